@@ -1,0 +1,66 @@
+// fCommon: plain routines shared by the catalog's windows.
+//
+// Colour texts of the settings file, small text routines of the citation and
+// import parsers, the size of a file, Unicode case changes, the program's
+// version, and the message box of routines that have no window of their own.
+// Nothing here keeps state except the installed message handler.
+//
+// RunAndWait (start a command line, wait, answer the exit code or -1) is the
+// OS service of platform/os/process.h itself, included here so the catalog's
+// callers find it with the other common routines.  It starts the whole
+// command line, whatever its length: cutting a long line short would run a
+// different command.
+#pragma once
+
+#include "platform/os/process.h"
+#include "platform/rtl/system.h"
+#include "platform/ui/graphics.h"
+
+#include <functional>
+
+// colour texts: "#" and red, green, blue as two hexadecimal digits each
+
+// "#RRGGBB" in upper case; a system colour is resolved to its value first.
+String ColorToHexText(TColor Color);
+// The colour of "#RRGGBB" or "RRGGBB" (a leading "#" drops every "#"; digits
+// after the sixth are ignored).  EConvertError when fewer than six digits
+// remain or a pair is not hexadecimal.
+TColor HexTextToColor(const String& Text);
+
+// text routines
+
+// Text before the first SubText; all of Text when SubText does not occur.
+String TextBefore(const String& Text, const String& SubText);
+String DeleteAllChars(const String& Text, Char C);
+// Text without its first SubText; unchanged when SubText does not occur.
+String DeleteFirstText(const String& Text, const String& SubText);
+// Lower-cases Text (every alphabet) unless it is blank.
+void LowerCaseText(String& Text);
+Char UpperCaseChar(Char C);
+// Lower-cases Text and upper-cases its first character and every character
+// after a word delimiter (blanks, line breaks, brackets, quotes and the
+// punctuation ",./:;\"); an apostrophe or a hyphen does not start a word.
+String CapitalizeWords(const String& Text);
+
+// files and the program
+
+// The file's size in bytes; EInOutError when it cannot be opened.
+Int64 FileSizeBytes(const String& FileName);
+// The four numbers of FileName's version (the program's own executable
+// carries the project version); Exception "Ошибка версии файла <name>" for a
+// file without one.
+void GetExeVersion(const String& FileName, Integer& Major, Integer& Minor, Integer& Release, Integer& Build);
+
+// messages
+
+enum class TMessageKind { Warning, Information, Error };
+
+// Receives every message box of the catalog's routines that have no window.
+using TMessageHandler = std::function<void(TMessageKind Kind, const String& Text)>;
+
+// Shows Text as a message box with an OK button through the installed
+// handler; the default handler writes "<kind>: <text>" to stderr until the
+// platform's dialog service takes over.
+void ShowMessageBox(TMessageKind Kind, const String& Text);
+// Installs Handler (empty: the default) and returns the previous one.
+TMessageHandler SetMessageHandler(TMessageHandler Handler);

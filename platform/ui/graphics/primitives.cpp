@@ -1,0 +1,668 @@
+// The drawing primitives of gdi.h: rectangles, ellipses, arcs, lines,
+// polygons and pixels, rasterised by the rules at the top of gdi.h.
+//
+// Geometry is built in surface pixels when the DC's transform keeps
+// rectangles upright (the usual case: origins, extents, mirrors), so the
+// bounding-box rules hold exactly; under rotation or shear it is built in
+// logical coordinates and mapped.  Paths use "pixel positions": point (X, Y)
+// is the pixel (X, Y), so an interior fill path from L to R-1 covers the
+// pixels L .. R-2 (centre sampling) and a one-pixel pen walks through L and R-1.
+#include "platform/ui/graphics/gdi.h"
+
+#include "platform/ui/graphics/raster_p.h"
+
+#include <QPainterPathStroker>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace gdi {
+
+using namespace detail;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// pens and brushes as inks
+
+struct TPenInk {
+  bool Null = true;
+  bool Wide = false;   // wider than one device pixel: stroked as an area
+  int Width = 1;       // device pixels
+  UINT Style = PS_SOLID;
+  COLORREF Color = 0;
+};
+
+TPenInk penOf(TDC& D) {
+  TPenInk Pen;
+  const TPenObject* P = D.State.Pen;
+  if (!P || P->Style == PS_NULL) return Pen;
+  Pen.Null = false;
+  Pen.Style = P->Style;
+  Pen.Color = P->IsDCPen ? D.State.DCPenColor : P->Color;
+  if (P->Width > 1) {
+    const double Scale = std::sqrt(std::abs(D.ToSurface().determinant()));
+    Pen.Width = std::max(1, int(std::lround(P->Width * Scale)));
+    Pen.Wide = Pen.Width > 1;
+  }
+  if (Pen.Wide && Pen.Style != PS_INSIDEFRAME) Pen.Style = PS_SOLID;  // dashed wide pens draw solid
+  return Pen;
+}
+
+TInk inkOf(const TPenInk& Pen, int Rop2) {
+  TInk Ink;
+  Ink.Color = Pen.Color;
+  Ink.Rop2 = Rop2;
+  return Ink;
+}
+
+// False for the null brush.
+bool brushInk(TDC& D, const TBrushObject* B, int Rop2, TInk& Ink) {
+  if (!B || B->Style == BS_NULL) return false;
+  Ink = TInk();
+  Ink.Color = B->IsDCBrush ? D.State.DCBrushColor : B->Color;
+  Ink.Rop2 = Rop2;
+  if (B->Style == BS_HATCHED) {
+    Ink.Hatch = B->Hatch;
+    Ink.Back = D.State.BkColor;
+    Ink.OpaqueBack = D.State.BkMode == OPAQUE;
+    const QPointF O = D.DeviceToSurface().map(QPointF(D.State.BrushOrg.X, D.State.BrushOrg.Y));
+    Ink.Origin = {int(O.x()), int(O.y())};
+  }
+  return true;
+}
+
+// A brush handle, or a system colour index + 1.
+const TBrushObject* findBrush(HBRUSH Brush) {
+  const auto Value = reinterpret_cast<std::uintptr_t>(Brush);
+  if (Value >= 1 && Value <= std::uintptr_t(MaxSysColorIndex) + 1)
+    return Find<TBrushObject>(GetSysColorBrush(int(Value) - 1), TObjectKind::Brush);
+  return Find<TBrushObject>(Brush, TObjectKind::Brush);
+}
+
+// ---------------------------------------------------------------------------
+// one-pixel pens: the pixels along a path, split by the dash pattern
+
+struct TDash {
+  const int* Lengths = nullptr;  // on, off, on, off ...
+  int Count = 0;
+};
+
+TDash dashOf(UINT Style) {
+  static constexpr int Dash[] = {18, 6};
+  static constexpr int Dot[] = {3, 3};
+  static constexpr int DashDot[] = {9, 6, 3, 6};
+  static constexpr int DashDotDot[] = {9, 3, 3, 3, 3, 3};
+  switch (Style) {
+    case PS_DASH: return {Dash, 2};
+    case PS_DOT: return {Dot, 2};
+    case PS_DASHDOT: return {DashDot, 4};
+    case PS_DASHDOTDOT: return {DashDotDot, 6};
+    default: return {};
+  }
+}
+
+// Walks segments; each pixel lands in On or, in a dash gap, in Gap.  The dash
+// phase runs on from segment to segment.
+class TThinStroke {
+public:
+  explicit TThinStroke(UINT Style) : FDash(dashOf(Style)) {}
+
+  void Segment(TPoint A, TPoint B) {
+    FPixels.clear();
+    AppendLinePixels(FPixels, A, B);
+    for (const TPoint& P : FPixels) (isOn() ? On : Gap).push_back(P);
+  }
+  // A polyline of pixel positions; Closed adds the segment back to the start.
+  void Polyline(const std::vector<TPoint>& Points, bool Closed) {
+    for (size_t I = 1; I < Points.size(); ++I) Segment(Points[I - 1], Points[I]);
+    if (Closed && Points.size() > 1) Segment(Points.back(), Points.front());
+  }
+  bool Styled() const { return FDash.Count > 0; }
+
+  std::vector<TPoint> On;
+  std::vector<TPoint> Gap;
+
+private:
+  bool isOn() {
+    if (!FDash.Count) return true;
+    const bool Result = FIndex % 2 == 0;
+    if (++FRun == FDash.Lengths[FIndex]) {
+      FRun = 0;
+      FIndex = (FIndex + 1) % FDash.Count;
+    }
+    return Result;
+  }
+
+  TDash FDash;
+  int FIndex = 0;
+  int FRun = 0;
+  std::vector<TPoint> FPixels;
+};
+
+TPoint rounded(const QPointF& P) { return {int(std::floor(P.x() + 0.5)), int(std::floor(P.y() + 0.5))}; }
+
+// The subpaths of Path as polylines of pixel positions.
+std::vector<std::vector<TPoint>> flatten(const QPainterPath& Path) {
+  std::vector<std::vector<TPoint>> Result;
+  for (const QPolygonF& Polygon : Path.toSubpathPolygons()) {
+    std::vector<TPoint> Line;
+    for (const QPointF& P : Polygon) {
+      const TPoint R = rounded(P);
+      if (Line.empty() || !(Line.back() == R)) Line.push_back(R);
+    }
+    if (!Line.empty()) Result.push_back(std::move(Line));
+  }
+  return Result;
+}
+
+// The area a wide pen covers along Path (pixel positions: the stroke is
+// centred on the pixel centres).
+QPainterPath wideStroke(const QPainterPath& Path, int Width) {
+  QPainterPathStroker Stroker;
+  Stroker.setWidth(Width);
+  Stroker.setCapStyle(Qt::RoundCap);
+  Stroker.setJoinStyle(Qt::RoundJoin);
+  return Stroker.createStroke(Path.translated(0.5, 0.5));
+}
+
+QRect boundsOf(const QPainterPath& Path, int Margin) {
+  return Path.boundingRect().toAlignedRect().adjusted(-Margin, -Margin, Margin + 1, Margin + 1);
+}
+
+// ---------------------------------------------------------------------------
+// lines
+
+void paintThin(TDC& D, const TThinStroke& Stroke, const TPenInk& Pen) {
+  const int Rop2 = D.State.Rop2;
+  if (Stroke.Styled() && D.State.BkMode == OPAQUE) {
+    TSpans Gaps;
+    AppendPixels(Gaps, Stroke.Gap);
+    TInk Back;
+    Back.Color = D.State.BkColor;
+    Back.Rop2 = Rop2;
+    PaintSpans(D, Gaps, Back);
+  }
+  TSpans On;
+  AppendPixels(On, Stroke.On);
+  PaintSpans(D, On, inkOf(Pen, Rop2));
+}
+
+// An open polyline of surface points with the DC's pen; its last point is
+// left out (one-pixel pens).
+void strokeOpen(TDC& D, const std::vector<TPoint>& Points) {
+  const TPenInk Pen = penOf(D);
+  if (Pen.Null || Points.size() < 2) return;
+  if (!Pen.Wide) {
+    TThinStroke Stroke(Pen.Style);
+    Stroke.Polyline(Points, /*Closed=*/false);
+    paintThin(D, Stroke, Pen);
+    return;
+  }
+  QPainterPath Path(QPointF(Points[0].X, Points[0].Y));
+  for (size_t I = 1; I < Points.size(); ++I) Path.lineTo(Points[I].X, Points[I].Y);
+  const QPainterPath Area = wideStroke(Path, Pen.Width);
+  TMask Mask(boundsOf(Area, 1) & D.SurfaceClip().Bounds);
+  Mask.FillPath(Area, Qt::WindingFill);
+  TSpans Spans;
+  Mask.AppendSpans(Spans);
+  PaintSpans(D, Spans, inkOf(Pen, D.State.Rop2));
+}
+
+// ---------------------------------------------------------------------------
+// shapes
+
+struct TShape {
+  QPainterPath Fill;     // the interior; empty for arcs
+  QPainterPath Outline;  // pixel positions
+  bool Closed = true;
+  Qt::FillRule Rule = Qt::WindingFill;
+};
+
+// Interior first (without the pen's pixels), then the pen; both with ROP2.
+void drawShape(TDC& D, const TShape& Shape) {
+  const TPenInk Pen = penOf(D);
+  TInk Brush;
+  const bool HasBrush = !Shape.Fill.isEmpty() && brushInk(D, D.State.Brush, D.State.Rop2, Brush);
+  if (Pen.Null && !HasBrush) return;
+
+  QPainterPath PenArea;
+  QRect Bounds = boundsOf(Shape.Outline, Pen.Width + 1);
+  if (!Pen.Null && Pen.Wide) {
+    PenArea = wideStroke(Shape.Outline, Pen.Width);
+    Bounds |= boundsOf(PenArea, 1);
+  }
+  if (HasBrush) Bounds |= boundsOf(Shape.Fill, 1);
+  Bounds &= D.SurfaceClip().Bounds;
+  if (Bounds.isEmpty()) return;
+
+  TMask Interior(Bounds), On(Bounds), Gap(Bounds);
+  if (HasBrush) Interior.FillPath(Shape.Fill, Shape.Rule);
+  TThinStroke Stroke(Pen.Style);
+  if (!Pen.Null) {
+    if (Pen.Wide) {
+      On.FillPath(PenArea, Qt::WindingFill);
+    } else {
+      for (const std::vector<TPoint>& Line : flatten(Shape.Outline)) {
+        std::vector<TPoint> Points = Line;
+        if (Shape.Closed && Points.size() > 1 && Points.front() == Points.back()) Points.pop_back();
+        Stroke.Polyline(Points, Shape.Closed);
+      }
+      for (const TPoint& P : Stroke.On) On.Set(P.X, P.Y);
+      for (const TPoint& P : Stroke.Gap)
+        if (!On.Test(P.X, P.Y)) Gap.Set(P.X, P.Y);
+    }
+    for (int Y = Bounds.top(); Y <= Bounds.bottom(); ++Y)
+      for (int X = Bounds.left(); X <= Bounds.right(); ++X)
+        if (On.Test(X, Y) || Gap.Test(X, Y)) Interior.Clear(X, Y);
+  }
+
+  if (HasBrush) {
+    TSpans Spans;
+    Interior.AppendSpans(Spans);
+    PaintSpans(D, Spans, Brush);
+  }
+  if (Pen.Null) return;
+  if (Stroke.Styled() && D.State.BkMode == OPAQUE) {
+    TSpans Spans;
+    Gap.AppendSpans(Spans);
+    TInk Back;
+    Back.Color = D.State.BkColor;
+    Back.Rop2 = D.State.Rop2;
+    PaintSpans(D, Spans, Back);
+  }
+  TSpans Spans;
+  On.AppendSpans(Spans);
+  PaintSpans(D, Spans, inkOf(Pen, D.State.Rop2));
+}
+
+// The box of a bounding-rectangle shape in the space its path is built in:
+// surface pixel positions L .. R-1 when the transform keeps rectangles
+// upright, else logical l .. r-1 (then ToSurface maps the path).  A wide
+// inside-frame pen shrinks the box so that the pen stays inside.
+struct TBox {
+  QRectF Box;
+  bool Logical = false;
+};
+
+TBox boxOf(TDC& D, int Left, int Top, int Right, int Bottom) {
+  TBox Result;
+  if (D.AxisAligned()) {
+    const QRect R = D.SurfaceRect(Left, Top, Right, Bottom);
+    Result.Box = QRectF(R.left(), R.top(), R.width() - 1, R.height() - 1);
+  } else {
+    const TRect R = NormalizedRect({Left, Top, Right, Bottom});
+    Result.Box = QRectF(R.Left, R.Top, R.Width() - 1, R.Height() - 1);
+    Result.Logical = true;
+  }
+  const TPenInk Pen = penOf(D);
+  if (!Pen.Null && Pen.Wide && Pen.Style == PS_INSIDEFRAME) {
+    const double Inset = (Pen.Width - 1) / 2.0;
+    Result.Box.adjust(Inset, Inset, -Inset, -Inset);
+  }
+  return Result;
+}
+
+// Maps a shape built in logical coordinates to the surface.
+void finish(TDC& D, const TBox& Box, TShape& Shape) {
+  if (!Box.Logical) return;
+  Shape.Fill = D.ToSurface().map(Shape.Fill);
+  Shape.Outline = D.ToSurface().map(Shape.Outline);
+}
+
+bool boxTooSmall(const TBox& B) { return B.Box.width() < 0 || B.Box.height() < 0; }
+
+// Start angle and sweep (degrees, counter-clockwise positive, parametric as
+// QPainterPath::arcTo takes them) from the two radial points.
+struct TArc {
+  double Start = 0;
+  double Sweep = 360;
+};
+
+TArc arcOf(TDC& D, const TBox& Box, int X3, int Y3, int X4, int Y4) {
+  auto place = [&](int X, int Y) {
+    return Box.Logical ? QPointF(X, Y) : D.ToSurface().map(QPointF(X, Y));
+  };
+  const QPointF C = Box.Box.center();
+  const double RX = std::max(Box.Box.width() / 2, 0.5), RY = std::max(Box.Box.height() / 2, 0.5);
+  auto angle = [&](QPointF P) { return std::atan2(-(P.y() - C.y()) / RY, (P.x() - C.x()) / RX) * 180 / std::numbers::pi; };
+  const double A3 = angle(place(X3, Y3)), A4 = angle(place(X4, Y4));
+  bool CounterClockwise = D.State.ArcDirection == AD_COUNTERCLOCKWISE;
+  // The direction is a logical one: a mirroring transform turns it over.
+  if (!Box.Logical && D.ToSurface().determinant() < 0) CounterClockwise = !CounterClockwise;
+  double Sweep = std::fmod(A4 - A3, 360.0);
+  if (CounterClockwise) {
+    if (Sweep <= 0) Sweep += 360;
+  } else if (Sweep >= 0) {
+    Sweep -= 360;
+  }
+  return {A3, Sweep};
+}
+
+enum class TArcKind { Arc, Pie, Chord };
+
+TShape arcShape(const TBox& Box, const TArc& A, TArcKind Kind) {
+  TShape Shape;
+  QPainterPath Path;
+  if (Kind == TArcKind::Pie) {
+    Path.moveTo(Box.Box.center());
+    Path.arcTo(Box.Box, A.Start, A.Sweep);
+    Path.closeSubpath();
+  } else {
+    Path.arcMoveTo(Box.Box, A.Start);
+    Path.arcTo(Box.Box, A.Start, A.Sweep);
+    if (Kind == TArcKind::Chord) Path.closeSubpath();
+  }
+  Shape.Outline = Path;
+  Shape.Closed = Kind != TArcKind::Arc;
+  if (Shape.Closed) Shape.Fill = Path;
+  return Shape;
+}
+
+bool drawArcKind(HDC DC, int Left, int Top, int Right, int Bottom, int X3, int Y3, int X4, int Y4, TArcKind Kind) {
+  TDC* D = FindDC(DC);
+  if (!D) return false;
+  static const char* const Names[] = {"Arc", "Pie", "Chord"};
+  Record(*D, Names[int(Kind)], {Left, Top, Right, Bottom, X3, Y3, X4, Y4}, 4,
+         Kind == TArcKind::Arc ? ruPen | ruRop : ruPen | ruBrush | ruRop);
+  const TBox Box = boxOf(*D, Left, Top, Right, Bottom);
+  if (boxTooSmall(Box)) return true;
+  TShape Shape = arcShape(Box, arcOf(*D, Box, X3, Y3, X4, Y4), Kind);
+  finish(*D, Box, Shape);
+  drawShape(*D, Shape);
+  return true;
+}
+
+// The frame of an upright rectangle of surface pixels: each pixel once.
+void appendFrame(TSpans& Out, const QRect& R) {
+  if (R.isEmpty()) return;
+  Out.push_back({R.top(), R.left(), R.right() + 1});
+  if (R.height() > 1) Out.push_back({R.bottom(), R.left(), R.right() + 1});
+  for (int Y = R.top() + 1; Y < R.bottom(); ++Y) {
+    Out.push_back({Y, R.left(), R.left() + 1});
+    if (R.width() > 1) Out.push_back({Y, R.right(), R.right() + 1});
+  }
+}
+
+QPolygonF logicalRectPolygon(int Left, int Top, int Right, int Bottom) {
+  return QPolygonF({QPointF(Left, Top), QPointF(Right, Top), QPointF(Right, Bottom), QPointF(Left, Bottom)});
+}
+
+std::vector<TPoint> toSurface(TDC& D, const POINT* Points, int Count) {
+  std::vector<TPoint> Result;
+  Result.reserve(Count);
+  for (int I = 0; I < Count; ++I) Result.push_back(D.LogicalToSurface(Points[I].X, Points[I].Y));
+  return Result;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// rectangles with a brush only (PATCOPY: the DC's ROP2 does not apply)
+
+int FillRect(HDC DC, const RECT& Rect, HBRUSH Brush) {
+  TDC* D = FindDC(DC);
+  const TBrushObject* B = findBrush(Brush);
+  if (!D || !B) return 0;
+  Record(*D, "FillRect", {Rect.Left, Rect.Top, Rect.Right, Rect.Bottom}, 2, ruBrush, B);
+  TInk Ink;
+  if (!brushInk(*D, B, R2_COPYPEN, Ink)) return 1;
+  TSpans Spans;
+  if (D->AxisAligned()) {
+    const QRect Surface = D->SurfaceRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+    Spans.reserve(std::max(Surface.height(), 0));  // a grid cell's fill grew it six times
+    AppendRect(Spans, Surface);
+  } else {
+    QPainterPath Path;
+    Path.addPolygon(D->ToSurface().map(logicalRectPolygon(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom)));
+    Path.closeSubpath();
+    TMask Mask(boundsOf(Path, 1) & D->SurfaceClip().Bounds);
+    Mask.FillPath(Path, Qt::WindingFill);
+    Mask.AppendSpans(Spans);
+  }
+  PaintSpans(*D, Spans, Ink);
+  return 1;
+}
+
+int FrameRect(HDC DC, const RECT& Rect, HBRUSH Brush) {
+  TDC* D = FindDC(DC);
+  const TBrushObject* B = findBrush(Brush);
+  if (!D || !B) return 0;
+  Record(*D, "FrameRect", {Rect.Left, Rect.Top, Rect.Right, Rect.Bottom}, 2, ruBrush, B);
+  TInk Ink;
+  if (!brushInk(*D, B, R2_COPYPEN, Ink)) return 1;
+  TSpans Spans;
+  if (D->AxisAligned()) {
+    appendFrame(Spans, D->SurfaceRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom));
+  } else {
+    TThinStroke Stroke(PS_SOLID);
+    std::vector<TPoint> Corners;
+    for (const QPointF& P : D->ToSurface().map(logicalRectPolygon(Rect.Left, Rect.Top, Rect.Right - 1, Rect.Bottom - 1)))
+      Corners.push_back(rounded(P));
+    Stroke.Polyline(Corners, /*Closed=*/true);
+    AppendPixels(Spans, Stroke.On);
+  }
+  PaintSpans(*D, Spans, Ink);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// shapes
+
+BOOL Rectangle(HDC DC, int Left, int Top, int Right, int Bottom) {
+  TDC* D = FindDC(DC);
+  if (!D) return 0;
+  Record(*D, "Rectangle", {Left, Top, Right, Bottom}, 2, ruPen | ruBrush | ruRop);
+  const TBox Box = boxOf(*D, Left, Top, Right, Bottom);
+  if (boxTooSmall(Box)) return 1;
+  const TPenInk Pen = penOf(*D);
+  const bool PlainPen = Pen.Null || (!Pen.Wide && (Pen.Style == PS_SOLID || Pen.Style == PS_INSIDEFRAME));
+  if (!Box.Logical && PlainPen) {
+    // the everyday case without masks: outline spans, interior spans
+    const QRect Outer(int(Box.Box.left()), int(Box.Box.top()), int(Box.Box.width()) + 1, int(Box.Box.height()) + 1);
+    TInk Brush;
+    if (brushInk(*D, D->State.Brush, D->State.Rop2, Brush)) {
+      TSpans Interior;
+      AppendRect(Interior, Pen.Null ? Outer.adjusted(0, 0, -1, -1) : Outer.adjusted(1, 1, -1, -1));
+      PaintSpans(*D, Interior, Brush);
+    }
+    if (!Pen.Null) {
+      TSpans Frame;
+      appendFrame(Frame, Outer);
+      PaintSpans(*D, Frame, inkOf(Pen, D->State.Rop2));
+    }
+    return 1;
+  }
+  TShape Shape;
+  Shape.Outline.addRect(Box.Box);
+  Shape.Fill = Shape.Outline;
+  finish(*D, Box, Shape);
+  drawShape(*D, Shape);
+  return 1;
+}
+
+BOOL Ellipse(HDC DC, int Left, int Top, int Right, int Bottom) {
+  TDC* D = FindDC(DC);
+  if (!D) return 0;
+  Record(*D, "Ellipse", {Left, Top, Right, Bottom}, 2, ruPen | ruBrush | ruRop);
+  const TBox Box = boxOf(*D, Left, Top, Right, Bottom);
+  if (boxTooSmall(Box)) return 1;
+  TShape Shape;
+  Shape.Outline.addEllipse(Box.Box);
+  Shape.Fill = Shape.Outline;
+  finish(*D, Box, Shape);
+  drawShape(*D, Shape);
+  return 1;
+}
+
+BOOL RoundRect(HDC DC, int Left, int Top, int Right, int Bottom, int Width, int Height) {
+  TDC* D = FindDC(DC);
+  if (!D) return 0;
+  Record(*D, "RoundRect", {Left, Top, Right, Bottom, Width, Height}, 2, ruPen | ruBrush | ruRop);
+  const TBox Box = boxOf(*D, Left, Top, Right, Bottom);
+  if (boxTooSmall(Box)) return 1;
+  QSizeF Corner(std::abs(Width), std::abs(Height));
+  if (!Box.Logical) {
+    const QTransform& T = D->ToSurface();
+    Corner = QSizeF(std::abs(Width * T.m11()), std::abs(Height * T.m22()));
+  }
+  TShape Shape;
+  Shape.Outline.addRoundedRect(Box.Box, std::min(Corner.width(), Box.Box.width()) / 2,
+                               std::min(Corner.height(), Box.Box.height()) / 2);
+  Shape.Fill = Shape.Outline;
+  finish(*D, Box, Shape);
+  drawShape(*D, Shape);
+  return 1;
+}
+
+BOOL Arc(HDC DC, int Left, int Top, int Right, int Bottom, int X3, int Y3, int X4, int Y4) {
+  return drawArcKind(DC, Left, Top, Right, Bottom, X3, Y3, X4, Y4, TArcKind::Arc);
+}
+
+BOOL Pie(HDC DC, int Left, int Top, int Right, int Bottom, int X3, int Y3, int X4, int Y4) {
+  return drawArcKind(DC, Left, Top, Right, Bottom, X3, Y3, X4, Y4, TArcKind::Pie);
+}
+
+BOOL Chord(HDC DC, int Left, int Top, int Right, int Bottom, int X3, int Y3, int X4, int Y4) {
+  return drawArcKind(DC, Left, Top, Right, Bottom, X3, Y3, X4, Y4, TArcKind::Chord);
+}
+
+BOOL ArcTo(HDC DC, int Left, int Top, int Right, int Bottom, int X3, int Y3, int X4, int Y4) {
+  TDC* D = FindDC(DC);
+  if (!D) return 0;
+  Record(*D, "ArcTo", {Left, Top, Right, Bottom, X3, Y3, X4, Y4}, 4, ruPen | ruRop);
+  const TBox Box = boxOf(*D, Left, Top, Right, Bottom);
+  if (boxTooSmall(Box)) return 1;
+  const TArc A = arcOf(*D, Box, X3, Y3, X4, Y4);
+  TShape Shape = arcShape(Box, A, TArcKind::Arc);
+  finish(*D, Box, Shape);
+  // the line from the current position joins the arc's start
+  const TPoint From = D->LogicalToSurface(D->State.CurrentPos.X, D->State.CurrentPos.Y);
+  QPainterPath Joined(QPointF(From.X, From.Y));
+  const QPainterPath::Element Start = Shape.Outline.elementAt(0);
+  Joined.lineTo(Start.x, Start.y);
+  Joined.connectPath(Shape.Outline);
+  Shape.Outline = Joined;
+  drawShape(*D, Shape);
+  bool Invertible = true;
+  const QPointF End = D->ToSurface().inverted(&Invertible).map(Shape.Outline.currentPosition());
+  if (Invertible) D->State.CurrentPos = rounded(End);
+  return 1;
+}
+
+BOOL Polygon(HDC DC, const POINT* Points, int Count) {
+  TDC* D = FindDC(DC);
+  if (!D || Count < 2 || !Points) return 0;
+  RecordPoints(*D, "Polygon", Points, Count, ruPen | ruBrush | ruRop);
+  QPolygonF Polygon;
+  for (const TPoint& P : toSurface(*D, Points, Count)) Polygon << QPointF(P.X, P.Y);
+  TShape Shape;
+  Shape.Outline.addPolygon(Polygon);
+  Shape.Outline.closeSubpath();
+  Shape.Fill = Shape.Outline;
+  Shape.Rule = D->State.PolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+  drawShape(*D, Shape);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// lines
+
+BOOL LineTo(HDC DC, int X, int Y) {
+  TDC* D = FindDC(DC);
+  if (!D) return 0;
+  Record(*D, "LineTo", {D->State.CurrentPos.X, D->State.CurrentPos.Y, X, Y}, 2, ruPen | ruRop);
+  strokeOpen(*D, {D->LogicalToSurface(D->State.CurrentPos.X, D->State.CurrentPos.Y), D->LogicalToSurface(X, Y)});
+  D->State.CurrentPos = {X, Y};
+  return 1;
+}
+
+BOOL Polyline(HDC DC, const POINT* Points, int Count) {
+  TDC* D = FindDC(DC);
+  if (!D || Count < 2 || !Points) return 0;
+  RecordPoints(*D, "Polyline", Points, Count, ruPen | ruRop);
+  strokeOpen(*D, toSurface(*D, Points, Count));
+  return 1;
+}
+
+BOOL PolylineTo(HDC DC, const POINT* Points, int Count) {
+  TDC* D = FindDC(DC);
+  if (!D || Count < 1 || !Points) return 0;
+  RecordPoints(*D, "PolylineTo", Points, Count, ruPen | ruRop);
+  std::vector<TPoint> Line{D->LogicalToSurface(D->State.CurrentPos.X, D->State.CurrentPos.Y)};
+  for (const TPoint& P : toSurface(*D, Points, Count)) Line.push_back(P);
+  strokeOpen(*D, Line);
+  D->State.CurrentPos = Points[Count - 1];
+  return 1;
+}
+
+BOOL PolyPolyline(HDC DC, const POINT* Points, const DWORD* Counts, DWORD Polylines) {
+  TDC* D = FindDC(DC);
+  if (!D || !Points || !Counts) return 0;
+  for (DWORD I = 0; I < Polylines; ++I)
+    if (Counts[I] < 2) return 0;
+  for (DWORD I = 0; I < Polylines; ++I) {
+    RecordPoints(*D, "PolyPolyline", Points, int(Counts[I]), ruPen | ruRop);
+    strokeOpen(*D, toSurface(*D, Points, int(Counts[I])));
+    Points += Counts[I];
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// pixels
+
+namespace {
+
+// The surface pixel of a logical point when it lies inside the DC's clip.
+bool visiblePixel(TDC& D, int X, int Y, TPoint& P) {
+  P = D.LogicalToSurface(X, Y);
+  for (const QRect& R : D.SurfaceClip().Rects)
+    if (R.contains(P.X, P.Y)) return true;
+  return false;
+}
+
+}  // namespace
+
+COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color) {
+  TDC* D = FindDC(DC);
+  TPoint P;
+  if (!D) return CLR_INVALID;
+  Record(*D, "SetPixel", {X, Y, int(Color)}, 1, 0);
+  if (!visiblePixel(*D, X, Y, P)) return CLR_INVALID;
+  TInk Ink;
+  Ink.Color = Color;
+  PaintSpans(*D, {{P.Y, P.X, P.X + 1}}, Ink);
+  TSurface* S = D->Surface();
+  return S && S->NearestColor ? S->NearestColor(Color & 0xFFFFFF) & 0xFFFFFF : Color & 0xFFFFFF;
+}
+
+BOOL SetPixelV(HDC DC, int X, int Y, COLORREF Color) { return SetPixel(DC, X, Y, Color) != CLR_INVALID; }
+
+COLORREF GetPixel(HDC DC, int X, int Y) {
+  TDC* D = FindDC(DC);
+  TPoint P;
+  if (!D || !visiblePixel(*D, X, Y, P)) return CLR_INVALID;
+  const QImage* Image = D->Surface()->DrawingPixels();
+  if (!Image || Image->isNull()) return CLR_INVALID;
+  return ReadPixel(*Image, P.X, P.Y);
+}
+
+BOOL DrawFocusRect(HDC DC, const RECT& Rect) {
+  TDC* D = FindDC(DC);
+  if (!D) return 0;
+  Record(*D, "DrawFocusRect", {Rect.Left, Rect.Top, Rect.Right, Rect.Bottom}, 2, 0);
+  TSpans Frame;
+  appendFrame(Frame, D->SurfaceRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom));
+  // every other pixel, in a checkerboard fixed to the surface
+  TSpans Dots;
+  for (const TSpan& S : Frame)
+    for (int X = S.X0; X < S.X1; ++X)
+      if (((X + S.Y) & 1) == 0) Dots.push_back({S.Y, X, X + 1});
+  TInk Ink;
+  Ink.Rop2 = R2_NOT;
+  PaintSpans(*D, Dots, Ink);
+  return 1;
+}
+
+}  // namespace gdi

@@ -1,0 +1,189 @@
+// The memory table's data core over catalog-shaped records: integer ID, a
+// 60-character Title, Year, a 3-character Type, the Entered date and a float
+// Score.  Goals: appending 1,000,000 records with a unique index on ID in
+// 2 s; 1 us a key lookup; saving and loading 100,000 records through the
+// stream in 0.5 s each way.  The sorts here are the records list's own
+// (the view's sort is built on the same comparison), reported against
+// std::stable_sort of the bare keys.  "bytes/rec" is the heap the records
+// and the index take per record.
+#include "gridlib/memtable/memtabledata.h"
+#include "gridlib/memtable/mtindexes.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/units.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr Integer Million = 1000000;
+constexpr Integer HundredThousand = 100000;
+const char* const Types[] = {"atl", "art", "bok", "chp", "rev"};
+
+struct TCatalog {
+  explicit TCatalog(Integer Count, bool WithIndex = true) : Data(new TMemTableDataEh(nullptr)) {
+    TMTDataStructEh* Struct = Data->DataStruct();
+    Struct->BuildDataFieldForDef(QStringLiteral("ID"), ftInteger, 0, 0);
+    Struct->BuildDataFieldForDef(QStringLiteral("Title"), ftString, 60, 0);
+    Struct->BuildDataFieldForDef(QStringLiteral("Year"), ftInteger, 0, 0);
+    Struct->BuildDataFieldForDef(QStringLiteral("Type"), ftString, 3, 0);
+    Struct->BuildDataFieldForDef(QStringLiteral("Entered"), ftDate, 0, 0);
+    Struct->BuildDataFieldForDef(QStringLiteral("Score"), ftFloat, 0, 0);
+    if (WithIndex) {
+      Index = Data->RecordsList()->Indexes()->Add();
+      Index->SetFields(QStringLiteral("ID"));
+      Index->SetUnique(true);
+      Index->SetActive(true);
+    }
+    fill(Count);
+  }
+  ~TCatalog() { Data->Free(); }
+
+  void fill(Integer Count) {
+    std::mt19937 Random(7);
+    TRecordsListEh* List = Data->RecordsList();
+    for (Integer I = 0; I < Count; I++) {
+      TMemoryRecordEh* Rec = List->NewRecord();
+      String Title(60, u'a');
+      for (QChar& C : Title) C = QChar(char16_t(u'a' + Random() % 26));
+      Rec->SetDataValue(0, dvvValueEh, I);
+      Rec->SetDataValue(1, dvvValueEh, Title);
+      Rec->SetDataValue(2, dvvValueEh, Integer(1950 + Random() % 75));
+      Rec->SetDataValue(3, dvvValueEh, QString::fromLatin1(Types[Random() % 5]));
+      Rec->SetDataValue(4, dvvValueEh, VarFromDateTime(40000 + Random() % 9000));
+      Rec->SetDataValue(5, dvvValueEh, double(Random() % 1000) / 10);
+      Rec->Post();
+    }
+  }
+
+  TMemTableDataEh* Data;
+  TMTIndexEh* Index = nullptr;
+};
+
+void BM_AppendWithUniqueIndex(benchmark::State& State) {
+  for (auto _ : State) {
+    const std::size_t Before = mallinfo2().uordblks;
+    auto Catalog = std::make_unique<TCatalog>(Million);
+    State.counters["bytes/rec"] = double(mallinfo2().uordblks - Before) / Million;
+    State.PauseTiming();
+    Catalog.reset();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AppendWithUniqueIndex)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FindRecordIndexByKey(benchmark::State& State) {
+  static TCatalog Catalog(Million);
+  std::mt19937 Random(11);
+  Integer Found = 0;
+  for (auto _ : State) {
+    Catalog.Index->FindRecordIndexByKey(Variant(Integer(Random() % Million)), Found);
+    benchmark::DoNotOptimize(Found);
+  }
+}
+BENCHMARK(BM_FindRecordIndexByKey)->Unit(benchmark::kNanosecond);
+
+Integer compareYear(TMemoryRecordEh* A, TMemoryRecordEh* B, TObject*) {
+  return A->GetDataValue(2, dvvValueEh).AsInteger() - B->GetDataValue(2, dvvValueEh).AsInteger();
+}
+
+Integer compareTitleThenEnteredDesc(TMemoryRecordEh* A, TMemoryRecordEh* B, TObject*) {
+  const int ByTitle = A->GetDataValue(1, dvvValueEh).AsString().compare(B->GetDataValue(1, dvvValueEh).AsString());
+  if (ByTitle != 0) return ByTitle;
+  const double EnteredA = A->GetDataValue(4, dvvValueEh).AsDouble();
+  const double EnteredB = B->GetDataValue(4, dvvValueEh).AsDouble();
+  return EnteredA < EnteredB ? 1 : EnteredA > EnteredB ? -1 : 0;
+}
+
+void BM_SortByYear(benchmark::State& State) {
+  TCatalog Catalog(Million, /*WithIndex=*/false);
+  for (auto _ : State) Catalog.Data->RecordsList()->SortData(TCompareRecords(&compareYear), nullptr);
+}
+BENCHMARK(BM_SortByYear)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SortTitleThenEnteredDesc(benchmark::State& State) {
+  TCatalog Catalog(HundredThousand, /*WithIndex=*/false);
+  for (auto _ : State)
+    Catalog.Data->RecordsList()->SortData(TCompareRecords(&compareTitleThenEnteredDesc), nullptr);
+}
+BENCHMARK(BM_SortTitleThenEnteredDesc)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same order over bare keys: the floor the records' sort is measured against.
+void BM_StableSortBareKeys(benchmark::State& State) {
+  TCatalog Catalog(HundredThousand, /*WithIndex=*/false);
+  struct Key {
+    String Title;
+    double Entered;
+  };
+  std::vector<Key> Keys;
+  TRecordsListEh* List = Catalog.Data->RecordsList();
+  for (Integer I = 0; I < List->Count(); I++)
+    Keys.push_back({List->GetValue(I, 1).AsString(), List->GetValue(I, 4).AsDouble()});
+  for (auto _ : State) {
+    std::vector<Key> Copy = Keys;
+    std::stable_sort(Copy.begin(), Copy.end(), [](const Key& A, const Key& B) {
+      const int ByTitle = A.Title.compare(B.Title);
+      return ByTitle != 0 ? ByTitle < 0 : A.Entered > B.Entered;
+    });
+    benchmark::DoNotOptimize(Copy.data());
+  }
+}
+BENCHMARK(BM_StableSortBareKeys)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+QByteArray saveCatalog(TMemTableDataEh* Data) {
+  Data->SetStoreStructInStream(true);
+  Data->SetStoreRecordsInStream(true);
+  TMemoryStream Stream;
+  {
+    TWriter Writer(&Stream);
+    Writer.WriteRootComponent(Data);
+  }
+  return QByteArray(static_cast<const char*>(Stream.Memory()), int(Stream.Size()));
+}
+
+void BM_Save(benchmark::State& State) {
+  TCatalog Catalog(HundredThousand, /*WithIndex=*/false);
+  for (auto _ : State) benchmark::DoNotOptimize(saveCatalog(Catalog.Data).size());
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Load(benchmark::State& State) {
+  QByteArray Bytes;
+  {
+    TCatalog Catalog(HundredThousand, /*WithIndex=*/false);
+    Bytes = saveCatalog(Catalog.Data);
+  }
+  for (auto _ : State) {
+    auto* Data = new TMemTableDataEh(nullptr);
+    TMemoryStream Stream;
+    Stream.Write(Bytes.constData(), Bytes.size());
+    Stream.SetPosition(0);
+    {
+      TReader Reader(&Stream);
+      Reader.ReadRootComponent(Data);
+    }
+    benchmark::DoNotOptimize(Data->RecordsList()->Count());
+    State.PauseTiming();
+    Data->Free();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+// The runtime's unit must be up before any container exists.
+int main(int argc, char** argv) {
+  InitializeUnits({RtlUnit});
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  FinalizeUnits();
+  return 0;
+}

@@ -23,6 +23,8 @@ namespace {
 constexpr char16_t EmailKey[] = u"Software\\Rezivi Software\\TeeException";
 constexpr char16_t EmailValue[] = u"Email";
 
+// The captions of the labels size them (the table's widths are those of
+// the original font); only the error text keeps its box.
 template <class T>
 T* place(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, Integer Width, Integer Height) {
   auto* C = new T(Owner);
@@ -33,7 +35,6 @@ T* place(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, Inte
 
 TLabel* label(TWinControl* Parent, TComponent* Owner, TRect R, const char16_t* Caption, bool Bold = false) {
   auto* L = place<TLabel>(Parent, Owner, R.Left, R.Top, R.Right, R.Bottom);
-  L->SetAutoSize(false);
   L->SetCaption(String::fromUtf16(Caption));
   if (Bold) L->Font()->SetStyle(TFontStyles{fsBold});
   return L;
@@ -148,7 +149,19 @@ TTeeExceptionForm::TTeeExceptionForm(TComponent* AOwner) : TForm(AOwner) {
                  true);
   Label3 = label(PanelMain, this, {8, 36, 32, 13}, u"Error:", true);
   LabelError = label(PanelMain, this, {46, 36, 378, 42}, u"");
+  LabelError->SetAutoSize(false);
   LabelError->SetWordWrap(true);
+
+  const std::pair<TComponent*, const char*> Names[] = {
+      {Button1, "Button1"}, {Button2, "Button2"},     {Label2, "Label2"},   {Label4, "Label4"},
+      {LabelServer, "LabelServer"}, {Panel1, "Panel1"}, {Label5, "Label5"},  {Email, "Email"},
+      {Label6, "Label6"},   {Label7, "Label7"},       {MemoComments, "MemoComments"}, {PanelMain, "PanelMain"},
+      {Label1, "Label1"},   {Label3, "Label3"},       {LabelError, "LabelError"}};
+  for (const auto& [Control, Name] : Names) Control->SetName(QString::fromLatin1(Name));
+  // naming an edit or label puts its name in as text
+  Email->SetText(String());
+  LabelServer->SetCaption(String());
+  LabelError->SetCaption(String());
 
   Button1->SetTabOrder(0);
   Button2->SetTabOrder(1);

@@ -47,6 +47,13 @@ public:
   std::function<void()> OnDraw;
 };
 
+// A form being designed: what it owns is designed too.
+class TDesigner : public TComponent {
+  RTL_CLASS(TDesigner, TComponent)
+public:
+  TDesigner() : TComponent(nullptr) { SetDesigning(true); }
+};
+
 // TRecordingCanvas with the paint-cycle steps logged too.
 class TCycleCanvas : public TRecordingCanvas {
   RTL_CLASS_META(TCycleCanvas, TRecordingCanvas, TCanvas3DClassOf<TCycleCanvas>)

@@ -1,6 +1,9 @@
 #include "chartlib/engine/teepanel.h"
 
 #include "chartlib/canvas/teecanvas3d.h"
+#include "chartlib/canvas/teefilter.h"
+#include "chartlib/canvas/teefilters.h"
+#include "chartlib/canvas/teefont.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
 #include "chartlib/canvas/view3doptions.h"
@@ -184,6 +187,23 @@ TEST_F(PanelTest, DrawPreparesDrawsFiltersAndShows) {
   P->DontShowImage = true;
   P->Draw(Target.Canvas(), TRect{0, 0, 400, 250});
   EXPECT_EQ(cycle(P)->Calls, (QStringList{"InitWindow(000000,0,1)", "InternalDraw"}));
+}
+
+TEST_F(PanelTest, GlobalPictureFiltersTheFinishedImage) {
+  TTestPanel* P = loosePanel();
+  P->SetInternalCanvas(new TTeeCanvas3D());
+  P->SetColor(clWhite);
+  P->OnDraw = [P] {
+    P->Canvas()->Brush()->SetColor(clWhite);
+    P->Canvas()->FillRect(P->ChartBounds());
+  };
+  auto* Picture = new TTeePicture();
+  Picture->Filters()->Add(TInvertFilter::StaticClass());
+  P->SetGlobalPicture(Picture);
+  TBitmap Target;
+  Target.SetSize(40, 30);
+  P->Draw(Target.Canvas(), TRect{0, 0, 40, 30});
+  EXPECT_EQ(Target.Canvas()->Pixels(20, 15), clBlack) << "white inverted on the buffer before it is shown";
 }
 
 TEST_F(PanelTest, PaintRedrawsOnlyAStaleBufferAndNothingWhilePrinting) {
@@ -445,6 +465,47 @@ TEST_F(PanelTest, WindowStylesAndMessages) {
   P->Perform(gdi::WM_UPDATEUISTATE, 0, 0);
   EXPECT_TRUE(cycle(P)->Calls.isEmpty());
   EXPECT_EQ(P->Perform(gdi::WM_ERASEBKGND, gdi::WPARAM(P->DelphiCanvas()->Handle()), 0), 1);
+}
+
+TEST_F(PanelTest, EraseBackgroundSwitchIsTurnedOffByADesignTimePanel) {
+  TTestPanel* Run = shownPanel();
+  Run->SetColor(clLime);
+  TCanvas* C = Run->DelphiCanvas();
+  auto ErasedPixel = [Run, C] {
+    C->Brush()->SetColor(clRed);
+    C->FillRect(TRect{0, 0, 20, 20});
+    Run->Perform(gdi::WM_ERASEBKGND, gdi::WPARAM(C->Handle()), 0);
+    return C->Pixels(5, 5);
+  };
+  EXPECT_EQ(ErasedPixel(), clRed) << "off: the chart paints every pixel itself";
+  SetTeeEraseBackground(true);
+  EXPECT_EQ(ErasedPixel(), clLime);
+
+  TDesigner Designer;
+  auto* Designed = new TTestPanel(&Designer);
+  EXPECT_FALSE(TeeEraseBackground());
+  Designed->Free();
+}
+
+TEST_F(PanelTest, DefaultFontIsMadeOnFirstUseAndTheThemesWins) {
+  TTestPanel* P = loosePanel();
+  TTeeFont* Own = P->DefaultFont();
+  EXPECT_EQ(P->DefaultFont(), Own);
+  TTeeFont Big{TNotifyEvent()};
+  Big.SetSize(30);
+  P->SetDefaultFont(&Big);
+  EXPECT_EQ(P->DefaultFont()->Size(), 30);
+
+  TTeeFont UsesDefault{TNotifyEvent()};
+  UsesDefault.SetDefaultFont(true);
+  P->AssignFontToCanvas(&UsesDefault);
+  EXPECT_EQ(P->Canvas()->Font()->Size(), 30);
+
+  P->Theme = std::make_unique<TTestPanel>(nullptr);
+  EXPECT_EQ(P->DefaultFont(), P->Theme->DefaultFont());
+  P->Theme.reset();
+  P->SetDefaultFont(nullptr);
+  EXPECT_NE(P->DefaultFont()->Size(), 30) << "nil frees the panel's font; a new one is made";
 }
 
 TEST_F(PanelTest, ScalingZoomsCheckBoxesPensAndFontsInAutoModes) {

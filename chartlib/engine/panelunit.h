@@ -65,8 +65,8 @@ inline constexpr std::array<double, 27> TeeDateTimeSteps{
 inline constexpr Integer TeeNoDateTimeStep = 27;
 
 inline constexpr std::array<TColor, 20> TeeBuiltInPalette{
-    clRed,    clGreen, clYellow, clBlue,   clWhite,      clGray,     clFuchsia, clTeal,   clNavy,   clMaroon,
-    clLime,   clOlive, clPurple, clSilver, clAqua,       clBlack,    clMoneyGreen, clSkyBlue, clCream, clMedGray};
+    clRed,  clGreen, clYellow, clBlue,   clWhite, clGray,  clFuchsia,    clTeal,    clNavy,  clMaroon,
+    clLime, clOlive, clPurple, clSilver, clAqua,  clBlack, clMoneyGreen, clSkyBlue, clCream, clMedGray};
 
 // The hand cursor of clickable chart parts.
 inline constexpr SmallInt crTeeHand = 2020;

@@ -759,14 +759,29 @@ bool TAxisBarEh::CanEditAcceptKey(Char Key) {
   return F->IsValidChar(Key);
 }
 
+namespace {
+// Entry is a ";"-list of accepted texts; a trailing ";" also accepts "".
+bool matchesCheckboxKey(const String& Entry, const String& Text) {
+  for (const String& Alternative : Entry.split(';'))
+    if (Alternative.trimmed().compare(Text, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+}  // namespace
+
 TCheckBoxState TAxisBarEh::CheckboxState() {
   TField* F = Field();
-  if (!F || F->IsNull()) return cbGrayed;
-  if (HasKeyList()) {
-    Integer I = FKeyList->IndexOf(F->Text());
-    return I == 0 ? cbChecked : I == 1 ? cbUnchecked : cbGrayed;
+  if (!F || !FGrid || !FGrid->DataSetActive()) return cbUnchecked;
+  if (!HasKeyList()) {
+    if (F->DataType() == ftBoolean) return F->IsNull() ? cbGrayed : F->AsBoolean() ? cbChecked : cbUnchecked;
+    if (IsNumericFieldTypeEh(F->DataType()))
+      return F->IsNull() ? cbGrayed : F->AsFloat() == 1.0 ? cbChecked : cbUnchecked;
   }
-  return F->AsBoolean() ? cbChecked : cbUnchecked;
+  String Text = F->Text();
+  String Checked = FKeyList && FKeyList->Count() > 0 ? FKeyList->Strings(0) : String();
+  String Unchecked = FKeyList && FKeyList->Count() > 1 ? FKeyList->Strings(1) : String();
+  if (matchesCheckboxKey(Checked, Text)) return cbChecked;
+  if (matchesCheckboxKey(Unchecked, Text)) return cbUnchecked;
+  return cbGrayed;
 }
 
 Integer TAxisBarEh::LocatePickList(const String& Str, bool PartialKey) {

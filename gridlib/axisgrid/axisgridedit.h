@@ -20,7 +20,10 @@ public:
   bool ReadOnlyAssigned() const { return FReadOnlyAssigned; }
   void SetReadOnlyAssigned(bool Value) { FReadOnlyAssigned = Value; }
   // Sets ReadOnly and marks it as set explicitly.
-  void SetExplicitReadOnly(bool Value);
+  void SetExplicitReadOnly(bool Value) {
+    SetReadOnly(Value);
+    FReadOnlyAssigned = true;
+  }
 
   // the drop-down list
   TWinControl* ActiveList() const { return FActiveList; }

@@ -190,7 +190,11 @@ TAxisColCellParamsEh* TCustomDBAxisGridEh::CreateColCellParams() { return new TA
 
 TAxisGridDataLinkEh* TCustomDBAxisGridEh::CreateDataLink() { return new TAxisGridDataLinkEh(this); }
 
-TInplaceEdit* TCustomDBAxisGridEh::CreateEditor() { return new TDBAxisGridInplaceEdit(this); }
+TInplaceEdit* TCustomDBAxisGridEh::CreateEditor() {
+  auto* Editor = new TDBAxisGridInplaceEdit(this);
+  Editor->AfterConstruction();
+  return Editor;
+}
 
 // ---------------------------------------------------------------------------
 // locks

@@ -109,7 +109,7 @@ public:
   bool IsMouseInRect(const TRect& ARect);
 
   // data
-  bool DataSetActive();
+  virtual bool DataSetActive();
   TAxisBarEh* FindFieldColumn(const String& FieldName);
   // As FindFieldColumn; an unknown name raises EInvalidGridOperationEh.
   TAxisBarEh* GetFieldAxisBars(const String& FieldName);

@@ -18,7 +18,7 @@ TTestDBAxisGridEh::TTestDBAxisGridEh(TComponent* AOwner) : TCustomDBAxisGridEh(A
 TTestDBAxisGridEh::~TTestDBAxisGridEh() { delete FTitleFont; }
 
 TGridAxisBarsEh* TTestDBAxisGridEh::CreateAxisBars() {
-  return new TBaseColumnsEh(this, TTestColumnEh::StaticClass());
+  return new TTestColumnsEh(this, TTestColumnEh::StaticClass());
 }
 
 Integer TTestDBAxisGridEh::GetSelectedIndex() {

@@ -29,13 +29,24 @@ public:
   void SetWidth(Integer Value) override { FWidth = Value; }
   void SetTextArea(const TRect& ARect) override { TextArea = ARect; }
   void GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params) override;
+  void EditingEnded(TField* AField) override { EndedFields.push_back(AField); }
 
   TRect TextArea;
+  std::vector<TField*> EndedFields;
   // Runs after the bar's own adjustment.
   std::function<void(bool EditMode, TAxisColCellParamsEh* Params)> OnGetColCellParams;
 
 private:
   Integer FWidth = 64;
+};
+
+// The columns, recording what BarNotify hears.
+class TTestColumnsEh : public TBaseColumnsEh {
+  RTL_CLASS(TTestColumnsEh, TBaseColumnsEh)
+public:
+  using TBaseColumnsEh::TBaseColumnsEh;
+  void BarNotify(TAxisBarEh* Bar, Integer Reason) override { Notices.push_back({Bar, Reason}); }
+  std::vector<std::pair<TAxisBarEh*, Integer>> Notices;
 };
 
 class TTestDBAxisGridEh : public TCustomDBAxisGridEh {
@@ -47,11 +58,13 @@ public:
   // the column of bar I
   Integer ColOfBar(Integer I) const { return I + FixedColCount(); }
   TTestColumnEh* Column(Integer I) const { return static_cast<TTestColumnEh*>(AxisBars()->AxisBar(I)); }
+  TTestColumnsEh* Columns() const { return static_cast<TTestColumnsEh*>(AxisBars()); }
 
   Integer LayoutCount = 0;
   Integer DataChangedCount = 0;
   Integer CancelEditingCount = 0;
   Integer UpdateDataCount = 0;
+  Integer InvalidateEditorCount = 0;
   std::vector<Integer> ScrollDistances;
   // Raised from InternalLayout when set (then cleared).
   bool FailNextLayout = false;
@@ -77,6 +90,10 @@ public:
   void CancelEditing() override { ++CancelEditingCount; }
   void UpdateData() override;
   void GetBarCurrentCell(TAxisBarEh* Bar, Integer& ACol, Integer& ARow) override;
+  void InvalidateEditor() override {
+    ++InvalidateEditorCount;
+    TCustomDBAxisGridEh::InvalidateEditor();
+  }
   void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) override;
 
   // for tests

@@ -315,11 +315,14 @@ TComponent* TAxisBarEh::GetGridComponent() { return FGrid; }
 
 void TAxisBarEh::SetIndex(int Value) {
   auto* Bars = dynamic_cast<TGridAxisBarsEh*>(Collection());
+  // Moving the field below rebuilds the bars, so the move is judged from
+  // where the bar stands now.
+  Integer OldIndex = Index();
   if (Bars && FGrid && Bars->DefaultBarsFollowFields() && FGrid->DataLink()->Active() && Field()) {
     // In default state the dataset's field order follows the bars.
     if (TField* Target = FGrid->DataLink()->Fields(Value)) Field()->SetIndex(Target->Index());
   }
-  if (Bars && Index() >= 0 && Index() != Value && Value >= 0 && Value < Bars->Count())
+  if (Bars && OldIndex >= 0 && OldIndex != Value && Value >= 0 && Value < Bars->Count())
     Bars->BarNotify(this, BarNotifyMovedEh);
   TCollectionItem::SetIndex(Value);
 }

@@ -167,6 +167,7 @@ TEST_F(AxisBarTest, FieldBinding) {
 
   // a generated bar losing its field forgets its name and its settings
   Grid->AxisBars()->Clear();
+  Grid->LayoutChanged();
   ASSERT_EQ(Grid->AxisBars()->Count(), 3);
   TAxisBarEh* Generated = bar(0);
   Generated->SetColor(clRed);

@@ -412,9 +412,7 @@ TRect TCustomDBAxisGridEh::CellEditRect(Integer ACol, Integer ARow) { return Cel
 
 bool TCustomDBAxisGridEh::InvalidateCellRange(const TGridRect& ARect) {
   if (!HandleAllocated()) return false;
-  TRect R;
-  GridRectToClientRect(ARect, R, true, true);
-  gdi::InvalidateRect(Handle(), &R, false);
+  TCustomGridEh::InvalidateRect(ARect);
   return true;
 }
 

@@ -55,8 +55,10 @@ void TTestDBAxisGridEh::DataChanged() {
 }
 
 void TTestDBAxisGridEh::Scroll(Integer Distance) {
-  ScrollDistances.push_back(Distance);
-  if (Distance != 0) Invalidate();
+  ++ScrollCount;
+  LastScrollDistance = Distance;
+  // The records moved under the rows: only the data area is repainted.
+  if (Distance != 0) InvalidateRect(MakeGridRectEh(FixedColCount(), FixedRowCount(), ColCount() - 1, RowCount() - 1));
 }
 
 void TTestDBAxisGridEh::UpdateData() {

@@ -65,7 +65,8 @@ public:
   Integer CancelEditingCount = 0;
   Integer UpdateDataCount = 0;
   Integer InvalidateEditorCount = 0;
-  std::vector<Integer> ScrollDistances;
+  Integer ScrollCount = 0;
+  Integer LastScrollDistance = 0;
   // Raised from InternalLayout when set (then cleared).
   bool FailNextLayout = false;
   // Raised from UpdateData when set.

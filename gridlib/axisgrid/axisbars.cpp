@@ -2,6 +2,7 @@
 
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/axisgrid/axisgrids.h"
+#include "gridlib/axisgrid/datalistbox.h"
 #include "gridlib/base/dynvars.h"
 #include "gridlib/base/fieldlists.h"
 #include "gridlib/base/valuetext.h"
@@ -166,6 +167,7 @@ TAxisBarEh::~TAxisBarEh() {
   delete FFont;
   delete FPickList;
   delete FKeyList;
+  delete FDataListBox;
   delete FDTListSource;
   delete FMRUList;
   if (FImageList) FImageList->UnRegisterChanges(FImageChangeLink);
@@ -307,6 +309,11 @@ TField* TAxisBarEh::GetField() {
     updateLookupState();
   }
   return FField;
+}
+
+IDataListBoxEh* TAxisBarEh::DataListBox() {
+  if (!FDataListBox && (FDataListBox = CreateDataListBoxEh())) FDataListBox->SetAxisBarOwner(this);
+  return FDataListBox;
 }
 
 TDataSource* TAxisBarEh::GetGridDataSource() { return FGrid ? FGrid->DataSource() : nullptr; }

@@ -26,6 +26,7 @@ class TChangeLink;
 class TDynVarsEh;
 class TFont;
 class TGridAxisBarsEh;
+class IDataListBoxEh;
 class TPopupMenu;
 class TStrings;
 // Filled by the bar's edit buttons, title and drop-down box, whose classes
@@ -238,7 +239,9 @@ public:
   TAxisBarEditButtonsEh* EditButtons() const { return FEditButtons; }
   TCellButtonsEh* CellButtons() const { return FCellButtons; }
   TColumnDropDownBoxEh* DropDownBox() const { return FDropDownBox; }
-  TCustomForm* DataListBoxForm() const { return FDataListBox; }
+  // The drop-down data box, made on first use through the installed
+  // factory; nullptr without one.
+  IDataListBoxEh* DataListBox();
 
   // events
   TNotInListEventEh OnNotInList;
@@ -416,7 +419,7 @@ private:
   bool FAlwaysShowEditButton = false;
   bool FAutoDropDown = false;
   TAxisColCellParamsEh* FCheckModifyColCellParamsEh = nullptr;
-  TCustomForm* FDataListBox = nullptr;
+  IDataListBoxEh* FDataListBox = nullptr;
   Integer FDropDownWidth = 0;
   TDataSource* FDTListSource = nullptr;
   bool FEndEllipsis = false;

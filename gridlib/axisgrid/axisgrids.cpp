@@ -15,10 +15,16 @@
 #include "platform/rtl/strutils.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/graphics/imagelist.h"
+#include "gridlib/base/basecontrols.h"
+#include "platform/ui/windowing/cursorres.h"
 #include "platform/ui/windowing/focus.h"
 #include "platform/ui/windowing/menus.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/window.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
 
 using namespace gdi;
 
@@ -837,9 +843,38 @@ void TCustomDBAxisGridEh::Notification(TComponent* AComponent, TOperation Operat
 // the unit
 
 bool DBAxisGridNoDoubleBufferedEh = false;
+TCursor DownCursorEh = crDefault;
+TCursor RightCursorEh = crDefault;
+TCursor LeftCursorEh = crDefault;
 
 namespace {
+
 TAxisColCellParamsEh* sharedLinkColCellParams = nullptr;
+
+// A 32 x 32 monochrome arrow: black with a white rim on transparency.
+QImage arrowCursorImage(std::initializer_list<QPoint> Outline) {
+  QImage Image(32, 32, QImage::Format_ARGB32);
+  Image.fill(Qt::transparent);
+  QPainter Painter(&Image);
+  Painter.setPen(QPen(Qt::white, 1));
+  Painter.setBrush(Qt::black);
+  Painter.drawPolygon(QPolygon(QList<QPoint>(Outline)));
+  return Image;
+}
+
+// The cursors of moving a column (down onto its new place, right or left
+// when the view scrolls), registered under their resource names.
+void registerCursorImages() {
+  RegisterCursorResource(QStringLiteral("DOWNCUREH"),
+                         arrowCursorImage({{13, 1}, {17, 1}, {17, 11}, {24, 11}, {15, 20}, {6, 11}, {13, 11}}),
+                         {15, 19});
+  RegisterCursorResource(QStringLiteral("RIGHTCUREH"),
+                         arrowCursorImage({{2, 14}, {11, 14}, {11, 7}, {20, 16}, {11, 25}, {11, 18}, {2, 18}}),
+                         {19, 16});
+  RegisterCursorResource(QStringLiteral("LEFTCUREH"),
+                         arrowCursorImage({{0, 4}, {8, 0}, {8, 3}, {17, 3}, {17, 5}, {8, 5}, {8, 8}}), {0, 4});
+}
+
 }  // namespace
 
 TAxisColCellParamsEh* SharedLinkColCellParamsEh(TCustomDBAxisGridEh* Grid) {
@@ -847,9 +882,19 @@ TAxisColCellParamsEh* SharedLinkColCellParamsEh(TCustomDBAxisGridEh* Grid) {
   return sharedLinkColCellParams;
 }
 
-void InitializeAxisGridsEh() { DBAxisGridNoDoubleBufferedEh = false; }
+void InitializeAxisGridsEh() {
+  DBAxisGridNoDoubleBufferedEh = false;
+  registerCursorImages();
+  DownCursorEh = LoadRegisterCursorEh(QStringLiteral("DOWNCUREH"));
+  RightCursorEh = LoadRegisterCursorEh(QStringLiteral("RIGHTCUREH"));
+  LeftCursorEh = LoadRegisterCursorEh(QStringLiteral("LEFTCUREH"));
+}
 
 void FinalizeAxisGridsEh() {
+  for (TCursor* Cursor : {&DownCursorEh, &RightCursorEh, &LeftCursorEh}) {
+    if (*Cursor != crDefault) SetCursorHandle(*Cursor, nullptr);
+    *Cursor = crDefault;
+  }
   delete sharedLinkColCellParams;
   sharedLinkColCellParams = nullptr;
 }

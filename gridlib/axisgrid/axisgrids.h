@@ -342,6 +342,11 @@ private:
 
 // The unit's shared switch that the title drag window reads; False.
 extern bool DBAxisGridNoDoubleBufferedEh;
+// The cursors a moving column shows, registered at start-up (crDefault
+// before and after).
+extern TCursor DownCursorEh;
+extern TCursor RightCursorEh;
+extern TCursor LeftCursorEh;
 // The cell parameters the bars share to answer their link questions;
 // created on first need, freed at shutdown.
 TAxisColCellParamsEh* SharedLinkColCellParamsEh(TCustomDBAxisGridEh* Grid);

@@ -201,3 +201,14 @@ TEST_F(AxisBarTest, DefaultsWithoutAGrid) {
   EXPECT_EQ(Bar->GetBarType(), ctCommon);
   EXPECT_THROW(Bar->SetTextArea(TRect()), Exception);
 }
+
+TEST_F(AxisBarTest, DataListBoxComesFromTheInstalledFactoryOnly) {
+  open();
+  EXPECT_EQ(bar(0)->DataListBox(), nullptr);
+  TDataListBoxFactoryEh Old = SetDataListBoxFactoryEh([]() -> IDataListBoxEh* { return new TFakeDataListBoxEh(); });
+  IDataListBoxEh* Box = bar(0)->DataListBox();
+  ASSERT_NE(Box, nullptr);
+  EXPECT_EQ(bar(0)->DataListBox(), Box);
+  EXPECT_EQ(static_cast<TFakeDataListBoxEh*>(Box)->AxisBarOwner, bar(0));
+  SetDataListBoxFactoryEh(Old);
+}

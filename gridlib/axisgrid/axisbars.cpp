@@ -1,5 +1,6 @@
 #include "gridlib/axisgrid/axisbars.h"
 
+#include "gridlib/axisgrid/axisbartitle.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/axisgrid/datalistbox.h"
@@ -164,6 +165,7 @@ TAxisBarEh::~TAxisBarEh() {
   delete FCheckModifyColCellParamsEh;
   delete FDynProps;
   delete FDropDownSpecRow;
+  delete FTitle;
   delete FFont;
   delete FPickList;
   delete FKeyList;
@@ -181,7 +183,7 @@ TAxisBarEditButtonsEh* TAxisBarEh::CreateEditButtons() { return nullptr; }
 TCellButtonsEh* TAxisBarEh::CreateCellButtons() { return nullptr; }
 TAxisBarMainEditButtonEh* TAxisBarEh::CreateMainEditButton() { return nullptr; }
 TDBLookupDataEh* TAxisBarEh::CreateLookupData() { return new TDBLookupDataEh(this); }
-TAxisBarTitleEh* TAxisBarEh::CreateTitle() { return nullptr; }
+TAxisBarTitleEh* TAxisBarEh::CreateTitle() { return new TAxisBarTitleEh(this); }
 
 TRect TAxisBarEh::GetEditButtonsBoxRect() { return TRect(); }
 Integer TAxisBarEh::CalcEditorButtonHeight() { return 0; }
@@ -220,6 +222,7 @@ void TAxisBarEh::Assign(TPersistent* Source) {
   FCaseInsensitiveTextSearch = S->FCaseInsensitiveTextSearch;
   if (!FLookupParams->LookupInDataField()) FLookupParams->Assign(S->FLookupParams);
   if (S->FLimitTextToListValuesStored) SetLimitTextToListValues(S->LimitTextToListValues());
+  FTitle->Assign(S->FTitle);
   FDropDownRows = S->FDropDownRows;
   SetPickList(S->FPickList);
   SetPopupMenu(S->FPopupMenu);
@@ -244,6 +247,7 @@ void TAxisBarEh::Assign(TPersistent* Source) {
 
 void TAxisBarEh::RestoreDefaults() {
   bool FontWasSet = FAssignedValues.Contains(cvFont);
+  if (FTitle) FTitle->RestoreDefaults();
   FAssignedValues = TAxisBarEhValues();
   refreshDefaultFont();
   delete FPickList;
@@ -397,6 +401,7 @@ void TAxisBarEh::SetFont(TFont* Value) {
 
 void TAxisBarEh::FontChanged(TObject* Sender) {
   FAssignedValues.Include(cvFont);
+  if (FTitle) FTitle->RefreshDefaultFont();
   Changed(false);
 }
 

@@ -363,6 +363,7 @@ protected:
 private:
   friend class TGridAxisBarsEh;
   friend class TCustomDBAxisGridEh;
+  friend class TAxisBarTitleEh;
   void refreshDefaultFont();
   void updateLookupState();
   TAxisBarDefValuesEh* defValues();

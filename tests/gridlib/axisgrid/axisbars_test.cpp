@@ -1,5 +1,6 @@
 #include "gridlib/axisgrid/axisbars.h"
 
+#include "gridlib/axisgrid/axisbartitle.h"
 #include "platform/db/fieldclasses.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/graphics/imagelist.h"
@@ -211,4 +212,35 @@ TEST_F(AxisBarTest, DataListBoxComesFromTheInstalledFactoryOnly) {
   EXPECT_EQ(bar(0)->DataListBox(), Box);
   EXPECT_EQ(static_cast<TFakeDataListBoxEh*>(Box)->AxisBarOwner, bar(0));
   SetDataListBoxFactoryEh(Old);
+}
+
+TEST_F(AxisBarTest, TitleFollowsItsFieldAndTheGridUntilSet) {
+  open();
+  TAxisBarTitleEh* Generated = bar(1)->Title();
+  ASSERT_NE(Generated, nullptr);
+  EXPECT_EQ(Generated->Caption(), "B");
+  Generated->SetCaption("Bee");  // a generated bar's caption is its field's label
+  EXPECT_EQ(Data->FieldByName("B")->DisplayLabel(), "Bee");
+  EXPECT_FALSE(bar(1)->AssignedValues().Contains(cvTitleCaption));
+  EXPECT_EQ(Generated->Caption(), "Bee");
+
+  TAxisBarEh* Stored = addBar("C");
+  TAxisBarTitleEh* Title = Stored->Title();
+  Title->SetCaption("C");
+  EXPECT_TRUE(Stored->AssignedValues().Contains(cvTitleCaption));
+  Title->SetColor(clRed);
+  Title->SetTitleButton(true);
+  EXPECT_EQ(Title->Color(), clRed);
+
+  TFont Big;
+  Big.SetHeight(-30);
+  Grid->SetTitleFont(&Big);
+  EXPECT_EQ(Title->Font()->Height(), -30);
+
+  Title->RestoreDefaults();
+  EXPECT_EQ(Title->Color(), clBtnFace);
+  EXPECT_FALSE(Title->TitleButton());
+  EXPECT_EQ(Title->Caption(), "C");
+  for (TAxisBarEhValue V : {cvTitleCaption, cvTitleColor, cvTitleButton})
+    EXPECT_FALSE(Stored->AssignedValues().Contains(V));
 }

@@ -1,5 +1,6 @@
 #include "gridlib/axisgrid/axisgrids.h"
 
+#include "gridlib/axisgrid/axisgridcenter.h"
 #include "gridlib/axisgrid/axisgridedit.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/colors.h"
@@ -606,6 +607,20 @@ void TCustomDBAxisGridEh::EditButtonClick() {
   if (OnEditButtonClick) OnEditButtonClick(this);
 }
 
+void TCustomDBAxisGridEh::EditButtonDefaultAction(TAxisBarEh* AxisBar, TWinControl* EditControl,
+                                                  TInCellPlaceBoxEh* PlaceBox, TEditButtonEh* EditButton,
+                                                  TEditButtonControlEh* EditButtonControl,
+                                                  const TRect& EditControlScreenRect, bool IsMouseDown,
+                                                  bool& Handled) {
+  if (TDBAxisGridEhCenter* Center = DBAxisGridEhCenter())
+    Center->EditButtonDefaultAction(this, AxisBar, EditControl, PlaceBox, EditButton, EditButtonControl,
+                                    EditControlScreenRect, IsMouseDown, Handled);
+}
+
+void TCustomDBAxisGridEh::FormSystemPopupMenuForColumn(TAxisBarEh* Column, TPopupMenu* Menu) {
+  if (TDBAxisGridEhCenter* Center = DBAxisGridEhCenter()) Center->FormSystemPopupMenuForColumn(this, Column, Menu);
+}
+
 void TCustomDBAxisGridEh::SelectionActiveChanged() {
   Invalidate();
   FSelectionActive = IsFocusInsideGrid();
@@ -884,6 +899,7 @@ TAxisColCellParamsEh* SharedLinkColCellParamsEh(TCustomDBAxisGridEh* Grid) {
 
 void InitializeAxisGridsEh() {
   DBAxisGridNoDoubleBufferedEh = false;
+  delete SetDBAxisGridEhCenter(new TDBAxisGridEhCenter());
   registerCursorImages();
   DownCursorEh = LoadRegisterCursorEh(QStringLiteral("DOWNCUREH"));
   RightCursorEh = LoadRegisterCursorEh(QStringLiteral("RIGHTCUREH"));
@@ -895,6 +911,7 @@ void FinalizeAxisGridsEh() {
     if (*Cursor != crDefault) SetCursorHandle(*Cursor, nullptr);
     *Cursor = crDefault;
   }
+  delete SetDBAxisGridEhCenter(nullptr);
   delete sharedLinkColCellParams;
   sharedLinkColCellParams = nullptr;
 }

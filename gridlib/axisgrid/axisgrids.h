@@ -27,7 +27,10 @@ class TCellPlaceBoxVisibleListEh;
 class TControlBorderEh;
 class TDataSource;
 class TDynVarsEh;
+class TEditButtonControlEh;
+class TEditButtonEh;
 class TEditButtonsBoxEh;
+class TPopupMenu;
 class TIMemTableEhHolder;
 class TInCellPlaceBoxEh;
 class IMemTableEh;
@@ -217,9 +220,14 @@ public:
   virtual void DataChanged() {}
   virtual void BuildFieldMap();
   virtual void EditButtonClick();
-  virtual void EditButtonDefaultAction() {}
+  // The centre's default action for the button.
+  virtual void EditButtonDefaultAction(TAxisBarEh* AxisBar, TWinControl* EditControl, TInCellPlaceBoxEh* PlaceBox,
+                                       TEditButtonEh* EditButton, TEditButtonControlEh* EditButtonControl,
+                                       const TRect& EditControlScreenRect, bool IsMouseDown, bool& Handled);
   virtual void EditingChanged();
   virtual void FillDataCellBackgroundOverlay() {}
+  // The centre builds the bar's system popup menu.
+  virtual void FormSystemPopupMenuForColumn(TAxisBarEh* Column, TPopupMenu* Menu);
   virtual void GetCellParams(TAxisBarEh* Bar, TFont* AFont, TColor& Background, TGridDrawState State) {}
   virtual void GetBarCurrentCell(TAxisBarEh* Bar, Integer& ACol, Integer& ARow);
   virtual void GetFieldsToShow(std::vector<TField*>& List);

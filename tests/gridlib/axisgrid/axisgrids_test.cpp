@@ -1,5 +1,6 @@
 #include "gridlib/axisgrid/axisgrids.h"
 
+#include "gridlib/axisgrid/axisgridcenter.h"
 #include "gridlib/axisgrid/axisgridedit.h"
 #include "gridlib/base/langconsts.h"
 #include "platform/db/fieldclasses.h"
@@ -670,4 +671,31 @@ TEST_F(AxisGridFixedAnswersTest, AbstractOperationsRaiseTheirTexts) {
   Core->SetFlat(true);
   EXPECT_EQ(Core->Interlinear(), 2);
   EXPECT_NE(dynamic_cast<TDBAxisGridInplaceEdit*>(Core->CreateEditor()), nullptr);
+}
+
+namespace {
+class TRecordingCenter : public TDBAxisGridEhCenter {
+public:
+  std::vector<String> Calls;
+  void EditButtonDefaultActionForImage(TCustomDBAxisGridEh*, TAxisBarEh*, TWinControl*, TEditButtonEh*,
+                                       TEditButtonControlEh*, bool, bool&) override {
+    Calls.push_back("image");
+  }
+  void EditButtonDefaultActionText(TCustomDBAxisGridEh*, TAxisBarEh* Bar, TWinControl*, TInCellPlaceBoxEh*,
+                                   TEditButtonEh*, TEditButtonControlEh*, const TRect&, bool, bool&) override {
+    Calls.push_back("text " + Bar->FieldName());
+  }
+};
+}  // namespace
+
+TEST_F(AxisGridFixedAnswersTest, TheGridsDefaultButtonActionGoesToTheCentreByBar) {
+  open();
+  auto* Center = new TRecordingCenter();
+  TDBAxisGridEhCenter* Old = SetDBAxisGridEhCenter(Center);
+  bool Handled = false;
+  for (int I = 0; I < 3; ++I)
+    Grid->EditButtonDefaultAction(bar(I), nullptr, nullptr, nullptr, nullptr, TRect(), false, Handled);
+  EXPECT_EQ(Center->Calls, (std::vector<String>{"text B"}));  // integer and float bars get none
+  EXPECT_FALSE(Handled);
+  delete SetDBAxisGridEhCenter(Old);
 }

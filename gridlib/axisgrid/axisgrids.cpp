@@ -855,6 +855,24 @@ void TCustomDBAxisGridEh::Notification(TComponent* AComponent, TOperation Operat
 }
 
 // ---------------------------------------------------------------------------
+// TDBAxisGridDataHintParamsEh
+
+void TDBAxisGridDataHintParamsEh::Clear() {
+  HintPos = TPoint(-1, -1);
+  HintMaxWidth = -1;
+  HintColor = clNone;
+  HintFont = nullptr;
+  CursorRect = TRect(0, 0, 0, 0);
+  ReshowTimeout = -1;
+  HideTimeout = -1;
+  HintStr.clear();
+  EditButtonControl = nullptr;
+  HintWindowClass = nullptr;
+  HintData = nullptr;
+  LaHintObject = nullptr;
+}
+
+// ---------------------------------------------------------------------------
 // the unit
 
 bool DBAxisGridNoDoubleBufferedEh = false;

@@ -346,6 +346,31 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// TDBAxisGridDataHintParamsEh: what the grid fills to show a data hint
+
+class TDBAxisGridDataHintParamsEh : public TObject {
+  RTL_CLASS(TDBAxisGridDataHintParamsEh, TObject)
+public:
+  TDBAxisGridDataHintParamsEh() { Clear(); }
+
+  TPoint HintPos;
+  Integer HintMaxWidth;
+  TColor HintColor;
+  TFont* HintFont;  // not owned
+  TRect CursorRect;
+  Integer ReshowTimeout;  // milliseconds
+  Integer HideTimeout;    // milliseconds
+  String HintStr;
+  TEditButtonEh* EditButtonControl;  // not owned
+  TClass HintWindowClass;
+  void* HintData;
+  TObject* LaHintObject;  // not owned
+
+  // Nothing to show: positions and sizes -1, no colour, no font, no text.
+  virtual void Clear();
+};
+
+// ---------------------------------------------------------------------------
 // the unit
 
 // The unit's shared switch that the title drag window reads; False.

@@ -158,8 +158,6 @@ TAxisBarEh::TAxisBarEh(TCollection* Collection) : TCollectionItem(Collection) {
   FLookupParams = CreateLookupData();
 }
 
-void TAxisBarEh::BeforeDestruction() { TCollectionItem::BeforeDestruction(); }
-
 TAxisBarEh::~TAxisBarEh() {
   SetCollection(nullptr);
   delete FCheckModifyColCellParamsEh;

@@ -70,21 +70,35 @@ class TAxisColCellParamsEh : public TObject {
 public:
   TAxisColCellParamsEh() = default;
 
+  // Plain values without side effects: public fields named as the
+  // properties.
+  TAlignment Alignment = taLeftJustify;
+  TColor Background = clWindow;
+  bool BlankCell = false;
+  // The selection-area background was painted by the styled painter.
+  bool CellBackgroundDrawnByThemed = false;
+  TRect CellRect;
+  TCheckBoxState CheckboxState = cbUnchecked;
   Integer Col = 0;
   Integer Row = 0;
-  TGridDrawState State;
+  bool DrawCellByThemes = false;
   TFont* Font = nullptr;  // shared, not owned
-  TColor Background = clWindow;
-  TAlignment Alignment = taLeftJustify;
+  bool Highlight = false;
   Integer ImageIndex = -1;
-  String Text;
-  TCheckBoxState CheckboxState = cbUnchecked;
+  // Later drawing steps must not fill the background again.
+  bool IsCellFilled = false;
   bool ReadOnly = false;
+  TGridDrawState State;
+  bool SuppressActiveCellColor = false;
+  String Text;
   bool TextEditing = true;
-  bool BlankCell = false;
-  bool TextIsLink = false;
-  bool ImageIsLink = false;
+  bool The3DRect = false;
+  bool The3DRectStored = false;
+  Integer XFrameOffs = 0;
+  Integer YFrameOffs = 0;
   Integer AxisBarIndex = -1;
+  bool ImageIsLink = false;
+  bool TextIsLink = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -160,7 +174,6 @@ public:
   // bar's construction is then one layout bracket of that grid.
   explicit TAxisBarEh(TCollection* Collection);
   ~TAxisBarEh() override;
-  void BeforeDestruction() override;
   void Assign(TPersistent* Source) override;
   void SetIndex(int Value) override;
   // Forgets every assigned value.

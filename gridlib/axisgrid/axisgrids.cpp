@@ -16,6 +16,7 @@
 #include "platform/rtl/strutils.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/graphics/imagelist.h"
+#include "platform/ui/graphics/styles.h"
 #include "gridlib/base/basecontrols.h"
 #include "platform/ui/windowing/cursorres.h"
 #include "platform/ui/windowing/focus.h"
@@ -555,7 +556,10 @@ void TCustomDBAxisGridEh::GetMouseDownInfo(TPoint& Pos, Cardinal& Time) {
 
 String TCustomDBAxisGridEh::GetBarsPropertyName() { return QStringLiteral("<Define property Name>"); }
 
-Integer TCustomDBAxisGridEh::GetBorderFlatStyle() { return 2; }
+Integer TCustomDBAxisGridEh::GetBorderFlatStyle() {
+  constexpr Integer Themed = 1, Solid = 2;
+  return !Flat() && StyleServices()->Enabled() ? Themed : Solid;
+}
 
 TColor TCustomDBAxisGridEh::GetSelectionColorAlt() { return ColorToGrayEh(clHighlight); }
 
@@ -826,9 +830,7 @@ void TCustomDBAxisGridEh::fieldRemoved(TField* Field) {
     return;
   }
   BeginLayout();
-  bool Closed = false;
-  const TScopeExit Close([this, DS, &Closed] {
-    if (Closed) return;
+  const TScopeExit Close([this, DS] {
     if (DS)
       EndLayout();
     else

@@ -31,7 +31,6 @@ class TEditButtonControlEh;
 class TEditButtonEh;
 class TEditButtonsBoxEh;
 class TPopupMenu;
-class TIMemTableEhHolder;
 class TInCellPlaceBoxEh;
 class IMemTableEh;
 class TPicture;
@@ -219,13 +218,29 @@ public:
   virtual void AxisBarDeleting(TAxisBarEh* Bar) {}
   virtual void DataChanged() {}
   virtual void BuildFieldMap();
+  // the drawing steps of a data cell (neutral until the cell drawing is
+  // built); Cell in grid coordinates, AreaCell inside the data area
+  virtual void FillDataCellBackground(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, const TRect& ARect,
+                                      TAxisColCellParamsEh* Params) {}
+  virtual void DrawDataCellContentBox(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar,
+                                      const TRect& AreaRect, TAxisColCellParamsEh* Params,
+                                      const TRect& ContentRect) {}
+  virtual void DrawCellBackgroundStyled(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                        TAxisBarEh* AxisBar, const TRect& ARect, TGridDrawState State,
+                                        bool RowSelect) {}
+  virtual void DrawCellDataArea(TCanvas* ACanvas, TAxisBarEh* AxisBar, const TRect& ARect, TColor AColor,
+                                bool FillBackground, double Scale) {}
+  // Draws a check box in State.
+  virtual void DrawCellFrameEdge(TCanvas* ACanvas, const TRect& ARect, bool IsFlat, TCheckBoxState State) {}
   virtual void EditButtonClick();
   // The centre's default action for the button.
   virtual void EditButtonDefaultAction(TAxisBarEh* AxisBar, TWinControl* EditControl, TInCellPlaceBoxEh* PlaceBox,
                                        TEditButtonEh* EditButton, TEditButtonControlEh* EditButtonControl,
                                        const TRect& EditControlScreenRect, bool IsMouseDown, bool& Handled);
   virtual void EditingChanged();
-  virtual void FillDataCellBackgroundOverlay() {}
+  virtual void DrawCellInnerArea(const TRect& ARect, bool Highlight, bool Draw3D, TAxisColCellParamsEh* Params) {}
+  virtual void FillDataCellBackgroundOverlay(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar,
+                                             const TRect& ARect, TAxisColCellParamsEh* Params) {}
   // The centre builds the bar's system popup menu.
   virtual void FormSystemPopupMenuForColumn(TAxisBarEh* Column, TPopupMenu* Menu);
   virtual void GetCellParams(TAxisBarEh* Bar, TFont* AFont, TColor& Background, TGridDrawState State) {}
@@ -247,9 +262,22 @@ public:
   virtual void BarsStateChanged() {}
   virtual void UpdateCellTextBoundsAtPos(Integer X, Integer Y);
   virtual void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow);
+  virtual void WriteCellTextForBar(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, TCanvas* ACanvas,
+                                   const TRect& ARect, bool FillRect, Integer DX, Integer DY, const String& Text,
+                                   TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis,
+                                   Integer LeftMarg, Integer RightMarg, bool SingleLine) {}
+  virtual bool CheckFillDataCell(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, const TRect& AreaRect,
+                                 TAxisColCellParamsEh* Params) {
+    return false;
+  }
   virtual Integer GetCellTreeElmentsAreaWidth() { return 0; }
+  virtual bool HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text, TGridDrawState State,
+                                      TColor& AColor, TFont* AFont) {
+    return false;
+  }
   virtual void CancelEditing() {}
-  virtual void DefaultDrawDataCell(const TRect& ARect, TAxisBarEh* Bar, TGridDrawState State) {}
+  virtual void DefaultDrawDataCell(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, const TRect& AreaRect,
+                                   TAxisColCellParamsEh* Params) {}
   virtual void UpdateData();
 
   // overrides of the base grid, in its slot order
@@ -267,7 +295,6 @@ public:
   void FlatChanged() override;
   void InvalidateEditor() override;
   void SetEditText(Integer ACol, Integer ARow, const String& Value) override;
-  void ShowEditor() override { TCustomGridEh::ShowEditor(); }
 
 protected:
   void Loaded() override;

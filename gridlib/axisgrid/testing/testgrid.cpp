@@ -81,7 +81,13 @@ void TTestDBAxisGridEh::DrawCell(Integer ACol, Integer ARow, const TRect& ARect,
     return TCustomDBAxisGridEh::DrawCell(ACol, ARow, ARect, AState);
   Integer Old = DataLink()->ActiveRecord();
   DataLink()->SetActiveRecord(Record);
-  DefaultDrawDataCell(ARect, AxisBars()->AxisBar(Bar), AState);
+  TAxisBarEh* AxisBar = AxisBars()->AxisBar(Bar);
+  TAxisColCellParamsEh* Params = ColCellParams();
+  AxisBar->FillColCellParams(Params);
+  Params->Row = ARow;
+  Params->State = AState;
+  Params->CellRect = ARect;
+  DefaultDrawDataCell({ACol, ARow}, {Bar, Record}, AxisBar, ARect, Params);
   DataLink()->SetActiveRecord(Old);
 }
 

@@ -86,6 +86,11 @@ public:
   TGridAxisBarsEh* CreateAxisBars() override;
 
   void InternalLayout() override;
+  // Activation also takes the row count, as a change of data does.
+  void LinkActive(bool Value) override {
+    TCustomDBAxisGridEh::LinkActive(Value);
+    DataChanged();
+  }
   void DataChanged() override;
   void Scroll(Integer Distance) override;
   void CancelEditing() override { ++CancelEditingCount; }

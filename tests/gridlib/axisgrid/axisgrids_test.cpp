@@ -712,3 +712,31 @@ TEST(DataHintParamsTest, ClearLeavesNothingToShow) {
   EXPECT_EQ(Params.HintColor, clNone);
   EXPECT_EQ(Params.HintFont, nullptr);
 }
+
+namespace {
+// Records what each data cell was drawn with.
+class TRecordingDrawGrid : public TTestDBAxisGridEh {
+public:
+  using TTestDBAxisGridEh::TTestDBAxisGridEh;
+  std::vector<String> Drawn;
+  void DefaultDrawDataCell(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, const TRect&,
+                           TAxisColCellParamsEh* Params) override {
+    Drawn.push_back(String("%1,%2 %3").arg(AreaCell.X).arg(AreaCell.Y).arg(Params->Text));
+  }
+};
+}  // namespace
+
+TEST_F(AxisGridFixedAnswersTest, TheKitsGridDrawsEachDataCellOverItsRecord) {
+  Data->Open();
+  auto* Drawing = CreateGridEh<TRecordingDrawGrid>(Form);
+  Drawing->SetParent(Form);
+  Drawing->SetBorderStyle(bsNone);
+  Drawing->SetBounds(0, 0, 400, 200);
+  Drawing->DataLink()->SetBufferCount(10);
+  Drawing->SetDataSource(Source);
+  Form->Show();
+  Drawing->Repaint();
+  for (const char* Cell : {"1,0 b1", "1,1 b2", "1,2 b3", "2,2 4.5"})
+    EXPECT_NE(std::find(Drawing->Drawn.begin(), Drawing->Drawn.end(), String(Cell)), Drawing->Drawn.end()) << Cell;
+  EXPECT_EQ(Drawing->DataLink()->ActiveRecord(), 0);
+}

@@ -34,6 +34,9 @@ public:
   // the default way.
   virtual Integer WriteDataSetToMemTable(TDataSet* DataSet, TCustomMemTableEh* MemTable, Integer RecordCount,
                                          TLoadMode Mode, bool UseCachedUpdates) = 0;
+  // The LIKE wildcard for several characters that DataSet's class
+  // understands.
+  virtual String GetDataSetLikeWildcardForSeveralCharacters() { return QStringLiteral("*"); }
 };
 
 // The registered features whose dataset class is the nearest ancestor of

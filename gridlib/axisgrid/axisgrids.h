@@ -1,0 +1,416 @@
+// TCustomDBAxisGridEh: the data-aware core under the data grid.  A base grid
+// whose rolling columns are axis bars (axisbars.h) bound to the fields of a
+// dataset through a TAxisGridDataLinkEh.
+//
+// Locks.  BeginUpdate/EndUpdate and BeginLayout/EndLayout nest; a layout
+// change asked for while either is held waits for the outermost EndUpdate,
+// and only the outermost EndLayout rebuilds the bars (InternalLayout), so a
+// burst of changes costs one rebuild.  DeferLayoutUpdate hands a rebuild to
+// a later pump through one queued message (WM_LAYOUTUPDATE_EH), at most one
+// per grid.
+//
+// Construction protocol: grids are made by CreateGridEh<T>, whose
+// AfterConstruction runs the base's factories first and then the axis
+// grid's own, in this order: CreateColumnDefValues, CreateAxisBars,
+// CreateDataLink, CreateColCellParams.  Descendants override the factories,
+// never call them from their constructors.
+#pragma once
+
+#include "gridlib/axisgrid/axisbars.h"
+#include "gridlib/base/valuetext.h"
+#include "gridlib/editors/dbedit.h"
+#include "gridlib/grid/grids.h"
+#include "platform/rtl/units.h"
+
+class TAxisGridDataLinkEh;
+class TCellPlaceBoxVisibleListEh;
+class TControlBorderEh;
+class TDataSource;
+class TDynVarsEh;
+class TEditButtonControlEh;
+class TEditButtonEh;
+class TEditButtonsBoxEh;
+class TPopupMenu;
+class TInCellPlaceBoxEh;
+class IMemTableEh;
+class TPicture;
+
+// ---------------------------------------------------------------------------
+// types
+
+RTL_ENUM(TDBGridEhAllowedOperation, alopInsertEh, alopUpdateEh, alopDeleteEh, alopAppendEh)
+using TDBGridEhAllowedOperations = TSet<TDBGridEhAllowedOperation>;
+
+RTL_ENUM(TIncludeImageModuleEh, iimJpegImageModuleEh, iimGIFImageModuleEh, iimPNGImageModuleEh)
+using TIncludeImageModulesEh = TSet<TIncludeImageModuleEh>;
+
+// The private message that carries a deferred layout rebuild.
+inline constexpr gdi::UINT WM_LAYOUTUPDATE_EH = gdi::WM_USER + 100;
+
+// A font's six properties, kept while a font is borrowed.
+struct TFontDataEh {
+  Integer Height = 0;
+  TFontPitch Pitch = fpDefault;
+  TFontStyles Style;
+  TFontCharset Charset = 0;
+  TFontName Name;
+  TColor Color = clWindowText;
+};
+
+// ---------------------------------------------------------------------------
+// unit routines
+
+// The field's value as a 32-bit integer when it fits, else Default.
+Integer FieldValueAsIntegerEh(TField* Field, Integer Default);
+inline Integer MinIntEh(Integer A, Integer B) { return A < B ? A : B; }
+// A lookup field is read-only when all its key fields are (or without a
+// dataset); other fields answer their ReadOnly.
+bool IsLookupFieldReadOnlyEh(TField* Field);
+// The date and time units a bar shows: from its DisplayFormat, its field's
+// format, or its field's class.
+TCalendarDateTimeUnitsEh GetBarDateTimeUnitsEh(TAxisBarEh* Bar);
+void SaveFontDataEh(TFont* Font, TFontDataEh& Data);
+// Sets only what differs, so an unchanged font hears no change.
+void RestoreFontDataEh(const TFontDataEh& Data, TFont* Font);
+TGridRect MakeGridRectEh(Integer Left, Integer Top, Integer Right, Integer Bottom);
+[[noreturn]] void RaiseGridOperationErrorEh(const String& Message);
+
+// ---------------------------------------------------------------------------
+// TCustomDBAxisGridEh
+
+class TCustomDBAxisGridEh : public TCustomGridEh, public IInplaceEditHolderEh {
+  RTL_CLASS(TCustomDBAxisGridEh, TCustomGridEh)
+  UI_MESSAGE_MAP
+public:
+  explicit TCustomDBAxisGridEh(TComponent* AOwner);
+  ~TCustomDBAxisGridEh() override;
+  // The base's parts, then the axis grid's own factories (see the top).
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  // locks
+  void BeginUpdate();
+  void EndUpdate();
+  void BeginLayout();
+  void EndLayout();
+  bool TryBeginLayout();
+  void LayoutChanged();
+  Integer UpdateLock() const { return FUpdateLock; }
+  Integer LayoutLock() const { return FLayoutLock; }
+  bool LayoutChangedInUpdateLock() const { return FLayoutChangedInUpdateLock; }
+  // Queues one rebuild (when none is queued) and releases the caller's one
+  // BeginLayout level without rebuilding.
+  void DeferLayoutUpdate();
+
+  // cells
+  TRect CellRect(Integer ACol, Integer ARow, bool IncludeCellLines);
+  TRect CellRectAbs(Integer ACol, Integer ARow, bool IncludeCellLines);
+  TRect CellRangeRect(Integer Left, Integer Top, Integer Right, Integer Bottom);
+  void ExcludeCellLines(Integer ACol, Integer ARow, TRect& ARect);
+  bool InvalidateCellRange(const TGridRect& ARect);
+  bool IsMouseInRect(const TRect& ARect);
+
+  // data
+  virtual bool DataSetActive();
+  TAxisBarEh* FindFieldColumn(const String& FieldName);
+  // As FindFieldColumn; an unknown name raises EInvalidGridOperationEh.
+  TAxisBarEh* GetFieldAxisBars(const String& FieldName);
+  bool ValidFieldIndex(Integer Index);
+  bool InplaceEditorVisible();
+  void LockEditor() { ++FLockEditorCount; }
+  void UnlockEditor() { --FLockEditorCount; }
+  Integer LockEditorCount() const { return FLockEditorCount; }
+  bool HasIntMemTable() const { return FIntMemTable != nullptr; }
+  TGridOptionsEh GetGridOptions() const { return Options(); }
+  void SetGridOptions(TGridOptionsEh Value) { SetOptions(Value); }
+
+  // properties
+  TDBGridEhAllowedOperations AllowedOperations() const { return FAllowedOperations; }
+  void SetAllowedOperations(TDBGridEhAllowedOperations Value);
+  TGridAxisBarsEh* AxisBars() const { return FAxisBars; }
+  void SetAxisBars(TGridAxisBarsEh* Value);
+  TAxisBarDefValuesEh* AxisBarDefValues() const { return FColumnDefValues; }
+  void SetAxisBarDefValues(TAxisBarDefValuesEh* Value);
+  TAxisGridDataLinkEh* DataLink() const { return FDataLink; }
+  TDataSource* DataSource() const;
+  bool DefaultDrawing() const { return FDefaultDrawing; }
+  void SetDefaultDrawing(bool Value) { FDefaultDrawing = Value; }
+  bool DrawGraphicData() const { return FDrawGraphicData; }
+  void SetDrawGraphicData(bool Value);
+  bool DrawMemoText() const { return FDrawMemoText; }
+  void SetDrawMemoText(bool Value);
+  TDynVarsEh* DynProps() const { return FDynProps; }
+  Integer FieldCount() const;
+  TField* Fields(Integer Index) const;
+  TIncludeImageModulesEh IncludeImageModules() const { return FIncludeImageModules; }
+  void SetIncludeImageModules(TIncludeImageModulesEh Value) { FIncludeImageModules = Value; }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  TField* SelectedField();
+  void SetSelectedField(TField* Value);
+  Integer SelectedIndex() { return GetSelectedIndex(); }
+  TAxisBarEh* SelectedBar();
+  TAxisColCellParamsEh* ColCellParams() const { return FColCellParamsEh; }
+  TFont* DummiFont() const { return FDummiFont; }
+  TPersistent* AxisBarOwner() const { return FAxisBarOwner; }
+  void SetAxisBarOwner(TPersistent* Value) { FAxisBarOwner = Value; }
+  Integer Interlinear() const { return FInterlinear; }
+  const String& EditTextValue() const { return FEditText; }
+  void SetEditTextValue(const String& Value) { FEditText = Value; }
+  const Variant& EditKeyValue() const { return FEditKeyValue; }
+  void SetEditKeyValue(const Variant& Value) { FEditKeyValue = Value; }
+  TAxisBarsEhList& VisibleAxisBars() { return FVisibleAxisBars; }
+  bool LayoutFromDataset() const { return FLayoutFromDataset; }
+  void SetLayoutFromDataset(bool Value) { FLayoutFromDataset = Value; }
+  TNotifyEvent OnEditButtonClick;
+  TNotifyEvent OnTopLeftChanged;
+
+  // IInplaceEditHolderEh
+  bool InplaceEditCanModify(TControl* Editor) override { return true; }
+  void GetMouseDownInfo(TPoint& Pos, Cardinal& Time) override;
+  void InplaceEditWndProc(TControl* Editor, TMessage& Message) override {}
+  void InplaceEditKeyDown(TControl* Editor, Word& Key, TShiftState Shift) override {}
+  void InplaceEditKeyPress(TControl* Editor, Char& Key) override {}
+  void InplaceEditKeyUp(TControl* Editor, Word& Key, TShiftState Shift) override {}
+
+  // ---- introduced virtuals, in slot order ----
+  virtual Integer GetHotCellTextBoundIndex(Integer ACol, Integer ARow, Integer X, Integer Y) { return -1; }
+  virtual bool AcquireFocusOnRequest() { return FAcquireFocus; }
+  virtual bool CanEditCurrentRecord();
+  virtual String GetBarsPropertyName();
+  virtual bool IsEditorAlwaysShown() { return false; }
+  virtual bool CanEditModifyData();
+  virtual bool CanShowEditorOnLinkActive() { return false; }
+  virtual TRect CellEditRectAbs(Integer ACol, Integer ARow);
+  virtual bool IsCellDrawn3D(Integer ACol, Integer ARow, TGridDrawState State) { return State.Contains(gdFixed); }
+  virtual TAxisBarDefValuesEh* CreateColumnDefValues();
+  virtual TGridAxisBarsEh* CreateAxisBars();
+  virtual TAxisColCellParamsEh* CreateColCellParams();
+  virtual TAxisGridDataLinkEh* CreateDataLink();
+  virtual TAlignment GetTitleDefaultAlignment() { return taLeftJustify; }
+  virtual TColor GetFixedCellColor() { return FixedColor(); }
+  virtual Integer GetTopDataRow() { return 0; }
+  virtual TInCellPlaceBoxEh* GetCellPlaceBox(Integer ACol, Integer ARow) { return nullptr; }
+  virtual TAxisColCellParamsEh* GetColCellParams() { return FColCellParamsEh; }
+  virtual Integer GetCellLinesWidth() { return 3; }
+  virtual Integer GetCellButtonTransparency(Integer ACol, Integer ARow, TAxisBarEh* AxisBar,
+                                            TGridDrawState State, TObject* Button) {
+    return 0;
+  }
+  virtual Integer GetBorderFlatStyle();
+  virtual TEditButtonsBoxEh* GetEditButtonsBox() { return nullptr; }
+  virtual TObject* GetInCellControlAtPos(Integer ACol, Integer ARow, Integer X, Integer Y) { return nullptr; }
+  virtual TObject* GetCellLaHost(Integer ACol, Integer ARow, TAxisBarEh* AxisBar) { return nullptr; }
+  virtual gdi::WPARAM GetDeferredLayoutParam() { return 0; }
+  virtual Integer GetSelectedIndex() { return -1; }
+  virtual TColor GetSelectionColor() { return clHighlight; }
+  virtual TColor GetSelectionColorAlt();
+  virtual Integer GetSortMarkerStyle() { return 0; }
+  virtual TFont* GetTitleFont();
+  virtual bool IsEditButtonsBoxVisible() { return false; }
+  virtual bool IsBlankCell3D() { return true; }
+  virtual bool IsFocusInsideGrid();
+  virtual bool IsHotImageLink() { return false; }
+  virtual bool IsHotDataLink() { return false; }
+  virtual bool IsMouseInCellTextBound() { return false; }
+  virtual bool IsPostedUserMessagePending(gdi::LPARAM Data);
+  virtual bool ViewScrollAvailable() { return HasIntMemTable(); }
+  virtual void AxisBarDeleting(TAxisBarEh* Bar) {}
+  virtual void DataChanged() {}
+  virtual void BuildFieldMap();
+  // the drawing steps of a data cell (neutral until the cell drawing is
+  // built); Cell in grid coordinates, AreaCell inside the data area
+  virtual void FillDataCellBackground(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, const TRect& ARect,
+                                      TAxisColCellParamsEh* Params) {}
+  virtual void DrawDataCellContentBox(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar,
+                                      const TRect& AreaRect, TAxisColCellParamsEh* Params,
+                                      const TRect& ContentRect) {}
+  virtual void DrawCellBackgroundStyled(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                        TAxisBarEh* AxisBar, const TRect& ARect, TGridDrawState State,
+                                        bool RowSelect) {}
+  virtual void DrawCellDataArea(TCanvas* ACanvas, TAxisBarEh* AxisBar, const TRect& ARect, TColor AColor,
+                                bool FillBackground, double Scale) {}
+  // Draws a check box in State.
+  virtual void DrawCellFrameEdge(TCanvas* ACanvas, const TRect& ARect, bool IsFlat, TCheckBoxState State) {}
+  virtual void EditButtonClick();
+  // The centre's default action for the button.
+  virtual void EditButtonDefaultAction(TAxisBarEh* AxisBar, TWinControl* EditControl, TInCellPlaceBoxEh* PlaceBox,
+                                       TEditButtonEh* EditButton, TEditButtonControlEh* EditButtonControl,
+                                       const TRect& EditControlScreenRect, bool IsMouseDown, bool& Handled);
+  virtual void EditingChanged();
+  virtual void DrawCellInnerArea(const TRect& ARect, bool Highlight, bool Draw3D, TAxisColCellParamsEh* Params) {}
+  virtual void FillDataCellBackgroundOverlay(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar,
+                                             const TRect& ARect, TAxisColCellParamsEh* Params) {}
+  // The centre builds the bar's system popup menu.
+  virtual void FormSystemPopupMenuForColumn(TAxisBarEh* Column, TPopupMenu* Menu);
+  virtual void GetCellParams(TAxisBarEh* Bar, TFont* AFont, TColor& Background, TGridDrawState State) {}
+  virtual void GetBarCurrentCell(TAxisBarEh* Bar, Integer& ACol, Integer& ARow);
+  virtual void GetFieldsToShow(std::vector<TField*>& List);
+  virtual void InflateCellRect(TRect& ARect, bool Right, bool Bottom);
+  virtual void HideEditButtonsBox() {}
+  virtual void InternalLayout();
+  virtual void LinkActive(bool Value);
+  virtual void BarChanged(TAxisBarEh* Bar) {}
+  virtual void BindBarsToFields();
+  virtual void RecordChanged(TField* Field);
+  virtual void Scroll(Integer Distance) {}
+  virtual void SelectionActiveChanged();
+  virtual void UpdateGridColWidths() {}
+  virtual void SetDataSource(TDataSource* Value);
+  virtual void SetSelectedIndex(Integer Value);
+  virtual void SetTitleFont(TFont* Value);
+  virtual void BarsStateChanged() {}
+  virtual void UpdateCellTextBoundsAtPos(Integer X, Integer Y);
+  virtual void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow);
+  virtual void WriteCellTextForBar(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, TCanvas* ACanvas,
+                                   const TRect& ARect, bool FillRect, Integer DX, Integer DY, const String& Text,
+                                   TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis,
+                                   Integer LeftMarg, Integer RightMarg, bool SingleLine) {}
+  virtual bool CheckFillDataCell(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, const TRect& AreaRect,
+                                 TAxisColCellParamsEh* Params) {
+    return false;
+  }
+  virtual Integer GetCellTreeElmentsAreaWidth() { return 0; }
+  virtual bool HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text, TGridDrawState State,
+                                      TColor& AColor, TFont* AFont) {
+    return false;
+  }
+  virtual void CancelEditing() {}
+  virtual void DefaultDrawDataCell(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, const TRect& AreaRect,
+                                   TAxisColCellParamsEh* Params) {}
+  virtual void UpdateData();
+
+  // overrides of the base grid, in its slot order
+  void Invalidate() override;
+  bool EditorCanAcceptChar(Char Ch) override;
+  bool CanEditModify() override { return false; }
+  bool CanEditShow() override;
+  bool CanHotTrackCell(Integer X, Integer Y) override { return true; }
+  TRect CellEditRect(Integer ACol, Integer ARow) override;
+  TInplaceEdit* CreateEditor() override;
+  Integer GetEditLimit() override;
+  String GetEditMask(Integer ACol, Integer ARow) override;
+  String GetEditText(Integer ACol, Integer ARow) override;
+  bool NeedBufferedPaint() override { return true; }
+  void FlatChanged() override;
+  void InvalidateEditor() override;
+  void SetEditText(Integer ACol, Integer ARow, const String& Value) override;
+
+protected:
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void DoEnter() override;
+  void DoExit() override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void WMLayoutUpdate(TMessage& Message);
+
+  bool isDestroying() const { return ComponentState().Contains(csDestroying); }
+  bool isLoading() const { return ComponentState().Contains(csLoading); }
+
+private:
+  // Ends one layout level without rebuilding.
+  void releaseLayoutLock();
+  void deleteGeneratedBarsBeforeStored();
+  void layoutDefaultBars();
+  bool fieldInMap(TField* Field);
+  void fieldRemoved(TField* Field);
+  String currentEditorText(TField* Field, TAxisBarEh* Bar);
+  void updateLookupData(TAxisBarEh* Bar);
+
+  TDBGridEhAllowedOperations FAllowedOperations{alopInsertEh, alopUpdateEh, alopDeleteEh, alopAppendEh};
+  TGridAxisBarsEh* FAxisBars = nullptr;
+  TAxisColCellParamsEh* FColCellParamsEh = nullptr;
+  TAxisBarDefValuesEh* FColumnDefValues = nullptr;
+  TAxisGridDataLinkEh* FDataLink = nullptr;
+  bool FDefaultDrawing = true;
+  TFont* FDummiFont = nullptr;
+  TDynVarsEh* FDynProps = nullptr;
+  TIncludeImageModulesEh FIncludeImageModules;
+  bool FLayoutChangedInUpdateLock = false;
+  Integer FLayoutLock = 0;
+  TImeMode FOriginalImeMode = imDontCare;
+  TImeName FOriginalImeName;
+  bool FReadOnly = false;
+  Integer FUpdateLock = 0;
+  bool FUserChange = true;
+  bool FAcquireFocus = true;
+  bool FAllowWordWrap = false;
+  TControlBorderEh* FBorder = nullptr;
+  Integer FBorderWidth = 0;
+  bool FCanvasHandleAllocated = false;
+  Integer FDownMouseMessageTime = 0;
+  TPoint FDownMousePos{0, 0};
+  bool FDrawGraphicData = false;
+  bool FDrawMemoText = false;
+  TEditButtonsBoxEh* FEditButtonsBox = nullptr;
+  Variant FEditKeyValue;
+  String FEditText;
+  TFont* FHintFont = nullptr;
+  Integer FInplaceEditorButtonHeight = 0;
+  Integer FInplaceEditorButtonWidth = 0;
+  Integer FInterlinear = 4;
+  TColor FInternalCurrentStyleCellColor = clHighlight;
+  Integer FInternalCurrentStyleCellColorLuminance = 0;
+  IMemTableEh* FIntMemTable = nullptr;
+  bool FLayoutFromDataset = false;
+  Integer FLockEditorCount = 0;
+  TPoint FMoveMousePos{0, 0};
+  TGridCoord FPressedCell{-1, -1};
+  bool FSelectionActive = false;
+  bool FTimerActive = false;
+  Integer FTimerInterval = -1;
+  TAxisBarsEhList FVisibleAxisBars;
+  std::vector<TRect> FMouseCellTextBounds;
+  bool FMouseCellTextBoundsObsolete = true;
+  Integer FMousePointInCellTextBoundIndex = -1;
+  bool FCellDataWantAsLink = false;
+  bool FCellImageWantAsLink = false;
+  TAxisBarEh* FHotTrackAxisBar = nullptr;
+  TPersistent* FAxisBarOwner = nullptr;
+  TInCellPlaceBoxEh* FMouseDownInCellPlaceBox = nullptr;
+  TCellPlaceBoxVisibleListEh* FCellPlaceBoxVisibleList = nullptr;
+  TObject* FHotTrackInCellControl = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// TDBAxisGridDataHintParamsEh: what the grid fills to show a data hint
+
+class TDBAxisGridDataHintParamsEh : public TObject {
+  RTL_CLASS(TDBAxisGridDataHintParamsEh, TObject)
+public:
+  TDBAxisGridDataHintParamsEh() { Clear(); }
+
+  TPoint HintPos;
+  Integer HintMaxWidth;
+  TColor HintColor;
+  TFont* HintFont;  // not owned
+  TRect CursorRect;
+  Integer ReshowTimeout;  // milliseconds
+  Integer HideTimeout;    // milliseconds
+  String HintStr;
+  TEditButtonEh* EditButtonControl;  // not owned
+  TClass HintWindowClass;
+  void* HintData;
+  TObject* LaHintObject;  // not owned
+
+  // Nothing to show: positions and sizes -1, no colour, no font, no text.
+  virtual void Clear();
+};
+
+// ---------------------------------------------------------------------------
+// the unit
+
+// The unit's shared switch that the title drag window reads; False.
+extern bool DBAxisGridNoDoubleBufferedEh;
+// The cursors a moving column shows, registered at start-up (crDefault
+// before and after).
+extern TCursor DownCursorEh;
+extern TCursor RightCursorEh;
+extern TCursor LeftCursorEh;
+// The cell parameters the bars share to answer their link questions;
+// created on first need, freed at shutdown.
+TAxisColCellParamsEh* SharedLinkColCellParamsEh(TCustomDBAxisGridEh* Grid);
+void InitializeAxisGridsEh();
+void FinalizeAxisGridsEh();
+inline constexpr TUnit AxisGridsUnitEh{"gridlib/axisgrid/axisgrids", &InitializeAxisGridsEh,
+                                       &FinalizeAxisGridsEh};

@@ -1,0 +1,126 @@
+#include "gridlib/axisgrid/testing/testgrid.h"
+
+#include "gridlib/editors/editordialogs.h"
+#include "platform/db/dataset.h"
+#include "platform/db/fields.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/graphics/graphics.h"
+
+#include <set>
+
+void TTestColumnEh::GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params) {
+  TBaseColumnEh::GetColCellParams(EditMode, Params);
+  if (OnGetColCellParams) OnGetColCellParams(EditMode, Params);
+}
+
+TTestDBAxisGridEh::TTestDBAxisGridEh(TComponent* AOwner) : TCustomDBAxisGridEh(AOwner), FTitleFont(new TFont()) {}
+
+TTestDBAxisGridEh::~TTestDBAxisGridEh() { delete FTitleFont; }
+
+TGridAxisBarsEh* TTestDBAxisGridEh::CreateAxisBars() {
+  return new TTestColumnsEh(this, TTestColumnEh::StaticClass());
+}
+
+Integer TTestDBAxisGridEh::GetSelectedIndex() {
+  Integer I = Col() - FixedColCount();
+  return I >= 0 && I < AxisBars()->Count() ? I : -1;
+}
+
+void TTestDBAxisGridEh::SetSelectedIndex(Integer Value) { SetCol(ColOfBar(Value)); }
+
+void TTestDBAxisGridEh::SetTitleFont(TFont* Value) { FTitleFont->Assign(Value); }
+
+String TTestDBAxisGridEh::GetEditText(Integer ACol, Integer ARow) {
+  TAxisBarEh* Bar = SelectedBar();
+  String Text = Bar ? Bar->EditText() : String();
+  SetEditTextValue(Text);
+  SetEditKeyValue(Bar && Bar->Field() && Bar->HasKeyList() ? Variant(Bar->Field()->Text()) : Null());
+  return Text;
+}
+
+void TTestDBAxisGridEh::InternalLayout() {
+  ++LayoutCount;
+  if (FailNextLayout) {
+    FailNextLayout = false;
+    throw Exception(QStringLiteral("layout failed"));
+  }
+  TCustomDBAxisGridEh::InternalLayout();
+  SetColCount(FixedColCount() + std::max(1, AxisBars()->Count()));
+}
+
+void TTestDBAxisGridEh::DataChanged() {
+  ++DataChangedCount;
+  Integer Records = DataLink()->Active() ? DataLink()->RecordCount() : 0;
+  SetRowCount(FixedRowCount() + std::max(1, Records));
+}
+
+void TTestDBAxisGridEh::Scroll(Integer Distance) {
+  ++ScrollCount;
+  LastScrollDistance = Distance;
+  // The records moved under the rows: only the data area is repainted.
+  if (Distance != 0) InvalidateRect(MakeGridRectEh(FixedColCount(), FixedRowCount(), ColCount() - 1, RowCount() - 1));
+}
+
+void TTestDBAxisGridEh::UpdateData() {
+  ++UpdateDataCount;
+  if (ReenterUpdateData) DataLink()->UpdateData();
+  if (FailUpdateData) throw Exception(QStringLiteral("update failed"));
+  TCustomDBAxisGridEh::UpdateData();
+}
+
+void TTestDBAxisGridEh::GetBarCurrentCell(TAxisBarEh* Bar, Integer& ACol, Integer& ARow) {
+  ACol = ColOfBar(Bar->Index());
+  ARow = FixedRowCount() + (DataLink()->Active() ? DataLink()->ActiveRecord() : 0);
+}
+
+void TTestDBAxisGridEh::DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) {
+  Integer Bar = ACol - FixedColCount();
+  Integer Record = ARow - FixedRowCount();
+  if (Bar < 0 || Record < 0 || Bar >= AxisBars()->Count() || !DataLink()->Active() ||
+      Record >= DataLink()->RecordCount())
+    return TCustomDBAxisGridEh::DrawCell(ACol, ARow, ARect, AState);
+  Integer Old = DataLink()->ActiveRecord();
+  DataLink()->SetActiveRecord(Record);
+  TAxisBarEh* AxisBar = AxisBars()->AxisBar(Bar);
+  TAxisColCellParamsEh* Params = ColCellParams();
+  AxisBar->FillColCellParams(Params);
+  Params->Row = ARow;
+  Params->State = AState;
+  Params->CellRect = ARect;
+  DefaultDrawDataCell({ACol, ARow}, {Bar, Record}, AxisBar, ARect, Params);
+  DataLink()->SetActiveRecord(Old);
+}
+
+void TFakeDatasetFeaturesEh::FillFieldUniqueValues(TField* Field, TStrings* Values) {
+  TDataSet* DS = Field->DataSet();
+  std::set<String> Seen;
+  TBookmark Mark = DS->Bookmark();
+  for (DS->First(); !DS->Eof(); DS->Next()) Seen.insert(Field->AsString());
+  DS->SetBookmark(Mark);
+  for (const String& S : Seen) Values->Add(S);
+}
+
+namespace {
+bool fakeMemo(String& Text, TRect&, bool) {
+  ++TFakeEditorDialogsEh::MemoCalls;
+  if (TFakeEditorDialogsEh::Accept) Text = TFakeEditorDialogsEh::NewText;
+  return TFakeEditorDialogsEh::Accept;
+}
+
+bool fakePicture(TPicture*) {
+  ++TFakeEditorDialogsEh::PictureCalls;
+  return TFakeEditorDialogsEh::Accept;
+}
+}  // namespace
+
+TFakeEditorDialogsEh::TFakeEditorDialogsEh()
+    : FOldMemo(reinterpret_cast<void*>(MemoEditDialogProc)),
+      FOldPicture(reinterpret_cast<void*>(PictureEditDialogProc)) {
+  MemoEditDialogProc = &fakeMemo;
+  PictureEditDialogProc = &fakePicture;
+}
+
+TFakeEditorDialogsEh::~TFakeEditorDialogsEh() {
+  MemoEditDialogProc = reinterpret_cast<TMemoEditDialogProcEh>(FOldMemo);
+  PictureEditDialogProc = reinterpret_cast<TPictureEditDialogProcEh>(FOldPicture);
+}

@@ -1,0 +1,4 @@
+#include "gridlib/editors/editordialogs.h"
+
+TMemoEditDialogProcEh MemoEditDialogProc = nullptr;
+TPictureEditDialogProcEh PictureEditDialogProc = nullptr;

@@ -1,0 +1,24 @@
+#include "gridlib/axisgrid/axisgrids.h"
+
+#include "gridlib/axisgrid/axisgridcenter.h"
+
+#include "platform/ui/windowing/mouse.h"
+
+#include <gtest/gtest.h>
+
+TEST(AxisGridsUnitTest, StartUpRegistersThreeCursorsAndShutdownFreesThem) {
+  ASSERT_EQ(GetCursorHandle(1), GetCursorHandle(crDefault));  // a fresh table
+  InitializeAxisGridsEh();
+  EXPECT_FALSE(DBAxisGridNoDoubleBufferedEh);
+  EXPECT_NE(DBAxisGridEhCenter(), nullptr);
+  EXPECT_EQ(DownCursorEh, 1);
+  EXPECT_EQ(RightCursorEh, 2);
+  EXPECT_EQ(LeftCursorEh, 3);
+  for (TCursor C : {1, 2, 3}) EXPECT_NE(GetCursorHandle(C), GetCursorHandle(crDefault)) << C;
+  EXPECT_NE(GetCursorHandle(1), GetCursorHandle(2));
+
+  FinalizeAxisGridsEh();
+  for (TCursor C : {1, 2, 3}) EXPECT_EQ(GetCursorHandle(C), GetCursorHandle(crDefault)) << C;
+  EXPECT_EQ(DownCursorEh, crDefault);
+  EXPECT_EQ(DBAxisGridEhCenter(), nullptr);
+}

@@ -5,6 +5,7 @@
 #include "app/datamodule.h"
 #include "app/fcommon.h"
 #include "app/settings.h"
+#include "gridlib/services/servicesunit.h"
 #include "platform/db/dbunit.h"
 #include "platform/db/fields.h"
 #include "platform/fd/fdquery.h"
@@ -59,7 +60,7 @@ void reportStartPosition(const String& FirstPart) {
 }  // namespace
 
 int main() {
-  InitializeUnits({RtlUnit, DbUnit, OsUnit});
+  InitializeUnits({RtlUnit, DbUnit, OsUnit, GridLibServicesUnitEh});
   print(QStringLiteral("bibliona %1").arg(QStringLiteral(BIBLIONA_VERSION)));
   int ExitCode = 1;
   try {

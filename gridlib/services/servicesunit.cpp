@@ -1,0 +1,7 @@
+#include "gridlib/services/servicesunit.h"
+
+#include "gridlib/services/zipprovider.h"
+
+void InitializeGridLibServicesEh() { InitializeZipProviderEh(); }
+
+void FinalizeGridLibServicesEh() { FinalizeZipProviderEh(); }

@@ -132,6 +132,15 @@ TCustomDBEditEh::TCustomDBEditEh(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
   FControlLabelLocation = new TControlLabelLocationEh(this);
 }
 
+void TCustomDBEditEh::RecreateEditButton() {
+  TEditButtonEh* Old = FEditButton;
+  FEditButton = CreateEditButton();
+  FEditButton->OnChanged = Old->OnChanged;
+  FEditButton->OnRefComponentChanged = Old->OnRefComponentChanged;
+  delete Old;
+  EditButtonsChanged(this);
+}
+
 void TCustomDBEditEh::BeforeDestruction() {
   SetDataSource(nullptr);
   TCustomMaskEdit::BeforeDestruction();
@@ -215,19 +224,11 @@ bool TCustomDBEditEh::UseRightToLeftAlignment() { return DBUseRightToLeftAlignme
 
 // Data-aware actions aimed at the focused edit act on its data source.
 bool TCustomDBEditEh::ExecuteAction(TBasicAction* Action) {
-  if (TCustomMaskEdit::ExecuteAction(Action)) return true;
-  TDataSource* Source = FDataLink->DataSource();
-  if (!Source || !Action->HandlesTarget(Source)) return false;
-  Action->ExecuteTarget(Source);
-  return true;
+  return TCustomMaskEdit::ExecuteAction(Action) || FDataLink->ExecuteAction(Action);
 }
 
 bool TCustomDBEditEh::UpdateAction(TBasicAction* Action) {
-  if (TCustomMaskEdit::UpdateAction(Action)) return true;
-  TDataSource* Source = FDataLink->DataSource();
-  if (!Source || !Action->HandlesTarget(Source)) return false;
-  Action->UpdateTarget(Source);
-  return true;
+  return TCustomMaskEdit::UpdateAction(Action) || FDataLink->UpdateAction(Action);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "gridlib/editors/editorsunit.h"
 
 #include "gridlib/base/painters.h"
+#include "gridlib/editors/dbcombobox.h"
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/editors/dropdownforms.h"
 #include "gridlib/editors/editbuttoncontrol.h"
@@ -13,7 +14,7 @@ namespace {
 
 std::vector<TClass> streamableClasses() {
   return {TSpeedButtonEh::StaticClass(), TEditButtonControlEh::StaticClass(), TDBEditEh::StaticClass(),
-          TCustomDropDownFormEh::StaticClass()};
+          TCustomDropDownFormEh::StaticClass(), TDBComboBoxEh::StaticClass()};
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "gridlib/editors/editorsunit.h"
 
 #include "gridlib/base/painters.h"
+#include "gridlib/editors/dbcheckbox.h"
 #include "gridlib/editors/dbcombobox.h"
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/editors/dropdownforms.h"
@@ -14,7 +15,8 @@ namespace {
 
 std::vector<TClass> streamableClasses() {
   return {TSpeedButtonEh::StaticClass(), TEditButtonControlEh::StaticClass(), TDBEditEh::StaticClass(),
-          TCustomDropDownFormEh::StaticClass(), TDBComboBoxEh::StaticClass()};
+          TCustomDropDownFormEh::StaticClass(), TDBComboBoxEh::StaticClass(),
+          TDBCheckBoxEh::StaticClass()};
 }
 
 }  // namespace

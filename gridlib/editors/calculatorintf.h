@@ -7,6 +7,7 @@
 #include "gridlib/base/popupintf.h"
 #include "platform/rtl/interfaces.h"
 #include "platform/rtl/variant.h"
+#include "platform/ui/graphics/geometry.h"
 
 class IPopupCalculatorEh : public IInterface {
 public:

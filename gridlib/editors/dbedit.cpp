@@ -190,9 +190,10 @@ TDataSource* TCustomDBEditEh::GetDataSource() const { return FDataLink->DataSour
 TAlignment TCustomDBEditEh::DefaultAlignment() { return Field() ? Field()->Alignment() : taLeftJustify; }
 String TCustomDBEditEh::DefaultEditMask() { return Field() ? Field()->EditMask() : String(); }
 
+// Descendants choose their own default (a number edit aligns right).
 TAlignment TCustomDBEditEh::Alignment() const {
   if (FAssignedValues.Contains(evAlignmentEh)) return FAlignment;
-  return Field() ? Field()->Alignment() : taLeftJustify;
+  return const_cast<TCustomDBEditEh*>(this)->DefaultAlignment();
 }
 
 bool TCustomDBEditEh::IsValidChar(Char Key) { return !Field() || Field()->IsValidChar(Key); }

@@ -6,6 +6,7 @@
 #include "gridlib/editors/dbcheckbox.h"
 #include "gridlib/editors/dbcombobox.h"
 #include "gridlib/editors/dbedit.h"
+#include "gridlib/editors/dbnumberedit.h"
 #include "gridlib/editors/dropdownforms.h"
 #include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/editors/editbuttons.h"
@@ -19,7 +20,8 @@ namespace {
 std::vector<TClass> streamableClasses() {
   return {TSpeedButtonEh::StaticClass(), TEditButtonControlEh::StaticClass(), TDBEditEh::StaticClass(),
           TCustomDropDownFormEh::StaticClass(), TDBComboBoxEh::StaticClass(),
-          TDBCheckBoxEh::StaticClass(), TCalculatorEh::StaticClass(), TPopupCalculatorFormEh::StaticClass()};
+          TDBCheckBoxEh::StaticClass(), TCalculatorEh::StaticClass(), TPopupCalculatorFormEh::StaticClass(),
+          TDBNumberEditEh::StaticClass()};
 }
 
 }  // namespace

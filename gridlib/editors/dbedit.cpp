@@ -132,6 +132,15 @@ TCustomDBEditEh::TCustomDBEditEh(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
   FControlLabelLocation = new TControlLabelLocationEh(this);
 }
 
+void TCustomDBEditEh::RecreateEditButton() {
+  TEditButtonEh* Old = FEditButton;
+  FEditButton = CreateEditButton();
+  FEditButton->OnChanged = Old->OnChanged;
+  FEditButton->OnRefComponentChanged = Old->OnRefComponentChanged;
+  delete Old;
+  EditButtonsChanged(this);
+}
+
 void TCustomDBEditEh::BeforeDestruction() {
   SetDataSource(nullptr);
   TCustomMaskEdit::BeforeDestruction();
@@ -181,9 +190,10 @@ TDataSource* TCustomDBEditEh::GetDataSource() const { return FDataLink->DataSour
 TAlignment TCustomDBEditEh::DefaultAlignment() { return Field() ? Field()->Alignment() : taLeftJustify; }
 String TCustomDBEditEh::DefaultEditMask() { return Field() ? Field()->EditMask() : String(); }
 
+// Descendants choose their own default (a number edit aligns right).
 TAlignment TCustomDBEditEh::Alignment() const {
   if (FAssignedValues.Contains(evAlignmentEh)) return FAlignment;
-  return Field() ? Field()->Alignment() : taLeftJustify;
+  return const_cast<TCustomDBEditEh*>(this)->DefaultAlignment();
 }
 
 bool TCustomDBEditEh::IsValidChar(Char Key) { return !Field() || Field()->IsValidChar(Key); }
@@ -215,19 +225,11 @@ bool TCustomDBEditEh::UseRightToLeftAlignment() { return DBUseRightToLeftAlignme
 
 // Data-aware actions aimed at the focused edit act on its data source.
 bool TCustomDBEditEh::ExecuteAction(TBasicAction* Action) {
-  if (TCustomMaskEdit::ExecuteAction(Action)) return true;
-  TDataSource* Source = FDataLink->DataSource();
-  if (!Source || !Action->HandlesTarget(Source)) return false;
-  Action->ExecuteTarget(Source);
-  return true;
+  return TCustomMaskEdit::ExecuteAction(Action) || FDataLink->ExecuteAction(Action);
 }
 
 bool TCustomDBEditEh::UpdateAction(TBasicAction* Action) {
-  if (TCustomMaskEdit::UpdateAction(Action)) return true;
-  TDataSource* Source = FDataLink->DataSource();
-  if (!Source || !Action->HandlesTarget(Source)) return false;
-  Action->UpdateTarget(Source);
-  return true;
+  return TCustomMaskEdit::UpdateAction(Action) || FDataLink->UpdateAction(Action);
 }
 
 // ---------------------------------------------------------------------------

@@ -397,6 +397,12 @@ protected:
   void CMMouseWheel(TCMMouseWheel& Message);
   void CMEditImageChanged(TMessage& Message);
 
+  // A descendant whose main button is of its own class makes it again once
+  // constructed: the constructor reaches only this class's factory.
+  void RecreateEditButton();
+  // The next click on the dropped-down button does not close the drop-down.
+  void SetNoClickCloseUp(bool Value) { FNoClickCloseUp = Value; }
+
   bool FFocused = false;
 
 private:

@@ -1,10 +1,16 @@
 #include "gridlib/editors/editorsunit.h"
 
+#include "gridlib/base/gridlibmanager.h"
 #include "gridlib/base/painters.h"
+#include "gridlib/editors/calculator.h"
+#include "gridlib/editors/dbcheckbox.h"
+#include "gridlib/editors/dbcombobox.h"
 #include "gridlib/editors/dbedit.h"
+#include "gridlib/editors/dbnumberedit.h"
 #include "gridlib/editors/dropdownforms.h"
 #include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/editors/editbuttons.h"
+#include "gridlib/editors/popupcalculator.h"
 #include "gridlib/editors/speedbutton.h"
 
 #include <vector>
@@ -13,7 +19,9 @@ namespace {
 
 std::vector<TClass> streamableClasses() {
   return {TSpeedButtonEh::StaticClass(), TEditButtonControlEh::StaticClass(), TDBEditEh::StaticClass(),
-          TCustomDropDownFormEh::StaticClass()};
+          TCustomDropDownFormEh::StaticClass(), TDBComboBoxEh::StaticClass(),
+          TDBCheckBoxEh::StaticClass(), TCalculatorEh::StaticClass(), TPopupCalculatorFormEh::StaticClass(),
+          TDBNumberEditEh::StaticClass()};
 }
 
 }  // namespace
@@ -23,9 +31,17 @@ void InitializeGridLibEditorsEh() {
   if (!GetButtonsBitmapCacheEh()) SetButtonsBitmapCacheEh(new TButtonsBitmapCache);
   for (TClass C : streamableClasses()) RegisterClass(C);
   SetDefaultEditButtonActionProc(&DefaultEditButtonAction);
+  // The manager is made by the base's start-up, before these classes are
+  // registered, so its own look-up by name found nothing.
+  TGridLibManager* Manager = GetGridLibManager();
+  if (Manager && !Manager->PopupCalculatorClass())
+    Manager->SetPopupCalculatorClass(TPopupCalculatorFormEh::StaticClass());
 }
 
 void FinalizeGridLibEditorsEh() {
+  TGridLibManager* Manager = GetGridLibManager();
+  if (Manager && Manager->PopupCalculatorClass() == TPopupCalculatorFormEh::StaticClass())
+    Manager->SetPopupCalculatorClass(nullptr);
   for (TClass C : streamableClasses()) UnRegisterClass(C);
   SetDefaultEditButtonActionProc(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "platform/db/fields.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/dbctrls/dbctrls.h"
+#include "platform/ui/windowing/actions.h"
 #include "platform/ui/windowing/controls.h"
 #include "platform/ui/windowing/window.h"
 
@@ -202,4 +203,18 @@ void TFieldDataLinkEh::FocusControl(TField*& Field) {
   if (!Control || !Control->CanFocus()) return;
   Field = nullptr;
   Control->SetFocus();
+}
+
+bool TFieldDataLinkEh::ExecuteAction(TBasicAction* Action) {
+  TDataSource* Source = DataSource();
+  if (!Source || !Action->HandlesTarget(Source)) return false;
+  Action->ExecuteTarget(Source);
+  return true;
+}
+
+bool TFieldDataLinkEh::UpdateAction(TBasicAction* Action) {
+  TDataSource* Source = DataSource();
+  if (!Source || !Action->HandlesTarget(Source)) return false;
+  Action->UpdateTarget(Source);
+  return true;
 }

@@ -19,6 +19,7 @@
 #include "platform/db/datasource.h"
 #include "platform/rtl/variant.h"
 
+class TBasicAction;
 class TComponent;
 class TField;
 
@@ -66,6 +67,10 @@ public:
   // Data-independent: the own value; several fields: Null to each, or
   // element i to field i; one field: AsVariant.
   void SetValue(const Variant& Value);
+
+  // A data-aware action aimed at the control acts on the data source.
+  bool ExecuteAction(TBasicAction* Action);
+  bool UpdateAction(TBasicAction* Action);
 
   // The value held while data-independent.
   Variant DataIndependentValue = Null();

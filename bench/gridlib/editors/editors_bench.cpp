@@ -8,6 +8,7 @@
 // list open over 1,000 entries (2 ms a character) and the unfocused custom
 // paint of a right-aligned edit with image, underline and placeholder
 // (60 us).
+#include "bench/gridlib/editors/shownform.h"
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/mrulist.h"
@@ -33,17 +34,6 @@
 namespace {
 
 constexpr int TypedRun = 1000;
-
-// A shown form holding what a benchmark paints.
-struct TShownForm {
-  TShownForm() {
-    Form = new TForm(nullptr);
-    Form->SetBounds(0, 0, 400, 300);
-    Form->Show();
-  }
-  ~TShownForm() { Form->Free(); }
-  TForm* Form;
-};
 
 // A dataset of Rows rows (ID, Name of 2000 characters) behind a source.
 struct TRows {

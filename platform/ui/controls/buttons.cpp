@@ -291,6 +291,15 @@ void TButton::DescribeProperties(TPropertyTable& Props) {
 // ---------------------------------------------------------------------------
 // TCustomCheckBox
 
+const TMessageMap& TCustomCheckBox::MessageMap() {
+  static const TMessageMap Map(TButtonControl::MessageMap(), {
+      {BM_GETCHECK, &TCustomCheckBox::BMGetCheck},
+      {BM_SETCHECK, &TCustomCheckBox::BMSetCheck},
+      {CN_COMMAND, &TCustomCheckBox::CNCommand},
+  });
+  return Map;
+}
+
 TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
   SetBounds(0, 0, 97, 17);
 }
@@ -314,6 +323,21 @@ void TCustomCheckBox::Toggle() {
     case cbChecked: SetState(cbUnchecked); break;
     case cbGrayed: SetState(cbChecked); break;
   }
+}
+
+void TCustomCheckBox::UserClick() { Perform(CN_COMMAND, MAKEWPARAM(0, BN_CLICKED), 0); }
+
+void TCustomCheckBox::CNCommand(TWMCommand& Message) {
+  if (Message.NotifyCode == BN_CLICKED && !FClicksDisabled) Toggle();
+}
+
+void TCustomCheckBox::BMGetCheck(TMessage& Message) { Message.Result = LRESULT(FState); }
+
+void TCustomCheckBox::BMSetCheck(TMessage& Message) {
+  const auto Value = TCheckBoxState(std::min<WPARAM>(Message.WParam, BST_INDETERMINATE));
+  if (FState == Value) return;
+  FState = Value;
+  Invalidate();
 }
 
 void TCustomCheckBox::Paint() {

@@ -29,6 +29,14 @@ class TGlyphHolder;
 class TStrings;
 class TStringList;
 
+namespace gdi {
+// A button's check state (BM_GETCHECK answers it, BM_SETCHECK's WParam sets
+// it without a click) and the notification of the user's click.
+inline constexpr UINT BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1;
+inline constexpr WPARAM BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2;
+inline constexpr WORD BN_CLICKED = 0;
+}  // namespace gdi
+
 RTL_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
 RTL_ENUM(TButtonLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom)
 // The glyph frames of a bitmap, side by side in this order.
@@ -194,8 +202,12 @@ private:
 // ---------------------------------------------------------------------------
 // TCustomCheckBox / TCheckBox
 
+// The user's click reaches the box as CN_COMMAND with BN_CLICKED, which
+// toggles unless ClicksDisabled; the window answers BM_GETCHECK and takes
+// BM_SETCHECK (State without a click).
 class TCustomCheckBox : public TButtonControl {
   RTL_CLASS(TCustomCheckBox, TButtonControl)
+  UI_MESSAGE_MAP
 public:
   explicit TCustomCheckBox(TComponent* AOwner);
 
@@ -209,19 +221,31 @@ public:
   // Setting a different state fires Click.
   TCheckBoxState State() const { return FState; }
   void SetState(TCheckBoxState Value);
-  bool Checked() const { return FState == cbChecked; }
-  void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
+  bool Checked() const { return GetChecked(); }
 
+  // introduced virtuals
+  virtual bool GetChecked() const { return FState == cbChecked; }
+  virtual void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
   // The next state: unchecked, (grayed,) checked, unchecked ...
   virtual void Toggle();
 
 protected:
+  // Set while a press focuses the box: that click must not toggle it.
+  bool ClicksDisabled() const { return FClicksDisabled; }
+  void SetClicksDisabled(bool Value) { FClicksDisabled = Value; }
+
   // reimplemented
-  void UserClick() override { Toggle(); }
+  void UserClick() override;
   // The 13 x 13 box beside the caption on the Alignment side.
   void Paint() override;
 
+  // message handlers
+  void BMGetCheck(TMessage& Message);
+  void BMSetCheck(TMessage& Message);
+  void CNCommand(TWMCommand& Message);
+
 private:
+  bool FClicksDisabled = false;
   TAlignment FAlignment = taRightJustify;
   bool FAllowGrayed = false;
   TCheckBoxState FState = cbUnchecked;

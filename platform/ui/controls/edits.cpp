@@ -640,7 +640,7 @@ void TCustomEdit::paint() {
     C->Font()->SetColor(Ink);
     drawRun(Text, Offsets, B, Of.Length, X, Y);
   }
-  if (Focused()) {
+  if (Focused() && ui_detail::CaretShownIn(Handle())) {
     // A steady caret: no blinking, so pictures of the control are stable.
     const TPoint P = caretPoint(FBuffer.Caret());
     C->Brush()->SetStyle(bsSolid);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/hwnd.h"
+#include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 
 struct windowing_detail::TCaretState {
@@ -60,14 +61,14 @@ BOOL GetCaretPos(POINT* Point) {
 BOOL ShowCaret(HWND Window) {
   TCaretState* C = ownedCaret(Window);
   if (!C) return 0;
-  if (C->HideCount > 0) --C->HideCount;
+  if (C->HideCount > 0 && --C->HideCount == 0) InvalidateRect(C->Owner, nullptr, 0);
   return 1;
 }
 
 BOOL HideCaret(HWND Window) {
   TCaretState* C = ownedCaret(Window);
   if (!C) return 0;
-  ++C->HideCount;
+  if (C->HideCount++ == 0) InvalidateRect(C->Owner, nullptr, 0);
   return 1;
 }
 
@@ -79,6 +80,11 @@ void ForgetWindowCaret(gdi::HWND Window) {
   // Windows die during shutdown too, after the caret's part may be gone.
   TCaretState* C = WindowingState().Caret.Find();
   if (C && C->Owner == Window) *C = {};
+}
+
+bool CaretShownIn(gdi::HWND Window) {
+  const TCaretState* C = ownedCaret(Window);
+  return Window && C && C->HideCount == 0;
 }
 
 }  // namespace ui_detail

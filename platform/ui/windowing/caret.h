@@ -25,7 +25,9 @@ BOOL SetCaretPos(int X, int Y);
 BOOL GetCaretPos(POINT* Point);
 // Hiding is cumulative: the caret shows once ShowCaret has been called as
 // often as HideCaret (and once more after CreateCaret).  Window must be the
-// owner, or nullptr for the owner; both fail when there is no caret.
+// owner, or nullptr for the owner; both fail when there is no caret.  The
+// owner is invalidated when the caret appears or disappears, since it is
+// the owner that draws it.
 BOOL ShowCaret(HWND Window);
 BOOL HideCaret(HWND Window);
 
@@ -35,6 +37,8 @@ namespace ui_detail {
 
 // Destroys the caret when Window, whose handle is being released, owns it.
 void ForgetWindowCaret(gdi::HWND Window);
+// Whether Window owns the caret and it is shown: the owner draws it only then.
+bool CaretShownIn(gdi::HWND Window);
 
 }  // namespace ui_detail
 

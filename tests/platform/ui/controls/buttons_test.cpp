@@ -221,6 +221,43 @@ TEST_F(ButtonsTest, CheckBoxSettersClickOnlyOnChange) {
   EXPECT_EQ(Log.size(), 2);
 }
 
+// A descendant that keeps its own value behind the virtual check and
+// disables clicks as a data-aware box does while it takes the focus.
+class TOwnValueCheckBox : public TCheckBox {
+  RTL_CLASS(TOwnValueCheckBox, TCheckBox)
+public:
+  explicit TOwnValueCheckBox(TComponent* AOwner) : TCheckBox(AOwner) {}
+  bool GetChecked() const override { return Own; }
+  void SetChecked(bool Value) override { Own = Value; }
+  void Toggle() override { Own = !Own; }
+  using TCustomCheckBox::SetClicksDisabled;
+  bool Own = false;
+};
+
+TEST_F(ButtonsTest, CheckBoxAnswersCheckMessagesAndClicksThroughItsNotification) {
+  auto* Box = make<TCheckBox>(Rect(10, 10, 100, 30), "Box");
+  logClicks(Box, "click");
+  Box->SetState(cbGrayed);
+  EXPECT_EQ(Box->Perform(BM_GETCHECK, 0, 0), LRESULT(BST_INDETERMINATE));
+  Log.clear();
+  Box->Perform(BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_EQ(Box->State(), cbChecked);
+  EXPECT_TRUE(Log.isEmpty()) << "BM_SETCHECK is no click";
+  Box->Perform(CN_COMMAND, MAKEWPARAM(0, BN_CLICKED), 0);
+  EXPECT_EQ(Box->State(), cbUnchecked);
+
+  auto* Own = make<TOwnValueCheckBox>(Rect(10, 40, 100, 60), "Own");
+  Form->Show();
+  TCheckBox* AsBox = Own;
+  AsBox->SetChecked(true);
+  EXPECT_TRUE(AsBox->Checked()) << "the virtual pair reaches the descendant";
+  test::Click(Own, {3, 3});
+  EXPECT_FALSE(Own->Own) << "the user's click arrives as BN_CLICKED";
+  Own->SetClicksDisabled(true);
+  test::Click(Own, {3, 3});
+  EXPECT_FALSE(Own->Own) << "ignored while clicks are disabled";
+}
+
 TEST_F(ButtonsTest, RadioButtonsExcludeTheirSiblings) {
   auto* Other = make<TGroupBox>(Rect(200, 10, 300, 100), "Other");
   auto* A = make<TRadioButton>(Rect(10, 10, 100, 27), "A");

@@ -847,6 +847,25 @@ TEST_F(EditsTest, SystemCaretFollowsTheDrawnCaret) {
   EXPECT_FALSE(GetCaretPos(&P)) << "it dies with its window";
 }
 
+// Whoever hides the caret (a drop-down that takes the keys) hides the drawn
+// one too, for as long as the hide count lasts.
+TEST_F(EditsTest, TheDrawnCaretFollowsTheHideCount) {
+  focus(Edit, "abc", 3, 3);
+  // The client area starts 2 pixels in from the window's border.
+  const int CaretX = 2 + TextLeft + 3 * CharWidth;
+  const auto caretInk = [&] {
+    return CountPixels(test::Snapshot(Edit).get(), Rect(CaretX, 3, CaretX + 1, 3 + LineHeight), clBlack);
+  };
+  EXPECT_EQ(caretInk(), LineHeight);
+  HideCaret(Edit->Handle());
+  HideCaret(Edit->Handle());
+  EXPECT_EQ(caretInk(), 0);
+  ShowCaret(Edit->Handle());
+  EXPECT_EQ(caretInk(), 0) << "hidden twice, shown once";
+  ShowCaret(Edit->Handle());
+  EXPECT_EQ(caretInk(), LineHeight);
+}
+
 TEST_F(EditsTest, MemoWrapsAndScrollsByKeysWheelMessagesAndBars) {
   // 96 x 56 client pixels: 18 characters a line, 4 lines shown; each group
   // of 17 characters is one wrapped line.

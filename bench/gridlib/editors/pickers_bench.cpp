@@ -1,0 +1,231 @@
+// Costs of the combo box, check box, calculator and number edit, each beside
+// its yardstick in the same run:
+// - one character typed into a limited key-based combo of 100,000 captions
+//   through the message path, the match the last caption and only without
+//   case (goal: 1.2 x the plain loop making the same comparisons, both
+//   passes, + 0.5 ms), or among the first 100 (0.5 ms);
+// - opening the list with Width -1 over 100,000 captions (1.2 x a plain
+//   loop measuring them + 3 ms);
+// - a bound key-based combo following Next (5 us a record unpainted);
+// - typing into a grouped number edit (1.5 x typing into a plain edit);
+// - a 97 x 17 check box paint (1.5 x the platform's check box);
+// - a calculator key with the display's repaint (20 us).
+#include "bench/gridlib/editors/shownform.h"
+#include "bench/support/guibench.h"
+#include "gridlib/base/baseunit.h"
+#include "gridlib/base/winroutines.h"
+#include "gridlib/editors/calculator.h"
+#include "gridlib/editors/dbcheckbox.h"
+#include "gridlib/editors/dbcombobox.h"
+#include "gridlib/editors/dbedit.h"
+#include "gridlib/editors/dbnumberedit.h"
+#include "gridlib/editors/editorsunit.h"
+#include "platform/db/datasource.h"
+#include "platform/db/fielddefs.h"
+#include "platform/db/testing/rowlistdataset.h"
+#include "platform/ui/controls/buttons.h"
+#include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/windowing/forms.h"
+#include "platform/ui/windowing/windowingunit.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Captions = 100000;
+
+// Rows (ID, CODE) behind a source; CODE cycles through Keys keys.
+struct TCodes {
+  TCodes(int Rows, int Keys) {
+    DataSet.FieldDefs()->Add("ID", ftInteger);
+    DataSet.FieldDefs()->Add("CODE", ftString, 10);
+    for (int I = 0; I < Rows; ++I) DataSet.AppendRow({I, String("k%1").arg(I % Keys)});
+    DataSet.SetLogging(false);
+    Source.SetDataSet(&DataSet);
+    DataSet.Open();
+  }
+  TRowListDataSet DataSet{nullptr};
+  TDataSource Source{nullptr};
+};
+
+// Captions "caption 00000" ...; the last one is "Zulu" when Last is set.
+TDBComboBoxEh* bigCombo(TForm* Form, TCodes& Codes, bool Last) {
+  auto* C = new TDBComboBoxEh(Form);
+  C->SetParent(Form);
+  C->SetBounds(10, 10, 200, 21);
+  C->Items()->BeginUpdate();
+  C->KeyItems()->BeginUpdate();
+  for (int I = 0; I < Captions; ++I) {
+    C->Items()->Add(Last && I == Captions - 1 ? String("Zulu") : String("caption %1").arg(I, 5, 10, QChar('0')));
+    C->KeyItems()->Add(String("k%1").arg(I));
+  }
+  C->Items()->EndUpdate();
+  C->KeyItems()->EndUpdate();
+  C->SetDataSource(&Codes.Source);
+  C->SetDataField("CODE");
+  return C;
+}
+
+void typeIntoCombo(benchmark::State& State, bool Last) {
+  TShownForm F;
+  TCodes Codes(1, Captions);
+  TDBComboBoxEh* C = bigCombo(F.Form, Codes, Last);
+  C->SetFocus();
+  const Char Key = Last ? Char('z') : Char('c');
+  for (auto _ : State) {
+    State.PauseTiming();
+    C->SelectAll();
+    C->SetSelStart(0);
+    State.ResumeTiming();
+    C->Perform(gdi::WM_CHAR, Key.unicode(), 0);
+    C->Update();
+  }
+  Codes.DataSet.Cancel();
+}
+
+void BM_ComboTypeLastMatchWithoutCase(benchmark::State& State) { typeIntoCombo(State, true); }
+BENCHMARK(BM_ComboTypeLastMatchWithoutCase)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the same comparisons, both passes, in a plain loop.
+void BM_PlainCompareBothPasses(benchmark::State& State) {
+  std::vector<String> List;
+  for (int I = 0; I < Captions; ++I)
+    List.push_back(I == Captions - 1 ? String("Zulu") : String("caption %1").arg(I, 5, 10, QChar('0')));
+  const String Typed("z");
+  for (auto _ : State) {
+    int Found = -1;
+    for (bool IgnoreCase : {false, true}) {
+      for (int I = 0; I < Captions && Found < 0; ++I)
+        if (CompareStrLocaleCountEh(List[size_t(I)], Typed, 1, IgnoreCase) == 0) Found = I;
+      if (Found >= 0) break;
+    }
+    benchmark::DoNotOptimize(Found);
+  }
+}
+BENCHMARK(BM_PlainCompareBothPasses)->Unit(benchmark::kMillisecond);
+
+void BM_ComboTypeEarlyMatch(benchmark::State& State) { typeIntoCombo(State, false); }
+BENCHMARK(BM_ComboTypeEarlyMatch)->Unit(benchmark::kMillisecond);
+
+void BM_ComboOpenFitWidth(benchmark::State& State) {
+  TShownForm F;
+  TCodes Codes(1, Captions);
+  TDBComboBoxEh* C = bigCombo(F.Form, Codes, false);
+  C->DropDownBox()->SetWidth(-1);
+  for (auto _ : State) {
+    C->DropDown(nullptr);
+    State.PauseTiming();
+    C->CloseUp(false);
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ComboOpenFitWidth)->Unit(benchmark::kMillisecond);
+
+// The yardstick: measuring every caption in the control's font.
+void BM_PlainMeasureCaptions(benchmark::State& State) {
+  TShownForm F;
+  TCodes Codes(1, Captions);
+  TDBComboBoxEh* C = bigCombo(F.Form, Codes, false);
+  TControlCanvas* Canvas = C->GetCanvas();
+  Canvas->Font()->Assign(C->Font());
+  for (auto _ : State) {
+    int Widest = 0;
+    for (int I = 0; I < Captions; ++I) Widest = std::max(Widest, Canvas->TextWidth(C->Items()->Strings(I)));
+    benchmark::DoNotOptimize(Widest);
+  }
+}
+BENCHMARK(BM_PlainMeasureCaptions)->Unit(benchmark::kMillisecond);
+
+void BM_ComboFollowNextUnpainted(benchmark::State& State) {
+  TShownForm F;
+  TCodes Codes(10000, 9);
+  auto* C = new TDBComboBoxEh(F.Form);
+  C->SetParent(F.Form);
+  for (int I = 0; I < 9; ++I) {
+    C->Items()->Add(String("caption %1").arg(I));
+    C->KeyItems()->Add(String("k%1").arg(I));
+  }
+  C->SetDataSource(&Codes.Source);
+  C->SetDataField("CODE");
+  F.Form->Hide();
+  for (auto _ : State) {
+    if (Codes.DataSet.Eof()) {
+      State.PauseTiming();
+      Codes.DataSet.First();
+      State.ResumeTiming();
+    }
+    Codes.DataSet.Next();
+  }
+}
+BENCHMARK(BM_ComboFollowNextUnpainted)->Unit(benchmark::kMicrosecond);
+
+template <class TEdit>
+void typeDigits(benchmark::State& State, const std::function<void(TEdit*)>& Setup) {
+  TShownForm F;
+  auto* E = new TEdit(F.Form);
+  E->SetParent(F.Form);
+  E->SetBounds(10, 10, 300, 21);
+  Setup(E);
+  E->SetFocus();
+  int Typed = 0;
+  for (auto _ : State) {
+    if (Typed++ == 12) {
+      State.PauseTiming();
+      E->SetText("");
+      Typed = 1;
+      State.ResumeTiming();
+    }
+    E->Perform(gdi::WM_CHAR, u'7', 0);
+    E->Update();
+  }
+}
+
+void BM_TypeIntoGroupedNumberEdit(benchmark::State& State) {
+  typeDigits<TDBNumberEditEh>(State, [](TDBNumberEditEh* E) { E->SetDisplayFormat(",0.00"); });
+}
+BENCHMARK(BM_TypeIntoGroupedNumberEdit)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: the same digits into a plain unbound edit.
+void BM_TypeIntoPlainEdit(benchmark::State& State) {
+  typeDigits<TDBEditEh>(State, [](TDBEditEh*) {});
+}
+BENCHMARK(BM_TypeIntoPlainEdit)->Unit(benchmark::kMicrosecond);
+
+template <class TBox>
+void paintBox(benchmark::State& State) {
+  TShownForm F;
+  auto* B = new TBox(F.Form);
+  B->SetParent(F.Form);
+  B->SetBounds(10, 10, 97, 17);
+  B->SetCaption("Active");
+  for (auto _ : State) {
+    B->Invalidate();
+    B->Update();
+  }
+}
+
+void BM_PaintDBCheckBox(benchmark::State& State) { paintBox<TDBCheckBoxEh>(State); }
+BENCHMARK(BM_PaintDBCheckBox)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: the platform's check box.
+void BM_PaintCheckBox(benchmark::State& State) { paintBox<TCheckBox>(State); }
+BENCHMARK(BM_PaintCheckBox)->Unit(benchmark::kMicrosecond);
+
+void BM_CalculatorKey(benchmark::State& State) {
+  TShownForm F;
+  auto* C = new TCalculatorEh(F.Form);
+  C->SetParent(F.Form);
+  int Keys = 0;
+  for (auto _ : State) {
+    C->ProcessKey(++Keys % 12 == 0 ? Char('C') : Char('7'));
+    C->Update();
+    F.Form->Update();
+  }
+}
+BENCHMARK(BM_CalculatorKey)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunGuiBenchmarks(argc, argv, {RtlUnit, GraphicsUnit, WindowingUnit, GridLibBaseUnitEh, GridLibEditorsUnitEh});
+}

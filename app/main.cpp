@@ -9,6 +9,7 @@
 #include "platform/db/dbunit.h"
 #include "platform/db/fields.h"
 #include "platform/fd/fdquery.h"
+#include "platform/os/filesys.h"
 #include "platform/os/osunit.h"
 #include "platform/os/program.h"
 #include "platform/rtl/stringlist.h"
@@ -69,7 +70,12 @@ int main() {
     dmCatalog = new TdmCatalog(nullptr);
     const String DataBaseFullPath = ProgramFolder() + Settings.DataBase;
     print(QStringLiteral("catalog: %1").arg(DataBaseFullPath));
-    if (dmCatalog->OpenCatalog(DataBaseFullPath)) {
+    if (!FileExists(DataBaseFullPath)) {
+      // The database layer would only say it cannot open the file.
+      print(QStringLiteral("The catalog file %1 does not exist. Build the sample catalog with "
+                           "\"tools/build catalog\", or name another catalog in the settings file %2.")
+                .arg(DataBaseFullPath, SettingsFile(ProgramFolder())));
+    } else if (dmCatalog->OpenCatalog(DataBaseFullPath)) {
       print(QStringLiteral("groups: %1, references: %2")
                 .arg(dmCatalog->fdqPart1->RecordCount())
                 .arg(countReferences()));

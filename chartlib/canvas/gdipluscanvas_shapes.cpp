@@ -196,9 +196,11 @@ void TGDIPlusCanvas::FillRect(const TRect& Rect) {
 }
 
 // The gradient brush whatever the canvas brush's style: a clear brush would
-// otherwise give the plain brush's diagonal-cross hatch.
+// otherwise give the plain brush's diagonal-cross hatch.  The brush gradient
+// is borrowed for this fill only; later fills take the brush as it was.
 void TGDIPlusCanvas::GradientFill(const TRect& Rect, TColor StartColor, TColor EndColor,
                                   TGradientDirection Direction, Integer Balance, Integer RadialX, Integer RadialY) {
+  const TBrushStateScope KeepBrush(*this);
   TTeeGradient* Gradient = FBrush->Gradient();
   Gradient->SetVisible(true);
   Gradient->SetStartColor(StartColor);

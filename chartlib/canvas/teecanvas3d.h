@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 class TTeeCanvas3D : public TCanvas3D {
   RTL_CLASS_META(TTeeCanvas3D, TCanvas3D, TCanvas3DClassOf<TTeeCanvas3D>)
@@ -289,6 +290,24 @@ public:
   double IOrthoY() const { return FIOrthoY; }
 
 protected:
+  // Puts back, when it ends, the brush colour, the back colour and the
+  // brush gradient as they were when it began: a solid's shading and a
+  // one-off gradient fill are their own, and the next shape is filled with
+  // the brush it is given.
+  class TBrushStateScope {
+  public:
+    explicit TBrushStateScope(TTeeCanvas3D& Canvas);
+    ~TBrushStateScope();
+    TBrushStateScope(const TBrushStateScope&) = delete;
+    TBrushStateScope& operator=(const TBrushStateScope&) = delete;
+
+  private:
+    TTeeCanvas3D& FCanvas;
+    TColor FColor;
+    TColor FBackColor;
+    std::unique_ptr<TTeeGradient> FGradient;
+  };
+
   // The colour of a solid's faces: the brush colour, or the back colour
   // under a brush that is not solid.
   TColor faceColor();

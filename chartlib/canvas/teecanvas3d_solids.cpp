@@ -4,11 +4,14 @@
 //
 // Every shape is given in chart space and projected point by point; faces
 // are drawn with the 2D operations, so a visible brush gradient fills them.
+// A solid's shading changes the brush and its gradient only while it draws.
 // A solid skips a face whose projected corners turn the wrong way (it faces
 // away); under a clear brush a cube's far faces show through, so it draws
 // them all.
 #include "chartlib/canvas/teecanvas3d.h"
 
+#include "chartlib/canvas/teegradient.h"
+#include "chartlib/canvas/teepen.h"
 #include "platform/rtl/rtlmath.h"
 
 #include <cmath>
@@ -34,6 +37,18 @@ Integer rounded(double V) { return Integer(Round(V)); }
 const double EllipseStep = float(2 * std::numbers::pi / (TeeCirclePointCount - 1));
 
 }  // namespace
+
+TTeeCanvas3D::TBrushStateScope::TBrushStateScope(TTeeCanvas3D& Canvas)
+    : FCanvas(Canvas), FColor(Canvas.FBrush->Color()), FBackColor(Canvas.BackColor()),
+      FGradient(std::make_unique<TTeeGradient>(TNotifyEvent())) {
+  FGradient->Assign(Canvas.Gradient());
+}
+
+TTeeCanvas3D::TBrushStateScope::~TBrushStateScope() {
+  FCanvas.Gradient()->Assign(FGradient.get());
+  if (FCanvas.FBrush->Color() != FColor) FCanvas.FBrush->SetColor(FColor);
+  if (FCanvas.BackColor() != FBackColor) FCanvas.SetBackColor(FBackColor);
+}
 
 TColor TTeeCanvas3D::faceColor() { return FBrush->Style() == bsSolid ? FBrush->Color() : BackColor(); }
 
@@ -133,6 +148,7 @@ void TTeeCanvas3D::Arrow(bool Filled, TPoint FromPoint, TPoint ToPoint, Integer 
 
 void TTeeCanvas3D::Cube(Integer Left, Integer Right, Integer Top, Integer Bottom, Integer Z0, Integer Z1,
                         bool DarkSides, Integer) {
+  const TBrushStateScope KeepBrush(*this);
   const TColor F = faceColor();
   TPoint LT0, RT0, RB0, LB0, LT1, RT1, RB1, LB1;
   Calc3DPoint(Left, Top, Z0, LT0);
@@ -184,6 +200,7 @@ void TTeeCanvas3D::Cone(bool Vertical, Integer Left, Integer Top, Integer Right,
 
 void TTeeCanvas3D::DrawCylinderCone(bool Vertical, Integer Left, Integer Top, Integer Right, Integer Bottom,
                                     Integer Z0, Integer Z1, bool Dark3D, Integer ConePercent) {
+  const TBrushStateScope KeepBrush(*this);
   using TRing = std::array<TPointFloat, CylinderSides>;
   Integer RZ = (Z1 - Z0) / 2;
   const Integer ZC = (Z1 + Z0) / 2;
@@ -259,6 +276,7 @@ void TTeeCanvas3D::DrawCylinderCone(bool Vertical, Integer Left, Integer Top, In
 
 void TTeeCanvas3D::Pyramid(bool Vertical, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer Z0,
                            Integer Z1, bool DarkSides) {
+  const TBrushStateScope KeepBrush(*this);
   const TColor F = faceColor();
   auto Darken = [&](Byte Shade) {
     if (DarkSides) SetDarkBrushColor(F, Shade);

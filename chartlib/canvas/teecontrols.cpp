@@ -6,6 +6,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/graphics/canvas.h"
+#include "platform/ui/graphics/drawtext.h"
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/window.h"
 
@@ -72,6 +73,17 @@ TRect TTeeButton::SymbolRect() {
 }
 
 void TTeeButton::DrawSymbol(TTeeCanvas*) {}
+
+void TTeeButton::DrawContent(bool Down) {
+  if (!FSymbolVisible || Caption().isEmpty()) {
+    TButton::DrawContent(Down);
+    return;
+  }
+  TRect R = ClientRect();
+  R.Right = SymbolRect().Left;
+  if (Down) OffsetRect(R, 1, 1);
+  DrawCaption(R, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
 
 void TTeeButton::PaintWindow(HDC DC) {
   TButton::PaintWindow(DC);

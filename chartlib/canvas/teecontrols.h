@@ -53,6 +53,8 @@ protected:
   // reimplemented
   // The button, then DrawSymbol.
   void PaintWindow(gdi::HDC DC) override;
+  // A caption beside a symbol is centred in the room left of it.
+  void DrawContent(bool Down) override;
 
 private:
   Integer FSymbolWidth = 0;

@@ -124,7 +124,8 @@ void TGridScrollBarPanelControlEh::SetBounds(Integer ALeft, Integer ATop, Intege
 
 void TGridScrollBarPanelControlEh::Resize() {
   TCustomPanel::Resize();
-  if (!HandleAllocated()) return;
+  // Placed with or without a window: a grid sets its panels' bounds before
+  // it is shown, and the bar must follow them then too.
   auto* Grid = grid();
   const Integer Box = Grid ? Grid->ScrollBarBoxSize(FKind) : GetSystemMetrics(SM_CYHSCROLL);
   const Integer W = FKind == sbVertical ? Box : Width();

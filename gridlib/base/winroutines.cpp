@@ -223,7 +223,10 @@ TRect GetAdjustedClientRectEh(TWinControl* Control) {
 }
 
 TRect GetControlScreenRectEh(TControl* Control) {
-  const TPoint Origin = Control->ClientOrigin();
+  // The outer edges, frame included: a drop-down placed against them lines
+  // up with what the user sees of the control.
+  TPoint Origin = Control->BoundsRect().TopLeft();
+  if (Control->Parent()) Origin = Control->Parent()->ClientToScreen(Origin);
   return Bounds(Origin.X, Origin.Y, Control->Width(), Control->Height());
 }
 
@@ -273,10 +276,7 @@ TPoint PlaceDropDownAtRectEh(const TRect& Rect, TWinControl* DropDown, Integer H
 }
 
 TPoint PlaceDropDownUnderControlEh(TControl* Control, TWinControl* DropDown, Integer HorzAlign) {
-  TPoint Origin = Control->BoundsRect().TopLeft();
-  if (Control->Parent()) Origin = Control->Parent()->ClientToScreen(Origin);
-  return PlaceDropDownAtRectEh(Bounds(Origin.X, Origin.Y, Control->Width(), Control->Height()), DropDown,
-                               HorzAlign);
+  return PlaceDropDownAtRectEh(GetControlScreenRectEh(Control), DropDown, HorzAlign);
 }
 
 HRGN CreatePolygonRgnEh(std::span<const TPoint> Points, Integer FillMode) {

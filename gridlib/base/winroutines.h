@@ -113,7 +113,7 @@ void RestoreClipRgnDCEh(gdi::HDC DC, gdi::HRGN Saved);
 // The client rectangle ((0, 0, Width, Height) before the window exists)
 // through the control's AdjustClientRect.
 TRect GetAdjustedClientRectEh(TWinControl* Control);
-// The client origin on the screen with the control's width and height.
+// The control's outer rectangle on the screen (its frame included).
 TRect GetControlScreenRectEh(TControl* Control);
 // Places DropDown against Rect (screen) inside the work area of the nearest
 // monitor, shortening it where it does not fit; answers its top-left point

@@ -310,7 +310,7 @@ void TCustomDropDownFormEh::WMWindowPosChanged(TMessage& Message) {
 
 TDropLayoutEh TCustomDropDownFormEh::PlaceForm(const TRect& R, TDropDownAlign Align) {
   const TRect W = Screen->MonitorFromRect(R)->WorkareaRect();
-  Integer L = R.Left, T = R.Bottom + 1, FormWidth = Width(), FormHeight = Height();
+  Integer L = R.Left, T = R.Bottom, FormWidth = Width(), FormHeight = Height();
   TDropLayoutEh Layout = dlUnderControlEh;
   if (Align == daRight) L -= FormWidth - R.Width();
   if (Align == daCenter) L -= (FormWidth - R.Width()) / 2;  // truncating toward zero

@@ -151,7 +151,7 @@ public:
   // Centred with a dialog border; ReturnParams for mrOk.
   TModalResult ShowModal() override;
 
-  // Where the form goes for the screen rectangle R: under R, or above it
+  // Where the form goes for the screen rectangle R: touching R's bottom, or its top
   // when it does not fit below and there is more room above; inside the
   // work area of R's monitor, shortened or narrowed to fit.
   TDropLayoutEh PlaceForm(const TRect& R, TDropDownAlign Align);

@@ -273,6 +273,27 @@ void TCustomGridEh::blitRollingArea(Int64 OldLeftPos, Int64 OldTopPos) {
     const RECT R = Area;
     ScrollWindowEx(Handle(), 0, Integer(Dy), &R, &R, nullptr, nullptr, SW_INVALIDATE);
   }
+  invalidateBeyondRolling();
+}
+
+// The blit moves cells only: the empty room after the last column and the
+// last row is painted afresh, or a scroll that shortens the cells there
+// leaves what was drawn before in it.
+void TCustomGridEh::invalidateBeyondRolling() {
+  TGridAxisDataEh* H = FHorzAxis;
+  TGridAxisDataEh* V = FVertAxis;
+  const auto InvalidateArea = [this, H](TRect Area) {
+    if (Area.Width() <= 0 || Area.Height() <= 0) return;
+    if (UseRightToLeftAlignment()) {
+      const Integer Left = H->RightToLeftReflect(Area.Right), Right = H->RightToLeftReflect(Area.Left);
+      Area.Left = Left;
+      Area.Right = Right;
+    }
+    const RECT R = Area;
+    gdi::InvalidateRect(Handle(), &R, /*Erase=*/0);
+  };
+  InvalidateArea(TRect(Integer(H->RolInClientBoundary()), V->GridClientStart(), H->ContraStart(), V->GridClientStop()));
+  InvalidateArea(TRect(H->GridClientStart(), Integer(V->RolInClientBoundary()), H->GridClientStop(), V->ContraStart()));
 }
 
 // ---------------------------------------------------------------------------

@@ -533,6 +533,7 @@ private:
   void reserveScrollBarSpace();
   void placeSizeGrips(Integer b, Integer c, Integer& w, Integer& h, Integer& t, Integer& l);
   void blitRollingArea(Int64 OldLeftPos, Int64 OldTopPos);
+  void invalidateBeyondRolling();
   void streamColWidths(TReader* Reader);
   void streamRowHeights(TReader* Reader);
   void writeColWidths(TWriter* Writer);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -285,6 +286,23 @@ TEST_F(MakeCatalogTest, FailingSqlLeavesNoCatalog) {
   EXPECT_EQ(make(Target, {sqlPath("schema.sql"), Bad}), 1);
   EXPECT_FALSE(QFile::exists(Target));
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("bad.sql")});
+}
+
+// The program started where no catalog lies names the file it looked for
+// and how to build the sample one.
+TEST(ProgramTest, AMissingCatalogIsNamedWithHowToBuildIt) {
+  QTemporaryDir Dir;
+  const String Program = Dir.filePath(QStringLiteral("bibliona"));
+  ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona"), Program));
+  QProcess Process;
+  Process.start(Program, {});
+  ASSERT_TRUE(Process.waitForFinished(60000));
+  const QString Output = QString::fromUtf8(Process.readAllStandardOutput());
+  EXPECT_NE(Process.exitCode(), 0);
+  EXPECT_TRUE(Output.contains(QStringLiteral("The catalog file ") + Dir.filePath(QStringLiteral("bibliona.sqlite")) +
+                              QStringLiteral(" does not exist")))
+      << Output.toStdString();
+  EXPECT_TRUE(Output.contains(QStringLiteral("tools/build catalog"))) << Output.toStdString();
 }
 
 }  // namespace

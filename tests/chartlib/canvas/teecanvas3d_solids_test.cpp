@@ -1,5 +1,6 @@
 #include "chartlib/canvas/teecanvas3d.h"
 
+#include "chartlib/canvas/gdipluscanvas.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
 
@@ -176,19 +177,41 @@ TEST_F(SolidsTest, CylinderShadesItsSide) {
       {false, clRed, TeeDarkenColor(clRed, 64)},
       {true, TeeBrightenColor(clRed, 64), TeeDarkenColor(clRed, 128)},
   };
+  // The side's gradient as it is while the side is filled.
+  struct TShadeLog : TFaceLog {
+    using TFaceLog::TFaceLog;
+    void PolygonFloat(std::span<const TPointFloat> P) override {
+      TTeeGradient* G = Gradient();
+      Shades.push_back({G->Visible(), G->StartColor(), G->EndColor(), G->MidColor(), G->Direction()});
+      TFaceLog::PolygonFloat(P);
+    }
+    struct TShade {
+      bool Visible;
+      TColor Start, End, Mid;
+      TGradientDirection Direction;
+    };
+    std::vector<TShade> Shades;
+  };
   for (const Case& Cs : Cases) {
     SCOPED_TRACE(Cs.Dark3D);
     view(vOrthogonal);
-    solidRed();
-    C.Gradient()->SetMidColor(clYellow);
-    C.Cylinder(/*Vertical=*/false, 20, 30, 60, 90, 0, 20, Cs.Dark3D);
-    TTeeGradient* G = C.Gradient();
-    EXPECT_TRUE(G->Visible());  // left set for the caller
-    EXPECT_EQ(G->StartColor(), Cs.Start);
-    EXPECT_EQ(G->EndColor(), Cs.End);
-    EXPECT_EQ(G->MidColor(), clNone);
-    EXPECT_EQ(G->Direction(), gdTopBottom);
-    G->SetVisible(false);
+    TShadeLog Log{200, 200};
+    Log.InitWindow(Log.Bitmap.Canvas(), &Options, clWhite, /*Is3D=*/true, Rect(0, 0, 200, 200));
+    Log.Projection(100, Rect(0, 0, 200, 200), Rect(0, 0, 200, 200));
+    Log.Brush()->SetStyle(bsSolid);
+    Log.Brush()->SetColor(clRed);
+    Log.Gradient()->SetMidColor(clYellow);
+    Log.Cylinder(/*Vertical=*/false, 20, 30, 60, 90, 0, 20, Cs.Dark3D);
+    const auto Shaded = std::find_if(Log.Shades.begin(), Log.Shades.end(), [](const auto& S) { return S.Visible; });
+    ASSERT_NE(Shaded, Log.Shades.end()) << "the side is shaded";
+    const auto& Side = *Shaded;
+    EXPECT_EQ(Side.Start, Cs.Start);
+    EXPECT_EQ(Side.End, Cs.End);
+    EXPECT_EQ(Side.Mid, clNone);
+    EXPECT_EQ(Side.Direction, gdTopBottom);
+    // the brush's own gradient is back once the cylinder is drawn
+    EXPECT_FALSE(Log.Gradient()->Visible());
+    EXPECT_EQ(Log.Gradient()->MidColor(), clYellow);
   }
 }
 
@@ -202,7 +225,7 @@ TEST_F(SolidsTest, PyramidDarkensItsSidesAndBase) {
   EXPECT_EQ(C.Faces[0].Color, clRed);
   EXPECT_EQ(C.Faces[1].Color, TeeDarkenColor(clRed, 128));
   EXPECT_EQ(C.Calls[1], polygon({{60, 90, 0}, {40, 30, 10}, {60, 90, 20}}));
-  EXPECT_EQ(C.Brush()->Color(), TeeDarkenColor(clRed, 128));  // left darkened
+  EXPECT_EQ(C.Brush()->Color(), clRed);  // the shading is the pyramid's own
 
   // flat top: only the base plane, darkened by the light shade
   view(vOrthogonal);
@@ -326,15 +349,77 @@ TEST_F(SolidPixelsTest, PictureOfTheSolids) {
   G.Cube(Rect(10, 60, 40, 140), 0, 30, /*DarkSides=*/true);
   G.Brush()->SetColor(clLime);
   G.Cylinder(/*Vertical=*/true, 50, 60, 80, 140, 0, 30, /*Dark3D=*/true);
-  G.Gradient()->SetVisible(false);
   G.Brush()->SetColor(clBlue);
   G.Cone(/*Vertical=*/true, 90, 60, 120, 140, 0, 30, /*Dark3D=*/false, 0);
-  G.Gradient()->SetVisible(false);
   G.Brush()->SetColor(clYellow);
   G.Pyramid(/*Vertical=*/true, 130, 60, 160, 140, 0, 30, /*DarkSides=*/true);
   G.Brush()->SetColor(clFuchsia);
   G.Sphere(180, 100, 15, 15);
   G.Bitmap()->Image().save(QString::fromLocal8Bit(File));
+}
+
+// Every shape after every other, on both canvases: the second is filled
+// from its own brush (blue, within its shading), never with a gradient or
+// colour the first left behind.
+TEST(SolidsAfterSolidsTest, EachShapeTakesItsOwnBrushAfterAnyOther) {
+  InitializeUnits({GraphicsUnit, ChartMessagesUnit, CanvasUnit, GDIPlusCanvasUnit});
+  struct Shape {
+    const char* Name;
+    std::function<void(TTeeCanvas3D&, Integer Left, TColor Color)> Draw;
+    TPoint Probe;  // inside the shape drawn at Left 0
+  };
+  // One-off gradients ask for their own colours: the first shape's the
+  // brush's, the second's blue ones.
+  const auto Gradient = [](TTeeCanvas3D& C, Integer L, TColor Color) {
+    const bool Blue = Color == clBlue;
+    C.GradientFill(Rect(L, 60, L + 60, 140), Blue ? clBlue : clYellow, Blue ? clNavy : clRed, gdTopBottom, 50, 0, 0);
+  };
+  const Shape Shapes[] = {
+      {"GradientFill", Gradient, {30, 100}},
+      {"Rectangle", [](TTeeCanvas3D& C, Integer L, TColor) { C.Rectangle(L, 60, L + 60, 140); }, {30, 100}},
+      {"Ellipse", [](TTeeCanvas3D& C, Integer L, TColor) { C.Ellipse(L, 60, L + 60, 140); }, {30, 100}},
+      {"Cube", [](TTeeCanvas3D& C, Integer L, TColor) { C.Cube(Rect(L, 60, L + 60, 140), 0, 30, true); }, {30, 100}},
+      {"Cylinder", [](TTeeCanvas3D& C, Integer L, TColor) { C.Cylinder(true, L, 60, L + 60, 140, 0, 30, true); },
+       {30, 110}},
+      {"Cone", [](TTeeCanvas3D& C, Integer L, TColor) { C.Cone(true, L, 60, L + 60, 140, 0, 30, true, 0); },
+       {30, 125}},
+      {"Pyramid", [](TTeeCanvas3D& C, Integer L, TColor) { C.Pyramid(true, L, 60, L + 60, 140, 0, 30, true); },
+       {30, 130}},
+      {"Sphere", [](TTeeCanvas3D& C, Integer L, TColor) { C.Sphere(L + 30, 100, 0, 30); }, {30, 100}},
+  };
+  const auto IsBlue = [](TColor P) {
+    const int R = P & 0xFF, G = (P >> 8) & 0xFF, B = (P >> 16) & 0xFF;
+    return B >= 100 && 2 * R <= B && 2 * G <= B;
+  };
+  TView3DOptions Options{nullptr};
+  Options.SetOrthogonal(true);
+  Options.SetOrthoAngle(45);
+  TBitmap Window;
+  Window.SetSize(200, 160);
+  TTeeCanvas3D Gdi;
+  TGDIPlusCanvas GdiPlus;
+  for (TTeeCanvas3D* C : {&Gdi, static_cast<TTeeCanvas3D*>(&GdiPlus)}) {
+    for (const Shape& First : Shapes) {
+      for (const Shape& Second : Shapes) {
+        if (&First == &Second) continue;
+        SCOPED_TRACE(QStringLiteral("%1 then %2 on %3")
+                         .arg(First.Name, Second.Name, C == &Gdi ? "GDI" : "GDI+")
+                         .toStdString());
+        C->InitWindow(Window.Canvas(), &Options, clWhite, /*Is3D=*/true, Rect(0, 0, 200, 160));
+        C->Projection(60, Rect(0, 0, 200, 160), Rect(0, 0, 200, 160));
+        C->Pen()->SetStyle(psClear);
+        C->Brush()->SetStyle(bsSolid);
+        C->Brush()->SetColor(clWhite);
+        C->FillRect(Rect(0, 0, 200, 160));
+        C->Brush()->SetColor(clLime);
+        First.Draw(*C, 10, clLime);
+        C->Brush()->SetColor(clBlue);
+        Second.Draw(*C, 110, clBlue);
+        const TColor P = C->Bitmap()->Canvas()->Pixels(110 + Second.Probe.X, Second.Probe.Y);
+        EXPECT_TRUE(IsBlue(P)) << std::hex << P;
+      }
+    }
+  }
 }
 
 }  // namespace

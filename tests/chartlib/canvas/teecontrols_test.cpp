@@ -81,6 +81,24 @@ TEST_F(TeeControlsTest, ColourButtonDrawsItsSwatchInTheSymbolRectangle) {
   }
 }
 
+// The caption sits in the middle of the room left of the swatch: as much
+// face between the button's left edge and the text as between the text and
+// the swatch.
+TEST_F(TeeControlsTest, CaptionIsCentredLeftOfTheSwatch) {
+  TButtonColor* B = colorButton("Colour...");
+  B->SetSymbolColor(clRed);
+  auto Shot = ShownImage(B);
+  const Integer Room = B->SymbolRect().Left;
+  Integer First = -1, Last = -1;
+  for (Integer X = 3; X < Room; ++X)
+    if (InkIn(Shot.get(), Rect(X, 3, X + 1, 22)) > 0) {
+      if (First < 0) First = X;
+      Last = X;
+    }
+  ASSERT_GE(First, 0) << "the caption is drawn";
+  EXPECT_LE(std::abs(First - (Room - 1 - Last)), 2) << First << " .. " << Last << " in 0 .. " << Room;
+}
+
 TEST_F(TeeControlsTest, HiddenOrDisabledSwatchIsNotDrawn) {
   TButtonColor* B = colorButton("");
   B->SetSymbolColor(clRed);

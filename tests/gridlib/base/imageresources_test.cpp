@@ -74,6 +74,36 @@ TEST_F(GridLibImageResourcesEh, DisabledPicturesAreGrey) {
   EXPECT_EQ(Grey[1], Grey[2]);
 }
 
+// A disabled glyph stays legible on a light face: its shape is opaque dark
+// grey, with a white edge where its copy one pixel down and right shows.
+TEST_F(GridLibImageResourcesEh, DisabledPicturesAreEmbossed) {
+  struct Case {
+    const char* Name;
+    TResourceImageItemEh* Item;
+  } const Cases[] = {
+      {"edit", resources()->GridScrollBarNavEditImageItem()},
+      {"post", resources()->GridScrollBarNavPostImageItem()},
+      {"cancel", resources()->GridScrollBarNavCancelImageItem()},
+      {"prior", resources()->GridScrollBarNavPriorImageItem()},
+  };
+  for (const Case& C : Cases) {
+    for (const double Scale : {1.0, 1.5, 2.0}) {
+      SCOPED_TRACE(QStringLiteral("%1 at %2").arg(C.Name).arg(Scale).toStdString());
+      TGraphic* Picture = C.Item->GetGraphic(TSize{30, 30}, Scale, true);
+      int Shadow = 0, Highlight = 0;
+      for (int Y = 0; Y < Picture->Height(); ++Y)
+        for (int X = 0; X < Picture->Width(); ++X) {
+          const Byte* P = pixel(Picture, X, Y);
+          if (P[3] == 255 && P[0] <= 0x80) ++Shadow;
+          // the white copy shows where the dark one leaves it uncovered
+          if (P[3] >= 128 && P[0] >= 0xE0) ++Highlight;
+        }
+      EXPECT_GE(Shadow, Picture->Width() / 2);
+      EXPECT_GT(Highlight, 0);
+    }
+  }
+}
+
 TEST_F(GridLibImageResourcesEh, ImageCutFromTheListIsANewAlphaBitmap) {
   TGridLibImageListDataMod* DataMod = GetGridLibImageListDataMod();
   for (TImageList* List : {DataMod->imList12_12, DataMod->imList16_16_Dis, DataMod->imList24_24})

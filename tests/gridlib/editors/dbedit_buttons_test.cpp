@@ -11,6 +11,7 @@
 #include "tests/gridlib/editors/dropdownfixture.h"
 
 #include <QStringList>
+#include <functional>
 
 using namespace gdi;
 
@@ -89,6 +90,32 @@ TEST_F(DBEditButtonsTest, AMainDropDownButtonOpensTheDefaultMemoFormAndWritesItB
   EXPECT_EQ(DataSet.FieldByName("Name")->AsString(), "Brown");
   EXPECT_EQ(DataSet.State(), dsBrowse);
   EXPECT_EQ(E->Text(), "Brown");
+}
+
+// The form a button opens lines up with the edit's outer left edge (its
+// frame, not its client area) and touches its bottom; at the work area's
+// right edge it is pushed inside, at the bottom edge it touches the top.
+TEST_F(DBEditButtonsTest, TheDropDownFormTouchesTheEditsFrame) {
+  mainButton(ebsDropDownEh);
+  struct Case {
+    const char* Name;
+    TPoint FormAt;
+    std::function<TRect(const TRect& Edit)> Expected;
+  } const Cases[] = {
+      {"middle", {300, 200}, [](const TRect& R) { return Bounds(R.Left, R.Bottom, 200, 120); }},
+      {"right edge", {850, 200}, [](const TRect& R) { return Bounds(1000 - 200, R.Bottom, 200, 120); }},
+      {"bottom edge", {300, 700}, [](const TRect& R) { return Bounds(R.Left, R.Top - 120, 200, 120); }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Form->SetBounds(C.FormAt.X, C.FormAt.Y, Form->Width(), Form->Height());
+    const TRect Edit = Bounds(Form->ClientToScreen(TPoint{10, 10}).X, Form->ClientToScreen(TPoint{10, 10}).Y, 200, 21);
+    press(0);
+    TTestDropDownFormEh* DD = shown();
+    ASSERT_NE(DD, nullptr);
+    EXPECT_EQ(DD->BoundsRect(), C.Expected(Edit));
+    DD->Close();
+  }
 }
 
 TEST_F(DBEditButtonsTest, AnEllipsisButtonEditsTheTextModallyOnClick) {

@@ -50,16 +50,16 @@ TEST_F(DropDownFormTest, PlacementKeepsTheFormInsideTheWorkArea) {
     TRect Expected;
     TDropLayoutEh Layout;
   } Cases[] = {
-      {"under, left aligned", {100, 100, 300, 121}, daLeft, {200, 120}, {100, 122, 300, 242}, dlUnderControlEh},
+      {"under, left aligned", {100, 100, 300, 121}, daLeft, {200, 120}, {100, 121, 300, 241}, dlUnderControlEh},
       {"400 above, 100 below: above", {100, 400, 300, 700}, daLeft, {200, 300}, {100, 100, 300, 400},
        dlAboveControlEh},
-      {"50 above, 100 below: below, shortened", {100, 50, 300, 700}, daLeft, {200, 300}, {100, 701, 300, 800},
+      {"50 above, 100 below: below, shortened", {100, 50, 300, 700}, daLeft, {200, 300}, {100, 700, 300, 800},
        dlUnderControlEh},
-      {"wider than the work area", {100, 100, 300, 121}, daLeft, {1200, 120}, {0, 122, 1000, 242},
+      {"wider than the work area", {100, 100, 300, 121}, daLeft, {1200, 120}, {0, 121, 1000, 241},
        dlUnderControlEh},
-      {"centred, 101 wider", {300, 100, 400, 121}, daCenter, {201, 120}, {250, 122, 451, 242}, dlUnderControlEh},
-      {"right edges aligned", {300, 100, 400, 121}, daRight, {200, 120}, {200, 122, 400, 242}, dlUnderControlEh},
-      {"pushed left of the right edge", {900, 100, 990, 121}, daLeft, {200, 120}, {800, 122, 1000, 242},
+      {"centred, 101 wider", {300, 100, 400, 121}, daCenter, {201, 120}, {250, 121, 451, 241}, dlUnderControlEh},
+      {"right edges aligned", {300, 100, 400, 121}, daRight, {200, 120}, {200, 121, 400, 241}, dlUnderControlEh},
+      {"pushed left of the right edge", {900, 100, 990, 121}, daLeft, {200, 120}, {800, 121, 1000, 241},
        dlUnderControlEh},
   };
   for (const Case& C : Cases) {

@@ -1,5 +1,6 @@
 #include "tests/gridlib/grid/gridfixture.h"
 
+#include "gridlib/base/scrollbarpanels.h"
 #include "gridlib/grid/gridparts.h"
 #include "platform/ui/graphics/metrics.h"
 
@@ -86,6 +87,32 @@ TEST_F(GridLayoutTest, ScrollBarSettings) {
   EXPECT_EQ(Bar->ActualSize(), 26);  // 25.5 rounds up
   Bar->SetSize(0);
   EXPECT_EQ(Bar->ActualSize(), Grid->ScrollBarSize());
+}
+
+// The bars span the grid's edge less the corner box whether the bounds
+// come before the grid has a window (as a form sets itself up) or after:
+// each bar's rectangle, and its far arrow drawn at the far end.
+TEST_F(GridLayoutTest, BarsSpanTheEdgeWhenBoundsComeBeforeTheWindow) {
+  const Integer Bar = GetSystemMetrics(SM_CYHSCROLL);
+  Grid->SetColCount(20);
+  Grid->SetRowCount(50);
+  Grid->SetBounds(0, 0, 420, 220);
+  Form->Show();
+  for (const TPoint Size : {TPoint{420, 220}, TPoint{360, 300}}) {
+    Grid->SetBounds(0, 0, Size.X, Size.Y);
+    Grid->Repaint();
+    TControlScrollBarEh* Vert = Grid->VertScrollBarPanelControl()->ScrollBar();
+    TControlScrollBarEh* Horz = Grid->HorzScrollBarPanelControl()->ScrollBar();
+    EXPECT_EQ(Vert->BoundsRect(), TRect(0, 0, Bar, Size.Y - Bar)) << Size.X;
+    EXPECT_EQ(Horz->BoundsRect(), TRect(0, 0, Size.X - Bar, Bar)) << Size.X;
+    Vert->Repaint();
+    Horz->Repaint();
+    TBitmap VertImage, HorzImage;
+    VertImage.SetImage(test::WindowImage(Vert));
+    HorzImage.SetImage(test::WindowImage(Horz));
+    EXPECT_GT(InkIn(&VertImage, TRect(0, Size.Y - 2 * Bar, Bar, Size.Y - Bar)), 3) << Size.X;
+    EXPECT_GT(InkIn(&HorzImage, TRect(Size.X - 2 * Bar, 0, Size.X - Bar, Bar)), 3) << Size.X;
+  }
 }
 
 }  // namespace

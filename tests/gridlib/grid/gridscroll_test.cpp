@@ -161,4 +161,21 @@ TEST_F(GridScrollTest, BackgroundPictureRepaintsInsteadOfBlitting) {
   EXPECT_EQ(TRect(Update), TRect(0, 0, 300, 220));
 }
 
+// After a horizontal scroll on a grid wider than its columns the window
+// shows what a full repaint of the same state shows: nothing of the cells
+// drawn before stays in the room right of the last column.
+TEST_F(GridScrollTest, ScrolledWindowMatchesAFreshPaint) {
+  Grid->SetColCount(6);  // 384 pixels in 500
+  Grid->SetRowCount(6);
+  showGrid(500, 200);
+  for (const Integer LeftCol : {4, 5, 4, 1, 2, 5, 1}) {
+    Grid->SetLeftCol(LeftCol);
+    ASSERT_EQ(Grid->LeftCol(), LeftCol);
+    Grid->Update();
+    const QImage Scrolled = test::WindowImage(Grid).copy();
+    Grid->Repaint();
+    EXPECT_EQ(Scrolled, test::WindowImage(Grid)) << "left column " << LeftCol;
+  }
+}
+
 }  // namespace

@@ -272,9 +272,23 @@ TEST(WordAppTest, RecordingServerLogsTheReportAndFailsOnDemand) {
   EXPECT_RAISES(Application.Connect(), EOleException, "Invalid class string");
 }
 
+// The office suite's launcher, or why the conversion cannot be tried here.
+// A suite installed with its spreadsheet alone (no word-processor library
+// beside the launcher) turns a document into an empty PDF: that is a machine
+// without a word processor, not a failed conversion.
+std::pair<QString, QString> wordProcessor() {
+  const QString Office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+  if (Office.isEmpty()) return {{}, QStringLiteral("no office suite is installed")};
+  const QDir Program(QFileInfo(Office).canonicalPath());
+  if (!Program.exists(QStringLiteral("libswlo.so")))
+    return {{}, QStringLiteral("the office suite in %1 has no word processor (Debian: libreoffice-writer-nogui)")
+                    .arg(Program.path())};
+  return {Office, {}};
+}
+
 TEST(WordAppTest, WordProcessorConvertsTheReport) {
-  const QString Office = QStandardPaths::findExecutable("libreoffice");
-  if (Office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  const auto [Office, Missing] = wordProcessor();
+  if (Office.isEmpty()) GTEST_SKIP() << Missing.toStdString();
   QTemporaryDir Dir;
   TComponent Owner(nullptr);
   writeReport(Owner, {false, Dir.filePath("report5.doc")}, {{Citation1, Abstract1}});
@@ -282,6 +296,7 @@ TEST(WordAppTest, WordProcessorConvertsTheReport) {
   Process.start(Office, {"-env:UserInstallation=file://" + Dir.filePath("profile"), "--headless", "--convert-to",
                          "pdf", "--outdir", Dir.path(), Dir.filePath("report5.doc")});
   ASSERT_TRUE(Process.waitForFinished(180000));
-  EXPECT_EQ(Process.exitCode(), 0);
-  EXPECT_GT(QFileInfo(Dir.filePath("report5.pdf")).size(), 1000);
+  const std::string Said = QString::fromLocal8Bit(Process.readAllStandardError()).toStdString();
+  EXPECT_EQ(Process.exitCode(), 0) << Said;
+  EXPECT_GT(QFileInfo(Dir.filePath("report5.pdf")).size(), 1000) << "the conversion failed: " << Said;
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -77,12 +78,14 @@ inline bool BandsEqual(TBitmap* A, TBitmap* B, int Band) {
          RectsEqual(A, B, TRect(0, 0, Band, H)) && RectsEqual(A, B, TRect(W - Band, 0, W, H));
 }
 
-// Keeps a drawing for a person to look at, in a folder of the system's
-// temporary folder (never the source or build tree); answers the file path.
+// Keeps a drawing for a person to look at, in bibliona-test-images of the
+// system's temporary folder (never the source or build tree), and says so in
+// the test's output; answers the file path.
 inline QString SaveForReview(const QImage& Image, const QString& Name) {
   const QDir Folder(QDir::temp().filePath(QStringLiteral("bibliona-test-images")));
   Folder.mkpath(QStringLiteral("."));
   const QString Path = Folder.filePath(Name);
   Image.save(Path);
+  std::printf("picture for review: %s\n", qPrintable(Path));
   return Path;
 }

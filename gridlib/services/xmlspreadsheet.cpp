@@ -159,8 +159,7 @@ bool hasBorder(const TSpShStyleEh& S) {
 
 }  // namespace
 
-TXMLSpreadsheetExportEh::TXMLSpreadsheetExportEh()
-    : FXMLStream(std::make_unique<TStringStream>(String(), TEncoding::UTF8())) {
+TXMLSpreadsheetExportEh::TXMLSpreadsheetExportEh() {
   TSpShStyleEh Default;
   Default.StyleNum = DefaultStyleNum;
   Default.StyleName = DefaultStyleName;
@@ -225,7 +224,7 @@ void TXMLSpreadsheetExportEh::ExportToStream(TStream* AStream) {
   appendAttribute(Table, "x:FullRows", "1");
   writeLine(&Document, Table + u'>');
 
-  Document.WriteBuffer(FXMLStream->Memory(), FXMLStream->Size());
+  Document.WriteBuffer(FXMLText.constData(), FXMLText.size());
   writeLine(&Document, "  </Table>");
   writeLine(&Document, "  </Worksheet>");
   writeLine(&Document, "</Workbook>");
@@ -352,4 +351,7 @@ String TXMLSpreadsheetExportEh::ColorToHexRGB(TColor Color) {
   return Channel(0) + Channel(8) + Channel(16);
 }
 
-void TXMLSpreadsheetExportEh::writeXML(const String& Text) { writeLine(FXMLStream.get(), Text); }
+void TXMLSpreadsheetExportEh::writeXML(const String& Text) {
+  FXMLText += Text.toUtf8();
+  FXMLText += LineEnd;
+}

@@ -30,6 +30,8 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/graphics/graphics.h"
 
+#include <QByteArray>
+
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -38,7 +40,6 @@
 
 class TFont;
 class TStream;
-class TStringStream;
 
 RTL_ENUM(TSpShHorizontalAlignmentEh, haDefaultEh, haLeftJustifyEh, haRightJustifyEh, haCenterEh)
 RTL_ENUM(TSpShVerticalAlignmentEh, vaDefaultEh, vaTopEh, vaCenterEh, vaBottomEh)
@@ -134,7 +135,10 @@ private:
   Cardinal FColCount = 0;
   Cardinal FRowCount = 0;
   TSpShStyleArrEh FStyles;
-  std::unique_ptr<TStringStream> FXMLStream;
+  // The UTF-8 text of the columns and rows written so far.  A byte array
+  // rather than a string stream: the stream's growth copied its block often
+  // enough to dominate a document of a hundred thousand rows.
+  QByteArray FXMLText;
   // FStyles by the hash of the fields StylesEqual compares: with a thousand
   // styles a linear search would dominate the cost of a cell.
   std::unordered_multimap<std::size_t, std::size_t> FStyleIndex;

@@ -9,6 +9,7 @@
 #include "bench/support/referencecatalog.h"
 #include "gridlib/services/xmlspreadsheet.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/units.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +62,7 @@ std::vector<TSpShStyleEh> styles(int Count) {
 }
 
 void BM_Writer(benchmark::State& State) {
+  InitializeUnits({RtlUnit});  // the column widths are formatted with the format settings
   const auto& Cells = cells();
   const std::vector<TSpShStyleEh> Styles = styles(StyleCount);
   Int64 Bytes = 0;

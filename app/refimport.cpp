@@ -54,8 +54,9 @@ bool begins(QStringView Line, const char (&Tag)[N]) {
 
 // Value := the line without its first TagLength chars and the first "-"
 // after them, trimmed; answers true.  The hyphen nearly always follows the
-// tag's blanks, and then the value is all that follows it.
-bool takeValue(QStringView Line, qsizetype TagLength, String& Value) {
+// tag's blanks, and then the value is all that follows it.  Kept out of
+// line, so that the tag test of every row of a table inlines.
+[[gnu::noinline]] bool takeValue(QStringView Line, qsizetype TagLength, String& Value) {
   const QStringView Rest = Line.mid(TagLength);
   const qsizetype Hyphen = Rest.indexOf(u'-');
   if (Hyphen < 0) {

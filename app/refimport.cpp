@@ -350,7 +350,7 @@ TReferenceText ReadReferenceFile(const String& FileName, const String& DoiResolv
   TStreamReader Reader(Stream.get(), TEncoding::UTF8(), /*DetectBOM=*/true);
   const std::unique_ptr<TRecordReader> Record = recordReader(FileName, DoiResolverPrefix);
   for (int LineNo = 1; !Reader.EndOfStream(); ++LineNo) {
-    const String Line = Reader.ReadLine();
+    const QStringView Line = Reader.ReadLineView();
     if (Line.contains(QChar(0)))
       throw EReferenceFileError(
           QStringLiteral("File \"%1\" is not a text file: line %2 holds a NUL character").arg(FileName).arg(LineNo));

@@ -106,7 +106,9 @@ void TStreamReader::fill() {
   decodePending();
 }
 
-String TStreamReader::ReadLine() {
+String TStreamReader::ReadLine() { return ReadLineView().toString(); }
+
+QStringView TStreamReader::ReadLineView() {
   start();
   qsizetype Length = 0;  // of the line at FIndex, as far as it is decoded
   for (;;) {
@@ -118,7 +120,7 @@ String TStreamReader::ReadLine() {
     if ((Length < Left && (Text[Length] == u'\n' || Length + 1 < Left)) || FEnded) break;
     fill();
   }
-  const String Line = FText.mid(FIndex, Length);
+  const QStringView Line = QStringView(FText).mid(FIndex, Length);
   FIndex += Length;
   if (FIndex < FText.size()) {
     const bool CarriageReturn = FText.at(FIndex) == u'\r';

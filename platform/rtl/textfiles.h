@@ -33,6 +33,9 @@ public:
 
   // The next line without its break; "" at the end.
   String ReadLine();
+  // The same line as a view into the reader's text, valid until the next
+  // call on the reader: no copy for a caller that only looks at it.
+  QStringView ReadLineView();
   bool EndOfStream();
   // The encoding in use: the one given, or the one a byte-order mark chose.
   TEncoding* CurrentEncoding();

@@ -46,6 +46,12 @@ TEST(StreamReaderTest, EveryKindOfLineBreakEndsALine) {
     TStreamReader Reader(&S);
     EXPECT_EQ(readAllLines(Reader), C.Expected);
     EXPECT_EQ(Reader.ReadLine(), String());
+    // the views give the same lines
+    S.SetPosition(0);
+    TStreamReader Viewer(&S);
+    QStringList Views;
+    while (!Viewer.EndOfStream()) Views << Viewer.ReadLineView().toString();
+    EXPECT_EQ(Views, C.Expected);
   }
 }
 

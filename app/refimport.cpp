@@ -11,7 +11,9 @@
 #include "platform/rtl/strutils.h"
 #include "platform/rtl/textfiles.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <memory>
 
 namespace {
@@ -26,27 +28,65 @@ constexpr Int64 MaxReferenceFileSize = Int64(64) * 1024 * 1024;
 constexpr int MaxAuthors = 3;
 
 // ------------------------------------------------------------ tagged lines
+//
+// Every line of a file goes through a tag table, so lines are looked at in
+// place, as views: only a value that is kept becomes a string of its own.
 
-// With a line that begins with Tag: Value := the line without the tag and its
-// first "-", trimmed (RIS "AU  - Smith, John", MEDLINE "AU  - Smith J").
-bool takes(const String& Line, const char* Tag, String& Value) {
-  const QLatin1String TagText(Tag);
-  if (!Line.startsWith(TagText)) return false;
-  Value = Trim(DeleteFirstText(DeleteFirstText(Line, TagText), QStringLiteral("-")));
+bool isBlank(QChar C) { return C.unicode() <= u' '; }
+
+bool isBlankText(QStringView Text) { return std::all_of(Text.begin(), Text.end(), isBlank); }
+
+// Text without its leading and trailing blanks, as Trim.
+QStringView trimmed(QStringView Text) {
+  const auto First = std::find_if_not(Text.begin(), Text.end(), isBlank);
+  const auto Last = std::find_if_not(Text.rbegin(), std::make_reverse_iterator(First), isBlank).base();
+  return QStringView(First, Last);
+}
+
+template <std::size_t N>
+bool begins(QStringView Line, const char (&Tag)[N]) {
+  constexpr qsizetype Length = N - 1;
+  if (Line.size() < Length) return false;
+  for (qsizetype I = 0; I < Length; ++I)
+    if (Line[I] != QLatin1Char(Tag[I])) return false;
   return true;
 }
 
-bool begins(const String& Line, const char* Tag) { return Line.startsWith(QLatin1String(Tag)); }
+// Value := the line without its first TagLength chars and the first "-"
+// after them, trimmed; answers true.  The hyphen nearly always follows the
+// tag's blanks, and then the value is all that follows it.  Kept out of
+// line, so that the tag test of every row of a table inlines.
+[[gnu::noinline]] bool takeValue(QStringView Line, qsizetype TagLength, String& Value) {
+  const QStringView Rest = Line.mid(TagLength);
+  const qsizetype Hyphen = Rest.indexOf(u'-');
+  if (Hyphen < 0) {
+    Value = trimmed(Rest).toString();
+  } else if (isBlankText(Rest.left(Hyphen))) {
+    Value = trimmed(Rest.mid(Hyphen + 1)).toString();
+  } else {
+    String Joined = Rest.left(Hyphen).toString();
+    Joined += Rest.mid(Hyphen + 1);
+    Value = trimmed(Joined).toString();
+  }
+  return true;
+}
+
+// With a line that begins with Tag: Value := the line without the tag and its
+// first "-", trimmed (RIS "AU  - Smith, John", MEDLINE "AU  - Smith J").
+template <std::size_t N>
+bool takes(QStringView Line, const char (&Tag)[N], String& Value) {
+  return begins(Line, Tag) && takeValue(Line, N - 1, Value);
+}
 
 // "ER  -" (RIS): the tag, blanks and the hyphen, or the tag alone.  A
 // continuation line such as "ER-positive tumours" is not one.
-bool isRisRecordEnd(const String& Line) {
+bool isRisRecordEnd(QStringView Line) {
   if (!begins(Line, "ER")) return false;
-  const String After = Copy(Line, 3, Length(Line));
-  return After.isEmpty() || (After[0] == u' ' && TrimLeft(After).startsWith(u'-'));
+  const QStringView After = Line.mid(2);
+  return After.isEmpty() || (After[0] == u' ' && trimmed(After).startsWith(u'-'));
 }
 
-bool isPubMedIdLine(const String& Line) { return begins(Line, "PMID-"); }
+bool isPubMedIdLine(QStringView Line) { return begins(Line, "PMID-"); }
 
 // ------------------------------------------------------------ authors
 
@@ -126,7 +166,7 @@ String doiOf(const String& Value, const String& DoiResolverPrefix) {
 class TRecordReader {
 public:
   virtual ~TRecordReader() = default;
-  virtual bool Take(const String& Line) = 0;
+  virtual bool Take(QStringView Line) = 0;
   virtual String Citation() const = 0;
   const TRecord& Record() const { return FRecord; }
 
@@ -139,8 +179,8 @@ class TRisReader : public TRecordReader {
 public:
   explicit TRisReader(const String& DoiResolverPrefix) : FDoiResolverPrefix(DoiResolverPrefix) {}
 
-  bool Take(const String& RawLine) override {
-    const String Line = Trim(RawLine);
+  bool Take(QStringView RawLine) override {
+    const QStringView Line = trimmed(RawLine);
     if (Line.isEmpty()) return true;
     if (isRisRecordEnd(Line)) return !FStarted;
     FStarted = takeLine(Line) || FStarted || begins(Line, "TY");
@@ -160,7 +200,7 @@ public:
 
 private:
   // The first row of the tag table that holds acts; false when none does.
-  bool takeLine(const String& Line) {
+  bool takeLine(QStringView Line) {
     TRecord& R = FRecord;
     String V;
     if (!R.Authors.Full() && takes(Line, "AU", V))
@@ -215,8 +255,8 @@ private:
 class TMedlineReader : public TRecordReader {
 public:
   // MEDLINE lines are looked at as read, with their indentation.
-  bool Take(const String& Line) override {
-    const bool Blank = Trim(Line).isEmpty();
+  bool Take(QStringView Line) override {
+    const bool Blank = isBlankText(Line);
     if (Blank || isPubMedIdLine(Line)) {
       if (FStarted) return false;
       FStarted = !Blank;
@@ -235,10 +275,10 @@ private:
   // PubMed wraps values at 80 characters onto lines that begin with blanks:
   // such a line joins the title, abstract or source it continues (the
   // values a citation is made of) and is dropped after any other tag.
-  bool takeLine(const String& Line) {
+  bool takeLine(QStringView Line) {
     if (isContinuationLine(Line)) {
       if (!FContinued) return false;
-      joinWrapped(*FContinued, Trim(Line));
+      joinWrapped(*FContinued, trimmed(Line));
       return true;
     }
     TRecord& R = FRecord;
@@ -257,11 +297,13 @@ private:
     return true;
   }
 
-  static bool isContinuationLine(const String& Line) { return Line.startsWith(u' ') || Line.startsWith(u'\t'); }
+  static bool isContinuationLine(QStringView Line) { return Line.startsWith(u' ') || Line.startsWith(u'\t'); }
 
-  // A value wrapped onto the next line goes on after one blank.
-  static void joinWrapped(String& Value, const String& Wrapped) {
-    Value = Value.isEmpty() ? Wrapped : Value + u' ' + Wrapped;
+  // A value wrapped onto the next line goes on after one blank.  Appended in
+  // place: an abstract is wrapped over dozens of lines.
+  static void joinWrapped(String& Value, QStringView Wrapped) {
+    if (!Value.isEmpty()) Value += u' ';
+    Value += Wrapped;
   }
 
   void continueWith(String& Value, const String& First) {
@@ -308,7 +350,7 @@ TReferenceText ReadReferenceFile(const String& FileName, const String& DoiResolv
   TStreamReader Reader(Stream.get(), TEncoding::UTF8(), /*DetectBOM=*/true);
   const std::unique_ptr<TRecordReader> Record = recordReader(FileName, DoiResolverPrefix);
   for (int LineNo = 1; !Reader.EndOfStream(); ++LineNo) {
-    const String Line = Reader.ReadLine();
+    const QStringView Line = Reader.ReadLineView();
     if (Line.contains(QChar(0)))
       throw EReferenceFileError(
           QStringLiteral("File \"%1\" is not a text file: line %2 holds a NUL character").arg(FileName).arg(LineNo));

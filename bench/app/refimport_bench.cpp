@@ -4,8 +4,10 @@
 // exports of tests/app/data: a 20 MB MEDLINE file and a 20 MB RIS file of
 // repeated records (the reading stops after the first record, so their cost
 // is opening and decoding the file), and the same 20 MB as one record with no
-// end, whose every line goes through the tag tables.  The goal is at least
-// 50 MB/s for every file, and 10,000 citations parsed in under 50 ms.
+// end, whose every line goes through the tag tables.  Each file is read
+// beside its yardstick, a plain read and UTF-8 decode of the same bytes: the
+// goal is at least 500 MB/s for every file and within twice the yardstick's
+// time, and 10,000 citations parsed in under 50 ms.
 #include "app/citationparser.h"
 #include "app/refimport.h"
 #include "platform/rtl/units.h"
@@ -20,6 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -95,14 +99,34 @@ void readFile(benchmark::State& State, const String& Path) {
   State.SetBytesProcessed(State.iterations() * Size);
 }
 
-void BM_ReadMedlineExport(benchmark::State& State) { readFile(State, Files->Medline); }
-void BM_ReadRisExport(benchmark::State& State) { readFile(State, Files->Ris); }
-void BM_ReadMedlineOneRecord(benchmark::State& State) { readFile(State, Files->MedlineRecord); }
-void BM_ReadRisOneRecord(benchmark::State& State) { readFile(State, Files->RisRecord); }
-BENCHMARK(BM_ReadMedlineExport)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadRisExport)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadMedlineOneRecord)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadRisOneRecord)->Unit(benchmark::kMillisecond);
+// The yardstick: the least any reader of the file does.
+void plainReadAndDecode(benchmark::State& State, const String& Path) {
+  const qint64 Size = QFileInfo(Path).size();
+  for (auto _ : State) {
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly)) {
+      State.SkipWithError("cannot read the file");
+      break;
+    }
+    benchmark::DoNotOptimize(QString::fromUtf8(File.readAll()));
+  }
+  State.SetBytesProcessed(State.iterations() * Size);
+}
+
+// Each file's reading, then its yardstick.
+void registerFileReadings() {
+  const std::pair<const char*, String TBenchFiles::*> Cases[] = {{"MedlineExport", &TBenchFiles::Medline},
+                                                                 {"RisExport", &TBenchFiles::Ris},
+                                                                 {"MedlineOneRecord", &TBenchFiles::MedlineRecord},
+                                                                 {"RisOneRecord", &TBenchFiles::RisRecord}};
+  for (const auto& [Name, File] : Cases) {
+    const String& Path = Files->*File;
+    benchmark::RegisterBenchmark((std::string("BM_Read") + Name).c_str(), readFile, Path)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("BM_PlainReadAndDecode") + Name).c_str(), plainReadAndDecode, Path)
+        ->Unit(benchmark::kMillisecond);
+  }
+}
 
 // 10,000 citations: the lines the exports give, each with its record number
 // and one of a few endings (labelled DOI, resolver address, month token, no
@@ -137,6 +161,7 @@ int main(int argc, char** argv) {
   InitializeUnits({RtlUnit});
   TBenchFiles BenchFiles;
   Files = &BenchFiles;
+  registerFileReadings();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

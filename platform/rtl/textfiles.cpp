@@ -21,16 +21,20 @@ constexpr Integer ReadChunkSize = 0x10000;
 // New files: read and write for everyone the umask allows.
 constexpr mode_t NewFileMode = 0666;
 
-// Every byte from the stream's position to its end; a stream whose size is
-// unknown is read until it runs dry.
-TBytes readRest(TStream& Stream) {
-  TBytes Result;
-  for (;;) {
-    const size_t Done = Result.size();
-    Result.resize(Done + ReadChunkSize);
-    const Integer Got = Stream.Read(Result.data() + Done, ReadChunkSize);
-    Result.resize(Done + static_cast<size_t>(std::max(Got, 0)));
-    if (Got <= 0) return Result;
+// How many of the leading bytes of Bytes decode alone exactly as they would
+// within the whole stream.  In UTF-8 that is up to the last line break: CR
+// and LF never occur inside a sequence, so no sequence, valid or not, spans
+// the cut.  In UTF-16 it is every whole code unit; in a single-byte
+// encoding every byte.
+size_t decodableLength(const TBytes& Bytes, Cardinal CodePage) {
+  switch (CodePage) {
+    case CP_UTF8: {
+      const auto Break = std::find_if(Bytes.rbegin(), Bytes.rend(), [](Byte B) { return B == '\n' || B == '\r'; });
+      return size_t(Bytes.rend() - Break);
+    }
+    case CP_UTF16LE:
+    case CP_UTF16BE: return Bytes.size() & ~size_t(1);
+    default: return Bytes.size();
   }
 }
 
@@ -62,39 +66,78 @@ TStreamReader::TStreamReader(const String& FileName, TEncoding* Encoding, bool D
 
 TStreamReader::~TStreamReader() = default;
 
-void TStreamReader::load() {
-  if (FLoaded) return;
-  FLoaded = true;
-  if (!FStream) return;
-  const TBytes Bytes = readRest(*FStream);
+void TStreamReader::start() {
+  if (FStarted) return;
+  FStarted = true;
+  // enough bytes for any byte-order mark
+  while (FPending.size() < 4 && !FEnded) readChunk();
   TEncoding* Found = FDetectBOM ? nullptr : FEncoding;
-  const int MarkLength = TEncoding::GetBufferEncoding(Bytes, Found);
+  const int MarkLength = TEncoding::GetBufferEncoding(FPending, Found);
   // Without a mark, detection leaves the given encoding in charge.
   if (MarkLength > 0) FEncoding = Found;
-  FText = FEncoding->GetString(Bytes.data() + MarkLength, static_cast<int>(Bytes.size()) - MarkLength);
+  FPending.erase(FPending.begin(), FPending.begin() + MarkLength);
+  decodePending();
 }
 
-String TStreamReader::ReadLine() {
-  load();
-  const qsizetype Size = FText.size();
-  qsizetype End = FIndex;
-  while (End < Size && FText[End] != u'\r' && FText[End] != u'\n') ++End;
-  const String Line = FText.mid(FIndex, End - FIndex);
-  FIndex = End;
-  if (End < Size) {
-    FIndex = End + 1;
-    if (FText[End] == u'\r' && FIndex < Size && FText[FIndex] == u'\n') ++FIndex;
+void TStreamReader::readChunk() {
+  if (!FStream) {
+    FEnded = true;
+    return;
+  }
+  const size_t Kept = FPending.size();
+  FPending.resize(Kept + ReadChunkSize);
+  const Integer Got = FStream->Read(FPending.data() + Kept, ReadChunkSize);
+  FPending.resize(Kept + static_cast<size_t>(std::max(Got, 0)));
+  FEnded = Got <= 0;
+}
+
+void TStreamReader::decodePending() {
+  const size_t Length = FEnded ? FPending.size() : decodableLength(FPending, FEncoding->CodePage());
+  if (Length == 0) return;
+  FText += FEncoding->GetString(FPending.data(), static_cast<int>(Length));
+  FPending.erase(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(Length));
+}
+
+// Drops the text already read, then decodes the next step of the stream.
+void TStreamReader::fill() {
+  FText.remove(0, FIndex);
+  FIndex = 0;
+  readChunk();
+  decodePending();
+}
+
+String TStreamReader::ReadLine() { return ReadLineView().toString(); }
+
+QStringView TStreamReader::ReadLineView() {
+  start();
+  qsizetype Length = 0;  // of the line at FIndex, as far as it is decoded
+  for (;;) {
+    const QChar* Text = FText.constData() + FIndex;
+    const qsizetype Left = FText.size() - FIndex;
+    while (Length < Left && Text[Length] != u'\r' && Text[Length] != u'\n') ++Length;
+    // the line is whole once its break is there, and after a CR the char
+    // that may make it CR LF
+    if ((Length < Left && (Text[Length] == u'\n' || Length + 1 < Left)) || FEnded) break;
+    fill();
+  }
+  const QStringView Line = QStringView(FText).mid(FIndex, Length);
+  FIndex += Length;
+  if (FIndex < FText.size()) {
+    const bool CarriageReturn = FText.at(FIndex) == u'\r';
+    ++FIndex;
+    if (CarriageReturn && FIndex < FText.size() && FText.at(FIndex) == u'\n') ++FIndex;
   }
   return Line;
 }
 
 bool TStreamReader::EndOfStream() {
-  load();
+  start();
+  while (FIndex >= FText.size() && !FEnded) fill();
   return FIndex >= FText.size();
 }
 
 TEncoding* TStreamReader::CurrentEncoding() {
-  load();
+  start();
   return FEncoding;
 }
 

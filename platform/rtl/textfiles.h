@@ -13,8 +13,9 @@ class TEncoding;
 class TStream;
 class THandleStream;
 
-// Reads lines from a stream.  The text from the position to the end is
-// decoded on first use; CR, LF and CR LF each end a line.
+// Reads lines from a stream.  The text from the position on is read and
+// decoded in steps as the lines are asked for, so a reader that stops early
+// never reads the rest; CR, LF and CR LF each end a line.
 class TStreamReader {
 public:
   // UTF-8, and a byte-order mark at the position picks the encoding.
@@ -32,6 +33,9 @@ public:
 
   // The next line without its break; "" at the end.
   String ReadLine();
+  // The same line as a view into the reader's text, valid until the next
+  // call on the reader: no copy for a caller that only looks at it.
+  QStringView ReadLineView();
   bool EndOfStream();
   // The encoding in use: the one given, or the one a byte-order mark chose.
   TEncoding* CurrentEncoding();
@@ -39,14 +43,19 @@ public:
   void Close();
 
 private:
-  void load();
+  void start();
+  void readChunk();
+  void decodePending();
+  void fill();
 
   TStream* FStream;
   std::unique_ptr<TStream> FOwnedStream;
   TEncoding* FEncoding;
   bool FDetectBOM;
-  bool FLoaded = false;
-  String FText;
+  bool FStarted = false;
+  bool FEnded = false;   // the stream has no more bytes
+  TBytes FPending;       // bytes read and not yet decoded
+  String FText;          // decoded text
   qsizetype FIndex = 0;  // 0-based: the next unread char of FText
 };
 

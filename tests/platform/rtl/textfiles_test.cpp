@@ -46,6 +46,12 @@ TEST(StreamReaderTest, EveryKindOfLineBreakEndsALine) {
     TStreamReader Reader(&S);
     EXPECT_EQ(readAllLines(Reader), C.Expected);
     EXPECT_EQ(Reader.ReadLine(), String());
+    // the views give the same lines
+    S.SetPosition(0);
+    TStreamReader Viewer(&S);
+    QStringList Views;
+    while (!Viewer.EndOfStream()) Views << Viewer.ReadLineView().toString();
+    EXPECT_EQ(Views, C.Expected);
   }
 }
 
@@ -86,6 +92,47 @@ TEST(StreamReaderTest, ReadsFromTheStreamPosition) {
   S.SetPosition(6);
   TStreamReader Reader(&S);
   EXPECT_EQ(readAllLines(Reader), QStringList{"keep"});
+}
+
+// The reader decodes its stream in steps of 64 KiB.  Breaks, CR LF pairs,
+// multi-byte and invalid sequences and UTF-16 code units that straddle a
+// step read as they do when the same bytes come alone.
+TEST(StreamReaderTest, TextAcrossReadingStepsReadsAsAlone) {
+  const QByteArray Utf16Tail = QByteArray("\r\0\n\0\x16\x04\r\0z\0", 10);  // "\r\nЖ\rz"
+  struct Case {
+    const char* Name;
+    QByteArray Head;  // at the start of the stream
+    QByteArray Tail;  // after the padding
+  } Cases[] = {
+      {"UTF-8 breaks and sequences", QByteArray(), "\r\n\xC3\xA9\xE2\x82\xAC\r\xF0\x9F\x98\x80x\xE2\x82\ny\xC3\rz\r"},
+      {"a mark inside the text stays a char", QByteArray(), "a\xEF\xBB\xBF\r\n\xEF\xBB\xBF\n"},
+      {"UTF-16 after its mark", "\xFF\xFE", Utf16Tail},
+  };
+  for (const Case& C : Cases) {
+    TMemoryStream Alone;
+    putBytes(Alone, C.Head + C.Tail);
+    Alone.SetPosition(0);
+    TStreamReader AloneReader(&Alone);
+    const QStringList Expected = readAllLines(AloneReader);
+    for (int Padding = 65536 - 12; Padding <= 65536 + 12; ++Padding) {
+      SCOPED_TRACE(testing::Message() << C.Name << ", padding " << Padding);
+      // one long line of padding, then the tail; UTF-16 pads with whole units
+      const bool Utf16 = !C.Head.isEmpty();
+      const int Units = Utf16 ? Padding / 2 : Padding;
+      const String PadText(Units, u'p');
+      const QByteArray Pad = Utf16 ? QByteArray(reinterpret_cast<const char*>(PadText.utf16()), 2 * Units)
+                                   : PadText.toUtf8();
+      TMemoryStream S;
+      putBytes(S, C.Head + Pad + C.Tail);
+      S.SetPosition(0);
+      TStreamReader Reader(&S);
+      QStringList Lines = readAllLines(Reader);
+      ASSERT_FALSE(Lines.isEmpty());
+      ASSERT_EQ(Lines.first().left(Units), String(Units, u'p'));
+      Lines.first().remove(0, Units);
+      EXPECT_EQ(Lines, Expected);
+    }
+  }
 }
 
 class TextFileTest : public ::testing::Test {

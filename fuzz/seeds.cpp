@@ -1,0 +1,162 @@
+// fuzz_seeds <folder>: writes the starting inputs of the harnesses that
+// have no sample files of the suite to start from, each under
+// <folder>/<harness>/.  Binary inputs are made by the program's own writers,
+// so every form a harness reads starts from a valid file; texts are the
+// kinds the suites use.
+#include "chartlib/canvas/canvasunit.h"
+#include "chartlib/canvas/chartmessages.h"
+#include "chartlib/canvas/teefilter.h"
+#include "chartlib/canvas/teefilters.h"
+#include "fuzz/fuzzsupport.h"
+#include "fuzz/fuzztables.h"
+#include "gridlib/base/baseunit.h"
+#include "gridlib/base/langconsts.h"
+#include "platform/os/zipfile.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/objtext.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/units.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/canvas.h"
+#include "platform/ui/graphics/jpeg.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <initializer_list>
+
+namespace {
+
+QString Root;
+
+void put(const char* Harness, const QString& Name, const QByteArray& Bytes) {
+  const QString Folder = Root + u'/' + QLatin1String(Harness);
+  QDir().mkpath(Folder);
+  QFile File(Folder + u'/' + Name);
+  if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size()) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(File.fileName()));
+    std::exit(1);
+  }
+}
+
+QByteArray bytesOf(TMemoryStream& Stream) {
+  return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
+}
+
+void texts(const char* Harness, std::initializer_list<const char*> Texts) {
+  int N = 0;
+  for (const char* Text : Texts) put(Harness, QString::number(++N), QByteArray(Text));
+}
+
+void memtableStreams() {
+  const TCatalogTable Table = NewTable();
+  OpenCatalogTable(*Table);
+  for (TDfmStreamFormatEh Format : {dfmBinaryEh, dfmTextEh}) {
+    TMemoryStream Stream;
+    Table->SaveToStream(&Stream, Format);
+    put("memtable_stream", Format == dfmTextEh ? QStringLiteral("text") : QStringLiteral("binary"),
+        bytesOf(Stream));
+  }
+}
+
+void filterStreams() {
+  int N = 0;
+  for (const String& Name : TeeFilterClassNames()) {
+    TFilterItems Items(nullptr);
+    Items.Add(GetClass(Name));
+    Items.Add(TInvertFilter::StaticClass())->SetEnabled(false);
+    TMemoryStream Stream;
+    {
+      TWriter Writer(&Stream);
+      Items.WriteData(&Writer);
+    }
+    put("image_filters", QString::number(++N), bytesOf(Stream));
+  }
+}
+
+void componentStreams() {
+  TGridLibLanguageConsts Texts(nullptr);
+  TMemoryStream Binary, Text;
+  Binary.WriteComponent(&Texts);
+  put("translation", QStringLiteral("binary"), bytesOf(Binary));
+  put("component_stream", QStringLiteral("binary"), bytesOf(Binary));
+  Binary.SetPosition(0);
+  ObjectBinaryToText(&Binary, &Text);
+  put("component_stream", QStringLiteral("text"), bytesOf(Text));
+  put("component_stream", QStringLiteral("collection"),
+      "object Owner: TComponent\r\n  Tag = 7\r\n  object Child: TComponent\r\n    Tag = -1\r\n  end\r\nend\r\n");
+}
+
+void pictures() {
+  TBitmap Bitmap;
+  Bitmap.SetSize(5, 3);
+  Bitmap.Canvas()->Brush()->SetColor(clRed);
+  Bitmap.Canvas()->FillRect(Rect(0, 0, 2, 3));
+  TMemoryStream Bmp, Jpeg;
+  Bitmap.SaveToStream(&Bmp);
+  TJPEGImage Jpg;
+  Jpg.Assign(&Bitmap);
+  Jpg.SaveToStream(&Jpeg);
+  for (const char* Harness : {"picture_file", "picture_blob"}) {
+    put(Harness, QStringLiteral("bitmap.bmp"), bytesOf(Bmp));
+    put(Harness, QStringLiteral("photo.jpg"), bytesOf(Jpeg));
+  }
+}
+
+void archives() {
+  TMemoryStream Archive, Small, Large;
+  Small.WriteBuffer("catalog", 7);
+  const QByteArray Repeated = QByteArray("reference ").repeated(200);
+  Large.WriteBuffer(Repeated.constData(), Repeated.size());
+  {
+    TZipFile Zip;
+    Zip.Open(&Archive, zmWrite);
+    Zip.Add(&Small, QStringLiteral("stored.txt"), zcStored);
+    Zip.Add(&Large, QStringLiteral("folder/deflated.sqlite"), zcDeflate);
+    Zip.Close();
+  }
+  put("zip", QStringLiteral("backup.zip"), bytesOf(Archive));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
+    return 2;
+  }
+  StartFuzzing();
+  InitializeUnits({ChartMessagesUnit, CanvasUnit, FiltersUnit, GridLibBaseUnitEh});
+  Root = QString::fromLocal8Bit(argv[1]);
+  memtableStreams();
+  filterStreams();
+  componentStreams();
+  pictures();
+  archives();
+  texts("citation", {"Smith J, Jones K, Lee M, et al. Heart failure in children. Lancet. 2020;395(10220):123-9. "
+                     "doi: 10.1016/S0140-6736(20)30001-1.",
+                     "van Der Berg A. Report 12. Published online 2022. https://doi.org/10.1000/182",
+                     "Иванов И.И. Аритмия у детей // Кардиология. 2019 Jan;12(3):45-9."});
+  texts("settings", {"\xEF\xBB\xBF[System]\r\nIsDriveSel=1\r\nLitCatalog=2\r\nFirstPart=3,110,360,530,640,12\r\n"
+                     "[Font]\r\nPrintFontSize=12\r\nAbstractFontColor=#102030\r\n[Data]\r\nYear1=2001\r\n"
+                     "[Save]\r\nInterval=14\r\nLastSaveDate=2024-05-19\r\n[Report]\r\nReferatOut=1\r\n",
+                     "[System]\nFirstPart=5\nDataBase=\xe4\xe0\xed\xed\xfb\xe5.sqlite\n[Save]\nLastSaveDate=19.05.2024\n"});
+  texts("inifile", {"[A]\r\nKey=Value\r\nNumber=-12\r\nFloat=1.5e3\r\nDate=2024-02-29 12:30:00\r\n\r\n[B]\r\n; note\r\n"
+                    "Bool=1\r\n=empty\r\nNoValue\r\n",
+                    "\xEF\xBB\xBF[Раздел]\nКлюч = значение \n[A]\nKey=second\n"});
+  texts("filter_expression", {"0[ID] > 1 AND [Title] LIKE '%fail%'", "1Year IN (2019, 2021) OR Title IS NULL",
+                              "2UPPER(SUBSTRING(Title, 1, 3)) = 'HEA' AND Price * 2 >= -6.5",
+                              "3Added > '2020-01-01' AND YEAR(Added) = 2021 AND NOT Read"});
+  texts("memtable_expression", {"0[ID] > 1 AND [Title] LIKE '%fail%'", "1SUM(Price)",
+                                "1COUNT(*) + MAX(Year) - AVG(ID)", "0TRIM(Title) <> '' OR Read = True"});
+  texts("orderby", {"Year DESC, Title", "ID", "Title ASC, Added DESC, Price", "[Read] DESC"});
+  texts("html_text", {"<b>Bold</B> text &lt;tag&gt; &amp;", "<FONT color=red size=+2>x</FONT><I>y</I>",
+                      "line<br>next<p>para<u>under</u><s>strike</s>", "<img src=\"a.png\" width=10 height=5>"});
+  texts("conversions", {"-2147483648", "1 234,5", "1.5e308", "$12.34", "29.02.2024", "2024-02-29 23:59:59.999",
+                        "12:30 PM", "true", " 0x1F "});
+  texts("format", {"%d %s %.2f %x %5.3s %-8s|", "%*d %1:s %0:d %%", "#,##0.00;(#,##0.00);zero",
+                   "yyyy-mm-dd hh:nn:ss.zzz dddd \"at\" am/pm", "%2147483647d"});
+  FinalizeUnits();
+  return 0;
+}

@@ -82,8 +82,9 @@ void TTeeFilter::Apply(TBitmap* Bitmap) {
     if (FRegion->Left >= W || FRegion->Top >= H) return;
     R.Left = std::max(FRegion->Left, 0);
     R.Top = std::max(FRegion->Top, 0);
-    if (FRegion->Width != 0) R.Right = std::min(W - 1, FRegion->Left + FRegion->Width);
-    if (FRegion->Height != 0) R.Bottom = std::min(H - 1, FRegion->Top + FRegion->Height);
+    // a region read from a stream may reach past the 32-bit range either way
+    if (FRegion->Width != 0) R.Right = Integer(std::clamp<Int64>(Int64(FRegion->Left) + FRegion->Width, -1, W - 1));
+    if (FRegion->Height != 0) R.Bottom = Integer(std::clamp<Int64>(Int64(FRegion->Top) + FRegion->Height, -1, H - 1));
   }
   Apply(Bitmap, R);
 }
@@ -253,6 +254,9 @@ namespace {
 
 Byte clampByte(Integer V) { return Byte(std::clamp(V, 0, 255)); }
 
+// The blur editor's largest number of steps.
+constexpr Integer MaxBlurSteps = 20;
+
 }  // namespace
 
 template <class TPixel>
@@ -349,7 +353,9 @@ void TBlurFilter::Apply(TBitmap* Bitmap, const TRect& R) {
   const TRect Work{std::max(R.Left, 0), std::max(R.Top, 0), std::min(R.Right, Bitmap->Width() - 1),
                    std::min(R.Bottom, Bitmap->Height() - 1)};
   Buffer.assign(size_t(std::max(0, Work.Right - Work.Left)) * std::max(0, Work.Bottom - Work.Top), TRGBA{});
-  for (Integer I = 0; I < Steps; ++I) TConvolveFilter::Apply(Bitmap, R);
+  // Steps beyond the editor's range would keep a paint busy for ever.
+  const Integer Runs = std::min(Steps, MaxBlurSteps);
+  for (Integer I = 0; I < Runs; ++I) TConvolveFilter::Apply(Bitmap, R);
 }
 
 void TBlurFilter::CreateEditor(IFormCreator* Creator, TNotifyEvent AChanged) {

@@ -61,8 +61,17 @@ enum : int {
 constexpr Int64 MaxRotatedGradientPixels = 0xFFFFFF;
 constexpr double DegToRad = 0.017453292519943295;
 
-Byte clampByte(Integer V) { return Byte(std::clamp(V, 0, 255)); }
+Byte clampByte(Int64 V) { return Byte(std::clamp<Int64>(V, 0, 255)); }
 Integer rounded(double V) { return Integer(std::nearbyint(V)); }
+
+// Settings come from streams as any 32-bit value.  A step added to a channel
+// saturates it from 255 on, so steps beyond that range are taken at its end:
+// the picture is the same and the sums cannot overflow.
+Integer channelStep(Integer V) { return std::clamp(V, -255, 255); }
+// An amount is a percentage of a channel's range or a channel step.
+Integer channelAmount(Integer Amount, bool Percent) {
+  return Percent ? std::clamp(Amount, -100, 100) : channelStep(Amount);
+}
 
 // The filter's row table as bytes: 4 per pixel when RGBA, else 3.
 struct TRows {
@@ -275,7 +284,8 @@ void TBrightnessFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   TRect R = ARect;
   TRows Rows;
   if (!prepare(*this, Bitmap, R, Rows) || Amount == 0) return;
-  const Integer D = Percent ? rounded(255 * double(float(Amount * 0.01))) : Amount;
+  const Integer A = channelAmount(Amount, Percent);
+  const Integer D = Percent ? rounded(255 * double(float(A * 0.01))) : A;
   std::array<Byte, 256> T;
   for (Integer V = 0; V < 256; ++V) T[V] = clampByte(V + D);
   applyTable(Rows, R, T);
@@ -288,9 +298,12 @@ void TContrastFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   TRows Rows;
   if (!prepare(*this, Bitmap, R, Rows)) return;
   std::array<Byte, 256> T;
+  // Any amount has a visible effect on some channel value, so it is kept
+  // whole and the products are taken in 64 bits.
   const float P = float(Amount * 0.01);
   for (Integer V = 0; V < 256; ++V)
-    T[V] = Percent ? clampByte(V + (rounded(float(V * P)) * (V - 128)) / 256) : clampByte(V + ((V - 128) * Amount) / 256);
+    T[V] = Percent ? clampByte(V + (Int64(std::nearbyint(float(V * P))) * (V - 128)) / 256)
+                   : clampByte(V + ((V - 128) * Int64(Amount)) / 256);
   applyTable(Rows, R, T);
 }
 
@@ -307,7 +320,8 @@ void TGammaCorrectionFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   TRect R = ARect;
   TRows Rows;
   if (!prepare(*this, Bitmap, R, Rows)) return;
-  const float G = Percent ? std::max(0.001f, float(std::abs(Amount) * 0.01)) : std::max(0.001f, float(std::abs(Amount) / 255.0));
+  const Int64 Magnitude = std::abs(Int64(Amount));
+  const float G = Percent ? std::max(0.001f, float(Magnitude * 0.01)) : std::max(0.001f, float(Magnitude / 255.0));
   std::array<Byte, 256> T;
   T[0] = 0;
   for (Integer I = 1; I < 256; ++I) T[I] = clampByte(rounded(255 * std::exp(std::log(I / 255.0) / G)));
@@ -335,11 +349,12 @@ void TColorFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   TRect R = ARect;
   TRows Rows;
   if (!prepare(*this, Bitmap, R, Rows) || (Red == 0 && Green == 0 && Blue == 0)) return;
+  const Integer DR = channelStep(Red), DG = channelStep(Green), DB = channelStep(Blue);
   std::array<Byte, 256> TR, TG, TB;
   for (Integer V = 0; V < 256; ++V) {
-    TR[V] = clampByte(V + Red);
-    TG[V] = clampByte(V + Green);
-    TB[V] = clampByte(V + Blue);
+    TR[V] = clampByte(V + DR);
+    TG[V] = clampByte(V + DG);
+    TB[V] = clampByte(V + DB);
   }
   eachPixel(Rows, R, [&](Byte& Rd, Byte& Gr, Byte& Bl) {
     Rd = TR[Rd];
@@ -417,9 +432,10 @@ void THueLumSatFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   TRows Rows;
   if (!prepare(*this, Bitmap, R, Rows) || (Hue == 0 && Luminance == 0 && Saturation == 0)) return;
   auto Moved = [](Integer V, Integer By) { return By == 0 ? V : Integer(clampByte(V + By)); };
+  const Integer DH = channelStep(Hue), DL = channelStep(Luminance), DS = channelStep(Saturation);
   eachPixel(Rows, R, [&](Byte& Rd, Byte& Gr, Byte& Bl) {
     const THLS C = TeeRGBToHLS(Rd, Gr, Bl);
-    TeeHLSToRGB(Moved(C.H, Hue), Moved(C.L, Luminance), Moved(C.S, Saturation), Rd, Gr, Bl);
+    TeeHLSToRGB(Moved(C.H, DH), Moved(C.L, DL), Moved(C.S, DS), Rd, Gr, Bl);
   });
 }
 
@@ -483,10 +499,13 @@ void TMosaicFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   TRect R = ARect;
   TRows Rows;
   if (!prepare(*this, Bitmap, R, Rows) || Amount <= 0) return;
-  const Integer S =
-      Percent ? std::max(1, rounded(std::min(R.Right - R.Left, R.Bottom - R.Top) * Amount * 0.01)) : Amount;
+  const double Wanted = Percent ? std::max(1.0, std::nearbyint(std::min(R.Right - R.Left, R.Bottom - R.Top) *
+                                                                double(Amount) * 0.01))
+                                : double(Amount);
+  // A block as large as the rectangle covers it whole, as any larger one does.
+  const Integer S = Integer(std::min(Wanted, double(std::max({1, R.Right - R.Left, R.Bottom - R.Top}))));
   auto Block = [&](Integer X0, Integer X1, Integer Y0, Integer Y1) {  // inclusive
-    Integer Sum[3] = {0, 0, 0};
+    Int64 Sum[3] = {0, 0, 0};
     for (Integer Y = Y0; Y <= Y1; ++Y)
       for (Integer X = X0; X <= X1; ++X)
         for (int K = 0; K < 3; ++K) Sum[K] += Rows.at(X, Y)[K];
@@ -579,15 +598,19 @@ void TBevelFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   TRect R = ARect;
   TRows Rows;
   if (!prepare(*this, Bitmap, R, Rows)) return;
+  const Integer Step = channelStep(Bright);
   auto Brighten = [&](Integer X, Integer Y) {
     Byte* P = Rows.at(X, Y);
-    for (int K = 0; K < 3; ++K) P[K] = Byte(std::min(P[K] + Bright, 255));
+    for (int K = 0; K < 3; ++K) P[K] = clampByte(P[K] + Step);
   };
   auto Darken = [&](Integer X, Integer Y) {
     Byte* P = Rows.at(X, Y);
-    for (int K = 0; K < 3; ++K) P[K] = Byte(std::max(P[K] - Bright, 0));
+    for (int K = 0; K < 3; ++K) P[K] = clampByte(P[K] - Step);
   };
-  for (Integer K = 0; K < Size; ++K) {
+  // Past half the smaller side the frame covers the rectangle: further
+  // rounds would touch no pixel.
+  const Integer Rounds = std::min(Size, std::min(R.Bottom - R.Top, R.Right - R.Left) / 2 + 1);
+  for (Integer K = 0; K < Rounds; ++K) {
     if (K < (R.Bottom - R.Top) / 2)
       for (Integer X = R.Left + K; X <= R.Right - K; ++X) {
         Brighten(X, R.Top + K);
@@ -682,10 +705,12 @@ void TCropFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   if (!prepare(*this, Bitmap, R, Rows) || Width <= 0 || Height <= 0) return;
   TBitmap Part;
   Part.SetPixelFormat(Bitmap->PixelFormat());
+  // The size guard refuses a part too large to hold, before any sum below.
   Part.SetSize(Width, Height);
+  // A part wholly off the bitmap shows the same wherever it lies.
+  const Integer X = std::clamp(Left, -Width, Bitmap->Width()), Y = std::clamp(Top, -Height, Bitmap->Height());
   // the source's right and bottom edges are exclusive: the part is stretched by one pixel
-  Part.Canvas()->CopyRect(TeeSizeRect(Width, Height), Bitmap->Canvas(),
-                          {Left, Top, Left + Width - 1, Top + Height - 1});
+  Part.Canvas()->CopyRect(TeeSizeRect(Width, Height), Bitmap->Canvas(), {X, Y, X + Width - 1, Y + Height - 1});
   if (Smooth)
     TeeSmoothStretch(&Part, Bitmap);
   else
@@ -721,7 +746,10 @@ void TZoomFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   TRows Rows;
   if (!prepare(*this, Bitmap, R, Rows)) return;
   const Integer A = R.Right - R.Left + 1, B = R.Bottom - R.Top + 1;
-  const Integer DX = rounded(Percent * A * 0.005), DY = rounded(Percent * B * 0.005);
+  // From 0 to 100 % the crop shrinks to a pixel; a negative or unreadable
+  // percentage zooms nothing.
+  const double P = std::isnan(Percent) ? 0 : std::clamp(Percent, 0.0, 100.0);
+  const Integer DX = rounded(P * A * 0.005), DY = rounded(P * B * 0.005);
   TCropFilter Crop(nullptr);
   Crop.Width = std::max(1, A - 2 * DX);
   Crop.Height = std::max(1, B - 2 * DY);
@@ -854,8 +882,10 @@ void TRotateFilter::Assign(TPersistent* Source) {
 void TRotateFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   TRect R = ARect;
   TRows Rows;
-  if (!prepare(*this, Bitmap, R, Rows)) return;
-  while (Angle > 360) Angle -= 360;
+  if (!prepare(*this, Bitmap, R, Rows) || !std::isfinite(Angle)) return;
+  // What subtracting 360 until the angle is at most 360 gives, in one step
+  // however large the angle.
+  if (Angle > 360) Angle = std::fmod(Angle, 360) == 0 ? 360 : std::fmod(Angle, 360);
   if (Angle == 180) {
     TTeeFilter::ApplyTo(TFlipFilter::StaticClass(), Bitmap);
     TTeeFilter::ApplyTo(TReverseFilter::StaticClass(), Bitmap);

@@ -607,6 +607,9 @@ private:
   // The records LoadFromMemTableEh takes from this table as its source.
   std::vector<TMemoryRecordEh*> loadRange(Integer RecordCount, TMemTableLoadOptionsEh LoadOptions);
   void copyLoadedRecord(TMemoryRecordEh* SourceRec, TLoadMode Mode, TMemTableLoadOptionsEh LoadOptions);
+  // Replaces the table's data by Incoming, reopening an open table; when the
+  // reopen fails the table gets its own data back, open at the same record.
+  void swapInLoadedData(TMemTableDataEh* Incoming);
   // Takes the structure, counter and records read into Incoming.
   void adoptLoadedData(TMemTableDataEh* Incoming);
 

@@ -7,6 +7,7 @@
 #include "gridlib/memtable/memoryrecord.h"
 #include "gridlib/memtable/memorytreelist.h"
 #include "gridlib/memtable/recordsview.h"
+#include "platform/db/dbconsts.h"
 #include "platform/db/fieldclasses.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
@@ -21,6 +22,7 @@
 namespace {
 
 inline constexpr const char* SInvalidStreamFormat = "Invalid stream format.";
+inline constexpr const char* SLoadedNoFields = "The loaded data has no field definitions.";
 
 bool isAutoIncField(TField* Field) {
   return Field->AutoGenerateValue() == arAutoInc || dynamic_cast<TAutoIncField*>(Field) != nullptr;
@@ -47,6 +49,24 @@ public:
 private:
   TDataSet* FDataSet;
 };
+
+using TDataContainer = std::unique_ptr<TMemTableDataEh, void (*)(TMemTableDataEh*)>;
+
+TDataContainer newDataContainer() {
+  return TDataContainer(new TMemTableDataEh(nullptr), [](TMemTableDataEh* D) { D->Free(); });
+}
+
+// Gives To the structure, counter and records of From; From keeps its
+// structure and loses its records.
+void moveTableData(TMemTableDataEh* From, TMemTableDataEh* To) {
+  To->DataStruct()->Assign(From->DataStruct());
+  To->AutoIncrement()->Assign(From->AutoIncrement());
+  To->AutoIncrement()->SetCurValue(From->AutoIncrement()->CurValue());
+  TRecordsListEh* Records = To->RecordsList();
+  Records->BeginUpdate();
+  const TScopeExit EndUpdate([Records] { Records->EndUpdate(); });
+  Records->FetchRecordsFrom(From->RecordsList());
+}
 
 }  // namespace
 
@@ -293,7 +313,6 @@ void TCustomMemTableEh::SaveToStream(TStream* Stream, TDfmStreamFormatEh Format)
 }
 
 void TCustomMemTableEh::LoadFromStream(TStream* Stream) {
-  const bool WasActive = Active();
   const TStreamOriginalFormat Format = TestStreamFormat(Stream);
   if (Format == sofUnknown) throw Exception(QString::fromLatin1(SInvalidStreamFormat));
   TMemoryStream Binary;
@@ -303,26 +322,40 @@ void TCustomMemTableEh::LoadFromStream(TStream* Stream) {
     Binary.SetPosition(0);
     Input = &Binary;
   }
-  // The stream is untrusted: it is read into a container of its own, and the
-  // table gives up its data only once the whole stream has been read.
-  std::unique_ptr<TMemTableDataEh, void (*)(TMemTableDataEh*)> Incoming(new TMemTableDataEh(nullptr),
-                                                                          [](TMemTableDataEh* D) { D->Free(); });
+  // The stream is untrusted: it is read and checked in a container of its
+  // own, and the table gives up its data only once all of it has passed.
+  const auto Incoming = newDataContainer();
   Input->ReadComponent(Incoming.get());
-  DestroyTable();
-  adoptLoadedData(Incoming.get());
-  if (WasActive) Open();
+  if (Incoming->DataStruct()->Count() == 0) DatabaseError(SLoadedNoFields, this);
+  swapInLoadedData(Incoming.get());
 }
 
-void TCustomMemTableEh::adoptLoadedData(TMemTableDataEh* Incoming) {
-  TMemTableDataEh* Data = FInternMemTableData;
-  Data->DataStruct()->Assign(Incoming->DataStruct());
-  Data->AutoIncrement()->Assign(Incoming->AutoIncrement());
-  Data->AutoIncrement()->SetCurValue(Incoming->AutoIncrement()->CurValue());
-  TRecordsListEh* To = Data->RecordsList();
-  To->BeginUpdate();
-  const TScopeExit EndUpdate([To] { To->EndUpdate(); });
-  To->FetchRecordsFrom(Incoming->RecordsList());
+void TCustomMemTableEh::swapInLoadedData(TMemTableDataEh* Incoming) {
+  const bool WasActive = Active();
+  const TBookmark Current = WasActive ? Bookmark() : TBookmark();
+  const auto Previous = newDataContainer();
+  Close();
+  moveTableData(FInternMemTableData, Previous.get());
+  DestroyTable();
+  // The view's order names fields by their place in the old structure: it
+  // is dropped here, and Open parses SortOrder again over the loaded one.
+  ApplySortOrder();
+  adoptLoadedData(Incoming);
+  if (!WasActive) return;
+  try {
+    Open();
+  } catch (...) {
+    // Data the table cannot show (its persistent fields or its sort order
+    // name a field the data lacks) gives way to what the table held.
+    DestroyTable();
+    adoptLoadedData(Previous.get());
+    Open();
+    if (BookmarkValid(Current)) GotoBookmark(Current);
+    throw;
+  }
 }
+
+void TCustomMemTableEh::adoptLoadedData(TMemTableDataEh* Incoming) { moveTableData(Incoming, FInternMemTableData); }
 
 void TCustomMemTableEh::SaveToFile(const String& FileName, TDfmStreamFormatEh Format) {
   TFileStream Stream(FileName, fmCreate);

@@ -187,8 +187,16 @@ Integer TMTOrderByList::FieldIndexOfName(const String& Name) {
 
 void TCustomMemTableEh::SetSortOrder(const String& Value) {
   if (Value == FSortOrder) return;
+  // An open table parses the text as it takes it: a refused text must not
+  // stay behind to fail every later Open.  A closed table checks it at Open.
+  const String Previous = FSortOrder;
   FSortOrder = Value;
-  ApplySortOrder();
+  try {
+    ApplySortOrder();
+  } catch (...) {
+    FSortOrder = Previous;
+    throw;
+  }
 }
 
 void TCustomMemTableEh::ApplySortOrder() {

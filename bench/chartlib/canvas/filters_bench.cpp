@@ -18,6 +18,7 @@
 
 #include <QImage>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -108,6 +109,69 @@ void BM_Filter(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * Side * Side);
 }
 BENCHMARK(BM_Filter)->DenseRange(0, 24)->Unit(benchmark::kMillisecond);
+
+// Settings read from a stream may hold any value.  Each filter runs at the
+// extremes that once overflowed or ran on for ever, beside its default
+// settings as the yardstick (or, where the defaults change nothing, the
+// everyday setting of BM_Filter), on a 1000 x 600 bitmap reset before each
+// run.
+struct TSettingCase {
+  const char* Name;
+  std::function<TTeeFilter*()> Make;
+};
+
+constexpr Integer Lowest = std::numeric_limits<Integer>::min();
+constexpr Integer Highest = std::numeric_limits<Integer>::max();
+
+template <class T>
+void cropPart(T& F) {
+  F.Width = 500;
+  F.Height = 300;
+}
+
+const TSettingCase SettingCases[] = {
+    {"Brightness default", make<TBrightnessFilter>()},
+    {"Brightness Amount=min", make<TBrightnessFilter>([](auto& F) { F.Amount = Lowest; })},
+    {"Brightness Amount=max", make<TBrightnessFilter>([](auto& F) { F.Amount = Highest; })},
+    {"Contrast default", make<TContrastFilter>()},
+    {"Contrast Amount=min", make<TContrastFilter>([](auto& F) { F.Amount = Lowest; })},
+    {"Contrast Amount=max", make<TContrastFilter>([](auto& F) { F.Amount = Highest; })},
+    {"Color Red=20", make<TColorFilter>([](auto& F) { F.Red = 20; })},
+    {"Color Blue=min", make<TColorFilter>([](auto& F) { F.Blue = Lowest; })},
+    {"Color Blue=max", make<TColorFilter>([](auto& F) { F.Blue = Highest; })},
+    {"HueLumSat Hue=20", make<THueLumSatFilter>([](auto& F) { F.Hue = 20; })},
+    {"HueLumSat Hue=min", make<THueLumSatFilter>([](auto& F) { F.Hue = Lowest; })},
+    {"HueLumSat Hue=max", make<THueLumSatFilter>([](auto& F) { F.Hue = Highest; })},
+    {"Bevel default", make<TBevelFilter>()},
+    {"Bevel Bright=min", make<TBevelFilter>([](auto& F) { F.Bright = Lowest; })},
+    {"Bevel Bright=max", make<TBevelFilter>([](auto& F) { F.Bright = Highest; })},
+    {"Bevel Size=max", make<TBevelFilter>([](auto& F) { F.Size = Highest; })},
+    {"Crop 500x300", make<TCropFilter>([](auto& F) { cropPart(F); })},
+    {"Crop Left=min", make<TCropFilter>([](auto& F) { cropPart(F); F.Left = Lowest; })},
+    {"Crop Left=max", make<TCropFilter>([](auto& F) { cropPart(F); F.Left = Highest; })},
+    {"Zoom default", make<TZoomFilter>()},
+    {"Zoom Percent=min", make<TZoomFilter>([](auto& F) { F.Percent = Lowest; })},
+    {"Zoom Percent=max", make<TZoomFilter>([](auto& F) { F.Percent = Highest; })},
+};
+
+void BM_FilterSettings(benchmark::State& State) {
+  const TSettingCase& C = SettingCases[State.range(0)];
+  State.SetLabel(C.Name);
+  std::unique_ptr<TTeeFilter> F(C.Make());
+  TBitmap Fresh;
+  Fresh.SetImage(picture().copy(0, 0, 1000, 600));
+  Fresh.SetPixelFormat(pf24bit);
+  TBitmap B;
+  for (auto _ : State) {
+    State.PauseTiming();
+    B.Assign(&Fresh);
+    B.ScanLine(0);  // unshare the pixels outside the timing
+    State.ResumeTiming();
+    F->Apply(&B);
+  }
+  State.SetItemsProcessed(State.iterations() * 1000 * 600);
+}
+BENCHMARK(BM_FilterSettings)->DenseRange(0, int(std::size(SettingCases)) - 1)->Unit(benchmark::kMicrosecond);
 
 // The same per-pixel work as a plain loop over a QImage.
 void BM_Loop(benchmark::State& State, std::function<void(QImage&)> Loop) {

@@ -164,8 +164,14 @@ class TQtTextFont final : public TTextFont {
       if (!isDrawn(Unit)) continue;
       const bool Pair = isPair(Text, I);
       const TGlyphMask& M = Pair ? mask(pairGlyph(Text, I).Index) : glyphMask(Unit);
-      const QRect Box(QPoint(X + Offsets[I], Baseline) + M.Offset, M.Size);
+      const QPoint Pen(X + Offsets[I], Baseline);
       if (Pair) ++I;
+      // A blank glyph (a space, a joiner, a mark without ink) has no mask at
+      // all: its size is Qt's invalid one, whose rectangle would intersect.
+      if (!M.Bits || M.Size.isEmpty()) continue;
+      // Each part lies inside the mask, so every byte read is the mask's,
+      // however far a slanted glyph reaches out of its cell.
+      const QRect Box(Pen + M.Offset, M.Size);
       for (const QRect& ClipRect : Clip) {
         const QRect Part = Box & ClipRect;
         for (int Y = Part.top(); Y <= Part.bottom(); ++Y) {

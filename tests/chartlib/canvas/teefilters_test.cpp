@@ -14,7 +14,10 @@
 #include <QImage>
 #include <functional>
 #include <memory>
+#include <climits>
+#include <limits>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -302,6 +305,111 @@ TEST_F(TeeFiltersTest, ZeroWeightSumCountsAsOne) {
   QImage Expected = In.copy();
   oracle::convolve(Expected, {{1, 1, 1}, {1, -8, 1}, {1, 1, 1}});
   EXPECT_EQ(colours(*B), Expected);
+}
+
+// Settings come from streams as any value.  Every numeric property of every
+// filter and of its region, at its type's extremes, 0 and -1, is applied to a
+// 100 x 100 bitmap: the sums cannot overflow (the sanitized run checks the
+// arithmetic), no loop runs on for ever, and the value stays as read, but
+// where the filter's own rule changes it (a rotation past 360, fewer than one
+// tile).  Only a part too large to hold is refused, by the bitmap's guard.
+TEST_F(TeeFiltersTest, EveryNumericSettingAppliesAtItsExtremes) {
+  const QImage Input = randomImage(100, 100, 12);
+  auto makeFilter = [](const String& Name) {
+    std::unique_ptr<TTeeFilter> F(static_cast<TTeeFilter*>(GetClass(Name)->Create(static_cast<TCollection*>(nullptr))));
+    F->PrepareForGallery();
+    if (auto* Crop = dynamic_cast<TCropFilter*>(F.get())) Crop->Width = Crop->Height = 40;
+    return F;
+  };
+  const std::set<String> RewrittenByTheirRule = {"TRotateFilter.Angle", "TTileFilter.NumCols", "TTileFilter.NumRows"};
+  for (const String& Name : TeeFilterClassNames()) {
+    std::unique_ptr<TTeeFilter> Probe = makeFilter(Name);
+    std::vector<std::pair<bool, const TPropInfo*>> Props;  // (of the region, property)
+    for (const TPropInfo* P : GetPropList(Probe.get())) Props.push_back({false, P});
+    for (const TPropInfo* P : GetPropList(Probe->Region())) Props.push_back({true, P});
+    for (const auto& [OfRegion, P] : Props) {
+      const bool Float = P->Kind() == tkFloat;
+      if (!Float && P->Kind() != tkInteger) continue;
+      const double Values[] = {Float ? std::numeric_limits<double>::lowest() : double(INT_MIN),
+                               Float ? std::numeric_limits<double>::max() : double(INT_MAX), 0, -1};
+      for (const double Value : Values) {
+        const String Where = Name + (OfRegion ? ".Region." : ".") + P->Name;
+        SCOPED_TRACE(Where.toStdString() + " = " + std::to_string(Value));
+        std::unique_ptr<TTeeFilter> F = makeFilter(Name);
+        TObject* Owner = OfRegion ? static_cast<TObject*>(F->Region()) : F.get();
+        if (Float)
+          SetFloatProp(Owner, P, Value);
+        else
+          SetOrdProp(Owner, P, Int64(Value));
+        auto B = bitmapOf(Input, pf24bit);
+        bool Refused = false;
+        try {
+          F->Apply(B.get());
+        } catch (const EInvalidGraphic&) {
+          Refused = true;
+        }
+        const bool TooLarge = (P->Name == "Width" || P->Name == "Height") && !OfRegion && Value == INT_MAX;
+        EXPECT_EQ(Refused, TooLarge);
+        EXPECT_GT(B->Width(), 0);
+        if (RewrittenByTheirRule.count(Name + "." + P->Name)) continue;
+        if (Float)
+          EXPECT_EQ(GetFloatProp(Owner, P), Value);
+        else if (P->Name != "FromValue" && P->Name != "ToValue")  // bytes keep their low byte
+          EXPECT_EQ(GetOrdProp(Owner, P), Int64(Value));
+      }
+    }
+  }
+}
+
+// Beyond the range that changes the picture a setting acts as the end of
+// that range: the inputs that once overflowed or ran on for ever paint what
+// the largest meaningful setting paints.
+TEST_F(TeeFiltersTest, ExtremeSettingsPaintLikeTheEndsOfTheirRange) {
+  struct Case {
+    const char* Name;
+    std::function<TTeeFilter*(Integer)> Make;  // the filter with the setting given
+    Integer Extreme;
+    Integer Equivalent;
+  };
+  auto amount = [](auto* F, Integer V) { F->Amount = V; return F; };
+  const Case Cases[] = {
+      {"brightness % max", [&](Integer V) { return amount(new TBrightnessFilter(nullptr), V); }, INT_MAX, 100},
+      {"brightness % min", [&](Integer V) { return amount(new TBrightnessFilter(nullptr), V); }, INT_MIN, -100},
+      {"brightness max", [&](Integer V) { auto* F = amount(new TBrightnessFilter(nullptr), V); F->Percent = false; return F; },
+       INT_MAX, 255},
+      {"contrast max", [&](Integer V) { auto* F = amount(new TContrastFilter(nullptr), V); F->Percent = false; return F; },
+       INT_MAX, 1 << 20},
+      {"gamma min", [&](Integer V) { return amount(new TGammaCorrectionFilter(nullptr), V); }, INT_MIN, 1 << 30},
+      {"mosaic % max", [&](Integer V) { auto* F = amount(new TMosaicFilter(nullptr), V); F->Percent = true; return F; },
+       INT_MAX, 100},
+      {"color blue max", [](Integer V) { auto* F = new TColorFilter(nullptr); F->Blue = V; return F; }, INT_MAX, 255},
+      {"color blue min", [](Integer V) { auto* F = new TColorFilter(nullptr); F->Blue = V; return F; }, INT_MIN, -255},
+      {"hue min", [](Integer V) { auto* F = new THueLumSatFilter(nullptr); F->Hue = V; return F; }, INT_MIN, -255},
+      {"hue max", [](Integer V) { auto* F = new THueLumSatFilter(nullptr); F->Hue = V; return F; }, INT_MAX, 255},
+      {"bevel bright max", [](Integer V) { auto* F = new TBevelFilter(nullptr); F->Bright = V; return F; }, INT_MAX, 255},
+      {"bevel bright min", [](Integer V) { auto* F = new TBevelFilter(nullptr); F->Bright = V; return F; }, INT_MIN, -255},
+      {"bevel size max", [](Integer V) { auto* F = new TBevelFilter(nullptr); F->Size = V; return F; }, INT_MAX, 1000},
+      {"crop left max",
+       [](Integer V) { auto* F = new TCropFilter(nullptr); F->Width = F->Height = 30; F->Left = V; return F; }, INT_MAX,
+       10000},
+      {"crop left min",
+       [](Integer V) { auto* F = new TCropFilter(nullptr); F->Width = F->Height = 30; F->Left = V; return F; }, INT_MIN,
+       -1000},
+      {"zoom min", [](Integer V) { auto* F = new TZoomFilter(nullptr); F->Percent = V; return F; }, INT_MIN, 0},
+      {"zoom max", [](Integer V) { auto* F = new TZoomFilter(nullptr); F->Percent = V; return F; }, INT_MAX, 100},
+      {"blur steps max", [](Integer V) { auto* F = new TBlurFilter(nullptr); F->Steps = V; return F; }, INT_MAX, 20},
+  };
+  const QImage Input = randomImage(100, 100, 13);
+  auto paint = [&](TTeeFilter* Filter) {
+    std::unique_ptr<TTeeFilter> F(Filter);
+    auto B = bitmapOf(Input, pf24bit);
+    F->Apply(B.get());
+    return colours(*B);
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(paint(C.Make(C.Extreme)), paint(C.Make(C.Equivalent)));
+  }
 }
 
 TEST_F(TeeFiltersTest, RegistrationIsInTableOrderAndOnce) {

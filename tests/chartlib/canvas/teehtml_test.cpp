@@ -111,4 +111,38 @@ TEST_F(TeeHtmlTest, OneTextsOpenTagIsNotClosedByAnother) {
   EXPECT_TRUE(C.Font()->Style().Contains(fsUnderline));
 }
 
+// The same runs in real glyphs: slanted text ending in a glyph without ink
+// (or a mark on the last letter) is blended into the bitmap reading no byte
+// outside a glyph's mask, and a blank end adds no ink.
+TEST_F(TeeHtmlTest, SlantedRunsEndingInBlankGlyphsDrawOnlyTheirInk) {
+  SetTextEngine(TTextEngine::Qt);
+  auto drawn = [](const String& Html) {
+    TRecordingCanvas Canvas(120, 40);
+    TTeeFont F(nullptr);
+    F.SetSize(11);
+    Canvas.AssignFont(&F);
+    TeeDrawHtml(&Canvas, 0, 5, Html);
+    return Canvas.Bitmap.Image().convertToFormat(QImage::Format_RGB32);
+  };
+  const struct {
+    const char* Name;
+    const char* End;
+    bool Blank;
+  } Ends[] = {{"no-break space", "\u00A0", true},
+              {"thin space", "\u2009", true},
+              {"zero width space", "\u200B", true},
+              {"combining acute", "\u0301", false}};
+  for (const char* Style : {"<I>", "<B><I>"}) {
+    const QImage Run = drawn(String(Style) + "fj");
+    for (const auto& E : Ends) {
+      SCOPED_TRACE(std::string(Style) + E.Name);
+      const QImage Drawn = drawn(String(Style) + "fj" + String::fromUtf8(E.End));
+      if (E.Blank)
+        EXPECT_EQ(Drawn, Run);
+      else
+        EXPECT_NE(Drawn, Run);
+    }
+  }
+}
+
 }  // namespace

@@ -468,6 +468,61 @@ TEST_F(MemTableStreams, TruncatedOrCorruptStreamsRaiseAndLeaveTheTableAsItWas) {
   EXPECT_EQ(F.Table->RecordCount(), 4);
 }
 
+// Whatever a file holds, a load that fails leaves the table open with its
+// fields, its records and its current record: cut files of both forms fail
+// while reading, data without fields before the swap, and data the sort order
+// cannot use when the table reopens.
+TEST_F(MemTableStreams, AFailedLoadFromFileLeavesTheTableAsItWas) {
+  const QByteArray Binary = saved(dfmBinaryEh);
+  const QByteArray Text = saved(dfmTextEh);
+  QByteArray Renamed = Text;
+  Renamed.replace("object Id: ", "object Key: ").replace("FieldName = 'Id'", "FieldName = 'Key'");
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    const char* Error;  // the message, where it is the table's own
+  } Cases[] = {
+      {"empty", QByteArray(), "Invalid stream format."},
+      {"binary signature only", Binary.left(4), nullptr},
+      {"binary cut in the header", Binary.left(12), nullptr},
+      {"binary cut in the structure", Binary.left(Binary.indexOf("Ratio")), nullptr},
+      {"binary cut in the records", Binary.left(Binary.size() - 60), nullptr},
+      {"binary without its last byte", Binary.left(Binary.size() - 1), nullptr},
+      {"text cut in the first line", Text.left(20), nullptr},
+      {"text cut in the structure", Text.left(Text.indexOf("object Ratio")), nullptr},
+      {"text cut in the records", Text.left(Text.indexOf("'abc'") + 2), nullptr},
+      {"text without its last end", Text.left(Text.size() - 5), nullptr},
+      {"no fields", "object MemTableData: TMemTableDataEh\r\nend\r\n",
+       "The loaded data has no field definitions."},
+      {"no field of the sort order", Renamed, " Field - \"Id\" not found."},
+  };
+  F.Table->SetSortOrder(QStringLiteral("Id DESC"));
+  const auto Before = Rows();
+  QTemporaryDir Dir;
+  const String Path = Dir.filePath(QStringLiteral("table.dat"));
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    File.write(C.Bytes);
+    File.close();
+    F.Table->First();
+    F.Table->Next();
+    const Variant Current = F.Field("Id")->AsVariant();
+    if (C.Error)
+      EXPECT_RAISES(F.Table->LoadFromFile(Path), Exception, C.Error);
+    else
+      EXPECT_THROW(F.Table->LoadFromFile(Path), Exception);
+    ASSERT_TRUE(F.Table->Active());
+    EXPECT_EQ(F.Table->State(), dsBrowse);
+    EXPECT_EQ(F.Table->RecNo(), 2);
+    EXPECT_EQ(F.Field("Id")->AsVariant(), Current);
+    EXPECT_EQ(F.Table->Fields()->Count(), 13);
+    EXPECT_EQ(Rows(), Before);
+  }
+  EXPECT_THROW(load("object MemTableData: TMemTableDataEh\r\nend\r\n"), EDatabaseError);
+}
+
 // The bytes of a small saved table in both forms, as every earlier version
 // wrote them: files saved before must load, and files saved now must load in
 // older code.

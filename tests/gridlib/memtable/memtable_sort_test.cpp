@@ -296,6 +296,28 @@ TEST_F(MemTableSort, SortOrderOrdersTheViewAndLeavesTheStoredOrder) {
   EXPECT_EQ(rows(), QStringLiteral("b1 a2 c3"));
 }
 
+// A refused text must not stick: an open table keeps its order, and a
+// closed one refuses to open until the text is mended.
+TEST_F(MemTableSort, ARefusedSortOrderKeepsThePreviousOne) {
+  for (auto [Name, Id] : {std::pair{"b", 1}, {"a", 2}, {"c", 3}}) AppendRow({Name, Id});
+  Table->SetSortOrder(QStringLiteral("Name DESC"));
+  EXPECT_RAISES(Table->SetSortOrder(QStringLiteral("Title")), Exception, " Field - \"Title\" not found.");
+  EXPECT_EQ(Table->SortOrder(), QStringLiteral("Name DESC"));
+  EXPECT_EQ(rows(), QStringLiteral("c3 b1 a2"));
+  Table->Close();
+  Table->Open();
+  EXPECT_EQ(rows(), QStringLiteral("c3 b1 a2"));
+
+  Table->Close();
+  Table->SetSortOrder(QStringLiteral("Title"));
+  EXPECT_EQ(Table->SortOrder(), QStringLiteral("Title"));
+  EXPECT_RAISES(Table->Open(), Exception, " Field - \"Title\" not found.");
+  EXPECT_FALSE(Table->Active());
+  Table->SetSortOrder(QString());
+  Table->Open();
+  EXPECT_EQ(rows(), QStringLiteral("b1 a2 c3"));
+}
+
 TEST_F(MemTableSort, CalculatedKeysSortThroughTheFields) {
   // A calculated key: minus the Id, so the order is the Ids reversed.
   Table->Close();

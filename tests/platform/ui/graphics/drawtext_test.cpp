@@ -39,9 +39,10 @@ class DrawTextTest : public ::testing::Test {
   }
 
   void SelectFont(LONG Height, LONG Weight = FW_NORMAL, const char* Face = "Tahoma", BYTE Quality = 0,
-                  LONG Escapement = 0, LONG Orientation = 0) {
+                  LONG Escapement = 0, LONG Orientation = 0, BYTE Italic = 0) {
     LOGFONTW LogFont;
     LogFont.lfHeight = Height;
+    LogFont.lfItalic = Italic;
     LogFont.lfEscapement = Escapement;
     LogFont.lfOrientation = Orientation;
     LogFont.lfWeight = Weight;
@@ -575,6 +576,38 @@ TEST_F(QtTextTest, GlyphsBlendedIntoPixelsMatchThePaintersGlyphs) {
   EXPECT_EQ(Differences, 0);
   EXPECT_FALSE(ink().isEmpty());
   EXPECT_EQ(count(White, QRect(20, 0, 6, Height)), 6 * Height);
+}
+
+// Blank glyphs have no mask at all, and a slanted glyph at the left edge
+// reaches out of its cell: slanted runs ending in either are blended into the
+// pixels with no byte read outside a mask (the sanitized run checks each
+// one), and a blank end adds no ink.
+TEST_F(QtTextTest, SlantedRunsEndingInBlankGlyphsDrawOnlyTheirInk) {
+  const struct {
+    const char* Name;
+    char16_t End;
+    bool Blank;
+  } Ends[] = {{"no-break space", u'\u00A0', true},
+              {"thin space", u'\u2009', true},
+              {"zero width space", u'\u200B', true},
+              {"combining acute", u'\u0301', false}};
+  for (const LONG Weight : {FW_NORMAL, FW_BOLD}) {
+    SelectFont(-15, Weight, "Tahoma", 0, 0, 0, /*Italic=*/1);
+    clear();
+    drawText("fj", {0, 2, Width, Height}, DT_SINGLELINE);
+    const QImage Run = image().copy();
+    const QRect RunInk = ink();
+    ASSERT_FALSE(RunInk.isEmpty());
+    for (const auto& E : Ends) {
+      SCOPED_TRACE(std::string(E.Name) + (Weight == FW_BOLD ? " bold italic" : " italic"));
+      clear();
+      drawText(String("fj") + QChar(E.End), {0, 2, Width, Height}, DT_SINGLELINE);
+      if (E.Blank)
+        EXPECT_EQ(image(), Run);
+      else
+        EXPECT_TRUE(ink().contains(RunInk));
+    }
+  }
 }
 
 TEST_F(QtTextTest, WrappedTextBreaksAtWordsAndIsCutAtTheRectsBottom) {

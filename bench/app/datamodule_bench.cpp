@@ -81,23 +81,42 @@ struct TOpenModule {
 // ---------------------------------------------------------------------------
 // opening
 
-using TCell = std::variant<std::monostate, std::int64_t, double, std::string>;
+// A text's place in its row's block of texts.
+struct TTextSpan {
+  std::uint32_t Begin, End;
+};
+using TCell = std::variant<std::monostate, std::int64_t, double, TTextSpan>;
+
+// A row's texts live in one block, as a query keeps a row: a string per text
+// made malloc's search of its bins the loop's largest cost, one the layer
+// does not have.
+struct TRawRow {
+  std::vector<TCell> Cells;
+  std::string Texts;
+};
 
 // Every row Stmt gives, every column read into memory by its type; the
 // statement is reset for the next run.
-std::vector<std::vector<TCell>> readRows(sqlite3_stmt* Stmt) {
-  std::vector<std::vector<TCell>> Rows;
+std::vector<TRawRow> readRows(sqlite3_stmt* Stmt) {
+  std::vector<TRawRow> Rows;
   const int Columns = sqlite3_column_count(Stmt);
+  std::string Texts;
   while (sqlite3_step(Stmt) == SQLITE_ROW) {
-    std::vector<TCell>& Row = Rows.emplace_back(Columns);
+    TRawRow& Row = Rows.emplace_back();
+    Row.Cells.resize(std::size_t(Columns));
+    Texts.clear();
     for (int C = 0; C < Columns; ++C) switch (sqlite3_column_type(Stmt, C)) {
-        case SQLITE_INTEGER: Row[C] = sqlite3_column_int64(Stmt, C); break;
-        case SQLITE_FLOAT: Row[C] = sqlite3_column_double(Stmt, C); break;
+        case SQLITE_INTEGER: Row.Cells[C] = sqlite3_column_int64(Stmt, C); break;
+        case SQLITE_FLOAT: Row.Cells[C] = sqlite3_column_double(Stmt, C); break;
         case SQLITE_NULL: break;
-        default:
-          Row[C] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(Stmt, C)),
-                               std::size_t(sqlite3_column_bytes(Stmt, C)));
+        default: {
+          const auto Begin = std::uint32_t(Texts.size());
+          Texts.append(reinterpret_cast<const char*>(sqlite3_column_text(Stmt, C)),
+                       std::size_t(sqlite3_column_bytes(Stmt, C)));
+          Row.Cells[C] = TTextSpan{Begin, std::uint32_t(Texts.size())};
+        }
       }
+    Row.Texts = Texts;
   }
   sqlite3_reset(Stmt);
   return Rows;
@@ -109,14 +128,19 @@ void BM_RawLoopReadsTheMainWindowsRows(benchmark::State& State) {
   for (auto _ : State) {
     sqlite3* Db = nullptr;
     sqlite3_open_v2(Path.constData(), &Db, SQLITE_OPEN_READWRITE, nullptr);
+    // Every statement's rows stay in memory as the module's queries keep
+    // theirs; they and the connection go off the clock, as the module does.
+    std::vector<std::vector<TRawRow>> Read;
     Rows = 0;
     for (const char* Sql : MainWindowSQL) {
       const TStatement Statement(Db, Sql);
-      const auto Read = readRows(*Statement);
-      Rows += Read.size();
-      benchmark::DoNotOptimize(Read.data());
+      Rows += Read.emplace_back(readRows(*Statement)).size();
     }
+    benchmark::DoNotOptimize(Read.data());
+    State.PauseTiming();
+    Read.clear();
     sqlite3_close(Db);
+    State.ResumeTiming();
   }
   State.counters["rows"] = double(Rows);
 }

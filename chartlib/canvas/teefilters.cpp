@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -128,18 +130,52 @@ void applyTable(const TRows& Rows, const TRect& R, const std::array<Byte, 256>& 
   });
 }
 
-void swapPixels(Byte* A, Byte* B, Integer Step) { std::swap_ranges(A, A + Step, B); }
-
 void flipRows(const TRows& Rows, const TRect& R) {
   const Integer Count = (R.Bottom - R.Top + 1) / 2;
   for (Integer K = 0; K < Count; ++K)
     std::swap_ranges(Rows.at(R.Left, R.Top + K), Rows.at(R.Right + 1, R.Top + K), Rows.at(R.Left, R.Bottom - K));
 }
 
+// Eight 24-bit pixels in reverse order: the 24 bytes reversed as three
+// byte-swapped words, then each pixel's first and last bytes swapped back.
+void reverseEightPixels(const Byte* In, Byte* Out) {
+  std::uint64_t W0, W1, W2;
+  std::memcpy(&W0, In, 8);
+  std::memcpy(&W1, In + 8, 8);
+  std::memcpy(&W2, In + 16, 8);
+  const std::uint64_t V0 = __builtin_bswap64(W2), V1 = __builtin_bswap64(W1), V2 = __builtin_bswap64(W0);
+  // the masks of the pixels' first, middle and last bytes in each word
+  constexpr std::uint64_t F0 = 0x00FF0000FF0000FF, F1 = 0xFF0000FF0000FF00, F2 = 0x0000FF0000FF0000;
+  constexpr std::uint64_t M0 = 0xFF0000FF0000FF00, M1 = 0x0000FF0000FF0000, M2 = 0x00FF0000FF0000FF;
+  constexpr std::uint64_t L0 = 0x0000FF0000FF0000, L1 = 0x00FF0000FF0000FF, L2 = 0xFF0000FF0000FF00;
+  W0 = (V0 & M0) | (V0 & F0) << 16 | (V0 & L0) >> 16 | (V1 & L1) << 48;
+  W1 = (V1 & M1) | (V1 & F1) << 16 | (V0 & F0) >> 48 | (V1 & L1) >> 16 | (V2 & L2) << 48;
+  W2 = (V2 & M2) | (V2 & F2) << 16 | (V1 & F1) >> 48 | (V2 & L2) >> 16;
+  std::memcpy(Out, &W0, 8);
+  std::memcpy(Out + 8, &W1, 8);
+  std::memcpy(Out + 16, &W2, 8);
+}
+
+// Each row is copied aside and written back from its end; 24-bit rows eight
+// pixels at a time.  Swapping pixels byte by byte, the row looked up per
+// pixel, took 11x a plain QImage loop; a 3-byte move per pixel still 2x.
 void reverseColumns(const TRows& Rows, const TRect& R) {
-  const Integer Count = (R.Right - R.Left + 1) / 2;
-  for (Integer Y = R.Top; Y <= R.Bottom; ++Y)
-    for (Integer K = 0; K < Count; ++K) swapPixels(Rows.at(R.Left + K, Y), Rows.at(R.Right - K, Y), Rows.Step);
+  const Integer Width = R.Right - R.Left + 1;
+  std::vector<Byte> Copy(std::size_t(Width * Rows.Step));
+  auto Run = [&]<int Step>() {
+    for (Integer Y = R.Top; Y <= R.Bottom; ++Y) {
+      Byte* Out = Rows.Rows[Y] + R.Left * Step;
+      std::memcpy(Copy.data(), Out, Copy.size());
+      Integer X = 0;
+      if constexpr (Step == 3)
+        for (; X + 8 <= Width; X += 8) reverseEightPixels(Copy.data() + (Width - X - 8) * Step, Out + X * Step);
+      for (; X < Width; ++X) std::memcpy(Out + X * Step, Copy.data() + (Width - 1 - X) * Step, Step);
+    }
+  };
+  if (Rows.Step == 4)
+    Run.template operator()<4>();
+  else
+    Run.template operator()<3>();
 }
 
 void fillBitmap(TBitmap* B, TColor Color) {

@@ -196,7 +196,27 @@ TBcd makeBcd(bool Negative, std::string_view Digits, Int64 Exponent, int MaxScal
   return R;
 }
 
+// 10^0 .. 10^38.
+constexpr std::array<U128, MaxBcdDigits + 1> PowersOfTen = [] {
+  std::array<U128, MaxBcdDigits + 1> P{};
+  P[0] = 1;
+  for (std::size_t I = 1; I < P.size(); ++I) P[I] = P[I - 1] * 10;
+  return P;
+}();
+
 TBcd makeBcd(bool Negative, const TWide& Mag, int Scale) {
+  // Below 10^38 at a scale of at most 38 nothing is rounded, so the value is
+  // taken as it is: the way through the digits' text cost a sum of 100,000
+  // amounts more than the walk over them.
+  const U128 Low = U128(Mag.W[1]) << 64 | Mag.W[0];
+  if ((Mag.W[2] | Mag.W[3]) == 0 && Low < PowersOfTen[MaxBcdDigits] && Scale >= 0 && Scale <= MaxBcdDigits) {
+    TBcd R;
+    R.Mantissa = Negative ? -__int128(Low) : __int128(Low);
+    R.Scale = Byte(Scale);
+    const int Digits = int(std::upper_bound(PowersOfTen.begin(), PowersOfTen.end(), Low) - PowersOfTen.begin());
+    R.Precision = Byte(std::max({1, Digits, Scale}));
+    return R;
+  }
   return makeBcd(Negative, digitsOf(Mag), -Scale);
 }
 
@@ -239,12 +259,31 @@ void align(const TBcd& A, const TBcd& B, TWide& MagA, TWide& MagB, int& Scale) {
   MagB = scaleUp(wideOf(magnitude(B)), Scale - B.Scale);
 }
 
+// align's result for the usual operands, whose aligned magnitudes stay
+// below 10^38: 128 bits hold them, their sum and their difference.
+bool alignNarrow(const TBcd& A, const TBcd& B, U128& MagA, U128& MagB) {
+  const int Scale = std::max(A.Scale, B.Scale);
+  const int UpA = Scale - A.Scale, UpB = Scale - B.Scale;
+  MagA = magnitude(A);
+  MagB = magnitude(B);
+  if (MagA >= PowersOfTen[MaxBcdDigits - UpA] || MagB >= PowersOfTen[MaxBcdDigits - UpB]) return false;
+  MagA *= PowersOfTen[UpA];
+  MagB *= PowersOfTen[UpB];
+  return true;
+}
+
 TBcd addSigned(const TBcd& A, const TBcd& B, bool NegateB) {
+  const bool NegA = A.Mantissa < 0;
+  const bool NegB = (B.Mantissa < 0) != NegateB && B.Mantissa != 0;
+  if (U128 A128, B128; alignNarrow(A, B, A128, B128)) {
+    const int Scale = std::max(A.Scale, B.Scale);
+    if (NegA == NegB) return makeBcd(NegA, wideOf(A128 + B128), Scale);
+    if (A128 >= B128) return makeBcd(NegA, wideOf(A128 - B128), Scale);
+    return makeBcd(NegB, wideOf(B128 - A128), Scale);
+  }
   TWide MagA, MagB;
   int Scale;
   align(A, B, MagA, MagB, Scale);
-  const bool NegA = A.Mantissa < 0;
-  const bool NegB = (B.Mantissa < 0) != NegateB && B.Mantissa != 0;
   if (NegA == NegB) return makeBcd(NegA, add(MagA, MagB), Scale);
   if (compare(MagA, MagB) >= 0) return makeBcd(NegA, sub(MagA, MagB), Scale);
   return makeBcd(NegB, sub(MagB, MagA), Scale);
@@ -293,6 +332,31 @@ bool parse(const String& S, Char Separator, bool& Negative, std::string& Digits,
   throw EBcdException(QStringLiteral("'%1' is not a valid BCD value").arg(S));
 }
 
+// The value as M / 10^S when a decimal of at most 15 significant digits
+// (M below 10^15) is the double's nearest: such a decimal is the double's
+// 15-digit form, as no two of them share a double.  Most amounts are;
+// the general way below writes and reads the digits, and took a third of a
+// column's aggregation.
+bool shortDecimalOf(double Value, TBcd& Result) {
+  constexpr double Limit = 1e15;
+  const double Magnitude = std::fabs(Value);
+  double Power = 1;
+  for (int Scale = 0; Scale <= DoubleDigits; ++Scale, Power *= 10) {
+    const double Scaled = std::nearbyint(Magnitude * Power);
+    if (Scaled >= Limit) return false;
+    if (Scaled / Power != Magnitude) continue;
+    auto M = UInt64(Scaled);
+    int S = Scale;
+    for (; S > 0 && M % 10 == 0; --S) M /= 10;
+    Result.Mantissa = std::signbit(Value) ? -__int128(M) : __int128(M);
+    Result.Scale = Byte(S);
+    const int Digits = int(std::upper_bound(PowersOfTen.begin(), PowersOfTen.end(), U128(M)) - PowersOfTen.begin());
+    Result.Precision = Byte(std::max({1, Digits, S}));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Word BcdPrecision(const TBcd& Bcd) { return Bcd.Precision; }
@@ -309,6 +373,7 @@ TBcd Int64ToBcd(Int64 Value) {
 
 TBcd DoubleToBcd(double Value) {
   if (!std::isfinite(Value)) raiseOverflow();
+  if (TBcd Short; shortDecimalOf(Value, Short)) return Short;
   // The 15 significant digits FloatToStr writes, read without the text round
   // trip: aggregates convert every value of a column this way.
   constexpr int SignificantDigits = 15;
@@ -475,6 +540,7 @@ int BcdCompare(const TBcd& A, const TBcd& B) {
   const int SignA = (A.Mantissa > 0) - (A.Mantissa < 0);
   const int SignB = (B.Mantissa > 0) - (B.Mantissa < 0);
   if (SignA != SignB) return SignA < SignB ? -1 : 1;
+  if (U128 A128, B128; alignNarrow(A, B, A128, B128)) return SignA * ((A128 > B128) - (A128 < B128));
   TWide MagA, MagB;
   int Scale;
   align(A, B, MagA, MagB, Scale);

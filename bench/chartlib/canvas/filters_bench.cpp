@@ -17,6 +17,7 @@
 #include "tests/chartlib/canvas/filteroracles.h"
 
 #include <QImage>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -183,6 +184,17 @@ BENCHMARK_CAPTURE(BM_Loop, Invert, oracle::invert)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(BM_Loop, GrayScale, oracle::grayEye2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Loop, Flip, oracle::flip)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Loop, Reverse, oracle::reverse)->Unit(benchmark::kMillisecond);
+// The same reverse on 24-bit rows, the pixel format the filter works in.
+BENCHMARK_CAPTURE(BM_Loop, Reverse24, [](QImage& I) {
+  struct TPixel {
+    uchar Blue, Green, Red;
+  };
+  if (I.format() != QImage::Format_BGR888) I = I.convertToFormat(QImage::Format_BGR888);
+  for (int Y = 0; Y < I.height(); ++Y) {
+    auto* Row = reinterpret_cast<TPixel*>(I.scanLine(Y));
+    std::reverse(Row, Row + I.width());
+  }
+})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Loop, Brightness, [](QImage& I) { oracle::brightnessPercent(I, 30); })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Loop, Contrast, [](QImage& I) { oracle::contrastPercent(I, 60); })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Loop, GammaCorrection, [](QImage& I) { oracle::gammaPercent(I, 70); })->Unit(benchmark::kMillisecond);

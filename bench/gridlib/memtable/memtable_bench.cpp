@@ -21,6 +21,8 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -163,6 +165,21 @@ void BM_StableSortBareKeys(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_StableSortBareKeys)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The floor of the sort by Year: the million bare years, each with the
+// position of its record.
+void BM_StableSortBareYears(benchmark::State& State) {
+  TCatalog Catalog(Million, /*WithIndex=*/false);
+  std::vector<std::pair<Integer, Integer>> Keys;
+  TRecordsListEh* List = Catalog.Data->RecordsList();
+  for (Integer I = 0; I < List->Count(); I++) Keys.emplace_back(List->GetValue(I, 2).AsInteger(), I);
+  for (auto _ : State) {
+    std::vector<std::pair<Integer, Integer>> Copy = Keys;
+    std::stable_sort(Copy.begin(), Copy.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    benchmark::DoNotOptimize(Copy.data());
+  }
+}
+BENCHMARK(BM_StableSortBareYears)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 QByteArray saveCatalog(TMemTableDataEh* Data) {
   Data->SetStoreStructInStream(true);

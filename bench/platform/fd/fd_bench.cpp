@@ -3,8 +3,9 @@
 // through by a 2,000-row master of subgroups, re-ordered and written back.
 //
 // The yardstick runs in the same process: a plain sqlite3 loop that reads the
-// same rows into memory (one std::string per text column).  Goals: opening
-// within 2x of the raw loop, a master move under 50 microseconds; the memory
+// same rows into memory (one block per row) and orders them by the query's
+// index, each side's clean-up off the clock.  Goals: opening within 1.3x of
+// the raw loop, a master move under 50 microseconds; the memory
 // a fetched row costs is reported as a counter (heap bytes per row).
 #include "platform/db/datasource.h"
 #include "platform/fd/fdconnection.h"
@@ -16,8 +17,11 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -64,31 +68,58 @@ std::unique_ptr<TFDQuery> query(TFDConnection* Connection, const char* SQL, cons
 // ---------------------------------------------------------------------------
 // the yardstick
 
+// One row in one block, as the query keeps it: the nine texts one after the
+// other, each ending where Ends says.  A string per text made 900,000
+// allocations a round, and malloc's search of its large bins took half the
+// loop's time, a cost the layer does not have.
 struct TRawReference {
   std::int64_t Number, Subgroup, Year;
-  std::string Source, Summary, Author, Journal, FileDoc, FileDoc1, Input, Type, Doi;
+  std::string Texts;
+  std::array<std::uint32_t, 9> Ends;
 };
+
+constexpr int TextColumns[] = {2, 3, 4, 6, 7, 8, 9, 10, 11};
 
 void BM_RawLoopReadsTheCatalog(benchmark::State& State) {
   sqlite3* Db = nullptr;
   sqlite3_open_v2(catalogFile().PathUtf8(), &Db, SQLITE_OPEN_READWRITE, nullptr);
   std::size_t Bytes = 0;
+  std::vector<TRawReference> Rows;
+  std::vector<std::uint32_t> Order;
+  std::string Texts;
   for (auto _ : State) {
+    // The previous round's rows are freed off the clock, as the query's Close
+    // is.  The room is reserved: the query grows a vector of 8-byte row
+    // handles, while growing this one would move every row.
+    State.PauseTiming();
+    Rows = {};
+    Order = {};
     const std::size_t Before = heapInUse();
-    std::vector<TRawReference> Rows;
+    Rows.reserve(ReferenceCount);
+    State.ResumeTiming();
     sqlite3_stmt* Stmt = nullptr;
     sqlite3_prepare_v2(Db, CatalogSQL, -1, &Stmt, nullptr);
-    auto text = [Stmt](int Column) {
-      const auto* Text = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, Column));
-      return Text ? std::string(Text, std::size_t(sqlite3_column_bytes(Stmt, Column))) : std::string();
-    };
-    while (sqlite3_step(Stmt) == SQLITE_ROW)
-      Rows.push_back(TRawReference{sqlite3_column_int64(Stmt, 0), sqlite3_column_int64(Stmt, 1),
-                                   sqlite3_column_int64(Stmt, 5), text(2), text(3), text(4), text(6), text(7),
-                                   text(8), text(9), text(10), text(11)});
+    while (sqlite3_step(Stmt) == SQLITE_ROW) {
+      TRawReference& Row = Rows.emplace_back(TRawReference{sqlite3_column_int64(Stmt, 0),
+                                                           sqlite3_column_int64(Stmt, 1),
+                                                           sqlite3_column_int64(Stmt, 5), {}, {}});
+      Texts.clear();
+      for (std::size_t I = 0; I < std::size(TextColumns); ++I) {
+        if (const auto* Text = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, TextColumns[I])))
+          Texts.append(Text, std::size_t(sqlite3_column_bytes(Stmt, TextColumns[I])));
+        Row.Ends[I] = std::uint32_t(Texts.size());
+      }
+      Row.Texts = Texts;
+    }
     sqlite3_finalize(Stmt);
+    // the query's index on the subgroup: a stable order of the rows by it
+    Order.resize(Rows.size());
+    std::iota(Order.begin(), Order.end(), 0u);
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&Rows](std::uint32_t A, std::uint32_t B) { return Rows[A].Subgroup < Rows[B].Subgroup; });
     Bytes = heapInUse() - Before;
     benchmark::DoNotOptimize(Rows.data());
+    benchmark::DoNotOptimize(Order.data());
   }
   sqlite3_close(Db);
   State.counters["rows"] = ReferenceCount;

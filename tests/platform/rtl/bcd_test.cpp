@@ -196,7 +196,8 @@ TEST(BcdTest, IntegersAndDoubles) {
   EXPECT_RAISES(DoubleToBcd(1e38), EBcdOverflowException, "BCD overflow");
   // the same value, scale and precision as reading FloatToStr's text
   for (double V : {0.0, 1.0, 1.5, -7.25, 123456.789, 1e-20, 9.99999999999999e37, 1234567890123456789.0,
-                   0.1 + 0.7, 3.0e15, 2.0 / 3}) {
+                   0.1 + 0.7, 3.0e15, 2.0 / 3, -0.0, 0.1 + 0.2, 100.0, 0.001, -123.456, 999999999999999.0,
+                   99999999999999.95, 1e-15, 5e-324}) {
     SCOPED_TRACE(V);
     const TBcd Fast = DoubleToBcd(V), Text = StrToBcd(FloatToStr(V));
     EXPECT_EQ(BcdCompare(Fast, Text), 0);

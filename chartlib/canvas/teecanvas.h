@@ -144,6 +144,9 @@ public:
   // The platform check box or radio button, GetCheckBoxSize + 2 wide.
   virtual void DrawCheckBox(Integer X, Integer Y, bool Checked, TColor ABackColor, bool CheckBox);
   virtual void EraseBackground(const TRect& Rect);
+  // The start colour lies at the far end of the direction: gdTopBottom puts
+  // StartColor at the bottom and EndColor at the top, gdLeftRight StartColor
+  // at the right. Stored charts were designed against this order.
   virtual void GradientFill(const TRect& Rect, TColor StartColor, TColor EndColor, TGradientDirection Direction,
                             Integer Balance, Integer RadialX, Integer RadialY);
   virtual void Invalidate();

@@ -3,6 +3,8 @@
 #include "gridlib/axisgrid/axisgridcenter.h"
 #include "gridlib/axisgrid/axisgridedit.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
+#include "gridlib/axisgrid/gridlineparams.h"
+#include "gridlib/axisgrid/placeboxes.h"
 #include "gridlib/base/colors.h"
 #include "gridlib/base/dynvars.h"
 #include "gridlib/base/langconsts.h"
@@ -162,6 +164,8 @@ void TCustomDBAxisGridEh::AfterConstruction() {
   FColCellParamsEh = CreateColCellParams();
   FDummiFont = new TFont();
   FDynProps = new TDynVarsEh(this);
+  FBorder = new TControlBorderEh(this);
+  FCellPlaceBoxVisibleList = new TCellPlaceBoxVisibleListEh(this);
 }
 
 void TCustomDBAxisGridEh::BeforeDestruction() {
@@ -183,6 +187,13 @@ TCustomDBAxisGridEh::~TCustomDBAxisGridEh() {
   delete FDataLink;
   FDataLink = nullptr;
   delete FDynProps;
+  FDynProps = nullptr;
+  delete FBorder;
+  FBorder = nullptr;
+  delete FEditButtonsBox;
+  FEditButtonsBox = nullptr;
+  delete FCellPlaceBoxVisibleList;
+  FCellPlaceBoxVisibleList = nullptr;
   delete FHintFont;
   delete FDummiFont;
   FDummiFont = nullptr;
@@ -197,6 +208,12 @@ TGridAxisBarsEh* TCustomDBAxisGridEh::CreateAxisBars() {
 TAxisColCellParamsEh* TCustomDBAxisGridEh::CreateColCellParams() { return new TAxisColCellParamsEh(); }
 
 TAxisGridDataLinkEh* TCustomDBAxisGridEh::CreateDataLink() { return new TAxisGridDataLinkEh(this); }
+
+TGridLineColorsEh* TCustomDBAxisGridEh::CreateGridLineColors() { return new TDBAxisGridLineParamsEh(this); }
+
+TDBAxisGridLineParamsEh* TCustomDBAxisGridEh::GridLineParams() const {
+  return static_cast<TDBAxisGridLineParamsEh*>(GridLineColors());
+}
 
 TInplaceEdit* TCustomDBAxisGridEh::CreateEditor() {
   auto* Editor = new TDBAxisGridInplaceEdit(this);
@@ -934,4 +951,33 @@ void FinalizeAxisGridsEh() {
   delete SetDBAxisGridEhCenter(nullptr);
   delete sharedLinkColCellParams;
   sharedLinkColCellParams = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// place boxes and style colours
+
+void TCustomDBAxisGridEh::CellClientRect(Integer ACol, Integer ARow, TAxisBarEh* AxisBar,
+                                         TInCellPlaceBoxEh* PlaceBox) {
+  TRect R{0, 0, ColWidths(ACol), RowHeights(ARow)};
+  ExcludeCellLines(ACol, ARow, R);
+  LayoutCellPlaceBox(ACol, ARow, R, AxisBar, PlaceBox);
+}
+
+void TCustomDBAxisGridEh::GetCellStyleColors(TColor& FillColor, TColor& TextColor, TColor& GradientColor1,
+                                             TColor& GradientColor2, Integer FillStyle, bool Flag1, bool Flag2) {
+  FillColor = TextColor = GradientColor1 = GradientColor2 = clNone;
+}
+
+void TCustomDBAxisGridEh::GetCellStyleColorsDefault(TColor& GradientColor1, TColor& GradientColor2, bool Flag1,
+                                                    bool Flag2) {
+  GradientColor1 = GradientColor2 = clNone;
+}
+
+void TCustomDBAxisGridEh::Paint() { TCustomGridEh::Paint(); }
+
+// The buttons box follows its cell when the axes move.
+void TCustomDBAxisGridEh::GridLayoutChanged(Int64 OldLeftPos, Int64 OldTopPos) {
+  if (FCellPlaceBoxVisibleList) FCellPlaceBoxVisibleList->Invalidate();
+  TCustomGridEh::GridLayoutChanged(OldLeftPos, OldTopPos);
+  PlaceEditButtonsBox();
 }

@@ -20,14 +20,18 @@
 #include "gridlib/base/valuetext.h"
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/grid/grids.h"
+#include "gridlib/grid/gridstyle.h"
 #include "platform/rtl/units.h"
 
 class TAxisGridDataLinkEh;
 class TCellPlaceBoxVisibleListEh;
 class TControlBorderEh;
+class TDBAxisGridLineParamsEh;
 class TDataSource;
-class TDynVarsEh;
+struct TThemedElementDetails;
+class TDBAxisGridDataHintParamsEh;
 class TEditButtonControlEh;
+class TDynVarsEh;
 class TEditButtonEh;
 class TEditButtonsBoxEh;
 class TPopupMenu;
@@ -140,6 +144,9 @@ public:
   bool DrawMemoText() const { return FDrawMemoText; }
   void SetDrawMemoText(bool Value);
   TDynVarsEh* DynProps() const { return FDynProps; }
+  TControlBorderEh* Border() const { return FBorder; }
+  TDBAxisGridLineParamsEh* GridLineParams() const;
+  TCellPlaceBoxVisibleListEh* CellPlaceBoxVisibleList() const { return FCellPlaceBoxVisibleList; }
   Integer FieldCount() const;
   TField* Fields(Integer Index) const;
   TIncludeImageModulesEh IncludeImageModules() const { return FIncludeImageModules; }
@@ -205,6 +212,10 @@ public:
   virtual Integer GetSelectedIndex() { return -1; }
   virtual TColor GetSelectionColor() { return clHighlight; }
   virtual TColor GetSelectionColorAlt();
+  // The themed element of a selected cell for the selection style; Details
+  // is left as it is for styles drawn without themes.
+  virtual void GetThemedCellDetails(TThemedElementDetails& Details, TGridSelectionDrawStyleEh SelectionStyle,
+                                    TGridDrawState State) {}
   virtual Integer GetSortMarkerStyle() { return 0; }
   virtual TFont* GetTitleFont();
   virtual bool IsEditButtonsBoxVisible() { return false; }
@@ -216,6 +227,8 @@ public:
   virtual bool IsPostedUserMessagePending(gdi::LPARAM Data);
   virtual bool ViewScrollAvailable() { return HasIntMemTable(); }
   virtual void AxisBarDeleting(TAxisBarEh* Bar) {}
+  // The edit buttons box asks for each of its button controls.
+  virtual void CreateEditButtonControl(TEditButtonControlEh*& EditButtonControl) {}
   virtual void DataChanged() {}
   virtual void BuildFieldMap();
   // the drawing steps of a data cell (neutral until the cell drawing is
@@ -225,6 +238,8 @@ public:
   virtual void DrawDataCellContentBox(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar,
                                       const TRect& AreaRect, TAxisColCellParamsEh* Params,
                                       const TRect& ContentRect) {}
+  // The self-drawn border in the non-client area.
+  virtual void PaintNonClientBorder() {}
   virtual void DrawCellBackgroundStyled(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
                                         TAxisBarEh* AxisBar, const TRect& ARect, TGridDrawState State,
                                         bool RowSelect) {}
@@ -239,12 +254,20 @@ public:
                                        const TRect& EditControlScreenRect, bool IsMouseDown, bool& Handled);
   virtual void EditingChanged();
   virtual void DrawCellInnerArea(const TRect& ARect, bool Highlight, bool Draw3D, TAxisColCellParamsEh* Params) {}
+  // Fills a cell in FillStyle (solid, themed or gradient); the two flags
+  // after ClipRect are the painters' own and ignored here.
+  virtual void FillCellThemed(TCanvas* ACanvas, Integer FillStyle, const TRect& ARect, bool Pressed, bool Hot,
+                              const TRect& ClipRect, bool Flag1, bool Flag2, TColor AColor) {}
   virtual void FillDataCellBackgroundOverlay(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar,
                                              const TRect& ARect, TAxisColCellParamsEh* Params) {}
   // The centre builds the bar's system popup menu.
   virtual void FormSystemPopupMenuForColumn(TAxisBarEh* Column, TPopupMenu* Menu);
   virtual void GetCellParams(TAxisBarEh* Bar, TFont* AFont, TColor& Background, TGridDrawState State) {}
   virtual void GetBarCurrentCell(TAxisBarEh* Bar, Integer& ACol, Integer& ARow);
+  // The active custom style's colours of a cell element; clNone when unset.
+  virtual void GetCellStyleColors(TColor& FillColor, TColor& TextColor, TColor& GradientColor1,
+                                  TColor& GradientColor2, Integer FillStyle, bool Flag1, bool Flag2);
+  virtual void GetCellStyleColorsDefault(TColor& GradientColor1, TColor& GradientColor2, bool Flag1, bool Flag2);
   virtual void GetFieldsToShow(std::vector<TField*>& List);
   virtual void InflateCellRect(TRect& ARect, bool Right, bool Bottom);
   virtual void HideEditButtonsBox() {}
@@ -257,10 +280,20 @@ public:
   virtual void SelectionActiveChanged();
   virtual void UpdateGridColWidths() {}
   virtual void SetDataSource(TDataSource* Value);
+  virtual void RestoreImeOfSelectedBar() {}
+  virtual void ApplyIme() {}
   virtual void SetSelectedIndex(Integer Value);
   virtual void SetTitleFont(TFont* Value);
   virtual void BarsStateChanged() {}
   virtual void UpdateCellTextBoundsAtPos(Integer X, Integer Y);
+  virtual void UpdateCellTextBoundsForCell(Integer ACol, Integer ARow, TAxisBarEh* AxisBar) {}
+  virtual void GetColumnCellTextBounds(TPoint CellSize, TAxisBarEh* AxisBar) {}
+  // Shows the edit buttons box over the current cell when its bar wants it.
+  virtual void PlaceEditButtonsBox() {}
+  // The cell's client rectangle less its lines, in which the place box is laid out.
+  virtual void CellClientRect(Integer ACol, Integer ARow, TAxisBarEh* AxisBar, TInCellPlaceBoxEh* PlaceBox);
+  virtual void LayoutCellPlaceBox(Integer ACol, Integer ARow, const TRect& ACellRect, TAxisBarEh* AxisBar,
+                                  TInCellPlaceBoxEh* PlaceBox) {}
   virtual void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow);
   virtual void WriteCellTextForBar(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, TCanvas* ACanvas,
                                    const TRect& ARect, bool FillRect, Integer DX, Integer DY, const String& Text,
@@ -278,6 +311,10 @@ public:
   virtual void CancelEditing() {}
   virtual void DefaultDrawDataCell(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, const TRect& AreaRect,
                                    TAxisColCellParamsEh* Params) {}
+  // Fills Params for the data hint of Cell; CursorRect holds the cell's
+  // rectangle on entry.
+  virtual void DefaultFillDataHintShowInfo(TPoint CursorPos, TGridCoord Cell, TAxisBarEh* AxisBar,
+                                           TDBAxisGridDataHintParamsEh* Params) {}
   virtual void UpdateData();
 
   // overrides of the base grid, in its slot order
@@ -288,17 +325,20 @@ public:
   bool CanHotTrackCell(Integer X, Integer Y) override { return true; }
   TRect CellEditRect(Integer ACol, Integer ARow) override;
   TInplaceEdit* CreateEditor() override;
+  TGridLineColorsEh* CreateGridLineColors() override;
   Integer GetEditLimit() override;
   String GetEditMask(Integer ACol, Integer ARow) override;
   String GetEditText(Integer ACol, Integer ARow) override;
   bool NeedBufferedPaint() override { return true; }
   void FlatChanged() override;
   void InvalidateEditor() override;
+  void GridLayoutChanged(Int64 OldLeftPos, Int64 OldTopPos) override;
   void SetEditText(Integer ACol, Integer ARow, const String& Value) override;
 
 protected:
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Paint() override;
   void DoEnter() override;
   void DoExit() override;
   void MouseMove(TShiftState Shift, int X, int Y) override;

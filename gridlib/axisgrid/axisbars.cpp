@@ -893,6 +893,9 @@ void TGridAxisBarsEh::ActiveChanged() {
 }
 
 void TGridAxisBarsEh::Notify(TCollectionItem* Item, TCollectionNotification Action) {
+  // An item is added from its base constructor, before it is a bar: only
+  // extraction and deletion look at it as one.
+  if (Action != cnExtracting && Action != cnDeleting) return;
   auto* Bar = static_cast<TAxisBarEh*>(Item);
   if (FGrid && Action == cnDeleting) FGrid->AxisBarDeleting(Bar);
   if (Action == cnExtracting) BarNotify(Bar, BarNotifyExtractingEh);

@@ -14,7 +14,6 @@
 struct HMODULE__;
 
 struct HRSRC__ {
-  HMODULE Module = nullptr;
   String Name;  // upper case
   Integer Type = 0;
   QByteArray Data;
@@ -27,8 +26,7 @@ namespace {
 struct TResourceTable {
   std::mutex Lock;
   std::list<HRSRC__> Compiled;  // Qt resources found so far
-  std::list<HRSRC__> Added;     // entries of the scopes; HInstance()'s searched first
-  std::vector<HMODULE> Modules;  // of TResourceModuleScope, oldest first
+  std::list<HRSRC__> Added;     // entries of TResourceScope, searched first
 };
 
 TResourceTable& table() {
@@ -43,9 +41,9 @@ String typeFolder(Integer Type) {
   return Type == RT_RCDATA ? QStringLiteral("RCDATA") : QStringLiteral("#%1").arg(Type);
 }
 
-HRSRC__* findIn(std::list<HRSRC__>& List, HMODULE Module, const String& Name, Integer Type) {
+HRSRC__* findIn(std::list<HRSRC__>& List, const String& Name, Integer Type) {
   for (HRSRC__& R : List)
-    if (R.Module == Module && R.Type == Type && R.Name == Name) return &R;
+    if (R.Type == Type && R.Name == Name) return &R;
   return nullptr;
 }
 
@@ -53,24 +51,16 @@ HRSRC__* findIn(std::list<HRSRC__>& List, HMODULE Module, const String& Name, In
 
 HMODULE HInstance() { return reinterpret_cast<HMODULE>(&ProgramModule); }
 
-std::vector<HMODULE> EnumModules() {
-  TResourceTable& T = table();
-  std::lock_guard Guard(T.Lock);
-  std::vector<HMODULE> Modules{HInstance()};
-  Modules.insert(Modules.end(), T.Modules.begin(), T.Modules.end());
-  return Modules;
-}
-
 HRSRC FindResource(HMODULE Module, const String& Name, Integer Type) {
+  if (Module != HInstance()) return nullptr;
   const String Key = UpperCase(Name);
   TResourceTable& T = table();
   std::lock_guard Guard(T.Lock);
-  if (HRSRC__* R = findIn(T.Added, Module, Key, Type)) return R;
-  if (Module != HInstance()) return nullptr;
-  if (HRSRC__* R = findIn(T.Compiled, Module, Key, Type)) return R;
+  if (HRSRC__* R = findIn(T.Added, Key, Type)) return R;
+  if (HRSRC__* R = findIn(T.Compiled, Key, Type)) return R;
   QFile File(QStringLiteral(":/%1/%2").arg(typeFolder(Type), Key));
   if (!File.open(QIODevice::ReadOnly)) return nullptr;
-  T.Compiled.push_back({Module, Key, Type, File.readAll()});
+  T.Compiled.push_back({Key, Type, File.readAll()});
   return &T.Compiled.back();
 }
 
@@ -78,6 +68,7 @@ QByteArray LoadResourceBytes(HRSRC Resource) { return Resource ? Resource->Data 
 
 std::vector<String> EnumResourceNames(HMODULE Module, Integer Type) {
   std::vector<String> Names;
+  if (Module != HInstance()) return Names;
   auto Add = [&Names](const String& Name) {
     if (std::find(Names.begin(), Names.end(), Name) == Names.end()) Names.push_back(Name);
   };
@@ -85,9 +76,8 @@ std::vector<String> EnumResourceNames(HMODULE Module, Integer Type) {
     TResourceTable& T = table();
     std::lock_guard Guard(T.Lock);
     for (const HRSRC__& R : T.Added)
-      if (R.Module == Module && R.Type == Type) Add(R.Name);
+      if (R.Type == Type) Add(R.Name);
   }
-  if (Module != HInstance()) return Names;
   QDirIterator Compiled(QStringLiteral(":/%1").arg(typeFolder(Type)), QDir::Files);
   while (Compiled.hasNext()) Add(UpperCase(Compiled.nextFileInfo().fileName()));
   return Names;
@@ -121,7 +111,7 @@ Integer TResourceStream::Write(const void*, Integer) {
 TResourceScope::TResourceScope(const String& Name, Integer Type, const QByteArray& Data) {
   TResourceTable& T = table();
   std::lock_guard Guard(T.Lock);
-  T.Added.push_front({HInstance(), UpperCase(Name), Type, Data});
+  T.Added.push_front({UpperCase(Name), Type, Data});
   FResource = &T.Added.front();
 }
 
@@ -129,27 +119,4 @@ TResourceScope::~TResourceScope() {
   TResourceTable& T = table();
   std::lock_guard Guard(T.Lock);
   T.Added.remove_if([this](const HRSRC__& R) { return &R == FResource; });
-}
-
-TResourceModuleScope::TResourceModuleScope() {
-  TResourceTable& T = table();
-  std::lock_guard Guard(T.Lock);
-  T.Modules.push_back(Module());
-}
-
-TResourceModuleScope::~TResourceModuleScope() {
-  TResourceTable& T = table();
-  std::lock_guard Guard(T.Lock);
-  T.Modules.erase(std::find(T.Modules.begin(), T.Modules.end(), Module()));
-  T.Added.remove_if([this](const HRSRC__& R) { return R.Module == Module(); });
-}
-
-HMODULE TResourceModuleScope::Module() const {
-  return reinterpret_cast<HMODULE>(const_cast<char*>(&FTag));
-}
-
-void TResourceModuleScope::Add(const String& Name, Integer Type, const QByteArray& Data) {
-  TResourceTable& T = table();
-  std::lock_guard Guard(T.Lock);
-  T.Added.push_back({Module(), UpperCase(Name), Type, Data});
 }

@@ -1,6 +1,7 @@
 #include "platform/os/registry.h"
 
 #include "platform/os/filesys.h"
+#include "platform/os/sysinfo.h"
 #include "platform/os/wordapp.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/streams.h"
@@ -12,6 +13,8 @@
 #include <QStringList>
 
 #include <cassert>
+#include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -24,6 +27,7 @@ constexpr char16_t KeyDelimiter = u'\\';
 constexpr char16_t DefaultValueName[] = u"@";
 constexpr char16_t DwordPrefix[] = u"dword:";
 constexpr char16_t WordApplicationKey[] = u"Word.Application";
+constexpr char16_t ProcessorKey[] = u"Hardware\\Description\\System\\CentralProcessor\\0";
 constexpr char16_t HiveFileName[] = u"registry.reg";
 constexpr char16_t AppFolderName[] = u"bibliona";
 
@@ -244,6 +248,49 @@ private:
   String FRoot;
 };
 
+// The first processor's fields of /proc/cpuinfo ("name : value" lines up to
+// the first blank line).
+std::map<String, String> firstProcessorFields(const String& CpuInfo) {
+  std::map<String, String> Fields;
+  for (const String& Line : CpuInfo.split(u'\n')) {
+    if (Line.trimmed().isEmpty()) {
+      if (!Fields.empty()) break;
+      continue;
+    }
+    const qsizetype Colon = Line.indexOf(u':');
+    if (Colon > 0) Fields.try_emplace(Line.left(Colon).trimmed(), Line.mid(Colon + 1).trimmed());
+  }
+  return Fields;
+}
+
+// HKLM's processor description, as the system's processor key spells it:
+// "Intel64 Family 6 Model 158 Stepping 10", the model name and the clock in
+// whole MHz.  Fields the text lacks make no value; no text makes no key.
+void addProcessorKey(THiveView& View) {
+  const std::map<String, String> F = firstProcessorFields(CpuInfoText());
+  if (F.empty()) return;
+  const String Key = String::fromUtf16(ProcessorKey);
+  View.createKey(Key);
+  auto Field = [&F](const char* Name) {
+    const auto It = F.find(QString::fromLatin1(Name));
+    return It == F.end() ? String() : It->second;
+  };
+  if (!Field("cpu family").isEmpty()) {
+    const String Vendor = Field("vendor_id");
+    const String Arch = Vendor == QLatin1String("GenuineIntel")   ? QStringLiteral("Intel64")
+                        : Vendor == QLatin1String("AuthenticAMD") ? QStringLiteral("AMD64")
+                                                                   : QStringLiteral("x86");
+    View.setValue(Key, QStringLiteral("Identifier"),
+                  encodeString(QStringLiteral("%1 Family %2 Model %3 Stepping %4")
+                                   .arg(Arch, Field("cpu family"), Field("model"), Field("stepping"))));
+  }
+  if (!Field("model name").isEmpty())
+    View.setValue(Key, QStringLiteral("ProcessorNameString"), encodeString(Field("model name")));
+  bool Ok = false;
+  const double MHz = Field("cpu MHz").toDouble(&Ok);
+  if (Ok) View.setValue(Key, QStringLiteral("~MHz"), encodeInteger(Integer(std::lround(MHz))));
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ THiveLock
@@ -260,6 +307,7 @@ public:
     FReadOnlyHive = std::make_unique<TMemIniFile>(String());
     FView.emplace(*FReadOnlyHive, Root);
     if (Root == HKEY_CLASSES_ROOT && WordServer().Installed()) FView->createKey(String::fromUtf16(WordApplicationKey));
+    if (Root == HKEY_LOCAL_MACHINE) addProcessorKey(*FView);
   }
 
   THiveView& view() { return *FView; }

@@ -21,8 +21,11 @@
 //
 // HKEY_CLASSES_ROOT and HKEY_LOCAL_MACHINE are read-only and built on the
 // fly: HKCR holds the key "Word.Application" while the Word server in use
-// counts as installed (WordServer().Installed()); HKLM is empty.  Key and value names compare without case and
-// keep the spelling they were first written with.
+// counts as installed (WordServer().Installed()); HKLM holds only the key
+// "Hardware\Description\System\CentralProcessor\0" made from CpuInfoText()
+// (sysinfo.h): "Identifier", "ProcessorNameString" and the integer "~MHz",
+// each present when the text has its fields.  Key and value names compare
+// without case and keep the spelling they were first written with.
 #pragma once
 
 #include "platform/rtl/exceptions.h"

@@ -113,6 +113,8 @@ void TComponent::InsertComponent(TComponent* AComponent) {
   FComponents.push_back(AComponent);
   AComponent->FOwner = this;
   if (FLoadingRoot) AComponent->FComponentState.Include(csLoading);
+  // a component made on a form being designed is being designed too
+  if (FComponentState.Contains(csDesigning)) AComponent->SetDesigning(true);
   Notification(AComponent, opInsert);
 }
 
@@ -170,6 +172,15 @@ void TComponent::SetSubComponent(bool IsSubComponent) {
     FComponentStyle.Include(csSubComponent);
   else
     FComponentStyle.Exclude(csSubComponent);
+}
+
+void TComponent::SetDesigning(bool Value, bool SetChildren) {
+  if (Value)
+    FComponentState.Include(csDesigning);
+  else
+    FComponentState.Exclude(csDesigning);
+  if (SetChildren)
+    for (TComponent* Child : FComponents) Child->SetDesigning(Value, true);
 }
 
 String TComponent::GetNamePath() { return FName; }

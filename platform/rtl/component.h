@@ -96,8 +96,9 @@ public:
   void SetComponentIndex(int Value);
   // The owned component named AName (any case); nullptr when none or AName is "".
   TComponent* FindComponent(const String& AName) const;
-  // Takes AComponent (which has no owner) into this one's components;
-  // EComponentError when its name is taken.  The owner hears opInsert.
+  // Takes AComponent (which has no owner) into this one's components, and
+  // into the design-time state when this one is in it; EComponentError when
+  // its name is taken.  The owner hears opInsert.
   void InsertComponent(TComponent* AComponent);
   // Gives AComponent up without freeing it; the owner hears opRemove first.
   void RemoveComponent(TComponent* AComponent);
@@ -140,6 +141,9 @@ protected:
   // Calls Proc for each child the stream writes under this component.
   virtual void GetChildren(TGetChildProc Proc, TComponent* Root);
   virtual void SetParentComponent(TComponent* Value);
+  // Puts the component, and with SetChildren the components it owns, into
+  // or out of the design-time state (csDesigning).
+  void SetDesigning(bool Value, bool SetChildren = true);
 
   // streaming (filer.h)
   // Reads the properties and children the stream holds for this component;

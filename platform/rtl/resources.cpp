@@ -14,6 +14,7 @@
 struct HMODULE__;
 
 struct HRSRC__ {
+  HMODULE Module = nullptr;
   String Name;  // upper case
   Integer Type = 0;
   QByteArray Data;
@@ -26,7 +27,8 @@ namespace {
 struct TResourceTable {
   std::mutex Lock;
   std::list<HRSRC__> Compiled;  // Qt resources found so far
-  std::list<HRSRC__> Added;     // entries of TResourceScope, searched first
+  std::list<HRSRC__> Added;     // entries of the scopes; HInstance()'s searched first
+  std::vector<HMODULE> Modules;  // of TResourceModuleScope, oldest first
 };
 
 TResourceTable& table() {
@@ -41,9 +43,9 @@ String typeFolder(Integer Type) {
   return Type == RT_RCDATA ? QStringLiteral("RCDATA") : QStringLiteral("#%1").arg(Type);
 }
 
-HRSRC__* findIn(std::list<HRSRC__>& List, const String& Name, Integer Type) {
+HRSRC__* findIn(std::list<HRSRC__>& List, HMODULE Module, const String& Name, Integer Type) {
   for (HRSRC__& R : List)
-    if (R.Type == Type && R.Name == Name) return &R;
+    if (R.Module == Module && R.Type == Type && R.Name == Name) return &R;
   return nullptr;
 }
 
@@ -51,16 +53,24 @@ HRSRC__* findIn(std::list<HRSRC__>& List, const String& Name, Integer Type) {
 
 HMODULE HInstance() { return reinterpret_cast<HMODULE>(&ProgramModule); }
 
+std::vector<HMODULE> EnumModules() {
+  TResourceTable& T = table();
+  std::lock_guard Guard(T.Lock);
+  std::vector<HMODULE> Modules{HInstance()};
+  Modules.insert(Modules.end(), T.Modules.begin(), T.Modules.end());
+  return Modules;
+}
+
 HRSRC FindResource(HMODULE Module, const String& Name, Integer Type) {
-  if (Module != HInstance()) return nullptr;
   const String Key = UpperCase(Name);
   TResourceTable& T = table();
   std::lock_guard Guard(T.Lock);
-  if (HRSRC__* R = findIn(T.Added, Key, Type)) return R;
-  if (HRSRC__* R = findIn(T.Compiled, Key, Type)) return R;
+  if (HRSRC__* R = findIn(T.Added, Module, Key, Type)) return R;
+  if (Module != HInstance()) return nullptr;
+  if (HRSRC__* R = findIn(T.Compiled, Module, Key, Type)) return R;
   QFile File(QStringLiteral(":/%1/%2").arg(typeFolder(Type), Key));
   if (!File.open(QIODevice::ReadOnly)) return nullptr;
-  T.Compiled.push_back({Key, Type, File.readAll()});
+  T.Compiled.push_back({Module, Key, Type, File.readAll()});
   return &T.Compiled.back();
 }
 
@@ -68,7 +78,6 @@ QByteArray LoadResourceBytes(HRSRC Resource) { return Resource ? Resource->Data 
 
 std::vector<String> EnumResourceNames(HMODULE Module, Integer Type) {
   std::vector<String> Names;
-  if (Module != HInstance()) return Names;
   auto Add = [&Names](const String& Name) {
     if (std::find(Names.begin(), Names.end(), Name) == Names.end()) Names.push_back(Name);
   };
@@ -76,8 +85,9 @@ std::vector<String> EnumResourceNames(HMODULE Module, Integer Type) {
     TResourceTable& T = table();
     std::lock_guard Guard(T.Lock);
     for (const HRSRC__& R : T.Added)
-      if (R.Type == Type) Add(R.Name);
+      if (R.Module == Module && R.Type == Type) Add(R.Name);
   }
+  if (Module != HInstance()) return Names;
   QDirIterator Compiled(QStringLiteral(":/%1").arg(typeFolder(Type)), QDir::Files);
   while (Compiled.hasNext()) Add(UpperCase(Compiled.nextFileInfo().fileName()));
   return Names;
@@ -111,7 +121,7 @@ Integer TResourceStream::Write(const void*, Integer) {
 TResourceScope::TResourceScope(const String& Name, Integer Type, const QByteArray& Data) {
   TResourceTable& T = table();
   std::lock_guard Guard(T.Lock);
-  T.Added.push_front({UpperCase(Name), Type, Data});
+  T.Added.push_front({HInstance(), UpperCase(Name), Type, Data});
   FResource = &T.Added.front();
 }
 
@@ -119,4 +129,27 @@ TResourceScope::~TResourceScope() {
   TResourceTable& T = table();
   std::lock_guard Guard(T.Lock);
   T.Added.remove_if([this](const HRSRC__& R) { return &R == FResource; });
+}
+
+TResourceModuleScope::TResourceModuleScope() {
+  TResourceTable& T = table();
+  std::lock_guard Guard(T.Lock);
+  T.Modules.push_back(Module());
+}
+
+TResourceModuleScope::~TResourceModuleScope() {
+  TResourceTable& T = table();
+  std::lock_guard Guard(T.Lock);
+  T.Modules.erase(std::find(T.Modules.begin(), T.Modules.end(), Module()));
+  T.Added.remove_if([this](const HRSRC__& R) { return R.Module == Module(); });
+}
+
+HMODULE TResourceModuleScope::Module() const {
+  return reinterpret_cast<HMODULE>(const_cast<char*>(&FTag));
+}
+
+void TResourceModuleScope::Add(const String& Name, Integer Type, const QByteArray& Data) {
+  TResourceTable& T = table();
+  std::lock_guard Guard(T.Lock);
+  T.Added.push_back({Module(), UpperCase(Name), Type, Data});
 }

@@ -28,14 +28,17 @@ RTL_DECLARE_EXCEPTION(EResNotFound, Exception)
 // The program's own module.
 HMODULE HInstance();
 
-// The resource, or 0 when the module has none of that name and type (another
-// module than HInstance() has none).
+// The modules loaded in the process, in the platform's module order:
+// HInstance() first, then those of live TResourceModuleScopes, oldest first.
+std::vector<HMODULE> EnumModules();
+// The resource, or 0 when the module has none of that name and type (a
+// module other than HInstance() has only what its scope added).
 HRSRC FindResource(HMODULE Module, const String& Name, Integer Type);
 // Its bytes; empty for 0.
 QByteArray LoadResourceBytes(HRSRC Resource);
 // The names (upper case) of the module's resources of type Type: the test
-// entries first, then the compiled ones, each name once; none for another
-// module than HInstance().
+// entries first, then the compiled ones, each name once; for another module,
+// what its TResourceModuleScope added.
 std::vector<String> EnumResourceNames(HMODULE Module, Integer Type);
 
 // Reads Instance's properties and children from the RCDATA resource ResName
@@ -68,4 +71,20 @@ public:
 
 private:
   HRSRC FResource;
+};
+
+// A module of its own, with resources of its own, loaded for the lifetime of
+// the scope (tests of code that searches every module).
+class TResourceModuleScope {
+public:
+  TResourceModuleScope();
+  ~TResourceModuleScope();
+  TResourceModuleScope(const TResourceModuleScope&) = delete;
+  TResourceModuleScope& operator=(const TResourceModuleScope&) = delete;
+
+  HMODULE Module() const;
+  void Add(const String& Name, Integer Type, const QByteArray& Data);
+
+private:
+  char FTag = 0;  // its address is the module handle
 };

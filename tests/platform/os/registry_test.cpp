@@ -1,5 +1,7 @@
 #include "platform/os/registry.h"
 
+#include "platform/os/sysinfo.h"
+
 #include "platform/os/osunit.h"
 #include "platform/os/wordapp.h"
 #include "platform/rtl/scopeexit.h"
@@ -226,8 +228,35 @@ TEST_F(RegistryTest, ReadOnlyKeysAndHives) {
 
   Reg.SetRootKey(HKEY_LOCAL_MACHINE);
   EXPECT_EQ(Reg.CurrentPath(), String());
-  EXPECT_FALSE(Reg.KeyExists(QStringLiteral("Hardware")));
+  {
+    const TCpuAnswersScope NoCpuInfo({.CpuInfo = String()});
+    EXPECT_FALSE(Reg.KeyExists(QStringLiteral("Hardware")));
+  }
   EXPECT_FALSE(Reg.OpenKey(QStringLiteral("Software"), /*CanCreate=*/true));
+}
+
+TEST_F(RegistryTest, MachineHiveDescribesTheFirstProcessorReadOnly) {
+  const String Key = QStringLiteral("\\Hardware\\Description\\System\\CentralProcessor\\0");
+  const TCpuAnswersScope Intel({.CpuInfo = QStringLiteral("processor\t: 0\nvendor_id\t: GenuineIntel\n"
+                                                         "cpu family\t: 6\nmodel\t\t: 158\n"
+                                                         "model name\t: Test CPU @ 3.00GHz\nstepping\t: 10\n"
+                                                         "cpu MHz\t\t: 2999.6\n\nprocessor\t: 1\n"
+                                                         "model name\t: Second\n")});
+  TRegistry Reg;
+  Reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(Reg.OpenKeyReadOnly(Key));
+  EXPECT_EQ(Reg.ReadString(QStringLiteral("Identifier")), QStringLiteral("Intel64 Family 6 Model 158 Stepping 10"));
+  EXPECT_EQ(Reg.ReadString(QStringLiteral("ProcessorNameString")), QStringLiteral("Test CPU @ 3.00GHz"));
+  EXPECT_EQ(Reg.ReadInteger(QStringLiteral("~MHz")), 3000);
+  EXPECT_RAISES(Reg.WriteInteger(QStringLiteral("~MHz"), 1), ERegistryException, "Failed to set data for '~MHz'");
+
+  // A processor whose text names no family, model or clock (other
+  // architectures) has only the values it can give.
+  const TCpuAnswersScope Bare({.CpuInfo = QStringLiteral("processor\t: 0\nmodel name\t: Bare\n")});
+  ASSERT_TRUE(Reg.OpenKeyReadOnly(Key));
+  EXPECT_FALSE(Reg.ValueExists(QStringLiteral("Identifier")));
+  EXPECT_EQ(Reg.ReadString(QStringLiteral("ProcessorNameString")), QStringLiteral("Bare"));
+  EXPECT_FALSE(Reg.ValueExists(QStringLiteral("~MHz")));
 }
 
 TEST_F(RegistryTest, FailedWriteLeavesNothingBehind) {

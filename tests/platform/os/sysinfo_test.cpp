@@ -44,4 +44,28 @@ TEST(SysInfoTest, ScopesNestAndRestore) {
   EXPECT_TRUE(CheckWin32Version(6, 3));
 }
 
+TEST(SysInfoTest, ProcessorAnswersAreTheMachinesUntilAScopeReplacesThem) {
+  // Real answers: a readable affinity mask with at least one processor, and
+  // an allocator that counts what this test allocates.
+  const std::optional<UInt64> Mask = ProcessAffinityMask();
+  ASSERT_TRUE(Mask.has_value());
+  EXPECT_NE(*Mask, 0u);
+  EXPECT_GT(AllocatedMemoryBytes(), 0u);
+  EXPECT_EQ(CpuIdLeaf(7).Eax, 0u);
+
+  {
+    const TCpuAnswersScope Scope({.Leaf1 = TCpuIdLeaf{1, 2, 3, 4}, .AffinityMask = std::optional<UInt64>(),
+                                  .AllocatedBytes = 42, .CpuInfo = QStringLiteral("x")});
+    EXPECT_EQ(CpuIdLeaf(1).Edx, 4u);
+    EXPECT_FALSE(ProcessAffinityMask().has_value());
+    EXPECT_EQ(AllocatedMemoryBytes(), 42u);
+    EXPECT_EQ(CpuInfoText(), QStringLiteral("x"));
+    // leaf 1 without OSXSAVE: the extended-state register is not read
+    EXPECT_EQ(XGetBV0(), 0u);
+    const TCpuAnswersScope Inner({.XCR0 = 6});
+    EXPECT_EQ(XGetBV0(), 6u);
+  }
+  EXPECT_EQ(ProcessAffinityMask(), Mask);
+}
+
 }  // namespace

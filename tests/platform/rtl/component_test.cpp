@@ -138,6 +138,35 @@ TEST(ComponentTest, OwnerKeepsCreationOrderAndComponentIndexMovesWithClamping) {
   EXPECT_EQ(Foo.GetNamePath(), QStringLiteral("TFoo"));
 }
 
+// Design time is entered from a subclass (the designer's form); it reaches
+// the owned components only when asked to.
+class TDesignedForm : public TComponent {
+  RTL_CLASS(TDesignedForm, TComponent)
+public:
+  using TComponent::TComponent;
+  using TComponent::SetDesigning;
+};
+
+TEST(ComponentTest, SetDesigningReachesOwnedComponentsOnlyWhenAsked) {
+  TDesignedForm Form(nullptr);
+  TComponent* Child = new TComponent(&Form);
+  TComponent* Grandchild = new TComponent(Child);
+
+  Form.SetDesigning(true, false);
+  EXPECT_TRUE(Form.ComponentState().Contains(csDesigning));
+  EXPECT_FALSE(Child->ComponentState().Contains(csDesigning));
+
+  Form.SetDesigning(true);
+  EXPECT_TRUE(Grandchild->ComponentState().Contains(csDesigning));
+
+  auto* Added = new TComponent(&Form);  // made on a form being designed
+  EXPECT_TRUE(Added->ComponentState().Contains(csDesigning));
+
+  Form.SetDesigning(false);
+  for (TComponent* C : {static_cast<TComponent*>(&Form), Child, Grandchild, Added})
+    EXPECT_FALSE(C->ComponentState().Contains(csDesigning));
+}
+
 TEST(ComponentTest, FreeingOneComponentTellsSiblingsAndPartnersWhileItIsWhole) {
   TLog Log;
   auto* Form = new TTracked(nullptr, QStringLiteral("Form"), &Log);

@@ -42,6 +42,21 @@ TEST(ResourcesTest, EnumResourceNamesListsEachNameOnceInUpperCase) {
   EXPECT_TRUE(EnumResourceNames(nullptr, RT_RCDATA).empty());
 }
 
+TEST(ResourcesTest, AddedModulesFollowTheProgramAndKeepTheirOwnResources) {
+  EXPECT_EQ(EnumModules(), std::vector<HMODULE>{HInstance()});
+  {
+    TResourceModuleScope First;
+    TResourceModuleScope Second;
+    First.Add("Picture", RT_BITMAP, QByteArray("first"));
+    EXPECT_EQ(EnumModules(), (std::vector<HMODULE>{HInstance(), First.Module(), Second.Module()}));
+    EXPECT_EQ(LoadResourceBytes(FindResource(First.Module(), "PICTURE", RT_BITMAP)), QByteArray("first"));
+    EXPECT_EQ(FindResource(Second.Module(), "Picture", RT_BITMAP), nullptr);
+    EXPECT_EQ(FindResource(HInstance(), "Picture", RT_BITMAP), nullptr);
+    EXPECT_EQ(EnumResourceNames(First.Module(), RT_BITMAP), std::vector<String>{"PICTURE"});
+  }
+  EXPECT_EQ(EnumModules(), std::vector<HMODULE>{HInstance()});
+}
+
 class TCaptioned : public TComponent {
   RTL_CLASS(TCaptioned, TComponent)
 public:

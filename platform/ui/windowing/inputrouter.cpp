@@ -184,6 +184,12 @@ constexpr UINT DefaultDoubleClickTime = 500;
 }  // namespace
 
 struct windowing_detail::TRouter {
+  TRouter() = default;
+  TRouter(const TRouter&) = delete;
+  TRouter& operator=(const TRouter&) = delete;
+  // The filters go with the router: a router made again installs its own.
+  ~TRouter();
+
   // Between tests: hooks, keys, capture, the last press, the cursor and the
   // double-click time go back to start-up; attached widgets stay.
   void Reset();
@@ -193,7 +199,9 @@ struct windowing_detail::TRouter {
   HWND Capture = nullptr;
   TLastPress LastPress;
   QHash<QObject*, TAttachment> Attached;
-  TRouterFilter* Filter = nullptr;
+  TRouterFilter* Filter = nullptr;  // owned
+  // Owned; the application deletes it first when it goes before the router.
+  QPointer<QObject> SystemFilter;
   QObject* Replaying = nullptr;  // the widget a bridged event is being given to
   // The cursor and the double-click time are read from other threads
   // (message stamps of PostMessage).
@@ -521,7 +529,10 @@ TRouterFilter& filter() {
   TRouter& R = router();
   if (!R.Filter) {
     R.Filter = new TRouterFilter;
-    if (QCoreApplication* App = QCoreApplication::instance()) App->installEventFilter(new TSystemFilter(App));
+    if (QCoreApplication* App = QCoreApplication::instance()) {
+      R.SystemFilter = new TSystemFilter(App);
+      App->installEventFilter(R.SystemFilter);
+    }
   }
   return *R.Filter;
 }
@@ -843,6 +854,14 @@ namespace test {
 void ResetInput() { router().Reset(); }
 
 }  // namespace test
+
+windowing_detail::TRouter::~TRouter() {
+  // Widgets still attached outlive the router (their windows are released
+  // later); they stop routing here.
+  for (auto It = Attached.begin(); It != Attached.end(); ++It) It.key()->removeEventFilter(Filter);
+  delete Filter;
+  delete SystemFilter.data();
+}
 
 void windowing_detail::TRouter::Reset() {
   Hooks = TInputHooks();

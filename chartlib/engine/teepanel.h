@@ -13,6 +13,8 @@
 
 #include "chartlib/canvas/canvas3d.h"
 #include "platform/ui/controls/extctrls.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/printers.h"
 
 #include <memory>
 #include <vector>
@@ -222,6 +224,60 @@ public:
   void BroadcastMouseEvent(TTeeMouseEventKind Kind, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
 
   // -------------------------------------------------------------------------
+  // printing and export: the ordinary Draw with the canvas's buffer off, so
+  // the chart is drawn straight onto the destination
+
+  // One Draw into ACanvas with buffering and AutoRepaint off; buffering,
+  // AutoRepaint, the reference canvas, the kept bitmap and unassigned 3D
+  // options come back afterwards, also when drawing raises.
+  void DrawUnbuffered(TCanvas* ACanvas, const TRect& R);
+  // DrawUnbuffered with the canvas marked as metafiling.
+  void DrawToMetaCanvas(TCanvas* ACanvas, const TRect& R);
+  // The whole panel on its Color; the caller owns the bitmap.
+  TBitmap* TeeCreateBitmap();
+  // Rect drawn on ABackColor (clDefault: Color; clWhite: no fill first;
+  // clNone or 0xFF000000: also the transparent colour), marked with ADpi when
+  // positive.  A canvas that renders itself is not drawn again.  The caller
+  // owns the bitmap.
+  TBitmap* TeeCreateBitmap(TColor ABackColor, const TRect& Rect, TPixelFormat APixelFormat, Integer ADpi);
+  void SaveToBitmapFile(const String& FileName);
+  void SaveToBitmapFile(const String& FileName, const TRect& R);
+  // A bitmap of R on the panel's Color to the clipboard.
+  void CopyToClipboardBitmap();
+  void CopyToClipboardBitmap(const TRect& R);
+
+  // A whole print job with the chart in ChartPrintRect.
+  void Print();
+  void PrintPortrait();
+  void PrintLandscape();
+  // Print in AOrientation; the printer's orientation comes back, also on error.
+  void PrintOrientation(TPrinterOrientation AOrientation);
+  // A whole print job (titled by Name) with the chart in R, in printer
+  // pixels.  A failure aborts the job and raises again; either way
+  // AutoRepaint comes back and the panel is invalidated once.
+  void PrintRect(const TRect& R);
+  // The chart into PrinterRect of the printer's canvas, inside a job the
+  // caller runs.
+  void PrintPartial(const TRect& PrinterRect);
+  // The chart into PrinterRect of PrintCanvas: the device maps the chart's
+  // logical units (CalcMetaBounds) onto the rectangle; Printing and
+  // IsPrinterCanvas hold meanwhile and OnBeforePrint may change the
+  // rectangle.
+  void PrintPartialCanvas(TCanvas* PrintCanvas, const TRect& PrinterRect);
+  // The page rectangle inside PrintMargins, which PrintProportional first
+  // replaces by CalcProportionalMargins.
+  TRect ChartPrintRect();
+  // Margins in percent keeping the panel's proportions: the chart takes 70
+  // percent of the page along its longer side; the screen stands in for a
+  // missing printer.
+  TRect CalcProportionalMargins();
+  // The view extents are R's size; the window extents AChartRect's, less
+  // PrintResolution percent; R becomes window units.  A zero extent counts
+  // as 1.
+  void CalcMetaBounds(TRect& R, const TRect& AChartRect, Integer& WinWidth, Integer& WinHeight,
+                      Integer& ViewWidth, Integer& ViewHeight);
+
+  // -------------------------------------------------------------------------
   // copying
 
   void Assign(TPersistent* Source) override;
@@ -315,6 +371,8 @@ public:
 protected:
   // -------------------------------------------------------------------------
   // reimplemented
+  // A TGraphic or TPicture gets a bitmap of the whole panel.
+  void AssignTo(TPersistent* Dest) override;
   void CreateParams(TCreateParams& Params) override;
   void WndProc(TMessage& Message) override;
   void Paint() override;

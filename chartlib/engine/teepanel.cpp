@@ -20,6 +20,7 @@
 #include "platform/ui/windowing/window.h"
 
 #include <cmath>
+#include <utility>
 
 // ---------------------------------------------------------------------------
 // zoom and panning state
@@ -40,6 +41,11 @@ void TZoomPanning::Activate(Integer X, Integer Y) {
   X0 = X1 = X;
   Y0 = Y1 = Y;
   FActive = true;
+}
+
+void TZoomPanning::Check() {
+  if (X0 > X1) std::swap(X0, X1);
+  if (Y0 > Y1) std::swap(Y0, Y1);
 }
 
 void TTeePanning::Assign(TPersistent* Source) {

@@ -46,6 +46,8 @@ public:
   void SetActive(bool Value) { FActive = Value; }
   // Sets the first corner and makes the second one equal to it.
   void Activate(Integer X, Integer Y);
+  // Orders the corners: X0 <= X1 and Y0 <= Y1.
+  void Check();
 
   Integer X0 = 0;
   Integer Y0 = 0;

@@ -10,6 +10,9 @@
 #include "chartlib/engine/teepanel.h"
 #include "platform/os/osunit.h"
 #include "platform/os/registry.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/objtext.h"
+#include "platform/rtl/streams.h"
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
@@ -77,6 +80,32 @@ public:
   bool BufferValid = false;
   TCanvas* Dest = nullptr;
 };
+
+// The component's stored lines in the text form (against Ancestor, if any).
+inline QStringList storedLines(TComponent* Root, TComponent* Ancestor = nullptr) {
+  TMemoryStream Binary, Text;
+  {
+    TWriter W(&Binary);
+    if (Ancestor)
+      W.WriteDescendent(Root, Ancestor);
+    else
+      W.WriteRootComponent(Root);
+  }
+  Binary.SetPosition(0);
+  ObjectBinaryToText(&Binary, &Text);
+  return QString::fromUtf8(static_cast<const char*>(Text.Memory()), int(Text.Size()))
+      .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// Reads the text form Stored into Component.
+inline void readStored(const QByteArray& Stored, TComponent* Component) {
+  TMemoryStream Text, Binary;
+  Text.WriteBuffer(Stored.constData(), Integer(Stored.size()));
+  Text.SetPosition(0);
+  ObjectTextToBinary(&Text, &Binary);
+  Binary.SetPosition(0);
+  Binary.ReadComponent(Component);
+}
 
 class PanelTest : public FormFixture {
 protected:

@@ -540,22 +540,6 @@ TEST_F(PanelTest, ScalingZoomsCheckBoxesPensAndFontsInAutoModes) {
 // ---------------------------------------------------------------------------
 // streaming and setters
 
-// The panel's stored lines in the text form.
-QStringList storedLines(TComponent* Root, TComponent* Ancestor = nullptr) {
-  TMemoryStream Binary, Text;
-  {
-    TWriter W(&Binary);
-    if (Ancestor)
-      W.WriteDescendent(Root, Ancestor);
-    else
-      W.WriteRootComponent(Root);
-  }
-  Binary.SetPosition(0);
-  ObjectBinaryToText(&Binary, &Text);
-  return QString::fromUtf8(static_cast<const char*>(Text.Memory()), int(Text.Size()))
-      .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-}
-
 TEST_F(PanelTest, DefaultCanvasIsStreamedAgainstTheAncestorAndBorderStyleOnlyRead) {
   TTestPanel* P = loosePanel();
   EXPECT_TRUE(storedLines(P).contains("  DefaultCanvas = 'TGDIPlusCanvas'"));
@@ -565,14 +549,9 @@ TEST_F(PanelTest, DefaultCanvasIsStreamedAgainstTheAncestorAndBorderStyleOnlyRea
   EXPECT_TRUE(storedLines(P, Same).contains("  DefaultCanvas = 'TGDIPlusCanvas'"));
 
   // An older form's frame.
-  const QByteArray Stored = "object Panel9: TTestPanel\r\n  BorderStyle = bsSingle\r\n  DefaultCanvas = 'TTeeCanvas3D'\r\nend\r\n";
-  TMemoryStream Text, Binary;
-  Text.WriteBuffer(Stored.constData(), Integer(Stored.size()));
-  Text.SetPosition(0);
-  ObjectTextToBinary(&Text, &Binary);
-  Binary.SetPosition(0);
   TTestPanel* Read = loosePanel();
-  Binary.ReadComponent(Read);
+  readStored("object Panel9: TTestPanel\r\n  BorderStyle = bsSingle\r\n  DefaultCanvas = 'TTeeCanvas3D'\r\nend\r\n",
+             Read);
   EXPECT_EQ(Read->BorderStyle(), bsSingle);
   EXPECT_EQ(Read->Canvas()->ClassName(), "TTeeCanvas3D");
   EXPECT_FALSE(storedLines(Read).join("").contains("BorderStyle"));

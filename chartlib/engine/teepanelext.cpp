@@ -1,11 +1,14 @@
 #include "chartlib/engine/teepanelext.h"
 
 #include "chartlib/canvas/teegradient.h"
+#include "chartlib/canvas/view3doptions.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/teezoom.h"
 #include "platform/rtl/filer.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/typinfo.h"
 
 #include <algorithm>
 
@@ -36,6 +39,114 @@ void TeeDrawBevel(TTeeCanvas* Canvas, TBevelCut Bevel, TRect& R, Integer Width, 
 }
 
 // ---------------------------------------------------------------------------
+// TBackImage
+
+void TBackImage::DescribeProperties(TPropertyTable& Props) {
+  Props.Add("Bottom", &TBackImage::Bottom, &TBackImage::SetBottom).Default(0);
+  Props.Add("DrawQuality", &TBackImage::DrawQuality, &TBackImage::SetDrawQuality).Default(sqHigh);
+  Props.Add("Inside", &TBackImage::Inside, &TBackImage::SetInside).Default(false);
+  Props.Add("Left", &TBackImage::Left, &TBackImage::SetLeft).Default(0);
+  Props.Add("Mode", &TBackImage::Mode, &TBackImage::SetMode).Default(pbmStretch);
+  Props.Add("Right", &TBackImage::Right, &TBackImage::SetRight).Default(0);
+  Props.Add("Top", &TBackImage::Top, &TBackImage::SetTop).Default(0);
+}
+
+void TBackImage::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TBackImage*>(Source)) {
+    FBottom = S->FBottom;
+    FDrawQuality = S->FDrawQuality;
+    FInside = S->FInside;
+    FLeft = S->FLeft;
+    FMode = S->FMode;
+    FRight = S->FRight;
+    FTop = S->FTop;
+  }
+  TTeePicture::Assign(Source);
+}
+
+TRect TBackImage::Bounds() {
+  return TRect{FLeft, FTop, FRight == 0 ? FLeft + Width() : FRight, FBottom == 0 ? FTop + Height() : FBottom};
+}
+
+void TBackImage::SetBounds(const TRect& Value) {
+  SetLeft(Value.Left);
+  SetTop(Value.Top);
+  SetRight(Value.Right);
+  SetBottom(Value.Bottom);
+}
+
+void TBackImage::Draw(TCustomTeePanelExtended* Panel, TRect R, Integer Z) {
+  TGraphic* Graphic = Filtered();
+  if (!Graphic) return;
+  TCanvas3D* C = Panel->Canvas();
+  const TCanvasStretchQuality OldQuality = C->StretchDrawQuality();
+  C->SetStretchDrawQuality(FDrawQuality);
+  const TScopeExit Restore([C, OldQuality] { C->SetStretchDrawQuality(OldQuality); });
+  const bool Orthogonal = C->View3DOptions() && C->View3DOptions()->Orthogonal();
+  if (FMode != pbmStretch) {
+    drawPlaced(Panel, Graphic, R, Z, Orthogonal);
+    return;
+  }
+  if (Z != 0) {
+    if (!Orthogonal) {
+      C->StretchDraw(R, Graphic, Z, cpZ);
+      return;
+    }
+    R = Panel->View3D() ? C->CalcRect3D(R, Z) : TRect{R.Left, R.Top + 1, R.Right, R.Bottom};
+    C->StretchDraw(R, Graphic);
+  } else if (Angle() == 0) {
+    C->StretchDraw(R, Graphic);
+  } else {
+    const bool Clip = !IDontClip && Panel->CanClip();
+    if (Clip) C->ClipRectangle(R);
+    C->StretchRotate(R, Graphic, Angle());
+    if (Clip) C->UnClipRectangle();
+  }
+}
+
+// Tiled, centred or placed: clipped to R, or to its cube in 3D.
+void TBackImage::drawPlaced(TCustomTeePanelExtended* Panel, TGraphic* Graphic, TRect R, Integer Z, bool Orthogonal) {
+  TCanvas3D* C = Panel->Canvas();
+  const bool Clip = Panel->CanClip();
+  if (Clip) {
+    if (Z == 0)
+      C->ClipRectangle(R);
+    else
+      C->ClipCube(R, 0, Panel->Width3D());
+  }
+  if (Z != 0 && Orthogonal) R = Panel->View3D() ? C->CalcRect3D(R, Z) : TRect{R.Left, R.Top + 1, R.Right, R.Bottom};
+  const bool Stretch3D = Z != 0 && !Orthogonal;
+  const Integer W = R.Width(), H = R.Height();
+  const Integer PW = Width(), PH = Height();
+  if (FMode == pbmTile) {
+    if (PW > 0 && PH > 0)
+      for (Integer Y = R.Top; Y - R.Top < H; Y += PH)
+        for (Integer X = R.Left; X - R.Left < W; X += PW)
+          if (Stretch3D && Z > 0)
+            C->StretchDraw(TRect{X, Y, X + PW, Y + PH}, Graphic, Z, cpZ);
+          else
+            C->Draw(X, Y, Graphic);
+  } else {
+    Panel->FillPanelRect(R);
+    if (FMode == pbmCustom) {
+      R.Left += FLeft;
+      R.Top += FTop;
+      R.Right = R.Left + (FRight == 0 ? PW : FRight);
+      R.Bottom = R.Top + (FBottom == 0 ? PH : FBottom);
+    } else {
+      InflateRect(R, (PW - W) / 2, (PH - H) / 2);
+    }
+    if (Stretch3D)
+      C->StretchDraw(R, Graphic, Z, cpZ);
+    else if (FRight != 0 || FBottom != 0)
+      C->StretchDraw(R, Graphic);
+    else
+      C->Draw(R.Left, R.Top, Graphic);
+  }
+  if (Clip) C->UnClipRectangle();
+}
+
+// ---------------------------------------------------------------------------
 // TCustomTeePanelExtended
 
 TCustomTeePanelExtended::TCustomTeePanelExtended(TComponent* AOwner)
@@ -45,6 +156,7 @@ TCustomTeePanelExtended::~TCustomTeePanelExtended() = default;
 
 void TCustomTeePanelExtended::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TCustomTeePanelExtended*>(Source)) {
+    SetBackImage(S->FBackImage.get());
     SetGradient(S->FGradient.get());
     FAllowPanning = S->FAllowPanning;
     FScrollMouse = S->FScrollMouse;
@@ -91,6 +203,11 @@ void TCustomTeePanelExtended::DrawPanelBackground(TRect& R) {
       }
     }
     FillPanelRect(R);
+    if (HasBackImage() && !FBackImage->Inside()) {
+      DrawBackImage(R, 0);
+      // a half-transparent gradient lies over the picture
+      if (TeeGradientHasTransparency(FGradient.get())) FillPanelRect(R);
+    }
     DrawPanelBevels(R);
   }
   C->FrontPlaneEnd();
@@ -163,6 +280,12 @@ void TCustomTeePanelExtended::DrawPanelBevels(TRect& Rect) {
   C->FrontPlaneEnd();
 }
 
+bool TCustomTeePanelExtended::HasBackImage() const { return FBackImage && FBackImage->Valid(); }
+
+void TCustomTeePanelExtended::DrawBackImage(const TRect& R, Integer Z) {
+  if (HasBackImage()) FBackImage->Draw(this, R, Z);
+}
+
 // ---------------------------------------------------------------------------
 // zoom
 
@@ -210,6 +333,36 @@ gdi::HDC TCustomTeePanelExtended::GetDeviceContext(gdi::HWND& WindowHandle) {
 
 // ---------------------------------------------------------------------------
 // properties
+
+TBackImage* TCustomTeePanelExtended::BackImage() {
+  if (!FBackImage) {
+    FBackImage = std::make_unique<TBackImage>();
+    FBackImage->OnChange = TNotifyEvent(this, &TCustomTeePanel::CanvasChanged);
+  }
+  return FBackImage.get();
+}
+
+void TCustomTeePanelExtended::SetBackImage(TBackImage* Value) {
+  if (Value) {
+    BackImage()->Assign(Value);
+  } else {
+    FBackImage.reset();
+    Invalidate();
+  }
+}
+
+bool TCustomTeePanelExtended::BackImageInside() { return BackImage()->Inside(); }
+void TCustomTeePanelExtended::SetBackImageInside(bool Value) { BackImage()->SetInside(Value); }
+TTeeBackImageMode TCustomTeePanelExtended::BackImageMode() { return BackImage()->Mode(); }
+void TCustomTeePanelExtended::SetBackImageMode(TTeeBackImageMode Value) { BackImage()->SetMode(Value); }
+
+bool TCustomTeePanelExtended::BackImageTransp() const {
+  return FBackImage && FBackImage->Graphic() && FBackImage->Graphic()->Transparent();
+}
+
+void TCustomTeePanelExtended::SetBackImageTransp(bool Value) {
+  if (FBackImage && FBackImage->Graphic()) FBackImage->Graphic()->SetTransparent(Value);
+}
 
 bool TCustomTeePanelExtended::AllowZoom() const { return FZoom->Allow(); }
 void TCustomTeePanelExtended::SetAllowZoom(bool Value) { FZoom->SetAllow(Value); }

@@ -4,6 +4,7 @@
 // panning settings with the rubber band of a zoom drag.
 #pragma once
 
+#include "chartlib/canvas/teefilter.h"
 #include "chartlib/engine/teepanel.h"
 
 #include <memory>
@@ -14,6 +15,66 @@ class TCustomTeeGradient;
 class TTeeZoom;
 
 RTL_ENUM(TPanningMode, pmNone, pmHorizontal, pmVertical, pmBoth)
+RTL_ENUM(TTeeBackImageMode, pbmStretch, pbmTile, pbmCenter, pbmCustom)
+
+class TCustomTeePanelExtended;
+
+// The background picture of panels, walls and shapes: stretched (turned by
+// Angle), tiled, centred or placed at (Left, Top), over the whole panel or
+// Inside the chart rectangle.  Every setter notifies the picture's owner on
+// a change.
+class TBackImage : public TTeePicture {
+  RTL_CLASS(TBackImage, TTeePicture)
+public:
+  static void DescribeProperties(TPropertyTable& Props);
+  // From another back image: the placement; then the picture.
+  void Assign(TPersistent* Source) override;
+
+  // The filtered graphic into R at depth Z, drawn in Mode with the canvas's
+  // stretch quality set to DrawQuality; clipped to R where the panel may
+  // clip.  Nothing without a graphic.
+  void Draw(TCustomTeePanelExtended* Panel, TRect R, Integer Z);
+
+  // (Left, Top, Right, Bottom), a zero Right or Bottom standing for the
+  // picture's width or height past Left or Top.
+  TRect Bounds();
+  void SetBounds(const TRect& Value);
+
+  Integer Bottom() const { return FBottom; }
+  void SetBottom(Integer Value) { setValue(FBottom, Value); }
+  TCanvasStretchQuality DrawQuality() const { return FDrawQuality; }
+  void SetDrawQuality(TCanvasStretchQuality Value) { setValue(FDrawQuality, Value); }
+  bool Inside() const { return FInside; }
+  void SetInside(bool Value) { setValue(FInside, Value); }
+  Integer Left() const { return FLeft; }
+  void SetLeft(Integer Value) { setValue(FLeft, Value); }
+  TTeeBackImageMode Mode() const { return FMode; }
+  void SetMode(TTeeBackImageMode Value) { setValue(FMode, Value); }
+  Integer Right() const { return FRight; }
+  void SetRight(Integer Value) { setValue(FRight, Value); }
+  Integer Top() const { return FTop; }
+  void SetTop(Integer Value) { setValue(FTop, Value); }
+
+  // Set by shapes while they clip themselves.
+  bool IDontClip = false;
+
+private:
+  template <class T>
+  void setValue(T& Field, T Value) {
+    if (Field == Value) return;
+    Field = Value;
+    Repaint();
+  }
+  void drawPlaced(TCustomTeePanelExtended* Panel, TGraphic* Graphic, TRect R, Integer Z, bool Orthogonal);
+
+  Integer FBottom = 0;
+  TCanvasStretchQuality FDrawQuality = sqHigh;
+  bool FInside = false;
+  Integer FLeft = 0;
+  TTeeBackImageMode FMode = pbmStretch;
+  Integer FRight = 0;
+  Integer FTop = 0;
+};
 
 // Whether a visible gradient has a colour with some transparency.
 bool TeeGradientHasTransparency(TCustomTeeGradient* Gradient);
@@ -30,8 +91,8 @@ public:
   explicit TCustomTeePanelExtended(TComponent* AOwner);
   ~TCustomTeePanelExtended() override;
 
-  // From another extended panel: the gradient, panning, scroll button and
-  // zoom settings; then the base panel's.
+  // From another extended panel: the back image, gradient, panning, scroll
+  // button and zoom settings; then the base panel's.
   void Assign(TPersistent* Source) override;
   // The start colour of a visible gradient, else the base answer.
   TColor GetBackColor() override;
@@ -64,6 +125,10 @@ public:
   // Erases the band by drawing it again, or repaints the chart when XOR
   // drawing is off.
   void RedrawZoomRectangle();
+  // The back image holds a graphic.
+  bool HasBackImage() const;
+  // The back image into R at depth Z, when there is one.
+  void DrawBackImage(const TRect& R, Integer Z);
   // Every device is true colour: no palette.
   gdi::HPALETTE GetPalette() { return nullptr; }
   // Without a parent window: the owner window's DC (else the panel's own).
@@ -76,6 +141,17 @@ public:
   void SetAllowPanning(TPanningMode Value) { FAllowPanning = Value; }
   bool AllowZoom() const;
   void SetAllowZoom(bool Value);
+  // Made on first read, repainting the panel on change; nullptr frees it
+  // and repaints, another picture is copied.
+  TBackImage* BackImage();
+  void SetBackImage(TBackImage* Value);
+  bool BackImageInside();
+  void SetBackImageInside(bool Value);
+  TTeeBackImageMode BackImageMode();
+  void SetBackImageMode(TTeeBackImageMode Value);
+  // The back image's graphic is transparent; False, and ignored, without one.
+  bool BackImageTransp() const;
+  void SetBackImageTransp(bool Value);
   bool AnimatedZoom() const;
   void SetAnimatedZoom(bool Value);
   Integer AnimatedZoomSteps() const;
@@ -113,6 +189,7 @@ private:
   bool skipsFrame() const;
 
   TPanningMode FAllowPanning = pmBoth;
+  std::unique_ptr<TBackImage> FBackImage;
   std::unique_ptr<TTeeGradient> FGradient;
   TMouseButton FScrollMouse = mbRight;
   std::unique_ptr<TTeeZoom> FZoom;

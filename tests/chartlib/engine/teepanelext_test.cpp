@@ -41,6 +41,13 @@ public:
     Calls << QStringLiteral("FrontPlaneEnd");
     TRecordingCanvas::FrontPlaneEnd();
   }
+  void ClipRectangle(const TRect& R) override {
+    Calls << QStringLiteral("Clip(%1,%2,%3,%4)").arg(R.Left).arg(R.Top).arg(R.Right).arg(R.Bottom);
+  }
+  void UnClipRectangle() override { Calls << QStringLiteral("UnClip"); }
+  void StretchRotate(const TRect& R, TGraphic*, float Angle) override {
+    Calls << QStringLiteral("StretchRotate(%1,%2,%3,%4,%5)").arg(R.Left).arg(R.Top).arg(R.Right).arg(R.Bottom).arg(Angle);
+  }
   void EraseBackground(const TRect& R) override {
     Calls << QStringLiteral("Erase(%1,%2,%3,%4) %5")
                  .arg(R.Left).arg(R.Top).arg(R.Right).arg(R.Bottom)
@@ -207,6 +214,100 @@ TEST_F(PanelExtendedTest, TheGradientGivesTheBackColourAndIsCopiedWithThePanel) 
   EXPECT_EQ(Copy->Color(), clRed) << "and the base panel's settings";
   P->SetGradient(nullptr);
   EXPECT_FALSE(P->HasGradient());
+}
+
+// ---------------------------------------------------------------------------
+// back image
+
+// A W x H bitmap of one colour.
+std::unique_ptr<TBitmap> solidBitmap(Integer W, Integer H, TColor Color) {
+  auto B = std::make_unique<TBitmap>();
+  B->SetSize(W, H);
+  B->Canvas()->Brush()->SetColor(Color);
+  B->Canvas()->FillRect(TRect(0, 0, W, H));
+  return B;
+}
+
+TEST_F(PanelExtendedTest, BackImageModesPlaceThePictureInTheRectangle) {
+  auto* P = recordedPanel();
+  P->SetColor(clNone);  // no panel fill among the calls
+  const auto Picture = solidBitmap(100, 50, clBlue);
+  auto Tiles = [](TRect R, Integer PW, Integer PH) {
+    QStringList Draws;
+    for (Integer Y = R.Top; Y < R.Bottom; Y += PH)
+      for (Integer X = R.Left; X < R.Right; X += PW) Draws << QStringLiteral("Draw(%1,%2)").arg(X).arg(Y);
+    return Draws;
+  };
+  struct Case {
+    const char* Name;
+    std::function<void(TBackImage*)> Setup;
+    QStringList Calls;
+  } Cases[] = {
+      {"centre, natural size", [](TBackImage* B) { B->SetMode(pbmCenter); },
+       {"Clip(0,0,300,200)", "Draw(100,75)", "UnClip"}},
+      {"custom place", [](TBackImage* B) {
+         B->SetMode(pbmCustom);
+         B->SetLeft(10);
+         B->SetTop(20);
+       },
+       {"Clip(0,0,300,200)", "Draw(10,20)", "UnClip"}},
+      {"custom size stretches", [](TBackImage* B) {
+         B->SetMode(pbmCustom);
+         B->SetRight(40);
+         B->SetBottom(30);
+       },
+       {"Clip(0,0,300,200)", "StretchDraw(0,0,40,30)", "UnClip"}},
+      {"tiles, rows outer", [](TBackImage* B) { B->SetMode(pbmTile); },
+       QStringList("Clip(0,0,300,200)") + Tiles(TRect(0, 0, 300, 200), 100, 50) + QStringList("UnClip")},
+      {"stretched", [](TBackImage* B) { B->SetMode(pbmStretch); }, {"StretchDraw(0,0,300,200)"}},
+      {"stretched and turned", [](TBackImage* B) {
+         B->SetMode(pbmStretch);
+         B->SetAngle(30);
+       },
+       {"Clip(0,0,300,200)", "StretchRotate(0,0,300,200,30)", "UnClip"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    P->SetBackImage(nullptr);
+    P->BackImage()->Assign(Picture.get());
+    C.Setup(P->BackImage());
+    recorder(P)->Calls.clear();
+    P->DrawBackImage(TRect(0, 0, 300, 200), 0);
+    EXPECT_EQ(recorder(P)->Calls.filter(QRegularExpression("^(Clip|UnClip|Draw|StretchDraw|StretchRotate)")),
+              C.Calls);
+  }
+  EXPECT_EQ(Tiles(TRect(0, 0, 300, 200), 100, 50).size(), 12);
+
+  // no graphic, or an empty one to tile: nothing
+  P->SetBackImage(nullptr);
+  P->BackImage()->SetMode(pbmCenter);
+  EXPECT_FALSE(P->HasBackImage());
+  recorder(P)->Calls.clear();
+  P->DrawBackImage(TRect(0, 0, 300, 200), 0);
+  EXPECT_TRUE(recorder(P)->Calls.isEmpty());
+  P->BackImage()->Assign(solidBitmap(0, 50, clBlue).get());
+  P->BackImage()->SetMode(pbmTile);
+  P->DrawBackImage(TRect(0, 0, 300, 200), 0);
+  EXPECT_TRUE(recorder(P)->CallsOf("Draw").isEmpty());
+}
+
+TEST_F(PanelExtendedTest, TheBackImageLiesBetweenFillAndBevelsUnlessInside) {
+  auto* P = recordedPanel();
+  P->SetColor(clWhite);
+  P->SetBevelOuter(bvNone);
+  P->BackImage()->Assign(solidBitmap(100, 50, clBlue).get());
+  P->BackImage()->SetMode(pbmCenter);
+  QStringList Shapes = background(P).filter(QRegularExpression("^(Rectangle|Draw)"));
+  EXPECT_EQ(Shapes, QStringList({"Rectangle(0,0,401,251)", "Rectangle(0,0,401,251)", "Draw(150,100)"}))
+      << "the centred picture paints the panel fill first";
+
+  P->Gradient()->SetVisible(true);
+  P->Gradient()->Colors()->Get(0)->SetTransparency(50);
+  Shapes = background(P).filter(QRegularExpression("^(Rectangle|Draw)"));
+  EXPECT_EQ(Shapes.last(), "Rectangle(0,0,401,251)") << "a see-through gradient over the picture";
+
+  P->SetBackImageInside(true);
+  EXPECT_TRUE(background(P).filter(QRegularExpression("^Draw")).isEmpty());
 }
 
 // ---------------------------------------------------------------------------

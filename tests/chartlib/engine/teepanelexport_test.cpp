@@ -298,9 +298,8 @@ TEST_F(PanelExportTest, ACanvasThatRendersItselfIsNotDrawnAgain) {
 }
 
 TEST_F(PanelExportTest, FilesClipboardAndPicturesGetTheWholePanel) {
-  InitializeClipboard();
-  Clipboard()->SetBackend(std::make_unique<TMemoryClipboardBackend>());
-  const TScopeExit ClipboardGone([] { FinalizeClipboard(); });
+  std::unique_ptr<TClipboardBackend> System = Clipboard()->SetBackend(std::make_unique<TMemoryClipboardBackend>());
+  const TScopeExit Restore([&System] { Clipboard()->SetBackend(std::move(System)); });
   auto* P = gdiPanel(80, 50, clYellow);
   const QTemporaryDir Dir;
 

@@ -1,6 +1,6 @@
 // Panel backgrounds as the X server shows them: the histogram's gradient, a
-// rounded, bordered panel with shadow and bevels, and the four back-image
-// modes.
+// rounded, bordered panel with shadow and bevels, the four back-image modes,
+// and a row of framed shapes with shadow, callout, rotation and bevel.
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/gdipluscanvas.h"
@@ -10,6 +10,7 @@
 #include "chartlib/canvas/teeshadow.h"
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/teepanelext.h"
+#include "chartlib/engine/teeshape.h"
 #include "platform/os/osunit.h"
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
@@ -24,7 +25,7 @@ namespace {
 
 using namespace x11test;
 
-// A chart that is only its background.
+// A chart that is its background and any shapes given to it.
 class TBackgroundPanel : public TCustomTeePanelExtended {
   RTL_CLASS(TBackgroundPanel, TCustomTeePanelExtended)
 public:
@@ -32,7 +33,9 @@ public:
   void InternalDraw(const TRect& Rect) override {
     TRect R = Rect;
     DrawPanelBackground(R);
+    for (auto& S : Shapes) S->Draw();
   }
+  std::vector<std::unique_ptr<TTeeShape>> Shapes;
 };
 
 class PanelBackgroundX11Test : public X11Fixture {
@@ -64,7 +67,7 @@ std::unique_ptr<TBitmap> picture() {
 
 TEST_F(PanelBackgroundX11Test, BackgroundsShowGradientFrameBevelsAndPictures) {
   auto* Form = new TForm(nullptr);
-  Form->SetBounds(40, 40, 620, 420);
+  Form->SetBounds(40, 40, 620, 560);
   Form->SetColor(TColor(0xD8D8D8));
 
   // the histogram's panel: white, a gradient from light grey-blue to white
@@ -101,6 +104,30 @@ TEST_F(PanelBackgroundX11Test, BackgroundsShowGradientFrameBevelsAndPictures) {
   Modes[3]->BackImage()->SetLeft(20);
   Modes[3]->BackImage()->SetTop(30);
 
+  // a row of framed shapes: plain with shadow, rounded with a callout below,
+  // an ellipse, a turned box, a raised bevel
+  TBackgroundPanel* Row = panel(Form, Bounds(10, 410, 590, 130));
+  Row->SetColor(clWhite);
+  auto Shape = [Row](TRect Bounds) {
+    Row->Shapes.push_back(std::make_unique<TTeeShape>(Row));
+    TTeeShape* S = Row->Shapes.back().get();
+    S->ShapeBounds = Bounds;
+    S->SetColor(TColor(0xF0D0A0));
+    return S;
+  };
+  Shape(Bounds(10, 20, 90, 40));
+  TTeeShape* Callout = Shape(Bounds(130, 20, 100, 40));
+  Callout->SetRoundSize(10);
+  Callout->ShapeCallout()->SetSide(csBottom);
+  Callout->ShapeCallout()->SetPosition(30);
+  Shape(Bounds(260, 20, 90, 50))->SetShapeStyle(fosEllipse);
+  TTeeShape* Turned = Shape(Bounds(380, 30, 80, 30));
+  Turned->SetAngle(30);
+  TTeeShape* Bevelled = Shape(Bounds(490, 20, 80, 40));
+  Bevelled->SetBevel(bvRaised);
+  Bevelled->SetBevelWidth(3);
+  Bevelled->Shadow()->Hide();
+
   Form->Show();
   QWidget* Top = widgetOf(Form);
   ASSERT_NE(Top, nullptr);
@@ -132,6 +159,13 @@ TEST_F(PanelBackgroundX11Test, BackgroundsShowGradientFrameBevelsAndPictures) {
   EXPECT_EQ(At(Modes[2], 70, 95), QColor(Qt::yellow));
   EXPECT_EQ(At(Modes[3], 19, 31), QColor(Qt::white));
   EXPECT_EQ(At(Modes[3], 20, 30), QColor(Qt::blue));
+  // shapes: the fill inside, the shadow's dark edge below and right, the
+  // callout's tip below its rounded box, the turned box's corner
+  EXPECT_EQ(At(Row, 50, 40), QColor(0xA0, 0xD0, 0xF0));
+  EXPECT_LT(qGray(At(Row, 101, 62).rgb()), 240) << "the soft shadow";
+  EXPECT_EQ(At(Row, 160, 67), QColor(0xA0, 0xD0, 0xF0)) << "inside the pointer";
+  EXPECT_EQ(At(Row, 215, 67), QColor(Qt::white)) << "beside it";
+  EXPECT_EQ(At(Row, 420, 45), QColor(0xA0, 0xD0, 0xF0));
   Form->Free();
 }
 

@@ -10,6 +10,7 @@
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/teepanelext.h"
+#include "chartlib/engine/teeshape.h"
 #include "chartlib/engine/teezoom.h"
 #include "platform/os/osunit.h"
 #include "platform/ui/controls/uiunit.h"
@@ -172,6 +173,48 @@ void BM_XorRectanglesYardstick(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_XorRectanglesYardstick)->Unit(benchmark::kMicrosecond);
+
+// 500 framed 60 x 20 shapes (1-pixel frame, shadow 3) through the canvas of
+// Arg 0 (0 GDI, 1 GDI+); Arg 1: 1 rounded with a callout below; Arg 2: 1 the
+// default smooth (blurred) shadow, 0 a hard one.
+void BM_FramedShapes(benchmark::State& State) {
+  auto P = benchPanel(State.range(0), 0);
+  TBitmap Target;
+  Target.SetSize(Area.Width(), Area.Height());
+  P->Canvas()->InitWindow(Target.Canvas(), nullptr, clWhite, false, Area);
+  std::vector<std::unique_ptr<TTeeShape>> Shapes;
+  for (int I = 0; I < 500; ++I) {
+    Shapes.push_back(std::make_unique<TTeeShape>(P.get()));
+    TTeeShape* S = Shapes.back().get();
+    S->ShapeBounds = Bounds(10 + (I % 12) * 80, 10 + (I / 12) * 14, 60, 20);
+    S->SetColor(TColor(0xF0D0A0));
+    S->Shadow()->SetSmooth(State.range(2) != 0);
+    if (State.range(1)) {
+      S->SetRoundSize(6);
+      S->ShapeCallout()->SetSide(csBottom);
+    }
+  }
+  for (auto _ : State)
+    for (auto& S : Shapes) S->Draw(P.get(), S->ShapeBounds, 0, 0);
+}
+BENCHMARK(BM_FramedShapes)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// Yardstick: 500 QPainter rectangles with a framed fill and an offset shadow.
+void BM_QPainterShapesYardstick(benchmark::State& State) {
+  QImage Image(Area.Width(), Area.Height(), QImage::Format_RGB32);
+  Image.fill(Qt::white);
+  for (auto _ : State) {
+    QPainter Painter(&Image);
+    for (int I = 0; I < 500; ++I) {
+      const QRect R(10 + (I % 12) * 80, 10 + (I / 12) * 14, 60, 20);
+      Painter.fillRect(R.translated(3, 3), Qt::black);
+      Painter.setPen(Qt::black);
+      Painter.setBrush(QColor(0xA0, 0xD0, 0xF0));
+      Painter.drawRect(R);
+    }
+  }
+}
+BENCHMARK(BM_QPainterShapesYardstick)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -227,12 +227,13 @@ TEST_F(ShapeTest, DrawingRunsShadowOutlineBevelChildrenAndBlendInOrder) {
   };
   EXPECT_EQ(Calls.first(), "BeginBlending(10,10,110,50 40)");
   EXPECT_EQ(Calls.last(), "EndBlending");
-  const int Shadow = At(QStringLiteral("FillRect(13,13,115,55)"));  // grown by half the 4-pixel pen, moved by 3
+  // the shadow: R grown by half the 4-pixel pen, moved by 3
+  const int Shadow = At(QStringLiteral("FillRect(11,11,115,55)"));
   const int Outline = At(QStringLiteral("Rectangle(10,10,110,50)"));
   const int Child = At(QStringLiteral("Rectangle(10,10,10,10)"));
-  EXPECT_LT(0, Outline);
+  EXPECT_LT(0, Shadow);
+  EXPECT_LT(Shadow, Outline);
   EXPECT_LT(Outline, Child);
-  if (Shadow >= 0) EXPECT_LT(Shadow, Outline);
   EXPECT_GT(Child - Outline, 1) << "the bevel's frame between outline and children";
 
   // transparent: no fill, frame or shadow, but the children and the blend
@@ -241,6 +242,13 @@ TEST_F(ShapeTest, DrawingRunsShadowOutlineBevelChildrenAndBlendInOrder) {
   EXPECT_FALSE(Bare.contains("Rectangle(10,10,110,50)"));
   EXPECT_TRUE(Bare.contains("Rectangle(10,10,10,10)"));
   EXPECT_EQ(Bare.first(), "BeginBlending(10,10,110,50 40)");
+
+  // a clear brush casts no shadow
+  S.SetTransparent(false);
+  S.Brush()->SetStyle(bsClear);
+  const QStringList Clear = drawn(S, TRect(10, 10, 110, 50));
+  EXPECT_FALSE(Clear.contains("FillRect(11,11,115,55)"));
+  EXPECT_TRUE(Clear.contains("Rectangle(10,10,110,50)"));
 }
 
 TEST_F(ShapeTest, OutlinesFollowStyleCalloutRotationAndThreeD) {

@@ -237,24 +237,45 @@ void TRecordsListEh::SortData(const TCompareRecords& Compare, TObject* ParamSort
   Notify(nullptr, -1, rlnListChangedEh);
 }
 
+// Three-way partitioning: the records equal to the pivot are gathered in the
+// middle and take no further part, so a key with few distinct values (a year,
+// a type) costs a pass per distinct value rather than one per halving.  Those
+// equal to the pivot are parked at both ends while the scans run, then swapped
+// into the middle; each record is compared with the pivot once per pass, as
+// in the two-way scheme, and the smaller side recurses so the stack stays
+// logarithmic.
 void TRecordsListEh::QuickSort(Integer L, Integer R, const TCompareRecords& Compare, TObject* ParamSort) {
-  Integer I;
-  do {
-    I = L;
-    Integer J = R;
-    TMemoryRecordEh* Pivot = GetRec(Integer((Cardinal(L) + Cardinal(R)) >> 1));
-    do {
-      while (Compare(GetRec(I), Pivot, ParamSort) < 0) I++;
-      while (Compare(GetRec(J), Pivot, ParamSort) > 0) J--;
-      if (I <= J) {
-        if (I != J) FRecList.Exchange(I, J);
-        I++;
-        J--;
+  while (L < R) {
+    FRecList.Exchange(L, Integer((Cardinal(L) + Cardinal(R)) >> 1));
+    TMemoryRecordEh* const Pivot = GetRec(L);
+    // L+1..P and Q..R hold records equal to the pivot while the scans run.
+    Integer I = L, J = R + 1, P = L, Q = R + 1;
+    while (true) {
+      Integer AtI = 0, AtJ = 0;
+      while (++I <= R && (AtI = Compare(GetRec(I), Pivot, ParamSort)) < 0) {
       }
-    } while (I <= J);
-    if (L < J) QuickSort(L, J, Compare, ParamSort);
-    L = I;
-  } while (I < R);
+      while ((AtJ = Compare(GetRec(--J), Pivot, ParamSort)) > 0 && J > L) {
+      }
+      if (I > R) AtI = 1;  // the scan ran off the end: nothing there to park
+      if (I == J && AtI == 0) FRecList.Exchange(++P, I);
+      if (I >= J) break;
+      FRecList.Exchange(I, J);
+      if (AtJ == 0) FRecList.Exchange(++P, I);
+      if (AtI == 0) FRecList.Exchange(--Q, J);
+    }
+    // L..J now ends the smaller records and I..R starts the greater: the
+    // parked equal ones move between them.
+    I = J + 1;
+    for (Integer K = L; K <= P; K++) FRecList.Exchange(K, J--);
+    for (Integer K = R; K >= Q; K--) FRecList.Exchange(K, I++);
+    if (J - L < R - I) {
+      QuickSort(L, J, Compare, ParamSort);
+      L = I;
+    } else {
+      QuickSort(I, R, Compare, ParamSort);
+      R = J;
+    }
+  }
 }
 
 void TRecordsListEh::RevertRecord(Integer Index) {

@@ -252,9 +252,13 @@ void TRecordsListEh::QuickSort(Integer L, Integer R, const TCompareRecords& Comp
     Integer I = L, J = R + 1, P = L, Q = R + 1;
     while (true) {
       Integer AtI = 0, AtJ = 0;
-      while (++I <= R && (AtI = Compare(GetRec(I), Pivot, ParamSort)) < 0) {
+      while (++I <= R) {
+        prefetchAhead(I, +1, L, R);
+        if ((AtI = Compare(GetRec(I), Pivot, ParamSort)) >= 0) break;
       }
-      while ((AtJ = Compare(GetRec(--J), Pivot, ParamSort)) > 0 && J > L) {
+      while (true) {
+        prefetchAhead(--J, -1, L, R);
+        if ((AtJ = Compare(GetRec(J), Pivot, ParamSort)) <= 0 || J == L) break;
       }
       if (I > R) AtI = 1;  // the scan ran off the end: nothing there to park
       if (I == J && AtI == 0) FRecList.Exchange(++P, I);
@@ -263,8 +267,8 @@ void TRecordsListEh::QuickSort(Integer L, Integer R, const TCompareRecords& Comp
       if (AtJ == 0) FRecList.Exchange(++P, I);
       if (AtI == 0) FRecList.Exchange(--Q, J);
     }
-    // L..J now ends the smaller records and I..R starts the greater: the
-    // parked equal ones move between them.
+    // L..P and Q..R hold the equal records, P+1..J the smaller and J+1..Q-1
+    // the greater: the equal ones move between the two.
     I = J + 1;
     for (Integer K = L; K <= P; K++) FRecList.Exchange(K, J--);
     for (Integer K = R; K >= Q; K--) FRecList.Exchange(K, I++);
@@ -276,6 +280,19 @@ void TRecordsListEh::QuickSort(Integer L, Integer R, const TCompareRecords& Comp
       R = J;
     }
   }
+}
+
+// A scan walks the list in order, but the records lie scattered over the
+// heap and a compare reads each record and then its values, so on a large
+// list memory sets the pace.  Each step asks for the record two strides
+// ahead and for the values of the one a stride ahead, whose record an
+// earlier step asked for.
+void TRecordsListEh::prefetchAhead(Integer At, Integer Step, Integer L, Integer R) const {
+  constexpr Integer Stride = 16;
+  const Integer Far = At + 2 * Stride * Step;
+  const Integer Near = At + Stride * Step;
+  if (Far >= L && Far <= R) __builtin_prefetch(&GetRec(Far)->FData);
+  if (Near >= L && Near <= R) __builtin_prefetch(GetRec(Near)->FData.data());
 }
 
 void TRecordsListEh::RevertRecord(Integer Index) {

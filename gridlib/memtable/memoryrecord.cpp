@@ -63,14 +63,8 @@ TRecDataValues& TMemoryRecordEh::rowFor(TDataValueVersionEh Version) {
 
 const TRecDataValues& TMemoryRecordEh::Row(TDataValueVersionEh Version) { return rowFor(Version); }
 
-void TMemoryRecordEh::checkFieldIndex(Integer FieldIndex) const {
-  if (FieldIndex < 0 || FieldIndex >= Integer(FData.size()))
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(FieldIndex));
-}
-
-Variant TMemoryRecordEh::GetDataValue(Integer FieldIndex, TDataValueVersionEh Version) {
-  checkFieldIndex(FieldIndex);
-  return rowFor(Version)[FieldIndex];
+void TMemoryRecordEh::raiseFieldIndex(Integer FieldIndex) {
+  throw EListError(QStringLiteral("List index out of bounds (%1)").arg(FieldIndex));
 }
 
 void TMemoryRecordEh::SetDataValue(Integer FieldIndex, TDataValueVersionEh Version, const Variant& Value) {

@@ -61,7 +61,11 @@ public:
   // values
   // "List index out of bounds (%d)" outside the structure's fields; a write
   // converts to the field's value type (errors leave the value unchanged).
-  Variant GetDataValue(Integer FieldIndex, TDataValueVersionEh Version);
+  // Inline: sorts and scans call it for every record they pass.
+  Variant GetDataValue(Integer FieldIndex, TDataValueVersionEh Version) {
+    checkFieldIndex(FieldIndex);
+    return Version == dvvValueEh ? FData[size_t(FieldIndex)] : rowFor(Version)[size_t(FieldIndex)];
+  }
   void SetDataValue(Integer FieldIndex, TDataValueVersionEh Version, const Variant& Value);
   void SetDataValue(Integer FieldIndex, TDataValueVersionEh Version, Variant&& Value);
   // A ';'-list gives a variant array in the order named; one name its value.
@@ -106,7 +110,10 @@ public:
 
 private:
   TRecDataValues& rowFor(TDataValueVersionEh Version);
-  void checkFieldIndex(Integer FieldIndex) const;
+  void checkFieldIndex(Integer FieldIndex) const {
+    if (FieldIndex < 0 || size_t(FieldIndex) >= FData.size()) raiseFieldIndex(FieldIndex);
+  }
+  [[noreturn]] static void raiseFieldIndex(Integer FieldIndex);
   void cancelEdit();
   // Drops the old values and leaves the delta list.
   void forgetChanges();

@@ -237,24 +237,62 @@ void TRecordsListEh::SortData(const TCompareRecords& Compare, TObject* ParamSort
   Notify(nullptr, -1, rlnListChangedEh);
 }
 
+// Three-way partitioning: the records equal to the pivot are gathered in the
+// middle and take no further part, so a key with few distinct values (a year,
+// a type) costs a pass per distinct value rather than one per halving.  Those
+// equal to the pivot are parked at both ends while the scans run, then swapped
+// into the middle; each record is compared with the pivot once per pass, as
+// in the two-way scheme, and the smaller side recurses so the stack stays
+// logarithmic.
 void TRecordsListEh::QuickSort(Integer L, Integer R, const TCompareRecords& Compare, TObject* ParamSort) {
-  Integer I;
-  do {
-    I = L;
-    Integer J = R;
-    TMemoryRecordEh* Pivot = GetRec(Integer((Cardinal(L) + Cardinal(R)) >> 1));
-    do {
-      while (Compare(GetRec(I), Pivot, ParamSort) < 0) I++;
-      while (Compare(GetRec(J), Pivot, ParamSort) > 0) J--;
-      if (I <= J) {
-        if (I != J) FRecList.Exchange(I, J);
-        I++;
-        J--;
+  while (L < R) {
+    FRecList.Exchange(L, Integer((Cardinal(L) + Cardinal(R)) >> 1));
+    TMemoryRecordEh* const Pivot = GetRec(L);
+    // L+1..P and Q..R hold records equal to the pivot while the scans run.
+    Integer I = L, J = R + 1, P = L, Q = R + 1;
+    while (true) {
+      Integer AtI = 0, AtJ = 0;
+      while (++I <= R) {
+        prefetchAhead(I, +1, L, R);
+        if ((AtI = Compare(GetRec(I), Pivot, ParamSort)) >= 0) break;
       }
-    } while (I <= J);
-    if (L < J) QuickSort(L, J, Compare, ParamSort);
-    L = I;
-  } while (I < R);
+      while (true) {
+        prefetchAhead(--J, -1, L, R);
+        if ((AtJ = Compare(GetRec(J), Pivot, ParamSort)) <= 0 || J == L) break;
+      }
+      if (I > R) AtI = 1;  // the scan ran off the end: nothing there to park
+      if (I == J && AtI == 0) FRecList.Exchange(++P, I);
+      if (I >= J) break;
+      FRecList.Exchange(I, J);
+      if (AtJ == 0) FRecList.Exchange(++P, I);
+      if (AtI == 0) FRecList.Exchange(--Q, J);
+    }
+    // L..P and Q..R hold the equal records, P+1..J the smaller and J+1..Q-1
+    // the greater: the equal ones move between the two.
+    I = J + 1;
+    for (Integer K = L; K <= P; K++) FRecList.Exchange(K, J--);
+    for (Integer K = R; K >= Q; K--) FRecList.Exchange(K, I++);
+    if (J - L < R - I) {
+      QuickSort(L, J, Compare, ParamSort);
+      L = I;
+    } else {
+      QuickSort(I, R, Compare, ParamSort);
+      R = J;
+    }
+  }
+}
+
+// A scan walks the list in order, but the records lie scattered over the
+// heap and a compare reads each record and then its values, so on a large
+// list memory sets the pace.  Each step asks for the record two strides
+// ahead and for the values of the one a stride ahead, whose record an
+// earlier step asked for.
+void TRecordsListEh::prefetchAhead(Integer At, Integer Step, Integer L, Integer R) const {
+  constexpr Integer Stride = 16;
+  const Integer Far = At + 2 * Stride * Step;
+  const Integer Near = At + Stride * Step;
+  if (Far >= L && Far <= R) __builtin_prefetch(&GetRec(Far)->FData);
+  if (Near >= L && Near <= R) __builtin_prefetch(GetRec(Near)->FData.data());
 }
 
 void TRecordsListEh::RevertRecord(Integer Index) {

@@ -126,6 +126,9 @@ private:
   enum class TApplyKind { Modify, Insert, Delete };
 
   void attachRecord(Integer Index, TMemoryRecordEh* Rec, bool Append, bool Fetching);
+  // Asks the cache for what the sort's scan from At in direction Step (+1
+  // or -1) compares next, within L..R.
+  void prefetchAhead(Integer At, Integer Step, Integer L, Integer R) const;
   // Applies one change at once through a shadow container (no cached
   // updates); Modify and Insert take back the values the handlers left.
   void applyOneRecord(TMemoryRecordEh* Rec, TApplyKind Kind);

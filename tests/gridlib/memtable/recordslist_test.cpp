@@ -2,6 +2,10 @@
 
 #include "tests/gridlib/memtable/memtabletesting.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace {
 
 class RecordsList : public ::testing::Test, public TMemTableFixture {
@@ -186,6 +190,53 @@ TEST_F(RecordsList, MoveAndSort) {
   };
   List()->SortData(TCompareRecords(Descending), nullptr);
   EXPECT_EQ(ids(), (std::vector<int>{3, 2, 1}));
+}
+
+// Keys with many equal values are gathered around each pivot; whatever the
+// shape, every record comes out once, in key order, knowing its place.
+TEST_F(RecordsList, SortKeepsEveryRecordInKeyOrder) {
+  struct Case {
+    const char* Shape;
+    std::vector<int> Keys;
+  };
+  std::vector<Case> Cases = {{"empty", {}},
+                             {"one", {7}},
+                             {"two equal", {4, 4}},
+                             {"two reversed", {9, 1}},
+                             {"all equal", std::vector<int>(300, 5)},
+                             {"ascending", {}},
+                             {"descending", {}},
+                             {"few distinct", {}},
+                             {"equal at both ends", {3, 3, 3, 1, 2, 9, 3, 8, 3, 3}}};
+  for (int I = 0; I < 500; I++) {
+    Cases[5].Keys.push_back(I);
+    Cases[6].Keys.push_back(500 - I);
+    Cases[7].Keys.push_back((I * 7919) % 11);
+  }
+  auto ByKey = [](TMemoryRecordEh* A, TMemoryRecordEh* B, TObject*) {
+    return A->GetDataValue(0, dvvValueEh).AsInteger() - B->GetDataValue(0, dvvValueEh).AsInteger();
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Shape);
+    List()->Clear();
+    // The key goes in ID, the record's own number in Name.
+    for (std::size_t Id = 0; Id < C.Keys.size(); Id++) Append({C.Keys[Id], QString::number(Id)}, /*Fetch=*/true);
+    List()->SortData(TCompareRecords(ByKey), nullptr);
+
+    std::vector<int> Keys, SeenIds;
+    for (Integer I = 0; I < List()->Count(); I++) {
+      EXPECT_EQ(List()->GetRec(I)->Index(), I);
+      Keys.push_back(Value(I, 0).AsInteger());
+      SeenIds.push_back(Value(I, 1).AsString().toInt());
+    }
+    std::vector<int> Expected = C.Keys;
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(Keys, Expected);
+    std::sort(SeenIds.begin(), SeenIds.end());
+    std::vector<int> AllIds(C.Keys.size());
+    std::iota(AllIds.begin(), AllIds.end(), 0);
+    EXPECT_EQ(SeenIds, AllIds);
+  }
 }
 
 // Changes applied at once reach the apply handlers through a shadow

@@ -3,6 +3,7 @@
 #include "gridlib/axisgrid/axisbartitle.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/axisgrid/axisgrids.h"
+#include "gridlib/axisgrid/columndropdownbox.h"
 #include "gridlib/axisgrid/datalistbox.h"
 #include "gridlib/base/dynvars.h"
 #include "gridlib/base/fieldlists.h"
@@ -27,6 +28,9 @@ bool isMemoType(TField* Field) {
 }
 
 bool isStringVariant(const Variant& Value) { return VarIsStr(Value); }
+
+constexpr Integer InterfaceFound = 0;
+constexpr Integer NoInterface = Integer(0x80004002);
 
 }  // namespace
 
@@ -53,33 +57,98 @@ String FormatFieldDisplayTextEh(TField* Field, const String& Format) {
 }
 
 // ---------------------------------------------------------------------------
+// TAxisBarCaptionDefValuesEh
+
+TCustomDBAxisGridEh* TAxisBarCaptionDefValuesEh::grid() const {
+  return FColumnDefValues ? FColumnDefValues->Grid() : nullptr;
+}
+
+void TAxisBarCaptionDefValuesEh::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TAxisBarCaptionDefValuesEh*>(Source);
+  if (!S) return TPersistent::Assign(Source);
+  if (FAssignedValues.Contains(cvdpTitleAlignmentEh)) SetAlignment(S->Alignment());
+  if (FAssignedValues.Contains(cvdpTitleColorEh)) SetColor(S->Color());
+  SetEndEllipsis(S->FEndEllipsis);
+  FTitleButton = S->FTitleButton;
+  FToolTips = S->FToolTips;
+  SetOrientation(S->FOrientation);
+}
+
+TAlignment TAxisBarCaptionDefValuesEh::Alignment() {
+  if (FAssignedValues.Contains(cvdpTitleAlignmentEh)) return FAlignment;
+  return grid() ? grid()->GetTitleDefaultAlignment() : taLeftJustify;
+}
+
+void TAxisBarCaptionDefValuesEh::SetAlignment(TAlignment Value) {
+  if (FAssignedValues.Contains(cvdpTitleAlignmentEh) && FAlignment == Value) return;
+  FAlignment = Value;
+  FAssignedValues.Include(cvdpTitleAlignmentEh);
+  if (grid()) grid()->LayoutChanged();
+}
+
+TColor TAxisBarCaptionDefValuesEh::Color() {
+  if (FAssignedValues.Contains(cvdpTitleColorEh)) return FColor;
+  return grid() ? grid()->GetFixedCellColor() : clBtnFace;
+}
+
+void TAxisBarCaptionDefValuesEh::SetColor(TColor Value) {
+  if (FAssignedValues.Contains(cvdpTitleColorEh) && FColor == Value) return;
+  FColor = Value;
+  FAssignedValues.Include(cvdpTitleColorEh);
+  if (grid()) grid()->Invalidate();
+}
+
+void TAxisBarCaptionDefValuesEh::SetEndEllipsis(bool Value) {
+  if (Value == FEndEllipsis) return;
+  FEndEllipsis = Value;
+  if (grid()) grid()->Invalidate();
+}
+
+void TAxisBarCaptionDefValuesEh::SetOrientation(TTextOrientationEh Value) {
+  if (Value == FOrientation) return;
+  FOrientation = Value;
+  if (grid()) grid()->LayoutChanged();
+}
+
+bool TAxisBarCaptionDefValuesEh::IsAlignmentStored() {
+  if (!FAssignedValues.Contains(cvdpTitleAlignmentEh)) return false;
+  return FAlignment != (grid() ? grid()->GetTitleDefaultAlignment() : taLeftJustify);
+}
+
+bool TAxisBarCaptionDefValuesEh::IsColorStored() {
+  if (!FAssignedValues.Contains(cvdpTitleColorEh)) return false;
+  return FColor != (grid() ? grid()->GetFixedCellColor() : clBtnFace);
+}
+
+// ---------------------------------------------------------------------------
 // TAxisBarDefValuesEh
 
-void TAxisBarDefValuesEh::DescribeProperties(TPropertyTable& Props) {
-  using T = TAxisBarDefValuesEh;
-  Props.Add("AlwaysShowEditButton", &T::AlwaysShowEditButton, &T::SetAlwaysShowEditButton).Default(false);
-  Props.Add("AutoDropDown", &T::AutoDropDown, &T::SetAutoDropDown).Default(false);
-  Props.Add("DblClickNextVal", &T::DblClickNextVal, &T::SetDblClickNextVal).Default(false);
-  Props.Add("DropDownShowTitles", &T::DropDownShowTitles, &T::SetDropDownShowTitles).Default(false);
-  Props.Add("DropDownSizing", &T::DropDownSizing, &T::SetDropDownSizing).Default(false);
-  Props.Add("EndEllipsis", &T::EndEllipsis, &T::SetEndEllipsis).Default(false);
-  Props.Add("HighlightRequired", &T::HighlightRequired, &T::SetHighlightRequired).Default(false);
-  Props.Add("Layout", &T::Layout, &T::SetLayout).Default(tlTop);
-  Props.Add("ToolTips", &T::ToolTips, &T::SetToolTips).Default(false);
+TAxisBarDefValuesEh::TAxisBarDefValuesEh(TCustomDBAxisGridEh* AGrid) : FGrid(AGrid) {
+  FTitle = CreateTitleDefValues();
+}
+
+TAxisBarDefValuesEh::~TAxisBarDefValuesEh() { delete FTitle; }
+
+TAxisBarCaptionDefValuesEh* TAxisBarDefValuesEh::CreateTitleDefValues() {
+  return new TAxisBarCaptionDefValuesEh(this);
 }
 
 void TAxisBarDefValuesEh::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TAxisBarDefValuesEh*>(Source);
   if (!S) return TPersistent::Assign(Source);
-  FAlwaysShowEditButton = S->FAlwaysShowEditButton;
+  FTitle->Assign(S->FTitle);
+  SetAlwaysShowEditButton(S->FAlwaysShowEditButton);
+  SetEndEllipsis(S->FEndEllipsis);
   FAutoDropDown = S->FAutoDropDown;
   FDblClickNextVal = S->FDblClickNextVal;
-  FDropDownShowTitles = S->FDropDownShowTitles;
-  FDropDownSizing = S->FDropDownSizing;
-  FEndEllipsis = S->FEndEllipsis;
-  FHighlightRequired = S->FHighlightRequired;
-  FLayout = S->FLayout;
   FToolTips = S->FToolTips;
+  FDropDownSizing = S->FDropDownSizing;
+  FDropDownShowTitles = S->FDropDownShowTitles;
+}
+
+void TAxisBarDefValuesEh::SetEditButtonDrawBackTime(TEditButtonDrawBackTimeEh Value) {
+  if (Value == FEditButtonDrawBackTime) return;
+  FEditButtonDrawBackTime = Value;
   changed();
 }
 
@@ -111,6 +180,36 @@ TPersistent* TAxisBarDefValuesEh::GetOwner() { return FGrid; }
 
 void TAxisBarDefValuesEh::changed() {
   if (FGrid) FGrid->Invalidate();
+}
+
+void TCustomColumnDefValuesEh::DescribeProperties(TPropertyTable& Props) {
+  using T = TAxisBarDefValuesEh;
+  Props.Add<T>("AlwaysShowEditButton", &T::AlwaysShowEditButton, &T::SetAlwaysShowEditButton).Default(false);
+  Props.Add<T>("AutoDropDown", &T::AutoDropDown, &T::SetAutoDropDown).Default(false);
+  Props.Add<T>("DblClickNextVal", &T::DblClickNextVal, &T::SetDblClickNextVal).Default(false);
+  Props.Add<T>("DropDownShowTitles", &T::DropDownShowTitles, &T::SetDropDownShowTitles).Default(false);
+  Props.Add<T>("DropDownSizing", &T::DropDownSizing, &T::SetDropDownSizing).Default(false);
+  Props.Add<T>("EditButtonDrawBackTime", &T::EditButtonDrawBackTime, &T::SetEditButtonDrawBackTime)
+      .Default(edbtAlwaysEh);
+  Props.Add<T>("EndEllipsis", &T::EndEllipsis, &T::SetEndEllipsis).Default(false);
+  Props.Add<T>("HighlightRequired", &T::HighlightRequired, &T::SetHighlightRequired).Default(false);
+  Props.Add<T>("Layout", &T::Layout, &T::SetLayout).Default(tlTop);
+  Props.Add<T>("Title", &T::Title, &T::SetTitle);
+  Props.Add<T>("ToolTips", &T::ToolTips, &T::SetToolTips).Default(false);
+}
+
+// ---------------------------------------------------------------------------
+// TColumnFooterDefValuesEh
+
+void TColumnFooterDefValuesEh::DescribeProperties(TPropertyTable& Props) {
+  using T = TColumnFooterDefValuesEh;
+  Props.Add("ToolTips", &T::ToolTips, &T::SetToolTips).Default(false);
+}
+
+void TColumnFooterDefValuesEh::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TColumnFooterDefValuesEh*>(Source);
+  if (!S) return TPersistent::Assign(Source);
+  FToolTips = S->FToolTips;
 }
 
 // ---------------------------------------------------------------------------
@@ -150,6 +249,7 @@ TAxisBarEh::TAxisBarEh(TCollection* Collection) : TCollectionItem(Collection) {
   FCellButtons = CreateCellButtons();
   FDropDownSpecRow = new TAxisBarSpecRowEh(this);
   FDropDownSpecRow->OnChanged = TNotifyEvent(this, &TAxisBarEh::DropDownSpecRowChanged);
+  FDropDownBox = new TColumnDropDownBoxEh(this);
   FMRUList = new TMRUListEh(this);
   FImageChangeLink = new TChangeLink();
   FImageChangeLink->OnChange = TNotifyEvent([this](TObject* Sender) {
@@ -168,6 +268,7 @@ TAxisBarEh::~TAxisBarEh() {
   delete FPickList;
   delete FKeyList;
   delete FDataListBox;
+  delete FDropDownBox;
   delete FDTListSource;
   delete FMRUList;
   if (FImageList) FImageList->UnRegisterChanges(FImageChangeLink);
@@ -225,22 +326,32 @@ void TAxisBarEh::Assign(TPersistent* Source) {
   SetPickList(S->FPickList);
   SetPopupMenu(S->FPopupMenu);
   if (V.Contains(cvWordWrap)) SetWordWrap(S->FWordWrap);
+  SetEndEllipsis(S->EndEllipsis());
   SetDropDownWidth(S->FDropDownWidth);
   if (V.Contains(cvLookupDisplayFields)) SetLookupDisplayFields(S->FLookupDisplayFields);
   SetAutoDropDown(S->AutoDropDown());
+  SetAlwaysShowEditButton(S->AlwaysShowEditButton());
+  // The destination keeps the source's effective wrap as its own.
+  SetWordWrap(S->WordWrap());
   SetKeyList(S->FKeyList);
   if (V.Contains(cvCheckboxes)) SetCheckboxes(S->Checkboxes());
   FIncrement = S->FIncrement;
+  SetToolTips(S->ToolTips());
   FTag = S->FTag;
   SetVisible(S->FVisible);
   SetImageList(S->FImageList);
   FNotInKeyListIndex = S->FNotInKeyListIndex;
+  SetDblClickNextVal(S->DblClickNextVal());
+  SetDropDownSizing(S->DropDownSizing());
+  SetDropDownShowTitles(S->DropDownShowTitles());
   OnNotInList = S->OnNotInList;
   OnUpdateData = S->OnUpdateData;
+  if (FDropDownBox && S->FDropDownBox) FDropDownBox->Assign(S->FDropDownBox);
   FMRUList->Assign(S->FMRUList);
   SetDisplayFormat(S->FDisplayFormat);
   SetEditMask(S->FEditMask);
   SetShowImageAndText(S->FShowImageAndText);
+  SetLayout(S->Layout());
 }
 
 void TAxisBarEh::RestoreDefaults() {
@@ -254,6 +365,24 @@ void TAxisBarEh::RestoreDefaults() {
   delete FKeyList;
   FKeyList = nullptr;
 }
+
+Integer TAxisBarEh::QueryInterface(const TGUID& IID, void*& Obj) {
+  Obj = nullptr;
+  if (IID == ILookupGridOwner::IID) Obj = static_cast<ILookupGridOwner*>(this);
+  if (IID == IEditButtonsOwnerEh::IID) Obj = static_cast<IEditButtonsOwnerEh*>(this);
+  return Obj ? InterfaceFound : NoInterface;
+}
+
+TEditButtonDrawBackTimeEh TAxisBarEh::DefaultDrawBackTime() {
+  return TEditButtonDrawBackTimeEh(DefaultEditButtonDrawBackTime());
+}
+
+void TAxisBarEh::SetTitle(TAxisBarTitleEh* Value) { FTitle->Assign(Value); }
+void TAxisBarEh::SetLookupParams(TDBLookupDataEh* Value) { FLookupParams->Assign(Value); }
+void TAxisBarEh::SetMRUList(TMRUListEh* Value) { FMRUList->Assign(Value); }
+void TAxisBarEh::SetDropDownSpecRow(TSpecRowEh* Value) { FDropDownSpecRow->Assign(Value); }
+void TAxisBarEh::SetDynProps(TDynVarsEh* Value) { FDynProps->Assign(Value); }
+void TAxisBarEh::SetDropDownBox(TColumnDropDownBoxEh* Value) { FDropDownBox->Assign(Value); }
 
 String TAxisBarEh::GetDisplayName() { return FFieldName.isEmpty() ? TCollectionItem::GetDisplayName() : FFieldName; }
 
@@ -318,6 +447,24 @@ IDataListBoxEh* TAxisBarEh::DataListBox() {
   return FDataListBox;
 }
 
+void TAxisBarEh::NotifyComponent(TComponent* AComponent) {
+  if (AComponent && FGrid) AComponent->FreeNotification(FGrid);
+}
+
+TCustomDBAxisGridEh* TAxisBarEh::GetLookupGrid() {
+  IDataListBoxEh* Box = DataListBox();
+  return Box ? Box->InnerGrid() : nullptr;
+}
+
+Integer TAxisBarEh::GetLookupGridOptions() {
+  IDataListBoxEh* Box = DataListBox();
+  return Box ? Box->Options() : 0;
+}
+
+void TAxisBarEh::SetLookupGridOptions(Integer Value) {
+  if (IDataListBoxEh* Box = DataListBox()) Box->SetOptions(Value);
+}
+
 TDataSource* TAxisBarEh::GetGridDataSource() { return FGrid ? FGrid->DataSource() : nullptr; }
 
 TComponent* TAxisBarEh::GetGridComponent() { return FGrid; }
@@ -378,7 +525,10 @@ void TAxisBarEh::SetColor(TColor Value) {
 TFont* TAxisBarEh::DefaultFont() { return FGrid ? FGrid->Font() : FFont; }
 
 TFont* TAxisBarEh::Font() {
-  if (!FAssignedValues.Contains(cvFont)) refreshDefaultFont();
+  if (FAssignedValues.Contains(cvFont)) return FFont;
+  // Equal attributes share one handle: a copy only when the default moved.
+  TFont* Default = DefaultFont();
+  if (Default != FFont && FFont->Handle() != Default->Handle()) refreshDefaultFont();
   return FFont;
 }
 
@@ -417,14 +567,17 @@ void TAxisBarEh::SetReadOnly(bool Value) {
   if (setFlagged(cvReadOnly, FReadonly, Value)) Changed(false);
 }
 
-bool TAxisBarEh::TextEditing() {
-  if (FAssignedValues.Contains(cvTextEditing)) return FTextEditing;
+bool TAxisBarEh::DefaultTextEditing() {
   TAxisBarEhType T = GetBarType();
   return T != ctKeyImageList && T != ctCheckboxes && T != ctGraphicData && T != ctInContentCellButton;
 }
 
+bool TAxisBarEh::TextEditing() {
+  return FAssignedValues.Contains(cvTextEditing) ? FTextEditing : DefaultTextEditing();
+}
+
 void TAxisBarEh::SetTextEditing(bool Value) {
-  if (FAssignedValues.Contains(cvTextEditing) || Value != TextEditing() ||
+  if (FAssignedValues.Contains(cvTextEditing) || Value != DefaultTextEditing() ||
       (FGrid && FGrid->ComponentState().Contains(csLoading))) {
     FTextEditing = Value;
     FAssignedValues.Include(cvTextEditing);
@@ -432,10 +585,9 @@ void TAxisBarEh::SetTextEditing(bool Value) {
   Changed(false);
 }
 
-bool TAxisBarEh::Checkboxes() {
-  if (FAssignedValues.Contains(cvCheckboxes)) return FCheckboxes;
-  return Field() && Field()->DataType() == ftBoolean;
-}
+bool TAxisBarEh::DefaultCheckboxes() { return Field() && Field()->DataType() == ftBoolean; }
+
+bool TAxisBarEh::Checkboxes() { return FAssignedValues.Contains(cvCheckboxes) ? FCheckboxes : DefaultCheckboxes(); }
 
 void TAxisBarEh::SetCheckboxes(bool Value) {
   if (setFlagged(cvCheckboxes, FCheckboxes, Value)) Changed(false);
@@ -446,21 +598,119 @@ TTextLayout TAxisBarEh::Layout() {
   return defValues() ? defValues()->Layout() : tlTop;
 }
 
-bool TAxisBarEh::AutoDropDown() {
-  if (FAssignedValues.Contains(cvAutoDropDown)) return FAutoDropDown;
-  return defValues() && defValues()->AutoDropDown();
+void TAxisBarEh::SetLayout(TTextLayout Value) {
+  if (FAssignedValues.Contains(cvLayout) && FLayout == Value) return;
+  FLayout = Value;
+  FAssignedValues.Include(cvLayout);
+  Changed(false);
 }
 
-void TAxisBarEh::SetAutoDropDown(bool Value) {
-  if (!FAssignedValues.Contains(cvAutoDropDown) || Value != FAutoDropDown) {
-    FAutoDropDown = Value;
-    FAssignedValues.Include(cvAutoDropDown);
+bool TAxisBarEh::IsLayoutStored() {
+  return FAssignedValues.Contains(cvLayout) && FLayout != (defValues() ? defValues()->Layout() : tlTop);
+}
+
+// The Boolean properties whose default is the grid's bar default value.
+#define AXISBAR_DEFVALUE_BOOL(Name, Flag)                                                  \
+  bool TAxisBarEh::Name() {                                                                \
+    if (FAssignedValues.Contains(Flag)) return F##Name;                                    \
+    return defValues() && defValues()->Name();                                             \
+  }                                                                                        \
+  bool TAxisBarEh::Is##Name##Stored() {                                                    \
+    return FAssignedValues.Contains(Flag) && F##Name != (defValues() && defValues()->Name()); \
+  }
+
+AXISBAR_DEFVALUE_BOOL(AutoDropDown, cvAutoDropDown)
+AXISBAR_DEFVALUE_BOOL(AlwaysShowEditButton, cvAlwaysShowEditButton)
+AXISBAR_DEFVALUE_BOOL(EndEllipsis, cvEndEllipsis)
+AXISBAR_DEFVALUE_BOOL(DblClickNextVal, cvDblClickNextVal)
+AXISBAR_DEFVALUE_BOOL(ToolTips, cvToolTips)
+AXISBAR_DEFVALUE_BOOL(DropDownSizing, cvDropDownSizing)
+AXISBAR_DEFVALUE_BOOL(DropDownShowTitles, cvDropDownShowTitles)
+AXISBAR_DEFVALUE_BOOL(HighlightRequired, cvHighlightRequired)
+#undef AXISBAR_DEFVALUE_BOOL
+
+// These setters report no change: the bars read the value on next use.
+void TAxisBarEh::setQuietly(TAxisBarEhValue Flag, bool& Stored, bool Value) {
+  if (FAssignedValues.Contains(Flag) && Stored == Value) return;
+  Stored = Value;
+  FAssignedValues.Include(Flag);
+}
+
+void TAxisBarEh::SetAutoDropDown(bool Value) { setQuietly(cvAutoDropDown, FAutoDropDown, Value); }
+void TAxisBarEh::SetDblClickNextVal(bool Value) { setQuietly(cvDblClickNextVal, FDblClickNextVal, Value); }
+void TAxisBarEh::SetToolTips(bool Value) { setQuietly(cvToolTips, FToolTips, Value); }
+void TAxisBarEh::SetDropDownSizing(bool Value) { setQuietly(cvDropDownSizing, FDropDownSizing, Value); }
+void TAxisBarEh::SetDropDownShowTitles(bool Value) {
+  setQuietly(cvDropDownShowTitles, FDropDownShowTitles, Value);
+}
+
+void TAxisBarEh::SetAlwaysShowEditButton(bool Value) {
+  if (setFlagged(cvAlwaysShowEditButton, FAlwaysShowEditButton, Value)) Changed(false);
+}
+
+void TAxisBarEh::SetEndEllipsis(bool Value) {
+  if (setFlagged(cvEndEllipsis, FEndEllipsis, Value)) Changed(false);
+}
+
+TBiDiMode TAxisBarEh::BiDiMode() {
+  if (FAssignedValues.Contains(cvBiDiMode)) return FBiDiMode;
+  return FGrid ? FGrid->BiDiMode() : FBiDiMode;
+}
+
+void TAxisBarEh::SetBiDiMode(TBiDiMode Value) {
+  if (FAssignedValues.Contains(cvBiDiMode) && FBiDiMode == Value) return;
+  FBiDiMode = Value;
+  FAssignedValues.Include(cvBiDiMode);
+  Changed(false);
+}
+
+TImeMode TAxisBarEh::ImeMode() { return FAssignedValues.Contains(cvImeMode) ? FImeMode : DefaultImeMode(); }
+TImeName TAxisBarEh::ImeName() { return FAssignedValues.Contains(cvImeName) ? FImeName : DefaultImeName(); }
+bool TAxisBarEh::IsImeModeStored() { return FAssignedValues.Contains(cvImeMode) && FImeMode != DefaultImeMode(); }
+bool TAxisBarEh::IsImeNameStored() { return FAssignedValues.Contains(cvImeName) && FImeName != DefaultImeName(); }
+
+String TAxisBarEh::LookupDisplayFields() {
+  return FAssignedValues.Contains(cvLookupDisplayFields) ? FLookupDisplayFields
+                                                         : FLookupParams->LookupDisplayFieldName();
+}
+
+bool TAxisBarEh::IsLookupDisplayFieldsStored() {
+  return FAssignedValues.Contains(cvLookupDisplayFields) &&
+         FLookupDisplayFields != FLookupParams->LookupDisplayFieldName();
+}
+
+bool TAxisBarEh::IsColorStored() { return FAssignedValues.Contains(cvColor) && FColor != DefaultColor(); }
+bool TAxisBarEh::IsReadOnlyStored() { return FAssignedValues.Contains(cvReadOnly) && FReadonly != DefaultReadOnly(); }
+bool TAxisBarEh::IsTextEditingStored() {
+  return FAssignedValues.Contains(cvTextEditing) && FTextEditing != DefaultTextEditing();
+}
+
+bool TAxisBarEh::DefaultWordWrap() {
+  if (!FGrid || !Field()) return false;
+  switch (Field()->DataType()) {
+    case ftString:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftWideString:
+    case ftOraClob:
+    case ftWideMemo:
+      return true;
+    default:
+      return false;
   }
 }
 
-bool TAxisBarEh::AlwaysShowEditButton() {
-  if (FAssignedValues.Contains(cvAlwaysShowEditButton)) return FAlwaysShowEditButton;
-  return defValues() && defValues()->AlwaysShowEditButton();
+bool TAxisBarEh::WordWrap() { return FAssignedValues.Contains(cvWordWrap) ? FWordWrap : DefaultWordWrap(); }
+
+void TAxisBarEh::SetAlignmentStored(bool Value) {
+  if (Value == AlignmentStored()) return;
+  if (Value) {
+    FAlignment = DefaultAlignment();
+    FAssignedValues.Include(cvAlignment);
+  } else {
+    FAssignedValues.Exclude(cvAlignment);
+  }
+  Changed(false);
 }
 
 void TAxisBarEh::SetHighlightRequired(bool Value) {
@@ -472,11 +722,12 @@ void TAxisBarEh::SetLookupDisplayFields(const String& Value) {
     FLookupDisplayFields = Value;
     FAssignedValues.Include(cvLookupDisplayFields);
   }
+  if (IDataListBoxEh* Box = DataListBox()) Box->SetListField(Value);
   Changed(false);
 }
 
 void TAxisBarEh::SetWordWrap(bool Value) {
-  bool Before = FAssignedValues.Contains(cvWordWrap) ? FWordWrap : false;
+  bool Before = WordWrap();
   FWordWrap = Value;
   FAssignedValues.Include(cvWordWrap);
   if (Before != Value) Changed(false);
@@ -516,11 +767,14 @@ bool TAxisBarEh::LimitTextToListValues() {
 
 void TAxisBarEh::SetLimitTextToListValues(bool Value) {
   if (FLimitTextToListValuesStored && Value == FLimitTextToListValues) return;
-  if (!FLimitTextToListValuesStored) {
-    FLimitTextToListValues = DefaultLimitTextToListValues();
-    FLimitTextToListValuesStored = true;
-  }
+  SetLimitTextToListValuesStored(true);
   FLimitTextToListValues = Value;
+}
+
+void TAxisBarEh::SetLimitTextToListValuesStored(bool Value) {
+  if (Value == FLimitTextToListValuesStored) return;
+  FLimitTextToListValues = DefaultLimitTextToListValues();
+  FLimitTextToListValuesStored = Value;
 }
 
 void TAxisBarEh::SetVisible(bool Value) {
@@ -848,6 +1102,36 @@ bool TAxisBarEh::GetCellTextEditing() {
 
 // ---------------------------------------------------------------------------
 // TBaseColumnEh: the data grid's column implements the widths
+
+void TBaseColumnEh::DescribeProperties(TPropertyTable& Props) {
+  using T = TBaseColumnEh;
+  using B = TAxisBarEh;
+  Props.Add<B>("ImeMode", &B::ImeMode, &B::SetImeMode).NoDefault().Stored(&B::IsImeModeStored);
+  Props.Add<B>("ImeName", &B::ImeName, &B::SetImeName).Stored(&B::IsImeNameStored);
+  Props.Add<B>("Alignment", &B::Alignment, &B::SetAlignment).NoDefault().Stored(&B::IsAlignmentStored);
+  Props.Add<T>("AutoFitColWidth", &T::GetAutoFitColWidth, &T::SetAutoFitColWidth).Default(true);
+  Props.Add<B>("CaseInsensitiveTextSearch", &B::CaseInsensitiveTextSearch, &B::SetCaseInsensitiveTextSearch)
+      .Default(true);
+  Props.Add<B>("CellDataIsLink", &B::CellDataIsLink, &B::SetCellDataIsLink).Default(false);
+  Props.Add<B>("Checkboxes", &B::Checkboxes, &B::SetCheckboxes).NoDefault().Stored(&B::IsCheckboxesStored);
+  Props.Add<B>("Color", &B::Color, &B::SetColor).NoDefault().Stored(&B::IsColorStored);
+  Props.Add<B>("EndEllipsis", &B::EndEllipsis, &B::SetEndEllipsis).NoDefault().Stored(&B::IsEndEllipsisStored);
+  Props.Add<B>("FieldName", &B::FieldName, &B::SetFieldName).Stored(&B::IsFieldNameStored);
+  Props.Add<B>("Font", &B::Font, &B::SetFont).Stored(&B::IsFontStored);
+  Props.Add<B>("ImageList", &B::ImageList, &B::SetImageList);
+  Props.Add<B>("KeyList", &B::KeyList, &B::SetKeyList).Stored(&B::HasKeyList);
+  Props.Add<T>("MaxWidth", &T::GetMaxWidth, &T::SetMaxWidth).Default(0);
+  Props.Add<T>("MinWidth", &T::GetMinWidth, &T::SetMinWidth).Default(0);
+  Props.Add<B>("NotInKeyListIndex", &B::NotInKeyListIndex, &B::SetNotInKeyListIndex).Default(-1);
+  Props.Add<B>("PickList", &B::PickList, &B::SetPickList).Stored(&B::HasPickList);
+  Props.Add<B>("PopupMenu", &B::PopupMenu, &B::SetPopupMenu);
+  Props.Add<B>("ShowImageAndText", &B::ShowImageAndText, &B::SetShowImageAndText).Default(false);
+  Props.Add<B>("Tag", &B::Tag, &B::SetTag).Default(0);
+  Props.Add<B>("Title", &B::Title, &B::SetTitle);
+  Props.Add<B>("ToolTips", &B::ToolTips, &B::SetToolTips).NoDefault().Stored(&B::IsToolTipsStored);
+  Props.Add<B>("Visible", &B::Visible, &B::SetVisible).Default(true);
+  Props.Add<T>("Width", &T::GetWidth, &T::SetWidth).NoDefault();
+}
 
 bool TBaseColumnEh::GetAutoFitColWidth() { throw EAbstractError(QStringLiteral("Abstract Error")); }
 Integer TBaseColumnEh::GetWidth() { throw EAbstractError(QStringLiteral("Abstract Error")); }

@@ -12,8 +12,10 @@
 // UpdateDataValue, which fires OnUpdateData first.
 #pragma once
 
+#include "gridlib/axisgrid/datalistbox.h"
 #include "gridlib/base/lookupdata.h"
 #include "gridlib/base/mrulist.h"
+#include "gridlib/editors/editbuttons.h"
 #include "gridlib/grid/grids.h"
 #include "platform/rtl/collection.h"
 #include "platform/ui/controls/buttons.h"
@@ -26,7 +28,6 @@ class TChangeLink;
 class TDynVarsEh;
 class TFont;
 class TGridAxisBarsEh;
-class IDataListBoxEh;
 class TPopupMenu;
 class TStrings;
 // Filled by the bar's edit buttons, title and drop-down box, whose classes
@@ -102,13 +103,64 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// TAxisBarCaptionDefValuesEh: the defaults every bar title of a grid follows
+
+RTL_ENUM(TTextOrientationEh, tohHorizontal, tohVertical)
+RTL_ENUM(TAxisBarCaptionDefValuesEhValue, cvdpTitleColorEh, cvdpTitleAlignmentEh)
+using TAxisBarCaptionDefValuesEhValues = TSet<TAxisBarCaptionDefValuesEhValue>;
+
+class TAxisBarDefValuesEh;
+
+class TAxisBarCaptionDefValuesEh : public TPersistent {
+  RTL_CLASS(TAxisBarCaptionDefValuesEh, TPersistent)
+public:
+  explicit TAxisBarCaptionDefValuesEh(TAxisBarDefValuesEh* ColumnDefValues) : FColumnDefValues(ColumnDefValues) {}
+  // Alignment and colour only where this object holds its own; the rest
+  // always.
+  void Assign(TPersistent* Source) override;
+
+  TAxisBarCaptionDefValuesEhValues AssignedValues() const { return FAssignedValues; }
+  // Own values, else the grid's title alignment and fixed-cell colour.
+  TAlignment Alignment();
+  void SetAlignment(TAlignment Value);
+  TColor Color();
+  void SetColor(TColor Value);
+  bool EndEllipsis() const { return FEndEllipsis; }
+  void SetEndEllipsis(bool Value);
+  TTextOrientationEh Orientation() const { return FOrientation; }
+  void SetOrientation(TTextOrientationEh Value);
+  bool TitleButton() const { return FTitleButton; }
+  void SetTitleButton(bool Value) { FTitleButton = Value; }
+  bool ToolTips() const { return FToolTips; }
+  void SetToolTips(bool Value) { FToolTips = Value; }
+  // The stored rules of the publishing descendants.
+  bool IsAlignmentStored();
+  bool IsColorStored();
+
+protected:
+  TCustomDBAxisGridEh* grid() const;
+
+private:
+  TAlignment FAlignment = taLeftJustify;
+  TAxisBarCaptionDefValuesEhValues FAssignedValues;
+  TColor FColor = clBtnFace;
+  TAxisBarDefValuesEh* FColumnDefValues;
+  bool FEndEllipsis = false;
+  TTextOrientationEh FOrientation = tohHorizontal;
+  bool FTitleButton = false;
+  bool FToolTips = false;
+};
+
+// ---------------------------------------------------------------------------
 // TAxisBarDefValuesEh: the defaults every bar of a grid follows
 
 class TAxisBarDefValuesEh : public TPersistent {
   RTL_CLASS(TAxisBarDefValuesEh, TPersistent)
 public:
-  explicit TAxisBarDefValuesEh(TCustomDBAxisGridEh* AGrid) : FGrid(AGrid) {}
-  static void DescribeProperties(TPropertyTable& Props);
+  explicit TAxisBarDefValuesEh(TCustomDBAxisGridEh* AGrid);
+  ~TAxisBarDefValuesEh() override;
+  // The title defaults, AlwaysShowEditButton, EndEllipsis and the plain
+  // values; EditButtonDrawBackTime, HighlightRequired and Layout stay.
   void Assign(TPersistent* Source) override;
 
   TCustomDBAxisGridEh* Grid() const { return FGrid; }
@@ -130,6 +182,13 @@ public:
   void SetLayout(TTextLayout Value);
   bool ToolTips() const { return FToolTips; }
   void SetToolTips(bool Value) { FToolTips = Value; }
+  TEditButtonDrawBackTimeEh EditButtonDrawBackTime() const { return FEditButtonDrawBackTime; }
+  void SetEditButtonDrawBackTime(TEditButtonDrawBackTimeEh Value);
+  TAxisBarCaptionDefValuesEh* Title() const { return FTitle; }
+  void SetTitle(TAxisBarCaptionDefValuesEh* Value) { FTitle->Assign(Value); }
+
+  // ---- introduced virtuals, in slot order ----
+  virtual TAxisBarCaptionDefValuesEh* CreateTitleDefValues();
 
 protected:
   TPersistent* GetOwner() override;
@@ -137,15 +196,39 @@ protected:
 private:
   void changed();
 
-  TCustomDBAxisGridEh* FGrid;
   bool FAlwaysShowEditButton = false;
   bool FAutoDropDown = false;
   bool FDblClickNextVal = false;
   bool FDropDownShowTitles = false;
   bool FDropDownSizing = false;
+  TEditButtonDrawBackTimeEh FEditButtonDrawBackTime = edbtAlwaysEh;
   bool FEndEllipsis = false;
+  TCustomDBAxisGridEh* FGrid;
   bool FHighlightRequired = false;
   TTextLayout FLayout = tlTop;
+  TAxisBarCaptionDefValuesEh* FTitle = nullptr;
+  bool FToolTips = false;
+};
+
+// The published form the data grid's default values derive from.
+class TCustomColumnDefValuesEh : public TAxisBarDefValuesEh {
+  RTL_CLASS(TCustomColumnDefValuesEh, TAxisBarDefValuesEh)
+public:
+  using TAxisBarDefValuesEh::TAxisBarDefValuesEh;
+  static void DescribeProperties(TPropertyTable& Props);
+};
+
+// The defaults of the data grid's column footers.
+class TColumnFooterDefValuesEh : public TPersistent {
+  RTL_CLASS(TColumnFooterDefValuesEh, TPersistent)
+public:
+  TColumnFooterDefValuesEh() = default;
+  static void DescribeProperties(TPropertyTable& Props);
+  void Assign(TPersistent* Source) override;
+  bool ToolTips() const { return FToolTips; }
+  void SetToolTips(bool Value) { FToolTips = Value; }
+
+private:
   bool FToolTips = false;
 };
 
@@ -167,16 +250,21 @@ private:
 // ---------------------------------------------------------------------------
 // TAxisBarEh
 
-class TAxisBarEh : public TCollectionItem, public ILookupDataBarEh {
+class TAxisBarEh : public TCollectionItem,
+                   public ILookupDataBarEh,
+                   public IEditButtonsOwnerEh,
+                   public ILookupGridOwner {
   RTL_CLASS(TAxisBarEh, TCollectionItem)
 public:
   // Joins Collection; a TGridAxisBarsEh gives the bar its grid, and the
   // bar's construction is then one layout bracket of that grid.
   explicit TAxisBarEh(TCollection* Collection);
   ~TAxisBarEh() override;
+  // Another bar: its values in a fixed order, flagged ones only where the
+  // flag says so; any other source raises the conversion error.
   void Assign(TPersistent* Source) override;
   void SetIndex(int Value) override;
-  // Forgets every assigned value.
+  // Forgets every assigned value; Changed(AllItems) when the font had one.
   void RestoreDefaults();
 
   // binding
@@ -203,11 +291,66 @@ public:
   bool Checkboxes();
   void SetCheckboxes(bool Value);
   TTextLayout Layout();
+  void SetLayout(TTextLayout Value);
   bool AutoDropDown();
   void SetAutoDropDown(bool Value);
+  void SetAlwaysShowEditButton(bool Value);
+  bool EndEllipsis();
+  void SetEndEllipsis(bool Value);
+  bool DblClickNextVal();
+  void SetDblClickNextVal(bool Value);
+  bool ToolTips();
+  void SetToolTips(bool Value);
+  bool DropDownSizing();
+  void SetDropDownSizing(bool Value);
+  bool DropDownShowTitles();
+  void SetDropDownShowTitles(bool Value);
+  bool HighlightRequired();
+  TBiDiMode BiDiMode();
+  void SetBiDiMode(TBiDiMode Value);
+  TImeMode ImeMode();
+  TImeName ImeName();
+  String LookupDisplayFields();
+  bool WordWrap();
+  bool DefaultWordWrap();
+  bool DefaultCheckboxes();
+  bool DefaultTextEditing();
   bool LimitTextToListValues();
   void SetLimitTextToListValues(bool Value);
   bool DefaultLimitTextToListValues();
+  bool LimitTextToListValuesStored() const { return FLimitTextToListValuesStored; }
+  void SetLimitTextToListValuesStored(bool Value);
+  // Whether Alignment holds an own value; setting it takes the default as
+  // that value, clearing it forgets the value.
+  bool AlignmentStored() const { return FAssignedValues.Contains(cvAlignment); }
+  void SetAlignmentStored(bool Value);
+
+  // The stored rules of the published properties: a flagged value, and
+  // for most also one that differs from the live default.
+  bool IsAlignmentStored() const { return AlignmentStored(); }
+  bool IsAlwaysShowEditButtonStored();
+  bool IsAutoDropDownStored();
+  bool IsBiDiModeStored() const { return FAssignedValues.Contains(cvBiDiMode); }
+  bool IsCheckboxesStored() const { return FAssignedValues.Contains(cvCheckboxes); }
+  bool IsColorStored();
+  bool IsDblClickNextValStored();
+  bool IsDisplayFormatStored() const { return !FDisplayFormat.isEmpty(); }
+  bool IsDropDownShowTitlesStored();
+  bool IsDropDownSizingStored();
+  bool IsEditMaskStored() const { return !FEditMask.isEmpty(); }
+  bool IsEndEllipsisStored();
+  bool IsFieldNameStored() const { return !FFieldName.isEmpty(); }
+  bool IsFontStored() const { return FAssignedValues.Contains(cvFont); }
+  bool IsHighlightRequiredStored();
+  bool IsImeModeStored();
+  bool IsImeNameStored();
+  bool IsIncrementStored() const { return FIncrement != 1.0; }
+  bool IsLayoutStored();
+  bool IsLookupDisplayFieldsStored();
+  bool IsReadOnlyStored();
+  bool IsTextEditingStored();
+  bool IsToolTipsStored();
+  bool IsWordWrapStored() const { return FAssignedValues.Contains(cvWordWrap); }
 
   // plain properties
   bool Visible() const { return FVisible; }
@@ -244,14 +387,20 @@ public:
   Integer DropDownWidth() const { return FDropDownWidth; }
   void SetDropDownWidth(Integer Value);
   TDBLookupDataEh* LookupParams() const { return FLookupParams; }
+  void SetLookupParams(TDBLookupDataEh* Value);
   TMRUListEh* MRUList() const { return FMRUList; }
+  void SetMRUList(TMRUListEh* Value);
   TSpecRowEh* DropDownSpecRow() const { return FDropDownSpecRow; }
+  void SetDropDownSpecRow(TSpecRowEh* Value);
   TDynVarsEh* DynProps() const { return FDynProps; }
+  void SetDynProps(TDynVarsEh* Value);
   TAxisBarTitleEh* Title() const { return FTitle; }
+  void SetTitle(TAxisBarTitleEh* Value);
   TAxisBarMainEditButtonEh* EditButton() const { return FEditButton; }
   TAxisBarEditButtonsEh* EditButtons() const { return FEditButtons; }
   TCellButtonsEh* CellButtons() const { return FCellButtons; }
   TColumnDropDownBoxEh* DropDownBox() const { return FDropDownBox; }
+  void SetDropDownBox(TColumnDropDownBoxEh* Value);
   // The drop-down data box, made on first use through the installed
   // factory; nullptr without one.
   IDataListBoxEh* DataListBox();
@@ -279,6 +428,19 @@ public:
   // ILookupDataBarEh
   TDataSource* GetGridDataSource() override;
   TComponent* GetGridComponent() override;
+
+  // IEditButtonsOwnerEh
+  TEditButtonDrawBackTimeEh DefaultDrawBackTime() override;
+
+  // ILookupGridOwner
+  void NotifyComponent(TComponent* AComponent) override;
+  TCustomDBAxisGridEh* GetLookupGrid() override;
+  Integer GetLookupGridOptions() override;
+  void SetLookupGridOptions(Integer Value) override;
+
+  // IInterface without reference counting: the collection owns the bar.
+  Integer _AddRef() { return -1; }
+  Integer _Release() { return -1; }
 
   // ---- introduced virtuals, in slot order ----
   virtual TRect GetEditButtonsBoxRect();
@@ -327,6 +489,8 @@ public:
   virtual void PrepareEditButtonsBox() {}
   virtual void GetValueAsVariant(Variant& Value);
   virtual void SetValueFromVariant(const Variant& Value);
+  // S_OK when the bar implements IID, else E_NOINTERFACE.
+  virtual Integer QueryInterface(const TGUID& IID, void*& Obj);
   virtual TImeMode DefaultImeMode();
   virtual TImeName DefaultImeName();
   virtual Integer CalcRowHeight() { return 0; }
@@ -372,6 +536,7 @@ protected:
   String GetDisplayName() override;
   bool isMemoShownAsText();
   bool setFlagged(TAxisBarEhValue Flag, bool& Stored, bool Value);
+  void setQuietly(TAxisBarEhValue Flag, bool& Stored, bool Value);
 
 private:
   friend class TGridAxisBarsEh;
@@ -448,6 +613,7 @@ class TBaseColumnEh : public TAxisBarEh {
   RTL_CLASS(TBaseColumnEh, TAxisBarEh)
 public:
   explicit TBaseColumnEh(TCollection* Collection) : TAxisBarEh(Collection) {}
+  static void DescribeProperties(TPropertyTable& Props);
 
   virtual bool GetAutoFitColWidth();
   virtual Integer GetWidth();

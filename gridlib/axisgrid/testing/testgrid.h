@@ -18,6 +18,9 @@ class TTestColumnEh : public TBaseColumnEh {
   RTL_CLASS(TTestColumnEh, TBaseColumnEh)
 public:
   explicit TTestColumnEh(TCollection* Collection) : TBaseColumnEh(Collection) {}
+  // The bar's properties the data grid's column publishes, with their
+  // stored rules, as that column does.
+  static void DescribeProperties(TPropertyTable& Props);
 
   bool GetAutoFitColWidth() override { return false; }
   Integer GetWidth() override { return FWidth; }

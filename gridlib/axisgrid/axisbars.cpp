@@ -10,12 +10,14 @@
 #include "gridlib/base/valuetext.h"
 #include "gridlib/base/winroutines.h"
 #include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
 #include "platform/db/fieldclasses.h"
 #include "platform/rtl/bcd.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/streams.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/windowing/menus.h"
@@ -1114,7 +1116,7 @@ void TBaseColumnEh::DescribeProperties(TPropertyTable& Props) {
       .Default(true);
   Props.Add<B>("CellDataIsLink", &B::CellDataIsLink, &B::SetCellDataIsLink).Default(false);
   Props.Add<B>("Checkboxes", &B::Checkboxes, &B::SetCheckboxes).NoDefault().Stored(&B::IsCheckboxesStored);
-  Props.Add<B>("Color", &B::Color, &B::SetColor).NoDefault().Stored(&B::IsColorStored);
+  Props.Add<B>("Color", &B::Color, &B::SetColor).Idents(ColorIdents()).NoDefault().Stored(&B::IsColorStored);
   Props.Add<B>("EndEllipsis", &B::EndEllipsis, &B::SetEndEllipsis).NoDefault().Stored(&B::IsEndEllipsisStored);
   Props.Add<B>("FieldName", &B::FieldName, &B::SetFieldName).Stored(&B::IsFieldNameStored);
   Props.Add<B>("Font", &B::Font, &B::SetFont).Stored(&B::IsFontStored);
@@ -1164,6 +1166,73 @@ TAxisBarEh* TGridAxisBarsEh::AddAutoBar() {
   TAxisBarEh* Bar = Add();
   Bar->SetStored(false);
   return Bar;
+}
+
+void TGridAxisBarsEh::SetState(TDBGridBarsState Value) {
+  if (Value == State()) return;
+  if (Value == csCustomized)
+    RebuildBars();
+  else
+    Clear();
+}
+
+void TGridAxisBarsEh::AddAllBars(bool DeleteExisting) {
+  TDataSet* DataSet = FGrid && FGrid->DataSource() ? FGrid->DataSource()->DataSet() : nullptr;
+  if (!DataSet) {
+    if (DeleteExisting) Clear();
+    return;
+  }
+  FGrid->BeginLayout();
+  const TScopeExit EndLayout([this] { FGrid->EndLayout(); });
+  if (DeleteExisting) Clear();
+  std::vector<TField*> Fields;
+  FGrid->GetFieldsToShow(Fields);
+  for (TField* F : Fields) Add()->SetFieldName(F->FieldName());
+}
+
+void TGridAxisBarsEh::RestoreDefaults() {
+  BeginUpdate();
+  const TScopeExit End([this] { EndUpdate(); });
+  for (Integer I = 0; I < Count(); ++I) AxisBar(I)->RestoreDefaults();
+}
+
+TAxisBarEh* TGridAxisBarsEh::FindBarByName(const String& ColumnName) const {
+  for (Integer I = 0; I < Count(); ++I)
+    if (AxisBar(I)->Name() == ColumnName) return AxisBar(I);
+  return nullptr;
+}
+
+void TGridAxisBarsEh::GetBarNames(TStrings* List) const {
+  for (Integer I = 0; I < Count(); ++I) List->Add(AxisBar(I)->Name());
+}
+
+void TGridAxisBarsEh::SaveToStream(TStream* S) {
+  const std::unique_ptr<TColumnsWrapper> Wrapper(new TColumnsWrapper(nullptr));
+  Wrapper->SetAxisBars(this);
+  S->WriteComponent(Wrapper.get());
+}
+
+void TGridAxisBarsEh::LoadFromStream(TStream* S) {
+  const std::unique_ptr<TColumnsWrapper> Wrapper(new TColumnsWrapper(nullptr));
+  const std::unique_ptr<TGridAxisBarsEh> Read(FGrid ? FGrid->CreateAxisBars()
+                                                    : new TGridAxisBarsEh(nullptr, ItemClass()));
+  Wrapper->SetAxisBars(Read.get());
+  S->ReadComponent(Wrapper.get());
+  Assign(Read.get());
+}
+
+void TGridAxisBarsEh::SaveToFile(const String& FileName) {
+  TFileStream S(FileName, fmCreate);
+  SaveToStream(&S);
+}
+
+void TGridAxisBarsEh::LoadFromFile(const String& FileName) {
+  TFileStream S(FileName, fmOpenRead);
+  LoadFromStream(&S);
+}
+
+void TColumnsWrapper::DescribeProperties(TPropertyTable& Props) {
+  Props.Add("AxisBars", &TColumnsWrapper::AxisBars, &TColumnsWrapper::SetAxisBars);
 }
 
 bool TGridAxisBarsEh::CheckItemInList(TAxisBarEh* AxisBar) const {

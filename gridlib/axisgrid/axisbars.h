@@ -29,6 +29,7 @@ class TDynVarsEh;
 class TFont;
 class TGridAxisBarsEh;
 class TPopupMenu;
+class TStream;
 class TStrings;
 // Filled by the bar's edit buttons, title and drop-down box, whose classes
 // live with their own units.
@@ -638,11 +639,32 @@ public:
   TCustomDBAxisGridEh* Grid() const { return FGrid; }
   // csCustomized when the first bar is stored.
   TDBGridBarsState State() const;
+  // csCustomized gives every shown field a stored bar; csDefault clears
+  // the bars for the grid's next layout to generate.
+  void SetState(TDBGridBarsState Value);
   TAxisBarEh* AxisBar(Integer Index) const { return static_cast<TAxisBarEh*>(Items(Index)); }
   TAxisBarEh* Add() { return static_cast<TAxisBarEh*>(TCollection::Add()); }
   // A bar the grid generates from a dataset field: not stored.
   TAxisBarEh* AddAutoBar();
   bool CheckItemInList(TAxisBarEh* AxisBar) const;
+  Integer GetUpdateCount() const { return UpdateCount(); }
+  // A stored bar for every field the grid shows, after the present ones
+  // or in their place.
+  void AddAllBars(bool DeleteExisting);
+  void RebuildBars() { AddAllBars(true); }
+  void RestoreDefaults();
+  // By Name ("Column_<index>_<field>"), case-sensitive; nullptr when none.
+  TAxisBarEh* FindBarByName(const String& ColumnName) const;
+  // Appends every bar's Name.
+  void GetBarNames(TStrings* List) const;
+
+  // The bars as a component stream of a TColumnsWrapper.  Loading reads
+  // into a fresh collection first, so bad input leaves these bars as they
+  // were.
+  void SaveToStream(TStream* S);
+  void LoadFromStream(TStream* S);
+  void SaveToFile(const String& FileName);
+  void LoadFromFile(const String& FileName);
 
   // ---- introduced virtuals, in slot order ----
   virtual bool KeepBarsOnLayout() { return true; }
@@ -659,6 +681,19 @@ protected:
 
 private:
   TCustomDBAxisGridEh* FGrid;
+};
+
+// The component the bars travel in through a stream.
+class TColumnsWrapper : public TComponent {
+  RTL_CLASS(TColumnsWrapper, TComponent)
+public:
+  explicit TColumnsWrapper(TComponent* AOwner) : TComponent(AOwner) {}
+  static void DescribeProperties(TPropertyTable& Props);
+  TGridAxisBarsEh* AxisBars() const { return FAxisBars; }
+  void SetAxisBars(TGridAxisBarsEh* Value) { FAxisBars = Value; }
+
+private:
+  TGridAxisBarsEh* FAxisBars = nullptr;  // not owned
 };
 
 class TBaseColumnsEh : public TGridAxisBarsEh {

@@ -25,7 +25,7 @@ void TAxisBarTitleEh::DescribeProperties(TPropertyTable& Props) {
   using T = TAxisBarTitleEh;
   Props.Add("Alignment", &T::Alignment, &T::SetAlignment).NoDefault().Stored(&T::IsAlignmentStored);
   Props.Add("Caption", &T::Caption, &T::SetCaption).Stored(&T::IsCaptionStored);
-  Props.Add("Color", &T::Color, &T::SetColor).NoDefault().Stored(&T::IsColorStored);
+  Props.Add("Color", &T::Color, &T::SetColor).Idents(ColorIdents()).NoDefault().Stored(&T::IsColorStored);
   Props.Add("EndEllipsis", &T::EndEllipsis, &T::SetEndEllipsis).NoDefault().Stored(&T::IsEndEllipsisStored);
   Props.Add("Font", &T::Font, &T::SetFont).Stored(&T::IsFontStored);
   Props.Add("Hint", &T::Hint, &T::SetHint);

@@ -43,6 +43,11 @@ void TTestColumnEh::DescribeProperties(TPropertyTable& Props) {
   Props.Add<B>("WordWrap", &B::WordWrap, &B::SetWordWrap).NoDefault().Stored(&B::IsWordWrapStored);
 }
 
+void TTestColumnEh::Assign(TPersistent* Source) {
+  TBaseColumnEh::Assign(Source);
+  if (auto* S = dynamic_cast<TTestColumnEh*>(Source)) FWidth = S->FWidth;
+}
+
 void TTestColumnEh::GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params) {
   TBaseColumnEh::GetColCellParams(EditMode, Params);
   if (OnGetColCellParams) OnGetColCellParams(EditMode, Params);

@@ -6,12 +6,18 @@
 #include "gridlib/axisgrid/columndropdownbox.h"
 #include "gridlib/axisgrid/datalistbox.h"
 #include "gridlib/base/dynvars.h"
+#include "gridlib/base/datasetfeatureshook.h"
 #include "gridlib/base/fieldlists.h"
+#include "gridlib/base/textsearch.h"
 #include "gridlib/base/valuetext.h"
 #include "gridlib/base/winroutines.h"
+#include "gridlib/grid/inplaceedit.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fieldclasses.h"
+#include "platform/db/dbconsts.h"
+#include "platform/db/fields.h"
+#include "platform/rtl/strutils.h"
 #include "platform/rtl/bcd.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/numconv.h"
@@ -20,6 +26,8 @@
 #include "platform/rtl/streams.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/graphics/imagelist.h"
+#include "platform/ui/graphics/textengine.h"
+#include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/menus.h"
 
 namespace {
@@ -261,6 +269,7 @@ TAxisBarEh::TAxisBarEh(TCollection* Collection) : TCollectionItem(Collection) {
 }
 
 TAxisBarEh::~TAxisBarEh() {
+  restoreListFilterHandler();
   SetCollection(nullptr);
   delete FCheckModifyColCellParamsEh;
   delete FDynProps;
@@ -294,7 +303,6 @@ Integer TAxisBarEh::GetEditorButtonHeight() { return FInplaceEditorButtonHeight;
 Integer TAxisBarEh::GetMainEditButtonWidth() { return 0; }
 bool TAxisBarEh::IsInCellEditBoxShown() { return false; }
 Integer TAxisBarEh::GetCellHeight(Integer Row) { return FGrid ? FGrid->RowHeights(Row) : 0; }
-Integer TAxisBarEh::GetImageIndex() { return -1; }
 void TAxisBarEh::CellDataLinkClick() {
   if (OnCellDataLinkClick) OnCellDataLinkClick(FGrid, this);
 }
@@ -1055,12 +1063,11 @@ TCheckBoxState TAxisBarEh::CheckboxState() {
 
 Integer TAxisBarEh::LocatePickList(const String& Str, bool PartialKey) {
   if (!HasPickList()) return -1;
-  Qt::CaseSensitivity Cs = FCaseInsensitiveTextSearch ? Qt::CaseInsensitive : Qt::CaseSensitive;
-  for (Integer I = 0; I < FPickList->Count(); ++I) {
-    String S = FPickList->Strings(I);
-    if (PartialKey ? S.startsWith(Str, Cs) : S.compare(Str, Cs) == 0) return I;
-  }
-  return -1;
+  const Integer Options = PartialKey ? StringMatchPrefixEh : 0;
+  Integer Result = IndexOfStringMatchEh(FPickList, Str, Options);
+  if (Result < 0 && FCaseInsensitiveTextSearch)
+    Result = IndexOfStringMatchEh(FPickList, Str, Options | StringMatchIgnoreCaseEh);
+  return Result;
 }
 
 void TAxisBarEh::FillColCellParams(TAxisColCellParamsEh* Params) {
@@ -1258,4 +1265,432 @@ void TGridAxisBarsEh::Notify(TCollectionItem* Item, TCollectionNotification Acti
 TPersistent* TGridAxisBarsEh::GetOwner() {
   if (!FGrid) return nullptr;
   return FGrid->AxisBarOwner() ? FGrid->AxisBarOwner() : FGrid;
+}
+
+// ---------------------------------------------------------------------------
+// editing in place
+
+bool TAxisBarEh::CanEditInCell() {
+  if (!FVisible || ReadOnly() || !FGrid || !FGrid->DataLink()->Active()) return false;
+  if (FLookupParams->LookupActive()) return true;
+  TField* F = Field();
+  if (!F || F->FieldKind() == fkCalculated) return false;
+  if (F->FieldKind() != fkLookup) return !F->ReadOnly();
+  // A lookup field is written through its key fields.
+  std::vector<TField*> Keys;
+  if (F->DataSet()) F->DataSet()->GetFieldList(Keys, F->KeyFields());
+  return std::any_of(Keys.begin(), Keys.end(), [](TField* K) { return !K->ReadOnly(); });
+}
+
+String TAxisBarEh::GetAcceptableEditText(const String& InputEditText) {
+  String Result;
+  for (Char C : InputEditText)
+    if (CanEditAcceptKey(C)) Result += C;
+  return Result;
+}
+
+String TAxisBarEh::GetEditorEditMask() {
+  if (!FGrid || !FGrid->DataLink()->Active()) return String();
+  if (!FEditMask.isEmpty()) return FEditMask;
+  if (!Field() || HasKeyList()) return String();
+  return Field()->EditMask();
+}
+
+String TAxisBarEh::GetEditorEditText() {
+  String Result;
+  if (FGrid && FGrid->DataLink()->Active()) {
+    if (FLookupParams->LookupIsSetUp() && !FLookupParams->KeyFieldNames().isEmpty()) {
+      Variant Key = FGrid->DataLink()->DataSet()->FieldValues(FLookupParams->KeyFieldNames());
+      TSpecRowEh* Spec = FDropDownSpecRow;
+      if (Spec->Visible() &&
+          (VariantsEqualEh(Key, Spec->Value()) || (Spec->ShowIfNotInKeyList() && !LookupKeyInListDataSet())))
+        FGrid->SetEditKeyValue(Spec->Value());
+      else
+        FGrid->SetEditKeyValue(Key);
+      Result = DisplayText();
+    } else if (TField* F = Field()) {
+      FGrid->SetEditKeyValue(Null());
+      if (HasKeyList()) {
+        // A value outside the key list starts the editor empty.
+        String Key = F->Text();
+        FGrid->SetEditKeyValue(Variant(Key));
+        Integer I = FKeyList->IndexOf(Key);
+        if (I >= 0 && FPickList && I < FPickList->Count()) Result = FPickList->Strings(I);
+      } else if (isMemoShownAsText()) {
+        Result = AdjustLineBreaks(F->AsString());
+      } else {
+        Result = F->Text();
+      }
+    }
+    // An application's cell handler may rewrite the starting text.
+    TAxisColCellParamsEh Params;
+    Params.Text = Result;
+    Params.Font = FGrid->Canvas()->Font();
+    GetColCellParams(true, &Params);
+    Result = Params.Text;
+  }
+  SetGridEditText(Result);
+  return Result;
+}
+
+void TAxisBarEh::SetGridEditText(const String& Text) {
+  if (FGrid) FGrid->SetEditTextValue(Text);
+}
+
+bool TAxisBarEh::LookupKeyInListDataSet() {
+  TDataSet* List = GetListDataSet();
+  TField* F = Field();
+  if (!F || !F->DataSet() || !List || !List->Active()) return false;
+  return List->Locate(FLookupParams->LookupKeyFieldNames(), F->DataSet()->FieldValues(FLookupParams->KeyFieldNames()),
+                      TLocateOptions{loCaseInsensitive});
+}
+
+// ---------------------------------------------------------------------------
+// check boxes and stepping
+
+void TAxisBarEh::SetCheckboxState(TCheckBoxState Value) {
+  TField* F = Field();
+  if (!F) return;
+  if (Value == cbGrayed) return UpdateDataValue(String(), Null(), false);
+  bool Checked = Value == cbChecked;
+  if (F->DataType() == ftBoolean) return UpdateDataValue(String(), Variant(Checked), false);
+  if (!IsNumericFieldTypeEh(F->DataType()) || HasKeyList()) {
+    Integer Entry = Checked ? 0 : 1;
+    String Text = FKeyList && Entry < FKeyList->Count() ? FKeyList->Strings(Entry) : String();
+    Text = Text.section(';', 0, 0).trimmed();
+    return UpdateDataValue(Text, Variant(Text), true);
+  }
+  UpdateDataValue(String(), Variant(Checked ? 1 : 0), false);
+}
+
+bool TAxisBarEh::prepareStep() {
+  if (!FGrid || FGrid->ReadOnly() || !FGrid->DataLink()->Active() || FGrid->DataLink()->ReadOnly() || ReadOnly())
+    return false;
+  TField* F = Field();
+  if (!F) return false;
+  TField* Tested = F;
+  if (F->FieldKind() == fkLookup) {
+    std::vector<TField*> Keys;
+    if (F->DataSet() && !F->KeyFields().isEmpty()) F->DataSet()->GetFieldList(Keys, F->KeyFields());
+    if (Keys.empty()) return false;
+    for (TField* K : Keys)
+      if (!K->CanModify()) return false;
+    Tested = Keys.front();
+  }
+  if (!Tested->CanModify() || (Tested->IsBlob() && !Tested->OnSetText()) || !FGrid->CanEditCurrentRecord())
+    return false;
+  TAxisColCellParamsEh* Params = FGrid->ColCellParams();
+  if (Params) {
+    Params->ReadOnly = !CanModify(false);
+    GetColCellParams(true, Params);
+    if (Params->ReadOnly) return false;
+  }
+  FGrid->DataLink()->Edit();
+  if (!FGrid->DataLink()->Editing()) return false;
+  FGrid->DataLink()->Modified();
+  return true;
+}
+
+void TAxisBarEh::SetNextFieldValue(double Increment) {
+  if (!prepareStep()) return;
+  TField* F = Field();
+  // Any positive step goes forward: a bar stepped by 2 moves on, not back.
+  const bool Forward = Increment > 0;
+  String CurText = FGrid->InplaceEditorVisible() && FGrid->InplaceEditor() ? FGrid->InplaceEditor()->Text() : F->Text();
+  TAxisBarEhType Type = GetBarType();
+  if (Type == ctCheckboxes) return SetCheckboxState(CheckboxState() == cbChecked ? cbUnchecked : cbChecked);
+  if ((Type == ctKeyPickList || Type == ctKeyImageList) && HasKeyList()) {
+    Integer I = FKeyList->IndexOf(F->Text()), Last = FKeyList->Count() - 1;
+    Integer Next = Forward ? (I < 0 || I == Last ? 0 : I + 1) : (I <= 0 ? Last : I - 1);
+    return UpdateDataValue(CurText, Variant(FKeyList->Strings(Next)), false);
+  }
+  if (Type == ctKeyImageList) {
+    Integer Count = FImageList ? FImageList->Count() : 0;
+    if (Count == 0) return;
+    Integer V = F->IsNull() ? 0 : F->AsInteger() + Integer(std::trunc(Increment));
+    if (V >= Count) V = 0;
+    if (V < 0) V = Count - 1;
+    return UpdateDataValue(CurText, Variant(V), false);
+  }
+  if (Type == ctPickList) {
+    Integer I = FPickList->IndexOf(F->Text()), Last = FPickList->Count() - 1;
+    if (Forward && (I < 0 || I == Last)) return F->SetText(FPickList->Strings(0));
+    if (!Forward && I <= 0) return F->SetText(FPickList->Strings(Last));
+    String Entry = FPickList->Strings(Forward ? I + 1 : I - 1);
+    return UpdateDataValue(Entry, Variant(Entry), true);
+  }
+  if (Type == ctLookupField) {
+    TDataSet* List = GetListDataSet();
+    if (!List) return;
+    TDataSet* DS = F->DataSet();
+    std::vector<TField*> Keys;
+    DS->GetFieldList(Keys, F->KeyFields());
+    if (Keys.empty() || Keys.front()->IsNull() ||
+        !List->Locate(F->LookupKeyFields(), DS->FieldValues(F->KeyFields()), TLocateOptions())) {
+      List->First();
+    } else if (!Forward) {
+      if (List->Bof()) List->Last();
+      else {
+        List->Prior();
+        if (List->Bof()) List->Last();
+      }
+    } else {
+      if (List->Eof()) List->First();
+      else {
+        List->Next();
+        if (List->Eof()) List->First();
+      }
+    }
+    return UpdateDataValue(CurText, List->FieldValues(F->LookupKeyFields()), false);
+  }
+  switch (F->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+    case ftSingle:
+      break;
+    default:
+      return;
+  }
+  Variant V = F->IsNull() ? Variant(-Increment) : F->Value();
+  try {
+    UpdateDataValue(CurText, Variant(V.AsDouble() + Increment), false);
+  } catch (const EDatabaseError&) {
+    // A step past the field's limits leaves the value as it was.
+  }
+}
+
+Integer TAxisBarEh::GetImageIndex() {
+  TField* F = Field();
+  if (!F || !FGrid || !FGrid->DataLink()->Active()) return -1;
+  Integer Result = -1;
+  if (HasKeyList())
+    Result = FKeyList->IndexOf(F->Text());
+  else if (HasPickList())
+    Result = FPickList->IndexOf(F->Text());
+  else if (!F->IsNull() && IsNumericFieldTypeEh(F->DataType())) {
+    double V = F->AsFloat();
+    Result = V >= -2147483648.0 && V <= 2147483647.0 ? Integer(V) : -1;
+  }
+  return Result == -1 ? FNotInKeyListIndex : Result;
+}
+
+void TAxisBarEh::MRUListFillAutogenItems(TObject*, TStrings* Items) {
+  TField* F = Field();
+  if (!F || !F->DataSet() || !F->DataSet()->Active()) return;
+  if (IDatasetFeaturesEh* Features = FindDatasetFeaturesForDataSet(F->DataSet()))
+    Features->FillFieldUniqueValues(F, Items);
+}
+
+// ---------------------------------------------------------------------------
+// clipboard
+
+void TAxisBarEh::CopyValueToClipboard() { Clipboard()->SetAsText(EditText()); }
+
+void TAxisBarEh::CutValueToClipboard() {
+  CopyValueToClipboard();
+  ClearValue();
+}
+
+void TAxisBarEh::PasteValueFromClipboard() {
+  TField* F = Field();
+  if (!F) return;
+  F->DataSet()->Edit();
+  F->SetAsString(Clipboard()->AsText());
+}
+
+void TAxisBarEh::ClearValue() {
+  TField* F = Field();
+  if (!F) return;
+  F->DataSet()->Edit();
+  F->Clear();
+}
+
+// ---------------------------------------------------------------------------
+// links, lines, right-to-left and menus
+
+bool TAxisBarEh::cellParamsAnswer(bool Image) {
+  if (!FGrid) return FCellDataIsLink;
+  // One object serves every grid's link questions for the rest of the run.
+  static const std::unique_ptr<TAxisColCellParamsEh> Shared(FGrid->CreateColCellParams());
+  FillColCellParams(Shared.get());
+  Shared->Font = FGrid->Canvas()->Font();
+  GetColCellParams(false, Shared.get());
+  return Image ? Shared->ImageIsLink : Shared->TextIsLink;
+}
+
+bool TAxisBarEh::GetCellDataIsLink() { return cellParamsAnswer(false); }
+bool TAxisBarEh::GetCellImageIsLink() { return cellParamsAnswer(true); }
+
+bool TAxisBarEh::CurLineWordWrap(Integer RowHeight) {
+  if (!WordWrap() || !FGrid) return false;
+  TCanvas* Canvas = FGrid->Canvas();
+  TFont Saved;
+  Saved.Assign(Canvas->Font());
+  const TScopeExit Restore([Canvas, &Saved] { Canvas->Font()->Assign(&Saved); });
+  if (Canvas->Font()->Handle() != Font()->Handle()) Canvas->Font()->Assign(Font());
+  gdi::TEXTMETRICW Metrics{};
+  gdi::GetTextMetricsW(Canvas->Handle(), &Metrics);
+  return Metrics.tmHeight + FGrid->Interlinear() < RowHeight;
+}
+
+bool TAxisBarEh::UseRightToLeftReading() { return SysLocale.MiddleEast && BiDiMode() != bdLeftToRight; }
+
+bool TAxisBarEh::UseRightToLeftAlignment() {
+  if (!SysLocale.MiddleEast || BiDiMode() != bdRightToLeft) return false;
+  return !Field() || OkToChangeFieldAlignment(Field(), Alignment());
+}
+
+bool TAxisBarEh::UseRightToLeftScrollBar() {
+  return SysLocale.MiddleEast && (BiDiMode() == bdRightToLeft || BiDiMode() == bdRightToLeftNoAlign);
+}
+
+Cardinal TAxisBarEh::DrawTextBiDiModeFlagsReadingOnly() { return UseRightToLeftReading() ? gdi::DT_RTLREADING : 0; }
+
+TPopupMenu* TAxisBarEh::GetPopupMenu() { return FPopupMenu ? FPopupMenu : GetSystemPopupMenu(); }
+
+TPopupMenu* TAxisBarEh::GetSystemPopupMenu() {
+  if (!FSystemPopupMenu) FSystemPopupMenu = new TPopupMenu(nullptr);
+  FormSystemPopupMenu(FSystemPopupMenu);
+  return FSystemPopupMenu;
+}
+
+void TAxisBarEh::FormSystemPopupMenu(TPopupMenu* APopupMenu) {
+  APopupMenu->Items()->Clear();
+  if (FGrid) FGrid->FormSystemPopupMenuForColumn(this, APopupMenu);
+}
+
+// ---------------------------------------------------------------------------
+// the drop-down list
+
+TDataSet* TAxisBarEh::GetListDataSet() {
+  if (FDropDownBox->ListSource() && FDropDownBox->ListSource()->DataSet()) return FDropDownBox->ListSource()->DataSet();
+  if (FLookupParams->LookupIsSetUp()) return FLookupParams->LookupDataSet();
+  return nullptr;
+}
+
+String TAxisBarEh::GetDropDownBoxListField() {
+  if (GetBarType() != ctDataList) return FLookupParams->LookupDisplayFieldName();
+  String Named = FDropDownBox->GetActualListField();
+  if (!Named.isEmpty()) return Named;
+  TDataSet* List = FDropDownBox->ListSource() ? FDropDownBox->ListSource()->DataSet() : nullptr;
+  if (!List) return String();
+  if (!FFieldName.isEmpty() && List->FindField(FFieldName)) return FFieldName;
+  return List->FieldCount() > 0 ? List->Fields()->Fields(0)->FieldName() : String();
+}
+
+void TAxisBarEh::DropDownSpecRowChanged(TObject*) {
+  Changed(false);
+  if (FDataListBox) FDataListBox->SetSpecRow(FDropDownSpecRow);
+}
+
+void TAxisBarEh::DropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, Integer Operation,
+                                            const String& FilterText) {
+  DefaultDropDownBoxApplyTextFilter(DataSet, FieldName, Operation, FilterText);
+}
+
+namespace {
+void refilter(TDataSet* DataSet) {
+  DataSet->DisableControls();
+  const TScopeExit Enable([DataSet] { DataSet->EnableControls(); });
+  DataSet->SetFiltered(false);
+  DataSet->SetFiltered(true);
+}
+}  // namespace
+
+void TAxisBarEh::DefaultDropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, Integer,
+                                                   const String& FilterText) {
+  const TFilterRecordEvent Mine(this, &TAxisBarEh::FilterPanelEvent);
+  if (!FilterText.isEmpty()) {
+    // An unknown name raises here, before the dataset's handler changes.
+    TFieldsArrEh Fields = FieldName.isEmpty() ? TFieldsArrEh() : GetFieldsArrayByNamesEh(DataSet, nullptr, FieldName);
+    FSearchFilterText = FilterText;
+    FSearchFilterFieldName = FieldName;
+    FSearchFilterFields = std::move(Fields);
+    if (!DataSet->Active()) return;
+    if (!(DataSet->OnFilterRecord() == Mine)) {
+      FLastFilterPanelEvent = DataSet->OnFilterRecord();
+      watchFilteredDataSet(DataSet);
+      DataSet->SetOnFilterRecord(Mine);
+    }
+    if (DataSet->Filtered())
+      refilter(DataSet);
+    else
+      DataSet->SetFiltered(true);
+    return;
+  }
+  FSearchFilterText = FilterText;
+  FSearchFilterFieldName = FieldName;
+  if (!(DataSet->OnFilterRecord() == Mine)) return;
+  FSearchFilterFields.clear();
+  DataSet->SetOnFilterRecord(FLastFilterPanelEvent);
+  FLastFilterPanelEvent = TFilterRecordEvent();
+  watchFilteredDataSet(nullptr);
+  refilter(DataSet);
+}
+
+void TAxisBarEh::FilterPanelEvent(TDataSet* DataSet, bool& Accept) {
+  if (FLastFilterPanelEvent) {
+    FLastFilterPanelEvent(DataSet, Accept);
+    if (!Accept) return;
+  }
+  // Nothing to search in narrows nothing.
+  if (FSearchFilterFields.empty()) return;
+  Accept = false;
+  const bool Fold = FCaseInsensitiveTextSearch;
+  const String Text = Fold ? UpperCaseTextEh(FSearchFilterText) : FSearchFilterText;
+  const bool Contains = FDropDownBox->ListSourceAutoFilterType() == lsftContainsEh;
+  for (TField* F : FSearchFilterFields) {
+    const String Value = Fold ? UpperCaseTextEh(F->AsString()) : F->AsString();
+    if (Value.isEmpty() && Text.isEmpty()) {
+      Accept = true;
+      return;
+    }
+    qsizetype Pos = Value.indexOf(Text);
+    if (Pos == 0 || (Contains && Pos > 0)) {
+      Accept = true;
+      return;
+    }
+  }
+}
+
+// Forgets the list dataset when it is freed first.
+class TAxisBarEh::TFilteredDataSetWatch : public TComponent {
+public:
+  TFilteredDataSetWatch() : TComponent(nullptr) {}
+  TDataSet* DataSet = nullptr;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == DataSet) DataSet = nullptr;
+  }
+};
+
+void TAxisBarEh::watchFilteredDataSet(TDataSet* DataSet) {
+  if (!FFilteredDataSet) FFilteredDataSet = new TFilteredDataSetWatch();
+  if (FFilteredDataSet->DataSet) FFilteredDataSet->DataSet->RemoveFreeNotification(FFilteredDataSet);
+  FFilteredDataSet->DataSet = DataSet;
+  if (DataSet) DataSet->FreeNotification(FFilteredDataSet);
+}
+
+// A dataset must not call a freed bar: it gets its own handler back.
+void TAxisBarEh::restoreListFilterHandler() {
+  if (!FFilteredDataSet) return;
+  TDataSet* DataSet = FFilteredDataSet->DataSet;
+  if (DataSet && DataSet->OnFilterRecord() == TFilterRecordEvent(this, &TAxisBarEh::FilterPanelEvent)) {
+    try {
+      DataSet->SetOnFilterRecord(FLastFilterPanelEvent);
+    } catch (const Exception&) {
+      // A record that cannot leave its edit state keeps the handler; a
+      // destructor has no one to tell.
+    }
+  }
+  watchFilteredDataSet(nullptr);
+  delete FFilteredDataSet;
+  FFilteredDataSet = nullptr;
 }

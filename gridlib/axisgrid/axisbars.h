@@ -17,6 +17,7 @@
 #include "gridlib/base/mrulist.h"
 #include "gridlib/editors/editbuttons.h"
 #include "gridlib/grid/grids.h"
+#include "platform/db/dbtypes.h"
 #include "platform/rtl/collection.h"
 #include "platform/ui/controls/buttons.h"
 
@@ -416,6 +417,27 @@ public:
   // state (the link then marked modified).
   bool CanModify(bool TryEdit);
   bool CanEditAcceptKey(Char Key);
+  // Visible, writable and bound to a writable field or an active lookup.
+  bool CanEditInCell();
+  // InputEditText without the characters CanEditAcceptKey refuses.
+  String GetAcceptableEditText(const String& InputEditText);
+  String GetEditorEditMask();
+  // The editor's starting text; also the grid's edit key and edit text.
+  String GetEditorEditText();
+  void SetGridEditText(const String& Text);
+  // The record's lookup key is a row of the list dataset.
+  bool LookupKeyInListDataSet();
+  void SetCheckboxState(TCheckBoxState Value);
+  // Steps the value forward (Increment above 0) or backward.
+  void SetNextFieldValue(double Increment);
+  Cardinal DrawTextBiDiModeFlagsReadingOnly();
+  // The drop-down box's list dataset, else the lookup's; nullptr when none.
+  TDataSet* GetListDataSet();
+  // Narrows DataSet to the records whose FieldName fields (a ";"-list)
+  // hold FilterText; an empty text takes the filter off again.  Operation
+  // is passed on for descendants.
+  void DefaultDropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, Integer Operation,
+                                         const String& FilterText);
   void SetValueAsText(const String& Text);
   void SetValueAsVariant(const Variant& Value);
   // The single write path: OnUpdateData first, then the field or the
@@ -474,9 +496,9 @@ public:
   virtual void FontChanged(TObject* Sender);
   virtual TCustomForm* GetDefaultDropDownForm() { return nullptr; }
   void NotifyGridBarChanged() override;
-  virtual void MRUListFillAutogenItems(TObject* Sender, TStrings* Items) {}
+  virtual void MRUListFillAutogenItems(TObject* Sender, TStrings* Items);
   virtual void EditingEnded(TField* AField) {}
-  virtual void FilterPanelEvent() {}
+  virtual void FilterPanelEvent(TDataSet* DataSet, bool& Accept);
   virtual void SetAlignment(TAlignment Value);
   virtual void SetField(TField* Value);
   virtual void SetHighlightRequired(bool Value);
@@ -484,7 +506,7 @@ public:
   virtual void SetReadOnly(bool Value);
   virtual void SetTextArea(const TRect& ARect);
   virtual void SetWordWrap(bool Value);
-  virtual void DropDownSpecRowChanged(TObject* Sender) {}
+  virtual void DropDownSpecRowChanged(TObject* Sender);
   virtual void FillEditButtonsBox() {}
   virtual void UpdateEditButtonsBoxState() {}
   virtual void PrepareEditButtonsBox() {}
@@ -495,7 +517,7 @@ public:
   virtual TImeMode DefaultImeMode();
   virtual TImeName DefaultImeName();
   virtual Integer CalcRowHeight() { return 0; }
-  virtual bool CurLineWordWrap(Integer RowHeight) { return false; }
+  virtual bool CurLineWordWrap(Integer RowHeight);
   virtual TAlignment DefaultAlignment();
   virtual TColor DefaultColor();
   virtual TFont* DefaultFont();
@@ -508,29 +530,30 @@ public:
   virtual TAxisBarEhType GetBarType();
   virtual Integer GetCellHeight(Integer Row);
   virtual Integer GetDataCellHorzOffset() { return 3; }
-  virtual String GetDropDownBoxListField() { return String(); }
+  virtual String GetDropDownBoxListField();
   virtual Integer GetImageIndex();
-  virtual TPopupMenu* GetPopupMenu() { return FPopupMenu; }
-  virtual TPopupMenu* GetSystemPopupMenu() { return nullptr; }
+  virtual TPopupMenu* GetPopupMenu();
+  virtual TPopupMenu* GetSystemPopupMenu();
   virtual String GetTextValue(bool IsDisplayText);
-  virtual bool GetCellDataIsLink() { return FCellDataIsLink; }
+  virtual bool GetCellDataIsLink();
   virtual Integer GetCellEditorLeftMargin() { return 0; }
   virtual Integer GetCellEditorRightMargin() { return 0; }
-  virtual bool GetCellImageIsLink() { return FCellDataIsLink; }
-  virtual bool UseRightToLeftAlignment() { return false; }
-  virtual bool UseRightToLeftReading() { return false; }
-  virtual bool UseRightToLeftScrollBar() { return false; }
+  virtual bool GetCellImageIsLink();
+  virtual bool UseRightToLeftAlignment();
+  virtual bool UseRightToLeftReading();
+  virtual bool UseRightToLeftScrollBar();
   virtual void BindField();
-  virtual void ClearValue() {}
-  virtual void CopyValueToClipboard() {}
-  virtual void CutValueToClipboard() {}
-  virtual void DropDownBoxApplyTextFilter() {}
-  virtual void FormSystemPopupMenu(TPopupMenu* APopupMenu) {}
+  virtual void ClearValue();
+  virtual void CopyValueToClipboard();
+  virtual void CutValueToClipboard();
+  virtual void DropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, Integer Operation,
+                                          const String& FilterText);
+  virtual void FormSystemPopupMenu(TPopupMenu* APopupMenu);
   // The per-cell adjustment of the parameters; EditMode for editing and
   // modification checks.
   virtual void GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params);
   virtual void LoadFromFileDialog() {}
-  virtual void PasteValueFromClipboard() {}
+  virtual void PasteValueFromClipboard();
   virtual void SaveToFileDialog() {}
 
 protected:
@@ -544,6 +567,12 @@ private:
   friend class TCustomDBAxisGridEh;
   friend class TAxisBarTitleEh;
   void refreshDefaultFont();
+  bool cellParamsAnswer(bool Image);
+  // Whether the bar may write now, after putting the dataset in edit state.
+  bool prepareStep();
+  void restoreListFilterHandler();
+  class TFilteredDataSetWatch;
+  void watchFilteredDataSet(TDataSet* DataSet);
   void updateLookupState();
   TAxisBarDefValuesEh* defValues();
 
@@ -594,8 +623,12 @@ private:
   bool FToolTips = false;
   bool FVisible = true;
   bool FCellDataIsLink = false;
+  TFilterRecordEvent FLastFilterPanelEvent;
+  // The list dataset whose filter handler the bar installed.
+  TFilteredDataSetWatch* FFilteredDataSet = nullptr;
   String FSearchFilterText;
   String FSearchFilterFieldName;
+  std::vector<TField*> FSearchFilterFields;
   bool FAlwaysShowEditButton = false;
   bool FAutoDropDown = false;
   TAxisColCellParamsEh* FCheckModifyColCellParamsEh = nullptr;

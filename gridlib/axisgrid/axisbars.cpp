@@ -881,6 +881,7 @@ void TAxisBarEh::SetPopupMenu(TPopupMenu* Value) {
 TAxisBarEhType TAxisBarEh::GetBarType() {
   if (Checkboxes()) return ctCheckboxes;
   if (FLookupParams->LookupIsSetUp()) return ctLookupField;
+  if (FDropDownBox->ListSource()) return ctDataList;
   TField* F = Field();
   if (F && F->IsBlob() && FGrid && FGrid->DrawGraphicData()) {
     auto* Blob = dynamic_cast<TBlobField*>(F);

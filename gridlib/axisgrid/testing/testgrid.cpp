@@ -164,3 +164,10 @@ TFakeEditorDialogsEh::~TFakeEditorDialogsEh() {
   MemoEditDialogProc = reinterpret_cast<TMemoEditDialogProcEh>(FOldMemo);
   PictureEditDialogProc = reinterpret_cast<TPictureEditDialogProcEh>(FOldPicture);
 }
+
+TFakeDataListBoxEh::~TFakeDataListBoxEh() { delete FInnerGrid; }
+
+TCustomDBAxisGridEh* TFakeDataListBoxEh::InnerGrid() {
+  if (!FInnerGrid) FInnerGrid = CreateGridEh<TTestDBAxisGridEh>(nullptr);
+  return FInnerGrid;
+}

@@ -129,9 +129,11 @@ public:
   Integer WriteDataSetToMemTable(TDataSet*, TCustomMemTableEh*, Integer, TLoadMode, bool) override { return 0; }
 };
 
-// A data list box that only keeps what it is told.
+// A data list box that only keeps what it is told, over a test grid made
+// on first use.
 class TFakeDataListBoxEh : public IDataListBoxEh {
 public:
+  ~TFakeDataListBoxEh() override;
   String Name() override { return FName; }
   void SetName(const String& Value) override { FName = Value; }
   void SetAxisBarOwner(TPersistent* Value) override { AxisBarOwner = Value; }
@@ -145,7 +147,7 @@ public:
   void SetKeyField(const String& Value) override { FKeyField = Value; }
   String ListField() override { return FListField; }
   void SetListField(const String& Value) override { FListField = Value; }
-  TCustomDBAxisGridEh* InnerGrid() override { return nullptr; }
+  TCustomDBAxisGridEh* InnerGrid() override;
   bool SortLocal() override { return FSortLocal; }
   void SetSortLocal(bool Value) override { FSortLocal = Value; }
 
@@ -159,6 +161,7 @@ private:
   String FKeyField;
   String FListField;
   bool FSortLocal = false;
+  TCustomDBAxisGridEh* FInnerGrid = nullptr;
 };
 
 // The two editor dialogs, answering as told and counting their calls.

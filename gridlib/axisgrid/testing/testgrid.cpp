@@ -141,8 +141,9 @@ void TFakeDatasetFeaturesEh::FillFieldUniqueValues(TField* Field, TStrings* Valu
 }
 
 namespace {
-bool fakeMemo(String& Text, TRect&, bool) {
+bool fakeMemo(String& Text, TRect&, bool ReadOnly) {
   ++TFakeEditorDialogsEh::MemoCalls;
+  TFakeEditorDialogsEh::MemoReadOnly = ReadOnly;
   if (TFakeEditorDialogsEh::Accept) Text = TFakeEditorDialogsEh::NewText;
   return TFakeEditorDialogsEh::Accept;
 }

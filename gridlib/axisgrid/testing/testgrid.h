@@ -172,6 +172,7 @@ struct TFakeEditorDialogsEh {
   static inline bool Accept = true;
   static inline String NewText;
   static inline Integer MemoCalls = 0;
+  static inline bool MemoReadOnly = false;
   static inline Integer PictureCalls = 0;
 
 private:

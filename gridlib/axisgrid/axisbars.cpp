@@ -26,6 +26,9 @@
 #include "platform/rtl/streams.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/graphics/imagelist.h"
+#include "platform/ui/controls/commdlg.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/picture.h"
 #include "platform/ui/graphics/textengine.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/menus.h"
@@ -1490,7 +1493,19 @@ void TAxisBarEh::MRUListFillAutogenItems(TObject*, TStrings* Items) {
 // ---------------------------------------------------------------------------
 // clipboard
 
-void TAxisBarEh::CopyValueToClipboard() { Clipboard()->SetAsText(EditText()); }
+TPicture* TAxisBarEh::GetPictureFromBlobField() {
+  if (!FGrid) return nullptr;
+  auto* Picture = new TPicture();
+  TField* F = Field();
+  if (F && F->IsBlob() && dynamic_cast<TBlobField*>(F)) LoadPictureFromFieldEh(F, Picture);
+  return Picture;
+}
+
+void TAxisBarEh::CopyValueToClipboard() {
+  if (GetBarType() != ctGraphicData) return Clipboard()->SetAsText(EditText());
+  const std::unique_ptr<TPicture> Picture(GetPictureFromBlobField());
+  if (Picture && Picture->Graphic()) Clipboard()->Assign(Picture.get());
+}
 
 void TAxisBarEh::CutValueToClipboard() {
   CopyValueToClipboard();
@@ -1500,8 +1515,29 @@ void TAxisBarEh::CutValueToClipboard() {
 void TAxisBarEh::PasteValueFromClipboard() {
   TField* F = Field();
   if (!F) return;
+  if (GetBarType() == ctGraphicData) {
+    if (!Clipboard()->HasFormat(CF_BITMAP)) return;
+    F->DataSet()->Edit();
+    TPicture Picture;
+    Picture.Bitmap()->Assign(Clipboard());
+    F->Assign(Picture.Graphic());
+    return;
+  }
   F->DataSet()->Edit();
   F->SetAsString(Clipboard()->AsText());
+}
+
+void TAxisBarEh::LoadFromFileDialog() {
+  TField* F = Field();
+  if (!F || GetBarType() != ctGraphicData) return;
+  TOpenPictureDialog Dialog(nullptr);
+  Dialog.Title = QStringLiteral("Load Picture");
+  if (!Dialog.Execute()) return;
+  FGrid->DataLink()->Edit();
+  if (!FGrid->DataLink()->Editing()) return;
+  TPicture Picture;
+  Picture.LoadFromFile(Dialog.FileName);
+  F->Assign(Picture.Graphic());
 }
 
 void TAxisBarEh::ClearValue() {

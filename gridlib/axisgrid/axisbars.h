@@ -29,6 +29,7 @@ class TChangeLink;
 class TDynVarsEh;
 class TFont;
 class TGridAxisBarsEh;
+class TPicture;
 class TPopupMenu;
 class TStream;
 class TStrings;
@@ -430,6 +431,8 @@ public:
   void SetCheckboxState(TCheckBoxState Value);
   // Steps the value forward (Increment above 0) or backward.
   void SetNextFieldValue(double Increment);
+  // The field's picture (the caller frees it); nullptr without a grid.
+  TPicture* GetPictureFromBlobField();
   Cardinal DrawTextBiDiModeFlagsReadingOnly();
   // The drop-down box's list dataset, else the lookup's; nullptr when none.
   TDataSet* GetListDataSet();
@@ -552,7 +555,7 @@ public:
   // The per-cell adjustment of the parameters; EditMode for editing and
   // modification checks.
   virtual void GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params);
-  virtual void LoadFromFileDialog() {}
+  virtual void LoadFromFileDialog();
   virtual void PasteValueFromClipboard();
   virtual void SaveToFileDialog() {}
 

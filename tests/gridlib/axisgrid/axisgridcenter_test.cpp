@@ -5,11 +5,15 @@
 #include "gridlib/axisgrid/axisbars.h"
 #include "gridlib/axisgrid/axisgridedit.h"
 #include "gridlib/editors/editbuttons.h"
+#include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/graphics.h"
+#include "platform/ui/graphics/picture.h"
+#include "platform/ui/windowing/modaltest.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/menus.h"
 #include "tests/gridlib/axisgrid/axisgridfixture.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +138,44 @@ TEST_F(AxisGridCenterTest, SystemMenuOfAPictureBar) {
   Delete->Click();
   EXPECT_TRUE(Rows->FieldByName("G")->IsNull());
   EXPECT_EQ(Menu.Items()->Items(4)->OnClick, TNotifyEvent());
+}
+
+// The commands the menu runs on a picture bar.
+TEST_F(AxisGridCenterTest, PictureBarClipboardAndLoading) {
+  TAxisBarEh* Picture = addBar("G");
+  Clipboard()->SetAsText("words");
+  Picture->PasteValueFromClipboard();
+  EXPECT_TRUE(Rows->FieldByName("G")->IsNull()) << "a paste needs a bitmap";
+  putBitmap();
+  Picture->PasteValueFromClipboard();
+  EXPECT_FALSE(Rows->FieldByName("G")->IsNull());
+  Rows->Post();
+  Clipboard()->Clear();
+  Picture->CopyValueToClipboard();
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+
+  QTemporaryDir Dir;
+  const String File = Dir.filePath("p.bmp");
+  TBitmap Image;
+  Image.SetSize(7, 5);
+  Image.SaveToFile(File);
+  Rows->Edit();
+  Rows->FieldByName("G")->Clear();
+  Rows->Post();
+  test::ModalScript Script;
+  String Caption;
+  Script.Then([&](TModalRequest& Request) {
+    Caption = Request.Caption;
+    Request.Value = File;
+    Request.Result = mrOk;
+  });
+  addBar("S")->LoadFromFileDialog();
+  EXPECT_EQ(Script.Remaining(), 1) << "only picture bars ask";
+  Picture->LoadFromFileDialog();
+  EXPECT_EQ(Caption, "Load Picture");
+  const std::unique_ptr<TPicture> Loaded(Picture->GetPictureFromBlobField());
+  ASSERT_NE(Loaded->Graphic(), nullptr);
+  EXPECT_EQ(Loaded->Width(), 7);
 }
 
 }  // namespace

@@ -166,7 +166,9 @@ TFakeEditorDialogsEh::~TFakeEditorDialogsEh() {
   PictureEditDialogProc = reinterpret_cast<TPictureEditDialogProcEh>(FOldPicture);
 }
 
-TFakeDataListBoxEh::~TFakeDataListBoxEh() { delete FInnerGrid; }
+TFakeDataListBoxEh::~TFakeDataListBoxEh() {
+  if (FInnerGrid) FInnerGrid->Free();
+}
 
 TCustomDBAxisGridEh* TFakeDataListBoxEh::InnerGrid() {
   if (!FInnerGrid) FInnerGrid = CreateGridEh<TTestDBAxisGridEh>(nullptr);

@@ -128,10 +128,12 @@ TEST_F(AxisBarPropertiesTest, AlignmentAndReadOnlyOfGeneratedBars) {
 
   // An inactive grid drops the alignment and keeps the read-only flag.
   Data->Close();
-  Generated->SetAlignment(taRightJustify);
-  EXPECT_FALSE(Generated->AssignedValues().Contains(cvAlignment));
-  Generated->SetReadOnly(false);
-  EXPECT_TRUE(Generated->AssignedValues().Contains(cvReadOnly));
+  TAxisBarEh* Idle = Grid->AxisBars()->AddAutoBar();
+  Idle->SetFieldName("A");
+  Idle->SetAlignment(taRightJustify);
+  EXPECT_FALSE(Idle->AssignedValues().Contains(cvAlignment));
+  Idle->SetReadOnly(false);
+  EXPECT_TRUE(Idle->AssignedValues().Contains(cvReadOnly));
 }
 
 TEST_F(AxisBarPropertiesTest, ChangeReportsOfTheSetterGroups) {

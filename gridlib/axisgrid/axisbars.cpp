@@ -1043,7 +1043,8 @@ bool TAxisBarEh::CanEditAcceptKey(Char Key) {
 namespace {
 // Entry is a ";"-list of accepted texts; a trailing ";" also accepts "".
 bool matchesCheckboxKey(const String& Entry, const String& Text) {
-  for (const String& Alternative : Entry.split(';'))
+  // Views, not copies: every painted cell asks.
+  for (QStringView Alternative : QStringView(Entry).split(u';'))
     if (Alternative.trimmed().compare(Text, Qt::CaseInsensitive) == 0) return true;
   return false;
 }

@@ -3,20 +3,34 @@
 #include "gridlib/axisgrid/axisbartitle.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/axisgrid/axisgrids.h"
+#include "gridlib/axisgrid/columndropdownbox.h"
 #include "gridlib/axisgrid/datalistbox.h"
 #include "gridlib/base/dynvars.h"
+#include "gridlib/base/datasetfeatureshook.h"
 #include "gridlib/base/fieldlists.h"
+#include "gridlib/base/textsearch.h"
 #include "gridlib/base/valuetext.h"
 #include "gridlib/base/winroutines.h"
+#include "gridlib/grid/inplaceedit.h"
 #include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
 #include "platform/db/fieldclasses.h"
+#include "platform/db/dbconsts.h"
+#include "platform/db/fields.h"
+#include "platform/rtl/strutils.h"
 #include "platform/rtl/bcd.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/streams.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/graphics/imagelist.h"
+#include "platform/ui/controls/commdlg.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/picture.h"
+#include "platform/ui/graphics/textengine.h"
+#include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/menus.h"
 
 namespace {
@@ -27,6 +41,9 @@ bool isMemoType(TField* Field) {
 }
 
 bool isStringVariant(const Variant& Value) { return VarIsStr(Value); }
+
+constexpr Integer InterfaceFound = 0;
+constexpr Integer NoInterface = Integer(0x80004002);
 
 }  // namespace
 
@@ -53,33 +70,98 @@ String FormatFieldDisplayTextEh(TField* Field, const String& Format) {
 }
 
 // ---------------------------------------------------------------------------
+// TAxisBarCaptionDefValuesEh
+
+TCustomDBAxisGridEh* TAxisBarCaptionDefValuesEh::grid() const {
+  return FColumnDefValues ? FColumnDefValues->Grid() : nullptr;
+}
+
+void TAxisBarCaptionDefValuesEh::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TAxisBarCaptionDefValuesEh*>(Source);
+  if (!S) return TPersistent::Assign(Source);
+  if (FAssignedValues.Contains(cvdpTitleAlignmentEh)) SetAlignment(S->Alignment());
+  if (FAssignedValues.Contains(cvdpTitleColorEh)) SetColor(S->Color());
+  SetEndEllipsis(S->FEndEllipsis);
+  FTitleButton = S->FTitleButton;
+  FToolTips = S->FToolTips;
+  SetOrientation(S->FOrientation);
+}
+
+TAlignment TAxisBarCaptionDefValuesEh::Alignment() {
+  if (FAssignedValues.Contains(cvdpTitleAlignmentEh)) return FAlignment;
+  return grid() ? grid()->GetTitleDefaultAlignment() : taLeftJustify;
+}
+
+void TAxisBarCaptionDefValuesEh::SetAlignment(TAlignment Value) {
+  if (FAssignedValues.Contains(cvdpTitleAlignmentEh) && FAlignment == Value) return;
+  FAlignment = Value;
+  FAssignedValues.Include(cvdpTitleAlignmentEh);
+  if (grid()) grid()->LayoutChanged();
+}
+
+TColor TAxisBarCaptionDefValuesEh::Color() {
+  if (FAssignedValues.Contains(cvdpTitleColorEh)) return FColor;
+  return grid() ? grid()->GetFixedCellColor() : clBtnFace;
+}
+
+void TAxisBarCaptionDefValuesEh::SetColor(TColor Value) {
+  if (FAssignedValues.Contains(cvdpTitleColorEh) && FColor == Value) return;
+  FColor = Value;
+  FAssignedValues.Include(cvdpTitleColorEh);
+  if (grid()) grid()->Invalidate();
+}
+
+void TAxisBarCaptionDefValuesEh::SetEndEllipsis(bool Value) {
+  if (Value == FEndEllipsis) return;
+  FEndEllipsis = Value;
+  if (grid()) grid()->Invalidate();
+}
+
+void TAxisBarCaptionDefValuesEh::SetOrientation(TTextOrientationEh Value) {
+  if (Value == FOrientation) return;
+  FOrientation = Value;
+  if (grid()) grid()->LayoutChanged();
+}
+
+bool TAxisBarCaptionDefValuesEh::IsAlignmentStored() {
+  if (!FAssignedValues.Contains(cvdpTitleAlignmentEh)) return false;
+  return FAlignment != (grid() ? grid()->GetTitleDefaultAlignment() : taLeftJustify);
+}
+
+bool TAxisBarCaptionDefValuesEh::IsColorStored() {
+  if (!FAssignedValues.Contains(cvdpTitleColorEh)) return false;
+  return FColor != (grid() ? grid()->GetFixedCellColor() : clBtnFace);
+}
+
+// ---------------------------------------------------------------------------
 // TAxisBarDefValuesEh
 
-void TAxisBarDefValuesEh::DescribeProperties(TPropertyTable& Props) {
-  using T = TAxisBarDefValuesEh;
-  Props.Add("AlwaysShowEditButton", &T::AlwaysShowEditButton, &T::SetAlwaysShowEditButton).Default(false);
-  Props.Add("AutoDropDown", &T::AutoDropDown, &T::SetAutoDropDown).Default(false);
-  Props.Add("DblClickNextVal", &T::DblClickNextVal, &T::SetDblClickNextVal).Default(false);
-  Props.Add("DropDownShowTitles", &T::DropDownShowTitles, &T::SetDropDownShowTitles).Default(false);
-  Props.Add("DropDownSizing", &T::DropDownSizing, &T::SetDropDownSizing).Default(false);
-  Props.Add("EndEllipsis", &T::EndEllipsis, &T::SetEndEllipsis).Default(false);
-  Props.Add("HighlightRequired", &T::HighlightRequired, &T::SetHighlightRequired).Default(false);
-  Props.Add("Layout", &T::Layout, &T::SetLayout).Default(tlTop);
-  Props.Add("ToolTips", &T::ToolTips, &T::SetToolTips).Default(false);
+TAxisBarDefValuesEh::TAxisBarDefValuesEh(TCustomDBAxisGridEh* AGrid) : FGrid(AGrid) {
+  FTitle = CreateTitleDefValues();
+}
+
+TAxisBarDefValuesEh::~TAxisBarDefValuesEh() { delete FTitle; }
+
+TAxisBarCaptionDefValuesEh* TAxisBarDefValuesEh::CreateTitleDefValues() {
+  return new TAxisBarCaptionDefValuesEh(this);
 }
 
 void TAxisBarDefValuesEh::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TAxisBarDefValuesEh*>(Source);
   if (!S) return TPersistent::Assign(Source);
-  FAlwaysShowEditButton = S->FAlwaysShowEditButton;
+  FTitle->Assign(S->FTitle);
+  SetAlwaysShowEditButton(S->FAlwaysShowEditButton);
+  SetEndEllipsis(S->FEndEllipsis);
   FAutoDropDown = S->FAutoDropDown;
   FDblClickNextVal = S->FDblClickNextVal;
-  FDropDownShowTitles = S->FDropDownShowTitles;
-  FDropDownSizing = S->FDropDownSizing;
-  FEndEllipsis = S->FEndEllipsis;
-  FHighlightRequired = S->FHighlightRequired;
-  FLayout = S->FLayout;
   FToolTips = S->FToolTips;
+  FDropDownSizing = S->FDropDownSizing;
+  FDropDownShowTitles = S->FDropDownShowTitles;
+}
+
+void TAxisBarDefValuesEh::SetEditButtonDrawBackTime(TEditButtonDrawBackTimeEh Value) {
+  if (Value == FEditButtonDrawBackTime) return;
+  FEditButtonDrawBackTime = Value;
   changed();
 }
 
@@ -111,6 +193,36 @@ TPersistent* TAxisBarDefValuesEh::GetOwner() { return FGrid; }
 
 void TAxisBarDefValuesEh::changed() {
   if (FGrid) FGrid->Invalidate();
+}
+
+void TCustomColumnDefValuesEh::DescribeProperties(TPropertyTable& Props) {
+  using T = TAxisBarDefValuesEh;
+  Props.Add<T>("AlwaysShowEditButton", &T::AlwaysShowEditButton, &T::SetAlwaysShowEditButton).Default(false);
+  Props.Add<T>("AutoDropDown", &T::AutoDropDown, &T::SetAutoDropDown).Default(false);
+  Props.Add<T>("DblClickNextVal", &T::DblClickNextVal, &T::SetDblClickNextVal).Default(false);
+  Props.Add<T>("DropDownShowTitles", &T::DropDownShowTitles, &T::SetDropDownShowTitles).Default(false);
+  Props.Add<T>("DropDownSizing", &T::DropDownSizing, &T::SetDropDownSizing).Default(false);
+  Props.Add<T>("EditButtonDrawBackTime", &T::EditButtonDrawBackTime, &T::SetEditButtonDrawBackTime)
+      .Default(edbtAlwaysEh);
+  Props.Add<T>("EndEllipsis", &T::EndEllipsis, &T::SetEndEllipsis).Default(false);
+  Props.Add<T>("HighlightRequired", &T::HighlightRequired, &T::SetHighlightRequired).Default(false);
+  Props.Add<T>("Layout", &T::Layout, &T::SetLayout).Default(tlTop);
+  Props.Add<T>("Title", &T::Title, &T::SetTitle);
+  Props.Add<T>("ToolTips", &T::ToolTips, &T::SetToolTips).Default(false);
+}
+
+// ---------------------------------------------------------------------------
+// TColumnFooterDefValuesEh
+
+void TColumnFooterDefValuesEh::DescribeProperties(TPropertyTable& Props) {
+  using T = TColumnFooterDefValuesEh;
+  Props.Add("ToolTips", &T::ToolTips, &T::SetToolTips).Default(false);
+}
+
+void TColumnFooterDefValuesEh::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TColumnFooterDefValuesEh*>(Source);
+  if (!S) return TPersistent::Assign(Source);
+  FToolTips = S->FToolTips;
 }
 
 // ---------------------------------------------------------------------------
@@ -150,6 +262,7 @@ TAxisBarEh::TAxisBarEh(TCollection* Collection) : TCollectionItem(Collection) {
   FCellButtons = CreateCellButtons();
   FDropDownSpecRow = new TAxisBarSpecRowEh(this);
   FDropDownSpecRow->OnChanged = TNotifyEvent(this, &TAxisBarEh::DropDownSpecRowChanged);
+  FDropDownBox = new TColumnDropDownBoxEh(this);
   FMRUList = new TMRUListEh(this);
   FImageChangeLink = new TChangeLink();
   FImageChangeLink->OnChange = TNotifyEvent([this](TObject* Sender) {
@@ -159,6 +272,7 @@ TAxisBarEh::TAxisBarEh(TCollection* Collection) : TCollectionItem(Collection) {
 }
 
 TAxisBarEh::~TAxisBarEh() {
+  restoreListFilterHandler();
   SetCollection(nullptr);
   delete FCheckModifyColCellParamsEh;
   delete FDynProps;
@@ -168,6 +282,7 @@ TAxisBarEh::~TAxisBarEh() {
   delete FPickList;
   delete FKeyList;
   delete FDataListBox;
+  delete FDropDownBox;
   delete FDTListSource;
   delete FMRUList;
   if (FImageList) FImageList->UnRegisterChanges(FImageChangeLink);
@@ -191,7 +306,6 @@ Integer TAxisBarEh::GetEditorButtonHeight() { return FInplaceEditorButtonHeight;
 Integer TAxisBarEh::GetMainEditButtonWidth() { return 0; }
 bool TAxisBarEh::IsInCellEditBoxShown() { return false; }
 Integer TAxisBarEh::GetCellHeight(Integer Row) { return FGrid ? FGrid->RowHeights(Row) : 0; }
-Integer TAxisBarEh::GetImageIndex() { return -1; }
 void TAxisBarEh::CellDataLinkClick() {
   if (OnCellDataLinkClick) OnCellDataLinkClick(FGrid, this);
 }
@@ -225,22 +339,32 @@ void TAxisBarEh::Assign(TPersistent* Source) {
   SetPickList(S->FPickList);
   SetPopupMenu(S->FPopupMenu);
   if (V.Contains(cvWordWrap)) SetWordWrap(S->FWordWrap);
+  SetEndEllipsis(S->EndEllipsis());
   SetDropDownWidth(S->FDropDownWidth);
   if (V.Contains(cvLookupDisplayFields)) SetLookupDisplayFields(S->FLookupDisplayFields);
   SetAutoDropDown(S->AutoDropDown());
+  SetAlwaysShowEditButton(S->AlwaysShowEditButton());
+  // The destination keeps the source's effective wrap as its own.
+  SetWordWrap(S->WordWrap());
   SetKeyList(S->FKeyList);
   if (V.Contains(cvCheckboxes)) SetCheckboxes(S->Checkboxes());
   FIncrement = S->FIncrement;
+  SetToolTips(S->ToolTips());
   FTag = S->FTag;
   SetVisible(S->FVisible);
   SetImageList(S->FImageList);
   FNotInKeyListIndex = S->FNotInKeyListIndex;
+  SetDblClickNextVal(S->DblClickNextVal());
+  SetDropDownSizing(S->DropDownSizing());
+  SetDropDownShowTitles(S->DropDownShowTitles());
   OnNotInList = S->OnNotInList;
   OnUpdateData = S->OnUpdateData;
+  if (FDropDownBox && S->FDropDownBox) FDropDownBox->Assign(S->FDropDownBox);
   FMRUList->Assign(S->FMRUList);
   SetDisplayFormat(S->FDisplayFormat);
   SetEditMask(S->FEditMask);
   SetShowImageAndText(S->FShowImageAndText);
+  SetLayout(S->Layout());
 }
 
 void TAxisBarEh::RestoreDefaults() {
@@ -254,6 +378,24 @@ void TAxisBarEh::RestoreDefaults() {
   delete FKeyList;
   FKeyList = nullptr;
 }
+
+Integer TAxisBarEh::QueryInterface(const TGUID& IID, void*& Obj) {
+  Obj = nullptr;
+  if (IID == ILookupGridOwner::IID) Obj = static_cast<ILookupGridOwner*>(this);
+  if (IID == IEditButtonsOwnerEh::IID) Obj = static_cast<IEditButtonsOwnerEh*>(this);
+  return Obj ? InterfaceFound : NoInterface;
+}
+
+TEditButtonDrawBackTimeEh TAxisBarEh::DefaultDrawBackTime() {
+  return TEditButtonDrawBackTimeEh(DefaultEditButtonDrawBackTime());
+}
+
+void TAxisBarEh::SetTitle(TAxisBarTitleEh* Value) { FTitle->Assign(Value); }
+void TAxisBarEh::SetLookupParams(TDBLookupDataEh* Value) { FLookupParams->Assign(Value); }
+void TAxisBarEh::SetMRUList(TMRUListEh* Value) { FMRUList->Assign(Value); }
+void TAxisBarEh::SetDropDownSpecRow(TSpecRowEh* Value) { FDropDownSpecRow->Assign(Value); }
+void TAxisBarEh::SetDynProps(TDynVarsEh* Value) { FDynProps->Assign(Value); }
+void TAxisBarEh::SetDropDownBox(TColumnDropDownBoxEh* Value) { FDropDownBox->Assign(Value); }
 
 String TAxisBarEh::GetDisplayName() { return FFieldName.isEmpty() ? TCollectionItem::GetDisplayName() : FFieldName; }
 
@@ -318,6 +460,24 @@ IDataListBoxEh* TAxisBarEh::DataListBox() {
   return FDataListBox;
 }
 
+void TAxisBarEh::NotifyComponent(TComponent* AComponent) {
+  if (AComponent && FGrid) AComponent->FreeNotification(FGrid);
+}
+
+TCustomDBAxisGridEh* TAxisBarEh::GetLookupGrid() {
+  IDataListBoxEh* Box = DataListBox();
+  return Box ? Box->InnerGrid() : nullptr;
+}
+
+Integer TAxisBarEh::GetLookupGridOptions() {
+  IDataListBoxEh* Box = DataListBox();
+  return Box ? Box->Options() : 0;
+}
+
+void TAxisBarEh::SetLookupGridOptions(Integer Value) {
+  if (IDataListBoxEh* Box = DataListBox()) Box->SetOptions(Value);
+}
+
 TDataSource* TAxisBarEh::GetGridDataSource() { return FGrid ? FGrid->DataSource() : nullptr; }
 
 TComponent* TAxisBarEh::GetGridComponent() { return FGrid; }
@@ -378,7 +538,10 @@ void TAxisBarEh::SetColor(TColor Value) {
 TFont* TAxisBarEh::DefaultFont() { return FGrid ? FGrid->Font() : FFont; }
 
 TFont* TAxisBarEh::Font() {
-  if (!FAssignedValues.Contains(cvFont)) refreshDefaultFont();
+  if (FAssignedValues.Contains(cvFont)) return FFont;
+  // Equal attributes share one handle: a copy only when the default moved.
+  TFont* Default = DefaultFont();
+  if (Default != FFont && FFont->Handle() != Default->Handle()) refreshDefaultFont();
   return FFont;
 }
 
@@ -417,14 +580,17 @@ void TAxisBarEh::SetReadOnly(bool Value) {
   if (setFlagged(cvReadOnly, FReadonly, Value)) Changed(false);
 }
 
-bool TAxisBarEh::TextEditing() {
-  if (FAssignedValues.Contains(cvTextEditing)) return FTextEditing;
+bool TAxisBarEh::DefaultTextEditing() {
   TAxisBarEhType T = GetBarType();
   return T != ctKeyImageList && T != ctCheckboxes && T != ctGraphicData && T != ctInContentCellButton;
 }
 
+bool TAxisBarEh::TextEditing() {
+  return FAssignedValues.Contains(cvTextEditing) ? FTextEditing : DefaultTextEditing();
+}
+
 void TAxisBarEh::SetTextEditing(bool Value) {
-  if (FAssignedValues.Contains(cvTextEditing) || Value != TextEditing() ||
+  if (FAssignedValues.Contains(cvTextEditing) || Value != DefaultTextEditing() ||
       (FGrid && FGrid->ComponentState().Contains(csLoading))) {
     FTextEditing = Value;
     FAssignedValues.Include(cvTextEditing);
@@ -432,10 +598,9 @@ void TAxisBarEh::SetTextEditing(bool Value) {
   Changed(false);
 }
 
-bool TAxisBarEh::Checkboxes() {
-  if (FAssignedValues.Contains(cvCheckboxes)) return FCheckboxes;
-  return Field() && Field()->DataType() == ftBoolean;
-}
+bool TAxisBarEh::DefaultCheckboxes() { return Field() && Field()->DataType() == ftBoolean; }
+
+bool TAxisBarEh::Checkboxes() { return FAssignedValues.Contains(cvCheckboxes) ? FCheckboxes : DefaultCheckboxes(); }
 
 void TAxisBarEh::SetCheckboxes(bool Value) {
   if (setFlagged(cvCheckboxes, FCheckboxes, Value)) Changed(false);
@@ -446,21 +611,119 @@ TTextLayout TAxisBarEh::Layout() {
   return defValues() ? defValues()->Layout() : tlTop;
 }
 
-bool TAxisBarEh::AutoDropDown() {
-  if (FAssignedValues.Contains(cvAutoDropDown)) return FAutoDropDown;
-  return defValues() && defValues()->AutoDropDown();
+void TAxisBarEh::SetLayout(TTextLayout Value) {
+  if (FAssignedValues.Contains(cvLayout) && FLayout == Value) return;
+  FLayout = Value;
+  FAssignedValues.Include(cvLayout);
+  Changed(false);
 }
 
-void TAxisBarEh::SetAutoDropDown(bool Value) {
-  if (!FAssignedValues.Contains(cvAutoDropDown) || Value != FAutoDropDown) {
-    FAutoDropDown = Value;
-    FAssignedValues.Include(cvAutoDropDown);
+bool TAxisBarEh::IsLayoutStored() {
+  return FAssignedValues.Contains(cvLayout) && FLayout != (defValues() ? defValues()->Layout() : tlTop);
+}
+
+// The Boolean properties whose default is the grid's bar default value.
+#define AXISBAR_DEFVALUE_BOOL(Name, Flag)                                                  \
+  bool TAxisBarEh::Name() {                                                                \
+    if (FAssignedValues.Contains(Flag)) return F##Name;                                    \
+    return defValues() && defValues()->Name();                                             \
+  }                                                                                        \
+  bool TAxisBarEh::Is##Name##Stored() {                                                    \
+    return FAssignedValues.Contains(Flag) && F##Name != (defValues() && defValues()->Name()); \
+  }
+
+AXISBAR_DEFVALUE_BOOL(AutoDropDown, cvAutoDropDown)
+AXISBAR_DEFVALUE_BOOL(AlwaysShowEditButton, cvAlwaysShowEditButton)
+AXISBAR_DEFVALUE_BOOL(EndEllipsis, cvEndEllipsis)
+AXISBAR_DEFVALUE_BOOL(DblClickNextVal, cvDblClickNextVal)
+AXISBAR_DEFVALUE_BOOL(ToolTips, cvToolTips)
+AXISBAR_DEFVALUE_BOOL(DropDownSizing, cvDropDownSizing)
+AXISBAR_DEFVALUE_BOOL(DropDownShowTitles, cvDropDownShowTitles)
+AXISBAR_DEFVALUE_BOOL(HighlightRequired, cvHighlightRequired)
+#undef AXISBAR_DEFVALUE_BOOL
+
+// These setters report no change: the bars read the value on next use.
+void TAxisBarEh::setQuietly(TAxisBarEhValue Flag, bool& Stored, bool Value) {
+  if (FAssignedValues.Contains(Flag) && Stored == Value) return;
+  Stored = Value;
+  FAssignedValues.Include(Flag);
+}
+
+void TAxisBarEh::SetAutoDropDown(bool Value) { setQuietly(cvAutoDropDown, FAutoDropDown, Value); }
+void TAxisBarEh::SetDblClickNextVal(bool Value) { setQuietly(cvDblClickNextVal, FDblClickNextVal, Value); }
+void TAxisBarEh::SetToolTips(bool Value) { setQuietly(cvToolTips, FToolTips, Value); }
+void TAxisBarEh::SetDropDownSizing(bool Value) { setQuietly(cvDropDownSizing, FDropDownSizing, Value); }
+void TAxisBarEh::SetDropDownShowTitles(bool Value) {
+  setQuietly(cvDropDownShowTitles, FDropDownShowTitles, Value);
+}
+
+void TAxisBarEh::SetAlwaysShowEditButton(bool Value) {
+  if (setFlagged(cvAlwaysShowEditButton, FAlwaysShowEditButton, Value)) Changed(false);
+}
+
+void TAxisBarEh::SetEndEllipsis(bool Value) {
+  if (setFlagged(cvEndEllipsis, FEndEllipsis, Value)) Changed(false);
+}
+
+TBiDiMode TAxisBarEh::BiDiMode() {
+  if (FAssignedValues.Contains(cvBiDiMode)) return FBiDiMode;
+  return FGrid ? FGrid->BiDiMode() : FBiDiMode;
+}
+
+void TAxisBarEh::SetBiDiMode(TBiDiMode Value) {
+  if (FAssignedValues.Contains(cvBiDiMode) && FBiDiMode == Value) return;
+  FBiDiMode = Value;
+  FAssignedValues.Include(cvBiDiMode);
+  Changed(false);
+}
+
+TImeMode TAxisBarEh::ImeMode() { return FAssignedValues.Contains(cvImeMode) ? FImeMode : DefaultImeMode(); }
+TImeName TAxisBarEh::ImeName() { return FAssignedValues.Contains(cvImeName) ? FImeName : DefaultImeName(); }
+bool TAxisBarEh::IsImeModeStored() { return FAssignedValues.Contains(cvImeMode) && FImeMode != DefaultImeMode(); }
+bool TAxisBarEh::IsImeNameStored() { return FAssignedValues.Contains(cvImeName) && FImeName != DefaultImeName(); }
+
+String TAxisBarEh::LookupDisplayFields() {
+  return FAssignedValues.Contains(cvLookupDisplayFields) ? FLookupDisplayFields
+                                                         : FLookupParams->LookupDisplayFieldName();
+}
+
+bool TAxisBarEh::IsLookupDisplayFieldsStored() {
+  return FAssignedValues.Contains(cvLookupDisplayFields) &&
+         FLookupDisplayFields != FLookupParams->LookupDisplayFieldName();
+}
+
+bool TAxisBarEh::IsColorStored() { return FAssignedValues.Contains(cvColor) && FColor != DefaultColor(); }
+bool TAxisBarEh::IsReadOnlyStored() { return FAssignedValues.Contains(cvReadOnly) && FReadonly != DefaultReadOnly(); }
+bool TAxisBarEh::IsTextEditingStored() {
+  return FAssignedValues.Contains(cvTextEditing) && FTextEditing != DefaultTextEditing();
+}
+
+bool TAxisBarEh::DefaultWordWrap() {
+  if (!FGrid || !Field()) return false;
+  switch (Field()->DataType()) {
+    case ftString:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftWideString:
+    case ftOraClob:
+    case ftWideMemo:
+      return true;
+    default:
+      return false;
   }
 }
 
-bool TAxisBarEh::AlwaysShowEditButton() {
-  if (FAssignedValues.Contains(cvAlwaysShowEditButton)) return FAlwaysShowEditButton;
-  return defValues() && defValues()->AlwaysShowEditButton();
+bool TAxisBarEh::WordWrap() { return FAssignedValues.Contains(cvWordWrap) ? FWordWrap : DefaultWordWrap(); }
+
+void TAxisBarEh::SetAlignmentStored(bool Value) {
+  if (Value == AlignmentStored()) return;
+  if (Value) {
+    FAlignment = DefaultAlignment();
+    FAssignedValues.Include(cvAlignment);
+  } else {
+    FAssignedValues.Exclude(cvAlignment);
+  }
+  Changed(false);
 }
 
 void TAxisBarEh::SetHighlightRequired(bool Value) {
@@ -472,11 +735,12 @@ void TAxisBarEh::SetLookupDisplayFields(const String& Value) {
     FLookupDisplayFields = Value;
     FAssignedValues.Include(cvLookupDisplayFields);
   }
+  if (IDataListBoxEh* Box = DataListBox()) Box->SetListField(Value);
   Changed(false);
 }
 
 void TAxisBarEh::SetWordWrap(bool Value) {
-  bool Before = FAssignedValues.Contains(cvWordWrap) ? FWordWrap : false;
+  bool Before = WordWrap();
   FWordWrap = Value;
   FAssignedValues.Include(cvWordWrap);
   if (Before != Value) Changed(false);
@@ -516,11 +780,14 @@ bool TAxisBarEh::LimitTextToListValues() {
 
 void TAxisBarEh::SetLimitTextToListValues(bool Value) {
   if (FLimitTextToListValuesStored && Value == FLimitTextToListValues) return;
-  if (!FLimitTextToListValuesStored) {
-    FLimitTextToListValues = DefaultLimitTextToListValues();
-    FLimitTextToListValuesStored = true;
-  }
+  SetLimitTextToListValuesStored(true);
   FLimitTextToListValues = Value;
+}
+
+void TAxisBarEh::SetLimitTextToListValuesStored(bool Value) {
+  if (Value == FLimitTextToListValuesStored) return;
+  FLimitTextToListValues = DefaultLimitTextToListValues();
+  FLimitTextToListValuesStored = Value;
 }
 
 void TAxisBarEh::SetVisible(bool Value) {
@@ -617,6 +884,7 @@ void TAxisBarEh::SetPopupMenu(TPopupMenu* Value) {
 TAxisBarEhType TAxisBarEh::GetBarType() {
   if (Checkboxes()) return ctCheckboxes;
   if (FLookupParams->LookupIsSetUp()) return ctLookupField;
+  if (FDropDownBox->ListSource()) return ctDataList;
   TField* F = Field();
   if (F && F->IsBlob() && FGrid && FGrid->DrawGraphicData()) {
     auto* Blob = dynamic_cast<TBlobField*>(F);
@@ -775,7 +1043,8 @@ bool TAxisBarEh::CanEditAcceptKey(Char Key) {
 namespace {
 // Entry is a ";"-list of accepted texts; a trailing ";" also accepts "".
 bool matchesCheckboxKey(const String& Entry, const String& Text) {
-  for (const String& Alternative : Entry.split(';'))
+  // Views, not copies: every painted cell asks.
+  for (QStringView Alternative : QStringView(Entry).split(u';'))
     if (Alternative.trimmed().compare(Text, Qt::CaseInsensitive) == 0) return true;
   return false;
 }
@@ -799,12 +1068,11 @@ TCheckBoxState TAxisBarEh::CheckboxState() {
 
 Integer TAxisBarEh::LocatePickList(const String& Str, bool PartialKey) {
   if (!HasPickList()) return -1;
-  Qt::CaseSensitivity Cs = FCaseInsensitiveTextSearch ? Qt::CaseInsensitive : Qt::CaseSensitive;
-  for (Integer I = 0; I < FPickList->Count(); ++I) {
-    String S = FPickList->Strings(I);
-    if (PartialKey ? S.startsWith(Str, Cs) : S.compare(Str, Cs) == 0) return I;
-  }
-  return -1;
+  const Integer Options = PartialKey ? StringMatchPrefixEh : 0;
+  Integer Result = IndexOfStringMatchEh(FPickList, Str, Options);
+  if (Result < 0 && FCaseInsensitiveTextSearch)
+    Result = IndexOfStringMatchEh(FPickList, Str, Options | StringMatchIgnoreCaseEh);
+  return Result;
 }
 
 void TAxisBarEh::FillColCellParams(TAxisColCellParamsEh* Params) {
@@ -849,6 +1117,36 @@ bool TAxisBarEh::GetCellTextEditing() {
 // ---------------------------------------------------------------------------
 // TBaseColumnEh: the data grid's column implements the widths
 
+void TBaseColumnEh::DescribeProperties(TPropertyTable& Props) {
+  using T = TBaseColumnEh;
+  using B = TAxisBarEh;
+  Props.Add<B>("ImeMode", &B::ImeMode, &B::SetImeMode).NoDefault().Stored(&B::IsImeModeStored);
+  Props.Add<B>("ImeName", &B::ImeName, &B::SetImeName).Stored(&B::IsImeNameStored);
+  Props.Add<B>("Alignment", &B::Alignment, &B::SetAlignment).NoDefault().Stored(&B::IsAlignmentStored);
+  Props.Add<T>("AutoFitColWidth", &T::GetAutoFitColWidth, &T::SetAutoFitColWidth).Default(true);
+  Props.Add<B>("CaseInsensitiveTextSearch", &B::CaseInsensitiveTextSearch, &B::SetCaseInsensitiveTextSearch)
+      .Default(true);
+  Props.Add<B>("CellDataIsLink", &B::CellDataIsLink, &B::SetCellDataIsLink).Default(false);
+  Props.Add<B>("Checkboxes", &B::Checkboxes, &B::SetCheckboxes).NoDefault().Stored(&B::IsCheckboxesStored);
+  Props.Add<B>("Color", &B::Color, &B::SetColor).Idents(ColorIdents()).NoDefault().Stored(&B::IsColorStored);
+  Props.Add<B>("EndEllipsis", &B::EndEllipsis, &B::SetEndEllipsis).NoDefault().Stored(&B::IsEndEllipsisStored);
+  Props.Add<B>("FieldName", &B::FieldName, &B::SetFieldName).Stored(&B::IsFieldNameStored);
+  Props.Add<B>("Font", &B::Font, &B::SetFont).Stored(&B::IsFontStored);
+  Props.Add<B>("ImageList", &B::ImageList, &B::SetImageList);
+  Props.Add<B>("KeyList", &B::KeyList, &B::SetKeyList).Stored(&B::HasKeyList);
+  Props.Add<T>("MaxWidth", &T::GetMaxWidth, &T::SetMaxWidth).Default(0);
+  Props.Add<T>("MinWidth", &T::GetMinWidth, &T::SetMinWidth).Default(0);
+  Props.Add<B>("NotInKeyListIndex", &B::NotInKeyListIndex, &B::SetNotInKeyListIndex).Default(-1);
+  Props.Add<B>("PickList", &B::PickList, &B::SetPickList).Stored(&B::HasPickList);
+  Props.Add<B>("PopupMenu", &B::PopupMenu, &B::SetPopupMenu);
+  Props.Add<B>("ShowImageAndText", &B::ShowImageAndText, &B::SetShowImageAndText).Default(false);
+  Props.Add<B>("Tag", &B::Tag, &B::SetTag).Default(0);
+  Props.Add<B>("Title", &B::Title, &B::SetTitle);
+  Props.Add<B>("ToolTips", &B::ToolTips, &B::SetToolTips).NoDefault().Stored(&B::IsToolTipsStored);
+  Props.Add<B>("Visible", &B::Visible, &B::SetVisible).Default(true);
+  Props.Add<T>("Width", &T::GetWidth, &T::SetWidth).NoDefault();
+}
+
 bool TBaseColumnEh::GetAutoFitColWidth() { throw EAbstractError(QStringLiteral("Abstract Error")); }
 Integer TBaseColumnEh::GetWidth() { throw EAbstractError(QStringLiteral("Abstract Error")); }
 Integer TBaseColumnEh::GetMinWidth() { throw EAbstractError(QStringLiteral("Abstract Error")); }
@@ -882,6 +1180,73 @@ TAxisBarEh* TGridAxisBarsEh::AddAutoBar() {
   return Bar;
 }
 
+void TGridAxisBarsEh::SetState(TDBGridBarsState Value) {
+  if (Value == State()) return;
+  if (Value == csCustomized)
+    RebuildBars();
+  else
+    Clear();
+}
+
+void TGridAxisBarsEh::AddAllBars(bool DeleteExisting) {
+  TDataSet* DataSet = FGrid && FGrid->DataSource() ? FGrid->DataSource()->DataSet() : nullptr;
+  if (!DataSet) {
+    if (DeleteExisting) Clear();
+    return;
+  }
+  FGrid->BeginLayout();
+  const TScopeExit EndLayout([this] { FGrid->EndLayout(); });
+  if (DeleteExisting) Clear();
+  std::vector<TField*> Fields;
+  FGrid->GetFieldsToShow(Fields);
+  for (TField* F : Fields) Add()->SetFieldName(F->FieldName());
+}
+
+void TGridAxisBarsEh::RestoreDefaults() {
+  BeginUpdate();
+  const TScopeExit End([this] { EndUpdate(); });
+  for (Integer I = 0; I < Count(); ++I) AxisBar(I)->RestoreDefaults();
+}
+
+TAxisBarEh* TGridAxisBarsEh::FindBarByName(const String& ColumnName) const {
+  for (Integer I = 0; I < Count(); ++I)
+    if (AxisBar(I)->Name() == ColumnName) return AxisBar(I);
+  return nullptr;
+}
+
+void TGridAxisBarsEh::GetBarNames(TStrings* List) const {
+  for (Integer I = 0; I < Count(); ++I) List->Add(AxisBar(I)->Name());
+}
+
+void TGridAxisBarsEh::SaveToStream(TStream* S) {
+  const std::unique_ptr<TColumnsWrapper> Wrapper(new TColumnsWrapper(nullptr));
+  Wrapper->SetAxisBars(this);
+  S->WriteComponent(Wrapper.get());
+}
+
+void TGridAxisBarsEh::LoadFromStream(TStream* S) {
+  const std::unique_ptr<TColumnsWrapper> Wrapper(new TColumnsWrapper(nullptr));
+  const std::unique_ptr<TGridAxisBarsEh> Read(FGrid ? FGrid->CreateAxisBars()
+                                                    : new TGridAxisBarsEh(nullptr, ItemClass()));
+  Wrapper->SetAxisBars(Read.get());
+  S->ReadComponent(Wrapper.get());
+  Assign(Read.get());
+}
+
+void TGridAxisBarsEh::SaveToFile(const String& FileName) {
+  TFileStream S(FileName, fmCreate);
+  SaveToStream(&S);
+}
+
+void TGridAxisBarsEh::LoadFromFile(const String& FileName) {
+  TFileStream S(FileName, fmOpenRead);
+  LoadFromStream(&S);
+}
+
+void TColumnsWrapper::DescribeProperties(TPropertyTable& Props) {
+  Props.Add("AxisBars", &TColumnsWrapper::AxisBars, &TColumnsWrapper::SetAxisBars);
+}
+
 bool TGridAxisBarsEh::CheckItemInList(TAxisBarEh* AxisBar) const {
   for (Integer I = 0; I < Count(); ++I)
     if (Items(I) == AxisBar) return true;
@@ -905,4 +1270,465 @@ void TGridAxisBarsEh::Notify(TCollectionItem* Item, TCollectionNotification Acti
 TPersistent* TGridAxisBarsEh::GetOwner() {
   if (!FGrid) return nullptr;
   return FGrid->AxisBarOwner() ? FGrid->AxisBarOwner() : FGrid;
+}
+
+// ---------------------------------------------------------------------------
+// editing in place
+
+bool TAxisBarEh::CanEditInCell() {
+  if (!FVisible || ReadOnly() || !FGrid || !FGrid->DataLink()->Active()) return false;
+  if (FLookupParams->LookupActive()) return true;
+  TField* F = Field();
+  if (!F || F->FieldKind() == fkCalculated) return false;
+  if (F->FieldKind() != fkLookup) return !F->ReadOnly();
+  // A lookup field is written through its key fields.
+  std::vector<TField*> Keys;
+  if (F->DataSet()) F->DataSet()->GetFieldList(Keys, F->KeyFields());
+  return std::any_of(Keys.begin(), Keys.end(), [](TField* K) { return !K->ReadOnly(); });
+}
+
+String TAxisBarEh::GetAcceptableEditText(const String& InputEditText) {
+  String Result;
+  for (Char C : InputEditText)
+    if (CanEditAcceptKey(C)) Result += C;
+  return Result;
+}
+
+String TAxisBarEh::GetEditorEditMask() {
+  if (!FGrid || !FGrid->DataLink()->Active()) return String();
+  if (!FEditMask.isEmpty()) return FEditMask;
+  if (!Field() || HasKeyList()) return String();
+  return Field()->EditMask();
+}
+
+String TAxisBarEh::GetEditorEditText() {
+  String Result;
+  if (FGrid && FGrid->DataLink()->Active()) {
+    if (FLookupParams->LookupIsSetUp() && !FLookupParams->KeyFieldNames().isEmpty()) {
+      Variant Key = FGrid->DataLink()->DataSet()->FieldValues(FLookupParams->KeyFieldNames());
+      TSpecRowEh* Spec = FDropDownSpecRow;
+      if (Spec->Visible() &&
+          (VariantsEqualEh(Key, Spec->Value()) || (Spec->ShowIfNotInKeyList() && !LookupKeyInListDataSet())))
+        FGrid->SetEditKeyValue(Spec->Value());
+      else
+        FGrid->SetEditKeyValue(Key);
+      Result = DisplayText();
+    } else if (TField* F = Field()) {
+      FGrid->SetEditKeyValue(Null());
+      if (HasKeyList()) {
+        // A value outside the key list starts the editor empty.
+        String Key = F->Text();
+        FGrid->SetEditKeyValue(Variant(Key));
+        Integer I = FKeyList->IndexOf(Key);
+        if (I >= 0 && FPickList && I < FPickList->Count()) Result = FPickList->Strings(I);
+      } else if (isMemoShownAsText()) {
+        Result = AdjustLineBreaks(F->AsString());
+      } else {
+        Result = F->Text();
+      }
+    }
+    // An application's cell handler may rewrite the starting text.
+    TAxisColCellParamsEh Params;
+    Params.Text = Result;
+    Params.Font = FGrid->Canvas()->Font();
+    GetColCellParams(true, &Params);
+    Result = Params.Text;
+  }
+  SetGridEditText(Result);
+  return Result;
+}
+
+void TAxisBarEh::SetGridEditText(const String& Text) {
+  if (FGrid) FGrid->SetEditTextValue(Text);
+}
+
+bool TAxisBarEh::LookupKeyInListDataSet() {
+  TDataSet* List = GetListDataSet();
+  TField* F = Field();
+  if (!F || !F->DataSet() || !List || !List->Active()) return false;
+  return List->Locate(FLookupParams->LookupKeyFieldNames(), F->DataSet()->FieldValues(FLookupParams->KeyFieldNames()),
+                      TLocateOptions{loCaseInsensitive});
+}
+
+// ---------------------------------------------------------------------------
+// check boxes and stepping
+
+void TAxisBarEh::SetCheckboxState(TCheckBoxState Value) {
+  TField* F = Field();
+  if (!F) return;
+  if (Value == cbGrayed) return UpdateDataValue(String(), Null(), false);
+  bool Checked = Value == cbChecked;
+  if (F->DataType() == ftBoolean) return UpdateDataValue(String(), Variant(Checked), false);
+  if (!IsNumericFieldTypeEh(F->DataType()) || HasKeyList()) {
+    Integer Entry = Checked ? 0 : 1;
+    String Text = FKeyList && Entry < FKeyList->Count() ? FKeyList->Strings(Entry) : String();
+    Text = Text.section(';', 0, 0).trimmed();
+    return UpdateDataValue(Text, Variant(Text), true);
+  }
+  UpdateDataValue(String(), Variant(Checked ? 1 : 0), false);
+}
+
+bool TAxisBarEh::prepareStep() {
+  if (!FGrid || FGrid->ReadOnly() || !FGrid->DataLink()->Active() || FGrid->DataLink()->ReadOnly() || ReadOnly())
+    return false;
+  TField* F = Field();
+  if (!F) return false;
+  TField* Tested = F;
+  if (F->FieldKind() == fkLookup) {
+    std::vector<TField*> Keys;
+    if (F->DataSet() && !F->KeyFields().isEmpty()) F->DataSet()->GetFieldList(Keys, F->KeyFields());
+    if (Keys.empty()) return false;
+    for (TField* K : Keys)
+      if (!K->CanModify()) return false;
+    Tested = Keys.front();
+  }
+  if (!Tested->CanModify() || (Tested->IsBlob() && !Tested->OnSetText()) || !FGrid->CanEditCurrentRecord())
+    return false;
+  TAxisColCellParamsEh* Params = FGrid->ColCellParams();
+  if (Params) {
+    Params->ReadOnly = !CanModify(false);
+    GetColCellParams(true, Params);
+    if (Params->ReadOnly) return false;
+  }
+  FGrid->DataLink()->Edit();
+  if (!FGrid->DataLink()->Editing()) return false;
+  FGrid->DataLink()->Modified();
+  return true;
+}
+
+void TAxisBarEh::SetNextFieldValue(double Increment) {
+  if (!prepareStep()) return;
+  TField* F = Field();
+  // Any positive step goes forward: a bar stepped by 2 moves on, not back.
+  const bool Forward = Increment > 0;
+  String CurText = FGrid->InplaceEditorVisible() && FGrid->InplaceEditor() ? FGrid->InplaceEditor()->Text() : F->Text();
+  TAxisBarEhType Type = GetBarType();
+  if (Type == ctCheckboxes) return SetCheckboxState(CheckboxState() == cbChecked ? cbUnchecked : cbChecked);
+  if ((Type == ctKeyPickList || Type == ctKeyImageList) && HasKeyList()) {
+    Integer I = FKeyList->IndexOf(F->Text()), Last = FKeyList->Count() - 1;
+    Integer Next = Forward ? (I < 0 || I == Last ? 0 : I + 1) : (I <= 0 ? Last : I - 1);
+    return UpdateDataValue(CurText, Variant(FKeyList->Strings(Next)), false);
+  }
+  if (Type == ctKeyImageList) {
+    Integer Count = FImageList ? FImageList->Count() : 0;
+    if (Count == 0) return;
+    Integer V = F->IsNull() ? 0 : F->AsInteger() + Integer(std::trunc(Increment));
+    if (V >= Count) V = 0;
+    if (V < 0) V = Count - 1;
+    return UpdateDataValue(CurText, Variant(V), false);
+  }
+  if (Type == ctPickList) {
+    Integer I = FPickList->IndexOf(F->Text()), Last = FPickList->Count() - 1;
+    if (Forward && (I < 0 || I == Last)) return F->SetText(FPickList->Strings(0));
+    if (!Forward && I <= 0) return F->SetText(FPickList->Strings(Last));
+    String Entry = FPickList->Strings(Forward ? I + 1 : I - 1);
+    return UpdateDataValue(Entry, Variant(Entry), true);
+  }
+  if (Type == ctLookupField) {
+    TDataSet* List = GetListDataSet();
+    if (!List) return;
+    TDataSet* DS = F->DataSet();
+    std::vector<TField*> Keys;
+    DS->GetFieldList(Keys, F->KeyFields());
+    if (Keys.empty() || Keys.front()->IsNull() ||
+        !List->Locate(F->LookupKeyFields(), DS->FieldValues(F->KeyFields()), TLocateOptions())) {
+      List->First();
+    } else if (!Forward) {
+      if (List->Bof()) List->Last();
+      else {
+        List->Prior();
+        if (List->Bof()) List->Last();
+      }
+    } else {
+      if (List->Eof()) List->First();
+      else {
+        List->Next();
+        if (List->Eof()) List->First();
+      }
+    }
+    return UpdateDataValue(CurText, List->FieldValues(F->LookupKeyFields()), false);
+  }
+  switch (F->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+    case ftSingle:
+      break;
+    default:
+      return;
+  }
+  Variant V = F->IsNull() ? Variant(-Increment) : F->Value();
+  try {
+    UpdateDataValue(CurText, Variant(V.AsDouble() + Increment), false);
+  } catch (const EDatabaseError&) {
+    // A step past the field's limits leaves the value as it was.
+  }
+}
+
+Integer TAxisBarEh::GetImageIndex() {
+  TField* F = Field();
+  if (!F || !FGrid || !FGrid->DataLink()->Active()) return -1;
+  Integer Result = -1;
+  if (HasKeyList())
+    Result = FKeyList->IndexOf(F->Text());
+  else if (HasPickList())
+    Result = FPickList->IndexOf(F->Text());
+  else if (!F->IsNull() && IsNumericFieldTypeEh(F->DataType())) {
+    double V = F->AsFloat();
+    Result = V >= -2147483648.0 && V <= 2147483647.0 ? Integer(V) : -1;
+  }
+  return Result == -1 ? FNotInKeyListIndex : Result;
+}
+
+void TAxisBarEh::MRUListFillAutogenItems(TObject*, TStrings* Items) {
+  TField* F = Field();
+  if (!F || !F->DataSet() || !F->DataSet()->Active()) return;
+  if (IDatasetFeaturesEh* Features = FindDatasetFeaturesForDataSet(F->DataSet()))
+    Features->FillFieldUniqueValues(F, Items);
+}
+
+// ---------------------------------------------------------------------------
+// clipboard
+
+TPicture* TAxisBarEh::GetPictureFromBlobField() {
+  if (!FGrid) return nullptr;
+  auto* Picture = new TPicture();
+  TField* F = Field();
+  if (F && F->IsBlob() && dynamic_cast<TBlobField*>(F)) LoadPictureFromFieldEh(F, Picture);
+  return Picture;
+}
+
+void TAxisBarEh::CopyValueToClipboard() {
+  if (GetBarType() != ctGraphicData) return Clipboard()->SetAsText(EditText());
+  const std::unique_ptr<TPicture> Picture(GetPictureFromBlobField());
+  if (Picture && Picture->Graphic()) Clipboard()->Assign(Picture.get());
+}
+
+void TAxisBarEh::CutValueToClipboard() {
+  CopyValueToClipboard();
+  ClearValue();
+}
+
+void TAxisBarEh::PasteValueFromClipboard() {
+  TField* F = Field();
+  if (!F) return;
+  if (GetBarType() == ctGraphicData) {
+    if (!Clipboard()->HasFormat(CF_BITMAP)) return;
+    F->DataSet()->Edit();
+    TPicture Picture;
+    Picture.Bitmap()->Assign(Clipboard());
+    F->Assign(Picture.Graphic());
+    return;
+  }
+  F->DataSet()->Edit();
+  F->SetAsString(Clipboard()->AsText());
+}
+
+void TAxisBarEh::LoadFromFileDialog() {
+  TField* F = Field();
+  if (!F || GetBarType() != ctGraphicData) return;
+  TOpenPictureDialog Dialog(nullptr);
+  Dialog.Title = QStringLiteral("Load Picture");
+  if (!Dialog.Execute()) return;
+  FGrid->DataLink()->Edit();
+  if (!FGrid->DataLink()->Editing()) return;
+  TPicture Picture;
+  Picture.LoadFromFile(Dialog.FileName);
+  F->Assign(Picture.Graphic());
+}
+
+void TAxisBarEh::ClearValue() {
+  TField* F = Field();
+  if (!F) return;
+  F->DataSet()->Edit();
+  F->Clear();
+}
+
+// ---------------------------------------------------------------------------
+// links, lines, right-to-left and menus
+
+bool TAxisBarEh::cellParamsAnswer(bool Image) {
+  if (!FGrid) return FCellDataIsLink;
+  // One object serves every grid's link questions for the rest of the run.
+  static const std::unique_ptr<TAxisColCellParamsEh> Shared(FGrid->CreateColCellParams());
+  FillColCellParams(Shared.get());
+  Shared->Font = FGrid->Canvas()->Font();
+  GetColCellParams(false, Shared.get());
+  return Image ? Shared->ImageIsLink : Shared->TextIsLink;
+}
+
+bool TAxisBarEh::GetCellDataIsLink() { return cellParamsAnswer(false); }
+bool TAxisBarEh::GetCellImageIsLink() { return cellParamsAnswer(true); }
+
+bool TAxisBarEh::CurLineWordWrap(Integer RowHeight) {
+  if (!WordWrap() || !FGrid) return false;
+  TCanvas* Canvas = FGrid->Canvas();
+  TFont Saved;
+  Saved.Assign(Canvas->Font());
+  const TScopeExit Restore([Canvas, &Saved] { Canvas->Font()->Assign(&Saved); });
+  if (Canvas->Font()->Handle() != Font()->Handle()) Canvas->Font()->Assign(Font());
+  gdi::TEXTMETRICW Metrics{};
+  gdi::GetTextMetricsW(Canvas->Handle(), &Metrics);
+  return Metrics.tmHeight + FGrid->Interlinear() < RowHeight;
+}
+
+bool TAxisBarEh::UseRightToLeftReading() { return SysLocale.MiddleEast && BiDiMode() != bdLeftToRight; }
+
+bool TAxisBarEh::UseRightToLeftAlignment() {
+  if (!SysLocale.MiddleEast || BiDiMode() != bdRightToLeft) return false;
+  return !Field() || OkToChangeFieldAlignment(Field(), Alignment());
+}
+
+bool TAxisBarEh::UseRightToLeftScrollBar() {
+  return SysLocale.MiddleEast && (BiDiMode() == bdRightToLeft || BiDiMode() == bdRightToLeftNoAlign);
+}
+
+Cardinal TAxisBarEh::DrawTextBiDiModeFlagsReadingOnly() { return UseRightToLeftReading() ? gdi::DT_RTLREADING : 0; }
+
+TPopupMenu* TAxisBarEh::GetPopupMenu() { return FPopupMenu ? FPopupMenu : GetSystemPopupMenu(); }
+
+TPopupMenu* TAxisBarEh::GetSystemPopupMenu() {
+  if (!FSystemPopupMenu) FSystemPopupMenu = new TPopupMenu(nullptr);
+  FormSystemPopupMenu(FSystemPopupMenu);
+  return FSystemPopupMenu;
+}
+
+void TAxisBarEh::FormSystemPopupMenu(TPopupMenu* APopupMenu) {
+  APopupMenu->Items()->Clear();
+  if (FGrid) FGrid->FormSystemPopupMenuForColumn(this, APopupMenu);
+}
+
+// ---------------------------------------------------------------------------
+// the drop-down list
+
+TDataSet* TAxisBarEh::GetListDataSet() {
+  if (FDropDownBox->ListSource() && FDropDownBox->ListSource()->DataSet()) return FDropDownBox->ListSource()->DataSet();
+  if (FLookupParams->LookupIsSetUp()) return FLookupParams->LookupDataSet();
+  return nullptr;
+}
+
+String TAxisBarEh::GetDropDownBoxListField() {
+  if (GetBarType() != ctDataList) return FLookupParams->LookupDisplayFieldName();
+  String Named = FDropDownBox->GetActualListField();
+  if (!Named.isEmpty()) return Named;
+  TDataSet* List = FDropDownBox->ListSource() ? FDropDownBox->ListSource()->DataSet() : nullptr;
+  if (!List) return String();
+  if (!FFieldName.isEmpty() && List->FindField(FFieldName)) return FFieldName;
+  return List->FieldCount() > 0 ? List->Fields()->Fields(0)->FieldName() : String();
+}
+
+void TAxisBarEh::DropDownSpecRowChanged(TObject*) {
+  Changed(false);
+  if (FDataListBox) FDataListBox->SetSpecRow(FDropDownSpecRow);
+}
+
+void TAxisBarEh::DropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, Integer Operation,
+                                            const String& FilterText) {
+  DefaultDropDownBoxApplyTextFilter(DataSet, FieldName, Operation, FilterText);
+}
+
+namespace {
+void refilter(TDataSet* DataSet) {
+  DataSet->DisableControls();
+  const TScopeExit Enable([DataSet] { DataSet->EnableControls(); });
+  DataSet->SetFiltered(false);
+  DataSet->SetFiltered(true);
+}
+}  // namespace
+
+void TAxisBarEh::DefaultDropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, Integer,
+                                                   const String& FilterText) {
+  const TFilterRecordEvent Mine(this, &TAxisBarEh::FilterPanelEvent);
+  if (!FilterText.isEmpty()) {
+    // An unknown name raises here, before the dataset's handler changes.
+    TFieldsArrEh Fields = FieldName.isEmpty() ? TFieldsArrEh() : GetFieldsArrayByNamesEh(DataSet, nullptr, FieldName);
+    FSearchFilterText = FilterText;
+    FSearchFilterFieldName = FieldName;
+    FSearchFilterFields = std::move(Fields);
+    if (!DataSet->Active()) return;
+    if (!(DataSet->OnFilterRecord() == Mine)) {
+      FLastFilterPanelEvent = DataSet->OnFilterRecord();
+      watchFilteredDataSet(DataSet);
+      DataSet->SetOnFilterRecord(Mine);
+    }
+    if (DataSet->Filtered())
+      refilter(DataSet);
+    else
+      DataSet->SetFiltered(true);
+    return;
+  }
+  FSearchFilterText = FilterText;
+  FSearchFilterFieldName = FieldName;
+  if (!(DataSet->OnFilterRecord() == Mine)) return;
+  FSearchFilterFields.clear();
+  DataSet->SetOnFilterRecord(FLastFilterPanelEvent);
+  FLastFilterPanelEvent = TFilterRecordEvent();
+  watchFilteredDataSet(nullptr);
+  refilter(DataSet);
+}
+
+void TAxisBarEh::FilterPanelEvent(TDataSet* DataSet, bool& Accept) {
+  if (FLastFilterPanelEvent) {
+    FLastFilterPanelEvent(DataSet, Accept);
+    if (!Accept) return;
+  }
+  // Nothing to search in narrows nothing.
+  if (FSearchFilterFields.empty()) return;
+  Accept = false;
+  const bool Fold = FCaseInsensitiveTextSearch;
+  const String Text = Fold ? UpperCaseTextEh(FSearchFilterText) : FSearchFilterText;
+  const bool Contains = FDropDownBox->ListSourceAutoFilterType() == lsftContainsEh;
+  for (TField* F : FSearchFilterFields) {
+    const String Value = Fold ? UpperCaseTextEh(F->AsString()) : F->AsString();
+    if (Value.isEmpty() && Text.isEmpty()) {
+      Accept = true;
+      return;
+    }
+    qsizetype Pos = Value.indexOf(Text);
+    if (Pos == 0 || (Contains && Pos > 0)) {
+      Accept = true;
+      return;
+    }
+  }
+}
+
+// Forgets the list dataset when it is freed first.
+class TAxisBarEh::TFilteredDataSetWatch : public TComponent {
+public:
+  TFilteredDataSetWatch() : TComponent(nullptr) {}
+  TDataSet* DataSet = nullptr;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == DataSet) DataSet = nullptr;
+  }
+};
+
+void TAxisBarEh::watchFilteredDataSet(TDataSet* DataSet) {
+  if (!FFilteredDataSet) FFilteredDataSet = new TFilteredDataSetWatch();
+  if (FFilteredDataSet->DataSet) FFilteredDataSet->DataSet->RemoveFreeNotification(FFilteredDataSet);
+  FFilteredDataSet->DataSet = DataSet;
+  if (DataSet) DataSet->FreeNotification(FFilteredDataSet);
+}
+
+// A dataset must not call a freed bar: it gets its own handler back.
+void TAxisBarEh::restoreListFilterHandler() {
+  if (!FFilteredDataSet) return;
+  TDataSet* DataSet = FFilteredDataSet->DataSet;
+  if (DataSet && DataSet->OnFilterRecord() == TFilterRecordEvent(this, &TAxisBarEh::FilterPanelEvent)) {
+    try {
+      DataSet->SetOnFilterRecord(FLastFilterPanelEvent);
+    } catch (const Exception&) {
+      // A record that cannot leave its edit state keeps the handler; a
+      // destructor has no one to tell.
+    }
+  }
+  watchFilteredDataSet(nullptr);
+  delete FFilteredDataSet;
+  FFilteredDataSet = nullptr;
 }

@@ -12,9 +12,12 @@
 // UpdateDataValue, which fires OnUpdateData first.
 #pragma once
 
+#include "gridlib/axisgrid/datalistbox.h"
 #include "gridlib/base/lookupdata.h"
 #include "gridlib/base/mrulist.h"
+#include "gridlib/editors/editbuttons.h"
 #include "gridlib/grid/grids.h"
+#include "platform/db/dbtypes.h"
 #include "platform/rtl/collection.h"
 #include "platform/ui/controls/buttons.h"
 
@@ -26,8 +29,9 @@ class TChangeLink;
 class TDynVarsEh;
 class TFont;
 class TGridAxisBarsEh;
-class IDataListBoxEh;
+class TPicture;
 class TPopupMenu;
+class TStream;
 class TStrings;
 // Filled by the bar's edit buttons, title and drop-down box, whose classes
 // live with their own units.
@@ -102,13 +106,64 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// TAxisBarCaptionDefValuesEh: the defaults every bar title of a grid follows
+
+RTL_ENUM(TTextOrientationEh, tohHorizontal, tohVertical)
+RTL_ENUM(TAxisBarCaptionDefValuesEhValue, cvdpTitleColorEh, cvdpTitleAlignmentEh)
+using TAxisBarCaptionDefValuesEhValues = TSet<TAxisBarCaptionDefValuesEhValue>;
+
+class TAxisBarDefValuesEh;
+
+class TAxisBarCaptionDefValuesEh : public TPersistent {
+  RTL_CLASS(TAxisBarCaptionDefValuesEh, TPersistent)
+public:
+  explicit TAxisBarCaptionDefValuesEh(TAxisBarDefValuesEh* ColumnDefValues) : FColumnDefValues(ColumnDefValues) {}
+  // Alignment and colour only where this object holds its own; the rest
+  // always.
+  void Assign(TPersistent* Source) override;
+
+  TAxisBarCaptionDefValuesEhValues AssignedValues() const { return FAssignedValues; }
+  // Own values, else the grid's title alignment and fixed-cell colour.
+  TAlignment Alignment();
+  void SetAlignment(TAlignment Value);
+  TColor Color();
+  void SetColor(TColor Value);
+  bool EndEllipsis() const { return FEndEllipsis; }
+  void SetEndEllipsis(bool Value);
+  TTextOrientationEh Orientation() const { return FOrientation; }
+  void SetOrientation(TTextOrientationEh Value);
+  bool TitleButton() const { return FTitleButton; }
+  void SetTitleButton(bool Value) { FTitleButton = Value; }
+  bool ToolTips() const { return FToolTips; }
+  void SetToolTips(bool Value) { FToolTips = Value; }
+  // The stored rules of the publishing descendants.
+  bool IsAlignmentStored();
+  bool IsColorStored();
+
+protected:
+  TCustomDBAxisGridEh* grid() const;
+
+private:
+  TAlignment FAlignment = taLeftJustify;
+  TAxisBarCaptionDefValuesEhValues FAssignedValues;
+  TColor FColor = clBtnFace;
+  TAxisBarDefValuesEh* FColumnDefValues;
+  bool FEndEllipsis = false;
+  TTextOrientationEh FOrientation = tohHorizontal;
+  bool FTitleButton = false;
+  bool FToolTips = false;
+};
+
+// ---------------------------------------------------------------------------
 // TAxisBarDefValuesEh: the defaults every bar of a grid follows
 
 class TAxisBarDefValuesEh : public TPersistent {
   RTL_CLASS(TAxisBarDefValuesEh, TPersistent)
 public:
-  explicit TAxisBarDefValuesEh(TCustomDBAxisGridEh* AGrid) : FGrid(AGrid) {}
-  static void DescribeProperties(TPropertyTable& Props);
+  explicit TAxisBarDefValuesEh(TCustomDBAxisGridEh* AGrid);
+  ~TAxisBarDefValuesEh() override;
+  // The title defaults, AlwaysShowEditButton, EndEllipsis and the plain
+  // values; EditButtonDrawBackTime, HighlightRequired and Layout stay.
   void Assign(TPersistent* Source) override;
 
   TCustomDBAxisGridEh* Grid() const { return FGrid; }
@@ -130,6 +185,13 @@ public:
   void SetLayout(TTextLayout Value);
   bool ToolTips() const { return FToolTips; }
   void SetToolTips(bool Value) { FToolTips = Value; }
+  TEditButtonDrawBackTimeEh EditButtonDrawBackTime() const { return FEditButtonDrawBackTime; }
+  void SetEditButtonDrawBackTime(TEditButtonDrawBackTimeEh Value);
+  TAxisBarCaptionDefValuesEh* Title() const { return FTitle; }
+  void SetTitle(TAxisBarCaptionDefValuesEh* Value) { FTitle->Assign(Value); }
+
+  // ---- introduced virtuals, in slot order ----
+  virtual TAxisBarCaptionDefValuesEh* CreateTitleDefValues();
 
 protected:
   TPersistent* GetOwner() override;
@@ -137,15 +199,39 @@ protected:
 private:
   void changed();
 
-  TCustomDBAxisGridEh* FGrid;
   bool FAlwaysShowEditButton = false;
   bool FAutoDropDown = false;
   bool FDblClickNextVal = false;
   bool FDropDownShowTitles = false;
   bool FDropDownSizing = false;
+  TEditButtonDrawBackTimeEh FEditButtonDrawBackTime = edbtAlwaysEh;
   bool FEndEllipsis = false;
+  TCustomDBAxisGridEh* FGrid;
   bool FHighlightRequired = false;
   TTextLayout FLayout = tlTop;
+  TAxisBarCaptionDefValuesEh* FTitle = nullptr;
+  bool FToolTips = false;
+};
+
+// The published form the data grid's default values derive from.
+class TCustomColumnDefValuesEh : public TAxisBarDefValuesEh {
+  RTL_CLASS(TCustomColumnDefValuesEh, TAxisBarDefValuesEh)
+public:
+  using TAxisBarDefValuesEh::TAxisBarDefValuesEh;
+  static void DescribeProperties(TPropertyTable& Props);
+};
+
+// The defaults of the data grid's column footers.
+class TColumnFooterDefValuesEh : public TPersistent {
+  RTL_CLASS(TColumnFooterDefValuesEh, TPersistent)
+public:
+  TColumnFooterDefValuesEh() = default;
+  static void DescribeProperties(TPropertyTable& Props);
+  void Assign(TPersistent* Source) override;
+  bool ToolTips() const { return FToolTips; }
+  void SetToolTips(bool Value) { FToolTips = Value; }
+
+private:
   bool FToolTips = false;
 };
 
@@ -167,16 +253,21 @@ private:
 // ---------------------------------------------------------------------------
 // TAxisBarEh
 
-class TAxisBarEh : public TCollectionItem, public ILookupDataBarEh {
+class TAxisBarEh : public TCollectionItem,
+                   public ILookupDataBarEh,
+                   public IEditButtonsOwnerEh,
+                   public ILookupGridOwner {
   RTL_CLASS(TAxisBarEh, TCollectionItem)
 public:
   // Joins Collection; a TGridAxisBarsEh gives the bar its grid, and the
   // bar's construction is then one layout bracket of that grid.
   explicit TAxisBarEh(TCollection* Collection);
   ~TAxisBarEh() override;
+  // Another bar: its values in a fixed order, flagged ones only where the
+  // flag says so; any other source raises the conversion error.
   void Assign(TPersistent* Source) override;
   void SetIndex(int Value) override;
-  // Forgets every assigned value.
+  // Forgets every assigned value; Changed(AllItems) when the font had one.
   void RestoreDefaults();
 
   // binding
@@ -203,11 +294,66 @@ public:
   bool Checkboxes();
   void SetCheckboxes(bool Value);
   TTextLayout Layout();
+  void SetLayout(TTextLayout Value);
   bool AutoDropDown();
   void SetAutoDropDown(bool Value);
+  void SetAlwaysShowEditButton(bool Value);
+  bool EndEllipsis();
+  void SetEndEllipsis(bool Value);
+  bool DblClickNextVal();
+  void SetDblClickNextVal(bool Value);
+  bool ToolTips();
+  void SetToolTips(bool Value);
+  bool DropDownSizing();
+  void SetDropDownSizing(bool Value);
+  bool DropDownShowTitles();
+  void SetDropDownShowTitles(bool Value);
+  bool HighlightRequired();
+  TBiDiMode BiDiMode();
+  void SetBiDiMode(TBiDiMode Value);
+  TImeMode ImeMode();
+  TImeName ImeName();
+  String LookupDisplayFields();
+  bool WordWrap();
+  bool DefaultWordWrap();
+  bool DefaultCheckboxes();
+  bool DefaultTextEditing();
   bool LimitTextToListValues();
   void SetLimitTextToListValues(bool Value);
   bool DefaultLimitTextToListValues();
+  bool LimitTextToListValuesStored() const { return FLimitTextToListValuesStored; }
+  void SetLimitTextToListValuesStored(bool Value);
+  // Whether Alignment holds an own value; setting it takes the default as
+  // that value, clearing it forgets the value.
+  bool AlignmentStored() const { return FAssignedValues.Contains(cvAlignment); }
+  void SetAlignmentStored(bool Value);
+
+  // The stored rules of the published properties: a flagged value, and
+  // for most also one that differs from the live default.
+  bool IsAlignmentStored() const { return AlignmentStored(); }
+  bool IsAlwaysShowEditButtonStored();
+  bool IsAutoDropDownStored();
+  bool IsBiDiModeStored() const { return FAssignedValues.Contains(cvBiDiMode); }
+  bool IsCheckboxesStored() const { return FAssignedValues.Contains(cvCheckboxes); }
+  bool IsColorStored();
+  bool IsDblClickNextValStored();
+  bool IsDisplayFormatStored() const { return !FDisplayFormat.isEmpty(); }
+  bool IsDropDownShowTitlesStored();
+  bool IsDropDownSizingStored();
+  bool IsEditMaskStored() const { return !FEditMask.isEmpty(); }
+  bool IsEndEllipsisStored();
+  bool IsFieldNameStored() const { return !FFieldName.isEmpty(); }
+  bool IsFontStored() const { return FAssignedValues.Contains(cvFont); }
+  bool IsHighlightRequiredStored();
+  bool IsImeModeStored();
+  bool IsImeNameStored();
+  bool IsIncrementStored() const { return FIncrement != 1.0; }
+  bool IsLayoutStored();
+  bool IsLookupDisplayFieldsStored();
+  bool IsReadOnlyStored();
+  bool IsTextEditingStored();
+  bool IsToolTipsStored();
+  bool IsWordWrapStored() const { return FAssignedValues.Contains(cvWordWrap); }
 
   // plain properties
   bool Visible() const { return FVisible; }
@@ -244,14 +390,20 @@ public:
   Integer DropDownWidth() const { return FDropDownWidth; }
   void SetDropDownWidth(Integer Value);
   TDBLookupDataEh* LookupParams() const { return FLookupParams; }
+  void SetLookupParams(TDBLookupDataEh* Value);
   TMRUListEh* MRUList() const { return FMRUList; }
+  void SetMRUList(TMRUListEh* Value);
   TSpecRowEh* DropDownSpecRow() const { return FDropDownSpecRow; }
+  void SetDropDownSpecRow(TSpecRowEh* Value);
   TDynVarsEh* DynProps() const { return FDynProps; }
+  void SetDynProps(TDynVarsEh* Value);
   TAxisBarTitleEh* Title() const { return FTitle; }
+  void SetTitle(TAxisBarTitleEh* Value);
   TAxisBarMainEditButtonEh* EditButton() const { return FEditButton; }
   TAxisBarEditButtonsEh* EditButtons() const { return FEditButtons; }
   TCellButtonsEh* CellButtons() const { return FCellButtons; }
   TColumnDropDownBoxEh* DropDownBox() const { return FDropDownBox; }
+  void SetDropDownBox(TColumnDropDownBoxEh* Value);
   // The drop-down data box, made on first use through the installed
   // factory; nullptr without one.
   IDataListBoxEh* DataListBox();
@@ -266,6 +418,29 @@ public:
   // state (the link then marked modified).
   bool CanModify(bool TryEdit);
   bool CanEditAcceptKey(Char Key);
+  // Visible, writable and bound to a writable field or an active lookup.
+  bool CanEditInCell();
+  // InputEditText without the characters CanEditAcceptKey refuses.
+  String GetAcceptableEditText(const String& InputEditText);
+  String GetEditorEditMask();
+  // The editor's starting text; also the grid's edit key and edit text.
+  String GetEditorEditText();
+  void SetGridEditText(const String& Text);
+  // The record's lookup key is a row of the list dataset.
+  bool LookupKeyInListDataSet();
+  void SetCheckboxState(TCheckBoxState Value);
+  // Steps the value forward (Increment above 0) or backward.
+  void SetNextFieldValue(double Increment);
+  // The field's picture (the caller frees it); nullptr without a grid.
+  TPicture* GetPictureFromBlobField();
+  Cardinal DrawTextBiDiModeFlagsReadingOnly();
+  // The drop-down box's list dataset, else the lookup's; nullptr when none.
+  TDataSet* GetListDataSet();
+  // Narrows DataSet to the records whose FieldName fields (a ";"-list)
+  // hold FilterText; an empty text takes the filter off again.  Operation
+  // is passed on for descendants.
+  void DefaultDropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, Integer Operation,
+                                         const String& FilterText);
   void SetValueAsText(const String& Text);
   void SetValueAsVariant(const Variant& Value);
   // The single write path: OnUpdateData first, then the field or the
@@ -279,6 +454,19 @@ public:
   // ILookupDataBarEh
   TDataSource* GetGridDataSource() override;
   TComponent* GetGridComponent() override;
+
+  // IEditButtonsOwnerEh
+  TEditButtonDrawBackTimeEh DefaultDrawBackTime() override;
+
+  // ILookupGridOwner
+  void NotifyComponent(TComponent* AComponent) override;
+  TCustomDBAxisGridEh* GetLookupGrid() override;
+  Integer GetLookupGridOptions() override;
+  void SetLookupGridOptions(Integer Value) override;
+
+  // IInterface without reference counting: the collection owns the bar.
+  Integer _AddRef() { return -1; }
+  Integer _Release() { return -1; }
 
   // ---- introduced virtuals, in slot order ----
   virtual TRect GetEditButtonsBoxRect();
@@ -311,9 +499,9 @@ public:
   virtual void FontChanged(TObject* Sender);
   virtual TCustomForm* GetDefaultDropDownForm() { return nullptr; }
   void NotifyGridBarChanged() override;
-  virtual void MRUListFillAutogenItems(TObject* Sender, TStrings* Items) {}
+  virtual void MRUListFillAutogenItems(TObject* Sender, TStrings* Items);
   virtual void EditingEnded(TField* AField) {}
-  virtual void FilterPanelEvent() {}
+  virtual void FilterPanelEvent(TDataSet* DataSet, bool& Accept);
   virtual void SetAlignment(TAlignment Value);
   virtual void SetField(TField* Value);
   virtual void SetHighlightRequired(bool Value);
@@ -321,16 +509,18 @@ public:
   virtual void SetReadOnly(bool Value);
   virtual void SetTextArea(const TRect& ARect);
   virtual void SetWordWrap(bool Value);
-  virtual void DropDownSpecRowChanged(TObject* Sender) {}
+  virtual void DropDownSpecRowChanged(TObject* Sender);
   virtual void FillEditButtonsBox() {}
   virtual void UpdateEditButtonsBoxState() {}
   virtual void PrepareEditButtonsBox() {}
   virtual void GetValueAsVariant(Variant& Value);
   virtual void SetValueFromVariant(const Variant& Value);
+  // S_OK when the bar implements IID, else E_NOINTERFACE.
+  virtual Integer QueryInterface(const TGUID& IID, void*& Obj);
   virtual TImeMode DefaultImeMode();
   virtual TImeName DefaultImeName();
   virtual Integer CalcRowHeight() { return 0; }
-  virtual bool CurLineWordWrap(Integer RowHeight) { return false; }
+  virtual bool CurLineWordWrap(Integer RowHeight);
   virtual TAlignment DefaultAlignment();
   virtual TColor DefaultColor();
   virtual TFont* DefaultFont();
@@ -343,41 +533,49 @@ public:
   virtual TAxisBarEhType GetBarType();
   virtual Integer GetCellHeight(Integer Row);
   virtual Integer GetDataCellHorzOffset() { return 3; }
-  virtual String GetDropDownBoxListField() { return String(); }
+  virtual String GetDropDownBoxListField();
   virtual Integer GetImageIndex();
-  virtual TPopupMenu* GetPopupMenu() { return FPopupMenu; }
-  virtual TPopupMenu* GetSystemPopupMenu() { return nullptr; }
+  virtual TPopupMenu* GetPopupMenu();
+  virtual TPopupMenu* GetSystemPopupMenu();
   virtual String GetTextValue(bool IsDisplayText);
-  virtual bool GetCellDataIsLink() { return FCellDataIsLink; }
+  virtual bool GetCellDataIsLink();
   virtual Integer GetCellEditorLeftMargin() { return 0; }
   virtual Integer GetCellEditorRightMargin() { return 0; }
-  virtual bool GetCellImageIsLink() { return FCellDataIsLink; }
-  virtual bool UseRightToLeftAlignment() { return false; }
-  virtual bool UseRightToLeftReading() { return false; }
-  virtual bool UseRightToLeftScrollBar() { return false; }
+  virtual bool GetCellImageIsLink();
+  virtual bool UseRightToLeftAlignment();
+  virtual bool UseRightToLeftReading();
+  virtual bool UseRightToLeftScrollBar();
   virtual void BindField();
-  virtual void ClearValue() {}
-  virtual void CopyValueToClipboard() {}
-  virtual void CutValueToClipboard() {}
-  virtual void DropDownBoxApplyTextFilter() {}
-  virtual void FormSystemPopupMenu(TPopupMenu* APopupMenu) {}
+  virtual void ClearValue();
+  virtual void CopyValueToClipboard();
+  virtual void CutValueToClipboard();
+  virtual void DropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, Integer Operation,
+                                          const String& FilterText);
+  virtual void FormSystemPopupMenu(TPopupMenu* APopupMenu);
   // The per-cell adjustment of the parameters; EditMode for editing and
   // modification checks.
   virtual void GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params);
-  virtual void LoadFromFileDialog() {}
-  virtual void PasteValueFromClipboard() {}
+  virtual void LoadFromFileDialog();
+  virtual void PasteValueFromClipboard();
   virtual void SaveToFileDialog() {}
 
 protected:
   String GetDisplayName() override;
   bool isMemoShownAsText();
   bool setFlagged(TAxisBarEhValue Flag, bool& Stored, bool Value);
+  void setQuietly(TAxisBarEhValue Flag, bool& Stored, bool Value);
 
 private:
   friend class TGridAxisBarsEh;
   friend class TCustomDBAxisGridEh;
   friend class TAxisBarTitleEh;
   void refreshDefaultFont();
+  bool cellParamsAnswer(bool Image);
+  // Whether the bar may write now, after putting the dataset in edit state.
+  bool prepareStep();
+  void restoreListFilterHandler();
+  class TFilteredDataSetWatch;
+  void watchFilteredDataSet(TDataSet* DataSet);
   void updateLookupState();
   TAxisBarDefValuesEh* defValues();
 
@@ -428,8 +626,12 @@ private:
   bool FToolTips = false;
   bool FVisible = true;
   bool FCellDataIsLink = false;
+  TFilterRecordEvent FLastFilterPanelEvent;
+  // The list dataset whose filter handler the bar installed.
+  TFilteredDataSetWatch* FFilteredDataSet = nullptr;
   String FSearchFilterText;
   String FSearchFilterFieldName;
+  std::vector<TField*> FSearchFilterFields;
   bool FAlwaysShowEditButton = false;
   bool FAutoDropDown = false;
   TAxisColCellParamsEh* FCheckModifyColCellParamsEh = nullptr;
@@ -448,6 +650,7 @@ class TBaseColumnEh : public TAxisBarEh {
   RTL_CLASS(TBaseColumnEh, TAxisBarEh)
 public:
   explicit TBaseColumnEh(TCollection* Collection) : TAxisBarEh(Collection) {}
+  static void DescribeProperties(TPropertyTable& Props);
 
   virtual bool GetAutoFitColWidth();
   virtual Integer GetWidth();
@@ -472,11 +675,32 @@ public:
   TCustomDBAxisGridEh* Grid() const { return FGrid; }
   // csCustomized when the first bar is stored.
   TDBGridBarsState State() const;
+  // csCustomized gives every shown field a stored bar; csDefault clears
+  // the bars for the grid's next layout to generate.
+  void SetState(TDBGridBarsState Value);
   TAxisBarEh* AxisBar(Integer Index) const { return static_cast<TAxisBarEh*>(Items(Index)); }
   TAxisBarEh* Add() { return static_cast<TAxisBarEh*>(TCollection::Add()); }
   // A bar the grid generates from a dataset field: not stored.
   TAxisBarEh* AddAutoBar();
   bool CheckItemInList(TAxisBarEh* AxisBar) const;
+  Integer GetUpdateCount() const { return UpdateCount(); }
+  // A stored bar for every field the grid shows, after the present ones
+  // or in their place.
+  void AddAllBars(bool DeleteExisting);
+  void RebuildBars() { AddAllBars(true); }
+  void RestoreDefaults();
+  // By Name ("Column_<index>_<field>"), case-sensitive; nullptr when none.
+  TAxisBarEh* FindBarByName(const String& ColumnName) const;
+  // Appends every bar's Name.
+  void GetBarNames(TStrings* List) const;
+
+  // The bars as a component stream of a TColumnsWrapper.  Loading reads
+  // into a fresh collection first, so bad input leaves these bars as they
+  // were.
+  void SaveToStream(TStream* S);
+  void LoadFromStream(TStream* S);
+  void SaveToFile(const String& FileName);
+  void LoadFromFile(const String& FileName);
 
   // ---- introduced virtuals, in slot order ----
   virtual bool KeepBarsOnLayout() { return true; }
@@ -493,6 +717,19 @@ protected:
 
 private:
   TCustomDBAxisGridEh* FGrid;
+};
+
+// The component the bars travel in through a stream.
+class TColumnsWrapper : public TComponent {
+  RTL_CLASS(TColumnsWrapper, TComponent)
+public:
+  explicit TColumnsWrapper(TComponent* AOwner) : TComponent(AOwner) {}
+  static void DescribeProperties(TPropertyTable& Props);
+  TGridAxisBarsEh* AxisBars() const { return FAxisBars; }
+  void SetAxisBars(TGridAxisBarsEh* Value) { FAxisBars = Value; }
+
+private:
+  TGridAxisBarsEh* FAxisBars = nullptr;  // not owned
 };
 
 class TBaseColumnsEh : public TGridAxisBarsEh {

@@ -23,15 +23,28 @@ TAxisBarTitleEh::~TAxisBarTitleEh() { delete FFont; }
 
 void TAxisBarTitleEh::DescribeProperties(TPropertyTable& Props) {
   using T = TAxisBarTitleEh;
-  Props.Add("Alignment", &T::Alignment, &T::SetAlignment);
-  Props.Add("Caption", &T::Caption, &T::SetCaption);
-  Props.Add("Color", &T::Color, &T::SetColor);
-  Props.Add("EndEllipsis", &T::EndEllipsis, &T::SetEndEllipsis);
+  Props.Add("Alignment", &T::Alignment, &T::SetAlignment).NoDefault().Stored(&T::IsAlignmentStored);
+  Props.Add("Caption", &T::Caption, &T::SetCaption).Stored(&T::IsCaptionStored);
+  Props.Add("Color", &T::Color, &T::SetColor).Idents(ColorIdents()).NoDefault().Stored(&T::IsColorStored);
+  Props.Add("EndEllipsis", &T::EndEllipsis, &T::SetEndEllipsis).NoDefault().Stored(&T::IsEndEllipsisStored);
+  Props.Add("Font", &T::Font, &T::SetFont).Stored(&T::IsFontStored);
   Props.Add("Hint", &T::Hint, &T::SetHint);
   Props.Add("ImageIndex", &T::ImageIndex, &T::SetImageIndex).Default(-1);
-  Props.Add("TitleButton", &T::TitleButton, &T::SetTitleButton);
-  Props.Add("ToolTips", &T::ToolTips, &T::SetToolTips);
+  Props.Add("TitleButton", &T::TitleButton, &T::SetTitleButton).NoDefault().Stored(&T::IsTitleButtonStored);
+  Props.Add("ToolTips", &T::ToolTips, &T::SetToolTips).NoDefault().Stored(&T::IsToolTipsStored);
 }
+
+bool TAxisBarTitleEh::IsAlignmentStored() { return isSet(cvTitleAlignment) && FAlignment != DefaultAlignment(); }
+bool TAxisBarTitleEh::IsCaptionStored() { return isSet(cvTitleCaption) && FCaption != DefaultCaption(); }
+bool TAxisBarTitleEh::IsColorStored() { return isSet(cvTitleColor) && FColor != DefaultColor(); }
+bool TAxisBarTitleEh::IsEndEllipsisStored() {
+  return isSet(cvTitleEndEllipsis) && FEndEllipsis != DefaultEndEllipsis();
+}
+bool TAxisBarTitleEh::IsOrientationStored() {
+  return isSet(cvTitleOrientation) && FOrientation != DefaultOrientation();
+}
+bool TAxisBarTitleEh::IsTitleButtonStored() { return isSet(cvTitleButton) && FTitleButton != DefaultTitleButton(); }
+bool TAxisBarTitleEh::IsToolTipsStored() { return isSet(cvTitleToolTips) && FToolTips != DefaultToolTips(); }
 
 template <class T>
 bool TAxisBarTitleEh::store(TAxisBarEhValue Flag, T& Field, const T& Value) {
@@ -42,14 +55,35 @@ bool TAxisBarTitleEh::store(TAxisBarEhValue Flag, T& Field, const T& Value) {
   return true;
 }
 
-// The grid's bar default values hold no title defaults yet: every title
-// default is the one without a grid until they do.
-TAlignment TAxisBarTitleEh::DefaultAlignment() { return taLeftJustify; }
-TColor TAxisBarTitleEh::DefaultColor() { return clBtnFace; }
-bool TAxisBarTitleEh::DefaultTitleButton() { return false; }
-bool TAxisBarTitleEh::DefaultEndEllipsis() { return false; }
-bool TAxisBarTitleEh::DefaultToolTips() { return false; }
-TTextOrientationEh TAxisBarTitleEh::DefaultOrientation() { return tohHorizontal; }
+TAxisBarCaptionDefValuesEh* TAxisBarTitleEh::titleDefValues() const {
+  TCustomDBAxisGridEh* Grid = FAxisBar->Grid();
+  return Grid && Grid->AxisBarDefValues() ? Grid->AxisBarDefValues()->Title() : nullptr;
+}
+
+TAlignment TAxisBarTitleEh::DefaultAlignment() {
+  TAxisBarCaptionDefValuesEh* D = titleDefValues();
+  return D ? D->Alignment() : taLeftJustify;
+}
+TColor TAxisBarTitleEh::DefaultColor() {
+  TAxisBarCaptionDefValuesEh* D = titleDefValues();
+  return D ? D->Color() : clBtnFace;
+}
+bool TAxisBarTitleEh::DefaultTitleButton() {
+  TAxisBarCaptionDefValuesEh* D = titleDefValues();
+  return D && D->TitleButton();
+}
+bool TAxisBarTitleEh::DefaultEndEllipsis() {
+  TAxisBarCaptionDefValuesEh* D = titleDefValues();
+  return D && D->EndEllipsis();
+}
+bool TAxisBarTitleEh::DefaultToolTips() {
+  TAxisBarCaptionDefValuesEh* D = titleDefValues();
+  return D && D->ToolTips();
+}
+TTextOrientationEh TAxisBarTitleEh::DefaultOrientation() {
+  TAxisBarCaptionDefValuesEh* D = titleDefValues();
+  return D ? D->Orientation() : tohHorizontal;
+}
 
 TFont* TAxisBarTitleEh::DefaultFont() {
   TCustomDBAxisGridEh* Grid = FAxisBar->Grid();
@@ -83,6 +117,7 @@ void TAxisBarTitleEh::SetOrientation(TTextOrientationEh Value) { store(cvTitleOr
 bool TAxisBarTitleEh::ToolTips() { return isSet(cvTitleToolTips) ? FToolTips : DefaultToolTips(); }
 
 void TAxisBarTitleEh::SetToolTips(bool Value) {
+  if (isSet(cvTitleToolTips) && FToolTips == Value) return;
   FToolTips = Value;
   FAxisBar->FAssignedValues.Include(cvTitleToolTips);
 }
@@ -98,7 +133,9 @@ void TAxisBarTitleEh::SetCaption(const String& Value) {
 }
 
 TFont* TAxisBarTitleEh::Font() {
-  if (!isSet(cvTitleFont)) RefreshDefaultFont();
+  if (isSet(cvTitleFont)) return FFont;
+  TFont* Default = DefaultFont();
+  if (FFont->Handle() != Default->Handle() || FFont->Color() != Default->Color()) RefreshDefaultFont();
   return FFont;
 }
 

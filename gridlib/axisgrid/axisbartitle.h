@@ -9,8 +9,6 @@
 class TFont;
 class TPopupMenu;
 
-RTL_ENUM(TTextOrientationEh, tohHorizontal, tohVertical)
-
 class TAxisBarTitleEh : public TPersistent {
   RTL_CLASS(TAxisBarTitleEh, TPersistent)
 public:
@@ -45,6 +43,16 @@ public:
   // Without an own font, the font follows the default again.
   void RefreshDefaultFont();
 
+  // The stored rules: a flagged value that differs from its default.
+  bool IsAlignmentStored();
+  bool IsCaptionStored();
+  bool IsColorStored();
+  bool IsEndEllipsisStored();
+  bool IsFontStored() const { return isSet(cvTitleFont); }
+  bool IsOrientationStored();
+  bool IsTitleButtonStored();
+  bool IsToolTipsStored();
+
   // defaults
   TAlignment DefaultAlignment();
   TColor DefaultColor();
@@ -60,6 +68,7 @@ public:
   virtual void RestoreDefaults();
 
 private:
+  TAxisBarCaptionDefValuesEh* titleDefValues() const;
   bool isSet(TAxisBarEhValue Flag) const { return FAxisBar->AssignedValues().Contains(Flag); }
   // Stores a flagged value; answers whether anything changed.
   template <class T>

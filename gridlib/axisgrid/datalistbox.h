@@ -4,12 +4,19 @@
 // answers as an owner without a lookup grid.
 #pragma once
 
+#include "platform/rtl/interfaces.h"
 #include "platform/rtl/system.h"
+#include "platform/rtl/typinfo.h"
 
+class TComponent;
 class TCustomDBAxisGridEh;
 class TDataSource;
 class TPersistent;
 class TSpecRowEh;
+
+RTL_ENUM(TDBLookupGridEhOption, dlgColumnResizeEh, dlgColLinesEh, dlgRowLinesEh, dlgAutoSortMarkingEh,
+         dlgMultiSortMarkingEh, dlgAutoFitRowHeightEh)
+using TDBLookupGridEhOptions = TSet<TDBLookupGridEhOption>;
 
 // What the bars use of the box.
 class IDataListBoxEh {
@@ -32,6 +39,20 @@ public:
   virtual TCustomDBAxisGridEh* InnerGrid() = 0;
   virtual bool SortLocal() = 0;
   virtual void SetSortLocal(bool Value) = 0;
+};
+
+// What a bar's drop-down box asks of the bar that owns it: the inner grid
+// of the bar's data list box and its options.
+class ILookupGridOwner : public IInterface {
+public:
+  static constexpr TGUID IID = TGUID::Literal("{2A1F4552-15C3-4359-ADAB-F2F6719FAA97}");
+  // AComponent (when given) tells the owner's grid when it is freed.
+  virtual void NotifyComponent(TComponent* AComponent) = 0;
+  // The inner grid of the data list box, the box made on first use;
+  // nullptr when no box can be made.
+  virtual TCustomDBAxisGridEh* GetLookupGrid() = 0;
+  virtual Integer GetLookupGridOptions() = 0;
+  virtual void SetLookupGridOptions(Integer Value) = 0;
 };
 
 // Makes a new box (the caller owns it); nullptr when none can be made.

@@ -546,3 +546,7 @@ void TFields::CheckFieldNames(const String& FieldNames) const {
 void TFields::changed() {
   if (FDataSet && !FDataSet->ComponentState().Contains(csDestroying)) FDataSet->DataEvent(deFieldListChange, 0);
 }
+
+bool OkToChangeFieldAlignment(TField* Field, TAlignment /*Alignment*/) {
+  return !Field || Field->DataType() < ftSmallint || Field->DataType() > ftDateTime;
+}

@@ -343,3 +343,8 @@ private:
   TDataSet* FDataSet;
   std::vector<TField*> FList;
 };
+
+// Whether a right-to-left control may mirror Field's alignment: not for the
+// numeric, Boolean and date-time types from ftSmallint to ftDateTime, whose
+// digits keep their order; always without a field.
+bool OkToChangeFieldAlignment(TField* Field, TAlignment Alignment);

@@ -8,6 +8,46 @@
 
 #include <set>
 
+void TTestColumnEh::DescribeProperties(TPropertyTable& Props) {
+  using B = TAxisBarEh;
+  Props.Add<B>("AlwaysShowEditButton", &B::AlwaysShowEditButton, &B::SetAlwaysShowEditButton)
+      .NoDefault()
+      .Stored(&B::IsAlwaysShowEditButtonStored);
+  Props.Add<B>("AutoDropDown", &B::AutoDropDown, &B::SetAutoDropDown).NoDefault().Stored(&B::IsAutoDropDownStored);
+  Props.Add<B>("BiDiMode", &B::BiDiMode, &B::SetBiDiMode).NoDefault().Stored(&B::IsBiDiModeStored);
+  Props.Add<B>("DblClickNextVal", &B::DblClickNextVal, &B::SetDblClickNextVal)
+      .NoDefault()
+      .Stored(&B::IsDblClickNextValStored);
+  Props.Add<B>("DisplayFormat", &B::DisplayFormat, &B::SetDisplayFormat).Stored(&B::IsDisplayFormatStored);
+  Props.Add<B>("DropDownRows", &B::DropDownRows, &B::SetDropDownRows).Default(7);
+  Props.Add<B>("DropDownShowTitles", &B::DropDownShowTitles, &B::SetDropDownShowTitles)
+      .NoDefault()
+      .Stored(&B::IsDropDownShowTitlesStored);
+  Props.Add<B>("DropDownSizing", &B::DropDownSizing, &B::SetDropDownSizing)
+      .NoDefault()
+      .Stored(&B::IsDropDownSizingStored);
+  Props.Add<B>("DropDownWidth", &B::DropDownWidth, &B::SetDropDownWidth).Default(0);
+  Props.Add<B>("EditMask", &B::EditMask, &B::SetEditMask).Stored(&B::IsEditMaskStored);
+  Props.Add<B>("HighlightRequired", &B::HighlightRequired, &B::SetHighlightRequired)
+      .NoDefault()
+      .Stored(&B::IsHighlightRequiredStored);
+  Props.Add<B>("Increment", &B::Increment, &B::SetIncrement).Stored(&B::IsIncrementStored);
+  Props.Add<B>("Layout", &B::Layout, &B::SetLayout).NoDefault().Stored(&B::IsLayoutStored);
+  Props.Add<B>("LimitTextToListValues", &B::LimitTextToListValues, &B::SetLimitTextToListValues)
+      .NoDefault()
+      .Stored(&B::LimitTextToListValuesStored);
+  Props.Add<B>("LookupDisplayFields", &B::LookupDisplayFields, &B::SetLookupDisplayFields)
+      .Stored(&B::IsLookupDisplayFieldsStored);
+  Props.Add<B>("ReadOnly", &B::ReadOnly, &B::SetReadOnly).NoDefault().Stored(&B::IsReadOnlyStored);
+  Props.Add<B>("TextEditing", &B::TextEditing, &B::SetTextEditing).NoDefault().Stored(&B::IsTextEditingStored);
+  Props.Add<B>("WordWrap", &B::WordWrap, &B::SetWordWrap).NoDefault().Stored(&B::IsWordWrapStored);
+}
+
+void TTestColumnEh::Assign(TPersistent* Source) {
+  TBaseColumnEh::Assign(Source);
+  if (auto* S = dynamic_cast<TTestColumnEh*>(Source)) FWidth = S->FWidth;
+}
+
 void TTestColumnEh::GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params) {
   TBaseColumnEh::GetColCellParams(EditMode, Params);
   if (OnGetColCellParams) OnGetColCellParams(EditMode, Params);
@@ -101,8 +141,9 @@ void TFakeDatasetFeaturesEh::FillFieldUniqueValues(TField* Field, TStrings* Valu
 }
 
 namespace {
-bool fakeMemo(String& Text, TRect&, bool) {
+bool fakeMemo(String& Text, TRect&, bool ReadOnly) {
   ++TFakeEditorDialogsEh::MemoCalls;
+  TFakeEditorDialogsEh::MemoReadOnly = ReadOnly;
   if (TFakeEditorDialogsEh::Accept) Text = TFakeEditorDialogsEh::NewText;
   return TFakeEditorDialogsEh::Accept;
 }
@@ -123,4 +164,13 @@ TFakeEditorDialogsEh::TFakeEditorDialogsEh()
 TFakeEditorDialogsEh::~TFakeEditorDialogsEh() {
   MemoEditDialogProc = reinterpret_cast<TMemoEditDialogProcEh>(FOldMemo);
   PictureEditDialogProc = reinterpret_cast<TPictureEditDialogProcEh>(FOldPicture);
+}
+
+TFakeDataListBoxEh::~TFakeDataListBoxEh() {
+  if (FInnerGrid) FInnerGrid->Free();
+}
+
+TCustomDBAxisGridEh* TFakeDataListBoxEh::InnerGrid() {
+  if (!FInnerGrid) FInnerGrid = CreateGridEh<TTestDBAxisGridEh>(nullptr);
+  return FInnerGrid;
 }

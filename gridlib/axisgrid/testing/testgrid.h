@@ -18,6 +18,9 @@ class TTestColumnEh : public TBaseColumnEh {
   RTL_CLASS(TTestColumnEh, TBaseColumnEh)
 public:
   explicit TTestColumnEh(TCollection* Collection) : TBaseColumnEh(Collection) {}
+  // The bar's properties the data grid's column publishes, with their
+  // stored rules, as that column does.
+  static void DescribeProperties(TPropertyTable& Props);
 
   bool GetAutoFitColWidth() override { return false; }
   Integer GetWidth() override { return FWidth; }
@@ -27,6 +30,8 @@ public:
   void SetMaxWidth(Integer) override {}
   void SetMinWidth(Integer) override {}
   void SetWidth(Integer Value) override { FWidth = Value; }
+  // The bar's copy and the width, as the data grid's column copies.
+  void Assign(TPersistent* Source) override;
   void SetTextArea(const TRect& ARect) override { TextArea = ARect; }
   void GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params) override;
   void EditingEnded(TField* AField) override { EndedFields.push_back(AField); }
@@ -124,9 +129,11 @@ public:
   Integer WriteDataSetToMemTable(TDataSet*, TCustomMemTableEh*, Integer, TLoadMode, bool) override { return 0; }
 };
 
-// A data list box that only keeps what it is told.
+// A data list box that only keeps what it is told, over a test grid made
+// on first use.
 class TFakeDataListBoxEh : public IDataListBoxEh {
 public:
+  ~TFakeDataListBoxEh() override;
   String Name() override { return FName; }
   void SetName(const String& Value) override { FName = Value; }
   void SetAxisBarOwner(TPersistent* Value) override { AxisBarOwner = Value; }
@@ -140,7 +147,7 @@ public:
   void SetKeyField(const String& Value) override { FKeyField = Value; }
   String ListField() override { return FListField; }
   void SetListField(const String& Value) override { FListField = Value; }
-  TCustomDBAxisGridEh* InnerGrid() override { return nullptr; }
+  TCustomDBAxisGridEh* InnerGrid() override;
   bool SortLocal() override { return FSortLocal; }
   void SetSortLocal(bool Value) override { FSortLocal = Value; }
 
@@ -154,6 +161,7 @@ private:
   String FKeyField;
   String FListField;
   bool FSortLocal = false;
+  TCustomDBAxisGridEh* FInnerGrid = nullptr;
 };
 
 // The two editor dialogs, answering as told and counting their calls.
@@ -164,6 +172,7 @@ struct TFakeEditorDialogsEh {
   static inline bool Accept = true;
   static inline String NewText;
   static inline Integer MemoCalls = 0;
+  static inline bool MemoReadOnly = false;
   static inline Integer PictureCalls = 0;
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/graphics/fontmap.h"
+#include "platform/ui/graphics/picture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -254,6 +255,10 @@ bool TOpenDialog::run(const String& Kind) {
   }
   FileName = ApplyDefaultExt(Chosen, DefaultExt);
   return true;
+}
+
+TOpenPictureDialog::TOpenPictureDialog(TComponent* AOwner) : TOpenDialog(AOwner) {
+  Filter = GraphicFilter(TGraphic::StaticClass());
 }
 
 TSaveDialog::TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}

@@ -76,6 +76,14 @@ protected:
   bool run(const String& Kind);
 };
 
+// The open dialog for pictures: its filter lists every registered graphic
+// format, all of them first.
+class TOpenPictureDialog : public TOpenDialog {
+  RTL_CLASS(TOpenPictureDialog, TOpenDialog)
+public:
+  explicit TOpenPictureDialog(TComponent* AOwner);
+};
+
 class TSaveDialog : public TOpenDialog {
   RTL_CLASS(TSaveDialog, TOpenDialog)
 public:

@@ -16,7 +16,8 @@
 
 class AxisGridFixture : public FormFixture {
 protected:
-  AxisGridFixture() : FormFixture(NoClipboard, Bounds(100, 100, 500, 300)) {}
+  explicit AxisGridFixture(TClipboardUse ClipboardUse = NoClipboard)
+      : FormFixture(ClipboardUse, Bounds(100, 100, 500, 300)) {}
 
   void SetUp() override {
     InitializeUnits({GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh});

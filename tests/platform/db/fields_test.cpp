@@ -496,3 +496,18 @@ TEST(FieldsTest, LookupListMatchesKeysByValue) {
 }
 
 }  // namespace
+
+TEST(FieldsTest, OkToChangeFieldAlignmentSparesNumbersAndDates) {
+  TRowListDataSet Data(nullptr);
+  const std::pair<TFieldType, bool> Cases[] = {
+      {ftString, true},   {ftSmallint, false}, {ftInteger, false}, {ftBoolean, false}, {ftFloat, false},
+      {ftBCD, false},     {ftDate, false},     {ftDateTime, false}, {ftBytes, true},   {ftAutoInc, true},
+      {ftMemo, true},     {ftWideString, true},
+  };
+  for (int I = 0; I < int(std::size(Cases)); ++I)
+    Data.FieldDefs()->Add(QStringLiteral("F%1").arg(I), Cases[I].first, Cases[I].first == ftString || Cases[I].first == ftWideString ? 10 : 0);
+  Data.Open();
+  for (int I = 0; I < int(std::size(Cases)); ++I)
+    EXPECT_EQ(OkToChangeFieldAlignment(Data.Fields()->Fields(I), taRightJustify), Cases[I].second) << I;
+  EXPECT_TRUE(OkToChangeFieldAlignment(nullptr, taLeftJustify));
+}

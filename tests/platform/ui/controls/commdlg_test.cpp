@@ -1,6 +1,7 @@
 #include "platform/ui/controls/commdlg.h"
 
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/graphics/picture.h"
 #include "platform/ui/windowing/modaltest.h"
 #include "tests/support/testing.h"
 
@@ -119,6 +120,25 @@ TEST(OpenDialogTest, RequestCarriesTheSettingsAndTheAnswerComesBack) {
   // a name that does not exist comes back, with the default extension
   EXPECT_EQ(Dialog.FileName, QStringLiteral("/data/No.txt"));
   EXPECT_EQ(Dialog.FilterIndex, 1);
+}
+
+TEST(OpenDialogTest, PictureDialogFiltersTheGraphicFormats) {
+  TOpenPictureDialog Dialog(nullptr);
+  EXPECT_EQ(Dialog.Filter, GraphicFilter(TGraphic::StaticClass()));
+  EXPECT_TRUE(Dialog.Filter.contains(QStringLiteral("*.bmp"))) << Dialog.Filter.toStdString();
+  Dialog.Title = QStringLiteral("Load Picture");
+  TModalRequest Asked;
+  test::ModalScript Script;
+  Script.Then([&](TModalRequest& Request) {
+    Asked = Request;
+    Request.Value = QStringLiteral("/pictures/a.bmp");
+    Request.Result = mrOk;
+  });
+  ASSERT_TRUE(Dialog.Execute());
+  EXPECT_EQ(Asked.Kind, QStringLiteral("opendialog"));
+  EXPECT_EQ(Asked.ClassName, QStringLiteral("TOpenPictureDialog"));
+  EXPECT_EQ(Asked.Caption, QStringLiteral("Load Picture"));
+  EXPECT_EQ(Dialog.FileName, QStringLiteral("/pictures/a.bmp"));
 }
 
 TEST(OpenDialogTest, CancelChangesNothing) {

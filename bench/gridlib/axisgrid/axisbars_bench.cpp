@@ -1,0 +1,204 @@
+// Costs of the axis bars, each beside its yardstick in the same run: the
+// cell parameters of a plain, a key-list (20 entries) and a check-box bar
+// beside the field's own DisplayText (goals 0.5 us and 1 us a cell); the
+// live defaults of a bar without own values (goal 100 ns for Color, Font,
+// Alignment and Layout together); saving and loading 50 customised bars
+// (goal 2 ms each way); the drop-down text filter over 100,000 rows beside
+// a plain OnFilterRecord handler (goal 1.5 us a record for contains).
+#include "bench/support/guibench.h"
+#include "gridlib/axisgrid/axisbartitle.h"
+#include "gridlib/axisgrid/columndropdownbox.h"
+#include "gridlib/axisgrid/testing/testgrid.h"
+#include "gridlib/base/baseunit.h"
+#include "gridlib/grid/gridstyle.h"
+#include "platform/db/datasource.h"
+#include "platform/db/fielddefs.h"
+#include "platform/db/fields.h"
+#include "platform/db/testing/rowlistdataset.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/graphics/graphics.h"
+#include "platform/ui/windowing/forms.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int CatalogRows = 100000;
+
+// ID, Title (60), Type (12), Reviewed, Kind.
+TRowListDataSet* makeCatalog(int Rows) {
+  auto* Data = new TRowListDataSet(nullptr);
+  Data->SetLogging(false);
+  TFieldDefs* Defs = Data->FieldDefs();
+  Defs->Add("ID", ftInteger);
+  Defs->Add("Title", ftString, 60);
+  Defs->Add("Type", ftString, 12);
+  Defs->Add("Reviewed", ftBoolean);
+  Defs->Add("Kind", ftInteger);
+  const String Title = String("A study of the catalogued reference number ").leftJustified(52, '.');
+  for (int I = 1; I <= Rows; ++I)
+    Data->AppendRow({I, Title + String::number(I).rightJustified(8, '0'), String("type%1").arg(I % 20), I % 2 == 0,
+                     I % 9});
+  Data->Open();
+  return Data;
+}
+
+TRowListDataSet* catalog() {
+  static TRowListDataSet* Data = makeCatalog(CatalogRows);
+  return Data;
+}
+
+struct TBenchGrid {
+  explicit TBenchGrid(TDataSet* Data) {
+    Form = new TForm(nullptr);
+    Source = new TDataSource(Form);
+    Grid = CreateGridEh<TTestDBAxisGridEh>(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(0, 0, 1000, 620);
+    Grid->HandleNeeded();
+    Source->SetDataSet(Data);
+    Grid->SetDataSource(Source);
+  }
+  ~TBenchGrid() { Form->Free(); }
+  TAxisBarEh* bar(const char* FieldName) {
+    TAxisBarEh* Bar = Grid->AxisBars()->Add();
+    Bar->SetFieldName(FieldName);
+    Grid->LayoutChanged();
+    return Bar;
+  }
+  TForm* Form;
+  TDataSource* Source;
+  TTestDBAxisGridEh* Grid;
+};
+
+void cellParams(benchmark::State& State, TAxisBarEh* Bar) {
+  TAxisColCellParamsEh Params;
+  for (auto _ : State) {
+    Bar->FillColCellParams(&Params);
+    Bar->GetColCellParams(false, &Params);
+    benchmark::DoNotOptimize(Params.Text);
+  }
+}
+
+void BM_CellParams_PlainBar(benchmark::State& State) {
+  TBenchGrid G(catalog());
+  cellParams(State, G.bar("Title"));
+}
+BENCHMARK(BM_CellParams_PlainBar);
+
+void BM_CellParams_KeyListBar(benchmark::State& State) {
+  TBenchGrid G(catalog());
+  TAxisBarEh* Bar = G.bar("Type");
+  for (int I = 0; I < 20; ++I) {
+    Bar->KeyList()->Add(String("type%1").arg(I));
+    Bar->PickList()->Add(String("Type number %1").arg(I));
+  }
+  catalog()->MoveBy(18);
+  cellParams(State, Bar);
+  catalog()->First();
+}
+BENCHMARK(BM_CellParams_KeyListBar);
+
+void BM_CellParams_CheckboxBar(benchmark::State& State) {
+  TBenchGrid G(catalog());
+  cellParams(State, G.bar("Reviewed"));
+}
+BENCHMARK(BM_CellParams_CheckboxBar);
+
+void BM_CellParams_FieldDisplayText(benchmark::State& State) {
+  TField* Title = catalog()->FieldByName("Title");
+  for (auto _ : State) benchmark::DoNotOptimize(Title->DisplayText());
+}
+BENCHMARK(BM_CellParams_FieldDisplayText);
+
+void BM_LiveDefaults(benchmark::State& State) {
+  TBenchGrid G(catalog());
+  TAxisBarEh* Bar = G.bar("Title");
+  for (auto _ : State) {
+    benchmark::DoNotOptimize(Bar->Color());
+    benchmark::DoNotOptimize(Bar->Font());
+    benchmark::DoNotOptimize(Bar->Alignment());
+    benchmark::DoNotOptimize(Bar->Layout());
+  }
+}
+BENCHMARK(BM_LiveDefaults);
+
+// 50 bars over the catalog's fields, each with a few own values.
+void customise(TBenchGrid& G) {
+  const char* Fields[] = {"ID", "Title", "Type", "Reviewed", "Kind"};
+  for (int I = 0; I < 50; ++I) {
+    TAxisBarEh* Bar = G.Grid->AxisBars()->Add();
+    Bar->SetFieldName(Fields[I % 5]);
+    Bar->SetColor(clYellow);
+    Bar->Title()->SetCaption(String("Column %1").arg(I));
+    Bar->SetDisplayFormat("0");
+  }
+}
+
+void BM_SaveToStream_50Bars(benchmark::State& State) {
+  TBenchGrid G(catalog());
+  customise(G);
+  for (auto _ : State) {
+    TMemoryStream S;
+    G.Grid->AxisBars()->SaveToStream(&S);
+  }
+}
+BENCHMARK(BM_SaveToStream_50Bars)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadFromStream_50Bars(benchmark::State& State) {
+  TBenchGrid G(catalog());
+  customise(G);
+  TMemoryStream S;
+  G.Grid->AxisBars()->SaveToStream(&S);
+  TBenchGrid Target(catalog());
+  for (auto _ : State) {
+    S.SetPosition(0);
+    Target.Grid->AxisBars()->LoadFromStream(&S);
+  }
+}
+BENCHMARK(BM_LoadFromStream_50Bars)->Unit(benchmark::kMicrosecond);
+
+// Walks the filtered list once per iteration.
+void scan(benchmark::State& State, TDataSet* Data) {
+  for (auto _ : State) {
+    Integer N = 0;
+    for (Data->First(); !Data->Eof(); Data->Next()) ++N;
+    benchmark::DoNotOptimize(N);
+  }
+  State.SetItemsProcessed(State.iterations() * CatalogRows);
+}
+
+void textFilter(benchmark::State& State, TLSAutoFilterTypeEh Type) {
+  TBenchGrid G(catalog());
+  TAxisBarEh* Bar = G.bar("Title");
+  Bar->DropDownBox()->SetListSourceAutoFilterType(Type);
+  Bar->DropDownBoxApplyTextFilter(catalog(), "Title", 0, "NUMBER 0009");
+  scan(State, catalog());
+  Bar->DropDownBoxApplyTextFilter(catalog(), "Title", 0, "");
+  catalog()->SetFiltered(false);
+}
+
+void BM_TextFilter_Contains(benchmark::State& State) { textFilter(State, lsftContainsEh); }
+BENCHMARK(BM_TextFilter_Contains)->Unit(benchmark::kMillisecond);
+
+void BM_TextFilter_BeginsWith(benchmark::State& State) { textFilter(State, lsftBeginsWithEh); }
+BENCHMARK(BM_TextFilter_BeginsWith)->Unit(benchmark::kMillisecond);
+
+void BM_TextFilter_PlainHandler(benchmark::State& State) {
+  TField* Title = catalog()->FieldByName("Title");
+  catalog()->SetOnFilterRecord(TFilterRecordEvent([Title](TDataSet*, bool& Accept) {
+    Accept = Title->AsString().contains(QStringLiteral("NUMBER 0009"), Qt::CaseInsensitive);
+  }));
+  catalog()->SetFiltered(true);
+  scan(State, catalog());
+  catalog()->SetFiltered(false);
+  catalog()->SetOnFilterRecord(TFilterRecordEvent());
+}
+BENCHMARK(BM_TextFilter_PlainHandler)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunGuiBenchmarks(argc, argv, {RtlUnit, GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh});
+}

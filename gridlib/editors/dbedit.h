@@ -529,6 +529,10 @@ void SetDefaultEditButtonActionProc(TDefaultEditButtonActionProcEh Proc);
 // text editor; nullptr until a memo window class is installed.
 TClass DefaultDropDownMemoFormClass();
 void SetDefaultDropDownMemoFormClass(TClass FormClass);
+// The form class whose shared instance edits rich text for the rich edit's
+// buttons; nullptr until a rich-text window class is installed.
+TClass DefaultDropDownRichEditFormClass();
+void SetDefaultDropDownRichEditFormClass(TClass FormClass);
 
 // Opens Button's drop-down form for EditControl: not while its control is
 // held down, nor when the WM_USER of the close that this press belongs to

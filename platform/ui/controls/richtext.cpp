@@ -3,8 +3,12 @@
 #include "platform/rtl/ansistring.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <map>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -43,6 +47,9 @@ struct TColorEntry {
   bool Set = false;
 };
 
+// Text bytes that stand for themselves in the text destination.
+bool isPlainText(char C) { return C >= 0x20 && C < 0x7F && C != '\\' && C != '{' && C != '}'; }
+
 bool isLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool isDigit(char C) { return C >= '0' && C <= '9'; }
 
@@ -53,15 +60,73 @@ int hexValue(char C) {
   return -1;
 }
 
-bool isSkippedDestination(QByteArrayView Word) {
-  static const char* const Skipped[] = {
-      "info",      "stylesheet", "pict",      "header",   "headerl",   "headerr",     "headerf",
-      "footer",    "footerl",    "footerr",   "footerf",  "footnote",  "object",      "listtable",
-      "listoverridetable", "revtbl", "rsidtbl", "generator", "themedata", "colorschememapping",
-      "latentstyles", "datastore", "xmlnstbl", "fldinst",  "filetbl",   "private",     "annotation",
-      "atnid",     "atnauthor",  "bkmkstart", "bkmkend",  "nonshppict", "shppict",    "author",
-      "operator",  "title",      "subject",   "keywords", "comment",   "doccomm",     "company"};
-  return std::any_of(std::begin(Skipped), std::end(Skipped), [&](const char* S) { return Word == S; });
+// The control words the reader knows.
+enum class TWord {
+  Unknown, Skipped,  // Skipped: a destination whose content is not read
+  Par, Line, Tab, U, Uc, B, I, Ul, UlNone, Strike, F, Fs, Cf, Plain, Pard, Ql, Qc, Qr, Qj, Fi, Li, Ri, Deff,
+  AnsiCpg, Bin, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote, FontTbl, ColorTbl, PnText, Pn,
+  Red, Green, Blue, FCharset
+};
+
+// The one- and two-letter words, which carry most of a document's
+// formatting, without a table look-up.
+TWord shortWord(QByteArrayView W) {
+  if (W.size() == 1) {
+    switch (W[0]) {
+      case 'u': return TWord::U;
+      case 'b': return TWord::B;
+      case 'i': return TWord::I;
+      case 'f': return TWord::F;
+      default: return TWord::Unknown;
+    }
+  }
+  const int Pair = (W[0] << 8) | W[1];
+  switch (Pair) {
+    case ('f' << 8) | 's': return TWord::Fs;
+    case ('c' << 8) | 'f': return TWord::Cf;
+    case ('u' << 8) | 'l': return TWord::Ul;
+    case ('u' << 8) | 'c': return TWord::Uc;
+    case ('q' << 8) | 'l': return TWord::Ql;
+    case ('q' << 8) | 'c': return TWord::Qc;
+    case ('q' << 8) | 'r': return TWord::Qr;
+    case ('q' << 8) | 'j': return TWord::Qj;
+    case ('f' << 8) | 'i': return TWord::Fi;
+    case ('l' << 8) | 'i': return TWord::Li;
+    case ('r' << 8) | 'i': return TWord::Ri;
+    case ('p' << 8) | 'n': return TWord::Pn;
+    default: return TWord::Unknown;
+  }
+}
+
+TWord lookupWord(QByteArrayView Word) {
+  if (Word.isEmpty()) return TWord::Unknown;
+  if (Word.size() <= 2) return shortWord(Word);
+  // Made once, asked for every control word: the dispatch is the reader's
+  // hottest path.
+  static const std::unordered_map<std::string_view, TWord> Table = [] {
+    std::unordered_map<std::string_view, TWord> T = {
+        {"par", TWord::Par}, {"line", TWord::Line}, {"tab", TWord::Tab}, {"u", TWord::U}, {"uc", TWord::Uc},
+        {"b", TWord::B}, {"i", TWord::I}, {"ul", TWord::Ul}, {"uld", TWord::Ul}, {"uldb", TWord::Ul},
+        {"ulw", TWord::Ul}, {"uldash", TWord::Ul}, {"ulnone", TWord::UlNone}, {"strike", TWord::Strike},
+        {"f", TWord::F}, {"fs", TWord::Fs}, {"cf", TWord::Cf}, {"plain", TWord::Plain}, {"pard", TWord::Pard},
+        {"ql", TWord::Ql}, {"qc", TWord::Qc}, {"qr", TWord::Qr}, {"qj", TWord::Qj}, {"fi", TWord::Fi},
+        {"li", TWord::Li}, {"ri", TWord::Ri}, {"deff", TWord::Deff}, {"ansicpg", TWord::AnsiCpg},
+        {"bin", TWord::Bin}, {"emdash", TWord::EmDash}, {"endash", TWord::EnDash}, {"bullet", TWord::Bullet},
+        {"lquote", TWord::LQuote}, {"rquote", TWord::RQuote}, {"ldblquote", TWord::LDblQuote},
+        {"rdblquote", TWord::RDblQuote}, {"fonttbl", TWord::FontTbl}, {"colortbl", TWord::ColorTbl},
+        {"pntext", TWord::PnText}, {"pn", TWord::Pn}, {"red", TWord::Red}, {"green", TWord::Green},
+        {"blue", TWord::Blue}, {"fcharset", TWord::FCharset}};
+    for (const char* Name :
+         {"info", "stylesheet", "pict", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
+          "footerf", "footnote", "object", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator",
+          "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "fldinst", "filetbl",
+          "private", "annotation", "atnid", "atnauthor", "bkmkstart", "bkmkend", "nonshppict", "shppict", "author",
+          "operator", "title", "subject", "keywords", "comment", "doccomm", "company"})
+      T.emplace(Name, TWord::Skipped);
+    return T;
+  }();
+  const auto It = Table.find(std::string_view(Word.data(), size_t(Word.size())));
+  return It != Table.end() ? It->second : TWord::Unknown;
 }
 
 TEncoding* encodingOf(Cardinal CodePage) {
@@ -94,8 +159,19 @@ private:
       case '\\': control(); break;
       case '\r':
       case '\n': break;
-      default: rawByte(C);
+      default:
+        if (isPlainText(C) && FSkipChars == 0 && state().Destination == TDestination::Text)
+          plainSpan();
+        else
+          rawByte(C);
     }
+  }
+
+  // A run of plain text bytes taken at once: most of a document's text.
+  void plainSpan() {
+    const qsizetype Start = FPos - 1;
+    while (FPos < FIn.size() && isPlainText(FIn[FPos])) ++FPos;
+    runText().append(QLatin1StringView(FIn.constData() + Start, FPos - Start));
   }
 
   void openGroup() {
@@ -109,6 +185,7 @@ private:
   }
 
   void closeGroup() {
+    FFormatMayDiffer = true;
     if (state().Destination == TDestination::FontTable) commitFont();
     // The document's group closes: the reading ends, and a last paragraph
     // without \par keeps the properties it was written with.
@@ -135,7 +212,7 @@ private:
     bool HasParam = false;
     const int Param = number(HasParam);
     if (FPos < FIn.size() && FIn[FPos] == ' ') ++FPos;
-    word(Word, HasParam, Param);
+    word(lookupWord(Word), HasParam, Param);
   }
 
   int number(bool& HasParam) {
@@ -159,7 +236,7 @@ private:
       case '~': character(u'\x00A0'); break;
       case '_': character(u'\x2011'); break;
       case '\r':
-      case '\n': word("par", false, 0); break;
+      case '\n': word(TWord::Par, false, 0); break;
       case '-': break;  // an optional hyphen shows only at a line end
       default: character(QChar(uchar(C)));
     }
@@ -211,10 +288,17 @@ private:
     }
   }
 
-  void text(QChar C) {
+  void text(QChar C) { runText() += C; }
+
+  // The text of the run the current format writes to: the last one, or a new
+  // one when the format differs from it.  The formats are compared only after
+  // a control word or a group's end could have changed the current one.
+  String& runText() {
     std::vector<TRichRun>& Runs = FParagraph.Runs;
-    if (Runs.empty() || !(Runs.back().Format == state().Format)) Runs.push_back({state().Format, String()});
-    Runs.back().Text += C;
+    if (Runs.empty() || (FFormatMayDiffer && !(Runs.back().Format == state().Format)))
+      Runs.push_back({state().Format, String()});
+    FFormatMayDiffer = false;
+    return Runs.back().Text;
   }
 
   void endParagraph() {
@@ -261,75 +345,89 @@ private:
 
   void destination(TDestination D) { state().Destination = D; }
 
-  void word(QByteArrayView W, bool HasParam, int P) {
+  void word(TWord W, bool HasParam, int P) {
     TGroupState& S = state();
     TRichCharFormat& F = S.Format;
     const bool On = !HasParam || P != 0;
-    if (S.Destination == TDestination::Skip) {
-      if (W == "bin") binary(HasParam ? P : 0);
-      return;
+    if (W != TWord::U) FFormatMayDiffer = true;
+    switch (S.Destination) {
+      case TDestination::Skip:
+        if (W == TWord::Bin) binary(HasParam ? P : 0);
+        return;
+      case TDestination::FontTable: fontTableWord(W, P); return;
+      case TDestination::ColorTable: colorTableWord(W, P); return;
+      case TDestination::Text: break;
     }
-    if (S.Destination == TDestination::FontTable) {
-      if (W == "f") {
+    switch (W) {
+      case TWord::Par: endParagraph(); break;
+      case TWord::Line: character(u'\v'); break;
+      case TWord::Tab: character(u'\t'); break;
+      case TWord::U: unicode(P); break;
+      case TWord::Uc: S.UnicodeSkip = std::clamp(P, 0, MaxRtfUnicodeSkip); break;
+      case TWord::B: F.Bold = On; break;
+      case TWord::I: F.Italic = On; break;
+      case TWord::Ul: F.Underline = On; break;
+      case TWord::UlNone: F.Underline = false; break;
+      case TWord::Strike: F.StrikeOut = On; break;
+      case TWord::F: setFont(P); break;
+      case TWord::Fs: F.HalfPoints = std::clamp(P, MinHalfPoints, MaxHalfPoints); break;
+      case TWord::Cf: setColor(P); break;
+      case TWord::Plain: plain(); break;
+      case TWord::Pard: pard(); break;
+      case TWord::Ql: S.Alignment = TRichAlignment::Left; break;
+      case TWord::Qc: S.Alignment = TRichAlignment::Center; break;
+      case TWord::Qr: S.Alignment = TRichAlignment::Right; break;
+      case TWord::Qj: S.Alignment = TRichAlignment::Justify; break;
+      case TWord::Fi: S.FirstIndent = P; break;
+      case TWord::Li: S.LeftIndent = P; break;
+      case TWord::Ri: S.RightIndent = P; break;
+      case TWord::Deff: FDefaultFont = P; break;
+      case TWord::AnsiCpg: ansiCodePage(P); break;
+      case TWord::Bin: binary(HasParam ? P : 0); break;
+      case TWord::EmDash: character(u'\x2014'); break;
+      case TWord::EnDash: character(u'\x2013'); break;
+      case TWord::Bullet: character(u'\x2022'); break;
+      case TWord::LQuote: character(u'\x2018'); break;
+      case TWord::RQuote: character(u'\x2019'); break;
+      case TWord::LDblQuote: character(u'\x201C'); break;
+      case TWord::RDblQuote: character(u'\x201D'); break;
+      case TWord::FontTbl: destination(TDestination::FontTable); break;
+      case TWord::ColorTbl: destination(TDestination::ColorTable); break;
+      case TWord::PnText:
+      case TWord::Pn:
+        markBullet();
+        destination(TDestination::Skip);
+        break;
+      case TWord::Skipped: destination(TDestination::Skip); break;
+      default:
+        if (S.Ignorable) destination(TDestination::Skip);
+    }
+  }
+
+  void fontTableWord(TWord W, int P) {
+    switch (W) {
+      case TWord::F:
         commitFont();
         FFontNumber = std::max(P, 0);
-      } else if (W == "fcharset") {
-        // other character sets read in the document's code page
-        FFontEncoding = P == CharsetCyrillic ? encodingOf(CodePageCyrillic) : nullptr;
-      } else if (W == "u") {
-        unicode(P);
-      } else if (S.Ignorable || isSkippedDestination(W)) {
-        destination(TDestination::Skip);
-      }
-      return;
+        break;
+      // other character sets read in the document's code page
+      case TWord::FCharset: FFontEncoding = P == CharsetCyrillic ? encodingOf(CodePageCyrillic) : nullptr; break;
+      case TWord::U: unicode(P); break;
+      case TWord::Skipped: destination(TDestination::Skip); break;
+      default:
+        if (state().Ignorable) destination(TDestination::Skip);
     }
-    if (S.Destination == TDestination::ColorTable) {
-      const int Component = std::clamp(P, 0, 255);
-      if (W == "red") FColor.Red = Component, FColor.Set = true;
-      else if (W == "green") FColor.Green = Component, FColor.Set = true;
-      else if (W == "blue") FColor.Blue = Component, FColor.Set = true;
-      return;
+  }
+
+  void colorTableWord(TWord W, int P) {
+    const int Component = std::clamp(P, 0, 255);
+    switch (W) {
+      case TWord::Red: FColor.Red = Component; break;
+      case TWord::Green: FColor.Green = Component; break;
+      case TWord::Blue: FColor.Blue = Component; break;
+      default: return;
     }
-    if (W == "par") endParagraph();
-    else if (W == "line") character(u'\v');
-    else if (W == "tab") character(u'\t');
-    else if (W == "u") unicode(P);
-    else if (W == "uc") S.UnicodeSkip = std::clamp(P, 0, MaxRtfUnicodeSkip);
-    else if (W == "b") F.Bold = On;
-    else if (W == "i") F.Italic = On;
-    else if (W == "ul" || W == "uld" || W == "uldb" || W == "ulw" || W == "uldash") F.Underline = On;
-    else if (W == "ulnone") F.Underline = false;
-    else if (W == "strike") F.StrikeOut = On;
-    else if (W == "f") setFont(P);
-    else if (W == "fs") F.HalfPoints = std::clamp(P, MinHalfPoints, MaxHalfPoints);
-    else if (W == "cf") setColor(P);
-    else if (W == "plain") plain();
-    else if (W == "pard") pard();
-    else if (W == "ql") S.Alignment = TRichAlignment::Left;
-    else if (W == "qc") S.Alignment = TRichAlignment::Center;
-    else if (W == "qr") S.Alignment = TRichAlignment::Right;
-    else if (W == "qj") S.Alignment = TRichAlignment::Justify;
-    else if (W == "fi") S.FirstIndent = P;
-    else if (W == "li") S.LeftIndent = P;
-    else if (W == "ri") S.RightIndent = P;
-    else if (W == "deff") FDefaultFont = P;
-    else if (W == "ansicpg") ansiCodePage(P);
-    else if (W == "bin") binary(HasParam ? P : 0);
-    else if (W == "emdash") character(u'\x2014');
-    else if (W == "endash") character(u'\x2013');
-    else if (W == "bullet") character(u'\x2022');
-    else if (W == "lquote") character(u'\x2018');
-    else if (W == "rquote") character(u'\x2019');
-    else if (W == "ldblquote") character(u'\x201C');
-    else if (W == "rdblquote") character(u'\x201D');
-    else if (W == "fonttbl") destination(TDestination::FontTable);
-    else if (W == "colortbl") destination(TDestination::ColorTable);
-    else if (W == "pntext" || W == "pn") {
-      markBullet();
-      destination(TDestination::Skip);
-    } else if (S.Ignorable || isSkippedDestination(W)) {
-      destination(TDestination::Skip);
-    }
+    FColor.Set = true;
   }
 
   void unicode(int P) {
@@ -370,6 +468,7 @@ private:
   TEncoding* FAnsi;
   std::vector<TGroupState> FStack;
   int FSkipChars = 0;
+  bool FFormatMayDiffer = true;
   TRichDocument FDocument;
   TRichParagraph FParagraph;
   std::map<int, TFontEntry> FFonts;
@@ -387,9 +486,11 @@ public:
 
   QByteArray Write() {
     collectTables();
+    FOut.reserve(estimatedSize());
     FOut += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
     for (int I = 0; I < int(FFonts.size()); ++I) {
-      FOut += "{\\f" + QByteArray::number(I) + "\\fnil ";
+      controlWord("{\\f", I);
+      FOut += "\\fnil ";
       escaped(String(FFonts[I]).remove(u';'));
       FOut += ";}";
     }
@@ -398,8 +499,10 @@ public:
       FOut += "{\\colortbl ;";
       for (TColor C : FColors) {
         const Integer Rgb = ColorToRGB(C);
-        FOut += "\\red" + QByteArray::number(Rgb & 0xFF) + "\\green" + QByteArray::number((Rgb >> 8) & 0xFF) +
-                "\\blue" + QByteArray::number((Rgb >> 16) & 0xFF) + ";";
+        controlWord("\\red", Rgb & 0xFF);
+        controlWord("\\green", (Rgb >> 8) & 0xFF);
+        controlWord("\\blue", (Rgb >> 16) & 0xFF);
+        FOut += ';';
       }
       FOut += "}";
     }
@@ -410,6 +513,15 @@ public:
   }
 
 private:
+  // Room for the text and its run words, so the output grows rarely.
+  qsizetype estimatedSize() const {
+    constexpr qsizetype RunWords = 48;
+    qsizetype Size = 0;
+    for (const TRichParagraph& P : FDocument.Paragraphs)
+      for (const TRichRun& R : P.Runs) Size += RunWords + R.Text.size() * 2;
+    return Size;
+  }
+
   void collectTables() {
     for (const TRichParagraph& P : FDocument.Paragraphs)
       for (const TRichRun& R : P.Runs) {
@@ -424,9 +536,9 @@ private:
     static const char* const Alignments[] = {"\\ql", "\\qr", "\\qc", "\\qj"};
     FOut += "\\pard";
     FOut += Alignments[int(P.Alignment)];
-    if (P.FirstIndent) FOut += "\\fi" + QByteArray::number(P.FirstIndent);
-    if (P.LeftIndent) FOut += "\\li" + QByteArray::number(P.LeftIndent);
-    if (P.RightIndent) FOut += "\\ri" + QByteArray::number(P.RightIndent);
+    if (P.FirstIndent) controlWord("\\fi", P.FirstIndent);
+    if (P.LeftIndent) controlWord("\\li", P.LeftIndent);
+    if (P.RightIndent) controlWord("\\ri", P.RightIndent);
     if (P.Bullet) FOut += "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}";
     for (const TRichRun& R : P.Runs) run(R);
     FOut += "\\par\r\n";
@@ -435,15 +547,24 @@ private:
   void run(const TRichRun& R) {
     const TRichCharFormat& F = R.Format;
     const auto flag = [this](const char* On, const char* Off, bool Value) { FOut += Value ? On : Off; };
-    FOut += "\\f" + QByteArray::number(FFonts.indexOf(F.FontName)) + "\\fs" + QByteArray::number(F.HalfPoints);
+    controlWord("\\f", int(FFonts.indexOf(F.FontName)));
+    controlWord("\\fs", F.HalfPoints);
     flag("\\b", "\\b0", F.Bold);
     flag("\\i", "\\i0", F.Italic);
     flag("\\ul", "\\ulnone", F.Underline);
     flag("\\strike", "\\strike0", F.StrikeOut);
     const auto Color = std::find(FColors.begin(), FColors.end(), F.Color);
-    FOut += "\\cf" + QByteArray::number(Color == FColors.end() ? 0 : int(Color - FColors.begin()) + 1);
+    controlWord("\\cf", Color == FColors.end() ? 0 : int(Color - FColors.begin()) + 1);
     FOut += ' ';
     escaped(R.Text);
+  }
+
+  // Word and its number, without building temporaries: runs and \\u
+  // characters write one each.
+  void controlWord(const char* Word, int Number) {
+    char Digits[12];
+    const auto End = std::to_chars(Digits, Digits + sizeof Digits, Number).ptr;
+    FOut.append(Word).append(Digits, End - Digits);
   }
 
   void escaped(const String& Text) {
@@ -459,7 +580,8 @@ private:
       } else if (U >= 0x20 && U < 0x7F) {
         FOut += char(U);
       } else if (U >= 0x80 || U == 0x7F) {
-        FOut += "\\u" + QByteArray::number(std::int16_t(U)) + "?";
+        controlWord("\\u", std::int16_t(U));
+        FOut += '?';
       }
     }
   }

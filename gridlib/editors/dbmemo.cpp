@@ -4,6 +4,9 @@
 #include "platform/rtl/strutils.h"
 #include "platform/ui/windowing/messages.h"
 
+#include <algorithm>
+#include <cstring>
+
 using namespace gdi;
 
 namespace {
@@ -11,6 +14,7 @@ namespace {
 constexpr Char Tab = Char(9);
 constexpr Char CarriageReturn = Char(13);
 String lineBreak() { return QStringLiteral("\r\n"); }
+constexpr Integer MaxGetLineRoom = 0xFFFF;
 constexpr Integer MemoWidth = 185, MemoHeight = 89;
 constexpr DWORD ScrollStyles[] = {0, WS_HSCROLL, WS_VSCROLL, WS_HSCROLL | WS_VSCROLL};
 // [right-to-left][alignment]: left and right change sides, centre stays.
@@ -37,10 +41,18 @@ Integer TDBMemoStringsEh::GetCount() const {
   return Last >= 0 && lineLength(Last) == 0 ? Count - 1 : Count;
 }
 
+// EM_GETLINE copies only the line; its buffer states its room in a WORD, so
+// a longer line is cut from the whole text instead.
 String TDBMemoStringsEh::Get(Integer Index) const {
   const Integer Start = lineStart(Index);
   if (Start < 0) return String();
-  return Memo->Text().mid(Start, lineLength(Start));
+  const Integer Length = lineLength(Start);
+  if (Length > MaxGetLineRoom) return Memo->Text().mid(Start, Length);
+  String Line(std::max<Integer>(Length, 1), Char(0));
+  const WORD Room = WORD(Length);
+  std::memcpy(Line.data(), &Room, sizeof Room);
+  Line.truncate(Integer(Memo->Perform(EM_GETLINE, WPARAM(Index), reinterpret_cast<LPARAM>(Line.data()))));
+  return Line;
 }
 
 void TDBMemoStringsEh::replace(Integer Start, Integer Length, const String& S) {

@@ -120,11 +120,15 @@ TEST_F(DBMemoEhTest, LineEditsTable) {
 TEST_F(DBMemoEhTest, LongLinesStayWhole) {
   auto* M = memo(/*Bound=*/false);
   M->SetWordWrap(false);
-  const String Long(5000, u'x');
-  M->Lines()->SetText(Long + "\r\nshort");
-  ASSERT_EQ(M->Lines()->Strings(0).size(), Long.size());
-  M->Lines()->SetStrings(0, M->Lines()->Strings(0));
-  EXPECT_EQ(M->Text(), Long + "\r\nshort");
+  for (int Length : {5000, 0xFFFF, 0x10000 + 7}) {
+    SCOPED_TRACE(Length);
+    const String Long(Length, u'x');
+    M->Lines()->SetText(Long + "\r\nshort");
+    ASSERT_EQ(M->Lines()->Strings(0).size(), Long.size());
+    EXPECT_EQ(M->Lines()->Strings(1), "short");
+    M->Lines()->SetStrings(0, M->Lines()->Strings(0));
+    EXPECT_EQ(M->Text(), Long + "\r\nshort");
+  }
 }
 
 TEST_F(DBMemoEhTest, LineEditsWriteABrowsingRecordAtOnce) {

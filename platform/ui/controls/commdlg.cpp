@@ -4,6 +4,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/graphics/fontmap.h"
+#include "platform/ui/graphics/picture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -259,6 +260,15 @@ bool TOpenDialog::run(const String& Kind) {
 TSaveDialog::TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
 
 bool TSaveDialog::Execute() { return run(SaveKind); }
+
+TOpenPictureDialog::TOpenPictureDialog(TComponent* AOwner) : TOpenDialog(AOwner) {
+  Filter = GraphicFilter(TGraphic::StaticClass());
+}
+
+TSavePictureDialog::TSavePictureDialog(TComponent* AOwner) : TSaveDialog(AOwner) {
+  Filter = GraphicFilter(TGraphic::StaticClass());
+  Options.Include(ofOverwritePrompt);
+}
 
 bool SelectDirectory(const String& Caption, const String& Root, String& Directory) {
   String Chosen = Directory.isEmpty() ? Root : Directory;

@@ -83,6 +83,21 @@ public:
   bool Execute() override;
 };
 
+// The picture file dialogs: Filter offers every picture format registered
+// when the dialog is made (GraphicFilter).
+class TOpenPictureDialog : public TOpenDialog {
+  RTL_CLASS(TOpenPictureDialog, TOpenDialog)
+public:
+  explicit TOpenPictureDialog(TComponent* AOwner);
+};
+
+// Also asks before overwriting a file.
+class TSavePictureDialog : public TSaveDialog {
+  RTL_CLASS(TSavePictureDialog, TSaveDialog)
+public:
+  explicit TSavePictureDialog(TComponent* AOwner);
+};
+
 // Asks for a folder starting at Directory; true with Directory set (no
 // trailing delimiter).  Root is the folder the choice starts from when
 // Directory is empty.

@@ -4,9 +4,12 @@
 #include "platform/db/dataset.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/fields.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/controls/buttons.h"
 #include "platform/ui/windowing/clipbrd.h"
+#include "platform/ui/windowing/window.h"
 #include "tests/gridlib/editors/editorsfixture.h"
 
 #include <functional>
@@ -171,6 +174,40 @@ TEST_F(DBMemoEhTest, ARefusedTextRaisesBeforeAnythingIsWritten) {
     EXPECT_EQ(E.Message, SMemoTextTooLarge);
   }
   EXPECT_EQ(notes(), "one\ntwo");
+}
+
+TEST_F(DBMemoEhTest, WindowStylesFollowWrapAlignmentAndScrollBars) {
+  struct Case {
+    const char* Name;
+    bool WordWrap;
+    TAlignment Alignment;
+    TBiDiMode BiDi;
+    TScrollStyle Bars;
+    DWORD Expected;
+  } Cases[] = {
+      {"wrapped, left", true, taLeftJustify, bdLeftToRight, ssNone, ES_LEFT},
+      {"unwrapped keeps scrolling sideways", false, taLeftJustify, bdLeftToRight, ssHorizontal,
+       ES_LEFT | ES_AUTOHSCROLL | WS_HSCROLL},
+      {"right", true, taRightJustify, bdLeftToRight, ssVertical, ES_RIGHT | WS_VSCROLL},
+      {"centre", true, taCenter, bdLeftToRight, ssBoth, ES_CENTER | WS_HSCROLL | WS_VSCROLL},
+      {"right-to-left swaps the sides", true, taLeftJustify, bdRightToLeft, ssNone, ES_RIGHT},
+  };
+  SysLocale.MiddleEast = true;  // right-to-left alignment needs a middle-east system
+  const TScopeExit Restore([] { SysLocale.MiddleEast = false; });
+  constexpr DWORD Watched = ES_LEFT | ES_RIGHT | ES_CENTER | ES_AUTOHSCROLL | WS_HSCROLL | WS_VSCROLL;
+  auto* M = memo(/*Bound=*/false);
+  M->SetPasswordChar(Char('*'));  // the edit would drop the multi-line style for it
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    M->SetWordWrap(C.WordWrap);
+    M->SetAlignment(C.Alignment);
+    M->SetBiDiMode(C.BiDi);
+    M->SetScrollBars(C.Bars);
+    M->RecreateWnd();
+    const DWORD Style = DWORD(GetWindowLong(M->Handle(), GWL_STYLE));
+    EXPECT_TRUE(Style & ES_MULTILINE);
+    EXPECT_EQ(Style & Watched, C.Expected);
+  }
 }
 
 TEST_F(DBMemoEhTest, KeysBreakLinesAndMoveBetweenThem) {

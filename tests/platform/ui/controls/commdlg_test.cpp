@@ -1,6 +1,8 @@
 #include "platform/ui/controls/commdlg.h"
 
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/picture.h"
 #include "platform/ui/windowing/modaltest.h"
 #include "tests/support/testing.h"
 
@@ -119,6 +121,29 @@ TEST(OpenDialogTest, RequestCarriesTheSettingsAndTheAnswerComesBack) {
   // a name that does not exist comes back, with the default extension
   EXPECT_EQ(Dialog.FileName, QStringLiteral("/data/No.txt"));
   EXPECT_EQ(Dialog.FilterIndex, 1);
+}
+
+TEST(OpenDialogTest, PictureDialogsOfferTheRegisteredPictureFormats) {
+  TOpenPictureDialog Open(nullptr);
+  TSavePictureDialog Save(nullptr);
+  EXPECT_EQ(Open.Filter, GraphicFilter(TGraphic::StaticClass()));
+  EXPECT_TRUE(Open.Filter.contains(QStringLiteral("*.bmp")));
+  EXPECT_EQ(Save.Filter, Open.Filter);
+  EXPECT_FALSE(Open.Options.Contains(ofOverwritePrompt));
+  EXPECT_TRUE(Save.Options.Contains(ofOverwritePrompt));
+
+  Save.DefaultExt = GraphicExtension(TBitmap::StaticClass());
+  TModalRequest Asked;
+  test::ModalScript Script;
+  Script.Then([&](TModalRequest& Request) {
+    Asked = Request;
+    Request.Value = QStringLiteral("/data/picture");
+    Request.Result = mrOk;
+  });
+  ASSERT_TRUE(Save.Execute());
+  EXPECT_EQ(Asked.Kind, QStringLiteral("savedialog"));
+  EXPECT_EQ(Asked.ClassName, QStringLiteral("TSavePictureDialog"));
+  EXPECT_EQ(Save.FileName, QStringLiteral("/data/picture.bmp"));
 }
 
 TEST(OpenDialogTest, CancelChangesNothing) {

@@ -547,7 +547,7 @@ void TCustomDBEditEh::KeyPress(Char& Key) {
 }
 
 void TCustomDBEditEh::WMChar(TWMKey& Message) {
-  if (isDroppedChar(Char(Message.CharCode))) return;
+  if (IsDroppedChar(Char(Message.CharCode))) return;
   FCompleteKeyPress = String(QChar(Message.CharCode));
   const TScopeExit Done([this] { FCompleteKeyPress.clear(); });
   DispatchAs<TCustomMaskEdit>(reinterpret_cast<TMessage&>(Message));
@@ -573,16 +573,13 @@ void TCustomDBEditEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
   if (Message.CharCode == VK_RETURN && FInplaceMode) Message.Result = 1;
 }
 
-// Enter without WantReturns, Tab without WantTabs and every line feed never
-// reach the text: the inner edit is multi-line only to take the text
-// rectangle.
-bool TCustomDBEditEh::isDroppedChar(Char C) const {
+bool TCustomDBEditEh::IsDroppedChar(Char C) const {
   return (C == CarriageReturn && !FWantReturns) || (C == Tab && !FWantTabs) || C == LineFeed;
 }
 
 // Clicks on the buttons or the image never reach the inner edit.
 void TCustomDBEditEh::DefaultHandler(TMessage& Message) {
-  if (Message.Msg == WM_CHAR && isDroppedChar(Char(ushort(Message.WParam)))) return;
+  if (Message.Msg == WM_CHAR && IsDroppedChar(Char(ushort(Message.WParam)))) return;
   if (Message.Msg >= WM_LBUTTONDOWN && Message.Msg <= WM_MBUTTONDBLCLK && !MouseCapture()) {
     const TPoint P{SmallInt(LOWORD(DWORD(Message.LParam))), SmallInt(HIWORD(DWORD(Message.LParam)))};
     if (PtInRect(GetButtonsRect(), P) || PtInRect(GetImageRect(), P)) return;

@@ -402,6 +402,14 @@ protected:
   void RecreateEditButton();
   // The next click on the dropped-down button does not close the drop-down.
   void SetNoClickCloseUp(bool Value) { FNoClickCloseUp = Value; }
+  // Puts the dataset into edit state (skipped without one), runs SetInternal,
+  // then writes the field unless the control is already writing; a failed
+  // write shows the field again and raises.  True when it wrote.
+  bool writeOrReset(const std::function<void()>& SetInternal);
+  // A typed character the text never receives.  Here Enter without
+  // WantReturns, Tab without WantTabs and every line feed: the inner edit is
+  // multi-line only to take the text rectangle.
+  virtual bool IsDroppedChar(Char C) const;
 
   bool FFocused = false;
 
@@ -425,9 +433,7 @@ private:
   void AdjustMaskCaret();
   void pasteFiltered(const String& Pasted);
   void placeInplace(const TRect& Loc, bool Redraw);
-  bool writeOrReset(const std::function<void()>& SetInternal);
   bool isMaskedControl() { return IsMasked(); }
-  bool isDroppedChar(Char C) const;
   void readEditMask(TReader* Reader);
   void writeEditMask(TWriter* Writer);
   // painting
@@ -523,6 +529,10 @@ void SetDefaultEditButtonActionProc(TDefaultEditButtonActionProcEh Proc);
 // text editor; nullptr until a memo window class is installed.
 TClass DefaultDropDownMemoFormClass();
 void SetDefaultDropDownMemoFormClass(TClass FormClass);
+// The form class whose shared instance edits rich text for the rich edit's
+// buttons; nullptr until a rich-text window class is installed.
+TClass DefaultDropDownRichEditFormClass();
+void SetDefaultDropDownRichEditFormClass(TClass FormClass);
 
 // Opens Button's drop-down form for EditControl: not while its control is
 // held down, nor when the WM_USER of the close that this press belongs to

@@ -32,6 +32,7 @@ namespace {
 struct TEditButtonsState {
   TDefaultEditButtonActionProcEh DefaultActionProc = nullptr;
   TClass DefaultMemoFormClass = nullptr;
+  TClass DefaultRichEditFormClass = nullptr;
 };
 
 TEditButtonsState State;
@@ -64,6 +65,8 @@ TDefaultEditButtonActionProcEh DefaultEditButtonActionProc() { return State.Defa
 void SetDefaultEditButtonActionProc(TDefaultEditButtonActionProcEh Proc) { State.DefaultActionProc = Proc; }
 TClass DefaultDropDownMemoFormClass() { return State.DefaultMemoFormClass; }
 void SetDefaultDropDownMemoFormClass(TClass FormClass) { State.DefaultMemoFormClass = FormClass; }
+TClass DefaultDropDownRichEditFormClass() { return State.DefaultRichEditFormClass; }
+void SetDefaultDropDownRichEditFormClass(TClass FormClass) { State.DefaultRichEditFormClass = FormClass; }
 
 // ---------------------------------------------------------------------------
 // opening and closing a button's drop-down form

@@ -10,9 +10,12 @@
 #include "gridlib/editors/dropdownforms.h"
 #include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/editors/editbuttons.h"
+#include "gridlib/editors/editordialogs.h"
+#include "gridlib/editors/memoeditwin.h"
 #include "gridlib/editors/popupcalculator.h"
 #include "gridlib/editors/speedbutton.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +27,10 @@ std::vector<TClass> streamableClasses() {
           TDBNumberEditEh::StaticClass()};
 }
 
+// Whether the start-up registered the memo window's class (and so the
+// shutdown takes it back).
+bool RegisteredMemoEditWin = false;
+
 }  // namespace
 
 void InitializeGridLibEditorsEh() {
@@ -31,6 +38,13 @@ void InitializeGridLibEditorsEh() {
   if (!GetButtonsBitmapCacheEh()) SetButtonsBitmapCacheEh(new TButtonsBitmapCache);
   for (TClass C : streamableClasses()) RegisterClass(C);
   SetDefaultEditButtonActionProc(&DefaultEditButtonAction);
+  // A program may have registered a memo window of its own under the name.
+  if (!GetClass(TMemoEditWinEh::StaticClass()->ClassName())) {
+    RegisterClass(TMemoEditWinEh::StaticClass());
+    RegisteredMemoEditWin = true;
+  }
+  SetDefaultDropDownMemoFormClass(TMemoEditWinEh::StaticClass());
+  MemoEditDialogProc = &ExecuteMemoEditDialogEh;
   // The manager is made by the base's start-up, before these classes are
   // registered, so its own look-up by name found nothing.
   TGridLibManager* Manager = GetGridLibManager();
@@ -44,4 +58,8 @@ void FinalizeGridLibEditorsEh() {
     Manager->SetPopupCalculatorClass(nullptr);
   for (TClass C : streamableClasses()) UnRegisterClass(C);
   SetDefaultEditButtonActionProc(nullptr);
+  if (std::exchange(RegisteredMemoEditWin, false)) UnRegisterClass(TMemoEditWinEh::StaticClass());
+  SetDefaultDropDownMemoFormClass(nullptr);
+  SetDefaultDropDownRichEditFormClass(nullptr);
+  MemoEditDialogProc = nullptr;
 }

@@ -257,13 +257,18 @@ bool TOpenDialog::run(const String& Kind) {
   return true;
 }
 
+TSaveDialog::TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
+
+bool TSaveDialog::Execute() { return run(SaveKind); }
+
 TOpenPictureDialog::TOpenPictureDialog(TComponent* AOwner) : TOpenDialog(AOwner) {
   Filter = GraphicFilter(TGraphic::StaticClass());
 }
 
-TSaveDialog::TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
-
-bool TSaveDialog::Execute() { return run(SaveKind); }
+TSavePictureDialog::TSavePictureDialog(TComponent* AOwner) : TSaveDialog(AOwner) {
+  Filter = GraphicFilter(TGraphic::StaticClass());
+  Options.Include(ofOverwritePrompt);
+}
 
 bool SelectDirectory(const String& Caption, const String& Root, String& Directory) {
   String Chosen = Directory.isEmpty() ? Root : Directory;

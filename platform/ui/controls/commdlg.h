@@ -76,19 +76,26 @@ protected:
   bool run(const String& Kind);
 };
 
-// The open dialog for pictures: its filter lists every registered graphic
-// format, all of them first.
+class TSaveDialog : public TOpenDialog {
+  RTL_CLASS(TSaveDialog, TOpenDialog)
+public:
+  explicit TSaveDialog(TComponent* AOwner);
+  bool Execute() override;
+};
+
+// The picture file dialogs: Filter offers every picture format registered
+// when the dialog is made (GraphicFilter), all of them first.
 class TOpenPictureDialog : public TOpenDialog {
   RTL_CLASS(TOpenPictureDialog, TOpenDialog)
 public:
   explicit TOpenPictureDialog(TComponent* AOwner);
 };
 
-class TSaveDialog : public TOpenDialog {
-  RTL_CLASS(TSaveDialog, TOpenDialog)
+// Also asks before overwriting a file.
+class TSavePictureDialog : public TSaveDialog {
+  RTL_CLASS(TSavePictureDialog, TSaveDialog)
 public:
-  explicit TSaveDialog(TComponent* AOwner);
-  bool Execute() override;
+  explicit TSavePictureDialog(TComponent* AOwner);
 };
 
 // Asks for a folder starting at Directory; true with Directory set (no

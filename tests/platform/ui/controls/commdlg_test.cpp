@@ -1,6 +1,7 @@
 #include "platform/ui/controls/commdlg.h"
 
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/picture.h"
 #include "platform/ui/windowing/modaltest.h"
 #include "tests/support/testing.h"
@@ -122,23 +123,27 @@ TEST(OpenDialogTest, RequestCarriesTheSettingsAndTheAnswerComesBack) {
   EXPECT_EQ(Dialog.FilterIndex, 1);
 }
 
-TEST(OpenDialogTest, PictureDialogFiltersTheGraphicFormats) {
-  TOpenPictureDialog Dialog(nullptr);
-  EXPECT_EQ(Dialog.Filter, GraphicFilter(TGraphic::StaticClass()));
-  EXPECT_TRUE(Dialog.Filter.contains(QStringLiteral("*.bmp"))) << Dialog.Filter.toStdString();
-  Dialog.Title = QStringLiteral("Load Picture");
+TEST(OpenDialogTest, PictureDialogsOfferTheRegisteredPictureFormats) {
+  TOpenPictureDialog Open(nullptr);
+  TSavePictureDialog Save(nullptr);
+  EXPECT_EQ(Open.Filter, GraphicFilter(TGraphic::StaticClass()));
+  EXPECT_TRUE(Open.Filter.contains(QStringLiteral("*.bmp")));
+  EXPECT_EQ(Save.Filter, Open.Filter);
+  EXPECT_FALSE(Open.Options.Contains(ofOverwritePrompt));
+  EXPECT_TRUE(Save.Options.Contains(ofOverwritePrompt));
+
+  Save.DefaultExt = GraphicExtension(TBitmap::StaticClass());
   TModalRequest Asked;
   test::ModalScript Script;
   Script.Then([&](TModalRequest& Request) {
     Asked = Request;
-    Request.Value = QStringLiteral("/pictures/a.bmp");
+    Request.Value = QStringLiteral("/data/picture");
     Request.Result = mrOk;
   });
-  ASSERT_TRUE(Dialog.Execute());
-  EXPECT_EQ(Asked.Kind, QStringLiteral("opendialog"));
-  EXPECT_EQ(Asked.ClassName, QStringLiteral("TOpenPictureDialog"));
-  EXPECT_EQ(Asked.Caption, QStringLiteral("Load Picture"));
-  EXPECT_EQ(Dialog.FileName, QStringLiteral("/pictures/a.bmp"));
+  ASSERT_TRUE(Save.Execute());
+  EXPECT_EQ(Asked.Kind, QStringLiteral("savedialog"));
+  EXPECT_EQ(Asked.ClassName, QStringLiteral("TSavePictureDialog"));
+  EXPECT_EQ(Save.FileName, QStringLiteral("/data/picture.bmp"));
 }
 
 TEST(OpenDialogTest, CancelChangesNothing) {

@@ -1,0 +1,81 @@
+// RTF reading and writing of a 1 MB document (5,000 paragraphs, a run change
+// every 20 characters, a third of the text Cyrillic written as \uN): reading
+// at most 100 ms and at most 3 times the plain tokenizer pass beside it
+// (groups, control words and text split, nothing built); writing at most
+// 50 ms.
+#include "platform/ui/controls/richtext.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Paragraphs = 5000;
+constexpr int RunsPerParagraph = 2;
+constexpr int RunLength = 20;
+
+TRichDocument sampleDocument() {
+  const String Latin = QStringLiteral("abcdefghijklm");  // two thirds of a run
+  const String Cyrillic = QString::fromUtf8("абвгдеж");  // one third
+  TRichDocument D;
+  for (int P = 0; P < Paragraphs; ++P) {
+    TRichParagraph Para;
+    Para.Alignment = TRichAlignment(P % 4);
+    for (int R = 0; R < RunsPerParagraph; ++R) {
+      TRichCharFormat F;
+      F.Bold = R % 2;
+      F.Italic = R % 3 == 0;
+      F.HalfPoints = 20 + 2 * R;
+      Para.Runs.push_back({F, (Latin + Cyrillic).left(RunLength)});
+    }
+    D.Paragraphs.push_back(std::move(Para));
+  }
+  return D;
+}
+
+const QByteArray& sampleRtf() {
+  static const QByteArray Rtf = WriteRtf(sampleDocument());
+  return Rtf;
+}
+
+// The yardstick: one pass that splits groups, control words and text.
+int tokenize(const QByteArray& Rtf) {
+  int Tokens = 0, Depth = 0;
+  const char* P = Rtf.constData();
+  const char* End = P + Rtf.size();
+  while (P < End) {
+    const char C = *P++;
+    if (C == '{') {
+      ++Depth;
+    } else if (C == '}') {
+      --Depth;
+    } else if (C == '\\') {
+      while (P < End && ((*P >= 'a' && *P <= 'z') || (*P >= 'A' && *P <= 'Z'))) ++P;
+      while (P < End && (*P == '-' || (*P >= '0' && *P <= '9'))) ++P;
+      if (P < End && *P == ' ') ++P;
+    }
+    ++Tokens;
+  }
+  return Tokens + Depth;
+}
+
+void BM_TokenizeRtf(benchmark::State& State) {
+  const QByteArray& Rtf = sampleRtf();
+  for (auto _ : State) benchmark::DoNotOptimize(tokenize(Rtf));
+  State.counters["bytes"] = double(Rtf.size());
+}
+BENCHMARK(BM_TokenizeRtf)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRtf(benchmark::State& State) {
+  const QByteArray& Rtf = sampleRtf();
+  for (auto _ : State) benchmark::DoNotOptimize(ReadRtf(Rtf));
+  State.counters["bytes"] = double(Rtf.size());
+}
+BENCHMARK(BM_ReadRtf)->Unit(benchmark::kMillisecond);
+
+void BM_WriteRtf(benchmark::State& State) {
+  const TRichDocument D = sampleDocument();
+  for (auto _ : State) benchmark::DoNotOptimize(WriteRtf(D));
+}
+BENCHMARK(BM_WriteRtf)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,625 @@
+#include "platform/ui/controls/richtext.h"
+
+#include "platform/rtl/ansistring.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+// RTF numbers are 16- or 32-bit in practice; longer digit strings are
+// clamped, never overflowed.
+constexpr std::int64_t MaxRtfNumber = 0x7FFFFFFF;
+// A control word is at most 32 letters; a longer one is malformed and is
+// read as an unknown word.
+constexpr int MaxControlWordLength = 32;
+constexpr int MinHalfPoints = 2;
+constexpr int MaxHalfPoints = 3276;  // 1638 points, the largest size a font takes
+constexpr Cardinal CodePageWesternEurope = 1252;
+constexpr int CharsetCyrillic = 204;
+constexpr Cardinal CodePageCyrillic = 1251;
+
+enum class TDestination { Text, FontTable, ColorTable, Skip };
+
+struct TGroupState {
+  TRichCharFormat Format;
+  TEncoding* Encoding = nullptr;  // for \'hh and raw 8-bit bytes; null: the document's
+  TRichAlignment Alignment = TRichAlignment::Left;
+  int FirstIndent = 0, LeftIndent = 0, RightIndent = 0;
+  bool Bullet = false;
+  TDestination Destination = TDestination::Text;
+  int UnicodeSkip = 1;
+  bool Ignorable = false;  // the group began with \*
+};
+
+struct TFontEntry {
+  String Name;
+  TEncoding* Encoding = nullptr;
+};
+
+struct TColorEntry {
+  int Red = 0, Green = 0, Blue = 0;
+  bool Set = false;
+};
+
+// Text bytes that stand for themselves in the text destination.
+bool isPlainText(char C) { return C >= 0x20 && C < 0x7F && C != '\\' && C != '{' && C != '}'; }
+
+bool isLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+bool isDigit(char C) { return C >= '0' && C <= '9'; }
+
+int hexValue(char C) {
+  if (isDigit(C)) return C - '0';
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  return -1;
+}
+
+// The control words the reader knows.
+enum class TWord {
+  Unknown, Skipped,  // Skipped: a destination whose content is not read
+  Par, Line, Tab, U, Uc, B, I, Ul, UlNone, Strike, F, Fs, Cf, Plain, Pard, Ql, Qc, Qr, Qj, Fi, Li, Ri, Deff,
+  AnsiCpg, Bin, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote, FontTbl, ColorTbl, PnText, Pn,
+  Red, Green, Blue, FCharset
+};
+
+// The one- and two-letter words, which carry most of a document's
+// formatting, without a table look-up.
+TWord shortWord(QByteArrayView W) {
+  if (W.size() == 1) {
+    switch (W[0]) {
+      case 'u': return TWord::U;
+      case 'b': return TWord::B;
+      case 'i': return TWord::I;
+      case 'f': return TWord::F;
+      default: return TWord::Unknown;
+    }
+  }
+  const int Pair = (W[0] << 8) | W[1];
+  switch (Pair) {
+    case ('f' << 8) | 's': return TWord::Fs;
+    case ('c' << 8) | 'f': return TWord::Cf;
+    case ('u' << 8) | 'l': return TWord::Ul;
+    case ('u' << 8) | 'c': return TWord::Uc;
+    case ('q' << 8) | 'l': return TWord::Ql;
+    case ('q' << 8) | 'c': return TWord::Qc;
+    case ('q' << 8) | 'r': return TWord::Qr;
+    case ('q' << 8) | 'j': return TWord::Qj;
+    case ('f' << 8) | 'i': return TWord::Fi;
+    case ('l' << 8) | 'i': return TWord::Li;
+    case ('r' << 8) | 'i': return TWord::Ri;
+    case ('p' << 8) | 'n': return TWord::Pn;
+    default: return TWord::Unknown;
+  }
+}
+
+TWord lookupWord(QByteArrayView Word) {
+  if (Word.isEmpty()) return TWord::Unknown;
+  if (Word.size() <= 2) return shortWord(Word);
+  // Made once, asked for every control word: the dispatch is the reader's
+  // hottest path.
+  static const std::unordered_map<std::string_view, TWord> Table = [] {
+    std::unordered_map<std::string_view, TWord> T = {
+        {"par", TWord::Par}, {"line", TWord::Line}, {"tab", TWord::Tab}, {"u", TWord::U}, {"uc", TWord::Uc},
+        {"b", TWord::B}, {"i", TWord::I}, {"ul", TWord::Ul}, {"uld", TWord::Ul}, {"uldb", TWord::Ul},
+        {"ulw", TWord::Ul}, {"uldash", TWord::Ul}, {"ulnone", TWord::UlNone}, {"strike", TWord::Strike},
+        {"f", TWord::F}, {"fs", TWord::Fs}, {"cf", TWord::Cf}, {"plain", TWord::Plain}, {"pard", TWord::Pard},
+        {"ql", TWord::Ql}, {"qc", TWord::Qc}, {"qr", TWord::Qr}, {"qj", TWord::Qj}, {"fi", TWord::Fi},
+        {"li", TWord::Li}, {"ri", TWord::Ri}, {"deff", TWord::Deff}, {"ansicpg", TWord::AnsiCpg},
+        {"bin", TWord::Bin}, {"emdash", TWord::EmDash}, {"endash", TWord::EnDash}, {"bullet", TWord::Bullet},
+        {"lquote", TWord::LQuote}, {"rquote", TWord::RQuote}, {"ldblquote", TWord::LDblQuote},
+        {"rdblquote", TWord::RDblQuote}, {"fonttbl", TWord::FontTbl}, {"colortbl", TWord::ColorTbl},
+        {"pntext", TWord::PnText}, {"pn", TWord::Pn}, {"red", TWord::Red}, {"green", TWord::Green},
+        {"blue", TWord::Blue}, {"fcharset", TWord::FCharset}};
+    for (const char* Name :
+         {"info", "stylesheet", "pict", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
+          "footerf", "footnote", "object", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator",
+          "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "fldinst", "filetbl",
+          "private", "annotation", "atnid", "atnauthor", "bkmkstart", "bkmkend", "nonshppict", "shppict", "author",
+          "operator", "title", "subject", "keywords", "comment", "doccomm", "company"})
+      T.emplace(Name, TWord::Skipped);
+    return T;
+  }();
+  const auto It = Table.find(std::string_view(Word.data(), size_t(Word.size())));
+  return It != Table.end() ? It->second : TWord::Unknown;
+}
+
+TEncoding* encodingOf(Cardinal CodePage) {
+  try {
+    return TEncoding::GetEncoding(CodePage);
+  } catch (const EEncodingError&) {
+    return nullptr;  // an unknown code page reads as the document's
+  }
+}
+
+class TRtfReader {
+public:
+  explicit TRtfReader(const QByteArray& Rtf) : FIn(Rtf), FAnsi(TEncoding::GetEncoding(CodePageWesternEurope)) {}
+
+  TRichDocument Read() {
+    FStack.push_back(TGroupState{});
+    while (FPos < FIn.size() && !FStopped) step();
+    if (!FParagraph.Runs.empty()) endParagraph();
+    return std::move(FDocument);
+  }
+
+private:
+  TGroupState& state() { return FStack.back(); }
+
+  void step() {
+    const char C = FIn[FPos++];
+    switch (C) {
+      case '{': openGroup(); break;
+      case '}': closeGroup(); break;
+      case '\\': control(); break;
+      case '\r':
+      case '\n': break;
+      default:
+        if (isPlainText(C) && FSkipChars == 0 && state().Destination == TDestination::Text)
+          plainSpan();
+        else
+          rawByte(C);
+    }
+  }
+
+  // A run of plain text bytes taken at once: most of a document's text.
+  void plainSpan() {
+    const qsizetype Start = FPos - 1;
+    while (FPos < FIn.size() && isPlainText(FIn[FPos])) ++FPos;
+    runText().append(QLatin1StringView(FIn.constData() + Start, FPos - Start));
+  }
+
+  void openGroup() {
+    if (int(FStack.size()) >= MaxRtfGroupDepth) {
+      FStopped = true;
+      return;
+    }
+    FStack.push_back(state());
+    state().Ignorable = false;
+    FSkipChars = 0;
+  }
+
+  void closeGroup() {
+    FFormatMayDiffer = true;
+    if (state().Destination == TDestination::FontTable) commitFont();
+    // The document's group closes: the reading ends, and a last paragraph
+    // without \par keeps the properties it was written with.
+    if (FStack.size() == 2) {
+      if (!FParagraph.Runs.empty()) endParagraph();
+      FStopped = true;
+    }
+    if (FStack.size() > 1) FStack.pop_back();
+    FSkipChars = 0;
+  }
+
+  void control() {
+    if (FPos >= FIn.size()) return;
+    const char C = FIn[FPos];
+    if (!isLetter(C)) {
+      ++FPos;
+      symbol(C);
+      return;
+    }
+    const qsizetype Start = FPos;
+    while (FPos < FIn.size() && isLetter(FIn[FPos])) ++FPos;
+    const qsizetype Length = FPos - Start;
+    const QByteArrayView Word(FIn.constData() + Start, Length > MaxControlWordLength ? 0 : Length);
+    bool HasParam = false;
+    const int Param = number(HasParam);
+    if (FPos < FIn.size() && FIn[FPos] == ' ') ++FPos;
+    word(lookupWord(Word), HasParam, Param);
+  }
+
+  int number(bool& HasParam) {
+    bool Negative = false;
+    if (FPos < FIn.size() && FIn[FPos] == '-' && FPos + 1 < FIn.size() && isDigit(FIn[FPos + 1])) {
+      Negative = true;
+      ++FPos;
+    }
+    std::int64_t Value = 0;
+    while (FPos < FIn.size() && isDigit(FIn[FPos])) {
+      HasParam = true;
+      Value = std::min(Value * 10 + (FIn[FPos++] - '0'), MaxRtfNumber);
+    }
+    return int(Negative ? -Value : Value);
+  }
+
+  void symbol(char C) {
+    switch (C) {
+      case '*': state().Ignorable = true; break;
+      case '\'': hexByte(); break;
+      case '~': character(u'\x00A0'); break;
+      case '_': character(u'\x2011'); break;
+      case '\r':
+      case '\n': word(TWord::Par, false, 0); break;
+      case '-': break;  // an optional hyphen shows only at a line end
+      default: character(QChar(uchar(C)));
+    }
+  }
+
+  void hexByte() {
+    int Value = 0;
+    for (int I = 0; I < 2; ++I) {
+      const int Digit = FPos < FIn.size() ? hexValue(FIn[FPos]) : -1;
+      if (Digit < 0) return;  // malformed: the byte is dropped
+      Value = Value * 16 + Digit;
+      ++FPos;
+    }
+    rawByte(char(Value));
+  }
+
+  void rawByte(char C) {
+    if (uchar(C) < 0x80) {
+      if (C == '\t') character(u'\t');
+      else if (uchar(C) >= 0x20) character(QChar(uchar(C)));
+      return;
+    }
+    TEncoding* Encoding = state().Encoding ? state().Encoding : FAnsi;
+    const Byte B = Byte(C);
+    const String S = Encoding->GetString(&B, 1);
+    character(S.isEmpty() ? QChar(u'?') : S[0]);
+  }
+
+  // A character of the current destination; the fallback characters after a
+  // \uN are dropped here.
+  void character(QChar C) {
+    if (FSkipChars > 0) {
+      --FSkipChars;
+      return;
+    }
+    switch (state().Destination) {
+      case TDestination::Text: text(C); break;
+      case TDestination::FontTable:
+        if (C == u';') commitFont();
+        else FFontName += C;
+        break;
+      case TDestination::ColorTable:
+        if (C == u';') {
+          FColors.push_back(FColor);
+          FColor = {};
+        }
+        break;
+      case TDestination::Skip: break;
+    }
+  }
+
+  void text(QChar C) { runText() += C; }
+
+  // The text of the run the current format writes to: the last one, or a new
+  // one when the format differs from it.  The formats are compared only after
+  // a control word or a group's end could have changed the current one.
+  String& runText() {
+    std::vector<TRichRun>& Runs = FParagraph.Runs;
+    if (Runs.empty() || (FFormatMayDiffer && !(Runs.back().Format == state().Format)))
+      Runs.push_back({state().Format, String()});
+    FFormatMayDiffer = false;
+    return Runs.back().Text;
+  }
+
+  void endParagraph() {
+    const TGroupState& S = state();
+    FParagraph.Alignment = S.Alignment;
+    FParagraph.FirstIndent = S.FirstIndent;
+    FParagraph.LeftIndent = S.LeftIndent;
+    FParagraph.RightIndent = S.RightIndent;
+    FParagraph.Bullet = S.Bullet;
+    FDocument.Paragraphs.push_back(std::move(FParagraph));
+    FParagraph = {};
+  }
+
+  void commitFont() {
+    if (FFontNumber < 0) return;
+    TFontEntry& Entry = FFonts[FFontNumber];
+    Entry.Name = FFontName.trimmed();
+    Entry.Encoding = FFontEncoding;
+    FFontName.clear();
+    FFontNumber = -1;
+    FFontEncoding = nullptr;
+  }
+
+  void setFont(int Number) {
+    const auto It = FFonts.find(Number);
+    if (It == FFonts.end()) return;
+    state().Format.FontName = It->second.Name;
+    state().Encoding = It->second.Encoding;
+  }
+
+  void setColor(int Index) {
+    const bool Known = Index > 0 && Index < int(FColors.size()) && FColors[Index].Set;
+    const TColorEntry& E = Known ? FColors[Index] : TColorEntry{};
+    state().Format.Color = Known ? TColor(E.Red | (E.Green << 8) | (E.Blue << 16)) : clDefault;
+  }
+
+  // Bullets are marked from inside their own group ({\pntext ...}, {\*\pn ...}),
+  // so the mark goes to the paragraph's group around it.
+  void markBullet() {
+    const std::size_t Outer = FStack.size() >= 2 ? FStack.size() - 2 : 0;
+    FStack[Outer].Bullet = true;
+    state().Bullet = true;
+  }
+
+  void destination(TDestination D) { state().Destination = D; }
+
+  void word(TWord W, bool HasParam, int P) {
+    TGroupState& S = state();
+    TRichCharFormat& F = S.Format;
+    const bool On = !HasParam || P != 0;
+    if (W != TWord::U) FFormatMayDiffer = true;
+    switch (S.Destination) {
+      case TDestination::Skip:
+        if (W == TWord::Bin) binary(HasParam ? P : 0);
+        return;
+      case TDestination::FontTable: fontTableWord(W, P); return;
+      case TDestination::ColorTable: colorTableWord(W, P); return;
+      case TDestination::Text: break;
+    }
+    switch (W) {
+      case TWord::Par: endParagraph(); break;
+      case TWord::Line: character(u'\v'); break;
+      case TWord::Tab: character(u'\t'); break;
+      case TWord::U: unicode(P); break;
+      case TWord::Uc: S.UnicodeSkip = std::clamp(P, 0, MaxRtfUnicodeSkip); break;
+      case TWord::B: F.Bold = On; break;
+      case TWord::I: F.Italic = On; break;
+      case TWord::Ul: F.Underline = On; break;
+      case TWord::UlNone: F.Underline = false; break;
+      case TWord::Strike: F.StrikeOut = On; break;
+      case TWord::F: setFont(P); break;
+      case TWord::Fs: F.HalfPoints = std::clamp(P, MinHalfPoints, MaxHalfPoints); break;
+      case TWord::Cf: setColor(P); break;
+      case TWord::Plain: plain(); break;
+      case TWord::Pard: pard(); break;
+      case TWord::Ql: S.Alignment = TRichAlignment::Left; break;
+      case TWord::Qc: S.Alignment = TRichAlignment::Center; break;
+      case TWord::Qr: S.Alignment = TRichAlignment::Right; break;
+      case TWord::Qj: S.Alignment = TRichAlignment::Justify; break;
+      case TWord::Fi: S.FirstIndent = P; break;
+      case TWord::Li: S.LeftIndent = P; break;
+      case TWord::Ri: S.RightIndent = P; break;
+      case TWord::Deff: FDefaultFont = P; break;
+      case TWord::AnsiCpg: ansiCodePage(P); break;
+      case TWord::Bin: binary(HasParam ? P : 0); break;
+      case TWord::EmDash: character(u'\x2014'); break;
+      case TWord::EnDash: character(u'\x2013'); break;
+      case TWord::Bullet: character(u'\x2022'); break;
+      case TWord::LQuote: character(u'\x2018'); break;
+      case TWord::RQuote: character(u'\x2019'); break;
+      case TWord::LDblQuote: character(u'\x201C'); break;
+      case TWord::RDblQuote: character(u'\x201D'); break;
+      case TWord::FontTbl: destination(TDestination::FontTable); break;
+      case TWord::ColorTbl: destination(TDestination::ColorTable); break;
+      case TWord::PnText:
+      case TWord::Pn:
+        markBullet();
+        destination(TDestination::Skip);
+        break;
+      case TWord::Skipped: destination(TDestination::Skip); break;
+      default:
+        if (S.Ignorable) destination(TDestination::Skip);
+    }
+  }
+
+  void fontTableWord(TWord W, int P) {
+    switch (W) {
+      case TWord::F:
+        commitFont();
+        FFontNumber = std::max(P, 0);
+        break;
+      // other character sets read in the document's code page
+      case TWord::FCharset: FFontEncoding = P == CharsetCyrillic ? encodingOf(CodePageCyrillic) : nullptr; break;
+      case TWord::U: unicode(P); break;
+      case TWord::Skipped: destination(TDestination::Skip); break;
+      default:
+        if (state().Ignorable) destination(TDestination::Skip);
+    }
+  }
+
+  void colorTableWord(TWord W, int P) {
+    const int Component = std::clamp(P, 0, 255);
+    switch (W) {
+      case TWord::Red: FColor.Red = Component; break;
+      case TWord::Green: FColor.Green = Component; break;
+      case TWord::Blue: FColor.Blue = Component; break;
+      default: return;
+    }
+    FColor.Set = true;
+  }
+
+  void unicode(int P) {
+    const int Code = P < 0 ? P + 0x10000 : P;
+    if (Code >= 0 && Code <= 0xFFFF) character(QChar(char16_t(Code)));
+    FSkipChars = state().UnicodeSkip;
+  }
+
+  void plain() {
+    TRichCharFormat& F = state().Format;
+    F = TRichCharFormat{};
+    setFont(FDefaultFont);
+  }
+
+  void pard() {
+    TGroupState& S = state();
+    S.Alignment = TRichAlignment::Left;
+    S.FirstIndent = S.LeftIndent = S.RightIndent = 0;
+    S.Bullet = false;
+  }
+
+  void ansiCodePage(int P) {
+    if (TEncoding* E = encodingOf(Cardinal(std::max(P, 0))); E && E->IsSingleByte()) FAnsi = E;
+  }
+
+  // \binN: N raw bytes follow; a count beyond the data ends the reading.
+  void binary(int Count) {
+    if (Count < 0 || Count > FIn.size() - FPos) {
+      FStopped = true;
+      return;
+    }
+    FPos += Count;
+  }
+
+  const QByteArray& FIn;
+  qsizetype FPos = 0;
+  bool FStopped = false;
+  TEncoding* FAnsi;
+  std::vector<TGroupState> FStack;
+  int FSkipChars = 0;
+  bool FFormatMayDiffer = true;
+  TRichDocument FDocument;
+  TRichParagraph FParagraph;
+  std::map<int, TFontEntry> FFonts;
+  int FFontNumber = -1;
+  String FFontName;
+  TEncoding* FFontEncoding = nullptr;
+  int FDefaultFont = 0;
+  std::vector<TColorEntry> FColors;
+  TColorEntry FColor;
+};
+
+class TRtfWriter {
+public:
+  explicit TRtfWriter(const TRichDocument& Document) : FDocument(Document) {}
+
+  QByteArray Write() {
+    collectTables();
+    FOut.reserve(estimatedSize());
+    FOut += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
+    for (int I = 0; I < int(FFonts.size()); ++I) {
+      controlWord("{\\f", I);
+      FOut += "\\fnil ";
+      escaped(String(FFonts[I]).remove(u';'));
+      FOut += ";}";
+    }
+    FOut += "}";
+    if (!FColors.empty()) {
+      FOut += "{\\colortbl ;";
+      for (TColor C : FColors) {
+        const Integer Rgb = ColorToRGB(C);
+        controlWord("\\red", Rgb & 0xFF);
+        controlWord("\\green", (Rgb >> 8) & 0xFF);
+        controlWord("\\blue", (Rgb >> 16) & 0xFF);
+        FOut += ';';
+      }
+      FOut += "}";
+    }
+    FOut += "\r\n";
+    for (const TRichParagraph& P : FDocument.Paragraphs) paragraph(P);
+    FOut += "}";
+    return FOut;
+  }
+
+private:
+  // Room for the text and its run words, so the output grows rarely.
+  qsizetype estimatedSize() const {
+    constexpr qsizetype RunWords = 48;
+    qsizetype Size = 0;
+    for (const TRichParagraph& P : FDocument.Paragraphs)
+      for (const TRichRun& R : P.Runs) Size += RunWords + R.Text.size() * 2;
+    return Size;
+  }
+
+  void collectTables() {
+    for (const TRichParagraph& P : FDocument.Paragraphs)
+      for (const TRichRun& R : P.Runs) {
+        if (!FFonts.contains(R.Format.FontName)) FFonts.append(R.Format.FontName);
+        if (R.Format.Color != clDefault && std::find(FColors.begin(), FColors.end(), R.Format.Color) == FColors.end())
+          FColors.push_back(R.Format.Color);
+      }
+    if (FFonts.isEmpty()) FFonts.append(TRichCharFormat{}.FontName);
+  }
+
+  void paragraph(const TRichParagraph& P) {
+    static const char* const Alignments[] = {"\\ql", "\\qr", "\\qc", "\\qj"};
+    FOut += "\\pard";
+    FOut += Alignments[int(P.Alignment)];
+    if (P.FirstIndent) controlWord("\\fi", P.FirstIndent);
+    if (P.LeftIndent) controlWord("\\li", P.LeftIndent);
+    if (P.RightIndent) controlWord("\\ri", P.RightIndent);
+    if (P.Bullet) FOut += "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}";
+    for (const TRichRun& R : P.Runs) run(R);
+    FOut += "\\par\r\n";
+  }
+
+  void run(const TRichRun& R) {
+    const TRichCharFormat& F = R.Format;
+    const auto flag = [this](const char* On, const char* Off, bool Value) { FOut += Value ? On : Off; };
+    controlWord("\\f", int(FFonts.indexOf(F.FontName)));
+    controlWord("\\fs", F.HalfPoints);
+    flag("\\b", "\\b0", F.Bold);
+    flag("\\i", "\\i0", F.Italic);
+    flag("\\ul", "\\ulnone", F.Underline);
+    flag("\\strike", "\\strike0", F.StrikeOut);
+    const auto Color = std::find(FColors.begin(), FColors.end(), F.Color);
+    controlWord("\\cf", Color == FColors.end() ? 0 : int(Color - FColors.begin()) + 1);
+    FOut += ' ';
+    escaped(R.Text);
+  }
+
+  // Word and its number, without building temporaries: runs and \\u
+  // characters write one each.
+  void controlWord(const char* Word, int Number) {
+    char Digits[12];
+    const auto End = std::to_chars(Digits, Digits + sizeof Digits, Number).ptr;
+    FOut.append(Word).append(Digits, End - Digits);
+  }
+
+  void escaped(const String& Text) {
+    for (QChar C : Text) {
+      const char16_t U = C.unicode();
+      if (U == u'\\' || U == u'{' || U == u'}') {
+        FOut += '\\';
+        FOut += char(U);
+      } else if (U == u'\t') {
+        FOut += "\\tab ";
+      } else if (U == u'\v') {
+        FOut += "\\line ";
+      } else if (U >= 0x20 && U < 0x7F) {
+        FOut += char(U);
+      } else if (U >= 0x80 || U == 0x7F) {
+        controlWord("\\u", std::int16_t(U));
+        FOut += '?';
+      }
+    }
+  }
+
+  const TRichDocument& FDocument;
+  QByteArray FOut;
+  QStringList FFonts;
+  std::vector<TColor> FColors;
+};
+
+}  // namespace
+
+String TRichParagraph::Text() const {
+  String Result;
+  for (const TRichRun& R : Runs) Result += R.Text;
+  return Result;
+}
+
+String TRichDocument::PlainText() const {
+  QStringList Lines;
+  for (const TRichParagraph& P : Paragraphs) Lines.append(P.Text());
+  return Lines.join(QStringLiteral("\r\n"));
+}
+
+bool IsRtfText(const QByteArray& Bytes) { return Bytes.startsWith("{\\rtf") || Bytes.startsWith("{urtf"); }
+
+TRichDocument ReadRtf(const QByteArray& Rtf) { return TRtfReader(Rtf).Read(); }
+
+QByteArray WriteRtf(const TRichDocument& Document) { return TRtfWriter(Document).Write(); }
+
+TRichDocument PlainTextToRichDocument(const String& Text, const TRichCharFormat& Format) {
+  TRichDocument Result;
+  String Normal = Text;
+  Normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  for (const String& Line : Normal.split(u'\n')) {
+    TRichParagraph P;
+    if (!Line.isEmpty()) P.Runs.push_back({Format, Line});
+    Result.Paragraphs.push_back(std::move(P));
+  }
+  return Result;
+}

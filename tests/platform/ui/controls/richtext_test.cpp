@@ -1,0 +1,184 @@
+#include "platform/ui/controls/richtext.h"
+
+#include "tests/support/rtfreader.h"
+#include "tests/support/testing.h"
+
+namespace {
+
+TRichRun runOf(const String& Text, const TRichCharFormat& Format = {}) { return {Format, Text}; }
+
+// Every attribute the document holds, each away from its default somewhere.
+TRichDocument everyAttribute() {
+  TRichCharFormat Bold, Styled, Coloured;
+  Bold.Bold = true;
+  Styled.FontName = "Times New Roman";
+  Styled.HalfPoints = 31;
+  Styled.Italic = Styled.Underline = Styled.StrikeOut = true;
+  Coloured.Color = clRed;
+  Coloured.FontName = "Courier New";
+
+  TRichParagraph Centred;
+  Centred.Alignment = TRichAlignment::Center;
+  Centred.Runs = {runOf("Bold {braces} \\ ", Bold), runOf("styled\tcell\vnext", Styled)};
+  TRichParagraph Indented;
+  Indented.Alignment = TRichAlignment::Justify;
+  Indented.FirstIndent = -360;
+  Indented.LeftIndent = 720;
+  Indented.RightIndent = 110;
+  Indented.Bullet = true;
+  Indented.Runs = {runOf(QString::fromUtf8("Русский текст é"), Coloured)};
+  TRichParagraph Right;
+  Right.Alignment = TRichAlignment::Right;
+  Right.Runs = {runOf(QString::fromUcs4(U"pair \U0001F600"))};
+
+  TRichDocument D;
+  D.Paragraphs = {Centred, TRichParagraph{}, Indented, Right};
+  return D;
+}
+
+TEST(RichTextTest, DocumentReadsBackEqualAndWritesTheSameBytes) {
+  const TRichDocument D = everyAttribute();
+  const QByteArray Rtf = WriteRtf(D);
+  EXPECT_TRUE(IsRtfText(Rtf));
+  for (char C : Rtf) ASSERT_LT(uchar(C), 0x80) << "RTF is written in ASCII";
+  const TRichDocument Back = ReadRtf(Rtf);
+  EXPECT_EQ(Back, D);
+  EXPECT_EQ(WriteRtf(Back), Rtf);
+  EXPECT_EQ(ReadRtf(WriteRtf(TRichDocument{})), TRichDocument{});
+}
+
+TEST(RichTextTest, ReaderTable) {
+  const QByteArray Head = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fcharset204 Tahoma;}}"
+                          "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+  struct Case {
+    const char* Name;
+    QByteArray Body;
+    String Text;
+    std::function<void(const TRichDocument&)> Check;
+  } Cases[] = {
+      {"hex in the ANSI code page", "\\'e9t\\'e9", QString::fromUtf8("été"), {}},
+      {"hex in the font's Cyrillic charset", "\\f1 \\'df", QString::fromUtf8("Я"), {}},
+      {"\\ansicpg1251", "\\ansicpg1251 \\'c0", QString::fromUtf8("А"), {}},
+      {"unicode skips its fallback", "\\u1071?b", QString::fromUtf8("Яb"), {}},
+      {"negative unicode", "\\u-4064?", QString(QChar(char16_t(0xF020))), {}},
+      {"\\uc2 skips two", "\\uc2\\u1071\\'3f\\'3fz", QString::fromUtf8("Яz"), {}},
+      {"ignorable destination skipped", "a{\\*\\foo b{c}}d", "ad", {}},
+      {"unread destinations skipped", "{\\info{\\title t}}{\\stylesheet{s;}}{\\pict\\bin3 }}}}x{\\header h}y", "xy", {}},
+      {"\\fs24 is 12 points", "\\fs24 x", "x",
+       [](const TRichDocument& D) { EXPECT_EQ(D.Paragraphs[0].Runs[0].Format.Size(), 12.0); }},
+      {"\\cf2 is entry 2 counted from 0", "\\cf2 x\\cf0 y", "xy",
+       [](const TRichDocument& D) {
+         EXPECT_EQ(D.Paragraphs[0].Runs[0].Format.Color, clBlue);
+         EXPECT_EQ(D.Paragraphs[0].Runs[1].Format.Color, clDefault);
+       }},
+      {"indents in twips", "\\fi-360\\li720\\ri40\\qc x", "x",
+       [](const TRichDocument& D) {
+         const TRichParagraph& P = D.Paragraphs[0];
+         EXPECT_EQ(P.FirstIndent / TwipsPerPoint, -18);
+         EXPECT_EQ(P.LeftIndent / TwipsPerPoint, 36);
+         EXPECT_EQ(P.RightIndent / TwipsPerPoint, 2);
+         EXPECT_EQ(P.Alignment, TRichAlignment::Center);
+       }},
+      {"a closing group restores the attributes", "{\\b\\i\\ul\\strike\\f1\\fs40 B}n", "Bn",
+       [](const TRichDocument& D) {
+         const TRichCharFormat& In = D.Paragraphs[0].Runs[0].Format;
+         EXPECT_TRUE(In.Bold && In.Italic && In.Underline && In.StrikeOut);
+         EXPECT_EQ(In.FontName, "Tahoma");
+         EXPECT_EQ(D.Paragraphs[0].Runs[1].Format, TRichCharFormat{});
+       }},
+      {"\\plain and \\ulnone", "\\b\\ul x\\ulnone y\\plain z", "xyz",
+       [](const TRichDocument& D) {
+         EXPECT_TRUE(D.Paragraphs[0].Runs[1].Format.Bold);
+         EXPECT_FALSE(D.Paragraphs[0].Runs[1].Format.Underline);
+         EXPECT_EQ(D.Paragraphs[0].Runs[2].Format, TRichCharFormat{});
+       }},
+      {"paragraphs, line, tab, symbols", "a\\par\\pard\\qr b\\line c\\tab \\{\\}\\\\\\~", "a\r\nb\vc\t{}\\\u00A0",
+       [](const TRichDocument& D) { EXPECT_EQ(D.Paragraphs[1].Alignment, TRichAlignment::Right); }},
+      {"bullets from \\pntext and \\pn", "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}x\\par\\pard y", "x\r\ny",
+       [](const TRichDocument& D) {
+         EXPECT_TRUE(D.Paragraphs[0].Bullet);
+         EXPECT_FALSE(D.Paragraphs[1].Bullet);
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TRichDocument D = ReadRtf(Head + C.Body + "}");
+    ASSERT_FALSE(D.Paragraphs.empty());
+    EXPECT_EQ(D.PlainText(), C.Text);
+    if (C.Check) C.Check(D);
+  }
+}
+
+TEST(RichTextTest, MalformedInputGivesWhatWasReadBefore) {
+  const QByteArray Deep = "{\\rtf1 before" + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "}";
+  struct Case {
+    const char* Name;
+    QByteArray Rtf;
+    String Text;
+  } Cases[] = {
+      {"100,000 nested groups", Deep, "before"},
+      {"text after the document's group", "{\\rtf1 a}}}}b}", "a"},
+      {"unclosed groups", "{\\rtf1 a{\\b b{\\i c", "abc"},
+      {"\\bin beyond the data", "{\\rtf1 abc\\bin999999 xyz}", "abc"},
+      {"negative \\bin", "{\\rtf1 abc\\bin-5 xyz}", "abc"},
+      {"\\bin inside a skipped group", "{\\rtf1 a{\\*\\x\\bin2 }}}b}", "ab"},
+      {"huge numbers", "{\\rtf1\\fs99999999999999999999\\fi-99999999999999\\cf99999999999\\f99999999999 x"
+                       "\\u99999999999 y\\uc99999999 \\u65 " + QByteArray(MaxRtfUnicodeSkip, 'z') + "w}",
+       "xAw"},
+      {"cut hex and control word", "{\\rtf1 a\\'4", "a"},
+      {"a backslash at the end", "{\\rtf1 a\\", "a"},
+      {"an overlong control word", "{\\rtf1 a\\" + QByteArray(1000, 'x') + " b}", "ab"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(ReadRtf(C.Rtf).PlainText(), C.Text);
+  }
+  const TRichDocument Full = everyAttribute();
+  const QByteArray Rtf = WriteRtf(Full);
+  for (qsizetype Cut = 0; Cut <= Rtf.size(); ++Cut) {
+    const TRichDocument Part = ReadRtf(Rtf.left(Cut));
+    ASSERT_LE(Part.Paragraphs.size(), Full.Paragraphs.size()) << "cut at " << Cut;
+    // every paragraph but the one the cut falls into is whole
+    for (std::size_t I = 0; I + 1 < Part.Paragraphs.size(); ++I)
+      ASSERT_EQ(Part.Paragraphs[I], Full.Paragraphs[I]) << "cut at " << Cut;
+  }
+}
+
+TEST(RichTextTest, TheSuitesReaderAgreesOnParagraphsAndRuns) {
+  TRichCharFormat Big, Bold;
+  Big.FontName = "Times New Roman";
+  Big.HalfPoints = 36;
+  Bold.Bold = true;
+  TRichParagraph Title;
+  Title.Alignment = TRichAlignment::Center;
+  Title.Runs = {runOf("Title", Big)};
+  TRichParagraph Body;
+  Body.Runs = {runOf(QString::fromUtf8("plain Ж "), TRichCharFormat{}), runOf("bold", Bold)};
+  TRichDocument D;
+  D.Paragraphs = {Title, Body};
+
+  const std::vector<rtftest::Paragraph> Read = rtftest::RtfReader(WriteRtf(D)).Read();
+  ASSERT_EQ(Read.size(), D.Paragraphs.size());
+  for (std::size_t P = 0; P < Read.size(); ++P) {
+    SCOPED_TRACE(P);
+    EXPECT_EQ(Read[P].Centred, D.Paragraphs[P].Alignment == TRichAlignment::Center);
+    ASSERT_EQ(Read[P].Runs.size(), D.Paragraphs[P].Runs.size());
+    for (std::size_t R = 0; R < Read[P].Runs.size(); ++R) {
+      const TRichRun& Ours = D.Paragraphs[P].Runs[R];
+      EXPECT_EQ(Read[P].Runs[R].Text, Ours.Text);
+      EXPECT_EQ(Read[P].Runs[R].Font, Ours.Format.FontName);
+      EXPECT_EQ(Read[P].Runs[R].HalfPoints, Ours.Format.HalfPoints);
+      EXPECT_EQ(Read[P].Runs[R].Bold, Ours.Format.Bold);
+    }
+  }
+}
+
+TEST(RichTextTest, PlainTextBecomesOneParagraphPerLine) {
+  const TRichDocument D = PlainTextToRichDocument("a\nb\r\nc\r");
+  ASSERT_EQ(D.Paragraphs.size(), 4u);
+  EXPECT_EQ(D.PlainText(), "a\r\nb\r\nc\r\n");
+  EXPECT_TRUE(WriteRtf(D).startsWith("{\\rtf"));
+  EXPECT_EQ(ReadRtf(WriteRtf(D)), D);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// TCustomDBGridEh: the data grid, an axis grid (axisgrids.h) whose bars are
+// columns with titles, footers, a filter row, sort markers and a search
+// panel, painted in the colours of a shared style object (dbgridstyle.h).
+//
+// This is the class's one declaration.  Members whose work belongs to parts
+// of the grid not built yet answer neutrally: no selection (gstNon), no
+// search panel activity, no filter-row editing.
+//
+// Style and centre: every grid takes the unit's default style and centre
+// at creation (dbgridunit.h) and registers with the style, which repaints it
+// through DrawStyleChanged.  A grid given no style takes the default style
+// again, or none once the default style is gone.
+#pragma once
+
+#include "gridlib/axisgrid/axisgrids.h"
+
+class TDBGridEhCenter;
+class TDBGridEhStyle;
+
+// ---------------------------------------------------------------------------
+// types
+
+RTL_ENUM(TDBGridOption, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize, dgColLines,
+         dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete, dgCancelOnExit, dgMultiSelect)
+using TDBGridOptions = TSet<TDBGridOption>;
+
+RTL_ENUM(TDBGridEhOption, dghFixed3D, dghFrozen3D, dghFooter3D, dghData3D, dghResizeWholeRightPart,
+         dghHighlightFocus, dghClearSelection, dghFitRowHeightToText, dghAutoSortMarking, dghMultiSortMarking,
+         dghEnterAsTab, dghTraceColSizing, dghIncSearch, dghPreferIncSearch, dghRowHighlight,
+         dghDblClickOptimizeColWidth, dghDialogFind, dghRecordMoving, dghShowRecNo, dghColumnResize,
+         dghColumnMove, dghAutoFitRowHeight, dghHotTrack, dghExtendVertLines)
+using TDBGridEhOptions = TSet<TDBGridEhOption>;
+
+RTL_ENUM(TDBGridEhSelectionType, gstRecordBookmarks, gstRectangle, gstColumns, gstAll, gstNon)
+using TDBGridEhAllowedSelections = TSet<TDBGridEhSelectionType>;
+
+RTL_ENUM(THorzCellAreaTypeEh, hctIndicatorEh, hctDataEh)
+RTL_ENUM(TVertCellAreaTypeEh, vctTitleEh, vctSubTitleEh, vctDataEh, vctAboveFooterEh, vctFooterEh)
+struct TCellAreaTypeEh {
+  THorzCellAreaTypeEh HorzType = hctIndicatorEh;
+  TVertCellAreaTypeEh VertType = vctTitleEh;
+};
+
+RTL_ENUM(TGridCellFillStyleEh, cfstDefaultEh, cfstThemedEh, cfstSolidEh, cfstGradientEh)
+
+// The grid's selection: one kind at a time; none until selecting is built.
+class TDBGridEhSelection : public TPersistent {
+  RTL_CLASS(TDBGridEhSelection, TPersistent)
+public:
+  TDBGridEhSelection() = default;
+  TDBGridEhSelectionType SelectionType() const { return FSelectionType; }
+
+private:
+  TDBGridEhSelectionType FSelectionType = gstNon;
+};
+
+// The search panel's state the painting reads: whether it is in use and the
+// column of its last hit.
+class TDBGridSearchPanelEh : public TComponent {
+  RTL_CLASS(TDBGridSearchPanelEh, TComponent)
+public:
+  explicit TDBGridSearchPanelEh(TComponent* AOwner) : TComponent(AOwner) {}
+  bool Active() const { return FActive; }
+  bool Enabled() const { return FEnabled; }
+  Integer FoundColumnIndex() const { return FFoundColumnIndex; }
+
+private:
+  bool FActive = false;
+  bool FEnabled = false;
+  Integer FFoundColumnIndex = 0;
+};
+
+// ---------------------------------------------------------------------------
+// TCustomDBGridEh
+
+class TCustomDBGridEh : public TCustomDBAxisGridEh {
+  RTL_CLASS(TCustomDBGridEh, TCustomDBAxisGridEh)
+public:
+  explicit TCustomDBGridEh(TComponent* AOwner);
+  ~TCustomDBGridEh() override;
+  // Leaves the style's change list before the parts go.
+  void BeforeDestruction() override;
+
+  // properties
+  TDBGridOptions Options() const { return FOptions; }
+  void SetOptions(TDBGridOptions Value);
+  TDBGridEhOptions OptionsEh() const { return FOptionsEh; }
+  void SetOptionsEh(TDBGridEhOptions Value);
+  TDBGridEhStyle* Style() const { return FStyle; }
+  // Nothing when unchanged; nil takes the default style (none when it is gone).
+  void SetStyle(TDBGridEhStyle* Value);
+  TDBGridEhCenter* Center() const { return FCenter; }
+  // Nil takes the default centre.
+  void SetCenter(TDBGridEhCenter* Value);
+  TDBGridEhSelection* Selection() const { return FSelection; }
+  TDBGridSearchPanelEh* SearchPanel() const { return FSearchPanel; }
+  bool FilterEditMode() const { return FFilterEditMode; }
+  Byte IndicatorOffset() const { return FIndicatorOffset; }
+  // The grid row of the first data row: 1 under the title row with dgTitles.
+  Byte GetTopDataOffset() const;
+
+  // introduced virtuals
+  // Whether a selected indicator, title or footer cell takes the selection
+  // look; asks the style.
+  virtual bool HighlightFixedCellColor(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                       TCellAreaTypeEh AreaType, TGridDrawState AState, bool IsSelected,
+                                       TColor& AColor, TFont* AFont);
+  virtual TColor GetFooterColor() { return FixedColor(); }
+
+  // reimplemented
+  void DrawStyleChanged() override;
+  // The data column of the current cell.
+  Integer GetSelectedIndex() override { return Col() - FIndicatorOffset; }
+  // The style's answer for the data cell at (DataCol, DataRow).
+  bool HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text, TGridDrawState State,
+                              TColor& AColor, TFont* AFont) override;
+
+private:
+  TDBGridEhCenter* FCenter = nullptr;
+  Byte FIndicatorOffset = 1;
+  bool FFilterEditMode = false;
+  TDBGridOptions FOptions{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
+                          dgRowLines, dgTabs,   dgConfirmDelete, dgCancelOnExit};
+  TDBGridEhOptions FOptionsEh{dghFixed3D,      dghHighlightFocus, dghClearSelection, dghDialogFind,
+                              dghColumnResize, dghColumnMove,     dghExtendVertLines};
+  TDBGridEhSelection* FSelection;
+  TDBGridSearchPanelEh* FSearchPanel;
+  TDBGridEhStyle* FStyle = nullptr;
+};
+
+// The published form; adds nothing.
+class TDBGridEh : public TCustomDBGridEh {
+  RTL_CLASS(TDBGridEh, TCustomDBGridEh)
+public:
+  using TCustomDBGridEh::TCustomDBGridEh;
+};

@@ -372,6 +372,8 @@ protected:
   String GetDisplayName() override;
   bool isMemoShownAsText();
   bool setFlagged(TAxisBarEhValue Flag, bool& Stored, bool Value);
+  // For a descendant's own flagged property (a column's width).
+  void includeAssignedValue(TAxisBarEhValue Flag) { FAssignedValues.Include(Flag); }
 
 private:
   friend class TGridAxisBarsEh;

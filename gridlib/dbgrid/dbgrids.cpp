@@ -1,17 +1,22 @@
 #include "gridlib/dbgrid/dbgrids.h"
 
+#include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 
 TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
     : TCustomDBAxisGridEh(AOwner),
+      FTitleFont(new TFont()),
       FSelection(new TDBGridEhSelection()),
       FSearchPanel(new TDBGridSearchPanelEh(this)) {
   SetCenter(nullptr);
   SetStyle(nullptr);
 }
 
-TCustomDBGridEh::~TCustomDBGridEh() { delete FSelection; }
+TCustomDBGridEh::~TCustomDBGridEh() {
+  delete FSelection;
+  delete FTitleFont;
+}
 
 void TCustomDBGridEh::BeforeDestruction() {
   if (FStyle) FStyle->RemoveChangeNotification(this);
@@ -60,4 +65,66 @@ bool TCustomDBGridEh::HighlightFixedCellColor(Integer ACol, Integer ARow, Intege
   if (!FStyle) return false;
   return FStyle->HighlightFixedCellColor(this, ACol, ARow, AreaCol, AreaRow, AreaType, AState, IsSelected, AColor,
                                          AFont);
+}
+
+TGridAxisBarsEh* TCustomDBGridEh::CreateAxisBars() {
+  return new TDBGridColumnsEh(this, TDBGridColumnEh::StaticClass());
+}
+
+TDBGridColumnsEh* TCustomDBGridEh::Columns() const { return static_cast<TDBGridColumnsEh*>(AxisBars()); }
+
+void TCustomDBGridEh::SetTitleFont(TFont* Value) { FTitleFont->Assign(Value); }
+
+void TCustomDBGridEh::SetSelectedIndex(Integer Value) {
+  const Integer GridCol = DataColToGridCol(Value);
+  if (Value >= 0 && GridCol < ColCount()) SetCol(GridCol);
+}
+
+void TCustomDBGridEh::SetAutoFitColWidths(bool Value) {
+  if (Value == FAutoFitColWidths) return;
+  FAutoFitColWidths = Value;
+  LayoutChanged();
+}
+
+bool TCustomDBGridEh::IsAutoFitColWidthsActive() const {
+  return FAutoFitColWidths && !ComponentState().Contains(csDesigning);
+}
+
+Integer TCustomDBGridEh::ColumnWidthToGridColWidth(TColumnEh* Column, Integer Width) {
+  if (!Column->Visible()) return 0;
+  const TAxisBarsEhList& Visible = VisibleAxisBars();
+  if (!Visible.empty() && Visible.front() == Column) return Width + FExtraFirstColumnWidth;
+  return Width;
+}
+
+Integer TCustomDBGridEh::GridColWidthToColumnWidth(TColumnEh* Column, Integer Width) {
+  const TAxisBarsEhList& Visible = VisibleAxisBars();
+  if (!Visible.empty() && Visible.front() == Column) return Width - FExtraFirstColumnWidth;
+  return Width;
+}
+
+Integer TCustomDBGridEh::GetColWidthWithoutLine(Integer Index) const {
+  return ColWidths(Index) - (FOptions.Contains(dgColLines) ? GridLineWidth() : 0);
+}
+
+void TCustomDBGridEh::SetColWidthWithoutLine(Integer Index, Integer Width) {
+  SetColWidths(Index, Width + (FOptions.Contains(dgColLines) ? GridLineWidth() : 0));
+}
+
+void TCustomDBGridEh::InvalidateCol(Integer ACol) {
+  if (!HandleAllocated()) return;
+  InvalidateRect(MakeGridRectEh(ACol, 0, ACol, RowCount() - 1));
+}
+
+void TCustomDBGridEh::UpdateGridColWidths() {
+  // an auto-fitting grid's column widths are the fitted ones, which its
+  // layout sets; the columns keep the widths the user gave
+  if (IsAutoFitColWidthsActive()) return;
+  TDBGridColumnsEh* Cols = Columns();
+  for (Integer I = 0; I < Cols->Count(); ++I) {
+    const Integer GridCol = DataColToGridCol(I);
+    if (GridCol >= ColCount()) break;
+    TColumnEh* Column = Cols->Items(I);
+    SetColWidths(GridCol, ColumnWidthToGridColWidth(Column, Column->Width()));
+  }
 }

@@ -14,6 +14,8 @@
 
 #include "gridlib/axisgrid/axisgrids.h"
 
+class TColumnEh;
+class TDBGridColumnsEh;
 class TDBGridEhCenter;
 class TDBGridEhStyle;
 
@@ -98,6 +100,31 @@ public:
   Byte IndicatorOffset() const { return FIndicatorOffset; }
   // The grid row of the first data row: 1 under the title row with dgTitles.
   Byte GetTopDataOffset() const;
+  TDBGridColumnsEh* Columns() const;
+  bool AutoFitColWidths() const { return FAutoFitColWidths; }
+  void SetAutoFitColWidths(bool Value);
+  // AutoFitColWidths and not designing.
+  bool IsAutoFitColWidthsActive() const;
+  // Whether a new column width is passed back to its field's DisplayWidth.
+  bool UpdateFields() const { return FUpdateFields; }
+  void SetUpdateFields(bool Value) { FUpdateFields = Value; }
+  // The tree and grouping indent of the first visible column.
+  Integer ExtraFirstColumnWidth() const { return FExtraFirstColumnWidth; }
+  TFont* TitleFont() const { return FTitleFont; }
+
+  // column and grid-column mapping
+  Integer DataColToGridCol(Integer DataCol) const { return DataCol + FIndicatorOffset; }
+  Integer GridColToDataCol(Integer GridCol) const { return GridCol - FIndicatorOffset; }
+  // The grid column width of a column width: the extra first-column width
+  // added for the first visible column, 0 for a hidden column.
+  Integer ColumnWidthToGridColWidth(TColumnEh* Column, Integer Width);
+  Integer GridColWidthToColumnWidth(TColumnEh* Column, Integer Width);
+  // A grid column's width less (or plus) the vertical grid line with dgColLines.
+  Integer GetColWidthWithoutLine(Integer Index) const;
+  void SetColWidthWithoutLine(Integer Index, Integer Width);
+  // Rebuilds the list of sort-marked columns (empty until titles carry sort marks).
+  void SetSortMarkedColumns() {}
+  void InvalidateCol(Integer ACol);
 
   // introduced virtuals
   // Whether a selected indicator, title or footer cell takes the selection
@@ -110,13 +137,26 @@ public:
   // reimplemented
   void DrawStyleChanged() override;
   // The data column of the current cell.
-  Integer GetSelectedIndex() override { return Col() - FIndicatorOffset; }
+  Integer GetSelectedIndex() override { return GridColToDataCol(Col()); }
+  void SetSelectedIndex(Integer Value) override;
+  TGridAxisBarsEh* CreateAxisBars() override;
+  String GetBarsPropertyName() override { return QStringLiteral("Columns"); }
+  TFont* GetTitleFont() override { return FTitleFont; }
+  void SetTitleFont(TFont* Value) override;
+  // Copies each visible column's width into its grid column.
+  void UpdateGridColWidths() override;
+  void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow) override {}
+  void UpdateCellTextBoundsAtPos(Integer X, Integer Y) override {}
   // The style's answer for the data cell at (DataCol, DataRow).
   bool HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text, TGridDrawState State,
                               TColor& AColor, TFont* AFont) override;
 
 private:
+  bool FAutoFitColWidths = false;
   TDBGridEhCenter* FCenter = nullptr;
+  Integer FExtraFirstColumnWidth = 0;
+  TFont* FTitleFont;
+  bool FUpdateFields = true;
   Byte FIndicatorOffset = 1;
   bool FFilterEditMode = false;
   TDBGridOptions FOptions{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,

@@ -1,5 +1,6 @@
 #include "gridlib/dbgrid/dbgrids.h"
 
+#include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/dbgridunit.h"
@@ -9,7 +10,7 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
       FTitleFont(new TFont()),
       FSelection(new TDBGridEhSelection()),
       FSearchPanel(new TDBGridSearchPanelEh(this)) {
-  SetCenter(nullptr);
+  SetCenter(GetDefaultDBGridEhCenter());
   SetStyle(nullptr);
 }
 
@@ -21,6 +22,8 @@ TCustomDBGridEh::~TCustomDBGridEh() {
 void TCustomDBGridEh::BeforeDestruction() {
   if (FStyle) FStyle->RemoveChangeNotification(this);
   FStyle = nullptr;
+  if (FCenter) FCenter->RemoveChangeNotification(this);
+  FCenter = nullptr;
   TCustomDBAxisGridEh::BeforeDestruction();
 }
 
@@ -45,7 +48,18 @@ void TCustomDBGridEh::SetStyle(TDBGridEhStyle* Value) {
 }
 
 void TCustomDBGridEh::SetCenter(TDBGridEhCenter* Value) {
-  FCenter = Value ? Value : GetDefaultDBGridEhCenter();
+  if (Value == FCenter) return;
+  if (FCenter) FCenter->RemoveChangeNotification(this);
+  FCenter = Value;
+  if (FCenter) FCenter->AddChangeNotification(this);
+}
+
+void TCustomDBGridEh::DefaultApplySorting() {
+  if (FCenter) FCenter->ApplySorting(this);
+}
+
+void TCustomDBGridEh::DefaultApplyFilter() {
+  if (FCenter) FCenter->ApplyFilter(this);
 }
 
 Byte TCustomDBGridEh::GetTopDataOffset() const { return FOptions.Contains(dgTitles) ? 1 : 0; }

@@ -92,7 +92,7 @@ public:
   // Nothing when unchanged; nil takes the default style (none when it is gone).
   void SetStyle(TDBGridEhStyle* Value);
   TDBGridEhCenter* Center() const { return FCenter; }
-  // Nil takes the default centre.
+  // The grid starts with the default centre; nil leaves it without one.
   void SetCenter(TDBGridEhCenter* Value);
   TDBGridEhSelection* Selection() const { return FSelection; }
   TDBGridSearchPanelEh* SearchPanel() const { return FSearchPanel; }
@@ -111,6 +111,7 @@ public:
   // The tree and grouping indent of the first visible column.
   Integer ExtraFirstColumnWidth() const { return FExtraFirstColumnWidth; }
   TFont* TitleFont() const { return FTitleFont; }
+  bool RowSizingAllowed() const { return FRowSizingAllowed; }
 
   // column and grid-column mapping
   Integer DataColToGridCol(Integer DataCol) const { return DataCol + FIndicatorOffset; }
@@ -133,6 +134,9 @@ public:
                                        TCellAreaTypeEh AreaType, TGridDrawState AState, bool IsSelected,
                                        TColor& AColor, TFont* AFont);
   virtual TColor GetFooterColor() { return FixedColor(); }
+  // The centre's sorting and filtering.
+  virtual void DefaultApplyFilter();
+  virtual void DefaultApplySorting();
 
   // reimplemented
   void DrawStyleChanged() override;
@@ -155,6 +159,7 @@ private:
   bool FAutoFitColWidths = false;
   TDBGridEhCenter* FCenter = nullptr;
   Integer FExtraFirstColumnWidth = 0;
+  bool FRowSizingAllowed = false;
   TFont* FTitleFont;
   bool FUpdateFields = true;
   Byte FIndicatorOffset = 1;

@@ -1,5 +1,6 @@
 #include "gridlib/dbgrid/dbgridunit.h"
 
+#include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
@@ -153,6 +154,10 @@ void ClearDefaultDBGridEhStyleEh(TDBGridEhStyle* Style) {
 
 TDBGridEhCenter* GetDefaultDBGridEhCenter() { return DefaultDBGridEhCenter; }
 
+void ClearDefaultDBGridEhCenterEh(TDBGridEhCenter* Center) {
+  if (DefaultDBGridEhCenter == Center) DefaultDBGridEhCenter = nullptr;
+}
+
 TCustomImageList* DBGridIndicatorImagesEh() { return DBGridIndicatorImages; }
 
 TCustomImageList* SortMarkerImagesEh() { return SortMarkerImages; }
@@ -209,6 +214,7 @@ void StopWaitCursorEh() {
 
 void InitializeDBGridsEh() {
   DefaultDBGridEhStyle = new TDBGridEhStyle(nullptr);
+  DefaultDBGridEhCenter = new TDBGridEhCenter();
   GridIncSearchShortCutEh = ShortCut('F', {ssCtrl});
   GridIncSearchNextShortCutEh = ShortCut(gdi::VK_RETURN, {ssCtrl});
   GridIncSearchPriorShortCutEh = ShortCut(gdi::VK_RETURN, {ssShift, ssCtrl});
@@ -225,6 +231,7 @@ void FinalizeDBGridsEh() {
   freeAndNil(DBGridIndicatorImages);
   freeAndNil(SortMarkerImages);
   freeAndNil(DefaultDBGridEhStyle);
+  freeAndNil(DefaultDBGridEhCenter);
   DBGridEhEmptyDataInfoText.clear();
   WaitCursorCount = 0;
 }

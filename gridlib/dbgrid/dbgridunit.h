@@ -44,8 +44,10 @@ extern String DBGridEhEmptyDataInfoText;
 TDBGridEhStyle* GetDefaultDBGridEhStyle();
 // Forgets Style when it is the default style (the style's destruction).
 void ClearDefaultDBGridEhStyleEh(TDBGridEhStyle* Style);
-// The grid centre; nil until the centre is built and installed.
+// The grid centre; nil outside start-up and shutdown or once it is freed.
 TDBGridEhCenter* GetDefaultDBGridEhCenter();
+// Forgets Center when it is the default centre (the centre's destruction).
+void ClearDefaultDBGridEhCenterEh(TDBGridEhCenter* Center);
 
 TCustomImageList* DBGridIndicatorImagesEh();
 TCustomImageList* SortMarkerImagesEh();

@@ -1,6 +1,9 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 
 #include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/base/lookupdata.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/scopeexit.h"
@@ -163,6 +166,42 @@ void TColumnEh::SetInRowLineHeight(Integer Value) {
   if (Value == FHeight) return;
   FHeight = Value;
   Changed(true);
+}
+
+Variant TColumnEh::GetRowLookupValue(Integer Row) {
+  TDBLookupDataEh* Lookup = LookupParams();
+  TDataSource* Source = GetGridDataSource();
+  TDataSet* DataSet = Source ? Source->DataSet() : nullptr;
+  if (Row >= 0 && DataSet && DataSet->RecNo() > 0 && Row + 1 != DataSet->RecNo())
+    return Lookup->GetLookupValueOfRow(Row);
+  return Lookup->GetLookupValue();
+}
+
+void TColumnEh::UpdateLookupCacheOnMTEvent(Integer RowIndex, TMTViewEventTypeEh Event) {
+  if (!LookupParams()->LookupActive()) return;
+  const Integer Size = Integer(FLookupValues.size());
+  auto rebuild = [this] {
+    if (TCustomDBGridEh* G = Grid()) G->BarChanged(this);
+  };
+  switch (Event) {
+    case mtRowInsertedEh:
+      if (RowIndex < 0 || RowIndex > Size) return rebuild();
+      FLookupValues.insert(FLookupValues.begin() + RowIndex, GetRowLookupValue(RowIndex));
+      break;
+    case mtRowChangedEh:
+      if (RowIndex < 0 || RowIndex >= Size) return rebuild();
+      FLookupValues[RowIndex] = GetRowLookupValue(RowIndex);
+      break;
+    case mtRowDeletedEh:
+      if (RowIndex < 0 || RowIndex >= Size) return rebuild();
+      FLookupValues.erase(FLookupValues.begin() + RowIndex);
+      break;
+    case mtViewDataChangedEh:
+      rebuild();
+      break;
+    case mtRowMovedEh:
+      break;
+  }
 }
 
 void TColumnEh::SetHideDuplicates(bool Value) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "gridlib/axisgrid/axisbars.h"
+#include "gridlib/base/memtableintf.h"
 
 class TCustomDBGridEh;
 
@@ -63,6 +64,16 @@ public:
 
   bool HideDuplicates() const { return FHideDuplicates; }
 
+  // lookup values cached per row of the grid's memory-table view
+  // The current record's lookup value (GetRowLookupValue(-1)).
+  Variant GetLookupValue() { return GetRowLookupValue(-1); }
+  // The cache, one entry per view row (empty: not read yet); the grid sizes
+  // it (BarChanged), the column fills and updates it.
+  std::vector<Variant>& LookupValues() { return FLookupValues; }
+  // Keeps the cache aligned with a view event of the memory table; an event
+  // for a row outside the cache rebuilds it through the grid's BarChanged.
+  void UpdateLookupCacheOnMTEvent(Integer RowIndex, TMTViewEventTypeEh Event);
+
   // reimplemented width slots
   bool GetAutoFitColWidth() override { return FAutoFitColWidth; }
   Integer GetWidth() override;
@@ -75,6 +86,8 @@ public:
   void SetField(TField* Value) override;
 
   // introduced virtuals
+  // The lookup value of view row Row (-1: the current record).
+  virtual Variant GetRowLookupValue(Integer Row);
   virtual void SetHideDuplicates(bool Value);
 
 protected:
@@ -99,6 +112,9 @@ private:
   bool FAutoFitColWidth = true;
   Integer FInitWidth = 0;
   TColumnEhInRowPanelPlacement FRowPlacement;
+  // Kept here rather than in the lookup data: the bar makes its lookup data
+  // in its own constructor, where no column factory can take effect.
+  std::vector<Variant> FLookupValues;
 };
 
 // The column class the grid makes and streams.

@@ -4,6 +4,10 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/axisgrid/axisgriddatalink.h"
+#include "gridlib/base/lookupdata.h"
+
+#include <algorithm>
 
 TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
     : TCustomDBAxisGridEh(AOwner),
@@ -141,4 +145,14 @@ void TCustomDBGridEh::UpdateGridColWidths() {
     TColumnEh* Column = Cols->Items(I);
     SetColWidths(GridCol, ColumnWidthToGridColWidth(Column, Column->Width()));
   }
+}
+
+void TCustomDBGridEh::BarChanged(TAxisBarEh* Bar) {
+  auto* Column = dynamic_cast<TColumnEh*>(Bar);
+  if (!Column) return;
+  std::vector<Variant>& Cache = Column->LookupValues();
+  Cache.clear();
+  if (Column->LookupParams()->LookupActive() && DataLink()->Active() && HasIntMemTable())
+    Cache.resize(std::max(0, IntMemTable()->InstantReadRowCount()), Unassigned());
+  Invalidate();
 }

@@ -149,6 +149,9 @@ public:
   void SetTitleFont(TFont* Value) override;
   // Copies each visible column's width into its grid column.
   void UpdateGridColWidths() override;
+  // Resets the column's lookup cache: one empty entry per view row while
+  // its lookup is active over the grid's memory table, else none; repaints.
+  void BarChanged(TAxisBarEh* Bar) override;
   void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow) override {}
   void UpdateCellTextBoundsAtPos(Integer X, Integer Y) override {}
   // The style's answer for the data cell at (DataCol, DataRow).

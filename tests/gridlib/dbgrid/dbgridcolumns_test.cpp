@@ -1,5 +1,7 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 
+#include "gridlib/base/lookupdata.h"
+
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
@@ -166,4 +168,42 @@ TEST_F(DBGridColumnsTest, AssignCopiesTheWidthOnlyWhenAssigned) {
   Source->SetWidth(77);
   Target->Assign(Source);
   EXPECT_EQ(Target->Width(), 77);
+}
+
+TEST_F(DBGridColumnsTest, LookupCacheEventsOutsideTheCacheRebuildIt) {
+  auto* Names = new TRowListDataSet(Form);
+  Names->FieldDefs()->Add("K", ftInteger);
+  Names->FieldDefs()->Add("N", ftString, 10);
+  for (const char* Name : {"one", "two", "three"}) Names->AppendRow({Names->RowCount() + 1, String(Name)});
+  Names->Open();
+  TColumnEh* Column = addColumn("A");
+  TDBLookupDataEh* Lookup = Column->LookupParams();
+  Lookup->SetLookupDataSet(Names);
+  Lookup->SetKeyFieldNames("A");
+  Lookup->SetLookupKeyFieldNames("K");
+  Lookup->SetLookupDisplayFieldName("N");
+  open();
+  Lookup->UpdateLookupState();
+  ASSERT_TRUE(Lookup->LookupActive());
+  EXPECT_EQ(Column->GetLookupValue().AsString(), "one");
+
+  // an ordinary dataset keeps no cache: every event past its end rebuilds it
+  std::vector<Variant>& Cache = Column->LookupValues();
+  for (TMTViewEventTypeEh Event : {mtRowInsertedEh, mtRowChangedEh, mtRowDeletedEh}) {
+    Column->UpdateLookupCacheOnMTEvent(5, Event);
+    EXPECT_TRUE(Cache.empty()) << int(Event);
+  }
+  // a cache sized by the grid follows events inside it
+  Cache.assign(3, Unassigned());
+  Column->UpdateLookupCacheOnMTEvent(0, mtRowChangedEh);
+  EXPECT_EQ(Cache[0].AsString(), "one");
+  Column->UpdateLookupCacheOnMTEvent(0, mtRowInsertedEh);
+  EXPECT_EQ(Cache.size(), 4u);
+  Column->UpdateLookupCacheOnMTEvent(1, mtRowDeletedEh);
+  EXPECT_EQ(Cache.size(), 3u);
+  for (Integer Row : {3, 7, -1}) {
+    Cache.assign(3, Unassigned());
+    Column->UpdateLookupCacheOnMTEvent(Row, mtRowChangedEh);
+    EXPECT_TRUE(Cache.empty()) << Row;
+  }
 }

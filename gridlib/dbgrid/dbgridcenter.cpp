@@ -9,8 +9,10 @@
 #include "platform/db/datasource.h"
 #include "platform/db/fieldclasses.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/windowing/menus.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -40,7 +42,43 @@ bool isTextReadableType(TFieldType Type) {
   }
 }
 
+// The search panel's option items, made on first use and shared by every
+// options menu: the scope submenu with its two items, then case sensitive,
+// whole words, begins with and close.  They have no owner: the unit frees
+// them at shutdown (a screen owner would free them under our pointers when
+// the forms layer restarts).  A menu that shows them detaches them before
+// it is freed.
+struct TSearchOptionItems {
+  TDBGridEhMenuItem* Scopes = nullptr;
+  TDBGridEhMenuItem* CurrentColumn = nullptr;
+  TDBGridEhMenuItem* EntireGrid = nullptr;
+  TDBGridEhMenuItem* CaseSensitive = nullptr;
+  TDBGridEhMenuItem* WholeWords = nullptr;
+  TDBGridEhMenuItem* BeginsWith = nullptr;
+  TDBGridEhMenuItem* Close = nullptr;
+
+  std::array<TDBGridEhMenuItem**, 7> all() {
+    return {&Scopes, &CurrentColumn, &EntireGrid, &CaseSensitive, &WholeWords, &BeginsWith, &Close};
+  }
+  void ensure() {
+    if (Scopes) return;
+    for (TDBGridEhMenuItem** Item : all()) *Item = new TDBGridEhMenuItem(nullptr);
+  }
+} SearchOptionItems;
+
 }  // namespace
+
+void FreeSearchPanelOptionsMenuItemsEh() {
+  // children first: freeing a parent item would free what it holds
+  auto Items = SearchOptionItems.all();
+  for (auto It = Items.rbegin(); It != Items.rend(); ++It) {
+    TDBGridEhMenuItem* Item = **It;
+    **It = nullptr;
+    if (!Item) continue;
+    if (Item->Parent()) Item->Parent()->Remove(Item);
+    Item->Free();
+  }
+}
 
 TDBGridEhCenter::~TDBGridEhCenter() {
   ClearDefaultDBGridEhCenterEh(this);
@@ -210,4 +248,68 @@ TColumnEhSettingsKeeperOptions TDBGridEhCenter::GetColumnSettingsKeeperOptions(T
   if (OptionsEh.Contains(dghAutoSortMarking)) Result.Include(cskoSortMarkerEh);
   if (Grid->Options().Contains(dgEditing)) Result += TColumnEhSettingsKeeperOptions{cskoDropDownRowsEh, cskoDropDownWidthEh};
   return Result;
+}
+
+// ---------------------------------------------------------------------------
+// the search panel's options menu
+
+void TDBGridEhCenter::BuildSearchPanelOptionsPopupMenu(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu) {
+  if (!PopupMenu) return;
+  SearchOptionItems.ensure();
+  TSearchOptionItems& I = SearchOptionItems;
+  TGridLibLanguageConsts* Texts = GetGridLibLanguageConsts();
+  TDBGridSearchPanelEh* Panel = Grid->SearchPanel();
+  const TDBGridSearchPanelOptionsMenuItemsEh Wanted = Panel->OptionsPopupMenuItems();
+  auto prepare = [&](TDBGridEhMenuItem* Item, const String& Caption, bool Checked, NativeInt Tag) {
+    if (Item->Parent()) Item->Parent()->Remove(Item);
+    Item->SetCaption(Caption);
+    Item->SetGrid(Grid);
+    Item->OnClick = TNotifyEvent(this, &TDBGridEhCenter::MenuSearchPanelOptionsClick);
+    Item->SetEnabled(true);
+    Item->SetCloseMenuOnClick(false);
+    Item->SetChecked(Checked);
+    Item->SetTag(Tag);
+    return Item;
+  };
+  TMenuItem* Root = PopupMenu->Items();
+  if (Wanted.Contains(gsmuSearchScopesEh)) {
+    prepare(I.Scopes, Texts->SearchScopeEh, false, 0);
+    while (I.Scopes->Count() > 0) I.Scopes->Delete(0);
+    I.Scopes->Add(prepare(I.CurrentColumn, Texts->CurrentColumnEh, Panel->SearchScope() == gssCurrentColumnEh, 0));
+    I.Scopes->Add(prepare(I.EntireGrid, Texts->TheEntireGridEh, Panel->SearchScope() == gssEntireGridEh, 1));
+    Root->Add(I.Scopes);
+  }
+  if (Wanted.Contains(gsmuCaseSensitiveEh))
+    Root->Add(prepare(I.CaseSensitive, Texts->CaseSensitiveEh, Panel->CaseSensitive(), 0));
+  if (Wanted.Contains(gsmuWholeWordsEh))
+    Root->Add(prepare(I.WholeWords, Texts->WholeWordsEh, Panel->WholeWords(), 1));
+  if (Wanted.Contains(gsmuBeginsWithEh))
+    Root->Add(prepare(I.BeginsWith, Texts->BeginsWithEh, Panel->CellBeginsWithMode(), 1));
+  if (Root->Count() > 0) {
+    prepare(I.Close, Texts->CloseInBracketsEh, false, 1)->SetCloseMenuOnClick(true);
+    Root->Add(I.Close);
+  }
+}
+
+void TDBGridEhCenter::MenuSearchPanelOptionsClick(TObject* Sender) {
+  auto* Item = dynamic_cast<TDBGridEhMenuItem*>(Sender);
+  if (!Item || !Item->Grid()) return;
+  TSearchOptionItems& I = SearchOptionItems;
+  TDBGridSearchPanelEh* Panel = Item->Grid()->SearchPanel();
+  const bool Was = Item->Checked();
+  if (Item == I.CurrentColumn || Item == I.EntireGrid) {
+    TDBGridEhMenuItem* Other = Item == I.CurrentColumn ? I.EntireGrid : I.CurrentColumn;
+    Item->SetChecked(!Was);
+    Other->SetChecked(Was);
+    Panel->SetSearchScope(I.EntireGrid->Checked() ? gssEntireGridEh : gssCurrentColumnEh);
+  } else if (Item == I.CaseSensitive) {
+    Item->SetChecked(!Was);
+    Panel->SetCaseSensitive(!Was);
+  } else if (Item == I.WholeWords) {
+    Item->SetChecked(!Was);
+    Panel->SetWholeWords(!Was);
+  } else if (Item == I.BeginsWith) {
+    Item->SetChecked(!Was);
+    Panel->SetCellBeginsWithMode(!Was);
+  }
 }

@@ -13,6 +13,7 @@
 
 #include "gridlib/base/datasetfeatureshook.h"
 #include "gridlib/base/drawstyle.h"
+#include "gridlib/base/popupmenus.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "platform/ui/graphics/geometry.h"
 
@@ -20,6 +21,7 @@
 
 class TColumnEh;
 class TCustomDBGridEh;
+class TPopupMenu;
 
 RTL_ENUM(TSortOrderEh, soAscEh, soDescEh)
 RTL_ENUM(TGroupFooterValueTypeEh, gfvNonEh, gfvSumEh, gfvAvgEh, gfvCountEh, gfvMaxEh, gfvMinEh, gfvStaticTextEh,
@@ -38,6 +40,18 @@ using TLocateTextEventEh =
     TMethodPtr<bool(TObject* Sender, const String& FieldName, const String& Text, TLocateTextOptionsEh Options,
                     TLocateTextDirectionEh Direction, TLocateTextMatchingEh Matching,
                     TLocateTextTreeFindRangeEh TreeFindRange)>;
+
+// A menu item that keeps the grid it acts on (not owned).
+class TDBGridEhMenuItem : public TMenuItemEh {
+  RTL_CLASS(TDBGridEhMenuItem, TMenuItemEh)
+public:
+  using TMenuItemEh::TMenuItemEh;
+  TCustomDBGridEh* Grid() const { return FGrid; }
+  void SetGrid(TCustomDBGridEh* Value) { FGrid = Value; }
+
+private:
+  TCustomDBGridEh* FGrid = nullptr;
+};
 
 class TDBGridEhCenter : public TPersistent {
   RTL_CLASS(TDBGridEhCenter, TPersistent)
@@ -96,9 +110,16 @@ public:
   virtual TSortOrderEh GetSortOrderForSortMarker(TCustomDBGridEh* Grid, TColumnEh* Column, TSortMarkerEh SortMarker);
   virtual TSTFilterDefaultOperatorEh GetSTFilterDefaultOperator(TCustomDBGridEh* Grid, TColumnEh* Column,
                                                                 const TSTFilterExpressionEh& FExpression);
+  // Appends the search panel's option items (the shared ones, moved here)
+  // to PopupMenu; they keep the menu open when clicked, but for "close".
+  virtual void BuildSearchPanelOptionsPopupMenu(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu);
   virtual void DefaultApplyFilter(TCustomDBGridEh* AGrid);
   virtual void DefaultApplySorting(TCustomDBGridEh* AGrid);
+  virtual void MenuSearchPanelOptionsClick(TObject* Sender);
 
 private:
   std::vector<TCustomDBGridEh*> FGrids;
 };
+
+// Frees the shared search-option menu items (the unit's shutdown).
+void FreeSearchPanelOptionsMenuItemsEh();

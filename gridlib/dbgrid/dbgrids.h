@@ -56,20 +56,42 @@ private:
   TDBGridEhSelectionType FSelectionType = gstNon;
 };
 
-// The search panel's state the painting reads: whether it is in use and the
-// column of its last hit.
+RTL_ENUM(TDBGridSearchPanelScopeEh, gssCurrentColumnEh, gssEntireGridEh)
+RTL_ENUM(TDBGridSearchPanelOptionsMenuItemEh, gsmuSearchScopesEh, gsmuCaseSensitiveEh, gsmuWholeWordsEh,
+         gsmuBeginsWithEh)
+using TDBGridSearchPanelOptionsMenuItemsEh = TSet<TDBGridSearchPanelOptionsMenuItemEh>;
+
+// The search panel's settings and state: whether it is in use, how it
+// matches, where it searches, the column of its last hit.
 class TDBGridSearchPanelEh : public TComponent {
   RTL_CLASS(TDBGridSearchPanelEh, TComponent)
 public:
   explicit TDBGridSearchPanelEh(TComponent* AOwner) : TComponent(AOwner) {}
   bool Active() const { return FActive; }
+  bool CaseSensitive() const { return FCaseSensitive; }
+  void SetCaseSensitive(bool Value) { FCaseSensitive = Value; }
+  bool CellBeginsWithMode() const { return FCellBeginsWithMode; }
+  void SetCellBeginsWithMode(bool Value) { FCellBeginsWithMode = Value; }
   bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value) { FEnabled = Value; }
   Integer FoundColumnIndex() const { return FFoundColumnIndex; }
+  TDBGridSearchPanelOptionsMenuItemsEh OptionsPopupMenuItems() const { return FOptionsPopupMenuItems; }
+  void SetOptionsPopupMenuItems(TDBGridSearchPanelOptionsMenuItemsEh Value) { FOptionsPopupMenuItems = Value; }
+  TDBGridSearchPanelScopeEh SearchScope() const { return FSearchScope; }
+  void SetSearchScope(TDBGridSearchPanelScopeEh Value) { FSearchScope = Value; }
+  bool WholeWords() const { return FWholeWords; }
+  void SetWholeWords(bool Value) { FWholeWords = Value; }
 
 private:
   bool FActive = false;
+  bool FCaseSensitive = false;
+  bool FCellBeginsWithMode = false;
   bool FEnabled = false;
   Integer FFoundColumnIndex = 0;
+  TDBGridSearchPanelOptionsMenuItemsEh FOptionsPopupMenuItems{gsmuSearchScopesEh, gsmuCaseSensitiveEh,
+                                                              gsmuWholeWordsEh, gsmuBeginsWithEh};
+  TDBGridSearchPanelScopeEh FSearchScope = gssEntireGridEh;
+  bool FWholeWords = false;
 };
 
 // ---------------------------------------------------------------------------

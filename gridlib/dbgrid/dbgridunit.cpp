@@ -232,6 +232,7 @@ void FinalizeDBGridsEh() {
   freeAndNil(SortMarkerImages);
   freeAndNil(DefaultDBGridEhStyle);
   freeAndNil(DefaultDBGridEhCenter);
+  FreeSearchPanelOptionsMenuItemsEh();
   DBGridEhEmptyDataInfoText.clear();
   WaitCursorCount = 0;
 }

@@ -2,6 +2,7 @@
 
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
+#include "platform/ui/windowing/menus.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/testing/rowlistdataset.h"
@@ -216,4 +217,52 @@ TEST_F(DBGridCenterTest, SettingsKeeperOptionsFollowTheGridOptions) {
   EXPECT_EQ(Center->GetColumnSettingsKeeperOptions(Grid), Expected);
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoSortMarking});
   EXPECT_TRUE(Center->GetColumnSettingsKeeperOptions(Grid).Contains(cskoSortMarkerEh));
+}
+
+TEST_F(DBGridCenterTest, SearchOptionsMenuShowsAndChangesThePanelSettings) {
+  auto* Menu = new TPopupMenu(Form);
+  TPopupMenu* Asked = Menu;
+  TMenuItem* Root = Menu->Items();
+  TDBGridSearchPanelEh* Panel = Grid->SearchPanel();
+  // the panel control empties its menu before asking, and before it goes
+  auto empty = [Root] {
+    while (Root->Count() > 0) Root->Delete(0);
+  };
+  Panel->SetWholeWords(true);
+  Center->BuildSearchPanelOptionsPopupMenu(Grid, Asked);
+  ASSERT_EQ(Root->Count(), 5);
+  TMenuItem* Scopes = Root->Items(0);
+  ASSERT_EQ(Scopes->Count(), 2);
+  TMenuItem* Current = Scopes->Items(0);
+  TMenuItem* Entire = Scopes->Items(1);
+  EXPECT_EQ(Scopes->Caption(), QString::fromUtf8("Область поиска"));
+  EXPECT_FALSE(Current->Checked());
+  EXPECT_TRUE(Entire->Checked());
+  EXPECT_TRUE(Root->Items(2)->Checked());
+  EXPECT_FALSE(Current->CloseMenuOnClick());
+  EXPECT_TRUE(Root->Items(4)->CloseMenuOnClick());
+
+  Current->Click();
+  EXPECT_TRUE(Current->Checked());
+  EXPECT_FALSE(Entire->Checked());
+  EXPECT_EQ(Panel->SearchScope(), gssCurrentColumnEh);
+  Entire->Click();
+  EXPECT_EQ(Panel->SearchScope(), gssEntireGridEh);
+  EXPECT_FALSE(Current->Checked());
+  Root->Items(1)->Click();
+  EXPECT_TRUE(Panel->CaseSensitive());
+  Root->Items(4)->Click();  // close: nothing changes
+  EXPECT_TRUE(Panel->CaseSensitive());
+
+  struct Case {
+    TDBGridSearchPanelOptionsMenuItemsEh Items;
+    Integer Count;
+  } Cases[] = {{{gsmuCaseSensitiveEh}, 2}, {{}, 0}};
+  for (const Case& C : Cases) {
+    empty();
+    Panel->SetOptionsPopupMenuItems(C.Items);
+    Center->BuildSearchPanelOptionsPopupMenu(Grid, Asked);
+    EXPECT_EQ(Root->Count(), C.Count);
+  }
+  empty();
 }

@@ -156,3 +156,11 @@ void TCustomDBGridEh::BarChanged(TAxisBarEh* Bar) {
     Cache.resize(std::max(0, IntMemTable()->InstantReadRowCount()), Unassigned());
   Invalidate();
 }
+
+TColor TCustomDBGridEh::GetColumnColor(TColumnEh* Column) {
+  return FStyle ? FStyle->GetColumnColor(Column) : Column->Color();
+}
+
+TColor TCustomDBGridEh::GetColumnFontColor(TColumnEh* Column, TGridDrawState State) {
+  return FStyle ? FStyle->GetColumnFontColor(Column, State) : Column->Font()->Color();
+}

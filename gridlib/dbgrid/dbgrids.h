@@ -155,6 +155,9 @@ public:
   virtual bool HighlightFixedCellColor(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
                                        TCellAreaTypeEh AreaType, TGridDrawState AState, bool IsSelected,
                                        TColor& AColor, TFont* AFont);
+  // The style's colours of a column (the column's own without a style).
+  virtual TColor GetColumnColor(TColumnEh* Column);
+  virtual TColor GetColumnFontColor(TColumnEh* Column, TGridDrawState State);
   virtual TColor GetFooterColor() { return FixedColor(); }
   // The centre's sorting and filtering.
   virtual void DefaultApplyFilter();

@@ -5,6 +5,7 @@
 #include "gridlib/base/painters.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/winroutines.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/grid/gridstyle.h"
 #include "gridlib/grid/inplaceedit.h"
@@ -282,6 +283,10 @@ TColor TDBGridEhStyle::LightenColor(TColor AColor, TColor GlassColor, bool Ungra
   }
   return static_cast<TColor>(Result);
 }
+
+TColor TDBGridEhStyle::GetColumnFontColor(TColumnEh* Column, TGridDrawState) { return Column->Font()->Color(); }
+
+TColor TDBGridEhStyle::GetColumnColor(TColumnEh* Column) { return Column->Color(); }
 
 TColor TDBGridEhStyle::DefaultGetSubtitleRowColor(TCustomDBGridEh* Grid) {
   constexpr double SubtitleWeight = 8;

@@ -120,6 +120,10 @@ public:
   virtual void StyleWndProc(TMessage& Message);
   virtual void UpdateSystemColorDepth();
   virtual TColor LightenColor(TColor AColor, TColor GlassColor, bool Ungray);
+  // The column's font colour and colour (a custom style would mix in its
+  // own; none runs here).
+  virtual TColor GetColumnFontColor(TColumnEh* Column, TGridDrawState AState);
+  virtual TColor GetColumnColor(TColumnEh* Column);
   virtual TColor GetSubtitleRowColor(TCustomDBGridEh* Grid);
   virtual TColor DefaultGetSubtitleRowColor(TCustomDBGridEh* Grid);
   virtual TColor GetGroupPanelColor(TCustomDBGridEh* Grid);

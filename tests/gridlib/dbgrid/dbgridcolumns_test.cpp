@@ -207,3 +207,16 @@ TEST_F(DBGridColumnsTest, LookupCacheEventsOutsideTheCacheRebuildIt) {
     EXPECT_TRUE(Cache.empty()) << Row;
   }
 }
+
+TEST_F(DBGridColumnsTest, ColumnColoursComeThroughTheStyle) {
+  TColumnEh* Column = addColumn("A");
+  Column->SetColor(clYellow);
+  Column->Font()->SetColor(clMaroon);
+  for (bool WithStyle : {true, false}) {
+    SCOPED_TRACE(WithStyle);
+    if (!WithStyle) FinalizeDBGridsEh();  // no default style: the grid keeps none
+    EXPECT_EQ(Grid->GetColumnColor(Column), clYellow);
+    EXPECT_EQ(Grid->GetColumnFontColor(Column, {gdSelected}), clMaroon);
+  }
+  InitializeDBGridsEh();
+}

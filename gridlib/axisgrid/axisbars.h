@@ -564,6 +564,8 @@ protected:
   bool isMemoShownAsText();
   bool setFlagged(TAxisBarEhValue Flag, bool& Stored, bool Value);
   void setQuietly(TAxisBarEhValue Flag, bool& Stored, bool Value);
+  // For a descendant's own flagged property (a column's width).
+  void includeAssignedValue(TAxisBarEhValue Flag) { FAssignedValues.Include(Flag); }
 
 private:
   friend class TGridAxisBarsEh;

@@ -125,6 +125,7 @@ public:
   void UnlockEditor() { --FLockEditorCount; }
   Integer LockEditorCount() const { return FLockEditorCount; }
   bool HasIntMemTable() const { return FIntMemTable != nullptr; }
+  IMemTableEh* IntMemTable() const { return FIntMemTable; }
   TGridOptionsEh GetGridOptions() const { return Options(); }
   void SetGridOptions(TGridOptionsEh Value) { SetOptions(Value); }
 

@@ -7,6 +7,9 @@
 
 #include "platform/rtl/typinfo.h"
 
+class TBMListEh;
+class TColumnEh;
+class TCustomDBGridEh;
 class TCustomMemTableEh;
 class TDataSet;
 class TField;
@@ -18,6 +21,21 @@ class TStrings;
 // the records, add the records to the structure it has (fields matched by
 // name), or replace the structure only.
 RTL_ENUM(TLoadMode, lmCopy, lmAppend, lmCopyStructureOnly)
+
+// How a list or a dataset is narrowed by a typed text.
+RTL_ENUM(TLSAutoFilterTypeEh, lsftBeginsWithEh, lsftContainsEh)
+
+// The search of a text in a grid's records.
+RTL_ENUM(TLocateTextOptionEh, ltoCaseInsensitiveEh, ltoAllFieldsEh, ltoMatchFormatEh, ltoIgnoteCurrentPosEh,
+         ltoStopOnEscapeEh, ltoInsideSelectionEh, ltoRestartAfterLastHitEh, ltoWholeWordsEh, ltoStopKeyMessageEh)
+using TLocateTextOptionsEh = TSet<TLocateTextOptionEh>;
+RTL_ENUM(TLocateTextDirectionEh, ltdUpEh, ltdDownEh, ltdAllEh)
+RTL_ENUM(TLocateTextMatchingEh, ltmAnyPartEh, ltmWholeEh, ltmFromBegingEh)
+RTL_ENUM(TLocateTextTreeFindRangeEh, lttInAllNodesEh, lttInExpandedNodesEh, lttInCurrentLevelEh,
+         lttInCurrentNodeEh)
+// Whether the current record's cell of Column matches the searched text.
+using TGridSearchPanelCheckColumnValueAcceptEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Grid, TColumnEh* Column, bool& Accept)>;
 
 // What the lower layers ask of one dataset class's features.  The services'
 // TDatasetFeaturesEh implements it; the registry keeps the objects.
@@ -37,6 +55,32 @@ public:
   // The LIKE wildcard for several characters that DataSet's class
   // understands.
   virtual String GetDataSetLikeWildcardForSeveralCharacters() { return QStringLiteral("*"); }
+
+  // What the data grid's centre routes here; until the grid services
+  // implement them, nothing happens and every answer is "not done".
+  // The grid's sort markers, then its filter-row conditions, applied to
+  // DataSet (reopened when IsReopen).
+  virtual void ApplySorting(TCustomDBGridEh* Sender, TDataSet* DataSet, bool IsReopen) {}
+  virtual void ApplyFilter(TCustomDBGridEh* Sender, TDataSet* DataSet, bool IsReopen) {}
+  // Narrows DataSet to the records whose FieldNames (";"-separated) match.
+  virtual void ApplySimpleTextFilter(TDataSet* DataSet, const String& FieldNames, TLSAutoFilterTypeEh Operation,
+                                     const String& FilterText) {}
+  // True when a matching record became current.
+  virtual bool LocateText(TCustomDBGridEh* AGrid, const String& FieldName, const String& Text,
+                          TLocateTextOptionsEh Options, TLocateTextDirectionEh Direction,
+                          TLocateTextMatchingEh Matching, TLocateTextTreeFindRangeEh TreeFindRange,
+                          Integer TimeOut, TGridSearchPanelCheckColumnValueAcceptEventEh CheckValueEvent) {
+    return false;
+  }
+  // Moves the bookmarked records before record ToRecNo (only checks whether
+  // it could with CheckOnly); true when done or possible.
+  virtual bool MoveRecords(TCustomDBGridEh* Sender, TBMListEh* BookmarkList, Integer ToRecNo, bool CheckOnly) {
+    return false;
+  }
+  virtual void ExecuteFindDialog(TCustomDBGridEh* Sender, const String& Text, const String& FieldName, bool Modal) {}
+  // The data values, then the commands, of a filter-row drop-down list.
+  virtual void FillSTFilterListDataValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items) {}
+  virtual void FillSTFilterListCommandValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items) {}
 };
 
 // The registered features whose dataset class is the nearest ancestor of

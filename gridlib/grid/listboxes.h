@@ -12,6 +12,7 @@
 // grid row); the names say which.
 #pragma once
 
+#include "gridlib/base/datasetfeatureshook.h"
 #include "gridlib/grid/grids.h"
 #include "platform/rtl/alignment.h"
 
@@ -24,8 +25,6 @@ class TStringList;
 using TLBGetDataEvent = TMethodPtr<void(TWinControl* Control, Integer Index, String& Data)>;
 using TLBGetDataObjectEvent = TMethodPtr<void(TWinControl* Control, Integer Index, TObject*& DataObject)>;
 using TListGetImageIndexEventEh = TMethodPtr<void(TObject* Sender, Integer ItemIndex, Integer& ImageIndex)>;
-
-RTL_ENUM(TLSAutoFilterTypeEh, lsftBeginsWithEh, lsftContainsEh)
 
 // ---------------------------------------------------------------------------
 // TCustomListboxItemEh: an item object that draws and handles its item

@@ -1,0 +1,315 @@
+#include "gridlib/dbgrid/dbgridcenter.h"
+
+#include "gridlib/base/langconsts.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/fieldclasses.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/windowing/menus.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The dataset behind the grid's data source; nullptr without one.
+TDataSet* gridDataSet(TCustomDBGridEh* Grid) {
+  TDataSource* Source = Grid->DataSource();
+  return Source ? Source->DataSet() : nullptr;
+}
+
+// The features registered for the grid's dataset; nullptr without them.
+IDatasetFeaturesEh* gridFeatures(TCustomDBGridEh* Grid) {
+  TDataSet* DataSet = gridDataSet(Grid);
+  return DataSet ? FindDatasetFeaturesForDataSet(DataSet) : nullptr;
+}
+
+// The field types whose values read as text and compare.
+bool isTextReadableType(TFieldType Type) {
+  switch (Type) {
+    case ftString: case ftSmallint: case ftInteger: case ftWord: case ftBoolean: case ftFloat: case ftCurrency:
+    case ftBCD: case ftDate: case ftTime: case ftDateTime: case ftAutoInc: case ftMemo: case ftFmtMemo:
+    case ftFixedChar: case ftWideString: case ftLargeint: case ftADT: case ftVariant: case ftGuid:
+    case ftTimeStamp: case ftFMTBcd: case ftFixedWideChar: case ftWideMemo: case ftOraTimeStamp:
+    case ftOraInterval: case ftLongWord: case ftShortint: case ftByte: case ftExtended: case ftSingle:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The search panel's option items, made on first use and shared by every
+// options menu: the scope submenu with its two items, then case sensitive,
+// whole words, begins with and close.  They have no owner: the unit frees
+// them at shutdown (a screen owner would free them under our pointers when
+// the forms layer restarts).  A menu that shows them detaches them before
+// it is freed.
+struct TSearchOptionItems {
+  TDBGridEhMenuItem* Scopes = nullptr;
+  TDBGridEhMenuItem* CurrentColumn = nullptr;
+  TDBGridEhMenuItem* EntireGrid = nullptr;
+  TDBGridEhMenuItem* CaseSensitive = nullptr;
+  TDBGridEhMenuItem* WholeWords = nullptr;
+  TDBGridEhMenuItem* BeginsWith = nullptr;
+  TDBGridEhMenuItem* Close = nullptr;
+
+  std::array<TDBGridEhMenuItem**, 7> all() {
+    return {&Scopes, &CurrentColumn, &EntireGrid, &CaseSensitive, &WholeWords, &BeginsWith, &Close};
+  }
+  void ensure() {
+    if (Scopes) return;
+    for (TDBGridEhMenuItem** Item : all()) *Item = new TDBGridEhMenuItem(nullptr);
+  }
+} SearchOptionItems;
+
+}  // namespace
+
+void FreeSearchPanelOptionsMenuItemsEh() {
+  // children first: freeing a parent item would free what it holds
+  auto Items = SearchOptionItems.all();
+  for (auto It = Items.rbegin(); It != Items.rend(); ++It) {
+    TDBGridEhMenuItem* Item = **It;
+    **It = nullptr;
+    if (!Item) continue;
+    if (Item->Parent()) Item->Parent()->Remove(Item);
+    Item->Free();
+  }
+}
+
+TDBGridEhCenter::~TDBGridEhCenter() {
+  ClearDefaultDBGridEhCenterEh(this);
+  while (!FGrids.empty()) {
+    TCustomDBGridEh* Grid = FGrids.back();
+    Grid->SetCenter(nullptr);
+  }
+}
+
+void TDBGridEhCenter::AddChangeNotification(TCustomDBGridEh* Grid) {
+  if (!GridInChangeNotification(Grid)) FGrids.push_back(Grid);
+}
+
+void TDBGridEhCenter::RemoveChangeNotification(TCustomDBGridEh* Grid) {
+  auto It = std::find(FGrids.begin(), FGrids.end(), Grid);
+  if (It != FGrids.end()) FGrids.erase(It);
+}
+
+bool TDBGridEhCenter::GridInChangeNotification(TCustomDBGridEh* Grid) const {
+  return std::find(FGrids.begin(), FGrids.end(), Grid) != FGrids.end();
+}
+
+// ---------------------------------------------------------------------------
+// dataset routing
+
+void TDBGridEhCenter::ApplySorting(TCustomDBGridEh* AGrid) {
+  if (OnApplySorting)
+    OnApplySorting(AGrid);
+  else
+    DefaultApplySorting(AGrid);
+}
+
+void TDBGridEhCenter::DefaultApplySorting(TCustomDBGridEh* AGrid) {
+  if (IDatasetFeaturesEh* Features = gridFeatures(AGrid)) {
+    TDataSet* DataSet = gridDataSet(AGrid);
+    Features->ApplySorting(AGrid, DataSet, DataSet->Active());
+  }
+}
+
+void TDBGridEhCenter::ApplyFilter(TCustomDBGridEh* AGrid) {
+  if (OnApplyFilter)
+    OnApplyFilter(AGrid);
+  else
+    DefaultApplyFilter(AGrid);
+}
+
+void TDBGridEhCenter::DefaultApplyFilter(TCustomDBGridEh* AGrid) {
+  if (IDatasetFeaturesEh* Features = gridFeatures(AGrid)) {
+    TDataSet* DataSet = gridDataSet(AGrid);
+    Features->ApplyFilter(AGrid, DataSet, DataSet->Active());
+  }
+}
+
+void TDBGridEhCenter::ApplySimpleTextFilter(TCustomDBGridEh* AGrid, const String& FieldNames,
+                                            TLSAutoFilterTypeEh Operation, const String& FilterText) {
+  if (IDatasetFeaturesEh* Features = gridFeatures(AGrid))
+    Features->ApplySimpleTextFilter(gridDataSet(AGrid), FieldNames, Operation, FilterText);
+}
+
+bool TDBGridEhCenter::LocateText(TCustomDBGridEh* AGrid, const String& FieldName, const String& Text,
+                                 TLocateTextOptionsEh Options, TLocateTextDirectionEh Direction,
+                                 TLocateTextMatchingEh Matching, TLocateTextTreeFindRangeEh TreeFindRange,
+                                 Integer TimeOut, TGridSearchPanelCheckColumnValueAcceptEventEh CheckValueEvent) {
+  if (OnLocateText) return OnLocateText(AGrid, FieldName, Text, Options, Direction, Matching, TreeFindRange);
+  return DefaultLocateText(AGrid, FieldName, Text, Options, Direction, Matching, TreeFindRange, TimeOut,
+                           CheckValueEvent);
+}
+
+bool TDBGridEhCenter::DefaultLocateText(TCustomDBGridEh* AGrid, const String& FieldName, const String& Text,
+                                        TLocateTextOptionsEh Options, TLocateTextDirectionEh Direction,
+                                        TLocateTextMatchingEh Matching, TLocateTextTreeFindRangeEh TreeFindRange,
+                                        Integer TimeOut,
+                                        TGridSearchPanelCheckColumnValueAcceptEventEh CheckValueEvent) {
+  if (IDatasetFeaturesEh* Features = gridFeatures(AGrid))
+    return Features->LocateText(AGrid, FieldName, Text, Options, Direction, Matching, TreeFindRange, TimeOut,
+                                CheckValueEvent);
+  return GridLocateTextEh(AGrid, FieldName, Text, Options, Direction, Matching, TimeOut, CheckValueEvent);
+}
+
+bool TDBGridEhCenter::MoveRecords(TCustomDBGridEh* AGrid, TBMListEh* BookmarkList, Integer ToRecNo, bool CheckOnly) {
+  return DefaultMoveRecords(AGrid, BookmarkList, ToRecNo, CheckOnly);
+}
+
+bool TDBGridEhCenter::DefaultMoveRecords(TCustomDBGridEh* AGrid, TBMListEh* BookmarkList, Integer ToRecNo,
+                                         bool CheckOnly) {
+  IDatasetFeaturesEh* Features = gridFeatures(AGrid);
+  return Features && Features->MoveRecords(AGrid, BookmarkList, ToRecNo, CheckOnly);
+}
+
+void TDBGridEhCenter::ExecuteFindDialog(TCustomDBGridEh* AGrid, const String& Text, const String& FieldName,
+                                        bool Modal) {
+  if (IDatasetFeaturesEh* Features = gridFeatures(AGrid))
+    Features->ExecuteFindDialog(AGrid, Text, FieldName, Modal);
+  else if (ExecuteDBGridEhFindDialogProc)
+    ExecuteDBGridEhFindDialogProc(AGrid, Text, String(), TColumnFieldsArrEh(), Modal);
+}
+
+// ---------------------------------------------------------------------------
+// queries
+
+bool TDBGridEhCenter::CanColumnValueReadAsText(TCustomDBGridEh*, TColumnEh* Column) {
+  TField* Field = Column->Field();
+  return !Field || isTextReadableType(Field->DataType());
+}
+
+bool TDBGridEhCenter::ColumnValueTypeIsComparable(TCustomDBGridEh* Grid, TColumnEh* Column) {
+  return CanColumnValueReadAsText(Grid, Column);
+}
+
+TSortMarkerEh TDBGridEhCenter::GetFirstSortMarkerState(TCustomDBGridEh*, TColumnEh* Column) {
+  TField* Field = Column->Field();
+  if (!Field) return smDownEh;
+  const TFieldType Type = Field->DataType();
+  const bool Text = dynamic_cast<TStringField*>(Field) || Type == ftMemo || Type == ftFmtMemo || Type == ftWideMemo;
+  return Text ? smUpEh : smDownEh;
+}
+
+TSortOrderEh TDBGridEhCenter::GetSortOrderForSortMarker(TCustomDBGridEh*, TColumnEh*, TSortMarkerEh SortMarker) {
+  switch (SortMarker) {
+    case smDownEh: return soDescEh;
+    case smUpEh: return soAscEh;
+    case smNoneEh: break;
+  }
+  throw Exception(QStringLiteral("SortOrder for SortMarker None is not defined."));
+}
+
+TSTFilterDefaultOperatorEh TDBGridEhCenter::GetSTFilterDefaultOperator(TCustomDBGridEh*, TColumnEh* Column,
+                                                                       const TSTFilterExpressionEh& FExpression) {
+  // a lookup column filters on its key values, which only equality fits
+  if (Column->LookupParams() && Column->LookupParams()->LookupActive()) return fdoEqual;
+  switch (FExpression.ExpressionType) {
+    case botNumber: return STFilterDefaultNumberOperator;
+    case botDateTime: return STFilterDefaultDateTimeOperator;
+    case botBoolean: return STFilterDefaultBooleanOperator;
+    default: return STFilterDefaultStringOperator;
+  }
+}
+
+String TDBGridEhCenter::GetGroupFooterFunctionNames(TGroupFooterValueTypeEh AFooterValueType) {
+  TGridLibLanguageConsts* Texts = GetGridLibLanguageConsts();
+  String Caption;
+  switch (AFooterValueType) {
+    case gfvSumEh: Caption = Texts->DBGridEhGroupingFooter_Sum; break;
+    case gfvAvgEh: Caption = Texts->DBGridEhGroupingFooter_Avg; break;
+    case gfvCountEh: Caption = Texts->DBGridEhGroupingFooter_Count; break;
+    case gfvMaxEh: Caption = Texts->DBGridEhGroupingFooter_Max; break;
+    case gfvMinEh: Caption = Texts->DBGridEhGroupingFooter_Min; break;
+    default: return String();
+  }
+  return Caption + QStringLiteral(" = ");
+}
+
+TDBGridEhSettingsKeeperOptions TDBGridEhCenter::GetGridSettingsKeeperOptions(TCustomDBGridEh* Grid) {
+  TDBGridEhSettingsKeeperOptions Result;
+  if (Grid->RowSizingAllowed()) Result.Include(gskoRowHeightEh);
+  if (Grid->SearchPanel()->Enabled())
+    Result += TDBGridEhSettingsKeeperOptions{gskoSearchPanelScopesEh, gskoSearchPanelCaseSensitiveEh,
+                                             gskoSearchPanelWholeWordsEh, gskoSearchPanelBeginsWithEh};
+  return Result;
+}
+
+TColumnEhSettingsKeeperOptions TDBGridEhCenter::GetColumnSettingsKeeperOptions(TCustomDBGridEh* Grid) {
+  TColumnEhSettingsKeeperOptions Result{cskoColVisibleEh};
+  const TDBGridEhOptions OptionsEh = Grid->OptionsEh();
+  if (OptionsEh.Contains(dghColumnResize)) Result.Include(cskoColWidthsEh);
+  if (OptionsEh.Contains(dghColumnMove)) Result.Include(cskoColIndexEh);
+  if (OptionsEh.Contains(dghAutoSortMarking)) Result.Include(cskoSortMarkerEh);
+  if (Grid->Options().Contains(dgEditing)) Result += TColumnEhSettingsKeeperOptions{cskoDropDownRowsEh, cskoDropDownWidthEh};
+  return Result;
+}
+
+// ---------------------------------------------------------------------------
+// the search panel's options menu
+
+void TDBGridEhCenter::BuildSearchPanelOptionsPopupMenu(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu) {
+  if (!PopupMenu) return;
+  SearchOptionItems.ensure();
+  TSearchOptionItems& I = SearchOptionItems;
+  TGridLibLanguageConsts* Texts = GetGridLibLanguageConsts();
+  TDBGridSearchPanelEh* Panel = Grid->SearchPanel();
+  const TDBGridSearchPanelOptionsMenuItemsEh Wanted = Panel->OptionsPopupMenuItems();
+  auto prepare = [&](TDBGridEhMenuItem* Item, const String& Caption, bool Checked, NativeInt Tag) {
+    if (Item->Parent()) Item->Parent()->Remove(Item);
+    Item->SetCaption(Caption);
+    Item->SetGrid(Grid);
+    Item->OnClick = TNotifyEvent(this, &TDBGridEhCenter::MenuSearchPanelOptionsClick);
+    Item->SetEnabled(true);
+    Item->SetCloseMenuOnClick(false);
+    Item->SetChecked(Checked);
+    Item->SetTag(Tag);
+    return Item;
+  };
+  TMenuItem* Root = PopupMenu->Items();
+  if (Wanted.Contains(gsmuSearchScopesEh)) {
+    prepare(I.Scopes, Texts->SearchScopeEh, false, 0);
+    while (I.Scopes->Count() > 0) I.Scopes->Delete(0);
+    I.Scopes->Add(prepare(I.CurrentColumn, Texts->CurrentColumnEh, Panel->SearchScope() == gssCurrentColumnEh, 0));
+    I.Scopes->Add(prepare(I.EntireGrid, Texts->TheEntireGridEh, Panel->SearchScope() == gssEntireGridEh, 1));
+    Root->Add(I.Scopes);
+  }
+  if (Wanted.Contains(gsmuCaseSensitiveEh))
+    Root->Add(prepare(I.CaseSensitive, Texts->CaseSensitiveEh, Panel->CaseSensitive(), 0));
+  if (Wanted.Contains(gsmuWholeWordsEh))
+    Root->Add(prepare(I.WholeWords, Texts->WholeWordsEh, Panel->WholeWords(), 1));
+  if (Wanted.Contains(gsmuBeginsWithEh))
+    Root->Add(prepare(I.BeginsWith, Texts->BeginsWithEh, Panel->CellBeginsWithMode(), 1));
+  if (Root->Count() > 0) {
+    prepare(I.Close, Texts->CloseInBracketsEh, false, 1)->SetCloseMenuOnClick(true);
+    Root->Add(I.Close);
+  }
+}
+
+void TDBGridEhCenter::MenuSearchPanelOptionsClick(TObject* Sender) {
+  auto* Item = dynamic_cast<TDBGridEhMenuItem*>(Sender);
+  if (!Item || !Item->Grid()) return;
+  TSearchOptionItems& I = SearchOptionItems;
+  TDBGridSearchPanelEh* Panel = Item->Grid()->SearchPanel();
+  const bool Was = Item->Checked();
+  if (Item == I.CurrentColumn || Item == I.EntireGrid) {
+    TDBGridEhMenuItem* Other = Item == I.CurrentColumn ? I.EntireGrid : I.CurrentColumn;
+    Item->SetChecked(!Was);
+    Other->SetChecked(Was);
+    Panel->SetSearchScope(I.EntireGrid->Checked() ? gssEntireGridEh : gssCurrentColumnEh);
+  } else if (Item == I.CaseSensitive) {
+    Item->SetChecked(!Was);
+    Panel->SetCaseSensitive(!Was);
+  } else if (Item == I.WholeWords) {
+    Item->SetChecked(!Was);
+    Panel->SetWholeWords(!Was);
+  } else if (Item == I.BeginsWith) {
+    Item->SetChecked(!Was);
+    Panel->SetCellBeginsWithMode(!Was);
+  }
+}

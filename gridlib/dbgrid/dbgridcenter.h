@@ -1,0 +1,125 @@
+// TDBGridEhCenter: the replaceable behaviour centre of the data grids.
+// Wherever a grid takes a decision an application may want to change for
+// all its grids at once, it asks its centre: how sorting and filtering reach
+// the dataset, how text is located and records moved, the first sort
+// direction of a column, which settings are kept.  Each default lives in a
+// Default... operation, so a descendant or an event changes one decision and
+// keeps the others.
+//
+// Dataset routing goes to the features registered for the dataset's class
+// (datasetfeatureshook.h); without a data source, a dataset or features it
+// does nothing or answers false, unless a fallback is named.
+#pragma once
+
+#include "gridlib/base/datasetfeatureshook.h"
+#include "gridlib/base/drawstyle.h"
+#include "gridlib/base/popupmenus.h"
+#include "gridlib/dbgrid/stfilter.h"
+#include "platform/ui/graphics/geometry.h"
+
+#include <vector>
+
+class TColumnEh;
+class TCustomDBGridEh;
+class TPopupMenu;
+
+RTL_ENUM(TSortOrderEh, soAscEh, soDescEh)
+RTL_ENUM(TGroupFooterValueTypeEh, gfvNonEh, gfvSumEh, gfvAvgEh, gfvCountEh, gfvMaxEh, gfvMinEh, gfvStaticTextEh,
+         gfvCustomEh)
+RTL_ENUM(TDBGridEhStyleIndicatorTitleMenuEh, itmVisibleColumnsEh, itmCut, itmCopy, itmPaste, itmDelete,
+         itmSelectAll)
+using TDBGridEhStyleIndicatorTitleMenusEh = TSet<TDBGridEhStyleIndicatorTitleMenuEh>;
+RTL_ENUM(TDBGridEhSettingsKeeperOption, gskoRowHeightEh, gskoSearchPanelScopesEh, gskoSearchPanelCaseSensitiveEh,
+         gskoSearchPanelWholeWordsEh, gskoSearchPanelBeginsWithEh)
+using TDBGridEhSettingsKeeperOptions = TSet<TDBGridEhSettingsKeeperOption>;
+RTL_ENUM(TColumnEhSettingsKeeperOption, cskoColIndexEh, cskoColWidthsEh, cskoSortMarkerEh, cskoColVisibleEh,
+         cskoDropDownRowsEh, cskoDropDownWidthEh, cskoRowPanelColPlacementEh, cskoColSTFilterEh)
+using TColumnEhSettingsKeeperOptions = TSet<TColumnEhSettingsKeeperOption>;
+
+using TLocateTextEventEh =
+    TMethodPtr<bool(TObject* Sender, const String& FieldName, const String& Text, TLocateTextOptionsEh Options,
+                    TLocateTextDirectionEh Direction, TLocateTextMatchingEh Matching,
+                    TLocateTextTreeFindRangeEh TreeFindRange)>;
+
+// A menu item that keeps the grid it acts on (not owned).
+class TDBGridEhMenuItem : public TMenuItemEh {
+  RTL_CLASS(TDBGridEhMenuItem, TMenuItemEh)
+public:
+  using TMenuItemEh::TMenuItemEh;
+  TCustomDBGridEh* Grid() const { return FGrid; }
+  void SetGrid(TCustomDBGridEh* Value) { FGrid = Value; }
+
+private:
+  TCustomDBGridEh* FGrid = nullptr;
+};
+
+class TDBGridEhCenter : public TPersistent {
+  RTL_CLASS(TDBGridEhCenter, TPersistent)
+public:
+  TDBGridEhCenter() = default;
+  // Detaches every registered grid (last first), which keeps no centre.
+  ~TDBGridEhCenter() override;
+
+  // registration
+  void AddChangeNotification(TCustomDBGridEh* Grid);
+  void RemoveChangeNotification(TCustomDBGridEh* Grid);
+  bool GridInChangeNotification(TCustomDBGridEh* Grid) const;
+  void Changed() {}
+
+  // settings
+  Integer ColWidthsOptimizationMaxWaitingTime = 2000;  // milliseconds
+  bool FilterEditCloseUpApplyFilter = false;
+  TDBGridEhStyleIndicatorTitleMenusEh IndicatorTitleMenus{itmVisibleColumnsEh, itmCut,    itmCopy,
+                                                          itmPaste,            itmDelete, itmSelectAll};
+  bool IndicatorTitleVisibleColumnsMenuAsDialog = true;
+  bool PreferEditFormatForNumberFields = false;
+  TSTFilterDefaultOperatorEh STFilterDefaultBooleanOperator = fdoAuto;
+  TSTFilterDefaultOperatorEh STFilterDefaultDateTimeOperator = fdoAuto;
+  TSTFilterDefaultOperatorEh STFilterDefaultNumberOperator = fdoAuto;
+  TSTFilterDefaultOperatorEh STFilterDefaultStringOperator = fdoAuto;
+  bool TryUseViewScroll = true;
+  bool UseExtendedScrollingForMemTable = true;
+  TSize DBGridEhCustomizeColumnsDialogSize{0, 0};
+  TNotifyEvent OnApplyFilter;
+  TNotifyEvent OnApplySorting;
+  TLocateTextEventEh OnLocateText;
+
+  // introduced virtuals, in slot order (of those built so far)
+  virtual bool DefaultLocateText(TCustomDBGridEh* AGrid, const String& FieldName, const String& Text,
+                                 TLocateTextOptionsEh Options, TLocateTextDirectionEh Direction,
+                                 TLocateTextMatchingEh Matching, TLocateTextTreeFindRangeEh TreeFindRange,
+                                 Integer TimeOut, TGridSearchPanelCheckColumnValueAcceptEventEh CheckValueEvent);
+  virtual bool DefaultMoveRecords(TCustomDBGridEh* AGrid, TBMListEh* BookmarkList, Integer ToRecNo, bool CheckOnly);
+  virtual bool LocateText(TCustomDBGridEh* AGrid, const String& FieldName, const String& Text,
+                          TLocateTextOptionsEh Options, TLocateTextDirectionEh Direction,
+                          TLocateTextMatchingEh Matching, TLocateTextTreeFindRangeEh TreeFindRange, Integer TimeOut,
+                          TGridSearchPanelCheckColumnValueAcceptEventEh CheckValueEvent);
+  virtual bool MoveRecords(TCustomDBGridEh* AGrid, TBMListEh* BookmarkList, Integer ToRecNo, bool CheckOnly);
+  virtual void ApplyFilter(TCustomDBGridEh* AGrid);
+  virtual void ApplySimpleTextFilter(TCustomDBGridEh* AGrid, const String& FieldNames, TLSAutoFilterTypeEh Operation,
+                                     const String& FilterText);
+  virtual void ApplySorting(TCustomDBGridEh* AGrid);
+  virtual void ExecuteFindDialog(TCustomDBGridEh* AGrid, const String& Text, const String& FieldName, bool Modal);
+  virtual bool CanColumnValueReadAsText(TCustomDBGridEh* Grid, TColumnEh* Column);
+  virtual bool ColumnValueTypeIsComparable(TCustomDBGridEh* Grid, TColumnEh* Column);
+  virtual TColumnEhSettingsKeeperOptions GetColumnSettingsKeeperOptions(TCustomDBGridEh* Grid);
+  virtual TSortMarkerEh GetFirstSortMarkerState(TCustomDBGridEh* Grid, TColumnEh* Column);
+  virtual TDBGridEhSettingsKeeperOptions GetGridSettingsKeeperOptions(TCustomDBGridEh* Grid);
+  virtual String GetGroupFooterFunctionNames(TGroupFooterValueTypeEh AFooterValueType);
+  // Raises Exception for smNoneEh.
+  virtual TSortOrderEh GetSortOrderForSortMarker(TCustomDBGridEh* Grid, TColumnEh* Column, TSortMarkerEh SortMarker);
+  virtual TSTFilterDefaultOperatorEh GetSTFilterDefaultOperator(TCustomDBGridEh* Grid, TColumnEh* Column,
+                                                                const TSTFilterExpressionEh& FExpression);
+  // Appends the search panel's option items (the shared ones, moved here)
+  // to PopupMenu; they keep the menu open when clicked, but for "close".
+  virtual void BuildSearchPanelOptionsPopupMenu(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu);
+  virtual void DefaultApplyFilter(TCustomDBGridEh* AGrid);
+  virtual void DefaultApplySorting(TCustomDBGridEh* AGrid);
+  virtual void MenuSearchPanelOptionsClick(TObject* Sender);
+
+private:
+  std::vector<TCustomDBGridEh*> FGrids;
+};
+
+// Frees the shared search-option menu items (the unit's shutdown).
+void FreeSearchPanelOptionsMenuItemsEh();

@@ -1,0 +1,55 @@
+// The calls from the data grid up to the grid services, which stand above
+// this library: the filter text of a grid's filter row, the generic text
+// search, the four clipboard operations and the find dialog.  The services
+// install them at start-up; until then each does nothing and answers
+// "none" (an empty text, not found).
+#pragma once
+
+#include "gridlib/base/datasetfeatureshook.h"
+
+#include <vector>
+
+class TCustomDBGridEh;
+
+// The filter-row conditions of all the grid's columns joined with " AND ",
+// in the memory table's syntax when MemTableSyntax.
+using TGridSTFilterToStringProcEh = String (*)(TCustomDBGridEh* Grid, bool MemTableSyntax);
+// The generic search of a text in a grid's records (no tree range); true
+// when a matching record became current.
+using TGridLocateTextProcEh = bool (*)(TCustomDBGridEh* Grid, const String& FieldName, const String& Text,
+                                       TLocateTextOptionsEh Options, TLocateTextDirectionEh Direction,
+                                       TLocateTextMatchingEh Matching, Integer TimeOut,
+                                       TGridSearchPanelCheckColumnValueAcceptEventEh CheckValueEvent);
+// Copy, cut, paste or delete the grid's selection (everything with ForceAll).
+using TDBGridEhClipboardProcEh = void (*)(TCustomDBGridEh* Grid, bool ForceAll);
+
+struct TGridServiceHooksEh {
+  TGridSTFilterToStringProcEh STFilterToString = nullptr;
+  TGridLocateTextProcEh LocateText = nullptr;
+  TDBGridEhClipboardProcEh CopyToClipboard = nullptr;
+  TDBGridEhClipboardProcEh CutToClipboard = nullptr;
+  TDBGridEhClipboardProcEh PasteFromClipboard = nullptr;
+  TDBGridEhClipboardProcEh DeleteSelection = nullptr;
+};
+
+// Installs Hooks (a default-made set uninstalls them all); answers the set
+// it replaces, so a test can put it back.
+TGridServiceHooksEh SetGridServiceHooksEh(const TGridServiceHooksEh& Hooks);
+
+String GridSTFilterToStringEh(TCustomDBGridEh* Grid, bool MemTableSyntax);
+bool GridLocateTextEh(TCustomDBGridEh* Grid, const String& FieldName, const String& Text,
+                      TLocateTextOptionsEh Options, TLocateTextDirectionEh Direction, TLocateTextMatchingEh Matching,
+                      Integer TimeOut, TGridSearchPanelCheckColumnValueAcceptEventEh CheckValueEvent);
+void DBGridEhCopyToClipboard(TCustomDBGridEh* Grid, bool ForceAll);
+void DBGridEhCutToClipboard(TCustomDBGridEh* Grid, bool ForceAll);
+void DBGridEhPasteFromClipboard(TCustomDBGridEh* Grid, bool ForceAll);
+void DBGridEhDeleteSelection(TCustomDBGridEh* Grid, bool ForceAll);
+
+// The field names of the columns a find dialog offers.
+using TColumnFieldsArrEh = std::vector<String>;
+// The find dialog's launcher; unset (nullptr) until the find dialog's unit
+// stores it.
+using TExecuteDBGridEhFindDialogProcEh = void (*)(TCustomDBGridEh* Grid, const String& Text,
+                                                 const String& ColumnFieldName, const TColumnFieldsArrEh& ColumnFields,
+                                                 bool Modal);
+extern TExecuteDBGridEhFindDialogProcEh ExecuteDBGridEhFindDialogProc;

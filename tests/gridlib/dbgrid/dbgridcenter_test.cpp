@@ -1,0 +1,268 @@
+#include "gridlib/dbgrid/dbgridcenter.h"
+
+#include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
+#include "platform/ui/windowing/menus.h"
+#include "platform/db/datasource.h"
+#include "platform/db/fielddefs.h"
+#include "platform/db/testing/rowlistdataset.h"
+#include "platform/rtl/exceptions.h"
+#include "tests/gridlib/dbgrid/dbgridfixture.h"
+
+namespace {
+
+// Features that log what the centre routes to them.
+class TLoggingFeaturesEh : public IDatasetFeaturesEh {
+public:
+  void FillFieldUniqueValues(TField*, TStrings*) override {}
+  TMTDataFieldEh* CreateAndAsignMTDateField(TMTDataStructEh*, TField*) override { return nullptr; }
+  Integer WriteDataSetToMemTable(TDataSet*, TCustomMemTableEh*, Integer, TLoadMode, bool) override { return 0; }
+  void ApplySorting(TCustomDBGridEh*, TDataSet*, bool IsReopen) override { log("sort", IsReopen); }
+  void ApplyFilter(TCustomDBGridEh*, TDataSet*, bool IsReopen) override { log("filter", IsReopen); }
+  void ApplySimpleTextFilter(TDataSet*, const String& FieldNames, TLSAutoFilterTypeEh, const String& Text) override {
+    Log.append("simple " + FieldNames + " " + Text);
+  }
+  bool LocateText(TCustomDBGridEh*, const String&, const String& Text, TLocateTextOptionsEh, TLocateTextDirectionEh,
+                  TLocateTextMatchingEh, TLocateTextTreeFindRangeEh, Integer,
+                  TGridSearchPanelCheckColumnValueAcceptEventEh) override {
+    Log.append("locate " + Text);
+    return true;
+  }
+  bool MoveRecords(TCustomDBGridEh*, TBMListEh*, Integer ToRecNo, bool) override {
+    Log.append(QString("move %1").arg(ToRecNo));
+    return true;
+  }
+  void ExecuteFindDialog(TCustomDBGridEh*, const String& Text, const String&, bool) override {
+    Log.append("find " + Text);
+  }
+  void log(const char* What, bool IsReopen) { Log.append(QString("%1 %2").arg(QLatin1String(What)).arg(IsReopen)); }
+
+  static inline QStringList Log;
+  static inline TLoggingFeaturesEh* Instance = nullptr;
+};
+
+IDatasetFeaturesEh* findLoggingFeatures(TDataSet*) { return TLoggingFeaturesEh::Instance; }
+
+QStringList GenericCalls;
+
+class DBGridCenterTest : public DBGridFixture {
+protected:
+  void SetUp() override {
+    DBGridFixture::SetUp();
+    Center = GetDefaultDBGridEhCenter();
+    Data = new TRowListDataSet(Form);
+    Data->FieldDefs()->Add("A", ftInteger);
+    Data->FieldDefs()->Add("B", ftString, 20);
+    Data->FieldDefs()->Add("M", ftMemo);
+    Data->AppendRow({1, String("b"), String("m")});
+    Source = new TDataSource(Form);
+    Source->SetDataSet(Data);
+    TLoggingFeaturesEh::Log.clear();
+    GenericCalls.clear();
+    OldFinder = SetFindDatasetFeaturesHookEh(&findLoggingFeatures);
+    TGridServiceHooksEh Hooks;
+    Hooks.LocateText = [](TCustomDBGridEh*, const String&, const String& Text, TLocateTextOptionsEh,
+                          TLocateTextDirectionEh, TLocateTextMatchingEh, Integer,
+                          TGridSearchPanelCheckColumnValueAcceptEventEh) {
+      GenericCalls.append("generic locate " + Text);
+      return false;
+    };
+    OldHooks = SetGridServiceHooksEh(Hooks);
+    OldFindProc = ExecuteDBGridEhFindDialogProc;
+    ExecuteDBGridEhFindDialogProc = [](TCustomDBGridEh*, const String& Text, const String& Field,
+                                       const TColumnFieldsArrEh& Fields, bool) {
+      GenericCalls.append(QString("dialog %1 [%2] %3").arg(Text, Field).arg(Fields.size()));
+    };
+  }
+  void TearDown() override {
+    ExecuteDBGridEhFindDialogProc = OldFindProc;
+    SetGridServiceHooksEh(OldHooks);
+    SetFindDatasetFeaturesHookEh(OldFinder);
+    TLoggingFeaturesEh::Instance = nullptr;
+    DBGridFixture::TearDown();
+  }
+  // Everything the centre routes, once.
+  void routeAll() {
+    Center->ApplySorting(Grid);
+    Center->ApplyFilter(Grid);
+    Center->ApplySimpleTextFilter(Grid, "B", lsftContainsEh, "x");
+    Moved = Center->MoveRecords(Grid, nullptr, 3, false);
+    Located = Center->LocateText(Grid, "B", "x", {}, ltdAllEh, ltmAnyPartEh, lttInAllNodesEh, 0, {});
+    Center->ExecuteFindDialog(Grid, "y", "B", true);
+  }
+
+  TDBGridEhCenter* Center = nullptr;
+  TRowListDataSet* Data = nullptr;
+  TDataSource* Source = nullptr;
+  TLoggingFeaturesEh Features;
+  TFindDatasetFeaturesHookEh OldFinder = nullptr;
+  TGridServiceHooksEh OldHooks;
+  TExecuteDBGridEhFindDialogProcEh OldFindProc = nullptr;
+  bool Moved = false, Located = false;
+};
+
+}  // namespace
+
+TEST_F(DBGridCenterTest, GridsTakeTheDefaultCentreAndLoseADestroyedOne) {
+  ASSERT_NE(Center, nullptr);
+  EXPECT_EQ(Grid->Center(), Center);
+  EXPECT_TRUE(Center->GridInChangeNotification(Grid));
+  EXPECT_EQ(Center->ColWidthsOptimizationMaxWaitingTime, 2000);
+  EXPECT_EQ(Center->IndicatorTitleMenus, (TDBGridEhStyleIndicatorTitleMenusEh{itmVisibleColumnsEh, itmCut, itmCopy, itmPaste, itmDelete, itmSelectAll}));
+  EXPECT_TRUE(Center->IndicatorTitleVisibleColumnsMenuAsDialog);
+
+  auto* Own = new TDBGridEhCenter();
+  Grid->SetCenter(Own);
+  EXPECT_FALSE(Center->GridInChangeNotification(Grid));
+  Own->Free();
+  EXPECT_EQ(Grid->Center(), nullptr);
+  Grid->SetCenter(Center);
+}
+
+TEST_F(DBGridCenterTest, WithoutDataSourceOnlyTheFallbacksRun) {
+  TLoggingFeaturesEh::Instance = &Features;
+  routeAll();
+  EXPECT_TRUE(TLoggingFeaturesEh::Log.isEmpty());
+  EXPECT_FALSE(Moved);
+  EXPECT_FALSE(Located);
+  EXPECT_EQ(GenericCalls, (QStringList{"generic locate x", "dialog y [] 0"}));
+}
+
+TEST_F(DBGridCenterTest, FeaturesOfTheDatasetReceiveTheRoutedCalls) {
+  TLoggingFeaturesEh::Instance = &Features;
+  Data->Open();
+  Grid->SetDataSource(Source);
+  routeAll();
+  EXPECT_EQ(TLoggingFeaturesEh::Log,
+            (QStringList{"sort 1", "filter 1", "simple B x", "move 3", "locate x", "find y"}));
+  EXPECT_TRUE(Moved);
+  EXPECT_TRUE(Located);
+  EXPECT_TRUE(GenericCalls.isEmpty());
+}
+
+TEST_F(DBGridCenterTest, EventsReplaceTheDefaults) {
+  TLoggingFeaturesEh::Instance = &Features;
+  Grid->SetDataSource(Source);
+  QStringList Events;
+  Center->OnApplySorting = [&Events](TObject*) { Events.append("sorting"); };
+  Center->OnLocateText = [&Events](TObject*, const String&, const String& Text, TLocateTextOptionsEh,
+                                   TLocateTextDirectionEh, TLocateTextMatchingEh, TLocateTextTreeFindRangeEh) {
+    Events.append("locating " + Text);
+    return true;
+  };
+  Grid->DefaultApplySorting();
+  EXPECT_TRUE(Center->LocateText(Grid, "B", "x", {}, ltdAllEh, ltmAnyPartEh, lttInAllNodesEh, 0, {}));
+  Center->OnApplySorting = {};
+  Center->OnLocateText = {};
+  Grid->DefaultApplySorting();
+  EXPECT_EQ(Events, (QStringList{"sorting", "locating x"}));
+  EXPECT_EQ(TLoggingFeaturesEh::Log, QStringList{"sort 0"});  // the dataset is closed
+}
+
+TEST_F(DBGridCenterTest, QueriesOfColumnsAndFooters) {
+  TColumnEh* Number = Grid->Columns()->Add();
+  Number->SetFieldName("A");
+  TColumnEh* Text = Grid->Columns()->Add();
+  Text->SetFieldName("B");
+  TColumnEh* Memo = Grid->Columns()->Add();
+  Memo->SetFieldName("M");
+  TColumnEh* Unbound = Grid->Columns()->Add();
+  Data->Open();
+  Grid->SetDataSource(Source);
+  EXPECT_EQ(Center->GetFirstSortMarkerState(Grid, Text), smUpEh);
+  EXPECT_EQ(Center->GetFirstSortMarkerState(Grid, Memo), smUpEh);
+  EXPECT_EQ(Center->GetFirstSortMarkerState(Grid, Number), smDownEh);
+  EXPECT_EQ(Center->GetFirstSortMarkerState(Grid, Unbound), smDownEh);
+
+  EXPECT_EQ(Center->GetSortOrderForSortMarker(Grid, Text, smUpEh), soAscEh);
+  EXPECT_EQ(Center->GetSortOrderForSortMarker(Grid, Text, smDownEh), soDescEh);
+  try {
+    Center->GetSortOrderForSortMarker(Grid, Text, smNoneEh);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message, "SortOrder for SortMarker None is not defined.");
+  }
+
+  EXPECT_EQ(Center->GetGroupFooterFunctionNames(gfvSumEh), QString::fromUtf8("Сумма = "));
+  EXPECT_EQ(Center->GetGroupFooterFunctionNames(gfvStaticTextEh), String());
+  EXPECT_TRUE(Center->ColumnValueTypeIsComparable(Grid, Unbound));
+  EXPECT_TRUE(Center->CanColumnValueReadAsText(Grid, Memo));
+}
+
+TEST_F(DBGridCenterTest, DefaultFilterOperatorFollowsTheOperandType) {
+  TColumnEh* Column = Grid->Columns()->Add();
+  Center->STFilterDefaultNumberOperator = fdoGreaterThan;
+  Center->STFilterDefaultStringOperator = fdoContains;
+  Center->STFilterDefaultDateTimeOperator = fdoLessThan;
+  Center->STFilterDefaultBooleanOperator = fdoNotEqual;
+  struct Case {
+    TSTOperandTypeEh Type;
+    TSTFilterDefaultOperatorEh Expected;
+  } Cases[] = {{botNumber, fdoGreaterThan}, {botDateTime, fdoLessThan}, {botBoolean, fdoNotEqual},
+               {botString, fdoContains},    {botNon, fdoContains}};
+  for (const Case& C : Cases) {
+    TSTFilterExpressionEh Expression;
+    Expression.ExpressionType = C.Type;
+    EXPECT_EQ(Center->GetSTFilterDefaultOperator(Grid, Column, Expression), C.Expected) << int(C.Type);
+  }
+  for (auto* Op : {&Center->STFilterDefaultNumberOperator, &Center->STFilterDefaultStringOperator,
+                   &Center->STFilterDefaultDateTimeOperator, &Center->STFilterDefaultBooleanOperator})
+    *Op = fdoAuto;
+}
+
+TEST_F(DBGridCenterTest, SettingsKeeperOptionsFollowTheGridOptions) {
+  EXPECT_EQ(Center->GetGridSettingsKeeperOptions(Grid), TDBGridEhSettingsKeeperOptions());
+  const TColumnEhSettingsKeeperOptions Expected{cskoColVisibleEh, cskoColWidthsEh, cskoColIndexEh,
+                                                cskoDropDownRowsEh, cskoDropDownWidthEh};
+  EXPECT_EQ(Center->GetColumnSettingsKeeperOptions(Grid), Expected);
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoSortMarking});
+  EXPECT_TRUE(Center->GetColumnSettingsKeeperOptions(Grid).Contains(cskoSortMarkerEh));
+}
+
+TEST_F(DBGridCenterTest, SearchOptionsMenuShowsAndChangesThePanelSettings) {
+  auto* Menu = new TPopupMenu(Form);
+  TPopupMenu* Asked = Menu;
+  TMenuItem* Root = Menu->Items();
+  TDBGridSearchPanelEh* Panel = Grid->SearchPanel();
+  // the panel control empties its menu before asking, and before it goes
+  auto empty = [Root] {
+    while (Root->Count() > 0) Root->Delete(0);
+  };
+  Panel->SetWholeWords(true);
+  Center->BuildSearchPanelOptionsPopupMenu(Grid, Asked);
+  ASSERT_EQ(Root->Count(), 5);
+  TMenuItem* Scopes = Root->Items(0);
+  ASSERT_EQ(Scopes->Count(), 2);
+  TMenuItem* Current = Scopes->Items(0);
+  TMenuItem* Entire = Scopes->Items(1);
+  EXPECT_EQ(Scopes->Caption(), QString::fromUtf8("Область поиска"));
+  EXPECT_FALSE(Current->Checked());
+  EXPECT_TRUE(Entire->Checked());
+  EXPECT_TRUE(Root->Items(2)->Checked());
+  EXPECT_FALSE(Current->CloseMenuOnClick());
+  EXPECT_TRUE(Root->Items(4)->CloseMenuOnClick());
+
+  Current->Click();
+  EXPECT_TRUE(Current->Checked());
+  EXPECT_FALSE(Entire->Checked());
+  EXPECT_EQ(Panel->SearchScope(), gssCurrentColumnEh);
+  Entire->Click();
+  EXPECT_EQ(Panel->SearchScope(), gssEntireGridEh);
+  EXPECT_FALSE(Current->Checked());
+  Root->Items(1)->Click();
+  EXPECT_TRUE(Panel->CaseSensitive());
+  Root->Items(4)->Click();  // close: nothing changes
+  EXPECT_TRUE(Panel->CaseSensitive());
+
+  struct Case {
+    TDBGridSearchPanelOptionsMenuItemsEh Items;
+    Integer Count;
+  } Cases[] = {{{gsmuCaseSensitiveEh}, 2}, {{}, 0}};
+  for (const Case& C : Cases) {
+    empty();
+    Panel->SetOptionsPopupMenuItems(C.Items);
+    Center->BuildSearchPanelOptionsPopupMenu(Grid, Asked);
+    EXPECT_EQ(Root->Count(), C.Count);
+  }
+  empty();
+}

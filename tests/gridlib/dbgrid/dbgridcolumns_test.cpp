@@ -1,0 +1,222 @@
+#include "gridlib/dbgrid/dbgridcolumns.h"
+
+#include "gridlib/base/lookupdata.h"
+
+#include "platform/db/datasource.h"
+#include "platform/db/fielddefs.h"
+#include "platform/db/fields.h"
+#include "platform/db/testing/rowlistdataset.h"
+#include "platform/ui/graphics/textengine.h"
+#include "tests/gridlib/dbgrid/dbgridfixture.h"
+
+namespace {
+
+// A grid over a row-list dataset with fields A (integer) and B (string of
+// 20), measured with the fixed-metrics text engine: with a 14-pixel font
+// every character, "0" included, is 7 pixels wide.
+class DBGridColumnsTest : public DBGridFixture {
+protected:
+  void SetUp() override {
+    DBGridFixture::SetUp();
+    SetTextEngine(TTextEngine::FixedMetrics);
+    Data = new TRowListDataSet(Form);
+    Data->FieldDefs()->Add("A", ftInteger);
+    Data->FieldDefs()->Add("B", ftString, 20);
+    for (int I = 1; I <= 3; ++I) Data->AppendRow({I, String("b%1").arg(I)});
+    Source = new TDataSource(Form);
+    Source->SetDataSet(Data);
+    Grid->Font()->SetHeight(-14);
+  }
+  void TearDown() override {
+    SetTextEngine(TTextEngine::Qt);
+    DBGridFixture::TearDown();
+  }
+  // Stored columns bound by name to the open dataset.
+  TColumnEh* addColumn(const String& FieldName) {
+    TColumnEh* Column = Grid->Columns()->Add();
+    Column->SetFieldName(FieldName);
+    return Column;
+  }
+  void open() {
+    Data->Open();
+    Grid->SetDataSource(Source);
+  }
+  TRowListDataSet* Data = nullptr;
+  TDataSource* Source = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DBGridColumnsTest, DefaultWidthFollowsTheGridAndTheField) {
+  TDBGridColumnEh Loose(nullptr);
+  EXPECT_EQ(Loose.Width(), 64);
+  TColumnEh* Unbound = addColumn("Missing");
+  EXPECT_EQ(Unbound->Width(), Grid->DefaultColWidth());
+
+  TColumnEh* B = addColumn("B");
+  open();
+  ASSERT_NE(B->Field(), nullptr);
+  B->Field()->SetDisplayWidth(10);
+  EXPECT_EQ(B->DefaultWidth(), 10 * 7 + 4);
+  EXPECT_EQ(B->Width(), 10 * 7 + 4);
+  EXPECT_FALSE(B->AssignedValues().Contains(cvWidth));
+}
+
+TEST_F(DBGridColumnsTest, WidthIsStoredOnlyWhenItDiffersOrWhileLoading) {
+  TColumnEh* B = addColumn("B");
+  open();
+  B->SetWidth(B->DefaultWidth());
+  EXPECT_FALSE(B->AssignedValues().Contains(cvWidth));
+  B->SetWidth(-1);
+  EXPECT_FALSE(B->AssignedValues().Contains(cvWidth));
+
+  BeginLoading(Grid);
+  B->SetWidth(B->DefaultWidth());
+  EXPECT_TRUE(B->AssignedValues().Contains(cvWidth));
+  EndLoading(Grid);
+  B->SetWidth(-1);
+  EXPECT_EQ(B->Width(), B->DefaultWidth());
+}
+
+TEST_F(DBGridColumnsTest, WidthLimitsClampStoredWidths) {
+  struct Case {
+    const char* Name;
+    Integer MinWidth, MaxWidth, Width, Expected;
+  } Cases[] = {
+      {"above the maximum", 0, 100, 150, 100},
+      {"below the minimum", 50, 0, 10, 50},
+      {"inside", 50, 100, 70, 70},
+      {"no limits", 0, 0, 500, 500},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TColumnEh* Column = addColumn("A");
+    Column->SetMinWidth(C.MinWidth);
+    Column->SetMaxWidth(C.MaxWidth);
+    Column->SetWidth(C.Width);
+    EXPECT_EQ(Column->Width(), C.Expected);
+    EXPECT_EQ(Column->ClampWidth(C.Width), C.Expected);
+  }
+  TColumnEh* Column = addColumn("A");
+  Column->SetWidth(150);
+  Column->SetMaxWidth(100);  // a new limit clamps the width held
+  EXPECT_EQ(Column->Width(), 100);
+}
+
+TEST_F(DBGridColumnsTest, GeneratedColumnPassesItsWidthToTheFieldDisplayWidth) {
+  open();
+  Form->Show();
+  Grid->LayoutChanged();
+  ASSERT_GE(Grid->Columns()->Count(), 2);
+  TColumnEh* B = Grid->Columns()->Items(1);
+  ASSERT_TRUE(B->IsNotStored());
+  B->SetWidth(100);
+  // (100 + average width div 2 - 3) div the width of "0"
+  EXPECT_EQ(B->Field()->DisplayWidth(), (100 + 7 / 2 - 3) / 7);
+}
+
+TEST_F(DBGridColumnsTest, InRowLineValuesReadTheirFloors) {
+  TColumnEh* Column = addColumn("A");
+  EXPECT_EQ(Column->InRowLineHeight(), 1);
+  Column->SetInRowLinePos(-4);
+  EXPECT_EQ(Column->InRowLinePos(), 0);
+  Column->SetInRowLineHeight(3);
+  EXPECT_EQ(Column->InRowLineHeight(), 3);
+}
+
+TEST_F(DBGridColumnsTest, ResizingUnderAutoFitMovesTheDifferenceToTheNextColumn) {
+  TColumnEh* First = addColumn("A");
+  TColumnEh* Second = addColumn("B");
+  Grid->SetAutoFitColWidths(true);
+  Grid->SetColCount(3);
+  Grid->SetColWidths(1, 100);  // the fitted widths
+  Grid->SetColWidths(2, 50);
+  First->SetInitWidth(100);
+  Second->SetInitWidth(50);
+
+  First->SetWidth(80);
+  EXPECT_EQ(First->InitWidth(), 80);
+  EXPECT_EQ(Second->InitWidth(), 70);
+  First->SetWidth(300);
+  EXPECT_EQ(First->InitWidth(), 240);
+  EXPECT_EQ(Second->InitWidth(), 0);  // never below 0
+}
+
+TEST_F(DBGridColumnsTest, HidingTheSelectedColumnSelectsTheFirstVisible) {
+  for (const char* Name : {"A", "B", "A"}) addColumn(Name);
+  Grid->SetColCount(4);
+  Grid->SetSelectedIndex(1);
+  ASSERT_EQ(Grid->SelectedIndex(), 1);
+  Grid->Columns()->Items(0)->SetVisible(false);
+  EXPECT_EQ(Grid->SelectedIndex(), 1);
+  Grid->Columns()->Items(1)->SetVisible(false);
+  EXPECT_EQ(Grid->SelectedIndex(), 2);
+}
+
+TEST_F(DBGridColumnsTest, AssignCopiesTheWidthOnlyWhenAssigned) {
+  TColumnEh* Source = addColumn("A");
+  Source->SetMinWidth(20);
+  Source->SetMaxWidth(90);
+  Source->SetHideDuplicates(true);
+  TColumnEh* Target = addColumn("A");
+  Target->SetWidth(55);
+  Target->Assign(Source);
+  EXPECT_FALSE(Target->AssignedValues().Contains(cvWidth));
+  EXPECT_EQ(Target->MinWidth(), 20);
+  EXPECT_EQ(Target->MaxWidth(), 90);
+  EXPECT_TRUE(Target->HideDuplicates());
+  Source->SetWidth(77);
+  Target->Assign(Source);
+  EXPECT_EQ(Target->Width(), 77);
+}
+
+TEST_F(DBGridColumnsTest, LookupCacheEventsOutsideTheCacheRebuildIt) {
+  auto* Names = new TRowListDataSet(Form);
+  Names->FieldDefs()->Add("K", ftInteger);
+  Names->FieldDefs()->Add("N", ftString, 10);
+  for (const char* Name : {"one", "two", "three"}) Names->AppendRow({Names->RowCount() + 1, String(Name)});
+  Names->Open();
+  TColumnEh* Column = addColumn("A");
+  TDBLookupDataEh* Lookup = Column->LookupParams();
+  Lookup->SetLookupDataSet(Names);
+  Lookup->SetKeyFieldNames("A");
+  Lookup->SetLookupKeyFieldNames("K");
+  Lookup->SetLookupDisplayFieldName("N");
+  open();
+  Lookup->UpdateLookupState();
+  ASSERT_TRUE(Lookup->LookupActive());
+  EXPECT_EQ(Column->GetLookupValue().AsString(), "one");
+
+  // an ordinary dataset keeps no cache: every event past its end rebuilds it
+  std::vector<Variant>& Cache = Column->LookupValues();
+  for (TMTViewEventTypeEh Event : {mtRowInsertedEh, mtRowChangedEh, mtRowDeletedEh}) {
+    Column->UpdateLookupCacheOnMTEvent(5, Event);
+    EXPECT_TRUE(Cache.empty()) << int(Event);
+  }
+  // a cache sized by the grid follows events inside it
+  Cache.assign(3, Unassigned());
+  Column->UpdateLookupCacheOnMTEvent(0, mtRowChangedEh);
+  EXPECT_EQ(Cache[0].AsString(), "one");
+  Column->UpdateLookupCacheOnMTEvent(0, mtRowInsertedEh);
+  EXPECT_EQ(Cache.size(), 4u);
+  Column->UpdateLookupCacheOnMTEvent(1, mtRowDeletedEh);
+  EXPECT_EQ(Cache.size(), 3u);
+  for (Integer Row : {3, 7, -1}) {
+    Cache.assign(3, Unassigned());
+    Column->UpdateLookupCacheOnMTEvent(Row, mtRowChangedEh);
+    EXPECT_TRUE(Cache.empty()) << Row;
+  }
+}
+
+TEST_F(DBGridColumnsTest, ColumnColoursComeThroughTheStyle) {
+  TColumnEh* Column = addColumn("A");
+  Column->SetColor(clYellow);
+  Column->Font()->SetColor(clMaroon);
+  for (bool WithStyle : {true, false}) {
+    SCOPED_TRACE(WithStyle);
+    if (!WithStyle) FinalizeDBGridsEh();  // no default style: the grid keeps none
+    EXPECT_EQ(Grid->GetColumnColor(Column), clYellow);
+    EXPECT_EQ(Grid->GetColumnFontColor(Column, {gdSelected}), clMaroon);
+  }
+  InitializeDBGridsEh();
+}

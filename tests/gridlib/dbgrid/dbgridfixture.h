@@ -1,0 +1,57 @@
+// The common ground of the data grid suites: the grid units started, a
+// shown form holding a data grid and a second control that can take the
+// focus away from it.
+#pragma once
+
+#include "gridlib/base/baseunit.h"
+#include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/dbgridstyle.h"
+#include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/grid/gridstyle.h"
+#include "platform/rtl/units.h"
+#include "platform/ui/graphics/canvas.h"
+#include "tests/platform/ui/formfixture.h"
+
+// A data grid that counts the style's change notices.
+class TCountingDBGridEh : public TDBGridEh {
+  RTL_CLASS(TCountingDBGridEh, TDBGridEh)
+public:
+  using TDBGridEh::TDBGridEh;
+  void DrawStyleChanged() override {
+    ++StyleChanges;
+    TDBGridEh::DrawStyleChanged();
+  }
+  Integer StyleChanges = 0;
+};
+
+class DBGridFixture : public FormFixture {
+protected:
+  DBGridFixture() : FormFixture(NoClipboard, Bounds(100, 100, 500, 300)) {}
+
+  void SetUp() override {
+    InitializeUnits({GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh, DBGridsUnitEh});
+    FormFixture::SetUp();
+    Grid = newGrid();
+    Grid->SetBounds(0, 0, 400, 200);
+    Other = newGrid();
+    Other->SetBounds(0, 210, 100, 50);
+  }
+  void TearDown() override {
+    DisplayColorCountEh = -1;
+    FormFixture::TearDown();
+  }
+
+  TCountingDBGridEh* newGrid() {
+    auto* G = CreateGridEh<TCountingDBGridEh>(Form);
+    G->SetParent(Form);
+    return G;
+  }
+  // The grid (or the other control) focused on the shown form.
+  void focusGrid(bool OnGrid) {
+    Form->Show();
+    (OnGrid ? Grid : Other)->SetFocus();
+  }
+
+  TCountingDBGridEh* Grid = nullptr;
+  TCountingDBGridEh* Other = nullptr;
+};

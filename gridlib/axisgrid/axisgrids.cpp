@@ -139,13 +139,6 @@ void RaiseGridOperationErrorEh(const String& Message) { throw EInvalidGridOperat
 // ---------------------------------------------------------------------------
 // construction
 
-const TMessageMap& TCustomDBAxisGridEh::MessageMap() {
-  static const TMessageMap Map(TCustomGridEh::MessageMap(), {
-      {WM_LAYOUTUPDATE_EH, &TCustomDBAxisGridEh::WMLayoutUpdate},
-  });
-  return Map;
-}
-
 TCustomDBAxisGridEh::TCustomDBAxisGridEh(TComponent* AOwner) : TCustomGridEh(AOwner) {}
 
 void TCustomDBAxisGridEh::AfterConstruction() {
@@ -195,6 +188,7 @@ TCustomDBAxisGridEh::~TCustomDBAxisGridEh() {
   delete FCellPlaceBoxVisibleList;
   FCellPlaceBoxVisibleList = nullptr;
   delete FHintFont;
+  delete FCurrentStyleCellBitmap;
   delete FDummiFont;
   FDummiFont = nullptr;
 }
@@ -596,7 +590,7 @@ void TCustomDBAxisGridEh::UpdateCellTextBoundsAtPos(Integer, Integer) {
   throw Exception(QStringLiteral(" UpdateCellTextBoundsAtPos must be realized in the inherited class."));
 }
 
-void TCustomDBAxisGridEh::UpdatePlaceBoxListForCell(Integer, Integer) {
+void TCustomDBAxisGridEh::UpdatePlaceBoxListForCell(Integer, Integer, TInCellPlaceBoxEh*) {
   throw Exception(QStringLiteral("Realize TCustomDBAxisGridEh.UpdatePlaceBoxListForCell in an inherited class"));
 }
 
@@ -954,26 +948,12 @@ void FinalizeAxisGridsEh() {
 }
 
 // ---------------------------------------------------------------------------
-// place boxes and style colours
+// painting
 
-void TCustomDBAxisGridEh::CellClientRect(Integer ACol, Integer ARow, TAxisBarEh* AxisBar,
-                                         TInCellPlaceBoxEh* PlaceBox) {
-  TRect R{0, 0, ColWidths(ACol), RowHeights(ARow)};
-  ExcludeCellLines(ACol, ARow, R);
-  LayoutCellPlaceBox(ACol, ARow, R, AxisBar, PlaceBox);
+void TCustomDBAxisGridEh::Paint() {
+  FCellPlaceBoxVisibleList->ValidateBuffer();
+  TCustomGridEh::Paint();
 }
-
-void TCustomDBAxisGridEh::GetCellStyleColors(TColor& FillColor, TColor& TextColor, TColor& GradientColor1,
-                                             TColor& GradientColor2, Integer FillStyle, bool Flag1, bool Flag2) {
-  FillColor = TextColor = GradientColor1 = GradientColor2 = clNone;
-}
-
-void TCustomDBAxisGridEh::GetCellStyleColorsDefault(TColor& GradientColor1, TColor& GradientColor2, bool Flag1,
-                                                    bool Flag2) {
-  GradientColor1 = GradientColor2 = clNone;
-}
-
-void TCustomDBAxisGridEh::Paint() { TCustomGridEh::Paint(); }
 
 // The buttons box follows its cell when the axes move.
 void TCustomDBAxisGridEh::GridLayoutChanged(Int64 OldLeftPos, Int64 OldTopPos) {

@@ -1,9 +1,11 @@
 #include "gridlib/axisgrid/testing/testgrid.h"
 
+#include "gridlib/axisgrid/placeboxes.h"
 #include "gridlib/editors/editordialogs.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/graphics.h"
 
 #include <set>
@@ -11,6 +13,11 @@
 void TTestColumnEh::GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params) {
   TBaseColumnEh::GetColCellParams(EditMode, Params);
   if (OnGetColCellParams) OnGetColCellParams(EditMode, Params);
+}
+
+TDBGridLinesColorSchemeEh TTestDBAxisGridLineParamsEh::GetActualColorScheme() {
+  if (ColorScheme() != glcsDefaultEh) return ColorScheme();
+  return GetGrid()->Flat() ? glcsFlatEh : glcsClassicEh;
 }
 
 TTestDBAxisGridEh::TTestDBAxisGridEh(TComponent* AOwner) : TCustomDBAxisGridEh(AOwner), FTitleFont(new TFont()) {}
@@ -73,6 +80,12 @@ void TTestDBAxisGridEh::GetBarCurrentCell(TAxisBarEh* Bar, Integer& ACol, Intege
   ARow = FixedRowCount() + (DataLink()->Active() ? DataLink()->ActiveRecord() : 0);
 }
 
+void TTestDBAxisGridEh::UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInCellPlaceBoxEh* PlaceBox) {
+  const Integer Bar = ACol - FixedColCount();
+  if (Bar < 0 || ARow < FixedRowCount() || Bar >= AxisBars()->Count()) return PlaceBox->Clear();
+  CellClientRect(ACol, ARow, AxisBars()->AxisBar(Bar), PlaceBox);
+}
+
 void TTestDBAxisGridEh::DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) {
   Integer Bar = ACol - FixedColCount();
   Integer Record = ARow - FixedRowCount();
@@ -87,6 +100,10 @@ void TTestDBAxisGridEh::DrawCell(Integer ACol, Integer ARow, const TRect& ARect,
   Params->Row = ARow;
   Params->State = AState;
   Params->CellRect = ARect;
+  // the bar's per-cell adjustment and the cell's font, as the data grid
+  // prepares a cell
+  AxisBar->GetColCellParams(false, Params);
+  Canvas()->Font()->Assign(Params->Font);
   DefaultDrawDataCell({ACol, ARow}, {Bar, Record}, AxisBar, ARect, Params);
   DataLink()->SetActiveRecord(Old);
 }

@@ -9,6 +9,7 @@
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/axisgrid/datalistbox.h"
+#include "gridlib/axisgrid/gridlineparams.h"
 #include "gridlib/base/datasetfeatureshook.h"
 
 #include <functional>
@@ -49,6 +50,17 @@ public:
   std::vector<std::pair<TAxisBarEh*, Integer>> Notices;
 };
 
+// Data lines on by default; the default scheme is flat on a flat grid,
+// classic otherwise.
+class TTestDBAxisGridLineParamsEh : public TDBAxisGridLineParamsEh {
+  RTL_CLASS(TTestDBAxisGridLineParamsEh, TDBAxisGridLineParamsEh)
+public:
+  using TDBAxisGridLineParamsEh::TDBAxisGridLineParamsEh;
+  bool DefaultDataHorzLines() override { return true; }
+  bool DefaultDataVertLines() override { return true; }
+  TDBGridLinesColorSchemeEh GetActualColorScheme() override;
+};
+
 class TTestDBAxisGridEh : public TCustomDBAxisGridEh {
   RTL_CLASS(TTestDBAxisGridEh, TCustomDBAxisGridEh)
 public:
@@ -81,9 +93,11 @@ public:
   void SetTitleFont(TFont* Value) override;
   String GetEditText(Integer ACol, Integer ARow) override;
   String GetBarsPropertyName() override { return QStringLiteral("Columns"); }
-  void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow) override {}
+  // Data cells are laid out as the data grid does; other cells hold nothing.
+  void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInCellPlaceBoxEh* PlaceBox) override;
   void UpdateCellTextBoundsAtPos(Integer X, Integer Y) override {}
   TGridAxisBarsEh* CreateAxisBars() override;
+  TGridLineColorsEh* CreateGridLineColors() override { return new TTestDBAxisGridLineParamsEh(this); }
 
   void InternalLayout() override;
   // Activation also takes the row count, as a change of data does.

@@ -85,6 +85,11 @@ void SaveFontDataEh(TFont* Font, TFontDataEh& Data);
 void RestoreFontDataEh(const TFontDataEh& Data, TFont* Font);
 TGridRect MakeGridRectEh(Integer Left, Integer Top, Integer Right, Integer Bottom);
 [[noreturn]] void RaiseGridOperationErrorEh(const String& Message);
+// Whether Text overflows Rect less ExtraMargin and 4 pixels of frame, or
+// its height less Interlinear; measures it into TextWidth and TextHeight.
+bool CellTextOverflowsEh(gdi::UINT DrawTextFlags, TCanvas* Canvas, Integer ExtraMargin, Integer Interlinear,
+                         const String& Text, TRect Rect, bool WordWrap, bool SingleLine, Integer& TextWidth,
+                         Integer& TextHeight, TAlignment Alignment, bool EndEllipsis);
 // The two colours mixed half and half, then lightened towards 225 by 60%;
 // with Ungray pushed a quarter away from 122.
 TColor LightenColorEh(TColor Color1, TColor Color2, bool Ungray);
@@ -194,6 +199,9 @@ public:
   // Pixels of the self-drawn border on each present edge.
   Integer BorderWidth() const { return FBorderWidth; }
   Integer InplaceEditorButtonWidth() const { return FInplaceEditorButtonWidth; }
+  const std::vector<TRect>& MouseCellTextBounds() const { return FMouseCellTextBounds; }
+  Integer MousePointInCellTextBoundIndex() const { return FMousePointInCellTextBoundIndex; }
+  void SetHotTrackAxisBar(TAxisBarEh* Value) { FHotTrackAxisBar = Value; }
   TColor InternalCurrentStyleCellColor() const { return FInternalCurrentStyleCellColor; }
   Integer InternalCurrentStyleCellColorLuminance() const { return FInternalCurrentStyleCellColorLuminance; }
   void ChangeScale(Integer M, Integer D, bool IsDpiChange) override;
@@ -225,7 +233,9 @@ public:
   void InplaceEditKeyUp(TControl* Editor, Word& Key, TShiftState Shift) override {}
 
   // ---- introduced virtuals, in slot order ----
-  virtual Integer GetHotCellTextBoundIndex(Integer ACol, Integer ARow, Integer X, Integer Y) { return -1; }
+  // The text bound of the hot-track cell holding (X, Y) in cell
+  // coordinates; -1 elsewhere.
+  virtual Integer GetHotCellTextBoundIndex(Integer ACol, Integer ARow, Integer X, Integer Y);
   // Whether the grid (or its editor) has the focus after a field asked
   // for it.
   virtual bool AcquireFocusOnRequest();
@@ -270,9 +280,10 @@ public:
   virtual bool IsEditButtonsBoxVisible() { return false; }
   virtual bool IsBlankCell3D() { return true; }
   virtual bool IsFocusInsideGrid();
-  virtual bool IsHotImageLink() { return false; }
-  virtual bool IsHotDataLink() { return false; }
-  virtual bool IsMouseInCellTextBound() { return false; }
+  // The mouse is over the hot cell's image or text that acts as a link.
+  virtual bool IsHotImageLink();
+  virtual bool IsHotDataLink();
+  virtual bool IsMouseInCellTextBound();
   virtual bool IsPostedUserMessagePending(gdi::LPARAM Data);
   virtual bool ViewScrollAvailable() { return HasIntMemTable(); }
   virtual void AxisBarDeleting(TAxisBarEh* Bar) {}
@@ -339,8 +350,9 @@ public:
   virtual void SetTitleFont(TFont* Value);
   virtual void BarsStateChanged() {}
   virtual void UpdateCellTextBoundsAtPos(Integer X, Integer Y);
-  virtual void UpdateCellTextBoundsForCell(Integer ACol, Integer ARow, TAxisBarEh* AxisBar) {}
-  virtual void GetColumnCellTextBounds(TPoint CellSize, TAxisBarEh* AxisBar) {}
+  virtual void UpdateCellTextBoundsForCell(Integer ACol, Integer ARow, TAxisBarEh* AxisBar);
+  // The image and text bounds of the hot cell, in cell coordinates.
+  virtual void GetColumnCellTextBounds(TPoint CellSize, TAxisBarEh* AxisBar);
   // Shows the edit buttons box over the current cell when its bar wants it.
   virtual void PlaceEditButtonsBox() {}
   // The cell's client rectangle less its lines, in which the place box is laid out.
@@ -368,7 +380,7 @@ public:
   // Fills Params for the data hint of Cell; CursorRect holds the cell's
   // rectangle on entry.
   virtual void DefaultFillDataHintShowInfo(TPoint CursorPos, TGridCoord Cell, TAxisBarEh* AxisBar,
-                                           TDBAxisGridDataHintParamsEh* Params) {}
+                                           TDBAxisGridDataHintParamsEh* Params);
   virtual void UpdateData();
 
   // overrides of the base grid, in its slot order
@@ -377,6 +389,9 @@ public:
   bool CanEditModify() override { return false; }
   bool CanEditShow() override;
   bool CanHotTrackCell(Integer X, Integer Y) override { return true; }
+  // Repaints the hot cell when the mouse enters or leaves a text bound or
+  // an in-cell control.
+  void UpdateHotTrackAtPos(TPoint Pos) override;
   TRect CellEditRect(Integer ACol, Integer ARow) override;
   TInplaceEdit* CreateEditor() override;
   TGridLineColorsEh* CreateGridLineColors() override;

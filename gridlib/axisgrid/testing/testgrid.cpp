@@ -4,7 +4,9 @@
 #include "gridlib/editors/editordialogs.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/windowing/hints.h"
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/graphics.h"
 
@@ -13,6 +15,62 @@
 void TTestColumnEh::GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params) {
   TBaseColumnEh::GetColCellParams(EditMode, Params);
   if (OnGetColCellParams) OnGetColCellParams(EditMode, Params);
+}
+
+const TMessageMap& TTestDBAxisGridEh::MessageMap() {
+  static const TMessageMap Map(TCustomDBAxisGridEh::MessageMap(), {
+      {CM_HINTSHOW, &TTestDBAxisGridEh::CMHintShow},
+  });
+  return Map;
+}
+
+namespace {
+// Runs Body with the link's active record on the record of grid row ARow.
+template <class F>
+void onRecordOfRow(TTestDBAxisGridEh* Grid, Integer ARow, F Body) {
+  TAxisGridDataLinkEh* Link = Grid->DataLink();
+  const Integer Old = Link->ActiveRecord();
+  Link->SetActiveRecord(ARow - Grid->FixedRowCount());
+  const TScopeExit Restore([Link, Old] { Link->SetActiveRecord(Old); });
+  Body();
+}
+
+bool isDataCell(TTestDBAxisGridEh* Grid, Integer ACol, Integer ARow) {
+  const Integer Bar = ACol - Grid->FixedColCount(), Record = ARow - Grid->FixedRowCount();
+  return Bar >= 0 && Record >= 0 && Bar < Grid->AxisBars()->Count() && Grid->DataLink()->Active() &&
+         Record < Grid->DataLink()->RecordCount();
+}
+}  // namespace
+
+void TTestDBAxisGridEh::UpdateCellTextBoundsAtPos(Integer ACol, Integer ARow) {
+  if (!isDataCell(this, ACol, ARow)) {
+    SetHotTrackAxisBar(nullptr);
+    return;
+  }
+  TAxisBarEh* Bar = AxisBars()->AxisBar(ACol - FixedColCount());
+  SetHotTrackAxisBar(Bar);
+  onRecordOfRow(this, ARow, [&] { UpdateCellTextBoundsForCell(ACol, ARow, Bar); });
+}
+
+void TTestDBAxisGridEh::CMHintShow(TCMHintShow& Message) {
+  DispatchAs<TCustomDBAxisGridEh>(Message);
+  THintInfo& Info = *Message.HintInfo;
+  const TGridCoord Cell = MouseCoord(Info.CursorPos.X, Info.CursorPos.Y);
+  if (!isDataCell(this, Cell.X, Cell.Y)) return;
+  TDBAxisGridDataHintParamsEh& Params = HintParams;
+  Params.Clear();
+  Params.CursorRect = CellRect(Cell.X, Cell.Y, false);
+  onRecordOfRow(this, Cell.Y, [&] {
+    DefaultFillDataHintShowInfo(Info.CursorPos, Cell, AxisBars()->AxisBar(Cell.X - FixedColCount()), &Params);
+  });
+  Info.HintStr = Params.HintStr;
+  Info.CursorRect = Params.CursorRect;
+  if (!(Params.HintPos == TPoint(-1, -1))) Info.HintPos = ClientToScreen(Params.HintPos);
+  if (Params.HintMaxWidth >= 0) Info.HintMaxWidth = Params.HintMaxWidth;
+  if (Params.HideTimeout >= 0) Info.HideTimeout = Params.HideTimeout;
+  if (Params.HintWindowClass) Info.HintWindowClass = THintWindowClass(Params.HintWindowClass);
+  if (Params.HintData) Info.HintData = Params.HintData;
+  Message.Result = Params.HintStr.isEmpty() ? 1 : 0;
 }
 
 TDBGridLinesColorSchemeEh TTestDBAxisGridLineParamsEh::GetActualColorScheme() {

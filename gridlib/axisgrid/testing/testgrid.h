@@ -63,6 +63,7 @@ public:
 
 class TTestDBAxisGridEh : public TCustomDBAxisGridEh {
   RTL_CLASS(TTestDBAxisGridEh, TCustomDBAxisGridEh)
+  UI_MESSAGE_MAP
 public:
   explicit TTestDBAxisGridEh(TComponent* AOwner);
   ~TTestDBAxisGridEh() override;
@@ -95,7 +96,9 @@ public:
   String GetBarsPropertyName() override { return QStringLiteral("Columns"); }
   // Data cells are laid out as the data grid does; other cells hold nothing.
   void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInCellPlaceBoxEh* PlaceBox) override;
-  void UpdateCellTextBoundsAtPos(Integer X, Integer Y) override {}
+  // The bounds of data cell (ACol, ARow) over its record, as the data grid
+  // computes them for its hot cell.
+  void UpdateCellTextBoundsAtPos(Integer ACol, Integer ARow) override;
   TGridAxisBarsEh* CreateAxisBars() override;
   TGridLineColorsEh* CreateGridLineColors() override { return new TTestDBAxisGridLineParamsEh(this); }
 
@@ -119,6 +122,10 @@ public:
   // for tests
   void DoLoaded() { Loaded(); }
   void DoNotification(TComponent* AComponent, TOperation Operation) { Notification(AComponent, Operation); }
+  // A hint over a data cell through DefaultFillDataHintShowInfo, into
+  // HintParams (which the hint window may read while it shows).
+  void CMHintShow(TCMHintShow& Message);
+  TDBAxisGridDataHintParamsEh HintParams;
   void DoLayoutUpdateMessage() {
     TMessage M{};
     WMLayoutUpdate(M);

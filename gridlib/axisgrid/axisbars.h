@@ -36,6 +36,7 @@ class TAxisBarEditButtonsEh;
 class TAxisBarTitleEh;
 class TCellButtonsEh;
 class TColumnDropDownBoxEh;
+class TEditButtonsBoxEh;
 
 // ---------------------------------------------------------------------------
 // types
@@ -281,7 +282,8 @@ public:
   TComponent* GetGridComponent() override;
 
   // ---- introduced virtuals, in slot order ----
-  virtual TRect GetEditButtonsBoxRect();
+  // The in-cell edit-buttons box's rectangle for the cell's rectangle.
+  virtual TRect GetEditButtonsBoxRect(const TRect& CellRect);
   virtual Integer CalcEditorButtonHeight();
   virtual TAxisBarMainEditButtonEh* CreateEditButton();
   virtual TAxisBarEditButtonsEh* CreateEditButtons();
@@ -295,6 +297,8 @@ public:
   virtual Integer GetEditorButtonHeight();
   virtual Integer GetMainEditButtonWidth();
   virtual bool AlwaysShowEditButton();
+  // A picture bar without text editing shows its edit buttons in a box
+  // over the current cell.
   virtual bool IsInCellEditBoxShown();
   virtual bool IsNotStored() { return !FStored; }
   virtual void SetImeMode(TImeMode Value);
@@ -324,7 +328,7 @@ public:
   virtual void DropDownSpecRowChanged(TObject* Sender) {}
   virtual void FillEditButtonsBox() {}
   virtual void UpdateEditButtonsBoxState() {}
-  virtual void PrepareEditButtonsBox() {}
+  virtual void PrepareEditButtonsBox(TEditButtonsBoxEh* Box, const TRect& CellRect) {}
   virtual void GetValueAsVariant(Variant& Value);
   virtual void SetValueFromVariant(const Variant& Value);
   virtual TImeMode DefaultImeMode();

@@ -183,7 +183,7 @@ TCustomDBAxisGridEh::~TCustomDBAxisGridEh() {
   FDynProps = nullptr;
   delete FBorder;
   FBorder = nullptr;
-  delete FEditButtonsBox;
+  // The box went with the grid's children.
   FEditButtonsBox = nullptr;
   delete FCellPlaceBoxVisibleList;
   FCellPlaceBoxVisibleList = nullptr;

@@ -263,7 +263,9 @@ public:
     return 0;
   }
   virtual Integer GetBorderFlatStyle();
-  virtual TEditButtonsBoxEh* GetEditButtonsBox() { return nullptr; }
+  // Made on first use: hidden, on the grid, its controls made by
+  // CreateEditButtonControl.
+  virtual TEditButtonsBoxEh* GetEditButtonsBox();
   // The child box at (X, Y) in cell coordinates; nil when none.
   virtual TInCellPlaceBoxEh* GetInCellControlAtPos(Integer ACol, Integer ARow, Integer X, Integer Y);
   virtual TObject* GetCellLaHost(Integer ACol, Integer ARow, TAxisBarEh* AxisBar) { return nullptr; }
@@ -277,7 +279,7 @@ public:
                                     TGridDrawState State);
   virtual Integer GetSortMarkerStyle() { return 0; }
   virtual TFont* GetTitleFont();
-  virtual bool IsEditButtonsBoxVisible() { return false; }
+  virtual bool IsEditButtonsBoxVisible();
   virtual bool IsBlankCell3D() { return true; }
   virtual bool IsFocusInsideGrid();
   // The mouse is over the hot cell's image or text that acts as a link.
@@ -288,7 +290,7 @@ public:
   virtual bool ViewScrollAvailable() { return HasIntMemTable(); }
   virtual void AxisBarDeleting(TAxisBarEh* Bar) {}
   // The edit buttons box asks for each of its button controls.
-  virtual void CreateEditButtonControl(TEditButtonControlEh*& EditButtonControl) {}
+  virtual void CreateEditButtonControl(TEditButtonControlEh*& EditButtonControl);
   virtual void DataChanged() {}
   virtual void BuildFieldMap();
   // the drawing steps of a data cell; Cell in grid coordinates, AreaCell
@@ -333,7 +335,7 @@ public:
   virtual void GetCellStyleColorsDefault(TColor& GradientColor1, TColor& GradientColor2, bool Flag1, bool Flag2);
   virtual void GetFieldsToShow(std::vector<TField*>& List);
   virtual void InflateCellRect(TRect& ARect, bool Right, bool Bottom);
-  virtual void HideEditButtonsBox() {}
+  virtual void HideEditButtonsBox();
   virtual void InternalLayout();
   virtual void LinkActive(bool Value);
   virtual void BarChanged(TAxisBarEh* Bar) {}
@@ -354,7 +356,7 @@ public:
   // The image and text bounds of the hot cell, in cell coordinates.
   virtual void GetColumnCellTextBounds(TPoint CellSize, TAxisBarEh* AxisBar);
   // Shows the edit buttons box over the current cell when its bar wants it.
-  virtual void PlaceEditButtonsBox() {}
+  virtual void PlaceEditButtonsBox();
   // The cell's client rectangle less its lines, in which the place box is laid out.
   virtual void CellClientRect(Integer ACol, Integer ARow, TAxisBarEh* AxisBar, TInCellPlaceBoxEh* PlaceBox);
   virtual void LayoutCellPlaceBox(Integer ACol, Integer ARow, const TRect& ACellRect, TAxisBarEh* AxisBar,

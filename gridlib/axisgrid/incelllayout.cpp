@@ -3,6 +3,8 @@
 #include "gridlib/axisgrid/axisgrids.h"
 
 #include "gridlib/axisgrid/placeboxes.h"
+#include "gridlib/editors/buttonsbox.h"
+#include "gridlib/editors/editbuttoncontrol.h"
 
 void TCustomDBAxisGridEh::CellClientRect(Integer ACol, Integer ARow, TAxisBarEh* AxisBar,
                                          TInCellPlaceBoxEh* PlaceBox) {
@@ -32,3 +34,42 @@ TInCellPlaceBoxEh* TCustomDBAxisGridEh::GetInCellControlAtPos(Integer ACol, Inte
   TInCellPlaceBoxEh* Box = GetCellPlaceBox(ACol, ARow);
   return Box ? Box->GetChildAtPos(X, Y) : nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// the edit buttons box over the current cell
+
+TEditButtonsBoxEh* TCustomDBAxisGridEh::GetEditButtonsBox() {
+  if (!FEditButtonsBox) {
+    FEditButtonsBox = new TEditButtonsBoxEh(this);
+    FEditButtonsBox->SetBounds(0, 0, 0, 0);
+    FEditButtonsBox->SetVisible(false);
+    FEditButtonsBox->SetParent(this);
+    FEditButtonsBox->FOnCreateEditButtonControl =
+        TCreateEditButtonControlEvent(this, &TCustomDBAxisGridEh::CreateEditButtonControl);
+  }
+  return FEditButtonsBox;
+}
+
+void TCustomDBAxisGridEh::CreateEditButtonControl(TEditButtonControlEh*& EditButtonControl) {
+  EditButtonControl = new TEditButtonControlEh(this);
+  TControlStyle Style = ControlStyle();
+  Style.Include(csReplicatable);
+  EditButtonControl->SetControlStyle(Style);
+  EditButtonControl->SetWidth(10);
+  EditButtonControl->SetHeight(17);
+  EditButtonControl->SetVisible(true);
+  EditButtonControl->SetTransparent(false);
+}
+
+void TCustomDBAxisGridEh::PlaceEditButtonsBox() {
+  TAxisBarEh* Bar = SelectedBar();
+  if (!Bar || !Bar->IsInCellEditBoxShown()) return HideEditButtonsBox();
+  const TRect Box = Bar->GetEditButtonsBoxRect(CellRect(Col(), Row(), true));
+  Bar->PrepareEditButtonsBox(GetEditButtonsBox(), Box);
+}
+
+void TCustomDBAxisGridEh::HideEditButtonsBox() {
+  if (IsEditButtonsBoxVisible()) FEditButtonsBox->SetVisible(false);
+}
+
+bool TCustomDBAxisGridEh::IsEditButtonsBoxVisible() { return FEditButtonsBox && FEditButtonsBox->Visible(); }

@@ -2,6 +2,9 @@
 // its rebuild.
 #include "gridlib/axisgrid/placeboxes.h"
 
+#include "gridlib/editors/buttonsbox.h"
+#include "gridlib/editors/editbuttoncontrol.h"
+#include "platform/db/fieldclasses.h"
 #include "tests/gridlib/axisgrid/axisgridfixture.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +135,38 @@ TEST_F(PlaceBoxBufferTest, ADataCellsContentIsTheCellLessItsLines) {
   EXPECT_EQ(Box->GetChildItem(0)->Control(), nullptr);
   EXPECT_EQ(Boxed->GetInCellControlAtPos(1, 1, 5, 5), Box->GetChildItem(0));
   EXPECT_EQ(Boxed->GetCellPlaceBox(0, 0)->ChildCount(), 0);  // fixed cells hold nothing
+}
+
+// The edit-buttons box stands over the current cell only for a picture bar
+// without text editing; other bars hide it.
+TEST_F(AxisGridFixture, EditButtonsBoxOnlyForAPictureBarWithoutTextEditing) {
+  Data->Close();
+  Data->FieldDefs()->Add("P", ftGraphic);
+  open();
+  Grid->SetDrawGraphicData(true);
+  TAxisBarEh* Text = addBar("B");
+  TAxisBarEh* Picture = addBar("P");
+  EXPECT_FALSE(Text->IsInCellEditBoxShown());
+  Picture->SetTextEditing(true);
+  EXPECT_FALSE(Picture->IsInCellEditBoxShown());
+  Picture->SetTextEditing(false);
+  EXPECT_TRUE(Picture->IsInCellEditBoxShown());
+  EXPECT_EQ(Picture->GetEditButtonsBoxRect(TRect(1, 2, 3, 4)), TRect(1, 2, 3, 4));
+
+  TEditButtonsBoxEh* Box = Grid->GetEditButtonsBox();
+  EXPECT_EQ(Grid->GetEditButtonsBox(), Box);
+  EXPECT_EQ(Box->Parent(), Grid);
+  EXPECT_FALSE(Grid->IsEditButtonsBoxVisible());
+  TEditButtonControlEh* Control = nullptr;
+  Box->FOnCreateEditButtonControl(Control);
+  ASSERT_NE(Control, nullptr);
+  EXPECT_EQ(Control->Owner(), Grid);
+  EXPECT_EQ(Control->Width(), 10);
+  EXPECT_EQ(Control->Height(), 17);
+  Box->SetVisible(true);
+  Grid->SetSelectedIndex(Text->Index());
+  Grid->PlaceEditButtonsBox();
+  EXPECT_FALSE(Grid->IsEditButtonsBoxVisible());
 }
 
 }  // namespace

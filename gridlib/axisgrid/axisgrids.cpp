@@ -16,6 +16,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
+#include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/graphics/styles.h"
@@ -188,7 +189,7 @@ TCustomDBAxisGridEh::~TCustomDBAxisGridEh() {
   delete FCellPlaceBoxVisibleList;
   FCellPlaceBoxVisibleList = nullptr;
   delete FHintFont;
-  delete FCurrentStyleCellBitmap;
+  FreeObjectEh(FCurrentStyleCellBitmap);
   delete FDummiFont;
   FDummiFont = nullptr;
 }

@@ -298,13 +298,13 @@ TAxisBarMainEditButtonEh* TAxisBarEh::CreateMainEditButton() { return nullptr; }
 TDBLookupDataEh* TAxisBarEh::CreateLookupData() { return new TDBLookupDataEh(this); }
 TAxisBarTitleEh* TAxisBarEh::CreateTitle() { return new TAxisBarTitleEh(this); }
 
-TRect TAxisBarEh::GetEditButtonsBoxRect() { return TRect(); }
+TRect TAxisBarEh::GetEditButtonsBoxRect(const TRect& CellRect) { return CellRect; }
 Integer TAxisBarEh::CalcEditorButtonHeight() { return 0; }
 Integer TAxisBarEh::DefaultRowHeight() { return FGrid ? FGrid->DefaultRowHeight() : 0; }
 Integer TAxisBarEh::DefaultEditButtonDrawBackTime() { return 0; }
 Integer TAxisBarEh::GetEditorButtonHeight() { return FInplaceEditorButtonHeight; }
 Integer TAxisBarEh::GetMainEditButtonWidth() { return 0; }
-bool TAxisBarEh::IsInCellEditBoxShown() { return false; }
+bool TAxisBarEh::IsInCellEditBoxShown() { return GetBarType() == ctGraphicData && !TextEditing(); }
 Integer TAxisBarEh::GetCellHeight(Integer Row) { return FGrid ? FGrid->RowHeights(Row) : 0; }
 void TAxisBarEh::CellDataLinkClick() {
   if (OnCellDataLinkClick) OnCellDataLinkClick(FGrid, this);

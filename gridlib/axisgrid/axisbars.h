@@ -40,6 +40,7 @@ class TAxisBarEditButtonsEh;
 class TAxisBarTitleEh;
 class TCellButtonsEh;
 class TColumnDropDownBoxEh;
+class TEditButtonsBoxEh;
 
 // ---------------------------------------------------------------------------
 // types
@@ -469,7 +470,8 @@ public:
   Integer _Release() { return -1; }
 
   // ---- introduced virtuals, in slot order ----
-  virtual TRect GetEditButtonsBoxRect();
+  // The in-cell edit-buttons box's rectangle for the cell's rectangle.
+  virtual TRect GetEditButtonsBoxRect(const TRect& CellRect);
   virtual Integer CalcEditorButtonHeight();
   virtual TAxisBarMainEditButtonEh* CreateEditButton();
   virtual TAxisBarEditButtonsEh* CreateEditButtons();
@@ -483,6 +485,8 @@ public:
   virtual Integer GetEditorButtonHeight();
   virtual Integer GetMainEditButtonWidth();
   virtual bool AlwaysShowEditButton();
+  // A picture bar without text editing shows its edit buttons in a box
+  // over the current cell.
   virtual bool IsInCellEditBoxShown();
   virtual bool IsNotStored() { return !FStored; }
   virtual void SetImeMode(TImeMode Value);
@@ -512,7 +516,7 @@ public:
   virtual void DropDownSpecRowChanged(TObject* Sender);
   virtual void FillEditButtonsBox() {}
   virtual void UpdateEditButtonsBoxState() {}
-  virtual void PrepareEditButtonsBox() {}
+  virtual void PrepareEditButtonsBox(TEditButtonsBoxEh* Box, const TRect& CellRect) {}
   virtual void GetValueAsVariant(Variant& Value);
   virtual void SetValueFromVariant(const Variant& Value);
   // S_OK when the bar implements IID, else E_NOINTERFACE.

@@ -16,6 +16,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
+#include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/graphics/styles.h"
@@ -139,13 +140,6 @@ void RaiseGridOperationErrorEh(const String& Message) { throw EInvalidGridOperat
 // ---------------------------------------------------------------------------
 // construction
 
-const TMessageMap& TCustomDBAxisGridEh::MessageMap() {
-  static const TMessageMap Map(TCustomGridEh::MessageMap(), {
-      {WM_LAYOUTUPDATE_EH, &TCustomDBAxisGridEh::WMLayoutUpdate},
-  });
-  return Map;
-}
-
 TCustomDBAxisGridEh::TCustomDBAxisGridEh(TComponent* AOwner) : TCustomGridEh(AOwner) {}
 
 void TCustomDBAxisGridEh::AfterConstruction() {
@@ -190,11 +184,12 @@ TCustomDBAxisGridEh::~TCustomDBAxisGridEh() {
   FDynProps = nullptr;
   delete FBorder;
   FBorder = nullptr;
-  delete FEditButtonsBox;
+  // The box went with the grid's children.
   FEditButtonsBox = nullptr;
   delete FCellPlaceBoxVisibleList;
   FCellPlaceBoxVisibleList = nullptr;
   delete FHintFont;
+  FreeObjectEh(FCurrentStyleCellBitmap);
   delete FDummiFont;
   FDummiFont = nullptr;
 }
@@ -596,7 +591,7 @@ void TCustomDBAxisGridEh::UpdateCellTextBoundsAtPos(Integer, Integer) {
   throw Exception(QStringLiteral(" UpdateCellTextBoundsAtPos must be realized in the inherited class."));
 }
 
-void TCustomDBAxisGridEh::UpdatePlaceBoxListForCell(Integer, Integer) {
+void TCustomDBAxisGridEh::UpdatePlaceBoxListForCell(Integer, Integer, TInCellPlaceBoxEh*) {
   throw Exception(QStringLiteral("Realize TCustomDBAxisGridEh.UpdatePlaceBoxListForCell in an inherited class"));
 }
 
@@ -954,26 +949,12 @@ void FinalizeAxisGridsEh() {
 }
 
 // ---------------------------------------------------------------------------
-// place boxes and style colours
+// painting
 
-void TCustomDBAxisGridEh::CellClientRect(Integer ACol, Integer ARow, TAxisBarEh* AxisBar,
-                                         TInCellPlaceBoxEh* PlaceBox) {
-  TRect R{0, 0, ColWidths(ACol), RowHeights(ARow)};
-  ExcludeCellLines(ACol, ARow, R);
-  LayoutCellPlaceBox(ACol, ARow, R, AxisBar, PlaceBox);
+void TCustomDBAxisGridEh::Paint() {
+  FCellPlaceBoxVisibleList->ValidateBuffer();
+  TCustomGridEh::Paint();
 }
-
-void TCustomDBAxisGridEh::GetCellStyleColors(TColor& FillColor, TColor& TextColor, TColor& GradientColor1,
-                                             TColor& GradientColor2, Integer FillStyle, bool Flag1, bool Flag2) {
-  FillColor = TextColor = GradientColor1 = GradientColor2 = clNone;
-}
-
-void TCustomDBAxisGridEh::GetCellStyleColorsDefault(TColor& GradientColor1, TColor& GradientColor2, bool Flag1,
-                                                    bool Flag2) {
-  GradientColor1 = GradientColor2 = clNone;
-}
-
-void TCustomDBAxisGridEh::Paint() { TCustomGridEh::Paint(); }
 
 // The buttons box follows its cell when the axes move.
 void TCustomDBAxisGridEh::GridLayoutChanged(Int64 OldLeftPos, Int64 OldTopPos) {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "gridlib/axisgrid/axisbars.h"
+#include "gridlib/base/painters.h"
 #include "gridlib/base/valuetext.h"
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/grid/grids.h"
@@ -24,6 +25,9 @@
 #include "platform/rtl/units.h"
 
 class TAxisGridDataLinkEh;
+class TBitmap;
+class TReader;
+class TWriter;
 class TCellPlaceBoxVisibleListEh;
 class TControlBorderEh;
 class TDBAxisGridLineParamsEh;
@@ -46,6 +50,9 @@ RTL_ENUM(TDBGridEhAllowedOperation, alopInsertEh, alopUpdateEh, alopDeleteEh, al
 using TDBGridEhAllowedOperations = TSet<TDBGridEhAllowedOperation>;
 
 RTL_ENUM(TIncludeImageModuleEh, iimJpegImageModuleEh, iimGIFImageModuleEh, iimPNGImageModuleEh)
+
+// How a cell is filled (the integer fill styles of the painters).
+RTL_ENUM(TGridCellFillStyleEh, cfstDefaultEh, cfstThemedEh, cfstSolidEh, cfstGradientEh)
 using TIncludeImageModulesEh = TSet<TIncludeImageModuleEh>;
 
 // The private message that carries a deferred layout rebuild.
@@ -78,6 +85,14 @@ void SaveFontDataEh(TFont* Font, TFontDataEh& Data);
 void RestoreFontDataEh(const TFontDataEh& Data, TFont* Font);
 TGridRect MakeGridRectEh(Integer Left, Integer Top, Integer Right, Integer Bottom);
 [[noreturn]] void RaiseGridOperationErrorEh(const String& Message);
+// Whether Text overflows Rect less ExtraMargin and 4 pixels of frame, or
+// its height less Interlinear; measures it into TextWidth and TextHeight.
+bool CellTextOverflowsEh(gdi::UINT DrawTextFlags, TCanvas* Canvas, Integer ExtraMargin, Integer Interlinear,
+                         const String& Text, TRect Rect, bool WordWrap, bool SingleLine, Integer& TextWidth,
+                         Integer& TextHeight, TAlignment Alignment, bool EndEllipsis);
+// The two colours mixed half and half, then lightened towards 225 by 60%;
+// with Ungray pushed a quarter away from 122.
+TColor LightenColorEh(TColor Color1, TColor Color2, bool Ungray);
 
 // ---------------------------------------------------------------------------
 // TCustomDBAxisGridEh
@@ -173,6 +188,43 @@ public:
   TNotifyEvent OnEditButtonClick;
   TNotifyEvent OnTopLeftChanged;
 
+  // window
+  // The window's frame recomputed (the border changed).
+  void FrameChanged();
+  // Runs the grid timer at Interval; a running one with another interval
+  // restarts.
+  void StartGridTimer(Integer Interval);
+  void StopGridTimer();
+  bool TimerActive() const { return FTimerActive; }
+  Integer TimerInterval() const { return FTimerInterval; }
+  // Pixels of the self-drawn border on each present edge.
+  Integer BorderWidth() const { return FBorderWidth; }
+  Integer InplaceEditorButtonWidth() const { return FInplaceEditorButtonWidth; }
+  const std::vector<TRect>& MouseCellTextBounds() const { return FMouseCellTextBounds; }
+  Integer MousePointInCellTextBoundIndex() const { return FMousePointInCellTextBoundIndex; }
+  void SetHotTrackAxisBar(TAxisBarEh* Value) { FHotTrackAxisBar = Value; }
+  TColor InternalCurrentStyleCellColor() const { return FInternalCurrentStyleCellColor; }
+  Integer InternalCurrentStyleCellColorLuminance() const { return FInternalCurrentStyleCellColorLuminance; }
+  void ChangeScale(Integer M, Integer D, bool IsDpiChange) override;
+
+  // content writers; each un-mirrors a right-to-left canvas around its call
+  // AxisBar nil: the grid's reading order.
+  void WriteCellText(TAxisBarEh* AxisBar, TCanvas* ACanvas, const TRect& ARect, bool FillRect, Integer DX,
+                     Integer DY, const String& Text, TAlignment Alignment, TTextLayout Layout, bool WordWrap,
+                     bool EndEllipsis, Integer LeftMarg, Integer RightMarg, bool SingleLine);
+  void WriteCellTextVert(TAxisBarEh* AxisBar, TCanvas* ACanvas, const TRect& ARect, bool FillRect, Integer DX,
+                         Integer DY, const String& Text, TAlignment Alignment, TTextLayout Layout, bool EndEllipsis);
+  void DrawCellImage(TCustomImageList* ImageList, TBitmap* Bitmap, TCanvas* ACanvas, const TRect& ARect,
+                     Integer ImageIndex, Integer HorzOffset, TAlignment Alignment, const TRect& ClipRect);
+  void PaintInCellButton(TCanvas* ACanvas, const TRect& ARect, TColor BackColor, TDrawButtonControlStyleEh Style,
+                         Integer PressedHalf, bool IsFlat, bool Active, bool Enabled, TCheckBoxState State);
+  // The Ignored flag is accepted for the painters' calls.
+  void DrawCellFrame3D(TCanvas* ACanvas, const TRect& ARect, bool Sunken, bool Ignored, bool LeftTopEdges,
+                       bool RightBottomEdges, bool IsFlat);
+  // A new picture (the caller owns it) of the bar's blob field; empty for
+  // other fields.  Unreadable data raises.
+  TPicture* GetPictureForField(TAxisBarEh* AxisBar);
+
   // IInplaceEditHolderEh
   bool InplaceEditCanModify(TControl* Editor) override { return true; }
   void GetMouseDownInfo(TPoint& Pos, Cardinal& Time) override;
@@ -182,8 +234,12 @@ public:
   void InplaceEditKeyUp(TControl* Editor, Word& Key, TShiftState Shift) override {}
 
   // ---- introduced virtuals, in slot order ----
-  virtual Integer GetHotCellTextBoundIndex(Integer ACol, Integer ARow, Integer X, Integer Y) { return -1; }
-  virtual bool AcquireFocusOnRequest() { return FAcquireFocus; }
+  // The text bound of the hot-track cell holding (X, Y) in cell
+  // coordinates; -1 elsewhere.
+  virtual Integer GetHotCellTextBoundIndex(Integer ACol, Integer ARow, Integer X, Integer Y);
+  // Whether the grid (or its editor) has the focus after a field asked
+  // for it.
+  virtual bool AcquireFocusOnRequest();
   virtual bool CanEditCurrentRecord();
   virtual String GetBarsPropertyName();
   virtual bool IsEditorAlwaysShown() { return false; }
@@ -198,7 +254,9 @@ public:
   virtual TAlignment GetTitleDefaultAlignment() { return taLeftJustify; }
   virtual TColor GetFixedCellColor() { return FixedColor(); }
   virtual Integer GetTopDataRow() { return 0; }
-  virtual TInCellPlaceBoxEh* GetCellPlaceBox(Integer ACol, Integer ARow) { return nullptr; }
+  // The cell's box in the visible buffer (rebuilt first when stale); nil
+  // outside it.
+  virtual TInCellPlaceBoxEh* GetCellPlaceBox(Integer ACol, Integer ARow);
   virtual TAxisColCellParamsEh* GetColCellParams() { return FColCellParamsEh; }
   virtual Integer GetCellLinesWidth() { return 3; }
   virtual Integer GetCellButtonTransparency(Integer ACol, Integer ARow, TAxisBarEh* AxisBar,
@@ -206,8 +264,11 @@ public:
     return 0;
   }
   virtual Integer GetBorderFlatStyle();
-  virtual TEditButtonsBoxEh* GetEditButtonsBox() { return nullptr; }
-  virtual TObject* GetInCellControlAtPos(Integer ACol, Integer ARow, Integer X, Integer Y) { return nullptr; }
+  // Made on first use: hidden, on the grid, its controls made by
+  // CreateEditButtonControl.
+  virtual TEditButtonsBoxEh* GetEditButtonsBox();
+  // The child box at (X, Y) in cell coordinates; nil when none.
+  virtual TInCellPlaceBoxEh* GetInCellControlAtPos(Integer ACol, Integer ARow, Integer X, Integer Y);
   virtual TObject* GetCellLaHost(Integer ACol, Integer ARow, TAxisBarEh* AxisBar) { return nullptr; }
   virtual gdi::WPARAM GetDeferredLayoutParam() { return 0; }
   virtual Integer GetSelectedIndex() { return -1; }
@@ -216,49 +277,53 @@ public:
   // The themed element of a selected cell for the selection style; Details
   // is left as it is for styles drawn without themes.
   virtual void GetThemedCellDetails(TThemedElementDetails& Details, TGridSelectionDrawStyleEh SelectionStyle,
-                                    TGridDrawState State) {}
+                                    TGridDrawState State);
   virtual Integer GetSortMarkerStyle() { return 0; }
   virtual TFont* GetTitleFont();
-  virtual bool IsEditButtonsBoxVisible() { return false; }
+  virtual bool IsEditButtonsBoxVisible();
   virtual bool IsBlankCell3D() { return true; }
   virtual bool IsFocusInsideGrid();
-  virtual bool IsHotImageLink() { return false; }
-  virtual bool IsHotDataLink() { return false; }
-  virtual bool IsMouseInCellTextBound() { return false; }
+  // The mouse is over the hot cell's image or text that acts as a link.
+  virtual bool IsHotImageLink();
+  virtual bool IsHotDataLink();
+  virtual bool IsMouseInCellTextBound();
   virtual bool IsPostedUserMessagePending(gdi::LPARAM Data);
   virtual bool ViewScrollAvailable() { return HasIntMemTable(); }
   virtual void AxisBarDeleting(TAxisBarEh* Bar) {}
   // The edit buttons box asks for each of its button controls.
-  virtual void CreateEditButtonControl(TEditButtonControlEh*& EditButtonControl) {}
+  virtual void CreateEditButtonControl(TEditButtonControlEh*& EditButtonControl);
   virtual void DataChanged() {}
   virtual void BuildFieldMap();
-  // the drawing steps of a data cell (neutral until the cell drawing is
-  // built); Cell in grid coordinates, AreaCell inside the data area
+  // the drawing steps of a data cell; Cell in grid coordinates, AreaCell
+  // inside the data area
   virtual void FillDataCellBackground(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, const TRect& ARect,
-                                      TAxisColCellParamsEh* Params) {}
+                                      TAxisColCellParamsEh* Params);
+  // ContentRect in cell coordinates.
   virtual void DrawDataCellContentBox(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar,
                                       const TRect& AreaRect, TAxisColCellParamsEh* Params,
-                                      const TRect& ContentRect) {}
+                                      const TRect& ContentRect);
   // The self-drawn border in the non-client area.
-  virtual void PaintNonClientBorder() {}
+  virtual void PaintNonClientBorder();
   virtual void DrawCellBackgroundStyled(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
                                         TAxisBarEh* AxisBar, const TRect& ARect, TGridDrawState State,
-                                        bool RowSelect) {}
+                                        bool RowSelect);
+  // The picture of the bar's field, or its display text without
+  // DrawGraphicData.
   virtual void DrawCellDataArea(TCanvas* ACanvas, TAxisBarEh* AxisBar, const TRect& ARect, TColor AColor,
-                                bool FillBackground, double Scale) {}
+                                bool FillBackground, double Scale);
   // Draws a check box in State.
-  virtual void DrawCellFrameEdge(TCanvas* ACanvas, const TRect& ARect, bool IsFlat, TCheckBoxState State) {}
+  virtual void DrawCellFrameEdge(TCanvas* ACanvas, const TRect& ARect, bool IsFlat, TCheckBoxState State);
   virtual void EditButtonClick();
   // The centre's default action for the button.
   virtual void EditButtonDefaultAction(TAxisBarEh* AxisBar, TWinControl* EditControl, TInCellPlaceBoxEh* PlaceBox,
                                        TEditButtonEh* EditButton, TEditButtonControlEh* EditButtonControl,
                                        const TRect& EditControlScreenRect, bool IsMouseDown, bool& Handled);
   virtual void EditingChanged();
-  virtual void DrawCellInnerArea(const TRect& ARect, bool Highlight, bool Draw3D, TAxisColCellParamsEh* Params) {}
-  // Fills a cell in FillStyle (solid, themed or gradient); the two flags
-  // after ClipRect are the painters' own and ignored here.
+  virtual void DrawCellInnerArea(const TRect& ARect, bool Highlight, bool Draw3D, TAxisColCellParamsEh* Params);
+  // Fills a cell in FillStyle (TGridCellFillStyleEh); the two flags after
+  // ClipRect are the painters' own and ignored here.
   virtual void FillCellThemed(TCanvas* ACanvas, Integer FillStyle, const TRect& ARect, bool Pressed, bool Hot,
-                              const TRect& ClipRect, bool Flag1, bool Flag2, TColor AColor) {}
+                              const TRect& ClipRect, bool Flag1, bool Flag2, TColor AColor);
   virtual void FillDataCellBackgroundOverlay(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar,
                                              const TRect& ARect, TAxisColCellParamsEh* Params) {}
   // The centre builds the bar's system popup menu.
@@ -271,7 +336,7 @@ public:
   virtual void GetCellStyleColorsDefault(TColor& GradientColor1, TColor& GradientColor2, bool Flag1, bool Flag2);
   virtual void GetFieldsToShow(std::vector<TField*>& List);
   virtual void InflateCellRect(TRect& ARect, bool Right, bool Bottom);
-  virtual void HideEditButtonsBox() {}
+  virtual void HideEditButtonsBox();
   virtual void InternalLayout();
   virtual void LinkActive(bool Value);
   virtual void BarChanged(TAxisBarEh* Bar) {}
@@ -281,41 +346,44 @@ public:
   virtual void SelectionActiveChanged();
   virtual void UpdateGridColWidths() {}
   virtual void SetDataSource(TDataSource* Value);
-  virtual void RestoreImeOfSelectedBar() {}
-  virtual void ApplyIme() {}
+  // Far East locales only: the IME settings of the selected bar.
+  virtual void RestoreImeOfSelectedBar();
+  virtual void ApplyIme();
   virtual void SetSelectedIndex(Integer Value);
   virtual void SetTitleFont(TFont* Value);
   virtual void BarsStateChanged() {}
   virtual void UpdateCellTextBoundsAtPos(Integer X, Integer Y);
-  virtual void UpdateCellTextBoundsForCell(Integer ACol, Integer ARow, TAxisBarEh* AxisBar) {}
-  virtual void GetColumnCellTextBounds(TPoint CellSize, TAxisBarEh* AxisBar) {}
+  virtual void UpdateCellTextBoundsForCell(Integer ACol, Integer ARow, TAxisBarEh* AxisBar);
+  // The image and text bounds of the hot cell, in cell coordinates.
+  virtual void GetColumnCellTextBounds(TPoint CellSize, TAxisBarEh* AxisBar);
   // Shows the edit buttons box over the current cell when its bar wants it.
-  virtual void PlaceEditButtonsBox() {}
+  virtual void PlaceEditButtonsBox();
   // The cell's client rectangle less its lines, in which the place box is laid out.
   virtual void CellClientRect(Integer ACol, Integer ARow, TAxisBarEh* AxisBar, TInCellPlaceBoxEh* PlaceBox);
   virtual void LayoutCellPlaceBox(Integer ACol, Integer ARow, const TRect& ACellRect, TAxisBarEh* AxisBar,
-                                  TInCellPlaceBoxEh* PlaceBox) {}
-  virtual void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow);
+                                  TInCellPlaceBoxEh* PlaceBox);
+  // Fills the place box of a visible cell; the descendant's to answer.
+  virtual void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInCellPlaceBoxEh* PlaceBox);
   virtual void WriteCellTextForBar(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, TCanvas* ACanvas,
                                    const TRect& ARect, bool FillRect, Integer DX, Integer DY, const String& Text,
                                    TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis,
-                                   Integer LeftMarg, Integer RightMarg, bool SingleLine) {}
+                                   Integer LeftMarg, Integer RightMarg, bool SingleLine);
+  // Whether it filled a focused 3D cell in the themed or flat look.
   virtual bool CheckFillDataCell(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, const TRect& AreaRect,
-                                 TAxisColCellParamsEh* Params) {
-    return false;
-  }
+                                 TAxisColCellParamsEh* Params);
   virtual Integer GetCellTreeElmentsAreaWidth() { return 0; }
+  // The colours of a selected cell in a focused grid; False elsewhere.
   virtual bool HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text, TGridDrawState State,
-                                      TColor& AColor, TFont* AFont) {
-    return false;
-  }
+                                      TColor& AColor, TFont* AFont);
   virtual void CancelEditing() {}
+  // Background, selection, content of every place-box child and the 3D
+  // frame, in that order.
   virtual void DefaultDrawDataCell(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, const TRect& AreaRect,
-                                   TAxisColCellParamsEh* Params) {}
+                                   TAxisColCellParamsEh* Params);
   // Fills Params for the data hint of Cell; CursorRect holds the cell's
   // rectangle on entry.
   virtual void DefaultFillDataHintShowInfo(TPoint CursorPos, TGridCoord Cell, TAxisBarEh* AxisBar,
-                                           TDBAxisGridDataHintParamsEh* Params) {}
+                                           TDBAxisGridDataHintParamsEh* Params);
   virtual void UpdateData();
 
   // overrides of the base grid, in its slot order
@@ -324,6 +392,9 @@ public:
   bool CanEditModify() override { return false; }
   bool CanEditShow() override;
   bool CanHotTrackCell(Integer X, Integer Y) override { return true; }
+  // Repaints the hot cell when the mouse enters or leaves a text bound or
+  // an in-cell control.
+  void UpdateHotTrackAtPos(TPoint Pos) override;
   TRect CellEditRect(Integer ACol, Integer ARow) override;
   TInplaceEdit* CreateEditor() override;
   TGridLineColorsEh* CreateGridLineColors() override;
@@ -344,6 +415,23 @@ protected:
   void DoExit() override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void WMLayoutUpdate(TMessage& Message);
+  // window and messages
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
+  void DefineProperties(TFiler* Filer) override;
+  void PrepareInternalColors() override;
+  void WMCancelMode(TMessage& Message);
+  void WMEraseBkgnd(TWMEraseBkgnd& Message);
+  void WMNCCalcSize(TWMNCCalcSize& Message);
+  void WMNCPaint(TWMNCPaint& Message);
+  void WMImeStartComposition(TMessage& Message);
+  void WMSetFocus(TWMSetFocus& Message);
+  void WMKillFocus(TWMKillFocus& Message);
+  void CMWantSpecialKey(TCMWantSpecialKey& Message);
+  void CMSysColorChange(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
+  void CMHintShowPause(TMessage& Message);
 
   bool isDestroying() const { return ComponentState().Contains(csDestroying); }
   bool isLoading() const { return ComponentState().Contains(csLoading); }
@@ -357,6 +445,11 @@ private:
   void fieldRemoved(TField* Field);
   String currentEditorText(TField* Field, TAxisBarEh* Bar);
   void updateLookupData(TAxisBarEh* Bar);
+  void readBars(TReader* Reader);
+  void writeBars(TWriter* Writer);
+  bool barsStored(TFiler* Filer);
+  void skipDesignInfo(TReader* Reader);
+  void updateSelectionActive();
 
   TDBGridEhAllowedOperations FAllowedOperations{alopInsertEh, alopUpdateEh, alopDeleteEh, alopAppendEh};
   TGridAxisBarsEh* FAxisBars = nullptr;
@@ -411,6 +504,7 @@ private:
   TInCellPlaceBoxEh* FMouseDownInCellPlaceBox = nullptr;
   TCellPlaceBoxVisibleListEh* FCellPlaceBoxVisibleList = nullptr;
   TObject* FHotTrackInCellControl = nullptr;
+  TBitmap* FCurrentStyleCellBitmap = nullptr;
 };
 
 // ---------------------------------------------------------------------------

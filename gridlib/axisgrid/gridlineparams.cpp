@@ -1,6 +1,9 @@
 #include "gridlib/axisgrid/gridlineparams.h"
 
 #include "gridlib/axisgrid/axisgrids.h"
+#include "gridlib/base/colors.h"
+#include "gridlib/base/painters.h"
+#include "platform/os/sysinfo.h"
 
 // ---------------------------------------------------------------------------
 // TDBAxisGridLineParamsEh
@@ -81,6 +84,54 @@ void TDBAxisGridLineParamsEh::SetVertEmptySpaceStyle(TDrawEmptySpaceStyle Value)
   if (changeValue(FVertEmptySpaceStyle, Value)) repaint();
 }
 
+TColor TDBAxisGridLineParamsEh::styleBorderColor(const TThemedGrid (&Elements)[4]) {
+  TColor Color = clNone;
+  StyleServices()->GetElementColor(StyleServices()->GetElementDetails(Elements[GetActualColorScheme()]),
+                                   ecBorderColor, Color);
+  return Color;
+}
+
+TColor TDBAxisGridLineParamsEh::GetBrightColor() {
+  if (BrightColor() != clDefault) return TGridLineColorsEh::GetBrightColor();
+  if (IsCustomStyleActiveEh())
+    return styleBorderColor({tgCellNormal, tgClassicCellNormal, tgGradientCellNormal, tgCellNormal});
+  if (StyleServices()->Enabled() && GetActualColorScheme() == glcsThemedEh) return clBtnFace;
+  return TGridLineColorsEh::GetBrightColor();
+}
+
+TColor TDBAxisGridLineParamsEh::GetDarkColor() {
+  if (DarkColor() != clDefault) return TGridLineColorsEh::GetDarkColor();
+  if (IsCustomStyleActiveEh())
+    return styleBorderColor(
+        {tgFixedCellNormal, tgClassicFixedCellNormal, tgGradientFixedCellNormal, tgFixedCellNormal});
+  const TDBGridLinesColorSchemeEh Scheme = GetActualColorScheme();
+  const bool Styled = StyleServices()->Enabled();
+  if (Styled && CheckWin32Version(6, 0) && Scheme == glcsThemedEh) {
+    gdi::COLORREF Color = 0;
+    if (gdi::HTHEME Theme = gdi::OpenThemeData(nullptr, QStringLiteral("Header").constData())) {
+      const bool Found = gdi::GetThemeColor(Theme, 1, 1, gdi::TMT_EDGEFILLCOLOR, &Color) == gdi::S_OK;
+      gdi::CloseThemeData(Theme);
+      if (Found) return TColor(Color);
+    }
+  }
+  switch (Scheme) {
+    case glcsFlatEh: return TColor(0x808080);
+    case glcsThemedEh: return TColor(0xB8C7CB);
+    case glcsClassicEh: return Styled ? cl3DDkShadow : clBlack;
+    default: return clBlack;
+  }
+}
+
+// Unset: the dark colour where both data lines share one colour, else the
+// darker of the two.
+TColor TDBAxisGridLineParamsEh::GetDataBoundaryColor() {
+  if (FDataBoundaryColor != clDefault) return FDataBoundaryColor;
+  const TColor V = GetDataVertColor();
+  const TColor H = GetDataHorzColor();
+  if (V == H && V != clNone) return GetDarkColor();
+  return DarkerOfColorsEh(V, H);
+}
+
 // ---------------------------------------------------------------------------
 // TControlBorderEh
 
@@ -114,6 +165,7 @@ void TControlBorderEh::SetColor(TColor Value) {
   if (FColor == Value) return;
   FOldExtendedDraw = DefaultExtendedDraw();
   FColor = Value;
+  FGrid->FrameChanged();
   updateExtendedDraw();
 }
 
@@ -121,6 +173,7 @@ void TControlBorderEh::SetEdgeBorders(TEdgeBorders Value) {
   if (FEdgeBorders == Value) return;
   FOldExtendedDraw = DefaultExtendedDraw();
   FEdgeBorders = Value;
+  FGrid->FrameChanged();
   updateExtendedDraw();
 }
 

@@ -12,6 +12,7 @@
 
 #include "gridlib/grid/gridstyle.h"
 #include "platform/rtl/units.h"
+#include "platform/ui/graphics/styles.h"
 
 class TCustomDBAxisGridEh;
 
@@ -48,15 +49,20 @@ public:
   virtual void SetColorScheme(TDBGridLinesColorSchemeEh Value);
   virtual void SetVertEmptySpaceStyle(TDrawEmptySpaceStyle Value);
   virtual TDBGridLinesColorSchemeEh GetActualColorScheme();
-  virtual TColor GetDataBoundaryColor() { return FDataBoundaryColor; }
 
-  TColor GetDarkColor() override { return TGridLineColorsEh::GetDarkColor(); }
-  TColor GetBrightColor() override { return TGridLineColorsEh::GetBrightColor(); }
+  virtual TColor GetDataBoundaryColor();
+
+  // Unset: the colour scheme decides (see the source).
+  TColor GetDarkColor() override;
+  TColor GetBrightColor() override;
   TColor GetVertAreaContraVertColor() override { return TGridLineColorsEh::GetVertAreaContraVertColor(); }
 
 private:
   void repaint();
   void relayout();
+  // The custom style's border colour of the element the scheme picks from
+  // Elements (default, classic, flat, themed).
+  TColor styleBorderColor(const TThemedGrid (&Elements)[4]);
 
   TDBGridLinesColorSchemeEh FColorScheme = glcsDefaultEh;
   TColor FDataBoundaryColor = clDefault;

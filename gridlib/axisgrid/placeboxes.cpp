@@ -1,5 +1,10 @@
 #include "gridlib/axisgrid/placeboxes.h"
 
+#include "gridlib/axisgrid/axisgrids.h"
+#include "gridlib/axisgrid/incellcontrols.h"
+
+#include <algorithm>
+
 // ---------------------------------------------------------------------------
 // TInCellPlaceBoxEh
 
@@ -40,6 +45,10 @@ TInCellPlaceBoxEh* TInCellPlaceBoxEh::GetChildAtPos(Integer X, Integer Y) const 
   return nullptr;
 }
 
+void TInCellPlaceBoxEh::CancelMode() {
+  if (auto* Control = dynamic_cast<IInCellControlEh*>(FControl)) Control->CancelMode(this);
+}
+
 TInCellPlaceBoxEh* TInCellPlaceBoxEh::FindChildBoxByControl(TObject* AControl) const {
   for (Integer I = 0; I < FCount; ++I) {
     TInCellPlaceBoxEh* Child = FChildItems[I].get();
@@ -77,3 +86,44 @@ void TCellPlaceBoxVisibleListEh::Clear() {
 }
 
 void TCellPlaceBoxVisibleListEh::Reset() { FBuffer.clear(); }
+
+namespace {
+// One axis's buffer index of a grid index.
+Integer bufferIndex(TGridAxisDataEh* Axis, Integer Index) {
+  if (Index < Axis->FixedCelCount()) return Index;
+  if (Index < Axis->CelCount()) return Index - Axis->RolStartVisCel();
+  return Index + Axis->FixedCelCount() + Axis->RolLastVisCel() - Axis->CelCount() - Axis->RolStartVisCel() + 1;
+}
+
+// The three areas of an axis as (buffer start, grid start, count).
+struct TAxisRegions {
+  Integer Buffer[3];
+  Integer Grid[3];
+  Integer Count[3];
+};
+
+TAxisRegions regionsOf(TGridAxisDataEh* Axis) {
+  const Integer F = Axis->FixedCelCount();
+  const Integer V = std::max(0, Axis->RolLastVisCel() - Axis->RolStartVisCel() + 1);
+  const Integer C = Axis->ContraCelCount();
+  return {{0, F, F + V}, {0, F + Axis->RolStartVisCel(), Axis->CelCount()}, {F, V, C}};
+}
+}  // namespace
+
+TGridCoord TCellPlaceBoxVisibleListEh::GridToPlaceBoxArrayCoord(TGridCoord GridCoord) const {
+  return {bufferIndex(FGrid->HorzAxis(), GridCoord.X), bufferIndex(FGrid->VertAxis(), GridCoord.Y)};
+}
+
+void TCellPlaceBoxVisibleListEh::UpdateData() {
+  const TAxisRegions Cols = regionsOf(FGrid->HorzAxis());
+  const TAxisRegions Rows = regionsOf(FGrid->VertAxis());
+  SetColRowCount(Cols.Count[0] + Cols.Count[1] + Cols.Count[2], Rows.Count[0] + Rows.Count[1] + Rows.Count[2]);
+  // the nine regions as (column area, row area): fixed, rolling, contra
+  static constexpr Integer Order[9][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+  for (const auto& [CA, RA] : Order)
+    for (Integer I = 0; I < Cols.Count[CA]; ++I)
+      for (Integer J = 0; J < Rows.Count[RA]; ++J)
+        FGrid->UpdatePlaceBoxListForCell(Cols.Grid[CA] + I, Rows.Grid[RA] + J,
+                                         FBuffer[Cols.Buffer[CA] + I][Rows.Buffer[RA] + J].get());
+  FBufferValid = true;
+}

@@ -48,7 +48,7 @@ public:
   // Depth first, in order.
   TInCellPlaceBoxEh* FindChildBoxByControl(TObject* AControl) const;
   // Tells the box's control that the mouse capture ends.
-  void CancelMode() {}
+  void CancelMode();
 
   // Content offset taken by grid decorations (tree, groups, panels).
   TPoint CellMargin{0, 0};
@@ -76,13 +76,17 @@ public:
   }
   // nil outside the buffer.
   TInCellPlaceBoxEh* GetPlaceBox(Integer ACol, Integer ARow) const;
-  TGridCoord GridToPlaceBoxArrayCoord(TGridCoord GridCoord) const { return {-1, -1}; }
+  // Per axis: fixed cells keep their index, visible rolling cells follow
+  // them, contra cells come last.
+  TGridCoord GridToPlaceBoxArrayCoord(TGridCoord GridCoord) const;
   // Grows to at least this size, filling empty slots with boxes; never
   // shrinks.
   void SetColRowCount(Integer ColCount, Integer RowCount);
   void Clear();
   void Reset();
-  void UpdateData() {}
+  // Rebuilds the boxes of the visible cells through the grid's
+  // UpdatePlaceBoxListForCell, region by region.
+  void UpdateData();
 
 private:
   std::vector<std::vector<std::unique_ptr<TInCellPlaceBoxEh>>> FBuffer;

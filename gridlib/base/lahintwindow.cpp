@@ -50,13 +50,15 @@ TRect TLaHintWindowEh::CalcHintRect(Integer MaxWidth, const String& AHint, void*
   IDataHintGridEh* Grid = Params->Grid();
   FLaHost->SetVisible(true);
   FLaHost->SetLaObject(Params->LaHintObject());
-  FLaHost->SetDataSource(Grid->GetDataSource());
+  FLaHost->SetDataSource(Grid ? Grid->GetDataSource() : nullptr);
   FLaHost->DataRowNum = Params->DataRowNum();
   FLaHost->Grid = Grid;
   TLaObjectEh* Root = Params->LaHintObject();
   const TRect WorkArea = Screen->WorkAreaRect();
-  withDataRow(Grid, Params->DataRowNum(),
-              [&] { Root->QueryLayout({WorkArea.Width(), WorkArea.Height()}, Canvas()); });
+  const auto Layout = [&] { Root->QueryLayout({WorkArea.Width(), WorkArea.Height()}, Canvas()); };
+  // Without a grid or a row the tree is laid out as it is, as it is painted.
+  if (Grid && Params->DataRowNum() >= 0) withDataRow(Grid, Params->DataRowNum(), Layout);
+  else Layout();
   return TRect(0, 0, Root->NeededSize().cx + ExtraHintWidth, Root->NeededSize().cy);
 }
 

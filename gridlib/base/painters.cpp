@@ -683,7 +683,7 @@ bool IsStyleServicesEnabledEh() { return StyleServices()->Enabled(); }
 
 bool IsThemedVistaOrLaterEh() { return IsStyleServicesEnabledEh() && CheckWin32Version(VistaMajor); }
 
-bool IsCustomStyleActiveEh() { return TStyleManager::IsCustomStyleActive(); }
+bool IsCustomStyleActiveEh() { return StyleServices()->IsCustomStyleActive(); }
 
 bool IsThemeElementDefinedEh(const TThemedElementDetails& Details) {
   if (IsCustomStyleActiveEh() || !IsStyleServicesEnabledEh()) return false;

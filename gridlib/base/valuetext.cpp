@@ -340,7 +340,7 @@ void FreeGraphicProvidersEh() {
   providerRegistry() = nullptr;
 }
 
-TGraphic* CreateGraphicFromFieldEh(TField* Field) {
+TGraphic* CreateGraphicFromFieldEh(TField* Field, bool RaiseInvalid) {
   auto* Blob = dynamic_cast<TBlobField*>(Field);
   if (!Blob || !Blob->IsBlob()) return nullptr;
   TMemoryStreamEh Stream;
@@ -358,7 +358,8 @@ TGraphic* CreateGraphicFromFieldEh(TField* Field) {
   try {
     Graphic->LoadFromStream(&Stream);
   } catch (const EInvalidGraphic&) {
-    // Unreadable picture data shows as an empty picture.
+    // Unreadable picture data shows as an empty picture, unless asked.
+    if (RaiseInvalid) throw;
   }
   if (auto* Bitmap = dynamic_cast<TBitmap*>(Graphic.get())) Bitmap->SetIgnorePalette(true);
   return Graphic.release();

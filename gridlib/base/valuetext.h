@@ -158,8 +158,9 @@ void FreeGraphicProvidersEh();
 // A new graphic (the caller owns it) holding the picture of a blob field, its
 // 8-byte graphic header skipped when the field declares one and it matches;
 // nullptr for no field or one that is not a blob.  Data the graphic cannot
-// read gives an empty graphic; any other failure propagates.
-TGraphic* CreateGraphicFromFieldEh(TField* Field);
+// read gives an empty graphic, or raises its EInvalidGraphic with
+// RaiseInvalid; any other failure propagates.
+TGraphic* CreateGraphicFromFieldEh(TField* Field, bool RaiseInvalid = false);
 // Picture takes a copy of the field's graphic (or is emptied).
 void LoadPictureFromFieldEh(TField* Field, TPicture* Picture);
 // A new picture (the caller owns it) filled from the field.

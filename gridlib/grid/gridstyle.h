@@ -21,6 +21,9 @@ public:
   void Assign(TPersistent* Source) override;
 
   TCustomGridEh* Grid() const { return FGrid; }
+  // The colours as set; clDefault when unset.
+  TColor BrightColor() const { return FBrightColor; }
+  TColor DarkColor() const { return FDarkColor; }
   void SetBrightColor(TColor Value);
   void SetDarkColor(TColor Value);
   void SetDataHorzColor(TColor Value);

@@ -131,3 +131,8 @@ protected:
 private:
   TPersistent* FOwner;
 };
+
+// Whether two collections hold items that write the same properties, with
+// references named within Owner1 and Owner2 (nil: by their full names).
+// Two nils are equal; nil and a collection are not.
+bool CollectionsEqual(TCollection* C1, TCollection* C2, TComponent* Owner1 = nullptr, TComponent* Owner2 = nullptr);

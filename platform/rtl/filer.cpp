@@ -1251,23 +1251,28 @@ void TWriter::writeSubObject(const TPropInfo* PropInfo, TPersistent* Value, TObj
   WriteProperties(Value);
 }
 
+bool TWriter::collectionsEqual(TCollection* A, TCollection* B) {
+  return CollectionsEqual(A, B, FLookupRoot, FRootAncestor);
+}
+
 // Collections are equal when they would be written alike, each with its
 // references named within its own root.
-bool TWriter::collectionsEqual(TCollection* A, TCollection* B) {
-  if (!B || A->ClassType() != B->ClassType() || A->Count() != B->Count()) return false;
+bool CollectionsEqual(TCollection* C1, TCollection* C2, TComponent* Owner1, TComponent* Owner2) {
+  if (!C1 || !C2) return C1 == C2;
+  if (C1->ClassType() != C2->ClassType() || C1->Count() != C2->Count()) return false;
   auto Written = [](TCollection* C, TComponent* Root, TMemoryStream& Stream) {
     TWriter Writer(&Stream);
-    Writer.FRoot = Root;
+    Writer.SetRoot(Root);
     Writer.FLookupRoot = Root;
     Writer.WriteCollection(C);
     Writer.FlushBuffer();
   };
-  TMemoryStream StreamA;
-  TMemoryStream StreamB;
-  Written(A, FLookupRoot, StreamA);
-  Written(B, FRootAncestor, StreamB);
-  return StreamA.Size() == StreamB.Size() &&
-         std::memcmp(StreamA.Memory(), StreamB.Memory(), std::size_t(StreamA.Size())) == 0;
+  TMemoryStream Stream1;
+  TMemoryStream Stream2;
+  Written(C1, Owner1, Stream1);
+  Written(C2, Owner2, Stream2);
+  return Stream1.Size() == Stream2.Size() &&
+         std::memcmp(Stream1.Memory(), Stream2.Memory(), std::size_t(Stream1.Size())) == 0;
 }
 
 void TWriter::WriteCollection(TCollection* Value) {

@@ -412,6 +412,7 @@ public:
   void SetPropPath(const String& Value) { FPropPath = Value; }
 
 private:
+  friend bool CollectionsEqual(TCollection* C1, TCollection* C2, TComponent* Owner1, TComponent* Owner2);
   void writeByte(Byte Value);
   void writeLittleEndian(UInt64 Value, int Bytes);
   void writeNarrowed(const String& Ascii);

@@ -6,6 +6,7 @@
 // and close and open of an 8-field dataset with its rebuild (goal 50 us);
 // DisplayText of a plain bar (goal 0.2 us above the field's own).
 #include "bench/support/guibench.h"
+#include "gridlib/axisgrid/placeboxes.h"
 #include "gridlib/axisgrid/testing/testgrid.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/grid/gridstyle.h"
@@ -13,6 +14,8 @@
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 #include "platform/db/testing/rowlistdataset.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/canvas.h"
 #include "platform/ui/windowing/forms.h"
 
 #include <benchmark/benchmark.h>
@@ -228,6 +231,71 @@ void BM_DisplayText_Field(benchmark::State& State) {
   for (auto _ : State) benchmark::DoNotOptimize(Title->DisplayText());
 }
 BENCHMARK(BM_DisplayText_Field);
+
+// ---------------------------------------------------------------------------
+// painting: a full page of the 1,000 x 620 grid (8 bars, 30 rows, scrolled
+// to the middle) through WM_PAINT into the backing image, beside the plain
+// page of the same cells through the canvas (FillRect and TextRect of the
+// same rectangles and texts, prepared beforehand); goal at most twice the
+// plain page and 1 ms.
+
+struct TPaintedPage {
+  TPaintedPage() : G(catalog()) {
+    for (int I = 0; I < G.Grid->AxisBars()->Count(); ++I) G.Grid->SetColWidths(G.Grid->ColOfBar(I), 120);
+    catalog()->First();
+    catalog()->MoveBy(CatalogRows / 2);
+    G.Form->Show();
+    G.Grid->Repaint();
+  }
+  TBenchGrid G;
+};
+
+void BM_PagePaint_AxisGrid(benchmark::State& State) {
+  TPaintedPage Page;
+  for (auto _ : State) {
+    Page.G.Grid->Invalidate();
+    Page.G.Grid->Update();
+  }
+}
+BENCHMARK(BM_PagePaint_AxisGrid)->Unit(benchmark::kMicrosecond);
+
+void BM_PagePaint_PlainCanvas(benchmark::State& State) {
+  TPaintedPage Page;
+  TTestDBAxisGridEh* Grid = Page.G.Grid;
+  std::vector<std::pair<TRect, String>> Cells;
+  for (int Row = Grid->FixedRowCount(); Row < Grid->RowCount(); ++Row) {
+    Grid->DataLink()->SetActiveRecord(Row - Grid->FixedRowCount());
+    for (int I = 0; I < Grid->AxisBars()->Count(); ++I)
+      Cells.push_back({Grid->CellRect(Grid->ColOfBar(I), Row, false), Grid->AxisBars()->AxisBar(I)->DisplayText()});
+  }
+  TBitmap Page2;
+  Page2.SetSize(1000, 620);
+  TCanvas* C = Page2.Canvas();
+  for (auto _ : State)
+    for (const auto& [R, Text] : Cells) {
+      C->FillRect(R);
+      C->TextRect(R, R.Left + 2, R.Top + 2, Text);
+    }
+  State.counters["cells"] = double(Cells.size());
+}
+BENCHMARK(BM_PagePaint_PlainCanvas)->Unit(benchmark::kMicrosecond);
+
+void BM_PlaceBoxRebuild(benchmark::State& State) {
+  TPaintedPage Page;
+  TCellPlaceBoxVisibleListEh* List = Page.G.Grid->CellPlaceBoxVisibleList();
+  for (auto _ : State) {
+    List->Invalidate();
+    List->ValidateBuffer();
+  }
+}
+BENCHMARK(BM_PlaceBoxRebuild)->Unit(benchmark::kMicrosecond);
+
+void BM_InCellControlAtPos(benchmark::State& State) {
+  TPaintedPage Page;
+  TTestDBAxisGridEh* Grid = Page.G.Grid;
+  for (auto _ : State) benchmark::DoNotOptimize(Grid->GetInCellControlAtPos(Grid->ColOfBar(3), 5, 10, 5));
+}
+BENCHMARK(BM_InCellControlAtPos);
 
 }  // namespace
 

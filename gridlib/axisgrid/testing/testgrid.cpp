@@ -1,9 +1,13 @@
 #include "gridlib/axisgrid/testing/testgrid.h"
 
+#include "gridlib/axisgrid/placeboxes.h"
 #include "gridlib/editors/editordialogs.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/windowing/hints.h"
+#include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/graphics.h"
 
 #include <set>
@@ -51,6 +55,67 @@ void TTestColumnEh::Assign(TPersistent* Source) {
 void TTestColumnEh::GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params) {
   TBaseColumnEh::GetColCellParams(EditMode, Params);
   if (OnGetColCellParams) OnGetColCellParams(EditMode, Params);
+}
+
+const TMessageMap& TTestDBAxisGridEh::MessageMap() {
+  static const TMessageMap Map(TCustomDBAxisGridEh::MessageMap(), {
+      {CM_HINTSHOW, &TTestDBAxisGridEh::CMHintShow},
+  });
+  return Map;
+}
+
+namespace {
+// Runs Body with the link's active record on the record of grid row ARow.
+template <class F>
+void onRecordOfRow(TTestDBAxisGridEh* Grid, Integer ARow, F Body) {
+  TAxisGridDataLinkEh* Link = Grid->DataLink();
+  const Integer Old = Link->ActiveRecord();
+  Link->SetActiveRecord(ARow - Grid->FixedRowCount());
+  const TScopeExit Restore([Link, Old] { Link->SetActiveRecord(Old); });
+  Body();
+}
+
+bool isDataCell(TTestDBAxisGridEh* Grid, Integer ACol, Integer ARow) {
+  const Integer Bar = ACol - Grid->FixedColCount(), Record = ARow - Grid->FixedRowCount();
+  return Bar >= 0 && Record >= 0 && Bar < Grid->AxisBars()->Count() && Grid->DataLink()->Active() &&
+         Record < Grid->DataLink()->RecordCount();
+}
+}  // namespace
+
+void TTestDBAxisGridEh::UpdateCellTextBoundsAtPos(Integer ACol, Integer ARow) {
+  if (!isDataCell(this, ACol, ARow)) {
+    SetHotTrackAxisBar(nullptr);
+    return;
+  }
+  TAxisBarEh* Bar = AxisBars()->AxisBar(ACol - FixedColCount());
+  SetHotTrackAxisBar(Bar);
+  onRecordOfRow(this, ARow, [&] { UpdateCellTextBoundsForCell(ACol, ARow, Bar); });
+}
+
+void TTestDBAxisGridEh::CMHintShow(TCMHintShow& Message) {
+  DispatchAs<TCustomDBAxisGridEh>(Message);
+  THintInfo& Info = *Message.HintInfo;
+  const TGridCoord Cell = MouseCoord(Info.CursorPos.X, Info.CursorPos.Y);
+  if (!isDataCell(this, Cell.X, Cell.Y)) return;
+  TDBAxisGridDataHintParamsEh& Params = HintParams;
+  Params.Clear();
+  Params.CursorRect = CellRect(Cell.X, Cell.Y, false);
+  onRecordOfRow(this, Cell.Y, [&] {
+    DefaultFillDataHintShowInfo(Info.CursorPos, Cell, AxisBars()->AxisBar(Cell.X - FixedColCount()), &Params);
+  });
+  Info.HintStr = Params.HintStr;
+  Info.CursorRect = Params.CursorRect;
+  if (!(Params.HintPos == TPoint(-1, -1))) Info.HintPos = ClientToScreen(Params.HintPos);
+  if (Params.HintMaxWidth >= 0) Info.HintMaxWidth = Params.HintMaxWidth;
+  if (Params.HideTimeout >= 0) Info.HideTimeout = Params.HideTimeout;
+  if (Params.HintWindowClass) Info.HintWindowClass = THintWindowClass(Params.HintWindowClass);
+  if (Params.HintData) Info.HintData = Params.HintData;
+  Message.Result = Params.HintStr.isEmpty() ? 1 : 0;
+}
+
+TDBGridLinesColorSchemeEh TTestDBAxisGridLineParamsEh::GetActualColorScheme() {
+  if (ColorScheme() != glcsDefaultEh) return ColorScheme();
+  return GetGrid()->Flat() ? glcsFlatEh : glcsClassicEh;
 }
 
 TTestDBAxisGridEh::TTestDBAxisGridEh(TComponent* AOwner) : TCustomDBAxisGridEh(AOwner), FTitleFont(new TFont()) {}
@@ -113,6 +178,12 @@ void TTestDBAxisGridEh::GetBarCurrentCell(TAxisBarEh* Bar, Integer& ACol, Intege
   ARow = FixedRowCount() + (DataLink()->Active() ? DataLink()->ActiveRecord() : 0);
 }
 
+void TTestDBAxisGridEh::UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInCellPlaceBoxEh* PlaceBox) {
+  const Integer Bar = ACol - FixedColCount();
+  if (Bar < 0 || ARow < FixedRowCount() || Bar >= AxisBars()->Count()) return PlaceBox->Clear();
+  CellClientRect(ACol, ARow, AxisBars()->AxisBar(Bar), PlaceBox);
+}
+
 void TTestDBAxisGridEh::DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) {
   Integer Bar = ACol - FixedColCount();
   Integer Record = ARow - FixedRowCount();
@@ -127,6 +198,10 @@ void TTestDBAxisGridEh::DrawCell(Integer ACol, Integer ARow, const TRect& ARect,
   Params->Row = ARow;
   Params->State = AState;
   Params->CellRect = ARect;
+  // the bar's per-cell adjustment and the cell's font, as the data grid
+  // prepares a cell
+  AxisBar->GetColCellParams(false, Params);
+  Canvas()->Font()->Assign(Params->Font);
   DefaultDrawDataCell({ACol, ARow}, {Bar, Record}, AxisBar, ARect, Params);
   DataLink()->SetActiveRecord(Old);
 }

@@ -9,6 +9,7 @@
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/axisgrid/datalistbox.h"
+#include "gridlib/axisgrid/gridlineparams.h"
 #include "gridlib/base/datasetfeatureshook.h"
 
 #include <functional>
@@ -54,8 +55,20 @@ public:
   std::vector<std::pair<TAxisBarEh*, Integer>> Notices;
 };
 
+// Data lines on by default; the default scheme is flat on a flat grid,
+// classic otherwise.
+class TTestDBAxisGridLineParamsEh : public TDBAxisGridLineParamsEh {
+  RTL_CLASS(TTestDBAxisGridLineParamsEh, TDBAxisGridLineParamsEh)
+public:
+  using TDBAxisGridLineParamsEh::TDBAxisGridLineParamsEh;
+  bool DefaultDataHorzLines() override { return true; }
+  bool DefaultDataVertLines() override { return true; }
+  TDBGridLinesColorSchemeEh GetActualColorScheme() override;
+};
+
 class TTestDBAxisGridEh : public TCustomDBAxisGridEh {
   RTL_CLASS(TTestDBAxisGridEh, TCustomDBAxisGridEh)
+  UI_MESSAGE_MAP
 public:
   explicit TTestDBAxisGridEh(TComponent* AOwner);
   ~TTestDBAxisGridEh() override;
@@ -86,9 +99,13 @@ public:
   void SetTitleFont(TFont* Value) override;
   String GetEditText(Integer ACol, Integer ARow) override;
   String GetBarsPropertyName() override { return QStringLiteral("Columns"); }
-  void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow) override {}
-  void UpdateCellTextBoundsAtPos(Integer X, Integer Y) override {}
+  // Data cells are laid out as the data grid does; other cells hold nothing.
+  void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInCellPlaceBoxEh* PlaceBox) override;
+  // The bounds of data cell (ACol, ARow) over its record, as the data grid
+  // computes them for its hot cell.
+  void UpdateCellTextBoundsAtPos(Integer ACol, Integer ARow) override;
   TGridAxisBarsEh* CreateAxisBars() override;
+  TGridLineColorsEh* CreateGridLineColors() override { return new TTestDBAxisGridLineParamsEh(this); }
 
   void InternalLayout() override;
   // Activation also takes the row count, as a change of data does.
@@ -110,6 +127,10 @@ public:
   // for tests
   void DoLoaded() { Loaded(); }
   void DoNotification(TComponent* AComponent, TOperation Operation) { Notification(AComponent, Operation); }
+  // A hint over a data cell through DefaultFillDataHintShowInfo, into
+  // HintParams (which the hint window may read while it shows).
+  void CMHintShow(TCMHintShow& Message);
+  TDBAxisGridDataHintParamsEh HintParams;
   void DoLayoutUpdateMessage() {
     TMessage M{};
     WMLayoutUpdate(M);

@@ -22,7 +22,8 @@
 // Theme data (OpenThemeData and friends) is the flat form of the same
 // services: a class name selects the element, part and state numbers are
 // passed through, and the calls answer what the active services answer.
-// Custom styles never run: IsCustomStyleActive is false and style hooks are
+// No custom style ships: the services answer IsCustomStyleActive, false but
+// for a test's recording services told otherwise, and style hooks are
 // accepted and ignored.
 #pragma once
 
@@ -144,9 +145,11 @@ public:
   // state
   virtual bool Enabled() const { return false; }
   virtual bool Available() const { return false; }
-  // The platform's own look rather than a custom style (always true: no
-  // custom style ever runs).
-  virtual bool IsSystemStyle() const { return true; }
+  // The platform's own look rather than a custom style.
+  virtual bool IsSystemStyle() const { return !IsCustomStyleActive(); }
+  // Whether a custom style paints the controls (never, but for a test's
+  // services).
+  virtual bool IsCustomStyleActive() const { return false; }
 
   // colours
   // Color as the style shows it: unchanged unless a custom style runs.
@@ -221,7 +224,7 @@ TCustomStyleServices* StyleServices();
 // and answers the previous ones; nullptr restores the default.  For tests.
 TCustomStyleServices* SetStyleServices(TCustomStyleServices* Services);
 
-// The recording fake: enabled, the system style, every element defined and
+// The recording fake: enabled, the system style (a custom one with CustomStyleActive), every element defined and
 // opaque.  Each drawing call appends one line to Calls and answers true:
 //   DrawElement(teButton,3,5,(0,0,13,13))[ clip=(l,t,r,b)]
 //   DrawParentBackground(teGrid,1,1,onlyIfTransparent=0)[ bounds=(l,t,r,b)]
@@ -241,6 +244,7 @@ public:
 
   bool Enabled() const override { return true; }
   bool Available() const override { return true; }
+  bool IsCustomStyleActive() const override { return CustomStyleActive; }
   TColor GetStyleColor(TStyleColor Color) const override { return TColor(0x00100000 + Color); }
   TColor GetStyleFontColor(TStyleFont Font) const override { return TColor(0x00200000 + Font); }
   bool IsElementDefined(const TThemedElementDetails& Details) const override { return true; }
@@ -262,10 +266,12 @@ public:
                 int Index) override;
 
   QStringList Calls;
+  // Set to take the custom-style branches.
+  bool CustomStyleActive = false;
 };
 
 // ---------------------------------------------------------------------------
-// custom styles and style hooks (never active)
+// custom styles and style hooks
 
 class TStyleEngine {
 public:
@@ -276,7 +282,7 @@ public:
 
 class TStyleManager {
 public:
-  static bool IsCustomStyleActive() { return false; }
+  static bool IsCustomStyleActive() { return StyleServices()->IsCustomStyleActive(); }
   static TStyleEngine& Engine();
 };
 

@@ -108,6 +108,7 @@ TEST_F(AxisGridDataLinkTest, FocusControlAnswersOnlyForAShownField) {
   EXPECT_FALSE(Grid->EditorMode());
 
   Grid->SetOptions(Grid->Options() + TGridOptionsEh{goEditingEh});
+  Form->Show();  // the grid can take the focus asked for
   TField* B = Data->FieldByName("B");
   Request = B;
   Grid->DataLink()->FocusControl(Request);

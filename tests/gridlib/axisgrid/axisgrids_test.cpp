@@ -656,7 +656,7 @@ TEST_F(AxisGridFixedAnswersTest, AbstractOperationsRaiseTheirTexts) {
             " TCustomDBAxisGridEh.SetSelectedIndex must be realized in the inherited class.");
   EXPECT_EQ(messageOf([Core] { Core->UpdateCellTextBoundsAtPos(0, 0); }),
             " UpdateCellTextBoundsAtPos must be realized in the inherited class.");
-  EXPECT_EQ(messageOf([Core] { Core->UpdatePlaceBoxListForCell(0, 0); }),
+  EXPECT_EQ(messageOf([Core] { Core->UpdatePlaceBoxListForCell(0, 0, nullptr); }),
             "Realize TCustomDBAxisGridEh.UpdatePlaceBoxListForCell in an inherited class");
   EXPECT_EQ(Core->GetEditText(1, 1), "Must be rewrited in the inherited class");
   EXPECT_EQ(Core->GetBarsPropertyName(), "<Define property Name>");

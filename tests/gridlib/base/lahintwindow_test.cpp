@@ -120,6 +120,25 @@ TEST_F(LaHintWindowTest, TreeIsMeasuredForTheHintedRow) {
   EXPECT_EQ(Grid.Log, std::vector<String>({"enter(5)", "leave"}));
 }
 
+// A grid-less hint (the axis grid's) or one without a row lays the tree out
+// at the current record, reading no row.
+TEST_F(LaHintWindowTest, TreeWithoutGridOrRowIsMeasuredAsItIs) {
+  Grid.DataSet.MoveBy(2);
+  struct Case {
+    bool WithGrid;
+    Integer Row;
+  };
+  for (const Case& C : {Case{false, 5}, Case{true, -1}}) {
+    Params.GridIntf = C.WithGrid ? &Grid : nullptr;
+    Params.Row = C.Row;
+    Probe->Seen.clear();
+    EXPECT_EQ(Window->CalcHintRect(300, "", &Params), TRect(0, 0, 122, 40));
+    EXPECT_EQ(Probe->Seen, std::vector<int>({3}));
+    EXPECT_EQ(Window->LaHost()->DataSource(), C.WithGrid ? &Grid.Source : nullptr);
+  }
+  EXPECT_TRUE(Grid.Log.empty());
+}
+
 TEST_F(LaHintWindowTest, MeasuringThatRaisesStillLeavesTheRow) {
   Probe->Fail = true;
   EXPECT_THROW(Window->CalcHintRect(300, "", &Params), Exception);

@@ -520,6 +520,8 @@ TEST_F(PaintersEh, StyleQueries) {
   EXPECT_TRUE(IsThemedVistaOrLaterEh());
   EXPECT_FALSE(IsCustomStyleActiveEh());
   EXPECT_TRUE(IsThemeElementDefinedEh(StyleServices()->GetElementDetails(tcComboBoxRoot)));
+  Recording.CustomStyleActive = true;
+  EXPECT_TRUE(IsCustomStyleActiveEh());
 }
 
 }  // namespace

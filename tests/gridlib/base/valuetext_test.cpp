@@ -300,6 +300,12 @@ TEST_F(PicturesEh, HeaderOffByOneIsReadFromTheStart) {
   EXPECT_TRUE(G->Empty());            // that could not read them
 }
 
+TEST_F(PicturesEh, UnreadableDataRaisesOnlyWhenAsked) {
+  store(bitmapFile().left(20));
+  EXPECT_TRUE(graphic()->Empty());
+  EXPECT_THROW(CreateGraphicFromFieldEh(blob(), true), EInvalidGraphic);
+}
+
 TEST_F(PicturesEh, HeaderIgnoredWhenTheFieldHasNone) {
   const QByteArray File = bitmapFile();
   blob()->SetGraphicHeader(false);

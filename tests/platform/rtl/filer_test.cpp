@@ -890,4 +890,33 @@ TEST(FilerTest, SmallBuffersGiveTheSameBytes) {
   Copy->Free();
 }
 
+// Collections compare by what their items write: values, classes and
+// references named within each one's own root.
+TEST(CollectionsEqualTest, ComparesWhatTheItemsWrite) {
+  TComponent Root1(nullptr), Root2(nullptr);
+  TComponent* Buddy1 = new TComponent(&Root1);
+  Buddy1->SetName("Buddy");
+  TComponent* Buddy2 = new TComponent(&Root2);
+  Buddy2->SetName("Buddy");
+  TOwnedCollection A(&Root1, TProbeItem::StaticClass()), B(&Root2, TProbeItem::StaticClass());
+  TCollection Other(TCollectionItem::StaticClass());
+  auto fill = [](TCollection& C, const char* Caption, TComponent* Link) {
+    auto* Item = static_cast<TProbeItem*>(C.Add());
+    Item->FCaption = Caption;
+    Item->FLink = Link;
+  };
+  EXPECT_TRUE(CollectionsEqual(&A, &B));
+  EXPECT_TRUE(CollectionsEqual(nullptr, nullptr));
+  EXPECT_FALSE(CollectionsEqual(&A, nullptr));
+  EXPECT_FALSE(CollectionsEqual(&A, &Other));  // another class of items
+  fill(A, "x", Buddy1);
+  fill(B, "x", Buddy2);
+  EXPECT_TRUE(CollectionsEqual(&A, &B, &Root1, &Root2));
+  static_cast<TProbeItem*>(B.Items(0))->FSize = 3;
+  EXPECT_FALSE(CollectionsEqual(&A, &B, &Root1, &Root2));
+  static_cast<TProbeItem*>(B.Items(0))->FSize = 0;
+  fill(B, "y", nullptr);
+  EXPECT_FALSE(CollectionsEqual(&A, &B, &Root1, &Root2));
+}
+
 }  // namespace

@@ -239,4 +239,17 @@ TEST_F(StylesTest, StyleHooksAreAcceptedAndIgnored) {
   EXPECT_FALSE(StyleServices()->Enabled());
 }
 
+// Custom-style branches are reached through a test's recording services.
+TEST_F(StylesTest, RecordingServicesTurnTheCustomStyleOn) {
+  TRecordingStyleServices Recording;
+  SetStyleServices(&Recording);
+  EXPECT_FALSE(TStyleManager::IsCustomStyleActive());
+  EXPECT_TRUE(StyleServices()->IsSystemStyle());
+  Recording.CustomStyleActive = true;
+  EXPECT_TRUE(TStyleManager::IsCustomStyleActive());
+  EXPECT_FALSE(StyleServices()->IsSystemStyle());
+  SetStyleServices(nullptr);
+  EXPECT_FALSE(TStyleManager::IsCustomStyleActive());
+}
+
 }  // namespace

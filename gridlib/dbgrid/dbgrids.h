@@ -43,8 +43,6 @@ struct TCellAreaTypeEh {
   TVertCellAreaTypeEh VertType = vctTitleEh;
 };
 
-RTL_ENUM(TGridCellFillStyleEh, cfstDefaultEh, cfstThemedEh, cfstSolidEh, cfstGradientEh)
-
 // The grid's selection: one kind at a time; none until selecting is built.
 class TDBGridEhSelection : public TPersistent {
   RTL_CLASS(TDBGridEhSelection, TPersistent)
@@ -177,7 +175,7 @@ public:
   // Resets the column's lookup cache: one empty entry per view row while
   // its lookup is active over the grid's memory table, else none; repaints.
   void BarChanged(TAxisBarEh* Bar) override;
-  void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow) override {}
+  void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInCellPlaceBoxEh* PlaceBox) override {}
   void UpdateCellTextBoundsAtPos(Integer X, Integer Y) override {}
   // The style's answer for the data cell at (DataCol, DataRow).
   bool HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text, TGridDrawState State,

@@ -420,6 +420,11 @@ void TCustomGridEh::GridRectToClientRect(const TGridRect& GridRect, TRect& Rect,
                                          bool ForRightToLeft) {
   Rect = {};
   if (GridRect.Right < GridRect.Left || GridRect.Bottom < GridRect.Top) return;
+  // The axes hold positions only for their own cells: a range reaching past
+  // them has no place on screen.
+  if (GridRect.Left < 0 || GridRect.Top < 0 || GridRect.Right >= FHorzAxis->FullCelCount() ||
+      GridRect.Bottom >= FVertAxis->FullCelCount())
+    return;
   TRect R{cellStart(FHorzAxis, GridRect.Left, ClipToView), cellStart(FVertAxis, GridRect.Top, ClipToView),
           cellStop(FHorzAxis, GridRect.Right, ClipToView), cellStop(FVertAxis, GridRect.Bottom, ClipToView)};
   if (R.Right < R.Left || R.Bottom < R.Top) return;

@@ -43,6 +43,17 @@ TEST_F(GridPaintTest, PlaceholderCellsAndTheirLines) {
   EXPECT_EQ(pixel(140, 35), White);  // (2, 1): not current
 }
 
+TEST_F(GridPaintTest, CellsOutsideTheGridHaveNoRectangle) {
+  const Integer Cols = Grid->HorzAxis()->FullCelCount(), Rows = Grid->VertAxis()->FullCelCount();
+  EXPECT_FALSE(Grid->CalcCellRect(Cols - 1, Rows - 1).IsEmpty());
+  const TGridCoord Outside[] = {{Cols, 0}, {0, Rows}, {-1, 0}, {0, -1}, {Cols + 100, Rows + 100}};
+  for (const TGridCoord& Cell : Outside)
+    EXPECT_TRUE(Grid->CalcCellRect(Cell.X, Cell.Y).IsEmpty()) << Cell.X << "," << Cell.Y;
+  Grid->SetContraColCount(1);
+  EXPECT_FALSE(Grid->CalcCellRect(Cols, 0).IsEmpty());  // the contra column is a cell
+  EXPECT_TRUE(Grid->CalcCellRect(Cols + 1, 0).IsEmpty());
+}
+
 TEST_F(GridPaintTest, SelectedCellColourFollowsTheActiveControl) {
   EXPECT_EQ(pixel(95, 35), ColorToRGB(clBtnShadow));  // current cell (1, 1), grid not active
   Grid->SetFocus();

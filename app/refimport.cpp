@@ -32,7 +32,8 @@ constexpr int MaxAuthors = 3;
 // Every line of a file goes through a tag table, so lines are looked at in
 // place, as views: only a value that is kept becomes a string of its own.
 
-bool isBlank(QChar C) { return C.unicode() <= u' '; }
+// A lambda rather than a function, so that the scans below inline it.
+constexpr auto isBlank = [](QChar C) { return C.unicode() <= u' '; };
 
 bool isBlankText(QStringView Text) { return std::all_of(Text.begin(), Text.end(), isBlank); }
 
@@ -52,30 +53,36 @@ bool begins(QStringView Line, const char (&Tag)[N]) {
   return true;
 }
 
-// Value := the line without its first TagLength chars and the first "-"
-// after them, trimmed; answers true.  The hyphen nearly always follows the
-// tag's blanks, and then the value is all that follows it.  Kept out of
-// line, so that the tag test of every row of a table inlines.
-[[gnu::noinline]] bool takeValue(QStringView Line, qsizetype TagLength, String& Value) {
+// The line without its first TagLength chars and the first "-" after them,
+// trimmed.  The hyphen nearly always follows the tag's blanks, and then the
+// value is a view of all that follows it; else Joined holds the value.
+QStringView valueOf(QStringView Line, qsizetype TagLength, String& Joined) {
   const QStringView Rest = Line.mid(TagLength);
-  const qsizetype Hyphen = Rest.indexOf(u'-');
-  if (Hyphen < 0) {
-    Value = trimmed(Rest).toString();
-  } else if (isBlankText(Rest.left(Hyphen))) {
-    Value = trimmed(Rest.mid(Hyphen + 1)).toString();
-  } else {
-    String Joined = Rest.left(Hyphen).toString();
-    Joined += Rest.mid(Hyphen + 1);
-    Value = trimmed(Joined).toString();
-  }
-  return true;
+  // a plain scan: the hyphen is a few chars in, where a general search
+  // costs more to set up than to run
+  const qsizetype Hyphen = std::find(Rest.begin(), Rest.end(), u'-') - Rest.begin();
+  if (Hyphen == Rest.size()) return trimmed(Rest);
+  if (isBlankText(Rest.left(Hyphen))) return trimmed(Rest.mid(Hyphen + 1));
+  Joined = Rest.left(Hyphen).toString();
+  Joined += Rest.mid(Hyphen + 1);
+  return trimmed(Joined);
+}
+
+// Text := Value, in the buffer Text already has: a value that a long record
+// repeats is copied without a new allocation each time.
+void assign(String& Text, QStringView Value) {
+  Text.resize(0);
+  Text += Value;
 }
 
 // With a line that begins with Tag: Value := the line without the tag and its
 // first "-", trimmed (RIS "AU  - Smith, John", MEDLINE "AU  - Smith J").
 template <std::size_t N>
 bool takes(QStringView Line, const char (&Tag)[N], String& Value) {
-  return begins(Line, Tag) && takeValue(Line, N - 1, Value);
+  if (!begins(Line, Tag)) return false;
+  String Joined;
+  assign(Value, valueOf(Line, N - 1, Joined));
+  return true;
 }
 
 // "ER  -" (RIS): the tag, blanks and the hyphen, or the tag alone.  A
@@ -175,6 +182,12 @@ protected:
   bool FStarted = false;  // a line of the record was taken
 };
 
+// A RIS line's tag, its first two chars as one number, so that a line is
+// dispatched on its tag once; 0 for a line shorter than a tag.
+constexpr char32_t risTag(QChar First, QChar Second) { return char32_t(First.unicode()) << 16 | Second.unicode(); }
+constexpr char32_t risTag(const char (&Tag)[3]) { return risTag(QLatin1Char(Tag[0]), QLatin1Char(Tag[1])); }
+char32_t risTag(QStringView Line) { return Line.size() < 2 ? 0 : risTag(Line[0], Line[1]); }
+
 class TRisReader : public TRecordReader {
 public:
   explicit TRisReader(const String& DoiResolverPrefix) : FDoiResolverPrefix(DoiResolverPrefix) {}
@@ -183,7 +196,8 @@ public:
     const QStringView Line = trimmed(RawLine);
     if (Line.isEmpty()) return true;
     if (isRisRecordEnd(Line)) return !FStarted;
-    FStarted = takeLine(Line) || FStarted || begins(Line, "TY");
+    const char32_t Tag = risTag(Line);
+    FStarted = takeLine(Tag, Line) || FStarted || Tag == risTag("TY");
     return true;
   }
 
@@ -199,48 +213,72 @@ public:
   }
 
 private:
-  // The first row of the tag table that holds acts; false when none does.
-  bool takeLine(QStringView Line) {
+  // Acts on a line of a tag of the table; false for any other line.
+  bool takeLine(char32_t Tag, QStringView Line) {
     TRecord& R = FRecord;
-    String V;
-    if (!R.Authors.Full() && takes(Line, "AU", V))
-      R.Authors.Add(authorName(V, TAuthorRule::RisAu));
-    else if (!R.Authors.Full() && takes(Line, "A1", V))
-      R.Authors.Add(authorName(V, TAuthorRule::Initial));
-    else if (takes(Line, "T1", V) || takes(Line, "TI", V))
-      R.Title = V;
-    else if (takes(Line, "JF", V) || takes(Line, "JO", V) || takes(Line, "T2", V))
-      R.Journal = V;
-    else if (takes(Line, "PY", V))
-      setYear(V);
-    else if (takes(Line, "Y1", V))
-      setYear(TextBefore(V, QStringLiteral("/")));
-    else if (takes(Line, "Y2", V)) {
-      // a secondary date only fills in, and only with a "/"-separated date
-      if (!R.YearSeen) R.Year = Copy(V, 1, Pos(QStringLiteral("/"), V) - 1);
-    } else if (takes(Line, "DO", V) || takes(Line, "M3", V)) {
-      R.Doi = doiOf(V, FDoiResolverPrefix);
-      R.DoiSeen = true;
-    } else if (takes(Line, "VL", V) || takes(Line, "IS", V)) {
-      // an issue line takes the volume's place in the citation
-      R.Volume = V;
-      R.VolumeSeen = true;
-    } else if (takes(Line, "AN", V) || takes(Line, "SP", V)) {
-      R.FirstPage = V;
-      R.PagesSeen = true;
-    } else if (takes(Line, "EP", V) || takes(Line, "LP", V)) {
-      R.LastPage = V;
-      R.LastPageSeen = true;
-      R.PagesSeen = true;
-    } else if (takes(Line, "N2", V)) {
-      R.Abstract = V;
-      FN2Seen = true;
-    } else if (takes(Line, "AB", V)) {
-      // current exports name the abstract "AB"; an "N2" abstract wins
-      if (!FN2Seen) R.Abstract = V;
-    } else
-      return false;
-    return true;
+    String Joined;
+    const auto value = [&] { return valueOf(Line, 2, Joined); };
+    switch (Tag) {
+      case risTag("AU"):
+      case risTag("A1"):
+        if (R.Authors.Full()) return false;
+        R.Authors.Add(authorName(value().toString(), Tag == risTag("AU") ? TAuthorRule::RisAu : TAuthorRule::Initial));
+        return true;
+      case risTag("T1"):
+      case risTag("TI"):
+        assign(R.Title, value());
+        return true;
+      case risTag("JF"):
+      case risTag("JO"):
+      case risTag("T2"):
+        assign(R.Journal, value());
+        return true;
+      case risTag("PY"):
+        setYear(value().toString());
+        return true;
+      case risTag("Y1"):
+        setYear(TextBefore(value().toString(), QStringLiteral("/")));
+        return true;
+      case risTag("Y2"):
+        // a secondary date only fills in, and only with a "/"-separated date
+        if (!R.YearSeen) {
+          const String V = value().toString();
+          R.Year = Copy(V, 1, Pos(QStringLiteral("/"), V) - 1);
+        }
+        return true;
+      case risTag("DO"):
+      case risTag("M3"):
+        R.Doi = doiOf(value().toString(), FDoiResolverPrefix);
+        R.DoiSeen = true;
+        return true;
+      case risTag("VL"):
+      case risTag("IS"):
+        // an issue line takes the volume's place in the citation
+        assign(R.Volume, value());
+        R.VolumeSeen = true;
+        return true;
+      case risTag("AN"):
+      case risTag("SP"):
+        assign(R.FirstPage, value());
+        R.PagesSeen = true;
+        return true;
+      case risTag("EP"):
+      case risTag("LP"):
+        assign(R.LastPage, value());
+        R.LastPageSeen = true;
+        R.PagesSeen = true;
+        return true;
+      case risTag("N2"):
+        assign(R.Abstract, value());
+        FN2Seen = true;
+        return true;
+      case risTag("AB"):
+        // current exports name the abstract "AB"; an "N2" abstract wins
+        if (!FN2Seen) assign(R.Abstract, value());
+        return true;
+      default:
+        return false;
+    }
   }
 
   void setYear(const String& Year) {
@@ -351,7 +389,7 @@ TReferenceText ReadReferenceFile(const String& FileName, const String& DoiResolv
   const std::unique_ptr<TRecordReader> Record = recordReader(FileName, DoiResolverPrefix);
   for (int LineNo = 1; !Reader.EndOfStream(); ++LineNo) {
     const QStringView Line = Reader.ReadLineView();
-    if (Line.contains(QChar(0)))
+    if (FirstCharBelow(Line, 1) < Line.size())
       throw EReferenceFileError(
           QStringLiteral("File \"%1\" is not a text file: line %2 holds a NUL character").arg(FileName).arg(LineNo));
     if (!Record->Take(Line)) break;

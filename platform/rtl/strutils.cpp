@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 constinit TSysLocale SysLocale{};
 
@@ -303,6 +304,31 @@ String GetLongHint(const String& Hint) {
 
 bool CharInSet(Char C, std::initializer_list<char16_t> CharSet) {
   return std::find(CharSet.begin(), CharSet.end(), C.unicode()) != CharSet.end();
+}
+
+qsizetype FirstCharBelow(QStringView Text, char16_t Limit) {
+  assert(Limit <= 0x8000 && "FirstCharBelow needs the top bit of each char free");
+  // Subtracting Limit from each 16-bit lane sets the top bit of a lane that
+  // held less than Limit and did not have it already; a borrow reaches the
+  // next lane only from such a lane, so the test of all four is exact.
+  constexpr quint64 Lanes = 0x0001000100010001;
+  constexpr quint64 LaneTops = Lanes * 0x8000;
+  const quint64 Limits = Lanes * Limit;
+  const QChar* Chars = Text.data();
+  const auto below = [&](qsizetype From, int Words) {
+    quint64 Found = 0;
+    for (int Word = 0; Word < Words; ++Word) {
+      quint64 Four;
+      std::memcpy(&Four, Chars + From + 4 * Word, sizeof Four);
+      Found |= (Four - Limits) & ~Four;
+    }
+    return (Found & LaneTops) != 0;
+  };
+  qsizetype Index = 0;
+  while (Index + 16 <= Text.size() && !below(Index, 4)) Index += 16;
+  while (Index + 4 <= Text.size() && !below(Index, 1)) Index += 4;
+  while (Index < Text.size() && Chars[Index].unicode() >= Limit) ++Index;
+  return Index;
 }
 
 // path text

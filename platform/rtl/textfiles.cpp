@@ -3,6 +3,7 @@
 #include "platform/rtl/ansistring.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/strutils.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +36,17 @@ size_t decodableLength(const TBytes& Bytes, Cardinal CodePage) {
     case CP_UTF16LE:
     case CP_UTF16BE: return Bytes.size() & ~size_t(1);
     default: return Bytes.size();
+  }
+}
+
+// Counting on from Length: the length of the text of Size chars up to its
+// first CR or LF.  The chars at or below CR are few, so the scan stops at
+// them alone.
+qsizetype lineLength(const QChar* Text, qsizetype Length, qsizetype Size) {
+  for (;;) {
+    Length += FirstCharBelow(QStringView(Text + Length, Size - Length), u'\r' + 1);
+    if (Length == Size || Text[Length] == u'\r' || Text[Length] == u'\n') return Length;
+    ++Length;
   }
 }
 
@@ -114,7 +126,7 @@ QStringView TStreamReader::ReadLineView() {
   for (;;) {
     const QChar* Text = FText.constData() + FIndex;
     const qsizetype Left = FText.size() - FIndex;
-    while (Length < Left && Text[Length] != u'\r' && Text[Length] != u'\n') ++Length;
+    Length = lineLength(Text, Length, Left);
     // the line is whole once its break is there, and after a CR the char
     // that may make it CR LF
     if ((Length < Left && (Text[Length] == u'\n' || Length + 1 < Left)) || FEnded) break;

@@ -171,6 +171,8 @@ TEST_F(RefImportTest, RisSourceDetails) {
       {"Y2 after PY is ignored", "PY  - 2020\nY2  - 2019/05/01\n", "Abe B. T. J. 2020. "},
       {"resolver address and label leave the DOI", "M3  - https://doi.org/doi:10.1/x\n", "Abe B. T. J. .  doi:10.1/x"},
       {"later journal tag wins", "T2  - Other\nJO  - Last\n", "Abe B. T. Last. . "},
+      {"tags are case-sensitive, and a line shorter than a tag has none", "vl  - 7\nV\nsp  - 9\nPY  - 2020\n",
+       "Abe B. T. J. 2020. "},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -18,7 +18,8 @@ using namespace gdi;
 namespace {
 
 // What the face adds to a row's height: the sunken edge (2 pixels a side)
-// and a 2-pixel margin above and below the text.
+// and 4 pixels around the text, which starts one pixel into the face, as an
+// edit's does.
 constexpr Integer FaceExtraHeight = 8;
 // The text's inset in the face of a drop-down list.
 constexpr Integer FaceTextIndent = 3;
@@ -38,6 +39,8 @@ public:
     SetBorderStyle(bsNone);
     SetParent(Combo);
   }
+
+  using TCustomEdit::FormatRect;
 
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override {
@@ -367,13 +370,12 @@ void TCustomComboBox::Paint() {
   DrawFrameControl(C->Handle(), &Button, DFC_SCROLL, State);
   if (FEdit) return;
   // The chosen item's text; highlighted while the control has the focus.
-  TRect Field = Rect(Client.Left + 1, Client.Top + 1, Button.Left - 1, Client.Bottom - 1);
+  TRect Field = fieldRect();
   const bool Highlight = Focused() && Enabled();
   C->Font()->Assign(Font());
   C->Font()->SetColor(Highlight ? clHighlightText : Enabled() ? Font()->Color() : clGrayText);
   C->Brush()->SetColor(Highlight ? clHighlight : Enabled() ? Color() : clBtnFace);
-  const Integer TextTop = Field.Top + (Field.Height() - C->TextHeight(QStringLiteral("Wg"))) / 2;
-  C->TextRect(Field, Field.Left + FaceTextIndent - 1, TextTop, shownText());
+  C->TextRect(Field, Field.Left + FaceTextIndent - 1, Field.Top, shownText());
   if (Highlight) C->DrawFocusRect(Field);
 }
 
@@ -526,11 +528,13 @@ void TCustomComboBox::updateEdit() {
   Invalidate();
 }
 
+// The edit's text, which starts at the top of its format rectangle, starts
+// at the field's top, as the list style's does.
 void TCustomComboBox::placeEdit() {
   if (!FEdit) return;
-  const TRect Client = ClientRect();
-  const Integer H = std::min(ItemHeight(), Client.Height());
-  FEdit->SetBounds(Client.Left + 1, Client.Top + (Client.Height() - H) / 2, buttonRect().Left - Client.Left - 1, H);
+  const TRect Field = fieldRect();
+  const Integer Top = std::max(ClientRect().Top, Field.Top - FEdit->FormatRect().Top);
+  FEdit->SetBounds(Field.Left, Top, buttonRect().Left - Field.Left, std::max(0, Field.Bottom - Top));
 }
 
 // The edit covers most of the face, so it paints as the face would.
@@ -551,6 +555,13 @@ String TCustomComboBox::itemText() const {
 }
 
 String TCustomComboBox::shownText() const { return FEdit ? FEdit->Text() : itemText(); }
+
+// The text's row starts at the field's top, one pixel into the face: where
+// an edit of the same height shows its text.
+TRect TCustomComboBox::fieldRect() {
+  const TRect Client = ClientRect();
+  return Rect(Client.Left + 1, Client.Top + 1, buttonRect().Left - 1, Client.Bottom - 1);
+}
 
 TRect TCustomComboBox::buttonRect() {
   const TRect Client = ClientRect();

@@ -170,6 +170,7 @@ private:
   void setEditText(const String& Value);
   String itemText() const;   // the chosen item's text; "" for none
   String shownText() const;  // the edit's text, else itemText
+  TRect fieldRect();  // the face left of the button, one pixel in
   TRect buttonRect();
   void dropDown();
   void closeUp(bool Choose);

@@ -281,6 +281,26 @@ TEST(StrUtilsTest, CharInSet) {
   EXPECT_FALSE(CharInSet(u'a', {}));
 }
 
+// Every place of the first low char, in texts long and short, unaligned, and
+// among fillers at the limit and with the top bit set, against a plain scan.
+TEST(StrUtilsTest, FirstCharBelowFindsTheFirstLowChar) {
+  for (const char16_t Limit : {u'\x01', u'\x0e', u' ', u'\x8000'})
+    for (const char16_t Filler : {Limit, u'a', u'\x7fff', u'\x8000', u'\xffff'}) {
+      if (Filler < Limit) continue;
+      for (int Size = 0; Size <= 40; ++Size)
+        for (int Low = -1; Low < Size; ++Low) {
+          String Text(Size + 1, QChar(Filler));
+          if (Low >= 0) Text[Low + 1] = QChar(Limit - 1);
+          // and a later one, which must not be answered instead
+          if (Low >= 0 && Low + 2 < Size) Text[Low + 3] = QChar(0);
+          const QStringView Unaligned = QStringView(Text).mid(1);
+          SCOPED_TRACE(testing::Message() << "limit " << int(Limit) << ", filler " << int(Filler) << ", size "
+                                          << Size << ", low char at " << Low);
+          EXPECT_EQ(FirstCharBelow(Unaligned, Limit), Low < 0 ? Size : Low);
+        }
+    }
+}
+
 // path text
 
 TEST(StrUtilsTest, PathPartsSplitOnBothDelimiters) {

@@ -37,6 +37,10 @@ TEST(StreamReaderTest, EveryKindOfLineBreakEndsALine) {
       {"CR CR LF is two breaks", "a\r\r\nb", {"a", "", "b"}},
       {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
       {"last line without a break", "x", {"x"}},
+      {"other control chars stay in the line", QByteArray("a\tb\x0b\x0c\0\x01" "c\x0e\nd", 11),
+       {QString::fromLatin1("a\tb\x0b\x0c\0\x01" "c\x0e", 9), "d"}},
+      {"a long line breaks where its break is", QByteArray(37, 'x') + "\r" + QByteArray(40, 'y'),
+       {String(37, u'x'), String(40, u'y')}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls/buttons.h"
+#include "platform/ui/controls/edits.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/focus.h"
@@ -10,7 +11,9 @@
 #include "tests/platform/ui/formfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace gdi;
 
@@ -426,6 +429,48 @@ TEST_F(ComboBoxTest, EditEndsWhereTheButtonBeginsWhateverTheFrame) {
     SCOPED_TRACE(Ctl3D ? "Ctl3D" : "flat");
     Combo->SetCtl3D(Ctl3D);
     EXPECT_EQ(Edit->BoundsRect().Right, Combo->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL));
+  }
+}
+
+// Which rows of Image inside its frame (2 pixels) and left of Right hold ink.
+std::vector<bool> inkRows(TBitmap* Image, Integer Right) {
+  std::vector<bool> Rows;
+  for (Integer Y = 2; Y < Image->Height() - 2; ++Y) Rows.push_back(InkIn(Image, Rect(2, Y, Right, Y + 1)) > 0);
+  return Rows;
+}
+
+// Beside an edit of the same font and height, both styles show their text
+// on the same rows as the edit's, with either frame.
+TEST_F(ComboBoxTest, TextSitsOnTheRowsOfAnEditsText) {
+  auto* Edit = make<TEdit>(Bounds(170, 10, 150, Combo->Height()));
+  Edit->SetText("Wg Hly");
+  Combo->Items()->Add("Wg Hly");
+  struct Case {
+    TComboBoxStyle Style;
+    bool Ctl3D;
+    Integer FontHeight;
+  } Cases[] = {{csDropDown, true, -11}, {csDropDownList, true, -11}, {csDropDown, true, -24},
+               {csDropDownList, true, -24}, {csDropDown, false, -11}, {csDropDownList, false, -11}};
+  Form->Show();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "style " << int(C.Style) << (C.Ctl3D ? ", Ctl3D" : ", flat") << ", font "
+                                    << C.FontHeight);
+    Form->Font()->SetHeight(C.FontHeight);
+    Combo->SetStyle(C.Style);
+    Combo->SetItemIndex(4);
+    for (TWinControl* Control : {static_cast<TWinControl*>(Edit), static_cast<TWinControl*>(Combo)})
+      Control->SetCtl3D(C.Ctl3D);
+    Other->SetFocus();  // no caret and no highlight
+    if (C.Ctl3D) EXPECT_EQ(Combo->Height(), Edit->Height());
+    const auto EditImage = test::Snapshot(Edit);
+    const auto ComboImage = test::Snapshot(Combo);
+    const std::vector<bool> EditRows = inkRows(EditImage.get(), Edit->Width() - 2);
+    const std::vector<bool> ComboRows =
+        inkRows(ComboImage.get(), Combo->Width() - 2 - GetSystemMetrics(SM_CXVSCROLL));
+    const Integer Rows = Integer(std::min(EditRows.size(), ComboRows.size()));
+    EXPECT_EQ(std::vector<bool>(EditRows.begin(), EditRows.begin() + Rows),
+              std::vector<bool>(ComboRows.begin(), ComboRows.begin() + Rows));
+    EXPECT_GT(std::count(EditRows.begin(), EditRows.end(), true), C.FontHeight / -2) << "the text shows";
   }
 }
 

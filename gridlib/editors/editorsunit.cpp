@@ -3,6 +3,7 @@
 #include "gridlib/base/gridlibmanager.h"
 #include "gridlib/base/painters.h"
 #include "gridlib/editors/calculator.h"
+#include "gridlib/editors/calendardrawstyle.h"
 #include "gridlib/editors/dbcheckbox.h"
 #include "gridlib/editors/dbcombobox.h"
 #include "gridlib/editors/dbedit.h"
@@ -31,6 +32,8 @@ void InitializeGridLibEditorsEh() {
   if (!GetButtonsBitmapCacheEh()) SetButtonsBitmapCacheEh(new TButtonsBitmapCache);
   for (TClass C : streamableClasses()) RegisterClass(C);
   SetDefaultEditButtonActionProc(&DefaultEditButtonAction);
+  if (!GetDateTimeCalendarPickerDrawStyleEh())
+    SetDateTimeCalendarPickerDrawStyleEh(new TDateTimeCalendarPickerDrawStyleEh);
   // The manager is made by the base's start-up, before these classes are
   // registered, so its own look-up by name found nothing.
   TGridLibManager* Manager = GetGridLibManager();
@@ -44,4 +47,5 @@ void FinalizeGridLibEditorsEh() {
     Manager->SetPopupCalculatorClass(nullptr);
   for (TClass C : streamableClasses()) UnRegisterClass(C);
   SetDefaultEditButtonActionProc(nullptr);
+  FreeObjectEh(SetDateTimeCalendarPickerDrawStyleEh(nullptr));
 }

@@ -132,6 +132,8 @@ TDateTimeCalendarPickerEh::TDateTimeCalendarPickerEh(TComponent* AOwner) : TCust
   for (TSpeedButtonEh* B : {static_cast<TSpeedButtonEh*>(FPriorPeriodButton), static_cast<TSpeedButtonEh*>(FNextPeriodButton)}) {
     B->SetParent(this);
     B->OnDown = TButtonDownEventEh(this, &TDateTimeCalendarPickerEh::PeriodButtonDown);
+    // the button's repeats follow its property, the press its handler's answer
+    B->SetAutoRepeat(true);
   }
   for (TSpeedButtonEh* L : {static_cast<TSpeedButtonEh*>(FDateInfo), static_cast<TSpeedButtonEh*>(FTodayInfo)}) {
     L->SetParent(this);

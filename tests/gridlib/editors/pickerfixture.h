@@ -7,7 +7,9 @@
 #include "gridlib/base/gridlibmanager.h"
 #include "gridlib/editors/calendarviews.h"
 #include "gridlib/editors/datetimepicker.h"
+#include "gridlib/editors/imagetransformator.h"
 #include "gridlib/editors/timeviews.h"
+#include "platform/os/kernel.h"
 #include "platform/os/locales.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
@@ -19,7 +21,7 @@
 
 class PickerFixture : public EditorsFixture {
 protected:
-  static constexpr UInt64 StepMs = 20;
+  static constexpr UInt64 StepMs = 1;
 
   void SetUp() override {
     EditorsFixture::SetUp();
@@ -30,6 +32,7 @@ protected:
   void TearDown() override {
     GetGridLibManager()->SetDateTimeCalendarPickerShowTimeSelectionPage(true);
     GetGridLibManager()->SetDateTimeCalendarPickerHighlightHolidays(true);
+    SetDebugOutputSink({});
     EditorsFixture::TearDown();
     Locale.reset();
   }
@@ -52,6 +55,8 @@ protected:
     Picker->SetTop(10);
     Picker->SetDateTime(EncodeDateTime(2024, 6, 15, 10, 30, 0, 0));
     Picker->OnDateTimeSelected = [this](TObject*) { ++Selections; };
+    Picker->ImageTrans()->SetOutputDebugString(true);
+    SetDebugOutputSink([this](const String& Text) { Animations += Text.startsWith(QStringLiteral("Start Time: ")); });
   }
 
   TCustomCalendarViewEh* Current() { return Picker->CurrentCalendarView(); }
@@ -107,5 +112,6 @@ protected:
   std::unique_ptr<TUserLocaleScope> Locale;
   TDateTimeCalendarPickerEh* Picker = nullptr;
   Integer Selections = 0;
+  Integer Animations = 0;  // that the picker's transformator ran
   std::unique_ptr<TBitmap> Image;
 };

@@ -12,6 +12,7 @@
 #include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/editors/editbuttons.h"
 #include "gridlib/editors/popupcalculator.h"
+#include "gridlib/editors/popupdatetimecalendar.h"
 #include "gridlib/editors/speedbutton.h"
 
 #include <vector>
@@ -22,7 +23,7 @@ std::vector<TClass> streamableClasses() {
   return {TSpeedButtonEh::StaticClass(), TEditButtonControlEh::StaticClass(), TDBEditEh::StaticClass(),
           TCustomDropDownFormEh::StaticClass(), TDBComboBoxEh::StaticClass(),
           TDBCheckBoxEh::StaticClass(), TCalculatorEh::StaticClass(), TPopupCalculatorFormEh::StaticClass(),
-          TDBNumberEditEh::StaticClass()};
+          TDBNumberEditEh::StaticClass(), TPopupDateTimeCalendarFormEh::StaticClass()};
 }
 
 }  // namespace
@@ -39,12 +40,16 @@ void InitializeGridLibEditorsEh() {
   TGridLibManager* Manager = GetGridLibManager();
   if (Manager && !Manager->PopupCalculatorClass())
     Manager->SetPopupCalculatorClass(TPopupCalculatorFormEh::StaticClass());
+  if (Manager && !Manager->PopupDateTimePickerClass())
+    Manager->SetPopupDateTimePickerClass(TPopupDateTimeCalendarFormEh::StaticClass());
 }
 
 void FinalizeGridLibEditorsEh() {
   TGridLibManager* Manager = GetGridLibManager();
   if (Manager && Manager->PopupCalculatorClass() == TPopupCalculatorFormEh::StaticClass())
     Manager->SetPopupCalculatorClass(nullptr);
+  if (Manager && Manager->PopupDateTimePickerClass() == TPopupDateTimeCalendarFormEh::StaticClass())
+    Manager->SetPopupDateTimePickerClass(nullptr);
   for (TClass C : streamableClasses()) UnRegisterClass(C);
   SetDefaultEditButtonActionProc(nullptr);
   FreeObjectEh(SetDateTimeCalendarPickerDrawStyleEh(nullptr));

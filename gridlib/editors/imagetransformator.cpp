@@ -7,11 +7,18 @@
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr Integer Opaque = 255;
 
 Integer nearest(double Value) { return Integer(Round(Value)); }
+
+// E / T, kept within the animation: frames are also drawn on their own.
+double shareOf(Integer Elapsed, Integer Total) {
+  return Total > 0 ? std::clamp(double(Elapsed) / Total, 0.0, 1.0) : 1.0;
+}
 
 }  // namespace
 
@@ -78,7 +85,7 @@ void TImageTransformatorEh::blend(TBitmap* Source, const TRect& Dest, Integer Op
 
 void TImageTransformatorEh::DrawFadeFrame(Integer Elapsed, Integer Total) {
   startFrame();
-  const Integer A = nearest(double(Elapsed) * Opaque / Total);
+  const Integer A = nearest(shareOf(Elapsed, Total) * Opaque);
   const TRect All(0, 0, Width(), Height());
   blend(FBitmap1.get(), All, Opaque - A);
   blend(FBitmap2.get(), All, A);
@@ -88,7 +95,7 @@ void TImageTransformatorEh::DrawFadeFrame(Integer Elapsed, Integer Total) {
 void TImageTransformatorEh::DrawSlideFrame(Integer Elapsed, Integer Total) {
   startFrame();
   const Integer W = Width();
-  const Integer D = nearest(double(Elapsed) * W / Total);
+  const Integer D = nearest(shareOf(Elapsed, Total) * W);
   TCanvas* Canvas = FResultBitmap->Canvas();
   if (FTransformStyle == itsLeftToRightTransformEh) {
     Canvas->Draw(D, 0, FBitmap1.get());
@@ -107,15 +114,18 @@ void TImageTransformatorEh::DrawZoomFrame(Integer Elapsed, Integer Total) {
     return;
   }
   startFrame();
-  const double W = Width(), H = Height(), T = Total;
+  const double W = Width(), H = Height();
   const double Gx = W / Z.Width(), Gy = H / Z.Height();
-  const Integer A = nearest(Elapsed * Opaque / T);
+  const double Share = shareOf(Elapsed, Total);
+  const Integer A = nearest(Share * Opaque);
   const bool ZoomIn = FTransformStyle == itsZoomInTransformEh;
-  const double t = ZoomIn ? Elapsed : Total - Elapsed;
-  const TRect Big(nearest(-t * Z.Left * Gx / T), nearest(-t * Z.Top * Gy / T),
-                  nearest(W + t * (W - Z.Right) * Gx / T), nearest(H + t * (H - Z.Bottom) * Gy / T));
-  const TRect Small(nearest(Z.Left - t * Z.Left / T), nearest(Z.Top - t * Z.Top / T),
-                    nearest(Z.Right + t * (W - Z.Right) / T), nearest(Z.Bottom + t * (H - Z.Bottom) / T));
+  // t / T: 0 shows the cell small and the big picture whole, 1 the cell
+  // filling the area
+  const double t = ZoomIn ? Share : 1 - Share;
+  const TRect Big(nearest(-t * Z.Left * Gx), nearest(-t * Z.Top * Gy), nearest(W + t * (W - Z.Right) * Gx),
+                  nearest(H + t * (H - Z.Bottom) * Gy));
+  const TRect Small(nearest(Z.Left - t * Z.Left), nearest(Z.Top - t * Z.Top), nearest(Z.Right + t * (W - Z.Right)),
+                    nearest(Z.Bottom + t * (H - Z.Bottom)));
   if (ZoomIn) {
     blend(FBitmap1.get(), Big, Opaque - A);
     blend(FBitmap2.get(), Small, A);

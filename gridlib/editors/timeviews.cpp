@@ -11,6 +11,8 @@
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/windowing/timers.h"
 
+#include <algorithm>
+
 using namespace gdi;
 
 namespace {
@@ -394,7 +396,10 @@ void TTimeCalendarViewEh::UpdateCellSizes() {
   const Integer Rest = ClientWidth() - N * Integer(FNarrowCols.size());
   const Integer SharedCount = Integer(Shared.size());
   std::vector<Integer> Widths(ColTotal, N);
-  for (Integer I = 0; I < SharedCount; ++I) Widths[Shared[I]] = Rest / SharedCount + (I < Rest % SharedCount ? 1 : 0);
+  // a client narrower than the narrow columns leaves the shared ones empty
+  const Integer Spare = std::max(Rest, 0);
+  for (Integer I = 0; I < SharedCount; ++I)
+    Widths[Shared[I]] = Spare / SharedCount + (I < Spare % SharedCount ? 1 : 0);
   if (FZeroWideCol6) {
     // the blank before AM/PM gives its pixels to hour, minute and second
     Widths[6] = 0;

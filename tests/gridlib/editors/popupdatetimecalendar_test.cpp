@@ -117,4 +117,5 @@ TEST_F(PopupDateTimeCalendarEhTest, TheDayPageAsAUserSeesIt) {
   }
   Painter.end();
   SaveForReview(Shown, QStringLiteral("popupdatetimecalendar-days.png"));
+  Popup->ClosePopup();
 }

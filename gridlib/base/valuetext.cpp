@@ -297,6 +297,12 @@ void SetTimePartEh(TDateTime& DateTime, TDateTime Time) {
   DateTime = Int(DateTime) + (DateTime < 0 ? -TimeOfDay : TimeOfDay);
 }
 
+void ReplaceTimeEh(TDateTime& ADateTime, TDateTime ATime) {
+  const double Days = Int(ADateTime);
+  const double TimeOfDay = std::abs(Frac(ATime));
+  ADateTime = Days + (Days < 0 ? -TimeOfDay : TimeOfDay);
+}
+
 // ---------------------------------------------------------------------------
 // arrays
 

@@ -31,6 +31,8 @@ using TVariantArrayEh = std::vector<Variant>;
 RTL_ENUM(TCalendarDateTimeUnitEh, cdtuYearEh, cdtuMonthEh, cdtuDayEh, cdtuHourEh, cdtuMinuteEh, cdtuSecondEh,
          cdtuAmPmEh)
 using TCalendarDateTimeUnitsEh = TSet<TCalendarDateTimeUnitEh>;
+RTL_ENUM(THoursTimeFormatEh, htfAmPm12hEh, htf24hEh)
+RTL_ENUM(TAmPmPosEh, appAmPmSuffixEh, appAmPmPrefixEh)
 
 // ---------------------------------------------------------------------------
 // value text
@@ -85,6 +87,9 @@ void GetLocaleTimeFormatEh(bool& Is24Hour, bool& AmPmPrefix);
 TDateTime TruncMillisecondsEh(TDateTime Value);
 // Keeps DateTime's whole days and takes Time's time of day.
 void SetTimePartEh(TDateTime& DateTime, TDateTime Time);
+// ADateTime's whole days with ATime's time of day, subtracted when the
+// whole days are negative (the day before 30 Dec 1899 and earlier).
+void ReplaceTimeEh(TDateTime& ADateTime, TDateTime ATime);
 
 // ---------------------------------------------------------------------------
 // arrays of values and of cell lengths

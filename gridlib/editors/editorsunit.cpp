@@ -3,6 +3,7 @@
 #include "gridlib/base/gridlibmanager.h"
 #include "gridlib/base/painters.h"
 #include "gridlib/editors/calculator.h"
+#include "gridlib/editors/calendardrawstyle.h"
 #include "gridlib/editors/dbcheckbox.h"
 #include "gridlib/editors/dbcombobox.h"
 #include "gridlib/editors/dbedit.h"
@@ -13,6 +14,7 @@
 #include "gridlib/editors/editordialogs.h"
 #include "gridlib/editors/memoeditwin.h"
 #include "gridlib/editors/popupcalculator.h"
+#include "gridlib/editors/popupdatetimecalendar.h"
 #include "gridlib/editors/speedbutton.h"
 
 #include <utility>
@@ -24,7 +26,7 @@ std::vector<TClass> streamableClasses() {
   return {TSpeedButtonEh::StaticClass(), TEditButtonControlEh::StaticClass(), TDBEditEh::StaticClass(),
           TCustomDropDownFormEh::StaticClass(), TDBComboBoxEh::StaticClass(),
           TDBCheckBoxEh::StaticClass(), TCalculatorEh::StaticClass(), TPopupCalculatorFormEh::StaticClass(),
-          TDBNumberEditEh::StaticClass()};
+          TDBNumberEditEh::StaticClass(), TPopupDateTimeCalendarFormEh::StaticClass()};
 }
 
 // Whether the start-up registered the memo window's class (and so the
@@ -45,21 +47,28 @@ void InitializeGridLibEditorsEh() {
   }
   SetDefaultDropDownMemoFormClass(TMemoEditWinEh::StaticClass());
   MemoEditDialogProc = &ExecuteMemoEditDialogEh;
+  if (!GetDateTimeCalendarPickerDrawStyleEh())
+    SetDateTimeCalendarPickerDrawStyleEh(new TDateTimeCalendarPickerDrawStyleEh);
   // The manager is made by the base's start-up, before these classes are
   // registered, so its own look-up by name found nothing.
   TGridLibManager* Manager = GetGridLibManager();
   if (Manager && !Manager->PopupCalculatorClass())
     Manager->SetPopupCalculatorClass(TPopupCalculatorFormEh::StaticClass());
+  if (Manager && !Manager->PopupDateTimePickerClass())
+    Manager->SetPopupDateTimePickerClass(TPopupDateTimeCalendarFormEh::StaticClass());
 }
 
 void FinalizeGridLibEditorsEh() {
   TGridLibManager* Manager = GetGridLibManager();
   if (Manager && Manager->PopupCalculatorClass() == TPopupCalculatorFormEh::StaticClass())
     Manager->SetPopupCalculatorClass(nullptr);
+  if (Manager && Manager->PopupDateTimePickerClass() == TPopupDateTimeCalendarFormEh::StaticClass())
+    Manager->SetPopupDateTimePickerClass(nullptr);
   for (TClass C : streamableClasses()) UnRegisterClass(C);
   SetDefaultEditButtonActionProc(nullptr);
   if (std::exchange(RegisteredMemoEditWin, false)) UnRegisterClass(TMemoEditWinEh::StaticClass());
   SetDefaultDropDownMemoFormClass(nullptr);
   SetDefaultDropDownRichEditFormClass(nullptr);
   MemoEditDialogProc = nullptr;
+  FreeObjectEh(SetDateTimeCalendarPickerDrawStyleEh(nullptr));
 }

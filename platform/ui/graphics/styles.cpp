@@ -166,7 +166,7 @@ TThemedElementDetails TCustomStyleServices::GetElementDetails(TThemedMenu Detail
   return detailsOf(teMenu, Detail, {1, 1, 2});
 }
 TThemedElementDetails TCustomStyleServices::GetElementDetails(TThemedMonthCal Detail) const {
-  return detailsOf(teMonthCal, Detail, {5});
+  return detailsOf(teMonthCal, Detail, {1, 5});
 }
 TThemedElementDetails TCustomStyleServices::GetElementDetails(TThemedScrollBar Detail) const {
   return detailsOf(teScrollBar, Detail, {2});

@@ -75,8 +75,8 @@ RTL_ENUM(TThemedListView, tlListviewDontCare, tlListviewRoot, tlListItemNormal, 
 // parts: popup border 1, separator 1, check mark 2
 RTL_ENUM(TThemedMenu, tmMenuDontCare, tmMenuRoot, tmPopupBorders, tmPopupSeparator, tmPopupCheckMarkNormal,
          tmPopupCheckMarkDisabled)
-// parts: cell background 5
-RTL_ENUM(TThemedMonthCal, tmcMonthCalDontCare, tmcMonthCalRoot, tmcGridCellBackgroundSelected,
+// parts: background 1, cell background 5
+RTL_ENUM(TThemedMonthCal, tmcMonthCalDontCare, tmcMonthCalRoot, tmcBackground, tmcGridCellBackgroundSelected,
          tmcGridCellBackgroundHot, tmcGridCellBackgroundSelectedHot, tmcGridCellBackgroundSelectedNotFocused,
          tmcGridCellBackgroundToday)
 // parts: size box 2

@@ -394,6 +394,9 @@ protected:
   virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
   virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
   virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+  // The wheel delta DoMouseWheel still has to hand out: 0 while the last
+  // full notch of a message is handled.
+  Integer WheelAccumulator() const { return FWheelAccumulator; }
 
   // introduced virtuals: sizing
   virtual void Resize();

@@ -158,6 +158,26 @@ TEST(DateTimePartsEh, MillisecondsAndTimePart) {
   EXPECT_EQ(Old, -2.5);
 }
 
+// The sign follows the whole days, so the half day before 30 Dec 1899
+// (whole days 0) takes the time forward, and the time's own sign is lost.
+TEST(DateTimePartsEh, ReplaceTime) {
+  struct Case {
+    const char* Name;
+    TDateTime Value, Time, Expected;
+  } const Cases[] = {
+      {"positive date", EncodeDateTime(2024, 6, 15, 8, 0, 0, 0), 1.75, EncodeDateTime(2024, 6, 15, 18, 0, 0, 0)},
+      {"negative date", -2.25, 0.5, -2.5},
+      {"negative time", 3.25, -1.5, 3.5},
+      {"whole days zero", -0.25, 0.75, 0.75},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDateTime Value = C.Value;
+    ReplaceTimeEh(Value, C.Time);
+    EXPECT_DOUBLE_EQ(Value, C.Expected);
+  }
+}
+
 TEST(FieldTypesEh, Sets) {
   EXPECT_FALSE(IsNumericFieldTypeEh(ftLargeint));
   EXPECT_FALSE(IsTextFieldTypeEh(ftLargeint));

@@ -1,0 +1,33 @@
+// The chart panel that holds series (and, with them, axes): today its series
+// list and the series queries the engine's routines need.
+#pragma once
+
+#include "chartlib/engine/teepanelext.h"
+
+#include <vector>
+
+class TChartSeries;
+
+class TCustomAxisPanel : public TCustomTeePanelExtended {
+  RTL_CLASS(TCustomAxisPanel, TCustomTeePanelExtended)
+public:
+  explicit TCustomAxisPanel(TComponent* AOwner);
+  ~TCustomAxisPanel() override;
+
+  // introduced virtual: whether AColor is free for ASeries; the chart
+  // answers it, the panel itself raises EAbstractError.
+  virtual bool IsFreeSeriesColor(TColor AColor, bool CheckBackground, TChartSeries* ASeries);
+
+  // The series in drawing order; the panel lists them, their owners own
+  // them, and the panel frees those still listed when it is freed.
+  Integer SeriesCount() const { return Integer(FSeriesList.size()); }
+  TChartSeries* GetSeries(Integer Index) const { return FSeriesList.at(size_t(Index)); }
+  Integer CountActiveSeries() const;
+
+protected:
+  void BeforeDestruction() override;
+
+private:
+  friend class TChartSeries;  // joins and leaves the list through SetParentChart
+  std::vector<TChartSeries*> FSeriesList;
+};

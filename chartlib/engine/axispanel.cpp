@@ -23,3 +23,5 @@ Integer TCustomAxisPanel::CountActiveSeries() const {
     if (S->Active()) ++Result;
   return Result;
 }
+
+void TCustomAxisPanel::AxisRangeChanged(TChartAxis*) { Invalidate(); }

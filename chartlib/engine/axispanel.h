@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class TChartAxis;
 class TChartSeries;
 
 class TCustomAxisPanel : public TCustomTeePanelExtended {
@@ -23,6 +24,8 @@ public:
   Integer SeriesCount() const { return Integer(FSeriesList.size()); }
   TChartSeries* GetSeries(Integer Index) const { return FSeriesList.at(size_t(Index)); }
   Integer CountActiveSeries() const;
+  // The range of Axis changed: the chart repaints.
+  void AxisRangeChanged(TChartAxis* Axis);
 
 protected:
   void BeforeDestruction() override;

@@ -1,0 +1,262 @@
+#include "chartlib/engine/axis.h"
+
+#include "chartlib/canvas/chartmessages.h"
+#include "chartlib/engine/axispanel.h"
+#include "chartlib/engine/panelunit.h"
+#include "platform/rtl/rtlmath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Below this the range counts as zero.
+constexpr double ZeroRange = 1e-12;
+
+// V rounded halves to even after clamping to the screen limit.
+Integer clampedRound(double V) {
+  return Integer(std::nearbyint(std::clamp(V, -TeeMaxPixelPos, TeeMaxPixelPos)));
+}
+
+// V rounded halves to even, saturated at the 32-bit range.
+Integer saturatedRound(double V) {
+  if (std::isnan(V)) return 0;
+  return Integer(std::nearbyint(std::clamp(V, double(INT32_MIN), double(INT32_MAX))));
+}
+
+}  // namespace
+
+TChartAxis::TChartAxis(TCustomAxisPanel* Chart) : TCollectionItem(nullptr), FParentChart(Chart) {
+  SetCalcPosFunctions();
+}
+
+TChartAxis::~TChartAxis() = default;
+
+bool TChartAxis::isReading() const {
+  return FParentChart && FParentChart->ComponentState().Contains(csReading);
+}
+
+void TChartAxis::setDouble(double& Field, double Value) {
+  if (FParentChart)
+    FParentChart->SetDoubleProperty(Field, Value);
+  else
+    Field = Value;
+}
+
+void TChartAxis::setBool(bool& Field, bool Value) {
+  if (FParentChart)
+    FParentChart->SetBooleanProperty(Field, Value);
+  else
+    Field = Value;
+}
+
+void TChartAxis::checkFinite(double Value, int Message) {
+  if (!std::isfinite(Value)) throw AxisException(ChartMessage(Message));
+}
+
+// ---------------------------------------------------------------------------
+// range
+
+void TChartAxis::InternalSetMinimum(double Value) {
+  if (FMinimumValue == Value) return;
+  FMinimumValue = Value;
+  if (FParentChart) FParentChart->AxisRangeChanged(this);
+}
+
+void TChartAxis::InternalSetMaximum(double Value) {
+  if (FMaximumValue == Value) return;
+  FMaximumValue = Value;
+  if (FParentChart) FParentChart->AxisRangeChanged(this);
+}
+
+void TChartAxis::SetMinimum(double Value) {
+  checkFinite(Value, cmAxisMinimum);
+  if (!isReading() && Value > FMaximumValue) throw AxisException(ChartMessage(cmAxisMinimum));
+  InternalSetMinimum(Value);
+}
+
+void TChartAxis::SetMaximum(double Value) {
+  checkFinite(Value, cmAxisMaximum);
+  if (!isReading() && Value < FMinimumValue) throw AxisException(ChartMessage(cmAxisMaximum));
+  InternalSetMaximum(Value);
+}
+
+void TChartAxis::SetMinMax(double AMin, double AMax) {
+  checkFinite(AMin, cmAxisMinimum);
+  checkFinite(AMax, cmAxisMaximum);
+  FAutomatic = false;
+  FAutomaticMinimum = false;
+  FAutomaticMaximum = false;
+  InternalSetMinimum(std::min(AMin, AMax));
+  InternalSetMaximum(std::max(AMin, AMax));
+}
+
+void TChartAxis::SetAutomatic(bool Value) {
+  setBool(FAutomatic, Value);
+  if (FParentChart && FParentChart->ComponentState().Contains(csLoading)) return;
+  FAutomaticMinimum = Value;
+  FAutomaticMaximum = Value;
+}
+
+void TChartAxis::SetAutomaticMaximum(bool Value) {
+  setBool(FAutomaticMaximum, Value);
+  FAutomatic = Value ? FAutomaticMinimum : false;
+}
+
+void TChartAxis::SetAutomaticMinimum(bool Value) {
+  setBool(FAutomaticMinimum, Value);
+  FAutomatic = Value ? FAutomaticMaximum : false;
+}
+
+void TChartAxis::SetIncrement(double Value) {
+  if (!(Value >= 0) || std::isinf(Value)) throw AxisException(ChartMessage(cmAxisIncrement));
+  setDouble(FDesiredIncrement, Value);
+}
+
+void TChartAxis::SetLogarithmic(bool Value) {
+  if (Value && (FMinimumValue < 0 || FMaximumValue < 0)) throw AxisException(ChartMessage(cmLogarithmicMinMax));
+  setBool(FLogarithmic, Value);
+  SetCalcPosFunctions();
+}
+
+void TChartAxis::SetLogarithmicBase(double Value) {
+  if (Value == 1 || !(Value > 0) || std::isinf(Value)) throw AxisException(ChartMessage(cmAxisLogBase));
+  setDouble(FLogarithmicBase, Value);
+}
+
+void TChartAxis::SetHorizontal(bool Value) {
+  setBool(FHorizontal, Value);
+  SetCalcPosFunctions();
+}
+
+void TChartAxis::SetZPosition(double Value) {
+  setDouble(FZPosition, Value);
+  // 0 would put the grid on the wall's face, where it fights with the wall
+  if (FZPosition == 0) FZPosition = 0.01;
+}
+
+// ---------------------------------------------------------------------------
+// layout
+
+void TChartAxis::recalcSizeCenter() {
+  IRange = IMaximum - IMinimum;
+  IRangeZero = std::abs(IRange) <= ZeroRange;
+  IAxisSizeRange = IRangeZero || IRange <= 10 * TeeMinAxisIncrement ? 0 : IAxisSize / IRange;
+  if (FLogarithmic) {
+    ILogMin = IMinimum > 0 ? std::log(IMinimum) : 0;
+    ILogMax = IMaximum > 0 ? std::log(IMaximum) : 0;
+    IRangeLog = ILogMax - ILogMin;
+    IAxisLogSizeRange = std::abs(IRangeLog) <= ZeroRange ? 0 : IAxisSize / IRangeLog;
+  }
+  if (FParentChart) {
+    const double Depth = IDepthAxis ? FParentChart->ChartHeight() : FParentChart->Width3D();
+    IZPos = saturatedRound(FZPosition * 0.01 * Depth);
+  }
+}
+
+void TChartAxis::InternalCalcPositions() {
+  Integer Origin = 0, Size = 0;
+  if (FParentChart) {
+    const TRect& R = FParentChart->ChartRect;
+    if (IDepthAxis) {
+      Size = FParentChart->Width3D();
+    } else if (FHorizontal) {
+      Origin = R.Left;
+      Size = R.Width();
+    } else {
+      Origin = R.Top;
+      Size = R.Height();
+    }
+  }
+  IStartPos = Origin + saturatedRound(Size * 0.01 * FStartPosition);
+  IEndPos = Origin + saturatedRound(Size * 0.01 * FEndPosition);
+  IAxisSize = IEndPos - IStartPos;
+  ICenterPos = (IStartPos + IEndPos) / 2;
+  recalcSizeCenter();
+}
+
+void TChartAxis::SetCalcPosFunctions() {
+  if (FLogarithmic) {
+    FCalcXPosValue = &TChartAxis::logX;
+    FCalcYPosValue = &TChartAxis::logY;
+  } else if (IDepthAxis) {
+    FCalcXPosValue = FCalcYPosValue = &TChartAxis::depth;
+  } else {
+    FCalcXPosValue = &TChartAxis::linearX;
+    FCalcYPosValue = &TChartAxis::linearY;
+  }
+  FCalcPosValue = FHorizontal ? FCalcXPosValue : FCalcYPosValue;
+}
+
+void TChartAxis::AdjustMaxMinRect(const TRect& R) {
+  const Integer First = FHorizontal ? R.Left : R.Top;
+  const Integer Second = FHorizontal ? R.Right : R.Bottom;
+  const Integer OldStart = IStartPos, OldEnd = IEndPos;
+  IStartPos += First;
+  IEndPos -= Second;
+  IAxisSize = IEndPos - IStartPos;
+  const double AtStart = CalcPosPoint(OldStart);
+  const double AtEnd = CalcPosPoint(OldEnd);
+  InternalCalcPositions();
+  IMaximum = AtEnd;
+  IMinimum = AtStart;
+  if (IMinimum > IMaximum) std::swap(IMinimum, IMaximum);
+  recalcSizeCenter();
+}
+
+// ---------------------------------------------------------------------------
+// mapping
+
+Integer TChartAxis::linearX(double Value) const {
+  if (IRangeZero) return ICenterPos;
+  const double P = (Value - IMinimum) * IAxisSizeRange;
+  return clampedRound(FInverted ? IEndPos - P : IStartPos + P);
+}
+
+Integer TChartAxis::linearY(double Value) const {
+  if (IRangeZero) return ICenterPos;
+  const double P = (Value - IMinimum) * IAxisSizeRange;
+  return clampedRound(FInverted ? IStartPos + P : IEndPos - P);
+}
+
+Integer TChartAxis::depth(double Value) const {
+  if (IRangeZero) return ICenterPos;
+  return saturatedRound(IAxisSizeRange * (FInverted ? IMaximum - Value : Value - IMinimum));
+}
+
+Integer TChartAxis::logX(double Value) const {
+  if (IRangeLog == 0) return ICenterPos;
+  if (Value <= 0) return FInverted ? IEndPos : IStartPos;
+  const double D = FInverted ? ILogMax - std::log(Value) : std::log(Value) - ILogMin;
+  return clampedRound(IStartPos + std::nearbyint(D * IAxisLogSizeRange));
+}
+
+Integer TChartAxis::logY(double Value) const {
+  if (IRangeLog == 0) return ICenterPos;
+  if (Value <= 0) return FInverted ? IStartPos : IEndPos;
+  const double D = FInverted ? ILogMax - std::log(Value) : std::log(Value) - ILogMin;
+  if (IRadiusAxis) return clampedRound(ICenterPos - std::nearbyint(D * IAxisLogSizeRange * 0.5));
+  return clampedRound(IEndPos - std::nearbyint(D * IAxisLogSizeRange));
+}
+
+double TChartAxis::CalcPosPoint(Integer Pixel) const {
+  const double Along = FInverted ? IEndPos - Pixel : Pixel - IStartPos;
+  if (!FLogarithmic) {
+    if (IAxisSize < 1) return 0;
+    const double C = Along * IRange / IAxisSize;
+    return FHorizontal ? IMinimum + C : IMaximum - C;
+  }
+  const bool Forward = FHorizontal != FInverted;
+  if (Pixel == IStartPos) return Forward ? IMinimum : IMaximum;
+  if (Pixel == IEndPos) return Forward ? IMaximum : IMinimum;
+  if (IRangeLog == 0 || IAxisSize == 0) return IMinimum;
+  const double C = Along * IRangeLog / IAxisSize;
+  return FHorizontal ? std::exp(ILogMin + C) : std::exp(ILogMax - C);
+}
+
+Integer TChartAxis::CalcSizeValue(double Start, double Finish) const {
+  const double A = std::abs(Finish - Start);
+  if (!(A > 0)) return 0;
+  if (FLogarithmic) return CalcPosValue(Finish) - CalcPosValue(Start);
+  return IRange != 0 ? saturatedRound(A * IAxisSizeRange) : 0;
+}

@@ -1,0 +1,203 @@
+#include "chartlib/engine/axis.h"
+
+#include "chartlib/canvas/chartmessages.h"
+#include "chartlib/engine/axispanel.h"
+
+#include "tests/chartlib/engine/panelfixture.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+class TTestAxisPanel : public TCustomAxisPanel {
+  RTL_CLASS(TTestAxisPanel, TCustomAxisPanel)
+public:
+  using TCustomAxisPanel::TCustomAxisPanel;
+};
+
+class AxisTest : public PanelTest {
+protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    Panel = new TTestAxisPanel(Form);
+  }
+  // An axis over Min..Max laid on the pixels First..Last (left to right, or
+  // top to bottom).
+  std::unique_ptr<TChartAxis> axis(bool Horizontal, double Min, double Max, Integer First, Integer Last,
+                                   bool Logarithmic = false) {
+    auto A = std::make_unique<TChartAxis>(Panel);
+    A->SetHorizontal(Horizontal);
+    A->SetMinMax(Min, Max);
+    A->SetLogarithmic(Logarithmic);
+    Panel->ChartRect = Horizontal ? TRect(First, 0, Last, 600) : TRect(0, First, 800, Last);
+    A->IMinimum = A->Minimum();
+    A->IMaximum = A->Maximum();
+    A->InternalCalcPositions();
+    return A;
+  }
+  TTestAxisPanel* Panel = nullptr;
+};
+
+TEST_F(AxisTest, ValuesMapToPixels) {
+  const double Huge = 1e9;
+  struct Case {
+    const char* Name;
+    bool Horizontal;
+    double Min, Max;
+    Integer First, Last;
+    bool Logarithmic;
+    bool Inverted;
+    double Value;
+    Integer Pixel;
+  } Cases[] = {
+      {"horizontal", true, 0, 100, 100, 500, false, false, 25, 200},
+      {"horizontal inverted", true, 0, 100, 100, 500, false, true, 25, 400},
+      {"vertical grows upwards", false, 0, 100, 50, 450, false, false, 25, 350},
+      {"vertical inverted", false, 0, 100, 50, 450, false, true, 25, 150},
+      {"logarithmic 10", true, 1, 1000, 100, 400, true, false, 10, 200},
+      {"logarithmic 100", true, 1, 1000, 100, 400, true, false, 100, 300},
+      {"logarithmic 0 at the start", true, 1, 1000, 100, 400, true, false, 0, 100},
+      {"logarithmic 0 at a vertical end", false, 1, 1000, 100, 400, true, false, 0, 400},
+      {"logarithmic inverted", true, 1, 1000, 100, 400, true, true, 10, 300},
+      {"far above", true, 0, 100, 100, 500, false, false, Huge, 32767},
+      {"far below", true, 0, 100, 100, 500, false, false, -Huge, -32767},
+      {"far above, vertical", false, 0, 100, 50, 450, false, false, Huge, -32767},
+      {"zero range: the centre", true, 5, 5, 100, 500, false, false, 7, 300},
+      {"zero logarithmic range: the centre", false, 10, 10, 100, 400, true, false, 3, 250},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto A = axis(C.Horizontal, C.Min, C.Max, C.First, C.Last, C.Logarithmic);
+    A->SetInverted(C.Inverted);
+    EXPECT_EQ(A->CalcPosValue(C.Value), C.Pixel);
+    EXPECT_EQ(C.Horizontal ? A->CalcXPosValue(C.Value) : A->CalcYPosValue(C.Value), C.Pixel);
+  }
+}
+
+TEST_F(AxisTest, PixelsMapBackWithinOnePixelsStep) {
+  std::mt19937 Random(7);
+  for (int Round = 0; Round < 200; ++Round) {
+    const bool Horizontal = Round % 2 == 0;
+    const bool Logarithmic = Round % 3 == 0;
+    std::uniform_real_distribution<double> Ends(Logarithmic ? 0.001 : -1e6, 1e6);
+    double Min = Ends(Random), Max = Ends(Random);
+    if (Min > Max) std::swap(Min, Max);
+    if (Max - Min < 1e-3) continue;
+    auto A = axis(Horizontal, Min, Max, 40, 40 + 50 + Round * 5, Logarithmic);
+    A->SetInverted(Round % 5 == 0);
+    SCOPED_TRACE(testing::Message() << Min << ".." << Max << (Logarithmic ? " log" : "")
+                                    << (Horizontal ? " horizontal" : " vertical"));
+    for (Integer Pixel = A->IStartPos; Pixel <= A->IEndPos; Pixel += 7) {
+      const double Value = A->CalcPosPoint(Pixel);
+      EXPECT_LE(std::abs(A->CalcPosValue(Value) - Pixel), 1) << Pixel;
+    }
+  }
+}
+
+TEST_F(AxisTest, MarginsWidenTheRangeAndSizesArePixels) {
+  auto A = axis(true, 0, 100, 100, 500);
+  EXPECT_EQ(A->CalcSizeValue(0, 25), 100);
+  EXPECT_EQ(A->CalcSizeValue(25), 100);
+  EXPECT_EQ(A->CalcSizeValue(25, 25), 0);
+  A->AdjustMaxMinRect(TRect(20, 0, 20, 0));
+  EXPECT_EQ(A->CalcPosValue(0), 120);
+  EXPECT_EQ(A->CalcPosValue(100), 480);
+  EXPECT_EQ(A->IStartPos, 100) << "the axis keeps its length";
+  EXPECT_EQ(A->IEndPos, 500);
+
+  auto V = axis(false, 0, 100, 50, 450);
+  V->AdjustMaxMinRect(TRect(0, 10, 0, 30));
+  EXPECT_EQ(V->CalcPosValue(100), 60);
+  EXPECT_EQ(V->CalcPosValue(0), 420);
+
+  // a depth axis counts from depth 0
+  Panel->SetWidth3D(200);
+  TChartAxis D(Panel);
+  D.IDepthAxis = true;
+  D.SetCalcPosFunctions();
+  D.SetMinMax(0, 10);
+  D.IMinimum = 0;
+  D.IMaximum = 10;
+  D.InternalCalcPositions();
+  EXPECT_EQ(D.CalcPosValue(5), 100);
+  D.SetInverted(true);
+  EXPECT_EQ(D.CalcPosValue(2), 160);
+}
+
+TEST_F(AxisTest, RangeSettersKeepTheRangeValid) {
+  TChartAxis A(Panel);
+  A.SetMinMax(-10, -5);
+  A.SetMinMax(10, 0);
+  EXPECT_EQ(A.Minimum(), 0);
+  EXPECT_EQ(A.Maximum(), 10);
+  EXPECT_FALSE(A.Automatic());
+  EXPECT_FALSE(A.AutomaticMinimum());
+  EXPECT_FALSE(A.AutomaticMaximum());
+
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  const double Inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* Name;
+    std::function<void()> Set;
+    int Message;
+  } Cases[] = {
+      {"minimum above the maximum", [&] { A.SetMinimum(20); }, cmAxisMinimum},
+      {"maximum below the minimum", [&] { A.SetMaximum(-1); }, cmAxisMaximum},
+      {"NaN minimum", [&] { A.SetMinimum(NaN); }, cmAxisMinimum},
+      {"infinite maximum", [&] { A.SetMaximum(Inf); }, cmAxisMaximum},
+      {"NaN range", [&] { A.SetMinMax(NaN, 3); }, cmAxisMinimum},
+      {"infinite range", [&] { A.SetMinMax(3, -Inf); }, cmAxisMaximum},
+      {"negative increment", [&] { A.SetIncrement(-1); }, cmAxisIncrement},
+      {"NaN increment", [&] { A.SetIncrement(NaN); }, cmAxisIncrement},
+      {"logarithmic base 1", [&] { A.SetLogarithmicBase(1); }, cmAxisLogBase},
+      {"logarithmic base 0", [&] { A.SetLogarithmicBase(0); }, cmAxisLogBase},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    try {
+      C.Set();
+      ADD_FAILURE() << "accepted";
+    } catch (const AxisException& E) {
+      EXPECT_EQ(E.Message, ChartMessage(C.Message));
+    }
+    EXPECT_EQ(A.Minimum(), 0);
+    EXPECT_EQ(A.Maximum(), 10);
+    EXPECT_EQ(A.Increment(), 0);
+    EXPECT_EQ(A.LogarithmicBase(), 10);
+  }
+
+  A.SetMinMax(-5, 5);
+  try {
+    A.SetLogarithmic(true);
+    ADD_FAILURE() << "a logarithmic scale over negative values";
+  } catch (const AxisException& E) {
+    EXPECT_EQ(E.Message, "Logarithmic Axis Min and Max values should be >= 0");
+  }
+  EXPECT_FALSE(A.Logarithmic());
+  A.SetIncrement(2.5);
+  EXPECT_EQ(A.Increment(), 2.5);
+}
+
+TEST_F(AxisTest, AutomaticFlagsFollowEachOther) {
+  TChartAxis A(Panel);
+  A.SetAutomaticMinimum(false);
+  EXPECT_FALSE(A.Automatic());
+  EXPECT_TRUE(A.AutomaticMaximum());
+  A.SetAutomaticMaximum(false);
+  A.SetAutomaticMinimum(true);
+  EXPECT_FALSE(A.Automatic()) << "the other side is still fixed";
+  A.SetAutomaticMaximum(true);
+  EXPECT_TRUE(A.Automatic());
+  A.SetAutomatic(false);
+  EXPECT_FALSE(A.AutomaticMinimum());
+  EXPECT_FALSE(A.AutomaticMaximum());
+
+  A.SetZPosition(0);
+  EXPECT_EQ(A.ZPosition(), 0.01);
+  A.SetZPosition(40);
+  EXPECT_EQ(A.ZPosition(), 40);
+}
+
+}  // namespace

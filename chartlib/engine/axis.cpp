@@ -1,6 +1,7 @@
 #include "chartlib/engine/axis.h"
 
 #include "chartlib/canvas/chartmessages.h"
+#include "chartlib/engine/axissteps.h"
 #include "chartlib/engine/axispanel.h"
 #include "chartlib/engine/panelunit.h"
 #include "platform/rtl/rtlmath.h"
@@ -202,6 +203,26 @@ void TChartAxis::AdjustMaxMinRect(const TRect& R) {
   IMinimum = AtStart;
   if (IMinimum > IMaximum) std::swap(IMinimum, IMaximum);
   recalcSizeCenter();
+}
+
+// ---------------------------------------------------------------------------
+// label steps
+
+bool TChartAxis::UseCalendarSteps(int StepIndex) const {
+  return FExactDateTime && IAxisDateTime && StepIndex >= TeeFirstCalendarStep;
+}
+
+bool TChartAxis::IncDecValue(bool Forward, double& Value, double Step) const {
+  const double Result = Forward ? Value + Step : Value - Step;
+  if (!std::isfinite(Result)) return false;
+  Value = Result;
+  return true;
+}
+
+bool TChartAxis::IncDecDateTime(bool Forward, double& Value, double Step, int StepIndex) const {
+  const double Old = Value;
+  TeeIncDecDateTime(Forward, Value, Step, StepIndex);
+  return Value != Old;
 }
 
 // ---------------------------------------------------------------------------

@@ -62,6 +62,17 @@ public:
   Integer CalcSizeValue(double Value) const { return CalcSizeValue(0, Value); }
 
   // -------------------------------------------------------------------------
+  // label steps
+
+  // Date-time labels step through the calendar: ExactDateTime on a date-time
+  // axis with a half-month step or longer.
+  bool UseCalendarSteps(int StepIndex) const;
+  // Value ± Step; false (Value kept) when the result is not finite.
+  bool IncDecValue(bool Forward, double& Value, double Step) const;
+  // One calendar-aware step; false when Value did not change.
+  bool IncDecDateTime(bool Forward, double& Value, double Step, int StepIndex) const;
+
+  // -------------------------------------------------------------------------
   // properties
 
   // Automatic also sets both sides (not while the chart loads).
@@ -72,6 +83,8 @@ public:
   void SetAutomaticMaximum(bool Value);
   bool AutomaticMinimum() const { return FAutomaticMinimum; }
   void SetAutomaticMinimum(bool Value);
+  bool ExactDateTime() const { return FExactDateTime; }
+  void SetExactDateTime(bool Value) { setBool(FExactDateTime, Value); }
   double EndPosition() const { return FEndPosition; }
   void SetEndPosition(double Value) { setDouble(FEndPosition, Value); }
   bool Horizontal() const { return FHorizontal; }
@@ -117,6 +130,7 @@ public:
   Integer IAxisSize = 0;
   Integer ICenterPos = 0;
   Integer IZPos = 0;
+  bool IAxisDateTime = false;
   bool IDepthAxis = false;
   bool IRadiusAxis = false;
   bool FResizeChart = true;
@@ -148,6 +162,7 @@ private:
   bool FAutomaticMinimum = true;
   double FDesiredIncrement = 0;
   double FEndPosition = 100;
+  bool FExactDateTime = true;
   bool FHorizontal = false;
   bool FInverted = false;
   bool FLogarithmic = false;

@@ -21,7 +21,7 @@ double TeeNextNiceStep(double X) {
 
 namespace {
 
-constexpr int HalfMonthStep = 20;
+constexpr int HalfMonthStep = TeeFirstCalendarStep;
 constexpr int FirstMonthStep = 21;
 constexpr int YearStep = 26;
 constexpr int MonthsOfStep[] = {1, 2, 3, 4, 6};  // kinds 21 to 25

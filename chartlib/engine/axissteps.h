@@ -9,6 +9,10 @@
 // gives 1.
 double TeeNextNiceStep(double X);
 
+// The first calendar kind of TeeDateTimeSteps (half a month); the ones
+// before it are fixed lengths.
+inline constexpr int TeeFirstCalendarStep = 20;
+
 // Moves Value one step of Step days of the kind StepIndex (an index of
 // TeeDateTimeSteps) up (Increment) or down.  Calendar kinds land on whole
 // dates: a half month on the 1st or the 15th, 1 to 6 months on the 1st, a year

@@ -2,6 +2,7 @@
 
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/engine/axispanel.h"
+#include "platform/rtl/datetime.h"
 
 #include "tests/chartlib/engine/panelfixture.h"
 
@@ -198,6 +199,29 @@ TEST_F(AxisTest, AutomaticFlagsFollowEachOther) {
   EXPECT_EQ(A.ZPosition(), 0.01);
   A.SetZPosition(40);
   EXPECT_EQ(A.ZPosition(), 40);
+}
+
+TEST_F(AxisTest, LabelStepsStopAtTheEndsOfNumbersAndOfTheCalendar) {
+  TChartAxis A(Panel);
+  double V = 10;
+  EXPECT_TRUE(A.IncDecValue(false, V, 2.5));
+  EXPECT_EQ(V, 7.5);
+  V = std::numeric_limits<double>::max();
+  EXPECT_FALSE(A.IncDecValue(true, V, V)) << "past the largest double";
+  EXPECT_EQ(V, std::numeric_limits<double>::max());
+
+  constexpr int OneDay = 16, HalfMonth = 20, OneMillisecond = 1;
+  EXPECT_FALSE(A.UseCalendarSteps(HalfMonth)) << "not a date-time axis";
+  A.IAxisDateTime = true;
+  EXPECT_TRUE(A.UseCalendarSteps(HalfMonth));
+  EXPECT_FALSE(A.UseCalendarSteps(OneDay));
+  A.SetExactDateTime(false);
+  EXPECT_FALSE(A.UseCalendarSteps(HalfMonth));
+
+  TDateTime D = EncodeDate(2024, 5, 20);
+  EXPECT_TRUE(A.IncDecDateTime(false, D, 15, HalfMonth));
+  EXPECT_EQ(D, EncodeDate(2024, 5, 15));
+  EXPECT_FALSE(A.IncDecDateTime(false, D, 1.0 / 86400000, OneMillisecond)) << "too small to move a 2024 date";
 }
 
 }  // namespace

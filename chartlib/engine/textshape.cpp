@@ -138,6 +138,7 @@ Integer TCustomTextShape::ChildrenStart() {
   Integer Result = TTeeCustomShape::ChildrenStart();
   if (framed()) Result += Pen()->Width() / 2;
   TCustomTeePanel* Panel = ParentChart();
+  if (!Panel) return Result;  // nothing measures the text without a panel
   if (ChildLayout() == slLeftRight) {
     Integer NumLines = 0;
     return Result + FMargins->Size().Left + Panel->MultiLineTextWidth(FText, NumLines, FTextFormat);

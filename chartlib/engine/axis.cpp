@@ -33,6 +33,27 @@ TChartAxis::TChartAxis(TCustomAxisPanel* Chart) : TCollectionItem(nullptr), FPar
 
 TChartAxis::~TChartAxis() = default;
 
+void TChartAxis::DescribeProperties(TPropertyTable& Props) {
+  Props.Add("Automatic", &TChartAxis::Automatic, &TChartAxis::SetAutomatic).Default(true);
+  Props.Add("AutomaticMaximum", &TChartAxis::AutomaticMaximum, &TChartAxis::SetAutomaticMaximum).Default(true);
+  Props.Add("AutomaticMinimum", &TChartAxis::AutomaticMinimum, &TChartAxis::SetAutomaticMinimum).Default(true);
+  Props.Add("EndPosition", &TChartAxis::EndPosition, &TChartAxis::SetEndPosition)
+      .Stored(&TChartAxis::isEndPositionStored);
+  Props.Add("ExactDateTime", &TChartAxis::ExactDateTime, &TChartAxis::SetExactDateTime).Default(true);
+  Props.Add("Horizontal", &TChartAxis::Horizontal, &TChartAxis::SetHorizontal)
+      .Stored(&TChartAxis::isHorizontalStored);
+  Props.Add("Increment", &TChartAxis::Increment, &TChartAxis::SetIncrement).Stored(&TChartAxis::isIncrementStored);
+  Props.Add("Inverted", &TChartAxis::Inverted, &TChartAxis::SetInverted).Default(false);
+  Props.Add("Logarithmic", &TChartAxis::Logarithmic, &TChartAxis::SetLogarithmic).Default(false);
+  Props.Add("LogarithmicBase", &TChartAxis::LogarithmicBase, &TChartAxis::SetLogarithmicBase)
+      .Stored(&TChartAxis::isLogarithmicBaseStored);
+  Props.Add("Maximum", &TChartAxis::Maximum, &TChartAxis::SetMaximum).Stored(&TChartAxis::isMaximumStored);
+  Props.Add("Minimum", &TChartAxis::Minimum, &TChartAxis::SetMinimum).Stored(&TChartAxis::isMinimumStored);
+  Props.Add("StartPosition", &TChartAxis::StartPosition, &TChartAxis::SetStartPosition)
+      .Stored(&TChartAxis::isStartPositionStored);
+  Props.Add("ZPosition", &TChartAxis::ZPosition, &TChartAxis::SetZPosition).Stored(&TChartAxis::isZPositionStored);
+}
+
 bool TChartAxis::isReading() const {
   return FParentChart && FParentChart->ComponentState().Contains(csReading);
 }

@@ -30,6 +30,7 @@ public:
   // One of the chart's standard axes, outside any collection.
   explicit TChartAxis(TCustomAxisPanel* Chart);
   ~TChartAxis() override;
+  static void DescribeProperties(TPropertyTable& Props);
 
   // -------------------------------------------------------------------------
   // range
@@ -145,6 +146,15 @@ private:
   // Range bookkeeping after a change of IMinimum, IMaximum or the span.
   void recalcSizeCenter();
   bool isReading() const;
+  // Stored only where the value is not computed or implied.
+  bool isMaximumStored() const { return !FAutomatic && !FAutomaticMaximum; }
+  bool isMinimumStored() const { return !FAutomatic && !FAutomaticMinimum; }
+  bool isHorizontalStored() const { return !FResizeChart; }
+  bool isEndPositionStored() const { return FEndPosition != 100; }
+  bool isIncrementStored() const { return FDesiredIncrement != 0; }
+  bool isStartPositionStored() const { return FStartPosition != 0; }
+  bool isLogarithmicBaseStored() const { return FLogarithmicBase != 10; }
+  bool isZPositionStored() const { return !IDepthAxis && FZPosition > 0.011; }
 
   Integer linearX(double Value) const;
   Integer linearY(double Value) const;

@@ -18,6 +18,34 @@ public:
   using TCustomAxisPanel::TCustomAxisPanel;
 };
 
+// A panel that publishes one axis, as the chart publishes its standard axes.
+class TOneAxisPanel : public TCustomAxisPanel {
+  RTL_CLASS(TOneAxisPanel, TCustomAxisPanel)
+public:
+  using TCustomAxisPanel::TCustomAxisPanel;
+  static void DescribeProperties(TPropertyTable& Props) {
+    Props.Add("Axis", &TOneAxisPanel::axis, &TOneAxisPanel::setAxis);
+  }
+  TChartAxis Axis{this};
+
+private:
+  TChartAxis* axis() const { return const_cast<TChartAxis*>(&Axis); }
+  void setAxis(TChartAxis*) {}
+};
+
+// The axis lines of P's text form, without the "Axis." prefix.
+QStringList storedAxis(TOneAxisPanel* P) {
+  TMemoryStream Binary, Text;
+  Binary.WriteComponent(P);
+  Binary.SetPosition(0);
+  ObjectBinaryToText(&Binary, &Text);
+  QStringList Result;
+  for (const QString& Line : QString::fromUtf8(static_cast<const char*>(Text.Memory()), int(Text.Size()))
+                                 .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    if (Line.trimmed().startsWith(QStringLiteral("Axis."))) Result << Line.trimmed().mid(5);
+  return Result;
+}
+
 class AxisTest : public PanelTest {
 protected:
   void SetUp() override {
@@ -222,6 +250,41 @@ TEST_F(AxisTest, LabelStepsStopAtTheEndsOfNumbersAndOfTheCalendar) {
   EXPECT_TRUE(A.IncDecDateTime(false, D, 15, HalfMonth));
   EXPECT_EQ(D, EncodeDate(2024, 5, 15));
   EXPECT_FALSE(A.IncDecDateTime(false, D, 1.0 / 86400000, OneMillisecond)) << "too small to move a 2024 date";
+}
+
+TEST_F(AxisTest, StoredOnlyWhereNotComputed) {
+  auto* P = new TOneAxisPanel(Form);
+  EXPECT_TRUE(storedAxis(P).isEmpty()) << "defaults";
+  P->Axis.SetAutomaticMaximum(false);
+  P->Axis.SetMaximum(50);
+  P->Axis.SetLogarithmicBase(2);
+  P->Axis.SetZPosition(0);
+  EXPECT_EQ(storedAxis(P), (QStringList{"Automatic = False", "AutomaticMaximum = False", "LogarithmicBase = 2.0",
+                                        "Maximum = 50.0"}))
+      << "the automatic minimum is not written, nor a zero depth";
+
+  // a fixed range below zero reads back whatever the order of its ends
+  P->Axis.SetMinMax(-10, -5);
+  P->Axis.SetZPosition(40);
+  const QStringList Stored = storedAxis(P);
+  EXPECT_TRUE(Stored.contains("ZPosition = 40.0"));
+  auto* Read = new TOneAxisPanel(Form);
+  QByteArray Text = "object TOneAxisPanel\r\n";
+  for (const QString& Line : Stored) Text += "  Axis." + Line.toUtf8() + "\r\n";
+  Text += "end\r\n";
+  readStored(Text, Read);
+  EXPECT_EQ(Read->Axis.Minimum(), -10);
+  EXPECT_EQ(Read->Axis.Maximum(), -5);
+  EXPECT_FALSE(Read->Axis.Automatic());
+  EXPECT_FALSE(Read->Axis.AutomaticMinimum());
+  EXPECT_EQ(Read->Axis.LogarithmicBase(), 2);
+  EXPECT_EQ(Read->Axis.ZPosition(), 40);
+
+  // while loading, Automatic leaves the stored side flags alone
+  auto* Loaded = new TOneAxisPanel(Form);
+  readStored("object TOneAxisPanel\r\n  Axis.AutomaticMinimum = False\r\n  Axis.Automatic = True\r\nend\r\n",
+             Loaded);
+  EXPECT_FALSE(Loaded->Axis.AutomaticMinimum());
 }
 
 }  // namespace

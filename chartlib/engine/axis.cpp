@@ -8,30 +8,47 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 // Below this the range counts as zero.
 constexpr double ZeroRange = 1e-12;
 
+// V (at most 2^51 in magnitude) rounded halves to even: adding 1.5 * 2^52
+// leaves no bits below the unit, and the FPU's default mode rounds to even.
+// Inline, it keeps the per-point mapping free of a library call.
+double roundHalfEven(double V) {
+  constexpr double Shift = 6755399441055744.0;
+  return (V + Shift) - Shift;
+}
+
 // V rounded halves to even after clamping to the screen limit.
 Integer clampedRound(double V) {
-  return Integer(std::nearbyint(std::clamp(V, -TeeMaxPixelPos, TeeMaxPixelPos)));
+  return Integer(roundHalfEven(std::clamp(V, -TeeMaxPixelPos, TeeMaxPixelPos)));
 }
 
 // V rounded halves to even, saturated at the 32-bit range.
 Integer saturatedRound(double V) {
   if (std::isnan(V)) return 0;
-  return Integer(std::nearbyint(std::clamp(V, double(INT32_MIN), double(INT32_MAX))));
+  return Integer(roundHalfEven(std::clamp(V, double(INT32_MIN), double(INT32_MAX))));
+}
+
+// Pixel + Offset, saturated at the 32-bit range.
+Integer saturatedAdd(Integer Pixel, int64_t Offset) {
+  return Integer(std::clamp<int64_t>(Pixel + Offset, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
 
 TChartAxis::TChartAxis(TCustomAxisPanel* Chart) : TCollectionItem(nullptr), FParentChart(Chart) {
+  if (FParentChart) FParentChart->Axes()->Add(this);
   SetCalcPosFunctions();
 }
 
-TChartAxis::~TChartAxis() = default;
+TChartAxis::~TChartAxis() {
+  if (FParentChart) FParentChart->Axes()->Remove(this);
+}
 
 void TChartAxis::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Automatic", &TChartAxis::Automatic, &TChartAxis::SetAutomatic).Default(true);
@@ -203,6 +220,9 @@ void TChartAxis::SetCalcPosFunctions() {
     FCalcYPosValue = &TChartAxis::logY;
   } else if (IDepthAxis) {
     FCalcXPosValue = FCalcYPosValue = &TChartAxis::depth;
+  } else if (FParentChart && FParentChart->Axes()->FastCalc()) {
+    FCalcXPosValue = &TChartAxis::fastX;
+    FCalcYPosValue = &TChartAxis::fastY;
   } else {
     FCalcXPosValue = &TChartAxis::linearX;
     FCalcYPosValue = &TChartAxis::linearY;
@@ -261,6 +281,20 @@ Integer TChartAxis::linearY(double Value) const {
   return clampedRound(FInverted ? IStartPos + P : IEndPos - P);
 }
 
+// The fast pair rounds the offset before adding the end pixel, so it may
+// differ from the linear pair by one pixel.
+Integer TChartAxis::fastX(double Value) const {
+  if (IRangeZero) return ICenterPos;
+  const Integer R = saturatedRound((Value - IMinimum) * IAxisSizeRange);
+  return FInverted ? saturatedAdd(IEndPos, -int64_t(R)) : saturatedAdd(IStartPos, R);
+}
+
+Integer TChartAxis::fastY(double Value) const {
+  if (IRangeZero) return ICenterPos;
+  const Integer R = saturatedRound((Value - IMinimum) * IAxisSizeRange);
+  return FInverted ? saturatedAdd(IStartPos, R) : saturatedAdd(IEndPos, -int64_t(R));
+}
+
 Integer TChartAxis::depth(double Value) const {
   if (IRangeZero) return ICenterPos;
   return saturatedRound(IAxisSizeRange * (FInverted ? IMaximum - Value : Value - IMinimum));
@@ -270,15 +304,15 @@ Integer TChartAxis::logX(double Value) const {
   if (IRangeLog == 0) return ICenterPos;
   if (Value <= 0) return FInverted ? IEndPos : IStartPos;
   const double D = FInverted ? ILogMax - std::log(Value) : std::log(Value) - ILogMin;
-  return clampedRound(IStartPos + std::nearbyint(D * IAxisLogSizeRange));
+  return clampedRound(IStartPos + double(saturatedRound(D * IAxisLogSizeRange)));
 }
 
 Integer TChartAxis::logY(double Value) const {
   if (IRangeLog == 0) return ICenterPos;
   if (Value <= 0) return FInverted ? IStartPos : IEndPos;
   const double D = FInverted ? ILogMax - std::log(Value) : std::log(Value) - ILogMin;
-  if (IRadiusAxis) return clampedRound(ICenterPos - std::nearbyint(D * IAxisLogSizeRange * 0.5));
-  return clampedRound(IEndPos - std::nearbyint(D * IAxisLogSizeRange));
+  if (IRadiusAxis) return clampedRound(ICenterPos - double(saturatedRound(D * IAxisLogSizeRange * 0.5)));
+  return clampedRound(IEndPos - double(saturatedRound(D * IAxisLogSizeRange)));
 }
 
 double TChartAxis::CalcPosPoint(Integer Pixel) const {

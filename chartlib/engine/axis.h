@@ -27,8 +27,10 @@ inline constexpr double TeeMinAxisIncrement = 1.40129846432482e-45;
 class TChartAxis : public TCollectionItem {
   RTL_CLASS(TChartAxis, TCollectionItem)
 public:
-  // One of the chart's standard axes, outside any collection.
+  // One of the chart's standard axes, outside any collection; it joins the
+  // chart's axes list.
   explicit TChartAxis(TCustomAxisPanel* Chart);
+  // Leaves the chart's axes list.
   ~TChartAxis() override;
   static void DescribeProperties(TPropertyTable& Props);
 
@@ -158,6 +160,8 @@ private:
 
   Integer linearX(double Value) const;
   Integer linearY(double Value) const;
+  Integer fastX(double Value) const;
+  Integer fastY(double Value) const;
   Integer depth(double Value) const;
   Integer logX(double Value) const;
   Integer logY(double Value) const;

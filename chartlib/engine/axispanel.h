@@ -3,11 +3,26 @@
 #pragma once
 
 #include "chartlib/engine/teepanelext.h"
+#include "platform/rtl/lists.h"
 
 #include <vector>
 
 class TChartAxis;
 class TChartSeries;
+
+// Every axis of a chart in creation order; the list does not own them (each
+// axis joins it when made and leaves it when freed).
+class TChartAxes : public TObjectListOf<TChartAxis> {
+public:
+  TChartAxes() : TObjectListOf<TChartAxis>(/*AOwnsObjects=*/false) {}
+  // Axes made while it is on map values through the fast pair, which rounds
+  // the offset and skips the screen limit.
+  bool FastCalc() const { return IFastCalc; }
+  void SetFastCalc(bool Value) { IFastCalc = Value; }
+
+private:
+  bool IFastCalc = false;
+};
 
 class TCustomAxisPanel : public TCustomTeePanelExtended {
   RTL_CLASS(TCustomAxisPanel, TCustomTeePanelExtended)
@@ -24,6 +39,7 @@ public:
   Integer SeriesCount() const { return Integer(FSeriesList.size()); }
   TChartSeries* GetSeries(Integer Index) const { return FSeriesList.at(size_t(Index)); }
   Integer CountActiveSeries() const;
+  TChartAxes* Axes() { return &FAxes; }
   // The range of Axis changed: the chart repaints.
   void AxisRangeChanged(TChartAxis* Axis);
 
@@ -33,4 +49,5 @@ protected:
 private:
   friend class TChartSeries;  // joins and leaves the list through SetParentChart
   std::vector<TChartSeries*> FSeriesList;
+  TChartAxes FAxes;
 };

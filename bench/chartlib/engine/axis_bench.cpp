@@ -1,5 +1,5 @@
 // The axis' value-to-pixel and pixel-to-value mapping over 10,000,000 values,
-// linear and logarithmic, beside a bare multiply-add loop over the same
+// linear, fast linear and logarithmic, beside a bare multiply-add loop over the same
 // values (the floor any mapping pays for reading and writing them).
 #include "bench/support/guibench.h"
 #include "chartlib/canvas/canvasunit.h"
@@ -38,22 +38,30 @@ const std::vector<double>& values() {
 }
 
 // A horizontal axis over 1..1000 on pixels 100..1100.
+enum TMapping { Linear, Fast, Logarithmic };
+
 struct TBenchAxis {
-  explicit TBenchAxis(bool Logarithmic) : Panel(nullptr), Axis(&Panel) {
+  explicit TBenchAxis(TMapping Mapping) : Panel(nullptr), Axis(makeAxis(&Panel, Mapping)) {
     Axis.SetHorizontal(true);
     Axis.SetMinMax(1, 1000);
-    Axis.SetLogarithmic(Logarithmic);
+    Axis.SetLogarithmic(Mapping == Logarithmic);
     Panel.ChartRect = TRect(100, 0, 1100, 600);
     Axis.IMinimum = 1;
     Axis.IMaximum = 1000;
     Axis.InternalCalcPositions();
+  }
+  static TCustomAxisPanel* makeAxis(TCustomAxisPanel* P, TMapping Mapping) {
+    // the fast pair is chosen when the axis is made
+    P->Axes()->SetFastCalc(Mapping == Fast);
+    return P;
   }
   TBenchAxisPanel Panel;
   TChartAxis Axis;
 };
 
 void BM_ValueToPixel(benchmark::State& State) {
-  TBenchAxis B(State.range(0) != 0);
+  const auto Mapping = TMapping(State.range(0));
+  TBenchAxis B(Mapping);
   const std::vector<double>& V = values();
   for (auto _ : State) {
     Integer Sum = 0;
@@ -61,12 +69,12 @@ void BM_ValueToPixel(benchmark::State& State) {
     benchmark::DoNotOptimize(Sum);
   }
   State.SetItemsProcessed(State.iterations() * ValueCount);
-  State.SetLabel(State.range(0) ? "logarithmic" : "linear");
+  State.SetLabel(Mapping == Linear ? "linear" : Mapping == Fast ? "fast" : "logarithmic");
 }
-BENCHMARK(BM_ValueToPixel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValueToPixel)->Arg(Linear)->Arg(Fast)->Arg(Logarithmic)->Unit(benchmark::kMillisecond);
 
 void BM_PixelToValue(benchmark::State& State) {
-  TBenchAxis B(false);
+  TBenchAxis B(Linear);
   for (auto _ : State) {
     double Sum = 0;
     for (int I = 0; I < ValueCount; ++I) Sum += B.Axis.CalcPosPoint(100 + I % 1000);

@@ -105,6 +105,39 @@ TEST_F(AxisTest, ValuesMapToPixels) {
   }
 }
 
+TEST_F(AxisTest, FastPairRoundsTheOffsetAndIsNotLimited) {
+  Panel->Axes()->SetFastCalc(true);
+  auto Fast = axis(true, 0, 3, 100, 103);
+  Panel->Axes()->SetFastCalc(false);
+  auto Linear = axis(true, 0, 3, 100, 103);
+  Panel->ChartRect = TRect(100, 0, 103, 600);
+  Fast->InternalCalcPositions();
+  ASSERT_EQ(Panel->Axes()->Count(), 2);
+  EXPECT_EQ(Panel->Axes()->Items(0), Fast.get());
+  struct Case {
+    double Value;
+    Integer Fast, Linear;
+  } Cases[] = {
+      {0.5, 100, 100},     // 100 + Round(0.5) = 100; Round(100.5) = 100
+      {1.5, 102, 102},     // Round(1.5) = 2; Round(101.5) = 102
+      {2.5, 102, 102},     // Round(2.5) = 2; Round(102.5) = 102
+      {-0.5, 100, 100},    // Round(-0.5) = 0; Round(99.5) = 100
+      {1e6, 1000100, 32767},
+      {1e12, INT32_MAX, 32767},
+      {-1e12, INT32_MIN + 100, -32767},  // the offset saturates
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Value);
+    EXPECT_EQ(Fast->CalcXPosValue(C.Value), C.Fast);
+    EXPECT_EQ(Linear->CalcXPosValue(C.Value), C.Linear);
+  }
+  Fast->SetInverted(true);
+  EXPECT_EQ(Fast->CalcXPosValue(1e12), 103 - INT32_MAX) << "saturates, never wraps";
+
+  Fast.reset();
+  EXPECT_EQ(Panel->Axes()->Count(), 1) << "a freed axis leaves the list";
+}
+
 TEST_F(AxisTest, PixelsMapBackWithinOnePixelsStep) {
   std::mt19937 Random(7);
   for (int Round = 0; Round < 200; ++Round) {

@@ -1,0 +1,323 @@
+#include "chartlib/engine/axis.h"
+
+#include "chartlib/canvas/chartmessages.h"
+#include "chartlib/engine/axispanel.h"
+#include "platform/rtl/datetime.h"
+
+#include "tests/chartlib/engine/panelfixture.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+class TTestAxisPanel : public TCustomAxisPanel {
+  RTL_CLASS(TTestAxisPanel, TCustomAxisPanel)
+public:
+  using TCustomAxisPanel::TCustomAxisPanel;
+};
+
+// A panel that publishes one axis, as the chart publishes its standard axes.
+class TOneAxisPanel : public TCustomAxisPanel {
+  RTL_CLASS(TOneAxisPanel, TCustomAxisPanel)
+public:
+  using TCustomAxisPanel::TCustomAxisPanel;
+  static void DescribeProperties(TPropertyTable& Props) {
+    Props.Add("Axis", &TOneAxisPanel::axis, &TOneAxisPanel::setAxis);
+  }
+  TChartAxis Axis{this};
+
+private:
+  TChartAxis* axis() const { return const_cast<TChartAxis*>(&Axis); }
+  void setAxis(TChartAxis*) {}
+};
+
+// The axis lines of P's text form, without the "Axis." prefix.
+QStringList storedAxis(TOneAxisPanel* P) {
+  TMemoryStream Binary, Text;
+  Binary.WriteComponent(P);
+  Binary.SetPosition(0);
+  ObjectBinaryToText(&Binary, &Text);
+  QStringList Result;
+  for (const QString& Line : QString::fromUtf8(static_cast<const char*>(Text.Memory()), int(Text.Size()))
+                                 .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    if (Line.trimmed().startsWith(QStringLiteral("Axis."))) Result << Line.trimmed().mid(5);
+  return Result;
+}
+
+class AxisTest : public PanelTest {
+protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    Panel = new TTestAxisPanel(Form);
+  }
+  // An axis over Min..Max laid on the pixels First..Last (left to right, or
+  // top to bottom).
+  std::unique_ptr<TChartAxis> axis(bool Horizontal, double Min, double Max, Integer First, Integer Last,
+                                   bool Logarithmic = false) {
+    auto A = std::make_unique<TChartAxis>(Panel);
+    A->SetHorizontal(Horizontal);
+    A->SetMinMax(Min, Max);
+    A->SetLogarithmic(Logarithmic);
+    Panel->ChartRect = Horizontal ? TRect(First, 0, Last, 600) : TRect(0, First, 800, Last);
+    A->IMinimum = A->Minimum();
+    A->IMaximum = A->Maximum();
+    A->InternalCalcPositions();
+    return A;
+  }
+  TTestAxisPanel* Panel = nullptr;
+};
+
+TEST_F(AxisTest, ValuesMapToPixels) {
+  const double Huge = 1e9;
+  struct Case {
+    const char* Name;
+    bool Horizontal;
+    double Min, Max;
+    Integer First, Last;
+    bool Logarithmic;
+    bool Inverted;
+    double Value;
+    Integer Pixel;
+  } Cases[] = {
+      {"horizontal", true, 0, 100, 100, 500, false, false, 25, 200},
+      {"horizontal inverted", true, 0, 100, 100, 500, false, true, 25, 400},
+      {"vertical grows upwards", false, 0, 100, 50, 450, false, false, 25, 350},
+      {"vertical inverted", false, 0, 100, 50, 450, false, true, 25, 150},
+      {"logarithmic 10", true, 1, 1000, 100, 400, true, false, 10, 200},
+      {"logarithmic 100", true, 1, 1000, 100, 400, true, false, 100, 300},
+      {"logarithmic 0 at the start", true, 1, 1000, 100, 400, true, false, 0, 100},
+      {"logarithmic 0 at a vertical end", false, 1, 1000, 100, 400, true, false, 0, 400},
+      {"logarithmic inverted", true, 1, 1000, 100, 400, true, true, 10, 300},
+      {"far above", true, 0, 100, 100, 500, false, false, Huge, 32767},
+      {"far below", true, 0, 100, 100, 500, false, false, -Huge, -32767},
+      {"far above, vertical", false, 0, 100, 50, 450, false, false, Huge, -32767},
+      {"zero range: the centre", true, 5, 5, 100, 500, false, false, 7, 300},
+      {"zero logarithmic range: the centre", false, 10, 10, 100, 400, true, false, 3, 250},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto A = axis(C.Horizontal, C.Min, C.Max, C.First, C.Last, C.Logarithmic);
+    A->SetInverted(C.Inverted);
+    EXPECT_EQ(A->CalcPosValue(C.Value), C.Pixel);
+    EXPECT_EQ(C.Horizontal ? A->CalcXPosValue(C.Value) : A->CalcYPosValue(C.Value), C.Pixel);
+  }
+}
+
+TEST_F(AxisTest, FastPairRoundsTheOffsetAndIsNotLimited) {
+  Panel->Axes()->SetFastCalc(true);
+  auto Fast = axis(true, 0, 3, 100, 103);
+  Panel->Axes()->SetFastCalc(false);
+  auto Linear = axis(true, 0, 3, 100, 103);
+  Panel->ChartRect = TRect(100, 0, 103, 600);
+  Fast->InternalCalcPositions();
+  ASSERT_EQ(Panel->Axes()->Count(), 2);
+  EXPECT_EQ(Panel->Axes()->Items(0), Fast.get());
+  struct Case {
+    double Value;
+    Integer Fast, Linear;
+  } Cases[] = {
+      {0.5, 100, 100},     // 100 + Round(0.5) = 100; Round(100.5) = 100
+      {1.5, 102, 102},     // Round(1.5) = 2; Round(101.5) = 102
+      {2.5, 102, 102},     // Round(2.5) = 2; Round(102.5) = 102
+      {-0.5, 100, 100},    // Round(-0.5) = 0; Round(99.5) = 100
+      {1e6, 1000100, 32767},
+      {1e12, INT32_MAX, 32767},
+      {-1e12, INT32_MIN + 100, -32767},  // the offset saturates
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Value);
+    EXPECT_EQ(Fast->CalcXPosValue(C.Value), C.Fast);
+    EXPECT_EQ(Linear->CalcXPosValue(C.Value), C.Linear);
+  }
+  Fast->SetInverted(true);
+  EXPECT_EQ(Fast->CalcXPosValue(1e12), 103 - INT32_MAX) << "saturates, never wraps";
+
+  Fast.reset();
+  EXPECT_EQ(Panel->Axes()->Count(), 1) << "a freed axis leaves the list";
+}
+
+TEST_F(AxisTest, PixelsMapBackWithinOnePixelsStep) {
+  std::mt19937 Random(7);
+  for (int Round = 0; Round < 200; ++Round) {
+    const bool Horizontal = Round % 2 == 0;
+    const bool Logarithmic = Round % 3 == 0;
+    std::uniform_real_distribution<double> Ends(Logarithmic ? 0.001 : -1e6, 1e6);
+    double Min = Ends(Random), Max = Ends(Random);
+    if (Min > Max) std::swap(Min, Max);
+    if (Max - Min < 1e-3) continue;
+    auto A = axis(Horizontal, Min, Max, 40, 40 + 50 + Round * 5, Logarithmic);
+    A->SetInverted(Round % 5 == 0);
+    SCOPED_TRACE(testing::Message() << Min << ".." << Max << (Logarithmic ? " log" : "")
+                                    << (Horizontal ? " horizontal" : " vertical"));
+    for (Integer Pixel = A->IStartPos; Pixel <= A->IEndPos; Pixel += 7) {
+      const double Value = A->CalcPosPoint(Pixel);
+      EXPECT_LE(std::abs(A->CalcPosValue(Value) - Pixel), 1) << Pixel;
+    }
+  }
+}
+
+TEST_F(AxisTest, MarginsWidenTheRangeAndSizesArePixels) {
+  auto A = axis(true, 0, 100, 100, 500);
+  EXPECT_EQ(A->CalcSizeValue(0, 25), 100);
+  EXPECT_EQ(A->CalcSizeValue(25), 100);
+  EXPECT_EQ(A->CalcSizeValue(25, 25), 0);
+  A->AdjustMaxMinRect(TRect(20, 0, 20, 0));
+  EXPECT_EQ(A->CalcPosValue(0), 120);
+  EXPECT_EQ(A->CalcPosValue(100), 480);
+  EXPECT_EQ(A->IStartPos, 100) << "the axis keeps its length";
+  EXPECT_EQ(A->IEndPos, 500);
+
+  auto V = axis(false, 0, 100, 50, 450);
+  V->AdjustMaxMinRect(TRect(0, 10, 0, 30));
+  EXPECT_EQ(V->CalcPosValue(100), 60);
+  EXPECT_EQ(V->CalcPosValue(0), 420);
+
+  // a depth axis counts from depth 0
+  Panel->SetWidth3D(200);
+  TChartAxis D(Panel);
+  D.IDepthAxis = true;
+  D.SetCalcPosFunctions();
+  D.SetMinMax(0, 10);
+  D.IMinimum = 0;
+  D.IMaximum = 10;
+  D.InternalCalcPositions();
+  EXPECT_EQ(D.CalcPosValue(5), 100);
+  D.SetInverted(true);
+  EXPECT_EQ(D.CalcPosValue(2), 160);
+}
+
+TEST_F(AxisTest, RangeSettersKeepTheRangeValid) {
+  TChartAxis A(Panel);
+  A.SetMinMax(-10, -5);
+  A.SetMinMax(10, 0);
+  EXPECT_EQ(A.Minimum(), 0);
+  EXPECT_EQ(A.Maximum(), 10);
+  EXPECT_FALSE(A.Automatic());
+  EXPECT_FALSE(A.AutomaticMinimum());
+  EXPECT_FALSE(A.AutomaticMaximum());
+
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  const double Inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* Name;
+    std::function<void()> Set;
+    int Message;
+  } Cases[] = {
+      {"minimum above the maximum", [&] { A.SetMinimum(20); }, cmAxisMinimum},
+      {"maximum below the minimum", [&] { A.SetMaximum(-1); }, cmAxisMaximum},
+      {"NaN minimum", [&] { A.SetMinimum(NaN); }, cmAxisMinimum},
+      {"infinite maximum", [&] { A.SetMaximum(Inf); }, cmAxisMaximum},
+      {"NaN range", [&] { A.SetMinMax(NaN, 3); }, cmAxisMinimum},
+      {"infinite range", [&] { A.SetMinMax(3, -Inf); }, cmAxisMaximum},
+      {"negative increment", [&] { A.SetIncrement(-1); }, cmAxisIncrement},
+      {"NaN increment", [&] { A.SetIncrement(NaN); }, cmAxisIncrement},
+      {"logarithmic base 1", [&] { A.SetLogarithmicBase(1); }, cmAxisLogBase},
+      {"logarithmic base 0", [&] { A.SetLogarithmicBase(0); }, cmAxisLogBase},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    try {
+      C.Set();
+      ADD_FAILURE() << "accepted";
+    } catch (const AxisException& E) {
+      EXPECT_EQ(E.Message, ChartMessage(C.Message));
+    }
+    EXPECT_EQ(A.Minimum(), 0);
+    EXPECT_EQ(A.Maximum(), 10);
+    EXPECT_EQ(A.Increment(), 0);
+    EXPECT_EQ(A.LogarithmicBase(), 10);
+  }
+
+  A.SetMinMax(-5, 5);
+  try {
+    A.SetLogarithmic(true);
+    ADD_FAILURE() << "a logarithmic scale over negative values";
+  } catch (const AxisException& E) {
+    EXPECT_EQ(E.Message, "Logarithmic Axis Min and Max values should be >= 0");
+  }
+  EXPECT_FALSE(A.Logarithmic());
+  A.SetIncrement(2.5);
+  EXPECT_EQ(A.Increment(), 2.5);
+}
+
+TEST_F(AxisTest, AutomaticFlagsFollowEachOther) {
+  TChartAxis A(Panel);
+  A.SetAutomaticMinimum(false);
+  EXPECT_FALSE(A.Automatic());
+  EXPECT_TRUE(A.AutomaticMaximum());
+  A.SetAutomaticMaximum(false);
+  A.SetAutomaticMinimum(true);
+  EXPECT_FALSE(A.Automatic()) << "the other side is still fixed";
+  A.SetAutomaticMaximum(true);
+  EXPECT_TRUE(A.Automatic());
+  A.SetAutomatic(false);
+  EXPECT_FALSE(A.AutomaticMinimum());
+  EXPECT_FALSE(A.AutomaticMaximum());
+
+  A.SetZPosition(0);
+  EXPECT_EQ(A.ZPosition(), 0.01);
+  A.SetZPosition(40);
+  EXPECT_EQ(A.ZPosition(), 40);
+}
+
+TEST_F(AxisTest, LabelStepsStopAtTheEndsOfNumbersAndOfTheCalendar) {
+  TChartAxis A(Panel);
+  double V = 10;
+  EXPECT_TRUE(A.IncDecValue(false, V, 2.5));
+  EXPECT_EQ(V, 7.5);
+  V = std::numeric_limits<double>::max();
+  EXPECT_FALSE(A.IncDecValue(true, V, V)) << "past the largest double";
+  EXPECT_EQ(V, std::numeric_limits<double>::max());
+
+  constexpr int OneDay = 16, HalfMonth = 20, OneMillisecond = 1;
+  EXPECT_FALSE(A.UseCalendarSteps(HalfMonth)) << "not a date-time axis";
+  A.IAxisDateTime = true;
+  EXPECT_TRUE(A.UseCalendarSteps(HalfMonth));
+  EXPECT_FALSE(A.UseCalendarSteps(OneDay));
+  A.SetExactDateTime(false);
+  EXPECT_FALSE(A.UseCalendarSteps(HalfMonth));
+
+  TDateTime D = EncodeDate(2024, 5, 20);
+  EXPECT_TRUE(A.IncDecDateTime(false, D, 15, HalfMonth));
+  EXPECT_EQ(D, EncodeDate(2024, 5, 15));
+  EXPECT_FALSE(A.IncDecDateTime(false, D, 1.0 / 86400000, OneMillisecond)) << "too small to move a 2024 date";
+}
+
+TEST_F(AxisTest, StoredOnlyWhereNotComputed) {
+  auto* P = new TOneAxisPanel(Form);
+  EXPECT_TRUE(storedAxis(P).isEmpty()) << "defaults";
+  P->Axis.SetAutomaticMaximum(false);
+  P->Axis.SetMaximum(50);
+  P->Axis.SetLogarithmicBase(2);
+  P->Axis.SetZPosition(0);
+  EXPECT_EQ(storedAxis(P), (QStringList{"Automatic = False", "AutomaticMaximum = False", "LogarithmicBase = 2.0",
+                                        "Maximum = 50.0"}))
+      << "the automatic minimum is not written, nor a zero depth";
+
+  // a fixed range below zero reads back whatever the order of its ends
+  P->Axis.SetMinMax(-10, -5);
+  P->Axis.SetZPosition(40);
+  const QStringList Stored = storedAxis(P);
+  EXPECT_TRUE(Stored.contains("ZPosition = 40.0"));
+  auto* Read = new TOneAxisPanel(Form);
+  QByteArray Text = "object TOneAxisPanel\r\n";
+  for (const QString& Line : Stored) Text += "  Axis." + Line.toUtf8() + "\r\n";
+  Text += "end\r\n";
+  readStored(Text, Read);
+  EXPECT_EQ(Read->Axis.Minimum(), -10);
+  EXPECT_EQ(Read->Axis.Maximum(), -5);
+  EXPECT_FALSE(Read->Axis.Automatic());
+  EXPECT_FALSE(Read->Axis.AutomaticMinimum());
+  EXPECT_EQ(Read->Axis.LogarithmicBase(), 2);
+  EXPECT_EQ(Read->Axis.ZPosition(), 40);
+
+  // while loading, Automatic leaves the stored side flags alone
+  auto* Loaded = new TOneAxisPanel(Form);
+  readStored("object TOneAxisPanel\r\n  Axis.AutomaticMinimum = False\r\n  Axis.Automatic = True\r\nend\r\n",
+             Loaded);
+  EXPECT_FALSE(Loaded->Axis.AutomaticMinimum());
+}
+
+}  // namespace

@@ -50,34 +50,6 @@ void line(TCustomDBGridEh* Grid, TCanvas* Canvas, TColor Color, TPoint From, TPo
   GridPolylineEh(Grid, Canvas, Points, 1);
 }
 
-// The raised or sunken inner edge around a fixed cell; a flat grid takes a
-// one-pixel brush-coloured line at the right-bottom instead of the edge.
-void drawCellFrame3D(TCanvas* Canvas, const TRect& ARect, bool Sunken, bool LeftTopEdges, bool RightBottomEdges,
-                     bool Flat) {
-  const UINT Edge = Sunken ? BDR_SUNKENINNER : BDR_RAISEDINNER;
-  RECT R = ARect;
-  if (!Flat) {
-    if (LeftTopEdges && RightBottomEdges) {
-      DrawEdge(Canvas->Handle(), &R, Edge, BF_RECT);
-      return;
-    }
-    DrawEdge(Canvas->Handle(), &R, Edge, LeftTopEdges ? BF_TOPLEFT : BF_TOP);
-    DrawEdge(Canvas->Handle(), &R, Edge, RightBottomEdges ? BF_BOTTOMRIGHT : BF_BOTTOM);
-    return;
-  }
-  Canvas->Pen()->SetColor(Canvas->Brush()->Color());
-  if (RightBottomEdges) {
-    const TPoint Points[] = {{ARect.Left, ARect.Bottom - 1},
-                             {ARect.Right - 1, ARect.Bottom - 1},
-                             {ARect.Right - 1, ARect.Top - 1}};
-    Canvas->Polyline(Points);
-  } else {
-    Canvas->MoveTo(ARect.Left, ARect.Bottom - 1);
-    Canvas->LineTo(ARect.Right, ARect.Bottom - 1);
-  }
-  DrawEdge(Canvas->Handle(), &R, Edge, LeftTopEdges ? BF_TOPLEFT : BF_TOP);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -268,20 +240,7 @@ void TDBGridEhStyle::GetThemeTitleFillRect(TRect& AFillRect, bool IncVerBoundary
 // colours of rows and panels
 
 TColor TDBGridEhStyle::LightenColor(TColor AColor, TColor GlassColor, bool Ungray) {
-  const Integer C = ColorToRGB(AColor);
-  const Integer G = ColorToRGB(GlassColor);
-  Integer Result = 0;
-  for (int Shift : {0, 8, 16}) {
-    const double CByte = (C >> Shift) & 0xFF;
-    const double GByte = (G >> Shift) & 0xFF;
-    double V = CByte + (GByte - CByte) * 0.5;
-    V = V + (225 - V) * 0.6;
-    if (Ungray) V = V - (122 - V) * 0.25;
-    // nearbyint rounds halves to even in the default rounding mode
-    const Integer Byte = std::clamp(static_cast<Integer>(std::nearbyint(V)), 0, 255);
-    Result |= Byte << Shift;
-  }
-  return static_cast<TColor>(Result);
+  return LightenColorEh(AColor, GlassColor, Ungray);
 }
 
 TColor TDBGridEhStyle::GetColumnFontColor(TColumnEh* Column, TGridDrawState) { return Column->Font()->Color(); }
@@ -618,7 +577,8 @@ void TDBGridEhStyle::DrawFixedCellBackground(TCustomDBGridEh* Grid, TCanvas* Can
   if (S.The3DRect) {
     Canvas->Brush()->SetColor(S.FillColor);
     if (!AnyBorder) {
-      drawCellFrame3D(Canvas, R, S.Pressed, /*LeftTopEdges=*/true, /*RightBottomEdges=*/PlainEdges, !PlainEdges);
+      Grid->DrawCellFrame3D(Canvas, R, S.Pressed, false, /*LeftTopEdges=*/true, /*RightBottomEdges=*/PlainEdges,
+                            !PlainEdges);
       R.Top += 1;
       R.Bottom -= 1;
       R.Left += 1;
@@ -629,7 +589,7 @@ void TDBGridEhStyle::DrawFixedCellBackground(TCustomDBGridEh* Grid, TCanvas* Can
         R.Right -= 1;
       }
     } else {
-      drawCellFrame3D(Canvas, R, S.Pressed, false, false, !PlainEdges);
+      Grid->DrawCellFrame3D(Canvas, R, S.Pressed, false, false, false, !PlainEdges);
       R.Top += 1;
       R.Bottom -= 1;
     }

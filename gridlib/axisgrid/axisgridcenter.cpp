@@ -96,6 +96,12 @@ void TDBAxisGridEhCenter::EditButtonDefaultActionText(TCustomDBAxisGridEh* Grid,
     Editor->SetText(Text);
   } else {
     AxisBar->Field()->SetText(Text);
+    // The grid's edit text and its write-back belong to the selected bar:
+    // for another bar they would put this text into the wrong field.
+    if (AxisBar != Grid->SelectedBar()) {
+      Handled = true;
+      return;
+    }
     // The grid writes its edit text back next: it must be this text, not
     // an older one.
     AxisBar->SetGridEditText(Text);

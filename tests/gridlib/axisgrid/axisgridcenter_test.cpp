@@ -100,6 +100,19 @@ TEST_F(AxisGridCenterTest, TextEditorWritesAndPostsTheText) {
   EXPECT_FALSE(press(Text, ebsEllipsisEh, true)) << "the press alone does nothing";
 }
 
+TEST_F(AxisGridCenterTest, TextEditorOfAnUnselectedBarWritesOnlyItsOwnField) {
+  Rows->Cancel();
+  TAxisBarEh* Number = addBar("I");
+  TAxisBarEh* Text = addBar("S");
+  Grid->SetSelectedIndex(Number->Index());
+  Grid->SetEditTextValue("7");
+  TFakeEditorDialogsEh::NewText = "new";
+  EXPECT_TRUE(press(Text, ebsEllipsisEh, false));
+  EXPECT_EQ(Rows->FieldByName("S")->AsString(), "new");
+  EXPECT_EQ(Rows->FieldByName("I")->AsInteger(), 1) << "the selected bar's field is left alone";
+  EXPECT_EQ(Grid->UpdateDataCount, 0);
+}
+
 TEST_F(AxisGridCenterTest, SystemMenuOfAPictureBar) {
   TAxisBarEh* Picture = addBar("G");
   TPopupMenu Menu(nullptr);

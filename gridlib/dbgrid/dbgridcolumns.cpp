@@ -295,3 +295,8 @@ void TDBGridColumnsEh::Update(TCollectionItem* Item) {
   }
   if (G->LayoutLock() == 0) G->InvalidateEditor();
 }
+
+void TDBGridColumnsEh::BarNotify(TAxisBarEh* Bar, Integer Reason) {
+  TCustomDBGridEh* G = Grid();
+  if (Reason == BarNotifyExtractingEh && G && !G->ComponentState().Contains(csDestroying)) G->AxisBarDeleting(Bar);
+}

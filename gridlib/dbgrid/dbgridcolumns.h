@@ -142,6 +142,9 @@ public:
 protected:
   // Every column change ends here (see the top).
   void Update(TCollectionItem* Item) override;
+  // A column freed or cleared away leaves without the deleting notice: the
+  // grid hears it as a deletion, so nothing keeps a pointer to it.
+  void BarNotify(TAxisBarEh* Bar, Integer Reason) override;
 
 private:
   void syncColumnWidth(TColumnEh* Column);

@@ -5,29 +5,41 @@
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
+#include "gridlib/base/basecontrols.h"
 #include "gridlib/base/lookupdata.h"
+#include "gridlib/base/memtableintf.h"
+#include "platform/db/dataset.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/ui/dbctrls/dbctrls.h"
+#include "platform/ui/windowing/dialogs.h"
 
 #include <algorithm>
 
 TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
     : TCustomDBAxisGridEh(AOwner),
       FTitleFont(new TFont()),
-      FSelection(new TDBGridEhSelection()),
+      FSelection(new TDBGridEhSelection(this)),
+      FBookmarks(new TBookmarkListEh(this)),
+      FSearchFilterSelection(new TDBGridEhSelection(nullptr)),
       FSearchPanel(new TDBGridSearchPanelEh(this)) {
   SetCenter(GetDefaultDBGridEhCenter());
   SetStyle(nullptr);
 }
 
 TCustomDBGridEh::~TCustomDBGridEh() {
-  delete FSelection;
+  FreeAndNil(FBookmarks);
+  FreeAndNil(FSelection);
+  FreeAndNil(FSearchFilterSelection);
   delete FTitleFont;
 }
 
 void TCustomDBGridEh::BeforeDestruction() {
+  Destroying();
   if (FStyle) FStyle->RemoveChangeNotification(this);
   FStyle = nullptr;
   if (FCenter) FCenter->RemoveChangeNotification(this);
   FCenter = nullptr;
+  FSelection->Clear();
   TCustomDBAxisGridEh::BeforeDestruction();
 }
 
@@ -163,4 +175,173 @@ TColor TCustomDBGridEh::GetColumnColor(TColumnEh* Column) {
 
 TColor TCustomDBGridEh::GetColumnFontColor(TColumnEh* Column, TGridDrawState State) {
   return FStyle ? FStyle->GetColumnFontColor(Column, State) : Column->Font()->Color();
+}
+
+// ---------------------------------------------------------------------------
+// selection
+
+bool TCustomDBGridEh::CanSelectType(TDBGridEhSelectionType Value) const {
+  if (Value == gstNon) return true;
+  return FOptions.Contains(dgMultiSelect) && FAllowedSelections.Contains(Value);
+}
+
+bool TCustomDBGridEh::CheckCanUserSelectCurrentRow() {
+  bool CanSelectRow = true;
+  if (OnCanUserSelectRow) OnCanUserSelectRow(this, CanSelectRow);
+  return CanSelectRow;
+}
+
+bool TCustomDBGridEh::CheckSetCurrentRowSelected(bool Value) {
+  if (!CheckCanUserSelectCurrentRow()) return false;
+  FBookmarks->SetCurrentRowSelected(Value);
+  return true;
+}
+
+void TCustomDBGridEh::DoSelectedRowsItemChanged(const TBookmark& Item, TListNotification Action) {
+  if (isDestroying()) return;
+  if (OnSelectedRowsItemChanged) OnSelectedRowsItemChanged(this, Item, Action);
+}
+
+bool TCustomDBGridEh::IsDataCellSelected(Integer DataCol, const TBookmark& Bookmark) {
+  return FSelection->DataCellSelected(DataCol, Bookmark);
+}
+
+void TCustomDBGridEh::ClearSelection() {
+  if (FOptions.Contains(dgMultiSelect)) FBookmarks->Clear();
+  FSelecting = false;
+  if (FSelection->SelectionType() == gstNon) return;
+  FSelection->Clear();
+  Invalidate();
+  InvalidateEditor();
+}
+
+void TCustomDBGridEh::CheckClearSelection() {
+  if (FOptionsEh.Contains(dghClearSelection)) ClearSelection();
+  FSelecting = false;
+}
+
+bool TCustomDBGridEh::ConfirmDeleteRecords() {
+  if (!FOptions.Contains(dgConfirmDelete)) return true;
+  const char* Question = FBookmarks->Count() > 1 ? DBCtrlConsts::SDeleteMultipleRecordsQuestion
+                                                 : DBCtrlConsts::SDeleteRecordQuestion;
+  return MessageDlg(QString::fromLatin1(Question), mtConfirmation, mbOKCancel, /*HelpCtx=*/0) != mrCancel;
+}
+
+Integer TCustomDBGridEh::MoveBy(Integer Distance) {
+  if (!FOptions.Contains(dgMultiSelect) && FSelection->SelectionType() != gstNon) FSelection->Clear();
+  return DataLink()->MoveBy(Distance);
+}
+
+void TCustomDBGridEh::MoveWithSelection(bool Select, Integer Distance, bool ToEnd, bool RowsOnly) {
+  if (RowsOnly || FOptions.Contains(dgRowSelect))
+    moveRowsWithSelection(Select, Distance, ToEnd);
+  else
+    moveRectWithSelection(Select, Distance, ToEnd);
+  if (UpdateLock() == 0) Update();
+}
+
+void TCustomDBGridEh::moveRowsWithSelection(bool Select, Integer Distance, bool ToEnd) {
+  Select = Select && CanSelectType(gstRecordBookmarks);
+  TDataSet* DataSet = DataLink()->DataSet();
+  BeginUpdate();
+  FBookmarks->BeginUpdate();
+  ++FLockRowPosFromDatasetPos;
+  bool ControlsDisabled = false;
+  const TScopeExit Finish([&] {
+    if (ControlsDisabled) DataSet->EnableControls();
+    FBookmarks->EndUpdate();
+    EndUpdate();
+    if (UpdateLock() == 0 && FSizeChanged) UpdateIndicatorWidth();
+    --FLockRowPosFromDatasetPos;
+  });
+  if (!DataSet) return;
+  const Integer Direction = Distance > 0 ? 1 : -1;
+  const bool AtEnd = Distance > 0 ? DataSet->Eof() : DataSet->Bof();
+  if (Select && !DataLink()->IsModified() && (ToEnd || std::abs(Distance) >= DataLink()->RecordCount()) && !AtEnd) {
+    DataSet->DisableControls();
+    ControlsDisabled = true;
+  }
+  while (Distance != 0) {
+    bool Extend = false;
+    if (FOptions.Contains(dgMultiSelect) && DataLink()->Active()) {
+      if (!Select) {
+        CheckClearSelection();
+      } else if (FSelecting) {
+        const Integer Cmp = CompareBookmarksEh(DataSet, DataSet->Bookmark(), FSelectionAnchor);
+        // one step before the anchor, seen from the move: going back towards it
+        Extend = (Cmp > 0 ? 1 : (Cmp < 0 ? -1 : 0)) != -Direction;
+        if (!Extend) CheckSetCurrentRowSelected(FAntiSelection && FSelectionAnchorSelected);
+      } else {
+        FSelectionAnchor = DataSet->Bookmark();
+        FSelectionAnchorSelected = FBookmarks->CurrentRowSelected();
+        CheckSetCurrentRowSelected(FAntiSelection ? !FSelectionAnchorSelected : FSelectionAnchorSelected);
+        FSelecting = true;
+        Extend = true;
+      }
+    }
+    if (MoveBy(Direction) == 0) break;
+    if (Extend)
+      CheckSetCurrentRowSelected(FAntiSelection ? !FSelectionAnchorSelected : FBookmarks->CurrentRowSelected());
+    if (!ToEnd) Distance -= Direction;
+  }
+}
+
+void TCustomDBGridEh::moveRectWithSelection(bool Select, Integer Distance, bool ToEnd) {
+  Select = Select && CanSelectType(gstRectangle);
+  if (!Select) {
+    MoveBy(Distance);
+    return;
+  }
+  TDataSet* DataSet = DataLink()->DataSet();
+  if (!DataSet) return;
+  BeginUpdate();
+  const TScopeExit End([this] { EndUpdate(); });
+  TDBGridEhSelectionRect* Rect = FSelection->Rect();
+  if (FSelection->SelectionType() != gstRectangle) {
+    Rect->Clear();
+    Rect->Select(SelectedIndex(), DataSet->Bookmark(), /*AddSel=*/false);
+  }
+  if (!ToEnd)
+    MoveBy(Distance);
+  else if (Distance == 1)
+    DataSet->Last();
+  else
+    DataSet->First();
+  Rect->Select(SelectedIndex(), DataSet->Bookmark(), /*AddSel=*/true);
+}
+
+void TCustomDBGridEh::InstantReadDataRowEnter(Integer DataRow) {
+  if (ViewScrollAvailable()) {
+    IntMemTable()->InstantReadEnter(DataRow);
+    return;
+  }
+  FInstantReadSavedRecord = DataLink()->ActiveRecord();
+  DataLink()->SetActiveRecord(DataRow);
+}
+
+void TCustomDBGridEh::InstantReadDataRowLeave() {
+  if (ViewScrollAvailable()) {
+    IntMemTable()->InstantReadLeave();
+    return;
+  }
+  DataLink()->SetActiveRecord(FInstantReadSavedRecord);
+}
+
+Integer TCustomDBGridEh::GetVisibleDataRowCount() { return VisibleRowCount(); }
+
+bool TCustomDBGridEh::ViewScrollAvailable() {
+  return TCustomDBAxisGridEh::ViewScrollAvailable() && (!FCenter || FCenter->TryUseViewScroll);
+}
+
+void TCustomDBGridEh::AxisBarDeleting(TAxisBarEh* Bar) {
+  TCustomDBAxisGridEh::AxisBarDeleting(Bar);
+  auto* Column = dynamic_cast<TColumnEh*>(Bar);
+  if (!Column) return;
+  if (FSelection) FSelection->Columns()->Forget(Column);
+  if (FSearchFilterSelection) FSearchFilterSelection->Columns()->Forget(Column);
+}
+
+void TCustomDBGridEh::LinkActive(bool Value) {
+  FSelection->LinkActive(Value);
+  TCustomDBAxisGridEh::LinkActive(Value);
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "gridlib/axisgrid/axisgrids.h"
+#include "gridlib/dbgrid/dbgridselection.h"
 
 class TColumnEh;
 class TDBGridColumnsEh;
@@ -33,9 +34,6 @@ RTL_ENUM(TDBGridEhOption, dghFixed3D, dghFrozen3D, dghFooter3D, dghData3D, dghRe
          dghColumnMove, dghAutoFitRowHeight, dghHotTrack, dghExtendVertLines)
 using TDBGridEhOptions = TSet<TDBGridEhOption>;
 
-RTL_ENUM(TDBGridEhSelectionType, gstRecordBookmarks, gstRectangle, gstColumns, gstAll, gstNon)
-using TDBGridEhAllowedSelections = TSet<TDBGridEhSelectionType>;
-
 RTL_ENUM(THorzCellAreaTypeEh, hctIndicatorEh, hctDataEh)
 RTL_ENUM(TVertCellAreaTypeEh, vctTitleEh, vctSubTitleEh, vctDataEh, vctAboveFooterEh, vctFooterEh)
 struct TCellAreaTypeEh {
@@ -43,16 +41,11 @@ struct TCellAreaTypeEh {
   TVertCellAreaTypeEh VertType = vctTitleEh;
 };
 
-// The grid's selection: one kind at a time; none until selecting is built.
-class TDBGridEhSelection : public TPersistent {
-  RTL_CLASS(TDBGridEhSelection, TPersistent)
-public:
-  TDBGridEhSelection() = default;
-  TDBGridEhSelectionType SelectionType() const { return FSelectionType; }
-
-private:
-  TDBGridEhSelectionType FSelectionType = gstNon;
-};
+// Whether the user may select the grid's current row.
+using TDBGridCanUserSelectRowEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, bool& CanSelectRow)>;
+// A bookmark added to or deleted from the grid's selected rows.
+using TDBGridSelectedRowsItemChangedEh =
+    TMethodPtr<void(TCustomDBGridEh* Sender, const TBookmark& Item, TListNotification Action)>;
 
 RTL_ENUM(TDBGridSearchPanelScopeEh, gssCurrentColumnEh, gssEntireGridEh)
 RTL_ENUM(TDBGridSearchPanelOptionsMenuItemEh, gsmuSearchScopesEh, gsmuCaseSensitiveEh, gsmuWholeWordsEh,
@@ -115,6 +108,14 @@ public:
   // The grid starts with the default centre; nil leaves it without one.
   void SetCenter(TDBGridEhCenter* Value);
   TDBGridEhSelection* Selection() const { return FSelection; }
+  // The selected rows (Selection()->Rows()).
+  TBookmarkListEh* Bookmarks() const { return FBookmarks; }
+  // The selection the search filter works in; it has no grid.
+  TDBGridEhSelection* SearchFilterSelection() const { return FSearchFilterSelection; }
+  TDBGridEhAllowedSelections AllowedSelections() const { return FAllowedSelections; }
+  void SetAllowedSelections(TDBGridEhAllowedSelections Value) { FAllowedSelections = Value; }
+  TDBGridCanUserSelectRowEventEh OnCanUserSelectRow;
+  TDBGridSelectedRowsItemChangedEh OnSelectedRowsItemChanged;
   TDBGridSearchPanelEh* SearchPanel() const { return FSearchPanel; }
   bool FilterEditMode() const { return FFilterEditMode; }
   Byte IndicatorOffset() const { return FIndicatorOffset; }
@@ -147,6 +148,34 @@ public:
   void SetSortMarkedColumns() {}
   void InvalidateCol(Integer ACol);
 
+  // selection
+  // gstNon always; another kind with dgMultiSelect when allowed.
+  bool CanSelectType(TDBGridEhSelectionType Value) const;
+  // Every kind of selection cleared, the selecting move ended.
+  void ClearSelection();
+  // ClearSelection with dghClearSelection; the selecting move ends anyway.
+  void CheckClearSelection();
+  bool IsDataCellSelected(Integer DataCol, const TBookmark& Bookmark);
+  // Moves the current record Distance rows (with ToEnd to the first or last
+  // record) while the row or rectangle selection follows when Select.  A
+  // move that raises leaves the dataset's controls, the update brackets and
+  // the row lock as they were, and the error passes on.
+  void MoveWithSelection(bool Select, Integer Distance, bool ToEnd, bool RowsOnly);
+  // Moves the current record; clears the selection unless dgMultiSelect;
+  // answers the distance moved (0 at an end).
+  Integer MoveBy(Integer Distance);
+  // Set by each key press: Ctrl held or dghClearSelection off.
+  bool AntiSelection() const { return FAntiSelection; }
+  void SetAntiSelection(bool Value) { FAntiSelection = Value; }
+  bool Selecting() const { return FSelecting; }
+  Integer LockRowPosFromDatasetPos() const { return FLockRowPosFromDatasetPos; }
+  void DoSelectedRowsItemChanged(const TBookmark& Item, TListNotification Action);
+  // Makes data row DataRow readable without moving the dataset, until Leave.
+  void InstantReadDataRowEnter(Integer DataRow);
+  void InstantReadDataRowLeave();
+  // The data rows that fit in the grid.
+  Integer GetVisibleDataRowCount();
+
   // introduced virtuals
   // Whether a selected indicator, title or footer cell takes the selection
   // look; asks the style.
@@ -160,9 +189,23 @@ public:
   // The centre's sorting and filtering.
   virtual void DefaultApplyFilter();
   virtual void DefaultApplySorting();
+  // The question before records are deleted: True unless the user cancels.
+  virtual bool ConfirmDeleteRecords();
+  virtual void UpdateIndicatorWidth() {}
+  // Tells the scroll-bar panel (when there is one) that the selection changed.
+  virtual void SelectionChanged() {}
+  virtual bool CheckCanUserSelectCurrentRow();
+  // Sets the current row's selection when the check allows; answers whether.
+  virtual bool CheckSetCurrentRowSelected(bool Value);
 
   // reimplemented
   void DrawStyleChanged() override;
+  // The axis grid's answer, unless the centre turns view scrolling off.
+  bool ViewScrollAvailable() override;
+  // The selection forgets a deleted column.
+  void AxisBarDeleting(TAxisBarEh* Bar) override;
+  // The selected rows follow the link; the selection is cleared.
+  void LinkActive(bool Value) override;
   // The data column of the current cell.
   Integer GetSelectedIndex() override { return GridColToDataCol(Col()); }
   void SetSelectedIndex(Integer Value) override;
@@ -182,6 +225,9 @@ public:
                               TColor& AColor, TFont* AFont) override;
 
 private:
+  void moveRowsWithSelection(bool Select, Integer Distance, bool ToEnd);
+  void moveRectWithSelection(bool Select, Integer Distance, bool ToEnd);
+
   bool FAutoFitColWidths = false;
   TDBGridEhCenter* FCenter = nullptr;
   Integer FExtraFirstColumnWidth = 0;
@@ -195,6 +241,16 @@ private:
   TDBGridEhOptions FOptionsEh{dghFixed3D,      dghHighlightFocus, dghClearSelection, dghDialogFind,
                               dghColumnResize, dghColumnMove,     dghExtendVertLines};
   TDBGridEhSelection* FSelection;
+  TDBGridEhAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
+  bool FAntiSelection = false;
+  TBookmarkListEh* FBookmarks;
+  Integer FInstantReadSavedRecord = -1;
+  Integer FLockRowPosFromDatasetPos = 0;
+  TDBGridEhSelection* FSearchFilterSelection;
+  bool FSelecting = false;
+  TBookmark FSelectionAnchor;
+  bool FSelectionAnchorSelected = false;
+  bool FSizeChanged = false;
   TDBGridSearchPanelEh* FSearchPanel;
   TDBGridEhStyle* FStyle = nullptr;
 };

@@ -24,6 +24,9 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
       FSearchPanel(new TDBGridSearchPanelEh(this)) {
   SetCenter(GetDefaultDBGridEhCenter());
   SetStyle(nullptr);
+  // a fresh selection stands for records until its list is looked at; a
+  // grid that is never bound must not report a record selection
+  FSelection->UpdateState();
 }
 
 TCustomDBGridEh::~TCustomDBGridEh() {

@@ -23,12 +23,13 @@ std::vector<Integer> indexesOf(const TColumnsEhList& List) {
 using SelectionKindTest = DBGridSelectionFixture;
 
 TEST_F(SelectionKindTest, FreshSelectionHoldsNoRecordsUntilTheListUpdatesItsState) {
-  TDBGridEhSelection* Sel = Grid->Selection();
+  std::unique_ptr<TDBGridEhSelection> Sel(new TDBGridEhSelection(Grid));
   EXPECT_EQ(Sel->SelectionType(), gstRecordBookmarks);
   EXPECT_EQ(Sel->Rows(), Grid->Bookmarks());
   EXPECT_EQ(Sel->Rows()->Count(), 0);
-  Grid->Bookmarks()->UpdateState();
+  Sel->UpdateState();
   EXPECT_EQ(Sel->SelectionType(), gstNon);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), gstNon);
   EXPECT_EQ(Grid->AllowedSelections(),
             TDBGridEhAllowedSelections({gstRecordBookmarks, gstRectangle, gstColumns, gstAll}));
   EXPECT_EQ(Grid->SearchFilterSelection()->Grid(), nullptr);

@@ -263,6 +263,7 @@ void TDBGridEhSelectionCols::Add(TColumnEh* Column) {
 }
 
 void TDBGridEhSelectionCols::Select(TColumnEh* ACol, bool AddSel) {
+  if (!FGrid) return;  // a copy without a grid is never clicked
   TDBGridEhSelection* Selection = selection();
   const TSelectionUpdate Update(Selection);
   if (Selection->SelectionType() != gstColumns) Selection->Clear();
@@ -276,6 +277,7 @@ void TDBGridEhSelectionCols::Select(TColumnEh* ACol, bool AddSel) {
 }
 
 void TDBGridEhSelectionCols::InvertSelect(TColumnEh* ACol) {
+  if (!FGrid) return;  // a copy without a grid is never clicked
   TDBGridEhSelection* Selection = selection();
   const TSelectionUpdate Update(Selection);
   if (Selection->SelectionType() != gstColumns) Selection->Clear();
@@ -326,6 +328,7 @@ void TDBGridEhSelectionCols::shiftStep(TColumnEh* Column, bool Adding, bool Anch
 }
 
 void TDBGridEhSelectionCols::SelectShift(TColumnEh* ACol) {
+  if (!FGrid) return;  // a copy without a grid is never clicked
   TDBGridEhSelection* Selection = selection();
   const TSelectionUpdate Update(Selection);
   if (Selection->SelectionType() != gstColumns) Selection->Clear();
@@ -495,6 +498,7 @@ TRect TDBGridEhSelectionRect::screenRect(Integer C1, Integer C2, TBookmark R1, T
 }
 
 void TDBGridEhSelectionRect::Select(Integer ACol, const TBookmark& ARow, bool AddSel) {
+  if (!FGrid) return;  // a copy without a grid is never clicked
   TDBGridEhSelection* Selection = FGrid->Selection();
   const TSelectionUpdate Update(Selection);
   if (Selection->SelectionType() != gstRectangle) Selection->Clear();

@@ -353,18 +353,44 @@ TEST_F(SelectionColsTest, ClearRepaintsEachListedColumnAndForgetsTheAnchor) {
 }
 
 TEST_F(SelectionColsTest, DeletedAnchorColumnIsForgotten) {
-  Cols->Select(col(1), false);
-  Cols->SelectShift(col(3));
-  Cols->InvertSelect(col(6));
-  Cols->SelectShift(col(7));
-  ASSERT_EQ(listed(), (std::vector<Integer>{1, 2, 3, 6, 7}));
-  col(6)->Free();  // the anchor
-  EXPECT_EQ(Cols->Anchor(), nullptr);
-  EXPECT_EQ(Cols->ShiftCol(), col(6));  // the last column, moved up to 6
-  EXPECT_EQ(listed(), (std::vector<Integer>{1, 2, 3, 6}));
-  Cols->SelectShift(col(0));  // no anchor: the column joins and anchors
-  EXPECT_EQ(listed(), (std::vector<Integer>{0, 1, 2, 3, 6}));
-  EXPECT_EQ(Cols->Anchor(), col(0));
+  struct Case {
+    const char* Name;
+    std::function<void(int Index)> Remove;
+  };
+  const Case Cases[] = {
+      {"deleted", [&](int Index) { Grid->Columns()->Delete(Index); }},
+      {"freed", [&](int Index) { col(Index)->Free(); }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Grid->ClearSelection();
+    Cols->Select(col(1), false);
+    Cols->SelectShift(col(3));
+    Cols->InvertSelect(col(6));
+    Cols->SelectShift(col(7));
+    ASSERT_EQ(listed(), (std::vector<Integer>{1, 2, 3, 6, 7}));
+    C.Remove(6);  // the anchor
+    EXPECT_EQ(Cols->Anchor(), nullptr);
+    EXPECT_EQ(Cols->ShiftCol(), col(6));  // the last column, moved up to 6
+    EXPECT_EQ(listed(), (std::vector<Integer>{1, 2, 3, 6}));
+    Cols->SelectShift(col(0));  // no anchor: the column joins and anchors
+    EXPECT_EQ(listed(), (std::vector<Integer>{0, 1, 2, 3, 6}));
+    EXPECT_EQ(Cols->Anchor(), col(0));
+    Grid->Columns()->Add();
+  }
+}
+
+TEST_F(SelectionColsTest, RefreshSortsByIndexAndAnEmptyListEndsTheKind) {
+  Cols->Select(col(2), false);
+  Cols->InvertSelect(col(5));
+  col(5)->SetIndex(0);
+  Cols->Refresh();
+  EXPECT_EQ(listed(), (std::vector<Integer>{0, 3}));
+  Cols->InvertSelect(col(0));
+  Cols->InvertSelect(col(3));
+  Grid->Selection()->SetSelectionType(gstColumns);
+  Grid->Selection()->Refresh();
+  EXPECT_EQ(Grid->Selection()->SelectionType(), gstNon);
 }
 
 // Random plain, control and shift clicks against the rule the walk keeps:
@@ -417,6 +443,46 @@ TEST_F(SelectionColsTest, RandomClicksMatchTheModel) {
 // selected rows
 
 using BookmarkListTest = DBGridSelectionFixture;
+
+TEST_F(BookmarkListTest, SelectingNeedsMultiSelectAndTheAllowedKind) {
+  struct Case {
+    const char* Name;
+    bool MultiSelect;
+    TDBGridEhAllowedSelections Allowed;
+    TDBGridEhSelectionType Kind;
+    bool Expected;
+  };
+  const Case Cases[] = {
+      {"none, always", false, {}, gstNon, true},
+      {"rows without multi-select", false, {gstRecordBookmarks}, gstRecordBookmarks, false},
+      {"rows allowed", true, {gstRecordBookmarks}, gstRecordBookmarks, true},
+      {"rectangle not allowed", true, {gstRecordBookmarks, gstAll}, gstRectangle, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDBGridOptions Options = Grid->Options() - TDBGridOptions{dgMultiSelect};
+    if (C.MultiSelect) Options += TDBGridOptions{dgMultiSelect};
+    Grid->SetOptions(Options);
+    Grid->SetAllowedSelections(C.Allowed);
+    EXPECT_EQ(Grid->CanSelectType(C.Kind), C.Expected);
+  }
+}
+
+TEST_F(BookmarkListTest, RefusedRowIsLeftAloneAndLostRecordsAreDropped) {
+  open();
+  Grid->OnCanUserSelectRow = [](TCustomDBGridEh*, bool& CanSelect) { CanSelect = false; };
+  gotoRecord(3);
+  EXPECT_FALSE(Grid->CheckSetCurrentRowSelected(true));
+  EXPECT_EQ(Grid->Bookmarks()->Count(), 0);
+  Grid->OnCanUserSelectRow = nullptr;
+  EXPECT_TRUE(Grid->CheckSetCurrentRowSelected(true));
+  selectRows({8});
+  gotoRecord(3);
+  Data->Delete();
+  Grid->Selection()->Refresh();
+  EXPECT_EQ(selectedRows(), (std::vector<int>{8}));
+  EXPECT_EQ(Grid->Selection()->SelectionType(), gstRecordBookmarks);
+}
 
 TEST_F(BookmarkListTest, CurrentRowOfAnEmptyDatasetIsNeverSelected) {
   auto* Empty = new TRowListDataSet(Form);

@@ -186,3 +186,14 @@ TEST_F(DBGridMovesTest, RectangleModeStartsAtTheCurrentCellAndFollowsTheRecord) 
   EXPECT_EQ(current(), 3);
   EXPECT_EQ(Grid->Selection()->SelectionType(), gstNon);
 }
+
+TEST_F(DBGridMovesTest, InstantReadMakesABufferedRowReadableAndLeavesTheRecordAlone) {
+  open();
+  Data->First();
+  gotoRecord(1);
+  Grid->InstantReadDataRowEnter(5);
+  EXPECT_EQ(current(), 5);
+  Grid->InstantReadDataRowLeave();
+  EXPECT_EQ(current(), 1);
+  EXPECT_FALSE(Grid->ViewScrollAvailable());  // no memory table under the grid
+}

@@ -1,10 +1,11 @@
 // TCustomDBGridEh: the data grid, an axis grid (axisgrids.h) whose bars are
 // columns with titles, footers, a filter row, sort markers and a search
-// panel, painted in the colours of a shared style object (dbgridstyle.h).
+// panel, painted in the colours of a shared style object (dbgridstyle.h);
+// its selection and selected rows live in dbgridselection.h.
 //
 // This is the class's one declaration.  Members whose work belongs to parts
-// of the grid not built yet answer neutrally: no selection (gstNon), no
-// search panel activity, no filter-row editing.
+// of the grid not built yet answer neutrally: no search panel activity, no
+// filter-row editing.
 //
 // Style and centre: every grid takes the unit's default style and centre
 // at creation (dbgridunit.h) and registers with the style, which repaints it

@@ -20,6 +20,7 @@
 #include <vector>
 
 class TCustomTeePanel;
+class TMetafile;
 class TTeeEmboss;
 class TTeeFont;
 class TTeeHiddenPen;
@@ -247,6 +248,16 @@ public:
   // A bitmap of R on the panel's Color to the clipboard.
   void CopyToClipboardBitmap();
   void CopyToClipboardBitmap(const TRect& R);
+  // Rect recorded into a new metafile of its size (at least 1 x 1), with the
+  // screen as reference device.  The caller owns the metafile.
+  TMetafile* TeeCreateMetafile(bool Enhanced, const TRect& Rect);
+  // The whole panel as a placeable WMF or an EMF file.
+  void SaveToMetafile(const String& FileName);
+  void SaveToMetafileEnh(const String& FileName);
+  void SaveToMetafileRect(bool Enhanced, const String& FileName, const TRect& R);
+  // A metafile of R to the clipboard.
+  void CopyToClipboardMetafile(bool Enhanced);
+  void CopyToClipboardMetafile(bool Enhanced, const TRect& R);
 
   // A whole print job with the chart in ChartPrintRect.
   void Print();

@@ -10,6 +10,8 @@
 #include "chartlib/engine/panelunit.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/streams.h"
+#include "platform/ui/graphics/metafile.h"
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/graphics/picture.h"
 #include "platform/ui/windowing/clipbrd.h"
@@ -101,6 +103,39 @@ void TCustomTeePanel::CopyToClipboardBitmap() { CopyToClipboardBitmap(GetRectang
 void TCustomTeePanel::CopyToClipboardBitmap(const TRect& R) {
   const std::unique_ptr<TBitmap> Bitmap(TeeCreateBitmap(Color(), R, pfDevice, 0));
   Clipboard()->Assign(Bitmap.get());
+}
+
+// ---------------------------------------------------------------------------
+// metafiles
+
+TMetafile* TCustomTeePanel::TeeCreateMetafile(bool Enhanced, const TRect& Rect) {
+  auto Metafile = std::make_unique<TMetafile>();
+  Metafile->SetWidth(std::max(1, Rect.Width()));
+  Metafile->SetHeight(std::max(1, Rect.Height()));
+  Metafile->SetEnhanced(Enhanced);
+  {
+    // freeing the canvas completes the recording
+    TMetafileCanvas MetaCanvas(Metafile.get(), nullptr);
+    DrawToMetaCanvas(&MetaCanvas, Rect);
+  }
+  return Metafile.release();
+}
+
+void TCustomTeePanel::SaveToMetafile(const String& FileName) { SaveToMetafileRect(false, FileName, GetRectangle()); }
+
+void TCustomTeePanel::SaveToMetafileEnh(const String& FileName) { SaveToMetafileRect(true, FileName, GetRectangle()); }
+
+void TCustomTeePanel::SaveToMetafileRect(bool Enhanced, const String& FileName, const TRect& R) {
+  const std::unique_ptr<TMetafile> Metafile(TeeCreateMetafile(Enhanced, R));
+  TFileStream Stream(FileName, fmCreate);
+  Metafile->SaveToStream(&Stream);
+}
+
+void TCustomTeePanel::CopyToClipboardMetafile(bool Enhanced) { CopyToClipboardMetafile(Enhanced, GetRectangle()); }
+
+void TCustomTeePanel::CopyToClipboardMetafile(bool Enhanced, const TRect& R) {
+  const std::unique_ptr<TMetafile> Metafile(TeeCreateMetafile(Enhanced, R));
+  Clipboard()->Assign(Metafile.get());
 }
 
 void TCustomTeePanel::AssignTo(TPersistent* Dest) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/graphics/fontmap.h"
 #include "platform/ui/graphics/graphicsstate_p.h"
+#include "platform/ui/graphics/metafile_p.h"
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/graphics/paths_p.h"
 
@@ -495,6 +496,7 @@ class TTextCanvas {
     QImage* Pixels = nullptr;
     FPainter = DCPainter(T.DC, &Pixels);
     if (!FPainter) return;
+    FRecorder = metafile_detail::PainterRecorder(*FPainter);
     if (!T.Upright) FBase = T.Transform;
     if (!T.Upright || Turn.Active) {
       save();
@@ -550,7 +552,10 @@ class TTextCanvas {
   void Line(QStringView Text, const Integer* Offsets, Integer X, Integer Top, Integer Width, COLORREF Color) {
     const TTextFont& F = *FTarget.Font;
     const Integer Baseline = Top + F.Metrics().Ascent;
-    if (FPixels) {
+    if (FRecorder) {
+      const Integer Em = F.Metrics().Height - F.Metrics().InternalLeading;
+      metafile_detail::AddText(FRecorder, Text, Offsets, X, Baseline, Width, FTarget.State.LogFont, Em, Color);
+    } else if (FPixels) {
       F.BlitUnits(*FPixels, blitClip(), Text, Offsets, X, Baseline,
                   qRgb(GetRValue(Color), GetGValue(Color), GetBValue(Color)));
     } else if (FTurn.Active) {
@@ -593,6 +598,8 @@ class TTextCanvas {
   const TTextTurn FTurn;
   QTransform FBase;  // layout -> painter before the turn
   QPainter* FPainter = nullptr;
+  // A metafile records the text as text, not as glyphs.
+  metafile_detail::TMetaRecorder* FRecorder = nullptr;
   bool FSaved = false;
   QImage* FPixels = nullptr;
   std::optional<QRect> FClip;

@@ -1,7 +1,17 @@
 #include "platform/ui/graphics/metafile.h"
 
+#include "platform/rtl/streams.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/ui/graphics/metafile_p.h"
 #include "platform/ui/graphics/metrics.h"
+#include "platform/ui/graphics/surface.h"
+
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+
+using namespace metafile_detail;
 
 namespace {
 
@@ -10,7 +20,7 @@ constexpr Integer HundredthsOfMmPerInch = 2540;
 const char EmfRecordType[] = "\x01\0\0\0";  // EMR_HEADER
 const char EmfSignature[] = " EMF";
 constexpr int EmfSignatureOffset = 40;
-const char PlaceableKey[] = "\xD7\xCD\xC6\x9A";
+const char PlaceableKey[] = "\xD7\xCD\xC6\x9A";  // placeable WMF
 
 Integer toHundredthsOfMm(Integer Pixels) {
   return MulDiv(Pixels, HundredthsOfMmPerInch, ScreenMetrics().PixelsPerInch);
@@ -34,6 +44,7 @@ void TMetafile::Assign(TPersistent* Source) {
     TGraphic::Assign(Source);
     return;
   }
+  FDocument = M ? M->FDocument : nullptr;
   FWidth = M ? M->FWidth : 0;
   FHeight = M ? M->FHeight : 0;
   FEnhanced = M ? M->FEnhanced : true;
@@ -66,8 +77,92 @@ void TMetafile::SetEnhanced(bool Value) {
   Changed(this);
 }
 
-void TMetafile::LoadFromStream(TStream*) { throw EInvalidGraphic(QStringLiteral("Metafile is not valid")); }
+void TMetafile::SetDocument(std::shared_ptr<const TMetaDocument> Document) {
+  FDocument = std::move(Document);
+  FWidth = MulDiv(FDocument->Width, ScreenMetrics().PixelsPerInch, FDocument->Dpi);
+  FHeight = MulDiv(FDocument->Height, ScreenMetrics().PixelsPerInch, FDocument->Dpi);
+  Changed(this);
+}
 
-void TMetafile::SaveToStream(TStream*) {}
+void TMetafile::LoadFromStream(TStream* Stream) {
+  const Int64 Size = Stream->Size() - Stream->Position();
+  if (Size <= 0 || Size > MaxGraphicBytes) throw EInvalidGraphic(QStringLiteral("Metafile is not valid"));
+  const bool Enhanced = !StreamHasSignature(Stream, 0, PlaceableKey, 4);
+  QByteArray Bytes(qsizetype(Size), Qt::Uninitialized);
+  Stream->ReadBuffer(Bytes.data(), Size);
+  auto Document = std::make_shared<TMetaDocument>(Enhanced ? ReadEmf(Bytes) : ReadPlaceableWmf(Bytes));
+  FEnhanced = Enhanced;
+  SetDocument(std::move(Document));
+}
 
-void TMetafile::Draw(TCanvas*, const TRect&) {}
+namespace {
+
+// The recording at Width x Height pixels of its own resolution: what a
+// metafile whose size was changed after recording saves.
+TMetaDocument scaledDocument(const TMetaDocument& Doc, int Width, int Height) {
+  TMetaDocument Scaled = Doc;
+  if (Width == Doc.Width && Height == Doc.Height) return Scaled;
+  const QTransform T = QTransform::fromScale(double(std::max(1, Width)) / Doc.Width,
+                                             double(std::max(1, Height)) / Doc.Height);
+  const double Length = std::sqrt(std::abs(T.determinant()));
+  Scaled.Width = std::max(1, Width);
+  Scaled.Height = std::max(1, Height);
+  for (auto& Clip : Scaled.Clips)
+    if (Clip) Clip = T.map(*Clip);
+  for (TMetaOp& Op : Scaled.Ops) {
+    Op.Points = T.map(QPolygon(Op.Points));
+    Op.Rect = T.mapRect(Op.Rect);
+    Op.Pen.Width = int(std::lround(Op.Pen.Width * Length));
+    Op.Font.Height = int(std::lround(Op.Font.Height * Length));
+    for (int& D : Op.Dx) D = int(std::lround(D * T.m11()));
+  }
+  return Scaled;
+}
+
+}  // namespace
+
+void TMetafile::SaveToStream(TStream* Stream) {
+  if (!FDocument) return;
+  const int Dpi = FDocument->Dpi;
+  const TMetaDocument Doc = scaledDocument(*FDocument, MulDiv(FWidth, Dpi, ScreenMetrics().PixelsPerInch),
+                                           MulDiv(FHeight, Dpi, ScreenMetrics().PixelsPerInch));
+  const QByteArray Bytes = FEnhanced ? WriteEmf(Doc) : WritePlaceableWmf(Doc);
+  Stream->WriteBuffer(Bytes.constData(), Bytes.size());
+}
+
+void TMetafile::Draw(TCanvas* ACanvas, const TRect& Rect) {
+  if (!FDocument) return;
+  const gdi::HDC DC = ACanvas->Handle();
+  QPainter* P = gdi::DCPainter(DC);
+  if (!P) return;
+  const QRectF Target = gdi::DCSurfaceTransform(DC).mapRect(QRectF(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()));
+  PlayDocument(*FDocument, *P, Target);
+}
+
+// ---------------------------------------------------------------------------
+// TMetafileCanvas
+
+TMetafileCanvas::TMetafileCanvas(TMetafile* Metafile, gdi::HDC ReferenceDevice) : FMetafile(Metafile) {
+  gdi::TDCDeviceInfo Info;
+  const gdi::HDC Screen = ReferenceDevice ? nullptr : gdi::GetDC(nullptr);
+  gdi::GetDCDeviceInfo(ReferenceDevice ? ReferenceDevice : Screen, Info);
+  if (Screen) gdi::ReleaseDC(nullptr, Screen);
+  const int Dpi = Info.DpiX > 0 ? Info.DpiX : ScreenMetrics().PixelsPerInch;
+  const int Ppi = ScreenMetrics().PixelsPerInch;
+  const int Width = Metafile->Width() > 0 ? MulDiv(Metafile->Width(), Dpi, Ppi) : Info.Width;
+  const int Height = Metafile->Height() > 0 ? MulDiv(Metafile->Height(), Dpi, Ppi) : Info.Height;
+  FRecorder = NewMetaRecorder(std::max(1, Width), std::max(1, Height), Dpi);
+  FSurface = std::make_shared<TSurface>(TSurface::TKind::Metafile, RecorderDevice(FRecorder), std::max(1, Width),
+                                        std::max(1, Height), Dpi, Dpi);
+  SetHandle(CreateSurfaceDC(FSurface));
+}
+
+TMetafileCanvas::~TMetafileCanvas() {
+  const gdi::HDC DC = Handle();
+  SetHandle(nullptr);
+  gdi::DeleteDC(DC);
+  FSurface->EndPainting();
+  FSurface.reset();
+  FMetafile->SetDocument(std::make_shared<TMetaDocument>(TakeDocument(FRecorder)));
+  FreeMetaRecorder(FRecorder);
+}

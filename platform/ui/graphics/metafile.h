@@ -1,12 +1,25 @@
-// TMetafile: the metafile class of pictures and the format registry.
+// TMetafile and TMetafileCanvas: drawing recorded for playback at any size.
 //
-// A metafile records drawing for playback at any size.  This class holds its
-// size and kind; it records nothing yet, so it is always Empty, draws
-// nothing, saves no bytes and refuses every file with EInvalidGraphic
+// A metafile canvas records whatever is drawn on its DC (gdi calls, canvases
+// and GDI+ objects over it); freeing the canvas completes the metafile.  A
+// metafile draws its recording stretched into any rectangle and saves it as
+// an enhanced metafile (EMF) or a placeable Windows metafile (WMF).  Shapes,
+// lines, text and bitmaps are vector records; what a format cannot hold
+// (gradients, textures, transparency) is written as a bitmap of its area.
+// Loading reads both formats back; bad bytes raise EInvalidGraphic
 // "Metafile is not valid".
 #pragma once
 
+#include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/picture.h"
+
+#include <memory>
+
+namespace metafile_detail {
+struct TMetaDocument;
+class TMetaRecorder;
+}
+class TSurface;
 
 class TMetafile : public TGraphic {
   RTL_CLASS_META(TMetafile, TGraphic, TGraphicClassOf<TMetafile>)
@@ -18,8 +31,8 @@ public:
   // A metafile: its size and kind; nullptr: the defaults.
   void Assign(TPersistent* Source) override;
 
-  // size (TGraphic), in pixels
-  bool Empty() const override { return true; }
+  // size (TGraphic), in pixels; Empty until something was recorded or loaded
+  bool Empty() const override { return !FDocument; }
   Integer Width() const override { return FWidth; }
   void SetWidth(Integer Value) override;
   Integer Height() const override { return FHeight; }
@@ -40,7 +53,27 @@ protected:
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
 
 private:
+  friend class TMetafileCanvas;
+  void SetDocument(std::shared_ptr<const metafile_detail::TMetaDocument> Document);
+
+  std::shared_ptr<const metafile_detail::TMetaDocument> FDocument;
   Integer FWidth = 0;
   Integer FHeight = 0;
   bool FEnhanced = true;
+};
+
+// A canvas whose drawing becomes Metafile's recording.  The recording has
+// the metafile's size (or the reference device's, when the metafile has
+// none) at the reference device's resolution; ReferenceDevice 0 is the
+// screen.  Freeing the canvas hands the recording to the metafile.
+class TMetafileCanvas : public TCanvas {
+  RTL_CLASS(TMetafileCanvas, TCanvas)
+public:
+  TMetafileCanvas(TMetafile* Metafile, gdi::HDC ReferenceDevice);
+  ~TMetafileCanvas() override;
+
+private:
+  TMetafile* FMetafile;
+  metafile_detail::TMetaRecorder* FRecorder = nullptr;
+  std::shared_ptr<TSurface> FSurface;
 };

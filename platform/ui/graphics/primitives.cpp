@@ -9,8 +9,10 @@
 // pixels L .. R-2 (centre sampling) and a one-pixel pen walks through L and R-1.
 #include "platform/ui/graphics/gdi.h"
 
+#include "platform/ui/graphics/metafile_p.h"
 #include "platform/ui/graphics/paths_p.h"
 #include "platform/ui/graphics/raster_p.h"
+#include "platform/ui/graphics/surface.h"
 
 #include <QPainterPathStroker>
 #include <algorithm>
@@ -258,11 +260,79 @@ void paintThin(TDC& D, const TThinStroke& Stroke, const TPenInk& Pen) {
   PaintSpans(D, On, inkOf(Pen, Rop2));
 }
 
+// ---------------------------------------------------------------------------
+// metafiles: shapes go in as shapes, not as the pixels they cover
+
+using metafile_detail::TMetaOp;
+using metafile_detail::TMetaOpKind;
+
+// The recorder of D's metafile, when the records can hold how D draws: the
+// copy mix (UsesRop2), no pattern brush, no custom dashes and no opaque gaps
+// in dashes or hatches.  Otherwise the pixels go in, which a metafile also
+// takes.
+metafile_detail::TMetaRecorder* shapeRecorder(TDC& D, const TBrushObject* Brush, bool UsesPen, bool UsesRop2) {
+  TSurface* S = D.Surface();
+  if (!S || S->Kind() != TSurface::TKind::Metafile) return nullptr;
+  if (UsesRop2 && D.State.Rop2 != R2_COPYPEN) return nullptr;
+  const bool Opaque = D.State.BkMode == OPAQUE;
+  if (Brush && (Brush->Style == BS_PATTERN ||
+                (Brush->Style == BS_HATCHED && Opaque)))
+    return nullptr;
+  if (UsesPen) {
+    const TPenInk Pen = penOf(D);
+    if (!Pen.Dashes.empty() || !Pen.WideDashes.isEmpty()) return nullptr;
+    if (!Pen.Null && Pen.Style != PS_SOLID && Pen.Style != PS_INSIDEFRAME && Opaque) return nullptr;
+  }
+  QPainter* P = DCPainter(reinterpret_cast<HDC>(HandleOf(&D)));
+  return P ? metafile_detail::PainterRecorder(*P) : nullptr;
+}
+
+metafile_detail::TMetaPen metaPen(TDC& D, bool Use) {
+  const TPenInk Pen = Use ? penOf(D) : TPenInk();
+  if (Pen.Null) return {PS_NULL, 0, 0};
+  const int Style = Pen.Style == PS_INSIDEFRAME ? PS_SOLID : int(Pen.Style);
+  return {Style, Pen.Wide ? Pen.Width : 0, Pen.Color};
+}
+
+metafile_detail::TMetaBrush metaBrush(TDC& D, const TBrushObject* B) {
+  if (!B || B->Style == BS_NULL) return {BS_NULL, 0, 0};
+  const COLORREF Color = B->IsDCBrush ? D.State.DCBrushColor : B->Color;
+  return {B->Style == BS_HATCHED ? BS_HATCHED : BS_SOLID, Color, B->Style == BS_HATCHED ? B->Hatch : 0};
+}
+
+// A rectangle or ellipse of surface pixels, the right and bottom exclusive.
+bool recordBox(TDC& D, TMetaOpKind Kind, const QRect& Box) {
+  const TPenInk Pen = penOf(D);
+  if (Pen.Wide && Pen.Style == PS_INSIDEFRAME) return false;  // the shape's own path shrinks it
+  auto* R = shapeRecorder(D, D.State.Brush, /*UsesPen=*/true, /*UsesRop2=*/true);
+  if (!R) return false;
+  TMetaOp Op;
+  Op.Kind = Kind;
+  Op.Pen = metaPen(D, true);
+  Op.Brush = metaBrush(D, D.State.Brush);
+  Op.Rect = Box;
+  metafile_detail::AddShape(R, std::move(Op));
+  return true;
+}
+
+bool recordLine(TDC& D, const std::vector<TPoint>& Points) {
+  auto* R = shapeRecorder(D, nullptr, /*UsesPen=*/true, /*UsesRop2=*/true);
+  if (!R) return false;
+  TMetaOp Op;
+  Op.Kind = TMetaOpKind::Polyline;
+  Op.Pen = metaPen(D, true);
+  Op.Brush = {BS_NULL, 0, 0};
+  for (const TPoint& P : Points) Op.Points.append(QPoint(P.X, P.Y));
+  metafile_detail::AddShape(R, std::move(Op));
+  return true;
+}
+
 // An open polyline of surface points with the DC's pen; its last point is
 // left out (one-pixel pens).
 void strokeOpen(TDC& D, const std::vector<TPoint>& Points) {
   const TPenInk Pen = penOf(D);
   if (Pen.Null || Points.size() < 2) return;
+  if (recordLine(D, Points)) return;
   if (!Pen.Wide) {
     TThinStroke Stroke(Pen);
     Stroke.Polyline(Points, /*Closed=*/false);
@@ -291,7 +361,46 @@ struct TShape {
 };
 
 // Interior first (without the pen's pixels), then the pen; both with ROP2.
+// A shape in a metafile: one polygon when the interior is the outline,
+// otherwise the interior's polygons and then the outline's lines.
+bool recordShape(TDC& D, const TShape& Shape) {
+  const TBrushObject* Brush = Shape.UseBrush && !Shape.Fill.isEmpty() ? D.State.Brush : nullptr;
+  auto* R = shapeRecorder(D, Brush, Shape.UsePen, /*UsesRop2=*/true);
+  if (!R) return false;
+  TMetaOp Op;
+  Op.Kind = TMetaOpKind::Polygon;
+  Op.Pen = metaPen(D, Shape.UsePen);
+  Op.Brush = metaBrush(D, Brush);
+  Op.Winding = Shape.Rule == Qt::WindingFill;
+  const QList<QPolygonF> Outlines = Shape.Outline.toSubpathPolygons();
+  if (Brush && Shape.Closed && Shape.Fill == Shape.Outline && Outlines.size() == 1) {
+    Op.Points = Outlines.front().toPolygon();
+    metafile_detail::AddShape(R, std::move(Op));
+    return true;
+  }
+  if (Op.Brush.Style != BS_NULL) {
+    for (const QPolygonF& Polygon : Shape.Fill.toFillPolygons()) {
+      TMetaOp Fill = Op;
+      Fill.Pen = {PS_NULL, 0, 0};
+      Fill.Points = Polygon.toPolygon();
+      metafile_detail::AddShape(R, std::move(Fill));
+    }
+  }
+  if (Op.Pen.Style == PS_NULL) return true;
+  for (const QPolygonF& Line : Outlines) {
+    TMetaOp Stroke = Op;
+    Stroke.Kind = TMetaOpKind::Polyline;
+    Stroke.Brush = {BS_NULL, 0, 0};
+    Stroke.Points = Line.toPolygon();
+    const bool EndsAtStart = Stroke.Points.size() > 1 && Stroke.Points.front() == Stroke.Points.back();
+    if (Shape.Closed && !EndsAtStart) Stroke.Points.append(Stroke.Points.front());
+    metafile_detail::AddShape(R, std::move(Stroke));
+  }
+  return true;
+}
+
 void drawShape(TDC& D, const TShape& Shape) {
+  if (recordShape(D, Shape)) return;
   const TPenInk Pen = Shape.UsePen ? penOf(D) : TPenInk();
   TInk Brush;
   const bool HasBrush =
@@ -481,7 +590,17 @@ int FillRect(HDC DC, const RECT& Rect, HBRUSH Brush) {
   TInk Ink;
   if (!brushInk(*D, B, R2_COPYPEN, Ink)) return 1;
   if (D->AxisAligned()) {
-    PaintRect(*D, D->SurfaceRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom), Ink);
+    const QRect Box = D->SurfaceRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+    if (auto* R = shapeRecorder(*D, B, /*UsesPen=*/false, /*UsesRop2=*/false)) {
+      TMetaOp Op;
+      Op.Kind = TMetaOpKind::Rectangle;
+      Op.Pen = {PS_NULL, 0, 0};
+      Op.Brush = metaBrush(*D, B);
+      Op.Rect = Box;
+      if (!Box.isEmpty()) metafile_detail::AddShape(R, std::move(Op));
+      return 1;
+    }
+    PaintRect(*D, Box, Ink);
     return 1;
   }
   QPainterPath Path;
@@ -533,9 +652,10 @@ BOOL Rectangle(HDC DC, int Left, int Top, int Right, int Bottom) {
   }
   const TPenInk Pen = penOf(*D);
   const bool PlainPen = Pen.Null || (!Pen.Wide && (Pen.Style == PS_SOLID || Pen.Style == PS_INSIDEFRAME));
+  const QRect Outer(int(Box.Box.left()), int(Box.Box.top()), int(Box.Box.width()) + 1, int(Box.Box.height()) + 1);
+  if (!Box.Logical && recordBox(*D, TMetaOpKind::Rectangle, Outer)) return 1;
   if (!Box.Logical && PlainPen) {
     // the everyday case without scan conversion: the interior, the outline
-    const QRect Outer(int(Box.Box.left()), int(Box.Box.top()), int(Box.Box.width()) + 1, int(Box.Box.height()) + 1);
     TInk Brush;
     if (brushInk(*D, D->State.Brush, D->State.Rop2, Brush))
       PaintRect(*D, Pen.Null ? Outer.adjusted(0, 0, -1, -1) : Outer.adjusted(1, 1, -1, -1), Brush);
@@ -560,6 +680,10 @@ BOOL Ellipse(HDC DC, int Left, int Top, int Right, int Bottom) {
   Record(*D, "Ellipse", {Left, Top, Right, Bottom}, 2, ruPen | ruBrush | ruRop);
   const TBox Box = boxOf(*D, Left, Top, Right, Bottom);
   if (boxTooSmall(Box)) return 1;
+  if (!Box.Logical && !PathOpen(*D) &&
+      recordBox(*D, TMetaOpKind::Ellipse,
+                QRect(int(Box.Box.left()), int(Box.Box.top()), int(Box.Box.width()) + 1, int(Box.Box.height()) + 1)))
+    return 1;
   TShape Shape;
   Shape.Outline.addEllipse(Box.Box);
   Shape.Fill = Shape.Outline;

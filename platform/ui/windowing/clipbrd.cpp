@@ -4,6 +4,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/metafile.h"
 #include "platform/ui/graphics/picture.h"
 
 #include <QClipboard>
@@ -110,6 +111,7 @@ constexpr const char* RichTextFormatName = "Rich Text Format";
 constexpr const char* CsvFormatName = "Csv";
 constexpr const char* RtfMimeType = "text/rtf";
 constexpr const char* CsvMimeType = "text/csv";
+constexpr const char* EmfMimeType = "image/emf";
 constexpr QLatin1String NamedMimePrefix("application/x-qt-windows-mime;value=\"");
 
 String namedMimeType(const String& Name) { return NamedMimePrefix + Name + u'"'; }
@@ -145,6 +147,7 @@ public:
     // Text and images may come under other types (UTF8_STRING, image/png).
     if (Mime->hasText()) add(CF_UNICODETEXT);
     if (Mime->hasImage()) add(CF_BITMAP);
+    if (Mime->hasFormat(EmfMimeType)) add(CF_ENHMETAFILE);
     return Result;
   }
 
@@ -162,6 +165,10 @@ public:
       Bitmap.SetImage(Image);
       return bitmapBlock(&Bitmap);
     }
+    if (Format == CF_ENHMETAFILE) {
+      if (!Mime->hasFormat(EmfMimeType)) return std::nullopt;
+      return Mime->data(EmfMimeType);
+    }
     const String Name = GetClipboardFormatName(Format);
     if (Name.isEmpty()) return std::nullopt;
     if (Mime->hasFormat(namedMimeType(Name))) return Mime->data(namedMimeType(Name));
@@ -178,6 +185,10 @@ public:
         TBitmap Bitmap;
         loadBitmapBlock(&Bitmap, Item.Data);
         Mime->setImageData(Bitmap.Image());
+        continue;
+      }
+      if (Item.Format == CF_ENHMETAFILE) {
+        Mime->setData(EmfMimeType, Item.Data);
         continue;
       }
       const String Name = GetClipboardFormatName(Item.Format);
@@ -273,6 +284,16 @@ void TClipboard::Assign(TPersistent* Source) {
     Clear();
     return;
   }
+  if (auto* Metafile = dynamic_cast<TMetafile*>(Graphic)) {
+    TMetafile Enhanced;
+    Enhanced.Assign(Metafile);
+    Enhanced.SetEnhanced(true);
+    TMemoryStream Stream;
+    Enhanced.SaveToStream(&Stream);
+    SetAsHandle(CF_ENHMETAFILE,
+                QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size())));
+    return;
+  }
   TBitmap Bitmap;
   Bitmap.Assign(Graphic);
   SetAsHandle(CF_BITMAP, bitmapBlock(&Bitmap));
@@ -286,6 +307,15 @@ void TClipboard::AssignTo(TPersistent* Dest) {
     return;
   }
   const std::optional<QByteArray> Block = storedData(CF_BITMAP);
+  if (!Block && Picture) {
+    if (const std::optional<QByteArray> Emf = storedData(CF_ENHMETAFILE)) {
+      TMetafile Metafile;
+      TBytesStream Stream(TBytes(Emf->begin(), Emf->end()));
+      Metafile.LoadFromStream(&Stream);
+      Picture->SetGraphic(&Metafile);
+      return;
+    }
+  }
   if (!Block) throw EInvalidGraphic(QStringLiteral("Unsupported clipboard format"));
   TBitmap Bitmap;
   loadBitmapBlock(&Bitmap, *Block);

@@ -15,7 +15,8 @@
 //   listed after the stored formats and made from the stored text on read
 //   (Unicode preferred, then CF_TEXT, then CF_OEMTEXT), up to its first zero.
 //
-//   CF_BITMAP blocks are BMP files (what TBitmap::SaveToStream writes).
+//   CF_BITMAP blocks are BMP files (what TBitmap::SaveToStream writes), and
+//   CF_ENHMETAFILE blocks EMF files (TMetafile's enhanced form).
 //
 // Sessions
 //   Open/Close nest by count.  Inside the outermost session the first set
@@ -27,7 +28,7 @@
 // The store
 //   TClipboard's rules above run against a TClipboardBackend holding stored
 //   formats only.  The program's store is the Qt clipboard: text formats go to
-//   text/plain, CF_BITMAP to an image, and a registered name N to
+//   text/plain, CF_BITMAP to an image, CF_ENHMETAFILE to image/emf, and a registered name N to
 //   application/x-qt-windows-mime;value="N" with its exact bytes, "Rich Text
 //   Format" also to text/rtf and "Csv" to text/csv, so other programs can take
 //   them.  Other ids have no Qt form and are not kept there.  Tests install
@@ -113,8 +114,9 @@ public:
   // Takes ownership of Backend.
   explicit TClipboard(std::unique_ptr<TClipboardBackend> Backend);
   ~TClipboard() override;
-  // A picture or graphic goes on as CF_BITMAP (a graphic other than a bitmap
-  // drawn on a bitmap of its size); one without an image empties the clipboard.
+  // A metafile goes on as CF_ENHMETAFILE; any other picture or graphic as
+  // CF_BITMAP (a graphic other than a bitmap drawn on a bitmap of its size);
+  // one without an image empties the clipboard.
   void Assign(TPersistent* Source) override;
 
   // sessions
@@ -145,8 +147,9 @@ public:
   std::unique_ptr<TClipboardBackend> SetBackend(std::unique_ptr<TClipboardBackend> Backend);
 
 protected:
-  // A picture or bitmap gets the CF_BITMAP block; without one EInvalidGraphic
-  // "Unsupported clipboard format", and the destination stays as it was.
+  // A picture or bitmap gets the CF_BITMAP block, and a picture without one
+  // the CF_ENHMETAFILE block; without either EInvalidGraphic "Unsupported
+  // clipboard format", and the destination stays as it was.
   void AssignTo(TPersistent* Dest) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "chartlib/canvas/view3doptions.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/metafile.h"
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/graphics/picture.h"
 #include "platform/ui/windowing/clipbrd.h"
@@ -327,6 +328,43 @@ TEST_F(PanelExportTest, FilesClipboardAndPicturesGetTheWholePanel) {
   TBitmap Graphic;
   Graphic.Assign(P);
   EXPECT_EQ(QColor(Graphic.Image().pixel(79, 49)), QColor(Qt::yellow));
+}
+
+TEST_F(PanelExportTest, MetafilesHoldTheWholePanelAndReadBack) {
+  std::unique_ptr<TClipboardBackend> System = Clipboard()->SetBackend(std::make_unique<TMemoryClipboardBackend>());
+  const TScopeExit Restore([&System] { Clipboard()->SetBackend(std::move(System)); });
+  auto* P = gdiPanel(80, 50, clYellow);
+  const QTemporaryDir Dir;
+
+  const std::unique_ptr<TMetafile> Empty(P->TeeCreateMetafile(true, TRect(10, 10, 10, 10)));
+  EXPECT_EQ(Empty->Width(), 1);
+  EXPECT_EQ(Empty->Height(), 1);
+
+  for (bool Enhanced : {true, false}) {
+    SCOPED_TRACE(Enhanced ? "EMF" : "WMF");
+    const String File = Dir.path() + (Enhanced ? QStringLiteral("/chart.emf") : QStringLiteral("/chart.wmf"));
+    if (Enhanced)
+      P->SaveToMetafileEnh(File);
+    else
+      P->SaveToMetafile(File);
+    TPicture Read;
+    Read.LoadFromFile(File);
+    auto* Metafile = dynamic_cast<TMetafile*>(Read.Graphic());
+    ASSERT_NE(Metafile, nullptr);
+    EXPECT_EQ(Metafile->Enhanced(), Enhanced);
+    EXPECT_EQ(Metafile->Width(), 80);
+    EXPECT_EQ(Metafile->Height(), 50);
+    TBitmap Drawn;
+    Drawn.Assign(Metafile);
+    EXPECT_EQ(QColor(Drawn.Image().pixel(40, 25)), QColor(Qt::yellow));
+  }
+  EXPECT_THROW(P->SaveToMetafileEnh(Dir.path() + QStringLiteral("/missing/chart.emf")), Exception);
+  EXPECT_TRUE(P->BufferedDisplay());
+  EXPECT_TRUE(P->AutoRepaint());
+
+  P->CopyToClipboardMetafile(true);
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_ENHMETAFILE));
+  EXPECT_FALSE(Clipboard()->HasFormat(CF_BITMAP));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/graphics/jpeg.h"
+#include "platform/ui/graphics/metafile.h"
 #include "platform/ui/graphics/picture.h"
 #include "platform/ui/windowing/windowingunit.h"
 #include "tests/platform/ui/pixelhelpers.h"
@@ -237,6 +238,28 @@ TEST_F(ClipboardTest, PicturesTravelAsBitmaps) {
   EXPECT_EQ(Clip->FormatCount(), 0) << "nothing to copy empties the clipboard";
 }
 
+TEST_F(ClipboardTest, MetafilesTravelAsEnhancedMetafiles) {
+  TMetafile Source;
+  Source.SetSize(30, 20);
+  Source.SetEnhanced(false);
+  {
+    TMetafileCanvas Canvas(&Source, nullptr);
+    Canvas.Brush()->SetColor(clRed);
+    Canvas.FillRect(TRect(0, 0, 30, 20));
+  }
+  Clip->Assign(&Source);
+  EXPECT_EQ(formatsOf(*Clip), std::vector<Word>{CF_ENHMETAFILE});
+  EXPECT_EQ(Clip->GetAsHandle(CF_ENHMETAFILE).mid(40, 4), " EMF") << "enhanced, whatever the metafile's kind";
+
+  TPicture Pasted;
+  Pasted.Assign(Clip.get());
+  ASSERT_NE(dynamic_cast<TMetafile*>(Pasted.Graphic()), nullptr);
+  EXPECT_EQ(Pasted.Width(), 30);
+  TBitmap Drawn;
+  Drawn.Assign(Pasted.Graphic());
+  EXPECT_EQ(PixelAt(&Drawn, 15, 10), clRed);
+}
+
 TEST_F(ClipboardTest, PastingWithoutAGoodBitmapLeavesTheTargetAlone) {
   TBitmap Red;
   redSquare(Red, 3);
@@ -326,8 +349,13 @@ TEST_F(QtClipboardTest, ABitmapBecomesAQtImage) {
   EXPECT_EQ(Image.pixelColor(3, 3), QColor(Qt::red));
   EXPECT_FALSE(Clip->HasFormat(CF_TEXT));
 
-  Clip->SetAsHandle(CF_ENHMETAFILE, "no Qt form");
-  EXPECT_FALSE(Clip->HasFormat(CF_ENHMETAFILE)) << "formats without a Qt form are not kept";
+  constexpr Word CF_DIB = 8;
+  Clip->SetAsHandle(CF_DIB, "no Qt form");
+  EXPECT_FALSE(Clip->HasFormat(CF_DIB)) << "formats without a Qt form are not kept";
+
+  Clip->SetAsHandle(CF_ENHMETAFILE, "EMF bytes");
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("image/emf"), "EMF bytes");
+  EXPECT_EQ(Clip->GetAsHandle(CF_ENHMETAFILE), "EMF bytes");
 }
 
 }  // namespace

@@ -1,0 +1,262 @@
+#include "platform/ui/graphics/metafile.h"
+
+#include "platform/rtl/streams.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/canvas.h"
+#include "platform/ui/graphics/gdi.h"
+#include "platform/ui/graphics/gdiplus.h"
+#include "tests/platform/ui/pixelhelpers.h"
+#include "tests/support/testing.h"
+
+#include <QtEndian>
+
+#include <map>
+
+namespace {
+
+constexpr int SceneWidth = 200, SceneHeight = 100;
+const TRect TextArea(130, 0, 200, 30);
+
+// Shapes, a line, text and a bitmap: what a chart draws.
+void paintScene(TCanvas* C) {
+  C->Brush()->SetColor(clRed);
+  C->FillRect(TRect(10, 10, 60, 40));
+  C->Pen()->SetColor(clBlue);
+  C->Brush()->SetColor(clLime);
+  C->Rectangle(70, 10, 120, 40);
+  C->Brush()->SetColor(clYellow);
+  C->Ellipse(10, 50, 60, 90);
+  C->Brush()->SetColor(clFuchsia);
+  const TPoint Triangle[] = {{70, 90}, {95, 50}, {120, 90}};
+  C->Polygon(Triangle);
+  C->Pen()->SetColor(clBlack);
+  C->MoveTo(125, 95);
+  C->LineTo(195, 60);
+  C->Brush()->SetStyle(bsClear);
+  C->Font()->SetName(QStringLiteral("Arial"));
+  C->Font()->SetHeight(-14);
+  C->Font()->SetColor(clNavy);
+  C->TextOut(132, 8, QStringLiteral("Hello"));
+  TBitmap Bitmap;
+  Bitmap.SetSize(12, 8);
+  Bitmap.Canvas()->Brush()->SetColor(clTeal);
+  Bitmap.Canvas()->FillRect(TRect(0, 0, 12, 8));
+  C->Draw(160, 40, &Bitmap);
+}
+
+std::unique_ptr<TBitmap> whiteBitmap(int Width, int Height) {
+  auto B = std::make_unique<TBitmap>();
+  B->SetSize(Width, Height);
+  B->Canvas()->Brush()->SetColor(clWhite);
+  B->Canvas()->FillRect(TRect(0, 0, Width, Height));
+  return B;
+}
+
+void record(TMetafile& M, const std::function<void(TCanvas*)>& Paint) {
+  M.SetWidth(SceneWidth);
+  M.SetHeight(SceneHeight);
+  TMetafileCanvas Canvas(&M, nullptr);
+  Paint(&Canvas);
+}
+
+std::unique_ptr<TBitmap> played(TMetafile& M, int Width = SceneWidth, int Height = SceneHeight) {
+  auto B = whiteBitmap(Width, Height);
+  B->Canvas()->StretchDraw(TRect(0, 0, Width, Height), &M);
+  return B;
+}
+
+QByteArray saved(TMetafile& M) {
+  TMemoryStream Stream;
+  M.SaveToStream(&Stream);
+  return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
+}
+
+void load(TMetafile& M, const QByteArray& Bytes) {
+  TMemoryStream Stream;
+  Stream.WriteBuffer(Bytes.constData(), Bytes.size());
+  Stream.SetPosition(0);
+  M.LoadFromStream(&Stream);
+}
+
+// Pixels that differ between A and B outside Skip.
+int differingPixels(TBitmap* A, TBitmap* B, const TRect& Skip = TRect()) {
+  int Count = 0;
+  for (int Y = 0; Y < A->Height(); ++Y)
+    for (int X = 0; X < A->Width(); ++X)
+      if (!(X >= Skip.Left && X < Skip.Right && Y >= Skip.Top && Y < Skip.Bottom))
+        Count += PixelAt(A, X, Y) != PixelAt(B, X, Y);
+  return Count;
+}
+
+// EMF record types and how often each occurs.
+std::map<quint32, int> emfRecords(const QByteArray& Bytes) {
+  std::map<quint32, int> Types;
+  for (qsizetype At = 0; At + 8 <= Bytes.size();) {
+    const quint32 Type = qFromLittleEndian<quint32>(Bytes.constData() + At);
+    const quint32 Size = qFromLittleEndian<quint32>(Bytes.constData() + At + 4);
+    ++Types[Type];
+    if (Size < 8) break;
+    At += Size;
+  }
+  return Types;
+}
+
+TEST(MetafileTest, PlaysWhatWasDrawnOnItsCanvas) {
+  TMetafile M;
+  record(M, paintScene);
+  ASSERT_FALSE(M.Empty());
+  EXPECT_EQ(M.Width(), SceneWidth);
+  EXPECT_EQ(M.Height(), SceneHeight);
+  auto Direct = whiteBitmap(SceneWidth, SceneHeight);
+  paintScene(Direct->Canvas());
+  auto Played = played(M);
+  EXPECT_LE(differingPixels(Direct.get(), Played.get(), TextArea), SceneWidth * SceneHeight / 100)
+      << "shapes, line and bitmap land where they were drawn";
+  EXPECT_EQ(PixelAt(Played.get(), 30, 20), clRed);
+  EXPECT_EQ(PixelAt(Played.get(), 95, 25), clLime);
+  EXPECT_EQ(PixelAt(Played.get(), 70, 25), clBlue) << "the rectangle's outline";
+  EXPECT_EQ(PixelAt(Played.get(), 165, 44), clTeal);
+  EXPECT_GT(CountPixels(Played.get(), TextArea, clNavy) + InkIn(Played.get(), TextArea), 20) << "the text";
+
+  auto Half = played(M, SceneWidth / 2, SceneHeight / 2);
+  EXPECT_EQ(PixelAt(Half.get(), 15, 10), clRed) << "stretched into a smaller rectangle";
+}
+
+TEST(MetafileTest, WritesVectorRecordsAndTextAsText) {
+  TMetafile M;
+  record(M, paintScene);
+  const QByteArray Emf = saved(M);
+  ASSERT_GE(Emf.size(), 108);
+  EXPECT_EQ(qFromLittleEndian<quint32>(Emf.constData()), 1u);
+  EXPECT_EQ(Emf.mid(40, 4), QByteArray(" EMF"));
+  EXPECT_EQ(qFromLittleEndian<quint32>(Emf.constData() + 48), quint32(Emf.size())) << "total bytes";
+  EXPECT_EQ(qFromLittleEndian<qint32>(Emf.constData() + 32), 5292) << "frame: 200 px at 96 dpi in 0.01 mm";
+  const auto Types = emfRecords(Emf);
+  for (quint32 Type : {38u /*pen*/, 39u /*brush*/, 82u /*font*/, 43u /*rectangle*/, 42u /*ellipse*/,
+                       3u /*polygon*/, 84u /*text*/, 81u /*bitmap*/})
+    EXPECT_TRUE(Types.count(Type)) << "record " << Type;
+  EXPECT_EQ(Types.count(14), 1u) << "one end-of-file record";
+  const QByteArray Hello = QByteArray("H\0e\0l\0l\0o\0", 10);
+  EXPECT_TRUE(Emf.contains(Hello)) << "the text is in the file as text";
+}
+
+TEST(MetafileTest, EnhancedAndPlaceableFilesReadBackTheSamePicture) {
+  TMetafile M;
+  record(M, paintScene);
+  auto Original = played(M);
+  for (bool Enhanced : {true, false}) {
+    SCOPED_TRACE(Enhanced ? "EMF" : "WMF");
+    M.SetEnhanced(Enhanced);
+    const QByteArray Bytes = saved(M);
+    TMemoryStream Probe;
+    Probe.WriteBuffer(Bytes.constData(), Bytes.size());
+    Probe.SetPosition(0);
+    EXPECT_TRUE(TMetafile::CanLoadFromStream(&Probe));
+    TMetafile Loaded;
+    load(Loaded, Bytes);
+    EXPECT_EQ(Loaded.Enhanced(), Enhanced);
+    EXPECT_EQ(Loaded.Width(), SceneWidth);
+    EXPECT_EQ(Loaded.Height(), SceneHeight);
+    auto Again = played(Loaded);
+    EXPECT_EQ(differingPixels(Original.get(), Again.get(), TextArea), 0);
+    EXPECT_EQ(saved(Loaded), Bytes) << "writing what was read gives the same bytes";
+  }
+}
+
+TEST(MetafileTest, WhatAFormatCannotHoldBecomesABitmapOfItsArea) {
+  TMetafile M;
+  record(M, [](TCanvas* C) {
+    C->Brush()->SetColor(clBlue);
+    C->FillRect(TRect(0, 0, 100, 100));
+    gdiplus::Graphics G(C->Handle());
+    gdiplus::LinearGradientBrush Brush(gdiplus::Rect(110, 10, 80, 80), gdiplus::Color(255, 255, 0, 0),
+                                       gdiplus::Color(255, 0, 0, 255), gdiplus::LinearGradientModeHorizontal);
+    G.FillRectangle(&Brush, 110, 10, 80, 80);
+  });
+  auto Played = played(M);
+  EXPECT_EQ(PixelAt(Played.get(), 50, 50), clBlue);
+  const TColor Left = PixelAt(Played.get(), 111, 50), Right = PixelAt(Played.get(), 188, 50);
+  EXPECT_GT(Left & 0xFF, 200) << "red at the left";
+  EXPECT_GT((Right >> 16) & 0xFF, 200) << "blue at the right";
+}
+
+TEST(MetafileTest, ClipsOnlyWhereTheCanvasWasClipped) {
+  TMetafile M;
+  record(M, [](TCanvas* C) {
+    gdi::IntersectClipRect(C->Handle(), 20, 20, 60, 60);
+    C->Brush()->SetColor(clRed);
+    C->FillRect(TRect(0, 0, 100, 100));
+    gdi::SelectClipRgn(C->Handle(), nullptr);
+    C->Brush()->SetColor(clGreen);
+    C->FillRect(TRect(150, 0, 160, 10));
+  });
+  for (bool Enhanced : {true, false}) {
+    SCOPED_TRACE(Enhanced ? "EMF" : "WMF");
+    M.SetEnhanced(Enhanced);
+    TMetafile Loaded;
+    load(Loaded, saved(M));
+    auto Played = played(Loaded);
+    EXPECT_EQ(PixelAt(Played.get(), 40, 40), clRed);
+    EXPECT_EQ(PixelAt(Played.get(), 10, 10), clWhite);
+    EXPECT_EQ(PixelAt(Played.get(), 70, 70), clWhite);
+    EXPECT_EQ(PixelAt(Played.get(), 155, 5), clGreen) << "after the clip is taken off";
+  }
+}
+
+// Every prefix of a good file, and every byte of it broken, either loads or
+// raises EInvalidGraphic; nothing reads outside the bytes (the sanitizers
+// watch this test).
+TEST(MetafileTest, DamagedFilesRaiseInvalidGraphic) {
+  TMetafile M;
+  record(M, paintScene);
+  for (bool Enhanced : {true, false}) {
+    M.SetEnhanced(Enhanced);
+    const QByteArray Good = saved(M);
+    auto tryLoad = [](const QByteArray& Bytes) {
+      TMetafile Loaded;
+      try {
+        load(Loaded, Bytes);
+      } catch (const EInvalidGraphic& E) {
+        EXPECT_EQ(E.Message, "Metafile is not valid");
+      }
+    };
+    for (qsizetype Length = 0; Length < Good.size(); Length += Length < 400 ? 1 : 97) tryLoad(Good.left(Length));
+    for (qsizetype At = 0; At < std::min<qsizetype>(Good.size(), 600); ++At) {
+      for (char Value : {'\0', '\x7F', '\xFF'}) {
+        QByteArray Bad = Good;
+        Bad[At] = Value;
+        tryLoad(Bad);
+      }
+    }
+  }
+}
+
+TEST(MetafileTest, ARecordingWithoutASizeTakesTheReferenceDevices) {
+  TMetafile M;
+  {
+    TMetafileCanvas Canvas(&M, nullptr);
+    Canvas.Brush()->SetColor(clRed);
+    Canvas.FillRect(TRect(0, 0, 5, 5));
+  }
+  EXPECT_FALSE(M.Empty());
+  EXPECT_GT(M.Width(), 5);
+  EXPECT_GT(M.Height(), 5);
+}
+
+TEST(MetafileTest, AResizedMetafileSavesItsNewSize) {
+  TMetafile M;
+  record(M, [](TCanvas* C) {
+    C->Brush()->SetColor(clRed);
+    C->FillRect(TRect(100, 50, 200, 100));
+  });
+  M.SetWidth(100);
+  M.SetHeight(50);
+  TMetafile Loaded;
+  load(Loaded, saved(M));
+  EXPECT_EQ(Loaded.Width(), 100);
+  auto Played = played(Loaded, 100, 50);
+  EXPECT_EQ(PixelAt(Played.get(), 75, 37), clRed);
+  EXPECT_EQ(PixelAt(Played.get(), 25, 12), clWhite);
+}
+
+}  // namespace

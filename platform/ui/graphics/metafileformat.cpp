@@ -164,6 +164,65 @@ QRect clipBounds(const TMetaDocument& Doc, int Clip) {
   return C ? C->boundingRect() : QRect();
 }
 
+// What both formats write for a record: the state changes it needs, then the
+// record itself, each in the format's own form.
+class TFormatWriter {
+ public:
+  explicit TFormatWriter(const TMetaDocument& Doc) : FDoc(Doc) {}
+  virtual ~TFormatWriter() = default;
+
+ protected:
+  void writeOp(const TMetaOp& Op) {
+    selectClip(Op.Clip);
+    switch (Op.Kind) {
+      case TMetaOpKind::Polygon:
+      case TMetaOpKind::Polyline:
+        selectPen(Op.Pen);
+        if (Op.Kind == TMetaOpKind::Polygon) {
+          selectBrush(Op.Brush);
+          if (S.Winding != Op.Winding) {
+            S.Winding = Op.Winding;
+            writeWinding(Op.Winding);
+          }
+        }
+        writePoints(Op);
+        break;
+      case TMetaOpKind::Rectangle:
+      case TMetaOpKind::Ellipse:
+        selectPen(Op.Pen);
+        selectBrush(Op.Brush);
+        writeBox(Op);
+        break;
+      case TMetaOpKind::Text:
+        selectFont(Op.Font);
+        if (S.TextColor != Op.TextColor) {
+          S.TextColor = Op.TextColor;
+          writeTextColor(Op.TextColor);
+        }
+        writeText(Op);
+        break;
+      case TMetaOpKind::Bitmap:
+        writeBitmap(Op);
+        break;
+    }
+  }
+
+  virtual void selectClip(int Clip) = 0;
+  virtual void selectPen(const TMetaPen& Pen) = 0;
+  virtual void selectBrush(const TMetaBrush& Brush) = 0;
+  virtual void selectFont(const TMetaFont& Font) = 0;
+  virtual void writeWinding(bool Winding) = 0;
+  virtual void writeTextColor(COLORREF Color) = 0;
+  virtual void writePoints(const TMetaOp& Op) = 0;
+  virtual void writeBox(const TMetaOp& Op) = 0;
+  virtual void writeText(const TMetaOp& Op) = 0;
+  virtual void writeBitmap(const TMetaOp& Op) = 0;
+
+  const TMetaDocument& FDoc;
+  TWriter W;
+  TWrittenState S;
+};
+
 // ---------------------------------------------------------------------------
 // EMF
 
@@ -184,9 +243,9 @@ constexpr quint32 StockObject = 0x80000000;
 constexpr std::array<quint32, 3> FirstSlot = {1, 2, 3};  // pen, brush, font
 constexpr int EmfHandles = 7;
 
-class TEmfWriter {
+class TEmfWriter final : public TFormatWriter {
  public:
-  explicit TEmfWriter(const TMetaDocument& Doc) : FDoc(Doc) {}
+  using TFormatWriter::TFormatWriter;
 
   QByteArray Write() {
     writeHeader();
@@ -253,7 +312,7 @@ class TEmfWriter {
     FSlotUsed[Kind] = Slot;
   }
 
-  void selectPen(const TMetaPen& Pen) {
+  void selectPen(const TMetaPen& Pen) override {
     if (S.Pen == Pen) return;
     S.Pen = Pen;
     replaceObject(0, [&](quint32 Slot) {
@@ -262,7 +321,7 @@ class TEmfWriter {
       end(At);
     });
   }
-  void selectBrush(const TMetaBrush& Brush) {
+  void selectBrush(const TMetaBrush& Brush) override {
     if (S.Brush == Brush) return;
     S.Brush = Brush;
     replaceObject(1, [&](quint32 Slot) {
@@ -271,7 +330,7 @@ class TEmfWriter {
       end(At);
     });
   }
-  void selectFont(const TMetaFont& Font) {
+  void selectFont(const TMetaFont& Font) override {
     if (S.Font == Font) return;
     S.Font = Font;
     replaceObject(2, [&](quint32 Slot) {
@@ -285,7 +344,7 @@ class TEmfWriter {
       end(At);
     });
   }
-  void selectClip(int Clip) {
+  void selectClip(int Clip) override {
     if (S.Clip == Clip) return;
     S.Clip = Clip;
     const auto& Region = FDoc.Clips[size_t(Clip)];
@@ -303,51 +362,25 @@ class TEmfWriter {
     end(At);
   }
 
-  void writeOp(const TMetaOp& Op) {
-    selectClip(Op.Clip);
-    switch (Op.Kind) {
-      case TMetaOpKind::Polygon:
-      case TMetaOpKind::Polyline: {
-        selectPen(Op.Pen);
-        if (Op.Kind == TMetaOpKind::Polygon) {
-          selectBrush(Op.Brush);
-          if (S.Winding != Op.Winding) {
-            S.Winding = Op.Winding;
-            record(EMR_SETPOLYFILLMODE, {Op.Winding ? 2u : 1u});
-          }
-        }
-        const qsizetype At = begin(Op.Kind == TMetaOpKind::Polygon ? EMR_POLYGON : EMR_POLYLINE);
-        rect(QPolygon(Op.Points).boundingRect());
-        W.u32(quint32(Op.Points.size()));
-        for (const QPoint& P : Op.Points) W.i32(P.x()), W.i32(P.y());
-        end(At);
-        break;
-      }
-      case TMetaOpKind::Rectangle:
-      case TMetaOpKind::Ellipse: {
-        selectPen(Op.Pen);
-        selectBrush(Op.Brush);
-        const qsizetype At = begin(Op.Kind == TMetaOpKind::Rectangle ? EMR_RECTANGLE : EMR_ELLIPSE);
-        W.i32(Op.Rect.left()), W.i32(Op.Rect.top()), W.i32(Op.Rect.left() + Op.Rect.width());
-        W.i32(Op.Rect.top() + Op.Rect.height());
-        end(At);
-        break;
-      }
-      case TMetaOpKind::Text:
-        writeText(Op);
-        break;
-      case TMetaOpKind::Bitmap:
-        writeBitmap(Op);
-        break;
-    }
+  void writeWinding(bool Winding) override { record(EMR_SETPOLYFILLMODE, {Winding ? 2u : 1u}); }
+  void writeTextColor(COLORREF Color) override { record(EMR_SETTEXTCOLOR, {Color}); }
+
+  void writePoints(const TMetaOp& Op) override {
+    const qsizetype At = begin(Op.Kind == TMetaOpKind::Polygon ? EMR_POLYGON : EMR_POLYLINE);
+    rect(QPolygon(Op.Points).boundingRect());
+    W.u32(quint32(Op.Points.size()));
+    for (const QPoint& P : Op.Points) W.i32(P.x()), W.i32(P.y());
+    end(At);
   }
 
-  void writeText(const TMetaOp& Op) {
-    selectFont(Op.Font);
-    if (S.TextColor != Op.TextColor) {
-      S.TextColor = Op.TextColor;
-      record(EMR_SETTEXTCOLOR, {Op.TextColor});
-    }
+  void writeBox(const TMetaOp& Op) override {
+    const qsizetype At = begin(Op.Kind == TMetaOpKind::Rectangle ? EMR_RECTANGLE : EMR_ELLIPSE);
+    W.i32(Op.Rect.left()), W.i32(Op.Rect.top()), W.i32(Op.Rect.left() + Op.Rect.width());
+    W.i32(Op.Rect.top() + Op.Rect.height());
+    end(At);
+  }
+
+  void writeText(const TMetaOp& Op) override {
     const qsizetype At = begin(EMR_EXTTEXTOUTW);
     const QPoint P = Op.Points.value(0);
     const int Units = int(Op.Text.size());
@@ -366,7 +399,7 @@ class TEmfWriter {
     end(At);
   }
 
-  void writeBitmap(const TMetaOp& Op) {
+  void writeBitmap(const TMetaOp& Op) override {
     const QByteArray Bits = dibBits(Op.Image, 32);
     const qsizetype At = begin(EMR_STRETCHDIBITS);
     rect(Op.Rect);
@@ -380,9 +413,6 @@ class TEmfWriter {
     end(At);
   }
 
-  const TMetaDocument& FDoc;
-  TWriter W;
-  TWrittenState S;
   std::array<quint32, 3> FSlotUsed = {0, 0, 0};
   quint32 FRecords = 0;
 };
@@ -634,9 +664,9 @@ constexpr int WmfHeaderSize = 18;
 
 qint16 coord16(int V) { return qint16(std::clamp(V, -32768, 32767)); }
 
-class TWmfWriter {
+class TWmfWriter final : public TFormatWriter {
  public:
-  explicit TWmfWriter(const TMetaDocument& Doc) : FDoc(Doc) {}
+  using TFormatWriter::TFormatWriter;
 
   QByteArray Write() {
     W.u32(PlaceableKey);
@@ -717,7 +747,7 @@ class TWmfWriter {
     FSlots[size_t(Slot)] = false;
   }
 
-  void selectPen(const TMetaPen& Pen) {
+  void selectPen(const TMetaPen& Pen) override {
     if (S.Pen == Pen) return;
     S.Pen = Pen;
     replaceObject(0, [&] {
@@ -726,7 +756,7 @@ class TWmfWriter {
       end(At);
     });
   }
-  void selectBrush(const TMetaBrush& Brush) {
+  void selectBrush(const TMetaBrush& Brush) override {
     if (S.Brush == Brush) return;
     S.Brush = Brush;
     replaceObject(1, [&] {
@@ -735,7 +765,7 @@ class TWmfWriter {
       end(At);
     });
   }
-  void selectFont(const TMetaFont& Font) {
+  void selectFont(const TMetaFont& Font) override {
     if (S.Font == Font) return;
     S.Font = Font;
     replaceObject(2, [&] {
@@ -766,7 +796,7 @@ class TWmfWriter {
     writeModes();
     S.Clip = 0;
   }
-  void selectClip(int Clip) {
+  void selectClip(int Clip) override {
     if (S.Clip == Clip) return;
     if (S.Clip) endClip();
     if (!Clip) return;
@@ -777,49 +807,29 @@ class TWmfWriter {
            {coord16(B.bottom() + 1), coord16(B.right() + 1), coord16(B.top()), coord16(B.left())});
   }
 
-  void writeOp(const TMetaOp& Op) {
-    selectClip(Op.Clip);
-    switch (Op.Kind) {
-      case TMetaOpKind::Polygon:
-      case TMetaOpKind::Polyline: {
-        selectPen(Op.Pen);
-        if (Op.Kind == TMetaOpKind::Polygon) {
-          selectBrush(Op.Brush);
-          if (S.Winding != Op.Winding) {
-            S.Winding = Op.Winding;
-            record(META_SETPOLYFILLMODE, {Op.Winding ? 2 : 1, 0});
-          }
-        }
-        // a record holds at most 32767 points
-        const qsizetype Count = std::min<qsizetype>(Op.Points.size(), 32767);
-        const qsizetype At = begin(Op.Kind == TMetaOpKind::Polygon ? META_POLYGON : META_POLYLINE);
-        W.i16(qint16(Count));
-        for (qsizetype I = 0; I < Count; ++I) W.i16(coord16(Op.Points[I].x())), W.i16(coord16(Op.Points[I].y()));
-        end(At);
-        break;
-      }
-      case TMetaOpKind::Rectangle:
-      case TMetaOpKind::Ellipse: {
-        selectPen(Op.Pen);
-        selectBrush(Op.Brush);
-        const QRect& R = Op.Rect;
-        record(Op.Kind == TMetaOpKind::Rectangle ? META_RECTANGLE : META_ELLIPSE,
-               {coord16(R.top() + R.height()), coord16(R.left() + R.width()), coord16(R.top()), coord16(R.left())});
-        break;
-      }
-      case TMetaOpKind::Text: writeText(Op); break;
-      case TMetaOpKind::Bitmap: writeBitmap(Op); break;
-    }
+  void writeWinding(bool Winding) override { record(META_SETPOLYFILLMODE, {Winding ? 2 : 1, 0}); }
+  void writeTextColor(COLORREF Color) override {
+    const qsizetype At = begin(META_SETTEXTCOLOR);
+    W.u32(Color);
+    end(At);
   }
 
-  void writeText(const TMetaOp& Op) {
-    selectFont(Op.Font);
-    if (S.TextColor != Op.TextColor) {
-      S.TextColor = Op.TextColor;
-      const qsizetype At = begin(META_SETTEXTCOLOR);
-      W.u32(Op.TextColor);
-      end(At);
-    }
+  void writePoints(const TMetaOp& Op) override {
+    // a record holds at most 32767 points
+    const qsizetype Count = std::min<qsizetype>(Op.Points.size(), 32767);
+    const qsizetype At = begin(Op.Kind == TMetaOpKind::Polygon ? META_POLYGON : META_POLYLINE);
+    W.i16(qint16(Count));
+    for (qsizetype I = 0; I < Count; ++I) W.i16(coord16(Op.Points[I].x())), W.i16(coord16(Op.Points[I].y()));
+    end(At);
+  }
+
+  void writeBox(const TMetaOp& Op) override {
+    const QRect& R = Op.Rect;
+    record(Op.Kind == TMetaOpKind::Rectangle ? META_RECTANGLE : META_ELLIPSE,
+           {coord16(R.top() + R.height()), coord16(R.left() + R.width()), coord16(R.top()), coord16(R.left())});
+  }
+
+  void writeText(const TMetaOp& Op) override {
     const QByteArray Bytes = AnsiString(Op.Text).Bytes().left(32767);
     const QPoint P = Op.Points.value(0);
     const qsizetype At = begin(META_EXTTEXTOUT);
@@ -832,7 +842,7 @@ class TWmfWriter {
     end(At);
   }
 
-  void writeBitmap(const TMetaOp& Op) {
+  void writeBitmap(const TMetaOp& Op) override {
     const QByteArray Bits = dibBits(Op.Image, 24);
     const QRect& R = Op.Rect;
     const qsizetype At = begin(META_STRETCHDIB);
@@ -844,9 +854,6 @@ class TWmfWriter {
     end(At);
   }
 
-  const TMetaDocument& FDoc;
-  TWriter W;
-  TWrittenState S;
   std::vector<bool> FSlots;
   std::array<int, 3> FSelected = {-1, -1, -1};
   std::vector<int> FDeferred;

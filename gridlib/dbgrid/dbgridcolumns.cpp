@@ -1,15 +1,19 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 
 #include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/base/lookupdata.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/db/fieldclasses.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/gdi.h"
 #include "platform/ui/windowing/controls.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -47,18 +51,69 @@ bool isLoading(TComponent* Component) { return Component->ComponentState().Conta
 // ---------------------------------------------------------------------------
 // TColumnEh
 
-TColumnEh::TColumnEh(TCollection* Collection) : TBaseColumnEh(Collection) {
+TColumnEh::TColumnEh(TCollection* Collection)
+    : TBaseColumnEh(Collection), FFooter(CreateFooter()), FFooters(CreateFooters()) {
   TCustomDBGridEh* G = Grid();
   const bool Bracket = G && Collection && Collection->UpdateCount() == 0;
   if (Bracket) G->BeginLayout();
   const TScopeExit EndLayout([G, Bracket] {
     if (Bracket) G->EndLayout();
   });
+  RecreateTitle();
+  RecreateLookupData();
   FAutoFitColWidth = true;
   FInitWidth = Width();
 }
 
+TColumnEh::~TColumnEh() {
+  if (TCustomDBGridEh* G = Grid()) {
+    std::vector<TColumnEh*>& Marked = G->SortMarkedColumns();
+    Marked.erase(std::remove(Marked.begin(), Marked.end(), this), Marked.end());
+  }
+  SetCollection(nullptr);
+  delete FFooter;
+  delete FFooters;
+}
+
+TColumnFooterEh* TColumnEh::CreateFooter() { return TColumnFooterEh::CreateApart(this); }
+
+TColumnFootersEh* TColumnEh::CreateFooters() { return new TColumnFootersEh(this, TColumnFooterEh::StaticClass()); }
+
+TColumnFooterEh* TColumnEh::ColumnUsedFooter(Integer Index) {
+  return Index >= 0 && Index < FFooters->Count() ? FFooters->Items(Index) : FFooter;
+}
+
+bool TColumnEh::CanApplyAggregateFunction(TFooterValueType FooterValueType) {
+  TField* F = Field();
+  if (!F) return false;
+  const bool Numeric = dynamic_cast<TNumericField*>(F) != nullptr;
+  switch (FooterValueType) {
+    case fvtNon: return false;
+    case fvtSum: return Numeric || F->DataType() == ftBoolean;
+    case fvtAvg: return Numeric;
+    default: return true;
+  }
+}
+
+void TColumnEh::EnsureSumValues() {
+  FFooter->EnsureSumValue();
+  for (Integer I = 0; I < FFooters->Count(); ++I) FFooters->Items(I)->EnsureSumValue();
+}
+
+TField* TColumnEh::GetField() {
+  const bool WasUnbound = !BoundField();
+  TField* F = TBaseColumnEh::GetField();
+  if (WasUnbound && F) EnsureSumValues();
+  return F;
+}
+
 TCustomDBGridEh* TColumnEh::Grid() const { return dynamic_cast<TCustomDBGridEh*>(TBaseColumnEh::Grid()); }
+
+TColumnTitleEh* TColumnEh::Title() const { return static_cast<TColumnTitleEh*>(TBaseColumnEh::Title()); }
+
+TAxisBarTitleEh* TColumnEh::CreateTitle() { return new TColumnTitleEh(this); }
+
+TDBLookupDataEh* TColumnEh::CreateLookupData() { return new TDBGridColumnLookupDataEh(this); }
 
 void TColumnEh::Assign(TPersistent* Source) {
   auto* Src = dynamic_cast<TColumnEh*>(Source);
@@ -76,6 +131,8 @@ void TColumnEh::Assign(TPersistent* Source) {
   if (Src->AssignedValues().Contains(cvWidth)) SetWidth(Src->Width());
   FInitWidth = Src->FInitWidth;
   SetAutoFitColWidth(Src->FAutoFitColWidth);
+  FFooter->Assign(Src->FFooter);
+  FFooters->Assign(Src->FFooters);
   SetMinWidth(Src->FMinWidth);
   SetMaxWidth(Src->FMaxWidth);
   SetHideDuplicates(Src->FHideDuplicates);
@@ -154,6 +211,7 @@ void TColumnEh::SetField(TField* Value) {
   if (Value == BoundField()) return;
   TBaseColumnEh::SetField(Value);
   if (IsNotStored()) FInitWidth = Width();
+  EnsureSumValues();
 }
 
 void TColumnEh::SetInRowLinePos(Integer Value) {
@@ -179,22 +237,23 @@ Variant TColumnEh::GetRowLookupValue(Integer Row) {
 
 void TColumnEh::UpdateLookupCacheOnMTEvent(Integer RowIndex, TMTViewEventTypeEh Event) {
   if (!LookupParams()->LookupActive()) return;
-  const Integer Size = Integer(FLookupValues.size());
+  std::vector<Variant>& Cache = LookupValues();
+  const Integer Size = Integer(Cache.size());
   auto rebuild = [this] {
     if (TCustomDBGridEh* G = Grid()) G->BarChanged(this);
   };
   switch (Event) {
     case mtRowInsertedEh:
       if (RowIndex < 0 || RowIndex > Size) return rebuild();
-      FLookupValues.insert(FLookupValues.begin() + RowIndex, GetRowLookupValue(RowIndex));
+      Cache.insert(Cache.begin() + RowIndex, GetRowLookupValue(RowIndex));
       break;
     case mtRowChangedEh:
       if (RowIndex < 0 || RowIndex >= Size) return rebuild();
-      FLookupValues[RowIndex] = GetRowLookupValue(RowIndex);
+      Cache[RowIndex] = GetRowLookupValue(RowIndex);
       break;
     case mtRowDeletedEh:
       if (RowIndex < 0 || RowIndex >= Size) return rebuild();
-      FLookupValues.erase(FLookupValues.begin() + RowIndex);
+      Cache.erase(Cache.begin() + RowIndex);
       break;
     case mtViewDataChangedEh:
       rebuild();
@@ -231,10 +290,34 @@ bool TDBGridColumnEh::IsWidthStored() { return AssignedValues().Contains(cvWidth
 void TDBGridColumnEh::DescribeProperties(TPropertyTable& Props) {
   using T = TDBGridColumnEh;
   Props.Add("AutoFitColWidth", &T::AutoFitColWidth, &T::SetAutoFitColWidth).Default(true);
+  Props.Add<TColumnEh>("Footer", &T::Footer, &T::SetFooter);
+  Props.Add<TColumnEh>("Footers", &T::Footers, &T::SetFooters);
   Props.Add("HideDuplicates", &T::HideDuplicates, &T::SetHideDuplicates).Default(false);
   Props.Add("MaxWidth", &T::MaxWidth, &T::SetMaxWidth).Default(0);
   Props.Add("MinWidth", &T::MinWidth, &T::SetMinWidth).Default(0);
   Props.Add("Width", &T::Width, &T::SetWidth).Stored(&T::IsWidthStored);
+}
+
+// ---------------------------------------------------------------------------
+// TColumnDefValuesEh
+
+TColumnDefValuesEh::TColumnDefValuesEh(TCustomDBAxisGridEh* AGrid)
+    : TCustomColumnDefValuesEh(AGrid), FFooter(new TColumnFooterDefValuesEh()) {
+  RecreateTitleDefValues();
+}
+
+TColumnDefValuesEh::~TColumnDefValuesEh() { delete FFooter; }
+
+TAxisBarCaptionDefValuesEh* TColumnDefValuesEh::CreateTitleDefValues() { return new TColumnTitleDefValuesEh(this); }
+
+void TColumnDefValuesEh::DescribeProperties(TPropertyTable& Props) {
+  using T = TColumnDefValuesEh;
+  Props.Add("Footer", &T::Footer, &T::SetFooter);
+}
+
+void TColumnDefValuesEh::Assign(TPersistent* Source) {
+  TCustomColumnDefValuesEh::Assign(Source);
+  if (auto* S = dynamic_cast<TColumnDefValuesEh*>(Source)) FFooter->Assign(S->FFooter);
 }
 
 // ---------------------------------------------------------------------------
@@ -294,4 +377,110 @@ void TDBGridColumnsEh::Update(TCollectionItem* Item) {
       }
   }
   if (G->LayoutLock() == 0) G->InvalidateEditor();
+}
+
+bool TDBGridColumnsEh::ExistFooterValueType(TFooterValueType AFooterValueType) const {
+  for (Integer I = 0; I < Count(); ++I)
+    if (Items(I)->Footer()->ValueType() == AFooterValueType) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// keyboard moves
+
+bool TDBGridColumnsEh::leftToRightRowPanel() const {
+  TCustomDBGridEh* G = Grid();
+  return G && G->RowPanel()->Active() && G->RowPanel()->TabNavigationType() == rpntLeftToRightPriorityEh;
+}
+
+TColumnEh* TDBGridColumnsEh::GetFirstTabColumn() {
+  for (Integer I = 0; I < Count(); ++I)
+    if (Items(I)->Visible() && Items(I)->CanEditInCell()) return Items(I);
+  return nullptr;
+}
+
+TColumnEh* TDBGridColumnsEh::GetLastTabColumn() {
+  if (leftToRightRowPanel()) {
+    TColumnEh* Result = nullptr;
+    for (Integer I = 0; I < Count(); ++I) {
+      TColumnEh* C = Items(I);
+      if (!C->Visible() || !C->CanEditInCell()) continue;
+      const auto& P = C->RowPlacement();
+      if (!Result || P.Top > Result->RowPlacement().Top ||
+          (P.Top == Result->RowPlacement().Top && P.Left > Result->RowPlacement().Left))
+        Result = C;
+    }
+    return Result;
+  }
+  for (Integer I = Count() - Grid()->ContraColCount() - 1; I >= 0; --I)
+    if (Items(I)->Visible() && Items(I)->CanEditInCell()) return Items(I);
+  return nullptr;
+}
+
+TColumnEh* TDBGridColumnsEh::GetNextTabColumn(TColumnEh* ForColumn, bool GoForward) {
+  if (leftToRightRowPanel()) return GetNextHorzColumn(ForColumn, GoForward, true, true);
+  const Integer End = Count() - Grid()->ContraColCount();
+  for (Integer I = ForColumn->Index() + (GoForward ? 1 : -1); I >= 0 && I < End; I += GoForward ? 1 : -1)
+    if (Items(I)->CanEditInCell()) return Items(I);
+  return ForColumn;
+}
+
+TColumnEh* TDBGridColumnsEh::GetNextHorzColumn(TColumnEh* ForColumn, bool GoForward, bool TillTheLastCol,
+                                               bool CheckTabStop) {
+  const TColumnEhInRowPanelPlacement& From = ForColumn->RowPlacement();
+  auto candidate = [&](TColumnEh* C) { return C != ForColumn && C->Visible() && (!CheckTabStop || C->CanEditInCell()); };
+  TColumnEh* Choice = nullptr;
+  for (Integer I = 0; I < Count(); ++I) {
+    TColumnEh* C = Items(I);
+    const auto& P = C->RowPlacement();
+    if (!candidate(C) || P.Top != From.Top) continue;
+    if (GoForward && P.DataCellLeft > From.DataCellLeft && (!Choice || P.Left < Choice->RowPlacement().Left))
+      Choice = C;
+    if (!GoForward && P.Left < From.Left && (!Choice || P.Left > Choice->RowPlacement().Left)) Choice = C;
+  }
+  if (!Choice && TillTheLastCol) {
+    for (Integer I = 0; I < Count(); ++I) {
+      TColumnEh* C = Items(I);
+      const auto& P = C->RowPlacement();
+      if (!candidate(C)) continue;
+      const auto* Best = Choice ? &Choice->RowPlacement() : nullptr;
+      if (GoForward && P.Top > From.Top && (!Best || (P.Top <= Best->Top && P.Left <= Best->Left))) Choice = C;
+      if (!GoForward && P.Top < From.Top && (!Best || (P.Top >= Best->Top && P.Left >= Best->Left))) Choice = C;
+    }
+  }
+  return Choice ? Choice : ForColumn;
+}
+
+TColumnEh* TDBGridColumnsEh::GetNextVertColumn(TColumnEh* ForColumn, bool GoForward) {
+  const TColumnEhInRowPanelPlacement& Base = (FUpDownBaseColumn ? FUpDownBaseColumn : ForColumn)->RowPlacement();
+  const TColumnEhInRowPanelPlacement& From = ForColumn->RowPlacement();
+  auto overlaps = [&](const TColumnEhInRowPanelPlacement& P) {
+    return (Base.Left >= P.Left && Base.Left <= P.Left + P.Width) ||
+           (Base.Left <= P.Left && Base.Left + Base.Width >= P.Left);
+  };
+  TColumnEh* Choice = nullptr;
+  for (Integer I = 0; I < Count(); ++I) {
+    TColumnEh* C = Items(I);
+    const auto& P = C->RowPlacement();
+    if (C == ForColumn || !C->Visible() || !overlaps(P)) continue;
+    const auto* Best = Choice ? &Choice->RowPlacement() : nullptr;
+    if (GoForward && P.Top > From.Top + From.Height &&
+        (!Best || P.Top < Best->Top || (P.Top == Best->Top && P.Left < Best->Left)))
+      Choice = C;
+    if (!GoForward && P.Top < From.Top && (!Best || P.Top > Best->Top || (P.Top == Best->Top && P.Left < Best->Left)))
+      Choice = C;
+  }
+  return Choice ? Choice : ForColumn;
+}
+
+TColumnEh* TDBGridColumnsEh::GetTopColumn(TColumnEh* Column) {
+  for (TColumnEh* Next = GetNextVertColumn(Column, false); Next != Column; Next = GetNextVertColumn(Column, false))
+    Column = Next;
+  return Column;
+}
+
+TColumnEh* TDBGridColumnsEh::GetBottomColumn(TColumnEh* Column) {
+  for (TColumnEh* Next = GetNextVertColumn(Column, true); Next != Column; Next = GetNextVertColumn(Column, true))
+    Column = Next;
+  return Column;
 }

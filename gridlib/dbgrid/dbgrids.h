@@ -15,9 +15,12 @@
 #include "gridlib/axisgrid/axisgrids.h"
 
 class TColumnEh;
+class TCustomImageList;
 class TDBGridColumnsEh;
+class TColumnFooterEh;
 class TDBGridEhCenter;
 class TDBGridEhStyle;
+class TDBGridEhSumList;
 
 // ---------------------------------------------------------------------------
 // types
@@ -92,6 +95,35 @@ private:
   bool FWholeWords = false;
 };
 
+RTL_ENUM(TGridRowPanelNavKeysNavigationTypeEh, rpntRowToRowEh, rpntCellToCellEh)
+RTL_ENUM(TGridRowPanelTabNavigationTypeEh, rpntUpToDownPriorityEh, rpntLeftToRightPriorityEh)
+
+class TCustomDBGridEh;
+
+// The row panel's settings: whether each record is one panel of columns
+// placed on lines, and how the arrow and tab keys move inside it.
+class TGridRowPanelEh : public TPersistent {
+  RTL_CLASS(TGridRowPanelEh, TPersistent)
+public:
+  explicit TGridRowPanelEh(TCustomDBGridEh* AGrid) : FGrid(AGrid) {}
+  static void DescribeProperties(TPropertyTable& Props);
+  // Only Active, from another row panel.
+  void Assign(TPersistent* Source) override;
+  bool Active() const { return FActive; }
+  // Switching it on makes the first data column current; relays the grid out.
+  void SetActive(bool Value);
+  TGridRowPanelNavKeysNavigationTypeEh NavKeysNavigationType() const { return FNavKeysNavigationType; }
+  void SetNavKeysNavigationType(TGridRowPanelNavKeysNavigationTypeEh Value) { FNavKeysNavigationType = Value; }
+  TGridRowPanelTabNavigationTypeEh TabNavigationType() const { return FTabNavigationType; }
+  void SetTabNavigationType(TGridRowPanelTabNavigationTypeEh Value) { FTabNavigationType = Value; }
+
+private:
+  bool FActive = false;
+  TCustomDBGridEh* FGrid;
+  TGridRowPanelNavKeysNavigationTypeEh FNavKeysNavigationType = rpntRowToRowEh;
+  TGridRowPanelTabNavigationTypeEh FTabNavigationType = rpntUpToDownPriorityEh;
+};
+
 // ---------------------------------------------------------------------------
 // TCustomDBGridEh
 
@@ -132,6 +164,21 @@ public:
   Integer ExtraFirstColumnWidth() const { return FExtraFirstColumnWidth; }
   TFont* TitleFont() const { return FTitleFont; }
   bool RowSizingAllowed() const { return FRowSizingAllowed; }
+  // Whether the titles show "|"-separated captions as levels; off until
+  // the grid's title parameters carry the switch.
+  bool UseMultiTitle() const { return FUseMultiTitle; }
+  TGridRowPanelEh* RowPanel() const { return FGridRowPanel; }
+  void SetRowPanel(TGridRowPanelEh* Value) { FGridRowPanel->Assign(Value); }
+  TDBGridEhSumList* SumList() const { return FSumList; }
+  TFont* FooterFont() const { return FFooterFont; }
+  void SetFooterFont(TFont* Value);
+  // The font of the sort-order numbers beside the markers.
+  TFont* SortMarkerFont() const { return FSortMarkerFont; }
+  TCustomImageList* TitleImages() const { return FTitleImages; }
+  void SetTitleImages(TCustomImageList* Value);
+  // The sort-marked columns in sort order: entry k holds the column whose
+  // title's SortIndex is k + 1.
+  std::vector<TColumnEh*>& SortMarkedColumns() { return FSortMarkedColumns; }
 
   // column and grid-column mapping
   Integer DataColToGridCol(Integer DataCol) const { return DataCol + FIndicatorOffset; }
@@ -143,8 +190,9 @@ public:
   // A grid column's width less (or plus) the vertical grid line with dgColLines.
   Integer GetColWidthWithoutLine(Integer Index) const;
   void SetColWidthWithoutLine(Integer Index, Integer Width);
-  // Rebuilds the list of sort-marked columns (empty until titles carry sort marks).
-  void SetSortMarkedColumns() {}
+  // Rebuilds the list of sort-marked columns from the titles' SortIndex
+  // (a later column holding the same index replaces an earlier one).
+  void SetSortMarkedColumns();
   void InvalidateCol(Integer ACol);
 
   // introduced virtuals
@@ -157,6 +205,9 @@ public:
   virtual TColor GetColumnColor(TColumnEh* Column);
   virtual TColor GetColumnFontColor(TColumnEh* Column, TGridDrawState State);
   virtual TColor GetFooterColor() { return FixedColor(); }
+  // The text a footer of Column shows: its aggregate, record count, field
+  // value or fixed text, formatted.
+  virtual String GetFooterValue(TColumnFooterEh* Footer, TColumnEh* Column);
   // The centre's sorting and filtering.
   virtual void DefaultApplyFilter();
   virtual void DefaultApplySorting();
@@ -167,6 +218,8 @@ public:
   Integer GetSelectedIndex() override { return GridColToDataCol(Col()); }
   void SetSelectedIndex(Integer Value) override;
   TGridAxisBarsEh* CreateAxisBars() override;
+  TAxisBarDefValuesEh* CreateColumnDefValues() override;
+  TAxisColCellParamsEh* CreateColCellParams() override;
   String GetBarsPropertyName() override { return QStringLiteral("Columns"); }
   TFont* GetTitleFont() override { return FTitleFont; }
   void SetTitleFont(TFont* Value) override;
@@ -181,12 +234,22 @@ public:
   bool HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text, TGridDrawState State,
                               TColor& AColor, TFont* AFont) override;
 
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
   bool FAutoFitColWidths = false;
   TDBGridEhCenter* FCenter = nullptr;
   Integer FExtraFirstColumnWidth = 0;
   bool FRowSizingAllowed = false;
   TFont* FTitleFont;
+  TFont* FSortMarkerFont;
+  TFont* FFooterFont;
+  TDBGridEhSumList* FSumList;
+  TGridRowPanelEh* FGridRowPanel;
+  bool FUseMultiTitle = false;
+  TCustomImageList* FTitleImages = nullptr;
+  std::vector<TColumnEh*> FSortMarkedColumns;
   bool FUpdateFields = true;
   Byte FIndicatorOffset = 1;
   bool FFilterEditMode = false;

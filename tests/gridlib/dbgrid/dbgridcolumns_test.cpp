@@ -1,6 +1,8 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 
 #include "gridlib/base/lookupdata.h"
+#include "gridlib/dbgrid/dbgridcellparams.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
 
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
@@ -219,4 +221,21 @@ TEST_F(DBGridColumnsTest, ColumnColoursComeThroughTheStyle) {
     EXPECT_EQ(Grid->GetColumnFontColor(Column, {gdSelected}), clMaroon);
   }
   InitializeDBGridsEh();
+}
+
+TEST_F(DBGridColumnsTest, ColumnsAndTheGridMakeTheDataGridsOwnParts) {
+  TColumnEh* A = addColumn("A");
+  open();
+  EXPECT_TRUE(Is<TColumnTitleEh>(static_cast<TAxisBarEh*>(A)->Title()));
+  ASSERT_TRUE(Is<TDBGridColumnLookupDataEh>(static_cast<TAxisBarEh*>(A)->LookupParams()));
+  EXPECT_FALSE(A->LookupParams()->LookupValuesCached()) << "an ordinary dataset";
+  EXPECT_TRUE(Is<TColumnDefValuesEh>(Grid->AxisBarDefValues()));
+  EXPECT_TRUE(Is<TColumnTitleDefValuesEh>(Grid->AxisBarDefValues()->Title()));
+  EXPECT_TRUE(Is<TColCellParamsEh>(Grid->ColCellParams()));
+
+  TDBGridDrawTitleCellParamsEh Params;
+  Params.InitParams(A, nullptr);
+  EXPECT_EQ(Params.Column, A);
+  EXPECT_EQ(Params.MultiTitleNode, nullptr);
+  EXPECT_FALSE(Params.MultiTitle);
 }

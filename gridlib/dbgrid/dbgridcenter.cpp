@@ -2,6 +2,7 @@
 
 #include "gridlib/base/langconsts.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
@@ -9,6 +10,8 @@
 #include "platform/db/datasource.h"
 #include "platform/db/fieldclasses.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/stringlist.h"
 #include "platform/ui/windowing/menus.h"
 
 #include <algorithm>
@@ -312,4 +315,27 @@ void TDBGridEhCenter::MenuSearchPanelOptionsClick(TObject* Sender) {
     Item->SetChecked(!Was);
     Panel->SetCellBeginsWithMode(!Was);
   }
+}
+
+// ---------------------------------------------------------------------------
+// filter-row lists
+
+void TDBGridEhCenter::StandardFillSTFilterListCommandValues(TCustomDBGridEh* AGrid, TColumnEh* Column,
+                                                            TStrings* Items, bool AddEmpties, bool AddNotEmpties) {
+  TGridLibLanguageConsts* Texts = GetGridLibLanguageConsts();
+  Items->BeginUpdate();
+  const TScopeExit EndUpdate([Items] { Items->EndUpdate(); });
+  if (AGrid->OptionsEh().Contains(dghAutoSortMarking) && Column->Title()->TitleButton()) {
+    Items->AddObject(Texts->STFilterListItem_SortingByAscend, PopupListboxItemEhSort(smUpEh));
+    Items->AddObject(Texts->STFilterListItem_SortingByDescend, PopupListboxItemEhSort(smDownEh));
+    Items->AddObject(QStringLiteral("-"), PopupListboxItemEhLine());
+  }
+  Items->AddObject(Texts->STFilterListItem_ClearFilter, PopupListboxItemEhSpec(ptFilterSpecItemClearFilter));
+  if (!AGrid->STFilterInstantApply())
+    Items->AddObject(Texts->STFilterListItem_ApplyFilter, PopupListboxItemEhSpec(ptFilterApply));
+  Items->AddObject(Texts->STFilterListItem_CustomFilter, PopupListboxItemEhSpec(ptFilterSpecItemDialog));
+  Items->AddObject(Texts->STFilterListItem_All, PopupListboxItemEhSpec(ptFilterSpecItemAll));
+  if (AddNotEmpties)
+    Items->AddObject(Texts->STFilterListItem_NotEmpties, PopupListboxItemEhSpec(ptFilterSpecItemNotEmties));
+  if (AddEmpties) Items->AddObject(Texts->STFilterListItem_Empties, PopupListboxItemEhSpec(ptFilterSpecItemEmpties));
 }

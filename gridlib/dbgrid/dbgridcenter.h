@@ -19,9 +19,12 @@
 
 #include <vector>
 
+class TAxisColCellParamsEh;
 class TColumnEh;
 class TCustomDBGridEh;
+class TFont;
 class TPopupMenu;
+class TStrings;
 
 RTL_ENUM(TSortOrderEh, soAscEh, soDescEh)
 RTL_ENUM(TGroupFooterValueTypeEh, gfvNonEh, gfvSumEh, gfvAvgEh, gfvCountEh, gfvMaxEh, gfvMinEh, gfvStaticTextEh,
@@ -116,6 +119,20 @@ public:
   virtual void DefaultApplyFilter(TCustomDBGridEh* AGrid);
   virtual void DefaultApplySorting(TCustomDBGridEh* AGrid);
   virtual void MenuSearchPanelOptionsClick(TObject* Sender);
+  // Hooks asked for every data and title cell and before the row detail
+  // panel opens or closes; they change nothing here.
+  virtual void GetColCellParams(TCustomDBGridEh* Grid, TColumnEh* Column, bool EditMode,
+                                TAxisColCellParamsEh* Params) {}
+  virtual void GetTitleParams(TCustomDBGridEh* Grid, TColumnEh* Column, TFont* AFont, TColor& Background,
+                              TSortMarkerEh& SortMarker, bool IsDown) {}
+  virtual void RowDetailPanelShow(TObject* Sender, bool& CanShow) {}
+  virtual void RowDetailPanelHide(TObject* Sender, bool& CanHide) {}
+  // The command lines of a filter-row cell's list, each with its shared
+  // item: the two sorts and a line when a click on the title sorts, clear,
+  // apply unless the filter row applies at once, the dialog, all, and the
+  // not-empties and empties lines when asked for.
+  virtual void StandardFillSTFilterListCommandValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items,
+                                                     bool AddEmpties, bool AddNotEmpties);
 
 private:
   std::vector<TCustomDBGridEh*> FGrids;

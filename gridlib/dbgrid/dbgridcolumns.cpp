@@ -1,8 +1,14 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 
+#include "gridlib/dbgrid/dbgridcellparams.h"
+#include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/lookupdata.h"
+#include "gridlib/base/mrulist.h"
+#include "gridlib/base/valuetext.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fieldclasses.h"
@@ -135,6 +141,7 @@ void TColumnEh::Assign(TPersistent* Source) {
   FFooters->Assign(Src->FFooters);
   SetMinWidth(Src->FMinWidth);
   SetMaxWidth(Src->FMaxWidth);
+  SetOnGetCellParams(Src->FOnGetCellParams);
   SetHideDuplicates(Src->FHideDuplicates);
 }
 
@@ -232,7 +239,135 @@ Variant TColumnEh::GetRowLookupValue(Integer Row) {
   TDataSet* DataSet = Source ? Source->DataSet() : nullptr;
   if (Row >= 0 && DataSet && DataSet->RecNo() > 0 && Row + 1 != DataSet->RecNo())
     return Lookup->GetLookupValueOfRow(Row);
-  return Lookup->GetLookupValue();
+  TSpecRowEh* Spec = DropDownSpecRow();
+  if (Spec->Visible() && DataSet && VariantsEqualEh(DataSet->FieldValues(Lookup->KeyFieldNames()), Spec->Value()))
+    return Spec->GetCellText(0);
+  Variant Result = Lookup->GetLookupValue();
+  // a key the list does not hold reads Null, or nothing from the list cache
+  const bool NoValue = VarIsNull(Result) || VarIsEmpty(Result);
+  if (NoValue && Spec->Visible() && Spec->ShowIfNotInKeyList()) Result = Spec->GetCellText(0);
+  return Result;
+}
+
+// ---------------------------------------------------------------------------
+// cell texts and parameters
+
+namespace {
+
+// The grid reads a flat view of its memory table in a state whose rows the
+// lookup cache follows.
+IMemTableEh* cachedView(TCustomDBGridEh* G) {
+  IMemTableEh* MT = G ? G->IntMemTable() : nullptr;
+  if (!MT || MT->IsTreeView()) return nullptr;
+  TDataSet* DS = G->DataLink()->DataSet();
+  const TDataSetStates Cached{dsBrowse, dsEdit, dsInsert, dsCalcFields, dsInternalCalc};
+  return DS && Cached.Contains(DS->State()) ? MT : nullptr;
+}
+
+}  // namespace
+
+void TColumnEh::SetOnGetCellParams(const TGetColCellParamsEventEh& Value) {
+  if (Value == FOnGetCellParams) return;
+  FOnGetCellParams = Value;
+  if (TCustomDBGridEh* G = Grid()) G->Invalidate();
+}
+
+void TColumnEh::GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params) {
+  TBaseColumnEh::GetColCellParams(EditMode, Params);
+  TCustomDBGridEh* G = Grid();
+  if (G && G->Center()) G->Center()->GetColCellParams(G, this, EditMode, Params);
+  if (FOnGetCellParams) FOnGetCellParams(this, EditMode, Params);
+}
+
+String TColumnEh::GetTextValue(bool) {
+  TCustomDBGridEh* G = Grid();
+  TColCellParamsEh* Params = DBGridEhTextValueCellParamsEh();
+  if (!G || !Params) return DisplayText();
+  FillColCellParams(Params);
+  Params->Font = G->Canvas()->Font();
+  G->GetCellParams(this, Params->Font, Params->Background, Params->State);
+  GetColCellParams(false, Params);
+  return Params->Text;
+}
+
+String TColumnEh::DisplayText() {
+  TDBLookupDataEh* Lookup = LookupParams();
+  if (!Lookup->LookupActive()) return TBaseColumnEh::DisplayText();
+  Variant Value;
+  if (IMemTableEh* MT = cachedView(Grid())) {
+    std::vector<Variant>& Cache = LookupValues();
+    const Integer Row = MT->InstantReadViewRow();
+    if (Row >= 0 && Row < Integer(Cache.size())) {
+      if (VarIsEmpty(Cache[Row])) Cache[Row] = GetLookupValue();
+      Value = Cache[Row];
+    } else {
+      Value = Row == -1 ? GetLookupValue() : Null();
+    }
+  } else {
+    Value = GetLookupValue();
+  }
+  // the special row's text stands as it is, whatever the display field's type
+  TSpecRowEh* Spec = DropDownSpecRow();
+  if (Spec->Visible() && VarIsStr(Value) && Value.AsString() == Spec->GetCellText(0)) return Value.AsString();
+  return FormatFieldValueEh(Value, Lookup->LookupDisplayField(), DisplayFormat());
+}
+
+TAlignment TColumnEh::DefaultAlignment() {
+  TDBLookupDataEh* Lookup = LookupParams();
+  if (Lookup->LookupActive() && Lookup->LookupDisplayField()) return Lookup->LookupDisplayField()->Alignment();
+  return TBaseColumnEh::DefaultAlignment();
+}
+
+void TColumnEh::EditingEnded(TField* AField) {
+  TDBLookupDataEh* Lookup = LookupParams();
+  if (!Lookup->LookupActive()) return;
+  if (AField) {
+    std::vector<TField*> Keys;
+    if (TDataSet* DS = AField->DataSet()) DS->GetFieldList(Keys, Lookup->KeyFieldNames());
+    if (AField != Field() && (Keys.empty() || Keys.front() != AField)) return;
+  }
+  TCustomDBGridEh* G = Grid();
+  IMemTableEh* MT = G ? G->IntMemTable() : nullptr;
+  if (!MT || MT->IsTreeView()) return;
+  std::vector<Variant>& Cache = LookupValues();
+  const Integer Row = MT->GetInstantReadCurRow();
+  if (Row < 0 || Row >= Integer(Cache.size())) return;
+  TDataSet* DS = G->DataLink()->DataSet();
+  if (DS && DS->State() == dsBrowse && MT->InstantReadIndexOfBookmark(DS->Bookmark()) < 0) return;
+  Cache[Row] = GetLookupValue();
+  G->InvalidateRow(G->Row());
+}
+
+void TColumnEh::DropDownSpecRowChanged(TObject* Sender) {
+  TBaseColumnEh::DropDownSpecRowChanged(Sender);
+  if (TCustomDBGridEh* G = Grid()) G->BarChanged(this);
+}
+
+void TColumnEh::DropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, Integer Operation,
+                                           const String& FilterText) {
+  if (OnDropDownBoxApplyTextFilter)
+    OnDropDownBoxApplyTextFilter(Grid(), this, DataSet, FieldName, TLSAutoFilterTypeEh(Operation), FilterText);
+  else
+    TBaseColumnEh::DropDownBoxApplyTextFilter(DataSet, FieldName, Operation, FilterText);
+}
+
+Integer TColumnEh::DefaultRowHeight() {
+  TCustomDBGridEh* G = Grid();
+  if (G && G->RowPanel()->Active()) return FRowPlacement.Height;
+  return TBaseColumnEh::DefaultRowHeight();
+}
+
+bool TColumnEh::CurLineWordWrap(Integer RowHeight) {
+  if (!WordWrap()) return false;
+  TCustomDBGridEh* G = Grid();
+  if (G && G->RowPanel()->Active()) return InRowLineHeight() > 1;
+  return TBaseColumnEh::CurLineWordWrap(RowHeight);
+}
+
+Integer TColumnEh::GetCellHeight(Integer Row) {
+  TCustomDBGridEh* G = Grid();
+  const Integer Height = TBaseColumnEh::GetCellHeight(Row);
+  return G && G->Options().Contains(dgRowLines) ? Height - 1 : Height;
 }
 
 void TColumnEh::UpdateLookupCacheOnMTEvent(Integer RowIndex, TMTViewEventTypeEh Event) {

@@ -12,12 +12,19 @@
 #pragma once
 
 #include "gridlib/axisgrid/axisbars.h"
+#include "gridlib/base/datasetfeatureshook.h"
 #include "gridlib/base/memtableintf.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/dbgrid/dbgridlookupdata.h"
 
+class TColumnEh;
 class TColumnTitleEh;
 class TCustomDBGridEh;
+
+using TGetColCellParamsEventEh = TMethodPtr<void(TObject* Sender, bool EditMode, TAxisColCellParamsEh* Params)>;
+using TDBGridEhDropDownBoxApplyTextFilterEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Sender, TColumnEh* Column, TDataSet* DataSet, const String& FieldName,
+                    TLSAutoFilterTypeEh Operation, const String& FilterText)>;
 
 // A column's rectangle inside the row panel (pixels); DataCellLeft and
 // DataCellWidth are the part that holds the data cell beside its title.
@@ -70,6 +77,12 @@ public:
 
   bool HideDuplicates() const { return FHideDuplicates; }
 
+  // cell texts and parameters
+  const TGetColCellParamsEventEh& OnGetCellParams() const { return FOnGetCellParams; }
+  // Another handler repaints the grid.
+  void SetOnGetCellParams(const TGetColCellParamsEventEh& Value);
+  TDBGridEhDropDownBoxApplyTextFilterEventEh OnDropDownBoxApplyTextFilter;
+
   // footers
   TColumnFooterEh* Footer() const { return FFooter; }
   void SetFooter(TColumnFooterEh* Value) { FFooter->Assign(Value); }
@@ -97,6 +110,27 @@ public:
   // Keeps the cache aligned with a view event of the memory table; an event
   // for a row outside the cache rebuilds it through the grid's BarChanged.
   void UpdateLookupCacheOnMTEvent(Integer RowIndex, TMTViewEventTypeEh Event);
+
+  // reimplemented cell slots
+  // The hot-tracked text underlined, then the centre's and the column's
+  // OnGetCellParams say.
+  void GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params) override;
+  // The current cell's text after the grid's and the column's parameter
+  // events (the grid's shared text parameters).
+  String GetTextValue(bool IsDisplayText) override;
+  // A lookup's text comes from the per-row cache while the grid reads a
+  // flat memory-table view.
+  String DisplayText() override;
+  TAlignment DefaultAlignment() override;
+  // Re-reads the current row's cached lookup value after an edit of a key.
+  void EditingEnded(TField* AField) override;
+  void DropDownSpecRowChanged(TObject* Sender) override;
+  void DropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, Integer Operation,
+                                  const String& FilterText) override;
+  Integer DefaultRowHeight() override;
+  bool CurLineWordWrap(Integer RowHeight) override;
+  // One pixel less for the row line.
+  Integer GetCellHeight(Integer Row) override;
 
   // reimplemented width slots
   bool GetAutoFitColWidth() override { return FAutoFitColWidth; }
@@ -144,6 +178,7 @@ private:
   bool FAutoFitColWidth = true;
   Integer FInitWidth = 0;
   TColumnEhInRowPanelPlacement FRowPlacement;
+  TGetColCellParamsEventEh FOnGetCellParams;
 };
 
 // The column class the grid makes and streams.

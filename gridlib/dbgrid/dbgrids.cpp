@@ -91,6 +91,10 @@ void TCustomDBGridEh::SetSortMarkedColumns() {
   }
 }
 
+void TCustomDBGridEh::GetCellParams(TAxisBarEh* Bar, TFont* AFont, TColor& Background, TGridDrawState State) {
+  if (OnGetCellParams) OnGetCellParams(this, static_cast<TColumnEh*>(Bar), AFont, Background, State);
+}
+
 void TCustomDBGridEh::SetFooterFont(TFont* Value) { FFooterFont->Assign(Value); }
 
 namespace {

@@ -46,6 +46,9 @@ struct TCellAreaTypeEh {
   TVertCellAreaTypeEh VertType = vctTitleEh;
 };
 
+using TGetCellEhParamsEvent =
+    TMethodPtr<void(TObject* Sender, TColumnEh* Column, TFont* AFont, TColor& Background, TGridDrawState State)>;
+
 // The grid's selection: one kind at a time; none until selecting is built.
 class TDBGridEhSelection : public TPersistent {
   RTL_CLASS(TDBGridEhSelection, TPersistent)
@@ -149,6 +152,9 @@ public:
   TDBGridEhSelection* Selection() const { return FSelection; }
   TDBGridSearchPanelEh* SearchPanel() const { return FSearchPanel; }
   bool FilterEditMode() const { return FFilterEditMode; }
+  // Whether the filter row applies each change at once; no until the grid
+  // has its filter row.
+  bool STFilterInstantApply() const { return false; }
   Byte IndicatorOffset() const { return FIndicatorOffset; }
   // The grid row of the first data row: 1 under the title row with dgTitles.
   Byte GetTopDataOffset() const;
@@ -195,6 +201,9 @@ public:
   void SetSortMarkedColumns();
   void InvalidateCol(Integer ACol);
 
+  // events
+  TGetCellEhParamsEvent OnGetCellParams;
+
   // introduced virtuals
   // Whether a selected indicator, title or footer cell takes the selection
   // look; asks the style.
@@ -230,6 +239,8 @@ public:
   void BarChanged(TAxisBarEh* Bar) override;
   void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInCellPlaceBoxEh* PlaceBox) override {}
   void UpdateCellTextBoundsAtPos(Integer X, Integer Y) override {}
+  // Fires OnGetCellParams.
+  void GetCellParams(TAxisBarEh* Bar, TFont* AFont, TColor& Background, TGridDrawState State) override;
   // The style's answer for the data cell at (DataCol, DataRow).
   bool HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text, TGridDrawState State,
                               TColor& AColor, TFont* AFont) override;

@@ -1,12 +1,15 @@
 #include "gridlib/dbgrid/dbgridcenter.h"
 
+#include "gridlib/base/langconsts.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "platform/ui/windowing/menus.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/stringlist.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 
 namespace {
@@ -265,4 +268,37 @@ TEST_F(DBGridCenterTest, SearchOptionsMenuShowsAndChangesThePanelSettings) {
     EXPECT_EQ(Root->Count(), C.Count);
   }
   empty();
+}
+
+TEST_F(DBGridCenterTest, FilterCommandListOffersTheSharedItems) {
+  TColumnEh* B = Grid->Columns()->Add();
+  B->SetFieldName("B");
+  B->Title()->SetTitleButton(true);
+  TGridLibLanguageConsts* Texts = GetGridLibLanguageConsts();
+  struct Case {
+    bool AutoSort;
+    bool Empties;
+    std::vector<TObject*> Items;
+  };
+  TObject* Clear = PopupListboxItemEhSpec(ptFilterSpecItemClearFilter);
+  TObject* Apply = PopupListboxItemEhSpec(ptFilterApply);
+  TObject* Dialog = PopupListboxItemEhSpec(ptFilterSpecItemDialog);
+  TObject* All = PopupListboxItemEhSpec(ptFilterSpecItemAll);
+  const Case Cases[] = {
+      {false, false, {Clear, Apply, Dialog, All}},
+      {false, true, {Clear, Apply, Dialog, All, PopupListboxItemEhSpec(ptFilterSpecItemNotEmties),
+                     PopupListboxItemEhSpec(ptFilterSpecItemEmpties)}},
+      {true, false, {PopupListboxItemEhSort(smUpEh), PopupListboxItemEhSort(smDownEh), PopupListboxItemEhLine(), Clear,
+                     Apply, Dialog, All}},
+  };
+  for (const Case& C : Cases) {
+    Grid->SetOptionsEh(C.AutoSort ? Grid->OptionsEh() + TDBGridEhOptions{dghAutoSortMarking}
+                                  : Grid->OptionsEh() - TDBGridEhOptions{dghAutoSortMarking});
+    TStringList Items;
+    Center->StandardFillSTFilterListCommandValues(Grid, B, &Items, C.Empties, C.Empties);
+    std::vector<TObject*> Objects;
+    for (Integer I = 0; I < Items.Count(); ++I) Objects.push_back(Items.Objects(I));
+    EXPECT_EQ(Objects, C.Items) << C.AutoSort << C.Empties;
+    EXPECT_EQ(Items.Strings(C.AutoSort ? 3 : 0), Texts->STFilterListItem_ClearFilter);
+  }
 }

@@ -14,6 +14,7 @@
 #include "platform/db/fields.h"
 #include "platform/rtl/numconv.h"
 #include "platform/ui/graphics/imagelist.h"
+#include "platform/ui/windowing/clipbrd.h"
 
 #include <algorithm>
 
@@ -93,6 +94,42 @@ void TCustomDBGridEh::SetSortMarkedColumns() {
 
 void TCustomDBGridEh::GetCellParams(TAxisBarEh* Bar, TFont* AFont, TColor& Background, TGridDrawState State) {
   if (OnGetCellParams) OnGetCellParams(this, static_cast<TColumnEh*>(Bar), AFont, Background, State);
+}
+
+// ---------------------------------------------------------------------------
+// edit actions
+
+namespace {
+// The clipboard format of copied grid rows.
+Word gridRowsClipboardFormat() {
+  static const Word Format = RegisterClipboardFormat(QStringLiteral("VCLDBIF"));
+  return Format;
+}
+}  // namespace
+
+bool TCustomDBGridEh::CheckCopyAction() { return DataLink() && DataLink()->Active(); }
+
+bool TCustomDBGridEh::CheckDeleteAction() {
+  if (!CheckCopyAction() || ReadOnly()) return false;
+  TDataSet* DS = DataLink()->DataSet();
+  if (!DS->CanModify() || DS->IsEmpty()) return false;
+  // rows go away; cells of a rectangle or columns are only cleared
+  const TDBGridEhSelectionType Kind = FSelection->SelectionType();
+  const bool RemovesRows = Kind == gstNon || Kind == gstRecordBookmarks || Kind == gstAll;
+  return AllowedOperations().Contains(RemovesRows ? alopDeleteEh : alopUpdateEh);
+}
+
+bool TCustomDBGridEh::CheckPasteAction() {
+  if (!CheckCopyAction() || ReadOnly()) return false;
+  TDataSet* DS = DataLink()->DataSet();
+  if (!DS->CanModify()) return false;
+  TClipboard* Board = Clipboard();
+  if (!Board || !(Board->HasFormat(CF_TEXT) || Board->HasFormat(gridRowsClipboardFormat()))) return false;
+  return DS->State() == dsInsert || AllowedOperations().Contains(alopUpdateEh);
+}
+
+bool TCustomDBGridEh::CheckSelectAllAction() {
+  return CheckCopyAction() && !DataLink()->DataSet()->IsEmpty() && FAllowedSelections.Contains(gstAll);
 }
 
 void TCustomDBGridEh::SetFooterFont(TFont* Value) { FFooterFont->Assign(Value); }

@@ -39,6 +39,9 @@ using TDBGridEhOptions = TSet<TDBGridEhOption>;
 RTL_ENUM(TDBGridEhSelectionType, gstRecordBookmarks, gstRectangle, gstColumns, gstAll, gstNon)
 using TDBGridEhAllowedSelections = TSet<TDBGridEhSelectionType>;
 
+RTL_ENUM(TGridEditActionEh, geaCutEh, geaCopyEh, geaPasteEh, geaDeleteEh, geaSelectAllEh)
+using TGridEditActionsEh = TSet<TGridEditActionEh>;
+
 RTL_ENUM(THorzCellAreaTypeEh, hctIndicatorEh, hctDataEh)
 RTL_ENUM(TVertCellAreaTypeEh, vctTitleEh, vctSubTitleEh, vctDataEh, vctAboveFooterEh, vctFooterEh)
 struct TCellAreaTypeEh {
@@ -152,6 +155,20 @@ public:
   TDBGridEhSelection* Selection() const { return FSelection; }
   TDBGridSearchPanelEh* SearchPanel() const { return FSearchPanel; }
   bool FilterEditMode() const { return FFilterEditMode; }
+  // The clipboard and selection actions the grid accepts at all.
+  TGridEditActionsEh EditActions() const { return FEditActions; }
+  void SetEditActions(TGridEditActionsEh Value) { FEditActions = Value; }
+  TDBGridEhAllowedSelections AllowedSelections() const { return FAllowedSelections; }
+  void SetAllowedSelections(TDBGridEhAllowedSelections Value) { FAllowedSelections = Value; }
+  // Whether each edit action can run now: copy needs an active link; delete
+  // also a writable grid and dataset, a record and the allowed operation;
+  // cut both; paste a writable grid and dataset, clipboard text or rows and
+  // the allowed update; select-all a record and gstAll allowed.
+  bool CheckCopyAction();
+  bool CheckCutAction() { return CheckCopyAction() && CheckDeleteAction(); }
+  bool CheckPasteAction();
+  bool CheckDeleteAction();
+  bool CheckSelectAllAction();
   // Whether the filter row applies each change at once; no until the grid
   // has its filter row.
   bool STFilterInstantApply() const { return false; }
@@ -259,6 +276,8 @@ private:
   TDBGridEhSumList* FSumList;
   TGridRowPanelEh* FGridRowPanel;
   bool FUseMultiTitle = false;
+  TGridEditActionsEh FEditActions;
+  TDBGridEhAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
   TCustomImageList* FTitleImages = nullptr;
   std::vector<TColumnEh*> FSortMarkedColumns;
   bool FUpdateFields = true;

@@ -258,6 +258,7 @@ void FinalizeDBGridsEh() {
   freeAndNil(DefaultDBGridEhStyle);
   freeAndNil(DefaultDBGridEhCenter);
   freeAndNil(SharedCellParams);
+  FreeIndicatorTitleMenuEh();
   FreeSearchPanelOptionsMenuItemsEh();
   freeAndNil(FilterListLineItem);
   for (auto*& Item : FilterListSortItems) freeAndNil(Item);

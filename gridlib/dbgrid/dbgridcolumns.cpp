@@ -6,6 +6,7 @@
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
+#include "gridlib/base/laflow.h"
 #include "gridlib/base/lookupdata.h"
 #include "gridlib/base/mrulist.h"
 #include "gridlib/base/valuetext.h"
@@ -76,9 +77,12 @@ TColumnEh::~TColumnEh() {
     std::vector<TColumnEh*>& Marked = G->SortMarkedColumns();
     Marked.erase(std::remove(Marked.begin(), Marked.end(), this), Marked.end());
   }
+  if (auto* Columns = dynamic_cast<TDBGridColumnsEh*>(Collection()))
+    if (Columns->UpDownBaseColumn() == this) Columns->SetUpDownBaseColumn(nullptr);
   SetCollection(nullptr);
   delete FFooter;
   delete FFooters;
+  delete FLaControlForHighlightURLs;
 }
 
 TColumnFooterEh* TColumnEh::CreateFooter() { return TColumnFooterEh::CreateApart(this); }
@@ -396,6 +400,45 @@ void TColumnEh::UpdateLookupCacheOnMTEvent(Integer RowIndex, TMTViewEventTypeEh 
     case mtRowMovedEh:
       break;
   }
+}
+
+// ---------------------------------------------------------------------------
+// hyperlinks and layout controls
+
+void TColumnEh::SetLaControlTemplate(TLaObjectEh* Value) {
+  FLaControlTemplate = Value;
+  if (TCustomDBGridEh* G = Grid()) G->Invalidate();
+}
+
+void TColumnEh::SetHighlightHyperLinks(bool Value) {
+  if (Value == FHighlightHyperLinks) return;
+  FHighlightHyperLinks = Value;
+  if (TCustomDBGridEh* G = Grid()) G->Invalidate();
+}
+
+TLaObjectEh* TColumnEh::GetCellLaControl() {
+  if (FLaControlTemplate || OnGetLaControlTemplate) {
+    if (!OnGetLaControlTemplate) return FLaControlTemplate;
+    TDBGridGetLaControlTemplateEventParamsEh Params(this, FLaControlTemplate);
+    OnGetLaControlTemplate(Grid(), &Params);
+    return Params.LaControlTemplate;
+  }
+  if (!FHighlightHyperLinks) return nullptr;
+  if (!FLaControlForHighlightURLs) {
+    FLaControlForHighlightURLs = new TLaFlowRichBlockEh(nullptr);
+    FLaControlForHighlightURLs->Margins()->SetBounds(2, 2, 0, 0);
+    FLaControlForHighlightURLs->SetWordWrap(true);
+    FLaControlForHighlightURLs->OnHyperLinkClick = TNotifyEvent(this, &TColumnEh::InCellHyperLinkClick);
+  }
+  SplitTextToLinksEh(DisplayText(), FLaControlForHighlightURLs, true);
+  return FLaControlForHighlightURLs;
+}
+
+void TColumnEh::InCellHyperLinkClick(TObject* Sender) {
+  if (!OnInCellHyperLinkClick) return;
+  auto* Item = dynamic_cast<TFlBreakableTextEh*>(Sender);
+  TDBGridEhInCellHyperLinkClickEventErgs Params(this, Item ? Item->Text() : String());
+  OnInCellHyperLinkClick(Grid(), &Params);
 }
 
 void TColumnEh::SetHideDuplicates(bool Value) {

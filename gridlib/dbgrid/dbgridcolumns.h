@@ -20,6 +20,35 @@
 class TColumnEh;
 class TColumnTitleEh;
 class TCustomDBGridEh;
+class TLaFlowRichBlockEh;
+class TLaObjectEh;
+
+// What OnGetLaControlTemplate may replace: the layout object a cell of
+// Column is drawn with.
+class TDBGridGetLaControlTemplateEventParamsEh : public TObject {
+  RTL_CLASS(TDBGridGetLaControlTemplateEventParamsEh, TObject)
+public:
+  TDBGridGetLaControlTemplateEventParamsEh(TColumnEh* AColumn, TLaObjectEh* ATemplate)
+      : Column(AColumn), LaControlTemplate(ATemplate) {}
+  TColumnEh* Column;
+  TLaObjectEh* LaControlTemplate;
+};
+
+// The link of a clicked in-cell hyperlink.
+class TDBGridEhInCellHyperLinkClickEventErgs : public TObject {
+  RTL_CLASS(TDBGridEhInCellHyperLinkClickEventErgs, TObject)
+public:
+  TDBGridEhInCellHyperLinkClickEventErgs(TColumnEh* AColumn, const String& Text)
+      : Column(AColumn), DisplayText(Text), LinkText(Text) {}
+  TColumnEh* Column;
+  String DisplayText;
+  String LinkText;
+};
+
+using TDBGridGetLaControlTemplateEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Grid, TDBGridGetLaControlTemplateEventParamsEh* Params)>;
+using TDBGridEhInCellHyperLinkClickEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Grid, TDBGridEhInCellHyperLinkClickEventErgs* Params)>;
 
 using TGetColCellParamsEventEh = TMethodPtr<void(TObject* Sender, bool EditMode, TAxisColCellParamsEh* Params)>;
 using TDBGridEhDropDownBoxApplyTextFilterEventEh =
@@ -82,6 +111,16 @@ public:
   // Another handler repaints the grid.
   void SetOnGetCellParams(const TGetColCellParamsEventEh& Value);
   TDBGridEhDropDownBoxApplyTextFilterEventEh OnDropDownBoxApplyTextFilter;
+
+  // hyperlinks and layout controls
+  TLaObjectEh* LaControlTemplate() const { return FLaControlTemplate; }
+  // Repaints the grid.
+  void SetLaControlTemplate(TLaObjectEh* Value);
+  bool HighlightHyperLinks() const { return FHighlightHyperLinks; }
+  // Repaints the grid when changed.
+  void SetHighlightHyperLinks(bool Value);
+  TDBGridGetLaControlTemplateEventEh OnGetLaControlTemplate;
+  TDBGridEhInCellHyperLinkClickEventEh OnInCellHyperLinkClick;
 
   // footers
   TColumnFooterEh* Footer() const { return FFooter; }
@@ -150,6 +189,12 @@ public:
   // introduced virtuals
   virtual TColumnFooterEh* CreateFooter();
   virtual TColumnFootersEh* CreateFooters();
+  // The layout object a cell is drawn with: the template (as the event
+  // leaves it), else, with HighlightHyperLinks, the column's text block
+  // filled with the display text and its links; nil otherwise.
+  virtual TLaObjectEh* GetCellLaControl();
+  // A link of the text block was clicked (Sender: its text item).
+  virtual void InCellHyperLinkClick(TObject* Sender);
   // The lookup value of view row Row (-1: the current record).
   virtual Variant GetRowLookupValue(Integer Row);
   virtual void SetHideDuplicates(bool Value);
@@ -179,6 +224,9 @@ private:
   Integer FInitWidth = 0;
   TColumnEhInRowPanelPlacement FRowPlacement;
   TGetColCellParamsEventEh FOnGetCellParams;
+  bool FHighlightHyperLinks = false;
+  TLaFlowRichBlockEh* FLaControlForHighlightURLs = nullptr;
+  TLaObjectEh* FLaControlTemplate = nullptr;
 };
 
 // The column class the grid makes and streams.

@@ -67,7 +67,7 @@ TCustomDBGridEh::~TCustomDBGridEh() {
     Cols->BeginUpdate();
     Cols->Clear();
   }
-  delete FSumList;
+  FSumList->Free();
   delete FGridRowPanel;
   delete FFooterFont;
   delete FSelection;

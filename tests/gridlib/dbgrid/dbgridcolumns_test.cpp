@@ -1,5 +1,6 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 
+#include "gridlib/base/laflow.h"
 #include "gridlib/base/lookupdata.h"
 #include "gridlib/base/mrulist.h"
 #include "gridlib/dbgrid/dbgridcellparams.h"
@@ -320,4 +321,41 @@ TEST_F(DBGridColumnsTest, DropDownTextFilterGoesToTheColumnsHandler) {
   B->DropDownBoxApplyTextFilter(Data, "B", lsftContainsEh, "x");
   EXPECT_EQ(Seen, "B x contains");
   EXPECT_FALSE(Data->Filtered());
+}
+
+TEST_F(DBGridColumnsTest, HyperLinksAndLayoutTemplatesOfCells) {
+  TColumnEh* B = addColumn("B");
+  Data->AppendRow({9, String("see http://a.org")});
+  open();
+  Data->Last();
+  EXPECT_EQ(B->GetCellLaControl(), nullptr);
+
+  B->SetHighlightHyperLinks(true);
+  auto* Block = dynamic_cast<TLaFlowRichBlockEh*>(B->GetCellLaControl());
+  ASSERT_NE(Block, nullptr);
+  TFlBreakableTextEh* Link = nullptr;
+  for (Integer I = 0; I < Block->ItemsCount(); ++I)
+    if (auto* Text = dynamic_cast<TFlBreakableTextEh*>(Block->Items(I)); Text && Text->IsHyperLink()) Link = Text;
+  ASSERT_NE(Link, nullptr);
+  String Clicked;
+  B->OnInCellHyperLinkClick = TDBGridEhInCellHyperLinkClickEventEh(
+      [&](TCustomDBGridEh* G, TDBGridEhInCellHyperLinkClickEventErgs* Params) {
+        EXPECT_EQ(G, Grid);
+        EXPECT_EQ(Params->DisplayText, Params->LinkText);
+        Clicked = Params->LinkText;
+      });
+  Block->OnHyperLinkClick(Link);
+  EXPECT_EQ(Clicked, "http://a.org");
+
+  // a template wins, as the event leaves it
+  TLaFlowRichBlockEh Template(nullptr), Other(nullptr);
+  B->SetLaControlTemplate(&Template);
+  EXPECT_EQ(B->GetCellLaControl(), &Template);
+  B->OnGetLaControlTemplate = TDBGridGetLaControlTemplateEventEh(
+      [&](TCustomDBGridEh*, TDBGridGetLaControlTemplateEventParamsEh* Params) {
+        EXPECT_EQ(Params->LaControlTemplate, &Template);
+        Params->LaControlTemplate = &Other;
+      });
+  EXPECT_EQ(B->GetCellLaControl(), &Other);
+  B->SetLaControlTemplate(nullptr);
 }

@@ -182,3 +182,14 @@ TEST_F(DBGridFootersTest, SumListWaitsForActiveAndADataSourceAndLeavesDesignTime
   Designed->SumList()->SetActive(false);
   EXPECT_FALSE(Designed->SumList()->EventsOverloaded());
 }
+
+TEST_F(DBGridFootersTest, AFreedGridGivesTheDatasetItsEventsBack) {
+  const auto Before = Data->AfterScroll;
+  TCountingDBGridEh* Doomed = newGrid();
+  Doomed->SumList()->SetDataSet(Data);
+  Doomed->SumList()->SetActive(true);
+  EXPECT_FALSE(Data->AfterScroll == Before);
+  Doomed->Free();
+  EXPECT_TRUE(Data->AfterScroll == Before);
+  Data->Next();  // reaches no freed sum list
+}

@@ -82,7 +82,7 @@ TColumnEh::~TColumnEh() {
   SetCollection(nullptr);
   delete FFooter;
   delete FFooters;
-  delete FLaControlForHighlightURLs;
+  if (FLaControlForHighlightURLs) FLaControlForHighlightURLs->Free();
 }
 
 TColumnFooterEh* TColumnEh::CreateFooter() { return TColumnFooterEh::CreateApart(this); }

@@ -146,6 +146,12 @@ TAxisBarCaptionDefValuesEh* TAxisBarDefValuesEh::CreateTitleDefValues() {
   return new TAxisBarCaptionDefValuesEh(this);
 }
 
+void TAxisBarDefValuesEh::RecreateTitleDefValues() {
+  delete FTitle;
+  FTitle = nullptr;
+  FTitle = CreateTitleDefValues();
+}
+
 void TAxisBarDefValuesEh::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TAxisBarDefValuesEh*>(Source);
   if (!S) return TPersistent::Assign(Source);
@@ -297,6 +303,18 @@ TCellButtonsEh* TAxisBarEh::CreateCellButtons() { return nullptr; }
 TAxisBarMainEditButtonEh* TAxisBarEh::CreateMainEditButton() { return nullptr; }
 TDBLookupDataEh* TAxisBarEh::CreateLookupData() { return new TDBLookupDataEh(this); }
 TAxisBarTitleEh* TAxisBarEh::CreateTitle() { return new TAxisBarTitleEh(this); }
+
+void TAxisBarEh::RecreateTitle() {
+  delete FTitle;
+  FTitle = nullptr;
+  FTitle = CreateTitle();
+}
+
+void TAxisBarEh::RecreateLookupData() {
+  delete FLookupParams;
+  FLookupParams = nullptr;
+  FLookupParams = CreateLookupData();
+}
 
 TRect TAxisBarEh::GetEditButtonsBoxRect(const TRect& CellRect) { return CellRect; }
 Integer TAxisBarEh::CalcEditorButtonHeight() { return 0; }

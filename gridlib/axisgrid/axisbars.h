@@ -196,6 +196,8 @@ public:
 
 protected:
   TPersistent* GetOwner() override;
+  // As the bar's RecreateTitle, for a descendant's CreateTitleDefValues.
+  void RecreateTitleDefValues();
 
 private:
   void changed();
@@ -570,6 +572,11 @@ protected:
   void setQuietly(TAxisBarEhValue Flag, bool& Stored, bool Value);
   // For a descendant's own flagged property (a column's width).
   void includeAssignedValue(TAxisBarEhValue Flag) { FAssignedValues.Include(Flag); }
+  // A descendant's constructor calls these so its own CreateTitle and
+  // CreateLookupData make the parts: the base constructor reaches only the
+  // base's factories.
+  void RecreateTitle();
+  void RecreateLookupData();
 
 private:
   friend class TGridAxisBarsEh;

@@ -162,6 +162,8 @@ protected:
   // The owner is not loading, and not designing unless DesignTimeWork.
   bool Working() const;
   TComponent* OwnerComponent() const { return FOwner; }
+  // For a descendant that marks the events as taken without taking them.
+  void SetEventsOverloaded(bool Value) { FEventsOverloaded = Value; }
 
 private:
   friend class TDBSumCollection;

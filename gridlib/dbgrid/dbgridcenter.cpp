@@ -2,6 +2,7 @@
 
 #include "gridlib/base/langconsts.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
@@ -9,6 +10,8 @@
 #include "platform/db/datasource.h"
 #include "platform/db/fieldclasses.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/stringlist.h"
 #include "platform/ui/windowing/menus.h"
 
 #include <algorithm>
@@ -66,7 +69,88 @@ struct TSearchOptionItems {
   }
 } SearchOptionItems;
 
+// The indicator title's standard items and menu, made on first use.
+struct TIndicatorTitleMenu {
+  TDBGridEhIndicatorTitleMenuItemEh* CustomizeColumns = nullptr;
+  TDBGridEhIndicatorTitleMenuItemEh* VisibleColumns = nullptr;
+  TDBGridEhIndicatorTitleMenuItemEh* Cut = nullptr;
+  TDBGridEhIndicatorTitleMenuItemEh* Copy = nullptr;
+  TDBGridEhIndicatorTitleMenuItemEh* Paste = nullptr;
+  TDBGridEhIndicatorTitleMenuItemEh* Delete = nullptr;
+  TDBGridEhIndicatorTitleMenuItemEh* SelectAll = nullptr;
+  TPopupMenu* Menu = nullptr;
+
+  // Forgets an item or the menu freed elsewhere: an item left in a menu of
+  // the caller's goes with that menu.
+  class TWatch : public TComponent {
+  public:
+    explicit TWatch(TIndicatorTitleMenu* Owner) : TComponent(nullptr), FOwner(Owner) {}
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+      TComponent::Notification(AComponent, Operation);
+      if (Operation == opRemove) FOwner->forget(AComponent);
+    }
+
+  private:
+    TIndicatorTitleMenu* FOwner;
+  };
+  TWatch* Watch = nullptr;
+
+  std::array<TDBGridEhIndicatorTitleMenuItemEh**, 7> items() {
+    return {&CustomizeColumns, &VisibleColumns, &Cut, &Copy, &Paste, &Delete, &SelectAll};
+  }
+  void forget(TComponent* Gone) {
+    for (TDBGridEhIndicatorTitleMenuItemEh** Slot : items())
+      if (*Slot == Gone) *Slot = nullptr;
+    if (Menu == Gone) Menu = nullptr;
+  }
+  void watch(TComponent* Component) {
+    if (!Watch) Watch = new TWatch(this);
+    Component->FreeNotification(Watch);
+  }
+  void ensureItems() {
+    for (TDBGridEhIndicatorTitleMenuItemEh** Item : items())
+      if (!*Item) watch(*Item = new TDBGridEhIndicatorTitleMenuItemEh(nullptr));
+  }
+  void ensureMenu() {
+    if (!Menu) watch(Menu = new TPopupMenu(nullptr));
+  }
+} IndicatorTitleMenu;
+
+// Empties Parent: the items Owner made are freed, the shared ones only
+// taken out.
+void emptyMenuItem(TMenuItem* Parent, TComponent* Owner) {
+  while (Parent->Count() > 0) {
+    TMenuItem* Item = Parent->Items(0);
+    Parent->Remove(Item);
+    if (Item->Owner() == Owner) Item->Free();
+  }
+}
+
 }  // namespace
+
+TExecuteCustomizeColumnsDialogProcEh ExecuteCustomizeColumnsDialogProc = nullptr;
+
+void FreeIndicatorTitleMenuEh() {
+  TIndicatorTitleMenu& M = IndicatorTitleMenu;
+  // the column items of the last build go with the menu that made them
+  if (M.VisibleColumns && M.Menu) emptyMenuItem(M.VisibleColumns, M.Menu);
+  for (TDBGridEhIndicatorTitleMenuItemEh** Slot : M.items()) {
+    TDBGridEhIndicatorTitleMenuItemEh* Item = *Slot;
+    *Slot = nullptr;
+    if (!Item) continue;
+    if (Item->Parent()) Item->Parent()->Remove(Item);
+    Item->Free();
+  }
+  if (M.Menu) {
+    TPopupMenu* Menu = M.Menu;
+    M.Menu = nullptr;
+    Menu->Free();
+  }
+  if (M.Watch) {
+    M.Watch->Free();
+    M.Watch = nullptr;
+  }
+}
 
 void FreeSearchPanelOptionsMenuItemsEh() {
   // children first: freeing a parent item would free what it holds
@@ -312,4 +396,147 @@ void TDBGridEhCenter::MenuSearchPanelOptionsClick(TObject* Sender) {
     Item->SetChecked(!Was);
     Panel->SetCellBeginsWithMode(!Was);
   }
+}
+
+// ---------------------------------------------------------------------------
+// filter-row lists
+
+void TDBGridEhCenter::StandardFillSTFilterListCommandValues(TCustomDBGridEh* AGrid, TColumnEh* Column,
+                                                            TStrings* Items, bool AddEmpties, bool AddNotEmpties) {
+  TGridLibLanguageConsts* Texts = GetGridLibLanguageConsts();
+  Items->BeginUpdate();
+  const TScopeExit EndUpdate([Items] { Items->EndUpdate(); });
+  if (AGrid->OptionsEh().Contains(dghAutoSortMarking) && Column->Title()->TitleButton()) {
+    Items->AddObject(Texts->STFilterListItem_SortingByAscend, PopupListboxItemEhSort(smUpEh));
+    Items->AddObject(Texts->STFilterListItem_SortingByDescend, PopupListboxItemEhSort(smDownEh));
+    Items->AddObject(QStringLiteral("-"), PopupListboxItemEhLine());
+  }
+  Items->AddObject(Texts->STFilterListItem_ClearFilter, PopupListboxItemEhSpec(ptFilterSpecItemClearFilter));
+  if (!AGrid->STFilterInstantApply())
+    Items->AddObject(Texts->STFilterListItem_ApplyFilter, PopupListboxItemEhSpec(ptFilterApply));
+  Items->AddObject(Texts->STFilterListItem_CustomFilter, PopupListboxItemEhSpec(ptFilterSpecItemDialog));
+  Items->AddObject(Texts->STFilterListItem_All, PopupListboxItemEhSpec(ptFilterSpecItemAll));
+  if (AddNotEmpties)
+    Items->AddObject(Texts->STFilterListItem_NotEmpties, PopupListboxItemEhSpec(ptFilterSpecItemNotEmties));
+  if (AddEmpties) Items->AddObject(Texts->STFilterListItem_Empties, PopupListboxItemEhSpec(ptFilterSpecItemEmpties));
+}
+
+// ---------------------------------------------------------------------------
+// the indicator title's menu
+
+void TDBGridEhCenter::BuildIndicatorTitleMenu(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu) {
+  if (OnBuildIndicatorTitleMenu)
+    OnBuildIndicatorTitleMenu(Grid, PopupMenu);
+  else
+    DefaultBuildIndicatorTitleMenu(Grid, PopupMenu);
+}
+
+void TDBGridEhCenter::DefaultBuildIndicatorTitleMenu(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu) {
+  TIndicatorTitleMenu& M = IndicatorTitleMenu;
+  if (!PopupMenu) {
+    M.ensureMenu();
+    emptyMenuItem(M.Menu->Items(), M.Menu);
+    PopupMenu = M.Menu;
+  } else if (PopupMenu->Items()->Count() > 0) {
+    auto* Line = new TDBGridEhIndicatorTitleMenuItemEh(PopupMenu);
+    Line->SetCaption(QStringLiteral("-"));
+    PopupMenu->Items()->Add(Line);
+  }
+  M.ensureItems();
+  TGridLibLanguageConsts* Texts = GetGridLibLanguageConsts();
+  TMenuItem* Root = PopupMenu->Items();
+  auto prepare = [&](TDBGridEhIndicatorTitleMenuItemEh* Item, const String& Caption,
+                     TDBGridEhStyleIndicatorTitleMenuEh Kind) {
+    if (Item->Parent()) Item->Parent()->Remove(Item);
+    Item->SetCaption(Caption);
+    Item->SetGrid(Grid);
+    Item->SetTitleMenu(Kind);
+    Item->OnClick = TNotifyEvent(this, &TDBGridEhCenter::IndicatorTitleMenuItemClick);
+    return Item;
+  };
+  if (IndicatorTitleMenus.Contains(itmVisibleColumnsEh)) {
+    if (IndicatorTitleVisibleColumnsMenuAsDialog) {
+      prepare(M.CustomizeColumns, Texts->CustomizeColumnsDialog, itmVisibleColumnsEh)->SetEnabled(true);
+      Root->Insert(0, M.CustomizeColumns);
+    } else {
+      TDBGridEhIndicatorTitleMenuItemEh* Sub = prepare(M.VisibleColumns, Texts->VisibleColumns, itmVisibleColumnsEh);
+      emptyMenuItem(Sub, PopupMenu);
+      Root->Add(Sub);
+      TDBGridColumnsEh* Columns = Grid->Columns();
+      for (Integer I = 0; I < Columns->Count(); ++I) {
+        TColumnEh* Column = Columns->Items(I);
+        String Caption = Column->Title()->Caption();
+        if (Caption.isEmpty()) continue;
+        if (Grid->UseMultiTitle()) Caption.replace(QStringLiteral("|"), QStringLiteral(" - "));
+        auto* Item = new TColumnEhMenuItem(PopupMenu);
+        Item->SetCaption(Caption);
+        Item->SetChecked(Column->Visible());
+        Item->SetColumn(Column);
+        Item->OnClick = TNotifyEvent(this, &TDBGridEhCenter::MenuVisibleColumnClick);
+        Item->SetCloseMenuOnClick(false);
+        Sub->Add(Item);
+      }
+    }
+  }
+  struct TClipboardItem {
+    TDBGridEhIndicatorTitleMenuItemEh* Item;
+    const String& Caption;
+    TDBGridEhStyleIndicatorTitleMenuEh Kind;
+    Char Key;
+    bool Allowed;
+    TGridEditActionEh Action;
+  };
+  const TClipboardItem Standard[] = {
+      {M.Cut, Texts->Cut, itmCut, 'X', Grid->CheckCutAction(), geaCutEh},
+      {M.Copy, Texts->Copy, itmCopy, 'C', Grid->CheckCopyAction(), geaCopyEh},
+      {M.Paste, Texts->Paste, itmPaste, 'V', Grid->CheckPasteAction(), geaPasteEh},
+      {M.Delete, Texts->Delete, itmDelete, 'D', Grid->CheckDeleteAction(), geaDeleteEh},
+      {M.SelectAll, Texts->SelectAll, itmSelectAll, 'A', Grid->CheckSelectAllAction(), geaSelectAllEh},
+  };
+  for (const TClipboardItem& S : Standard) {
+    if (!IndicatorTitleMenus.Contains(S.Kind)) continue;
+    prepare(S.Item, S.Caption, S.Kind);
+    S.Item->SetShortCut(ShortCut(Word(S.Key.unicode()), {ssCtrl}));
+    S.Item->SetEnabled(S.Allowed && Grid->EditActions().Contains(S.Action));
+    Root->Add(S.Item);
+  }
+}
+
+void TDBGridEhCenter::IndicatorTitleMenuItemClick(TObject* Sender) {
+  auto* Item = dynamic_cast<TDBGridEhIndicatorTitleMenuItemEh*>(Sender);
+  if (!Item || !Item->Grid()) return;
+  TCustomDBGridEh* Grid = Item->Grid();
+  switch (Item->TitleMenu()) {
+    case itmVisibleColumnsEh:
+      if (IndicatorTitleVisibleColumnsMenuAsDialog) ShowCustomizeColumnsDialog(Grid);
+      break;
+    case itmCut: DBGridEhCutToClipboard(Grid, false); break;
+    case itmCopy: DBGridEhCopyToClipboard(Grid, false); break;
+    case itmPaste: DBGridEhPasteFromClipboard(Grid, false); break;
+    case itmDelete: DBGridEhDeleteSelection(Grid, false); break;
+    case itmSelectAll: break;  // the selection selects all once it can
+  }
+}
+
+void TDBGridEhCenter::MenuVisibleColumnClick(TObject* Sender) {
+  auto* Item = dynamic_cast<TColumnEhMenuItem*>(Sender);
+  TColumnEh* Column = Item ? Item->Column() : nullptr;
+  TCustomDBGridEh* Grid = Column ? Column->Grid() : nullptr;
+  if (!Grid) return;
+  Integer Visible = 0;
+  for (Integer I = 0; I < Grid->Columns()->Count(); ++I) Visible += Grid->Columns()->Items(I)->Visible();
+  if (Column->Visible() && Visible < 2) return;
+  if (Grid->EditorMode()) {
+    Grid->HideEditor();
+    Column->SetVisible(!Column->Visible());
+    Grid->ShowEditor();
+  } else {
+    Column->SetVisible(!Column->Visible());
+  }
+  Item->SetChecked(!Item->Checked());
+}
+
+void TDBGridEhCenter::ShowCustomizeColumnsDialog(TCustomDBGridEh* Grid) {
+  if (ExecuteCustomizeColumnsDialogProc)
+    ExecuteCustomizeColumnsDialogProc(Grid, DBGridEhCustomizeColumnsDialogSize, CustomizeColumnsDialogFormClass);
 }

@@ -19,9 +19,12 @@
 
 #include <vector>
 
+class TAxisColCellParamsEh;
 class TColumnEh;
 class TCustomDBGridEh;
+class TFont;
 class TPopupMenu;
+class TStrings;
 
 RTL_ENUM(TSortOrderEh, soAscEh, soDescEh)
 RTL_ENUM(TGroupFooterValueTypeEh, gfvNonEh, gfvSumEh, gfvAvgEh, gfvCountEh, gfvMaxEh, gfvMinEh, gfvStaticTextEh,
@@ -53,6 +56,38 @@ private:
   TCustomDBGridEh* FGrid = nullptr;
 };
 
+// A standard item of the indicator title menu: the grid and which command.
+class TDBGridEhIndicatorTitleMenuItemEh : public TDBGridEhMenuItem {
+  RTL_CLASS(TDBGridEhIndicatorTitleMenuItemEh, TDBGridEhMenuItem)
+public:
+  using TDBGridEhMenuItem::TDBGridEhMenuItem;
+  TDBGridEhStyleIndicatorTitleMenuEh TitleMenu() const { return FTitleMenu; }
+  void SetTitleMenu(TDBGridEhStyleIndicatorTitleMenuEh Value) { FTitleMenu = Value; }
+
+private:
+  TDBGridEhStyleIndicatorTitleMenuEh FTitleMenu = itmVisibleColumnsEh;
+};
+
+// An item of the visible-columns submenu: the column it shows or hides.
+class TColumnEhMenuItem : public TMenuItemEh {
+  RTL_CLASS(TColumnEhMenuItem, TMenuItemEh)
+public:
+  using TMenuItemEh::TMenuItemEh;
+  TColumnEh* Column() const { return FColumn; }
+  void SetColumn(TColumnEh* Value) { FColumn = Value; }
+
+private:
+  TColumnEh* FColumn = nullptr;
+};
+
+using TDBGridEhBuildIndicatorTitleMenuEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu)>;
+
+// The customize-columns dialog's launcher: shows the dialog of FormClass
+// (nil: the standard one) for Grid, keeps its size in FormSize, and answers
+// whether the user confirmed.  Unset until the dialog's unit stores it.
+using TExecuteCustomizeColumnsDialogProcEh = bool (*)(TCustomDBGridEh* Grid, TSize& FormSize, TClass FormClass);
+extern TExecuteCustomizeColumnsDialogProcEh ExecuteCustomizeColumnsDialogProc;
+
 class TDBGridEhCenter : public TPersistent {
   RTL_CLASS(TDBGridEhCenter, TPersistent)
 public:
@@ -80,7 +115,10 @@ public:
   bool TryUseViewScroll = true;
   bool UseExtendedScrollingForMemTable = true;
   TSize DBGridEhCustomizeColumnsDialogSize{0, 0};
+  // The dialog's form class; nil for the standard one.
+  TClass CustomizeColumnsDialogFormClass = nullptr;
   TNotifyEvent OnApplyFilter;
+  TDBGridEhBuildIndicatorTitleMenuEventEh OnBuildIndicatorTitleMenu;
   TNotifyEvent OnApplySorting;
   TLocateTextEventEh OnLocateText;
 
@@ -116,6 +154,32 @@ public:
   virtual void DefaultApplyFilter(TCustomDBGridEh* AGrid);
   virtual void DefaultApplySorting(TCustomDBGridEh* AGrid);
   virtual void MenuSearchPanelOptionsClick(TObject* Sender);
+  // The indicator title's menu: OnBuildIndicatorTitleMenu, else the
+  // default.  A nil PopupMenu takes the shared menu, emptied.
+  virtual void BuildIndicatorTitleMenu(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu);
+  // The customize-columns item (with the dialog flag) or the visible-columns
+  // submenu, then cut, copy, paste, delete and select all, each as the
+  // grid's checks allow.
+  virtual void DefaultBuildIndicatorTitleMenu(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu);
+  // Shows or hides the item's column; the last visible column stays.
+  virtual void MenuVisibleColumnClick(TObject* Sender);
+  virtual void ShowCustomizeColumnsDialog(TCustomDBGridEh* Grid);
+  // The standard items' clicks.
+  void IndicatorTitleMenuItemClick(TObject* Sender);
+  // Hooks asked for every data and title cell and before the row detail
+  // panel opens or closes; they change nothing here.
+  virtual void GetColCellParams(TCustomDBGridEh* Grid, TColumnEh* Column, bool EditMode,
+                                TAxisColCellParamsEh* Params) {}
+  virtual void GetTitleParams(TCustomDBGridEh* Grid, TColumnEh* Column, TFont* AFont, TColor& Background,
+                              TSortMarkerEh& SortMarker, bool IsDown) {}
+  virtual void RowDetailPanelShow(TObject* Sender, bool& CanShow) {}
+  virtual void RowDetailPanelHide(TObject* Sender, bool& CanHide) {}
+  // The command lines of a filter-row cell's list, each with its shared
+  // item: the two sorts and a line when a click on the title sorts, clear,
+  // apply unless the filter row applies at once, the dialog, all, and the
+  // not-empties and empties lines when asked for.
+  virtual void StandardFillSTFilterListCommandValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items,
+                                                     bool AddEmpties, bool AddNotEmpties);
 
 private:
   std::vector<TCustomDBGridEh*> FGrids;
@@ -123,3 +187,5 @@ private:
 
 // Frees the shared search-option menu items (the unit's shutdown).
 void FreeSearchPanelOptionsMenuItemsEh();
+// Frees the indicator title's standard items, then its shared menu.
+void FreeIndicatorTitleMenuEh();

@@ -1,15 +1,26 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 
+#include "gridlib/dbgrid/dbgridcellparams.h"
+#include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/axisgrid/axisgriddatalink.h"
+#include "gridlib/base/laflow.h"
 #include "gridlib/base/lookupdata.h"
+#include "gridlib/base/mrulist.h"
+#include "gridlib/base/valuetext.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/db/fieldclasses.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/gdi.h"
 #include "platform/ui/windowing/controls.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -47,18 +58,72 @@ bool isLoading(TComponent* Component) { return Component->ComponentState().Conta
 // ---------------------------------------------------------------------------
 // TColumnEh
 
-TColumnEh::TColumnEh(TCollection* Collection) : TBaseColumnEh(Collection) {
+TColumnEh::TColumnEh(TCollection* Collection)
+    : TBaseColumnEh(Collection), FFooter(CreateFooter()), FFooters(CreateFooters()) {
   TCustomDBGridEh* G = Grid();
   const bool Bracket = G && Collection && Collection->UpdateCount() == 0;
   if (Bracket) G->BeginLayout();
   const TScopeExit EndLayout([G, Bracket] {
     if (Bracket) G->EndLayout();
   });
+  RecreateTitle();
+  RecreateLookupData();
   FAutoFitColWidth = true;
   FInitWidth = Width();
 }
 
+TColumnEh::~TColumnEh() {
+  if (TCustomDBGridEh* G = Grid()) {
+    std::vector<TColumnEh*>& Marked = G->SortMarkedColumns();
+    Marked.erase(std::remove(Marked.begin(), Marked.end(), this), Marked.end());
+  }
+  if (auto* Columns = dynamic_cast<TDBGridColumnsEh*>(Collection()))
+    if (Columns->UpDownBaseColumn() == this) Columns->SetUpDownBaseColumn(nullptr);
+  SetCollection(nullptr);
+  delete FFooter;
+  delete FFooters;
+  if (FLaControlForHighlightURLs) FLaControlForHighlightURLs->Free();
+}
+
+TColumnFooterEh* TColumnEh::CreateFooter() { return TColumnFooterEh::CreateApart(this); }
+
+TColumnFootersEh* TColumnEh::CreateFooters() { return new TColumnFootersEh(this, TColumnFooterEh::StaticClass()); }
+
+TColumnFooterEh* TColumnEh::ColumnUsedFooter(Integer Index) {
+  return Index >= 0 && Index < FFooters->Count() ? FFooters->Items(Index) : FFooter;
+}
+
+bool TColumnEh::CanApplyAggregateFunction(TFooterValueType FooterValueType) {
+  TField* F = Field();
+  if (!F) return false;
+  const bool Numeric = dynamic_cast<TNumericField*>(F) != nullptr;
+  switch (FooterValueType) {
+    case fvtNon: return false;
+    case fvtSum: return Numeric || F->DataType() == ftBoolean;
+    case fvtAvg: return Numeric;
+    default: return true;
+  }
+}
+
+void TColumnEh::EnsureSumValues() {
+  FFooter->EnsureSumValue();
+  for (Integer I = 0; I < FFooters->Count(); ++I) FFooters->Items(I)->EnsureSumValue();
+}
+
+TField* TColumnEh::GetField() {
+  const bool WasUnbound = !BoundField();
+  TField* F = TBaseColumnEh::GetField();
+  if (WasUnbound && F) EnsureSumValues();
+  return F;
+}
+
 TCustomDBGridEh* TColumnEh::Grid() const { return dynamic_cast<TCustomDBGridEh*>(TBaseColumnEh::Grid()); }
+
+TColumnTitleEh* TColumnEh::Title() const { return static_cast<TColumnTitleEh*>(TBaseColumnEh::Title()); }
+
+TAxisBarTitleEh* TColumnEh::CreateTitle() { return new TColumnTitleEh(this); }
+
+TDBLookupDataEh* TColumnEh::CreateLookupData() { return new TDBGridColumnLookupDataEh(this); }
 
 void TColumnEh::Assign(TPersistent* Source) {
   auto* Src = dynamic_cast<TColumnEh*>(Source);
@@ -76,8 +141,11 @@ void TColumnEh::Assign(TPersistent* Source) {
   if (Src->AssignedValues().Contains(cvWidth)) SetWidth(Src->Width());
   FInitWidth = Src->FInitWidth;
   SetAutoFitColWidth(Src->FAutoFitColWidth);
+  FFooter->Assign(Src->FFooter);
+  FFooters->Assign(Src->FFooters);
   SetMinWidth(Src->FMinWidth);
   SetMaxWidth(Src->FMaxWidth);
+  SetOnGetCellParams(Src->FOnGetCellParams);
   SetHideDuplicates(Src->FHideDuplicates);
 }
 
@@ -154,6 +222,7 @@ void TColumnEh::SetField(TField* Value) {
   if (Value == BoundField()) return;
   TBaseColumnEh::SetField(Value);
   if (IsNotStored()) FInitWidth = Width();
+  EnsureSumValues();
 }
 
 void TColumnEh::SetInRowLinePos(Integer Value) {
@@ -174,27 +243,156 @@ Variant TColumnEh::GetRowLookupValue(Integer Row) {
   TDataSet* DataSet = Source ? Source->DataSet() : nullptr;
   if (Row >= 0 && DataSet && DataSet->RecNo() > 0 && Row + 1 != DataSet->RecNo())
     return Lookup->GetLookupValueOfRow(Row);
-  return Lookup->GetLookupValue();
+  TSpecRowEh* Spec = DropDownSpecRow();
+  if (Spec->Visible() && DataSet && VariantsEqualEh(DataSet->FieldValues(Lookup->KeyFieldNames()), Spec->Value()))
+    return Spec->GetCellText(0);
+  Variant Result = Lookup->GetLookupValue();
+  // a key the list does not hold reads Null, or nothing from the list cache
+  const bool NoValue = VarIsNull(Result) || VarIsEmpty(Result);
+  if (NoValue && Spec->Visible() && Spec->ShowIfNotInKeyList()) Result = Spec->GetCellText(0);
+  return Result;
+}
+
+// ---------------------------------------------------------------------------
+// cell texts and parameters
+
+namespace {
+
+// The grid reads a flat view of its memory table in a state whose rows the
+// lookup cache follows.
+IMemTableEh* cachedView(TCustomDBGridEh* G) {
+  IMemTableEh* MT = G ? G->IntMemTable() : nullptr;
+  if (!MT || MT->IsTreeView()) return nullptr;
+  TDataSet* DS = G->DataLink()->DataSet();
+  const TDataSetStates Cached{dsBrowse, dsEdit, dsInsert, dsCalcFields, dsInternalCalc};
+  return DS && Cached.Contains(DS->State()) ? MT : nullptr;
+}
+
+}  // namespace
+
+void TColumnEh::SetOnGetCellParams(const TGetColCellParamsEventEh& Value) {
+  if (Value == FOnGetCellParams) return;
+  FOnGetCellParams = Value;
+  if (TCustomDBGridEh* G = Grid()) G->Invalidate();
+}
+
+void TColumnEh::GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params) {
+  TBaseColumnEh::GetColCellParams(EditMode, Params);
+  TCustomDBGridEh* G = Grid();
+  if (G && G->Center()) G->Center()->GetColCellParams(G, this, EditMode, Params);
+  if (FOnGetCellParams) FOnGetCellParams(this, EditMode, Params);
+}
+
+String TColumnEh::GetTextValue(bool) {
+  TCustomDBGridEh* G = Grid();
+  TColCellParamsEh* Params = DBGridEhTextValueCellParamsEh();
+  if (!G || !Params) return DisplayText();
+  FillColCellParams(Params);
+  Params->Font = G->Canvas()->Font();
+  G->GetCellParams(this, Params->Font, Params->Background, Params->State);
+  GetColCellParams(false, Params);
+  return Params->Text;
+}
+
+String TColumnEh::DisplayText() {
+  TDBLookupDataEh* Lookup = LookupParams();
+  if (!Lookup->LookupActive()) return TBaseColumnEh::DisplayText();
+  Variant Value;
+  if (IMemTableEh* MT = cachedView(Grid())) {
+    std::vector<Variant>& Cache = LookupValues();
+    const Integer Row = MT->InstantReadViewRow();
+    if (Row >= 0 && Row < Integer(Cache.size())) {
+      if (VarIsEmpty(Cache[Row])) Cache[Row] = GetLookupValue();
+      Value = Cache[Row];
+    } else {
+      Value = Row == -1 ? GetLookupValue() : Null();
+    }
+  } else {
+    Value = GetLookupValue();
+  }
+  // the special row's text stands as it is, whatever the display field's type
+  TSpecRowEh* Spec = DropDownSpecRow();
+  if (Spec->Visible() && VarIsStr(Value) && Value.AsString() == Spec->GetCellText(0)) return Value.AsString();
+  return FormatFieldValueEh(Value, Lookup->LookupDisplayField(), DisplayFormat());
+}
+
+TAlignment TColumnEh::DefaultAlignment() {
+  TDBLookupDataEh* Lookup = LookupParams();
+  if (Lookup->LookupActive() && Lookup->LookupDisplayField()) return Lookup->LookupDisplayField()->Alignment();
+  return TBaseColumnEh::DefaultAlignment();
+}
+
+void TColumnEh::EditingEnded(TField* AField) {
+  TDBLookupDataEh* Lookup = LookupParams();
+  if (!Lookup->LookupActive()) return;
+  if (AField) {
+    std::vector<TField*> Keys;
+    if (TDataSet* DS = AField->DataSet()) DS->GetFieldList(Keys, Lookup->KeyFieldNames());
+    if (AField != Field() && (Keys.empty() || Keys.front() != AField)) return;
+  }
+  TCustomDBGridEh* G = Grid();
+  IMemTableEh* MT = G ? G->IntMemTable() : nullptr;
+  if (!MT || MT->IsTreeView()) return;
+  std::vector<Variant>& Cache = LookupValues();
+  const Integer Row = MT->GetInstantReadCurRow();
+  if (Row < 0 || Row >= Integer(Cache.size())) return;
+  TDataSet* DS = G->DataLink()->DataSet();
+  if (DS && DS->State() == dsBrowse && MT->InstantReadIndexOfBookmark(DS->Bookmark()) < 0) return;
+  Cache[Row] = GetLookupValue();
+  G->InvalidateRow(G->Row());
+}
+
+void TColumnEh::DropDownSpecRowChanged(TObject* Sender) {
+  TBaseColumnEh::DropDownSpecRowChanged(Sender);
+  if (TCustomDBGridEh* G = Grid()) G->BarChanged(this);
+}
+
+void TColumnEh::DropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, Integer Operation,
+                                           const String& FilterText) {
+  if (OnDropDownBoxApplyTextFilter)
+    OnDropDownBoxApplyTextFilter(Grid(), this, DataSet, FieldName, TLSAutoFilterTypeEh(Operation), FilterText);
+  else
+    TBaseColumnEh::DropDownBoxApplyTextFilter(DataSet, FieldName, Operation, FilterText);
+}
+
+Integer TColumnEh::DefaultRowHeight() {
+  TCustomDBGridEh* G = Grid();
+  if (G && G->RowPanel()->Active()) return FRowPlacement.Height;
+  return TBaseColumnEh::DefaultRowHeight();
+}
+
+bool TColumnEh::CurLineWordWrap(Integer RowHeight) {
+  if (!WordWrap()) return false;
+  TCustomDBGridEh* G = Grid();
+  if (G && G->RowPanel()->Active()) return InRowLineHeight() > 1;
+  return TBaseColumnEh::CurLineWordWrap(RowHeight);
+}
+
+Integer TColumnEh::GetCellHeight(Integer Row) {
+  TCustomDBGridEh* G = Grid();
+  const Integer Height = TBaseColumnEh::GetCellHeight(Row);
+  return G && G->Options().Contains(dgRowLines) ? Height - 1 : Height;
 }
 
 void TColumnEh::UpdateLookupCacheOnMTEvent(Integer RowIndex, TMTViewEventTypeEh Event) {
   if (!LookupParams()->LookupActive()) return;
-  const Integer Size = Integer(FLookupValues.size());
+  std::vector<Variant>& Cache = LookupValues();
+  const Integer Size = Integer(Cache.size());
   auto rebuild = [this] {
     if (TCustomDBGridEh* G = Grid()) G->BarChanged(this);
   };
   switch (Event) {
     case mtRowInsertedEh:
       if (RowIndex < 0 || RowIndex > Size) return rebuild();
-      FLookupValues.insert(FLookupValues.begin() + RowIndex, GetRowLookupValue(RowIndex));
+      Cache.insert(Cache.begin() + RowIndex, GetRowLookupValue(RowIndex));
       break;
     case mtRowChangedEh:
       if (RowIndex < 0 || RowIndex >= Size) return rebuild();
-      FLookupValues[RowIndex] = GetRowLookupValue(RowIndex);
+      Cache[RowIndex] = GetRowLookupValue(RowIndex);
       break;
     case mtRowDeletedEh:
       if (RowIndex < 0 || RowIndex >= Size) return rebuild();
-      FLookupValues.erase(FLookupValues.begin() + RowIndex);
+      Cache.erase(Cache.begin() + RowIndex);
       break;
     case mtViewDataChangedEh:
       rebuild();
@@ -202,6 +400,45 @@ void TColumnEh::UpdateLookupCacheOnMTEvent(Integer RowIndex, TMTViewEventTypeEh 
     case mtRowMovedEh:
       break;
   }
+}
+
+// ---------------------------------------------------------------------------
+// hyperlinks and layout controls
+
+void TColumnEh::SetLaControlTemplate(TLaObjectEh* Value) {
+  FLaControlTemplate = Value;
+  if (TCustomDBGridEh* G = Grid()) G->Invalidate();
+}
+
+void TColumnEh::SetHighlightHyperLinks(bool Value) {
+  if (Value == FHighlightHyperLinks) return;
+  FHighlightHyperLinks = Value;
+  if (TCustomDBGridEh* G = Grid()) G->Invalidate();
+}
+
+TLaObjectEh* TColumnEh::GetCellLaControl() {
+  if (FLaControlTemplate || OnGetLaControlTemplate) {
+    if (!OnGetLaControlTemplate) return FLaControlTemplate;
+    TDBGridGetLaControlTemplateEventParamsEh Params(this, FLaControlTemplate);
+    OnGetLaControlTemplate(Grid(), &Params);
+    return Params.LaControlTemplate;
+  }
+  if (!FHighlightHyperLinks) return nullptr;
+  if (!FLaControlForHighlightURLs) {
+    FLaControlForHighlightURLs = new TLaFlowRichBlockEh(nullptr);
+    FLaControlForHighlightURLs->Margins()->SetBounds(2, 2, 0, 0);
+    FLaControlForHighlightURLs->SetWordWrap(true);
+    FLaControlForHighlightURLs->OnHyperLinkClick = TNotifyEvent(this, &TColumnEh::InCellHyperLinkClick);
+  }
+  SplitTextToLinksEh(DisplayText(), FLaControlForHighlightURLs, true);
+  return FLaControlForHighlightURLs;
+}
+
+void TColumnEh::InCellHyperLinkClick(TObject* Sender) {
+  if (!OnInCellHyperLinkClick) return;
+  auto* Item = dynamic_cast<TFlBreakableTextEh*>(Sender);
+  TDBGridEhInCellHyperLinkClickEventErgs Params(this, Item ? Item->Text() : String());
+  OnInCellHyperLinkClick(Grid(), &Params);
 }
 
 void TColumnEh::SetHideDuplicates(bool Value) {
@@ -231,10 +468,34 @@ bool TDBGridColumnEh::IsWidthStored() { return AssignedValues().Contains(cvWidth
 void TDBGridColumnEh::DescribeProperties(TPropertyTable& Props) {
   using T = TDBGridColumnEh;
   Props.Add("AutoFitColWidth", &T::AutoFitColWidth, &T::SetAutoFitColWidth).Default(true);
+  Props.Add<TColumnEh>("Footer", &T::Footer, &T::SetFooter);
+  Props.Add<TColumnEh>("Footers", &T::Footers, &T::SetFooters);
   Props.Add("HideDuplicates", &T::HideDuplicates, &T::SetHideDuplicates).Default(false);
   Props.Add("MaxWidth", &T::MaxWidth, &T::SetMaxWidth).Default(0);
   Props.Add("MinWidth", &T::MinWidth, &T::SetMinWidth).Default(0);
   Props.Add("Width", &T::Width, &T::SetWidth).Stored(&T::IsWidthStored);
+}
+
+// ---------------------------------------------------------------------------
+// TColumnDefValuesEh
+
+TColumnDefValuesEh::TColumnDefValuesEh(TCustomDBAxisGridEh* AGrid)
+    : TCustomColumnDefValuesEh(AGrid), FFooter(new TColumnFooterDefValuesEh()) {
+  RecreateTitleDefValues();
+}
+
+TColumnDefValuesEh::~TColumnDefValuesEh() { delete FFooter; }
+
+TAxisBarCaptionDefValuesEh* TColumnDefValuesEh::CreateTitleDefValues() { return new TColumnTitleDefValuesEh(this); }
+
+void TColumnDefValuesEh::DescribeProperties(TPropertyTable& Props) {
+  using T = TColumnDefValuesEh;
+  Props.Add("Footer", &T::Footer, &T::SetFooter);
+}
+
+void TColumnDefValuesEh::Assign(TPersistent* Source) {
+  TCustomColumnDefValuesEh::Assign(Source);
+  if (auto* S = dynamic_cast<TColumnDefValuesEh*>(Source)) FFooter->Assign(S->FFooter);
 }
 
 // ---------------------------------------------------------------------------
@@ -299,4 +560,110 @@ void TDBGridColumnsEh::Update(TCollectionItem* Item) {
 void TDBGridColumnsEh::BarNotify(TAxisBarEh* Bar, Integer Reason) {
   TCustomDBGridEh* G = Grid();
   if (Reason == BarNotifyExtractingEh && G && !G->ComponentState().Contains(csDestroying)) G->AxisBarDeleting(Bar);
+}
+
+bool TDBGridColumnsEh::ExistFooterValueType(TFooterValueType AFooterValueType) const {
+  for (Integer I = 0; I < Count(); ++I)
+    if (Items(I)->Footer()->ValueType() == AFooterValueType) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// keyboard moves
+
+bool TDBGridColumnsEh::leftToRightRowPanel() const {
+  TCustomDBGridEh* G = Grid();
+  return G && G->RowPanel()->Active() && G->RowPanel()->TabNavigationType() == rpntLeftToRightPriorityEh;
+}
+
+TColumnEh* TDBGridColumnsEh::GetFirstTabColumn() {
+  for (Integer I = 0; I < Count(); ++I)
+    if (Items(I)->Visible() && Items(I)->CanEditInCell()) return Items(I);
+  return nullptr;
+}
+
+TColumnEh* TDBGridColumnsEh::GetLastTabColumn() {
+  if (leftToRightRowPanel()) {
+    TColumnEh* Result = nullptr;
+    for (Integer I = 0; I < Count(); ++I) {
+      TColumnEh* C = Items(I);
+      if (!C->Visible() || !C->CanEditInCell()) continue;
+      const auto& P = C->RowPlacement();
+      if (!Result || P.Top > Result->RowPlacement().Top ||
+          (P.Top == Result->RowPlacement().Top && P.Left > Result->RowPlacement().Left))
+        Result = C;
+    }
+    return Result;
+  }
+  for (Integer I = Count() - Grid()->ContraColCount() - 1; I >= 0; --I)
+    if (Items(I)->Visible() && Items(I)->CanEditInCell()) return Items(I);
+  return nullptr;
+}
+
+TColumnEh* TDBGridColumnsEh::GetNextTabColumn(TColumnEh* ForColumn, bool GoForward) {
+  if (leftToRightRowPanel()) return GetNextHorzColumn(ForColumn, GoForward, true, true);
+  const Integer End = Count() - Grid()->ContraColCount();
+  for (Integer I = ForColumn->Index() + (GoForward ? 1 : -1); I >= 0 && I < End; I += GoForward ? 1 : -1)
+    if (Items(I)->CanEditInCell()) return Items(I);
+  return ForColumn;
+}
+
+TColumnEh* TDBGridColumnsEh::GetNextHorzColumn(TColumnEh* ForColumn, bool GoForward, bool TillTheLastCol,
+                                               bool CheckTabStop) {
+  const TColumnEhInRowPanelPlacement& From = ForColumn->RowPlacement();
+  auto candidate = [&](TColumnEh* C) { return C != ForColumn && C->Visible() && (!CheckTabStop || C->CanEditInCell()); };
+  TColumnEh* Choice = nullptr;
+  for (Integer I = 0; I < Count(); ++I) {
+    TColumnEh* C = Items(I);
+    const auto& P = C->RowPlacement();
+    if (!candidate(C) || P.Top != From.Top) continue;
+    if (GoForward && P.DataCellLeft > From.DataCellLeft && (!Choice || P.Left < Choice->RowPlacement().Left))
+      Choice = C;
+    if (!GoForward && P.Left < From.Left && (!Choice || P.Left > Choice->RowPlacement().Left)) Choice = C;
+  }
+  if (!Choice && TillTheLastCol) {
+    for (Integer I = 0; I < Count(); ++I) {
+      TColumnEh* C = Items(I);
+      const auto& P = C->RowPlacement();
+      if (!candidate(C)) continue;
+      const auto* Best = Choice ? &Choice->RowPlacement() : nullptr;
+      if (GoForward && P.Top > From.Top && (!Best || (P.Top <= Best->Top && P.Left <= Best->Left))) Choice = C;
+      if (!GoForward && P.Top < From.Top && (!Best || (P.Top >= Best->Top && P.Left >= Best->Left))) Choice = C;
+    }
+  }
+  return Choice ? Choice : ForColumn;
+}
+
+TColumnEh* TDBGridColumnsEh::GetNextVertColumn(TColumnEh* ForColumn, bool GoForward) {
+  const TColumnEhInRowPanelPlacement& Base = (FUpDownBaseColumn ? FUpDownBaseColumn : ForColumn)->RowPlacement();
+  const TColumnEhInRowPanelPlacement& From = ForColumn->RowPlacement();
+  auto overlaps = [&](const TColumnEhInRowPanelPlacement& P) {
+    return (Base.Left >= P.Left && Base.Left <= P.Left + P.Width) ||
+           (Base.Left <= P.Left && Base.Left + Base.Width >= P.Left);
+  };
+  TColumnEh* Choice = nullptr;
+  for (Integer I = 0; I < Count(); ++I) {
+    TColumnEh* C = Items(I);
+    const auto& P = C->RowPlacement();
+    if (C == ForColumn || !C->Visible() || !overlaps(P)) continue;
+    const auto* Best = Choice ? &Choice->RowPlacement() : nullptr;
+    if (GoForward && P.Top > From.Top + From.Height &&
+        (!Best || P.Top < Best->Top || (P.Top == Best->Top && P.Left < Best->Left)))
+      Choice = C;
+    if (!GoForward && P.Top < From.Top && (!Best || P.Top > Best->Top || (P.Top == Best->Top && P.Left < Best->Left)))
+      Choice = C;
+  }
+  return Choice ? Choice : ForColumn;
+}
+
+TColumnEh* TDBGridColumnsEh::GetTopColumn(TColumnEh* Column) {
+  for (TColumnEh* Next = GetNextVertColumn(Column, false); Next != Column; Next = GetNextVertColumn(Column, false))
+    Column = Next;
+  return Column;
+}
+
+TColumnEh* TDBGridColumnsEh::GetBottomColumn(TColumnEh* Column) {
+  for (TColumnEh* Next = GetNextVertColumn(Column, true); Next != Column; Next = GetNextVertColumn(Column, true))
+    Column = Next;
+  return Column;
 }

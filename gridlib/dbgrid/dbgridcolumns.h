@@ -12,9 +12,48 @@
 #pragma once
 
 #include "gridlib/axisgrid/axisbars.h"
+#include "gridlib/base/datasetfeatureshook.h"
 #include "gridlib/base/memtableintf.h"
+#include "gridlib/dbgrid/dbgridfooters.h"
+#include "gridlib/dbgrid/dbgridlookupdata.h"
 
+class TColumnEh;
+class TColumnTitleEh;
 class TCustomDBGridEh;
+class TLaFlowRichBlockEh;
+class TLaObjectEh;
+
+// What OnGetLaControlTemplate may replace: the layout object a cell of
+// Column is drawn with.
+class TDBGridGetLaControlTemplateEventParamsEh : public TObject {
+  RTL_CLASS(TDBGridGetLaControlTemplateEventParamsEh, TObject)
+public:
+  TDBGridGetLaControlTemplateEventParamsEh(TColumnEh* AColumn, TLaObjectEh* ATemplate)
+      : Column(AColumn), LaControlTemplate(ATemplate) {}
+  TColumnEh* Column;
+  TLaObjectEh* LaControlTemplate;
+};
+
+// The link of a clicked in-cell hyperlink.
+class TDBGridEhInCellHyperLinkClickEventErgs : public TObject {
+  RTL_CLASS(TDBGridEhInCellHyperLinkClickEventErgs, TObject)
+public:
+  TDBGridEhInCellHyperLinkClickEventErgs(TColumnEh* AColumn, const String& Text)
+      : Column(AColumn), DisplayText(Text), LinkText(Text) {}
+  TColumnEh* Column;
+  String DisplayText;
+  String LinkText;
+};
+
+using TDBGridGetLaControlTemplateEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Grid, TDBGridGetLaControlTemplateEventParamsEh* Params)>;
+using TDBGridEhInCellHyperLinkClickEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Grid, TDBGridEhInCellHyperLinkClickEventErgs* Params)>;
+
+using TGetColCellParamsEventEh = TMethodPtr<void(TObject* Sender, bool EditMode, TAxisColCellParamsEh* Params)>;
+using TDBGridEhDropDownBoxApplyTextFilterEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Sender, TColumnEh* Column, TDataSet* DataSet, const String& FieldName,
+                    TLSAutoFilterTypeEh Operation, const String& FilterText)>;
 
 // A column's rectangle inside the row panel (pixels); DataCellLeft and
 // DataCellWidth are the part that holds the data cell beside its title.
@@ -31,9 +70,12 @@ class TColumnEh : public TBaseColumnEh {
   RTL_CLASS(TColumnEh, TBaseColumnEh)
 public:
   explicit TColumnEh(TCollection* Collection);
+  // Leaves the grid's sort-marked list first.
+  ~TColumnEh() override;
   void Assign(TPersistent* Source) override;
 
   TCustomDBGridEh* Grid() const;
+  TColumnTitleEh* Title() const;
 
   // widths
   // 64 without a grid; the field's DisplayWidth in the column font; the
@@ -64,15 +106,70 @@ public:
 
   bool HideDuplicates() const { return FHideDuplicates; }
 
+  // cell texts and parameters
+  const TGetColCellParamsEventEh& OnGetCellParams() const { return FOnGetCellParams; }
+  // Another handler repaints the grid.
+  void SetOnGetCellParams(const TGetColCellParamsEventEh& Value);
+  TDBGridEhDropDownBoxApplyTextFilterEventEh OnDropDownBoxApplyTextFilter;
+
+  // hyperlinks and layout controls
+  TLaObjectEh* LaControlTemplate() const { return FLaControlTemplate; }
+  // Repaints the grid.
+  void SetLaControlTemplate(TLaObjectEh* Value);
+  bool HighlightHyperLinks() const { return FHighlightHyperLinks; }
+  // Repaints the grid when changed.
+  void SetHighlightHyperLinks(bool Value);
+  TDBGridGetLaControlTemplateEventEh OnGetLaControlTemplate;
+  TDBGridEhInCellHyperLinkClickEventEh OnInCellHyperLinkClick;
+
+  // footers
+  TColumnFooterEh* Footer() const { return FFooter; }
+  void SetFooter(TColumnFooterEh* Value) { FFooter->Assign(Value); }
+  TColumnFootersEh* Footers() const { return FFooters; }
+  void SetFooters(TColumnFootersEh* Value) { FFooters->Assign(Value); }
+  // Footers[Index] when there is one, else the single Footer.
+  TColumnFooterEh* ColumnUsedFooter(Integer Index);
+  // The footer of a footer row (no group-footer rows come first while the
+  // grid does not group its data).
+  TPersistent* GetFooterObjectAtRow(Integer FooterRowIndex) { return ColumnUsedFooter(FooterRowIndex); }
+  // Whether a footer of that type suits the column's field.
+  bool CanApplyAggregateFunction(TFooterValueType FooterValueType);
+  // Every footer's aggregate in step with its type and field.
+  void EnsureSumValues();
+
   // lookup values cached per row of the grid's memory-table view
   // The current record's lookup value (GetRowLookupValue(-1)).
   Variant GetLookupValue() { return GetRowLookupValue(-1); }
+  TDBGridColumnLookupDataEh* LookupParams() const {
+    return static_cast<TDBGridColumnLookupDataEh*>(TBaseColumnEh::LookupParams());
+  }
   // The cache, one entry per view row (empty: not read yet); the grid sizes
   // it (BarChanged), the column fills and updates it.
-  std::vector<Variant>& LookupValues() { return FLookupValues; }
+  std::vector<Variant>& LookupValues() { return LookupParams()->LookupValues(); }
   // Keeps the cache aligned with a view event of the memory table; an event
   // for a row outside the cache rebuilds it through the grid's BarChanged.
   void UpdateLookupCacheOnMTEvent(Integer RowIndex, TMTViewEventTypeEh Event);
+
+  // reimplemented cell slots
+  // The hot-tracked text underlined, then the centre's and the column's
+  // OnGetCellParams say.
+  void GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params) override;
+  // The current cell's text after the grid's and the column's parameter
+  // events (the grid's shared text parameters).
+  String GetTextValue(bool IsDisplayText) override;
+  // A lookup's text comes from the per-row cache while the grid reads a
+  // flat memory-table view.
+  String DisplayText() override;
+  TAlignment DefaultAlignment() override;
+  // Re-reads the current row's cached lookup value after an edit of a key.
+  void EditingEnded(TField* AField) override;
+  void DropDownSpecRowChanged(TObject* Sender) override;
+  void DropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, Integer Operation,
+                                  const String& FilterText) override;
+  Integer DefaultRowHeight() override;
+  bool CurLineWordWrap(Integer RowHeight) override;
+  // One pixel less for the row line.
+  Integer GetCellHeight(Integer Row) override;
 
   // reimplemented width slots
   bool GetAutoFitColWidth() override { return FAutoFitColWidth; }
@@ -84,8 +181,20 @@ public:
   void SetMinWidth(Integer Value) override;
   void SetWidth(Integer Value) override;
   void SetField(TField* Value) override;
+  TAxisBarTitleEh* CreateTitle() override;
+  TDBLookupDataEh* CreateLookupData() override;
+  // Binding the field on first use makes the footers' aggregates.
+  TField* GetField() override;
 
   // introduced virtuals
+  virtual TColumnFooterEh* CreateFooter();
+  virtual TColumnFootersEh* CreateFooters();
+  // The layout object a cell is drawn with: the template (as the event
+  // leaves it), else, with HighlightHyperLinks, the column's text block
+  // filled with the display text and its links; nil otherwise.
+  virtual TLaObjectEh* GetCellLaControl();
+  // A link of the text block was clicked (Sender: its text item).
+  virtual void InCellHyperLinkClick(TObject* Sender);
   // The lookup value of view row Row (-1: the current record).
   virtual Variant GetRowLookupValue(Integer Row);
   virtual void SetHideDuplicates(bool Value);
@@ -101,6 +210,8 @@ private:
   void readInRowLineHeight(TReader* Reader);
   void writeInRowLineHeight(TWriter* Writer);
 
+  TColumnFooterEh* FFooter;
+  TColumnFootersEh* FFooters;
   Integer FHeight = 0;
   bool FHideDuplicates = false;
   Integer FInRowTabIndex = 0;
@@ -112,9 +223,10 @@ private:
   bool FAutoFitColWidth = true;
   Integer FInitWidth = 0;
   TColumnEhInRowPanelPlacement FRowPlacement;
-  // Kept here rather than in the lookup data: the bar makes its lookup data
-  // in its own constructor, where no column factory can take effect.
-  std::vector<Variant> FLookupValues;
+  TGetColCellParamsEventEh FOnGetCellParams;
+  bool FHighlightHyperLinks = false;
+  TLaFlowRichBlockEh* FLaControlForHighlightURLs = nullptr;
+  TLaObjectEh* FLaControlTemplate = nullptr;
 };
 
 // The column class the grid makes and streams.
@@ -127,6 +239,23 @@ public:
   bool IsWidthStored();
 };
 
+// The defaults a data grid's columns follow, with the titles' and the
+// footers' own.
+class TColumnDefValuesEh : public TCustomColumnDefValuesEh {
+  RTL_CLASS(TColumnDefValuesEh, TCustomColumnDefValuesEh)
+public:
+  explicit TColumnDefValuesEh(TCustomDBAxisGridEh* AGrid);
+  ~TColumnDefValuesEh() override;
+  static void DescribeProperties(TPropertyTable& Props);
+  void Assign(TPersistent* Source) override;
+  TColumnFooterDefValuesEh* Footer() const { return FFooter; }
+  void SetFooter(TColumnFooterDefValuesEh* Value) { FFooter->Assign(Value); }
+  TAxisBarCaptionDefValuesEh* CreateTitleDefValues() override;
+
+private:
+  TColumnFooterDefValuesEh* FFooter;
+};
+
 // A list of columns that owns none of them.
 using TColumnsEhList = std::vector<TColumnEh*>;
 
@@ -137,7 +266,42 @@ public:
 
   TCustomDBGridEh* Grid() const;
   TColumnEh* Items(Integer Index) const { return static_cast<TColumnEh*>(TCollection::Items(Index)); }
+  // Copies Value into the column at Index.
+  void SetItem(Integer Index, TColumnEh* Value) { Items(Index)->Assign(Value); }
   TColumnEh* Add() { return static_cast<TColumnEh*>(TCollection::Add()); }
+  void AddAllColumns(bool DeleteExisting) { AddAllBars(DeleteExisting); }
+  void RebuildColumns() { AddAllColumns(true); }
+  TColumnEh* FindColumnByName(const String& ColumnName) const {
+    return static_cast<TColumnEh*>(FindBarByName(ColumnName));
+  }
+  void GetColumnNames(TStrings* List) const { GetBarNames(List); }
+  // Whether some column's single Footer shows that type (Footers aside).
+  bool ExistFooterValueType(TFooterValueType AFooterValueType) const;
+
+  // The first, last and last scrolled visible columns of each horizontal
+  // area, kept by the grid's layout.
+  TColumnEh* FirstScrollVisibleColumn() const { return FFirstScrollVisibleColumn; }
+  TColumnEh* LastScrollVisibleColumn() const { return FLastScrollVisibleColumn; }
+  TColumnEh* FirstFrozenVisibleColumn() const { return FFirstFrozenVisibleColumn; }
+  TColumnEh* LastFrozenVisibleColumn() const { return FLastFrozenVisibleColumn; }
+  TColumnEh* FirstContraVisibleColumn() const { return FFirstContraVisibleColumn; }
+  TColumnEh* LastContraVisibleColumn() const { return FLastContraVisibleColumn; }
+  // The column repeated up/down moves in the row panel keep to.
+  TColumnEh* UpDownBaseColumn() const { return FUpDownBaseColumn; }
+  void SetUpDownBaseColumn(TColumnEh* Value) { FUpDownBaseColumn = Value; }
+
+  // Keyboard moves.  A tab stop is a column that can be edited in its cell;
+  // the contra columns at the end take no tab moves.  Inside the row panel
+  // the moves follow the columns' placements.
+  TColumnEh* GetFirstTabColumn();
+  TColumnEh* GetLastTabColumn();
+  TColumnEh* GetNextTabColumn(TColumnEh* ForColumn, bool GoForward);
+  // Along the panel's lines; TillTheLastCol goes on to the next line.
+  TColumnEh* GetNextHorzColumn(TColumnEh* ForColumn, bool GoForward, bool TillTheLastCol, bool CheckTabStop);
+  // To the nearest line above or below that overlaps the base column.
+  TColumnEh* GetNextVertColumn(TColumnEh* ForColumn, bool GoForward);
+  TColumnEh* GetTopColumn(TColumnEh* Column);
+  TColumnEh* GetBottomColumn(TColumnEh* Column);
 
 protected:
   // Every column change ends here (see the top).
@@ -148,4 +312,13 @@ protected:
 
 private:
   void syncColumnWidth(TColumnEh* Column);
+  bool leftToRightRowPanel() const;
+
+  TColumnEh* FUpDownBaseColumn = nullptr;
+  TColumnEh* FFirstScrollVisibleColumn = nullptr;
+  TColumnEh* FFirstFrozenVisibleColumn = nullptr;
+  TColumnEh* FFirstContraVisibleColumn = nullptr;
+  TColumnEh* FLastScrollVisibleColumn = nullptr;
+  TColumnEh* FLastFrozenVisibleColumn = nullptr;
+  TColumnEh* FLastContraVisibleColumn = nullptr;
 };

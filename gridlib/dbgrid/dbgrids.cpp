@@ -1,39 +1,205 @@
 #include "gridlib/dbgrid/dbgrids.h"
 
+#include "gridlib/dbgrid/dbgridcellparams.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/basecontrols.h"
 #include "gridlib/base/lookupdata.h"
 #include "gridlib/base/memtableintf.h"
 #include "platform/db/dataset.h"
+#include "platform/db/fieldclasses.h"
+#include "platform/db/fields.h"
+#include "platform/rtl/numconv.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/dbctrls/dbctrls.h"
+#include "platform/ui/graphics/imagelist.h"
+#include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/dialogs.h"
 
 #include <algorithm>
 
+// ---------------------------------------------------------------------------
+// TGridRowPanelEh
+
+void TGridRowPanelEh::DescribeProperties(TPropertyTable& Props) {
+  using T = TGridRowPanelEh;
+  Props.Add("Active", &T::Active, &T::SetActive).Default(false);
+  Props.Add("NavKeysNavigationType", &T::NavKeysNavigationType, &T::SetNavKeysNavigationType)
+      .Default(rpntRowToRowEh);
+  Props.Add("TabNavigationType", &T::TabNavigationType, &T::SetTabNavigationType).Default(rpntUpToDownPriorityEh);
+}
+
+void TGridRowPanelEh::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TGridRowPanelEh*>(Source))
+    SetActive(S->FActive);
+  else
+    TPersistent::Assign(Source);
+}
+
+void TGridRowPanelEh::SetActive(bool Value) {
+  if (Value == FActive) return;
+  FActive = Value;
+  if (Value) FGrid->SetCol(FGrid->IndicatorOffset());
+  FGrid->LayoutChanged();
+}
+
+// ---------------------------------------------------------------------------
+// TCustomDBGridEh
+
 TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
     : TCustomDBAxisGridEh(AOwner),
       FTitleFont(new TFont()),
+      FSortMarkerFont(new TFont()),
+      FFooterFont(new TFont()),
+      FSumList(new TDBGridEhSumList(this)),
+      FGridRowPanel(new TGridRowPanelEh(this)),
       FSelection(new TDBGridEhSelection(this)),
       FBookmarks(new TBookmarkListEh(this)),
       FSearchFilterSelection(new TDBGridEhSelection(nullptr)),
       FSearchPanel(new TDBGridSearchPanelEh(this)) {
   SetCenter(GetDefaultDBGridEhCenter());
   SetStyle(nullptr);
+  FSortMarkerFont->SetName(QStringLiteral("Arial"));
+  FSortMarkerFont->SetHeight(-8);
   // a fresh selection stands for records until its list is looked at; a
   // grid that is never bound must not report a record selection
   FSelection->UpdateState();
 }
 
 TCustomDBGridEh::~TCustomDBGridEh() {
+  // the footers free their aggregates from the sum list
+  if (TDBGridColumnsEh* Cols = Columns()) {
+    Cols->BeginUpdate();
+    Cols->Clear();
+  }
+  FSumList->Free();
+  delete FGridRowPanel;
+  delete FFooterFont;
   FreeAndNil(FBookmarks);
   FreeAndNil(FSelection);
   FreeAndNil(FSearchFilterSelection);
   delete FTitleFont;
+  delete FSortMarkerFont;
+}
+
+TAxisBarDefValuesEh* TCustomDBGridEh::CreateColumnDefValues() { return new TColumnDefValuesEh(this); }
+
+TAxisColCellParamsEh* TCustomDBGridEh::CreateColCellParams() { return new TColCellParamsEh(); }
+
+void TCustomDBGridEh::SetSortMarkedColumns() {
+  FSortMarkedColumns.clear();
+  TDBGridColumnsEh* Cols = Columns();
+  if (!Cols) return;
+  for (Integer I = 0; I < Cols->Count(); ++I) {
+    TColumnEh* Column = Cols->Items(I);
+    const Integer Index = Column->Title()->SortIndex();
+    if (Index <= 0) continue;
+    if (Integer(FSortMarkedColumns.size()) < Index) FSortMarkedColumns.resize(Index, nullptr);
+    FSortMarkedColumns[Index - 1] = Column;
+  }
+}
+
+void TCustomDBGridEh::GetCellParams(TAxisBarEh* Bar, TFont* AFont, TColor& Background, TGridDrawState State) {
+  if (OnGetCellParams) OnGetCellParams(this, static_cast<TColumnEh*>(Bar), AFont, Background, State);
+}
+
+// ---------------------------------------------------------------------------
+// edit actions
+
+namespace {
+// The clipboard format of copied grid rows.
+Word gridRowsClipboardFormat() {
+  static const Word Format = RegisterClipboardFormat(QStringLiteral("VCLDBIF"));
+  return Format;
+}
+}  // namespace
+
+bool TCustomDBGridEh::CheckCopyAction() { return DataLink() && DataLink()->Active(); }
+
+bool TCustomDBGridEh::CheckDeleteAction() {
+  if (!CheckCopyAction() || ReadOnly()) return false;
+  TDataSet* DS = DataLink()->DataSet();
+  if (!DS->CanModify() || DS->IsEmpty()) return false;
+  // rows go away; cells of a rectangle or columns are only cleared
+  const TDBGridEhSelectionType Kind = FSelection->SelectionType();
+  const bool RemovesRows = Kind == gstNon || Kind == gstRecordBookmarks || Kind == gstAll;
+  return AllowedOperations().Contains(RemovesRows ? alopDeleteEh : alopUpdateEh);
+}
+
+bool TCustomDBGridEh::CheckPasteAction() {
+  if (!CheckCopyAction() || ReadOnly()) return false;
+  TDataSet* DS = DataLink()->DataSet();
+  if (!DS->CanModify()) return false;
+  TClipboard* Board = Clipboard();
+  if (!Board || !(Board->HasFormat(CF_TEXT) || Board->HasFormat(gridRowsClipboardFormat()))) return false;
+  return DS->State() == dsInsert || AllowedOperations().Contains(alopUpdateEh);
+}
+
+bool TCustomDBGridEh::CheckSelectAllAction() {
+  return CheckCopyAction() && !DataLink()->DataSet()->IsEmpty() && FAllowedSelections.Contains(gstAll);
+}
+
+void TCustomDBGridEh::SetFooterFont(TFont* Value) { FFooterFont->Assign(Value); }
+
+namespace {
+
+// An aggregate in DisplayFormat, else in the numeric field's own format or
+// currency form; Null shows nothing.
+String formatAggregate(const Variant& Value, const String& DisplayFormat, TField* Field) {
+  if (VarIsNull(Value)) return String();
+  const double Number = Value.AsDouble();
+  if (!DisplayFormat.isEmpty()) return FormatFloat(DisplayFormat, Number);
+  if (auto* Numeric = dynamic_cast<TNumericField*>(Field)) {
+    if (!Numeric->DisplayFormat().isEmpty()) return FormatFloat(Numeric->DisplayFormat(), Number);
+    auto* Float = dynamic_cast<TFloatField*>(Field);
+    if (Float && Float->Currency())
+      return FloatToStrF(Number, ffCurrency, 15, FormatSettings().CurrencyDecimals);
+  }
+  return FloatToStr(Number);
+}
+
+}  // namespace
+
+String TCustomDBGridEh::GetFooterValue(TColumnFooterEh* Footer, TColumnEh* Column) {
+  TDataSet* DataSet = DataLink() ? DataLink()->DataSet() : nullptr;
+  const String FieldName = Footer->FieldName().isEmpty() ? Column->FieldName() : Footer->FieldName();
+  switch (Footer->ValueType()) {
+    case fvtNon: return String();
+    case fvtStaticText: return Footer->Value();
+    case fvtCount: {
+      const Variant Count = Footer->SumValue();
+      if (VarIsNull(Count)) return String();
+      return Footer->DisplayFormat().isEmpty() ? VarToStr(Count) : FormatFloat(Footer->DisplayFormat(), Count.AsDouble());
+    }
+    case fvtFieldValue: {
+      TField* Field = DataSet && DataSet->Active() ? DataSet->FindField(Footer->FieldName()) : nullptr;
+      if (!Field) return String();
+      if (Footer->DisplayFormat().isEmpty() || Field->IsNull()) return Field->DisplayText();
+      return FormatFloat(Footer->DisplayFormat(), Field->AsFloat());
+    }
+    default: {
+      TField* Field = DataSet ? DataSet->FindField(FieldName) : nullptr;
+      return formatAggregate(Footer->SumValue(), Footer->DisplayFormat(), Field);
+    }
+  }
+}
+
+void TCustomDBGridEh::SetTitleImages(TCustomImageList* Value) {
+  if (Value == FTitleImages) return;
+  if (FTitleImages) FTitleImages->RemoveFreeNotification(this);
+  FTitleImages = Value;
+  if (Value) Value->FreeNotification(this);
+  Invalidate();
+}
+
+void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomDBAxisGridEh::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FTitleImages) FTitleImages = nullptr;
 }
 
 void TCustomDBGridEh::BeforeDestruction() {

@@ -17,9 +17,12 @@
 #include "gridlib/dbgrid/dbgridselection.h"
 
 class TColumnEh;
+class TCustomImageList;
 class TDBGridColumnsEh;
+class TColumnFooterEh;
 class TDBGridEhCenter;
 class TDBGridEhStyle;
+class TDBGridEhSumList;
 
 // ---------------------------------------------------------------------------
 // types
@@ -35,6 +38,9 @@ RTL_ENUM(TDBGridEhOption, dghFixed3D, dghFrozen3D, dghFooter3D, dghData3D, dghRe
          dghColumnMove, dghAutoFitRowHeight, dghHotTrack, dghExtendVertLines)
 using TDBGridEhOptions = TSet<TDBGridEhOption>;
 
+RTL_ENUM(TGridEditActionEh, geaCutEh, geaCopyEh, geaPasteEh, geaDeleteEh, geaSelectAllEh)
+using TGridEditActionsEh = TSet<TGridEditActionEh>;
+
 RTL_ENUM(THorzCellAreaTypeEh, hctIndicatorEh, hctDataEh)
 RTL_ENUM(TVertCellAreaTypeEh, vctTitleEh, vctSubTitleEh, vctDataEh, vctAboveFooterEh, vctFooterEh)
 struct TCellAreaTypeEh {
@@ -47,6 +53,8 @@ using TDBGridCanUserSelectRowEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, bo
 // A bookmark added to or deleted from the grid's selected rows.
 using TDBGridSelectedRowsItemChangedEh =
     TMethodPtr<void(TCustomDBGridEh* Sender, const TBookmark& Item, TListNotification Action)>;
+using TGetCellEhParamsEvent =
+    TMethodPtr<void(TObject* Sender, TColumnEh* Column, TFont* AFont, TColor& Background, TGridDrawState State)>;
 
 RTL_ENUM(TDBGridSearchPanelScopeEh, gssCurrentColumnEh, gssEntireGridEh)
 RTL_ENUM(TDBGridSearchPanelOptionsMenuItemEh, gsmuSearchScopesEh, gsmuCaseSensitiveEh, gsmuWholeWordsEh,
@@ -86,6 +94,35 @@ private:
   bool FWholeWords = false;
 };
 
+RTL_ENUM(TGridRowPanelNavKeysNavigationTypeEh, rpntRowToRowEh, rpntCellToCellEh)
+RTL_ENUM(TGridRowPanelTabNavigationTypeEh, rpntUpToDownPriorityEh, rpntLeftToRightPriorityEh)
+
+class TCustomDBGridEh;
+
+// The row panel's settings: whether each record is one panel of columns
+// placed on lines, and how the arrow and tab keys move inside it.
+class TGridRowPanelEh : public TPersistent {
+  RTL_CLASS(TGridRowPanelEh, TPersistent)
+public:
+  explicit TGridRowPanelEh(TCustomDBGridEh* AGrid) : FGrid(AGrid) {}
+  static void DescribeProperties(TPropertyTable& Props);
+  // Only Active, from another row panel.
+  void Assign(TPersistent* Source) override;
+  bool Active() const { return FActive; }
+  // Switching it on makes the first data column current; relays the grid out.
+  void SetActive(bool Value);
+  TGridRowPanelNavKeysNavigationTypeEh NavKeysNavigationType() const { return FNavKeysNavigationType; }
+  void SetNavKeysNavigationType(TGridRowPanelNavKeysNavigationTypeEh Value) { FNavKeysNavigationType = Value; }
+  TGridRowPanelTabNavigationTypeEh TabNavigationType() const { return FTabNavigationType; }
+  void SetTabNavigationType(TGridRowPanelTabNavigationTypeEh Value) { FTabNavigationType = Value; }
+
+private:
+  bool FActive = false;
+  TCustomDBGridEh* FGrid;
+  TGridRowPanelNavKeysNavigationTypeEh FNavKeysNavigationType = rpntRowToRowEh;
+  TGridRowPanelTabNavigationTypeEh FTabNavigationType = rpntUpToDownPriorityEh;
+};
+
 // ---------------------------------------------------------------------------
 // TCustomDBGridEh
 
@@ -119,6 +156,21 @@ public:
   TDBGridSelectedRowsItemChangedEh OnSelectedRowsItemChanged;
   TDBGridSearchPanelEh* SearchPanel() const { return FSearchPanel; }
   bool FilterEditMode() const { return FFilterEditMode; }
+  // The clipboard and selection actions the grid accepts at all.
+  TGridEditActionsEh EditActions() const { return FEditActions; }
+  void SetEditActions(TGridEditActionsEh Value) { FEditActions = Value; }
+  // Whether each edit action can run now: copy needs an active link; delete
+  // also a writable grid and dataset, a record and the allowed operation;
+  // cut both; paste a writable grid and dataset, clipboard text or rows and
+  // the allowed update; select-all a record and gstAll allowed.
+  bool CheckCopyAction();
+  bool CheckCutAction() { return CheckCopyAction() && CheckDeleteAction(); }
+  bool CheckPasteAction();
+  bool CheckDeleteAction();
+  bool CheckSelectAllAction();
+  // Whether the filter row applies each change at once; no until the grid
+  // has its filter row.
+  bool STFilterInstantApply() const { return false; }
   Byte IndicatorOffset() const { return FIndicatorOffset; }
   // The grid row of the first data row: 1 under the title row with dgTitles.
   Byte GetTopDataOffset() const;
@@ -134,6 +186,21 @@ public:
   Integer ExtraFirstColumnWidth() const { return FExtraFirstColumnWidth; }
   TFont* TitleFont() const { return FTitleFont; }
   bool RowSizingAllowed() const { return FRowSizingAllowed; }
+  // Whether the titles show "|"-separated captions as levels; off until
+  // the grid's title parameters carry the switch.
+  bool UseMultiTitle() const { return FUseMultiTitle; }
+  TGridRowPanelEh* RowPanel() const { return FGridRowPanel; }
+  void SetRowPanel(TGridRowPanelEh* Value) { FGridRowPanel->Assign(Value); }
+  TDBGridEhSumList* SumList() const { return FSumList; }
+  TFont* FooterFont() const { return FFooterFont; }
+  void SetFooterFont(TFont* Value);
+  // The font of the sort-order numbers beside the markers.
+  TFont* SortMarkerFont() const { return FSortMarkerFont; }
+  TCustomImageList* TitleImages() const { return FTitleImages; }
+  void SetTitleImages(TCustomImageList* Value);
+  // The sort-marked columns in sort order: entry k holds the column whose
+  // title's SortIndex is k + 1.
+  std::vector<TColumnEh*>& SortMarkedColumns() { return FSortMarkedColumns; }
 
   // column and grid-column mapping
   Integer DataColToGridCol(Integer DataCol) const { return DataCol + FIndicatorOffset; }
@@ -145,8 +212,9 @@ public:
   // A grid column's width less (or plus) the vertical grid line with dgColLines.
   Integer GetColWidthWithoutLine(Integer Index) const;
   void SetColWidthWithoutLine(Integer Index, Integer Width);
-  // Rebuilds the list of sort-marked columns (empty until titles carry sort marks).
-  void SetSortMarkedColumns() {}
+  // Rebuilds the list of sort-marked columns from the titles' SortIndex
+  // (a later column holding the same index replaces an earlier one).
+  void SetSortMarkedColumns();
   void InvalidateCol(Integer ACol);
 
   // selection
@@ -176,6 +244,8 @@ public:
   void InstantReadDataRowLeave();
   // The data rows that fit in the grid.
   Integer GetVisibleDataRowCount();
+  // events
+  TGetCellEhParamsEvent OnGetCellParams;
 
   // introduced virtuals
   // Whether a selected indicator, title or footer cell takes the selection
@@ -187,6 +257,9 @@ public:
   virtual TColor GetColumnColor(TColumnEh* Column);
   virtual TColor GetColumnFontColor(TColumnEh* Column, TGridDrawState State);
   virtual TColor GetFooterColor() { return FixedColor(); }
+  // The text a footer of Column shows: its aggregate, record count, field
+  // value or fixed text, formatted.
+  virtual String GetFooterValue(TColumnFooterEh* Footer, TColumnEh* Column);
   // The centre's sorting and filtering.
   virtual void DefaultApplyFilter();
   virtual void DefaultApplySorting();
@@ -211,6 +284,8 @@ public:
   Integer GetSelectedIndex() override { return GridColToDataCol(Col()); }
   void SetSelectedIndex(Integer Value) override;
   TGridAxisBarsEh* CreateAxisBars() override;
+  TAxisBarDefValuesEh* CreateColumnDefValues() override;
+  TAxisColCellParamsEh* CreateColCellParams() override;
   String GetBarsPropertyName() override { return QStringLiteral("Columns"); }
   TFont* GetTitleFont() override { return FTitleFont; }
   void SetTitleFont(TFont* Value) override;
@@ -221,9 +296,14 @@ public:
   void BarChanged(TAxisBarEh* Bar) override;
   void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInCellPlaceBoxEh* PlaceBox) override {}
   void UpdateCellTextBoundsAtPos(Integer X, Integer Y) override {}
+  // Fires OnGetCellParams.
+  void GetCellParams(TAxisBarEh* Bar, TFont* AFont, TColor& Background, TGridDrawState State) override;
   // The style's answer for the data cell at (DataCol, DataRow).
   bool HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text, TGridDrawState State,
                               TColor& AColor, TFont* AFont) override;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   void moveRowsWithSelection(bool Select, Integer Distance, bool ToEnd);
@@ -234,6 +314,14 @@ private:
   Integer FExtraFirstColumnWidth = 0;
   bool FRowSizingAllowed = false;
   TFont* FTitleFont;
+  TFont* FSortMarkerFont;
+  TFont* FFooterFont;
+  TDBGridEhSumList* FSumList;
+  TGridRowPanelEh* FGridRowPanel;
+  bool FUseMultiTitle = false;
+  TGridEditActionsEh FEditActions;
+  TCustomImageList* FTitleImages = nullptr;
+  std::vector<TColumnEh*> FSortMarkedColumns;
   bool FUpdateFields = true;
   Byte FIndicatorOffset = 1;
   bool FFilterEditMode = false;

@@ -1,5 +1,6 @@
 #include "gridlib/dbgrid/dbgridunit.h"
 
+#include "gridlib/dbgrid/dbgridcellparams.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "platform/ui/graphics/bitmap.h"
@@ -29,6 +30,12 @@ TDBGridEhCenter* DefaultDBGridEhCenter = nullptr;
 TCustomImageList* DBGridIndicatorImages = nullptr;
 TCustomImageList* SortMarkerImages = nullptr;
 Integer WaitCursorCount = 0;
+TColCellParamsEh* SharedCellParams = nullptr;
+TColCellParamsEh* SharedTextValueCellParams = nullptr;
+TPopupListboxItemEhLine* FilterListLineItem = nullptr;
+TPopupListboxItemEhSort* FilterListSortItems[2] = {};  // ascending, descending
+TPopupListboxItemEhSpec* FilterListSpecItems[6] = {};  // by TPopupListboxItemEhSpecType
+TPopupListboxItemEhData* FilterListDataItem = nullptr;
 TCursor SavedCursor = crDefault;
 
 // The key code of the quote key the copy-from-previous-record binding uses.
@@ -148,6 +155,17 @@ void freeAndNil(T*& Object) {
 
 TDBGridEhStyle* GetDefaultDBGridEhStyle() { return DefaultDBGridEhStyle; }
 
+TColCellParamsEh* DBGridEhCellParamsEh() { return SharedCellParams; }
+TColCellParamsEh* DBGridEhTextValueCellParamsEh() { return SharedTextValueCellParams; }
+TPopupListboxItemEhLine* PopupListboxItemEhLine() { return FilterListLineItem; }
+TPopupListboxItemEhSort* PopupListboxItemEhSort(TSortMarkerEh Direction) {
+  return FilterListSortItems[Direction == smUpEh ? 0 : 1];
+}
+TPopupListboxItemEhSpec* PopupListboxItemEhSpec(TPopupListboxItemEhSpecType Type) {
+  return FilterListSpecItems[Integer(Type)];
+}
+TPopupListboxItemEhData* PopupListboxItemEhData() { return FilterListDataItem; }
+
 void ClearDefaultDBGridEhStyleEh(TDBGridEhStyle* Style) {
   if (DefaultDBGridEhStyle == Style) DefaultDBGridEhStyle = nullptr;
 }
@@ -225,6 +243,13 @@ void InitializeDBGridsEh() {
   GridIncSearchHighlightColorEh = 0x5796FD;
   GridIncSearchHighlightFontColorEh = clBlack;
   loadDBGridEhImages();
+  SharedCellParams = new TColCellParamsEh();
+  FilterListLineItem = new TPopupListboxItemEhLine();
+  FilterListSortItems[0] = new TPopupListboxItemEhSort(smUpEh);
+  FilterListSortItems[1] = new TPopupListboxItemEhSort(smDownEh);
+  for (Integer T = 0; T < 6; ++T) FilterListSpecItems[T] = new TPopupListboxItemEhSpec(TPopupListboxItemEhSpecType(T));
+  FilterListDataItem = new TPopupListboxItemEhData();
+  SharedTextValueCellParams = new TColCellParamsEh();
 }
 
 void FinalizeDBGridsEh() {
@@ -232,7 +257,14 @@ void FinalizeDBGridsEh() {
   freeAndNil(SortMarkerImages);
   freeAndNil(DefaultDBGridEhStyle);
   freeAndNil(DefaultDBGridEhCenter);
+  freeAndNil(SharedCellParams);
+  FreeIndicatorTitleMenuEh();
   FreeSearchPanelOptionsMenuItemsEh();
+  freeAndNil(FilterListLineItem);
+  for (auto*& Item : FilterListSortItems) freeAndNil(Item);
+  for (auto*& Item : FilterListSpecItems) freeAndNil(Item);
+  freeAndNil(FilterListDataItem);
+  freeAndNil(SharedTextValueCellParams);
   DBGridEhEmptyDataInfoText.clear();
   WaitCursorCount = 0;
 }

@@ -17,11 +17,14 @@
 //                          (mask magenta)
 #pragma once
 
+#include "gridlib/base/drawstyle.h"
+#include "gridlib/dbgrid/dbgridfilterlistitems.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/graphics/geometry.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/windowing/inputrouter.h"
 
+class TColCellParamsEh;
 class TComponent;
 class TCustomImageList;
 class TDBGridEhCenter;
@@ -48,6 +51,18 @@ void ClearDefaultDBGridEhStyleEh(TDBGridEhStyle* Style);
 TDBGridEhCenter* GetDefaultDBGridEhCenter();
 // Forgets Center when it is the default centre (the centre's destruction).
 void ClearDefaultDBGridEhCenterEh(TDBGridEhCenter* Center);
+
+// Shared cell parameters, reused for every cell: one for painting data cells
+// and measuring rows, one for the columns' text values.  A caller finishes
+// with one before the next cell takes it; nil outside start-up and shutdown.
+TColCellParamsEh* DBGridEhCellParamsEh();
+TColCellParamsEh* DBGridEhTextValueCellParamsEh();
+// The shared filter-row list items (nil outside start-up and shutdown).
+TPopupListboxItemEhLine* PopupListboxItemEhLine();
+// Direction smUpEh (ascending) or smDownEh.
+TPopupListboxItemEhSort* PopupListboxItemEhSort(TSortMarkerEh Direction);
+TPopupListboxItemEhSpec* PopupListboxItemEhSpec(TPopupListboxItemEhSpecType Type);
+TPopupListboxItemEhData* PopupListboxItemEhData();
 
 TCustomImageList* DBGridIndicatorImagesEh();
 TCustomImageList* SortMarkerImagesEh();

@@ -1,12 +1,15 @@
 #include "gridlib/dbgrid/dbgridcenter.h"
 
+#include "gridlib/base/langconsts.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "platform/ui/windowing/menus.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/stringlist.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 
 namespace {
@@ -265,4 +268,136 @@ TEST_F(DBGridCenterTest, SearchOptionsMenuShowsAndChangesThePanelSettings) {
     EXPECT_EQ(Root->Count(), C.Count);
   }
   empty();
+}
+
+TEST_F(DBGridCenterTest, FilterCommandListOffersTheSharedItems) {
+  TColumnEh* B = Grid->Columns()->Add();
+  B->SetFieldName("B");
+  B->Title()->SetTitleButton(true);
+  TGridLibLanguageConsts* Texts = GetGridLibLanguageConsts();
+  struct Case {
+    bool AutoSort;
+    bool Empties;
+    std::vector<TObject*> Items;
+  };
+  TObject* Clear = PopupListboxItemEhSpec(ptFilterSpecItemClearFilter);
+  TObject* Apply = PopupListboxItemEhSpec(ptFilterApply);
+  TObject* Dialog = PopupListboxItemEhSpec(ptFilterSpecItemDialog);
+  TObject* All = PopupListboxItemEhSpec(ptFilterSpecItemAll);
+  const Case Cases[] = {
+      {false, false, {Clear, Apply, Dialog, All}},
+      {false, true, {Clear, Apply, Dialog, All, PopupListboxItemEhSpec(ptFilterSpecItemNotEmties),
+                     PopupListboxItemEhSpec(ptFilterSpecItemEmpties)}},
+      {true, false, {PopupListboxItemEhSort(smUpEh), PopupListboxItemEhSort(smDownEh), PopupListboxItemEhLine(), Clear,
+                     Apply, Dialog, All}},
+  };
+  for (const Case& C : Cases) {
+    Grid->SetOptionsEh(C.AutoSort ? Grid->OptionsEh() + TDBGridEhOptions{dghAutoSortMarking}
+                                  : Grid->OptionsEh() - TDBGridEhOptions{dghAutoSortMarking});
+    TStringList Items;
+    Center->StandardFillSTFilterListCommandValues(Grid, B, &Items, C.Empties, C.Empties);
+    std::vector<TObject*> Objects;
+    for (Integer I = 0; I < Items.Count(); ++I) Objects.push_back(Items.Objects(I));
+    EXPECT_EQ(Objects, C.Items) << C.AutoSort << C.Empties;
+    EXPECT_EQ(Items.Strings(C.AutoSort ? 3 : 0), Texts->STFilterListItem_ClearFilter);
+  }
+}
+
+TEST_F(DBGridCenterTest, IndicatorTitleMenuOffersTheStandardItems) {
+  TGridLibLanguageConsts* Texts = GetGridLibLanguageConsts();
+  auto captions = [](TPopupMenu* Menu) {
+    std::vector<String> Result;
+    for (Integer I = 0; I < Menu->Items()->Count(); ++I) Result.push_back(Menu->Items()->Items(I)->Caption());
+    return Result;
+  };
+  TPopupMenu* Menu = nullptr;
+  Center->BuildIndicatorTitleMenu(Grid, Menu);
+  ASSERT_NE(Menu, nullptr);
+  EXPECT_EQ(captions(Menu), (std::vector<String>{Texts->CustomizeColumnsDialog, Texts->Cut, Texts->Copy, Texts->Paste,
+                                                 Texts->Delete, Texts->SelectAll}));
+  EXPECT_FALSE(Menu->Items()->Items(2)->Enabled()) << "no data: nothing to copy";
+
+  // open data and allowed actions enable copy; the shared menu is emptied first
+  Data->Open();
+  Grid->SetDataSource(Source);
+  Grid->SetEditActions({geaCopyEh, geaSelectAllEh});
+  TPopupMenu* Again = nullptr;
+  Center->BuildIndicatorTitleMenu(Grid, Again);
+  EXPECT_EQ(Again, Menu);
+  ASSERT_EQ(Menu->Items()->Count(), 6);
+  EXPECT_TRUE(Menu->Items()->Items(2)->Enabled());
+  EXPECT_TRUE(Menu->Items()->Items(5)->Enabled());
+  EXPECT_FALSE(Menu->Items()->Items(1)->Enabled()) << "cut is not among the edit actions";
+  EXPECT_EQ(Menu->Items()->Items(2)->ShortCut(), ShortCut('C', {ssCtrl}));
+
+  {
+    // a menu of the caller's gets a separator first, and takes the shared
+    // copy item along when it goes
+    TPopupMenu Own(nullptr);
+    Own.Items()->Add(new TMenuItem(&Own));
+    TPopupMenu* OwnPtr = &Own;
+    const auto AllMenus = Center->IndicatorTitleMenus;
+    Center->IndicatorTitleMenus = {itmCopy};
+    Center->BuildIndicatorTitleMenu(Grid, OwnPtr);
+    Center->IndicatorTitleMenus = AllMenus;
+    EXPECT_EQ(captions(&Own).size(), 3u);
+    EXPECT_EQ(captions(&Own)[1], "-");
+  }
+  Menu = nullptr;
+  Center->BuildIndicatorTitleMenu(Grid, Menu);
+  EXPECT_EQ(captions(Menu)[2], Texts->Copy) << "made again";
+}
+
+TEST_F(DBGridCenterTest, VisibleColumnsSubmenuShowsAndHidesColumns) {
+  for (const char* Name : {"A", "B"}) Grid->Columns()->Add()->SetFieldName(Name);
+  Grid->Columns()->Add();  // no field, no caption: not listed
+  Data->Open();
+  Grid->SetDataSource(Source);
+  Center->IndicatorTitleVisibleColumnsMenuAsDialog = false;
+  TPopupMenu* Menu = nullptr;
+  Center->BuildIndicatorTitleMenu(Grid, Menu);
+  Center->IndicatorTitleVisibleColumnsMenuAsDialog = true;
+  TMenuItem* Sub = Menu->Items()->Items(0);
+  ASSERT_EQ(Sub->Count(), 2);
+  auto* AItem = dynamic_cast<TColumnEhMenuItem*>(Sub->Items(0));
+  auto* BItem = dynamic_cast<TColumnEhMenuItem*>(Sub->Items(1));
+  ASSERT_TRUE(AItem && BItem);
+  EXPECT_EQ(BItem->Caption(), "B");
+  EXPECT_TRUE(BItem->Checked());
+  EXPECT_FALSE(BItem->CloseMenuOnClick());
+
+  Grid->Columns()->Items(2)->SetVisible(false);
+  BItem->Click();
+  EXPECT_FALSE(Grid->Columns()->Items(1)->Visible());
+  EXPECT_FALSE(BItem->Checked());
+  AItem->Click();  // the last visible column stays
+  EXPECT_TRUE(Grid->Columns()->Items(0)->Visible());
+  EXPECT_TRUE(AItem->Checked());
+  BItem->Click();
+  EXPECT_TRUE(Grid->Columns()->Items(1)->Visible());
+}
+
+TEST_F(DBGridCenterTest, StandardItemsRunTheDialogAndTheClipboardOperations) {
+  static std::vector<String> Calls;
+  Calls.clear();
+  const auto OldDialog = ExecuteCustomizeColumnsDialogProc;
+  ExecuteCustomizeColumnsDialogProc = [](TCustomDBGridEh*, TSize& Size, TClass) {
+    Calls.push_back(QString("dialog %1").arg(Size.cx));
+    Size.cx = 300;
+    return true;
+  };
+  TGridServiceHooksEh Hooks = SetGridServiceHooksEh({});
+  TGridServiceHooksEh Clip;
+  Clip.CopyToClipboard = [](TCustomDBGridEh*, bool) { Calls.push_back("copy"); };
+  Clip.DeleteSelection = [](TCustomDBGridEh*, bool) { Calls.push_back("delete"); };
+  SetGridServiceHooksEh(Clip);
+  TPopupMenu* Menu = nullptr;
+  Center->BuildIndicatorTitleMenu(Grid, Menu);
+  Menu->Items()->Items(0)->Click();
+  Menu->Items()->Items(0)->Click();
+  Menu->Items()->Items(2)->Click();
+  Menu->Items()->Items(4)->Click();
+  EXPECT_EQ(Calls, (std::vector<String>{"dialog 0", "dialog 300", "copy", "delete"}));
+  SetGridServiceHooksEh(Hooks);
+  ExecuteCustomizeColumnsDialogProc = OldDialog;
 }

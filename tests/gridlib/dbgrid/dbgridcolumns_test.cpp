@@ -1,6 +1,10 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 
+#include "gridlib/base/laflow.h"
 #include "gridlib/base/lookupdata.h"
+#include "gridlib/base/mrulist.h"
+#include "gridlib/dbgrid/dbgridcellparams.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
 
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
@@ -219,4 +223,139 @@ TEST_F(DBGridColumnsTest, ColumnColoursComeThroughTheStyle) {
     EXPECT_EQ(Grid->GetColumnFontColor(Column, {gdSelected}), clMaroon);
   }
   InitializeDBGridsEh();
+}
+
+TEST_F(DBGridColumnsTest, ColumnsAndTheGridMakeTheDataGridsOwnParts) {
+  TColumnEh* A = addColumn("A");
+  open();
+  EXPECT_TRUE(Is<TColumnTitleEh>(static_cast<TAxisBarEh*>(A)->Title()));
+  ASSERT_TRUE(Is<TDBGridColumnLookupDataEh>(static_cast<TAxisBarEh*>(A)->LookupParams()));
+  EXPECT_FALSE(A->LookupParams()->LookupValuesCached()) << "an ordinary dataset";
+  EXPECT_TRUE(Is<TColumnDefValuesEh>(Grid->AxisBarDefValues()));
+  EXPECT_TRUE(Is<TColumnTitleDefValuesEh>(Grid->AxisBarDefValues()->Title()));
+  EXPECT_TRUE(Is<TColCellParamsEh>(Grid->ColCellParams()));
+
+  TDBGridDrawTitleCellParamsEh Params;
+  Params.InitParams(A, nullptr);
+  EXPECT_EQ(Params.Column, A);
+  EXPECT_EQ(Params.MultiTitleNode, nullptr);
+  EXPECT_FALSE(Params.MultiTitle);
+}
+
+TEST_F(DBGridColumnsTest, TextValueRunsTheGridsThenTheColumnsParameterEvents) {
+  TColumnEh* B = addColumn("B");
+  open();
+  std::vector<String> Calls;
+  Grid->OnGetCellParams = TGetCellEhParamsEvent([&](TObject*, TColumnEh* Column, TFont* AFont, TColor&, TGridDrawState) {
+    Calls.push_back("grid " + Column->FieldName());
+    AFont->SetColor(clRed);
+  });
+  B->SetOnGetCellParams(TGetColCellParamsEventEh([&](TObject*, bool EditMode, TAxisColCellParamsEh* Params) {
+    Calls.push_back(EditMode ? "column edit" : "column");
+    Params->Text += Params->Font->Color() == clRed ? "/red" : "/plain";
+  }));
+  EXPECT_EQ(B->GetTextValue(true), "b1/red");
+  EXPECT_EQ(Calls, (std::vector<String>{"grid B", "column"}));
+}
+
+TEST_F(DBGridColumnsTest, LookupTextsAlignmentAndTheSpecialRow) {
+  auto* Names = new TRowListDataSet(Form);
+  Names->FieldDefs()->Add("K", ftInteger);
+  Names->FieldDefs()->Add("N", ftFloat);
+  Names->AppendRow({1, 1.5});
+  Names->Open();
+  TColumnEh* Column = addColumn("A");
+  TDBLookupDataEh* Lookup = Column->LookupParams();
+  Lookup->SetLookupDataSet(Names);
+  Lookup->SetKeyFieldNames("A");
+  Lookup->SetLookupKeyFieldNames("K");
+  Lookup->SetLookupDisplayFieldName("N");
+  Data->AppendRow({7, String("b7")});  // a key the lookup does not hold
+  open();
+  Lookup->UpdateLookupState();
+  ASSERT_TRUE(Lookup->LookupActive());
+  EXPECT_EQ(Column->DefaultAlignment(), taRightJustify);  // the float display field's
+  EXPECT_EQ(Column->DisplayText(), "1.5");
+
+  TSpecRowEh* Spec = Column->DropDownSpecRow();
+  Spec->SetCellsText("(none)");
+  Spec->SetValue(1);
+  Spec->SetVisible(true);
+  EXPECT_EQ(Column->DisplayText(), "(none)") << "the key is the special row's value";
+  Spec->SetValue(99);
+  Data->Last();
+  EXPECT_EQ(Column->DisplayText(), "(none)") << "a key outside the list";
+  Spec->SetShowIfNotInKeyList(false);
+  EXPECT_EQ(Column->DisplayText(), "");
+}
+
+TEST_F(DBGridColumnsTest, RowLinesAndTheRowPanelShapeTheCell) {
+  TColumnEh* B = addColumn("B");
+  open();
+  B->SetWordWrap(true);
+  const Integer Height = Grid->RowHeights(1);
+  EXPECT_EQ(B->GetCellHeight(1), Height - 1);
+  Grid->SetOptions(Grid->Options() - TDBGridOptions{dgRowLines});
+  EXPECT_EQ(B->GetCellHeight(1), Height);
+
+  Grid->RowPanel()->SetActive(true);
+  B->SetRowPlacement({0, 0, 50, 33, 0, 50});
+  EXPECT_EQ(B->DefaultRowHeight(), 33);
+  EXPECT_FALSE(B->CurLineWordWrap(1000));
+  B->SetInRowLineHeight(2);
+  EXPECT_TRUE(B->CurLineWordWrap(0));
+}
+
+TEST_F(DBGridColumnsTest, DropDownTextFilterGoesToTheColumnsHandler) {
+  TColumnEh* B = addColumn("B");
+  open();
+  String Seen;
+  B->OnDropDownBoxApplyTextFilter = TDBGridEhDropDownBoxApplyTextFilterEventEh(
+      [&](TCustomDBGridEh* Sender, TColumnEh* Column, TDataSet* DataSet, const String& FieldName,
+          TLSAutoFilterTypeEh Operation, const String& FilterText) {
+        Seen = FieldName + " " + FilterText + (Operation == lsftContainsEh ? " contains" : " begins");
+        EXPECT_EQ(Sender, Grid);
+        EXPECT_EQ(Column, B);
+        EXPECT_EQ(DataSet, Data);
+      });
+  B->DropDownBoxApplyTextFilter(Data, "B", lsftContainsEh, "x");
+  EXPECT_EQ(Seen, "B x contains");
+  EXPECT_FALSE(Data->Filtered());
+}
+
+TEST_F(DBGridColumnsTest, HyperLinksAndLayoutTemplatesOfCells) {
+  TColumnEh* B = addColumn("B");
+  Data->AppendRow({9, String("see http://a.org")});
+  open();
+  Data->Last();
+  EXPECT_EQ(B->GetCellLaControl(), nullptr);
+
+  B->SetHighlightHyperLinks(true);
+  auto* Block = dynamic_cast<TLaFlowRichBlockEh*>(B->GetCellLaControl());
+  ASSERT_NE(Block, nullptr);
+  TFlBreakableTextEh* Link = nullptr;
+  for (Integer I = 0; I < Block->ItemsCount(); ++I)
+    if (auto* Text = dynamic_cast<TFlBreakableTextEh*>(Block->Items(I)); Text && Text->IsHyperLink()) Link = Text;
+  ASSERT_NE(Link, nullptr);
+  String Clicked;
+  B->OnInCellHyperLinkClick = TDBGridEhInCellHyperLinkClickEventEh(
+      [&](TCustomDBGridEh* G, TDBGridEhInCellHyperLinkClickEventErgs* Params) {
+        EXPECT_EQ(G, Grid);
+        EXPECT_EQ(Params->DisplayText, Params->LinkText);
+        Clicked = Params->LinkText;
+      });
+  Block->OnHyperLinkClick(Link);
+  EXPECT_EQ(Clicked, "http://a.org");
+
+  // a template wins, as the event leaves it
+  TLaFlowRichBlockEh Template(nullptr), Other(nullptr);
+  B->SetLaControlTemplate(&Template);
+  EXPECT_EQ(B->GetCellLaControl(), &Template);
+  B->OnGetLaControlTemplate = TDBGridGetLaControlTemplateEventEh(
+      [&](TCustomDBGridEh*, TDBGridGetLaControlTemplateEventParamsEh* Params) {
+        EXPECT_EQ(Params->LaControlTemplate, &Template);
+        Params->LaControlTemplate = &Other;
+      });
+  EXPECT_EQ(B->GetCellLaControl(), &Other);
+  B->SetLaControlTemplate(nullptr);
 }

@@ -70,9 +70,28 @@ TEST_F(DBGridUnitTest, ShutdownFreesTheSharedObjectsAndStartUpMakesThemAgain) {
   EXPECT_EQ(GetDefaultDBGridEhCenter(), nullptr);
   EXPECT_EQ(DBGridIndicatorImagesEh(), nullptr);
   EXPECT_EQ(SortMarkerImagesEh(), nullptr);
+  EXPECT_EQ(DBGridEhCellParamsEh(), nullptr);
+  EXPECT_EQ(DBGridEhTextValueCellParamsEh(), nullptr);
+  EXPECT_EQ(PopupListboxItemEhLine(), nullptr);
+  EXPECT_EQ(PopupListboxItemEhSpec(ptFilterApply), nullptr);
   InitializeDBGridsEh();
   EXPECT_NE(GetDefaultDBGridEhStyle(), nullptr);
   EXPECT_EQ(DBGridIndicatorImagesEh()->Count(), 7);
+  EXPECT_NE(DBGridEhCellParamsEh(), DBGridEhTextValueCellParamsEh());
+
+  // the filter-row list items: one each, none a plain data line but the data item
+  EXPECT_EQ(PopupListboxItemEhSort(smUpEh)->SortState(), smUpEh);
+  EXPECT_EQ(PopupListboxItemEhSort(smDownEh)->SortState(), smDownEh);
+  for (Integer T = 0; T < 6; ++T) {
+    TPopupListboxItemEhSpec* Spec = PopupListboxItemEhSpec(TPopupListboxItemEhSpecType(T));
+    EXPECT_EQ(Spec->Type(), TPopupListboxItemEhSpecType(T));
+    EXPECT_FALSE(Spec->IsDataItem());
+    EXPECT_FALSE(Spec->ItemQuery());
+  }
+  EXPECT_FALSE(PopupListboxItemEhLine()->IsDataItem());
+  EXPECT_FALSE(PopupListboxItemEhLine()->CloseOnExecute(nullptr, 0));
+  EXPECT_TRUE(PopupListboxItemEhData()->IsDataItem());
+  EXPECT_FALSE(PopupListboxItemEhData()->CloseOnExecute(nullptr, 0));
 }
 
 TEST_F(DBGridUnitTest, ComponentPathSectionGluesTheFormClassToTheNames) {

@@ -36,13 +36,15 @@ namespace {
 
 constexpr int TypedRun = 1000;
 
-// A dataset of Rows rows (ID, Name of 2000 characters) behind a source.
+// A dataset of Rows rows (ID, Name of 2000 characters, a birth date as text
+// and as a date) behind a source.
 struct TRows {
   explicit TRows(int Rows) {
     DataSet.FieldDefs()->Add("ID", ftInteger);
     DataSet.FieldDefs()->Add("Name", ftString, 2000);
     DataSet.FieldDefs()->Add("Born", ftString, 10);
-    for (int I = 1; I <= Rows; ++I) DataSet.AppendRow({I, String("Name %1").arg(I), String()});
+    DataSet.FieldDefs()->Add("BornOn", ftDateTime);
+    for (int I = 1; I <= Rows; ++I) DataSet.AppendRow({I, String("Name %1").arg(I), String(), Variant(Null())});
     DataSet.SetLogging(false);
     Source.SetDataSet(&DataSet);
     DataSet.Open();
@@ -93,7 +95,7 @@ BENCHMARK(BM_TypeIntoMaskedEdit)->Unit(benchmark::kMicrosecond);
 
 // The date-time edit's own mask of the same shape, parsed at every character.
 void BM_TypeIntoDateTimeEdit(benchmark::State& State) {
-  typeInto<TDBDateTimeEditEh>(State, "Born", String(), Char('7'), 8);
+  typeInto<TDBDateTimeEditEh>(State, "BornOn", String(), Char('7'), 8);
 }
 BENCHMARK(BM_TypeIntoDateTimeEdit)->Unit(benchmark::kMicrosecond);
 

@@ -280,10 +280,15 @@ void BM_PopupCalculatorKeyToPaint(benchmark::State& State) {
   auto* E = new TDBNumberEditEh(F.Form);
   E->SetParent(F.Form);
   E->SetBounds(10, 10, 150, 21);
+  E->EditButton()->SetVisible(true);
   E->EditButton()->SetShortCut(ShortCut(gdi::VK_F4, {}));
   E->SetFocus();
   for (auto _ : State) {
     E->Perform(gdi::WM_KEYDOWN, gdi::VK_F4, 0);
+    if (!E->CalculatorVisible()) {
+      State.SkipWithError("the key did not open the calculator");
+      break;
+    }
     E->GetDropDownCalculator()->Update();
     State.PauseTiming();
     E->CloseUp(false);

@@ -4,7 +4,7 @@
 // calendar popup.
 //
 //   edit format "DD/MM/YYYY HH:NN"
-//     -> display format DD/MM/YYYY HH:NN         (FormatDateTime)
+//     -> display format DD/MM/YYYY' 'HH:NN       (FormatDateTime)
 //     -> edit mask      !99/99/9999 99:99;1;     (with a blank)
 //     -> elements       Day 1, Month 4, Year 7, Hour 12, Min 15 (1-based)
 //

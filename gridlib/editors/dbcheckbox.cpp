@@ -445,19 +445,23 @@ void TCustomDBCheckBoxEh::DrawCaption(const TRect& Rect, bool Focused, bool, boo
 
 void TDBCheckBoxEh::DescribeProperties(TPropertyTable& Props) {
   using B = TCustomDBCheckBoxEh;
+  Props.Add<TControl>("Action", &TControl::Action, &TControl::SetAction);
   Props.Add<B>("Alignment", &B::Alignment, &B::SetAlignment).Default(taRightJustify);
   Props.Add<TCustomCheckBox>("AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed)
       .Default(false);
   Props.Add<B>("AlwaysShowBorder", &B::AlwaysShowBorder, &B::SetAlwaysShowBorder).Default(false);
   Props.Add<TControl>("Caption", &TControl::Caption, &TControl::SetCaption);
+  // State carries the value in the stored form; Checked is its two-state view.
+  Props.Add<TCustomCheckBox>("Checked", &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked).Stored(false);
   Props.Add<B>("DataField", &B::DataField, &B::SetDataField);
   Props.Add<B>("DataSource", &B::DataSource, &B::SetDataSource);
   Props.Add<B>("DynProps", &B::DynProps, &B::SetDynProps);
   Props.Add<B>("Flat", &B::Flat, &B::SetFlat).Default(false);
   Props.Add<B>("ReadOnly", &B::ReadOnly, &B::SetReadOnly).Default(false);
+  Props.Add<TControl>("ShowHint", &TControl::ShowHint, &TControl::SetShowHint);
   Props.Add<B>("State", &B::State, &B::SetState).Stored(&B::IsStateStored);
   Props.Add<B>("WordWrap", &B::WordWrap, &B::SetWordWrap).Default(false);
-  Props.Add<TControl>("Color", &TControl::Color, &TControl::SetColor);
+  Props.Add<TControl>("Color", &TControl::Color, &TControl::SetColor).Stored(&B::IsColorStored);
   Props.Add<TControl>("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
   Props.Add<TControl>("Font", &TControl::Font, &TControl::SetFont);
   Props.Add<TControl>("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);

@@ -62,6 +62,9 @@ public:
   void SetWordWrap(bool Value);
   TFieldDataLinkEh* DataLink() const { return FDataLink; }
   bool IsStateStored() const;
+  // A colour taken from the parent is not stored: reading it back would cut
+  // the box off from its parent's colour.
+  bool IsColorStored() const { return !ParentColor(); }
 
   // events
   TUpdateDataEventEh OnUpdateData;

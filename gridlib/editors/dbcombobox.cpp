@@ -357,7 +357,7 @@ void TCustomDBComboBoxEh::UpdateItemIndex() {
 }
 
 void TCustomDBComboBoxEh::UpdateListboxItemIndex() {
-  if (FListVisible) listForm()->SetItemIndex(FItemIndex);
+  if (TPopupListboxGridEh* L = FListVisible ? listGrid() : nullptr) L->SetItemIndex(FItemIndex);
 }
 
 void TCustomDBComboBoxEh::UpdateImageIndex() {
@@ -509,8 +509,10 @@ void TCustomDBComboBoxEh::WMClear(TMessage& Message) {
 // ---------------------------------------------------------------------------
 // the list
 
-TPopupListboxFormEh* TCustomDBComboBoxEh::listForm() {
-  return dynamic_cast<TPopupListboxFormEh*>(GetPopupListbox());
+TPopupListboxGridEh* TCustomDBComboBoxEh::listGrid() {
+  TWinControl* List = GetPopupListbox();
+  if (auto* Form = dynamic_cast<TPopupListboxFormEh*>(List)) return Form->ListGrid();
+  return dynamic_cast<TPopupListboxGridEh*>(List);
 }
 
 TWinControl* TCustomDBComboBoxEh::GetPopupListbox() {
@@ -522,9 +524,13 @@ TWinControl* TCustomDBComboBoxEh::GetPopupListbox() {
   List->SetCtl3D(true);
   if (!dynamic_cast<TCustomForm*>(List)) List->SetParent(this);
   if (List->HandleAllocated()) ShowWindow(List->Handle(), SW_HIDE);
+  const TListGetImageIndexEventEh ImageIndex(this, &TCustomDBComboBoxEh::listGetImageIndex);
   if (auto* Form = dynamic_cast<TPopupListboxFormEh*>(List)) {
     Form->OnMouseUp = TMouseEvent(this, &TCustomDBComboBoxEh::ListMouseUp);
-    Form->SetOnGetImageIndex(TListGetImageIndexEventEh(this, &TCustomDBComboBoxEh::listGetImageIndex));
+    Form->SetOnGetImageIndex(ImageIndex);
+  } else if (auto* Grid = dynamic_cast<TPopupListboxGridEh*>(List)) {
+    Grid->OnMouseUp = TMouseEvent(this, &TCustomDBComboBoxEh::ListMouseUp);
+    Grid->OnGetImageIndex = ImageIndex;
   }
   FPopupListbox = List;
   return List;
@@ -547,22 +553,66 @@ void TCustomDBComboBoxEh::DropDown(TEditButtonEh* AEditButton) {
   TEditButtonEh* Button = AEditButton ? AEditButton : GetFirstDefaultActionEditButton();
   SetDroppedDownState(Button, Button ? GetEditButtonControlByEditButton(Button) : nullptr);
   if (OnDropDown) OnDropDown(this);
-  TPopupListboxFormEh* L = listForm();
-  if (!L) return;
-  L->HandleNeeded();
+  TWinControl* List = GetPopupListbox();
+  auto* Form = dynamic_cast<TPopupListboxFormEh*>(List);
+  if (Form)
+    Form->HandleNeeded();
+  else
+    List->HandleNeeded();
   CheckItemsList();
-  L->SetInternalResizing(true);
-  const TScopeExit Done([L] { L->SetInternalResizing(false); });
+  if (TPopupListboxGridEh* L = listGrid())
+    fillList(Form, L);
+  else
+    sizeListWidth();
+  placeList();
+  if (Form) {
+    Form->SetMasterFocusControl(this);
+    Form->Show();
+  } else if (auto* Popup = dynamic_cast<TPopupListboxEh*>(List)) {
+    Popup->Show();
+  } else {
+    // A window of another class is shown where it stands, inactive.
+    SetWindowPos(List->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    List->SetVisible(true);
+  }
+  FListVisible = true;
+  if (TPopupListboxGridEh* L = listGrid()) L->SetSizeGripResized(false);
+}
+
+// The list window's rows, look and size from the control; a list form
+// sizes itself around its grid.
+void TCustomDBComboBoxEh::fillList(TPopupListboxFormEh* Form, TPopupListboxGridEh* L) {
+  auto setResizing = [Form, L](bool Value) {
+    if (Form)
+      Form->SetInternalResizing(Value);
+    else
+      L->SetInternalResizing(Value);
+  };
+  setResizing(true);
+  const TScopeExit Done([&] { setResizing(false); });
   L->SetColor(GetDropDownListColor());
   L->SetFont(GetDropDownListFont());
   L->SetImageList(Images());
-  Integer ItemHeight = L->GetTextHeight();
+  Integer ItemHeight = Form ? Form->GetTextHeight() : L->GetTextHeight();
   if (Images() && EditImage()->UseImageHeight() && ItemHeight <= Images()->Height()) ItemHeight = Images()->Height();
   L->SetItemHeight(ItemHeight);
   L->ClearFilter();
   L->SetExtItems(FItems);
   L->SetCount(FItems->Count());
   L->SetItemIndex(FItemIndex < FItems->Count() ? FItemIndex : -1);
+  sizeListWidth();
+  const Integer Rows = std::min(FDropDownBox->Rows(), FItems->Count());
+  if (Form)
+    Form->SetRowCount(Rows);
+  else
+    L->SetRowCount(Rows);
+  L->SetSizeGripAlwaysShow(FDropDownBox->Sizable());
+}
+
+// The widest caption (Width -1), the given width or the control's; never
+// narrower than the control.
+void TCustomDBComboBoxEh::sizeListWidth() {
+  TWinControl* Window = FPopupListbox;
   Integer ClientW = Width();
   if (FDropDownBox->Width() == -1) {
     ClientW = widestCaption() + 5;
@@ -570,15 +620,8 @@ void TCustomDBComboBoxEh::DropDown(TEditButtonEh* AEditButton) {
   } else if (FDropDownBox->Width() > 0) {
     ClientW = FDropDownBox->Width();
   }
-  L->SetClientWidth(ClientW);
-  if (L->Width() < Width()) L->SetWidth(Width());
-  L->SetRowCount(std::min(FDropDownBox->Rows(), FItems->Count()));
-  L->SetSizeGripAlwaysShow(FDropDownBox->Sizable());
-  placeList();
-  L->SetMasterFocusControl(this);
-  L->Show();
-  FListVisible = true;
-  L->SetSizeGripResized(false);
+  Window->SetClientWidth(ClientW);
+  if (Window->Width() < Width()) Window->SetWidth(Width());
 }
 
 void TCustomDBComboBoxEh::placeList() {
@@ -597,22 +640,25 @@ void TCustomDBComboBoxEh::placeList() {
 
 void TCustomDBComboBoxEh::CloseUp(bool Accept) {
   if (!FListVisible) return;
-  TPopupListboxFormEh* L = listForm();
+  TWinControl* List = FPopupListbox;
+  auto* Form = dynamic_cast<TPopupListboxFormEh*>(List);
+  TPopupListboxGridEh* L = listGrid();
   if (const HWND Captured = GetCapture()) SendMessage(Captured, WM_CANCELMODE, 0, 0);
-  const bool FocusInList = L->HandleAllocated() && L->ContainsControl(FindControl(GetFocus()));
-  SetWindowPos(L->Handle(), nullptr, 0, 0, 0, 0,
+  const bool FocusInList = List->HandleAllocated() && List->ContainsControl(FindControl(GetFocus()));
+  SetWindowPos(List->Handle(), nullptr, 0, 0, 0, 0,
                SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-  L->SetVisible(false);
-  if (L->SizeGripResized()) {
-    FDropDownBox->SetRows(L->ResizedRowCount());
-    FDropDownBox->SetWidth(L->ResizedWidth());
+  List->SetVisible(false);
+  if (L && L->SizeGripResized()) {
+    FDropDownBox->SetRows(Form ? Form->ResizedRowCount() : L->ResizedRowCount());
+    FDropDownBox->SetWidth(Form ? Form->ResizedWidth() : L->ResizedWidth());
   }
   if (FocusInList) SetFocus();
   FListVisible = false;
   ClearDroppedDownState();
   TCustomDBEditEh::CloseUp(Accept);
   if (OnClosingUp) OnClosingUp(this, Accept);
-  if (Accept && !ReadOnly() && DataLink()->Edit()) {
+  // Only a list has an item to take.
+  if (Accept && L && !ReadOnly() && DataLink()->Edit()) {
     ApplyItemIndex(L->ItemIndex());
     if (FFocused) SelectAll();
   }
@@ -620,19 +666,20 @@ void TCustomDBComboBoxEh::CloseUp(bool Accept) {
   clearListFilter();
 }
 
-void TCustomDBComboBoxEh::ListMouseUp(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+void TCustomDBComboBoxEh::ListMouseUp(TObject* Sender, TMouseButton Button, TShiftState, int X, int Y) {
   if (Button != mbLeft || !FListVisible) return;
-  TPopupListboxFormEh* L = listForm();
-  if (L->IsMouseUpCloseListbox()) CloseUp(PtInRect(L->ClientRect(), TPoint{X, Y}));
+  TPopupListboxGridEh* L = listGrid();
+  if (L && L->IsMouseUpCloseListbox()) CloseUp(PtInRect(static_cast<TControl*>(Sender)->ClientRect(), TPoint{X, Y}));
 }
 
 void TCustomDBComboBoxEh::applyAutoFilter() {
   if (!FListVisible || !FDropDownBox->AutoFilter()) return;
-  listForm()->ApplyFilter(Text().left(SelStart()), FDropDownBox->AutoFilterType(), FCaseInsensitiveTextSearch);
+  if (TPopupListboxGridEh* L = listGrid())
+    L->ApplyFilter(Text().left(SelStart()), FDropDownBox->AutoFilterType(), FCaseInsensitiveTextSearch);
 }
 
 void TCustomDBComboBoxEh::clearListFilter() {
-  if (TPopupListboxFormEh* L = FPopupListbox ? listForm() : nullptr) L->ClearFilter();
+  if (TPopupListboxGridEh* L = FPopupListbox ? listGrid() : nullptr) L->ClearFilter();
 }
 
 // ---------------------------------------------------------------------------
@@ -669,7 +716,7 @@ void TCustomDBComboBoxEh::EditButtonMouseMove(TObject* Sender, TShiftState, int 
   const TPoint P = FPopupListbox->ScreenToClient(Control->ClientToScreen(TPoint{X, Y}));
   if (!PtInRect(FPopupListbox->ClientRect(), P)) return;
   Captured->Perform(WM_CANCELMODE, 0, 0);
-  TWinControl* Grid = listForm()->ListGrid();
+  TWinControl* Grid = listGrid() ? listGrid() : FPopupListbox;
   const TPoint G = Grid->ScreenToClient(FPopupListbox->ClientToScreen(P));
   SendMessage(Grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(G.X, G.Y));
 }
@@ -763,7 +810,8 @@ void TCustomDBComboBoxEh::WndProc(TMessage& Message) {
   if (FListVisible && (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN)) {
     const Word Key = Word(Message.WParam);
     if (isListRoutedKey(Key, KeyDataToShiftState(Integer(Message.LParam)))) {
-      listForm()->ListGrid()->Perform(Message.Msg, Message.WParam, Message.LParam);
+      TWinControl* Grid = listGrid() ? listGrid() : FPopupListbox;
+      Grid->Perform(Message.Msg, Message.WParam, Message.LParam);
       return;
     }
   }

@@ -23,6 +23,7 @@
 
 class TCustomDBComboBoxEh;
 class TPopupListboxFormEh;
+class TPopupListboxGridEh;
 
 // ---------------------------------------------------------------------------
 // TDropDownBoxEh: the list's options
@@ -186,11 +187,15 @@ protected:
   void ListMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
 private:
-  TPopupListboxFormEh* listForm();
+  // The list grid of the list window: the window itself or the grid of a
+  // list form; nullptr for a window class of another kind.
+  TPopupListboxGridEh* listGrid();
   bool limited() { return LimitTextToListValues(); }
   void applyAutoFilter();
   void clearListFilter();
   void placeList();
+  void sizeListWidth();
+  void fillList(TPopupListboxFormEh* Form, TPopupListboxGridEh* L);
   Integer widestCaption();
   bool isListRoutedKey(Word Key, TShiftState Shift);
   bool stepByWheel(TShiftState Shift, bool IsPrior);

@@ -402,6 +402,8 @@ protected:
   void RecreateEditButton();
   // The next click on the dropped-down button does not close the drop-down.
   void SetNoClickCloseUp(bool Value) { FNoClickCloseUp = Value; }
+  // The grid holding the edit in place, when it is one.
+  IInplaceEditHolderEh* InplaceEditHolder() const { return FInplaceMode ? FIntfInplaceEditHolder : nullptr; }
   // Puts the dataset into edit state (skipped without one), runs SetInternal,
   // then writes the field unless the control is already writing; a failed
   // write shows the field again and raises.  True when it wrote.

@@ -3,6 +3,7 @@
 #include "gridlib/base/gridlibmanager.h"
 #include "gridlib/base/winroutines.h"
 #include "gridlib/editors/calculatorintf.h"
+#include "gridlib/editors/droppedpopup.h"
 #include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/editors/fielddatalink.h"
 #include "platform/db/dataset.h"
@@ -150,6 +151,8 @@ TAlignment TCustomDBNumberEditEh::DefaultAlignment() { return Field() ? Field()-
 String TCustomDBNumberEditEh::DisplayFormat() {
   if (IsDisplayFormatStored()) return FDisplayFormat;
   if (auto* F = dynamic_cast<TNumericField*>(Field())) return F->DisplayFormat();
+  if (auto* F = dynamic_cast<TDateTimeField*>(Field())) return F->DisplayFormat();
+  if (auto* F = dynamic_cast<TSQLTimeStampField*>(Field())) return F->DisplayFormat();
   return String();
 }
 
@@ -487,7 +490,7 @@ void TCustomDBNumberEditEh::DropDown() {
 // A close caused by a press on the drop-down button must not let that
 // press open the calculator again.
 void TCustomDBNumberEditEh::calculatorClosed(TWinControl*, bool Accept) {
-  if (IsMouseButtonDownEh(mbLeft) && PtInRect(FIgnoreMouseScreenRect, GetCursorPosSafeEh())) FIgnoreNextDropDown = true;
+  if (IsLeftPressInScreenRectEh(FIgnoreMouseScreenRect)) FIgnoreNextDropDown = true;
   CloseUp(Accept);
 }
 
@@ -500,11 +503,7 @@ void TCustomDBNumberEditEh::EditButtonDropDown(TEditButtonEh* Button, TEditButto
   }
   if (ButtonControl) ButtonControl->SetAlwaysDown(true);
   TCustomDBEditEh::EditButtonDropDown(Button, ButtonControl, Handled);
-  if (ButtonControl) {
-    const TPoint TopLeft = ButtonControl->ClientToScreen(TPoint{0, 0});
-    FIgnoreMouseScreenRect = TRect(TopLeft.X, TopLeft.Y, TopLeft.X + ButtonControl->Width(),
-                                   TopLeft.Y + ButtonControl->Height());
-  }
+  if (ButtonControl) FIgnoreMouseScreenRect = ScreenRectOfEh(ButtonControl);
   DropDown();
   if (FCalculatorVisible) SetDroppedDownState(Button, ButtonControl);
   Handled = true;
@@ -534,22 +533,16 @@ void TCustomDBNumberEditEh::CloseUp(bool Accept) {
 void TCustomDBNumberEditEh::WndProc(TMessage& Message) {
   const bool Key = Message.Msg == WM_KEYDOWN || Message.Msg == WM_CHAR || Message.Msg == WM_SYSKEYDOWN;
   const WPARAM Code = Message.WParam;
-  if (FCalculatorVisible && Key && (Code == 8 || Code == 13 || (Code >= 32 && Code <= 126))) {
-    TWinControl* Target = FDropDownCalculator;
-    if (auto* Form = dynamic_cast<TCustomForm*>(Target); Form && Form->ActiveControl()) Target = Form->ActiveControl();
-    if (Target && Target->HandleAllocated()) {
-      Message.Result = SendMessage(Target->Handle(), Message.Msg, Message.WParam, Message.LParam);
-      return;
-    }
-  }
+  if (FCalculatorVisible && Key && (Code == 8 || Code == 13 || (Code >= 32 && Code <= 126)) &&
+      SendToDroppedPopupEh(FDropDownCalculator, Message))
+    return;
   TCustomDBEditEh::WndProc(Message);
 }
 
 void TCustomDBNumberEditEh::WMKillFocus(TWMSetFocus& Message) {
   DispatchAs<TCustomDBEditEh>(reinterpret_cast<TMessage&>(Message));
   if (!FCalculatorVisible || ComponentState().Contains(csDestroying)) return;
-  TWinControl* To = FindControl(Message.FocusedWnd);
-  if (!To || (To != FDropDownCalculator && !FDropDownCalculator->ContainsControl(To))) CloseUp(false);
+  if (!IsInDroppedPopupEh(FDropDownCalculator, FindControl(Message.FocusedWnd))) CloseUp(false);
 }
 
 void TCustomDBNumberEditEh::CMCancelMode(TCMCancelMode& Message) {

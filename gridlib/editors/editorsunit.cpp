@@ -6,6 +6,7 @@
 #include "gridlib/editors/calendardrawstyle.h"
 #include "gridlib/editors/dbcheckbox.h"
 #include "gridlib/editors/dbcombobox.h"
+#include "gridlib/editors/dbdatetimeedit.h"
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/editors/dbnumberedit.h"
 #include "gridlib/editors/dropdownforms.h"
@@ -26,7 +27,8 @@ std::vector<TClass> streamableClasses() {
   return {TSpeedButtonEh::StaticClass(), TEditButtonControlEh::StaticClass(), TDBEditEh::StaticClass(),
           TCustomDropDownFormEh::StaticClass(), TDBComboBoxEh::StaticClass(),
           TDBCheckBoxEh::StaticClass(), TCalculatorEh::StaticClass(), TPopupCalculatorFormEh::StaticClass(),
-          TDBNumberEditEh::StaticClass(), TPopupDateTimeCalendarFormEh::StaticClass()};
+          TDBNumberEditEh::StaticClass(), TPopupDateTimeCalendarFormEh::StaticClass(),
+          TDBDateTimeEditEh::StaticClass()};
 }
 
 // Whether the start-up registered the memo window's class (and so the

@@ -19,6 +19,9 @@ TPopupDateTimeCalendarFormEh::TPopupDateTimeCalendarFormEh(TComponent* AOwner) :
   Calendar->SetDateTime(Now());
   Calendar->SetTimeUnits({cdtuYearEh, cdtuMonthEh, cdtuDayEh, cdtuHourEh, cdtuMinuteEh, cdtuSecondEh});
   Calendar->OnDateTimeSelected = TNotifyEvent(this, &TPopupDateTimeCalendarFormEh::calendarSelected);
+  // The form takes the focus when it drops down: the keys are the picker's,
+  // the form seeing them first.
+  SetActiveControl(Calendar);
 }
 
 TDateTime TPopupDateTimeCalendarFormEh::DateTime() const { return Calendar->DateTime(); }

@@ -7,16 +7,20 @@
 //   1.3 x the same 56 backgrounds, lines and texts drawn plainly into a
 //   bitmap of that size, and 1 ms);
 // - a picker made and painted (10 ms), and a popup from ShowPopup to its
-//   painted picker (5 ms).
+//   painted picker (5 ms);
+// - the date-time edit's TextToValue of a full date and time (goal: the
+//   platform's TryStrToDateTime of the same text).
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/textdraw.h"
 #include "gridlib/editors/calendarviews.h"
 #include "gridlib/editors/datetimepicker.h"
+#include "gridlib/editors/dbdatetimeedit.h"
 #include "gridlib/editors/editorsunit.h"
 #include "gridlib/editors/popupdatetimecalendar.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/formatsettings.h"
 #include "platform/rtl/numconv.h"
 #include "gridlib/editors/imagetransformator.h"
 #include "platform/ui/graphics/bitmap.h"
@@ -132,6 +136,39 @@ void BM_PopupShownAndPainted(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_PopupShownAndPainted)->Unit(benchmark::kMillisecond);
+
+// Day-month-year with four-digit years for the two parsers below.
+struct TDayMonthYear {
+  TDayMonthYear() {
+    FormatSettings().ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+    FormatSettings().DateSeparator = u'/';
+    FormatSettings().TimeSeparator = u':';
+  }
+  TFormatSettingsScope Scope;
+};
+const String FullDateTime = QStringLiteral("31/12/2024 23:59:59");
+
+void BM_DateTimeEditTextToValue(benchmark::State& State) {
+  TShownForm Shown;
+  TDayMonthYear Locale;
+  auto* Edit = new TDBDateTimeEditEh(Shown.Form);
+  Edit->SetKind(dtkDateTimeEh);
+  for (auto _ : State) {
+    Variant V = Null();
+    benchmark::DoNotOptimize(Edit->TextToValue(FullDateTime, V, false));
+  }
+}
+BENCHMARK(BM_DateTimeEditTextToValue)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: the platform's parser of the same text.
+void BM_TryStrToDateTime(benchmark::State& State) {
+  TDayMonthYear Locale;
+  for (auto _ : State) {
+    TDateTime V = 0;
+    benchmark::DoNotOptimize(TryStrToDateTime(FullDateTime, V));
+  }
+}
+BENCHMARK(BM_TryStrToDateTime)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,12 +7,13 @@
 // placeholder): typing (0.2 ms a character), typing with the recent-entries
 // list open over 1,000 entries (2 ms a character) and the unfocused custom
 // paint of a right-aligned edit with image, underline and placeholder
-// (60 us).
+// (60 us).  Typing into the date-time edit: 1.3 x the masked typing.
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/mrulist.h"
 #include "gridlib/editors/buttonsbox.h"
+#include "gridlib/editors/dbdatetimeedit.h"
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/editors/editimage.h"
@@ -35,13 +36,15 @@ namespace {
 
 constexpr int TypedRun = 1000;
 
-// A dataset of Rows rows (ID, Name of 2000 characters) behind a source.
+// A dataset of Rows rows (ID, Name of 2000 characters, a birth date as text
+// and as a date) behind a source.
 struct TRows {
   explicit TRows(int Rows) {
     DataSet.FieldDefs()->Add("ID", ftInteger);
     DataSet.FieldDefs()->Add("Name", ftString, 2000);
     DataSet.FieldDefs()->Add("Born", ftString, 10);
-    for (int I = 1; I <= Rows; ++I) DataSet.AppendRow({I, String("Name %1").arg(I), String()});
+    DataSet.FieldDefs()->Add("BornOn", ftDateTime);
+    for (int I = 1; I <= Rows; ++I) DataSet.AppendRow({I, String("Name %1").arg(I), String(), Variant(Null())});
     DataSet.SetLogging(false);
     Source.SetDataSet(&DataSet);
     DataSet.Open();
@@ -50,8 +53,9 @@ struct TRows {
   TDataSource Source{nullptr};
 };
 
-TDBEditEh* boundEdit(TForm* Form, TRows& Rows, const char* Field) {
-  auto* E = new TDBEditEh(Form);
+template <class TEdit = TDBEditEh>
+TEdit* boundEdit(TForm* Form, TRows& Rows, const char* Field) {
+  auto* E = new TEdit(Form);
   E->SetParent(Form);
   E->SetBounds(10, 10, 200, 21);
   E->SetDataSource(&Rows.Source);
@@ -59,10 +63,11 @@ TDBEditEh* boundEdit(TForm* Form, TRows& Rows, const char* Field) {
   return E;
 }
 
+template <class TEdit = TDBEditEh>
 void typeInto(benchmark::State& State, const char* Field, const String& Mask, Char Key, int RunLength) {
   TShownForm F;
   TRows Rows(1);
-  TDBEditEh* E = boundEdit(F.Form, Rows, Field);
+  TEdit* E = boundEdit<TEdit>(F.Form, Rows, Field);
   if (!Mask.isEmpty()) E->SetEditMask(Mask);
   E->SetFocus();
   int Typed = 0;
@@ -87,6 +92,12 @@ void BM_TypeIntoMaskedEdit(benchmark::State& State) {
   typeInto(State, "Born", QStringLiteral("!99/99/9999;1;_"), Char('7'), 8);
 }
 BENCHMARK(BM_TypeIntoMaskedEdit)->Unit(benchmark::kMicrosecond);
+
+// The date-time edit's own mask of the same shape, parsed at every character.
+void BM_TypeIntoDateTimeEdit(benchmark::State& State) {
+  typeInto<TDBDateTimeEditEh>(State, "BornOn", String(), Char('7'), 8);
+}
+BENCHMARK(BM_TypeIntoDateTimeEdit)->Unit(benchmark::kMicrosecond);
 
 void followNext(benchmark::State& State, bool Painted) {
   TShownForm F;

@@ -9,7 +9,10 @@
 // - a bound key-based combo following Next (5 us a record unpainted);
 // - typing into a grouped number edit (1.5 x typing into a plain edit);
 // - a 97 x 17 check box paint (1.5 x the platform's check box);
-// - a calculator key with the display's repaint (20 us).
+// - a calculator key with the display's repaint (20 us);
+// - a character typed into the open list with AutoFilter over 100,000
+//   captions (the list's own filter of the same text + 2 ms);
+// - the popup calculator from the key press to its paint (3 ms).
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
@@ -19,7 +22,10 @@
 #include "gridlib/editors/dbcombobox.h"
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/editors/dbnumberedit.h"
+#include "gridlib/editors/editbuttons.h"
 #include "gridlib/editors/editorsunit.h"
+#include "gridlib/editors/popupcalculator.h"
+#include "gridlib/grid/popuplistboxes.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/testing/rowlistdataset.h"
@@ -223,6 +229,73 @@ void BM_CalculatorKey(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_CalculatorKey)->Unit(benchmark::kMicrosecond);
+
+// A free-text combo of 100,000 "Reference N of the catalog" captions with
+// its list open and filtering while typing.
+TDBComboBoxEh* filteredCombo(TForm* Form) {
+  auto* C = new TDBComboBoxEh(Form);
+  C->SetParent(Form);
+  C->SetBounds(10, 10, 200, 21);
+  C->Items()->BeginUpdate();
+  for (int I = 0; I < Captions; ++I) C->Items()->Add(String("Reference %1 of the catalog").arg(I));
+  C->Items()->EndUpdate();
+  C->DropDownBox()->SetAutoFilter(true);
+  C->SetFocus();
+  C->DropDown(nullptr);
+  return C;
+}
+
+void BM_ComboTypeIntoFilteredList(benchmark::State& State) {
+  TShownForm F;
+  TDBComboBoxEh* C = filteredCombo(F.Form);
+  auto* List = static_cast<TPopupListboxFormEh*>(C->PopupListbox());
+  bool Odd = false;
+  for (auto _ : State) {
+    State.PauseTiming();
+    C->SelectAll();
+    State.ResumeTiming();
+    C->Perform(gdi::WM_CHAR, (Odd = !Odd) ? u'1' : u'2', 0);
+    C->Update();
+    List->Update();
+  }
+  C->CloseUp(false);
+}
+BENCHMARK(BM_ComboTypeIntoFilteredList)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the open list's own filter of the same texts, two in turn
+// so each call rebuilds the rows.
+void BM_ListApplyFilter(benchmark::State& State) {
+  TShownForm F;
+  TDBComboBoxEh* C = filteredCombo(F.Form);
+  auto* List = static_cast<TPopupListboxFormEh*>(C->PopupListbox());
+  bool Odd = false;
+  for (auto _ : State) List->ApplyFilter((Odd = !Odd) ? QStringLiteral("1") : QStringLiteral("2"), lsftContainsEh, true);
+  C->CloseUp(false);
+}
+BENCHMARK(BM_ListApplyFilter)->Unit(benchmark::kMillisecond);
+
+// F4 is made the button's short cut, so the press takes the key path.
+void BM_PopupCalculatorKeyToPaint(benchmark::State& State) {
+  TShownForm F;
+  auto* E = new TDBNumberEditEh(F.Form);
+  E->SetParent(F.Form);
+  E->SetBounds(10, 10, 150, 21);
+  E->EditButton()->SetVisible(true);
+  E->EditButton()->SetShortCut(ShortCut(gdi::VK_F4, {}));
+  E->SetFocus();
+  for (auto _ : State) {
+    E->Perform(gdi::WM_KEYDOWN, gdi::VK_F4, 0);
+    if (!E->CalculatorVisible()) {
+      State.SkipWithError("the key did not open the calculator");
+      break;
+    }
+    E->GetDropDownCalculator()->Update();
+    State.PauseTiming();
+    E->CloseUp(false);
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PopupCalculatorKeyToPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

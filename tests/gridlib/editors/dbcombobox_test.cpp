@@ -352,6 +352,42 @@ TEST_F(DBComboBoxEhTest, EnterAcceptsTheListsItemEscDoesNotAndClosingUpMayVeto) 
   DataSet.Cancel();
 }
 
+// The list window may be the popup list box itself, or a window of another
+// class, which is only placed, shown and hidden.
+TEST_F(DBComboBoxEhTest, OtherListWindowClassesAreDriven) {
+  auto* C = combo();
+  C->SetPopupListboxClass(TPopupListboxEh::StaticClass());
+  C->DropDownBox()->SetRows(15);
+  C->SetFocus();
+  test::Key(VK_DOWN, {ssAlt});
+  ASSERT_TRUE(C->ListVisible());
+  auto* Box = dynamic_cast<TPopupListboxEh*>(C->PopupListbox());
+  ASSERT_NE(Box, nullptr);
+  EXPECT_TRUE(Box->Visible());
+  EXPECT_EQ(Box->ItemIndex(), 1) << "the stored key's item";
+  EXPECT_EQ(Box->RowCountFitting(), 9);
+  EXPECT_GE(Box->Width(), C->Width());
+  EXPECT_EQ(Box->ClientToScreen(TPoint{0, 0}).Y, C->ClientToScreen(TPoint{0, C->Height()}).Y);
+  test::Key(VK_DOWN);
+  test::Key(VK_RETURN);
+  EXPECT_FALSE(Box->Visible());
+  EXPECT_EQ(C->Text(), "book");
+  DataSet.Cancel();
+
+  auto* Other = combo();
+  Other->SetPopupListboxClass(TCustomControl::StaticClass());
+  Other->SetFocus();
+  test::Key(VK_DOWN, {ssAlt});
+  ASSERT_TRUE(Other->ListVisible());
+  TWinControl* Window = Other->PopupListbox();
+  EXPECT_TRUE(IsWindowVisible(Window->Handle()));
+  EXPECT_EQ(Window->Width(), Other->Width());
+  test::Key(VK_RETURN);
+  EXPECT_FALSE(Other->ListVisible());
+  EXPECT_FALSE(IsWindowVisible(Window->Handle()));
+  EXPECT_EQ(Other->Text(), "article") << "no list, no item taken";
+}
+
 TEST_F(DBComboBoxEhTest, AutoFilterShowsMatchingRowsWhileTyping) {
   auto* C = combo();
   C->DropDownBox()->SetAutoFilter(true);

@@ -80,7 +80,8 @@ protected:
     EditorsFixture::SetUp();
     DataSet.FieldDefs()->Add("AMOUNT", ftFloat);
     DataSet.FieldDefs()->Add("QTY", ftInteger);
-    DataSet.AppendRow({Variant(Null()), Variant(Null())});
+    DataSet.FieldDefs()->Add("STAMP", ftDateTime);
+    DataSet.AppendRow({Variant(Null()), Variant(Null()), Variant(Null())});
     Source.SetDataSet(&DataSet);
     DataSet.Open();
     Ok = make<TButton>(Bounds(300, 250, 75, 25));
@@ -201,6 +202,8 @@ TEST_F(DBNumberEditEhTest, FormatsAlignmentAndLimitsFallBackToTheField) {
   EXPECT_EQ(Amount->AsFloat(), 50);
   EXPECT_EQ(E->Text(), "50.0");
   DataSet.Cancel();
+  static_cast<TDateTimeField*>(DataSet.FieldByName("STAMP"))->SetDisplayFormat("0.00");
+  EXPECT_EQ(edit("STAMP")->DisplayFormat(), "0.00") << "a date-time field lends its format too";
 }
 
 TEST_F(DBNumberEditEhTest, TheCalculatorOpensWithTheValueAndGivesItsResult) {

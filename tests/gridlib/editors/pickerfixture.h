@@ -21,6 +21,7 @@
 
 class PickerFixture : public EditorsFixture {
 protected:
+  explicit PickerFixture(TClipboardUse ClipboardUse = NoClipboard) : EditorsFixture(ClipboardUse) {}
   static constexpr UInt64 StepMs = 1;
 
   void SetUp() override {

@@ -1,0 +1,28 @@
+#include "gridlib/editors/droppedpopup.h"
+
+#include "gridlib/base/winroutines.h"
+#include "platform/ui/windowing/controls.h"
+#include "platform/ui/windowing/forms.h"
+#include "platform/ui/windowing/msgqueue.h"
+#include "platform/ui/windowing/window.h"
+
+bool SendToDroppedPopupEh(TWinControl* Popup, TMessage& Message) {
+  TWinControl* Target = Popup;
+  if (auto* Form = dynamic_cast<TCustomForm*>(Target); Form && Form->ActiveControl()) Target = Form->ActiveControl();
+  if (!Target || !Target->HandleAllocated()) return false;
+  Message.Result = gdi::SendMessage(Target->Handle(), Message.Msg, Message.WParam, Message.LParam);
+  return true;
+}
+
+bool IsInDroppedPopupEh(TWinControl* Popup, TControl* Control) {
+  return Popup && Control && (Control == Popup || Popup->ContainsControl(Control));
+}
+
+TRect ScreenRectOfEh(TControl* Control) {
+  const TPoint TopLeft = Control->ClientToScreen(TPoint{0, 0});
+  return TRect(TopLeft.X, TopLeft.Y, TopLeft.X + Control->Width(), TopLeft.Y + Control->Height());
+}
+
+bool IsLeftPressInScreenRectEh(const TRect& Rect) {
+  return IsMouseButtonDownEh(mbLeft) && PtInRect(Rect, GetCursorPosSafeEh());
+}

@@ -1,0 +1,100 @@
+// The date-time edit with its calendar dropped down, as the X server shows
+// it.
+#include "gridlib/base/baseunit.h"
+#include "gridlib/editors/calendarviews.h"
+#include "gridlib/editors/datetimepicker.h"
+#include "gridlib/editors/dbdatetimeedit.h"
+#include "gridlib/editors/editorsunit.h"
+#include "gridlib/editors/popupdatetimecalendar.h"
+#include "platform/db/datasource.h"
+#include "platform/db/fielddefs.h"
+#include "platform/db/fields.h"
+#include "platform/db/testing/rowlistdataset.h"
+#include "platform/os/locales.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/ui/controls/uiunit.h"
+#include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/windowing/windowingunit.h"
+
+#include "tests/platform/ui/x11/x11fixture.h"
+
+#include <QDir>
+#include <QPainter>
+
+namespace {
+
+using namespace x11test;
+
+class EditorsX11Test : public X11Fixture {
+protected:
+  static void SetUpTestSuite() {
+    InitializeUnits({GraphicsUnit, WindowingUnit, UiUnit, GridLibBaseUnitEh, GridLibEditorsUnitEh});
+  }
+};
+
+// Pixels of Area in Shot that are not Background.
+int inkPixels(const QImage& Shot, QRect Area, QColor Background) {
+  int Count = 0;
+  for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+    for (int X = Area.left(); X <= Area.right(); ++X)
+      if (Shot.pixelColor(X, Y) != Background) ++Count;
+  return Count;
+}
+
+TEST_F(EditorsX11Test, TheDateTimeEditWithItsCalendarDroppedDown) {
+  TUserLocaleScope Locale(QStringLiteral("en_GB"));
+  TFormatSettingsScope Settings;
+  FormatSettings() = TFormatSettings::Create(QStringLiteral("en_GB"));
+  TRowListDataSet DataSet(nullptr);
+  DataSet.FieldDefs()->Add("STAMP", ftDateTime);
+  DataSet.AppendRow({VarFromDateTime(EncodeDateTime(2024, 6, 15, 10, 30, 0, 0))});
+  TDataSource Source(nullptr);
+  Source.SetDataSet(&DataSet);
+  DataSet.Open();
+
+  auto* Form = new TForm(nullptr);
+  Form->SetBounds(100, 100, 360, 320);
+  auto* Edit = new TDBDateTimeEditEh(Form);
+  Edit->SetParent(Form);
+  Edit->SetBounds(20, 20, 160, 21);
+  Edit->SetKind(dtkDateTimeEh);
+  Edit->SetDataSource(&Source);
+  Edit->SetDataField("STAMP");
+  Form->Show();
+  QWidget* Top = widgetOf(Form);
+  ASSERT_TRUE(waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
+  Edit->SetFocus();
+  Edit->DropDown();
+  ASSERT_TRUE(Edit->CalendarVisible());
+  auto* Popup = static_cast<TPopupDateTimeCalendarFormEh*>(Edit->GetDropDownCalendar());
+  QWidget* PopupTop = widgetOf(Popup);
+  ASSERT_TRUE(waitUntil([&] { return PopupTop->isVisible() && !serverShot(PopupTop).isNull(); }));
+  waitUntil([] { return false; }, 1);  // let the server settle
+
+  // The screen around the form and its popup.
+  const QImage Screen = Top->screen()->grabWindow(0).toImage();
+  const QRect Around = Top->frameGeometry().united(PopupTop->frameGeometry()).adjusted(-4, -4, 4, 4);
+  const QImage Shot = Screen.copy(Around);
+  Shot.save(QDir::tempPath() + "/datetimeedit_x11.png");
+
+  // The popup lies under the edit, aligned to its left edge, and shows its
+  // day page: ink in its top half (header, day names) and bottom half (days).
+  const TPoint EditBottom = Edit->ClientToScreen(TPoint(0, Edit->Height()));
+  const QRect PopupArea = PopupTop->frameGeometry().translated(-Around.topLeft());
+  EXPECT_GE(PopupTop->frameGeometry().top(), EditBottom.Y - 2);
+  const QColor Window = qtColor(clWindow);
+  const QRect Upper(PopupArea.left(), PopupArea.top(), PopupArea.width(), PopupArea.height() / 2);
+  const QRect Lower(PopupArea.left(), PopupArea.center().y(), PopupArea.width(), PopupArea.height() / 2);
+  EXPECT_GT(inkPixels(Shot, Upper, Window), 200);
+  EXPECT_GT(inkPixels(Shot, Lower, Window), 200);
+  EXPECT_EQ(Popup->Calendar->CurrentCalendarView(),
+            static_cast<TCustomCalendarViewEh*>(Popup->Calendar->DaysView()));
+  // The edit shows the field through its mask.
+  EXPECT_EQ(Edit->Text(), "15/06/2024 10:30:00");
+
+  Edit->CloseUp(false);
+  Form->Free();
+}
+
+}  // namespace

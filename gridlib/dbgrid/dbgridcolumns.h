@@ -13,6 +13,9 @@
 
 #include "gridlib/axisgrid/axisbars.h"
 #include "gridlib/base/memtableintf.h"
+#include "gridlib/dbgrid/stfilter.h"
+
+#include <memory>
 
 class TCustomDBGridEh;
 
@@ -63,6 +66,11 @@ public:
   void SetRowPlacement(const TColumnEhInRowPanelPlacement& Value) { FRowPlacement = Value; }
 
   bool HideDuplicates() const { return FHideDuplicates; }
+
+  // the filter-row condition and the cached distinct values of its list
+  TSTColumnFilterEh* STFilter() const { return FSTFilter.get(); }
+  void SetSTFilter(TSTColumnFilterEh* Value) { FSTFilter->Assign(Value); }
+  IPtr<IMemTableDataFieldValueListEh>& FieldValueList() { return FFieldValueList; }
 
   // lookup values cached per row of the grid's memory-table view
   // The current record's lookup value (GetRowLookupValue(-1)).
@@ -115,6 +123,8 @@ private:
   // Kept here rather than in the lookup data: the bar makes its lookup data
   // in its own constructor, where no column factory can take effect.
   std::vector<Variant> FLookupValues;
+  std::unique_ptr<TSTColumnFilterEh> FSTFilter{new TSTColumnFilterEh(this)};
+  IPtr<IMemTableDataFieldValueListEh> FFieldValueList;
 };
 
 // The column class the grid makes and streams.

@@ -134,6 +134,11 @@ void TCustomDBGridEh::InvalidateCol(Integer ACol) {
   InvalidateRect(MakeGridRectEh(ACol, 0, ACol, RowCount() - 1));
 }
 
+void TCustomDBGridEh::InvalidateTitle() {
+  if (!HandleAllocated() || GetTopDataOffset() == 0) return;
+  InvalidateRect(MakeGridRectEh(0, 0, ColCount() - 1, GetTopDataOffset() - 1));
+}
+
 void TCustomDBGridEh::UpdateGridColWidths() {
   // an auto-fitting grid's column widths are the fitted ones, which its
   // layout sets; the columns keep the widths the user gave

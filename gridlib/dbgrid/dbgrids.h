@@ -15,6 +15,7 @@
 #include "gridlib/axisgrid/axisgrids.h"
 
 class TColumnEh;
+class TCustomDBEditEh;
 class TDBGridColumnsEh;
 class TDBGridEhCenter;
 class TDBGridEhStyle;
@@ -117,6 +118,10 @@ public:
   TDBGridEhSelection* Selection() const { return FSelection; }
   TDBGridSearchPanelEh* SearchPanel() const { return FSearchPanel; }
   bool FilterEditMode() const { return FFilterEditMode; }
+  // The filter row's editor while it exists.
+  TCustomDBEditEh* FilterEdit() const { return FFilterEdit; }
+  // Repaints the rows above the data: the titles and the filter row.
+  void InvalidateTitle();
   Byte IndicatorOffset() const { return FIndicatorOffset; }
   // The grid row of the first data row: 1 under the title row with dgTitles.
   Byte GetTopDataOffset() const;
@@ -160,6 +165,11 @@ public:
   // The centre's sorting and filtering.
   virtual void DefaultApplyFilter();
   virtual void DefaultApplySorting();
+  // Places, shows and (Reload) reloads the filter editor; nothing until the
+  // editor is built.
+  virtual void UpdateFilterEdit(bool Reload) {}
+  // Filters the data by the filter row; nothing until filtering is built.
+  virtual void DoApplyFilter() {}
 
   // reimplemented
   void DrawStyleChanged() override;
@@ -190,6 +200,7 @@ private:
   bool FUpdateFields = true;
   Byte FIndicatorOffset = 1;
   bool FFilterEditMode = false;
+  TCustomDBEditEh* FFilterEdit = nullptr;
   TDBGridOptions FOptions{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
                           dgRowLines, dgTabs,   dgConfirmDelete, dgCancelOnExit};
   TDBGridEhOptions FOptionsEh{dghFixed3D,      dghHighlightFocus, dghClearSelection, dghDialogFind,

@@ -158,6 +158,9 @@ TEST_F(STFilterParser, TextsBecomeRecordsOrTheirErrors) {
 TEST_F(STFilterParser, MessagesAreTheTableTextFollowedByTheTrimmedText) {
   EXPECT_EQ(parse(QStringLiteral("  > 5 AND \n"), botNumber),
             QString::fromUtf8("!Ошибка в выражении: > 5 AND"));
+  EXPECT_EQ(parse(QStringLiteral("Null"), botString), QString::fromUtf8("!Пропущено выражение после оператора: Null"));
+  EXPECT_EQ(parse(QStringLiteral("=1 or > null"), botNumber),
+            QString::fromUtf8("!Пропущено выражение перед Null: =1 or > null"));
 }
 
 TEST_F(STFilterParser, DecimalCommaReadsQuotedListItems) {

@@ -1,5 +1,6 @@
 #include "gridlib/dbgrid/dbgridunit.h"
 
+#include "gridlib/dbgrid/columninterceptors.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "platform/ui/graphics/bitmap.h"
@@ -215,6 +216,7 @@ void StopWaitCursorEh() {
 void InitializeDBGridsEh() {
   DefaultDBGridEhStyle = new TDBGridEhStyle(nullptr);
   DefaultDBGridEhCenter = new TDBGridEhCenter();
+  RegisterColumnPropertyInterceptorsEh();
   GridIncSearchShortCutEh = ShortCut('F', {ssCtrl});
   GridIncSearchNextShortCutEh = ShortCut(gdi::VK_RETURN, {ssCtrl});
   GridIncSearchPriorShortCutEh = ShortCut(gdi::VK_RETURN, {ssShift, ssCtrl});
@@ -228,6 +230,7 @@ void InitializeDBGridsEh() {
 }
 
 void FinalizeDBGridsEh() {
+  UnregisterColumnPropertyInterceptorsEh();
   freeAndNil(DBGridIndicatorImages);
   freeAndNil(SortMarkerImages);
   freeAndNil(DefaultDBGridEhStyle);

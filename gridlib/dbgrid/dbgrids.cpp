@@ -2,6 +2,7 @@
 
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
@@ -13,7 +14,13 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
     : TCustomDBAxisGridEh(AOwner),
       FTitleFont(new TFont()),
       FSelection(new TDBGridEhSelection()),
-      FSearchPanel(new TDBGridSearchPanelEh(this)) {
+      FSearchPanel(new TDBGridSearchPanelEh(this)),
+      FTitleParams(new TDBGridTitleParamsEh(this)),
+      FIndicatorParams(new TDBGridIndicatorParamsEh(this)),
+      FFooterParams(new TDBGridFooterParamsEh(this)),
+      FTreeViewParams(new TGridTreeViewParamsEh(this)),
+      FIndicatorTitle(new TDBGridEhIndicatorTitle(this)),
+      FPopupMenuParams(new TDBGridEhPopupMenuParams(this)) {
   SetCenter(GetDefaultDBGridEhCenter());
   SetStyle(nullptr);
 }
@@ -21,7 +28,38 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
 TCustomDBGridEh::~TCustomDBGridEh() {
   delete FSelection;
   delete FTitleFont;
+  delete FTitleParams;
+  delete FIndicatorParams;
+  delete FFooterParams;
+  delete FTreeViewParams;
+  delete FIndicatorTitle;
+  delete FPopupMenuParams;
 }
+
+const TMessageMap& TCustomDBGridEh::MessageMap() {
+  static const TMessageMap Map(TCustomDBAxisGridEh::MessageMap(), {
+      {CM_FONTCHANGED, &TCustomDBGridEh::CMFontChanged},
+  });
+  return Map;
+}
+
+void TCustomDBGridEh::CMFontChanged(TMessage& Message) {
+  DispatchAs<TCustomDBAxisGridEh>(Message);
+  FTitleParams->RefreshDefaultFont();
+  FFooterParams->RefreshDefaultFont();
+}
+
+TDBGridLineParamsEh* TCustomDBGridEh::GridLineParams() const {
+  return static_cast<TDBGridLineParamsEh*>(GridLineColors());
+}
+
+TDBGridBackgroundDataEh* TCustomDBGridEh::BackgroundData() const {
+  return static_cast<TDBGridBackgroundDataEh*>(TCustomDBAxisGridEh::BackgroundData());
+}
+
+TGridLineColorsEh* TCustomDBGridEh::CreateGridLineColors() { return new TDBGridLineParamsEh(this); }
+
+TGridBackgroundDataEh* TCustomDBGridEh::CreateBackgroundData() { return new TDBGridBackgroundDataEh(this); }
 
 void TCustomDBGridEh::BeforeDestruction() {
   if (FStyle) FStyle->RemoveChangeNotification(this);
@@ -33,6 +71,10 @@ void TCustomDBGridEh::BeforeDestruction() {
 
 void TCustomDBGridEh::SetOptions(TDBGridOptions Value) {
   if (Value == FOptions) return;
+  ApplyOptions(Value);
+}
+
+void TCustomDBGridEh::ApplyOptions(TDBGridOptions Value) {
   FOptions = Value;
   LayoutChanged();
 }

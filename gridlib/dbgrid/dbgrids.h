@@ -19,6 +19,14 @@ class TCustomDBEditEh;
 class TDBGridColumnsEh;
 class TDBGridEhCenter;
 class TDBGridEhStyle;
+class TDBGridBackgroundDataEh;
+class TDBGridEhIndicatorTitle;
+class TDBGridEhPopupMenuParams;
+class TDBGridFooterParamsEh;
+class TDBGridIndicatorParamsEh;
+class TDBGridLineParamsEh;
+class TDBGridTitleParamsEh;
+class TGridTreeViewParamsEh;
 
 // ---------------------------------------------------------------------------
 // types
@@ -117,6 +125,21 @@ public:
   void SetCenter(TDBGridEhCenter* Value);
   TDBGridEhSelection* Selection() const { return FSelection; }
   TDBGridSearchPanelEh* SearchPanel() const { return FSearchPanel; }
+  // the parameter objects of the fixed parts, lines, tree and menus
+  TDBGridTitleParamsEh* TitleParams() const { return FTitleParams; }
+  TDBGridIndicatorParamsEh* IndicatorParams() const { return FIndicatorParams; }
+  TDBGridFooterParamsEh* FooterParams() const { return FFooterParams; }
+  TDBGridLineParamsEh* GridLineParams() const;
+  TDBGridBackgroundDataEh* BackgroundData() const;
+  TGridTreeViewParamsEh* TreeViewParams() const { return FTreeViewParams; }
+  TDBGridEhIndicatorTitle* IndicatorTitle() const { return FIndicatorTitle; }
+  TDBGridEhPopupMenuParams* PopupMenuParams() const { return FPopupMenuParams; }
+  // Raised while the grid itself changes the title or footer font, which
+  // then does not count as the user's own font.
+  bool SelfChangingTitleFont() const { return FSelfChangingTitleFont; }
+  bool SelfChangingFooterFont() const { return FSelfChangingFooterFont; }
+  // Stores the options and lays the grid out again.
+  void ApplyOptions(TDBGridOptions Value);
   bool FilterEditMode() const { return FFilterEditMode; }
   // The filter row's editor while it exists.
   TCustomDBEditEh* FilterEdit() const { return FFilterEdit; }
@@ -177,6 +200,8 @@ public:
   Integer GetSelectedIndex() override { return GridColToDataCol(Col()); }
   void SetSelectedIndex(Integer Value) override;
   TGridAxisBarsEh* CreateAxisBars() override;
+  TGridLineColorsEh* CreateGridLineColors() override;
+  TGridBackgroundDataEh* CreateBackgroundData() override;
   String GetBarsPropertyName() override { return QStringLiteral("Columns"); }
   TFont* GetTitleFont() override { return FTitleFont; }
   void SetTitleFont(TFont* Value) override;
@@ -190,6 +215,10 @@ public:
   // The style's answer for the data cell at (DataCol, DataRow).
   bool HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text, TGridDrawState State,
                               TColor& AColor, TFont* AFont) override;
+
+  UI_MESSAGE_MAP
+  // The title and footer parameters follow the new font.
+  void CMFontChanged(TMessage& Message);
 
 private:
   bool FAutoFitColWidths = false;
@@ -208,6 +237,14 @@ private:
   TDBGridEhSelection* FSelection;
   TDBGridSearchPanelEh* FSearchPanel;
   TDBGridEhStyle* FStyle = nullptr;
+  TDBGridTitleParamsEh* FTitleParams;
+  TDBGridIndicatorParamsEh* FIndicatorParams;
+  TDBGridFooterParamsEh* FFooterParams;
+  TGridTreeViewParamsEh* FTreeViewParams;
+  TDBGridEhIndicatorTitle* FIndicatorTitle;
+  TDBGridEhPopupMenuParams* FPopupMenuParams;
+  bool FSelfChangingTitleFont = false;
+  bool FSelfChangingFooterFont = false;
 };
 
 // The published form; adds nothing.

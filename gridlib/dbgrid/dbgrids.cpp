@@ -5,6 +5,7 @@
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/lookupdata.h"
 
@@ -20,7 +21,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
       FFooterParams(new TDBGridFooterParamsEh(this)),
       FTreeViewParams(new TGridTreeViewParamsEh(this)),
       FIndicatorTitle(new TDBGridEhIndicatorTitle(this)),
-      FPopupMenuParams(new TDBGridEhPopupMenuParams(this)) {
+      FPopupMenuParams(new TDBGridEhPopupMenuParams(this)),
+      FSTFilter(new TSTDBGridEhFilter(this)) {
   SetCenter(GetDefaultDBGridEhCenter());
   SetStyle(nullptr);
 }
@@ -34,6 +36,7 @@ TCustomDBGridEh::~TCustomDBGridEh() {
   delete FTreeViewParams;
   delete FIndicatorTitle;
   delete FPopupMenuParams;
+  delete FSTFilter;
 }
 
 const TMessageMap& TCustomDBGridEh::MessageMap() {
@@ -47,6 +50,7 @@ void TCustomDBGridEh::CMFontChanged(TMessage& Message) {
   DispatchAs<TCustomDBAxisGridEh>(Message);
   FTitleParams->RefreshDefaultFont();
   FFooterParams->RefreshDefaultFont();
+  FSTFilter->RefreshDefaultFont();
 }
 
 TDBGridLineParamsEh* TCustomDBGridEh::GridLineParams() const {

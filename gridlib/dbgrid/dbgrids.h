@@ -27,6 +27,7 @@ class TDBGridIndicatorParamsEh;
 class TDBGridLineParamsEh;
 class TDBGridTitleParamsEh;
 class TGridTreeViewParamsEh;
+class TSTDBGridEhFilter;
 
 // ---------------------------------------------------------------------------
 // types
@@ -134,6 +135,8 @@ public:
   TGridTreeViewParamsEh* TreeViewParams() const { return FTreeViewParams; }
   TDBGridEhIndicatorTitle* IndicatorTitle() const { return FIndicatorTitle; }
   TDBGridEhPopupMenuParams* PopupMenuParams() const { return FPopupMenuParams; }
+  // The filter row's settings.
+  TSTDBGridEhFilter* STFilter() const { return FSTFilter; }
   // Raised while the grid itself changes the title or footer font, which
   // then does not count as the user's own font.
   bool SelfChangingTitleFont() const { return FSelfChangingTitleFont; }
@@ -193,6 +196,11 @@ public:
   virtual void UpdateFilterEdit(bool Reload) {}
   // Filters the data by the filter row; nothing until filtering is built.
   virtual void DoApplyFilter() {}
+  // Leaves filter-row editing; nothing until the filter editor is built.
+  virtual void ExitFilterEditMode() {}
+  // Hooks or unhooks the dataset's record filter event as the filter row
+  // needs; nothing until filtering through that event is built.
+  virtual void UpdateDataSetFilterEventHook() {}
 
   // reimplemented
   void DrawStyleChanged() override;
@@ -243,6 +251,7 @@ private:
   TGridTreeViewParamsEh* FTreeViewParams;
   TDBGridEhIndicatorTitle* FIndicatorTitle;
   TDBGridEhPopupMenuParams* FPopupMenuParams;
+  TSTDBGridEhFilter* FSTFilter;
   bool FSelfChangingTitleFont = false;
   bool FSelfChangingFooterFont = false;
 };

@@ -7,6 +7,7 @@
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/stfilterparser.h"
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/grid/listboxes.h"
@@ -345,6 +346,7 @@ void TSTColumnFilterEh::SetExpressionFromCheckedList(TStrings* Items, const std:
   TCustomDBGridEh* G = Grid();
   if (!G) return;
   if (G->FilterEdit() && G->FilterEdit()->Visible()) G->FilterEdit()->SetText(Text);
+  if (G->STFilter()->InstantApply()) G->DoApplyFilter();
 }
 
 String TSTColumnFilterEh::displayTextOfKey(const Variant& Value) {

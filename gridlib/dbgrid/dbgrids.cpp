@@ -4,7 +4,9 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
+#include "gridlib/dbgrid/dbgridscrollbars.h"
 #include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/dbgrid/emptydatainfo.h"
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/lookupdata.h"
@@ -22,7 +24,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
       FTreeViewParams(new TGridTreeViewParamsEh(this)),
       FIndicatorTitle(new TDBGridEhIndicatorTitle(this)),
       FPopupMenuParams(new TDBGridEhPopupMenuParams(this)),
-      FSTFilter(new TSTDBGridEhFilter(this)) {
+      FSTFilter(new TSTDBGridEhFilter(this)),
+      FEmptyDataInfo(new TGridEmptyDataInfoEh(this)) {
   SetCenter(GetDefaultDBGridEhCenter());
   SetStyle(nullptr);
 }
@@ -37,6 +40,7 @@ TCustomDBGridEh::~TCustomDBGridEh() {
   delete FIndicatorTitle;
   delete FPopupMenuParams;
   delete FSTFilter;
+  delete FEmptyDataInfo;
 }
 
 const TMessageMap& TCustomDBGridEh::MessageMap() {
@@ -51,7 +55,15 @@ void TCustomDBGridEh::CMFontChanged(TMessage& Message) {
   FTitleParams->RefreshDefaultFont();
   FFooterParams->RefreshDefaultFont();
   FSTFilter->RefreshDefaultFont();
+  FEmptyDataInfo->RefreshDefaultFont();
 }
+
+TGridScrollBarEh* TCustomDBGridEh::CreateScrollBar(TScrollBarKind Kind) {
+  if (Kind == sbHorizontal) return new THorzDBGridEhScrollBar(this, Kind);
+  return new TVertDBGridEhScrollBar(this, Kind);
+}
+
+TAxisGridDataLinkEh* TCustomDBGridEh::CreateDataLink() { return new TGridDataLinkEh(this); }
 
 TDBGridLineParamsEh* TCustomDBGridEh::GridLineParams() const {
   return static_cast<TDBGridLineParamsEh*>(GridLineColors());

@@ -28,6 +28,7 @@ class TDBGridLineParamsEh;
 class TDBGridTitleParamsEh;
 class TGridTreeViewParamsEh;
 class TSTDBGridEhFilter;
+class TGridEmptyDataInfoEh;
 
 // ---------------------------------------------------------------------------
 // types
@@ -137,6 +138,8 @@ public:
   TDBGridEhPopupMenuParams* PopupMenuParams() const { return FPopupMenuParams; }
   // The filter row's settings.
   TSTDBGridEhFilter* STFilter() const { return FSTFilter; }
+  // The notice over an open dataset without records.
+  TGridEmptyDataInfoEh* EmptyDataInfo() const { return FEmptyDataInfo; }
   // Raised while the grid itself changes the title or footer font, which
   // then does not count as the user's own font.
   bool SelfChangingTitleFont() const { return FSelfChangingTitleFont; }
@@ -210,6 +213,8 @@ public:
   TGridAxisBarsEh* CreateAxisBars() override;
   TGridLineColorsEh* CreateGridLineColors() override;
   TGridBackgroundDataEh* CreateBackgroundData() override;
+  TGridScrollBarEh* CreateScrollBar(TScrollBarKind Kind) override;
+  TAxisGridDataLinkEh* CreateDataLink() override;
   String GetBarsPropertyName() override { return QStringLiteral("Columns"); }
   TFont* GetTitleFont() override { return FTitleFont; }
   void SetTitleFont(TFont* Value) override;
@@ -252,6 +257,7 @@ private:
   TDBGridEhIndicatorTitle* FIndicatorTitle;
   TDBGridEhPopupMenuParams* FPopupMenuParams;
   TSTDBGridEhFilter* FSTFilter;
+  TGridEmptyDataInfoEh* FEmptyDataInfo;
   bool FSelfChangingTitleFont = false;
   bool FSelfChangingFooterFont = false;
 };

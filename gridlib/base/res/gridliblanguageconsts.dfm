@@ -46,7 +46,7 @@ object GridLibLanguageConsts: TGridLibLanguageConsts
   SimpFilter_is_blank = 'пустые'
   SimpFilter_is_not_blank = 'не пустые'
   GroupingPanelText = 'Перетащите сюда заголовок столбца для группировки по нему'
-  NoDataEh = '<Нет данных>'
+  NoDataEh = 'Нет данных'
   CalculatorError = 'Ошибка'
   QuoteIsAbsentEh = 'Отсутствует кавычка: '
   LeftBracketExpectedEh = '''('' пропущена: '

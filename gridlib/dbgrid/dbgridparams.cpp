@@ -9,13 +9,14 @@
 
 namespace {
 
-// A new style's answers, for a grid whose style is gone.
-TDBGridEhStyle& fallbackStyle() {
-  static TDBGridEhStyle Style(nullptr);
-  return Style;
+// A grid whose style is gone (the default style is freed at shutdown)
+// answers as a new style would.
+TSortMarkerStyleEh sortMarkerStyleOf(TCustomDBGridEh* Grid) {
+  return Grid->Style() ? Grid->Style()->SortMarkerStyle() : smstDefaultEh;
 }
-
-TDBGridEhStyle* styleOf(TCustomDBGridEh* Grid) { return Grid->Style() ? Grid->Style() : &fallbackStyle(); }
+bool classicGradientsOf(TCustomDBGridEh* Grid) {
+  return Grid->Style() && Grid->Style()->GradientEnabledInClassicTheme();
+}
 
 // The fill style of a fixed part: the default one by flatness, 3D and the
 // visual style; a gradient only where the style lets it show.
@@ -25,7 +26,7 @@ TGridCellFillStyleEh actualFillStyle(TGridCellFillStyleEh Style, TCustomDBGridEh
     if (!Is3D || !StylesOn) return cfstSolidEh;
     return Grid->Flat() ? cfstGradientEh : cfstThemedEh;
   }
-  if (Style == cfstGradientEh && !StylesOn && !styleOf(Grid)->GradientEnabledInClassicTheme()) return cfstSolidEh;
+  if (Style == cfstGradientEh && !StylesOn && !classicGradientsOf(Grid)) return cfstSolidEh;
   return Style;
 }
 
@@ -218,7 +219,7 @@ void TDBGridTitleParamsEh::SetSecondColorStored(bool Value) {
 }
 
 TSortMarkerStyleEh TDBGridTitleParamsEh::SortMarkerStyle() const {
-  return FSortMarkerStyleStored ? FSortMarkerStyle : styleOf(FGrid)->SortMarkerStyle();
+  return FSortMarkerStyleStored ? FSortMarkerStyle : sortMarkerStyleOf(FGrid);
 }
 
 void TDBGridTitleParamsEh::SetSortMarkerStyle(TSortMarkerStyleEh Value) {
@@ -230,7 +231,7 @@ void TDBGridTitleParamsEh::SetSortMarkerStyle(TSortMarkerStyleEh Value) {
 
 void TDBGridTitleParamsEh::SetSortMarkerStyleStored(bool Value) {
   if (Value == FSortMarkerStyleStored) return;
-  FSortMarkerStyle = styleOf(FGrid)->SortMarkerStyle();
+  FSortMarkerStyle = sortMarkerStyleOf(FGrid);
   FSortMarkerStyleStored = Value;
   repaint();
 }
@@ -419,7 +420,8 @@ void TGridTreeViewParamsEh::SetShowTreeLines(bool Value) {
 }
 
 TTreeSignPainterEh* TGridTreeViewParamsEh::TreeSignPainter() const {
-  return FTreeSignPainter ? FTreeSignPainter : styleOf(FGrid)->TreeSignPainter();
+  if (FTreeSignPainter) return FTreeSignPainter;
+  return FGrid->Style() ? FGrid->Style()->TreeSignPainter() : GetGridLibDrawStyleEh()->TreeSignPainter();
 }
 
 void TGridTreeViewParamsEh::SetTreeSignPainter(TTreeSignPainterEh* Value) {
@@ -430,7 +432,9 @@ void TGridTreeViewParamsEh::SetTreeSignPainter(TTreeSignPainterEh* Value) {
 }
 
 TTreeViewGlyphStyleEh TGridTreeViewParamsEh::GetActualGlyphStyle() {
-  return FGlyphStyle != tvgsDefaultEh ? FGlyphStyle : styleOf(FGrid)->GetActualTreeGlyphStyle();
+  if (FGlyphStyle != tvgsDefaultEh) return FGlyphStyle;
+  if (FGrid->Style()) return FGrid->Style()->GetActualTreeGlyphStyle();
+  return IsStyleServicesEnabledEh() && !IsCustomStyleActiveEh() ? tvgsThemedEh : tvgsClassicEh;
 }
 
 // ---------------------------------------------------------------------------

@@ -102,6 +102,8 @@ TSTColumnFilterEh::TSTColumnFilterEh(TColumnEh* AColumn)
 }
 
 TSTColumnFilterEh::~TSTColumnFilterEh() {
+  // The column is going: letting go of the list source must not reach it.
+  FListLink->OnActiveChange = TNotifyEvent();
   delete FListLink;
   delete FPopupFilterItems;
 }

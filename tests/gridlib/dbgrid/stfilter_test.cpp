@@ -407,3 +407,18 @@ TEST_F(STColumnFilterTest, AssignCopiesTheSourcesAndVisibleReportsAChange) {
   EXPECT_EQ(B->STFilter()->GetFilterFieldName(), "X");
   EXPECT_TRUE(B->STFilter()->HasDropDownButton());
 }
+
+TEST_F(STColumnFilterTest, ListSourceActivityDropsTheCachedValuesWhileTheColumnLives) {
+  TColumnEh* Column = column("N");
+  open();
+  Column->STFilter()->SetListSource(NamesSource);
+  Column->STFilter()->SetListField("Name");
+  Column->FieldValueList() = Column->STFilter()->GetFieldValueList();
+  ASSERT_TRUE(bool(Column->FieldValueList()));
+  Names->Close();
+  EXPECT_FALSE(bool(Column->FieldValueList()));
+  Names->Open();
+  Column->FieldValueList() = Column->STFilter()->GetFieldValueList();
+  // freeing the column lets go of the list source without reaching back
+  Column->Free();
+}

@@ -473,6 +473,7 @@ void TDBGridColumnEh::DescribeProperties(TPropertyTable& Props) {
   Props.Add("HideDuplicates", &T::HideDuplicates, &T::SetHideDuplicates).Default(false);
   Props.Add("MaxWidth", &T::MaxWidth, &T::SetMaxWidth).Default(0);
   Props.Add("MinWidth", &T::MinWidth, &T::SetMinWidth).Default(0);
+  Props.Add("STFilter", &T::STFilter, &T::SetSTFilter);
   Props.Add("Width", &T::Width, &T::SetWidth).Stored(&T::IsWidthStored);
 }
 

@@ -16,6 +16,9 @@
 #include "gridlib/base/memtableintf.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/dbgrid/dbgridlookupdata.h"
+#include "gridlib/dbgrid/stfilter.h"
+
+#include <memory>
 
 class TColumnEh;
 class TColumnTitleEh;
@@ -137,6 +140,11 @@ public:
   // Every footer's aggregate in step with its type and field.
   void EnsureSumValues();
 
+  // the filter-row condition and the cached distinct values of its list
+  TSTColumnFilterEh* STFilter() const { return FSTFilter.get(); }
+  void SetSTFilter(TSTColumnFilterEh* Value) { FSTFilter->Assign(Value); }
+  IPtr<IMemTableDataFieldValueListEh>& FieldValueList() { return FFieldValueList; }
+
   // lookup values cached per row of the grid's memory-table view
   // The current record's lookup value (GetRowLookupValue(-1)).
   Variant GetLookupValue() { return GetRowLookupValue(-1); }
@@ -227,6 +235,8 @@ private:
   bool FHighlightHyperLinks = false;
   TLaFlowRichBlockEh* FLaControlForHighlightURLs = nullptr;
   TLaObjectEh* FLaControlTemplate = nullptr;
+  std::unique_ptr<TSTColumnFilterEh> FSTFilter{new TSTColumnFilterEh(this)};
+  IPtr<IMemTableDataFieldValueListEh> FFieldValueList;
 };
 
 // The column class the grid makes and streams.

@@ -4,9 +4,13 @@
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
+#include "gridlib/dbgrid/dbgridparams.h"
+#include "gridlib/dbgrid/dbgridscrollbars.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/dbgrid/emptydatainfo.h"
+#include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/basecontrols.h"
 #include "gridlib/base/lookupdata.h"
@@ -61,7 +65,15 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
       FSelection(new TDBGridEhSelection(this)),
       FBookmarks(new TBookmarkListEh(this)),
       FSearchFilterSelection(new TDBGridEhSelection(nullptr)),
-      FSearchPanel(new TDBGridSearchPanelEh(this)) {
+      FSearchPanel(new TDBGridSearchPanelEh(this)),
+      FTitleParams(new TDBGridTitleParamsEh(this)),
+      FIndicatorParams(new TDBGridIndicatorParamsEh(this)),
+      FFooterParams(new TDBGridFooterParamsEh(this)),
+      FTreeViewParams(new TGridTreeViewParamsEh(this)),
+      FIndicatorTitle(new TDBGridEhIndicatorTitle(this)),
+      FPopupMenuParams(new TDBGridEhPopupMenuParams(this)),
+      FSTFilter(new TSTDBGridEhFilter(this)),
+      FEmptyDataInfo(new TGridEmptyDataInfoEh(this)) {
   SetCenter(GetDefaultDBGridEhCenter());
   SetStyle(nullptr);
   FSortMarkerFont->SetName(QStringLiteral("Arial"));
@@ -85,9 +97,19 @@ TCustomDBGridEh::~TCustomDBGridEh() {
   FreeAndNil(FSearchFilterSelection);
   delete FTitleFont;
   delete FSortMarkerFont;
+  delete FTitleParams;
+  delete FIndicatorParams;
+  delete FFooterParams;
+  delete FTreeViewParams;
+  delete FIndicatorTitle;
+  delete FPopupMenuParams;
+  delete FSTFilter;
+  delete FEmptyDataInfo;
 }
 
 TAxisBarDefValuesEh* TCustomDBGridEh::CreateColumnDefValues() { return new TColumnDefValuesEh(this); }
+
+bool TCustomDBGridEh::STFilterInstantApply() const { return FSTFilter->InstantApply(); }
 
 TAxisColCellParamsEh* TCustomDBGridEh::CreateColCellParams() { return new TColCellParamsEh(); }
 
@@ -202,6 +224,40 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
   if (Operation == opRemove && AComponent == FTitleImages) FTitleImages = nullptr;
 }
 
+const TMessageMap& TCustomDBGridEh::MessageMap() {
+  static const TMessageMap Map(TCustomDBAxisGridEh::MessageMap(), {
+      {CM_FONTCHANGED, &TCustomDBGridEh::CMFontChanged},
+  });
+  return Map;
+}
+
+void TCustomDBGridEh::CMFontChanged(TMessage& Message) {
+  DispatchAs<TCustomDBAxisGridEh>(Message);
+  FTitleParams->RefreshDefaultFont();
+  FFooterParams->RefreshDefaultFont();
+  FSTFilter->RefreshDefaultFont();
+  FEmptyDataInfo->RefreshDefaultFont();
+}
+
+TGridScrollBarEh* TCustomDBGridEh::CreateScrollBar(TScrollBarKind Kind) {
+  if (Kind == sbHorizontal) return new THorzDBGridEhScrollBar(this, Kind);
+  return new TVertDBGridEhScrollBar(this, Kind);
+}
+
+TAxisGridDataLinkEh* TCustomDBGridEh::CreateDataLink() { return new TGridDataLinkEh(this); }
+
+TDBGridLineParamsEh* TCustomDBGridEh::GridLineParams() const {
+  return static_cast<TDBGridLineParamsEh*>(GridLineColors());
+}
+
+TDBGridBackgroundDataEh* TCustomDBGridEh::BackgroundData() const {
+  return static_cast<TDBGridBackgroundDataEh*>(TCustomDBAxisGridEh::BackgroundData());
+}
+
+TGridLineColorsEh* TCustomDBGridEh::CreateGridLineColors() { return new TDBGridLineParamsEh(this); }
+
+TGridBackgroundDataEh* TCustomDBGridEh::CreateBackgroundData() { return new TDBGridBackgroundDataEh(this); }
+
 void TCustomDBGridEh::BeforeDestruction() {
   Destroying();
   if (FStyle) FStyle->RemoveChangeNotification(this);
@@ -214,6 +270,10 @@ void TCustomDBGridEh::BeforeDestruction() {
 
 void TCustomDBGridEh::SetOptions(TDBGridOptions Value) {
   if (Value == FOptions) return;
+  ApplyOptions(Value);
+}
+
+void TCustomDBGridEh::ApplyOptions(TDBGridOptions Value) {
   FOptions = Value;
   LayoutChanged();
 }
@@ -313,6 +373,11 @@ void TCustomDBGridEh::SetColWidthWithoutLine(Integer Index, Integer Width) {
 void TCustomDBGridEh::InvalidateCol(Integer ACol) {
   if (!HandleAllocated()) return;
   InvalidateRect(MakeGridRectEh(ACol, 0, ACol, RowCount() - 1));
+}
+
+void TCustomDBGridEh::InvalidateTitle() {
+  if (!HandleAllocated() || GetTopDataOffset() == 0) return;
+  InvalidateRect(MakeGridRectEh(0, 0, ColCount() - 1, GetTopDataOffset() - 1));
 }
 
 void TCustomDBGridEh::UpdateGridColWidths() {

@@ -18,11 +18,22 @@
 
 class TColumnEh;
 class TCustomImageList;
+class TCustomDBEditEh;
 class TDBGridColumnsEh;
 class TColumnFooterEh;
 class TDBGridEhCenter;
 class TDBGridEhStyle;
 class TDBGridEhSumList;
+class TDBGridBackgroundDataEh;
+class TDBGridEhIndicatorTitle;
+class TDBGridEhPopupMenuParams;
+class TDBGridFooterParamsEh;
+class TDBGridIndicatorParamsEh;
+class TDBGridLineParamsEh;
+class TDBGridTitleParamsEh;
+class TGridTreeViewParamsEh;
+class TSTDBGridEhFilter;
+class TGridEmptyDataInfoEh;
 
 // ---------------------------------------------------------------------------
 // types
@@ -155,6 +166,25 @@ public:
   TDBGridCanUserSelectRowEventEh OnCanUserSelectRow;
   TDBGridSelectedRowsItemChangedEh OnSelectedRowsItemChanged;
   TDBGridSearchPanelEh* SearchPanel() const { return FSearchPanel; }
+  // the parameter objects of the fixed parts, lines, tree and menus
+  TDBGridTitleParamsEh* TitleParams() const { return FTitleParams; }
+  TDBGridIndicatorParamsEh* IndicatorParams() const { return FIndicatorParams; }
+  TDBGridFooterParamsEh* FooterParams() const { return FFooterParams; }
+  TDBGridLineParamsEh* GridLineParams() const;
+  TDBGridBackgroundDataEh* BackgroundData() const;
+  TGridTreeViewParamsEh* TreeViewParams() const { return FTreeViewParams; }
+  TDBGridEhIndicatorTitle* IndicatorTitle() const { return FIndicatorTitle; }
+  TDBGridEhPopupMenuParams* PopupMenuParams() const { return FPopupMenuParams; }
+  // The filter row's settings.
+  TSTDBGridEhFilter* STFilter() const { return FSTFilter; }
+  // The notice over an open dataset without records.
+  TGridEmptyDataInfoEh* EmptyDataInfo() const { return FEmptyDataInfo; }
+  // Raised while the grid itself changes the title or footer font, which
+  // then does not count as the user's own font.
+  bool SelfChangingTitleFont() const { return FSelfChangingTitleFont; }
+  bool SelfChangingFooterFont() const { return FSelfChangingFooterFont; }
+  // Stores the options and lays the grid out again.
+  void ApplyOptions(TDBGridOptions Value);
   bool FilterEditMode() const { return FFilterEditMode; }
   // The clipboard and selection actions the grid accepts at all.
   TGridEditActionsEh EditActions() const { return FEditActions; }
@@ -168,9 +198,12 @@ public:
   bool CheckPasteAction();
   bool CheckDeleteAction();
   bool CheckSelectAllAction();
-  // Whether the filter row applies each change at once; no until the grid
-  // has its filter row.
-  bool STFilterInstantApply() const { return false; }
+  // Whether the filter row applies each change at once.
+  bool STFilterInstantApply() const;
+  // The filter row's editor while it exists.
+  TCustomDBEditEh* FilterEdit() const { return FFilterEdit; }
+  // Repaints the rows above the data: the titles and the filter row.
+  void InvalidateTitle();
   Byte IndicatorOffset() const { return FIndicatorOffset; }
   // The grid row of the first data row: 1 under the title row with dgTitles.
   Byte GetTopDataOffset() const;
@@ -271,6 +304,16 @@ public:
   virtual bool CheckCanUserSelectCurrentRow();
   // Sets the current row's selection when the check allows; answers whether.
   virtual bool CheckSetCurrentRowSelected(bool Value);
+  // Places, shows and (Reload) reloads the filter editor; nothing until the
+  // editor is built.
+  virtual void UpdateFilterEdit(bool Reload) {}
+  // Filters the data by the filter row; nothing until filtering is built.
+  virtual void DoApplyFilter() {}
+  // Leaves filter-row editing; nothing until the filter editor is built.
+  virtual void ExitFilterEditMode() {}
+  // Hooks or unhooks the dataset's record filter event as the filter row
+  // needs; nothing until filtering through that event is built.
+  virtual void UpdateDataSetFilterEventHook() {}
 
   // reimplemented
   void DrawStyleChanged() override;
@@ -286,6 +329,10 @@ public:
   TGridAxisBarsEh* CreateAxisBars() override;
   TAxisBarDefValuesEh* CreateColumnDefValues() override;
   TAxisColCellParamsEh* CreateColCellParams() override;
+  TGridLineColorsEh* CreateGridLineColors() override;
+  TGridBackgroundDataEh* CreateBackgroundData() override;
+  TGridScrollBarEh* CreateScrollBar(TScrollBarKind Kind) override;
+  TAxisGridDataLinkEh* CreateDataLink() override;
   String GetBarsPropertyName() override { return QStringLiteral("Columns"); }
   TFont* GetTitleFont() override { return FTitleFont; }
   void SetTitleFont(TFont* Value) override;
@@ -304,6 +351,9 @@ public:
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  UI_MESSAGE_MAP
+  // The title and footer parameters follow the new font.
+  void CMFontChanged(TMessage& Message);
 
 private:
   void moveRowsWithSelection(bool Select, Integer Distance, bool ToEnd);
@@ -325,6 +375,7 @@ private:
   bool FUpdateFields = true;
   Byte FIndicatorOffset = 1;
   bool FFilterEditMode = false;
+  TCustomDBEditEh* FFilterEdit = nullptr;
   TDBGridOptions FOptions{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
                           dgRowLines, dgTabs,   dgConfirmDelete, dgCancelOnExit};
   TDBGridEhOptions FOptionsEh{dghFixed3D,      dghHighlightFocus, dghClearSelection, dghDialogFind,
@@ -342,6 +393,16 @@ private:
   bool FSizeChanged = false;
   TDBGridSearchPanelEh* FSearchPanel;
   TDBGridEhStyle* FStyle = nullptr;
+  TDBGridTitleParamsEh* FTitleParams;
+  TDBGridIndicatorParamsEh* FIndicatorParams;
+  TDBGridFooterParamsEh* FFooterParams;
+  TGridTreeViewParamsEh* FTreeViewParams;
+  TDBGridEhIndicatorTitle* FIndicatorTitle;
+  TDBGridEhPopupMenuParams* FPopupMenuParams;
+  TSTDBGridEhFilter* FSTFilter;
+  TGridEmptyDataInfoEh* FEmptyDataInfo;
+  bool FSelfChangingTitleFont = false;
+  bool FSelfChangingFooterFont = false;
 };
 
 // The published form; adds nothing.

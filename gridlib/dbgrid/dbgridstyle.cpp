@@ -6,6 +6,7 @@
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/winroutines.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/grid/gridstyle.h"
 #include "gridlib/grid/inplaceedit.h"

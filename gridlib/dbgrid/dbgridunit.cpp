@@ -1,6 +1,7 @@
 #include "gridlib/dbgrid/dbgridunit.h"
 
 #include "gridlib/dbgrid/dbgridcellparams.h"
+#include "gridlib/dbgrid/columninterceptors.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "platform/ui/graphics/bitmap.h"
@@ -233,6 +234,7 @@ void StopWaitCursorEh() {
 void InitializeDBGridsEh() {
   DefaultDBGridEhStyle = new TDBGridEhStyle(nullptr);
   DefaultDBGridEhCenter = new TDBGridEhCenter();
+  RegisterColumnPropertyInterceptorsEh();
   GridIncSearchShortCutEh = ShortCut('F', {ssCtrl});
   GridIncSearchNextShortCutEh = ShortCut(gdi::VK_RETURN, {ssCtrl});
   GridIncSearchPriorShortCutEh = ShortCut(gdi::VK_RETURN, {ssShift, ssCtrl});
@@ -253,6 +255,7 @@ void InitializeDBGridsEh() {
 }
 
 void FinalizeDBGridsEh() {
+  UnregisterColumnPropertyInterceptorsEh();
   freeAndNil(DBGridIndicatorImages);
   freeAndNil(SortMarkerImages);
   freeAndNil(DefaultDBGridEhStyle);

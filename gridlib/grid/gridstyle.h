@@ -24,6 +24,7 @@ public:
   // The colours as set; clDefault when unset.
   TColor BrightColor() const { return FBrightColor; }
   TColor DarkColor() const { return FDarkColor; }
+  TColor VertAreaContraVertColor() const { return FVertAreaContraVertColor; }
   void SetBrightColor(TColor Value);
   void SetDarkColor(TColor Value);
   void SetDataHorzColor(TColor Value);

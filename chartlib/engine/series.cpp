@@ -66,3 +66,16 @@ Byte TChartSeries::DataFlags() const {
   if (HasStoredPictures()) Result |= TeeDataPictures;
   return Result;
 }
+
+bool TChartSeries::AssociatedToAxis(TChartAxis* Axis) const {
+  if (!Axis || !FParent) return false;
+  if (Axis->Horizontal()) return FCustomHorizAxis ? FCustomHorizAxis == Axis : FParent->BottomAxis() == Axis;
+  return FCustomVertAxis ? FCustomVertAxis == Axis : FParent->LeftAxis() == Axis;
+}
+
+TAxisLabelStyle TChartSeries::LabelStyleForAxis(TChartAxis*) const { return HasLabels() ? talText : talValue; }
+
+TChartValueList* TChartSeries::GetValueListForAxis(TChartAxis* Axis) const {
+  if (!AssociatedToAxis(Axis)) return nullptr;
+  return Axis->Horizontal() ? FX.get() : FY.get();
+}

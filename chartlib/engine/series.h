@@ -3,6 +3,7 @@
 // The series' own drawing, value lists and marks complete these classes here.
 #pragma once
 
+#include "chartlib/engine/axis.h"
 #include "platform/rtl/component.h"
 #include "platform/ui/graphics/geometry.h"
 #include "platform/ui/graphics/graphics.h"
@@ -89,6 +90,21 @@ public:
   bool HasCustomColors() const;
   // One of the first 101 labels is not empty.
   bool HasLabels() const;
+  // Custom axes; nil draws on the bottom and left axes.
+  TChartAxis* CustomHorizAxis() const { return FCustomHorizAxis; }
+  void SetCustomHorizAxis(TChartAxis* Value) { FCustomHorizAxis = Value; }
+  TChartAxis* CustomVertAxis() const { return FCustomVertAxis; }
+  void SetCustomVertAxis(TChartAxis* Value) { FCustomVertAxis = Value; }
+  // Drawn on Axis: its custom axis of that orientation, else the chart's
+  // bottom or left axis.
+  bool AssociatedToAxis(TChartAxis* Axis) const;
+  // Point texts when there are any, else values.
+  TAxisLabelStyle LabelStyleForAxis(TChartAxis* Axis) const;
+  // The list Axis measures (X along a horizontal axis for the usual series);
+  // nil when the series is not drawn on Axis.
+  TChartValueList* GetValueListForAxis(TChartAxis* Axis) const;
+  // Axis changed its range; nothing here.
+  virtual void SeriesChanged(TChartAxis*) {}
   // Marks placed by hand and stored pictures: none yet.
   bool HasCustomMarkPositions() const { return false; }
   bool HasStoredPictures() const { return false; }
@@ -98,6 +114,8 @@ public:
 private:
   bool FActive = true;
   TCustomAxisPanel* FParent = nullptr;
+  TChartAxis* FCustomHorizAxis = nullptr;
+  TChartAxis* FCustomVertAxis = nullptr;
   std::unique_ptr<TChartValueList> FX;
   std::unique_ptr<TChartValueList> FY;
 };

@@ -69,9 +69,7 @@ TChartAxis::TChartAxis(TCollection* Collection)
   const TNotifyEvent Changed(this, &TChartAxis::penChanged);
   FGrid = std::make_unique<TAxisGridPen>(Changed);
   FMinorGrid = std::make_unique<TTeeHiddenPen>(Changed);
-  FLabelsFormat = std::make_unique<TAxisLabelsFormat>(FParentChart);
-  FLabelsFormat->SetDefaultTransparent(true);
-  FLabelsFormat->SetDefaultTextAlign(taCenter);
+  FAxisItems = std::make_unique<TAxisItems>(this);
   FLabels = std::make_unique<TAxisLabels>(this);
   SetCalcPosFunctions();
 }
@@ -180,7 +178,7 @@ void TChartAxis::Assign(TPersistent* Source) {
     TCollectionItem::Assign(Source);
     return;
   }
-  FLabelsFormat->Assign(A->FLabelsFormat.get());
+  FAxisItems->CopyFrom(A->FAxisItems.get());
   FLabels->Assign(A->FLabels.get());
   FGrid->Assign(A->FGrid.get());
   FMinorGrid->Assign(A->FMinorGrid.get());

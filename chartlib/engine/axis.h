@@ -21,8 +21,11 @@
 #include <vector>
 
 class TAxisGridPen;
+class TAxisItem;
+class TAxisItems;
 class TAxisLabels;
 class TAxisLabelsFormat;
+class TCustomTextShape;
 class TTeeFont;
 class TChartAxis;
 class TChartCustomAxes;
@@ -38,6 +41,8 @@ RTL_ENUM(TAxisLabelsPosition, lpAtTick, lpBeforeTick, lpAfterTick, lpCenter)
 
 // A label hook: LabelIndex, the value (which the handler may change) and a
 // stop flag.
+// May change the next value label's value.
+using TChartAxisLabelValue = TMethodPtr<void(TChartAxis* Sender, double& Value)>;
 using TAxisOnGetNextLabel = TMethodPtr<void(TChartAxis* Sender, Integer LabelIndex, double& LabelValue, bool& Stop)>;
 
 // Screen positions are clamped to +-TeeMaxPixelPos before rounding, so far
@@ -205,7 +210,9 @@ public:
   void SetLabels(TAxisLabels* Value);
   void SetLabelsFormat(TAxisLabelsFormat* Value);
   // The labels' common text shape: font, frame and format of every label.
-  TAxisLabelsFormat* LabelsFormat() const { return FLabelsFormat.get(); }
+  TAxisLabelsFormat* LabelsFormat() const;
+  // The labels of the last drawing, or the program's own.
+  TAxisItems* Items() const { return FAxisItems.get(); }
   Integer MaximumOffset() const { return FMaximumOffset; }
   void SetMaximumOffset(Integer Value) { setInteger(FMaximumOffset, Value); }
   bool MaximumRound() const { return FMaximumRound; }
@@ -259,6 +266,17 @@ public:
   // label: its width, or its lines' height when turned across.
   Integer LabelWidth(double Value);
   Integer LabelHeight(double Value);
+  // The widest label; LineFactor gets the most lines of a label (1 at least).
+  Integer MaxLabelsWidth();
+  Integer MaxLabelsWidth(Integer& LineFactor);
+  // Pixels a label of Shape at Angle takes across the axis: FixedSize when
+  // not 0, else Text's size (the widest label's without a text).
+  Integer TextSizeAcross(TCustomTextShape* Shape, Integer Angle, const String& Text, Integer FixedSize);
+  // The room the labels take across the axis.
+  Integer CalcLabelsSize();
+  // Makes the labels of one drawing: the tick positions (Tick) and, for
+  // computed labels, the items.
+  void CalcLabels();
 
   TCustomAxisPanel* ParentChart() const { return FParentChart; }
   // The axis whose SubAxes hold this one; nil for the others.
@@ -267,6 +285,7 @@ public:
   // Called by AdjustMaxMin with index -1 and IMaximum: the value it leaves
   // is the break taken off the maximum.
   TAxisOnGetNextLabel OnCalcMaxLabel;
+  TChartAxisLabelValue OnNextLabelValue;
 
   // -------------------------------------------------------------------------
   // run-time state
@@ -291,6 +310,8 @@ public:
   // Values are geographic degrees.
   bool IAxisGeo = false;
   double IBreakSize = 0;
+  // Pixels of the major ticks of the last drawing.
+  std::vector<Integer> Tick;
   bool FResizeChart = true;
 
 protected:
@@ -317,6 +338,22 @@ private:
   // N of them.
   bool pointsByIndex(double N) const;
   Integer labelExtent(double Value, bool Horizontal);
+  Integer valueLabelsWidth(Integer& LineFactor);
+  Integer pointTextsWidth();
+  Integer lineFactor();
+  // The labels' angle in 0..359.
+  Integer labelsAngle() const;
+  // The kinds of labels: values at every increment, powers of a logarithmic
+  // base, values asked of the chart's event, point texts, the program's own.
+  void valueLabels(double Inc, Integer StepIndex);
+  void logLabels();
+  bool eventLabels();
+  void pointLabels(TAxisLabelStyle Style);
+  void customLabels();
+  // A value label at its pixel when it lies on the axis.
+  void addValue(double Value);
+  // Enters the label at Pos (an item unless Item is given).
+  void enterLabel(double Value, Integer Pos, const String& Text, TAxisItem* Item);
   void readPartner(TReader* Reader);
   void writePartner(TWriter* Writer);
   void readIgnored(TReader* Reader);
@@ -349,7 +386,7 @@ private:
   TCustomAxisPanel* FParentChart;
   TChartAxis* FMaster = nullptr;
   TChartAxis* FPartnerAxis = nullptr;
-  std::unique_ptr<TAxisLabelsFormat> FLabelsFormat;
+  std::unique_ptr<TAxisItems> FAxisItems;
   std::unique_ptr<TAxisLabels> FLabels;
   std::unique_ptr<TAxisGridPen> FGrid;
   std::unique_ptr<TTeeHiddenPen> FMinorGrid;

@@ -14,6 +14,62 @@ public:
   using TCustomTextShape::TCustomTextShape;
 };
 
+class TAxisItems;
+
+// One label of an axis: its value, text and the pixel where it was put.
+class TAxisItem : public TPersistent {
+  RTL_CLASS(TAxisItem, TPersistent)
+public:
+  TAxisItem(TAxisItems* AItems, double AValue, const String& AText);
+  ~TAxisItem() override;
+  // The item's own format, made from the list's on first use.
+  TAxisLabelsFormat* Format();
+  // The item's own format, else the list's (never makes one).
+  TAxisLabelsFormat* FormatOrDefault() const;
+  const String& Text() const { return FText; }
+  void SetText(const String& Value);
+  double Value() const { return FValue; }
+  void SetValue(double Value);
+
+  Integer LabelPos = 0;
+
+private:
+  TAxisItems* IAxisItems;
+  std::unique_ptr<TAxisLabelsFormat> FFormat;
+  String FText;
+  double FValue;
+};
+
+// The labels of an axis: computed ones (Automatic) or the program's own, and
+// the format they share.
+class TAxisItems {
+public:
+  explicit TAxisItems(TChartAxis* Axis);
+  ~TAxisItems();
+  TAxisItems(const TAxisItems&) = delete;
+  TAxisItems& operator=(const TAxisItems&) = delete;
+
+  // An item of the program's own: the axis stops computing its labels.
+  TAxisItem* Add(double Value, const String& Text);
+  // An item the axis computed.
+  TAxisItem* InternalAdd(double Value, const String& Text);
+  void Clear() { FItems.clear(); }
+  // Source's format, automatic flag and (unless automatic) items.
+  void CopyFrom(TAxisItems* Source);
+  Integer Count() const { return Integer(FItems.size()); }
+  TAxisItem* Get(Integer Index) const { return FItems[size_t(Index)].get(); }
+  bool Automatic() const { return FAuto; }
+  void SetAutomatic(bool Value);
+  TAxisLabelsFormat* Format() const { return FFormat.get(); }
+
+  TChartAxis* const IAxis;
+
+private:
+  bool FAuto = true;
+  std::unique_ptr<TAxisLabelsFormat> FFormat;
+  std::vector<std::unique_ptr<TAxisItem>> FItems;
+};
+
 class TAxisLabels : public TPersistent {
   RTL_CLASS(TAxisLabels, TPersistent)
 public:

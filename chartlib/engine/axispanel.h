@@ -70,6 +70,9 @@ public:
   double MinYValue(TChartAxis* Axis) const { return dataExtreme(Axis, true, false); }
   double MaxYValue(TChartAxis* Axis) const { return dataExtreme(Axis, false, false); }
 
+  // The widest mark text of the active series: none yet.
+  Integer MaxMarkWidth() const { return 0; }
+
   TAxisOnGetLabel OnGetAxisLabel;
   TAxisOnGetNextLabel OnGetNextAxisLabel;
 

@@ -103,6 +103,14 @@ public:
   // The list Axis measures (X along a horizontal axis for the usual series);
   // nil when the series is not drawn on Axis.
   TChartValueList* GetValueListForAxis(TChartAxis* Axis) const;
+  // The first and last points shown (-1 when none): every point here.
+  void CalcFirstLastVisibleIndex(Integer& First, Integer& Last) const;
+  // The label of point Index on Axis: its value along the axis and its text
+  // (the point's label, or its value for talPointValue); false without one.
+  bool GetAxisLabelOfValue(TChartAxis* Axis, TAxisLabelStyle Style, Integer Index, double& Value,
+                           String& Text) const;
+  // Some point has no text.
+  bool HasEmptyLabel() const;
   // Axis changed its range; nothing here.
   virtual void SeriesChanged(TChartAxis*) {}
   // Marks placed by hand and stored pictures: none yet.

@@ -9,6 +9,7 @@
 #include "platform/ui/graphics/textengine.h"
 
 #include "tests/chartlib/engine/panelfixture.h"
+#include "tests/chartlib/engine/testaxispanel.h"
 
 #include <cmath>
 #include <limits>
@@ -325,48 +326,7 @@ TEST_F(AxisTest, StoredOnlyWhereNotComputed) {
 }
 
 
-// A panel with the six standard axes, made as the chart makes them.
-class TStandardAxesPanel : public TCustomAxisPanel {
-  RTL_CLASS(TStandardAxesPanel, TCustomAxisPanel)
-public:
-  explicit TStandardAxesPanel(TComponent* AOwner) : TCustomAxisPanel(AOwner) {
-    for (bool Horizontal : {true, true, false, false, false, false}) new TChartAxis(this);
-    for (Integer I : {0, 1}) Axes()->Items(I)->SetHorizontal(true);
-  }
-  ~TStandardAxesPanel() override {
-    for (Integer I = 5; I >= 0; --I) delete Axes()->Items(I);
-  }
-  TChartAxis* axis(Integer Index) { return Axes()->Items(Index); }
-  // A series on the bottom and left axes with these Y values (X the
-  // indexes unless given).
-  TChartSeries* addSeries(std::vector<double> Y, std::vector<double> X = {}) {
-    auto* S = new TChartSeries(this);
-    S->YValues()->Value = std::move(Y);
-    S->XValues()->Value = std::move(X);
-    S->SetParentChart(this);
-    return S;
-  }
-};
-
-class AxisScaleTest : public PanelTest {
-protected:
-  void SetUp() override {
-    PanelTest::SetUp();
-    SetTextEngine(TTextEngine::FixedMetrics);
-    Panel = new TStandardAxesPanel(Form);
-    Panel->SetBounds(0, 0, 1000, 600);
-    Panel->ChartRect = TRect(0, 0, 1000, 600);
-  }
-  void TearDown() override {
-    SetTextEngine(TTextEngine::Qt);
-    PanelTest::TearDown();
-  }
-  TChartAxis* left() { return Panel->axis(2); }
-  TChartAxis* bottom() { return Panel->axis(0); }
-  TStandardAxesPanel* Panel = nullptr;
-};
-
-TEST_F(AxisScaleTest, IncrementFitsAsManyLabelsAsTheAxisHolds) {
+TEST_F(AxisPanelTest, IncrementFitsAsManyLabelsAsTheAxisHolds) {
   struct Case {
     const char* Name;
     double Min, Max;
@@ -399,7 +359,7 @@ TEST_F(AxisScaleTest, IncrementFitsAsManyLabelsAsTheAxisHolds) {
   }
 }
 
-TEST_F(AxisScaleTest, IncrementLoopsEnd) {
+TEST_F(AxisPanelTest, IncrementLoopsEnd) {
   TChartAxis* A = left();
   A->SetMinMax(1, 1e300);
   A->SetLogarithmic(true);
@@ -418,7 +378,7 @@ TEST_F(AxisScaleTest, IncrementLoopsEnd) {
   EXPECT_EQ(B->CalcXYIncrement(10), 1);
 }
 
-TEST_F(AxisScaleTest, CalcIncrementMeasuresTheLabels) {
+TEST_F(AxisPanelTest, CalcIncrementMeasuresTheLabels) {
   TChartAxis* A = left();
   A->SetMinMax(0, 1000);
   Panel->ChartRect = TRect(0, 0, 800, 300);
@@ -430,7 +390,7 @@ TEST_F(AxisScaleTest, CalcIncrementMeasuresTheLabels) {
   EXPECT_EQ(A->CalcIncrement(), Plain * 0.5);
 }
 
-TEST_F(AxisScaleTest, AutomaticRangeComesFromTheSeries) {
+TEST_F(AxisPanelTest, AutomaticRangeComesFromTheSeries) {
   Panel->addSeries({30, 500, 930});
   TChartAxis* A = left();
   A->AdjustMaxMin();
@@ -471,7 +431,7 @@ TEST_F(AxisScaleTest, AutomaticRangeComesFromTheSeries) {
   EXPECT_EQ(A->IMaximum, 1100);
 }
 
-TEST_F(AxisScaleTest, ScrollMovesTheRangeOnlyWithinTheData) {
+TEST_F(AxisPanelTest, ScrollMovesTheRangeOnlyWithinTheData) {
   Panel->addSeries({0, 100}, {0, 100});
   TChartAxis* A = left();
   struct TListener {
@@ -500,7 +460,7 @@ TEST_F(AxisScaleTest, ScrollMovesTheRangeOnlyWithinTheData) {
   EXPECT_EQ(A->Minimum(), 10);
 }
 
-TEST_F(AxisScaleTest, LogarithmicScaleRefusesNegativeData) {
+TEST_F(AxisPanelTest, LogarithmicScaleRefusesNegativeData) {
   Panel->addSeries({-5, 5});
   try {
     left()->SetLogarithmic(true);
@@ -511,7 +471,7 @@ TEST_F(AxisScaleTest, LogarithmicScaleRefusesNegativeData) {
   EXPECT_FALSE(left()->Logarithmic());
 }
 
-TEST_F(AxisScaleTest, StandardCustomAndSubAxes) {
+TEST_F(AxisPanelTest, StandardCustomAndSubAxes) {
   for (Integer I = 0; I < 6; ++I) {
     EXPECT_TRUE(Panel->axis(I)->FResizeChart);
     EXPECT_EQ(Panel->axis(I)->Collection(), nullptr);
@@ -547,7 +507,7 @@ TEST_F(AxisScaleTest, StandardCustomAndSubAxes) {
   Panel->addSeries({1})->SetCustomHorizAxis(Last);
 }
 
-TEST_F(AxisScaleTest, LabelStyleAndDateTimeComeFromTheSeries) {
+TEST_F(AxisPanelTest, LabelStyleAndDateTimeComeFromTheSeries) {
   TChartAxis* B = bottom();
   EXPECT_EQ(B->SeriesLabelStyle(), talNone) << "no series";
   TChartSeries* S = Panel->addSeries({1, 2});
@@ -569,7 +529,7 @@ TEST_F(AxisScaleTest, LabelStyleAndDateTimeComeFromTheSeries) {
   EXPECT_EQ(Sub->SeriesLabelStyle(), talText);
 }
 
-TEST_F(AxisScaleTest, AssignCopiesTheSettingsAndTakesThePartnerOfThisChart) {
+TEST_F(AxisPanelTest, AssignCopiesTheSettingsAndTakesThePartnerOfThisChart) {
   TChartAxis* From = left();
   From->SetMinMax(10, 20);
   From->SetIncrement(5);
@@ -598,7 +558,7 @@ TEST_F(AxisScaleTest, AssignCopiesTheSettingsAndTakesThePartnerOfThisChart) {
   EXPECT_EQ(To->PartnerAxis(), Other->axis(0));
 }
 
-TEST_F(AxisScaleTest, PartnerStreamsByIndexAndOldEntriesAreDropped) {
+TEST_F(AxisPanelTest, PartnerStreamsByIndexAndOldEntriesAreDropped) {
   auto* P = new TOneAxisPanel(Form);
   P->Axis.SetPartnerAxis(&P->Axis);
   EXPECT_TRUE(storedAxis(P).contains("Partner = 0"));

@@ -5,9 +5,11 @@
 #include "chartlib/engine/axispanel.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/numconv.h"
 #include "platform/ui/graphics/textengine.h"
 
 #include "tests/chartlib/engine/panelfixture.h"
+#include "tests/chartlib/engine/testaxispanel.h"
 
 namespace {
 
@@ -137,6 +139,156 @@ TEST_F(AxisLabelsTest, SizeAlongTheAxisTurnsWithTheAngle) {
   Axis->SetAxisValuesFormat("0 0");
   Axis->SetLabelsAngle(90);
   EXPECT_EQ(Axis->LabelWidth(55), 2 * Line) << "two lines";
+}
+
+
+TEST_F(AxisPanelTest, ValueLabelsRunFromTheTopDown) {
+  TChartAxis* A = left();
+  A->SetLabelStyle(talValue);
+  A->SetMinMax(0, 1000);
+  A->SetIncrement(200);
+  layout(A);
+  A->CalcLabels();
+  EXPECT_EQ(labelValues(A), (std::vector<double>{1000, 800, 600, 400, 200, 0}));
+  EXPECT_EQ(labelTexts(A), (QStringList{"1,000", "800", "600", "400", "200", "0"}));
+  ASSERT_EQ(A->Tick.size(), 6u);
+  EXPECT_EQ(A->Tick.front(), 0);
+  EXPECT_EQ(A->Tick.back(), 600);
+  EXPECT_EQ(A->Items()->Get(1)->LabelPos, 120);
+
+  A->SetLabelsOnAxis(false);
+  A->CalcLabels();
+  EXPECT_EQ(labelValues(A), (std::vector<double>{800, 600, 400, 200})) << "none on the ends";
+
+  A->SetLabelsOnAxis(true);
+  A->SetIncrement(0);
+  A->SetMinMax(1, 1000);
+  A->SetLogarithmic(true);
+  layout(A);
+  A->CalcLabels();
+  EXPECT_EQ(labelValues(A), (std::vector<double>{1, 10, 100, 1000}));
+
+  A->SetLogarithmic(false);
+  A->SetLabelStyle(talNone);
+  A->CalcLabels();
+  EXPECT_EQ(A->Items()->Count(), 0);
+  EXPECT_TRUE(A->Tick.empty()) << "no labels, no ticks";
+
+  A->SetLabelStyle(talValue);
+  A->SetMinMax(0, 1e6);
+  A->SetIncrement(1);
+  A->SetLabelsSeparation(0);
+  layout(A);
+  A->CalcLabels();
+  EXPECT_EQ(A->Items()->Count(), 0) << "10,000 increments or more";
+}
+
+TEST_F(AxisPanelTest, EventLabels) {
+  TChartAxis* A = left();
+  A->SetLabelStyle(talValue);
+  A->SetMinMax(0, 100);
+  A->SetIncrement(50);
+  layout(A);
+  struct THandler {
+    void next(TChartAxis*, Integer Index, double& Value, bool& Stop) {
+      if (Index == 0 && StopAtOnce) return;
+      Stop = false;
+      Value = Values[size_t(Index)];
+    }
+    bool StopAtOnce = true;
+    std::vector<double> Values{10, 30, 500, 70};
+  } Handler;
+  Panel->OnGetNextAxisLabel = TAxisOnGetNextLabel(&Handler, &THandler::next);
+  A->CalcLabels();
+  EXPECT_EQ(labelValues(A), (std::vector<double>{100, 50, 0})) << "stopped at once: the standard labels";
+  Handler.StopAtOnce = false;
+  A->CalcLabels();
+  EXPECT_EQ(labelValues(A), (std::vector<double>{10, 30})) << "a value outside the range ends the labels";
+}
+
+TEST_F(AxisPanelTest, PointTextsAreThinnedAndKeptApart) {
+  TChartAxis* B = bottom();
+  std::vector<double> Y(5000, 1.0);
+  TChartSeries* S = Panel->addSeries(Y);
+  for (Integer I = 0; I < 5000; ++I) S->Labels.push_back(IntToStr(I));
+  Panel->SetBounds(0, 0, 500, 600);
+  Panel->ChartRect = TRect(0, 0, 500, 600);
+  Panel->ReCalcWidthHeight();
+  B->SetLabelsSeparation(0);
+  layout(B);
+  B->CalcLabels();
+  ASSERT_EQ(B->Items()->Count(), 250) << "every 20th point";
+  EXPECT_EQ(B->Items()->Get(1)->Value(), 20);
+
+  S->Labels[7].clear();
+  B->CalcLabels();
+  EXPECT_EQ(B->Items()->Count(), 501) << "an empty text: every point is asked, one label per pixel";
+}
+
+// The histogram's bottom axis: a year per bar, turned upright.
+TEST_F(AxisPanelTest, UprightYearsKeepApart) {
+  TChartAxis* B = bottom();
+  TChartSeries* S = Panel->addSeries(std::vector<double>(50, 3.0));
+  for (Integer I = 0; I < 50; ++I) S->Labels.push_back(IntToStr(1975 + I));
+  B->SetLabelsAngle(90);
+  B->SetMinorTickCount(1);
+  TCanvas3D* C = Panel->Canvas();
+  for (Integer Width : {1000, 400}) {
+    SCOPED_TRACE(Width);
+    Panel->ChartRect = TRect(0, 0, Width, 600);
+    layout(B);
+    B->CalcLabels();
+    Panel->AssignFontToCanvas(B->LabelsFont());
+    const Integer Line = C->FontHeight();
+    if (Width == 1000)
+      EXPECT_EQ(B->Items()->Count(), 50);
+    else
+      EXPECT_LT(B->Items()->Count(), 50);
+    for (Integer I = 1; I < B->Items()->Count(); ++I)
+      EXPECT_GE(std::abs(B->Items()->Get(I)->LabelPos - B->Items()->Get(I - 1)->LabelPos), Line);
+  }
+}
+
+TEST_F(AxisPanelTest, CustomItemsUpToTheBreak) {
+  TChartAxis* A = left();
+  A->SetMinMax(0, 100);
+  A->Items()->Add(50, "half");
+  A->Items()->Add(120, "");
+  A->Items()->Add(-1, "below");
+  EXPECT_FALSE(A->Items()->Automatic());
+  layout(A);
+  A->CalcLabels();
+  EXPECT_EQ(A->Tick.size(), 1u);
+  EXPECT_EQ(A->Items()->Get(0)->LabelPos, 300);
+  A->IBreakSize = 20;
+  A->CalcLabels();
+  EXPECT_EQ(A->Tick.size(), 2u) << "up to the maximum and the break";
+  EXPECT_EQ(A->Items()->Count(), 3) << "the program's items stay";
+}
+
+TEST_F(AxisPanelTest, RoomAcrossTheAxis) {
+  TChartAxis* B = bottom();
+  B->SetLabelStyle(talValue);
+  B->SetMinMax(0, 1000);
+  layout(B);
+  Panel->AssignFontToCanvas(B->LabelsFont());
+  TCanvas3D* C = Panel->Canvas();
+  const Integer Line = C->FontHeight();
+  EXPECT_EQ(B->CalcLabelsSize(), Line);
+  B->SetLabelsAlternate(true);
+  EXPECT_EQ(B->CalcLabelsSize(), 2 * Line);
+  B->SetLabelsAlternate(false);
+  B->SetLabelsAngle(90);
+  EXPECT_EQ(B->CalcLabelsSize(), B->MaxLabelsWidth() + Line) << "turned labels stand up";
+  EXPECT_EQ(B->MaxLabelsWidth(), C->TextWidth("1,000") + C->TextWidth(" "));
+  B->SetLabelsSize(33);
+  EXPECT_EQ(B->CalcLabelsSize(), 33);
+
+  TChartAxis* A = left();
+  A->SetLabelStyle(talValue);
+  A->SetMinMax(0, 1000);
+  layout(A);
+  EXPECT_EQ(A->CalcLabelsSize(), A->MaxLabelsWidth()) << "across a vertical axis: the widest label";
 }
 
 }  // namespace

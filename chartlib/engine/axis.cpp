@@ -4,6 +4,7 @@
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/engine/axislabels.h"
 #include "chartlib/engine/axisparts.h"
+#include "chartlib/engine/axistitle.h"
 #include "chartlib/engine/axispanel.h"
 #include "chartlib/engine/axissteps.h"
 #include "chartlib/engine/panelunit.h"
@@ -67,7 +68,11 @@ TChartAxis::TChartAxis(TCollection* Collection)
   if (FParentChart && !FMaster) FParentChart->Axes()->Add(this);
   FAxisValuesFormat = ChartMessage(cmValuesFormat);
   const TNotifyEvent Changed(this, &TChartAxis::penChanged);
+  FAxis = std::make_unique<TChartAxisPen>(Changed);
   FGrid = std::make_unique<TAxisGridPen>(Changed);
+  FTicks = std::make_unique<TTicks>(Changed);
+  FMinorTicks = std::make_unique<TTicks>(Changed);
+  FTicksInner = std::make_unique<TTicks>(Changed);
   FMinorGrid = std::make_unique<TTeeHiddenPen>(Changed);
   FAxisItems = std::make_unique<TAxisItems>(this);
   FLabels = std::make_unique<TAxisLabels>(this);
@@ -97,6 +102,7 @@ void TChartAxis::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Automatic", &TChartAxis::Automatic, &TChartAxis::SetAutomatic).Default(true);
   Props.Add("AutomaticMaximum", &TChartAxis::AutomaticMaximum, &TChartAxis::SetAutomaticMaximum).Default(true);
   Props.Add("AutomaticMinimum", &TChartAxis::AutomaticMinimum, &TChartAxis::SetAutomaticMinimum).Default(true);
+  Props.Add("Axis", &TChartAxis::Axis, &TChartAxis::SetAxis);
   Props.Add("AxisValuesFormat", &TChartAxis::AxisValuesFormat, &TChartAxis::SetAxisValuesFormat)
       .Stored(&TChartAxis::isAxisValuesFormatStored);
   Props.Add("DateTimeFormat", &TChartAxis::DateTimeFormat, &TChartAxis::SetDateTimeFormat);
@@ -132,6 +138,7 @@ void TChartAxis::DescribeProperties(TPropertyTable& Props) {
   Props.Add("MinimumOffset", &TChartAxis::MinimumOffset, &TChartAxis::SetMinimumOffset).Default(0);
   Props.Add("MinimumRound", &TChartAxis::MinimumRound, &TChartAxis::SetMinimumRound).Default(false);
   Props.Add("MinorGrid", &TChartAxis::MinorGrid, &TChartAxis::SetMinorGrid);
+  Props.Add("MinorTicks", &TChartAxis::MinorTicks, &TChartAxis::SetMinorTicks);
   Props.Add("MinorTickCount", &TChartAxis::MinorTickCount, &TChartAxis::SetMinorTickCount).Default(3);
   Props.Add("MinorTickLength", &TChartAxis::MinorTickLength, &TChartAxis::SetMinorTickLength).Default(2);
   Props.Add("OtherSide", &TChartAxis::OtherSide, &TChartAxis::SetOtherSide).Stored(&TChartAxis::isHorizontalStored);
@@ -141,13 +148,17 @@ void TChartAxis::DescribeProperties(TPropertyTable& Props) {
   Props.Add("RoundFirstLabel", &TChartAxis::RoundFirstLabel, &TChartAxis::SetRoundFirstLabel).Default(true);
   Props.Add("StartPosition", &TChartAxis::StartPosition, &TChartAxis::SetStartPosition)
       .Stored(&TChartAxis::isStartPositionStored);
+  Props.Add("Shape", &TChartAxis::Shape, &TChartAxis::SetShape).Stored(&TChartAxis::isShapeStored);
   Props.Add("SubAxes", &TChartAxis::SubAxes, &TChartAxis::SetSubAxes).Stored(&TChartAxis::isSubAxesStored);
   Props.Add("TickInnerLength", &TChartAxis::TickInnerLength, &TChartAxis::SetTickInnerLength).Default(0);
   Props.Add("TickLength", &TChartAxis::TickLength, &TChartAxis::SetTickLength).Default(4);
   Props.Add("TickOnLabelsOnly", &TChartAxis::TickOnLabelsOnly, &TChartAxis::SetTickOnLabelsOnly).Default(true);
+  Props.Add("Ticks", &TChartAxis::Ticks, &TChartAxis::SetTicks);
+  Props.Add("TicksInner", &TChartAxis::TicksInner, &TChartAxis::SetTicksInner);
+  Props.Add("Title", &TChartAxis::Title, &TChartAxis::SetTitle).Stored(&TChartAxis::isTitleStored);
   Props.Add("TitleSize", &TChartAxis::TitleSize, &TChartAxis::SetTitleSize).Default(0);
   Props.Add("UsePartnerAxis", &TChartAxis::UsePartnerAxis, &TChartAxis::SetUsePartnerAxis).Default(false);
-  Props.Add("Visible", &TChartAxis::Visible, &TChartAxis::SetVisible).Default(true);
+  Props.Add("Visible", &TChartAxis::Visible, &TChartAxis::SetVisible).Stored(&TChartAxis::isVisibleStored);
   Props.Add("ZPosition", &TChartAxis::ZPosition, &TChartAxis::SetZPosition).Stored(&TChartAxis::isZPositionStored);
 }
 
@@ -180,6 +191,10 @@ void TChartAxis::Assign(TPersistent* Source) {
   }
   FAxisItems->CopyFrom(A->FAxisItems.get());
   FLabels->Assign(A->FLabels.get());
+  FAxis->Assign(A->FAxis.get());
+  FTicks->Assign(A->FTicks.get());
+  FTicksInner->Assign(A->FTicksInner.get());
+  FMinorTicks->Assign(A->FMinorTicks.get());
   FGrid->Assign(A->FGrid.get());
   FMinorGrid->Assign(A->FMinorGrid.get());
   FTitleSize = A->FTitleSize;
@@ -212,6 +227,8 @@ void TChartAxis::Assign(TPersistent* Source) {
   FVisible = A->FVisible;
   FHorizontal = A->FHorizontal;
   FOtherSide = A->FOtherSide;
+  SetTitle(A->FAxisTitle.get());
+  SetShape(A->FShape.get());
   SetSubAxes(A->FSubAxes.get());
   // a partner of another chart would dangle once that chart goes: take the
   // axis at the same place of this chart's list

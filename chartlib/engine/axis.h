@@ -20,7 +20,12 @@
 #include <memory>
 #include <vector>
 
+class TAxisBackShape;
 class TAxisGridPen;
+class TChartAxisPen;
+class TChartAxisTitle;
+class TTeeTransform;
+class TTicks;
 class TAxisItem;
 class TAxisItems;
 class TAxisLabels;
@@ -43,6 +48,10 @@ RTL_ENUM(TAxisLabelsPosition, lpAtTick, lpBeforeTick, lpAfterTick, lpCenter)
 // stop flag.
 // May change the next value label's value.
 using TChartAxisLabelValue = TMethodPtr<void(TChartAxis* Sender, double& Value)>;
+// Before a label is drawn: its anchor, depth and text may change, and
+// DrawLabel false skips it.
+using TAxisDrawLabelEvent =
+    TMethodPtr<void(TChartAxis* Sender, Integer& X, Integer& Y, Integer& Z, String& Text, bool& DrawLabel)>;
 using TAxisOnGetNextLabel = TMethodPtr<void(TChartAxis* Sender, Integer LabelIndex, double& LabelValue, bool& Stop)>;
 
 // Screen positions are clamped to +-TeeMaxPixelPos before rounding, so far
@@ -133,6 +142,44 @@ public:
   bool IncDecDateTime(bool Forward, double& Value, double Step, int StepIndex) const;
 
   // -------------------------------------------------------------------------
+  // layout, drawing and hit tests
+
+  // Takes the room of title, labels, ticks and wall out of R (Inflate), or
+  // only places the axis line, labels and title in R.
+  void CalcRect(TRect& R, bool Inflate);
+  // R less Size on the axis' side, never thinner than a pixel.
+  void ShrinkRect(TRect& R, Integer Size) const;
+  // Pos moved Delta pixels away from the chart.
+  Integer MovePos(Integer Pos, Integer Delta) const;
+  // Back shape, title, labels, line, ticks and grids, then the sub-axes;
+  // CalcPosAxis places the line on the chart rectangle first.
+  void Draw(bool CalcPosAxis);
+  // The grid lines at the major ticks (TickCount of them).
+  void DrawGrids(Integer TickCount);
+  // Draws the axis at given positions (and range), the grid shown or not for
+  // this drawing only; the stored range always comes back.
+  void CustomDraw(Integer APosLabels, Integer APosTitle, Integer APosAxis, bool GridVisible);
+  void CustomDrawStartEnd(Integer APosLabels, Integer APosTitle, Integer APosAxis, bool GridVisible,
+                          Integer AStartPos, Integer AEndPos);
+  void CustomDrawMinMax(Integer APosLabels, Integer APosTitle, Integer APosAxis, bool GridVisible, double AMinimum,
+                        double AMaximum, double AIncrement);
+  void CustomDrawMinMaxStartEnd(Integer APosLabels, Integer APosTitle, Integer APosAxis, bool GridVisible,
+                                double AMinimum, double AMaximum, double AIncrement, Integer AStartPos,
+                                Integer AEndPos);
+  // Places and draws one label (the hover, depth and alternating rules),
+  // then DrawAxisLabel.
+  void DrawLabel(Integer ItemIndex, double Value, Integer Pos, const String& Text, TCustomTextShape* Shape);
+  // Draws St anchored at (X, Y) with Format (nil: the labels' format).
+  void DrawAxisLabel(Integer X, Integer Y, Integer Angle, const String& St, TCustomTextShape* Format, Integer Z,
+                     Integer ItemIndex);
+  // P lies on the shown axis (its line and labels band).
+  bool Clicked(TPoint P);
+  bool Clicked(Integer X, Integer Y) { return Clicked(TPoint{X, Y}); }
+  Integer PosAxis() const { return FPosAxis; }
+  Integer PosLabels() const { return FPosLabels; }
+  Integer PosTitle() const { return FPosTitle; }
+
+  // -------------------------------------------------------------------------
   // properties
 
   // Automatic also sets both sides (not while the chart loads).
@@ -175,6 +222,8 @@ public:
   void SetAxisValuesFormat(const String& Value) { setString(FAxisValuesFormat, Value); }
   const String& DateTimeFormat() const { return FDateTimeFormat; }
   void SetDateTimeFormat(const String& Value) { setString(FDateTimeFormat, Value); }
+  TChartAxisPen* Axis() const { return FAxis.get(); }
+  void SetAxis(TChartAxisPen* Value);
   TAxisGridPen* Grid() const { return FGrid.get(); }
   void SetGrid(TAxisGridPen* Value);
   bool GridCentered() const;
@@ -221,6 +270,8 @@ public:
   void SetMinimumOffset(Integer Value) { setInteger(FMinimumOffset, Value); }
   bool MinimumRound() const { return FMinimumRound; }
   void SetMinimumRound(bool Value) { setBool(FMinimumRound, Value); }
+  TTicks* MinorTicks() const { return FMinorTicks.get(); }
+  void SetMinorTicks(TTicks* Value);
   TTeeHiddenPen* MinorGrid() const { return FMinorGrid.get(); }
   void SetMinorGrid(TTeeHiddenPen* Value);
   Integer MinorTickCount() const { return FMinorTickCount; }
@@ -238,6 +289,17 @@ public:
   TChartCustomAxes* SubAxes();
   bool HasSubAxes() const;
   void SetSubAxes(TChartCustomAxes* Value);
+  // The back shape, made on first use.
+  TAxisBackShape* Shape();
+  void SetShape(TAxisBackShape* Value);
+  TTicks* Ticks() const { return FTicks.get(); }
+  void SetTicks(TTicks* Value);
+  TTicks* TicksInner() const { return FTicksInner.get(); }
+  void SetTicksInner(TTicks* Value);
+  // The title, made on first use: 90 degrees on a vertical axis, 270 on one
+  // on the other side.
+  TChartAxisTitle* Title();
+  void SetTitle(TChartAxisTitle* Value);
   Integer TickInnerLength() const { return FTickInnerLength; }
   void SetTickInnerLength(Integer Value) { setInteger(FTickInnerLength, Value); }
   Integer TickLength() const { return FTickLength; }
@@ -286,6 +348,12 @@ public:
   // is the break taken off the maximum.
   TAxisOnGetNextLabel OnCalcMaxLabel;
   TChartAxisLabelValue OnNextLabelValue;
+  TAxisDrawLabelEvent OnDrawLabel;
+  // Drawn instead of the grid lines' start and the axis line when set.
+  TNotifyEvent OnDrawGrids;
+  TNotifyEvent OnDrawAxis;
+  // Passed to the canvas with the axis' group.
+  TTeeTransform* Transform = nullptr;
 
   // -------------------------------------------------------------------------
   // run-time state
@@ -310,9 +378,18 @@ public:
   // Values are geographic degrees.
   bool IAxisGeo = false;
   double IBreakSize = 0;
+  // Room beside the axis: extra pixels and the 3D wall's size.
+  Integer IExtraSpace = 0;
+  Integer IWallSize = 0;
+  bool IHideBackGrid = false;
+  bool IHideSideGrid = false;
+  // The canvas group of the axis.
+  String IAxisID;
   // Pixels of the major ticks of the last drawing.
   std::vector<Integer> Tick;
   bool FResizeChart = true;
+  // The streaming default of Visible (false for the depth axes).
+  bool IDefaultVisible = true;
 
 protected:
   void DefineProperties(TFiler* Filer) override;
@@ -357,7 +434,25 @@ private:
   void readPartner(TReader* Reader);
   void writePartner(TWriter* Writer);
   void readIgnored(TReader* Reader);
-  // Refuses a NaN or infinite value with Message's text.
+  // drawing helpers
+  bool isTitleStored() const { return FAxisTitle != nullptr; }
+  bool isShapeStored() const { return FShape != nullptr; }
+  bool hasTitle() const;
+  Integer defaultPos(const TRect& R) const;
+  Integer percentOffset(Integer Pos, const TRect& R) const;
+  Integer ticksSize(bool WithTicks) const;
+  void copyOrientation(TChartAxis* Sub);
+  void drawTitle();
+  void drawBackShape();
+  void drawLineTicksGrids();
+  void drawAxisLine();
+  void drawTicks(Integer Offset, Integer Length, const std::vector<Integer>& Positions);
+  std::vector<Integer> minorPositions() const;
+  void drawGridLine(Integer Pos);
+  void drawLabels();
+  Integer depthAxisY() const;
+  Integer wallSize(TChartAxis* Axis) const;
+  bool is3D() const;  // Refuses a NaN or infinite value with Message's text.
   static void checkFinite(double Value, int Message);
   // Range bookkeeping after a change of IMinimum, IMaximum or the span.
   void recalcSizeCenter();
@@ -369,6 +464,7 @@ private:
   bool isAxisValuesFormatStored() const;
   bool isPositionPercentStored() const { return FPositionPercent != 0; }
   bool isSubAxesStored() const { return HasSubAxes(); }
+  bool isVisibleStored() const { return FVisible != IDefaultVisible; }
   bool isEndPositionStored() const { return FEndPosition != 100; }
   bool isIncrementStored() const { return FDesiredIncrement != 0; }
   bool isStartPositionStored() const { return FStartPosition != 0; }
@@ -388,7 +484,18 @@ private:
   TChartAxis* FPartnerAxis = nullptr;
   std::unique_ptr<TAxisItems> FAxisItems;
   std::unique_ptr<TAxisLabels> FLabels;
+  std::unique_ptr<TChartAxisPen> FAxis;
   std::unique_ptr<TAxisGridPen> FGrid;
+  std::unique_ptr<TTicks> FTicks;
+  std::unique_ptr<TTicks> FMinorTicks;
+  std::unique_ptr<TTicks> FTicksInner;
+  std::unique_ptr<TChartAxisTitle> FAxisTitle;
+  std::unique_ptr<TAxisBackShape> FShape;
+  Integer FPosAxis = 0;
+  Integer FPosLabels = 0;
+  Integer FPosTitle = 0;
+  // Alternating labels: whether the next one sits on the labels line.
+  bool IAlternateOn = false;
   std::unique_ptr<TTeeHiddenPen> FMinorGrid;
   std::unique_ptr<TChartCustomAxes> FSubAxes;
   TPosFunction FCalcPosValue = nullptr;
@@ -426,4 +533,24 @@ private:
   bool FUsePartnerAxis = false;
   bool FVisible = true;
   double FZPosition = 0;
+};
+
+// The chart's depth axes: hidden at first, labelled with the series' titles
+// unless the series have Z values.
+class TChartDepthAxis : public TChartAxis {
+  RTL_CLASS(TChartDepthAxis, TChartAxis)
+public:
+  explicit TChartDepthAxis(TCollection* Collection);
+  explicit TChartDepthAxis(TCustomAxisPanel* Chart);
+  static void DescribeProperties(TPropertyTable& Props);
+  TAxisLabelStyle SeriesLabelStyle() override;
+  // Both depth axes of the chart invert together.
+  void SetInverted(bool Value) override;
+
+  bool LabelsAsSeriesTitles() const { return FLabelsAsTitles; }
+  void SetLabelsAsSeriesTitles(bool Value);
+
+private:
+  void init();
+  bool FLabelsAsTitles = true;
 };

@@ -18,6 +18,8 @@ bool TCustomAxisPanel::IsFreeSeriesColor(TColor, bool, TChartSeries*) {
   TeeAbstractCall();
 }
 
+Integer TCustomAxisPanel::CalcWallSize(TChartAxis*) { TeeAbstractCall(); }
+
 Integer TCustomAxisPanel::CountActiveSeries() const {
   Integer Result = 0;
   for (const TChartSeries* S : FSeriesList)

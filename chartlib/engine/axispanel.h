@@ -61,6 +61,17 @@ public:
   // The standard axes series fall back to: the first and third of the list.
   TChartAxis* BottomAxis() { return FAxes.Count() > 0 ? FAxes.Items(0) : nullptr; }
   TChartAxis* LeftAxis() { return FAxes.Count() > 2 ? FAxes.Items(2) : nullptr; }
+  TChartAxis* RightAxis() { return FAxes.Count() > 3 ? FAxes.Items(3) : nullptr; }
+  TChartAxis* DepthAxis() { return FAxes.Count() > 4 ? FAxes.Items(4) : nullptr; }
+  TChartAxis* DepthTopAxis() { return FAxes.Count() > 5 ? FAxes.Items(5) : nullptr; }
+  // Axes and grids drawn on the back wall in 3D.
+  bool AxisBehind() const { return FAxisBehind; }
+  void SetAxisBehind(bool Value) { SetBooleanProperty(FAxisBehind, Value); }
+  // Whether the chart shows Axis in the current drawing.
+  bool IsAxisVisible(TChartAxis* Axis) const { return Axis->Visible(); }
+  // introduced virtual: the size of the 3D wall beside Axis; the chart
+  // answers it, the panel itself raises EAbstractError.
+  virtual Integer CalcWallSize(TChartAxis* Axis);
   // The range of Axis changed: the chart repaints.
   void AxisRangeChanged(TChartAxis* Axis);
   // The data extremes along Axis over the active series drawn on it (0
@@ -84,6 +95,7 @@ private:
   double dataExtreme(TChartAxis* Axis, bool IsMinimum, bool IsX) const;
 
   std::vector<TChartSeries*> FSeriesList;
+  bool FAxisBehind = true;
   TChartAxes FAxes;
   // After FAxes: custom axes leave the list as they are freed.
   std::unique_ptr<TChartCustomAxes> FCustomAxes;

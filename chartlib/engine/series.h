@@ -109,6 +109,10 @@ public:
   // (the point's label, or its value for talPointValue); false without one.
   bool GetAxisLabelOfValue(TChartAxis* Axis, TAxisLabelStyle Style, Integer Index, double& Value,
                            String& Text) const;
+  // Z values: none yet.
+  bool HasZValues() const { return false; }
+  double MinZValue() const { return 0; }
+  double MaxZValue() const { return 0; }
   // Some point has no text.
   bool HasEmptyLabel() const;
   // Axis changed its range; nothing here.

@@ -9,6 +9,7 @@
 #include "chartlib/engine/series.h"
 #include "platform/ui/graphics/textengine.h"
 
+#include "tests/chartlib/canvas/recordingcanvas.h"
 #include "tests/chartlib/engine/panelfixture.h"
 
 #include <vector>
@@ -18,8 +19,44 @@ class TStandardAxesPanel : public TCustomAxisPanel {
   RTL_CLASS(TStandardAxesPanel, TCustomAxisPanel)
 public:
   explicit TStandardAxesPanel(TComponent* AOwner) : TCustomAxisPanel(AOwner) {
-    for (Integer I = 0; I < 6; ++I) new TChartAxis(this);
-    for (Integer I : {0, 1}) Axes()->Items(I)->SetHorizontal(true);
+    const char* Ids[] = {"Bottom", "Top", "Left", "Right", "Depth", "DepthTop"};
+    for (Integer I = 0; I < 6; ++I) {
+      TChartAxis* A = I < 4 ? new TChartAxis(this) : new TChartDepthAxis(this);
+      A->IAxisID = QString::fromLatin1(Ids[I]);
+      A->SetHorizontal(I < 2);
+      A->SetOtherSide(I == 1 || I == 3 || I == 4);
+    }
+  }
+  // No walls.
+  Integer CalcWallSize(TChartAxis*) override { return 0; }
+  // A white background and the visible axes, laid out and drawn in the
+  // chart's order: ranges, spans, the room each takes, spans on what is
+  // left, then the axes.
+  void InternalDraw(const TRect& Rect) override {
+    const bool Repaint = AutoRepaint();
+    SetAutoRepaint(false);
+    Canvas()->Brush()->SetColor(clWhite);
+    Canvas()->Brush()->SetStyle(bsSolid);
+    Canvas()->FillRect(Rect);
+    ChartRect = TRect(Rect.Left + 10, Rect.Top + 10, Rect.Right - 20, Rect.Bottom - 10);
+    ReCalcWidthHeight();
+    std::vector<TChartAxis*> Shown;
+    for (Integer I = 0; I < Axes()->Count(); ++I)
+      if (Axes()->Items(I)->Visible()) Shown.push_back(Axes()->Items(I));
+    for (TChartAxis* A : Shown) {
+      A->AdjustMaxMin();
+      A->InternalCalcPositions();
+    }
+    TRect R = ChartRect;
+    for (TChartAxis* A : Shown) A->CalcRect(R, true);
+    ChartRect = R;
+    ReCalcWidthHeight();
+    for (TChartAxis* A : Shown) {
+      A->InternalCalcPositions();
+      A->AdjustMaxMinRect(TRect());
+    }
+    for (TChartAxis* A : Shown) A->Draw(true);
+    SetAutoRepaint(Repaint);
   }
   ~TStandardAxesPanel() override {
     for (Integer I = 5; I >= 0; --I) delete Axes()->Items(I);

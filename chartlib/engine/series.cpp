@@ -75,7 +75,10 @@ bool TChartSeries::AssociatedToAxis(TChartAxis* Axis) const {
   return FCustomVertAxis ? FCustomVertAxis == Axis : FParent->LeftAxis() == Axis;
 }
 
-TAxisLabelStyle TChartSeries::LabelStyleForAxis(TChartAxis*) const { return HasLabels() ? talText : talValue; }
+TAxisLabelStyle TChartSeries::LabelStyleForAxis(TChartAxis* Axis) const {
+  const bool ValuesAxis = Axis->Horizontal() != YMandatory;
+  return !ValuesAxis && HasLabels() ? talText : talValue;
+}
 
 TChartValueList* TChartSeries::GetValueListForAxis(TChartAxis* Axis) const {
   if (!AssociatedToAxis(Axis)) return nullptr;

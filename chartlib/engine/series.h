@@ -98,7 +98,8 @@ public:
   // Drawn on Axis: its custom axis of that orientation, else the chart's
   // bottom or left axis.
   bool AssociatedToAxis(TChartAxis* Axis) const;
-  // Point texts when there are any, else values.
+  // Point texts along the axis the points are placed on (when there are
+  // any), values along the other.
   TAxisLabelStyle LabelStyleForAxis(TChartAxis* Axis) const;
   // The list Axis measures (X along a horizontal axis for the usual series);
   // nil when the series is not drawn on Axis.

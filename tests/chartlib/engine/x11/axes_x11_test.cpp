@@ -68,11 +68,11 @@ protected:
 
 TEST_F(AxesX11Test, HistogramAxesAndAxesBehind) {
   auto* Form = new TForm(nullptr);
-  Form->SetBounds(40, 40, 1040, 700);
+  Form->SetBounds(40, 40, 1040, 720);
   Form->SetColor(TColor(0xD8D8D8));
-  TStandardAxesPanel* Flat = panel(Form, Bounds(10, 10, 600, 400));
+  TStandardAxesPanel* Flat = panel(Form, Bounds(10, 10, 1000, 340));
   histogram(Flat);
-  TStandardAxesPanel* Deep = panel(Form, Bounds(620, 10, 400, 400));
+  TStandardAxesPanel* Deep = panel(Form, Bounds(10, 360, 500, 340));
   histogram(Deep);
   Deep->SetView3D(true);
   Deep->SetWidth3D(40);
@@ -93,10 +93,11 @@ TEST_F(AxesX11Test, HistogramAxesAndAxesBehind) {
   // the left axis line is dark grey from top to bottom of the chart rectangle
   TChartAxis* Left = Flat->axis(2);
   TChartAxis* Bottom = Flat->axis(0);
-  const Integer LineX = Left->PosAxis() - 1;
+  const Integer LineX = Left->PosAxis();
   EXPECT_EQ(At(Flat, LineX, (Left->IStartPos + Left->IEndPos) / 2), QColor(0x40, 0x40, 0x40));
   EXPECT_EQ(Left->Minimum(), 0) << "the fixed minimum";
-  EXPECT_EQ(Bottom->Items()->Count(), 50) << "every year on 600 pixels";
+  EXPECT_EQ(Bottom->Items()->Count(), 50) << "every year on 1000 pixels";
+  EXPECT_EQ(Deep->axis(0)->Items()->Count(), 25) << "every second year on 500 pixels";
   // ink of the upright labels below the axis, none in the chart's middle
   // above the grid
   int Ink = 0;

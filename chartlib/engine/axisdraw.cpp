@@ -185,16 +185,12 @@ void TChartAxis::Draw(bool CalcPosAxis) {
     if (CalcPosAxis) FPosAxis = percentOffset(defaultPos(FParentChart->ChartRect), FParentChart->ChartRect);
     if (FShape && FShape->Visible()) drawBackShape();
     if (hasTitle()) drawTitle();
-    IAlternateOn = FHorizontal;
-    if (FLabels->Behind()) {
-      Canvas->BeginGroup(QStringLiteral("Labels"), nullptr);
-      const TScopeExit EndLabels([Canvas] { Canvas->EndGroup(); });
-      CalcLabels();
-    } else {
-      CalcLabels();
-    }
+    CalcLabels();
+    // labels behind the line and grids come first
+    const bool Behind = FLabels->Behind();
+    if (Behind && FLabels->Visible()) drawLabels();
     drawLineTicksGrids();
-    if (FLabels->Visible() && !FLabels->Behind()) drawLabels();
+    if (!Behind && FLabels->Visible()) drawLabels();
   }
   if (!FSubAxes) return;
   for (int I = 0; I < FSubAxes->Count(); ++I) {

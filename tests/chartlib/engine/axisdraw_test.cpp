@@ -99,6 +99,8 @@ TEST_F(AxisDrawTest, DrawsItsPartsInGroups) {
   L->SetLabelsBehind(true);
   draw(L);
   EXPECT_EQ(groups(), (QStringList{"Left", "Title", "Labels", "Ticks", "Grid", "InnerTicks", "MinorTicks"}));
+  EXPECT_EQ(Canvas->CallsOf("TextOut").size(), 3) << "the labels, drawn before the line";
+  EXPECT_LT(Canvas->Calls.lastIndexOf(QRegularExpression("^TextOut")), Canvas->Calls.indexOf("BeginGroup(Ticks)"));
 }
 
 TEST_F(AxisDrawTest, GridLinesAndMinorTicks) {

@@ -32,6 +32,8 @@ protected:
     Axis = new TChartAxis(Panel);
   }
   void TearDown() override {
+    // a standard axis: the chart does not free it
+    delete Axis;
     SetTextEngine(TTextEngine::Qt);
     PanelTest::TearDown();
   }

@@ -421,11 +421,13 @@ private:
   // The labels' angle in 0..359.
   Integer labelsAngle() const;
   // The kinds of labels: values at every increment, powers of a logarithmic
-  // base, values asked of the chart's event, point texts, the program's own.
+  // base, values asked of the chart's event, point texts, series titles
+  // along the depth, the program's own.
   void valueLabels(double Inc, Integer StepIndex);
   void logLabels();
   bool eventLabels();
   void pointLabels(TAxisLabelStyle Style);
+  void seriesTitleLabels();
   void customLabels();
   // A value label at its pixel when it lies on the axis.
   void addValue(double Value);
@@ -450,6 +452,7 @@ private:
   std::vector<Integer> minorPositions() const;
   void drawGridLine(Integer Pos);
   void drawLabels();
+  void drawExponent(TCustomTextShape* Format, const TRect& R, Integer Z, qsizetype E);
   Integer depthAxisY() const;
   Integer wallSize(TChartAxis* Axis) const;
   bool is3D() const;  // Refuses a NaN or infinite value with Message's text.

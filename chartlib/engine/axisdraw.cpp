@@ -679,7 +679,32 @@ void TChartAxis::DrawAxisLabel(Integer X, Integer Y, Integer Angle, const String
     TRect Common;
     if (!IntersectRect(Common, R, FShape->ShapeBounds)) return;
   }
-  Format->Draw(FParentChart, R, Angle, Z);
+  const qsizetype E = FLabels->Exponent() ? Format->Text().toUpper().indexOf(u'E') : -1;
+  if (E >= 0)
+    drawExponent(Format, R, Z, E);
+  else
+    Format->Draw(FParentChart, R, Angle, Z);
+}
+
+// "1.5E3" as 1.5 with a smaller 3 raised after it.
+void TChartAxis::drawExponent(TCustomTextShape* Format, const TRect& R, Integer Z, qsizetype E) {
+  TCanvas3D* Canvas = FParentChart->Canvas();
+  const String Text = Format->Text();
+  const String Mantissa = Text.left(E), Power = Text.mid(E + 1);
+  Integer X = Format->TextPosition(Canvas, R);
+  Integer Y = R.Top;
+  if (!Format->Transparent()) Y += Format->Margins()->Size().Top;
+  Canvas->TextOut3D(X, Y, Z, Mantissa, false);
+  const Integer MantissaWidth = Canvas->TextWidth(Mantissa);
+  const Integer Height = Canvas->FontHeight();
+  const Integer OldSize = Canvas->Font()->Size();
+  Canvas->Font()->SetSize(roundInt(OldSize * 0.75));
+  if (Format->TextAlignment() == taLeftJustify)
+    X += MantissaWidth + 1;
+  else
+    X += (MantissaWidth + 1) / 2 + (Format->TextAlignment() == taCenter ? Canvas->TextWidth(Power) / 2 : 0);
+  Canvas->TextOut3D(X, Y - Height / 2 + 2, Z, Power, false);
+  Canvas->Font()->SetSize(OldSize);
 }
 
 // ---------------------------------------------------------------------------

@@ -445,7 +445,25 @@ void TChartAxis::CalcLabels() {
       valueLabels(Inc, StepIndex);
     return;
   }
-  pointLabels(Style);
+  auto* Depth = dynamic_cast<TChartDepthAxis*>(this);
+  if (Style == talText && Depth && Depth->LabelsAsSeriesTitles())
+    seriesTitleLabels();
+  else
+    pointLabels(Style);
+}
+
+void TChartAxis::seriesTitleLabels() {
+  if (FParentChart->CountActiveSeries() == 0) return;
+  const auto Last = Int64(std::trunc(IMaximum));
+  for (auto I = Int64(std::trunc(IMinimum)); I <= Last; ++I) {
+    const double Value = IMaximum - double(I) - 0.5;
+    const Integer Pos = CalcPosValue(Value);
+    if (!FTickOnLabelsOnly) Tick.push_back(Pos);
+    if (!FLabels->Visible()) continue;
+    String Text = FParentChart->SeriesTitleLegend(Integer(I), true);
+    if (FParentChart->OnGetAxisLabel) FParentChart->OnGetAxisLabel(this, nullptr, Integer(I), Text);
+    enterLabel(Value, Pos, Text, nullptr);
+  }
 }
 
 void TChartAxis::enterLabel(double Value, Integer Pos, const String& Text, TAxisItem* Item) {

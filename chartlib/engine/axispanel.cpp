@@ -49,3 +49,11 @@ void TChartCustomAxes::ResetScales(TChartAxis* Axis) {
   for (int I = 0; I < Count(); ++I)
     if (this->Axis(I)->Master() == Axis) this->Axis(I)->SetMinMax(Axis->Minimum(), Axis->Maximum());
 }
+
+String TCustomAxisPanel::SeriesTitleLegend(Integer Index, bool OnlyActive) const {
+  for (TChartSeries* S : FSeriesList) {
+    if (OnlyActive && !S->Active()) continue;
+    if (Index-- == 0) return S->Name();
+  }
+  return String();
+}

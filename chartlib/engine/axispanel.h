@@ -81,6 +81,9 @@ public:
   double MinYValue(TChartAxis* Axis) const { return dataExtreme(Axis, true, false); }
   double MaxYValue(TChartAxis* Axis) const { return dataExtreme(Axis, false, false); }
 
+  // The legend title of the series at legend position Index (among the
+  // active series with OnlyActive): its name here; empty outside the list.
+  String SeriesTitleLegend(Integer Index, bool OnlyActive = true) const;
   // The widest mark text of the active series: none yet.
   Integer MaxMarkWidth() const { return 0; }
 

@@ -213,6 +213,26 @@ TEST_F(AxisDrawTest, DrawLabelEventSkipsOrChangesLabels) {
   EXPECT_EQ(Texts, (QStringList{"top", "0"}));
 }
 
+TEST_F(AxisDrawTest, ExponentsAreRaised) {
+  TChartAxis* L = left();
+  L->SetLabelStyle(talValue);
+  L->SetMinMax(1000, 2000);
+  L->SetIncrement(500);
+  L->SetAxisValuesFormat("0.0E-0");
+  L->SetLabelsExponent(true);
+  draw(L);
+  const QStringList Parts = Canvas->CallsOf("TextOut3D");
+  ASSERT_EQ(Parts.size(), 6) << qPrintable(Canvas->CallsOf("TextOut").join(u' '));
+  EXPECT_TRUE(Parts[2].endsWith(",1.5)")) << qPrintable(Parts[2]);
+  EXPECT_TRUE(Parts[3].endsWith(",3)")) << qPrintable(Parts[3]);
+  EXPECT_LT(Parts[3].section(',', 1, 1).toInt(), Parts[2].section(',', 1, 1).toInt()) << "raised";
+  EXPECT_GT(Parts[3].section('(', 1).section(',', 0, 0).toInt(), Parts[2].section('(', 1).section(',', 0, 0).toInt());
+
+  L->SetAxisValuesFormat("0");
+  draw(L);
+  EXPECT_TRUE(Canvas->CallsOf("TextOut3D").isEmpty()) << "no E: plain text";
+}
+
 TEST_F(AxisDrawTest, CustomDrawRestoresTheRangeEvenWhenDrawingFails) {
   TChartAxis* L = left();
   L->SetMinMax(0, 100);

@@ -251,6 +251,19 @@ TEST_F(AxisPanelTest, UprightYearsKeepApart) {
   }
 }
 
+TEST_F(AxisPanelTest, DepthAxisShowsSeriesTitles) {
+  for (const char* Name : {"first", "second", "hidden", "third"}) Panel->addSeries({1})->SetName(Name);
+  Panel->GetSeries(2)->SetActive(false);
+  Panel->SetWidth3D(90);
+  TChartAxis* D = Panel->axis(4);
+  D->SetMinMax(-0.5, 2.5);
+  layout(D);
+  D->CalcLabels();
+  EXPECT_EQ(labelValues(D), (std::vector<double>{2, 1, 0}));
+  EXPECT_EQ(labelTexts(D), (QStringList{"first", "second", "third"})) << "active series only";
+  EXPECT_EQ(D->Tick, (std::vector<Integer>{75, 45, 15}));
+}
+
 TEST_F(AxisPanelTest, CustomItemsUpToTheBreak) {
   TChartAxis* A = left();
   A->SetMinMax(0, 100);

@@ -13,10 +13,46 @@
 // parallel may call them at once.
 #pragma once
 
+#include "chartlib/engine/teepanel.h"
 #include "platform/rtl/collection.h"
 #include "platform/ui/graphics/geometry.h"
 
+#include <memory>
+#include <vector>
+
+class TAxisBackShape;
+class TAxisGridPen;
+class TChartAxisPen;
+class TChartAxisTitle;
+class TTeeTransform;
+class TTicks;
+class TAxisItem;
+class TAxisItems;
+class TAxisLabels;
+class TAxisLabelsFormat;
+class TCustomTextShape;
+class TTeeFont;
+class TChartAxis;
+class TChartCustomAxes;
 class TCustomAxisPanel;
+class TTeeHiddenPen;
+
+// Which labels an axis shows: talAuto asks the series, talNone shows none
+// (and no ticks from labels), talValue a value at every increment, and the
+// others the series' mark texts, point texts or point values at their points.
+RTL_ENUM(TAxisLabelStyle, talAuto, talNone, talValue, talMark, talText, talPointValue)
+RTL_ENUM(TAxisLabelAlign, alDefault, alOpposite, alCenter)
+RTL_ENUM(TAxisLabelsPosition, lpAtTick, lpBeforeTick, lpAfterTick, lpCenter)
+
+// A label hook: LabelIndex, the value (which the handler may change) and a
+// stop flag.
+// May change the next value label's value.
+using TChartAxisLabelValue = TMethodPtr<void(TChartAxis* Sender, double& Value)>;
+// Before a label is drawn: its anchor, depth and text may change, and
+// DrawLabel false skips it.
+using TAxisDrawLabelEvent =
+    TMethodPtr<void(TChartAxis* Sender, Integer& X, Integer& Y, Integer& Z, String& Text, bool& DrawLabel)>;
+using TAxisOnGetNextLabel = TMethodPtr<void(TChartAxis* Sender, Integer LabelIndex, double& LabelValue, bool& Stop)>;
 
 // Screen positions are clamped to +-TeeMaxPixelPos before rounding, so far
 // values neither overflow nor wrap.
@@ -27,12 +63,28 @@ inline constexpr double TeeMinAxisIncrement = 1.40129846432482e-45;
 class TChartAxis : public TCollectionItem {
   RTL_CLASS(TChartAxis, TCollectionItem)
 public:
-  // One of the chart's standard axes, outside any collection; it joins the
-  // chart's axes list.
+  // An item of Collection: a sub-axis when the collection belongs to an
+  // axis, else an axis of the chart that owns it.  The chart's first six axes
+  // (its standard ones) stay outside the collection and size the chart.
+  explicit TChartAxis(TCollection* Collection);
+  // An axis of Chart, made through its custom axes (standalone without one).
   explicit TChartAxis(TCustomAxisPanel* Chart);
-  // Leaves the chart's axes list.
+  // Series drawn on this axis go back to the bottom and left axes; the axis
+  // leaves the chart's axes list.
   ~TChartAxis() override;
   static void DescribeProperties(TPropertyTable& Props);
+  // Another axis' settings (not its ZPosition); its partner becomes the axis
+  // at the same place of this chart's axes list.
+  void Assign(TPersistent* Source) override;
+
+  // introduced virtual: the label style the axis' series ask for.
+  virtual TAxisLabelStyle SeriesLabelStyle();
+  // The labels' Style, or the series' one under talAuto.
+  TAxisLabelStyle CalcLabelStyle();
+  // Some active series shows date-times on this axis (or on its topmost
+  // master).
+  bool IsDateTime();
+  void Hide() { SetVisible(false); }
 
   // -------------------------------------------------------------------------
   // range
@@ -43,6 +95,15 @@ public:
   // Store and notify without checking the other end.
   void InternalSetMinimum(double Value);
   void InternalSetMaximum(double Value);
+  // The automatic sides of AMin..AMax from the data of the axis' series.
+  void CalcMinMax(double& AMin, double& AMax);
+  // The automatic range, the maximum-label hook's break and the rounded ends.
+  void AdjustMaxMin();
+  // Rounds automatic ends to the increment under MaximumRound/MinimumRound.
+  void RoundMinMax();
+  // Moves the range by Offset; with CheckLimits only while the data reaches
+  // past the moved end.
+  void Scroll(double Offset, bool CheckLimits);
 
   // -------------------------------------------------------------------------
   // layout and mapping
@@ -67,6 +128,11 @@ public:
   // -------------------------------------------------------------------------
   // label steps
 
+  // The distance between labels: as many as fit along the axis.
+  double CalcIncrement();
+  // The increment for labels of MaxLabelSize pixels along the axis.
+  double CalcXYIncrement(Integer MaxLabelSize);
+
   // Date-time labels step through the calendar: ExactDateTime on a date-time
   // axis with a half-month step or longer.
   bool UseCalendarSteps(int StepIndex) const;
@@ -74,6 +140,44 @@ public:
   bool IncDecValue(bool Forward, double& Value, double Step) const;
   // One calendar-aware step; false when Value did not change.
   bool IncDecDateTime(bool Forward, double& Value, double Step, int StepIndex) const;
+
+  // -------------------------------------------------------------------------
+  // layout, drawing and hit tests
+
+  // Takes the room of title, labels, ticks and wall out of R (Inflate), or
+  // only places the axis line, labels and title in R.
+  void CalcRect(TRect& R, bool Inflate);
+  // R less Size on the axis' side, never thinner than a pixel.
+  void ShrinkRect(TRect& R, Integer Size) const;
+  // Pos moved Delta pixels away from the chart.
+  Integer MovePos(Integer Pos, Integer Delta) const;
+  // Back shape, title, labels, line, ticks and grids, then the sub-axes;
+  // CalcPosAxis places the line on the chart rectangle first.
+  void Draw(bool CalcPosAxis);
+  // The grid lines at the major ticks (TickCount of them).
+  void DrawGrids(Integer TickCount);
+  // Draws the axis at given positions (and range), the grid shown or not for
+  // this drawing only; the stored range always comes back.
+  void CustomDraw(Integer APosLabels, Integer APosTitle, Integer APosAxis, bool GridVisible);
+  void CustomDrawStartEnd(Integer APosLabels, Integer APosTitle, Integer APosAxis, bool GridVisible,
+                          Integer AStartPos, Integer AEndPos);
+  void CustomDrawMinMax(Integer APosLabels, Integer APosTitle, Integer APosAxis, bool GridVisible, double AMinimum,
+                        double AMaximum, double AIncrement);
+  void CustomDrawMinMaxStartEnd(Integer APosLabels, Integer APosTitle, Integer APosAxis, bool GridVisible,
+                                double AMinimum, double AMaximum, double AIncrement, Integer AStartPos,
+                                Integer AEndPos);
+  // Places and draws one label (the hover, depth and alternating rules),
+  // then DrawAxisLabel.
+  void DrawLabel(Integer ItemIndex, double Value, Integer Pos, const String& Text, TCustomTextShape* Shape);
+  // Draws St anchored at (X, Y) with Format (nil: the labels' format).
+  void DrawAxisLabel(Integer X, Integer Y, Integer Angle, const String& St, TCustomTextShape* Format, Integer Z,
+                     Integer ItemIndex);
+  // P lies on the shown axis (its line and labels band).
+  bool Clicked(TPoint P);
+  bool Clicked(Integer X, Integer Y) { return Clicked(TPoint{X, Y}); }
+  Integer PosAxis() const { return FPosAxis; }
+  Integer PosLabels() const { return FPosLabels; }
+  Integer PosTitle() const { return FPosTitle; }
 
   // -------------------------------------------------------------------------
   // properties
@@ -96,8 +200,8 @@ public:
   double Increment() const { return FDesiredIncrement; }
   void SetIncrement(double Value);
   bool Inverted() const { return FInverted; }
-  // introduced virtual
-  virtual void SetInverted(bool Value) { setBool(FInverted, Value); }
+  // introduced virtual; a sub-axis also inverts its master.
+  virtual void SetInverted(bool Value);
   bool Logarithmic() const { return FLogarithmic; }
   // Refuses a range with an end below 0.
   void SetLogarithmic(bool Value);
@@ -114,7 +218,142 @@ public:
   double ZPosition() const { return FZPosition; }
   void SetZPosition(double Value);
 
+  const String& AxisValuesFormat() const { return FAxisValuesFormat; }
+  void SetAxisValuesFormat(const String& Value) { setString(FAxisValuesFormat, Value); }
+  const String& DateTimeFormat() const { return FDateTimeFormat; }
+  void SetDateTimeFormat(const String& Value) { setString(FDateTimeFormat, Value); }
+  TChartAxisPen* Axis() const { return FAxis.get(); }
+  void SetAxis(TChartAxisPen* Value);
+  TAxisGridPen* Grid() const { return FGrid.get(); }
+  void SetGrid(TAxisGridPen* Value);
+  bool GridCentered() const;
+  void SetGridCentered(bool Value);
+  TAxisLabels* Labels() const { return FLabels.get(); }
+  // The labels' settings under the axis' own names (Labels is their Visible).
+  bool LabelsVisible() const;
+  void SetLabelsVisible(bool Value);
+  TAxisLabelAlign LabelsAlign() const;
+  void SetLabelsAlign(TAxisLabelAlign Value);
+  bool LabelsAlternate() const;
+  void SetLabelsAlternate(bool Value);
+  Integer LabelsAngle() const;
+  void SetLabelsAngle(Integer Value);
+  bool LabelsBehind() const;
+  void SetLabelsBehind(bool Value);
+  bool LabelsExponent() const;
+  void SetLabelsExponent(bool Value);
+  TTeeFont* LabelsFont() const;
+  void SetLabelsFont(TTeeFont* Value);
+  bool LabelsMultiLine() const;
+  void SetLabelsMultiLine(bool Value);
+  bool LabelsOnAxis() const;
+  void SetLabelsOnAxis(bool Value);
+  Integer LabelsSeparation() const;
+  void SetLabelsSeparation(Integer Value);
+  Integer LabelsSize() const;
+  void SetLabelsSize(Integer Value);
+  TAxisLabelStyle LabelStyle() const;
+  void SetLabelStyle(TAxisLabelStyle Value);
+  bool RoundFirstLabel() const;
+  void SetRoundFirstLabel(bool Value);
+  void SetLabels(TAxisLabels* Value);
+  void SetLabelsFormat(TAxisLabelsFormat* Value);
+  // The labels' common text shape: font, frame and format of every label.
+  TAxisLabelsFormat* LabelsFormat() const;
+  // The labels of the last drawing, or the program's own.
+  TAxisItems* Items() const { return FAxisItems.get(); }
+  Integer MaximumOffset() const { return FMaximumOffset; }
+  void SetMaximumOffset(Integer Value) { setInteger(FMaximumOffset, Value); }
+  bool MaximumRound() const { return FMaximumRound; }
+  void SetMaximumRound(bool Value) { setBool(FMaximumRound, Value); }
+  Integer MinimumOffset() const { return FMinimumOffset; }
+  void SetMinimumOffset(Integer Value) { setInteger(FMinimumOffset, Value); }
+  bool MinimumRound() const { return FMinimumRound; }
+  void SetMinimumRound(bool Value) { setBool(FMinimumRound, Value); }
+  TTicks* MinorTicks() const { return FMinorTicks.get(); }
+  void SetMinorTicks(TTicks* Value);
+  TTeeHiddenPen* MinorGrid() const { return FMinorGrid.get(); }
+  void SetMinorGrid(TTeeHiddenPen* Value);
+  Integer MinorTickCount() const { return FMinorTickCount; }
+  void SetMinorTickCount(Integer Value) { setInteger(FMinorTickCount, Value); }
+  Integer MinorTickLength() const { return FMinorTickLength; }
+  void SetMinorTickLength(Integer Value) { setInteger(FMinorTickLength, Value); }
+  bool OtherSide() const { return FOtherSide; }
+  void SetOtherSide(bool Value) { setBool(FOtherSide, Value); }
+  // Percent of the chart rectangle (or pixels) the axis line moves inward.
+  double PositionPercent() const { return FPositionPercent; }
+  void SetPositionPercent(double Value) { setDouble(FPositionPercent, Value); }
+  TTeeUnits PositionUnits() const { return FPositionUnits; }
+  void SetPositionUnits(TTeeUnits Value);
+  // Sub-axes, made on first use.
+  TChartCustomAxes* SubAxes();
+  bool HasSubAxes() const;
+  void SetSubAxes(TChartCustomAxes* Value);
+  // The back shape, made on first use.
+  TAxisBackShape* Shape();
+  void SetShape(TAxisBackShape* Value);
+  TTicks* Ticks() const { return FTicks.get(); }
+  void SetTicks(TTicks* Value);
+  TTicks* TicksInner() const { return FTicksInner.get(); }
+  void SetTicksInner(TTicks* Value);
+  // The title, made on first use: 90 degrees on a vertical axis, 270 on one
+  // on the other side.
+  TChartAxisTitle* Title();
+  void SetTitle(TChartAxisTitle* Value);
+  Integer TickInnerLength() const { return FTickInnerLength; }
+  void SetTickInnerLength(Integer Value) { setInteger(FTickInnerLength, Value); }
+  Integer TickLength() const { return FTickLength; }
+  void SetTickLength(Integer Value) { setInteger(FTickLength, Value); }
+  bool TickOnLabelsOnly() const { return FTickOnLabelsOnly; }
+  void SetTickOnLabelsOnly(bool Value) { setBool(FTickOnLabelsOnly, Value); }
+  Integer TitleSize() const { return FTitleSize; }
+  void SetTitleSize(Integer Value) { setInteger(FTitleSize, Value); }
+  bool UsePartnerAxis() const { return FUsePartnerAxis; }
+  void SetUsePartnerAxis(bool Value) { setBool(FUsePartnerAxis, Value); }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value) { setBool(FVisible, Value); }
+  // Another axis of the chart whose range bounds the grid lines.
+  TChartAxis* PartnerAxis() const { return FPartnerAxis; }
+  void SetPartnerAxis(TChartAxis* Value) { FPartnerAxis = Value; }
+
+  // label texts and sizes
+
+  // introduced virtual: the text of a value label.
+  virtual String LabelValue(double Value);
+  // Degrees, minutes and seconds ("45°15'"); "+INF"/"-INF" beyond 2e15.
+  static String ToDegree(float Value);
+  // The same of |Value| with " N"/" S" (IsLat) or " E"/" W", by its sign.
+  static String ToDegree(float Value, bool IsLat);
+  // The extent along a horizontal (LabelWidth) or vertical axis of a value's
+  // label: its width, or its lines' height when turned across.
+  Integer LabelWidth(double Value);
+  Integer LabelHeight(double Value);
+  // The widest label; LineFactor gets the most lines of a label (1 at least).
+  Integer MaxLabelsWidth();
+  Integer MaxLabelsWidth(Integer& LineFactor);
+  // Pixels a label of Shape at Angle takes across the axis: FixedSize when
+  // not 0, else Text's size (the widest label's without a text).
+  Integer TextSizeAcross(TCustomTextShape* Shape, Integer Angle, const String& Text, Integer FixedSize);
+  // The room the labels take across the axis.
+  Integer CalcLabelsSize();
+  // Makes the labels of one drawing: the tick positions (Tick) and, for
+  // computed labels, the items.
+  void CalcLabels();
+
   TCustomAxisPanel* ParentChart() const { return FParentChart; }
+  // The axis whose SubAxes hold this one; nil for the others.
+  TChartAxis* Master() const { return FMaster; }
+
+  // Called by AdjustMaxMin with index -1 and IMaximum: the value it leaves
+  // is the break taken off the maximum.
+  TAxisOnGetNextLabel OnCalcMaxLabel;
+  TChartAxisLabelValue OnNextLabelValue;
+  TAxisDrawLabelEvent OnDrawLabel;
+  // Drawn instead of the grid lines' start and the axis line when set.
+  TNotifyEvent OnDrawGrids;
+  TNotifyEvent OnDrawAxis;
+  // Passed to the canvas with the axis' group.
+  TTeeTransform* Transform = nullptr;
 
   // -------------------------------------------------------------------------
   // run-time state
@@ -136,14 +375,87 @@ public:
   bool IAxisDateTime = false;
   bool IDepthAxis = false;
   bool IRadiusAxis = false;
+  // Values are geographic degrees.
+  bool IAxisGeo = false;
+  double IBreakSize = 0;
+  // Room beside the axis: extra pixels and the 3D wall's size.
+  Integer IExtraSpace = 0;
+  Integer IWallSize = 0;
+  bool IHideBackGrid = false;
+  bool IHideSideGrid = false;
+  // The canvas group of the axis.
+  String IAxisID;
+  // Pixels of the major ticks of the last drawing.
+  std::vector<Integer> Tick;
   bool FResizeChart = true;
+  // The streaming default of Visible (false for the depth axes).
+  bool IDefaultVisible = true;
+
+protected:
+  void DefineProperties(TFiler* Filer) override;
 
 private:
   using TPosFunction = Integer (TChartAxis::*)(double) const;
 
+  // The chart of an axis made in Collection; whether it stays outside it.
+  static TCustomAxisPanel* chartOf(TCollection* Collection);
+  static TCollection* joinedCollection(TCollection* Collection);
   void setDouble(double& Field, double Value);
   void setBool(bool& Field, bool Value);
-  // Refuses a NaN or infinite value with Message's text.
+  void setInteger(Integer& Field, Integer Value);
+  void setString(String& Field, const String& Value);
+  void penChanged(TObject* Sender);
+  // The data extreme of the axis' series.
+  double dataExtreme(bool IsMinimum) const;
+  // The increment for at most N labels.
+  double labelsIncrement(double N);
+  double numericIncrement(double N);
+  double dateTimeIncrement(double N) const;
+  // Some series places its points along this axis by index, and has at most
+  // N of them.
+  bool pointsByIndex(double N) const;
+  Integer labelExtent(double Value, bool Horizontal);
+  Integer valueLabelsWidth(Integer& LineFactor);
+  Integer pointTextsWidth();
+  Integer lineFactor();
+  // The labels' angle in 0..359.
+  Integer labelsAngle() const;
+  // The kinds of labels: values at every increment, powers of a logarithmic
+  // base, values asked of the chart's event, point texts, series titles
+  // along the depth, the program's own.
+  void valueLabels(double Inc, Integer StepIndex);
+  void logLabels();
+  bool eventLabels();
+  void pointLabels(TAxisLabelStyle Style);
+  void seriesTitleLabels();
+  void customLabels();
+  // A value label at its pixel when it lies on the axis.
+  void addValue(double Value);
+  // Enters the label at Pos (an item unless Item is given).
+  void enterLabel(double Value, Integer Pos, const String& Text, TAxisItem* Item);
+  void readPartner(TReader* Reader);
+  void writePartner(TWriter* Writer);
+  void readIgnored(TReader* Reader);
+  // drawing helpers
+  bool isTitleStored() const { return FAxisTitle != nullptr; }
+  bool isShapeStored() const { return FShape != nullptr; }
+  bool hasTitle() const;
+  Integer defaultPos(const TRect& R) const;
+  Integer percentOffset(Integer Pos, const TRect& R) const;
+  Integer ticksSize(bool WithTicks) const;
+  void copyOrientation(TChartAxis* Sub);
+  void drawTitle();
+  void drawBackShape();
+  void drawLineTicksGrids();
+  void drawAxisLine();
+  void drawTicks(Integer Offset, Integer Length, const std::vector<Integer>& Positions);
+  std::vector<Integer> minorPositions() const;
+  void drawGridLine(Integer Pos);
+  void drawLabels();
+  void drawExponent(TCustomTextShape* Format, const TRect& R, Integer Z, qsizetype E);
+  Integer depthAxisY() const;
+  Integer wallSize(TChartAxis* Axis) const;
+  bool is3D() const;  // Refuses a NaN or infinite value with Message's text.
   static void checkFinite(double Value, int Message);
   // Range bookkeeping after a change of IMinimum, IMaximum or the span.
   void recalcSizeCenter();
@@ -152,11 +464,15 @@ private:
   bool isMaximumStored() const { return !FAutomatic && !FAutomaticMaximum; }
   bool isMinimumStored() const { return !FAutomatic && !FAutomaticMinimum; }
   bool isHorizontalStored() const { return !FResizeChart; }
+  bool isAxisValuesFormatStored() const;
+  bool isPositionPercentStored() const { return FPositionPercent != 0; }
+  bool isSubAxesStored() const { return HasSubAxes(); }
+  bool isVisibleStored() const { return FVisible != IDefaultVisible; }
   bool isEndPositionStored() const { return FEndPosition != 100; }
   bool isIncrementStored() const { return FDesiredIncrement != 0; }
   bool isStartPositionStored() const { return FStartPosition != 0; }
   bool isLogarithmicBaseStored() const { return FLogarithmicBase != 10; }
-  bool isZPositionStored() const { return !IDepthAxis && FZPosition > 0.011; }
+  bool isZPositionStored() const { return !IDepthAxis && (FOtherSide ? FZPosition != 100 : FZPosition > 0.011); }
 
   Integer linearX(double Value) const;
   Integer linearY(double Value) const;
@@ -167,6 +483,24 @@ private:
   Integer logY(double Value) const;
 
   TCustomAxisPanel* FParentChart;
+  TChartAxis* FMaster = nullptr;
+  TChartAxis* FPartnerAxis = nullptr;
+  std::unique_ptr<TAxisItems> FAxisItems;
+  std::unique_ptr<TAxisLabels> FLabels;
+  std::unique_ptr<TChartAxisPen> FAxis;
+  std::unique_ptr<TAxisGridPen> FGrid;
+  std::unique_ptr<TTicks> FTicks;
+  std::unique_ptr<TTicks> FMinorTicks;
+  std::unique_ptr<TTicks> FTicksInner;
+  std::unique_ptr<TChartAxisTitle> FAxisTitle;
+  std::unique_ptr<TAxisBackShape> FShape;
+  Integer FPosAxis = 0;
+  Integer FPosLabels = 0;
+  Integer FPosTitle = 0;
+  // Alternating labels: whether the next one sits on the labels line.
+  bool IAlternateOn = false;
+  std::unique_ptr<TTeeHiddenPen> FMinorGrid;
+  std::unique_ptr<TChartCustomAxes> FSubAxes;
   TPosFunction FCalcPosValue = nullptr;
   TPosFunction FCalcXPosValue = nullptr;
   TPosFunction FCalcYPosValue = nullptr;
@@ -174,6 +508,8 @@ private:
   bool FAutomatic = true;
   bool FAutomaticMaximum = true;
   bool FAutomaticMinimum = true;
+  String FAxisValuesFormat;
+  String FDateTimeFormat;
   double FDesiredIncrement = 0;
   double FEndPosition = 100;
   bool FExactDateTime = true;
@@ -182,7 +518,42 @@ private:
   bool FLogarithmic = false;
   double FLogarithmicBase = 10;
   double FMaximumValue = 0;
+  Integer FMaximumOffset = 0;
+  bool FMaximumRound = false;
   double FMinimumValue = 0;
+  Integer FMinimumOffset = 0;
+  bool FMinimumRound = false;
+  Integer FMinorTickCount = 3;
+  Integer FMinorTickLength = 2;
+  bool FOtherSide = false;
+  double FPositionPercent = 0;
+  TTeeUnits FPositionUnits = muPercent;
   double FStartPosition = 0;
+  Integer FTickInnerLength = 0;
+  Integer FTickLength = 4;
+  bool FTickOnLabelsOnly = true;
+  Integer FTitleSize = 0;
+  bool FUsePartnerAxis = false;
+  bool FVisible = true;
   double FZPosition = 0;
+};
+
+// The chart's depth axes: hidden at first, labelled with the series' titles
+// unless the series have Z values.
+class TChartDepthAxis : public TChartAxis {
+  RTL_CLASS(TChartDepthAxis, TChartAxis)
+public:
+  explicit TChartDepthAxis(TCollection* Collection);
+  explicit TChartDepthAxis(TCustomAxisPanel* Chart);
+  static void DescribeProperties(TPropertyTable& Props);
+  TAxisLabelStyle SeriesLabelStyle() override;
+  // Both depth axes of the chart invert together.
+  void SetInverted(bool Value) override;
+
+  bool LabelsAsSeriesTitles() const { return FLabelsAsTitles; }
+  void SetLabelsAsSeriesTitles(bool Value);
+
+private:
+  void init();
+  bool FLabelsAsTitles = true;
 };

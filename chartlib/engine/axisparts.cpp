@@ -33,3 +33,19 @@ void TAxisGridPen::readZZero(TReader* Reader) {
 }
 
 void TAxisGridPen::writeZZero(TWriter* Writer) { Writer->WriteBoolean(true); }
+
+TChartAxisPen::TChartAxisPen(TNotifyEvent OnChangeEvent) : TTeePen(OnChangeEvent) {
+  DefaultWidth = 2;
+  SetWidth(2);
+  InitEndStyle(esFlat);
+}
+
+void TChartAxisPen::DescribeProperties(TPropertyTable& Props) {
+  Props.Add("LineMode", &TChartAxisPen::LineMode, &TChartAxisPen::SetLineMode).Default(lmLine);
+}
+
+void TChartAxisPen::SetLineMode(TPenLineMode Value) {
+  if (FLineMode == Value) return;
+  FLineMode = Value;
+  Changed();
+}

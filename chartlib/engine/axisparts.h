@@ -49,3 +49,26 @@ private:
   Integer FDrawEvery = 1;
   double FZ = 0;
 };
+
+// How the axis line is drawn in 3D: a line, a cylinder or a box.
+RTL_ENUM(TPenLineMode, lmLine, lmCylinder, lmRectangle)
+
+// The pen of the axis line: width 2, flat ends.
+class TChartAxisPen : public TTeePen {
+  RTL_CLASS(TChartAxisPen, TTeePen)
+public:
+  explicit TChartAxisPen(TNotifyEvent OnChangeEvent);
+  static void DescribeProperties(TPropertyTable& Props);
+  TPenLineMode LineMode() const { return FLineMode; }
+  void SetLineMode(TPenLineMode Value);
+
+private:
+  TPenLineMode FLineMode = lmLine;
+};
+
+// The pens of the ticks: dark grey.
+class TTicks : public TDarkGrayPen {
+  RTL_CLASS(TTicks, TDarkGrayPen)
+public:
+  using TDarkGrayPen::TDarkGrayPen;
+};

@@ -2,6 +2,8 @@
 
 #include "chartlib/engine/axispanel.h"
 
+#include "platform/rtl/numconv.h"
+
 #include <algorithm>
 
 namespace {
@@ -65,4 +67,42 @@ Byte TChartSeries::DataFlags() const {
   if (HasCustomMarkPositions()) Result |= TeeDataMarkPositions;
   if (HasStoredPictures()) Result |= TeeDataPictures;
   return Result;
+}
+
+bool TChartSeries::AssociatedToAxis(TChartAxis* Axis) const {
+  if (!Axis || !FParent) return false;
+  if (Axis->Horizontal()) return FCustomHorizAxis ? FCustomHorizAxis == Axis : FParent->BottomAxis() == Axis;
+  return FCustomVertAxis ? FCustomVertAxis == Axis : FParent->LeftAxis() == Axis;
+}
+
+TAxisLabelStyle TChartSeries::LabelStyleForAxis(TChartAxis* Axis) const {
+  const bool ValuesAxis = Axis->Horizontal() != YMandatory;
+  return !ValuesAxis && HasLabels() ? talText : talValue;
+}
+
+TChartValueList* TChartSeries::GetValueListForAxis(TChartAxis* Axis) const {
+  if (!AssociatedToAxis(Axis)) return nullptr;
+  return Axis->Horizontal() ? FX.get() : FY.get();
+}
+
+void TChartSeries::CalcFirstLastVisibleIndex(Integer& First, Integer& Last) const {
+  First = Count() > 0 ? 0 : -1;
+  Last = Count() - 1;
+}
+
+bool TChartSeries::GetAxisLabelOfValue(TChartAxis* Axis, TAxisLabelStyle Style, Integer Index, double& Value,
+                                       String& Text) const {
+  if (Index < 0 || Index >= Count()) return false;
+  const TChartValueList* List = Axis->Horizontal() == YMandatory ? NotMandatoryValueList() : MandatoryValueList();
+  Value = Index < List->Count() ? List->Value[size_t(Index)] : double(Index);
+  if (Style == talPointValue)
+    Text = FormatFloat(QStringLiteral("#,##0.###"), MandatoryValueList()->Value[size_t(Index)]);
+  else
+    Text = Index < Integer(Labels.size()) ? Labels[size_t(Index)] : String();
+  return true;
+}
+
+bool TChartSeries::HasEmptyLabel() const {
+  if (Integer(Labels.size()) < Count()) return true;
+  return std::any_of(Labels.begin(), Labels.begin() + Count(), [](const String& L) { return L.isEmpty(); });
 }

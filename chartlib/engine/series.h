@@ -3,6 +3,7 @@
 // The series' own drawing, value lists and marks complete these classes here.
 #pragma once
 
+#include "chartlib/engine/axis.h"
 #include "platform/rtl/component.h"
 #include "platform/ui/graphics/geometry.h"
 #include "platform/ui/graphics/graphics.h"
@@ -89,6 +90,34 @@ public:
   bool HasCustomColors() const;
   // One of the first 101 labels is not empty.
   bool HasLabels() const;
+  // Custom axes; nil draws on the bottom and left axes.
+  TChartAxis* CustomHorizAxis() const { return FCustomHorizAxis; }
+  void SetCustomHorizAxis(TChartAxis* Value) { FCustomHorizAxis = Value; }
+  TChartAxis* CustomVertAxis() const { return FCustomVertAxis; }
+  void SetCustomVertAxis(TChartAxis* Value) { FCustomVertAxis = Value; }
+  // Drawn on Axis: its custom axis of that orientation, else the chart's
+  // bottom or left axis.
+  bool AssociatedToAxis(TChartAxis* Axis) const;
+  // Point texts along the axis the points are placed on (when there are
+  // any), values along the other.
+  TAxisLabelStyle LabelStyleForAxis(TChartAxis* Axis) const;
+  // The list Axis measures (X along a horizontal axis for the usual series);
+  // nil when the series is not drawn on Axis.
+  TChartValueList* GetValueListForAxis(TChartAxis* Axis) const;
+  // The first and last points shown (-1 when none): every point here.
+  void CalcFirstLastVisibleIndex(Integer& First, Integer& Last) const;
+  // The label of point Index on Axis: its value along the axis and its text
+  // (the point's label, or its value for talPointValue); false without one.
+  bool GetAxisLabelOfValue(TChartAxis* Axis, TAxisLabelStyle Style, Integer Index, double& Value,
+                           String& Text) const;
+  // Z values: none yet.
+  bool HasZValues() const { return false; }
+  double MinZValue() const { return 0; }
+  double MaxZValue() const { return 0; }
+  // Some point has no text.
+  bool HasEmptyLabel() const;
+  // Axis changed its range; nothing here.
+  virtual void SeriesChanged(TChartAxis*) {}
   // Marks placed by hand and stored pictures: none yet.
   bool HasCustomMarkPositions() const { return false; }
   bool HasStoredPictures() const { return false; }
@@ -98,6 +127,8 @@ public:
 private:
   bool FActive = true;
   TCustomAxisPanel* FParent = nullptr;
+  TChartAxis* FCustomHorizAxis = nullptr;
+  TChartAxis* FCustomVertAxis = nullptr;
   std::unique_ptr<TChartValueList> FX;
   std::unique_ptr<TChartValueList> FY;
 };

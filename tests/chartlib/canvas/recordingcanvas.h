@@ -44,6 +44,17 @@ public:
   std::vector<TTextFont> TextFonts;
   TBitmap Bitmap;
 
+  // With Log3D on, the groups ("BeginGroup(Name)", "EndGroup"), the 3D slots
+  // ("HorizLine3D(l,r,y,z)", ...) and turned text ("RotateLabel(x,y,text,
+  // angle)") join the log before the calls they make; Groups keeps every
+  // group opened, with its transform, either way.
+  bool Log3D = false;
+  struct TGroup {
+    String Name;
+    TTeeTransform* Transform;
+  };
+  std::vector<TGroup> Groups;
+
   // The calls whose name starts with Prefix.
   QStringList CallsOf(const QString& Prefix) const { return Calls.filter(QRegularExpression("^" + Prefix)); }
 
@@ -138,11 +149,64 @@ public:
     Calls << QStringLiteral("StretchDraw(%1,%2,%3,%4)").arg(R.Left).arg(R.Top).arg(R.Right).arg(R.Bottom);
     FCanvas->StretchDraw(R, Graphic);
   }
+  // groups and 3D slots
+  void BeginGroup(const String& Name, TTeeTransform* Transform) override {
+    Groups.push_back({Name, Transform});
+    log3D(QStringLiteral("BeginGroup(%1)").arg(Name));
+    TTeeCanvas3D::BeginGroup(Name, Transform);
+  }
+  void EndGroup() override {
+    log3D(QStringLiteral("EndGroup"));
+    TTeeCanvas3D::EndGroup();
+  }
+  void HorizLine3D(Integer Left, Integer Right, Integer Y, Integer Z) override {
+    log3D(QStringLiteral("HorizLine3D(%1,%2,%3,%4)").arg(Left).arg(Right).arg(Y).arg(Z));
+    TTeeCanvas3D::HorizLine3D(Left, Right, Y, Z);
+  }
+  void VertLine3D(Integer X, Integer Top, Integer Bottom, Integer Z) override {
+    log3D(QStringLiteral("VertLine3D(%1,%2,%3,%4)").arg(X).arg(Top).arg(Bottom).arg(Z));
+    TTeeCanvas3D::VertLine3D(X, Top, Bottom, Z);
+  }
+  void ZLine3D(Integer X, Integer Y, Integer Z0, Integer Z1) override {
+    log3D(QStringLiteral("ZLine3D(%1,%2,%3,%4)").arg(X).arg(Y).arg(Z0).arg(Z1));
+    TTeeCanvas3D::ZLine3D(X, Y, Z0, Z1);
+  }
+  void LineWithZ(Integer X0, Integer Y0, Integer X1, Integer Y1, Integer Z) override {
+    log3D(QStringLiteral("LineWithZ(%1,%2,%3,%4,%5)").arg(X0).arg(Y0).arg(X1).arg(Y1).arg(Z));
+    TTeeCanvas3D::LineWithZ(X0, Y0, X1, Y1, Z);
+  }
+  void Cylinder(bool Vertical, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer Z0, Integer Z1,
+                bool Dark3D) override {
+    log3D(QStringLiteral("Cylinder(%1,%2,%3,%4,%5,%6,%7)")
+              .arg(Vertical).arg(Left).arg(Top).arg(Right).arg(Bottom).arg(Z0).arg(Z1));
+    TTeeCanvas3D::Cylinder(Vertical, Left, Top, Right, Bottom, Z0, Z1, Dark3D);
+  }
+  using TTeeCanvas3D::Cube;
+  void Cube(Integer Left, Integer Right, Integer Top, Integer Bottom, Integer Z0, Integer Z1, bool DarkSides,
+            Integer RoundSize) override {
+    log3D(QStringLiteral("Cube(%1,%2,%3,%4,%5,%6)").arg(Left).arg(Right).arg(Top).arg(Bottom).arg(Z0).arg(Z1));
+    TTeeCanvas3D::Cube(Left, Right, Top, Bottom, Z0, Z1, DarkSides, RoundSize);
+  }
+  void TextOut3D(Integer X, Integer Y, Integer Z, const String& Text, bool AllowHTML) override {
+    log3D(QStringLiteral("TextOut3D(%1,%2,%3,%4)").arg(X).arg(Y).arg(Z).arg(Text));
+    TTeeCanvas3D::TextOut3D(X, Y, Z, Text, AllowHTML);
+  }
+  void RotateLabel(Integer X, Integer Y, const String& St, double RotDegree, bool AllowHTML) override {
+    log3D(QStringLiteral("RotateLabel(%1,%2,%3,%4)").arg(X).arg(Y).arg(St).arg(RotDegree));
+    TTeeCanvas3D::RotateLabel(X, Y, St, RotDegree, AllowHTML);
+  }
+  void RotateLabel3D(Integer X, Integer Y, Integer Z, const String& St, double RotDegree, bool AllowHTML) override {
+    log3D(QStringLiteral("RotateLabel3D(%1,%2,%3,%4,%5)").arg(X).arg(Y).arg(Z).arg(St).arg(RotDegree));
+    TTeeCanvas3D::RotateLabel3D(X, Y, Z, St, RotDegree, AllowHTML);
+  }
   void Triangle3D(const TTrianglePoints3D& P, const TTriangleColors3D&) override {
     Calls << QStringLiteral("Triangle3D(%1,%2,%3)").arg(P[0].x).arg(P[1].x).arg(P[2].x);
   }
 
 private:
+  void log3D(const QString& Call) {
+    if (Log3D) Calls << Call;
+  }
   static TPointArray rounded(std::span<const TPointFloat> P) {
     TPointArray Result;
     for (const TPointFloat& Pt : P) Result.push_back({Integer(std::lround(Pt.x)), Integer(std::lround(Pt.y))});

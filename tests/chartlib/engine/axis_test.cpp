@@ -1,10 +1,15 @@
 #include "chartlib/engine/axis.h"
 
 #include "chartlib/canvas/chartmessages.h"
+#include "chartlib/engine/axislabels.h"
+#include "chartlib/engine/axisparts.h"
 #include "chartlib/engine/axispanel.h"
+#include "chartlib/engine/series.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/graphics/textengine.h"
 
 #include "tests/chartlib/engine/panelfixture.h"
+#include "tests/chartlib/engine/testaxispanel.h"
 
 #include <cmath>
 #include <limits>
@@ -318,6 +323,258 @@ TEST_F(AxisTest, StoredOnlyWhereNotComputed) {
   readStored("object TOneAxisPanel\r\n  Axis.AutomaticMinimum = False\r\n  Axis.Automatic = True\r\nend\r\n",
              Loaded);
   EXPECT_FALSE(Loaded->Axis.AutomaticMinimum());
+}
+
+
+TEST_F(AxisPanelTest, IncrementFitsAsManyLabelsAsTheAxisHolds) {
+  struct Case {
+    const char* Name;
+    double Min, Max;
+    Integer Size, LabelSize, Separation;
+    bool DateTime, Logarithmic;
+    double Increment, Expected;
+  } Cases[] = {
+      {"first guess 125, then the next nice step", 0, 1000, 300, 40, 10, false, false, 0, 200},
+      {"no room for a label", 0, 1000, 300, 1000, 10, false, false, 0, TeeMinAxisIncrement},
+      {"zero range", 5, 5, 300, 40, 10, false, false, 0, 1},
+      {"a fixed increment grows by itself", 0, 1000, 300, 40, 10, false, false, 50, 150},
+      {"separation 0 keeps the first guess: n 8 (7.5 to even)", 0, 1000, 300, 40, 0, false, false, 0, 1000.0 / 9},
+      {"logarithmic: powers of the base", 1, 1000, 300, 40, 10, false, true, 0, 1000},
+      {"three days, room for four labels: one day", 0, 3, 400, 100, 0, true, false, 0, 1},
+      {"date-time without room: one microsecond", 0, 3, 400, 1000, 0, true, false, 0, TeeDateTimeSteps[0]},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TChartAxis* A = left();
+    A->SetLogarithmic(false);
+    A->SetMinMax(C.Min, C.Max);
+    A->SetLogarithmic(C.Logarithmic);
+    A->SetIncrement(C.Increment);
+    A->SetLabelsSeparation(C.Separation);
+    A->IAxisDateTime = C.DateTime;
+    Panel->ChartRect = TRect(0, 0, 800, C.Size);
+    A->AdjustMaxMin();
+    A->InternalCalcPositions();
+    EXPECT_DOUBLE_EQ(A->CalcXYIncrement(C.LabelSize), C.Expected);
+  }
+}
+
+TEST_F(AxisPanelTest, IncrementLoopsEnd) {
+  TChartAxis* A = left();
+  A->SetMinMax(1, 1e300);
+  A->SetLogarithmic(true);
+  A->SetLogarithmicBase(0.5);
+  A->AdjustMaxMin();
+  A->InternalCalcPositions();
+  EXPECT_GT(A->CalcXYIncrement(20), 0) << "a base below 1 shrinks the step: the loop must still end";
+
+  // points placed by index get whole steps while they fit
+  TChartAxis* B = bottom();
+  Panel->addSeries({1, 2, 3, 4, 5});
+  B->AdjustMaxMin();
+  B->InternalCalcPositions();
+  EXPECT_EQ(B->Minimum(), 0);
+  EXPECT_EQ(B->Maximum(), 4);
+  EXPECT_EQ(B->CalcXYIncrement(10), 1);
+}
+
+TEST_F(AxisPanelTest, CalcIncrementMeasuresTheLabels) {
+  TChartAxis* A = left();
+  A->SetMinMax(0, 1000);
+  Panel->ChartRect = TRect(0, 0, 800, 300);
+  A->AdjustMaxMin();
+  A->InternalCalcPositions();
+  const double Plain = A->CalcIncrement();
+  EXPECT_EQ(Plain, A->CalcXYIncrement(A->LabelHeight(1000)));
+  A->SetLabelsAlternate(true);
+  EXPECT_EQ(A->CalcIncrement(), Plain * 0.5);
+}
+
+TEST_F(AxisPanelTest, AutomaticRangeComesFromTheSeries) {
+  Panel->addSeries({30, 500, 930});
+  TChartAxis* A = left();
+  A->AdjustMaxMin();
+  EXPECT_EQ(A->Minimum(), 30);
+  EXPECT_EQ(A->Maximum(), 930);
+  EXPECT_EQ(A->IMaximum, 930);
+
+  // rounded to the increment
+  A->InternalCalcPositions();
+  A->SetIncrement(200);
+  A->SetMaximumRound(true);
+  A->SetMinimumRound(true);
+  A->AdjustMaxMin();
+  EXPECT_EQ(A->IMaximum, 1000);
+  EXPECT_EQ(A->IMinimum, 0);
+  EXPECT_EQ(A->Maximum(), 930) << "the properties keep the data's extremes";
+
+  // a fixed minimum stays, the maximum follows the data
+  A->SetAutomaticMinimum(false);
+  A->SetMinimum(0);
+  A->SetMaximumRound(false);
+  Panel->addSeries({1200});
+  A->AdjustMaxMin();
+  EXPECT_EQ(A->Minimum(), 0);
+  EXPECT_EQ(A->Maximum(), 1200);
+
+  // the maximum-label hook takes a break off the top
+  struct THook {
+    void calcMax(TChartAxis*, Integer Index, double& Value, bool& Stop) {
+      EXPECT_EQ(Index, -1);
+      EXPECT_FALSE(Stop);
+      Value = 100;
+    }
+  } Hook;
+  A->OnCalcMaxLabel = TAxisOnGetNextLabel(&Hook, &THook::calcMax);
+  A->AdjustMaxMin();
+  EXPECT_EQ(A->IBreakSize, 100);
+  EXPECT_EQ(A->IMaximum, 1100);
+}
+
+TEST_F(AxisPanelTest, ScrollMovesTheRangeOnlyWithinTheData) {
+  Panel->addSeries({0, 100}, {0, 100});
+  TChartAxis* A = left();
+  struct TListener {
+    void scrolled(TObject* Sender) { Senders.push_back(Sender); }
+    std::vector<TObject*> Senders;
+  } Listener;
+  Panel->OnScroll = TNotifyEvent(&Listener, &TListener::scrolled);
+  A->SetMinMax(0, 100);
+  A->SetAutomatic(true);
+  for (double Offset : {5.0, -5.0, 0.0}) {
+    A->Scroll(Offset, true);
+    EXPECT_EQ(A->Minimum(), 0);
+    EXPECT_EQ(A->Maximum(), 100);
+    EXPECT_TRUE(A->Automatic()) << Offset;
+  }
+  EXPECT_TRUE(Listener.Senders.empty());
+  A->Scroll(5, false);
+  EXPECT_EQ(A->Minimum(), 5);
+  EXPECT_EQ(A->Maximum(), 105);
+  EXPECT_FALSE(A->Automatic() || A->AutomaticMinimum() || A->AutomaticMaximum());
+  EXPECT_EQ(Listener.Senders, std::vector<TObject*>{A});
+  A->SetMinMax(20, 50);
+  A->Scroll(-10, true);
+  EXPECT_EQ(A->Minimum(), 10) << "the data reaches below the moved minimum";
+  A->Scroll(std::numeric_limits<double>::quiet_NaN(), false);
+  EXPECT_EQ(A->Minimum(), 10);
+}
+
+TEST_F(AxisPanelTest, LogarithmicScaleRefusesNegativeData) {
+  Panel->addSeries({-5, 5});
+  try {
+    left()->SetLogarithmic(true);
+    ADD_FAILURE() << "accepted";
+  } catch (const AxisException& E) {
+    EXPECT_EQ(E.Message, "Logarithmic Axis Min and Max values should be >= 0");
+  }
+  EXPECT_FALSE(left()->Logarithmic());
+}
+
+TEST_F(AxisPanelTest, StandardCustomAndSubAxes) {
+  for (Integer I = 0; I < 6; ++I) {
+    EXPECT_TRUE(Panel->axis(I)->FResizeChart);
+    EXPECT_EQ(Panel->axis(I)->Collection(), nullptr);
+  }
+  auto* Custom = new TChartAxis(Panel);
+  EXPECT_FALSE(Custom->FResizeChart);
+  EXPECT_EQ(Custom->Collection(), Panel->CustomAxes());
+  EXPECT_EQ(Panel->Axes()->Count(), 7);
+
+  auto* Sub = static_cast<TChartAxis*>(Custom->SubAxes()->Add());
+  EXPECT_EQ(Sub->Master(), Custom);
+  EXPECT_EQ(Sub->ParentChart(), Panel);
+  EXPECT_EQ(Panel->Axes()->IndexOf(Sub), -1) << "sub-axes are not in the chart's list";
+  Sub->SetInverted(true);
+  EXPECT_TRUE(Custom->Inverted()) << "a sub-axis inverts its master";
+
+  // series on a freed custom axis go back to the standard axes
+  TChartSeries* S = Panel->addSeries({1, 2, 3});
+  S->SetCustomVertAxis(Custom);
+  EXPECT_TRUE(S->AssociatedToAxis(Custom));
+  EXPECT_FALSE(S->AssociatedToAxis(left()));
+  left()->SetPartnerAxis(Custom);
+  Custom->Free();
+  EXPECT_EQ(S->CustomVertAxis(), nullptr);
+  EXPECT_TRUE(S->AssociatedToAxis(left()));
+  EXPECT_EQ(left()->PartnerAxis(), nullptr);
+  EXPECT_EQ(Panel->Axes()->Count(), 6);
+  EXPECT_EQ(Panel->CustomAxes()->Count(), 0);
+
+  // the chart frees its custom axes and their sub-axes
+  auto* Last = new TChartAxis(Panel);
+  Last->SubAxes()->Add();
+  Panel->addSeries({1})->SetCustomHorizAxis(Last);
+}
+
+TEST_F(AxisPanelTest, LabelStyleAndDateTimeComeFromTheSeries) {
+  TChartAxis* B = bottom();
+  EXPECT_EQ(B->SeriesLabelStyle(), talNone) << "no series";
+  TChartSeries* S = Panel->addSeries({1, 2});
+  EXPECT_EQ(B->CalcLabelStyle(), talValue);
+  S->Labels = {"a", "b"};
+  EXPECT_EQ(B->CalcLabelStyle(), talText);
+  B->SetLabelStyle(talValue);
+  EXPECT_EQ(B->CalcLabelStyle(), talValue) << "a style of its own";
+  S->SetActive(false);
+  EXPECT_EQ(B->SeriesLabelStyle(), talNone) << "inactive series do not count";
+  S->SetActive(true);
+
+  EXPECT_FALSE(B->IsDateTime());
+  S->XValues()->DateTime = true;
+  EXPECT_TRUE(B->IsDateTime());
+  EXPECT_FALSE(left()->IsDateTime());
+  auto* Sub = static_cast<TChartAxis*>(B->SubAxes()->Add());
+  EXPECT_TRUE(Sub->IsDateTime()) << "a sub-axis follows its master";
+  EXPECT_EQ(Sub->SeriesLabelStyle(), talText);
+}
+
+TEST_F(AxisPanelTest, AssignCopiesTheSettingsAndTakesThePartnerOfThisChart) {
+  TChartAxis* From = left();
+  From->SetMinMax(10, 20);
+  From->SetIncrement(5);
+  From->SetLabelsAngle(90);
+  From->SetAxisValuesFormat("0.0");
+  From->SetZPosition(40);
+  From->SetPartnerAxis(bottom());
+  From->Grid()->SetDrawEvery(3);
+  From->SubAxes()->Add();
+
+  auto* Other = new TStandardAxesPanel(Form);
+  TChartAxis* To = Other->axis(2);
+  To->Assign(From);
+  EXPECT_EQ(To->Minimum(), 10);
+  EXPECT_EQ(To->Maximum(), 20);
+  EXPECT_FALSE(To->Automatic());
+  EXPECT_EQ(To->Increment(), 5);
+  EXPECT_EQ(To->LabelsAngle(), 90);
+  EXPECT_EQ(To->AxisValuesFormat(), "0.0");
+  EXPECT_EQ(To->Grid()->DrawEvery(), 3);
+  EXPECT_EQ(To->SubAxes()->Count(), 1);
+  EXPECT_EQ(To->ZPosition(), 0) << "the depth is not copied";
+  EXPECT_EQ(To->PartnerAxis(), Other->axis(0)) << "the partner at the same place of this chart";
+  delete Panel;
+  Panel = nullptr;
+  EXPECT_EQ(To->PartnerAxis(), Other->axis(0));
+}
+
+TEST_F(AxisPanelTest, PartnerStreamsByIndexAndOldEntriesAreDropped) {
+  auto* P = new TOneAxisPanel(Form);
+  P->Axis.SetPartnerAxis(&P->Axis);
+  EXPECT_TRUE(storedAxis(P).contains("Partner = 0"));
+  EXPECT_FALSE(storedAxis(P).join(' ').contains("OtherSide")) << "a standard axis";
+
+  auto* Read = new TOneAxisPanel(Form);
+  readStored("object TOneAxisPanel\r\n  Axis.Partner = 0\r\n  Axis.LabelsGridIgnoresLabelSize = True\r\n"
+             "  Axis.LabelsAngle = 90\r\nend\r\n",
+             Read);
+  EXPECT_EQ(Read->Axis.PartnerAxis(), &Read->Axis);
+  EXPECT_EQ(Read->Axis.LabelsAngle(), 90);
+  EXPECT_FALSE(storedAxis(Read).join(' ').contains("LabelsGridIgnoresLabelSize"));
+
+  auto* Bad = new TOneAxisPanel(Form);
+  EXPECT_THROW(readStored("object TOneAxisPanel\r\n  Axis.Partner = 3\r\nend\r\n", Bad), EReadError);
+  EXPECT_EQ(Bad->Axis.PartnerAxis(), nullptr);
 }
 
 }  // namespace

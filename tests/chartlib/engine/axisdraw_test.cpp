@@ -1,0 +1,288 @@
+#include "chartlib/canvas/teefont.h"
+#include "chartlib/engine/axis.h"
+#include "chartlib/engine/axislabels.h"
+#include "chartlib/engine/axisparts.h"
+#include "chartlib/engine/axistitle.h"
+
+#include "tests/chartlib/engine/testaxispanel.h"
+
+#include <stdexcept>
+
+namespace {
+
+class AxisDrawTest : public AxisPanelTest {
+protected:
+  void SetUp() override {
+    AxisPanelTest::SetUp();
+    Canvas = new TRecordingCanvas(1000, 600);
+    Panel->SetInternalCanvas(Canvas);
+    Panel->ChartRect = TRect(100, 50, 900, 450);
+    Panel->ReCalcWidthHeight();
+    Canvas->Log3D = true;
+  }
+  // The axis laid out on the chart rectangle and drawn.
+  void draw(TChartAxis* A) {
+    layout(A);
+    TRect R = Panel->ChartRect;
+    A->CalcRect(R, false);
+    Canvas->Calls.clear();
+    Canvas->Groups.clear();
+    // as in the chart's drawing: nothing drawn asks for another
+    Panel->SetAutoRepaint(false);
+    A->Draw(true);
+    Panel->SetAutoRepaint(true);
+  }
+  // The 2D lines drawn inside the group Name, as "x0,y0-x1,y1".
+  QStringList linesIn(const QString& Name) const {
+    QStringList Result;
+    bool Inside = false;
+    QString From;
+    for (const QString& C : Canvas->Calls) {
+      if (C == "BeginGroup(" + Name + ")") Inside = true;
+      if (!Inside) continue;
+      if (C == "EndGroup") break;
+      if (C.startsWith("MoveTo(")) From = C.mid(7).chopped(1);
+      if (C.startsWith("LineTo(")) Result << From + "-" + C.mid(7).chopped(1);
+    }
+    return Result;
+  }
+  QStringList groups() const {
+    QStringList Result;
+    for (const auto& G : Canvas->Groups) Result << G.Name;
+    return Result;
+  }
+  TRecordingCanvas* Canvas = nullptr;
+};
+
+TEST_F(AxisDrawTest, BottomAxisTakesItsRoomOffTheChart) {
+  TChartAxis* B = bottom();
+  B->SetLabelStyle(talValue);
+  B->SetMinMax(0, 1000);
+  B->Axis()->SetWidth(1);
+  layout(B);
+  TRect R = Panel->ChartRect;
+  B->CalcRect(R, true);
+  const Integer Labels = B->CalcLabelsSize();
+  EXPECT_EQ(R, TRect(100, 50, 900, 450 - Labels - 6)) << "labels, pen width + 1 and the tick length";
+  Panel->AssignFontToCanvas(B->LabelsFont());
+  EXPECT_EQ(B->PosLabels(), 450 - Labels + Integer(std::nearbyint(Canvas->FontHeight() * 0.1)));
+
+  TChartAxis* L = left();
+  L->SetPositionPercent(50);
+  draw(L);
+  EXPECT_EQ(L->PosAxis(), 500) << "half the chart's width in";
+
+  TRect Thin(10, 10, 20, 20);
+  B->ShrinkRect(Thin, 1000);
+  L->ShrinkRect(Thin, 1000);
+  EXPECT_EQ(Thin, TRect(19, 10, 20, 11)) << "never thinner than a pixel";
+}
+
+TEST_F(AxisDrawTest, DrawsItsPartsInGroups) {
+  TChartAxis* L = left();
+  L->SetLabelStyle(talValue);
+  L->SetMinMax(0, 100);
+  L->SetIncrement(50);
+  L->SetTickInnerLength(2);
+  L->Title()->SetCaption("Number of documents");
+  Canvas->Log3D = true;
+  draw(L);
+  EXPECT_EQ(groups(), (QStringList{"Left", "Title", "Ticks", "Grid", "InnerTicks", "MinorTicks", "Labels"}));
+  EXPECT_EQ(Canvas->Groups.front().Transform, nullptr);
+  EXPECT_EQ(Canvas->Calls.back(), "EndGroup");
+  EXPECT_EQ(linesIn("Ticks"), (QStringList{"98,50-94,50", "98,250-94,250", "98,450-94,450"}))
+      << "left of the line and its pen";
+  EXPECT_EQ(linesIn("Grid"), (QStringList{"101,250-900,250"})) << "not on the ends";
+  EXPECT_EQ(Canvas->CallsOf("TextOut|RotateLabel").size(), 4) << "the title and three labels";
+  EXPECT_FALSE(Canvas->Calls.contains("Invalidate"));
+
+  L->SetLabelsBehind(true);
+  draw(L);
+  EXPECT_EQ(groups(), (QStringList{"Left", "Title", "Labels", "Ticks", "Grid", "InnerTicks", "MinorTicks"}));
+  EXPECT_EQ(Canvas->CallsOf("TextOut").size(), 3) << "the labels, drawn before the line";
+  EXPECT_LT(Canvas->Calls.lastIndexOf(QRegularExpression("^TextOut")), Canvas->Calls.indexOf("BeginGroup(Ticks)"));
+}
+
+TEST_F(AxisDrawTest, GridLinesAndMinorTicks) {
+  TChartAxis* B = bottom();
+  B->SetMinMax(0, 100);
+  layout(B);
+  B->Tick = {200, 250, 300};
+  B->Grid()->SetVisible(true);
+  struct Case {
+    const char* Name;
+    bool Centered;
+    Integer Every;
+    QStringList Lines;
+  } Cases[] = {
+      {"every tick", false, 1, {"200,51-200,450", "250,51-250,450", "300,51-300,450"}},
+      {"centred", true, 1, {"225,51-225,450", "275,51-275,450"}},
+      {"every second", false, 2, {"200,51-200,450", "300,51-300,450"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    B->SetGridCentered(C.Centered);
+    B->Grid()->SetDrawEvery(C.Every);
+    Canvas->Calls.clear();
+    B->DrawGrids(3);
+    EXPECT_EQ(linesIn("Grid"), C.Lines);
+  }
+  B->Grid()->SetColor(clDefault);
+  B->DrawGrids(3);
+  EXPECT_EQ(Canvas->Pen()->Color(), clGray);
+
+}
+
+TEST_F(AxisDrawTest, MinorTicksBetweenAndBeyond) {
+  TChartAxis* L = left();
+  L->SetLabelStyle(talValue);
+  L->SetMinMax(0, 100);
+  L->SetIncrement(20);
+  L->SetMinorTickCount(1);
+  L->SetLabelsOnAxis(false);
+  draw(L);
+  ASSERT_EQ(L->Tick, (std::vector<Integer>{130, 210, 290, 370}));
+  QStringList Minor;
+  for (const QString& Line : linesIn("MinorTicks")) Minor << Line.section(',', 1, 1).section('-', 0, 0);
+  Minor.sort();
+  EXPECT_EQ(Minor, (QStringList{"170", "250", "330", "410", "90"})) << "halfway, and one step beyond each end";
+}
+
+TEST_F(AxisDrawTest, LabelsAlignBySide) {
+  struct Case {
+    Integer Axis;
+    Integer Align;
+  } Cases[] = {{2, 2}, {3, 0}, {0, 6}, {1, 14}};
+  struct THandler {
+    void label(TChartAxis*, Integer&, Integer&, Integer&, String&, bool&) { Aligns.push_back(C->TextAlign()); }
+    TCanvas3D* C;
+    std::vector<Integer> Aligns;
+  } Handler{Canvas, {}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Axis);
+    TChartAxis* A = Panel->axis(C.Axis);
+    A->SetLabelStyle(talValue);
+    A->SetMinMax(0, 10);
+    A->SetIncrement(5);
+    A->OnDrawLabel = TAxisDrawLabelEvent(&Handler, &THandler::label);
+    Handler.Aligns.clear();
+    draw(A);
+    ASSERT_FALSE(Handler.Aligns.empty());
+    EXPECT_EQ(Handler.Aligns.front(), C.Align);
+  }
+}
+
+TEST_F(AxisDrawTest, AlternateLabelsAndTurnedOnes) {
+  TChartAxis* B = bottom();
+  TChartSeries* S = Panel->addSeries({1, 2, 3, 4, 5, 6});
+  S->Labels = {"a", "b", "c", "d", "e", "f"};
+  B->SetLabelsAlternate(true);
+  draw(B);
+  std::vector<Integer> Tops;
+  for (Integer I = 0; I < B->Items()->Count(); ++I) Tops.push_back(B->LabelsFormat()->ShapeBounds.Top);
+  QStringList Texts = Canvas->CallsOf("TextOut");
+  ASSERT_EQ(Texts.size(), 6);
+  const Integer Line = Canvas->FontHeight();
+  for (Integer I = 0; I < 6; ++I)
+    EXPECT_EQ(Texts[I].section(',', 1, 1).toInt(), Texts[0].section(',', 1, 1).toInt() + (I % 2) * Line) << I;
+
+  B->SetLabelsAlternate(false);
+  B->SetLabelsAngle(270);
+  draw(B);
+  const QStringList At270 = Canvas->CallsOf("TextOut|RotateLabel");
+  B->SetLabelsAngle(-90);
+  draw(B);
+  EXPECT_EQ(Canvas->CallsOf("TextOut|RotateLabel"), At270) << "-90 draws as 270";
+}
+
+TEST_F(AxisDrawTest, DrawLabelEventSkipsOrChangesLabels) {
+  TChartAxis* L = left();
+  L->SetLabelStyle(talValue);
+  L->SetMinMax(0, 100);
+  L->SetIncrement(50);
+  struct THandler {
+    void label(TChartAxis*, Integer&, Integer&, Integer&, String& Text, bool& Draw) {
+      if (Text == "50") Draw = false;
+      if (Text == "100") Text = "top";
+    }
+  } Handler;
+  L->OnDrawLabel = TAxisDrawLabelEvent(&Handler, &THandler::label);
+  draw(L);
+  QStringList Texts;
+  for (const QString& C : Canvas->CallsOf("TextOut")) Texts << C.section(',', 2).chopped(1);
+  EXPECT_EQ(Texts, (QStringList{"top", "0"}));
+}
+
+TEST_F(AxisDrawTest, ExponentsAreRaised) {
+  TChartAxis* L = left();
+  L->SetLabelStyle(talValue);
+  L->SetMinMax(1000, 2000);
+  L->SetIncrement(500);
+  L->SetAxisValuesFormat("0.0E-0");
+  L->SetLabelsExponent(true);
+  draw(L);
+  const QStringList Parts = Canvas->CallsOf("TextOut3D");
+  ASSERT_EQ(Parts.size(), 6) << qPrintable(Canvas->CallsOf("TextOut").join(u' '));
+  EXPECT_TRUE(Parts[2].endsWith(",1.5)")) << qPrintable(Parts[2]);
+  EXPECT_TRUE(Parts[3].endsWith(",3)")) << qPrintable(Parts[3]);
+  EXPECT_LT(Parts[3].section(',', 1, 1).toInt(), Parts[2].section(',', 1, 1).toInt()) << "raised";
+  EXPECT_GT(Parts[3].section('(', 1).section(',', 0, 0).toInt(), Parts[2].section('(', 1).section(',', 0, 0).toInt());
+
+  L->SetAxisValuesFormat("0");
+  draw(L);
+  EXPECT_TRUE(Canvas->CallsOf("TextOut3D").isEmpty()) << "no E: plain text";
+}
+
+TEST_F(AxisDrawTest, CustomDrawRestoresTheRangeEvenWhenDrawingFails) {
+  TChartAxis* L = left();
+  L->SetMinMax(0, 100);
+  L->SetIncrement(10);
+  layout(L);
+  struct TFailing {
+    void axis(TObject*) { throw std::runtime_error("drawing failed"); }
+  } Failing;
+  L->OnDrawAxis = TNotifyEvent(&Failing, &TFailing::axis);
+  bool GridWasVisible = L->Grid()->Visible();
+  Canvas->Calls.clear();
+  EXPECT_THROW(L->CustomDrawMinMaxStartEnd(80, 60, 90, !GridWasVisible, 5, 50, 5, 100, 300), std::runtime_error);
+  EXPECT_EQ(L->Minimum(), 0);
+  EXPECT_EQ(L->Maximum(), 100);
+  EXPECT_EQ(L->Increment(), 10);
+  EXPECT_FALSE(L->Automatic());
+  EXPECT_EQ(L->IMaximum, 100);
+  EXPECT_EQ(L->Grid()->Visible(), GridWasVisible);
+  EXPECT_FALSE(Canvas->Calls.contains("Invalidate")) << "the grid's switch repaints nothing";
+}
+
+TEST_F(AxisDrawTest, TitlesDepthAxesAndHitTests) {
+  EXPECT_EQ(left()->Title()->Angle(), 90);
+  EXPECT_EQ(Panel->axis(3)->Title()->Angle(), 270);
+  EXPECT_EQ(bottom()->Title()->Angle(), 0);
+  TChartAxis* Depth = Panel->axis(4);
+  EXPECT_FALSE(Depth->Visible());
+  EXPECT_FALSE(Panel->axis(5)->Visible());
+  Depth->SetInverted(true);
+  EXPECT_TRUE(Panel->axis(5)->Inverted());
+  EXPECT_EQ(Depth->SeriesLabelStyle(), talText);
+
+  TChartAxis* B = bottom();
+  B->SetLabelStyle(talValue);
+  B->SetMinMax(0, 10);
+  draw(B);
+  const Integer Y = B->PosAxis();
+  EXPECT_TRUE(B->Clicked(500, Y));
+  EXPECT_TRUE(B->Clicked(500, B->PosLabels()));
+  EXPECT_FALSE(B->Clicked(500, Y - 4));
+  EXPECT_FALSE(B->Clicked(950, Y));
+  B->SetVisible(false);
+  EXPECT_FALSE(B->Clicked(500, Y)) << "a hidden axis";
+
+  TChartAxisTitle* T = left()->Title();
+  T->ShapeBounds = TRect(10, 10, 30, 100);
+  EXPECT_FALSE(T->Clicked(20, 50)) << "no caption";
+  T->SetCaption("Count");
+  EXPECT_TRUE(T->Clicked(20, 50));
+  EXPECT_FALSE(T->Clicked(20, 120));
+}
+
+}  // namespace

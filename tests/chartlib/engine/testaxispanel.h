@@ -1,0 +1,114 @@
+// A chart panel with the six standard axes made in the chart's order
+// (bottom, top, left, right, depth, depth-top) and series on them, laid out on
+// a 1000 x 600 rectangle with fixed text metrics.
+#pragma once
+
+#include "chartlib/engine/axis.h"
+#include "chartlib/engine/axislabels.h"
+#include "chartlib/engine/axispanel.h"
+#include "chartlib/engine/series.h"
+#include "platform/ui/graphics/textengine.h"
+
+#include "tests/chartlib/canvas/recordingcanvas.h"
+#include "tests/chartlib/engine/panelfixture.h"
+
+#include <vector>
+
+// A panel with the six standard axes, made as the chart makes them.
+class TStandardAxesPanel : public TCustomAxisPanel {
+  RTL_CLASS(TStandardAxesPanel, TCustomAxisPanel)
+public:
+  explicit TStandardAxesPanel(TComponent* AOwner) : TCustomAxisPanel(AOwner) {
+    const char* Ids[] = {"Bottom", "Top", "Left", "Right", "Depth", "DepthTop"};
+    for (Integer I = 0; I < 6; ++I) {
+      TChartAxis* A = I < 4 ? new TChartAxis(this) : new TChartDepthAxis(this);
+      A->IAxisID = QString::fromLatin1(Ids[I]);
+      A->SetHorizontal(I < 2);
+      A->SetOtherSide(I == 1 || I == 3 || I == 4);
+    }
+  }
+  // No walls.
+  Integer CalcWallSize(TChartAxis*) override { return 0; }
+  // A white background and the visible axes, laid out and drawn in the
+  // chart's order: ranges, spans, the room each takes, spans on what is
+  // left, then the axes.
+  void InternalDraw(const TRect& Rect) override {
+    const bool Repaint = AutoRepaint();
+    SetAutoRepaint(false);
+    Canvas()->Brush()->SetColor(clWhite);
+    Canvas()->Brush()->SetStyle(bsSolid);
+    Canvas()->FillRect(Rect);
+    ChartRect = TRect(Rect.Left + 10, Rect.Top + 10, Rect.Right - 20, Rect.Bottom - 10);
+    ReCalcWidthHeight();
+    std::vector<TChartAxis*> Shown;
+    for (Integer I = 0; I < Axes()->Count(); ++I)
+      if (Axes()->Items(I)->Visible()) Shown.push_back(Axes()->Items(I));
+    for (TChartAxis* A : Shown) {
+      A->AdjustMaxMin();
+      A->InternalCalcPositions();
+    }
+    TRect R = ChartRect;
+    for (TChartAxis* A : Shown) A->CalcRect(R, true);
+    ChartRect = R;
+    ReCalcWidthHeight();
+    for (TChartAxis* A : Shown) {
+      A->InternalCalcPositions();
+      A->AdjustMaxMinRect(TRect());
+    }
+    for (TChartAxis* A : Shown) A->Draw(true);
+    SetAutoRepaint(Repaint);
+  }
+  ~TStandardAxesPanel() override {
+    for (Integer I = 5; I >= 0; --I) delete Axes()->Items(I);
+  }
+  TChartAxis* axis(Integer Index) { return Axes()->Items(Index); }
+  // A series on the bottom and left axes with these Y values (X the
+  // indexes unless given).
+  TChartSeries* addSeries(std::vector<double> Y, std::vector<double> X = {}) {
+    auto* S = new TChartSeries(this);
+    S->YValues()->Value = std::move(Y);
+    S->XValues()->Value = std::move(X);
+    S->SetParentChart(this);
+    return S;
+  }
+};
+
+class AxisPanelTest : public PanelTest {
+protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    SetTextEngine(TTextEngine::FixedMetrics);
+    Panel = new TStandardAxesPanel(Form);
+    Panel->SetBounds(0, 0, 1000, 600);
+    Panel->ChartRect = TRect(0, 0, 1000, 600);
+  }
+  void TearDown() override {
+    SetTextEngine(TTextEngine::Qt);
+    PanelTest::TearDown();
+  }
+  // The scale of A on the chart rectangle, as the chart lays it out.
+  static void layout(TChartAxis* A) {
+    A->InternalCalcPositions();
+    A->AdjustMaxMin();
+    A->InternalCalcPositions();
+  }
+  // The values and texts of A's labels, in the order they were made.
+  static std::vector<double> labelValues(TChartAxis* A);
+  static QStringList labelTexts(TChartAxis* A);
+  TChartAxis* left() { return Panel->axis(2); }
+  TChartAxis* bottom() { return Panel->axis(0); }
+  TStandardAxesPanel* Panel = nullptr;
+};
+
+
+inline std::vector<double> AxisPanelTest::labelValues(TChartAxis* A) {
+  std::vector<double> Result;
+  for (Integer I = 0; I < A->Items()->Count(); ++I) Result.push_back(A->Items()->Get(I)->Value());
+  return Result;
+}
+
+inline QStringList AxisPanelTest::labelTexts(TChartAxis* A) {
+  QStringList Result;
+  for (Integer I = 0; I < A->Items()->Count(); ++I) Result << A->Items()->Get(I)->Text();
+  return Result;
+}

@@ -4,6 +4,7 @@
 #include "chartlib/canvas/teecanvas.h"
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/series.h"
+#include "chartlib/engine/seriesmouse.h"
 #include "platform/rtl/exceptions.h"
 
 #include <algorithm>
@@ -55,7 +56,8 @@ void TChartSeriesList::SetAllActive(bool Value) {
 // ---------------------------------------------------------------------------
 // the panel
 
-TCustomAxisPanel::TCustomAxisPanel(TComponent* AOwner) : TCustomTeePanelExtended(AOwner), FSeriesList(this) {}
+TCustomAxisPanel::TCustomAxisPanel(TComponent* AOwner)
+    : TCustomTeePanelExtended(AOwner), FSeriesList(this), FHover(std::make_unique<TTeeHover>(this)) {}
 
 TCustomAxisPanel::~TCustomAxisPanel() = default;
 
@@ -245,5 +247,7 @@ void TCustomAxisPanel::CheckDataSourceCycle(TComponent* Component, TChartSeries*
     }
   }
 }
+
+void TCustomAxisPanel::SetHover(TTeeHover* Value) { FHover->Assign(Value); }
 
 void TCustomAxisPanel::AxisRangeChanged(TChartAxis*) { Invalidate(); }

@@ -6,9 +6,11 @@
 #include "chartlib/engine/teepanelext.h"
 #include "platform/rtl/lists.h"
 
+#include <memory>
 #include <vector>
 
 class TChartAxis;
+class TTeeHover;
 class TChartSeries;
 class TCustomChartSeries;
 class TCustomAxisPanel;
@@ -152,6 +154,10 @@ public:
   // The range of Axis changed: the chart repaints.
   void AxisRangeChanged(TChartAxis* Axis);
 
+  // How hovered elements are highlighted.
+  TTeeHover* Hover() const { return FHover.get(); }
+  void SetHover(TTeeHover* Value);
+
   bool DoNotBroadcast = false;
   TSeriesNotifyEvent OnAddSeries;
   TSeriesNotifyEvent OnRemoveSeries;
@@ -163,4 +169,5 @@ protected:
 private:
   TChartSeriesList FSeriesList;
   TChartAxes FAxes;
+  std::unique_ptr<TTeeHover> FHover;
 };

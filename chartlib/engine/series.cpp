@@ -563,9 +563,25 @@ void TChartSeries::AddedToChart() {
 }
 
 void TChartSeries::RemovedFromChart() {
+  if (FCursor != 0 && FParent->Cursor() == FCursor) FParent->SetCursor(FParent->OriginalCursor());
   for (TComponent* C : FDataSources.List)
     if (auto* Source = dynamic_cast<TChartSeries*>(C)) Source->FDataSources.Remove(this);
   TCustomChartSeries::RemovedFromChart();
+}
+
+// ---------------------------------------------------------------------------
+// mouse
+
+TTeeSelected* TChartSeries::Selected() {
+  if (!FSelected) FSelected = std::make_unique<TTeeSelected>(this);
+  return FSelected.get();
+}
+
+void TChartSeries::SetSelected(TTeeSelected* Value) {
+  if (!Value)
+    FSelected.reset();
+  else
+    Selected()->Assign(Value);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,12 +4,14 @@
 // of a series complete these classes later.
 #pragma once
 
+#include "chartlib/engine/seriesmouse.h"
 #include "chartlib/engine/seriessource.h"
 #include "chartlib/engine/textshape.h"
 #include "chartlib/engine/valuelist.h"
 #include "platform/rtl/component.h"
 #include "platform/ui/graphics/geometry.h"
 #include "platform/ui/graphics/graphics.h"
+#include "platform/ui/windowing/messages.h"
 
 #include <memory>
 #include <vector>
@@ -218,6 +220,11 @@ using TSeriesRecalcOptions = TSet<TSeriesRecalcOption>;
 using TSeriesOnBeforeAdd = TMethodPtr<bool(TChartSeries* Sender)>;
 using TSeriesOnAfterAdd = TMethodPtr<void(TChartSeries* Sender, Integer ValueIndex)>;
 using TSeriesOnClear = TMethodPtr<void(TChartSeries* Sender)>;
+using TSeriesClick = TMethodPtr<void(TChartSeries* Sender, Integer ValueIndex, TMouseButton Button, TShiftState Shift,
+                                     Integer X, Integer Y)>;
+
+// What the last hit test of a series hit.
+enum TSeriesClickedPartStyle { scpNone, scpSegment, scpPointer, scpMark };
 
 class TChartSeries : public TCustomChartSeries {
   RTL_CLASS(TChartSeries, TCustomChartSeries)
@@ -375,6 +382,24 @@ public:
   void CheckDataSource();
 
   // -------------------------------------------------------------------------
+  // mouse
+
+  // Selection and hover settings, made on first use.
+  TTeeSelected* Selected();
+  // nil frees them, anything else is copied into them.
+  void SetSelected(TTeeSelected* Value);
+  bool HasSelected() const { return bool(FSelected); }
+  // Shown while the mouse is over a point; 0 for none.
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor Value) { FCursor = Value; }
+  bool IsMouseInside = false;
+  TSeriesClickedPartStyle IClickedPart = scpNone;
+  TSeriesClick OnClick;
+  TSeriesClick OnDblClick;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+
+  // -------------------------------------------------------------------------
   // events and flags
 
   TSeriesOnBeforeAdd OnBeforeAdd;
@@ -409,6 +434,8 @@ private:
   TSeriesRecalcOptions FRecalcOptions = {rOnDelete, rOnModify, rOnInsert, rOnClear};
   TColor FColor = clDefault;
   bool FColorEachPoint = false;
+  std::unique_ptr<TTeeSelected> FSelected;
+  TCursor FCursor = 0;
   TChartListOrder ISortOrder = loNone;
 };
 

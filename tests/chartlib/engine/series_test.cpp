@@ -1,6 +1,9 @@
 #include "chartlib/engine/series.h"
 
+#include "chartlib/canvas/teecolors.h"
+#include "chartlib/canvas/teefont.h"
 #include "chartlib/canvas/teepen.h"
+#include "chartlib/engine/seriesmarks.h"
 #include "platform/rtl/exceptions.h"
 
 #include "tests/chartlib/canvas/streamhost.h"
@@ -585,6 +588,68 @@ TEST_F(SeriesTest, OwnershipAcrossChartsHoldsUnderFrees) {
     TChartSeries OnStack;
     Third->AddSeries(&OnStack);
   }  // the stack series leaves its chart as it goes
+}
+
+// ---------------------------------------------------------------------------
+// hover and selection settings
+
+TEST_F(SeriesTest, SelectionSettingsAreMadeOnFirstUseAndRedrawTheSeries) {
+  TTestAxisPanel* Chart = panel();
+  TChartSeries* S = series(Chart);
+  EXPECT_FALSE(S->HasSelected());
+  TTeeSelected* Sel = S->Selected();
+  EXPECT_EQ(Sel->HoverIndex(), -1);
+  EXPECT_EQ(Sel->ItemIndex(), -1);
+  EXPECT_FALSE(Sel->Visible());
+  EXPECT_EQ(Sel->Pen()->Width(), 2);
+  EXPECT_EQ(Sel->Hover()->Pen()->Width(), 3);
+  EXPECT_EQ(Sel->Hover()->Pen()->Color(), ColorFrom(TColor(255), 128));
+  EXPECT_TRUE(StreamedProperties(Sel->Hover()).filter("Width").isEmpty()) << "3 is the hover pen's default";
+
+  Chart->Repaints = 0;
+  Sel->SetItemIndex(2);
+  EXPECT_EQ(Chart->Repaints, 0) << "a hidden selection does not redraw";
+  Sel->SetHoverIndex(4);
+  Sel->SetHoverIndex(4);
+  EXPECT_EQ(Chart->Repaints, 1) << "the hover look shows by default";
+  Sel->Show();
+  Chart->Repaints = 0;
+  Sel->SetItemIndex(3);
+  EXPECT_EQ(Chart->Repaints, 1) << "a shown selection redraws the series";
+
+  TChartSeries* Other = series(Chart);
+  Sel->Hover()->SetVisible(false);
+  Other->SetSelected(Sel);
+  EXPECT_FALSE(Other->Selected()->Hover()->Visible());
+  Other->SetSelected(nullptr);
+  EXPECT_FALSE(Other->HasSelected());
+  EXPECT_EQ(Chart->Hover()->Font()->Color(), TColor(255));
+}
+
+TEST_F(SeriesTest, AutomaticTextSwitchesNotifyOnChangeAndCopy) {
+  Integer Changes = 0;
+  TAutomaticText A(TNotifyEvent([&](TObject*) { ++Changes; }));
+  EXPECT_TRUE(StreamedProperties(&A).isEmpty()) << "all on by default";
+  A.SetMove(false);
+  A.SetMove(false);
+  A.SetWrap(false);
+  EXPECT_EQ(Changes, 2);
+  EXPECT_EQ(StreamedProperties(&A), (QStringList{"Move = False", "Wrap = False"}));
+  TAutomaticText B;
+  B.Assign(&A);
+  EXPECT_FALSE(B.Move());
+  EXPECT_FALSE(B.Wrap());
+  EXPECT_TRUE(B.Hide());
+}
+
+TEST_F(SeriesTest, SeriesLeavingTheChartPutsBackItsCursor) {
+  TTestAxisPanel* Chart = panel();
+  Chart->SetOriginalCursor(crArrow);
+  TChartSeries* S = series(Chart);
+  S->SetCursor(crHandPoint);
+  Chart->SetCursor(crHandPoint);
+  Chart->RemoveSeries(S);
+  EXPECT_EQ(Chart->Cursor(), crArrow);
 }
 
 }  // namespace

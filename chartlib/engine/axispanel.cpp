@@ -4,6 +4,7 @@
 #include "chartlib/canvas/teecanvas.h"
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/series.h"
+#include "chartlib/engine/seriesgroups.h"
 #include "chartlib/engine/seriesmouse.h"
 #include "platform/rtl/exceptions.h"
 
@@ -39,6 +40,19 @@ void TCustomSeriesList::ClearValues() {
   for (TChartSeries* S : FItems) S->Clear();
 }
 
+TChartSeriesList::TChartSeriesList(TCustomAxisPanel* AOwner)
+    : TCustomSeriesList(AOwner), FGroups(std::make_unique<TSeriesGroups>(AOwner)) {}
+
+TChartSeriesList::~TChartSeriesList() = default;
+
+void TChartSeriesList::SetGroups(TSeriesGroups* Value) { FGroups->Assign(Value); }
+
+TSeriesGroup* TChartSeriesList::AddGroup(const String& Name) {
+  auto* G = static_cast<TSeriesGroup*>(FGroups->Add());
+  G->SetName(Name);
+  return G;
+}
+
 TChartSeries* TChartSeriesList::Find(const String& Name) const {
   for (TChartSeries* S : *this)
     if (S->Name() == Name) return S;
@@ -64,6 +78,11 @@ TCustomAxisPanel::~TCustomAxisPanel() = default;
 void TCustomAxisPanel::BeforeDestruction() {
   FreeAllSeries();
   TCustomTeePanelExtended::BeforeDestruction();
+}
+
+void TCustomAxisPanel::Loaded() {
+  TCustomTeePanelExtended::Loaded();
+  for (int I = 0; I < SeriesGroups()->Count(); ++I) SeriesGroups()->Get(I)->ResolveSeries(&FSeriesList);
 }
 
 void TCustomAxisPanel::GetChildren(TGetChildProc Proc, TComponent* Root) {
@@ -140,6 +159,13 @@ void TCustomAxisPanel::ExchangeSeries(Integer A, Integer B) {
     const int IB = SB->ComponentIndex();
     SA->SetComponentIndex(IB);
     SB->SetComponentIndex(IA);
+  }
+  // a group holding both keeps them in the new order too
+  const int GroupIndex = SeriesGroups()->Contains(SB);
+  if (GroupIndex >= 0) {
+    TCustomSeriesList* InGroup = SeriesGroups()->Get(GroupIndex)->Series();
+    const Integer GA = InGroup->IndexOf(SB), GB = InGroup->IndexOf(SA);
+    if (GB >= 0) InGroup->Exchange(GA, GB);
   }
   BroadcastSeriesEvent(nullptr, seSwap);
   Invalidate();

@@ -11,6 +11,8 @@
 
 class TChartAxis;
 class TTeeHover;
+class TSeriesGroup;
+class TSeriesGroups;
 class TChartSeries;
 class TCustomChartSeries;
 class TCustomAxisPanel;
@@ -41,6 +43,7 @@ public:
   TChartSeries* Last() const { return Items(Count() - 1); }
   Integer IndexOf(const TChartSeries* Series) const;
   void Add(TChartSeries* Series) { FItems.push_back(Series); }
+  void Clear() { FItems.clear(); }
   void Delete(Integer Index);
   void Exchange(Integer A, Integer B);
   // Removes every point of every series.
@@ -54,14 +57,22 @@ private:
   std::vector<TChartSeries*> FItems;
 };
 
-// The panel's series in drawing (and legend) order.
+// The panel's series in drawing (and legend) order, with their groups.
 class TChartSeriesList : public TCustomSeriesList {
 public:
-  using TCustomSeriesList::TCustomSeriesList;
+  explicit TChartSeriesList(TCustomAxisPanel* AOwner);
+  ~TChartSeriesList();
+  TSeriesGroups* Groups() const { return FGroups.get(); }
+  void SetGroups(TSeriesGroups* Value);
+  // A new group named Name.
+  TSeriesGroup* AddGroup(const String& Name);
   // The series named Name exactly, nil when none.
   TChartSeries* Find(const String& Name) const;
   bool AllActive() const;
   void SetAllActive(bool Value);
+
+private:
+  std::unique_ptr<TSeriesGroups> FGroups;
 };
 
 enum TChartSeriesEvent { seAdd, seRemove, seChangeTitle, seChangeColor, seSwap, seChangeActive, seDataChanged, seAfterRemove };
@@ -99,6 +110,8 @@ public:
   // order of the others.
   void FreeAllSeries(TClass SeriesClass = nullptr);
   TChartSeriesList* SeriesList() { return &FSeriesList; }
+  TSeriesGroups* SeriesGroups() const { return FSeriesList.Groups(); }
+  void SetSeriesGroups(TSeriesGroups* Value) { FSeriesList.SetGroups(Value); }
   Integer SeriesCount() const { return FSeriesList.Count(); }
   // EListError for a bad index.
   TChartSeries* GetSeries(Integer Index) const { return FSeriesList.Items(Index); }
@@ -164,6 +177,8 @@ public:
 
 protected:
   void BeforeDestruction() override;
+  // Groups find their stored series.
+  void Loaded() override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
 private:

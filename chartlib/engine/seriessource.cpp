@@ -31,9 +31,12 @@ void TLabelsList::InsertLabel(Integer Index, const String& ALabel) {
     IAnyEmpty = true;
     if (List.empty()) return;
   }
-  List.resize(size_t(std::max(Count(), Index)) + 1);
-  std::move_backward(List.begin() + Index, List.end() - 1, List.end());
-  List[size_t(Index)] = ALabel;
+  if (Index >= Count()) {
+    List.resize(size_t(Index));
+    List.push_back(ALabel);
+  } else {
+    List.insert(List.begin() + Index, ALabel);
+  }
 }
 
 void TLabelsList::DeleteLabel(Integer Index) {

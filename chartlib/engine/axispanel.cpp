@@ -3,6 +3,7 @@
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/teecanvas.h"
 #include "chartlib/engine/panelunit.h"
+#include "chartlib/engine/charttools.h"
 #include "chartlib/engine/series.h"
 #include "chartlib/engine/seriesgroups.h"
 #include "chartlib/engine/seriesmouse.h"
@@ -71,13 +72,69 @@ void TChartSeriesList::SetAllActive(bool Value) {
 // the panel
 
 TCustomAxisPanel::TCustomAxisPanel(TComponent* AOwner)
-    : TCustomTeePanelExtended(AOwner), FSeriesList(this), FHover(std::make_unique<TTeeHover>(this)) {}
+    : TCustomTeePanelExtended(AOwner),
+      FSeriesList(this),
+      FAxes(this),
+      FHover(std::make_unique<TTeeHover>(this)),
+      FTools(std::make_unique<TChartTools>(this)),
+      FAnimations(std::make_unique<TChartAnimations>(this)) {}
 
 TCustomAxisPanel::~TCustomAxisPanel() = default;
 
 void TCustomAxisPanel::BeforeDestruction() {
   FreeAllSeries();
+  FAnimations->Clear();
+  Designer.reset();
+  // axis tools must not reach for axes going with the chart
+  for (TTeeCustomTool* T : *FTools)
+    if (auto* AxisTool = dynamic_cast<TTeeCustomToolAxis*>(T)) AxisTool->ReleaseAxis();
+  FTools->Clear();
   TCustomTeePanelExtended::BeforeDestruction();
+}
+
+// ---------------------------------------------------------------------------
+// tools
+
+void TChartAxes::Notify(Pointer Ptr, TListNotification Action) {
+  TObjectListOf<TChartAxis>::Notify(Ptr, Action);
+  if (Action == lnAdded || !FChart) return;
+  for (TTeeCustomTool* T : *FChart->Tools())
+    if (auto* AxisTool = dynamic_cast<TTeeCustomToolAxis*>(T); AxisTool && AxisTool->Axis() == Ptr)
+      AxisTool->ReleaseAxis();
+}
+
+void TCustomAxisPanel::NotifyTools(Integer Stage) {
+  for (TTeeCustomTool* T : *FTools)
+    if (T->Active()) T->ChartEvent(Stage);
+}
+
+void TCustomAxisPanel::NotifyAnimations(Integer Stage) {
+  for (TTeeCustomTool* T : *FAnimations)
+    if (T->Active()) T->ChartEvent(Stage);
+}
+
+void TCustomAxisPanel::NotifyToolsMouse(Integer Kind, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // each list stops after the call that set CancelMouse
+  for (TChartTools* List : {static_cast<TChartTools*>(FTools.get()), static_cast<TChartTools*>(FAnimations.get())}) {
+    for (TTeeCustomTool* T : *List) {
+      if (!T->Active()) continue;
+      T->ChartMouseEvent(TChartMouseEvent(Kind), Button, Shift, X, Y);
+      if (CancelMouse) break;
+    }
+  }
+}
+
+void TCustomAxisPanel::NotifyToolsKey(Integer Kind, Word& Key, Char& KeyChar, TShiftState Shift) {
+  for (TTeeCustomTool* T : *FTools)
+    if (T->Active()) T->ChartKeyEvent(TChartKeyEvent(Kind), Key, KeyChar, Shift);
+}
+
+void TCustomAxisPanel::NotifyToolsWheel(Integer Kind, Integer WheelDelta, Integer X, Integer Y) {
+  for (TTeeCustomTool* T : *FTools) {
+    if (!T->Active()) continue;
+    T->ChartMouseWheel(Kind, WheelDelta, X, Y);
+    if (CancelMouse) break;
+  }
 }
 
 void TCustomAxisPanel::Loaded() {

@@ -11,6 +11,9 @@
 
 class TChartAxis;
 class TTeeHover;
+class TChartTools;
+class TChartAnimations;
+class TTeeCustomDesigner;
 class TSeriesGroup;
 class TSeriesGroups;
 class TChartSeries;
@@ -21,13 +24,19 @@ class TCustomAxisPanel;
 // axis joins it when made and leaves it when freed).
 class TChartAxes : public TObjectListOf<TChartAxis> {
 public:
-  TChartAxes() : TObjectListOf<TChartAxis>(/*AOwnsObjects=*/false) {}
+  explicit TChartAxes(TCustomAxisPanel* AChart = nullptr)
+      : TObjectListOf<TChartAxis>(/*AOwnsObjects=*/false), FChart(AChart) {}
   // Axes made while it is on map values through the fast pair, which rounds
   // the offset and skips the screen limit.
   bool FastCalc() const { return IFastCalc; }
   void SetFastCalc(bool Value) { IFastCalc = Value; }
 
+protected:
+  // An axis leaving the list leaves the tools bound to it.
+  void Notify(Pointer Ptr, TListNotification Action) override;
+
 private:
+  TCustomAxisPanel* FChart;
   bool IFastCalc = false;
 };
 
@@ -167,6 +176,23 @@ public:
   // The range of Axis changed: the chart repaints.
   void AxisRangeChanged(TChartAxis* Axis);
 
+  // -------------------------------------------------------------------------
+  // tools
+
+  TChartTools* Tools() const { return FTools.get(); }
+  TChartAnimations* Animations() const { return FAnimations.get(); }
+  // A drawing stage to every active tool, or animation.
+  void NotifyTools(Integer Stage);
+  void NotifyAnimations(Integer Stage);
+  // Every active tool, then every active animation; each list stops at
+  // CancelMouse.
+  void NotifyToolsMouse(Integer Kind, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void NotifyToolsKey(Integer Kind, Word& Key, Char& KeyChar, TShiftState Shift);
+  // Stops at CancelMouse.
+  void NotifyToolsWheel(Integer Kind, Integer WheelDelta, Integer X, Integer Y);
+  // An editor's hook, owned; nil without one.
+  std::unique_ptr<TTeeCustomDesigner> Designer;
+
   // How hovered elements are highlighted.
   TTeeHover* Hover() const { return FHover.get(); }
   void SetHover(TTeeHover* Value);
@@ -185,4 +211,6 @@ private:
   TChartSeriesList FSeriesList;
   TChartAxes FAxes;
   std::unique_ptr<TTeeHover> FHover;
+  std::unique_ptr<TChartTools> FTools;
+  std::unique_ptr<TChartAnimations> FAnimations;
 };

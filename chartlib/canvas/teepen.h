@@ -42,6 +42,11 @@ public:
   bool IsGradientVisible() const;
   // Sets EndStyle and its default without an event.
   void InitEndStyle(TPenEndStyle Value);
+  // Sets Width and the default it is stored against.
+  void InitWidth(Integer Value) {
+    DefaultWidth = Value;
+    SetWidth(Value);
+  }
   // Sets the colour through the platform pen (owners giving other defaults).
   void SetInitialColor(TColor Value) { SetColor(Value); }
 

@@ -480,7 +480,7 @@ bool TChartAxis::IsDateTime() {
     TChartSeries* S = FParentChart->GetSeries(I);
     if (!S->Active()) continue;
     const TChartValueList* List = S->GetValueListForAxis(Top);
-    if (List && List->DateTime) return true;
+    if (List && List->DateTime()) return true;
   }
   return false;
 }

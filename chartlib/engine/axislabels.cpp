@@ -347,7 +347,7 @@ Integer TChartAxis::pointTextsWidth() {
     TChartSeries* Series = FParentChart->GetSeries(S);
     if (!Series->Active()) continue;
     for (Integer I = 0; I < Series->Count(); ++I) {
-      String Text = I < Integer(Series->Labels.size()) ? Series->Labels[size_t(I)] : String();
+      String Text = I < Series->Labels()->Count() ? Series->Labels()->GetLabel(I) : String();
       if (FParentChart->OnGetAxisLabel) FParentChart->OnGetAxisLabel(this, Series, I, Text);
       Integer Lines = 1;
       Result = std::max(Result, FParentChart->MultiLineTextWidth(Text, Lines, Format));

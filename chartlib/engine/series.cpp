@@ -1,15 +1,28 @@
 #include "chartlib/engine/series.h"
 
+#include "chartlib/canvas/chartmessages.h"
+#include "chartlib/canvas/teepen.h"
 #include "chartlib/engine/axispanel.h"
+#include "chartlib/engine/panelunit.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strutils.h"
+#include "platform/rtl/typinfo.h"
 
 #include "platform/rtl/numconv.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
-// The data tests look at this many points (labels: LabelsToCheck) at most.
-constexpr Integer PointsToCheck = 10001;
-constexpr Integer LabelsToCheck = 101;
+constexpr Integer StyleBits = 6;
+
+// "X" and "Y" in the message table.
+constexpr int MessageX = 125;
+constexpr int MessageY = 126;
+constexpr int MessageSeries = 155;
+constexpr int MessageSeriesDelete = 213;
 }  // namespace
 
 void TSeriesMarkPosition::Offset(TPoint P) {
@@ -21,42 +34,639 @@ void TSeriesMarkPosition::Offset(TPoint P) {
 
 bool TeeIntersectRect(TRect& Dest, const TRect& R1, const TRect& R2) { return IntersectRect(Dest, R1, R2); }
 
-TChartSeries::TChartSeries(TComponent* AOwner)
-    : TComponent(AOwner), FX(std::make_unique<TChartValueList>()), FY(std::make_unique<TChartValueList>()) {}
+// ---------------------------------------------------------------------------
+// TCustomChartElement
 
+TCustomChartElement::TCustomChartElement(TComponent* AOwner)
+    : TComponent(AOwner),
+      FBrush(std::make_unique<TTeeBrush>(TNotifyEvent(this, &TCustomChartElement::AttributeChanged))),
+      FPen(CreateChartPen()) {}
+
+TCustomChartElement::~TCustomChartElement() = default;
+
+void TCustomChartElement::BeforeDestruction() {
+  // listeners of the chart must see a whole element leave
+  SetParentChart(nullptr);
+  TComponent::BeforeDestruction();
+}
+
+void TCustomChartElement::DescribeProperties(TPropertyTable& Props) {
+  Props.Add("ShowInEditor", &TCustomChartElement::ShowInEditor, &TCustomChartElement::SetShowInEditor)
+      .Default(true);
+}
+
+TTeePen* TCustomChartElement::CreateChartPen() {
+  return new TTeePen(TNotifyEvent(this, &TCustomChartElement::AttributeChanged));
+}
+
+void TCustomChartElement::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TCustomChartElement*>(Source);
+  if (!S) {
+    TComponent::Assign(Source);
+    return;
+  }
+  FActive = S->FActive;
+  SetBrush(S->Brush());
+  SetPen(S->Pen());
+  FShowInEditor = S->FShowInEditor;
+  SetTag(S->Tag());
+  FTagObject = S->FTagObject;
+}
+
+void TCustomChartElement::SetActive(bool Value) { SetBooleanProperty(FActive, Value); }
+
+void TCustomChartElement::SetBrush(TTeeBrush* Value) { FBrush->Assign(Value); }
+
+void TCustomChartElement::SetPen(TTeePen* Value) { FPen->Assign(Value); }
+
+void TCustomChartElement::SetParentChart(TCustomAxisPanel* Value) { FParent = Value; }
+
+void TCustomChartElement::Repaint() {
+  if (FParent) FParent->Invalidate();
+}
+
+void TCustomChartElement::AttributeChanged(TObject*) { Repaint(); }
+
+void TCustomChartElement::SetColorProperty(TColor& Field, TColor Value) {
+  if (Field == Value) return;
+  Field = Value;
+  Repaint();
+}
+
+void TCustomChartElement::SetIntegerProperty(Integer& Field, Integer Value) {
+  if (Field == Value) return;
+  Field = Value;
+  Repaint();
+}
+
+void TCustomChartElement::SetDoubleProperty(double& Field, double Value) {
+  // a NaN on either side compares unequal, so it always repaints
+  if (Field == Value) return;
+  Field = Value;
+  Repaint();
+}
+
+void TCustomChartElement::SetStringProperty(String& Field, const String& Value) {
+  if (Field == Value) return;
+  Field = Value;
+  Repaint();
+}
+
+void TCustomChartElement::SetBooleanProperty(bool& Field, bool Value) {
+  if (Field == Value) return;
+  Field = Value;
+  Repaint();
+}
+
+TComponent* TCustomChartElement::GetParentComponent() const { return FParent; }
+
+void TCustomChartElement::SetParentComponent(TComponent* Value) {
+  if (auto* Chart = dynamic_cast<TCustomAxisPanel*>(Value)) SetParentChart(Chart);
+}
+
+// ---------------------------------------------------------------------------
+// TSeriesLegend
+
+TSeriesLegend::TSeriesLegend(TCustomTeePanel* AOwner)
+    : TCustomTextShape(AOwner), FPicture(std::make_unique<TBackImage>()) {}
+
+TSeriesLegend::~TSeriesLegend() = default;
+
+void TSeriesLegend::DescribeProperties(TPropertyTable& Props) {
+  Props.Add("Picture", &TSeriesLegend::Picture, &TSeriesLegend::SetPicture);
+}
+
+void TSeriesLegend::SetPicture(TBackImage* Value) { FPicture->Assign(Value); }
+
+void TSeriesLegend::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TSeriesLegend*>(Source)) FPicture->Assign(S->FPicture.get());
+  TCustomTextShape::Assign(Source);
+}
+
+// ---------------------------------------------------------------------------
+// TCustomChartSeries
+
+TCustomChartSeries::TCustomChartSeries(TComponent* AOwner) : TCustomChartElement(AOwner) {}
+
+TCustomChartSeries::~TCustomChartSeries() = default;
+
+void TCustomChartSeries::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TCustomChartSeries*>(Source)) {
+    FIdentifier = S->FIdentifier;
+    SetLegend(S->FLegend.get());
+    FStyle = S->FStyle;
+    FTitle = S->FTitle;
+  }
+  TCustomChartElement::Assign(Source);
+}
+
+void TCustomChartSeries::SetActive(bool Value) {
+  if (Active() == Value) return;
+  TCustomChartElement::SetActive(Value);
+  if (FParent) FParent->BroadcastSeriesEvent(this, seChangeActive);
+  NotifyDesigner();
+}
+
+void TCustomChartSeries::SetTitle(const String& Value) {
+  SetStringProperty(FTitle, Value);
+  if (FParent) FParent->BroadcastSeriesEvent(this, seChangeTitle);
+  NotifyDesigner();
+}
+
+// No design-time editor is ever attached here.
+void TCustomChartSeries::NotifyDesigner() {}
+
+Integer TCustomChartSeries::SeriesIndex() const {
+  if (!FParent) return -1;
+  for (Integer I = 0; I < FParent->SeriesCount(); ++I)
+    if (static_cast<const TCustomChartSeries*>(FParent->GetSeries(I)) == this) return I;
+  return -1;
+}
+
+TSeriesLegend* TCustomChartSeries::Legend() {
+  if (!FLegend) FLegend = std::make_unique<TSeriesLegend>(FParent);
+  return FLegend.get();
+}
+
+void TCustomChartSeries::SetLegend(TSeriesLegend* Value) {
+  if (!Value)
+    FLegend.reset();
+  else
+    Legend()->Assign(Value);
+}
+
+String TCustomChartSeries::LegendTitle() const { return FLegend ? FLegend->Text() : String(); }
+
+void TCustomChartSeries::SetLegendTitle(const String& Value) { Legend()->SetText(Value); }
+
+bool TCustomChartSeries::ShowInLegend() const { return FLegend ? FLegend->Visible() : true; }
+
+void TCustomChartSeries::SetShowInLegend(bool Value) { Legend()->SetVisible(Value); }
+
+bool TCustomChartSeries::SameClass(const TCustomChartSeries* Other) const {
+  return Other && (ClassType()->InheritsFrom(Other->ClassType()) || Other->ClassType()->InheritsFrom(ClassType()));
+}
+
+void TCustomChartSeries::CalcHorizMargins(Integer& LeftMargin, Integer& RightMargin) {
+  LeftMargin = 0;
+  RightMargin = 0;
+}
+
+void TCustomChartSeries::CalcVerticalMargins(Integer& TopMargin, Integer& BottomMargin) {
+  TopMargin = 0;
+  BottomMargin = 0;
+}
+
+void TCustomChartSeries::AddedToChart() {
+  if (FLegend) FLegend->SetParentChart(FParent);
+}
+
+void TCustomChartSeries::RemovedFromChart() { FParent = nullptr; }
+
+void TCustomChartSeries::SetParentView3D(bool Value) {
+  if (FParent) FParent->SetView3D(Value);
+}
+
+void TCustomChartSeries::DefineProperties(TFiler* Filer) {
+  TCustomChartElement::DefineProperties(Filer);
+  Filer->DefineProperty(QStringLiteral("Identifier"), TReaderProc(this, &TCustomChartSeries::readIdentifier),
+                        TWriterProc(this, &TCustomChartSeries::writeIdentifier), !FIdentifier.isEmpty());
+  Filer->DefineProperty(QStringLiteral("Style"), TReaderProc(this, &TCustomChartSeries::readStyle),
+                        TWriterProc(this, &TCustomChartSeries::writeStyle), !FStyle.Empty());
+}
+
+void TCustomChartSeries::readIdentifier(TReader* Reader) { FIdentifier = Reader->ReadString(); }
+
+void TCustomChartSeries::writeIdentifier(TWriter* Writer) { Writer->WriteString(FIdentifier); }
+
+void TCustomChartSeries::readStyle(TReader* Reader) {
+  const UInt64 Bits = UInt64(Cardinal(Reader->ReadInteger()));
+  FStyle = TChartSeriesStyle::FromBits(Bits & ((UInt64(1) << StyleBits) - 1));
+}
+
+void TCustomChartSeries::writeStyle(TWriter* Writer) { Writer->WriteInteger(Integer(FStyle.Bits())); }
+
+// ---------------------------------------------------------------------------
+// TChartSeries: lists
+
+TChartSeries::TChartSeries(TComponent* AOwner)
+    : TCustomChartSeries(AOwner), FLabels(this), FDataSources(this) {
+  FX = new TChartValueList(this, ChartMessage(MessageX));
+  FX->SetOrder(loAscending);
+  FY = new TChartValueList(this, ChartMessage(MessageY));
+  FMandatory = FY;
+  FNotMandatory = FX;
+}
+
+// A series freed without Free (on the stack) still leaves its chart.
 TChartSeries::~TChartSeries() { SetParentChart(nullptr); }
+
+void TChartSeries::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomChartSeries::Notification(AComponent, Operation);
+  if (Operation == opRemove) FDataSources.Remove(AComponent);
+}
+
+void TChartSeries::BeforeDestruction() {
+  // a series that fed others stops feeding them, and one fed by others leaves
+  // their lists, before any part of it goes
+  if (FParent)
+    for (TChartSeries* S : *FParent->SeriesList())
+      if (S != this) S->FDataSources.Remove(this);
+  for (TComponent* C : FDataSources.List)
+    if (C) C->RemoveFreeNotification(this);
+  FDataSources.List.clear();
+  ClearLists();
+  TCustomChartSeries::BeforeDestruction();
+}
+
+void TChartSeries::DescribeProperties(TPropertyTable& Props) {
+  Props.Add("Color", &TChartSeries::SeriesColor, &TChartSeries::SetSeriesColor)
+      .Stored(&TChartSeries::isColorStored);
+  Props.Add("ColorEachPoint", &TChartSeries::ColorEachPoint, &TChartSeries::SetColorEachPoint).Default(false);
+  Props.Add("Title", &TChartSeries::Title, &TChartSeries::SetTitle);
+  Props.Add("XValues", &TChartSeries::XValues, &TChartSeries::SetXValues);
+  Props.Add("YValues", &TChartSeries::YValues, &TChartSeries::SetYValues);
+}
+
+void TChartSeries::SetXValues(TChartValueList* Value) {
+  FX->Assign(Value);
+  Repaint();
+}
+
+void TChartSeries::SetYValues(TChartValueList* Value) {
+  FY->Assign(Value);
+  Repaint();
+}
+
+void TChartSeries::SetHorizontalMandatory() {
+  FMandatory = FX;
+  FNotMandatory = FY;
+  YMandatory = false;
+}
+
+void TChartSeries::ReplaceList(TChartValueList* OldList, TChartValueList* NewList) {
+  if (FValuesList.IndexOf(NewList) >= 0) FValuesList.Extract(NewList);
+  const Integer Index = FValuesList.IndexOf(OldList);
+  if (Index < 0) return;
+  NewList->SetName(OldList->Name());
+  auto Take = [&](TChartValueList*& Role) {
+    if (Role == OldList) Role = NewList;
+  };
+  Take(FX);
+  Take(FY);
+  Take(FMandatory);
+  Take(FNotMandatory);
+  FValuesList.SetItems(Index, NewList);  // frees OldList
+}
+
+TChartValueList* TChartSeries::GetYValueList(const String& AListName) {
+  for (Integer I = 2; I < FValuesList.Count(); ++I)
+    if (SameText(FValuesList.Items(I)->Name(), AListName)) return FValuesList.Items(I);
+  return FMandatory;
+}
+
+// ---------------------------------------------------------------------------
+// adding
+
+Integer TChartSeries::AddXY(double AXValue, double AYValue, const String& ALabel, TColor AColor) {
+  FX->TempValue = AXValue;
+  FY->TempValue = AYValue;
+  if (OnBeforeAdd && !OnBeforeAdd(this)) return -1;
+  const Integer Index = FNotMandatory->AddChartValue();
+  for (Integer I = 0; I < FValuesList.Count(); ++I) {
+    TChartValueList* List = FValuesList.Items(I);
+    if (List != FNotMandatory) List->InsertChartValue(Index, List->TempValue);
+  }
+  if (FColors)
+    FColors->insert(FColors->begin() + std::min<size_t>(size_t(Index), FColors->size()), AColor);
+  else if (AColor != clDefault)
+    insertColor(Index, AColor);
+  if (!ALabel.isEmpty() || FLabels.Count() > 0) FLabels.InsertLabel(Index, ALabel);
+  if (IUpdating == 0) AfterAddValue(this, Index);
+  return Index;
+}
+
+// Makes the colour list (clDefault for every other point) with AColor at
+// Index, the point just added.
+void TChartSeries::insertColor(Integer Index, TColor AColor) {
+  FColors = std::make_unique<std::vector<TColor>>(size_t(Count()), clDefault);
+  (*FColors)[size_t(Index)] = AColor;
+}
+
+Integer TChartSeries::Add(double AValue, const String& ALabel, TColor AColor) {
+  if (YMandatory) return AddXY(FX->Count(), AValue, ALabel, AColor);
+  return AddXY(AValue, FY->Count(), ALabel, AColor);
+}
+
+Integer TChartSeries::AddX(double AXValue, const String& ALabel, TColor AColor) {
+  return AddXY(AXValue, FX->Count(), ALabel, AColor);
+}
+
+Integer TChartSeries::AddY(double AYValue, const String& ALabel, TColor AColor) {
+  return AddXY(FX->Count(), AYValue, ALabel, AColor);
+}
+
+Integer TChartSeries::AddNull(double Value) { return Add(Value, String(), clNone); }
+
+Integer TChartSeries::AddNull(const String& ALabel) { return Add(FDefaultNull, ALabel, clNone); }
+
+Integer TChartSeries::AddNullXY(double X, double Y, const String& ALabel) { return AddXY(X, Y, ALabel, clNone); }
+
+Integer TChartSeries::AddArray(const std::vector<double>& Values) {
+  BeginUpdate();
+  for (double V : Values) Add(V);
+  EndUpdate();
+  return Integer(Values.size());
+}
+
+Integer TChartSeries::AddArray(const std::vector<Integer>& Values) {
+  BeginUpdate();
+  for (Integer V : Values) Add(V);
+  EndUpdate();
+  return Integer(Values.size());
+}
+
+Integer TChartSeries::AddArray(const std::vector<double>& AXValues, const std::vector<double>& AYValues) {
+  if (AYValues.size() != AXValues.size()) TeeListIndexError(Integer(AYValues.size()));
+  BeginUpdate();
+  for (size_t I = 0; I < AXValues.size(); ++I) AddXY(AXValues[I], AYValues[I]);
+  EndUpdate();
+  return Integer(AXValues.size());
+}
+
+// ---------------------------------------------------------------------------
+// changing
+
+void TChartSeries::SetXValue(Integer Index, double Value) {
+  FX->GetValue(Index);  // the bounds check
+  FX->Value[size_t(Index)] = Value;
+  FX->SetModified(true);
+  Repaint();
+}
+
+void TChartSeries::SetYValue(Integer Index, double Value) {
+  FY->GetValue(Index);
+  FY->Value[size_t(Index)] = Value;
+  FY->SetModified(true);
+  Repaint();
+}
+
+void TChartSeries::SetXLabel(Integer Index, const String& Value) {
+  if (Index < 0) TeeListIndexError(Index);
+  while (Index >= Count()) AddNull();
+  FLabels.SetLabel(Index, Value);
+}
+
+TColor TChartSeries::StoredColor(Integer Index) const {
+  if (FColors && Index >= 0 && size_t(Index) < FColors->size()) return (*FColors)[size_t(Index)];
+  return clDefault;
+}
+
+void TChartSeries::SetValueColor(Integer ValueIndex, TColor AColor) {
+  if (!FColors && AColor == clDefault) return;
+  if (ValueIndex < 0) TeeListIndexError(ValueIndex);
+  while (ValueIndex >= Count()) AddNull();
+  if (!FColors) FColors = std::make_unique<std::vector<TColor>>(size_t(Count()), clDefault);
+  if (size_t(ValueIndex) >= FColors->size()) FColors->resize(size_t(Count()), clDefault);
+  (*FColors)[size_t(ValueIndex)] = AColor;
+  RepaintValue(ValueIndex);
+}
+
+// ---------------------------------------------------------------------------
+// removing
+
+void TChartSeries::CheckDeleteIndex(Integer ValueIndex) const {
+  if (ValueIndex < 0 || ValueIndex >= Count())
+    throw ChartException(Format(ChartMessage(MessageSeriesDelete), {ValueIndex, Count() - 1}));
+}
+
+void TChartSeries::Delete(Integer ValueIndex) {
+  CheckDeleteIndex(ValueIndex);
+  for (Integer I = 0; I < FValuesList.Count(); ++I) FValuesList.Items(I)->Delete(ValueIndex);
+  if (FColors && size_t(ValueIndex) < FColors->size()) FColors->erase(FColors->begin() + ValueIndex);
+  if (FLabels.Count() > ValueIndex) FLabels.DeleteLabel(ValueIndex);
+  NotifyValueEvent(vcDelete, ValueIndex);
+  if (Active()) Repaint();
+}
+
+void TChartSeries::Delete(Integer Start, Integer Quantity, bool RemoveGap) {
+  if (Start < 0) CheckDeleteIndex(Start);
+  if (Start >= Count()) return;
+  Quantity = std::clamp(Quantity, 0, Count() - Start);
+  if (Quantity > 0) {
+    for (Integer I = 0; I < FValuesList.Count(); ++I) FValuesList.Items(I)->Delete(Start, Quantity);
+    if (FColors && size_t(Start) < FColors->size()) {
+      FColors->erase(FColors->begin() + Start,
+                     FColors->begin() + std::min(FColors->size(), size_t(Start + Quantity)));
+      if (FColors->empty()) FColors.reset();
+    }
+    const Integer LabelsEnd = std::min(FLabels.Count(), Start + Quantity);
+    if (LabelsEnd > Start) FLabels.List.erase(FLabels.List.begin() + Start, FLabels.List.begin() + LabelsEnd);
+  }
+  NotifyValueEvent(vcDelete, -1);
+  if (Active()) Repaint();
+  if (RemoveGap) FNotMandatory->FillSequence();
+}
+
+void TChartSeries::ClearLists() {
+  for (Integer I = 0; I < FValuesList.Count(); ++I) FValuesList.Items(I)->ClearValues();
+  FColors.reset();
+  FLabels.Clear();
+}
+
+void TChartSeries::Clear() {
+  ClearLists();
+  if (OnClearValues) OnClearValues(this);
+  NotifyValueEvent(vcClear, 0);
+  if (Active() && FParent && !FParent->ComponentState().Contains(csDestroying)) Repaint();
+}
+
+void TChartSeries::SwapValueIndex(Integer A, Integer B) {
+  for (Integer I = 0; I < FValuesList.Count(); ++I) FValuesList.Items(I)->Exchange(A, B);
+  if (FColors) {
+    const size_t Needed = size_t(std::max(A, B)) + 1;
+    if (FColors->size() < Needed) FColors->resize(Needed, clDefault);
+    std::swap((*FColors)[size_t(A)], (*FColors)[size_t(B)]);
+  }
+  if (FLabels.Count() > 0) FLabels.Exchange(A, B);
+}
+
+void TChartSeries::CheckOrder() {
+  bool Sorted = false;
+  if (FMandatory->Order() != loNone) {
+    FMandatory->Sort();
+    if (FNotMandatory->ValueSource().isEmpty()) FNotMandatory->FillSequence();
+    Sorted = true;
+  }
+  if (FNotMandatory->Order() != loNone) {
+    FNotMandatory->Sort();
+    Sorted = true;
+  }
+  if (Sorted) Repaint();
+}
+
+Integer TChartSeries::compareLabels(Integer A, Integer B) {
+  const String& LA = FLabels.GetLabel(A);
+  const String& LB = FLabels.GetLabel(B);
+  Integer Result = FLabels.CaseSensitive() ? LA.compare(LB, Qt::CaseSensitive) : CompareText(LA, LB);
+  Result = Result < 0 ? -1 : (Result > 0 ? 1 : 0);
+  return ISortOrder == loDescending ? -Result : Result;
+}
+
+void TChartSeries::SortByLabels(TChartListOrder Order) {
+  if (Order == loNone) return;
+  ISortOrder = Order;
+  TeeSort(0, Count() - 1, TTeeSortCompare(this, &TChartSeries::compareLabels),
+          TTeeSortSwap(this, &TChartSeries::SwapValueIndex));
+  FNotMandatory->FillSequence();
+  Repaint();
+}
+
+// ---------------------------------------------------------------------------
+// batches and notification
+
+void TChartSeries::EndUpdate() {
+  if (IUpdating <= 0) return;
+  if (--IUpdating == 0) RefreshSeries();
+}
+
+void TChartSeries::RefreshSeries() {
+  NotifyValueEvent(vcRefresh, 0);
+  if (FParent) FParent->BroadcastSeriesEvent(this, seDataChanged);
+}
+
+void TChartSeries::AfterAddValue(TChartSeries* Sender, Integer ValueIndex) {
+  if (OnAfterAdd) OnAfterAdd(Sender, ValueIndex);
+  NotifyValueEvent(vcAdd, ValueIndex);
+  if (Active()) Repaint();
+}
+
+// Dependent series and parent series follow with their own issue; the batch
+// rule already holds.
+void TChartSeries::NotifyValueEvent(TValueChange, Integer) {}
+
+// ---------------------------------------------------------------------------
+// chart membership
 
 void TChartSeries::SetParentChart(TCustomAxisPanel* Value) {
   if (FParent == Value) return;
-  if (FParent) std::erase(FParent->FSeriesList, this);
+  if (FParent) FParent->RemoveSeries(this);
   FParent = Value;
-  if (FParent) FParent->FSeriesList.push_back(this);
+  if (FParent) FParent->InternalAddSeries(this);
 }
 
+void TChartSeries::AddedToChart() {
+  TCustomChartSeries::AddedToChart();
+  if (FColor == clDefault) {
+    ISeriesColor = FParent->GetFreeSeriesColor(true, this);
+    FParent->BroadcastSeriesEvent(this, seChangeColor);
+  }
+  CheckDataSource();
+}
+
+void TChartSeries::RemovedFromChart() {
+  if (FCursor != 0 && FParent->Cursor() == FCursor) FParent->SetCursor(FParent->OriginalCursor());
+  for (TComponent* C : FDataSources.List)
+    if (auto* Source = dynamic_cast<TChartSeries*>(C)) Source->FDataSources.Remove(this);
+  TCustomChartSeries::RemovedFromChart();
+}
+
+// ---------------------------------------------------------------------------
+// mouse
+
+TTeeSelected* TChartSeries::Selected() {
+  if (!FSelected) FSelected = std::make_unique<TTeeSelected>(this);
+  return FSelected.get();
+}
+
+void TChartSeries::SetSelected(TTeeSelected* Value) {
+  if (!Value)
+    FSelected.reset();
+  else
+    Selected()->Assign(Value);
+}
+
+// ---------------------------------------------------------------------------
+// colours
+
+TColor TChartSeries::GetValueColor(Integer ValueIndex) {
+  const TColor Stored = StoredColor(ValueIndex);
+  if (Stored != clDefault) return Stored;
+  if (!FColorEachPoint) return SeriesColor();
+  return FParent ? FParent->GetDefaultColor(ValueIndex) : TeeGetDefaultColor(ValueIndex);
+}
+
+void TChartSeries::SetSeriesColor(TColor Value) {
+  if (FColor == clDefault && Value == ISeriesColor) return;
+  SetColorProperty(FColor, Value);
+  ISeriesColor = (FColor == clDefault && FParent) ? FParent->GetFreeSeriesColor(true, this) : FColor;
+  ColorChanged();
+}
+
+void TChartSeries::SetAutoSeriesColor(TColor Value) {
+  ISeriesColor = Value;
+  SetSeriesColor(Value);
+}
+
+void TChartSeries::SetAutomaticColor() {
+  if (FColor == clDefault) return;
+  FColor = clDefault;
+  ISeriesColor = clDefault;
+  if (FParent) FParent->AssignFreeColors();
+  Repaint();
+}
+
+void TChartSeries::ColorChanged() {
+  if (FParent) FParent->BroadcastSeriesEvent(this, seChangeColor);
+  NotifyDesigner();
+}
+
+void TChartSeries::SetColorEachPoint(bool Value) {
+  if (FColorEachPoint == Value) return;
+  FColorEachPoint = Value;
+  RepaintValue(-1);
+}
+
+void TChartSeries::ColorRange(TChartValueList* AValueList, double FromValue, double ToValue, TColor AColor) {
+  for (Integer I = 0; I < AValueList->Count(); ++I) {
+    const double V = AValueList->Value[size_t(I)];
+    if (V >= FromValue && V <= ToValue && !IsNull(I)) SetValueColor(I, AColor);
+  }
+  Repaint();
+}
+
+String TChartSeries::NameOrDefault() const {
+  if (!Name().isEmpty() || !FParent) return Name();
+  return ChartMessage(MessageSeries) + QString::number(SeriesIndex() + 1);
+}
+
+String TChartSeries::TitleOrName(bool Flatten) const {
+  if (Title().trimmed().isEmpty()) return NameOrDefault();
+  return Flatten ? TCustomAxisPanel::CleanLegendTitle(Title()) : Title();
+}
+
+// ---------------------------------------------------------------------------
+// what the stored data holds
+
 bool TChartSeries::HasCustomXValues() const {
-  const TChartValueList* List = NotMandatoryValueList();
-  const Integer N = std::min(Count(), List->Count());
+  // every point counts: a change past the first few must not be lost
+  const Integer N = Count();
   if (N == 0) return false;
-  if (List->Value.front() != 0 || List->Value[size_t(N - 1)] != N - 1) return true;
-  for (Integer I = 0; I < std::min(N, PointsToCheck); ++I)
-    if (List->Value[size_t(I)] != I) return true;
+  for (Integer I = 0; I < N; ++I)
+    if (FNotMandatory->Value[size_t(I)] != I) return true;
   return false;
 }
 
 bool TChartSeries::HasCustomColors() const {
-  const Integer N = std::min({Count(), Integer(ValueColors.size()), PointsToCheck});
-  for (Integer I = 0; I < N; ++I) {
-    const TColor C = ValueColors[size_t(I)];
-    if (C != clDefault && C != SeriesColor) return true;
-  }
+  if (!FColors) return false;
+  const size_t N = std::min(size_t(Count()), FColors->size());
+  for (size_t I = 0; I < N; ++I)
+    if ((*FColors)[I] != clDefault) return true;
   return false;
 }
 
 bool TChartSeries::HasLabels() const {
-  const Integer N = std::min({Count(), Integer(Labels.size()), LabelsToCheck});
-  for (Integer I = 0; I < N; ++I)
-    if (!Labels[size_t(I)].isEmpty()) return true;
-  return false;
+  return std::any_of(FLabels.List.begin(), FLabels.List.end(), [](const String& L) { return !L.isEmpty(); });
 }
 
 Byte TChartSeries::DataFlags() const {
@@ -82,7 +692,7 @@ TAxisLabelStyle TChartSeries::LabelStyleForAxis(TChartAxis* Axis) const {
 
 TChartValueList* TChartSeries::GetValueListForAxis(TChartAxis* Axis) const {
   if (!AssociatedToAxis(Axis)) return nullptr;
-  return Axis->Horizontal() ? FX.get() : FY.get();
+  return Axis->Horizontal() ? FX : FY;
 }
 
 void TChartSeries::CalcFirstLastVisibleIndex(Integer& First, Integer& Last) const {
@@ -94,15 +704,35 @@ bool TChartSeries::GetAxisLabelOfValue(TChartAxis* Axis, TAxisLabelStyle Style, 
                                        String& Text) const {
   if (Index < 0 || Index >= Count()) return false;
   const TChartValueList* List = Axis->Horizontal() == YMandatory ? NotMandatoryValueList() : MandatoryValueList();
-  Value = Index < List->Count() ? List->Value[size_t(Index)] : double(Index);
+  Value = Index < List->Count() ? List->GetValue(Index) : double(Index);
   if (Style == talPointValue)
-    Text = FormatFloat(QStringLiteral("#,##0.###"), MandatoryValueList()->Value[size_t(Index)]);
+    Text = FormatFloat(QStringLiteral("#,##0.###"), MandatoryValueList()->GetValue(Index));
   else
-    Text = Index < Integer(Labels.size()) ? Labels[size_t(Index)] : String();
+    Text = Index < FLabels.Count() ? FLabels.GetLabel(Index) : String();
   return true;
 }
 
 bool TChartSeries::HasEmptyLabel() const {
-  if (Integer(Labels.size()) < Count()) return true;
-  return std::any_of(Labels.begin(), Labels.begin() + Count(), [](const String& L) { return L.isEmpty(); });
+  if (FLabels.Count() < Count()) return true;
+  return std::any_of(FLabels.List.begin(), FLabels.List.begin() + Count(), [](const String& L) { return L.isEmpty(); });
+}
+
+// ---------------------------------------------------------------------------
+// sources
+
+void TChartSeries::SetDataSource(TComponent* Value) {
+  if (DataSource() == Value && FDataSources.Count() <= 1) return;
+  if (Value && FParent) FParent->CheckDataSourceCycle(this, dynamic_cast<TChartSeries*>(Value));
+  for (TComponent* C : FDataSources.List)
+    if (C) C->RemoveFreeNotification(this);
+  FDataSources.List.clear();
+  if (Value) {
+    FDataSources.InternalAdd(Value);
+    Value->FreeNotification(this);
+  }
+  CheckDataSource();
+}
+
+void TChartSeries::CheckDataSource() {
+  if (FParent) FParent->CheckDatasource(this);
 }

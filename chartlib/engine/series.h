@@ -1,17 +1,26 @@
-// The series as far as the panel and its axes use it today: the data the
-// stored flags byte describes, and the hand-placed positions of its marks.
-// The series' own drawing, value lists and marks complete these classes here.
+// The series: the element base every chart element shares, the series layer
+// with its title and legend, and TChartSeries with its points (values,
+// labels, colours), its batches and its colour rules.  The drawing and marks
+// of a series complete these classes later.
 #pragma once
 
 #include "chartlib/engine/axis.h"
+#include "chartlib/engine/seriesmouse.h"
+#include "chartlib/engine/seriessource.h"
+#include "chartlib/engine/textshape.h"
+#include "chartlib/engine/valuelist.h"
 #include "platform/rtl/component.h"
 #include "platform/ui/graphics/geometry.h"
 #include "platform/ui/graphics/graphics.h"
+#include "platform/ui/windowing/messages.h"
 
 #include <memory>
 #include <vector>
 
 class TCustomAxisPanel;
+class TTeeBrush;
+class TTeePen;
+class TBackImage;
 
 // Where a mark sits when it was placed by hand, and the arrow to its point.
 class TSeriesMarkPosition {
@@ -37,16 +46,6 @@ public:
 // rectangles that only touch do not intersect).
 bool TeeIntersectRect(TRect& Dest, const TRect& R1, const TRect& R2);
 
-// One list of a series' values.
-class TChartValueList {
-public:
-  Integer Count() const { return Integer(Value.size()); }
-
-  std::vector<double> Value;
-  // The values are dates and times.
-  bool DateTime = false;
-};
-
 // The flags byte that opens a series' stored points.
 enum : Byte {
   TeeDataCustomX = 1,        // X values other than the indexes 0, 1, 2, ...
@@ -56,39 +55,316 @@ enum : Byte {
   TeeDataPictures = 16,      // stored point pictures
 };
 
-class TChartSeries : public TComponent {
-  RTL_CLASS(TChartSeries, TComponent)
+// ---------------------------------------------------------------------------
+// the element base
+
+// Everything that lives on a chart and is streamed with it as a child: series
+// and tools.  It knows its chart, owns a pen and a brush whose changes repaint
+// the chart, and can be switched off.
+class TCustomChartElement : public TComponent {
+  RTL_CLASS(TCustomChartElement, TComponent)
+public:
+  explicit TCustomChartElement(TComponent* AOwner);
+  ~TCustomChartElement() override;
+  // Leaves the chart while the element is still whole.
+  void BeforeDestruction() override;
+  static void DescribeProperties(TPropertyTable& Props);
+  // From another element: Active, brush, pen, ShowInEditor, Tag, TagObject.
+  void Assign(TPersistent* Source) override;
+
+  bool Active() const { return FActive; }
+  virtual void SetActive(bool Value);
+  bool Visible() const { return FActive; }
+  void SetVisible(bool Value) { SetActive(Value); }
+  TTeeBrush* Brush() const { return FBrush.get(); }
+  void SetBrush(TTeeBrush* Value);
+  TTeePen* Pen() const { return FPen.get(); }
+  virtual void SetPen(TTeePen* Value);
+  bool ShowInEditor() const { return FShowInEditor; }
+  void SetShowInEditor(bool Value) { FShowInEditor = Value; }
+  TObject* TagObject() const { return FTagObject; }
+  void SetTagObject(TObject* Value) { FTagObject = Value; }
+  TCustomAxisPanel* ParentChart() const { return FParent; }
+  virtual void SetParentChart(TCustomAxisPanel* Value);
+
+  // Invalidates the chart, if any.
+  void Repaint();
+  // The pen and brush's change notification: a repaint.
+  virtual void AttributeChanged(TObject* Sender);
+
+  // Store Value and repaint when it differs (a NaN always differs).
+  void SetColorProperty(TColor& Field, TColor Value);
+  void SetIntegerProperty(Integer& Field, Integer Value);
+  void SetDoubleProperty(double& Field, double Value);
+  void SetStringProperty(String& Field, const String& Value);
+  void SetBooleanProperty(bool& Field, bool Value);
+
+  TComponent* GetParentComponent() const override;
+  bool HasParent() const override { return true; }
+
+  // The chart leaves it out of its stream.
+  bool DontSerialize = false;
+  // Made by another element for its own use.
+  bool IInternalUse = false;
+
+protected:
+  // A chart as parent becomes the element's chart; anything else is ignored.
+  void SetParentComponent(TComponent* Value) override;
+  // A pen whose changes repaint the chart.
+  TTeePen* CreateChartPen();
+
+  TCustomAxisPanel* FParent = nullptr;
+
+private:
+  bool FActive = true;
+  std::unique_ptr<TTeeBrush> FBrush;
+  std::unique_ptr<TTeePen> FPen;
+  bool FShowInEditor = true;
+  TObject* FTagObject = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// the series layer
+
+enum TChartSeriesStyleItem {
+  tssIsTemplate,
+  tssDenyChangeType,
+  tssDenyDelete,
+  tssDenyClone,
+  tssIsPersistent,
+  tssHideDataSource
+};
+using TChartSeriesStyle = TSet<TChartSeriesStyleItem>;
+
+// A series' own legend entry: its text, picture and visibility.
+class TSeriesLegend : public TCustomTextShape {
+  RTL_CLASS(TSeriesLegend, TCustomTextShape)
+public:
+  explicit TSeriesLegend(TCustomTeePanel* AOwner);
+  ~TSeriesLegend() override;
+  static void DescribeProperties(TPropertyTable& Props);
+  void Assign(TPersistent* Source) override;
+
+  TBackImage* Picture() const { return FPicture.get(); }
+  void SetPicture(TBackImage* Value);
+
+private:
+  std::unique_ptr<TBackImage> FPicture;
+};
+
+class TCustomChartSeries : public TCustomChartElement {
+  RTL_CLASS(TCustomChartSeries, TCustomChartElement)
+public:
+  explicit TCustomChartSeries(TComponent* AOwner);
+  ~TCustomChartSeries() override;
+  // From another series: Identifier, legend, Style, Title; then the element.
+  void Assign(TPersistent* Source) override;
+  void SetActive(bool Value) override;
+
+  const String& Title() const { return FTitle; }
+  // Repaints when changed; tells the chart's listeners in any case.
+  void SetTitle(const String& Value);
+  const String& Identifier() const { return FIdentifier; }
+  void SetIdentifier(const String& Value) { FIdentifier = Value; }
+  TChartSeriesStyle Style() const { return FStyle; }
+  void SetStyle(TChartSeriesStyle Value) { FStyle = Value; }
+  // The position in the chart's series list, -1 without a chart.
+  Integer SeriesIndex() const;
+  // Created on first use.
+  TSeriesLegend* Legend();
+  // nil frees the legend, anything else is copied into it.
+  void SetLegend(TSeriesLegend* Value);
+  bool HasLegend() const { return bool(FLegend); }
+  // Read without creating the legend: "" and true until it exists.
+  String LegendTitle() const;
+  void SetLegendTitle(const String& Value);
+  bool ShowInLegend() const;
+  void SetShowInLegend(bool Value);
+  // Asks an attached editor to refresh itself.
+  void NotifyDesigner();
+  // Either class is the other's or one of its ancestors.
+  bool SameClass(const TCustomChartSeries* Other) const;
+
+  // Extra pixels the series asks beyond the chart rectangle; 0 in the base.
+  virtual void CalcHorizMargins(Integer& LeftMargin, Integer& RightMargin);
+  virtual void CalcVerticalMargins(Integer& TopMargin, Integer& BottomMargin);
+  // Before the chart draws any series; nothing in the base.
+  virtual void DoBeforeDrawChart() {}
+
+  // Hooks the chart calls.
+  virtual void AddedToChart();
+  virtual void RemovedFromChart();
+  void SetParentView3D(bool Value);
+  virtual void CalcAxisMarginRect(TObject* Axis, TRect& Rect) {}
+
+protected:
+  void DefineProperties(TFiler* Filer) override;
+
+private:
+  void readIdentifier(TReader* Reader);
+  void writeIdentifier(TWriter* Writer);
+  void readStyle(TReader* Reader);
+  void writeStyle(TWriter* Writer);
+
+  String FIdentifier;
+  std::unique_ptr<TSeriesLegend> FLegend;
+  TChartSeriesStyle FStyle;
+  String FTitle;
+};
+
+// ---------------------------------------------------------------------------
+// series data
+
+enum TSeriesRecalcOption { rOnDelete, rOnModify, rOnInsert, rOnClear };
+using TSeriesRecalcOptions = TSet<TSeriesRecalcOption>;
+
+using TSeriesOnBeforeAdd = TMethodPtr<bool(TChartSeries* Sender)>;
+using TSeriesOnAfterAdd = TMethodPtr<void(TChartSeries* Sender, Integer ValueIndex)>;
+using TSeriesOnClear = TMethodPtr<void(TChartSeries* Sender)>;
+using TSeriesClick = TMethodPtr<void(TChartSeries* Sender, Integer ValueIndex, TMouseButton Button, TShiftState Shift,
+                                     Integer X, Integer Y)>;
+
+// What the last hit test of a series hit.
+enum TSeriesClickedPartStyle { scpNone, scpSegment, scpPointer, scpMark };
+
+class TChartSeries : public TCustomChartSeries {
+  RTL_CLASS(TChartSeries, TCustomChartSeries)
 public:
   explicit TChartSeries(TComponent* AOwner = nullptr);
   ~TChartSeries() override;
+  void BeforeDestruction() override;
+  static void DescribeProperties(TPropertyTable& Props);
 
-  bool Active() const { return FActive; }
-  void SetActive(bool Value) { FActive = Value; }
-  TCustomAxisPanel* ParentChart() const { return FParent; }
-  // Leaves the old panel's series list and joins the new one's.
-  void SetParentChart(TCustomAxisPanel* Value);
-  // The number of points: the length of the mandatory list.
-  Integer Count() const { return MandatoryValueList()->Count(); }
-  TChartValueList* XValues() const { return FX.get(); }
-  TChartValueList* YValues() const { return FY.get(); }
-  // Vertical series (the usual ones) need Y values; horizontal ones X.
+  // Leaves the old chart's series list and joins the new one's.
+  void SetParentChart(TCustomAxisPanel* Value) override;
+  void AddedToChart() override;
+  void RemovedFromChart() override;
+
+  // -------------------------------------------------------------------------
+  // the lists
+
+  // The number of points.
+  Integer Count() const { return FX->Count(); }
+  TChartValueLists* ValuesList() { return &FValuesList; }
+  // EListError for a bad index.
+  TChartValueList* ValueList(Integer Index) const { return FValuesList.Items(Index); }
+  TChartValueList* XValues() const { return FX; }
+  TChartValueList* YValues() const { return FY; }
+  // Copy the given list's settings (not its values) into the series' own.
+  void SetXValues(TChartValueList* Value);
+  void SetYValues(TChartValueList* Value);
+  // Vertical series (the usual ones) hold the value in Y, horizontal ones in
+  // X; the other list is the position and decides where a point goes.
   bool YMandatory = true;
-  TChartValueList* MandatoryValueList() const { return YMandatory ? FY.get() : FX.get(); }
-  TChartValueList* NotMandatoryValueList() const { return YMandatory ? FX.get() : FY.get(); }
+  TChartValueList* MandatoryValueList() const { return FMandatory; }
+  TChartValueList* NotMandatoryValueList() const { return FNotMandatory; }
+  void SetHorizontalMandatory();
+  // Puts NewList in OldList's place (name, role and position); OldList is
+  // freed.
+  void ReplaceList(TChartValueList* OldList, TChartValueList* NewList);
+  // The extra list named AListName (any case), else the mandatory one.
+  virtual TChartValueList* GetYValueList(const String& AListName);
+  virtual String TitleOfList(TChartValueList* AList) { return AList->Name(); }
+  TLabelsList* Labels() { return &FLabels; }
+  const TLabelsList* Labels() const { return &FLabels; }
 
-  TColor SeriesColor = clRed;
-  // Per point, clDefault for the series colour; may be shorter than Count.
-  std::vector<TColor> ValueColors;
-  // Per point; may be shorter than Count (the rest are empty).
-  std::vector<String> Labels;
+  // -------------------------------------------------------------------------
+  // adding
 
-  // The non-mandatory values are not the indexes 0, 1, 2, ... (judged over at
-  // most the first 10,001 points).
+  virtual Integer AddXY(double AXValue, double AYValue, const String& ALabel = String(), TColor AColor = clDefault);
+  virtual Integer Add(double AValue, const String& ALabel = String(), TColor AColor = clDefault);
+  Integer AddX(double AXValue, const String& ALabel = String(), TColor AColor = clDefault);
+  Integer AddY(double AYValue, const String& ALabel = String(), TColor AColor = clDefault);
+  Integer AddNull(double Value);
+  virtual Integer AddNull(const String& ALabel = String());
+  virtual Integer AddNullXY(double X, double Y, const String& ALabel = String());
+  Integer AddArray(const std::vector<double>& Values);
+  Integer AddArray(const std::vector<Integer>& Values);
+  // Both arrays of one length; EListError otherwise.
+  Integer AddArray(const std::vector<double>& AXValues, const std::vector<double>& AYValues);
+
+  // -------------------------------------------------------------------------
+  // reading and changing points
+
+  // EListError for an index outside the points.
+  virtual double GetxValue(Integer Index) const { return FX->GetValue(Index); }
+  virtual double GetyValue(Integer Index) const { return FY->GetValue(Index); }
+  double XValue(Integer Index) const { return GetxValue(Index); }
+  double YValue(Integer Index) const { return GetyValue(Index); }
+  void SetXValue(Integer Index, double Value);
+  void SetYValue(Integer Index, double Value);
+  // Adds null points up to Index first.
+  void SetXLabel(Integer Index, const String& Value);
+  String GetXLabel(Integer Index) const { return FLabels.GetLabel(Index); }
+  void SetMarkText(Integer Index, const String& Value) { SetXLabel(Index, Value); }
+  // The colour the point was given, clDefault when none.
+  TColor StoredColor(Integer Index) const;
+  bool HasColors() const { return bool(FColors); }
+  // Adds null points up to ValueIndex first.
+  void SetValueColor(Integer ValueIndex, TColor AColor);
+  void SetNull(Integer Index, bool Null = true) { SetValueColor(Index, Null ? clNone : clDefault); }
+  bool IsNull(Integer Index) { return GetValueColor(Index) == clNone; }
+  double DefaultNullValue() const { return FDefaultNull; }
+  void SetDefaultNullValue(double Value) { FDefaultNull = Value; }
+
+  // -------------------------------------------------------------------------
+  // removing, sorting, batches
+
+  // ChartException "Series Delete: ValueIndex %d out of bounds (0 to %d)."
+  // for an index outside the points.
+  virtual void Delete(Integer ValueIndex);
+  // Nothing from Start = Count on; the same exception for a negative Start.
+  virtual void Delete(Integer Start, Integer Quantity, bool RemoveGap = false);
+  virtual void DeleteValue(TChartSeries* Source, Integer ValueIndex) { Delete(ValueIndex); }
+  virtual void Clear();
+  virtual void ClearLists();
+  // Exchanges points A and B in every per-point list.
+  virtual void SwapValueIndex(Integer A, Integer B);
+  virtual void CheckOrder();
+  void SortByLabels(TChartListOrder Order = loAscending);
+  void BeginUpdate() { ++IUpdating; }
+  void EndUpdate();
+  void RefreshSeries();
+  virtual void AfterAddValue(TChartSeries* Sender, Integer ValueIndex);
+  virtual void NotifyValueEvent(TValueChange Event, Integer ValueIndex);
+  virtual void RepaintValue(Integer ValueIndex) { Repaint(); }
+  TSeriesRecalcOptions RecalcOptions() const { return FRecalcOptions; }
+  void SetRecalcOptions(TSeriesRecalcOptions Value) { FRecalcOptions = Value; }
+
+  // -------------------------------------------------------------------------
+  // colours
+
+  // The stored colour, else the series colour, or the palette colour of the
+  // index with ColorEachPoint.
+  virtual TColor GetValueColor(Integer ValueIndex);
+  TColor ValueColor(Integer ValueIndex) { return GetValueColor(ValueIndex); }
+  // The user's colour, or the automatic one the chart gave.
+  TColor SeriesColor() const { return FColor == clDefault ? ISeriesColor : FColor; }
+  TColor Color() const { return SeriesColor(); }
+  virtual void SetSeriesColor(TColor Value);
+  void SetColor(TColor Value) { SetSeriesColor(Value); }
+  // No colour of the user's: the chart hands one out.
+  bool HasAutomaticColor() const { return FColor == clDefault; }
+  // The colour the chart hands out; the series stays automatic.
+  void SetAutoSeriesColor(TColor Value);
+  // Back to an automatic colour.
+  void SetAutomaticColor();
+  void ColorChanged();
+  bool ColorEachPoint() const { return FColorEachPoint; }
+  virtual void SetColorEachPoint(bool Value);
+  void ColorRange(TChartValueList* AValueList, double FromValue, double ToValue, TColor AColor);
+  // The name, or "Series" and the position from 1 on a chart.
+  String NameOrDefault() const;
+  // The title, else NameOrDefault; Flatten makes it one line.
+  String TitleOrName(bool Flatten = false) const;
+
+  // -------------------------------------------------------------------------
+  // what the stored data holds
+
+  // Position values other than 0, 1, 2, ...
   bool HasCustomXValues() const;
-  // One of the first 10,001 points has a colour other than clDefault and
-  // the series colour.
+  // A point with a stored colour of its own.
   bool HasCustomColors() const;
-  // One of the first 101 labels is not empty.
   bool HasLabels() const;
   // Custom axes; nil draws on the bottom and left axes.
   TChartAxis* CustomHorizAxis() const { return FCustomHorizAxis; }
@@ -124,11 +400,79 @@ public:
   // TeeDataCustomX | TeeDataColors | ... as the series' data is.
   Byte DataFlags() const;
 
+  // -------------------------------------------------------------------------
+  // sources
+
+  TDataSourcesList* DataSources() { return &FDataSources; }
+  // The first source, nil without one.
+  TComponent* DataSource() const { return FDataSources.Count() ? FDataSources.Get(0) : nullptr; }
+  void SetDataSource(TComponent* Value);
+  // The chart checks the series' source (a series source reloads it).
+  void CheckDataSource();
+
+  // -------------------------------------------------------------------------
+  // mouse
+
+  // Selection and hover settings, made on first use.
+  TTeeSelected* Selected();
+  // nil frees them, anything else is copied into them.
+  void SetSelected(TTeeSelected* Value);
+  bool HasSelected() const { return bool(FSelected); }
+  // Shown while the mouse is over a point; 0 for none.
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor Value) { FCursor = Value; }
+  bool IsMouseInside = false;
+  TSeriesClickedPartStyle IClickedPart = scpNone;
+  TSeriesClick OnClick;
+  TSeriesClick OnDblClick;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+
+  // -------------------------------------------------------------------------
+  // events and flags
+
+  TSeriesOnBeforeAdd OnBeforeAdd;
+  TSeriesOnAfterAdd OnAfterAdd;
+  TSeriesOnClear OnClearValues;
+  // The points are the series' own data (read from a stream).
+  bool ManualData = false;
+  // The automatic colour the chart gave.
+  TColor ISeriesColor = clDefault;
+  Integer IUpdating = 0;
+
+protected:
+  // A freed source leaves the sources list.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Delete's own bounds check.
+  void CheckDeleteIndex(Integer ValueIndex) const;
+
 private:
-  bool FActive = true;
-  TCustomAxisPanel* FParent = nullptr;
   TChartAxis* FCustomHorizAxis = nullptr;
   TChartAxis* FCustomVertAxis = nullptr;
-  std::unique_ptr<TChartValueList> FX;
-  std::unique_ptr<TChartValueList> FY;
+  bool isColorStored() const { return FColor != clDefault; }
+  void insertColor(Integer Index, TColor AColor);
+  Integer compareLabels(Integer A, Integer B);
+
+  TChartValueLists FValuesList;
+  TChartValueList* FX;
+  TChartValueList* FY;
+  TChartValueList* FMandatory;
+  TChartValueList* FNotMandatory;
+  TLabelsList FLabels;
+  std::unique_ptr<std::vector<TColor>> FColors;
+  TDataSourcesList FDataSources;
+  double FDefaultNull = 0;
+  TSeriesRecalcOptions FRecalcOptions = {rOnDelete, rOnModify, rOnInsert, rOnClear};
+  TColor FColor = clDefault;
+  bool FColorEachPoint = false;
+  std::unique_ptr<TTeeSelected> FSelected;
+  TCursor FCursor = 0;
+  TChartListOrder ISortOrder = loNone;
+};
+
+// A series the chart's theme keeps as the template of every series type.
+class TThemedSeries : public TChartSeries {
+  RTL_CLASS(TThemedSeries, TChartSeries)
+public:
+  using TChartSeries::TChartSeries;
 };

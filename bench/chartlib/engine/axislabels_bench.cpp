@@ -137,8 +137,9 @@ void BM_PointLabels(benchmark::State& State) {
   Panel.ChartRect = TRect(0, 0, 1000, 600);
   Panel.ReCalcWidthHeight();
   auto* S = new TChartSeries(&Panel);
-  S->YValues()->Value.assign(100000, 1.0);
-  for (int I = 0; I < 100000; ++I) S->Labels.push_back(IntToStr(I));
+  S->BeginUpdate();
+  for (int I = 0; I < 100000; ++I) S->AddXY(I, 1.0, IntToStr(I));
+  S->EndUpdate();
   S->SetParentChart(&Panel);
   TChartAxis* B = Panel.BottomAxis();
   B->AdjustMaxMin();
@@ -153,10 +154,7 @@ BENCHMARK(BM_PointLabels)->Unit(benchmark::kMillisecond);
 // The histogram's axes on a 1000 x 600 panel.
 void histogram(TBenchPanel& P) {
   auto* S = new TChartSeries(&P);
-  for (Integer I = 0; I < 50; ++I) {
-    S->YValues()->Value.push_back((I * 37) % 900 + 50);
-    S->Labels.push_back(IntToStr(1975 + I));
-  }
+  for (Integer I = 0; I < 50; ++I) S->AddXY(I, (I * 37) % 900 + 50, IntToStr(1975 + I));
   S->SetParentChart(&P);
   for (TChartAxis* A : {P.BottomAxis(), P.LeftAxis()}) {
     A->Grid()->SetStyle(psDash);

@@ -512,7 +512,8 @@ TEST_F(AxisPanelTest, LabelStyleAndDateTimeComeFromTheSeries) {
   EXPECT_EQ(B->SeriesLabelStyle(), talNone) << "no series";
   TChartSeries* S = Panel->addSeries({1, 2});
   EXPECT_EQ(B->CalcLabelStyle(), talValue);
-  S->Labels = {"a", "b"};
+  S->SetXLabel(0, QStringLiteral("a"));
+  S->SetXLabel(1, QStringLiteral("b"));
   EXPECT_EQ(B->CalcLabelStyle(), talText);
   B->SetLabelStyle(talValue);
   EXPECT_EQ(B->CalcLabelStyle(), talValue) << "a style of its own";
@@ -521,7 +522,7 @@ TEST_F(AxisPanelTest, LabelStyleAndDateTimeComeFromTheSeries) {
   S->SetActive(true);
 
   EXPECT_FALSE(B->IsDateTime());
-  S->XValues()->DateTime = true;
+  S->XValues()->SetDateTime(true);
   EXPECT_TRUE(B->IsDateTime());
   EXPECT_FALSE(left()->IsDateTime());
   auto* Sub = static_cast<TChartAxis*>(B->SubAxes()->Add());

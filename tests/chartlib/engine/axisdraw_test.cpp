@@ -175,7 +175,8 @@ TEST_F(AxisDrawTest, LabelsAlignBySide) {
 TEST_F(AxisDrawTest, AlternateLabelsAndTurnedOnes) {
   TChartAxis* B = bottom();
   TChartSeries* S = Panel->addSeries({1, 2, 3, 4, 5, 6});
-  S->Labels = {"a", "b", "c", "d", "e", "f"};
+  const QStringList Names{"a", "b", "c", "d", "e", "f"};
+  for (Integer I = 0; I < Names.size(); ++I) S->SetXLabel(I, Names[I]);
   B->SetLabelsAlternate(true);
   draw(B);
   std::vector<Integer> Tops;

@@ -212,7 +212,7 @@ TEST_F(AxisPanelTest, PointTextsAreThinnedAndKeptApart) {
   TChartAxis* B = bottom();
   std::vector<double> Y(5000, 1.0);
   TChartSeries* S = Panel->addSeries(Y);
-  for (Integer I = 0; I < 5000; ++I) S->Labels.push_back(IntToStr(I));
+  for (Integer I = 0; I < 5000; ++I) S->SetXLabel(I, IntToStr(I));
   Panel->SetBounds(0, 0, 500, 600);
   Panel->ChartRect = TRect(0, 0, 500, 600);
   Panel->ReCalcWidthHeight();
@@ -222,7 +222,7 @@ TEST_F(AxisPanelTest, PointTextsAreThinnedAndKeptApart) {
   ASSERT_EQ(B->Items()->Count(), 250) << "every 20th point";
   EXPECT_EQ(B->Items()->Get(1)->Value(), 20);
 
-  S->Labels[7].clear();
+  S->SetXLabel(7, String());
   B->CalcLabels();
   EXPECT_EQ(B->Items()->Count(), 501) << "an empty text: every point is asked, one label per pixel";
 }
@@ -231,7 +231,7 @@ TEST_F(AxisPanelTest, PointTextsAreThinnedAndKeptApart) {
 TEST_F(AxisPanelTest, UprightYearsKeepApart) {
   TChartAxis* B = bottom();
   TChartSeries* S = Panel->addSeries(std::vector<double>(50, 3.0));
-  for (Integer I = 0; I < 50; ++I) S->Labels.push_back(IntToStr(1975 + I));
+  for (Integer I = 0; I < 50; ++I) S->SetXLabel(I, IntToStr(1975 + I));
   B->SetLabelsAngle(90);
   B->SetMinorTickCount(1);
   TCanvas3D* C = Panel->Canvas();

@@ -1,6 +1,8 @@
-// A chart panel with the six standard axes made in the chart's order
-// (bottom, top, left, right, depth, depth-top) and series on them, laid out on
-// a 1000 x 600 rectangle with fixed text metrics.
+// Axis panels for tests.  TTestAxisPanel answers the free-colour question the
+// way a chart does, counts its repaints and records the series events it
+// hears.  TStandardAxesPanel holds the six standard axes made in the chart's
+// order (bottom, top, left, right, depth, depth-top) and series on them, laid
+// out on a 1000 x 600 rectangle with fixed text metrics.
 #pragma once
 
 #include "chartlib/engine/axis.h"
@@ -14,11 +16,41 @@
 
 #include <vector>
 
-// A panel with the six standard axes, made as the chart makes them.
-class TStandardAxesPanel : public TCustomAxisPanel {
-  RTL_CLASS(TStandardAxesPanel, TCustomAxisPanel)
+class TTestAxisPanel : public TCustomAxisPanel, public ITeeEventListener {
+  RTL_CLASS(TTestAxisPanel, TCustomAxisPanel)
 public:
-  explicit TStandardAxesPanel(TComponent* AOwner) : TCustomAxisPanel(AOwner) {
+  explicit TTestAxisPanel(TComponent* AOwner) : TCustomAxisPanel(AOwner) {}
+  void BeforeDestruction() override {
+    std::erase(Listeners(), static_cast<ITeeEventListener*>(this));
+    TCustomAxisPanel::BeforeDestruction();
+  }
+
+  // A colour is free when no other listed series has it, and (asked to) when
+  // it is not the panel's own colour.
+  bool IsFreeSeriesColor(TColor AColor, bool CheckBackground, TChartSeries* ASeries) override {
+    for (Integer I = 0; I < SeriesCount(); ++I)
+      if (GetSeries(I) != ASeries && GetSeries(I)->SeriesColor() == AColor) return false;
+    return !(CheckBackground && AColor == Color());
+  }
+  void Invalidate() override {
+    ++Repaints;
+    TCustomAxisPanel::Invalidate();
+  }
+  // Starts recording series events.
+  void Listen() { Listeners().push_back(this); }
+  void TeeEvent(TTeeEvent* Event) override {
+    if (auto* E = dynamic_cast<TTeeSeriesEvent*>(Event)) Events.push_back(E->Event);
+  }
+
+  Integer Repaints = 0;
+  std::vector<TChartSeriesEvent> Events;
+};
+
+// A panel with the six standard axes, made as the chart makes them.
+class TStandardAxesPanel : public TTestAxisPanel {
+  RTL_CLASS(TStandardAxesPanel, TTestAxisPanel)
+public:
+  explicit TStandardAxesPanel(TComponent* AOwner) : TTestAxisPanel(AOwner) {
     const char* Ids[] = {"Bottom", "Top", "Left", "Right", "Depth", "DepthTop"};
     for (Integer I = 0; I < 6; ++I) {
       TChartAxis* A = I < 4 ? new TChartAxis(this) : new TChartDepthAxis(this);
@@ -64,10 +96,9 @@ public:
   TChartAxis* axis(Integer Index) { return Axes()->Items(Index); }
   // A series on the bottom and left axes with these Y values (X the
   // indexes unless given).
-  TChartSeries* addSeries(std::vector<double> Y, std::vector<double> X = {}) {
+  TChartSeries* addSeries(const std::vector<double>& Y, const std::vector<double>& X = {}) {
     auto* S = new TChartSeries(this);
-    S->YValues()->Value = std::move(Y);
-    S->XValues()->Value = std::move(X);
+    for (size_t I = 0; I < Y.size(); ++I) S->AddXY(I < X.size() ? X[I] : double(I), Y[I]);
     S->SetParentChart(this);
     return S;
   }

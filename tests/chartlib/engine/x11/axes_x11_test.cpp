@@ -46,7 +46,7 @@ protected:
     std::vector<double> Counts;
     for (Integer I = 0; I < 50; ++I) Counts.push_back((I * 37) % 90 + 5);
     TChartSeries* S = P->addSeries(Counts);
-    for (Integer I = 0; I < 50; ++I) S->Labels.push_back(IntToStr(1975 + I));
+    for (Integer I = 0; I < 50; ++I) S->SetXLabel(I, IntToStr(1975 + I));
     for (TChartAxis* A : {P->axis(0), P->axis(2)}) {
       A->Grid()->SetStyle(psDash);
       A->Grid()->SetWidth(0);

@@ -1,0 +1,116 @@
+// A series' points: adds in X order with a label and a colour (outside and
+// inside a batch) beside appending the same data to plain vectors; the
+// statistics of a value list after one change; sorting by labels beside a
+// stable sort of (label, index) pairs.
+#include "bench/support/guibench.h"
+#include "chartlib/canvas/canvasunit.h"
+#include "chartlib/canvas/chartmessages.h"
+#include "chartlib/canvas/gdipluscanvas.h"
+#include "chartlib/engine/axispanel.h"
+#include "chartlib/engine/panelunit.h"
+#include "chartlib/engine/series.h"
+#include "platform/os/osunit.h"
+#include "platform/ui/controls/uiunit.h"
+#include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/windowing/windowingunit.h"
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr TColor HistogramColor = TColor(0x4F4F2F);
+
+// A chart without a window that hands out its first palette colour.
+class TBenchAxisPanel : public TCustomAxisPanel {
+  RTL_CLASS(TBenchAxisPanel, TCustomAxisPanel)
+public:
+  using TCustomAxisPanel::TCustomAxisPanel;
+  bool IsFreeSeriesColor(TColor, bool, TChartSeries*) override { return true; }
+};
+
+void BM_AddXY(benchmark::State& State) {
+  const Integer Count = Integer(State.range(0));
+  const bool Batch = State.range(1) != 0;
+  const String Label = QStringLiteral("2024");
+  for (auto _ : State) {
+    TBenchAxisPanel Panel(nullptr);
+    TChartSeries Series(nullptr);
+    Panel.AddSeries(&Series);
+    if (Batch) Series.BeginUpdate();
+    for (Integer I = 0; I < Count; ++I) Series.AddXY(I, I % 97, Label, HistogramColor);
+    if (Batch) Series.EndUpdate();
+    benchmark::DoNotOptimize(Series.Count());
+    Panel.RemoveSeries(&Series);
+  }
+}
+BENCHMARK(BM_AddXY)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+
+void BM_AppendVectorsYardstick(benchmark::State& State) {
+  const Integer Count = Integer(State.range(0));
+  const String Label = QStringLiteral("2024");
+  for (auto _ : State) {
+    std::vector<double> X, Y;
+    std::vector<TColor> Colors;
+    std::vector<String> Labels;
+    for (Integer I = 0; I < Count; ++I) {
+      X.push_back(I);
+      Y.push_back(I % 97);
+      Colors.push_back(HistogramColor);
+      Labels.push_back(Label);
+    }
+    benchmark::DoNotOptimize(X.data());
+  }
+}
+BENCHMARK(BM_AppendVectorsYardstick)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_StatisticsAfterOneChange(benchmark::State& State) {
+  TChartValueList List(nullptr, "V");
+  for (Integer I = 0; I < 1000000; ++I) List.AddChartValue(I);
+  Integer Step = 0;
+  for (auto _ : State) {
+    List.SetValue(Step++ % 1000000, 5);
+    benchmark::DoNotOptimize(List.MaxValue());
+  }
+}
+BENCHMARK(BM_StatisticsAfterOneChange)->Unit(benchmark::kMillisecond);
+
+std::vector<String> randomLabels(Integer Count) {
+  std::mt19937 Random(5);
+  std::vector<String> Labels;
+  for (Integer I = 0; I < Count; ++I) Labels.push_back(QString::number(Random() % 100000));
+  return Labels;
+}
+
+void BM_SortByLabels(benchmark::State& State) {
+  const std::vector<String> Labels = randomLabels(10000);
+  for (auto _ : State) {
+    State.PauseTiming();
+    TChartSeries Series(nullptr);
+    Series.BeginUpdate();
+    for (const String& L : Labels) Series.Add(1, L);
+    State.ResumeTiming();
+    Series.SortByLabels(loAscending);
+  }
+}
+BENCHMARK(BM_SortByLabels)->Unit(benchmark::kMillisecond);
+
+void BM_StableSortPairsYardstick(benchmark::State& State) {
+  const std::vector<String> Labels = randomLabels(10000);
+  for (auto _ : State) {
+    std::vector<std::pair<String, Integer>> Pairs;
+    for (Integer I = 0; I < Integer(Labels.size()); ++I) Pairs.emplace_back(Labels[size_t(I)], I);
+    std::stable_sort(Pairs.begin(), Pairs.end());
+    benchmark::DoNotOptimize(Pairs.data());
+  }
+}
+BENCHMARK(BM_StableSortPairsYardstick)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunGuiBenchmarks(argc, argv,
+                          {RtlUnit, GraphicsUnit, WindowingUnit, UiUnit, OsUnit, ChartMessagesUnit, CanvasUnit,
+                           GDIPlusCanvasUnit, PanelUnit});
+}

@@ -1,0 +1,19 @@
+#include "chartlib/engine/engineunit.h"
+
+#include "chartlib/canvas/canvasunit.h"
+#include "chartlib/engine/axis.h"
+#include "chartlib/engine/series.h"
+
+namespace {
+// The classes a stored chart names.
+void streamedClasses(void (*Each)(std::initializer_list<TClass>)) {
+  Each({TChartAxis::StaticClass(), TThemedSeries::StaticClass()});
+}
+}  // namespace
+
+void InitializeEngineUnit() {
+  TeeActivateClassGroup();
+  streamedClasses(&RegisterClasses);
+}
+
+void FinalizeEngineUnit() { streamedClasses(&UnRegisterClasses); }

@@ -258,8 +258,11 @@ TAxisBarEh::TAxisBarEh(TCollection* Collection) : TCollectionItem(Collection) {
   FImeName = DefaultImeName();
   FTitle = CreateTitle();
   FEditButton = CreateMainEditButton();
+  FEditButton->OnChanged = TNotifyEvent(this, &TAxisBarEh::EditButtonsChanged);
   FEditButtons = CreateEditButtons();
+  FEditButtons->OnChanged = TNotifyEvent(this, &TAxisBarEh::EditButtonsChanged);
   FCellButtons = CreateCellButtons();
+  FCellButtons->OnChanged = TNotifyEvent(this, &TAxisBarEh::EditButtonsChanged);
   FDropDownSpecRow = new TAxisBarSpecRowEh(this);
   FDropDownSpecRow->OnChanged = TNotifyEvent(this, &TAxisBarEh::DropDownSpecRowChanged);
   FDropDownBox = new TColumnDropDownBoxEh(this);
@@ -278,6 +281,9 @@ TAxisBarEh::~TAxisBarEh() {
   delete FDynProps;
   delete FDropDownSpecRow;
   delete FTitle;
+  delete FEditButton;
+  delete FEditButtons;
+  delete FCellButtons;
   delete FFont;
   delete FPickList;
   delete FKeyList;
@@ -291,19 +297,23 @@ TAxisBarEh::~TAxisBarEh() {
   delete FSystemPopupMenu;
 }
 
-TAxisBarMainEditButtonEh* TAxisBarEh::CreateEditButton() { return nullptr; }
-TAxisBarEditButtonsEh* TAxisBarEh::CreateEditButtons() { return nullptr; }
-TCellButtonsEh* TAxisBarEh::CreateCellButtons() { return nullptr; }
-TAxisBarMainEditButtonEh* TAxisBarEh::CreateMainEditButton() { return nullptr; }
+TAxisBarEditButtonEh* TAxisBarEh::CreateEditButton() {
+  return new TAxisBarEditButtonEh(static_cast<TWinControl*>(nullptr));
+}
+TAxisBarEditButtonsEh* TAxisBarEh::CreateEditButtons() {
+  return new TAxisBarEditButtonsEh(this, TAxisBarVisibleEditButtonEh::StaticClass());
+}
+TCellButtonsEh* TAxisBarEh::CreateCellButtons() { return new TCellButtonsEh(this, TCellButtonEh::StaticClass()); }
+TAxisBarMainEditButtonEh* TAxisBarEh::CreateMainEditButton() { return new TAxisBarMainEditButtonEh(this); }
 TDBLookupDataEh* TAxisBarEh::CreateLookupData() { return new TDBLookupDataEh(this); }
 TAxisBarTitleEh* TAxisBarEh::CreateTitle() { return new TAxisBarTitleEh(this); }
 
 TRect TAxisBarEh::GetEditButtonsBoxRect(const TRect& CellRect) { return CellRect; }
-Integer TAxisBarEh::CalcEditorButtonHeight() { return 0; }
 Integer TAxisBarEh::DefaultRowHeight() { return FGrid ? FGrid->DefaultRowHeight() : 0; }
-Integer TAxisBarEh::DefaultEditButtonDrawBackTime() { return 0; }
+Integer TAxisBarEh::DefaultEditButtonDrawBackTime() {
+  return FGrid ? Integer(FGrid->AxisBarDefValues()->EditButtonDrawBackTime()) : Integer(edbtAlwaysEh);
+}
 Integer TAxisBarEh::GetEditorButtonHeight() { return FInplaceEditorButtonHeight; }
-Integer TAxisBarEh::GetMainEditButtonWidth() { return 0; }
 bool TAxisBarEh::IsInCellEditBoxShown() { return GetBarType() == ctGraphicData && !TextEditing(); }
 Integer TAxisBarEh::GetCellHeight(Integer Row) { return FGrid ? FGrid->RowHeights(Row) : 0; }
 void TAxisBarEh::CellDataLinkClick() {
@@ -336,6 +346,7 @@ void TAxisBarEh::Assign(TPersistent* Source) {
   if (S->FLimitTextToListValuesStored) SetLimitTextToListValues(S->LimitTextToListValues());
   FTitle->Assign(S->FTitle);
   FDropDownRows = S->FDropDownRows;
+  SetButtonStyle(S->ButtonStyle());
   SetPickList(S->FPickList);
   SetPopupMenu(S->FPopupMenu);
   if (V.Contains(cvWordWrap)) SetWordWrap(S->FWordWrap);
@@ -359,6 +370,9 @@ void TAxisBarEh::Assign(TPersistent* Source) {
   SetDropDownShowTitles(S->DropDownShowTitles());
   OnNotInList = S->OnNotInList;
   OnUpdateData = S->OnUpdateData;
+  SetOnEditButtonClick(S->OnEditButtonClick());
+  SetOnEditButtonDown(S->OnEditButtonDown());
+  FEditButtons->Assign(S->FEditButtons);
   if (FDropDownBox && S->FDropDownBox) FDropDownBox->Assign(S->FDropDownBox);
   FMRUList->Assign(S->FMRUList);
   SetDisplayFormat(S->FDisplayFormat);
@@ -374,6 +388,7 @@ void TAxisBarEh::RestoreDefaults() {
   refreshDefaultFont();
   delete FPickList;
   FPickList = nullptr;
+  SetButtonStyle(cbsAuto);
   Changed(FontWasSet);
   delete FKeyList;
   FKeyList = nullptr;
@@ -563,6 +578,7 @@ void TAxisBarEh::SetFont(TFont* Value) {
 void TAxisBarEh::FontChanged(TObject* Sender) {
   FAssignedValues.Include(cvFont);
   if (FTitle) FTitle->RefreshDefaultFont();
+  if (FCellButtons) FCellButtons->RefreshDefaultFont();
   Changed(false);
 }
 
@@ -882,6 +898,7 @@ void TAxisBarEh::SetPopupMenu(TPopupMenu* Value) {
 // the bar type
 
 TAxisBarEhType TAxisBarEh::GetBarType() {
+  if (FCellButtons && FCellButtons->InContentButtonCount() > 0) return ctInContentCellButton;
   if (Checkboxes()) return ctCheckboxes;
   if (FLookupParams->LookupIsSetUp()) return ctLookupField;
   if (FDropDownBox->ListSource()) return ctDataList;

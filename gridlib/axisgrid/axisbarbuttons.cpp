@@ -200,6 +200,9 @@ void TAxisBarEh::EditButtonsBoxDown(TObject* Sender, bool TopButton, bool& AutoR
     // The menu ate the release: the button must not stay down.
     RemovePendingClickEh(Control);
     Control->Perform(gdi::WM_LBUTTONUP, 0, 0);
+    // The menu was the press's answer; a default action would open a
+    // second menu (a picture bar's own) right after it.
+    Handled = true;
   }
   editButtonsBoxAction(Sender, true, Handled);
 }

@@ -4,6 +4,11 @@
 
 #include "axisgridfixture.h"
 #include "gridlib/axisgrid/placeboxes.h"
+#include "gridlib/base/dynvars.h"
+#include "gridlib/base/valuetext.h"
+#include "gridlib/editors/buttonsbox.h"
+#include "gridlib/editors/dropdownforms.h"
+#include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/base/painters.h"
 #include "platform/rtl/clock.h"
 #include "platform/ui/graphics/metrics.h"
@@ -402,6 +407,150 @@ TEST_F(BarButtonsTest, CellButtonsArePaintedFadedUnlessSelected) {
   for (int Y = Faded.Top; Y < Faded.Bottom; ++Y)
     for (int X = Faded.Left; X < Faded.Right; ++X) Ink += qGray(Hot.pixel(X, Y)) < 100;
   EXPECT_GT(Ink, 0);
+}
+
+
+// ---------------------------------------------------------------------------
+// the in-cell edit-buttons box of a picture bar
+
+class EditButtonsBoxTest : public BarButtonsTest {
+protected:
+  void SetUp() override {
+    BarButtonsTest::SetUp();
+    Data->FieldDefs()->Add("P", ftGraphic);
+    openAll();
+    Bar = addBar("P");
+    Grid->SetDrawGraphicData(true);
+  }
+  void TearDown() override {
+    FreeGraphicProvidersEh();
+    BarButtonsTest::TearDown();
+  }
+  TEditButtonsBoxEh* placedBox() {
+    Grid->SetSelectedIndex(Bar->Index());
+    Grid->PlaceEditButtonsBox();
+    return Grid->GetEditButtonsBox();
+  }
+  TAxisBarEh* Bar = nullptr;
+};
+
+TEST_F(EditButtonsBoxTest, OneButtonTakesTheDefaultAction) {
+  TAxisBarVisibleEditButtonEh* First = Bar->EditButtons()->Add();
+  TAxisBarVisibleEditButtonEh* Second = Bar->EditButtons()->Add();
+  const TButtonClickEventEh Handler([](TObject*, bool&) {});
+  struct Case {
+    bool MainVisible;
+    bool BarHandler;
+    bool FirstHandler;
+    bool Main, First, Second;
+  };
+  for (const Case& C : {Case{true, false, false, true, false, false}, Case{true, true, false, false, true, true},
+                        Case{true, true, true, false, false, true}, Case{false, false, false, false, true, true}}) {
+    SCOPED_TRACE(testing::Message() << C.MainVisible << C.BarHandler << C.FirstHandler);
+    Bar->SetButtonStyle(C.MainVisible ? cbsEllipsis : cbsNone);
+    Bar->SetOnEditButtonClick(C.BarHandler ? Handler : TButtonClickEventEh());
+    First->SetOnClick(C.FirstHandler ? Handler : TButtonClickEventEh());
+    Bar->UpdateEditButtonsBoxState(Grid->GetEditButtonsBox(), TRect());
+    EXPECT_EQ(Bar->EditButton()->DefaultAction(), C.Main);
+    EXPECT_EQ(First->DefaultAction(), C.First);
+    EXPECT_EQ(Second->DefaultAction(), C.Second);
+  }
+}
+
+TEST_F(EditButtonsBoxTest, ClicksOnTheBoxReachTheBarsButtons) {
+  TFakeEditorDialogsEh Dialogs;
+  TFakeEditorDialogsEh::Accept = false;
+  TFakeEditorDialogsEh::PictureCalls = 0;
+  Bar->SetButtonStyle(cbsEllipsis);
+  int GridClicks = 0;
+  Grid->OnEditButtonClick = TNotifyEvent([&GridClicks](TObject*) { ++GridClicks; });
+  TAxisBarVisibleEditButtonEh* Further = Bar->EditButtons()->Add();
+  int FurtherClicks = 0;
+  Further->SetOnClick(TButtonClickEventEh([&FurtherClicks](TObject*, bool& Handled) {
+    ++FurtherClicks;
+    Handled = true;
+  }));
+  TEditButtonsBoxEh* Box = placedBox();
+  ASSERT_TRUE(Box->Visible());
+  const TRect Cell = Grid->CellRect(Grid->Col(), Grid->Row(), true);
+  EXPECT_EQ(Box->BoundsRect().Right, Cell.Right);
+  EXPECT_EQ(Box->Width(), Bar->EditButtonsWidth());
+  // the main ellipsis: the grid's click, then the picture editor
+  test::Click(Box->Entry(0).EditButtonControl, TPoint(3, 3));
+  EXPECT_EQ(GridClicks, 1);
+  EXPECT_EQ(TFakeEditorDialogsEh::PictureCalls, 1);
+  test::Click(Box->Entry(1).EditButtonControl, TPoint(3, 3));
+  EXPECT_EQ(FurtherClicks, 1);
+  EXPECT_EQ(GridClicks, 1);
+  EXPECT_EQ(TFakeEditorDialogsEh::PictureCalls, 1);
+}
+
+TEST_F(EditButtonsBoxTest, AFurtherButtonsMenuOpensOnPressAndReleasesTheButton) {
+  TAxisBarVisibleEditButtonEh* Further = Bar->EditButtons()->Add();
+  TPopupMenu Menu(Form);
+  Further->SetDropdownMenu(&Menu);
+  int Popups = 0;
+  const TMenuResponder Previous = SetMenuResponder([&Popups](const TMenuRequest&) -> TMenuItem* {
+    ++Popups;
+    return nullptr;
+  });
+  TEditButtonControlEh* Control = placedBox()->Entry(1).EditButtonControl;
+  // the button takes the default action too, whose picture menu must not
+  // follow its own
+  ASSERT_TRUE(Further->DefaultAction());
+  test::MouseDown(Control, TPoint(3, 3));
+  EXPECT_EQ(Popups, 1);
+  EXPECT_NE(Control->State(), bsPressedEh);
+  SetMenuResponder(Previous);
+}
+
+// ---------------------------------------------------------------------------
+// a cell button's drop-down form
+
+// A form that hands back Picked when accepted.
+class TPickFormEh : public TCustomDropDownFormEh {
+  RTL_CLASS(TPickFormEh, TCustomDropDownFormEh)
+public:
+  explicit TPickFormEh(TComponent* AOwner) : TCustomDropDownFormEh(AOwner) { SetBounds(0, 0, 120, 80); }
+  void ReturnParams(TDynVarsEh* DynParams) override {
+    TCustomDropDownFormEh::ReturnParams(DynParams);
+    if (DynParams->Count() > 0) DynParams->Items(0)->SetValue(Variant(Picked));
+  }
+  void Accept() {
+    SetModalResult(mrOk);
+    Close();
+  }
+  String Picked;
+};
+
+TEST_F(BarButtonsTest, CellButtonFormIsHeldOpenThenWritesBackAndNoticesTheGrid) {
+  openAll();
+  TAxisBarEh* Bar = bar(1);
+  TCellButtonEh* B = addCellButton(Bar);
+  auto* Picker = new TPickFormEh(Form);
+  Picker->Picked = "picked";
+  B->DropDownFormParams()->SetDropDownForm(Picker);
+  std::vector<String> Events;
+  Bar->OnOpenDropDownForm = TDBAxisGridShowDropDownFormEventEh(
+      [&Events](TCustomDBAxisGridEh*, TAxisBarEh*, TEditButtonEh*, TCustomForm*&, TDynVarsEh*) {
+        Events.push_back("open");
+      });
+  Bar->OnCloseDropDownForm = TDBAxisGridCloseDropDownFormEventEh(
+      [&Events](TCustomDBAxisGridEh*, TAxisBarEh*, TEditButtonEh*, bool Accept, TCustomForm*, TDynVarsEh*) {
+        Events.push_back(Accept ? "accept" : "cancel");
+      });
+  const TGridCoord Cell = cellOf(1, 0);
+  const TRect R = buttonRect(B, Cell);
+  TInCellPlaceBoxEh* Box = Grid->GetCellPlaceBox(Cell.X, Cell.Y)->FindChildBoxByControl(B);
+  test::Click(Grid, centre(R));
+  ASSERT_TRUE(Picker->Visible());
+  EXPECT_TRUE(B->PersistentDown());
+  Picker->Accept();
+  EXPECT_FALSE(B->PersistentDown());
+  EXPECT_EQ(Events, (std::vector<String>{"open", "accept"}));
+  EXPECT_EQ(Data->FieldByName("B")->AsString(), "picked");
+  // the close notice waits for the grid, so the closing click opens nothing
+  EXPECT_TRUE(Grid->IsPostedUserMessagePending(gdi::LPARAM(Box)));
 }
 
 }  // namespace

@@ -373,6 +373,9 @@ void TAxisBarEh::Assign(TPersistent* Source) {
   SetOnEditButtonClick(S->OnEditButtonClick());
   SetOnEditButtonDown(S->OnEditButtonDown());
   FEditButtons->Assign(S->FEditButtons);
+  // A bar loaded from a stream is copied in from a fresh collection: its
+  // cell buttons must come along.
+  FCellButtons->Assign(S->FCellButtons);
   if (FDropDownBox && S->FDropDownBox) FDropDownBox->Assign(S->FDropDownBox);
   FMRUList->Assign(S->FMRUList);
   SetDisplayFormat(S->FDisplayFormat);
@@ -1143,10 +1146,14 @@ void TBaseColumnEh::DescribeProperties(TPropertyTable& Props) {
   Props.Add<T>("AutoFitColWidth", &T::GetAutoFitColWidth, &T::SetAutoFitColWidth).Default(true);
   Props.Add<B>("CaseInsensitiveTextSearch", &B::CaseInsensitiveTextSearch, &B::SetCaseInsensitiveTextSearch)
       .Default(true);
+  Props.Add<B>("ButtonStyle", &B::ButtonStyle, &B::SetButtonStyle).Default(cbsAuto);
   Props.Add<B>("CellDataIsLink", &B::CellDataIsLink, &B::SetCellDataIsLink).Default(false);
+  Props.Add<B>("CellButtons", &B::CellButtons, &B::SetCellButtons);
   Props.Add<B>("Checkboxes", &B::Checkboxes, &B::SetCheckboxes).NoDefault().Stored(&B::IsCheckboxesStored);
   Props.Add<B>("Color", &B::Color, &B::SetColor).Idents(ColorIdents()).NoDefault().Stored(&B::IsColorStored);
   Props.Add<B>("EndEllipsis", &B::EndEllipsis, &B::SetEndEllipsis).NoDefault().Stored(&B::IsEndEllipsisStored);
+  Props.Add<B>("DropDownFormParams", &B::DropDownFormParams, &B::SetDropDownFormParams);
+  Props.Add<B>("EditButtons", &B::EditButtons, &B::SetEditButtons);
   Props.Add<B>("FieldName", &B::FieldName, &B::SetFieldName).Stored(&B::IsFieldNameStored);
   Props.Add<B>("Font", &B::Font, &B::SetFont).Stored(&B::IsFontStored);
   Props.Add<B>("ImageList", &B::ImageList, &B::SetImageList);

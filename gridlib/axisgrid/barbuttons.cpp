@@ -43,6 +43,11 @@ void TAxisBarEditButtonEh::DescribeProperties(TPropertyTable& Props) {
   Props.Add("AutoFade", &B::AutoFade, &B::SetAutoFade).Default(true);
 }
 
+void TAxisBarEditButtonEh::Assign(TPersistent* Source) {
+  TEditButtonEh::Assign(Source);
+  if (auto* S = dynamic_cast<TAxisBarEditButtonEh*>(Source)) SetAutoFade(S->FAutoFade);
+}
+
 void TAxisBarEditButtonEh::SetAutoFade(bool Value) {
   if (FAutoFade == Value) return;
   FAutoFade = Value;
@@ -242,6 +247,16 @@ void TCellButtonEh::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Pressable", &B::Pressable, &B::SetPressable).Default(true);
   Props.Add("Caption", &B::Caption, &B::SetCaption);
   Props.Add("Font", &B::Font, &B::SetFont).Stored(&B::IsFontStored);
+}
+
+void TCellButtonEh::Assign(TPersistent* Source) {
+  TAxisBarVisibleEditButtonEh::Assign(Source);
+  auto* S = dynamic_cast<TCellButtonEh*>(Source);
+  if (!S) return;
+  SetHorzPlacement(S->FHorzPlacement);
+  SetPressable(S->FPressable);
+  SetCaption(S->FCaption);
+  if (S->FFontChaned) SetFont(S->FFont);
 }
 
 TFont* TCellButtonEh::defaultFont() const { return FAxisBar ? FAxisBar->Font() : Screen->MenuFont(); }

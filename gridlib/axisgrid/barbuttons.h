@@ -48,6 +48,8 @@ public:
   // A button of an edit control, outside any collection.
   explicit TAxisBarEditButtonEh(TWinControl* EditControl);
   static void DescribeProperties(TPropertyTable& Props);
+  // The button's values and AutoFade.
+  void Assign(TPersistent* Source) override;
 
   TAxisBarEh* AxisBar() const { return FAxisBar; }
   // The painted copy in a cell fades while the mouse is not over it.
@@ -191,6 +193,9 @@ public:
   explicit TCellButtonEh(TCollection* Collection);
   ~TCellButtonEh() override;
   static void DescribeProperties(TPropertyTable& Props);
+  // The edit button's values, then placement, pressability, caption and a
+  // font the user set.
+  void Assign(TPersistent* Source) override;
 
   TEditButtonHorzPlacementEh HorzPlacement() const { return FHorzPlacement; }
   void SetHorzPlacement(TEditButtonHorzPlacementEh Value);

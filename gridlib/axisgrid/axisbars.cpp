@@ -281,6 +281,10 @@ TAxisBarEh::~TAxisBarEh() {
   delete FDynProps;
   delete FDropDownSpecRow;
   delete FTitle;
+  // Freeing the buttons must not report changes of a bar that is going.
+  FEditButton->OnChanged = nullptr;
+  FEditButtons->OnChanged = nullptr;
+  FCellButtons->OnChanged = nullptr;
   delete FEditButton;
   delete FEditButtons;
   delete FCellButtons;

@@ -247,6 +247,10 @@ void TCellButtonEh::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Pressable", &B::Pressable, &B::SetPressable).Default(true);
   Props.Add("Caption", &B::Caption, &B::SetCaption);
   Props.Add("Font", &B::Font, &B::SetFont).Stored(&B::IsFontStored);
+  Props.Add("OnGetEnabledState", &B::OnGetEnabledState, &B::OnGetEnabledState);
+  Props.Add("OnDraw", &B::OnDraw, &B::OnDraw);
+  Props.Add("OnMouseClick", &B::OnMouseClick, &B::OnMouseClick);
+  Props.Add("OnMouseDown", &B::OnMouseDown, &B::OnMouseDown);
 }
 
 void TCellButtonEh::Assign(TPersistent* Source) {

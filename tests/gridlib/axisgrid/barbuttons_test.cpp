@@ -197,6 +197,7 @@ TEST_F(BarButtonsTest, CellLayoutOrdersLeftContentEditAndRightButtons) {
   EXPECT_EQ(Main.Left, Content.Right);
   EXPECT_EQ(Further.Left, Main.Right);
   EXPECT_EQ(R.Left, Further.Right);
+  EXPECT_EQ(Further.Width(), Grid->InplaceEditorButtonWidth()) << "a button without a width of its own";
   // together they fill the cell less its lines
   TRect Inner(0, 0, Grid->ColWidths(Cell.X), Grid->RowHeights(Cell.Y));
   Grid->ExcludeCellLines(Cell.X, Cell.Y, Inner);
@@ -434,6 +435,13 @@ protected:
   TAxisBarEh* Bar = nullptr;
 };
 
+TEST_F(EditButtonsBoxTest, ShownOnlyWhileThePictureIsNotEditedAsText) {
+  Bar->SetButtonStyle(cbsEllipsis);
+  EXPECT_TRUE(placedBox()->Visible());
+  Bar->SetTextEditing(true);
+  EXPECT_FALSE(placedBox()->Visible());
+}
+
 TEST_F(EditButtonsBoxTest, OneButtonTakesTheDefaultAction) {
   TAxisBarVisibleEditButtonEh* First = Bar->EditButtons()->Add();
   TAxisBarVisibleEditButtonEh* Second = Bar->EditButtons()->Add();
@@ -551,6 +559,23 @@ TEST_F(BarButtonsTest, CellButtonFormIsHeldOpenThenWritesBackAndNoticesTheGrid) 
   EXPECT_EQ(Data->FieldByName("B")->AsString(), "picked");
   // the close notice waits for the grid, so the closing click opens nothing
   EXPECT_TRUE(Grid->IsPostedUserMessagePending(gdi::LPARAM(Box)));
+  B->MouseDown(Cell.X, Cell.Y, Box, mbLeft, TShiftState(), 2, 2);
+  EXPECT_FALSE(Picker->Visible());
+  EXPECT_EQ(Events.size(), 2u);
+}
+
+TEST_F(BarButtonsTest, ShortCutActionPressesAndReleasesTheButtonOfTheCurrentCell) {
+  openAll();
+  TCellButtonEh* B = addCellButton(bar(0));
+  std::vector<String> Steps;
+  B->SetOnDown(TEditButtonDownEventEh([&Steps](TObject*, bool, bool&, bool&) { Steps.push_back("down"); }));
+  B->SetOnClick(TButtonClickEventEh([&Steps](TObject*, bool& Handled) {
+    Steps.push_back("click");
+    Handled = true;
+  }));
+  Grid->SetSelectedIndex(0);
+  B->DoDownUpAction();
+  EXPECT_EQ(Steps, (std::vector<String>{"down", "click"}));
 }
 
 }  // namespace

@@ -264,8 +264,11 @@ TAxisBarEh::TAxisBarEh(TCollection* Collection) : TCollectionItem(Collection) {
   FImeName = DefaultImeName();
   FTitle = CreateTitle();
   FEditButton = CreateMainEditButton();
+  FEditButton->OnChanged = TNotifyEvent(this, &TAxisBarEh::EditButtonsChanged);
   FEditButtons = CreateEditButtons();
+  FEditButtons->OnChanged = TNotifyEvent(this, &TAxisBarEh::EditButtonsChanged);
   FCellButtons = CreateCellButtons();
+  FCellButtons->OnChanged = TNotifyEvent(this, &TAxisBarEh::EditButtonsChanged);
   FDropDownSpecRow = new TAxisBarSpecRowEh(this);
   FDropDownSpecRow->OnChanged = TNotifyEvent(this, &TAxisBarEh::DropDownSpecRowChanged);
   FDropDownBox = new TColumnDropDownBoxEh(this);
@@ -284,6 +287,13 @@ TAxisBarEh::~TAxisBarEh() {
   delete FDynProps;
   delete FDropDownSpecRow;
   delete FTitle;
+  // Freeing the buttons must not report changes of a bar that is going.
+  FEditButton->OnChanged = nullptr;
+  FEditButtons->OnChanged = nullptr;
+  FCellButtons->OnChanged = nullptr;
+  delete FEditButton;
+  delete FEditButtons;
+  delete FCellButtons;
   delete FFont;
   delete FPickList;
   delete FKeyList;
@@ -297,10 +307,14 @@ TAxisBarEh::~TAxisBarEh() {
   delete FSystemPopupMenu;
 }
 
-TAxisBarMainEditButtonEh* TAxisBarEh::CreateEditButton() { return nullptr; }
-TAxisBarEditButtonsEh* TAxisBarEh::CreateEditButtons() { return nullptr; }
-TCellButtonsEh* TAxisBarEh::CreateCellButtons() { return nullptr; }
-TAxisBarMainEditButtonEh* TAxisBarEh::CreateMainEditButton() { return nullptr; }
+TAxisBarEditButtonEh* TAxisBarEh::CreateEditButton() {
+  return new TAxisBarEditButtonEh(static_cast<TWinControl*>(nullptr));
+}
+TAxisBarEditButtonsEh* TAxisBarEh::CreateEditButtons() {
+  return new TAxisBarEditButtonsEh(this, TAxisBarVisibleEditButtonEh::StaticClass());
+}
+TCellButtonsEh* TAxisBarEh::CreateCellButtons() { return new TCellButtonsEh(this, TCellButtonEh::StaticClass()); }
+TAxisBarMainEditButtonEh* TAxisBarEh::CreateMainEditButton() { return new TAxisBarMainEditButtonEh(this); }
 TDBLookupDataEh* TAxisBarEh::CreateLookupData() { return new TDBLookupDataEh(this); }
 TAxisBarTitleEh* TAxisBarEh::CreateTitle() { return new TAxisBarTitleEh(this); }
 
@@ -317,11 +331,11 @@ void TAxisBarEh::RecreateLookupData() {
 }
 
 TRect TAxisBarEh::GetEditButtonsBoxRect(const TRect& CellRect) { return CellRect; }
-Integer TAxisBarEh::CalcEditorButtonHeight() { return 0; }
 Integer TAxisBarEh::DefaultRowHeight() { return FGrid ? FGrid->DefaultRowHeight() : 0; }
-Integer TAxisBarEh::DefaultEditButtonDrawBackTime() { return 0; }
+Integer TAxisBarEh::DefaultEditButtonDrawBackTime() {
+  return FGrid ? Integer(FGrid->AxisBarDefValues()->EditButtonDrawBackTime()) : Integer(edbtAlwaysEh);
+}
 Integer TAxisBarEh::GetEditorButtonHeight() { return FInplaceEditorButtonHeight; }
-Integer TAxisBarEh::GetMainEditButtonWidth() { return 0; }
 bool TAxisBarEh::IsInCellEditBoxShown() { return GetBarType() == ctGraphicData && !TextEditing(); }
 Integer TAxisBarEh::GetCellHeight(Integer Row) { return FGrid ? FGrid->RowHeights(Row) : 0; }
 void TAxisBarEh::CellDataLinkClick() {
@@ -354,6 +368,7 @@ void TAxisBarEh::Assign(TPersistent* Source) {
   if (S->FLimitTextToListValuesStored) SetLimitTextToListValues(S->LimitTextToListValues());
   FTitle->Assign(S->FTitle);
   FDropDownRows = S->FDropDownRows;
+  SetButtonStyle(S->ButtonStyle());
   SetPickList(S->FPickList);
   SetPopupMenu(S->FPopupMenu);
   if (V.Contains(cvWordWrap)) SetWordWrap(S->FWordWrap);
@@ -377,6 +392,12 @@ void TAxisBarEh::Assign(TPersistent* Source) {
   SetDropDownShowTitles(S->DropDownShowTitles());
   OnNotInList = S->OnNotInList;
   OnUpdateData = S->OnUpdateData;
+  SetOnEditButtonClick(S->OnEditButtonClick());
+  SetOnEditButtonDown(S->OnEditButtonDown());
+  FEditButtons->Assign(S->FEditButtons);
+  // A bar loaded from a stream is copied in from a fresh collection: its
+  // cell buttons must come along.
+  FCellButtons->Assign(S->FCellButtons);
   if (FDropDownBox && S->FDropDownBox) FDropDownBox->Assign(S->FDropDownBox);
   FMRUList->Assign(S->FMRUList);
   SetDisplayFormat(S->FDisplayFormat);
@@ -392,6 +413,7 @@ void TAxisBarEh::RestoreDefaults() {
   refreshDefaultFont();
   delete FPickList;
   FPickList = nullptr;
+  SetButtonStyle(cbsAuto);
   Changed(FontWasSet);
   delete FKeyList;
   FKeyList = nullptr;
@@ -581,6 +603,7 @@ void TAxisBarEh::SetFont(TFont* Value) {
 void TAxisBarEh::FontChanged(TObject* Sender) {
   FAssignedValues.Include(cvFont);
   if (FTitle) FTitle->RefreshDefaultFont();
+  if (FCellButtons) FCellButtons->RefreshDefaultFont();
   Changed(false);
 }
 
@@ -900,6 +923,7 @@ void TAxisBarEh::SetPopupMenu(TPopupMenu* Value) {
 // the bar type
 
 TAxisBarEhType TAxisBarEh::GetBarType() {
+  if (FCellButtons && FCellButtons->InContentButtonCount() > 0) return ctInContentCellButton;
   if (Checkboxes()) return ctCheckboxes;
   if (FLookupParams->LookupIsSetUp()) return ctLookupField;
   if (FDropDownBox->ListSource()) return ctDataList;
@@ -1144,10 +1168,14 @@ void TBaseColumnEh::DescribeProperties(TPropertyTable& Props) {
   Props.Add<T>("AutoFitColWidth", &T::GetAutoFitColWidth, &T::SetAutoFitColWidth).Default(true);
   Props.Add<B>("CaseInsensitiveTextSearch", &B::CaseInsensitiveTextSearch, &B::SetCaseInsensitiveTextSearch)
       .Default(true);
+  Props.Add<B>("ButtonStyle", &B::ButtonStyle, &B::SetButtonStyle).Default(cbsAuto);
   Props.Add<B>("CellDataIsLink", &B::CellDataIsLink, &B::SetCellDataIsLink).Default(false);
+  Props.Add<B>("CellButtons", &B::CellButtons, &B::SetCellButtons);
   Props.Add<B>("Checkboxes", &B::Checkboxes, &B::SetCheckboxes).NoDefault().Stored(&B::IsCheckboxesStored);
   Props.Add<B>("Color", &B::Color, &B::SetColor).Idents(ColorIdents()).NoDefault().Stored(&B::IsColorStored);
   Props.Add<B>("EndEllipsis", &B::EndEllipsis, &B::SetEndEllipsis).NoDefault().Stored(&B::IsEndEllipsisStored);
+  Props.Add<B>("DropDownFormParams", &B::DropDownFormParams, &B::SetDropDownFormParams);
+  Props.Add<B>("EditButtons", &B::EditButtons, &B::SetEditButtons);
   Props.Add<B>("FieldName", &B::FieldName, &B::SetFieldName).Stored(&B::IsFieldNameStored);
   Props.Add<B>("Font", &B::Font, &B::SetFont).Stored(&B::IsFontStored);
   Props.Add<B>("ImageList", &B::ImageList, &B::SetImageList);

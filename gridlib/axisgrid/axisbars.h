@@ -12,6 +12,7 @@
 // UpdateDataValue, which fires OnUpdateData first.
 #pragma once
 
+#include "gridlib/axisgrid/barbuttons.h"
 #include "gridlib/axisgrid/datalistbox.h"
 #include "gridlib/base/lookupdata.h"
 #include "gridlib/base/mrulist.h"
@@ -66,6 +67,12 @@ using TNotInListEventEh = TMethodPtr<void(TObject* Sender, const String& NewText
 using TColCellUpdateDataEventEh =
     TMethodPtr<void(TObject* Sender, String& Text, Variant& Value, bool& UseText, bool& Handled)>;
 using TAxisBarNotifyEventEh = TMethodPtr<void(TCustomDBAxisGridEh* Grid, TAxisBarEh* Bar)>;
+using TDBAxisGridShowDropDownFormEventEh =
+    TMethodPtr<void(TCustomDBAxisGridEh* Grid, TAxisBarEh* Column, TEditButtonEh* Button, TCustomForm*& DropDownForm,
+                    TDynVarsEh* DynParams)>;
+using TDBAxisGridCloseDropDownFormEventEh =
+    TMethodPtr<void(TCustomDBAxisGridEh* Grid, TAxisBarEh* Column, TEditButtonEh* Button, bool Accept,
+                    TCustomForm* DropDownForm, TDynVarsEh* DynParams)>;
 
 // ---------------------------------------------------------------------------
 // TAxisColCellParamsEh: the cell being drawn, checked or edited
@@ -405,6 +412,22 @@ public:
   TAxisBarMainEditButtonEh* EditButton() const { return FEditButton; }
   TAxisBarEditButtonsEh* EditButtons() const { return FEditButtons; }
   TCellButtonsEh* CellButtons() const { return FCellButtons; }
+  // The grid's layout stores CalcEditorButtonHeight here.
+  void SetEditorButtonHeight(Integer Value) { FInplaceEditorButtonHeight = Value; }
+  void SetEditButton(TAxisBarMainEditButtonEh* Value);
+  void SetEditButtons(TAxisBarEditButtonsEh* Value);
+  void SetCellButtons(TCellButtonsEh* Value);
+  // The main edit button's style and drop-down form parameters.
+  TCellButtonStyleEh ButtonStyle() const;
+  void SetButtonStyle(TCellButtonStyleEh Value);
+  TDropDownFormCallParamsEh* DropDownFormParams() const;
+  void SetDropDownFormParams(TDropDownFormCallParamsEh* Value);
+  // The in-place editor's button state while it edits this bar; False
+  // otherwise, and writes are then ignored.
+  bool EditButtonPressed();
+  void SetEditButtonPressed(bool Value);
+  // Opens the in-place editor's list when it shows.
+  void DropDown();
   TColumnDropDownBoxEh* DropDownBox() const { return FDropDownBox; }
   void SetDropDownBox(TColumnDropDownBoxEh* Value);
   // The drop-down data box, made on first use through the installed
@@ -415,6 +438,13 @@ public:
   TNotInListEventEh OnNotInList;
   TColCellUpdateDataEventEh OnUpdateData;
   TAxisBarNotifyEventEh OnCellDataLinkClick;
+  TDBAxisGridShowDropDownFormEventEh OnOpenDropDownForm;
+  TDBAxisGridCloseDropDownFormEventEh OnCloseDropDownForm;
+  // The main edit button's OnClick and OnDown.
+  const TButtonClickEventEh& OnEditButtonClick() const;
+  void SetOnEditButtonClick(const TButtonClickEventEh& Value);
+  const TEditButtonDownEventEh& OnEditButtonDown() const;
+  void SetOnEditButtonDown(const TEditButtonDownEventEh& Value);
 
   // values and editing
   // Whether the value may change; TryEdit also puts the dataset in edit
@@ -475,7 +505,7 @@ public:
   // The in-cell edit-buttons box's rectangle for the cell's rectangle.
   virtual TRect GetEditButtonsBoxRect(const TRect& CellRect);
   virtual Integer CalcEditorButtonHeight();
-  virtual TAxisBarMainEditButtonEh* CreateEditButton();
+  virtual TAxisBarEditButtonEh* CreateEditButton();
   virtual TAxisBarEditButtonsEh* CreateEditButtons();
   virtual TCellButtonsEh* CreateCellButtons();
   virtual TAxisBarMainEditButtonEh* CreateMainEditButton();
@@ -484,6 +514,7 @@ public:
   virtual Integer DefaultRowHeight();
   virtual Integer DefaultEditButtonDrawBackTime();
   TField* GetField() override;
+  // The height the grid's layout stored from CalcEditorButtonHeight.
   virtual Integer GetEditorButtonHeight();
   virtual Integer GetMainEditButtonWidth();
   virtual bool AlwaysShowEditButton();
@@ -493,17 +524,23 @@ public:
   virtual bool IsNotStored() { return !FStored; }
   virtual void SetImeMode(TImeMode Value);
   virtual void SetImeName(const TImeName& Value);
-  virtual void CloseDropDownForm() {}
-  virtual void OpenDropDownForm() {}
+  // OnCloseDropDownForm; a form opened from a painted button posts the
+  // close notice to the grid.
+  virtual void CloseDropDownForm(TEditButtonEh* Button, bool Accept, TCustomForm* DropDownForm,
+                                 TDynVarsEh* DynParams);
+  virtual void OpenDropDownForm(TEditButtonEh* Button, TCustomForm*& DropDownForm, TDynVarsEh* DynParams);
   virtual void CellDataLinkClick();
   virtual void Changed(bool AllItems);
   virtual void IsEditorReadOnly(bool& AReadOnly);
-  virtual void EditButtonsBoxClick() {}
-  virtual void EditButtonsBoxDown() {}
-  virtual void EditButtonsBoxMouseMove() {}
-  virtual void EditButtonsBoxMouseUp() {}
+  // Sender: a button control of the in-cell edit-buttons box.
+  virtual void EditButtonsBoxClick(TObject* Sender);
+  virtual void EditButtonsBoxDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled);
+  virtual void EditButtonsBoxMouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y) {}
+  virtual void EditButtonsBoxMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
+                                     Integer Y) {}
   virtual void FontChanged(TObject* Sender);
-  virtual TCustomForm* GetDefaultDropDownForm() { return nullptr; }
+  // The shared memo form for a text bar (kept on close); none for a picture.
+  virtual void GetDefaultDropDownForm(TCustomForm*& DropDownForm, bool& FreeFormOnClose);
   void NotifyGridBarChanged() override;
   virtual void MRUListFillAutogenItems(TObject* Sender, TStrings* Items);
   virtual void EditingEnded(TField* AField) {}
@@ -516,9 +553,9 @@ public:
   virtual void SetTextArea(const TRect& ARect);
   virtual void SetWordWrap(bool Value);
   virtual void DropDownSpecRowChanged(TObject* Sender);
-  virtual void FillEditButtonsBox() {}
-  virtual void UpdateEditButtonsBoxState() {}
-  virtual void PrepareEditButtonsBox(TEditButtonsBoxEh* Box, const TRect& CellRect) {}
+  virtual void FillEditButtonsBox(TEditButtonsBoxEh* Box, const TRect& CellRect);
+  virtual void UpdateEditButtonsBoxState(TEditButtonsBoxEh* Box, const TRect& CellRect);
+  virtual void PrepareEditButtonsBox(TEditButtonsBoxEh* Box, const TRect& CellRect);
   virtual void GetValueAsVariant(Variant& Value);
   virtual void SetValueFromVariant(const Variant& Value);
   // S_OK when the bar implements IID, else E_NOINTERFACE.
@@ -532,8 +569,8 @@ public:
   virtual TFont* DefaultFont();
   virtual bool DefaultReadOnly();
   virtual String DisplayText();
-  virtual Integer EditButtonsWidth() { return 0; }
-  virtual Integer EditButtonWidth() { return 0; }
+  virtual Integer EditButtonsWidth();
+  virtual Integer EditButtonWidth(TEditButtonEh* EditButton);
   virtual String EditText();
   virtual Variant EditValue();
   virtual TAxisBarEhType GetBarType();
@@ -545,8 +582,9 @@ public:
   virtual TPopupMenu* GetSystemPopupMenu();
   virtual String GetTextValue(bool IsDisplayText);
   virtual bool GetCellDataIsLink();
-  virtual Integer GetCellEditorLeftMargin() { return 0; }
-  virtual Integer GetCellEditorRightMargin() { return 0; }
+  // The widths of the visible cell buttons placed left, or right.
+  virtual Integer GetCellEditorLeftMargin();
+  virtual Integer GetCellEditorRightMargin();
   virtual bool GetCellImageIsLink();
   virtual bool UseRightToLeftAlignment();
   virtual bool UseRightToLeftReading();
@@ -583,6 +621,9 @@ private:
   friend class TCustomDBAxisGridEh;
   friend class TAxisBarTitleEh;
   void refreshDefaultFont();
+  void EditButtonsChanged(TObject* Sender);
+  Integer cellButtonsMargin(Integer Placement);
+  void editButtonsBoxAction(TObject* Sender, bool IsMouseDown, bool& Handled);
   bool cellParamsAnswer(bool Image);
   // Whether the bar may write now, after putting the dataset in edit state.
   bool prepareStep();

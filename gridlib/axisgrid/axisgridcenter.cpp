@@ -81,12 +81,27 @@ void TDBAxisGridEhCenter::EditButtonDefaultActionForImage(TCustomDBAxisGridEh* G
 }
 
 void TDBAxisGridEhCenter::EditButtonDefaultActionText(TCustomDBAxisGridEh* Grid, TAxisBarEh* AxisBar,
-                                                      TWinControl* EditControl, TInCellPlaceBoxEh*,
-                                                      TEditButtonEh* EditButton, TEditButtonControlEh*, const TRect&,
-                                                      bool IsMouseDown, bool& Handled) {
+                                                      TWinControl* EditControl, TInCellPlaceBoxEh* PlaceBox,
+                                                      TEditButtonEh* EditButton,
+                                                      TEditButtonControlEh* EditButtonControl,
+                                                      const TRect& EditControlScreenRect, bool IsMouseDown,
+                                                      bool& Handled) {
   TDBAxisGridInplaceEdit* Editor = nullptr;
   if (EditControl && !(Editor = dynamic_cast<TDBAxisGridInplaceEdit*>(EditControl)))
     throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+  const TEditButtonStyleEh Style = EditButton->Style();
+  if (IsMouseDown && (Style == ebsDropDownEh || Style == ebsAltDropDownEh)) {
+    TDropDownFormCallParamsEh* Params = EditButton->DropDownFormParams();
+    Params->FEditButtonControl = EditButtonControl;
+    if (auto* BarParams = dynamic_cast<TAxisBarDropDownFormCallParamsEh*>(Params)) BarParams->FPlaceBox = PlaceBox;
+    Params->FDataLink = Grid->DataLink();
+    Params->FField = AxisBar->Field();
+    Params->FOnGetActualDropDownFormProc = TGetDropDownFormEventEh(AxisBar, &TAxisBarEh::GetDefaultDropDownForm);
+    Params->FEditControl = Editor;
+    if (!Editor) Params->FEditControlScreenRect = EditControlScreenRect;
+    Params->CheckShowDropDownForm(Handled);
+    return;
+  }
   if (IsMouseDown || EditButton->Style() != ebsEllipsisEh || !MemoEditDialogProc) return;
   String Text = Editor ? Editor->Text() : AxisBar->DisplayText();
   TRect Rect;

@@ -447,6 +447,7 @@ void TCustomDBAxisGridEh::InflateCellRect(TRect& ARect, bool Right, bool Bottom)
 
 void TCustomDBAxisGridEh::Invalidate() {
   if (isDestroying()) return;
+  if (FCellPlaceBoxVisibleList) FCellPlaceBoxVisibleList->Invalidate();
   TCustomGridEh::Invalidate();
   for (Integer I = 0; I < ControlCount(); ++I) Controls(I)->Invalidate();
 }

@@ -28,6 +28,7 @@ class TAxisGridDataLinkEh;
 class TBitmap;
 class TReader;
 class TWriter;
+class TCellButtonEh;
 class TCellPlaceBoxVisibleListEh;
 class TControlBorderEh;
 class TDBAxisGridLineParamsEh;
@@ -187,6 +188,15 @@ public:
   void SetLayoutFromDataset(bool Value) { FLayoutFromDataset = Value; }
   TNotifyEvent OnEditButtonClick;
   TNotifyEvent OnTopLeftChanged;
+  // The place box that took the mouse at a press, and the pressed cell.
+  TInCellPlaceBoxEh* MouseDownInCellPlaceBox() const { return FMouseDownInCellPlaceBox; }
+  void SetMouseDownInCellPlaceBox(TInCellPlaceBoxEh* Value) { FMouseDownInCellPlaceBox = Value; }
+  TGridCoord PressedCell() const { return FPressedCell; }
+  void SetPressedCell(TGridCoord Value) { FPressedCell = Value; }
+  // Opens the cell button's drop-down form below Rect (screen coordinates);
+  // returns Handled.
+  bool ShowCellButtonDropDownForm(TInCellPlaceBoxEh* PlaceBox, TCellButtonEh* CellButton, TAxisBarEh* AxisBar,
+                                  const TRect& Rect, bool& Handled);
 
   // window
   // The window's frame recomputed (the border changed).
@@ -200,6 +210,9 @@ public:
   // Pixels of the self-drawn border on each present edge.
   Integer BorderWidth() const { return FBorderWidth; }
   Integer InplaceEditorButtonWidth() const { return FInplaceEditorButtonWidth; }
+  // Set by the descendant's layout.
+  Integer InplaceEditorButtonHeight() const { return FInplaceEditorButtonHeight; }
+  void SetInplaceEditorButtonHeight(Integer Value) { FInplaceEditorButtonHeight = Value; }
   const std::vector<TRect>& MouseCellTextBounds() const { return FMouseCellTextBounds; }
   Integer MousePointInCellTextBoundIndex() const { return FMousePointInCellTextBoundIndex; }
   void SetHotTrackAxisBar(TAxisBarEh* Value) { FHotTrackAxisBar = Value; }
@@ -437,6 +450,8 @@ protected:
   bool isLoading() const { return ComponentState().Contains(csLoading); }
 
 private:
+  // Moves a child's area and client rectangles right by DX.
+  static void moveChildBox(TInCellPlaceBoxEh* Child, Integer DX);
   // Ends one layout level without rebuilding.
   void releaseLayoutLock();
   void deleteGeneratedBarsBeforeStored();

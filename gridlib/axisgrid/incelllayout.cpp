@@ -2,7 +2,10 @@
 // the place boxes of visible cells.
 #include "gridlib/axisgrid/axisgrids.h"
 
+#include "gridlib/axisgrid/axisbars.h"
+#include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/axisgrid/placeboxes.h"
+#include "gridlib/base/painters.h"
 #include "gridlib/editors/buttonsbox.h"
 #include "gridlib/editors/editbuttoncontrol.h"
 
@@ -17,11 +20,85 @@ void TCustomDBAxisGridEh::LayoutCellPlaceBox(Integer ACol, Integer ARow, const T
                                              TAxisBarEh* AxisBar, TInCellPlaceBoxEh* PlaceBox) {
   PlaceBox->Clear();
   if (!AxisBar) return;
+  const Integer FlatExtra = Flat() && !IsStyleServicesEnabledEh() ? 1 : 0;
   TRect R = ACellRect;
   if (IsCellDrawn3D(ACol, ARow, TGridDrawState{})) InflateRect(R, -1, -1);
   TInCellPlaceBoxEh* Content = PlaceBox->AddChild();
-  Content->SetCtrlClientRect(R);
-  Content->SetAreaRect(R);
+  const Integer ButtonH = AxisBar->GetEditorButtonHeight();
+  auto addChild = [&](TObject* Control, const TRect& Client, Integer AreaWidth) {
+    TInCellPlaceBoxEh* Child = PlaceBox->AddChild();
+    Child->SetControl(Control);
+    Child->SetCtrlClientRect(Client);
+    Child->SetAreaRect(TRect(0, 0, AreaWidth, R.Bottom));
+    return Child;
+  };
+  auto widthOf = [this](TEditButtonEh* B) { return B->Width() < 1 ? FInplaceEditorButtonWidth : B->Width(); };
+  if (AxisBar->AlwaysShowEditButton()) {
+    if (TAxisBarMainEditButtonEh* Main = AxisBar->EditButton(); Main->Visible()) {
+      const Integer W = AxisBar->GetMainEditButtonWidth();
+      addChild(Main, TRect(0, 0, W, std::min(ButtonH, R.Bottom)), W);
+    }
+    for (Integer I = 0; I < AxisBar->EditButtons()->Count(); ++I) {
+      TAxisBarVisibleEditButtonEh* B = AxisBar->EditButtons()->EditButton(I);
+      if (!B->Visible()) continue;
+      const Integer W = widthOf(B) + FlatExtra;
+      addChild(B, TRect(0, 0, W, std::min(ButtonH, R.Bottom)), W);
+    }
+  }
+  TCellButtonsEh* CellButtons = AxisBar->CellButtons();
+  for (Integer I = 0; I < CellButtons->Count(); ++I) {
+    TCellButtonEh* B = CellButtons->CellButton(I);
+    if (!B->Visible() || B->HorzPlacement() == ebhpInContentEh) continue;
+    const Integer W = widthOf(B) + FlatExtra;
+    addChild(B, TRect(0, 0, W, std::min(ButtonH, R.Bottom)), W);
+  }
+  TRect C = R;
+  for (Integer I = 1; I < PlaceBox->ChildCount(); ++I) C.Right -= PlaceBox->GetChildItem(I)->AreaRect().Width();
+  C.Right = std::max(C.Right, C.Left);
+  Content->SetCtrlClientRect(C);
+  Content->SetAreaRect(C);
+  const bool InContent = AxisBar->GetBarType() == ctInContentCellButton;
+  if (InContent) {
+    const Integer N = CellButtons->InContentVisibleButtonCount();
+    const Integer Each = N < 1 ? 0 : C.Width() / N;
+    const Integer Extra = N < 1 ? 0 : C.Width() % N;
+    for (Integer I = 0; I < CellButtons->Count(); ++I) {
+      TCellButtonEh* B = CellButtons->CellButton(I);
+      if (!B->Visible() || B->HorzPlacement() != ebhpInContentEh) continue;
+      const Integer W = Each + (I < Extra ? 1 : 0);
+      addChild(B, TRect(0, 0, W, R.Bottom), W);
+    }
+  }
+  // left to right: left cell buttons, the content (covered by in-content
+  // buttons), the edit buttons, the right cell buttons
+  auto placement = [](TInCellPlaceBoxEh* Child) {
+    auto* B = dynamic_cast<TCellButtonEh*>(Child->Control());
+    return B ? Integer(B->HorzPlacement()) : -1;
+  };
+  auto moveRun = [&](Integer& X, auto&& Pick) {
+    for (Integer I = 1; I < PlaceBox->ChildCount(); ++I) {
+      TInCellPlaceBoxEh* Child = PlaceBox->GetChildItem(I);
+      if (!Pick(placement(Child))) continue;
+      moveChildBox(Child, X);
+      X += Child->AreaRect().Width();
+    }
+  };
+  Integer X = 0;
+  moveRun(X, [](Integer P) { return P == ebhpLeftEh; });
+  moveChildBox(Content, X);
+  if (InContent) moveRun(X, [](Integer P) { return P == ebhpInContentEh; });
+  X = Content->AreaRect().Right;
+  moveRun(X, [](Integer P) { return P < 0; });
+  moveRun(X, [](Integer P) { return P == ebhpRightEh; });
+}
+
+void TCustomDBAxisGridEh::moveChildBox(TInCellPlaceBoxEh* Child, Integer DX) {
+  TRect Area = Child->AreaRect();
+  TRect Client = Child->CtrlClientRect();
+  OffsetRect(Area, DX, 0);
+  OffsetRect(Client, DX, 0);
+  Child->SetAreaRect(Area);
+  Child->SetCtrlClientRect(Client);
 }
 
 TInCellPlaceBoxEh* TCustomDBAxisGridEh::GetCellPlaceBox(Integer ACol, Integer ARow) {
@@ -73,3 +150,20 @@ void TCustomDBAxisGridEh::HideEditButtonsBox() {
 }
 
 bool TCustomDBAxisGridEh::IsEditButtonsBoxVisible() { return FEditButtonsBox && FEditButtonsBox->Visible(); }
+
+// ---------------------------------------------------------------------------
+// the drop-down form of a cell button
+
+bool TCustomDBAxisGridEh::ShowCellButtonDropDownForm(TInCellPlaceBoxEh* PlaceBox, TCellButtonEh* CellButton,
+                                                     TAxisBarEh* AxisBar, const TRect& Rect, bool& Handled) {
+  auto* Params = static_cast<TAxisBarDropDownFormCallParamsEh*>(CellButton->DropDownFormParams());
+  Params->FEditButtonControl = nullptr;
+  Params->FDataLink = FDataLink;
+  Params->FField = AxisBar->Field();
+  Params->FOnGetActualDropDownFormProc = nullptr;
+  Params->FPlaceBox = PlaceBox;
+  Params->FEditControl = nullptr;
+  Params->FEditControlScreenRect = Rect;
+  Params->CheckShowDropDownForm(Handled);
+  return Handled;
+}

@@ -348,6 +348,11 @@ TEditButtonDrawBackTimeEh TEditButtonEh::DefaultDrawBackTime() {
 
 TDropDownFormCallParamsEh* TEditButtonEh::CreateDropDownFormParams() { return new TDropDownFormCallParamsEh; }
 
+void TEditButtonEh::RenewDropDownFormParams() {
+  delete FDropDownFormParams;
+  FDropDownFormParams = CreateDropDownFormParams();
+}
+
 TEditButtonControlEh* TEditButtonEh::CreateEditButtonControl() {
   auto* Control = new TEditButtonControlEh(FEditControl);
   TControlStyle Style = Control->ControlStyle();

@@ -304,6 +304,9 @@ protected:
   // Copies the action's values (onto defaults only with CheckDefaults).
   void ActionChange(TObject* Sender, bool CheckDefaults);
   TEditButtonActionLinkEh* ActionLink() const { return FActionLink; }
+  // A descendant's constructor replaces the parameters the base's factory
+  // made with those of its own factory.
+  void RenewDropDownFormParams();
 
   TShortCut FShortCut = 0;
 

@@ -1,6 +1,7 @@
 #include "gridlib/axisgrid/testing/testgrid.h"
 
 #include "gridlib/axisgrid/placeboxes.h"
+#include "gridlib/base/painters.h"
 #include "gridlib/editors/editordialogs.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
@@ -151,6 +152,50 @@ void TTestDBAxisGridEh::InternalLayout() {
   }
   TCustomDBAxisGridEh::InternalLayout();
   SetColCount(FixedColCount() + std::max(1, AxisBars()->Count()));
+  // the editor's button height, as the data grid's layout stores it
+  SetInplaceEditorButtonHeight(DefaultEditButtonHeightEh(InplaceEditorButtonWidth(), Flat()));
+  for (Integer I = 0; I < AxisBars()->Count(); ++I)
+    AxisBars()->AxisBar(I)->SetEditorButtonHeight(AxisBars()->AxisBar(I)->CalcEditorButtonHeight());
+}
+
+Integer TTestDBAxisGridEh::GetCellButtonTransparency(Integer, Integer, TAxisBarEh*, TGridDrawState State,
+                                                     TObject*) {
+  return State.Contains(gdSelected) ? 0 : 80;
+}
+
+TInCellPlaceBoxEh* TTestDBAxisGridEh::inCellControlAt(TGridCoord Cell, Integer X, Integer Y, TPoint& InBox) {
+  const TRect R = CellRect(Cell.X, Cell.Y, false);
+  TInCellPlaceBoxEh* Box = GetInCellControlAtPos(Cell.X, Cell.Y, X - R.Left, Y - R.Top);
+  if (Box) InBox = TPoint(X - R.Left - Box->CtrlClientRect().Left, Y - R.Top - Box->CtrlClientRect().Top);
+  return Box;
+}
+
+void TTestDBAxisGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomDBAxisGridEh::MouseDown(Button, Shift, X, Y);
+  const TGridCoord Cell = MouseCoord(X, Y);
+  if (Button != mbLeft || Cell.X < FixedColCount() || Cell.Y < FixedRowCount()) return;
+  TPoint P;
+  TInCellPlaceBoxEh* Box = inCellControlAt(Cell, X, Y, P);
+  auto* Control = Box ? dynamic_cast<IInCellControlEh*>(Box->Control()) : nullptr;
+  if (!Control) return;
+  SetPressedCell(Cell);
+  if (!Control->PassMouseDownToEditor(Cell.X, Cell.Y, Box, Button, Shift, P.X, P.Y))
+    Control->MouseDown(Cell.X, Cell.Y, Box, Button, Shift, P.X, P.Y);
+}
+
+void TTestDBAxisGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomDBAxisGridEh::MouseUp(Button, Shift, X, Y);
+  TInCellPlaceBoxEh* Pressed = MouseDownInCellPlaceBox();
+  if (!Pressed) return;
+  const TGridCoord Cell = PressedCell();
+  TPoint Unused;
+  TInCellPlaceBoxEh* Under = inCellControlAt(MouseCoord(X, Y), X, Y, Unused);
+  const TRect R = CellRect(Cell.X, Cell.Y, false);
+  const TPoint P(X - R.Left - Pressed->CtrlClientRect().Left, Y - R.Top - Pressed->CtrlClientRect().Top);
+  if (auto* Control = dynamic_cast<IInCellControlEh*>(Pressed->Control()))
+    Control->MouseUp(Cell.X, Cell.Y, Under, Button, Shift, P.X, P.Y);
+  SetMouseDownInCellPlaceBox(nullptr);
+  InvalidateCell(Cell.X, Cell.Y);
 }
 
 void TTestDBAxisGridEh::DataChanged() {

@@ -123,6 +123,9 @@ public:
     TCustomDBAxisGridEh::InvalidateEditor();
   }
   void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) override;
+  // Unselected cells fade their buttons to 80, as the data grid's do.
+  Integer GetCellButtonTransparency(Integer ACol, Integer ARow, TAxisBarEh* AxisBar, TGridDrawState State,
+                                    TObject* Button) override;
 
   // for tests
   void DoLoaded() { Loaded(); }
@@ -136,7 +139,16 @@ public:
     WMLayoutUpdate(M);
   }
 
+protected:
+  // A left press on a data cell's in-cell control goes to that control; the
+  // release goes to the control that took the press.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
 private:
+  // The in-cell control at grid point (X, Y) of Cell; InBox the point in
+  // its client rectangle.
+  TInCellPlaceBoxEh* inCellControlAt(TGridCoord Cell, Integer X, Integer Y, TPoint& InBox);
   TFont* FTitleFont;
 };
 

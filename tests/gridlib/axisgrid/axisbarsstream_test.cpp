@@ -116,6 +116,34 @@ TEST_F(AxisBarsStreamTest, RoundTripReproducesTheStoredProperties) {
   EXPECT_EQ(Lines.join('\n'), textOf(S));
 }
 
+TEST_F(AxisBarsStreamTest, ButtonsTravelWithTheirBar) {
+  customise();
+  TAxisBarEh* Bar = Grid->AxisBars()->AxisBar(0);
+  Bar->SetButtonStyle(cbsEllipsis);
+  Bar->EditButtons()->Add()->SetWidth(9);
+  TCellButtonEh* Cell = Bar->CellButtons()->Add();
+  Cell->SetCaption("Go");
+  Cell->SetHorzPlacement(ebhpLeftEh);
+  Cell->SetAutoFade(false);
+  Cell->SetPressable(false);
+  TMemoryStream S;
+  Grid->AxisBars()->SaveToStream(&S);
+  auto* Other = CreateGridEh<TTestDBAxisGridEh>(Form);
+  Other->SetDataSource(Source);
+  S.SetPosition(0);
+  Other->AxisBars()->LoadFromStream(&S);
+  TAxisBarEh* Copy = Other->AxisBars()->AxisBar(0);
+  EXPECT_EQ(Copy->ButtonStyle(), cbsEllipsis);
+  ASSERT_EQ(Copy->EditButtons()->Count(), 1);
+  EXPECT_EQ(Copy->EditButtons()->EditButton(0)->Width(), 9);
+  ASSERT_EQ(Copy->CellButtons()->Count(), 1);
+  EXPECT_EQ(Copy->CellButtons()->CellButton(0)->Caption(), "Go");
+  EXPECT_EQ(Copy->CellButtons()->CellButton(0)->HorzPlacement(), ebhpLeftEh);
+  EXPECT_FALSE(Copy->CellButtons()->CellButton(0)->AutoFade());
+  EXPECT_FALSE(Copy->CellButtons()->CellButton(0)->Pressable());
+  EXPECT_EQ(Other->AxisBars()->AxisBar(1)->ButtonStyle(), cbsAuto);
+}
+
 TEST_F(AxisBarsStreamTest, TextFormShowsTheWrapperAndOnlyStoredProperties) {
   customise();
   TMemoryStream S;

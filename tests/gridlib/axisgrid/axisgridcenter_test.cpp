@@ -5,6 +5,8 @@
 #include "gridlib/axisgrid/axisbars.h"
 #include "gridlib/axisgrid/axisgridedit.h"
 #include "gridlib/editors/editbuttons.h"
+#include "gridlib/editors/editorsunit.h"
+#include "gridlib/editors/memoeditwin.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/graphics/picture.h"
@@ -78,6 +80,28 @@ TEST_F(AxisGridCenterTest, DefaultActionsByBar) {
   TAxisBarEh* Text = addBar("S");
   TButton Other(Form);
   EXPECT_THROW(press(Text, ebsEllipsisEh, false, &Other), EInvalidCast);
+}
+
+TEST_F(AxisGridCenterTest, DropDownPressOfATextBarOpensTheSharedMemoForm) {
+  InitializeUnits({GridLibEditorsUnitEh});
+  TCustomForm* DropDown = nullptr;
+  bool FreeOnClose = true;
+  addBar("G")->GetDefaultDropDownForm(DropDown, FreeOnClose);
+  EXPECT_EQ(DropDown, nullptr) << "a picture bar has no default form";
+  TAxisBarEh* Text = addBar("S");
+  Text->GetDefaultDropDownForm(DropDown, FreeOnClose);
+  ASSERT_EQ(DropDown, TMemoEditWinEh::GetGlobalRef());
+  EXPECT_FALSE(FreeOnClose);
+  Form->Show();
+  Text->SetButtonStyle(cbsDropDown);
+  bool Handled = false;
+  Center.EditButtonDefaultAction(Grid, Text, nullptr, nullptr, Text->EditButton(), nullptr, Bounds(150, 150, 80, 20),
+                                 true, Handled);
+  EXPECT_TRUE(Handled);
+  EXPECT_TRUE(DropDown->Visible());
+  EXPECT_EQ(DropDown->Top(), 170) << "below the cell it was pressed on";
+  static_cast<TCustomDropDownFormEh*>(DropDown)->Close();
+  EXPECT_FALSE(DropDown->Visible());
 }
 
 TEST_F(AxisGridCenterTest, TextEditorWritesAndPostsTheText) {

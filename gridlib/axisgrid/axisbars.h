@@ -573,6 +573,7 @@ protected:
 
 private:
   friend class TGridAxisBarsEh;
+  // The grid drops a removed field's reference without the setter's side effects.
   friend class TCustomDBAxisGridEh;
   friend class TAxisBarTitleEh;
   void refreshDefaultFont();

@@ -83,6 +83,7 @@ TEST_F(AxisGridHintTest, OnlyAClippedTextShowsWhole) {
 TEST_F(AxisGridHintTest, HintPositionFollowsTheAlignment) {
   Grid->SetColWidths(Grid->ColOfBar(0), 60);
   setText("twenty chars of text");
+  Bar->SetWordWrap(false);  // a string bar wraps when its row has room for two lines
   const TRect R = cell();
   int X[3];
   const TAlignment Alignments[3] = {taLeftJustify, taCenter, taRightJustify};

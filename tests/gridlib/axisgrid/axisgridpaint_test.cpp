@@ -309,6 +309,29 @@ TEST_F(AxisGridPictureTest, AWidePictureIsScaledToTheCellWidthAndCentred) {
   EXPECT_EQ(pixelOf(Image, R.Left, Top), clBlue);
 }
 
+// Every row paints the picture of its own record, the edited one its
+// unposted picture.
+TEST_F(AxisGridPictureTest, EachRowShowsItsOwnPicture) {
+  auto setPicture = [this](const QColor& Color) {
+    const QByteArray Bytes = encoded(solidImage(4, 4, Color), "BMP");
+    static_cast<TBlobField*>(Data->FieldByName("P"))->SetAsBytes(TBytes(Bytes.begin(), Bytes.end()));
+  };
+  Data->First();
+  for (const QColor& Color : {QColor(Qt::red), QColor(Qt::blue), QColor(Qt::green)}) {
+    Data->Edit();
+    setPicture(Color);
+    Data->Post();
+    Data->Next();
+  }
+  Data->First();
+  Data->Next();
+  Data->Edit();
+  setPicture(Qt::yellow);
+  const QImage& Image = painted();
+  const TColor Expected[3] = {clRed, clYellow, clLime};
+  for (int Row = 0; Row < 3; ++Row) EXPECT_EQ(countOf(Image, cell(Bar->Index(), Row), Expected[Row]), 16) << Row;
+}
+
 TEST_F(AxisGridPictureTest, TheGraphicHeaderIsSkipped) {
   QByteArray File = encoded(solidImage(4, 4, Qt::red), "BMP");
   QByteArray Header(8, '\0');

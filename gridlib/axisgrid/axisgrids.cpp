@@ -883,7 +883,7 @@ void TDBAxisGridDataHintParamsEh::Clear() {
   EditButtonControl = nullptr;
   HintWindowClass = nullptr;
   HintData = nullptr;
-  LaHintObject = nullptr;
+  FLaHintObject = nullptr;
 }
 
 // ---------------------------------------------------------------------------

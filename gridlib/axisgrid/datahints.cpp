@@ -76,7 +76,7 @@ void TCustomDBAxisGridEh::DefaultFillDataHintShowInfo(TPoint CursorPos, TGridCoo
     Params->HintWindowClass = TLaHintWindowEh::StaticClass();
     Params->HintStr = Args.HintText.isEmpty() ? QStringLiteral("<HintData>") : GetShortHint(Args.HintText);
     Params->HintData = Params;
-    Params->LaHintObject = Args.HintObject;
+    Params->FLaHintObject = Args.HintObject;
     if (Args.HideTimeout != 0) Params->HideTimeout = Args.HideTimeout;
     TRect R = Host->LaObjectInHostRect(Object);
     OffsetRect(R, Params->CursorRect.Left, Params->CursorRect.Top);

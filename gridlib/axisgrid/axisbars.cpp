@@ -247,9 +247,16 @@ TFont* TAxisBarSpecRowEh::DefaultFont() {
 // ---------------------------------------------------------------------------
 // TAxisBarEh: creation and destruction
 
-TAxisBarEh::TAxisBarEh(TCollection* Collection) : TCollectionItem(Collection) {
+namespace {
+TCustomDBAxisGridEh* gridOfCollection(TCollection* Collection) {
   auto* Bars = dynamic_cast<TGridAxisBarsEh*>(Collection);
-  FGrid = Bars ? Bars->Grid() : nullptr;
+  return Bars ? Bars->Grid() : nullptr;
+}
+}  // namespace
+
+// The base constructor joined the collection without reaching the override.
+TAxisBarEh::TAxisBarEh(TCollection* Collection) : TCollectionItem(Collection) {
+  FGrid = gridOfCollection(Collection);
   if (FGrid) FCheckModifyColCellParamsEh = FGrid->CreateColCellParams();
   // A bar made outside an update is one layout change of its grid.
   bool Bracket = FGrid && Collection->UpdateCount() == 0;
@@ -521,6 +528,11 @@ void TAxisBarEh::SetLookupGridOptions(Integer Value) {
 TDataSource* TAxisBarEh::GetGridDataSource() { return FGrid ? FGrid->DataSource() : nullptr; }
 
 TComponent* TAxisBarEh::GetGridComponent() { return FGrid; }
+
+void TAxisBarEh::SetCollection(TCollection* Value) {
+  TCollectionItem::SetCollection(Value);
+  FGrid = gridOfCollection(Value);
+}
 
 void TAxisBarEh::SetIndex(int Value) {
   auto* Bars = dynamic_cast<TGridAxisBarsEh*>(Collection());
@@ -1540,13 +1552,7 @@ void TAxisBarEh::MRUListFillAutogenItems(TObject*, TStrings* Items) {
 // ---------------------------------------------------------------------------
 // clipboard
 
-TPicture* TAxisBarEh::GetPictureFromBlobField() {
-  if (!FGrid) return nullptr;
-  auto* Picture = new TPicture();
-  TField* F = Field();
-  if (F && F->IsBlob() && dynamic_cast<TBlobField*>(F)) LoadPictureFromFieldEh(F, Picture);
-  return Picture;
-}
+TPicture* TAxisBarEh::GetPictureFromBlobField() { return FGrid ? FGrid->GetPictureForField(this) : nullptr; }
 
 void TAxisBarEh::CopyValueToClipboard() {
   if (GetBarType() != ctGraphicData) return Clipboard()->SetAsText(EditText());
@@ -1777,4 +1783,12 @@ void TAxisBarEh::restoreListFilterHandler() {
   watchFilteredDataSet(nullptr);
   delete FFilteredDataSet;
   FFilteredDataSet = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// TAxisBarsEhList
+
+void TAxisBarsEhList::Assign(TAxisBarsEhList* List) {
+  Clear();
+  for (Integer I = 0; I < List->Count(); ++I) Add(List->Items(I));
 }

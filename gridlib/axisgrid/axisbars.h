@@ -20,6 +20,7 @@
 #include "gridlib/grid/grids.h"
 #include "platform/db/dbtypes.h"
 #include "platform/rtl/collection.h"
+#include "platform/rtl/lists.h"
 #include "platform/ui/controls/buttons.h"
 
 class TAxisBarEh;
@@ -277,6 +278,8 @@ public:
   // flag says so; any other source raises the conversion error.
   void Assign(TPersistent* Source) override;
   void SetIndex(int Value) override;
+  // Inherited, then the grid of the new collection (nullptr without one).
+  void SetCollection(TCollection* Value) override;
   // Forgets every assigned value; Changed(AllItems) when the font had one.
   void RestoreDefaults();
 
@@ -618,6 +621,7 @@ protected:
 
 private:
   friend class TGridAxisBarsEh;
+  // The grid drops a removed field's reference without the setter's side effects.
   friend class TCustomDBAxisGridEh;
   friend class TAxisBarTitleEh;
   void refreshDefaultFont();
@@ -794,8 +798,18 @@ public:
   void SetColumns(Integer Index, TBaseColumnEh* Value) { Items(Index)->Assign(Value); }
 };
 
-// The grid's list of visible bars (not owning).
-using TAxisBarsEhList = std::vector<TAxisBarEh*>;
+// A plain list of bars, as a grid keeps its visible or selected ones;
+// removing or clearing never frees a bar.
+class TAxisBarsEhList : public TObjectList {
+  RTL_CLASS(TAxisBarsEhList, TObjectList)
+public:
+  TAxisBarsEhList() : TObjectList(false) {}
+
+  TAxisBarEh* AxisBar(Integer Index) const { return static_cast<TAxisBarEh*>(Items(Index)); }
+  void SetAxisBar(Integer Index, TAxisBarEh* Value) { SetItems(Index, Value); }
+  // Clears, then adds every bar of List in order.
+  void Assign(TAxisBarsEhList* List);
+};
 
 // The field's display text under Format: numbers and dates formatted,
 // Null empty, any other field its own display text.

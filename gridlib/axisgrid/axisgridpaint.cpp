@@ -180,10 +180,10 @@ void TCustomDBAxisGridEh::DrawDataCellContentBox(TGridCoord Cell, TGridCoord Are
     case ctInContentCellButton:
       break;
     default: {
-      const bool WordWrap = AxisBar->FWordWrap && AxisBar->CurLineWordWrap(R.Height());
+      const bool WordWrap = AxisBar->WordWrap() && AxisBar->CurLineWordWrap(R.Height());
       WriteCellTextForBar(Cell, AreaCell, AxisBar, C, R, !Params->IsCellFilled, Params->XFrameOffs,
                           Params->YFrameOffs, Params->Text, Params->Alignment, AxisBar->Layout(), WordWrap,
-                          AxisBar->FEndEllipsis, 0, 0, !WordWrap);
+                          AxisBar->EndEllipsis(), 0, 0, !WordWrap);
     }
   }
 }

@@ -177,7 +177,7 @@ TCustomDBAxisGridEh::~TCustomDBAxisGridEh() {
   FAxisBars = nullptr;
   delete FColumnDefValues;
   FColumnDefValues = nullptr;
-  FVisibleAxisBars.clear();
+  FVisibleAxisBars.Clear();
   delete FDataLink;
   FDataLink = nullptr;
   delete FDynProps;
@@ -362,7 +362,7 @@ void TCustomDBAxisGridEh::InternalLayout() {
     BindBarsToFields();
   else
     layoutDefaultBars();
-  FVisibleAxisBars.clear();
+  FVisibleAxisBars.Clear();
 }
 
 void TCustomDBAxisGridEh::BuildFieldMap() {
@@ -884,7 +884,7 @@ void TDBAxisGridDataHintParamsEh::Clear() {
   EditButtonControl = nullptr;
   HintWindowClass = nullptr;
   HintData = nullptr;
-  LaHintObject = nullptr;
+  FLaHintObject = nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "gridlib/axisgrid/axisbars.h"
+#include "gridlib/base/lahintwindow.h"
 #include "gridlib/base/painters.h"
 #include "gridlib/base/valuetext.h"
 #include "gridlib/editors/dbedit.h"
@@ -523,9 +524,10 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// TDBAxisGridDataHintParamsEh: what the grid fills to show a data hint
+// TDBAxisGridDataHintParamsEh: what the grid fills to show a data hint; the
+// layout hint window reads its tree through IDataHintParamsEh
 
-class TDBAxisGridDataHintParamsEh : public TObject {
+class TDBAxisGridDataHintParamsEh : public TObject, public IDataHintParamsEh {
   RTL_CLASS(TDBAxisGridDataHintParamsEh, TObject)
 public:
   TDBAxisGridDataHintParamsEh() { Clear(); }
@@ -541,10 +543,16 @@ public:
   TEditButtonEh* EditButtonControl;  // not owned
   TClass HintWindowClass;
   void* HintData;
-  TObject* LaHintObject;  // not owned
+  TLaObjectEh* FLaHintObject;  // not owned
 
   // Nothing to show: positions and sizes -1, no colour, no font, no text.
   virtual void Clear();
+
+  // IDataHintParamsEh: the core knows no data row, so the tree is shown as
+  // it stands; the data grid's parameters answer their grid and row.
+  TLaObjectEh* LaHintObject() override { return FLaHintObject; }
+  IDataHintGridEh* Grid() override { return nullptr; }
+  Integer DataRowNum() override { return -1; }
 };
 
 // ---------------------------------------------------------------------------

@@ -89,8 +89,8 @@ void TCustomDBAxisGridEh::RestoreImeOfSelectedBar() {
   TImeName Name = FOriginalImeName;
   TImeMode Mode = FOriginalImeMode;
   if (TAxisBarEh* Bar = SelectedBar()) {
-    if (Bar->AssignedValues().Contains(cvImeName)) Name = Bar->FImeName;
-    if (Bar->AssignedValues().Contains(cvImeMode)) Mode = Bar->FImeMode;
+    if (Bar->AssignedValues().Contains(cvImeName)) Name = Bar->ImeName();
+    if (Bar->AssignedValues().Contains(cvImeMode)) Mode = Bar->ImeMode();
   }
   SetImeName(Name);
   SetImeMode(Mode);

@@ -46,10 +46,6 @@ String pickListItem(TAxisBarEh* Bar, Integer Index) {
 }
 
 // The bar's own setting when assigned, else the grid's default.
-bool toolTipsOf(TCustomDBAxisGridEh* Grid, TAxisBarEh* Bar, bool Own) {
-  return Bar->AssignedValues().Contains(cvToolTips) ? Own : Grid->AxisBarDefValues()->ToolTips();
-}
-
 String hintTextOf(TAxisBarEh* Bar, bool ToolTips) {
   if (!ToolTips) return String();
   switch (Bar->GetBarType()) {
@@ -65,7 +61,7 @@ String hintTextOf(TAxisBarEh* Bar, bool ToolTips) {
 
 void TCustomDBAxisGridEh::DefaultFillDataHintShowInfo(TPoint CursorPos, TGridCoord Cell, TAxisBarEh* AxisBar,
                                                       TDBAxisGridDataHintParamsEh* Params) {
-  String Text = hintTextOf(AxisBar, toolTipsOf(this, AxisBar, AxisBar->FToolTips));
+  String Text = hintTextOf(AxisBar, AxisBar->ToolTips());
   const TRect CellR = CellEditRectAbs(Cell.X, Cell.Y);
   const TPoint InCell(CursorPos.X - CellR.Left, CursorPos.Y - CellR.Top);
   TInCellPlaceBoxEh* Box = GetInCellControlAtPos(Cell.X, Cell.Y, InCell.X, InCell.Y);
@@ -80,7 +76,7 @@ void TCustomDBAxisGridEh::DefaultFillDataHintShowInfo(TPoint CursorPos, TGridCoo
     Params->HintWindowClass = TLaHintWindowEh::StaticClass();
     Params->HintStr = Args.HintText.isEmpty() ? QStringLiteral("<HintData>") : GetShortHint(Args.HintText);
     Params->HintData = Params;
-    Params->LaHintObject = Args.HintObject;
+    Params->FLaHintObject = Args.HintObject;
     if (Args.HideTimeout != 0) Params->HideTimeout = Args.HideTimeout;
     TRect R = Host->LaObjectInHostRect(Object);
     OffsetRect(R, Params->CursorRect.Left, Params->CursorRect.Top);
@@ -115,7 +111,7 @@ void TCustomDBAxisGridEh::DefaultFillDataHintShowInfo(TPoint CursorPos, TGridCoo
   const TAxisBarEhType Type = AxisBar->GetBarType();
   const bool StateText = Type == ctKeyImageList || Type == ctCheckboxes;
   TAlignment Align = StateText ? taLeftJustify : AxisBar->Alignment();
-  const bool WordWrap = AxisBar->FWordWrap && AxisBar->CurLineWordWrap(R.Height());
+  const bool WordWrap = AxisBar->WordWrap() && AxisBar->CurLineWordWrap(R.Height());
 
   if (!FHintFont) FHintFont = new TFont();
   FHintFont->Assign(AxisBar->Font());
@@ -139,7 +135,7 @@ void TCustomDBAxisGridEh::DefaultFillDataHintShowInfo(TPoint CursorPos, TGridCoo
   const bool Overflows =
       StateText || CellTextOverflowsEh(UseRightToLeftReading() ? DT_RTLREADING : 0, Canvas(), WordWrap ? 2 : 0,
                                        FInterlinear, Text, T, WordWrap, !WordWrap, TW, TH, AxisBar->Alignment(),
-                                       AxisBar->FEndEllipsis);
+                                       AxisBar->EndEllipsis());
   const Integer FrameTop = Flat() ? 2 : 1;
   if (!Overflows && !(Align == taRightJustify && T.Right < TextRight - 2)) {
     Params->HintStr.clear();

@@ -214,7 +214,7 @@ void TColumnEh::SetAutoFitColWidth(bool Value) {
 
 Integer TColumnEh::FullWidth() {
   TCustomDBGridEh* G = Grid();
-  if (!G || G->VisibleAxisBars().empty() || G->VisibleAxisBars().front() != this) return Width();
+  if (!G || G->VisibleAxisBars().Count() == 0 || G->VisibleAxisBars().AxisBar(0) != this) return Width();
   return Width() + G->ExtraFirstColumnWidth();
 }
 

@@ -352,13 +352,13 @@ bool TCustomDBGridEh::IsAutoFitColWidthsActive() const {
 Integer TCustomDBGridEh::ColumnWidthToGridColWidth(TColumnEh* Column, Integer Width) {
   if (!Column->Visible()) return 0;
   const TAxisBarsEhList& Visible = VisibleAxisBars();
-  if (!Visible.empty() && Visible.front() == Column) return Width + FExtraFirstColumnWidth;
+  if (Visible.Count() > 0 && Visible.AxisBar(0) == Column) return Width + FExtraFirstColumnWidth;
   return Width;
 }
 
 Integer TCustomDBGridEh::GridColWidthToColumnWidth(TColumnEh* Column, Integer Width) {
   const TAxisBarsEhList& Visible = VisibleAxisBars();
-  if (!Visible.empty() && Visible.front() == Column) return Width - FExtraFirstColumnWidth;
+  if (Visible.Count() > 0 && Visible.AxisBar(0) == Column) return Width - FExtraFirstColumnWidth;
   return Width;
 }
 

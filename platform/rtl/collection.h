@@ -39,7 +39,9 @@ public:
 
   TCollection* Collection() const { return FCollection; }
   // Leaves the current collection (if any) and joins Value (if any).
-  void SetCollection(TCollection* Value);
+  // Virtual so an item can follow its collection's owner; the constructor's
+  // call reaches only this one.
+  virtual void SetCollection(TCollection* Value);
   // The place in the collection, -1 outside one.  Setting it moves the item
   // and calls Changed(true).
   int Index() const;

@@ -4,7 +4,9 @@
 // live defaults of a bar without own values (goal 100 ns for Color, Font,
 // Alignment and Layout together); saving and loading 50 customised bars
 // (goal 2 ms each way); the drop-down text filter over 100,000 rows beside
-// a plain OnFilterRecord handler (goal 1.5 us a record for contains).
+// a plain OnFilterRecord handler (goal 1.5 us a record for contains); the
+// cell parameters of a lookup bar over a list of 1,000 rows, with and
+// without the field's lookup cache, beside the lookup field's DisplayText.
 #include "bench/support/guibench.h"
 #include "gridlib/axisgrid/axisbartitle.h"
 #include "gridlib/axisgrid/columndropdownbox.h"
@@ -12,6 +14,7 @@
 #include "gridlib/base/baseunit.h"
 #include "gridlib/grid/gridstyle.h"
 #include "platform/db/datasource.h"
+#include "platform/db/fieldclasses.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 #include "platform/db/testing/rowlistdataset.h"
@@ -196,6 +199,63 @@ void BM_TextFilter_PlainHandler(benchmark::State& State) {
   catalog()->SetOnFilterRecord(TFilterRecordEvent());
 }
 BENCHMARK(BM_TextFilter_PlainHandler)->Unit(benchmark::kMillisecond);
+
+// Rows of ID and Kind with the lookup field KindName over a list of 1,000
+// kinds, declared as a form declares its persistent fields; the cursor in
+// the middle.
+struct TLookupCatalog {
+  explicit TLookupCatalog(bool Cache) {
+    List.SetLogging(false);
+    List.FieldDefs()->Add("KindID", ftInteger);
+    List.FieldDefs()->Add("Name", ftString, 30);
+    for (int I = 0; I < 1000; ++I) List.AppendRow({I, String("Kind number %1").arg(I)});
+    List.Open();
+    Data.SetLogging(false);
+    Data.FieldDefs()->Add("ID", ftInteger);
+    Data.FieldDefs()->Add("Kind", ftInteger);
+    for (int I = 1; I <= 1000; ++I) Data.AppendRow({I, (I * 7) % 1000});
+    for (const char* Name : {"ID", "Kind"}) {
+      auto* Field = new TIntegerField(&Data);
+      Field->SetFieldName(Name);
+      Field->SetDataSet(&Data);
+    }
+    auto* Name = new TStringField(&Data);
+    Name->SetFieldName("KindName");
+    Name->SetSize(30);
+    Name->SetFieldKind(fkLookup);
+    Name->SetKeyFields("Kind");
+    Name->SetLookupDataSet(&List);
+    Name->SetLookupKeyFields("KindID");
+    Name->SetLookupResultField("Name");
+    Name->SetLookupCache(Cache);
+    Name->SetDataSet(&Data);
+    Data.Open();
+    Data.MoveBy(500);
+  }
+  TRowListDataSet List{nullptr};
+  TRowListDataSet Data{nullptr};  // after List: closed and freed first
+};
+
+void lookupCellParams(benchmark::State& State, bool Cache) {
+  TLookupCatalog Catalog(Cache);
+  TBenchGrid G(&Catalog.Data);
+  TAxisBarEh* Bar = G.bar("KindName");
+  if (Bar->GetBarType() != ctLookupField) State.SkipWithError("not a lookup bar");
+  cellParams(State, Bar);
+}
+
+void BM_CellParams_LookupBar(benchmark::State& State) { lookupCellParams(State, false); }
+BENCHMARK(BM_CellParams_LookupBar);
+
+void BM_CellParams_LookupBarCached(benchmark::State& State) { lookupCellParams(State, true); }
+BENCHMARK(BM_CellParams_LookupBarCached);
+
+void BM_CellParams_LookupFieldDisplayText(benchmark::State& State) {
+  TLookupCatalog Catalog(false);
+  TField* Name = Catalog.Data.FieldByName("KindName");
+  for (auto _ : State) benchmark::DoNotOptimize(Name->DisplayText());
+}
+BENCHMARK(BM_CellParams_LookupFieldDisplayText);
 
 }  // namespace
 

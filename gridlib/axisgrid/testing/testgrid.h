@@ -134,6 +134,10 @@ public:
   // HintParams (which the hint window may read while it shows).
   void CMHintShow(TCMHintShow& Message);
   TDBAxisGridDataHintParamsEh HintParams;
+  // The layout host of every data cell, as the data grid's cells have one;
+  // nullptr: none.
+  TObject* CellLaHost = nullptr;
+  TObject* GetCellLaHost(Integer, Integer, TAxisBarEh*) override { return CellLaHost; }
   void DoLayoutUpdateMessage() {
     TMessage M{};
     WMLayoutUpdate(M);

@@ -190,6 +190,20 @@ TEST_F(AxisBarTest, MovingAGeneratedBarReordersTheDatasetsFields) {
   EXPECT_EQ(Moves, 1);
 }
 
+// A bar moved into another grid's bars serves that grid; out of any
+// collection it has none.
+TEST_F(AxisBarTest, MovingABarToAnotherCollectionFollowsItsGrid) {
+  TAxisBarEh* Bar = addBar("B");
+  auto* Other = CreateGridEh<TTestDBAxisGridEh>(Form);
+  Bar->SetCollection(Other->AxisBars());
+  EXPECT_EQ(Bar->Grid(), Other);
+  EXPECT_EQ(Grid->AxisBars()->Count(), 0);
+  Bar->SetCollection(nullptr);
+  EXPECT_EQ(Bar->Grid(), nullptr);
+  EXPECT_EQ(Other->AxisBars()->Count(), 0);
+  Bar->Free();
+}
+
 TEST_F(AxisBarTest, DefaultsWithoutAGrid) {
   TCollection Plain(TAxisBarEh::StaticClass());
   auto* Bar = static_cast<TAxisBarEh*>(Plain.Add());

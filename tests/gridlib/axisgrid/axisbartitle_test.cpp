@@ -94,10 +94,23 @@ TEST_F(AxisBarTitleTest, DefaultValuesAssignLeavesThreeValues) {
 
 TEST_F(AxisBarTitleTest, BarListHoldsButNeverFreesItsBars) {
   open();
-  TAxisBarsEhList List{bar(0), bar(1)};
-  List.clear();
+  TAxisBarsEhList List;
+  List.Add(bar(0));
+  List.Add(bar(1));
+  TAxisBarsEhList Copy;
+  Copy.Add(bar(2));
+  Copy.Assign(&List);
+  ASSERT_EQ(Copy.Count(), 2);
+  EXPECT_EQ(Copy.AxisBar(0), bar(0));
+  EXPECT_EQ(Copy.AxisBar(1), bar(1));
+  Copy.SetAxisBar(1, bar(2));
+  EXPECT_EQ(Copy.AxisBar(1), bar(2));
+  List.Remove(bar(0));
+  List.Clear();
+  Copy.Clear();
   EXPECT_EQ(Grid->AxisBars()->Count(), 3);
-  EXPECT_EQ(bar(1)->FieldName(), "B");
+  EXPECT_EQ(bar(0)->FieldName(), "A");
+  EXPECT_EQ(bar(2)->FieldName(), "C");
 }
 
 TEST_F(AxisBarTitleTest, CaptionOfStoredAndGeneratedBars) {

@@ -7,6 +7,7 @@
 #include "gridlib/editors/editbuttons.h"
 #include "gridlib/editors/editorsunit.h"
 #include "gridlib/editors/memoeditwin.h"
+#include "platform/db/dbconsts.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/graphics/picture.h"
@@ -124,6 +125,24 @@ TEST_F(AxisGridCenterTest, TextEditorWritesAndPostsTheText) {
   EXPECT_FALSE(press(Text, ebsEllipsisEh, true)) << "the press alone does nothing";
 }
 
+// The editor's text waits in the edited record for the post: a post that
+// fails leaves the record editing with the text, and the next post stores it.
+TEST_F(AxisGridCenterTest, TextEditorResultSurvivesAFailedPost) {
+  Rows->Cancel();
+  TAxisBarEh* Text = addBar("S");
+  Grid->SetSelectedIndex(Text->Index());
+  TFakeEditorDialogsEh::NewText = "new";
+  ASSERT_TRUE(press(Text, ebsEllipsisEh, false));
+  EXPECT_EQ(Rows->State(), dsEdit);
+  Rows->FailNext(fpInternalPost, 1);
+  EXPECT_THROW(Rows->Post(), EDatabaseError);
+  EXPECT_EQ(Rows->State(), dsEdit);
+  EXPECT_EQ(Rows->FieldByName("S")->AsString(), "new");
+  Rows->Post();
+  EXPECT_EQ(Rows->State(), dsBrowse);
+  EXPECT_EQ(Rows->Row(0)[1].AsString(), "new");
+}
+
 TEST_F(AxisGridCenterTest, TextEditorOfAnUnselectedBarWritesOnlyItsOwnField) {
   Rows->Cancel();
   TAxisBarEh* Number = addBar("I");
@@ -190,6 +209,15 @@ TEST_F(AxisGridCenterTest, PictureBarClipboardAndLoading) {
   Clipboard()->Clear();
   Picture->CopyValueToClipboard();
   EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+
+  // Bytes that are no picture raise instead of copying an empty one.
+  Rows->Edit();
+  Rows->FieldByName("G")->SetAsString("not a picture");
+  Rows->Post();
+  Clipboard()->SetAsText("kept");
+  EXPECT_THROW(Picture->CopyValueToClipboard(), EInvalidGraphic);
+  EXPECT_EQ(Clipboard()->AsText(), "kept");
+  EXPECT_FALSE(Clipboard()->HasFormat(CF_BITMAP));
 
   QTemporaryDir Dir;
   const String File = Dir.filePath("p.bmp");

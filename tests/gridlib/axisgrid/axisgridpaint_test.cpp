@@ -167,6 +167,37 @@ TEST_F(AxisGridPaintTest, TextCellsAndTheFocusedCurrentCell) {
   EXPECT_EQ(pixelOf(Focused, cell(1, 0).Right - 3, cell(1, 0).Top + 2), ColorToRGB(clWindow));
 }
 
+// A string bar wraps its text when the row holds two lines unless the bar
+// says otherwise; the grid's bar default decides the ellipsis.
+TEST_F(AxisGridPaintTest, WrapAndEllipsisFollowTheBarsLiveValues) {
+  openAll();
+  Data->First();
+  Data->Edit();
+  Data->FieldByName("B")->SetAsString("wrap wrap wrap wrap");
+  Data->Post();
+  widen(bar(1), 50);
+  const int Line = Grid->Canvas()->TextHeight("Wg");
+  Grid->SetRowHeights(Grid->FixedRowCount(), 3 * Line);
+  auto inkRows = [](const QImage& Image, const TRect& R) {
+    int N = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y) N += inkIn(Image, TRect(R.Left, Y, R.Right, Y + 1)) > 0;
+    return N;
+  };
+  const TRect R = cell(1, 0);
+  const int Wrapped = inkRows(painted(), R);
+  bar(1)->SetWordWrap(false);
+  const QImage& OneLine = painted();
+  EXPECT_GT(Wrapped, inkRows(OneLine, R) + Line / 2);
+  const std::pair<int, int> Cut = inkColumns(OneLine, R);
+
+  // The ellipsis ends the text short of the cell's edge with its dots.
+  Grid->AxisBarDefValues()->SetEndEllipsis(true);
+  const std::pair<int, int> Ellipsis = inkColumns(painted(), R);
+  EXPECT_NE(Ellipsis, Cut);
+  bar(1)->SetEndEllipsis(false);
+  EXPECT_EQ(inkColumns(painted(), R), Cut);
+}
+
 TEST_F(AxisGridPaintTest, CheckBoxIsCentred) {
   Data->Close();
   Data->FieldDefs()->Add("D", ftBoolean);
@@ -276,6 +307,29 @@ TEST_F(AxisGridPictureTest, AWidePictureIsScaledToTheCellWidthAndCentred) {
   EXPECT_NEAR(Rows, R.Height() / 2, 1);
   EXPECT_NEAR(Top - R.Top, (R.Height() - Rows) / 2, 1);
   EXPECT_EQ(pixelOf(Image, R.Left, Top), clBlue);
+}
+
+// Every row paints the picture of its own record, the edited one its
+// unposted picture.
+TEST_F(AxisGridPictureTest, EachRowShowsItsOwnPicture) {
+  auto setPicture = [this](const QColor& Color) {
+    const QByteArray Bytes = encoded(solidImage(4, 4, Color), "BMP");
+    static_cast<TBlobField*>(Data->FieldByName("P"))->SetAsBytes(TBytes(Bytes.begin(), Bytes.end()));
+  };
+  Data->First();
+  for (const QColor& Color : {QColor(Qt::red), QColor(Qt::blue), QColor(Qt::green)}) {
+    Data->Edit();
+    setPicture(Color);
+    Data->Post();
+    Data->Next();
+  }
+  Data->First();
+  Data->Next();
+  Data->Edit();
+  setPicture(Qt::yellow);
+  const QImage& Image = painted();
+  const TColor Expected[3] = {clRed, clYellow, clLime};
+  for (int Row = 0; Row < 3; ++Row) EXPECT_EQ(countOf(Image, cell(Bar->Index(), Row), Expected[Row]), 16) << Row;
 }
 
 TEST_F(AxisGridPictureTest, TheGraphicHeaderIsSkipped) {

@@ -1,5 +1,6 @@
 // Data hints of cells and the hot-tracked image and text bounds.
 #include "gridlib/axisgrid/placeboxes.h"
+#include "gridlib/base/lahintwindow.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/imagelist.h"
@@ -35,6 +36,22 @@ TEST(CellTextOverflowTest, WidthLessFrameAndMarginOrHeightLessInterlinear) {
     EXPECT_EQ(TH, H);
   }
 }
+
+// A layout object at a fixed place in its parent, of a fixed needed size.
+class TPlacedObject : public TLaControlEh {
+  RTL_CLASS(TPlacedObject, TLaControlEh)
+public:
+  explicit TPlacedObject(TComponent* AOwner) : TLaControlEh(AOwner) {}
+  TRect Place;
+  TSize DoQueryLayoutClientArea(TSize, TCanvas*) override { return {Place.Width(), Place.Height()}; }
+  TSize DoPerformLayout(TSize PerfSize, TCanvas* ACanvas) override {
+    for (TLaObjectEh* Child : Children()) {
+      auto* P = static_cast<TPlacedObject*>(Child);
+      P->PerformLayout(P->Place, ACanvas);
+    }
+    return PerfSize;
+  }
+};
 
 class AxisGridHintTest : public AxisGridFixture {
 protected:
@@ -83,6 +100,7 @@ TEST_F(AxisGridHintTest, OnlyAClippedTextShowsWhole) {
 TEST_F(AxisGridHintTest, HintPositionFollowsTheAlignment) {
   Grid->SetColWidths(Grid->ColOfBar(0), 60);
   setText("twenty chars of text");
+  Bar->SetWordWrap(false);  // a string bar wraps when its row has room for two lines
   const TRect R = cell();
   int X[3];
   const TAlignment Alignments[3] = {taLeftJustify, taCenter, taRightJustify};
@@ -135,6 +153,69 @@ TEST_F(AxisGridHintTest, ImageAndTextBoundsActAsLinks) {
   test::MouseMove(Grid, TPoint(R.Right - 3, R.Bottom - 3));
   EXPECT_EQ(Grid->MousePointInCellTextBoundIndex(), -1);
   EXPECT_FALSE(Grid->IsHotDataLink());
+}
+
+// A cell with a layout host hints what its object under the mouse (or a
+// parent) offers: a text, or a tree the layout hint window measures through
+// the parameters; an object offering nothing, or no object, gives no hint.
+TEST_F(AxisGridHintTest, LayoutObjectsOfTheCellGiveTheirHint) {
+  TComponent Owner(nullptr);
+  TLaHost Host(nullptr);
+  auto place = [&Owner](TRect Place) {
+    auto* Object = new TPlacedObject(&Owner);
+    Object->Place = Place;
+    return Object;
+  };
+  TPlacedObject* Root = place(TRect(0, 0, 60, 16));
+  TPlacedObject* Plain = place(TRect(0, 0, 20, 16));
+  TPlacedObject* Rich = place(TRect(20, 0, 40, 16));
+  TPlacedObject* Silent = place(TRect(40, 0, 60, 16));
+  TPlacedObject* Tree = place(TRect(0, 0, 120, 40));
+  Root->AddObject(Plain);
+  Root->AddObject(Rich);
+  Root->AddObject(Silent);
+  Plain->SetHint("Short|Long");
+  Rich->OnGetHintInfo = [Tree](TLaObjectEh*, TLaHintInfoEventArgs* Args) {
+    Args->HintObject = Tree;
+    Args->HideTimeout = 900;
+    Args->Handled = true;
+  };
+  Host.SetLaObject(Root);
+  Host.UpdateLayout(TRect(0, 0, 60, 16), Grid->Canvas());
+  Grid->CellLaHost = &Host;
+  Grid->SetColWidths(Grid->ColOfBar(0), 80);
+  setText("ab");
+  const TRect R = cell();
+  const TRect CellR = Grid->CellEditRectAbs(Grid->ColOfBar(0), Grid->FixedRowCount());
+  auto at = [&](int X) { return TPoint(CellR.Left + X, CellR.Top + 5); };
+
+  const THintInfo Short = hintAt(at(5));
+  EXPECT_EQ(Short.HintStr, "Short");
+  EXPECT_EQ(Grid->HintParams.HintWindowClass, TLaHintWindowEh::StaticClass());
+  EXPECT_EQ(Grid->HintParams.HintData, &Grid->HintParams);
+  EXPECT_EQ(Grid->HintParams.LaHintObject(), nullptr);
+  EXPECT_EQ(Short.CursorRect, TRect(R.Left, R.Top, R.Left + 20, R.Top + 16));
+
+  const THintInfo RichInfo = hintAt(at(25));
+  EXPECT_EQ(RichInfo.HintStr, "<HintData>");
+  EXPECT_EQ(RichInfo.CursorRect, TRect(R.Left + 20, R.Top, R.Left + 40, R.Top + 16));
+  EXPECT_EQ(Grid->HintParams.HideTimeout, 900);
+  IDataHintParamsEh* Params = &Grid->HintParams;
+  EXPECT_EQ(Params->LaHintObject(), Tree);
+  EXPECT_EQ(Params->Grid(), nullptr);
+  EXPECT_LT(Params->DataRowNum(), 0);
+  auto* Window = new TLaHintWindowEh(nullptr);
+  EXPECT_EQ(Window->CalcHintRect(300, RichInfo.HintStr, Grid->HintParams.HintData), TRect(0, 0, 122, 40));
+  EXPECT_TRUE(Window->LaHost()->Visible());
+  EXPECT_EQ(Window->LaHost()->LaObject(), Tree);
+  Window->Free();
+
+  for (int X : {45, 70}) {
+    EXPECT_TRUE(hintAt(at(X)).HintStr.isEmpty()) << X;
+    EXPECT_EQ(Grid->HintParams.HintWindowClass, nullptr) << X;
+  }
+  Host.SetLaObject(nullptr);
+  Grid->CellLaHost = nullptr;
 }
 
 }  // namespace

@@ -190,3 +190,34 @@ TEST(CollectionTest, AddCreatesTheItemClassThroughItsMetaclass) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps the collection it was last moved to by its own SetCollection.
+class TFollowingItem : public TCollectionItem {
+  RTL_CLASS(TFollowingItem, TCollectionItem)
+public:
+  explicit TFollowingItem(TCollection* Collection) : TCollectionItem(Collection) {}
+  void SetCollection(TCollection* Value) override {
+    TCollectionItem::SetCollection(Value);
+    Followed.push_back(Value);
+  }
+  static inline std::vector<TCollection*> Followed;
+};
+
+// An item's own SetCollection runs when it moves and when it is freed; its
+// constructor joins through the base alone.
+TEST(CollectionItemTest, SetCollectionReachesTheItemsOverride) {
+  TFollowingItem::Followed.clear();
+  TCollection A(TFollowingItem::StaticClass()), B(TFollowingItem::StaticClass());
+  TCollectionItem* Item = A.Add();
+  EXPECT_TRUE(TFollowingItem::Followed.empty());
+  Item->SetCollection(&B);
+  EXPECT_EQ(Item->Collection(), &B);
+  EXPECT_EQ(B.Count(), 1);
+  EXPECT_EQ(A.Count(), 0);
+  B.Delete(0);
+  EXPECT_EQ(TFollowingItem::Followed, (std::vector<TCollection*>{&B, nullptr}));
+}
+
+}  // namespace

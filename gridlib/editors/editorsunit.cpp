@@ -7,6 +7,7 @@
 #include "gridlib/editors/dbcheckbox.h"
 #include "gridlib/editors/dbcombobox.h"
 #include "gridlib/editors/dbedit.h"
+#include "gridlib/editors/dbimage.h"
 #include "gridlib/editors/dbnumberedit.h"
 #include "gridlib/editors/dropdownforms.h"
 #include "gridlib/editors/editbuttoncontrol.h"
@@ -26,7 +27,7 @@ std::vector<TClass> streamableClasses() {
   return {TSpeedButtonEh::StaticClass(), TEditButtonControlEh::StaticClass(), TDBEditEh::StaticClass(),
           TCustomDropDownFormEh::StaticClass(), TDBComboBoxEh::StaticClass(),
           TDBCheckBoxEh::StaticClass(), TCalculatorEh::StaticClass(), TPopupCalculatorFormEh::StaticClass(),
-          TDBNumberEditEh::StaticClass(), TPopupDateTimeCalendarFormEh::StaticClass()};
+          TDBNumberEditEh::StaticClass(), TPopupDateTimeCalendarFormEh::StaticClass(), TDBImageEh::StaticClass()};
 }
 
 // Whether the start-up registered the memo window's class (and so the
@@ -70,5 +71,6 @@ void FinalizeGridLibEditorsEh() {
   SetDefaultDropDownMemoFormClass(nullptr);
   SetDefaultDropDownRichEditFormClass(nullptr);
   MemoEditDialogProc = nullptr;
+  DefaultDBImageFormPopupMenu = &DefaultDBImageFormPopupMenuProc;
   FreeObjectEh(SetDateTimeCalendarPickerDrawStyleEh(nullptr));
 }

@@ -8,6 +8,7 @@
 #include "gridlib/editors/dbcombobox.h"
 #include "gridlib/editors/dbdatetimeedit.h"
 #include "gridlib/editors/dbedit.h"
+#include "gridlib/editors/dbimage.h"
 #include "gridlib/editors/dbnumberedit.h"
 #include "gridlib/editors/dropdownforms.h"
 #include "gridlib/editors/editbuttoncontrol.h"
@@ -28,7 +29,7 @@ std::vector<TClass> streamableClasses() {
           TCustomDropDownFormEh::StaticClass(), TDBComboBoxEh::StaticClass(),
           TDBCheckBoxEh::StaticClass(), TCalculatorEh::StaticClass(), TPopupCalculatorFormEh::StaticClass(),
           TDBNumberEditEh::StaticClass(), TPopupDateTimeCalendarFormEh::StaticClass(),
-          TDBDateTimeEditEh::StaticClass()};
+          TDBDateTimeEditEh::StaticClass(), TDBImageEh::StaticClass()};
 }
 
 // Whether the start-up registered the memo window's class (and so the
@@ -72,5 +73,6 @@ void FinalizeGridLibEditorsEh() {
   SetDefaultDropDownMemoFormClass(nullptr);
   SetDefaultDropDownRichEditFormClass(nullptr);
   MemoEditDialogProc = nullptr;
+  DefaultDBImageFormPopupMenu = &DefaultDBImageFormPopupMenuProc;
   FreeObjectEh(SetDateTimeCalendarPickerDrawStyleEh(nullptr));
 }

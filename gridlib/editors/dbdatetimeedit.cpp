@@ -736,19 +736,12 @@ void TCustomDBDateTimeEditEh::CMCancelMode(TCMCancelMode& Message) {
 }
 
 void TCustomDBDateTimeEditEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
-  if (FCalendarVisible && (Message.CharCode == VK_RETURN || Message.CharCode == VK_ESCAPE)) {
-    Message.Result = 1;
-    return;
-  }
+  if (PopupTakesSpecialKeyEh(FCalendarVisible, reinterpret_cast<TMessage&>(Message))) return;
   DispatchAs<TCustomDBEditEh>(reinterpret_cast<TMessage&>(Message));
 }
 
 void TCustomDBDateTimeEditEh::CMMouseWheel(TCMMouseWheel& Message) {
-  if (FCalendarVisible) {
-    TMessage& Raw = reinterpret_cast<TMessage&>(Message);
-    Message.Result = FDropDownCalendar->Perform(CM_MOUSEWHEEL, Raw.WParam, Raw.LParam);
-    if (Message.Result != 0) return;
-  }
+  if (PopupTakesWheelEh(FDropDownCalendar, FCalendarVisible, reinterpret_cast<TMessage&>(Message))) return;
   DispatchAs<TCustomDBEditEh>(reinterpret_cast<TMessage&>(Message));
 }
 

@@ -555,19 +555,12 @@ void TCustomDBNumberEditEh::CMCancelMode(TCMCancelMode& Message) {
 }
 
 void TCustomDBNumberEditEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
-  if (FCalculatorVisible && (Message.CharCode == VK_RETURN || Message.CharCode == VK_ESCAPE)) {
-    Message.Result = 1;
-    return;
-  }
+  if (PopupTakesSpecialKeyEh(FCalculatorVisible, reinterpret_cast<TMessage&>(Message))) return;
   DispatchAs<TCustomDBEditEh>(reinterpret_cast<TMessage&>(Message));
 }
 
 void TCustomDBNumberEditEh::CMMouseWheel(TCMMouseWheel& Message) {
-  if (FCalculatorVisible) {
-    TMessage& Raw = reinterpret_cast<TMessage&>(Message);
-    Message.Result = FDropDownCalculator->Perform(CM_MOUSEWHEEL, Raw.WParam, Raw.LParam);
-    if (Message.Result != 0) return;
-  }
+  if (PopupTakesWheelEh(FDropDownCalculator, FCalculatorVisible, reinterpret_cast<TMessage&>(Message))) return;
   DispatchAs<TCustomDBEditEh>(reinterpret_cast<TMessage&>(Message));
 }
 

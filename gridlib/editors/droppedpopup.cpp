@@ -14,6 +14,19 @@ bool SendToDroppedPopupEh(TWinControl* Popup, TMessage& Message) {
   return true;
 }
 
+bool PopupTakesSpecialKeyEh(bool PopupVisible, TMessage& Message) {
+  const auto& Key = reinterpret_cast<TCMWantSpecialKey&>(Message);
+  if (!PopupVisible || (Key.CharCode != gdi::VK_RETURN && Key.CharCode != gdi::VK_ESCAPE)) return false;
+  Message.Result = 1;
+  return true;
+}
+
+bool PopupTakesWheelEh(TWinControl* Popup, bool PopupVisible, TMessage& Message) {
+  if (!PopupVisible) return false;
+  Message.Result = Popup->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+  return Message.Result != 0;
+}
+
 bool IsInDroppedPopupEh(TWinControl* Popup, TControl* Control) {
   return Popup && Control && (Control == Popup || Popup->ContainsControl(Control));
 }

@@ -13,6 +13,12 @@ struct TMessage;
 // Sends Message to the popup's active control (the popup itself when it is
 // no form or has none); false, sending nothing, without a window.
 bool SendToDroppedPopupEh(TWinControl* Popup, TMessage& Message);
+// CM_WANTSPECIALKEY: while the popup is down, Enter and Esc are its own
+// (answered 1); false leaves the message to the edit.
+bool PopupTakesSpecialKeyEh(bool PopupVisible, TMessage& Message);
+// CM_MOUSEWHEEL: while the popup is down it turns first; false when it did
+// not take the turn.
+bool PopupTakesWheelEh(TWinControl* Popup, bool PopupVisible, TMessage& Message);
 // Control is the popup or lies inside it.
 bool IsInDroppedPopupEh(TWinControl* Popup, TControl* Control);
 // Control's rectangle in screen coordinates.

@@ -80,7 +80,9 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent* AOwner)
       FTools(std::make_unique<TChartTools>(this)),
       FAnimations(std::make_unique<TChartAnimations>(this)) {}
 
-TCustomAxisPanel::~TCustomAxisPanel() = default;
+// Custom axes leave the axes list as they go, which asks the tools about
+// them: they go first, while the tools are still there.
+TCustomAxisPanel::~TCustomAxisPanel() { FCustomAxes.reset(); }
 
 void TCustomAxisPanel::BeforeDestruction() {
   FreeAllSeries();

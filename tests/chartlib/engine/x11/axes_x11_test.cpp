@@ -1,43 +1,21 @@
 // The histogram's axes as the X server shows them: values on the left over a
 // fixed minimum, upright year labels below, titles and dashed grids; and a 3D
 // panel whose grids lie on the back wall.  The picture is saved to $TMPDIR.
-#include "chartlib/canvas/canvasunit.h"
-#include "chartlib/canvas/chartmessages.h"
-#include "chartlib/canvas/gdipluscanvas.h"
-#include "chartlib/canvas/teecanvas3d.h"
 #include "chartlib/canvas/teefont.h"
 #include "chartlib/engine/axislabels.h"
 #include "chartlib/engine/axisparts.h"
 #include "chartlib/engine/axistitle.h"
-#include "chartlib/engine/panelunit.h"
-#include "platform/os/osunit.h"
 #include "platform/rtl/numconv.h"
-#include "platform/ui/controls/uiunit.h"
-#include "platform/ui/graphics/graphicsunit.h"
-#include "platform/ui/windowing/forms.h"
-#include "platform/ui/windowing/windowingunit.h"
 
 #include "tests/chartlib/engine/testaxispanel.h"
-#include "tests/platform/ui/x11/x11fixture.h"
-
-#include <QDir>
+#include "tests/chartlib/engine/x11/chartpanelx11fixture.h"
 
 namespace {
 
-using namespace x11test;
-
-class AxesX11Test : public X11Fixture {
+class AxesX11Test : public ChartPanelX11Test {
 protected:
-  static void SetUpTestSuite() {
-    InitializeUnits({GraphicsUnit, WindowingUnit, UiUnit, OsUnit, ChartMessagesUnit, CanvasUnit, GDIPlusCanvasUnit,
-                     PanelUnit});
-  }
-  TStandardAxesPanel* panel(TForm* Form, TRect Bounds) {
-    auto* P = new TStandardAxesPanel(Form);
-    P->SetParent(Form);
-    P->SetBoundsRect(Bounds);
-    P->SetInternalCanvas(new TTeeCanvas3D());
-    P->SetBevelOuter(bvNone);
+  static TStandardAxesPanel* panel(TForm* Form, TRect Bounds) {
+    auto* P = ChartPanelX11Test::panel<TStandardAxesPanel>(Form, Bounds);
     P->SetView3D(false);
     return P;
   }
@@ -78,17 +56,9 @@ TEST_F(AxesX11Test, HistogramAxesAndAxesBehind) {
   Deep->SetWidth3D(40);
   Deep->SetHeight3D(40);
 
-  Form->Show();
-  QWidget* Top = widgetOf(Form);
-  ASSERT_NE(Top, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
-  waitUntil([] { return false; }, 1);  // let the server settle
-  const QImage Shot = serverShot(Top);
-  Shot.save(QDir::tempPath() + "/axes_x11.png");
-
-  const TPoint Origin = Form->ClientToScreen({0, 0});
-  const QPoint Offset(Origin.X - Top->geometry().x(), Origin.Y - Top->geometry().y());
-  auto At = [&](TControl* C, int X, int Y) { return QColor(Shot.pixel(Offset + QPoint(C->Left() + X, C->Top() + Y))); };
+  const TFormShot Shot = showAndGrab(Form, QStringLiteral("axes_x11.png"));
+  ASSERT_FALSE(Shot.Image.isNull());
+  auto At = [&](TControl* C, int X, int Y) { return Shot.At(C, X, Y); };
 
   // the left axis line is dark grey from top to bottom of the chart rectangle
   TChartAxis* Left = Flat->axis(2);

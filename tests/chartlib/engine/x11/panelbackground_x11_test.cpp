@@ -1,29 +1,15 @@
 // Panel backgrounds as the X server shows them: the histogram's gradient, a
 // rounded, bordered panel with shadow and bevels, the four back-image modes,
 // and a row of framed shapes with shadow, callout, rotation and bevel.
-#include "chartlib/canvas/canvasunit.h"
-#include "chartlib/canvas/chartmessages.h"
-#include "chartlib/canvas/gdipluscanvas.h"
-#include "chartlib/canvas/teecanvas3d.h"
 #include "chartlib/canvas/teegradient.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
-#include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/teepanelext.h"
 #include "chartlib/engine/teeshape.h"
-#include "platform/os/osunit.h"
-#include "platform/ui/controls/uiunit.h"
-#include "platform/ui/graphics/graphicsunit.h"
-#include "platform/ui/windowing/forms.h"
-#include "platform/ui/windowing/windowingunit.h"
 
-#include "tests/platform/ui/x11/x11fixture.h"
-
-#include <QDir>
+#include "tests/chartlib/engine/x11/chartpanelx11fixture.h"
 
 namespace {
-
-using namespace x11test;
 
 // A chart that is its background and any shapes given to it.
 class TBackgroundPanel : public TCustomTeePanelExtended {
@@ -38,20 +24,9 @@ public:
   std::vector<std::unique_ptr<TTeeShape>> Shapes;
 };
 
-class PanelBackgroundX11Test : public X11Fixture {
+class PanelBackgroundX11Test : public ChartPanelX11Test {
 protected:
-  static void SetUpTestSuite() {
-    InitializeUnits({GraphicsUnit, WindowingUnit, UiUnit, OsUnit, ChartMessagesUnit, CanvasUnit, GDIPlusCanvasUnit,
-                     PanelUnit});
-  }
-  TBackgroundPanel* panel(TForm* Form, TRect Bounds) {
-    auto* P = new TBackgroundPanel(Form);
-    P->SetParent(Form);
-    P->SetBoundsRect(Bounds);
-    P->SetInternalCanvas(new TTeeCanvas3D());
-    P->SetBevelOuter(bvNone);
-    return P;
-  }
+  static TBackgroundPanel* panel(TForm* Form, TRect Bounds) { return ChartPanelX11Test::panel<TBackgroundPanel>(Form, Bounds); }
 };
 
 // A 40 x 24 picture: blue with a yellow bar across its middle.
@@ -128,17 +103,9 @@ TEST_F(PanelBackgroundX11Test, BackgroundsShowGradientFrameBevelsAndPictures) {
   Bevelled->SetBevelWidth(3);
   Bevelled->Shadow()->Hide();
 
-  Form->Show();
-  QWidget* Top = widgetOf(Form);
-  ASSERT_NE(Top, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
-  waitUntil([] { return false; }, 1);  // let the server settle
-  const QImage Shot = serverShot(Top);
-  Shot.save(QDir::tempPath() + "/panelbackground_x11.png");
-
-  const TPoint Origin = Form->ClientToScreen({0, 0});
-  const QPoint Offset(Origin.X - Top->geometry().x(), Origin.Y - Top->geometry().y());
-  auto At = [&](TControl* C, int X, int Y) { return QColor(Shot.pixel(Offset + QPoint(C->Left() + X, C->Top() + Y))); };
+  const TFormShot Shot = showAndGrab(Form, QStringLiteral("panelbackground_x11.png"));
+  ASSERT_FALSE(Shot.Image.isNull());
+  auto At = [&](TControl* C, int X, int Y) { return Shot.At(C, X, Y); };
 
   // gradient (top to bottom ends at the start colour): white on top, the
   // start colour at the bottom

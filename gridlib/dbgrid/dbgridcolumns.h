@@ -23,6 +23,7 @@
 class TColumnEh;
 class TColumnTitleEh;
 class TCustomDBGridEh;
+class TGroupDataTreeNodeEh;
 class TLaFlowRichBlockEh;
 class TLaObjectEh;
 
@@ -57,6 +58,13 @@ using TGetColCellParamsEventEh = TMethodPtr<void(TObject* Sender, bool EditMode,
 using TDBGridEhDropDownBoxApplyTextFilterEventEh =
     TMethodPtr<void(TCustomDBGridEh* Sender, TColumnEh* Column, TDataSet* DataSet, const String& FieldName,
                     TLSAutoFilterTypeEh Operation, const String& FilterText)>;
+// A column's key of the current record for grouping, which the handler may
+// change; and the key's text in a group row.
+using TDBGridEhColumnGroupGetKeyValueEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Sender, TColumnEh* Column, Variant& KeyValue)>;
+using TDBGridEhColumnGroupGetKeyValueAsTextEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Sender, TGroupDataTreeNodeEh* GroupDataTreeNode, const Variant& KeyValue,
+                    String& KeyValueAsText)>;
 
 // A column's rectangle inside the row panel (pixels); DataCellLeft and
 // DataCellWidth are the part that holds the data cell beside its title.
@@ -124,6 +132,10 @@ public:
   void SetHighlightHyperLinks(bool Value);
   TDBGridGetLaControlTemplateEventEh OnGetLaControlTemplate;
   TDBGridEhInCellHyperLinkClickEventEh OnInCellHyperLinkClick;
+
+  // grouping
+  TDBGridEhColumnGroupGetKeyValueEventEh OnGroupGetKeyValue;
+  TDBGridEhColumnGroupGetKeyValueAsTextEventEh OnGroupGetKeyValueAsText;
 
   // footers
   TColumnFooterEh* Footer() const { return FFooter; }

@@ -2,6 +2,7 @@
 
 #include "gridlib/dbgrid/dbgridcellparams.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
+#include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/dbgrid/dbgridparams.h"
@@ -73,7 +74,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
       FIndicatorTitle(new TDBGridEhIndicatorTitle(this)),
       FPopupMenuParams(new TDBGridEhPopupMenuParams(this)),
       FSTFilter(new TSTDBGridEhFilter(this)),
-      FEmptyDataInfo(new TGridEmptyDataInfoEh(this)) {
+      FEmptyDataInfo(new TGridEmptyDataInfoEh(this)),
+      FDataGrouping(new TDBGridEhDataGroupsEh(this)) {
   SetCenter(GetDefaultDBGridEhCenter());
   SetStyle(nullptr);
   FSortMarkerFont->SetName(QStringLiteral("Arial"));
@@ -105,6 +107,7 @@ TCustomDBGridEh::~TCustomDBGridEh() {
   delete FPopupMenuParams;
   delete FSTFilter;
   delete FEmptyDataInfo;
+  FreeAndNil(FDataGrouping);
 }
 
 TAxisBarDefValuesEh* TCustomDBGridEh::CreateColumnDefValues() { return new TColumnDefValuesEh(this); }
@@ -301,6 +304,14 @@ void TCustomDBGridEh::SetCenter(TDBGridEhCenter* Value) {
 
 void TCustomDBGridEh::DefaultApplySorting() {
   if (FCenter) FCenter->ApplySorting(this);
+}
+
+void TCustomDBGridEh::SortMarkingChanged() {
+  if (!FOptionsEh.Contains(dghAutoSortMarking)) return;
+  if (OnSortMarkingChanged)
+    OnSortMarkingChanged(this);
+  else
+    DefaultApplySorting();
 }
 
 void TCustomDBGridEh::DefaultApplyFilter() {
@@ -573,7 +584,15 @@ void TCustomDBGridEh::AxisBarDeleting(TAxisBarEh* Bar) {
   if (!Column) return;
   if (FSelection) FSelection->Columns()->Forget(Column);
   if (FSearchFilterSelection) FSearchFilterSelection->Columns()->Forget(Column);
+  if (FDataGrouping) FDataGrouping->ColumnDeleting(Column);
 }
+
+void TCustomDBGridEh::Loaded() {
+  TCustomDBAxisGridEh::Loaded();
+  FDataGrouping->Loaded();
+}
+
+void TCustomDBGridEh::SetDataGrouping(TDBGridEhDataGroupsEh* Value) { FDataGrouping->Assign(Value); }
 
 void TCustomDBGridEh::LinkActive(bool Value) {
   FSelection->LinkActive(Value);

@@ -34,6 +34,8 @@ class TDBGridTitleParamsEh;
 class TGridTreeViewParamsEh;
 class TSTDBGridEhFilter;
 class TGridEmptyDataInfoEh;
+class TDBGridEhDataGroupsEh;
+class TGroupDataTreeNodeEh;
 
 // ---------------------------------------------------------------------------
 // types
@@ -104,6 +106,10 @@ private:
   TDBGridSearchPanelScopeEh FSearchScope = gssEntireGridEh;
   bool FWholeWords = false;
 };
+
+// The text of a group row, which the handler may change.
+using TDBGridEhDataGroupGetGroupRowTextEvent =
+    TMethodPtr<void(TCustomDBGridEh* Sender, TGroupDataTreeNodeEh* GroupDataTreeNode, String& GroupRowText)>;
 
 RTL_ENUM(TGridRowPanelNavKeysNavigationTypeEh, rpntRowToRowEh, rpntCellToCellEh)
 RTL_ENUM(TGridRowPanelTabNavigationTypeEh, rpntUpToDownPriorityEh, rpntLeftToRightPriorityEh)
@@ -179,6 +185,9 @@ public:
   TSTDBGridEhFilter* STFilter() const { return FSTFilter; }
   // The notice over an open dataset without records.
   TGridEmptyDataInfoEh* EmptyDataInfo() const { return FEmptyDataInfo; }
+  // The grouping of the records by column values.
+  TDBGridEhDataGroupsEh* DataGrouping() const { return FDataGrouping; }
+  void SetDataGrouping(TDBGridEhDataGroupsEh* Value);
   // Raised while the grid itself changes the title or footer font, which
   // then does not count as the user's own font.
   bool SelfChangingTitleFont() const { return FSelfChangingTitleFont; }
@@ -279,6 +288,9 @@ public:
   Integer GetVisibleDataRowCount();
   // events
   TGetCellEhParamsEvent OnGetCellParams;
+  TDBGridEhDataGroupGetGroupRowTextEvent OnDataGroupGetRowText;
+  TNotifyEvent OnActiveGroupingStructChanged;
+  TNotifyEvent OnSortMarkingChanged;
 
   // introduced virtuals
   // Whether a selected indicator, title or footer cell takes the selection
@@ -314,6 +326,15 @@ public:
   // Hooks or unhooks the dataset's record filter event as the filter row
   // needs; nothing until filtering through that event is built.
   virtual void UpdateDataSetFilterEventHook() {}
+  // With dghAutoSortMarking: OnSortMarkingChanged, else the default sorting.
+  virtual void SortMarkingChanged();
+  // Lays out the grouping panel and the search panel again; nothing until
+  // the grid lays them out.
+  virtual void GroupPanelChanged() {}
+  // A memory table's view event; nothing until the group tree is built.
+  virtual void ReceiveMTEvent(Integer RecIndex, Integer Event, Integer SecondIndex) {}
+  // Measures every data row again; nothing until rows have own heights.
+  virtual void UpdateAllDataRowHeights() {}
 
   // reimplemented
   void DrawStyleChanged() override;
@@ -321,6 +342,8 @@ public:
   bool ViewScrollAvailable() override;
   // The selection forgets a deleted column.
   void AxisBarDeleting(TAxisBarEh* Bar) override;
+  // Then the grouping levels bind the columns they name.
+  void Loaded() override;
   // The selected rows follow the link; the selection is cleared.
   void LinkActive(bool Value) override;
   // The data column of the current cell.
@@ -401,6 +424,7 @@ private:
   TDBGridEhPopupMenuParams* FPopupMenuParams;
   TSTDBGridEhFilter* FSTFilter;
   TGridEmptyDataInfoEh* FEmptyDataInfo;
+  TDBGridEhDataGroupsEh* FDataGrouping;
   bool FSelfChangingTitleFont = false;
   bool FSelfChangingFooterFont = false;
 };

@@ -1,0 +1,332 @@
+// Grouping of a grid's records by the values of one or more columns.
+//
+// TGridDataGroupsEh, TGridDataGroupLevelsEh and TGridDataGroupLevelEh are
+// the generic engine: the levels, which of them are active (bound to a
+// column), their colours, fonts and sort order.  The group tree that the
+// grid services build over a memory table fills TGroupDataTreeNodeEh.
+// TDBGridEhDataGroupsEh and TDBGridEhDataGroupLevelEh bind the engine to
+// the data grid and its columns; TDBGridEhGroupingPanelEh holds the
+// settings of the panel above the titles that shows the active levels.
+#pragma once
+
+#include "gridlib/dbgrid/dbgridcenter.h"
+#include "gridlib/dbgrid/dbgrids.h"
+#include "platform/rtl/collection.h"
+#include "platform/rtl/variant.h"
+#include "platform/ui/graphics/geometry.h"
+#include "platform/ui/graphics/graphics.h"
+
+#include <vector>
+
+class TAxisBarEh;
+class TColumnEh;
+class TCustomGridEh;
+class TCustomDBGridEh;
+class TGridDataGroupsEh;
+class TGridDataGroupLevelEh;
+
+// A row of the group tree: a group of records sharing one key value.
+class TGroupDataTreeNodeEh {
+public:
+  TGroupDataTreeNodeEh(TGridDataGroupLevelEh* ALevel, const Variant& AKeyValue, const String& ADisplayValue,
+                       Integer ACount)
+      : FDataGroupLevel(ALevel), FKeyValue(AKeyValue), FDisplayValue(ADisplayValue), FCount(ACount) {}
+  TGridDataGroupLevelEh* DataGroupLevel() const { return FDataGroupLevel; }
+  const Variant& KeyValue() const { return FKeyValue; }
+  // The key value as text.
+  const String& DisplayValue() const { return FDisplayValue; }
+  // The number of records in the group.
+  Integer Count() const { return FCount; }
+
+private:
+  TGridDataGroupLevelEh* FDataGroupLevel;
+  Variant FKeyValue;
+  String FDisplayValue;
+  Integer FCount;
+};
+
+// One level of grouping: the column whose values form the groups, and how
+// its group rows look.
+class TGridDataGroupLevelEh : public TCollectionItem {
+  RTL_CLASS(TGridDataGroupLevelEh, TCollectionItem)
+public:
+  explicit TGridDataGroupLevelEh(TCollection* Collection);
+  ~TGridDataGroupLevelEh() override;
+  static void DescribeProperties(TPropertyTable& Props);
+  // The settings of another level; the column is not copied.
+  void Assign(TPersistent* Source) override;
+
+  TGridDataGroupsEh* DataGroups() const;
+  // A level with a column is active.  A change rebuilds the active levels.
+  TAxisBarEh* Column() const { return FColumn; }
+  void SetColumn(TAxisBarEh* Value);
+  // Color and Font follow the grouping's while ParentColor, ParentFont.
+  TColor Color() const;
+  void SetColor(TColor Value);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool Value);
+  TFont* Font() const;
+  void SetFont(TFont* Value);
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool Value);
+  Integer RowHeight() const { return FRowHeight; }
+  void SetRowHeight(Integer Value);
+  bool RowHeightStored() const { return FRowHeightStored; }
+  void SetRowHeightStored(bool Value);
+  Integer RowLines() const { return FRowLines; }
+  void SetRowLines(Integer Value);
+  bool RowLinesStored() const { return FRowLinesStored; }
+  void SetRowLinesStored(bool Value);
+  TSortOrderEh SortOrder() const { return FSortOrder; }
+  // Stores and regroups the level in the new order.
+  void SetSortOrder(TSortOrderEh Value);
+  // Where the level's box lies in the grouping panel (the grid lays it out).
+  TRect GroupPanelRect;
+
+  // A setting that shows in the group rows changed.
+  virtual void LevelChanged() {}
+  // The group row: the display value and the record count, "Smith (3)".
+  virtual String GetGroupRowText(TGroupDataTreeNodeEh* GroupDataTreeNode);
+  // The current record's key: the column's field value, Null without one.
+  virtual Variant GetKeyValue();
+  // The node's key value as text.
+  virtual String GetKeyValueAsText(TGroupDataTreeNodeEh* GroupDataTreeNode);
+
+protected:
+  bool IsColorStored() const { return !FParentColor; }
+  bool IsFontStored() const { return !FParentFont; }
+
+private:
+  void fontChanged(TObject* Sender);
+
+  TAxisBarEh* FColumn = nullptr;
+  TColor FColor = clWindow;
+  bool FParentColor = true;
+  TFont* FFont;
+  bool FParentFont = true;
+  Integer FRowHeight = 0;
+  bool FRowHeightStored = false;
+  Integer FRowLines = 0;
+  bool FRowLinesStored = false;
+  TSortOrderEh FSortOrder = soAscEh;
+};
+
+// The levels, in grouping order.  Adding, removing or rebinding a level
+// rebuilds the grouping's active levels.
+class TGridDataGroupLevelsEh : public TCollection {
+  RTL_CLASS(TGridDataGroupLevelsEh, TCollection)
+public:
+  TGridDataGroupLevelsEh(TGridDataGroupsEh* ADataGroups, TCollectionItemClass ItemClass)
+      : TCollection(ItemClass), FDataGroups(ADataGroups) {}
+  TGridDataGroupsEh* DataGroups() const { return FDataGroups; }
+  TGridDataGroupLevelEh* Items(int Index) const { return static_cast<TGridDataGroupLevelEh*>(TCollection::Items(Index)); }
+  // The grouping is going: no more rebuilds.
+  void Detach() { FDataGroups = nullptr; }
+
+protected:
+  TPersistent* GetOwner() override;
+  // An item added, removed or rebound.
+  void Update(TCollectionItem* Item) override;
+
+private:
+  TGridDataGroupsEh* FDataGroups;
+};
+
+// The grouping of a grid: whether it is on, its levels and the active ones,
+// the group rows' colour and font.
+class TGridDataGroupsEh : public TPersistent {
+  RTL_CLASS(TGridDataGroupsEh, TPersistent)
+public:
+  explicit TGridDataGroupsEh(TCustomGridEh* AGrid);
+  ~TGridDataGroupsEh() override;
+  static void DescribeProperties(TPropertyTable& Props);
+  void Assign(TPersistent* Source) override;
+
+  TCustomGridEh* GridControl() const { return FGridControl; }
+  bool Active() const { return FActive; }
+  // A change reaches ActiveChanged.
+  void SetActive(bool Value);
+  // Follow the grid's colour and font while ParentColor, ParentFont.
+  TColor Color() const;
+  void SetColor(TColor Value);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool Value);
+  TFont* Font() const;
+  void SetFont(TFont* Value);
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool Value);
+  bool DefaultStateExpanded() const { return FDefaultStateExpanded; }
+  void SetDefaultStateExpanded(bool Value) { FDefaultStateExpanded = Value; }
+  bool GroupPanelVisible() const { return FGroupPanelVisible; }
+  // A change lays the panel out again (ActiveGroupingStructChanged).
+  void SetGroupPanelVisible(bool Value);
+  bool ShiftFolldataGroupRow() const { return FShiftFolldataGroupRow; }
+  void SetShiftFolldataGroupRow(bool Value);
+  TGridDataGroupLevelsEh* GroupLevels() { return groupLevels(); }
+  void SetGroupLevels(TGridDataGroupLevelsEh* Value) { groupLevels()->Assign(Value); }
+
+  // The levels bound to a column, in level order.
+  Integer GetActiveGroupLevelsCount() const { return Integer(FActiveGroupLevels.size()); }
+  TGridDataGroupLevelEh* GetActiveGroupLevels(Integer Index) const { return FActiveGroupLevels[size_t(Index)]; }
+  // Loading is over: the active levels are built for the first time.
+  void ColumnsLoaded() { RebuildActiveGroupLevels(); }
+
+  // introduced virtuals, in slot order
+  virtual TGridDataGroupLevelsEh* CreateGroupLevels();
+  virtual TColor GetDefaultFooterColor() { return Color(); }
+  virtual TFont* GetDefaultFooterFont() { return Font(); }
+  // Active changed.
+  virtual void ActiveChanged() {}
+  // The set of active levels changed.
+  virtual void ActiveGroupingStructChanged() { InvalidateGrid(); }
+  virtual void InvalidateGrid();
+  // Collects the levels with a column; other levels or columns than before
+  // reach ActiveGroupingStructChanged.
+  virtual void RebuildActiveGroupLevels();
+  // The level's groups are ordered anew: the grid shows them again.
+  virtual void ResortGroupLevel(TGridDataGroupLevelEh* GroupLevel, TSortOrderEh SortOrder) { InvalidateGrid(); }
+  virtual bool IsGroupingWorks() { return FActive; }
+
+protected:
+  bool IsColorStored() const { return !FParentColor; }
+  bool IsFontStored() const { return !FParentFont; }
+
+private:
+  // Made on first use, so that a descendant's CreateGroupLevels answers.
+  TGridDataGroupLevelsEh* groupLevels();
+  void fontChanged(TObject* Sender);
+
+  TCustomGridEh* FGridControl;
+  bool FActive = false;
+  TColor FColor = clBtnFace;
+  bool FParentColor = true;
+  TFont* FFont;
+  bool FParentFont = true;
+  bool FDefaultStateExpanded = false;
+  bool FGroupPanelVisible = false;
+  bool FShiftFolldataGroupRow = true;
+  TGridDataGroupLevelsEh* FGroupLevels = nullptr;
+  std::vector<TGridDataGroupLevelEh*> FActiveGroupLevels;
+  // The column of each active level when they were collected.
+  std::vector<TAxisBarEh*> FActiveGroupColumns;
+};
+
+class TDBGridEhDataGroupsEh;
+
+// The settings of the grouping panel above the titles.
+class TDBGridEhGroupingPanelEh : public TPersistent {
+  RTL_CLASS(TDBGridEhGroupingPanelEh, TPersistent)
+public:
+  explicit TDBGridEhGroupingPanelEh(TDBGridEhDataGroupsEh* ADataGroups) : FDataGroups(ADataGroups) {}
+  static void DescribeProperties(TPropertyTable& Props);
+  void Assign(TPersistent* Source) override;
+  TColor Color() const { return FColor; }
+  // A change repaints the grid.
+  void SetColor(TColor Value);
+  // Color, or the grid style's group panel colour for clDefault.
+  virtual TColor GetColor();
+
+private:
+  TDBGridEhDataGroupsEh* FDataGroups;
+  TColor FColor = clDefault;
+};
+
+// The key of the current record for a level, which the handler may change.
+using TDBGridEhDataGroupGetKeyValueEvent =
+    TMethodPtr<void(TCustomDBGridEh* Sender, class TDBGridEhDataGroupLevelEh* GroupLevel, Variant& KeyValue)>;
+using TDBGridEhDataGroupGetKeyValueAsTextEvent =
+    TMethodPtr<void(TCustomDBGridEh* Sender, TGroupDataTreeNodeEh* GroupDataTreeNode, const Variant& KeyValue,
+                    String& KeyValueAsText)>;
+
+// A level bound to one of the data grid's columns, by name in the stream.
+class TDBGridEhDataGroupLevelEh : public TGridDataGroupLevelEh {
+  RTL_CLASS(TDBGridEhDataGroupLevelEh, TGridDataGroupLevelEh)
+public:
+  using TGridDataGroupLevelEh::TGridDataGroupLevelEh;
+  static void DescribeProperties(TPropertyTable& Props);
+  // From another data grid level: the settings, the column by its name and
+  // the three events.
+  void Assign(TPersistent* Source) override;
+
+  TDBGridEhDataGroupsEh* DBDataGroups() const;
+  TColumnEh* Column() const;
+  void SetColumn(TColumnEh* Value);
+  // The column's name, empty without one.  While the grid loads the name is
+  // kept until Loaded; otherwise it binds the grid's column of that name
+  // (none when no column has it).
+  String ColumnName() const;
+  void SetColumnName(const String& Value);
+  // Binds the name read while loading.
+  void ResolveLoadingColumnName();
+
+  TDBGridEhDataGroupGetKeyValueEvent OnGetKeyValue;
+  TDBGridEhDataGroupGetKeyValueAsTextEvent OnGetKeyValueAsText;
+  TDBGridEhDataGroupGetGroupRowTextEvent OnGetGroupRowText;
+
+  // The grid repaints and measures its rows again (with a column).
+  void LevelChanged() override;
+  // "Author: Smith (3)"; then the grid's and the level's events.
+  String GetGroupRowText(TGroupDataTreeNodeEh* GroupDataTreeNode) override;
+  // The base key, then the column's and the level's events.
+  Variant GetKeyValue() override;
+  // The column's display text of the current record (the key as text
+  // without a column), then the column's and the level's events.
+  String GetKeyValueAsText(TGroupDataTreeNodeEh* GroupDataTreeNode) override;
+
+private:
+  TCustomDBGridEh* grid() const;
+
+  String FLoadingColumnName;
+};
+
+// The data grid's grouping (its DataGrouping).  Grouping works only over
+// a dataset served through the memory-table interface, with an open link.
+class TDBGridEhDataGroupsEh : public TGridDataGroupsEh {
+  RTL_CLASS(TDBGridEhDataGroupsEh, TGridDataGroupsEh)
+public:
+  explicit TDBGridEhDataGroupsEh(TCustomDBGridEh* AGrid);
+  ~TDBGridEhDataGroupsEh() override;
+  static void DescribeProperties(TPropertyTable& Props);
+
+  TCustomDBGridEh* Grid() const { return FGrid; }
+  TDBGridEhGroupingPanelEh* GroupPanel() const { return FGroupPanel; }
+  void SetGroupPanel(TDBGridEhGroupingPanelEh* Value) { FGroupPanel->Assign(Value); }
+  // The panel's top, kept for the grid's layout.
+  Integer Top() const { return FTop; }
+  void SetTop(Integer Value) { FTop = Value; }
+  // The level box under the mouse in the grouping panel, -1 for none.
+  Integer HotTrackGroupLevelIdx() const { return FHotTrackGroupLevelIdx; }
+  void SetHotTrackGroupLevelIdx(Integer Value) { FHotTrackGroupLevelIdx = Value; }
+  TDBGridEhDataGroupLevelEh* GroupLevel(Integer Index) {
+    return static_cast<TDBGridEhDataGroupLevelEh*>(GroupLevels()->Items(Index));
+  }
+
+  // IsGroupingWorks with at least one active level.
+  bool IsGroupingWorksWithLevel() { return IsGroupingWorks() && GetActiveGroupLevelsCount() > 0; }
+  // Every level bound to Column loses it.
+  virtual void ColumnDeleting(TColumnEh* Column);
+  // The grid has loaded: the names read bind their columns.
+  void Loaded();
+
+  TGridDataGroupLevelsEh* CreateGroupLevels() override;
+  // The grid's footer colour and font.
+  TColor GetDefaultFooterColor() override;
+  TFont* GetDefaultFooterFont() override;
+  void ActiveChanged() override;
+  void ActiveGroupingStructChanged() override;
+  void InvalidateGrid() override;
+  // Then no level is hot, and the grid's sorting follows over an open link.
+  void RebuildActiveGroupLevels() override;
+  void ResortGroupLevel(TGridDataGroupLevelEh* GroupLevel, TSortOrderEh SortOrder) override;
+  bool IsGroupingWorks() override;
+
+private:
+  // The whole view changed: the grid rebuilds its group tree and re-lays
+  // out its grouping panel.
+  void structChanged();
+
+  TCustomDBGridEh* FGrid;
+  TDBGridEhGroupingPanelEh* FGroupPanel;
+  Integer FTop = 0;
+  Integer FHotTrackGroupLevelIdx = -1;
+};

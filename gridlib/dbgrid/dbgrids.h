@@ -15,6 +15,7 @@
 
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/dbgrid/dbgridselection.h"
+#include "gridlib/dbgrid/searchpanel.h"
 
 class TColumnEh;
 class TCustomImageList;
@@ -68,44 +69,6 @@ using TDBGridSelectedRowsItemChangedEh =
     TMethodPtr<void(TCustomDBGridEh* Sender, const TBookmark& Item, TListNotification Action)>;
 using TGetCellEhParamsEvent =
     TMethodPtr<void(TObject* Sender, TColumnEh* Column, TFont* AFont, TColor& Background, TGridDrawState State)>;
-
-RTL_ENUM(TDBGridSearchPanelScopeEh, gssCurrentColumnEh, gssEntireGridEh)
-RTL_ENUM(TDBGridSearchPanelOptionsMenuItemEh, gsmuSearchScopesEh, gsmuCaseSensitiveEh, gsmuWholeWordsEh,
-         gsmuBeginsWithEh)
-using TDBGridSearchPanelOptionsMenuItemsEh = TSet<TDBGridSearchPanelOptionsMenuItemEh>;
-
-// The search panel's settings and state: whether it is in use, how it
-// matches, where it searches, the column of its last hit.
-class TDBGridSearchPanelEh : public TComponent {
-  RTL_CLASS(TDBGridSearchPanelEh, TComponent)
-public:
-  explicit TDBGridSearchPanelEh(TComponent* AOwner) : TComponent(AOwner) {}
-  bool Active() const { return FActive; }
-  bool CaseSensitive() const { return FCaseSensitive; }
-  void SetCaseSensitive(bool Value) { FCaseSensitive = Value; }
-  bool CellBeginsWithMode() const { return FCellBeginsWithMode; }
-  void SetCellBeginsWithMode(bool Value) { FCellBeginsWithMode = Value; }
-  bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value) { FEnabled = Value; }
-  Integer FoundColumnIndex() const { return FFoundColumnIndex; }
-  TDBGridSearchPanelOptionsMenuItemsEh OptionsPopupMenuItems() const { return FOptionsPopupMenuItems; }
-  void SetOptionsPopupMenuItems(TDBGridSearchPanelOptionsMenuItemsEh Value) { FOptionsPopupMenuItems = Value; }
-  TDBGridSearchPanelScopeEh SearchScope() const { return FSearchScope; }
-  void SetSearchScope(TDBGridSearchPanelScopeEh Value) { FSearchScope = Value; }
-  bool WholeWords() const { return FWholeWords; }
-  void SetWholeWords(bool Value) { FWholeWords = Value; }
-
-private:
-  bool FActive = false;
-  bool FCaseSensitive = false;
-  bool FCellBeginsWithMode = false;
-  bool FEnabled = false;
-  Integer FFoundColumnIndex = 0;
-  TDBGridSearchPanelOptionsMenuItemsEh FOptionsPopupMenuItems{gsmuSearchScopesEh, gsmuCaseSensitiveEh,
-                                                              gsmuWholeWordsEh, gsmuBeginsWithEh};
-  TDBGridSearchPanelScopeEh FSearchScope = gssEntireGridEh;
-  bool FWholeWords = false;
-};
 
 // The text of a group row, which the handler may change.
 using TDBGridEhDataGroupGetGroupRowTextEvent =
@@ -172,6 +135,9 @@ public:
   TDBGridCanUserSelectRowEventEh OnCanUserSelectRow;
   TDBGridSelectedRowsItemChangedEh OnSelectedRowsItemChanged;
   TDBGridSearchPanelEh* SearchPanel() const { return FSearchPanel; }
+  // The text the search panel's filter keeps the records of.
+  const String& SearchFilter() const { return FSearchFilter; }
+  void SetSearchFilter(const String& Value) { FSearchFilter = Value; }
   // the parameter objects of the fixed parts, lines, tree and menus
   TDBGridTitleParamsEh* TitleParams() const { return FTitleParams; }
   TDBGridIndicatorParamsEh* IndicatorParams() const { return FIndicatorParams; }
@@ -335,6 +301,16 @@ public:
   virtual void ReceiveMTEvent(Integer RecIndex, Integer Event, Integer SecondIndex) {}
   // Measures every data row again; nothing until rows have own heights.
   virtual void UpdateAllDataRowHeights() {}
+  // Places the search panel control; nothing until the control is built.
+  virtual void RealignSearchPanel() {}
+  // Enters or leaves search-panel mode; nothing until the mode is built.
+  virtual void SetSearchPanelMode(bool Value) {}
+  virtual bool SearchPanelMode() { return false; }
+  // Shows or hides the cell editor as the mode asks; nothing until then.
+  virtual void UpdateEditorVisibility() {}
+  // Whether Column's cell of the current record matches SearchText; leaves
+  // Accept as it is until the search painting is built.
+  virtual void DefaultCheckCellHitSearchPanelData(TColumnEh* Column, bool& Accept, const String& SearchText) {}
 
   // reimplemented
   void DrawStyleChanged() override;
@@ -425,6 +401,7 @@ private:
   TSTDBGridEhFilter* FSTFilter;
   TGridEmptyDataInfoEh* FEmptyDataInfo;
   TDBGridEhDataGroupsEh* FDataGrouping;
+  String FSearchFilter;
   bool FSelfChangingTitleFont = false;
   bool FSelfChangingFooterFont = false;
 };

@@ -44,16 +44,20 @@ using TLocateTextEventEh =
                     TLocateTextDirectionEh Direction, TLocateTextMatchingEh Matching,
                     TLocateTextTreeFindRangeEh TreeFindRange)>;
 
-// A menu item that keeps the grid it acts on (not owned).
+// A menu item that keeps the grid it acts on and any object it refers to,
+// such as a footer column item (neither owned).
 class TDBGridEhMenuItem : public TMenuItemEh {
   RTL_CLASS(TDBGridEhMenuItem, TMenuItemEh)
 public:
   using TMenuItemEh::TMenuItemEh;
   TCustomDBGridEh* Grid() const { return FGrid; }
   void SetGrid(TCustomDBGridEh* Value) { FGrid = Value; }
+  TObject* TagObject() const { return FTagObject; }
+  void SetTagObject(TObject* Value) { FTagObject = Value; }
 
 private:
   TCustomDBGridEh* FGrid = nullptr;
+  TObject* FTagObject = nullptr;
 };
 
 // A standard item of the indicator title menu: the grid and which command.

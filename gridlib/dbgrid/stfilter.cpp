@@ -10,6 +10,7 @@
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/stfilterparser.h"
 #include "gridlib/editors/dbedit.h"
+#include "gridlib/editors/editbuttons.h"
 #include "gridlib/grid/listboxes.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -96,7 +97,10 @@ String conditionText(TSTFilterOperatorEh Op, const Variant& Operand) {
 }  // namespace
 
 TSTColumnFilterEh::TSTColumnFilterEh(TColumnEh* AColumn)
-    : FColumn(AColumn), FListLink(new TFieldDataLink), FPopupFilterItems(new TStringList) {
+    : FColumn(AColumn),
+      FListLink(new TFieldDataLink),
+      FPopupFilterItems(new TStringList),
+      FDropDownFormParams(new TDropDownFormCallParamsEh) {
   ClearSTFilterExpression(FExpression);
   FListLink->OnActiveChange = TNotifyEvent(this, &TSTColumnFilterEh::ListLinkActiveChange);
 }
@@ -106,6 +110,7 @@ TSTColumnFilterEh::~TSTColumnFilterEh() {
   FListLink->OnActiveChange = TNotifyEvent();
   delete FListLink;
   delete FPopupFilterItems;
+  delete FDropDownFormParams;
 }
 
 void TSTColumnFilterEh::DescribeProperties(TPropertyTable& Props) {

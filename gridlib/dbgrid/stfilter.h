@@ -10,6 +10,7 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/variant.h"
 
+#include <memory>
 #include <vector>
 
 class IMemTableDataFieldValueListEh;
@@ -17,6 +18,7 @@ class TColumnEh;
 class TCustomDBGridEh;
 class TDataSet;
 class TDataSource;
+class TDropDownFormCallParamsEh;
 class TField;
 class TFieldDataLink;
 class TStringList;
@@ -100,6 +102,12 @@ public:
   bool EnterNotClearData = false;
   bool InFilterListBox = false;
   std::vector<bool>& ListValuesCheckingState() { return FListValuesCheckingState; }
+  // The filter list box's data for its items; owned, nil until set, a new
+  // one frees the old.
+  TObject* PopupListboxItemData() const { return FPopupListboxItemData.get(); }
+  void SetPopupListboxItemData(TObject* Value) { FPopupListboxItemData.reset(Value); }
+  // The parameters of a drop-down form that edits the condition.
+  TDropDownFormCallParamsEh* DropDownFormParams() const { return FDropDownFormParams; }
 
   // Parses Text for this column (its operand type, the centre's default
   // operator, pick-list texts recoded to keys) and takes the record only
@@ -165,6 +173,8 @@ private:
   String FListField;
   TFieldDataLink* FListLink;
   TStringList* FPopupFilterItems;
+  std::unique_ptr<TObject> FPopupListboxItemData;
+  TDropDownFormCallParamsEh* FDropDownFormParams;
   bool FVisible = true;
   TSTFilterExpressionEh FExpression;
   String FExpressionStr;

@@ -422,3 +422,25 @@ TEST_F(STColumnFilterTest, ListSourceActivityDropsTheCachedValuesWhileTheColumnL
   // freeing the column lets go of the list source without reaching back
   Column->Free();
 }
+
+// The filter list's item data and the drop-down form parameters live and
+// die with the column's filter.
+TEST_F(STColumnFilterTest, TheFilterListDataIsOwned) {
+  struct TTracked : TObject {
+    explicit TTracked(bool& AFreed) : Freed(AFreed) {}
+    ~TTracked() override { Freed = true; }
+    bool& Freed;
+  };
+  bool FirstFreed = false;
+  bool SecondFreed = false;
+  TColumnEh* Column = column("S");
+  TSTColumnFilterEh* F = Column->STFilter();
+  EXPECT_NE(F->DropDownFormParams(), nullptr);
+  EXPECT_EQ(F->PopupListboxItemData(), nullptr);
+  F->SetPopupListboxItemData(new TTracked(FirstFreed));
+  F->SetPopupListboxItemData(new TTracked(SecondFreed));
+  EXPECT_TRUE(FirstFreed);
+  EXPECT_FALSE(SecondFreed);
+  Column->Free();
+  EXPECT_TRUE(SecondFreed);
+}

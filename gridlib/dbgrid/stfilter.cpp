@@ -16,6 +16,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/stringlist.h"
@@ -211,11 +212,28 @@ String TSTColumnFilterEh::GetExpressionText() {
     for (const Variant& Item : operandItems(E.Operand1)) Parts << quoted(VarToStr(Item));
     return Parts.join(u',');
   }
+  if (isFallBack(E)) return VarToStr(E.Operand1);
   String Text = conditionText(E.Operator1, E.Operand1);
   if (E.Relation != foNon)
     Text += u' ' + QString::fromLatin1(STFilterOperatorSymbols[E.Relation]) + u' ' +
             conditionText(E.Operator2, E.Operand2);
   return Text;
+}
+
+// A text the grammar cannot close is kept whole as a LIKE pattern.  Quoted
+// after "~", a number, date or Boolean column would read it as a value of its
+// type and fail; written as typed, it falls back to the same record again.
+bool TSTColumnFilterEh::isFallBack(const TSTFilterExpressionEh& E) {
+  if (E.ExpressionType == botString || E.Operator1 != foLike || E.Relation != foNon || !VarIsStr(E.Operand1))
+    return false;
+  const String Text = VarToStr(E.Operand1);
+  try {
+    const TSTFilterExpressionEh Again = parse(Text);
+    return Again.Operator1 == foLike && Again.Relation == foNon && VarIsStr(Again.Operand1) &&
+           VarToStr(Again.Operand1) == Text;
+  } catch (const Exception&) {
+    return false;
+  }
 }
 
 void TSTColumnFilterEh::CheckRecodeKeyList(TSTFilterExpressionEh& Expression, bool DisplayToData) {

@@ -156,6 +156,8 @@ protected:
 
 private:
   TSTFilterExpressionEh parse(const String& Text);
+  // A record the parser made of a whole text it could not read.
+  bool isFallBack(const TSTFilterExpressionEh& E);
   // Display texts of a lookup to keys, each operand of a condition.
   void translateLookupTexts(TSTFilterExpressionEh& Expression);
   Variant keyOfDisplayText(const Variant& Value);

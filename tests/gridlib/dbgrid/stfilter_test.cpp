@@ -226,6 +226,36 @@ TEST_F(STColumnFilterTest, TextsApplyOnlyWhenTheyParse) {
   EXPECT_EQ(F->ExpressionStr(), "");
 }
 
+// A text the grammar cannot close becomes a LIKE of the whole text in any
+// column; what is written for it reads back as that same condition.
+TEST_F(STColumnFilterTest, TextsThatFallBackReadBackTheSame) {
+  TSTColumnFilterEh* Filters[] = {column("S")->STFilter(), column("N")->STFilter(), column("D")->STFilter(),
+                                  column("B")->STFilter()};
+  open();
+  const struct {
+    Integer Filter;
+    const char* Text;
+    const char* Written;
+  } Cases[] = {
+      {1, "in (7,14", "in (7,14"},
+      {1, " > Null ", "> Null"},
+      {2, "in (2020-01-01", "in (2020-01-01"},
+      {3, "> Null", "> Null"},
+      {0, "in (7,14", "~ 'in (7,14'"},
+      {2, "~ now", "~ 'now'"},
+  };
+  for (const auto& C : Cases) {
+    TSTColumnFilterEh* F = Filters[C.Filter];
+    F->SetExpressionStr(C.Text);
+    const TSTFilterExpressionEh Typed = F->Expression();
+    EXPECT_EQ(Typed.Operator1, foLike) << C.Text;
+    const String Written = F->GetExpressionText();
+    EXPECT_EQ(Written, QString::fromUtf8(C.Written));
+    EXPECT_NO_THROW(F->SetExpressionStr(Written)) << C.Text;
+    EXPECT_TRUE(sameRecord(F->Expression(), Typed)) << C.Text;
+  }
+}
+
 TEST_F(STColumnFilterTest, TheCentreGivesTheDefaultOperatorAndPickListsRecodeToKeys) {
   Grid->Center()->STFilterDefaultStringOperator = fdoContains;
   TColumnEh* S = column("S");

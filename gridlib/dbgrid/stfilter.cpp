@@ -23,6 +23,7 @@
 #include "platform/ui/dbctrls/dbctrls.h"
 #include "platform/ui/windowing/dialogs.h"
 
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -391,8 +392,8 @@ void TSTColumnFilterEh::CheckListItemsFromExpression(TStrings* Items, std::vecto
   if (E.Operator1 != foIn && SecondEqual) Values.push_back(E.Operand2);
 
   const bool Lookup = ListIsLookup();
-  std::vector<String> Texts;
-  for (const Variant& V : Values) Texts.push_back(Lookup ? displayTextOfKey(V) : VarToStr(V));
+  QSet<String> Texts;
+  for (const Variant& V : Values) Texts.insert(Lookup ? displayTextOfKey(V) : VarToStr(V));
 
   const TAxisBarEhType BarType = FColumn->GetBarType();
   const bool Recode = BarType == ctKeyPickList || BarType == ctKeyImageList || BarType == ctCheckboxes;
@@ -405,8 +406,7 @@ void TSTColumnFilterEh::CheckListItemsFromExpression(TStrings* Items, std::vecto
       const Integer P = FColumn->PickList()->IndexOf(Compare);
       if (P >= 0 && P < FColumn->KeyList()->Count()) Compare = FColumn->KeyList()->Strings(P);
     }
-    for (const String& Text : Texts)
-      if (Compare == Text) Checks[I] = true;
+    if (Texts.contains(Compare)) Checks[I] = true;
   }
 }
 

@@ -9,14 +9,6 @@
 #include "platform/db/fields.h"
 #include "platform/ui/windowing/dialogs.h"
 
-// ---------------------------------------------------------------------------
-// TGridDataGroupLevelEh
-
-TGridDataGroupLevelEh::TGridDataGroupLevelEh(TCollection* Collection)
-    : TCollectionItem(Collection), FFont(new TFont) {
-  FFont->OnChange = TNotifyEvent(this, &TGridDataGroupLevelEh::fontChanged);
-}
-
 namespace {
 
 // Copies Source into Font without its change event.
@@ -29,7 +21,85 @@ void assignQuietly(TFont* Font, TFont* Source) {
 
 }  // namespace
 
-TGridDataGroupLevelEh::~TGridDataGroupLevelEh() { delete FFont; }
+// ---------------------------------------------------------------------------
+// TDataGroupLookEh
+
+TDataGroupLookEh::TDataGroupLookEh(TColor AColor, std::function<std::optional<TColor>()> ParentColor,
+                                   std::function<TFont*()> ParentFont, std::function<void()> Changed)
+    : FParentColorOf(std::move(ParentColor)),
+      FParentFontOf(std::move(ParentFont)),
+      FChanged(std::move(Changed)),
+      FColor(AColor),
+      FFont(new TFont) {
+  FFont->OnChange = TNotifyEvent(this, &TDataGroupLookEh::fontChanged);
+}
+
+TDataGroupLookEh::~TDataGroupLookEh() { delete FFont; }
+
+TColor TDataGroupLookEh::Color() const {
+  if (!FParentColor) return FColor;
+  return FParentColorOf().value_or(FColor);
+}
+
+void TDataGroupLookEh::SetColor(TColor Value) {
+  if (Value == FColor && !FParentColor) return;
+  FColor = Value;
+  FParentColor = false;
+  FChanged();
+}
+
+void TDataGroupLookEh::SetParentColor(bool Value) {
+  if (Value == FParentColor) return;
+  FParentColor = Value;
+  FChanged();
+}
+
+// While it follows the parent, the font is kept a copy of the parent's.
+TFont* TDataGroupLookEh::Font() const {
+  if (FParentFont)
+    if (TFont* Parent = FParentFontOf()) assignQuietly(FFont, Parent);
+  return FFont;
+}
+
+void TDataGroupLookEh::fontChanged(TObject*) {
+  FParentFont = false;
+  FChanged();
+}
+
+void TDataGroupLookEh::SetParentFont(bool Value) {
+  if (Value == FParentFont) return;
+  Font();
+  FParentFont = Value;
+  FChanged();
+}
+
+void TDataGroupLookEh::Assign(const TDataGroupLookEh& Source) {
+  if (Source.FParentColor)
+    SetParentColor(true);
+  else
+    SetColor(Source.FColor);
+  if (Source.FParentFont)
+    SetParentFont(true);
+  else
+    SetFont(Source.FFont);
+}
+
+// ---------------------------------------------------------------------------
+// TGridDataGroupLevelEh
+
+TGridDataGroupLevelEh::TGridDataGroupLevelEh(TCollection* Collection)
+    : TCollectionItem(Collection),
+      FLook(
+          clWindow,
+          [this]() -> std::optional<TColor> {
+            if (TGridDataGroupsEh* Groups = DataGroups()) return Groups->Color();
+            return std::nullopt;
+          },
+          [this]() -> TFont* {
+            TGridDataGroupsEh* Groups = DataGroups();
+            return Groups ? Groups->Font() : nullptr;
+          },
+          [this] { LevelChanged(); }) {}
 
 void TGridDataGroupLevelEh::DescribeProperties(TPropertyTable& Props) {
   using T = TGridDataGroupLevelEh;
@@ -47,14 +117,7 @@ void TGridDataGroupLevelEh::DescribeProperties(TPropertyTable& Props) {
 void TGridDataGroupLevelEh::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TGridDataGroupLevelEh*>(Source);
   if (!S) return TCollectionItem::Assign(Source);
-  if (S->FParentColor)
-    SetParentColor(true);
-  else
-    SetColor(S->FColor);
-  if (S->FParentFont)
-    SetParentFont(true);
-  else
-    SetFont(S->FFont);
+  FLook.Assign(S->FLook);
   SetSortOrder(S->FSortOrder);
   FRowHeight = S->FRowHeight;
   FRowHeightStored = S->FRowHeightStored;
@@ -72,43 +135,6 @@ void TGridDataGroupLevelEh::SetColumn(TAxisBarEh* Value) {
   if (Value == FColumn) return;
   FColumn = Value;
   Changed(false);
-}
-
-TColor TGridDataGroupLevelEh::Color() const {
-  TGridDataGroupsEh* Groups = DataGroups();
-  return FParentColor && Groups ? Groups->Color() : FColor;
-}
-
-void TGridDataGroupLevelEh::SetColor(TColor Value) {
-  if (Value == FColor && !FParentColor) return;
-  FColor = Value;
-  FParentColor = false;
-  LevelChanged();
-}
-
-void TGridDataGroupLevelEh::SetParentColor(bool Value) {
-  if (Value == FParentColor) return;
-  FParentColor = Value;
-  LevelChanged();
-}
-
-TFont* TGridDataGroupLevelEh::Font() const {
-  TGridDataGroupsEh* Groups = DataGroups();
-  return FParentFont && Groups ? Groups->Font() : FFont;
-}
-
-void TGridDataGroupLevelEh::SetFont(TFont* Value) { FFont->Assign(Value); }
-
-void TGridDataGroupLevelEh::fontChanged(TObject*) {
-  FParentFont = false;
-  LevelChanged();
-}
-
-void TGridDataGroupLevelEh::SetParentFont(bool Value) {
-  if (Value == FParentFont) return;
-  if (!Value) assignQuietly(FFont, Font());
-  FParentFont = Value;
-  LevelChanged();
 }
 
 void TGridDataGroupLevelEh::SetRowHeight(Integer Value) {
@@ -170,17 +196,17 @@ void TGridDataGroupLevelsEh::Update(TCollectionItem* Item) {
 // ---------------------------------------------------------------------------
 // TGridDataGroupsEh
 
-TGridDataGroupsEh::TGridDataGroupsEh(TCustomGridEh* AGrid) : FGridControl(AGrid), FFont(new TFont) {
-  FFont->Assign(FGridControl->Font());
-  FFont->OnChange = TNotifyEvent(this, &TGridDataGroupsEh::fontChanged);
-}
+TGridDataGroupsEh::TGridDataGroupsEh(TCustomGridEh* AGrid)
+    : FGridControl(AGrid),
+      FLook(
+          clBtnFace, [this]() -> std::optional<TColor> { return FGridControl->Color(); },
+          [this] { return FGridControl->Font(); }, [this] { InvalidateGrid(); }) {}
 
 TGridDataGroupsEh::~TGridDataGroupsEh() {
   if (FGroupLevels) {
     FGroupLevels->Detach();
     delete FGroupLevels;
   }
-  delete FFont;
 }
 
 void TGridDataGroupsEh::DescribeProperties(TPropertyTable& Props) {
@@ -199,14 +225,7 @@ void TGridDataGroupsEh::DescribeProperties(TPropertyTable& Props) {
 void TGridDataGroupsEh::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TGridDataGroupsEh*>(Source);
   if (!S) return TPersistent::Assign(Source);
-  if (S->FParentColor)
-    SetParentColor(true);
-  else
-    SetColor(S->FColor);
-  if (S->FParentFont)
-    SetParentFont(true);
-  else
-    SetFont(S->FFont);
+  FLook.Assign(S->FLook);
   FDefaultStateExpanded = S->FDefaultStateExpanded;
   SetShiftFolldataGroupRow(S->FShiftFolldataGroupRow);
   SetGroupPanelVisible(S->FGroupPanelVisible);
@@ -227,39 +246,6 @@ void TGridDataGroupsEh::SetActive(bool Value) {
   if (Value == FActive) return;
   FActive = Value;
   ActiveChanged();
-}
-
-TColor TGridDataGroupsEh::Color() const { return FParentColor ? FGridControl->Color() : FColor; }
-
-void TGridDataGroupsEh::SetColor(TColor Value) {
-  if (Value == FColor && !FParentColor) return;
-  FColor = Value;
-  FParentColor = false;
-  InvalidateGrid();
-}
-
-void TGridDataGroupsEh::SetParentColor(bool Value) {
-  if (Value == FParentColor) return;
-  FParentColor = Value;
-  InvalidateGrid();
-}
-
-TFont* TGridDataGroupsEh::Font() const {
-  if (FParentFont) assignQuietly(FFont, FGridControl->Font());
-  return FFont;
-}
-
-void TGridDataGroupsEh::SetFont(TFont* Value) { FFont->Assign(Value); }
-
-void TGridDataGroupsEh::fontChanged(TObject*) {
-  FParentFont = false;
-  InvalidateGrid();
-}
-
-void TGridDataGroupsEh::SetParentFont(bool Value) {
-  if (Value == FParentFont) return;
-  FParentFont = Value;
-  InvalidateGrid();
 }
 
 void TGridDataGroupsEh::SetGroupPanelVisible(bool Value) {

@@ -16,6 +16,8 @@
 #include "platform/ui/graphics/geometry.h"
 #include "platform/ui/graphics/graphics.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 class TAxisBarEh;
@@ -45,13 +47,46 @@ private:
   Integer FCount;
 };
 
+// A colour and a font that follow a parent's until set; every change is
+// reported to the owner.
+class TDataGroupLookEh {
+public:
+  // ParentColor and ParentFont answer none while there is no parent.
+  TDataGroupLookEh(TColor AColor, std::function<std::optional<TColor>()> ParentColor,
+                   std::function<TFont*()> ParentFont, std::function<void()> Changed);
+  ~TDataGroupLookEh();
+  TDataGroupLookEh(const TDataGroupLookEh&) = delete;
+  TDataGroupLookEh& operator=(const TDataGroupLookEh&) = delete;
+
+  TColor Color() const;
+  void SetColor(TColor Value);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool Value);
+  TFont* Font() const;
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool Value);
+  // Source's own colour and font, or its following of the parent.
+  void Assign(const TDataGroupLookEh& Source);
+
+private:
+  void fontChanged(TObject* Sender);
+
+  std::function<std::optional<TColor>()> FParentColorOf;
+  std::function<TFont*()> FParentFontOf;
+  std::function<void()> FChanged;
+  TColor FColor;
+  bool FParentColor = true;
+  TFont* FFont;
+  bool FParentFont = true;
+};
+
 // One level of grouping: the column whose values form the groups, and how
 // its group rows look.
 class TGridDataGroupLevelEh : public TCollectionItem {
   RTL_CLASS(TGridDataGroupLevelEh, TCollectionItem)
 public:
   explicit TGridDataGroupLevelEh(TCollection* Collection);
-  ~TGridDataGroupLevelEh() override;
   static void DescribeProperties(TPropertyTable& Props);
   // The settings of another level; the column is not copied.
   void Assign(TPersistent* Source) override;
@@ -61,14 +96,14 @@ public:
   TAxisBarEh* Column() const { return FColumn; }
   void SetColumn(TAxisBarEh* Value);
   // Color and Font follow the grouping's while ParentColor, ParentFont.
-  TColor Color() const;
-  void SetColor(TColor Value);
-  bool ParentColor() const { return FParentColor; }
-  void SetParentColor(bool Value);
-  TFont* Font() const;
-  void SetFont(TFont* Value);
-  bool ParentFont() const { return FParentFont; }
-  void SetParentFont(bool Value);
+  TColor Color() const { return FLook.Color(); }
+  void SetColor(TColor Value) { FLook.SetColor(Value); }
+  bool ParentColor() const { return FLook.ParentColor(); }
+  void SetParentColor(bool Value) { FLook.SetParentColor(Value); }
+  TFont* Font() const { return FLook.Font(); }
+  void SetFont(TFont* Value) { FLook.SetFont(Value); }
+  bool ParentFont() const { return FLook.ParentFont(); }
+  void SetParentFont(bool Value) { FLook.SetParentFont(Value); }
   Integer RowHeight() const { return FRowHeight; }
   void SetRowHeight(Integer Value);
   bool RowHeightStored() const { return FRowHeightStored; }
@@ -93,17 +128,12 @@ public:
   virtual String GetKeyValueAsText(TGroupDataTreeNodeEh* GroupDataTreeNode);
 
 protected:
-  bool IsColorStored() const { return !FParentColor; }
-  bool IsFontStored() const { return !FParentFont; }
+  bool IsColorStored() const { return !FLook.ParentColor(); }
+  bool IsFontStored() const { return !FLook.ParentFont(); }
 
 private:
-  void fontChanged(TObject* Sender);
-
   TAxisBarEh* FColumn = nullptr;
-  TColor FColor = clWindow;
-  bool FParentColor = true;
-  TFont* FFont;
-  bool FParentFont = true;
+  TDataGroupLookEh FLook;
   Integer FRowHeight = 0;
   bool FRowHeightStored = false;
   Integer FRowLines = 0;
@@ -147,14 +177,14 @@ public:
   // A change reaches ActiveChanged.
   void SetActive(bool Value);
   // Follow the grid's colour and font while ParentColor, ParentFont.
-  TColor Color() const;
-  void SetColor(TColor Value);
-  bool ParentColor() const { return FParentColor; }
-  void SetParentColor(bool Value);
-  TFont* Font() const;
-  void SetFont(TFont* Value);
-  bool ParentFont() const { return FParentFont; }
-  void SetParentFont(bool Value);
+  TColor Color() const { return FLook.Color(); }
+  void SetColor(TColor Value) { FLook.SetColor(Value); }
+  bool ParentColor() const { return FLook.ParentColor(); }
+  void SetParentColor(bool Value) { FLook.SetParentColor(Value); }
+  TFont* Font() const { return FLook.Font(); }
+  void SetFont(TFont* Value) { FLook.SetFont(Value); }
+  bool ParentFont() const { return FLook.ParentFont(); }
+  void SetParentFont(bool Value) { FLook.SetParentFont(Value); }
   bool DefaultStateExpanded() const { return FDefaultStateExpanded; }
   void SetDefaultStateExpanded(bool Value) { FDefaultStateExpanded = Value; }
   bool GroupPanelVisible() const { return FGroupPanelVisible; }
@@ -188,20 +218,16 @@ public:
   virtual bool IsGroupingWorks() { return FActive; }
 
 protected:
-  bool IsColorStored() const { return !FParentColor; }
-  bool IsFontStored() const { return !FParentFont; }
+  bool IsColorStored() const { return !FLook.ParentColor(); }
+  bool IsFontStored() const { return !FLook.ParentFont(); }
 
 private:
   // Made on first use, so that a descendant's CreateGroupLevels answers.
   TGridDataGroupLevelsEh* groupLevels();
-  void fontChanged(TObject* Sender);
 
   TCustomGridEh* FGridControl;
   bool FActive = false;
-  TColor FColor = clBtnFace;
-  bool FParentColor = true;
-  TFont* FFont;
-  bool FParentFont = true;
+  TDataGroupLookEh FLook;
   bool FDefaultStateExpanded = false;
   bool FGroupPanelVisible = false;
   bool FShiftFolldataGroupRow = true;

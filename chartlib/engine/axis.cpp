@@ -65,7 +65,6 @@ TChartAxis::TChartAxis(TCollection* Collection)
     : TCollectionItem(joinedCollection(Collection)), FParentChart(chartOf(Collection)) {
   FResizeChart = this->Collection() == nullptr;
   if (Collection) FMaster = dynamic_cast<TChartAxis*>(Collection->Owner());
-  if (FParentChart && !FMaster) FParentChart->Axes()->Add(this);
   FAxisValuesFormat = ChartMessage(cmValuesFormat);
   const TNotifyEvent Changed(this, &TChartAxis::penChanged);
   FAxis = std::make_unique<TChartAxisPen>(Changed);
@@ -77,6 +76,10 @@ TChartAxis::TChartAxis(TCollection* Collection)
   FAxisItems = std::make_unique<TAxisItems>(this);
   FLabels = std::make_unique<TAxisLabels>(this);
   SetCalcPosFunctions();
+  if (FParentChart && !FMaster) {
+    FParentChart->Axes()->Add(this);
+    FParentChart->ApplyThemeToAxis(this);
+  }
 }
 
 TChartAxis::TChartAxis(TCustomAxisPanel* Chart) : TChartAxis(Chart ? Chart->CustomAxes() : nullptr) {}

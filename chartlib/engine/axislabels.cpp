@@ -395,8 +395,8 @@ Integer TChartAxis::lineFactor() {
       for (Integer S = 0; S < FParentChart->SeriesCount(); ++S) {
         TChartSeries* Series = FParentChart->GetSeries(S);
         if (!Series->Active() || !Series->AssociatedToAxis(this)) continue;
-        Integer First, Last;
-        Series->CalcFirstLastVisibleIndex(First, Last);
+        Series->CalcFirstLastVisibleIndex();
+        const Integer First = Series->FirstValueIndex(), Last = Series->LastValueIndex();
         for (Integer I = std::max(First, 0); I <= Last; ++I) {
           double V;
           String Text;
@@ -578,8 +578,8 @@ void TChartAxis::pointLabels(TAxisLabelStyle Style) {
   bool AnyEmpty = false;
   for (TChartSeries* S : Series) {
     if (!AllSeries && !S->HasLabels()) continue;
-    Integer F, L;
-    S->CalcFirstLastVisibleIndex(F, L);
+    S->CalcFirstLastVisibleIndex();
+    const Integer F = S->FirstValueIndex(), L = S->LastValueIndex();
     if (F < 0) continue;
     First = First < 0 ? F : std::min(First, F);
     Last = std::max(Last, L);
@@ -610,7 +610,6 @@ void TChartAxis::pointLabels(TAxisLabelStyle Style) {
       double Value;
       String Text;
       if (!S->GetAxisLabelOfValue(this, Style, I, Value, Text) || Value < IMinimum || Value > IMaximum) continue;
-      if (FParentChart->OnGetAxisLabel) FParentChart->OnGetAxisLabel(this, S, I, Text);
       const Integer Pos = CalcPosValue(Value);
       if (std::find(Tick.begin(), Tick.end(), Pos) != Tick.end()) continue;
       if (!FTickOnLabelsOnly) Tick.push_back(Pos);

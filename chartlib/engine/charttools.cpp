@@ -104,6 +104,7 @@ Integer TChartTools::IndexOf(const TTeeCustomTool* Tool) const {
 
 void TChartTools::InternalAdd(TTeeCustomTool* Tool) {
   if (IndexOf(Tool) >= 0) return;
+  if (FOwner) FOwner->ApplyThemeToTool(Tool);
   FItems.push_back(Tool);
 }
 

@@ -173,6 +173,8 @@ void TChartAxis::DefineProperties(TFiler* Filer) {
                         TWriterProc(this, &TChartAxis::writePartner), FPartnerAxis && FParentChart);
   Filer->DefineProperty(QStringLiteral("LabelsGridIgnoresLabelSize"), TReaderProc(this, &TChartAxis::readIgnored),
                         TWriterProc(), false);
+  Filer->DefineBinaryProperty(QStringLiteral("Items"), TStreamProc(FAxisItems.get(), &TAxisItems::ReadData),
+                              TStreamProc(FAxisItems.get(), &TAxisItems::WriteData), !FAxisItems->Automatic());
 }
 
 void TChartAxis::readPartner(TReader* Reader) {

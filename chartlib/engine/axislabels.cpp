@@ -12,6 +12,8 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/numconv.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/typinfo.h"
 
 #include <cmath>
 
@@ -22,6 +24,12 @@ TAxisItem::TAxisItem(TAxisItems* AItems, double AValue, const String& AText)
     : IAxisItems(AItems), FText(AText), FValue(AValue) {}
 
 TAxisItem::~TAxisItem() = default;
+
+void TAxisItem::DescribeProperties(TPropertyTable& Props) {
+  Props.Add("Format", &TAxisItem::Format);
+  Props.Add("Text", &TAxisItem::Text, &TAxisItem::SetText);
+  Props.Add("Value", &TAxisItem::Value, &TAxisItem::SetValue);
+}
 
 TAxisLabelsFormat* TAxisItem::Format() {
   if (!FFormat) {
@@ -78,6 +86,37 @@ void TAxisItems::CopyFrom(TAxisItems* Source) {
   if (FAuto) return;
   Clear();
   for (const auto& Item : Source->FItems) Add(Item->Value(), Item->Text())->Format()->Assign(Item->Format());
+}
+
+namespace {
+constexpr int ItemsBufSize = 1024;
+}  // namespace
+
+void TAxisItems::ReadData(TStream* Stream) {
+  const Integer N = Stream->ReadInt32();
+  if (N <= 0) return;
+  // each item takes at least its two list markers
+  if (Int64(N) * 2 > Stream->Size() - Stream->Position()) throw EReadError(QStringLiteral("Stream read error"));
+  Clear();
+  SetAutomatic(false);
+  TReader Reader(Stream, ItemsBufSize);
+  for (Integer I = 0; I < N; ++I) {
+    TAxisItem* Item = Add(0, String());
+    Reader.ReadListBegin();
+    while (!Reader.EndOfList()) Reader.ReadProperty(Item);
+    Reader.ReadListEnd();
+  }
+}
+
+void TAxisItems::WriteData(TStream* Stream) {
+  Stream->WriteInt32(Count());
+  TWriter Writer(Stream, ItemsBufSize);
+  for (const auto& Item : FItems) {
+    Writer.WriteListBegin();
+    Writer.WriteProperties(Item.get());
+    Writer.WriteListEnd();
+  }
+  Writer.FlushBuffer();
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@ public:
 };
 
 class TAxisItems;
+class TStream;
 
 // One label of an axis: its value, text and the pixel where it was put.
 class TAxisItem : public TPersistent {
@@ -22,6 +23,7 @@ class TAxisItem : public TPersistent {
 public:
   TAxisItem(TAxisItems* AItems, double AValue, const String& AText);
   ~TAxisItem() override;
+  static void DescribeProperties(TPropertyTable& Props);
   // The item's own format, made from the list's on first use.
   TAxisLabelsFormat* Format();
   // The item's own format, else the list's (never makes one).
@@ -61,6 +63,11 @@ public:
   bool Automatic() const { return FAuto; }
   void SetAutomatic(bool Value);
   TAxisLabelsFormat* Format() const { return FFormat.get(); }
+  // The axis' "Items" entry: a 32-bit count, then each item's properties
+  // between list markers.  Reading a count of 0 or less changes nothing; a
+  // count the bytes left cannot hold raises EReadError before any change.
+  void ReadData(TStream* Stream);
+  void WriteData(TStream* Stream);
 
   TChartAxis* const IAxis;
 

@@ -575,4 +575,20 @@ TEST_F(AxisPanelTest, PartnerStreamsByIndexAndOldEntriesAreDropped) {
   EXPECT_EQ(Bad->Axis.PartnerAxis(), nullptr);
 }
 
+TEST_F(AxisPanelTest, ProgramsItemsTravelWithTheForm) {
+  auto* P = new TOneAxisPanel(Form);
+  EXPECT_FALSE(storedAxis(P).join(' ').contains("Items")) << "computed items are not stored";
+  P->Axis.Items()->Add(3, "three");
+  EXPECT_TRUE(storedAxis(P).join(' ').contains("Items = {"));
+  TMemoryStream Binary;
+  Binary.WriteComponent(P);
+  Binary.SetPosition(0);
+  auto* Read = new TOneAxisPanel(Form);
+  Binary.ReadComponent(Read);
+  ASSERT_EQ(Read->Axis.Items()->Count(), 1);
+  EXPECT_EQ(Read->Axis.Items()->Get(0)->Text(), "three");
+  EXPECT_EQ(Read->Axis.Items()->Get(0)->Value(), 3);
+  EXPECT_FALSE(Read->Axis.Items()->Automatic());
+}
+
 }  // namespace

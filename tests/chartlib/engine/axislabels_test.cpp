@@ -306,4 +306,46 @@ TEST_F(AxisPanelTest, RoomAcrossTheAxis) {
   EXPECT_EQ(A->CalcLabelsSize(), A->MaxLabelsWidth()) << "across a vertical axis: the widest label";
 }
 
+TEST_F(AxisPanelTest, ItemsStreamRoundTripsAndRefusesShortData) {
+  TChartAxis* A = left();
+  EXPECT_TRUE(A->Items()->Automatic());
+  A->Items()->Add(50, "half");
+  A->Items()->Add(-1.25, "below")->Format()->SetClipText(true);
+  EXPECT_FALSE(A->Items()->Automatic()) << "one add makes the list the program's";
+  TMemoryStream Stream;
+  A->Items()->WriteData(&Stream);
+
+  TChartAxis* B = bottom();
+  B->Items()->InternalAdd(7, "computed");
+  Stream.SetPosition(0);
+  B->Items()->ReadData(&Stream);
+  EXPECT_EQ(Stream.Position(), Stream.Size());
+  EXPECT_FALSE(B->Items()->Automatic());
+  ASSERT_EQ(B->Items()->Count(), 2);
+  EXPECT_EQ(B->Items()->Get(0)->Value(), 50);
+  EXPECT_EQ(B->Items()->Get(0)->Text(), "half");
+  EXPECT_EQ(B->Items()->Get(1)->Value(), -1.25);
+  EXPECT_TRUE(B->Items()->Get(1)->Format()->ClipText());
+
+  // every truncation raises and never crashes; one too short for the count
+  // leaves the list as it was
+  for (Int64 Size = 0; Size < Stream.Size(); ++Size) {
+    SCOPED_TRACE(Size);
+    TMemoryStream Short;
+    Short.WriteBuffer(Stream.Memory(), Size);
+    Short.SetPosition(0);
+    TChartAxis* Target = Panel->RightAxis();
+    Target->Items()->Clear();
+    Target->Items()->InternalAdd(1, "kept");
+    EXPECT_THROW(Target->Items()->ReadData(&Short), EReadError);
+    if (Size < 8) EXPECT_EQ(Target->Items()->Get(0)->Text(), "kept");
+  }
+
+  TMemoryStream Empty;
+  Empty.WriteInt32(0);
+  Empty.SetPosition(0);
+  B->Items()->ReadData(&Empty);
+  EXPECT_EQ(B->Items()->Count(), 2) << "a count of 0 changes nothing";
+}
+
 }  // namespace

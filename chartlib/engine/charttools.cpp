@@ -1,5 +1,6 @@
 #include "chartlib/engine/charttools.h"
 
+#include "chartlib/canvas/teecanvas.h"
 #include "chartlib/engine/axis.h"
 #include "chartlib/engine/axispanel.h"
 #include "platform/rtl/exceptions.h"
@@ -82,6 +83,8 @@ void TTeeCustomAnimation::SetParentChart(TCustomAxisPanel* Value) {
   FParent = Value;
   if (Value) Value->Animations()->InternalAdd(this);
 }
+
+void TTeeCustomAnimation::Animate() { TeeAbstractCall(); }
 
 String TTeeCustomAnimation::Title() const {
   if (!Name().isEmpty()) return Name();

@@ -83,6 +83,7 @@ TEST_F(ChartToolsTest, ToolsJoinTheirChartOnceAndClearFreesThem) {
 
   auto* A = new TRecordingAnimation(Form);
   EXPECT_EQ(A->Title(), "TRecordingAnimation");
+  EXPECT_THROW(A->Animate(), EAbstractError) << "no animation of its own";
   A->SetName("Fade");
   EXPECT_EQ(A->Title(), "Fade");
 }

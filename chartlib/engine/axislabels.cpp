@@ -9,6 +9,7 @@
 #include "chartlib/canvas/teeshadow.h"
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/series.h"
+#include "chartlib/engine/seriesmarks.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/numconv.h"
@@ -122,7 +123,14 @@ void TAxisItems::WriteData(TStream* Stream) {
 // ---------------------------------------------------------------------------
 // TAxisLabels
 
-TAxisLabels::TAxisLabels(TChartAxis* AAxis) : Axis(AAxis) {}
+TAxisLabels::TAxisLabels(TChartAxis* AAxis)
+    : Axis(AAxis), FAutomatic(std::make_unique<TAutomaticText>(TNotifyEvent(this, &TAxisLabels::automaticChanged))) {
+  FAutomatic->SetTrim(false);
+}
+
+TAxisLabels::~TAxisLabels() = default;
+
+void TAxisLabels::automaticChanged(TObject*) { invalidate(); }
 
 void TAxisLabels::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Align", &TAxisLabels::Align, &TAxisLabels::SetAlign).Default(alDefault);
@@ -170,6 +178,7 @@ void TAxisLabels::Assign(TPersistent* Source) {
   FSize = L->FSize;
   FStyle = L->FStyle;
   FRoundFirst = L->FRoundFirst;
+  FAutomatic->Assign(L->FAutomatic.get());
   FUseImages = L->FUseImages;
 }
 
@@ -546,6 +555,13 @@ void TChartAxis::valueLabels(double Inc, Integer StepIndex) {
     addValue(Value);
     return;
   }
+  if (OnCalcMaxLabel) {
+    // the hook may move the first label
+    bool Stop = false;
+    double First = Value;
+    OnCalcMaxLabel(this, 0, First, Stop);
+    if (std::isfinite(First)) Value = First;
+  }
   const double Bound =
       IMinimum >= 0 ? (IMinimum - TeeMinAxisIncrement) / (TeeMinAxisIncrement + 1) : IMinimum;
   for (;;) {
@@ -661,8 +677,17 @@ void TChartAxis::pointLabels(TAxisLabelStyle Style) {
         FirstLabel = false;
         continue;
       }
-      const Integer Half = (LabelSize + Integer(std::trunc(LabelSize * 0.02 * Separation))) / 2;
-      if (std::abs(Pos - PrevPos) < PrevHalf + Half) continue;
+      auto HalfOf = [Separation](Integer Size) { return (Size + Integer(std::trunc(Size * 0.02 * Separation))) / 2; };
+      Integer Half = HalfOf(LabelSize);
+      auto Overlaps = [&] { return std::abs(Pos - PrevPos) < PrevHalf + Half; };
+      if (Overlaps()) {
+        if (!FLabels->Automatic()->Trim()) continue;
+        while (!Text.isEmpty() && Overlaps()) {
+          Text.chop(1);
+          Half = HalfOf(Size(Text));
+        }
+        if (Text.isEmpty()) continue;
+      }
       enterLabel(Value, Pos, Text, nullptr);
       PrevPos = Pos;
       PrevHalf = Half;

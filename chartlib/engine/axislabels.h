@@ -15,6 +15,7 @@ public:
 };
 
 class TAxisItems;
+class TAutomaticText;
 class TStream;
 
 // One label of an axis: its value, text and the pixel where it was put.
@@ -81,8 +82,13 @@ class TAxisLabels : public TPersistent {
   RTL_CLASS(TAxisLabels, TPersistent)
 public:
   explicit TAxisLabels(TChartAxis* AAxis);
+  ~TAxisLabels() override;
   static void DescribeProperties(TPropertyTable& Props);
   void Assign(TPersistent* Source) override;
+
+  // Only its Trim switch (off by default) is used: point texts that overlap
+  // are shortened until they fit.
+  TAutomaticText* Automatic() const { return FAutomatic.get(); }
 
   TAxisLabelAlign Align() const { return FAlign; }
   void SetAlign(TAxisLabelAlign Value) { setValue(FAlign, Value); }
@@ -147,6 +153,7 @@ private:
   void setBool(bool& Field, bool Value);
   void setInteger(Integer& Field, Integer Value);
   void invalidate();
+  void automaticChanged(TObject* Sender);
   void readIgnored(TReader* Reader);
 
   TAxisLabelAlign FAlign = alDefault;
@@ -163,4 +170,5 @@ private:
   Integer FSize = 0;
   TAxisLabelStyle FStyle = talAuto;
   bool FUseImages = true;
+  std::unique_ptr<TAutomaticText> FAutomatic;
 };

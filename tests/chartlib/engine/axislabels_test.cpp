@@ -3,6 +3,7 @@
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/teecanvas.h"
 #include "chartlib/engine/axispanel.h"
+#include "chartlib/engine/seriesmarks.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/numconv.h"
@@ -346,6 +347,43 @@ TEST_F(AxisPanelTest, ItemsStreamRoundTripsAndRefusesShortData) {
   Empty.SetPosition(0);
   B->Items()->ReadData(&Empty);
   EXPECT_EQ(B->Items()->Count(), 2) << "a count of 0 changes nothing";
+}
+
+TEST_F(AxisPanelTest, FirstLabelHookMovesTheStart) {
+  TChartAxis* A = left();
+  A->SetLabelStyle(talValue);
+  A->SetMinMax(0, 1000);
+  A->SetIncrement(200);
+  layout(A);
+  struct THook {
+    void first(TChartAxis*, Integer Index, double& Value, bool&) {
+      if (Index == 0) Value = 900;
+    }
+  } Hook;
+  A->OnCalcMaxLabel = TAxisOnGetNextLabel(&Hook, &THook::first);
+  A->CalcLabels();
+  EXPECT_EQ(labelValues(A), (std::vector<double>{900, 700, 500, 300, 100}));
+}
+
+TEST_F(AxisPanelTest, TrimShortensOverlappingTextsUntilTheyFit) {
+  TChartAxis* B = bottom();
+  TChartSeries* S = Panel->addSeries({1, 1, 1, 1});
+  const QString Long = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+  for (Integer I = 0; I < 4; ++I) S->SetXLabel(I, Long);
+  Panel->ChartRect = TRect(0, 0, 200, 600);
+  Panel->ReCalcWidthHeight();
+  layout(B);
+  B->CalcLabels();
+  const Integer Whole = B->Items()->Count();
+  EXPECT_LT(Whole, 4) << "overlapping texts are dropped";
+  B->Labels()->Automatic()->SetTrim(true);
+  B->CalcLabels();
+  ASSERT_GT(B->Items()->Count(), Whole);
+  EXPECT_EQ(B->Items()->Get(0)->Text(), Long) << "the first is whole";
+  for (Integer I = 1; I < B->Items()->Count(); ++I) {
+    const QString T = B->Items()->Get(I)->Text();
+    EXPECT_TRUE(!T.isEmpty() && T.size() < Long.size() && Long.startsWith(T)) << T.toStdString();
+  }
 }
 
 }  // namespace

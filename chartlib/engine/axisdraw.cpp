@@ -156,6 +156,7 @@ void TChartAxis::CalcRect(TRect& R, bool Inflate) {
     FLabels->IHeightFactor = 0;
     Integer Size = CalcLabelsSize();
     if (FHorizontal) Size += FLabels->IMaxImageHeight;
+    if (FParentChart->Axes()->CalcPosLabels) FParentChart->Axes()->CalcPosLabels(this, Size);
     ShrinkRect(R, Size);
     FParentChart->AssignFontToCanvas(FLabels->Font());
     const Integer Margin = roundInt(FParentChart->Canvas()->FontHeight() * FLabels->MarginToAxis() * 0.01);

@@ -72,6 +72,15 @@ TEST_F(AxisDrawTest, BottomAxisTakesItsRoomOffTheChart) {
   draw(L);
   EXPECT_EQ(L->PosAxis(), 500) << "half the chart's width in";
 
+  struct THook {
+    void room(TChartAxis*, Integer& Value) { Value += 30; }
+  } Hook;
+  Panel->Axes()->CalcPosLabels = TAxisCalcPosLabels(&Hook, &THook::room);
+  R = Panel->ChartRect;
+  B->CalcRect(R, true);
+  EXPECT_EQ(R.Bottom, 450 - Labels - 6 - 30) << "the labels-position hook sizes the labels";
+  Panel->Axes()->CalcPosLabels = nullptr;
+
   TRect Thin(10, 10, 20, 20);
   B->ShrinkRect(Thin, 1000);
   L->ShrinkRect(Thin, 1000);

@@ -9,6 +9,7 @@
 #include "chartlib/engine/axispanel.h"
 #include "chartlib/engine/axisparts.h"
 #include "chartlib/engine/axistitle.h"
+#include "chartlib/engine/seriesmouse.h"
 #include "chartlib/engine/series.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/scopeexit.h"
@@ -572,6 +573,13 @@ void TChartAxis::CustomDrawMinMax(Integer APosLabels, Integer APosTitle, Integer
 
 void TChartAxis::DrawLabel(Integer ItemIndex, double, Integer Pos, const String& Text, TCustomTextShape* Shape) {
   TCanvas3D* Canvas = FParentChart->Canvas();
+  if (ItemIndex >= 0 && FParentChart->Hover()->Visible() && FAxisItems->HasSelected()) {
+    TTeeSelected* Selected = FAxisItems->Selected();
+    if (Selected->Hover()->Visible() && Selected->HoverIndex() == ItemIndex) {
+      Shape = Selected->Hover();
+      Shape->Font()->SetSize(FLabels->Font()->Size());
+    }
+  }
   FParentChart->AssignFontToCanvas(Shape ? Shape->Font() : FLabels->Font());
   Canvas->Brush()->SetStyle(bsClear);
   Canvas->SetBackMode(cbmTransparent);

@@ -10,6 +10,7 @@
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/series.h"
 #include "chartlib/engine/seriesmarks.h"
+#include "chartlib/engine/seriesmouse.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/numconv.h"
@@ -81,8 +82,14 @@ void TAxisItems::SetAutomatic(bool Value) {
     FAuto = Value;
 }
 
+TTeeSelected* TAxisItems::Selected() {
+  if (!FSelected) FSelected = std::make_unique<TTeeSelected>(IAxis->ParentChart());
+  return FSelected.get();
+}
+
 void TAxisItems::CopyFrom(TAxisItems* Source) {
   FFormat->Assign(Source->FFormat.get());
+  if (Source->FSelected) Selected()->Assign(Source->FSelected.get());
   FAuto = Source->FAuto;
   if (FAuto) return;
   Clear();

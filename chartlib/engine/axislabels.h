@@ -16,6 +16,7 @@ public:
 
 class TAxisItems;
 class TAutomaticText;
+class TTeeSelected;
 class TStream;
 
 // One label of an axis: its value, text and the pixel where it was put.
@@ -64,6 +65,9 @@ public:
   bool Automatic() const { return FAuto; }
   void SetAutomatic(bool Value);
   TAxisLabelsFormat* Format() const { return FFormat.get(); }
+  // The hover and selection look of the labels, made on first use.
+  TTeeSelected* Selected();
+  bool HasSelected() const { return bool(FSelected); }
   // The axis' "Items" entry: a 32-bit count, then each item's properties
   // between list markers.  Reading a count of 0 or less changes nothing; a
   // count the bytes left cannot hold raises EReadError before any change.
@@ -75,6 +79,7 @@ public:
 private:
   bool FAuto = true;
   std::unique_ptr<TAxisLabelsFormat> FFormat;
+  std::unique_ptr<TTeeSelected> FSelected;
   std::vector<std::unique_ptr<TAxisItem>> FItems;
 };
 

@@ -3,6 +3,7 @@
 #include "chartlib/engine/axislabels.h"
 #include "chartlib/engine/axisparts.h"
 #include "chartlib/engine/axistitle.h"
+#include "chartlib/engine/seriesmouse.h"
 
 #include "tests/chartlib/engine/testaxispanel.h"
 
@@ -27,6 +28,7 @@ protected:
     A->CalcRect(R, false);
     Canvas->Calls.clear();
     Canvas->Groups.clear();
+    Canvas->TextFonts.clear();
     // as in the chart's drawing: nothing drawn asks for another
     Panel->SetAutoRepaint(false);
     A->Draw(true);
@@ -293,6 +295,34 @@ TEST_F(AxisDrawTest, TitlesDepthAxesAndHitTests) {
   T->SetCaption("Count");
   EXPECT_TRUE(T->Clicked(20, 50));
   EXPECT_FALSE(T->Clicked(20, 120));
+}
+
+TEST_F(AxisDrawTest, HoveredLabelTakesTheHoverLookAtTheLabelsSize) {
+  TChartAxis* L = left();
+  L->SetLabelStyle(talValue);
+  L->SetMinMax(0, 100);
+  L->SetIncrement(50);
+  L->LabelsFont()->SetSize(13);
+  TTeeSelected* Selected = L->Items()->Selected();
+  Selected->SetHoverIndex(1);
+  auto FontOf = [this](const QString& Text) {
+    for (int I = 0, T = 0; I < Canvas->Calls.size(); ++I) {
+      if (!Canvas->Calls[I].startsWith("TextOut(")) continue;
+      if (Canvas->Calls[I].endsWith("," + Text + ")")) return Canvas->TextFonts[size_t(T)];
+      ++T;
+    }
+    ADD_FAILURE() << "no label " << Text.toStdString();
+    return TRecordingCanvas::TTextFont{{}, 0, clNone};
+  };
+  draw(L);
+  const TColor HoverColor = Selected->Hover()->Font()->Color();
+  EXPECT_EQ(FontOf("50").Color, HoverColor);
+  EXPECT_EQ(FontOf("50").Size, 13);
+  EXPECT_NE(FontOf("100").Color, HoverColor);
+
+  Panel->Hover()->SetVisible(false);
+  draw(L);
+  EXPECT_NE(FontOf("50").Color, HoverColor) << "the chart's hover is off";
 }
 
 }  // namespace

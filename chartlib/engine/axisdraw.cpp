@@ -4,6 +4,7 @@
 #include "chartlib/canvas/teefont.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
+#include "chartlib/canvas/view3doptions.h"
 #include "chartlib/engine/axis.h"
 #include "chartlib/engine/axislabels.h"
 #include "chartlib/engine/axispanel.h"
@@ -263,6 +264,15 @@ void TChartAxis::drawTitle() {
   }
   const Integer X = FHorizontal ? Along : FPosTitle;
   const Integer Y = FHorizontal ? FPosTitle : Along;
+  if (is3D() && !FParentChart->View3DOptions()->Orthogonal()) {
+    // drawn like a label, turning with the view; a caption is never an
+    // exponent form
+    const bool Exponent = FLabels->Exponent();
+    FLabels->SetExponent(false);
+    const TScopeExit Restore([this, Exponent] { FLabels->SetExponent(Exponent); });
+    DrawAxisLabel(X, Y, roundInt(Angle), Caption, FAxisTitle.get(), IZPos, -1);
+    return;
+  }
   FAxisTitle->CalcBounds(FParentChart);
   const Integer W = FAxisTitle->Width(), H = FAxisTitle->Height();
   const Integer ShadowV = FAxisTitle->Shadow()->ShouldDraw() ? FAxisTitle->Shadow()->VertSize() : 0;

@@ -1,4 +1,5 @@
 #include "chartlib/canvas/teefont.h"
+#include "chartlib/canvas/view3doptions.h"
 #include "chartlib/engine/axis.h"
 #include "chartlib/engine/axislabels.h"
 #include "chartlib/engine/axisparts.h"
@@ -323,6 +324,28 @@ TEST_F(AxisDrawTest, HoveredLabelTakesTheHoverLookAtTheLabelsSize) {
   Panel->Hover()->SetVisible(false);
   draw(L);
   EXPECT_NE(FontOf("50").Color, HoverColor) << "the chart's hover is off";
+}
+
+TEST_F(AxisDrawTest, TitleTurnsWithANonOrthogonalViewAsAWholeLabel) {
+  TChartAxis* L = left();
+  L->SetLabelStyle(talValue);
+  L->SetMinMax(0, 100);
+  L->SetIncrement(50);
+  L->SetLabelsExponent(true);
+  L->Title()->SetCaption("1.5E3 cases");
+  Panel->SetView3D(true);
+  auto TitleCalls = [this] {
+    const qsizetype From = Canvas->Calls.indexOf("BeginGroup(Title)");
+    return Canvas->Calls.mid(From + 1, Canvas->Calls.indexOf("EndGroup", From) - From - 1);
+  };
+  draw(L);
+  const QStringList Orthogonal = TitleCalls();
+  Panel->View3DOptions()->SetOrthogonal(false);
+  draw(L);
+  EXPECT_EQ(TitleCalls(), (QStringList{"RotateLabel(56,244,1.5E3 cases,90)"})) << "one whole label";
+  EXPECT_NE(TitleCalls(), Orthogonal) << "an orthogonal view draws the title's shape";
+  EXPECT_TRUE(L->LabelsExponent()) << "back on for the labels";
+  EXPECT_FALSE(Canvas->Calls.contains("Invalidate"));
 }
 
 }  // namespace

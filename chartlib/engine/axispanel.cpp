@@ -461,7 +461,10 @@ void TCustomAxisPanel::CheckDataSourceCycle(TComponent* Component, TChartSeries*
 
 void TCustomAxisPanel::SetHover(TTeeHover* Value) { FHover->Assign(Value); }
 
-void TCustomAxisPanel::AxisRangeChanged(TChartAxis*) { Invalidate(); }
+void TCustomAxisPanel::AxisRangeChanged(TChartAxis* Axis) {
+  for (TChartSeries* S : FSeriesList) S->AxisRangeChanged(Axis);
+  Invalidate();
+}
 
 TChartSeries* TCustomAxisPanel::GetAxisSeries(TChartAxis* Axis) const {
   TChartSeries* Inactive = nullptr;
@@ -658,6 +661,11 @@ void TChartPage::changed() {
 }
 
 void TChartPage::SetCurrent(Integer Value) {
+  // a stored page comes before the series it pages
+  if (IParent->ComponentState().Contains(csLoading)) {
+    FCurrent = std::max(1, Value);
+    return;
+  }
   Value = std::max(1, std::min(Value, Count()));
   if (Value == FCurrent) return;
   IParent->SetIntegerProperty(FCurrent, Value);

@@ -256,9 +256,9 @@ public:
   TChartValueList* YValues() const { return FY; }
   // Copy the given list's settings (not its values) into the series' own.
   void SetXValues(TChartValueList* Value);
+  void SetYValues(TChartValueList* Value);
   // The visual settings of Source (a theme's template); nothing yet.
   virtual void AssignFormat(TChartSeries* Source) {}
-  void SetYValues(TChartValueList* Value);
   // Vertical series (the usual ones) hold the value in Y, horizontal ones in
   // X; the other list is the position and decides where a point goes.
   bool YMandatory = true;
@@ -489,7 +489,7 @@ public:
   // OnGetAxisLabel: false without a text.
   virtual bool GetAxisLabelOfValue(TChartAxis* Axis, TAxisLabelStyle Style, Integer ValueIndex, double& Value,
                                    String& Text);
-  String GetLabelForAxis(TChartAxis* Axis, Integer ValueIndex) { return GetXLabel(ValueIndex); }
+  virtual String GetLabelForAxis(TChartAxis* Axis, Integer ValueIndex) { return GetXLabel(ValueIndex); }
 
   // Marks placed by hand and stored pictures: none yet.
   bool HasCustomMarkPositions() const { return false; }

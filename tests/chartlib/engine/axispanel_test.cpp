@@ -286,13 +286,12 @@ TEST_F(AxisPanelTest, CurrentPageStaysWithinThePagesAndTellsOfChanges) {
 }
 
 TEST_F(AxisPanelTest, OlderFormsPageThroughThePanelsOwnEntries) {
-  Panel->addSeries(std::vector<double>(30, 1.0));
   readStored("object TStandardAxesPanel\r\n  MaxPointsPerPage = 10\r\n  ScaleLastPage = False\r\n"
              "  Page = 2\r\nend\r\n",
              Panel);
   EXPECT_EQ(Panel->MaxPointsPerPage(), 10);
   EXPECT_FALSE(Panel->ScaleLastPage());
-  EXPECT_EQ(Panel->Page(), 2);
+  EXPECT_EQ(Panel->Page(), 2) << "kept while the series it pages are still to come";
   const QString Text = storedText(Panel);
   EXPECT_FALSE(Text.contains("MaxPointsPerPage")) << "never written";
 }

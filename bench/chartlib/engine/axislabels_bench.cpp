@@ -45,6 +45,8 @@ public:
     RightAxis()->SetVisible(false);
   }
   Integer CalcWallSize(TChartAxis*) override { return 0; }
+  // Any colour will do for the series here.
+  bool IsFreeSeriesColor(TColor, bool, TChartSeries*) override { return true; }
   void InternalDraw(const TRect& Rect) override {
     Canvas()->Brush()->SetColor(clWhite);
     Canvas()->Brush()->SetStyle(bsSolid);

@@ -65,7 +65,6 @@ TChartAxis::TChartAxis(TCollection* Collection)
     : TCollectionItem(joinedCollection(Collection)), FParentChart(chartOf(Collection)) {
   FResizeChart = this->Collection() == nullptr;
   if (Collection) FMaster = dynamic_cast<TChartAxis*>(Collection->Owner());
-  if (FParentChart && !FMaster) FParentChart->Axes()->Add(this);
   FAxisValuesFormat = ChartMessage(cmValuesFormat);
   const TNotifyEvent Changed(this, &TChartAxis::penChanged);
   FAxis = std::make_unique<TChartAxisPen>(Changed);
@@ -77,6 +76,10 @@ TChartAxis::TChartAxis(TCollection* Collection)
   FAxisItems = std::make_unique<TAxisItems>(this);
   FLabels = std::make_unique<TAxisLabels>(this);
   SetCalcPosFunctions();
+  if (FParentChart && !FMaster) {
+    FParentChart->Axes()->Add(this);
+    FParentChart->ApplyThemeToAxis(this);
+  }
 }
 
 TChartAxis::TChartAxis(TCustomAxisPanel* Chart) : TChartAxis(Chart ? Chart->CustomAxes() : nullptr) {}
@@ -170,6 +173,8 @@ void TChartAxis::DefineProperties(TFiler* Filer) {
                         TWriterProc(this, &TChartAxis::writePartner), FPartnerAxis && FParentChart);
   Filer->DefineProperty(QStringLiteral("LabelsGridIgnoresLabelSize"), TReaderProc(this, &TChartAxis::readIgnored),
                         TWriterProc(), false);
+  Filer->DefineBinaryProperty(QStringLiteral("Items"), TStreamProc(FAxisItems.get(), &TAxisItems::ReadData),
+                              TStreamProc(FAxisItems.get(), &TAxisItems::WriteData), !FAxisItems->Automatic());
 }
 
 void TChartAxis::readPartner(TReader* Reader) {

@@ -4,11 +4,13 @@
 #include "chartlib/canvas/teefont.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
+#include "chartlib/canvas/view3doptions.h"
 #include "chartlib/engine/axis.h"
 #include "chartlib/engine/axislabels.h"
 #include "chartlib/engine/axispanel.h"
 #include "chartlib/engine/axisparts.h"
 #include "chartlib/engine/axistitle.h"
+#include "chartlib/engine/seriesmouse.h"
 #include "chartlib/engine/series.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/scopeexit.h"
@@ -156,6 +158,7 @@ void TChartAxis::CalcRect(TRect& R, bool Inflate) {
     FLabels->IHeightFactor = 0;
     Integer Size = CalcLabelsSize();
     if (FHorizontal) Size += FLabels->IMaxImageHeight;
+    if (FParentChart->Axes()->CalcPosLabels) FParentChart->Axes()->CalcPosLabels(this, Size);
     ShrinkRect(R, Size);
     FParentChart->AssignFontToCanvas(FLabels->Font());
     const Integer Margin = roundInt(FParentChart->Canvas()->FontHeight() * FLabels->MarginToAxis() * 0.01);
@@ -261,6 +264,15 @@ void TChartAxis::drawTitle() {
   }
   const Integer X = FHorizontal ? Along : FPosTitle;
   const Integer Y = FHorizontal ? FPosTitle : Along;
+  if (is3D() && !FParentChart->View3DOptions()->Orthogonal()) {
+    // drawn like a label, turning with the view; a caption is never an
+    // exponent form
+    const bool Exponent = FLabels->Exponent();
+    FLabels->SetExponent(false);
+    const TScopeExit Restore([this, Exponent] { FLabels->SetExponent(Exponent); });
+    DrawAxisLabel(X, Y, roundInt(Angle), Caption, FAxisTitle.get(), IZPos, -1);
+    return;
+  }
   FAxisTitle->CalcBounds(FParentChart);
   const Integer W = FAxisTitle->Width(), H = FAxisTitle->Height();
   const Integer ShadowV = FAxisTitle->Shadow()->ShouldDraw() ? FAxisTitle->Shadow()->VertSize() : 0;
@@ -571,6 +583,13 @@ void TChartAxis::CustomDrawMinMax(Integer APosLabels, Integer APosTitle, Integer
 
 void TChartAxis::DrawLabel(Integer ItemIndex, double, Integer Pos, const String& Text, TCustomTextShape* Shape) {
   TCanvas3D* Canvas = FParentChart->Canvas();
+  if (ItemIndex >= 0 && FParentChart->Hover()->Visible() && FAxisItems->HasSelected()) {
+    TTeeSelected* Selected = FAxisItems->Selected();
+    if (Selected->Hover()->Visible() && Selected->HoverIndex() == ItemIndex) {
+      Shape = Selected->Hover();
+      Shape->Font()->SetSize(FLabels->Font()->Size());
+    }
+  }
   FParentChart->AssignFontToCanvas(Shape ? Shape->Font() : FLabels->Font());
   Canvas->Brush()->SetStyle(bsClear);
   Canvas->SetBackMode(cbmTransparent);

@@ -9,9 +9,13 @@
 #include "chartlib/canvas/teeshadow.h"
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/series.h"
+#include "chartlib/engine/seriesmarks.h"
+#include "chartlib/engine/seriesmouse.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/numconv.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/typinfo.h"
 
 #include <cmath>
 
@@ -22,6 +26,12 @@ TAxisItem::TAxisItem(TAxisItems* AItems, double AValue, const String& AText)
     : IAxisItems(AItems), FText(AText), FValue(AValue) {}
 
 TAxisItem::~TAxisItem() = default;
+
+void TAxisItem::DescribeProperties(TPropertyTable& Props) {
+  Props.Add("Format", &TAxisItem::Format);
+  Props.Add("Text", &TAxisItem::Text, &TAxisItem::SetText);
+  Props.Add("Value", &TAxisItem::Value, &TAxisItem::SetValue);
+}
 
 TAxisLabelsFormat* TAxisItem::Format() {
   if (!FFormat) {
@@ -72,18 +82,62 @@ void TAxisItems::SetAutomatic(bool Value) {
     FAuto = Value;
 }
 
+TTeeSelected* TAxisItems::Selected() {
+  if (!FSelected) FSelected = std::make_unique<TTeeSelected>(IAxis->ParentChart());
+  return FSelected.get();
+}
+
 void TAxisItems::CopyFrom(TAxisItems* Source) {
   FFormat->Assign(Source->FFormat.get());
+  if (Source->FSelected) Selected()->Assign(Source->FSelected.get());
   FAuto = Source->FAuto;
   if (FAuto) return;
   Clear();
   for (const auto& Item : Source->FItems) Add(Item->Value(), Item->Text())->Format()->Assign(Item->Format());
 }
 
+namespace {
+constexpr int ItemsBufSize = 1024;
+}  // namespace
+
+void TAxisItems::ReadData(TStream* Stream) {
+  const Integer N = Stream->ReadInt32();
+  if (N <= 0) return;
+  // each item takes at least its two list markers
+  if (Int64(N) * 2 > Stream->Size() - Stream->Position()) throw EReadError(QStringLiteral("Stream read error"));
+  Clear();
+  SetAutomatic(false);
+  TReader Reader(Stream, ItemsBufSize);
+  for (Integer I = 0; I < N; ++I) {
+    TAxisItem* Item = Add(0, String());
+    Reader.ReadListBegin();
+    while (!Reader.EndOfList()) Reader.ReadProperty(Item);
+    Reader.ReadListEnd();
+  }
+}
+
+void TAxisItems::WriteData(TStream* Stream) {
+  Stream->WriteInt32(Count());
+  TWriter Writer(Stream, ItemsBufSize);
+  for (const auto& Item : FItems) {
+    Writer.WriteListBegin();
+    Writer.WriteProperties(Item.get());
+    Writer.WriteListEnd();
+  }
+  Writer.FlushBuffer();
+}
+
 // ---------------------------------------------------------------------------
 // TAxisLabels
 
-TAxisLabels::TAxisLabels(TChartAxis* AAxis) : Axis(AAxis) {}
+TAxisLabels::TAxisLabels(TChartAxis* AAxis)
+    : Axis(AAxis), FAutomatic(std::make_unique<TAutomaticText>(TNotifyEvent(this, &TAxisLabels::automaticChanged))) {
+  FAutomatic->SetTrim(false);
+}
+
+TAxisLabels::~TAxisLabels() = default;
+
+void TAxisLabels::automaticChanged(TObject*) { invalidate(); }
 
 void TAxisLabels::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Align", &TAxisLabels::Align, &TAxisLabels::SetAlign).Default(alDefault);
@@ -131,6 +185,7 @@ void TAxisLabels::Assign(TPersistent* Source) {
   FSize = L->FSize;
   FStyle = L->FStyle;
   FRoundFirst = L->FRoundFirst;
+  FAutomatic->Assign(L->FAutomatic.get());
   FUseImages = L->FUseImages;
 }
 
@@ -395,8 +450,8 @@ Integer TChartAxis::lineFactor() {
       for (Integer S = 0; S < FParentChart->SeriesCount(); ++S) {
         TChartSeries* Series = FParentChart->GetSeries(S);
         if (!Series->Active() || !Series->AssociatedToAxis(this)) continue;
-        Integer First, Last;
-        Series->CalcFirstLastVisibleIndex(First, Last);
+        Series->CalcFirstLastVisibleIndex();
+        const Integer First = Series->FirstValueIndex(), Last = Series->LastValueIndex();
         for (Integer I = std::max(First, 0); I <= Last; ++I) {
           double V;
           String Text;
@@ -507,6 +562,13 @@ void TChartAxis::valueLabels(double Inc, Integer StepIndex) {
     addValue(Value);
     return;
   }
+  if (OnCalcMaxLabel) {
+    // the hook may move the first label
+    bool Stop = false;
+    double First = Value;
+    OnCalcMaxLabel(this, 0, First, Stop);
+    if (std::isfinite(First)) Value = First;
+  }
   const double Bound =
       IMinimum >= 0 ? (IMinimum - TeeMinAxisIncrement) / (TeeMinAxisIncrement + 1) : IMinimum;
   for (;;) {
@@ -578,8 +640,8 @@ void TChartAxis::pointLabels(TAxisLabelStyle Style) {
   bool AnyEmpty = false;
   for (TChartSeries* S : Series) {
     if (!AllSeries && !S->HasLabels()) continue;
-    Integer F, L;
-    S->CalcFirstLastVisibleIndex(F, L);
+    S->CalcFirstLastVisibleIndex();
+    const Integer F = S->FirstValueIndex(), L = S->LastValueIndex();
     if (F < 0) continue;
     First = First < 0 ? F : std::min(First, F);
     Last = std::max(Last, L);
@@ -610,7 +672,6 @@ void TChartAxis::pointLabels(TAxisLabelStyle Style) {
       double Value;
       String Text;
       if (!S->GetAxisLabelOfValue(this, Style, I, Value, Text) || Value < IMinimum || Value > IMaximum) continue;
-      if (FParentChart->OnGetAxisLabel) FParentChart->OnGetAxisLabel(this, S, I, Text);
       const Integer Pos = CalcPosValue(Value);
       if (std::find(Tick.begin(), Tick.end(), Pos) != Tick.end()) continue;
       if (!FTickOnLabelsOnly) Tick.push_back(Pos);
@@ -623,8 +684,17 @@ void TChartAxis::pointLabels(TAxisLabelStyle Style) {
         FirstLabel = false;
         continue;
       }
-      const Integer Half = (LabelSize + Integer(std::trunc(LabelSize * 0.02 * Separation))) / 2;
-      if (std::abs(Pos - PrevPos) < PrevHalf + Half) continue;
+      auto HalfOf = [Separation](Integer Size) { return (Size + Integer(std::trunc(Size * 0.02 * Separation))) / 2; };
+      Integer Half = HalfOf(LabelSize);
+      auto Overlaps = [&] { return std::abs(Pos - PrevPos) < PrevHalf + Half; };
+      if (Overlaps()) {
+        if (!FLabels->Automatic()->Trim()) continue;
+        while (!Text.isEmpty() && Overlaps()) {
+          Text.chop(1);
+          Half = HalfOf(Size(Text));
+        }
+        if (Text.isEmpty()) continue;
+      }
       enterLabel(Value, Pos, Text, nullptr);
       PrevPos = Pos;
       PrevHalf = Half;

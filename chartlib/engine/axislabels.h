@@ -15,6 +15,9 @@ public:
 };
 
 class TAxisItems;
+class TAutomaticText;
+class TTeeSelected;
+class TStream;
 
 // One label of an axis: its value, text and the pixel where it was put.
 class TAxisItem : public TPersistent {
@@ -22,6 +25,7 @@ class TAxisItem : public TPersistent {
 public:
   TAxisItem(TAxisItems* AItems, double AValue, const String& AText);
   ~TAxisItem() override;
+  static void DescribeProperties(TPropertyTable& Props);
   // The item's own format, made from the list's on first use.
   TAxisLabelsFormat* Format();
   // The item's own format, else the list's (never makes one).
@@ -61,12 +65,21 @@ public:
   bool Automatic() const { return FAuto; }
   void SetAutomatic(bool Value);
   TAxisLabelsFormat* Format() const { return FFormat.get(); }
+  // The hover and selection look of the labels, made on first use.
+  TTeeSelected* Selected();
+  bool HasSelected() const { return bool(FSelected); }
+  // The axis' "Items" entry: a 32-bit count, then each item's properties
+  // between list markers.  Reading a count of 0 or less changes nothing; a
+  // count the bytes left cannot hold raises EReadError before any change.
+  void ReadData(TStream* Stream);
+  void WriteData(TStream* Stream);
 
   TChartAxis* const IAxis;
 
 private:
   bool FAuto = true;
   std::unique_ptr<TAxisLabelsFormat> FFormat;
+  std::unique_ptr<TTeeSelected> FSelected;
   std::vector<std::unique_ptr<TAxisItem>> FItems;
 };
 
@@ -74,8 +87,13 @@ class TAxisLabels : public TPersistent {
   RTL_CLASS(TAxisLabels, TPersistent)
 public:
   explicit TAxisLabels(TChartAxis* AAxis);
+  ~TAxisLabels() override;
   static void DescribeProperties(TPropertyTable& Props);
   void Assign(TPersistent* Source) override;
+
+  // Only its Trim switch (off by default) is used: point texts that overlap
+  // are shortened until they fit.
+  TAutomaticText* Automatic() const { return FAutomatic.get(); }
 
   TAxisLabelAlign Align() const { return FAlign; }
   void SetAlign(TAxisLabelAlign Value) { setValue(FAlign, Value); }
@@ -140,6 +158,7 @@ private:
   void setBool(bool& Field, bool Value);
   void setInteger(Integer& Field, Integer Value);
   void invalidate();
+  void automaticChanged(TObject* Sender);
   void readIgnored(TReader* Reader);
 
   TAxisLabelAlign FAlign = alDefault;
@@ -156,4 +175,5 @@ private:
   Integer FSize = 0;
   TAxisLabelStyle FStyle = talAuto;
   bool FUseImages = true;
+  std::unique_ptr<TAutomaticText> FAutomatic;
 };

@@ -7,12 +7,17 @@
 #include "chartlib/engine/series.h"
 #include "chartlib/engine/seriesgroups.h"
 #include "chartlib/engine/seriesmouse.h"
+#include "chartlib/engine/axisparts.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/typinfo.h"
+#include "platform/ui/graphics/printers.h"
 
 #include <algorithm>
 #include <set>
 
 namespace {
+constexpr int MessageMaxPointsPerPage = 14;
 constexpr int MessageCircularSeries = 15;
 constexpr int MessageSeries = 155;
 }  // namespace
@@ -73,26 +78,143 @@ void TChartSeriesList::SetAllActive(bool Value) {
 
 TCustomAxisPanel::TCustomAxisPanel(TComponent* AOwner)
     : TCustomTeePanelExtended(AOwner),
-      FSeriesList(this),
+      FAnimations(std::make_unique<TChartAnimations>(this)),
       FAxes(this),
       FCustomAxes(std::make_unique<TChartCustomAxes>(this)),
-      FHover(std::make_unique<TTeeHover>(this)),
-      FTools(std::make_unique<TChartTools>(this)),
-      FAnimations(std::make_unique<TChartAnimations>(this)) {}
+      FSeriesList(this),
+      FTools(std::make_unique<TChartTools>(this)) {
+  SetAutoRepaint(false);
+  // made against the custom axes, the first six stay outside them
+  auto Make = [this](TChartAxis* A, const char* Id, bool Horizontal, bool OtherSide) {
+    A->IAxisID = QString::fromLatin1(Id);
+    A->SetHorizontal(Horizontal);
+    A->SetOtherSide(OtherSide);
+    A->SetCalcPosFunctions();
+    return A;
+  };
+  auto Far = [](TChartAxis* A) {
+    A->SetZPosition(100);
+    A->Grid()->SetZPosition(100);
+    A->Grid()->IDefaultZ = 100;
+  };
+  FBottomAxis = Make(new TChartAxis(this), "Bottom", true, false);
+  FTopAxis = Make(new TChartAxis(this), "Top", true, true);
+  Far(FTopAxis);
+  FLeftAxis = Make(new TChartAxis(this), "Left", false, false);
+  FRightAxis = Make(new TChartAxis(this), "Right", false, true);
+  Far(FRightAxis);
+  FDepthAxis = Make(new TChartDepthAxis(this), "Depth", false, true);
+  FDepthTopAxis = Make(new TChartDepthAxis(this), "DepthTop", false, false);
+  FPage = std::make_unique<TChartPage>(this);
+  FHover = std::make_unique<TTeeHover>(this);
+  SetAutoRepaint(true);
+}
 
-// Custom axes leave the axes list as they go, which asks the tools about
-// them: they go first, while the tools are still there.
-TCustomAxisPanel::~TCustomAxisPanel() { FCustomAxes.reset(); }
+TCustomAxisPanel::~TCustomAxisPanel() { release(); }
 
 void TCustomAxisPanel::BeforeDestruction() {
+  release();
+  TCustomTeePanelExtended::BeforeDestruction();
+}
+
+// Axes leave the axes list as they go, which asks the tools about them: they
+// go while the tools are still there.  Runs once, from Free or from a plain
+// delete.
+void TCustomAxisPanel::release() {
+  if (!FTools) return;
   FreeAllSeries();
   FAnimations->Clear();
+  FPage.reset();
+  FAxes.Clear();
+  FCustomAxes.reset();
   Designer.reset();
-  // axis tools must not reach for axes going with the chart
+  // axis tools must not reach for axes gone with the chart
   for (TTeeCustomTool* T : *FTools)
     if (auto* AxisTool = dynamic_cast<TTeeCustomToolAxis*>(T)) AxisTool->ReleaseAxis();
   FTools->Clear();
-  TCustomTeePanelExtended::BeforeDestruction();
+  FTools.reset();
+}
+
+void TCustomAxisPanel::DescribeProperties(TPropertyTable& Props) {
+  Props.Add("CustomAxes", &TCustomAxisPanel::CustomAxes, &TCustomAxisPanel::SetCustomAxes)
+      .Stored(&TCustomAxisPanel::isCustomAxesStored);
+  Props.Add("SeriesGroups", &TCustomAxisPanel::SeriesGroups, &TCustomAxisPanel::SetSeriesGroups)
+      .Stored(&TCustomAxisPanel::isSeriesGroupsStored);
+}
+
+void TCustomAxisPanel::Assign(TPersistent* Source) {
+  if (auto* P = dynamic_cast<TCustomAxisPanel*>(Source)) {
+    SetChart3DPercent(P->F3DPercent);
+    SetAxisBehind(P->FAxisBehind);
+    SetAxisVisible(P->FAxisVisible);
+    SetBottomAxis(P->FBottomAxis);
+    SetClipPoints(P->FClipPoints);
+    ColorPalette = P->ColorPalette;
+    SetCustomAxes(P->FCustomAxes.get());
+    SetCustomWidth3D(P->FCustomWidth3D);
+    SetHover(P->FHover.get());
+    SetLeftAxis(P->FLeftAxis);
+    SetDepthAxis(P->FDepthAxis);
+    SetDepthTopAxis(P->FDepthTopAxis);
+    SetPages(P->FPage.get());
+    SetRightAxis(P->FRightAxis);
+    SetTopAxis(P->FTopAxis);
+    SetView3DWalls(P->FView3DWalls);
+  }
+  TCustomTeePanelExtended::Assign(Source);
+}
+
+void TCustomAxisPanel::SetChart3DPercent(Integer Value) { SetIntegerProperty(F3DPercent, std::clamp(Value, 1, 100)); }
+
+// ---------------------------------------------------------------------------
+// axes
+
+void TChartAxes::Clear() {
+  while (Count() > 0) delete Items(0);
+  TObjectListOf<TChartAxis>::Clear();
+}
+
+void TChartAxes::SetFastCalc(bool Value) {
+  IFastCalc = Value;
+  for (Integer I = 0; I < Count(); ++I) Items(I)->SetCalcPosFunctions();
+}
+
+TChartAxis* TChartAxes::Left() const { return FChart->LeftAxis(); }
+TChartAxis* TChartAxes::Top() const { return FChart->TopAxis(); }
+TChartAxis* TChartAxes::Right() const { return FChart->RightAxis(); }
+TChartAxis* TChartAxes::Bottom() const { return FChart->BottomAxis(); }
+TChartAxis* TChartAxes::Depth() const { return FChart->DepthAxis(); }
+TChartAxis* TChartAxes::DepthTop() const { return FChart->DepthTopAxis(); }
+bool TChartAxes::Behind() const { return FChart->AxisBehind(); }
+void TChartAxes::SetBehind(bool Value) { FChart->SetAxisBehind(Value); }
+bool TChartAxes::Visible() const { return FChart->AxisVisible(); }
+void TChartAxes::SetVisible(bool Value) { FChart->SetAxisVisible(Value); }
+
+bool TChartAxes::Automatic() const {
+  for (Integer I = 0; I < Count(); ++I)
+    if (!Items(I)->Automatic()) return false;
+  return true;
+}
+
+void TChartAxes::SetAutomatic(bool Value) {
+  for (Integer I = 0; I < Count(); ++I) Items(I)->SetAutomatic(Value);
+}
+
+TChartAxis* TChartAxes::Clicked(Integer X, Integer Y) const {
+  for (Integer I = 0; I < Count(); ++I)
+    if (Items(I)->Visible() && Items(I)->Clicked(X, Y)) return Items(I);
+  return nullptr;
+}
+
+TChartAxis* TChartCustomAxes::Add() {
+  auto* A = static_cast<TChartAxis*>(TOwnedCollection::Add());
+  if (auto* Master = dynamic_cast<TChartAxis*>(Owner())) {
+    A->SetHorizontal(Master->Horizontal());
+    A->SetOtherSide(Master->OtherSide());
+    A->Grid()->SetVisible(false);
+    A->SetCalcPosFunctions();
+  }
+  return A;
 }
 
 // ---------------------------------------------------------------------------
@@ -100,7 +222,7 @@ void TCustomAxisPanel::BeforeDestruction() {
 
 void TChartAxes::Notify(Pointer Ptr, TListNotification Action) {
   TObjectListOf<TChartAxis>::Notify(Ptr, Action);
-  if (Action == lnAdded || !FChart) return;
+  if (Action == lnAdded || !FChart || !FChart->Tools()) return;
   for (TTeeCustomTool* T : *FChart->Tools())
     if (auto* AxisTool = dynamic_cast<TTeeCustomToolAxis*>(T); AxisTool && AxisTool->Axis() == Ptr)
       AxisTool->ReleaseAxis();
@@ -158,6 +280,7 @@ TChartSeries* TCustomAxisPanel::AddSeries(TChartSeries* ASeries) {
 
 void TCustomAxisPanel::InternalAddSeries(TChartSeries* ASeries) {
   if (FSeriesList.IndexOf(ASeries) >= 0) return;
+  ApplyThemeToSeries(ASeries);
   ASeries->TCustomChartElement::SetParentChart(this);
   ASeries->AddedToChart();
   FSeriesList.Add(ASeries);
@@ -338,22 +461,85 @@ void TCustomAxisPanel::CheckDataSourceCycle(TComponent* Component, TChartSeries*
 
 void TCustomAxisPanel::SetHover(TTeeHover* Value) { FHover->Assign(Value); }
 
-void TCustomAxisPanel::AxisRangeChanged(TChartAxis*) { Invalidate(); }
+void TCustomAxisPanel::AxisRangeChanged(TChartAxis* Axis) {
+  for (TChartSeries* S : FSeriesList) S->AxisRangeChanged(Axis);
+  Invalidate();
+}
+
+TChartSeries* TCustomAxisPanel::GetAxisSeries(TChartAxis* Axis) const {
+  TChartSeries* Inactive = nullptr;
+  for (TChartSeries* S : FSeriesList) {
+    if (!S->AssociatedToAxis(Axis)) continue;
+    if (S->Active()) return S;
+    if (!Inactive) Inactive = S;
+  }
+  return Inactive;
+}
 
 double TCustomAxisPanel::dataExtreme(TChartAxis* Axis, bool IsMinimum, bool IsX) const {
-  bool Any = false;
-  double Result = 0;
-  for (const TChartSeries* S : FSeriesList) {
-    if (!S->Active() || !S->AssociatedToAxis(Axis)) continue;
-    const TChartValueList* List = IsX ? S->XValues() : S->YValues();
-    for (Integer I = 0; I < S->Count(); ++I) {
-      // a list shorter than the points places the rest by index
-      const double V = I < List->Count() ? List->Value[size_t(I)] : double(I);
+  if (Axis->IDepthAxis) {
+    auto* Depth = dynamic_cast<TChartDepthAxis*>(Axis);
+    if (Depth && Depth->LabelsAsSeriesTitles() && Axis->CalcLabelStyle() != talValue)
+      return IsMinimum ? -0.5 : FMaxZOrder + 0.5;
+    bool Any = false;
+    double Result = 0;
+    for (const TChartSeries* S : FSeriesList) {
+      if (!S->Active()) continue;
+      const double V = IsMinimum ? S->MinZValue() : S->MaxZValue();
       if (!Any || (IsMinimum ? V < Result : V > Result)) Result = V;
       Any = true;
     }
+    return Result;
+  }
+  const Integer PerPage = FPage->MaxPointsPerPage();
+  if (PerPage > 0) {
+    const TChartSeries* First = GetAxisSeries(Axis);
+    if (First ? First->YMandatory == IsX : IsX) return pageExtreme(Axis, IsMinimum, IsX);
+  }
+  bool AnyActive = false;
+  for (const TChartSeries* S : FSeriesList)
+    if (S->Active() && S->AssociatedToAxis(Axis)) AnyActive = true;
+  bool Any = false;
+  double Result = 0;
+  for (const TChartSeries* S : FSeriesList) {
+    if (S->Count() == 0 || (AnyActive && !S->Active())) continue;
+    const bool Bound = IsX ? S->HorizAxis() == aBothHorizAxis || S->GetHorizAxis() == Axis
+                           : S->VertAxis() == aBothVertAxis || S->GetVertAxis() == Axis;
+    if (!Bound) continue;
+    double V;
+    if (PerPage > 0 && FPage->AutoScale()) {
+      // the value axis scales to the current page's points
+      const TChartValueList* List = IsX ? S->XValues() : S->YValues();
+      const Integer From = FPage->FirstValueIndex(), To = std::min(From + PerPage, S->Count()) - 1;
+      if (From >= S->Count()) continue;
+      V = List->Value[size_t(From)];
+      for (Integer I = From + 1; I <= To; ++I)
+        V = IsMinimum ? std::min(V, List->Value[size_t(I)]) : std::max(V, List->Value[size_t(I)]);
+    } else
+      V = IsX ? (IsMinimum ? S->MinXValue() : S->MaxXValue()) : (IsMinimum ? S->MinYValue() : S->MaxYValue());
+    if (!Any || (IsMinimum ? V < Result : V > Result)) Result = V;
+    Any = true;
   }
   return Result;
+}
+
+double TCustomAxisPanel::pageExtreme(TChartAxis* Axis, bool IsMinimum, bool IsX) const {
+  bool AnyActive = false;
+  for (const TChartSeries* S : FSeriesList)
+    if (S->Active() && S->AssociatedToAxis(Axis)) AnyActive = true;
+  const TChartSeries* Most = nullptr;
+  for (const TChartSeries* S : FSeriesList)
+    if ((S->Active() || !AnyActive) && S->AssociatedToAxis(Axis) && (!Most || S->Count() > Most->Count())) Most = S;
+  if (!Most || Most->Count() == 0) return 0;
+  Integer First, Last;
+  Most->PageIndexRange(First, Last);
+  const TChartValueList* List = IsX ? Most->XValues() : Most->YValues();
+  const double Low = List->Value[size_t(First)], High = List->Value[size_t(Last)];
+  if (IsMinimum) return Low;
+  const Integer PerPage = FPage->MaxPointsPerPage(), N = Last - First + 1;
+  // the last, shorter page keeps the scale of a full one
+  if (FPage->ScaleLastPage() || N >= PerPage) return High;
+  return High == Low ? Low + double(PerPage) / N : Low + PerPage * (High - Low) / N;
 }
 
 void TChartCustomAxes::ResetScales(TChartAxis* Axis) {
@@ -361,3 +547,184 @@ void TChartCustomAxes::ResetScales(TChartAxis* Axis) {
     if (this->Axis(I)->Master() == Axis) this->Axis(I)->SetMinMax(Axis->Minimum(), Axis->Maximum());
 }
 
+
+Integer TCustomAxisPanel::MaxTextWidth() {
+  Integer Result = 0;
+  for (TChartSeries* S : FSeriesList)
+    for (Integer I = 0; I < S->Labels()->Count(); ++I) {
+      Integer Lines = 0;
+      Result = std::max(Result, MultiLineTextWidth(S->Labels()->GetLabel(I), Lines, ttfNormal));
+    }
+  return Result;
+}
+
+// ---------------------------------------------------------------------------
+// themes
+
+void TCustomAxisPanel::ApplyThemeToSeries(TChartSeries* Series) {
+  auto* ThemePanel = dynamic_cast<TCustomAxisPanel*>(Theme.get());
+  if (!ThemePanel) return;
+  TChartSeries* Template = nullptr;
+  for (TChartSeries* S : ThemePanel->FSeriesList)
+    if (S->SameClass(Series)) {
+      Template = S;
+      break;
+    }
+  if (!Template)
+    for (TChartSeries* S : ThemePanel->FSeriesList)
+      if (S->ClassType() == TThemedSeries::StaticClass()) {
+        Template = S;
+        break;
+      }
+  if (!Template) {
+    if (ThemePanel->SeriesCount() == 0) ThemePanel->AddSeries(new TChartSeries(ThemePanel));
+    Template = ThemePanel->Series(0);
+  }
+  Series->AssignFormat(Template);
+}
+
+void TCustomAxisPanel::ApplyThemeToTool(TTeeCustomTool* Tool) {
+  auto* ThemePanel = dynamic_cast<TCustomAxisPanel*>(Theme.get());
+  if (!ThemePanel) return;
+  TTeeCustomTool* Template = nullptr;
+  for (TTeeCustomTool* T : *ThemePanel->Tools())
+    if (T->InheritsFrom(Tool->ClassType()) || Tool->InheritsFrom(T->ClassType())) {
+      Template = T;
+      break;
+    }
+  if (!Template) {
+    ThemePanel->Tools()->Add(new TTeeCustomTool(ThemePanel));
+    Template = ThemePanel->Tools()->Items(0);
+  }
+  Tool->Assign(Template);
+}
+
+void TCustomAxisPanel::ApplyThemeToAxis(TChartAxis* Axis) {
+  auto* ThemePanel = dynamic_cast<TCustomAxisPanel*>(Theme.get());
+  if (!ThemePanel) return;
+  TChartAxis* Template = nullptr;
+  for (Integer I = 0; I < ThemePanel->FAxes.Count(); ++I) {
+    TChartAxis* A = ThemePanel->FAxes.Items(I);
+    if (A->Visible() && A->Horizontal() == Axis->Horizontal()) {
+      Template = A;
+      break;
+    }
+  }
+  if (!Template) {
+    ThemePanel->CustomAxes()->Add();
+    Template = ThemePanel->CustomAxes()->Axis(0);
+  }
+  Axis->Assign(Template);
+}
+
+// ---------------------------------------------------------------------------
+// pages
+
+void TChartPage::DescribeProperties(TPropertyTable& Props) {
+  Props.Add("AutoScale", &TChartPage::AutoScale, &TChartPage::SetAutoScale).Default(false);
+  Props.Add("Current", &TChartPage::Current, &TChartPage::SetCurrent).Default(1);
+  Props.Add("MaxPointsPerPage", &TChartPage::MaxPointsPerPage, &TChartPage::SetMaxPointsPerPage).Default(0);
+  Props.Add("ScaleLastPage", &TChartPage::ScaleLastPage, &TChartPage::SetScaleLastPage).Default(true);
+}
+
+void TChartPage::Assign(TPersistent* Source) {
+  auto* P = dynamic_cast<TChartPage*>(Source);
+  if (!P) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FAutoScale = P->FAutoScale;
+  // a page before the first would give the series negative indexes
+  FCurrent = std::max(1, P->FCurrent);
+  FPointsPerPage = P->FPointsPerPage;
+  FScaleLastPage = P->FScaleLastPage;
+}
+
+Integer TChartPage::Count() const {
+  if (FPointsPerPage <= 0 || IParent->SeriesCount() == 0) return 1;
+  const bool YMandatory = IParent->Series(0)->YMandatory;
+  auto Pages = [this](TChartAxis* Axis) {
+    Integer Points = 0;
+    for (TChartSeries* S : *IParent->SeriesList())
+      if (S->Active() && S->AssociatedToAxis(Axis)) Points = std::max(Points, S->Count());
+    return Points <= 0 ? 1 : (Points + FPointsPerPage - 1) / FPointsPerPage;
+  };
+  return YMandatory ? std::max(Pages(IParent->TopAxis()), Pages(IParent->BottomAxis()))
+                    : std::max(Pages(IParent->LeftAxis()), Pages(IParent->RightAxis()));
+}
+
+void TChartPage::changed() {
+  if (IParent->Listeners().empty()) return;
+  TChartChangePage E;
+  E.Sender = IParent;
+  IParent->BroadcastTeeEvent(&E);
+}
+
+void TChartPage::SetCurrent(Integer Value) {
+  // a stored page comes before the series it pages
+  if (IParent->ComponentState().Contains(csLoading)) {
+    FCurrent = std::max(1, Value);
+    return;
+  }
+  Value = std::max(1, std::min(Value, Count()));
+  if (Value == FCurrent) return;
+  IParent->SetIntegerProperty(FCurrent, Value);
+  changed();
+  if (IParent->OnPageChange) IParent->OnPageChange(this);
+}
+
+void TChartPage::SetMaxPointsPerPage(Integer Value) {
+  if (Value < 0) throw ChartException(ChartMessage(MessageMaxPointsPerPage));
+  IParent->SetIntegerProperty(FPointsPerPage, Value);
+  if (FCurrent > Count()) SetCurrent(Count());
+  changed();
+}
+
+void TChartPage::SetAutoScale(bool Value) { IParent->SetBooleanProperty(FAutoScale, Value); }
+void TChartPage::SetScaleLastPage(bool Value) { IParent->SetBooleanProperty(FScaleLastPage, Value); }
+
+void TChartPage::NextPage() {
+  if (FPointsPerPage > 0 && FCurrent < Count()) SetCurrent(FCurrent + 1);
+}
+
+void TChartPage::PreviousPage() {
+  if (FPointsPerPage > 0 && FCurrent > 1) SetCurrent(FCurrent - 1);
+}
+
+void TCustomAxisPanel::PrintPages(Integer FromPage, Integer ToPage) {
+  if (!Name().isEmpty()) Printer()->SetTitle(Name());
+  Printer()->BeginDoc();
+  if (ToPage == 0) ToPage = FPage->Count();
+  if (FromPage == 0) FromPage = 1;
+  const Integer Old = FPage->Current();
+  try {
+    const TRect R = ChartPrintRect();
+    for (Integer P = FromPage; P <= ToPage; ++P) {
+      FPage->SetCurrent(P);
+      PrintPartial(R);
+      if (P < ToPage) Printer()->NewPage();
+    }
+    FPage->SetCurrent(Old);
+    Printer()->EndDoc();
+  } catch (...) {
+    FPage->SetCurrent(Old);
+    Printer()->Abort();
+    if (Printer()->Printing()) Printer()->EndDoc();
+    throw;
+  }
+}
+
+void TCustomAxisPanel::DefineProperties(TFiler* Filer) {
+  TCustomTeePanelExtended::DefineProperties(Filer);
+  Filer->DefineProperty(QStringLiteral("MaxPointsPerPage"), TReaderProc(this, &TCustomAxisPanel::readMaxPointsPerPage),
+                        TWriterProc(), false);
+  Filer->DefineProperty(QStringLiteral("Page"), TReaderProc(this, &TCustomAxisPanel::readPage), TWriterProc(), false);
+  Filer->DefineProperty(QStringLiteral("ScaleLastPage"), TReaderProc(this, &TCustomAxisPanel::readScaleLastPage),
+                        TWriterProc(), false);
+}
+
+void TCustomAxisPanel::readMaxPointsPerPage(TReader* Reader) { FPage->SetMaxPointsPerPage(Reader->ReadInteger()); }
+void TCustomAxisPanel::readPage(TReader* Reader) { FPage->SetCurrent(Reader->ReadInteger()); }
+void TCustomAxisPanel::readScaleLastPage(TReader* Reader) { FPage->SetScaleLastPage(Reader->ReadBoolean()); }
+
+bool TCustomAxisPanel::isSeriesGroupsStored() const { return SeriesGroups()->Count() > 0; }

@@ -15,11 +15,16 @@ class TTeeHover;
 class TChartTools;
 class TChartAnimations;
 class TTeeCustomDesigner;
+class TTeeCustomTool;
+class TTeePen;
 class TSeriesGroup;
 class TSeriesGroups;
 class TChartSeries;
 class TCustomChartSeries;
 class TCustomAxisPanel;
+
+// Asked by the draw cycle for the label positions of an axis it hides.
+using TAxisCalcPosLabels = TMethodPtr<void(TChartAxis* Axis, Integer& Value)>;
 
 // Every axis of a chart in creation order; the list does not own them (each
 // axis joins it when made and leaves it when freed).
@@ -27,10 +32,35 @@ class TChartAxes : public TObjectListOf<TChartAxis> {
 public:
   explicit TChartAxes(TCustomAxisPanel* AChart = nullptr)
       : TObjectListOf<TChartAxis>(/*AOwnsObjects=*/false), FChart(AChart) {}
-  // Axes made while it is on map values through the fast pair, which rounds
-  // the offset and skips the screen limit.
+  // Frees every listed axis (each leaves the list as it goes).
+  void Clear() override;
+  // Axes map values through the fast pair while it is on, which rounds the
+  // offset and skips the screen limit; setting it makes every axis choose
+  // again.
   bool FastCalc() const { return IFastCalc; }
-  void SetFastCalc(bool Value) { IFastCalc = Value; }
+  void SetFastCalc(bool Value);
+  // The chart's standard axes.
+  TChartAxis* Left() const;
+  TChartAxis* Top() const;
+  TChartAxis* Right() const;
+  TChartAxis* Bottom() const;
+  TChartAxis* Depth() const;
+  TChartAxis* DepthTop() const;
+  // The chart's AxisBehind and AxisVisible.
+  bool Behind() const;
+  void SetBehind(bool Value);
+  bool Visible() const;
+  void SetVisible(bool Value);
+  // Every listed axis is automatic; setting it sets each one.
+  bool Automatic() const;
+  void SetAutomatic(bool Value);
+  // Every axis automatic again.
+  void Reset() { SetAutomatic(true); }
+  // The chart shows no axes.
+  void Hide() { SetVisible(false); }
+  // The first visible axis, in list order, that X, Y is on; nil when none.
+  TChartAxis* Clicked(Integer X, Integer Y) const;
+  TAxisCalcPosLabels CalcPosLabels;
 
 protected:
   // An axis leaving the list leaves the tools bound to it.
@@ -47,7 +77,12 @@ class TChartCustomAxes : public TOwnedCollection {
   RTL_CLASS(TChartCustomAxes, TOwnedCollection)
 public:
   explicit TChartCustomAxes(TPersistent* AOwner) : TOwnedCollection(AOwner, TChartAxis::StaticClass()) {}
+  // A new axis; in an axis' sub-axes it takes that axis as master, with its
+  // orientation and side and no grid.
+  TChartAxis* Add();
   TChartAxis* Axis(int Index) const { return static_cast<TChartAxis*>(Items(Index)); }
+  // Copies Value into the axis at Index.
+  void SetAxis(int Index, TChartAxis* Value) { Axis(Index)->Assign(Value); }
   // Every axis whose master is Axis takes Axis' range.
   void ResetScales(TChartAxis* Axis);
 };
@@ -114,11 +149,63 @@ public:
 
 using TSeriesNotifyEvent = TMethodPtr<void(TCustomChartSeries* Sender)>;
 
+// Heard by the panel's listeners when the page count or the current page
+// changes.
+class TChartChangePage : public TTeeEvent {
+  RTL_CLASS(TChartChangePage, TTeeEvent)
+};
+
+// The paging of a panel's points: with MaxPointsPerPage above 0 one page of
+// points is shown at a time.
+class TChartPage : public TPersistent {
+  RTL_CLASS(TChartPage, TPersistent)
+public:
+  explicit TChartPage(TCustomAxisPanel* AParent) : IParent(AParent) {}
+  static void DescribeProperties(TPropertyTable& Props);
+  // Copies the four settings as they are, without clamping or events.
+  void Assign(TPersistent* Source) override;
+  TCustomAxisPanel* Parent() const { return IParent; }
+
+  // 1 without paging or series; else the pages the most points of the
+  // active series on the label axes need.
+  Integer Count() const;
+  // From 1; clamped to 1..Count.
+  Integer Current() const { return FCurrent; }
+  void SetCurrent(Integer Value);
+  // 0 for no paging; ChartException "MaxPointsPerPage must be >= 0" for a
+  // negative value.
+  Integer MaxPointsPerPage() const { return FPointsPerPage; }
+  void SetMaxPointsPerPage(Integer Value);
+  // The value axis scales to the current page's points only.
+  bool AutoScale() const { return FAutoScale; }
+  void SetAutoScale(bool Value);
+  // The last, shorter page scales to its own points.
+  bool ScaleLastPage() const { return FScaleLastPage; }
+  void SetScaleLastPage(bool Value);
+  void NextPage();
+  void PreviousPage();
+  // The index of the current page's first point.
+  Integer FirstValueIndex() const { return (FCurrent - 1) * FPointsPerPage; }
+
+private:
+  void changed();
+
+  bool FAutoScale = false;
+  Integer FCurrent = 1;
+  Integer FPointsPerPage = 0;
+  bool FScaleLastPage = true;
+  TCustomAxisPanel* IParent;
+};
+
 class TCustomAxisPanel : public TCustomTeePanelExtended {
   RTL_CLASS(TCustomAxisPanel, TCustomTeePanelExtended)
 public:
+  // Makes the six standard axes: bottom, top, left, right, depth, depth-top.
   explicit TCustomAxisPanel(TComponent* AOwner);
   ~TCustomAxisPanel() override;
+  static void DescribeProperties(TPropertyTable& Props);
+  // Another panel's 3D, axis, palette, hover and paging settings.
+  void Assign(TPersistent* Source) override;
 
   // -------------------------------------------------------------------------
   // series
@@ -189,17 +276,90 @@ public:
   // ChartException "Circular Series dependences are not allowed" when
   // Component feeds Other, directly or through its sources.
   void CheckDataSourceCycle(TComponent* Component, TChartSeries* Other);
+  // -------------------------------------------------------------------------
+  // axes
+
   TChartAxes* Axes() { return &FAxes; }
+  TChartAxes* AxesList() { return &FAxes; }
   TChartCustomAxes* CustomAxes() { return FCustomAxes.get(); }
-  // The standard axes series fall back to: the first and third of the list.
-  TChartAxis* BottomAxis() { return FAxes.Count() > 0 ? FAxes.Items(0) : nullptr; }
-  TChartAxis* LeftAxis() { return FAxes.Count() > 2 ? FAxes.Items(2) : nullptr; }
-  TChartAxis* RightAxis() { return FAxes.Count() > 3 ? FAxes.Items(3) : nullptr; }
-  TChartAxis* DepthAxis() { return FAxes.Count() > 4 ? FAxes.Items(4) : nullptr; }
-  TChartAxis* DepthTopAxis() { return FAxes.Count() > 5 ? FAxes.Items(5) : nullptr; }
+  void SetCustomAxes(TChartCustomAxes* Value) { FCustomAxes->Assign(Value); }
+  // The standard axes; their setters copy the given axis in.
+  TChartAxis* BottomAxis() const { return FBottomAxis; }
+  TChartAxis* TopAxis() const { return FTopAxis; }
+  TChartAxis* LeftAxis() const { return FLeftAxis; }
+  TChartAxis* RightAxis() const { return FRightAxis; }
+  TChartAxis* DepthAxis() const { return FDepthAxis; }
+  TChartAxis* DepthTopAxis() const { return FDepthTopAxis; }
+  void SetBottomAxis(TChartAxis* Value) { FBottomAxis->Assign(Value); }
+  void SetTopAxis(TChartAxis* Value) { FTopAxis->Assign(Value); }
+  void SetLeftAxis(TChartAxis* Value) { FLeftAxis->Assign(Value); }
+  void SetRightAxis(TChartAxis* Value) { FRightAxis->Assign(Value); }
+  void SetDepthAxis(TChartAxis* Value) { FDepthAxis->Assign(Value); }
+  void SetDepthTopAxis(TChartAxis* Value) { FDepthTopAxis->Assign(Value); }
   // Axes and grids drawn on the back wall in 3D.
   bool AxisBehind() const { return FAxisBehind; }
   void SetAxisBehind(bool Value) { SetBooleanProperty(FAxisBehind, Value); }
+  bool AxisVisible() const { return FAxisVisible; }
+  void SetAxisVisible(bool Value) { SetBooleanProperty(FAxisVisible, Value); }
+
+  // -------------------------------------------------------------------------
+  // 3D and drawing settings
+
+  // The depth of the 3D view in percent, 1..100.
+  Integer Chart3DPercent() const { return F3DPercent; }
+  void SetChart3DPercent(Integer Value);
+  // Series drawing is clipped to the chart rectangle.
+  bool ClipPoints() const { return FClipPoints; }
+  void SetClipPoints(bool Value) { SetBooleanProperty(FClipPoints, Value); }
+  // Walls have thickness in 3D.
+  bool View3DWalls() const { return FView3DWalls; }
+  void SetView3DWalls(bool Value) { SetBooleanProperty(FView3DWalls, Value); }
+  // Width3D is the user's, not computed.
+  bool CustomWidth3D() const { return FCustomWidth3D; }
+  void SetCustomWidth3D(bool Value) { SetBooleanProperty(FCustomWidth3D, Value); }
+  // The highest z order of the last draw.
+  Integer MaxZOrder() const { return FMaxZOrder; }
+  void SetMaxZOrder(Integer Value) { FMaxZOrder = Value; }
+  // The depth of one z slot in pixels.
+  Integer SeriesWidth3D() const { return FSeriesWidth3D; }
+  Integer SeriesHeight3D() const { return FSeriesHeight3D; }
+  // Recomputed at the start of each draw.
+  bool InvertedRotation = false;
+  // Above 1 the draw cycle prepares series on that many threads.
+  Integer ParallelThreads = 0;
+  // The legend symbol being drawn: written by the legend, read by the
+  // series drawing it.
+  TColor LegendColor = clDefault;
+  TTeePen* LegendPen = nullptr;
+  TNotifyEvent OnBeforeDrawChart;
+  TNotifyEvent OnBeforeDrawAxes;
+  TNotifyEvent OnBeforeDrawSeries;
+
+  // -------------------------------------------------------------------------
+  // pages
+
+  TChartPage* Pages() const { return FPage.get(); }
+  void SetPages(TChartPage* Value) { FPage->Assign(Value); }
+  Integer Page() const { return FPage->Current(); }
+  void SetPage(Integer Value) { FPage->SetCurrent(Value); }
+  Integer MaxPointsPerPage() const { return FPage->MaxPointsPerPage(); }
+  void SetMaxPointsPerPage(Integer Value) { FPage->SetMaxPointsPerPage(Value); }
+  bool ScaleLastPage() const { return FPage->ScaleLastPage(); }
+  void SetScaleLastPage(bool Value) { FPage->SetScaleLastPage(Value); }
+  virtual Integer NumPages() const { return FPage->Count(); }
+  // Prints pages FromPage..ToPage (0: from the first, to the last), one
+  // printer page each, in one job; the current page comes back, also on
+  // error (the job is then aborted).
+  void PrintPages(Integer FromPage = 0, Integer ToPage = 0);
+  TNotifyEvent OnPageChange;
+
+  // -------------------------------------------------------------------------
+  // themes: the theme panel's first matching series, tool or axis styles a
+  // new one (nothing without a theme)
+
+  void ApplyThemeToSeries(TChartSeries* Series);
+  void ApplyThemeToTool(TTeeCustomTool* Tool);
+  void ApplyThemeToAxis(TChartAxis* Axis);
   // Whether the chart shows Axis in the current drawing.
   bool IsAxisVisible(TChartAxis* Axis) const { return Axis->Visible(); }
   // introduced virtual: the size of the 3D wall beside Axis; the chart
@@ -213,9 +373,14 @@ public:
   double MaxXValue(TChartAxis* Axis) const { return dataExtreme(Axis, false, true); }
   double MinYValue(TChartAxis* Axis) const { return dataExtreme(Axis, true, false); }
   double MaxYValue(TChartAxis* Axis) const { return dataExtreme(Axis, false, false); }
+  // The first active series drawn on Axis, else the first inactive one; nil
+  // when none.
+  TChartSeries* GetAxisSeries(TChartAxis* Axis) const;
 
   // The widest mark text of the active series: none yet.
   Integer MaxMarkWidth() const { return 0; }
+  // The widest point label of every series, in pixels over all its lines.
+  Integer MaxTextWidth();
 
   TAxisOnGetLabel OnGetAxisLabel;
   TAxisOnGetNextLabel OnGetNextAxisLabel;
@@ -246,21 +411,47 @@ public:
   TSeriesNotifyEvent OnRemoveSeries;
 
 protected:
+  // Frees the series, animations, pages, axes, designer and tools, in that
+  // order, while the panel is whole.
   void BeforeDestruction() override;
   // Groups find their stored series.
   void Loaded() override;
   void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  // Paging as older forms stored it: read, never written.
+  void DefineProperties(TFiler* Filer) override;
 
 private:
   friend class TChartSeries;  // joins and leaves the list through SetParentChart
+  friend class TChartPage;    // stores its settings through the panel's setters
   double dataExtreme(TChartAxis* Axis, bool IsMinimum, bool IsX) const;
+  double pageExtreme(TChartAxis* Axis, bool IsMinimum, bool IsX) const;
+  void release();
+  bool isCustomAxesStored() const { return FCustomAxes->Count() > 0; }
+  bool isSeriesGroupsStored() const;
+  void readMaxPointsPerPage(TReader* Reader);
+  void readPage(TReader* Reader);
+  void readScaleLastPage(TReader* Reader);
 
-  TChartSeriesList FSeriesList;
-  bool FAxisBehind = true;
+  Integer F3DPercent = 15;
+  std::unique_ptr<TChartAnimations> FAnimations;
   TChartAxes FAxes;
-  // After FAxes: custom axes leave the list as they are freed.
+  bool FAxisBehind = true;
+  bool FAxisVisible = true;
+  bool FClipPoints = true;
   std::unique_ptr<TChartCustomAxes> FCustomAxes;
   std::unique_ptr<TTeeHover> FHover;
+  TChartSeriesList FSeriesList;
+  TChartAxis* FDepthAxis = nullptr;
+  TChartAxis* FDepthTopAxis = nullptr;
+  TChartAxis* FTopAxis = nullptr;
+  TChartAxis* FBottomAxis = nullptr;
+  TChartAxis* FLeftAxis = nullptr;
+  TChartAxis* FRightAxis = nullptr;
+  bool FView3DWalls = true;
+  std::unique_ptr<TChartPage> FPage;
+  bool FCustomWidth3D = false;
+  Integer FMaxZOrder = 0;
+  Integer FSeriesWidth3D = 0;
+  Integer FSeriesHeight3D = 0;
   std::unique_ptr<TChartTools> FTools;
-  std::unique_ptr<TChartAnimations> FAnimations;
 };

@@ -1,5 +1,6 @@
 #include "chartlib/engine/charttools.h"
 
+#include "chartlib/canvas/teecanvas.h"
 #include "chartlib/engine/axis.h"
 #include "chartlib/engine/axispanel.h"
 #include "platform/rtl/exceptions.h"
@@ -83,6 +84,8 @@ void TTeeCustomAnimation::SetParentChart(TCustomAxisPanel* Value) {
   if (Value) Value->Animations()->InternalAdd(this);
 }
 
+void TTeeCustomAnimation::Animate() { TeeAbstractCall(); }
+
 String TTeeCustomAnimation::Title() const {
   if (!Name().isEmpty()) return Name();
   const String D = Description();
@@ -104,6 +107,7 @@ Integer TChartTools::IndexOf(const TTeeCustomTool* Tool) const {
 
 void TChartTools::InternalAdd(TTeeCustomTool* Tool) {
   if (IndexOf(Tool) >= 0) return;
+  if (FOwner) FOwner->ApplyThemeToTool(Tool);
   FItems.push_back(Tool);
 }
 

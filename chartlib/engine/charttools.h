@@ -91,6 +91,9 @@ public:
   void SetParentChart(TCustomAxisPanel* Value) override;
   // The name, else the description, else the class name.
   String Title() const;
+  // introduced virtual: runs the animation; each animation class answers it,
+  // the base raises EAbstractError.
+  virtual void Animate();
 };
 
 // A chart's tools in order; the list does not own them, Clear frees them.

@@ -557,6 +557,7 @@ void TChartSeries::SetParentChart(TCustomAxisPanel* Value) {
 
 void TChartSeries::AddedToChart() {
   TCustomChartSeries::AddedToChart();
+  ResolveAxes();
   if (FColor == clDefault) {
     ISeriesColor = FParent->GetFreeSeriesColor(true, this);
     FParent->BroadcastSeriesEvent(this, seChangeColor);
@@ -568,7 +569,10 @@ void TChartSeries::RemovedFromChart() {
   if (FCursor != 0 && FParent->Cursor() == FCursor) FParent->SetCursor(FParent->OriginalCursor());
   for (TComponent* C : FDataSources.List)
     if (auto* Source = dynamic_cast<TChartSeries*>(C)) Source->FDataSources.Remove(this);
+  // custom axes stay with their chart, which may free them
+  FCustomHorizAxis = FCustomVertAxis = nullptr;
   TCustomChartSeries::RemovedFromChart();
+  ResolveAxes();
 }
 
 // ---------------------------------------------------------------------------
@@ -679,15 +683,57 @@ Byte TChartSeries::DataFlags() const {
   return Result;
 }
 
-bool TChartSeries::AssociatedToAxis(TChartAxis* Axis) const {
-  if (!Axis || !FParent) return false;
-  if (Axis->Horizontal()) return FCustomHorizAxis ? FCustomHorizAxis == Axis : FParent->BottomAxis() == Axis;
-  return FCustomVertAxis ? FCustomVertAxis == Axis : FParent->LeftAxis() == Axis;
+// ---------------------------------------------------------------------------
+// axes and coordinates
+
+void TChartSeries::SetHorizAxis(THorizAxis Value) {
+  if (FHorizAxis == Value) return;
+  FHorizAxis = Value;
+  if (Value != aCustomHorizAxis && !ComponentState().Contains(csLoading)) FCustomHorizAxis = nullptr;
+  ResolveAxes();
+  Repaint();
 }
 
-TAxisLabelStyle TChartSeries::LabelStyleForAxis(TChartAxis* Axis) const {
-  const bool ValuesAxis = Axis->Horizontal() != YMandatory;
-  return !ValuesAxis && HasLabels() ? talText : talValue;
+void TChartSeries::SetVertAxis(TVertAxis Value) {
+  if (FVertAxis == Value) return;
+  FVertAxis = Value;
+  if (Value != aCustomVertAxis && !ComponentState().Contains(csLoading)) FCustomVertAxis = nullptr;
+  ResolveAxes();
+  Repaint();
+}
+
+void TChartSeries::SetCustomHorizAxis(TChartAxis* Value) {
+  FCustomHorizAxis = Value;
+  FHorizAxis = Value ? aCustomHorizAxis : aBottomAxis;
+  ResolveAxes();
+  Repaint();
+}
+
+void TChartSeries::SetCustomVertAxis(TChartAxis* Value) {
+  FCustomVertAxis = Value;
+  FVertAxis = Value ? aCustomVertAxis : aLeftAxis;
+  ResolveAxes();
+  Repaint();
+}
+
+void TChartSeries::ResolveAxes() {
+  if (!FParent) {
+    FGetHorizAxis = FGetVertAxis = nullptr;
+    return;
+  }
+  FGetHorizAxis = FHorizAxis == aTopAxis                             ? FParent->TopAxis()
+                  : FHorizAxis == aCustomHorizAxis && FCustomHorizAxis ? FCustomHorizAxis
+                                                                       : FParent->BottomAxis();
+  FGetVertAxis = FVertAxis == aRightAxis                           ? FParent->RightAxis()
+                 : FVertAxis == aCustomVertAxis && FCustomVertAxis ? FCustomVertAxis
+                                                                   : FParent->LeftAxis();
+}
+
+bool TChartSeries::AssociatedToAxis(TChartAxis* Axis) const {
+  if (!Axis || !FParent || !UseAxis()) return false;
+  if (Axis->IDepthAxis) return true;
+  if (Axis->Horizontal()) return FHorizAxis == aBothHorizAxis || FGetHorizAxis == Axis;
+  return FVertAxis == aBothVertAxis || FGetVertAxis == Axis;
 }
 
 TChartValueList* TChartSeries::GetValueListForAxis(TChartAxis* Axis) const {
@@ -695,20 +741,197 @@ TChartValueList* TChartSeries::GetValueListForAxis(TChartAxis* Axis) const {
   return Axis->Horizontal() ? FX : FY;
 }
 
-void TChartSeries::CalcFirstLastVisibleIndex(Integer& First, Integer& Last) const {
-  First = Count() > 0 ? 0 : -1;
-  Last = Count() - 1;
+TRect TChartSeries::AxesRect() const {
+  return TRect(FGetHorizAxis->IStartPos, FGetVertAxis->IStartPos, FGetHorizAxis->IEndPos, FGetVertAxis->IEndPos);
 }
 
-bool TChartSeries::GetAxisLabelOfValue(TChartAxis* Axis, TAxisLabelStyle Style, Integer Index, double& Value,
-                                       String& Text) const {
-  if (Index < 0 || Index >= Count()) return false;
-  const TChartValueList* List = Axis->Horizontal() == YMandatory ? NotMandatoryValueList() : MandatoryValueList();
-  Value = Index < List->Count() ? List->GetValue(Index) : double(Index);
-  if (Style == talPointValue)
-    Text = FormatFloat(QStringLiteral("#,##0.###"), MandatoryValueList()->GetValue(Index));
+Integer TChartSeries::CalcXPos(Integer ValueIndex) { return FGetHorizAxis->CalcXPosValue(XValue(ValueIndex)); }
+Integer TChartSeries::CalcYPos(Integer ValueIndex) { return FGetVertAxis->CalcYPosValue(YValue(ValueIndex)); }
+Integer TChartSeries::CalcXPosValue(double Value) { return FGetHorizAxis->CalcXPosValue(Value); }
+Integer TChartSeries::CalcYPosValue(double Value) { return FGetVertAxis->CalcYPosValue(Value); }
+double TChartSeries::XScreenToValue(Integer ScreenPos) { return FGetHorizAxis->CalcPosPoint(ScreenPos); }
+double TChartSeries::YScreenToValue(Integer ScreenPos) { return FGetVertAxis->CalcPosPoint(ScreenPos); }
+Integer TChartSeries::CalcXSizeValue(double Value) { return FGetHorizAxis->CalcSizeValue(Value); }
+Integer TChartSeries::CalcYSizeValue(double Value) { return FGetVertAxis->CalcSizeValue(Value); }
+String TChartSeries::XValueToText(double Value) { return FGetHorizAxis->LabelValue(Value); }
+String TChartSeries::YValueToText(double Value) { return FGetVertAxis->LabelValue(Value); }
+
+void TChartSeries::CalcXYPos(Integer ValueIndex, Integer& X, Integer& Y) {
+  X = CalcXPos(ValueIndex);
+  Y = CalcYPos(ValueIndex);
+}
+
+double TChartSeries::visibleEdge(Integer A, Integer B, Integer C, Integer D) const {
+  const TChartAxis* Axis = YMandatory ? FGetHorizAxis : FGetVertAxis;
+  const bool Inverted = Axis->Inverted();
+  const bool NoOffsets = Axis->MinimumOffset() == 0 && Axis->MaximumOffset() == 0;
+  Integer Pixel;
+  if (Axis->Horizontal()) {
+    const Integer Side = Inverted ? C : A;
+    Pixel = NoOffsets ? Side : A > C ? Side - Axis->MaximumOffset() + 1 : Side + Axis->MinimumOffset() - 1;
+  } else {
+    const Integer Side = Inverted ? B : D;
+    Pixel = NoOffsets ? Side : B > D ? Side + Axis->MinimumOffset() : Side - Axis->MaximumOffset();
+  }
+  return Axis->CalcPosPoint(Pixel);
+}
+
+void TChartSeries::CalcFirstLastVisibleIndex() {
+  FFirstVisibleIndex = FLastVisibleIndex = -1;
+  const Integer N = Count();
+  if (N == 0) return;
+  const TChartValueList* Positions = FNotMandatory;
+  if (!CalcVisiblePoints || Positions->Order() == loNone || !FParent) {
+    FFirstVisibleIndex = 0;
+    FLastVisibleIndex = N - 1;
+    return;
+  }
+  const TRect& R = FParent->ChartRect;
+  const double V1 = visibleEdge(R.Left, R.Top, R.Right, R.Bottom);
+  // a NaN edge (a broken axis) compares false everywhere and shows all
+  Integer First = 0;
+  if (!(V1 < Positions->Value[0]))
+    while (First < N && V1 > Positions->Value[size_t(First)]) ++First;
+  if (First >= N) return;
+  FFirstVisibleIndex = First;
+  const double V2 = visibleEdge(R.Right, R.Bottom, R.Left, R.Top);
+  if (!(V2 < Positions->Value[size_t(N - 1)])) {
+    FLastVisibleIndex = N - 1;
+    return;
+  }
+  Integer Last = First;
+  while (Last < N - 1 && V2 > Positions->Value[size_t(Last)]) ++Last;
+  if (!DrawBetweenPoints)
+    while (Last > 0 && Positions->Value[size_t(Last)] > V2) --Last;
+  FLastVisibleIndex = Last;
+}
+
+Integer TChartSeries::VisibleCount() {
+  const Integer First = FFirstVisibleIndex, Last = FLastVisibleIndex;
+  if (First == 0 && Last == Count() - 1) return Count();
+  if (First == -1 || Last == -1) return 0;
+  auto Within = [](const TChartAxis* A, double V) { return V >= A->Minimum() && V <= A->Maximum(); };
+  Integer Result = 0;
+  if (FNotMandatory->Order() != loNone) {
+    const TChartAxis* ValueAxis = GetValueAxis();
+    for (Integer I = First; I <= Last; ++I)
+      if (Within(ValueAxis, FMandatory->Value[size_t(I)])) ++Result;
+  } else {
+    for (Integer I = 0; I < Count(); ++I)
+      if (Within(FGetHorizAxis, GetxValue(I)) && Within(FGetVertAxis, GetyValue(I))) ++Result;
+  }
+  return Result;
+}
+
+bool TChartSeries::DrawValuesForward() const {
+  if (YMandatory) return FGetHorizAxis->Inverted() == FParent->InvertedRotation;
+  return !FGetVertAxis->Inverted();
+}
+
+bool TChartSeries::DrawSeriesForward() const { return !FParent->InvertedRotation; }
+
+bool TChartSeries::IsValueInChartRect(Integer ValueIndex) {
+  const TRect& R = FParent->ChartRect;
+  const Integer X = CalcXPos(ValueIndex), Y = CalcYPos(ValueIndex);
+  return X >= R.Left && X <= R.Right && Y >= R.Top && Y <= R.Bottom;
+}
+
+void TChartSeries::PageIndexRange(Integer& First, Integer& Last) const {
+  const Integer N = Count();
+  if (N == 0) {
+    First = Last = -1;
+    return;
+  }
+  const Integer P = FParent ? FParent->MaxPointsPerPage() : 0;
+  if (P <= 0) {
+    First = 0;
+    Last = N - 1;
+    return;
+  }
+  // a page before the first would give negative indexes
+  const Integer Page = std::max(1, FParent->Page());
+  First = P == 1 ? Page - 1 : P * (Page - 1);
+  if (First >= N) First = P * std::max(0, N / P - 1);
+  Last = First + P - 1;
+  if (Last >= N) Last = First + N % P - 1;
+}
+
+// ---------------------------------------------------------------------------
+// depth
+
+void TChartSeries::SetZOrder(Integer Value) {
+  SetIntegerProperty(FZOrder, Value);
+  IZOrder = Value == -1 ? 0 : Value;
+}
+
+void TChartSeries::CalcZOrder() {
+  if (FZOrder == -1) {
+    if (FParent->View3D()) {
+      FParent->SetMaxZOrder(FParent->MaxZOrder() + 1);
+      IZOrder = FParent->MaxZOrder();
+    } else
+      IZOrder = 0;
+  } else
+    FParent->SetMaxZOrder(std::max(FParent->MaxZOrder(), FZOrder));
+}
+
+void TChartSeries::CalcZPositions() {
+  StartZ = IZOrder * FParent->SeriesWidth3D();
+  EndZ = StartZ + (FDepth == -1 ? FParent->SeriesWidth3D() : FDepth);
+  MiddleZ = (StartZ + EndZ) / 2;
+}
+
+bool TChartSeries::SharesZOrder() const {
+  if (!FParent->ApplyZOrder()) return false;
+  for (const TChartSeries* S : *FParent->SeriesList())
+    if (S != this && S->Active() && !S->HasZValues() && S->ZOrder() == ZOrder()) return true;
+  return false;
+}
+
+bool TChartSeries::FirstInZOrder() const {
+  if (!Active()) return false;
+  for (const TChartSeries* S : *FParent->SeriesList()) {
+    if (S == this) break;
+    if (S->Active() && S->ZOrder() == ZOrder()) return false;
+  }
+  return true;
+}
+
+bool TChartSeries::IsDrawOrderFlipped() const {
+  bool Result = !FParent->DepthAxis()->Inverted();
+  if (FParent->View3D() && !FParent->Canvas()->SupportsFullRotation()) {
+    const Integer Rotation = FParent->View3DOptions()->Rotation();
+    if (Rotation >= 90 && Rotation < 270) Result = !Result;
+  }
+  return Result;
+}
+
+// ---------------------------------------------------------------------------
+// axis labels
+
+TAxisLabelStyle TChartSeries::LabelStyleForAxis(TChartAxis* Axis) const {
+  if (HasZValues() || Axis->Horizontal() != YMandatory) return talValue;
+  if (HasExtraValues()) return talPointValue;
+  return HasLabels() ? talText : talValue;
+}
+
+bool TChartSeries::GetAxisLabelOfValue(TChartAxis* Axis, TAxisLabelStyle Style, Integer ValueIndex, double& Value,
+                                       String& Text) {
+  Text = String();
+  if (ValueIndex < FFirstVisibleIndex || ValueIndex > FLastVisibleIndex) return false;
+  if (Style == talText)
+    Text = GetLabelForAxis(Axis, ValueIndex);
+  else if (Style == talPointValue)
+    Text = Axis->LabelValue(Axis == GetValueAxis() ? FMandatory->Value[size_t(ValueIndex)]
+                                                   : FNotMandatory->Value[size_t(ValueIndex)]);
+  if (FParent->OnGetAxisLabel) FParent->OnGetAxisLabel(Axis, this, ValueIndex, Text);
+  if (Text.isEmpty()) return false;
+  if (Axis->IDepthAxis)
+    Value = GetValueListForAxis(Axis)->Value[size_t(ValueIndex)];
+  else if (HasExtraValues())
+    Value = ValueIndex;
   else
-    Text = Index < FLabels.Count() ? FLabels.GetLabel(Index) : String();
+    Value = Axis->Horizontal() ? GetXValueForDraw(ValueIndex) : YValue(ValueIndex);
   return true;
 }
 

@@ -227,6 +227,10 @@ using TSeriesClick = TMethodPtr<void(TChartSeries* Sender, Integer ValueIndex, T
 // What the last hit test of a series hit.
 enum TSeriesClickedPartStyle { scpNone, scpSegment, scpPointer, scpMark };
 
+// The axes a series is drawn on.
+enum THorizAxis { aTopAxis, aBottomAxis, aBothHorizAxis, aCustomHorizAxis };
+enum TVertAxis { aLeftAxis, aRightAxis, aBothVertAxis, aCustomVertAxis };
+
 class TChartSeries : public TCustomChartSeries {
   RTL_CLASS(TChartSeries, TCustomChartSeries)
 public:
@@ -253,6 +257,8 @@ public:
   // Copy the given list's settings (not its values) into the series' own.
   void SetXValues(TChartValueList* Value);
   void SetYValues(TChartValueList* Value);
+  // The visual settings of Source (a theme's template); nothing yet.
+  virtual void AssignFormat(TChartSeries* Source) {}
   // Vertical series (the usual ones) hold the value in Y, horizontal ones in
   // X; the other list is the position and decides where a point goes.
   bool YMandatory = true;
@@ -366,34 +372,125 @@ public:
   // A point with a stored colour of its own.
   bool HasCustomColors() const;
   bool HasLabels() const;
-  // Custom axes; nil draws on the bottom and left axes.
-  TChartAxis* CustomHorizAxis() const { return FCustomHorizAxis; }
-  void SetCustomHorizAxis(TChartAxis* Value) { FCustomHorizAxis = Value; }
-  TChartAxis* CustomVertAxis() const { return FCustomVertAxis; }
-  void SetCustomVertAxis(TChartAxis* Value) { FCustomVertAxis = Value; }
-  // Drawn on Axis: its custom axis of that orientation, else the chart's
-  // bottom or left axis.
-  bool AssociatedToAxis(TChartAxis* Axis) const;
-  // Point texts along the axis the points are placed on (when there are
-  // any), values along the other.
-  TAxisLabelStyle LabelStyleForAxis(TChartAxis* Axis) const;
-  // The list Axis measures (X along a horizontal axis for the usual series);
-  // nil when the series is not drawn on Axis.
-  TChartValueList* GetValueListForAxis(TChartAxis* Axis) const;
-  // The first and last points shown (-1 when none): every point here.
-  void CalcFirstLastVisibleIndex(Integer& First, Integer& Last) const;
-  // The label of point Index on Axis: its value along the axis and its text
-  // (the point's label, or its value for talPointValue); false without one.
-  bool GetAxisLabelOfValue(TChartAxis* Axis, TAxisLabelStyle Style, Integer Index, double& Value,
-                           String& Text) const;
-  // Z values: none yet.
-  bool HasZValues() const { return false; }
-  double MinZValue() const { return 0; }
-  double MaxZValue() const { return 0; }
   // Some point has no text.
   bool HasEmptyLabel() const;
+
+  // -------------------------------------------------------------------------
+  // axes and coordinates
+
+  THorizAxis HorizAxis() const { return FHorizAxis; }
+  // Any but aCustomHorizAxis clears CustomHorizAxis (not while loading).
+  void SetHorizAxis(THorizAxis Value);
+  TVertAxis VertAxis() const { return FVertAxis; }
+  void SetVertAxis(TVertAxis Value);
+  // Custom axes: an axis makes the binding custom, nil the bottom (left)
+  // axis.
+  TChartAxis* CustomHorizAxis() const { return FCustomHorizAxis; }
+  void SetCustomHorizAxis(TChartAxis* Value);
+  TChartAxis* CustomVertAxis() const { return FCustomVertAxis; }
+  void SetCustomVertAxis(TChartAxis* Value);
+  // The axes every calculation goes through; nil off a chart.
+  TChartAxis* GetHorizAxis() const { return FGetHorizAxis; }
+  TChartAxis* GetVertAxis() const { return FGetVertAxis; }
+  // The vertical axis for a vertical series, else the horizontal one.
+  TChartAxis* GetValueAxis() const { return YMandatory ? FGetVertAxis : FGetHorizAxis; }
+  // Resolves the binding against the chart's axes.
+  void ResolveAxes();
+  // Drawn on Axis: its bound axis of that orientation (or both), or a depth
+  // axis.
+  virtual bool AssociatedToAxis(TChartAxis* Axis) const;
+  // The series is drawn on axes at all.
+  virtual bool UseAxis() const { return true; }
+  virtual bool CanZoomScroll() const { return UseAxis(); }
   // Axis changed its range; nothing here.
-  virtual void SeriesChanged(TChartAxis*) {}
+  virtual void AxisRangeChanged(TChartAxis* Axis) {}
+  // The list Axis measures (X along a horizontal axis); nil when the series
+  // is not drawn on Axis.
+  virtual TChartValueList* GetValueListForAxis(TChartAxis* Axis) const;
+  // The pixel span of the bound axes.
+  TRect AxesRect() const;
+
+  // Through the bound axes.
+  virtual Integer CalcXPos(Integer ValueIndex);
+  virtual Integer CalcYPos(Integer ValueIndex);
+  virtual Integer CalcXPosValue(double Value);
+  virtual Integer CalcYPosValue(double Value);
+  Integer CalcPosValue(double Value) { return YMandatory ? CalcYPosValue(Value) : CalcXPosValue(Value); }
+  virtual double XScreenToValue(Integer ScreenPos);
+  virtual double YScreenToValue(Integer ScreenPos);
+  Integer CalcXSizeValue(double Value);
+  Integer CalcYSizeValue(double Value);
+  String XValueToText(double Value);
+  String YValueToText(double Value);
+  virtual void CalcXYPos(Integer ValueIndex, Integer& X, Integer& Y);
+  virtual double GetXValueForDraw(Integer ValueIndex) const { return XValue(ValueIndex); }
+
+  // The extremes the series reports to its axes.
+  virtual double MinXValue() const { return FX->MinValue(); }
+  virtual double MaxXValue() const { return FX->MaxValue(); }
+  virtual double MinYValue() const { return FY->MinValue(); }
+  virtual double MaxYValue() const { return FY->MaxValue(); }
+  virtual double MinZValue() const { return ZOrder(); }
+  virtual double MaxZValue() const { return ZOrder(); }
+  // The series carries Z values of its own: never here.
+  bool HasZValues() const { return false; }
+
+  // The points the axes show, -1 and -1 when none (see CalcVisiblePoints).
+  virtual void CalcFirstLastVisibleIndex();
+  Integer FirstValueIndex() const { return FFirstVisibleIndex; }
+  Integer LastValueIndex() const { return FLastVisibleIndex; }
+  // The points in the visible range whose values lie within the axes.
+  Integer VisibleCount();
+  // Points are drawn from the first to the last.
+  virtual bool DrawValuesForward() const;
+  // The chart draws its series list from the first.
+  virtual bool DrawSeriesForward() const;
+  Integer FirstDisplayedIndex() const { return DrawValuesForward() ? FFirstVisibleIndex : FLastVisibleIndex; }
+  Integer LastDisplayedIndex() const { return DrawValuesForward() ? FLastVisibleIndex : FFirstVisibleIndex; }
+  virtual bool IsValueInChartRect(Integer ValueIndex);
+  // Off, every point counts as visible.
+  bool CalcVisiblePoints = true;
+  // One more point past the far edge, so lines reach the border.
+  bool DrawBetweenPoints = false;
+  // The index range of the chart's current page; 0..Count-1 without paging.
+  void PageIndexRange(Integer& First, Integer& Last) const;
+
+  // -------------------------------------------------------------------------
+  // depth
+
+  // The depth slot: ZOrder as set, or the automatic one (-1).
+  Integer ZOrder() const { return FZOrder == -1 ? IZOrder : FZOrder; }
+  void SetZOrder(Integer Value);
+  // Depth in pixels; -1 takes the chart's.
+  Integer Depth() const { return FDepth; }
+  void SetDepth(Integer Value) { SetIntegerProperty(FDepth, Value); }
+  virtual void CalcZOrder();
+  virtual void CalcZPositions();
+  virtual void CalcZPositionsDefault() { CalcZPositions(); }
+  virtual void ZOrderChanged() {}
+  // Another active series without Z values shares the depth slot.
+  virtual bool SharesZOrder() const;
+  // No active series earlier in the list shares the depth slot.
+  bool FirstInZOrder() const;
+  virtual bool IsDrawOrderFlipped() const;
+  Integer IZOrder = 0;
+  Integer StartZ = 0;
+  Integer MiddleZ = 0;
+  Integer EndZ = 0;
+
+  // -------------------------------------------------------------------------
+  // axis labels
+
+  // Point texts (or values) along the axis the points are placed on, values
+  // along the other.
+  virtual TAxisLabelStyle LabelStyleForAxis(TChartAxis* Axis) const;
+  virtual bool HasExtraValues() const { return false; }
+  // The label of visible point ValueIndex on Axis, through the chart's
+  // OnGetAxisLabel: false without a text.
+  virtual bool GetAxisLabelOfValue(TChartAxis* Axis, TAxisLabelStyle Style, Integer ValueIndex, double& Value,
+                                   String& Text);
+  virtual String GetLabelForAxis(TChartAxis* Axis, Integer ValueIndex) { return GetXLabel(ValueIndex); }
+
   // Marks placed by hand and stored pictures: none yet.
   bool HasCustomMarkPositions() const { return false; }
   bool HasStoredPictures() const { return false; }
@@ -447,8 +544,20 @@ protected:
   void CheckDeleteIndex(Integer ValueIndex) const;
 
 private:
+  // The lowest position value shown, from the chart rectangle's sides in the
+  // order A, B, C, D.
+  double visibleEdge(Integer A, Integer B, Integer C, Integer D) const;
+
+  THorizAxis FHorizAxis = aBottomAxis;
+  TVertAxis FVertAxis = aLeftAxis;
   TChartAxis* FCustomHorizAxis = nullptr;
   TChartAxis* FCustomVertAxis = nullptr;
+  TChartAxis* FGetHorizAxis = nullptr;
+  TChartAxis* FGetVertAxis = nullptr;
+  Integer FFirstVisibleIndex = -1;
+  Integer FLastVisibleIndex = -1;
+  Integer FZOrder = -1;
+  Integer FDepth = -1;
   bool isColorStored() const { return FColor != clDefault; }
   void insertColor(Integer Index, TColor AColor);
   Integer compareLabels(Integer A, Integer B);

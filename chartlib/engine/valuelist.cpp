@@ -178,25 +178,32 @@ void TChartValueList::Sort() {
 void TChartValueList::recalcStats() {
   if (!FModified) return;
   FMinValue = FMaxValue = FTotal = FTotalABS = 0;
-  bool Started = false;
-  // a value that is not a number is left out, so the figures stay numbers
-  for (Integer I = 0; I < FCount; ++I) {
-    const TChartValue V = Value[size_t(I)];
-    if (std::isnan(V)) continue;
-    if (!Started) {
-      FMinValue = FMaxValue = FTotal = V;
-      FTotalABS = std::abs(V);
-      Started = true;
-      continue;
-    }
-    if (V < FMinValue)
-      FMinValue = V;
-    else if (V > FMaxValue)
-      FMaxValue = V;
-    FTotal += V;
-    FTotalABS += std::abs(V);
-  }
   FModified = false;
+  const TChartValue* P = Value.data();
+  // a value that is not a number is left out, so the figures stay numbers
+  Integer I = 0;
+  while (I < FCount && std::isnan(P[I])) ++I;
+  if (I == FCount) return;
+  // four independent lanes: no step waits for the one before (a NaN
+  // compares false, so it never becomes an extreme)
+  constexpr int Lanes = 4;
+  double Min[Lanes], Max[Lanes], Total[Lanes] = {}, Abs[Lanes] = {};
+  std::fill(Min, Min + Lanes, P[I]);
+  std::fill(Max, Max + Lanes, P[I]);
+  auto Take = [&](int K, double V) {
+    const bool IsNumber = V == V;
+    Min[K] = V < Min[K] ? V : Min[K];
+    Max[K] = V > Max[K] ? V : Max[K];
+    Total[K] += IsNumber ? V : 0;
+    Abs[K] += IsNumber ? std::abs(V) : 0;
+  };
+  for (; I + Lanes <= FCount; I += Lanes)
+    for (int K = 0; K < Lanes; ++K) Take(K, P[I + K]);
+  for (; I < FCount; ++I) Take(0, P[I]);
+  FMinValue = *std::min_element(Min, Min + Lanes);
+  FMaxValue = *std::max_element(Max, Max + Lanes);
+  FTotal = (Total[0] + Total[1]) + (Total[2] + Total[3]);
+  FTotalABS = (Abs[0] + Abs[1]) + (Abs[2] + Abs[3]);
 }
 
 TChartValue TChartValueList::MinValue() {

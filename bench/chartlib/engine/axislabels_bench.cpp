@@ -36,22 +36,17 @@
 
 namespace {
 
-// Six standard axes drawn on white in the chart's order.
+// The bottom and left axes drawn on white in the chart's order.
 class TBenchPanel : public TCustomAxisPanel {
   RTL_CLASS(TBenchPanel, TCustomAxisPanel)
 public:
   explicit TBenchPanel(TComponent* AOwner) : TCustomAxisPanel(AOwner) {
-    for (Integer I = 0; I < 6; ++I) {
-      TChartAxis* A = I < 4 ? new TChartAxis(this) : new TChartDepthAxis(this);
-      A->SetHorizontal(I < 2);
-      A->SetOtherSide(I == 1 || I == 3 || I == 4);
-      if (I == 1 || I == 3) A->SetVisible(false);
-    }
-  }
-  ~TBenchPanel() override {
-    for (Integer I = 5; I >= 0; --I) delete Axes()->Items(I);
+    TopAxis()->SetVisible(false);
+    RightAxis()->SetVisible(false);
   }
   Integer CalcWallSize(TChartAxis*) override { return 0; }
+  // Any colour will do for the series here.
+  bool IsFreeSeriesColor(TColor, bool, TChartSeries*) override { return true; }
   void InternalDraw(const TRect& Rect) override {
     Canvas()->Brush()->SetColor(clWhite);
     Canvas()->Brush()->SetStyle(bsSolid);

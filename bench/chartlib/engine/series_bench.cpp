@@ -1,11 +1,13 @@
 // A series' points: adds in X order with a label and a colour (outside and
 // inside a batch) beside appending the same data to plain vectors; the
-// statistics of a value list after one change; sorting by labels beside a
-// stable sort of (label, index) pairs.
+// statistics of a value list after one change; the visible range of a
+// million points beside binary searches; sorting by labels beside a stable
+// sort of (label, index) pairs.
 #include "bench/support/guibench.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/gdipluscanvas.h"
+#include "chartlib/engine/axis.h"
 #include "chartlib/engine/axispanel.h"
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/series.h"
@@ -13,6 +15,8 @@
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <random>
@@ -76,6 +80,42 @@ void BM_StatisticsAfterOneChange(benchmark::State& State) {
 }
 BENCHMARK(BM_StatisticsAfterOneChange)->Unit(benchmark::kMillisecond);
 
+// 1,000,000 ascending X values, the middle third shown on the bottom axis.
+void BM_VisibleRange(benchmark::State& State) {
+  constexpr Integer Count = 1000000;
+  TBenchAxisPanel Panel(nullptr);
+  TChartSeries Series(nullptr);
+  Panel.AddSeries(&Series);
+  Series.BeginUpdate();
+  for (Integer I = 0; I < Count; ++I) Series.AddXY(I, 1);
+  Series.EndUpdate();
+  Panel.ChartRect = TRect(0, 0, 1000, 600);
+  Panel.ReCalcWidthHeight();
+  TChartAxis* Axis = Panel.BottomAxis();
+  Axis->SetMinMax(Count / 3.0, 2 * Count / 3.0);
+  Axis->InternalCalcPositions();
+  Axis->AdjustMaxMin();
+  Axis->InternalCalcPositions();
+  for (auto _ : State) {
+    Series.CalcFirstLastVisibleIndex();
+    benchmark::DoNotOptimize(Series.LastValueIndex());
+  }
+  Panel.RemoveSeries(&Series);
+}
+BENCHMARK(BM_VisibleRange)->Unit(benchmark::kMillisecond);
+
+void BM_LowerBoundYardstick(benchmark::State& State) {
+  constexpr Integer Count = 1000000;
+  std::vector<double> X(Count);
+  for (Integer I = 0; I < Count; ++I) X[size_t(I)] = I;
+  for (auto _ : State) {
+    auto First = std::lower_bound(X.begin(), X.end(), Count / 3.0);
+    auto Last = std::lower_bound(X.begin(), X.end(), 2 * Count / 3.0);
+    benchmark::DoNotOptimize(Last - First);
+  }
+}
+BENCHMARK(BM_LowerBoundYardstick)->Unit(benchmark::kMicrosecond);
+
 std::vector<String> randomLabels(Integer Count) {
   std::mt19937 Random(5);
   std::vector<String> Labels;
@@ -110,6 +150,11 @@ BENCHMARK(BM_StableSortPairsYardstick)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Freed memory stays with the process, so no run pays for the kernel
+  // mapping fresh pages while another reuses warm ones: each figure then
+  // depends on its own work, not on the order of the runs.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   return RunGuiBenchmarks(argc, argv,
                           {RtlUnit, GraphicsUnit, WindowingUnit, UiUnit, OsUnit, ChartMessagesUnit, CanvasUnit,
                            GDIPlusCanvasUnit, PanelUnit});

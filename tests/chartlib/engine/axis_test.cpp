@@ -23,19 +23,16 @@ public:
   using TCustomAxisPanel::TCustomAxisPanel;
 };
 
-// A panel that publishes one axis, as the chart publishes its standard axes.
+// A panel that publishes its left axis, as the chart publishes its standard
+// axes.
 class TOneAxisPanel : public TCustomAxisPanel {
   RTL_CLASS(TOneAxisPanel, TCustomAxisPanel)
 public:
-  using TCustomAxisPanel::TCustomAxisPanel;
+  explicit TOneAxisPanel(TComponent* AOwner) : TCustomAxisPanel(AOwner), Axis(*LeftAxis()) {}
   static void DescribeProperties(TPropertyTable& Props) {
-    Props.Add("Axis", &TOneAxisPanel::axis, &TOneAxisPanel::setAxis);
+    Props.Add("Axis", &TOneAxisPanel::LeftAxis, &TOneAxisPanel::SetLeftAxis);
   }
-  TChartAxis Axis{this};
-
-private:
-  TChartAxis* axis() const { return const_cast<TChartAxis*>(&Axis); }
-  void setAxis(TChartAxis*) {}
+  TChartAxis& Axis;
 };
 
 // The axis lines of P's text form, without the "Axis." prefix.
@@ -111,14 +108,12 @@ TEST_F(AxisTest, ValuesMapToPixels) {
 }
 
 TEST_F(AxisTest, FastPairRoundsTheOffsetAndIsNotLimited) {
+  auto Linear = axis(true, 0, 3, 100, 103);
+  Panel = new TTestAxisPanel(Form);
   Panel->Axes()->SetFastCalc(true);
   auto Fast = axis(true, 0, 3, 100, 103);
-  Panel->Axes()->SetFastCalc(false);
-  auto Linear = axis(true, 0, 3, 100, 103);
-  Panel->ChartRect = TRect(100, 0, 103, 600);
-  Fast->InternalCalcPositions();
-  ASSERT_EQ(Panel->Axes()->Count(), 2);
-  EXPECT_EQ(Panel->Axes()->Items(0), Fast.get());
+  ASSERT_EQ(Panel->Axes()->Count(), 7) << "after the six standard axes";
+  EXPECT_EQ(Panel->Axes()->Items(6), Fast.get());
   struct Case {
     double Value;
     Integer Fast, Linear;
@@ -138,9 +133,11 @@ TEST_F(AxisTest, FastPairRoundsTheOffsetAndIsNotLimited) {
   }
   Fast->SetInverted(true);
   EXPECT_EQ(Fast->CalcXPosValue(1e12), 103 - INT32_MAX) << "saturates, never wraps";
+  Panel->Axes()->SetFastCalc(false);
+  EXPECT_EQ(Fast->CalcXPosValue(1e12), -32767) << "every axis follows the switch";
 
   Fast.reset();
-  EXPECT_EQ(Panel->Axes()->Count(), 1) << "a freed axis leaves the list";
+  EXPECT_EQ(Panel->Axes()->Count(), 6) << "a freed axis leaves the list";
 }
 
 TEST_F(AxisTest, PixelsMapBackWithinOnePixelsStep) {
@@ -562,11 +559,11 @@ TEST_F(AxisPanelTest, AssignCopiesTheSettingsAndTakesThePartnerOfThisChart) {
 TEST_F(AxisPanelTest, PartnerStreamsByIndexAndOldEntriesAreDropped) {
   auto* P = new TOneAxisPanel(Form);
   P->Axis.SetPartnerAxis(&P->Axis);
-  EXPECT_TRUE(storedAxis(P).contains("Partner = 0"));
+  EXPECT_TRUE(storedAxis(P).contains("Partner = 2")) << "its place in the axes list";
   EXPECT_FALSE(storedAxis(P).join(' ').contains("OtherSide")) << "a standard axis";
 
   auto* Read = new TOneAxisPanel(Form);
-  readStored("object TOneAxisPanel\r\n  Axis.Partner = 0\r\n  Axis.LabelsGridIgnoresLabelSize = True\r\n"
+  readStored("object TOneAxisPanel\r\n  Axis.Partner = 2\r\n  Axis.LabelsGridIgnoresLabelSize = True\r\n"
              "  Axis.LabelsAngle = 90\r\nend\r\n",
              Read);
   EXPECT_EQ(Read->Axis.PartnerAxis(), &Read->Axis);
@@ -574,8 +571,24 @@ TEST_F(AxisPanelTest, PartnerStreamsByIndexAndOldEntriesAreDropped) {
   EXPECT_FALSE(storedAxis(Read).join(' ').contains("LabelsGridIgnoresLabelSize"));
 
   auto* Bad = new TOneAxisPanel(Form);
-  EXPECT_THROW(readStored("object TOneAxisPanel\r\n  Axis.Partner = 3\r\nend\r\n", Bad), EReadError);
+  EXPECT_THROW(readStored("object TOneAxisPanel\r\n  Axis.Partner = 9\r\nend\r\n", Bad), EReadError);
   EXPECT_EQ(Bad->Axis.PartnerAxis(), nullptr);
+}
+
+TEST_F(AxisPanelTest, ProgramsItemsTravelWithTheForm) {
+  auto* P = new TOneAxisPanel(Form);
+  EXPECT_FALSE(storedAxis(P).join(' ').contains("Items")) << "computed items are not stored";
+  P->Axis.Items()->Add(3, "three");
+  EXPECT_TRUE(storedAxis(P).join(' ').contains("Items = {"));
+  TMemoryStream Binary;
+  Binary.WriteComponent(P);
+  Binary.SetPosition(0);
+  auto* Read = new TOneAxisPanel(Form);
+  Binary.ReadComponent(Read);
+  ASSERT_EQ(Read->Axis.Items()->Count(), 1);
+  EXPECT_EQ(Read->Axis.Items()->Get(0)->Text(), "three");
+  EXPECT_EQ(Read->Axis.Items()->Get(0)->Value(), 3);
+  EXPECT_FALSE(Read->Axis.Items()->Automatic());
 }
 
 }  // namespace

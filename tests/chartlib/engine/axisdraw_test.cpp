@@ -1,8 +1,10 @@
 #include "chartlib/canvas/teefont.h"
+#include "chartlib/canvas/view3doptions.h"
 #include "chartlib/engine/axis.h"
 #include "chartlib/engine/axislabels.h"
 #include "chartlib/engine/axisparts.h"
 #include "chartlib/engine/axistitle.h"
+#include "chartlib/engine/seriesmouse.h"
 
 #include "tests/chartlib/engine/testaxispanel.h"
 
@@ -27,6 +29,7 @@ protected:
     A->CalcRect(R, false);
     Canvas->Calls.clear();
     Canvas->Groups.clear();
+    Canvas->TextFonts.clear();
     // as in the chart's drawing: nothing drawn asks for another
     Panel->SetAutoRepaint(false);
     A->Draw(true);
@@ -71,6 +74,15 @@ TEST_F(AxisDrawTest, BottomAxisTakesItsRoomOffTheChart) {
   L->SetPositionPercent(50);
   draw(L);
   EXPECT_EQ(L->PosAxis(), 500) << "half the chart's width in";
+
+  struct THook {
+    void room(TChartAxis*, Integer& Value) { Value += 30; }
+  } Hook;
+  Panel->Axes()->CalcPosLabels = TAxisCalcPosLabels(&Hook, &THook::room);
+  R = Panel->ChartRect;
+  B->CalcRect(R, true);
+  EXPECT_EQ(R.Bottom, 450 - Labels - 6 - 30) << "the labels-position hook sizes the labels";
+  Panel->Axes()->CalcPosLabels = nullptr;
 
   TRect Thin(10, 10, 20, 20);
   B->ShrinkRect(Thin, 1000);
@@ -284,6 +296,56 @@ TEST_F(AxisDrawTest, TitlesDepthAxesAndHitTests) {
   T->SetCaption("Count");
   EXPECT_TRUE(T->Clicked(20, 50));
   EXPECT_FALSE(T->Clicked(20, 120));
+}
+
+TEST_F(AxisDrawTest, HoveredLabelTakesTheHoverLookAtTheLabelsSize) {
+  TChartAxis* L = left();
+  L->SetLabelStyle(talValue);
+  L->SetMinMax(0, 100);
+  L->SetIncrement(50);
+  L->LabelsFont()->SetSize(13);
+  TTeeSelected* Selected = L->Items()->Selected();
+  Selected->SetHoverIndex(1);
+  auto FontOf = [this](const QString& Text) {
+    for (int I = 0, T = 0; I < Canvas->Calls.size(); ++I) {
+      if (!Canvas->Calls[I].startsWith("TextOut(")) continue;
+      if (Canvas->Calls[I].endsWith("," + Text + ")")) return Canvas->TextFonts[size_t(T)];
+      ++T;
+    }
+    ADD_FAILURE() << "no label " << Text.toStdString();
+    return TRecordingCanvas::TTextFont{{}, 0, clNone};
+  };
+  draw(L);
+  const TColor HoverColor = Selected->Hover()->Font()->Color();
+  EXPECT_EQ(FontOf("50").Color, HoverColor);
+  EXPECT_EQ(FontOf("50").Size, 13);
+  EXPECT_NE(FontOf("100").Color, HoverColor);
+
+  Panel->Hover()->SetVisible(false);
+  draw(L);
+  EXPECT_NE(FontOf("50").Color, HoverColor) << "the chart's hover is off";
+}
+
+TEST_F(AxisDrawTest, TitleTurnsWithANonOrthogonalViewAsAWholeLabel) {
+  TChartAxis* L = left();
+  L->SetLabelStyle(talValue);
+  L->SetMinMax(0, 100);
+  L->SetIncrement(50);
+  L->SetLabelsExponent(true);
+  L->Title()->SetCaption("1.5E3 cases");
+  Panel->SetView3D(true);
+  auto TitleCalls = [this] {
+    const qsizetype From = Canvas->Calls.indexOf("BeginGroup(Title)");
+    return Canvas->Calls.mid(From + 1, Canvas->Calls.indexOf("EndGroup", From) - From - 1);
+  };
+  draw(L);
+  const QStringList Orthogonal = TitleCalls();
+  Panel->View3DOptions()->SetOrthogonal(false);
+  draw(L);
+  EXPECT_EQ(TitleCalls(), (QStringList{"RotateLabel(56,244,1.5E3 cases,90)"})) << "one whole label";
+  EXPECT_NE(TitleCalls(), Orthogonal) << "an orthogonal view draws the title's shape";
+  EXPECT_TRUE(L->LabelsExponent()) << "back on for the labels";
+  EXPECT_FALSE(Canvas->Calls.contains("Invalidate"));
 }
 
 }  // namespace

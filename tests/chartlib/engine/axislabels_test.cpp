@@ -3,6 +3,7 @@
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/teecanvas.h"
 #include "chartlib/engine/axispanel.h"
+#include "chartlib/engine/seriesmarks.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/numconv.h"
@@ -304,6 +305,85 @@ TEST_F(AxisPanelTest, RoomAcrossTheAxis) {
   A->SetMinMax(0, 1000);
   layout(A);
   EXPECT_EQ(A->CalcLabelsSize(), A->MaxLabelsWidth()) << "across a vertical axis: the widest label";
+}
+
+TEST_F(AxisPanelTest, ItemsStreamRoundTripsAndRefusesShortData) {
+  TChartAxis* A = left();
+  EXPECT_TRUE(A->Items()->Automatic());
+  A->Items()->Add(50, "half");
+  A->Items()->Add(-1.25, "below")->Format()->SetClipText(true);
+  EXPECT_FALSE(A->Items()->Automatic()) << "one add makes the list the program's";
+  TMemoryStream Stream;
+  A->Items()->WriteData(&Stream);
+
+  TChartAxis* B = bottom();
+  B->Items()->InternalAdd(7, "computed");
+  Stream.SetPosition(0);
+  B->Items()->ReadData(&Stream);
+  EXPECT_EQ(Stream.Position(), Stream.Size());
+  EXPECT_FALSE(B->Items()->Automatic());
+  ASSERT_EQ(B->Items()->Count(), 2);
+  EXPECT_EQ(B->Items()->Get(0)->Value(), 50);
+  EXPECT_EQ(B->Items()->Get(0)->Text(), "half");
+  EXPECT_EQ(B->Items()->Get(1)->Value(), -1.25);
+  EXPECT_TRUE(B->Items()->Get(1)->Format()->ClipText());
+
+  // every truncation raises and never crashes; one too short for the count
+  // leaves the list as it was
+  for (Int64 Size = 0; Size < Stream.Size(); ++Size) {
+    SCOPED_TRACE(Size);
+    TMemoryStream Short;
+    Short.WriteBuffer(Stream.Memory(), Size);
+    Short.SetPosition(0);
+    TChartAxis* Target = Panel->RightAxis();
+    Target->Items()->Clear();
+    Target->Items()->InternalAdd(1, "kept");
+    EXPECT_THROW(Target->Items()->ReadData(&Short), EReadError);
+    if (Size < 8) EXPECT_EQ(Target->Items()->Get(0)->Text(), "kept");
+  }
+
+  TMemoryStream Empty;
+  Empty.WriteInt32(0);
+  Empty.SetPosition(0);
+  B->Items()->ReadData(&Empty);
+  EXPECT_EQ(B->Items()->Count(), 2) << "a count of 0 changes nothing";
+}
+
+TEST_F(AxisPanelTest, FirstLabelHookMovesTheStart) {
+  TChartAxis* A = left();
+  A->SetLabelStyle(talValue);
+  A->SetMinMax(0, 1000);
+  A->SetIncrement(200);
+  layout(A);
+  struct THook {
+    void first(TChartAxis*, Integer Index, double& Value, bool&) {
+      if (Index == 0) Value = 900;
+    }
+  } Hook;
+  A->OnCalcMaxLabel = TAxisOnGetNextLabel(&Hook, &THook::first);
+  A->CalcLabels();
+  EXPECT_EQ(labelValues(A), (std::vector<double>{900, 700, 500, 300, 100}));
+}
+
+TEST_F(AxisPanelTest, TrimShortensOverlappingTextsUntilTheyFit) {
+  TChartAxis* B = bottom();
+  TChartSeries* S = Panel->addSeries({1, 1, 1, 1});
+  const QString Long = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+  for (Integer I = 0; I < 4; ++I) S->SetXLabel(I, Long);
+  Panel->ChartRect = TRect(0, 0, 200, 600);
+  Panel->ReCalcWidthHeight();
+  layout(B);
+  B->CalcLabels();
+  const Integer Whole = B->Items()->Count();
+  EXPECT_LT(Whole, 4) << "overlapping texts are dropped";
+  B->Labels()->Automatic()->SetTrim(true);
+  B->CalcLabels();
+  ASSERT_GT(B->Items()->Count(), Whole);
+  EXPECT_EQ(B->Items()->Get(0)->Text(), Long) << "the first is whole";
+  for (Integer I = 1; I < B->Items()->Count(); ++I) {
+    const QString T = B->Items()->Get(I)->Text();
+    EXPECT_TRUE(!T.isEmpty() && T.size() < Long.size() && Long.startsWith(T)) << T.toStdString();
+  }
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ TEST_F(ChartToolsTest, ToolsJoinTheirChartOnceAndClearFreesThem) {
 
   auto* A = new TRecordingAnimation(Form);
   EXPECT_EQ(A->Title(), "TRecordingAnimation");
+  EXPECT_THROW(A->Animate(), EAbstractError) << "no animation of its own";
   A->SetName("Fade");
   EXPECT_EQ(A->Title(), "Fade");
 }
@@ -100,10 +101,8 @@ TEST_F(ChartToolsTest, SeriesToolLosesAFreedSeries) {
 }
 
 TEST_F(ChartToolsTest, AxisToolIsStoredByTheAxisPlace) {
-  std::vector<std::unique_ptr<TChartAxis>> Axes;
-  for (int I = 0; I < 4; ++I) Axes.push_back(std::make_unique<TChartAxis>(Chart));
   auto* T = new TTeeCustomToolAxis(Form);
-  T->SetAxis(Axes[3].get());
+  T->SetAxis(Chart->RightAxis());
   EXPECT_EQ(T->ParentChart(), Chart) << "the tool follows its axis to the chart";
   TMemoryStream Binary, Text;
   Binary.WriteComponent(T);
@@ -115,35 +114,32 @@ TEST_F(ChartToolsTest, AxisToolIsStoredByTheAxisPlace) {
   auto* Read = new TTeeCustomToolAxis(Form);
   Chart->Tools()->Add(Read);
   readStored("object R: TTeeCustomToolAxis\r\n  AxisID = 3\r\nend\r\n", Read);
-  EXPECT_EQ(Read->Axis(), Axes[3].get());
+  EXPECT_EQ(Read->Axis(), Chart->RightAxis());
   try {
     readStored("object R: TTeeCustomToolAxis\r\n  AxisID = 9\r\nend\r\n", Read);
     ADD_FAILURE() << "an axis outside the list was accepted";
   } catch (const Exception& E) {
     EXPECT_TRUE(E.Message.endsWith("Invalid property value")) << E.Message.toStdString();
   }
-  EXPECT_EQ(Read->Axis(), Axes[3].get());
+  EXPECT_EQ(Read->Axis(), Chart->RightAxis());
 
-  Axes[3].reset();
+  auto* Custom = new TChartAxis(Chart);
+  T->SetAxis(Custom);
+  Read->SetAxis(Custom);
+  delete Custom;
   EXPECT_EQ(T->Axis(), nullptr) << "a freed axis leaves its tools";
   EXPECT_EQ(Read->Axis(), nullptr);
 }
 
-// A chart whose axis goes with it.
-class TAxisOwningPanel : public TTestAxisPanel {
-  RTL_CLASS(TAxisOwningPanel, TTestAxisPanel)
-public:
-  using TTestAxisPanel::TTestAxisPanel;
-  TChartAxis Axis{this};
-};
-
 TEST_F(ChartToolsTest, FreedChartFreesAnAxisToolWithoutTouchingItsAxis) {
-  auto* Owning = new TAxisOwningPanel(Form);
-  auto* T = new TTeeCustomToolAxis(Form);
-  T->SetAxis(&Owning->Axis);
-  const int Components = Form->ComponentCount();
-  Owning->Free();
-  EXPECT_EQ(Form->ComponentCount(), Components - 2) << "the chart and its tool";
+  for (bool Custom : {false, true}) {
+    auto* Owning = new TTestAxisPanel(Form);
+    auto* T = new TTeeCustomToolAxis(Form);
+    T->SetAxis(Custom ? new TChartAxis(Owning) : Owning->LeftAxis());
+    const int Components = Form->ComponentCount();
+    Owning->Free();
+    EXPECT_EQ(Form->ComponentCount(), Components - 2) << "the chart and its tool";
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Axis panels for tests.  TTestAxisPanel answers the free-colour question the
 // way a chart does, counts its repaints and records the series events it
-// hears.  TStandardAxesPanel holds the six standard axes made in the chart's
-// order (bottom, top, left, right, depth, depth-top) and series on them, laid
-// out on a 1000 x 600 rectangle with fixed text metrics.
+// hears.  TStandardAxesPanel lays out and draws its axes (bottom, top, left,
+// right, depth, depth-top) and series on them on a 1000 x 600 rectangle with
+// fixed text metrics.
 #pragma once
 
 #include "chartlib/engine/axis.h"
@@ -46,19 +46,11 @@ public:
   std::vector<TChartSeriesEvent> Events;
 };
 
-// A panel with the six standard axes, made as the chart makes them.
+// A test panel that lays out and draws its axes.
 class TStandardAxesPanel : public TTestAxisPanel {
   RTL_CLASS(TStandardAxesPanel, TTestAxisPanel)
 public:
-  explicit TStandardAxesPanel(TComponent* AOwner) : TTestAxisPanel(AOwner) {
-    const char* Ids[] = {"Bottom", "Top", "Left", "Right", "Depth", "DepthTop"};
-    for (Integer I = 0; I < 6; ++I) {
-      TChartAxis* A = I < 4 ? new TChartAxis(this) : new TChartDepthAxis(this);
-      A->IAxisID = QString::fromLatin1(Ids[I]);
-      A->SetHorizontal(I < 2);
-      A->SetOtherSide(I == 1 || I == 3 || I == 4);
-    }
-  }
+  using TTestAxisPanel::TTestAxisPanel;
   // No walls.
   Integer CalcWallSize(TChartAxis*) override { return 0; }
   // A white background and the visible axes, laid out and drawn in the
@@ -89,9 +81,6 @@ public:
     }
     for (TChartAxis* A : Shown) A->Draw(true);
     SetAutoRepaint(Repaint);
-  }
-  ~TStandardAxesPanel() override {
-    for (Integer I = 5; I >= 0; --I) delete Axes()->Items(I);
   }
   TChartAxis* axis(Integer Index) { return Axes()->Items(Index); }
   // A series on the bottom and left axes with these Y values (X the

@@ -20,6 +20,7 @@
 
 #include <memory>
 
+class TColCellParamsEh;
 class TColumnEh;
 class TColumnTitleEh;
 class TCustomDBGridEh;
@@ -108,6 +109,14 @@ public:
   void SetRowPlacement(const TColumnEhInRowPanelPlacement& Value) { FRowPlacement = Value; }
 
   bool HideDuplicates() const { return FHideDuplicates; }
+  // ---- scaffold ----
+  TMethodPtr<void(TCustomDBGridEh* Grid, TColumnEh* Column, Variant& Value)> OnGetHideDuplicatesValue;
+  std::vector<Byte> CheckedDuplicates;
+  TMethodPtr<void(TCustomDBGridEh* Sender, TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column,
+                  const TRect& ARect, TColCellParamsEh& Params, bool& Processed)>
+      OnAdvDrawDataCell;
+  TMethodPtr<void(TObject* Sender, const String& Text, bool& DrawState)> OnCheckDrawRequiredState;
+  // ---- end scaffold ----
 
   // cell texts and parameters
   const TGetColCellParamsEventEh& OnGetCellParams() const { return FOnGetCellParams; }

@@ -311,21 +311,6 @@ Byte TCustomDBGridEh::GetTopDataOffset() const { return FOptions.Contains(dgTitl
 
 void TCustomDBGridEh::DrawStyleChanged() { LayoutChanged(); }
 
-bool TCustomDBGridEh::HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text,
-                                             TGridDrawState State, TColor& AColor, TFont* AFont) {
-  if (!FStyle) return false;
-  return FStyle->HighlightDataCellColor(this, DataCol + FIndicatorOffset, DataRow + GetTopDataOffset(), DataCol,
-                                        DataRow, Text, State, /*InMultiSelection=*/false, AColor, AFont);
-}
-
-bool TCustomDBGridEh::HighlightFixedCellColor(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
-                                              TCellAreaTypeEh AreaType, TGridDrawState AState, bool IsSelected,
-                                              TColor& AColor, TFont* AFont) {
-  if (!FStyle) return false;
-  return FStyle->HighlightFixedCellColor(this, ACol, ARow, AreaCol, AreaRow, AreaType, AState, IsSelected, AColor,
-                                         AFont);
-}
-
 TGridAxisBarsEh* TCustomDBGridEh::CreateAxisBars() {
   return new TDBGridColumnsEh(this, TDBGridColumnEh::StaticClass());
 }

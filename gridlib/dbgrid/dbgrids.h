@@ -59,6 +59,20 @@ struct TCellAreaTypeEh {
   TVertCellAreaTypeEh VertType = vctTitleEh;
 };
 
+// ---- scaffold types ----
+RTL_ENUM(TEditButtonsShowOptionEh, sebShowOnlyForCurCellEh, sebShowOnlyForCurRowEh, sebShowOnlyWhenGridActiveEh,
+         sebShowOnlyWhenDataEditingEh)
+using TEditButtonsShowOptionsEh = TSet<TEditButtonsShowOptionEh>;
+using TDrawColumnEhCellEvent =
+    TMethodPtr<void(TObject* Sender, const TRect& Rect, Integer DataCol, TColumnEh* Column, TGridDrawState State)>;
+using TDrawDataCellEvent = TMethodPtr<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
+using TCheckRowHaveDetailPanelEventEh = TMethodPtr<void(TCustomDBGridEh* Sender, bool& HaveDetailPanel)>;
+class TColCellParamsEh;
+using TDBGridEhAdvDrawColumnDataEvent =
+    TMethodPtr<void(TCustomDBGridEh* Sender, TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column,
+                    const TRect& ARect, TColCellParamsEh& Params, bool& Processed)>;
+// ---- end scaffold types ----
+
 // Whether the user may select the grid's current row.
 using TDBGridCanUserSelectRowEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, bool& CanSelectRow)>;
 // A bookmark added to or deleted from the grid's selected rows.
@@ -341,13 +355,82 @@ public:
   // Resets the column's lookup cache: one empty entry per view row while
   // its lookup is active over the grid's memory table, else none; repaints.
   void BarChanged(TAxisBarEh* Bar) override;
-  void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInCellPlaceBoxEh* PlaceBox) override {}
+  // A data cell's box: the column's content and buttons laid out in the
+  // cell less its lines; other cells get an empty box.
+  void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInCellPlaceBoxEh* PlaceBox) override;
   void UpdateCellTextBoundsAtPos(Integer X, Integer Y) override {}
   // Fires OnGetCellParams.
   void GetCellParams(TAxisBarEh* Bar, TFont* AFont, TColor& Background, TGridDrawState State) override;
   // The style's answer for the data cell at (DataCol, DataRow).
   bool HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text, TGridDrawState State,
                               TColor& AColor, TFont* AFont) override;
+
+  // ---- scaffold: members of the class header being completed elsewhere ----
+  TCellAreaTypeEh GetCellAreaType(Integer ACol, Integer ARow, Integer& AreaCol, Integer& AreaRow);
+  Integer InstantReadRecordCount();
+  virtual void DrawIndicatorCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                                 TGridDrawState State, TCellAreaTypeEh AreaType) {}
+  virtual void DrawTitleCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                             TGridDrawState State, TCellAreaTypeEh AreaType) {}
+  virtual void DrawFooterCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                              TGridDrawState State, TCellAreaTypeEh AreaType) {}
+  virtual void DrawRowPanelDataCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                                    TGridDrawState State, TCellAreaTypeEh AreaType) {}
+  virtual void DrawRowPanelFooterCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                      const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType) {}
+  virtual void DrawRowPanelCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                                TGridDrawState State, TCellAreaTypeEh AreaType) {}
+  virtual TColor OddRowColor() { return Color(); }
+  virtual TColor EvenRowColor() { return Color(); }
+  virtual bool IsSearchingState() { return false; }
+  virtual void DrawSearchMatches(TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column, const TRect& ARect,
+                                 TColCellParamsEh& Params) {}
+  virtual void DrawHighlightTextMatches(TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column, const TRect& ARect,
+                                        TColCellParamsEh& Params) {}
+  TEditButtonsShowOptionsEh FEditButtonsShowOptions;
+  bool FInplaceSearching = false;
+  Integer FStdDefaultRowHeight = 17;
+  // ---- end scaffold ----
+
+  // cell dispatch and data cells
+  void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState State) override;
+  virtual void DrawDataCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                            TGridDrawState State, TCellAreaTypeEh AreaType);
+  virtual void DefaultDrawColumnDataCell(TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column,
+                                         const TRect& AreaRect, TColCellParamsEh& Params);
+  virtual void DrawColumnDataCellBackground(TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column,
+                                            const TRect& AreaRect, TColCellParamsEh& Params);
+  virtual void DrawColumnDataCellMainContent(TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column,
+                                             const TRect& AreaRect, TColCellParamsEh& Params,
+                                             const TRect& ContentRect);
+  virtual void DrawColumnCell(TGridCoord Cell, TGridCoord AreaCell, const TRect& ARect, TColumnEh* Column,
+                              TColCellParamsEh& Params);
+  virtual void DoDrawDataCell(const TRect& ARect, TField* Field, TGridDrawState State);
+  virtual void DrawFocusFrame(TCanvas* ACanvas, const TRect& ARect, const TRect* ClipRect);
+  virtual bool IsDrawEditButton(TColumnEh* AColumn, Integer ARow);
+  void DefaultDrawColumnCell(const TRect& Rect, Integer DataCol, TColumnEh* Column, TGridDrawState State);
+  using TCustomDBAxisGridEh::DefaultDrawDataCell;
+  void DefaultDrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
+  TDBGridEhAdvDrawColumnDataEvent OnAdvDrawDataCell;
+  TDrawColumnEhCellEvent OnDrawColumnCell;
+  TDrawDataCellEvent OnDrawDataCell;
+  TCheckRowHaveDetailPanelEventEh OnCheckRowHaveDetailPanel;
+  // selection and highlight colours
+  virtual bool IsDrawCellByThemes(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, TGridDrawState State,
+                                  TCellAreaTypeEh AreaType, bool Draw3D);
+  void FillDataCellBackgroundOverlay(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, const TRect& ARect,
+                                     TAxisColCellParamsEh* Params) override;
+  virtual TColor GetDataCellBackgroundOverlay(TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column,
+                                              TColCellParamsEh& Params);
+  bool CheckFillDataCell(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, const TRect& AreaRect,
+                         TAxisColCellParamsEh* Params) override;
+  // hidden duplicate values
+  virtual bool CheckColumnDuplicateValues(TColumnEh* Column, Integer DataRow, const String& Text, bool CheckPrevRow,
+                                          Integer& NextTreeNodeLevel);
+  // grid lines and cell borders
+  void GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType, bool& IsDraw,
+                               TColor& Color, bool& IsExtent) override;
+  bool IsCellDrawn3D(Integer ACol, Integer ARow, TGridDrawState State) override;
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -356,6 +439,17 @@ protected:
   void CMFontChanged(TMessage& Message);
 
 private:
+  // painting helpers of the data cells and borders
+  Integer lastVisibleCol() const;
+  Integer lastVisibleRow() const;
+  bool isBlankDataRow(Integer AreaRow);
+  TColor dataRowColor(TColumnEh* Column);
+  void drawDataCellFocusFrame(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState State);
+  void drawRequiredMark(TGridCoord Cell, TColumnEh* Column, const TRect& FillRect, TColCellParamsEh& Params);
+  Integer currentReadDataRow();
+  bool isRowHighlightCell(TGridCoord Cell, TGridDrawState State);
+  TColor currentCellOverlayColor();
+
   void moveRowsWithSelection(bool Select, Integer Distance, bool ToEnd);
   void moveRectWithSelection(bool Select, Integer Distance, bool ToEnd);
 

@@ -159,14 +159,34 @@ void TCustomDBGridEh::DrawDataCell(Integer ACol, Integer ARow, Integer AreaCol, 
   bool HaveDetailPanel = false;
   if (OnCheckRowHaveDetailPanel) OnCheckRowHaveDetailPanel(this, HaveDetailPanel);
 
+  // a memory table's tree takes the left of the first visible column
+  TRect R = ARect;
+  if (AreaCol == firstVisibleColumn() && HasIntMemTable() && IntMemTable()->IsTreeView()) {
+    const Integer TreeWidth = GetCellTreeElmentsAreaWidth();
+    if (TreeWidth > 0) {
+      DrawDataCellTreeElements(AreaCol, AreaRow, State, R, Params.The3DRect);
+    } else if (GridLineParams()->DataHorzLines() && AreaRow > 0) {
+      C->Pen()->SetColor(GetStyledSystemColorEh(GridLineParams()->GetDataHorzColor()));
+      C->MoveTo(R.Left, R.Top - 1);
+      C->LineTo(R.Right, R.Top - 1);
+    }
+    R.Left += TreeWidth;
+  }
+
   const TGridCoord Cell{ACol, ARow}, AreaCell{AreaCol, AreaRow};
   bool Processed = false;
-  if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, Cell, AreaCell, Column, ARect, Params, Processed);
+  if (OnAdvDrawDataCell) OnAdvDrawDataCell(this, Cell, AreaCell, Column, R, Params, Processed);
   if (!Processed && Column->OnAdvDrawDataCell)
-    Column->OnAdvDrawDataCell(this, Cell, AreaCell, Column, ARect, Params, Processed);
-  if (!Processed) DefaultDrawColumnDataCell(Cell, AreaCell, Column, ARect, Params);
+    Column->OnAdvDrawDataCell(this, Cell, AreaCell, Column, R, Params, Processed);
+  if (!Processed) DefaultDrawColumnDataCell(Cell, AreaCell, Column, R, Params);
 
   if (DefaultDrawing()) drawDataCellFocusFrame(ACol, ARow, ARect, Params.State);
+}
+
+Integer TCustomDBGridEh::firstVisibleColumn() {
+  Integer First = 0;
+  while (First < Columns()->Count() && !Columns()->Items(First)->Visible()) ++First;
+  return First;
 }
 
 TColor TCustomDBGridEh::dataRowColor(TColumnEh* Column) {
@@ -195,9 +215,7 @@ void TCustomDBGridEh::drawDataCellFocusFrame(Integer ACol, Integer ARow, const T
   }
   // the frames of one row join into one rectangle
   const Integer LastCol = lastVisibleCol();
-  Integer First = 0;
-  while (First < Columns()->Count() && !Columns()->Items(First)->Visible()) ++First;
-  const bool FirstCol = ACol == DataColToGridCol(First);
+  const bool FirstCol = ACol == DataColToGridCol(firstVisibleColumn());
   TRect R = ARect;
   if (FOptions.Contains(dgColLines) && ACol != LastCol) ++R.Right;
   if (!FirstCol) R.Left -= 2;

@@ -387,7 +387,10 @@ public:
                                  TColCellParamsEh& Params) {}
   virtual void DrawHighlightTextMatches(TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column, const TRect& ARect,
                                         TColCellParamsEh& Params) {}
+  void DrawDataCellTreeElements(Integer AreaCol, Integer AreaRow, TGridDrawState State, const TRect& ARect,
+                                bool The3DRect) {}
   TEditButtonsShowOptionsEh FEditButtonsShowOptions;
+  void SetEditButtonsShowOptions(TEditButtonsShowOptionsEh Value) { FEditButtonsShowOptions = Value; }
   bool FInplaceSearching = false;
   Integer FStdDefaultRowHeight = 17;
   // ---- end scaffold ----
@@ -447,6 +450,8 @@ private:
   void drawDataCellFocusFrame(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState State);
   void drawRequiredMark(TGridCoord Cell, TColumnEh* Column, const TRect& FillRect, TColCellParamsEh& Params);
   Integer currentReadDataRow();
+  // The data column of the first visible column.
+  Integer firstVisibleColumn();
   bool isRowHighlightCell(TGridCoord Cell, TGridDrawState State);
   TColor currentCellOverlayColor();
 

@@ -63,7 +63,7 @@ protected:
 
 TEST_F(DBGridDataCellsTest, EachAreaGoesToItsPainter) {
   open({{"r0", 1}, {"r1", 2}});
-  delete Painted;
+  Painted->Free();
   auto* Recording = CreateGridEh<TDispatchRecordingGridEh>(Form);
   Painted = Recording;
   Painted->SetParent(Form);
@@ -278,6 +278,93 @@ TEST_F(DBGridDataCellsTest, ClosedAndEmptyDataPaintOneBlankRow) {
     EXPECT_EQ(Painted->RowCount(), 2);
     EXPECT_EQ(ink(Image, cell(1, 1)), 0);
   }
+}
+
+TEST_F(DBGridDataCellsTest, RequiredEmptyFieldIsUnderlinedOnlyWhileEdited) {
+  openRows();
+  Data->FieldByName("A")->SetRequired(true);
+  column(0)->SetHighlightRequired(true);
+  const auto redUnder = [&](const QImage& Image) {
+    const TRect R = cell(1, 1);
+    return count(Image, TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom), clRed);
+  };
+  EXPECT_EQ(redUnder(painted()), 0);
+  Data->Edit();
+  Data->FieldByName("A")->Clear();
+  EXPECT_GT(redUnder(painted()), 3);
+  // B asks for no mark
+  const TRect B = cell(2, 1);
+  EXPECT_EQ(count(painted(), TRect(B.Left, B.Bottom - 1, B.Right, B.Bottom), clRed), 0);
+  Data->Cancel();
+  EXPECT_EQ(redUnder(painted()), 0);
+}
+
+TEST_F(DBGridDataCellsTest, EditButtonShownAsItsOptionsNarrowIt) {
+  openRows();
+  Form->Show();
+  struct Case {
+    const char* Name;
+    TEditButtonsShowOptionsEh Options;
+    bool Always;
+    Integer Column, Row;
+    bool Focused, Editing, Shown;
+  };
+  const Case Cases[] = {
+      {"always shown", {}, true, 0, 2, false, false, true},
+      {"not always shown", {}, false, 0, 1, true, true, false},
+      {"current row only, on it", {sebShowOnlyForCurRowEh}, true, 1, 1, false, false, true},
+      {"current row only, elsewhere", {sebShowOnlyForCurRowEh}, true, 0, 2, false, false, false},
+      {"current cell only, on it", {sebShowOnlyForCurCellEh}, true, 0, 1, false, false, true},
+      {"current cell only, another column", {sebShowOnlyForCurCellEh}, true, 1, 1, false, false, false},
+      {"grid active only, unfocused", {sebShowOnlyWhenGridActiveEh}, true, 0, 1, false, false, false},
+      {"grid active only, focused", {sebShowOnlyWhenGridActiveEh}, true, 0, 1, true, false, true},
+      {"while editing only, browsing", {sebShowOnlyWhenDataEditingEh}, true, 0, 1, false, false, false},
+      {"while editing only, editing", {sebShowOnlyWhenDataEditingEh}, true, 0, 1, false, true, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Painted->SetEditButtonsShowOptions(C.Options);
+    column(C.Column)->SetAlwaysShowEditButton(C.Always);
+    focusGrid(false);
+    if (C.Focused) Painted->SetFocus();
+    if (C.Editing) Data->Edit();
+    EXPECT_EQ(Painted->IsDrawEditButton(column(C.Column), C.Row), C.Shown);
+    if (C.Editing) Data->Cancel();
+  }
+}
+
+TEST_F(DBGridDataCellsTest, FixedCellSelectionColoursWithoutAStyle) {
+  openRows();
+  Form->Show();
+  FinalizeDBGridsEh();
+  ASSERT_EQ(Painted->Style(), nullptr);
+  struct Case {
+    const char* Name;
+    TCellAreaTypeEh Area;
+    bool Selected, Focused, Result;
+    TColor Color, FontColor;
+  };
+  const TColor Dim = MixColorsEh(TColor(0x404040), clHighlight, 63);
+  const Case Cases[] = {
+      {"indicator", {hctIndicatorEh, vctDataEh}, true, false, true, Dim, clWhite},
+      {"column title", {hctDataEh, vctTitleEh}, true, false, true, Dim, clWhite},
+      {"filter cell", {hctDataEh, vctSubTitleEh}, true, false, true, Dim, clWhite},
+      {"footer in a focused grid", {hctDataEh, vctFooterEh}, true, true, true, clHighlight, clHighlightText},
+      {"footer in an unfocused grid", {hctDataEh, vctFooterEh}, true, false, true, clBtnFace, clBlack},
+      {"not selected", {hctIndicatorEh, vctDataEh}, false, true, false, clBlack, clBlack},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    focusGrid(false);
+    if (C.Focused) Painted->SetFocus();
+    TColor Color = clBlack;
+    TFont Font;
+    Font.SetColor(clBlack);
+    EXPECT_EQ(Painted->HighlightFixedCellColor(1, 1, 0, 0, C.Area, {}, C.Selected, Color, &Font), C.Result);
+    EXPECT_EQ(Color, C.Color);
+    EXPECT_EQ(Font.Color(), C.FontColor);
+  }
+  InitializeDBGridsEh();
 }
 
 // ---------------------------------------------------------------------------

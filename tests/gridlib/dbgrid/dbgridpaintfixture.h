@@ -72,7 +72,7 @@ protected:
   }
   // A new grid in place of the painted one, bound to the open data.
   void renew(Integer Width = 60) {
-    delete Painted;
+    Painted->Free();
     Painted = makeGrid();
     bind(Width);
   }

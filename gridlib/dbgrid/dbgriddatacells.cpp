@@ -116,11 +116,7 @@ void TCustomDBGridEh::DrawDataCell(Integer ACol, Integer ARow, Integer AreaCol, 
   InstantReadDataRowEnter(AreaRow);
   const TScopeExit Leave([this] { InstantReadDataRowLeave(); });
 
-  TField* Field = Column->Field();
-  String Text = Column->DisplayText();
-  if (Field && IsNumericFieldTypeEh(Field->DataType()) && !Column->LookupParams()->LookupActive() && FCenter &&
-      FCenter->PreferEditFormatForNumberFields && AreaCol == SelectedIndex() && FInplaceSearching)
-    Text = Column->EditText();
+  const String Text = Column->DisplayText();
 
   auto& Params = *static_cast<TColCellParamsEh*>(ColCellParams());
   Params.The3DRect = IsCellDrawn3D(ACol, ARow, State);
@@ -345,8 +341,8 @@ void TCustomDBGridEh::DrawColumnDataCellMainContent(TGridCoord Cell, TGridCoord 
   if (Params.BlankCell || !isTextColumn(Column->GetBarType())) return;
   TRect R = ContentRect;
   OffsetRect(R, AreaRect.Left, AreaRect.Top);
-  if (IsSearchingState()) DrawSearchMatches(Cell, AreaCell, Column, R, Params);
-  DrawHighlightTextMatches(Cell, AreaCell, Column, R, Params);
+  if (IsSearchingState()) DrawSearchMatches(Canvas(), Column, R, Params);
+  DrawHighlightTextMatches(Canvas(), Column, R, Params);
 }
 
 void TCustomDBGridEh::DrawColumnCell(TGridCoord Cell, TGridCoord AreaCell, const TRect& ARect, TColumnEh* Column,
@@ -439,6 +435,10 @@ Integer TCustomDBGridEh::currentReadDataRow() {
 
 // ---------------------------------------------------------------------------
 // selection and highlight colours
+
+void TCustomDBGridEh::GetCellParams(TAxisBarEh* Bar, TFont* AFont, TColor& Background, TGridDrawState State) {
+  if (OnGetCellParams) OnGetCellParams(this, static_cast<TColumnEh*>(Bar), AFont, Background, State);
+}
 
 bool TCustomDBGridEh::HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text,
                                              TGridDrawState State, TColor& AColor, TFont* AFont) {

@@ -3,6 +3,7 @@
 // hot-track overlays, memo, key-image and word-wrapped cells, a field that
 // fails while it is painted, and repeated values hidden in a column.
 #include "gridlib/base/colors.h"
+#include "gridlib/base/sumlist.h"
 #include "gridlib/dbgrid/dbgridcellparams.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "platform/rtl/datetime.h"
@@ -365,6 +366,22 @@ TEST_F(DBGridDataCellsTest, FixedCellSelectionColoursWithoutAStyle) {
     EXPECT_EQ(Font.Color(), C.FontColor);
   }
   InitializeDBGridsEh();
+}
+
+TEST_F(DBGridDataCellsTest, OddAndEvenRowColoursNeedNumberedRecords) {
+  openRows();
+  // the rows are numbered by the grid's sum list over the data
+  Painted->SumList()->SetDataSet(Data);
+  Painted->SetOddRowColor(clYellow);
+  Painted->SetEvenRowColor(clAqua);
+  for (bool Sequenced : {true, false}) {
+    SCOPED_TRACE(Sequenced);
+    Data->SetSequenced(Sequenced);
+    const QImage& Image = painted();
+    const std::vector<TColor> Expected =
+        Sequenced ? std::vector<TColor>{clYellow, clAqua, clYellow} : std::vector<TColor>(3, windowColor());
+    for (Integer Row = 1; Row <= 3; ++Row) EXPECT_EQ(spot(Image, 2, Row), Expected[Row - 1]) << Row;
+  }
 }
 
 // ---------------------------------------------------------------------------

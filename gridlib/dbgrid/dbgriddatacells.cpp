@@ -152,6 +152,8 @@ void TCustomDBGridEh::DrawDataCell(Integer ACol, Integer ARow, Integer AreaCol, 
   GetCellParams(Column, C->Font(), Params.Background, State);
   Column->GetColCellParams(false, &Params);
 
+  // The answer decides the row detail panel's expander, which the grid
+  // draws once it has a detail panel to show.
   bool HaveDetailPanel = false;
   if (OnCheckRowHaveDetailPanel) OnCheckRowHaveDetailPanel(this, HaveDetailPanel);
 
@@ -533,15 +535,16 @@ void TCustomDBGridEh::FillDataCellBackgroundOverlay(TGridCoord Cell, TGridCoord 
   TColor Color = clNone;
   Integer Alpha = 255;
   if (Params->Highlight) {
-    if (!Params->CellBackgroundDrawnByThemed && IsCellSelectionHighlighted(Cell.X, Cell.Y, State)) return;
-    if (State.Contains(gdCurrent)) {
-      Color = currentCellOverlayColor();
-    } else if (isRowHighlightCell(Cell, State)) {
-      FStyle->GetRowHighlightBackgroundParams(this, IsFocusInsideGrid(), Color, Alpha);
-    } else if (State.Contains(gdSelected)) {
-      FStyle->GetSelectionBackgroundParams(this, IsFocusInsideGrid(), Color, Alpha);
-      if (State.Contains(gdRowSelected)) Alpha = 255;
-    }
+    Color = GetDataCellBackgroundOverlay(Cell, AreaCell, static_cast<TColumnEh*>(AxisBar),
+                                         *static_cast<TColCellParamsEh*>(Params));
+    // the current cell and a selected row are opaque
+    TColor Unused = clNone;
+    if (State.Contains(gdCurrent) || State.Contains(gdRowSelected))
+      Alpha = 255;
+    else if (isRowHighlightCell(Cell, State))
+      FStyle->GetRowHighlightBackgroundParams(this, IsFocusInsideGrid(), Unused, Alpha);
+    else
+      FStyle->GetSelectionBackgroundParams(this, IsFocusInsideGrid(), Unused, Alpha);
   } else {
     const TGridCoord Hot = HotTrackCell();
     const bool RowSelect = FOptions.Contains(dgRowSelect);

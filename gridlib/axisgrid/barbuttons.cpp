@@ -13,6 +13,7 @@
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/menus.h"
 #include "platform/ui/windowing/msgqueue.h"
+#include "platform/ui/windowing/padding.h"
 #include "platform/ui/windowing/timers.h"
 
 namespace {
@@ -229,9 +230,11 @@ TCellButtonEh::TCellButtonEh(TCollection* Collection)
     : TAxisBarVisibleEditButtonEh(Collection),
       FButtonDrawParams(new TCellButtonDrawParamsEh()),
       FCellButtonMouseParams(new TCellButtonMouseParamsEh()),
-      FFont(new TFont()) {
+      FFont(new TFont()),
+      FMargins(new TPadding(/*Control=*/nullptr)) {
   FFont->Assign(defaultFont());
   FFont->OnChange = TNotifyEvent(this, &TCellButtonEh::fontChanged);
+  FMargins->OnChange = TNotifyEvent(this, &TCellButtonEh::marginsChanged);
 }
 
 TCellButtonEh::~TCellButtonEh() {
@@ -239,6 +242,7 @@ TCellButtonEh::~TCellButtonEh() {
   delete FButtonDrawParams;
   delete FCellButtonMouseParams;
   delete FFont;
+  delete FMargins;
 }
 
 void TCellButtonEh::DescribeProperties(TPropertyTable& Props) {
@@ -247,6 +251,7 @@ void TCellButtonEh::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Pressable", &B::Pressable, &B::SetPressable).Default(true);
   Props.Add("Caption", &B::Caption, &B::SetCaption);
   Props.Add("Font", &B::Font, &B::SetFont).Stored(&B::IsFontStored);
+  Props.Add("Margins", &B::Margins, &B::SetMargins);
   Props.Add("OnGetEnabledState", &B::OnGetEnabledState, &B::OnGetEnabledState);
   Props.Add("OnDraw", &B::OnDraw, &B::OnDraw);
   Props.Add("OnMouseClick", &B::OnMouseClick, &B::OnMouseClick);
@@ -261,6 +266,7 @@ void TCellButtonEh::Assign(TPersistent* Source) {
   SetPressable(S->FPressable);
   SetCaption(S->FCaption);
   if (S->FFontChaned) SetFont(S->FFont);
+  SetMargins(S->FMargins);
 }
 
 TFont* TCellButtonEh::defaultFont() const { return FAxisBar ? FAxisBar->Font() : Screen->MenuFont(); }
@@ -285,6 +291,10 @@ void TCellButtonEh::SetCaption(const String& Value) {
 }
 
 void TCellButtonEh::SetFont(TFont* Value) { FFont->Assign(Value); }
+
+void TCellButtonEh::SetMargins(TPadding* Value) { FMargins->Assign(Value); }
+
+void TCellButtonEh::marginsChanged(TObject*) { EditButtonChanged(); }
 
 void TCellButtonEh::RefreshDefaultFont() {
   if (FFontChaned) return;

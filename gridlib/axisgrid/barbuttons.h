@@ -17,6 +17,7 @@ class TAxisColCellParamsEh;
 class TCustomDBAxisGridEh;
 class TCustomImageList;
 class TFont;
+class TPadding;
 class TTimer;
 
 RTL_ENUM(TCellButtonStyleEh, cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown, cbsAltUpDown, cbsAltDropDown)
@@ -206,6 +207,9 @@ public:
   TFont* Font() const { return FFont; }
   void SetFont(TFont* Value);
   bool IsFontStored() const { return FFontChaned; }
+  // Space kept around the button inside its slot of the cell.
+  TPadding* Margins() const { return FMargins; }
+  void SetMargins(TPadding* Value);
   // Drawn pressed on the current row while its form or menu is open.
   bool PersistentDown() const { return FPersistentDown; }
   void SetPersistentDown(bool Value) { FPersistentDown = Value; }
@@ -262,6 +266,7 @@ private:
   TCustomDBAxisGridEh* grid() const;
   void fillMouseParams(Integer Col, Integer Row, const TRect& CellRect, bool AutoRepeat, TInCellPlaceBoxEh* Box);
   void fontChanged(TObject* Sender);
+  void marginsChanged(TObject* Sender);
 
   TEditButtonHorzPlacementEh FHorzPlacement = ebhpRightEh;
   bool FPersistentDown = false;
@@ -276,6 +281,7 @@ private:
   TFont* FFont;
   // The user set the font (the name keeps the stored spelling).
   bool FFontChaned = false;
+  TPadding* FMargins;
 };
 
 class TCellButtonsEh : public TEditButtonsEh {

@@ -8,6 +8,7 @@
 #include "gridlib/base/painters.h"
 #include "gridlib/editors/buttonsbox.h"
 #include "gridlib/editors/editbuttoncontrol.h"
+#include "platform/ui/windowing/padding.h"
 
 void TCustomDBAxisGridEh::CellClientRect(Integer ACol, Integer ARow, TAxisBarEh* AxisBar,
                                          TInCellPlaceBoxEh* PlaceBox) {
@@ -49,8 +50,10 @@ void TCustomDBAxisGridEh::LayoutCellPlaceBox(Integer ACol, Integer ARow, const T
   for (Integer I = 0; I < CellButtons->Count(); ++I) {
     TCellButtonEh* B = CellButtons->CellButton(I);
     if (!B->Visible() || B->HorzPlacement() == ebhpInContentEh) continue;
+    const TPadding* M = B->Margins();
     const Integer W = widthOf(B) + FlatExtra;
-    addChild(B, TRect(0, 0, W, std::min(ButtonH, R.Bottom)), W);
+    addChild(B, TRect(M->Left(), M->Top(), W + M->Left(), std::min(ButtonH + M->Top(), R.Bottom) - M->Bottom()),
+             W + M->Left() + M->Right());
   }
   TRect C = R;
   for (Integer I = 1; I < PlaceBox->ChildCount(); ++I) C.Right -= PlaceBox->GetChildItem(I)->AreaRect().Width();
@@ -65,8 +68,9 @@ void TCustomDBAxisGridEh::LayoutCellPlaceBox(Integer ACol, Integer ARow, const T
     for (Integer I = 0; I < CellButtons->Count(); ++I) {
       TCellButtonEh* B = CellButtons->CellButton(I);
       if (!B->Visible() || B->HorzPlacement() != ebhpInContentEh) continue;
+      const TPadding* M = B->Margins();
       const Integer W = Each + (I < Extra ? 1 : 0);
-      addChild(B, TRect(0, 0, W, R.Bottom), W);
+      addChild(B, TRect(M->Left(), M->Top(), W - M->Right(), R.Bottom - M->Bottom()), W);
     }
   }
   // left to right: left cell buttons, the content (covered by in-content

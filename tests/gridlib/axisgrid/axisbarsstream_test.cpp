@@ -3,6 +3,8 @@
 #include "gridlib/axisgrid/axisbars.h"
 
 #include "gridlib/axisgrid/axisbartitle.h"
+#include "gridlib/axisgrid/barbuttons.h"
+#include "platform/ui/windowing/padding.h"
 #include "platform/rtl/objtext.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
@@ -122,6 +124,7 @@ TEST_F(AxisBarsStreamTest, ButtonsTravelWithTheirBar) {
   Bar->SetButtonStyle(cbsEllipsis);
   Bar->EditButtons()->Add()->SetWidth(9);
   TCellButtonEh* Cell = Bar->CellButtons()->Add();
+  Cell->Margins()->SetBounds(2, 0, 3, 1);
   Cell->SetCaption("Go");
   Cell->SetHorzPlacement(ebhpLeftEh);
   Cell->SetAutoFade(false);
@@ -136,6 +139,9 @@ TEST_F(AxisBarsStreamTest, ButtonsTravelWithTheirBar) {
   EXPECT_EQ(Copy->ButtonStyle(), cbsEllipsis);
   ASSERT_EQ(Copy->EditButtons()->Count(), 1);
   EXPECT_EQ(Copy->EditButtons()->EditButton(0)->Width(), 9);
+  EXPECT_EQ(Copy->CellButtons()->CellButton(0)->Margins()->Left(), 2);
+  EXPECT_EQ(Copy->CellButtons()->CellButton(0)->Margins()->Right(), 3);
+  EXPECT_EQ(Copy->CellButtons()->CellButton(0)->Margins()->Bottom(), 1);
   ASSERT_EQ(Copy->CellButtons()->Count(), 1);
   EXPECT_EQ(Copy->CellButtons()->CellButton(0)->Caption(), "Go");
   EXPECT_EQ(Copy->CellButtons()->CellButton(0)->HorzPlacement(), ebhpLeftEh);

@@ -217,6 +217,8 @@ void TAxisBarEh::OpenDropDownForm(TEditButtonEh* Button, TCustomForm*& DropDownF
 void TAxisBarEh::CloseDropDownForm(TEditButtonEh* Button, bool Accept, TCustomForm* DropDownForm,
                                    TDynVarsEh* DynParams) {
   if (OnCloseDropDownForm) OnCloseDropDownForm(FGrid, this, Button, Accept, DropDownForm, DynParams);
+  if (auto* Form = dynamic_cast<TCustomDropDownFormEh*>(DropDownForm); Form && FGrid)
+    PostDropDownFormClosedNoticeEh(FGrid, Form->SysParams());
 }
 
 void TAxisBarEh::GetDefaultDropDownForm(TCustomForm*& DropDownForm, bool& FreeFormOnClose) {

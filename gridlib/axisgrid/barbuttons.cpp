@@ -560,6 +560,12 @@ void TAxisBarDropDownFormCallParamsEh::PressEditButtonOnOpen(TCustomForm* DropDo
     if (auto* CellButton = dynamic_cast<TCellButtonEh*>(FEditButton)) CellButton->SetPersistentDown(true);
 }
 
+void PostDropDownFormClosedNoticeEh(TCustomDBAxisGridEh* Grid, TDropDownFormSysParams* SysParams) {
+  auto* P = dynamic_cast<TAxisGridDropDownFormSysParams*>(SysParams);
+  if (!P || !P->FPlaceBox || !Grid->HandleAllocated()) return;
+  PostMessage(Grid->Handle(), gdi::WM_USER, gdi::WPARAM(Grid->Handle()), gdi::LPARAM(P->FPlaceBox));
+}
+
 void TAxisBarDropDownFormCallParamsEh::ReleaseEditButtonsOnClose(bool Accept, TCustomForm* DropDownForm,
                                                                  TDynVarsEh* DynParams,
                                                                  TDropDownFormSysParams* SysParams) {
@@ -574,10 +580,8 @@ void TAxisBarDropDownFormCallParamsEh::ReleaseEditButtonsOnClose(bool Accept, TC
   auto* P = dynamic_cast<TAxisGridDropDownFormSysParams*>(SysParams);
   if (P && P->FPlaceBox && Bar && Bar->Grid()) {
     if (auto* CellButton = dynamic_cast<TCellButtonEh*>(FEditButton)) CellButton->SetPersistentDown(false);
-    TCustomDBAxisGridEh* Grid = Bar->Grid();
-    Grid->Invalidate();
-    if (Grid->HandleAllocated())
-      PostMessage(Grid->Handle(), gdi::WM_USER, gdi::WPARAM(Grid->Handle()), gdi::LPARAM(P->FPlaceBox));
+    Bar->Grid()->Invalidate();
+    PostDropDownFormClosedNoticeEh(Bar->Grid(), P);
   }
   if (Bar && Bar->OnCloseDropDownForm)
     Bar->OnCloseDropDownForm(Bar->Grid(), Bar, FEditButton, Accept, DropDownForm, DynParams);

@@ -312,6 +312,11 @@ public:
   TInCellPlaceBoxEh* FPlaceBox = nullptr;
 };
 
+// When SysParams name an in-cell place box: posts the grid its close notice
+// (WM_USER, the grid's handle, the place box), which keeps the closing click
+// from opening the form again (TCustomDBAxisGridEh::IsPostedUserMessagePending).
+void PostDropDownFormClosedNoticeEh(TCustomDBAxisGridEh* Grid, TDropDownFormSysParams* SysParams);
+
 class TAxisBarDropDownFormCallParamsEh : public TDropDownFormCallParamsEh {
   RTL_CLASS(TAxisBarDropDownFormCallParamsEh, TDropDownFormCallParamsEh)
 public:

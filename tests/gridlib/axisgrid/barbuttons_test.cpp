@@ -645,6 +645,32 @@ TEST_F(BarButtonsTest, CellButtonFormIsHeldOpenThenWritesBackAndNoticesTheGrid) 
   EXPECT_EQ(Events.size(), 2u);
 }
 
+TEST_F(BarButtonsTest, BarsCloseOfAFormFromACellPostsTheNoticeOnlyForAPlaceBox) {
+  openAll();
+  TAxisBarEh* Bar = bar(1);
+  TCellButtonEh* B = addCellButton(Bar);
+  auto* Picker = new TPickFormEh(Form);
+  B->DropDownFormParams()->SetDropDownForm(Picker);
+  int Closes = 0;
+  Bar->OnCloseDropDownForm = TDBAxisGridCloseDropDownFormEventEh(
+      [&Closes](TCustomDBAxisGridEh*, TAxisBarEh*, TEditButtonEh*, bool, TCustomForm*, TDynVarsEh*) { ++Closes; });
+  const TGridCoord Cell = cellOf(1, 0);
+  TInCellPlaceBoxEh* Box = Grid->GetCellPlaceBox(Cell.X, Cell.Y)->FindChildBoxByControl(B);
+  // a form that is no drop-down form, or one not opened from a cell
+  auto* Plain = new TForm(Form);
+  Bar->CloseDropDownForm(B, /*Accept=*/false, Plain, nullptr);
+  Bar->CloseDropDownForm(B, /*Accept=*/false, Picker, nullptr);
+  EXPECT_FALSE(Grid->IsPostedUserMessagePending(gdi::LPARAM(Box)));
+  EXPECT_EQ(Closes, 2);
+  test::Click(Grid, centre(buttonRect(B, Cell)));
+  ASSERT_TRUE(Picker->Visible());
+  ASSERT_NE(Picker->SysParams(), nullptr);
+  EXPECT_FALSE(Grid->IsPostedUserMessagePending(gdi::LPARAM(Box)));
+  Bar->CloseDropDownForm(B, /*Accept=*/true, Picker, nullptr);
+  EXPECT_TRUE(Grid->IsPostedUserMessagePending(gdi::LPARAM(Box)));
+  EXPECT_EQ(Closes, 3);
+}
+
 TEST_F(BarButtonsTest, ShortCutActionPressesAndReleasesTheButtonOfTheCurrentCell) {
   openAll();
   TCellButtonEh* B = addCellButton(bar(0));

@@ -137,6 +137,11 @@ void TAxisBarMainEditButtonEh::DescribeProperties(TPropertyTable& Props) {
   Props.Override("Visible").NoDefault().Stored(&B::VisibleStored);
 }
 
+void TAxisBarMainEditButtonEh::Assign(TPersistent* Source) {
+  TAxisBarEditButtonEh::Assign(Source);
+  if (auto* S = dynamic_cast<TAxisBarMainEditButtonEh*>(Source)) SetVisibleStored(S->FVisibleStored);
+}
+
 TEditButtonDrawBackTimeEh TAxisBarMainEditButtonEh::DefaultDrawBackTime() {
   return TEditButtonDrawBackTimeEh(FAxisBar->DefaultEditButtonDrawBackTime());
 }

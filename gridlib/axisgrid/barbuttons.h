@@ -105,6 +105,8 @@ class TAxisBarMainEditButtonEh : public TAxisBarEditButtonEh {
 public:
   explicit TAxisBarMainEditButtonEh(TAxisBarEh* AxisBar);
   static void DescribeProperties(TPropertyTable& Props);
+  // The button's values; Visible stays a default unless the source stored it.
+  void Assign(TPersistent* Source) override;
 
   bool VisibleStored() const { return FVisibleStored; }
   void SetVisibleStored(bool Value);

@@ -123,6 +123,8 @@ TEST_F(AxisBarsStreamTest, ButtonsTravelWithTheirBar) {
   TAxisBarEh* Bar = Grid->AxisBars()->AxisBar(0);
   Bar->SetButtonStyle(cbsEllipsis);
   Bar->EditButtons()->Add()->SetWidth(9);
+  Bar->EditButton()->SetWidth(13);
+  Bar->EditButton()->SetHint("Pick");
   TCellButtonEh* Cell = Bar->CellButtons()->Add();
   Cell->Margins()->SetBounds(2, 0, 3, 1);
   Cell->SetCaption("Go");
@@ -139,6 +141,8 @@ TEST_F(AxisBarsStreamTest, ButtonsTravelWithTheirBar) {
   EXPECT_EQ(Copy->ButtonStyle(), cbsEllipsis);
   ASSERT_EQ(Copy->EditButtons()->Count(), 1);
   EXPECT_EQ(Copy->EditButtons()->EditButton(0)->Width(), 9);
+  EXPECT_EQ(Copy->EditButton()->Width(), 13);
+  EXPECT_EQ(Copy->EditButton()->Hint(), "Pick");
   EXPECT_EQ(Copy->CellButtons()->CellButton(0)->Margins()->Left(), 2);
   EXPECT_EQ(Copy->CellButtons()->CellButton(0)->Margins()->Right(), 3);
   EXPECT_EQ(Copy->CellButtons()->CellButton(0)->Margins()->Bottom(), 1);

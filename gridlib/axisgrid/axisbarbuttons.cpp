@@ -16,6 +16,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/menus.h"
+#include "platform/ui/windowing/monitorscaling.h"
 
 // ---------------------------------------------------------------------------
 // properties that live in the main edit button
@@ -52,7 +53,7 @@ Integer buttonHeightOfWidth(Integer Width) { return Integer(Round(Width * 3 / 2.
 Integer TAxisBarEh::EditButtonWidth(TEditButtonEh* EditButton) {
   if (EditButton->Width() != 0) return EditButton->Width();
   if (FGrid && FGrid->Flat()) return DefaultEditButtonWidthEh() + (IsStyleServicesEnabledEh() ? 0 : 1);
-  return GetSystemMetrics(SM_CXVSCROLL);
+  return GetSystemMetricsForWindow(SM_CXVSCROLL, FGrid && FGrid->HandleAllocated() ? FGrid->Handle() : nullptr);
 }
 
 Integer TAxisBarEh::GetMainEditButtonWidth() { return EditButtonWidth(FEditButton); }

@@ -8,6 +8,7 @@
 #include "gridlib/base/painters.h"
 #include "gridlib/editors/buttonsbox.h"
 #include "gridlib/editors/editbuttoncontrol.h"
+#include "platform/ui/windowing/monitorscaling.h"
 #include "platform/ui/windowing/padding.h"
 
 void TCustomDBAxisGridEh::CellClientRect(Integer ACol, Integer ARow, TAxisBarEh* AxisBar,
@@ -33,7 +34,11 @@ void TCustomDBAxisGridEh::LayoutCellPlaceBox(Integer ACol, Integer ARow, const T
     Child->SetAreaRect(TRect(0, 0, AreaWidth, R.Bottom));
     return Child;
   };
-  auto widthOf = [this](TEditButtonEh* B) { return B->Width() < 1 ? FInplaceEditorButtonWidth : B->Width(); };
+  // own widths are given at 96 PPI; the grid's monitor may have more
+  const gdi::HWND Window = HandleAllocated() ? Handle() : nullptr;
+  auto widthOf = [this, Window](TEditButtonEh* B) {
+    return B->Width() < 1 ? FInplaceEditorButtonWidth : ScaleValueForWindow(B->Width(), Window);
+  };
   if (AxisBar->AlwaysShowEditButton()) {
     if (TAxisBarMainEditButtonEh* Main = AxisBar->EditButton(); Main->Visible()) {
       const Integer W = AxisBar->GetMainEditButtonWidth();

@@ -11,7 +11,9 @@
 #include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/base/painters.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/metrics.h"
+#include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/menus.h"
 #include "platform/ui/windowing/padding.h"
 #include "platform/ui/windowing/timers.h"
@@ -171,6 +173,31 @@ TEST_F(BarButtonsTest, EditorButtonHeightFollowsOwnWidths) {
   Grid->SetInplaceEditorButtonHeight(2);
   Bar->EditButton()->SetWidth(3);
   EXPECT_EQ(Bar->CalcEditorButtonHeight(), 4);
+}
+
+TEST_F(BarButtonsTest, ButtonWidthsFollowTheGridsMonitor) {
+  test::SetMonitors({{TRect(0, 0, 1920, 1080), TRect(0, 0, 1920, 1040), 96, 0, 0, true},
+                     {TRect(1920, 0, 3840, 1080), TRect(1920, 0, 3840, 1080), 144, 0, 0, false}});
+  const TScopeExit Restore([] { test::SetMonitors({}); });
+  openAll();
+  TAxisBarEh* Bar = bar(1);
+  Grid->SetColWidths(Grid->ColOfBar(1), 150);
+  TCellButtonEh* B = addCellButton(Bar);
+  B->SetWidth(10);
+  const TGridCoord Cell = cellOf(1, 0);
+  struct Case {
+    const char* Name;
+    int FormLeft;
+    int ScrollWidth, CellButtonWidth;
+  } Cases[] = {{"96 PPI", 100, 17, 10}, {"144 PPI", 2200, 26, 15}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Form->SetLeft(C.FormLeft);
+    Grid->Invalidate();
+    EXPECT_EQ(Bar->EditButtonWidth(Bar->EditButton()), C.ScrollWidth);
+    TInCellPlaceBoxEh* Box = Grid->GetCellPlaceBox(Cell.X, Cell.Y)->FindChildBoxByControl(B);
+    EXPECT_EQ(Box->AreaRect().Width(), C.CellButtonWidth);
+  }
 }
 
 // ---------------------------------------------------------------------------

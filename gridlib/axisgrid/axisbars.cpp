@@ -819,7 +819,7 @@ void TAxisBarEh::SetImeName(const TImeName& Value) {
   Changed(false);
 }
 
-void TAxisBarEh::SetTextArea(const TRect&) {
+void TAxisBarEh::SetTextArea(TRect&) {
   throw Exception(QStringLiteral(" TAxisBarEh.SetTextArea must be realized in the inherited class."));
 }
 

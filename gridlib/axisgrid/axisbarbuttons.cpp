@@ -16,6 +16,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/menus.h"
+#include "platform/ui/windowing/monitorscaling.h"
 
 // ---------------------------------------------------------------------------
 // properties that live in the main edit button
@@ -52,7 +53,7 @@ Integer buttonHeightOfWidth(Integer Width) { return Integer(Round(Width * 3 / 2.
 Integer TAxisBarEh::EditButtonWidth(TEditButtonEh* EditButton) {
   if (EditButton->Width() != 0) return EditButton->Width();
   if (FGrid && FGrid->Flat()) return DefaultEditButtonWidthEh() + (IsStyleServicesEnabledEh() ? 0 : 1);
-  return GetSystemMetrics(SM_CXVSCROLL);
+  return GetSystemMetricsForWindow(SM_CXVSCROLL, FGrid && FGrid->HandleAllocated() ? FGrid->Handle() : nullptr);
 }
 
 Integer TAxisBarEh::GetMainEditButtonWidth() { return EditButtonWidth(FEditButton); }
@@ -217,6 +218,8 @@ void TAxisBarEh::OpenDropDownForm(TEditButtonEh* Button, TCustomForm*& DropDownF
 void TAxisBarEh::CloseDropDownForm(TEditButtonEh* Button, bool Accept, TCustomForm* DropDownForm,
                                    TDynVarsEh* DynParams) {
   if (OnCloseDropDownForm) OnCloseDropDownForm(FGrid, this, Button, Accept, DropDownForm, DynParams);
+  if (auto* Form = dynamic_cast<TCustomDropDownFormEh*>(DropDownForm); Form && FGrid)
+    PostDropDownFormClosedNoticeEh(FGrid, Form->SysParams());
 }
 
 void TAxisBarEh::GetDefaultDropDownForm(TCustomForm*& DropDownForm, bool& FreeFormOnClose) {

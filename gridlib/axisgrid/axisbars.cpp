@@ -401,6 +401,7 @@ void TAxisBarEh::Assign(TPersistent* Source) {
   OnUpdateData = S->OnUpdateData;
   SetOnEditButtonClick(S->OnEditButtonClick());
   SetOnEditButtonDown(S->OnEditButtonDown());
+  FEditButton->Assign(S->FEditButton);
   FEditButtons->Assign(S->FEditButtons);
   // A bar loaded from a stream is copied in from a fresh collection: its
   // cell buttons must come along.
@@ -818,7 +819,7 @@ void TAxisBarEh::SetImeName(const TImeName& Value) {
   Changed(false);
 }
 
-void TAxisBarEh::SetTextArea(const TRect&) {
+void TAxisBarEh::SetTextArea(TRect&) {
   throw Exception(QStringLiteral(" TAxisBarEh.SetTextArea must be realized in the inherited class."));
 }
 
@@ -1187,6 +1188,7 @@ void TBaseColumnEh::DescribeProperties(TPropertyTable& Props) {
   Props.Add<B>("Color", &B::Color, &B::SetColor).Idents(ColorIdents()).NoDefault().Stored(&B::IsColorStored);
   Props.Add<B>("EndEllipsis", &B::EndEllipsis, &B::SetEndEllipsis).NoDefault().Stored(&B::IsEndEllipsisStored);
   Props.Add<B>("DropDownFormParams", &B::DropDownFormParams, &B::SetDropDownFormParams);
+  Props.Add<B>("EditButton", &B::EditButton, &B::SetEditButton);
   Props.Add<B>("EditButtons", &B::EditButtons, &B::SetEditButtons);
   Props.Add<B>("FieldName", &B::FieldName, &B::SetFieldName).Stored(&B::IsFieldNameStored);
   Props.Add<B>("Font", &B::Font, &B::SetFont).Stored(&B::IsFontStored);

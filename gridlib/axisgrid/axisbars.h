@@ -553,7 +553,8 @@ public:
   virtual void SetHighlightRequired(bool Value);
   virtual void SetLookupDisplayFields(const String& Value);
   virtual void SetReadOnly(bool Value);
-  virtual void SetTextArea(const TRect& ARect);
+  // Narrows ARect, a cell less its lines, to the part that shows the text.
+  virtual void SetTextArea(TRect& ARect);
   virtual void SetWordWrap(bool Value);
   virtual void DropDownSpecRowChanged(TObject* Sender);
   virtual void FillEditButtonsBox(TEditButtonsBoxEh* Box, const TRect& CellRect);

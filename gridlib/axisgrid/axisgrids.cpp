@@ -452,6 +452,12 @@ void TCustomDBAxisGridEh::Invalidate() {
   for (Integer I = 0; I < ControlCount(); ++I) Controls(I)->Invalidate();
 }
 
+void TCustomDBAxisGridEh::InvalidateRect(const TGridRect& ARect) {
+  if (isDestroying()) return;
+  if (FCellPlaceBoxVisibleList) FCellPlaceBoxVisibleList->Invalidate();
+  TCustomGridEh::InvalidateRect(ARect);
+}
+
 // ---------------------------------------------------------------------------
 // data
 

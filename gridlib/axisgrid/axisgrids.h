@@ -402,6 +402,9 @@ public:
 
   // overrides of the base grid, in its slot order
   void Invalidate() override;
+  // A repainted part may show changed buttons: the place boxes are laid
+  // out again before the next paint.
+  void InvalidateRect(const TGridRect& ARect) override;
   bool EditorCanAcceptChar(Char Ch) override;
   bool CanEditModify() override { return false; }
   bool CanEditShow() override;

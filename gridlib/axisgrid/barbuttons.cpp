@@ -13,6 +13,7 @@
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/menus.h"
 #include "platform/ui/windowing/msgqueue.h"
+#include "platform/ui/windowing/padding.h"
 #include "platform/ui/windowing/timers.h"
 
 namespace {
@@ -136,6 +137,11 @@ void TAxisBarMainEditButtonEh::DescribeProperties(TPropertyTable& Props) {
   Props.Override("Visible").NoDefault().Stored(&B::VisibleStored);
 }
 
+void TAxisBarMainEditButtonEh::Assign(TPersistent* Source) {
+  TAxisBarEditButtonEh::Assign(Source);
+  if (auto* S = dynamic_cast<TAxisBarMainEditButtonEh*>(Source)) SetVisibleStored(S->FVisibleStored);
+}
+
 TEditButtonDrawBackTimeEh TAxisBarMainEditButtonEh::DefaultDrawBackTime() {
   return TEditButtonDrawBackTimeEh(FAxisBar->DefaultEditButtonDrawBackTime());
 }
@@ -229,9 +235,11 @@ TCellButtonEh::TCellButtonEh(TCollection* Collection)
     : TAxisBarVisibleEditButtonEh(Collection),
       FButtonDrawParams(new TCellButtonDrawParamsEh()),
       FCellButtonMouseParams(new TCellButtonMouseParamsEh()),
-      FFont(new TFont()) {
+      FFont(new TFont()),
+      FMargins(new TPadding(/*Control=*/nullptr)) {
   FFont->Assign(defaultFont());
   FFont->OnChange = TNotifyEvent(this, &TCellButtonEh::fontChanged);
+  FMargins->OnChange = TNotifyEvent(this, &TCellButtonEh::marginsChanged);
 }
 
 TCellButtonEh::~TCellButtonEh() {
@@ -239,6 +247,7 @@ TCellButtonEh::~TCellButtonEh() {
   delete FButtonDrawParams;
   delete FCellButtonMouseParams;
   delete FFont;
+  delete FMargins;
 }
 
 void TCellButtonEh::DescribeProperties(TPropertyTable& Props) {
@@ -247,6 +256,7 @@ void TCellButtonEh::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Pressable", &B::Pressable, &B::SetPressable).Default(true);
   Props.Add("Caption", &B::Caption, &B::SetCaption);
   Props.Add("Font", &B::Font, &B::SetFont).Stored(&B::IsFontStored);
+  Props.Add("Margins", &B::Margins, &B::SetMargins);
   Props.Add("OnGetEnabledState", &B::OnGetEnabledState, &B::OnGetEnabledState);
   Props.Add("OnDraw", &B::OnDraw, &B::OnDraw);
   Props.Add("OnMouseClick", &B::OnMouseClick, &B::OnMouseClick);
@@ -261,6 +271,7 @@ void TCellButtonEh::Assign(TPersistent* Source) {
   SetPressable(S->FPressable);
   SetCaption(S->FCaption);
   if (S->FFontChaned) SetFont(S->FFont);
+  SetMargins(S->FMargins);
 }
 
 TFont* TCellButtonEh::defaultFont() const { return FAxisBar ? FAxisBar->Font() : Screen->MenuFont(); }
@@ -285,6 +296,10 @@ void TCellButtonEh::SetCaption(const String& Value) {
 }
 
 void TCellButtonEh::SetFont(TFont* Value) { FFont->Assign(Value); }
+
+void TCellButtonEh::SetMargins(TPadding* Value) { FMargins->Assign(Value); }
+
+void TCellButtonEh::marginsChanged(TObject*) { EditButtonChanged(); }
 
 void TCellButtonEh::RefreshDefaultFont() {
   if (FFontChaned) return;
@@ -550,6 +565,12 @@ void TAxisBarDropDownFormCallParamsEh::PressEditButtonOnOpen(TCustomForm* DropDo
     if (auto* CellButton = dynamic_cast<TCellButtonEh*>(FEditButton)) CellButton->SetPersistentDown(true);
 }
 
+void PostDropDownFormClosedNoticeEh(TCustomDBAxisGridEh* Grid, TDropDownFormSysParams* SysParams) {
+  auto* P = dynamic_cast<TAxisGridDropDownFormSysParams*>(SysParams);
+  if (!P || !P->FPlaceBox || !Grid->HandleAllocated()) return;
+  PostMessage(Grid->Handle(), gdi::WM_USER, gdi::WPARAM(Grid->Handle()), gdi::LPARAM(P->FPlaceBox));
+}
+
 void TAxisBarDropDownFormCallParamsEh::ReleaseEditButtonsOnClose(bool Accept, TCustomForm* DropDownForm,
                                                                  TDynVarsEh* DynParams,
                                                                  TDropDownFormSysParams* SysParams) {
@@ -564,10 +585,8 @@ void TAxisBarDropDownFormCallParamsEh::ReleaseEditButtonsOnClose(bool Accept, TC
   auto* P = dynamic_cast<TAxisGridDropDownFormSysParams*>(SysParams);
   if (P && P->FPlaceBox && Bar && Bar->Grid()) {
     if (auto* CellButton = dynamic_cast<TCellButtonEh*>(FEditButton)) CellButton->SetPersistentDown(false);
-    TCustomDBAxisGridEh* Grid = Bar->Grid();
-    Grid->Invalidate();
-    if (Grid->HandleAllocated())
-      PostMessage(Grid->Handle(), gdi::WM_USER, gdi::WPARAM(Grid->Handle()), gdi::LPARAM(P->FPlaceBox));
+    Bar->Grid()->Invalidate();
+    PostDropDownFormClosedNoticeEh(Bar->Grid(), P);
   }
   if (Bar && Bar->OnCloseDropDownForm)
     Bar->OnCloseDropDownForm(Bar->Grid(), Bar, FEditButton, Accept, DropDownForm, DynParams);

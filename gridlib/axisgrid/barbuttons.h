@@ -17,6 +17,7 @@ class TAxisColCellParamsEh;
 class TCustomDBAxisGridEh;
 class TCustomImageList;
 class TFont;
+class TPadding;
 class TTimer;
 
 RTL_ENUM(TCellButtonStyleEh, cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown, cbsAltUpDown, cbsAltDropDown)
@@ -104,6 +105,8 @@ class TAxisBarMainEditButtonEh : public TAxisBarEditButtonEh {
 public:
   explicit TAxisBarMainEditButtonEh(TAxisBarEh* AxisBar);
   static void DescribeProperties(TPropertyTable& Props);
+  // The button's values; Visible stays a default unless the source stored it.
+  void Assign(TPersistent* Source) override;
 
   bool VisibleStored() const { return FVisibleStored; }
   void SetVisibleStored(bool Value);
@@ -206,6 +209,9 @@ public:
   TFont* Font() const { return FFont; }
   void SetFont(TFont* Value);
   bool IsFontStored() const { return FFontChaned; }
+  // Space kept around the button inside its slot of the cell.
+  TPadding* Margins() const { return FMargins; }
+  void SetMargins(TPadding* Value);
   // Drawn pressed on the current row while its form or menu is open.
   bool PersistentDown() const { return FPersistentDown; }
   void SetPersistentDown(bool Value) { FPersistentDown = Value; }
@@ -262,6 +268,7 @@ private:
   TCustomDBAxisGridEh* grid() const;
   void fillMouseParams(Integer Col, Integer Row, const TRect& CellRect, bool AutoRepeat, TInCellPlaceBoxEh* Box);
   void fontChanged(TObject* Sender);
+  void marginsChanged(TObject* Sender);
 
   TEditButtonHorzPlacementEh FHorzPlacement = ebhpRightEh;
   bool FPersistentDown = false;
@@ -276,6 +283,7 @@ private:
   TFont* FFont;
   // The user set the font (the name keeps the stored spelling).
   bool FFontChaned = false;
+  TPadding* FMargins;
 };
 
 class TCellButtonsEh : public TEditButtonsEh {
@@ -305,6 +313,11 @@ public:
   TRect FEditorRect;
   TInCellPlaceBoxEh* FPlaceBox = nullptr;
 };
+
+// When SysParams name an in-cell place box: posts the grid its close notice
+// (WM_USER, the grid's handle, the place box), which keeps the closing click
+// from opening the form again (TCustomDBAxisGridEh::IsPostedUserMessagePending).
+void PostDropDownFormClosedNoticeEh(TCustomDBAxisGridEh* Grid, TDropDownFormSysParams* SysParams);
 
 class TAxisBarDropDownFormCallParamsEh : public TDropDownFormCallParamsEh {
   RTL_CLASS(TAxisBarDropDownFormCallParamsEh, TDropDownFormCallParamsEh)

@@ -8,6 +8,8 @@
 #include "gridlib/base/painters.h"
 #include "gridlib/editors/buttonsbox.h"
 #include "gridlib/editors/editbuttoncontrol.h"
+#include "platform/ui/windowing/monitorscaling.h"
+#include "platform/ui/windowing/padding.h"
 
 void TCustomDBAxisGridEh::CellClientRect(Integer ACol, Integer ARow, TAxisBarEh* AxisBar,
                                          TInCellPlaceBoxEh* PlaceBox) {
@@ -32,7 +34,11 @@ void TCustomDBAxisGridEh::LayoutCellPlaceBox(Integer ACol, Integer ARow, const T
     Child->SetAreaRect(TRect(0, 0, AreaWidth, R.Bottom));
     return Child;
   };
-  auto widthOf = [this](TEditButtonEh* B) { return B->Width() < 1 ? FInplaceEditorButtonWidth : B->Width(); };
+  // own widths are given at 96 PPI; the grid's monitor may have more
+  const gdi::HWND Window = HandleAllocated() ? Handle() : nullptr;
+  auto widthOf = [this, Window](TEditButtonEh* B) {
+    return B->Width() < 1 ? FInplaceEditorButtonWidth : ScaleValueForWindow(B->Width(), Window);
+  };
   if (AxisBar->AlwaysShowEditButton()) {
     if (TAxisBarMainEditButtonEh* Main = AxisBar->EditButton(); Main->Visible()) {
       const Integer W = AxisBar->GetMainEditButtonWidth();
@@ -49,8 +55,10 @@ void TCustomDBAxisGridEh::LayoutCellPlaceBox(Integer ACol, Integer ARow, const T
   for (Integer I = 0; I < CellButtons->Count(); ++I) {
     TCellButtonEh* B = CellButtons->CellButton(I);
     if (!B->Visible() || B->HorzPlacement() == ebhpInContentEh) continue;
+    const TPadding* M = B->Margins();
     const Integer W = widthOf(B) + FlatExtra;
-    addChild(B, TRect(0, 0, W, std::min(ButtonH, R.Bottom)), W);
+    addChild(B, TRect(M->Left(), M->Top(), W + M->Left(), std::min(ButtonH + M->Top(), R.Bottom) - M->Bottom()),
+             W + M->Left() + M->Right());
   }
   TRect C = R;
   for (Integer I = 1; I < PlaceBox->ChildCount(); ++I) C.Right -= PlaceBox->GetChildItem(I)->AreaRect().Width();
@@ -65,8 +73,9 @@ void TCustomDBAxisGridEh::LayoutCellPlaceBox(Integer ACol, Integer ARow, const T
     for (Integer I = 0; I < CellButtons->Count(); ++I) {
       TCellButtonEh* B = CellButtons->CellButton(I);
       if (!B->Visible() || B->HorzPlacement() != ebhpInContentEh) continue;
+      const TPadding* M = B->Margins();
       const Integer W = Each + (I < Extra ? 1 : 0);
-      addChild(B, TRect(0, 0, W, R.Bottom), W);
+      addChild(B, TRect(M->Left(), M->Top(), W - M->Right(), R.Bottom - M->Bottom()), W);
     }
   }
   // left to right: left cell buttons, the content (covered by in-content

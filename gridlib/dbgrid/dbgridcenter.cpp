@@ -1,7 +1,11 @@
 #include "gridlib/dbgrid/dbgridcenter.h"
 
+#include "gridlib/base/fieldlists.h"
 #include "gridlib/base/langconsts.h"
+#include "gridlib/base/popupmenus.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridlookupdata.h"
+#include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridunit.h"
@@ -9,6 +13,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fieldclasses.h"
+#include "platform/db/fields.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
@@ -421,6 +426,93 @@ void TDBGridEhCenter::StandardFillSTFilterListCommandValues(TCustomDBGridEh* AGr
   if (AddEmpties) Items->AddObject(Texts->STFilterListItem_Empties, PopupListboxItemEhSpec(ptFilterSpecItemEmpties));
 }
 
+void TDBGridEhCenter::DefaultFillSTFilterListDataValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items) {
+  if (IDatasetFeaturesEh* Features = gridFeatures(AGrid))
+    Features->FillSTFilterListDataValues(AGrid, Column, Items);
+  else
+    StandardFillSTFilterListDataValues(AGrid, Column, Items);
+}
+
+namespace {
+
+bool singleKeyOverMemTable(TCustomDBGridEh* Grid, TColumnEh* Column) {
+  return Grid->HasIntMemTable() && !Column->LookupParams()->KeyFieldNames().contains(u';');
+}
+
+// The value list of a lookup column: the memory table's keys, or the
+// lookup dataset's display texts.
+IPtr<IMemTableDataFieldValueListEh> lookupValueList(TCustomDBGridEh* Grid, TColumnEh* Column) {
+  TDBGridColumnLookupDataEh* Lookup = Column->LookupParams();
+  if (singleKeyOverMemTable(Grid, Column)) return Grid->IntMemTable()->GetFieldValueList(Lookup->KeyFieldNames());
+  auto* List = new TDatasetFieldValueListEh;
+  List->SetDataSet(Lookup->LookupDataSet());
+  List->SetFieldName(Lookup->LookupDisplayFieldName());
+  List->SetCaseSensitive(!Column->CaseInsensitiveTextSearch());
+  return IPtr<IMemTableDataFieldValueListEh>(List);
+}
+
+// Keys of the memory table shown as the lookup's display texts; answers
+// whether it translated.
+bool translateLookupKeys(TCustomDBGridEh* Grid, TColumnEh* Column, TStringList& Texts) {
+  if (!singleKeyOverMemTable(Grid, Column)) return false;
+  TDBGridColumnLookupDataEh* Lookup = Column->LookupParams();
+  TDataSet* LookupData = Lookup->LookupDataSet();
+  TField* KeyField = LookupData->FindField(Lookup->LookupKeyFieldNames());
+  const bool TextKey = KeyField && (KeyField->DataType() == ftString || KeyField->DataType() == ftWideString);
+  for (Integer I = 0; I < Texts.Count(); ++I) {
+    const Variant Key = Texts.Strings(I).isEmpty() && !TextKey ? Null() : Variant(Texts.Strings(I));
+    if (VarIsNull(Key)) {
+      Texts.SetStrings(I, String());
+      continue;
+    }
+    const Variant Shown = LookupData->Lookup(Lookup->LookupKeyFieldNames(), Key, Lookup->LookupDisplayFieldName());
+    if (!VarIsNull(Shown) && !VarIsEmpty(Shown)) Texts.SetStrings(I, VarToStr(Shown));
+  }
+  return true;
+}
+
+// Key-list values shown as the pick-list entries at the same index.
+bool translateKeyListValues(TColumnEh* Column, TStringList& Texts) {
+  if (!Column->HasKeyList() || !Column->HasPickList()) return false;
+  TStrings* Keys = Column->KeyList();
+  TStrings* Picks = Column->PickList();
+  for (Integer I = 0; I < Texts.Count(); ++I) {
+    const Integer At = Keys->IndexOf(Texts.Strings(I));
+    if (At >= 0 && At < Picks->Count()) Texts.SetStrings(I, Picks->Strings(At));
+  }
+  return true;
+}
+
+}  // namespace
+
+void TDBGridEhCenter::StandardFillSTFilterListDataValues(TCustomDBGridEh* AGrid, TColumnEh* Column,
+                                                          TStrings* Items) {
+  const bool LookupActive = Column->LookupParams()->LookupActive();
+  if (!Column->FieldValueList()) {
+    if (LookupActive)
+      Column->FieldValueList() = lookupValueList(AGrid, Column);
+    else
+      Column->GetCurrentFieldValueList();
+  }
+  const IPtr<IMemTableDataFieldValueListEh> List = Column->FieldValueList();
+  Items->BeginUpdate();
+  const TScopeExit EndUpdate([Items] { Items->EndUpdate(); });
+  if (!List) return;
+  const bool MemTableSyntax = AGrid->HasIntMemTable() && AGrid->IntMemTable()->MemTableUnnamedBoolean();
+  String Filter;
+  Column->STFilter()->RunWithConditionOff([&] { Filter = GridSTFilterToStringEh(AGrid, MemTableSyntax); });
+  List->SetFilter(Filter);
+  TStrings* Values = List->GetValues();
+  if (LookupActive && Column->DropDownSpecRow()->Visible()) Items->Add(Column->DropDownSpecRow()->GetCellText(0));
+  if (Column->STFilter()->ListSource()) return Items->AddStrings(Values);
+  TStringList Texts;
+  Texts.Assign(Values);
+  const bool Translated =
+      LookupActive ? translateLookupKeys(AGrid, Column, Texts) : translateKeyListValues(Column, Texts);
+  if (Translated) Texts.Sort();
+  Items->AddStrings(&Texts);
+}
+
 // ---------------------------------------------------------------------------
 // the indicator title's menu
 
@@ -442,6 +534,51 @@ void TDBGridEhCenter::DefaultBuildIndicatorTitleMenu(TCustomDBGridEh* Grid, TPop
     Line->SetCaption(QStringLiteral("-"));
     PopupMenu->Items()->Add(Line);
   }
+  if (Grid->IndicatorTitle()->UseGlobalMenu()) addStandardIndicatorTitleItems(Grid, PopupMenu);
+  if (TPopupMenu* Dropdown = Grid->IndicatorTitle()->DropdownMenu()) addDropdownMenuCopies(Dropdown, PopupMenu);
+}
+
+void TDBGridEhCenter::addDropdownMenuCopies(TPopupMenu* Dropdown, TPopupMenu* PopupMenu) {
+  TMenuItem* Root = PopupMenu->Items();
+  TMenuItem* Source = Dropdown->Items();
+  if (Root->Count() > 0 && Source->Count() > 0) {
+    auto* Line = new TMenuItemEh(PopupMenu);
+    Line->SetCaption(QStringLiteral("-"));
+    Root->Add(Line);
+  }
+  for (Integer I = 0; I < Source->Count(); ++I) {
+    TMenuItem* From = Source->Items(I);
+    auto* Item = new TMenuItemEh(PopupMenu, From);
+    Item->SetTag(From->Tag());
+    Item->SetAction(From->Action());
+    Item->SetAutoCheck(From->AutoCheck());
+    Item->SetAutoHotkeys(From->AutoHotkeys());
+    Item->SetAutoLineReduction(From->AutoLineReduction());
+    Item->SetBitmap(From->Bitmap());
+    Item->SetBreak(From->Break());
+    Item->SetCaption(From->Caption());
+    Item->SetChecked(From->Checked());
+    Item->SetSubMenuImages(From->SubMenuImages());
+    Item->SetDefault(From->Default());
+    Item->SetEnabled(From->Enabled());
+    Item->SetGroupIndex(From->GroupIndex());
+    Item->SetHelpContext(From->HelpContext());
+    Item->SetHint(From->Hint());
+    Item->SetImageIndex(From->ImageIndex());
+    Item->SetRadioItem(From->RadioItem());
+    Item->SetShortCut(From->ShortCut());
+    Item->SetVisible(From->Visible());
+    Item->OnClick = From->OnClick;
+    Item->OnDrawItem = From->OnDrawItem;
+    Item->OnAdvancedDrawItem = From->OnAdvancedDrawItem;
+    Item->OnMeasureItem = From->OnMeasureItem;
+    Item->SetSubMenuImages(Dropdown->Images());
+    Root->Add(Item);
+  }
+}
+
+void TDBGridEhCenter::addStandardIndicatorTitleItems(TCustomDBGridEh* Grid, TPopupMenu* PopupMenu) {
+  TIndicatorTitleMenu& M = IndicatorTitleMenu;
   M.ensureItems();
   TGridLibLanguageConsts* Texts = GetGridLibLanguageConsts();
   TMenuItem* Root = PopupMenu->Items();

@@ -165,6 +165,9 @@ public:
   // submenu, then cut, copy, paste, delete and select all, each as the
   // grid's checks allow.
   virtual void DefaultBuildIndicatorTitleMenu(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu);
+  // The data lines of a filter-row cell's list: the dataset's features
+  // fill them when it has any, else StandardFillSTFilterListDataValues.
+  virtual void DefaultFillSTFilterListDataValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items);
   // Shows or hides the item's column; the last visible column stays.
   virtual void MenuVisibleColumnClick(TObject* Sender);
   virtual void ShowCustomizeColumnsDialog(TCustomDBGridEh* Grid);
@@ -182,10 +185,20 @@ public:
   // item: the two sorts and a line when a click on the title sorts, clear,
   // apply unless the filter row applies at once, the dialog, all, and the
   // not-empties and empties lines when asked for.
+  // The column's distinct values among the records the other columns'
+  // conditions let through (the column's cached value list filtered by
+  // them), key-list values shown as their pick-list texts and sorted.
+  virtual void StandardFillSTFilterListDataValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items);
   virtual void StandardFillSTFilterListCommandValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items,
                                                      bool AddEmpties, bool AddNotEmpties);
 
 private:
+  // The customize-columns item or the visible-columns submenu, then the
+  // clipboard and select-all items.
+  void addStandardIndicatorTitleItems(TCustomDBGridEh* Grid, TPopupMenu* PopupMenu);
+  // A copy of each item of Dropdown, bound to it, after a line.
+  void addDropdownMenuCopies(TPopupMenu* Dropdown, TPopupMenu* PopupMenu);
+
   std::vector<TCustomDBGridEh*> FGrids;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/gdi.h"
+#include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/windowing/controls.h"
 
 #include <algorithm>
@@ -103,6 +104,26 @@ bool TColumnEh::CanApplyAggregateFunction(TFooterValueType FooterValueType) {
     case fvtAvg: return Numeric;
     default: return true;
   }
+}
+
+IPtr<IMemTableDataFieldValueListEh> TColumnEh::GetCurrentFieldValueList() {
+  if (FFieldValueList) return FFieldValueList;
+  if (FSTFilter->ListSource())
+    FFieldValueList = FSTFilter->GetFieldValueList();
+  else if (TCustomDBGridEh* G = Grid(); G && G->HasIntMemTable())
+    FFieldValueList = G->IntMemTable()->GetFieldValueList(FSTFilter->GetFilterFieldName());
+  return FFieldValueList;
+}
+
+void TColumnEh::FillFooterObjectValues(Integer FooterRowIndex, TFooterObjectValuesEh& FooterObjVals) {
+  TColumnFooterEh* Footer = ColumnUsedFooter(FooterRowIndex);
+  FooterObjVals.Alignment = Footer->Alignment();
+  FooterObjVals.Font = Footer->Font();
+  FooterObjVals.Color = Footer->Color();
+  FooterObjVals.ValueType = Footer->ValueType();
+  FooterObjVals.Value = Footer->SumValue();
+  FooterObjVals.DisplayText = Grid() ? Grid()->GetFooterValue(Footer, this) : String();
+  FooterObjVals.DisplayFormat = Footer->DisplayFormat();
 }
 
 void TColumnEh::EnsureSumValues() {
@@ -374,6 +395,12 @@ Integer TColumnEh::GetCellHeight(Integer Row) {
   return G && G->Options().Contains(dgRowLines) ? Height - 1 : Height;
 }
 
+void TColumnEh::SetTextArea(TRect& ARect) {
+  if (AlwaysShowEditButton()) ARect.Right -= EditButtonsWidth();
+  // the image slot of the cell painter: the image and a gap of 5
+  if (ImageList() && ShowImageAndText()) ARect.Left += ImageList()->Width() + 5;
+}
+
 void TColumnEh::UpdateLookupCacheOnMTEvent(Integer RowIndex, TMTViewEventTypeEh Event) {
   if (!LookupParams()->LookupActive()) return;
   std::vector<Variant>& Cache = LookupValues();
@@ -561,6 +588,11 @@ void TDBGridColumnsEh::Update(TCollectionItem* Item) {
 void TDBGridColumnsEh::BarNotify(TAxisBarEh* Bar, Integer Reason) {
   TCustomDBGridEh* G = Grid();
   if (Reason == BarNotifyExtractingEh && G && !G->ComponentState().Contains(csDestroying)) G->AxisBarDeleting(Bar);
+}
+
+void TDBGridColumnsEh::ActiveChanged() {
+  TBaseColumnsEh::ActiveChanged();
+  for (Integer I = 0; I < Count(); ++I) Items(I)->FieldValueList().Reset();
 }
 
 bool TDBGridColumnsEh::ExistFooterValueType(TFooterValueType AFooterValueType) const {

@@ -166,6 +166,9 @@ public:
   // The footer of a footer row (no group-footer rows come first while the
   // grid does not group its data).
   TPersistent* GetFooterObjectAtRow(Integer FooterRowIndex) { return ColumnUsedFooter(FooterRowIndex); }
+  // What the footer of that row shows: its look, aggregate and the text
+  // the grid makes of it.
+  void FillFooterObjectValues(Integer FooterRowIndex, TFooterObjectValuesEh& FooterObjVals);
   // Whether a footer of that type suits the column's field.
   bool CanApplyAggregateFunction(TFooterValueType FooterValueType);
   // Every footer's aggregate in step with its type and field.
@@ -175,6 +178,10 @@ public:
   TSTColumnFilterEh* STFilter() const { return FSTFilter.get(); }
   void SetSTFilter(TSTColumnFilterEh* Value) { FSTFilter->Assign(Value); }
   IPtr<IMemTableDataFieldValueListEh>& FieldValueList() { return FFieldValueList; }
+  // The cached list, else one from the filter's ListSource, else from the
+  // grid's memory table for the filter's field; cached until the data link
+  // turns on or off.
+  IPtr<IMemTableDataFieldValueListEh> GetCurrentFieldValueList();
 
   // lookup values cached per row of the grid's memory-table view
   // The current record's lookup value (GetRowLookupValue(-1)).
@@ -209,6 +216,9 @@ public:
   bool CurLineWordWrap(Integer RowHeight) override;
   // One pixel less for the row line.
   Integer GetCellHeight(Integer Row) override;
+  // Less the edit buttons shown in every cell on the right, and the image
+  // beside the text on the left.
+  void SetTextArea(TRect& ARect) override;
 
   // reimplemented width slots
   bool GetAutoFitColWidth() override { return FAutoFitColWidth; }
@@ -318,6 +328,8 @@ public:
   void GetColumnNames(TStrings* List) const { GetBarNames(List); }
   // Whether some column's single Footer shows that type (Footers aside).
   bool ExistFooterValueType(TFooterValueType AFooterValueType) const;
+  // The columns' cached value lists follow the data link's new state.
+  void ActiveChanged() override;
 
   // The first, last and last scrolled visible columns of each horizontal
   // area, kept by the grid's layout.

@@ -24,6 +24,18 @@ RTL_ENUM(TFooterValueType, fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtS
 RTL_ENUM(TColumnFooterEhValue, cvFooterAlignment, cvFooterFont, cvFooterColor, cvFooterToolTips)
 using TColumnFooterValues = TSet<TColumnFooterEhValue>;
 
+// What one footer cell shows, gathered for painting and measuring.  Font
+// is the footer's own, not a copy.
+struct TFooterObjectValuesEh {
+  TAlignment Alignment = taLeftJustify;
+  TFont* Font = nullptr;
+  TColor Color = clNone;
+  TFooterValueType ValueType = fvtNon;
+  Variant Value;
+  String DisplayText;
+  String DisplayFormat;
+};
+
 class TColumnFooterEh : public TCollectionItem {
   RTL_CLASS(TColumnFooterEh, TCollectionItem)
 public:

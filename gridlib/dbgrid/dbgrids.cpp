@@ -60,7 +60,6 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
     : TCustomDBAxisGridEh(AOwner),
       FTitleFont(new TFont()),
       FSortMarkerFont(new TFont()),
-      FFooterFont(new TFont()),
       FSumList(new TDBGridEhSumList(this)),
       FGridRowPanel(new TGridRowPanelEh(this)),
       FSelection(new TDBGridEhSelection(this)),
@@ -94,7 +93,6 @@ TCustomDBGridEh::~TCustomDBGridEh() {
   }
   FSumList->Free();
   delete FGridRowPanel;
-  delete FFooterFont;
   FreeAndNil(FBookmarks);
   FreeAndNil(FSelection);
   FreeAndNil(FSearchFilterSelection);
@@ -167,7 +165,9 @@ bool TCustomDBGridEh::CheckSelectAllAction() {
   return CheckCopyAction() && !DataLink()->DataSet()->IsEmpty() && FAllowedSelections.Contains(gstAll);
 }
 
-void TCustomDBGridEh::SetFooterFont(TFont* Value) { FFooterFont->Assign(Value); }
+TFont* TCustomDBGridEh::FooterFont() const { return FFooterParams->Font(); }
+
+void TCustomDBGridEh::SetFooterFont(TFont* Value) { FFooterParams->SetFont(Value); }
 
 namespace {
 
@@ -212,17 +212,13 @@ String TCustomDBGridEh::GetFooterValue(TColumnFooterEh* Footer, TColumnEh* Colum
   }
 }
 
-void TCustomDBGridEh::SetTitleImages(TCustomImageList* Value) {
-  if (Value == FTitleImages) return;
-  if (FTitleImages) FTitleImages->RemoveFreeNotification(this);
-  FTitleImages = Value;
-  if (Value) Value->FreeNotification(this);
-  Invalidate();
-}
+TCustomImageList* TCustomDBGridEh::TitleImages() const { return FTitleParams->Images(); }
+
+void TCustomDBGridEh::SetTitleImages(TCustomImageList* Value) { FTitleParams->SetImages(Value); }
 
 void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomDBAxisGridEh::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FTitleImages) FTitleImages = nullptr;
+  if (Operation == opRemove && AComponent == TitleImages()) SetTitleImages(nullptr);
 }
 
 const TMessageMap& TCustomDBGridEh::MessageMap() {

@@ -227,11 +227,13 @@ public:
   TGridRowPanelEh* RowPanel() const { return FGridRowPanel; }
   void SetRowPanel(TGridRowPanelEh* Value) { FGridRowPanel->Assign(Value); }
   TDBGridEhSumList* SumList() const { return FSumList; }
-  TFont* FooterFont() const { return FFooterFont; }
+  // The footer parameters' font.
+  TFont* FooterFont() const;
   void SetFooterFont(TFont* Value);
   // The font of the sort-order numbers beside the markers.
   TFont* SortMarkerFont() const { return FSortMarkerFont; }
-  TCustomImageList* TitleImages() const { return FTitleImages; }
+  // The title parameters' images.
+  TCustomImageList* TitleImages() const;
   void SetTitleImages(TCustomImageList* Value);
   // The sort-marked columns in sort order: entry k holds the column whose
   // title's SortIndex is k + 1.
@@ -671,12 +673,10 @@ private:
   bool FRowSizingAllowed = false;
   TFont* FTitleFont;
   TFont* FSortMarkerFont;
-  TFont* FFooterFont;
   TDBGridEhSumList* FSumList;
   TGridRowPanelEh* FGridRowPanel;
   bool FUseMultiTitle = false;
   TGridEditActionsEh FEditActions;
-  TCustomImageList* FTitleImages = nullptr;
   std::vector<TColumnEh*> FSortMarkedColumns;
   bool FUpdateFields = true;
   Byte FIndicatorOffset = 1;

@@ -13,6 +13,7 @@
 #include "gridlib/editors/editbuttons.h"
 #include "gridlib/grid/listboxes.h"
 #include "platform/db/dataset.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/datetime.h"
@@ -163,6 +164,14 @@ void TSTColumnFilterEh::SetExpression(const TSTFilterExpressionEh& Value) {
   FExpression = Value;
   FExpressionStr = GetExpressionText();
   if (TCustomDBGridEh* G = Grid()) G->InvalidateTitle();
+}
+
+void TSTColumnFilterEh::RunWithConditionOff(const std::function<void()>& Fn) {
+  const TSTFilterExpressionEh Saved = FExpression;
+  const TScopeExit Restore([this, &Saved] { FExpression = Saved; });
+  FExpression.Operator1 = foNon;
+  FExpression.Relation = foNon;
+  Fn();
 }
 
 void TSTColumnFilterEh::SetExpressionStr(const String& Value) {

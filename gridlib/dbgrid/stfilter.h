@@ -11,6 +11,7 @@
 #include "platform/rtl/variant.h"
 
 #include <memory>
+#include <functional>
 #include <vector>
 
 class IMemTableDataFieldValueListEh;
@@ -94,6 +95,10 @@ public:
   // Applies the text, repaints the grid and reloads a showing filter editor.
   void SetExpressionStr(const String& Value);
   bool ListIsLookup();
+  // Runs Fn with the condition switched off (no first operator, no
+  // relation), then puts it back as it was, also when Fn raises; nothing
+  // is repainted or rewritten.
+  void RunWithConditionOff(const std::function<void()>& Fn);
 
   // the drop-down list's state, kept for the filter list box
   TStringList* PopupFilterItems() const { return FPopupFilterItems; }

@@ -156,6 +156,10 @@ public:
   // work area of R's monitor, shortened or narrowed to fit.
   TDropLayoutEh PlaceForm(const TRect& R, TDropDownAlign Align);
 
+  // The system parameters of the open drop-down call; nullptr when none
+  // runs.  Owned by the call, not by the form.
+  TDropDownFormSysParams* SysParams() const { return FSysParams; }
+
   // properties
   bool ReadOnly() const { return FReadOnly; }
   bool KeepFormVisible() const { return FKeepFormVisible; }

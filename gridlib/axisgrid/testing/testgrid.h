@@ -33,7 +33,7 @@ public:
   void SetWidth(Integer Value) override { FWidth = Value; }
   // The bar's copy and the width, as the data grid's column copies.
   void Assign(TPersistent* Source) override;
-  void SetTextArea(const TRect& ARect) override { TextArea = ARect; }
+  void SetTextArea(TRect& ARect) override { TextArea = ARect; }
   void GetColCellParams(bool EditMode, TAxisColCellParamsEh* Params) override;
   void EditingEnded(TField* AField) override { EndedFields.push_back(AField); }
 

@@ -50,7 +50,8 @@ std::vector<TMonitorInfo> systemMonitors() {
       TMonitorInfo M;
       M.Bounds = toRect(S->geometry());
       M.WorkArea = toRect(S->availableGeometry());
-      M.PixelsPerInch = ScreenMetrics().PixelsPerInch;
+      // Qt's own scaling is off, so its logical DPI is the screen's setting.
+      M.PixelsPerInch = qRound(S->logicalDotsPerInch());
       M.WidthMM = int(S->physicalSize().width());
       M.HeightMM = int(S->physicalSize().height());
       M.Primary = S == Primary;
@@ -348,11 +349,13 @@ void InitializeForms() {
   };
   SetInputHooks(std::move(Input));
   State.PreviousHandler = SetExceptionHandler([](std::exception_ptr E) { Application->HandleException(E); });
+  SetMonitorPpiProvider([](gdi::HWND Window) { return Screen->MonitorFromWindow(Window)->PixelsPerInch(); });
 }
 
 void FinalizeForms() {
   if (!Application) return;
   TInstalled& State = installed();
+  SetMonitorPpiProvider(nullptr);
   SetExceptionHandler(State.PreviousHandler);
   TPumpHooks Hooks = SetPumpHooks({});
   Hooks.Idle = State.PreviousPump.Idle;

@@ -214,7 +214,8 @@ TEST_F(AxisBarTest, DefaultsWithoutAGrid) {
   EXPECT_FALSE(Bar->AutoDropDown());
   EXPECT_NE(Bar->Font(), nullptr);
   EXPECT_EQ(Bar->GetBarType(), ctCommon);
-  EXPECT_THROW(Bar->SetTextArea(TRect()), Exception);
+  TRect Area;
+  EXPECT_THROW(Bar->SetTextArea(Area), Exception);
 }
 
 TEST_F(AxisBarTest, DataListBoxComesFromTheInstalledFactoryOnly) {

@@ -3,6 +3,8 @@
 #include "gridlib/axisgrid/axisbars.h"
 
 #include "gridlib/axisgrid/axisbartitle.h"
+#include "gridlib/axisgrid/barbuttons.h"
+#include "platform/ui/windowing/padding.h"
 #include "platform/rtl/objtext.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
@@ -121,7 +123,10 @@ TEST_F(AxisBarsStreamTest, ButtonsTravelWithTheirBar) {
   TAxisBarEh* Bar = Grid->AxisBars()->AxisBar(0);
   Bar->SetButtonStyle(cbsEllipsis);
   Bar->EditButtons()->Add()->SetWidth(9);
+  Bar->EditButton()->SetWidth(13);
+  Bar->EditButton()->SetHint("Pick");
   TCellButtonEh* Cell = Bar->CellButtons()->Add();
+  Cell->Margins()->SetBounds(2, 0, 3, 1);
   Cell->SetCaption("Go");
   Cell->SetHorzPlacement(ebhpLeftEh);
   Cell->SetAutoFade(false);
@@ -136,6 +141,11 @@ TEST_F(AxisBarsStreamTest, ButtonsTravelWithTheirBar) {
   EXPECT_EQ(Copy->ButtonStyle(), cbsEllipsis);
   ASSERT_EQ(Copy->EditButtons()->Count(), 1);
   EXPECT_EQ(Copy->EditButtons()->EditButton(0)->Width(), 9);
+  EXPECT_EQ(Copy->EditButton()->Width(), 13);
+  EXPECT_EQ(Copy->EditButton()->Hint(), "Pick");
+  EXPECT_EQ(Copy->CellButtons()->CellButton(0)->Margins()->Left(), 2);
+  EXPECT_EQ(Copy->CellButtons()->CellButton(0)->Margins()->Right(), 3);
+  EXPECT_EQ(Copy->CellButtons()->CellButton(0)->Margins()->Bottom(), 1);
   ASSERT_EQ(Copy->CellButtons()->Count(), 1);
   EXPECT_EQ(Copy->CellButtons()->CellButton(0)->Caption(), "Go");
   EXPECT_EQ(Copy->CellButtons()->CellButton(0)->HorzPlacement(), ebhpLeftEh);

@@ -11,8 +11,11 @@
 #include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/base/painters.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/metrics.h"
+#include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/menus.h"
+#include "platform/ui/windowing/padding.h"
 #include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/platform/ui/pixelhelpers.h"
@@ -172,6 +175,31 @@ TEST_F(BarButtonsTest, EditorButtonHeightFollowsOwnWidths) {
   EXPECT_EQ(Bar->CalcEditorButtonHeight(), 4);
 }
 
+TEST_F(BarButtonsTest, ButtonWidthsFollowTheGridsMonitor) {
+  test::SetMonitors({{TRect(0, 0, 1920, 1080), TRect(0, 0, 1920, 1040), 96, 0, 0, true},
+                     {TRect(1920, 0, 3840, 1080), TRect(1920, 0, 3840, 1080), 144, 0, 0, false}});
+  const TScopeExit Restore([] { test::SetMonitors({}); });
+  openAll();
+  TAxisBarEh* Bar = bar(1);
+  Grid->SetColWidths(Grid->ColOfBar(1), 150);
+  TCellButtonEh* B = addCellButton(Bar);
+  B->SetWidth(10);
+  const TGridCoord Cell = cellOf(1, 0);
+  struct Case {
+    const char* Name;
+    int FormLeft;
+    int ScrollWidth, CellButtonWidth;
+  } Cases[] = {{"96 PPI", 100, 17, 10}, {"144 PPI", 2200, 26, 15}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Form->SetLeft(C.FormLeft);
+    Grid->Invalidate();
+    EXPECT_EQ(Bar->EditButtonWidth(Bar->EditButton()), C.ScrollWidth);
+    TInCellPlaceBoxEh* Box = Grid->GetCellPlaceBox(Cell.X, Cell.Y)->FindChildBoxByControl(B);
+    EXPECT_EQ(Box->AreaRect().Width(), C.CellButtonWidth);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // the place of each button in a cell
 
@@ -229,6 +257,86 @@ TEST_F(BarButtonsTest, InContentButtonsShareTheContentArea) {
     EXPECT_EQ(A.Left, X);
     X = A.Right;
   }
+}
+
+TEST_F(BarButtonsTest, CellButtonMarginsWidenTheSlotAndInsetTheButton) {
+  openAll();
+  TAxisBarEh* Bar = bar(1);
+  Grid->SetColWidths(Grid->ColOfBar(1), 150);
+  TCellButtonEh* Left = addCellButton(Bar, ebhpLeftEh);
+  Left->SetWidth(12);
+  Left->SetAutoFade(false);
+  Left->Margins()->SetBounds(2, 3, 4, 5);
+  TCellButtonEh* Right = addCellButton(Bar, ebhpRightEh);
+  Right->SetWidth(10);
+  Right->Margins()->SetLeft(6);
+  const TGridCoord Cell = cellOf(1, 1);
+  TInCellPlaceBoxEh* Box = Grid->GetCellPlaceBox(Cell.X, Cell.Y);
+  const int ButtonH = Bar->GetEditorButtonHeight();
+  const int CellH = Box->GetChildItem(0)->AreaRect().Bottom;
+  ASSERT_GT(CellH, ButtonH);
+  TInCellPlaceBoxEh* L = Box->FindChildBoxByControl(Left);
+  EXPECT_EQ(L->AreaRect(), TRect(0, 0, 2 + 12 + 4, CellH));
+  EXPECT_EQ(L->CtrlClientRect(), TRect(2, 3, 2 + 12, std::min(ButtonH + 3, CellH) - 5));
+  EXPECT_EQ(Box->GetChildItem(0)->AreaRect().Left, 18) << "the content starts after the left slot";
+  TInCellPlaceBoxEh* R = Box->FindChildBoxByControl(Right);
+  EXPECT_EQ(R->AreaRect().Width(), 16);
+  EXPECT_EQ(R->CtrlClientRect().Left, R->AreaRect().Left + 6);
+  EXPECT_EQ(R->CtrlClientRect().Width(), 10);
+
+  // the margins stay cell background, the button paints inside them
+  Grid->Invalidate();
+  Grid->Repaint();
+  const QImage Image = test::WindowImage(Grid).copy();
+  const TRect CellR = Grid->CellRect(Cell.X, Cell.Y, false);
+  auto at = [&](int X, int Y) { return Image.pixel(CellR.Left + X, CellR.Top + Y); };
+  const QRgb Back = at(1, CellH - 1);
+  for (int X = 0; X < 18; ++X) EXPECT_EQ(at(X, 2), Back) << "top margin, x " << X;
+  for (int Y = 3; Y < L->CtrlClientRect().Bottom; ++Y) {
+    EXPECT_EQ(at(1, Y), Back) << "left margin, y " << Y;
+    EXPECT_EQ(at(15, Y), Back) << "right margin, y " << Y;
+  }
+  int Face = 0;
+  for (int Y = 3; Y < L->CtrlClientRect().Bottom; ++Y)
+    for (int X = 2; X < 14; ++X) Face += at(X, Y) != Back;
+  EXPECT_GT(Face, 12 * (L->CtrlClientRect().Height()) / 2);
+}
+
+TEST_F(BarButtonsTest, InContentButtonMarginsInsetEachButton) {
+  openAll();
+  TAxisBarEh* Bar = bar(0);
+  TCellButtonEh* A = addCellButton(Bar, ebhpInContentEh);
+  TCellButtonEh* B = addCellButton(Bar, ebhpInContentEh);
+  B->Margins()->SetBounds(1, 2, 3, 4);
+  const TGridCoord Cell = cellOf(0, 0);
+  TInCellPlaceBoxEh* Box = Grid->GetCellPlaceBox(Cell.X, Cell.Y);
+  const TRect Content = Box->GetChildItem(0)->AreaRect();
+  const TRect AArea = Box->FindChildBoxByControl(A)->AreaRect();
+  EXPECT_EQ(Box->FindChildBoxByControl(A)->CtrlClientRect(), AArea);
+  TInCellPlaceBoxEh* BBox = Box->FindChildBoxByControl(B);
+  EXPECT_EQ(BBox->AreaRect(), TRect(AArea.Right, 0, Content.Right, Content.Bottom)) << "margins take no width";
+  EXPECT_EQ(BBox->CtrlClientRect(), TRect(AArea.Right + 1, 2, Content.Right - 3, Content.Bottom - 4));
+}
+
+TEST_F(BarButtonsTest, MarginsRelayoutTheCellAndTravelWithTheButton) {
+  openAll();
+  TCellButtonEh* Source = addCellButton(bar(0));
+  const TGridCoord Cell = cellOf(0, 0);
+  const TRect Before = Grid->GetCellPlaceBox(Cell.X, Cell.Y)->FindChildBoxByControl(Source)->CtrlClientRect();
+  Source->Margins()->SetLeft(5);
+  // the data grid repaints a changed column's cells; the kit's bars leave
+  // that to the test
+  Grid->InvalidateCell(Cell.X, Cell.Y);
+  const TRect After = Grid->GetCellPlaceBox(Cell.X, Cell.Y)->FindChildBoxByControl(Source)->CtrlClientRect();
+  EXPECT_EQ(After.Left, Before.Left) << "the slot widens to the left by the margin";
+  EXPECT_EQ(After.Width(), Before.Width());
+  EXPECT_EQ(Grid->GetCellPlaceBox(Cell.X, Cell.Y)->FindChildBoxByControl(Source)->AreaRect().Width(),
+            Before.Width() + 5);
+  TCellButtonEh* Target = addCellButton(bar(1));
+  Source->Margins()->SetBounds(1, 2, 3, 4);
+  Target->Assign(Source);
+  EXPECT_EQ(Target->Margins()->Left(), 1);
+  EXPECT_EQ(Target->Margins()->Bottom(), 4);
 }
 
 // ---------------------------------------------------------------------------
@@ -562,6 +670,32 @@ TEST_F(BarButtonsTest, CellButtonFormIsHeldOpenThenWritesBackAndNoticesTheGrid) 
   B->MouseDown(Cell.X, Cell.Y, Box, mbLeft, TShiftState(), 2, 2);
   EXPECT_FALSE(Picker->Visible());
   EXPECT_EQ(Events.size(), 2u);
+}
+
+TEST_F(BarButtonsTest, BarsCloseOfAFormFromACellPostsTheNoticeOnlyForAPlaceBox) {
+  openAll();
+  TAxisBarEh* Bar = bar(1);
+  TCellButtonEh* B = addCellButton(Bar);
+  auto* Picker = new TPickFormEh(Form);
+  B->DropDownFormParams()->SetDropDownForm(Picker);
+  int Closes = 0;
+  Bar->OnCloseDropDownForm = TDBAxisGridCloseDropDownFormEventEh(
+      [&Closes](TCustomDBAxisGridEh*, TAxisBarEh*, TEditButtonEh*, bool, TCustomForm*, TDynVarsEh*) { ++Closes; });
+  const TGridCoord Cell = cellOf(1, 0);
+  TInCellPlaceBoxEh* Box = Grid->GetCellPlaceBox(Cell.X, Cell.Y)->FindChildBoxByControl(B);
+  // a form that is no drop-down form, or one not opened from a cell
+  auto* Plain = new TForm(Form);
+  Bar->CloseDropDownForm(B, /*Accept=*/false, Plain, nullptr);
+  Bar->CloseDropDownForm(B, /*Accept=*/false, Picker, nullptr);
+  EXPECT_FALSE(Grid->IsPostedUserMessagePending(gdi::LPARAM(Box)));
+  EXPECT_EQ(Closes, 2);
+  test::Click(Grid, centre(buttonRect(B, Cell)));
+  ASSERT_TRUE(Picker->Visible());
+  ASSERT_NE(Picker->SysParams(), nullptr);
+  EXPECT_FALSE(Grid->IsPostedUserMessagePending(gdi::LPARAM(Box)));
+  Bar->CloseDropDownForm(B, /*Accept=*/true, Picker, nullptr);
+  EXPECT_TRUE(Grid->IsPostedUserMessagePending(gdi::LPARAM(Box)));
+  EXPECT_EQ(Closes, 3);
 }
 
 TEST_F(BarButtonsTest, ShortCutActionPressesAndReleasesTheButtonOfTheCurrentCell) {

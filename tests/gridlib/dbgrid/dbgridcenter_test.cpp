@@ -1,8 +1,14 @@
 #include "gridlib/dbgrid/dbgridcenter.h"
 
+#include "gridlib/base/fieldlists.h"
+#include "gridlib/base/lookupdata.h"
+#include "gridlib/base/mrulist.h"
 #include "gridlib/base/langconsts.h"
+#include "gridlib/base/popupmenus.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/stfilter.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "platform/ui/windowing/menus.h"
 #include "platform/db/datasource.h"
@@ -10,6 +16,7 @@
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/graphics/imagelist.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 
 namespace {
@@ -38,6 +45,9 @@ public:
   void ExecuteFindDialog(TCustomDBGridEh*, const String& Text, const String&, bool) override {
     Log.append("find " + Text);
   }
+  void FillSTFilterListDataValues(TCustomDBGridEh*, TColumnEh* Column, TStrings*) override {
+    Log.append("data values " + Column->FieldName());
+  }
   void log(const char* What, bool IsReopen) { Log.append(QString("%1 %2").arg(QLatin1String(What)).arg(IsReopen)); }
 
   static inline QStringList Log;
@@ -47,6 +57,19 @@ public:
 IDatasetFeaturesEh* findLoggingFeatures(TDataSet*) { return TLoggingFeaturesEh::Instance; }
 
 QStringList GenericCalls;
+
+// A filter-text builder that notes the condition of FilterColumn while it
+// runs, and raises when asked to.
+TColumnEh* FilterColumn = nullptr;
+std::vector<TSTFilterOperatorEh> SeenOperators;
+bool FilterRaises = false;
+String recordingFilterText(TCustomDBGridEh*, bool) {
+  const TSTFilterExpressionEh E = FilterColumn->STFilter()->Expression();
+  SeenOperators.push_back(E.Operator1);
+  SeenOperators.push_back(E.Relation);
+  if (FilterRaises) throw Exception(QStringLiteral("no filter text"));
+  return QStringLiteral("B = 'b'");
+}
 
 class DBGridCenterTest : public DBGridFixture {
 protected:
@@ -348,6 +371,58 @@ TEST_F(DBGridCenterTest, IndicatorTitleMenuOffersTheStandardItems) {
   EXPECT_EQ(captions(Menu)[2], Texts->Copy) << "made again";
 }
 
+TEST_F(DBGridCenterTest, IndicatorTitlesDropdownMenuIsCopiedAfterTheStandardItems) {
+  TGridLibLanguageConsts* Texts = GetGridLibLanguageConsts();
+  auto* Dropdown = new TPopupMenu(Form);
+  auto* Images = new TImageList(Form);
+  Dropdown->SetImages(Images);
+  int Clicks = 0;
+  auto* Refresh = new TMenuItem(Dropdown);
+  Refresh->SetCaption("Refresh");
+  Refresh->SetTag(7);
+  Refresh->SetImageIndex(2);
+  Refresh->SetHint("Reload the rows");
+  Refresh->OnClick = TNotifyEvent([&Clicks](TObject*) { ++Clicks; });
+  Dropdown->Items()->Add(Refresh);
+  auto* Wrap = new TMenuItem(Dropdown);
+  Wrap->SetCaption("Wrap");
+  Wrap->SetAutoCheck(true);
+  Wrap->SetEnabled(false);
+  Dropdown->Items()->Add(Wrap);
+  Grid->IndicatorTitle()->SetDropdownMenu(Dropdown);
+  auto captions = [](TPopupMenu* Menu) {
+    std::vector<String> Result;
+    for (Integer I = 0; I < Menu->Items()->Count(); ++I) Result.push_back(Menu->Items()->Items(I)->Caption());
+    return Result;
+  };
+
+  TPopupMenu* Menu = nullptr;
+  Center->BuildIndicatorTitleMenu(Grid, Menu);
+  EXPECT_EQ(captions(Menu), (std::vector<String>{Texts->CustomizeColumnsDialog, Texts->Cut, Texts->Copy, Texts->Paste,
+                                                 Texts->Delete, Texts->SelectAll, "-", "Refresh", "Wrap"}));
+  auto* Copy = dynamic_cast<TMenuItemEh*>(Menu->Items()->Items(7));
+  ASSERT_NE(Copy, nullptr);
+  EXPECT_EQ(Copy->ActualMenuItem(), Refresh);
+  EXPECT_EQ(Copy->Tag(), 7);
+  EXPECT_EQ(Copy->ImageIndex(), 2);
+  EXPECT_EQ(Copy->Hint(), "Reload the rows");
+  EXPECT_EQ(Copy->SubMenuImages(), Images);
+  Copy->Click();
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_FALSE(Menu->Items()->Items(8)->Enabled());
+  EXPECT_TRUE(Menu->Items()->Items(8)->AutoCheck());
+
+  // without the global menu only the grid's own items, and no line
+  Grid->IndicatorTitle()->SetUseGlobalMenu(false);
+  Menu = nullptr;
+  Center->BuildIndicatorTitleMenu(Grid, Menu);
+  EXPECT_EQ(captions(Menu), (std::vector<String>{"Refresh", "Wrap"}));
+  Grid->IndicatorTitle()->SetDropdownMenu(nullptr);
+  Menu = nullptr;
+  Center->BuildIndicatorTitleMenu(Grid, Menu);
+  EXPECT_TRUE(captions(Menu).empty());
+}
+
 TEST_F(DBGridCenterTest, VisibleColumnsSubmenuShowsAndHidesColumns) {
   for (const char* Name : {"A", "B"}) Grid->Columns()->Add()->SetFieldName(Name);
   Grid->Columns()->Add();  // no field, no caption: not listed
@@ -400,4 +475,97 @@ TEST_F(DBGridCenterTest, StandardItemsRunTheDialogAndTheClipboardOperations) {
   EXPECT_EQ(Calls, (std::vector<String>{"dialog 0", "dialog 300", "copy", "delete"}));
   SetGridServiceHooksEh(Hooks);
   ExecuteCustomizeColumnsDialogProc = OldDialog;
+}
+
+namespace {
+
+QStringList texts(TStrings* Items) {
+  QStringList Result;
+  for (Integer I = 0; I < Items->Count(); ++I) Result.append(Items->Strings(I));
+  return Result;
+}
+
+}  // namespace
+
+TEST_F(DBGridCenterTest, DataListShowsPickTextsSortedWhileTheOwnConditionIsOff) {
+  for (int V : {4, 2}) Data->AppendRow({V, String("b"), String("m")});
+  TColumnEh* Column = Grid->Columns()->Add();
+  Column->SetFieldName("A");
+  for (const char* Key : {"1", "2", "4"}) Column->KeyList()->Add(Key);
+  for (const char* Pick : {"one", "two", "four"}) Column->PickList()->Add(Pick);
+  Data->Open();
+  Grid->SetDataSource(Source);
+  Column->STFilter()->SetExpressionStr("> 1 AND < 9");
+  const TSTFilterExpressionEh Before = Column->STFilter()->Expression();
+  ASSERT_NE(Before.Operator1, foNon);
+  auto* Values = new TDatasetFieldValueListEh;
+  Values->SetDataSource(Source);
+  Values->SetFieldName("A");
+  Column->FieldValueList() = IPtr<IMemTableDataFieldValueListEh>(Values);
+  TGridServiceHooksEh Hooks = SetGridServiceHooksEh({});
+  Hooks.STFilterToString = &recordingFilterText;
+  SetGridServiceHooksEh(Hooks);
+  FilterColumn = Column;
+  SeenOperators.clear();
+  FilterRaises = false;
+
+  TStringList Items;
+  Center->DefaultFillSTFilterListDataValues(Grid, Column, &Items);
+  EXPECT_EQ(texts(&Items), (QStringList{"four", "one", "two"}));
+  EXPECT_EQ(SeenOperators, (std::vector<TSTFilterOperatorEh>{foNon, foNon}));
+  EXPECT_EQ(Column->STFilter()->Expression().Operator1, Before.Operator1);
+  EXPECT_EQ(Column->STFilter()->Expression().Relation, Before.Relation);
+  EXPECT_EQ(Column->STFilter()->ExpressionStr(), "> 1 AND < 9");
+
+  // a builder that raises: the condition is back and the error passes on
+  FilterRaises = true;
+  Items.Clear();
+  EXPECT_THROW(Center->StandardFillSTFilterListDataValues(Grid, Column, &Items), Exception);
+  EXPECT_EQ(Column->STFilter()->Expression().Operator1, Before.Operator1);
+  EXPECT_EQ(Column->STFilter()->Expression().Relation, Before.Relation);
+  EXPECT_EQ(Items.Count(), 0);
+
+  // the dataset's features fill the list when it has them
+  TLoggingFeaturesEh::Instance = &Features;
+  Center->DefaultFillSTFilterListDataValues(Grid, Column, &Items);
+  EXPECT_EQ(TLoggingFeaturesEh::Log, QStringList{"data values A"});
+}
+
+TEST_F(DBGridCenterTest, DataListOfALookupStartsWithTheSpecialRowAndListSourcesStayAsTheyAre) {
+  auto* Names = new TRowListDataSet(Form);
+  Names->FieldDefs()->Add("K", ftInteger);
+  Names->FieldDefs()->Add("Name", ftString, 20);
+  for (const char* Name : {"Smith", "Adams"}) Names->AppendRow({Names->RowCount() + 1, String(Name)});
+  Names->Open();
+  TColumnEh* Column = Grid->Columns()->Add();
+  Column->SetFieldName("A");
+  TDBLookupDataEh* Lookup = Column->LookupParams();
+  Lookup->SetLookupDataSet(Names);
+  Lookup->SetKeyFieldNames("A");
+  Lookup->SetLookupKeyFieldNames("K");
+  Lookup->SetLookupDisplayFieldName("Name");
+  Column->DropDownSpecRow()->SetCellsText("(none)");
+  Column->DropDownSpecRow()->SetVisible(true);
+  Data->Open();
+  Grid->SetDataSource(Source);
+  Lookup->UpdateLookupState();
+  ASSERT_TRUE(Lookup->LookupActive());
+  TStringList Items;
+  Center->StandardFillSTFilterListDataValues(Grid, Column, &Items);
+  const QStringList Shown = texts(&Items);
+  ASSERT_EQ(Shown.size(), 3);
+  EXPECT_EQ(Shown[0], "(none)");
+  EXPECT_TRUE(Shown.contains("Smith") && Shown.contains("Adams"));
+
+  // a filter list source: its values as they are, no special row
+  auto* NamesSource = new TDataSource(Form);
+  NamesSource->SetDataSet(Names);
+  TColumnEh* Plain = Grid->Columns()->Add();
+  Plain->SetFieldName("B");
+  Plain->STFilter()->SetListSource(NamesSource);
+  Plain->STFilter()->SetListField("Name");
+  Items.Clear();
+  Center->StandardFillSTFilterListDataValues(Grid, Plain, &Items);
+  EXPECT_EQ(texts(&Items), texts(Plain->FieldValueList()->GetValues()));
+  EXPECT_EQ(Items.Count(), 2);
 }

@@ -10,6 +10,7 @@
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 #include "platform/db/testing/rowlistdataset.h"
+#include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/graphics/textengine.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 
@@ -358,4 +359,34 @@ TEST_F(DBGridColumnsTest, HyperLinksAndLayoutTemplatesOfCells) {
       });
   EXPECT_EQ(B->GetCellLaControl(), &Other);
   B->SetLaControlTemplate(nullptr);
+}
+
+TEST_F(DBGridColumnsTest, TextAreaLeavesRoomForAlwaysShownButtonsAndTheImage) {
+  open();
+  TColumnEh* Column = addColumn("A");
+  auto* Images = new TImageList(Form);
+  Images->SetWidth(16);
+  Images->SetHeight(16);
+  Column->EditButton()->SetWidth(12);
+  struct Case {
+    const char* Name;
+    bool ShowButtons, Images, ShowImageAndText;
+    TRect Expected;
+  } Cases[] = {
+      {"plain", false, false, false, TRect(0, 0, 100, 20)},
+      {"buttons always shown", true, false, false, TRect(0, 0, 88, 20)},
+      {"image list without its text switch", false, true, false, TRect(0, 0, 100, 20)},
+      {"image beside the text", false, true, true, TRect(21, 0, 100, 20)},
+      {"both", true, true, true, TRect(21, 0, 88, 20)},
+  };
+  Column->SetButtonStyle(cbsDropDown);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Column->SetAlwaysShowEditButton(C.ShowButtons);
+    Column->SetImageList(C.Images ? Images : nullptr);
+    Column->SetShowImageAndText(C.ShowImageAndText);
+    TRect R(0, 0, 100, 20);
+    Column->SetTextArea(R);
+    EXPECT_EQ(R, C.Expected);
+  }
 }

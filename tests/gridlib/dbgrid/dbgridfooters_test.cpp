@@ -193,3 +193,38 @@ TEST_F(DBGridFootersTest, AFreedGridGivesTheDatasetItsEventsBack) {
   EXPECT_TRUE(Data->AfterScroll == Before);
   Data->Next();  // reaches no freed sum list
 }
+
+TEST_F(DBGridFootersTest, FooterObjectValuesOfARowGiveTheFootersLookAndText) {
+  TColumnFooterEh* Second = (col(0)->Footers()->Add(), col(0)->Footers()->Add());
+  Second->SetValueType(fvtSum);
+  Second->SetDisplayFormat("0.0");
+  Second->SetAlignment(taCenter);
+  Second->SetColor(clYellow);
+  col(0)->Footer()->SetValueType(fvtStaticText);
+  col(0)->Footer()->SetValue("Total");
+  Grid->SumList()->RecalcAll();
+  struct Case {
+    Integer Row;
+    TColumnFooterEh* Footer;
+    TFooterValueType Type;
+    const char* Text;
+  };
+  for (const Case& C : {Case{1, Second, fvtSum, "7.0"}, Case{-1, col(0)->Footer(), fvtStaticText, "Total"},
+                        Case{5, col(0)->Footer(), fvtStaticText, "Total"}}) {
+    SCOPED_TRACE(C.Row);
+    TFooterObjectValuesEh V;
+    col(0)->FillFooterObjectValues(C.Row, V);
+    EXPECT_EQ(V.ValueType, C.Type);
+    EXPECT_EQ(V.DisplayText, C.Text);
+    EXPECT_EQ(V.Alignment, C.Footer->Alignment());
+    EXPECT_EQ(V.Color, C.Footer->Color());
+    EXPECT_EQ(V.Font, C.Footer->Font());
+    EXPECT_EQ(V.DisplayFormat, C.Footer->DisplayFormat());
+    EXPECT_TRUE(VarSameValue(V.Value, C.Footer->SumValue()));
+  }
+  TFooterObjectValuesEh V;
+  col(0)->FillFooterObjectValues(1, V);
+  EXPECT_EQ(V.Alignment, taCenter);
+  EXPECT_EQ(V.Color, clYellow);
+  EXPECT_FALSE(VarIsNull(V.Value));
+}

@@ -3,6 +3,7 @@
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/grid/gridaxis.h"
 #include "platform/ui/graphics/graphics.h"
+#include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/graphics/styles.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 
@@ -95,6 +96,25 @@ TEST_F(DBGridParamsTest, OwnFontsStopFollowingTheGridFont) {
     EXPECT_EQ(Font->Size(), 9);
     EXPECT_TRUE(parentFont());
   }
+}
+
+TEST_F(DBGridParamsTest, GridsFooterFontAndTitleImagesLiveInTheParameters) {
+  EXPECT_EQ(Grid->FooterFont(), Grid->FooterParams()->Font());
+  TFont Own;
+  Own.Assign(Grid->Font());
+  Own.SetSize(13);
+  Grid->SetFooterFont(&Own);
+  EXPECT_FALSE(Grid->FooterParams()->ParentFont()) << "a font set through the grid is the user's own";
+  EXPECT_EQ(Grid->FooterParams()->Font()->Size(), 13);
+
+  auto* Images = new TImageList(Form);
+  Grid->SetTitleImages(Images);
+  EXPECT_EQ(Grid->TitleParams()->Images(), Images);
+  Grid->TitleParams()->SetImages(nullptr);
+  EXPECT_EQ(Grid->TitleImages(), nullptr);
+  Grid->SetTitleImages(Images);
+  Images->Free();
+  EXPECT_EQ(Grid->TitleImages(), nullptr) << "a freed list leaves the titles";
 }
 
 TEST_F(DBGridParamsTest, ActualFillStyles) {

@@ -474,3 +474,21 @@ TEST_F(STColumnFilterTest, TheFilterListDataIsOwned) {
   Column->Free();
   EXPECT_TRUE(SecondFreed);
 }
+
+TEST_F(STColumnFilterTest, CurrentValueListIsCachedUntilTheGridsLinkTurns) {
+  TColumnEh* Column = column("N");
+  EXPECT_FALSE(bool(Column->GetCurrentFieldValueList())) << "no list source and no memory table";
+  open();
+  Column->STFilter()->SetListSource(NamesSource);
+  Column->STFilter()->SetListField("Name");
+  const IPtr<IMemTableDataFieldValueListEh> First = Column->GetCurrentFieldValueList();
+  ASSERT_TRUE(bool(First));
+  EXPECT_EQ(First->GetValues()->Count(), 3);
+  EXPECT_TRUE(Column->GetCurrentFieldValueList() == First);
+  Data->Close();
+  EXPECT_FALSE(bool(Column->FieldValueList())) << "the grid's link went inactive";
+  Data->Open();
+  const IPtr<IMemTableDataFieldValueListEh> Second = Column->GetCurrentFieldValueList();
+  ASSERT_TRUE(bool(Second));
+  EXPECT_FALSE(Second == First);
+}

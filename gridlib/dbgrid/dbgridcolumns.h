@@ -19,7 +19,9 @@
 #include "gridlib/dbgrid/stfilter.h"
 
 #include <memory>
+#include <vector>
 
+class TColCellParamsEh;
 class TColumnEh;
 class TColumnTitleEh;
 class TCustomDBGridEh;
@@ -53,6 +55,13 @@ using TDBGridGetLaControlTemplateEventEh =
 using TDBGridEhInCellHyperLinkClickEventEh =
     TMethodPtr<void(TCustomDBGridEh* Grid, TDBGridEhInCellHyperLinkClickEventErgs* Params)>;
 
+// The application's painter of a data cell; Processed set keeps the
+// default drawing out (the focus frame still comes).
+using TDBGridEhAdvDrawColumnDataEvent =
+    TMethodPtr<void(TCustomDBGridEh* Sender, TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column,
+                    const TRect& ARect, TColCellParamsEh& Params, bool& Processed)>;
+// The key a hidden-duplicates comparison uses in place of the cell's text.
+using TGetHideDuplicatesValueEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, TColumnEh* Column, Variant& Value)>;
 using TGetColCellParamsEventEh = TMethodPtr<void(TObject* Sender, bool EditMode, TAxisColCellParamsEh* Params)>;
 using TDBGridEhDropDownBoxApplyTextFilterEventEh =
     TMethodPtr<void(TCustomDBGridEh* Sender, TColumnEh* Column, TDataSet* DataSet, const String& FieldName,
@@ -108,6 +117,12 @@ public:
   void SetRowPlacement(const TColumnEhInRowPanelPlacement& Value) { FRowPlacement = Value; }
 
   bool HideDuplicates() const { return FHideDuplicates; }
+  TGetHideDuplicatesValueEventEh OnGetHideDuplicatesValue;
+  // Per paint, one flag per visible data row (plus two): the row's value
+  // was hidden as a repeat.  The grid sizes and clears it before painting.
+  std::vector<Byte> CheckedDuplicates;
+  // Asked after the grid's own OnAdvDrawDataCell left the cell unprocessed.
+  TDBGridEhAdvDrawColumnDataEvent OnAdvDrawDataCell;
 
   // cell texts and parameters
   const TGetColCellParamsEventEh& OnGetCellParams() const { return FOnGetCellParams; }

@@ -73,7 +73,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
       FIndicatorTitle(new TDBGridEhIndicatorTitle(this)),
       FPopupMenuParams(new TDBGridEhPopupMenuParams(this)),
       FSTFilter(new TSTDBGridEhFilter(this)),
-      FEmptyDataInfo(new TGridEmptyDataInfoEh(this)) {
+      FEmptyDataInfo(new TGridEmptyDataInfoEh(this)),
+      FTitleCellDrawState(new TDBGridDrawTitleCellParamsEh()) {
   SetCenter(GetDefaultDBGridEhCenter());
   SetStyle(nullptr);
   FSortMarkerFont->SetName(QStringLiteral("Arial"));
@@ -105,6 +106,7 @@ TCustomDBGridEh::~TCustomDBGridEh() {
   delete FPopupMenuParams;
   delete FSTFilter;
   delete FEmptyDataInfo;
+  delete FTitleCellDrawState;
 }
 
 TAxisBarDefValuesEh* TCustomDBGridEh::CreateColumnDefValues() { return new TColumnDefValuesEh(this); }
@@ -124,10 +126,6 @@ void TCustomDBGridEh::SetSortMarkedColumns() {
     if (Integer(FSortMarkedColumns.size()) < Index) FSortMarkedColumns.resize(Index, nullptr);
     FSortMarkedColumns[Index - 1] = Column;
   }
-}
-
-void TCustomDBGridEh::GetCellParams(TAxisBarEh* Bar, TFont* AFont, TColor& Background, TGridDrawState State) {
-  if (OnGetCellParams) OnGetCellParams(this, static_cast<TColumnEh*>(Bar), AFont, Background, State);
 }
 
 // ---------------------------------------------------------------------------
@@ -278,6 +276,24 @@ void TCustomDBGridEh::ApplyOptions(TDBGridOptions Value) {
   LayoutChanged();
 }
 
+void TCustomDBGridEh::SetIndicatorOptions(TDBGridEhIndicatorOptions Value) {
+  if (Value == FIndicatorOptions) return;
+  FIndicatorOptions = Value;
+  LayoutChanged();
+}
+
+void TCustomDBGridEh::CellClick(TColumnEh* Column) {
+  if (OnCellClick) OnCellClick(Column);
+}
+
+void TCustomDBGridEh::ColEnter() {
+  if (OnColEnter) OnColEnter(this);
+}
+
+void TCustomDBGridEh::ColExit() {
+  if (OnColExit) OnColExit(this);
+}
+
 void TCustomDBGridEh::SetOptionsEh(TDBGridEhOptions Value) {
   if (Value == FOptionsEh) return;
   FOptionsEh = Value;
@@ -307,24 +323,7 @@ void TCustomDBGridEh::DefaultApplyFilter() {
   if (FCenter) FCenter->ApplyFilter(this);
 }
 
-Byte TCustomDBGridEh::GetTopDataOffset() const { return FOptions.Contains(dgTitles) ? 1 : 0; }
-
 void TCustomDBGridEh::DrawStyleChanged() { LayoutChanged(); }
-
-bool TCustomDBGridEh::HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text,
-                                             TGridDrawState State, TColor& AColor, TFont* AFont) {
-  if (!FStyle) return false;
-  return FStyle->HighlightDataCellColor(this, DataCol + FIndicatorOffset, DataRow + GetTopDataOffset(), DataCol,
-                                        DataRow, Text, State, /*InMultiSelection=*/false, AColor, AFont);
-}
-
-bool TCustomDBGridEh::HighlightFixedCellColor(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
-                                              TCellAreaTypeEh AreaType, TGridDrawState AState, bool IsSelected,
-                                              TColor& AColor, TFont* AFont) {
-  if (!FStyle) return false;
-  return FStyle->HighlightFixedCellColor(this, ACol, ARow, AreaCol, AreaRow, AreaType, AState, IsSelected, AColor,
-                                         AFont);
-}
 
 TGridAxisBarsEh* TCustomDBGridEh::CreateAxisBars() {
   return new TDBGridColumnsEh(this, TDBGridColumnEh::StaticClass());

@@ -16,6 +16,7 @@
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 
+class TColCellParamsEh;
 class TColumnEh;
 class TCustomImageList;
 class TCustomDBEditEh;
@@ -34,6 +35,9 @@ class TDBGridTitleParamsEh;
 class TGridTreeViewParamsEh;
 class TSTDBGridEhFilter;
 class TGridEmptyDataInfoEh;
+class TDBGridDrawTitleCellParamsEh;
+class TDBGridMultiTitleNodeEh;
+class TGroupDataTreeNodeEh;
 
 // ---------------------------------------------------------------------------
 // types
@@ -58,6 +62,30 @@ struct TCellAreaTypeEh {
   THorzCellAreaTypeEh HorzType = hctIndicatorEh;
   TVertCellAreaTypeEh VertType = vctTitleEh;
 };
+
+RTL_ENUM(TDBGridEhIndicatorOption, gioShowRowIndicatorEh, gioShowRecNoEh, gioShowRowselCheckboxesEh)
+using TDBGridEhIndicatorOptions = TSet<TDBGridEhIndicatorOption>;
+
+RTL_ENUM(TEditButtonsShowOptionEh, sebShowOnlyForCurCellEh, sebShowOnlyForCurRowEh, sebShowOnlyWhenGridActiveEh,
+         sebShowOnlyWhenDataEditingEh)
+using TEditButtonsShowOptionsEh = TSet<TEditButtonsShowOptionEh>;
+
+// the application's cell painters and parameter events
+using TDrawColumnEhCellEvent =
+    TMethodPtr<void(TObject* Sender, const TRect& Rect, Integer DataCol, TColumnEh* Column, TGridDrawState State)>;
+using TDrawDataCellEvent = TMethodPtr<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
+using TCheckRowHaveDetailPanelEventEh = TMethodPtr<void(TCustomDBGridEh* Sender, bool& HaveDetailPanel)>;
+using TDBGridGetDrawTitleParamsEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Grid, TDBGridDrawTitleCellParamsEh* Params)>;
+using TDBGridDrawTitleEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, TCanvas* ACanvas, const TRect& ARect,
+                                                TDBGridDrawTitleCellParamsEh* Params, bool& Processed)>;
+using TGetFooterParamsEvent =
+    TMethodPtr<void(TObject* Sender, Integer DataCol, Integer Row, TColumnEh* Column, TFont* AFont,
+                    TColor& Background, TAlignment& Alignment, TGridDrawState State, String& Text)>;
+using TDrawFooterCellEvent = TMethodPtr<void(TObject* Sender, Integer DataCol, Integer Row, TColumnEh* Column,
+                                             const TRect& Rect, TGridDrawState State)>;
+using TDBGridClickEvent = TMethodPtr<void(TColumnEh* Column)>;
+using TMovedEvent = TMethodPtr<void(TObject* Sender, Integer FromIndex, Integer ToIndex)>;
 
 // Whether the user may select the grid's current row.
 using TDBGridCanUserSelectRowEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, bool& CanSelectRow)>;
@@ -315,6 +343,247 @@ public:
   // needs; nothing until filtering through that event is built.
   virtual void UpdateDataSetFilterEventHook() {}
 
+  // ---- life cycle: properties, events and editing rules ----
+  TDBGridEhIndicatorOptions IndicatorOptions() const { return FIndicatorOptions; }
+  // Stores the options and lays the grid out again.
+  void SetIndicatorOptions(TDBGridEhIndicatorOptions Value);
+  // The height of a data row in the grid font: "Wg" plus the cell margins
+  // and the row line.
+  Integer StdDefaultRowHeight() const { return FStdDefaultRowHeight; }
+  TDBGridClickEvent OnCellClick;
+  TNotifyEvent OnColEnter;
+  TNotifyEvent OnColExit;
+  TMovedEvent OnColumnMoved;
+  TNotifyEvent OnColWidthsChanged;
+  virtual void CellClick(TColumnEh* Column);
+  virtual void ColEnter();
+  virtual void ColExit();
+
+  // ---- cell areas, instant reading and the paint entry ----
+  // The area of a grid cell and the cell's column and row inside it; raises
+  // for a row that lies in no area.
+  TCellAreaTypeEh GetCellAreaType(Integer ACol, Integer ARow, Integer& AreaCol, Integer& AreaRow);
+  // The data rows that can be read.
+  Integer InstantReadRecordCount();
+  // The group node being read; nil without grouping.
+  TGroupDataTreeNodeEh* InstantReadCurDataNode();
+
+  // ---- data rows over the data link ----
+  Byte TopDataOffset() const { return GetTopDataOffset(); }
+  Integer DataRowCount() const { return RowCount() - TopDataOffset(); }
+  // 1 for the title row with dgTitles; 1 for the filter row under the titles.
+  virtual Integer GetTitleRowOffset() const;
+  virtual Integer GetFilterRowOffset() const;
+  // Sizes the row axis and the link's buffer to the rows that fit.
+  virtual void LayoutRows();
+  // The row count of the group tree; the view's in view mode.
+  virtual void UpdateRowCount();
+  // The record number a data row shows (0 when unknown).
+  Integer DataRowToRecNo(Integer DataRow);
+  Integer GetRowHeightWithoutLine(Integer ARow);
+  void SetRowHeightWithoutLine(Integer ARow, Integer Value);
+  // Moves the current cell inside the new count first.
+  void SetRowCountClamped(Integer Value);
+  // The height of a data row without its detail panel.
+  Integer GetDataRowHeight(Integer DataRow);
+
+  // ---- view mode over a memory table ----
+  virtual bool IsExtendedScrollingActive();
+  // Reads the dataset's memory-table interface again.
+  void UpdateIntMemTable();
+  void ViewLayoutRows();
+  void ViewSyncCurrentCell(Integer Distance);
+  void FetchRecordsOnDemand();
+  // The data row shows the dataset's current record.
+  bool IsDataRowCurrent(Integer DataRow);
+  void PushActiveRecord(Integer Value) { FOldActiveRecords.push_back(Value); }
+  Integer PopActiveRecord();
+
+  // ---- options and property setters ----
+  Integer FooterRowCount() const { return FFooterRowCount; }
+  void SetFooterRowCount(Integer Value);
+  Integer FrozenCols() const { return FFrozenCols; }
+  void SetFrozenCols(Integer Value);
+  Integer RowHeight() const { return FNewRowHeight; }
+  void SetRowHeight(Integer Value);
+  Integer RowLines() const { return FRowLines; }
+  void SetRowLines(Integer Value);
+  Integer MinAutoFitWidth() const { return FMinAutoFitWidth; }
+  void SetMinAutoFitWidth(Integer Value);
+  void SetRowSizingAllowed(bool Value);
+  TEditButtonsShowOptionsEh EditButtonsShowOptions() const { return FEditButtonsShowOptions; }
+  void SetEditButtonsShowOptions(TEditButtonsShowOptionsEh Value);
+  // "Wg" in the grid font plus the cell margins and the row line.
+  Integer CalcStdDefaultRowHeight();
+  virtual bool IsCellSelected(Integer ACol, Integer ARow, Integer DataCol, const TBookmark& Bookmark);
+  virtual void KeepColumnOnIndicatorChange(TDBGridOptions OldOptions);
+  virtual void DoTitleClick(TColumnEh* Column);
+  // UseMultiTitle, and the row panel off.
+  virtual bool IsUseMultiTitle();
+
+  // ---- indicator column ----
+  // The column shows: dgIndicator, dghShowRecNo or the row check boxes.
+  bool IsIndicatorVisible() const;
+  Integer CalcIndicatorColWidth();
+  // Recomputes the width; True (once) when it changed.
+  bool CheckIndicatorColWidthChanged();
+  virtual void DrawSmallDownSign(const TRect& ARect, bool Highlighted);
+  virtual void DrawIndicatorTitleDropDownSign(Integer ACol, Integer ARow, const TRect& ARect, bool Pressed);
+  // Kind: 0 current row, 1 current row selected, 2 editing, 3 inserting,
+  // 4 in-place searching.
+  virtual void DrawIndicatorStateGlyph(Integer ACol, Integer ARow, const TRect& ARect, Integer XOffs, Integer YOffs,
+                                       Byte Kind);
+  virtual Integer DefaultCalcIndicatorRowNumAreaWidth();
+
+  // ---- cell painters, chosen by DrawCell ----
+  virtual void DrawIndicatorCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                                 TGridDrawState State, TCellAreaTypeEh AreaType);
+  virtual void DrawDataCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                            TGridDrawState State, TCellAreaTypeEh AreaType);
+  virtual void DrawTitleCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                             TGridDrawState State, TCellAreaTypeEh AreaType);
+  virtual void DrawFooterCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                              TGridDrawState State, TCellAreaTypeEh AreaType);
+  virtual void DrawFilterRowCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                 TCellAreaTypeEh AreaType, const TRect& ARect, TGridDrawState State,
+                                 bool& Highlighted);
+  virtual void DrawRowPanelCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                                TGridDrawState State, TCellAreaTypeEh AreaType);
+  virtual void DrawRowPanelDataCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                    const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType);
+  virtual void DrawRowPanelFooterCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                      const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType);
+
+  // ---- data cells ----
+  // The default data-cell painter; handlers of OnAdvDrawDataCell may call it.
+  virtual void DefaultDrawColumnDataCell(TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column,
+                                         const TRect& AreaRect, TColCellParamsEh& Params);
+  virtual void DrawColumnDataCellBackground(TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column,
+                                            const TRect& AreaRect, TColCellParamsEh& Params);
+  // ContentRect relative to the area rectangle's top-left corner.
+  virtual void DrawColumnDataCellMainContent(TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column,
+                                             const TRect& AreaRect, TColCellParamsEh& Params,
+                                             const TRect& ContentRect);
+  // Fires OnDrawColumnCell.
+  virtual void DrawColumnCell(TGridCoord Cell, TGridCoord AreaCell, const TRect& ARect, TColumnEh* Column,
+                              TColCellParamsEh& Params);
+  // Fires the legacy OnDrawDataCell.
+  virtual void DoDrawDataCell(const TRect& ARect, TField* Field, TGridDrawState State);
+  // The focus rectangle, clipped to ClipRect when given.
+  virtual void DrawFocusFrame(TCanvas* ACanvas, const TRect& ARect, const TRect* ClipRect);
+  virtual bool IsDrawEditButton(TColumnEh* AColumn, Integer ARow);
+  // Simple painters for OnDrawColumnCell and OnDrawDataCell handlers.
+  void DefaultDrawColumnCell(const TRect& Rect, Integer DataCol, TColumnEh* Column, TGridDrawState State);
+  void DefaultDrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
+  using TCustomDBAxisGridEh::DefaultDrawDataCell;
+  virtual bool IsDrawCellByThemes(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                  TGridDrawState State, TCellAreaTypeEh AreaType, bool Draw3D);
+  // The colour the selection or highlight overlay would use; clNone for none.
+  virtual TColor GetDataCellBackgroundOverlay(TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column,
+                                              TColCellParamsEh& Params);
+  // Whether the neighbouring row (the previous one with CheckPrevRow)
+  // holds the same value; NextTreeNodeLevel: -1 or the next tree row's level.
+  bool CheckColumnDuplicateValues(TColumnEh* Column, Integer DataRow, const String& Text, bool CheckPrevRow,
+                                  Integer& NextTreeNodeLevel);
+  // Paints the themed selection of a data cell; nothing while themed
+  // highlight is off.
+  void DrawCellSelectionHighlight(TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column, const TRect& ARect,
+                                  TGridDrawState State, bool RowSelect);
+  // Tree lines and signs of a memory table's tree.
+  void DrawDataCellTreeElements(Integer AreaCol, Integer AreaRow, TGridDrawState State, const TRect& ARect,
+                                bool The3DRect);
+  void DrawTreeLinesInRect(TCanvas* ACanvas, const TRect& ARect, bool DrawVertLines, bool DrawAll);
+  // The row detail panel's expander; answers its width.
+  Integer DrawRowDetailPanelSign(Integer AreaCol, Integer AreaRow, TGridDrawState State, const TRect& ARect,
+                                 bool The3DRect);
+  // The search panel's text and the highlight texts marked inside a cell.
+  void DrawSearchMatches(TCanvas* ACanvas, TColumnEh* Column, const TRect& ARect, TColCellParamsEh& Params);
+  void DrawHighlightTextMatches(TCanvas* ACanvas, TColumnEh* Column, const TRect& ARect, TColCellParamsEh& Params);
+  // Whether the search panel holds a search text.
+  virtual bool IsSearchingState();
+  // Makes the canvas select its font, pen and brush again.
+  void RefreshCanvasTools();
+  void SetCanvasRightToLeftMapping(bool Mirrored);
+  // group rows and group footers
+  virtual void DrawGroupRow(Integer Level, TGridDrawState State, const TRect& ARect, bool The3DRect,
+                            bool NotCurrentDetailRow);
+  void DrawGroupDataCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                         TGridDrawState State, TCellAreaTypeEh AreaType);
+  virtual void DrawGroupFooterCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                                   TGridDrawState State, TCellAreaTypeEh AreaType);
+  // Whether grouping works on the grid's data; False until grouping is built.
+  bool IsGroupingWorks() { return false; }
+  // The colours of odd and even data rows: the grid's Color until set.
+  TColor EvenRowColor() const { return FEvenRowColorStored ? FEvenRowColor : Color(); }
+  void SetEvenRowColor(TColor Value);
+  TColor OddRowColor() const { return FOddRowColorStored ? FOddRowColor : Color(); }
+  void SetOddRowColor(TColor Value);
+  TCheckRowHaveDetailPanelEventEh OnCheckRowHaveDetailPanel;
+  TDBGridEhAdvDrawColumnDataEvent OnAdvDrawDataCell;
+  TDrawColumnEhCellEvent OnDrawColumnCell;
+  TDrawDataCellEvent OnDrawDataCell;
+
+  // ---- title cells ----
+  // The parameters of a column's (leaf) title cell.
+  virtual void FillTitleCellDrawParams(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                       const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType,
+                                       TDBGridDrawTitleCellParamsEh* Params);
+  // The parameters of a super-title cell.
+  virtual void FillMultiTitleCellDrawParams(const TRect& ARect, TDBGridMultiTitleNodeEh* Node,
+                                            TDBGridDrawTitleCellParamsEh* Params, bool ResetState);
+  virtual void DoGetTitleParams(TDBGridDrawTitleCellParamsEh* Params);
+  virtual void DefaultDrawTitleCell(TCanvas* ACanvas, const TRect& ARect, TDBGridDrawTitleCellParamsEh* Params);
+  virtual void DrawTitleCellBackground(TCanvas* ACanvas, const TRect& ARect, TDBGridDrawTitleCellParamsEh* Params);
+  virtual void DrawTitleCellForeground(TCanvas* ACanvas, const TRect& ARect, TDBGridDrawTitleCellParamsEh* Params);
+  virtual void DrawTitleSortMarkerAndFilterButton(TCanvas* ACanvas, TColumnEh* Column, const TRect& ARect,
+                                                  TDBGridDrawTitleCellParamsEh* Params);
+  // The title fill style is themed and the platform's style is enabled.
+  bool IsTitleFillThemedByStyle();
+  // The height of the bands below Node; sets every node's height.
+  Integer CalcMultiTitleHeights(TDBGridMultiTitleNodeEh* Node);
+  TDBGridGetDrawTitleParamsEventEh OnGetTitleParams;
+  TDBGridDrawTitleEventEh OnDrawTitle;
+
+  // ---- footer cells ----
+  // FooterRowCount plus the visible group footers.
+  Integer FullFooterRowCount() { return GetFullFooterRowCount(); }
+  virtual Integer GetFullFooterRowCount();
+  // The default content of a footer cell, for OnDrawFooterCell handlers.
+  virtual void DefaultDrawFooterCell(const TRect& Rect, Integer DataCol, Integer Row, TColumnEh* Column,
+                                     TGridDrawState State);
+  // Fires OnGetFooterParams.
+  virtual void GetFooterParams(Integer DataCol, Integer Row, TColumnEh* Column, TFont* AFont, TColor& Background,
+                               TAlignment& Alignment, TGridDrawState State, String& Text);
+  TGetFooterParamsEvent OnGetFooterParams;
+  TDrawFooterCellEvent OnDrawFooterCell;
+
+  // ---- hot tracking and hit tests ----
+  // 0 when the point (relative to the cell) lies on the cell's filter
+  // button, else -1.
+  virtual Integer IsTitleFilterButtonAt(Integer ACol, Integer ARow, TColumnEh* Column, Integer X, Integer Y);
+  // The row panel's column under a point of a cell; nil until the row
+  // panel is built.
+  TColumnEh* GetColumnInRowPanelAtPos(TPoint InCellPos, bool IsTitleTypeCell);
+
+  // ---- row heights ----
+  virtual Integer CalcDataRowHeight(Integer DataRow);
+  virtual Integer CalcRecordRowHeight();
+  virtual void UpdateDataRowHeight(Integer DataRow);
+  virtual void UpdateAllDataRowHeights();
+  virtual void UpdateAllGridDataRowHeights();
+  virtual void UpdateFooterRowHeights();
+  virtual void UpdateGroupFooterRowHeights();
+  virtual Integer CalcGroupNodeRowHeight(TGroupDataTreeNodeEh* Node);
+  // ExtraHeight plus Lines times the font's text height.
+  Integer CalcTextLinesHeight(TFont* Font, Integer Lines, Integer ExtraHeight);
+
+  // ---- layout ----
+  // dgIndicator, dghShowRecNo or the row check boxes.
+  virtual bool HasIndicatorColumn();
+  // The tallest title font's "Wg" plus the interlinear space.
+  Integer GetTitleTextHeight();
+  bool HasHideDuplicatesColumns();
+
   // reimplemented
   void DrawStyleChanged() override;
   // The axis grid's answer, unless the centre turns view scrolling off.
@@ -342,15 +611,41 @@ public:
   // its lookup is active over the grid's memory table, else none; repaints.
   void BarChanged(TAxisBarEh* Bar) override;
   void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInCellPlaceBoxEh* PlaceBox) override {}
-  void UpdateCellTextBoundsAtPos(Integer X, Integer Y) override {}
+  void UpdateCellTextBoundsAtPos(Integer X, Integer Y) override;
   // Fires OnGetCellParams.
   void GetCellParams(TAxisBarEh* Bar, TFont* AFont, TColor& Background, TGridDrawState State) override;
   // The style's answer for the data cell at (DataCol, DataRow).
   bool HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text, TGridDrawState State,
                               TColor& AColor, TFont* AFont) override;
 
+  // data cells and cell lines
+  void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) override;
+  void FillDataCellBackgroundOverlay(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, const TRect& ARect,
+                                     TAxisColCellParamsEh* Params) override;
+  bool CheckFillDataCell(TGridCoord Cell, TGridCoord AreaCell, TAxisBarEh* AxisBar, const TRect& AreaRect,
+                         TAxisColCellParamsEh* Params) override;
+  void GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType, bool& IsDraw,
+                               TColor& Color, bool& IsExtent) override;
+  bool IsCellDrawn3D(Integer ACol, Integer ARow, TGridDrawState State) override;
+  // rows of the data link
+  // Moves the current row to the link's active record.
+  virtual void SyncCurrentCell();
+  // hot tracking
+  bool CanHotTrackCell(Integer ACol, Integer ARow) override;
+  void UpdateHotTrackAtPos(TPoint Pos) override;
+  void UpdateCellTextBoundsForCell(Integer ACol, Integer ARow, TAxisBarEh* AxisBar) override;
+  // layout
+  void InternalLayout() override;
+  void InvalidateEditor() override;
+  void RecordChanged(TField* Field) override;
+  void ChangeScale(Integer M, Integer D, bool IsDpiChange) override;
+  // the empty area right of and below the cells
+  void PaintEmptyArea(Integer ACol, Integer ARow, const TRect& ARect) override;
+
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+  void Paint() override;
   UI_MESSAGE_MAP
   // The title and footer parameters follow the new font.
   void CMFontChanged(TMessage& Message);
@@ -403,6 +698,27 @@ private:
   TGridEmptyDataInfoEh* FEmptyDataInfo;
   bool FSelfChangingTitleFont = false;
   bool FSelfChangingFooterFont = false;
+  TDBGridEhIndicatorOptions FIndicatorOptions{gioShowRowIndicatorEh};
+  Integer FStdDefaultRowHeight = 0;
+  Integer FRecNoTextWidth = 0;
+  Integer FRowselCheckboxesWidth = 0;
+  Integer FSelRow = 0;
+  Integer FPressedCol = -1;
+  Integer FPressedDataCol = -1;
+  Integer FFooterRowCount = 0;
+  Integer FFrozenCols = 0;
+  Integer FNewRowHeight = 0;
+  Integer FRowLines = 0;
+  Integer FMinAutoFitWidth = 0;
+  TEditButtonsShowOptionsEh FEditButtonsShowOptions;
+  TColor FEvenRowColor = clWindow;
+  TColor FOddRowColor = clWindow;
+  bool FEvenRowColorStored = false;
+  bool FOddRowColorStored = false;
+  // the active records saved by the nested instant reads
+  std::vector<Integer> FOldActiveRecords;
+  // The shared drawing parameters of title cells.
+  TDBGridDrawTitleCellParamsEh* FTitleCellDrawState;
 };
 
 // The published form; adds nothing.

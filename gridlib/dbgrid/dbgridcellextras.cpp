@@ -1,0 +1,61 @@
+// The data grid's painters of cells that the catalog's grids do not show:
+// the filter row, the row panel, group rows, trees, the row detail panel,
+// search hits, and the empty area around the cells.
+#include "gridlib/dbgrid/dbgrids.h"
+
+void TCustomDBGridEh::DrawFilterRowCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                        TCellAreaTypeEh AreaType, const TRect& ARect, TGridDrawState State,
+                                        bool& Highlighted) {
+  Highlighted = false;
+}
+
+void TCustomDBGridEh::DrawRowPanelCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                       const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType) {}
+
+void TCustomDBGridEh::DrawRowPanelDataCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                           const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType) {}
+
+void TCustomDBGridEh::DrawRowPanelFooterCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                             const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType) {}
+
+TColumnEh* TCustomDBGridEh::GetColumnInRowPanelAtPos(TPoint InCellPos, bool IsTitleTypeCell) { return nullptr; }
+
+void TCustomDBGridEh::DrawCellSelectionHighlight(TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column,
+                                                 const TRect& ARect, TGridDrawState State, bool RowSelect) {}
+
+void TCustomDBGridEh::DrawDataCellTreeElements(Integer AreaCol, Integer AreaRow, TGridDrawState State,
+                                               const TRect& ARect, bool The3DRect) {}
+
+void TCustomDBGridEh::DrawTreeLinesInRect(TCanvas* ACanvas, const TRect& ARect, bool DrawVertLines, bool DrawAll) {}
+
+Integer TCustomDBGridEh::DrawRowDetailPanelSign(Integer AreaCol, Integer AreaRow, TGridDrawState State,
+                                                const TRect& ARect, bool The3DRect) {
+  return 0;
+}
+
+void TCustomDBGridEh::DrawSearchMatches(TCanvas* ACanvas, TColumnEh* Column, const TRect& ARect,
+                                        TColCellParamsEh& Params) {}
+
+void TCustomDBGridEh::DrawHighlightTextMatches(TCanvas* ACanvas, TColumnEh* Column, const TRect& ARect,
+                                               TColCellParamsEh& Params) {}
+
+bool TCustomDBGridEh::IsSearchingState() { return false; }
+
+void TCustomDBGridEh::RefreshCanvasTools() {}
+
+void TCustomDBGridEh::SetCanvasRightToLeftMapping(bool Mirrored) {}
+
+void TCustomDBGridEh::DrawGroupRow(Integer Level, TGridDrawState State, const TRect& ARect, bool The3DRect,
+                                   bool NotCurrentDetailRow) {}
+
+void TCustomDBGridEh::DrawGroupDataCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                        const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType) {}
+
+void TCustomDBGridEh::DrawGroupFooterCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                          const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType) {}
+
+Integer TCustomDBGridEh::CalcMultiTitleHeights(TDBGridMultiTitleNodeEh* Node) { return 0; }
+
+void TCustomDBGridEh::PaintEmptyArea(Integer ACol, Integer ARow, const TRect& ARect) {
+  TCustomDBAxisGridEh::PaintEmptyArea(ACol, ARow, ARect);
+}

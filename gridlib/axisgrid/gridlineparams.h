@@ -33,6 +33,8 @@ public:
   bool DataHorzLinesStored() const { return FDataHorzLinesStored; }
   bool DataVertLinesStored() const { return FDataVertLinesStored; }
   TColor DataBoundaryColor() { return GetDataBoundaryColor(); }
+  // As set; clDefault when unset.
+  TColor StoredDataBoundaryColor() const { return FDataBoundaryColor; }
   void SetDataBoundaryColor(TColor Value);
   bool GridBoundaries() const { return FGridBoundaries; }
   TDBGridLinesColorSchemeEh ColorScheme() const { return FColorScheme; }

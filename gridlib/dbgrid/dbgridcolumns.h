@@ -60,6 +60,7 @@ using TDBGridEhInCellHyperLinkClickEventEh =
 using TDBGridEhAdvDrawColumnDataEvent =
     TMethodPtr<void(TCustomDBGridEh* Sender, TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column,
                     const TRect& ARect, TColCellParamsEh& Params, bool& Processed)>;
+using TColumnCheckDrawRequiredStateEventEh = TMethodPtr<void(TObject* Sender, const String& Text, bool& DrawState)>;
 // The key a hidden-duplicates comparison uses in place of the cell's text.
 using TGetHideDuplicatesValueEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, TColumnEh* Column, Variant& Value)>;
 using TGetColCellParamsEventEh = TMethodPtr<void(TObject* Sender, bool EditMode, TAxisColCellParamsEh* Params)>;
@@ -123,6 +124,9 @@ public:
   std::vector<Byte> CheckedDuplicates;
   // Asked after the grid's own OnAdvDrawDataCell left the cell unprocessed.
   TDBGridEhAdvDrawColumnDataEvent OnAdvDrawDataCell;
+  // May change whether an empty required field of the edited record is
+  // marked in this column.
+  TColumnCheckDrawRequiredStateEventEh OnCheckDrawRequiredState;
 
   // cell texts and parameters
   const TGetColCellParamsEventEh& OnGetCellParams() const { return FOnGetCellParams; }

@@ -620,7 +620,9 @@ public:
   // Resets the column's lookup cache: one empty entry per view row while
   // its lookup is active over the grid's memory table, else none; repaints.
   void BarChanged(TAxisBarEh* Bar) override;
-  void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInCellPlaceBoxEh* PlaceBox) override {}
+  // A data cell's box: the column's content and buttons laid out in the
+  // cell less its lines; other cells get an empty box.
+  void UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInCellPlaceBoxEh* PlaceBox) override;
   void UpdateCellTextBoundsAtPos(Integer X, Integer Y) override;
   // Fires OnGetCellParams.
   void GetCellParams(TAxisBarEh* Bar, TFont* AFont, TColor& Background, TGridDrawState State) override;
@@ -661,6 +663,21 @@ protected:
   void CMFontChanged(TMessage& Message);
 
 private:
+  // data cells and cell borders
+  Integer lastVisibleCol() const;
+  Integer lastVisibleRow() const;
+  // The data column of the first visible column.
+  Integer firstVisibleColumn();
+  bool isBlankDataRow(Integer AreaRow);
+  // The odd or even row colour where they apply, else the column's.
+  TColor dataRowColor(TColumnEh* Column);
+  void drawDataCellFocusFrame(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState State);
+  void drawRequiredMark(TGridCoord Cell, TColumnEh* Column, const TRect& FillRect, TColCellParamsEh& Params);
+  // The data row the instant read has made current.
+  Integer currentReadDataRow();
+  bool isRowHighlightCell(TGridCoord Cell, TGridDrawState State);
+  TColor currentCellOverlayColor();
+
   void moveRowsWithSelection(bool Select, Integer Distance, bool ToEnd);
   void moveRectWithSelection(bool Select, Integer Distance, bool ToEnd);
   // fixed cells: the indicator's background (every branch) and its rows,

@@ -218,6 +218,18 @@ TTreeViewGlyphStyleEh TDBGridEhStyle::GetActualTreeGlyphStyle() {
   return IsStyleServicesEnabledEh() && !IsCustomStyleActiveEh() ? tvgsThemedEh : tvgsClassicEh;
 }
 
+void TDBGridEhStyle::GetSelectionBackgroundParams(TCustomDBGridEh* Grid, bool IsActiveState, TColor& AColor,
+                                                  Integer& ATransparencyLevel) {
+  AColor = IsActiveState ? Grid->InternalCurrentStyleCellColor() : GetSelectionInactiveColor();
+  const Integer Luminance = Grid->InternalCurrentStyleCellColorLuminance();
+  ATransparencyLevel = Luminance > 0 ? Luminance / 2 : 64;
+}
+
+void TDBGridEhStyle::GetRowHighlightBackgroundParams(TCustomDBGridEh* Grid, bool IsActiveState, TColor& AColor,
+                                                     Integer& ATransparencyLevel) {
+  GetSelectionBackgroundParams(Grid, IsActiveState, AColor, ATransparencyLevel);
+}
+
 TSize TDBGridEhStyle::GetSortMarkerSize(TCanvas* Canvas, TSortMarkerStyleEh SMStyle) {
   return GetGridLibDrawStyleEh()->SortmarkerPainter()->GetSorMarkerSize(Canvas, SMStyle);
 }

@@ -134,6 +134,14 @@ public:
   virtual TSize GetSortMarkerSize(TCanvas* Canvas, TSortMarkerStyleEh SMStyle);
   virtual Integer GetDataCellHorzOffset(TCustomDBGridEh* Grid, TObject* Column);
   virtual TTreeViewGlyphStyleEh GetActualTreeGlyphStyle();
+  // The overlay of selected cells: the grid's current-cell colour while its
+  // selection is active, else the inactive selection colour; the alpha is
+  // half that current-cell colour's luminance, 64 when it is black.
+  virtual void GetSelectionBackgroundParams(TCustomDBGridEh* Grid, bool IsActiveState, TColor& AColor,
+                                            Integer& ATransparencyLevel);
+  // The overlay of the highlighted current row: as the selection's.
+  virtual void GetRowHighlightBackgroundParams(TCustomDBGridEh* Grid, bool IsActiveState, TColor& AColor,
+                                               Integer& ATransparencyLevel);
   virtual void DrawCustomStyleCellBackground(TCustomDBGridEh* Grid, TCanvas* Canvas, const TRect& ARect,
                                              TGridCellFillStyleEh FillStyle, TColor AColor, TGridDrawState AState,
                                              Integer ACol, Integer ARow, bool CellPressed, const TRect& ClipRect);

@@ -24,6 +24,8 @@ public:
   // The colours as set; clDefault when unset.
   TColor BrightColor() const { return FBrightColor; }
   TColor DarkColor() const { return FDarkColor; }
+  TColor DataHorzColor() const { return FDataHorzColor; }
+  TColor DataVertColor() const { return FDataVertColor; }
   TColor VertAreaContraVertColor() const { return FVertAreaContraVertColor; }
   void SetBrightColor(TColor Value);
   void SetDarkColor(TColor Value);

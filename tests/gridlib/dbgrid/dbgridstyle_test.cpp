@@ -424,3 +424,20 @@ TEST_F(DBGridStylePaintTest, FixedCellBackgroundRestoresTheClipRegion) {
   }
   RestoreClipRgnEh(C, Outer);
 }
+
+TEST_F(DBGridStyleTest, SelectionOverlayFollowsTheGridsCurrentCellColour) {
+  focusGrid(true);
+  Grid->Repaint();
+  const Integer Luminance = Grid->InternalCurrentStyleCellColorLuminance();
+  ASSERT_GT(Luminance, 0);
+  for (bool Active : {true, false}) {
+    TColor Color = clNone, RowColor = clNone;
+    Integer Alpha = 0, RowAlpha = 0;
+    Style->GetSelectionBackgroundParams(Grid, Active, Color, Alpha);
+    Style->GetRowHighlightBackgroundParams(Grid, Active, RowColor, RowAlpha);
+    EXPECT_EQ(Color, Active ? Grid->InternalCurrentStyleCellColor() : Style->GetSelectionInactiveColor());
+    EXPECT_EQ(Alpha, Luminance / 2);
+    EXPECT_EQ(RowColor, Color);
+    EXPECT_EQ(RowAlpha, Alpha);
+  }
+}

@@ -20,6 +20,7 @@
 #include "platform/db/fields.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/imagelist.h"
+#include "platform/ui/graphics/styles.h"
 #include "platform/ui/graphics/textengine.h"
 #include "platform/ui/windowing/controls.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
@@ -233,6 +234,64 @@ TEST_F(DBGridFixedCellsTest, TheCurrentRowShowsItsStateGlyph) {
                 !Numbered);
     }
     Query->Cancel();
+  }
+}
+
+// Under a visual style the current-row glyph is an arrow of one-pixel rows,
+// widest in the middle, with a tail below it; without styles the picture.
+TEST_F(DBGridFixedCellsTest, AStyledCurrentRowGlyphIsAnArrowOfRows) {
+  const TRect R(0, 0, 11, 20);
+  auto rowWidths = [&] {
+    std::vector<int> Widths;
+    for (int Y = 0; Y < R.Bottom; ++Y) {
+      const int N = R.Width() - CountPixels(&Bitmap, TRect(0, Y, R.Right, Y + 1), clWhite);
+      if (N > 0) Widths.push_back(N);
+    }
+    return Widths;
+  };
+  paint([&] { Grid->DrawIndicatorStateGlyph(0, 1, R, 0, 0, 0); });
+  const std::vector<int> Classic = rowWidths();
+  TRecordingStyleServices Styles;
+  TCustomStyleServices* Old = SetStyleServices(&Styles);
+  paint([&] { Grid->DrawIndicatorStateGlyph(0, 1, R, 0, 0, 0); });
+  SetStyleServices(Old);
+  EXPECT_EQ(rowWidths(), (std::vector<int>{1, 2, 3, 4, 5, 4, 3, 2, 1}));
+  EXPECT_EQ(Classic, rowWidths());  // the picture has the same shape, in black
+  // the styled rows step from a darker shade to the dark shadow colour
+  std::vector<TColor> Shades;
+  for (int Y = 0; Y < R.Bottom; ++Y)
+    for (int X = 0; X < R.Right; ++X)
+      if (PixelAt(&Bitmap, X, Y) != clWhite) {
+        Shades.push_back(PixelAt(&Bitmap, X, Y));
+        break;
+      }
+  ASSERT_EQ(Shades.size(), 9u);
+  EXPECT_EQ(Shades.front(), ColorToRGB(MixColorsPercentEh(cl3DDkShadow, clBlack, 30)));
+  EXPECT_EQ(Shades.back(), ColorToRGB(cl3DDkShadow));
+}
+
+// The row check boxes left of the glyph: ticked on a selected record.
+TEST_F(DBGridFixedCellsTest, RowCheckBoxesShowTheSelectedRecords) {
+  Form->Show();
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect});
+  Grid->SetIndicatorOptions(Grid->IndicatorOptions() + TDBGridEhIndicatorOptions{gioShowRowselCheckboxesEh});
+  const Integer Width = Grid->CalcIndicatorColWidth();
+  ASSERT_GT(Width, 11);
+  Grid->DataLink()->SetBufferCount(RecordCount);
+  Query->First();
+  Grid->Selection()->Rows()->SetCurrentRowSelected(true);
+  Query->MoveBy(2);
+  makeCurrentRowVisible();
+  paintIndicatorColumn();
+  const int Box = Width - 11;
+  auto box = [&](int DataRow) {
+    const TRect Cell = indicatorRect(DataRow);
+    return TRect(IndicatorWidth - 11 - Box, Cell.Top + 1, IndicatorWidth - 11, Cell.Bottom - 1);
+  };
+  for (int Row : {0, 1, 3}) {
+    SCOPED_TRACE(Row);
+    EXPECT_GT(CountPixels(&Bitmap, box(Row), ColorToRGB(clWindow)), 0);  // the box
+    EXPECT_EQ(inkSignature(&Bitmap, box(Row)).empty(), Row != 0);        // the tick
   }
 }
 

@@ -53,8 +53,8 @@ constexpr Integer ClassicGlyphImages[] = {0, 5, 1, 2, 6};
 // The indicator title's drop-down sign at 100 %, and its press offset.
 constexpr Integer IndicatorTitleSignWidth = 12;
 constexpr Integer IndicatorTitlePressOffset = 2;
-// The sort marker's room at a title's right, and what of it the marker
-// alone needs beyond the sort number's own width and gap.
+// The room a sort marker takes at a title's right, and the gap between the
+// marker's sort number and the title's edge.
 constexpr Integer SortMarkerRoom = 16;
 constexpr Integer SortNumberGap = 2;
 // The filter button's fades: invisible-ish away from the mouse, half near it.
@@ -122,6 +122,8 @@ void TCustomDBGridEh::DrawIndicatorStateGlyph(Integer, Integer, const TRect& ARe
   if (!Images) return;
   const Integer X = (ARect.Left + ARect.Right - Images->Width()) / 2 + XOffset;
   const Integer Y = (ARect.Top + ARect.Bottom - Images->Height()) / 2 + YOffset;
+  // the edit and insert marks are pictures in either look, one pixel lower
+  // under a visual style
   if (!IsStyleServicesEnabledEh() || Kind == GlyphEdit || Kind == GlyphInsert) {
     Images->Draw(Canvas(), X, Y + (IsStyleServicesEnabledEh() ? 1 : 0), ClassicGlyphImages[Kind], /*Enabled=*/true);
     return;
@@ -302,6 +304,22 @@ bool TCustomDBGridEh::IsTitleFillThemedByStyle() {
   return FTitleParams->GetActualFillStyle() == cfstThemedEh && IsStyleServicesEnabledEh();
 }
 
+bool TCustomDBGridEh::IsFixedCellInSelection(Integer, Integer, Integer AreaCol) {
+  switch (FSelection->SelectionType()) {
+    case gstAll:
+      return true;
+    case gstColumns:
+      return AreaCol >= 0 && AreaCol < Columns()->Count() &&
+             FSelection->Columns()->IndexOf(Columns()->Items(AreaCol)) >= 0;
+    case gstRectangle:
+      return AreaCol >= FSelection->Rect()->LeftCol() && AreaCol <= FSelection->Rect()->RightCol();
+    case gstRecordBookmarks:
+    case gstNon:
+      break;
+  }
+  return false;
+}
+
 void TCustomDBGridEh::FillTitleCellDrawParams(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
                                               const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType,
                                               TDBGridDrawTitleCellParamsEh* Params) {
@@ -326,6 +344,8 @@ void TCustomDBGridEh::FillTitleCellDrawParams(Integer ACol, Integer ARow, Intege
     P.Color = FTitleParams->Color();
     P.Font->Assign(FTitleParams->Font());
     P.Alignment = taCenter;
+    P.SortMarker = smNoneEh;
+    P.Orientation = tohHorizontal;
   }
   P.SecondColor = FTitleParams->SecondColor();
   if (IsCustomStyleActiveEh()) {
@@ -722,7 +742,8 @@ bool TCustomDBGridEh::applyCustomStyleFooterColors(TGridCellFillStyleEh FillStyl
 }
 
 // ---------------------------------------------------------------------------
-// the indicator's pieces drawn by the rest of the indicator column
+// the rest of the indicator column (its width check, the title's drop-down
+// sign, the record-number area), neutral until it is built
 
 bool TCustomDBGridEh::CheckIndicatorColWidthChanged() { return false; }
 
@@ -731,19 +752,3 @@ void TCustomDBGridEh::DrawSmallDownSign(const TRect& ARect, bool Highlighted) {}
 void TCustomDBGridEh::DrawIndicatorTitleDropDownSign(Integer ACol, Integer ARow, const TRect& ARect, bool Pressed) {}
 
 Integer TCustomDBGridEh::DefaultCalcIndicatorRowNumAreaWidth() { return 0; }
-
-bool TCustomDBGridEh::IsFixedCellInSelection(Integer, Integer, Integer AreaCol) {
-  switch (FSelection->SelectionType()) {
-    case gstAll:
-      return true;
-    case gstColumns:
-      return AreaCol >= 0 && AreaCol < Columns()->Count() &&
-             FSelection->Columns()->IndexOf(Columns()->Items(AreaCol)) >= 0;
-    case gstRectangle:
-      return AreaCol >= FSelection->Rect()->LeftCol() && AreaCol <= FSelection->Rect()->RightCol();
-    case gstRecordBookmarks:
-    case gstNon:
-      break;
-  }
-  return false;
-}

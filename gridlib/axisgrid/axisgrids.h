@@ -180,6 +180,8 @@ public:
   TPersistent* AxisBarOwner() const { return FAxisBarOwner; }
   void SetAxisBarOwner(TPersistent* Value) { FAxisBarOwner = Value; }
   Integer Interlinear() const { return FInterlinear; }
+  // Whether cells may wrap their text (the rows hold more than one line).
+  bool AllowWordWrap() const { return FAllowWordWrap; }
   const String& EditTextValue() const { return FEditText; }
   void SetEditTextValue(const String& Value) { FEditText = Value; }
   const Variant& EditKeyValue() const { return FEditKeyValue; }

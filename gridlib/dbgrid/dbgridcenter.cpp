@@ -265,6 +265,10 @@ void TDBGridEhCenter::ExecuteFindDialog(TCustomDBGridEh* AGrid, const String& Te
     ExecuteDBGridEhFindDialogProc(AGrid, Text, String(), TColumnFieldsArrEh(), Modal);
 }
 
+Integer TDBGridEhCenter::CalcIndicatorRowNumAreaWidth(TCustomDBGridEh* Grid) {
+  return Grid->DefaultCalcIndicatorRowNumAreaWidth();
+}
+
 // ---------------------------------------------------------------------------
 // queries
 

@@ -142,6 +142,9 @@ public:
                                      const String& FilterText);
   virtual void ApplySorting(TCustomDBGridEh* AGrid);
   virtual void ExecuteFindDialog(TCustomDBGridEh* AGrid, const String& Text, const String& FieldName, bool Modal);
+  // The width of the grid's record-number area: its
+  // DefaultCalcIndicatorRowNumAreaWidth.
+  virtual Integer CalcIndicatorRowNumAreaWidth(TCustomDBGridEh* Grid);
   virtual bool CanColumnValueReadAsText(TCustomDBGridEh* Grid, TColumnEh* Column);
   virtual bool ColumnValueTypeIsComparable(TCustomDBGridEh* Grid, TColumnEh* Column);
   virtual TColumnEhSettingsKeeperOptions GetColumnSettingsKeeperOptions(TCustomDBGridEh* Grid);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "gridlib/axisgrid/axisgrids.h"
+#include "gridlib/base/drawstyle.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/searchpanel.h"
 
@@ -40,6 +41,7 @@ class TDBGridEhDataGroupsEh;
 class TDBGridDrawTitleCellParamsEh;
 class TDBGridMultiTitleNodeEh;
 class TGroupDataTreeNodeEh;
+struct TDBGridDrawFixedStateEh;
 
 // ---------------------------------------------------------------------------
 // types
@@ -84,6 +86,10 @@ using TDBGridDrawTitleEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, TCanvas* 
 using TGetFooterParamsEvent =
     TMethodPtr<void(TObject* Sender, Integer DataCol, Integer Row, TColumnEh* Column, TFont* AFont,
                     TColor& Background, TAlignment& Alignment, TGridDrawState State, String& Text)>;
+// The title-button parameters of a column's title, asked before and after
+// the centre's.
+using TGetBtnEhParamsEvent = TMethodPtr<void(TCustomDBGridEh* Grid, TColumnEh* Column, TFont* AFont,
+                                             TColor& Background, TSortMarkerEh& SortMarker, bool IsDown)>;
 using TDrawFooterCellEvent = TMethodPtr<void(TObject* Sender, Integer DataCol, Integer Row, TColumnEh* Column,
                                              const TRect& Rect, TGridDrawState State)>;
 using TDBGridClickEvent = TMethodPtr<void(TColumnEh* Column)>;
@@ -539,6 +545,10 @@ public:
   Integer CalcMultiTitleHeights(TDBGridMultiTitleNodeEh* Node);
   TDBGridGetDrawTitleParamsEventEh OnGetTitleParams;
   TDBGridDrawTitleEventEh OnDrawTitle;
+  TGetBtnEhParamsEvent OnGetBtnParams;
+  // Whether a title or footer cell lies in the selection: always under
+  // gstAll, else by the selected columns or the selected rectangle.
+  bool IsFixedCellInSelection(Integer ACol, Integer ARow, Integer AreaCol);
 
   // ---- footer cells ----
   // FooterRowCount plus the visible group footers.
@@ -666,6 +676,24 @@ private:
 
   void moveRowsWithSelection(bool Select, Integer Distance, bool ToEnd);
   void moveRectWithSelection(bool Select, Integer Distance, bool ToEnd);
+  // fixed cells: the indicator's background (every branch) and its rows,
+  // the filter-row and above-footer cells of the titles, the in-title
+  // filter button, the custom style's footer colours
+  void fillIndicatorBackground(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState State, bool Themed,
+                               bool IncHorzBoundary, TDBGridDrawFixedStateEh& Fixed);
+  void drawIndicatorDataCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                             TGridDrawState State, TCellAreaTypeEh AreaType, bool Themed,
+                             TDBGridDrawFixedStateEh& Fixed);
+  void drawIndicatorTitleCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                              TGridDrawState State, TCellAreaTypeEh AreaType, bool Themed,
+                              TDBGridDrawFixedStateEh& Fixed);
+  bool isTitleFilterButtonShown(TColumnEh* Column, TGridDrawState State);
+  void drawSubTitleCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                        TGridDrawState State, TCellAreaTypeEh AreaType);
+  void drawTitleFilterButton(TCanvas* ACanvas, TColumnEh* Column, TRect Button, const TRect& ButtonColumn,
+                             Integer PressOffset, const TDBGridDrawTitleCellParamsEh& P);
+  // Answers whether the background became the grid's internal colour.
+  bool applyCustomStyleFooterColors(TGridCellFillStyleEh FillStyle, TDBGridDrawFixedStateEh& Fixed);
 
   bool FAutoFitColWidths = false;
   TDBGridEhCenter* FCenter = nullptr;

@@ -5,6 +5,7 @@
 #include "gridlib/base/painters.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/winroutines.h"
+#include "gridlib/dbgrid/dbgridcellparams.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridunit.h"
@@ -641,5 +642,33 @@ void TDBGridEhStyle::DrawFixedCellBackground(TCustomDBGridEh* Grid, TCanvas* Can
       }
       R.Left += 1;
     }
+  }
+}
+
+void TDBGridEhStyle::DrawTitleCellBackground(TCustomDBGridEh* Grid, TColumnEh*, TCanvas* Canvas, const TRect& ARect,
+                                             bool FillInside, TRect& InsideRect, TGridDrawState AState,
+                                             TDBGridDrawTitleCellParamsEh* ATitleState, const TRect& ClipRect) {
+  InsideRect = TRect();
+  TDBGridTitleParamsEh* Titles = Grid->TitleParams();
+  TDBGridDrawFixedStateEh S;
+  S.ClipRect = ClipRect;
+  S.DrawByThemesOverLines = ATitleState->DrawByThemesOverLines;
+  S.EndGradientColor = clDefault;
+  S.FillColor = ATitleState->Color;
+  S.FillStyle = Titles->GetActualFillStyle();
+  S.FontColor = ATitleState->Font->Color();
+  S.HorzBorderInFillStyle = ATitleState->HorzBorderInFillStyle;
+  S.HorzLineColor = Titles->GetHorzLineColor();
+  S.HotTrack = AState.Contains(gdHotTrack);
+  S.Pressed = ATitleState->Down;
+  S.Selected = ATitleState->CellMultiSelected;
+  S.StartGradientColor = ATitleState->SecondColor;
+  S.The3DRect = ATitleState->Draw3DBorder;
+  S.VertBorderInFillStyle = ATitleState->VertBorderInFillStyle;
+  S.VertLineColor = Titles->GetVertLineColor();
+  DrawFixedCellBackground(Grid, Canvas, ARect, FillInside, InsideRect, AState, S);
+  if (IsCustomStyleActiveEh()) {
+    Canvas->Font()->SetColor(S.FontColor);
+    ATitleState->Font->SetColor(S.FontColor);
   }
 }

@@ -18,6 +18,7 @@
 #include "gridlib/editors/editbuttontypes.h"
 
 struct TThemedElementDetails;
+class TDBGridDrawTitleCellParamsEh;
 
 RTL_ENUM(TGridThemeTitleFillElementEh, gtfeHeaderItemEh, gtfeSplitButtonEh)
 
@@ -146,6 +147,13 @@ public:
                                              Integer ACol, Integer ARow, bool CellPressed, const TRect& ClipRect);
   virtual void DrawFixedCellBackground(TCustomDBGridEh* Grid, TCanvas* Canvas, const TRect& ARect, bool FillInside,
                                        TRect& InsideRect, TGridDrawState AState, TDBGridDrawFixedStateEh& AFixedState);
+  // A title cell's background from its drawing parameters, through
+  // DrawFixedCellBackground; InsideRect receives the area left for the
+  // caption.  A custom style's text colour goes to the canvas and to
+  // ATitleState's font.
+  virtual void DrawTitleCellBackground(TCustomDBGridEh* Grid, TColumnEh* Column, TCanvas* Canvas, const TRect& ARect,
+                                       bool FillInside, TRect& InsideRect, TGridDrawState AState,
+                                       TDBGridDrawTitleCellParamsEh* ATitleState, const TRect& ClipRect);
   // The frame, the fill and the inside rectangle left for content; Grid
   // supplies the line colours.
   virtual void GetSortMarkerColors(TSortMarkerStyleEh SMStyle, TCustomDBGridEh* Grid, TSortMarkerEh Direction,

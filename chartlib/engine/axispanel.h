@@ -113,6 +113,7 @@ public:
 };
 
 using TSeriesNotifyEvent = TMethodPtr<void(TCustomChartSeries* Sender)>;
+using TSeriesDrawValue = TMethodPtr<void(TChartSeries* Series, Integer Index)>;
 
 class TCustomAxisPanel : public TCustomTeePanelExtended {
   RTL_CLASS(TCustomAxisPanel, TCustomTeePanelExtended)
@@ -167,6 +168,17 @@ public:
   void AssignFreeColors();
   // The chart's own palette; empty for the default one.
   std::vector<TColor> ColorPalette;
+  // Draws each value in place of the series when assigned.
+  TSeriesDrawValue OnDrawValue;
+  // introduced virtual: the legend's text of a point; empty here, the chart
+  // answers it.
+  virtual String FormattedValueLegend(TChartSeries* ASeries, Integer ValueIndex) { return String(); }
+  // introduced virtual: the legend symbol in Rect, with Picture when given;
+  // the chart answers it, the panel itself raises EAbstractError.
+  virtual void DrawLegendSymbolImage(const TRect& Rect, TGraphic* Picture);
+  // The colour behind, and the pen of, the legend symbol being drawn.
+  TColor LegendColor = clDefault;
+  TTeePen* LegendPen = nullptr;
 
   // -------------------------------------------------------------------------
   // legend queries

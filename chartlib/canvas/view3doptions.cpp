@@ -10,6 +10,7 @@ namespace {
 
 constexpr Integer MaxPerspective = 100;
 constexpr double RightAngle = 90;
+constexpr double MaxOrthoRatio = 1000;
 
 }  // namespace
 
@@ -64,7 +65,10 @@ bool TView3DOptions::BackFaced() const {
 double TView3DOptions::OrthoRatio() const {
   if (!FOrthogonal) return 1;
   const double A = FOrthoAngle <= RightAngle ? FOrthoAngle : 2 * RightAngle - FOrthoAngle;
-  return std::tan(A * std::numbers::pi / 180);
+  // the setter takes any angle: at 90 degrees, or outside 0 .. 180, the
+  // tangent would blow depths up (or turn them over), so it is kept within
+  // 0 .. 1000
+  return std::clamp(std::tan(A * std::numbers::pi / 180), 0.0, MaxOrthoRatio);
 }
 
 Integer TView3DOptions::Elevation() const { return Integer(Round(FElevation)); }

@@ -386,6 +386,7 @@ TColor TCustomAxisPanel::GetFreeSeriesColor(bool CheckBackground, TChartSeries* 
 }
 
 bool TCustomAxisPanel::IsFreeSeriesColor(TColor, bool, TChartSeries*) { TeeAbstractCall(); }
+void TCustomAxisPanel::DrawLegendSymbolImage(const TRect&, TGraphic*) { TeeAbstractCall(); }
 
 void TCustomAxisPanel::AssignFreeColors() {
   for (TChartSeries* S : FSeriesList)

@@ -148,6 +148,7 @@ public:
 };
 
 using TSeriesNotifyEvent = TMethodPtr<void(TCustomChartSeries* Sender)>;
+using TSeriesDrawValue = TMethodPtr<void(TChartSeries* Series, Integer Index)>;
 
 // Heard by the panel's listeners when the page count or the current page
 // changes.
@@ -254,6 +255,14 @@ public:
   void AssignFreeColors();
   // The chart's own palette; empty for the default one.
   std::vector<TColor> ColorPalette;
+  // Draws each value in place of the series when assigned.
+  TSeriesDrawValue OnDrawValue;
+  // introduced virtual: the legend's text of a point; empty here, the chart
+  // answers it.
+  virtual String FormattedValueLegend(TChartSeries* ASeries, Integer ValueIndex) { return String(); }
+  // introduced virtual: the legend symbol in Rect, with Picture when given;
+  // the chart answers it, the panel itself raises EAbstractError.
+  virtual void DrawLegendSymbolImage(const TRect& Rect, TGraphic* Picture);
 
   // -------------------------------------------------------------------------
   // legend queries

@@ -256,6 +256,8 @@ TChartSeries::TChartSeries(TComponent* AOwner)
   FY = new TChartValueList(this, ChartMessage(MessageY));
   FMandatory = FY;
   FNotMandatory = FX;
+  FValueFormat = ChartMessage(cmValuesFormat);
+  FPercentFormat = ChartMessage(cmPercentFormat);
 }
 
 // A series freed without Free (on the stack) still leaves its chart.
@@ -283,7 +285,14 @@ void TChartSeries::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Color", &TChartSeries::SeriesColor, &TChartSeries::SetSeriesColor)
       .Stored(&TChartSeries::isColorStored);
   Props.Add("ColorEachPoint", &TChartSeries::ColorEachPoint, &TChartSeries::SetColorEachPoint).Default(false);
+  Props.Add("Marks", &TChartSeries::Marks, &TChartSeries::SetMarks).Stored(&TChartSeries::HasMarks);
+  Props.Add("PercentFormat", &TChartSeries::PercentFormat, &TChartSeries::SetPercentFormat)
+      .Stored(&TChartSeries::isPercentFormatStored);
   Props.Add("Title", &TChartSeries::Title, &TChartSeries::SetTitle);
+  Props.Add("Transparency", &TChartSeries::Transparency, &TChartSeries::SetTransparency).Default(0);
+  Props.Add("TreatNulls", &TChartSeries::TreatNulls, &TChartSeries::SetTreatNulls).Default(tnDontPaint);
+  Props.Add("ValueFormat", &TChartSeries::ValueFormat, &TChartSeries::SetValueFormat)
+      .Stored(&TChartSeries::isValueFormatStored);
   Props.Add("XValues", &TChartSeries::XValues, &TChartSeries::SetXValues);
   Props.Add("YValues", &TChartSeries::YValues, &TChartSeries::SetYValues);
 }
@@ -445,6 +454,7 @@ void TChartSeries::Delete(Integer ValueIndex) {
   for (Integer I = 0; I < FValuesList.Count(); ++I) FValuesList.Items(I)->Delete(ValueIndex);
   if (FColors && size_t(ValueIndex) < FColors->size()) FColors->erase(FColors->begin() + ValueIndex);
   if (FLabels.Count() > ValueIndex) FLabels.DeleteLabel(ValueIndex);
+  if (FMarks) FMarks->DeleteRange(ValueIndex, 1);
   NotifyValueEvent(vcDelete, ValueIndex);
   if (Active()) Repaint();
 }
@@ -462,6 +472,7 @@ void TChartSeries::Delete(Integer Start, Integer Quantity, bool RemoveGap) {
     }
     const Integer LabelsEnd = std::min(FLabels.Count(), Start + Quantity);
     if (LabelsEnd > Start) FLabels.List.erase(FLabels.List.begin() + Start, FLabels.List.begin() + LabelsEnd);
+    if (FMarks) FMarks->DeleteRange(Start, Quantity);
   }
   NotifyValueEvent(vcDelete, -1);
   if (Active()) Repaint();
@@ -472,6 +483,7 @@ void TChartSeries::ClearLists() {
   for (Integer I = 0; I < FValuesList.Count(); ++I) FValuesList.Items(I)->ClearValues();
   FColors.reset();
   FLabels.Clear();
+  if (FMarks) FMarks->Clear();
 }
 
 void TChartSeries::Clear() {
@@ -489,6 +501,10 @@ void TChartSeries::SwapValueIndex(Integer A, Integer B) {
     std::swap((*FColors)[size_t(A)], (*FColors)[size_t(B)]);
   }
   if (FLabels.Count() > 0) FLabels.Exchange(A, B);
+  if (FMarks) {
+    FMarks->Positions()->Exchange(A, B);
+    FMarks->Items()->Exchange(A, B);
+  }
 }
 
 void TChartSeries::CheckOrder() {
@@ -552,6 +568,7 @@ void TChartSeries::SetParentChart(TCustomAxisPanel* Value) {
   if (FParent == Value) return;
   if (FParent) FParent->RemoveSeries(this);
   FParent = Value;
+  if (FMarks) FMarks->SetParentChart(Value);
   if (FParent) FParent->InternalAddSeries(this);
 }
 
@@ -745,10 +762,11 @@ TRect TChartSeries::AxesRect() const {
   return TRect(FGetHorizAxis->IStartPos, FGetVertAxis->IStartPos, FGetHorizAxis->IEndPos, FGetVertAxis->IEndPos);
 }
 
-Integer TChartSeries::CalcXPos(Integer ValueIndex) { return FGetHorizAxis->CalcXPosValue(XValue(ValueIndex)); }
-Integer TChartSeries::CalcYPos(Integer ValueIndex) { return FGetVertAxis->CalcYPosValue(YValue(ValueIndex)); }
-Integer TChartSeries::CalcXPosValue(double Value) { return FGetHorizAxis->CalcXPosValue(Value); }
-Integer TChartSeries::CalcYPosValue(double Value) { return FGetVertAxis->CalcYPosValue(Value); }
+// A series outside a chart has no axes and draws nowhere: every position is 0.
+Integer TChartSeries::CalcXPos(Integer ValueIndex) { return CalcXPosValue(XValue(ValueIndex)); }
+Integer TChartSeries::CalcYPos(Integer ValueIndex) { return CalcYPosValue(YValue(ValueIndex)); }
+Integer TChartSeries::CalcXPosValue(double Value) { return FGetHorizAxis ? FGetHorizAxis->CalcXPosValue(Value) : 0; }
+Integer TChartSeries::CalcYPosValue(double Value) { return FGetVertAxis ? FGetVertAxis->CalcYPosValue(Value) : 0; }
 double TChartSeries::XScreenToValue(Integer ScreenPos) { return FGetHorizAxis->CalcPosPoint(ScreenPos); }
 double TChartSeries::YScreenToValue(Integer ScreenPos) { return FGetVertAxis->CalcPosPoint(ScreenPos); }
 Integer TChartSeries::CalcXSizeValue(double Value) { return FGetHorizAxis->CalcSizeValue(Value); }
@@ -958,4 +976,42 @@ void TChartSeries::SetDataSource(TComponent* Value) {
 
 void TChartSeries::CheckDataSource() {
   if (FParent) FParent->CheckDatasource(this);
+}
+
+// ---------------------------------------------------------------------------
+// marks and hover
+
+TSeriesMarks* TChartSeries::Marks() {
+  if (!FMarks) {
+    FMarks = std::make_unique<TSeriesMarks>(this);
+    FMarks->SetParentChart(FParent);
+  }
+  return FMarks.get();
+}
+
+void TChartSeries::SetMarks(TSeriesMarks* Value) { Marks()->Assign(Value); }
+
+TPoint TChartSeries::MarksGap(Integer, const TRect& R1, const TRect& R2) {
+  if (YMandatory) return {0, R1.Top < R2.Top ? R2.Top - R1.Bottom : R2.Bottom - R1.Top};
+  return {R1.Left < R2.Left ? R2.Left - R1.Right : R2.Right - R1.Left, 0};
+}
+
+bool TChartSeries::HoverEnabled() {
+  return (!FParent || FParent->Hover()->Visible()) && FSelected && FSelected->Hover()->Visible();
+}
+
+Integer TChartSeries::HoverMarkIndex() {
+  return HoverEnabled() && IClickedPart == scpMark ? FSelected->HoverIndex() : -1;
+}
+
+Integer TChartSeries::HoverSegmentIndex() {
+  return HoverEnabled() && IClickedPart == scpSegment ? FSelected->HoverIndex() : -1;
+}
+
+bool TChartSeries::IsHoverElement(Integer ValueIndex) {
+  if (HoverMarkIndex() == ValueIndex && HoverElement.Contains(heCurrent)) return true;
+  if (HoverSegmentIndex() == -1 || !HoverElement.Contains(heJoin)) return false;
+  const Integer Hovered = FSelected->HoverIndex();
+  return (HoverElement.Contains(hePrevious) && Hovered == ValueIndex) ||
+         (HoverElement.Contains(heNext) && Hovered == ValueIndex - 1);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chartlib/engine/axis.h"
+#include "chartlib/engine/seriesmarks.h"
 #include "chartlib/engine/seriesmouse.h"
 #include "chartlib/engine/seriessource.h"
 #include "chartlib/engine/textshape.h"
@@ -230,6 +231,18 @@ enum TSeriesClickedPartStyle { scpNone, scpSegment, scpPointer, scpMark };
 // The axes a series is drawn on.
 enum THorizAxis { aTopAxis, aBottomAxis, aBothHorizAxis, aCustomHorizAxis };
 enum TVertAxis { aLeftAxis, aRightAxis, aBothVertAxis, aCustomVertAxis };
+using TSeriesOnGetMarkText = TMethodPtr<void(TChartSeries* Sender, Integer ValueIndex, String& MarkText)>;
+// What a legend row of a point shows besides (or instead of) its label;
+// columns are separated by character 6.
+RTL_ENUM(TLegendTextStyle, ltsPlain, ltsLeftValue, ltsRightValue, ltsLeftPercent, ltsRightPercent, ltsXValue,
+         ltsValue, ltsPercent, ltsXAndValue, ltsXAndPercent, ltsXAndText, ltsXAndValueAndText)
+
+// How null points are drawn: not at all, as a gap in a line, or as values.
+RTL_ENUM(TTreatNullsStyle, tnDontPaint, tnSkip, tnIgnore)
+
+// The parts highlighted around a hovered point or segment.
+RTL_ENUM(THoverElement, hePrevious, heCurrent, heNext, heJoin)
+using THoverElements = TSet<THoverElement>;
 
 class TChartSeries : public TCustomChartSeries {
   RTL_CLASS(TChartSeries, TCustomChartSeries)
@@ -526,6 +539,96 @@ public:
   TNotifyEvent OnMouseLeave;
 
   // -------------------------------------------------------------------------
+  // drawing (the chart calls these in its draw cycle)
+
+  // Opens the series' canvas group, named after it, with its transform.
+  void BeginDrawGroup();
+  // Tools hear stage 1 (4), then BeforeDrawValues (AfterDrawValues) fires.
+  virtual void DoBeforeDrawValues();
+  virtual void DoAfterDrawValues();
+  // Every point from the first to the last, each through the chart's
+  // OnDrawValue when it has one, else DrawValue.
+  virtual void DrawAllValues();
+  // One point; nothing in the base.
+  virtual void DrawValue(Integer ValueIndex) {}
+  // A null point is drawn only with tnIgnore.
+  bool ShouldDrawPoint(Integer ValueIndex) { return !IsNull(ValueIndex) || FTreatNulls == tnIgnore; }
+  TTreatNullsStyle TreatNulls() const { return FTreatNulls; }
+  void SetTreatNulls(TTreatNullsStyle Value);
+  TTeeTransparency Transparency() const { return FTransparency; }
+  virtual void SetTransparency(TTeeTransparency Value);
+  TNotifyEvent BeforeDrawValues;
+  TNotifyEvent AfterDrawValues;
+
+  // -------------------------------------------------------------------------
+  // marks text and drawing
+
+  // The marks of the visible points, inside the series' transparency when
+  // the marks use it.
+  virtual void DrawMarks();
+  void DrawMarksRange(TSeriesMarkPosition& APosition);
+  void DrawOneMark(Integer ValueIndex, Integer Step, TSeriesMarkPosition& APosition);
+  // The mark's size from its text, placed at (X, Y).
+  void PrepareMarkPosition(TCustomTextShape* Shape, const String& Text, Integer X, Integer Y,
+                           TSeriesMarkPosition& APosition);
+  virtual void DrawMark(Integer ValueIndex, const String& Text, TSeriesMarkPosition& APosition);
+  // Null points get no mark.
+  virtual bool IsMarkDrawable(Integer ValueIndex);
+  // The point's own item text, else the text of the marks' style; then
+  // OnGetMarkText.
+  virtual String GetMarkText(Integer ValueIndex);
+  String MarkTextStyled(bool MultiLine, Integer ValueIndex, TSeriesMarksStyle AStyle);
+  // The absolute value over the absolute total, "of" the total with AddTotal.
+  String MarkPercent(Integer ValueIndex, bool AddTotal = false);
+  virtual double GetMarkValue(Integer ValueIndex) { return MandatoryValueList()->GetValue(ValueIndex); }
+  virtual String GetValueLabelText(Integer ValueIndex) { return GetXLabel(ValueIndex); }
+  String FormatValue(double Value) const;
+  String FormatPercent(double Value) const;
+  const String& ValueFormat() const { return FValueFormat; }
+  virtual void SetValueFormat(const String& Value) { SetStringProperty(FValueFormat, Value); }
+  const String& PercentFormat() const { return FPercentFormat; }
+  void SetPercentFormat(const String& Value) { SetStringProperty(FPercentFormat, Value); }
+  TSeriesOnGetMarkText OnGetMarkText;
+
+  // -------------------------------------------------------------------------
+  // legend items
+
+  virtual Integer CountLegendItems() { return Count(); }
+  // Legend rows and points map one to one here.
+  virtual Integer LegendToValueIndex(Integer LegendIndex) { return LegendIndex; }
+  virtual Integer MapValueIndex(Integer ValueIndex) { return ValueIndex; }
+  virtual Integer TransformValueIndex(Integer Index) { return Index; }
+  virtual bool IsLegendReversed() { return false; }
+  virtual TColor LegendItemColor(Integer LegendIndex) { return GetValueColor(LegendIndex); }
+  // The row's text in the given style.
+  virtual String LegendString(Integer LegendIndex, TLegendTextStyle LegendTextStyle);
+  // The symbol of point ValueIndex (-1: the whole series) in Rect.
+  virtual void DrawLegend(Integer ValueIndex, const TRect& Rect);
+  virtual void DrawLegendShape(Integer ValueIndex, const TRect& Rect);
+  // Lets a series change the colour behind its symbol and the brush style.
+  virtual void PrepareLineStyle(Integer ValueIndex, TColor& BackColor, TBrushStyle& BrushStyle) {}
+
+  // -------------------------------------------------------------------------
+  // marks and hover
+
+  // Made on first use: hidden, on the series' chart.
+  TSeriesMarks* Marks();
+  // Copied into the series' own marks.
+  void SetMarks(TSeriesMarks* Value);
+  bool HasMarks() const { return bool(FMarks); }
+  // The offset along the value direction that makes mark rectangles R1 and
+  // R2 touch.
+  virtual TPoint MarksGap(Integer Index, const TRect& R1, const TRect& R2);
+  // The chart highlights what the mouse is over, and so does the series.
+  virtual bool HoverEnabled();
+  // The hovered point when the mouse is over its mark (segment), else -1.
+  Integer HoverMarkIndex();
+  Integer HoverSegmentIndex();
+  // ValueIndex is drawn highlighted.
+  virtual bool IsHoverElement(Integer ValueIndex);
+  THoverElements HoverElement;
+
+  // -------------------------------------------------------------------------
   // events and flags
 
   TSeriesOnBeforeAdd OnBeforeAdd;
@@ -575,6 +678,13 @@ private:
   TColor FColor = clDefault;
   bool FColorEachPoint = false;
   std::unique_ptr<TTeeSelected> FSelected;
+  std::unique_ptr<TSeriesMarks> FMarks;
+  String FValueFormat;
+  String FPercentFormat;
+  TTreatNullsStyle FTreatNulls = tnDontPaint;
+  TTeeTransparency FTransparency = 0;
+  bool isValueFormatStored() const;
+  bool isPercentFormatStored() const;
   TCursor FCursor = 0;
   TChartListOrder ISortOrder = loNone;
 };

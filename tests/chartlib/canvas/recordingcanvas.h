@@ -199,6 +199,37 @@ public:
     log3D(QStringLiteral("RotateLabel3D(%1,%2,%3,%4,%5)").arg(X).arg(Y).arg(Z).arg(St).arg(RotDegree));
     TTeeCanvas3D::RotateLabel3D(X, Y, Z, St, RotDegree, AllowHTML);
   }
+  // With LogBrackets on, clipping ("ClipRectangle(l,t,r,b)", "ClipEllipse(...)",
+  // "ClipCube(l,t,r,b,z0,z1)", "UnClipRectangle") and blending
+  // ("BeginBlending(l,t,r,b,transparency)", "EndBlending") join the log.
+  bool LogBrackets = false;
+  using TTeeCanvas3D::ClipRectangle;
+  void ClipRectangle(const TRect& R) override {
+    logBracket(QStringLiteral("ClipRectangle(%1)").arg(rect(R)));
+    TTeeCanvas3D::ClipRectangle(R);
+  }
+  void ClipEllipse(const TRect& R, bool Inverted) override {
+    logBracket(QStringLiteral("ClipEllipse(%1)").arg(rect(R)));
+    TTeeCanvas3D::ClipEllipse(R, Inverted);
+  }
+  void ClipCube(const TRect& R, Integer MinZ, Integer MaxZ) override {
+    logBracket(QStringLiteral("ClipCube(%1,%2,%3)").arg(rect(R)).arg(MinZ).arg(MaxZ));
+    TTeeCanvas3D::ClipCube(R, MinZ, MaxZ);
+  }
+  void UnClipRectangle() override {
+    logBracket(QStringLiteral("UnClipRectangle"));
+    TTeeCanvas3D::UnClipRectangle();
+  }
+  using TTeeCanvas3D::BeginBlending;
+  TTeeBlend* BeginBlending(const TRect& R, TTeeTransparency Transparency) override {
+    logBracket(QStringLiteral("BeginBlending(%1,%2)").arg(rect(R)).arg(Transparency));
+    return TTeeCanvas3D::BeginBlending(R, Transparency);
+  }
+  void EndBlending(TTeeBlend* Blend) override {
+    logBracket(QStringLiteral("EndBlending"));
+    TTeeCanvas3D::EndBlending(Blend);
+  }
+
   void Triangle3D(const TTrianglePoints3D& P, const TTriangleColors3D&) override {
     Calls << QStringLiteral("Triangle3D(%1,%2,%3)").arg(P[0].x).arg(P[1].x).arg(P[2].x);
   }
@@ -207,6 +238,12 @@ private:
   void log3D(const QString& Call) {
     if (Log3D) Calls << Call;
   }
+  void logBracket(const QString& Call) {
+    if (LogBrackets) Calls << Call;
+  }
+  static QString rect(const TRect& R) {
+    return QStringLiteral("%1,%2,%3,%4").arg(R.Left).arg(R.Top).arg(R.Right).arg(R.Bottom);
+  }
   static TPointArray rounded(std::span<const TPointFloat> P) {
     TPointArray Result;
     for (const TPointFloat& Pt : P) Result.push_back({Integer(std::lround(Pt.x)), Integer(std::lround(Pt.y))});
@@ -214,6 +251,15 @@ private:
   }
 
   bool Mono = false;
+};
+
+// The recording canvas of a device that names what it draws: groups carry
+// the names of what is drawn in them.
+class TNamingRecordingCanvas : public TRecordingCanvas {
+public:
+  explicit TNamingRecordingCanvas(Integer Width = 200, Integer Height = 200) : TRecordingCanvas(Width, Height) {
+    SupportsID = true;
+  }
 };
 
 // The recording canvas that also keeps the brush colour and the points of

@@ -70,6 +70,18 @@ TEST(View3DOptionsTest, BackFacedAndOrthoRatio) {
   EXPECT_EQ(V.OrthoRatio(), 1);
 }
 
+TEST(View3DOptionsTest, OrthoRatioStaysWithinBoundsForAnyAngle) {
+  struct Case {
+    Integer Angle;
+    double Ratio;
+  } const Cases[] = {{90, 1000}, {89, 57.29}, {180, 0}, {270, 0}, {-45, 0}, {-90, 0}};
+  TView3DOptions V(nullptr);
+  for (const Case& C : Cases) {
+    V.SetOrthoAngle(C.Angle);
+    EXPECT_NEAR(V.OrthoRatio(), C.Ratio, 0.01) << C.Angle;
+  }
+}
+
 TEST(View3DOptionsTest, AssignCopiesSilentlyAndOnlyFromViewOptions) {
   TView3DOptions Source(nullptr), Target(nullptr);
   int Repaints = 0;

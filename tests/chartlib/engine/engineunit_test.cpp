@@ -16,7 +16,7 @@ protected:
 };
 
 TEST_F(EngineUnitTest, StartUpMakesStoredClassesKnownAndShutdownForgetsThem) {
-  for (const char* Name : {"TChartAxis", "TThemedSeries"}) {
+  for (const char* Name : {"TChartAxis", "TThemedSeries", "TSeriesMarks"}) {
     SCOPED_TRACE(Name);
     EXPECT_NE(GetClass(Name), nullptr);
   }

@@ -1,0 +1,208 @@
+#include "chartlib/engine/series.h"
+
+#include "chartlib/engine/charttools.h"
+#include "chartlib/engine/seriesmarks.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/stringlist.h"
+
+#include "tests/chartlib/engine/panelfixture.h"
+#include "tests/chartlib/engine/testaxispanel.h"
+
+namespace {
+
+// A series that logs the points it draws.
+class TLoggingSeries : public TChartSeries {
+  RTL_CLASS(TLoggingSeries, TChartSeries)
+public:
+  using TChartSeries::TChartSeries;
+  void DrawValue(Integer ValueIndex) override { Drawn.push_back(ValueIndex); }
+  std::vector<Integer> Drawn;
+};
+
+// A tool that logs the series stages it hears.
+class TStageTool : public TTeeCustomTool {
+  RTL_CLASS(TStageTool, TTeeCustomTool)
+public:
+  using TTeeCustomTool::TTeeCustomTool;
+  void SeriesDrawEvent(Integer Stage, TChartSeries*) override { Heard.push_back(Stage); }
+  std::vector<Integer> Heard;
+};
+
+// Logs the legend symbols it is asked to draw, with the brush colour.
+class TLegendPanel : public TTestAxisPanel {
+  RTL_CLASS(TLegendPanel, TTestAxisPanel)
+public:
+  using TTestAxisPanel::TTestAxisPanel;
+  void DrawLegendSymbolImage(const TRect& Rect, TGraphic*) override { Symbols.push_back(Canvas()->Brush()->Color()); }
+  std::vector<TColor> Symbols;
+};
+
+class SeriesDrawTest : public PanelTest {
+protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    SetTextEngine(TTextEngine::FixedMetrics);
+    Saved = FormatSettings();
+    FormatSettings().DecimalSeparator = u'.';
+    FormatSettings().ThousandSeparator = u',';
+    Chart = new TLegendPanel(Form);
+    Chart->SetView3D(false);
+    Canvas = new TNamingRecordingCanvas(300, 200);
+    Chart->SetInternalCanvas(Canvas);
+    Series = new TLoggingSeries(Form);
+    // No draw cycle places the axes here, so every point counts as visible.
+    Series->CalcVisiblePoints = false;
+    Chart->AddSeries(Series);
+  }
+  void TearDown() override {
+    FormatSettings() = Saved;
+    PanelTest::TearDown();
+  }
+  // The names of the groups opened: one per drawn mark.
+  QStringList markGroups() const {
+    QStringList Names;
+    for (const auto& G : Canvas->Groups) Names << G.Name;
+    return Names;
+  }
+
+public:
+  void drawValue(TChartSeries*, Integer Index) { Hooked.push_back(Index); }
+  void exclaim(TChartSeries*, Integer, String& Text) { Text += QStringLiteral("!"); }
+
+protected:
+  TFormatSettings Saved;
+  TLegendPanel* Chart = nullptr;
+  TNamingRecordingCanvas* Canvas = nullptr;
+  TLoggingSeries* Series = nullptr;
+  std::vector<Integer> Hooked;
+};
+
+TEST_F(SeriesDrawTest, MarkTextOfEveryStyle) {
+  Series->AddArray(std::vector<double>{1, -1, 2});
+  Series->AddY(1234.5, "big");
+  Series->SetXLabel(0, "a");
+  struct Case {
+    TSeriesMarksStyle Style;
+    Integer Index;
+    const char* Text;
+  } Cases[] = {
+      {smsPercent, 0, "25 %"},   {smsPercent, 1, "25 %"},   {smsPercent, 2, "50 %"},
+      {smsValue, 3, "1,234.5"},  {smsLabelValue, 1, "-1"},  {smsLabelValue, 0, "a 1"},
+      {smsLabel, 1, ""},         {smsLabelOrValue, 1, "-1"}, {smsLabelPercent, 0, "a 25 %"},
+      {smsPointIndex, 2, "2"},   {smsPercentRelative, 0, "100 %"}, {smsPercentRelative, 2, "200 %"},
+      {smsXValue, 2, "2"},       {smsXY, 1, "1 -1"},       {smsLabelPercentValue, 0, "a 25 % 1"},
+  };
+  Series->Delete(3);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << int(C.Style) << " of " << C.Index);
+    if (C.Style == smsValue) Series->AddY(1234.5);
+    Series->Marks()->SetStyle(C.Style);
+    EXPECT_EQ(Series->GetMarkText(C.Index), C.Text);
+    if (C.Style == smsValue) Series->Delete(3);
+  }
+  Series->Marks()->SetStyle(smsPercentTotal);
+  EXPECT_EQ(Series->GetMarkText(0), "25 % of 4");
+  Series->Marks()->SetMultiLine(true);
+  EXPECT_EQ(Series->GetMarkText(0), "25 %\rof 4");
+  Series->Marks()->SetStyle(smsLabelValue);
+  EXPECT_EQ(Series->GetMarkText(0), "a\r1");
+}
+
+TEST_F(SeriesDrawTest, ItemTextAndHandlerHaveTheLastWord) {
+  Series->AddArray(std::vector<double>{1, 2});
+  Series->Marks()->Item(0)->Text()->Add("A");
+  EXPECT_EQ(Series->GetMarkText(0), "A") << "without the line break after it";
+  Series->OnGetMarkText = TSeriesOnGetMarkText(this, &SeriesDrawTest::exclaim);
+  EXPECT_EQ(Series->GetMarkText(1), "2!");
+}
+
+TEST_F(SeriesDrawTest, MarksFollowTheStepAndSkipNulls) {
+  for (Integer I = 0; I < 10; ++I) Series->AddY(I + 1);
+  TSeriesMarks* Marks = Series->Marks();
+  Marks->SetVisible(true);
+  Marks->Automatic()->SetMove(false);
+  Marks->SetDrawEvery(3);
+  Series->DrawMarks();
+  EXPECT_EQ(markGroups(), (QStringList{"0", "3", "6", "9"}));
+
+  Canvas->Groups.clear();
+  Marks->SetDrawEvery(1);
+  Series->SetNull(4);
+  Series->DrawMarks();
+  EXPECT_FALSE(markGroups().contains("4")) << "a null point gets no mark";
+  EXPECT_EQ(markGroups().size(), 9);
+  EXPECT_FALSE(Series->ShouldDrawPoint(4));
+  Series->SetTreatNulls(tnIgnore);
+  EXPECT_TRUE(Series->ShouldDrawPoint(4));
+
+  Canvas->Groups.clear();
+  Marks->SetDrawEvery(0);
+  Series->DrawMarks();
+  EXPECT_EQ(markGroups().size(), 9) << "a step below 1 counts as 1";
+}
+
+TEST_F(SeriesDrawTest, ChartHookReplacesTheSeriesDrawing) {
+  Series->AddArray(std::vector<double>{1, 2, 3});
+  auto* Tool = new TStageTool(Form);
+  Chart->Tools()->Add(Tool);
+  Series->DoBeforeDrawValues();
+  Series->DrawAllValues();
+  Series->DoAfterDrawValues();
+  EXPECT_EQ(Series->Drawn, (std::vector<Integer>{0, 1, 2}));
+  EXPECT_EQ(Tool->Heard, (std::vector<Integer>{1, 4}));
+
+  Series->Drawn.clear();
+  Chart->OnDrawValue = TSeriesDrawValue(this, &SeriesDrawTest::drawValue);
+  Series->DrawAllValues();
+  EXPECT_TRUE(Series->Drawn.empty());
+  EXPECT_EQ(Hooked, (std::vector<Integer>{0, 1, 2}));
+}
+
+TEST_F(SeriesDrawTest, LegendTextOfEveryStyle) {
+  Series->AddArray(std::vector<double>{1, -1, 2});
+  Series->SetXLabel(0, "a");
+  const QString C(QChar(6));
+  struct Case {
+    TLegendTextStyle Style;
+    Integer Index;
+    QString Text;
+  } Cases[] = {
+      {ltsPlain, 0, "a"},           {ltsPercent, 0, "25 %"},        {ltsPercent, 1, "-25 %"},
+      {ltsPercent, 2, "50 %"},      {ltsLeftValue, 0, "1" + C + "a"}, {ltsLeftValue, 1, "-1"},
+      {ltsRightValue, 0, "a" + C + "1"}, {ltsRightPercent, 1, "-25 %"}, {ltsValue, 2, "2"},
+      {ltsXValue, 2, "2"},          {ltsXAndValue, 1, "1" + C + "-1"}, {ltsXAndValueAndText, 0, "0" + C + "1" + C + "a"},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(testing::Message() << int(K.Style) << " of " << K.Index);
+    EXPECT_EQ(Series->LegendString(K.Index, K.Style), K.Text);
+  }
+  EXPECT_EQ(Series->CountLegendItems(), 3);
+  Series->SetValueColor(1, clRed);
+  EXPECT_EQ(Series->LegendItemColor(1), clRed);
+}
+
+TEST_F(SeriesDrawTest, LegendSymbolsTakeTheirColourAndSkipNulls) {
+  Series->AddArray(std::vector<double>{1, 2, 3});
+  Series->SetSeriesColor(clBlue);
+  Series->SetValueColor(1, clRed);
+  Series->SetNull(2);
+  Canvas->LogBrackets = true;
+  const bool Repaint = Chart->AutoRepaint();
+  for (Integer Index : {-1, 0, 1, 2}) Series->DrawLegend(Index, TRect(0, 0, 10, 10));
+  EXPECT_EQ(Chart->Symbols, (std::vector<TColor>{clBlue, clBlue, clRed})) << "a null point has no symbol";
+  EXPECT_EQ(Chart->AutoRepaint(), Repaint);
+  EXPECT_TRUE(Canvas->CallsOf("BeginBlending").isEmpty());
+  Series->SetTransparency(30);
+  Series->DrawLegend(0, TRect(0, 0, 10, 10));
+  EXPECT_EQ(Canvas->CallsOf("BeginBlending"), QStringList{"BeginBlending(0,0,10,10,30)"});
+}
+
+TEST_F(SeriesDrawTest, FormatsAreStoredOnlyWhenChanged) {
+  EXPECT_EQ(Series->ValueFormat(), "#,##0.###");
+  EXPECT_EQ(Series->PercentFormat(), "##0.## %");
+  Series->SetValueFormat("0.0");
+  Series->AddY(2);
+  EXPECT_EQ(Series->FormatValue(2), "2.0");
+}
+
+}  // namespace

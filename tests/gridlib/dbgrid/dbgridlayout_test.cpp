@@ -7,9 +7,13 @@
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 #include "platform/db/testing/rowlistdataset.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/objtext.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/rtlmath.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 
+#include <QRegularExpression>
 #include <numeric>
 
 namespace {
@@ -244,6 +248,42 @@ TEST_F(DBGridLayoutTest, HotTrackableCells) {
     Grid->STFilter()->SetVisible(C.InTitleFilter);
     Grid->STFilter()->SetLocation(C.InTitleFilter ? stflInTitleFilterEh : stflUnderTitleFilterEh);
     EXPECT_EQ(Grid->CanHotTrackCell(C.Col, C.Row), C.Expected) << C.Name;
+  }
+}
+
+TEST_F(DBGridLayoutTest, LegacyTitleAndFooterSettingsAreReadNeverWritten) {
+  auto read = [](TComponent* Target, const String& Text) {
+    TStringStream Source(Text);
+    TMemoryStream Binary;
+    ObjectTextToBinary(&Source, &Binary);
+    Binary.SetPosition(0);
+    TReader Reader(&Binary);
+    Reader.ReadRootComponent(Target);
+  };
+  Integer Named = 0;
+  for (const char* Footer : {"clYellow", "65535"}) {
+    TCountingDBGridEh* G = newGrid();
+    G->SetName(QStringLiteral("Legacy%1").arg(++Named));
+    read(G, String("object %2: TCountingDBGridEh\n  FooterColor = %1\n  TitleLines = 2\n  TitleHeight = 7\n"
+                   "  VTitleMargin = 3\n  UseMultiTitle = True\nend\n")
+                .arg(QString::fromLatin1(Footer), G->Name()));
+    EXPECT_EQ(G->FooterParams()->Color(), clYellow) << Footer;
+    EXPECT_EQ(G->TitleParams()->RowLines(), 2);
+    EXPECT_EQ(G->TitleParams()->RowHeight(), 7);
+    EXPECT_EQ(G->TitleParams()->VTitleMargin(), 3);
+    EXPECT_TRUE(G->TitleParams()->MultiTitle());
+    TMemoryStream Binary;
+    {
+      TWriter Writer(&Binary);
+      Writer.WriteRootComponent(G);
+    }
+    Binary.SetPosition(0);
+    TStringStream Text;
+    ObjectBinaryToText(&Binary, &Text);
+    for (const char* Legacy : {"FooterColor", "TitleLines", "TitleHeight", "VTitleMargin", "UseMultiTitle"})
+      EXPECT_FALSE(Text.DataString().contains(QRegularExpression(QString("^\\s*%1 =").arg(Legacy),
+                                                                 QRegularExpression::MultilineOption)))
+          << Legacy;
   }
 }
 

@@ -2,8 +2,15 @@
 #include "gridlib/dbgrid/dbgrids.h"
 
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/filterrow.h"
 
 bool TCustomDBGridEh::CanHotTrackCell(Integer ACol, Integer ARow) {
+  if (FOptionsEh.Contains(dghHotTrack)) return ACol >= 0 && ARow >= 0;
+  // without hot tracking only the in-title filter buttons and the row
+  // check boxes react to the mouse
+  if (ARow >= 0 && ARow < GetTitleRowOffset())
+    return FSTFilter->Visible() && FSTFilter->Location() == stflInTitleFilterEh;
+  if (ACol >= 0 && ACol < FIndicatorOffset) return IsIndicatorVisible();
   return TCustomDBAxisGridEh::CanHotTrackCell(ACol, ARow);
 }
 

@@ -4,11 +4,22 @@
 
 #include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridparams.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/emptydatainfo.h"
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "platform/db/dataset.h"
+#include "gridlib/base/painters.h"
+#include "gridlib/base/winroutines.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/rtlmath.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/ui/graphics/canvas.h"
+#include "platform/ui/windowing/controls.h"
+
+#include <algorithm>
+#include <memory>
 
 // ---------------------------------------------------------------------------
 // cell areas
@@ -62,24 +73,277 @@ Integer TCustomDBGridEh::InstantReadRecordCount() {
 
 TGroupDataTreeNodeEh* TCustomDBGridEh::InstantReadCurDataNode() { return nullptr; }
 
+// Each Enter saves what it replaces, so Enter/Leave pairs nest.
+void TCustomDBGridEh::InstantReadDataRowEnter(Integer DataRow) {
+  if (ViewScrollAvailable()) {
+    PushActiveRecord(IntMemTable()->GetInstantReadCurRow());
+    IntMemTable()->InstantReadEnter(DataRow);
+    return;
+  }
+  PushActiveRecord(DataLink()->ActiveRecord());
+  DataLink()->SetActiveRecord(DataRow);
+}
+
+void TCustomDBGridEh::InstantReadDataRowLeave() {
+  if (ViewScrollAvailable()) {
+    IntMemTable()->InstantReadLeave();
+    PopActiveRecord();
+    return;
+  }
+  DataLink()->SetActiveRecord(PopActiveRecord());
+}
+
 // ---------------------------------------------------------------------------
 // the paint entry
 
-void TCustomDBGridEh::Paint() { TCustomDBAxisGridEh::Paint(); }
+void TCustomDBGridEh::Paint() {
+  // the duplicates flags of the previous paint describe other rows
+  if (HasHideDuplicatesColumns()) {
+    const size_t Count = size_t(std::max(GetVisibleDataRowCount(), 0)) + 2;
+    for (Integer I = 0; I < Columns()->Count(); ++I) Columns()->Items(I)->CheckedDuplicates.assign(Count, 0);
+  }
+  TCustomDBAxisGridEh::Paint();
+  if (FEmptyDataInfo->Showing()) FEmptyDataInfo->PaintEmptyDataInfo();
+}
 
 // ---------------------------------------------------------------------------
 // rows of the data link
 
-void TCustomDBGridEh::LayoutRows() {}
+void TCustomDBGridEh::LayoutRows() {
+  if (!DataLink()) return;
+  if (ViewScrollAvailable()) {
+    ViewLayoutRows();
+    return;
+  }
+  const Integer OldRowCount = RowCount();
+  const Integer Top = TopDataOffset();
+  if (Top >= RowCount()) SetRowCountClamped(Top + 1);
+  SetFrozenRowCount(0);
+  SetFixedRowCount(Top);
+  SetFrozenRowCount(GetFilterRowOffset());
+  const Integer Line = FOptions.Contains(dgRowLines) ? GridLineWidth() : 0;
+  const Integer Footers = FullFooterRowCount();
+  {
+    LockEditor();
+    const TScopeExit Unlock([this] { UnlockEditor(); });
+    SetDefaultRowHeight(FStdDefaultRowHeight);
+    if (FOptions.Contains(dgTitles)) SetRowHeightWithoutLine(0, FTitleRowHeight);
+    if (GetFilterRowOffset() > 0) SetRowHeights(GetTitleRowOffset(), FStdDefaultRowHeight);
+  }
+  Integer Fixed = Footers * FStdDefaultRowHeight + (Footers > 0 ? Line : 0);
+  for (Integer I = 0; I < Top; ++I) Fixed += RowHeights(I);
+  SetTopRow(Top);
+  if (DataLink()->Active() && DataLink()->RecordCount() > 0 && HandleAllocated()) {
+    const Integer Step = std::max(FStdDefaultRowHeight, 1);
+    DataLink()->SetBufferCount(std::max((GridClientHeight() - Fixed) / Step, 1));
+    SetRowCountClamped(Top + std::max(DataLink()->RecordCount(), 1));
+    layoutFooterRows();
+    SyncCurrentCell();
+  } else {
+    SetRowCountClamped(Top + 1);
+    layoutFooterRows();
+  }
+  UpdateHorzScrollBarParams();
+  if (RowCount() != OldRowCount) Invalidate();
+}
+
+void TCustomDBGridEh::layoutFooterRows() {
+  const Integer Footers = FullFooterRowCount();
+  TCustomGridEh::SetContraRowCount(Footers);
+  const std::vector<Integer>& Heights = FFooterParams->CalculatedRowHeights();
+  for (Integer I = 0; I < Footers; ++I)
+    SetRowHeights(RowCount() + I, I < Integer(Heights.size()) ? Heights[size_t(I)] : FStdDefaultRowHeight);
+}
 
 void TCustomDBGridEh::UpdateRowCount() {}
 
-void TCustomDBGridEh::SyncCurrentCell() {}
+void TCustomDBGridEh::SyncCurrentCell() {
+  if (ViewScrollAvailable()) {
+    ViewSyncCurrentCell(0);
+    return;
+  }
+  if (!DataLink()->Active() || !HandleAllocated() || isLoading()) return;
+  const Integer NewRow = DataLink()->ActiveRecord() + TopDataOffset();
+  const Integer NewCol = FGridRowPanel->Active() ? FixedColCount() : Col();
+  if (NewRow == Row() && NewCol == Col()) return;
+  if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
+  MoveCurrentCell(NewCol, NewRow, false, false);
+  InvalidateEditor();
+}
 
 // ---------------------------------------------------------------------------
 // layout
 
-void TCustomDBGridEh::InternalLayout() { TCustomDBAxisGridEh::InternalLayout(); }
+void TCustomDBGridEh::InternalLayout() {
+  if (isLoading() || isDestroying()) return;
+  UpdateGridLayout();
+  FColWidthsChanged = false;
+  LockPaint();
+  const TScopeExit Unlock([this] {
+    UnlockPaint();
+    UpdateHorzScrollBarParams();
+  });
+  FIndicatorOffset = HasIndicatorColumn() ? 1 : 0;
+  TCustomDBAxisGridEh::InternalLayout();
+  TDBGridColumnsEh* Cols = Columns();
+  const Integer Count = Cols->Count();
+  for (Integer I = 0; I < Count; ++I)
+    if (Cols->Items(I)->Visible()) VisibleAxisBars().Add(Cols->Items(I));
+
+  // frozen columns count collection entries up to the FrozenCols-th visible
+  // one; at least one column stays scrollable
+  Integer Frozen = 0;
+  Integer Contra = 0;
+  if (DataLink()->Active() || Cols->State() == csCustomized) {
+    for (Integer Shown = 0; Frozen < Count - 1 && Shown < FFrozenCols; ++Frozen)
+      if (Cols->Items(Frozen)->Visible()) ++Shown;
+    Contra = FContraColCount < Count - Frozen ? FContraColCount : std::max(Count - Frozen - 1, 0);
+  }
+  const Integer NewColCount = Count + FIndicatorOffset - FContraColCount > 0 ? Count + FIndicatorOffset - Contra : 1;
+  SetFrozenColCount(0);
+  // the base grid keeps one scrolling column: a grid without columns has
+  // its one column unfixed
+  SetFixedColCount(std::min(FIndicatorOffset + Frozen, NewColCount - 1));
+  SetColCount(NewColCount);
+  TCustomGridEh::SetContraColCount(Contra);
+  SetFrozenColCount(Frozen);
+
+  // without a window the measures wait for its creation, which lays the
+  // grid out again
+  if (HandleAllocated()) {
+    // the layout may run inside a caller's measuring, which set the font
+    std::unique_ptr<TFont> SavedFont(new TFont());
+    SavedFont->Assign(Canvas()->Font());
+    const TScopeExit Restore([this, &SavedFont] { Canvas()->Font()->Assign(SavedFont.get()); });
+    measureDefaultRowHeight(Canvas());
+    if (FOptions.Contains(dgTitles)) layoutTitleRow(Canvas());
+  } else if (FStdDefaultRowHeight == 0) {
+    FStdDefaultRowHeight = DefaultRowHeight();
+  }
+
+  applyWidthsToGrid();
+  UpdateFooterRowHeights();
+  LayoutRows();
+  BarsStateChanged();
+  Invalidate();
+  UpdateFilterEdit(true);
+}
+
+namespace {
+// Value * 3 / 2 to the nearest integer, halves to even.
+Integer threeHalvesHalfEven(Integer Value) {
+  const Integer Twice = Value * 3;
+  Integer Result = Twice / 2;
+  if (Twice % 2 != 0 && Result % 2 != 0) ++Result;
+  return Result;
+}
+}  // namespace
+
+void TCustomDBGridEh::measureDefaultRowHeight(TCanvas* Canvas) {
+  Canvas->Font()->Assign(Font());
+  const Integer Extra = (Flat() ? 1 : 3) + (FOptions.Contains(dgRowLines) ? GridLineWidth() : 0);
+  // a font of height 0 measures 0; one pixel keeps the line arithmetic whole
+  const Integer TextH = std::max(Canvas->TextHeight(QStringLiteral("Wg")), 1);
+  const Integer LineH = GetFontTextHeightEh(Canvas, Font(), true);
+  if (FNewRowHeight > 0 || FRowLines > 0) {
+    FStdDefaultRowHeight = LineH * FRowLines + FNewRowHeight;
+    FStdDefaultTextHeight = LineH;
+  } else {
+    FStdDefaultRowHeight = TextH + Extra;
+    FStdDefaultTextHeight = TextH;
+  }
+  if (FOptionsEh.Contains(dghFitRowHeightToText)) {
+    Integer Lines = (FStdDefaultRowHeight - Extra) / TextH;
+    const Integer Rest = (FStdDefaultRowHeight - Extra) % TextH;
+    if (Rest > TextH / 2 || Lines <= 0) Lines = std::max(Lines, 0) + 1;
+    FStdDefaultRowHeight = Lines * TextH + Extra;
+    FRowLines = Lines;
+    FNewRowHeight = Extra;
+  }
+  const Integer ButtonWidth = InplaceEditorButtonWidth();
+  SetInplaceEditorButtonHeight(threeHalvesHalfEven(ButtonWidth) < FStdDefaultRowHeight
+                                   ? DefaultEditButtonHeightEh(ButtonWidth, Flat())
+                                   : FStdDefaultRowHeight);
+}
+
+void TCustomDBGridEh::layoutTitleRow(TCanvas* Canvas) {
+  FTitleRowHeight = GetTitleTextHeight();
+  if (FTitleParams->RowHeight() == 0 && FTitleParams->RowLines() == 0) return;
+  // the line height of the title font whose text is tallest
+  TFont* Tallest = GetTitleFont();
+  Integer TallestHeight = -1;
+  for (Integer I = 0; I < Columns()->Count(); ++I) {
+    TFont* F = Columns()->Items(I)->Title()->Font();
+    Canvas->Font()->Assign(F);
+    const Integer H = Canvas->TextHeight(QStringLiteral("Wg"));
+    if (H > TallestHeight) {
+      TallestHeight = H;
+      Tallest = F;
+    }
+  }
+  const Integer LineH = GetFontTextHeightEh(Canvas, Tallest, true);
+  const Integer Lines = FTitleParams->RowLines();
+  FTitleRowHeight = (Lines > 0 ? Lines * LineH + 2 : 0) + FTitleParams->RowHeight() +
+                    (FOptions.Contains(dgRowLines) ? 1 : 0);
+}
+
+void TCustomDBGridEh::applyWidthsToGrid() {
+  UpdateGridColWidths();
+  if (IsAutoFitColWidthsActive() && HandleAllocated()) {
+    autoFitColWidths();
+    applyColumnWidths();
+  }
+}
+
+void TCustomDBGridEh::autoFitColWidths() {
+  TDBGridColumnsEh* Cols = Columns();
+  std::vector<TColumnEh*> Fitting;
+  for (Integer I = 0; I < Cols->Count(); ++I)
+    if (Cols->Items(I)->Visible()) Fitting.push_back(Cols->Items(I));
+  const Integer VisibleCount = Integer(Fitting.size());
+  const bool ColLines = FOptions.Contains(dgColLines);
+  std::vector<bool> OutOfRange(Fitting.size(), false);
+  Integer Avail = 0;
+  Integer Sum = 0;
+  for (Integer Pass = 0; Pass < VisibleCount; ++Pass) {
+    Integer FixedSum = 0;
+    Integer InitSum = 0;
+    for (size_t I = 0; I < Fitting.size(); ++I)
+      if (!Fitting[I]->AutoFitColWidth() || OutOfRange[I])
+        FixedSum += Fitting[I]->Width();
+      else
+        InitSum += Fitting[I]->InitWidth();
+    Avail = std::max(std::max(GridClientWidth(), FMinAutoFitWidth) - FixedSum, 0);
+    if (HasIndicatorColumn()) Avail -= GetColWidthWithoutLine(0);
+    if (ColLines) Avail -= VisibleCount + (HasIndicatorColumn() ? 1 : 0);
+    Avail -= FExtraFirstColumnWidth;
+    Sum = 0;
+    bool Flagged = false;
+    for (size_t I = 0; I < Fitting.size(); ++I) {
+      TColumnEh* Column = Fitting[I];
+      if (!Column->AutoFitColWidth() || OutOfRange[I]) continue;
+      // without initial widths there is no ratio: nothing to share out
+      const Integer Width = InitSum > 0 ? MulDiv(Column->InitWidth(), std::max(Avail, 0), InitSum) : 0;
+      Column->SetWidth(Width);
+      if (Column->Width() != Width) {
+        OutOfRange[I] = true;
+        Flagged = true;
+      }
+      Sum += Column->Width();
+    }
+    if (!Flagged) break;
+  }
+  // the rounding of the shares leaves a few pixels: spread them one each
+  Integer Diff = Avail - Sum;
+  for (Integer I = VisibleCount - 1; I >= 0 && Diff != 0; --I) {
+    TColumnEh* Column = Fitting[size_t(I)];
+    if (!Column->AutoFitColWidth() || OutOfRange[size_t(I)] || Column->Width() <= 0) continue;
+    const Integer Old = Column->Width();
+    Column->SetWidth(Old + (Diff > 0 ? 1 : -1));
+    Diff -= Column->Width() - Old;
+  }
+  UpdateGridLayout();
+}
 
 // The grouping levels bind the columns they name once every column is read.
 void TCustomDBGridEh::Loaded() {
@@ -89,6 +353,23 @@ void TCustomDBGridEh::Loaded() {
 
 void TCustomDBGridEh::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   TCustomDBAxisGridEh::ChangeScale(M, D, IsDpiChange);
+  if (M == D) return;
+  FSortMarkerFont->SetHeight(MulDiv(-8, M, D));
+  if (!FTitleParams->ParentFont()) FTitleParams->Font()->SetHeight(MulDiv(FTitleParams->Font()->Height(), M, D));
+  if (!FFooterParams->ParentFont()) FFooterParams->Font()->SetHeight(MulDiv(FFooterParams->Font()->Height(), M, D));
+  TDBGridColumnsEh* Cols = Columns();
+  Cols->BeginUpdate();
+  const TScopeExit End([Cols] { Cols->EndUpdate(); });
+  // scaling the right edges keeps the rounding of one width out of the next
+  Integer Sum = 0;
+  Integer Edge = 0;
+  for (Integer I = 0; I < Cols->Count(); ++I) {
+    TColumnEh* Column = Cols->Items(I);
+    Sum += Column->Width();
+    const Integer NewEdge = MulDiv(Sum, M, D);
+    Column->SetWidth(NewEdge - Edge);
+    Edge = NewEdge;
+  }
 }
 
 void TCustomDBGridEh::InvalidateEditor() { TCustomDBAxisGridEh::InvalidateEditor(); }
@@ -100,7 +381,17 @@ bool TCustomDBGridEh::HasIndicatorColumn() {
          FIndicatorOptions.Contains(gioShowRowselCheckboxesEh);
 }
 
-Integer TCustomDBGridEh::GetTitleTextHeight() { return 0; }
+Integer TCustomDBGridEh::GetTitleTextHeight() {
+  TCanvas* C = Canvas();
+  Integer Result = 0;
+  auto measureFont = [&](TFont* F) {
+    C->Font()->Assign(F);
+    Result = std::max(Result, C->TextHeight(QStringLiteral("Wg")));
+  };
+  if (Columns()->Count() == 0) measureFont(GetTitleFont());
+  for (Integer I = 0; I < Columns()->Count(); ++I) measureFont(Columns()->Items(I)->Title()->Font());
+  return Result + Interlinear();
+}
 
 bool TCustomDBGridEh::HasHideDuplicatesColumns() {
   for (Integer I = 0; I < Columns()->Count(); ++I)

@@ -4,11 +4,18 @@
 
 Integer TCustomDBGridEh::DataRowToRecNo(Integer DataRow) { return 0; }
 
-Integer TCustomDBGridEh::GetRowHeightWithoutLine(Integer ARow) { return RowHeights(ARow); }
+Integer TCustomDBGridEh::GetRowHeightWithoutLine(Integer ARow) {
+  return RowHeights(ARow) - (FOptions.Contains(dgRowLines) ? GridLineWidth() : 0);
+}
 
-void TCustomDBGridEh::SetRowHeightWithoutLine(Integer ARow, Integer Value) { SetRowHeights(ARow, Value); }
+void TCustomDBGridEh::SetRowHeightWithoutLine(Integer ARow, Integer Value) {
+  SetRowHeights(ARow, Value + (FOptions.Contains(dgRowLines) ? GridLineWidth() : 0));
+}
 
-void TCustomDBGridEh::SetRowCountClamped(Integer Value) { SetRowCount(Value); }
+void TCustomDBGridEh::SetRowCountClamped(Integer Value) {
+  if (Row() >= Value) MoveCurrentCell(Col(), Value - 1, false, false);
+  SetRowCount(Value);
+}
 
 Integer TCustomDBGridEh::GetDataRowHeight(Integer DataRow) { return FStdDefaultRowHeight; }
 

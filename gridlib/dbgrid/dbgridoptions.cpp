@@ -1,6 +1,8 @@
 // The data grid's property setters beyond the option sets.
 #include "gridlib/dbgrid/dbgrids.h"
 
+#include "platform/ui/graphics/canvas.h"
+
 void TCustomDBGridEh::SetFooterRowCount(Integer Value) {
   if (Value < 0 || Value == FFooterRowCount) return;
   FFooterRowCount = Value;
@@ -40,7 +42,17 @@ void TCustomDBGridEh::SetEditButtonsShowOptions(TEditButtonsShowOptionsEh Value)
   Invalidate();
 }
 
-Integer TCustomDBGridEh::CalcStdDefaultRowHeight() { return FStdDefaultRowHeight; }
+Integer TCustomDBGridEh::CalcStdDefaultRowHeight() {
+  Canvas()->Font()->Assign(Font());
+  const Integer TextHeight = Canvas()->TextHeight(QStringLiteral("Wg"));
+  return TextHeight + (Flat() ? 1 : 3) + (FOptions.Contains(dgRowLines) ? GridLineWidth() : 0);
+}
+
+void TCustomDBGridEh::SetContraColCount(Integer Value) {
+  if (Value == FContraColCount) return;
+  FContraColCount = Value < 0 ? 0 : Value;
+  LayoutChanged();
+}
 
 bool TCustomDBGridEh::IsCellSelected(Integer ACol, Integer ARow, Integer DataCol, const TBookmark& Bookmark) {
   return false;

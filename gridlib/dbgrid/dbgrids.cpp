@@ -25,6 +25,10 @@
 #include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/dialogs.h"
+#include "gridlib/base/painters.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/rtlmath.h"
+#include "platform/ui/graphics/graphics.h"
 
 #include <algorithm>
 
@@ -83,6 +87,10 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
   // a fresh selection stands for records until its list is looked at; a
   // grid that is never bound must not report a record selection
   FSelection->UpdateState();
+}
+
+TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TCreateNewEh) : TCustomDBGridEh(AOwner) {
+  FNoDesigntControler = true;
 }
 
 TCustomDBGridEh::~TCustomDBGridEh() {
@@ -389,13 +397,21 @@ void TCustomDBGridEh::InvalidateTitle() {
 void TCustomDBGridEh::UpdateGridColWidths() {
   // an auto-fitting grid's column widths are the fitted ones, which its
   // layout sets; the columns keep the widths the user gave
-  if (IsAutoFitColWidthsActive()) return;
+  if (!IsAutoFitColWidthsActive()) applyColumnWidths();
+}
+
+void TCustomDBGridEh::applyColumnWidths() {
   TDBGridColumnsEh* Cols = Columns();
   for (Integer I = 0; I < Cols->Count(); ++I) {
     const Integer GridCol = DataColToGridCol(I);
     if (GridCol >= ColCount()) break;
     TColumnEh* Column = Cols->Items(I);
     SetColWidths(GridCol, ColumnWidthToGridColWidth(Column, Column->Width()));
+  }
+  if (FIndicatorOffset > 0 && HandleAllocated()) {
+    FRecNoTextWidth = CalcIndicatorColWidth();
+    // a width of 0 is no answer yet: the column keeps the width it has
+    if (FRecNoTextWidth > 0) SetColWidths(0, FRecNoTextWidth);
   }
 }
 
@@ -550,23 +566,6 @@ void TCustomDBGridEh::moveRectWithSelection(bool Select, Integer Distance, bool 
   Rect->Select(SelectedIndex(), DataSet->Bookmark(), /*AddSel=*/true);
 }
 
-void TCustomDBGridEh::InstantReadDataRowEnter(Integer DataRow) {
-  if (ViewScrollAvailable()) {
-    IntMemTable()->InstantReadEnter(DataRow);
-    return;
-  }
-  FInstantReadSavedRecord = DataLink()->ActiveRecord();
-  DataLink()->SetActiveRecord(DataRow);
-}
-
-void TCustomDBGridEh::InstantReadDataRowLeave() {
-  if (ViewScrollAvailable()) {
-    IntMemTable()->InstantReadLeave();
-    return;
-  }
-  DataLink()->SetActiveRecord(FInstantReadSavedRecord);
-}
-
 Integer TCustomDBGridEh::GetVisibleDataRowCount() { return VisibleRowCount(); }
 
 bool TCustomDBGridEh::ViewScrollAvailable() {
@@ -587,4 +586,174 @@ void TCustomDBGridEh::SetDataGrouping(TDBGridEhDataGroupsEh* Value) { FDataGroup
 void TCustomDBGridEh::LinkActive(bool Value) {
   FSelection->LinkActive(Value);
   TCustomDBAxisGridEh::LinkActive(Value);
+}
+
+// ---------------------------------------------------------------------------
+// life cycle: window, legacy properties, editing, column moves and widths
+
+void TCustomDBGridEh::CreateWnd() {
+  TCustomDBAxisGridEh::CreateWnd();
+  if (LayoutLock() == 0 && !isLoading()) LayoutChanged();
+  UpdateHorzScrollBarParams();
+}
+
+void TCustomDBGridEh::DefineProperties(TFiler* Filer) {
+  TCustomDBAxisGridEh::DefineProperties(Filer);
+  // read from old stored forms only: the parameter objects store them now
+  Filer->DefineProperty("VTitleMargin", TReaderProc(this, &TCustomDBGridEh::readVTitleMargin), TWriterProc(),
+                        false);
+  Filer->DefineProperty("UseMultiTitle", TReaderProc(this, &TCustomDBGridEh::readUseMultiTitle), TWriterProc(),
+                        false);
+  Filer->DefineProperty("TitleHeight", TReaderProc(this, &TCustomDBGridEh::readTitleHeight), TWriterProc(), false);
+  Filer->DefineProperty("TitleLines", TReaderProc(this, &TCustomDBGridEh::readTitleLines), TWriterProc(), false);
+  Filer->DefineProperty("FooterColor", TReaderProc(this, &TCustomDBGridEh::readFooterColor), TWriterProc(), false);
+}
+
+void TCustomDBGridEh::readVTitleMargin(TReader* Reader) { FTitleParams->SetVTitleMargin(Reader->ReadInteger()); }
+void TCustomDBGridEh::readUseMultiTitle(TReader* Reader) { FTitleParams->SetMultiTitle(Reader->ReadBoolean()); }
+void TCustomDBGridEh::readTitleHeight(TReader* Reader) { FTitleParams->SetRowHeight(Reader->ReadInteger()); }
+void TCustomDBGridEh::readTitleLines(TReader* Reader) { FTitleParams->SetRowLines(Reader->ReadInteger()); }
+
+void TCustomDBGridEh::readFooterColor(TReader* Reader) {
+  if (Reader->NextValue() == vaIdent)
+    FFooterParams->SetColor(StringToColor(Reader->ReadIdent()));
+  else
+    FFooterParams->SetColor(TColor(Reader->ReadInteger()));
+}
+
+void TCustomDBGridEh::EditingChanged() {
+  TCustomDBAxisGridEh::EditingChanged();
+  if (FOptions.Contains(dgIndicator)) InvalidateCell(0, FSelRow);
+}
+
+TColor TCustomDBGridEh::GetSelectionColor() {
+  return FStyle ? FStyle->GetSelectionColor() : TCustomDBAxisGridEh::GetSelectionColor();
+}
+
+Integer TCustomDBGridEh::GetBorderFlatStyle() {
+  if (Flat()) return 2;
+  return IsStyleServicesEnabledEh() ? 1 : 2;
+}
+
+void TCustomDBGridEh::ColumnMoved(Integer FromIndex, Integer ToIndex) {
+  TCustomDBAxisGridEh::ColumnMoved(FromIndex, ToIndex);
+  TDBGridColumnsEh* Cols = Columns();
+  const Integer FromCol = GridColToDataCol(FromIndex);
+  const Integer ToCol = GridColToDataCol(ToIndex);
+  if (FSelection->Columns()->Count() == 0) {
+    if (FromCol >= 0 && FromCol < Cols->Count() && ToCol >= 0 && ToCol < Cols->Count())
+      Cols->Items(FromCol)->SetIndex(ToCol);
+    if (OnColumnMoved) OnColumnMoved(this, FromCol, ToCol);
+  } else {
+    moveSelectedColumns(ToCol + (FromIndex < ToIndex ? 1 : 0));
+  }
+  if (Cols->State() != csCustomized)
+    for (Integer I = 0; I < Cols->Count(); ++I)
+      if (TField* Field = Cols->Items(I)->Field()) Field->SetIndex(I);
+  UpdateFilterEdit(true);
+}
+
+void TCustomDBGridEh::moveSelectedColumns(Integer ToDataCol) {
+  TDBGridColumnsEh* Cols = Columns();
+  TDBGridEhSelectionCols* Selected = FSelection->Columns();
+  auto isSelected = [Selected](TColumnEh* Column) {
+    for (Integer I = 0; I < Selected->Count(); ++I)
+      if (Selected->Items(I) == Column) return true;
+    return false;
+  };
+  // the selected columns follow the nearest unselected column before the
+  // drop point, or come first when there is none
+  TColumnEh* Anchor = nullptr;
+  for (Integer I = std::min(ToDataCol, Cols->Count()) - 1; I >= 0 && !Anchor; --I)
+    if (!isSelected(Cols->Items(I))) Anchor = Cols->Items(I);
+  std::vector<TColumnEh*> Order;
+  auto putSelected = [&] {
+    for (Integer I = 0; I < Selected->Count(); ++I) Order.push_back(Selected->Items(I));
+  };
+  if (!Anchor) putSelected();
+  for (Integer I = 0; I < Cols->Count(); ++I) {
+    TColumnEh* Column = Cols->Items(I);
+    if (isSelected(Column)) continue;
+    Order.push_back(Column);
+    if (Column == Anchor) putSelected();
+  }
+  Cols->BeginUpdate();
+  const TScopeExit End([Cols] { Cols->EndUpdate(); });
+  for (size_t I = 0; I < Order.size(); ++I) Order[I]->SetIndex(Integer(I));
+}
+
+namespace {
+// The visible column after Index, or nil.
+TColumnEh* nextVisibleColumn(TDBGridColumnsEh* Cols, Integer Index) {
+  for (Integer I = Index + 1; I < Cols->Count(); ++I)
+    if (Cols->Items(I)->Visible()) return Cols->Items(I);
+  return nullptr;
+}
+
+// InitWidth scaled by New/Old; Old 0 has no ratio, so the new width stands.
+Integer scaledInitWidth(TColumnEh* Column, Integer New, Integer Old) {
+  return Old > 0 ? std::max(MulDiv(Column->InitWidth(), New, Old), 0) : New;
+}
+}  // namespace
+
+void TCustomDBGridEh::ColWidthsChanged() {
+  TDBGridColumnsEh* Cols = Columns();
+  const bool Designing = ComponentState().Contains(csDesigning);
+  bool Opened = false;
+  if ((DataLink()->Active() || Cols->State() == csCustomized) && TryBeginLayout()) {
+    Opened = true;
+    const TScopeExit Close([this] { EndLayout(); });
+    TCustomDBAxisGridEh::ColWidthsChanged();
+    for (Integer I = 0; I < Cols->Count(); ++I) {
+      TColumnEh* Column = Cols->Items(I);
+      const Integer GridCol = DataColToGridCol(I);
+      if (!Column->Visible() || GridCol >= ColCount()) continue;
+      const Integer Width = Column->ClampWidth(GridColWidthToColumnWidth(Column, ColWidths(GridCol)));
+      SetColWidths(GridCol, ColumnWidthToGridColWidth(Column, Width));
+      const Integer Old = Column->Width();
+      if (!FAutoFitColWidths || Designing || !Column->AutoFitColWidth()) {
+        Column->SetWidth(Width);
+      } else if (Width != Old) {
+        if (FOptionsEh.Contains(dghResizeWholeRightPart)) {
+          Integer RightSum = 0;
+          for (Integer K = I + 1; K < Cols->Count(); ++K)
+            if (Cols->Items(K)->Visible() && Cols->Items(K)->AutoFitColWidth()) RightSum += Cols->Items(K)->Width();
+          Column->SetInitWidth(scaledInitWidth(Column, Width, Old));
+          if (RightSum > 0)
+            for (Integer K = I + 1; K < Cols->Count(); ++K) {
+              TColumnEh* Right = Cols->Items(K);
+              if (Right->Visible() && Right->AutoFitColWidth())
+                Right->SetInitWidth(std::max(MulDiv(RightSum + Old - Width, Right->InitWidth(), RightSum), 1));
+            }
+        } else {
+          const Integer OldInit = Column->InitWidth();
+          Column->SetInitWidth(scaledInitWidth(Column, Width, Old));
+          if (TColumnEh* Next = nextVisibleColumn(Cols, I))
+            Next->SetInitWidth(std::max(Next->InitWidth() - (Column->InitWidth() - OldInit), 0));
+        }
+      }
+    }
+  } else {
+    TCustomDBAxisGridEh::ColWidthsChanged();
+  }
+  InvalidateEditor();
+  if (!DataLink()->Active() || !ViewScrollAvailable() || !Opened) {
+    FColWidthsChanged = true;
+  } else {
+    BeginLayout();
+    const TScopeExit Close([this] { EndLayout(); });
+    UpdateAllDataRowHeights();
+  }
+  if (OnColWidthsChanged) OnColWidthsChanged(this);
+  UpdateFilterEdit(true);
+}
+
+void TCustomDBGridEh::DataChanged() {
+  TCustomDBAxisGridEh::DataChanged();
+  if (!HandleAllocated()) return;
+  LayoutChanged();
+  UpdateHorzScrollBarParams();
+  if (UpdateLock() == 0 && LayoutLock() == 0) BarsStateChanged();
+  InvalidateEditor();
+  Invalidate();
 }

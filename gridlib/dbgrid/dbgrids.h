@@ -139,10 +139,16 @@ private:
 // ---------------------------------------------------------------------------
 // TCustomDBGridEh
 
+// Picks the constructor of a grid made without a designer.
+struct TCreateNewEh {};
+inline constexpr TCreateNewEh CreateNewEh{};
+
 class TCustomDBGridEh : public TCustomDBAxisGridEh {
   RTL_CLASS(TCustomDBGridEh, TCustomDBAxisGridEh)
 public:
   explicit TCustomDBGridEh(TComponent* AOwner);
+  // A grid that never consults a design-time controller.
+  TCustomDBGridEh(TComponent* AOwner, TCreateNewEh);
   ~TCustomDBGridEh() override;
   // Leaves the style's change list before the parts go.
   void BeforeDestruction() override;
@@ -352,6 +358,12 @@ public:
   // The height of a data row in the grid font: "Wg" plus the cell margins
   // and the row line.
   Integer StdDefaultRowHeight() const { return FStdDefaultRowHeight; }
+  bool NoDesigntControler() const { return FNoDesigntControler; }
+  // The title row's height, from the title fonts or the title parameters.
+  Integer TitleRowHeight() const { return FTitleRowHeight; }
+  // The columns kept at the far right, counted from the last.
+  Integer ContraColCount() const { return FContraColCount; }
+  void SetContraColCount(Integer Value);
   TDBGridClickEvent OnCellClick;
   TNotifyEvent OnColEnter;
   TNotifyEvent OnColExit;
@@ -642,6 +654,18 @@ public:
   bool CanHotTrackCell(Integer ACol, Integer ARow) override;
   void UpdateHotTrackAtPos(TPoint Pos) override;
   void UpdateCellTextBoundsForCell(Integer ACol, Integer ARow, TAxisBarEh* AxisBar) override;
+  // life cycle: editing, column moves and widths, data changes
+  // Moves the selected columns together; keeps the dataset's fields in the
+  // columns' order while the columns are not customised.
+  void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
+  // Clamps each width to its column's range; under automatic fitting the
+  // initial widths follow the user's change.
+  void ColWidthsChanged() override;
+  void DataChanged() override;
+  void EditingChanged() override;
+  bool CanShowEditorOnLinkActive() override { return !FFilterEditMode; }
+  TColor GetSelectionColor() override;
+  Integer GetBorderFlatStyle() override;
   // layout
   void InternalLayout() override;
   void InvalidateEditor() override;
@@ -654,6 +678,9 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
   void Paint() override;
+  void CreateWnd() override;
+  // Reads the legacy title and footer settings of old stored forms.
+  void DefineProperties(TFiler* Filer) override;
   UI_MESSAGE_MAP
   // The title and footer parameters follow the new font.
   void CMFontChanged(TMessage& Message);
@@ -674,6 +701,23 @@ private:
   bool isRowHighlightCell(TGridCoord Cell, TGridDrawState State);
   TColor currentCellOverlayColor();
 
+  // Every column's width into its grid column, and the indicator's width.
+  void applyColumnWidths();
+  // Fits the fitting columns' widths into the client width.
+  void autoFitColWidths();
+  // The column widths (fitted when the grid fits them) into the grid.
+  void applyWidthsToGrid();
+  // The footer rows at the bottom and their heights.
+  void layoutFooterRows();
+  // The title row's height from the title parameters or the title fonts.
+  void layoutTitleRow(TCanvas* Canvas);
+  void measureDefaultRowHeight(TCanvas* Canvas);
+  void readVTitleMargin(TReader* Reader);
+  void readUseMultiTitle(TReader* Reader);
+  void readTitleHeight(TReader* Reader);
+  void readTitleLines(TReader* Reader);
+  void readFooterColor(TReader* Reader);
+  void moveSelectedColumns(Integer ToDataCol);
   void moveRowsWithSelection(bool Select, Integer Distance, bool ToEnd);
   void moveRectWithSelection(bool Select, Integer Distance, bool ToEnd);
   // fixed cells: the indicator's background (every branch) and its rows,
@@ -718,7 +762,6 @@ private:
   TDBGridEhAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
   bool FAntiSelection = false;
   TBookmarkListEh* FBookmarks;
-  Integer FInstantReadSavedRecord = -1;
   Integer FLockRowPosFromDatasetPos = 0;
   TDBGridEhSelection* FSearchFilterSelection;
   bool FSelecting = false;
@@ -760,6 +803,15 @@ private:
   std::vector<Integer> FOldActiveRecords;
   // The shared drawing parameters of title cells.
   TDBGridDrawTitleCellParamsEh* FTitleCellDrawState;
+  bool FNoDesigntControler = false;
+  Integer FTitleRowHeight = 0;
+  Integer FStdDefaultTextHeight = 0;
+  Integer FContraColCount = 0;
+  bool FColWidthsChanged = false;
+  // the hot element of the hot cell: -1 none, 0 the filter button, 1 the
+  // row check box
+  Integer FHotTrackEditButton = -1;
+  bool FMouseInTrackRowRect = false;
 };
 
 // The published form; adds nothing.

@@ -515,6 +515,7 @@ TEST_F(DBGridFooterCellsTest, TheTextOfOnGetFooterParamsIsWritten) {
 // fbdtWhenRowHotEh the others show theirs only while the mouse is over the
 // data columns of the title row.
 TEST_F(DBGridTitleCellsTest, FilterButtonsShowInTheTitleRowUnderTheMouse) {
+  Grid->HandleNeeded();  // the title row takes its height from the fonts measured on the window
   Grid->SetColCount(4);  // laid out by hand: the indicator and three columns
   const TRect R(0, 0, 100, 22);
   auto painted = [&](int I) {

@@ -230,9 +230,9 @@ TEST_F(DBGridStyleTest, HighlightDataCellColorTable) {
 TEST_F(DBGridStyleTest, HotTrackedRowIsLightenedOnlyOnTrueColourScreens) {
   Grid->SetStyle(Style);
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghHotTrack});
+  focusGrid(true);  // the window's creation lays the grid out
   Grid->SetColCount(4);
   Grid->SetRowCount(4);
-  focusGrid(true);
   const TRect Cell = Grid->CellRect(2, 2, false);
   Grid->UpdateHotTrackAtPos({Cell.Left + 2, Cell.Top + 2});
   ASSERT_EQ(Grid->HotTrackCell().X, 2);

@@ -31,6 +31,8 @@ protected:
     for (const char* Name : {"A", "B", "C"}) Grid->Columns()->Add()->SetFieldName(Name);
     Data->Open();
     Grid->SetDataSource(Source);
+    // the window's creation lays the grid out, measuring in the grid's font
+    Grid->HandleNeeded();
   }
   void TearDown() override {
     SetTextEngine(TTextEngine::Qt);

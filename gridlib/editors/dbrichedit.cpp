@@ -218,7 +218,8 @@ void TCustomDBRichEditEh::SetRtfText(const String& Value) {
 
 void TCustomDBRichEditEh::DefineProperties(TFiler* Filer) {
   TCustomRichEdit::DefineProperties(Filer);
-  const bool Stored = HandleAllocated() && Lines()->Count() > 0 && DataIndepended();
+  // An empty window still counts one line: "not empty" is about the text.
+  const bool Stored = HandleAllocated() && !Text().isEmpty() && DataIndepended();
   Filer->DefineProperty("RtfText", TReaderProc(this, &TCustomDBRichEditEh::readRtfText),
                         TWriterProc(this, &TCustomDBRichEditEh::writeRtfText), Stored);
 }

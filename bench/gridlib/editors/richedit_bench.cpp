@@ -8,6 +8,7 @@
 #include "gridlib/editors/editorsunit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
+#include "platform/db/fields.h"
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"

@@ -178,6 +178,22 @@ TEST_F(DBRichEditEhTest, RtfTextWaitsForTheWindowAndWritesTheField) {
   E->SetDataSource(nullptr);
 }
 
+TEST_F(DBRichEditEhTest, RtfTextIsStoredOnlyWithAWindowTextAndNoBinding) {
+  auto* E = make<TRichEditEh>(Bounds(10, 10, 200, 100));
+  E->SetName("Rich1");
+  EXPECT_FALSE(ComponentToTextEh(E).contains("RtfText")) << "no window";
+  Form->Show();
+  E->HandleNeeded();
+  E->Clear();  // the name became the text
+  EXPECT_FALSE(ComponentToTextEh(E).contains("RtfText")) << "no text";
+  E->SetRtfText(BoldRtf);
+  EXPECT_TRUE(ComponentToTextEh(E).contains("RtfText"));
+  E->SetDataSource(&Source);
+  E->SetDataField("Body");
+  EXPECT_FALSE(ComponentToTextEh(E).contains("RtfText")) << "bound";
+  E->SetDataSource(nullptr);
+}
+
 TEST_F(DBRichEditEhTest, ButtonsOpenTheRichTextWindowWhenTheSlotHoldsOne) {
   TRichEditEh* E = edit();
   TEditButtonEh* Ellipsis = E->EditButtons()->Add();

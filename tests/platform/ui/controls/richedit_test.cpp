@@ -100,6 +100,11 @@ TEST_F(RichEditTest, TheDocumentLoadsSavesAndFollowsEdits) {
   Rich->Undo();
   EXPECT_FALSE(Rich->Text().contains(u'Y'));
   EXPECT_EQ(Rich->Document().Paragraphs[1].Runs.back().Format.FontName, "Courier New");
+
+  // Line breaks spelled as characters end no paragraph of the document.
+  load(Rich, "{\\rtf1 a\\u13?\\u10?b\\par c}");
+  EXPECT_EQ(Rich->Text(), "a  b\r\nc");
+  EXPECT_EQ(Rich->Document().Paragraphs.size(), 2u);
 }
 
 TEST_F(RichEditTest, AttributesSendTheFormatMessages) {

@@ -16,6 +16,17 @@ constexpr Integer NoButtonHeight = std::numeric_limits<Integer>::max();
 
 }  // namespace
 
+TEditButtonControlEh* NewEditButtonControlEh(TComponent* Owner) {
+  auto* Control = new TEditButtonControlEh(Owner);
+  TControlStyle Style = Control->ControlStyle();
+  Style.Include(csReplicatable);
+  Control->SetControlStyle(Style);
+  Control->SetBounds(0, 0, 10, 17);
+  Control->SetVisible(true);
+  Control->SetTransparent(false);
+  return Control;
+}
+
 void AssignEditButtonToControl(TEditButtonControlLineRec& Entry, Integer /*Index*/, bool Flat, Integer MaxHeight,
                                Integer& ButtonHeight) {
   TEditButtonEh* B = Entry.EditButton;

@@ -39,6 +39,10 @@ using TCreateEditButtonControlEvent = TMethodPtr<void(TEditButtonControlEh*& Edi
 // Configures Entry's control from its edit button: look, width (the flat
 // default or a scroll bar's width when the button asks none) and the
 // separator; lowers ButtonHeight to what a visible button asks.
+// A new edit button control of Owner as the edit-like controls make them:
+// 10 x 17, visible, not transparent, replicatable.
+TEditButtonControlEh* NewEditButtonControlEh(TComponent* Owner);
+
 void AssignEditButtonToControl(TEditButtonControlLineRec& Entry, Integer Index, bool Flat, Integer MaxHeight,
                                Integer& ButtonHeight);
 

@@ -1,6 +1,8 @@
 #include "gridlib/editors/controllabel.h"
 
+#include "gridlib/base/winroutines.h"
 #include "gridlib/editors/dbedit.h"
+#include "platform/ui/graphics/metrics.h"
 
 // ---------------------------------------------------------------------------
 // TControlLabelEh
@@ -181,4 +183,25 @@ void TControlLabelLocationEh::CalcLabelPosForControl(Integer LabelWidth, Integer
     case lpRightCenterEh: LabelPos = {Right, AlignMiddle}; break;
     case lpRightBottomEh: LabelPos = {Right, AlignBottom}; break;
   }
+}
+
+Integer OneLineEditHeightEh(TFont* Font, bool Ctl3D) {
+  TCanvas Measure;
+  Integer TextHeight = 0;
+  MeasureOnScreen(&Measure, [&] { TextHeight = GetFontTextHeightEh(&Measure, Font, /*WithExternalLeading=*/false); });
+  return TextHeight + 2 * GetSystemMetrics(SM_CYBORDER) + (Ctl3D ? 1 : 0);
+}
+
+void PlaceControlLabelEh(TControlLabelEh* Label, TControlLabelLocationEh* Location) {
+  if (!Label || !Location) return;
+  TPoint P;
+  Location->CalcLabelPosForControl(Label->Width(), Label->Height(), P);
+  Label->SetBounds(P.X, P.Y, Label->Width(), Label->Height());
+}
+
+void ControlLabelParentChangedEh(TControlLabelEh* Label) {
+  if (!Label) return;
+  Label->UpdateParent();
+  Label->UpdateVisibility();
+  Label->UpdateCaption();
 }

@@ -11,6 +11,13 @@
 #include "platform/ui/controls/stdctrls.h"
 
 class IControlLabelOwnerEh;
+class TFont;
+
+// The height of a one-line edit in Font, where a label on the text baseline
+// stands: the text height, the system border above and below, and one more
+// pixel with a 3-D look.  For owners that are not edits (the image, the
+// rich edit).
+Integer OneLineEditHeightEh(TFont* Font, bool Ctl3D);
 
 RTL_ENUM(TLabelPositionEh, lpAboveLeftEh, lpAboveCenterEh, lpAboveRightEh, lpBelowLeftEh, lpBelowCenterEh,
          lpBelowRightEh, lpLeftTopEh, lpLeftTextBaselineEh, lpLeftCenterEh, lpLeftBottomEh, lpRightTopEh,
@@ -94,3 +101,10 @@ private:
   TControl* FEditControl;
   TSpacingBoundEh FLabelSpacingBound = sbNearBoundEh;
 };
+
+// Where a label's owner puts it: where Location computes it for the label's
+// size.  Nothing without a label.
+void PlaceControlLabelEh(TControlLabelEh* Label, TControlLabelLocationEh* Location);
+// A label's owner moved to another parent: the label follows it there, with
+// its visibility and caption.
+void ControlLabelParentChangedEh(TControlLabelEh* Label);

@@ -171,13 +171,7 @@ TEditButtonsEh* TCustomDBEditEh::CreateEditButtons() {
 TEditImageEh* TCustomDBEditEh::CreateEditImage() { return new TEditImageEh(this); }
 
 void TCustomDBEditEh::CreateEditButtonControl(TEditButtonControlEh*& Control) {
-  Control = new TEditButtonControlEh(this);
-  TControlStyle Style = Control->ControlStyle();
-  Style.Include(csReplicatable);
-  Control->SetControlStyle(Style);
-  Control->SetBounds(0, 0, 10, 17);
-  Control->SetVisible(true);
-  Control->SetTransparent(false);
+  Control = NewEditButtonControlEh(this);
 }
 
 bool TCustomDBEditEh::CanModifyData() { return !FReadOnly && FDataLink->CanModify(); }

@@ -12,10 +12,7 @@ Integer TCustomDBEditEh::GetControlTextBaseline() {
 }
 
 void TCustomDBEditEh::UpdateControlLabelPosition() {
-  if (!FControlLabel || !FControlLabelLocation) return;
-  TPoint P;
-  FControlLabelLocation->CalcLabelPosForControl(FControlLabel->Width(), FControlLabel->Height(), P);
-  FControlLabel->SetBounds(P.X, P.Y, FControlLabel->Width(), FControlLabel->Height());
+  PlaceControlLabelEh(FControlLabel, FControlLabelLocation);
 }
 
 void TCustomDBEditEh::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
@@ -32,10 +29,7 @@ void TCustomDBEditEh::SetName(const String& NewName) {
 
 void TCustomDBEditEh::SetParent(TWinControl* AParent) {
   TCustomMaskEdit::SetParent(AParent);
-  if (!FControlLabel) return;
-  FControlLabel->UpdateParent();
-  FControlLabel->UpdateVisibility();
-  FControlLabel->UpdateCaption();
+  ControlLabelParentChangedEh(FControlLabel);
 }
 
 void TCustomDBEditEh::CMVisibleChanged(TMessage& Message) {

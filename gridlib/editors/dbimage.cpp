@@ -5,6 +5,8 @@
 #include "gridlib/base/langconsts.h"
 #include "gridlib/base/textdraw.h"
 #include "gridlib/base/valuetext.h"
+#include "gridlib/editors/controllabel.h"
+#include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/editors/fielddatalink.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -118,6 +120,8 @@ const TMessageMap& TCustomDBImageEh::MessageMap() {
       {CM_EXIT, &TCustomDBImageEh::CMExit},
       {CM_TEXTCHANGED, &TCustomDBImageEh::CMTextChanged},
       {CM_GETDATALINK, &TCustomDBImageEh::CMGetDataLink},
+      {CM_VISIBLECHANGED, &TCustomDBImageEh::CMVisibleChanged},
+      {CM_BIDIMODECHANGED, &TCustomDBImageEh::CMBiDiModeChanged},
   });
   return Map;
 }
@@ -138,6 +142,20 @@ TCustomDBImageEh::TCustomDBImageEh(TComponent* AOwner) : TCustomControlEh(AOwner
   FDataLink->OnUpdateData = TNotifyEvent(this, &TCustomDBImageEh::WritePictureToField);
   FDynProps = new TDynVarsEh(this);
   SetDoubleBuffered(true);
+  FEditButton = CreateEditButton();
+  FEditButton->OnChanged = TNotifyEvent(this, &TCustomDBImageEh::EditButtonChanged);
+  CreateEditButtonControl(FEditButtonControl);
+  FEditButtonControl->SetParent(this);
+  FEditButtonControl->OnDown = TEditButtonDownEventEh(this, &TCustomDBImageEh::EditButtonDown);
+  FEditButtonControl->OnClick = TNotifyEvent(this, &TCustomDBImageEh::EditButtonClick);
+  FEditButtonControl->OnMouseMove = TMouseMoveEvent(this, &TCustomDBImageEh::EditButtonMouseMove);
+  FEditButtonControl->OnMouseUp = TMouseEvent(this, &TCustomDBImageEh::EditButtonMouseUp);
+  FEditButtonControlLine.EditButton = FEditButton;
+  FEditButtonControlLine.EditButtonControl = FEditButtonControl;
+  FControlLabel = new TControlLabelEh(this);
+  FControlLabel->FreeNotification(this);
+  FControlLabel->SetFocusControl(this);
+  FControlLabelLocation = new TControlLabelLocationEh(this);
   FEmptyDataInfo = new TDBImageEmptyDataInfoEh(this);
 }
 
@@ -146,7 +164,11 @@ void TCustomDBImageEh::BeforeDestruction() {
   TCustomControlEh::BeforeDestruction();
 }
 
+// The button control and the label are components of the image: their owner
+// has freed them by now.
 TCustomDBImageEh::~TCustomDBImageEh() {
+  delete FControlLabelLocation;
+  delete FEditButton;
   delete FEmptyDataInfo;
   delete FDynProps;
   delete FDataLink;
@@ -345,6 +367,7 @@ void TCustomDBImageEh::DataChange(TObject*) {
   FPicture->SetGraphic(nullptr);
   FPictureLoaded = false;
   if (FAutoDisplay) LoadPicture();
+  if (FControlLabel) FControlLabel->UpdateCaption();
   Invalidate();
 }
 
@@ -445,17 +468,7 @@ void TCustomDBImageEh::Notification(TComponent* AComponent, TOperation Operation
   TCustomControlEh::Notification(AComponent, Operation);
   if (Operation == opRemove && FDataLink && AComponent == DataSource()) SetDataSource(nullptr);
   if (Operation == opRemove && AComponent == FSystemPopupMenu) FSystemPopupMenu = nullptr;
-}
-
-void TCustomDBImageEh::DoContextPopup(TPoint MousePos, bool& Handled) {
-  TCustomControlEh::DoContextPopup(MousePos, Handled);
-  if (Handled || PopupMenu()) return;
-  TPopupMenu* Menu = GetPopupMenu();
-  if (!Menu) return;
-  const TPoint At = ClientToScreen(MousePos.X == -1 && MousePos.Y == -1 ? TPoint(0, 0) : MousePos);
-  Menu->SetPopupComponent(this);
-  Menu->Popup(At.X, At.Y);
-  Handled = true;
+  if (Operation == opRemove && AComponent == FControlLabel) FControlLabel = nullptr;
 }
 
 bool TCustomDBImageEh::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
@@ -512,6 +525,7 @@ void TCustomDBImageEh::WMPaste(TMessage&) { PasteFromClipboard(); }
 
 void TCustomDBImageEh::WMSize(TMessage& Message) {
   DispatchAs<TCustomControlEh>(Message);
+  UpdateEditButtonControl();
   Invalidate();
 }
 
@@ -561,9 +575,12 @@ void TDBImageEh::DescribeProperties(TPropertyTable& Props) {
   using B = TCustomDBImageEh;
   Props.Add<B>("AutoDisplay", &B::AutoDisplay, &B::SetAutoDisplay).Default(true);
   Props.Add<B>("BorderStyle", &B::BorderStyle, &B::SetBorderStyle).Default(bsSingle);
+  Props.Add<B>("ControlLabel", &B::ControlLabel, nullptr);
+  Props.Add<B>("ControlLabelLocation", &B::ControlLabelLocation, &B::SetControlLabelLocation);
   Props.Add<B>("DataField", &B::DataField, &B::SetDataField);
   Props.Add<B>("DataSource", &B::DataSource, &B::SetDataSource);
   Props.Add<B>("DynProps", &B::DynProps, &B::SetDynProps);
+  Props.Add<B>("EditButton", &B::EditButton, &B::SetEditButton);
   Props.Add<B>("EmptyDataInfo", &B::EmptyDataInfo, &B::SetEmptyDataInfo);
   Props.Add<B>("Picture", &B::Picture, &B::SetPicture).Stored(&B::IsPictureStored);
   Props.Add<B>("PicturePlacement", &B::PicturePlacement, &B::SetPicturePlacement).Default(ipReduceFitEh);

@@ -8,6 +8,8 @@
 
 #include "gridlib/base/basecontrols.h"
 #include "gridlib/base/pictures.h"
+#include "gridlib/editors/buttonsbox.h"
+#include "gridlib/editors/dbedit.h"
 #include "gridlib/editors/editimage.h"
 #include "platform/ui/windowing/forms.h"
 
@@ -17,6 +19,10 @@ class TField;
 class TDataSource;
 class TPopupMenu;
 class TCustomDBImageEh;
+class TEditButtonEh;
+class TEditButtonControlEh;
+class TControlLabelEh;
+class TControlLabelLocationEh;
 
 RTL_ENUM(TSelectionDrawStyleEh, sdsDefaultEh, sdsClassicEh, sdsFramedEh, sdsThemedEh)
 
@@ -26,6 +32,17 @@ extern TDBImageFormPopupMenuProcEh DefaultDBImageFormPopupMenu;
 // The default hook: Cut, Copy, Paste, Clear, -, Load, Save, -, Reset size,
 // each shown only when it can act.
 void DefaultDBImageFormPopupMenuProc(TCustomDBImageEh* Image, TPopupMenu* Menu);
+
+// The default action of the image's edit button (library-wide, replaceable).
+using TDBImageEditButtonActionProcEh = void (*)(TCustomDBImageEh* Image, TEditButtonEh* Button,
+                                                TEditButtonControlEh* ButtonControl, bool IsMouseDown,
+                                                bool& Handled);
+extern TDBImageEditButtonActionProcEh DefaultDBImageEditButtonAction;
+// A drop-down press pops the button's menu (else the image's context menu)
+// up under the button; an ellipsis click edits a copy of the picture in the
+// picture editor dialog and writes it when confirmed.
+void DefaultDBImageEditButtonActionProc(TCustomDBImageEh* Image, TEditButtonEh* Button,
+                                        TEditButtonControlEh* ButtonControl, bool IsMouseDown, bool& Handled);
 
 // ---------------------------------------------------------------------------
 // TDBImageEmptyDataInfoEh: the notice painted centred over an empty image.
@@ -50,7 +67,7 @@ public:
 // ---------------------------------------------------------------------------
 // TCustomDBImageEh
 
-class TCustomDBImageEh : public TCustomControlEh {
+class TCustomDBImageEh : public TCustomControlEh, public IControlLabelOwnerEh {
   RTL_CLASS(TCustomDBImageEh, TCustomControlEh)
   UI_MESSAGE_MAP
 public:
@@ -92,13 +109,37 @@ public:
   TPoint ImagePos() const { return FImagePos; }
   bool IsPictureStored() const;
 
+  TEditButtonEh* EditButton() const { return FEditButton; }
+  void SetEditButton(TEditButtonEh* Value);
+  TEditButtonControlEh* EditButtonControl() const { return FEditButtonControl; }
+  TControlLabelEh* ControlLabel() const { return FControlLabel; }
+  TControlLabelLocationEh* ControlLabelLocation() const { return FControlLabelLocation; }
+  void SetControlLabelLocation(TControlLabelLocationEh* Value);
+
+  TButtonClickEventEh OnButtonClick;
+  TEditButtonDownEventEh OnButtonDown;
+  TEditControlCloseDropDownFormEventEh OnCloseDropDownForm;
+  TEditControlShowDropDownFormEventEh OnOpenDropDownForm;
+
   // introduced virtuals, in slot order
   virtual bool IsDataActive();
+  virtual TEditButtonEh* CreateEditButton();
+  virtual void CreateEditButtonControl(TEditButtonControlEh*& Control);
+  Integer GetControlTextBaseline() override;
   virtual TPopupMenu* GetSystemPopupMenu();
+  void UpdateControlLabelPosition() override;
+  virtual void DoDropDown() {}
+  virtual void SetButtonPressed(bool Value);
+  virtual void EditButtonClick(TObject* Sender);
+  virtual void EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled);
+  virtual void EditButtonMouseMove(TObject* Sender, TShiftState Shift, int X, int Y) {}
+  virtual void EditButtonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void ControlLabelLocationChanged() override;
   virtual TSelectionDrawStyleEh ActualSelectionDrawStyle();
   virtual bool IsEmpty();
   virtual TRect ScaleRect(const TRect& Rect, Integer ZoomPercent);
   virtual void FormPopupMenu(TPopupMenu* Menu);
+  virtual void CloseUp();
   virtual void CopyToClipboard();
   virtual void CutToClipboard();
   virtual void LoadPicture();
@@ -119,19 +160,23 @@ public:
   // Not ReadOnly and the data link can modify.
   bool CanModify();
   // The assigned PopupMenu, else (unless destroying) the control's own.
-  TPopupMenu* GetPopupMenu();
+  TPopupMenu* GetPopupMenu() override;
   // The destination of the picture in the client area: placed, scaled by a
   // zoom other than 100, offset by the pan.
   TRect PictureDestRect(TPictureEh* Pic, TImagePlacementEh& Placement);
   bool ExecuteAction(TBasicAction* Action) override;
   bool UpdateAction(TBasicAction* Action) override;
+  String GetControlLabelCaption() override;
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  void SetName(const String& NewName) override;
+  void SetParent(TWinControl* AParent) override;
 
 protected:
   // reimplemented
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
   void Paint() override;
-  void DoContextPopup(TPoint MousePos, bool& Handled) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -150,6 +195,8 @@ protected:
   void CMTextChanged(TMessage& Message);
   void CMGetDataLink(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
+  void CMVisibleChanged(TMessage& Message);
+  void CMBiDiModeChanged(TMessage& Message);
 
 private:
   void DataChange(TObject* Sender);
@@ -160,6 +207,15 @@ private:
   void paintNoPictureText(TCanvas* Canvas);
   bool isActiveControl();
   String displayLabel() const;
+  // The button control takes the edit button's looks and sits 2 pixels in
+  // from the client area's top-right corner.
+  void UpdateEditButtonControl();
+  void UpdateEditButtonState();
+  void EditButtonChanged(TObject* Sender);
+  void dropDownFormClosed(TCustomForm* DropDownForm, bool Accept, TDynVarsEh* DynParams,
+                          TDropDownFormSysParams* SysParams);
+  friend void DefaultDBImageEditButtonActionProc(TCustomDBImageEh*, TEditButtonEh*, TEditButtonControlEh*, bool,
+                                                 bool&);
 
   // fields, in the design's order
   bool FAutoDisplay = true;
@@ -179,6 +235,12 @@ private:
   TPoint FImagePos;
   TPoint FMouseDownPos;
   bool FZoomIsTemporary = false;
+  TControlLabelEh* FControlLabel = nullptr;
+  TControlLabelLocationEh* FControlLabelLocation = nullptr;
+  TEditButtonEh* FEditButton = nullptr;
+  TEditButtonControlLineRec FEditButtonControlLine;
+  TEditButtonControlEh* FEditButtonControl = nullptr;
+  bool FNoClickCloseUp = false;
 };
 
 // The published image.

@@ -153,6 +153,7 @@ String TCustomDBNumberEditEh::DisplayFormat() {
   if (auto* F = dynamic_cast<TNumericField*>(Field())) return F->DisplayFormat();
   if (auto* F = dynamic_cast<TDateTimeField*>(Field())) return F->DisplayFormat();
   if (auto* F = dynamic_cast<TSQLTimeStampField*>(Field())) return F->DisplayFormat();
+  if (auto* F = dynamic_cast<TAggregateField*>(Field())) return F->DisplayFormat();
   return String();
 }
 
@@ -167,6 +168,8 @@ bool TCustomDBNumberEditEh::Currency() {
   if (IsCurrencyStored()) return FCurrency;
   if (auto* F = dynamic_cast<TFloatField*>(Field())) return F->Currency();
   if (auto* F = dynamic_cast<TBCDField*>(Field())) return F->Currency();
+  if (auto* F = dynamic_cast<TFMTBCDField*>(Field())) return F->Currency();
+  if (auto* F = dynamic_cast<TAggregateField*>(Field())) return F->Currency();
   return false;
 }
 

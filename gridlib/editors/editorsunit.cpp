@@ -9,6 +9,8 @@
 #include "gridlib/editors/dbdatetimeedit.h"
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/editors/dbimage.h"
+#include "gridlib/editors/dbrichedit.h"
+#include "gridlib/editors/pictureeditor.h"
 #include "gridlib/editors/dbnumberedit.h"
 #include "gridlib/editors/dropdownforms.h"
 #include "gridlib/editors/editbuttoncontrol.h"
@@ -50,6 +52,8 @@ void InitializeGridLibEditorsEh() {
   }
   SetDefaultDropDownMemoFormClass(TMemoEditWinEh::StaticClass());
   MemoEditDialogProc = &ExecuteMemoEditDialogEh;
+  PictureEditorDialogClass = TPictureEditorDialog::StaticClass();
+  PictureEditDialogProc = &ExecutePictureEditDialogEh;
   if (!GetDateTimeCalendarPickerDrawStyleEh())
     SetDateTimeCalendarPickerDrawStyleEh(new TDateTimeCalendarPickerDrawStyleEh);
   // The manager is made by the base's start-up, before these classes are
@@ -73,6 +77,10 @@ void FinalizeGridLibEditorsEh() {
   SetDefaultDropDownMemoFormClass(nullptr);
   SetDefaultDropDownRichEditFormClass(nullptr);
   MemoEditDialogProc = nullptr;
+  PictureEditorDialogClass = nullptr;
+  PictureEditDialogProc = nullptr;
   DefaultDBImageFormPopupMenu = &DefaultDBImageFormPopupMenuProc;
+  DefaultDBImageEditButtonAction = &DefaultDBImageEditButtonActionProc;
+  DefaultDBRichEditEditButtonAction = &DefaultDBRichEditEditButtonActionProc;
   FreeObjectEh(SetDateTimeCalendarPickerDrawStyleEh(nullptr));
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/controls/buttons.h"
 #include "platform/ui/controls/edits.h"
 #include "platform/ui/controls/extctrls.h"
+#include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/windowing/application.h"
 
 using namespace gdi;
@@ -21,11 +22,38 @@ constexpr Integer ButtonLeft = 6, OkTop = 15, CancelTop = 40, ButtonWidth = 68, 
 // The shared window; cleared when the application frees it.
 TMemoEditWinEh* SharedMemoEditWin = nullptr;
 
-TSpeedButton* makeButton(TMemoEditWinEh* Form, TWinControl* Parent, Integer Top, const char* Caption) {
+constexpr Integer GlyphSize = 16;
+
+// The buttons' glyphs, drawn here: a green tick for OK, a red cross for
+// Cancel, on olive, which the button takes as transparent (the colour of
+// the glyph's bottom-left pixel).
+void drawGlyph(TBitmap& Glyph, bool Tick) {
+  Glyph.SetSize(GlyphSize, GlyphSize);
+  TCanvas* C = Glyph.Canvas();
+  C->Brush()->SetColor(clOlive);
+  C->FillRect(TRect(0, 0, GlyphSize, GlyphSize));
+  C->Pen()->SetWidth(2);
+  if (Tick) {
+    C->Pen()->SetColor(clGreen);
+    const TPoint Points[] = {{3, 8}, {6, 11}, {12, 4}};
+    C->Polyline(Points);
+  } else {
+    C->Pen()->SetColor(clMaroon);
+    C->MoveTo(4, 4);
+    C->LineTo(12, 12);
+    C->MoveTo(12, 4);
+    C->LineTo(4, 12);
+  }
+}
+
+TSpeedButton* makeButton(TMemoEditWinEh* Form, TWinControl* Parent, Integer Top, const char* Caption, bool Tick) {
   auto* B = new TSpeedButton(Form);
   B->SetParent(Parent);
   B->SetBounds(ButtonLeft, Top, ButtonWidth, ButtonHeight);
   B->SetCaption(Caption);
+  TBitmap Glyph;
+  drawGlyph(Glyph, Tick);
+  B->SetGlyph(&Glyph);
   return B;
 }
 
@@ -55,9 +83,9 @@ TMemoEditWinEh::TMemoEditWinEh(TComponent* AOwner) : TCustomDropDownFormEh(AOwne
   Panel1->SetAlign(alRight);
   Panel1->SetWidth(PanelWidth);
   Panel1->SetBevelOuter(bvNone);
-  sbOk = makeButton(this, Panel1, OkTop, "OK");
+  sbOk = makeButton(this, Panel1, OkTop, "OK", /*Tick=*/true);
   sbOk->OnClick = TNotifyEvent(this, &TMemoEditWinEh::sbOkClick);
-  sbCancel = makeButton(this, Panel1, CancelTop, "Cancel");
+  sbCancel = makeButton(this, Panel1, CancelTop, "Cancel", /*Tick=*/false);
   sbCancel->OnClick = TNotifyEvent(this, &TMemoEditWinEh::sbCancelClick);
   Bevel1 = new TBevel(this);
   Bevel1->SetParent(this);

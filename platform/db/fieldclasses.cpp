@@ -871,11 +871,18 @@ TFMTBCDField::TFMTBCDField(TComponent* AOwner) : TNumericField(AOwner) {
 }
 
 void TFMTBCDField::DescribeProperties(TPropertyTable& Props) {
+  Props.Add("Currency", &TFMTBCDField::Currency, &TFMTBCDField::SetCurrency).Default(false);
   Props.Add("Precision", &TFMTBCDField::Precision, &TFMTBCDField::SetPrecision).Default(0);
   Props.Add("Size", &TFMTBCDField::Size, &TFMTBCDField::SetSize).Default(DefaultBcdScale);
 }
 
 bool TFMTBCDField::IsValidChar(Char Ch) { return isFloatChar(Ch); }
+
+void TFMTBCDField::SetCurrency(bool Value) {
+  if (Value == FCurrency) return;
+  FCurrency = Value;
+  PropertyChanged(/*LayoutAffected=*/false);
+}
 
 void TFMTBCDField::SetPrecision(Integer Value) {
   if (Value == FPrecision) return;
@@ -933,8 +940,14 @@ void TFMTBCDField::GetText(String& AText, bool DisplayText) {
     AText.clear();
     return;
   }
+  const TBcd Value = VarToBcd(Stored);
   const String& Format = TextFormat(DisplayText);
-  AText = Format.isEmpty() ? BcdToStr(VarToBcd(Stored)) : FormatBcd(Format, VarToBcd(Stored));
+  if (!Format.isEmpty())
+    AText = FormatBcd(Format, Value);
+  else if (FCurrency)
+    AText = BcdToStrF(Value, DisplayText ? ffCurrency : ffFixed, 15, FormatSettings().CurrencyDecimals);
+  else
+    AText = BcdToStr(Value);
 }
 
 Integer TFMTBCDField::GetDataSize() const { return Integer(sizeof(TBcd)); }
@@ -1376,11 +1389,48 @@ TAggregateField::TAggregateField(TComponent* AOwner) : TField(AOwner) {
 
 void TAggregateField::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Active", &TAggregateField::Active, &TAggregateField::SetActive).Default(false);
+  Props.Add("Currency", &TAggregateField::Currency, &TAggregateField::SetCurrency).Default(false);
+  Props.Add("DisplayFormat", &TAggregateField::DisplayFormat, &TAggregateField::SetDisplayFormat);
   Props.Add("Expression", &TAggregateField::Expression, &TAggregateField::SetExpression);
+}
+
+void TAggregateField::SetDisplayFormat(const String& Value) {
+  if (Value == FDisplayFormat) return;
+  FDisplayFormat = Value;
+  PropertyChanged(/*LayoutAffected=*/false);
+}
+
+void TAggregateField::SetCurrency(bool Value) {
+  if (Value == FCurrency) return;
+  FCurrency = Value;
+  PropertyChanged(/*LayoutAffected=*/false);
 }
 
 Variant TAggregateField::GetAsVariant() { return DataSet() ? DataSet()->GetAggregateValue(this) : Null(); }
 
 String TAggregateField::GetAsString() { return VarToStr(GetAsVariant()); }
 
-void TAggregateField::GetText(String& AText, bool) { AText = GetAsString(); }
+void TAggregateField::GetText(String& AText, bool DisplayText) {
+  const Variant Value = GetAsVariant();
+  if (!DisplayText || VarIsNull(Value)) {
+    AText = VarToStr(Value);
+    return;
+  }
+  switch (FResultType) {
+    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftLongWord: case ftShortint:
+    case ftByte: case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: case ftExtended: case ftSingle:
+      if (!FDisplayFormat.isEmpty())
+        AText = FormatFloat(FDisplayFormat, Value.AsDouble());
+      else if (FCurrency)
+        AText = FloatToStrF(Value.AsDouble(), ffCurrency, 15, FormatSettings().CurrencyDecimals);
+      else
+        AText = VarToStr(Value);
+      return;
+    case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
+      if (FDisplayFormat.isEmpty()) break;
+      DateTimeToString(AText, FDisplayFormat, Value.AsDateTime());
+      return;
+    default: break;
+  }
+  AText = VarToStr(Value);
+}

@@ -406,7 +406,8 @@ private:
 
 // Exact decimals of up to 38 digits held as FMT-BCD variants; Size is the
 // scale, Precision the total digits (0: not limited).  The value is never
-// rounded to Currency's four decimals.
+// rounded to Currency's four decimals.  Without a format, Currency shows the
+// currency form (edit text: fixed) with CurrencyDecimals.
 class TFMTBCDField : public TNumericField {
   RTL_CLASS(TFMTBCDField, TNumericField)
 public:
@@ -420,6 +421,8 @@ public:
   void SetAsFloat(double AValue) override;
   void SetAsCurrency(::Currency AValue) override;
 
+  bool Currency() const { return FCurrency; }
+  void SetCurrency(bool Value);
   Integer Precision() const { return FPrecision; }
   void SetPrecision(Integer Value);
   // The stored decimal; zero for Null.
@@ -439,6 +442,7 @@ protected:
   Integer GetDataSize() const override;
 
 private:
+  bool FCurrency = false;
   Integer FPrecision = 0;
 };
 
@@ -721,6 +725,8 @@ public:
 // in Fields, holds no record data, and reads its value from
 // TDataSet::GetAggregateValue.  Handle is the dataset's own object behind
 // the field (not owned); ResultType the value's type once it is known.
+// The display text of a number follows DisplayFormat, else Currency (the
+// currency form with CurrencyDecimals); of a date or time, DisplayFormat.
 class TAggregateField : public TField {
   RTL_CLASS(TAggregateField, TField)
 public:
@@ -735,6 +741,10 @@ public:
   void SetHandle(TObject* Value) { FHandle = Value; }
   TFieldType ResultType() const { return FResultType; }
   void SetResultType(TFieldType Value) { FResultType = Value; }
+  const String& DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const String& Value);
+  bool Currency() const { return FCurrency; }
+  void SetCurrency(bool Value);
 
 protected:
   String GetAsString() override;
@@ -746,4 +756,6 @@ private:
   String FExpression;
   TObject* FHandle = nullptr;
   TFieldType FResultType = ftUnknown;
+  String FDisplayFormat;
+  bool FCurrency = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/controls/edits.h"
 
+#include "platform/ui/controls/fontmeasurer.h"
+
 #include "platform/rtl/strutils.h"
 #include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/graphics/edges.h"
@@ -27,8 +29,6 @@ namespace {
 // Pixels between the client area's left, top and right sides and the text.
 constexpr Integer DefaultMargin = 1;
 constexpr Integer TopMargin = 1;
-// Tab stops every 8 average character widths.
-constexpr Integer TabChars = 8;
 // The caret line's width.
 constexpr Integer CaretWidth = 1;
 // Lines a wheel notch scrolls a multi-line edit.
@@ -46,48 +46,6 @@ constexpr char16_t CtrlC = 3, Backspace = 8, Tab = 9, LineFeed = 10, Return = 13
 
 constexpr DWORD AlignmentStyles[3] = {ES_LEFT, ES_RIGHT, ES_CENTER};
 constexpr DWORD ScrollBarStyles[4] = {0, WS_HSCROLL, WS_VSCROLL, WS_HSCROLL | WS_VSCROLL};
-
-// A font's advances and metrics, measured on the screen DC.
-class TFontMeasurer final : public TTextMeasurer {
-public:
-  explicit TFontMeasurer(TFont* Font) : FDC(GetDC(nullptr)) {
-    FOld = SelectObject(FDC, Font->Handle());
-    TEXTMETRICW M;
-    GetTextMetricsW(FDC, &M);
-    FMetrics.Height = M.tmHeight;
-    FMetrics.Ascent = M.tmAscent;
-    FMetrics.Descent = M.tmDescent;
-    FMetrics.InternalLeading = M.tmInternalLeading;
-    FMetrics.ExternalLeading = M.tmExternalLeading;
-    FMetrics.AveCharWidth = std::max<Integer>(1, M.tmAveCharWidth);
-    FMetrics.MaxCharWidth = M.tmMaxCharWidth;
-  }
-  ~TFontMeasurer() override {
-    SelectObject(FDC, FOld);
-    ReleaseDC(nullptr, FDC);
-  }
-  TFontMeasurer(const TFontMeasurer&) = delete;
-  TFontMeasurer& operator=(const TFontMeasurer&) = delete;
-
-  const TTextFontMetrics& Metrics() const override { return FMetrics; }
-  void GetAdvances(QStringView Text, Integer* Advances) const override {
-    const int N = int(Text.size());
-    if (N == 0) return;
-    std::vector<int> Extents(size_t(N), 0);
-    GetTextExtentExPointW(FDC, Text.data(), N, INT_MAX, nullptr, Extents.data(), nullptr);
-    // Extents are additive: each unit's advance is the step of the running extent.
-    for (int I = 0, Previous = 0; I < N; ++I) {
-      Advances[I] = Extents[size_t(I)] - Previous;
-      Previous = Extents[size_t(I)];
-    }
-  }
-  Integer TabWidth() const { return TabChars * FMetrics.AveCharWidth; }
-
-private:
-  HDC FDC;
-  HGDIOBJ FOld;
-  TTextFontMetrics FMetrics;
-};
 
 // The offsets of Line's units in Shown (TEditBuffer::LineOffsets).
 void offsetsOf(const String& Shown, const TEditLine& Line, const TFontMeasurer& M, std::vector<Integer>& Offsets) {

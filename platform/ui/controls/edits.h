@@ -282,6 +282,8 @@ protected:
 private:
   friend class TMemoStrings;
   friend class TCustomMemo;
+  // Lays its formatted runs out in the edit's view and paints them.
+  friend class TCustomRichEdit;
   struct TView;
 
   // The ES_* bits the properties ask for.
@@ -289,8 +291,9 @@ private:
   bool canModify();
   void applyEdit(const String& Value, TEditBuffer::TRecord Record);
   void changed();
-  // EN_CHANGE (see the top of this file).
-  void notifyChange();
+  // EN_CHANGE (see the top of this file).  The rich edit first follows the
+  // change in its formats, and sends it only when asked to.
+  virtual void notifyChange();
   // Sets or clears an ES_* bit of the window's style.
   void setStyleBit(gdi::DWORD Bit, bool On);
   void insertInput(const String& Value);
@@ -300,19 +303,20 @@ private:
   void moveKey(Word Key, TShiftState Shift);
   void adjustHeight();
   void showContextMenu(TPoint Screen);
-  void paint();
+  virtual void paint();
   void drawRun(QStringView Line, const std::vector<Integer>& Offsets, Integer From, Integer To, Integer X, Integer Y);
   // layout and view
   const std::vector<TEditLine>& lines();
   const std::vector<TEditLine>& hardLines();
   String displayText() const;
-  Integer lineHeight();
+  virtual Integer lineHeight();
   Integer charWidth();
   Integer visibleLineCount();
   Integer lineLeft(Integer LineWidth);
   // Where each unit of Line starts in the shown text, in pixels from the
-  // line's start, and last where the line ends.
-  std::vector<Integer> lineOffsets(TEditLine Line);
+  // line's start, and last where the line ends.  (The rich edit measures its
+  // runs' fonts, and puts the paragraph's indent and alignment into them.)
+  virtual std::vector<Integer> lineOffsets(TEditLine Line);
   Integer lineWidth(Integer Line);
   Integer maxLineWidth();
   TPoint caretPoint(Integer Pos);

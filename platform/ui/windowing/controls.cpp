@@ -420,16 +420,19 @@ void TControl::WMContextMenu(TWMContextMenu& Message) {
   }
   bool Handled = false;
   DoContextPopup(P, Handled);
-  if (!Handled && FPopupMenu && FPopupMenu->AutoPopup()) {
+  TPopupMenu* Menu = Handled ? nullptr : GetPopupMenu();
+  if (Menu && Menu->AutoPopup()) {
     SendCancelMode(nullptr);
-    FPopupMenu->SetPopupComponent(this);
+    Menu->SetPopupComponent(this);
     const TPoint At = FromKeyboard ? ClientToScreen(TPoint{0, 0}) : Screen;
-    FPopupMenu->Popup(At.X, At.Y);
+    Menu->Popup(At.X, At.Y);
     Handled = true;
   }
   Message.Result = Handled ? 1 : 0;
   if (!Handled) DispatchAs<TMessageTarget>(Message);
 }
+
+TPopupMenu* TControl::GetPopupMenu() { return FPopupMenu; }
 
 void TControl::SetPopupMenu(TPopupMenu* Value) {
   if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);

@@ -297,10 +297,12 @@ public:
   void SetParentShowHint(bool Value);
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
-  // Popped up by WM_CONTEXTMENU over the control when its AutoPopup is set;
-  // offered the control's key downs as shortcuts.
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* Value);
+  // The menu WM_CONTEXTMENU over the control pops up (when its AutoPopup is
+  // set) and the form offers the control's key downs to as shortcuts; here
+  // PopupMenu.  A control with a menu of its own answers it.
+  virtual TPopupMenu* GetPopupMenu();
   // The action the control follows (nullptr: none): linking copies the
   // action's properties (ActionChange), later changes flow through the link
   // while the control still shows the action's values, and Click executes it.

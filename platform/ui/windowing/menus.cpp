@@ -726,7 +726,7 @@ QMenu* BuildQtMenu(TMenuItem* Item, QWidget* Parent) {
 
 bool IsShortCut(TWMKey& Message, TControl* Focused, TMainMenu* MainMenu) {
   for (TControl* C = Focused; C; C = C->Parent())
-    if (TPopupMenu* Popup = C->PopupMenu(); Popup && Popup->IsShortCut(Message)) return true;
+    if (TPopupMenu* Popup = C->GetPopupMenu(); Popup && Popup->IsShortCut(Message)) return true;
   return MainMenu && MainMenu->IsShortCut(Message);
 }
 

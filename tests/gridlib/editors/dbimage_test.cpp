@@ -3,6 +3,11 @@
 #include "gridlib/base/colors.h"
 #include "gridlib/base/langconsts.h"
 #include "gridlib/base/valuetext.h"
+#include "gridlib/base/dynvars.h"
+#include "gridlib/editors/controllabel.h"
+#include "gridlib/editors/dropdownforms.h"
+#include "gridlib/editors/editbuttoncontrol.h"
+#include "gridlib/editors/editordialogs.h"
 #include "gridlib/editors/fielddatalink.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fieldclasses.h"
@@ -19,6 +24,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <utility>
 #include <vector>
 
 using namespace gdi;
@@ -361,6 +367,97 @@ TEST_F(DBImageEhTest, FocusedLooksAndEmptyDataNotice) {
   SolidBitmap(Bitmap, 4, 4, clBlue);
   I->Picture()->SetBitmap(&Bitmap);
   EXPECT_FALSE(I->EmptyDataInfo()->Showing());
+}
+
+}  // namespace
+
+namespace {
+
+// The picture editor a test installs: paints the picture blue and confirms.
+bool BlueEditor(TPicture* Picture) {
+  TBitmap Blue;
+  SolidBitmap(Blue, 20, 10, clBlue);
+  Picture->Assign(&Blue);
+  return true;
+}
+
+TEST_F(DBImageEhTest, TheEditButtonSitsInTheCornerAndActsByItsStyle) {
+  TDBImageEh* I = image();
+  I->EditButton()->SetVisible(true);
+  I->EditButton()->SetStyle(ebsEllipsisEh);
+  TEditButtonControlEh* Control = I->EditButtonControl();
+  ASSERT_TRUE(Control->Visible());
+  EXPECT_EQ(Control->Top(), 2);
+  EXPECT_EQ(Control->Left() + Control->Width(), I->ClientWidth() - 2);
+
+  // Ellipsis: the picture editor edits a copy; confirmed, it is written.
+  const TPictureEditDialogProcEh Previous = std::exchange(PictureEditDialogProc, &BlueEditor);
+  Control->PerformClick();
+  PictureEditDialogProc = Previous;
+  EXPECT_EQ(I->Picture()->Width(), 20);
+  EXPECT_EQ(DataSet.State(), dsEdit);
+  TPictureEh Stored;
+  LoadPictureFromFieldEh(photo(), &Stored);
+  EXPECT_EQ(Stored.Width(), 20);
+  DataSet.Cancel();
+
+  // Drop-down: the context menu pops up under the button on the press.
+  I->EditButton()->SetStyle(ebsDropDownEh);
+  std::vector<TMenuRequest> Requests;
+  const TMenuResponder Old = SetMenuResponder([&](const TMenuRequest& R) -> TMenuItem* {
+    Requests.push_back(R);
+    return nullptr;
+  });
+  bool AutoRepeat = false;
+  Control->EditButtonDown(ButtonPressedLowerEh, AutoRepeat);
+  SetMenuResponder(Old);
+  ASSERT_EQ(Requests.size(), 1u);
+  EXPECT_EQ(Requests[0].Menu, I->GetPopupMenu());
+  EXPECT_EQ(Requests[0].Point, Control->ClientToScreen(TPoint(0, Control->Height())));
+  EXPECT_FALSE(Control->AlwaysDown());
+}
+
+TEST_F(DBImageEhTest, TheLabelTakesTheFieldsNameAndStandsOnTheTextBaseline) {
+  TDBImageEh* I = image();
+  I->ControlLabel()->SetVisible(true);
+  EXPECT_EQ(I->ControlLabel()->Caption(), "Photo");
+  EXPECT_EQ(I->ControlLabel()->Parent(), Form);
+  EXPECT_LT(I->ControlLabel()->Top() + I->ControlLabel()->Height(), I->Top() + 1) << "above by default";
+  for (bool Ctl3D : {true, false}) {
+    I->SetCtl3D(Ctl3D);
+    EXPECT_EQ(I->GetControlTextBaseline(), OneLineEditHeightEh(I->Font(), Ctl3D));
+  }
+  I->SetBounds(50, 60, 100, 100);
+  EXPECT_EQ(I->ControlLabel()->Left(), 50) << "the label follows";
+  I->SetVisible(false);
+  EXPECT_FALSE(I->ControlLabel()->TControl::Visible()) << "hidden with the image";
+}
+
+TEST_F(DBImageEhTest, AnAcceptedDropDownFormWritesItsFieldsBackAndPosts) {
+  TDBImageEh* I = image();
+  auto* Drop = new TCustomDropDownFormEh(Form);
+  TEditButtonEh* Button = I->EditButton();
+  Button->SetVisible(true);
+  Button->DropDownFormParams()->SetDropDownForm(Drop);
+  Button->DropDownFormParams()->SetAssignBackFieldNames("ID");
+  TEditButtonEh* Heard = nullptr;
+  TCustomForm* HeardForm = nullptr;
+  I->OnCloseDropDownForm = [&](TControl*, TEditButtonEh* B, bool, TCustomForm* F, TDynVarsEh*) {
+    Heard = B;
+    HeardForm = F;
+  };
+  I->OnOpenDropDownForm = [](TControl*, TEditButtonEh*, TCustomForm*&, TDynVarsEh* Params) {
+    Params->CreateDynVar("ID", Variant(7));
+  };
+  bool AutoRepeat = false;
+  I->EditButtonControl()->EditButtonDown(ButtonPressedLowerEh, AutoRepeat);
+  ASSERT_TRUE(Drop->Visible());
+  Drop->SetModalResult(mrOk);
+  Drop->Close();
+  EXPECT_EQ(DataSet.State(), dsBrowse) << "posted";
+  EXPECT_EQ(DataSet.FieldByName("ID")->AsInteger(), 7);
+  EXPECT_EQ(Heard, Button);
+  EXPECT_EQ(HeardForm, Drop);
 }
 
 }  // namespace

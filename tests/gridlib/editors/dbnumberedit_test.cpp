@@ -206,6 +206,30 @@ TEST_F(DBNumberEditEhTest, FormatsAlignmentAndLimitsFallBackToTheField) {
   EXPECT_EQ(edit("STAMP")->DisplayFormat(), "0.00") << "a date-time field lends its format too";
 }
 
+TEST_F(DBNumberEditEhTest, AggregateAndFmtBcdFieldsLendFormatAndCurrency) {
+  TRowListDataSet Totals{nullptr};
+  Totals.FieldDefs()->Add("PRICE", ftFMTBcd, 4);
+  auto* Sum = new TAggregateField(&Totals);
+  Sum->SetFieldName("SUM");
+  Sum->SetDataSet(&Totals);
+  Sum->SetDisplayFormat("#,##0.00");
+  Sum->SetCurrency(true);
+  Totals.AppendRow({Variant(Null())});
+  Totals.Open();
+  static_cast<TFMTBCDField*>(Totals.FieldByName("PRICE"))->SetCurrency(true);
+  Source.SetDataSet(&Totals);
+  auto* Price = edit("PRICE");
+  EXPECT_TRUE(Price->Currency());
+  EXPECT_EQ(Price->DisplayFormat(), "");
+  EXPECT_EQ(Price->EditFormat(), ",#.00");
+  auto* Total = edit("SUM");
+  EXPECT_EQ(Total->DisplayFormat(), "#,##0.00");
+  EXPECT_TRUE(Total->Currency());
+  Total->SetCurrency(false);
+  EXPECT_FALSE(Total->Currency()) << "an explicit value wins";
+  Source.SetDataSet(nullptr);
+}
+
 TEST_F(DBNumberEditEhTest, TheCalculatorOpensWithTheValueAndGivesItsResult) {
   auto* E = edit();
   E->SetValue(Variant(12.0));

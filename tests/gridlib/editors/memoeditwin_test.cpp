@@ -146,6 +146,22 @@ TEST_F(MemoEditWinEhTest, TheModalDialogAnswersWhetherTheTextChanged) {
   SetDefaultDropDownMemoFormClass(TMemoEditWinEh::StaticClass());
 }
 
+TEST_F(MemoEditWinEhTest, TheButtonsShowATickAndACross) {
+  dropDown();
+  TMemoEditWinEh* W = window();
+  W->Repaint();
+  TBitmap Shot;
+  Shot.SetImage(test::WindowImage(W->Panel1));
+  SaveForReview(Shot.Image(), "memoeditwin-buttons.png");
+  const auto Count = [&](TControl* B, TColor C) { return CountPixels(&Shot, B->BoundsRect(), C); };
+  EXPECT_GT(Count(W->sbOk, clGreen), 0);
+  EXPECT_EQ(Count(W->sbOk, clMaroon), 0);
+  EXPECT_GT(Count(W->sbCancel, clMaroon), 0);
+  EXPECT_EQ(Count(W->sbCancel, clGreen), 0);
+  EXPECT_EQ(Count(W->sbOk, clOlive) + Count(W->sbCancel, clOlive), 0) << "the glyphs' ground is transparent";
+  click(W->sbCancel);
+}
+
 TEST_F(MemoEditWinEhTest, TheTextsAreTheTablesAndComeBackAfterASettingsChange) {
   TMemoEditWinEh* W = window();
   EXPECT_EQ(W->sbOk->Caption(), "OK");

@@ -651,6 +651,55 @@ TEST(AggregateField, KeptApartFromDataFieldsAndAskingTheDataset) {
   Field->SetHandle(nullptr);
 }
 
+// A dataset whose every aggregate holds one given value.
+class TOneAggregateValue : public TRowListDataSet {
+public:
+  TOneAggregateValue() : TRowListDataSet(nullptr) {}
+  Variant GetAggregateValue(TField*) override { return Result; }
+  Variant Result;
+};
+
+// The display text follows DisplayFormat, then Currency, by the result type;
+// the edit text and Null stay plain.
+TEST(AggregateField, DisplayTextFollowsFormatAndCurrencyByResultType) {
+  TFormatSettingsScope Settings;
+  FormatSettings().CurrencyString = QStringLiteral("$");
+  TOwned<TOneAggregateValue> DataSet(new TOneAggregateValue);
+  DataSet->FieldDefs()->Add(QStringLiteral("ID"), ftInteger);
+  auto* Field = new TAggregateField(DataSet.get());
+  Field->SetFieldName(QStringLiteral("Total"));
+  Field->SetDataSet(DataSet.get());
+  DataSet->Open();
+  struct Case {
+    const char* Name;
+    TFieldType ResultType;
+    Variant Value;
+    const char* Format;
+    bool Currency;
+    const char* Display;
+  };
+  const Case Cases[] = {
+      {"float plain", ftFloat, Variant(1234.5), "", false, "1234.5"},
+      {"float format", ftFloat, Variant(1234.5), "#,##0.00", false, "1,234.50"},
+      {"float currency", ftFloat, Variant(-1234.5), "", true, "($1,234.50)"},
+      {"format before currency", ftCurrency, Variant(2.5), "0.000", true, "2.500"},
+      {"integer format", ftInteger, Variant(12345), "#,##0", false, "12,345"},
+      {"bcd currency", ftBCD, Variant(::Currency(7.25)), "", true, "$7.25"},
+      {"date format", ftDate, VarFromDateTime(EncodeDate(2020, 1, 2)), "yyyy-mm-dd", false, "2020-01-02"},
+      {"string ignores both", ftString, Variant("abc"), "0.00", true, "abc"},
+      {"null", ftFloat, Null(), "0.00", true, ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Field->SetResultType(C.ResultType);
+    Field->SetDisplayFormat(QString::fromUtf8(C.Format));
+    Field->SetCurrency(C.Currency);
+    DataSet->Result = C.Value;
+    EXPECT_EQ(Field->DisplayText(), QString::fromUtf8(C.Display));
+    EXPECT_EQ(Field->Text(), VarToStr(C.Value));
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -709,6 +758,32 @@ TEST(FMTBCDField, KeepsExactDecimalsBeyondCurrency) {
   EXPECT_THROW(Amount->SetAsString(QStringLiteral("abc")), EDatabaseError);
   Amount->SetAsString(String());
   EXPECT_TRUE(Amount->IsNull());
+  DataSet->Cancel();
+}
+
+// Currency shows the currency form without a format; a format still wins,
+// and the digits beyond Currency's range stay exact.
+TEST(FMTBCDField, CurrencyFormsItsTexts) {
+  TFormatSettingsScope Settings;
+  FormatSettings().CurrencyString = QStringLiteral("$");
+  TOwned<TRowListDataSet> DataSet(new TRowListDataSet(nullptr));
+  DataSet->FieldDefs()->Add(QStringLiteral("Amount"), ftFMTBcd, 6);
+  DataSet->AppendRow({Null()});
+  DataSet->Open();
+  auto* Amount = dynamic_cast<TFMTBCDField*>(DataSet->FieldByName(QStringLiteral("Amount")));
+  EXPECT_FALSE(Amount->Currency());
+  DataSet->Edit();
+  Amount->SetAsString(QStringLiteral("-1234.5"));
+  EXPECT_EQ(Amount->DisplayText(), QStringLiteral("-1234.5"));
+  Amount->SetCurrency(true);
+  EXPECT_EQ(Amount->DisplayText(), QStringLiteral("($1,234.50)"));
+  EXPECT_EQ(Amount->Text(), QStringLiteral("-1234.50"));
+  Amount->SetAsString(QStringLiteral("123456789012345"));
+  EXPECT_EQ(Amount->DisplayText(), QStringLiteral("$123,456,789,012,345.00"));
+  Amount->SetDisplayFormat(QStringLiteral("0.0"));
+  EXPECT_EQ(Amount->DisplayText(), QStringLiteral("123456789012345.0"));
+  Amount->SetAsString(String());
+  EXPECT_EQ(Amount->DisplayText(), String());
   DataSet->Cancel();
 }
 

@@ -849,6 +849,42 @@ TEST_F(ControlsTest, TheContextMenuKeysAskForTheMenuFromTheKeyboard) {
   SetMenuResponder({});
 }
 
+// A control with a menu of its own (GetPopupMenu) has it popped up by
+// WM_CONTEXTMENU and searched for shortcuts, with no PopupMenu assigned.
+class TOwnMenuPanel : public TPanel {
+public:
+  explicit TOwnMenuPanel(TComponent* AOwner) : TPanel(AOwner), Menu(new TPopupMenu(this)) {}
+  TPopupMenu* GetPopupMenu() override { return TPanel::GetPopupMenu() ? TPanel::GetPopupMenu() : Menu; }
+  TPopupMenu* Menu;
+};
+
+TEST_F(ControlsTest, AControlsOwnMenuPopsUpAndTakesShortCuts) {
+  auto* Field = add(new TOwnMenuPanel(Root), Bounds(20, 30, 60, 40));
+  auto* Item = new TMenuItem(Field->Menu);
+  Item->SetShortCut(VK_F3);
+  int Clicks = 0;
+  Item->OnClick = [&](TObject*) { ++Clicks; };
+  Field->Menu->Items()->Add(Item);
+  std::vector<TMenu*> Shown;
+  SetMenuResponder([&](const TMenuRequest& R) {
+    Shown.push_back(R.Menu);
+    return nullptr;
+  });
+  const TPoint At = Field->ClientToScreen({5, 5});
+  Field->Perform(WM_CONTEXTMENU, WPARAM(Field->Handle()), MAKELPARAM(At.X, At.Y));
+  EXPECT_EQ(Shown, std::vector<TMenu*>{Field->Menu});
+  TMessage Key{WM_KEYDOWN, VK_F3, 0, 0};
+  EXPECT_TRUE(IsShortCut(Key.As<TWMKey>(), Field, nullptr));
+  EXPECT_EQ(Clicks, 1);
+
+  // An assigned menu is the answer of the base.
+  auto* Assigned = new TPopupMenu(Root);
+  Field->SetPopupMenu(Assigned);
+  Field->Perform(WM_CONTEXTMENU, WPARAM(Field->Handle()), MAKELPARAM(At.X, At.Y));
+  EXPECT_EQ(Shown.back(), static_cast<TMenu*>(Assigned));
+  SetMenuResponder({});
+}
+
 TEST_F(ControlsTest, WheelBubblesUntilHandledAndCountsWholeNotches) {
   auto* P = add(new TPanel(Root), Bounds(0, 0, 100, 100));
   auto* S = add(new TShape(Root), Bounds(0, 0, 10, 10), P);

@@ -1,0 +1,243 @@
+#include "platform/ui/controls/richedit.h"
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/textengine.h"
+#include "platform/ui/windowing/inputrouter.h"
+#include "tests/platform/ui/formfixture.h"
+#include "tests/platform/ui/pixelhelpers.h"
+
+using namespace gdi;
+
+namespace {
+
+// A rich edit that logs the format messages its WndProc sees.
+class TLoggingRichEdit : public TRichEdit {
+  RTL_CLASS(TLoggingRichEdit, TRichEdit)
+public:
+  explicit TLoggingRichEdit(TComponent* AOwner) : TRichEdit(AOwner) {}
+  std::vector<UINT> Seen;
+  int SelectionChanges = 0;
+
+protected:
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == EM_SETCHARFORMAT || Message.Msg == EM_SETPARAFORMAT) Seen.push_back(Message.Msg);
+    TRichEdit::WndProc(Message);
+  }
+  void SelectionChange() override {
+    ++SelectionChanges;
+    TRichEdit::SelectionChange();
+  }
+};
+
+const char* const Sample =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl;\\red255\\green0\\blue0;}"
+    "\\pard\\qc plain {\\b bold}\\par"
+    "\\pard\\fi-360\\li720{\\pntext *}{\\*\\pn\\pnlvlblt}{\\cf1 red} {\\f1\\fs32 big}\\par}";
+
+class RichEditTest : public FormFixture {
+protected:
+  RichEditTest() : FormFixture(MemoryClipboard) {}
+  void SetUp() override {
+    SetTextEngine(TTextEngine::FixedMetrics);
+    FormFixture::SetUp();
+    Form->Font()->SetHeight(-10);
+    Rich = make<TLoggingRichEdit>(Rect(10, 10, 210, 110));
+    Rich->OnChange = [this](TObject*) { ++Changes; };
+    Form->Show();
+    Rich->SetFocus();
+  }
+  void TearDown() override {
+    SetTextEngine(TTextEngine::Qt);
+    FormFixture::TearDown();
+  }
+  void load(TCustomRichEdit* Edit, const QByteArray& Rtf) {
+    TBytesStream Stream(TBytes(Rtf.begin(), Rtf.end()));
+    Edit->Lines()->LoadFromStream(&Stream);
+  }
+  QByteArray saved(TCustomRichEdit* Edit) {
+    TBytesStream Stream;
+    Edit->Lines()->SaveToStream(&Stream);
+    const TBytes& Bytes = Stream.Bytes();
+    return QByteArray(reinterpret_cast<const char*>(Bytes.data()), qsizetype(Stream.Size()));
+  }
+  const TRichCharFormat& formatOf(const TRichDocument& Doc, size_t Para, size_t Run) {
+    return Doc.Paragraphs.at(Para).Runs.at(Run).Format;
+  }
+
+  TLoggingRichEdit* Rich = nullptr;
+  int Changes = 0;
+};
+
+TEST_F(RichEditTest, TheDocumentLoadsSavesAndFollowsEdits) {
+  load(Rich, Sample);
+  const TRichDocument Read = ReadRtf(Sample);
+  EXPECT_EQ(Rich->Document(), Read);
+  EXPECT_EQ(Rich->Text(), "plain bold\r\nred big");
+  EXPECT_EQ(ReadRtf(saved(Rich)), Read) << "written back, read again";
+
+  // Typing inside a run takes its format; Enter splits the paragraph and
+  // the new one keeps the bullet and indents.
+  Rich->SetSel(8, 0);
+  test::Type("X");
+  test::Key(VK_END);
+  test::Key(VK_DOWN);
+  test::Key(VK_END);
+  test::Key(VK_RETURN);
+  test::Type("Y");
+  const TRichDocument Doc = Rich->Document();
+  ASSERT_EQ(Doc.Paragraphs.size(), 3u);
+  EXPECT_EQ(Doc.Paragraphs[0].Runs[1].Text, "boXld");
+  EXPECT_TRUE(formatOf(Doc, 0, 1).Bold);
+  EXPECT_EQ(Doc.Paragraphs[0].Alignment, TRichAlignment::Center);
+  EXPECT_TRUE(Doc.Paragraphs[2].Bullet);
+  EXPECT_EQ(Doc.Paragraphs[2].LeftIndent, 720);
+  EXPECT_EQ(Doc.Paragraphs[2].Runs[0].Text, "Y");
+  EXPECT_EQ(formatOf(Doc, 2, 0).HalfPoints, 32) << "typed on in the run before the caret";
+
+  // Undo takes the typed text back; the formats around it stay.
+  Rich->Undo();
+  EXPECT_FALSE(Rich->Text().contains(u'Y'));
+  EXPECT_EQ(Rich->Document().Paragraphs[1].Runs.back().Format.FontName, "Courier New");
+
+  // Line breaks spelled as characters end no paragraph of the document.
+  load(Rich, "{\\rtf1 a\\u13?\\u10?b\\par c}");
+  EXPECT_EQ(Rich->Text(), "a  b\r\nc");
+  EXPECT_EQ(Rich->Document().Paragraphs.size(), 2u);
+}
+
+TEST_F(RichEditTest, AttributesSendTheFormatMessages) {
+  load(Rich, "{\\rtf1 one two\\par three}");
+  Rich->SetSel(4, 3);
+  Rich->SelAttributes()->SetStyle(TFontStyles{fsBold, fsItalic});
+  Rich->SelAttributes()->SetColor(clRed);
+  Rich->SelAttributes()->SetSize(20);
+  Rich->Paragraph()->SetAlignment(taRightJustify);
+  Rich->Paragraph()->SetFirstIndent(-18);
+  Rich->Paragraph()->SetLeftIndent(36);
+  Rich->Paragraph()->SetNumbering(nsBullet);
+  EXPECT_EQ(Rich->Seen, (std::vector<UINT>{EM_SETCHARFORMAT, EM_SETCHARFORMAT, EM_SETCHARFORMAT, EM_SETPARAFORMAT,
+                                           EM_SETPARAFORMAT, EM_SETPARAFORMAT, EM_SETPARAFORMAT}));
+  EXPECT_TRUE(Rich->Modified());
+  const TRichDocument Doc = Rich->Document();
+  ASSERT_EQ(Doc.Paragraphs[0].Runs.size(), 2u);
+  EXPECT_EQ(Doc.Paragraphs[0].Runs[1].Text, "two");
+  EXPECT_EQ(formatOf(Doc, 0, 1).Color, clRed);
+  EXPECT_EQ(formatOf(Doc, 0, 1).HalfPoints, 40);
+  EXPECT_TRUE(formatOf(Doc, 0, 1).Italic);
+  EXPECT_FALSE(formatOf(Doc, 0, 0).Bold);
+  EXPECT_EQ(Rich->Paragraph()->Alignment(), taRightJustify);
+  EXPECT_EQ(Rich->Paragraph()->FirstIndent(), -18);
+  EXPECT_EQ(Rich->Paragraph()->LeftIndent(), 36);
+  EXPECT_EQ(Doc.Paragraphs[1].Alignment, TRichAlignment::Left) << "the selection touched one paragraph";
+
+  // A selection over two formats shares only what they agree on.
+  Rich->SetSel(0, 7);
+  TCharFormatRequest Mixed;
+  Rich->Perform(EM_GETCHARFORMAT, SCF_SELECTION, LPARAM(&Mixed));
+  EXPECT_EQ(Mixed.Mask & (CFM_BOLD | CFM_FACE), DWORD(CFM_FACE));
+
+  // An empty selection's format is the insertion format of the next typing.
+  Rich->SetSel(Rich->Text().size(), 0);
+  Rich->SelAttributes()->SetStyle(TFontStyles{fsUnderline});
+  test::Type("!");
+  EXPECT_TRUE(Rich->Document().Paragraphs[1].Runs.back().Format.Underline);
+  EXPECT_EQ(Rich->Document().Paragraphs[1].Runs.back().Text, "!");
+
+  // The default attributes are the format of a plain load.
+  Rich->DefAttributes()->SetName("Courier New");
+  TBytesStream Plain(TBytes{'h', 'i'});
+  Rich->Lines()->LoadFromStream(&Plain);
+  EXPECT_EQ(Rich->Document().Paragraphs[0].Runs[0].Format.FontName, "Courier New");
+}
+
+TEST_F(RichEditTest, TheEventMaskGatesChangeAndSelectionChange) {
+  EXPECT_EQ(Rich->Perform(EM_GETEVENTMASK, 0, 0), LRESULT(ENM_CHANGE | ENM_SELCHANGE));
+  test::Type("ab");
+  EXPECT_EQ(Changes, 2);
+  EXPECT_EQ(Rich->SelectionChanges, 2);
+  EXPECT_EQ(Rich->Perform(EM_SETEVENTMASK, 0, 0), LRESULT(ENM_CHANGE | ENM_SELCHANGE));
+  test::Type("c");
+  test::Key(VK_LEFT);
+  EXPECT_EQ(Changes, 2);
+  EXPECT_EQ(Rich->SelectionChanges, 2);
+  EXPECT_EQ(Rich->Text(), "abc");
+  // A new window starts with both again.
+  Rich->SetBorderStyle(bsNone);
+  EXPECT_EQ(Rich->Perform(EM_GETEVENTMASK, 0, 0), LRESULT(ENM_CHANGE | ENM_SELCHANGE));
+}
+
+TEST_F(RichEditTest, RecreatingTheWindowKeepsTheDocument) {
+  load(Rich, Sample);
+  const TRichDocument Before = Rich->Document();
+  Rich->SetBorderStyle(bsNone);
+  EXPECT_TRUE(Rich->HandleAllocated());
+  EXPECT_EQ(Rich->Document(), Before);
+}
+
+TEST_F(RichEditTest, ALoadBeyondTheLimitRaisesAndKeepsTheDocument) {
+  load(Rich, "{\\rtf1 {\\b kept}}");
+  Rich->Perform(EM_EXLIMITTEXT, 0, 6);
+  EXPECT_EQ(Rich->MaxLength(), 6);
+  EXPECT_THROW(load(Rich, "{\\rtf1 far too long}"), EOutOfResources);
+  EXPECT_THROW(Rich->SetDocument(PlainTextToRichDocument("1234567")), EOutOfResources);
+  EXPECT_EQ(Rich->Text(), "kept");
+  EXPECT_TRUE(Rich->Document().Paragraphs[0].Runs[0].Format.Bold);
+}
+
+TEST_F(RichEditTest, TheClipboardCarriesRtfBetweenRichEditsAndTextElsewhere) {
+  load(Rich, "{\\rtf1 a{\\b bold}z}");
+  auto* Other = make<TRichEdit>(Rect(10, 120, 210, 160));
+  auto* Plain = make<TEdit>(Rect(10, 170, 210, 190));
+  Rich->SetSel(1, 4);
+  Rich->CopyToClipboard();
+  EXPECT_TRUE(Clipboard()->HasFormat(RegisterClipboardFormat("Rich Text Format")));
+  EXPECT_EQ(Clipboard()->AsText(), "bold");
+  Other->SetText("[]");
+  Other->SetSel(1, 0);
+  Other->PasteFromClipboard();
+  EXPECT_EQ(Other->Text(), "[bold]");
+  const TRichDocument Pasted = Other->Document();
+  ASSERT_EQ(Pasted.Paragraphs[0].Runs.size(), 3u);
+  EXPECT_TRUE(Pasted.Paragraphs[0].Runs[1].Format.Bold);
+  EXPECT_FALSE(Pasted.Paragraphs[0].Runs[2].Format.Bold);
+  Plain->PasteFromClipboard();
+  EXPECT_EQ(Plain->Text(), "bold");
+
+  // Cut: copied, then gone; read-only refuses it and paste.
+  Rich->SetSel(0, 1);
+  Rich->CutToClipboard();
+  EXPECT_EQ(Rich->Text(), "boldz");
+  Rich->SetReadOnly(true);
+  Rich->SetSel(0, 4);
+  Rich->CutToClipboard();
+  Rich->PasteFromClipboard();
+  EXPECT_EQ(Rich->Text(), "boldz");
+}
+
+TEST_F(RichEditTest, PlainTextStreamsTheTextOnly) {
+  load(Rich, Sample);
+  Rich->SetPlainText(true);
+  EXPECT_EQ(saved(Rich), QByteArray("plain bold\r\nred big"));
+  load(Rich, "{\\rtf1 x}");
+  EXPECT_EQ(Rich->Text(), "{\\rtf1 x}");
+}
+
+TEST_F(RichEditTest, RunsPaintInTheirFormatsAndParagraphsAlign) {
+  load(Rich, "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\pard\\qr{\\cf1 red}\\par\\pard\\li300 text}");
+  make<TEdit>(Rect(10, 150, 100, 170))->SetFocus();
+  const std::unique_ptr<TBitmap> Shot = ShownImage(Rich);
+  SaveForReview(Shot->Image(), "richedit.png");
+  const int Right = Rich->ClientWidth();
+  const int Second = HIWORD(Rich->Perform(EM_POSFROMCHAR, 5, 0));
+  ASSERT_GT(Second, 10);
+  // The red run on the right half of the first line only.
+  EXPECT_GT(CountPixels(Shot.get(), Rect(Right / 2, 0, Right, Second), clRed), 0);
+  EXPECT_EQ(CountPixels(Shot.get(), Rect(0, 0, Right / 2, Second), clRed), 0);
+  // 300 twips are 20 pixels: the second line's ink starts there.
+  EXPECT_EQ(InkIn(Shot.get(), Rect(0, Second, 21, 2 * Second)), 0);
+  EXPECT_GT(InkIn(Shot.get(), Rect(21, Second, 60, 2 * Second)), 0);
+}
+
+}  // namespace

@@ -50,6 +50,9 @@ Int64 FileSizeBytes(const String& FileName);
 // carries the project version); Exception "Ошибка версии файла <name>" for a
 // file without one.
 void GetExeVersion(const String& FileName, Integer& Major, Integer& Minor, Integer& Release, Integer& Build);
+// "Lexoria, version " and the running program's four numbers joined by ".",
+// the version line of the splash and the about box.
+String VersionLine();
 
 // messages
 

@@ -3,6 +3,7 @@
 #include "app/fcommon.h"
 #include "app/settings.h"
 #include "platform/os/program.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/strutils.h"
 #include "tests/support/testing.h"
 
@@ -288,6 +289,51 @@ TEST_F(MakeCatalogTest, FailingSqlLeavesNoCatalog) {
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("bad.sql")});
 }
 
+// The sample settings file beside the program reads without a complaint and
+// opens the sample catalog at its default start position.
+TEST(SampleSettingsTest, ReadsCleanlyAndNamesTheSampleCatalog) {
+  std::vector<String> Shown;
+  const TMessageBoxHandler Previous =
+      SetMessageHandler([&](TMessageKind, const String& Text) { Shown.push_back(Text); });
+  TSettings Settings;
+  EXPECT_TRUE(Settings.ReadSettings(buildFolder() + QStringLiteral("/app/bibliona.ini")));
+  Settings.SetSaveDate(Now(), MainDateFormatMessage);
+  SetMessageHandler(Previous);
+  EXPECT_EQ(Shown, std::vector<String>{});
+  EXPECT_EQ(Settings.DataBase, QStringLiteral("bibliona.sqlite"));
+  EXPECT_EQ(Settings.FirstPart, TSettings().FirstPart);
+}
+
+// Placing the sample never replaces a settings file, whatever its letter case.
+TEST(SampleSettingsTest, AnExistingSettingsFileIsKept) {
+  const auto place = [](const QTemporaryDir& Dir) {
+    QProcess Process;
+    Process.start(QStringLiteral(BIBLIONA_CMAKE_COMMAND),
+                  {QStringLiteral("-DSOURCE=") + SourcePath(QStringLiteral("app/catalog/bibliona.ini")),
+                   QStringLiteral("-DFOLDER=") + Dir.path(), QStringLiteral("-P"),
+                   SourcePath(QStringLiteral("app/catalog/samplesettings.cmake"))});
+    return Process.waitForFinished(60000) && Process.exitCode() == 0;
+  };
+  QTemporaryDir Empty;
+  ASSERT_TRUE(place(Empty));
+  QFile Placed(Empty.filePath(QStringLiteral("bibliona.ini")));
+  QFile Sample(SourcePath(QStringLiteral("app/catalog/bibliona.ini")));
+  ASSERT_TRUE(Placed.open(QIODevice::ReadOnly) && Sample.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Placed.readAll(), Sample.readAll());
+
+  for (const char* Name : {"bibliona.ini", "Bibliona.ini"}) {
+    QTemporaryDir Dir;
+    QFile Existing(Dir.filePath(QString::fromUtf8(Name)));
+    ASSERT_TRUE(Existing.open(QIODevice::WriteOnly));
+    Existing.write("[System]\nIsLastCatalog=0\n");
+    Existing.close();
+    ASSERT_TRUE(place(Dir));
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QString::fromUtf8(Name)});
+    ASSERT_TRUE(Existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Existing.readAll(), QByteArray("[System]\nIsLastCatalog=0\n"));
+  }
+}
+
 // The program started where no catalog lies names the file it looked for
 // and how to build the sample one.
 TEST(ProgramTest, AMissingCatalogIsNamedWithHowToBuildIt) {
@@ -295,6 +341,9 @@ TEST(ProgramTest, AMissingCatalogIsNamedWithHowToBuildIt) {
   const String Program = Dir.filePath(QStringLiteral("bibliona"));
   ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona"), Program));
   QProcess Process;
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  Process.setProcessEnvironment(Env);
   Process.start(Program, {});
   ASSERT_TRUE(Process.waitForFinished(60000));
   const QString Output = QString::fromUtf8(Process.readAllStandardOutput());

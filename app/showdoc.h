@@ -1,0 +1,37 @@
+// Opening a reference's document and looking a text up on the web, for the
+// main window and every window that shows a reference.
+#pragma once
+
+#include "platform/rtl/system.h"
+
+class TSettings;
+
+// The web search service (secure, without a trailing "/") and the literature
+// database's home page.
+inline constexpr QLatin1StringView WebSearchAddress{"https://duckduckgo.com"};
+inline constexpr QLatin1StringView LiteratureHomeAddress{"https://pubmed.ncbi.nlm.nih.gov/"};
+
+// The root of document drive Index: 0 "c:\", 1 "d:\" .. 6 "i:\", 7 "k:\",
+// 8 "l:\" (no "j:\"); "" for any other index.
+String DiskName(Integer Index);
+
+// FileDoc with its drive put right: with IsDriveSel everything up to and with
+// its first "\" becomes the root of drive LitCatalogInt (a path without "\"
+// gets the root in front); without, FileDoc itself.
+String DocumentPath(const String& FileDoc, const TSettings& Settings);
+
+// Opens the document FileDoc through the shell, maximised; "Файл не указан"
+// when there is none.
+void ShowDoc(const String& FileDoc, const TSettings& Settings);
+
+// The query of a web look-up from a memo: the selection when its trimmed text
+// is not empty, else the whole text when its trimmed text is not empty, else
+// "" (nothing to look up).  The query itself is never trimmed.
+String WebLookupQuery(const String& SelText, const String& Text);
+
+// WebSearchAddress + "/search?q=" + Query, the query percent-encoded as
+// UTF-8 so that "&", "#" and blanks stay part of it.
+String WebSearchURL(const String& Query);
+
+// Opens WebSearchURL(Query) in the browser; nothing for an empty query.
+void OpenWebSearch(const String& Query);

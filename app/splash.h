@@ -1,0 +1,60 @@
+// The splash window shown while the catalog loads, and the small wait window
+// of long operations.
+#pragma once
+
+#include "platform/ui/windowing/forms.h"
+
+class TBevel;
+class TImage;
+class TLabel;
+class TPanel;
+
+// The splash: borderless, centred, with the program's name and version.
+// Showing it turns the screen cursor into the hourglass; freeing it turns it
+// back.
+class TfmFirst : public TForm {
+  RTL_CLASS(TfmFirst, TForm)
+public:
+  explicit TfmFirst(TComponent* AOwner);
+  ~TfmFirst() override;
+
+  TPanel* Panel1;
+  TImage* Image1;
+  TLabel* lbTitle1;
+  TLabel* lbTitle2;
+  TBevel* Bevel1;
+  TPanel* Panel2;
+  TLabel* lbText1;
+  TLabel* lbLoading;
+
+  // The hourglass, and the version line into lbText1.
+  void FormShow(TObject* Sender);
+};
+
+// The wait window: one centred line under the hourglass, a thin border and no
+// caption.  Callers create it, assign it to fmMessage, call ShowMess, do
+// their long work and free it.
+class TfmMessage : public TForm {
+  RTL_CLASS(TfmMessage, TForm)
+public:
+  explicit TfmMessage(TComponent* AOwner);
+
+  TLabel* Label1;
+
+  // Shows Text, not modally, painted at once: the long work that follows
+  // pumps no messages.
+  void ShowMess(const String& Text);
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+};
+
+extern TfmFirst* fmFirst;
+extern TfmMessage* fmMessage;
+
+// Makes fmFirst (owned by the application), shows it and paints it at once,
+// child windows too: the loading that follows pumps no messages.
+void ShowSplash();
+
+// Draws the picture of the splash and the about box into Image.
+void DrawCatalogPicture(TImage* Image);

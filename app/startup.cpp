@@ -1,0 +1,165 @@
+#include "app/startup.h"
+
+#include "app/fcommon.h"
+#include "app/mainwindow.h"
+#include "app/settings.h"
+#include "app/splash.h"
+#include "gridlib/services/servicesunit.h"
+#include "platform/db/dbunit.h"
+#include "platform/os/filesys.h"
+#include "platform/os/instanceguard.h"
+#include "platform/os/osunit.h"
+#include "platform/os/program.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/units.h"
+#include "platform/ui/controls/uiunit.h"
+#include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/windowing/application.h"
+#include "platform/ui/windowing/windowingunit.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+String environment(const char* Name) { return qEnvironmentVariable(Name); }
+
+// Connects a stream socket to Address and closes it: true when a server
+// listens there.
+bool answers(const sockaddr* Address, socklen_t Length, int Family) {
+  const int Socket = ::socket(Family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (Socket < 0) return false;
+  const bool Connected = ::connect(Socket, Address, Length) == 0;
+  ::close(Socket);
+  return Connected;
+}
+
+// A local socket by path; Abstract puts it in the abstract namespace.
+bool localAnswers(const QByteArray& Path, bool Abstract) {
+  sockaddr_un Address{};
+  Address.sun_family = AF_UNIX;
+  const int Offset = Abstract ? 1 : 0;
+  if (Path.isEmpty() || Path.size() + Offset >= int(sizeof(Address.sun_path))) return false;
+  std::copy(Path.begin(), Path.end(), Address.sun_path + Offset);
+  const socklen_t Length = socklen_t(offsetof(sockaddr_un, sun_path) + Offset + Path.size() + (Abstract ? 0 : 1));
+  return answers(reinterpret_cast<const sockaddr*>(&Address), Length, AF_UNIX);
+}
+
+bool tcpAnswers(const QByteArray& Host, int Port) {
+  addrinfo Hints{};
+  Hints.ai_socktype = SOCK_STREAM;
+  addrinfo* Found = nullptr;
+  if (::getaddrinfo(Host.constData(), QByteArray::number(Port).constData(), &Hints, &Found) != 0) return false;
+  bool Connected = false;
+  for (addrinfo* Entry = Found; Entry && !Connected; Entry = Entry->ai_next)
+    Connected = answers(Entry->ai_addr, Entry->ai_addrlen, Entry->ai_family);
+  ::freeaddrinfo(Found);
+  return Connected;
+}
+
+// DISPLAY is "[host]:number[.screen]"; without a host (or with "unix") the
+// server listens on the local socket of its number, else on TCP port 6000 +
+// number.
+String probeX(const String& Display) {
+  const String NoServer = QStringLiteral("no X server answers on DISPLAY \"%1\"").arg(Display);
+  const qsizetype Colon = Display.lastIndexOf(u':');
+  if (Colon < 0) return QStringLiteral("DISPLAY \"%1\" is not a display name").arg(Display);
+  const String Host = Display.left(Colon);
+  bool IsNumber = false;
+  const int Number = Display.mid(Colon + 1).section(u'.', 0, 0).toInt(&IsNumber);
+  if (!IsNumber || Number < 0) return QStringLiteral("DISPLAY \"%1\" is not a display name").arg(Display);
+  if (Host.isEmpty() || Host == QStringLiteral("unix")) {
+    const QByteArray Path = QByteArrayLiteral("/tmp/.X11-unix/X") + QByteArray::number(Number);
+    return localAnswers(Path, true) || localAnswers(Path, false) ? String() : NoServer;
+  }
+  return tcpAnswers(Host.toUtf8(), 6000 + Number) ? String() : NoServer;
+}
+
+// WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, or is a full path.
+String probeWayland(const TDisplayEnvironment& Env) {
+  const String Name = Env.WaylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : Env.WaylandDisplay;
+  const String Path = Name.startsWith(u'/') ? Name : Env.RuntimeDir + u'/' + Name;
+  return localAnswers(QFile::encodeName(Path), false)
+             ? String()
+             : QStringLiteral("no Wayland compositor answers on \"%1\"").arg(Path);
+}
+
+// The guard, the catalog test, the splash and the settings, then the main
+// window.
+int runCatalog() {
+  if (!CheckSingleInstance()) {
+    ShowMessageBox(TMessageKind::Warning, QStringLiteral("Программа уже запущена"));
+    return 1;
+  }
+  // The test always looks for the sample's name, whatever the settings name.
+  const String DefaultCatalog = ProgramFolder() + QStringLiteral("bibliona.sqlite");
+  if (!FileExists(DefaultCatalog)) {
+    ShowMessageBox(TMessageKind::Warning, QStringLiteral("Нет файла базы данных bibliona.sqlite"));
+    ReportMissingCatalog(DefaultCatalog);
+    return 1;
+  }
+  Application->Initialize();
+  ShowSplash();
+  Application->SetTitle(QStringLiteral("Bibliona"));
+  TSettings Settings;
+  try {
+    Settings.ReadSettings(SettingsFile(ProgramFolder()));
+  } catch (const Exception& E) {
+    // An unreadable file leaves the built-in settings, as a missing one does.
+    ShowMessageBox(TMessageKind::Error, E.Message);
+  }
+  Settings.SetSaveDate(Date(), MainDateFormatMessage);
+  return RunMainWindow(Settings);
+}
+
+}  // namespace
+
+TDisplayEnvironment TDisplayEnvironment::FromProcess() {
+  return {environment("QT_QPA_PLATFORM"), environment("DISPLAY"), environment("WAYLAND_DISPLAY"),
+          environment("XDG_RUNTIME_DIR")};
+}
+
+String ChooseQtPlatform(const TDisplayEnvironment& Env) {
+  if (!Env.QtPlatform.isEmpty()) return Env.QtPlatform;
+  if (!Env.Display.isEmpty()) return QStringLiteral("xcb");
+  if (!Env.WaylandDisplay.isEmpty()) return QStringLiteral("wayland");
+  return String();
+}
+
+String ProbeDisplay(const String& Platform, const TDisplayEnvironment& Env) {
+  // "name:option=value,..." chooses the plugin by the name before the colon.
+  const String Name = Platform.section(u':', 0, 0);
+  if (Name.isEmpty()) return QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
+  if (Name == QStringLiteral("xcb"))
+    return Env.Display.isEmpty() ? QStringLiteral("DISPLAY is not set") : probeX(Env.Display);
+  if (Name.startsWith(QStringLiteral("wayland"))) return probeWayland(Env);
+  return String();
+}
+
+int RunProgram(int argc, char** argv) {
+  const TDisplayEnvironment Env = TDisplayEnvironment::FromProcess();
+  const String Platform = ChooseQtPlatform(Env);
+  const String Problem = ProbeDisplay(Platform, Env);
+  if (!Problem.isEmpty()) {
+    std::fprintf(stderr,
+                 "bibliona: cannot open a display: %s.\nStart it in a graphical session, or set "
+                 "QT_QPA_PLATFORM=offscreen to run it without a screen.\n",
+                 Problem.toUtf8().constData());
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", Platform.toUtf8());
+  QApplication App(argc, argv);
+  InitializeUnits({RtlUnit, DbUnit, OsUnit, GraphicsUnit, WindowingUnit, UiUnit, GridLibServicesUnitEh});
+  const int ExitCode = runCatalog();
+  ReleaseSingleInstance();
+  FinalizeUnits();
+  return ExitCode;
+}

@@ -1,0 +1,31 @@
+// The program's start-up, run by main() and by the tests alike: the display,
+// the Qt application, the units, the single-instance guard, the catalog test
+// and the settings, then the main window (mainwindow.h).
+#pragma once
+
+#include "platform/rtl/system.h"
+
+// The environment values the choice of the display depends on.
+struct TDisplayEnvironment {
+  String QtPlatform;      // QT_QPA_PLATFORM
+  String Display;         // DISPLAY
+  String WaylandDisplay;  // WAYLAND_DISPLAY
+  String RuntimeDir;      // XDG_RUNTIME_DIR
+
+  static TDisplayEnvironment FromProcess();
+};
+
+// The Qt platform to run on: a QT_QPA_PLATFORM that is set is kept; else
+// "xcb" when DISPLAY is set, even in a Wayland session; else "wayland" when
+// WAYLAND_DISPLAY is set; else "" (no display at all).
+String ChooseQtPlatform(const TDisplayEnvironment& Env);
+
+// Asks the display server of Platform whether it answers, before Qt does: a
+// Qt platform plugin that cannot connect aborts the process.  "" when it
+// answers (or the platform needs no server, like "offscreen"), else the
+// reason, for the user.
+String ProbeDisplay(const String& Platform, const TDisplayEnvironment& Env);
+
+// The whole program: answers its exit code.  Without a usable display it
+// says so on stderr and answers non-zero.
+int RunProgram(int argc, char** argv);

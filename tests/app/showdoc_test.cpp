@@ -1,0 +1,117 @@
+// Opening a reference's document and the web look-up, through a recording
+// shell.
+#include "app/showdoc.h"
+
+#include "app/fcommon.h"
+#include "app/settings.h"
+#include "platform/os/drivemap.h"
+#include "platform/os/osunit.h"
+#include "platform/os/process.h"
+#include "platform/os/shell.h"
+#include "platform/rtl/units.h"
+#include "tests/support/testing.h"
+
+#include <vector>
+
+namespace {
+
+struct TOpened {
+  String Verb;
+  String Target;
+  Integer ShowCmd;
+};
+
+class TRecordingShell : public IShell {
+public:
+  Integer Open(const String& Verb, const String& Target, Integer ShowCmd) override {
+    Opened.push_back({Verb, Target, ShowCmd});
+    return ShellLaunched;
+  }
+  std::vector<TOpened> Opened;
+};
+
+class ShowDocTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { InitializeUnits({OsUnit}); }
+  ShowDocTest() : Scope(Shell) {
+    Previous = SetMessageHandler([this](TMessageKind, const String& Text) { Shown.push_back(Text); });
+  }
+  ~ShowDocTest() override { SetMessageHandler(Previous); }
+
+  TRecordingShell Shell;
+  TShellScope Scope;
+  TMessageBoxHandler Previous;
+  std::vector<String> Shown;
+};
+
+TEST(DiskNameTest, NamesTheNineDrivesWithoutJ) {
+  const char* const Roots[] = {"c:\\", "d:\\", "e:\\", "f:\\", "g:\\", "h:\\", "i:\\", "k:\\", "l:\\"};
+  for (Integer Index = 0; Index < 9; ++Index) EXPECT_EQ(DiskName(Index), QString::fromLatin1(Roots[Index]));
+  EXPECT_EQ(DiskName(-1), String());
+  EXPECT_EQ(DiskName(9), String());
+}
+
+TEST_F(ShowDocTest, OpensTheDocumentOnTheChosenDriveMaximised) {
+  struct TCase {
+    bool IsDriveSel;
+    Integer Drive;
+    const char* FileDoc;
+    const char* Opened;
+  };
+  const TCase Cases[] = {
+      {true, 2, "d:\\docs\\a.pdf", "e:\\docs\\a.pdf"},
+      {true, 0, "a.pdf", "c:\\a.pdf"},
+      {true, 12, "d:\\docs\\a.pdf", "docs\\a.pdf"},
+      {false, 2, "d:\\docs\\a.pdf", "d:\\docs\\a.pdf"},
+  };
+  for (const TCase& Case : Cases) {
+    TSettings Settings;
+    Settings.IsDriveSel = Case.IsDriveSel;
+    Settings.LitCatalogInt = Case.Drive;
+    Shell.Opened.clear();
+    ShowDoc(QString::fromUtf8(Case.FileDoc), Settings);
+    ASSERT_EQ(Shell.Opened.size(), 1u) << Case.FileDoc;
+    EXPECT_EQ(Shell.Opened[0].Target, NativePath(QString::fromUtf8(Case.Opened))) << Case.FileDoc;
+    EXPECT_EQ(Shell.Opened[0].ShowCmd, SW_SHOWMAXIMIZED);
+  }
+  EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(ShowDocTest, NoDocumentIsSaidAndNothingOpens) {
+  TSettings Settings;
+  Settings.IsDriveSel = true;
+  ShowDoc(String(), Settings);
+  EXPECT_EQ(Shown, std::vector<String>{QStringLiteral("Файл не указан")});
+  EXPECT_TRUE(Shell.Opened.empty());
+}
+
+TEST_F(ShowDocTest, TheWebLookUpSendsTheSelectionOrTheWholeText) {
+  struct TCase {
+    const char* Selection;
+    const char* Text;
+    const char* Query;  // nullptr: nothing opens
+  };
+  const TCase Cases[] = {
+      {"", "heart failure", "heart failure"},
+      {"   ", "heart failure", "heart failure"},
+      {" failure ", "heart failure", " failure "},
+      {"", "  ", nullptr},
+      {"", "", nullptr},
+  };
+  for (const TCase& Case : Cases) {
+    Shell.Opened.clear();
+    OpenWebSearch(WebLookupQuery(QString::fromUtf8(Case.Selection), QString::fromUtf8(Case.Text)));
+    if (!Case.Query) {
+      EXPECT_TRUE(Shell.Opened.empty()) << Case.Text;
+      continue;
+    }
+    ASSERT_EQ(Shell.Opened.size(), 1u) << Case.Text;
+    EXPECT_EQ(Shell.Opened[0].Verb, QStringLiteral("OPEN"));
+    EXPECT_EQ(Shell.Opened[0].Target, WebSearchURL(QString::fromUtf8(Case.Query)));
+  }
+  EXPECT_TRUE(WebSearchURL(QStringLiteral("a")).startsWith(QStringLiteral("https://")));
+  EXPECT_EQ(WebSearchURL(QStringLiteral("a&b c#д")),
+            WebSearchAddress + QStringLiteral("/search?q=a%26b%20c%23%D0%B4"));
+}
+
+}  // namespace

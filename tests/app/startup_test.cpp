@@ -1,0 +1,228 @@
+// The program's start-up: the choice and probe of the display, and the real
+// executable started from a temporary program folder.
+#include "app/startup.h"
+#include "platform/os/instanceguard.h"
+#include "platform/os/program.h"
+#include "platform/rtl/strutils.h"
+#include "tests/support/testing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The build folder holds tests/app/<this test> and app/bibliona.
+String buildFolder() { return QDir::cleanPath(ExtractFilePath(ExecutablePath()) + QStringLiteral("../..")); }
+
+TEST(ChooseQtPlatformTest, KeepsTheSetPlatformElsePrefersX) {
+  struct TCase {
+    TDisplayEnvironment Env;
+    const char* Platform;
+  };
+  const TCase Cases[] = {
+      {{"offscreen", ":0", "wayland-0", ""}, "offscreen"},
+      {{"wayland", ":0", "", ""}, "wayland"},
+      {{"", ":0", "wayland-0", "/run/user/1"}, "xcb"},
+      {{"", ":1", "", ""}, "xcb"},
+      {{"", "", "wayland-0", "/run/user/1"}, "wayland"},
+      {{"", "", "", "/run/user/1"}, ""},
+  };
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(ChooseQtPlatform(Case.Env), QString::fromUtf8(Case.Platform))
+        << Case.Env.QtPlatform.toStdString() << " " << Case.Env.Display.toStdString();
+}
+
+// A local stream socket listening on Path (abstract: in the abstract
+// namespace) while it lives, as a display server's.
+class TListener {
+public:
+  TListener(const QByteArray& Path, bool Abstract) {
+    FSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    const int Offset = Abstract ? 1 : 0;
+    std::copy(Path.begin(), Path.end(), Address.sun_path + Offset);
+    const auto Length = socklen_t(offsetof(sockaddr_un, sun_path) + Offset + Path.size() + (Abstract ? 0 : 1));
+    FListening = ::bind(FSocket, reinterpret_cast<sockaddr*>(&Address), Length) == 0 && ::listen(FSocket, 4) == 0;
+  }
+  ~TListener() { ::close(FSocket); }
+  bool Listening() const { return FListening; }
+
+private:
+  int FSocket;
+  bool FListening = false;
+};
+
+TEST(ProbeDisplayTest, AnswersOnlyWhereAServerListens) {
+  // A display number no X server of this machine uses.
+  const int Number = 5000 + int(::getpid() % 1000);
+  const String Display = QStringLiteral(":%1").arg(Number);
+  const TDisplayEnvironment X{"", Display, "", ""};
+  EXPECT_TRUE(ProbeDisplay(QStringLiteral("xcb"), X).contains(Display));
+  {
+    TListener Server(QByteArrayLiteral("/tmp/.X11-unix/X") + QByteArray::number(Number), true);
+    ASSERT_TRUE(Server.Listening());
+    EXPECT_EQ(ProbeDisplay(QStringLiteral("xcb"), X), String());
+    EXPECT_EQ(ProbeDisplay(QStringLiteral("xcb"), {"", Display + QStringLiteral(".0"), "", ""}), String());
+  }
+  EXPECT_NE(ProbeDisplay(QStringLiteral("xcb"), {"", "", "", ""}), String());
+  EXPECT_NE(ProbeDisplay(QStringLiteral("xcb"), {"", "nonsense", "", ""}), String());
+
+  QTemporaryDir Runtime;
+  const TDisplayEnvironment Wayland{"", "", "wayland-7", Runtime.path()};
+  EXPECT_TRUE(ProbeDisplay(QStringLiteral("wayland"), Wayland).contains(QStringLiteral("wayland-7")));
+  {
+    TListener Compositor(QFile::encodeName(Runtime.filePath(QStringLiteral("wayland-7"))), false);
+    ASSERT_TRUE(Compositor.Listening());
+    EXPECT_EQ(ProbeDisplay(QStringLiteral("wayland"), Wayland), String());
+  }
+
+  EXPECT_EQ(ProbeDisplay(QStringLiteral("offscreen"), {}), String());
+  EXPECT_NE(ProbeDisplay(String(), {}), String());
+}
+
+// The built program copied into a temporary program folder with the sample
+// catalog, run with its lock folder and display of the test's choosing.
+class ProgramStartTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Folder.isValid() && Runtime.isValid());
+    ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona"), path("bibliona")));
+    ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona.sqlite"), path("bibliona.sqlite")));
+  }
+
+  String path(const char* Name) const { return Folder.filePath(QString::fromUtf8(Name)); }
+
+  struct TRun {
+    int ExitCode = -1;
+    bool Crashed = true;
+    String Out;
+    String Err;
+  };
+
+  // Runs Name from the folder; Change edits its environment first.
+  TRun run(const char* Name, const std::function<void(QProcessEnvironment&)>& Change = {}) {
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime.path());
+    if (Change) Change(Env);
+    QProcess Process;
+    Process.setProcessEnvironment(Env);
+    Process.start(path(Name), {});
+    TRun Run;
+    if (!Process.waitForFinished(60000)) {
+      Process.kill();
+      Process.waitForFinished();
+      ADD_FAILURE() << Name << " did not end";
+      return Run;
+    }
+    Run.ExitCode = Process.exitCode();
+    Run.Crashed = Process.exitStatus() != QProcess::NormalExit;
+    Run.Out = QString::fromUtf8(Process.readAllStandardOutput());
+    Run.Err = QString::fromUtf8(Process.readAllStandardError());
+    return Run;
+  }
+
+  QByteArray contents(const char* Name) const {
+    QFile File(path(Name));
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+  }
+
+  QTemporaryDir Folder;
+  QTemporaryDir Runtime;
+};
+
+TEST_F(ProgramStartTest, ASecondInstanceIsRefusedAndTouchesNothing) {
+  const QByteArray Settings = "[System]\nFirstPart=1,108,357,523,627\nDataBase=bibliona.sqlite\n";
+  {
+    QFile File(path("bibliona.ini"));
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Settings);
+  }
+  const QByteArray Catalog = contents("bibliona.sqlite");
+  // A running instance holds the lock of the program's title.
+  auto Running = std::make_unique<TInstanceGuard>(Runtime.path() + u'/');
+  ASSERT_TRUE(Running->Check(QStringLiteral("bibliona")));
+  for (int Start = 0; Start < 2; ++Start) {
+    const TRun Refused = run("bibliona");
+    EXPECT_FALSE(Refused.Crashed);
+    EXPECT_NE(Refused.ExitCode, 0);
+    EXPECT_TRUE(Refused.Err.contains(QStringLiteral("Программа уже запущена"))) << Refused.Err.toStdString();
+    EXPECT_FALSE(Refused.Out.contains(QStringLiteral("catalog:"))) << Refused.Out.toStdString();
+  }
+  EXPECT_EQ(contents("bibliona.sqlite"), Catalog);
+  EXPECT_EQ(contents("bibliona.ini"), Settings);
+  EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files),
+            (QStringList{QStringLiteral("bibliona"), QStringLiteral("bibliona.ini"), QStringLiteral("bibliona.sqlite")}));
+
+  // A copy under another name has a title, and a lock, of its own.
+  ASSERT_TRUE(QFile::copy(path("bibliona"), path("bibliona2")));
+  const TRun Other = run("bibliona2");
+  EXPECT_EQ(Other.ExitCode, 0) << Other.Err.toStdString();
+  EXPECT_TRUE(Other.Out.contains(QStringLiteral("start position 1,108,357,523,627"))) << Other.Out.toStdString();
+
+  Running.reset();
+  const TRun Freed = run("bibliona");
+  EXPECT_EQ(Freed.ExitCode, 0) << Freed.Err.toStdString();
+  // The program gave its lock back at its end.
+  TInstanceGuard After(Runtime.path() + u'/');
+  EXPECT_TRUE(After.Check(QStringLiteral("bibliona")));
+}
+
+TEST_F(ProgramStartTest, AMissingCatalogStopsEvenWhenTheSettingsNameAnother) {
+  ASSERT_TRUE(QFile::rename(path("bibliona.sqlite"), path("other.sqlite")));
+  {
+    QFile File(path("bibliona.ini"));
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("[System]\nDataBase=other.sqlite\n");
+  }
+  const QStringList Before = QDir(Folder.path()).entryList(QDir::Files);
+  const QByteArray Other = contents("other.sqlite");
+  const TRun Run = run("bibliona");
+  EXPECT_FALSE(Run.Crashed);
+  EXPECT_NE(Run.ExitCode, 0);
+  EXPECT_TRUE(Run.Err.contains(QStringLiteral("Нет файла базы данных bibliona.sqlite"))) << Run.Err.toStdString();
+  EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), Before);
+  EXPECT_EQ(contents("other.sqlite"), Other);
+}
+
+TEST_F(ProgramStartTest, NoDisplayEndsWithAMessageNotAnAbort) {
+  const String Unused = QStringLiteral(":%1").arg(5000 + int(::getpid() % 1000));
+  struct TCase {
+    std::optional<String> Display;
+    std::optional<String> Wayland;
+    String Said;
+  };
+  const TCase Cases[] = {
+      {{}, {}, QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set")},
+      {String(), {}, QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set")},
+      {Unused, {}, QStringLiteral("no X server answers on DISPLAY \"%1\"").arg(Unused)},
+      {Unused, QStringLiteral("wayland-9"), QStringLiteral("no X server answers on DISPLAY \"%1\"").arg(Unused)},
+      {{}, QStringLiteral("wayland-9"), QStringLiteral("no Wayland compositor answers on \"%1/wayland-9\"").arg(Runtime.path())},
+  };
+  for (const TCase& Case : Cases) {
+    const TRun Run = run("bibliona", [&](QProcessEnvironment& Env) {
+      for (const char* Name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) Env.remove(QString::fromUtf8(Name));
+      if (Case.Display) Env.insert(QStringLiteral("DISPLAY"), *Case.Display);
+      if (Case.Wayland) Env.insert(QStringLiteral("WAYLAND_DISPLAY"), *Case.Wayland);
+    });
+    EXPECT_FALSE(Run.Crashed) << Case.Said.toStdString();
+    EXPECT_NE(Run.ExitCode, 0);
+    EXPECT_TRUE(Run.Err.contains(QStringLiteral("cannot open a display: ") + Case.Said)) << Run.Err.toStdString();
+    EXPECT_TRUE(Run.Out.isEmpty()) << Run.Out.toStdString();
+  }
+}
+
+}  // namespace

@@ -38,11 +38,8 @@ Integer reflect(Integer J, Integer Count) {
   return J;
 }
 
-Byte clampFixed(Integer Sum) {
-  if (Sum > FixedMax) return 255;
-  if (Sum < 0) return 0;
-  return Byte(Sum >> FixedShift);
-}
+// Branch-free, so the loops over whole rows stay vector loops.
+Byte clampFixed(Integer Sum) { return Byte(std::clamp(Sum, Integer(0), FixedMax) >> FixedShift); }
 
 struct TSum {
   Integer B = 0, G = 0, R = 0;
@@ -52,6 +49,44 @@ struct TSum {
     R += W * P.Red;
   }
   TRGB pixel() const { return {clampFixed(B), clampFixed(G), clampFixed(R)}; }
+};
+
+// Whole rows in blocks of a fixed length, which the compiler turns into
+// vector code at any optimisation level; the rest one by one.
+constexpr size_t Block = 16;
+
+void addWeighted(Integer* __restrict Sums, const Byte* __restrict In, Integer W, size_t Count) {
+  size_t K = 0;
+  for (; K + Block <= Count; K += Block)
+    for (size_t J = 0; J < Block; ++J) Sums[K + J] += W * In[K + J];
+  for (; K < Count; ++K) Sums[K] += W * In[K];
+}
+
+void clampAll(Byte* __restrict Out, const Integer* __restrict Sums, size_t Count) {
+  size_t K = 0;
+  for (; K + Block <= Count; K += Block)
+    for (size_t J = 0; J < Block; ++J) Out[K + J] = clampFixed(Sums[K + J]);
+  for (; K < Count; ++K) Out[K] = clampFixed(Sums[K]);
+}
+
+// The contribution lists of one axis in one array, read in order without a
+// pointer per list.
+class TFlatContributors {
+public:
+  explicit TFlatContributors(const std::vector<TStretchContributors>& Lists) {
+    Starts.reserve(Lists.size() + 1);
+    for (const TStretchContributors& L : Lists) {
+      Starts.push_back(All.size());
+      All.insert(All.end(), L.begin(), L.end());
+    }
+    Starts.push_back(All.size());
+  }
+  const TStretchContributor* begin(Integer I) const { return All.data() + Starts[size_t(I)]; }
+  const TStretchContributor* end(Integer I) const { return All.data() + Starts[size_t(I) + 1]; }
+
+private:
+  std::vector<TStretchContributor> All;
+  std::vector<size_t> Starts;
 };
 
 }  // namespace
@@ -95,31 +130,31 @@ void TeeSmoothStretch(TBitmap* Source, TBitmap* Dest, bool Linear) {
   const Integer SW = Source->Width(), SH = Source->Height(), DW = Dest->Width(), DH = Dest->Height();
   if (SW <= 1 || SH <= 1 || DW <= 1 || DH <= 1) return;
   const TRGBArray Src = TeeCalcScanLines(Source);
-  TBitmap Work;
-  Work.SetPixelFormat(pf24bit);
-  Work.SetSize(DW, SH);
-  const TRGBArray Mid = TeeCalcScanLines(&Work);
-  const auto Columns = TeeStretchContributions(SW, DW, TeeStretchScale(SW, DW), Linear);
+  // the horizontal pass's result as plain rows: no device bitmap is needed
+  // between the passes
+  std::vector<TRGB> Mid(size_t(DW) * size_t(SH));
+  const TFlatContributors Columns(TeeStretchContributions(SW, DW, TeeStretchScale(SW, DW), Linear));
   for (Integer Y = 0; Y < SH; ++Y) {
     const TRGB* In = Src[Y];
-    TRGB* Out = Mid[Y];
+    TRGB* Out = Mid.data() + size_t(Y) * size_t(DW);
     for (Integer I = 0; I < DW; ++I) {
       TSum S;
-      for (const TStretchContributor& C : Columns[I]) S.add(In[C.Pixel], C.Weight);
+      for (const TStretchContributor* C = Columns.begin(I); C != Columns.end(I); ++C) S.add(In[C->Pixel], C->Weight);
       Out[I] = S.pixel();
     }
   }
   const TRGBArray Dst = TeeCalcScanLines(Dest);
   const auto Rows = TeeStretchContributions(SH, DH, TeeStretchScale(SH, DH), Linear);
-  // row by row rather than column by column: the same sums, read along rows
-  std::vector<TSum> Sums(DW);
+  // row by row rather than column by column, each channel of a row as one
+  // run of bytes: the same sums, in a loop the compiler widens
+  const size_t Channels = size_t(DW) * sizeof(TRGB);
+  std::vector<Integer> Sums(Channels);
   for (Integer I = 0; I < DH; ++I) {
-    std::fill(Sums.begin(), Sums.end(), TSum{});
+    std::fill(Sums.begin(), Sums.end(), 0);
     for (const TStretchContributor& C : Rows[I]) {
-      const TRGB* In = Mid[C.Pixel];
-      for (Integer X = 0; X < DW; ++X) Sums[X].add(In[X], C.Weight);
+      const Byte* In = reinterpret_cast<const Byte*>(Mid.data() + size_t(C.Pixel) * size_t(DW));
+      addWeighted(Sums.data(), In, C.Weight, Channels);
     }
-    TRGB* Out = Dst[I];
-    for (Integer X = 0; X < DW; ++X) Out[X] = Sums[X].pixel();
+    clampAll(reinterpret_cast<Byte*>(Dst[I]), Sums.data(), Channels);
   }
 }

@@ -14,9 +14,13 @@
 #include "platform/db/datasource.h"
 #include "platform/db/exprevaluator.h"
 #include "platform/db/fields.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/numconv.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -113,12 +117,31 @@ TDatasetFeaturesEh* DatasetFeaturesEh(TDataSet* DataSet) {
   return dynamic_cast<TDatasetFeaturesEh*>(FindDatasetFeaturesForDataSet(DataSet));
 }
 
+namespace {
+
+// The grid centre's filter text: the local form, no date function, no field
+// origins, LIKE supported, IN as the centre asks.
+String gridSTFilterToString(TCustomDBGridEh* Grid, bool MemTableSyntax) {
+  return BuildGridSTFilterString(Grid, &LocalFilterBinaryExpressionString, nullptr, false, true, ncsAsIsNullEh,
+                                 MemTableSyntax);
+}
+
+void setGridSTFilterToString(TGridSTFilterToStringProcEh Proc) {
+  TGridServiceHooksEh Hooks = SetGridServiceHooksEh(TGridServiceHooksEh());
+  Hooks.STFilterToString = Proc;
+  SetGridServiceHooksEh(Hooks);
+}
+
+}  // namespace
+
 void InitializeDatasetFeaturesEh() {
   DatasetFeaturesRegistry = new std::vector<TRegistryEntry>();
   SetFindDatasetFeaturesHookEh(&findFeaturesHook);
+  setGridSTFilterToString(&gridSTFilterToString);
 }
 
 void FinalizeDatasetFeaturesEh() {
+  setGridSTFilterToString(nullptr);
   SetFindDatasetFeaturesHookEh(nullptr);
   for (TRegistryEntry& Entry : *DatasetFeaturesRegistry) Entry.Features.reset();
   delete DatasetFeaturesRegistry;
@@ -149,6 +172,214 @@ bool MatchLikePattern(const String& Value, const String& Pattern, bool CaseInsen
   if (!M.isEmpty() && Normal == M) return true;
   if (Value.isEmpty() || Normal.isEmpty()) return false;
   return LikeMatch(Value, Normal, CaseInsensitive, S.isEmpty() ? QChar() : S[0], M);
+}
+
+// ---------------------------------------------------------------------------
+// Filter texts
+
+const char* const FilterOperatorWords[foNotEqualToNull + 1] = {
+    "",   "=",      "<>", ">", "<", ">=", "<=",      "LIKE",    "NOT LIKE", "IN", "NOT IN", "IS NULL", "IS NOT NULL",
+    "AND", "OR", "",   "= NULL", "<> NULL"};
+String FilterFieldNameOpenQuote = QStringLiteral("[");
+String FilterFieldNameCloseQuote = QStringLiteral("]");
+
+namespace {
+
+String word(TSTFilterOperatorEh Operator) { return QString::fromLatin1(FilterOperatorWords[Operator]); }
+
+bool isNullOperator(TSTFilterOperatorEh Operator) {
+  return Operator == foNull || Operator == foNotNull || Operator == foEqualToNull || Operator == foNotEqualToNull;
+}
+
+TSTFilterOperatorEh mapNullOperator(TSTFilterOperatorEh Operator, TNullComparisonSyntaxEh NullSyntax) {
+  if (NullSyntax != ncsAsEqualToNullEh) return Operator;
+  return Operator == foNull ? foEqualToNull : Operator == foNotNull ? foNotEqualToNull : Operator;
+}
+
+String quoted(const String& Text) { return '\'' + String(Text).replace('\'', QStringLiteral("''")) + '\''; }
+
+String localValue(const Variant& Value, TDataSet* DataSet, TDateValueToSQLStringProcEh DateFunc) {
+  if (VarType(Value) == varDouble) return FloatToStr(Value.AsDouble());
+  if (VarType(Value) == varDate) return DateFunc ? DateFunc(DataSet, Value) : quoted(DateTimeToStr(Value.AsDouble()));
+  return quoted(VarToStr(Value));
+}
+
+String sqlValue(const Variant& Value, TDataSet* DataSet, TDateValueToSQLStringProcEh DateFunc) {
+  if (VarIsNumericEh(Value)) {
+    // A copy: the process-wide settings never change, not even for a moment.
+    TFormatSettings PointSettings = FormatSettings();
+    PointSettings.DecimalSeparator = '.';
+    return FloatToStr(Value.AsDouble(), PointSettings);
+  }
+  if (VarType(Value) == varDate) return DateFunc ? DateFunc(DataSet, Value) : quoted(DateTimeToStr(Value.AsDouble()));
+  return quoted(VarToStr(Value));
+}
+
+std::vector<Variant> listElements(const Variant& Operand) {
+  if (!VarIsArray(Operand)) return {Operand};
+  std::vector<Variant> Elements;
+  for (Integer I = VarArrayLowBound(Operand, 1); I <= VarArrayHighBound(Operand, 1); ++I)
+    Elements.push_back(Operand[I]);
+  return Elements;
+}
+
+// "( " + " F1 op v1" + " AND " + " F2 op v2" + " )" for a key group.
+template <class TFieldText, class TValueText>
+String keyGroup(const String& FieldNames, const String& OperatorText, bool NullOperator, const Variant& Values,
+                TFieldText FieldText, TValueText ValueText) {
+  const QStringList Names = FieldNames.split(';');
+  const std::vector<Variant> Elements = listElements(Values);
+  QStringList Parts;
+  for (qsizetype I = 0; I < Names.size(); ++I) {
+    String Part = ' ' + FieldText(Names[I]) + ' ' + OperatorText;
+    if (!NullOperator) Part += ' ' + ValueText(size_t(I) < Elements.size() ? Elements[I] : Null());
+    Parts.append(Part);
+  }
+  return "( " + Parts.join(QStringLiteral(" AND ")) + " )";
+}
+
+// How one form writes the pieces of an IN list.
+struct TInListWriter {
+  String F;
+  bool SupportsIn;
+  bool KeyGroup;
+  std::function<String(const Variant&)> Value;
+  std::function<String(const Variant&)> Group;
+  String IsNull, IsNotNull;
+};
+
+// An IN or NOT IN list in the local form.  With In( support the Null
+// elements are tested apart, so NOT IN drops the Null records as the form
+// without In( does.
+String localInList(TSTFilterOperatorEh Operator, const Variant& Operand, const TInListWriter& W) {
+  const bool NotIn = Operator == foNotIn;
+  const String Not = NotIn ? QStringLiteral(" NOT") : String();
+  QStringList Parts;
+  if (W.SupportsIn && VarIsArray(Operand) && !W.KeyGroup) {
+    bool HasNull = false;
+    for (const Variant& Element : listElements(Operand)) {
+      if (VarIsNull(Element))
+        HasNull = true;
+      else
+        Parts.append(W.Value(Element));
+    }
+    if (Parts.isEmpty()) return Not + " (" + W.F + ' ' + W.IsNull + ')';
+    String Result = " (" + W.F + (NotIn ? " Not In(" : " In(") + Parts.join(QStringLiteral(" ,  ")) + ") ";
+    if (HasNull) Result += NotIn ? " AND " + W.F + ' ' + W.IsNotNull + ' ' : " OR " + W.F + ' ' + W.IsNull + ' ';
+    return Result + ')';
+  }
+  for (const Variant& Element : listElements(Operand))
+    Parts.append(W.KeyGroup          ? W.Group(Element)
+                 : VarIsNull(Element) ? W.F + ' ' + W.IsNull
+                                      : W.F + " = " + W.Value(Element));
+  return Not + " (" + Parts.join(QStringLiteral(" OR ")) + ')';
+}
+
+TField* columnFilterField(TColumnEh* Column) {
+  TDBGridColumnLookupDataEh* Lookup = Column->LookupParams();
+  if (Lookup && Lookup->LookupActive() && !Lookup->KeyFields().empty()) return Lookup->KeyFields().front();
+  return Column->Field();
+}
+
+String columnFilterFieldName(TColumnEh* Column, bool UseFieldOrigin) {
+  TField* Field = columnFilterField(Column);
+  if (!Field) return String();
+  if (UseFieldOrigin && !Field->Origin().isEmpty() && Column->STFilter()->DataField().isEmpty())
+    return Field->Origin();
+  return Column->STFilter()->GetFilterFieldName();
+}
+
+// One column's one or two conditions; Binary(operator, operand, IsFirst).
+template <class TBinary>
+String columnText(TColumnEh* Column, TBinary Binary) {
+  const TSTFilterExpressionEh Expression = Column->STFilter()->Expression();
+  if (Expression.ExpressionType == botNon || Expression.Operator1 == foNon || !columnFilterField(Column))
+    return String();
+  String Text = Binary(Expression.Operator1, Expression.Operand1, true);
+  if (Expression.Relation != foNon)
+    Text += ' ' + word(Expression.Relation) + Binary(Expression.Operator2, Expression.Operand2, false);
+  return Expression.Relation == foOR ? '(' + Text + ')' : Text;
+}
+
+// Every column's text followed by " AND ", less the last "AND ".
+template <class TColumnText>
+String gridText(TCustomDBGridEh* Grid, TColumnText ColumnText) {
+  TDataSource* Source = Grid->DataSource();
+  if (!Source || !Source->DataSet()) return String();
+  String Result;
+  TDBGridColumnsEh* Columns = Grid->Columns();
+  for (Integer I = 0; I < Columns->Count(); ++I) {
+    const String Text = ColumnText(Columns->Items(I));
+    if (!Text.isEmpty()) Result += Text + " AND ";
+  }
+  Result.chop(4);
+  return Result;
+}
+
+String bracketed(const String& Name) { return FilterFieldNameOpenQuote + Name + FilterFieldNameCloseQuote; }
+
+}  // namespace
+
+String LocalFilterBinaryExpressionString(TSTFilterOperatorEh Operator, const Variant& Operand,
+                                         const String& FieldName, TDataSet* DataSet,
+                                         TDateValueToSQLStringProcEh DateFunc, bool SupportsLike,
+                                         TNullComparisonSyntaxEh NullSyntax, bool SupportsIn) {
+  const auto Value = [&](const Variant& V) { return localValue(V, DataSet, DateFunc); };
+  const auto Group = [&](TSTFilterOperatorEh GroupOperator, const Variant& Values) {
+    return keyGroup(FieldName, word(GroupOperator), isNullOperator(GroupOperator), Values, &bracketed, Value);
+  };
+  const String F = bracketed(FieldName);
+  const bool KeyGroup = FieldName.contains(';');
+  Operator = mapNullOperator(Operator, NullSyntax);
+  if (Operator == foIn || Operator == foNotIn)
+    return localInList(Operator, Operand,
+                       {F, SupportsIn, KeyGroup, Value, [&](const Variant& V) { return Group(foEqual, V); },
+                        QStringLiteral("Is Null"), QStringLiteral("Is Not Null")});
+  if (Operator == foLike || Operator == foNotLike) {
+    if (!SupportsLike) return ' ' + F + (Operator == foLike ? " = " : " <> ") + Value(Operand);
+    const String Like = ' ' + F + " Like " + Value(Operand);
+    return Operator == foLike ? Like : " Not (" + Like + ')';
+  }
+  if (KeyGroup) return Group(Operator, Operand);
+  return ' ' + F + ' ' + word(Operator) + (isNullOperator(Operator) ? String() : ' ' + Value(Operand));
+}
+
+String SQLFilterBinaryExpressionString(TSTFilterOperatorEh Operator, const Variant& Operand, const String& FieldName,
+                                       TDataSet* DataSet, TDateValueToSQLStringProcEh DateFunc, bool,
+                                       TNullComparisonSyntaxEh NullSyntax, bool) {
+  Operator = mapNullOperator(Operator, NullSyntax);
+  if (Operator == foIn || Operator == foNotIn) {
+    // A Null element is no value an IN list could hold: tested apart.
+    QStringList Values;
+    bool HasNull = false;
+    for (const Variant& Element : listElements(Operand)) {
+      if (VarIsNull(Element))
+        HasNull = true;
+      else
+        Values.append(sqlValue(Element, DataSet, DateFunc));
+    }
+    const String Not = Operator == foNotIn ? QStringLiteral("NOT ") : String();
+    const String In = FieldName + ' ' + Not + "IN (" + Values.join(',') + ')';
+    if (!HasNull) return In;
+    const String IsNull = FieldName + " IS NULL";
+    if (Values.isEmpty()) return Not + '(' + IsNull + ')';
+    return Not + '(' + FieldName + " IN (" + Values.join(',') + ") OR " + IsNull + ')';
+  }
+  return ' ' + FieldName + ' ' + word(Operator) +
+         (isNullOperator(Operator) ? String() : ' ' + sqlValue(Operand, DataSet, DateFunc));
+}
+
+String BuildGridSTFilterString(TCustomDBGridEh* Grid, TBinaryExpressionStringProcEh BinaryFunc,
+                               TDateValueToSQLStringProcEh DateFunc, bool UseFieldOrigin, bool SupportsLike,
+                               TNullComparisonSyntaxEh NullSyntax, bool SupportsIn) {
+  TDataSet* DataSet = Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr;
+  return gridText(Grid, [&](TColumnEh* Column) {
+    const String FieldName = columnFilterFieldName(Column, UseFieldOrigin);
+    return columnText(Column, [&](TSTFilterOperatorEh Operator, const Variant& Operand, bool IsFirst) {
+      return BinaryFunc(Operator, Operand, FieldName, DataSet, DateFunc, SupportsLike, NullSyntax,
+                        SupportsIn && IsFirst);
+    });
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -272,6 +503,139 @@ bool TDatasetFeaturesEh::MoveRecords(TCustomDBGridEh* Sender, TBMListEh* Bookmar
     throw;
   }
   return true;
+}
+
+void TDatasetFeaturesEh::ApplyFilter(TCustomDBGridEh* Sender, TDataSet* DataSet, bool IsReopen) {
+  if (Sender) ApplyGridLocalFilter(Sender, DataSet, IsReopen);
+}
+
+void TDatasetFeaturesEh::ApplyGridLocalFilter(TCustomDBGridEh* Grid, TDataSet* DataSet, bool) {
+  // The event way needs the grid's record filter, which the grid does not
+  // offer yet; nothing is written into Filter then.
+  if (GetLocalFilterApplyingWay() == lfawEventFilterEh) return;
+  TDataSet* GridDataSet = Grid->DataSource()->DataSet();
+  GridDataSet->SetFilter(GetGridFilterAsFilterString(Grid, DataSet, true));
+  GridDataSet->SetFiltered(true);
+}
+
+String TDatasetFeaturesEh::GetGridFilterAsFilterString(TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsLocalFilter) {
+  return gridText(Grid, [&](TColumnEh* Column) {
+    return GetColumnExpressionAsFilterString(Column, Grid, DataSet, IsLocalFilter);
+  });
+}
+
+String TDatasetFeaturesEh::GetColumnExpressionAsFilterString(TColumnEh* Column, TCustomDBGridEh* Grid,
+                                                             TDataSet* DataSet, bool IsLocalFilter) {
+  const String FieldName = GetColumnFilterFieldName(Column, Grid, DataSet, IsLocalFilter);
+  return columnText(Column, [&](TSTFilterOperatorEh Operator, const Variant& Operand, bool) {
+    return GetBinaryExpressionAsFilterString(FieldName, Operator, Operand, Column, Grid, DataSet, IsLocalFilter);
+  });
+}
+
+String TDatasetFeaturesEh::GetBinaryExpressionAsFilterString(const String& FieldName, TSTFilterOperatorEh AnOperator,
+                                                             const Variant& AnOperand, TColumnEh* Column,
+                                                             TCustomDBGridEh* Grid, TDataSet* DataSet,
+                                                             bool IsLocalFilter) {
+  const auto Value = [&](const Variant& V) {
+    return ExpressionValueToFilterStrValue(AnOperator, V, Column, Grid, DataSet, IsLocalFilter);
+  };
+  const auto FieldText = [&](const String& Name) {
+    return FilterFieldNameToStrValue(Name, Column, Grid, DataSet, IsLocalFilter);
+  };
+  const auto Group = [&](TSTFilterOperatorEh GroupOperator, const Variant& Values) {
+    return keyGroup(FieldName, GetOperatorFilterStrValue(GroupOperator, Grid, DataSet, IsLocalFilter),
+                    isNullOperator(GroupOperator), Values, FieldText, Value);
+  };
+  const String F = FieldText(FieldName);
+  const bool KeyGroup = FieldName.contains(';');
+  if (AnOperator == foIn || AnOperator == foNotIn)
+    return localInList(AnOperator, AnOperand,
+                       {F, IsInOperatorSupported(Grid, DataSet, IsLocalFilter), KeyGroup, Value,
+                        [&](const Variant& V) { return Group(foEqual, V); },
+                        GetNullComparisionFilterString(foNull, Grid, DataSet, IsLocalFilter),
+                        GetNullComparisionFilterString(foNotNull, Grid, DataSet, IsLocalFilter)});
+  if (AnOperator == foLike || AnOperator == foNotLike) {
+    if (!IsLikeOperatorSupported(Grid, DataSet, IsLocalFilter))
+      return ' ' + F + ' ' +
+             GetOperatorFilterStrValue(AnOperator == foLike ? foEqual : foNotEqual, Grid, DataSet, IsLocalFilter) +
+             ' ' + Value(AnOperand);
+    return AnOperator == foLike ? ' ' + F + " Like " + Value(AnOperand)
+                                : " Not (" + F + " Like " + Value(AnOperand) + ')';
+  }
+  if (KeyGroup) return Group(AnOperator, AnOperand);
+  return ' ' + F + ' ' + ColumnOperatorValueToFilterStrValue(AnOperator, AnOperand, Column, Grid, DataSet, IsLocalFilter);
+}
+
+String TDatasetFeaturesEh::GetColumnFilterFieldName(TColumnEh* Column, TCustomDBGridEh* Grid, TDataSet* DataSet,
+                                                    bool IsLocalFilter) {
+  return columnFilterFieldName(Column, IsFilterUseFieldOrigin(Column, Grid, DataSet, IsLocalFilter));
+}
+
+String TDatasetFeaturesEh::ColumnOperatorValueToFilterStrValue(TSTFilterOperatorEh AnOperator,
+                                                               const Variant& AnOperand, TColumnEh* Column,
+                                                               TCustomDBGridEh* Grid, TDataSet* DataSet,
+                                                               bool IsLocalFilter) {
+  if (AnOperator == foIn || AnOperator == foNotIn)
+    throw Exception(
+        QStringLiteral("Operator \"In\" should be implemented in the GetBinaryExpressionAsLocalFilterString method"));
+  if (VarIsArray(AnOperand)) throw Exception(QStringLiteral("Operand should not be an Array"));
+  TSTFilterOperatorEh Written = AnOperator;
+  if ((AnOperator == foLike || AnOperator == foNotLike) && !IsLikeOperatorSupported(Grid, DataSet, IsLocalFilter))
+    Written = AnOperator == foLike ? foEqual : foNotEqual;
+  const String Operator = GetOperatorFilterStrValue(Written, Grid, DataSet, IsLocalFilter);
+  if (isNullOperator(AnOperator)) return Operator;
+  return Operator + ' ' + ExpressionValueToFilterStrValue(AnOperator, AnOperand, Column, Grid, DataSet, IsLocalFilter);
+}
+
+String TDatasetFeaturesEh::GetNullComparisionFilterString(TSTFilterOperatorEh AnOperator, TCustomDBGridEh* Grid,
+                                                          TDataSet* DataSet, bool IsLocalFilter) {
+  const bool Positive = AnOperator == foNull || AnOperator == foEqualToNull;
+  if (NullComparisonSyntax(Grid, DataSet, IsLocalFilter) == ncsAsEqualToNullEh)
+    return Positive ? QStringLiteral("= Null") : QStringLiteral("<> Null");
+  return Positive ? QStringLiteral("Is Null") : QStringLiteral("Is Not Null");
+}
+
+String TDatasetFeaturesEh::GetOperatorFilterStrValue(TSTFilterOperatorEh AnOperator, TCustomDBGridEh* Grid,
+                                                     TDataSet* DataSet, bool IsLocalFilter) {
+  return isNullOperator(AnOperator) ? GetNullComparisionFilterString(AnOperator, Grid, DataSet, IsLocalFilter)
+                                    : word(AnOperator);
+}
+
+String TDatasetFeaturesEh::FilterFieldNameToStrValue(const String& FieldName, TColumnEh*, TCustomDBGridEh*, TDataSet*,
+                                                     bool IsLocalFilter) {
+  return IsLocalFilter ? bracketed(FieldName) : FieldName;
+}
+
+String TDatasetFeaturesEh::ExpressionValueToFilterStrValue(TSTFilterOperatorEh AnOperator, const Variant& Value,
+                                                           TColumnEh* Column, TCustomDBGridEh* Grid,
+                                                           TDataSet* DataSet, bool IsLocalFilter) {
+  if (VarIsNumericEh(Value))
+    return FloatValueToFilterStrValue(AnOperator, Value.AsDouble(), Column, Grid, DataSet, IsLocalFilter);
+  if (VarType(Value) == varDate)
+    return DateTimeValueToFilterStrValue(AnOperator, Value.AsDouble(), Column, Grid, DataSet, IsLocalFilter);
+  if (VarType(Value) == varBoolean)
+    return BooleanValueToFilterStrValue(AnOperator, Value.AsBoolean(), Column, Grid, DataSet, IsLocalFilter);
+  return VarValueToFilterStrValue(AnOperator, Value, Column, Grid, DataSet, IsLocalFilter);
+}
+
+String TDatasetFeaturesEh::DateTimeValueToFilterStrValue(TSTFilterOperatorEh, TDateTime Value, TColumnEh*,
+                                                         TCustomDBGridEh*, TDataSet*, bool) {
+  return quoted(DateTimeToStr(Value));
+}
+
+String TDatasetFeaturesEh::FloatValueToFilterStrValue(TSTFilterOperatorEh, Extended Value, TColumnEh*,
+                                                      TCustomDBGridEh*, TDataSet*, bool) {
+  return FloatToStr(Value);
+}
+
+String TDatasetFeaturesEh::BooleanValueToFilterStrValue(TSTFilterOperatorEh, bool Value, TColumnEh*, TCustomDBGridEh*,
+                                                        TDataSet*, bool) {
+  return Value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+String TDatasetFeaturesEh::VarValueToFilterStrValue(TSTFilterOperatorEh, const Variant& Value, TColumnEh*,
+                                                    TCustomDBGridEh*, TDataSet*, bool) {
+  return quoted(VarToStr(Value));
 }
 
 bool TDatasetFeaturesEh::CheckCurrentRecordMatchesGridSTFilter(TCustomDBGridEh* Grid, TDataSet* DataSet) {

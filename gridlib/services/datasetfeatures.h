@@ -22,6 +22,37 @@ RTL_ENUM(TLocalFilterApplyingWayEh, lfawPropertyFilterEh, lfawEventFilterEh)
 // A date literal for DataSet's server.
 using TDateValueToSQLStringProcEh = String (*)(TDataSet* DataSet, const Variant& Value);
 
+// The words written for each operator in a filter text.
+extern const char* const FilterOperatorWords[foNotEqualToNull + 1];
+// Put around field names in a local filter text.
+extern String FilterFieldNameOpenQuote;
+extern String FilterFieldNameCloseQuote;
+
+// One condition on FieldName (";"-separated names for a key group, the
+// operand then an array with one value per name) as filter text; DateFunc
+// (may be nil) writes date values.
+using TBinaryExpressionStringProcEh = String (*)(TSTFilterOperatorEh Operator, const Variant& Operand,
+                                                 const String& FieldName, TDataSet* DataSet,
+                                                 TDateValueToSQLStringProcEh DateFunc, bool SupportsLike,
+                                                 TNullComparisonSyntaxEh NullSyntax, bool SupportsIn);
+// The local filter form: " [N] = 'a'", " ([N] In('a' ,  'b') )".  Null
+// elements of an IN list are tested apart: " OR [N] Is Null" for IN,
+// " AND [N] Is Not Null" for NOT IN.
+String LocalFilterBinaryExpressionString(TSTFilterOperatorEh Operator, const Variant& Operand,
+                                         const String& FieldName, TDataSet* DataSet,
+                                         TDateValueToSQLStringProcEh DateFunc, bool SupportsLike,
+                                         TNullComparisonSyntaxEh NullSyntax, bool SupportsIn);
+// The SQL form: " Title LIKE 'abc%'", "Journal IN ('a','b')"; numbers
+// always with a point.
+String SQLFilterBinaryExpressionString(TSTFilterOperatorEh Operator, const Variant& Operand, const String& FieldName,
+                                       TDataSet* DataSet, TDateValueToSQLStringProcEh DateFunc, bool SupportsLike,
+                                       TNullComparisonSyntaxEh NullSyntax, bool SupportsIn);
+// The filter-row conditions of every column of Grid joined with " AND ";
+// empty when none or when the grid has no dataset.
+String BuildGridSTFilterString(TCustomDBGridEh* Grid, TBinaryExpressionStringProcEh BinaryFunc,
+                               TDateValueToSQLStringProcEh DateFunc, bool UseFieldOrigin, bool SupportsLike,
+                               TNullComparisonSyntaxEh NullSyntax, bool SupportsIn);
+
 class TDatasetFeaturesEh : public TObject, public IDatasetFeaturesEh {
   RTL_CLASS(TDatasetFeaturesEh, TObject)
 public:
@@ -66,6 +97,26 @@ public:
   }
   virtual String CustomFilterSingleCharWildcard() { return QStringLiteral("_"); }
   virtual String CustomFilterMultipleCharsWildcard() { return QStringLiteral("%"); }
+  // The grid's filter row applied as a local filter: through the dataset's
+  // filter event with lfawEventFilterEh, else as its Filter text (Filtered
+  // set also for an empty text).
+  void ApplyFilter(TCustomDBGridEh* Sender, TDataSet* DataSet, bool IsReopen) override;
+  virtual void ApplyGridLocalFilter(TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsReopen);
+
+  // The filter texts, piece by piece; the local form by default.
+  virtual String GetGridFilterAsFilterString(TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsLocalFilter);
+  virtual String GetColumnExpressionAsFilterString(TColumnEh* Column, TCustomDBGridEh* Grid, TDataSet* DataSet,
+                                                   bool IsLocalFilter);
+  virtual String GetBinaryExpressionAsFilterString(const String& FieldName, TSTFilterOperatorEh AnOperator,
+                                                   const Variant& AnOperand, TColumnEh* Column,
+                                                   TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsLocalFilter);
+  virtual String GetColumnFilterFieldName(TColumnEh* Column, TCustomDBGridEh* Grid, TDataSet* DataSet,
+                                          bool IsLocalFilter);
+  // The operator and value of one condition; raises for IN lists and
+  // array operands, which GetBinaryExpressionAsFilterString writes.
+  virtual String ColumnOperatorValueToFilterStrValue(TSTFilterOperatorEh AnOperator, const Variant& AnOperand,
+                                                     TColumnEh* Column, TCustomDBGridEh* Grid, TDataSet* DataSet,
+                                                     bool IsLocalFilter);
   virtual bool IsInOperatorSupported(TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsLocalFilter) { return true; }
   virtual bool IsLikeOperatorSupported(TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsLocalFilter) {
     return true;
@@ -74,6 +125,25 @@ public:
                                       bool IsLocalFilter) {
     return false;
   }
+  virtual String GetNullComparisionFilterString(TSTFilterOperatorEh AnOperator, TCustomDBGridEh* Grid,
+                                               TDataSet* DataSet, bool IsLocalFilter);
+  virtual String GetOperatorFilterStrValue(TSTFilterOperatorEh AnOperator, TCustomDBGridEh* Grid, TDataSet* DataSet,
+                                           bool IsLocalFilter);
+  virtual String FilterFieldNameToStrValue(const String& FieldName, TColumnEh* Column, TCustomDBGridEh* Grid,
+                                           TDataSet* DataSet, bool IsLocalFilter);
+  // By the value's type to one of the four formatters below.
+  virtual String ExpressionValueToFilterStrValue(TSTFilterOperatorEh AnOperator, const Variant& Value,
+                                                 TColumnEh* Column, TCustomDBGridEh* Grid, TDataSet* DataSet,
+                                                 bool IsLocalFilter);
+  // Quoted, so that a filter engine does not read a date as arithmetic.
+  virtual String DateTimeValueToFilterStrValue(TSTFilterOperatorEh AnOperator, TDateTime Value, TColumnEh* Column,
+                                               TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsLocalFilter);
+  virtual String FloatValueToFilterStrValue(TSTFilterOperatorEh AnOperator, Extended Value, TColumnEh* Column,
+                                            TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsLocalFilter);
+  virtual String BooleanValueToFilterStrValue(TSTFilterOperatorEh AnOperator, bool Value, TColumnEh* Column,
+                                              TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsLocalFilter);
+  virtual String VarValueToFilterStrValue(TSTFilterOperatorEh AnOperator, const Variant& Value, TColumnEh* Column,
+                                          TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsLocalFilter);
   // The memory table's own loading.
   Integer WriteDataSetToMemTable(TDataSet* DataSet, TCustomMemTableEh* MemTable, Integer RecordCount, TLoadMode Mode,
                                  bool UseCachedUpdates) override;
@@ -121,7 +191,8 @@ TDatasetFeaturesEh* FindDatasetFeaturesForClass(TClass DataSetClass);
 // nil when none or when they are not the services' own.
 TDatasetFeaturesEh* DatasetFeaturesEh(TDataSet* DataSet);
 
-// The registry's life: created (and installed as the seam's finder) by the
-// services' start-up, freed with every object by their shutdown.
+// The registry's life: created (and installed as the seam's finder, beside
+// the grid's filter text) by the services' start-up, freed with every
+// object by their shutdown.
 void InitializeDatasetFeaturesEh();
 void FinalizeDatasetFeaturesEh();

@@ -8,7 +8,9 @@
 #include "platform/db/fieldclasses.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/testing/rowlistdataset.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 
 #include <gtest/gtest.h>
@@ -487,4 +489,225 @@ TEST_F(RecordMatchingTest, LaterColumnsAreNotAskedButBothConditionsAre) {
   col(0)->STFilter()->SetExpressionStr("> 5");
   EXPECT_FALSE(Features.CheckCurrentRecordMatchesGridSTFilter(Grid, Data));
   EXPECT_EQ(Features.Log, (QStringList{"N", "5"}));
+}
+
+namespace {
+
+// Sets the process-wide decimal separator for one scope.
+class TDecimalSeparatorScope {
+public:
+  explicit TDecimalSeparatorScope(Char Separator) : FSaved(FormatSettings().DecimalSeparator) {
+    FormatSettings().DecimalSeparator = Separator;
+  }
+  ~TDecimalSeparatorScope() { FormatSettings().DecimalSeparator = FSaved; }
+
+private:
+  Char FSaved;
+};
+
+String local(TSTFilterOperatorEh Operator, const Variant& Operand, bool SupportsLike = true, bool SupportsIn = false,
+             TNullComparisonSyntaxEh NullSyntax = ncsAsIsNullEh, const String& FieldName = "N") {
+  return LocalFilterBinaryExpressionString(Operator, Operand, FieldName, nullptr, nullptr, SupportsLike, NullSyntax,
+                                           SupportsIn);
+}
+
+// The base features' local text of one condition on N.
+String features(TSTFilterOperatorEh Operator, const Variant& Operand, TNullComparisonSyntaxEh NullSyntax = ncsAsIsNullEh) {
+  class TNullSyntaxFeaturesEh : public TDatasetFeaturesEh {
+  public:
+    TNullComparisonSyntaxEh Syntax = ncsAsIsNullEh;
+    TNullComparisonSyntaxEh NullComparisonSyntax(TCustomDBGridEh*, TDataSet*, bool) override { return Syntax; }
+  } Features;
+  Features.Syntax = NullSyntax;
+  return Features.GetBinaryExpressionAsFilterString("N", Operator, Operand, nullptr, nullptr, nullptr, true);
+}
+
+}  // namespace
+
+TEST(FilterStringTest, LocalConditionTexts) {
+  TDecimalSeparatorScope Comma(',');
+  const Variant AB = VarArrayOf({String("a"), String("b")});
+  const Variant ANull = VarArrayOf({String("a"), Null()});
+  const Variant Nulls = VarArrayOf({Null(), Null()});
+  const struct {
+    String Routine, Expected;
+  } Cases[] = {
+      {local(foLike, String("ab%")), " [N] Like 'ab%'"},
+      {local(foNotLike, String("ab%")), " Not ( [N] Like 'ab%')"},
+      {local(foLike, String("ab%"), false), " [N] = 'ab%'"},
+      {local(foNotLike, String("ab%"), false), " [N] <> 'ab%'"},
+      {local(foNull, Null()), " [N] IS NULL"},
+      {local(foNotNull, Null()), " [N] IS NOT NULL"},
+      {local(foNull, Null(), true, false, ncsAsEqualToNullEh), " [N] = NULL"},
+      {local(foIn, AB), " ([N] = 'a' OR [N] = 'b')"},
+      {local(foIn, AB, true, true), " ([N] In('a' ,  'b') )"},
+      {local(foNotIn, VarArrayOf({String("a"), String("b"), String("c")})),
+       " NOT ([N] = 'a' OR [N] = 'b' OR [N] = 'c')"},
+      {local(foIn, ANull), " ([N] = 'a' OR [N] Is Null)"},
+      {local(foIn, ANull, true, true), " ([N] In('a')  OR [N] Is Null )"},
+      {local(foNotIn, ANull, true, true), " ([N] Not In('a')  AND [N] Is Not Null )"},
+      {local(foIn, Nulls, true, true), " ([N] Is Null)"},
+      {local(foNotIn, Nulls, true, true), " NOT ([N] Is Null)"},
+      {local(foEqual, String("it's")), " [N] = 'it''s'"},
+      {local(foEqual, 1.5), " [N] = 1,5"},
+      {local(foEqual, true), " [N] = 'True'"},
+      {local(foEqual, VarArrayOf({1, String("x")}), true, false, ncsAsIsNullEh, "K1;K2"),
+       "(  [K1] = '1' AND  [K2] = 'x' )"},
+      {local(foGreaterOrEqual, 5), " [N] >= '5'"},
+      {features(foLike, String("ab%")), " [N] Like 'ab%'"},
+      {features(foNotLike, String("ab%")), " Not ([N] Like 'ab%')"},
+      {features(foNull, Null()), " [N] Is Null"},
+      {features(foNotNull, Null()), " [N] Is Not Null"},
+      {features(foNull, Null(), ncsAsEqualToNullEh), " [N] = Null"},
+      {features(foIn, AB), " ([N] In('a' ,  'b') )"},
+      {features(foNotIn, ANull), " ([N] Not In('a')  AND [N] Is Not Null )"},
+      {features(foNotIn, Nulls), " NOT ([N] Is Null)"},
+      {features(foEqual, String("it's")), " [N] = 'it''s'"},
+      {features(foEqual, 1.5), " [N] = 1,5"},
+      {features(foEqual, true), " [N] = True"},
+      {features(foGreaterOrEqual, 5), " [N] >= 5"},
+      {features(foEqual, VarFromDateTime(EncodeDate(2020, 1, 2))), " [N] = '" + DateTimeToStr(EncodeDate(2020, 1, 2)) + "'"},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(Case.Routine, Case.Expected);
+
+  TDatasetFeaturesEh Features;
+  const struct {
+    TSTFilterOperatorEh Operator;
+    Variant Operand;
+    const char* Message;
+  } Errors[] = {
+      {foIn, AB, "Operator \"In\" should be implemented in the GetBinaryExpressionAsLocalFilterString method"},
+      {foNotIn, String("a"), "Operator \"In\" should be implemented in the GetBinaryExpressionAsLocalFilterString method"},
+      {foEqual, AB, "Operand should not be an Array"},
+  };
+  for (const auto& Error : Errors) {
+    try {
+      Features.ColumnOperatorValueToFilterStrValue(Error.Operator, Error.Operand, nullptr, nullptr, nullptr, true);
+      ADD_FAILURE() << Error.Message;
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message, Error.Message);
+    }
+  }
+}
+
+TEST(FilterStringTest, SQLConditionTexts) {
+  TDecimalSeparatorScope Comma(',');
+  const auto sql = [](TSTFilterOperatorEh Operator, const Variant& Operand, const char* Field) {
+    return SQLFilterBinaryExpressionString(Operator, Operand, Field, nullptr, nullptr, false, ncsAsIsNullEh, false);
+  };
+  const Variant ANull = VarArrayOf({String("a"), Null()});
+  const struct {
+    String Text, Expected;
+  } Cases[] = {
+      {sql(foIn, VarArrayOf({String("a"), String("b")}), "Journal"), "Journal IN ('a','b')"},
+      {sql(foNotIn, VarArrayOf({2001, 2002}), "Year"), "Year NOT IN (2001,2002)"},
+      {sql(foLike, String("abc%"), "Title"), " Title LIKE 'abc%'"},
+      {sql(foGreaterThan, 1.5, "N"), " N > 1.5"},
+      {sql(foNull, Null(), "N"), " N IS NULL"},
+      {sql(foEqual, String("it's"), "N"), " N = 'it''s'"},
+      {sql(foIn, ANull, "Journal"), "(Journal IN ('a') OR Journal IS NULL)"},
+      {sql(foNotIn, ANull, "Journal"), "NOT (Journal IN ('a') OR Journal IS NULL)"},
+      {sql(foIn, VarArrayOf({Null()}), "Journal"), "(Journal IS NULL)"},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(Case.Text, Case.Expected);
+  EXPECT_EQ(FormatSettings().DecimalSeparator, u',');
+}
+
+namespace {
+
+// A grid over A (a text), B (a number) and C (a text), the base features
+// and the services' filter text installed.
+class GridFilterTextTest : public DBGridFixture {
+protected:
+  void SetUp() override {
+    DBGridFixture::SetUp();
+    InitializeDatasetFeaturesEh();
+    Data = new TRowListDataSet(Form);
+    Data->FieldDefs()->Add("A", ftString, 20);
+    Data->FieldDefs()->Add("B", ftInteger);
+    Data->FieldDefs()->Add("C", ftString, 20);
+    const std::vector<TRowListDataSet::TRow> Rows{
+        {String("x"), 5, String("it's")},     {String("y"), 7, Null()},
+        {String("x"), 2, String("[a] (b)")},  {String("мед"), 9, String("Медицина")},
+        {Null(), 6, String("line\tend")},
+    };
+    for (const auto& Row : Rows) Data->AppendRow(Row);
+    Data->SetFilterOptions({foCaseInsensitive});
+    auto* Source = new TDataSource(Form);
+    Source->SetDataSet(Data);
+    for (const char* Name : {"A", "B", "C"}) Grid->Columns()->Add()->SetFieldName(Name);
+    Data->Open();
+    Grid->SetDataSource(Source);
+  }
+  void TearDown() override {
+    FinalizeDatasetFeaturesEh();
+    DBGridFixture::TearDown();
+  }
+  void conditions(const char* A, const char* B, const char* C) {
+    Grid->Columns()->Items(0)->STFilter()->SetExpressionStr(QString::fromUtf8(A));
+    Grid->Columns()->Items(1)->STFilter()->SetExpressionStr(QString::fromUtf8(B));
+    Grid->Columns()->Items(2)->STFilter()->SetExpressionStr(QString::fromUtf8(C));
+  }
+  // B of the records the dataset keeps, then of those record matching
+  // accepts (on the unfiltered dataset).
+  std::pair<QStringList, QStringList> keptAndMatching() {
+    std::pair<QStringList, QStringList> Result;
+    for (Data->First(); !Data->Eof(); Data->Next()) Result.first.append(Data->FieldByName("B")->AsString());
+    Data->SetFiltered(false);
+    for (Data->First(); !Data->Eof(); Data->Next())
+      if (Features.CheckCurrentRecordMatchesGridSTFilter(Grid, Data))
+        Result.second.append(Data->FieldByName("B")->AsString());
+    return Result;
+  }
+
+  TRowListDataSet* Data = nullptr;
+  TDatasetFeaturesEh Features;
+};
+
+}  // namespace
+
+TEST_F(GridFilterTextTest, GridTextsJoinTheColumns) {
+  EXPECT_EQ(Features.GetGridFilterAsFilterString(Grid, Data, true), "");
+  EXPECT_EQ(GridSTFilterToStringEh(Grid, false), "");
+  Features.ApplyFilter(Grid, Data, true);
+  EXPECT_EQ(Data->Filter(), "");
+  EXPECT_TRUE(Data->Filtered());
+
+  conditions("=x", ">= 5", "");
+  EXPECT_EQ(Features.GetGridFilterAsFilterString(Grid, Data, true), " [A] = 'x' AND  [B] >= 5 ");
+  EXPECT_EQ(GridSTFilterToStringEh(Grid, false), " [A] = 'x' AND  [B] >= 5 ");
+  conditions("", "> 5 OR < 1", "");
+  EXPECT_EQ(Features.GetGridFilterAsFilterString(Grid, Data, true), "( [B] > 5 OR [B] < 1) ");
+  conditions("", "in (5, 6)", "");
+  EXPECT_EQ(GridSTFilterToStringEh(Grid, true), " ([B] In(5 ,  6) ) ");
+  EXPECT_EQ(GridSTFilterToStringEh(Grid, false), " ([B] = 5 OR [B] = 6) ");
+
+  FinalizeDatasetFeaturesEh();
+  EXPECT_EQ(GridSTFilterToStringEh(Grid, false), "");
+  InitializeDatasetFeaturesEh();
+}
+
+TEST_F(GridFilterTextTest, TheEngineKeepsWhatRecordMatchingAccepts) {
+  const struct {
+    const char *A, *B, *C;
+  } Cases[] = {
+      {"x", ">= 5", ""},
+      {"", "> 5 OR < 3", ""},
+      {"", "in (5, 7, 9)", "=null"},
+      {"", "", "<>null"},
+      {"", "", "'it''s'"},
+      {"", "", "~ %[a]%"},
+      {"", "", "~ мед%"},
+      {"!in ('x', 'y')", "", ""},
+      {"", "< 8", "!~ %'%"},
+      {"", "", "~ line%"},
+  };
+  for (const auto& Case : Cases) {
+    conditions(Case.A, Case.B, Case.C);
+    Features.ApplyGridLocalFilter(Grid, Data, true);
+    const String Filter = Data->Filter();
+    const auto [Kept, Matching] = keptAndMatching();
+    EXPECT_EQ(Kept, Matching) << Filter.toStdString();
+    EXPECT_FALSE(Kept.isEmpty()) << Filter.toStdString();
+  }
 }

@@ -193,6 +193,6 @@ TDatasetFeaturesEh* DatasetFeaturesEh(TDataSet* DataSet);
 
 // The registry's life: created (and installed as the seam's finder, beside
 // the grid's filter text) by the services' start-up, freed with every
-// object by their shutdown.
+// object by their last shutdown (counted, as the unit is).
 void InitializeDatasetFeaturesEh();
 void FinalizeDatasetFeaturesEh();

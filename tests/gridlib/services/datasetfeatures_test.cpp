@@ -91,6 +91,10 @@ TEST_F(DatasetFeaturesRegistryTest, ARepeatedNameReplacesAndShutdownFreesInOrder
             (QStringList{"new", "new", "new", "free TChildDataSet"}));
 
   TCountingFeaturesEh::Log.clear();
+  InitializeDatasetFeaturesEh();  // nested: only counts
+  FinalizeDatasetFeaturesEh();
+  EXPECT_TRUE(TCountingFeaturesEh::Log.isEmpty());
+  EXPECT_NE(FindDatasetFeaturesForClass(TChildDataSet::StaticClass()), nullptr);
   finalize();
   EXPECT_EQ(TCountingFeaturesEh::Log, (QStringList{"free TChildDataSet", "free TRowListDataSet"}));
 }

@@ -3,6 +3,7 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
+#include "gridlib/memtable/memtable.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/fieldclasses.h"
@@ -12,6 +13,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
+
+#include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -71,13 +74,13 @@ TEST_F(DatasetFeaturesRegistryTest, NearestRegisteredAncestorWinsAndTheSeamAnswe
   EXPECT_EQ(FindDatasetFeaturesForClass(TGrandChildDataSet::StaticClass()), ForChild);
   EXPECT_EQ(FindDatasetFeaturesForClass(TComponent::StaticClass()), nullptr);
 
-  TGrandChildDataSet Data(nullptr);
-  EXPECT_EQ(FindDatasetFeaturesForDataSet(&Data), static_cast<IDatasetFeaturesEh*>(ForChild));
-  EXPECT_EQ(DatasetFeaturesEh(&Data), ForChild);
+  TOwned<TGrandChildDataSet> Data(new TGrandChildDataSet(nullptr));
+  EXPECT_EQ(FindDatasetFeaturesForDataSet(Data.get()), static_cast<IDatasetFeaturesEh*>(ForChild));
+  EXPECT_EQ(DatasetFeaturesEh(Data.get()), ForChild);
 
   finalize();
-  EXPECT_EQ(FindDatasetFeaturesForDataSet(&Data), nullptr);
-  EXPECT_EQ(DatasetFeaturesEh(&Data), nullptr);
+  EXPECT_EQ(FindDatasetFeaturesForDataSet(Data.get()), nullptr);
+  EXPECT_EQ(DatasetFeaturesEh(Data.get()), nullptr);
 }
 
 TEST_F(DatasetFeaturesRegistryTest, ARepeatedNameReplacesAndShutdownFreesInOrder) {
@@ -97,6 +100,43 @@ TEST_F(DatasetFeaturesRegistryTest, ARepeatedNameReplacesAndShutdownFreesInOrder
   EXPECT_NE(FindDatasetFeaturesForClass(TChildDataSet::StaticClass()), nullptr);
   finalize();
   EXPECT_EQ(TCountingFeaturesEh::Log, (QStringList{"free TChildDataSet", "free TRowListDataSet"}));
+}
+
+namespace {
+
+// Features that note the memory-table services they are asked for, then
+// give the base's answer.
+class TLoadingFeaturesEh : public TDatasetFeaturesEh {
+  RTL_CLASS(TLoadingFeaturesEh, TDatasetFeaturesEh)
+public:
+  TMTDataFieldEh* CreateAndAsignMTDateField(TMTDataStructEh* DataStruct, TField* AField) override {
+    Log.append("field " + AField->FieldName());
+    return TDatasetFeaturesEh::CreateAndAsignMTDateField(DataStruct, AField);
+  }
+  Integer WriteDataSetToMemTable(TDataSet* DataSet, TCustomMemTableEh* MemTable, Integer RecordCount, TLoadMode Mode,
+                                 bool UseCachedUpdates) override {
+    Log.append("load");
+    return TDatasetFeaturesEh::WriteDataSetToMemTable(DataSet, MemTable, RecordCount, Mode, UseCachedUpdates);
+  }
+  static inline QStringList Log;
+};
+
+}  // namespace
+
+TEST_F(DatasetFeaturesRegistryTest, MemoryTablesLoadThroughTheRegisteredFeatures) {
+  RegisterDatasetFeaturesClass(TLoadingFeaturesEh::StaticClass(), TRowListDataSet::StaticClass());
+  TLoadingFeaturesEh::Log.clear();
+  TOwned<TRowListDataSet> Data(new TRowListDataSet(nullptr));
+  Data->FieldDefs()->Add("A", ftInteger);
+  Data->FieldDefs()->Add("B", ftString, 10);
+  Data->AppendRow({1, String("x")});
+  Data->AppendRow({2, String("y")});
+  Data->Open();
+  TOwned<TMemTableEh> Table(new TMemTableEh(nullptr));
+  EXPECT_EQ(Table->LoadFromDataSet(Data.get(), 0, lmCopy, false), 2);
+  EXPECT_EQ(TLoadingFeaturesEh::Log, (QStringList{"load", "field A", "field B"}));
+  Table->First();
+  EXPECT_EQ(Table->FieldByName("B")->AsString(), "x");
 }
 
 TEST_F(DatasetFeaturesRegistryTest, OnlyFeaturesClassesRegister) {

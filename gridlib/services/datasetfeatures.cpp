@@ -169,13 +169,25 @@ bool MatchLikePattern(const String& Value, const String& Pattern, bool CaseInsen
   if (MultiWildcard.size() > 1)
     throw Exception(QStringLiteral("Multi-character value in a MultipleCharsWildcard variable is not supported."));
   // Any run of wildcards holding a multiple one is that one alone.
-  String Normal = Pattern;
-  const String M = MultiWildcard, S = SingleWildcard;
-  for (const String& Pair : {M + M, S + M, M + S})
-    while (!M.isEmpty() && Normal.contains(Pair)) Normal.replace(Pair, M);
-  if (!M.isEmpty() && Normal == M) return true;
+  const QChar M = MultiWildcard.isEmpty() ? QChar() : MultiWildcard[0];
+  const QChar S = SingleWildcard.isEmpty() ? QChar() : SingleWildcard[0];
+  String Normal;
+  Normal.reserve(Pattern.size());
+  for (qsizetype I = 0; I < Pattern.size();) {
+    qsizetype End = I;
+    bool HasMulti = false;
+    while (End < Pattern.size() && !M.isNull() && (Pattern[End] == M || Pattern[End] == S))
+      HasMulti |= Pattern[End++] == M;
+    if (HasMulti) {
+      Normal += M;
+      I = End;
+    } else {
+      Normal += Pattern[I++];
+    }
+  }
+  if (!M.isNull() && Normal.size() == 1 && Normal[0] == M) return true;
   if (Value.isEmpty() || Normal.isEmpty()) return false;
-  return LikeMatch(Value, Normal, CaseInsensitive, S.isEmpty() ? QChar() : S[0], M);
+  return LikeMatch(Value, Normal, CaseInsensitive, S, MultiWildcard);
 }
 
 // ---------------------------------------------------------------------------

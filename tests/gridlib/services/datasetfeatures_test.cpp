@@ -755,3 +755,26 @@ TEST_F(GridFilterTextTest, TheEngineKeepsWhatRecordMatchingAccepts) {
     EXPECT_FALSE(Kept.isEmpty()) << Filter.toStdString();
   }
 }
+
+TEST_F(RecordMatchingTest, ALookupColumnComparesItsKeyValue) {
+  auto* Names = new TRowListDataSet(Form);
+  Names->FieldDefs()->Add("K", ftInteger);
+  Names->FieldDefs()->Add("Name", ftString, 20);
+  for (int K : {3, 7, 2}) Names->AppendRow({K, String("name %1").arg(K)});
+  Names->Open();
+  // Column T shows the name of its record's N.
+  TDBLookupDataEh* Lookup = col(1)->LookupParams();
+  Lookup->SetLookupDataSet(Names);
+  Lookup->SetKeyFieldNames("N");
+  Lookup->SetLookupKeyFieldNames("K");
+  Lookup->SetLookupDisplayFieldName("Name");
+  Lookup->UpdateLookupState();
+  ASSERT_TRUE(Lookup->LookupActive());
+
+  TSTFilterExpressionEh Expression;
+  Expression.ExpressionType = botNumber;
+  Expression.Operator1 = foEqual;
+  Expression.Operand1 = 7;
+  col(1)->STFilter()->SetExpression(Expression);
+  EXPECT_EQ(passing(), (QStringList{"7"}));
+}

@@ -1,7 +1,14 @@
 #include "gridlib/services/servicesunit.h"
 
+#include "gridlib/services/datasetfeatures.h"
 #include "gridlib/services/zipprovider.h"
 
-void InitializeGridLibServicesEh() { InitializeZipProviderEh(); }
+void InitializeGridLibServicesEh() {
+  InitializeZipProviderEh();
+  InitializeDatasetFeaturesEh();
+}
 
-void FinalizeGridLibServicesEh() { FinalizeZipProviderEh(); }
+void FinalizeGridLibServicesEh() {
+  FinalizeDatasetFeaturesEh();
+  FinalizeZipProviderEh();
+}

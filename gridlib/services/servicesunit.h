@@ -1,6 +1,7 @@
-// Start-up and shutdown of the grid services, after the base's.  Start-up
-// makes the system zip provider the default provider class; shutdown clears
-// it.  Counted, as every unit of the library: the last shutdown undoes the
+// Start-up and shutdown of the grid services, after the data grid's.
+// Start-up makes the system zip provider the default provider class and
+// creates the dataset-features registry, installed as the finder of the
+// lower layers' seam; shutdown clears both.  Counted, as every unit of the library: the last shutdown undoes the
 // first start-up.
 #pragma once
 

@@ -11,16 +11,8 @@
 
 namespace {
 
-template <class T>
-T* place(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, Integer Width, Integer Height) {
-  auto* C = new T(Owner);
-  C->SetParent(Parent);
-  C->SetBounds(Left, Top, Width, Height);
-  return C;
-}
-
 TLabel* centred(TWinControl* Parent, TComponent* Owner, TRect R, const char* FontName, Integer Height) {
-  auto* L = place<TLabel>(Parent, Owner, R.Left, R.Top, R.Right, R.Bottom);
+  auto* L = PlaceControl<TLabel>(Parent, Owner, R.Left, R.Top, R.Right, R.Bottom);
   L->SetAutoSize(false);
   L->SetAlignment(taCenter);
   L->SetParentFont(false);
@@ -44,19 +36,19 @@ TfmAboutBx::TfmAboutBx(TComponent* AOwner) : TForm(AOwner) {
   SetHeight(201);
   OnShow = TNotifyEvent(this, &TfmAboutBx::FormShow);
 
-  Panel1 = place<TPanel>(this, this, 0, 0, ClientWidth(), ClientHeight());
+  Panel1 = PlaceControl<TPanel>(this, this, 0, 0, ClientWidth(), ClientHeight());
   Panel1->SetAlign(alClient);
-  Panel2 = place<TPanel>(Panel1, this, 8, 8, 106, 155);
+  Panel2 = PlaceControl<TPanel>(Panel1, this, 8, 8, 106, 155);
   Panel2->SetBevelOuter(bvLowered);
-  Image1 = place<TImage>(Panel2, this, 2, 2, 102, 151);
+  Image1 = PlaceControl<TImage>(Panel2, this, 2, 2, 102, 151);
   DrawCatalogPicture(Image1);
   lbTitle1 = centred(Panel1, this, {120, 4, 250, 42}, "Times New Roman", 35);
   navyBold(lbTitle1);
   lbTitle2 = centred(Panel1, this, {120, 48, 250, 22}, "Times New Roman", 17);
   navyBold(lbTitle2);
-  Bevel1 = place<TBevel>(Panel1, this, 124, 76, 242, 2);
+  Bevel1 = PlaceControl<TBevel>(Panel1, this, 124, 76, 242, 2);
   Bevel1->SetShape(bsTopLine);
-  Panel3 = place<TPanel>(Panel1, this, 124, 88, 242, 56);
+  Panel3 = PlaceControl<TPanel>(Panel1, this, 124, 88, 242, 56);
   Panel3->SetBevelOuter(bvLowered);
   lbText1 = centred(Panel3, this, {2, 8, 238, 18}, "Arial", 12);
   lbText2 = centred(Panel3, this, {2, 30, 238, 16}, "Arial", 11);

@@ -12,17 +12,9 @@ TfmMessage* fmMessage = nullptr;
 
 namespace {
 
-template <class T>
-T* place(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, Integer Width, Integer Height) {
-  auto* C = new T(Owner);
-  C->SetParent(Parent);
-  C->SetBounds(Left, Top, Width, Height);
-  return C;
-}
-
 // A centred label across the splash's right side.
 TLabel* line(TWinControl* Parent, TComponent* Owner, Integer Top, Integer Height, const String& Caption) {
-  auto* L = place<TLabel>(Parent, Owner, 122, Top, 256, Height);
+  auto* L = PlaceControl<TLabel>(Parent, Owner, 122, Top, 256, Height);
   L->SetAutoSize(false);
   L->SetAlignment(taCenter);
   L->SetCaption(Caption);
@@ -65,19 +57,19 @@ TfmFirst::TfmFirst(TComponent* AOwner) : TForm(AOwner) {
   SetHeight(201);
   OnShow = TNotifyEvent(this, &TfmFirst::FormShow);
 
-  Panel1 = place<TPanel>(this, this, 0, 0, 388, 201);
+  Panel1 = PlaceControl<TPanel>(this, this, 0, 0, 388, 201);
   Panel1->SetAlign(alClient);
   Panel1->SetBevelInner(bvLowered);
-  Image1 = place<TImage>(Panel1, this, 10, 24, 102, 151);
+  Image1 = PlaceControl<TImage>(Panel1, this, 10, 24, 102, 151);
   DrawCatalogPicture(Image1);
   lbTitle1 = line(Panel1, this, 10, 42, QStringLiteral("Vadetra"));
   titleFont(lbTitle1, 35);
   lbTitle2 = line(Panel1, this, 54, 18, QStringLiteral("of bibliographic references"));
-  Bevel1 = place<TBevel>(Panel1, this, 126, 80, 248, 2);
+  Bevel1 = PlaceControl<TBevel>(Panel1, this, 126, 80, 248, 2);
   Bevel1->SetShape(bsTopLine);
-  Panel2 = place<TPanel>(Panel1, this, 126, 92, 248, 44);
+  Panel2 = PlaceControl<TPanel>(Panel1, this, 126, 92, 248, 44);
   Panel2->SetBevelOuter(bvLowered);
-  lbText1 = place<TLabel>(Panel2, this, 2, 2, 244, 40);
+  lbText1 = PlaceControl<TLabel>(Panel2, this, 2, 2, 244, 40);
   lbText1->SetAlign(alClient);
   lbText1->SetAlignment(taCenter);
   lbText1->SetLayout(tlCenter);

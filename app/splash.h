@@ -56,5 +56,15 @@ extern TfmMessage* fmMessage;
 // child windows too: the loading that follows pumps no messages.
 void ShowSplash();
 
+// A control of class T made by Owner, on Parent, at the given bounds: how the
+// splash, the wait window and the about box lay out their controls.
+template <class T>
+T* PlaceControl(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, Integer Width, Integer Height) {
+  auto* C = new T(Owner);
+  C->SetParent(Parent);
+  C->SetBounds(Left, Top, Width, Height);
+  return C;
+}
+
 // Draws the picture of the splash and the about box into Image.
 void DrawCatalogPicture(TImage* Image);

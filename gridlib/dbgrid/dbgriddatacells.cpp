@@ -376,13 +376,8 @@ bool TCustomDBGridEh::IsDrawEditButton(TColumnEh* AColumn, Integer ARow) {
 void TCustomDBGridEh::DefaultDrawColumnCell(const TRect& Rect, Integer DataCol, TColumnEh* Column,
                                             TGridDrawState State) {
   TCanvas* C = Canvas();
-  TRect R = Rect;
-  Integer Offs = 2;
-  if (FOptionsEh.Contains(dghFooter3D)) {
-    InflateRect(R, -1, -1);
-    Offs = 1;
-  }
-  const Integer YOffs = Flat() ? Offs - 1 : Offs;
+  Integer Offs, YOffs;
+  const TRect R = defaultCellTextRect(Rect, Offs, YOffs);
   String Text = Column->DisplayText();
   const TAxisBarEhType Type = Column->GetBarType();
   if (isTextColumn(Type)) {

@@ -654,15 +654,21 @@ void TCustomDBGridEh::GetFooterParams(Integer DataCol, Integer Row, TColumnEh* C
   if (OnGetFooterParams) OnGetFooterParams(this, DataCol, Row, Column, AFont, Background, Alignment, State, Text);
 }
 
-void TCustomDBGridEh::DefaultDrawFooterCell(const TRect& Rect, Integer DataCol, Integer Row, TColumnEh* Column,
-                                            TGridDrawState State) {
+TRect TCustomDBGridEh::defaultCellTextRect(const TRect& Rect, Integer& DX, Integer& DY) {
   TRect R = Rect;
-  Integer DX = 2;
+  DX = 2;
   if (FOptionsEh.Contains(dghFooter3D)) {
     InflateRect(R, -1, -1);
     DX = 1;
   }
-  const Integer DY = Flat() ? DX - 1 : DX;
+  DY = Flat() ? DX - 1 : DX;
+  return R;
+}
+
+void TCustomDBGridEh::DefaultDrawFooterCell(const TRect& Rect, Integer DataCol, Integer Row, TColumnEh* Column,
+                                            TGridDrawState State) {
+  Integer DX, DY;
+  const TRect R = defaultCellTextRect(Rect, DX, DY);
   TColumnFooterEh* Footer = Column->ColumnUsedFooter(Row);
   String Text = GetFooterValue(Footer, Column);
   TCanvas* C = Canvas();

@@ -736,6 +736,9 @@ private:
                         TGridDrawState State, TCellAreaTypeEh AreaType);
   void drawTitleFilterButton(TCanvas* ACanvas, TColumnEh* Column, TRect Button, const TRect& ButtonColumn,
                              Integer PressOffset, const TDBGridDrawTitleCellParamsEh& P);
+  // The text rectangle of the default cell and footer painters, inside the
+  // 3D frame under dghFooter3D, with the text offsets that go with it.
+  TRect defaultCellTextRect(const TRect& Rect, Integer& DX, Integer& DY);
   // Answers whether the background became the grid's internal colour.
   bool applyCustomStyleFooterColors(TGridCellFillStyleEh FillStyle, TDBGridDrawFixedStateEh& Fixed);
 

@@ -21,15 +21,12 @@
 #include <algorithm>
 
 // Rows follow the data link's buffer and columns the collection, as the
-// row layout of the finished grid will; the kit's line parameters paint the
-// lines; SelectionChanged is counted.
+// row layout of the finished grid will; SelectionChanged is counted.
 class TSelectionGridEh : public TDBGridEh {
   RTL_CLASS(TSelectionGridEh, TDBGridEh)
 public:
   using TDBGridEh::TDBGridEh;
   void SelectionChanged() override { ++Notices; }
-  // The data grid's own line parameters come with its painting.
-  TGridLineColorsEh* CreateGridLineColors() override { return new TTestDBAxisGridLineParamsEh(this); }
   void DataChanged() override {
     SetRowCount(FixedRowCount() + std::max(1, DataLink()->Active() ? DataLink()->RecordCount() : 0));
   }

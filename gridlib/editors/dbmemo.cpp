@@ -5,7 +5,6 @@
 #include "platform/ui/windowing/messages.h"
 
 #include <algorithm>
-#include <cstring>
 
 using namespace gdi;
 
@@ -49,8 +48,7 @@ String TDBMemoStringsEh::Get(Integer Index) const {
   const Integer Length = lineLength(Start);
   if (Length > MaxGetLineRoom) return Memo->Text().mid(Start, Length);
   String Line(std::max<Integer>(Length, 1), Char(0));
-  const WORD Room = WORD(Length);
-  std::memcpy(Line.data(), &Room, sizeof Room);
+  Line[0] = Char(char16_t(Length));
   Line.truncate(Integer(Memo->Perform(EM_GETLINE, WPARAM(Index), reinterpret_cast<LPARAM>(Line.data()))));
   return Line;
 }

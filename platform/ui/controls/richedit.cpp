@@ -26,47 +26,64 @@ Word richTextFormat() {
   return Format;
 }
 
-TRichCharFormat merged(TRichCharFormat Base, DWORD Mask, const TRichCharFormat& With) {
-  if (Mask & CFM_BOLD) Base.Bold = With.Bold;
-  if (Mask & CFM_ITALIC) Base.Italic = With.Italic;
-  if (Mask & CFM_UNDERLINE) Base.Underline = With.Underline;
-  if (Mask & CFM_STRIKEOUT) Base.StrikeOut = With.StrikeOut;
-  if (Mask & CFM_FACE) Base.FontName = With.FontName;
-  if (Mask & CFM_COLOR) Base.Color = With.Color;
-  if (Mask & CFM_SIZE) Base.HalfPoints = std::clamp(With.HalfPoints, 2, 3276);
+// One attribute of a format and the mask bit that names it. Merging and
+// comparing walk the same list, so they cannot disagree on a bit.
+template <class Format, class Field>
+struct TMaskedField {
+  DWORD Bit;
+  Field Format::*Member;
+};
+
+template <class Format, class... Fields>
+Format mergedFields(Format Base, DWORD Mask, const Format& With, TMaskedField<Format, Fields>... Bits) {
+  ((Mask & Bits.Bit ? void(Base.*Bits.Member = With.*Bits.Member) : void()), ...);
   return Base;
 }
 
-// The CFM_* bits in which A and B agree.
-DWORD sameChar(const TRichCharFormat& A, const TRichCharFormat& B) {
+// The mask bits of the fields in which A and B agree.
+template <class Format, class... Fields>
+DWORD sameFields(const Format& A, const Format& B, TMaskedField<Format, Fields>... Bits) {
   DWORD Mask = 0;
-  if (A.Bold == B.Bold) Mask |= CFM_BOLD;
-  if (A.Italic == B.Italic) Mask |= CFM_ITALIC;
-  if (A.Underline == B.Underline) Mask |= CFM_UNDERLINE;
-  if (A.StrikeOut == B.StrikeOut) Mask |= CFM_STRIKEOUT;
-  if (A.FontName == B.FontName) Mask |= CFM_FACE;
-  if (A.Color == B.Color) Mask |= CFM_COLOR;
-  if (A.HalfPoints == B.HalfPoints) Mask |= CFM_SIZE;
+  ((A.*Bits.Member == B.*Bits.Member ? void(Mask |= Bits.Bit) : void()), ...);
   return Mask;
 }
 
-TRichParagraph mergedPara(TRichParagraph Base, DWORD Mask, const TRichParagraph& With) {
-  if (Mask & PFM_STARTINDENT) Base.LeftIndent = With.LeftIndent;
-  if (Mask & PFM_RIGHTINDENT) Base.RightIndent = With.RightIndent;
-  if (Mask & PFM_OFFSET) Base.FirstIndent = With.FirstIndent;
-  if (Mask & PFM_ALIGNMENT) Base.Alignment = With.Alignment;
-  if (Mask & PFM_NUMBERING) Base.Bullet = With.Bullet;
-  return Base;
+template <class Visit>
+auto withCharFields(Visit V) {
+  using F = TRichCharFormat;
+  return V(TMaskedField<F, bool>{CFM_BOLD, &F::Bold}, TMaskedField<F, bool>{CFM_ITALIC, &F::Italic},
+           TMaskedField<F, bool>{CFM_UNDERLINE, &F::Underline}, TMaskedField<F, bool>{CFM_STRIKEOUT, &F::StrikeOut},
+           TMaskedField<F, decltype(F::FontName)>{CFM_FACE, &F::FontName},
+           TMaskedField<F, decltype(F::Color)>{CFM_COLOR, &F::Color},
+           TMaskedField<F, decltype(F::HalfPoints)>{CFM_SIZE, &F::HalfPoints});
+}
+
+template <class Visit>
+auto withParaFields(Visit V) {
+  using P = TRichParagraph;
+  return V(TMaskedField<P, decltype(P::LeftIndent)>{PFM_STARTINDENT, &P::LeftIndent},
+           TMaskedField<P, decltype(P::RightIndent)>{PFM_RIGHTINDENT, &P::RightIndent},
+           TMaskedField<P, decltype(P::FirstIndent)>{PFM_OFFSET, &P::FirstIndent},
+           TMaskedField<P, decltype(P::Alignment)>{PFM_ALIGNMENT, &P::Alignment},
+           TMaskedField<P, decltype(P::Bullet)>{PFM_NUMBERING, &P::Bullet});
+}
+
+TRichCharFormat merged(const TRichCharFormat& Base, DWORD Mask, const TRichCharFormat& With) {
+  TRichCharFormat F = withCharFields([&](auto... Bits) { return mergedFields(Base, Mask, With, Bits...); });
+  if (Mask & CFM_SIZE) F.HalfPoints = std::clamp(F.HalfPoints, 2, 3276);
+  return F;
+}
+
+DWORD sameChar(const TRichCharFormat& A, const TRichCharFormat& B) {
+  return withCharFields([&](auto... Bits) { return sameFields(A, B, Bits...); });
+}
+
+TRichParagraph mergedPara(const TRichParagraph& Base, DWORD Mask, const TRichParagraph& With) {
+  return withParaFields([&](auto... Bits) { return mergedFields(Base, Mask, With, Bits...); });
 }
 
 DWORD samePara(const TRichParagraph& A, const TRichParagraph& B) {
-  DWORD Mask = 0;
-  if (A.LeftIndent == B.LeftIndent) Mask |= PFM_STARTINDENT;
-  if (A.RightIndent == B.RightIndent) Mask |= PFM_RIGHTINDENT;
-  if (A.FirstIndent == B.FirstIndent) Mask |= PFM_OFFSET;
-  if (A.Alignment == B.Alignment) Mask |= PFM_ALIGNMENT;
-  if (A.Bullet == B.Bullet) Mask |= PFM_NUMBERING;
-  return Mask;
+  return withParaFields([&](auto... Bits) { return sameFields(A, B, Bits...); });
 }
 
 TRichCharFormat formatOfFont(TFont* Font) {

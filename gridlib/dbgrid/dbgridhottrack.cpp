@@ -35,7 +35,8 @@ void TCustomDBGridEh::UpdateHotTrackAtPos(TPoint Pos) {
   SetHotTrackAxisBar(nullptr);
   const TGridCoord Old = HotTrackCell();
   const TGridCoord Cell = MouseCoord(Pos.X, Pos.Y);
-  const TRect CellBox = Cell.X > 0 && Cell.Y > 0 ? CellRect(Cell.X, Cell.Y, true) : TRect();
+  // the title row is row 0: its cells measure from their own corner too
+  const TRect CellBox = Cell.X >= 0 && Cell.Y >= 0 ? CellRect(Cell.X, Cell.Y, true) : TRect();
   const TPoint InCell(Pos.X - CellBox.Left, Pos.Y - CellBox.Top);
   TCustomDBAxisGridEh::UpdateHotTrackAtPos(Pos);
   const TGridCoord Hot = HotTrackCell();

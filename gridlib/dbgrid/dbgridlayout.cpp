@@ -293,6 +293,7 @@ void TCustomDBGridEh::measureDefaultRowHeight(TCanvas* Canvas) {
   SetInplaceEditorButtonHeight(threeHalvesHalfEven(ButtonWidth) < FStdDefaultRowHeight
                                    ? DefaultEditButtonHeightEh(ButtonWidth, Flat())
                                    : FStdDefaultRowHeight);
+  FSTFilter->UpdateInplaceEditorButtonHeight();
 }
 
 void TCustomDBGridEh::layoutTitleRow(TCanvas* Canvas) {

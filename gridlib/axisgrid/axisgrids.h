@@ -182,6 +182,10 @@ public:
   Integer Interlinear() const { return FInterlinear; }
   // Whether cells may wrap their text (the rows hold more than one line).
   bool AllowWordWrap() const { return FAllowWordWrap; }
+  void SetAllowWordWrap(bool Value) { FAllowWordWrap = Value; }
+  // Whether the grid takes the focus when a field of its dataset asks.
+  bool AcquireFocus() const { return FAcquireFocus; }
+  void SetAcquireFocus(bool Value) { FAcquireFocus = Value; }
   const String& EditTextValue() const { return FEditText; }
   void SetEditTextValue(const String& Value) { FEditText = Value; }
   const Variant& EditKeyValue() const { return FEditKeyValue; }
@@ -217,6 +221,7 @@ public:
   Integer InplaceEditorButtonHeight() const { return FInplaceEditorButtonHeight; }
   void SetInplaceEditorButtonHeight(Integer Value) { FInplaceEditorButtonHeight = Value; }
   const std::vector<TRect>& MouseCellTextBounds() const { return FMouseCellTextBounds; }
+  void ClearMouseCellTextBounds() { FMouseCellTextBounds.clear(); }
   Integer MousePointInCellTextBoundIndex() const { return FMousePointInCellTextBoundIndex; }
   void SetHotTrackAxisBar(TAxisBarEh* Value) { FHotTrackAxisBar = Value; }
   TColor InternalCurrentStyleCellColor() const { return FInternalCurrentStyleCellColor; }

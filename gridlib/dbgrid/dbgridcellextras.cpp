@@ -54,8 +54,6 @@ void TCustomDBGridEh::DrawGroupDataCell(Integer ACol, Integer ARow, Integer Area
 void TCustomDBGridEh::DrawGroupFooterCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
                                           const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType) {}
 
-Integer TCustomDBGridEh::CalcMultiTitleHeights(TDBGridMultiTitleNodeEh* Node) { return 0; }
-
 void TCustomDBGridEh::PaintEmptyArea(Integer ACol, Integer ARow, const TRect& ARect) {
   TCustomDBAxisGridEh::PaintEmptyArea(ACol, ARow, ARect);
 }

@@ -474,6 +474,15 @@ void TColumnEh::SetHideDuplicates(bool Value) {
   Changed(false);
 }
 
+bool TColumnEh::AlwaysShowEditButton() {
+  TCustomDBGridEh* G = Grid();
+  return G ? G->IsDrawEditButton(this, G->Row()) : TBaseColumnEh::AlwaysShowEditButton();
+}
+
+void TColumnEh::OptimizeWidth() {
+  if (TCustomDBGridEh* G = Grid()) G->OptimizeColsWidth({this}, -1, 0);
+}
+
 void TColumnEh::DefineProperties(TFiler* Filer) {
   TBaseColumnEh::DefineProperties(Filer);
   Filer->DefineProperty("InRowLinePos", TReaderProc(this, &TColumnEh::readInRowLinePos),

@@ -234,6 +234,9 @@ public:
   TDBLookupDataEh* CreateLookupData() override;
   // Binding the field on first use makes the footers' aggregates.
   TField* GetField() override;
+  // The grid's rule for the current row (IsDrawEditButton) over the
+  // stored setting.
+  bool AlwaysShowEditButton() override;
 
   // introduced virtuals
   virtual TColumnFooterEh* CreateFooter();
@@ -247,6 +250,8 @@ public:
   // The lookup value of view row Row (-1: the current record).
   virtual Variant GetRowLookupValue(Integer Row);
   virtual void SetHideDuplicates(bool Value);
+  // Sizes the column to its title, every record's text and its footers.
+  virtual void OptimizeWidth();
 
 protected:
   void DefineProperties(TFiler* Filer) override;
@@ -335,6 +340,10 @@ public:
   // area, kept by the grid's layout.
   TColumnEh* FirstScrollVisibleColumn() const { return FFirstScrollVisibleColumn; }
   TColumnEh* LastScrollVisibleColumn() const { return FLastScrollVisibleColumn; }
+  void SetScrollVisibleColumns(TColumnEh* First, TColumnEh* Last) {
+    FFirstScrollVisibleColumn = First;
+    FLastScrollVisibleColumn = Last;
+  }
   TColumnEh* FirstFrozenVisibleColumn() const { return FFirstFrozenVisibleColumn; }
   TColumnEh* LastFrozenVisibleColumn() const { return FLastFrozenVisibleColumn; }
   TColumnEh* FirstContraVisibleColumn() const { return FFirstContraVisibleColumn; }

@@ -360,7 +360,8 @@ void TCustomDBGridEh::DoDrawDataCell(const TRect& ARect, TField* Field, TGridDra
 }
 
 bool TCustomDBGridEh::IsDrawEditButton(TColumnEh* AColumn, Integer ARow) {
-  bool Result = AColumn->AlwaysShowEditButton();
+  // the stored setting: the column's own answer is this rule
+  bool Result = AColumn->TBaseColumnEh::AlwaysShowEditButton();
   const TEditButtonsShowOptionsEh Options = FEditButtonsShowOptions;
   if (Options.Contains(sebShowOnlyForCurCellEh)) Result = Result && ARow == Row() && AColumn == SelectedBar();
   if (Options.Contains(sebShowOnlyForCurRowEh)) Result = Result && ARow == Row();

@@ -85,14 +85,14 @@ void selectRecNoFont(TCustomDBGridEh* Grid) {
   Font->SetSize(Font->Size() - 1);
 }
 
-// The in-title filter button's width: the flat edit button (one pixel more
-// in the classic look) on a flat grid, else a scroll bar's width.
-Integer titleFilterButtonWidth(TCustomDBGridEh* Grid) {
-  if (Grid->Flat()) return DefaultEditButtonWidthEh() + (IsStyleServicesEnabledEh() ? 0 : 1);
+}  // namespace
+
+// The flat edit button (one pixel more in the classic look) on a flat grid,
+// else a scroll bar's width.
+Integer TCustomDBGridEh::TitleFilterButtonWidth() {
+  if (Flat()) return DefaultEditButtonWidthEh() + (IsStyleServicesEnabledEh() ? 0 : 1);
   return GetSystemMetrics(SM_CXVSCROLL);
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // indicator
@@ -400,7 +400,7 @@ bool TCustomDBGridEh::isTitleFilterButtonShown(TColumnEh* Column, TGridDrawState
       return State.Contains(gdHotTrack) && Idle;
     case fbdtWhenRowHotEh:
       // the mouse over the data columns' part of the title row
-      return HotTrackCell().Y == 0 && HotTrackCell().X >= FIndicatorOffset && Idle;
+      return FMouseInTrackRowRect && Idle;
     case fbdtAlwaysEh:
       break;
   }
@@ -459,16 +459,88 @@ void TCustomDBGridEh::DrawTitleCell(Integer ACol, Integer ARow, Integer AreaCol,
     return;
   }
   TDBGridDrawTitleCellParamsEh* P = FTitleCellDrawState;
-  P->Column = AreaCol >= 0 && AreaCol < Columns()->Count() ? Columns()->Items(AreaCol) : nullptr;
-  P->MultiTitleNode = nullptr;
+  TColumnEh* Column = AreaCol >= 0 && AreaCol < Columns()->Count() ? Columns()->Items(AreaCol) : nullptr;
+  const bool Multi = IsUseMultiTitle();
+  TDBGridMultiTitleNodeEh* Leaf = Multi && Column ? leafNode(AreaCol) : nullptr;
+  P->Column = Column;
+  P->MultiTitleNode = Leaf;
   FillTitleCellDrawParams(ACol, ARow, AreaCol, AreaRow, ARect, State, AreaType, P);
   TCanvas* C = Canvas();
+  TRect CellRect = ARect;
+  // the leaves draw their own right line; the line of the grid would cut
+  // through the super-titles above
+  if (Leaf && FTitleParams->VertLines() && !FTitleParams->BorderInFillStyle()) {
+    const bool Last = Column == Columns()->LastScrollVisibleColumn();
+    if (!Last || (FAutoFitColWidths && !GridLineParams()->GridBoundaries())) {
+      --CellRect.Right;
+      C->Pen()->SetColor(FTitleParams->GetVertLineColor());
+      C->Pen()->SetWidth(1);
+      C->MoveTo(CellRect.Right, CellRect.Bottom - 1);
+      C->LineTo(CellRect.Right, CellRect.Bottom - Leaf->Height() - 1);
+    }
+  }
+  TRect LeafRect = CellRect;
+  if (Leaf) LeafRect.Top = LeafRect.Bottom - Leaf->Height() + 1;
   C->Font()->Assign(P->Font);
   C->Brush()->SetColor(GetStyledSystemColorEh(P->Color));
   DoGetTitleParams(P);
   bool Processed = false;
-  if (OnDrawTitle) OnDrawTitle(this, C, ARect, P, Processed);
-  if (!Processed) DefaultDrawTitleCell(C, ARect, P);
+  if (OnDrawTitle) OnDrawTitle(this, C, LeafRect, P, Processed);
+  if (!Processed) DefaultDrawTitleCell(C, LeafRect, P);
+  if (!Leaf) return;
+
+  C->Font()->Assign(GetTitleFont());
+  P->CellMultiSelected = FSelection->SelectionType() == gstAll;
+  TColor Fill = GetStyledSystemColorEh(AxisBarDefValues()->Title()->Color());
+  if (IsCustomStyleActiveEh() && Fill == clBtnFace) Fill = FInternalFixedColor;
+  if (P->CellMultiSelected)
+    P->Highlight = HighlightFixedCellColor(ACol, ARow, AreaCol, AreaRow, AreaType, State, true, Fill, C->Font());
+  C->Brush()->SetColor(Fill);
+  P->Color = Fill;
+  if (Leaf->Parent() != FHeadTree->Root()) {
+    P->Down = false;
+    drawSuperTitleCells(Leaf, LeafRect, Column->Title()->EndEllipsis());
+  }
+}
+
+// Each super-title is painted once per paint, from the first of its leaves
+// that is painted; its rectangle spans the nodes under it.
+void TCustomDBGridEh::drawSuperTitleCells(TDBGridMultiTitleNodeEh* Node, const TRect& ChildRect, bool EndEllipsis) {
+  TDBGridMultiTitleNodeEh* Parent = Node->Parent();
+  if (Parent->Drawn()) return;
+  const Integer LineWidth = FTitleParams->VertLines() ? 1 : 0;
+  TRect R;
+  R.Bottom = ChildRect.Top;
+  R.Top = R.Bottom - Parent->Height();
+  R.Left = ChildRect.Left;
+  for (Integer I = 0; I < Node->Index(); ++I) R.Left -= Parent->Items(I)->Width() + LineWidth;
+  R.Right = R.Left + Parent->Width();
+
+  TDBGridDrawTitleCellParamsEh* P = FTitleCellDrawState;
+  FillMultiTitleCellDrawParams(R, Parent, P, true);
+  P->EndEllipsis = EndEllipsis;
+  DoGetTitleParams(P);
+  TCanvas* C = Canvas();
+  C->Font()->Assign(P->Font);
+  C->Brush()->SetColor(GetStyledSystemColorEh(P->Color));
+  TRect PaintRect = R;
+  if (FTitleParams->HorzLines() && !P->HorzBorderInFillStyle) --PaintRect.Bottom;
+  bool Processed = false;
+  if (OnDrawTitle) OnDrawTitle(this, C, PaintRect, P, Processed);
+  if (!Processed) DefaultDrawTitleCell(C, PaintRect, P);
+  C->Pen()->SetWidth(1);
+  if (FTitleParams->VertLines() && !FTitleParams->BorderInFillStyle()) {
+    C->Pen()->SetColor(FTitleParams->GetVertLineColor());
+    C->MoveTo(R.Right, R.Bottom - 1);
+    C->LineTo(R.Right, R.Top - 1);
+  }
+  if (FTitleParams->HorzLines() && !P->HorzBorderInFillStyle) {
+    C->Pen()->SetColor(FTitleParams->GetHorzLineColor());
+    C->MoveTo(R.Left, R.Bottom - 1);
+    C->LineTo(R.Right, R.Bottom - 1);
+  }
+  Parent->SetDrawn(true);
+  if (Parent->Parent() && Parent->Parent() != FHeadTree->Root()) drawSuperTitleCells(Parent, R, EndEllipsis);
 }
 
 void TCustomDBGridEh::drawSubTitleCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
@@ -493,6 +565,16 @@ void TCustomDBGridEh::drawSubTitleCell(Integer ACol, Integer ARow, Integer AreaC
     DrawCellFrame3D(C, ARect, false, Highlight, true, !(Flat() && IsStyleServicesEnabledEh()), Flat());
 }
 
+// The hot tracking tests the mouse against the button as painted.
+void TCustomDBGridEh::rememberTitleFilterButton(const TDBGridDrawTitleCellParamsEh& P, const TRect& Button) {
+  if (P.AreaCol < 0 || P.Row < 0) return;
+  if (FTitleFilterButtonRects.size() <= size_t(P.AreaCol)) FTitleFilterButtonRects.resize(size_t(P.AreaCol) + 1);
+  TRect InCell = Button;
+  const TRect Cell = CellRect(P.Col, P.Row, true);
+  OffsetRect(InCell, -Cell.Left, -Cell.Top);
+  FTitleFilterButtonRects[size_t(P.AreaCol)] = P.DrawFilterButton ? InCell : TRect();
+}
+
 void TCustomDBGridEh::DrawTitleSortMarkerAndFilterButton(TCanvas* ACanvas, TColumnEh* Column, const TRect& ARect,
                                                          TDBGridDrawTitleCellParamsEh* Params) {
   TDBGridDrawTitleCellParamsEh& P = *Params;
@@ -509,7 +591,7 @@ void TCustomDBGridEh::DrawTitleSortMarkerAndFilterButton(TCanvas* ACanvas, TColu
 
   TRect ButtonColumn, Button;
   if (P.DrawFilterButton) {
-    const Integer W = std::min(titleFilterButtonWidth(this), R.Width() / 2);
+    const Integer W = std::min(TitleFilterButtonWidth(), R.Width() / 2);
     ButtonColumn = TRect(R.Right - W, R.Top, R.Right, R.Bottom);
     if (!P.Draw3DBorder) {
       OffsetRect(ButtonColumn, -1, 0);
@@ -524,6 +606,7 @@ void TCustomDBGridEh::DrawTitleSortMarkerAndFilterButton(TCanvas* ACanvas, TColu
     }
     R.Right -= W;
   }
+  rememberTitleFilterButton(P, Button);
 
   TCustomImageList* Images = TitleImages();
   const bool HasImage = Images && Title && Title->ImageIndex() != -1;
@@ -612,8 +695,7 @@ void TCustomDBGridEh::drawTitleFilterButton(TCanvas* ACanvas, TColumnEh* Column,
   const bool Filtered = !Column->STFilter()->ExpressionStr().isEmpty();
   const bool CellHot = HotTrackCell() == TGridCoord{P.Col, P.Row};
   const bool Idle = GridState() == gsNormalEh;
-  const bool ButtonHot = CellHot && Idle &&
-                         IsTitleFilterButtonAt(P.Col, P.Row, Column, HotTrackSpot()->InCellX, HotTrackSpot()->InCellY) == 0;
+  const bool ButtonHot = CellHot && Idle && FHotTrackEditButton == 0;
   Integer Fade;
   if (ComponentState().Contains(csDesigning)) Fade = FilterButtonNearFade;
   else if (ButtonHot || Filtered) Fade = 0;

@@ -7,7 +7,13 @@
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/emptydatainfo.h"
+#include "gridlib/dbgrid/dbgridcellparams.h"
+#include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/dbgrid/multititle.h"
+#include "gridlib/base/textsearch.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/graphics/gdi.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "platform/db/dataset.h"
 #include "gridlib/base/painters.h"
@@ -96,12 +102,21 @@ void TCustomDBGridEh::InstantReadDataRowLeave() {
 // ---------------------------------------------------------------------------
 // the paint entry
 
+namespace {
+// The super-titles painted by the previous paint are due again.
+void clearDrawnMarks(TDBGridMultiTitleNodeEh* Node) {
+  Node->SetDrawn(false);
+  for (Integer I = 0; I < Node->Count(); ++I) clearDrawnMarks(Node->Items(I));
+}
+}  // namespace
+
 void TCustomDBGridEh::Paint() {
   // the duplicates flags of the previous paint describe other rows
   if (HasHideDuplicatesColumns()) {
     const size_t Count = size_t(std::max(GetVisibleDataRowCount(), 0)) + 2;
     for (Integer I = 0; I < Columns()->Count(); ++I) Columns()->Items(I)->CheckedDuplicates.assign(Count, 0);
   }
+  if (IsUseMultiTitle()) clearDrawnMarks(FHeadTree->Root());
   TCustomDBAxisGridEh::Paint();
   if (FEmptyDataInfo->Showing()) FEmptyDataInfo->PaintEmptyDataInfo();
 }
@@ -187,8 +202,17 @@ void TCustomDBGridEh::InternalLayout() {
   TCustomDBAxisGridEh::InternalLayout();
   TDBGridColumnsEh* Cols = Columns();
   const Integer Count = Cols->Count();
-  for (Integer I = 0; I < Count; ++I)
-    if (Cols->Items(I)->Visible()) VisibleAxisBars().Add(Cols->Items(I));
+  TColumnEh* FirstScroll = nullptr;
+  TColumnEh* LastScroll = nullptr;
+  for (Integer I = 0; I < Count; ++I) {
+    TColumnEh* Column = Cols->Items(I);
+    if (!Column->Visible()) continue;
+    VisibleAxisBars().Add(Column);
+    if (I < FFrozenCols) continue;
+    if (!FirstScroll) FirstScroll = Column;
+    if (I < Count - FContraColCount) LastScroll = Column;
+  }
+  Cols->SetScrollVisibleColumns(FirstScroll, LastScroll);
 
   // frozen columns count collection entries up to the FrozenCols-th visible
   // one; at least one column stays scrollable
@@ -216,7 +240,10 @@ void TCustomDBGridEh::InternalLayout() {
     SavedFont->Assign(Canvas()->Font());
     const TScopeExit Restore([this, &SavedFont] { Canvas()->Font()->Assign(SavedFont.get()); });
     measureDefaultRowHeight(Canvas());
-    if (FOptions.Contains(dgTitles)) layoutTitleRow(Canvas());
+    if (FOptions.Contains(dgTitles)) {
+      layoutTitleRow(Canvas());
+      if (IsUseMultiTitle()) layoutMultiTitleRow(Canvas());
+    }
   } else if (FStdDefaultRowHeight == 0) {
     FStdDefaultRowHeight = DefaultRowHeight();
   }
@@ -260,10 +287,13 @@ void TCustomDBGridEh::measureDefaultRowHeight(TCanvas* Canvas) {
     FRowLines = Lines;
     FNewRowHeight = Extra;
   }
+  // a row with room for a second line lets the cells wrap
+  SetAllowWordWrap(LineH + Interlinear() < FStdDefaultRowHeight);
   const Integer ButtonWidth = InplaceEditorButtonWidth();
   SetInplaceEditorButtonHeight(threeHalvesHalfEven(ButtonWidth) < FStdDefaultRowHeight
                                    ? DefaultEditButtonHeightEh(ButtonWidth, Flat())
                                    : FStdDefaultRowHeight);
+  FSTFilter->UpdateInplaceEditorButtonHeight();
 }
 
 void TCustomDBGridEh::layoutTitleRow(TCanvas* Canvas) {
@@ -285,6 +315,97 @@ void TCustomDBGridEh::layoutTitleRow(TCanvas* Canvas) {
   const Integer Lines = FTitleParams->RowLines();
   FTitleRowHeight = (Lines > 0 ? Lines * LineH + 2 : 0) + FTitleParams->RowHeight() +
                     (FOptions.Contains(dgRowLines) ? 1 : 0);
+}
+
+// The tree follows the captions; its root's band heights give the row.
+void TCustomDBGridEh::layoutMultiTitleRow(TCanvas* Canvas) {
+  Canvas->Font()->Assign(GetTitleFont());
+  FHeadTree->CreateFieldTree(this);
+  const bool HorzLines = FTitleParams->HorzLines();
+  const bool RowLines = FOptions.Contains(dgRowLines);
+  FTitleRowHeight = CalcMultiTitleHeights(FHeadTree->Root()) - 1;
+  if (!RowLines && HorzLines) ++FTitleRowHeight;
+  if (RowLines && !HorzLines) --FTitleRowHeight;
+  if (FTitleParams->BorderInFillStyle()) --FTitleRowHeight;
+}
+
+TDBGridMultiTitleNodeEh* TCustomDBGridEh::leafNode(Integer DataCol) const {
+  const std::vector<TDBGridMultiTitleNodeEh*>& Leafs = FHeadTree->Leafs();
+  return DataCol >= 0 && DataCol < Integer(Leafs.size()) ? Leafs[size_t(DataCol)] : nullptr;
+}
+
+bool TCustomDBGridEh::UseMultiTitle() const { return FTitleParams->MultiTitle(); }
+
+Integer TCustomDBGridEh::CalcMultiTitleHeights(TDBGridMultiTitleNodeEh* Node) {
+  TCanvas* C = Canvas();
+  gdi::HDC ScreenDC = nullptr;
+  if (!HandleAllocated() && !C->HandleAllocated()) {
+    ScreenDC = gdi::GetDC(nullptr);
+    C->SetHandle(ScreenDC);
+  }
+  const TScopeExit Release([C, ScreenDC] {
+    if (!ScreenDC) return;
+    C->SetHandle(nullptr);
+    gdi::ReleaseDC(nullptr, ScreenDC);
+  });
+  const Integer Count = Node->Count();
+  if (Count == 0) return 0;
+  TDBGridDrawTitleCellParamsEh* P = FTitleCellDrawState;
+  const bool Solid = FTitleParams->GetActualFillStyle() == cfstSolidEh;
+  std::vector<Integer> Sub(size_t(Count), 0);
+  Integer Band = 0;
+  for (Integer I = 0; I < Count; ++I) {
+    TDBGridMultiTitleNodeEh* Child = Node->Items(I);
+    if (Child->Count() > 0) Sub[size_t(I)] = CalcMultiTitleHeights(Child);
+    auto* Column = Child->NodeType() == gmtnColumnTitleEh ? static_cast<TColumnEh*>(Child->Column()) : nullptr;
+    const TRect Cell(0, 0, Child->Width(), 0);
+    Integer Insets = 0;
+    if (Column) {
+      const Integer DataCol = Column->Index();
+      FillTitleCellDrawParams(DataColToGridCol(DataCol), 0, DataCol, 0, Cell, TGridDrawState{gdFixed},
+                              TCellAreaTypeEh{hctDataEh, vctTitleEh}, P);
+      P->MultiTitleNode = Child;
+      DoGetTitleParams(P);
+      C->Font()->Assign(Column->Title()->Font());
+      if (Solid) Insets += Flat() ? 3 : 2;
+    } else {
+      FillMultiTitleCellDrawParams(Cell, Child, P, false);
+      DoGetTitleParams(P);
+      C->Font()->Assign(P->Font);
+      if (Solid && Flat() && I > 0) Insets += 1;
+    }
+    Insets += P->ForeInsideRect.Left + (Cell.Width() - P->ForeInsideRect.Right);
+    Integer TextWidth = Child->Width() - 4 - Child->WIndent() - Insets;
+    String Text = Child->Text();
+    bool Vertical = false;
+    if (Column) {
+      TColumnTitleEh* Title = Column->Title();
+      TextWidth -= Title->ImageAreaWidth();
+      if (TitleImages() && Title->ImageIndex() != -1 && !Title->ShowImageAndText()) Text = String();
+      Vertical = Title->Orientation() == tohVertical;
+    }
+    TextWidth = std::max(TextWidth, 1);
+    if (Text.isEmpty()) Text = QStringLiteral(" ");
+    Integer Own = 0;
+    if (!Vertical) {
+      if (Child->Width() > 0) {
+        TSize Size{};
+        MeasureWrappedTextEh(C, TextWidth, Text, true, Size);
+        Own = Size.cy;
+      }
+      Own += FTitleParams->VTitleMargin();
+    } else if (Child->Width() >= 1) {
+      Own = C->TextWidth(Text) + 6;
+    }
+    const bool OnRoot = Node == FHeadTree->Root();
+    Band = std::max(Band, Sub[size_t(I)] + Own + (FTitleParams->BorderInFillStyle() && OnRoot ? 1 : 0));
+  }
+  for (Integer I = 0; I < Count; ++I) {
+    TDBGridMultiTitleNodeEh* Child = Node->Items(I);
+    Child->SetHeight(Child->Count() > 0 ? Band - Sub[size_t(I)] : Band);
+  }
+  Node->SetHeight(Band);
+  return Band;
 }
 
 void TCustomDBGridEh::applyWidthsToGrid() {
@@ -345,10 +466,52 @@ void TCustomDBGridEh::autoFitColWidths() {
   UpdateGridLayout();
 }
 
-// The grouping levels bind the columns they name once every column is read.
 void TCustomDBGridEh::Loaded() {
+  TDBGridColumnsEh* Cols = Columns();
+  if (Cols->Count() > 0) {
+    SetColCount(Cols->Count() + FixedColCount());
+    if (IsAutoFitColWidthsActive()) {
+      Cols->BeginUpdate();
+      const TScopeExit End([Cols] { Cols->EndUpdate(); });
+      for (Integer I = 0; I < Cols->Count(); ++I) Cols->Items(I)->SetInitWidth(Cols->Items(I)->Width());
+    }
+    SetSortMarkedColumns();
+  }
   TCustomDBAxisGridEh::Loaded();
+  // the grouping levels bind the columns they name once every column is read
   FDataGrouping->Loaded();
+  if (DataSource()) FSumList->ReactivateIfActive();
+  SetCol(FixedColCount());
+}
+
+void TCustomDBGridEh::LinkActive(bool Value) {
+  UpdateIntMemTable();
+  FSelection->LinkActive(Value);
+  FSumList->SetDataSet(DataSource() ? DataSource()->DataSet() : nullptr);
+  if (ViewScrollAvailable() && !isLoading()) LayoutRows();
+  if (Value) UpdateDataSetFilterEventHook();
+  if (isDestroying()) return;
+  TCustomDBAxisGridEh::LinkActive(Value);
+  UpdateHorzScrollBarParams();
+  UpdateIntMemTable();
+}
+
+void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomDBAxisGridEh::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (FTitleParams && AComponent == TitleImages()) SetTitleImages(nullptr);
+  if (dynamic_cast<TDataSet*>(AComponent) && FSumList) {
+    UpdateIntMemTable();
+    if (AComponent == FSumList->DataSet()) {
+      // the view loses its rows with the dataset
+      if (ViewScrollAvailable()) {
+        LayoutRows();
+        ReceiveMTEvent(-1, 4, -1);
+      }
+      LayoutChanged();
+    }
+  }
+  if (FIndicatorTitle && AComponent == FIndicatorTitle->DropdownMenu()) FIndicatorTitle->SetDropdownMenu(nullptr);
 }
 
 void TCustomDBGridEh::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
@@ -372,7 +535,10 @@ void TCustomDBGridEh::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   }
 }
 
-void TCustomDBGridEh::InvalidateEditor() { TCustomDBAxisGridEh::InvalidateEditor(); }
+void TCustomDBGridEh::InvalidateEditor() {
+  TCustomDBAxisGridEh::InvalidateEditor();
+  if (FFilterEditMode) UpdateFilterEdit(true);
+}
 
 void TCustomDBGridEh::RecordChanged(TField* Field) { TCustomDBAxisGridEh::RecordChanged(Field); }
 

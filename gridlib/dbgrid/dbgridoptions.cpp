@@ -62,7 +62,7 @@ void TCustomDBGridEh::KeepColumnOnIndicatorChange(TDBGridOptions OldOptions) {}
 
 void TCustomDBGridEh::DoTitleClick(TColumnEh* Column) {}
 
-bool TCustomDBGridEh::IsUseMultiTitle() { return FUseMultiTitle && !FGridRowPanel->Active(); }
+bool TCustomDBGridEh::IsUseMultiTitle() { return UseMultiTitle() && !FGridRowPanel->Active(); }
 
 void TCustomDBGridEh::SetEvenRowColor(TColor Value) {
   FEvenRowColorStored = true;

@@ -12,6 +12,8 @@
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/emptydatainfo.h"
 #include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/dbgrid/multititle.h"
+#include "gridlib/editors/dbedit.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/basecontrols.h"
 #include "gridlib/base/lookupdata.h"
@@ -28,7 +30,13 @@
 #include "gridlib/base/painters.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/ui/graphics/canvas.h"
+#include "platform/ui/graphics/gdi.h"
 #include "platform/ui/graphics/graphics.h"
+#include "gridlib/grid/inplaceedit.h"
+#include "platform/ui/windowing/application.h"
+#include "platform/ui/windowing/focus.h"
+#include "platform/ui/windowing/forms.h"
 
 #include <algorithm>
 
@@ -60,62 +68,124 @@ void TGridRowPanelEh::SetActive(bool Value) {
 // ---------------------------------------------------------------------------
 // TCustomDBGridEh
 
-TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
-    : TCustomDBAxisGridEh(AOwner),
-      FTitleFont(new TFont()),
-      FSortMarkerFont(new TFont()),
-      FSumList(new TDBGridEhSumList(this)),
-      FGridRowPanel(new TGridRowPanelEh(this)),
-      FSelection(new TDBGridEhSelection(this)),
-      FBookmarks(new TBookmarkListEh(this)),
-      FSearchFilterSelection(new TDBGridEhSelection(nullptr)),
-      FSearchPanel(new TDBGridSearchPanelEh(this)),
-      FTitleParams(new TDBGridTitleParamsEh(this)),
-      FIndicatorParams(new TDBGridIndicatorParamsEh(this)),
-      FFooterParams(new TDBGridFooterParamsEh(this)),
-      FTreeViewParams(new TGridTreeViewParamsEh(this)),
-      FIndicatorTitle(new TDBGridEhIndicatorTitle(this)),
-      FPopupMenuParams(new TDBGridEhPopupMenuParams(this)),
-      FSTFilter(new TSTDBGridEhFilter(this)),
-      FEmptyDataInfo(new TGridEmptyDataInfoEh(this)),
-      FDataGrouping(new TDBGridEhDataGroupsEh(this)),
-      FTitleCellDrawState(new TDBGridDrawTitleCellParamsEh()) {
-  SetCenter(GetDefaultDBGridEhCenter());
+TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomDBAxisGridEh(AOwner) {
+  // a part that raises leaves the others unmade: the destructor's order
+  // takes what exists
+  try {
+    createParts();
+  } catch (...) {
+    destroyParts();
+    throw;
+  }
+}
+
+TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TCreateNewEh) : TCustomDBAxisGridEh(AOwner) {
+  FNoDesigntControler = true;
+  try {
+    createParts();
+  } catch (...) {
+    destroyParts();
+    throw;
+  }
+}
+
+TCustomDBGridEh::~TCustomDBGridEh() { destroyParts(); }
+
+void TCustomDBGridEh::createParts() {
   SetStyle(nullptr);
-  FSortMarkerFont->SetName(QStringLiteral("Arial"));
+  if (!FStyle) TCustomDBAxisGridEh::DrawStyleChanged();
+  SetCenter(GetDefaultDBGridEhCenter());
+  FGridRowPanel = new TGridRowPanelEh(this);
+  FTitleFont = new TFont();
+  FTitleParams = new TDBGridTitleParamsEh(this);
+  FIndicatorParams = new TDBGridIndicatorParamsEh(this);
+  FFooterParams = new TDBGridFooterParamsEh(this);
+  FSortMarkerFont = new TFont();
   FSortMarkerFont->SetHeight(-8);
+  FSortMarkerFont->SetName(QStringLiteral("Arial"));
+  FBookmarks = new TBookmarkListEh(this);
+  FHeadTree = new TDBGridMultiTitleTreeListEh();
+  FSumList = new TDBGridEhSumList(this);
+  FSelection = new TDBGridEhSelection(this);
   // a fresh selection stands for records until its list is looked at; a
   // grid that is never bound must not report a record selection
   FSelection->UpdateState();
+  FSearchFilterSelection = new TDBGridEhSelection(nullptr);
+  FSTFilter = new TSTDBGridEhFilter(this);
+  FIndicatorTitle = new TDBGridEhIndicatorTitle(this);
+  FPopupMenuParams = new TDBGridEhPopupMenuParams(this);
+  FRecNoTextWidth = CalcIndicatorColWidth();
+  FStdDefaultRowHeight = measuredStdDefaultRowHeight();
+  FDataGrouping = new TDBGridEhDataGroupsEh(this);
+  FEmptyDataInfo = new TGridEmptyDataInfoEh(this);
+  FTreeViewParams = new TGridTreeViewParamsEh(this);
+  FTitleCellDrawState = new TDBGridDrawTitleCellParamsEh();
+  FSearchPanel = new TDBGridSearchPanelEh(this);
+  FSearchPanel->SetName(QStringLiteral("SearchPanel"));
+  HideEditor();
 }
 
-TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TCreateNewEh) : TCustomDBGridEh(AOwner) {
-  FNoDesigntControler = true;
+// "Wg" in the grid font plus the cell margins and the row line, measured on
+// a screen context while the grid has no window.
+Integer TCustomDBGridEh::measuredStdDefaultRowHeight() {
+  if (HandleAllocated()) return CalcStdDefaultRowHeight();
+  const gdi::HDC DC = gdi::GetDC(nullptr);
+  Canvas()->SetHandle(DC);
+  const TScopeExit Release([this, DC] {
+    Canvas()->SetHandle(nullptr);
+    gdi::ReleaseDC(nullptr, DC);
+  });
+  return CalcStdDefaultRowHeight();
 }
 
-TCustomDBGridEh::~TCustomDBGridEh() {
-  // the footers free their aggregates from the sum list
+// Every reference is cleared before its object goes, so a part freed early
+// is never reached through the grid, and a second call finds nothing to do.
+void TCustomDBGridEh::destroyFirstParts() {
+  Destroying();
+  if (FSumList) FSumList->SetActive(false);
+  SetDataSource(nullptr);
+  if (FSTFilter) ExitFilterEditMode();
+  SetSearchPanelMode(false);
+  FreeAndNil(FIndicatorTitle);
+  FreeAndNil(FPopupMenuParams);
+  if (FStyle) FStyle->RemoveChangeNotification(this);
+  FStyle = nullptr;
+  SetCenter(nullptr);
+  if (FSelection) FSelection->Clear();
+  FreeAndNil(FDataGrouping);
+  FreeAndNil(FTitleParams);
+  FreeAndNil(FIndicatorParams);
+  FreeAndNil(FFooterParams);
+  FreeAndNil(FBookmarks);
+  FreeAndNil(FSearchPanel);
+  FreeAndNil(FSortMarkerFont);
+  FreeAndNil(FTitleFont);
+}
+
+// What the axis grid's own teardown may still reach goes after it.
+void TCustomDBGridEh::destroyLastParts() {
+  // the axis grid frees the columns next; their footers still hand their
+  // aggregates back to the sum list
   if (TDBGridColumnsEh* Cols = Columns()) {
     Cols->BeginUpdate();
     Cols->Clear();
   }
-  FSumList->Free();
-  delete FGridRowPanel;
-  FreeAndNil(FBookmarks);
+  FSortMarkedColumns.clear();
+  FreeAndNil(FHeadTree);
+  if (FSumList) FSumList->Free();
+  FSumList = nullptr;
   FreeAndNil(FSelection);
   FreeAndNil(FSearchFilterSelection);
-  delete FTitleFont;
-  delete FSortMarkerFont;
-  delete FTitleParams;
-  delete FIndicatorParams;
-  delete FFooterParams;
-  delete FTreeViewParams;
-  delete FIndicatorTitle;
-  delete FPopupMenuParams;
-  delete FSTFilter;
-  delete FEmptyDataInfo;
-  FreeAndNil(FDataGrouping);
-  delete FTitleCellDrawState;
+  FreeAndNil(FSTFilter);
+  FreeAndNil(FGridRowPanel);
+  FreeAndNil(FEmptyDataInfo);
+  FreeAndNil(FTreeViewParams);
+  FreeAndNil(FTitleCellDrawState);
+}
+
+void TCustomDBGridEh::destroyParts() {
+  destroyFirstParts();
+  destroyLastParts();
 }
 
 TAxisBarDefValuesEh* TCustomDBGridEh::CreateColumnDefValues() { return new TColumnDefValuesEh(this); }
@@ -224,11 +294,6 @@ TCustomImageList* TCustomDBGridEh::TitleImages() const { return FTitleParams->Im
 
 void TCustomDBGridEh::SetTitleImages(TCustomImageList* Value) { FTitleParams->SetImages(Value); }
 
-void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomDBAxisGridEh::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == TitleImages()) SetTitleImages(nullptr);
-}
-
 const TMessageMap& TCustomDBGridEh::MessageMap() {
   static const TMessageMap Map(TCustomDBAxisGridEh::MessageMap(), {
       {CM_FONTCHANGED, &TCustomDBGridEh::CMFontChanged},
@@ -264,12 +329,8 @@ TGridLineColorsEh* TCustomDBGridEh::CreateGridLineColors() { return new TDBGridL
 TGridBackgroundDataEh* TCustomDBGridEh::CreateBackgroundData() { return new TDBGridBackgroundDataEh(this); }
 
 void TCustomDBGridEh::BeforeDestruction() {
-  Destroying();
-  if (FStyle) FStyle->RemoveChangeNotification(this);
-  FStyle = nullptr;
-  if (FCenter) FCenter->RemoveChangeNotification(this);
-  FCenter = nullptr;
-  FSelection->Clear();
+  // before the components the grid owns go with the base's teardown
+  destroyFirstParts();
   TCustomDBAxisGridEh::BeforeDestruction();
 }
 
@@ -583,10 +644,6 @@ void TCustomDBGridEh::AxisBarDeleting(TAxisBarEh* Bar) {
 
 void TCustomDBGridEh::SetDataGrouping(TDBGridEhDataGroupsEh* Value) { FDataGrouping->Assign(Value); }
 
-void TCustomDBGridEh::LinkActive(bool Value) {
-  FSelection->LinkActive(Value);
-  TCustomDBAxisGridEh::LinkActive(Value);
-}
 
 // ---------------------------------------------------------------------------
 // life cycle: window, legacy properties, editing, column moves and widths
@@ -624,6 +681,58 @@ void TCustomDBGridEh::readFooterColor(TReader* Reader) {
 void TCustomDBGridEh::EditingChanged() {
   TCustomDBAxisGridEh::EditingChanged();
   if (FOptions.Contains(dgIndicator)) InvalidateCell(0, FSelRow);
+}
+
+bool TCustomDBGridEh::CanEditModify() {
+  TAxisBarEh* Bar = SelectedBar();
+  if (Bar && Bar->GetBarType() == ctCheckboxes) return false;
+  return CanEditModifyData();
+}
+
+bool TCustomDBGridEh::CanEditShow() {
+  if (!TCustomDBAxisGridEh::CanEditShow()) return false;
+  // the editor would hide a selection that the next key clears anyway
+  return !(FSelection->SelectionType() != gstNon && FOptionsEh.Contains(dghClearSelection) &&
+           FAllowedSelections.Contains(gstRectangle));
+}
+
+bool TCustomDBGridEh::CanEditAcceptKey(Char Key) {
+  if (FSearchPanel->Enabled() && FSearchPanel->Location() == splCellInplaceEh && FSearchPanel->PreferSearchToEdit())
+    return false;
+  return TCustomDBAxisGridEh::CanEditAcceptKey(Key);
+}
+
+bool TCustomDBGridEh::IsEditorAlwaysShown() {
+  TAxisBarEh* Bar = SelectedBar();
+  return Bar && Bar->CanModify(false) && FOptions.Contains(dgEditing);
+}
+
+bool TCustomDBGridEh::AcquireFocusOnRequest() {
+  const auto gridFocused = [this] { return Focused() || (InplaceEditor() && InplaceEditor()->Focused()); };
+  const auto filterFocused = [this] { return FFilterEdit && FFilterEdit->Focused(); };
+  if (gridFocused() || filterFocused()) return true;
+  bool Result = false;
+  if (AcquireFocus() && CanFocus() && !ComponentState().Contains(csDesigning)) {
+    SetFocus();
+    Result = gridFocused() || (SearchPanelMode() && FSearchPanel->Active());
+    if (!Result && Screen && Screen->ActiveForm()) {
+      gdi::SetFocus(Handle());
+      Result = gridFocused();
+    }
+  }
+  return Result || filterFocused();
+}
+
+String TCustomDBGridEh::GetEditMask(Integer ACol, Integer) {
+  const Integer DataCol = GridColToDataCol(ACol);
+  if (DataCol < 0 || DataCol >= Columns()->Count()) return String();
+  return Columns()->Items(DataCol)->GetEditorEditMask();
+}
+
+String TCustomDBGridEh::GetEditText(Integer ACol, Integer) {
+  const Integer DataCol = GridColToDataCol(ACol);
+  if (!DataLink()->Active() || DataCol < 0 || DataCol >= Columns()->Count()) return String();
+  return Columns()->Items(DataCol)->GetEditorEditText();
 }
 
 TColor TCustomDBGridEh::GetSelectionColor() {

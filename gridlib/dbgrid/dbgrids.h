@@ -40,6 +40,7 @@ class TGridEmptyDataInfoEh;
 class TDBGridEhDataGroupsEh;
 class TDBGridDrawTitleCellParamsEh;
 class TDBGridMultiTitleNodeEh;
+class TDBGridMultiTitleTreeListEh;
 class TGroupDataTreeNodeEh;
 struct TDBGridDrawFixedStateEh;
 
@@ -150,7 +151,7 @@ public:
   // A grid that never consults a design-time controller.
   TCustomDBGridEh(TComponent* AOwner, TCreateNewEh);
   ~TCustomDBGridEh() override;
-  // Leaves the style's change list before the parts go.
+  // Frees the parts that go before the axis grid's own teardown.
   void BeforeDestruction() override;
 
   // properties
@@ -233,9 +234,11 @@ public:
   Integer ExtraFirstColumnWidth() const { return FExtraFirstColumnWidth; }
   TFont* TitleFont() const { return FTitleFont; }
   bool RowSizingAllowed() const { return FRowSizingAllowed; }
-  // Whether the titles show "|"-separated captions as levels; off until
-  // the grid's title parameters carry the switch.
-  bool UseMultiTitle() const { return FUseMultiTitle; }
+  // Whether the titles show "|"-separated captions as levels: the title
+  // parameters' MultiTitle.
+  bool UseMultiTitle() const;
+  // The multi-title tree, rebuilt by each layout while multi-titles are used.
+  TDBGridMultiTitleTreeListEh* HeadTree() const { return FHeadTree; }
   TGridRowPanelEh* RowPanel() const { return FGridRowPanel; }
   void SetRowPanel(TGridRowPanelEh* Value) { FGridRowPanel->Assign(Value); }
   TDBGridEhSumList* SumList() const { return FSumList; }
@@ -265,6 +268,12 @@ public:
   // (a later column holding the same index replaces an earlier one).
   void SetSortMarkedColumns();
   void InvalidateCol(Integer ACol);
+  // Widens or narrows each listed column to its title, its data (the first
+  // CheckRowCount records, all when negative, within MaxWaitingTime ms when
+  // positive) and its footers; nothing without an active link.
+  void OptimizeColsWidth(const TColumnsEhList& ColumnsList, Integer CheckRowCount, Integer MaxWaitingTime);
+  // The in-title filter button's width.
+  Integer TitleFilterButtonWidth();
 
   // selection
   // gstNon always; another kind with dgMultiSelect when allowed.
@@ -666,6 +675,19 @@ public:
   bool CanShowEditorOnLinkActive() override { return !FFilterEditMode; }
   TColor GetSelectionColor() override;
   Integer GetBorderFlatStyle() override;
+  // No editing of a check-box column or during an in-place search.
+  bool CanEditModify() override;
+  // No editor over a selection that dghClearSelection would clear.
+  bool CanEditShow() override;
+  // The in-cell search panel that prefers searching takes the keys.
+  bool CanEditAcceptKey(Char Key) override;
+  bool IsEditorAlwaysShown() override;
+  // True when the grid, its editor or its filter editor holds the focus
+  // after the call.
+  bool AcquireFocusOnRequest() override;
+  String GetEditMask(Integer ACol, Integer ARow) override;
+  // Empty while the link is inactive.
+  String GetEditText(Integer ACol, Integer ARow) override;
   // layout
   void InternalLayout() override;
   void InvalidateEditor() override;
@@ -701,6 +723,15 @@ private:
   bool isRowHighlightCell(TGridCoord Cell, TGridDrawState State);
   TColor currentCellOverlayColor();
 
+  void rememberTitleFilterButton(const TDBGridDrawTitleCellParamsEh& P, const TRect& Button);
+  // hot tracking: repaints a grid row when it exists
+  void invalidateHotRow(Integer ARow);
+  // life cycle: the parts in their order of making and of freeing
+  void createParts();
+  void destroyParts();
+  void destroyFirstParts();
+  void destroyLastParts();
+  Integer measuredStdDefaultRowHeight();
   // Every column's width into its grid column, and the indicator's width.
   void applyColumnWidths();
   // Fits the fitting columns' widths into the client width.
@@ -712,6 +743,15 @@ private:
   // The title row's height from the title parameters or the title fonts.
   void layoutTitleRow(TCanvas* Canvas);
   void measureDefaultRowHeight(TCanvas* Canvas);
+  // column widths fitted to their contents
+  Integer optimizedTitleWidth(TColumnEh* Column);
+  Integer optimizedDataWidth(TColumnEh* Column);
+  Integer optimizedFooterWidth(TColumnEh* Column);
+  // multi-titles: the leaf of a column, the title row's height from the
+  // tree, the super-titles above a painted leaf
+  TDBGridMultiTitleNodeEh* leafNode(Integer DataCol) const;
+  void layoutMultiTitleRow(TCanvas* Canvas);
+  void drawSuperTitleCells(TDBGridMultiTitleNodeEh* Node, const TRect& ChildRect, bool EndEllipsis);
   void readVTitleMargin(TReader* Reader);
   void readUseMultiTitle(TReader* Reader);
   void readTitleHeight(TReader* Reader);
@@ -746,11 +786,11 @@ private:
   TDBGridEhCenter* FCenter = nullptr;
   Integer FExtraFirstColumnWidth = 0;
   bool FRowSizingAllowed = false;
-  TFont* FTitleFont;
-  TFont* FSortMarkerFont;
-  TDBGridEhSumList* FSumList;
-  TGridRowPanelEh* FGridRowPanel;
-  bool FUseMultiTitle = false;
+  TFont* FTitleFont = nullptr;
+  TFont* FSortMarkerFont = nullptr;
+  TDBGridEhSumList* FSumList = nullptr;
+  TGridRowPanelEh* FGridRowPanel = nullptr;
+  TDBGridMultiTitleTreeListEh* FHeadTree = nullptr;
   TGridEditActionsEh FEditActions;
   std::vector<TColumnEh*> FSortMarkedColumns;
   bool FUpdateFields = true;
@@ -761,27 +801,27 @@ private:
                           dgRowLines, dgTabs,   dgConfirmDelete, dgCancelOnExit};
   TDBGridEhOptions FOptionsEh{dghFixed3D,      dghHighlightFocus, dghClearSelection, dghDialogFind,
                               dghColumnResize, dghColumnMove,     dghExtendVertLines};
-  TDBGridEhSelection* FSelection;
+  TDBGridEhSelection* FSelection = nullptr;
   TDBGridEhAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
   bool FAntiSelection = false;
-  TBookmarkListEh* FBookmarks;
+  TBookmarkListEh* FBookmarks = nullptr;
   Integer FLockRowPosFromDatasetPos = 0;
-  TDBGridEhSelection* FSearchFilterSelection;
+  TDBGridEhSelection* FSearchFilterSelection = nullptr;
   bool FSelecting = false;
   TBookmark FSelectionAnchor;
   bool FSelectionAnchorSelected = false;
   bool FSizeChanged = false;
-  TDBGridSearchPanelEh* FSearchPanel;
+  TDBGridSearchPanelEh* FSearchPanel = nullptr;
   TDBGridEhStyle* FStyle = nullptr;
-  TDBGridTitleParamsEh* FTitleParams;
-  TDBGridIndicatorParamsEh* FIndicatorParams;
-  TDBGridFooterParamsEh* FFooterParams;
-  TGridTreeViewParamsEh* FTreeViewParams;
-  TDBGridEhIndicatorTitle* FIndicatorTitle;
-  TDBGridEhPopupMenuParams* FPopupMenuParams;
-  TSTDBGridEhFilter* FSTFilter;
-  TGridEmptyDataInfoEh* FEmptyDataInfo;
-  TDBGridEhDataGroupsEh* FDataGrouping;
+  TDBGridTitleParamsEh* FTitleParams = nullptr;
+  TDBGridIndicatorParamsEh* FIndicatorParams = nullptr;
+  TDBGridFooterParamsEh* FFooterParams = nullptr;
+  TGridTreeViewParamsEh* FTreeViewParams = nullptr;
+  TDBGridEhIndicatorTitle* FIndicatorTitle = nullptr;
+  TDBGridEhPopupMenuParams* FPopupMenuParams = nullptr;
+  TSTDBGridEhFilter* FSTFilter = nullptr;
+  TGridEmptyDataInfoEh* FEmptyDataInfo = nullptr;
+  TDBGridEhDataGroupsEh* FDataGrouping = nullptr;
   String FSearchFilter;
   bool FSelfChangingTitleFont = false;
   bool FSelfChangingFooterFont = false;
@@ -805,7 +845,7 @@ private:
   // the active records saved by the nested instant reads
   std::vector<Integer> FOldActiveRecords;
   // The shared drawing parameters of title cells.
-  TDBGridDrawTitleCellParamsEh* FTitleCellDrawState;
+  TDBGridDrawTitleCellParamsEh* FTitleCellDrawState = nullptr;
   bool FNoDesigntControler = false;
   Integer FTitleRowHeight = 0;
   Integer FStdDefaultTextHeight = 0;
@@ -815,6 +855,9 @@ private:
   // row check box
   Integer FHotTrackEditButton = -1;
   bool FMouseInTrackRowRect = false;
+  // where the title painter put each data column's filter button, in the
+  // coordinates of its cell; empty for none
+  std::vector<TRect> FTitleFilterButtonRects;
 };
 
 // The published form; adds nothing.

@@ -215,7 +215,7 @@ void TCustomDBGridEh::GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridC
   if (Boundary) IsDraw = true;
 
   // merged multi-level titles draw their own vertical lines
-  if (Area.VertType == vctTitleEh && !Indicator && FUseMultiTitle && Vert && !Boundary) IsDraw = false;
+  if (Area.VertType == vctTitleEh && !Indicator && UseMultiTitle() && Vert && !Boundary) IsDraw = false;
 }
 
 bool TCustomDBGridEh::IsCellDrawn3D(Integer ACol, Integer ARow, TGridDrawState State) {

@@ -62,7 +62,6 @@ void TGridRowPanelEh::SetActive(bool Value) {
 
 TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner)
     : TCustomDBAxisGridEh(AOwner),
-      FTitleFont(new TFont()),
       FSortMarkerFont(new TFont()),
       FSumList(new TDBGridEhSumList(this)),
       FGridRowPanel(new TGridRowPanelEh(this)),
@@ -104,7 +103,6 @@ TCustomDBGridEh::~TCustomDBGridEh() {
   FreeAndNil(FBookmarks);
   FreeAndNil(FSelection);
   FreeAndNil(FSearchFilterSelection);
-  delete FTitleFont;
   delete FSortMarkerFont;
   delete FTitleParams;
   delete FIndicatorParams;
@@ -273,22 +271,6 @@ void TCustomDBGridEh::BeforeDestruction() {
   TCustomDBAxisGridEh::BeforeDestruction();
 }
 
-void TCustomDBGridEh::SetOptions(TDBGridOptions Value) {
-  if (Value == FOptions) return;
-  ApplyOptions(Value);
-}
-
-void TCustomDBGridEh::ApplyOptions(TDBGridOptions Value) {
-  FOptions = Value;
-  LayoutChanged();
-}
-
-void TCustomDBGridEh::SetIndicatorOptions(TDBGridEhIndicatorOptions Value) {
-  if (Value == FIndicatorOptions) return;
-  FIndicatorOptions = Value;
-  LayoutChanged();
-}
-
 void TCustomDBGridEh::CellClick(TColumnEh* Column) {
   if (OnCellClick) OnCellClick(Column);
 }
@@ -299,27 +281,6 @@ void TCustomDBGridEh::ColEnter() {
 
 void TCustomDBGridEh::ColExit() {
   if (OnColExit) OnColExit(this);
-}
-
-void TCustomDBGridEh::SetOptionsEh(TDBGridEhOptions Value) {
-  if (Value == FOptionsEh) return;
-  FOptionsEh = Value;
-  LayoutChanged();
-}
-
-void TCustomDBGridEh::SetStyle(TDBGridEhStyle* Value) {
-  if (!Value) Value = GetDefaultDBGridEhStyle();
-  if (Value == FStyle) return;
-  if (FStyle) FStyle->RemoveChangeNotification(this);
-  FStyle = Value;
-  if (FStyle) FStyle->AddChangeNotification(this);
-}
-
-void TCustomDBGridEh::SetCenter(TDBGridEhCenter* Value) {
-  if (Value == FCenter) return;
-  if (FCenter) FCenter->RemoveChangeNotification(this);
-  FCenter = Value;
-  if (FCenter) FCenter->AddChangeNotification(this);
 }
 
 void TCustomDBGridEh::DefaultApplySorting() {
@@ -346,17 +307,9 @@ TGridAxisBarsEh* TCustomDBGridEh::CreateAxisBars() {
 
 TDBGridColumnsEh* TCustomDBGridEh::Columns() const { return static_cast<TDBGridColumnsEh*>(AxisBars()); }
 
-void TCustomDBGridEh::SetTitleFont(TFont* Value) { FTitleFont->Assign(Value); }
-
 void TCustomDBGridEh::SetSelectedIndex(Integer Value) {
   const Integer GridCol = DataColToGridCol(Value);
   if (Value >= 0 && GridCol < ColCount()) SetCol(GridCol);
-}
-
-void TCustomDBGridEh::SetAutoFitColWidths(bool Value) {
-  if (Value == FAutoFitColWidths) return;
-  FAutoFitColWidths = Value;
-  LayoutChanged();
 }
 
 bool TCustomDBGridEh::IsAutoFitColWidthsActive() const {

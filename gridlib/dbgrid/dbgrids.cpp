@@ -175,49 +175,6 @@ TFont* TCustomDBGridEh::FooterFont() const { return FFooterParams->Font(); }
 
 void TCustomDBGridEh::SetFooterFont(TFont* Value) { FFooterParams->SetFont(Value); }
 
-namespace {
-
-// An aggregate in DisplayFormat, else in the numeric field's own format or
-// currency form; Null shows nothing.
-String formatAggregate(const Variant& Value, const String& DisplayFormat, TField* Field) {
-  if (VarIsNull(Value)) return String();
-  const double Number = Value.AsDouble();
-  if (!DisplayFormat.isEmpty()) return FormatFloat(DisplayFormat, Number);
-  if (auto* Numeric = dynamic_cast<TNumericField*>(Field)) {
-    if (!Numeric->DisplayFormat().isEmpty()) return FormatFloat(Numeric->DisplayFormat(), Number);
-    auto* Float = dynamic_cast<TFloatField*>(Field);
-    if (Float && Float->Currency())
-      return FloatToStrF(Number, ffCurrency, 15, FormatSettings().CurrencyDecimals);
-  }
-  return FloatToStr(Number);
-}
-
-}  // namespace
-
-String TCustomDBGridEh::GetFooterValue(TColumnFooterEh* Footer, TColumnEh* Column) {
-  TDataSet* DataSet = DataLink() ? DataLink()->DataSet() : nullptr;
-  const String FieldName = Footer->FieldName().isEmpty() ? Column->FieldName() : Footer->FieldName();
-  switch (Footer->ValueType()) {
-    case fvtNon: return String();
-    case fvtStaticText: return Footer->Value();
-    case fvtCount: {
-      const Variant Count = Footer->SumValue();
-      if (VarIsNull(Count)) return String();
-      return Footer->DisplayFormat().isEmpty() ? VarToStr(Count) : FormatFloat(Footer->DisplayFormat(), Count.AsDouble());
-    }
-    case fvtFieldValue: {
-      TField* Field = DataSet && DataSet->Active() ? DataSet->FindField(Footer->FieldName()) : nullptr;
-      if (!Field) return String();
-      if (Footer->DisplayFormat().isEmpty() || Field->IsNull()) return Field->DisplayText();
-      return FormatFloat(Footer->DisplayFormat(), Field->AsFloat());
-    }
-    default: {
-      TField* Field = DataSet ? DataSet->FindField(FieldName) : nullptr;
-      return formatAggregate(Footer->SumValue(), Footer->DisplayFormat(), Field);
-    }
-  }
-}
-
 TCustomImageList* TCustomDBGridEh::TitleImages() const { return FTitleParams->Images(); }
 
 void TCustomDBGridEh::SetTitleImages(TCustomImageList* Value) { FTitleParams->SetImages(Value); }

@@ -596,6 +596,18 @@ public:
                                TAlignment& Alignment, TGridDrawState State, String& Text);
   TGetFooterParamsEvent OnGetFooterParams;
   TDrawFooterCellEvent OnDrawFooterCell;
+  // Repaints every footer row.
+  void InvalidateFooter();
+  // Copies the list's settings; the grid keeps its own list.
+  void SetSumList(TDBGridEhSumList* Value);
+  // The sum list's notices: new values repaint the footers (and refresh the
+  // scroll bars, which show record numbers); the two recalculation events
+  // get the list as Sender.
+  virtual void SumListChanged(TObject* Sender);
+  virtual void SumListRecalcAll(TObject* Sender);
+  virtual void SumListAfterRecalcAll(TObject* Sender);
+  TNotifyEvent OnSumListRecalcAll;
+  TNotifyEvent OnSumListAfterRecalcAll;
 
   // ---- hot tracking and hit tests ----
   // 0 when the point (relative to the cell) lies on the cell's filter

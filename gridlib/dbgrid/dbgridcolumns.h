@@ -213,6 +213,9 @@ public:
   void DropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, Integer Operation,
                                   const String& FilterText) override;
   Integer DefaultRowHeight() override;
+  // With dghAutoFitRowHeight the height of the wrapped cell text of the
+  // record being read, when taller than the standard row.
+  Integer CalcRowHeight() override;
   bool CurLineWordWrap(Integer RowHeight) override;
   // One pixel less for the row line.
   Integer GetCellHeight(Integer Row) override;

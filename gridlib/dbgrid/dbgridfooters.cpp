@@ -5,7 +5,10 @@
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/db/fieldclasses.h"
 #include "platform/db/fields.h"
+#include "platform/rtl/bcd.h"
+#include "platform/rtl/numconv.h"
 
 // ---------------------------------------------------------------------------
 // TColumnFooterEh
@@ -235,6 +238,12 @@ TPersistent* TColumnFootersEh::GetOwner() { return FColumn; }
 TDBGridEhSumList::TDBGridEhSumList(TComponent* AOwner) : TDBSumListProducer(AOwner) {
   SetDesignTimeWork(true);
   SetActive(false);
+  // the grid that creates its list hears of its changes and recalculations
+  if (auto* Grid = dynamic_cast<TCustomDBGridEh*>(AOwner)) {
+    SumListChanged = TNotifyEvent(Grid, &TCustomDBGridEh::SumListChanged);
+    OnRecalcAll = TNotifyEvent(Grid, &TCustomDBGridEh::SumListRecalcAll);
+    OnAfterRecalcAll = TNotifyEvent(Grid, &TCustomDBGridEh::SumListAfterRecalcAll);
+  }
 }
 
 void TDBGridEhSumList::DescribeProperties(TPropertyTable& Props) {
@@ -267,4 +276,130 @@ void TDBGridEhSumList::RecalcAll() {
   if (!Grid || Grid->ComponentState().Contains(csLoading)) return;
   TDataSource* Source = Grid->DataSource();
   if (Source && Source->DataSet()) TDBSumListProducer::RecalcAll();
+}
+
+// ---------------------------------------------------------------------------
+// the grid's footer values
+
+namespace {
+
+bool footerOperation(TFooterValueType Kind, TGroupOperation& Operation) {
+  switch (Kind) {
+    case fvtSum: Operation = goSum; return true;
+    case fvtAvg: Operation = goAvg; return true;
+    case fvtCount: Operation = goCount; return true;
+    case fvtMin: Operation = goMin; return true;
+    case fvtMax: Operation = goMax; return true;
+    default: return false;
+  }
+}
+
+// How an aggregate of Field is turned into text when the footer gives no
+// format of its own.
+struct TAggregateFormat {
+  String Mask;
+  TFloatFormat Format = ffGeneral;
+  int Digits = 0;
+  int Precision = 15;
+};
+
+TAggregateFormat aggregateFormat(TField* Field, const String& DisplayFormat) {
+  TAggregateFormat Result;
+  auto* Numeric = dynamic_cast<TNumericField*>(Field);
+  if (!Numeric) return Result;
+  Result.Mask = DisplayFormat.isEmpty() ? Numeric->DisplayFormat() : DisplayFormat;
+  if (!Result.Mask.isEmpty()) return Result;
+  bool Currency = false;
+  switch (Field->DataType()) {
+    case ftFloat:
+    case ftCurrency:
+      if (auto* Float = dynamic_cast<TFloatField*>(Field)) {
+        Result.Precision = Float->Precision();
+        Currency = Float->Currency();
+      }
+      break;
+    case ftBCD:
+      if (auto* Bcd = dynamic_cast<TBCDField*>(Field)) Currency = Bcd->Currency();
+      break;
+    case ftFMTBcd:
+      if (auto* Bcd = dynamic_cast<TFMTBCDField*>(Field)) {
+        Result.Precision = Bcd->Precision();
+        Currency = Bcd->Currency();
+      }
+      break;
+    default: break;
+  }
+  if (Currency) {
+    Result.Format = ffCurrency;
+    Result.Digits = FormatSettings().CurrencyDecimals;
+  }
+  return Result;
+}
+
+String aggregateText(const Variant& Value, TField* Field, const String& DisplayFormat) {
+  const TAggregateFormat F = aggregateFormat(Field, DisplayFormat);
+  if (VarIsFMTBcd(Value)) {
+    const TBcd Bcd = VarToBcd(Value);
+    return F.Mask.isEmpty() ? BcdToStrF(Bcd, F.Format, F.Precision, F.Digits) : FormatBcd(F.Mask, Bcd);
+  }
+  if (VarIsNull(Value) || VarIsEmpty(Value)) return String();
+  // the least or greatest of a text field is a text
+  if (VarIsStr(Value)) return VarToStr(Value);
+  if (!F.Mask.isEmpty()) return FormatFloat(F.Mask, Value.AsDouble());
+  if (Field->DataType() == ftBCD || VarType(Value) == varCurrency)
+    return CurrToStrF(Value.AsCurrency(), F.Format, F.Digits);
+  return FloatToStrF(Value.AsDouble(), F.Format, F.Precision, F.Digits);
+}
+
+}  // namespace
+
+String TCustomDBGridEh::GetFooterValue(TColumnFooterEh* Footer, TColumnEh* Column) {
+  TDataSource* Source = DataSource();
+  TDataSet* DataSet = Source ? Source->DataSet() : nullptr;
+  switch (Footer->ValueType()) {
+    case fvtNon: return String();
+    case fvtStaticText: return Footer->Value();
+    case fvtFieldValue: {
+      if (!DataSet || !DataSet->Active() || Footer->FieldName().isEmpty()) return String();
+      // a field gone from a reopened query shows nothing, as an aggregate
+      // of a missing field does, rather than failing every paint
+      TField* Field = DataSet->FindField(Footer->FieldName());
+      return Field ? FormatFieldDisplayTextEh(Field, Footer->DisplayFormat()) : String();
+    }
+    case fvtCount: {
+      TDBSum* Count = FSumList->SumCollection()->GetSumByOpAndFName(goCount, String());
+      if (!Count || VarIsNull(Count->SumValue) || VarIsEmpty(Count->SumValue)) return String();
+      if (Footer->DisplayFormat().isEmpty()) return VarToStr(Count->SumValue);
+      return FormatBcd(Footer->DisplayFormat(), VarToBcd(Count->SumValue));
+    }
+    default: {
+      // over no records the list may hold zeros: there is nothing to show
+      if (!DataSet || (DataSet->Active() && DataSet->IsEmpty())) return String();
+      TField* Field = DataSet->FindField(Footer->FieldName().isEmpty() ? Column->FieldName() : Footer->FieldName());
+      TGroupOperation Operation = goSum;
+      if (!Field || !footerOperation(Footer->ValueType(), Operation)) return String();
+      TDBSum* Sum = FSumList->SumCollection()->GetSumByOpAndFName(Operation, Field->FieldName());
+      return Sum ? aggregateText(Sum->SumValue, Field, Footer->DisplayFormat()) : String();
+    }
+  }
+}
+
+void TCustomDBGridEh::InvalidateFooter() {
+  const Integer Last = FullRowCount() - 1;
+  for (Integer I = 0; I < FullFooterRowCount(); ++I) InvalidateRow(Last - I);
+}
+
+void TCustomDBGridEh::SetSumList(TDBGridEhSumList* Value) { FSumList->Assign(Value); }
+
+void TCustomDBGridEh::SumListChanged(TObject*) {
+  if (DataLink()->Active() && !DataLink()->DataSet()->ControlsDisabled()) UpdateScrollBars();
+  InvalidateFooter();
+}
+
+void TCustomDBGridEh::SumListRecalcAll(TObject*) {
+  if (OnSumListRecalcAll) OnSumListRecalcAll(FSumList);
+}
+
+void TCustomDBGridEh::SumListAfterRecalcAll(TObject*) {
+  if (OnSumListAfterRecalcAll) OnSumListAfterRecalcAll(FSumList);
 }

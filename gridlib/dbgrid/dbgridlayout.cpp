@@ -334,8 +334,6 @@ TDBGridMultiTitleNodeEh* TCustomDBGridEh::leafNode(Integer DataCol) const {
   return DataCol >= 0 && DataCol < Integer(Leafs.size()) ? Leafs[size_t(DataCol)] : nullptr;
 }
 
-bool TCustomDBGridEh::UseMultiTitle() const { return FTitleParams->MultiTitle(); }
-
 Integer TCustomDBGridEh::CalcMultiTitleHeights(TDBGridMultiTitleNodeEh* Node) {
   TCanvas* C = Canvas();
   gdi::HDC ScreenDC = nullptr;

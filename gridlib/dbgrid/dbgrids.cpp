@@ -96,7 +96,6 @@ void TCustomDBGridEh::createParts() {
   if (!FStyle) TCustomDBAxisGridEh::DrawStyleChanged();
   SetCenter(GetDefaultDBGridEhCenter());
   FGridRowPanel = new TGridRowPanelEh(this);
-  FTitleFont = new TFont();
   FTitleParams = new TDBGridTitleParamsEh(this);
   FIndicatorParams = new TDBGridIndicatorParamsEh(this);
   FFooterParams = new TDBGridFooterParamsEh(this);
@@ -159,7 +158,6 @@ void TCustomDBGridEh::destroyFirstParts() {
   FreeAndNil(FBookmarks);
   FreeAndNil(FSearchPanel);
   FreeAndNil(FSortMarkerFont);
-  FreeAndNil(FTitleFont);
 }
 
 // What the axis grid's own teardown may still reach goes after it.
@@ -247,49 +245,6 @@ TFont* TCustomDBGridEh::FooterFont() const { return FFooterParams->Font(); }
 
 void TCustomDBGridEh::SetFooterFont(TFont* Value) { FFooterParams->SetFont(Value); }
 
-namespace {
-
-// An aggregate in DisplayFormat, else in the numeric field's own format or
-// currency form; Null shows nothing.
-String formatAggregate(const Variant& Value, const String& DisplayFormat, TField* Field) {
-  if (VarIsNull(Value)) return String();
-  const double Number = Value.AsDouble();
-  if (!DisplayFormat.isEmpty()) return FormatFloat(DisplayFormat, Number);
-  if (auto* Numeric = dynamic_cast<TNumericField*>(Field)) {
-    if (!Numeric->DisplayFormat().isEmpty()) return FormatFloat(Numeric->DisplayFormat(), Number);
-    auto* Float = dynamic_cast<TFloatField*>(Field);
-    if (Float && Float->Currency())
-      return FloatToStrF(Number, ffCurrency, 15, FormatSettings().CurrencyDecimals);
-  }
-  return FloatToStr(Number);
-}
-
-}  // namespace
-
-String TCustomDBGridEh::GetFooterValue(TColumnFooterEh* Footer, TColumnEh* Column) {
-  TDataSet* DataSet = DataLink() ? DataLink()->DataSet() : nullptr;
-  const String FieldName = Footer->FieldName().isEmpty() ? Column->FieldName() : Footer->FieldName();
-  switch (Footer->ValueType()) {
-    case fvtNon: return String();
-    case fvtStaticText: return Footer->Value();
-    case fvtCount: {
-      const Variant Count = Footer->SumValue();
-      if (VarIsNull(Count)) return String();
-      return Footer->DisplayFormat().isEmpty() ? VarToStr(Count) : FormatFloat(Footer->DisplayFormat(), Count.AsDouble());
-    }
-    case fvtFieldValue: {
-      TField* Field = DataSet && DataSet->Active() ? DataSet->FindField(Footer->FieldName()) : nullptr;
-      if (!Field) return String();
-      if (Footer->DisplayFormat().isEmpty() || Field->IsNull()) return Field->DisplayText();
-      return FormatFloat(Footer->DisplayFormat(), Field->AsFloat());
-    }
-    default: {
-      TField* Field = DataSet ? DataSet->FindField(FieldName) : nullptr;
-      return formatAggregate(Footer->SumValue(), Footer->DisplayFormat(), Field);
-    }
-  }
-}
-
 TCustomImageList* TCustomDBGridEh::TitleImages() const { return FTitleParams->Images(); }
 
 void TCustomDBGridEh::SetTitleImages(TCustomImageList* Value) { FTitleParams->SetImages(Value); }
@@ -334,22 +289,6 @@ void TCustomDBGridEh::BeforeDestruction() {
   TCustomDBAxisGridEh::BeforeDestruction();
 }
 
-void TCustomDBGridEh::SetOptions(TDBGridOptions Value) {
-  if (Value == FOptions) return;
-  ApplyOptions(Value);
-}
-
-void TCustomDBGridEh::ApplyOptions(TDBGridOptions Value) {
-  FOptions = Value;
-  LayoutChanged();
-}
-
-void TCustomDBGridEh::SetIndicatorOptions(TDBGridEhIndicatorOptions Value) {
-  if (Value == FIndicatorOptions) return;
-  FIndicatorOptions = Value;
-  LayoutChanged();
-}
-
 void TCustomDBGridEh::CellClick(TColumnEh* Column) {
   if (OnCellClick) OnCellClick(Column);
 }
@@ -360,27 +299,6 @@ void TCustomDBGridEh::ColEnter() {
 
 void TCustomDBGridEh::ColExit() {
   if (OnColExit) OnColExit(this);
-}
-
-void TCustomDBGridEh::SetOptionsEh(TDBGridEhOptions Value) {
-  if (Value == FOptionsEh) return;
-  FOptionsEh = Value;
-  LayoutChanged();
-}
-
-void TCustomDBGridEh::SetStyle(TDBGridEhStyle* Value) {
-  if (!Value) Value = GetDefaultDBGridEhStyle();
-  if (Value == FStyle) return;
-  if (FStyle) FStyle->RemoveChangeNotification(this);
-  FStyle = Value;
-  if (FStyle) FStyle->AddChangeNotification(this);
-}
-
-void TCustomDBGridEh::SetCenter(TDBGridEhCenter* Value) {
-  if (Value == FCenter) return;
-  if (FCenter) FCenter->RemoveChangeNotification(this);
-  FCenter = Value;
-  if (FCenter) FCenter->AddChangeNotification(this);
 }
 
 void TCustomDBGridEh::DefaultApplySorting() {
@@ -407,17 +325,9 @@ TGridAxisBarsEh* TCustomDBGridEh::CreateAxisBars() {
 
 TDBGridColumnsEh* TCustomDBGridEh::Columns() const { return static_cast<TDBGridColumnsEh*>(AxisBars()); }
 
-void TCustomDBGridEh::SetTitleFont(TFont* Value) { FTitleFont->Assign(Value); }
-
 void TCustomDBGridEh::SetSelectedIndex(Integer Value) {
   const Integer GridCol = DataColToGridCol(Value);
   if (Value >= 0 && GridCol < ColCount()) SetCol(GridCol);
-}
-
-void TCustomDBGridEh::SetAutoFitColWidths(bool Value) {
-  if (Value == FAutoFitColWidths) return;
-  FAutoFitColWidths = Value;
-  LayoutChanged();
 }
 
 bool TCustomDBGridEh::IsAutoFitColWidthsActive() const {

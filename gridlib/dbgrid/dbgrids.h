@@ -94,6 +94,8 @@ using TGetBtnEhParamsEvent = TMethodPtr<void(TCustomDBGridEh* Grid, TColumnEh* C
 using TDrawFooterCellEvent = TMethodPtr<void(TObject* Sender, Integer DataCol, Integer Row, TColumnEh* Column,
                                              const TRect& Rect, TGridDrawState State)>;
 using TDBGridClickEvent = TMethodPtr<void(TColumnEh* Column)>;
+// May change the height measured for the record being read.
+using TGetDBGridEhRowHeightEvent = TMethodPtr<void(TObject* Sender, Integer& RowHeight)>;
 using TMovedEvent = TMethodPtr<void(TObject* Sender, Integer FromIndex, Integer ToIndex)>;
 
 // Whether the user may select the grid's current row.
@@ -153,6 +155,9 @@ public:
   ~TCustomDBGridEh() override;
   // Frees the parts that go before the axis grid's own teardown.
   void BeforeDestruction() override;
+  // The base grid takes the translated options once the line parameters,
+  // which the translation reads, exist.
+  void AfterConstruction() override;
 
   // properties
   TDBGridOptions Options() const { return FOptions; }
@@ -232,13 +237,15 @@ public:
   void SetUpdateFields(bool Value) { FUpdateFields = Value; }
   // The tree and grouping indent of the first visible column.
   Integer ExtraFirstColumnWidth() const { return FExtraFirstColumnWidth; }
-  TFont* TitleFont() const { return FTitleFont; }
+  // The title parameters' font.
+  TFont* TitleFont() const;
   bool RowSizingAllowed() const { return FRowSizingAllowed; }
   // Whether the titles show "|"-separated captions as levels: the title
   // parameters' MultiTitle.
   bool UseMultiTitle() const;
   // The multi-title tree, rebuilt by each layout while multi-titles are used.
   TDBGridMultiTitleTreeListEh* HeadTree() const { return FHeadTree; }
+  void SetUseMultiTitle(bool Value);
   TGridRowPanelEh* RowPanel() const { return FGridRowPanel; }
   void SetRowPanel(TGridRowPanelEh* Value) { FGridRowPanel->Assign(Value); }
   TDBGridEhSumList* SumList() const { return FSumList; }
@@ -327,8 +334,8 @@ public:
   // The question before records are deleted: True unless the user cancels.
   virtual bool ConfirmDeleteRecords();
   virtual void UpdateIndicatorWidth() {}
-  // Tells the scroll-bar panel (when there is one) that the selection changed.
-  virtual void SelectionChanged() {}
+  // Fires OnSelectionChanged, unless the grid is being destroyed.
+  virtual void SelectionChanged();
   virtual bool CheckCanUserSelectCurrentRow();
   // Sets the current row's selection when the check allows; answers whether.
   virtual bool CheckSetCurrentRowSelected(bool Value);
@@ -443,6 +450,21 @@ public:
   virtual void DoTitleClick(TColumnEh* Column);
   // UseMultiTitle, and the row panel off.
   virtual bool IsUseMultiTitle();
+  // the title and footer settings, kept by the parameter objects
+  Integer TitleHeight() const;
+  void SetTitleHeight(Integer Value);
+  Integer TitleLines() const;
+  void SetTitleLines(Integer Value);
+  Integer VTitleMargin() const;
+  void SetVTitleMargin(Integer Value);
+  TColor FooterColor() const;
+  void SetFooterColor(TColor Value);
+  // The first column bound to the field; nil when none.
+  TColumnEh* FindFieldColumn(const String& FieldName);
+  // Every column bound to the field, in collection order.
+  std::vector<TColumnEh*> GetFieldColumns(const String& FieldName);
+  TDBGridClickEvent OnTitleClick;
+  TNotifyEvent OnSelectionChanged;
 
   // ---- indicator column ----
   // The column shows: dgIndicator, dghShowRecNo or the row check boxes.
@@ -583,6 +605,18 @@ public:
                                TAlignment& Alignment, TGridDrawState State, String& Text);
   TGetFooterParamsEvent OnGetFooterParams;
   TDrawFooterCellEvent OnDrawFooterCell;
+  // Repaints every footer row.
+  void InvalidateFooter();
+  // Copies the list's settings; the grid keeps its own list.
+  void SetSumList(TDBGridEhSumList* Value);
+  // The sum list's notices: new values repaint the footers (and refresh the
+  // scroll bars, which show record numbers); the two recalculation events
+  // get the list as Sender.
+  virtual void SumListChanged(TObject* Sender);
+  virtual void SumListRecalcAll(TObject* Sender);
+  virtual void SumListAfterRecalcAll(TObject* Sender);
+  TNotifyEvent OnSumListRecalcAll;
+  TNotifyEvent OnSumListAfterRecalcAll;
 
   // ---- hot tracking and hit tests ----
   // 0 when the point (relative to the cell) lies on the cell's filter
@@ -603,6 +637,7 @@ public:
   virtual Integer CalcGroupNodeRowHeight(TGroupDataTreeNodeEh* Node);
   // ExtraHeight plus Lines times the font's text height.
   Integer CalcTextLinesHeight(TFont* Font, Integer Lines, Integer ExtraHeight);
+  TGetDBGridEhRowHeightEvent OnGetRowHeight;
 
   // ---- layout ----
   // dgIndicator, dghShowRecNo or the row check boxes.
@@ -630,8 +665,13 @@ public:
   TGridScrollBarEh* CreateScrollBar(TScrollBarKind Kind) override;
   TAxisGridDataLinkEh* CreateDataLink() override;
   String GetBarsPropertyName() override { return QStringLiteral("Columns"); }
-  TFont* GetTitleFont() override { return FTitleFont; }
+  TFont* GetTitleFont() override { return TitleFont(); }
   void SetTitleFont(TFont* Value) override;
+  void UpdateData() override;
+  // Keeps the row height the user dragged as the grid's RowHeight.
+  void RowHeightsChanged() override;
+  // Moves the dataset past the buffered rows for flags 4 (up) and 8 (down).
+  void AutoScrollSelection(Byte Directions) override;
   // Copies each visible column's width into its grid column.
   void UpdateGridColWidths() override;
   // Resets the column's lookup cache: one empty entry per view row while
@@ -695,6 +735,34 @@ public:
   void ChangeScale(Integer M, Integer D, bool IsDpiChange) override;
   // the empty area right of and below the cells
   void PaintEmptyArea(Integer ACol, Integer ARow, const TRect& ARect) override;
+  // the base and axis grids' questions, answered from the options, the
+  // style and the title parameters
+  // dgRowLines (horizontal) or dgColLines (vertical), else GridBoundaries.
+  bool GridLinesDrawn(bool Horizontal) override;
+  bool GetDefaultDrawFocusFrame() override;
+  // Whether the column can be edited in its cell.
+  bool IsCellNavigable(Integer ACol) override;
+  // The grid line width under dgRowLines (dgColLines), else 0.
+  Integer GetHorzLineWidth() override;
+  Integer GetVertLineWidth() override;
+  // The base's, and the title row when the hot spot enters or leaves it.
+  void InvalidateHotTrackSpot(TGridHotTrackSpotEh* Spot) override;
+  // Centred under multi-level titles.
+  TAlignment GetTitleDefaultAlignment() override;
+  TColor GetFixedCellColor() override;
+  // The fade of an auto-fading edit button: 0 focused or on the highlighted
+  // current row, 30 hot (or designing), else 80.
+  Integer GetCellButtonTransparency(Integer ACol, Integer ARow, TAxisBarEh* AxisBar, TGridDrawState State,
+                                    TObject* Button) override;
+  Integer GetSortMarkerStyle() override;
+  void GetBarCurrentCell(TAxisBarEh* Bar, Integer& ACol, Integer& ARow) override;
+  // The style's themed title fill rectangle.
+  void InflateCellRect(TRect& ARect, bool Right, bool Bottom) override;
+  // The column whose title lies under the point; only customised columns
+  // count, and only right of the indicator on the title row.
+  virtual TColumnEh* GetTitleBarAtPos(Integer X, Integer Y);
+  // Moves both scroll positions by pixels, each kept in its range.
+  void ScrollViewBy(Integer DX, Integer DY);
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -752,6 +820,9 @@ private:
   TDBGridMultiTitleNodeEh* leafNode(Integer DataCol) const;
   void layoutMultiTitleRow(TCanvas* Canvas);
   void drawSuperTitleCells(TDBGridMultiTitleNodeEh* Node, const TRect& ChildRect, bool EndEllipsis);
+  // Keeps dgColumnResize and dghColumnResize with dghColumnMove as one
+  // switch and gives the base grid's column sizing and moving from E.
+  void syncColumnResize(TDBGridOptions O, TDBGridEhOptions& E);
   void readVTitleMargin(TReader* Reader);
   void readUseMultiTitle(TReader* Reader);
   void readTitleHeight(TReader* Reader);
@@ -786,7 +857,6 @@ private:
   TDBGridEhCenter* FCenter = nullptr;
   Integer FExtraFirstColumnWidth = 0;
   bool FRowSizingAllowed = false;
-  TFont* FTitleFont = nullptr;
   TFont* FSortMarkerFont = nullptr;
   TDBGridEhSumList* FSumList = nullptr;
   TGridRowPanelEh* FGridRowPanel = nullptr;
@@ -858,6 +928,8 @@ private:
   // where the title painter put each data column's filter button, in the
   // coordinates of its cell; empty for none
   std::vector<TRect> FTitleFilterButtonRects;
+  // Set when the user sized a data row: RowHeightsChanged keeps the height.
+  bool FDefaultRowChanged = false;
 };
 
 // The published form; adds nothing.

@@ -141,7 +141,8 @@ void TCustomDBGridEh::DrawDataCell(Integer ACol, Integer ARow, Integer AreaCol, 
   Params.SuppressActiveCellColor = false;
   Params.Text = Text;
   Params.ImageIndex = Column->GetImageIndex();
-  Params.CheckboxState = Column->CheckboxState();
+  // reading the field's state costs a good part of a page: only check boxes show it
+  Params.CheckboxState = Column->Checkboxes() ? Column->CheckboxState() : cbUnchecked;
   Params.BlankCell = false;
   Params.Col = ACol;
   Params.CellRect = ARect;

@@ -253,6 +253,8 @@ void TCustomDBGridEh::InternalLayout() {
   LayoutRows();
   BarsStateChanged();
   Invalidate();
+  // hidden or deleted columns leave the column selection
+  if (FSelection->SelectionType() == gstColumns) FSelection->Columns()->Refresh();
   UpdateFilterEdit(true);
 }
 

@@ -173,4 +173,19 @@ TEST_F(DBGridLifeCycleTest, OptimizeWidthFitsTheWidestOfTitleDataAndFooter) {
   EXPECT_EQ(C->Width(), 7);
 }
 
+TEST_F(DBGridLifeCycleTest, TheSumListsDataSetGoingAwayRebuildsTheView) {
+  open({{"a", 1}, {"b", 2}});
+  Painted->SetFooterRowCount(1);
+  column(1)->Footer()->SetValueType(fvtSum);
+  Painted->SumList()->SetActive(true);
+  ASSERT_EQ(Painted->SumList()->DataSet(), Data) << "the link's dataset is summed";
+  painted();
+  Data->Free();
+  Data = nullptr;
+  EXPECT_EQ(Painted->SumList()->DataSet(), nullptr);
+  EXPECT_FALSE(Painted->DataLink()->Active());
+  painted();  // titles and one empty row; the sanitizers watch the freed dataset
+  EXPECT_EQ(Painted->RowCount(), Painted->TopDataOffset() + 1);
+}
+
 }  // namespace

@@ -389,7 +389,15 @@ void TCustomDBGridEh::InvalidateFooter() {
   for (Integer I = 0; I < FullFooterRowCount(); ++I) InvalidateRow(Last - I);
 }
 
-void TCustomDBGridEh::SetSumList(TDBGridEhSumList* Value) { FSumList->Assign(Value); }
+// Only the list's stored settings: the aggregates belong to the grid's
+// footers and the notices to the grid, and a copied collection would leave
+// the footers pointing at freed entries.
+void TCustomDBGridEh::SetSumList(TDBGridEhSumList* Value) {
+  if (!Value || Value == FSumList) return;
+  FSumList->SetExternalRecalc(Value->ExternalRecalc());
+  FSumList->SetVirtualRecords(Value->VirtualRecords());
+  FSumList->SetActive(Value->Active());
+}
 
 void TCustomDBGridEh::SumListChanged(TObject*) {
   if (DataLink()->Active() && !DataLink()->DataSet()->ControlsDisabled()) UpdateScrollBars();

@@ -339,6 +339,7 @@ bool TCustomDBGridEh::IsCellSelected(Integer ACol, Integer ARow, Integer DataCol
   const bool DataRow = ARow >= TopDataOffset() && ARow < RowCount();
   if (ACol < FIndicatorOffset)
     return DataRow && Kind == gstRecordBookmarks && FBookmarks->IndexOf(Bookmark) >= 0;
+  if (DataCol < 0 || DataCol >= Columns()->Count()) return false;
   if (!DataRow) return Kind == gstColumns && FSelection->Columns()->IndexOf(Columns()->Items(DataCol)) >= 0;
   return FSelection->DataCellSelected(DataCol, Bookmark);
 }

@@ -607,7 +607,8 @@ public:
   TDrawFooterCellEvent OnDrawFooterCell;
   // Repaints every footer row.
   void InvalidateFooter();
-  // Copies the list's settings; the grid keeps its own list.
+  // Copies the list's stored settings (Active, ExternalRecalc,
+  // VirtualRecords); the grid keeps its own list, aggregates and notices.
   void SetSumList(TDBGridEhSumList* Value);
   // The sum list's notices: new values repaint the footers (and refresh the
   // scroll bars, which show record numbers); the two recalculation events

@@ -146,17 +146,22 @@ TEST_F(DBGridFooterValuesTest, TheSumListsNoticesReachTheGrid) {
   EXPECT_EQ(Update.Bottom, FooterRect.Bottom);
 }
 
-TEST_F(DBGridFooterValuesTest, SumListSettingsAreCopied) {
-  open({{"a", 1, 1.0}});
+TEST_F(DBGridFooterValuesTest, SumListSettingsAreCopiedAndTheFootersKeepTheirSums) {
+  open({{"a", 1, 1.0}, {"b", 2, 2.0}});
+  EXPECT_EQ(footer(1, fvtSum), QStringLiteral("3"));
   auto* Other = new TDBGridEhSumList(Form);
-  Other->SetActive(false);
   Other->SetVirtualRecords(true);
   TDBGridEhSumList* Own = Grid->SumList();
   Grid->SetSumList(Other);
+  Other->Free();
   EXPECT_EQ(Grid->SumList(), Own);
   EXPECT_FALSE(Own->Active());
   EXPECT_TRUE(Own->VirtualRecords());
-  Other->Free();
+  Own->SetActive(true);
+  Integer Heard = 0;
+  Grid->OnSumListAfterRecalcAll = TNotifyEvent([&](TObject*) { ++Heard; });
+  EXPECT_EQ(footer(1, fvtSum), QStringLiteral("3"));
+  EXPECT_GT(Heard, 0);
 }
 
 }  // namespace

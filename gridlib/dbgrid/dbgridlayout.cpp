@@ -97,6 +97,7 @@ void TCustomDBGridEh::InstantReadDataRowLeave() {
 // the paint entry
 
 void TCustomDBGridEh::Paint() {
+  if (FShowingLoadingMode) return paintLoadingStatus();
   // the duplicates flags of the previous paint describe other rows
   if (HasHideDuplicatesColumns()) {
     const size_t Count = size_t(std::max(GetVisibleDataRowCount(), 0)) + 2;
@@ -127,6 +128,7 @@ void TCustomDBGridEh::LayoutRows() {
     LockEditor();
     const TScopeExit Unlock([this] { UnlockEditor(); });
     SetDefaultRowHeight(FStdDefaultRowHeight);
+    resetDataRowHeights();
     if (FOptions.Contains(dgTitles)) SetRowHeightWithoutLine(0, FTitleRowHeight);
     if (GetFilterRowOffset() > 0) SetRowHeights(GetTitleRowOffset(), FStdDefaultRowHeight);
   }

@@ -227,6 +227,7 @@ void TCustomDBGridEh::SetTitleImages(TCustomImageList* Value) { FTitleParams->Se
 void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomDBAxisGridEh::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == TitleImages()) SetTitleImages(nullptr);
+  if (Operation == opRemove) memTableRemoved(AComponent);
 }
 
 const TMessageMap& TCustomDBGridEh::MessageMap() {
@@ -483,11 +484,6 @@ bool TCustomDBGridEh::ConfirmDeleteRecords() {
   return MessageDlg(QString::fromLatin1(Question), mtConfirmation, mbOKCancel, /*HelpCtx=*/0) != mrCancel;
 }
 
-Integer TCustomDBGridEh::MoveBy(Integer Distance) {
-  if (!FOptions.Contains(dgMultiSelect) && FSelection->SelectionType() != gstNon) FSelection->Clear();
-  return DataLink()->MoveBy(Distance);
-}
-
 void TCustomDBGridEh::MoveWithSelection(bool Select, Integer Distance, bool ToEnd, bool RowsOnly) {
   if (RowsOnly || FOptions.Contains(dgRowSelect))
     moveRowsWithSelection(Select, Distance, ToEnd);
@@ -585,6 +581,7 @@ void TCustomDBGridEh::SetDataGrouping(TDBGridEhDataGroupsEh* Value) { FDataGroup
 
 void TCustomDBGridEh::LinkActive(bool Value) {
   FSelection->LinkActive(Value);
+  UpdateIntMemTable();
   TCustomDBAxisGridEh::LinkActive(Value);
 }
 

@@ -8,6 +8,7 @@
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/painters.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/memtable/datadriver.h"
 #include "gridlib/memtable/memtable.h"
@@ -266,6 +267,18 @@ TEST_F(BufferedNavigationTest, ARaisingAfterScrollLeavesRowBufferAndBarInStep) {
   settle();
   expectInStep();
   Query->AfterScroll = {};
+}
+
+TEST_F(BufferedNavigationTest, AColumnWhoseFieldVanishesOnReopenPaintsEmpty) {
+  Grid->Columns()->SetState(csCustomized);
+  Query->Close();
+  Query->SQL()->SetText(QStringLiteral("select number, source from bibliona order by number"));
+  Query->Open();
+  Query->MoveBy(40);
+  Grid->Invalidate();
+  settle();
+  expectInStep();
+  EXPECT_EQ(Grid->Columns()->Count(), 3);
 }
 
 TEST_F(BufferedNavigationTest, CancelEditingCancelsTheDatasetsChange) {

@@ -143,6 +143,10 @@ public:
   Integer LockEditorCount() const { return FLockEditorCount; }
   bool HasIntMemTable() const { return FIntMemTable != nullptr; }
   IMemTableEh* IntMemTable() const { return FIntMemTable; }
+  // The descendant that reads its dataset's memory-table interface sets it.
+  void SetIntMemTable(IMemTableEh* Value) { FIntMemTable = Value; }
+  bool SelectionActive() const { return FSelectionActive; }
+  void SetSelectionActive(bool Value) { FSelectionActive = Value; }
   TGridOptionsEh GetGridOptions() const { return Options(); }
   void SetGridOptions(TGridOptionsEh Value) { SetOptions(Value); }
 

@@ -828,15 +828,3 @@ bool TCustomDBGridEh::applyCustomStyleFooterColors(TGridCellFillStyleEh FillStyl
   Fixed.FontColor = C->Font()->Color();
   return Internal;
 }
-
-// ---------------------------------------------------------------------------
-// the rest of the indicator column (its width check, the title's drop-down
-// sign, the record-number area), neutral until it is built
-
-bool TCustomDBGridEh::CheckIndicatorColWidthChanged() { return false; }
-
-void TCustomDBGridEh::DrawSmallDownSign(const TRect& ARect, bool Highlighted) {}
-
-void TCustomDBGridEh::DrawIndicatorTitleDropDownSign(Integer ACol, Integer ARow, const TRect& ARect, bool Pressed) {}
-
-Integer TCustomDBGridEh::DefaultCalcIndicatorRowNumAreaWidth() { return 0; }

@@ -111,6 +111,7 @@ void clearDrawnMarks(TDBGridMultiTitleNodeEh* Node) {
 }  // namespace
 
 void TCustomDBGridEh::Paint() {
+  if (FShowingLoadingMode) return paintLoadingStatus();
   // the duplicates flags of the previous paint describe other rows
   if (HasHideDuplicatesColumns()) {
     const size_t Count = size_t(std::max(GetVisibleDataRowCount(), 0)) + 2;
@@ -142,6 +143,7 @@ void TCustomDBGridEh::LayoutRows() {
     LockEditor();
     const TScopeExit Unlock([this] { UnlockEditor(); });
     SetDefaultRowHeight(FStdDefaultRowHeight);
+    resetDataRowHeights();
     if (FOptions.Contains(dgTitles)) SetRowHeightWithoutLine(0, FTitleRowHeight);
     if (GetFilterRowOffset() > 0) SetRowHeights(GetTitleRowOffset(), FStdDefaultRowHeight);
   }
@@ -499,6 +501,7 @@ void TCustomDBGridEh::LinkActive(bool Value) {
 void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomDBAxisGridEh::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  memTableRemoved(AComponent);
   if (FTitleParams && AComponent == TitleImages()) SetTitleImages(nullptr);
   if (dynamic_cast<TDataSet*>(AComponent) && FSumList) {
     UpdateIntMemTable();

@@ -1,8 +1,49 @@
 // The data grid's rows over its data link beyond the painted page, and the
 // view mode over a memory table.
+//
+// Buffered mode: the link's buffer holds the rows that fit and the dataset
+// scrolls; a scroll of the dataset moves the painted pixels of the data
+// band.  View mode: every row of the memory table's view is a grid row, read
+// without moving the dataset, and the grid scrolls its own rows.
 #include "gridlib/dbgrid/dbgrids.h"
 
-Integer TCustomDBGridEh::DataRowToRecNo(Integer DataRow) { return 0; }
+#include "gridlib/axisgrid/axisgriddatalink.h"
+#include "gridlib/base/winroutines.h"
+#include "gridlib/dbgrid/dbgridcenter.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridfooters.h"
+#include "gridlib/grid/gridaxis.h"
+#include "platform/db/datasource.h"
+#include "platform/db/dataset.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/ui/windowing/window.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+// ---------------------------------------------------------------------------
+// binding
+
+void TCustomDBGridEh::SetDataSource(TDataSource* Value) {
+  if (Value == DataSource()) return;
+  ClearSelection();
+  TCustomDBAxisGridEh::SetDataSource(Value);
+  FSumList->SetDataSet(Value ? Value->DataSet() : nullptr);
+}
+
+void TCustomDBGridEh::SetColumns(TDBGridColumnsEh* Value) { SetAxisBars(Value); }
+
+// ---------------------------------------------------------------------------
+// rows of the data link
+
+Integer TCustomDBGridEh::DataRowToRecNo(Integer DataRow) {
+  if (!DataLink()->Active()) return 0;
+  if (ViewScrollAvailable()) return DataRow + 1;
+  const Integer Saved = DataLink()->ActiveRecord();
+  const TScopeExit Restore([this, Saved] { DataLink()->SetActiveRecord(Saved); });
+  DataLink()->SetActiveRecord(DataRow);
+  return DataLink()->DataSet()->RecNo();
+}
 
 Integer TCustomDBGridEh::GetRowHeightWithoutLine(Integer ARow) {
   return RowHeights(ARow) - (FOptions.Contains(dgRowLines) ? GridLineWidth() : 0);
@@ -19,20 +60,289 @@ void TCustomDBGridEh::SetRowCountClamped(Integer Value) {
 
 Integer TCustomDBGridEh::GetDataRowHeight(Integer DataRow) { return FStdDefaultRowHeight; }
 
-bool TCustomDBGridEh::IsExtendedScrollingActive() { return false; }
+Integer TCustomDBGridEh::MoveBy(Integer Distance) {
+  if (Distance == 0 || !DataLink()->Active()) return 0;
+  if (!GetGridOptions().Contains(goAlwaysShowEditorEh)) HideEditor();
+  if (!FOptions.Contains(dgMultiSelect) && FSelection->SelectionType() != gstNon) FSelection->Clear();
+  return DataLink()->MoveBy(Distance);
+}
 
-void TCustomDBGridEh::UpdateIntMemTable() {}
+bool TCustomDBGridEh::Eof() { return DataLink()->Eof(); }
 
-void TCustomDBGridEh::ViewLayoutRows() {}
+bool TCustomDBGridEh::Bof() { return DataLink()->BOF(); }
 
-void TCustomDBGridEh::ViewSyncCurrentCell(Integer Distance) {}
+void TCustomDBGridEh::CancelEditing() {
+  if (TDataSet* DataSet = DataLink()->DataSet()) DataSet->Cancel();
+}
 
-void TCustomDBGridEh::FetchRecordsOnDemand() {}
+TRect TCustomDBGridEh::currentRowRect() {
+  TRect R = CalcCellRangeRect(0, Row(), ColCount() - 1, Row(), false, true);
+  R.Left = 0;
+  R.Right = ClientWidth();
+  return R;
+}
 
-bool TCustomDBGridEh::IsDataRowCurrent(Integer DataRow) { return false; }
+void TCustomDBGridEh::resetDataRowHeights() {
+  for (Integer I = FixedRowCount(); I < RowCount(); ++I)
+    if (RowHeights(I) != FStdDefaultRowHeight) SetRowHeights(I, FStdDefaultRowHeight);
+}
+
+void TCustomDBGridEh::invalidateFooterRows() {
+  if (FullFooterRowCount() > 0) InvalidateRect({0, RowCount(), FullColCount() - 1, FullRowCount() - 1});
+}
+
+void TCustomDBGridEh::Scroll(Integer Distance) {
+  if (ViewScrollAvailable()) {
+    ViewSyncCurrentCell(Distance);
+    return;
+  }
+  if (!HandleAllocated()) return;
+  const TRect OldRowRect = currentRowRect();
+  if (DataLink()->ActiveRecord() >= RowCount() - TopDataOffset()) LayoutRows();
+  const bool VertShowed = VertScrollBar()->IsScrollBarShowing();
+  UpdateHorzScrollBarParams();
+  if (VertShowed != VertScrollBar()->IsScrollBarShowing() && IsAutoFitColWidthsActive()) {
+    BeginLayout();
+    DeferLayoutUpdate();
+  }
+  SyncCurrentCell();
+  if (FIndicatorOptions.Contains(gioShowRecNoEh) && CheckIndicatorColWidthChanged()) LayoutChanged();
+  if (BackgroundShowing()) {
+    Invalidate();
+    return;
+  }
+  const TRect NewRowRect = currentRowRect();
+  gdi::InvalidateRect(Handle(), &OldRowRect, false);
+  gdi::InvalidateRect(Handle(), &NewRowRect, false);
+  if (Distance != 0) {
+    HideEditor();
+    {
+      const TScopeExit Show([this] {
+        if (FOptions.Contains(dgAlwaysShowEditor)) ShowEditor();
+      });
+      if (std::abs(Distance) > GetVisibleDataRowCount()) {
+        Invalidate();
+      } else {
+        const Integer Step = FStdDefaultRowHeight;
+        if (IsIndicatorVisible() && FSelRow >= TopDataOffset()) InvalidateRow(FSelRow);
+        TRect Band = CalcCellRangeRect(0, TopDataOffset(), ColCount() - 1, RowCount() - 1, false, true);
+        Band.Left = 0;
+        Band.Right = ClientWidth();
+        ScrollWindowExEh(Handle(), 0, -Step * Distance, &Band, &Band, nullptr, gdi::SW_INVALIDATE);
+        if (IsIndicatorVisible()) InvalidateRow(Row());
+        if (FOptionsEh.Contains(dghHotTrack) && HandleAllocated())
+          UpdateHotTrackAtPos(ScreenToClient(GetCursorPosSafeEh()));
+      }
+    }
+    // a hidden duplicate in the first row was judged against a record
+    // that has scrolled away
+    if (HasHideDuplicatesColumns()) InvalidateRow(TopDataOffset());
+  }
+  invalidateFooterRows();
+  if (UpdateLock() == 0) Update();
+}
+
+// ---------------------------------------------------------------------------
+// the memory table's view events
+
+void TCustomDBGridEh::ReceiveMTEvent(Integer RowNum, Integer Event, Integer OldRowNum) {
+  if (!ViewScrollAvailable()) return;
+  if (IntMemTable()->IsTreeView() && FOptionsEh.Contains(dghAutoFitRowHeight)) FUpdatingDataRowHeightsNeeded = true;
+  const auto Kind = TMTViewEventTypeEh(Event);
+  for (Integer I = 0; I < Columns()->Count(); ++I) Columns()->Items(I)->UpdateLookupCacheOnMTEvent(RowNum, Kind);
+  const Integer Top = TopDataOffset();
+  switch (Kind) {
+    case mtRowInsertedEh:
+      if (IntMemTable()->InstantReadRowCount() > 1) {
+        SetRowCountClamped(RowCount() + 1);
+        MoveRow(RowCount() - 1, Top + RowNum);
+      }
+      UpdateDataRowHeight(RowNum);
+      break;
+    case mtRowChangedEh:
+      UpdateDataRowHeight(RowNum);
+      break;
+    case mtRowDeletedEh:
+      // the last row goes with the grid's one empty data row kept
+      if (IntMemTable()->InstantReadRowCount() >= 1 && Top + RowNum < RowCount() && DataRowCount() > 1)
+        DeleteRow(Top + RowNum);
+      break;
+    case mtRowMovedEh:
+      MoveRow(Top + OldRowNum, Top + RowNum);
+      break;
+    case mtViewDataChangedEh: {
+      FWholeGridChanged = true;
+      const TScopeExit Done([this] { FWholeGridChanged = false; });
+      const Integer Count = IntMemTable()->InstantReadRowCount();
+      SetRowCountClamped(FixedRowCount() + std::max(Count, 1));
+      DataChanged();
+      UpdateAllDataRowHeights();
+      if (FSumList->Active()) FSumList->RecalcAllSilently();
+      break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// view mode
+
+bool TCustomDBGridEh::IsExtendedScrollingActive() {
+  return ViewScrollAvailable() && FCenter && FCenter->UseExtendedScrollingForMemTable;
+}
+
+void TCustomDBGridEh::UpdateIntMemTable() {
+  IMemTableEh* Old = IntMemTable();
+  IMemTableEh* New = nullptr;
+  TDataSet* Data = DataLink() ? DataLink()->DataSet() : nullptr;
+  if (DataLink() && DataLink()->Active() && Data && !Data->ComponentState().Contains(csDestroying))
+    Supports(Data, New);
+  if (New == Old) return;
+  SetIntMemTable(New);
+  if (New) New->RegisterEventReceiver(this);
+  if (Old) {
+    Old->UnregisterEventReceiver(this);
+    if (FFilterObj) Old->RemoveExtraFilter(FFilterObj);
+    FFilterObj = nullptr;
+  }
+  if (New) ReceiveMTEvent(-1, mtViewDataChangedEh, -1);
+}
+
+void TCustomDBGridEh::memTableRemoved(TComponent* AComponent) {
+  IMemTableEh* Table = nullptr;
+  if (!HasIntMemTable() || !Supports(AComponent, Table) || Table != IntMemTable()) return;
+  Table->UnregisterEventReceiver(this);
+  // the table frees its filter items itself
+  FFilterObj = nullptr;
+  SetIntMemTable(nullptr);
+}
+
+void TCustomDBGridEh::ViewLayoutRows() {
+  if (!DataLink()) return;
+  DataLink()->SetBufferCount(1);
+  const Integer Top = TopDataOffset();
+  SetFrozenRowCount(0);
+  SetFixedRowCount(Top);
+  SetFrozenRowCount(GetFilterRowOffset());
+  const auto FixedHeights = [this] {
+    if (FOptions.Contains(dgTitles)) SetRowHeightWithoutLine(0, FTitleRowHeight);
+    if (GetFilterRowOffset() > 0) SetRowHeights(GetTitleRowOffset(), FStdDefaultRowHeight);
+  };
+  FixedHeights();
+  layoutFooterRows();
+  const bool Active = HasIntMemTable() && DataLink()->Active();
+  if (HasIntMemTable()) {
+    {
+      LockEditor();
+      const TScopeExit Unlock([this] { UnlockEditor(); });
+      SetDefaultRowHeight(FStdDefaultRowHeight);
+      resetDataRowHeights();
+      FixedHeights();
+    }
+    const Integer Count = Active ? IntMemTable()->InstantReadRowCount() : 0;
+    SetRowCountClamped(std::max(Count, 1) + Top);
+    layoutFooterRows();
+  }
+  if (!HandleAllocated()) return;
+  if ((FColWidthsChanged || FUpdatingDataRowHeightsNeeded) && Active && DataRowCount() == InstantReadRecordCount()) {
+    UpdateAllDataRowHeights();
+    FColWidthsChanged = false;
+    FUpdatingDataRowHeightsNeeded = false;
+  }
+  if (Active) {
+    const Integer Current = IntMemTable()->GetInstantReadCurRow();
+    if (Row() - Top != Current) InvalidateRow(Row());
+    Integer Target = Current < 0 ? FixedRowCount() : Current + Top;
+    if (Target >= RowCount()) Target = FixedRowCount();
+    MoveCurrentCell(std::max(Col(), FixedColCount()), Target, false, !FOptions.Contains(dgRowSelect));
+    InvalidateRow(Row());
+  }
+  FetchRecordsOnDemand();
+  UpdateHorzScrollBarParams();
+  Invalidate();
+}
+
+void TCustomDBGridEh::ViewSyncCurrentCell(Integer Distance) {
+  if (!DataLink()) return;
+  if (HasIntMemTable() && DataLink()->Active()) {
+    InvalidateRow(Row());
+    if (HandleAllocated() && !isLoading()) {
+      const Integer OldTop = TopRow();
+      const Integer Current = IntMemTable()->GetInstantReadCurRow();
+      Integer Target = Current < 0 ? FixedRowCount() : Current + TopDataOffset();
+      if (Target >= RowCount()) Target = FixedRowCount();
+      const Integer TargetCol = FGridRowPanel->Active() ? FixedColCount() : std::max(Col(), FixedColCount());
+      if (Target != Row() || TargetCol != Col()) {
+        if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
+        MoveCurrentCell(TargetCol, Target, false, !FOptions.Contains(dgRowSelect));
+        InvalidateEditor();
+        InvalidateRow(Target);
+      } else if (!FFetchingRecords && !PaintLocked()) {
+        ScrollCellIntoView({Col(), Row()}, false, true);
+      }
+      if (InplaceEditorVisible()) InvalidateEditor();
+      if (TopRow() != OldTop) {
+        InvalidateRow(OldTop);
+        InvalidateRow(TopRow());
+      }
+    }
+  }
+  invalidateFooterRows();
+  UpdateHorzScrollBarParams();
+}
+
+void TCustomDBGridEh::FetchRecordsOnDemand() {
+  if (FFetchingRecords || !HandleAllocated()) return;
+  FFetchingRecords = true;
+  const TScopeExit Done([this] { FFetchingRecords = false; });
+  if (!HasIntMemTable() || !DataLink()->Active()) return;
+  TGridAxisDataEh* Axis = VertAxis();
+  const Int64 RowsEnd = Axis->RolInClientBoundary();
+  const Int64 ContraStart = Axis->ContraStart();
+  if (RowsEnd < ContraStart)
+    IntMemTable()->FetchRecords(Integer((ContraStart - RowsEnd) / std::max(FStdDefaultRowHeight, 1)) + 1);
+  else if (RowsEnd == ContraStart && Axis->RolLastFullVisCel() + FixedRowCount() + 1 == RowCount())
+    IntMemTable()->FetchRecords(1);
+}
+
+bool TCustomDBGridEh::IsDataRowCurrent(Integer DataRow) {
+  TDataSet* DataSet = DataLink()->DataSet();
+  if (!DataLink()->Active() || !DataSet) return false;
+  const bool HasCurrent = !DataSet->IsEmpty();
+  if (ViewScrollAvailable()) return DataRow == IntMemTable()->GetInstantReadCurRow() && HasCurrent;
+  return DataRow == DataLink()->ActiveRecord() && HasCurrent;
+}
 
 Integer TCustomDBGridEh::PopActiveRecord() {
   const Integer Value = FOldActiveRecords.back();
   FOldActiveRecords.pop_back();
   return Value;
+}
+
+gdi::HRGN TCustomDBGridEh::SelectClipRectangle(TCanvas* Canvas, const TRect& ClipRect) {
+  TRect R = ClipRect;
+  if (UseRightToLeftAlignment()) {
+    R.Left = ClientWidth() - ClipRect.Right;
+    R.Right = ClientWidth() - ClipRect.Left;
+  }
+  return SelectClipRectEh(Canvas, R);
+}
+
+void TCustomDBGridEh::RestoreClipRectangle(TCanvas* Canvas, gdi::HRGN Region) { RestoreClipRgnEh(Canvas, Region); }
+
+// ---------------------------------------------------------------------------
+// focus
+
+void TCustomDBGridEh::SelectionActiveChanged() {
+  const TDBGridEhSelectionType Kind = FSelection->SelectionType();
+  if (Kind == gstAll || (Kind != gstNon && IsGroupingWorks()))
+    Invalidate();
+  else if (Kind != gstNon)
+    InvalidateRect(FSelection->SelectionToGridRect());
+  InvalidateRow(Row());
+  // edit buttons shown on every row only while the grid is active
+  if (FEditButtonsShowOptions.Contains(sebShowOnlyWhenGridActiveEh) &&
+      !FEditButtonsShowOptions.Contains(sebShowOnlyForCurCellEh) &&
+      !FEditButtonsShowOptions.Contains(sebShowOnlyForCurRowEh))
+    Invalidate();
+  SetSelectionActive(IsFocusInsideGrid());
 }

@@ -454,11 +454,6 @@ bool TCustomDBGridEh::ConfirmDeleteRecords() {
   return MessageDlg(QString::fromLatin1(Question), mtConfirmation, mbOKCancel, /*HelpCtx=*/0) != mrCancel;
 }
 
-Integer TCustomDBGridEh::MoveBy(Integer Distance) {
-  if (!FOptions.Contains(dgMultiSelect) && FSelection->SelectionType() != gstNon) FSelection->Clear();
-  return DataLink()->MoveBy(Distance);
-}
-
 void TCustomDBGridEh::MoveWithSelection(bool Select, Integer Distance, bool ToEnd, bool RowsOnly) {
   if (RowsOnly || FOptions.Contains(dgRowSelect))
     moveRowsWithSelection(Select, Distance, ToEnd);

@@ -15,6 +15,7 @@
 
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/drawstyle.h"
+#include "gridlib/base/memtableintf.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/searchpanel.h"
 
@@ -42,6 +43,7 @@ class TDBGridDrawTitleCellParamsEh;
 class TDBGridMultiTitleNodeEh;
 class TDBGridMultiTitleTreeListEh;
 class TGroupDataTreeNodeEh;
+class TMemTableFilterItemEh;
 struct TDBGridDrawFixedStateEh;
 
 // ---------------------------------------------------------------------------
@@ -146,7 +148,7 @@ private:
 struct TCreateNewEh {};
 inline constexpr TCreateNewEh CreateNewEh{};
 
-class TCustomDBGridEh : public TCustomDBAxisGridEh {
+class TCustomDBGridEh : public TCustomDBAxisGridEh, public IMTEventReceiverEh {
   RTL_CLASS(TCustomDBGridEh, TCustomDBAxisGridEh)
 public:
   explicit TCustomDBGridEh(TComponent* AOwner);
@@ -354,8 +356,9 @@ public:
   // Lays out the grouping panel and the search panel again; nothing until
   // the grid lays them out.
   virtual void GroupPanelChanged() {}
-  // A memory table's view event; nothing until the group tree is built.
-  virtual void ReceiveMTEvent(Integer RecIndex, Integer Event, Integer SecondIndex) {}
+  // Follows a change of the memory table's view (view mode only): rows
+  // inserted, changed, deleted or moved, or the whole view changed.
+  virtual void ReceiveMTEvent(Integer RecIndex, Integer Event, Integer SecondIndex);
   // Places the search panel control; nothing until the control is built.
   virtual void RealignSearchPanel() {}
   // Enters or leaves search-panel mode; nothing until the mode is built.
@@ -414,6 +417,20 @@ public:
   void SetRowHeightWithoutLine(Integer ARow, Integer Value);
   // Moves the current cell inside the new count first.
   void SetRowCountClamped(Integer Value);
+  // Clears the selection; the footer aggregates follow the new dataset.
+  void SetDataSource(TDataSource* Value) override;
+  void SetColumns(TDBGridColumnsEh* Value);
+  // The dataset moved Distance records: the data band scrolls by pixels
+  // (the whole grid repaints for a jump beyond the visible rows).
+  void Scroll(Integer Distance) override;
+  // The dataset's Cancel.
+  void CancelEditing() override;
+  bool Eof();
+  bool Bof();
+  // the memory table's view events
+  void MTViewDataEvent(Integer RowNum, TMTViewEventTypeEh Event, Integer OldRowNum) override {
+    ReceiveMTEvent(RowNum, Integer(Event), OldRowNum);
+  }
   // The height of a data row without its detail panel.
   Integer GetDataRowHeight(Integer DataRow);
 
@@ -428,6 +445,30 @@ public:
   bool IsDataRowCurrent(Integer DataRow);
   void PushActiveRecord(Integer Value) { FOldActiveRecords.push_back(Value); }
   Integer PopActiveRecord();
+  // Selects ClipRect (mirrored under right-to-left alignment) as the
+  // canvas's clip region; answers the region to restore.
+  gdi::HRGN SelectClipRectangle(TCanvas* Canvas, const TRect& ClipRect);
+  void RestoreClipRectangle(TCanvas* Canvas, gdi::HRGN Region);
+
+  // ---- loading status ----
+  // Fades a dimmed picture of the grid with a caption in over RenderDuration
+  // milliseconds (-1: the style's); calls nest.
+  void StartLoadingStatus(const String& LoadingCaption = String(), Integer RenderDuration = -1,
+                          bool ShowCaption = true);
+  // Fades the picture out once every start has its finish; raises without
+  // an outstanding start.
+  void FinishLoadingStatus(Integer RenderDuration = -1);
+  bool ShowingLoadingMode() const { return FShowingLoadingMode; }
+  // Repaints the selection and the current row when the focus comes or goes.
+  void SelectionActiveChanged() override;
+
+  // ---- scroll bars ----
+  // A buffered grid's vertical bar follows the record number.
+  void CalcVertScrollBarParams(Integer& Position, Integer& Min, Integer& Max, Integer& PageSize) override;
+  // Nothing while the layout is locked.
+  void UpdateHorzScrollBarParams() override;
+  // Either bar shows as a panel.
+  virtual bool ScrollBarPanel();
 
   // ---- options and property setters ----
   Integer FooterRowCount() const { return FFooterRowCount; }
@@ -767,6 +808,8 @@ public:
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The grid's own extra filter in its memory table, removed with the table.
+  TMemTableFilterItemEh* FFilterObj = nullptr;
   void Loaded() override;
   void Paint() override;
   void CreateWnd() override;
@@ -931,6 +974,36 @@ private:
   std::vector<TRect> FTitleFilterButtonRects;
   // Set when the user sized a data row: RowHeightsChanged keeps the height.
   bool FDefaultRowChanged = false;
+
+  // rows over the data link and the memory table
+  // The footer rows repainted.
+  void invalidateFooterRows();
+  // The pixels of the current row across the client width.
+  TRect currentRowRect();
+  // Every data row at the standard height: a new default height reaches
+  // only the rows made after it.
+  void resetDataRowHeights();
+  // The grid forgets a memory table that goes away.
+  void memTableRemoved(TComponent* AComponent);
+  bool FWholeGridChanged = false;
+  bool FUpdatingDataRowHeightsNeeded = false;
+  bool FFetchingRecords = false;
+
+  // loading status
+  void paintLoadingStatus();
+  // The caption in its framed box at the picture's centre.
+  void drawLoadingCaption(TBitmap& Picture);
+  // Blends From into To over Duration milliseconds, repainting each step.
+  void fadeLoadingPicture(TBitmap& From, TBitmap& To, Integer Duration);
+  Integer FLoadingModeCallCount = 0;
+  // frees the picture where its class is complete
+  struct TLoadingPictureDeleter {
+    void operator()(TBitmap* Picture) const;
+  };
+  std::unique_ptr<TBitmap, TLoadingPictureDeleter> FLoadingModeBitmap;
+  String FLoadingModeText;
+  bool FLoadingShowText = false;
+  bool FShowingLoadingMode = false;
 };
 
 // The published form; adds nothing.

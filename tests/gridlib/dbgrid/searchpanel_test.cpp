@@ -212,6 +212,7 @@ TEST_F(SearchPanelTest, SearchingTextAndTheSearchedColumn) {
 
 TEST_F(SearchPanelTest, ShowingHidingAndActivating) {
   Form->Show();
+  Rec->Calls.clear();  // the grid places the panel with its scroll bars on showing
   Panel->SetEnabled(true);
   EXPECT_TRUE(Panel->Visible());
   EXPECT_EQ(Rec->Calls, QStringList({"RealignSearchPanel"}));

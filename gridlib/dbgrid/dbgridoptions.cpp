@@ -48,12 +48,6 @@ Integer TCustomDBGridEh::CalcStdDefaultRowHeight() {
   return TextHeight + (Flat() ? 1 : 3) + (FOptions.Contains(dgRowLines) ? GridLineWidth() : 0);
 }
 
-void TCustomDBGridEh::SetContraColCount(Integer Value) {
-  if (Value == FContraColCount) return;
-  FContraColCount = Value < 0 ? 0 : Value;
-  LayoutChanged();
-}
-
 bool TCustomDBGridEh::IsCellSelected(Integer ACol, Integer ARow, Integer DataCol, const TBookmark& Bookmark) {
   return false;
 }
@@ -63,17 +57,3 @@ void TCustomDBGridEh::KeepColumnOnIndicatorChange(TDBGridOptions OldOptions) {}
 void TCustomDBGridEh::DoTitleClick(TColumnEh* Column) {}
 
 bool TCustomDBGridEh::IsUseMultiTitle() { return FUseMultiTitle && !FGridRowPanel->Active(); }
-
-void TCustomDBGridEh::SetEvenRowColor(TColor Value) {
-  FEvenRowColorStored = true;
-  if (Value == FEvenRowColor) return;
-  FEvenRowColor = Value;
-  Invalidate();
-}
-
-void TCustomDBGridEh::SetOddRowColor(TColor Value) {
-  FOddRowColorStored = true;
-  if (Value == FOddRowColor) return;
-  FOddRowColor = Value;
-  Invalidate();
-}

@@ -436,11 +436,6 @@ TColor TCustomDBGridEh::GetColumnFontColor(TColumnEh* Column, TGridDrawState Sta
 // ---------------------------------------------------------------------------
 // selection
 
-bool TCustomDBGridEh::CanSelectType(TDBGridEhSelectionType Value) const {
-  if (Value == gstNon) return true;
-  return FOptions.Contains(dgMultiSelect) && FAllowedSelections.Contains(Value);
-}
-
 bool TCustomDBGridEh::CheckCanUserSelectCurrentRow() {
   bool CanSelectRow = true;
   if (OnCanUserSelectRow) OnCanUserSelectRow(this, CanSelectRow);

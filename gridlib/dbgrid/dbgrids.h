@@ -20,6 +20,7 @@
 
 class TColCellParamsEh;
 class TColumnEh;
+class TColumnDefValuesEh;
 class TCustomImageList;
 class TCustomDBEditEh;
 class TDBGridColumnsEh;
@@ -94,6 +95,12 @@ using TDrawFooterCellEvent = TMethodPtr<void(TObject* Sender, Integer DataCol, I
                                              const TRect& Rect, TGridDrawState State)>;
 using TDBGridClickEvent = TMethodPtr<void(TColumnEh* Column)>;
 using TMovedEvent = TMethodPtr<void(TObject* Sender, Integer FromIndex, Integer ToIndex)>;
+// A press on the indicator's title cell; Handled skips the default handling.
+using TDBGridEhIndicatorTitleMouseDownEvent =
+    TMethodPtr<void(TCustomDBGridEh* Grid, TGridCoord Cell, TMouseButton Button, TShiftState Shift, Integer X,
+                    Integer Y, bool& Handled)>;
+// Builds the indicator title's menu in place of the grid centre.
+using TDBGridEhBuildIndicatorTitleMenu = TMethodPtr<void(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu)>;
 
 // Whether the user may select the grid's current row.
 using TDBGridCanUserSelectRowEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, bool& CanSelectRow)>;
@@ -170,7 +177,8 @@ public:
   // The selection the search filter works in; it has no grid.
   TDBGridEhSelection* SearchFilterSelection() const { return FSearchFilterSelection; }
   TDBGridEhAllowedSelections AllowedSelections() const { return FAllowedSelections; }
-  void SetAllowedSelections(TDBGridEhAllowedSelections Value) { FAllowedSelections = Value; }
+  // A selection of a kind no longer allowed is cleared.
+  void SetAllowedSelections(TDBGridEhAllowedSelections Value);
   TDBGridCanUserSelectRowEventEh OnCanUserSelectRow;
   TDBGridSelectedRowsItemChangedEh OnSelectedRowsItemChanged;
   TDBGridSearchPanelEh* SearchPanel() const { return FSearchPanel; }
@@ -267,7 +275,8 @@ public:
   void InvalidateCol(Integer ACol);
 
   // selection
-  // gstNon always; another kind with dgMultiSelect when allowed.
+  // gstNon always; another kind with dgMultiSelect when allowed, but for
+  // rectangles and columns under dgRowSelect.
   bool CanSelectType(TDBGridEhSelectionType Value) const;
   // Every kind of selection cleared, the selecting move ended.
   void ClearSelection();
@@ -532,6 +541,24 @@ public:
   void SetEvenRowColor(TColor Value);
   TColor OddRowColor() const { return FOddRowColorStored ? FOddRowColor : Color(); }
   void SetOddRowColor(TColor Value);
+  // The columns' default values; the setter assigns into the grid's own.
+  TColumnDefValuesEh* ColumnDefValues() const;
+  void SetColumnDefValues(TColumnDefValuesEh* Value);
+  // Assigns into the grid's own notice.
+  void SetEmptyDataInfo(TGridEmptyDataInfoEh* Value);
+  // A press on the indicator's title cell: OnIndicatorTitleMouseDown, then
+  // the default unless the handler took it.
+  virtual void IndicatorTitleMouseDown(TGridCoord Cell, TMouseButton Button, TShiftState Shift, Integer X,
+                                       Integer Y);
+  // Left button only: the title button pops the indicator title's menu up
+  // under the cell; without a title button the press selects all or clears.
+  virtual void DefaultIndicatorTitleMouseDown(TGridCoord Cell, TMouseButton Button, TShiftState Shift, Integer X,
+                                              Integer Y);
+  // OnBuildIndicatorTitleMenu, else the default (the grid centre's menu).
+  virtual void BuildIndicatorTitleMenu(TPopupMenu*& PopupMenu);
+  virtual void DefaultBuildIndicatorTitleMenu(TPopupMenu*& PopupMenu);
+  TDBGridEhIndicatorTitleMouseDownEvent OnIndicatorTitleMouseDown;
+  TDBGridEhBuildIndicatorTitleMenu OnBuildIndicatorTitleMenu;
   TCheckRowHaveDetailPanelEventEh OnCheckRowHaveDetailPanel;
   TDBGridEhAdvDrawColumnDataEvent OnAdvDrawDataCell;
   TDrawColumnEhCellEvent OnDrawColumnCell;

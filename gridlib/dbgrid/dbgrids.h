@@ -559,6 +559,19 @@ public:
   virtual void DefaultBuildIndicatorTitleMenu(TPopupMenu*& PopupMenu);
   TDBGridEhIndicatorTitleMouseDownEvent OnIndicatorTitleMouseDown;
   TDBGridEhBuildIndicatorTitleMenu OnBuildIndicatorTitleMenu;
+
+  // ---- data operations ----
+  // The dataset's Insert or Append, with DataAdding raised meanwhile.
+  void DataInsert();
+  void DataAppend();
+  // The dataset's first or last record; nothing without a dataset.
+  void DataFirst();
+  void DataLast();
+  // The grid at its first or last row: the dataset's Bof or Eof.
+  bool GetBof();
+  bool GetEof();
+  // Raised only while DataInsert or DataAppend runs.
+  bool DataAdding() const { return FDataAdding; }
   TCheckRowHaveDetailPanelEventEh OnCheckRowHaveDetailPanel;
   TDBGridEhAdvDrawColumnDataEvent OnAdvDrawDataCell;
   TDrawColumnEhCellEvent OnDrawColumnCell;
@@ -842,6 +855,7 @@ private:
   // row check box
   Integer FHotTrackEditButton = -1;
   bool FMouseInTrackRowRect = false;
+  bool FDataAdding = false;
 };
 
 // The published form; adds nothing.

@@ -572,6 +572,36 @@ public:
   bool GetEof();
   // Raised only while DataInsert or DataAppend runs.
   bool DataAdding() const { return FDataAdding; }
+
+  // ---- keyboard ----
+  // True: the grid handles every key.
+  bool IsKeyAccepted(Word Key, TShiftState Shift) override { return true; }
+  // Makes data column Index current; a non-zero Step skips hidden columns
+  // that way.  ExtendSelection grows a rectangle selection to the new cell.
+  void MoveToDataCol(Integer Index, Integer Step, bool ExtendSelection);
+  // Offers typed text to incremental search or the in-cell search panel;
+  // empties Text when it took it.
+  virtual void InplaceSearchKeyPress(String& Text);
+  // The text of the character message being handled; empty outside it.
+  const String& GetCompleteKeyPress() const { return FCompleteKeyPress; }
+  // Shows the filter-row editor and posts the character to it.
+  void PostCharToFilterEdit(Char Ch);
+  // The search panel is in its in-cell mode.
+  bool GetSearchPanelInplaceMode();
+  // While set, moving the record does not scroll the current cell into view.
+  bool LockAutoShowCurCell() const { return FLockAutoShowCurCell; }
+  void SetLockAutoShowCurCell(bool Value) { FLockAutoShowCurCell = Value; }
+  // Incremental search, the find dialog, the previous record's value and
+  // the filter row's editing; nothing until they are built.
+  bool InplaceSearching() const { return FInplaceSearching; }
+  virtual void StartInplaceSearch(const String& Text, Integer TimeOut, TLocateTextDirectionEh Direction) {}
+  virtual void StopInplaceSearch() {}
+  virtual void ShowFindDialog(const String& Text, const String& FieldName, bool Modal) {}
+  virtual bool IsFindDialogShowAsModal() { return true; }
+  virtual void SetValueFromPrevRecord() {}
+  virtual void StartFilterEdit(TColumnEh* Column) {}
+  virtual bool CanEditFilterCell(TColumnEh* Column) { return false; }
+  virtual void ShowColumnTitleFilterDropDown(TColumnEh* Column) {}
   TCheckRowHaveDetailPanelEventEh OnCheckRowHaveDetailPanel;
   TDBGridEhAdvDrawColumnDataEvent OnAdvDrawDataCell;
   TDrawColumnEhCellEvent OnDrawColumnCell;
@@ -719,6 +749,10 @@ protected:
   void Loaded() override;
   void Paint() override;
   void CreateWnd() override;
+  // keys (dbgridkeys.cpp)
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void WMChar(TWMKey& Message);
   // Reads the legacy title and footer settings of old stored forms.
   void DefineProperties(TFiler* Filer) override;
   UI_MESSAGE_MAP
@@ -855,6 +889,31 @@ private:
   // row check box
   Integer FHotTrackEditButton = -1;
   bool FMouseInTrackRowRect = false;
+
+  // keyboard
+  // One row down or up (Shift as held with the key); Down at the end
+  // appends, an untouched appended row is kept or cancelled.
+  void NextRow(bool Select, TShiftState Shift);
+  void PriorRow(bool Select, TShiftState Shift);
+  void MoveToTabColumn(bool GoForward, TShiftState Shift);
+  void EnterFilterRowByKey(Word& Key, TShiftState Shift);
+  // The shortcut rules before the key table; True when the key stops there.
+  bool shortCutKeyDown(Word& Key, TShiftState Shift);
+  void ctrlKeyDown(Word& Key, TShiftState Shift);
+  void plainKeyDown(Word& Key, TShiftState Shift);
+  // Shift held over a dgMultiSelect grid.
+  bool shiftSelect(TShiftState Shift) const;
+  // The dataset can be changed through the grid.
+  bool canModifyData();
+  void deleteByKey();
+  String FCompleteKeyPress;
+  bool FInplaceSearching = false;
+  String FInplaceSearchText;
+  Integer FInplaceSearchTimeOut = 0;
+  bool FInplaceSearchingInProcess = false;
+  bool FInColExit = false;
+  Integer FFilterCol = 0;
+  bool FLockAutoShowCurCell = false;
   bool FDataAdding = false;
 };
 

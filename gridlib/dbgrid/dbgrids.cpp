@@ -233,6 +233,7 @@ const TMessageMap& TCustomDBGridEh::MessageMap() {
   static const TMessageMap Map(TCustomDBAxisGridEh::MessageMap(), {
       {CM_FONTCHANGED, &TCustomDBGridEh::CMFontChanged},
       {gdi::WM_CHAR, &TCustomDBGridEh::WMChar},
+      {gdi::WM_KILLFOCUS, &TCustomDBGridEh::WMKillFocus},
   });
   return Map;
 }

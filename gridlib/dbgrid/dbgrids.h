@@ -602,6 +602,19 @@ public:
   virtual void StartFilterEdit(TColumnEh* Column) {}
   virtual bool CanEditFilterCell(TColumnEh* Column) { return false; }
   virtual void ShowColumnTitleFilterDropDown(TColumnEh* Column) {}
+
+  // ---- sorting ----
+  // Removes every sort marker; the data keeps its order.
+  virtual void ClearSortMarkers();
+  // A sort-marked column shows looked-up or pick-list texts, which the
+  // dataset cannot sort by.
+  bool RequireExternalSorting();
+  // The edit value of the current record in sort-marked column Index.
+  void GetSortValue(Variant& VarValue, Integer Index);
+  // A multi-column marking (Ctrl+clicks on titles) waits for the Ctrl
+  // release or the focus loss to sort.
+  bool SortMarking() const { return FSortMarking; }
+  void SetSortMarking(bool Value) { FSortMarking = Value; }
   TCheckRowHaveDetailPanelEventEh OnCheckRowHaveDetailPanel;
   TDBGridEhAdvDrawColumnDataEvent OnAdvDrawDataCell;
   TDrawColumnEhCellEvent OnDrawColumnCell;
@@ -752,7 +765,11 @@ protected:
   // keys (dbgridkeys.cpp)
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
+  // Releasing Ctrl ends a multi-column sort marking.
+  void KeyUp(Word& Key, TShiftState Shift) override;
   void WMChar(TWMKey& Message);
+  // The focus loss ends a multi-column sort marking.
+  void WMKillFocus(TWMKillFocus& Message);
   // Reads the legacy title and footer settings of old stored forms.
   void DefineProperties(TFiler* Filer) override;
   UI_MESSAGE_MAP
@@ -915,6 +932,7 @@ private:
   Integer FFilterCol = 0;
   bool FLockAutoShowCurCell = false;
   bool FDataAdding = false;
+  bool FSortMarking = false;
 };
 
 // The published form; adds nothing.

@@ -272,26 +272,6 @@ void TCustomDBGridEh::SetCenter(TDBGridEhCenter* Value) {
   if (FCenter) FCenter->AddChangeNotification(this);
 }
 
-void TCustomDBGridEh::SetContraColCount(Integer Value) {
-  if (Value == FContraColCount) return;
-  FContraColCount = Value < 0 ? 0 : Value;
-  LayoutChanged();
-}
-
-void TCustomDBGridEh::SetEvenRowColor(TColor Value) {
-  FEvenRowColorStored = true;
-  if (Value == FEvenRowColor) return;
-  FEvenRowColor = Value;
-  Invalidate();
-}
-
-void TCustomDBGridEh::SetOddRowColor(TColor Value) {
-  FOddRowColorStored = true;
-  if (Value == FOddRowColor) return;
-  FOddRowColor = Value;
-  Invalidate();
-}
-
 // ---------------------------------------------------------------------------
 // other operations
 

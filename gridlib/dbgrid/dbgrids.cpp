@@ -252,6 +252,8 @@ void TCustomDBGridEh::SetTitleImages(TCustomImageList* Value) { FTitleParams->Se
 const TMessageMap& TCustomDBGridEh::MessageMap() {
   static const TMessageMap Map(TCustomDBAxisGridEh::MessageMap(), {
       {CM_FONTCHANGED, &TCustomDBGridEh::CMFontChanged},
+      {gdi::WM_CHAR, &TCustomDBGridEh::WMChar},
+      {gdi::WM_KILLFOCUS, &TCustomDBGridEh::WMKillFocus},
   });
   return Map;
 }
@@ -406,11 +408,6 @@ TColor TCustomDBGridEh::GetColumnFontColor(TColumnEh* Column, TGridDrawState Sta
 
 // ---------------------------------------------------------------------------
 // selection
-
-bool TCustomDBGridEh::CanSelectType(TDBGridEhSelectionType Value) const {
-  if (Value == gstNon) return true;
-  return FOptions.Contains(dgMultiSelect) && FAllowedSelections.Contains(Value);
-}
 
 bool TCustomDBGridEh::CheckCanUserSelectCurrentRow() {
   bool CanSelectRow = true;

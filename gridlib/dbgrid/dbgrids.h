@@ -21,6 +21,7 @@
 
 class TColCellParamsEh;
 class TColumnEh;
+class TColumnDefValuesEh;
 class TCustomImageList;
 class TCustomDBEditEh;
 class TDBGridColumnsEh;
@@ -99,6 +100,12 @@ using TDBGridClickEvent = TMethodPtr<void(TColumnEh* Column)>;
 // May change the height measured for the record being read.
 using TGetDBGridEhRowHeightEvent = TMethodPtr<void(TObject* Sender, Integer& RowHeight)>;
 using TMovedEvent = TMethodPtr<void(TObject* Sender, Integer FromIndex, Integer ToIndex)>;
+// A press on the indicator's title cell; Handled skips the default handling.
+using TDBGridEhIndicatorTitleMouseDownEvent =
+    TMethodPtr<void(TCustomDBGridEh* Grid, TGridCoord Cell, TMouseButton Button, TShiftState Shift, Integer X,
+                    Integer Y, bool& Handled)>;
+// Builds the indicator title's menu in place of the grid centre.
+using TDBGridEhBuildIndicatorTitleMenu = TMethodPtr<void(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu)>;
 
 // Whether the user may select the grid's current row.
 using TDBGridCanUserSelectRowEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, bool& CanSelectRow)>;
@@ -178,7 +185,8 @@ public:
   // The selection the search filter works in; it has no grid.
   TDBGridEhSelection* SearchFilterSelection() const { return FSearchFilterSelection; }
   TDBGridEhAllowedSelections AllowedSelections() const { return FAllowedSelections; }
-  void SetAllowedSelections(TDBGridEhAllowedSelections Value) { FAllowedSelections = Value; }
+  // A selection of a kind no longer allowed is cleared.
+  void SetAllowedSelections(TDBGridEhAllowedSelections Value);
   TDBGridCanUserSelectRowEventEh OnCanUserSelectRow;
   TDBGridSelectedRowsItemChangedEh OnSelectedRowsItemChanged;
   TDBGridSearchPanelEh* SearchPanel() const { return FSearchPanel; }
@@ -285,7 +293,8 @@ public:
   Integer TitleFilterButtonWidth();
 
   // selection
-  // gstNon always; another kind with dgMultiSelect when allowed.
+  // gstNon always; another kind with dgMultiSelect when allowed, but for
+  // rectangles and columns under dgRowSelect.
   bool CanSelectType(TDBGridEhSelectionType Value) const;
   // Every kind of selection cleared, the selecting move ended.
   void ClearSelection();
@@ -604,6 +613,80 @@ public:
   void SetEvenRowColor(TColor Value);
   TColor OddRowColor() const { return FOddRowColorStored ? FOddRowColor : Color(); }
   void SetOddRowColor(TColor Value);
+  // The columns' default values; the setter assigns into the grid's own.
+  TColumnDefValuesEh* ColumnDefValues() const;
+  void SetColumnDefValues(TColumnDefValuesEh* Value);
+  // Assigns into the grid's own notice.
+  void SetEmptyDataInfo(TGridEmptyDataInfoEh* Value);
+  // A press on the indicator's title cell: OnIndicatorTitleMouseDown, then
+  // the default unless the handler took it.
+  virtual void IndicatorTitleMouseDown(TGridCoord Cell, TMouseButton Button, TShiftState Shift, Integer X,
+                                       Integer Y);
+  // Left button only: the title button pops the indicator title's menu up
+  // under the cell; without a title button the press selects all or clears.
+  virtual void DefaultIndicatorTitleMouseDown(TGridCoord Cell, TMouseButton Button, TShiftState Shift, Integer X,
+                                              Integer Y);
+  // OnBuildIndicatorTitleMenu, else the default (the grid centre's menu).
+  virtual void BuildIndicatorTitleMenu(TPopupMenu*& PopupMenu);
+  virtual void DefaultBuildIndicatorTitleMenu(TPopupMenu*& PopupMenu);
+  TDBGridEhIndicatorTitleMouseDownEvent OnIndicatorTitleMouseDown;
+  TDBGridEhBuildIndicatorTitleMenu OnBuildIndicatorTitleMenu;
+
+  // ---- data operations ----
+  // The dataset's Insert or Append, with DataAdding raised meanwhile.
+  void DataInsert();
+  void DataAppend();
+  // The dataset's first or last record; nothing without a dataset.
+  void DataFirst();
+  void DataLast();
+  // The grid at its first or last row: the dataset's Bof or Eof.
+  bool GetBof();
+  bool GetEof();
+  // Raised only while DataInsert or DataAppend runs.
+  bool DataAdding() const { return FDataAdding; }
+
+  // ---- keyboard ----
+  // True: the grid handles every key.
+  bool IsKeyAccepted(Word Key, TShiftState Shift) override { return true; }
+  // Makes data column Index current; a non-zero Step skips hidden columns
+  // that way.  ExtendSelection grows a rectangle selection to the new cell.
+  void MoveToDataCol(Integer Index, Integer Step, bool ExtendSelection);
+  // Offers typed text to incremental search or the in-cell search panel;
+  // empties Text when it took it.
+  virtual void InplaceSearchKeyPress(String& Text);
+  // The text of the character message being handled; empty outside it.
+  const String& GetCompleteKeyPress() const { return FCompleteKeyPress; }
+  // Shows the filter-row editor and posts the character to it.
+  void PostCharToFilterEdit(Char Ch);
+  // The search panel is in its in-cell mode.
+  bool GetSearchPanelInplaceMode();
+  // While set, moving the record does not scroll the current cell into view.
+  bool LockAutoShowCurCell() const { return FLockAutoShowCurCell; }
+  void SetLockAutoShowCurCell(bool Value) { FLockAutoShowCurCell = Value; }
+  // Incremental search, the find dialog, the previous record's value and
+  // the filter row's editing; nothing until they are built.
+  bool InplaceSearching() const { return FInplaceSearching; }
+  virtual void StartInplaceSearch(const String& Text, Integer TimeOut, TLocateTextDirectionEh Direction) {}
+  virtual void StopInplaceSearch() {}
+  virtual void ShowFindDialog(const String& Text, const String& FieldName, bool Modal) {}
+  virtual bool IsFindDialogShowAsModal() { return true; }
+  virtual void SetValueFromPrevRecord() {}
+  virtual void StartFilterEdit(TColumnEh* Column) {}
+  virtual bool CanEditFilterCell(TColumnEh* Column) { return false; }
+  virtual void ShowColumnTitleFilterDropDown(TColumnEh* Column) {}
+
+  // ---- sorting ----
+  // Removes every sort marker; the data keeps its order.
+  virtual void ClearSortMarkers();
+  // A sort-marked column shows looked-up or pick-list texts, which the
+  // dataset cannot sort by.
+  bool RequireExternalSorting();
+  // The edit value of the current record in sort-marked column Index.
+  void GetSortValue(Variant& VarValue, Integer Index);
+  // A multi-column marking (Ctrl+clicks on titles) waits for the Ctrl
+  // release or the focus loss to sort.
+  bool SortMarking() const { return FSortMarking; }
+  void SetSortMarking(bool Value) { FSortMarking = Value; }
   TCheckRowHaveDetailPanelEventEh OnCheckRowHaveDetailPanel;
   TDBGridEhAdvDrawColumnDataEvent OnAdvDrawDataCell;
   TDrawColumnEhCellEvent OnDrawColumnCell;
@@ -813,6 +896,14 @@ protected:
   void Loaded() override;
   void Paint() override;
   void CreateWnd() override;
+  // keys (dbgridkeys.cpp)
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  // Releasing Ctrl ends a multi-column sort marking.
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void WMChar(TWMKey& Message);
+  // The focus loss ends a multi-column sort marking.
+  void WMKillFocus(TWMKillFocus& Message);
   // Reads the legacy title and footer settings of old stored forms.
   void DefineProperties(TFiler* Filer) override;
   UI_MESSAGE_MAP
@@ -1004,6 +1095,33 @@ private:
   String FLoadingModeText;
   bool FLoadingShowText = false;
   bool FShowingLoadingMode = false;
+
+  // keyboard
+  // One row down or up (Shift as held with the key); Down at the end
+  // appends, an untouched appended row is kept or cancelled.
+  void NextRow(bool Select, TShiftState Shift);
+  void PriorRow(bool Select, TShiftState Shift);
+  void MoveToTabColumn(bool GoForward, TShiftState Shift);
+  void EnterFilterRowByKey(Word& Key, TShiftState Shift);
+  // The shortcut rules before the key table; True when the key stops there.
+  bool shortCutKeyDown(Word& Key, TShiftState Shift);
+  void ctrlKeyDown(Word& Key, TShiftState Shift);
+  void plainKeyDown(Word& Key, TShiftState Shift);
+  // Shift held over a dgMultiSelect grid.
+  bool shiftSelect(TShiftState Shift) const;
+  // The dataset can be changed through the grid.
+  bool canModifyData();
+  void deleteByKey();
+  String FCompleteKeyPress;
+  bool FInplaceSearching = false;
+  String FInplaceSearchText;
+  Integer FInplaceSearchTimeOut = 0;
+  bool FInplaceSearchingInProcess = false;
+  bool FInColExit = false;
+  Integer FFilterCol = 0;
+  bool FLockAutoShowCurCell = false;
+  bool FDataAdding = false;
+  bool FSortMarking = false;
 };
 
 // The published form; adds nothing.

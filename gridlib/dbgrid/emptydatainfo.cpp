@@ -31,6 +31,18 @@ void TGridEmptyDataInfoEh::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Text", &T::Text, &T::SetText);
 }
 
+void TGridEmptyDataInfoEh::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TGridEmptyDataInfoEh*>(Source);
+  if (!S) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  SetActive(S->FActive);
+  SetFont(S->FFont);
+  SetParentFont(S->FParentFont);
+  SetText(S->FText);
+}
+
 void TGridEmptyDataInfoEh::SetActive(bool Value) {
   if (Value == FActive) return;
   FActive = Value;

@@ -15,6 +15,8 @@ public:
   explicit TGridEmptyDataInfoEh(TCustomDBGridEh* AGrid);
   ~TGridEmptyDataInfoEh() override;
   static void DescribeProperties(TPropertyTable& Props);
+  // Active, Font, ParentFont and Text of another notice.
+  void Assign(TPersistent* Source) override;
 
   bool Active() const { return FActive; }
   void SetActive(bool Value);

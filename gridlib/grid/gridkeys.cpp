@@ -128,6 +128,8 @@ void TCustomGridEh::KeyDown(Word& Key, TShiftState Shift) {
   if (InvalidateAll) InvalidateGrid();
 }
 
+bool TCustomGridEh::IsKeyAccepted(Word, TShiftState) { return true; }
+
 void TCustomGridEh::KeyPress(Char& Key) {
   TCustomControlEh::KeyPress(Key);
   if (FOptions.Contains(goAlwaysShowEditorEh) || Key != EnterChar || !FOptions.Contains(goEditingEh)) return;

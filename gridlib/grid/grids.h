@@ -350,6 +350,8 @@ public:
   virtual bool SelectCell(Integer ACol, Integer ARow);
   virtual bool IsSizingHitAt(TPoint Pos);
   virtual bool IsGridKey(Word Key, TShiftState Shift);
+  // A veto on the keyboard handling of descendants; True here.
+  virtual bool IsKeyAccepted(Word Key, TShiftState Shift);
   virtual bool WantDoubleClicks(const TWMMouse& Message);
   virtual TGridCoord FindSelectableCell(Integer FromCol, Integer FromRow, Integer ToCol, Integer ToRow);
   virtual void ClampScrollPositions(Int64& MaxLeft, Int64& MaxTop, bool SnapHorz, bool SnapVert);

@@ -1,10 +1,11 @@
 // Costs of the grid's input and of the list box: a Down or Page Down key
 // through the message path with the repaint it causes on a grid of a
 // million rows, one auto-scroll tick of a selection drag with its repaint,
-// a contains filter over 100,000 list items, and a page of 30 filtered list
-// rows with their highlights.  Goals: 0.5 ms a Down key, 3 ms a Page Down,
+// a wheel notch, a contains filter over 100,000 list items, and a page of
+// 30 filtered list rows with their highlights.  Goals: 0.5 ms a Down key, 3 ms a Page Down,
 // 0.5 ms a tick, 30 ms a filter, 2 ms a page.
 #include "bench/support/guibench.h"
+#include "bench/support/inputgrid.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/textsearch.h"
 #include "gridlib/grid/grids.h"
@@ -20,52 +21,27 @@ namespace {
 
 using namespace gdi;
 
-constexpr Integer MillionRows = 1000000;
+constexpr Integer MillionRows = InputGridRows;
 constexpr Integer ListItems = 100000;
 
-// A shown, active form with a focused grid of a million rows, 600 x 600.
-struct TInputGrid {
-  TInputGrid() {
-    Form = new TForm(nullptr);
-    Form->SetBounds(0, 0, 700, 700);
-    Grid = CreateGridEh<TCustomGridEh>(Form);
-    Grid->SetParent(Form);
-    Grid->SetBorderStyle(bsNone);
-    Grid->SetOptions(Grid->Options() - TGridOptionsEh{goEditingEh} + TGridOptionsEh{goRangeSelectEh});
-    Grid->SetRowCount(MillionRows + 1);
-    Grid->SetBounds(0, 0, 600, 600);
-    Form->Show();
-    test::Activate(Form);
-    Grid->SetFocus();
-    Grid->Repaint();
-  }
-  ~TInputGrid() {
-    Form->Free();
-    test::ResetUi();
-  }
-  TForm* Form;
-  TCustomGridEh* Grid;
-};
-
-void keyThroughMessages(benchmark::State& State, Word Key) {
+void BM_DownKey(benchmark::State& State) {
   TInputGrid G;
-  for (auto _ : State) {
-    if (G.Grid->Row() > MillionRows - 100) {
-      State.PauseTiming();
-      G.Grid->FocusCell(1, 1);
-      G.Grid->Update();
-      State.ResumeTiming();
-    }
-    test::Key(Key);
-    G.Grid->Update();
-  }
+  G.Measure(State, &TInputGrid::DownKey);
 }
-
-void BM_DownKey(benchmark::State& State) { keyThroughMessages(State, VK_DOWN); }
 BENCHMARK(BM_DownKey)->Unit(benchmark::kMicrosecond);
 
-void BM_PageDownKey(benchmark::State& State) { keyThroughMessages(State, VK_NEXT); }
+void BM_PageDownKey(benchmark::State& State) {
+  TInputGrid G;
+  G.Measure(State, [] { test::Key(VK_NEXT); });
+}
 BENCHMARK(BM_PageDownKey)->Unit(benchmark::kMicrosecond);
+
+// One wheel notch down over the grid with the repaint it causes.
+void BM_WheelNotch(benchmark::State& State) {
+  TInputGrid G;
+  G.Measure(State, [&G] { G.WheelNotch(); });
+}
+BENCHMARK(BM_WheelNotch)->Unit(benchmark::kMicrosecond);
 
 // The mouse held below the grid while a selection is dragged: each tick
 // moves the anchor one row down and scrolls it into view.

@@ -127,7 +127,10 @@ TEST_F(DBGridLayoutTest, ColumnCountsOfTheBaseGrid) {
 
   // far-end columns leave at least one scrolling column
   G->SetFrozenCols(1);
+  // a stored count beyond the scrolling columns, accepted only while loading
+  BeginLoading(G);
   G->SetContraColCount(4);
+  EndLoading(G);
   EXPECT_EQ(static_cast<TCustomGridEh*>(G)->ContraColCount(), 3);
   EXPECT_EQ(G->ColCount(), 5 + G->IndicatorOffset() - 3);
 }

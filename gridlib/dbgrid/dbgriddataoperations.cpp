@@ -1,0 +1,49 @@
+// The data operations the keyboard and the navigator call: insert, append,
+// first and last record, and the grid's ends.
+#include "gridlib/dbgrid/dbgrids.h"
+
+#include "gridlib/axisgrid/axisgriddatalink.h"
+#include "platform/db/dataset.h"
+#include "platform/rtl/scopeexit.h"
+
+namespace {
+// The link's dataset when it is open.
+TDataSet* openDataSet(TDataLink* Link) {
+  TDataSet* DataSet = Link->DataSet();
+  return DataSet && DataSet->Active() ? DataSet : nullptr;
+}
+}  // namespace
+
+void TCustomDBGridEh::DataInsert() {
+  TDataSet* DataSet = DataLink()->DataSet();
+  if (!DataSet) return;
+  FDataAdding = true;
+  const TScopeExit Done([this] { FDataAdding = false; });
+  DataSet->Insert();
+}
+
+void TCustomDBGridEh::DataAppend() {
+  TDataSet* DataSet = DataLink()->DataSet();
+  if (!DataSet) return;
+  FDataAdding = true;
+  const TScopeExit Done([this] { FDataAdding = false; });
+  DataSet->Append();
+}
+
+void TCustomDBGridEh::DataFirst() {
+  if (TDataSet* DataSet = openDataSet(DataLink())) DataSet->First();
+}
+
+void TCustomDBGridEh::DataLast() {
+  if (TDataSet* DataSet = openDataSet(DataLink())) DataSet->Last();
+}
+
+bool TCustomDBGridEh::GetBof() {
+  TDataSet* DataSet = openDataSet(DataLink());
+  return !DataSet || DataSet->Bof();
+}
+
+bool TCustomDBGridEh::GetEof() {
+  TDataSet* DataSet = openDataSet(DataLink());
+  return !DataSet || DataSet->Eof();
+}

@@ -232,6 +232,7 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
 const TMessageMap& TCustomDBGridEh::MessageMap() {
   static const TMessageMap Map(TCustomDBAxisGridEh::MessageMap(), {
       {CM_FONTCHANGED, &TCustomDBGridEh::CMFontChanged},
+      {CM_MOUSELEAVE, &TCustomDBGridEh::CMMouseLeave},
   });
   return Map;
 }

@@ -9,6 +9,7 @@
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/windowing/application.h"
 
 TPopupMenuEh* DBGridEhGlobalPopupMenu = nullptr;
@@ -73,19 +74,24 @@ void TCustomDBGridEh::DoContextPopup(TPoint MousePos, bool& Handled) {
   TCellAreaTypeEh AreaType;
   TGridCoord InAreaCell{-1, -1};
   TColumnEh* Column = nullptr;
+  TGroupDataTreeNodeEh* Node = nullptr;
   if (Cell.X >= 0 && Cell.Y >= 0) {
     InCellMousePos = TPoint{MousePos.X - R.Left, MousePos.Y - R.Top};
     AreaType = GetCellAreaType(Cell.X, Cell.Y, InAreaCell.X, InAreaCell.Y);
     const Integer DataCol = GridColToDataCol(Cell.X);
     if (AreaType.HorzType == hctDataEh && DataCol >= 0 && DataCol < Columns()->Count())
       Column = Columns()->Items(DataCol);
+    if (IsGroupingWorks() && AreaType.HorzType == hctDataEh && AreaType.VertType == vctDataEh) {
+      InstantReadDataRowEnter(InAreaCell.Y);
+      const TScopeExit Leave([this] { InstantReadDataRowLeave(); });
+      Node = InstantReadCurDataNode();
+    }
   }
   TPopupMenu* Menu = nullptr;
   try {
     TPopupMenu* OwnMenu = PopupMenu();
     if (OwnMenu && OwnMenu->OnPopup && FPopupMenuParams->BuildMenuOnPopup()) OwnMenu->OnPopup(OwnMenu);
-    Menu = GetCellPopupMenu(MousePos, Cell, InCellMousePos, AreaType, InAreaCell, false, Column,
-                            InstantReadCurDataNode());
+    Menu = GetCellPopupMenu(MousePos, Cell, InCellMousePos, AreaType, InAreaCell, false, Column, Node);
     TCustomDBAxisGridEh::DoContextPopup(MousePos, Handled);
   } catch (...) {
     // the request came with the right button's release: no press stays tracked

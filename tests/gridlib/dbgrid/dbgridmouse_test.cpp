@@ -342,16 +342,24 @@ TEST_F(DBGridMouseTest, AMoveThatRaisesIsReportedOnceAndLeavesTheGridUsable) {
   }
 }
 
-TEST_F(DBGridMouseTest, AClosedDatasetTakesEveryPressWithoutMoving) {
-  open();
-  Data->Close();
-  test::Click(Grid, {60, 60});
-  later();
-  test::DblClick(Grid, {60, 60});
-  test::Wheel(Grid, {60, 60}, -120);
-  test::Click(Grid, {60, 60}, mbRight);
-  EXPECT_TRUE(Errors.empty());
-  expectIdle();
+TEST_F(DBGridMouseTest, AnEmptyOrClosedDatasetTakesEveryPressWithoutAnError) {
+  open(0);
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect});
+  for (const char* Name : {"empty", "closed"}) {
+    SCOPED_TRACE(Name);
+    if (std::string(Name) == "closed") Data->Close();
+    later();
+    test::Click(Grid, atData(1, 0));
+    later();
+    test::DblClick(Grid, atData(1, 0));
+    test::Wheel(Grid, atData(1, 0), -120);
+    later();
+    test::Click(Grid, at(0, Grid->TopDataOffset()));
+    test::Click(Grid, atData(1, 0), mbRight);
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(Grid->Bookmarks()->Count(), 0);
+    expectIdle();
+  }
 }
 
 }  // namespace

@@ -204,6 +204,9 @@ public:
   void SetMouseDownInCellPlaceBox(TInCellPlaceBoxEh* Value) { FMouseDownInCellPlaceBox = Value; }
   TGridCoord PressedCell() const { return FPressedCell; }
   void SetPressedCell(TGridCoord Value) { FPressedCell = Value; }
+  // The point of the last press (during a selection drag: the last point).
+  TPoint DownMousePos() const { return FDownMousePos; }
+  void SetDownMousePos(TPoint Value) { FDownMousePos = Value; }
   // Opens the cell button's drop-down form below Rect (screen coordinates);
   // returns Handled.
   bool ShowCellButtonDropDownForm(TInCellPlaceBoxEh* PlaceBox, TCellButtonEh* CellButton, TAxisBarEh* AxisBar,

@@ -1,6 +1,6 @@
 // The data grid's painters of cells that the catalog's grids do not show:
 // the filter row, the row panel, group rows, trees, the row detail panel,
-// search hits, and the empty area around the cells.
+// and search hits.
 #include "gridlib/dbgrid/dbgrids.h"
 
 void TCustomDBGridEh::DrawFilterRowCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
@@ -54,6 +54,3 @@ void TCustomDBGridEh::DrawGroupDataCell(Integer ACol, Integer ARow, Integer Area
 void TCustomDBGridEh::DrawGroupFooterCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
                                           const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType) {}
 
-void TCustomDBGridEh::PaintEmptyArea(Integer ACol, Integer ARow, const TRect& ARect) {
-  TCustomDBAxisGridEh::PaintEmptyArea(ACol, ARow, ARect);
-}

@@ -14,11 +14,14 @@
 #include "gridlib/base/datasetfeatureshook.h"
 #include "gridlib/base/drawstyle.h"
 #include "gridlib/base/popupmenus.h"
+#include "gridlib/grid/gridaxis.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "platform/ui/graphics/geometry.h"
 
 #include <vector>
 
+struct TCellAreaTypeEh;
+class TGroupDataTreeNodeEh;
 class TAxisColCellParamsEh;
 class TColumnEh;
 class TCustomDBGridEh;
@@ -85,6 +88,10 @@ private:
 };
 
 using TDBGridEhBuildIndicatorTitleMenuEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu)>;
+// A click in a grid's cell; Processed stops the centre's default click.
+using TDBGridEhCenterCellMouseClickEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Grid, TGridCoord Cell, TMouseButton Button, TShiftState Shift,
+                    TPoint InCellMousePos, bool& Processed)>;
 
 // The customize-columns dialog's launcher: shows the dialog of FormClass
 // (nil: the standard one) for Grid, keeps its size in FormSize, and answers
@@ -123,6 +130,7 @@ public:
   TClass CustomizeColumnsDialogFormClass = nullptr;
   TNotifyEvent OnApplyFilter;
   TDBGridEhBuildIndicatorTitleMenuEventEh OnBuildIndicatorTitleMenu;
+  TDBGridEhCenterCellMouseClickEventEh OnCellMouseClick;
   TNotifyEvent OnApplySorting;
   TLocateTextEventEh OnLocateText;
 
@@ -176,6 +184,22 @@ public:
   virtual void ShowCustomizeColumnsDialog(TCustomDBGridEh* Grid);
   // The standard items' clicks.
   void IndicatorTitleMenuItemClick(TObject* Sender);
+  // A grid's cell click: OnCellMouseClick, then unless it processed the
+  // click DefaultCellMouseClick (nothing here).
+  virtual void CellMouseClick(TCustomDBGridEh* Grid, TGridCoord Cell, TMouseButton Button, TShiftState Shift,
+                              const TRect& ACellRect, TPoint GridMousePos, TPoint CellMousePos);
+  virtual void DefaultCellMouseClick(TCustomDBGridEh* Grid, TGridCoord Cell, TMouseButton Button, TShiftState Shift,
+                                     const TRect& ACellRect, TPoint GridMousePos, TPoint CellMousePos) {}
+  // A cell's popup menu and the grid's additions to a composite menu: the
+  // grid's own choice (InternalGetCellPopupMenu, InternalBuildCellPopupMenu).
+  virtual TPopupMenu* GetCellPopupMenu(TCustomDBGridEh* Grid, TPoint MousePos, TGridCoord Cell,
+                                       TPoint InCellMousePos, TCellAreaTypeEh CellAreaType, TGridCoord InAreaCell,
+                                       bool InplaceEditorVisible, TColumnEh* AColumn,
+                                       TGroupDataTreeNodeEh* AGroupDataNode);
+  virtual void BuildCellPopupMenu(TCustomDBGridEh* Grid, TPopupMenu* PopupMenu, TPoint MousePos, TGridCoord Cell,
+                                  TPoint InCellMousePos, TCellAreaTypeEh CellAreaType, TGridCoord InAreaCell,
+                                  bool InplaceEditorVisible, TColumnEh* AColumn,
+                                  TGroupDataTreeNodeEh* AGroupDataNode);
   // Hooks asked for every data and title cell and before the row detail
   // panel opens or closes; they change nothing here.
   virtual void GetColCellParams(TCustomDBGridEh* Grid, TColumnEh* Column, bool EditMode,

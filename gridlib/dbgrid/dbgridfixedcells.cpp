@@ -352,7 +352,7 @@ void TCustomDBGridEh::FillTitleCellDrawParams(Integer ACol, Integer ARow, Intege
     P.Color = FInternalFixedColor;
     P.SecondColor = clDefault;
   }
-  P.Down = Column && FPressedDataCol == AreaCol;
+  P.Down = Column && FPressed && FPressedDataCol == AreaCol;
   if (UseMultiTitle() && P.MultiTitleNode) P.Text = P.MultiTitleNode->Text();
   else P.Text = Title ? Title->Caption() : String();
 

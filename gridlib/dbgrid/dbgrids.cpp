@@ -254,6 +254,7 @@ const TMessageMap& TCustomDBGridEh::MessageMap() {
       {CM_FONTCHANGED, &TCustomDBGridEh::CMFontChanged},
       {gdi::WM_CHAR, &TCustomDBGridEh::WMChar},
       {gdi::WM_KILLFOCUS, &TCustomDBGridEh::WMKillFocus},
+      {CM_MOUSELEAVE, &TCustomDBGridEh::CMMouseLeave},
   });
   return Map;
 }

@@ -19,6 +19,8 @@
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/searchpanel.h"
 
+#include <functional>
+
 class TColCellParamsEh;
 class TColumnEh;
 class TColumnDefValuesEh;
@@ -46,6 +48,9 @@ class TDBGridMultiTitleTreeListEh;
 class TGroupDataTreeNodeEh;
 class TMemTableFilterItemEh;
 struct TDBGridDrawFixedStateEh;
+class TPopupMenu;
+class TPopupMenuEh;
+class TMenuItem;
 
 // ---------------------------------------------------------------------------
 // types
@@ -106,6 +111,13 @@ using TDBGridEhIndicatorTitleMouseDownEvent =
                     Integer Y, bool& Handled)>;
 // Builds the indicator title's menu in place of the grid centre.
 using TDBGridEhBuildIndicatorTitleMenu = TMethodPtr<void(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu)>;
+// A click on a column's title button; whether a column's title acts as one.
+using TTitleEhClickEvent = TMethodPtr<void(TObject* Sender, Integer ACol, TColumnEh* Column)>;
+using TCheckTitleEhBtnEvent = TMethodPtr<void(TObject* Sender, Integer ACol, TColumnEh* Column, bool& Enabled)>;
+
+// What the mouse is doing in the data grid, beside the base grid's state.
+RTL_ENUM(TDBGridEhState, dgsNormal, dgsRowSelecting, dgsColSelecting, dgsRectSelecting, dgsPosTracing, dgsTitleDown,
+         dgsColSizing, dgsRowMoving, dgsTitleFilterButtonDown, dgsGroupPanelTitleMoving, dgsGroupPanelTitleDown)
 
 // Whether the user may select the grid's current row.
 using TDBGridCanUserSelectRowEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, bool& CanSelectRow)>;
@@ -743,6 +755,73 @@ public:
   TNotifyEvent OnSumListRecalcAll;
   TNotifyEvent OnSumListAfterRecalcAll;
 
+  // ---- the mouse: presses, moves, releases, sizing, the wheel ----
+  TDBGridEhState DBGridEhState() const { return FDBGridEhState; }
+  // A title button, the indicator or data cells are being tracked.
+  bool Tracking() const { return FTracking; }
+  bool DataTracking() const { return FDataTracking; }
+  // The grid and data column of the pressed title button (-1: none) and
+  // whether the mouse is still over it.
+  Integer PressedCol() const { return FPressedCol; }
+  Integer PressedDataCol() const { return FPressedDataCol; }
+  bool TitlePressed() const { return FPressed; }
+  TTitleEhClickEvent OnTitleBtnClick;
+  TCheckTitleEhBtnEvent OnCheckButton;
+  // Enabled False for a column index outside the columns, else as
+  // OnCheckButton leaves it.
+  virtual void CheckTitleButton(Integer ACol, bool& Enabled);
+  // Fires OnTitleBtnClick.
+  virtual void TitleButtonClick(Integer ACol, TColumnEh* Column);
+  // The pressed title button follows the mouse: pressed while the point
+  // lies in the client area on the pressed column's title.
+  void UpdatePressedStateAtPos(Integer X, Integer Y);
+  // Ends any tracking: timer stopped, mouse released, dgsNormal.
+  void StopTracking();
+  // The pixel rectangle of the data cells, and the same as grid cells.
+  TRect DataRect();
+  TGridRect DataBox();
+  // One auto-scroll step of a selection drag (the timer's tick).
+  virtual void SelectByMouse();
+  // Fits the width of Column (and the selected columns) to their text;
+  // nothing until width optimisation is built.
+  virtual void OptimizeColWidthsByDblClick(TColumnEh* Column) {}
+  // Whether (X, Y) lies on a title column border, for the width
+  // optimisation by double click; Column is the border's column.
+  bool IsTitleColBorderAt(Integer X, Integer Y, TColumnEh*& Column);
+  bool CanBeginColMoving(Integer Origin, Integer Destination, TPoint MousePt) override;
+  // Sizing one of the selected columns sizes them all.
+  void ChangeColWidth(Integer ACol, Integer AWidth) override;
+  void DefaultCellMouseClick(TGridCoord Cell, TMouseButton Button, TShiftState Shift, const TRect& ACellRect,
+                             TPoint GridMousePos, TPoint CellMousePos) override;
+  void GridTimerTick(TObject* Sender) override;
+  TCursor SizingCursorAt(TPoint Pos) override;
+  bool IsSizingHitAt(TPoint Pos) override;
+  void CalcSizingState(Integer X, Integer Y, TGridStateEh& State, Integer& Index, Integer& SizingPos,
+                       Integer& SizingOfs) override;
+  void DrawSizingLine() override;
+  void CalcSizingLineExtent(Integer& StartPos, Integer& StopPos) override;
+  void CancelMode() override;
+
+  // ---- popup menus ----
+  // The menu of a cell, chosen by the centre (by default
+  // InternalGetCellPopupMenu); Cell, InCellMousePos and InAreaCell are
+  // (-1, -1) outside every cell.
+  virtual TPopupMenu* GetCellPopupMenu(TPoint MousePos, TGridCoord Cell, TPoint InCellMousePos,
+                                       TCellAreaTypeEh CellAreaType, TGridCoord InAreaCell,
+                                       bool InplaceEditorVisible, TColumnEh* AColumn,
+                                       TGroupDataTreeNodeEh* AGroupDataNode);
+  TPopupMenu* InternalGetCellPopupMenu(TPoint MousePos, TGridCoord Cell, TPoint InCellMousePos,
+                                       TCellAreaTypeEh CellAreaType, TGridCoord InAreaCell,
+                                       bool InplaceEditorVisible, TColumnEh* AColumn,
+                                       TGroupDataTreeNodeEh* AGroupDataNode);
+  // Appends the grid's additions to a composite menu, through the centre.
+  virtual void BuildCellPopupMenu(TPopupMenu* PopupMenu, TPoint MousePos, TGridCoord Cell, TPoint InCellMousePos,
+                                  TCellAreaTypeEh CellAreaType, TGridCoord InAreaCell, bool InplaceEditorVisible,
+                                  TColumnEh* AColumn, TGroupDataTreeNodeEh* AGroupDataNode);
+  void InternalBuildCellPopupMenu(TPopupMenu* PopupMenu, TPoint MousePos, TGridCoord Cell, TPoint InCellMousePos,
+                                  TCellAreaTypeEh CellAreaType, TGridCoord InAreaCell, bool InplaceEditorVisible,
+                                  TColumnEh* AColumn, TGroupDataTreeNodeEh* AGroupDataNode);
+
   // ---- hot tracking and hit tests ----
   // 0 when the point (relative to the cell) lies on the cell's filter
   // button, else -1.
@@ -888,6 +967,8 @@ public:
   virtual TColumnEh* GetTitleBarAtPos(Integer X, Integer Y);
   // Moves both scroll positions by pixels, each kept in its range.
   void ScrollViewBy(Integer DX, Integer DY);
+  // Assigns Value into the grid's own background data.
+  void SetBackgroundData(TDBGridBackgroundDataEh* Value);
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -906,6 +987,16 @@ protected:
   void WMKillFocus(TWMKillFocus& Message);
   // Reads the legacy title and footer settings of old stored forms.
   void DefineProperties(TFiler* Filer) override;
+  // the mouse
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  // The cell's menu at the request point (the current cell's centre for a
+  // request from the keyboard).
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
+  void CMMouseLeave(TCMMouseLeave& Message);
   UI_MESSAGE_MAP
   // The title and footer parameters follow the new font.
   void CMFontChanged(TMessage& Message);
@@ -1122,7 +1213,46 @@ private:
   bool FLockAutoShowCurCell = false;
   bool FDataAdding = false;
   bool FSortMarking = false;
+  // the mouse
+  void mouseDownOnTitle(TMouseButton Button, TShiftState Shift, TGridCoord Cell, Integer X, Integer Y);
+  void mouseDownOnData(TMouseButton Button, TShiftState Shift, TGridCoord Cell, Integer X, Integer Y);
+  void mouseDownDouble(TShiftState Shift, TGridCoord Cell, Integer X, Integer Y);
+  void selectRowsOnPress(TMouseButton Button, TShiftState Shift, bool InIndicator, Integer PressedRow);
+  void titleButtonRelease(TShiftState Shift, TGridCoord Cell, Integer X, Integer Y);
+  void traceColSizing(Integer X);
+  bool isTitleLeafPress(Integer ACol, Integer Y);
+  bool isCheckBoxColumn(TColumnEh* Column);
+  bool wheelMove(bool Down, TShiftState Shift, TPoint MousePos);
+  void selectColumnsByMouse();
+  // The title band's sizing zone: the border of grid column Index at Pos.
+  bool titleBorderAt(Integer X, Integer Y, Integer& Index, Integer& Pos);
+  TPoint FPrevMoveMousePos;
+  // the empty area right of a data row; Borders continues the last cell's
+  // borders into R
+  void paintEmptyDataRow(Integer ARow, Integer DataRow, TRect& R, const std::function<void()>& Borders);
+  TDBGridEhState FDBGridEhState = dgsNormal;
+  bool FTracking = false;
+  bool FDataTracking = false;
+  bool FIndicatorPressed = false;
+  bool FPressed = false;
+  bool FDSMouseCapture = false;
+  bool FCellTreeElementMouseDown = false;
+  Integer FGroupDataMovingIndex = -1;
+  TShiftState FStartShiftState;
+  // a press went to this grid: a release alone clicks nothing
+  bool FMousePressed = false;
+  TShiftState FMouseShift;
+  TRect FTrackingStateRect;
+  // popup menus
+  void copyMenuItems(TPopupMenu* Source, TPopupMenuEh* Target, Integer StartIndex, bool AddSeparator);
+  void cloneMenuItem(TMenuItem* Source, TMenuItem* TargetParent, Integer Index);
+  static void copyMenuItemProperties(TMenuItem* Source, TMenuItem* Target);
 };
+
+// The one menu every grid assembles its composite popup menus in, created
+// on first use (owned by the screen) and freed by the unit's shutdown.
+extern TPopupMenuEh* DBGridEhGlobalPopupMenu;
+void FreeDBGridEhGlobalPopupMenu();
 
 // The published form; adds nothing.
 class TDBGridEh : public TCustomDBGridEh {

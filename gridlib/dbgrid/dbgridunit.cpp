@@ -262,6 +262,7 @@ void FinalizeDBGridsEh() {
   freeAndNil(DefaultDBGridEhCenter);
   freeAndNil(SharedCellParams);
   FreeIndicatorTitleMenuEh();
+  FreeDBGridEhGlobalPopupMenu();
   FreeSearchPanelOptionsMenuItemsEh();
   freeAndNil(FilterListLineItem);
   for (auto*& Item : FilterListSortItems) freeAndNil(Item);

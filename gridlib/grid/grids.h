@@ -272,6 +272,18 @@ public:
   Integer MoveFromIndex() const { return FMoveFromIndex; }
   Integer MoveToIndex() const { return FMoveToIndex; }
   bool MouseInControl() const { return FMouseInControl; }
+  // The cell being sized, the sizing line and its distance from the press,
+  // for descendants that size cells live.
+  Integer SizingIndex() const { return FSizingIndex; }
+  Integer SizingPos() const { return FSizingPos; }
+  Integer SizingOfs() const { return FSizingOfs; }
+  void SetSizingState(TGridStateEh State, Integer Index, Integer Pos, Integer Ofs) {
+    FGridState = State;
+    FSizingIndex = Index;
+    FSizingPos = Pos;
+    FSizingOfs = Ofs;
+  }
+  void SetSizingPos(Integer Value) { FSizingPos = Value; }
   // OnMouseWheelDown / OnMouseWheelUp; answers Handled.
   bool DoMouseWheelDownEvent(TShiftState Shift, TPoint MousePos);
   bool DoMouseWheelUpEvent(TShiftState Shift, TPoint MousePos);

@@ -89,7 +89,7 @@ object GridLibLanguageConsts: TGridLibLanguageConsts
   SearchPanelFindNextEh = 'Найти далее'
   SearchPanelFindPrevEh = 'Найти ранее'
   SearchPanelOptionsEh = 'Параметры поиска'
-  SortingByThisColumnIsNotPossibleEh = 'Сортировка по этому столбцу невозможна'
+  SortingByThisColumnIsNotPossibleEh = 'Сортировка по этому полю невозможна'
   GroupingByThisColumnIsNotPossibleEh = 'Группировка по этому столбцу невозможна'
   FindItemNameAllEh = '<Все>'
   ElapsedTimeEh = 'Прошло времени'

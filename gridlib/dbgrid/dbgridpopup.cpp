@@ -1,0 +1,235 @@
+// The data grid's popup menus: the menu of the cell under a context-menu
+// request (a title's, the title parameters', a column's, the grid's, the
+// indicator title's), and the composite menu assembled at popup time in the
+// one menu all grids share.
+#include "gridlib/base/popupmenus.h"
+#include "gridlib/dbgrid/dbgridcenter.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridparams.h"
+#include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/ui/windowing/application.h"
+
+TPopupMenuEh* DBGridEhGlobalPopupMenu = nullptr;
+
+namespace {
+
+// Detaches every item; frees those the menu owns (the others belong to
+// other components).
+void emptyMenu(TPopupMenu* Menu) {
+  TMenuItem* Root = Menu->Items();
+  while (Root->Count() > 0) {
+    TMenuItem* Item = Root->Items(0);
+    Root->Delete(0);
+    if (Item->Owner() == Menu) Item->Free();
+  }
+}
+
+// The shared menu leaves the items of other owners to them, and the global
+// name, whoever frees it (the screen, or the unit's shutdown).
+class TGlobalPopupMenuEh : public TPopupMenuEh {
+  RTL_CLASS(TGlobalPopupMenuEh, TPopupMenuEh)
+public:
+  using TPopupMenuEh::TPopupMenuEh;
+  void BeforeDestruction() override {
+    emptyMenu(this);
+    if (DBGridEhGlobalPopupMenu == this) DBGridEhGlobalPopupMenu = nullptr;
+    TPopupMenuEh::BeforeDestruction();
+  }
+};
+
+TPopupMenuEh* globalPopupMenu() {
+  if (!DBGridEhGlobalPopupMenu) {
+    DBGridEhGlobalPopupMenu = new TGlobalPopupMenuEh(Screen);
+    DBGridEhGlobalPopupMenu->SetName(QStringLiteral("DBGridEhGlobalPopupMenu"));
+    DBGridEhGlobalPopupMenu->Items()->SetAutoHotkeys(maManual);
+  }
+  return DBGridEhGlobalPopupMenu;
+}
+
+}  // namespace
+
+void FreeDBGridEhGlobalPopupMenu() {
+  if (DBGridEhGlobalPopupMenu) DBGridEhGlobalPopupMenu->Free();
+}
+
+// ---------------------------------------------------------------------------
+// the request
+
+void TCustomDBGridEh::DoContextPopup(TPoint MousePos, bool& Handled) {
+  TGridCoord Cell;
+  TRect R;
+  if (MousePos.X == -1 && MousePos.Y == -1) {
+    // from the keyboard: the current cell's centre
+    Cell = CurCell();
+    R = CalcCellRect(Cell.X, Cell.Y);
+    MousePos = TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  } else {
+    Cell = MouseCoord(MousePos.X, MousePos.Y);
+    if (Cell.X >= 0 && Cell.Y >= 0) R = CalcCellRect(Cell.X, Cell.Y);
+  }
+  TPoint InCellMousePos{-1, -1};
+  TCellAreaTypeEh AreaType;
+  TGridCoord InAreaCell{-1, -1};
+  TColumnEh* Column = nullptr;
+  TGroupDataTreeNodeEh* Node = nullptr;
+  if (Cell.X >= 0 && Cell.Y >= 0) {
+    InCellMousePos = TPoint{MousePos.X - R.Left, MousePos.Y - R.Top};
+    AreaType = GetCellAreaType(Cell.X, Cell.Y, InAreaCell.X, InAreaCell.Y);
+    const Integer DataCol = GridColToDataCol(Cell.X);
+    if (AreaType.HorzType == hctDataEh && DataCol >= 0 && DataCol < Columns()->Count())
+      Column = Columns()->Items(DataCol);
+    if (IsGroupingWorks() && AreaType.HorzType == hctDataEh && AreaType.VertType == vctDataEh) {
+      InstantReadDataRowEnter(InAreaCell.Y);
+      const TScopeExit Leave([this] { InstantReadDataRowLeave(); });
+      Node = InstantReadCurDataNode();
+    }
+  }
+  TPopupMenu* Menu = nullptr;
+  try {
+    TPopupMenu* OwnMenu = PopupMenu();
+    if (OwnMenu && OwnMenu->OnPopup && FPopupMenuParams->BuildMenuOnPopup()) OwnMenu->OnPopup(OwnMenu);
+    Menu = GetCellPopupMenu(MousePos, Cell, InCellMousePos, AreaType, InAreaCell, false, Column, Node);
+    TCustomDBAxisGridEh::DoContextPopup(MousePos, Handled);
+  } catch (...) {
+    // the request came with the right button's release: no press stays tracked
+    CancelMode();
+    throw;
+  }
+  if (Handled || !Menu || !Menu->AutoPopup()) return;
+  CancelMode();
+  Menu->SetPopupComponent(this);
+  const TPoint At = ClientToScreen(MousePos);
+  Menu->Popup(At.X, At.Y);
+  Handled = true;
+}
+
+// ---------------------------------------------------------------------------
+// choosing the menu
+
+TPopupMenu* TCustomDBGridEh::GetCellPopupMenu(TPoint MousePos, TGridCoord Cell, TPoint InCellMousePos,
+                                              TCellAreaTypeEh CellAreaType, TGridCoord InAreaCell,
+                                              bool InplaceEditorVisible, TColumnEh* AColumn,
+                                              TGroupDataTreeNodeEh* AGroupDataNode) {
+  if (FCenter)
+    return FCenter->GetCellPopupMenu(this, MousePos, Cell, InCellMousePos, CellAreaType, InAreaCell,
+                                     InplaceEditorVisible, AColumn, AGroupDataNode);
+  return InternalGetCellPopupMenu(MousePos, Cell, InCellMousePos, CellAreaType, InAreaCell, InplaceEditorVisible,
+                                  AColumn, AGroupDataNode);
+}
+
+TPopupMenu* TCustomDBGridEh::InternalGetCellPopupMenu(TPoint MousePos, TGridCoord Cell, TPoint InCellMousePos,
+                                                      TCellAreaTypeEh CellAreaType, TGridCoord InAreaCell,
+                                                      bool InplaceEditorVisible, TColumnEh* AColumn,
+                                                      TGroupDataTreeNodeEh* AGroupDataNode) {
+  const bool Composite = FPopupMenuParams->BuildMenuOnPopup();
+  TPopupMenu* Menu = nullptr;
+  if (AColumn) {
+    if (CellAreaType.VertType == vctTitleEh) {
+      Menu = AColumn->Title()->PopupMenu();
+      if (!Menu) Menu = FTitleParams->PopupMenu();
+    }
+    if (!Menu) Menu = AColumn->PopupMenu();
+  }
+  if (!Menu) Menu = PopupMenu();
+  if (!Menu && !Composite && FPopupMenuParams->UseIndicatorMenu() && FCenter) FCenter->BuildIndicatorTitleMenu(this, Menu);
+  if (!Composite) return Menu;
+
+  TPopupMenuEh* Global = globalPopupMenu();
+  emptyMenu(Global);
+  if (Menu) copyMenuItems(Menu, Global, 0, true);
+  BuildCellPopupMenu(Global, MousePos, Cell, InCellMousePos, CellAreaType, InAreaCell, InplaceEditorVisible, AColumn,
+                     AGroupDataNode);
+  return Global;
+}
+
+void TCustomDBGridEh::BuildCellPopupMenu(TPopupMenu* PopupMenu, TPoint MousePos, TGridCoord Cell,
+                                         TPoint InCellMousePos, TCellAreaTypeEh CellAreaType, TGridCoord InAreaCell,
+                                         bool InplaceEditorVisible, TColumnEh* AColumn,
+                                         TGroupDataTreeNodeEh* AGroupDataNode) {
+  if (FCenter)
+    FCenter->BuildCellPopupMenu(this, PopupMenu, MousePos, Cell, InCellMousePos, CellAreaType, InAreaCell,
+                                InplaceEditorVisible, AColumn, AGroupDataNode);
+  else
+    InternalBuildCellPopupMenu(PopupMenu, MousePos, Cell, InCellMousePos, CellAreaType, InAreaCell,
+                               InplaceEditorVisible, AColumn, AGroupDataNode);
+}
+
+void TCustomDBGridEh::InternalBuildCellPopupMenu(TPopupMenu* PopupMenu, TPoint MousePos, TGridCoord Cell,
+                                                 TPoint InCellMousePos, TCellAreaTypeEh CellAreaType,
+                                                 TGridCoord InAreaCell, bool InplaceEditorVisible,
+                                                 TColumnEh* AColumn, TGroupDataTreeNodeEh* AGroupDataNode) {
+  if (FPopupMenuParams->UseIndicatorMenu() && FCenter) FCenter->BuildIndicatorTitleMenu(this, PopupMenu);
+}
+
+TPopupMenu* TDBGridEhCenter::GetCellPopupMenu(TCustomDBGridEh* Grid, TPoint MousePos, TGridCoord Cell,
+                                              TPoint InCellMousePos, TCellAreaTypeEh CellAreaType,
+                                              TGridCoord InAreaCell, bool InplaceEditorVisible, TColumnEh* AColumn,
+                                              TGroupDataTreeNodeEh* AGroupDataNode) {
+  return Grid->InternalGetCellPopupMenu(MousePos, Cell, InCellMousePos, CellAreaType, InAreaCell,
+                                        InplaceEditorVisible, AColumn, AGroupDataNode);
+}
+
+void TDBGridEhCenter::BuildCellPopupMenu(TCustomDBGridEh* Grid, TPopupMenu* PopupMenu, TPoint MousePos,
+                                         TGridCoord Cell, TPoint InCellMousePos, TCellAreaTypeEh CellAreaType,
+                                         TGridCoord InAreaCell, bool InplaceEditorVisible, TColumnEh* AColumn,
+                                         TGroupDataTreeNodeEh* AGroupDataNode) {
+  Grid->InternalBuildCellPopupMenu(PopupMenu, MousePos, Cell, InCellMousePos, CellAreaType, InAreaCell,
+                                   InplaceEditorVisible, AColumn, AGroupDataNode);
+}
+
+// ---------------------------------------------------------------------------
+// copying items into the composite menu
+
+void TCustomDBGridEh::copyMenuItems(TPopupMenu* Source, TPopupMenuEh* Target, Integer StartIndex,
+                                    bool AddSeparator) {
+  TMenuItem* From = Source->Items();
+  for (Integer I = 0; I < From->Count(); ++I) cloneMenuItem(From->Items(I), Target->Items(), StartIndex + I);
+  if (!AddSeparator) return;
+  auto* Separator = new TMenuItem(Target);
+  Separator->SetCaption(QStringLiteral("-"));
+  Target->Items()->Insert(From->Count(), Separator);
+}
+
+void TCustomDBGridEh::cloneMenuItem(TMenuItem* Source, TMenuItem* TargetParent, Integer Index) {
+  TComponent* Owner = TargetParent->GetParentMenu();
+  auto* Clone = static_cast<TMenuItem*>(Source->ClassType()->Create(Owner));
+  if (Source->ClassType() == TMenuItem::StaticClass()) {
+    copyMenuItemProperties(Source, Clone);
+  } else {
+    try {
+      Clone->Assign(Source);
+    } catch (const EConvertError&) {
+      copyMenuItemProperties(Source, Clone);
+    }
+  }
+  TargetParent->Insert(Index, Clone);
+  for (Integer I = 0; I < Source->Count(); ++I) cloneMenuItem(Source->Items(I), Clone, I);
+}
+
+void TCustomDBGridEh::copyMenuItemProperties(TMenuItem* Source, TMenuItem* Target) {
+  Target->SetAutoHotkeys(Source->AutoHotkeys());
+  Target->SetAutoLineReduction(Source->AutoLineReduction());
+  Target->SetBreak(Source->Break());
+  Target->OnDrawItem = Source->OnDrawItem;
+  Target->OnAdvancedDrawItem = Source->OnAdvancedDrawItem;
+  Target->OnMeasureItem = Source->OnMeasureItem;
+  Target->SetAction(Source->Action());
+  Target->SetAutoCheck(Source->AutoCheck());
+  Target->SetBitmap(Source->Bitmap());
+  Target->SetCaption(Source->Caption());
+  Target->SetChecked(Source->Checked());
+  Target->SetSubMenuImages(Source->SubMenuImages());
+  Target->SetDefault(Source->Default());
+  Target->SetEnabled(Source->Enabled());
+  Target->SetGroupIndex(Source->GroupIndex());
+  Target->SetHelpContext(Source->HelpContext());
+  Target->SetHint(Source->Hint());
+  Target->SetImageIndex(Source->ImageIndex());
+  Target->SetRadioItem(Source->RadioItem());
+  Target->SetShortCut(Source->ShortCut());
+  Target->SetVisible(Source->Visible());
+  Target->OnClick = Source->OnClick;
+}

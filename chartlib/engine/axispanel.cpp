@@ -467,6 +467,13 @@ void TCustomAxisPanel::AxisRangeChanged(TChartAxis* Axis) {
   Invalidate();
 }
 
+Integer TCustomAxisPanel::MaxMarkWidth() const {
+  Integer Result = 0;
+  for (TChartSeries* S : FSeriesList)
+    if (S->Active()) Result = std::max(Result, S->MaxMarkWidth());
+  return Result;
+}
+
 TChartSeries* TCustomAxisPanel::GetAxisSeries(TChartAxis* Axis) const {
   TChartSeries* Inactive = nullptr;
   for (TChartSeries* S : FSeriesList) {
@@ -503,7 +510,7 @@ double TCustomAxisPanel::dataExtreme(TChartAxis* Axis, bool IsMinimum, bool IsX)
   bool Any = false;
   double Result = 0;
   for (const TChartSeries* S : FSeriesList) {
-    if (S->Count() == 0 || (AnyActive && !S->Active())) continue;
+    if (S->Count() == 0 || S->INoAxisMinMax || (AnyActive && !S->Active())) continue;
     const bool Bound = IsX ? S->HorizAxis() == aBothHorizAxis || S->GetHorizAxis() == Axis
                            : S->VertAxis() == aBothVertAxis || S->GetVertAxis() == Axis;
     if (!Bound) continue;

@@ -795,6 +795,14 @@ double TChartSeries::visibleEdge(Integer A, Integer B, Integer C, Integer D) con
 }
 
 void TChartSeries::CalcFirstLastVisibleIndex() {
+  findVisibleRange();
+  // marks keep two pixels apart along the label direction
+  if (FMarks && FParent)
+    FMarks->CalcDrawEveryStep(FFirstVisibleIndex == -1 ? 0 : FLastVisibleIndex - FFirstVisibleIndex + 1,
+                              YMandatory ? FParent->ChartWidth() : FParent->ChartHeight());
+}
+
+void TChartSeries::findVisibleRange() {
   FFirstVisibleIndex = FLastVisibleIndex = -1;
   const Integer N = Count();
   if (N == 0) return;
@@ -842,11 +850,12 @@ Integer TChartSeries::VisibleCount() {
 }
 
 bool TChartSeries::DrawValuesForward() const {
+  if (!FParent) return true;
   if (YMandatory) return FGetHorizAxis->Inverted() == FParent->InvertedRotation;
   return !FGetVertAxis->Inverted();
 }
 
-bool TChartSeries::DrawSeriesForward() const { return !FParent->InvertedRotation; }
+bool TChartSeries::DrawSeriesForward() const { return !FParent || !FParent->InvertedRotation; }
 
 bool TChartSeries::IsValueInChartRect(Integer ValueIndex) {
   const TRect& R = FParent->ChartRect;
@@ -897,6 +906,7 @@ void TChartSeries::CalcZPositions() {
   StartZ = IZOrder * FParent->SeriesWidth3D();
   EndZ = StartZ + (FDepth == -1 ? FParent->SeriesWidth3D() : FDepth);
   MiddleZ = (StartZ + EndZ) / 2;
+  if (FMarks) FMarks->ZPosition = MiddleZ;
 }
 
 bool TChartSeries::SharesZOrder() const {
@@ -1006,6 +1016,13 @@ Integer TChartSeries::HoverMarkIndex() {
 
 Integer TChartSeries::HoverSegmentIndex() {
   return HoverEnabled() && IClickedPart == scpSegment ? FSelected->HoverIndex() : -1;
+}
+
+bool TChartSeries::GetHoverPen(Integer ValueIndex) {
+  if (!HoverEnabled() || ValueIndex == -1 || ValueIndex != FSelected->HoverIndex()) return false;
+  TTeePen* Pen = FSelected->Hover()->Pen();
+  FParent->Canvas()->AssignVisiblePenColor(Pen, Pen->Color());
+  return true;
 }
 
 bool TChartSeries::IsHoverElement(Integer ValueIndex) {

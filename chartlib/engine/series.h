@@ -551,6 +551,24 @@ public:
   virtual void DrawAllValues();
   // One point; nothing in the base.
   virtual void DrawValue(Integer ValueIndex) {}
+  // An explicit order of the point indexes First..Last (of this series
+  // alone with OnlySelf, else of every series sharing its z slot); empty
+  // for the plain order.
+  virtual std::vector<Integer> GetDrawOrderIndex(Integer First, Integer Last, bool OnlySelf) { return {}; }
+  // An explicit order of the chart's series FirstSeries..LastSeries - 1 (as
+  // list indexes) drawing point ValueIndex of a shared z slot; empty for the
+  // list order.
+  virtual std::vector<Integer> GetDrawOrderRange(Integer FirstSeries, Integer LastSeries, Integer ValueIndex) {
+    return {};
+  }
+  // The series prepares its drawing on a worker thread of the chart's
+  // parallel pass (DrawValuesInParallel), never touching the canvas there.
+  virtual bool CanDrawInParallel() { return false; }
+  virtual void DrawValuesInParallel() {}
+  // Drawn without its values and marks (its tool stages still run).
+  bool IHideWhenVisible = false;
+  // Left out of its axes' automatic ranges.
+  bool INoAxisMinMax = false;
   // A null point is drawn only with tnIgnore.
   bool ShouldDrawPoint(Integer ValueIndex) { return !IsNull(ValueIndex) || FTreatNulls == tnIgnore; }
   TTreatNullsStyle TreatNulls() const { return FTreatNulls; }
@@ -572,8 +590,11 @@ public:
   void PrepareMarkPosition(TCustomTextShape* Shape, const String& Text, Integer X, Integer Y,
                            TSeriesMarkPosition& APosition);
   virtual void DrawMark(Integer ValueIndex, const String& Text, TSeriesMarkPosition& APosition);
-  // Null points get no mark.
+  // Null points get no mark; with SoftClip neither do points outside the
+  // chart rectangle.
   virtual bool IsMarkDrawable(Integer ValueIndex);
+  // The widest mark text of the points whose mark shows; 0 for none.
+  Integer MaxMarkWidth();
   // The point's own item text, else the text of the marks' style; then
   // OnGetMarkText.
   virtual String GetMarkText(Integer ValueIndex);
@@ -626,6 +647,9 @@ public:
   Integer HoverSegmentIndex();
   // ValueIndex is drawn highlighted.
   virtual bool IsHoverElement(Integer ValueIndex);
+  // The hovered point ValueIndex takes the hover pen on the canvas: true;
+  // else the canvas is left alone.
+  virtual bool GetHoverPen(Integer ValueIndex);
   THoverElements HoverElement;
 
   // -------------------------------------------------------------------------
@@ -650,6 +674,7 @@ private:
   // The lowest position value shown, from the chart rectangle's sides in the
   // order A, B, C, D.
   double visibleEdge(Integer A, Integer B, Integer C, Integer D) const;
+  void findVisibleRange();
 
   THorizAxis FHorizAxis = aBottomAxis;
   TVertAxis FVertAxis = aLeftAxis;

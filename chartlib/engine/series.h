@@ -531,6 +531,28 @@ public:
   // Shown while the mouse is over a point; 0 for none.
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value) { FCursor = Value; }
+  // The point at the screen position, -1 for none; -1 in the base, every
+  // series type tests its own shapes.
+  virtual Integer Clicked(Integer X, Integer Y) { return -1; }
+  // The same at the nearest pixel (halves to even); a hit is a segment.
+  Integer Clicked(double X, double Y);
+  Integer Clicked(TPoint P);
+  // The mouse at (PX, PY) is on the pointer of the point drawn at (X, Y):
+  // never in the base.
+  virtual bool ClickedPointer(Integer ValueIndex, Integer X, Integer Y, Integer PX, Integer PY) { return false; }
+  // The same at P; a hit is a pointer.
+  bool ClickedPointerAt(Integer ValueIndex, Integer X, Integer Y, TPoint P);
+  // The mouse moved to (X, Y) on the chart: hover, cursor and the enter and
+  // leave events.  True when over a point and the series asks to hear of
+  // it.
+  virtual bool HandleMouseMove(Integer X, Integer Y);
+  // OnDblClick for a double click (ssDouble), else OnClick.
+  virtual void DoSeriesClick(Integer ValueIndex, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  virtual bool HasClickEvents() { return bool(OnClick) || bool(OnDblClick); }
+  // The point under the mouse, -1 for none.
+  Integer GetCursorValueIndex();
+  // The axes' values at the mouse.
+  void GetCursorValues(double& XValue, double& YValue);
   bool IsMouseInside = false;
   TSeriesClickedPartStyle IClickedPart = scpNone;
   TSeriesClick OnClick;

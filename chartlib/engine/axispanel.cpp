@@ -7,6 +7,7 @@
 #include "chartlib/engine/series.h"
 #include "chartlib/engine/seriesgroups.h"
 #include "chartlib/engine/seriesmouse.h"
+#include "chartlib/engine/seriessource.h"
 #include "chartlib/engine/axisparts.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
@@ -465,6 +466,19 @@ void TCustomAxisPanel::SetHover(TTeeHover* Value) { FHover->Assign(Value); }
 void TCustomAxisPanel::AxisRangeChanged(TChartAxis* Axis) {
   for (TChartSeries* S : FSeriesList) S->AxisRangeChanged(Axis);
   Invalidate();
+}
+
+bool TCustomAxisPanel::IsValidDataSource(TChartSeries* ASeries, TComponent* AComponent) {
+  bool Result = ASeries->CanTakeSeriesSource(AComponent);
+  if (!Result)
+    if (auto* Source = dynamic_cast<TTeeSeriesSource*>(AComponent)) Result = Source->Available(this);
+  if (Result && OnValidDataSource) OnValidDataSource(ASeries, AComponent, Result);
+  return Result;
+}
+
+void TCustomAxisPanel::DataSourceRemoved(TChartSeries* ASeries, TComponent* AComponent) {
+  auto* Source = dynamic_cast<TTeeSeriesSource*>(AComponent);
+  if (Source && ASeries->DataSource() == AComponent) Source->SetSeries(nullptr);
 }
 
 Integer TCustomAxisPanel::MaxMarkWidth() const {

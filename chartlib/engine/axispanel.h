@@ -148,6 +148,8 @@ public:
 };
 
 using TSeriesNotifyEvent = TMethodPtr<void(TCustomChartSeries* Sender)>;
+// May overrule whether AComponent can feed ASeries.
+using TValidDataSourceEvent = TMethodPtr<void(TChartSeries* ASeries, TComponent* AComponent, bool& Valid)>;
 using TSeriesDrawValue = TMethodPtr<void(TChartSeries* Series, Integer Index)>;
 
 // Heard by the panel's listeners when the page count or the current page
@@ -282,6 +284,13 @@ public:
   void BroadcastSeriesEvent(TCustomChartSeries* Series, TChartSeriesEvent Event);
   // introduced virtual: reloads a series from its source when it has one.
   virtual void CheckDatasource(TChartSeries* ASeries);
+  // AComponent can feed ASeries: a series ASeries takes, or a series source
+  // available here; OnValidDataSource has the last word on a yes.
+  virtual bool IsValidDataSource(TChartSeries* ASeries, TComponent* AComponent);
+  // ASeries dropped AComponent: a series source that was its data source
+  // forgets the series.
+  virtual void DataSourceRemoved(TChartSeries* ASeries, TComponent* AComponent);
+  TValidDataSourceEvent OnValidDataSource;
   // ChartException "Circular Series dependences are not allowed" when
   // Component feeds Other, directly or through its sources.
   void CheckDataSourceCycle(TComponent* Component, TChartSeries* Other);

@@ -988,6 +988,52 @@ void TChartSeries::CheckDataSource() {
   if (FParent) FParent->CheckDatasource(this);
 }
 
+bool TChartSeries::CanTakeSeriesSource(TComponent* Component) {
+  auto* Other = dynamic_cast<TChartSeries*>(Component);
+  return Other && Other != this && IsValidSeriesSource(Other);
+}
+
+// ---------------------------------------------------------------------------
+// copying settings
+
+void TChartSeries::AssignFormat(TChartSeries* Source) {
+  SetDataSource(nullptr);
+  const bool SameOrientation = YMandatory == Source->YMandatory;
+  (SameOrientation ? FX : FY)->Assign(Source->FX);
+  (SameOrientation ? FY : FX)->Assign(Source->FY);
+  FColorEachPoint = Source->FColorEachPoint;
+  const Integer Lists = std::min(FValuesList.Count(), Source->FValuesList.Count());
+  for (Integer I = 2; I < Lists; ++I) ValueList(I)->Assign(Source->ValueList(I));
+  AssignVisualFormat(Source);
+  FRecalcOptions = Source->FRecalcOptions;
+  ResolveAxes();
+}
+
+void TChartSeries::AssignVisualFormat(TChartSeries* Source) {
+  if (ShowInLegend() != Source->ShowInLegend()) SetShowInLegend(Source->ShowInLegend());
+  SetBrush(Source->Brush());
+  SetPen(Source->Pen());
+  FColor = Source->FColor;
+  const bool MarksShown = Marks()->Visible();
+  Marks()->Assign(Source->Marks());
+  Marks()->SetVisible(MarksShown);
+  FValueFormat = Source->FValueFormat;
+  FPercentFormat = Source->FPercentFormat;
+  // a custom axis belongs to its own chart: another chart's would dangle
+  // once that chart goes
+  if (Source->FParent == FParent) {
+    FCustomHorizAxis = Source->FCustomHorizAxis;
+    FCustomVertAxis = Source->FCustomVertAxis;
+  }
+  FHorizAxis = Source->FHorizAxis;
+  FVertAxis = Source->FVertAxis;
+  FCursor = Source->FCursor;
+  FDepth = Source->FDepth;
+  Selected()->Assign(Source->Selected());
+  FTransparency = Source->FTransparency;
+  FTreatNulls = Source->FTreatNulls;
+}
+
 // ---------------------------------------------------------------------------
 // marks and hover
 

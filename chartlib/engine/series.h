@@ -270,8 +270,15 @@ public:
   // Copy the given list's settings (not its values) into the series' own.
   void SetXValues(TChartValueList* Value);
   void SetYValues(TChartValueList* Value);
-  // The visual settings of Source (a theme's template); nothing yet.
-  virtual void AssignFormat(TChartSeries* Source) {}
+  // Source's settings without its points: no data source, the value lists'
+  // settings (X to X and Y to Y, or crossed between a vertical and a
+  // horizontal series), ColorEachPoint, the look (AssignVisualFormat) and
+  // RecalcOptions; then the axes are resolved again.
+  virtual void AssignFormat(TChartSeries* Source);
+  // Source's look: legend visibility, brush, pen, colour, marks (keeping
+  // this series' marks visibility), formats, axis binding, cursor, depth,
+  // selection, transparency and nulls.  Series types add their own.
+  virtual void AssignVisualFormat(TChartSeries* Source);
   // Vertical series (the usual ones) hold the value in Y, horizontal ones in
   // X; the other list is the position and decides where a point goes.
   bool YMandatory = true;
@@ -519,6 +526,12 @@ public:
   void SetDataSource(TComponent* Value);
   // The chart checks the series' source (a series source reloads it).
   void CheckDataSource();
+  // Value may feed this series: any series but itself.
+  virtual bool IsValidSourceOf(TChartSeries* Value) { return Value != this; }
+  // Value may be a source series of this one.
+  virtual bool IsValidSeriesSource(TChartSeries* Value) { return true; }
+  // Component is another series this one accepts as its source.
+  bool CanTakeSeriesSource(TComponent* Component);
 
   // -------------------------------------------------------------------------
   // mouse
@@ -606,7 +619,7 @@ public:
   // The marks of the visible points, inside the series' transparency when
   // the marks use it.
   virtual void DrawMarks();
-  void DrawMarksRange(TSeriesMarkPosition& APosition);
+  virtual void DrawMarksRange(TSeriesMarkPosition& APosition);
   void DrawOneMark(Integer ValueIndex, Integer Step, TSeriesMarkPosition& APosition);
   // The mark's size from its text, placed at (X, Y).
   void PrepareMarkPosition(TCustomTextShape* Shape, const String& Text, Integer X, Integer Y,
@@ -624,6 +637,8 @@ public:
   // The absolute value over the absolute total, "of" the total with AddTotal.
   String MarkPercent(Integer ValueIndex, bool AddTotal = false);
   virtual double GetMarkValue(Integer ValueIndex) { return MandatoryValueList()->GetValue(ValueIndex); }
+  // The value a point stands on top of; stacked series answer their total.
+  virtual double GetOriginValue(Integer ValueIndex) { return GetMarkValue(ValueIndex); }
   virtual String GetValueLabelText(Integer ValueIndex) { return GetXLabel(ValueIndex); }
   String FormatValue(double Value) const;
   String FormatPercent(double Value) const;

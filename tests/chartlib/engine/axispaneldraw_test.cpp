@@ -11,6 +11,9 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // A series that logs the points it draws (and, when it can, prepares them
@@ -231,6 +234,24 @@ TEST_F(AxisPanelDrawTest, ParallelPreparationDrawsTheSame) {
   draw();
   EXPECT_EQ(steps(), Serial);
   EXPECT_EQ(A->Prepared, 3);
+}
+
+TEST_F(AxisPanelDrawTest, BadValuesEmptySeriesAndNoRoomDrawSafely) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  TLoggingSeries* A = addSeries(QStringLiteral("A"), {1, std::nan(""), Inf, -Inf, 2});
+  A->Marks()->SetVisible(true);
+  addSeries(QStringLiteral("B"), {});
+  for (bool ThreeD : {false, true}) {
+    Chart->SetView3D(ThreeD);
+    draw();
+    EXPECT_EQ(Canvas->CallsOf(QStringLiteral("Value[(]A")).size(), 5) << ThreeD;
+    EXPECT_TRUE(Canvas->CallsOf(QStringLiteral("Value[(]B")).isEmpty()) << "an empty series draws nothing";
+    EXPECT_TRUE(Canvas->CallsOf(QStringLiteral("BeginGroup[(]B[)]")).isEmpty());
+  }
+  Chart->SetBounds(0, 0, 0, 0);
+  Canvas->Calls.clear();
+  Chart->Draw(Canvas->Bitmap.Canvas(), TRect(0, 0, 0, 0));
+  EXPECT_EQ(Canvas->CallsOf(QStringLiteral("Stage")).size(), 5) << "the whole cycle ran";
 }
 
 TEST_F(AxisPanelDrawTest, AutoRepaintComesBackAlsoWhenAStageRaises) {

@@ -83,6 +83,12 @@ public:
   void InitDefaults();
   // Sets Direction and its default without an event.
   void InitDirection(TGradientDirection Value);
+  // The start and end colours used (and stored against) until the colour
+  // list exists; no event.
+  void InitColors(TColor AStart, TColor AEnd) {
+    IDefStart = AStart;
+    IDefEnd = AEnd;
+  }
   // Back to the stops (0, start default) and (1, end default), silently.
   void ResetColors();
   // MidColor := the middle colour set last.

@@ -178,6 +178,7 @@ public:
   Integer PosAxis() const { return FPosAxis; }
   Integer PosLabels() const { return FPosLabels; }
   Integer PosTitle() const { return FPosTitle; }
+  void SetPosTitle(Integer Value) { FPosTitle = Value; }
 
   // -------------------------------------------------------------------------
   // properties
@@ -390,6 +391,8 @@ public:
   bool FResizeChart = true;
   // The streaming default of Visible (false for the depth axes).
   bool IDefaultVisible = true;
+  // The last drawing showed the axis.
+  bool IsVisible = true;
 
 protected:
   void DefineProperties(TFiler* Filer) override;

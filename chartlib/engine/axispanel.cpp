@@ -7,6 +7,7 @@
 #include "chartlib/engine/series.h"
 #include "chartlib/engine/seriesgroups.h"
 #include "chartlib/engine/seriesmouse.h"
+#include "chartlib/engine/seriessource.h"
 #include "chartlib/engine/axisparts.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
@@ -467,6 +468,26 @@ void TCustomAxisPanel::AxisRangeChanged(TChartAxis* Axis) {
   Invalidate();
 }
 
+bool TCustomAxisPanel::IsValidDataSource(TChartSeries* ASeries, TComponent* AComponent) {
+  bool Result = ASeries->CanTakeSeriesSource(AComponent);
+  if (!Result)
+    if (auto* Source = dynamic_cast<TTeeSeriesSource*>(AComponent)) Result = Source->Available(this);
+  if (Result && OnValidDataSource) OnValidDataSource(ASeries, AComponent, Result);
+  return Result;
+}
+
+void TCustomAxisPanel::DataSourceRemoved(TChartSeries* ASeries, TComponent* AComponent) {
+  auto* Source = dynamic_cast<TTeeSeriesSource*>(AComponent);
+  if (Source && ASeries->DataSource() == AComponent) Source->SetSeries(nullptr);
+}
+
+Integer TCustomAxisPanel::MaxMarkWidth() const {
+  Integer Result = 0;
+  for (TChartSeries* S : FSeriesList)
+    if (S->Active()) Result = std::max(Result, S->MaxMarkWidth());
+  return Result;
+}
+
 TChartSeries* TCustomAxisPanel::GetAxisSeries(TChartAxis* Axis) const {
   TChartSeries* Inactive = nullptr;
   for (TChartSeries* S : FSeriesList) {
@@ -503,7 +524,7 @@ double TCustomAxisPanel::dataExtreme(TChartAxis* Axis, bool IsMinimum, bool IsX)
   bool Any = false;
   double Result = 0;
   for (const TChartSeries* S : FSeriesList) {
-    if (S->Count() == 0 || (AnyActive && !S->Active())) continue;
+    if (S->Count() == 0 || S->INoAxisMinMax || (AnyActive && !S->Active())) continue;
     const bool Bound = IsX ? S->HorizAxis() == aBothHorizAxis || S->GetHorizAxis() == Axis
                            : S->VertAxis() == aBothVertAxis || S->GetVertAxis() == Axis;
     if (!Bound) continue;

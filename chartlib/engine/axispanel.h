@@ -148,6 +148,8 @@ public:
 };
 
 using TSeriesNotifyEvent = TMethodPtr<void(TCustomChartSeries* Sender)>;
+// May overrule whether AComponent can feed ASeries.
+using TValidDataSourceEvent = TMethodPtr<void(TChartSeries* ASeries, TComponent* AComponent, bool& Valid)>;
 using TSeriesDrawValue = TMethodPtr<void(TChartSeries* Series, Integer Index)>;
 
 // Heard by the panel's listeners when the page count or the current page
@@ -282,6 +284,13 @@ public:
   void BroadcastSeriesEvent(TCustomChartSeries* Series, TChartSeriesEvent Event);
   // introduced virtual: reloads a series from its source when it has one.
   virtual void CheckDatasource(TChartSeries* ASeries);
+  // AComponent can feed ASeries: a series ASeries takes, or a series source
+  // available here; OnValidDataSource has the last word on a yes.
+  virtual bool IsValidDataSource(TChartSeries* ASeries, TComponent* AComponent);
+  // ASeries dropped AComponent: a series source that was its data source
+  // forgets the series.
+  virtual void DataSourceRemoved(TChartSeries* ASeries, TComponent* AComponent);
+  TValidDataSourceEvent OnValidDataSource;
   // ChartException "Circular Series dependences are not allowed" when
   // Component feeds Other, directly or through its sources.
   void CheckDataSourceCycle(TComponent* Component, TChartSeries* Other);
@@ -369,8 +378,8 @@ public:
   void ApplyThemeToSeries(TChartSeries* Series);
   void ApplyThemeToTool(TTeeCustomTool* Tool);
   void ApplyThemeToAxis(TChartAxis* Axis);
-  // Whether the chart shows Axis in the current drawing.
-  bool IsAxisVisible(TChartAxis* Axis) const { return Axis->Visible(); }
+  // Whether the last drawing showed Axis (and it was not hidden since).
+  bool IsAxisVisible(TChartAxis* Axis) const { return Axis->IsVisible && Axis->Visible(); }
   // introduced virtual: the size of the 3D wall beside Axis; the chart
   // answers it, the panel itself raises EAbstractError.
   virtual Integer CalcWallSize(TChartAxis* Axis);
@@ -386,8 +395,8 @@ public:
   // when none.
   TChartSeries* GetAxisSeries(TChartAxis* Axis) const;
 
-  // The widest mark text of the active series: none yet.
-  Integer MaxMarkWidth() const { return 0; }
+  // The widest mark text of the active series; 0 without any.
+  Integer MaxMarkWidth() const;
   // The widest point label of every series, in pixels over all its lines.
   Integer MaxTextWidth();
 
@@ -417,6 +426,37 @@ public:
 
   bool DoNotBroadcast = false;
   TSeriesNotifyEvent OnAddSeries;
+
+  // -------------------------------------------------------------------------
+  // the draw cycle
+
+  // The whole chart into Rect: background, titles and legend, the axes'
+  // visibility, ranges and room, then walls, axes and series in z order,
+  // with the tools told each stage.  AutoRepaint is off meanwhile and comes
+  // back on every path.
+  void InternalDraw(const TRect& Rect) override;
+  // The depth of the 3D view: SeriesWidth3D and SeriesHeight3D of one z
+  // slot, Width3D and Height3D of all; all 0 in 2D.
+  void CalcSize3DWalls();
+  // introduced virtual: ChartRect shrinks for the 3D walls; the chart
+  // answers it (running CalcSize3DWalls), the panel itself raises
+  // EAbstractError.
+  virtual void CalcWallsRect();
+  // introduced virtuals: each fires the event of its name when assigned.
+  virtual void DoAfterDraw();
+  virtual void DoBeforeDrawAxes();
+  virtual void DoBeforeDrawChart();
+  virtual void DoBeforeDrawSeries();
+  // introduced virtual: titles and legend take their room (BeforeSeries) or
+  // are drawn over the series; the chart answers it, the panel itself
+  // raises EAbstractError.
+  virtual void DrawTitlesAndLegend(bool BeforeSeries);
+  // introduced virtual: the chart rectangle at depth Z is seen from behind
+  // (never on a canvas that rotates freely).
+  virtual bool IsChartRectReversed(Integer Z);
+  // introduced virtual: the 3D walls; the chart answers it, the panel
+  // itself raises EAbstractError.
+  virtual void DrawWalls();
   TSeriesNotifyEvent OnRemoveSeries;
 
 protected:
@@ -429,6 +469,19 @@ protected:
   // Paging as older forms stored it: read, never written.
   void DefineProperties(TFiler* Filer) override;
 
+  // The stages of InternalDraw, in the order it runs them.
+  void CalcInvertedRotation();
+  void CalcZOrders();
+  // Each axis' visibility and range, the room the visible ones take out of
+  // ChartRect, and their pixel spans on what is left.
+  void CalcAxesRect();
+  bool ShouldDrawAxis(TChartAxis* Axis) const;
+  // The axes' ranges widen for the series' margins and their own offsets.
+  void AdjustAxisMargins();
+  void DrawAxesAndSeries();
+  void DrawAxes();
+  void DrawAllSeries();
+
 private:
   friend class TChartSeries;  // joins and leaves the list through SetParentChart
   friend class TChartPage;    // stores its settings through the panel's setters
@@ -440,6 +493,18 @@ private:
   void readMaxPointsPerPage(TReader* Reader);
   void readPage(TReader* Reader);
   void readScaleLastPage(TReader* Reader);
+  // the draw cycle's helpers
+  void notifyStage(Integer Stage);
+  // Clips drawing to the chart rectangle (a pixel taller at both ends) over
+  // the whole depth, when the panel may clip.
+  bool clipToChart();
+  void drawSeries(TChartSeries* Series);
+  // The first series of a shared z slot draws every series of the slot
+  // value by value.
+  void drawSharedZOrder(TChartSeries* First);
+  void drawSeriesMarks(TChartSeries* Series);
+  void drawInParallel();
+  void prepareSeriesInParallel(Integer Index);
 
   Integer F3DPercent = 15;
   std::unique_ptr<TChartAnimations> FAnimations;

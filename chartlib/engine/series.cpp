@@ -795,6 +795,14 @@ double TChartSeries::visibleEdge(Integer A, Integer B, Integer C, Integer D) con
 }
 
 void TChartSeries::CalcFirstLastVisibleIndex() {
+  findVisibleRange();
+  // marks keep two pixels apart along the label direction
+  if (FMarks && FParent)
+    FMarks->CalcDrawEveryStep(FFirstVisibleIndex == -1 ? 0 : FLastVisibleIndex - FFirstVisibleIndex + 1,
+                              YMandatory ? FParent->ChartWidth() : FParent->ChartHeight());
+}
+
+void TChartSeries::findVisibleRange() {
   FFirstVisibleIndex = FLastVisibleIndex = -1;
   const Integer N = Count();
   if (N == 0) return;
@@ -842,11 +850,12 @@ Integer TChartSeries::VisibleCount() {
 }
 
 bool TChartSeries::DrawValuesForward() const {
+  if (!FParent) return true;
   if (YMandatory) return FGetHorizAxis->Inverted() == FParent->InvertedRotation;
   return !FGetVertAxis->Inverted();
 }
 
-bool TChartSeries::DrawSeriesForward() const { return !FParent->InvertedRotation; }
+bool TChartSeries::DrawSeriesForward() const { return !FParent || !FParent->InvertedRotation; }
 
 bool TChartSeries::IsValueInChartRect(Integer ValueIndex) {
   const TRect& R = FParent->ChartRect;
@@ -897,6 +906,7 @@ void TChartSeries::CalcZPositions() {
   StartZ = IZOrder * FParent->SeriesWidth3D();
   EndZ = StartZ + (FDepth == -1 ? FParent->SeriesWidth3D() : FDepth);
   MiddleZ = (StartZ + EndZ) / 2;
+  if (FMarks) FMarks->ZPosition = MiddleZ;
 }
 
 bool TChartSeries::SharesZOrder() const {
@@ -978,6 +988,52 @@ void TChartSeries::CheckDataSource() {
   if (FParent) FParent->CheckDatasource(this);
 }
 
+bool TChartSeries::CanTakeSeriesSource(TComponent* Component) {
+  auto* Other = dynamic_cast<TChartSeries*>(Component);
+  return Other && Other != this && IsValidSeriesSource(Other);
+}
+
+// ---------------------------------------------------------------------------
+// copying settings
+
+void TChartSeries::AssignFormat(TChartSeries* Source) {
+  SetDataSource(nullptr);
+  const bool SameOrientation = YMandatory == Source->YMandatory;
+  (SameOrientation ? FX : FY)->Assign(Source->FX);
+  (SameOrientation ? FY : FX)->Assign(Source->FY);
+  FColorEachPoint = Source->FColorEachPoint;
+  const Integer Lists = std::min(FValuesList.Count(), Source->FValuesList.Count());
+  for (Integer I = 2; I < Lists; ++I) ValueList(I)->Assign(Source->ValueList(I));
+  AssignVisualFormat(Source);
+  FRecalcOptions = Source->FRecalcOptions;
+  ResolveAxes();
+}
+
+void TChartSeries::AssignVisualFormat(TChartSeries* Source) {
+  if (ShowInLegend() != Source->ShowInLegend()) SetShowInLegend(Source->ShowInLegend());
+  SetBrush(Source->Brush());
+  SetPen(Source->Pen());
+  FColor = Source->FColor;
+  const bool MarksShown = Marks()->Visible();
+  Marks()->Assign(Source->Marks());
+  Marks()->SetVisible(MarksShown);
+  FValueFormat = Source->FValueFormat;
+  FPercentFormat = Source->FPercentFormat;
+  // a custom axis belongs to its own chart: another chart's would dangle
+  // once that chart goes
+  if (Source->FParent == FParent) {
+    FCustomHorizAxis = Source->FCustomHorizAxis;
+    FCustomVertAxis = Source->FCustomVertAxis;
+  }
+  FHorizAxis = Source->FHorizAxis;
+  FVertAxis = Source->FVertAxis;
+  FCursor = Source->FCursor;
+  FDepth = Source->FDepth;
+  Selected()->Assign(Source->Selected());
+  FTransparency = Source->FTransparency;
+  FTreatNulls = Source->FTreatNulls;
+}
+
 // ---------------------------------------------------------------------------
 // marks and hover
 
@@ -1006,6 +1062,13 @@ Integer TChartSeries::HoverMarkIndex() {
 
 Integer TChartSeries::HoverSegmentIndex() {
   return HoverEnabled() && IClickedPart == scpSegment ? FSelected->HoverIndex() : -1;
+}
+
+bool TChartSeries::GetHoverPen(Integer ValueIndex) {
+  if (!HoverEnabled() || ValueIndex == -1 || ValueIndex != FSelected->HoverIndex()) return false;
+  TTeePen* Pen = FSelected->Hover()->Pen();
+  FParent->Canvas()->AssignVisiblePenColor(Pen, Pen->Color());
+  return true;
 }
 
 bool TChartSeries::IsHoverElement(Integer ValueIndex) {

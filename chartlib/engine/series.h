@@ -270,8 +270,15 @@ public:
   // Copy the given list's settings (not its values) into the series' own.
   void SetXValues(TChartValueList* Value);
   void SetYValues(TChartValueList* Value);
-  // The visual settings of Source (a theme's template); nothing yet.
-  virtual void AssignFormat(TChartSeries* Source) {}
+  // Source's settings without its points: no data source, the value lists'
+  // settings (X to X and Y to Y, or crossed between a vertical and a
+  // horizontal series), ColorEachPoint, the look (AssignVisualFormat) and
+  // RecalcOptions; then the axes are resolved again.
+  virtual void AssignFormat(TChartSeries* Source);
+  // Source's look: legend visibility, brush, pen, colour, marks (keeping
+  // this series' marks visibility), formats, axis binding, cursor, depth,
+  // selection, transparency and nulls.  Series types add their own.
+  virtual void AssignVisualFormat(TChartSeries* Source);
   // Vertical series (the usual ones) hold the value in Y, horizontal ones in
   // X; the other list is the position and decides where a point goes.
   bool YMandatory = true;
@@ -519,6 +526,12 @@ public:
   void SetDataSource(TComponent* Value);
   // The chart checks the series' source (a series source reloads it).
   void CheckDataSource();
+  // Value may feed this series: any series but itself.
+  virtual bool IsValidSourceOf(TChartSeries* Value) { return Value != this; }
+  // Value may be a source series of this one.
+  virtual bool IsValidSeriesSource(TChartSeries* Value) { return true; }
+  // Component is another series this one accepts as its source.
+  bool CanTakeSeriesSource(TComponent* Component);
 
   // -------------------------------------------------------------------------
   // mouse
@@ -531,6 +544,28 @@ public:
   // Shown while the mouse is over a point; 0 for none.
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value) { FCursor = Value; }
+  // The point at the screen position, -1 for none; -1 in the base, every
+  // series type tests its own shapes.
+  virtual Integer Clicked(Integer X, Integer Y) { return -1; }
+  // The same at the nearest pixel (halves to even); a hit is a segment.
+  Integer Clicked(double X, double Y);
+  Integer Clicked(TPoint P);
+  // The mouse at (PX, PY) is on the pointer of the point drawn at (X, Y):
+  // never in the base.
+  virtual bool ClickedPointer(Integer ValueIndex, Integer X, Integer Y, Integer PX, Integer PY) { return false; }
+  // The same at P; a hit is a pointer.
+  bool ClickedPointerAt(Integer ValueIndex, Integer X, Integer Y, TPoint P);
+  // The mouse moved to (X, Y) on the chart: hover, cursor and the enter and
+  // leave events.  True when over a point and the series asks to hear of
+  // it.
+  virtual bool HandleMouseMove(Integer X, Integer Y);
+  // OnDblClick for a double click (ssDouble), else OnClick.
+  virtual void DoSeriesClick(Integer ValueIndex, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  virtual bool HasClickEvents() { return bool(OnClick) || bool(OnDblClick); }
+  // The point under the mouse, -1 for none.
+  Integer GetCursorValueIndex();
+  // The axes' values at the mouse.
+  void GetCursorValues(double& XValue, double& YValue);
   bool IsMouseInside = false;
   TSeriesClickedPartStyle IClickedPart = scpNone;
   TSeriesClick OnClick;
@@ -551,6 +586,24 @@ public:
   virtual void DrawAllValues();
   // One point; nothing in the base.
   virtual void DrawValue(Integer ValueIndex) {}
+  // An explicit order of the point indexes First..Last (of this series
+  // alone with OnlySelf, else of every series sharing its z slot); empty
+  // for the plain order.
+  virtual std::vector<Integer> GetDrawOrderIndex(Integer First, Integer Last, bool OnlySelf) { return {}; }
+  // An explicit order of the chart's series FirstSeries..LastSeries - 1 (as
+  // list indexes) drawing point ValueIndex of a shared z slot; empty for the
+  // list order.
+  virtual std::vector<Integer> GetDrawOrderRange(Integer FirstSeries, Integer LastSeries, Integer ValueIndex) {
+    return {};
+  }
+  // The series prepares its drawing on a worker thread of the chart's
+  // parallel pass (DrawValuesInParallel), never touching the canvas there.
+  virtual bool CanDrawInParallel() { return false; }
+  virtual void DrawValuesInParallel() {}
+  // Drawn without its values and marks (its tool stages still run).
+  bool IHideWhenVisible = false;
+  // Left out of its axes' automatic ranges.
+  bool INoAxisMinMax = false;
   // A null point is drawn only with tnIgnore.
   bool ShouldDrawPoint(Integer ValueIndex) { return !IsNull(ValueIndex) || FTreatNulls == tnIgnore; }
   TTreatNullsStyle TreatNulls() const { return FTreatNulls; }
@@ -566,14 +619,17 @@ public:
   // The marks of the visible points, inside the series' transparency when
   // the marks use it.
   virtual void DrawMarks();
-  void DrawMarksRange(TSeriesMarkPosition& APosition);
+  virtual void DrawMarksRange(TSeriesMarkPosition& APosition);
   void DrawOneMark(Integer ValueIndex, Integer Step, TSeriesMarkPosition& APosition);
   // The mark's size from its text, placed at (X, Y).
   void PrepareMarkPosition(TCustomTextShape* Shape, const String& Text, Integer X, Integer Y,
                            TSeriesMarkPosition& APosition);
   virtual void DrawMark(Integer ValueIndex, const String& Text, TSeriesMarkPosition& APosition);
-  // Null points get no mark.
+  // Null points get no mark; with SoftClip neither do points outside the
+  // chart rectangle.
   virtual bool IsMarkDrawable(Integer ValueIndex);
+  // The widest mark text of the points whose mark shows; 0 for none.
+  Integer MaxMarkWidth();
   // The point's own item text, else the text of the marks' style; then
   // OnGetMarkText.
   virtual String GetMarkText(Integer ValueIndex);
@@ -581,6 +637,8 @@ public:
   // The absolute value over the absolute total, "of" the total with AddTotal.
   String MarkPercent(Integer ValueIndex, bool AddTotal = false);
   virtual double GetMarkValue(Integer ValueIndex) { return MandatoryValueList()->GetValue(ValueIndex); }
+  // The value a point stands on top of; stacked series answer their total.
+  virtual double GetOriginValue(Integer ValueIndex) { return GetMarkValue(ValueIndex); }
   virtual String GetValueLabelText(Integer ValueIndex) { return GetXLabel(ValueIndex); }
   String FormatValue(double Value) const;
   String FormatPercent(double Value) const;
@@ -626,6 +684,9 @@ public:
   Integer HoverSegmentIndex();
   // ValueIndex is drawn highlighted.
   virtual bool IsHoverElement(Integer ValueIndex);
+  // The hovered point ValueIndex takes the hover pen on the canvas: true;
+  // else the canvas is left alone.
+  virtual bool GetHoverPen(Integer ValueIndex);
   THoverElements HoverElement;
 
   // -------------------------------------------------------------------------
@@ -650,6 +711,7 @@ private:
   // The lowest position value shown, from the chart rectangle's sides in the
   // order A, B, C, D.
   double visibleEdge(Integer A, Integer B, Integer C, Integer D) const;
+  void findVisibleRange();
 
   THorizAxis FHorizAxis = aBottomAxis;
   TVertAxis FVertAxis = aLeftAxis;

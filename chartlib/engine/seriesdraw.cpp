@@ -16,6 +16,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/numconv.h"
 
+#include <algorithm>
 #include <cmath>
 
 // ---------------------------------------------------------------------------
@@ -26,7 +27,6 @@ void TChartSeries::BeginDrawGroup() {
 }
 
 namespace {
-enum { StageBeforeValues = 1, StageAfterValues = 4 };
 constexpr int cmOf = 16;  // "%s of %s"
 
 void toolsHear(TCustomAxisPanel* Chart, Integer Stage, TChartSeries* Series) {
@@ -37,25 +37,37 @@ void toolsHear(TCustomAxisPanel* Chart, Integer Stage, TChartSeries* Series) {
 }  // namespace
 
 void TChartSeries::DoBeforeDrawValues() {
-  toolsHear(FParent, StageBeforeValues, this);
+  toolsHear(FParent, TeeEventBeforeSeries, this);
   if (BeforeDrawValues) BeforeDrawValues(this);
 }
 
 void TChartSeries::DoAfterDrawValues() {
-  toolsHear(FParent, StageAfterValues, this);
+  toolsHear(FParent, TeeEventAfterSeries, this);
   if (AfterDrawValues) AfterDrawValues(this);
 }
 
 void TChartSeries::DrawAllValues() {
-  CalcFirstLastVisibleIndex();
   const Integer First = FirstValueIndex(), Last = LastValueIndex();
   if (First < 0) return;
   const TSeriesDrawValue OnDrawValue = FParent ? FParent->OnDrawValue : TSeriesDrawValue();
-  for (Integer I = First; I <= Last; ++I)
+  auto draw = [&](Integer I) {
     if (OnDrawValue)
       OnDrawValue(this, I);
     else
       DrawValue(I);
+  };
+  const std::vector<Integer> Order = GetDrawOrderIndex(First, Last, true);
+  const bool Forward = DrawValuesForward();
+  if (!Order.empty()) {
+    if (Forward)
+      std::for_each(Order.begin(), Order.end(), draw);
+    else
+      std::for_each(Order.rbegin(), Order.rend(), draw);
+  } else if (Forward) {
+    for (Integer I = First; I <= Last; ++I) draw(I);
+  } else {
+    for (Integer I = Last; I >= First; --I) draw(I);
+  }
 }
 
 void TChartSeries::SetTreatNulls(TTreatNullsStyle Value) {
@@ -87,7 +99,6 @@ void TChartSeries::DrawMarks() {
 }
 
 void TChartSeries::DrawMarksRange(TSeriesMarkPosition& APosition) {
-  CalcFirstLastVisibleIndex();
   const Integer First = FirstValueIndex(), Last = LastValueIndex();
   if (First < 0) return;
   const Integer Step = Marks()->DrawEveryStep();
@@ -143,14 +154,23 @@ void TChartSeries::PrepareMarkPosition(TCustomTextShape* Shape, const String& Te
 }
 
 void TChartSeries::DrawMark(Integer ValueIndex, const String& Text, TSeriesMarkPosition& APosition) {
-  CalcFirstLastVisibleIndex();
-  const Integer First = FirstValueIndex(), Last = LastValueIndex();
   TSeriesMarks* M = Marks();
-  if (!M->Automatic()->Move() || M->AvoidOverlap(First, ValueIndex, APosition))
+  if (!M->Automatic()->Move() || M->AvoidOverlap(FirstValueIndex(), ValueIndex, APosition))
     M->DrawValueMark(ValueIndex, GetValueColor(ValueIndex), Text, APosition);
 }
 
-bool TChartSeries::IsMarkDrawable(Integer ValueIndex) { return !IsNull(ValueIndex); }
+bool TChartSeries::IsMarkDrawable(Integer ValueIndex) {
+  if (IsNull(ValueIndex)) return false;
+  return !Marks()->SoftClip() || IsValueInChartRect(ValueIndex);
+}
+
+Integer TChartSeries::MaxMarkWidth() {
+  Integer Result = 0;
+  TSeriesMarks* M = Marks();
+  for (Integer I = 0; I < Count(); ++I)
+    if (M->ShapeForIndex(I)->Visible()) Result = std::max(Result, M->MarkTextWidth(I));
+  return Result;
+}
 
 String TChartSeries::FormatValue(double Value) const { return FormatFloat(FValueFormat, Value); }
 String TChartSeries::FormatPercent(double Value) const { return FormatFloat(FPercentFormat, Value); }

@@ -253,7 +253,7 @@ TSeriesMarks::TSeriesMarks(TChartSeries* ASeries)
   Margins()->SetLeft(20);
   Margins()->SetRight(20);
   Margins()->DefaultHoriz = 20;
-  Gradient()->InitDirection(gdRightLeft);
+  InitGradient(Gradient());
   SetRoundSize(4);
   SetColor(MarksColor);
   InitShadow(Shadow());
@@ -425,6 +425,19 @@ void TSeriesMarks::DeleteRange(Integer Start, Integer Quantity) {
 
 void TSeriesMarks::ApplyArrowLength(TSeriesMarkPosition& APosition) const {
   if (FCallout) FCallout->ApplyLength(APosition);
+}
+
+Integer TSeriesMarks::MarkTextWidth(Integer Index) {
+  TCustomTeePanel* Chart = ParentChart();
+  if (!Chart || !FSeries) return 0;
+  Chart->AssignFontToCanvas(Font());
+  Integer Lines = 0;
+  return Chart->MultiLineTextWidth(FSeries->GetMarkText(Index), Lines, TextFormat());
+}
+
+void TSeriesMarks::InitGradient(TCustomTeeGradient* AGradient) {
+  AGradient->InitDirection(gdRightLeft);
+  AGradient->InitColors(clSilver, clWhite);
 }
 
 void TSeriesMarks::CalcDrawEveryStep(Integer VisiblePoints, Integer Extent) {

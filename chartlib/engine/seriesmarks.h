@@ -50,6 +50,7 @@ private:
 // series marks
 
 class TChartSeries;
+class TCustomTeeGradient;
 class TMarksCallout;
 class TMarksTail;
 class TSeriesMarkPosition;
@@ -202,6 +203,12 @@ public:
   // positions and items go.
   void DeleteRange(Integer Start, Integer Quantity);
   void ApplyArrowLength(TSeriesMarkPosition& APosition) const;
+  // The width in pixels of point Index's mark text, over all its lines, in
+  // the marks' font and text format.
+  Integer MarkTextWidth(Integer Index);
+  // Right to left from silver to white: the default fill of marks and
+  // legends.
+  static void InitGradient(TCustomTeeGradient* AGradient);
 
   // -------------------------------------------------------------------------
   // which points, where

@@ -1,10 +1,14 @@
+// Hover and selection settings, and how a series answers the mouse.
 #include "chartlib/engine/seriesmouse.h"
 
 #include "chartlib/canvas/teecolors.h"
 #include "chartlib/canvas/teefont.h"
 #include "chartlib/canvas/teepen.h"
+#include "chartlib/engine/axispanel.h"
 #include "chartlib/engine/series.h"
+#include "chartlib/engine/seriesmarks.h"
 #include "chartlib/engine/teepanel.h"
+#include "platform/rtl/rtlmath.h"
 #include "platform/rtl/typinfo.h"
 
 namespace {
@@ -56,4 +60,69 @@ void TTeeSelected::RepaintElement() {
     Shape->Repaint();
   else if (auto* Panel = dynamic_cast<TCustomTeePanel*>(IElement))
     Panel->Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// the series under the mouse
+
+Integer TChartSeries::Clicked(double X, double Y) {
+  const Integer Result = Clicked(Integer(Round(X)), Integer(Round(Y)));
+  if (Result != -1) IClickedPart = scpSegment;
+  return Result;
+}
+
+Integer TChartSeries::Clicked(TPoint P) {
+  const Integer Result = Clicked(P.X, P.Y);
+  if (Result != -1) IClickedPart = scpSegment;
+  return Result;
+}
+
+bool TChartSeries::ClickedPointerAt(Integer ValueIndex, Integer X, Integer Y, TPoint P) {
+  const bool Result = ClickedPointer(ValueIndex, X, Y, P.X, P.Y);
+  if (Result) IClickedPart = scpPointer;
+  return Result;
+}
+
+bool TChartSeries::HandleMouseMove(Integer X, Integer Y) {
+  IClickedPart = scpNone;
+  const bool Interested = FCursor != 0 || OnMouseEnter || OnMouseLeave;
+  if (!Interested && !HoverEnabled()) return false;
+  Integer Index = Clicked(X, Y);
+  bool Result = false;
+  if (Index == -1) {
+    if (Marks()->Visible()) Index = Marks()->Clicked(X, Y);
+    if (Index == -1 && IsMouseInside) {
+      IsMouseInside = false;
+      if (OnMouseLeave) OnMouseLeave(this);
+    }
+  } else {
+    if (FCursor != 0 && FParent && ShouldDrawPoint(Index)) FParent->SetCursor(FCursor);
+    if (!IsMouseInside) {
+      IsMouseInside = true;
+      if (OnMouseEnter) OnMouseEnter(this);
+    }
+    Result = Interested;
+  }
+  Selected()->SetHoverIndex(Index);
+  return Result;
+}
+
+void TChartSeries::DoSeriesClick(Integer ValueIndex, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  const TSeriesClick& Event = Shift.Contains(ssDouble) ? OnDblClick : OnClick;
+  if (Event) Event(this, ValueIndex, Button, Shift, X, Y);
+}
+
+namespace {
+// The mouse in the chart's client coordinates; (0, 0) off a chart.
+TPoint cursorOn(TCustomTeePanel* Chart) { return Chart ? Chart->GetCursorPos() : TPoint{0, 0}; }
+}  // namespace
+
+Integer TChartSeries::GetCursorValueIndex() { return Clicked(cursorOn(FParent)); }
+
+void TChartSeries::GetCursorValues(double& XValue, double& YValue) {
+  XValue = YValue = 0;
+  if (!FGetHorizAxis || !FGetVertAxis) return;
+  const TPoint P = cursorOn(FParent);
+  XValue = FGetHorizAxis->CalcPosPoint(P.X);
+  YValue = FGetVertAxis->CalcPosPoint(P.Y);
 }

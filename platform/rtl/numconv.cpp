@@ -360,6 +360,7 @@ std::vector<QStringView> maskSections(QStringView Mask) {
 
 std::vector<TMaskToken> maskTokens(QStringView Section) {
   std::vector<TMaskToken> Tokens;
+  Tokens.reserve(size_t(Section.size()));
   bool SeenPoint = false, SeenExponent = false;
   const qsizetype Len = Section.size();
   for (qsizetype I = 0; I < Len; ++I) {
@@ -390,10 +391,24 @@ std::vector<TMaskToken> maskTokens(QStringView Section) {
   return Tokens;
 }
 
+// The tokens of Section.  Callers format many values with one mask, so the
+// tokens of the last section parsed on this thread are kept.
+const std::vector<TMaskToken>& tokensOf(QStringView Section) {
+  thread_local String LastSection;
+  thread_local std::vector<TMaskToken> LastTokens;
+  if (LastSection.isNull() || Section != LastSection) {
+    LastTokens = maskTokens(Section);
+    LastSection = Section.toString();
+    // a null key would never match an empty section
+    if (LastSection.isNull()) LastSection = QStringLiteral("");
+  }
+  return LastTokens;
+}
+
 // Lays Value out in one mask section.  ShowSign is false in the negative
 // section, whose text carries the sign itself.
 String applyMask(QStringView Section, TDecimal D, bool ShowSign, const TFormatSettings& Settings) {
-  const std::vector<TMaskToken> Tokens = maskTokens(Section);
+  const std::vector<TMaskToken>& Tokens = tokensOf(Section);
   int IntPlaces = 0, IntForcedFrom = -1, FracPlaces = 0, FracForced = 0;
   bool Grouped = false, Scientific = false, InFraction = false;
   for (const TMaskToken& T : Tokens) {
@@ -431,6 +446,7 @@ String applyMask(QStringView Section, TDecimal D, bool ShowSign, const TFormatSe
   const int FracShown = std::max(int(Frac.size()), FracForced);
 
   String S;
+  S.reserve(qsizetype(Tokens.size()) + IntCount + IntCount / 3 + FracShown + 2);
   if (ShowSign && D.Negative && !isZero(D)) S += u'-';
   // A digit of the integer part, then the separator owed when After more
   // integer digits follow.

@@ -569,6 +569,80 @@ TEST_F(SeriesTest, DeactivatedAppendingSourceKeepsThePoints) {
   EXPECT_EQ(S->DataSource(), nullptr);
 }
 
+// Vetoes every data source it is asked about.
+struct TSourceVeto {
+  void refuse(TChartSeries*, TComponent*, bool& Valid) { Valid = false; }
+};
+
+TEST_F(SeriesTest, ChartValidatesDataSourcesAndForgetsDroppedSources) {
+  TTestAxisPanel* Chart = panel();
+  TChartSeries* S = series(Chart);
+  TChartSeries* Other = series(Chart);
+  auto* Source = new TTeeSeriesSource(Form);
+  auto* Plain = new TComponent(Form);
+  struct Case {
+    TComponent* Component;
+    bool Valid;
+  } Cases[] = {{Other, true}, {S, false}, {Source, true}, {Plain, false}};
+  for (const Case& C : Cases) EXPECT_EQ(Chart->IsValidDataSource(S, C.Component), C.Valid) << C.Component->ClassName().toStdString();
+  TSourceVeto Veto;
+  Chart->OnValidDataSource = TValidDataSourceEvent(&Veto, &TSourceVeto::refuse);
+  EXPECT_FALSE(Chart->IsValidDataSource(S, Other)) << "the event has the last word";
+
+  Source->SetSeries(S);
+  Chart->DataSourceRemoved(Other, Source);
+  EXPECT_EQ(Source->Series(), S) << "not that series' source";
+  Chart->DataSourceRemoved(S, Source);
+  EXPECT_EQ(Source->Series(), nullptr);
+  EXPECT_EQ(S->DataSource(), nullptr);
+}
+
+TEST_F(SeriesTest, AssignFormatCopiesTheLookNotThePoints) {
+  TTestAxisPanel* Chart = panel();
+  TChartSeries* Source = series(Chart);
+  Source->AddXY(1, 2);
+  Source->XValues()->SetDateTime(true);
+  Source->SetColorEachPoint(true);
+  Source->SetValueFormat(QStringLiteral("0.0"));
+  Source->SetTransparency(30);
+  Source->SetTreatNulls(tnSkip);
+  Source->SetCursor(-21);
+  Source->SetDepth(7);
+  Source->Marks()->SetStyle(smsValue);
+  Source->Marks()->SetVisible(true);
+  Source->Selected()->Hover()->SetVisible(false);
+  Source->Pen()->SetWidth(3);
+  Source->SetRecalcOptions({rOnClear});
+  TChartAxis* Custom = Chart->CustomAxes()->Add();
+  Source->SetCustomVertAxis(Custom);
+  TChartSeries* Feeder = series(Chart);
+
+  TChartSeries* Target = series(Chart);
+  Target->SetDataSource(Feeder);
+  Target->AssignFormat(Source);
+  EXPECT_EQ(Target->Count(), 0) << "no points";
+  EXPECT_EQ(Target->DataSource(), nullptr);
+  EXPECT_TRUE(Target->XValues()->DateTime());
+  EXPECT_TRUE(Target->ColorEachPoint());
+  EXPECT_EQ(Target->ValueFormat(), "0.0");
+  EXPECT_EQ(Target->Transparency(), 30);
+  EXPECT_EQ(Target->TreatNulls(), tnSkip);
+  EXPECT_EQ(Target->Cursor(), -21);
+  EXPECT_EQ(Target->Depth(), 7);
+  EXPECT_EQ(Target->Marks()->Style(), smsValue);
+  EXPECT_FALSE(Target->Marks()->Visible()) << "its own marks visibility";
+  EXPECT_FALSE(Target->Selected()->Hover()->Visible()) << "the selection settings";
+  EXPECT_EQ(Target->Pen()->Width(), 3);
+  EXPECT_EQ(Target->RecalcOptions(), TSeriesRecalcOptions({rOnClear}));
+  EXPECT_EQ(Target->GetVertAxis(), Custom) << "the axes are resolved again";
+
+  TChartSeries* Horizontal = series(panel());
+  Horizontal->SetHorizontalMandatory();
+  Horizontal->AssignFormat(Source);
+  EXPECT_TRUE(Horizontal->YValues()->DateTime()) << "X goes to Y across orientations";
+  EXPECT_EQ(Horizontal->CustomVertAxis(), nullptr) << "another chart's axis is not taken";
+}
+
 // Ownership: series freed in a chart, charts freed under living series,
 // series moving between charts.
 TEST_F(SeriesTest, OwnershipAcrossChartsHoldsUnderFrees) {

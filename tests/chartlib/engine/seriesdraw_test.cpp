@@ -1,5 +1,6 @@
 #include "chartlib/engine/series.h"
 
+#include "chartlib/canvas/teepen.h"
 #include "chartlib/engine/charttools.h"
 #include "chartlib/engine/seriesmarks.h"
 #include "platform/rtl/formatsettings.h"
@@ -16,7 +17,11 @@ class TLoggingSeries : public TChartSeries {
 public:
   using TChartSeries::TChartSeries;
   void DrawValue(Integer ValueIndex) override { Drawn.push_back(ValueIndex); }
+  std::vector<Integer> GetDrawOrderIndex(Integer, Integer, bool) override { return Order; }
+  bool IsValueInChartRect(Integer ValueIndex) override { return ValueIndex != Outside; }
   std::vector<Integer> Drawn;
+  std::vector<Integer> Order;
+  Integer Outside = -1;
 };
 
 // A tool that logs the series stages it hears.
@@ -118,6 +123,8 @@ TEST_F(SeriesDrawTest, ItemTextAndHandlerHaveTheLastWord) {
 
 TEST_F(SeriesDrawTest, MarksFollowTheStepAndSkipNulls) {
   for (Integer I = 0; I < 10; ++I) Series->AddY(I + 1);
+  // the draw cycle finds the visible points before the marks are drawn
+  Series->CalcFirstLastVisibleIndex();
   TSeriesMarks* Marks = Series->Marks();
   Marks->SetVisible(true);
   Marks->Automatic()->SetMove(false);
@@ -143,6 +150,7 @@ TEST_F(SeriesDrawTest, MarksFollowTheStepAndSkipNulls) {
 
 TEST_F(SeriesDrawTest, ChartHookReplacesTheSeriesDrawing) {
   Series->AddArray(std::vector<double>{1, 2, 3});
+  Series->CalcFirstLastVisibleIndex();
   auto* Tool = new TStageTool(Form);
   Chart->Tools()->Add(Tool);
   Series->DoBeforeDrawValues();
@@ -156,6 +164,68 @@ TEST_F(SeriesDrawTest, ChartHookReplacesTheSeriesDrawing) {
   Series->DrawAllValues();
   EXPECT_TRUE(Series->Drawn.empty());
   EXPECT_EQ(Hooked, (std::vector<Integer>{0, 1, 2}));
+}
+
+TEST_F(SeriesDrawTest, ValuesAreDrawnInTheirDirectionAndOrder) {
+  Series->AddArray(std::vector<double>{1, 2, 3});
+  Series->CalcFirstLastVisibleIndex();
+  struct Case {
+    bool Inverted;
+    std::vector<Integer> Order, Drawn;
+  } Cases[] = {{false, {}, {0, 1, 2}}, {true, {}, {2, 1, 0}}, {false, {2, 0}, {2, 0}}, {true, {2, 0}, {0, 2}}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Inverted << " " << C.Order.size());
+    Chart->BottomAxis()->SetInverted(C.Inverted);
+    Series->Order = C.Order;
+    Series->Drawn.clear();
+    Series->DrawAllValues();
+    EXPECT_EQ(Series->Drawn, C.Drawn);
+  }
+}
+
+TEST_F(SeriesDrawTest, SoftClipSkipsMarksOutsideTheChart) {
+  Series->AddArray(std::vector<double>{1, 2, 3});
+  Series->SetNull(2);
+  Series->Outside = 1;
+  struct Case {
+    bool SoftClip;
+    std::vector<bool> Drawable;
+  } Cases[] = {{false, {true, true, false}}, {true, {true, false, false}}};
+  for (const Case& C : Cases) {
+    Series->Marks()->SetSoftClip(C.SoftClip);
+    for (Integer I = 0; I < 3; ++I) EXPECT_EQ(Series->IsMarkDrawable(I), C.Drawable[size_t(I)]) << C.SoftClip << I;
+  }
+}
+
+TEST_F(SeriesDrawTest, WidestMarkTextCountsShownMarksOfActiveSeries) {
+  Series->AddArray(std::vector<double>{1, 1000, 22});
+  TSeriesMarks* Marks = Series->Marks();
+  EXPECT_EQ(Series->MaxMarkWidth(), 0) << "hidden marks";
+  Marks->SetVisible(true);
+  const Integer Wide = Marks->MarkTextWidth(1);
+  EXPECT_GT(Wide, Marks->MarkTextWidth(2));
+  EXPECT_GT(Marks->MarkTextWidth(2), Marks->MarkTextWidth(0));
+  EXPECT_EQ(Series->MaxMarkWidth(), Wide);
+  EXPECT_EQ(Chart->MaxMarkWidth(), Wide);
+  Marks->Item(1)->SetVisible(false);
+  EXPECT_EQ(Series->MaxMarkWidth(), Marks->MarkTextWidth(2)) << "a hidden mark does not count";
+  Series->SetActive(false);
+  EXPECT_EQ(Chart->MaxMarkWidth(), 0);
+}
+
+TEST_F(SeriesDrawTest, HoveredPointTakesTheHoverPen) {
+  Series->AddArray(std::vector<double>{1, 2, 3});
+  Series->Selected()->SetHoverIndex(2);
+  Canvas->Pen()->SetColor(clBlack);
+  Canvas->Pen()->SetWidth(1);
+  EXPECT_FALSE(Series->GetHoverPen(1));
+  EXPECT_FALSE(Series->GetHoverPen(-1));
+  EXPECT_EQ(Canvas->Pen()->Width(), 1) << "the canvas is left alone";
+  EXPECT_TRUE(Series->GetHoverPen(2));
+  EXPECT_EQ(Canvas->Pen()->Width(), 3);
+  EXPECT_EQ(Canvas->Pen()->Color() & 0xFFFFFF, TColor(255));
+  Series->Selected()->Hover()->SetVisible(false);
+  EXPECT_FALSE(Series->GetHoverPen(2)) << "hover switched off";
 }
 
 TEST_F(SeriesDrawTest, LegendTextOfEveryStyle) {

@@ -1,6 +1,7 @@
 #include "chartlib/engine/seriesmarks.h"
 
 #include "chartlib/canvas/teefont.h"
+#include "chartlib/canvas/teegradient.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
 #include "chartlib/engine/callout.h"
@@ -68,6 +69,25 @@ TEST_F(SeriesMarksTest, DefaultsAndStoredVisibility) {
   EXPECT_TRUE(StreamedProperties(Marks).contains("Visible = False")) << "hidden marks write it";
   Marks->SetVisible(true);
   EXPECT_FALSE(StreamedProperties(Marks).join(u'|').contains("Visible"));
+}
+
+TEST_F(SeriesMarksTest, GradientRunsFromSilverToWhiteUnstored) {
+  TTeeGradient* G = Marks->Gradient();
+  EXPECT_EQ(G->Direction(), gdRightLeft);
+  EXPECT_EQ(G->StartColor(), clSilver);
+  EXPECT_EQ(G->EndColor(), clWhite);
+  EXPECT_FALSE(StreamedProperties(Marks).join(u'|').contains("Gradient.")) << "defaults are not written";
+  G->SetStartColor(clRed);
+  EXPECT_TRUE(StreamedProperties(Marks).join(u'|').contains("Gradient.StartColor = clRed"));
+  EXPECT_FALSE(StreamedProperties(Marks).join(u'|').contains("Gradient.EndColor")) << "white stays the default";
+}
+
+TEST_F(SeriesMarksTest, DepthFollowsTheSeriesMiddle) {
+  Series->IZOrder = 1;
+  Series->SetDepth(10);
+  Series->CalcZPositions();
+  EXPECT_EQ(Series->MiddleZ, 5);
+  EXPECT_EQ(Marks->ZPosition, 5);
 }
 
 TEST_F(SeriesMarksTest, StepKeepsTwoPixelsPerMarkAndNeverDividesByZero) {

@@ -36,6 +36,24 @@ public:
     ++Repaints;
     TCustomAxisPanel::Invalidate();
   }
+  // The chart's stages of the draw cycle: the walls' depth is computed as
+  // the chart computes it; the background, titles and walls are logged in
+  // Log when one is given.
+  void CalcWallsRect() override { CalcSize3DWalls(); }
+  // No walls beside the axes.
+  Integer CalcWallSize(TChartAxis*) override { return 0; }
+  void DrawPanelBackground(TRect& R) override {
+    log(QStringLiteral("Background"));
+    TCustomAxisPanel::DrawPanelBackground(R);
+  }
+  void DrawTitlesAndLegend(bool BeforeSeries) override {
+    log(BeforeSeries ? QStringLiteral("Titles(first)") : QStringLiteral("Titles(second)"));
+  }
+  void DrawWalls() override { log(QStringLiteral("Walls")); }
+  void log(const QString& Entry) {
+    if (Log) *Log << Entry;
+  }
+  QStringList* Log = nullptr;
   // Starts recording series events.
   void Listen() { Listeners().push_back(this); }
   void TeeEvent(TTeeEvent* Event) override {
@@ -51,8 +69,6 @@ class TStandardAxesPanel : public TTestAxisPanel {
   RTL_CLASS(TStandardAxesPanel, TTestAxisPanel)
 public:
   using TTestAxisPanel::TTestAxisPanel;
-  // No walls.
-  Integer CalcWallSize(TChartAxis*) override { return 0; }
   // A white background and the visible axes, laid out and drawn in the
   // chart's order: ranges, spans, the room each takes, spans on what is
   // left, then the axes.

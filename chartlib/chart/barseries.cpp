@@ -229,8 +229,6 @@ void TCustomBarSeries::SetParentChart(TCustomAxisPanel* Value) {
   }
 }
 
-void TCustomBarSeries::SetPen(TTeePen* Value) { TChartSeries::SetPen(Value); }
-
 Integer TCustomBarSeries::AddBar(double AValue, const String& ALabel, TColor AColor) {
   return Add(AValue, ALabel, AColor);
 }
@@ -490,24 +488,28 @@ bool TCustomBarSeries::SharesZOrder() const {
 // ---------------------------------------------------------------------------
 // pen and brush
 
-void TCustomBarSeries::SetPenBrushBar(TColor BarColor, Integer ValueIndex) {
+void TCustomBarSeries::preparePen(Integer ValueIndex) {
   TCanvas3D* C = FParent->Canvas();
+  // a larger DarkPen darkens less
   if (FDarkPen < 1 || ValueIndex == -1)
     C->AssignVisiblePen(Pen());
   else
     C->AssignVisiblePenColor(Pen(), TeeDarkenColor(GetValueColor(ValueIndex), Byte(255 - FDarkPen)));
-  const TColor Back = Brush()->Color() == clDefault ? FParent->Color() : Brush()->Color();
-  FParent->SetBrushCanvas(BarColor, Brush(), Back);
+}
+
+TColor TCustomBarSeries::brushBackColor() const {
+  return Brush()->Color() == clDefault ? FParent->Color() : Brush()->Color();
+}
+
+void TCustomBarSeries::SetPenBrushBar(TColor BarColor, Integer ValueIndex) {
+  preparePen(ValueIndex);
+  FParent->SetBrushCanvas(BarColor, Brush(), brushBackColor());
 }
 
 void TCustomBarSeries::PrepareLineStyle(Integer ValueIndex, TColor& BackColor, TBrushStyle& BrushStyle) {
   if (!FParent) return;
-  if (FDarkPen < 1 || ValueIndex == -1)
-    FParent->Canvas()->AssignVisiblePen(Pen());
-  else
-    FParent->Canvas()->AssignVisiblePenColor(Pen(),
-                                             TeeDarkenColor(GetValueColor(ValueIndex), Byte(255 - FDarkPen)));
-  BackColor = Brush()->Color() == clDefault ? FParent->Color() : Brush()->Color();
+  preparePen(ValueIndex);
+  BackColor = brushBackColor();
   BrushStyle = Brush()->Style();
 }
 

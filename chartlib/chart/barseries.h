@@ -97,7 +97,6 @@ public:
   // reimplemented
 
   void SetParentChart(TCustomAxisPanel* Value) override;
-  void SetPen(TTeePen* Value) override;
   void DoBeforeDrawChart() override;
   void CalcZOrder() override;
   void CalcZPositions() override;
@@ -252,9 +251,16 @@ protected:
   void placeMark(Integer ValueIndex, TSeriesMarkPosition& APosition);
   bool containsPoint(Integer ValueIndex, TPoint P);
   bool drawSeriesForwardStacked(Integer ValueIndex, bool Inverted);
+  // The marks' computed left (Side 0) or right (Side 2) margin for the
+  // mark at P, else 0.
+  Integer computedMargin(const TSeriesMarkPosition& P, Integer Side);
 
 private:
   void copyMultiBar();
+  // The canvas pen of a bar, darkened by DarkPen.
+  void preparePen(Integer ValueIndex);
+  // The brush's colour, or the chart's for the automatic one.
+  TColor brushBackColor() const;
   // The shadow or emboss pass of one bar.
   void drawShadowPass(Integer ValueIndex, TTeeShadow* E);
   // The bar blended with Transparency.

@@ -5,6 +5,7 @@
 
 #include "chartlib/canvas/canvas3d.h"
 #include "chartlib/canvas/teecolors.h"
+#include "chartlib/canvas/teefont.h"
 #include "chartlib/canvas/teegeometry.h"
 #include "chartlib/canvas/teegradient.h"
 #include "chartlib/canvas/teepen.h"
@@ -496,7 +497,8 @@ void TCustomBarSeries::placeMark(Integer ValueIndex, TSeriesMarkPosition& P) {
       P.LeftTop.Y = B.Top + (B.Bottom - B.Top) / 2 - ((A == 90 || A == 270) ? P.Width / 2 : P.Height / 2);
       return;
     }
-    const Integer Margin = Rotated ? (P.Width - P.Height) / 2 : P.Height / 2;
+    const Integer Computed = computedMargin(P, A == 90 ? 0 : A == 270 ? 2 : -1);
+    const Integer Margin = Rotated ? Computed + (P.Width - P.Height) / 2 : P.Height / 2;
     const bool Inverted = GetVertAxis()->Inverted();
     if (FMarksLocation == mlStart)
       P.LeftTop.Y = Inverted ? B.Bottom + Margin : B.Bottom - P.Height - Margin;
@@ -509,11 +511,21 @@ void TCustomBarSeries::placeMark(Integer ValueIndex, TSeriesMarkPosition& P) {
     P.LeftTop.X = (B.Left + B.Right) / 2 - P.Width / 2;
     return;
   }
+  const Integer Margin = computedMargin(P, (A == 0 || A == 360) ? 0 : A == 180 ? 2 : -1);
   const bool Inverted = GetHorizAxis()->Inverted();
   if (FMarksLocation == mlEnd)
-    P.LeftTop.X = Inverted ? B.Right : B.Right - P.Width;
+    P.LeftTop.X = Inverted ? B.Right + Margin : B.Right - Margin - P.Width;
   else
-    P.LeftTop.X = Inverted ? B.Left - P.Width : B.Left;
+    P.LeftTop.X = Inverted ? B.Left - Margin - P.Width : B.Left + Margin;
+}
+
+Integer TCustomBarSeries::computedMargin(const TSeriesMarkPosition& P, Integer Side) {
+  TSeriesMarks* M = Marks();
+  // transparent marks measure their margins for this mark first
+  if (M->Transparent()) M->Margins()->Calculate(P.Width, P.Height, 4 * M->Font()->Size());
+  if (Side == 0) return M->Margins()->Size().Left;
+  if (Side == 2) return M->Margins()->Size().Right;
+  return 0;
 }
 
 // ---------------------------------------------------------------------------

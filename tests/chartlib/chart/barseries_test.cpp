@@ -388,6 +388,64 @@ TEST_F(BarSeriesTest, SolidsSetAndRestoreTheCanvasCounts) {
   }
 }
 
+TEST_F(BarSeriesTest, SolidsOfBothOrientations) {
+  Panel->SetView3D(true);
+  Canvas->Log3D = true;
+  TBarSeries* V = add({5});
+  V->SetDepth(20);
+  THorizBarSeries* H = add<THorizBarSeries>({5});
+  H->SetDepth(20);
+  H->SetMultiBar(mbNone);
+  layout();
+  auto First3D = [this] {
+    const QStringList Solids = Canvas->Calls.filter(QRegularExpression("^(Cube|Cylinder)\\("));
+    return Solids.isEmpty() ? QString() : Solids[0];
+  };
+  const TRect VB = V->CalcBarBounds(0), HB = H->CalcBarBounds(0);
+  const Integer Top = std::min(VB.Top, VB.Bottom), Bottom = std::max(VB.Top, VB.Bottom);
+  const Integer Left = std::min(HB.Left, HB.Right), Right = std::max(HB.Left, HB.Right);
+  struct Case {
+    TBarStyle Style;
+    QString Vertical, Horizontal;
+  } const Cases[] = {
+      {bsRectangle, QStringLiteral("Cube(%1,%2,%3,%4,%5,%6)").arg(VB.Left).arg(VB.Right).arg(Top).arg(Bottom)
+                        .arg(V->StartZ).arg(V->EndZ),
+       QStringLiteral("Cube(%1,%2,%3,%4,%5,%6)").arg(Left).arg(Right).arg(HB.Top).arg(HB.Bottom).arg(H->StartZ)
+           .arg(H->EndZ)},
+      {bsCilinder, QStringLiteral("Cylinder(1,%1,%2,%3,%4,%5,%6)").arg(VB.Left).arg(VB.Top).arg(VB.Right)
+                       .arg(VB.Bottom).arg(V->StartZ).arg(V->EndZ),
+       QStringLiteral("Cylinder(0,%1,%2,%3,%4,%5,%6)").arg(HB.Left).arg(HB.Top).arg(HB.Right).arg(HB.Bottom)
+           .arg(H->StartZ).arg(H->EndZ)},
+      {bsCustom, QString(), QString()},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(int(C.Style));
+    V->SetBarStyle(C.Style);
+    H->SetBarStyle(C.Style);
+    Canvas->Calls.clear();
+    V->DrawValue(0);
+    EXPECT_EQ(First3D(), C.Vertical);
+    Canvas->Calls.clear();
+    H->DrawValue(0);
+    EXPECT_EQ(First3D(), C.Horizontal);
+  }
+
+  // tick lines cross the bar at the value axis' ticks inside it
+  Panel->SetView3D(false);
+  V->SetBarStyle(bsRectangle);
+  V->TickLines()->SetVisible(true);
+  layout();
+  const TRect B = V->CalcBarBounds(0);
+  QStringList Expected;
+  for (Integer P : left()->Tick)
+    if (B.Top < P && P < B.Bottom)
+      Expected << QStringLiteral("HorizLine3D(%1,%2,%3,%4)").arg(B.Left).arg(B.Right).arg(P).arg(V->StartZ);
+  ASSERT_FALSE(Expected.isEmpty());
+  Canvas->Calls.clear();
+  V->DrawValue(0);
+  EXPECT_EQ(Canvas->CallsOf("HorizLine3D"), Expected);
+}
+
 TEST_F(BarSeriesTest, MarksOnTheBarAndBeyondIt) {
   TBarSeries* S = add({5});
   layout();

@@ -117,11 +117,44 @@ void TLegendItems::SetCustomPosition(bool Value) {
 
 TCustomChartLegend::TCustomChartLegend(TCustomAxisPanel* AChart)
     : TTeeCustomShapePosition(AChart),
+      FDividingLines(std::make_unique<TTeeHiddenPen>(TNotifyEvent(this, &TCustomChartLegend::dividingLinesChanged))),
       FItems(std::make_unique<TLegendItems>(this)),
       FSymbol(std::make_unique<TLegendSymbol>(this)),
       IChart(AChart) {}
 
 TCustomChartLegend::~TCustomChartLegend() = default;
+
+void TCustomChartLegend::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TCustomChartLegend*>(Source)) {
+    FAlignment = S->FAlignment;
+    FCheckBoxes = S->FCheckBoxes;
+    FCheckBoxesStyle = S->FCheckBoxesStyle;
+    FCurrentPage = S->FCurrentPage;
+    FDividingLines->Assign(S->FDividingLines.get());
+    FFirstValue = S->FFirstValue;
+    FHorizJustify = S->FHorizJustify;
+    FHorizMargin = S->FHorizMargin;
+    FInverted = S->FInverted;
+    FLeftPercent = S->FLeftPercent;
+    FLegendStyle = S->FLegendStyle;
+    FMaxNumRows = S->FMaxNumRows;
+    FPosUnits = S->FPosUnits;
+    FResizeChart = S->FResizeChart;
+    FSymbol->Assign(S->FSymbol.get());
+    FTextStyle = S->FTextStyle;
+    FTopLeftPos = S->FTopLeftPos;
+    FTopPercent = S->FTopPercent;
+    FVertMargin = S->FVertMargin;
+    FVertSpacing = S->FVertSpacing;
+  }
+  TTeeCustomShapePosition::Assign(Source);
+}
+
+void TCustomChartLegend::SetDividingLines(TTeePen* Value) { FDividingLines->Assign(Value); }
+
+Integer TCustomChartLegend::DividingLinesWidth() const {
+  return FDividingLines->Visible() ? FDividingLines->Width() + 2 : 0;
+}
 
 void TCustomChartLegend::SetCheckBoxes(bool Value) {
   setValue(FCheckBoxes, Value);
@@ -286,7 +319,7 @@ Integer TCustomChartLegend::CalcItemHeight() {
       H = Integer(Round(H * FSymbol->Height() * 0.01));
   }
   if (HasCheckBoxes()) H = std::max(IChart->Canvas()->GetCheckBoxSize() + 6, H);
-  return H + FVertSpacing;
+  return H + FVertSpacing + (Vertical() ? DividingLinesWidth() : 0);
 }
 
 void TCustomChartLegend::measureItems() {
@@ -342,6 +375,7 @@ Integer TCustomChartLegend::ColumnWidth(Integer C) const {
   if (size_t(C) < ColumnWidths.size())
     for (Integer W : ColumnWidths[size_t(C)]) Result += W;
   if (HasCheckBoxes()) Result += IChart->Canvas()->GetCheckBoxSize() + 4;
+  if (C < FNumCols - 1) Result += DividingLinesWidth() + 2;
   return Result;
 }
 

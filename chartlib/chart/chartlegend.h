@@ -18,6 +18,7 @@
 
 class TCustomAxisPanel;
 class TCustomChartLegend;
+class TTeePen;
 
 RTL_ENUM(TLegendStyle, lsAuto, lsSeries, lsValues, lsLastValues, lsSeriesGroups)
 RTL_ENUM(TLegendAlignment, laLeft, laRight, laTop, laBottom)
@@ -138,6 +139,9 @@ class TCustomChartLegend : public TTeeCustomShapePosition {
 public:
   explicit TCustomChartLegend(TCustomAxisPanel* AChart);
   ~TCustomChartLegend() override;
+  // From another legend: every legend setting, stored without repaints;
+  // then the position's.
+  void Assign(TPersistent* Source) override;
 
   // -------------------------------------------------------------------------
   // texts
@@ -204,6 +208,11 @@ public:
   // Radio style leaves only the first active item on.
   TCheckBoxesStyle CheckBoxesStyle() const { return FCheckBoxesStyle; }
   void SetCheckBoxesStyle(TCheckBoxesStyle Value);
+  // Lines between items (vertical) or columns; hidden by default.
+  TTeePen* DividingLines() const { return FDividingLines.get(); }
+  void SetDividingLines(TTeePen* Value);
+  // The room the dividing lines take: their width + 2 when shown.
+  Integer DividingLinesWidth() const;
   bool CurrentPage() const { return FCurrentPage; }
   void SetCurrentPage(bool Value);
   // LegendException "First Legend Value must be > 0" for a negative value.
@@ -253,6 +262,7 @@ private:
 
   template <class T>
   void setValue(T& Field, T Value);
+  void dividingLinesChanged(TObject*) { Repaint(); }
   Integer frameWidth() const;
   Integer countItems() const;
   // The series at legend position Index, active or not with check boxes.
@@ -276,6 +286,7 @@ private:
   bool FCheckBoxes = false;
   TCheckBoxesStyle FCheckBoxesStyle = cbsCheck;
   bool FCurrentPage = true;
+  std::unique_ptr<TTeePen> FDividingLines;
   Integer FFirstValue = 0;
   TLegendJustify FHorizJustify = ljAutomatic;
   Integer FHorizMargin = 0;

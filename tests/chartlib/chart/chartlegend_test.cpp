@@ -172,6 +172,12 @@ TEST_F(ChartLegendTest, LayoutExamples) {
          EXPECT_EQ(F.Legend->ItemHeight(), F.fontHeight() + 2);
          EXPECT_EQ(F.Legend->ColorWidth(), F.Legend->ItemHeight() - 4 - 2);
        }},
+      {"shown dividing lines add their room to a vertical legend's rows",
+       [](TFixture& F) {
+         F.valuesSeries(3);
+         F.Legend->DividingLines()->SetVisible(true);
+       },
+       [](TFixture& F) { EXPECT_EQ(F.Legend->ItemHeight(), F.fontHeight() + F.Legend->DividingLines()->Width() + 2); }},
       {"an unsquared symbol of 20 % is a fifth of its item's texts",
        [](TFixture& F) {
          F.Legend->Items()->Item(0)->SetText("Abcdefghij");
@@ -253,6 +259,29 @@ TEST_F(ChartLegendTest, FirstValueRejectsNegatives) {
   Legend->SetFirstValue(0);
   Legend->SetFirstValue(3);
   EXPECT_EQ(Legend->FirstValue(), 3);
+}
+
+TEST_F(ChartLegendTest, AssignCopiesTheSettings) {
+  TChartLegend Source(Panel);
+  Source.SetAlignment(laBottom);
+  Source.SetCheckBoxesStyle(cbsRadio);
+  Source.SetFirstValue(2);
+  Source.SetTopPos(25);
+  Source.SetVertSpacing(3);
+  Source.Symbol()->SetWidth(40);
+  Source.DividingLines()->SetVisible(true);
+  Source.SetCustomPosition(true);
+  Source.SetLeft(17);
+  Legend->Assign(&Source);
+  EXPECT_EQ(Legend->Alignment(), laBottom);
+  EXPECT_EQ(Legend->CheckBoxesStyle(), cbsRadio);
+  EXPECT_EQ(Legend->FirstValue(), 2);
+  EXPECT_EQ(Legend->TopPos(), 25);
+  EXPECT_EQ(Legend->VertSpacing(), 3);
+  EXPECT_EQ(Legend->Symbol()->Width(), 40);
+  EXPECT_TRUE(Legend->DividingLines()->Visible());
+  EXPECT_TRUE(Legend->CustomPosition());
+  EXPECT_EQ(Legend->Left(), 17);
 }
 
 TEST_F(ChartLegendTest, ShownWithAnActiveSeriesOrCheckBoxes) {

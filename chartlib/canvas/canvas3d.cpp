@@ -432,11 +432,26 @@ void TCanvas3D::AssignFont3D(TTeeFont* AFont) {
     AssignFont(AFont);
 }
 
+TCirclePoints& TCirclePoints::operator=(const TCirclePoints& Other) {
+  if (this == &Other) return *this;
+  Resize(Other.FCount);
+  std::copy(Other.begin(), Other.end(), begin());
+  return *this;
+}
+
+void TCirclePoints::Resize(Integer Count) {
+  FCount = std::max(Integer(0), Count);
+  if (FCount <= TeeCirclePointCount)
+    FHeap.clear();
+  else
+    FHeap.resize(size_t(FCount));
+}
+
 void TCanvas3D::ellipsePoints(TCirclePoints& P, double X1, double Y1, double X2, double Y2, double Step,
                               double Angle) {
   const double CX = (X1 + X2) * 0.5, CY = (Y1 + Y2) * 0.5, RX = (X2 - X1) * 0.5, RY = (Y2 - Y1) * 0.5;
   const double SA = std::sin(Angle * DegToRad), CA = std::cos(Angle * DegToRad);
-  for (Integer I = 0; I < TeeCirclePointCount; ++I) {
+  for (Integer I = 0; I < Integer(P.size()); ++I) {
     const double U = RX * std::sin(I * Step), V = RY * std::cos(I * Step);
     P[I] = {float(CX + U * CA + V * SA), float(CY - U * SA + V * CA)};
   }

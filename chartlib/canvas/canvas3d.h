@@ -18,8 +18,11 @@
 #include "chartlib/canvas/view3doptions.h"
 #include "platform/rtl/interfaces.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <span>
+#include <vector>
 
 class TCanvas3D;
 class TTeeTransform;
@@ -40,9 +43,40 @@ struct TPoint3DFloat {
   double z = 0;
 };
 
-// Points of a 3D ellipse, a rotated ellipse and a circle-point list.
+// The default number of points of a 3D ellipse and a circle-point list, and
+// of sides of a cylinder or cone; each canvas may change its own.
 inline constexpr Integer TeeCirclePointCount = 180;
-using TCirclePoints = std::array<TPointFloat, TeeCirclePointCount>;
+inline constexpr Integer TeeCylinderSides = 32;
+// The fewest points or sides a canvas takes: a smaller count counts as this.
+inline constexpr Integer TeeMinCirclePoints = 2;
+
+// The points of a 3D ellipse, a rotated ellipse, a circle-point list or a
+// cylinder's ring.  Up to TeeCirclePointCount points live inside the object,
+// so the default count draws without allocating; more go to the heap.
+class TCirclePoints {
+public:
+  explicit TCirclePoints(Integer Count = TeeCirclePointCount) { Resize(Count); }
+  TCirclePoints(const TCirclePoints& Other) { *this = Other; }
+  TCirclePoints& operator=(const TCirclePoints& Other);
+  // Keeps no point values: the caller fills every point.
+  void Resize(Integer Count);
+  size_t size() const { return size_t(FCount); }
+  TPointFloat* data() { return FHeap.empty() ? FInline.data() : FHeap.data(); }
+  const TPointFloat* data() const { return FHeap.empty() ? FInline.data() : FHeap.data(); }
+  TPointFloat& operator[](Integer I) { return data()[I]; }
+  const TPointFloat& operator[](Integer I) const { return data()[I]; }
+  TPointFloat* begin() { return data(); }
+  TPointFloat* end() { return data() + FCount; }
+  const TPointFloat* begin() const { return data(); }
+  const TPointFloat* end() const { return data() + FCount; }
+  const TPointFloat& back() const { return data()[FCount - 1]; }
+  operator std::span<const TPointFloat>() const { return {data(), size()}; }
+
+private:
+  std::array<TPointFloat, TeeCirclePointCount> FInline;
+  std::vector<TPointFloat> FHeap;
+  Integer FCount = 0;
+};
 
 using TTrianglePoints3D = std::array<TPoint3D, 3>;
 using TTriangleColors3D = std::array<TColor, 3>;
@@ -287,6 +321,12 @@ public:
   void SetZCenter(Integer Value) { FZCenter = Value; }
   TColor Pixels3D(Integer X, Integer Y, Integer Z) { return GetPixel3D(X, Y, Z); }
   void SetPixels3D(Integer X, Integer Y, Integer Z, TColor Value) { SetPixel3D(X, Y, Z, Value); }
+  // The sides of Cylinder and Cone; below 2 counts as 2.
+  Integer CylinderSides() const { return FCylinderSides; }
+  void SetCylinderSides(Integer Value) { FCylinderSides = std::max(TeeMinCirclePoints, Value); }
+  // The points of EllipseWithZ and GetCirclePoints; below 2 counts as 2.
+  Integer CirclePointCount() const { return FCirclePointCount; }
+  void SetCirclePointCount(Integer Value) { FCirclePointCount = std::max(TeeMinCirclePoints, Value); }
 
   // Not read by the canvases of this library.
   Integer GradientZ = 0;
@@ -303,9 +343,9 @@ public:
   TTeeTransform* FTransform = nullptr;
 
 protected:
-  // The 180 unprojected points of the ellipse in the box, point i at the
-  // angle i x Step (radians) from the bottom of the box, counter-clockwise,
-  // the ellipse turned by Angle degrees.
+  // The unprojected points of the ellipse in the box (as many as P holds),
+  // point i at the angle i x Step (radians) from the bottom of the box,
+  // counter-clockwise, the ellipse turned by Angle degrees.
   static void ellipsePoints(TCirclePoints& P, double X1, double Y1, double X2, double Y2, double Step,
                             double Angle = 0);
   // The points of ellipsePoints at depth Z, as RotatedEllipse draws them.
@@ -318,6 +358,8 @@ protected:
   Integer FXCenter = 0;
   Integer FYCenter = 0;
   Integer FZCenter = 0;
+  Integer FCylinderSides = TeeCylinderSides;
+  Integer FCirclePointCount = TeeCirclePointCount;
 
 private:
   // The smooth radial fill of an elliptic shadow.

@@ -214,7 +214,8 @@ public:
              double StartAngle, double EndAngle, bool DarkSides, bool DrawSides, Integer DonutPercent,
              TCustomTeeGradient* Gradient, Integer BevelPercent, TEdgeStyle EdgeStyle, TTeeTransparency Transparency,
              Integer BevelBright, bool BevelBorder, bool HideSides) override;
-  // The ellipse's points (see TCanvas3D::ellipsePoints) projected at Z.
+  // The ellipse's CirclePointCount points (see TCanvas3D::ellipsePoints)
+  // projected at Z; P is resized to them.
   void GetCirclePoints(TCirclePoints& P, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Z);
 
   // Fills Rect with Gradient: rotated, radial, or in one or two colour
@@ -311,7 +312,10 @@ protected:
   // The colour of a solid's faces: the brush colour, or the back colour
   // under a brush that is not solid.
   TColor faceColor();
-  // The cylinder and cone of Cylinder and Cone.
+  // The CirclePointCount unprojected points of EllipseWithZ and
+  // GetCirclePoints.
+  TCirclePoints circlePoints(Integer X1, Integer Y1, Integer X2, Integer Y2) const;
+  // The cylinder and cone of Cylinder and Cone, with CylinderSides sides.
   void DrawCylinderCone(bool Vertical, Integer Left, Integer Top, Integer Right, Integer Bottom, Integer Z0,
                         Integer Z1, bool Dark3D, Integer ConePercent);
   // IPoints := A, B, C, D; then PolygonFour.

@@ -22,7 +22,6 @@ namespace {
 // How much the sides of a solid are darkened.
 constexpr Byte StrongShade = 128;
 constexpr Byte LightShade = 64;
-constexpr Integer CylinderSides = 32;
 
 // The turn of a, b, c on screen: positive when they run counter-clockwise
 // (y grows downwards), as the front of a face seen from the viewer does.
@@ -32,9 +31,9 @@ Int64 turn(TPoint A, TPoint B, TPoint C) {
 
 Integer rounded(double V) { return Integer(Round(V)); }
 
-// The angle between two of the points of a 3D ellipse, in single
+// The angle between two of the Count points of a 3D ellipse, in single
 // precision; the last point repeats the first.
-const double EllipseStep = float(2 * std::numbers::pi / (TeeCirclePointCount - 1));
+double ellipseStep(Integer Count) { return float(2 * std::numbers::pi / (Count - 1)); }
 
 }  // namespace
 
@@ -201,7 +200,8 @@ void TTeeCanvas3D::Cone(bool Vertical, Integer Left, Integer Top, Integer Right,
 void TTeeCanvas3D::DrawCylinderCone(bool Vertical, Integer Left, Integer Top, Integer Right, Integer Bottom,
                                     Integer Z0, Integer Z1, bool Dark3D, Integer ConePercent) {
   const TBrushStateScope KeepBrush(*this);
-  using TRing = std::array<TPointFloat, CylinderSides>;
+  using TRing = TCirclePoints;
+  const Integer Sides = FCylinderSides;
   Integer RZ = (Z1 - Z0) / 2;
   const Integer ZC = (Z1 + Z0) / 2;
   Integer R = Vertical ? (Right - Left) / 2 : (Bottom - Top) / 2;
@@ -213,9 +213,9 @@ void TTeeCanvas3D::DrawCylinderCone(bool Vertical, Integer Left, Integer Top, In
   };
   // the ring of the axis position At (y when vertical, x otherwise), projected
   auto Ring = [&](Integer At) {
-    TRing P;
-    for (Integer I = 0; I < CylinderSides; ++I) {
-      const double Theta = I * 2 * std::numbers::pi / CylinderSides;
+    TRing P(Sides);
+    for (Integer I = 0; I < Sides; ++I) {
+      const double Theta = I * 2 * std::numbers::pi / Sides;
       const Integer Across = C + rounded(R * std::sin(Theta)), Z = ZC - rounded(RZ * std::cos(Theta));
       P[I] = Vertical ? Project(Across, At, Z) : Project(At, Across, Z);
     }
@@ -246,17 +246,17 @@ void TTeeCanvas3D::DrawCylinderCone(bool Vertical, Integer Left, Integer Top, In
   // rightmost (bottommost), then back along the base ring or to the apex
   auto Along = [Vertical](TPointFloat P) { return Vertical ? P.x : P.y; };
   Integer Lo = 0, Hi = 0;
-  for (Integer I = 1; I < CylinderSides; ++I) {
+  for (Integer I = 1; I < Sides; ++I) {
     if (Along(A[I]) < Along(A[Lo])) Lo = I;
     if (Along(A[I]) > Along(A[Hi])) Hi = I;
   }
   TPointFloatArray Outline;
-  for (Integer I = Lo;; I = (I + 1) % CylinderSides) {
+  for (Integer I = Lo;; I = (I + 1) % Sides) {
     Outline.push_back(A[I]);
     if (I == Hi) break;
   }
   if (HasTop) {
-    for (Integer I = Hi;; I = (I + CylinderSides - 1) % CylinderSides) {
+    for (Integer I = Hi;; I = (I + Sides - 1) % Sides) {
       Outline.push_back(Base[I]);
       if (I == Lo) break;
     }
@@ -330,8 +330,7 @@ void TTeeCanvas3D::EllipseWithZ(Integer X1, Integer Y1, Integer X2, Integer Y2, 
   if (FIsOrthogonal) {
     Ellipse(CalcRect3D({X1, Y1, X2, Y2}, Z));
   } else if (FIs3D) {
-    TCirclePoints P;
-    ellipsePoints(P, X1, Y1, X2, Y2, EllipseStep);
+    const TCirclePoints P = circlePoints(X1, Y1, X2, Y2);
     drawEllipsePoints(P, Z);
   } else {
     // the flat ellipse covers its box's last row and column too
@@ -339,7 +338,13 @@ void TTeeCanvas3D::EllipseWithZ(Integer X1, Integer Y1, Integer X2, Integer Y2, 
   }
 }
 
+TCirclePoints TTeeCanvas3D::circlePoints(Integer X1, Integer Y1, Integer X2, Integer Y2) const {
+  TCirclePoints P(FCirclePointCount);
+  ellipsePoints(P, X1, Y1, X2, Y2, ellipseStep(FCirclePointCount));
+  return P;
+}
+
 void TTeeCanvas3D::GetCirclePoints(TCirclePoints& P, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Z) {
-  ellipsePoints(P, X1, Y1, X2, Y2, EllipseStep);
+  P = circlePoints(X1, Y1, X2, Y2);
   for (TPointFloat& Pt : P) Calculate3DPosition(Pt, float(Z));
 }

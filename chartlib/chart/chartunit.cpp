@@ -1,8 +1,22 @@
 #include "chartlib/chart/chartunit.h"
 
+#include "chartlib/chart/barseries.h"
 #include "chartlib/chart/palettes.h"
 
-void InitializeChartUnit() { CreatePaletteLock(); }
+namespace {
+// The series classes a stored chart names.
+void streamedClasses(void (*Each)(std::initializer_list<TClass>)) {
+  Each({TBarSeries::StaticClass(), THorizBarSeries::StaticClass()});
+}
+}  // namespace
+
+void InitializeChartUnit() {
+  CreatePaletteLock();
+  streamedClasses(&RegisterClasses);
+}
 
 // The palette list goes before the lock that guards its creation.
-void FinalizeChartUnit() { FreeColorPalettes(); }
+void FinalizeChartUnit() {
+  streamedClasses(&UnRegisterClasses);
+  FreeColorPalettes();
+}

@@ -706,6 +706,11 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Delete's own bounds check.
   void CheckDeleteIndex(Integer ValueIndex) const;
+  // A series type's own visible range.
+  void SetVisibleRange(Integer First, Integer Last) {
+    FFirstVisibleIndex = First;
+    FLastVisibleIndex = Last;
+  }
 
 private:
   // The lowest position value shown, from the chart rectangle's sides in the

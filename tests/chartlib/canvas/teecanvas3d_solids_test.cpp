@@ -169,6 +169,50 @@ TEST_F(SolidsTest, ConesAndCylinders) {
   EXPECT_TRUE(C.Calls.join(' ').contains(QStringLiteral("(%1,%2)").arg(Apex.X).arg(Apex.Y)));
 }
 
+TEST_F(SolidsTest, SideAndPointCountsAreSettingsOfEachCanvas) {
+  EXPECT_EQ(C.CylinderSides(), TeeCylinderSides);
+  EXPECT_EQ(C.CirclePointCount(), TeeCirclePointCount);
+  struct Case {
+    Integer Set, Sides;
+  } const Cases[] = {{4, 4}, {2, 2}, {1, 2}, {-5, 2}, {200, 200}};
+  view(vOrthogonal);
+  solidRed();
+  for (const Case& Cs : Cases) {
+    SCOPED_TRACE(Cs.Set);
+    C.SetCylinderSides(Cs.Set);
+    EXPECT_EQ(C.CylinderSides(), Cs.Sides);
+    C.Faces.clear();
+    C.Cylinder(/*Vertical=*/true, 20, 30, 60, 90, 0, 20, /*Dark3D=*/false);
+    ASSERT_FALSE(C.Faces.empty());
+    EXPECT_EQ(C.Faces[0].Points.size(), size_t(Cs.Sides));  // the top ring
+    C.Faces.clear();
+    C.Cone(/*Vertical=*/true, 20, 30, 60, 90, 0, 20, /*Dark3D=*/false, 50);
+    ASSERT_FALSE(C.Faces.empty());
+    EXPECT_EQ(C.Faces[0].Points.size(), size_t(Cs.Sides));
+  }
+  TFaceLog Other{200, 200};
+  EXPECT_EQ(Other.CylinderSides(), TeeCylinderSides);  // one canvas's setting is its own
+
+  // ellipse points, below and above the count the buffer holds inline
+  view(vRotated);
+  for (const Case& Cs : Cases) {
+    SCOPED_TRACE(Cs.Set);
+    C.SetCirclePointCount(Cs.Set);
+    EXPECT_EQ(C.CirclePointCount(), Cs.Sides);
+    C.Faces.clear();
+    C.EllipseWithZ(40, 40, 80, 60, 5);
+    ASSERT_EQ(C.Faces.size(), 1u);
+    EXPECT_EQ(C.Faces[0].Points.size(), size_t(Cs.Sides));
+    TCirclePoints P;
+    C.GetCirclePoints(P, 40, 40, 80, 60, 0);
+    ASSERT_EQ(P.size(), size_t(Cs.Sides));
+    EXPECT_NEAR(P.back().x, P[0].x, 1e-3);  // the ring still closes
+    const TCirclePoints Copy = P;
+    EXPECT_TRUE(std::equal(P.begin(), P.end(), Copy.begin(), Copy.end(),
+                           [](TPointFloat A, TPointFloat B) { return A.x == B.x && A.y == B.y; }));
+  }
+}
+
 TEST_F(SolidsTest, CylinderShadesItsSide) {
   struct Case {
     bool Dark3D;

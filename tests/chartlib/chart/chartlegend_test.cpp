@@ -1,0 +1,346 @@
+#include "chartlib/chart/chartlegend.h"
+
+#include "chartlib/canvas/teepen.h"
+#include "chartlib/canvas/teeshadow.h"
+#include "chartlib/engine/panelunit.h"
+#include "platform/rtl/rtlmath.h"
+#include "platform/ui/graphics/bitmap.h"
+
+#include "tests/chartlib/engine/panelfixture.h"
+#include "tests/chartlib/engine/testaxispanel.h"
+
+#include <functional>
+
+namespace {
+
+// A panel whose drawing is its legend's layout on the whole rectangle; value
+// texts come from the legend, as on a chart control.
+class TLegendPanel : public TStandardAxesPanel {
+  RTL_CLASS(TLegendPanel, TStandardAxesPanel)
+public:
+  using TStandardAxesPanel::TStandardAxesPanel;
+  void InternalDraw(const TRect& Rect) override {
+    ChartRect = Rect;
+    ReCalcWidthHeight();
+    Legend->CalcRect();
+  }
+  String FormattedValueLegend(TChartSeries* ASeries, Integer ValueIndex) override {
+    return ASeries ? Legend->FormattedValue(ASeries, ValueIndex) : String();
+  }
+  TChartLegend* Legend = nullptr;
+};
+
+// Public, so the table's cases can set it up.
+class ChartLegendTest : public PanelTest {
+public:
+  void SetUp() override {
+    PanelTest::SetUp();
+    SetTextEngine(TTextEngine::FixedMetrics);
+    Panel = new TLegendPanel(Form);
+    Panel->SetBounds(0, 0, 1000, 600);
+    Panel->SetInternalCanvas(new TRecordingCanvas(1000, 600));
+    Legend = std::make_unique<TChartLegend>(Panel);
+    Panel->Legend = Legend.get();
+    Target.SetSize(1000, 600);
+  }
+  void TearDown() override {
+    Panel->Legend = nullptr;
+    Legend.reset();
+    SetTextEngine(TTextEngine::Qt);
+    PanelTest::TearDown();
+  }
+  void draw() { Panel->Draw(Target.Canvas(), TRect(0, 0, 1000, 600)); }
+  // A series of Count values labelled "v0", "v1", ...
+  TChartSeries* valuesSeries(Integer Count, const String& Prefix = QStringLiteral("v")) {
+    auto* S = new TChartSeries(Panel);
+    for (Integer I = 0; I < Count; ++I) S->Add(I + 1, Prefix + String::number(I));
+    S->SetParentChart(Panel);
+    return S;
+  }
+  Integer fontHeight() {
+    Panel->AssignFontToCanvas(Legend->Font());
+    return Panel->Canvas()->FontHeight();
+  }
+  Integer textWidth(const String& S) {
+    Panel->AssignFontToCanvas(Legend->Font());
+    return Panel->Canvas()->TextWidth(S);
+  }
+  // The room the legend's shadow takes to the right or below.
+  Integer shadowSize(bool Horiz) {
+    TTeeShadow* S = Legend->Shadow();
+    return S->Visible() ? std::max(0, Horiz ? S->HorizSize() : S->VertSize()) : 0;
+  }
+  QStringList firstTexts() {
+    QStringList Result;
+    for (Integer S = 0; S <= Legend->LastValue() - Legend->FirstValue(); ++S) Result << Legend->ItemTexts(S)[0];
+    return Result;
+  }
+
+  TLegendPanel* Panel = nullptr;
+  std::unique_ptr<TChartLegend> Legend;
+  TBitmap Target;
+};
+
+TEST_F(ChartLegendTest, LayoutExamples) {
+  using TFixture = ChartLegendTest;
+  struct Case {
+    const char* Name;
+    std::function<void(TFixture&)> Setup;
+    std::function<void(TFixture&)> Check;
+  };
+  const Case Cases[] = {
+      {"one active series lists its values",
+       [](TFixture& F) { F.valuesSeries(4); },
+       [](TFixture& F) {
+         EXPECT_EQ(F.Legend->InternalLegendStyle(), lsValues);
+         EXPECT_EQ(F.firstTexts(), QStringList({"1", "2", "3", "4"}));
+       }},
+      {"two series with legends list the series",
+       [](TFixture& F) {
+         F.valuesSeries(4)->SetTitle("first");
+         F.valuesSeries(4)->SetTitle("second");
+       },
+       [](TFixture& F) {
+         EXPECT_EQ(F.Legend->InternalLegendStyle(), lsSeries);
+         EXPECT_EQ(F.firstTexts(), QStringList({"first", "second"}));
+       }},
+      {"check boxes list inactive series too",
+       [](TFixture& F) {
+         F.valuesSeries(4)->SetTitle("on");
+         F.valuesSeries(4)->SetTitle("off");
+         F.Panel->GetSeries(1)->SetActive(false);
+         F.Legend->SetCheckBoxes(true);
+       },
+       [](TFixture& F) {
+         EXPECT_EQ(F.Legend->InternalLegendStyle(), lsSeries);
+         EXPECT_EQ(F.firstTexts(), QStringList({"on", "off"}));
+       }},
+      {"a vertical legend shows the rows that fit",
+       [](TFixture& F) { F.valuesSeries(200); },
+       [](TFixture& F) {
+         EXPECT_GT(F.Legend->NumRows(), 0);
+         EXPECT_LT(F.Legend->NumRows(), 200);
+         EXPECT_EQ(F.Legend->LastValue(), F.Legend->NumRows() - 1);
+         EXPECT_LE(F.Legend->RectLegend().Bottom, 600);
+       }},
+      {"MaxNumRows limits a vertical legend",
+       [](TFixture& F) {
+         F.valuesSeries(20);
+         F.Legend->SetMaxNumRows(3);
+       },
+       [](TFixture& F) {
+         EXPECT_EQ(F.Legend->NumRows(), 3);
+         EXPECT_EQ(F.Legend->LastValue(), 2);
+       }},
+      {"a horizontal legend has at most 10 rows, justified",
+       [](TFixture& F) {
+         F.valuesSeries(400, QStringLiteral("a long label "));
+         F.Legend->SetAlignment(laTop);
+       },
+       [](TFixture& F) {
+         EXPECT_EQ(F.Legend->NumRows(), 10);
+         EXPECT_GT(F.Legend->NumCols(), 1);
+         EXPECT_EQ(F.Legend->LastValue(), F.Legend->NumCols() * 10 - 1);
+         EXPECT_LE(F.Legend->RectLegend().Width(), 1000);
+       }},
+      {"MaxNumRows 2 on a horizontal legend",
+       [](TFixture& F) {
+         F.valuesSeries(400, QStringLiteral("a long label "));
+         F.Legend->SetAlignment(laBottom);
+         F.Legend->SetMaxNumRows(2);
+       },
+       [](TFixture& F) {
+         EXPECT_EQ(F.Legend->NumRows(), 2);
+         EXPECT_EQ(F.Legend->RectLegend().Bottom, 600 - F.shadowSize(false) - (F.Legend->Pen()->Width() / 2 + 1));
+       }},
+      {"with ljNo and no fitting column nothing is listed",
+       [](TFixture& F) {
+         F.valuesSeries(1, String(300, QChar('x')));
+         F.Legend->SetAlignment(laTop);
+         F.Legend->SetHorizJustify(ljNo);
+       },
+       [](TFixture& F) {
+         EXPECT_EQ(F.Legend->NumCols(), 0);
+         EXPECT_EQ(F.Legend->NumRows(), 0);
+       }},
+      {"the default symbol is a square of the item height less 4 and the spacing",
+       [](TFixture& F) {
+         F.valuesSeries(3);
+         F.Legend->SetVertSpacing(2);
+       },
+       [](TFixture& F) {
+         EXPECT_EQ(F.Legend->ItemHeight(), F.fontHeight() + 2);
+         EXPECT_EQ(F.Legend->ColorWidth(), F.Legend->ItemHeight() - 4 - 2);
+       }},
+      {"shown dividing lines add their room to a vertical legend's rows",
+       [](TFixture& F) {
+         F.valuesSeries(3);
+         F.Legend->DividingLines()->SetVisible(true);
+       },
+       [](TFixture& F) { EXPECT_EQ(F.Legend->ItemHeight(), F.fontHeight() + F.Legend->DividingLines()->Width() + 2); }},
+      {"an unsquared symbol of 20 % is a fifth of its item's texts",
+       [](TFixture& F) {
+         F.Legend->Items()->Item(0)->SetText("Abcdefghij");
+         F.Legend->SetAlignment(laTop);
+         F.Legend->Symbol()->SetSquared(false);
+       },
+       [](TFixture& F) {
+         const Integer Texts = F.textWidth(" ") + F.textWidth("Abcdefghij") + 2 - 1;
+         EXPECT_EQ(F.Legend->ColorWidth(), Integer(Round(Texts * 0.2)));
+       }},
+      {"column separators split a text into three parts",
+       [](TFixture& F) {
+         F.valuesSeries(1, QStringLiteral("A\x06" "B\x06" "C\x06" "D"));
+         F.Legend->SetTextStyle(ltsPlain);
+       },
+       [](TFixture& F) {
+         const auto& T = F.Legend->ItemTexts(0);
+         EXPECT_EQ(T[0], "A");
+         EXPECT_EQ(T[1], "B");
+         EXPECT_EQ(T[2], QStringLiteral("C\x06" "D0"));
+       }},
+      {"a carriage return in a value text shows as a blank",
+       [](TFixture& F) {
+         F.valuesSeries(1, QStringLiteral("x\ry"));
+         F.Legend->SetTextStyle(ltsPlain);
+       },
+       [](TFixture& F) { EXPECT_EQ(F.Legend->ItemTexts(0)[0], "x y0"); }},
+      {"TopPos and the 3 % margin place a right legend",
+       [](TFixture& F) { F.valuesSeries(3); },
+       [](TFixture& F) {
+         const TRect L = F.Legend->RectLegend();
+         const Integer Frame = F.Legend->Pen()->Width();
+         EXPECT_EQ(L.Top, Integer(Round(10 * 600 * 0.01)) + Frame / 2);
+         EXPECT_EQ(L.Right, 1000 - F.shadowSize(true) - (Frame / 2 + 1));
+         EXPECT_EQ(F.Panel->ChartRect.Right, L.Left - 3 * 1000 / 100);
+       }},
+      {"paging lists the current page's values",
+       [](TFixture& F) {
+         F.valuesSeries(20);
+         F.Panel->SetMaxPointsPerPage(5);
+         F.Panel->Pages()->SetCurrent(2);
+       },
+       [](TFixture& F) { EXPECT_EQ(F.firstTexts(), QStringList({"6", "7", "8", "9", "10"})); }},
+      {"a custom position in percent of the panel",
+       [](TFixture& F) {
+         F.valuesSeries(3);
+         F.Legend->SetCustomPosition(true);
+         F.Legend->SetPositionUnits(muPercent);
+         F.Legend->SetLeftPercent(50);
+         F.Legend->SetTopPercent(10);
+       },
+       [](TFixture& F) {
+         EXPECT_EQ(F.Legend->RectLegend().Left, 500);
+         EXPECT_EQ(F.Legend->RectLegend().Top, 60);
+         EXPECT_EQ(F.Panel->ChartRect, TRect(0, 0, 1000, 600));
+       }},
+      {"custom items from FirstValue on are measured and listed",
+       [](TFixture& F) {
+         for (Integer I = 0; I < 5; ++I) F.Legend->Items()->Item(I)->SetText(String(I + 1, QChar('a' + I)));
+         F.Legend->SetFirstValue(2);
+       },
+       [](TFixture& F) {
+         EXPECT_EQ(F.firstTexts(), QStringList({"ccc", "dddd", "eeeee", "", ""}));
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    C.Setup(*this);
+    draw();
+    C.Check(*this);
+  }
+}
+
+TEST_F(ChartLegendTest, FirstValueRejectsNegatives) {
+  EXPECT_THROW(Legend->SetFirstValue(-1), LegendException);
+  EXPECT_EQ(Legend->FirstValue(), 0);
+  Legend->SetFirstValue(0);
+  Legend->SetFirstValue(3);
+  EXPECT_EQ(Legend->FirstValue(), 3);
+}
+
+TEST_F(ChartLegendTest, AssignCopiesTheSettings) {
+  TChartLegend Source(Panel);
+  Source.SetAlignment(laBottom);
+  Source.SetCheckBoxesStyle(cbsRadio);
+  Source.SetFirstValue(2);
+  Source.SetTopPos(25);
+  Source.SetVertSpacing(3);
+  Source.Symbol()->SetWidth(40);
+  Source.DividingLines()->SetVisible(true);
+  Source.SetCustomPosition(true);
+  Source.SetLeft(17);
+  Legend->Assign(&Source);
+  EXPECT_EQ(Legend->Alignment(), laBottom);
+  EXPECT_EQ(Legend->CheckBoxesStyle(), cbsRadio);
+  EXPECT_EQ(Legend->FirstValue(), 2);
+  EXPECT_EQ(Legend->TopPos(), 25);
+  EXPECT_EQ(Legend->VertSpacing(), 3);
+  EXPECT_EQ(Legend->Symbol()->Width(), 40);
+  EXPECT_TRUE(Legend->DividingLines()->Visible());
+  EXPECT_TRUE(Legend->CustomPosition());
+  EXPECT_EQ(Legend->Left(), 17);
+}
+
+TEST_F(ChartLegendTest, ShownWithAnActiveSeriesOrCheckBoxes) {
+  valuesSeries(3)->SetActive(false);
+  EXPECT_FALSE(Legend->ShouldDraw());
+  Legend->SetCheckBoxes(true);
+  EXPECT_TRUE(Legend->ShouldDraw());
+  Legend->SetVisible(false);
+  EXPECT_FALSE(Legend->ShouldDraw());
+}
+
+TEST_F(ChartLegendTest, ClickedFindsTheItemUnderThePoint) {
+  valuesSeries(20);
+  Legend->SetFirstValue(5);
+  draw();
+  const TRect L = Legend->RectLegend();
+  const Integer Top = Legend->GetItemsTop() + 1, H = Legend->ItemHeight();
+  const Integer X = (L.Left + L.Right) / 2;
+  EXPECT_EQ(Legend->Clicked(X, Top - 1), -1);  // inside the frame, above the first row
+  EXPECT_EQ(Legend->Clicked(X, Top + H / 2), 5);
+  EXPECT_EQ(Legend->Clicked(X, Top + H + H / 2), 6);
+  EXPECT_EQ(Legend->Clicked(L.Left - 1, Top + H / 2), -1);
+
+  // a horizontal row of columns, then the same legend left without items
+  Legend->SetFirstValue(0);
+  Legend->SetAlignment(laTop);
+  Panel->FreeAllSeries();
+  valuesSeries(3);
+  draw();
+  const TRect Row = Legend->RectLegend();
+  const Integer Y = Legend->GetItemsTop() + 1 + Legend->ItemHeight() / 2;
+  EXPECT_EQ(Legend->Clicked(Row.Left + 2, Y), 0);
+  EXPECT_EQ(Legend->Clicked(Row.Left + 1 + Legend->ColumnWidth(0) + 1, Y), 1);
+  Panel->FreeAllSeries();
+  draw();
+  EXPECT_EQ(Legend->Clicked(Row.Left + 2, Y), -1);
+}
+
+TEST_F(ChartLegendTest, RadioCheckBoxesKeepOneSeriesActive) {
+  std::vector<TChartSeries*> S;
+  for (const char* Title : {"a", "b", "c"}) {
+    S.push_back(valuesSeries(2));
+    S.back()->SetTitle(Title);
+  }
+  Legend->SetCheckBoxes(true);
+  EXPECT_TRUE(Legend->DoItemClick(1));  // check style toggles
+  EXPECT_FALSE(S[1]->Active());
+  EXPECT_TRUE(Legend->DoItemClick(1));
+  EXPECT_TRUE(S[1]->Active());
+
+  Legend->SetCheckBoxesStyle(cbsRadio);
+  EXPECT_EQ(std::vector<bool>({S[0]->Active(), S[1]->Active(), S[2]->Active()}),
+            std::vector<bool>({true, false, false}));
+  EXPECT_TRUE(Legend->DoItemClick(1));
+  EXPECT_EQ(std::vector<bool>({S[0]->Active(), S[1]->Active(), S[2]->Active()}),
+            std::vector<bool>({false, true, false}));
+  EXPECT_FALSE(Legend->DoItemClick(-1));
+  Legend->SetCheckBoxes(false);
+  EXPECT_FALSE(Legend->DoItemClick(0));
+}
+
+}  // namespace

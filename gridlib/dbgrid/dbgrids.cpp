@@ -17,6 +17,7 @@
 #include "gridlib/base/lookupdata.h"
 #include "gridlib/base/memtableintf.h"
 #include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
 #include "platform/db/fieldclasses.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/numconv.h"
@@ -338,6 +339,15 @@ void TCustomDBGridEh::DefaultApplyFilter() {
   if (FCenter) FCenter->ApplyFilter(this);
 }
 
+void TCustomDBGridEh::ApplyFilterViaDataSetFilterEvent() {
+  if (FSTFilter->IsEmpty())
+    FSTFilter->SetDataSetFilterEventNeeded(false);
+  else if (!FSTFilter->DataSetFilterEventNeeded())
+    FSTFilter->SetDataSetFilterEventNeeded(true);
+  else
+    UpdateDataSetFilterEventHook();
+}
+
 void TCustomDBGridEh::DrawStyleChanged() { LayoutChanged(); }
 
 TGridAxisBarsEh* TCustomDBGridEh::CreateAxisBars() {
@@ -345,6 +355,25 @@ TGridAxisBarsEh* TCustomDBGridEh::CreateAxisBars() {
 }
 
 TDBGridColumnsEh* TCustomDBGridEh::Columns() const { return static_cast<TDBGridColumnsEh*>(AxisBars()); }
+
+std::vector<TColumnEh*> TCustomDBGridEh::GetFieldColumns(const String& FieldName) {
+  std::vector<TColumnEh*> Result;
+  for (Integer I = 0; I < Columns()->Count(); ++I)
+    if (Columns()->Items(I)->FieldName().compare(FieldName, Qt::CaseInsensitive) == 0)
+      Result.push_back(Columns()->Items(I));
+  return Result;
+}
+
+void TCustomDBGridEh::SaveBookmark() {
+  TDataSet* DataSet = DataSource() ? DataSource()->DataSet() : nullptr;
+  FSavedBookmark = DataSet && DataSet->Active() ? DataSet->GetBookmark() : TBookmark();
+}
+
+void TCustomDBGridEh::RestoreBookmark() {
+  TDataSet* DataSet = DataSource() ? DataSource()->DataSet() : nullptr;
+  if (DataSet && DataSet->Active() && !FSavedBookmark.isEmpty() && DataSet->BookmarkValid(FSavedBookmark))
+    DataSet->GotoBookmark(FSavedBookmark);
+}
 
 void TCustomDBGridEh::SetTitleFont(TFont* Value) { FTitleFont->Assign(Value); }
 

@@ -10,6 +10,7 @@
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/memtable/datastruct.h"
 #include "gridlib/memtable/memtable.h"
+#include "gridlib/services/locatetext.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/exprevaluator.h"
@@ -526,9 +527,10 @@ void TDatasetFeaturesEh::ApplyFilter(TCustomDBGridEh* Sender, TDataSet* DataSet,
 }
 
 void TDatasetFeaturesEh::ApplyGridLocalFilter(TCustomDBGridEh* Grid, TDataSet* DataSet, bool) {
-  // The event way needs the grid's record filter, which the grid does not
-  // offer yet; nothing is written into Filter then.
-  if (GetLocalFilterApplyingWay() == lfawEventFilterEh) return;
+  if (GetLocalFilterApplyingWay() == lfawEventFilterEh) {
+    Grid->ApplyFilterViaDataSetFilterEvent();
+    return;
+  }
   TDataSet* GridDataSet = Grid->DataSource()->DataSet();
   GridDataSet->SetFilter(GetGridFilterAsFilterString(Grid, DataSet, true));
   GridDataSet->SetFiltered(true);
@@ -732,7 +734,7 @@ bool TDatasetFeaturesEh::LocateText(TCustomDBGridEh* AGrid, const String& FieldN
                                     TLocateTextOptionsEh Options, TLocateTextDirectionEh Direction,
                                     TLocateTextMatchingEh Matching, TLocateTextTreeFindRangeEh,
                                     Integer TimeOut, TGridSearchPanelCheckColumnValueAcceptEventEh CheckValueEvent) {
-  return GridLocateTextEh(AGrid, FieldName, Text, Options, Direction, Matching, TimeOut, CheckValueEvent);
+  return LocateTextInGrid(AGrid, FieldName, Text, Options, Direction, Matching, TimeOut, CheckValueEvent);
 }
 
 Integer TDatasetFeaturesEh::WriteDataSetToMemTable(TDataSet* DataSet, TCustomMemTableEh* MemTable,
@@ -766,6 +768,10 @@ void TDatasetFeaturesEh::ApplySimpleTextFilter(TDataSet* DataSet, const String& 
 void TDatasetFeaturesEh::ExecuteFindDialog(TCustomDBGridEh* Sender, const String& Text, const String&, bool Modal) {
   if (dynamic_cast<TDBGridEh*>(Sender) && ExecuteDBGridEhFindDialogProc)
     ExecuteDBGridEhFindDialogProc(Sender, Text, String(), TColumnFieldsArrEh(), Modal);
+}
+
+void TDatasetFeaturesEh::FillSTFilterListDataValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items) {
+  if (AGrid->Center()) AGrid->Center()->StandardFillSTFilterListDataValues(AGrid, Column, Items);
 }
 
 void TDatasetFeaturesEh::FillSTFilterListCommandValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items) {

@@ -233,8 +233,8 @@ bool LocateTextInGrid(TCustomDBGridEh* Grid, const String& FieldName, const Stri
   const UInt64 Start = GetTickCount64();
   TDataSet* DataSet = Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr;
   if (!DataSet || !DataSet->Active() || DataSet->IsEmpty() || !hasVisibleColumn(Grid)) return false;
-  TLocateWalkEh Walk{Grid, DataSet, Options.Contains(ltoAllFieldsEh), Direction != ltdUpEh};
-  Walk.Columns = searchedColumns(Grid, FieldName, Options);
+  TLocateWalkEh Walk{Grid, DataSet, Options.Contains(ltoAllFieldsEh), Direction != ltdUpEh, gstNon,
+                     searchedColumns(Grid, FieldName, Options)};
   if (Walk.Columns.empty()) return false;
 
   TDBGridSearchPanelEh* Panel = Grid->SearchPanel();

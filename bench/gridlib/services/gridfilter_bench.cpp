@@ -11,7 +11,10 @@
 //   (goal 1.3x the rewritten statement reading every column);
 // - the FD features' sort by Title, then Year descending, local (goal 1.5x
 //   the ORDER BY reading the rowid) and on the server (goal 1.3x reading
-//   every column).
+//   every column);
+// - the text search down one column to the last record: goal 1.5x a plain
+//   loop of DisplayText, AnsiUpperCase and Pos, and 60 ms; and per cell
+//   over five columns with the key checks.
 #include "bench/support/guibench.h"
 #include "bench/support/referencecatalog.h"
 #include "gridlib/axisgrid/axisgrids.h"
@@ -23,21 +26,41 @@
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/grid/gridstyle.h"
 #include "gridlib/services/fddatasetfeatures.h"
+#include "gridlib/services/locatetext.h"
 #include "gridlib/services/servicesunit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fields.h"
 #include "platform/fd/fdquery.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/windowing/forms.h"
 
 #include <memory>
 
 namespace {
 
-const char* const SelectRefs =
-    "SELECT number AS ID, substr(source, 1, 60) AS Title, data_make AS Year, file_type AS Type, journal AS Journal, "
-    "summary AS Abstract FROM bibliona";
+const char* const SelectRefs = "SELECT * FROM refs";
 const char* const RawWhere = " WHERE Year >= 2000 AND Type IN ('atl','bk') AND Title LIKE '%heart%'";
+
+// The references as the grids see them, in a table of their own beside the
+// catalog's; the last one alone holds "zzunique" in its title.
+const refcatalog::TCatalogFile& refsFile() {
+  static const bool Made = [] {
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2(refcatalog::catalogFile().PathUtf8(), &Db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(Db,
+                 "CREATE TABLE refs (ID INTEGER PRIMARY KEY, Title VARCHAR(60), Year INTEGER, Type VARCHAR(3), "
+                 "Journal VARCHAR(40), Abstract TEXT);"
+                 "INSERT INTO refs SELECT number, substr(source, 1, 60), data_make, file_type, journal, summary "
+                 "FROM bibliona;"
+                 "UPDATE refs SET Title = 'zzunique ' || Title WHERE ID = (SELECT max(ID) FROM refs);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(Db);
+    return true;
+  }();
+  (void)Made;
+  return refcatalog::catalogFile();
+}
 
 // A grid over the references, with the three conditions in its filter row.
 struct TSetup {
@@ -49,7 +72,7 @@ struct TSetup {
   explicit TSetup(int ExtraColumns = 0) {
     Connection = new TFDConnection(&Form);
     Connection->Params()->Add(QStringLiteral("DriverID=SQLite"));
-    Connection->Params()->Add(QStringLiteral("Database=") + refcatalog::catalogFile().Path());
+    Connection->Params()->Add(QStringLiteral("Database=") + refsFile().Path());
     Query = new TFDQuery(&Form);
     Query->SetConnection(Connection);
     Query->SQL()->SetText(QString::fromLatin1(SelectRefs) + "\nWHERE\n/*FILTER*/ 1=1");
@@ -58,7 +81,7 @@ struct TSetup {
     Source->SetDataSet(Query);
     Grid = CreateGridEh<TDBGridEh>(&Form);
     Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghMultiSortMarking});
-    for (const char* Name : {"ID", "Title", "Year", "Type", "Journal", "Abstract"})
+    for (const char* Name : {"ID", "Title", "Year", "Type", "Journal"})
       Grid->Columns()->Add()->SetFieldName(Name);
     for (int I = 0; I < ExtraColumns; ++I) Grid->Columns()->Add()->SetFieldName("Journal");
     Query->Open();
@@ -78,7 +101,7 @@ struct TSetup {
 // column.
 int64_t stepRaw(const std::string& Sql, bool EveryColumn) {
   sqlite3* Db = nullptr;
-  sqlite3_open_v2(refcatalog::catalogFile().PathUtf8(), &Db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2(refsFile().PathUtf8(), &Db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* Stmt = nullptr;
   sqlite3_prepare_v2(Db, Sql.c_str(), -1, &Stmt, nullptr);
   int64_t Sum = 0;
@@ -94,10 +117,8 @@ int64_t stepRaw(const std::string& Sql, bool EveryColumn) {
   return Sum;
 }
 
-std::string rowidSelect(const char* Tail) {
-  return std::string("SELECT ID FROM (") + SelectRefs + ")" + Tail;
-}
-std::string allSelect(const char* Tail) { return std::string("SELECT * FROM (") + SelectRefs + ")" + Tail; }
+std::string rowidSelect(const char* Tail) { return std::string("SELECT ID FROM refs") + Tail; }
+std::string allSelect(const char* Tail) { return std::string(SelectRefs) + Tail; }
 
 void BM_BaseLocalFilterAndCount(benchmark::State& State) {
   TSetup S;
@@ -139,9 +160,7 @@ void BM_FDServerFilterReopen(benchmark::State& State) {
 BENCHMARK(BM_FDServerFilterReopen)->Unit(benchmark::kMillisecond);
 
 void BM_Yardstick_RawWhereEveryColumn(benchmark::State& State) {
-  const std::string Sql = std::string(SelectRefs) +
-                          " WHERE data_make >= 2000 AND file_type IN ('atl','bk') AND substr(source, 1, 60) LIKE "
-                          "'%heart%'";
+  const std::string Sql = allSelect(RawWhere);
   for (auto _ : State) benchmark::DoNotOptimize(stepRaw(Sql, true));
 }
 BENCHMARK(BM_Yardstick_RawWhereEveryColumn)->Unit(benchmark::kMillisecond);
@@ -208,10 +227,52 @@ void BM_FDServerSortReopen(benchmark::State& State) {
 BENCHMARK(BM_FDServerSortReopen)->Unit(benchmark::kMillisecond);
 
 void BM_Yardstick_RawOrderByEveryColumn(benchmark::State& State) {
-  const std::string Sql = allSelect(" ORDER BY 2, 3 DESC");
+  const std::string Sql = allSelect(" ORDER BY Title, Year DESC");
   for (auto _ : State) benchmark::DoNotOptimize(stepRaw(Sql, true));
 }
 BENCHMARK(BM_Yardstick_RawOrderByEveryColumn)->Unit(benchmark::kMillisecond);
+
+// The text search down the Title column from the first record to the last.
+void BM_LocateTextDownOneColumn(benchmark::State& State) {
+  TSetup S;
+  for (Integer I = 0; I < S.Grid->Columns()->Count(); ++I) S.Grid->Columns()->Items(I)->STFilter()->Clear();
+  S.Grid->SetSelectedIndex(1);
+  for (auto _ : State) {
+    S.Query->First();
+    benchmark::DoNotOptimize(
+        LocateTextInGrid(S.Grid, "", "ZZUNIQUE", {ltoCaseInsensitiveEh}, ltdDownEh, ltmAnyPartEh, 0, {}));
+  }
+}
+BENCHMARK(BM_LocateTextDownOneColumn)->Unit(benchmark::kMillisecond);
+
+void BM_Yardstick_PlainLoopUpperPos(benchmark::State& State) {
+  TSetup S;
+  TField* Title = S.Query->FieldByName("Title");
+  const String Text = AnsiUpperCase(QStringLiteral("zzunique"));
+  for (auto _ : State) {
+    bool Found = false;
+    for (S.Query->First(); !S.Query->Eof() && !Found; S.Query->Next())
+      Found = Pos(Text, AnsiUpperCase(Title->DisplayText())) > 0;
+    benchmark::DoNotOptimize(Found);
+  }
+}
+BENCHMARK(BM_Yardstick_PlainLoopUpperPos)->Unit(benchmark::kMillisecond);
+
+// Every cell of five columns, the key checks at each record step.
+void BM_LocateTextAllFieldsWithKeyChecks(benchmark::State& State) {
+  TSetup S;
+  S.Form.Show();
+  for (Integer I = 0; I < S.Grid->Columns()->Count(); ++I) S.Grid->Columns()->Items(I)->STFilter()->Clear();
+  for (auto _ : State) {
+    S.Query->First();
+    S.Grid->SetSelectedIndex(0);
+    benchmark::DoNotOptimize(LocateTextInGrid(S.Grid, "", "no such text",
+                                              {ltoAllFieldsEh, ltoStopOnEscapeEh, ltoStopKeyMessageEh}, ltdDownEh,
+                                              ltmAnyPartEh, 0, {}));
+  }
+  State.SetItemsProcessed(State.iterations() * int64_t(S.Query->RecordCount()) * 5 * 2);
+}
+BENCHMARK(BM_LocateTextAllFieldsWithKeyChecks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,8 @@
 #include "gridlib/services/servicesunit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dbconsts.h"
+#include "platform/db/fieldclasses.h"
+#include "platform/db/fielddefs.h"
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -213,6 +215,52 @@ TEST_F(FDFeaturesTest, SQLTextOfQueriesStringPropertiesAndOthers) {
     } catch (const Exception& E) {
       EXPECT_EQ(E.Message, "TMemTableEh is not SQL based dataset");
     }
+  }
+}
+
+TEST_F(FDFeaturesTest, LookupsSortByEveryKeyAndColumnsWithoutAResultColumnAreLeftOut) {
+  // Fields K1, K2, N, K3 (numbers 1 to 4), a calculated C, and lookups on
+  // two and three keys.
+  auto* Data = new TStringSQLDataSet(Form);
+  Data->FSQL = "SELECT * FROM x";
+  for (const char* Name : {"K1", "K2", "N", "K3"}) Data->FieldDefs()->Add(Name, ftInteger);
+  for (int I = 0; I < Data->FieldDefs()->Count(); ++I) Data->FieldDefs()->Items(I)->CreateField(Data);
+  const auto addField = [&](const char* Name, TFieldKind Kind, const char* Keys) {
+    auto* Field = new TIntegerField(Data);
+    Field->SetFieldName(Name);
+    Field->SetFieldKind(Kind);
+    if (Kind == fkLookup) {
+      Field->SetKeyFields(Keys);
+      Field->SetLookupDataSet(Query);
+      Field->SetLookupKeyFields(QString::fromLatin1(Keys).count(';') == 1 ? "ID;Year" : "ID;Year;Type");
+      Field->SetLookupResultField("ID");
+    }
+    Field->SetDataSet(Data);
+  };
+  addField("C", fkCalculated, "");
+  addField("L2", fkLookup, "K1;K2");
+  addField("L3", fkLookup, "K1;K2;K3");
+  Data->Open();
+  Grid->DataSource()->SetDataSet(Data);
+  Grid->Columns()->Clear();
+  for (const char* Name : {"L2", "C", "L3", "", "N"}) Grid->Columns()->Add()->SetFieldName(Name);
+  TDBGridColumnsEh* Cols = Grid->Columns();
+  const struct {
+    std::vector<int> Marked;  // column indexes, in sort order
+    bool ByName;
+    const char* Clause;
+  } Cases[] = {
+      {{0}, false, "ORDER BY 1 DESC, 2 DESC"},
+      {{2}, false, "ORDER BY 1 DESC, 2 DESC, 4 DESC"},
+      {{2}, true, "ORDER BY K1 DESC, K2 DESC, K3 DESC"},
+      {{1, 3, 4}, false, "ORDER BY 3 DESC"},
+  };
+  for (const auto& Case : Cases) {
+    for (Integer I = 0; I < Cols->Count(); ++I) Cols->Items(I)->Title()->SetSortMarker(smNoneEh);
+    for (int I : Case.Marked) Cols->Items(I)->Title()->SetSortMarker(smDownEh);
+    Grid->SortMarkedColumns().insert(Grid->SortMarkedColumns().begin(), nullptr);  // a gap
+    ApplySQLOrderBy(Grid, Data, Case.ByName, true, "SQL");
+    EXPECT_EQ(Data->FSQL.split('\n').value(1).trimmed(), Case.Clause) << Case.Clause;
   }
 }
 

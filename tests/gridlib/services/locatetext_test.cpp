@@ -13,12 +13,18 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
+#include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 #include "tests/platform/fd/fdfixture.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <utility>
 
 TEST(TextFunctionsTest, DefaultsAndThePreparedFoldingReachTheBaseLibrary) {
   InitializeGridLibServicesEh();
@@ -216,6 +222,42 @@ TEST_F(LocateTextTest, ASearchInsideSelectedRowsVisitsOnlyThem) {
   EXPECT_EQ(Query->RecNo(), 3);
 }
 
+TEST_F(LocateTextTest, RectangleAndColumnSelectionsBoundTheWalk) {
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect});
+  const auto bookmark = [&](int RecNo) {
+    Query->SetRecNo(RecNo);
+    return Query->GetBookmark();
+  };
+  // Columns 1 and 2 of records 2 and 3.
+  Grid->Selection()->Rect()->Select(1, bookmark(2), false);
+  Grid->Selection()->Rect()->Select(2, bookmark(3), true);
+  ASSERT_EQ(Grid->Selection()->SelectionType(), gstRectangle);
+  const struct {
+    TLocateTextOptionsEh Options;
+    QStringList Cells;
+  } Cases[] = {
+      {{ltoInsideSelectionEh}, {"3:1", "2:1", "3:1"}},
+      {{ltoInsideSelectionEh, ltoAllFieldsEh}, {"2:2", "3:1", "3:2", "2:1", "2:2", "3:1", "3:2"}},
+  };
+  for (const auto& Case : Cases) {
+    Query->SetRecNo(2);
+    Grid->SetSelectedIndex(1);
+    Log.clear();
+    EXPECT_FALSE(locate("", "", Case.Options, ltdDownEh, ltmAnyPartEh, logger()));
+    EXPECT_EQ(Log, Case.Cells);
+  }
+
+  // Selected columns 2 and 0; the current column 1 is not one of them.
+  Grid->Selection()->Columns()->Select(Grid->Columns()->Items(2), false);
+  Grid->Selection()->Columns()->Select(Grid->Columns()->Items(0), true);
+  ASSERT_EQ(Grid->Selection()->SelectionType(), gstColumns);
+  Query->SetRecNo(4);
+  Grid->SetSelectedIndex(1);
+  Log.clear();
+  EXPECT_FALSE(locate("", "", {ltoInsideSelectionEh, ltoAllFieldsEh}, ltdUpEh, ltmAnyPartEh, logger()));
+  EXPECT_EQ(Log.mid(0, 4), (QStringList{"3:2", "3:0", "2:2", "2:0"}));
+}
+
 TEST_F(LocateTextTest, ATimeOutStopsTheWalkInEitherDirection) {
   TManualClock Clock;
   TClockScope Scope(Clock);
@@ -266,6 +308,22 @@ TEST_F(LocateTextTest, WaitingKeysStopTheWalk) {
   MSG Msg;
   while (PeekMessage(Msg, Grid->Handle(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
   }
+}
+
+TEST_F(LocateTextTest, AKeyTypedDuringTheWalkStopsIt) {
+  Grid->SetFocus();
+  QWidget* View = FindWindowObject(Grid->Handle())->Widget();
+  ASSERT_NE(View, nullptr);
+  Query->SetRecNo(1);
+  // Qt gets the key while the walk runs, not before it.
+  bool Typed = false;
+  Query->AfterScroll = TDataSetNotifyEvent([&](TDataSet*) {
+    if (!std::exchange(Typed, true))
+      QCoreApplication::postEvent(View, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  });
+  EXPECT_FALSE(locate("", "", {ltoStopOnEscapeEh}, ltdDownEh, ltmAnyPartEh, logger()));
+  EXPECT_EQ(Log.size(), 1);
+  Query->AfterScroll = {};
 }
 
 TEST_F(LocateTextTest, ControlsComeBackWhenTheEventRaises) {

@@ -169,26 +169,10 @@ bool MatchLikePattern(const String& Value, const String& Pattern, bool CaseInsen
     throw Exception(QStringLiteral("Multi-character value in a SingleCharWildcard variable is not supported."));
   if (MultiWildcard.size() > 1)
     throw Exception(QStringLiteral("Multi-character value in a MultipleCharsWildcard variable is not supported."));
-  // Any run of wildcards holding a multiple one is that one alone.
-  const QChar M = MultiWildcard.isEmpty() ? QChar() : MultiWildcard[0];
-  const QChar S = SingleWildcard.isEmpty() ? QChar() : SingleWildcard[0];
-  String Normal;
-  Normal.reserve(Pattern.size());
-  for (qsizetype I = 0; I < Pattern.size();) {
-    qsizetype End = I;
-    bool HasMulti = false;
-    while (End < Pattern.size() && !M.isNull() && (Pattern[End] == M || Pattern[End] == S))
-      HasMulti |= Pattern[End++] == M;
-    if (HasMulti) {
-      Normal += M;
-      I = End;
-    } else {
-      Normal += Pattern[I++];
-    }
-  }
-  if (!M.isNull() && Normal.size() == 1 && Normal[0] == M) return true;
-  if (Value.isEmpty() || Normal.isEmpty()) return false;
-  return LikeMatch(Value, Normal, CaseInsensitive, S, MultiWildcard);
+  // The matcher folds every run of wildcards holding a multiple one into
+  // that one, and a lone multiple wildcard matches everything.
+  return LikeMatch(Value, Pattern, CaseInsensitive, SingleWildcard.isEmpty() ? QChar() : SingleWildcard[0],
+                   MultiWildcard);
 }
 
 // ---------------------------------------------------------------------------

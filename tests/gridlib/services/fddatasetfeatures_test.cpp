@@ -173,6 +173,8 @@ TEST_F(FDFeaturesTest, OrderByLinesByNumberAndByName) {
   col("Year")->Title()->SetSortMarker(smDownEh);
   SQLFeatures.ApplySorting(Grid, Query, true);
   EXPECT_EQ(line(3), "ORDER BY 2, 5 DESC");
+  // The reopened query's fields are new; no column keeps a freed one.
+  EXPECT_EQ(col("Title")->Field(), Query->FieldByName("Title"));
   ApplySQLOrderBy(Grid, Query, true, true, "SQL");
   EXPECT_EQ(line(3), "ORDER BY Title, Year DESC");
   EXPECT_EQ(Query->SQL()->Count(), 4);
@@ -182,6 +184,16 @@ TEST_F(FDFeaturesTest, OrderByLinesByNumberAndByName) {
   ApplySQLOrderBy(Grid, Query, true, true, "SQL");
   EXPECT_EQ(line(3), "");
   EXPECT_TRUE(Query->Active());
+
+  // The ORDER BY line must begin its line: a query that ends in one gets a
+  // second, and the reopen fails with the server's error after the text was
+  // rewritten.
+  Query->SQL()->SetText("SELECT * FROM refs order by ID");
+  Query->Open();
+  col("Title")->Title()->SetSortMarker(smUpEh);
+  EXPECT_THROW(SQLFeatures.ApplySorting(Grid, Query, true), Exception);
+  EXPECT_EQ(line(1), "ORDER BY 2");
+  EXPECT_FALSE(Query->ControlsDisabled());
 
   Grid->SetSortLocal(true);
   try {

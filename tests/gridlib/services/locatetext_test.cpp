@@ -6,6 +6,7 @@
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridselection.h"
+#include "gridlib/dbgrid/searchpanel.h"
 #include "gridlib/services/servicesunit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fieldclasses.h"
@@ -256,6 +257,28 @@ TEST_F(LocateTextTest, RectangleAndColumnSelectionsBoundTheWalk) {
   Log.clear();
   EXPECT_FALSE(locate("", "", {ltoInsideSelectionEh, ltoAllFieldsEh}, ltdUpEh, ltmAnyPartEh, logger()));
   EXPECT_EQ(Log.mid(0, 4), (QStringList{"3:2", "3:0", "2:2", "2:0"}));
+}
+
+TEST_F(LocateTextTest, AnActiveSearchPanelGivesAndTakesTheColumn) {
+  TDBGridSearchPanelEh* Panel = Grid->SearchPanel();
+  Panel->SetLocation(splExternal);
+  Panel->SetSearchEditorActive(true);
+  ASSERT_TRUE(Panel->Active());
+  Query->SetRecNo(1);
+  Grid->SetSelectedIndex(0);
+  Panel->SetFoundColumnIndex(2);
+  Grid->SetSelectedIndex(0);
+  EXPECT_TRUE(locate("", "", {ltoAllFieldsEh}, ltdDownEh, ltmAnyPartEh, logger("2:1")));
+  EXPECT_EQ(Log, (QStringList{"2:0", "2:1"}));  // from the panel's column 2, not column 0
+  EXPECT_EQ(Panel->FoundColumnIndex(), 1);
+
+  // With whole-row selection and no active panel the walk starts at column 0.
+  Panel->SetSearchEditorActive(false);
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgRowSelect});
+  Query->SetRecNo(1);
+  Log.clear();
+  EXPECT_TRUE(locate("", "", {ltoAllFieldsEh}, ltdDownEh, ltmAnyPartEh, logger("1:1")));
+  EXPECT_EQ(Log, (QStringList{"1:1"}));
 }
 
 TEST_F(LocateTextTest, ATimeOutStopsTheWalkInEitherDirection) {

@@ -333,6 +333,33 @@ TEST_F(FDFeaturesTest, FilterReopenCountBothWaysAsSqlite) {
   EXPECT_EQ(Query->Filter(), "([Type] = 'atl' OR [Type] = 'book')");
 }
 
+// Where the two ways part, as the engines do: SQLite's LIKE folds ASCII
+// letters only, and the local filter puts Null below every value.
+TEST_F(FDFeaturesTest, TheWaysPartOnCyrillicCaseAndNullOrder) {
+  const struct {
+    const char* Column;
+    const char* Text;
+    const char* LocalWhere;
+    const char* ServerWhere;
+  } Cases[] = {
+      {"Title", "~ 'рак%'", "Title LIKE 'Рак%'", "Title LIKE 'рак%'"},
+      {"Journal", "< 'K'", "Journal < 'K' OR Journal IS NULL", "Journal < 'K'"},
+  };
+  for (const auto& Case : Cases) {
+    col(Case.Column)->STFilter()->SetExpressionStr(QString::fromUtf8(Case.Text));
+    Grid->STFilter()->SetLocal(true);
+    Features->ApplyFilter(Grid, Query, true);
+    EXPECT_EQ(Query->RecordCount(), sqliteCount(QString::fromUtf8(Case.LocalWhere))) << Case.Text;
+    Grid->STFilter()->SetLocal(false);
+    Query->SetFiltered(false);
+    Features->ApplyFilter(Grid, Query, true);
+    EXPECT_EQ(Query->RecordCount(), sqliteCount(QString::fromUtf8(Case.ServerWhere))) << Case.Text;
+    EXPECT_NE(sqliteCount(QString::fromUtf8(Case.LocalWhere)), sqliteCount(QString::fromUtf8(Case.ServerWhere)));
+    col(Case.Column)->STFilter()->SetExpressionStr("");
+    Features->ApplyFilter(Grid, Query, true);
+  }
+}
+
 TEST_F(FDFeaturesTest, SortsFollowSqliteOrderBothWays) {
   col("Type")->Title()->SetSortMarker(smUpEh);
   col("Year")->Title()->SetSortMarker(smDownEh);

@@ -360,20 +360,11 @@ String foldWildcardRuns(const String& Pattern, const Wildcards& W) {
 }
 
 // Whether Segment (no multi wildcards) matches Value from Pos on.
-bool segmentAt(QStringView Value, qsizetype Pos, QStringView Segment, const Wildcards& W) {
+bool segmentAt(const String& Value, qsizetype Pos, const String& Segment, const Wildcards& W) {
   if (Pos < 0 || Pos + Segment.size() > Value.size()) return false;
   for (qsizetype K = 0; K < Segment.size(); ++K)
     if (Value[Pos + K] != Segment[K] && !W.isSingle(Segment[K])) return false;
   return true;
-}
-
-// The first place at or after From where Segment matches Value, -1 when
-// none; a segment without single wildcards is a plain substring search.
-qsizetype findSegment(QStringView Value, qsizetype From, QStringView Segment, const Wildcards& W) {
-  if (W.Single.isNull() || !Segment.contains(W.Single)) return Value.indexOf(Segment, From);
-  for (qsizetype Found = From; Found + Segment.size() <= Value.size(); ++Found)
-    if (segmentAt(Value, Found, Segment, W)) return Found;
-  return -1;
 }
 
 qsizetype nextMulti(const String& Pattern, qsizetype From, const Wildcards& W) {
@@ -425,15 +416,16 @@ bool LikeMatch(const String& Value, const String& Pattern, bool CaseInsensitive,
       continue;
     }
     const qsizetype Next = nextMulti(P, J + 1, W);
-    const QStringView Segment = QStringView(P).mid(J + 1, Next < 0 ? -1 : Next - J - 1);
+    const String Segment = P.mid(J + 1, Next < 0 ? -1 : Next - J - 1);
     if (Next < 0) {
       // The last segment ends the value and must not reach back into the
       // part already matched: "abc" is not "ab%bc".
       const qsizetype Tail = V.size() - Segment.size();
       return Segment.isEmpty() || (Tail >= I && segmentAt(V, Tail, Segment, W));
     }
-    const qsizetype Found = findSegment(V, I, Segment, W);
-    if (Found < 0) return false;
+    qsizetype Found = I;
+    while (Found + Segment.size() <= V.size() && !segmentAt(V, Found, Segment, W)) ++Found;
+    if (Found + Segment.size() > V.size()) return false;
     I = Found + Segment.size();
     J = Next;
   }

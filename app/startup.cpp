@@ -4,6 +4,10 @@
 #include "app/mainwindow.h"
 #include "app/settings.h"
 #include "app/splash.h"
+#include "gridlib/axisgrid/axisgrids.h"
+#include "gridlib/base/baseunit.h"
+#include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/grid/gridstyle.h"
 #include "gridlib/services/servicesunit.h"
 #include "platform/db/dbunit.h"
 #include "platform/os/filesys.h"
@@ -157,7 +161,9 @@ int RunProgram(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", Platform.toUtf8());
   QApplication App(argc, argv);
-  InitializeUnits({RtlUnit, DbUnit, OsUnit, GraphicsUnit, WindowingUnit, UiUnit, GridLibServicesUnitEh});
+  // The grid services hook into the data grid, so the grid starts first.
+  InitializeUnits({RtlUnit, DbUnit, OsUnit, GraphicsUnit, WindowingUnit, UiUnit, GridLibBaseUnitEh, GridsUnitEh,
+                   AxisGridsUnitEh, DBGridsUnitEh, GridLibServicesUnitEh});
   const int ExitCode = runCatalog();
   ReleaseSingleInstance();
   FinalizeUnits();

@@ -474,10 +474,22 @@ void TAxisBarEh::BindField() {
 
 void TAxisBarEh::updateLookupState() { FLookupParams->UpdateLookupState(); }
 
+namespace {
+
+// The grid hears of the field's end, so no bar keeps a freed field: a
+// dataset reopened while its controls are disabled frees its fields
+// without telling the links.
+void watchField(TField* Field, TComponent* Grid) {
+  if (Field && Grid) Field->FreeNotification(Grid);
+}
+
+}  // namespace
+
 void TAxisBarEh::SetField(TField* Value) {
   if (Value == FField) return;
   FField = Value;
   if (Value) {
+    watchField(FField, FGrid);
     FFieldName = Value->FieldName();
     updateLookupState();
   } else if (FFieldName.isEmpty()) {
@@ -497,6 +509,7 @@ TField* TAxisBarEh::GetField() {
   TField* Found = DS->FindField(FFieldName);
   if (Found && Found != FField) {
     FField = Found;
+    watchField(FField, FGrid);
     FFieldName = Found->FieldName();
     updateLookupState();
   }

@@ -78,6 +78,11 @@ public:
     return false;
   }
   virtual void ExecuteFindDialog(TCustomDBGridEh* Sender, const String& Text, const String& FieldName, bool Modal) {}
+  // The grid's filter-row conditions applied to DataSet as a local filter.
+  virtual void ApplyGridLocalFilter(TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsReopen) {}
+  // Whether DataSet's current record passes Grid's filter-row conditions;
+  // every record passes until the grid services answer.
+  virtual bool CheckCurrentRecordMatchesGridSTFilter(TCustomDBGridEh* Grid, TDataSet* DataSet) { return true; }
   // The data values, then the commands, of a filter-row drop-down list.
   virtual void FillSTFilterListDataValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items) {}
   virtual void FillSTFilterListCommandValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items) {}

@@ -22,7 +22,7 @@ struct TMatchRoutines {
 
 TMatchRoutines Routines;
 
-constexpr char16_t WordDelimiters[] = u" .;,:(){}\"'/\\<>!?[]-+*=\t\u2018\u2019\u201C\u201D\u00A0\u0420\u201E";
+constexpr char16_t WordDelimiters[] = u" .;,:(){}\"'/\\<>!?[]-+*=\t\u2018\u2019\u201C\u201D\u00A0\u201E";
 
 // The invariant locale: character classes that do not depend on the user.
 constexpr LCID LocaleInvariant = 0x007F;

@@ -53,9 +53,8 @@ TFindSubstringFuncEh FindSubstringFuncEh();
 
 // The 1-based position of the first hit of SubText at or after Offset, 0 when
 // none; IgnoreCase compares in the user locale's upper case, WholeWord wants
-// a word delimiter (or the text's end) on both sides.  The 31 delimiters are
-// blanks, tabs, punctuation, brackets, quotes, the no-break space and U+0420
-// (Cyrillic capital Er, so a word before it counts as whole).
+// a word delimiter (or the text's end) on both sides.  The 30 delimiters are
+// blanks, tabs, punctuation, brackets, quotes and the no-break space.
 Integer FindSubstringEh(const String& SubText, const String& Text, bool IgnoreCase, bool WholeWord, Integer Offset);
 // Every hit (0-based positions, each search starting one character after the
 // last hit); with FromBeginning only the first, and True only when it is at

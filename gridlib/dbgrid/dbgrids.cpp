@@ -19,6 +19,7 @@
 #include "gridlib/base/lookupdata.h"
 #include "gridlib/base/memtableintf.h"
 #include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
 #include "platform/db/fieldclasses.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/numconv.h"
@@ -320,6 +321,15 @@ void TCustomDBGridEh::DefaultApplyFilter() {
   if (FCenter) FCenter->ApplyFilter(this);
 }
 
+void TCustomDBGridEh::ApplyFilterViaDataSetFilterEvent() {
+  if (FSTFilter->IsEmpty())
+    FSTFilter->SetDataSetFilterEventNeeded(false);
+  else if (!FSTFilter->DataSetFilterEventNeeded())
+    FSTFilter->SetDataSetFilterEventNeeded(true);
+  else
+    UpdateDataSetFilterEventHook();
+}
+
 void TCustomDBGridEh::DrawStyleChanged() { LayoutChanged(); }
 
 TGridAxisBarsEh* TCustomDBGridEh::CreateAxisBars() {
@@ -327,6 +337,17 @@ TGridAxisBarsEh* TCustomDBGridEh::CreateAxisBars() {
 }
 
 TDBGridColumnsEh* TCustomDBGridEh::Columns() const { return static_cast<TDBGridColumnsEh*>(AxisBars()); }
+
+void TCustomDBGridEh::SaveBookmark() {
+  TDataSet* DataSet = DataSource() ? DataSource()->DataSet() : nullptr;
+  FSavedBookmark = DataSet && DataSet->Active() ? DataSet->GetBookmark() : TBookmark();
+}
+
+void TCustomDBGridEh::RestoreBookmark() {
+  TDataSet* DataSet = DataSource() ? DataSource()->DataSet() : nullptr;
+  if (DataSet && DataSet->Active() && !FSavedBookmark.isEmpty() && DataSet->BookmarkValid(FSavedBookmark))
+    DataSet->GotoBookmark(FSavedBookmark);
+}
 
 void TCustomDBGridEh::SetSelectedIndex(Integer Value) {
   const Integer GridCol = DataColToGridCol(Value);

@@ -250,6 +250,10 @@ public:
   // The grid row of the first data row: 1 under the title row with dgTitles.
   Byte GetTopDataOffset() const;
   TDBGridColumnsEh* Columns() const;
+  // The current record kept before a walk over the dataset, and back to it
+  // afterwards.
+  void SaveBookmark();
+  void RestoreBookmark();
   bool AutoFitColWidths() const { return FAutoFitColWidths; }
   void SetAutoFitColWidths(bool Value);
   // AutoFitColWidths and not designing.
@@ -282,6 +286,9 @@ public:
   // The sort-marked columns in sort order: entry k holds the column whose
   // title's SortIndex is k + 1.
   std::vector<TColumnEh*>& SortMarkedColumns() { return FSortMarkedColumns; }
+  // Whether the dataset features sort in memory rather than on the server.
+  bool SortLocal() const { return FSortLocal; }
+  void SetSortLocal(bool Value) { FSortLocal = Value; }
 
   // column and grid-column mapping
   Integer DataColToGridCol(Integer DataCol) const { return DataCol + FIndicatorOffset; }
@@ -372,6 +379,10 @@ public:
   // Hooks or unhooks the dataset's record filter event as the filter row
   // needs; nothing until filtering through that event is built.
   virtual void UpdateDataSetFilterEventHook() {}
+  // The filter row applied through the dataset's record filter event: the
+  // event filter is switched off when the row holds no condition, switched
+  // on when it was off, and re-run when it was already on.
+  void ApplyFilterViaDataSetFilterEvent();
   // With dghAutoSortMarking: OnSortMarkingChanged, else the default sorting.
   virtual void SortMarkingChanged();
   // Lays out the grouping panel and the search panel again; nothing until
@@ -1089,6 +1100,8 @@ private:
   TDBGridMultiTitleTreeListEh* FHeadTree = nullptr;
   TGridEditActionsEh FEditActions;
   std::vector<TColumnEh*> FSortMarkedColumns;
+  bool FSortLocal = false;
+  TBookmark FSavedBookmark;
   bool FUpdateFields = true;
   Byte FIndicatorOffset = 1;
   bool FFilterEditMode = false;

@@ -10,6 +10,7 @@
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/memtable/datastruct.h"
 #include "gridlib/memtable/memtable.h"
+#include "gridlib/services/locatetext.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/exprevaluator.h"
@@ -168,26 +169,10 @@ bool MatchLikePattern(const String& Value, const String& Pattern, bool CaseInsen
     throw Exception(QStringLiteral("Multi-character value in a SingleCharWildcard variable is not supported."));
   if (MultiWildcard.size() > 1)
     throw Exception(QStringLiteral("Multi-character value in a MultipleCharsWildcard variable is not supported."));
-  // Any run of wildcards holding a multiple one is that one alone.
-  const QChar M = MultiWildcard.isEmpty() ? QChar() : MultiWildcard[0];
-  const QChar S = SingleWildcard.isEmpty() ? QChar() : SingleWildcard[0];
-  String Normal;
-  Normal.reserve(Pattern.size());
-  for (qsizetype I = 0; I < Pattern.size();) {
-    qsizetype End = I;
-    bool HasMulti = false;
-    while (End < Pattern.size() && !M.isNull() && (Pattern[End] == M || Pattern[End] == S))
-      HasMulti |= Pattern[End++] == M;
-    if (HasMulti) {
-      Normal += M;
-      I = End;
-    } else {
-      Normal += Pattern[I++];
-    }
-  }
-  if (!M.isNull() && Normal.size() == 1 && Normal[0] == M) return true;
-  if (Value.isEmpty() || Normal.isEmpty()) return false;
-  return LikeMatch(Value, Normal, CaseInsensitive, S, MultiWildcard);
+  // The matcher folds every run of wildcards holding a multiple one into
+  // that one, and a lone multiple wildcard matches everything.
+  return LikeMatch(Value, Pattern, CaseInsensitive, SingleWildcard.isEmpty() ? QChar() : SingleWildcard[0],
+                   MultiWildcard);
 }
 
 // ---------------------------------------------------------------------------
@@ -526,9 +511,10 @@ void TDatasetFeaturesEh::ApplyFilter(TCustomDBGridEh* Sender, TDataSet* DataSet,
 }
 
 void TDatasetFeaturesEh::ApplyGridLocalFilter(TCustomDBGridEh* Grid, TDataSet* DataSet, bool) {
-  // The event way needs the grid's record filter, which the grid does not
-  // offer yet; nothing is written into Filter then.
-  if (GetLocalFilterApplyingWay() == lfawEventFilterEh) return;
+  if (GetLocalFilterApplyingWay() == lfawEventFilterEh) {
+    Grid->ApplyFilterViaDataSetFilterEvent();
+    return;
+  }
   TDataSet* GridDataSet = Grid->DataSource()->DataSet();
   GridDataSet->SetFilter(GetGridFilterAsFilterString(Grid, DataSet, true));
   GridDataSet->SetFiltered(true);
@@ -732,7 +718,7 @@ bool TDatasetFeaturesEh::LocateText(TCustomDBGridEh* AGrid, const String& FieldN
                                     TLocateTextOptionsEh Options, TLocateTextDirectionEh Direction,
                                     TLocateTextMatchingEh Matching, TLocateTextTreeFindRangeEh,
                                     Integer TimeOut, TGridSearchPanelCheckColumnValueAcceptEventEh CheckValueEvent) {
-  return GridLocateTextEh(AGrid, FieldName, Text, Options, Direction, Matching, TimeOut, CheckValueEvent);
+  return LocateTextInGrid(AGrid, FieldName, Text, Options, Direction, Matching, TimeOut, CheckValueEvent);
 }
 
 Integer TDatasetFeaturesEh::WriteDataSetToMemTable(TDataSet* DataSet, TCustomMemTableEh* MemTable,
@@ -766,6 +752,10 @@ void TDatasetFeaturesEh::ApplySimpleTextFilter(TDataSet* DataSet, const String& 
 void TDatasetFeaturesEh::ExecuteFindDialog(TCustomDBGridEh* Sender, const String& Text, const String&, bool Modal) {
   if (dynamic_cast<TDBGridEh*>(Sender) && ExecuteDBGridEhFindDialogProc)
     ExecuteDBGridEhFindDialogProc(Sender, Text, String(), TColumnFieldsArrEh(), Modal);
+}
+
+void TDatasetFeaturesEh::FillSTFilterListDataValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items) {
+  if (AGrid->Center()) AGrid->Center()->StandardFillSTFilterListDataValues(AGrid, Column, Items);
 }
 
 void TDatasetFeaturesEh::FillSTFilterListCommandValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items) {

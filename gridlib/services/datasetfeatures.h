@@ -67,7 +67,7 @@ public:
   // Whether DataSet's current record passes the filter-row conditions of
   // every column of Grid (the columns after the first failing one are not
   // asked).
-  virtual bool CheckCurrentRecordMatchesGridSTFilter(TCustomDBGridEh* Grid, TDataSet* DataSet);
+  bool CheckCurrentRecordMatchesGridSTFilter(TCustomDBGridEh* Grid, TDataSet* DataSet) override;
   // One column's one or two conditions; a column without a condition passes.
   virtual bool CheckCurrentRecordMatchesGridSTFilterColumn(TColumnEh* Column, TCustomDBGridEh* Grid,
                                                            TDataSet* DataSet);
@@ -78,7 +78,7 @@ public:
   TMTDataFieldEh* CreateAndAsignMTDateField(TMTDataStructEh* DataStruct, TField* AField) override;
   String GetDataSetLikeWildcardForSeveralCharacters() override { return QStringLiteral("*"); }
   virtual TLocalFilterApplyingWayEh GetLocalFilterApplyingWay() { return lfawPropertyFilterEh; }
-  // The grid's generic text search (TreeFindRange is not used).
+  // LocateTextInGrid (TreeFindRange is not used).
   bool LocateText(TCustomDBGridEh* AGrid, const String& FieldName, const String& Text, TLocateTextOptionsEh Options,
                   TLocateTextDirectionEh Direction, TLocateTextMatchingEh Matching,
                   TLocateTextTreeFindRangeEh TreeFindRange, Integer TimeOut,
@@ -101,7 +101,7 @@ public:
   // filter event with lfawEventFilterEh, else as its Filter text (Filtered
   // set also for an empty text).
   void ApplyFilter(TCustomDBGridEh* Sender, TDataSet* DataSet, bool IsReopen) override;
-  virtual void ApplyGridLocalFilter(TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsReopen);
+  void ApplyGridLocalFilter(TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsReopen) override;
 
   // The filter texts, piece by piece; the local form by default.
   virtual String GetGridFilterAsFilterString(TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsLocalFilter);
@@ -156,6 +156,8 @@ public:
                              const String& FilterText) override;
   // The grid find dialog with the grid and Text; FieldName is not passed on.
   void ExecuteFindDialog(TCustomDBGridEh* Sender, const String& Text, const String& FieldName, bool Modal) override;
+  // The grid centre's standard data values.
+  void FillSTFilterListDataValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items) override;
   // The grid centre's standard commands.
   void FillSTFilterListCommandValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items) override;
   // Raises: the base knows no way to list a field's values.

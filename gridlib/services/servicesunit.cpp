@@ -1,14 +1,19 @@
 #include "gridlib/services/servicesunit.h"
 
 #include "gridlib/services/datasetfeatures.h"
+#include "gridlib/services/fddatasetfeatures.h"
+#include "gridlib/services/locatetext.h"
 #include "gridlib/services/zipprovider.h"
 
 void InitializeGridLibServicesEh() {
   InitializeZipProviderEh();
+  InitializeLocateTextEh();
   InitializeDatasetFeaturesEh();
+  RegisterFDDatasetFeaturesEh();
 }
 
 void FinalizeGridLibServicesEh() {
   FinalizeDatasetFeaturesEh();
+  FinalizeLocateTextEh();
   FinalizeZipProviderEh();
 }

@@ -1,7 +1,9 @@
 // Start-up and shutdown of the grid services, after the data grid's.
 // Start-up makes the system zip provider the default provider class and
 // creates the dataset-features registry, installed as the finder of the
-// lower layers' seam; shutdown clears both.  Counted, as every unit of the library: the last shutdown undoes the
+// lower layers' seam, with the FD datasets' features registered, and sets
+// the text functions, installing the normalised comparison and search in
+// the base library; shutdown clears them all.  Counted, as every unit of the library: the last shutdown undoes the
 // first start-up.
 #pragma once
 

@@ -14,11 +14,12 @@
 //     matched, whatever the filter; taking it clears the flag
 //
 // WM_PAINT is never queued: painting runs from Qt's paint requests and
-// Update.  Peeks never pump Qt, so a handler that peeks sees the queue as it
-// was when it started (keys typed during a long loop arrive after it).  Only
-// the waits (GetMessage, WaitMessage, the pump rounds) let Qt deliver events,
-// and Qt input that arrives while no pump waits (events sent straight to a
-// widget) is dispatched at once, behind whatever was queued before it.
+// Update.  A peek first lets Qt hand over the events it holds (unless it is
+// made from inside our own processEvents), so a long loop that peeks sees a
+// key typed meanwhile.  The waits (GetMessage, WaitMessage, the pump rounds)
+// let Qt deliver events too, and Qt input that arrives while no pump runs
+// (events sent straight to a widget) is dispatched at once, behind whatever
+// was queued before it.
 //
 // Timers run on the installed clock (clock.h): a waiting pump arms a Qt
 // timer for the next due time measured on it, so under a manual clock a wait

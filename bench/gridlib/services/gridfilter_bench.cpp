@@ -1,0 +1,283 @@
+// The grid's filter row and sort markers applied to 100,000 catalog
+// references in a query, each beside raw sqlite3 doing the same in the
+// same run:
+// - the base features' local filter (Year >= 2000, Type in ('atl','bk'),
+//   Title ~ '%heart%') and the row count: goal 2x the WHERE clause stepped
+//   raw, reading the rowid;
+// - the filter text of a 20-column grid: goal 20 us;
+// - record matching of the same conditions in a DisableControls walk: goal
+//   1.5 us per record;
+// - the FD features' filter, local (goal 2x as above) and on the server
+//   (goal 1.3x the rewritten statement reading every column);
+// - the FD features' sort by Title, then Year descending, local (goal 1.5x
+//   the ORDER BY reading the rowid) and on the server (goal 1.3x reading
+//   every column);
+// - the text search down one column to the last record: goal 1.5x a plain
+//   loop of DisplayText, AnsiUpperCase and Pos, and 60 ms; and per cell
+//   over five columns with the key checks.
+#include "bench/support/guibench.h"
+#include "bench/support/referencecatalog.h"
+#include "gridlib/axisgrid/axisgrids.h"
+#include "gridlib/base/baseunit.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/grid/gridstyle.h"
+#include "gridlib/services/fddatasetfeatures.h"
+#include "gridlib/services/locatetext.h"
+#include "gridlib/services/servicesunit.h"
+#include "platform/db/datasource.h"
+#include "platform/db/fields.h"
+#include "platform/fd/fdquery.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/rtl/strutils.h"
+#include "platform/ui/windowing/forms.h"
+
+#include <memory>
+
+namespace {
+
+const char* const SelectRefs = "SELECT * FROM refs";
+const char* const RawWhere = " WHERE Year >= 2000 AND Type IN ('atl','bk') AND Title LIKE '%heart%'";
+
+// The references as the grids see them, in a table of their own beside the
+// catalog's; the last one alone holds "zzunique" in its title.
+const refcatalog::TCatalogFile& refsFile() {
+  static const bool Made = [] {
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2(refcatalog::catalogFile().PathUtf8(), &Db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(Db,
+                 "CREATE TABLE refs (ID INTEGER PRIMARY KEY, Title VARCHAR(60), Year INTEGER, Type VARCHAR(3), "
+                 "Journal VARCHAR(40), Abstract TEXT);"
+                 "INSERT INTO refs SELECT number, substr(source, 1, 60), data_make, file_type, journal, summary "
+                 "FROM bibliona;"
+                 "UPDATE refs SET Title = 'zzunique ' || Title WHERE ID = (SELECT max(ID) FROM refs);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(Db);
+    return true;
+  }();
+  (void)Made;
+  return refcatalog::catalogFile();
+}
+
+// A grid over the references, with the three conditions in its filter row.
+struct TSetup {
+  TForm Form{nullptr};
+  TFDConnection* Connection;
+  TFDQuery* Query;
+  TDBGridEh* Grid;
+
+  explicit TSetup(int ExtraColumns = 0) {
+    Connection = new TFDConnection(&Form);
+    Connection->Params()->Add(QStringLiteral("DriverID=SQLite"));
+    Connection->Params()->Add(QStringLiteral("Database=") + refsFile().Path());
+    Query = new TFDQuery(&Form);
+    Query->SetConnection(Connection);
+    Query->SQL()->SetText(QString::fromLatin1(SelectRefs) + "\nWHERE\n/*FILTER*/ 1=1");
+    Query->SetFilterOptions({foCaseInsensitive});
+    auto* Source = new TDataSource(&Form);
+    Source->SetDataSet(Query);
+    Grid = CreateGridEh<TDBGridEh>(&Form);
+    Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghMultiSortMarking});
+    for (const char* Name : {"ID", "Title", "Year", "Type", "Journal"})
+      Grid->Columns()->Add()->SetFieldName(Name);
+    for (int I = 0; I < ExtraColumns; ++I) Grid->Columns()->Add()->SetFieldName("Journal");
+    Query->Open();
+    Grid->SetDataSource(Source);
+    column("Year")->STFilter()->SetExpressionStr(">= 2000");
+    column("Type")->STFilter()->SetExpressionStr("in ('atl','bk')");
+    column("Title")->STFilter()->SetExpressionStr("~ '%heart%'");
+  }
+  TColumnEh* column(const char* Name) {
+    for (Integer I = 0; I < Grid->Columns()->Count(); ++I)
+      if (Grid->Columns()->Items(I)->FieldName() == QLatin1String(Name)) return Grid->Columns()->Items(I);
+    return nullptr;
+  }
+};
+
+// Steps Sql raw over the catalog, reading the rowid (Columns 1) or every
+// column.
+int64_t stepRaw(const std::string& Sql, bool EveryColumn) {
+  sqlite3* Db = nullptr;
+  sqlite3_open_v2(refsFile().PathUtf8(), &Db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* Stmt = nullptr;
+  sqlite3_prepare_v2(Db, Sql.c_str(), -1, &Stmt, nullptr);
+  int64_t Sum = 0;
+  while (sqlite3_step(Stmt) == SQLITE_ROW) {
+    if (!EveryColumn) {
+      Sum += sqlite3_column_int64(Stmt, 0);
+      continue;
+    }
+    for (int I = 0; I < sqlite3_column_count(Stmt); ++I) Sum += sqlite3_column_bytes(Stmt, I);
+  }
+  sqlite3_finalize(Stmt);
+  sqlite3_close(Db);
+  return Sum;
+}
+
+std::string rowidSelect(const char* Tail) { return std::string("SELECT ID FROM refs") + Tail; }
+std::string allSelect(const char* Tail) { return std::string(SelectRefs) + Tail; }
+
+void BM_BaseLocalFilterAndCount(benchmark::State& State) {
+  TSetup S;
+  TDatasetFeaturesEh Base;
+  for (auto _ : State) {
+    S.Query->SetFiltered(false);
+    Base.ApplyGridLocalFilter(S.Grid, S.Query, true);
+    benchmark::DoNotOptimize(S.Query->RecordCount());
+  }
+}
+BENCHMARK(BM_BaseLocalFilterAndCount)->Unit(benchmark::kMillisecond);
+
+void BM_FDLocalFilterAndCount(benchmark::State& State) {
+  TSetup S;
+  S.Grid->STFilter()->SetLocal(true);
+  TFDDatasetFeaturesEh FD;
+  for (auto _ : State) {
+    S.Query->SetFiltered(false);
+    FD.ApplyFilter(S.Grid, S.Query, true);
+    benchmark::DoNotOptimize(S.Query->RecordCount());
+  }
+}
+BENCHMARK(BM_FDLocalFilterAndCount)->Unit(benchmark::kMillisecond);
+
+void BM_Yardstick_RawWhereRowids(benchmark::State& State) {
+  const std::string Sql = rowidSelect(RawWhere);
+  for (auto _ : State) benchmark::DoNotOptimize(stepRaw(Sql, false));
+}
+BENCHMARK(BM_Yardstick_RawWhereRowids)->Unit(benchmark::kMillisecond);
+
+void BM_FDServerFilterReopen(benchmark::State& State) {
+  TSetup S;
+  TFDDatasetFeaturesEh FD;
+  for (auto _ : State) {
+    FD.ApplyFilter(S.Grid, S.Query, true);
+    benchmark::DoNotOptimize(S.Query->RecordCount());
+  }
+}
+BENCHMARK(BM_FDServerFilterReopen)->Unit(benchmark::kMillisecond);
+
+void BM_Yardstick_RawWhereEveryColumn(benchmark::State& State) {
+  const std::string Sql = allSelect(RawWhere);
+  for (auto _ : State) benchmark::DoNotOptimize(stepRaw(Sql, true));
+}
+BENCHMARK(BM_Yardstick_RawWhereEveryColumn)->Unit(benchmark::kMillisecond);
+
+void BM_BuildGridSTFilterString20Columns(benchmark::State& State) {
+  TSetup S(14);
+  for (auto _ : State)
+    benchmark::DoNotOptimize(BuildGridSTFilterString(S.Grid, &LocalFilterBinaryExpressionString, nullptr, false,
+                                                     true, ncsAsIsNullEh, true));
+}
+BENCHMARK(BM_BuildGridSTFilterString20Columns)->Unit(benchmark::kMicrosecond);
+
+void BM_RecordMatchingWalk(benchmark::State& State) {
+  TSetup S;
+  TDatasetFeaturesEh Base;
+  for (auto _ : State) {
+    Integer Passing = 0;
+    S.Query->DisableControls();
+    for (S.Query->First(); !S.Query->Eof(); S.Query->Next())
+      Passing += Base.CheckCurrentRecordMatchesGridSTFilter(S.Grid, S.Query);
+    S.Query->EnableControls();
+    benchmark::DoNotOptimize(Passing);
+  }
+  State.SetItemsProcessed(State.iterations() * S.Query->RecordCount());
+}
+BENCHMARK(BM_RecordMatchingWalk)->Unit(benchmark::kMillisecond);
+
+// Title, then Year descending.
+void markSort(TSetup& S) {
+  for (Integer I = 0; I < S.Grid->Columns()->Count(); ++I) S.Grid->Columns()->Items(I)->STFilter()->Clear();
+  S.column("Title")->Title()->SetSortMarker(smUpEh);
+  S.column("Year")->Title()->SetSortMarker(smDownEh);
+}
+
+void BM_FDLocalSort(benchmark::State& State) {
+  TSetup S;
+  markSort(S);
+  S.Grid->SetSortLocal(true);
+  TFDDatasetFeaturesEh FD;
+  for (auto _ : State) {
+    S.Query->SetIndexFieldNames(String());
+    FD.ApplySorting(S.Grid, S.Query, true);
+    S.Query->Last();
+    benchmark::DoNotOptimize(S.Query->FieldByName("ID")->AsInteger());
+  }
+}
+BENCHMARK(BM_FDLocalSort)->Unit(benchmark::kMillisecond);
+
+void BM_Yardstick_RawOrderByRowids(benchmark::State& State) {
+  const std::string Sql = rowidSelect(" ORDER BY Title, Year DESC");
+  for (auto _ : State) benchmark::DoNotOptimize(stepRaw(Sql, false));
+}
+BENCHMARK(BM_Yardstick_RawOrderByRowids)->Unit(benchmark::kMillisecond);
+
+void BM_FDServerSortReopen(benchmark::State& State) {
+  TSetup S;
+  markSort(S);
+  TFDDatasetFeaturesEh FD;
+  for (auto _ : State) {
+    FD.ApplySorting(S.Grid, S.Query, true);
+    benchmark::DoNotOptimize(S.Query->RecordCount());
+  }
+}
+BENCHMARK(BM_FDServerSortReopen)->Unit(benchmark::kMillisecond);
+
+void BM_Yardstick_RawOrderByEveryColumn(benchmark::State& State) {
+  const std::string Sql = allSelect(" ORDER BY Title, Year DESC");
+  for (auto _ : State) benchmark::DoNotOptimize(stepRaw(Sql, true));
+}
+BENCHMARK(BM_Yardstick_RawOrderByEveryColumn)->Unit(benchmark::kMillisecond);
+
+// The text search down the Title column from the first record to the last.
+void BM_LocateTextDownOneColumn(benchmark::State& State) {
+  TSetup S;
+  for (Integer I = 0; I < S.Grid->Columns()->Count(); ++I) S.Grid->Columns()->Items(I)->STFilter()->Clear();
+  S.Grid->SetSelectedIndex(1);
+  for (auto _ : State) {
+    S.Query->First();
+    benchmark::DoNotOptimize(
+        LocateTextInGrid(S.Grid, "", "ZZUNIQUE", {ltoCaseInsensitiveEh}, ltdDownEh, ltmAnyPartEh, 0, {}));
+  }
+}
+BENCHMARK(BM_LocateTextDownOneColumn)->Unit(benchmark::kMillisecond);
+
+void BM_Yardstick_PlainLoopUpperPos(benchmark::State& State) {
+  TSetup S;
+  TField* Title = S.Query->FieldByName("Title");
+  const String Text = AnsiUpperCase(QStringLiteral("zzunique"));
+  for (auto _ : State) {
+    bool Found = false;
+    for (S.Query->First(); !S.Query->Eof() && !Found; S.Query->Next())
+      Found = Pos(Text, AnsiUpperCase(Title->DisplayText())) > 0;
+    benchmark::DoNotOptimize(Found);
+  }
+}
+BENCHMARK(BM_Yardstick_PlainLoopUpperPos)->Unit(benchmark::kMillisecond);
+
+// Every cell of five columns, the key checks at each record step.
+void BM_LocateTextAllFieldsWithKeyChecks(benchmark::State& State) {
+  TSetup S;
+  S.Form.Show();
+  for (Integer I = 0; I < S.Grid->Columns()->Count(); ++I) S.Grid->Columns()->Items(I)->STFilter()->Clear();
+  for (auto _ : State) {
+    S.Query->First();
+    S.Grid->SetSelectedIndex(0);
+    benchmark::DoNotOptimize(LocateTextInGrid(S.Grid, "", "no such text",
+                                              {ltoAllFieldsEh, ltoStopOnEscapeEh, ltoStopKeyMessageEh}, ltdDownEh,
+                                              ltmAnyPartEh, 0, {}));
+  }
+  State.SetItemsProcessed(State.iterations() * int64_t(S.Query->RecordCount()) * 5 * 2);
+}
+BENCHMARK(BM_LocateTextAllFieldsWithKeyChecks)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunGuiBenchmarks(argc, argv,
+                          {RtlUnit, GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh, DBGridsUnitEh,
+                           GridLibServicesUnitEh});
+}

@@ -27,8 +27,8 @@ const std::vector<TClass>& componentClasses() {
       TButton::StaticClass(),      TCheckBox::StaticClass(),    TRadioButton::StaticClass(),
       TRadioGroup::StaticClass(),  TStatusBar::StaticClass(),   TProgressBar::StaticClass(),
       TScrollBar::StaticClass(),   TOpenDialog::StaticClass(),  TSaveDialog::StaticClass(),
-      TFontDialog::StaticClass(),  TColorDialog::StaticClass(), TEdit::StaticClass(),
-      TMemo::StaticClass(),        TMaskEdit::StaticClass(),    TSpinEdit::StaticClass(),
+      TFontDialog::StaticClass(),  TColorDialog::StaticClass(), TPrintDialog::StaticClass(), TEdit::StaticClass(),
+      TMemo::StaticClass(),        TMaskEdit::StaticClass(),    TSpinEdit::StaticClass(),    TUpDown::StaticClass(),
       TLabeledEdit::StaticClass(), TListBox::StaticClass(),     TComboBox::StaticClass(),
       TBitBtn::StaticClass(),      TSpeedButton::StaticClass(), TToolBar::StaticClass(),
       TToolButton::StaticClass(),  TPageControl::StaticClass(), TTabSheet::StaticClass()};

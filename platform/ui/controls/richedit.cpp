@@ -828,13 +828,15 @@ private:
     return FCanvas->TextHeight(QStringLiteral("Ag"));
   }
 
-  // The room of the current line, after its indent (and bullet).
+  // Where the current line starts: its indent, past the bullet on a first
+  // line.
   Integer lineLeft() const {
     const Integer Left = pixels(FPara->LeftIndent);
     if (!FFirstLine) return std::max<Integer>(0, Left);
     const Integer First = pixels(FPara->LeftIndent + FPara->FirstIndent);
     return std::max<Integer>(0, FPara->Bullet ? std::max(Left, First + MulDiv(BulletRoom, FDpi, 96)) : First);
   }
+  // The width the current line may fill.
   Integer lineRoom() const {
     return std::max<Integer>(1, FPageWidth - lineLeft() - std::max<Integer>(0, pixels(FPara->RightIndent)));
   }
@@ -919,7 +921,7 @@ private:
     if (Free > 0 && FPara->Alignment == TRichAlignment::Right) Left += Free;
     if (Free > 0 && FPara->Alignment == TRichAlignment::Center) Left += Free / 2;
     FCanvas->Brush()->SetStyle(bsClear);
-    if (FFirstLine && FPara->Bullet) {
+    if (FFirstLine && FPara->Bullet && !FLine.empty()) {
       const TRichCharFormat& BulletFormat = FLine.empty() ? Format : *FLine.front().Format;
       useFont(BulletFormat);
       FCanvas->TextOut(Left - MulDiv(BulletRoom, FDpi, 96), FY + Height - height(BulletFormat), String(BulletChar));

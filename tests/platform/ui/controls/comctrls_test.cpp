@@ -559,6 +559,7 @@ TEST_F(ToolBarTest, CheckButtonsToggleAndGroupedOnesAreOneChoice) {
   // On the pixels, away from the mouse: sunken while down, flat when up.
   test::MouseMove(Bar, {290, 25});
   auto Image = test::Snapshot(Bar);
+  SaveForReview(Image->Image(), QStringLiteral("comctrls_checkbuttons.png"));
   const TPoint Down = Group[0]->BoundsRect().TopLeft(), Up = Group[1]->BoundsRect().TopLeft();
   EXPECT_EQ(PixelAt(Image.get(), Down.X, Down.Y), Shadow);
   EXPECT_EQ(PixelAt(Image.get(), Down.X + 22, Down.Y + 21), Light);

@@ -293,6 +293,7 @@ TEST_F(RichPrintTest, ParagraphsWrapAtWordsAndLinesBreakThePages) {
   Rich->Print(QStringLiteral("Notes"));
   EXPECT_EQ(Recorder->Log(), QStringList({"BeginDoc(Notes, poPortrait)", "NewPage", "EndDoc"}));
   ASSERT_EQ(Recorder->PageCount(), 2);
+  SaveForReview(Recorder->Page(0), QStringLiteral("richedit_print.png"));
   // Five lines of 20 pixels fill a page; the sixth starts the next.
   struct Row {
     int Page, Top;

@@ -308,6 +308,9 @@ void TToolButton::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Caption", &TToolButton::Caption, &TToolButton::SetCaption);
   Props.Add("ImageIndex", &TToolButton::ImageIndex, &TToolButton::SetImageIndex).Default(-1);
   Props.Add("Style", &TToolButton::Style, &TToolButton::SetStyle).Default(tbsButton);
+  Props.Add("Down", &TToolButton::Down, &TToolButton::SetDown).Default(false);
+  Props.Add("Grouped", &TToolButton::Grouped, &TToolButton::SetGrouped).Default(false);
+  Props.Add("AllowAllUp", &TToolButton::AllowAllUp, &TToolButton::SetAllowAllUp).Default(false);
   Props.Add("Visible", &TToolButton::Visible, &TToolButton::SetVisible).Default(true);
 }
 
@@ -323,11 +326,38 @@ void TToolButton::SetImageIndex(Integer Value) {
 
 void TToolButton::SetStyle(TToolButtonStyle Value) {
   if (Value == FStyle) return;
-  const bool WasButton = FStyle == tbsButton;
+  const bool WasButton = isButton();
   FStyle = Value;
-  if (WasButton && Value != tbsButton) SetWidth(SeparatorWidth);
+  if (WasButton && !isButton()) SetWidth(SeparatorWidth);
   RequestAlign();
   Invalidate();
+}
+
+void TToolButton::SetDown(bool Value) {
+  if (Value == FDown) return;
+  FDown = Value;
+  if (FDown && FGrouped) releaseGroup();
+  Invalidate();
+}
+
+void TToolButton::SetGrouped(bool Value) {
+  if (Value == FGrouped) return;
+  FGrouped = Value;
+  if (FDown && FGrouped) releaseGroup();
+}
+
+void TToolButton::SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
+
+void TToolButton::releaseGroup() {
+  TToolBar* Bar = ToolBar();
+  if (!Bar) return;
+  for (TToolButton* Other : Bar->groupOf(this))
+    if (Other != this) Other->SetDown(false);
+}
+
+void TToolButton::Click() {
+  if (FStyle == tbsCheck && !(FDown && FGrouped && !FAllowAllUp)) SetDown(!FDown);
+  TGraphicControl::Click();
 }
 
 bool TToolButton::hasImage() const {
@@ -345,7 +375,7 @@ void TToolButton::Paint() {
     return;
   }
   TToolBar* Bar = ToolBar();
-  const bool Pressed = Enabled() && FMouse.Pressed();
+  const bool Pressed = (Enabled() && FMouse.Pressed()) || (FStyle == tbsCheck && FDown);
   DrawButtonFrame(C, R, !Bar || Bar->Flat(), Enabled() && FMouse.Hot(), Pressed);
   const bool Image = hasImage();
   TCustomImageList* Images = Image ? Bar->Images() : nullptr;
@@ -369,7 +399,7 @@ void TToolButton::Paint() {
 
 void TToolButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseDown(Button, Shift, X, Y);
-  if (FStyle == tbsButton && Enabled() && FMouse.Down(Button)) Repaint();
+  if (isButton() && Enabled() && FMouse.Down(Button)) Repaint();
 }
 
 void TToolButton::MouseMove(TShiftState Shift, int X, int Y) {
@@ -547,6 +577,21 @@ void TToolBar::CMControlChange(TMessage& Message) {
   }
 }
 
+std::vector<TToolButton*> TToolBar::groupOf(TToolButton* Button) const {
+  auto inGroup = [](TControl* C) {
+    auto* B = dynamic_cast<TToolButton*>(C);
+    return B && B->Style() == tbsCheck && B->Grouped();
+  };
+  auto At = std::find(FOrder.begin(), FOrder.end(), Button);
+  if (At == FOrder.end() || !inGroup(*At)) return {};
+  auto First = At;
+  while (First != FOrder.begin() && inGroup(*std::prev(First))) --First;
+  auto Last = std::find_if_not(At, FOrder.end(), inGroup);
+  std::vector<TToolButton*> Group;
+  for (auto It = First; It != Last; ++It) Group.push_back(static_cast<TToolButton*>(*It));
+  return Group;
+}
+
 TSize TToolBar::captionExtent(TToolButton* Only) {
   TSize Extent;
   // Measured in the buttons' fonts on a screen DC.
@@ -554,7 +599,7 @@ TSize TToolBar::captionExtent(TToolButton* Only) {
   MeasureOnScreen(&Measure, [&] {
     for (TControl* C : FOrder) {
       auto* B = dynamic_cast<TToolButton*>(C);
-      if (!B || !B->Visible() || B->Style() != tbsButton || (Only && B != Only)) continue;
+      if (!B || !B->Visible() || !B->isButton() || (Only && B != Only)) continue;
       Measure.SetFont(B->Font());
       TRect R;
       const String Text = B->Caption();
@@ -567,7 +612,7 @@ TSize TToolBar::captionExtent(TToolButton* Only) {
 }
 
 TSize TToolBar::buttonSize(TToolButton* Button, TSize WidestCaption) {
-  if (Button->Style() != tbsButton) return {Button->Width(), FButtonHeight};
+  if (!Button->isButton()) return {Button->Width(), FButtonHeight};
   TSize Size{FButtonWidth, FButtonHeight};
   if (FShowCaptions) {
     Size.cx = std::max(Size.cx, WidestCaption.cx + CaptionPadding);

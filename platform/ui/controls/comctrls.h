@@ -153,10 +153,11 @@ private:
 // bar's DisabledImages, else the image greyed) and its Caption when the bar
 // shows captions or there is no image.  On a flat bar the frame appears
 // under the mouse (raised) and while pressed (sunken).  OnClick comes when
-// the left button is released inside.  Separators and dividers are gaps; a
-// divider shows an etched line in its middle.
+// the left button is released inside.  A check button toggles Down on the
+// click (before OnClick) and shows sunken while down.  Separators and
+// dividers are gaps; a divider shows an etched line in its middle.
 
-RTL_ENUM(TToolButtonStyle, tbsButton, tbsSeparator, tbsDivider)
+RTL_ENUM(TToolButtonStyle, tbsButton, tbsCheck, tbsSeparator, tbsDivider)
 
 class TToolButton : public TGraphicControl {
   RTL_CLASS(TToolButton, TGraphicControl)
@@ -172,6 +173,18 @@ public:
   // A separator or divider gets the separator width when it was a button.
   TToolButtonStyle Style() const { return FStyle; }
   void SetStyle(TToolButtonStyle Value);
+  // A check button's state.  Set down, a grouped button lets the others of
+  // its group up.
+  bool Down() const { return FDown; }
+  void SetDown(bool Value);
+  // Grouped check buttons next to each other on the bar (no separator or
+  // other control between) are one choice: at most one of them is down.
+  bool Grouped() const { return FGrouped; }
+  void SetGrouped(bool Value);
+  // Whether a click lets a grouped button that is down come up (else the
+  // group always keeps its choice).
+  bool AllowAllUp() const { return FAllowAllUp; }
+  void SetAllowAllUp(bool Value);
 
   // The bar the button sits on (nullptr when its parent is no tool bar).
   TToolBar* ToolBar() const;
@@ -179,6 +192,8 @@ public:
 protected:
   // reimplemented
   void Paint() override;
+  // A check button toggles first.
+  void Click() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -198,9 +213,16 @@ private:
   friend class TToolBar;
   // An image of the bar's Images to show.
   bool hasImage() const;
+  // Pushes or checks (not a separator or divider).
+  bool isButton() const { return FStyle == tbsButton || FStyle == tbsCheck; }
+  // The other buttons of this one's group come up.
+  void releaseGroup();
 
   Integer FImageIndex = -1;
   TToolButtonStyle FStyle = tbsButton;
+  bool FDown = false;
+  bool FGrouped = false;
+  bool FAllowAllUp = false;
   TButtonMouse FMouse;
 };
 
@@ -264,6 +286,9 @@ private:
   // The largest caption extent of the visible buttons (Only: of that one).
   TSize captionExtent(TToolButton* Only);
   TSize buttonSize(TToolButton* Button, TSize WidestCaption);
+  // The grouped check buttons next to Button in the bar's order, itself
+  // included.
+  std::vector<TToolButton*> groupOf(TToolButton* Button) const;
   void imagesChanged(TObject* Sender);
   void setImageList(TCustomImageList*& Field, TChangeLink* Link, TCustomImageList* Value);
 

@@ -15,6 +15,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -28,6 +29,7 @@ const QLatin1StringView SaveKind{"savedialog"};
 const QLatin1StringView FolderKind{"selectdirectory"};
 const QLatin1StringView FontKind{"fontdialog"};
 const QLatin1StringView ColorKind{"colordialog"};
+const QLatin1StringView PrintKind{"printdialog"};
 const QLatin1StringView InputKind{"inputquery"};
 
 // Asks through the modal seam; cancelling is what nobody answering means.
@@ -188,6 +190,19 @@ TModalResult runColorDialog(TColorDialog& Dialog) {
   return mrOk;
 }
 
+// Our own box: the pages go to the program's printer, so it only confirms.
+TModalResult runPrintDialog() {
+  QDialog Box;
+  Box.setWindowTitle(QStringLiteral("Print"));
+  auto* Form = new QFormLayout(&Box);
+  Form->addRow(new QLabel(QStringLiteral("Print the document?"), &Box));
+  auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Box);
+  QObject::connect(Buttons, &QDialogButtonBox::accepted, &Box, &QDialog::accept);
+  QObject::connect(Buttons, &QDialogButtonBox::rejected, &Box, &QDialog::reject);
+  Form->addRow(Buttons);
+  return Box.exec() == QDialog::Accepted ? mrOk : mrCancel;
+}
+
 TModalResult runInputDialog(TModalRequest& Request) {
   bool Accepted = false;
   const String Text =
@@ -308,6 +323,16 @@ bool TColorDialog::Execute() {
 }
 
 // ---------------------------------------------------------------------------
+// print
+
+TPrintDialog::TPrintDialog(TComponent* AOwner) : TComponent(AOwner) {}
+
+bool TPrintDialog::Execute() {
+  String Unused;
+  return ask(PrintKind, ClassName(), String(), String(), this, Unused);
+}
+
+// ---------------------------------------------------------------------------
 // input
 
 bool InputQuery(const String& Caption, const String& Prompt, String& Value) {
@@ -323,7 +348,7 @@ String InputBox(const String& Caption, const String& Prompt, const String& Defau
 // the real box
 
 bool IsCommonDialogRequest(const TModalRequest& Request) {
-  for (const QLatin1StringView Kind : {OpenKind, SaveKind, FolderKind, FontKind, ColorKind, InputKind})
+  for (const QLatin1StringView Kind : {OpenKind, SaveKind, FolderKind, FontKind, ColorKind, PrintKind, InputKind})
     if (Request.Kind == Kind) return true;
   return false;
 }
@@ -334,6 +359,7 @@ TModalResult RunCommonDialog(TModalRequest& Request) {
   if (Request.Kind == FolderKind) return runFolderDialog(Request);
   if (Request.Kind == FontKind) return runFontDialog(*static_cast<TFontDialog*>(Request.Dialog));
   if (Request.Kind == ColorKind) return runColorDialog(*static_cast<TColorDialog*>(Request.Dialog));
+  if (Request.Kind == PrintKind) return runPrintDialog();
   return runInputDialog(Request);
 }
 

@@ -1,8 +1,9 @@
-// Common dialogs: open and save, folder, font, colour and input.
+// Common dialogs: open and save, folder, font, colour, print and input.
 //
 // Every dialog is a modal run of the seam in forms.h: Execute builds a
 // TModalRequest whose Kind names the dialog ("opendialog", "savedialog",
-// "selectdirectory", "fontdialog", "colordialog", "inputquery"), Caption its
+// "selectdirectory", "fontdialog", "colordialog", "printdialog",
+// "inputquery"), Caption its
 // title, Dialog the component asked (nullptr for the two functions) and Value
 // the text it starts from (file name, folder, input), and answers it through
 // ExecuteModal with the default mrCancel.
@@ -152,6 +153,20 @@ public:
 
 private:
   TStringList* FCustomColors;
+};
+
+// ---------------------------------------------------------------------------
+// print
+
+// Asks whether to print; the pages then go to the program's printer
+// (Printer()), which a program may point elsewhere beforehand.
+class TPrintDialog : public TComponent {
+  RTL_CLASS(TPrintDialog, TComponent)
+public:
+  explicit TPrintDialog(TComponent* AOwner);
+
+  // True when the user accepts.
+  bool Execute();
 };
 
 // ---------------------------------------------------------------------------

@@ -6,10 +6,13 @@
 #include "platform/rtl/streams.h"
 #include "platform/ui/controls/fontmeasurer.h"
 #include "platform/ui/controls/stdctrls.h"
+#include "platform/ui/graphics/metrics.h"
+#include "platform/ui/graphics/printers.h"
 #include "platform/ui/windowing/caret.h"
 #include "platform/ui/windowing/clipbrd.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace gdi;
 
@@ -759,4 +762,213 @@ void TRichEditStrings::SaveToStream(TStream* Stream, TEncoding* Encoding) {
   }
   const QByteArray Rtf = WriteRtf(FRichEdit->Document());
   Stream->WriteBuffer(Rtf.constData(), Rtf.size());
+}
+
+// ---------------------------------------------------------------------------
+// printing
+
+namespace {
+
+// Lays paragraphs out on the printer's pages and draws them.  Lengths are
+// device pixels at Dpi.
+class TPageLayout {
+public:
+  using TSelectFont = std::function<void(TFont*, const TRichCharFormat&)>;
+
+  TPageLayout(TPrinter* Printer, TSelectFont SelectFont)
+      : FPrinter(Printer), FCanvas(Printer->Canvas()), FSelect(std::move(SelectFont)),
+        FDpi(GetDeviceCaps(Printer->Handle(), LOGPIXELSX)), FPageWidth(Printer->PageWidth()),
+        FPageHeight(Printer->PageHeight()) {}
+
+  void Paragraph(const TRichParagraph& Para, const TRichCharFormat& EmptyFormat) {
+    FPara = &Para;
+    FFirstLine = true;
+    startLine();
+    bool Any = false;
+    for (const TRichRun& Run : Para.Runs) {
+      for (Char C : Run.Text) {
+        Any = true;
+        if (C == u'\v') {
+          endWord();
+          endLine(Run.Format);
+        } else if (C == u'\t') {
+          endWord();
+          placeTab(Run.Format);
+        } else {
+          addToWord(Run.Format, C);
+          if (C == u' ') endWord();
+        }
+      }
+    }
+    endWord();
+    if (!Any || !FLine.empty()) endLine(Para.Runs.empty() ? EmptyFormat : Para.Runs.back().Format);
+  }
+
+private:
+  // Text of one format placed at X from the line's left.
+  struct TPiece {
+    const TRichCharFormat* Format;
+    String Text;
+    Integer X = 0;
+    Integer Width = 0;
+  };
+
+  Integer pixels(Integer Twips) const { return MulDiv(Twips, FDpi, TwipsPerInch); }
+
+  void useFont(const TRichCharFormat& Format) {
+    FSelect(FCanvas->Font(), Format);
+    FCanvas->Font()->SetHeight(-MulDiv(Format.HalfPoints, FDpi, HalfPointsPerInch));
+  }
+  Integer width(const TRichCharFormat& Format, const String& Text) {
+    useFont(Format);
+    return FCanvas->TextWidth(Text);
+  }
+  Integer height(const TRichCharFormat& Format) {
+    useFont(Format);
+    return FCanvas->TextHeight(QStringLiteral("Ag"));
+  }
+
+  // Where the current line starts: its indent, past the bullet on a first
+  // line.
+  Integer lineLeft() const {
+    const Integer Left = pixels(FPara->LeftIndent);
+    if (!FFirstLine) return std::max<Integer>(0, Left);
+    const Integer First = pixels(FPara->LeftIndent + FPara->FirstIndent);
+    return std::max<Integer>(0, FPara->Bullet ? std::max(Left, First + MulDiv(BulletRoom, FDpi, 96)) : First);
+  }
+  // The width the current line may fill.
+  Integer lineRoom() const {
+    return std::max<Integer>(1, FPageWidth - lineLeft() - std::max<Integer>(0, pixels(FPara->RightIndent)));
+  }
+
+  void startLine() {
+    FLine.clear();
+    FX = 0;
+  }
+
+  void addToWord(const TRichCharFormat& Format, Char C) {
+    if (FWord.empty() || !(*FWord.back().Format == Format)) FWord.push_back({&Format, String()});
+    FWord.back().Text.append(C);
+  }
+
+  // Places the word on this line, or the next, or cut over lines when it is
+  // wider than a whole line.
+  void endWord() {
+    if (FWord.empty()) return;
+    Integer Width = 0;
+    for (TPiece& P : FWord) {
+      P.Width = width(*P.Format, P.Text);
+      Width += P.Width;
+    }
+    // The space that ends a word may hang past the right edge.
+    const TPiece& Last = FWord.back();
+    const Integer Inked = Last.Text.endsWith(u' ') ? Width - width(*Last.Format, QStringLiteral(" ")) : Width;
+    if (FX + Inked > lineRoom() && !FLine.empty()) endLine(*FWord.front().Format);
+    if (Inked > lineRoom()) {
+      cutWord();
+    } else {
+      for (TPiece& P : FWord) {
+        P.X = FX;
+        FX += P.Width;
+        FLine.push_back(std::move(P));
+      }
+    }
+    FWord.clear();
+  }
+
+  // A word wider than a line: as many characters to a line as fit, one at
+  // least.
+  void cutWord() {
+    for (const TPiece& P : FWord) {
+      for (Char C : P.Text) {
+        const Integer W = width(*P.Format, String(C));
+        if (FX + W > lineRoom() && !FLine.empty()) endLine(*P.Format);
+        if (FLine.empty() || !(*FLine.back().Format == *P.Format) || FLine.back().X + FLine.back().Width != FX)
+          FLine.push_back({P.Format, String(), FX, 0});
+        FLine.back().Text.append(C);
+        FLine.back().Width += W;
+        FX += W;
+      }
+    }
+  }
+
+  // A tab moves to the next stop of the default half-inch grid.
+  void placeTab(const TRichCharFormat& Format) {
+    const Integer Stop = pixels(TwipsPerInch / 2);
+    const Integer Next = (FX / Stop + 1) * Stop;
+    if (Next > lineRoom() && !FLine.empty()) {
+      endLine(Format);
+      return;
+    }
+    FLine.push_back({&Format, String(), FX, Next - FX});
+    FX = Next;
+  }
+
+  // Draws the line under the last one, on a new page when it does not fit.
+  void endLine(const TRichCharFormat& Format) {
+    Integer Height = height(Format);
+    Integer Inked = 0;
+    for (const TPiece& P : FLine) {
+      Height = std::max(Height, height(*P.Format));
+      if (!P.Text.trimmed().isEmpty()) Inked = P.X + P.Width;
+    }
+    if (FY + Height > FPageHeight && FY > 0) {
+      FPrinter->NewPage();
+      FY = 0;
+    }
+    Integer Left = lineLeft();
+    const Integer Free = lineRoom() - Inked;
+    if (Free > 0 && FPara->Alignment == TRichAlignment::Right) Left += Free;
+    if (Free > 0 && FPara->Alignment == TRichAlignment::Center) Left += Free / 2;
+    FCanvas->Brush()->SetStyle(bsClear);
+    if (FFirstLine && FPara->Bullet && !FLine.empty()) {
+      const TRichCharFormat& BulletFormat = FLine.empty() ? Format : *FLine.front().Format;
+      useFont(BulletFormat);
+      FCanvas->TextOut(Left - MulDiv(BulletRoom, FDpi, 96), FY + Height - height(BulletFormat), String(BulletChar));
+    }
+    for (const TPiece& P : FLine) {
+      if (P.Text.isEmpty()) continue;
+      const Integer Top = FY + Height - height(*P.Format);
+      useFont(*P.Format);
+      FCanvas->TextOut(Left + P.X, Top, P.Text);
+    }
+    FY += Height;
+    FFirstLine = false;
+    startLine();
+  }
+
+  TPrinter* FPrinter;
+  TCanvas* FCanvas;
+  TSelectFont FSelect;
+  Integer FDpi;
+  Integer FPageWidth;
+  Integer FPageHeight;
+  const TRichParagraph* FPara = nullptr;
+  bool FFirstLine = true;
+  std::vector<TPiece> FLine;
+  std::vector<TPiece> FWord;
+  Integer FX = 0;  // the end of the line so far
+  Integer FY = 0;  // the top of the next line on the page
+};
+
+}  // namespace
+
+void TCustomRichEdit::Print(const String& Caption) {
+  const TRichDocument Doc = Document();
+  TPrinter* P = Printer();
+  P->SetTitle(Caption);
+  P->BeginDoc();
+  try {
+    TPageLayout Layout(P, [this](TFont* Font, const TRichCharFormat& Format) { selectFont(Font, Format); });
+    // An empty paragraph is as high as the text before it.
+    const TRichCharFormat* Before = &FDefaultFormat;
+    for (const TRichParagraph& Para : Doc.Paragraphs) {
+      Layout.Paragraph(Para, *Before);
+      if (!Para.Runs.empty()) Before = &Para.Runs.back().Format;
+    }
+  } catch (...) {
+    P->Abort();
+    throw;
+  }
+  P->EndDoc();
 }

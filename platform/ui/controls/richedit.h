@@ -30,6 +30,10 @@
 // Limit
 //   Loading a document (Lines.LoadFromStream, SetDocument) longer than a
 //   MaxLength above 0 raises EOutOfResources and keeps the document.
+//
+// Printing
+//   Print lays the document out anew at the printer's resolution; the
+//   screen's layout (FormatRect, scrolling) plays no part.
 #pragma once
 
 #include "platform/ui/controls/edits.h"
@@ -103,6 +107,11 @@ public:
   // Replaces the text and formats (Modified cleared, Change once); beyond
   // MaxLength raises EOutOfResources and keeps the document.
   void SetDocument(const TRichDocument& Value);
+  // Prints the document as one job titled Caption on the program's printer
+  // (Printer()), over the whole page: paragraphs wrap at word boundaries
+  // within the page width less their indents, and a line that does not fit
+  // under the last one starts the next page.  A failure aborts the job.
+  virtual void Print(const String& Caption);
 
   TNotifyEvent OnSelectionChange;
 

@@ -1,6 +1,7 @@
 #include "platform/ui/controls/spin.h"
 
 #include "platform/rtl/numconv.h"
+#include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/graphics/edges.h"
 #include "platform/ui/windowing/beep.h"
 #include "platform/ui/windowing/dialogs.h"
@@ -87,8 +88,8 @@ void TSpinButton::setShownDown(bool Value) {
   Invalidate();
 }
 
-void TSpinButton::step(THalf Half) {
-  const TNotifyEvent& Event = Half == THalf::Up ? OnUpClick : OnDownClick;
+void TSpinButton::Step(bool Up) {
+  const TNotifyEvent& Event = Up ? OnUpClick : OnDownClick;
   if (Event.Assigned()) Event(this);
 }
 
@@ -100,7 +101,7 @@ void TSpinButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   if (FPressed == THalf::None) return;
   setShownDown(true);
   SetTimer(Handle(), RepeatTimerId, InitRepeatPause);
-  step(FPressed);
+  Step(FPressed == THalf::Up);
 }
 
 void TSpinButton::MouseMove(TShiftState Shift, int X, int Y) {
@@ -128,7 +129,7 @@ void TSpinButton::WMTimer(TWMTimer& Message) {
     return;
   }
   SetTimer(Handle(), RepeatTimerId, RepeatPause);
-  if (FShownDown) step(FPressed);
+  if (FShownDown) Step(FPressed == THalf::Up);
 }
 
 void TSpinButton::WMCancelMode(TWMCancelMode& Message) {
@@ -265,4 +266,70 @@ void TSpinEdit::CMExit(TCMExit& Message) {
 void TSpinEdit::CMEnabledChanged(TMessage& Message) {
   DispatchAs<TCustomEdit>(Message);
   if (FButton) FButton->SetEnabled(Enabled());
+}
+
+// ---------------------------------------------------------------------------
+// TUpDown
+
+TUpDown::TUpDown(TComponent* AOwner) : TSpinButton(AOwner) { SetBounds(0, 0, 17, 21); }
+
+void TUpDown::DescribeProperties(TPropertyTable& Props) {
+  DescribeControlProperties(Props);
+  Props.Add("Associate", &TUpDown::Associate, &TUpDown::SetAssociate);
+  Props.Add("Min", &TUpDown::Min, &TUpDown::SetMin).Default(0);
+  Props.Add("Max", &TUpDown::Max, &TUpDown::SetMax).Default(100);
+  Props.Add("Position", &TUpDown::Position, &TUpDown::SetPosition).Default(0);
+  Props.Add("Increment", &TUpDown::Increment, &TUpDown::SetIncrement).Default(1);
+  Props.Add("Visible", &TUpDown::Visible, &TUpDown::SetVisible).Default(true);
+}
+
+void TUpDown::SetAssociate(TWinControl* Value) {
+  if (Value == FAssociate) return;
+  if (FAssociate) FAssociate->RemoveFreeNotification(this);
+  FAssociate = Value;
+  if (!FAssociate) return;
+  FAssociate->FreeNotification(this);
+  SetParent(FAssociate->Parent());
+  SetBounds(FAssociate->Left() + FAssociate->Width(), FAssociate->Top(), Width(), FAssociate->Height());
+  showPosition();
+}
+
+void TUpDown::Notification(TComponent* AComponent, TOperation Operation) {
+  TSpinButton::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FAssociate) FAssociate = nullptr;
+}
+
+Integer TUpDown::clamped(Int64 Value) const {
+  return Integer(std::clamp<Int64>(Value, std::min(FMin, FMax), std::max(FMin, FMax)));
+}
+
+void TUpDown::SetMin(Integer Value) {
+  FMin = Value;
+  SetPosition(FPosition);
+}
+
+void TUpDown::SetMax(Integer Value) {
+  FMax = Value;
+  SetPosition(FPosition);
+}
+
+void TUpDown::SetPosition(Integer Value) {
+  const Integer Clamped = clamped(Value);
+  if (Clamped == FPosition) return;
+  FPosition = Clamped;
+  showPosition();
+}
+
+void TUpDown::showPosition() {
+  if (FAssociate) FAssociate->SetText(IntToStr(FPosition));
+}
+
+void TUpDown::Step(bool Up) {
+  Integer Typed = 0;
+  if (FAssociate && TryStrToInt(FAssociate->Text(), Typed)) FPosition = clamped(Typed);
+  const Integer Before = FPosition;
+  SetPosition(clamped(Int64(FPosition) + (Up ? FIncrement : -Int64(FIncrement))));
+  // A typed number outside the range is put right even when no step is left.
+  if (FPosition == Before) showPosition();
+  TSpinButton::Step(Up);
 }

@@ -1,4 +1,5 @@
-// Spin edits: an integer edit with a pair of spin buttons at its right edge.
+// Spin edits: an integer edit with a pair of spin buttons at its right edge,
+// and the up-down button that steps a number in another control's text.
 //
 // TSpinButton is a windowed control of two halves painted as scroll arrows
 // (the up arrow on the top half).  A left press on a half gives the focus to
@@ -50,11 +51,14 @@ protected:
   void WMCancelMode(TWMCancelMode& Message);
   void CMEnabledChanged(TMessage& Message);
 
+  // introduced virtuals
+  // A press or repeat on a half: OnUpClick or OnDownClick.
+  virtual void Step(bool Up);
+
 private:
   enum class THalf { None, Up, Down };
   THalf halfAt(TPoint Point);
   TRect halfRect(THalf Half);
-  void step(THalf Half);
   void release();
   void setShownDown(bool Value);
 
@@ -131,4 +135,48 @@ private:
   Integer FMinValue = 0;
   Integer FMaxValue = 0;
   bool FEditorEnabled = true;
+};
+
+// ---------------------------------------------------------------------------
+// TUpDown: a spin button holding Position in Min..Max (in either order) and
+// showing it as the text of its Associate.  A step first takes up a number
+// the user typed there, then moves by Increment, stopping at the limits;
+// OnUpClick or OnDownClick follow.  Associated, it sits at the associate's
+// right edge, as high as it.
+
+class TUpDown : public TSpinButton {
+  RTL_CLASS(TUpDown, TSpinButton)
+public:
+  explicit TUpDown(TComponent* AOwner);
+  static void DescribeProperties(TPropertyTable& Props);
+
+  // properties
+  // Not owned, forgotten when freed; set, it takes the position as text.
+  TWinControl* Associate() const { return FAssociate; }
+  void SetAssociate(TWinControl* Value);
+  // Changing a limit pulls the position into the range.
+  Integer Min() const { return FMin; }
+  void SetMin(Integer Value);
+  Integer Max() const { return FMax; }
+  void SetMax(Integer Value);
+  Integer Position() const { return FPosition; }
+  void SetPosition(Integer Value);
+  Integer Increment() const { return FIncrement; }
+  void SetIncrement(Integer Value) { FIncrement = Value; }
+
+protected:
+  // reimplemented
+  void Step(bool Up) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  // Value inside the range.
+  Integer clamped(Int64 Value) const;
+  void showPosition();
+
+  TWinControl* FAssociate = nullptr;
+  Integer FMin = 0;
+  Integer FMax = 100;
+  Integer FPosition = 0;
+  Integer FIncrement = 1;
 };

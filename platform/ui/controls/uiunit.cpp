@@ -27,11 +27,12 @@ const std::vector<TClass>& componentClasses() {
       TButton::StaticClass(),      TCheckBox::StaticClass(),    TRadioButton::StaticClass(),
       TRadioGroup::StaticClass(),  TStatusBar::StaticClass(),   TProgressBar::StaticClass(),
       TScrollBar::StaticClass(),   TOpenDialog::StaticClass(),  TSaveDialog::StaticClass(),
-      TFontDialog::StaticClass(),  TColorDialog::StaticClass(), TEdit::StaticClass(),
-      TMemo::StaticClass(),        TMaskEdit::StaticClass(),    TSpinEdit::StaticClass(),
-      TLabeledEdit::StaticClass(), TListBox::StaticClass(),     TComboBox::StaticClass(),
-      TBitBtn::StaticClass(),      TSpeedButton::StaticClass(), TToolBar::StaticClass(),
-      TToolButton::StaticClass(),  TPageControl::StaticClass(), TTabSheet::StaticClass()};
+      TFontDialog::StaticClass(),  TColorDialog::StaticClass(), TPrintDialog::StaticClass(),
+      TEdit::StaticClass(),        TMemo::StaticClass(),        TMaskEdit::StaticClass(),
+      TSpinEdit::StaticClass(),    TUpDown::StaticClass(),      TLabeledEdit::StaticClass(),
+      TListBox::StaticClass(),     TComboBox::StaticClass(),    TBitBtn::StaticClass(),
+      TSpeedButton::StaticClass(), TToolBar::StaticClass(),     TToolButton::StaticClass(),
+      TPageControl::StaticClass(), TTabSheet::StaticClass()};
   return Classes;
 }
 

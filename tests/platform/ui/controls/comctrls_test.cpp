@@ -317,7 +317,7 @@ TEST_F(ToolBarTest, Defaults) {
   EXPECT_EQ(B->BoundsRect(), Bounds(0, 0, 23, 22));
   ExpectPublishedOnceAtDefaults(Bar, {"ButtonWidth", "ButtonHeight", "Flat", "ShowCaptions", "Indent", "Wrapable",
                                 "AutoSize", "Images", "DisabledImages", "Color"});
-  ExpectPublishedOnceAtDefaults(new TToolButton(Root), {"ImageIndex", "Style", "Action", "Tag"});
+  ExpectPublishedOnceAtDefaults(new TToolButton(Root), {"ImageIndex", "Style", "Down", "Grouped", "AllowAllUp", "Action", "Tag"});
 }
 
 TEST_F(ToolBarTest, LaysOutVisibleChildrenInTheOrderTheyCame) {
@@ -508,4 +508,62 @@ TEST_F(ToolBarTest, CancelModeLetsTheButtonUpWithoutAClick) {
   EXPECT_EQ(Clicks, 0);
   test::Click(B, {5, 5});
   EXPECT_EQ(Clicks, 1);
+}
+
+// Check buttons toggle on the click, before OnClick reads them, and stay
+// sunken while down; grouped ones between separators are one choice.
+TEST_F(ToolBarTest, CheckButtonsToggleAndGroupedOnesAreOneChoice) {
+  Bar->SetFlat(true);
+  TToolButton* Bold = button(0, tbsCheck);
+  button(-1, tbsSeparator);
+  TToolButton* Group[] = {button(0, tbsCheck), button(1, tbsCheck), button(2, tbsCheck)};
+  button(-1, tbsDivider);
+  TToolButton* Beyond = button(1, tbsCheck);
+  for (TToolButton* B : Group) B->SetGrouped(true);
+  Beyond->SetGrouped(true);
+  EXPECT_EQ(Group[0]->Width(), 23) << "a check button is sized as a button";
+  std::vector<bool> SeenDown;
+  Bold->OnClick = [&](TObject*) { SeenDown.push_back(Bold->Down()); };
+  Root->Show();
+
+  auto downs = [&] {
+    std::vector<bool> D;
+    for (TToolButton* B : {Bold, Group[0], Group[1], Group[2], Beyond}) D.push_back(B->Down());
+    return D;
+  };
+  test::Click(Bold, {5, 5});
+  test::Click(Bold, {5, 5});
+  EXPECT_EQ(SeenDown, (std::vector<bool>{true, false}));
+
+  struct Step {
+    TToolButton* Clicked;
+    std::vector<bool> Downs;
+  } Steps[] = {
+      {Group[0], {false, true, false, false, false}},
+      {Group[2], {false, false, false, true, false}},
+      {Group[2], {false, false, false, true, false}},  // the choice stays
+      {Beyond, {false, false, false, true, true}},     // past the divider: another group
+      {Bold, {true, false, false, true, true}},
+  };
+  for (const Step& S : Steps) {
+    test::Click(S.Clicked, {5, 5});
+    EXPECT_EQ(downs(), S.Downs);
+  }
+  for (TToolButton* B : Group) B->SetAllowAllUp(true);
+  test::Click(Group[2], {5, 5});
+  EXPECT_FALSE(Group[2]->Down()) << "AllowAllUp lets the last one up";
+  Group[1]->SetDown(true);
+  Group[0]->SetDown(true);
+  EXPECT_EQ(downs(), (std::vector<bool>{true, true, false, false, true})) << "set in code, the group follows";
+
+  // On the pixels, away from the mouse: sunken while down, flat when up.
+  test::MouseMove(Bar, {290, 25});
+  auto Image = test::Snapshot(Bar);
+  SaveForReview(Image->Image(), QStringLiteral("comctrls_checkbuttons.png"));
+  const TPoint Down = Group[0]->BoundsRect().TopLeft(), Up = Group[1]->BoundsRect().TopLeft();
+  EXPECT_EQ(PixelAt(Image.get(), Down.X, Down.Y), Shadow);
+  EXPECT_EQ(PixelAt(Image.get(), Down.X + 22, Down.Y + 21), Light);
+  EXPECT_EQ(PixelAt(Image.get(), Down.X + 12, Down.Y + 12), clRed) << "the image moves by one pixel";
+  EXPECT_EQ(PixelAt(Image.get(), Up.X, Up.Y), Face);
+  EXPECT_EQ(PixelAt(Image.get(), Up.X + 11, Up.Y + 11), clLime);
 }

@@ -446,4 +446,36 @@ TEST(InputQueryTest, AnswerOrCancel) {
   EXPECT_EQ(InputBox(QStringLiteral("C"), QStringLiteral("P"), QStringLiteral("dflt")), QStringLiteral("typed"));
 }
 
+// The script sees the asking dialog; the real box accepts and rejects.
+TEST(PrintDialogTest, AnswersThroughTheScriptAndTheRealBox) {
+  TPrintDialog Dialog(nullptr);
+  {
+    test::ModalScript Script;
+    Script.Then([&](TModalRequest& Request) {
+      EXPECT_EQ(Request.Kind, QStringLiteral("printdialog"));
+      EXPECT_EQ(Request.Dialog, &Dialog);
+      Request.Result = mrOk;
+    });
+    Script.Answer(mrCancel);
+    EXPECT_TRUE(Dialog.Execute());
+    EXPECT_FALSE(Dialog.Execute());
+  }
+  const TModalResponder PreviousResponder = SetModalResponder({});
+  const TDialogBox PreviousBox = SetDialogBox(RunCommonDialog);
+  for (const bool Accept : {true, false}) {
+    QTimer Poll;
+    QObject::connect(&Poll, &QTimer::timeout, [&] {
+      auto* Box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!Box || !Box->isVisible()) return;
+      Poll.stop();
+      EXPECT_EQ(Box->windowTitle(), QStringLiteral("Print"));
+      Accept ? Box->accept() : Box->reject();
+    });
+    Poll.start(0);
+    EXPECT_EQ(Dialog.Execute(), Accept);
+  }
+  SetDialogBox(PreviousBox);
+  SetModalResponder(PreviousResponder);
+}
+
 }  // namespace

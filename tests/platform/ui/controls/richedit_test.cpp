@@ -3,6 +3,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/printers.h"
+#include "platform/ui/graphics/printers.h"
 #include "platform/ui/graphics/textengine.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "tests/platform/ui/formfixture.h"
@@ -238,6 +240,103 @@ TEST_F(RichEditTest, RunsPaintInTheirFormatsAndParagraphsAlign) {
   // 300 twips are 20 pixels: the second line's ink starts there.
   EXPECT_EQ(InkIn(Shot.get(), Rect(0, Second, 21, 2 * Second)), 0);
   EXPECT_GT(InkIn(Shot.get(), Rect(21, Second, 60, 2 * Second)), 0);
+}
+
+// ---------------------------------------------------------------------------
+// printing
+
+// The recording printer at screen resolution: fixed-metrics 12-point text
+// is 20 pixels high, 8 wide per character and inked 7 of them.
+class RichPrintTest : public RichEditTest {
+protected:
+  void SetUp() override {
+    RichEditTest::SetUp();
+    InitializePrinter();
+    Recorder = new TRecordingPrinterBackend(200, 100, 96);
+    Printer()->SetBackend(std::unique_ptr<TPrinterBackend>(Recorder));
+  }
+  void TearDown() override {
+    FinalizePrinter();
+    RichEditTest::TearDown();
+  }
+  // The first and last columns of Page that hold ink between rows Top and
+  // Bottom; {-1, -1} for none.
+  static std::pair<int, int> inkColumns(const QImage& Page, int Top, int Bottom) {
+    std::pair<int, int> Ink{-1, -1};
+    for (int Y = Top; Y < Bottom; ++Y)
+      for (int X = 0; X < Page.width(); ++X)
+        if ((Page.pixel(X, Y) & 0xFFFFFF) != 0xFFFFFF) {
+          if (Ink.first < 0 || X < Ink.first) Ink.first = X;
+          Ink.second = std::max(Ink.second, X);
+        }
+    return Ink;
+  }
+  static TRichParagraph para(const char* Text, TRichAlignment Alignment = TRichAlignment::Left, int LeftIndent = 0,
+                             int RightIndent = 0, bool Bullet = false) {
+    TRichParagraph P;
+    P.Alignment = Alignment;
+    P.LeftIndent = LeftIndent;
+    P.RightIndent = RightIndent;
+    P.Bullet = Bullet;
+    if (*Text) P.Runs.push_back({TRichCharFormat{}, QString::fromUtf8(Text)});
+    return P;
+  }
+
+  TRecordingPrinterBackend* Recorder = nullptr;
+};
+
+TEST_F(RichPrintTest, ParagraphsWrapAtWordsAndLinesBreakThePages) {
+  TRichDocument Doc;
+  Doc.Paragraphs = {para("aaaa bbbb cccc dddd eeee ffff gggg"), para("x"), para(""), para("y"), para("z"),
+                    para("abcdefghijklmnopqrstuvwxyz0123")};
+  Rich->SetDocument(Doc);
+  Rich->Print(QStringLiteral("Notes"));
+  EXPECT_EQ(Recorder->Log(), QStringList({"BeginDoc(Notes, poPortrait)", "NewPage", "EndDoc"}));
+  ASSERT_EQ(Recorder->PageCount(), 2);
+  SaveForReview(Recorder->Page(0), QStringLiteral("richedit_print.png"));
+  // Five lines of 20 pixels fill a page; the sixth starts the next.
+  struct Row {
+    int Page, Top;
+    std::pair<int, int> Ink;
+  } Rows[] = {
+      {0, 0, {0, 190}},   // five words; the sixth would end past the edge
+      {0, 20, {0, 70}},   // "ffff gggg"
+      {0, 40, {0, 6}},    // "x"
+      {0, 60, {-1, -1}},  // the empty paragraph takes its line
+      {0, 80, {0, 6}},    // "y"
+      {1, 0, {0, 6}},     // "z"
+      {1, 20, {0, 198}},  // a word longer than the line is cut: 25 characters
+      {1, 40, {0, 38}},   // and the rest
+      {1, 60, {-1, -1}},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(testing::Message() << "page " << R.Page << " row " << R.Top);
+    EXPECT_EQ(inkColumns(Recorder->Page(R.Page), R.Top, R.Top + 20), R.Ink);
+  }
+}
+
+TEST_F(RichPrintTest, AlignmentIndentsAndBulletsPlaceTheLines) {
+  TRichDocument Doc;
+  Doc.Paragraphs = {
+      para("ab", TRichAlignment::Center),
+      para("ab", TRichAlignment::Right, 0, 300),  // 300 twips: 20 pixels
+      para("ab", TRichAlignment::Left, 720),      // half an inch: 48 pixels
+      para("ab", TRichAlignment::Left, 720, 0, true),
+  };
+  Rich->SetDocument(Doc);
+  Rich->Print(String());
+  EXPECT_EQ(Recorder->Log(), QStringList({"BeginDoc(, poPortrait)", "EndDoc"}));
+  ASSERT_EQ(Recorder->PageCount(), 1);
+  const std::pair<int, int> Expected[] = {
+      {92, 106},   // (200 - 16) / 2
+      {164, 178},  // 200 - 20 - 16
+      {48, 62},
+      {48, 77},    // the bullet at the indent, the text 15 pixels on
+  };
+  for (int Row = 0; Row < 4; ++Row) {
+    SCOPED_TRACE(Row);
+    EXPECT_EQ(inkColumns(Recorder->Page(0), Row * 20, Row * 20 + 20), Expected[Row]);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tests/platform/ui/pixelhelpers.h"
 
 #include <limits>
+#include <string>
 
 using namespace gdi;
 
@@ -275,3 +276,64 @@ TEST_F(SpinEditTest, ButtonSitsAtTheRightAndTheTextStopsShortOfIt) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// TUpDown
+
+namespace {
+
+class UpDownTest : public SpinEditTest {
+protected:
+  void SetUp() override {
+    SpinEditTest::SetUp();
+    Up = new TUpDown(Form);
+    Form->Show();
+  }
+  void click(bool Upper) { test::Click(Up, {Up->Width() / 2, Upper ? Up->Height() / 4 : Up->Height() * 3 / 4}); }
+
+  TUpDown* Up = nullptr;
+};
+
+}  // namespace
+
+TEST_F(UpDownTest, SitsBesideItsAssociateAndStepsItsText) {
+  Up->SetPosition(8);
+  Up->SetAssociate(Other);
+  EXPECT_EQ(Up->Parent(), Other->Parent());
+  EXPECT_EQ(Up->BoundsRect(), Bounds(131, 50, 17, 22));
+  EXPECT_EQ(Other->Text(), QStringLiteral("8"));
+  Up->SetMin(6);
+  Up->SetMax(10);
+  int UpClicks = 0;
+  Up->OnUpClick = [&](TObject*) { ++UpClicks; };
+
+  struct Case {
+    const char* Typed;  // nullptr: the text as it is
+    bool Upper;
+    const char* Text;
+  } Cases[] = {
+      {nullptr, true, "9"},   {nullptr, true, "10"}, {nullptr, true, "10"},  // stops at Max
+      {"7", false, "6"},      {nullptr, false, "6"},                          // takes up the typed number
+      {"40", true, "10"},     {"abc", true, "10"},                             // out of range; no number
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Typed ? C.Typed : "-");
+    if (C.Typed) Other->SetText(QString::fromLatin1(C.Typed));
+    click(C.Upper);
+    EXPECT_EQ(Other->Text(), QString::fromLatin1(C.Text));
+    EXPECT_EQ(Up->Position(), std::stoi(C.Text));
+  }
+  EXPECT_EQ(UpClicks, 5);
+
+  // The limits pull the position in, either order; a freed associate is forgotten.
+  Up->SetMax(2);
+  EXPECT_EQ(Up->Position(), 6);
+  Up->SetMin(1);
+  EXPECT_EQ(Up->Position(), 2);
+  EXPECT_EQ(Other->Text(), QStringLiteral("2"));
+  Other->Free();
+  EXPECT_EQ(Up->Associate(), nullptr);
+  click(true);
+  EXPECT_EQ(Up->Position(), 2);
+  ExpectPublishedOnceAtDefaults(new TUpDown(Form), {"Associate", "Min", "Max", "Position", "Increment"});
+}

@@ -111,6 +111,9 @@ void clearDrawnMarks(TDBGridMultiTitleNodeEh* Node) {
 }  // namespace
 
 void TCustomDBGridEh::Paint() {
+  // the style goes with the unit's shutdown; a grid left on screen after it
+  // has nothing to paint its fixed cells with
+  if (!FStyle) return;
   if (FShowingLoadingMode) return paintLoadingStatus();
   // the duplicates flags of the previous paint describe other rows
   if (HasHideDuplicatesColumns()) {
@@ -156,6 +159,9 @@ void TCustomDBGridEh::LayoutRows() {
     SetRowCountClamped(Top + std::max(DataLink()->RecordCount(), 1));
     layoutFooterRows();
     SyncCurrentCell();
+    // the reset above gave every row the standard height; rows fitted to
+    // their texts are measured again for the records now buffered
+    UpdateAllDataRowHeights();
   } else {
     SetRowCountClamped(Top + 1);
     layoutFooterRows();

@@ -83,6 +83,8 @@ TRect TCustomDBGridEh::currentRowRect() {
 }
 
 void TCustomDBGridEh::resetDataRowHeights() {
+  // without a window nothing is measured, and heights set before stay
+  if (!HandleAllocated()) return;
   for (Integer I = FixedRowCount(); I < RowCount(); ++I)
     if (RowHeights(I) != FStdDefaultRowHeight) SetRowHeights(I, FStdDefaultRowHeight);
 }

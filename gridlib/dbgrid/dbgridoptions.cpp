@@ -129,7 +129,7 @@ void TCustomDBGridEh::SetOptionsEh(TDBGridEhOptions Value) {
   } else if (Removed && Style == dessGradiendEh) {
     GridLineParams()->SetVertEmptySpaceStyle(dessNonEh);
   }
-  if (Old.Contains(dghAutoFitRowHeight) != Value.Contains(dghAutoFitRowHeight)) UpdateAllDataRowHeights();
+  // the layout measures the rows again
   LayoutChanged();
 }
 

@@ -28,10 +28,11 @@ protected:
     const QRgb P = painted().pixel(X, Y);
     return TColor(gdi::RGB(gdi::BYTE(qRed(P)), gdi::BYTE(qGreen(P)), gdi::BYTE(qBlue(P))));
   }
-  // A point right of the columns on data row DataRow (-1: the title row).
+  // A point right of the columns on data row DataRow (-1: the title row),
+  // left of the vertical scroll bar.
   TPoint rightOf(Integer DataRow) {
     const TPoint P = DataRow < 0 ? atTitle(0) : atData(0, DataRow);
-    return TPoint{Grid->DataRect().Right + 30, P.Y};
+    return TPoint{Grid->DataRect().Right + 10, P.Y};
   }
   TDBGridLineParamsEh* lines() { return Grid->GridLineParams(); }
 };

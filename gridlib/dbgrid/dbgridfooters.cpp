@@ -283,17 +283,6 @@ void TDBGridEhSumList::RecalcAll() {
 
 namespace {
 
-bool footerOperation(TFooterValueType Kind, TGroupOperation& Operation) {
-  switch (Kind) {
-    case fvtSum: Operation = goSum; return true;
-    case fvtAvg: Operation = goAvg; return true;
-    case fvtCount: Operation = goCount; return true;
-    case fvtMin: Operation = goMin; return true;
-    case fvtMax: Operation = goMax; return true;
-    default: return false;
-  }
-}
-
 // How an aggregate of Field is turned into text when the footer gives no
 // format of its own.
 struct TAggregateFormat {
@@ -377,7 +366,7 @@ String TCustomDBGridEh::GetFooterValue(TColumnFooterEh* Footer, TColumnEh* Colum
       if (!DataSet || (DataSet->Active() && DataSet->IsEmpty())) return String();
       TField* Field = DataSet->FindField(Footer->FieldName().isEmpty() ? Column->FieldName() : Footer->FieldName());
       TGroupOperation Operation = goSum;
-      if (!Field || !footerOperation(Footer->ValueType(), Operation)) return String();
+      if (!Field || !aggregateOperation(Footer->ValueType(), Operation)) return String();
       TDBSum* Sum = FSumList->SumCollection()->GetSumByOpAndFName(Operation, Field->FieldName());
       return Sum ? aggregateText(Sum->SumValue, Field, Footer->DisplayFormat()) : String();
     }

@@ -133,9 +133,7 @@ void TCustomDBGridEh::DrawIndicatorStateGlyph(Integer, Integer, const TRect& ARe
                                      {5, 4}, {0, 5}, {4, 5}, {0, 6}, {3, 6}, {0, 7}, {2, 7}, {0, 8}, {0, 9}};
   TColor From = MixColorsPercentEh(cl3DDkShadow, clBlack, 30), To = cl3DDkShadow;
   if (Kind == GlyphCurrent && IsCustomStyleActiveEh()) {
-    From = MixColorsPercentEh(FInternalFixedFontColor, FInternalFixedColor, 40);
-    To = MixColorsPercentEh(FInternalFixedFontColor, FInternalFixedColor, 10);
-    if (DarkerOfColorsEh(From, To) != From) std::swap(From, To);
+    customStyleSignColors(From, To);
   } else if (Kind == GlyphSelected) {
     From = MixColorsPercentEh(clWhite, clBlack, 7);
     To = clWhite;
@@ -143,6 +141,14 @@ void TCustomDBGridEh::DrawIndicatorStateGlyph(Integer, Integer, const TRect& ARe
     From = To = GridIncSearchHighlightColorEh;
   }
   DrawGradientSegmentsEh(Canvas(), {X, Y + 1}, Arrow, Integer(std::size(Arrow)) - 1, From, To);
+}
+
+// The custom style's signs fade from its fixed font towards its fixed
+// colour, the darker end first.
+void TCustomDBGridEh::customStyleSignColors(TColor& From, TColor& To) {
+  From = MixColorsPercentEh(FInternalFixedFontColor, FInternalFixedColor, 40);
+  To = MixColorsPercentEh(FInternalFixedFontColor, FInternalFixedColor, 10);
+  if (DarkerOfColorsEh(From, To) != From) std::swap(From, To);
 }
 
 void TCustomDBGridEh::fillIndicatorBackground(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState State,

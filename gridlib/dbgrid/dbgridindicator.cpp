@@ -73,11 +73,7 @@ void TCustomDBGridEh::DrawIndicatorTitleDropDownSign(Integer, Integer, const TRe
   if (!Pressed) {
     From = MixColorsPercentEh(cl3DDkShadow, clBlack, 30);
     To = cl3DDkShadow;
-    if (IsCustomStyleActiveEh()) {
-      From = MixColorsPercentEh(FInternalFixedFontColor, FInternalFixedColor, 40);
-      To = MixColorsPercentEh(FInternalFixedFontColor, FInternalFixedColor, 10);
-      if (DarkerOfColorsEh(From, To) != From) std::swap(From, To);
-    }
+    if (IsCustomStyleActiveEh()) customStyleSignColors(From, To);
   }
   const TPoint Origin((ARect.Left + ARect.Right - 7) / 2 + 1, (ARect.Top + ARect.Bottom - 7) / 2);
   DrawGradientSegmentsEh(Canvas(), Origin, Segments, Integer(Segments.size()) - 1, From, To);

@@ -89,10 +89,6 @@ void TCustomDBGridEh::resetDataRowHeights() {
     if (RowHeights(I) != FStdDefaultRowHeight) SetRowHeights(I, FStdDefaultRowHeight);
 }
 
-void TCustomDBGridEh::invalidateFooterRows() {
-  if (FullFooterRowCount() > 0) InvalidateRect({0, RowCount(), FullColCount() - 1, FullRowCount() - 1});
-}
-
 void TCustomDBGridEh::Scroll(Integer Distance) {
   if (ViewScrollAvailable()) {
     ViewSyncCurrentCell(Distance);
@@ -140,7 +136,7 @@ void TCustomDBGridEh::Scroll(Integer Distance) {
     // that has scrolled away
     if (HasHideDuplicatesColumns()) InvalidateRow(TopDataOffset());
   }
-  invalidateFooterRows();
+  InvalidateFooter();
   if (UpdateLock() == 0) Update();
 }
 
@@ -288,7 +284,7 @@ void TCustomDBGridEh::ViewSyncCurrentCell(Integer Distance) {
       }
     }
   }
-  invalidateFooterRows();
+  InvalidateFooter();
   UpdateHorzScrollBarParams();
 }
 

@@ -515,14 +515,15 @@ void TCustomDBGridEh::moveRowsWithSelection(bool Select, Integer Distance, bool 
       } else {
         FSelectionAnchor = DataSet->Bookmark();
         FSelectionAnchorSelected = FBookmarks->CurrentRowSelected();
-        CheckSetCurrentRowSelected(FAntiSelection ? !FSelectionAnchorSelected : FSelectionAnchorSelected);
+        // extending selects the anchor and every row reached; toggling
+        // gives them the opposite of the anchor's first state
+        CheckSetCurrentRowSelected(FAntiSelection ? !FSelectionAnchorSelected : true);
         FSelecting = true;
         Extend = true;
       }
     }
     if (MoveBy(Direction) == 0) break;
-    if (Extend)
-      CheckSetCurrentRowSelected(FAntiSelection ? !FSelectionAnchorSelected : FBookmarks->CurrentRowSelected());
+    if (Extend) CheckSetCurrentRowSelected(FAntiSelection ? !FSelectionAnchorSelected : true);
     if (!ToEnd) Distance -= Direction;
   }
 }

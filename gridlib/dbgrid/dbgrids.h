@@ -1071,6 +1071,7 @@ private:
   // fixed cells: the indicator's background (every branch) and its rows,
   // the filter-row and above-footer cells of the titles, the in-title
   // filter button, the custom style's footer colours
+  void customStyleSignColors(TColor& From, TColor& To);
   void fillIndicatorBackground(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState State, bool Themed,
                                bool IncHorzBoundary, TDBGridDrawFixedStateEh& Fixed);
   void drawIndicatorDataCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
@@ -1171,8 +1172,6 @@ private:
   bool FDefaultRowChanged = false;
 
   // rows over the data link and the memory table
-  // The footer rows repainted.
-  void invalidateFooterRows();
   // The pixels of the current row across the client width.
   TRect currentRowRect();
   // Every data row at the standard height: a new default height reaches

@@ -166,6 +166,11 @@ TEST_F(DBGridKeysTest, ShiftArrowsSelectRowsAndCtrlArrowsClearThem) {
   Keys->SetOptionsEh(Keys->OptionsEh() + TDBGridEhOptions{dghClearSelection});
   test::Key(VK_DOWN, {ssCtrl});
   EXPECT_EQ(Keys->Bookmarks()->Count(), 0);
+  // under the default options Shift+arrows extend the selection too
+  for (int I = 0; I < 3; ++I) test::Key(VK_DOWN, {ssShift});
+  EXPECT_EQ(Keys->Bookmarks()->Count(), 4);
+  test::Key(VK_DOWN, {ssCtrl});
+  EXPECT_EQ(Keys->Bookmarks()->Count(), 0);
 
   // Ctrl+Shift+A is consumed and selects nothing; Ctrl+A selects every row
   test::Key('A', {ssCtrl, ssShift});

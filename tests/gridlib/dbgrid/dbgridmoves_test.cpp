@@ -62,11 +62,15 @@ TEST_F(DBGridRowMovesTest, ToggleModeReturnsRowsPassedBackToTheAnchorsFirstState
   EXPECT_TRUE(Grid->Selecting());
 }
 
-TEST_F(DBGridRowMovesTest, OutsideToggleModeRowsPassedKeepTheirState) {
+// Extending (Shift+arrows without Ctrl) selects the anchor and every row
+// reached, as a user expects, whatever state they had.
+TEST_F(DBGridRowMovesTest, OutsideToggleModeTheRowsPassedAreSelected) {
   selectRows({5});
   gotoRecord(3);
   move(4, /*Toggle=*/false);
-  EXPECT_EQ(selectedRows(), (std::vector<int>{5}));
+  EXPECT_EQ(selectedRows(), (std::vector<int>{3, 4, 5, 6, 7}));
+  move(-2, /*Toggle=*/false);
+  EXPECT_EQ(selectedRows(), (std::vector<int>{3, 4, 5}));
   gotoRecord(RecordTotal - 3);
   Grid->CheckClearSelection();
   move(10, /*Toggle=*/true);
@@ -116,9 +120,9 @@ TEST_F(DBGridRowMovesTest, ClearingWithoutASelectionOnlyEmptiesTheBookmarkList) 
 }
 
 // Random selecting moves in both modes against the rules on record
-// numbers: the anchor takes the opposite of its first state (toggle) or
-// keeps it, rows moved onto away from the anchor take the anchor's new
-// state (toggle) or keep theirs, rows left on the way back take the
+// numbers: the anchor takes the opposite of its first state (toggle) or is
+// selected, rows moved onto away from the anchor take the anchor's new
+// state (toggle) or are selected, rows left on the way back take the
 // anchor's first state (toggle) or become unselected.
 TEST_F(DBGridRowMovesTest, RandomMovesMatchTheModel) {
   std::mt19937 Random(4109);
@@ -148,12 +152,12 @@ TEST_F(DBGridRowMovesTest, RandomMovesMatchTheModel) {
         } else {
           Anchor = Cur;
           AnchorFirst = Model[Cur];
-          Model[Cur] = Toggle ? !AnchorFirst : AnchorFirst;
+          Model[Cur] = Toggle ? !AnchorFirst : true;
           Extend = true;
         }
         if (Cur + Dir < 0 || Cur + Dir >= RecordTotal) break;
         Cur += Dir;
-        if (Extend && Toggle) Model[Cur] = !AnchorFirst;
+        if (Extend) Model[Cur] = Toggle ? !AnchorFirst : true;
       }
       std::vector<int> Expected;
       for (int I = 0; I < RecordTotal; ++I)

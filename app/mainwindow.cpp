@@ -77,7 +77,13 @@ void ReportMissingCatalog(const String& FullPath) {
             .arg(FullPath, SettingsFile(ProgramFolder())));
 }
 
-int RunMainWindow(TSettings& Settings) {
+int RunMainWindow() {
+  TSettings Settings;
+  try {
+    Settings.ReadSettings(SettingsFile(ProgramFolder()));
+  } catch (const Exception& E) {
+    ShowMessageBox(TMessageKind::Error, E.Message);
+  }
   print(QStringLiteral("bibliona %1").arg(QStringLiteral(BIBLIONA_VERSION)));
   int ExitCode = 1;
   dmCatalog = new TdmCatalog(nullptr);

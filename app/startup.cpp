@@ -113,15 +113,7 @@ int runCatalog() {
   Application->Initialize();
   ShowSplash();
   Application->SetTitle(QStringLiteral("Bibliona"));
-  TSettings Settings;
-  try {
-    Settings.ReadSettings(SettingsFile(ProgramFolder()));
-  } catch (const Exception& E) {
-    // An unreadable file leaves the built-in settings, as a missing one does.
-    ShowMessageBox(TMessageKind::Error, E.Message);
-  }
-  Settings.SetSaveDate(Date(), MainDateFormatMessage);
-  return RunMainWindow(Settings);
+  return RunMainWindow();
 }
 
 }  // namespace

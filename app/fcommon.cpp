@@ -140,11 +140,13 @@ void GetExeVersion(const String& FileName, Integer& Major, Integer& Minor, Integ
   Build = Integer(LS & 0xFFFF);
 }
 
-String VersionLine() {
+String VersionNumbers() {
   Integer Major = 0, Minor = 0, Release = 0, Build = 0;
   GetExeVersion(ExecutablePath(), Major, Minor, Release, Build);
-  return QStringLiteral("Lexoria, version %1.%2.%3.%4").arg(Major).arg(Minor).arg(Release).arg(Build);
+  return QStringLiteral("%1.%2.%3.%4").arg(Major).arg(Minor).arg(Release).arg(Build);
 }
+
+String VersionLine() { return QStringLiteral("Lexoria, version ") + VersionNumbers(); }
 
 void ShowMessageBox(TMessageKind Kind, const String& Text) {
   if (messageHandler()) {

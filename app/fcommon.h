@@ -50,8 +50,10 @@ Int64 FileSizeBytes(const String& FileName);
 // carries the project version); Exception "Ошибка версии файла <name>" for a
 // file without one.
 void GetExeVersion(const String& FileName, Integer& Major, Integer& Minor, Integer& Release, Integer& Build);
-// "Lexoria, version " and the running program's four numbers joined by ".",
-// the version line of the splash and the about box.
+// The running program's four version numbers joined by ".".
+String VersionNumbers();
+// "Lexoria, version " + VersionNumbers(), the version line of the splash and
+// the about box.
 String VersionLine();
 
 // messages

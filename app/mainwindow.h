@@ -160,6 +160,8 @@ class TfmMain : public TForm {
   // The current keys of the five levels and the reference's number into
   // pos1..pos6 and cur_sbgr4_nmb; answers the position text.
   String SetPosition();
+  // The form's placement keeps its own name beside the position text's.
+  using TForm::SetPosition;
   // SetPosition, then SetMark and the two bookmark buttons enabled.
   void MarkCurrentPosition();
   // Nothing unless SetMark: positions the levels on pos1..pos5, then the

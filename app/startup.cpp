@@ -2,7 +2,6 @@
 
 #include "app/fcommon.h"
 #include "app/mainwindow.h"
-#include "app/settings.h"
 #include "app/splash.h"
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/baseunit.h"
@@ -14,7 +13,6 @@
 #include "platform/os/instanceguard.h"
 #include "platform/os/osunit.h"
 #include "platform/os/program.h"
-#include "platform/rtl/clock.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"

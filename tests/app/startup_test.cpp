@@ -160,25 +160,14 @@ TEST_F(ProgramStartTest, ASecondInstanceIsRefusedAndTouchesNothing) {
     EXPECT_FALSE(Refused.Crashed);
     EXPECT_NE(Refused.ExitCode, 0);
     EXPECT_TRUE(Refused.Err.contains(QStringLiteral("Программа уже запущена"))) << Refused.Err.toStdString();
-    EXPECT_FALSE(Refused.Out.contains(QStringLiteral("catalog:"))) << Refused.Out.toStdString();
   }
   EXPECT_EQ(contents("bibliona.sqlite"), Catalog);
   EXPECT_EQ(contents("bibliona.ini"), Settings);
   EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files),
             (QStringList{QStringLiteral("bibliona"), QStringLiteral("bibliona.ini"), QStringLiteral("bibliona.sqlite")}));
 
-  // A copy under another name has a title, and a lock, of its own.
-  ASSERT_TRUE(QFile::copy(path("bibliona"), path("bibliona2")));
-  const TRun Other = run("bibliona2");
-  EXPECT_EQ(Other.ExitCode, 0) << Other.Err.toStdString();
-  EXPECT_TRUE(Other.Out.contains(QStringLiteral("start position 1,108,357,523,627"))) << Other.Out.toStdString();
-
-  Running.reset();
-  const TRun Freed = run("bibliona");
-  EXPECT_EQ(Freed.ExitCode, 0) << Freed.Err.toStdString();
-  // The program gave its lock back at its end.
-  TInstanceGuard After(Runtime.path() + u'/');
-  EXPECT_TRUE(After.Check(QStringLiteral("bibliona")));
+  // A copy under another name, and a start after a normal exit, come up
+  // with their window: the X11 suite starts them (x11/program_x11_test).
 }
 
 TEST_F(ProgramStartTest, AMissingCatalogStopsEvenWhenTheSettingsNameAnother) {

@@ -8,6 +8,7 @@
 #include "platform/ui/windowing/window_p.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 
+#include <QCloseEvent>
 #include <QMoveEvent>
 #include <QPaintEvent>
 #include <QResizeEvent>
@@ -186,6 +187,15 @@ protected:
   }
   void resizeEvent(QResizeEvent*) override {
     if (FWindow && isWindow()) FWindow->FollowWindowSystem(geometry());
+  }
+
+  // The window system asks a top level to close (a window manager's close,
+  // WM_DELETE_WINDOW): the window decides through WM_CLOSE, as its own
+  // commands do, so a form's OnCloseQuery and OnClose can refuse; Qt never
+  // hides it on its own.
+  void closeEvent(QCloseEvent* Event) override {
+    Event->ignore();
+    if (FWindow && isWindow()) PostMessage(FWindow->Handle(), WM_CLOSE, 0, 0);
   }
 
   void paintEvent(QPaintEvent* Event) override {

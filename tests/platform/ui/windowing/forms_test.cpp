@@ -13,6 +13,7 @@
 #include "tests/platform/ui/pixelhelpers.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
@@ -335,6 +336,31 @@ TEST_F(FormsTest, CloseQueryRefusalKeepsTheFormOpen) {
   EXPECT_TRUE(F->Visible());
   R.CanClose = true;
   F->Close();
+  EXPECT_FALSE(F->Visible());
+  EXPECT_EQ(R.Log, QStringList({"query", "query", "close"}));
+}
+
+// A close asked for by the window system (its close button, a window
+// manager's WM_DELETE_WINDOW) goes through the form's own close, which may
+// refuse it; Qt never hides the window by itself.
+TEST_F(FormsTest, TheWindowSystemsCloseRequestGoesThroughTheFormsClose) {
+  TRecorder R;
+  TForm* F = NewForm("F");
+  F->OnCloseQuery = {&R, &TRecorder::CloseQuery};
+  F->OnClose = {&R, &TRecorder::Close};
+  F->Show();
+  QWidget* Widget = FindWindowObject(F->Handle())->Widget();
+  R.CanClose = false;
+  QCloseEvent Refused;
+  QCoreApplication::sendEvent(Widget, &Refused);
+  ProcessMessages();
+  EXPECT_FALSE(Refused.isAccepted());
+  EXPECT_TRUE(F->Visible());
+  EXPECT_TRUE(Widget->isVisible());
+  R.CanClose = true;
+  QCloseEvent Granted;
+  QCoreApplication::sendEvent(Widget, &Granted);
+  ProcessMessages();
   EXPECT_FALSE(F->Visible());
   EXPECT_EQ(R.Log, QStringList({"query", "query", "close"}));
 }

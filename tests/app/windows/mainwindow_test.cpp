@@ -1,0 +1,296 @@
+// The main window's creation, layout, first show and close, on a copy of the
+// sample catalog in a temporary program folder.
+#include "tests/app/windows/mainwindowfixture.h"
+
+#include "platform/ui/controls/extctrls.h"
+#include "platform/ui/windowing/application.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using namespace mwtest;
+
+class MainWindowTest : public MainWindowFixture {};
+
+TEST_F(MainWindowTest, StartsInTheProgramsOrderAndFreesTheSplashAtTheFirstShow) {
+  writeFile("bibliona.ini", "[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,627,42092\n"
+                            "DataBase=bibliona.sqlite\n[Save]\nLastSaveDate=2026-12-01\n");
+  ShowSplash();
+  ASSERT_TRUE(fmFirst);
+  create();
+  // Created, not shown: the splash and its hourglass are still up, and no
+  // transaction runs yet.
+  EXPECT_TRUE(fmFirst);
+  EXPECT_EQ(Screen->Cursor(), crHourGlass);
+  EXPECT_EQ(Application->MainForm(), fmMain);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Vadetra \\d+\\.\\d+\\.\\d+\\.\\d+$"))
+                  .match(fmMain->Caption())
+                  .hasMatch())
+      << fmMain->Caption().toStdString();
+  EXPECT_EQ(FormatSettings().ShortDateFormat, QStringLiteral("yyyy-mm-dd"));
+  EXPECT_EQ(FormatSettings().DateSeparator, u'-');
+  EXPECT_EQ(fmMain->CurrDate, EncodeDate(2026, 12, 12));
+  EXPECT_EQ(fmMain->Settings.SaveDate, EncodeDate(2026, 12, 1));
+  EXPECT_EQ(fmMain->path_ini, Folder.path() + u'/');
+  EXPECT_EQ(fmMain->DataBaseFullPath, path("bibliona.sqlite"));
+  EXPECT_EQ(dmCatalog->myFDConnection1->TransactionLevel(), 0);
+  EXPECT_TRUE(dmCatalog->fdqCatalog->Active() && dmCatalog->fdqSelected->Active() &&
+              dmCatalog->fdqReference->Active());
+
+  fmMain->Show();
+  EXPECT_FALSE(fmFirst);
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_EQ(dmCatalog->myFDConnection1->TransactionLevel(), 1);
+  EXPECT_EQ(levels(), QStringLiteral("1,108,357,523,627"));
+  EXPECT_EQ(value(list(), "number"), QStringLiteral("42271"));  // the first row, whatever FirstPart's sixth says
+  EXPECT_FALSE(fmMain->SetMark);
+  EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
+}
+
+TEST_F(MainWindowTest, TheLayoutKeepsItsSizes) {
+  start();
+  EXPECT_EQ(fmMain->ClientWidth(), 1015);
+  EXPECT_EQ(fmMain->ClientHeight(), 737);
+  EXPECT_EQ(fmMain->BorderStyle(), bsSingle);
+  EXPECT_EQ(fmMain->BorderIcons(), (TBorderIcons{biSystemMenu, biMinimize}));
+  struct Case {
+    const char* Name;
+    TControl* Control;
+    Integer Width, Height;
+  } const Cases[] = {
+      {"level 1 panel", fmMain->Panel1, 330, 298},  {"level 3", fmMain->DBGridEh3, -1, 114},
+      {"level 4", fmMain->DBGridEh4, -1, 92},       {"level 5", fmMain->DBGridEh5, -1, 70},
+      {"memo", fmMain->DBMemo1, 1003, 42},          {"reference list", fmMain->dbgrCatalog1, 1003, 319},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.Width >= 0) EXPECT_EQ(C.Control->Width(), C.Width);
+    EXPECT_EQ(C.Control->Height(), C.Height);
+  }
+  // Left to right: level 1, level 2, levels 3 to 5 stacked; the memo under
+  // them and the list under the memo, the status bar at the bottom.
+  EXPECT_LT(fmMain->Panel1->Left() + fmMain->Panel1->Width(), fmMain->Panel2->Left());
+  EXPECT_LT(fmMain->Panel2->Left() + fmMain->Panel2->Width(), fmMain->Panel3->Left());
+  EXPECT_LT(fmMain->DBGridEh3->Top() + 114, fmMain->DBGridEh4->Top());
+  EXPECT_LT(fmMain->DBGridEh4->Top() + 92, fmMain->DBGridEh5->Top());
+  EXPECT_GE(fmMain->DBMemo1->Top(), fmMain->Panel1->Top() + 298);
+  EXPECT_GE(fmMain->dbgrCatalog1->Top(), fmMain->DBMemo1->Top() + 42);
+  EXPECT_LE(fmMain->dbgrCatalog1->Top() + 319, fmMain->StatusBar1->Top());
+  EXPECT_EQ(fmMain->StatusBar1->Top() + fmMain->StatusBar1->Height(), 737);
+
+  for (TDBGridEh* Level : {fmMain->DBGridEh1, fmMain->DBGridEh2, fmMain->DBGridEh3, fmMain->DBGridEh4,
+                           fmMain->DBGridEh5}) {
+    SCOPED_TRACE(Level->Name().toStdString());
+    EXPECT_FALSE(Level->Options().Contains(dgTitles));
+    EXPECT_FALSE(Level->Options().Contains(dgIndicator));
+    EXPECT_FALSE(Level->Options().Contains(dgEditing));
+    EXPECT_TRUE(Level->ReadOnly());
+    EXPECT_EQ(Level->Columns()->Count(), 1);
+    EXPECT_FALSE(Level->VertScrollBar()->Visible());
+  }
+  EXPECT_EQ(fmMain->DBGridEh1->Columns()->Items(0)->Width(), 310);
+  EXPECT_TRUE(fmMain->DBGridEh1->Columns()->Items(0)->WordWrap());
+  EXPECT_FALSE(fmMain->DBGridEh5->Columns()->Items(0)->WordWrap());
+
+  TDBGridEh* List = fmMain->dbgrCatalog1;
+  EXPECT_TRUE(List->Options().Contains(dgTitles) && List->Options().Contains(dgRowSelect) &&
+              List->Options().Contains(dgAlwaysShowSelection));
+  EXPECT_TRUE(List->DrawMemoText());
+  EXPECT_TRUE(List->OptionsEh().Contains(dghAutoFitRowHeight));
+  EXPECT_EQ(List->PopupMenu(), fmMain->PopupMenu1);
+  const char* const Titles[] = {"Reference", "Author", "Year", "Source", "#"};
+  const Integer Widths[] = {750, 84, 56, 79, 16};
+  ASSERT_EQ(List->Columns()->Count(), 5);
+  for (int I = 0; I < 5; ++I) {
+    EXPECT_EQ(List->Columns()->Items(I)->Title()->Caption(), QString::fromUtf8(Titles[I]));
+    EXPECT_EQ(List->Columns()->Items(I)->Width(), Widths[I]);
+  }
+  EXPECT_EQ(List->Columns()->Items(2)->Alignment(), taRightJustify);
+  EXPECT_EQ(List->Columns()->Items(4)->ImageList(), fmMain->ImageList1);
+  EXPECT_EQ(fmMain->StatusBar1->Panels()->Items(0)->Width(), 90);
+  EXPECT_EQ(fmMain->StatusBar1->Panels()->Items(1)->Text(),
+            QStringLiteral("| F3 view | F4 edit | F5 file view | F6 search | Ctrl-A COMORBIDITY | Ctrl-B PROGNOSIS | "
+                           "Ctrl-F PSYCHOSOMATICS | Alt-Х exit"));
+}
+
+// What the settings file gives the first show.
+TEST_F(MainWindowTest, TheSettingsDecideTheStartPositionAndTheBackupDate) {
+  struct Case {
+    const char* Name;
+    const char* Ini;  // nullptr: no file
+    const char* Levels;
+    const char* Message;  // "": none
+    TDateTime SaveDate;
+  } const Cases[] = {
+      {"no file", nullptr, "1,108,357,523,627", "No configuration file:", EncodeDate(2024, 1, 1)},
+      {"no FirstPart", "[Save]\nLastSaveDate=2025-03-04\n", "1,108,357,523,627", "", EncodeDate(2025, 3, 4)},
+      {"another position", "[System]\nFirstPart=1,108,357,523,614,1\n[Save]\nLastSaveDate=2025-03-04\n",
+       "1,108,357,523,614", "", EncodeDate(2025, 3, 4)},
+      {"a piece not a number", "[System]\nFirstPart=1,108,x,523,614\n[Save]\nLastSaveDate=2025-03-04\n",
+       "1,108,357,523,614", "FirstPart", EncodeDate(2025, 3, 4)},
+      {"a date not a date", "[Save]\nLastSaveDate=2024/13/40\n", "1,108,357,523,627",
+       "Establish the date format 'yyyy-mm-dd' in settings file bibliona.ini", EncodeDate(2026, 12, 12)},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QFile::remove(path("bibliona.ini"));
+    if (C.Ini) writeFile("bibliona.ini", C.Ini);
+    Shown.clear();
+    start();
+    EXPECT_EQ(levels(), QString::fromUtf8(C.Levels));
+    EXPECT_EQ(fmMain->Settings.SaveDate, C.SaveDate);
+    if (*C.Message) {
+      ASSERT_EQ(Shown.size(), 1u);
+      EXPECT_TRUE(Shown[0].contains(QString::fromUtf8(C.Message))) << Shown[0].toStdString();
+    } else {
+      EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("bibliona.ini")) != (C.Ini != nullptr)) << "the window wrote a settings file";
+    fmMain->Free();
+    fmMain = nullptr;
+    dmCatalog->Free();
+    dmCatalog = nullptr;
+  }
+}
+
+TEST_F(MainWindowTest, CloseStoresCommitsAndWritesThePositionOnlyWhenAsked) {
+  const QByteArray Ini = "[System]\r\nIsLastCatalog=0\r\nFirstPart=1,108,357,523,627\r\n[Report]\r\nReferatOut=1\r\n";
+  writeFile("bibliona.ini", Ini);
+  start();
+  test::Click(fmMain->DBGridEh5, {10, 3});  // "Mineralocorticoid receptor antagonists"
+  EXPECT_TRUE(closeWindow());
+  EXPECT_EQ(contents("bibliona.ini"), Ini);
+  EXPECT_FALSE(dmCatalog->myFDConnection1->Connected());
+  fmMain->Free();
+  fmMain = nullptr;
+  dmCatalog->Free();
+  dmCatalog = nullptr;
+
+  writeFile("bibliona.ini", QByteArray(Ini).replace("IsLastCatalog=0", "IsLastCatalog=1"));
+  start();
+  test::Click(fmMain->DBGridEh5, {10, 3});
+  const String Number = value(list(), "number");
+  EXPECT_TRUE(closeWindow());
+  const QByteArray Written = contents("bibliona.ini");
+  EXPECT_TRUE(Written.contains("FirstPart=1,108,357,523,615," + Number.toUtf8())) << Written.toStdString();
+  EXPECT_TRUE(Written.contains("ReferatOut=1"));
+}
+
+TEST_F(MainWindowTest, CloseStoresTheTypingAndThePendingMove) {
+  start();
+  fmMain->DBMemo1->SetFocus();
+  test::Type(QStringLiteral("edited "));
+  const String Typed = fmMain->DBMemo1->Text();
+  const String First = value(list(), "number");
+  // A move between ordinary subgroups stays pending until the close.
+  list()->Last();
+  const String Moved = value(list(), "number");
+  list()->Edit();
+  list()->FieldByName(QStringLiteral("sbgr4_nmb"))->SetAsInteger(614);
+  list()->Post();
+  EXPECT_EQ(durable(("select sbgr4_nmb from bibliona where number=" + Moved).toUtf8()), Lines({"627"}));
+
+  EXPECT_TRUE(closeWindow());
+  EXPECT_EQ(durable(("select source from bibliona where number=" + First).toUtf8()), std::vector<String>{Typed});
+  EXPECT_EQ(durable(("select sbgr4_nmb from bibliona where number=" + Moved).toUtf8()), Lines({"614"}));
+}
+
+// A commit that fails: the window stays unless the user gives the changes up.
+TEST_F(MainWindowTest, ACloseThatCannotStoreAsksAndKeepsTheWindowByDefault) {
+  const QByteArray Ini = "[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,627\n";
+  writeFile("bibliona.ini", Ini);
+  start();
+  const String First = value(list(), "number");
+  fmMain->DBMemo1->SetFocus();
+  test::Type(QStringLiteral("pending "));
+  const String Typed = fmMain->DBMemo1->Text();
+
+  auto Locker = std::make_unique<TRawConnection>(path("bibliona.sqlite"));
+  ASSERT_EQ(Locker->Exec("BEGIN IMMEDIATE"), 0);
+  EXPECT_FALSE(closeWindow());  // answered No, the default
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Text, QStringLiteral("Close without storing the changes?"));
+  ASSERT_EQ(Shown.size(), 1u);  // the engine's error first
+  EXPECT_EQ(contents("bibliona.ini"), Ini);
+  EXPECT_TRUE(dmCatalog->myFDConnection1->InTransaction());
+
+  Locker.reset();
+  EXPECT_TRUE(closeWindow());
+  EXPECT_EQ(durable(("select source from bibliona where number=" + First).toUtf8()), std::vector<String>{Typed});
+  EXPECT_TRUE(contents("bibliona.ini").contains("FirstPart=1,108,357,523,627," + First.toUtf8()));
+}
+
+TEST_F(MainWindowTest, GivingTheChangesUpClosesWithoutStoringOrWriting) {
+  const QByteArray Ini = "[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,627\n";
+  writeFile("bibliona.ini", Ini);
+  start();
+  const std::vector<String> Before = durable("select source from bibliona order by number");
+  fmMain->DBMemo1->SetFocus();
+  test::Type(QStringLiteral("given up "));
+  TRawConnection Locker(path("bibliona.sqlite"));
+  ASSERT_EQ(Locker.Exec("BEGIN IMMEDIATE"), 0);
+  Answers = {TMessageAnswer::Yes};
+  EXPECT_TRUE(closeWindow());
+  EXPECT_EQ(contents("bibliona.ini"), Ini);
+  ASSERT_EQ(Locker.Exec("COMMIT"), 0);
+  fmMain->Free();
+  fmMain = nullptr;
+  dmCatalog->Free();
+  dmCatalog = nullptr;
+  EXPECT_EQ(durable("select source from bibliona order by number"), Before);
+}
+
+// Bad catalogs: a clear message naming the file, empty grids, and the file
+// left as it was.
+TEST_F(MainWindowTest, ABadCatalogIsReportedAndLeftAlone) {
+  QByteArray Garbage(4096, '\0');
+  for (int I = 0; I < Garbage.size(); ++I) Garbage[I] = char((I * 7919 + 13) % 251);
+  const QByteArray Sample = contents("bibliona.sqlite");
+  struct Case {
+    const char* Name;
+    bool Exists;
+    QByteArray Bytes;
+  } const Cases[] = {
+      {"missing", false, {}},
+      {"random bytes", true, Garbage},
+      {"text", true, "not a catalog at all\n"},
+      {"truncated", true, Sample.left(Sample.size() / 3)},
+      {"no catalog tables", true, {}},  // an empty file is an empty database
+  };
+  const QRegularExpression Reported(QStringLiteral("Database communication error|cannot be read"));
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QFile::remove(path("other.sqlite"));
+    if (C.Exists) writeFile("other.sqlite", C.Bytes);
+    const QByteArray Ini = "[System]\nIsLastCatalog=1\nDataBase=other.sqlite\n";
+    writeFile("bibliona.ini", Ini);
+    Asked.clear();
+    Shown.clear();
+    start();
+    std::vector<String> Messages = Shown;
+    for (const TAsked& Question : Asked) Messages.push_back(Question.Caption + u' ' + Question.Text);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_TRUE(Reported.match(Messages[0]).hasMatch()) << Messages[0].toStdString();
+    EXPECT_TRUE(Messages[0].contains(path("other.sqlite"))) << Messages[0].toStdString();
+    EXPECT_FALSE(list()->Active());
+    EXPECT_TRUE(closeWindow());
+    EXPECT_EQ(QFile::exists(path("other.sqlite")), C.Exists);
+    EXPECT_EQ(contents("other.sqlite"), C.Bytes);
+    EXPECT_EQ(contents("bibliona.ini"), Ini);
+    fmMain->Free();
+    fmMain = nullptr;
+    dmCatalog->Free();
+    dmCatalog = nullptr;
+  }
+}
+
+TEST_F(MainWindowTest, ExitClosesTheWindow) {
+  start();
+  fmMain->ExitClick(nullptr);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_FALSE(dmCatalog->myFDConnection1->Connected());
+}
+
+}  // namespace

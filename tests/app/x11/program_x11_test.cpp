@@ -1,0 +1,230 @@
+// The built program on a real X server (xvfb-run): it picks X by itself,
+// shows its main window, refuses a second copy, and closes through the window
+// system, writing its position.  The screenshot is saved to $TMPDIR for a
+// person to look at.
+#include "platform/os/program.h"
+#include "platform/rtl/strutils.h"
+#include "tests/support/testing.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int WaitSeconds = 60;  // the start loads the whole sample catalog
+
+// The build folder holds tests/app/x11/<this test> and app/bibliona.
+String buildFolder() { return QDir::cleanPath(ExtractFilePath(ExecutablePath()) + QStringLiteral("../../..")); }
+
+// Asks Pred every 50 ms until it holds or WaitSeconds have passed.
+bool waitUntil(const std::function<bool()>& Pred) {
+  QDeadlineTimer Deadline(WaitSeconds * 1000);
+  while (!Pred()) {
+    if (Deadline.hasExpired()) return false;
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+// A connection of our own to the X server, to find and close the program's
+// windows as a window manager would.
+class TXServer {
+public:
+  TXServer() : FConnection(xcb_connect(nullptr, nullptr)) {
+    FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
+    FProtocols = atom("WM_PROTOCOLS");
+    FDeleteWindow = atom("WM_DELETE_WINDOW");
+  }
+  ~TXServer() { xcb_disconnect(FConnection); }
+  TXServer(const TXServer&) = delete;
+  TXServer& operator=(const TXServer&) = delete;
+
+  bool Connected() const { return xcb_connection_has_error(FConnection) == 0; }
+
+  // The mapped windows whose WM_NAME starts with Prefix.
+  std::vector<xcb_window_t> WindowsNamed(const QByteArray& Prefix) {
+    std::vector<xcb_window_t> Found;
+    collect(FRoot, Prefix, Found);
+    return Found;
+  }
+
+  // The window manager's close request: WM_DELETE_WINDOW.
+  void RequestClose(xcb_window_t Window) {
+    xcb_client_message_event_t Event{};
+    Event.response_type = XCB_CLIENT_MESSAGE;
+    Event.format = 32;
+    Event.window = Window;
+    Event.type = FProtocols;
+    Event.data.data32[0] = FDeleteWindow;
+    Event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(FConnection, 0, Window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&Event));
+    xcb_flush(FConnection);
+  }
+
+private:
+  xcb_atom_t atom(const char* Name) {
+    xcb_intern_atom_reply_t* Reply =
+        xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, 0, uint16_t(strlen(Name)), Name), nullptr);
+    const xcb_atom_t Atom = Reply ? Reply->atom : XCB_ATOM_NONE;
+    free(Reply);
+    return Atom;
+  }
+
+  QByteArray name(xcb_window_t Window) {
+    xcb_get_property_reply_t* Reply = xcb_get_property_reply(
+        FConnection, xcb_get_property(FConnection, 0, Window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+        nullptr);
+    if (!Reply) return {};
+    const QByteArray Name(static_cast<const char*>(xcb_get_property_value(Reply)),
+                          xcb_get_property_value_length(Reply));
+    free(Reply);
+    return Name;
+  }
+
+  bool mapped(xcb_window_t Window) {
+    xcb_get_window_attributes_reply_t* Reply =
+        xcb_get_window_attributes_reply(FConnection, xcb_get_window_attributes(FConnection, Window), nullptr);
+    const bool Viewable = Reply && Reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(Reply);
+    return Viewable;
+  }
+
+  void collect(xcb_window_t Parent, const QByteArray& Prefix, std::vector<xcb_window_t>& Found) {
+    xcb_query_tree_reply_t* Tree = xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, Parent), nullptr);
+    if (!Tree) return;
+    const xcb_window_t* Children = xcb_query_tree_children(Tree);
+    for (int I = 0; I < xcb_query_tree_children_length(Tree); ++I) {
+      if (name(Children[I]).startsWith(Prefix) && mapped(Children[I])) Found.push_back(Children[I]);
+      collect(Children[I], Prefix, Found);
+    }
+    free(Tree);
+  }
+
+  xcb_connection_t* FConnection;
+  xcb_window_t FRoot = 0;
+  xcb_atom_t FProtocols = 0;
+  xcb_atom_t FDeleteWindow = 0;
+};
+
+// Black text pixels in the lower half, where the reference list shows.
+bool hasText(const QImage& Shot) {
+  int Black = 0;
+  for (int Y = Shot.height() / 2; Y < Shot.height(); Y += 2)
+    for (int X = 0; X < Shot.width(); X += 2) Black += Shot.pixel(X, Y) == qRgb(0, 0, 0);
+  return Black > 200;
+}
+
+class ProgramX11Test : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ASSERT_TRUE(X.Connected());
+    ASSERT_TRUE(Folder.isValid() && Runtime.isValid());
+    ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona"), path("bibliona")));
+    ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona.sqlite"), path("bibliona.sqlite")));
+    QFile(path("bibliona.sqlite")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QFile Settings(path("bibliona.ini"));
+    ASSERT_TRUE(Settings.open(QIODevice::WriteOnly));
+    Settings.write("[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,614\nDataBase=bibliona.sqlite\n"
+                   "[Save]\nLastSaveDate=2026-01-01\nInterval=365\n");
+  }
+
+  String path(const char* Name) const { return Folder.filePath(QString::fromUtf8(Name)); }
+  QByteArray contents(const char* Name) const {
+    QFile File(path(Name));
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+  }
+
+  // Starts Name from the folder with the display inherited and no platform
+  // chosen, so the program picks X itself.
+  std::unique_ptr<QProcess> start(const char* Name) {
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime.path());
+    auto Process = std::make_unique<QProcess>();
+    Process->setProcessEnvironment(Env);
+    Process->start(path(Name), {});
+    EXPECT_TRUE(Process->waitForStarted()) << Name;
+    return Process;
+  }
+
+  // The main windows on the server now.
+  std::vector<xcb_window_t> mainWindows() { return X.WindowsNamed("Vadetra "); }
+
+  // Waits for the number of main windows to become Count.
+  bool waitForWindows(std::size_t Count) {
+    return waitUntil([&] { return mainWindows().size() == Count; });
+  }
+
+  // Closes Window through the window system and waits for Process to end.
+  void closeAndWait(xcb_window_t Window, QProcess& Process) {
+    X.RequestClose(Window);
+    ASSERT_TRUE(Process.waitForFinished(WaitSeconds * 1000)) << "the program did not end on a close request";
+    EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Process.exitCode(), 0) << Process.readAllStandardError().toStdString();
+  }
+
+  TXServer X;
+  QTemporaryDir Folder;
+  QTemporaryDir Runtime;
+};
+
+TEST_F(ProgramX11Test, ShowsItsWindowRefusesASecondCopyAndClosesThroughTheWindowSystem) {
+  std::unique_ptr<QProcess> First = start("bibliona");
+  ASSERT_TRUE(waitForWindows(1)) << First->readAllStandardError().toStdString();
+  const xcb_window_t Window = mainWindows().front();
+
+  // The screenshot, for the eye: the layout, the grids' texts, no "(MEMO)".
+  // The window is mapped before its first paint reaches the server.
+  QImage Shot;
+  ASSERT_TRUE(waitUntil([&] {
+    Shot = QGuiApplication::primaryScreen()->grabWindow(Window).toImage();
+    return !Shot.isNull() && hasText(Shot);
+  }));
+  Shot.save(QDir::tempPath() + QStringLiteral("/bibliona-main-x11.png"));
+  EXPECT_GE(Shot.width(), 1015);
+  EXPECT_GE(Shot.height(), 737);
+
+  const QByteArray Settings = contents("bibliona.ini");
+  for (int Start = 0; Start < 2; ++Start) {
+    std::unique_ptr<QProcess> Refused = start("bibliona");
+    ASSERT_TRUE(Refused->waitForFinished(WaitSeconds * 1000));
+    EXPECT_EQ(Refused->exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(Refused->exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(Refused->readAllStandardError()).contains(QStringLiteral("Программа уже запущена")));
+  }
+  EXPECT_EQ(mainWindows().size(), 1u);
+  EXPECT_EQ(contents("bibliona.ini"), Settings);
+
+  // A copy under another name has a lock of its own.
+  ASSERT_TRUE(QFile::copy(path("bibliona"), path("bibliona2")));
+  std::unique_ptr<QProcess> Other = start("bibliona2");
+  ASSERT_TRUE(waitForWindows(2));
+  std::vector<xcb_window_t> Both = mainWindows();
+  const xcb_window_t OtherWindow = Both[0] == Window ? Both[1] : Both[0];
+  closeAndWait(OtherWindow, *Other);
+
+  closeAndWait(Window, *First);
+  EXPECT_TRUE(contents("bibliona.ini").contains("FirstPart=1,108,357,523,614,")) << contents("bibliona.ini").toStdString();
+
+  // After a normal end, a new start comes up.
+  std::unique_ptr<QProcess> Again = start("bibliona");
+  ASSERT_TRUE(waitForWindows(1));
+  closeAndWait(mainWindows().front(), *Again);
+}
+
+}  // namespace

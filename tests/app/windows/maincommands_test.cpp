@@ -3,8 +3,12 @@
 // read back through a second connection; and a real process killed after it
 // stored its work.
 #include "app/aboutbox.h"
+#include "app/reports.h"
 #include "app/showdoc.h"
+#include "platform/db/dbconsts.h"
+#include "platform/os/drivemap.h"
 #include "platform/os/shell.h"
+#include "platform/os/wordapp.h"
 #include "platform/ui/controls/commdlg.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/menus.h"
@@ -13,6 +17,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -58,7 +63,7 @@ protected:
   }
   static void press(TToolButton* Button) { test::Click(Button, Point(Button->Width() / 2, Button->Height() / 2)); }
   // A key to the window, its reference list focused.
-  static void key(Word Key, TShiftState Shift = {}) {
+  static void pressKey(Word Key, TShiftState Shift = {}) {
     test::Activate(fmMain);
     fmMain->dbgrCatalog1->SetFocus();
     test::Key(Key, Shift);
@@ -91,7 +96,7 @@ TEST_F(MainCommandsTest, AddStoresAReferenceInTheWastebasketMarksItAndFillsTheBu
   press(fmMain->tbtnGoToOld);
   ASSERT_EQ(key(dmCatalog->fdqSubPropety, "sbgr4_nmb"), WastebasketSubgroup);
 
-  key(VK_INSERT);
+  pressKey(VK_INSERT);
   EXPECT_EQ(durable("SELECT file_type, data_input FROM bibliona WHERE sbgr4_nmb = 874"), std::vector<String>{QStringLiteral("sum|2026-12-12")});
   EXPECT_TRUE(fmMain->SetMark);
   EXPECT_EQ(fmMain->cur_sbgr4_nmb, WastebasketSubgroup);
@@ -143,6 +148,8 @@ TEST_F(MainCommandsTest, DeleteOnAnEmptyListShowsTheLayersErrorAndChangesNothing
   Script.Answer(mrOk);
   press(fmMain->tbtnDelete);
   EXPECT_EQ(Script.Remaining(), 0) << "the error box was shown";
+  ASSERT_EQ(Script.Log().size(), 1);
+  EXPECT_TRUE(Script.Log()[0].contains(QLatin1String(DBConsts::SDataSetEmpty))) << Script.Log()[0].toStdString();
   EXPECT_TRUE(Asked.empty());
   EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM bibliona")), Before);
 }
@@ -181,7 +188,7 @@ TEST_F(MainCommandsTest, AMoveBetweenOrdinarySubgroupsStaysPendingAndCancelBring
   EXPECT_TRUE(list()->UpdatesPending());
   EXPECT_EQ(storedSubgroup(Moved), 627) << "the move is not stored";
 
-  key(VK_BACK, TShiftState{ssAlt});
+  pressKey(VK_BACK, TShiftState{ssAlt});
   EXPECT_FALSE(list()->UpdatesPending());
   EXPECT_EQ(column("number"), Before);
   EXPECT_EQ(storedSubgroup(Moved), 627);
@@ -339,7 +346,7 @@ TEST_F(MainCommandsTest, ShowFileOpensTheDocumentOnTheChosenDriveMaximised) {
     list()->Prior();
     ASSERT_TRUE(fmMain->miShowFile->Enabled());
     Shell.Opened.clear();
-    key(VK_F5);
+    pressKey(VK_F5);
     EXPECT_EQ(Shell.Opened, std::vector<String>{QStringLiteral("open ") + NativePath(Case.Opened)});
     EXPECT_EQ(Shell.ShowCmds.back(), SW_SHOWMAXIMIZED);
   }
@@ -437,8 +444,8 @@ TEST_F(MainCommandsTest, CtrlROpensTheChosenReportFile) {
     Request.Result = mrOk;
   });
   Script.Answer(mrCancel);
-  key('R', TShiftState{ssCtrl});
-  key('R', TShiftState{ssCtrl});
+  pressKey('R', TShiftState{ssCtrl});
+  pressKey('R', TShiftState{ssCtrl});
   EXPECT_EQ(Script.Remaining(), 0);
   EXPECT_EQ(Shell.Opened, std::vector<String>{QStringLiteral("open ") + path("report1.doc")});
 }
@@ -477,12 +484,24 @@ TEST_F(MainCommandsTest, OutputToTextWritesTheBufferToTheChosenFile) {
   EXPECT_EQ(fmMain->FileOut, path("list.txt"));
 }
 
-TEST_F(MainCommandsTest, OutputToWordSaysWhenWordIsMissing) {
+// The Word report counts on from the window's counter, report by report.
+TEST_F(MainCommandsTest, OutputToWordNumbersTheReportsOfTheRunAndSaysWhenWordIsMissing) {
   TRecordingWordServer Word;
-  Word.Absent = true;
   TWordServerScope WordScope(Word);
   launch();
+  const String Reports = Folder.path() + u'/';
+  fmMain->Settings.ReportCatalog = Reports;
+  for (const char* Name : {"report1.doc", "report2.doc"}) {
+    Word.Log.clear();
+    choose(fmMain->miOutputWord);
+    ASSERT_FALSE(Word.Log.empty());
+    const String SaveAs = QStringLiteral("SaveAs(%1)").arg(Reports + QLatin1String(Name));
+    EXPECT_NE(std::find(Word.Log.begin(), Word.Log.end(), SaveAs), Word.Log.end()) << Name;
+  }
+  Word.Absent = true;
+  Word.Log.clear();
   choose(fmMain->miOutputWord);
+  EXPECT_TRUE(Word.Log.empty());
   EXPECT_EQ(Shown, std::vector<String>{WordMissingText});
 }
 
@@ -523,7 +542,7 @@ TEST_F(MainCommandsTest, KillChildStoresItsWorkAndWaits) {
   press(fmMain->tbtnDelete);
   press(fmMain->tbtnCopy);
   fact("Copy", count(QStringLiteral("SELECT max(number) FROM bibliona")));
-  key(VK_INSERT);
+  pressKey(VK_INSERT);
   fact("Added", count(QStringLiteral("SELECT max(number) FROM bibliona")));
   const Integer Sent = current();
   fact("Sent", Sent);

@@ -50,7 +50,7 @@ struct TCommandDesign {
 // clang-format off
 constexpr TCommandDesign CommandDesigns[] = {
     // the classification editor
-    {&TfmMain::miCatalog, &TfmMain::miCatalogEdit, "Edit", VK_F2, &TfmMain::tbtnEditCatalog, "Edit directories", 0, nullptr, nullptr},
+    {&TfmMain::miCatalog, &TfmMain::miCatalogEdit, "Edit", gdi::VK_F2, &TfmMain::tbtnEditCatalog, "Edit directories", 0, nullptr, nullptr},
     // the backup window
     {&TfmMain::miCatalog, &TfmMain::miCatalogSave, "Save", scNone, nullptr, nullptr, -1, nullptr, nullptr},
     {&TfmMain::miCatalog, &TfmMain::miComorbidity, "COMORBIDITY", scCtrl | 'A', nullptr, nullptr, -1, &TfmMain::ComorbidityClick, nullptr},
@@ -58,18 +58,18 @@ constexpr TCommandDesign CommandDesigns[] = {
     {&TfmMain::miCatalog, &TfmMain::miPsychosomatics, "PSYCHOSOMATICS", scCtrl | 'F', nullptr, nullptr, -1, &TfmMain::PsychosomaticsClick, nullptr},
     {&TfmMain::miCatalog, &TfmMain::miExit, "Exit", scAlt | 'X', &TfmMain::tbtnExit, "Exit", 1, &TfmMain::ExitClick, nullptr},
     // the document viewer
-    {&TfmMain::miReferences, &TfmMain::miRefView, "View", VK_F3, &TfmMain::tbtnViewDoc, "View document", 2, nullptr, nullptr},
+    {&TfmMain::miReferences, &TfmMain::miRefView, "View", gdi::VK_F3, &TfmMain::tbtnViewDoc, "View document", 2, nullptr, nullptr},
     // the reference editor
-    {&TfmMain::miReferences, &TfmMain::miRefEdit, "Edit", VK_F4, &TfmMain::tbtnEditRecord, "Edit record", 3, nullptr, nullptr},
-    {&TfmMain::miReferences, &TfmMain::miShowFile, "Show file", VK_F5, &TfmMain::tbtnViewFile, "View file", 4, &TfmMain::ShowFileClick, nullptr},
+    {&TfmMain::miReferences, &TfmMain::miRefEdit, "Edit", gdi::VK_F4, &TfmMain::tbtnEditRecord, "Edit record", 3, nullptr, nullptr},
+    {&TfmMain::miReferences, &TfmMain::miShowFile, "Show file", gdi::VK_F5, &TfmMain::tbtnViewFile, "View file", 4, &TfmMain::ShowFileClick, nullptr},
     // the formatting-rule window
     {&TfmMain::miReferences, &TfmMain::miDesignRules, "Design rules", scNone, nullptr, nullptr, -1, nullptr, nullptr},
-    {&TfmMain::miEdit, &TfmMain::miAdd, "Add", VK_INSERT, &TfmMain::tbtnAdd, "Add reference", 5, &TfmMain::AddReferenceClick, nullptr},
+    {&TfmMain::miEdit, &TfmMain::miAdd, "Add", gdi::VK_INSERT, &TfmMain::tbtnAdd, "Add reference", 5, &TfmMain::AddReferenceClick, nullptr},
     {&TfmMain::miEdit, &TfmMain::miDelete, "Delete", scNone, &TfmMain::tbtnDelete, "Remove reference", 6, &TfmMain::DeleteReferenceClick, nullptr},
     {&TfmMain::miEdit, &TfmMain::miCopy, "Copy", scNone, &TfmMain::tbtnCopy, "Reference copy", 7, nullptr, &TfmMain::CopyReference},
-    {&TfmMain::miEdit, &TfmMain::miCancel, "Cancel", scAlt | VK_BACK, nullptr, nullptr, -1, &TfmMain::CancelClick, nullptr},
+    {&TfmMain::miEdit, &TfmMain::miCancel, "Cancel", scAlt | gdi::VK_BACK, nullptr, nullptr, -1, &TfmMain::CancelClick, nullptr},
     // the search window
-    {&TfmMain::miSearch, &TfmMain::miSearchStandard, "Standard", VK_F6, &TfmMain::tbtnSearch, "Reference search", 8, nullptr, nullptr},
+    {&TfmMain::miSearch, &TfmMain::miSearchStandard, "Standard", gdi::VK_F6, &TfmMain::tbtnSearch, "Reference search", 8, nullptr, nullptr},
     // the free-SQL window
     {&TfmMain::miSearch, &TfmMain::miSqlQuery, "SQL query", scNone, nullptr, nullptr, -1, nullptr, nullptr},
     {&TfmMain::miSearch, &TfmMain::miPubMed, "PubMed", scNone, nullptr, nullptr, -1, &TfmMain::PubMedClick, nullptr},

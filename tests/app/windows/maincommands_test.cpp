@@ -96,7 +96,7 @@ TEST_F(MainCommandsTest, AddStoresAReferenceInTheWastebasketMarksItAndFillsTheBu
   press(fmMain->tbtnGoToOld);
   ASSERT_EQ(key(dmCatalog->fdqSubPropety, "sbgr4_nmb"), WastebasketSubgroup);
 
-  pressKey(VK_INSERT);
+  pressKey(gdi::VK_INSERT);
   EXPECT_EQ(durable("SELECT file_type, data_input FROM bibliona WHERE sbgr4_nmb = 874"), std::vector<String>{QStringLiteral("sum|2026-12-12")});
   EXPECT_TRUE(fmMain->SetMark);
   EXPECT_EQ(fmMain->cur_sbgr4_nmb, WastebasketSubgroup);
@@ -188,7 +188,7 @@ TEST_F(MainCommandsTest, AMoveBetweenOrdinarySubgroupsStaysPendingAndCancelBring
   EXPECT_TRUE(list()->UpdatesPending());
   EXPECT_EQ(storedSubgroup(Moved), 627) << "the move is not stored";
 
-  pressKey(VK_BACK, TShiftState{ssAlt});
+  pressKey(gdi::VK_BACK, TShiftState{ssAlt});
   EXPECT_FALSE(list()->UpdatesPending());
   EXPECT_EQ(column("number"), Before);
   EXPECT_EQ(storedSubgroup(Moved), 627);
@@ -346,7 +346,7 @@ TEST_F(MainCommandsTest, ShowFileOpensTheDocumentOnTheChosenDriveMaximised) {
     list()->Prior();
     ASSERT_TRUE(fmMain->miShowFile->Enabled());
     Shell.Opened.clear();
-    pressKey(VK_F5);
+    pressKey(gdi::VK_F5);
     EXPECT_EQ(Shell.Opened, std::vector<String>{QStringLiteral("open ") + NativePath(Case.Opened)});
     EXPECT_EQ(Shell.ShowCmds.back(), SW_SHOWMAXIMIZED);
   }
@@ -542,7 +542,7 @@ TEST_F(MainCommandsTest, KillChildStoresItsWorkAndWaits) {
   press(fmMain->tbtnDelete);
   press(fmMain->tbtnCopy);
   fact("Copy", count(QStringLiteral("SELECT max(number) FROM bibliona")));
-  pressKey(VK_INSERT);
+  pressKey(gdi::VK_INSERT);
   fact("Added", count(QStringLiteral("SELECT max(number) FROM bibliona")));
   const Integer Sent = current();
   fact("Sent", Sent);

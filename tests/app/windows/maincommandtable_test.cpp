@@ -153,7 +153,7 @@ TEST_F(MainCommandTableTest, CommandsOfLaterWindowsDoNothing) {
   fmMain->dbgrCatalog1->SetFocus();
   const String Before = levels();
   const String Reference = value(list(), "number");
-  for (Word Key : {VK_F2, VK_F3, VK_F4, VK_F6}) test::Key(Key);
+  for (Word Key : {gdi::VK_F2, gdi::VK_F3, gdi::VK_F4, gdi::VK_F6}) test::Key(Key);
   for (TToolButton* Button : {fmMain->tbtnEditCatalog, fmMain->tbtnViewDoc, fmMain->tbtnEditRecord, fmMain->tbtnSearch,
                               fmMain->tbtnSample, fmMain->tbtnSettings, fmMain->tbtnBookmarks})
     test::Click(Button, Point(12, 12));

@@ -209,7 +209,7 @@ void TdmCatalog::createComponents() {
   ImageList2->SetName(QStringLiteral("ImageList2"));
   TBitmap Glyph;
   Glyph.SetSize(GlyphSize, GlyphSize);
-  for (int Index = 0; Index <= WastebasketFullImage; ++Index) {
+  for (int Index = 0; Index < ToolImageCount; ++Index) {
     drawToolGlyph(Glyph.Canvas(), Index);
     ImageList2->AddMasked(&Glyph, GlyphBackground);
   }

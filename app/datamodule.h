@@ -58,6 +58,9 @@ inline constexpr Integer WastebasketSubgroup = 874;
 // Images of the "View wastebasket" tool button.
 inline constexpr int WastebasketEmptyImage = 19;
 inline constexpr int WastebasketFullImage = 20;
+// The images of ImageList2: one per tool button, the wastebasket's two
+// states among them.
+inline constexpr int ToolImageCount = 24;
 
 // The reference-type codes in their fixed order: the position is the image
 // index in the reference grid and the item index of the type combo boxes.

@@ -1,25 +1,228 @@
-// The main window's command table and reference commands.
+// The main window's reference commands: adding, copying, deleting and moving
+// references, the wastebasket, the selection buffer, the linked document,
+// the clipboard, the web look-ups, the reports, help and about.
+//
+// Storing: a command that applies fdqCatalog's or fdqSelected's cache makes
+// the program-wide transaction durable right after (MakeStoredDurable), as
+// the data module does after its own applies, so a crash loses none of it.
+// A move between ordinary subgroups and the memo's typing stay pending, so
+// "Cancel" can still bring them back.
+#include "app/aboutbox.h"
+#include "app/datamodule.h"
 #include "app/mainwindow.h"
+#include "app/reports.h"
+#include "app/showdoc.h"
+#include "platform/db/fields.h"
+#include "platform/fd/fdconnection.h"
+#include "platform/fd/fdquery.h"
+#include "platform/os/process.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/ui/controls/comctrls.h"
+#include "platform/ui/controls/commdlg.h"
+#include "platform/ui/dbctrls/dbctrls.h"
+#include "platform/ui/windowing/clipbrd.h"
 
-void TfmMain::CreateCommands() {}
-void TfmMain::UpdateLaterCommands() {}
-void TfmMain::AddReferenceClick(TObject*) {}
-void TfmMain::CopyReference() {}
-void TfmMain::DeleteReferenceClick(TObject*) {}
-void TfmMain::CancelClick(TObject*) {}
-void TfmMain::tbtnSendToCatClick(TObject*) {}
-void TfmMain::SendToBasketClick(TObject*) {}
-void TfmMain::tbtnGoToOldClick(TObject*) {}
-void TfmMain::tbtnMakeOldFull() {}
-void TfmMain::dmWastebasketChange(TObject*) {}
-void TfmMain::SelectOneRec() {}
-void TfmMain::SelectAllRec() {}
-void TfmMain::ShowFileClick(TObject*) {}
-void TfmMain::CopyToClipboardClick(TObject*) {}
-void TfmMain::WebLookupClick(TObject*) {}
-void TfmMain::PubMedClick(TObject*) {}
-void TfmMain::OpenReportClick(TObject*) {}
-void TfmMain::HelpClick(TObject*) {}
-void TfmMain::AboutClick(TObject*) {}
-void TfmMain::OutputToWordClick(TObject*) {}
-void TfmMain::OutputToTextClick(TObject*) {}
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* ReportOpenTitle = "Report selection";
+constexpr const char* ReportOpenFilter =
+    "text (*.txt,*.doc,*.docx,*.rtf)|*.txt;*.doc;*.rtf|all files|*.*|*.rtf|*.rtf|*.doc|*.doc|*.docx|*.docx|*.txt|*.txt";
+constexpr const char* TextReportTitle = "Сохранить как...";
+constexpr const char* TextReportFilter = "Text file (*.txt)|*.TXT|Файл RTF (*.rft)|*.RTF|All files (*.*)|*.*";
+constexpr const char* TextReportExt = "txt";
+constexpr const char* HelpFile = "bibliona.pdf";
+
+// The reference's fields a buffer row takes as they are; Data_Make goes over
+// as an integer, Sbgr4_nmb and Data_Input are the buffer's own.
+constexpr const char* BufferCopiedFields[] = {"Source", "Summary", "Author", "Journal", "File_doc", "File_type"};
+
+String text(const char* Utf8) { return String::fromUtf8(Utf8); }
+
+TField* field(TDataSet* DataSet, const char* Name) { return DataSet->FieldByName(text(Name)); }
+
+String today() { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), Date()); }
+
+TFDQuery* references() { return dmCatalog->fdqCatalog; }
+
+// Sets the current reference's subgroup and posts.
+void moveReference(Integer Subgroup) {
+  TFDQuery* List = references();
+  List->Edit();
+  field(List, "sbgr4_nmb")->SetAsInteger(Subgroup);
+  List->Post();
+}
+
+// Applies and clears Query's cache and makes it durable.
+void storeDurably(TFDQuery* Query) {
+  TdmCatalog::ApplyAndClear(Query);
+  dmCatalog->MakeStoredDurable();
+}
+
+// A buffer row for the current reference (SelectOneRec's steps): appended
+// (the buffer's new-record handler stores a row dated today), filled and
+// posted; the caller stores it.
+void appendToBuffer() {
+  TFDQuery* List = references();
+  TFDQuery* Buffer = dmCatalog->fdqSelected;
+  Buffer->Append();
+  Buffer->Edit();
+  field(Buffer, "Sbgr4_nmb")->SetAsInteger(WastebasketSubgroup);
+  for (const char* Name : BufferCopiedFields) field(Buffer, Name)->SetValue(field(List, Name)->Value());
+  field(Buffer, "Data_Make")->SetAsInteger(field(List, "Data_Make")->AsInteger());
+  field(Buffer, "Data_Input")->SetAsString(today());
+  Buffer->Post();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// adding, copying, deleting, cancelling
+
+void TfmMain::AddReferenceClick(TObject*) {
+  // The new-record handler stores the row in the current subgroup and makes
+  // it current.
+  references()->Append();
+  MarkCurrentPosition();
+  // Until the reference editor exists, the citation is typed into the memo.
+  ReopenCatalog(DefaultCatalogSQL);
+}
+
+void TfmMain::CopyReference() {
+  TFDQuery* List = references();
+  if (List->IsEmpty()) return;
+  std::vector<std::pair<TField*, Variant>> Values;
+  for (int Index = 0; Index < List->Fields()->Count(); ++Index) {
+    TField* Field = List->Fields()->Fields(Index);
+    if (Field->DataType() != ftAutoInc) Values.emplace_back(Field, Field->Value());
+  }
+  List->Append();
+  List->Edit();
+  for (const auto& [Field, Value] : Values) Field->SetValue(Value);
+  List->Post();
+  storeDurably(List);
+  ReopenCatalog(DefaultCatalogSQL);
+}
+
+void TfmMain::DeleteReferenceClick(TObject*) {
+  // The data module asks, stores the deletion and refreshes the wastebasket.
+  references()->Delete();
+}
+
+void TfmMain::CancelClick(TObject*) { references()->CancelUpdates(); }
+
+// ---------------------------------------------------------------------------
+// moving and the wastebasket
+
+void TfmMain::tbtnSendToCatClick(TObject*) {
+  TFDQuery* List = references();
+  if (List->IsEmpty()) return;
+  const Integer From = field(List, "sbgr4_nmb")->AsInteger();
+  moveReference(cur_sbgr4_nmb);
+  if (From == WastebasketSubgroup) {
+    storeDurably(List);
+    tbtnMakeOldFull();
+  }
+  List->First();
+}
+
+void TfmMain::SendToBasketClick(TObject*) {
+  TFDQuery* List = references();
+  if (List->IsEmpty()) return;
+  moveReference(WastebasketSubgroup);
+  List->First();
+  storeDurably(List);
+  tbtnMakeOldFull();
+}
+
+void TfmMain::tbtnGoToOldClick(TObject*) {
+  MarkCurrentPosition();
+  dmCatalog->fdqPart1->Locate(QStringLiteral("gr_number"), WastebasketGroup, {});
+}
+
+void TfmMain::tbtnMakeOldFull() { dmCatalog->RefreshWastebasket(); }
+
+void TfmMain::dmWastebasketChange(TObject*) { tbtnGoToOld->SetImageIndex(dmCatalog->WastebasketImage()); }
+
+// ---------------------------------------------------------------------------
+// the selection buffer
+
+void TfmMain::SelectOneRec() {
+  if (references()->IsEmpty()) return;
+  appendToBuffer();
+  storeDurably(dmCatalog->fdqSelected);
+}
+
+void TfmMain::SelectAllRec() {
+  TFDQuery* List = references();
+  if (List->IsEmpty()) return;
+  TFDQuery* Buffer = dmCatalog->fdqSelected;
+  TFDConnection* Connection = dmCatalog->myFDConnection1;
+
+  List->DisableControls();
+  const TBookmark Current = List->Bookmark();
+  const TScopeExit Thaw([List, &Current] {
+    List->SetBookmark(Current);
+    List->EnableControls();
+  });
+  // One nested level for the whole copy: it is stored whole or not at all.
+  const int Outer = Connection->TransactionLevel();
+  Connection->StartTransaction();
+  TScopeExit Undo([Connection, Buffer, Outer] {
+    // An engine error may have ended the levels itself.
+    if (Connection->TransactionLevel() > Outer) Connection->Rollback();
+    Buffer->CancelUpdates();
+  });
+  for (List->First(); !List->Eof(); List->Next()) appendToBuffer();
+  TdmCatalog::ApplyAndClear(Buffer);
+  Connection->Commit();
+  Undo.Release();
+  dmCatalog->MakeStoredDurable();
+}
+
+// ---------------------------------------------------------------------------
+// the document, the clipboard, the web
+
+void TfmMain::ShowFileClick(TObject*) { ShowDoc(field(references(), "file_doc")->AsString(), Settings); }
+
+void TfmMain::CopyToClipboardClick(TObject*) { Clipboard()->SetAsText(DBMemo1->Text()); }
+
+void TfmMain::WebLookupClick(TObject*) { OpenWebSearch(WebLookupQuery(DBMemo1->SelText(), DBMemo1->Text())); }
+
+void TfmMain::PubMedClick(TObject*) { ShellOpen(QStringLiteral("open"), LiteratureHomeAddress, SW_SHOWNORMAL); }
+
+// ---------------------------------------------------------------------------
+// reports, help, about
+
+void TfmMain::OpenReportClick(TObject*) {
+  TOpenDialog* Dialog = dmCatalog->FileOpenDialog;
+  Dialog->InitialDir = Settings.ReportCatalog;
+  Dialog->FileName = String();
+  Dialog->Title = text(ReportOpenTitle);
+  Dialog->Filter = text(ReportOpenFilter);
+  if (Dialog->Execute()) ShellOpen(QStringLiteral("open"), Dialog->FileName, SW_SHOWNORMAL);
+}
+
+// The main window owns the Word components of a report left open in Word.
+void TfmMain::OutputToWordClick(TObject*) { MakeText1(this, dmCatalog->fdqSelected, Settings, cnt); }
+
+void TfmMain::OutputToTextClick(TObject*) {
+  TSaveDialog* Dialog = dmCatalog->SaveDialog1;
+  Dialog->FileName = String();
+  Dialog->InitialDir = Settings.ReportCatalog;
+  Dialog->Filter = text(TextReportFilter);
+  Dialog->DefaultExt = text(TextReportExt);
+  Dialog->Title = text(TextReportTitle);
+  if (!Dialog->Execute()) return;
+  FileOut = Dialog->FileName;
+  if (FileOut.isEmpty()) return;
+  LiterToFile(dmCatalog->fdqSelected, FileOut, Settings);
+}
+
+void TfmMain::HelpClick(TObject*) { ShellOpen(QStringLiteral("open"), path_ini + text(HelpFile), SW_SHOWNORMAL); }
+
+void TfmMain::AboutClick(TObject*) { ShowAboutBox(this); }

@@ -2,11 +2,11 @@
 
 #include "app/fcommon.h"
 #include "app/settings.h"
+#include "app/showdoc.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
 #include "platform/os/drivemap.h"
 #include "platform/os/filesys.h"
-#include "platform/os/shell.h"
 #include "platform/os/wordapp.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
@@ -98,7 +98,7 @@ void LiterToFile(TDataSet* Buffer, const String& FileOut, const TSettings& Setti
     });
     Writer.Close();
   }
-  if (Settings.ReportEdit) ShellExecute(0, QStringLiteral("open"), FileOut, String(), String(), SW_SHOWNORMAL);
+  if (Settings.ReportEdit) ShellOpen(QStringLiteral("open"), FileOut, SW_SHOWNORMAL);
 }
 
 String ReportFileName(const String& ReportCatalog, Integer Cnt) {

@@ -7,6 +7,31 @@
 
 #include <QUrl>
 
+namespace {
+
+// The highest result of ShellExecute that means failure.
+constexpr Integer LastShellError = 32;
+
+String shellFailure(Integer Result) {
+  switch (Result) {
+    case SE_ERR_FNF:
+      return QStringLiteral("the file does not exist");
+    case SE_ERR_NOASSOC:
+      return QStringLiteral("no program is set to open it");
+    default:
+      return QStringLiteral("the shell answered %1").arg(Result);
+  }
+}
+
+}  // namespace
+
+bool ShellOpen(const String& Verb, const String& Target, Integer ShowCmd) {
+  const Integer Result = ShellExecute(0, Verb, Target, String(), String(), ShowCmd);
+  if (Result > LastShellError) return true;
+  ShowMessageBox(TMessageKind::Warning, QStringLiteral("Cannot open %1: %2.").arg(Target, shellFailure(Result)));
+  return false;
+}
+
 String DiskName(Integer Index) {
   static constexpr char Drives[] = "cdefghikl";
   if (Index < 0 || Index >= Integer(sizeof(Drives) - 1)) return String();
@@ -24,7 +49,7 @@ void ShowDoc(const String& FileDoc, const TSettings& Settings) {
     ShowMessageBox(TMessageKind::Information, QStringLiteral("Файл не указан"));
     return;
   }
-  ShellExecute(0, QStringLiteral("open"), DocumentPath(FileDoc, Settings), String(), String(), SW_SHOWMAXIMIZED);
+  ShellOpen(QStringLiteral("open"), DocumentPath(FileDoc, Settings), SW_SHOWMAXIMIZED);
 }
 
 String WebLookupQuery(const String& SelText, const String& Text) {
@@ -39,5 +64,5 @@ String WebSearchURL(const String& Query) {
 
 void OpenWebSearch(const String& Query) {
   if (Query.isEmpty()) return;
-  ShellExecute(0, QStringLiteral("OPEN"), WebSearchURL(Query), String(), String(), SW_SHOWNORMAL);
+  ShellOpen(QStringLiteral("OPEN"), WebSearchURL(Query), SW_SHOWNORMAL);
 }

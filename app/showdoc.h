@@ -11,6 +11,11 @@ class TSettings;
 inline constexpr QLatin1StringView WebSearchAddress{"https://duckduckgo.com"};
 inline constexpr QLatin1StringView LiteratureHomeAddress{"https://pubmed.ncbi.nlm.nih.gov/"};
 
+// Opens Target through the shell with Verb and ShowCmd.  A failure (a result
+// of 32 or less) is shown in a message that names the target and the reason;
+// answers whether the shell opened it.
+bool ShellOpen(const String& Verb, const String& Target, Integer ShowCmd);
+
 // The root of document drive Index: 0 "c:\", 1 "d:\" .. 6 "i:\", 7 "k:\",
 // 8 "l:\" (no "j:\"); "" for any other index.
 String DiskName(Integer Index);

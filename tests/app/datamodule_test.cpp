@@ -73,7 +73,7 @@ TEST_F(DataModuleTest, TheToolBarImagesHoldBothWastebasketStates) {
   EXPECT_EQ(Images, Dm->ImageList2);
   EXPECT_EQ(Images->Width(), 16);
   EXPECT_EQ(Images->Height(), 16);
-  ASSERT_EQ(Images->Count(), WastebasketFullImage + 1);
+  ASSERT_EQ(Images->Count(), ToolImageCount);
   // Paper shows above the rim of the full basket only.
   TBitmap Empty, Full;
   ASSERT_TRUE(Images->GetBitmap(WastebasketEmptyImage, &Empty));

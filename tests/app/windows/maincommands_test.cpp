@@ -23,6 +23,8 @@
 #include <csignal>
 #include <cstdio>
 #include <map>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace mwtest;
 
@@ -551,6 +553,7 @@ const char* const ChildTest = "MainCommandsTest.KillChildStoresItsWorkAndWaits";
 TEST_F(MainCommandsTest, KillChildStoresItsWorkAndWaits) {
   const String KillFolder = qEnvironmentVariable(KillFolderVariable);
   if (KillFolder.isEmpty()) GTEST_SKIP() << "the kill test's child";
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a parent that stopped early
   ProgramScope.reset();
   ProgramScope = std::make_unique<TProgramPathScope>(KillFolder + QStringLiteral("/bibliona"));
   launch();
@@ -583,7 +586,7 @@ TEST_F(MainCommandsTest, KillChildStoresItsWorkAndWaits) {
   ASSERT_TRUE(list()->UpdatesPending());
   std::printf("READY\n");
   std::fflush(stdout);
-  for (;;) Application->HandleMessage();
+  for (;;) ::pause();
 }
 
 TEST(MainCommandsKillTest, AKilledProgramKeepsEveryStoredReferenceAndNoPendingOne) {

@@ -154,12 +154,16 @@ TfmMain::TfmMain(TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(bsSingle);
   SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize});
   SetPosition(poScreenCenter);
-  SetClientSize({ClientW, ClientH});
   OnCreate = TNotifyEvent(this, &TfmMain::FormCreate);
   OnShow = TNotifyEvent(this, &TfmMain::FormShow);
   OnClose = TCloseEvent(this, &TfmMain::FormClose);
   createLayout();
   CreateCommands();
+  // Last, on the window itself: its frame and the menu bar the commands
+  // bring lie outside the client area, and the bar's rows follow the width.
+  HandleNeeded();
+  SetClientWidth(ClientW);
+  SetClientHeight(ClientH);
   dmCatalog->OnMarkPosition = TNotifyEvent(this, &TfmMain::dmMarkPosition);
 }
 

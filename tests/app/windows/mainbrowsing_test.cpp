@@ -45,7 +45,7 @@ TEST_F(MainBrowsingTest, ALevelClickMovesTheLowerLevelsAndTheListFollows) {
   // Keys move a level the same way; the list shows its subgroup newest
   // year and entry date first.
   fmMain->DBGridEh1->SetFocus();
-  test::Key(VK_DOWN);
+  test::Key(gdi::VK_DOWN);
   EXPECT_NE(value(dmCatalog->fdqPart1, "gr_number"), QStringLiteral("1"));
   const String Subgroup = value(dmCatalog->fdqSubPropety, "sbgr4_nmb");
   EXPECT_EQ(column("number"),

@@ -1,19 +1,18 @@
 // Browsing the classification in the main window with real clicks and keys:
 // the cascade, the status count, the level-1 colours, the memo, the marked
 // position and the reference list's orders.
-#include "tests/app/windows/mainwindowfixture.h"
+#include <QImage>
 
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/menus.h"
-
-#include <QImage>
+#include "tests/app/windows/mainwindowfixture.h"
 
 namespace {
 
 using namespace mwtest;
 
 class MainBrowsingTest : public MainWindowFixture {
-protected:
+ protected:
   // Shown and painted.
   void startPainted() {
     start();
@@ -48,10 +47,9 @@ TEST_F(MainBrowsingTest, ALevelClickMovesTheLowerLevelsAndTheListFollows) {
   test::Key(gdi::VK_DOWN);
   EXPECT_NE(value(dmCatalog->fdqPart1, "gr_number"), QStringLiteral("1"));
   const String Subgroup = value(dmCatalog->fdqSubPropety, "sbgr4_nmb");
-  EXPECT_EQ(column("number"),
-            durable(("select number from bibliona where sbgr4_nmb=" + Subgroup +
-                     " order by data_make desc, data_input desc")
-                        .toUtf8()));
+  EXPECT_EQ(column("number"), durable(("select number from bibliona where sbgr4_nmb=" + Subgroup +
+                                       " order by data_make desc, data_input desc")
+                                          .toUtf8()));
 }
 
 TEST_F(MainBrowsingTest, TheStatusCountFollowsEverySubgroupChange) {
@@ -79,8 +77,9 @@ TEST_F(MainBrowsingTest, LevelOneTitlesShowInTheirColoursOnTheirTextPixels) {
   // A short group list, so every row shows; "Wastebasket" differs from the
   // wastebasket's title in case only.
   TRawConnection(path("bibliona.sqlite"))
-      .Exec("DELETE FROM gr_name WHERE gr_number NOT IN (1, 14, 24, 26, 35);"
-            "INSERT INTO gr_name (gr_number, gr_title) VALUES (99, 'Wastebasket')");
+      .Exec(
+          "DELETE FROM gr_name WHERE gr_number NOT IN (1, 14, 24, 26, 35);"
+          "INSERT INTO gr_name (gr_number, gr_title) VALUES (99, 'Wastebasket')");
   startPainted();
   TDBGridEh* Grid = fmMain->DBGridEh1;
   struct Case {
@@ -237,10 +236,9 @@ TEST_F(MainBrowsingTest, TheSortPopupReordersTheListOfTheSameSubgroup) {
     });
     test::Click(fmMain->dbgrCatalog1, {300, 60}, mbRight);
     SetMenuResponder(Previous);
-    EXPECT_EQ(column("number"),
-              durable(QStringLiteral("select number from bibliona where sbgr4_nmb=627 order by %1")
-                          .arg(QString::fromUtf8(C.Order))
-                          .toUtf8()));
+    EXPECT_EQ(column("number"), durable(QStringLiteral("select number from bibliona where sbgr4_nmb=627 order by %1")
+                                            .arg(QString::fromUtf8(C.Order))
+                                            .toUtf8()));
     EXPECT_EQ(levels(), QStringLiteral("1,108,357,523,627"));
   }
 }

@@ -80,28 +80,7 @@ struct TOpenModule {
 // ---------------------------------------------------------------------------
 // opening
 
-void BM_RawLoopReadsTheMainWindowsRows(benchmark::State& State) {
-  const QByteArray Path = catalogFile().Path().toUtf8();
-  std::size_t Rows = 0;
-  for (auto _ : State) {
-    sqlite3* Db = nullptr;
-    sqlite3_open_v2(Path.constData(), &Db, SQLITE_OPEN_READWRITE, nullptr);
-    // Every statement's rows stay in memory as the module's queries keep
-    // theirs; they and the connection go off the clock, as the module does.
-    std::vector<std::vector<TRawRow>> Read;
-    Rows = 0;
-    for (const char* Sql : MainWindowSQL) {
-      const TStatement Statement(Db, Sql);
-      Rows += Read.emplace_back(readRows(*Statement)).size();
-    }
-    benchmark::DoNotOptimize(Read.data());
-    State.PauseTiming();
-    Read.clear();
-    sqlite3_close(Db);
-    State.ResumeTiming();
-  }
-  State.counters["rows"] = double(Rows);
-}
+void BM_RawLoopReadsTheMainWindowsRows(benchmark::State& State) { RawLoopReadsStatements(State, MainWindowSQL); }
 BENCHMARK(BM_RawLoopReadsTheMainWindowsRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // OpenCatalog: connect and open the eight queries, the grids attached.

@@ -90,7 +90,7 @@ void BM_MainWindowStartsAndPaints(benchmark::State& State) {
 BENCHMARK(BM_MainWindowStartsAndPaints)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The yardstick: the rows the window shows, read with a connection of its
-// own (opened on the clock, as the window connects; closed off it).
+// own.
 void BM_RawLoopReadsTheRowsTheWindowShows(benchmark::State& State) {
   // The groups, the children of the first row of each level, and the first
   // subgroup's references.
@@ -102,24 +102,7 @@ void BM_RawLoopReadsTheRowsTheWindowShows(benchmark::State& State) {
       "select * from sbgr4_nm where sbgr3_nmb = 1 order by sbgr4_name",
       "select * from bibliona where sbgr4_nmb = 1 order by DATA_MAKE desc, DATA_INPUT desc",
   };
-  const QByteArray Path = catalogFile().Path().toUtf8();
-  std::size_t Rows = 0;
-  for (auto _ : State) {
-    sqlite3* Db = nullptr;
-    sqlite3_open_v2(Path.constData(), &Db, SQLITE_OPEN_READWRITE, nullptr);
-    std::vector<std::vector<TRawRow>> Read;
-    Rows = 0;
-    for (const char* Sql : Shown) {
-      const TStatement Statement(Db, Sql);
-      Rows += Read.emplace_back(readRows(*Statement)).size();
-    }
-    benchmark::DoNotOptimize(Read.data());
-    State.PauseTiming();
-    Read.clear();
-    sqlite3_close(Db);
-    State.ResumeTiming();
-  }
-  State.counters["rows"] = double(Rows);
+  RawLoopReadsStatements(State, Shown);
 }
 BENCHMARK(BM_RawLoopReadsTheRowsTheWindowShows)->Unit(benchmark::kMillisecond)->Iterations(5);
 

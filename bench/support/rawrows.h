@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -57,6 +58,31 @@ inline std::vector<TRawRow> readRows(sqlite3_stmt* Stmt) {
   }
   sqlite3_reset(Stmt);
   return Rows;
+}
+
+// A fresh connection to the catalog reads every row of each of Statements
+// into memory an iteration, as the queries keep theirs; the rows and the
+// connection go off the clock, as a query and a module free theirs later.
+// Sets the counter "rows" to the rows one iteration read.
+inline void RawLoopReadsStatements(benchmark::State& State, std::span<const char* const> Statements) {
+  const std::string Path = catalogFile().PathUtf8();
+  std::size_t Rows = 0;
+  for (auto _ : State) {
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2(Path.c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr);
+    std::vector<std::vector<TRawRow>> Read;
+    Rows = 0;
+    for (const char* Sql : Statements) {
+      const TStatement Statement(Db, Sql);
+      Rows += Read.emplace_back(readRows(*Statement)).size();
+    }
+    benchmark::DoNotOptimize(Read.data());
+    State.PauseTiming();
+    Read.clear();
+    sqlite3_close(Db);
+    State.ResumeTiming();
+  }
+  State.counters["rows"] = double(Rows);
 }
 
 // The references of the next subgroup read again, a subgroup an iteration:

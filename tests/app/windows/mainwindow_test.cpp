@@ -298,4 +298,50 @@ TEST_F(MainWindowTest, ExitClosesTheWindow) {
   EXPECT_FALSE(dmCatalog->myFDConnection1->Connected());
 }
 
+
+// A settings file that cannot be read: its name and the reason, the built-in
+// settings, and the file never written, not even by the close.
+TEST_F(MainWindowTest, UnreadableSettingsAreReportedAndNeverWritten) {
+  const QByteArray Ini = "[System]\nIsLastCatalog=1\nDataBase=bibliona.sqlite\n";
+  writeFile("bibliona.ini", Ini);
+  QFile::setPermissions(path("bibliona.ini"), {});
+  if (QFile Probe(path("bibliona.ini")); Probe.open(QIODevice::ReadOnly))
+    GTEST_SKIP() << "this user reads files of mode 000 (root)";
+  start();
+  ASSERT_FALSE(Shown.empty());
+  EXPECT_TRUE(Shown[0].contains(path("bibliona.ini"))) << Shown[0].toStdString();
+  EXPECT_EQ(fmMain->Settings.FirstPart, TSettings().FirstPart);
+  EXPECT_TRUE(list()->Active());
+  EXPECT_TRUE(closeWindow());
+  QFile::setPermissions(path("bibliona.ini"), QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_EQ(contents("bibliona.ini"), Ini);
+}
+
+
+// A catalog the user may not write: the close names the file and the
+// reason, keeps the typing pending and the window open until the user gives
+// the changes up.
+TEST_F(MainWindowTest, AReadOnlyCatalogKeepsTheChangePendingAtClose) {
+  writeFile("bibliona.ini", "[System]\nIsLastCatalog=1\nDataBase=bibliona.sqlite\n[Save]\nLastSaveDate=2026-12-01\n");
+  QFile::setPermissions(path("bibliona.sqlite"), QFile::ReadOwner | QFile::ReadUser);
+  if (QFile Probe(path("bibliona.sqlite")); Probe.open(QIODevice::ReadWrite))
+    GTEST_SKIP() << "this user writes read-only files (root)";
+  start();
+  const std::vector<String> Before = durable("select source from bibliona order by number");
+  fmMain->DBMemo1->SetFocus();
+  test::Type(QStringLiteral("pending "));
+  EXPECT_FALSE(closeWindow());
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_TRUE(Shown[0].contains(path("bibliona.sqlite"))) << Shown[0].toStdString();
+  EXPECT_TRUE(Shown[0].contains(QStringLiteral("readonly"), Qt::CaseInsensitive)) << Shown[0].toStdString();
+  EXPECT_TRUE(list()->UpdatesPending() || list()->State() == dsEdit);
+  Answers = {TMessageAnswer::Yes};
+  EXPECT_TRUE(closeWindow());
+  fmMain->Free();
+  fmMain = nullptr;
+  dmCatalog->Free();
+  dmCatalog = nullptr;
+  EXPECT_EQ(durable("select source from bibliona order by number"), Before);
+}
+
 }  // namespace

@@ -154,12 +154,16 @@ TfmMain::TfmMain(TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(bsSingle);
   SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize});
   SetPosition(poScreenCenter);
-  SetClientSize({ClientW, ClientH});
   OnCreate = TNotifyEvent(this, &TfmMain::FormCreate);
   OnShow = TNotifyEvent(this, &TfmMain::FormShow);
   OnClose = TCloseEvent(this, &TfmMain::FormClose);
   createLayout();
   CreateCommands();
+  // Last, on the window itself: its frame and the menu bar the commands
+  // bring lie outside the client area, and the bar's rows follow the width.
+  HandleNeeded();
+  SetClientWidth(ClientW);
+  SetClientHeight(ClientH);
   dmCatalog->OnMarkPosition = TNotifyEvent(this, &TfmMain::dmMarkPosition);
 }
 
@@ -311,7 +315,7 @@ void TfmMain::FormClose(TObject*, TCloseAction& Action) {
   try {
     dmCatalog->CommitProgramTransaction();
   } catch (const Exception& E) {
-    ShowMessageBox(TMessageKind::Error, E.Message);
+    ShowMessageBox(TMessageKind::Error, E.Message + QStringLiteral("\nFile: ") + DataBaseFullPath);
     // Asking keeps a commit that fails every time (a locked or read-only
     // file) from holding the window open for good.
     if (AskQuestion(TMessageKind::Confirmation, QStringLiteral("Close without storing the changes?"),

@@ -8,6 +8,7 @@
 // range would.  Goals: opening within 2x of its loop, a master move under
 // 1 ms.
 #include "app/datamodule.h"
+#include "bench/support/rawrows.h"
 #include "bench/support/referencecatalog.h"
 #include "platform/db/datasource.h"
 #include "platform/fd/fdquery.h"
@@ -46,8 +47,6 @@ constexpr const char* MainWindowSQL[] = {
     "select * from  cat_arc",
     "select * from reference",
 };
-constexpr const char* SubgroupSQL =
-    "select * from bibliona where sbgr4_nmb = ? order by DATA_MAKE desc, DATA_INPUT desc";
 
 // A grid's window over a data source: it reads its rows on every change.
 struct TGridLink : TDataLink {
@@ -81,69 +80,7 @@ struct TOpenModule {
 // ---------------------------------------------------------------------------
 // opening
 
-// A text's place in its row's block of texts.
-struct TTextSpan {
-  std::uint32_t Begin, End;
-};
-using TCell = std::variant<std::monostate, std::int64_t, double, TTextSpan>;
-
-// A row's texts live in one block, as a query keeps a row: a string per text
-// made malloc's search of its bins the loop's largest cost, one the layer
-// does not have.
-struct TRawRow {
-  std::vector<TCell> Cells;
-  std::string Texts;
-};
-
-// Every row Stmt gives, every column read into memory by its type; the
-// statement is reset for the next run.
-std::vector<TRawRow> readRows(sqlite3_stmt* Stmt) {
-  std::vector<TRawRow> Rows;
-  const int Columns = sqlite3_column_count(Stmt);
-  std::string Texts;
-  while (sqlite3_step(Stmt) == SQLITE_ROW) {
-    TRawRow& Row = Rows.emplace_back();
-    Row.Cells.resize(std::size_t(Columns));
-    Texts.clear();
-    for (int C = 0; C < Columns; ++C) switch (sqlite3_column_type(Stmt, C)) {
-        case SQLITE_INTEGER: Row.Cells[C] = sqlite3_column_int64(Stmt, C); break;
-        case SQLITE_FLOAT: Row.Cells[C] = sqlite3_column_double(Stmt, C); break;
-        case SQLITE_NULL: break;
-        default: {
-          const auto Begin = std::uint32_t(Texts.size());
-          Texts.append(reinterpret_cast<const char*>(sqlite3_column_text(Stmt, C)),
-                       std::size_t(sqlite3_column_bytes(Stmt, C)));
-          Row.Cells[C] = TTextSpan{Begin, std::uint32_t(Texts.size())};
-        }
-      }
-    Row.Texts = Texts;
-  }
-  sqlite3_reset(Stmt);
-  return Rows;
-}
-
-void BM_RawLoopReadsTheMainWindowsRows(benchmark::State& State) {
-  const QByteArray Path = catalogFile().Path().toUtf8();
-  std::size_t Rows = 0;
-  for (auto _ : State) {
-    sqlite3* Db = nullptr;
-    sqlite3_open_v2(Path.constData(), &Db, SQLITE_OPEN_READWRITE, nullptr);
-    // Every statement's rows stay in memory as the module's queries keep
-    // theirs; they and the connection go off the clock, as the module does.
-    std::vector<std::vector<TRawRow>> Read;
-    Rows = 0;
-    for (const char* Sql : MainWindowSQL) {
-      const TStatement Statement(Db, Sql);
-      Rows += Read.emplace_back(readRows(*Statement)).size();
-    }
-    benchmark::DoNotOptimize(Read.data());
-    State.PauseTiming();
-    Read.clear();
-    sqlite3_close(Db);
-    State.ResumeTiming();
-  }
-  State.counters["rows"] = double(Rows);
-}
+void BM_RawLoopReadsTheMainWindowsRows(benchmark::State& State) { RawLoopReadsStatements(State, MainWindowSQL); }
 BENCHMARK(BM_RawLoopReadsTheMainWindowsRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // OpenCatalog: connect and open the eight queries, the grids attached.
@@ -208,22 +145,7 @@ void BM_MoveTheGroupDownTheWholeChain(benchmark::State& State) {
 BENCHMARK(BM_MoveTheGroupDownTheWholeChain)->Unit(benchmark::kMicrosecond);
 
 // The yardstick of a move: the references of the next subgroup read again.
-void BM_RawLoopReadsOneSubgroup(benchmark::State& State) {
-  sqlite3* Db = nullptr;
-  sqlite3_open_v2(catalogFile().Path().toUtf8().constData(), &Db, SQLITE_OPEN_READWRITE, nullptr);
-  TStatement Statement(Db, SubgroupSQL);
-  int Subgroup = 0;
-  std::int64_t Shown = 0;
-  for (auto _ : State) {
-    Subgroup = Subgroup % SubgroupCount + 1;
-    sqlite3_bind_int(*Statement, 1, Subgroup);
-    const auto Rows = readRows(*Statement);
-    Shown += std::int64_t(Rows.size());
-    benchmark::DoNotOptimize(Rows.data());
-  }
-  State.counters["refs_per_subgroup"] = double(Shown) / double(State.iterations());
-  sqlite3_close(Db);
-}
+void BM_RawLoopReadsOneSubgroup(benchmark::State& State) { RawLoopReadsOneSubgroup(State); }
 BENCHMARK(BM_RawLoopReadsOneSubgroup)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

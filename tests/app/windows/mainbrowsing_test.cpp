@@ -1,19 +1,18 @@
 // Browsing the classification in the main window with real clicks and keys:
 // the cascade, the status count, the level-1 colours, the memo, the marked
 // position and the reference list's orders.
-#include "tests/app/windows/mainwindowfixture.h"
+#include <QImage>
 
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/menus.h"
-
-#include <QImage>
+#include "tests/app/windows/mainwindowfixture.h"
 
 namespace {
 
 using namespace mwtest;
 
 class MainBrowsingTest : public MainWindowFixture {
-protected:
+ protected:
   // Shown and painted.
   void startPainted() {
     start();
@@ -45,13 +44,12 @@ TEST_F(MainBrowsingTest, ALevelClickMovesTheLowerLevelsAndTheListFollows) {
   // Keys move a level the same way; the list shows its subgroup newest
   // year and entry date first.
   fmMain->DBGridEh1->SetFocus();
-  test::Key(VK_DOWN);
+  test::Key(gdi::VK_DOWN);
   EXPECT_NE(value(dmCatalog->fdqPart1, "gr_number"), QStringLiteral("1"));
   const String Subgroup = value(dmCatalog->fdqSubPropety, "sbgr4_nmb");
-  EXPECT_EQ(column("number"),
-            durable(("select number from bibliona where sbgr4_nmb=" + Subgroup +
-                     " order by data_make desc, data_input desc")
-                        .toUtf8()));
+  EXPECT_EQ(column("number"), durable(("select number from bibliona where sbgr4_nmb=" + Subgroup +
+                                       " order by data_make desc, data_input desc")
+                                          .toUtf8()));
 }
 
 TEST_F(MainBrowsingTest, TheStatusCountFollowsEverySubgroupChange) {
@@ -79,8 +77,9 @@ TEST_F(MainBrowsingTest, LevelOneTitlesShowInTheirColoursOnTheirTextPixels) {
   // A short group list, so every row shows; "Wastebasket" differs from the
   // wastebasket's title in case only.
   TRawConnection(path("bibliona.sqlite"))
-      .Exec("DELETE FROM gr_name WHERE gr_number NOT IN (1, 14, 24, 26, 35);"
-            "INSERT INTO gr_name (gr_number, gr_title) VALUES (99, 'Wastebasket')");
+      .Exec(
+          "DELETE FROM gr_name WHERE gr_number NOT IN (1, 14, 24, 26, 35);"
+          "INSERT INTO gr_name (gr_number, gr_title) VALUES (99, 'Wastebasket')");
   startPainted();
   TDBGridEh* Grid = fmMain->DBGridEh1;
   struct Case {
@@ -116,12 +115,25 @@ TEST_F(MainBrowsingTest, LevelOneTitlesShowInTheirColoursOnTheirTextPixels) {
   }
 }
 
-TEST_F(MainBrowsingTest, TheMemoLosesItsBevelForOnlineFirstReferences) {
+// The memo's look and the document commands follow the current reference.
+TEST_F(MainBrowsingTest, TheMemoAndTheDocumentCommandsFollowTheReference) {
   startPainted();
-  ASSERT_TRUE(list()->Locate(QStringLiteral("number"), 42267, {}));  // "onln"
-  EXPECT_EQ(fmMain->DBMemo1->BevelKind(), bkNone);
-  ASSERT_TRUE(list()->Locate(QStringLiteral("number"), 42263, {}));  // "sum"
-  EXPECT_EQ(fmMain->DBMemo1->BevelKind(), bkSoft);
+  struct Case {
+    Integer Number;
+    TBevelKind Bevel;
+    bool Document;
+  } const Cases[] = {
+      {42267, bkNone, true},   // "onln", with a document
+      {42271, bkSoft, false},  // "met", none
+      {42195, bkSoft, true},   // "sum", with a document
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Number);
+    ASSERT_TRUE(list()->Locate(QStringLiteral("number"), C.Number, {}));
+    EXPECT_EQ(fmMain->DBMemo1->BevelKind(), C.Bevel);
+    EXPECT_EQ(fmMain->tbtnViewFile->Enabled(), C.Document);
+    EXPECT_EQ(fmMain->miShowFile->Enabled(), C.Document);
+  }
   // Typing keeps the reference's look.
   fmMain->DBMemo1->SetFocus();
   test::Type(QStringLiteral("x"));
@@ -130,30 +142,37 @@ TEST_F(MainBrowsingTest, TheMemoLosesItsBevelForOnlineFirstReferences) {
 
 TEST_F(MainBrowsingTest, GoingBackToTheMarkRestoresTheLevelsAndTheReference) {
   startPainted();
-  // No mark yet: nothing moves.
+  const auto press = [](TControl* Button) { test::Click(Button, {Button->Width() / 2, Button->Height() / 2}); };
+  // No mark yet: the button is disabled and nothing moves.
   test::Click(fmMain->DBGridEh5, rowPoint(fmMain->DBGridEh5, 0));
+  EXPECT_FALSE(fmMain->tbtnGoToPos->Enabled());
+  EXPECT_FALSE(fmMain->tbtnSendToCat->Enabled());
   fmMain->tbtnGoToPosClick(nullptr);
   EXPECT_EQ(levels(), QStringLiteral("1,108,357,523,615"));
 
-  ASSERT_TRUE(dmCatalog->PositionLevels({1, 108, 357, 523, 627})[4]);
+  test::Click(fmMain->DBGridEh5, rowPoint(fmMain->DBGridEh5, 1));
+  ASSERT_EQ(levels(), QStringLiteral("1,108,357,523,627"));
   ASSERT_TRUE(list()->Locate(QStringLiteral("number"), 42263, {}));
-  fmMain->tbtnMarkClick(nullptr);
+  press(fmMain->tbtnMark);
   EXPECT_TRUE(fmMain->SetMark);
+  EXPECT_TRUE(fmMain->tbtnGoToPos->Enabled());
+  EXPECT_TRUE(fmMain->tbtnSendToCat->Enabled());
   EXPECT_EQ(fmMain->cur_sbgr4_nmb, 627);
   EXPECT_EQ(fmMain->SetPosition(), QStringLiteral("1,108,357,523,627,42263"));
 
-  fmMain->ComorbidityClick(nullptr);
-  EXPECT_EQ(value(dmCatalog->fdqPart1, "gr_number"), QStringLiteral("14"));
   fmMain->DBGridEh1->SetFocus();
-  fmMain->tbtnGoToPosClick(nullptr);
+  test::Key('A', {ssCtrl});  // "COMORBIDITY"
+  EXPECT_EQ(value(dmCatalog->fdqPart1, "gr_number"), QStringLiteral("14"));
+  press(fmMain->tbtnGoToPos);
   EXPECT_EQ(levels(), QStringLiteral("1,108,357,523,627"));
   EXPECT_EQ(value(list(), "number"), QStringLiteral("42263"));
   EXPECT_EQ(fmMain->ActiveControl(), fmMain->dbgrCatalog1);
 
-  // From inside the wastebasket's group the way back lands on the first
-  // reference of the marked subgroup.
-  ASSERT_TRUE(dmCatalog->PositionLevels({35, 149, 395, 570, 874})[4]);
-  fmMain->tbtnGoToPosClick(nullptr);
+  // "View wastebasket" marks again; from inside the wastebasket's group the
+  // way back lands on the first reference of the marked subgroup.
+  press(fmMain->tbtnGoToOld);
+  EXPECT_EQ(value(dmCatalog->fdqPart1, "gr_number"), QStringLiteral("35"));
+  press(fmMain->tbtnGoToPos);
   EXPECT_EQ(levels(), QStringLiteral("1,108,357,523,627"));
   EXPECT_EQ(value(list(), "number"), QStringLiteral("42271"));
 }
@@ -171,22 +190,30 @@ TEST_F(MainBrowsingTest, AMarkedReferenceDeletedLeavesTheLevelsRestored) {
   EXPECT_EQ(list()->RecordCount(), 31);
 }
 
-TEST_F(MainBrowsingTest, TheSpecialGroupsAreFound) {
+TEST_F(MainBrowsingTest, TheSpecialGroupsAreOneKeyAway) {
   startPainted();
   struct Case {
-    void (TfmMain::*Command)(TObject*);
+    Word Key;
     const char* Group;
-  } const Cases[] = {
-      {&TfmMain::ComorbidityClick, "14"},
-      {&TfmMain::PrognosisClick, "24"},
-      {&TfmMain::PsychosomaticsClick, "26"},
-  };
+  } const Cases[] = {{'A', "14"}, {'B', "24"}, {'F', "26"}};
   for (const Case& C : Cases) {
-    (fmMain->*C.Command)(nullptr);
+    fmMain->dbgrCatalog1->SetFocus();
+    test::Key(C.Key, {ssCtrl});
     EXPECT_EQ(value(dmCatalog->fdqPart1, "gr_number"), QString::fromUtf8(C.Group));
     // The cascade moved the lower levels under it.
     EXPECT_EQ(value(dmCatalog->fdqPart2, "gr_number"), QString::fromUtf8(C.Group));
   }
+}
+
+// The reference editor is not there yet: its command is disabled, so a
+// double click on the list opens nothing.
+TEST_F(MainBrowsingTest, ADoubleClickOnTheListRunsTheDisabledEditCommand) {
+  startPainted();
+  EXPECT_FALSE(fmMain->miRefEdit->Enabled());
+  test::ModalScript Script;
+  test::DblClick(fmMain->dbgrCatalog1, {300, 40});
+  EXPECT_TRUE(Script.Log().isEmpty()) << Script.Log().join(u',').toStdString();
+  EXPECT_FALSE(list()->UpdatesPending());
 }
 
 TEST_F(MainBrowsingTest, TheSortPopupReordersTheListOfTheSameSubgroup) {
@@ -209,10 +236,9 @@ TEST_F(MainBrowsingTest, TheSortPopupReordersTheListOfTheSameSubgroup) {
     });
     test::Click(fmMain->dbgrCatalog1, {300, 60}, mbRight);
     SetMenuResponder(Previous);
-    EXPECT_EQ(column("number"),
-              durable(QStringLiteral("select number from bibliona where sbgr4_nmb=627 order by %1")
-                          .arg(QString::fromUtf8(C.Order))
-                          .toUtf8()));
+    EXPECT_EQ(column("number"), durable(QStringLiteral("select number from bibliona where sbgr4_nmb=627 order by %1")
+                                            .arg(QString::fromUtf8(C.Order))
+                                            .toUtf8()));
     EXPECT_EQ(levels(), QStringLiteral("1,108,357,523,627"));
   }
 }

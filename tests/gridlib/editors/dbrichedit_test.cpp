@@ -6,6 +6,7 @@
 #include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/editors/editbuttons.h"
 #include "gridlib/editors/fielddatalink.h"
+#include "gridlib/editors/richeditwin.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
 #include "platform/ui/controls/buttons.h"
@@ -58,7 +59,7 @@ protected:
     Ok = make<TButton>(Bounds(300, 250, 75, 25));
   }
   void TearDown() override {
-    SetDefaultDropDownRichEditFormClass(nullptr);
+    SetDefaultDropDownRichEditFormClass(TRichEditWinEh::StaticClass());
     TRichTextTestFormEh::Shared = nullptr;
     Form->Free();
     EditorsFixture::TearDown();
@@ -205,6 +206,7 @@ TEST_F(DBRichEditEhTest, ButtonsOpenTheRichTextWindowWhenTheSlotHoldsOne) {
   TEditButtonControlEh* Control = Box->Entry(0).EditButtonControl;
 
   // With the slot empty nothing opens.
+  SetDefaultDropDownRichEditFormClass(nullptr);
   test::ModalScript None;
   Control->PerformClick();
   EXPECT_TRUE(None.Log().isEmpty());

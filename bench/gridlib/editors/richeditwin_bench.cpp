@@ -86,6 +86,9 @@ void BM_OpenSharedWindowUnderABoundRichEdit(benchmark::State& State) {
   Edit->EditButtonsChanged(Edit);
   TEditButtonControlEh* Control = Edit->ButtonsBox()->Entry(0).EditButtonControl;
   auto* Window = static_cast<TRichEditWinEh*>(TRichEditWinEh::GetGlobalRef());
+  // The user is in the field when pressing its button (entering it loads
+  // the field again, which is the control's cost, not the window's).
+  Edit->SetFocus();
   for (auto _ : State) {
     bool AutoRepeat = false;
     Control->EditButtonDown(ButtonPressedLowerEh, AutoRepeat);

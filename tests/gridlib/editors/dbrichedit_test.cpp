@@ -42,20 +42,13 @@ public:
   static inline TRichTextTestFormEh* Shared = nullptr;
 };
 
-const char* const BoldRtf = "{\\rtf1 {\\b Bold} text}";
-
 // Rows (ID, Body): rich text, plain text, an empty body.
 class DBRichEditEhTest : public EditorsFixture {
 protected:
   DBRichEditEhTest() : EditorsFixture(MemoryClipboard) {}
   void SetUp() override {
     EditorsFixture::SetUp();
-    DataSet.FieldDefs()->Add("ID", ftInteger);
-    DataSet.FieldDefs()->Add("Body", ftMemo);
-    DataSet.AppendRow({1, String(BoldRtf)});
-    DataSet.AppendRow({2, String("plain words")});
-    Source.SetDataSet(&DataSet);
-    DataSet.Open();
+    OpenRichBodiesEh(DataSet, Source);
     Ok = make<TButton>(Bounds(300, 250, 75, 25));
   }
   void TearDown() override {
@@ -158,7 +151,7 @@ TEST_F(DBRichEditEhTest, ALoadBeyondTheLimitShowsTheMessage) {
 
 TEST_F(DBRichEditEhTest, RtfTextWaitsForTheWindowAndWritesTheField) {
   auto* Loose = new TRichEditEh(Form);
-  Loose->SetRtfText(BoldRtf);
+  Loose->SetRtfText(BoldRtfEh);
   EXPECT_FALSE(Loose->HandleAllocated());
   Loose->SetParent(Form);
   Form->Show();
@@ -187,7 +180,7 @@ TEST_F(DBRichEditEhTest, RtfTextIsStoredOnlyWithAWindowTextAndNoBinding) {
   E->HandleNeeded();
   E->Clear();  // the name became the text
   EXPECT_FALSE(ComponentToTextEh(E).contains("RtfText")) << "no text";
-  E->SetRtfText(BoldRtf);
+  E->SetRtfText(BoldRtfEh);
   EXPECT_TRUE(ComponentToTextEh(E).contains("RtfText"));
   E->SetDataSource(&Source);
   E->SetDataField("Body");

@@ -30,8 +30,6 @@ using namespace gdi;
 
 namespace {
 
-const char* const BoldRtf = "{\\rtf1 {\\b Bold} text}";
-
 class RichEditWinEhTest : public DropDownFixture {
 protected:
   RichEditWinEhTest() : DropDownFixture(MemoryClipboard) {}
@@ -261,7 +259,7 @@ TEST_F(RichEditWinEhTest, TheFirstVariableIsLoadedAndComesBackAsRtf) {
   } Cases[] = {
       {"no variable", {}, false, pspByFieldNamesEh, "", false},
       {"plain text", {"plain text"}, false, pspFieldValueEh, "plain text", false},
-      {"{\\rtf", {BoldRtf}, false, pspFieldValueEh, "Bold text", true},
+      {"{\\rtf", {BoldRtfEh}, false, pspFieldValueEh, "Bold text", true},
       {"{urtf", {"{urtf1 {\\b Bold} text}"}, false, pspFieldValueEh, "Bold text", true},
       {"two variables", {"first", "second"}, false, pspRecordValuesEh, "first", false},
       {"read-only", {"fixed"}, true, pspFieldValueEh, "fixed", false},
@@ -297,11 +295,11 @@ TEST_F(RichEditWinEhTest, TheFirstVariableIsLoadedAndComesBackAsRtf) {
 TEST_F(RichEditWinEhTest, TheInterfaceLoadsOnSetAndWritesOnGet) {
   TRichEditWinEh* W = window();
   TDynVarsEh Bag(nullptr);
-  Bag.CreateDynVar(String(), Variant(String(BoldRtf)));
+  Bag.CreateDynVar(String(), Variant(String(BoldRtfEh)));
   W->SetDynParams(&Bag);
   EXPECT_EQ(W->Editor->Text(), "Bold text");
   W->Editor->SetText("changed");
-  EXPECT_EQ(Bag.Items(0)->AsString(), BoldRtf) << "nothing written before asked";
+  EXPECT_EQ(Bag.Items(0)->AsString(), BoldRtfEh) << "nothing written before asked";
   EXPECT_EQ(W->GetDynParams(), &Bag);
   EXPECT_EQ(ReadRtf(Bag.Items(0)->AsString().toUtf8()).PlainText(), "changed");
   W->SetDynParams(nullptr);
@@ -314,12 +312,7 @@ class RichEditWinBoundTest : public RichEditWinEhTest {
 protected:
   void SetUp() override {
     RichEditWinEhTest::SetUp();
-    DataSet.FieldDefs()->Add("ID", ftInteger);
-    DataSet.FieldDefs()->Add("Body", ftMemo);
-    DataSet.AppendRow({1, String(BoldRtf)});
-    DataSet.AppendRow({2, String("plain words")});
-    Source.SetDataSet(&DataSet);
-    DataSet.Open();
+    OpenRichBodiesEh(DataSet, Source);
     Rich = make<TCustomDBRichEditEh>(Bounds(10, 10, 200, 100));
     Rich->SetDataSource(&Source);
     Rich->SetDataField("Body");
@@ -620,7 +613,7 @@ TEST_F(RichEditWinEhTest, SavingAddsTheRtfExtensionAndAsksBeforeOverwriting) {
     const char* Chosen;
     const char* Written;
   } Cases[] = {{"text name", "notes.txt", "notes.txt.rtf"}, {"any case of .rtf", "x.RtF", "x.RtF"}};
-  TRichEditWinEh* W = shown(BoldRtf);
+  TRichEditWinEh* W = shown(BoldRtfEh);
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     test::ModalScript Script;
@@ -718,7 +711,7 @@ TEST_F(RichEditWinEhTest, OpeningLoadsTheFileOrKeepsTheDocumentAndTellsWhy) {
 
 TEST_F(RichEditWinEhTest, ADroppedFileOpensAndATooLongPathIsRefused) {
   TRichEditWinEh* W = shown("before the drop");
-  writeFile(path("dropped.rtf"), BoldRtf);
+  writeFile(path("dropped.rtf"), BoldRtfEh);
   const TPoint InEditor = W->ScreenToClient(W->Editor->ClientToScreen(TPoint(20, 20)));
   ASSERT_TRUE(test::DropFiles(W, {path("dropped.rtf"), path("second.rtf")}, InEditor));
   EXPECT_EQ(W->Editor->Text(), "Bold text") << "the first file";

@@ -37,6 +37,9 @@ TGridLibLanguageConsts::TGridLibLanguageConsts(TComponent* AOwner) : TComponent(
   DBGridEhCustomizeColumnsDialog_EnterColumnWidthS = QStringLiteral("Column width(s)");
   FilterListValuesLimitExceeded =
       QStringLiteral("Too many values selected.\r\nThe number of selected values cannot exceed %d");
+  RichEditWin_CursorPos = QStringLiteral("Line: %3d   Col: %3d");
+  RichEditWin_Modified = QStringLiteral("Modified");
+  RichEditWin_OverwriteQuery = QStringLiteral("OK to overwrite %s");
 }
 
 void TGridLibLanguageConsts::DescribeProperties(TPropertyTable& P) {
@@ -299,6 +302,9 @@ void TGridLibLanguageConsts::DescribeProperties(TPropertyTable& P) {
   P.Add("PrintPageSetupDialog_PageFooter", &C::PrintPageSetupDialog_PageFooter, &C::PrintPageSetupDialog_PageFooter);
   P.Add("PrintPageSetupDialog_Center", &C::PrintPageSetupDialog_Center, &C::PrintPageSetupDialog_Center);
   P.Add("MemoEditWin_Caption", &C::MemoEditWin_Caption, &C::MemoEditWin_Caption);
+  P.Add("RichEditWin_CursorPos", &C::RichEditWin_CursorPos, &C::RichEditWin_CursorPos);
+  P.Add("RichEditWin_Modified", &C::RichEditWin_Modified, &C::RichEditWin_Modified);
+  P.Add("RichEditWin_OverwriteQuery", &C::RichEditWin_OverwriteQuery, &C::RichEditWin_OverwriteQuery);
   P.Add("DBGridEhCustomizeColumnsDialog_VisibleColumns", &C::DBGridEhCustomizeColumnsDialog_VisibleColumns, &C::DBGridEhCustomizeColumnsDialog_VisibleColumns);
   P.Add("DBGridEhCustomizeColumnsDialog_HiddenColumns", &C::DBGridEhCustomizeColumnsDialog_HiddenColumns, &C::DBGridEhCustomizeColumnsDialog_HiddenColumns);
   P.Add("DBGridEhCustomizeColumnsDialog_Caption", &C::DBGridEhCustomizeColumnsDialog_Caption, &C::DBGridEhCustomizeColumnsDialog_Caption);

@@ -282,6 +282,9 @@ public:
   String PrintPageSetupDialog_PageFooter;
   String PrintPageSetupDialog_Center;
   String MemoEditWin_Caption;
+  String RichEditWin_CursorPos;
+  String RichEditWin_Modified;
+  String RichEditWin_OverwriteQuery;
   String DBGridEhCustomizeColumnsDialog_VisibleColumns;
   String DBGridEhCustomizeColumnsDialog_HiddenColumns;
   String DBGridEhCustomizeColumnsDialog_Caption;

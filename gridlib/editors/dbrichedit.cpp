@@ -31,10 +31,6 @@ namespace {
 
 constexpr Char Escape = Char(27), Return = Char(13);
 
-bool isRtf(const String& Text) {
-  return Text.startsWith(QStringLiteral("{\\rtf")) || Text.startsWith(QStringLiteral("{urtf"));
-}
-
 // Control characters that reach the window whatever the edit state: they
 // change no text.
 bool passesUnchanged(Char Key) {
@@ -189,7 +185,7 @@ bool TCustomDBRichEditEh::UpdateAction(TBasicAction* Action) {
 String TCustomDBRichEditEh::RtfText() { return String::fromLatin1(WriteRtf(Document())); }
 
 void TCustomDBRichEditEh::loadText(const String& Value) {
-  if (isRtf(Value))
+  if (IsRtfText(Value))
     SetDocument(ReadRtf(Value.toUtf8()));
   else
     SetDocument(PlainTextToRichDocument(Value, [this] {

@@ -19,6 +19,7 @@
 #include "gridlib/editors/memoeditwin.h"
 #include "gridlib/editors/popupcalculator.h"
 #include "gridlib/editors/popupdatetimecalendar.h"
+#include "gridlib/editors/richeditwin.h"
 #include "gridlib/editors/speedbutton.h"
 
 #include <utility>
@@ -34,9 +35,18 @@ std::vector<TClass> streamableClasses() {
           TDBDateTimeEditEh::StaticClass(), TDBImageEh::StaticClass()};
 }
 
-// Whether the start-up registered the memo window's class (and so the
-// shutdown takes it back).
+// Whether the start-up registered the memo and rich-text windows' classes
+// (and so the shutdown takes them back).
 bool RegisteredMemoEditWin = false;
+bool RegisteredRichEditWin = false;
+
+// Registers Class unless a program registered a class of its own under
+// the name; answers whether it did.
+bool registerUnlessNamed(TClass Class) {
+  if (GetClass(Class->ClassName())) return false;
+  RegisterClass(Class);
+  return true;
+}
 
 }  // namespace
 
@@ -45,12 +55,11 @@ void InitializeGridLibEditorsEh() {
   if (!GetButtonsBitmapCacheEh()) SetButtonsBitmapCacheEh(new TButtonsBitmapCache);
   for (TClass C : streamableClasses()) RegisterClass(C);
   SetDefaultEditButtonActionProc(&DefaultEditButtonAction);
-  // A program may have registered a memo window of its own under the name.
-  if (!GetClass(TMemoEditWinEh::StaticClass()->ClassName())) {
-    RegisterClass(TMemoEditWinEh::StaticClass());
-    RegisteredMemoEditWin = true;
-  }
+  // A program may have registered windows of its own under the names.
+  RegisteredMemoEditWin = registerUnlessNamed(TMemoEditWinEh::StaticClass());
   SetDefaultDropDownMemoFormClass(TMemoEditWinEh::StaticClass());
+  RegisteredRichEditWin = registerUnlessNamed(TRichEditWinEh::StaticClass());
+  if (!DefaultDropDownRichEditFormClass()) SetDefaultDropDownRichEditFormClass(TRichEditWinEh::StaticClass());
   MemoEditDialogProc = &ExecuteMemoEditDialogEh;
   PictureEditorDialogClass = TPictureEditorDialog::StaticClass();
   PictureEditDialogProc = &ExecutePictureEditDialogEh;
@@ -74,6 +83,7 @@ void FinalizeGridLibEditorsEh() {
   for (TClass C : streamableClasses()) UnRegisterClass(C);
   SetDefaultEditButtonActionProc(nullptr);
   if (std::exchange(RegisteredMemoEditWin, false)) UnRegisterClass(TMemoEditWinEh::StaticClass());
+  if (std::exchange(RegisteredRichEditWin, false)) UnRegisterClass(TRichEditWinEh::StaticClass());
   SetDefaultDropDownMemoFormClass(nullptr);
   SetDefaultDropDownRichEditFormClass(nullptr);
   MemoEditDialogProc = nullptr;

@@ -2,10 +2,10 @@
 //
 // Start-up puts the shared button-bitmap cache into the base's slot (the
 // slot owns it from then on: the base's shutdown frees it, before the
-// editors' shutdown would have a chance to) and registers the streamable
-// classes and installs the edit buttons' default action (the default memo
-// form class stays unset until a memo window class is installed).  Shutdown
-// undoes both.
+// editors' shutdown would have a chance to), registers the streamable
+// classes, installs the edit buttons' default action and makes the memo and
+// rich-text windows the default drop-down forms (the rich-text one only
+// into an empty slot).  Shutdown undoes all of it.
 #pragma once
 
 #include "platform/rtl/units.h"

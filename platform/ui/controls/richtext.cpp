@@ -1,6 +1,7 @@
 #include "platform/ui/controls/richtext.h"
 
 #include "platform/rtl/ansistring.h"
+#include "platform/rtl/format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -143,10 +144,22 @@ public:
 
   TRichDocument Read() {
     FStack.push_back(TGroupState{});
+    // Some writers open the document "{urtf" where RTF has "{\rtf".
+    if (FIn.startsWith("{urtf")) {
+      FPos = 1;
+      openGroup();
+      control();
+    }
     while (FPos < FIn.size() && !FStopped) step();
     if (!FParagraph.Runs.empty()) endParagraph();
+    if (!FStopped)
+      fault(QStringLiteral("the document's group is not closed (%d bytes, truncated)"), {FIn.size()});
     return std::move(FDocument);
   }
+
+  // Why the reading stopped before the document's group closed; empty when
+  // it closed.
+  const String& Fault() const { return FFault; }
 
 private:
   TGroupState& state() { return FStack.back(); }
@@ -176,7 +189,7 @@ private:
 
   void openGroup() {
     if (int(FStack.size()) >= MaxRtfGroupDepth) {
-      FStopped = true;
+      fault(QStringLiteral("groups nested deeper than %d at byte %d"), {MaxRtfGroupDepth, FPos - 1});
       return;
     }
     FStack.push_back(state());
@@ -456,15 +469,21 @@ private:
   // \binN: N raw bytes follow; a count beyond the data ends the reading.
   void binary(int Count) {
     if (Count < 0 || Count > FIn.size() - FPos) {
-      FStopped = true;
+      fault(QStringLiteral("\\bin%d at byte %d needs more than the %d bytes left"), {Count, FPos, FIn.size() - FPos});
       return;
     }
     FPos += Count;
   }
 
+  void fault(const String& Fmt, std::initializer_list<TVarRec> Args) {
+    FFault = Format(Fmt, Args);
+    FStopped = true;
+  }
+
   const QByteArray& FIn;
   qsizetype FPos = 0;
   bool FStopped = false;
+  String FFault;
   TEncoding* FAnsi;
   std::vector<TGroupState> FStack;
   int FSkipChars = 0;
@@ -608,7 +627,18 @@ String TRichDocument::PlainText() const {
 
 bool IsRtfText(const QByteArray& Bytes) { return Bytes.startsWith("{\\rtf") || Bytes.startsWith("{urtf"); }
 
+bool IsRtfText(const String& Text) {
+  return Text.startsWith(QStringLiteral("{\\rtf")) || Text.startsWith(QStringLiteral("{urtf"));
+}
+
 TRichDocument ReadRtf(const QByteArray& Rtf) { return TRtfReader(Rtf).Read(); }
+
+TRichDocument ReadRtf(const QByteArray& Rtf, String& Fault) {
+  TRtfReader Reader(Rtf);
+  TRichDocument Result = Reader.Read();
+  Fault = Reader.Fault();
+  return Result;
+}
 
 QByteArray WriteRtf(const TRichDocument& Document) { return TRtfWriter(Document).Write(); }
 

@@ -74,9 +74,14 @@ inline constexpr int MaxRtfUnicodeSkip = 16;
 
 // True when Bytes start as RTF does ("{\rtf", or "{urtf" as some writers put it).
 bool IsRtfText(const QByteArray& Bytes);
+bool IsRtfText(const String& Text);
 
 // Reads RTF; malformed input gives what was read before the fault.
 TRichDocument ReadRtf(const QByteArray& Rtf);
+// As above; Fault says why the reading stopped before the document's group
+// closed (truncated input, groups nested too deep, a \bin beyond the data),
+// and is empty when the document is whole.
+TRichDocument ReadRtf(const QByteArray& Rtf, String& Fault);
 
 // Writes Document as RTF: ASCII only, other characters as \uN with a "?"
 // fallback.  Writing what ReadRtf answers for this output gives it again.

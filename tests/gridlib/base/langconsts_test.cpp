@@ -24,16 +24,18 @@ protected:
   }
 };
 
-TEST_F(GridLibLanguageConstsEh, TwoHundredSeventyOneTextsInDeclarationOrder) {
+TEST_F(GridLibLanguageConstsEh, TwoHundredSeventyFourTextsInDeclarationOrder) {
   std::vector<String> Texts;
   for (const TPropInfo* P : ownProps()) {
     EXPECT_EQ(P->PropType->Kind, tkString) << P->Name.toStdString();
     Texts.push_back(P->Name);
   }
-  ASSERT_EQ(Texts.size(), 271u);
+  ASSERT_EQ(Texts.size(), 274u);
   EXPECT_EQ(Texts.front(), QStringLiteral("Language"));
   EXPECT_EQ(Texts[1], QStringLiteral("ClearSelectedCells"));
   EXPECT_EQ(Texts[257], QStringLiteral("MemoEditWin_Caption"));
+  EXPECT_EQ(Texts[258], QStringLiteral("RichEditWin_CursorPos"));
+  EXPECT_EQ(Texts[260], QStringLiteral("RichEditWin_OverwriteQuery"));
   EXPECT_EQ(Texts.back(), QStringLiteral("FilterListValuesLimitExceeded"));
 }
 
@@ -50,6 +52,9 @@ TEST_F(GridLibLanguageConstsEh, EnglishDefaultsBeforeTheStoredForm) {
       {"FilterListValuesLimitExceeded",
        "Too many values selected.\r\nThe number of selected values cannot exceed %d"},
       {"Cut", ""},
+      {"RichEditWin_CursorPos", "Line: %3d   Col: %3d"},
+      {"RichEditWin_Modified", "Modified"},
+      {"RichEditWin_OverwriteQuery", "OK to overwrite %s"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Property);

@@ -6,6 +6,7 @@
 #include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/editors/editbuttons.h"
 #include "gridlib/editors/fielddatalink.h"
+#include "gridlib/editors/richeditwin.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
 #include "platform/ui/controls/buttons.h"
@@ -41,24 +42,17 @@ public:
   static inline TRichTextTestFormEh* Shared = nullptr;
 };
 
-const char* const BoldRtf = "{\\rtf1 {\\b Bold} text}";
-
 // Rows (ID, Body): rich text, plain text, an empty body.
 class DBRichEditEhTest : public EditorsFixture {
 protected:
   DBRichEditEhTest() : EditorsFixture(MemoryClipboard) {}
   void SetUp() override {
     EditorsFixture::SetUp();
-    DataSet.FieldDefs()->Add("ID", ftInteger);
-    DataSet.FieldDefs()->Add("Body", ftMemo);
-    DataSet.AppendRow({1, String(BoldRtf)});
-    DataSet.AppendRow({2, String("plain words")});
-    Source.SetDataSet(&DataSet);
-    DataSet.Open();
+    OpenRichBodiesEh(DataSet, Source);
     Ok = make<TButton>(Bounds(300, 250, 75, 25));
   }
   void TearDown() override {
-    SetDefaultDropDownRichEditFormClass(nullptr);
+    SetDefaultDropDownRichEditFormClass(TRichEditWinEh::StaticClass());
     TRichTextTestFormEh::Shared = nullptr;
     Form->Free();
     EditorsFixture::TearDown();
@@ -157,7 +151,7 @@ TEST_F(DBRichEditEhTest, ALoadBeyondTheLimitShowsTheMessage) {
 
 TEST_F(DBRichEditEhTest, RtfTextWaitsForTheWindowAndWritesTheField) {
   auto* Loose = new TRichEditEh(Form);
-  Loose->SetRtfText(BoldRtf);
+  Loose->SetRtfText(BoldRtfEh);
   EXPECT_FALSE(Loose->HandleAllocated());
   Loose->SetParent(Form);
   Form->Show();
@@ -186,7 +180,7 @@ TEST_F(DBRichEditEhTest, RtfTextIsStoredOnlyWithAWindowTextAndNoBinding) {
   E->HandleNeeded();
   E->Clear();  // the name became the text
   EXPECT_FALSE(ComponentToTextEh(E).contains("RtfText")) << "no text";
-  E->SetRtfText(BoldRtf);
+  E->SetRtfText(BoldRtfEh);
   EXPECT_TRUE(ComponentToTextEh(E).contains("RtfText"));
   E->SetDataSource(&Source);
   E->SetDataField("Body");
@@ -205,6 +199,7 @@ TEST_F(DBRichEditEhTest, ButtonsOpenTheRichTextWindowWhenTheSlotHoldsOne) {
   TEditButtonControlEh* Control = Box->Entry(0).EditButtonControl;
 
   // With the slot empty nothing opens.
+  SetDefaultDropDownRichEditFormClass(nullptr);
   test::ModalScript None;
   Control->PerformClick();
   EXPECT_TRUE(None.Log().isEmpty());

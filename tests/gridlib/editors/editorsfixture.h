@@ -92,6 +92,20 @@ inline TImageList* SolidImageListEh(TComponent* Owner, std::initializer_list<TCo
   return List;
 }
 
+// A small rich text: "Bold text" with its first word bold.
+inline constexpr const char* BoldRtfEh = "{\\rtf1 {\\b Bold} text}";
+
+// Two rows (ID, Body as a memo): 1 BoldRtfEh and 2 "plain words"; DataSet
+// opened behind Source.
+inline void OpenRichBodiesEh(TRowListDataSet& DataSet, TDataSource& Source) {
+  DataSet.FieldDefs()->Add("ID", ftInteger);
+  DataSet.FieldDefs()->Add("Body", ftMemo);
+  DataSet.AppendRow({1, String(BoldRtfEh)});
+  DataSet.AppendRow({2, String("plain words")});
+  Source.SetDataSet(&DataSet);
+  DataSet.Open();
+}
+
 // Two rows (ID, Name): 1 Smith and 2 Jones; DataSet opened behind Source.
 inline void OpenTwoNamesEh(TRowListDataSet& DataSet, TDataSource& Source) {
   DataSet.FieldDefs()->Add("ID", ftInteger);

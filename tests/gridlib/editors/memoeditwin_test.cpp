@@ -58,7 +58,6 @@ TEST_F(MemoEditWinEhTest, TheStartUpInstallsTheWindowAndTheDialogRoutine) {
   EXPECT_EQ(DefaultDropDownMemoFormClass(), TMemoEditWinEh::StaticClass());
   EXPECT_EQ(GetClass("TMemoEditWinEh"), TMemoEditWinEh::StaticClass());
   EXPECT_EQ(MemoEditDialogProc, &ExecuteMemoEditDialogEh);
-  EXPECT_EQ(DefaultDropDownRichEditFormClass(), nullptr) << "left for the rich-text window";
   EXPECT_EQ(window(), TMemoEditWinEh::GetGlobalRef()) << "one shared window";
   EXPECT_EQ(window()->Owner(), Application);
 }

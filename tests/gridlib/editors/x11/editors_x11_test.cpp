@@ -1,11 +1,12 @@
-// The date-time edit with its calendar dropped down, as the X server shows
-// it.
+// The date-time edit with its calendar dropped down and the rich-text
+// editor window, as the X server shows them.
 #include "gridlib/base/baseunit.h"
 #include "gridlib/editors/calendarviews.h"
 #include "gridlib/editors/datetimepicker.h"
 #include "gridlib/editors/dbdatetimeedit.h"
 #include "gridlib/editors/editorsunit.h"
 #include "gridlib/editors/popupdatetimecalendar.h"
+#include "gridlib/editors/richeditwin.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
@@ -13,6 +14,11 @@
 #include "platform/os/locales.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/rtlmath.h"
+#include "platform/ui/controls/comctrls.h"
+#include "platform/ui/controls/extctrls.h"
+#include "platform/ui/controls/richedit.h"
+#include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
@@ -95,6 +101,43 @@ TEST_F(EditorsX11Test, TheDateTimeEditWithItsCalendarDroppedDown) {
 
   Edit->CloseUp(false);
   Form->Free();
+}
+
+TEST_F(EditorsX11Test, TheRichTextWindowWithFormattedTextAndMovedMarkers) {
+  auto* W = static_cast<TRichEditWinEh*>(TRichEditWinEh::GetGlobalRef());
+  W->SetEditorText(QStringLiteral("{\\rtf1 {\\b Rich} text with {\\i italic} and {\\ul underlined} words.\\par "
+                                  "{\\b A second} paragraph, long enough to wrap under its hanging indent when the "
+                                  "window is narrow, and set in the same font.}"));
+  W->Show();
+  QWidget* Top = widgetOf(W);
+  ASSERT_TRUE(waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
+  W->Editor->SetSel(47, 0);
+  W->Editor->Paragraph()->SetLeftIndent(36);
+  W->Editor->Paragraph()->SetFirstIndent(-18);
+  W->Editor->Paragraph()->SetRightIndent(24);
+  W->Editor->SetSel(0, 0);
+  W->Editor->SetSel(47, 0);
+  ASSERT_TRUE(W->BoldButton->Down()) << "the caret's bold text presses Bold";
+  W->Repaint();
+  waitUntil([] { return false; }, 1);  // let the server settle
+
+  const QRect Around = Top->frameGeometry().adjusted(-4, -4, 4, 4);
+  const QImage Shot = Top->screen()->grabWindow(0).toImage().copy(Around);
+  Shot.save(QDir::tempPath() + "/richeditwin_x11.png");
+
+  // The markers sit where the second paragraph's indents put them, and
+  // the ruler, the tool bar and the text each show ink.
+  EXPECT_EQ(W->FirstInd->Left(), Trunc(18 * 4.0 / 3) + 2);
+  EXPECT_EQ(W->LeftInd->Left(), Trunc(36 * 4.0 / 3) + 2);
+  EXPECT_EQ(W->RightInd->Left(), W->Ruler->ClientWidth() - Trunc(30 * 4.0 / 3) - 6);
+  const auto area = [&](TControl* C) {
+    const TPoint P = C->ClientToScreen(TPoint(0, 0));
+    return QRect(P.X - Around.left(), P.Y - Around.top(), C->Width(), C->Height());
+  };
+  EXPECT_GT(inkPixels(Shot, area(W->Ruler), qtColor(clBtnFace)), 100);
+  EXPECT_GT(inkPixels(Shot, area(W->StandardToolBar), qtColor(clBtnFace)), 300);
+  EXPECT_GT(inkPixels(Shot, area(W->Editor), qtColor(clWindow)), 500);
+  W->Hide();
 }
 
 }  // namespace

@@ -109,34 +109,43 @@ TEST(RichTextTest, ReaderTable) {
   }
 }
 
-TEST(RichTextTest, MalformedInputGivesWhatWasReadBefore) {
+TEST(RichTextTest, MalformedInputGivesWhatWasReadBeforeAndTellsTheFault) {
   const QByteArray Deep = "{\\rtf1 before" + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "}";
   struct Case {
     const char* Name;
     QByteArray Rtf;
     String Text;
+    const char* Fault;  // a part of the fault's text; "" for a whole document
   } Cases[] = {
-      {"100,000 nested groups", Deep, "before"},
-      {"text after the document's group", "{\\rtf1 a}}}}b}", "a"},
-      {"unclosed groups", "{\\rtf1 a{\\b b{\\i c", "abc"},
-      {"\\bin beyond the data", "{\\rtf1 abc\\bin999999 xyz}", "abc"},
-      {"negative \\bin", "{\\rtf1 abc\\bin-5 xyz}", "abc"},
-      {"\\bin inside a skipped group", "{\\rtf1 a{\\*\\x\\bin2 }}}b}", "ab"},
+      {"100,000 nested groups", Deep, "before", "nested deeper than 256"},
+      {"text after the document's group", "{\\rtf1 a}}}}b}", "a", ""},
+      {"a document opened as {urtf", "{urtf1 {\\b B}c}", "Bc", ""},
+      {"unclosed groups", "{\\rtf1 a{\\b b{\\i c", "abc", "truncated"},
+      {"\\bin beyond the data", "{\\rtf1 abc\\bin999999 xyz}", "abc", "\\bin999999 at byte"},
+      {"negative \\bin", "{\\rtf1 abc\\bin-5 xyz}", "abc", "\\bin-5"},
+      {"\\bin inside a skipped group", "{\\rtf1 a{\\*\\x\\bin2 }}}b}", "ab", ""},
       {"huge numbers", "{\\rtf1\\fs99999999999999999999\\fi-99999999999999\\cf99999999999\\f99999999999 x"
                        "\\u99999999999 y\\uc99999999 \\u65 " + QByteArray(MaxRtfUnicodeSkip, 'z') + "w}",
-       "xAw"},
-      {"cut hex and control word", "{\\rtf1 a\\'4", "a"},
-      {"a backslash at the end", "{\\rtf1 a\\", "a"},
-      {"an overlong control word", "{\\rtf1 a\\" + QByteArray(1000, 'x') + " b}", "ab"},
+       "xAw", ""},
+      {"cut hex and control word", "{\\rtf1 a\\'4", "a", "truncated"},
+      {"a backslash at the end", "{\\rtf1 a\\", "a", "truncated"},
+      {"an overlong control word", "{\\rtf1 a\\" + QByteArray(1000, 'x') + " b}", "ab", ""},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    EXPECT_EQ(ReadRtf(C.Rtf).PlainText(), C.Text);
+    String Fault;
+    EXPECT_EQ(ReadRtf(C.Rtf, Fault).PlainText(), C.Text);
+    if (*C.Fault)
+      EXPECT_TRUE(Fault.contains(QString::fromUtf8(C.Fault))) << Fault.toStdString();
+    else
+      EXPECT_TRUE(Fault.isEmpty()) << Fault.toStdString();
   }
   const TRichDocument Full = everyAttribute();
   const QByteArray Rtf = WriteRtf(Full);
   for (qsizetype Cut = 0; Cut <= Rtf.size(); ++Cut) {
-    const TRichDocument Part = ReadRtf(Rtf.left(Cut));
+    String Fault;
+    const TRichDocument Part = ReadRtf(Rtf.left(Cut), Fault);
+    ASSERT_EQ(Fault.isEmpty(), Cut == Rtf.size()) << "cut at " << Cut;
     ASSERT_LE(Part.Paragraphs.size(), Full.Paragraphs.size()) << "cut at " << Cut;
     // every paragraph but the one the cut falls into is whole
     for (std::size_t I = 0; I + 1 < Part.Paragraphs.size(); ++I)

@@ -1,0 +1,120 @@
+// The rich-text editor window: opening the shared window under a bound rich
+// edit on a 200 KB RTF value, from the button press to the painted window,
+// at most 1.3 times its yardstick beside it (the same bytes loaded into a
+// rich edit of the window's size plus one paint); and a selection change
+// with the ruler, the buttons and the status bar following, at most 0.5 ms.
+#include "bench/gridlib/editors/shownform.h"
+#include "bench/support/guibench.h"
+#include "gridlib/base/baseunit.h"
+#include "gridlib/editors/buttonsbox.h"
+#include "gridlib/editors/dbrichedit.h"
+#include "gridlib/editors/editbuttoncontrol.h"
+#include "gridlib/editors/editbuttons.h"
+#include "gridlib/editors/editorsunit.h"
+#include "gridlib/editors/richeditwin.h"
+#include "platform/db/datasource.h"
+#include "platform/db/fielddefs.h"
+#include "platform/db/fields.h"
+#include "platform/db/testing/rowlistdataset.h"
+#include "platform/rtl/streams.h"
+#include "platform/ui/controls/richedit.h"
+#include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/windowing/windowingunit.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int ValueBytes = 200 * 1024;
+
+// About 200 KB of RTF: paragraphs of a bold, an italic and a plain run.
+const QByteArray& valueRtf() {
+  static const QByteArray Rtf = [] {
+    TRichDocument Doc;
+    TRichCharFormat Bold, Italic;
+    Bold.Bold = true;
+    Italic.Italic = true;
+    for (int I = 0; WriteRtf(Doc).size() < ValueBytes; ++I)
+      for (int J = 0; J < 50; ++J)
+        Doc.Paragraphs.push_back({TRichAlignment::Left, 0, 0, 0, false,
+                                  {{Bold, QStringLiteral("Reference %1").arg(I * 50 + J)},
+                                   {Italic, QStringLiteral(" reports a cohort of ")},
+                                   {TRichCharFormat(), QStringLiteral("%1 patients followed for five years.")
+                                                           .arg(I * 13 + J)}}});
+    return WriteRtf(Doc);
+  }();
+  return Rtf;
+}
+
+class TBenchRichEditEh : public TCustomDBRichEditEh {
+public:
+  using TCustomDBRichEditEh::TCustomDBRichEditEh;
+};
+
+void BM_LoadIntoRichEditAndPaint(benchmark::State& State) {
+  auto* Form = new TForm(nullptr);
+  Form->SetClientWidth(771);
+  Form->SetClientHeight(408);
+  auto* Edit = new TRichEdit(Form);
+  Edit->SetParent(Form);
+  Edit->SetAlign(alClient);
+  Form->Show();
+  const QByteArray& Rtf = valueRtf();
+  for (auto _ : State) {
+    TBytesStream Stream(TBytes(Rtf.begin(), Rtf.end()));
+    Edit->Lines()->LoadFromStream(&Stream);
+    Form->Repaint();
+  }
+  Form->Free();
+}
+BENCHMARK(BM_LoadIntoRichEditAndPaint)->Unit(benchmark::kMillisecond);
+
+void BM_OpenSharedWindowUnderABoundRichEdit(benchmark::State& State) {
+  TRowListDataSet DataSet(nullptr);
+  DataSet.FieldDefs()->Add(QStringLiteral("Body"), ftMemo);
+  DataSet.AppendRow({String::fromLatin1(valueRtf())});
+  TDataSource Source(nullptr);
+  Source.SetDataSet(&DataSet);
+  DataSet.Open();
+  TShownForm Shown;
+  auto* Edit = new TBenchRichEditEh(Shown.Form);
+  Edit->SetParent(Shown.Form);
+  Edit->SetBounds(10, 10, 300, 60);
+  Edit->SetDataSource(&Source);
+  Edit->SetDataField(QStringLiteral("Body"));
+  Edit->EditButtons()->Add()->SetStyle(ebsDropDownEh);
+  Edit->EditButtonsChanged(Edit);
+  TEditButtonControlEh* Control = Edit->ButtonsBox()->Entry(0).EditButtonControl;
+  auto* Window = static_cast<TRichEditWinEh*>(TRichEditWinEh::GetGlobalRef());
+  // The user is in the field when pressing its button (entering it loads
+  // the field again, which is the control's cost, not the window's).
+  Edit->SetFocus();
+  for (auto _ : State) {
+    bool AutoRepeat = false;
+    Control->EditButtonDown(ButtonPressedLowerEh, AutoRepeat);
+    Window->Repaint();
+    State.PauseTiming();
+    Window->CancelButtonClick(Window);
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenSharedWindowUnderABoundRichEdit)->Unit(benchmark::kMillisecond);
+
+void BM_SelectionChangeUpdatesTheWindow(benchmark::State& State) {
+  auto* Window = static_cast<TRichEditWinEh*>(TRichEditWinEh::GetGlobalRef());
+  Window->SetEditorText(String::fromLatin1(valueRtf()));
+  Window->Show();
+  bool Far = false;
+  for (auto _ : State) {
+    Window->Editor->SetSel(Far ? 5000 : 3, Far ? 4 : 0);
+    Far = !Far;
+  }
+  Window->Hide();
+}
+BENCHMARK(BM_SelectionChangeUpdatesTheWindow)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunGuiBenchmarks(argc, argv, {RtlUnit, GraphicsUnit, WindowingUnit, GridLibBaseUnitEh, GridLibEditorsUnitEh});
+}

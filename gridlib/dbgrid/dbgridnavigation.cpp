@@ -319,7 +319,6 @@ void TCustomDBGridEh::ViewSyncCurrentCell(Integer Distance) {
   if (HasIntMemTable() && DataLink()->Active()) {
     InvalidateRow(Row());
     if (HandleAllocated() && !isLoading()) {
-      const Integer OldTop = TopRow();
       const Integer Current = IntMemTable()->GetInstantReadCurRow();
       Integer Target = Current < 0 ? FixedRowCount() : Current + TopDataOffset();
       if (Target >= RowCount()) Target = FixedRowCount();
@@ -333,10 +332,8 @@ void TCustomDBGridEh::ViewSyncCurrentCell(Integer Distance) {
         ScrollCellIntoView({Col(), Row()}, false, true);
       }
       if (InplaceEditorVisible()) InvalidateEditor();
-      if (TopRow() != OldTop) {
-        InvalidateRow(OldTop);
-        InvalidateRow(TopRow());
-      }
+      // a new top row is repainted by the scroll's reaction only where a
+      // hidden duplicate depends on it: elsewhere the blit moved its pixels
     }
   }
   InvalidateFooter();

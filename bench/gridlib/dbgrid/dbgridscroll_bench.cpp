@@ -83,13 +83,19 @@ struct TDataGridPage {
   TCountingDataGrid* Grid = nullptr;
 };
 
+// The first Rows references, open.
+TOwned<TFDQuery> firstReferences(TFDConnection* Connection, Integer Rows) {
+  TOwned<TFDQuery> Query(new TFDQuery(nullptr));
+  Query->SetConnection(Connection);
+  Query->SQL()->SetText(
+      QStringLiteral("select %1 from bibliona order by number limit %2").arg(QString::fromLatin1(Fields)).arg(Rows));
+  Query->Open();
+  return Query;
+}
+
 void BM_DataGridNextAtLastRow(benchmark::State& State) {
   auto Connection = connect();
-  TOwned<TFDQuery> Query(new TFDQuery(nullptr));
-  Query->SetConnection(Connection.get());
-  Query->SQL()->SetText(
-      QStringLiteral("select %1 from bibliona order by number limit %2").arg(QString::fromLatin1(Fields)).arg(State.range(0)));
-  Query->Open();
+  TOwned<TFDQuery> Query = firstReferences(Connection.get(), Integer(State.range(0)));
   TDataGridPage Page(Query.get());
   const Integer Rows = Page.Grid->DataRowCount();
   const auto toLastVisibleRow = [&] {
@@ -118,11 +124,7 @@ BENCHMARK(BM_DataGridNextAtLastRow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(be
 // current, and the band scrolls one row.
 void BM_DataGridLineDown(benchmark::State& State) {
   auto Connection = connect();
-  TOwned<TFDQuery> Query(new TFDQuery(nullptr));
-  Query->SetConnection(Connection.get());
-  Query->SQL()->SetText(
-      QStringLiteral("select %1 from bibliona order by number limit %2").arg(QString::fromLatin1(Fields)).arg(State.range(0)));
-  Query->Open();
+  TOwned<TFDQuery> Query = firstReferences(Connection.get(), Integer(State.range(0)));
   TDataGridPage Page(Query.get());
   for (auto _ : State) {
     if (Query->Eof()) {

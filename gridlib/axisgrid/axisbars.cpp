@@ -1156,7 +1156,9 @@ void TAxisBarEh::FillColCellParams(TAxisColCellParamsEh* Params) {
   Params->Alignment = Alignment();
   Params->ImageIndex = GetImageIndex();
   Params->Text = DisplayText();
-  Params->CheckboxState = CheckboxState();
+  // reading the field's state costs a second decoding of its text: only
+  // check boxes show it
+  Params->CheckboxState = Checkboxes() ? CheckboxState() : cbUnchecked;
   Params->ReadOnly = ReadOnly();
   Params->TextEditing = TextEditing();
   Params->BlankCell = false;

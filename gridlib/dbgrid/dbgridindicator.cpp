@@ -45,6 +45,20 @@ Integer TCustomDBGridEh::DefaultCalcIndicatorRowNumAreaWidth() {
   return Result <= 10 ? MinRecNoAreaWidth : Result;
 }
 
+void TCustomDBGridEh::UpdateIndicatorWidth() {
+  FSizeChanged = false;
+  const bool Designing = ComponentState().Contains(csDesigning);
+  const bool IndicatorStale = IsIndicatorVisible() && ColWidths(0) != CalcIndicatorColWidth();
+  if (!Designing && (IsAutoFitColWidthsActive() || IndicatorStale)) {
+    LayoutChanged();
+    InvalidateEditor();
+    return;
+  }
+  LayoutRows();
+  UpdateScrollBars();
+  UpdateFilterEdit(/*Reload=*/false);
+}
+
 bool TCustomDBGridEh::CheckIndicatorColWidthChanged() {
   const Integer Width = CalcIndicatorColWidth();
   if (Width == FRecNoTextWidth) return false;

@@ -194,6 +194,32 @@ void TCustomDBGridEh::SyncCurrentCell() {
   InvalidateEditor();
 }
 
+// A new height changes how many records the link buffers: the rows are laid
+// out again before the base handling repaints.
+void TCustomDBGridEh::WMSize(TWMSize& Message) {
+  if (isLoading() || isDestroying()) {
+    DispatchAs<TCustomDBAxisGridEh>(Message);
+    return;
+  }
+  if (UpdateLock() > 0) {
+    // recorded for the update's end, which lays the grid out
+    FSizeChanged = true;
+    LayoutChanged();
+  } else if (IsAutoFitColWidthsActive()) {
+    UpdateGridLayout();
+    LayoutChanged();
+    InvalidateEditor();
+  } else {
+    UpdateGridLayout();
+    UpdateScrollBars();
+    LayoutRows();
+    UpdateScrollBars();
+    UpdateFilterEdit(/*Reload=*/false);
+  }
+  DispatchAs<TCustomDBAxisGridEh>(Message);
+  RealignSearchPanel();
+}
+
 // ---------------------------------------------------------------------------
 // layout
 

@@ -8,6 +8,7 @@
 #include "gridlib/dbgrid/dbgrids.h"
 
 #include "gridlib/axisgrid/axisgriddatalink.h"
+#include "gridlib/base/scrollbarpanels.h"
 #include "gridlib/base/winroutines.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
@@ -96,7 +97,9 @@ void TCustomDBGridEh::Scroll(Integer Distance) {
   }
   if (!HandleAllocated()) return;
   const TRect OldRowRect = currentRowRect();
-  if (DataLink()->ActiveRecord() >= RowCount() - TopDataOffset()) LayoutRows();
+  // a layout measures every row it buffers
+  const bool LaidOut = DataLink()->ActiveRecord() >= RowCount() - TopDataOffset();
+  if (LaidOut) LayoutRows();
   const bool VertShowed = VertScrollBar()->IsScrollBarShowing();
   UpdateHorzScrollBarParams();
   if (VertShowed != VertScrollBar()->IsScrollBarShowing() && IsAutoFitColWidthsActive()) {
@@ -118,7 +121,11 @@ void TCustomDBGridEh::Scroll(Integer Distance) {
       const TScopeExit Show([this] {
         if (FOptions.Contains(dgAlwaysShowEditor)) ShowEditor();
       });
-      if (std::abs(Distance) > GetVisibleDataRowCount()) {
+      if (FOptionsEh.Contains(dghAutoFitRowHeight)) {
+        // rows of their own heights do not move by a row step
+        if (!LaidOut) scrollFittedRowHeights(Distance);
+        Invalidate();
+      } else if (std::abs(Distance) > GetVisibleDataRowCount()) {
         Invalidate();
       } else {
         const Integer Step = FStdDefaultRowHeight;
@@ -151,10 +158,7 @@ void TCustomDBGridEh::ReceiveMTEvent(Integer RowNum, Integer Event, Integer OldR
   const Integer Top = TopDataOffset();
   switch (Kind) {
     case mtRowInsertedEh:
-      if (IntMemTable()->InstantReadRowCount() > 1) {
-        SetRowCountClamped(RowCount() + 1);
-        MoveRow(RowCount() - 1, Top + RowNum);
-      }
+      if (IntMemTable()->InstantReadRowCount() > 1) insertViewRow(Top + RowNum);
       UpdateDataRowHeight(RowNum);
       break;
     case mtRowChangedEh:
@@ -179,6 +183,55 @@ void TCustomDBGridEh::ReceiveMTEvent(Integer RowNum, Integer Event, Integer OldR
       break;
     }
   }
+}
+
+void TCustomDBGridEh::insertViewRow(Integer ARow) {
+  const bool Appended = ARow == RowCount() && HandleAllocated();
+  if (!Appended) {
+    SetRowCountClamped(RowCount() + 1);
+    if (ARow != RowCount() - 1) MoveRow(RowCount() - 1, ARow);
+    return;
+  }
+  // the first of a run of appends: the positions are still those of the rows shown
+  if (FAppendedViewRowsFrom < 0) {
+    FAppendedViewRowsShow = VertAxis()->InEndOfRol();
+    FAppendedViewRowsFrom = ARow;
+  }
+  FAppendingViewRows = true;
+  const TScopeExit Done([this] { FAppendingViewRows = false; });
+  SetRowCountClamped(RowCount() + 1);
+}
+
+void TCustomDBGridEh::AxisPositionsChanged() {
+  if (FAppendedViewRowsFrom < 0) {
+    TCustomDBAxisGridEh::AxisPositionsChanged();
+    return;
+  }
+  const Integer From = FAppendedViewRowsFrom;
+  FAppendedViewRowsFrom = -1;
+  const auto barsRoom = [this] {
+    return TPoint{VertScrollBarPanelControl()->Width(), HorzScrollBarPanelControl()->Height()};
+  };
+  const TPoint Before = barsRoom();
+  {
+    FAppendingViewRows = true;
+    const TScopeExit Done([this] { FAppendingViewRows = false; });
+    TCustomDBAxisGridEh::AxisPositionsChanged();
+  }
+  if (barsRoom() != Before) {
+    Invalidate();
+    return;
+  }
+  if (!FAppendedViewRowsShow || From >= RowCount()) return;
+  InvalidateRect(TGridRect{0, From, ColCount() - 1, RowCount() - 1});
+  TRect R = CalcCellRangeRect(0, From, ColCount() - 1, RowCount() - 1, false, true);
+  R.Left = 0;
+  R.Right = ClientWidth();
+  gdi::InvalidateRect(Handle(), &R, false);
+}
+
+void TCustomDBGridEh::Invalidate() {
+  if (!FAppendingViewRows) TCustomDBAxisGridEh::Invalidate();
 }
 
 // ---------------------------------------------------------------------------
@@ -236,6 +289,8 @@ void TCustomDBGridEh::ViewLayoutRows() {
       resetDataRowHeights();
       FixedHeights();
     }
+    // rows fitted to their texts lost their heights to the reset
+    if (FOptionsEh.Contains(dghAutoFitRowHeight)) FUpdatingDataRowHeightsNeeded = true;
     const Integer Count = Active ? IntMemTable()->InstantReadRowCount() : 0;
     SetRowCountClamped(std::max(Count, 1) + Top);
     layoutFooterRows();
@@ -264,7 +319,6 @@ void TCustomDBGridEh::ViewSyncCurrentCell(Integer Distance) {
   if (HasIntMemTable() && DataLink()->Active()) {
     InvalidateRow(Row());
     if (HandleAllocated() && !isLoading()) {
-      const Integer OldTop = TopRow();
       const Integer Current = IntMemTable()->GetInstantReadCurRow();
       Integer Target = Current < 0 ? FixedRowCount() : Current + TopDataOffset();
       if (Target >= RowCount()) Target = FixedRowCount();
@@ -278,10 +332,8 @@ void TCustomDBGridEh::ViewSyncCurrentCell(Integer Distance) {
         ScrollCellIntoView({Col(), Row()}, false, true);
       }
       if (InplaceEditorVisible()) InvalidateEditor();
-      if (TopRow() != OldTop) {
-        InvalidateRow(OldTop);
-        InvalidateRow(TopRow());
-      }
+      // a new top row is repainted by the scroll's reaction only where a
+      // hidden duplicate depends on it: elsewhere the blit moved its pixels
     }
   }
   InvalidateFooter();

@@ -15,7 +15,9 @@
 #include "platform/ui/graphics/imagelist.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -92,15 +94,46 @@ void TCustomDBGridEh::UpdateAllGridDataRowHeights() {
     return;
   }
   LockPaint();
-  BeginLayout();
-  const TScopeExit End([this] {
-    EndLayout();
-    UnlockPaint();
-  });
-  const TSavedCanvasFont Saved(Canvas());
+  const TScopeExit Unlock([this] { UnlockPaint(); });
   // a buffered grid has as many rows as its buffer; a view grows with it
-  for (Integer DataRow = 0; DataRow < Count && DataRow + TopDataOffset() < RowCount(); ++DataRow)
-    UpdateDataRowHeight(DataRow);
+  const Integer Top = TopDataOffset();
+  const Integer Rows = std::max(std::min(Count, RowCount() - Top), 0);
+  std::vector<Integer> Before(size_t(Rows), 0);
+  for (Integer DataRow = 0; DataRow < Rows; ++DataRow) Before[size_t(DataRow)] = RowHeights(DataRow + Top);
+  {
+    const TSavedCanvasFont Saved(Canvas());
+    for (Integer DataRow = 0; DataRow < Rows; ++DataRow) UpdateDataRowHeight(DataRow);
+  }
+  bool Changed = false;
+  for (Integer DataRow = 0; DataRow < Rows && !Changed; ++DataRow)
+    Changed = RowHeights(DataRow + Top) != Before[size_t(DataRow)];
+  if (!Changed) return;
+  // Only the row positions follow: a whole layout would give every row the
+  // standard height again and measure it a second time.  Rows that shrank
+  // may leave room for a view to fetch into.
+  UpdateGridLayout();
+  if (ViewScrollAvailable()) FetchRecordsOnDemand();
+}
+
+void TCustomDBGridEh::scrollFittedRowHeights(Integer Distance) {
+  const Integer Top = TopDataOffset();
+  const Integer Rows = DataRowCount();
+  if (std::abs(Distance) >= Rows || !HandleAllocated()) {
+    UpdateAllDataRowHeights();
+    return;
+  }
+  std::vector<Integer> Heights(size_t(Rows), 0);
+  for (Integer DataRow = 0; DataRow < Rows; ++DataRow) Heights[size_t(DataRow)] = RowHeights(DataRow + Top);
+  LockPaint();
+  const TScopeExit Unlock([this] { UnlockPaint(); });
+  const TSavedCanvasFont Saved(Canvas());
+  for (Integer DataRow = 0; DataRow < Rows; ++DataRow) {
+    const Integer From = DataRow + Distance;
+    if (From >= 0 && From < Rows)
+      SetRowHeights(DataRow + Top, Heights[size_t(From)]);
+    else
+      UpdateDataRowHeight(DataRow);
+  }
 }
 
 void TCustomDBGridEh::UpdateAllDataRowHeights() {

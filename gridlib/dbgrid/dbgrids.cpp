@@ -255,6 +255,7 @@ const TMessageMap& TCustomDBGridEh::MessageMap() {
       {CM_FONTCHANGED, &TCustomDBGridEh::CMFontChanged},
       {gdi::WM_CHAR, &TCustomDBGridEh::WMChar},
       {gdi::WM_KILLFOCUS, &TCustomDBGridEh::WMKillFocus},
+      {gdi::WM_SIZE, &TCustomDBGridEh::WMSize},
       {CM_MOUSELEAVE, &TCustomDBGridEh::CMMouseLeave},
   });
   return Map;
@@ -785,6 +786,12 @@ void TCustomDBGridEh::ColWidthsChanged() {
 void TCustomDBGridEh::DataChanged() {
   TCustomDBAxisGridEh::DataChanged();
   if (!HandleAllocated()) return;
+  // The grid's own fetch only appends view rows, which their insert events
+  // have laid out and repainted already.
+  if (FFetchingRecords && !FWholeGridChanged) {
+    UpdateHorzScrollBarParams();
+    return;
+  }
   LayoutChanged();
   UpdateHorzScrollBarParams();
   if (UpdateLock() == 0 && LayoutLock() == 0) BarsStateChanged();

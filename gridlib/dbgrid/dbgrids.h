@@ -363,7 +363,9 @@ public:
   virtual void DefaultApplySorting();
   // The question before records are deleted: True unless the user cancels.
   virtual bool ConfirmDeleteRecords();
-  virtual void UpdateIndicatorWidth() {}
+  // A pending size change: the grid laid out again when fitted widths or a
+  // new indicator width ask for it, else its rows and bars.
+  virtual void UpdateIndicatorWidth();
   // Fires OnSelectionChanged, unless the grid is being destroyed.
   virtual void SelectionChanged();
   virtual bool CheckCanUserSelectCurrentRow();
@@ -501,6 +503,19 @@ public:
   void UpdateHorzScrollBarParams() override;
   // Either bar shows as a panel.
   virtual bool ScrollBarPanel();
+  // Moves the dataset unless extended scrolling is active: a line to the
+  // record beyond the rows shown, a page by the rows shown, the thumb to a
+  // record number (or one of five steps without record numbers).
+  void VertScrollCommand(Integer Code, Integer Pos) override;
+  // Outside an update, fitted column widths follow a bar that came or went.
+  void ScrollBarsUpdated() override;
+  // After the blit: a view fetches the records that scrolled into reach,
+  // OnTopLeftChanged fires, hidden duplicates at the top are judged again.
+  void GridLayoutChanged(Int64 OldLeftPos, Int64 OldTopPos) override;
+  // Nothing while view rows appended at the end are laid out: they repaint
+  // only themselves.
+  void Invalidate() override;
+  void AxisPositionsChanged() override;
 
   // ---- options and property setters ----
   Integer FooterRowCount() const { return FFooterRowCount; }
@@ -996,6 +1011,9 @@ protected:
   void WMChar(TWMKey& Message);
   // The focus loss ends a multi-column sort marking.
   void WMKillFocus(TWMKillFocus& Message);
+  // The rows and the link's buffer follow the new height; inside an update
+  // the layout waits for its end.
+  void WMSize(TWMSize& Message);
   // Reads the legacy title and footer settings of old stored forms.
   void DefineProperties(TFiler* Filer) override;
   // the mouse
@@ -1179,6 +1197,16 @@ private:
   void resetDataRowHeights();
   // The grid forgets a memory table that goes away.
   void memTableRemoved(TComponent* AComponent);
+  // The buffer moved Distance records: rows fitted to their texts keep their
+  // heights with their records, and only the records that came in are measured.
+  void scrollFittedRowHeights(Integer Distance);
+  // A new view row at ARow.  Rows appended at the end move no row that
+  // shows: they wait for the row positions to be laid out, and then only
+  // they repaint (none when they start below the rows shown).
+  void insertViewRow(Integer ARow);
+  Integer FAppendedViewRowsFrom = -1;
+  bool FAppendedViewRowsShow = false;
+  bool FAppendingViewRows = false;
   bool FWholeGridChanged = false;
   bool FUpdatingDataRowHeightsNeeded = false;
   bool FFetchingRecords = false;

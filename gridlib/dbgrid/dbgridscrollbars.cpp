@@ -1,6 +1,8 @@
 #include "gridlib/dbgrid/dbgridscrollbars.h"
 
 #include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/dbgridfooters.h"
+#include "platform/db/dataset.h"
 
 // ---------------------------------------------------------------------------
 // TDBGridEhScrollBarPanel
@@ -90,6 +92,20 @@ void TVertDBGridEhScrollBar::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Visible", &T::Visible, &T::SetVisible).Default(true);
   Props.Add("VisibleMode", &T::VisibleMode, &T::SetVisibleMode).Default(sbAutoShowEh);
   Props.Add("Width", &T::Width, &T::SetWidth).Default(0);
+}
+
+// A bar by record number has room for its thumb from the second record on,
+// so the base rule alone would show it over a few records that all fit.
+bool TVertDBGridEhScrollBar::ScrollBarRequired() {
+  if (!TGridScrollBarEh::ScrollBarRequired()) return false;
+  auto* G = dynamic_cast<TCustomDBGridEh*>(Grid());
+  if (VisibleMode() != sbAutoShowEh || !G || G->IsExtendedScrollingActive()) return true;
+  TAxisGridDataLinkEh* Link = G->DataLink();
+  TDataSet* DataSet = Link->Active() ? Link->DataSet() : nullptr;
+  if (!DataSet || !DataSet->Active()) return true;
+  if (G->SumList()->IsSequenced()) return G->SumList()->RecordCount() > G->GetVisibleDataRowCount();
+  // without record numbers: a buffer left part empty holds every record
+  return Link->RecordCount() >= Link->BufferCount();
 }
 
 // ---------------------------------------------------------------------------

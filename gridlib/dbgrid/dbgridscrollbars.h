@@ -84,6 +84,9 @@ public:
   void SetWidth(Integer Value) { SetSize(Value); }
   // The bar is the window's system scroll bar.
   bool SysScrollBar() const { return FSysScrollBar; }
+  // Under sbAutoShowEh a bar that follows the record rather than the rows
+  // shows only while some record lies outside the rows shown.
+  bool ScrollBarRequired() override;
 
 private:
   bool FSysScrollBar = true;

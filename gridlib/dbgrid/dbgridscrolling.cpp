@@ -5,15 +5,23 @@
 
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
+#include "gridlib/grid/gridaxis.h"
+#include "gridlib/grid/gridstyle.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/windowing/messages.h"
+
+#include <algorithm>
 
 namespace {
 
 // A dataset without record numbers gets a bar of three positions: first
-// record, somewhere between, last record.
+// record, somewhere between, last record.  Its thumb dropped between them
+// pages up or down.
 constexpr Integer UnsequencedTop = 0;
+constexpr Integer UnsequencedPageUp = 1;
 constexpr Integer UnsequencedMiddle = 2;
+constexpr Integer UnsequencedPageDown = 3;
 constexpr Integer UnsequencedBottom = 4;
 
 }  // namespace
@@ -56,4 +64,62 @@ void TCustomDBGridEh::UpdateHorzScrollBarParams() {
 
 bool TCustomDBGridEh::ScrollBarPanel() {
   return HorzScrollBar()->ScrollBarPanel() || VertScrollBar()->ScrollBarPanel();
+}
+
+// ---------------------------------------------------------------------------
+// scroll commands and the reaction to a scroll
+
+void TCustomDBGridEh::VertScrollCommand(Integer Code, Integer Pos) {
+  if (IsExtendedScrollingActive()) {
+    TCustomDBAxisGridEh::VertScrollCommand(Code, Pos);
+    return;
+  }
+  if (!DataLink()->Active()) return;
+  TDataSet* DataSet = DataLink()->DataSet();
+  const Integer Page = GetVisibleDataRowCount();
+  switch (Code) {
+    case gdi::SB_LINEUP: DataLink()->MoveBy(TopRow() - 1 - Row()); break;
+    case gdi::SB_LINEDOWN: DataLink()->MoveBy(TopRow() + VisibleRowCount() - Row()); break;
+    case gdi::SB_PAGEUP: DataLink()->MoveBy(-Page); break;
+    case gdi::SB_PAGEDOWN: DataLink()->MoveBy(Page); break;
+    case gdi::SB_TOP: DataSet->First(); break;
+    case gdi::SB_BOTTOM: DataSet->Last(); break;
+    case gdi::SB_THUMBPOSITION:
+      if (FSumList->IsSequenced()) {
+        if (FSumList->RecordCount() > 0) FSumList->SetRecNo(std::clamp(Pos, 1, FSumList->RecordCount()));
+        break;
+      }
+      switch (Pos) {
+        case UnsequencedTop: DataSet->First(); break;
+        case UnsequencedPageUp: DataLink()->MoveBy(-Page); break;
+        case UnsequencedPageDown: DataLink()->MoveBy(Page); break;
+        case UnsequencedBottom: DataSet->Last(); break;
+        default: break;
+      }
+      break;
+    case gdi::SB_THUMBTRACK:
+      if (VertScrollBar()->Tracking() && FSumList->IsSequenced()) DataLink()->MoveBy(Pos - FSumList->RecNo());
+      break;
+    default: break;
+  }
+}
+
+void TCustomDBGridEh::ScrollBarsUpdated() {
+  if (UpdateLock() == 0 && IsAutoFitColWidthsActive()) LayoutChanged();
+}
+
+void TCustomDBGridEh::GridLayoutChanged(Int64 OldLeftPos, Int64 OldTopPos) {
+  TCustomDBAxisGridEh::GridLayoutChanged(OldLeftPos, OldTopPos);
+  if (ViewScrollAvailable()) FetchRecordsOnDemand();
+  UpdateFilterEdit(/*Reload=*/false);
+  if (OnTopLeftChanged) OnTopLeftChanged(this);
+  if (!HasHideDuplicatesColumns() || !HandleAllocated()) return;
+  // the row that was on top showed its value whatever its neighbour held
+  TGridAxisDataEh* Axis = VertAxis();
+  Axis->CheckUpdateRolCelPosArr();
+  Integer Cel = 0;
+  Int64 Offset = 0;
+  Axis->RolCellAtPos(OldTopPos, Cel, Offset);
+  if (Cel + FixedRowCount() < RowCount()) InvalidateRow(Cel + FixedRowCount());
+  InvalidateRow(TopRow());
 }

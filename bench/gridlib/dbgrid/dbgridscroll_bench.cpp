@@ -3,7 +3,7 @@
 // geometry in the same run:
 //   the dataset's Next at the last visible row with its repaint (goal under
 //   1 ms), at 1,000, 10,000 and 100,000 rows (LIMIT): the time must not
-//   depend on the row count;
+//   depend on the row count; the same scroll through the bar's line down;
 //   view mode over a memory table of 100,000 rows fetching on demand: the
 //   open with its first page, a one-row scroll, and a jump to the end.
 #include "bench/support/guibench.h"
@@ -19,7 +19,11 @@
 #include "platform/fd/fdconnection.h"
 #include "platform/fd/fdquery.h"
 #include "platform/ui/windowing/forms.h"
+#include "platform/ui/windowing/messages.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -42,13 +46,32 @@ TOwned<TFDConnection> connect() {
   return Connection;
 }
 
+std::size_t heapInUse() { return mallinfo2().uordblks; }
+
+// Counts the data cells it paints: the rows a scroll reads.
+class TCountingDataGrid : public TDBGridEh {
+  RTL_CLASS(TCountingDataGrid, TDBGridEh)
+public:
+  using TDBGridEh::TDBGridEh;
+  void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) override {
+    if (ARow >= TopDataOffset() && ARow < RowCount()) ++DataCells;
+    TDBGridEh::DrawCell(ACol, ARow, ARect, AState);
+  }
+  // Data rows painted since the count was started, a row being every column.
+  double rowsPainted(benchmark::IterationCount Scrolls) const {
+    return double(DataCells) / double(std::max<Integer>(ColCount(), 1)) /
+           double(std::max<benchmark::IterationCount>(Scrolls, 1));
+  }
+  Int64 DataCells = 0;
+};
+
 // A shown form with a data grid of the benchmark's size over Data.
 struct TDataGridPage {
   explicit TDataGridPage(TDataSet* Data) : Form(new TForm(nullptr)) {
     Form->SetBounds(0, 0, GridWidth + 50, GridHeight + 50);
     Source = new TDataSource(Form.get());
     Source->SetDataSet(Data);
-    Grid = CreateGridEh<TDBGridEh>(Form.get());
+    Grid = CreateGridEh<TCountingDataGrid>(Form.get());
     Grid->SetParent(Form.get());
     Grid->SetBounds(0, 0, GridWidth, GridHeight);
     Grid->SetDataSource(Source);
@@ -57,16 +80,22 @@ struct TDataGridPage {
   }
   TOwned<TForm> Form;
   TDataSource* Source = nullptr;
-  TDBGridEh* Grid = nullptr;
+  TCountingDataGrid* Grid = nullptr;
 };
+
+// The first Rows references, open.
+TOwned<TFDQuery> firstReferences(TFDConnection* Connection, Integer Rows) {
+  TOwned<TFDQuery> Query(new TFDQuery(nullptr));
+  Query->SetConnection(Connection);
+  Query->SQL()->SetText(
+      QStringLiteral("select %1 from bibliona order by number limit %2").arg(QString::fromLatin1(Fields)).arg(Rows));
+  Query->Open();
+  return Query;
+}
 
 void BM_DataGridNextAtLastRow(benchmark::State& State) {
   auto Connection = connect();
-  TOwned<TFDQuery> Query(new TFDQuery(nullptr));
-  Query->SetConnection(Connection.get());
-  Query->SQL()->SetText(
-      QStringLiteral("select %1 from bibliona order by number limit %2").arg(QString::fromLatin1(Fields)).arg(State.range(0)));
-  Query->Open();
+  TOwned<TFDQuery> Query = firstReferences(Connection.get(), Integer(State.range(0)));
   TDataGridPage Page(Query.get());
   const Integer Rows = Page.Grid->DataRowCount();
   const auto toLastVisibleRow = [&] {
@@ -75,6 +104,7 @@ void BM_DataGridNextAtLastRow(benchmark::State& State) {
     Page.Grid->Update();
   };
   toLastVisibleRow();
+  Page.Grid->DataCells = 0;
   for (auto _ : State) {
     if (Query->Eof()) {
       State.PauseTiming();
@@ -85,8 +115,30 @@ void BM_DataGridNextAtLastRow(benchmark::State& State) {
     Page.Grid->Update();
   }
   State.counters["rows"] = Rows;
+  // the page repainted after each run to the end adds a few hundredths
+  State.counters["rows_painted_per_scroll"] = Page.Grid->rowsPainted(State.iterations());
 }
 BENCHMARK(BM_DataGridNextAtLastRow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The scroll bar's line down: the record just below the rows shown becomes
+// current, and the band scrolls one row.
+void BM_DataGridLineDown(benchmark::State& State) {
+  auto Connection = connect();
+  TOwned<TFDQuery> Query = firstReferences(Connection.get(), Integer(State.range(0)));
+  TDataGridPage Page(Query.get());
+  for (auto _ : State) {
+    if (Query->Eof()) {
+      State.PauseTiming();
+      Query->First();
+      Page.Grid->Update();
+      State.ResumeTiming();
+    }
+    Page.Grid->VertScrollCommand(gdi::SB_LINEDOWN, 0);
+    Page.Grid->Update();
+  }
+  State.counters["rows"] = Page.Grid->DataRowCount();
+}
+BENCHMARK(BM_DataGridLineDown)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The yardstick: the base grid's one-row scroll, rows and columns of the
 // data grid's sizes.
@@ -157,11 +209,13 @@ void BM_ViewOneRowScroll(benchmark::State& State) {
   const Integer Rows = View.Page->Grid->VisibleRowCount();
   View.Table->MoveBy(Rows - 1);
   View.Page->Grid->Update();
+  View.Page->Grid->DataCells = 0;
   for (auto _ : State) {
     View.Table->Next();
     View.Page->Grid->Update();
   }
   State.counters["records"] = View.Table->RecordCount();
+  State.counters["rows_painted_per_scroll"] = View.Page->Grid->rowsPainted(State.iterations());
 }
 BENCHMARK(BM_ViewOneRowScroll)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
@@ -177,6 +231,23 @@ void BM_ViewJumpToEnd(benchmark::State& State) {
   State.counters["records"] = View.Table->RecordCount();
 }
 BENCHMARK(BM_ViewJumpToEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What a view row costs the grid's row axis: its height and its position.
+// One iteration: a shrunk axis keeps its room, so a second one grows free.
+void BM_AxisMemoryPerRow(benchmark::State& State) {
+  constexpr Integer Rows = 100000;
+  TOwned<TForm> Form(new TForm(nullptr));
+  auto* Grid = CreateGridEh<TCustomGridEh>(Form.get());
+  std::size_t Grown = 0;
+  for (auto _ : State) {
+    const std::size_t Before = heapInUse();
+    Grid->SetRowCount(Rows + 1);
+    Grid->SetTopRow(Rows / 2);  // the positions are laid out
+    Grown = heapInUse() - Before;
+  }
+  State.counters["bytes_per_row"] = double(Grown) / Rows;
+}
+BENCHMARK(BM_AxisMemoryPerRow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

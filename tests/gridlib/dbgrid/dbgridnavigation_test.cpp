@@ -281,6 +281,72 @@ TEST_F(BufferedNavigationTest, AColumnWhoseFieldVanishesOnReopenPaintsEmpty) {
   EXPECT_EQ(Grid->Columns()->Count(), 3);
 }
 
+// The bar's commands move the dataset: a line to the record just past the
+// rows shown, a page by the rows shown, the thumb to a record number.
+TEST_F(BufferedNavigationTest, ScrollCommandsMoveTheDatasetByRecords) {
+  Query->Locate(QStringLiteral("number"), 500, {});
+  settle();
+  struct Case {
+    const char* Name;
+    Integer Code, Pos;
+    std::function<int(int Number, int Active)> Expected;
+  };
+  const Case Cases[] = {
+      {"line down", gdi::SB_LINEDOWN, 0, [](int N, int A) { return N + 20 - A; }},
+      {"line up", gdi::SB_LINEUP, 0, [](int N, int A) { return N - A - 1; }},
+      {"page down", gdi::SB_PAGEDOWN, 0, [](int N, int) { return N + 20; }},
+      {"page up", gdi::SB_PAGEUP, 0, [](int N, int) { return N - 20; }},
+      {"thumb dropped", gdi::SB_THUMBPOSITION, 700, [](int, int) { return 700; }},
+      {"thumb dragged", gdi::SB_THUMBTRACK, 650, [](int, int) { return 650; }},
+      {"thumb past the end", gdi::SB_THUMBPOSITION, 5000, [](int, int) { return CatalogRows; }},
+      {"top", gdi::SB_TOP, 0, [](int, int) { return 1; }},
+      {"line up at the top", gdi::SB_LINEUP, 0, [](int, int) { return 1; }},
+      {"bottom", gdi::SB_BOTTOM, 0, [](int, int) { return CatalogRows; }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const int Expected = C.Expected(number(), Grid->DataLink()->ActiveRecord());
+    Grid->VertScrollCommand(C.Code, C.Pos);
+    settle();
+    EXPECT_EQ(number(), Expected);
+    expectInStep();
+  }
+  // a line down from inside the rows shown brings one new row in at the bottom
+  Query->Locate(QStringLiteral("number"), 300, {});
+  Query->MoveBy(-Grid->DataLink()->ActiveRecord());
+  settle();
+  const int FirstShown = number();
+  Grid->VertScrollCommand(gdi::SB_LINEDOWN, 0);
+  settle();
+  EXPECT_EQ(number(), FirstShown + 20);
+  EXPECT_EQ(Grid->DataLink()->ActiveRecord(), 19);
+}
+
+// The size message lays the rows out: the link buffers as many records as
+// now fit, and inside an update the layout waits for its end.
+TEST_F(BufferedNavigationTest, TheSizeMessageSizesTheBufferToTheRowsThatFit) {
+  Query->Locate(QStringLiteral("number"), 300, {});
+  settle();
+  const auto heightFor = [&](int Rows) {
+    return Grid->Height() - Grid->ClientHeight() + Grid->RowHeights(0) + Rows * Grid->StdDefaultRowHeight();
+  };
+  Grid->SetHeight(heightFor(25));
+  settle();
+  EXPECT_EQ(Grid->DataRowCount(), 25);
+  EXPECT_EQ(Grid->DataLink()->BufferCount(), 25);
+  EXPECT_EQ(vertBar().Page, 25);
+  Grid->BeginUpdate();
+  Grid->SetHeight(heightFor(10));
+  EXPECT_EQ(Grid->DataRowCount(), 25);
+  Grid->EndUpdate();
+  settle();
+  EXPECT_EQ(Grid->DataRowCount(), 10);
+  EXPECT_EQ(Grid->DataLink()->BufferCount(), 10);
+  EXPECT_EQ(number(), 300);
+  EXPECT_EQ(Grid->Row(), top() + Grid->DataLink()->ActiveRecord());
+  EXPECT_EQ(Grid->DataRowToRecNo(Grid->Row() - top()), 300);
+}
+
 TEST_F(BufferedNavigationTest, CancelEditingCancelsTheDatasetsChange) {
   Query->Locate(QStringLiteral("number"), 7, {});
   Query->Edit();
@@ -325,6 +391,81 @@ TEST_F(RowListNavigationTest, AnUnsequencedDatasetHasAThreePositionBar) {
     SCOPED_TRACE(C.Name);
     C.Move();
     EXPECT_EQ(vertBar(), (TBar{C.Position, 0, 4, 0}));
+  }
+}
+
+// A bar by record number always has room for its thumb; shown automatically
+// it comes only while some record lies outside the rows shown.
+TEST_F(RowListNavigationTest, TheAutoShownBarComesOnlyWhenSomeRecordDoesNotFit) {
+  showRows(20);
+  struct Case {
+    const char* Name;
+    int Records;
+    bool Sequenced;
+    TScrollBarVisibleModeEh Mode;
+    bool Shows;
+  };
+  const Case Cases[] = {
+      {"a few records", 5, true, sbAutoShowEh, false},
+      {"exactly the rows shown", 20, true, sbAutoShowEh, false},
+      {"one record more", 21, true, sbAutoShowEh, true},
+      {"no record numbers, a few", 5, false, sbAutoShowEh, false},
+      // a full buffer cannot tell whether more records follow
+      {"no record numbers, a full buffer", 20, false, sbAutoShowEh, true},
+      {"always shown", 5, true, sbAlwaysShowEh, true},
+      {"never shown", 30, true, sbNeverShowEh, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* Rows = new TRowListDataSet(Form);
+    Rows->FieldDefs()->Add(QStringLiteral("A"), ftInteger);
+    for (int I = 0; I < C.Records; ++I) Rows->AppendRow({I});
+    Rows->SetSequenced(C.Sequenced);
+    Rows->Open();
+    Grid->VertScrollBar()->SetVisibleMode(C.Mode);
+    bind(Rows);
+    settle();
+    EXPECT_EQ(Grid->VertScrollBar()->IsScrollBarShowing(), C.Shows);
+    EXPECT_EQ(Grid->VertScrollBarPanelControl()->Width() > 0, C.Shows);
+    // the columns get the room the bar leaves
+    EXPECT_EQ(Grid->HorzAxis()->GridClientStop(), Grid->ClientWidth() - Grid->VertScrollBarPanelControl()->Width());
+  }
+  // the bar comes when the records outgrow the rows and goes when they fit again
+  Grid->VertScrollBar()->SetVisibleMode(sbAutoShowEh);
+  bind(Data);
+  for (int I = 30; I < 32; ++I) {
+    Data->Append();
+    Data->FieldByName(QStringLiteral("A"))->SetAsInteger(I);
+    Data->Post();
+  }
+  settle();
+  EXPECT_TRUE(Grid->VertScrollBar()->IsScrollBarShowing());
+  Data->First();
+  while (Data->RecordCount() > 20) Data->Delete();
+  settle();
+  EXPECT_FALSE(Grid->VertScrollBar()->IsScrollBarShowing());
+  EXPECT_EQ(Grid->VertScrollBarPanelControl()->Width(), 0);
+}
+
+// The five thumb positions of a bar without record numbers: first record,
+// a page up, nothing, a page down, last record.
+TEST_F(RowListNavigationTest, AThumbDroppedOnABarWithoutRecordNumbersSteps) {
+  Data->Close();
+  Data->SetSequenced(false);
+  while (Data->RowCount() < 100) Data->AppendRow({Data->RowCount()});
+  Data->Open();
+  showRows(10);
+  settle();
+  const auto value = [&] { return Data->FieldByName(QStringLiteral("A"))->AsInteger(); };
+  const struct {
+    Integer Pos;
+    int Value;
+  } Cases[] = {{3, 60}, {1, 50}, {2, 50}, {4, 99}, {0, 0}};
+  Data->MoveBy(50);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Pos);
+    Grid->VertScrollCommand(gdi::SB_THUMBPOSITION, C.Pos);
+    EXPECT_EQ(value(), C.Value);
   }
 }
 
@@ -445,7 +586,6 @@ TEST_F(RowListNavigationTest, ModelOfTheRowsShownHoldsThroughRandomSteps) {
         break;
       case 6:
         Grid->SetHeight(120 + pick(260));
-        Grid->LayoutChanged();  // as the grid's size message does
         break;
     }
     settle();
@@ -670,19 +810,94 @@ TEST_F(OnDemandFetchTest, OpensWithAPageAndFetchesOneMoreAtTheLastRow) {
   const Integer Page = fittingRows();
   EXPECT_EQ(Driver->RecordsRead, Page + 1);
   EXPECT_EQ(Grid->DataRowCount(), Page + 1);
-  // scroll until the last row shows whole: one more record
+  // scroll until the last row shows whole: the scroll itself asks for one more record
+  Integer TopLeftChanges = 0;
+  Grid->OnTopLeftChanged = TNotifyEvent([&](TObject*) { ++TopLeftChanges; });
   Grid->SetTopRow(Grid->RowCount() - Page);
-  Grid->FetchRecordsOnDemand();
   EXPECT_EQ(Driver->RecordsRead, Page + 2);
   EXPECT_EQ(Grid->DataRowCount(), Page + 2);
+  EXPECT_GT(TopLeftChanges, 0);
+  Grid->FetchRecordsOnDemand();  // the new last row is cut: nothing more
+  EXPECT_EQ(Driver->RecordsRead, Page + 2);
   // a failing read passes its error on; the rows stay and the next scroll asks again
-  Grid->SetTopRow(Grid->RowCount() - Page);
   Driver->Fail = true;
-  EXPECT_THROW(Grid->FetchRecordsOnDemand(), EDatabaseError);
+  EXPECT_THROW(Grid->SetTopRow(Grid->RowCount() - Page), EDatabaseError);
   EXPECT_EQ(Grid->DataRowCount(), Page + 2);
   Driver->Fail = false;
   Grid->FetchRecordsOnDemand();
   EXPECT_EQ(Driver->RecordsRead, Page + 3);
+  Grid->OnTopLeftChanged = {};
+}
+
+// The size message grows a view's client area: the room below the rows is
+// filled by one fetch of as many records as fit, plus one.
+TEST_F(OnDemandFetchTest, AGrownGridFetchesTheRowsThatNowFit) {
+  bind(Fetching);
+  Fetching->Open();
+  settle();
+  const Integer Page = fittingRows();
+  Grid->SetHeight(Grid->Height() + 10 * Grid->StdDefaultRowHeight());
+  settle();
+  const Integer Grown = fittingRows();
+  ASSERT_EQ(Grown, Page + 10);
+  EXPECT_EQ(Driver->RecordsRead, Grown + 1);
+  EXPECT_EQ(Grid->DataRowCount(), Grown + 1);
+}
+
+// A view fits each row to its wrapped text, and a later layout, which gives
+// every row the standard height first, fits them again.
+TEST_F(ViewModeTest, RowsFittedToTheirTextsKeepTheirHeightsThroughALayout) {
+  auto* Texts = new TMemTableEh(Form);
+  Texts->FieldDefs()->Add(QStringLiteral("T"), ftString, 400);
+  Texts->CreateDataSet();
+  const String Long = QStringLiteral("a text long enough to wrap over several lines of a narrow column");
+  for (const String& Text : {QStringLiteral("short"), Long, QStringLiteral("short")}) {
+    Texts->Append();
+    Texts->FieldByName(QStringLiteral("T"))->SetAsString(Text);
+    Texts->Post();
+  }
+  bind(Texts);
+  Grid->Columns()->AddAllColumns(true);
+  Grid->Columns()->Items(0)->SetWidth(120);
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoFitRowHeight});
+  settle();
+  const Integer Standard = Grid->StdDefaultRowHeight();
+  const Integer Tall = Grid->RowHeights(top() + 1);
+  ASSERT_GT(Tall, 2 * Standard);
+  for (const char* Step : {"measured", "laid out again", "a row added"}) {
+    SCOPED_TRACE(Step);
+    if (std::string(Step) == "laid out again") Grid->LayoutChanged();
+    if (std::string(Step) == "a row added") {
+      Texts->Append();
+      Texts->FieldByName(QStringLiteral("T"))->SetAsString(QStringLiteral("short"));
+      Texts->Post();
+    }
+    settle();
+    EXPECT_EQ(Grid->RowHeights(top()), Standard);
+    EXPECT_EQ(Grid->RowHeights(top() + 1), Tall);
+    EXPECT_EQ(Grid->RowHeights(top() + 2), Standard);
+  }
+}
+
+// With a column hiding repeated values, the row that was on top is painted
+// again after a scroll instead of being moved by the blit.
+TEST_F(ViewModeTest, AScrollRepaintsTheOldTopRowOnlyWhenDuplicatesHide) {
+  fill(40);
+  bind(Table);
+  settle();
+  Grid->Columns()->SetState(csCustomized);
+  // no empty room right of the column, which each scroll paints afresh
+  Grid->Columns()->Items(0)->SetWidth(Grid->ClientWidth());
+  for (const bool Hide : {false, true}) {
+    SCOPED_TRACE(Hide);
+    Grid->Columns()->Items(0)->SetHideDuplicates(Hide);
+    Grid->SetTopRow(top() + 5);
+    validate();
+    Grid->SetTopRow(top() + 4);
+    settle();
+    EXPECT_TRUE(Grid->PaintedRows.count(top() + 4));
+    EXPECT_EQ(Grid->PaintedRows.count(top() + 5) > 0, Hide);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr int RecordCount = 100;
@@ -94,6 +96,45 @@ TEST_F(DBGridRowHeightsTest, OnlyTheBufferedRowsAreMeasured) {
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoFitRowHeight});
   EXPECT_EQ(Measured, Grid->DataLink()->RecordCount());
   EXPECT_LT(Measured, RecordCount / 2);
+}
+
+// Rows keep fitting the records they show as the buffer moves, and only the
+// records a scroll brings in are measured.
+TEST_F(DBGridRowHeightsTest, AScrollMeasuresOnlyTheRecordsItBringsIn) {
+  bind();
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoFitRowHeight});
+  const Integer Rows = Grid->DataLink()->RecordCount();
+  const Integer Standard = Grid->StdDefaultRowHeight();
+  TCanvas* Canvas = Grid->Canvas();
+  const auto fitted = [&](int N) {
+    Canvas->Font()->Assign(Grid->Columns()->Items(1)->Font());
+    TSize Size{0, 0};
+    MeasureWrappedTextEh(Canvas, 750 - 3, citation(N), true, Size);
+    return Size.cy > Standard ? Size.cy + 3 + Grid->GridLineWidth() : Standard;
+  };
+  Integer Measured = 0;
+  Grid->OnGetRowHeight = TGetDBGridEhRowHeightEvent([&](TObject*, Integer&) { ++Measured; });
+  struct Step {
+    const char* Name;
+    std::function<void()> Move;
+    Integer Measured;
+  };
+  const Step Steps[] = {
+      {"to the last row shown", [&] { Query->MoveBy(Rows - 1); }, 0},
+      {"one past the last row", [&] { Query->Next(); }, 1},
+      {"a page down", [&] { Query->MoveBy(Rows); }, Rows},
+      {"to the first row shown", [&] { Query->MoveBy(-(Rows - 1)); }, 0},
+      {"one above the first row", [&] { Query->Prior(); }, 1},
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    Measured = 0;
+    S.Move();
+    Grid->Update();
+    EXPECT_EQ(Measured, S.Measured);
+    for (Integer R = 0; R < Rows; ++R) EXPECT_EQ(dataRowHeight(R), fitted(Grid->DataRowToRecNo(R))) << R;
+  }
+  Grid->OnGetRowHeight = {};
 }
 
 TEST_F(DBGridRowHeightsTest, WithoutAutoFitEveryRowIsStandardAndTheEventIsNotAsked) {

@@ -52,6 +52,19 @@ protected:
     H->SetBounds(0, 0, 400, 300);
     return H;
   }
+  // A holder named "Copy" read from Text (the original renamed first, as
+  // names are unique on the form), its controls placed on it.
+  TEditorsHolder* readCopy(const String& Text) {
+    TEditorsHolder* Copy = holder();
+    Copy->SetName("Copy");
+    TStringStream Source(Text);
+    TMemoryStream Binary;
+    ObjectTextToBinary(&Source, &Binary);
+    Binary.SetPosition(0);
+    Binary.ReadComponent(Copy);
+    for (Integer I = 0; I < Copy->ComponentCount(); ++I) static_cast<TControl*>(Copy->Components(I))->SetParent(Copy);
+    return Copy;
+  }
   template <class T>
   T* put(TEditorsHolder* H, const char* Name, int Top) {
     auto* C = new T(H);
@@ -90,15 +103,8 @@ TEST_F(EditorsStreamTest, AFormWithEveryEditorRoundTripsThroughTheStreamAndItsTe
     EXPECT_TRUE(Text.contains(Class)) << Class << "\n" << Text.toStdString();
 
   Original->SetName("Original");
-  TEditorsHolder* Copy = holder();
-  Copy->SetName("Copy");
-  TStringStream Source(Text);
-  TMemoryStream Binary;
-  ObjectTextToBinary(&Source, &Binary);
-  Binary.SetPosition(0);
-  Binary.ReadComponent(Copy);
+  TEditorsHolder* Copy = readCopy(Text);
   ASSERT_EQ(Copy->ComponentCount(), 5);
-  for (Integer I = 0; I < Copy->ComponentCount(); ++I) static_cast<TControl*>(Copy->Components(I))->SetParent(Copy);
   EXPECT_EQ(holderText(Copy), Text) << "the copy writes what the original wrote";
 
   auto* ComboCopy = static_cast<TDBComboBoxEh*>(Copy->FindComponent("Combo"));
@@ -146,15 +152,8 @@ TEST_F(EditorsStreamTest, ADataIndependentImageAndRichEditKeepTheirContentInTheS
     EXPECT_TRUE(Text.contains(Written)) << Written << "\n" << Text.toStdString();
 
   Original->SetName("Original");
-  TEditorsHolder* Copy = holder();
-  Copy->SetName("Copy");
-  TStringStream Source(Text);
-  TMemoryStream Binary;
-  ObjectTextToBinary(&Source, &Binary);
-  Binary.SetPosition(0);
-  Binary.ReadComponent(Copy);
+  TEditorsHolder* Copy = readCopy(Text);
   ASSERT_EQ(Copy->ComponentCount(), 2);
-  for (Integer I = 0; I < Copy->ComponentCount(); ++I) static_cast<TControl*>(Copy->Components(I))->SetParent(Copy);
   auto* RichCopy = static_cast<TStreamRichEditEh*>(Copy->FindComponent("Rich"));
   RichCopy->HandleNeeded();
   EXPECT_EQ(RichCopy->Document(), Document) << "every run and the bullet";

@@ -69,8 +69,10 @@ bool TCustomDBEditEh::hasThinFrame() { return !Ctl3D() && BorderStyle() == bsSin
 
 TRect TCustomDBEditEh::GetButtonsRect() {
   const Integer W = ClientWidth(), H = ClientHeight(), B = buttonsWidth();
-  TRect R = hasThinFrame() ? TRect(W - B - 1, 1, W - 1, H - 1) : TRect(W - B, 0, W, H);
-  if (UseRightToLeftAlignment()) OffsetRect(R, -(W - B), 0);
+  // A thin frame is drawn one pixel inside the client area, on either side.
+  const Integer Inset = hasThinFrame() ? 1 : 0;
+  TRect R(W - B - Inset, Inset, W - Inset, H - Inset);
+  if (UseRightToLeftAlignment()) OffsetRect(R, -(W - B - 2 * Inset), 0);
   return R;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/rtl/filer.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/streams.h"
+#include "platform/ui/dbctrls/dbctrls.h"
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/beep.h"
 #include "platform/ui/windowing/forms.h"
@@ -445,6 +446,8 @@ void TCustomDBRichEditEh::CMVisibleChanged(TMessage& Message) {
   if (FControlLabel) FControlLabel->UpdateVisibility();
 }
 
+bool TCustomDBRichEditEh::UseRightToLeftAlignment() { return DBUseRightToLeftAlignment(this, Field()); }
+
 void TCustomDBRichEditEh::CMBiDiModeChanged(TMessage& Message) {
   DispatchAs<TCustomRichEdit>(Message);
   if (FControlLabel) FControlLabel->SetBiDiMode(BiDiMode());
@@ -461,10 +464,15 @@ void TCustomDBRichEditEh::Notification(TComponent* AComponent, TOperation Operat
 // the buttons
 
 TRect TCustomDBRichEditEh::GetButtonsRect() {
-  const TRect Client = ClientRect();
+  TRect R = ClientRect();
+  // A flat single border is drawn one pixel inside the client area.
+  if (!Ctl3D() && BorderStyle() == bsSingle) InflateRect(R, -1, -1);
   const Integer Width = FButtonsBox->FButtonsWidth;
-  if (UseRightToLeftAlignment()) return TRect(Client.Left, Client.Top, Client.Left + Width, Client.Bottom);
-  return TRect(Client.Right - Width, Client.Top, Client.Right, Client.Bottom);
+  if (UseRightToLeftAlignment())
+    R.Right = R.Left + Width;
+  else
+    R.Left = R.Right - Width;
+  return R;
 }
 
 void TCustomDBRichEditEh::CalcEditRect(TRect& Rect) {

@@ -92,6 +92,8 @@ public:
   void EditButtonsChanged(TObject* Sender);
   bool ExecuteAction(TBasicAction* Action) override;
   bool UpdateAction(TBasicAction* Action) override;
+  // Right-to-left as data-aware controls decide it for the bound field.
+  bool UseRightToLeftAlignment() override;
 
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void SetName(const String& NewName) override;

@@ -82,10 +82,21 @@ struct TEngineScope {
   ~TEngineScope() { SetTextEngine(TTextEngine::Qt); }
 };
 
+// The panel's canvas: GDI measures through the platform's text engine, so
+// only there do fixed metrics apply; GDI+ measures with Qt's metrics always.
+void setCanvas(TBenchPanel& Panel, bool GDIPlus) {
+  if (GDIPlus)
+    Panel.SetInternalCanvas(new TGDIPlusCanvas());
+  else
+    Panel.SetInternalCanvas(new TTeeCanvas3D());
+}
+
 void BM_ValueLabels(benchmark::State& State) {
   const bool DateTime = State.range(1) != 0;
+  const bool GDIPlus = State.range(2) != 0;
   const TEngineScope Engine(State.range(0) ? TTextEngine::FixedMetrics : TTextEngine::Qt);
   TBenchPanel Panel(nullptr);
+  setCanvas(Panel, GDIPlus);
   TBitmap Bitmap;
   Bitmap.SetSize(800, 600);
   Panel.Canvas()->SetReferenceCanvas(Bitmap.Canvas());
@@ -103,9 +114,15 @@ void BM_ValueLabels(benchmark::State& State) {
       A->CalcLabels();
     }
   State.SetItemsProcessed(State.iterations() * Integer(Ranges.size()));
-  State.SetLabel(std::string(State.range(0) ? "fixed metrics" : "Qt metrics") + (DateTime ? ", date-time" : ""));
+  State.SetLabel(std::string(GDIPlus ? "GDI+, Qt metrics" : State.range(0) ? "GDI, fixed metrics" : "GDI, Qt metrics") +
+                 (DateTime ? ", date-time" : ""));
 }
-BENCHMARK(BM_ValueLabels)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValueLabels)
+    ->Args({1, 0, 0})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same number of values per range formatted and
 // measured, without choosing them.
@@ -170,7 +187,7 @@ void BM_PanelDraw(benchmark::State& State) {
   TBenchPanel Panel(nullptr);
   TBitmap Bitmap;
   Bitmap.SetSize(1000, 600);
-  if (State.range(0)) Panel.SetInternalCanvas(new TGDIPlusCanvas());
+  setCanvas(Panel, State.range(0) != 0);
   Panel.Canvas()->SetReferenceCanvas(Bitmap.Canvas());
   Panel.SetView3D(false);
   Panel.SetAutoRepaint(false);

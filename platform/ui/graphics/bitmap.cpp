@@ -1,5 +1,6 @@
 #include "platform/ui/graphics/bitmap.h"
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/resources.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/graphics/bmpcodec.h"
@@ -323,6 +324,24 @@ void TBitmap::LoadFromStream(TStream* Stream) {
 void TBitmap::SaveToStream(TStream* Stream) {
   if (Empty()) return;
   WriteBmp(Stream, FSurface->Image(), FXPelsPerMeter, FYPelsPerMeter);
+}
+
+void TBitmap::ReadData(TStream* Stream) {
+  const Integer Size = Stream->ReadInt32();
+  const Int64 Left = Stream->Size() - Stream->Position();
+  if (Size < 0 || Size > Left)
+    throw EReadError(QStringLiteral("Bitmap data: a size of %1 bytes, %2 left").arg(Size).arg(Left));
+  TMemoryStream Bytes;
+  if (Size > 0) Bytes.CopyFrom(Stream, Size);  // a count of 0 would copy all
+  Bytes.SetPosition(0);
+  LoadFromStream(&Bytes);
+}
+
+void TBitmap::WriteData(TStream* Stream) {
+  TMemoryStream Bytes;
+  SaveToStream(&Bytes);
+  Stream->WriteInt32(Integer(Bytes.Size()));
+  Stream->WriteBuffer(Bytes.Memory(), Bytes.Size());
 }
 
 // ---------------------------------------------------------------------------

@@ -133,6 +133,10 @@ protected:
   // of TransparentColor.
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
   virtual void Changing(TObject* Sender);
+  // The BMP bytes after their count (32 bits); a count beyond the bytes left
+  // raises EReadError.
+  void ReadData(TStream* Stream) override;
+  void WriteData(TStream* Stream) override;
 
 private:
   void freeContext();

@@ -1,5 +1,7 @@
 #include "platform/ui/graphics/picture.h"
 
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/graphics/bitmap.h"
@@ -103,6 +105,10 @@ void TGraphic::Changed(TObject*) {
   if (OnChange) OnChange(this);
 }
 
+void TGraphic::ReadData(TStream* Stream) { LoadFromStream(Stream); }
+
+void TGraphic::WriteData(TStream* Stream) { SaveToStream(Stream); }
+
 // ---------------------------------------------------------------------------
 // format registry
 
@@ -143,6 +149,13 @@ const TGraphicMeta* classForExtension(const String& Extension) {
   for (const TFileFormat& F : fileFormats())
     if (SameText(F.Extension, Extension)) return F.GraphicClass;
   return nullptr;
+}
+
+// A registered picture format's class, else any registered graphic class.
+const TGraphicMeta* classForName(const String& Name) {
+  for (const TFileFormat& F : fileFormats())
+    if (SameText(F.GraphicClass->ClassName(), Name)) return F.GraphicClass;
+  return dynamic_cast<const TGraphicMeta*>(GetClass(Name));
 }
 
 const TGraphicMeta* classForStream(TStream* Stream) {
@@ -264,6 +277,39 @@ void TPicture::LoadFromStream(TStream* Stream) {
 
 void TPicture::SaveToStream(TStream* Stream) {
   if (FGraphic) FGraphic->SaveToStream(Stream);
+}
+
+void TPicture::DefineProperties(TFiler* Filer) {
+  auto* Ancestor = dynamic_cast<TPicture*>(Filer->Ancestor());
+  const bool HasData = Ancestor && Ancestor->FGraphic ? !(FGraphic && FGraphic->Equals(Ancestor->FGraphic))
+                                                      : FGraphic != nullptr;
+  Filer->DefineBinaryProperty(QStringLiteral("Data"), TStreamProc(this, &TPicture::readData),
+                              TStreamProc(this, &TPicture::writeData), HasData);
+}
+
+void TPicture::readData(TStream* Stream) {
+  Byte Length = 0;
+  Stream->ReadBuffer(&Length, 1);
+  QByteArray Name(Length, '\0');
+  Stream->ReadBuffer(Name.data(), Length);
+  if (Name.isEmpty()) {
+    replaceGraphic(nullptr);
+    return;
+  }
+  const TGraphicMeta* Class = classForName(String::fromLatin1(Name));
+  if (!Class) throw EReadError(QStringLiteral("Picture data: unknown graphic class %1").arg(String::fromLatin1(Name)));
+  TGraphicPtr NewGraphic(Class->CreateGraphic());
+  NewGraphic->ReadData(Stream);
+  replaceGraphic(NewGraphic.release());
+}
+
+void TPicture::writeData(TStream* Stream) {
+  // Class names are identifiers, far shorter than a short string's 255.
+  const QByteArray Name = FGraphic ? FGraphic->ClassName().toLatin1() : QByteArray();
+  const Byte Length = Byte(Name.size());
+  Stream->WriteBuffer(&Length, 1);
+  Stream->WriteBuffer(Name.constData(), Length);
+  if (FGraphic) FGraphic->WriteData(Stream);
 }
 
 void TPicture::replaceGraphic(TGraphic* NewGraphic) {

@@ -113,8 +113,14 @@ public:
 
 protected:
   friend class TCanvas;
+  friend class TPicture;
   // Draws the graphic into Rect (logical coordinates of ACanvas), stretched.
   virtual void Draw(TCanvas* ACanvas, const TRect& Rect) = 0;
+  // The graphic inside a stored picture (TPicture's "Data"): its own format
+  // to the end of Stream; formats that are not self-delimiting put a count
+  // first.
+  virtual void ReadData(TStream* Stream);
+  virtual void WriteData(TStream* Stream);
   // A bitmap destination gets the graphic drawn on a new bitmap of its size.
   void AssignTo(TPersistent* Dest) override;
   // Sets Modified and fires OnChange.
@@ -178,10 +184,16 @@ protected:
   // A graphic destination gets the picture's graphic assigned.
   void AssignTo(TPersistent* Dest) override;
   virtual void Changed(TObject* Sender);
+  // "Data": the graphic's class name as a short string (a length byte, then
+  // the name; empty for no graphic), then the graphic's ReadData/WriteData
+  // bytes.  Written when there is a graphic that the ancestor does not have.
+  void DefineProperties(TFiler* Filer) override;
 
 private:
   template <class T>
   T* forceGraphic();
+  void readData(TStream* Stream);
+  void writeData(TStream* Stream);
   // Takes NewGraphic (may be nullptr), frees the old one and fires OnChange.
   void replaceGraphic(TGraphic* NewGraphic);
 

@@ -60,6 +60,7 @@ TEST_F(DBEditEhPaintTest, TextImageAndButtonsShareTheClientInBothReadingOrders) 
       {"left-to-right", false, true, {171, 0, 196, 17}, {0, 0, 20, 17}, {20, 0, 171, 17}, {20, 0, 170, 17}},
       {"right-to-left", true, true, {0, 0, 25, 17}, {176, 0, 196, 17}, {25, 0, 176, 17}, {26, 0, 176, 17}},
       {"thin frame", false, false, {170, 1, 195, 16}, {0, 0, 20, 17}, {20, 0, 171, 17}, {21, 1, 169, 16}},
+      {"thin frame, right-to-left", true, false, {1, 1, 26, 16}, {176, 0, 196, 17}, {25, 0, 176, 17}, {27, 1, 175, 16}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -9,6 +9,8 @@
 #include "gridlib/editors/richeditwin.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/controls/buttons.h"
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/modaltest.h"
@@ -227,6 +229,47 @@ TEST_F(DBRichEditEhTest, ButtonsOpenTheRichTextWindowWhenTheSlotHoldsOne) {
   EXPECT_TRUE(TRichTextTestFormEh::Shared->Visible());
   EXPECT_GE(TRichTextTestFormEh::Shared->Top(), E->ClientToScreen(TPoint(0, E->Height())).Y - 2);
   TRichTextTestFormEh::Shared->Close();
+}
+
+// The buttons box takes the client area's right edge, one pixel inside a
+// flat single border, and mirrors to the left edge when the control aligns
+// right to left; the text takes the client area less the buttons' width.
+TEST_F(DBRichEditEhTest, TheButtonsBoxSitsAtTheRightEdgeOrMirrored) {
+  const TScopeExit Restore([MiddleEast = SysLocale.MiddleEast] { SysLocale.MiddleEast = MiddleEast; });
+  SysLocale.MiddleEast = true;
+  const struct {
+    const char* Name;
+    bool Ctl3D;
+    TBiDiMode BiDiMode;
+    bool Left;
+    Integer Inset;
+  } Cases[] = {
+      {"3-D", true, bdLeftToRight, false, 0},
+      {"flat", false, bdLeftToRight, false, 1},
+      {"3-D, right to left", true, bdRightToLeft, true, 0},
+      {"flat, right to left", false, bdRightToLeft, true, 1},
+      {"reading order only", true, bdRightToLeftReadingOnly, false, 0},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    auto* E = make<TRichEditEh>(Bounds(10, 10, 200, 100));
+    E->SetCtl3D(Case.Ctl3D);
+    E->SetBiDiMode(Case.BiDiMode);
+    E->EditButtons()->Add()->SetStyle(ebsEllipsisEh);
+    Form->Show();
+    E->HandleNeeded();
+    const Integer W = E->ClientWidth(), H = E->ClientHeight();
+    const TRect Box = E->ButtonsBox()->BoundsRect();
+    ASSERT_TRUE(E->ButtonsBox()->Visible());
+    const Integer B = Box.Width();
+    EXPECT_GT(B, 0);
+    EXPECT_EQ(Box, Case.Left ? TRect(Case.Inset, Case.Inset, Case.Inset + B, H - Case.Inset)
+                             : TRect(W - Case.Inset - B, Case.Inset, W - Case.Inset, H - Case.Inset));
+    TRect Text;
+    E->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&Text));
+    EXPECT_EQ(Case.Left ? Text.Left : W - Text.Right, B) << "the client area less the buttons' width";
+    E->Free();
+  }
 }
 
 }  // namespace

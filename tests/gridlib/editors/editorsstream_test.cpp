@@ -4,10 +4,15 @@
 #include "gridlib/editors/dbcheckbox.h"
 #include "gridlib/editors/dbcombobox.h"
 #include "gridlib/editors/dbdatetimeedit.h"
+#include "gridlib/editors/dbimage.h"
 #include "gridlib/editors/dbnumberedit.h"
+#include "gridlib/editors/dbrichedit.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/ui/controls/richtext.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/picture.h"
 #include "platform/ui/windowing/controls.h"
 #include "tests/gridlib/editors/editorsfixture.h"
 
@@ -30,6 +35,14 @@ protected:
 
 String holderText(TEditorsHolder* Holder) { return ComponentToTextEh(Holder); }
 
+// The rich edit has no published class of its own; a form would hold one
+// like this.
+class TStreamRichEditEh : public TCustomDBRichEditEh {
+  RTL_CLASS(TStreamRichEditEh, TCustomDBRichEditEh)
+public:
+  explicit TStreamRichEditEh(TComponent* AOwner) : TCustomDBRichEditEh(AOwner) {}
+};
+
 class EditorsStreamTest : public EditorsFixture {
 protected:
   TEditorsHolder* holder() {
@@ -38,6 +51,19 @@ protected:
     H->SetParent(Form);
     H->SetBounds(0, 0, 400, 300);
     return H;
+  }
+  // A holder named "Copy" read from Text (the original renamed first, as
+  // names are unique on the form), its controls placed on it.
+  TEditorsHolder* readCopy(const String& Text) {
+    TEditorsHolder* Copy = holder();
+    Copy->SetName("Copy");
+    TStringStream Source(Text);
+    TMemoryStream Binary;
+    ObjectTextToBinary(&Source, &Binary);
+    Binary.SetPosition(0);
+    Binary.ReadComponent(Copy);
+    for (Integer I = 0; I < Copy->ComponentCount(); ++I) static_cast<TControl*>(Copy->Components(I))->SetParent(Copy);
+    return Copy;
   }
   template <class T>
   T* put(TEditorsHolder* H, const char* Name, int Top) {
@@ -77,15 +103,8 @@ TEST_F(EditorsStreamTest, AFormWithEveryEditorRoundTripsThroughTheStreamAndItsTe
     EXPECT_TRUE(Text.contains(Class)) << Class << "\n" << Text.toStdString();
 
   Original->SetName("Original");
-  TEditorsHolder* Copy = holder();
-  Copy->SetName("Copy");
-  TStringStream Source(Text);
-  TMemoryStream Binary;
-  ObjectTextToBinary(&Source, &Binary);
-  Binary.SetPosition(0);
-  Binary.ReadComponent(Copy);
+  TEditorsHolder* Copy = readCopy(Text);
   ASSERT_EQ(Copy->ComponentCount(), 5);
-  for (Integer I = 0; I < Copy->ComponentCount(); ++I) static_cast<TControl*>(Copy->Components(I))->SetParent(Copy);
   EXPECT_EQ(holderText(Copy), Text) << "the copy writes what the original wrote";
 
   auto* ComboCopy = static_cast<TDBComboBoxEh*>(Copy->FindComponent("Combo"));
@@ -102,6 +121,51 @@ TEST_F(EditorsStreamTest, AFormWithEveryEditorRoundTripsThroughTheStreamAndItsTe
   auto* DateCopy = static_cast<TDBDateTimeEditEh*>(Copy->FindComponent("Date"));
   EXPECT_EQ(DateCopy->EditFormat(), "YYYY-MM-DD HH:NN");
   EXPECT_EQ(DateCopy->Text(), "2024-06-15 10:30");
+}
+
+// A data-independent image keeps its picture in the form and a rich edit
+// its document ("RtfText"); both come back whole through the binary stream
+// and its text form.
+TEST_F(EditorsStreamTest, ADataIndependentImageAndRichEditKeepTheirContentInTheStream) {
+  RegisterClass(TStreamRichEditEh::StaticClass());
+  TEditorsHolder* Original = holder();
+  auto* Image = put<TDBImageEh>(Original, "Image", 10);
+  TBitmap Bitmap;
+  Bitmap.SetSize(30, 20);
+  Bitmap.Canvas()->Brush()->SetColor(clRed);
+  Bitmap.Canvas()->FillRect(TRect(0, 0, 15, 20));
+  Bitmap.Canvas()->Brush()->SetColor(clBlue);
+  Bitmap.Canvas()->FillRect(TRect(15, 0, 30, 20));
+  Image->Picture()->SetBitmap(&Bitmap);
+  Image->SetPicturePlacement(ipCenterCenterEh);
+  auto* Rich = put<TStreamRichEditEh>(Original, "Rich", 120);
+  Rich->SetBounds(10, 120, 250, 100);
+  Form->Show();
+  Rich->HandleNeeded();
+  Rich->SetRtfText("{\\rtf1 {\\b Bold} and {\\i italic}\\par {\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt}a bullet}");
+  const TRichDocument Document = Rich->Document();
+  ASSERT_EQ(Document.Paragraphs.size(), 2u);
+  ASSERT_TRUE(Document.Paragraphs[1].Bullet);
+
+  const String Text = holderText(Original);
+  for (const char* Written : {"TDBImageEh", "Picture.Data", "ipCenterCenterEh", "TStreamRichEditEh", "RtfText"})
+    EXPECT_TRUE(Text.contains(Written)) << Written << "\n" << Text.toStdString();
+
+  Original->SetName("Original");
+  TEditorsHolder* Copy = readCopy(Text);
+  ASSERT_EQ(Copy->ComponentCount(), 2);
+  auto* RichCopy = static_cast<TStreamRichEditEh*>(Copy->FindComponent("Rich"));
+  RichCopy->HandleNeeded();
+  EXPECT_EQ(RichCopy->Document(), Document) << "every run and the bullet";
+  auto* ImageCopy = static_cast<TDBImageEh*>(Copy->FindComponent("Image"));
+  EXPECT_EQ(ImageCopy->PicturePlacement(), ipCenterCenterEh);
+  TBitmap* Read = ImageCopy->Picture()->Bitmap();
+  ASSERT_EQ(Read->Width(), 30);
+  ASSERT_EQ(Read->Height(), 20);
+  EXPECT_EQ(PixelAt(Read, 2, 2), clRed);
+  EXPECT_EQ(PixelAt(Read, 27, 17), clBlue);
+  EXPECT_EQ(holderText(Copy), Text) << "the copy writes what the original wrote";
+  UnRegisterClass(TStreamRichEditEh::StaticClass());
 }
 
 // Checked is the two-state view of State: it is published for the designer

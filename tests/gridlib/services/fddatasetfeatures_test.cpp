@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -394,6 +396,56 @@ TEST_F(FDFeaturesTest, SortsFollowSqliteOrderBothWays) {
   Features->ApplyFilter(Grid, Query, true);
   EXPECT_EQ(Query->IndexFieldNames(), "");
   EXPECT_FALSE(Query->Active());
+}
+
+// A lookup column sorts locally by its one key field. A lookup on two keys
+// asks for its own name, which holds no stored value, so the dataset refuses
+// it and the order stays as it was.
+TEST_F(FDFeaturesTest, LocalSortByALookupColumnUsesItsSingleKey) {
+  auto* Titles = new TFDQuery(Form);
+  Titles->SetConnection(Connection);
+  Titles->SQL()->SetText("SELECT ID, Year, Title FROM refs WHERE ID <= 10");
+  Titles->Open();
+  Query->Close();
+  Query->FieldDefs()->Update();
+  for (int I = 0; I < Query->FieldDefs()->Count(); ++I) Query->FieldDefs()->Items(I)->CreateField(Query);
+  for (const char* Keys : {"ID", "ID;Year"}) {
+    auto* Field = new TWideStringField(Query);
+    Field->SetFieldName(QStringLiteral("By") + QString::fromLatin1(Keys).remove(';'));
+    Field->SetFieldKind(fkLookup);
+    Field->SetKeyFields(Keys);
+    Field->SetLookupDataSet(Titles);
+    Field->SetLookupKeyFields(Keys);
+    Field->SetLookupResultField("Title");
+    Field->SetDataSet(Query);
+  }
+  Query->Open();
+  for (const char* Name : {"ByID", "ByIDYear"}) Grid->Columns()->Add()->SetFieldName(Name);
+  Grid->SetSortLocal(true);
+
+  const struct {
+    const char* Name;
+    std::vector<std::pair<const char*, TSortMarkerEh>> Markers;  // in marking order
+    const char* IndexFieldNames;
+    const char* OrderBy;
+  } Cases[] = {
+      {"one key", {{"ByID", smDownEh}}, "ID:D", "ID DESC"},
+      {"after a data column", {{"Type", smUpEh}, {"ByID", smUpEh}}, "Type;ID", "Type, ID"},
+      {"two keys: the order stays", {{"ByIDYear", smUpEh}}, "Type;ID", "Type, ID"},
+      {"two keys after a data column", {{"Year", smUpEh}, {"ByIDYear", smDownEh}}, "Type;ID", "Type, ID"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    for (Integer I = 0; I < Grid->Columns()->Count(); ++I)
+      Grid->Columns()->Items(I)->Title()->SetSortMarker(smNoneEh);
+    for (const auto& [Column, Marker] : Case.Markers) col(Column)->Title()->SetSortMarker(Marker);
+    EXPECT_NO_THROW(Features->ApplySorting(Grid, Query, true));
+    EXPECT_EQ(Query->IndexFieldNames(), Case.IndexFieldNames);
+    EXPECT_EQ(ids(), sqliteIds(Case.OrderBy));
+  }
+  ASSERT_TRUE(Query->Locate("ID", 3, {}));
+  EXPECT_EQ(Query->FieldByName("ByID")->AsString(), Titles->Lookup("ID", 3, "Title").AsString());
+  EXPECT_FALSE(Query->FieldByName("ByID")->IsNull()) << "the lookup itself works";
 }
 
 TEST_F(FDFeaturesTest, PendingChangesAreNeverDroppedByAReload) {

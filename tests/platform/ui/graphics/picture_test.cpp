@@ -1,6 +1,9 @@
 #include "platform/ui/graphics/picture.h"
 
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/objtext.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/jpeg.h"
@@ -32,6 +35,39 @@ class TTestGraphic : public TBitmap {
 public:
   static bool CanLoadFromStream(TStream*) { return false; }
 };
+
+// A component that publishes a picture, as a form's image does.
+class TPictureHolder : public TComponent {
+  RTL_CLASS(TPictureHolder, TComponent)
+public:
+  explicit TPictureHolder(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  ~TPictureHolder() override { delete FPicture; }
+  static void DescribeProperties(TPropertyTable& Props) {
+    Props.Add("Picture", &TPictureHolder::Picture, &TPictureHolder::SetPicture);
+  }
+  TPicture* Picture() const { return FPicture; }
+  void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+
+private:
+  TPicture* FPicture = new TPicture;
+};
+
+String holderText(TPictureHolder& Holder) {
+  TMemoryStream Binary;
+  Binary.WriteComponent(&Holder);
+  Binary.SetPosition(0);
+  TStringStream Text;
+  ObjectBinaryToText(&Binary, &Text);
+  return Text.DataString();
+}
+
+void readHolder(const String& Text, TPictureHolder& Into) {
+  TStringStream Source(Text);
+  TMemoryStream Binary;
+  ObjectTextToBinary(&Source, &Binary);
+  Binary.SetPosition(0);
+  Binary.ReadComponent(&Into);
+}
 
 TEST(PictureTest, SignaturesPickTheClass) {
   struct Case {
@@ -202,6 +238,53 @@ TEST(PictureTest, GraphicsPersistThroughStreamInterfaces) {
   Stream.SetPosition(0);
   Persist->LoadFromStream(&Stream);
   EXPECT_TRUE(Is<TBitmap>(P.Graphic()));
+}
+
+// "Data" holds the class name as a short string and the bitmap's BMP bytes
+// after their count; an empty picture writes nothing.
+TEST(PictureTest, AStoredPictureKeepsItsGraphicInData) {
+  TPictureHolder Original;
+  Original.SetName("Holder");
+  EXPECT_FALSE(holderText(Original).contains("Picture.Data"));
+  redSquare(*Original.Picture()->Bitmap(), 6);
+  Original.Picture()->Bitmap()->Canvas()->SetPixels(5, 5, clBlue);
+  const String Text = holderText(Original);
+  EXPECT_TRUE(Text.contains("Picture.Data = {")) << Text.toStdString();
+  EXPECT_TRUE(Text.contains("07544269746D6170")) << "the class name";
+
+  TPictureHolder Copy;
+  readHolder(Text, Copy);
+  ASSERT_TRUE(Is<TBitmap>(Copy.Picture()->Graphic()));
+  EXPECT_TRUE(Copy.Picture()->Graphic()->Equals(Original.Picture()->Graphic()));
+  EXPECT_EQ(PixelAt(Copy.Picture()->Bitmap(), 5, 5), clBlue);
+  EXPECT_EQ(holderText(Copy), Text);
+}
+
+// Stored picture data is untrusted: each fault raises EReadError and the
+// picture keeps what it had.
+TEST(PictureTest, BadPictureDataIsRefusedAndThePictureKept) {
+  const struct {
+    const char* Name;
+    const char* Hex;
+  } Cases[] = {
+      {"unknown class", "07544E6F53756368"},
+      {"a class that is no graphic", "0A54436F6D706F6E656E74"},
+      {"name cut short", "09544269"},
+      {"size beyond the bytes left", "07544269746D6170FF000000424D"},
+      {"negative size", "07544269746D6170FFFFFFFF"},
+      {"size cut short", "07544269746D6170FF00"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TPictureHolder Holder;
+    redSquare(*Holder.Picture()->Bitmap(), 3);
+    EXPECT_THROW(readHolder(QStringLiteral("object Holder: TPictureHolder\n  Picture.Data = {\n    %1}\nend\n")
+                                .arg(QString::fromLatin1(Case.Hex)),
+                            Holder),
+                 EReadError);
+    ASSERT_TRUE(Is<TBitmap>(Holder.Picture()->Graphic()));
+    EXPECT_EQ(Holder.Picture()->Width(), 3);
+  }
 }
 
 TEST(PictureTest, OtherGraphicsAssignToBitmapsByDrawing) {

@@ -207,12 +207,23 @@ TEST_F(RecordsList, SortKeepsEveryRecordInKeyOrder) {
                              {"ascending", {}},
                              {"descending", {}},
                              {"few distinct", {}},
-                             {"equal at both ends", {3, 3, 3, 1, 2, 9, 3, 8, 3, 3}}};
+                             {"equal at both ends", {3, 3, 3, 1, 2, 9, 3, 8, 3, 3}},
+                             // large enough to be split by sampled keys first
+                             {"large, few distinct", {}},
+                             {"large, distinct and shuffled", {}},
+                             {"large, all equal but one", std::vector<int>(6000, 2)},
+                             {"large, more distinct than splitters", {}}};
   for (int I = 0; I < 500; I++) {
     Cases[5].Keys.push_back(I);
     Cases[6].Keys.push_back(500 - I);
     Cases[7].Keys.push_back((I * 7919) % 11);
   }
+  for (int I = 0; I < 20000; I++) {
+    Cases[9].Keys.push_back((I * 7919) % 75);
+    Cases[10].Keys.push_back(int((Int64(I) * 7919) % 20011));
+    Cases[12].Keys.push_back((I * 7919) % 1000);
+  }
+  Cases[11].Keys[4321] = 1;
   auto ByKey = [](TMemoryRecordEh* A, TMemoryRecordEh* B, TObject*) {
     return A->GetDataValue(0, dvvValueEh).AsInteger() - B->GetDataValue(0, dvvValueEh).AsInteger();
   };

@@ -293,7 +293,7 @@ void TRecordsListEh::SortData(const TCompareRecords& Compare, TObject* ParamSort
 // in the two-way scheme, and the smaller side recurses so the stack stays
 // logarithmic.
 void TRecordsListEh::QuickSort(Integer L, Integer R, const TCompareRecords& Compare, TObject* ParamSort) {
-  if (R - L + 1 >= SampleSortMin) return sortBySamples(L, R, Compare, ParamSort);
+  if (R - L + 1 >= SampleSortMin && sortBySamples(L, R, Compare, ParamSort)) return;
   while (L < R) {
     FRecList.Exchange(L, Integer((Cardinal(L) + Cardinal(R)) >> 1));
     TMemoryRecordEh* const Pivot = GetRec(L);
@@ -331,10 +331,11 @@ void TRecordsListEh::QuickSort(Integer L, Integer R, const TCompareRecords& Comp
   }
 }
 
-void TRecordsListEh::sortBySamples(Integer L, Integer R, const TCompareRecords& Compare, TObject* ParamSort) {
+bool TRecordsListEh::sortBySamples(Integer L, Integer R, const TCompareRecords& Compare, TObject* ParamSort) {
   const std::vector<TMemoryRecordEh*> Splitters = pickSplitters(*this, L, R, Compare, ParamSort);
   const std::size_t BucketCount = 2 * Splitters.size() + 1;
-  std::vector<std::uint16_t> BucketOf(std::size_t(R - L + 1));
+  const Integer Count = R - L + 1;
+  std::vector<std::uint16_t> BucketOf(static_cast<std::size_t>(Count));
   // Start[B] is where bucket B begins, relative to L, once summed.
   std::vector<Integer> Start(BucketCount + 1, 0);
   for (Integer I = L; I <= R; I++) {
@@ -343,6 +344,8 @@ void TRecordsListEh::sortBySamples(Integer L, Integer R, const TCompareRecords& 
     BucketOf[std::size_t(I - L)] = Bucket;
     Start[Bucket + 1]++;
   }
+  for (std::size_t Bucket = 0; Bucket < BucketCount; Bucket += 2)
+    if (Start[Bucket + 1] == Count) return false;
   std::partial_sum(Start.begin(), Start.end(), Start.begin());
   std::vector<TMemoryRecordEh*> Sorted(BucketOf.size());
   std::vector<Integer> Next(Start.begin(), Start.end() - 1);
@@ -351,6 +354,7 @@ void TRecordsListEh::sortBySamples(Integer L, Integer R, const TCompareRecords& 
   for (std::size_t Bucket = 0; Bucket < BucketCount; Bucket += 2)
     if (Start[Bucket + 1] - Start[Bucket] > 1)
       QuickSort(L + Start[Bucket], L + Start[Bucket + 1] - 1, Compare, ParamSort);
+  return true;
 }
 
 // A scan walks the list in order, but the records lie scattered over the

@@ -250,6 +250,24 @@ TEST_F(RecordsList, SortKeepsEveryRecordInKeyOrder) {
   }
 }
 
+// A compare that never answers "equal", not even for a record and itself,
+// leaves no record in a bucket of its own: the sort still ends with every
+// record in the list once.
+TEST_F(RecordsList, SortEndsWhenTheCompareFindsNothingEqual) {
+  constexpr int Count = 5000;
+  for (int Id = 0; Id < Count; Id++) Append({Id}, /*Fetch=*/true);
+  List()->SortData(TCompareRecords([](TMemoryRecordEh*, TMemoryRecordEh*, TObject*) { return 1; }), nullptr);
+  std::vector<int> Seen;
+  for (Integer I = 0; I < List()->Count(); I++) {
+    EXPECT_EQ(List()->GetRec(I)->Index(), I);
+    Seen.push_back(Value(I, 0).AsInteger());
+  }
+  std::sort(Seen.begin(), Seen.end());
+  std::vector<int> All(Count);
+  std::iota(All.begin(), All.end(), 0);
+  EXPECT_EQ(Seen, All);
+}
+
 // Changes applied at once reach the apply handlers through a shadow
 // container, and the record takes back what the handler wrote.
 TEST_F(RecordsList, ImmediateApplyGoesThroughTheShadow) {

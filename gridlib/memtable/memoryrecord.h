@@ -61,8 +61,9 @@ public:
   // values
   // "List index out of bounds (%d)" outside the structure's fields; a write
   // converts to the field's value type (errors leave the value unchanged).
-  // Inline: sorts and scans call it for every record they pass.
-  Variant GetDataValue(Integer FieldIndex, TDataValueVersionEh Version) {
+  // Inline and uncopied: sorts and scans call it for every record they
+  // pass.  The reference stays valid until the record's values change.
+  const Variant& GetDataValue(Integer FieldIndex, TDataValueVersionEh Version) {
     checkFieldIndex(FieldIndex);
     return Version == dvvValueEh ? FData[size_t(FieldIndex)] : rowFor(Version)[size_t(FieldIndex)];
   }

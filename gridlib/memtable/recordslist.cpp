@@ -7,12 +7,60 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/streams.h"
 
+#include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace {
 // Off by default: the check costs three list scans per freed record.
 bool DiagnosticSwitch = false;
+
+// The sort's split by sampled keys.  Every pass of a partitioning sort reads
+// each record of its range from memory, and on a large list that read, not
+// the compare, sets the pace: a million records by Year took eight or more
+// such passes.  One pass that puts each record in one of up to 511 buckets,
+// comparing it only with keys already in the cache, replaces them.  Ranges
+// below SampleSortMin records stay in the cache and partition three ways.
+constexpr Integer SampleSortMin = 4096;
+constexpr Integer SplitterCount = 255;
+constexpr Integer Oversampling = 2;
+
+// Up to SplitterCount distinct records in key order, picked from records
+// spread evenly over L..R.  The sample is sorted by insertion, which stays
+// within bounds whatever the compare answers.
+std::vector<TMemoryRecordEh*> pickSplitters(const TRecordsListEh& List, Integer L, Integer R,
+                                            const TCompareRecords& Compare, TObject* ParamSort) {
+  constexpr Integer SampleSize = SplitterCount * Oversampling + 1;
+  std::vector<TMemoryRecordEh*> Sample;
+  Sample.reserve(std::size_t(SampleSize));
+  for (Integer I = 0; I < SampleSize; I++)
+    Sample.push_back(List.GetRec(L + Integer(Int64(I) * (R - L) / (SampleSize - 1))));
+  for (std::size_t I = 1; I < Sample.size(); I++)
+    for (std::size_t J = I; J > 0 && Compare(Sample[J - 1], Sample[J], ParamSort) > 0; J--)
+      std::swap(Sample[J - 1], Sample[J]);
+  std::vector<TMemoryRecordEh*> Splitters;
+  for (std::size_t I = 1; I < Sample.size(); I += Oversampling)
+    if (Splitters.empty() || Compare(Sample[I], Splitters.back(), ParamSort) != 0) Splitters.push_back(Sample[I]);
+  return Splitters;
+}
+
+// Bucket 2K+1 holds the records equal to splitter K; bucket 2K those between
+// splitters K-1 and K.
+std::uint16_t bucketOf(TMemoryRecordEh* Rec, const std::vector<TMemoryRecordEh*>& Splitters,
+                       const TCompareRecords& Compare, TObject* ParamSort) {
+  std::size_t Low = 0, High = Splitters.size();
+  while (Low < High) {
+    const std::size_t Mid = (Low + High) / 2;
+    const Integer Order = Compare(Rec, Splitters[Mid], ParamSort);
+    if (Order == 0) return std::uint16_t(2 * Mid + 1);
+    if (Order < 0)
+      High = Mid;
+    else
+      Low = Mid + 1;
+  }
+  return std::uint16_t(2 * Low);
+}
 }  // namespace
 
 bool RecordsDiagnosticEh() { return DiagnosticSwitch; }
@@ -245,6 +293,7 @@ void TRecordsListEh::SortData(const TCompareRecords& Compare, TObject* ParamSort
 // in the two-way scheme, and the smaller side recurses so the stack stays
 // logarithmic.
 void TRecordsListEh::QuickSort(Integer L, Integer R, const TCompareRecords& Compare, TObject* ParamSort) {
+  if (R - L + 1 >= SampleSortMin && sortBySamples(L, R, Compare, ParamSort)) return;
   while (L < R) {
     FRecList.Exchange(L, Integer((Cardinal(L) + Cardinal(R)) >> 1));
     TMemoryRecordEh* const Pivot = GetRec(L);
@@ -280,6 +329,32 @@ void TRecordsListEh::QuickSort(Integer L, Integer R, const TCompareRecords& Comp
       R = J;
     }
   }
+}
+
+bool TRecordsListEh::sortBySamples(Integer L, Integer R, const TCompareRecords& Compare, TObject* ParamSort) {
+  const std::vector<TMemoryRecordEh*> Splitters = pickSplitters(*this, L, R, Compare, ParamSort);
+  const std::size_t BucketCount = 2 * Splitters.size() + 1;
+  const Integer Count = R - L + 1;
+  std::vector<std::uint16_t> BucketOf(static_cast<std::size_t>(Count));
+  // Start[B] is where bucket B begins, relative to L, once summed.
+  std::vector<Integer> Start(BucketCount + 1, 0);
+  for (Integer I = L; I <= R; I++) {
+    prefetchAhead(I, +1, L, R);
+    const std::uint16_t Bucket = bucketOf(GetRec(I), Splitters, Compare, ParamSort);
+    BucketOf[std::size_t(I - L)] = Bucket;
+    Start[Bucket + 1]++;
+  }
+  for (std::size_t Bucket = 0; Bucket < BucketCount; Bucket += 2)
+    if (Start[Bucket + 1] == Count) return false;
+  std::partial_sum(Start.begin(), Start.end(), Start.begin());
+  std::vector<TMemoryRecordEh*> Sorted(BucketOf.size());
+  std::vector<Integer> Next(Start.begin(), Start.end() - 1);
+  for (Integer I = L; I <= R; I++) Sorted[std::size_t(Next[BucketOf[std::size_t(I - L)]]++)] = GetRec(I);
+  for (std::size_t I = 0; I < Sorted.size(); I++) SetRec(L + Integer(I), Sorted[I]);
+  for (std::size_t Bucket = 0; Bucket < BucketCount; Bucket += 2)
+    if (Start[Bucket + 1] - Start[Bucket] > 1)
+      QuickSort(L + Start[Bucket], L + Start[Bucket + 1] - 1, Compare, ParamSort);
+  return true;
 }
 
 // A scan walks the list in order, but the records lie scattered over the
@@ -323,7 +398,12 @@ void TRecordsListEh::Clear() {
 void TRecordsListEh::ReIndexRecords(Integer FromIndex, Integer ToIndex) {
   if (FromIndex < 0) FromIndex = 0;
   if (ToIndex < 0 || ToIndex >= Count()) ToIndex = Count() - 1;
-  for (Integer I = FromIndex; I <= ToIndex; I++) GetRec(I)->FIndex = I;
+  // the records lie scattered over the heap: ask for each a stride ahead
+  constexpr Integer Stride = 16;
+  for (Integer I = FromIndex; I <= ToIndex; I++) {
+    if (I + Stride <= ToIndex) __builtin_prefetch(&GetRec(I + Stride)->FIndex, /*rw=*/1);
+    GetRec(I)->FIndex = I;
+  }
 }
 
 void TRecordsListEh::CheckRecordDeletable(TMemoryRecordEh* Item) {

@@ -129,6 +129,11 @@ private:
   // Asks the cache for what the sort's scan from At in direction Step (+1
   // or -1) compares next, within L..R.
   void prefetchAhead(Integer At, Integer Step, Integer L, Integer R) const;
+  // QuickSort's way for a large range: one pass puts each record in a bucket
+  // between or at keys sampled from the range, then the buckets between
+  // sort on.  False, with nothing moved, when every record fell in the same
+  // bucket between keys (a compare that finds no record equal to itself).
+  bool sortBySamples(Integer L, Integer R, const TCompareRecords& Compare, TObject* ParamSort);
   // Applies one change at once through a shadow container (no cached
   // updates); Modify and Insert take back the values the handlers left.
   void applyOneRecord(TMemoryRecordEh* Rec, TApplyKind Kind);

@@ -207,12 +207,23 @@ TEST_F(RecordsList, SortKeepsEveryRecordInKeyOrder) {
                              {"ascending", {}},
                              {"descending", {}},
                              {"few distinct", {}},
-                             {"equal at both ends", {3, 3, 3, 1, 2, 9, 3, 8, 3, 3}}};
+                             {"equal at both ends", {3, 3, 3, 1, 2, 9, 3, 8, 3, 3}},
+                             // large enough to be split by sampled keys first
+                             {"large, few distinct", {}},
+                             {"large, distinct and shuffled", {}},
+                             {"large, all equal but one", std::vector<int>(6000, 2)},
+                             {"large, more distinct than splitters", {}}};
   for (int I = 0; I < 500; I++) {
     Cases[5].Keys.push_back(I);
     Cases[6].Keys.push_back(500 - I);
     Cases[7].Keys.push_back((I * 7919) % 11);
   }
+  for (int I = 0; I < 20000; I++) {
+    Cases[9].Keys.push_back((I * 7919) % 75);
+    Cases[10].Keys.push_back(int((Int64(I) * 7919) % 20011));
+    Cases[12].Keys.push_back((I * 7919) % 1000);
+  }
+  Cases[11].Keys[4321] = 1;
   auto ByKey = [](TMemoryRecordEh* A, TMemoryRecordEh* B, TObject*) {
     return A->GetDataValue(0, dvvValueEh).AsInteger() - B->GetDataValue(0, dvvValueEh).AsInteger();
   };
@@ -237,6 +248,24 @@ TEST_F(RecordsList, SortKeepsEveryRecordInKeyOrder) {
     std::iota(AllIds.begin(), AllIds.end(), 0);
     EXPECT_EQ(SeenIds, AllIds);
   }
+}
+
+// A compare that never answers "equal", not even for a record and itself,
+// leaves no record in a bucket of its own: the sort still ends with every
+// record in the list once.
+TEST_F(RecordsList, SortEndsWhenTheCompareFindsNothingEqual) {
+  constexpr int Count = 5000;
+  for (int Id = 0; Id < Count; Id++) Append({Id}, /*Fetch=*/true);
+  List()->SortData(TCompareRecords([](TMemoryRecordEh*, TMemoryRecordEh*, TObject*) { return 1; }), nullptr);
+  std::vector<int> Seen;
+  for (Integer I = 0; I < List()->Count(); I++) {
+    EXPECT_EQ(List()->GetRec(I)->Index(), I);
+    Seen.push_back(Value(I, 0).AsInteger());
+  }
+  std::sort(Seen.begin(), Seen.end());
+  std::vector<int> All(Count);
+  std::iota(All.begin(), All.end(), 0);
+  EXPECT_EQ(Seen, All);
 }
 
 // Changes applied at once reach the apply handlers through a shadow

@@ -25,6 +25,7 @@
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/seriesmarks.h"
 #include "platform/os/osunit.h"
+#include "platform/rtl/numconv.h"
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/graphicsunit.h"

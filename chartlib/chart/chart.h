@@ -163,8 +163,7 @@ private:
   void drawLegendStage(bool BeforeSeries);
   void drawFrontWalls();
   void prepareWall(TCustomChartWall* Wall);
-  void drawRightWall();
-  void drawLeftWall();
+  void drawSideWall(bool Right);
   void drawBackWall();
   void drawBottomWall();
   // The right (or left) wall's plane is seen from outside: the wall goes in

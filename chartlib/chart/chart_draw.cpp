@@ -1,12 +1,13 @@
 // The chart control's stages of the draw cycle: titles and legend taking
 // their room and drawn, the walls behind the series and the walls (and side
 // axes) that face the viewer drawn again in front of them.
+#include "chartlib/chart/chart.h"
+
 #include "chartlib/canvas/canvas3d.h"
 #include "chartlib/canvas/teegeometry.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
 #include "chartlib/canvas/view3doptions.h"
-#include "chartlib/chart/chart.h"
 #include "chartlib/engine/axis.h"
 #include "platform/rtl/rtlmath.h"
 
@@ -108,9 +109,9 @@ void TCustomChart::DrawWalls() {
   C->BeginGroup(QStringLiteral("Walls"), nullptr);
   if (TChartRightWall* Right = FWalls->RightIfAny();
       Walls3D && Right && Right->Visible() && (Full || !sideWallInFront(/*Right=*/true)))
-    drawRightWall();
+    drawSideWall(/*Right=*/true);
   if (View3DWalls() && FWalls->Back()->Visible() && (Full || !IsChartRectReversed(Width3D()))) drawBackWall();
-  if (Walls3D && FWalls->Left()->Visible() && (Full || !sideWallInFront(/*Right=*/false))) drawLeftWall();
+  if (Walls3D && FWalls->Left()->Visible() && (Full || !sideWallInFront(/*Right=*/false))) drawSideWall(/*Right=*/false);
   if (Walls3D && FWalls->Bottom()->Visible()) drawBottomWall();
   if (Walls3D && !Full && IsChartRectReversed(0))
     for (TChartAxis* A : {TopAxis(), BottomAxis()})
@@ -128,11 +129,11 @@ void TCustomChart::drawFrontWalls() {
     Flag = false;
   };
   if (sideWallInFront(/*Right=*/true)) {
-    if (TChartRightWall* Right = FWalls->RightIfAny(); Right && Right->CanDrawInFront()) drawRightWall();
+    if (TChartRightWall* Right = FWalls->RightIfAny(); Right && Right->CanDrawInFront()) drawSideWall(/*Right=*/true);
     redrawAxis(RightAxis(), RightAxis()->IHideBackGrid);
   }
   if (sideWallInFront(/*Right=*/false)) {
-    if (FWalls->Left()->CanDrawInFront()) drawLeftWall();
+    if (FWalls->Left()->CanDrawInFront()) drawSideWall(/*Right=*/false);
     redrawAxis(LeftAxis(), LeftAxis()->IHideBackGrid);
   }
   if (IsChartRectReversed(Width3D())) {
@@ -142,42 +143,28 @@ void TCustomChart::drawFrontWalls() {
   }
 }
 
-void TCustomChart::drawRightWall() {
-  TChartRightWall* Wall = FWalls->Right();
+// The right wall stands on the plane X = R.Right and reaches behind the back
+// wall; the left one on X = R.Left, growing outwards.
+void TCustomChart::drawSideWall(bool Right) {
+  TCustomChartWall* Wall = Right ? static_cast<TCustomChartWall*>(FWalls->Right()) : FWalls->Left();
   TCanvas3D* C = Canvas();
-  C->BeginGroup(QStringLiteral("Right"), nullptr);
+  const bool Full = C->SupportsFullRotation();
+  C->BeginGroup(Right ? QStringLiteral("Right") : QStringLiteral("Left"), nullptr);
   prepareWall(Wall);
   Integer Top, Bottom;
   Wall->CalcVertLimits(Top, Bottom);
-  const Integer X = ChartRect.Right;
+  const Integer X = Right ? ChartRect.Right : ChartRect.Left;
   TTeeBlend* Blend = nullptr;
   const bool Blending = Wall->BeginTransparency(X, Bottom, Blend);
   if (Wall->Size() <= 0) {
-    C->RectangleZ(C->SupportsFullRotation() ? X + 1 : X, Top, Bottom, 0, Width3D() + 1);
-  } else {
+    const Integer Plane = Full ? (Right ? X + 1 : X - 1) : X;
+    C->RectangleZ(Plane, Top, Bottom, 0, Right ? Width3D() + 1 : Width3D());
+  } else if (Right) {
     const Integer Back = FWalls->Back()->Visible() ? FWalls->Back()->Size() : 0;
     C->Cube(X, X + Wall->Size(), Top, Bottom, 0, Width3D() + Back, Wall->HasDarkSides(), 0);
-  }
-  if (Wall->HasPicture() && Wall->Picture()->Valid())
-    C->StretchDraw(TRect(0, Top, Width3D(), Bottom), Wall->Picture()->Graphic(), X, cpX);
-  if (Blending) Wall->EndTransparency(Blend);
-  C->EndGroup();
-}
-
-void TCustomChart::drawLeftWall() {
-  TChartLeftWall* Wall = FWalls->Left();
-  TCanvas3D* C = Canvas();
-  C->BeginGroup(QStringLiteral("Left"), nullptr);
-  prepareWall(Wall);
-  Integer Top, Bottom;
-  Wall->CalcVertLimits(Top, Bottom);
-  const Integer X = ChartRect.Left;
-  TTeeBlend* Blend = nullptr;
-  const bool Blending = Wall->BeginTransparency(X, Bottom, Blend);
-  if (Wall->Size() <= 0)
-    C->RectangleZ(C->SupportsFullRotation() ? X - 1 : X, Top, Bottom, 0, Width3D());
-  else
+  } else {
     C->Cube(X - Wall->Size(), X, Top, Bottom, 0, Width3D(), Wall->HasDarkSides(), 0);
+  }
   if (Wall->HasPicture() && Wall->Picture()->Valid())
     C->StretchDraw(TRect(0, Top, Width3D(), Bottom), Wall->Picture()->Graphic(), X, cpX);
   if (Blending) Wall->EndTransparency(Blend);

@@ -1,5 +1,7 @@
 // The legend drawn as CalcRect laid it out: frame, title, and per item its
 // texts, check box, symbol and dividing line; and the symbol painter.
+#include "chartlib/chart/chartlegend.h"
+
 #include "chartlib/canvas/canvas3d.h"
 #include "chartlib/canvas/teefont.h"
 #include "chartlib/canvas/teepen.h"

@@ -502,7 +502,7 @@ TColor TCustomBarSeries::brushBackColor() const {
 }
 
 void TCustomBarSeries::SetPenBrushBar(TColor BarColor, Integer ValueIndex) {
-  preparePen(ValueIndex);
+  if (!GetHoverPen(ValueIndex)) preparePen(ValueIndex);
   FParent->SetBrushCanvas(BarColor, Brush(), brushBackColor());
 }
 
@@ -799,11 +799,7 @@ bool THorizBarSeries::DrawSeriesForward(Integer ValueIndex) {
 }
 
 Integer THorizBarSeries::MarkTextExtent(Integer ValueIndex) {
-  TCanvas3D* C = FParent->Canvas();
-  if (ValueIndex != -1) return C->TextWidth(GetMarkText(ValueIndex));
-  Integer Widest = 0;
-  for (Integer I = 0; I < Count(); ++I) Widest = std::max(Widest, C->TextWidth(GetMarkText(I)));
-  return Widest;
+  return ValueIndex == -1 ? MaxMarkWidth() : Marks()->MarkTextWidth(ValueIndex);
 }
 
 TRect THorizBarSeries::CalcBarBounds(Integer ValueIndex) {

@@ -112,13 +112,13 @@ public:
   bool DrawValuesForward() const override;
   // The explicit value order of a self-stacked series without Percent;
   // empty for the usual order.
-  std::vector<Integer> GetDrawOrderIndex(Integer First, Integer Last, bool OnlySelf);
+  std::vector<Integer> GetDrawOrderIndex(Integer First, Integer Last, bool OnlySelf) override;
   // The order of the chart's series FirstSeries .. LastSeries - 1 at
   // ValueIndex for the stacked modes (bars below the origin first); empty
   // for the list order.
-  std::vector<Integer> GetDrawOrderRange(Integer FirstSeries, Integer LastSeries, Integer ValueIndex);
+  std::vector<Integer> GetDrawOrderRange(Integer FirstSeries, Integer LastSeries, Integer ValueIndex) override;
   // The point whose bar holds (X, Y), -1 for none.
-  Integer Clicked(Integer X, Integer Y);
+  Integer Clicked(Integer X, Integer Y) override;
 
   // -------------------------------------------------------------------------
   // operations

@@ -5,9 +5,11 @@
 #include "chartlib/canvas/teefont.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
+#include "chartlib/chart/chart.h"
 #include "chartlib/engine/axispanel.h"
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/seriesgroups.h"
+#include "chartlib/engine/seriesmouse.h"
 #include "platform/rtl/rtlmath.h"
 
 #include <algorithm>
@@ -17,6 +19,8 @@ namespace {
 constexpr int MessageFirstLegendValue = 3;  // "First Legend Value must be > 0"
 constexpr QChar ColumnSeparator(6);
 constexpr QChar LineSeparator(13);
+// The legend title's shadow and emboss: silver, 2 pixels.
+constexpr Integer TitleShadowSize = 2;
 
 // A / B rounded up; 0 for no B.
 Integer divUp(Integer A, Integer B) { return B <= 0 ? 0 : (A + B - 1) / B; }
@@ -26,13 +30,38 @@ Integer divUp(Integer A, Integer B) { return B <= 0 ? 0 : (A + B - 1) / B; }
 // ---------------------------------------------------------------------------
 // TLegendSymbol
 
+TLegendSymbol::TLegendSymbol(TCustomChartLegend* ALegend)
+    : FPen(std::make_unique<TTeePen>(TNotifyEvent(this, &TLegendSymbol::penChanged))), ILegend(ALegend) {}
+
+TLegendSymbol::~TLegendSymbol() = default;
+
+void TLegendSymbol::DescribeProperties(TPropertyTable& Props) {
+  using T = TLegendSymbol;
+  Props.Add("Continuous", &T::Continuous, &T::SetContinuous).Default(false);
+  Props.Add("DefaultPen", &T::DefaultPen, &T::SetDefaultPen).Default(true);
+  Props.Add("Height", &T::Height, &T::SetHeight).Default(100);
+  Props.Add("HeightUnits", &T::HeightUnits, &T::SetHeightUnits).Default(lcsPercent);
+  Props.Add("Pen", &T::Pen, &T::SetPen);
+  Props.Add("Position", &T::Position, &T::SetPosition).Default(spLeft);
+  Props.Add("Squared", &T::Squared, &T::SetSquared).Default(true);
+  Props.Add("UseImages", &T::UseImages, &T::SetUseImages).Default(true);
+  Props.Add("Visible", &T::Visible, &T::SetVisible).Default(true);
+  Props.Add("Width", &T::Width, &T::SetWidth).Default(20);
+  Props.Add("WidthUnits", &T::WidthUnits, &T::SetWidthUnits).Default(lcsPercent);
+}
+
+void TLegendSymbol::penChanged(TObject*) { ILegend->Repaint(); }
+void TLegendSymbol::SetPen(TTeePen* Value) { FPen->Assign(Value); }
+
 void TLegendSymbol::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TLegendSymbol*>(Source);
   if (!S) return TPersistent::Assign(Source);
   FContinuous = S->FContinuous;
   FHeight = S->FHeight;
   FHeightUnits = S->FHeightUnits;
+  FPen->Assign(S->FPen.get());
   FPosition = S->FPosition;
+  FUseImages = S->FUseImages;
   FSquared = S->FSquared;
   FVisible = S->FVisible;
   FWidth = S->FWidth;
@@ -53,6 +82,25 @@ Integer TLegendSymbol::CalcWidth(Integer X) const {
 
 // ---------------------------------------------------------------------------
 // TLegendItem, TLegendItems
+
+TLegendItem::TLegendItem(TCustomChartLegend* ALegend) : ILegend(ALegend) {}
+TLegendItem::~TLegendItem() = default;
+
+TTeeFont* TLegendItem::Font() {
+  if (!FFont) {
+    FFont = std::make_unique<TTeeFont>(TNotifyEvent([Legend = ILegend](TObject*) { Legend->Repaint(); }));
+    FFont->Assign(ILegend->Font());
+  }
+  return FFont.get();
+}
+
+void TLegendItem::SetFont(TTeeFont* Value) {
+  if (Value)
+    Font()->Assign(Value);
+  else
+    FFont.reset();
+  ILegend->Repaint();
+}
 
 void TLegendItem::changed(bool Position) {
   TLegendItems* Items = ILegend->Items();
@@ -113,6 +161,27 @@ void TLegendItems::SetCustomPosition(bool Value) {
 }
 
 // ---------------------------------------------------------------------------
+// TLegendTitle
+
+TLegendTitle::TLegendTitle(TCustomTeePanel* AOwner) : TStringsShape(AOwner) {
+  IDraw2D = true;
+  SetDefaultTransparent(true);
+  SetTransparent(true);
+  Font()->InitStyle(TFontStyles{fsBold});
+}
+
+void TLegendTitle::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TLegendTitle*>(Source)) SetLines(S->Lines());
+  TTeeCustomShapePosition::Assign(Source);
+}
+
+void TLegendTitle::InitShadow(TTeeShadow* AShadow) {
+  AShadow->InitDefaults(AShadow->Visible(), clSilver, TitleShadowSize);
+}
+
+void TLegendTitle::InitEmboss(TTeeEmboss* AEmboss) { InitShadow(AEmboss); }
+
+// ---------------------------------------------------------------------------
 // TCustomChartLegend: settings
 
 TCustomChartLegend::TCustomChartLegend(TCustomAxisPanel* AChart)
@@ -131,7 +200,10 @@ void TCustomChartLegend::Assign(TPersistent* Source) {
     FCheckBoxesStyle = S->FCheckBoxesStyle;
     FCurrentPage = S->FCurrentPage;
     FDividingLines->Assign(S->FDividingLines.get());
+    FDrawBehind = S->FDrawBehind;
     FFirstValue = S->FFirstValue;
+    FFontSeriesColor = S->FFontSeriesColor;
+    FGlobalTransp = S->FGlobalTransp;
     FHorizJustify = S->FHorizJustify;
     FHorizMargin = S->FHorizMargin;
     FInverted = S->FInverted;
@@ -140,8 +212,10 @@ void TCustomChartLegend::Assign(TPersistent* Source) {
     FMaxNumRows = S->FMaxNumRows;
     FPosUnits = S->FPosUnits;
     FResizeChart = S->FResizeChart;
+    SetSelected(S->FSelected.get());
     FSymbol->Assign(S->FSymbol.get());
     FTextStyle = S->FTextStyle;
+    SetTitle(S->FTitle.get());
     FTopLeftPos = S->FTopLeftPos;
     FTopPercent = S->FTopPercent;
     FVertMargin = S->FVertMargin;
@@ -184,6 +258,32 @@ void TCustomChartLegend::SetCheckBoxesStyle(TCheckBoxesStyle Value) {
 }
 
 void TCustomChartLegend::SetCurrentPage(bool Value) { IChart->SetBooleanProperty(FCurrentPage, Value); }
+void TCustomChartLegend::SetDrawBehind(bool Value) { IChart->SetBooleanProperty(FDrawBehind, Value); }
+void TCustomChartLegend::SetFontSeriesColor(bool Value) { IChart->SetBooleanProperty(FFontSeriesColor, Value); }
+
+TLegendTitle* TCustomChartLegend::Title() {
+  if (!FTitle) FTitle = std::make_unique<TLegendTitle>(IChart);
+  return FTitle.get();
+}
+
+void TCustomChartLegend::SetTitle(TLegendTitle* Value) {
+  if (Value)
+    Title()->Assign(Value);
+  else
+    FTitle.reset();
+}
+
+TTeeSelected* TCustomChartLegend::Selected() {
+  if (!FSelected) FSelected = std::make_unique<TTeeSelected>(this);
+  return FSelected.get();
+}
+
+void TCustomChartLegend::SetSelected(TTeeSelected* Value) {
+  if (Value)
+    Selected()->Assign(Value);
+  else
+    FSelected.reset();
+}
 void TCustomChartLegend::SetHorizMargin(Integer Value) { IChart->SetIntegerProperty(FHorizMargin, Value); }
 void TCustomChartLegend::SetInverted(bool Value) { IChart->SetBooleanProperty(FInverted, Value); }
 void TCustomChartLegend::SetLeftPercent(Integer Value) { IChart->SetIntegerProperty(FLeftPercent, Value); }
@@ -212,6 +312,36 @@ void TCustomChartLegend::SetSeries(TChartSeries* Value) {
   Repaint();
 }
 
+void TChartLegend::DescribeProperties(TPropertyTable& Props) {
+  using T = TChartLegend;
+  Props.Add("Alignment", &T::Alignment, &T::SetAlignment).Default(laRight);
+  Props.Add("CheckBoxes", &T::CheckBoxes, &T::SetCheckBoxes).Default(false);
+  Props.Add("CheckBoxesStyle", &T::CheckBoxesStyle, &T::SetCheckBoxesStyle).Default(cbsCheck);
+  Props.Add("CurrentPage", &T::CurrentPage, &T::SetCurrentPage).Default(true);
+  Props.Add("DividingLines", &T::DividingLines, &T::SetDividingLines);
+  Props.Add("DrawBehind", &T::DrawBehind, &T::SetDrawBehind).Default(false);
+  Props.Add("FirstValue", &T::FirstValue, &T::SetFirstValue).Default(0);
+  Props.Add("FontSeriesColor", &T::FontSeriesColor, &T::SetFontSeriesColor).Default(false);
+  Props.Add("GlobalTransparency", &T::GlobalTransparency, &T::SetGlobalTransparency).Default(0);
+  Props.Add("HorizJustify", &T::HorizJustify, &T::SetHorizJustify).Default(ljAutomatic);
+  Props.Add("HorizMargin", &T::HorizMargin, &T::SetHorizMargin).Default(0);
+  Props.Add("Inverted", &T::Inverted, &T::SetInverted).Default(false);
+  Props.Add("LeftPercent", &T::LeftPercent, &T::SetLeftPercent).Default(0);
+  Props.Add("LegendStyle", &T::LegendStyle, &T::SetLegendStyle).Default(lsAuto);
+  Props.Add("MaxNumRows", &T::MaxNumRows, &T::SetMaxNumRows).Default(0);
+  Props.Add("PositionUnits", &T::PositionUnits, &T::SetPositionUnits).Default(muPixels);
+  Props.Add("ResizeChart", &T::ResizeChart, &T::SetResizeChart).Default(true);
+  Props.Add("Symbol", &T::Symbol, &T::SetSymbol);
+  Props.Add("TextStyle", &T::TextStyle, &T::SetTextStyle).Default(ltsLeftValue);
+  Props.Add("TextSymbolGap", &T::TextSymbolGap, &T::SetTextSymbolGap).Default(2);
+  Props.Add("Title", &T::Title, &T::SetTitle).Stored(&T::isTitleStored);
+  Props.Add("TopPercent", &T::TopPercent, &T::SetTopPercent).Default(0);
+  Props.Add("TopPos", &T::TopPos, &T::SetTopPos).Default(10);
+  Props.Add("VertMargin", &T::VertMargin, &T::SetVertMargin).Default(0);
+  Props.Add("VertSpacing", &T::VertSpacing, &T::SetVertSpacing).Default(0);
+  Props.Add("Visible", &T::Visible, &T::SetVisible).Default(true);
+}
+
 // ---------------------------------------------------------------------------
 // texts
 
@@ -228,7 +358,12 @@ TLegendStyle TCustomChartLegend::CalcLegendStyle() const {
 
 TChartSeries* TCustomChartLegend::ValuesSeries() const {
   if (FSeries) return FSeries;
-  TChartSeries* First = IChart->SeriesCount() > 0 ? IChart->GetSeries(0) : nullptr;
+  TChartSeries* First = nullptr;
+  for (TChartSeries* S : *IChart->SeriesList())
+    if (S->Active()) {
+      First = S;
+      break;
+    }
   if (First && First->ShowInLegend()) return First;
   for (Integer I = 0; I < IChart->SeriesCount(); ++I) {
     TChartSeries* S = IChart->GetSeries(I);
@@ -261,11 +396,26 @@ String TCustomChartLegend::FormattedLegend(Integer Index) {
   }
 }
 
+String TCustomChartLegend::legendText(Integer Item) {
+  if (auto* C = dynamic_cast<TCustomChart*>(IChart)) return C->FormattedLegendText(this, Item);
+  return FormattedLegend(Item);
+}
+
 // ---------------------------------------------------------------------------
 // layout
 
 Integer TCustomChartLegend::GetItemsTop() const {
-  return ShapeBounds.Top + (Pen()->Visible() ? Pen()->Width() / 2 : 0);
+  return ShapeBounds.Top + (Pen()->Visible() ? Pen()->Width() / 2 : 0) + (IDrawTitle ? FTitle->Height() + 2 : 0);
+}
+
+Integer TCustomChartLegend::TitleWidth() {
+  IChart->AssignFontToCanvas(FTitle->Font());
+  return FTitle->Width() + IChart->Canvas()->TextWidth(QStringLiteral(" "));
+}
+
+Integer TCustomChartLegend::calcSize(Integer Size) {
+  if (OnCalcSize) OnCalcSize(this, Size);
+  return Size;
 }
 
 Integer TCustomChartLegend::frameWidth() const {
@@ -336,7 +486,7 @@ void TCustomChartLegend::measureItems() {
     if (TLegendItem* Custom = FItems->Custom() ? FItems->Find(Item) : nullptr) {
       Texts = Custom->Texts();
     } else {
-      const String Text = FormattedLegend(Item);
+      const String Text = legendText(Item);
       const qsizetype First = Text.indexOf(ColumnSeparator);
       Texts[0] = Text.left(First);
       if (First >= 0) {
@@ -502,6 +652,12 @@ void TCustomChartLegend::CalcRect() {
   IChart->AssignFontToCanvas(Font());
   ISpaceWidth = IChart->Canvas()->TextWidth(QStringLiteral(" "));
   FItemHeight = CalcItemHeight();
+  IDrawTitle = FTitle && FTitle->Visible() && !FTitle->Text().isEmpty();
+  if (IDrawTitle) {
+    FTitle->SetAutoSize(true);
+    FTitle->CalcBounds(IChart);
+    IChart->AssignFontToCanvas(Font());
+  }
 
   Integer Content = 0;
   if (Vertical()) {
@@ -518,13 +674,15 @@ void TCustomChartLegend::CalcRect() {
     if (FAlignment == laBottom && !CustomPosition()) {
       Integer G = Frame / 2 + 1;
       if (Shadow()->Visible()) G += Shadow()->VertSize();
-      ShapeBounds.Bottom = R.Bottom - G;
+      if (HasEmboss() && Emboss()->Visible()) G += Emboss()->VertSize();
+      ShapeBounds.Bottom = R.Bottom - calcSize(G);
     }
   }
   if (ILastValue < FFirstValue) return;
 
-  const Integer TopMargin = Integer(Round(FItemHeight * 0.1));
-  const Integer H = FItemHeight * FNumRows + 2 * TopMargin + Frame + 2;
+  FItemsTopMargin = Integer(Round(FItemHeight * 0.1));
+  Integer H = FItemHeight * FNumRows + 2 * FItemsTopMargin + Frame + 2;
+  if (IDrawTitle) H += FTitle->Height() + 4;
   if (FAlignment == laBottom && !CustomPosition())
     ShapeBounds.Top = ShapeBounds.Bottom - H;
   else
@@ -545,13 +703,15 @@ void TCustomChartLegend::CalcRect() {
     } else {
       IColorWidth = 0;
     }
-    W += Frame;
+    W = calcSize(W + Frame);
+    if (IDrawTitle) W = std::max(W, TitleWidth());
     if (!CustomPosition()) {
       if (FAlignment == laLeft) {
         ShapeBounds.Left = R.Left + Frame + 1;
       } else {
         Integer Right = R.Right - (Frame / 2 + 1);
         if (Shadow()->Visible()) Right -= std::max(0, Shadow()->HorizSize());
+        if (HasEmboss() && Emboss()->Visible()) Right -= Emboss()->HorizSize();
         ShapeBounds.Left = Right - W - (Box ? Box + 4 : 0);
       }
     }
@@ -563,7 +723,9 @@ void TCustomChartLegend::CalcRect() {
     ShapeBounds.Right = X + W;
   } else {
     const Integer Offset = Integer(Round(FTopLeftPos * CB.Width() * 0.01));
-    const Integer W = std::min(Content + (IJustify ? 2 * FNumCols : 4), CB.Width() - Offset);
+    Integer W = Content + (IJustify ? 2 * FNumCols : 4);
+    if (IDrawTitle) W = std::max(W, TitleWidth());
+    W = std::min(W, CB.Width() - Offset);
     if (!CustomPosition()) ShapeBounds.Left = IChart->ChartXCenter() + Offset - W / 2;
     ShapeBounds.Right = ShapeBounds.Left + 2 * (W / 2);
     X = ShapeBounds.Left;
@@ -573,6 +735,7 @@ void TCustomChartLegend::CalcRect() {
     }
   }
   calcItemPositions(X, Frame);
+  if (auto* C = dynamic_cast<TCustomChart*>(IChart); C && C->OnGetLegendRect) C->OnGetLegendRect(C, ShapeBounds);
   takeRoom(R);
   IChart->ReCalcWidthHeight();
 }
@@ -621,7 +784,8 @@ Integer TCustomChartLegend::Clicked(TPoint P) {
   // A legend left without items keeps the columns of an earlier layout:
   // there is nothing to hit, and no item count to wrap the columns by.
   if (!Visible() || ITotalItems <= 0) return -1;
-  const TRect& R = ShapeBounds;
+  TRect R = ShapeBounds;
+  if (Vertical() && OnCalcSize) R.Right -= calcSize(0);
   if (P.X < R.Left || P.X > R.Right || P.Y < R.Top || P.Y > R.Bottom) return -1;
   IChart->AssignFontToCanvas(Font());
   const Integer Row = clickedRow(P.Y, CalcItemHeight());
@@ -630,7 +794,12 @@ Integer TCustomChartLegend::Clicked(TPoint P) {
   return clickedColumn(P.X, Row);
 }
 
+TCursor TCustomChartLegend::ItemsCursor() {
+  return FSelected && FSelected->Visible() ? crHandPoint : Cursor;
+}
+
 bool TCustomChartLegend::DoItemClick(Integer V) {
+  Selected()->SetItemIndex(V);
   if (V == -1 || !HasCheckBoxes()) return false;
   const bool Radio = FCheckBoxesStyle == cbsRadio;
   if (FInternalStyle == lsSeriesGroups) {

@@ -18,7 +18,9 @@
 
 class TCustomAxisPanel;
 class TCustomChartLegend;
+class TTeeFont;
 class TTeePen;
+class TTeeSelected;
 
 RTL_ENUM(TLegendStyle, lsAuto, lsSeries, lsValues, lsLastValues, lsSeriesGroups)
 RTL_ENUM(TLegendAlignment, laLeft, laRight, laTop, laBottom)
@@ -27,12 +29,24 @@ RTL_ENUM(TLegendSymbolPosition, spLeft, spRight)
 RTL_ENUM(TCheckBoxesStyle, cbsCheck, cbsRadio)
 RTL_ENUM(TLegendJustify, ljAutomatic, ljYes, ljNo)
 
+// Paints a legend symbol in place of the legend: Series is nil for items
+// without a series, ValueIndex the item's selection index.
+using TSymbolDrawEvent = TMethodPtr<void(TObject* Sender, TChartSeries* Series, Integer ValueIndex, const TRect& R)>;
+// The legend's width (vertical) or bottom gap (horizontal) may be changed.
+using TLegendCalcSize = TMethodPtr<void(TCustomChartLegend* Sender, Integer& ASize)>;
+
 // How the legend's symbols are sized and placed.
 class TLegendSymbol : public TPersistent {
   RTL_CLASS(TLegendSymbol, TPersistent)
 public:
-  explicit TLegendSymbol(TCustomChartLegend* ALegend) : ILegend(ALegend) {}
+  explicit TLegendSymbol(TCustomChartLegend* ALegend);
+  ~TLegendSymbol() override;
+  static void DescribeProperties(TPropertyTable& Props);
   void Assign(TPersistent* Source) override;
+
+  // Paints one symbol of AColor in R with the canvas pen: a rectangle inset
+  // by the pen's width, or with a clear pen the rectangle one pixel larger.
+  void Draw(TColor AColor, const TRect& R);
 
   // Pixels, a percent of the item height less 4, or above 100 % the legend
   // font's height.
@@ -57,16 +71,30 @@ public:
   void SetWidth(Integer Value) { setValue(FWidth, Value); }
   TLegendSymbolSize WidthUnits() const { return FWidthUnits; }
   void SetWidthUnits(TLegendSymbolSize Value) { setValue(FWidthUnits, Value); }
+  // The series' own pen frames the symbol (else Pen does).
+  bool DefaultPen() const { return FDefaultPen; }
+  void SetDefaultPen(bool Value) { setValue(FDefaultPen, Value); }
+  TTeePen* Pen() const { return FPen.get(); }
+  void SetPen(TTeePen* Value);
+  // Series pictures are drawn as symbols.
+  bool UseImages() const { return FUseImages; }
+  void SetUseImages(bool Value) { setValue(FUseImages, Value); }
+  // Draws every symbol instead of the legend.
+  TSymbolDrawEvent OnDraw;
 
 private:
   template <class T>
   void setValue(T& Field, T Value);
+  void penChanged(TObject*);
 
   bool FContinuous = false;
+  bool FDefaultPen = true;
   Integer FHeight = 100;
   TLegendSymbolSize FHeightUnits = lcsPercent;
+  std::unique_ptr<TTeePen> FPen;
   TLegendSymbolPosition FPosition = spLeft;
   bool FSquared = true;
+  bool FUseImages = true;
   bool FVisible = true;
   Integer FWidth = 20;
   TLegendSymbolSize FWidthUnits = lcsPercent;
@@ -78,7 +106,8 @@ private:
 class TLegendItem : public TPersistent {
   RTL_CLASS(TLegendItem, TPersistent)
 public:
-  explicit TLegendItem(TCustomChartLegend* ALegend) : ILegend(ALegend) {}
+  explicit TLegendItem(TCustomChartLegend* ALegend);
+  ~TLegendItem() override;
 
   // Setting a text (or the alignment) makes the items custom; setting Left
   // or Top makes their position custom too.
@@ -95,13 +124,20 @@ public:
   void SetLeft(Integer Value);
   Integer Top() const { return FTop; }
   void SetTop(Integer Value);
+  // The item's own font, made on first read as a copy of the legend's; nil
+  // frees it.
+  TTeeFont* Font();
+  void SetFont(TTeeFont* Value);
+  bool HasFont() const { return bool(FFont); }
   TRect SymbolRect;
 
 private:
+  friend class TCustomChartLegend;  // records where it drew a computed item
   void setText(int Part, const String& Value);
   void changed(bool Position);
 
   Integer FAlign = 0;
+  std::unique_ptr<TTeeFont> FFont;
   Integer FLeft = 0;
   std::array<String, 3> FText;
   Integer FTop = 0;
@@ -128,10 +164,22 @@ public:
   void SetCustomPosition(bool Value);
 
 private:
+  friend class TCustomChartLegend;  // refills computed records while drawing
   bool FCustom = false;
   bool FCustomPosition = false;
   std::vector<std::unique_ptr<TLegendItem>> FItems;
   TCustomChartLegend* ILegend;
+};
+
+// The legend's title: flat, transparent, bold, with a silver shadow.
+class TLegendTitle : public TStringsShape {
+  RTL_CLASS(TLegendTitle, TStringsShape)
+public:
+  explicit TLegendTitle(TCustomTeePanel* AOwner);
+  // From a legend title: its lines; then the position's.
+  void Assign(TPersistent* Source) override;
+  void InitShadow(TTeeShadow* AShadow) override;
+  void InitEmboss(TTeeEmboss* AEmboss) override;
 };
 
 class TCustomChartLegend : public TTeeCustomShapePosition {
@@ -185,6 +233,15 @@ public:
   bool EffectiveInverted() const;
   // The item rows start below the frame (and the title).
   Integer GetItemsTop() const;
+  // The title's width and a blank in its font.
+  Integer TitleWidth();
+
+  // -------------------------------------------------------------------------
+  // drawing (after CalcRect of the same drawing pass)
+
+  // Frame, title and every laid-out item; a horizontal legend's x positions
+  // advance as it goes.
+  void DrawLegend();
 
   // -------------------------------------------------------------------------
   // use
@@ -194,9 +251,13 @@ public:
   // The item (FirstValue included) at P after the last CalcRect, or -1.
   Integer Clicked(TPoint P);
   Integer Clicked(Integer X, Integer Y) { return Clicked(TPoint{X, Y}); }
-  // With check boxes, item V's series (or group) is switched: on or off, or
-  // in radio style on alone.  False without check boxes or for -1.
+  // Selects item V; with check boxes, item V's series (or group) is
+  // switched: on or off, or in radio style on alone.  False without check
+  // boxes or for -1.
   bool DoItemClick(Integer V);
+  // The hand point while items can be selected, else the legend's Cursor.
+  TCursor ItemsCursor();
+  TCursor Cursor = crDefault;
 
   // -------------------------------------------------------------------------
   // settings
@@ -215,6 +276,15 @@ public:
   Integer DividingLinesWidth() const;
   bool CurrentPage() const { return FCurrentPage; }
   void SetCurrentPage(bool Value);
+  // Drawn before the series.
+  bool DrawBehind() const { return FDrawBehind; }
+  void SetDrawBehind(bool Value);
+  // Item texts in their items' colours.
+  bool FontSeriesColor() const { return FFontSeriesColor; }
+  void SetFontSeriesColor(bool Value);
+  // The whole legend's transparency, percent.
+  TTeeTransparency GlobalTransparency() const { return FGlobalTransp; }
+  void SetGlobalTransparency(TTeeTransparency Value) { setValue(FGlobalTransp, Value); }
   // LegendException "First Legend Value must be > 0" for a negative value.
   Integer FirstValue() const { return FFirstValue; }
   void SetFirstValue(Integer Value);
@@ -238,6 +308,7 @@ public:
   TChartSeries* Series() const { return FSeries; }
   void SetSeries(TChartSeries* Value);
   TLegendSymbol* Symbol() const { return FSymbol.get(); }
+  void SetSymbol(TLegendSymbol* Value) { FSymbol->Assign(Value); }
   TLegendTextStyle TextStyle() const { return FTextStyle; }
   void SetTextStyle(TLegendTextStyle Value) { setValue(FTextStyle, Value); }
   Integer TextSymbolGap() const { return FTextSymbolGap; }
@@ -250,6 +321,13 @@ public:
   void SetVertMargin(Integer Value);
   Integer VertSpacing() const { return FVertSpacing; }
   void SetVertSpacing(Integer Value);
+  // Made on first read; nil frees them.
+  TLegendTitle* Title();
+  bool HasTitle() const { return bool(FTitle); }
+  void SetTitle(TLegendTitle* Value);
+  TTeeSelected* Selected();
+  void SetSelected(TTeeSelected* Value);
+  TLegendCalcSize OnCalcSize;
 
   TCustomAxisPanel* Chart() const { return IChart; }
   // Column widths are measured (else ColumnWidths holds the user's).
@@ -281,13 +359,29 @@ private:
   void calcHorizontal(const TRect& R, Integer Frame, Integer Content);
   void calcItemPositions(Integer X, Integer Frame);
   void takeRoom(TRect& R) const;
+  Integer calcSize(Integer Size);
+  String legendText(Integer Item);
+  // drawing (chartlegend_draw.cpp)
+  void drawTitle();
+  void drawItems(bool Inverted);
+  void drawItem(Integer V, Integer S);
+  void drawTexts(Integer V, Integer S, Integer X, Integer Y);
+  void selectItemFont(Integer V);
+  void drawCheckAndSymbol(Integer V, Integer X, Integer Y, const TRect& Symbol);
+  void drawSymbol(TChartSeries* ASeries, Integer ValueIndex, Integer SelectionIndex, const TRect& R);
+  void drawDividingLine(Integer S, Integer Y, Integer G);
+  TColor itemColor(Integer V);
+  TRect symbolRect(Integer V, Integer S, Integer X, Integer Y);
 
   TLegendAlignment FAlignment = laRight;
   bool FCheckBoxes = false;
   TCheckBoxesStyle FCheckBoxesStyle = cbsCheck;
   bool FCurrentPage = true;
   std::unique_ptr<TTeePen> FDividingLines;
+  bool FDrawBehind = false;
   Integer FFirstValue = 0;
+  bool FFontSeriesColor = false;
+  TTeeTransparency FGlobalTransp = 0;
   TLegendJustify FHorizJustify = ljAutomatic;
   Integer FHorizMargin = 0;
   bool FInverted = false;
@@ -297,10 +391,12 @@ private:
   Integer FMaxNumRows = 0;
   TTeeUnits FPosUnits = muPixels;
   bool FResizeChart = true;
+  std::unique_ptr<TTeeSelected> FSelected;
   TChartSeries* FSeries = nullptr;
   std::unique_ptr<TLegendSymbol> FSymbol;
   TLegendTextStyle FTextStyle = ltsLeftValue;
   Integer FTextSymbolGap = 2;
+  std::unique_ptr<TLegendTitle> FTitle;
   Integer FTopLeftPos = 10;
   Integer FTopPercent = 0;
   Integer FVertMargin = 0;
@@ -309,6 +405,8 @@ private:
   TCustomAxisPanel* IChart;
   TLegendStyle FInternalStyle = lsAuto;
   Integer IColorWidth = 0;
+  bool ICustomFont = false;
+  bool IDrawTitle = false;
   Integer ILastValue = -1;
   Integer ITotalItems = 0;
   std::vector<std::array<String, 3>> IItems;
@@ -316,7 +414,10 @@ private:
   std::vector<Integer> IColorWidths;
   bool IJustify = false;
   Integer ISpaceWidth = 0;
+  Integer FItemsTopMargin = 0;
   Integer FItemHeight = 0;
+  // the values series of the drawing under way
+  TChartSeries* IValuesSeries = nullptr;
   Integer FXLegendBox = 0;
   Integer FXLegendText = 0;
   Integer FXLegendColor = 0;
@@ -329,6 +430,10 @@ class TChartLegend : public TCustomChartLegend {
   RTL_CLASS(TChartLegend, TCustomChartLegend)
 public:
   using TCustomChartLegend::TCustomChartLegend;
+  static void DescribeProperties(TPropertyTable& Props);
+
+private:
+  bool isTitleStored() const { return HasTitle(); }
 };
 
 // Store and repaint on a change.

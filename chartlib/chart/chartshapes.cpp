@@ -179,6 +179,8 @@ bool TCustomChartWall::CanDrawInFront() const {
 TChartBackWall::TChartBackWall(TCustomTeePanel* AOwner) : TChartWall(AOwner) {
   SetDefaultColor(clSilver);
   SetDefaultTransparent(true);
+  // the shape made its shadow before this class's defaults could apply
+  InitShadow(Shadow());
 }
 
 void TChartBackWall::DescribeProperties(TPropertyTable& Props) {

@@ -1,12 +1,13 @@
 #include "chartlib/chart/chartunit.h"
 
 #include "chartlib/chart/barseries.h"
+#include "chartlib/chart/chart.h"
 #include "chartlib/chart/palettes.h"
 
 namespace {
-// The series classes a stored chart names.
+// The classes a stored chart names: the chart and its series.
 void streamedClasses(void (*Each)(std::initializer_list<TClass>)) {
-  Each({TBarSeries::StaticClass(), THorizBarSeries::StaticClass()});
+  Each({TChart::StaticClass(), TBarSeries::StaticClass(), THorizBarSeries::StaticClass()});
 }
 }  // namespace
 

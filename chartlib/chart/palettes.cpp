@@ -1,6 +1,7 @@
 #include "chartlib/chart/palettes.h"
 
 #include "chartlib/canvas/chartmessages.h"
+#include "chartlib/chart/chart.h"
 #include "chartlib/engine/axispanel.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
@@ -142,6 +143,7 @@ void TColorPalettes::ApplyPalette(TCustomAxisPanel* Chart, Integer Index) {
   TColorArray Colors;
   GetPalette(Index, Colors);
   ApplyPalette(Chart, Colors);
+  if (auto* C = dynamic_cast<TCustomChart*>(Chart)) C->FColorPaletteIndex = Index;
   Chart->Invalidate();
 }
 

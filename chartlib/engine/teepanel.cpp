@@ -575,6 +575,9 @@ void TCustomTeePanel::ApplyBorderRound() {
 void TCustomTeePanel::Resize() {
   if (!ComponentState().Contains(csLoading) && FBorderRound > 0) ApplyBorderRound();
   TCustomPanelNoCaption::Resize();
+  // the buffer holds the picture at the old size: the window's repaint
+  // after the resize must draw anew, not copy it
+  Invalidate();
 }
 
 void TCustomTeePanel::CreateParams(TCreateParams& Params) {

@@ -1,5 +1,11 @@
 #include "chartlib/chart/chartlegend.h"
 
+#include "chartlib/chart/barseries.h"
+#include "chartlib/chart/chart.h"
+#include "chartlib/chart/chartunit.h"
+#include "chartlib/engine/engineunit.h"
+#include "chartlib/engine/seriesmouse.h"
+
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
 #include "chartlib/engine/panelunit.h"
@@ -341,6 +347,141 @@ TEST_F(ChartLegendTest, RadioCheckBoxesKeepOneSeriesActive) {
   EXPECT_FALSE(Legend->DoItemClick(-1));
   Legend->SetCheckBoxes(false);
   EXPECT_FALSE(Legend->DoItemClick(0));
+}
+
+// A legend drawn by its chart on a recording canvas, fixed-metrics text.
+class LegendDrawTest : public PanelTest {
+protected:
+  static void SetUpTestSuite() {
+    PanelTest::SetUpTestSuite();
+    InitializeUnits({EngineUnit, ChartUnit});
+  }
+  void SetUp() override {
+    PanelTest::SetUp();
+    SetTextEngine(TTextEngine::FixedMetrics);
+    Chart = new TChart(Form);
+    Chart->SetBounds(0, 0, 600, 400);
+    Chart->SetView3D(false);
+    Canvas = new TRecordingCanvas(600, 400);
+    Canvas->Log3D = true;
+    Chart->SetInternalCanvas(Canvas);
+    Legend = Chart->Legend();
+    Target.SetSize(600, 400);
+  }
+  void TearDown() override {
+    SetTextEngine(TTextEngine::Qt);
+    PanelTest::TearDown();
+  }
+  TChartSeries* series(Integer Count, TColor Color = clDefault) {
+    auto* S = new TBarSeries(Form);
+    for (Integer I = 0; I < Count; ++I) S->Add(I + 1, "v" + String::number(I));
+    if (Color != clDefault) S->SetSeriesColor(Color);
+    Chart->AddSeries(S);
+    return S;
+  }
+  void draw() {
+    Canvas->Calls.clear();
+    Canvas->TextFonts.clear();
+    Canvas->Groups.clear();
+    Chart->Draw(Target.Canvas(), TRect(0, 0, 600, 400));
+  }
+  bool legendDrawn() const {
+    return std::any_of(Canvas->Groups.begin(), Canvas->Groups.end(), [](const auto& G) { return G.Name == "Legend"; });
+  }
+  TRect symbol(Integer Item) { return Legend->Items()->Find(Item)->SymbolRect; }
+  TColor pixel(Integer X, Integer Y) { return Target.Canvas()->Pixels(X, Y); }
+  // The x of the legend's TextOut of Text.
+  Integer textX(const QString& Text) {
+    const QStringList& Calls = Canvas->Calls;
+    for (qsizetype I = Calls.indexOf("BeginGroup(Legend)"); I >= 0 && I < Calls.size(); ++I)
+      if (Calls[I].startsWith("TextOut") && Calls[I].endsWith("," + Text + ")"))
+        return Calls[I].section('(', 1).section(',', 0, 0).toInt();
+    return -1;
+  }
+
+  TChart* Chart = nullptr;
+  TRecordingCanvas* Canvas = nullptr;
+  TChartLegend* Legend = nullptr;
+  TBitmap Target;
+};
+
+TEST_F(LegendDrawTest, DrawnOnlyWithAnActiveSeriesOrCheckBoxes) {
+  TChartSeries* S = series(3);
+  draw();
+  EXPECT_TRUE(legendDrawn());
+  S->SetActive(false);
+  draw();
+  EXPECT_FALSE(legendDrawn());
+  Legend->SetCheckBoxes(true);
+  draw();
+  EXPECT_TRUE(legendDrawn());
+}
+
+TEST_F(LegendDrawTest, LeftValueRightAlignsTheValueBeforeTheLabel) {
+  series(3);
+  draw();
+  const Integer Value = textX("1"), Label = textX("v0");
+  ASSERT_GE(Value, 0);
+  const Integer Column = Legend->ColumnWidths[0][0];
+  EXPECT_EQ(Value, Legend->XLegendText() - 2 + Column - 4) << "the value ends the first column";
+  Chart->AssignFontToCanvas(Legend->Font());
+  EXPECT_EQ(Label, Value + Canvas->TextWidth(" ")) << "the label starts a blank after it";
+}
+
+TEST_F(LegendDrawTest, BlackSymbolOnABlackLegendGetsAWhiteFrame) {
+  series(2, clBlack);
+  Legend->SetColor(clBlack);
+  draw();
+  const TRect R = symbol(0);
+  EXPECT_EQ(pixel(R.Left + 1, (R.Top + R.Bottom) / 2), clWhite);
+  EXPECT_EQ(pixel((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2), clBlack);
+}
+
+TEST_F(LegendDrawTest, ContinuousSymbolsTouch) {
+  series(3);
+  Legend->Symbol()->SetContinuous(true);
+  draw();
+  const Integer H = Legend->ItemHeight(), RowTop = Legend->GetItemsTop() + Integer(Round(H * 0.1)) + 1;
+  EXPECT_EQ(symbol(0).Top, RowTop + 2) << "the first starts 2 below its row";
+  EXPECT_GE(symbol(0).Bottom, symbol(1).Top);
+  EXPECT_GE(symbol(1).Bottom, symbol(2).Top);
+  EXPECT_EQ(symbol(2).Bottom, RowTop + 2 * H + H + 1 - Legend->VertSpacing() - 3) << "the last ends above its row";
+}
+
+TEST_F(LegendDrawTest, SymbolHandlerPaintsAloneAndSelectionShowsTheHand) {
+  series(2, clRed);
+  EXPECT_EQ(Legend->ItemsCursor(), crDefault);
+  Legend->Selected()->SetVisible(true);
+  Legend->DoItemClick(0);
+  EXPECT_EQ(Legend->ItemsCursor(), crHandPoint);
+  std::vector<Integer> Painted;
+  Legend->Symbol()->OnDraw = TSymbolDrawEvent(
+      [&](TObject*, TChartSeries* S, Integer Index, const TRect&) { Painted.push_back(S ? Index : -1); });
+  draw();
+  EXPECT_EQ(Painted, (std::vector<Integer>{0, 1}));
+  const TRect R = symbol(0);
+  EXPECT_EQ(pixel((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2), Legend->Color()) << "no symbol";
+  EXPECT_EQ(pixel(R.Left, R.Top), Legend->Color()) << "no selection frame";
+}
+
+TEST_F(LegendDrawTest, ItemFontShowsOnlyWithSeriesColours) {
+  series(2);
+  Legend->Items()->Item(0)->SetText(QStringLiteral("own"));
+  Legend->Items()->Item(1)->SetText(QStringLiteral("plain"));
+  Legend->Items()->Item(0)->Font()->SetSize(20);
+  Legend->Items()->Item(0)->Font()->SetDefaultFont(false);  // copied from the legend's
+  auto sizeOf = [this](const QString& Text) {
+    for (qsizetype I = 0; I < Canvas->Calls.size(); ++I)
+      if (Canvas->Calls[I].endsWith("," + Text + ")") && Canvas->Calls[I].startsWith("TextOut"))
+        return Canvas->TextFonts[size_t(Canvas->CallsOf("TextOut").indexOf(Canvas->Calls[I]))].Size;
+    return -1;
+  };
+  draw();
+  EXPECT_EQ(sizeOf("own"), Legend->Font()->Size()) << "the legend font is selected again";
+  Legend->SetFontSeriesColor(true);
+  draw();
+  EXPECT_EQ(sizeOf("own"), 20);
+  EXPECT_EQ(sizeOf("plain"), Legend->Font()->Size()) << "the next item its own copy";
 }
 
 }  // namespace

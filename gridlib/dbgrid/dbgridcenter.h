@@ -92,6 +92,8 @@ using TDBGridEhBuildIndicatorTitleMenuEventEh = TMethodPtr<void(TCustomDBGridEh*
 using TDBGridEhCenterCellMouseClickEventEh =
     TMethodPtr<void(TCustomDBGridEh* Grid, TGridCoord Cell, TMouseButton Button, TShiftState Shift,
                     TPoint InCellMousePos, bool& Processed)>;
+// A press on a grid's indicator title cell; Processed stops the default.
+using TDBGridEhCenterIndicatorTitleMouseDownEventEh = TDBGridEhCenterCellMouseClickEventEh;
 
 // The customize-columns dialog's launcher: shows the dialog of FormClass
 // (nil: the standard one) for Grid, keeps its size in FormSize, and answers
@@ -131,6 +133,7 @@ public:
   TNotifyEvent OnApplyFilter;
   TDBGridEhBuildIndicatorTitleMenuEventEh OnBuildIndicatorTitleMenu;
   TDBGridEhCenterCellMouseClickEventEh OnCellMouseClick;
+  TDBGridEhCenterIndicatorTitleMouseDownEventEh OnIndicatorTitleMouseDown;
   TNotifyEvent OnApplySorting;
   TLocateTextEventEh OnLocateText;
 
@@ -190,6 +193,14 @@ public:
                               const TRect& ACellRect, TPoint GridMousePos, TPoint CellMousePos);
   virtual void DefaultCellMouseClick(TCustomDBGridEh* Grid, TGridCoord Cell, TMouseButton Button, TShiftState Shift,
                                      const TRect& ACellRect, TPoint GridMousePos, TPoint CellMousePos) {}
+  // A press on the grid's indicator title cell (X, Y in the cell):
+  // OnIndicatorTitleMouseDown, then unless it processed the press
+  // DefaultIndicatorTitleMouseDown, which hands it back to the grid's
+  // IndicatorTitleMouseDown.
+  virtual void IndicatorTitleMouseDown(TCustomDBGridEh* Grid, TGridCoord Cell, TMouseButton Button, TShiftState Shift,
+                                       Integer X, Integer Y);
+  virtual void DefaultIndicatorTitleMouseDown(TCustomDBGridEh* Grid, TGridCoord Cell, TMouseButton Button,
+                                              TShiftState Shift, Integer X, Integer Y);
   // A cell's popup menu and the grid's additions to a composite menu: the
   // grid's own choice (InternalGetCellPopupMenu, InternalBuildCellPopupMenu).
   virtual TPopupMenu* GetCellPopupMenu(TCustomDBGridEh* Grid, TPoint MousePos, TGridCoord Cell,

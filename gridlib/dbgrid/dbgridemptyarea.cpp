@@ -9,11 +9,16 @@
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/grid/gridstyle.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/canvas.h"
+#include "platform/ui/graphics/styles.h"
 
 namespace {
+
+// How far a themed selection element reaches past the cell it joins.
+constexpr Integer ThemedSelectionOverlap = 10;
 
 void fillSolid(TCanvas* C, const TRect& R, TColor Color) {
   C->Brush()->SetColor(Color);
@@ -134,6 +139,16 @@ void TCustomDBGridEh::paintEmptyDataRow(Integer ARow, Integer DataRow, TRect& R,
       TGridDrawState State{gdSelected, gdRowSelected};
       if (Current) State.Include(gdCurrent);
       if (Focused()) State.Include(gdFocused);
+      if (IsCellSelectionHighlighted(ColCount() - 1, ARow, State)) {
+        fillSolid(C, R, Color);
+        // the styled element starts left of R, so it joins the last cell
+        TThemedElementDetails Details;
+        GetThemedCellDetails(Details, SelectionDrawParams()->GetActualSelectionStyle(), State);
+        TRect Band = R;
+        Band.Left -= ThemedSelectionOverlap;
+        StyleServices()->DrawElement(C->Handle(), Details, Band, &R);
+        return;
+      }
       const Integer LastScrolling = GridColToDataCol(ColCount() - 1);
       HighlightDataCellColor(LastScrolling, DataRow, String(), State, Color, C->Font());
     }

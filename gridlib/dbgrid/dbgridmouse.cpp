@@ -16,10 +16,14 @@
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/multititle.h"
 #include "gridlib/grid/gridaxis.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/canvas.h"
+#include "platform/ui/graphics/gdi.h"
+#include "platform/ui/windowing/application.h"
+#include "platform/ui/windowing/mouse.h"
 
 #include <cstdlib>
 #include <exception>
@@ -55,9 +59,12 @@ void TCustomDBGridEh::TitleButtonClick(Integer ACol, TColumnEh* Column) {
 }
 
 bool TCustomDBGridEh::isTitleLeafPress(Integer ACol, Integer Y) {
-  // Without super-titles the whole title cell is the column's own.
-  return !IsUseMultiTitle() || !FOptions.Contains(dgTitles) || ACol < FIndicatorOffset ||
-         Y >= CalcCellRect(ACol, 0, false, false).Top;
+  // Without super-titles the whole title cell is the column's own; with
+  // them only its bottom band, as high as the column's leaf, is.
+  if (!IsUseMultiTitle() || !FOptions.Contains(dgTitles) || ACol < FIndicatorOffset) return true;
+  const TDBGridMultiTitleNodeEh* Leaf = leafNode(GridColToDataCol(ACol));
+  if (!Leaf) return true;
+  return Y >= CalcCellRect(ACol, 0).Bottom - Leaf->Height() + 1;
 }
 
 void TCustomDBGridEh::UpdatePressedStateAtPos(Integer X, Integer Y) {
@@ -211,6 +218,11 @@ void TCustomDBGridEh::mouseDownOnTitle(TMouseButton Button, TShiftState Shift, T
       }
       return;
     }
+  }
+  if (Cell.X < FIndicatorOffset && Cell.Y == 0 && FCenter) {
+    const TRect R = CalcCellRect(Cell.X, Cell.Y);
+    FCenter->IndicatorTitleMouseDown(this, Cell, Button, Shift, X - R.Left, Y - R.Top);
+    InvalidateEditor();
   }
   DataLink()->UpdateData();
   Canvas()->Pen()->SetColor(TColor(0xC0C0C0));
@@ -405,6 +417,11 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
   const TGridStateEh OldGridState = GridState();
   FDBGridEhState = dgsNormal;
   FSelecting = false;
+  // A row sized under the split cursor becomes the default height
+  // (RowHeightsChanged, while the base release applies it).  The state is
+  // asked too: the cursor shown may be left from before the press.
+  if (OldGridState == gsRowSizingEh && gdi::GetCursor() == Screen->Cursors(crVSplit)) FDefaultRowChanged = true;
+  const TScopeExit EndRowSizing([this] { FDefaultRowChanged = false; });
 
   // A refused sort still ends the press: the base release and the capture
   // release run, then the refusal passes on.
@@ -494,6 +511,18 @@ void TDBGridEhCenter::CellMouseClick(TCustomDBGridEh* Grid, TGridCoord Cell, TMo
   bool Processed = false;
   if (OnCellMouseClick) OnCellMouseClick(Grid, Cell, Button, Shift, CellMousePos, Processed);
   if (!Processed) DefaultCellMouseClick(Grid, Cell, Button, Shift, ACellRect, GridMousePos, CellMousePos);
+}
+
+void TDBGridEhCenter::IndicatorTitleMouseDown(TCustomDBGridEh* Grid, TGridCoord Cell, TMouseButton Button,
+                                              TShiftState Shift, Integer X, Integer Y) {
+  bool Processed = false;
+  if (OnIndicatorTitleMouseDown) OnIndicatorTitleMouseDown(Grid, Cell, Button, Shift, TPoint{X, Y}, Processed);
+  if (!Processed) DefaultIndicatorTitleMouseDown(Grid, Cell, Button, Shift, X, Y);
+}
+
+void TDBGridEhCenter::DefaultIndicatorTitleMouseDown(TCustomDBGridEh* Grid, TGridCoord Cell, TMouseButton Button,
+                                                     TShiftState Shift, Integer X, Integer Y) {
+  Grid->IndicatorTitleMouseDown(Cell, Button, Shift, X, Y);
 }
 
 // ---------------------------------------------------------------------------
@@ -709,7 +738,35 @@ TCursor TCustomDBGridEh::SizingCursorAt(TPoint Pos) {
 void TCustomDBGridEh::DrawSizingLine() {
   // the column follows the mouse instead
   if (FOptionsEh.Contains(dghTraceColSizing) && GridState() == gsColSizingEh) return;
-  TCustomDBAxisGridEh::DrawSizingLine();
+  Integer Start = 0, Stop = 0;
+  CalcSizingLineExtent(Start, Stop);
+  TCanvas* C = Canvas();
+  TPen* Pen = C->Pen();
+  const TPenStyle OldStyle = Pen->Style();
+  const TPenMode OldMode = Pen->Mode();
+  const TColor OldColor = Pen->Color();
+  const Integer OldWidth = Pen->Width();
+  // the gaps between the dots keep what lies under them
+  const int OldBkMode = gdi::SetBkMode(C->Handle(), gdi::TRANSPARENT);
+  const TScopeExit Restore([&] {
+    gdi::SetBkMode(C->Handle(), OldBkMode);
+    Pen->SetStyle(OldStyle);
+    Pen->SetMode(OldMode);
+    Pen->SetColor(OldColor);
+    Pen->SetWidth(OldWidth);
+  });
+  Pen->SetStyle(psDot);
+  Pen->SetMode(pmXor);
+  Pen->SetColor(clWhite);
+  Pen->SetWidth(1);
+  const Integer Pos = SizingPos() - 1;
+  if (GridState() == gsRowSizingEh) {
+    C->MoveTo(Start, Pos);
+    C->LineTo(Stop, Pos);
+  } else {
+    C->MoveTo(Pos, Start);
+    C->LineTo(Pos, Stop);
+  }
 }
 
 void TCustomDBGridEh::CalcSizingLineExtent(Integer& StartPos, Integer& StopPos) {

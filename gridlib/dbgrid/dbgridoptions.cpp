@@ -324,12 +324,14 @@ bool TCustomDBGridEh::IsCellSelected(Integer ACol, Integer ARow, Integer DataCol
   return FSelection->DataCellSelected(DataCol, Bookmark);
 }
 
-// A row the user sized becomes the grid's RowHeight.
+// A row the user sized becomes the grid's RowHeight.  Data rows are laid
+// out FStdDefaultRowHeight long with their line, and a RowHeight without
+// row lines gives that length, so the lengths compare whole.
 void TCustomDBGridEh::RowHeightsChanged() {
   if (!FOptionsEh.Contains(dghAutoFitRowHeight) && !OnGetRowHeight && FDefaultRowChanged) {
     FDefaultRowChanged = false;
     for (Integer I = GetTitleRowOffset(); I < RowCount(); ++I) {
-      const Integer Height = GetRowHeightWithoutLine(I);
+      const Integer Height = RowHeights(I);
       if (Height == FStdDefaultRowHeight) continue;
       SetRowLines(0);
       SetRowHeight(Height);

@@ -83,14 +83,25 @@ void TCustomDBGridEh::DefaultIndicatorTitleMouseDown(TGridCoord Cell, TMouseButt
     FIndicatorTitle->SetDown(true);
     InvalidateCell(Cell.X, Cell.Y);
     Update();
-    // the cell comes up again however the menu ends
+    // the cell comes up again however the menu ends, unless a press
+    // without a menu holds it as a title button until the release
+    bool Held = false;
     const TScopeExit Release([&] {
+      if (Held) return;
       FIndicatorTitle->SetDown(false);
       InvalidateCell(Cell.X, Cell.Y);
     });
     TPopupMenu* Menu = nullptr;
     BuildIndicatorTitleMenu(Menu);
-    if (!Menu || Menu->Items()->Count() == 0) return;
+    if (!Menu || Menu->Items()->Count() == 0) {
+      if (!MouseCapture()) return;
+      Held = true;
+      FDBGridEhState = dgsTitleDown;
+      FTracking = true;
+      FPressedCol = Cell.X;
+      UpdatePressedStateAtPos(CellRect.Left + X, CellRect.Top + Y);
+      return;
+    }
     const TPoint At = ClientToScreen(TPoint(CellRect.Left, CellRect.Bottom));
     {
       const TScopeExit FreeMenu([Menu] {

@@ -30,6 +30,12 @@ Integer DisplayColorCountEh = -1;
 
 namespace {
 
+// The theme's header arrow draws only under a visual style of Vista or
+// later; otherwise the marker is a frame, not nothing.
+TSortMarkerStyleEh drawnSortMarkerStyle(TSortMarkerStyleEh Style) {
+  return Style == smstThemeDefinedEh && !IsThemedVistaOrLaterEh() ? smstFrameEh : Style;
+}
+
 // One third and two thirds of 256, the weights of the selection mixes.
 constexpr double OneThird = 85.0 + 1.0 / 3.0;
 constexpr double TwoThirds = 170.0 + 2.0 / 3.0;
@@ -231,7 +237,7 @@ void TDBGridEhStyle::GetRowHighlightBackgroundParams(TCustomDBGridEh* Grid, bool
 }
 
 TSize TDBGridEhStyle::GetSortMarkerSize(TCanvas* Canvas, TSortMarkerStyleEh SMStyle) {
-  return GetGridLibDrawStyleEh()->SortmarkerPainter()->GetSorMarkerSize(Canvas, SMStyle);
+  return GetGridLibDrawStyleEh()->SortmarkerPainter()->GetSorMarkerSize(Canvas, drawnSortMarkerStyle(SMStyle));
 }
 
 TThemedElementDetails TDBGridEhStyle::GetThemeTitleFillElement(bool AIsDown, bool AIsSelected) {
@@ -456,6 +462,7 @@ void TDBGridEhStyle::GetSortMarkerColors(TSortMarkerStyleEh SMStyle, TCustomDBGr
 
 void TDBGridEhStyle::DrawSortMarker(TCanvas* Canvas, TSortMarkerStyleEh SMStyle, TCustomDBGridEh* Grid,
                                     TSortMarkerEh Direction, bool Selected, const TRect& ARect) {
+  SMStyle = drawnSortMarkerStyle(SMStyle);
   TColor Bright, Dark, Fill;
   GetSortMarkerColors(SMStyle, Grid, Direction, Selected, Bright, Dark, Fill);
   GetGridLibDrawStyleEh()->SortmarkerPainter()->Draw(Canvas, SMStyle, Direction, ARect, Bright, Dark, Fill);
@@ -467,7 +474,7 @@ void TDBGridEhStyle::DrawSortMarkerNew(TCanvas* Canvas, TSortMarkerStyleEh SMSty
   const TColor SavedPen = Canvas->Pen()->Color();
   const TScopeExit RestorePen([Canvas, SavedPen] { Canvas->Pen()->SetColor(SavedPen); });
   if (SMStyle == smstDefaultEh) SMStyle = FDefaultSortMarkerStyle;
-  if (SMStyle == smstThemeDefinedEh && !IsThemedVistaOrLaterEh()) SMStyle = smstFrameEh;
+  SMStyle = drawnSortMarkerStyle(SMStyle);
   const bool Down = Direction == smDownEh;
   const Integer L = ARect.Left, T = ARect.Top, R = ARect.Right, B = ARect.Bottom;
   const Integer CX = (L + R) / 2;

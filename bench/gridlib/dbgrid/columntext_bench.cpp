@@ -41,7 +41,11 @@ struct TColumnTextSetup {
     Grid->SetDataSource(Source);
     Form.Show();
     Grid->OnGetCellParams = TGetCellEhParamsEvent([](TObject*, TColumnEh*, TFont*, TColor&, TGridDrawState) {});
+    // the walk over the records runs with the controls off, as the width
+    // fitting walks them: the shown grid would follow every record
+    Data->DisableControls();
   }
+  ~TColumnTextSetup() { Data->EnableControls(); }
 };
 
 void BM_ColumnTextValueWidth(benchmark::State& State) {

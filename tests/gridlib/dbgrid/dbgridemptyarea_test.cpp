@@ -3,9 +3,13 @@
 // and even colours, the selection bar), and the columns continued below the
 // rows, solid or fading to the grid's colour.
 #include "gridlib/axisgrid/gridlineparams.h"
+#include "gridlib/grid/gridstyle.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/ui/graphics/styles.h"
 #include "tests/gridlib/dbgrid/dbgridmousefixture.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +122,42 @@ TEST_F(DBGridEmptyAreaTest, ColumnsContinueBelowTheRowsSolidOrFading) {
 
   Grid->TCustomGridEh::SetOptions(Grid->TCustomGridEh::Options() - TGridOptionsEh{goExtendVertLinesEh});
   EXPECT_EQ(pixel(Red.X, Top), ColorToRGB(Grid->Color())) << "without extended lines the grid's colour";
+}
+
+TEST_F(DBGridEmptyAreaTest, UnderThemesTheSelectionBarRunsOnAsTheStyledElement) {
+  open(3);
+  lines()->SetHorzEmptySpaceStyle(deshExtendGridWideSpaceEh);
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgRowSelect, dgAlwaysShowSelection});
+  Grid->SelectionDrawParams()->SetSelectionStyle(gsdsGridThemedEh);
+  Data->First();
+  Data->Next();
+  TRecordingStyleServices Styles;
+  TCustomStyleServices* Old = SetStyleServices(&Styles);
+  const TScopeExit Restore([Old] { SetStyleServices(Old); });
+  painted();
+  // the element's rectangle and its clip, for elements drawn right of the
+  // columns beside the data rows
+  struct TDrawn {
+    TRect Band, Clip;
+  };
+  std::vector<TDrawn> RightOfColumns;
+  const QRegularExpression Shape(QStringLiteral(
+      R"(DrawElement\(.*,\((-?\d+),(-?\d+),(-?\d+),(-?\d+)\)\) clip=\((-?\d+),(-?\d+),(-?\d+),(-?\d+)\))"));
+  for (const QString& Call : Styles.Calls) {
+    const QRegularExpressionMatch M = Shape.match(Call);
+    if (!M.hasMatch()) continue;
+    const auto n = [&M](int I) { return M.captured(I).toInt(); };
+    const TDrawn D{TRect(n(1), n(2), n(3), n(4)), TRect(n(5), n(6), n(7), n(8))};
+    const TRect Cells = Grid->DataRect();
+    if (D.Clip.Left >= Cells.Right - 1 && D.Clip.Top >= Cells.Top) RightOfColumns.push_back(D);
+  }
+  ASSERT_EQ(RightOfColumns.size(), 1u) << Styles.Calls.join('\n').toStdString();
+  const TDrawn& Bar = RightOfColumns[0];
+  const TPoint Current = rightOf(1);
+  EXPECT_TRUE(Bar.Clip.Top <= Current.Y && Current.Y < Bar.Clip.Bottom) << "on the current row";
+  EXPECT_EQ(Bar.Band.Left, Bar.Clip.Left - 10) << "reaching back into the last cell";
+  EXPECT_EQ(Bar.Band.Right, Bar.Clip.Right);
+  EXPECT_EQ(Bar.Band.Top, Bar.Clip.Top);
 }
 
 }  // namespace

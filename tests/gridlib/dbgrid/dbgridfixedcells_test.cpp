@@ -9,6 +9,7 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/dbgrid/dbgridparams.h"
+#include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/multititle.h"
@@ -18,6 +19,7 @@
 #include "gridlib/base/winroutines.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fields.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/graphics/styles.h"
@@ -27,7 +29,10 @@
 #include "tests/platform/fd/fdfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace {
 
@@ -543,4 +548,67 @@ TEST_F(DBGridTitleCellsTest, FilterButtonsShowInTheTitleRowUnderTheMouse) {
     EXPECT_EQ(!RectsEqual(painted(0).get(), Plain0.get(), R), C.Button0);
     EXPECT_FALSE(RectsEqual(painted(1).get(), Plain1.get(), R));  // the funnel, always
   }
+}
+
+// Without a visual style the theme's header arrow cannot be drawn: a title
+// marked in that style shows the frame marker, not nothing.
+TEST_F(DBGridTitleCellsTest, AThemeDefinedMarkerIsAFrameWithoutThemes) {
+  column(0)->Title()->SetSortMarker(smUpEh);
+  const TRect R(0, 0, 90, 20);
+  const auto drawn = [&](TSortMarkerStyleEh Style) {
+    Grid->TitleParams()->SetSortMarkerStyle(Style);
+    paintTitle(0, R);
+    return Bitmap.Image().copy(R.Left, R.Top, R.Width(), R.Height());
+  };
+  const QImage Frame = drawn(smstFrameEh);
+  EXPECT_EQ(drawn(smstThemeDefinedEh), Frame);
+  column(0)->Title()->SetSortMarker(smNoneEh);
+  EXPECT_NE(drawn(smstFrameEh), Frame) << "the frame marker shows";
+}
+
+// A picture for review: for each sort-marker style, each title fill style,
+// flat and raised, the three titles with one marker (left) and with three
+// numbered markers (right).
+TEST_F(DBGridTitleCellsTest, PictureOfTitleFillsAndSortMarkers) {
+  SetTextEngine(TTextEngine::Qt);
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghMultiSortMarking});
+  Grid->TitleParams()->SetSecondColor(TColor(0x00F0D8C0));
+  TDBGridEhStyle* Style = Grid->Style();
+  Style->SetGradientEnabledInClassicTheme(true);
+  const TScopeExit Restore([Style] { Style->SetGradientEnabledInClassicTheme(false); });
+  const TSortMarkerStyleEh MarkerStyles[] = {smstClassicEh, smst3DFrameEh, smstFrameEh, smstSolidEh,
+                                             smstThemeDefinedEh};
+  const TGridCellFillStyleEh Fills[] = {cfstSolidEh, cfstGradientEh, cfstThemedEh};
+  constexpr int W = 90, H = 20, Titles = 3;
+  QImage Sheet(2 * Titles * W + 8, int(std::size(MarkerStyles) * std::size(Fills) * 2) * H, QImage::Format_RGB32);
+  Sheet.fill(Qt::white);
+  const auto strip = [&](int Left, int Top) {
+    paint([&] {
+      for (int I = 0; I < Titles; ++I) Grid->DrawTitleCell(I + 1, 0, I, 0, TRect(I * W, 0, (I + 1) * W, H), {gdFixed},
+                                                           {hctDataEh, vctTitleEh});
+    });
+    const QImage Drawn = Bitmap.Image().copy(0, 0, Titles * W, H);
+    QPainter(&Sheet).drawImage(Left, Top, Drawn);
+    return Drawn;
+  };
+  int Top = 0;
+  for (TSortMarkerStyleEh Marker : MarkerStyles)
+    for (TGridCellFillStyleEh Fill : Fills)
+      for (bool Raised : {false, true}) {
+        SCOPED_TRACE(QStringLiteral("marker %1 fill %2 raised %3").arg(int(Marker)).arg(int(Fill)).arg(Raised).toStdString());
+        Grid->TitleParams()->SetSortMarkerStyle(Marker);
+        Grid->TitleParams()->SetFillStyle(Fill);
+        Grid->SetFlat(!Raised);
+        Grid->SetOptionsEh(Raised ? Grid->OptionsEh() + TDBGridEhOptions{dghFixed3D}
+                                  : Grid->OptionsEh() - TDBGridEhOptions{dghFixed3D});
+        Grid->ClearSortMarkers();
+        column(0)->Title()->SetSortMarker(smUpEh);
+        const QImage Single = strip(0, Top);
+        column(1)->Title()->SetSortMarker(smDownEh);
+        column(2)->Title()->SetSortMarker(smUpEh);
+        const QImage Multi = strip(Titles * W + 8, Top);
+        EXPECT_NE(Single, Multi) << "the numbers and the further markers show";
+        Top += H;
+      }
+  SaveForReview(Sheet, QStringLiteral("dbgrid-title-fills-and-markers.png"));
 }

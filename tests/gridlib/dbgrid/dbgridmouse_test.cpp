@@ -6,9 +6,16 @@
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/grid/gridaxis.h"
+#include "platform/rtl/scopeexit.h"
 #include "tests/gridlib/dbgrid/dbgridmousefixture.h"
+#include "tests/platform/ui/pixelhelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+using namespace gdi;
 
 namespace {
 
@@ -360,6 +367,364 @@ TEST_F(DBGridMouseTest, AnEmptyOrClosedDatasetTakesEveryPressWithoutAnError) {
     EXPECT_EQ(Grid->Bookmarks()->Count(), 0);
     expectIdle();
   }
+}
+
+TEST_F(DBGridMouseTest, APressOnTheIndicatorTitleSelectsAllThenClears) {
+  open(5);
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect});
+  const TPoint Corner = at(0, 0);
+  test::Click(Grid, Corner);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), gstAll);
+  later();
+  test::Click(Grid, Corner);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), gstNon);
+  expectIdle();
+
+  // the centre's handler may take the press instead
+  std::vector<TPoint> Seen;
+  TDBGridEhCenter* Center = Grid->Center();
+  Center->OnIndicatorTitleMouseDown = TDBGridEhCenterIndicatorTitleMouseDownEventEh(
+      [&](TCustomDBGridEh*, TGridCoord, TMouseButton, TShiftState, TPoint InCell, bool& Processed) {
+        Seen.push_back(InCell);
+        Processed = true;
+      });
+  const TScopeExit Restore([Center] { Center->OnIndicatorTitleMouseDown = {}; });
+  later();
+  test::Click(Grid, Corner);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), gstNon);
+  ASSERT_EQ(Seen.size(), 1u);
+  const TRect Cell = Grid->CalcCellRect(0, 0);
+  EXPECT_EQ(Seen[0], (TPoint{Corner.X - Cell.Left, Corner.Y - Cell.Top})) << "the point within the cell";
+}
+
+TEST_F(DBGridMouseTest, AnIndicatorTitleButtonWithoutAMenuIsHeldUntilTheRelease) {
+  open(5);
+  Grid->IndicatorTitle()->SetTitleButton(true);
+  Grid->OnBuildIndicatorTitleMenu = TDBGridEhBuildIndicatorTitleMenu([](TCustomDBGridEh*, TPopupMenu*&) {});
+  const TPoint Corner = at(0, 0);
+  test::MouseDown(Grid, Corner);
+  EXPECT_EQ(Grid->DBGridEhState(), dgsTitleDown);
+  EXPECT_TRUE(Grid->IndicatorTitle()->Down());
+  EXPECT_TRUE(Grid->TitlePressed());
+  test::MouseMove(Grid, {Corner.X + 5, Corner.Y}, {ssLeft});
+  EXPECT_EQ(Grid->GridState(), gsNormalEh) << "no column move from the indicator title";
+  test::MouseUp(Grid, {Corner.X + 5, Corner.Y});
+  EXPECT_FALSE(Grid->IndicatorTitle()->Down());
+  expectIdle();
+}
+
+TEST_F(DBGridMouseTest, EscEndsATracedColumnSizing) {
+  open();
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghTraceColSizing});
+  const TRect Title = Grid->CalcCellRect(Grid->DataColToGridCol(1), 0);
+  test::MouseDown(Grid, {Title.Right, Title.Top + 3});
+  test::MouseMove(Grid, {Title.Right + 12, Title.Top + 3}, {ssLeft});
+  ASSERT_EQ(Grid->GridState(), gsColSizingEh);
+  test::Key(VK_ESCAPE);
+  expectIdle();
+  EXPECT_EQ(column(1)->Width(), ColumnWidth + 12) << "the width reached stays";
+  test::MouseMove(Grid, {Title.Right + 40, Title.Top + 3});
+  test::MouseUp(Grid, {Title.Right + 40, Title.Top + 3});
+  EXPECT_EQ(column(1)->Width(), ColumnWidth + 12) << "the rest of the drag sizes nothing";
+  expectIdle();
+}
+
+TEST_F(DBGridMouseTest, SizingARowFromTheIndicatorMakesItTheRowHeight) {
+  open();
+  Grid->SetRowSizingAllowed(true);
+  const Integer Sized = Grid->TopDataOffset() + 2;
+  const Integer Old = Grid->RowHeights(Sized);
+  ASSERT_EQ(Grid->RowHeight(), 0);
+  const TRect R = Grid->CalcCellRect(0, Sized);
+  const TPoint Border{(R.Left + R.Right) / 2, R.Bottom};
+  test::MouseMove(Grid, Border);
+  test::MouseDown(Grid, Border);
+  ASSERT_EQ(Grid->GridState(), gsRowSizingEh);
+  test::MouseMove(Grid, {Border.X, Border.Y + 10}, {ssLeft});
+  test::MouseUp(Grid, {Border.X, Border.Y + 10});
+  expectIdle();
+  EXPECT_GT(Grid->RowHeight(), 0) << "the sized height became the grid's";
+  for (Integer Row : {Integer(Sized), Integer(Grid->TopDataOffset()), Integer(Sized + 3)}) {
+    SCOPED_TRACE(Row);
+    EXPECT_EQ(Grid->RowHeights(Row), Old + 10);
+  }
+}
+
+TEST_F(DBGridMouseTest, TheTitleReleaseMarkingAndTheCtrlReleaseSortOnce) {
+  open();
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoSortMarking, dghMultiSortMarking});
+  for (Integer I = 0; I < 3; ++I) column(I)->Title()->SetTitleButton(true);
+  int Sorts = 0;
+  Grid->OnSortMarkingChanged = TNotifyEvent([&](TObject*) { ++Sorts; });
+  const auto ctrlDown = [] { test::KeyDown(VK_CONTROL, {ssCtrl}); };
+  const auto ctrlUp = [] { test::KeyUp(VK_CONTROL); };
+  const auto click = [&](TPoint P, TShiftState Shift) {
+    later();
+    test::Click(Grid, P, mbLeft, Shift);
+  };
+  struct Case {
+    const char* Name;
+    std::function<void()> Input;
+    int SortsBeforeCtrlRelease;  // before the last release of Ctrl
+    int Sorts;
+  } Cases[] = {
+      {"two Ctrl+clicks", [&] { ctrlDown(), click(atTitle(0), {ssCtrl}), click(atTitle(1), {ssCtrl}); }, 0, 1},
+      {"a Ctrl+click, Ctrl released, a plain title click",
+       [&] { ctrlDown(), click(atTitle(0), {ssCtrl}), ctrlUp(), click(atTitle(2), {}), ctrlDown(); }, 2, 2},
+      {"a Ctrl+click, then a Ctrl+click on a row",
+       [&] { ctrlDown(), click(atTitle(1), {ssCtrl}), click(atData(0, 3), {ssCtrl}); }, 0, 1},
+      {"Ctrl let go between the title's press and release",
+       [&] {
+         later();
+         ctrlDown();
+         test::MouseDown(Grid, atTitle(1), mbLeft, {ssCtrl});
+         ctrlUp();
+         test::MouseUp(Grid, atTitle(1));
+         ctrlDown();
+       },
+       1, 1},
+      {"Ctrl pressed and let go without a title click", [&] { ctrlDown(); }, 0, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Grid->ClearSortMarkers();
+    Sorts = 0;
+    C.Input();
+    EXPECT_EQ(Sorts, C.SortsBeforeCtrlRelease);
+    ctrlUp();
+    EXPECT_EQ(Sorts, C.Sorts);
+    EXPECT_FALSE(Grid->SortMarking());
+    ctrlUp();
+    EXPECT_EQ(Sorts, C.Sorts) << "a second Ctrl release sorts nothing";
+    expectIdle();
+  }
+}
+
+TEST_F(DBGridMouseTest, UnderSuperTitlesOnlyTheLeafBandIsTheColumnsTitle) {
+  open();
+  column(0)->Title()->SetCaption("Group|A");
+  column(1)->Title()->SetCaption("Group|B");
+  Grid->TitleParams()->SetMultiTitle(true);
+  column(0)->Title()->SetTitleButton(true);
+  int Buttons = 0;
+  Grid->OnTitleBtnClick = TTitleEhClickEvent([&](TObject*, Integer, TColumnEh*) { ++Buttons; });
+  const TRect Title = Grid->CalcCellRect(Grid->DataColToGridCol(0), 0);
+  const Integer X = (Title.Left + Title.Right) / 2;
+  const TPoint Upper{X, Title.Top + 3}, Leaf{X, Title.Bottom - 3};
+  test::MouseDown(Grid, Upper);
+  EXPECT_FALSE(Grid->TitlePressed()) << "a press on the super-title";
+  test::MouseUp(Grid, Upper);
+  expectIdle();
+
+  struct Case {
+    const char* Name;
+    TPoint Release;
+    bool Clicked;
+  } Cases[] = {{"released in the leaf band", Leaf, true}, {"released over the super-title", Upper, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    later();
+    Grid->Log.clear();
+    Buttons = 0;
+    test::MouseDown(Grid, Leaf);
+    EXPECT_TRUE(Grid->TitlePressed());
+    test::MouseMove(Grid, C.Release, {ssLeft});
+    EXPECT_EQ(Grid->TitlePressed(), C.Clicked) << "the pressed look follows the band";
+    test::MouseUp(Grid, C.Release);
+    EXPECT_EQ(Buttons, C.Clicked ? 1 : 0) << "the button click needs the leaf band";
+    EXPECT_EQ(std::count(Grid->Log.begin(), Grid->Log.end(), "title A"), 1) << "a release on a title is its click";
+    expectIdle();
+  }
+}
+
+TEST_F(DBGridMouseTest, TheSizingLineIsDottedAndGoesWithTheRelease) {
+  open();
+  const TRect Title = Grid->CalcCellRect(Grid->DataColToGridCol(1), 0);
+  const TRect Cells = Grid->DataRect();
+  const Integer LineX = Title.Right + 25;
+  // white and black pixels down the line over the white data cells, in the
+  // pixel column near it (the window's image has the border around the
+  // client) that holds the most black
+  const auto inkAlongTheLine = [&](int& White, int& Black) {
+    Grid->Repaint();
+    const QImage& Image = test::WindowImage(Grid);
+    White = Black = 0;
+    for (int X = LineX - 4; X <= LineX + 4; ++X) {
+      int W = 0, B = 0;
+      for (int Y = Cells.Top + 2; Y < Cells.Top + 60; ++Y) {
+        const QRgb P = Image.pixel(X, Y);
+        W += P == qRgb(255, 255, 255);
+        B += P == qRgb(0, 0, 0);
+      }
+      if (B > Black) White = W, Black = B;
+    }
+  };
+  test::MouseDown(Grid, {Title.Right, Title.Top + 3});
+  test::MouseMove(Grid, {LineX, Title.Top + 3}, {ssLeft});
+  ASSERT_EQ(Grid->GridState(), gsColSizingEh);
+  ASSERT_EQ(Grid->SizingPos(), LineX);
+  int White = 0, Black = 0;
+  inkAlongTheLine(White, Black);
+  EXPECT_GT(Black, 20) << "the white cells inverted in dots";
+  EXPECT_GT(White, 20) << "with the cells showing between them";
+  SaveForReview(test::WindowImage(Grid), QStringLiteral("dbgrid-sizing-line.png"));
+  test::MouseUp(Grid, {LineX, Title.Top + 3});
+  EXPECT_EQ(column(1)->Width(), ColumnWidth + 25);
+  inkAlongTheLine(White, Black);
+  EXPECT_EQ(Black, 0) << "the line goes with the release";
+  expectIdle();
+}
+
+// Random keys, clicks, Shift+clicks, wheel notches, drags and Shift+drags on a read-only
+// row-select grid where the rows toggle (no dghClearSelection), against a
+// model of the current record and the selected rows: a click toggles its
+// row and anchors there; Shift and drags step from the anchor, giving the
+// rows passed the opposite of the anchor's first state and those left on
+// the way back that state; plain keys and the wheel move alone.
+TEST_F(DBGridMouseTest, RandomInputMatchesTheSelectionModel) {
+  open();
+  Grid->SetReadOnly(true);
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgRowSelect, dgMultiSelect} - TDBGridOptions{dgEditing});
+  Grid->SetOptionsEh(Grid->OptionsEh() - TDBGridEhOptions{dghClearSelection});
+  const auto selectedRows = [&] {
+    std::vector<int> Values;
+    const TBookmark Saved = Data->Bookmark();
+    for (Integer I = 0; I < Grid->Bookmarks()->Count(); ++I) {
+      Data->GotoBookmark(Grid->Bookmarks()->GetItem(I));
+      Values.push_back(current());
+    }
+    Data->GotoBookmark(Saved);
+    std::sort(Values.begin(), Values.end());
+    return Values;
+  };
+  std::mt19937 Random(4912);
+  std::vector<bool> Model(RecordTotal, false);
+  int Cur = 0, Anchor = -1;
+  bool Selecting = false, AnchorFirst = false;
+  // one step of a selecting move, as the grid takes them
+  const auto selectingStep = [&](int Dir) {
+    bool Extend = true;
+    if (Selecting) {
+      const int Side = Cur > Anchor ? 1 : (Cur < Anchor ? -1 : 0);
+      Extend = Side != -Dir;
+      if (!Extend) Model[Cur] = AnchorFirst;
+    } else {
+      Anchor = Cur;
+      AnchorFirst = Model[Cur];
+      Model[Cur] = !AnchorFirst;
+      Selecting = true;
+    }
+    if (Cur + Dir < 0 || Cur + Dir >= RecordTotal) return false;
+    Cur += Dir;
+    if (Extend) Model[Cur] = !AnchorFirst;
+    return true;
+  };
+  const auto move = [&](int Dir) { Cur = std::clamp(Cur + Dir, 0, RecordTotal - 1); };
+  // the press on a row: its record current, toggled, the anchor
+  const auto press = [&](int Record) {
+    Cur = Record;
+    Model[Cur] = !Model[Cur];
+    Anchor = Cur;
+    AnchorFirst = !Model[Cur];
+    Selecting = true;
+  };
+  const auto stepTo = [&](int Record) {
+    const int Towards = Record > Cur ? 1 : -1;
+    while (Cur != Record && selectingStep(Towards)) {}
+  };
+  // the press with Shift: from the anchor of the last press to its row,
+  // which becomes the anchor; on the current row a plain press
+  const auto shiftPress = [&](int Record) {
+    if (Record == Cur) {
+      press(Record);
+      return;
+    }
+    Selecting = Anchor >= 0;
+    stepTo(Record);
+    Anchor = Cur;
+    AnchorFirst = !Model[Cur];
+    Selecting = true;
+  };
+  // a fully visible row's grid point, its record and a varying x, so that
+  // each mouse move is a move
+  const auto rowPoint = [&](int Step, int& Record) {
+    const Integer Visible = Grid->GetVisibleDataRowCount();
+    Integer GridRow = 0;
+    do {
+      GridRow = Grid->TopDataOffset() + Integer(Random() % Visible);
+      Record = Cur + (GridRow - Grid->Row());
+    } while (Record < 0 || Record >= RecordTotal);
+    const TPoint P = at(Grid->DataColToGridCol(1), GridRow);
+    return TPoint{P.X - 10 + Step % 20, P.Y};
+  };
+  for (int Step = 0; Step < 300; ++Step) {
+    const int Kind = int(Random() % 9);
+    const int Dir = Random() % 2 == 0 ? 1 : -1;
+    later();
+    int Record = 0;
+    switch (Kind) {
+      case 0:  // plain arrow
+        test::Key(Dir > 0 ? VK_DOWN : VK_UP);
+        Selecting = false;
+        move(Dir);
+        break;
+      case 1:  // Shift+arrow
+        test::Key(Dir > 0 ? VK_DOWN : VK_UP, {ssShift});
+        selectingStep(Dir);
+        break;
+      case 2:
+      case 3: {  // a click
+        const TPoint P = rowPoint(Step, Record);
+        test::Click(Grid, P);
+        press(Record);
+        Selecting = false;
+        break;
+      }
+      case 4: {  // a Shift+click
+        const TPoint P = rowPoint(Step, Record);
+        test::Click(Grid, P, mbLeft, {ssShift});
+        shiftPress(Record);
+        Selecting = false;
+        break;
+      }
+      case 5: {  // a Shift+drag
+        int To = 0;
+        const TPoint From = rowPoint(Step, Record);
+        test::MouseDown(Grid, From, mbLeft, {ssShift});
+        shiftPress(Record);
+        const TPoint P = rowPoint(Step + 7, To);
+        test::MouseMove(Grid, P, {ssLeft, ssShift});
+        stepTo(To);
+        test::MouseUp(Grid, P, mbLeft, {ssShift});
+        Selecting = false;
+        break;
+      }
+      case 6:  // a wheel notch
+        test::Wheel(Grid, at(Grid->DataColToGridCol(1), Grid->Row()), Dir > 0 ? -120 : 120);
+        move(Dir);
+        break;
+      default: {  // a drag from one row to another
+        int To = 0;
+        const TPoint From = rowPoint(Step, Record);
+        test::MouseDown(Grid, From);
+        press(Record);
+        const TPoint P = rowPoint(Step + 7, To);
+        test::MouseMove(Grid, P, {ssLeft});
+        stepTo(To);
+        test::MouseUp(Grid, P);
+        Selecting = false;
+        break;
+      }
+    }
+    std::vector<int> Expected;
+    for (int I = 0; I < RecordTotal; ++I)
+      if (Model[I]) Expected.push_back(I);
+    ASSERT_EQ(current(), Cur) << "step " << Step << " kind " << Kind;
+    ASSERT_EQ(selectedRows(), Expected) << "step " << Step << " kind " << Kind;
+    ASSERT_EQ(Grid->Row(), Grid->TopDataOffset() + Grid->DataLink()->ActiveRecord()) << "step " << Step;
+  }
+  EXPECT_TRUE(Errors.empty());
+  expectIdle();
 }
 
 }  // namespace

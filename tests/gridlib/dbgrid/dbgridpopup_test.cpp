@@ -7,6 +7,11 @@
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "platform/ui/windowing/menus.h"
 #include "tests/gridlib/dbgrid/dbgridmousefixture.h"
+#include "tests/platform/ui/pixelhelpers.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +246,45 @@ TEST_F(DBGridPopupTest, AFreedMenuIsForgottenAndRaisingHandlersAreReportedOnce) 
     later();
     test::Click(Grid, atData(0, 0));
   }
+}
+
+// A picture for review: cream even rows, three rows selected with the bar on
+// the current one, an ascending sort marker, and a title's menu open over
+// the title it belongs to (drawn into the shot while the menu runs).
+TEST_F(DBGridPopupTest, PictureOfASortedSelectedGridWithATitleMenuOpen) {
+  open();
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect, dgRowSelect});
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoSortMarking});
+  Grid->SetEvenRowColor(TColor(0x00E0F8FF));
+  column(1)->Title()->SetTitleButton(true);
+  int Sorts = 0;
+  Grid->OnSortMarkingChanged = TNotifyEvent([&](TObject*) { ++Sorts; });
+  test::Click(Grid, atTitle(1));
+  later();
+  test::Click(Grid, atData(1, 2));
+  later();
+  test::Click(Grid, atData(1, 4), mbLeft, {ssShift});
+  ASSERT_EQ(Sorts, 1);
+  ASSERT_NE(column(1)->Title()->SortMarker(), smNoneEh);
+  ASSERT_EQ(Grid->Bookmarks()->Count(), 3);
+
+  TPopupMenu* TitleMenu = menu("Sort by title ", 3);
+  column(1)->Title()->SetPopupMenu(TitleMenu);
+  QImage Shot;
+  Choose = [&](const TMenuRequest& Request) -> TMenuItem* {
+    Shot = test::WindowImage(Grid).copy();
+    Request.QtMenu->adjustSize();
+    const QPixmap Open = Request.QtMenu->grab();
+    const TPoint At = Grid->ScreenToClient(Request.Point);
+    QPainter Painter(&Shot);
+    Painter.drawPixmap(At.X, At.Y, Open);
+    return nullptr;
+  };
+  rightClick(atTitle(1));
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0], TitleMenu);
+  ASSERT_FALSE(Shot.isNull());
+  SaveForReview(Shot, QStringLiteral("dbgrid-selection-sort-popup.png"));
 }
 
 }  // namespace

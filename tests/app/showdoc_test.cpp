@@ -25,9 +25,10 @@ class TRecordingShell : public IShell {
 public:
   Integer Open(const String& Verb, const String& Target, Integer ShowCmd) override {
     Opened.push_back({Verb, Target, ShowCmd});
-    return ShellLaunched;
+    return Result;
   }
   std::vector<TOpened> Opened;
+  Integer Result = ShellLaunched;
 };
 
 class ShowDocTest : public ::testing::Test {
@@ -112,6 +113,29 @@ TEST_F(ShowDocTest, TheWebLookUpSendsTheSelectionOrTheWholeText) {
   EXPECT_TRUE(WebSearchURL(QStringLiteral("a")).startsWith(QStringLiteral("https://")));
   EXPECT_EQ(WebSearchURL(QStringLiteral("a&b c#д")),
             WebSearchAddress + QStringLiteral("/search?q=a%26b%20c%23%D0%B4"));
+}
+
+// Any result of 32 or less is a failure, said with the target as given.
+TEST_F(ShowDocTest, AFailedShellCallIsShownWithItsTarget) {
+  struct TCase {
+    Integer Result;
+    const char* Shown;  // nullptr: nothing
+  };
+  const TCase Cases[] = {
+      {ShellLaunched, nullptr},
+      {33, nullptr},
+      {32, "Cannot open d:\\a.pdf: the shell answered 32."},
+      {SE_ERR_NOASSOC, "Cannot open d:\\a.pdf: no program is set to open it."},
+      {SE_ERR_FNF, "Cannot open d:\\a.pdf: the file does not exist."},
+      {0, "Cannot open d:\\a.pdf: the shell answered 0."},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Result);
+    Shell.Result = Case.Result;
+    Shown.clear();
+    EXPECT_EQ(ShellOpen(QStringLiteral("open"), QStringLiteral("d:\\a.pdf"), SW_SHOWNORMAL), !Case.Shown);
+    EXPECT_EQ(Shown, Case.Shown ? std::vector<String>{String::fromUtf8(Case.Shown)} : std::vector<String>{});
+  }
 }
 
 }  // namespace

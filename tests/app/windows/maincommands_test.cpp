@@ -7,10 +7,12 @@
 #include "app/showdoc.h"
 #include "platform/db/dbconsts.h"
 #include "platform/os/drivemap.h"
+#include "platform/os/osunit.h"
 #include "platform/os/shell.h"
 #include "platform/os/wordapp.h"
 #include "platform/ui/controls/commdlg.h"
 #include "platform/ui/windowing/clipbrd.h"
+#include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/menus.h"
 #include "tests/app/windows/mainwindowfixture.h"
 
@@ -21,6 +23,8 @@
 #include <csignal>
 #include <cstdio>
 #include <map>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace mwtest;
 
@@ -46,12 +50,20 @@ public:
   Integer Result = ShellLaunched;
 };
 
+// The sample settings in Folder, with the position kept out of the close.
+void writeSettings(const String& Folder) {
+  QByteArray Ini = FileBytes(SourcePath(QStringLiteral("app/catalog/bibliona.ini")));
+  Ini.replace("IsLastCatalog=1", "IsLastCatalog=0");
+  WriteFileBytes(Folder + QStringLiteral("/bibliona.ini"), Ini);
+}
+
 class MainCommandsTest : public MainWindowFixture {
 protected:
   // The window on subgroup 627, the sample's start position; the settings
   // file keeps the position out of the close.
   void launch() {
-    writeFile("bibliona.ini", "[System]\r\nIsLastCatalog=0\r\n");
+    InitializeUnits({OsUnit});  // the drive map of document paths
+    writeSettings(Folder.path());
     start();
     ASSERT_EQ(levels(), QStringLiteral("1,108,357,523,627"));
     ASSERT_TRUE(Shown.empty()) << Shown.front().toStdString();
@@ -68,17 +80,26 @@ protected:
     fmMain->dbgrCatalog1->SetFocus();
     test::Key(Key, Shift);
   }
-  // Opens Item's bar item on the menu bar and chooses Item.
+  // Presses along the menu bar until Item's bar item opens, and chooses Item.
   static void choose(TMenuItem* Item) {
-    const TMenuResponder Previous = SetMenuResponder([Item](const TMenuRequest&) { return Item; });
-    fmMain->MainMenu1->OpenItem(Item->Parent(), 0, 0);
+    bool Chosen = false;
+    const TMenuResponder Previous = SetMenuResponder([Item, &Chosen](const TMenuRequest& Request) -> TMenuItem* {
+      Chosen = Request.Item == Item->Parent();
+      return Chosen ? Item : nullptr;
+    });
+    const int Row = GetSystemMetrics(SM_CYMENU);
+    for (int X = 4; !Chosen && X < fmMain->ClientWidth(); X += 8) test::Click(fmMain, Point(X, -Row / 2));
     SetMenuResponder(Previous);
+    ASSERT_TRUE(Chosen) << Item->Caption().toStdString();
   }
-  std::vector<String> rows(const String& Sql) { return durable(Sql.toUtf8().constData()); }
-  Integer count(const String& Sql) { return rows(Sql).at(0).toInt(); }
+  // What a second connection finds in the program folder's catalog.
+  static std::vector<String> rows(const String& Sql) {
+    return TRawConnection(ProgramFolder() + QStringLiteral("bibliona.sqlite")).Rows(Sql.toUtf8().constData());
+  }
+  static Integer count(const String& Sql) { return rows(Sql).at(0).toInt(); }
   Integer current() const { return key(list(), "number"); }
   // The subgroup of reference Number in the file.
-  Integer storedSubgroup(Integer Number) {
+  static Integer storedSubgroup(Integer Number) {
     return count(QStringLiteral("SELECT sbgr4_nmb FROM bibliona WHERE number = %1").arg(Number));
   }
 
@@ -532,6 +553,7 @@ const char* const ChildTest = "MainCommandsTest.KillChildStoresItsWorkAndWaits";
 TEST_F(MainCommandsTest, KillChildStoresItsWorkAndWaits) {
   const String KillFolder = qEnvironmentVariable(KillFolderVariable);
   if (KillFolder.isEmpty()) GTEST_SKIP() << "the kill test's child";
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a parent that stopped early
   ProgramScope.reset();
   ProgramScope = std::make_unique<TProgramPathScope>(KillFolder + QStringLiteral("/bibliona"));
   launch();
@@ -564,7 +586,7 @@ TEST_F(MainCommandsTest, KillChildStoresItsWorkAndWaits) {
   ASSERT_TRUE(list()->UpdatesPending());
   std::printf("READY\n");
   std::fflush(stdout);
-  for (;;) Application->HandleMessage();
+  for (;;) ::pause();
 }
 
 TEST(MainCommandsKillTest, AKilledProgramKeepsEveryStoredReferenceAndNoPendingOne) {
@@ -573,6 +595,8 @@ TEST(MainCommandsKillTest, AKilledProgramKeepsEveryStoredReferenceAndNoPendingOn
   const String Catalog = Folder.filePath(QStringLiteral("bibliona.sqlite"));
   ASSERT_TRUE(QFile::copy(sampleCatalog(), Catalog));
   QFile(Catalog).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  WriteFileBytes(Folder.filePath(QStringLiteral("bibliona")), QByteArray());
+  writeSettings(Folder.path());
   const auto count = [&Catalog](const String& Sql) {
     return TRawConnection(Catalog).Rows(Sql.toUtf8().constData()).at(0).toInt();
   };

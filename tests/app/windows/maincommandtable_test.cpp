@@ -15,6 +15,7 @@ class MainCommandTableTest : public MainWindowFixture {
 protected:
   void SetUp() override {
     MainWindowFixture::SetUp();
+    writeFile("bibliona.ini", FileBytes(SourcePath(QStringLiteral("app/catalog/bibliona.ini"))));
     start();
   }
 };

@@ -41,7 +41,7 @@ constexpr TSortOrder SortOrders[] = {
     {&TfmMain::miSortAuthorDesc, "select * from bibliona order by author desc, DATA_INPUT desc"},
 };
 
-const String OnlineType = QStringLiteral("onln");
+constexpr QLatin1StringView OnlineType{"onln"};
 
 String fieldText(TFDQuery* Query, const char* Name) {
   return Query->FieldByName(QString::fromUtf8(Name))->AsString();

@@ -58,10 +58,11 @@ constexpr Integer TextPixels = 15;      // the grids' and the memo's text
 constexpr Integer TitlePixels = 11;     // the reference list's column titles
 constexpr Integer TypeImageSize = 16;
 
-const String ReferencesPanelStart = QStringLiteral("References:    ");
-const String KeysPanelText = QStringLiteral(
+// The status bar's panels: the count until the list first draws, the keys.
+constexpr const char* ReferencesPanelStart = "References:    ";
+constexpr const char* KeysPanelText =
     "| F3 view | F4 edit | F5 file view | F6 search | Ctrl-A COMORBIDITY | Ctrl-B PROGNOSIS | "
-    "Ctrl-F PSYCHOSOMATICS | Alt-Х exit");
+    "Ctrl-F PSYCHOSOMATICS | Alt-Х exit";
 
 // The reference list's columns: field, title, width, alignment.
 struct TListColumn {
@@ -178,8 +179,8 @@ void TfmMain::createLayout() {
   StatusBar1->SetSizeGrip(false);
   TStatusPanel* Count = StatusBar1->Panels()->Add();
   Count->SetWidth(90);
-  Count->SetText(ReferencesPanelStart);
-  StatusBar1->Panels()->Add()->SetText(KeysPanelText);
+  Count->SetText(QString::fromUtf8(ReferencesPanelStart));
+  StatusBar1->Panels()->Add()->SetText(QString::fromUtf8(KeysPanelText));
 }
 
 void TfmMain::createLevelGrids() {

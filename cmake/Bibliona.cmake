@@ -73,3 +73,35 @@ function(bibliona_add_benchmarks)
     target_link_libraries(${stem} PRIVATE benchmark::benchmark_main ${deps})
   endforeach()
 endfunction()
+
+# bibliona_add_x11_tests(PREFIX <p> DEPS <targets>... [DEPENDS <targets>...]
+#                        [INCLUDES <dirs>...] [TIMEOUT <s>]): one executable per
+# *_x11_test.cpp in the current folder, named <p><file>, run by ctest on the
+# real X11 platform under a virtual display (xvfb-run) instead of offscreen.
+# Without xvfb-run there is nothing to run them on, so none is added.
+function(bibliona_add_x11_tests)
+  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "DEPS;DEPENDS;INCLUDES" ${ARGN})
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    return()
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_x11_test.cpp)
+  foreach(test ${tests})
+    get_filename_component(stem ${test} NAME_WE)
+    set(target ${ARG_PREFIX}${stem})
+    add_executable(${target} ${test})
+    target_include_directories(${target} PRIVATE ${ARG_INCLUDES})
+    target_link_libraries(${target} PRIVATE guitestsupport ${ARG_DEPS})
+    target_precompile_headers(${target} REUSE_FROM guitestsupport)
+    if(ARG_DEPENDS)
+      add_dependencies(${target} ${ARG_DEPENDS})
+    endif()
+    add_test(NAME ${target} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${target}>)
+    set_tests_properties(${target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb"
+      TIMEOUT ${ARG_TIMEOUT})
+  endforeach()
+endfunction()

@@ -11,7 +11,9 @@ Integer GrownFieldMapSizeEh(Integer OldSize, Integer Count) {
   return Integer(std::min<Int64>(Size, MaxMapSizeEh));
 }
 
-TAxisGridDataLinkEh::TAxisGridDataLinkEh(TCustomDBAxisGridEh* AGrid) : FGrid(AGrid) {}
+// A grid is a visual control: while its dataset's controls are disabled it
+// must not follow each record of a walk with a scroll and a repaint.
+TAxisGridDataLinkEh::TAxisGridDataLinkEh(TCustomDBAxisGridEh* AGrid) : FGrid(AGrid) { SetVisualControl(true); }
 
 TAxisGridDataLinkEh::~TAxisGridDataLinkEh() { ClearMapping(); }
 

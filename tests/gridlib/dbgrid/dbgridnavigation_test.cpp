@@ -224,6 +224,21 @@ TEST_F(BufferedNavigationTest, NextAtTheLastVisibleRowBlitsOneRowAndPaintsOnlyWh
   expectInStep();
 }
 
+TEST_F(BufferedNavigationTest, AWalkWithControlsDisabledPaintsNothingAndTheGridCatchesUpAfter) {
+  Query->First();
+  validate();
+  const Integer Paints = Grid->Paints;
+  Query->DisableControls();
+  for (int I = 0; I < 300; ++I) Query->Next();
+  settle();
+  EXPECT_EQ(Grid->Paints, Paints);
+  EXPECT_TRUE(Grid->PaintedRows.empty());
+  Query->EnableControls();
+  settle();
+  EXPECT_EQ(number(), 301);
+  expectInStep();
+}
+
 TEST_F(BufferedNavigationTest, ScrollBeyondTheVisibleRowsRepaintsTheWholeGrid) {
   struct Case {
     int Distance;

@@ -65,12 +65,9 @@ protected:
     Keys = CreateGridEh<TSearchRecordingGridEh>(Form);
     Keys->SetParent(Form);
     Keys->SetBounds(0, 0, 400, 200);
-    Query = new TFDQuery(Form);
-    Query->SetConnection(Catalog.Connection);
-    Query->SQL()->SetText(QStringLiteral("select number, source, author from bibliona order by number"));
+    Query = Catalog.Query("select number, source, author from bibliona order by number");
     Source = new TDataSource(Form);
     Source->SetDataSet(Query);
-    Query->Open();
     Keys->SetDataSource(Source);
     Keys->HandleNeeded();
     Form->Show();

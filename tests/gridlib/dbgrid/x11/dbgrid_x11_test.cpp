@@ -41,6 +41,9 @@ constexpr int ShortSubgroup = 608;
 // The main window's text and title heights, in pixels.
 constexpr Integer TextPixels = 15;
 constexpr Integer TitlePixels = 11;
+// The short subgroup's even rows and its year column.
+constexpr TColor EvenRows = TColor(0xE6F5FA);
+constexpr TColor Peach = TColor(0xC0E0FF);
 
 // The reference list's columns as the main window lays them out, without
 // its type column (whose images are the program's own).
@@ -206,10 +209,10 @@ protected:
   QWidget* Top = nullptr;
 };
 
-// The catalog's reference grid browsed as a user does: five Down keys, a
-// click on a row, a wheel notch.  The rows fit their wrapped citations; the
-// selection bar follows the current record and runs on right of the
-// columns; the other rows are cream.
+// The catalog's reference grid, its rows continued right of the columns,
+// browsed as a user does: five Down keys, a click on a row, a wheel notch.
+// The rows fit their wrapped citations; the selection bar follows the
+// current record and runs on right of the columns; the other rows are cream.
 TEST_F(DBGridX11Test, TheReferenceGridBrowsedWithKeysAClickAndTheWheel) {
   referenceGrid(StartSubgroup);
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghExtendVertLines});
@@ -218,7 +221,7 @@ TEST_F(DBGridX11Test, TheReferenceGridBrowsedWithKeysAClickAndTheWheel) {
   ASSERT_EQ(recNo(), 1);
   moveTo(cellCentre(1, 1));
   for (int N = 1; N <= 5; ++N) {
-    Input.Key(XK_Down);
+    Input.Key(SymDown);
     ASSERT_TRUE(waitUntil([&] { return recNo() == N + 1; })) << "Down " << N << " left RecNo " << recNo();
   }
   const QColor Highlight = qtColor(clHighlight), Cream = qtColor(clCream);
@@ -251,8 +254,8 @@ TEST_F(DBGridX11Test, TheReferenceGridBrowsedWithKeysAClickAndTheWheel) {
 // grid's colour), and the rows and the bar run on right of the columns.
 TEST_F(DBGridX11Test, AShortSubgroupShowsTheEmptyAreaContinuingRowsAndColumns) {
   referenceGrid(ShortSubgroup);
-  Grid->Columns()->Items(2)->SetColor(TColor(0xC0E0FF));
-  Grid->SetEvenRowColor(TColor(0xE6F5FA));
+  Grid->Columns()->Items(2)->SetColor(Peach);
+  Grid->SetEvenRowColor(EvenRows);
   Grid->SetColor(clWindow);
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghExtendVertLines});
   Grid->GridLineParams()->SetHorzEmptySpaceStyle(deshExtendGridWideSpaceEh);
@@ -267,7 +270,7 @@ TEST_F(DBGridX11Test, AShortSubgroupShowsTheEmptyAreaContinuingRowsAndColumns) {
   const TPoint Year = cellCentre(Grid->DataColToGridCol(2), Grid->TopDataOffset());
   const QColor NearRows = at(Shot, {Year.X, Rows.Bottom + 2});
   const QColor NearBottom = at(Shot, {Year.X, Grid->ClientHeight() - 3});
-  EXPECT_NEAR(NearRows.blue(), 0xC0, 12) << "the year column's colour below the rows";
+  EXPECT_NEAR(NearRows.blue(), qtColor(Peach).blue(), 12) << "the year column's colour below the rows";
   EXPECT_GT(NearBottom.blue(), NearRows.blue() + 40) << "fading to the grid's white";
   // the column lines run on below the rows, fading too
   const TRect YearCell = Grid->CalcCellRect(Grid->DataColToGridCol(2), Grid->TopDataOffset());
@@ -275,7 +278,7 @@ TEST_F(DBGridX11Test, AShortSubgroupShowsTheEmptyAreaContinuingRowsAndColumns) {
   // right of the columns: the bar on the current row, the even rows' colour
   // on the even ones, the grid's colour on the odd ones
   EXPECT_EQ(at(Shot, rightOfColumns(Grid->Row())), qtColor(clHighlight));
-  EXPECT_EQ(at(Shot, rightOfColumns(Grid->TopDataOffset() + 3)), qtColor(TColor(0xE6F5FA)));
+  EXPECT_EQ(at(Shot, rightOfColumns(Grid->TopDataOffset() + 3)), qtColor(EvenRows));
   EXPECT_EQ(at(Shot, rightOfColumns(Grid->TopDataOffset() + 2)), qtColor(clWindow));
   EXPECT_EQ(at(Shot, {Rows.Right + 6, Rows.Bottom + 20}), qtColor(clWindow)) << "below and right: the grid's colour";
 }

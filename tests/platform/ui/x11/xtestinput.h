@@ -16,16 +16,12 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <initializer_list>
 
 namespace x11test {
 
-// Key symbols of the keys the tests press.
+// Key symbols (the X protocol's numbers) of the keys the tests press.
 enum TKeySym : std::uint32_t {
-  XK_Escape = 0xff1b,
-  XK_Down = 0xff54,
-  XK_Shift_L = 0xffe1,
-  XK_Control_L = 0xffe3,
+  SymDown = 0xff54,
 };
 
 // Pointer buttons as the server numbers them; 4 and 5 are one wheel notch
@@ -63,13 +59,10 @@ public:
     Press(Button);
     Release(Button);
   }
-  // A press and release of the key whose first symbol is Sym, with the
-  // Modifiers (key symbols too) held around it.
-  void Key(std::uint32_t Sym, std::initializer_list<std::uint32_t> Modifiers = {}) {
-    for (std::uint32_t M : Modifiers) fake(KeyPress, keycode(M));
+  // A press and release of the key whose first symbol is Sym.
+  void Key(TKeySym Sym) {
     fake(KeyPress, keycode(Sym));
     fake(KeyRelease, keycode(Sym));
-    for (std::uint32_t M : Modifiers) fake(KeyRelease, keycode(M));
   }
 
 private:
@@ -102,7 +95,7 @@ private:
     return Id;
   }
 
-  xcb_keycode_t keycode(std::uint32_t Sym) const {
+  xcb_keycode_t keycode(TKeySym Sym) const {
     if (!FMapping) return 0;
     const xcb_keysym_t* Syms = xcb_get_keyboard_mapping_keysyms(FMapping);
     const int PerCode = FMapping->keysyms_per_keycode;

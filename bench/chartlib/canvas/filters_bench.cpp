@@ -18,7 +18,6 @@
 
 #include <QImage>
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -218,35 +217,17 @@ void BM_PixelFormatSwitch(benchmark::State& State) {
 }
 BENCHMARK(BM_PixelFormatSwitch)->Unit(benchmark::kMillisecond);
 
-// A smooth picture: each channel a ramp, so that two smooth scalings of it
-// may be compared pixel by pixel.
-QImage rampImage(int W, int H) {
-  QImage Img(W, H, QImage::Format_RGB32);
-  for (int Y = 0; Y < H; ++Y)
-    for (int X = 0; X < W; ++X) Img.setPixel(X, Y, qRgb(X * 255 / W, Y * 255 / H, (X + Y) * 255 / (W + H)));
-  return Img;
-}
-
 // The largest channel difference between the stretch and Qt's smooth
-// scaling of the ramp over nine pixels spread across the destination.
+// scaling of a ramp over nine pixels spread across the destination.
 int differenceFromQt(int From, int To) {
-  const QImage Ramp = rampImage(From, From);
+  const QImage Ramp = oracle::ramp(From, From);
   TBitmap Source, Dest;
   Source.SetImage(Ramp);
   Source.SetPixelFormat(pf24bit);
-  Dest.SetPixelFormat(pf24bit);
   Dest.SetSize(To, To);
   TeeSmoothStretch(&Source, &Dest);
-  const QImage Ours = Dest.Image().convertToFormat(QImage::Format_RGB32);
-  const QImage Qts = Ramp.scaled(To, To, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  int Most = 0;
-  for (int I = 1; I <= 3; ++I)
-    for (int J = 1; J <= 3; ++J) {
-      const QRgb A = Ours.pixel(To * I / 4, To * J / 4), B = Qts.pixel(To * I / 4, To * J / 4);
-      Most = std::max({Most, std::abs(qRed(A) - qRed(B)), std::abs(qGreen(A) - qGreen(B)),
-                       std::abs(qBlue(A) - qBlue(B))});
-    }
-  return Most;
+  return oracle::spreadDifference(Dest.Image().convertToFormat(QImage::Format_RGB32),
+                                  Ramp.scaled(To, To, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 // Qt scales a large image on several threads: both sides report the CPU

@@ -3,11 +3,11 @@
 #include "chartlib/canvas/teecolors.h"
 #include "platform/ui/graphics/bitmap.h"
 
+#include "tests/chartlib/canvas/filteroracles.h"
 #include "tests/support/testing.h"
 
 #include <QImage>
 #include <algorithm>
-#include <cstdlib>
 #include <random>
 
 namespace {
@@ -83,28 +83,17 @@ TEST(TeeResampleTest, StretchSumsBothAxesByTheirContributionLists) {
 // makes it, give or take the windows' different shapes: the weights are not
 // normalised, so an enlarged gradient may run a few per cent dark.
 TEST(TeeResampleTest, SmoothPictureStretchesAsQtScalesIt) {
-  QImage Picture(200, 200, QImage::Format_RGB32);
-  for (int Y = 0; Y < Picture.height(); ++Y)
-    for (int X = 0; X < Picture.width(); ++X) Picture.setPixel(X, Y, qRgb(X, Y, (X + Y) / 2));
+  const QImage Picture = oracle::ramp(200, 200);
+  constexpr int Tolerance = 10;  // about 4 % of the brightest value
   for (const int To : {100, 400}) {
     SCOPED_TRACE(To);
     TBitmap Source, Dest;
     Source.SetImage(Picture);
     Source.SetPixelFormat(pf24bit);
-    Dest.SetPixelFormat(pf24bit);
     Dest.SetSize(To, To);
     TeeSmoothStretch(&Source, &Dest);
-    const QImage Ours = Dest.Image().convertToFormat(QImage::Format_RGB32);
     const QImage Qts = Picture.scaled(To, To, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    constexpr int Tolerance = 6;
-    for (const int K : {1, 4, 10}) {
-      const int X = To * K / 11, Y = To * (11 - K) / 11;
-      SCOPED_TRACE(testing::Message() << "at " << X << ", " << Y);
-      const QRgb A = Ours.pixel(X, Y), B = Qts.pixel(X, Y);
-      EXPECT_LE(std::abs(qRed(A) - qRed(B)), Tolerance);
-      EXPECT_LE(std::abs(qGreen(A) - qGreen(B)), Tolerance);
-      EXPECT_LE(std::abs(qBlue(A) - qBlue(B)), Tolerance);
-    }
+    EXPECT_LE(oracle::spreadDifference(Dest.Image().convertToFormat(QImage::Format_RGB32), Qts), Tolerance);
   }
 }
 

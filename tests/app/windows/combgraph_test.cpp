@@ -59,13 +59,13 @@ protected:
     FormFixture::TearDown();
   }
 
-  // A chart window owned by Form, named by fmCombGraph, with the histogram
-  // of 2020 to 2024 as the statistics window fills it.
-  TfmCombGraph* make() {
+  // A chart window owned by Form, named by fmCombGraph, with a histogram
+  // from 2020 as the statistics window fills it.
+  TfmCombGraph* make(const std::vector<Integer>& Counts = {2, 4, 9, 0, 5}) {
     auto* G = new TfmCombGraph(Form);
     fmCombGraph = G;
     histogram::histogramAxes(G->Chart1);
-    histogram::addHistogram(G->Chart1, G, 2020, {2, 4, 9, 0, 5});
+    histogram::addHistogram(G->Chart1, G, 2020, Counts);
     return G;
   }
   // Shown (not modally) and painted, so the axes hold their ranges.
@@ -237,12 +237,23 @@ TEST_F(CombGraphTest, PrintDrawsTheChartTenPixelsInsideALandscapePage) {
   ASSERT_EQ(Recorder->PageCount(), 1);
   const QImage& Page = Recorder->Page(0);
   EXPECT_GT(Page.width(), Page.height()) << "landscape";
-  const auto white = [&Page](int X, int Y) { return QColor(Page.pixel(X, Y)) == QColor(Qt::white); };
-  // the chart's grey panel from (10, 10) to the far corner less 10
-  EXPECT_TRUE(white(9, 9));
-  EXPECT_FALSE(white(11, 11));
-  EXPECT_FALSE(white(Page.width() - 12, 12));
-  EXPECT_TRUE(white(Page.width() - 9, Page.height() - 9));
+  const int W = Page.width(), H = Page.height();
+  EXPECT_EQ(chart(Graph)->ICustomPrinterRect, TRect(10, 10, W - 10, H - 10));
+  // The drawn extent along the page's middle lines: the panel runs from
+  // white at its top to grey at its bottom, so rows are measured near the
+  // bottom.  The device mapping may round by a pixel or two.
+  const auto inked = [&Page](int X, int Y) { return QColor(Page.pixel(X, Y)) != QColor(Qt::white); };
+  int Left = -1, Right = -1, Bottom = -1;
+  for (int X = 0; X < W; ++X) {
+    if (!inked(X, H - 20)) continue;
+    if (Left < 0) Left = X;
+    Right = X;
+  }
+  for (int Y = 0; Y < H; ++Y)
+    if (inked(W / 2, Y)) Bottom = Y;
+  EXPECT_NEAR(Left, 10, 3);
+  EXPECT_NEAR(Right, W - 11, 3);
+  EXPECT_NEAR(Bottom, H - 11, 3);
   EXPECT_EQ(Printer()->Orientation(), poLandscape) << "the printer stays in landscape";
   EXPECT_EQ(Screen->Cursor(), crDefault);
 }
@@ -255,8 +266,6 @@ TEST_F(CombGraphTest, AFailingPrintAbortsOnlyAndShowsTheFirstError) {
     QString Shown;
     QStringList Log;
   } Cases[] = {
-      {"no printer", [] { Printer()->SetBackend(MakeNoPrinterBackend()); },
-       QStringLiteral("There is no default printer currently selected"), {}},
       {"the drawing fails",
        [this] {
          chart(Graph)->OnBeforePrint = TTeePrintEvent([](TCustomTeePanel*, TCanvas*, TRect&) {
@@ -264,6 +273,8 @@ TEST_F(CombGraphTest, AFailingPrintAbortsOnlyAndShowsTheFirstError) {
          });
        },
        QStringLiteral("out of paper"), {QStringLiteral("BeginDoc(, poLandscape)"), QStringLiteral("Abort")}},
+      {"no printer", [] { Printer()->SetBackend(MakeNoPrinterBackend()); },
+       QStringLiteral("There is no default printer currently selected"), {}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -305,10 +316,7 @@ protected:
     press(Graph->tbtnSaveToFile);
     EXPECT_EQ(Script.Remaining(), 0);
   }
-  QImage windowAtChart() {
-    const TRect R = chart(Graph)->BoundsRect();
-    return test::WindowImage(Graph).copy(R.Left, R.Top, R.Width(), R.Height()).convertToFormat(QImage::Format_RGB32);
-  }
+  QImage windowAtChart() { return test::WindowImage(chart(Graph)).convertToFormat(QImage::Format_RGB32); }
   static int worstChannel(const QImage& A, const QImage& B) {
     int Worst = 0;
     for (int Y = 0; Y < A.height(); ++Y)
@@ -434,6 +442,8 @@ TEST_F(CombGraphTest, SetupEditsChangeTheChartAtOnce) {
 }
 
 TEST_F(CombGraphTest, YAxisFromZeroSwitchesTheLeftAxisMinimum) {
+  Graph->Free();
+  Graph = make({5, 7, 9});
   TChart* C = chart(Graph);
   static_cast<TBarSeries*>(C->Series(0))->SetUseYOrigin(false);
   shown();
@@ -441,7 +451,7 @@ TEST_F(CombGraphTest, YAxisFromZeroSwitchesTheLeftAxisMinimum) {
     click(D->cbxAxYzero);
     EXPECT_TRUE(C->LeftAxis()->AutomaticMinimum());
     GrabWindow(Graph);
-    EXPECT_GT(C->LeftAxis()->Minimum(), 0.0) << "the smallest value, not 0";
+    EXPECT_EQ(C->LeftAxis()->Minimum(), 5.0) << "the smallest value, not 0";
     click(D->cbxAxYzero);
     EXPECT_FALSE(C->LeftAxis()->AutomaticMinimum());
     EXPECT_EQ(C->LeftAxis()->Minimum(), 0.0);

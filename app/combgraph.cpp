@@ -355,9 +355,9 @@ void TfmCombGraph::tbtnLeftClick(TObject*) { HorizScroll(10); }
 void TfmCombGraph::tbtnRightClick(TObject*) { HorizScroll(-10); }
 void TfmCombGraph::tbtnDownClick(TObject*) { VertScroll(10); }
 void TfmCombGraph::tbtnUpClick(TObject*) { VertScroll(-10); }
-void TfmCombGraph::tbtnZoomInClick(TObject*) {}
-void TfmCombGraph::tbtnZoomOutClick(TObject*) {}
-void TfmCombGraph::tbtnUnZoomClick(TObject*) {}
+void TfmCombGraph::tbtnZoomInClick(TObject*) { Chart1->ZoomPercent(105); }
+void TfmCombGraph::tbtnZoomOutClick(TObject*) { Chart1->ZoomPercent(95); }
+void TfmCombGraph::tbtnUnZoomClick(TObject*) { Chart1->UndoZoom(); }
 
 void TfmCombGraph::tbtnNumbersClick(TObject*) {
   cMarks = !cMarks;

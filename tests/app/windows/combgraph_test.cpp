@@ -190,6 +190,38 @@ TEST_F(CombGraphTest, ShiftButtonsMoveBothAxesOfTheirDirectionByATenth) {
       EXPECT_NEAR(A->Maximum(), S.Vertical1, 1e-9);
     }
   }
+  // the shifts save no scales, so "Unscaling" leaves them
+  press(Graph->tbtnLeft);
+  press(Graph->tbtnUnZoom);
+  EXPECT_NEAR(C->BottomAxis()->Minimum(), 1, 1e-9);
+  EXPECT_FALSE(C->BottomAxis()->Automatic());
+}
+
+TEST_F(CombGraphTest, ZoomButtonsZoomByAFifthOfATenthAndUnscalingUndoes) {
+  shown();
+  TChart* C = chart(Graph);
+  TChartAxis* Bottom = C->BottomAxis();
+  TChartAxis* Left = C->LeftAxis();
+  // fixed ranges, so the visible range the zoom works on is the axis' own
+  Bottom->SetMinMax(0, 10);
+  Left->SetMinMax(0, 20);
+  GrabWindow(Graph);
+  const double Bottom0 = 0, Bottom1 = 10, Left0 = 0, Left1 = 20, Width = 10;
+  press(Graph->tbtnZoomIn);
+  EXPECT_NEAR(Bottom->Minimum(), Bottom0 + Width * 0.05, 1e-9);
+  EXPECT_NEAR(Bottom->Maximum(), Bottom1 - Width * 0.05, 1e-9);
+  EXPECT_NEAR(Left->Minimum(), 1, 1e-9);
+  EXPECT_NEAR(Left->Maximum(), 19, 1e-9);
+  press(Graph->tbtnUnZoom);
+  GrabWindow(Graph);
+  EXPECT_NEAR(Bottom->Minimum(), Bottom0, 1e-9);
+  EXPECT_NEAR(Bottom->Maximum(), Bottom1, 1e-9);
+  EXPECT_NEAR(Left->Minimum(), Left0, 1e-9);
+  EXPECT_NEAR(Left->Maximum(), Left1, 1e-9);
+
+  press(Graph->tbtnZoomOut);
+  EXPECT_NEAR(Bottom->Minimum(), Bottom0 - Width * 0.05, 1e-9);
+  EXPECT_NEAR(Bottom->Maximum(), Bottom1 + Width * 0.05, 1e-9);
 }
 
 TEST_F(CombGraphTest, ShiftingAnAllZeroRangeKeepsIt) {

@@ -9,6 +9,7 @@
 #include "chartlib/chart/chartunit.h"
 #include "chartlib/engine/engineunit.h"
 #include "chartlib/engine/panelunit.h"
+#include "platform/os/drivemap.h"
 #include "platform/os/osunit.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/controls/buttons.h"
@@ -396,11 +397,20 @@ TEST_F(CombGraphSaveTest, TheFormatFollowsTheNameAndHoldsTheWindowsPixels) {
   EXPECT_EQ(worstChannel(Read2.Image().convertToFormat(QImage::Format_RGB32), Shown), 0);
 }
 
-TEST_F(CombGraphSaveTest, ACancelledDialogSavesNothing) {
+TEST_F(CombGraphSaveTest, AStoredWindowsFolderOpensMappedAndACancelSavesNothing) {
+  const TDriveMapScope Drives({{u'D', Folder.path()}});
+  Graph->st = QStringLiteral("D:\\charts\\biblio.jpg");
   shown();
   test::ModalScript Script;
-  Script.Answer(mrCancel);
+  Script.Then([&](TModalRequest& Request) {
+    auto* Dialog = static_cast<TSaveDialog*>(Request.Dialog);
+    StartFolder = Dialog->InitialDir;
+    StartName = Dialog->FileName;
+    Request.Result = mrCancel;
+  });
   press(Graph->tbtnSaveToFile);
+  EXPECT_EQ(StartFolder, Folder.path() + QStringLiteral("/charts/"));
+  EXPECT_EQ(StartName, QStringLiteral("biblio.jpg"));
   EXPECT_TRUE(QDir(Folder.path()).entryList(QDir::Files).isEmpty());
 }
 

@@ -41,7 +41,6 @@ namespace {
 
 class CombGraphTest : public FormFixture {
 protected:
-  CombGraphTest() : FormFixture(MemoryClipboard) {}
   static void SetUpTestSuite() {
     InitializeUnits({GraphicsUnit, WindowingUnit, UiUnit, OsUnit, ChartMessagesUnit, CanvasUnit, GDIPlusCanvasUnit,
                      PanelUnit, EngineUnit, ChartUnit});
@@ -248,6 +247,8 @@ TEST_F(CombGraphTest, TheValuesButtonTogglesTheMarks) {
 }
 
 TEST_F(CombGraphTest, ImageToBufferCopiesTheChartAsABitmap) {
+  std::unique_ptr<TClipboardBackend> System = Clipboard()->SetBackend(std::make_unique<TMemoryClipboardBackend>());
+  const TScopeExit Restore([&System] { Clipboard()->SetBackend(std::move(System)); });
   shown();
   press(Graph->tbtnPicToBuffer);
   ASSERT_TRUE(Clipboard()->HasFormat(CF_BITMAP));

@@ -244,7 +244,7 @@ protected:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // Wheel pan, zoom or 3D zoom; then the tools (codes 0 down, 2 up, 1 the
-  // whole delta).
+  // whole delta).  A turn the chart used goes no further.
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
@@ -302,7 +302,8 @@ private:
   void endZoom(TMouseButton Button, Integer X, Integer Y);
   void endPan();
   void cancelDrags();
-  void wheelTurned(bool Up);
+  // Answers whether the chart panned or zoomed.
+  bool wheelTurned(bool Up);
   void wheelPan(bool Up);
   // mouse (chart_mouse.cpp)
   bool clickedSeries(TPoint Pos, bool OnlyClickable, TChartClickedPart& Part);

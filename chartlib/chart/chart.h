@@ -214,7 +214,6 @@ public:
   // What lies under Pos: legend, series marks or values, axes, titles or
   // the chart rectangle, in that order of precedence.
   void CalcClickedPart(TPoint Pos, TChartClickedPart& Part);
-  void CalcClickedPart(TPoint Pos, bool OnlyClickable, TChartClickedPart& Part);
 
   // events
   TChartAllowScrollEvent OnAllowScroll;
@@ -306,6 +305,9 @@ private:
   bool wheelTurned(bool Up);
   void wheelPan(bool Up);
   // mouse (chart_mouse.cpp)
+  // OnlyClickable skips series without click events while the chart has
+  // no OnClickSeries.
+  void calcClickedPart(TPoint Pos, bool OnlyClickable, TChartClickedPart& Part);
   bool clickedSeries(TPoint Pos, bool OnlyClickable, TChartClickedPart& Part);
   bool clickedAxis(TPoint Pos, TChartClickedPart& Part);
   bool clickedTitle(TPoint Pos, TChartClickedPart& Part);

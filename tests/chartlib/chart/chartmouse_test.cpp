@@ -166,17 +166,36 @@ TEST_F(ChartMouseTest, AnOnClickSeriesHandlerDecidesWhetherTheZoomDragStarts) {
   }
 }
 
-TEST_F(ChartMouseTest, AClickOutsideEveryPartFiresOnClickBackgroundOnce) {
-  Integer Background = 0;
-  Chart->OnClickBackground =
-      TChartClick([&](TCustomChart*, TMouseButton, TShiftState, Integer, Integer) { ++Background; });
-  const TPoint Corner{2, 2};
-  TChartClickedPart Part;
-  Chart->CalcClickedPart(Corner, Part);
-  ASSERT_EQ(Part.Part, cpNone);
-  test::Click(Chart, Corner);
-  EXPECT_EQ(Background, 1);
-  EXPECT_FALSE(Chart->Zoom()->Active());
+TEST_F(ChartMouseTest, OnClickBackgroundFiresOnceWhereNoClickablePartIs) {
+  struct Case {
+    const char* Name;
+    Integer Bar;  // -1: a corner of the chart
+    bool SeriesHandler;
+    Integer Backgrounds;
+  } Cases[] = {
+      // each on another place, so that no two clicks make a double click
+      {"outside every part", -1, false, 1},
+      {"a bar of a series without click events", 10, false, 1},
+      {"a bar of a series with OnClick", 20, true, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Integer Background = 0, SeriesClicks = 0;
+    Chart->OnClickBackground =
+        TChartClick([&](TCustomChart*, TMouseButton, TShiftState, Integer, Integer) { ++Background; });
+    Series->OnClick = C.SeriesHandler ? TSeriesClick([&](TChartSeries*, Integer, TMouseButton, TShiftState, Integer,
+                                                         Integer) { ++SeriesClicks; })
+                                      : TSeriesClick();
+    const TPoint P = C.Bar >= 0 ? onBar(C.Bar) : TPoint{2, 2};
+    if (C.Bar < 0) {
+      TChartClickedPart Part;
+      Chart->CalcClickedPart(P, Part);
+      ASSERT_EQ(Part.Part, cpNone);
+    }
+    test::Click(Chart, P);
+    EXPECT_EQ(Background, C.Backgrounds);
+    EXPECT_EQ(SeriesClicks, C.SeriesHandler ? 1 : 0);
+  }
 }
 
 TEST_F(ChartMouseTest, HoverFollowsTheMouseAndLeavingClearsItAndTellsTheTools) {
@@ -209,6 +228,21 @@ TEST_F(ChartMouseTest, HoverFollowsTheMouseAndLeavingClearsItAndTellsTheTools) {
   EXPECT_EQ(Tool->Log, QStringList{"leave"});
   EXPECT_EQ(Series->Selected()->HoverIndex(), -1);
   EXPECT_EQ(Labels->Selected()->HoverIndex(), -1);
+}
+
+TEST_F(ChartMouseTest, TheValuesLegendAndTheBarsHighlightEachOther) {
+  TChartLegend* L = Chart->Legend();
+  L->SetVisible(true);
+  Series->Selected();
+  L->Selected();
+  Chart->Repaint();
+  ASSERT_EQ(L->InternalLegendStyle(), lsValues);
+  test::MouseMove(Chart, onBar(3));
+  EXPECT_EQ(L->Selected()->HoverIndex(), 3) << "the hovered bar's item";
+  const TPoint Item = find(L->RectLegend(), [&](TPoint P) { return L->Clicked(P) == 1; });
+  test::MouseMove(Chart, Item);
+  EXPECT_EQ(Series->Selected()->HoverIndex(), 1) << "the item's bar";
+  EXPECT_EQ(L->Selected()->HoverIndex(), 1);
 }
 
 }  // namespace

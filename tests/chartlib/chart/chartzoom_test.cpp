@@ -210,6 +210,20 @@ TEST_F(ChartZoomTest, TheWheelPansByAShareOfTheRangeOrZooms) {
   }
 }
 
+TEST_F(ChartZoomTest, WithoutPanOrZoomWheelsThe3DZoomWheelScalesTheView) {
+  Chart->Panning()->SetMouseWheel(pmwNone);
+  Chart->SetZoomWheel(pmwNormal);
+  Chart->SetView3D(true);
+  Chart->SetFocus();
+  const double Before = Chart->View3DOptions()->ZoomFloat();
+  test::Wheel(Chart, middle(), 120);
+  EXPECT_NEAR(Chart->View3DOptions()->ZoomFloat(), Before * 1.1, 1e-9);
+  test::Wheel(Chart, middle(), -120);
+  EXPECT_NEAR(Chart->View3DOptions()->ZoomFloat(), Before * 1.1 * 0.9, 1e-9);
+  EXPECT_TRUE(Chart->LeftAxis()->AutomaticMaximum()) << "no pan, no zoom";
+  EXPECT_TRUE(Chart->RestoredAxisScales);
+}
+
 TEST_F(ChartZoomTest, ARightButtonDragPansAndAsksFirst) {
   for (const bool Allow : {true, false}) {
     SCOPED_TRACE(Allow ? "allowed" : "refused");

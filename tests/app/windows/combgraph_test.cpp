@@ -34,6 +34,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -224,14 +226,20 @@ TEST_F(CombGraphTest, ZoomButtonsZoomByAFifthOfATenthAndUnscalingUndoes) {
   EXPECT_NEAR(Bottom->Maximum(), Bottom1 + Width * 0.05, 1e-9);
 }
 
-TEST_F(CombGraphTest, ShiftingAnAllZeroRangeKeepsIt) {
+TEST_F(CombGraphTest, AnEmptyCatalogsAllZeroRangeShiftsAndZoomsSoundly) {
+  Graph->Free();
+  Graph = make({0, 0, 0});
   shown();
-  TChart* C = chart(Graph);
-  C->LeftAxis()->SetMinMax(0, 0);
-  press(Graph->tbtnUp);
-  EXPECT_EQ(C->LeftAxis()->Minimum(), 0.0);
-  EXPECT_EQ(C->LeftAxis()->Maximum(), 0.0);
-  GrabWindow(Graph);
+  TChartAxis* Left = chart(Graph)->LeftAxis();
+  test::ModalScript NoErrorShown;
+  for (TToolButton* B : {Graph->tbtnUp, Graph->tbtnDown, Graph->tbtnLeft, Graph->tbtnRight, Graph->tbtnZoomIn,
+                         Graph->tbtnZoomOut, Graph->tbtnUnZoom}) {
+    SCOPED_TRACE(B->Hint().toStdString());
+    press(B);
+    GrabWindow(Graph);
+    EXPECT_TRUE(std::isfinite(Left->Minimum()) && std::isfinite(Left->Maximum()));
+  }
+  EXPECT_TRUE(NoErrorShown.Log().isEmpty());
 }
 
 TEST_F(CombGraphTest, TheValuesButtonTogglesTheMarks) {

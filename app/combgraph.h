@@ -31,23 +31,23 @@ public:
   void BeforeDestruction() override;
 
   // components
-  TToolBar* ToolBar1;       // 24 x 24 buttons, images of ImageList1
-  TImageList* ImageList1;   // one image per button, in button order
-  TToolButton* tbtnLeft;    // "Shift left"
-  TToolButton* tbtnRight;   // "Shift right"
-  TToolButton* tbtnDown;    // "Shift down"
-  TToolButton* tbtnUp;      // "Shift up"
-  TToolButton* tbtnZoomIn;  // "Zoom in"
-  TToolButton* tbtnZoomOut; // "Zoom Out"
-  TToolButton* tbtnUnZoom;  // "Unscaling"
-  TToolButton* tbtnNumbers; // "Значения"
-  TToolButton* tbtbGraphSetup;   // "Graph setup"
-  TToolButton* tbtnPrint;        // "Print"
-  TToolButton* tbtnSaveToFile;   // "Save to file"
-  TToolButton* tbtnPicToBuffer;  // "Image to buffer"
-  TToolButton* tbtnClose;        // "Exit"
-  TLabel* lblStat;          // under the chart: "Mean:" and the caller's figure
-  TChart* Chart1;           // fills the rest of the client area
+  TToolBar* ToolBar1;           // 24 x 24 buttons, images of ImageList1
+  TImageList* ImageList1;       // one image per button, in button order
+  TToolButton* tbtnLeft;        // "Shift left"
+  TToolButton* tbtnRight;       // "Shift right"
+  TToolButton* tbtnDown;        // "Shift down"
+  TToolButton* tbtnUp;          // "Shift up"
+  TToolButton* tbtnZoomIn;      // "Zoom in"
+  TToolButton* tbtnZoomOut;     // "Zoom Out"
+  TToolButton* tbtnUnZoom;      // "Unscaling"
+  TToolButton* tbtnNumbers;     // "Значения"
+  TToolButton* tbtbGraphSetup;  // "Graph setup"
+  TToolButton* tbtnPrint;       // "Print"
+  TToolButton* tbtnSaveToFile;  // "Save to file"
+  TToolButton* tbtnPicToBuffer; // "Image to buffer"
+  TToolButton* tbtnClose;       // "Exit"
+  TLabel* lblStat;              // under the chart: "Mean:" and the caller's figure
+  TChart* Chart1;               // fills the rest of the client area
   TSaveDialog* SaveDialog1;
 
   // fields
@@ -104,27 +104,27 @@ public:
   void BeforeDestruction() override;
 
   // components, with their labels where the code enables them
-  TCheckBox* cbxGridX;        // "Grid X:"
-  TCheckBox* cbxGridY;        // "Grid Y:"
-  TCheckBox* cbxMarks;        // "Values:"
-  TSpinEdit* seTop;           // "Top edge:" 1..50
-  TSpinEdit* seBottom;        // "Bottom edge:" 1..50
-  TSpinEdit* seRight;         // "Right edge:" 1..50
-  TSpinEdit* seLeft;          // "Left edge:" 1..50
-  TCheckBox* cbxAxYzero;      // "Y-axis from 0:"
-  TCheckBox* cbx3D;           // "3D View:"
-  TCheckBox* cbxOrtogonal;    // "Perpendicular:"
-  TLabel* lblAngle;           // "Climb:"
-  TSpinEdit* sedAngle;        // 1..600
-  TLabel* lblRotation;        // "Turn:"
-  TSpinEdit* sedRotation;     // 1..600
-  TLabel* lblChart3DPercent;  // "Depth:"
-  TSpinEdit* sedChart3DPercent;  // 1..50
-  TSpinEdit* sedFontSizeX;    // "X axis font:" 1..18
-  TSpinEdit* sedFontSizeY;    // "Y axis font:" 1..18
-  TSpinEdit* seCanvasWidth;   // "Canvas length:" 1..3000
-  TSpinEdit* seCanvasHeight;  // "Canvas height:" 1..2000
-  TButton* btnOK;             // "Further"
+  TCheckBox* cbxGridX;          // "Grid X:"
+  TCheckBox* cbxGridY;          // "Grid Y:"
+  TCheckBox* cbxMarks;          // "Values:"
+  TSpinEdit* seTop;             // "Top edge:" 1..50
+  TSpinEdit* seBottom;          // "Bottom edge:" 1..50
+  TSpinEdit* seRight;           // "Right edge:" 1..50
+  TSpinEdit* seLeft;            // "Left edge:" 1..50
+  TCheckBox* cbxAxYzero;        // "Y-axis from 0:"
+  TCheckBox* cbx3D;             // "3D View:"
+  TCheckBox* cbxOrtogonal;      // "Perpendicular:"
+  TLabel* lblAngle;             // "Climb:"
+  TSpinEdit* sedAngle;          // 1..600
+  TLabel* lblRotation;          // "Turn:"
+  TSpinEdit* sedRotation;       // 1..600
+  TLabel* lblChart3DPercent;    // "Depth:"
+  TSpinEdit* sedChart3DPercent; // 1..50
+  TSpinEdit* sedFontSizeX;      // "X axis font:" 1..18
+  TSpinEdit* sedFontSizeY;      // "Y axis font:" 1..18
+  TSpinEdit* seCanvasWidth;     // "Canvas length:" 1..3000
+  TSpinEdit* seCanvasHeight;    // "Canvas height:" 1..2000
+  TButton* btnOK;               // "Further"
 
   // The chart window the dialog acts on: its owner, else fmCombGraph.
   TfmCombGraph* Graph() const;

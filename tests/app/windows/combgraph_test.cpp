@@ -446,6 +446,64 @@ TEST_F(CombGraphSaveTest, AnUnwritablePlaceNamesTheFileAndLeavesNoPartialFile) {
 // ---------------------------------------------------------------------------
 // the setup dialog
 
+TEST_F(CombGraphTest, TheSetupDialogStartsWithItsStoredControls) {
+  auto* D = new TfmCombGrafCfg(Graph);
+  EXPECT_EQ(D->Caption(), QStringLiteral("Setup"));
+  EXPECT_EQ(D->BorderStyle(), bsDialog);
+  // the nearest caption left of a control on its row
+  const auto captionOf = [D](TControl* Control) {
+    TLabel* Nearest = nullptr;
+    for (Integer I = 0; I < D->ComponentCount(); ++I) {
+      auto* L = dynamic_cast<TLabel*>(D->Components(I));
+      if (!L || L->Left() >= Control->Left() || std::abs(L->Top() - Control->Top()) >= 8) continue;
+      if (!Nearest || L->Left() > Nearest->Left()) Nearest = L;
+    }
+    return Nearest ? Nearest->Caption() : String();
+  };
+  const struct {
+    TSpinEdit* Edit;
+    const char* Caption;
+    Integer Min, Max, Value;
+    bool Enabled;
+  } Edits[] = {
+      {D->seTop, "Top edge:", 1, 50, 6, true},           {D->seBottom, "Bottom edge:", 1, 50, 3, true},
+      {D->seRight, "Right edge:", 1, 50, 3, true},       {D->seLeft, "Left edge:", 1, 50, 3, true},
+      {D->sedAngle, "Climb:", 1, 600, 345, false},       {D->sedRotation, "Turn:", 1, 600, 345, false},
+      {D->sedChart3DPercent, "Depth:", 1, 50, 15, true}, {D->sedFontSizeX, "X axis font:", 1, 18, 12, true},
+      {D->sedFontSizeY, "Y axis font:", 1, 18, 12, true}, {D->seCanvasWidth, "Canvas length:", 1, 3000, 900, true},
+      {D->seCanvasHeight, "Canvas height:", 1, 2000, 600, true},
+  };
+  for (const auto& E : Edits) {
+    SCOPED_TRACE(E.Caption);
+    EXPECT_EQ(captionOf(E.Edit), QString::fromUtf8(E.Caption));
+    EXPECT_EQ(E.Edit->MinValue(), E.Min);
+    EXPECT_EQ(E.Edit->MaxValue(), E.Max);
+    EXPECT_EQ(E.Edit->Value(), E.Value);
+    EXPECT_EQ(E.Edit->Enabled(), E.Enabled);
+  }
+  EXPECT_EQ(D->lblAngle->Caption(), QStringLiteral("Climb:"));
+  EXPECT_EQ(D->lblRotation->Caption(), QStringLiteral("Turn:"));
+  EXPECT_EQ(D->lblChart3DPercent->Caption(), QStringLiteral("Depth:"));
+  const struct {
+    TCheckBox* Box;
+    const char* Caption;
+    bool Checked, Enabled;
+  } Boxes[] = {
+      {D->cbxGridX, "Grid X:", false, true},       {D->cbxGridY, "Grid Y:", false, true},
+      {D->cbxMarks, "Values:", false, true},       {D->cbxAxYzero, "Y-axis from 0:", true, true},
+      {D->cbx3D, "3D View:", false, true},         {D->cbxOrtogonal, "Perpendicular:", true, false},
+  };
+  for (const auto& B : Boxes) {
+    SCOPED_TRACE(B.Caption);
+    EXPECT_EQ(B.Box->Caption(), QString::fromUtf8(B.Caption));
+    EXPECT_EQ(B.Box->Checked(), B.Checked);
+    EXPECT_EQ(B.Box->Enabled(), B.Enabled);
+  }
+  EXPECT_EQ(D->btnOK->Caption(), QStringLiteral("Further"));
+  EXPECT_EQ(D->btnOK->ModalResult(), mrOk);
+  EXPECT_EQ(D->Graph(), Graph);
+}
+
 TEST_F(CombGraphTest, ShowingTheSetupDialogChangesNothingAndShowsTheChart) {
   TChart* C = chart(Graph);
   C->SetMarginLeft(1);
@@ -453,7 +511,6 @@ TEST_F(CombGraphTest, ShowingTheSetupDialogChangesNothingAndShowsTheChart) {
   shown();
   const QStringList Before = storedLines(C);
   setup(Graph, [](TfmCombGrafCfg* D) {
-    EXPECT_EQ(D->Caption(), QStringLiteral("Setup"));
     EXPECT_EQ(D->seTop->Value(), 3);
     EXPECT_EQ(D->seBottom->Value(), 6);
     EXPECT_EQ(D->seLeft->Value(), 1);

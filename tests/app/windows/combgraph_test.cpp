@@ -274,7 +274,11 @@ TEST_F(CombGraphTest, ImageToBufferCopiesTheChartAsABitmap) {
 
 TEST_F(CombGraphTest, PrintDrawsTheChartTenPixelsInsideALandscapePage) {
   shown();
+  TCursor WhilePrinting = crDefault;
+  chart(Graph)->OnBeforePrint =
+      TTeePrintEvent([&WhilePrinting](TCustomTeePanel*, TCanvas*, TRect&) { WhilePrinting = Screen->Cursor(); });
   press(Graph->tbtnPrint);
+  EXPECT_EQ(WhilePrinting, crSQLWait);
   EXPECT_EQ(Recorder->Log(), QStringList({QStringLiteral("BeginDoc(, poLandscape)"), QStringLiteral("EndDoc")}));
   ASSERT_EQ(Recorder->PageCount(), 1);
   const QImage& Page = Recorder->Page(0);

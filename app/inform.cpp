@@ -10,6 +10,8 @@
 #include "chartlib/chart/barseries.h"
 #include "chartlib/chart/chart.h"
 #include "chartlib/chart/chartlegend.h"
+#include "chartlib/engine/axis.h"
+#include "chartlib/engine/axisparts.h"
 #include "chartlib/engine/axistitle.h"
 #include "chartlib/engine/seriesmarks.h"
 #include "platform/fd/fdconnection.h"
@@ -69,6 +71,7 @@ TfmInform::TfmInform(TComponent* AOwner, TdmCatalog* Dm, const TSettings& Settin
   SetBorderStyle(bsDialog);
   SetBorderIcons(TBorderIcons{});
   SetPosition(poScreenCenter);
+  HandleNeeded();  // the dialog frame, so the client size below is the client's
   SetClientWidth(292);
   SetClientHeight(308);
   OnShow = TNotifyEvent(this, &TfmInform::FormShow);
@@ -175,7 +178,7 @@ void TfmInform::Calc() {
   try {
     ::Calc(FDm->fdqSeek, FDm->myFDConnection1->Params()->Database(), S);
   } catch (const EInOutError& E) {
-    SizeFault = E.Message();
+    SizeFault = E.Message;
   }
   SourceNmb = S.SourceNmb;
   ReferatNmb = S.ReferatNmb;
@@ -239,6 +242,9 @@ TfmInform::THistogramWindow TfmInform::MakeHistogram(Integer First, Integer Last
   Chart->LeftAxis()->Title()->SetCaption(QStringLiteral("Number of documents"));
   Chart->LeftAxis()->Title()->Margins()->SetTop(LeftTitleTopMargin);
   Chart->SetMarginLeft(ChartLeftMargin);
+  // The frame is known once the window exists; before, a client size would
+  // be taken as the whole window's.
+  Graph->HandleNeeded();
   Graph->SetClientWidth(GraphClientWidth);
   Graph->SetClientHeight(GraphClientHeight);
   Graph->cMarks = false;

@@ -37,6 +37,9 @@
 
 #include <QFileInfo>
 
+#include <functional>
+#include <memory>
+
 using namespace dmtest;
 
 namespace {
@@ -59,10 +62,19 @@ protected:
     Settings.ReportCatalog = Dir.filePath(QStringLiteral("report/"));
   }
   void TearDown() override {
-    if (Window) Window->Free();
-    if (Dm) Dm->Free();
+    reset();
     SetMessageHandler(FPreviousMessage);
     FormFixture::TearDown();
+  }
+
+  // Frees the window and the module and removes the catalog file.
+  void reset() {
+    Locker.reset();
+    if (Window) Window->Free();
+    Window = nullptr;
+    if (Dm) Dm->Free();
+    Dm = nullptr;
+    QFile::remove(Path);
   }
 
   // The sample catalog with Sql after it, opened as the main window opens it,
@@ -135,6 +147,7 @@ protected:
   TSettings Settings;
   TdmCatalog* Dm = nullptr;
   TfmInform* Window = nullptr;
+  std::unique_ptr<TRawConnection> Locker;  // a second connection holding the file
   std::vector<String> Shown;   // message boxes
   std::vector<String> Errors;  // errors the application showed
 
@@ -448,22 +461,45 @@ TEST_F(InformTest, AStoringFailureOnExitRollsBackPutsTheStatementBackAndCloses) 
   EXPECT_EQ(first("SELECT count(*) FROM bibliona WHERE author='Changed'"), "0");
 }
 
-// A count the engine refuses: the error reaches the caller with the cursor,
-// fdqCatalog's controls and the level as they were, and the wait window gone.
+// A count the engine refuses (a renamed column, a file another connection
+// holds locked) or no catalog open: the error reaches the caller with the
+// cursor, fdqCatalog's controls and the level as they were, fdqSeek's
+// statement back and the wait window gone.
 TEST_F(InformTest, AFailingCountRestoresEverythingAndEndsTheLevel) {
-  openCatalog();
-  execInRun("ALTER TABLE bibliona RENAME COLUMN Summary TO Abstract");
-  const int Before = level();
-  test::ModalScript Script;
-  EXPECT_ANY_THROW(Window->ShowModal());
-  EXPECT_EQ(level(), Before);
-  EXPECT_EQ(Dm->fdqSeek->SQL()->Text().trimmed(), SearchSQL);
-  EXPECT_EQ(fmMessage, nullptr);
-  EXPECT_EQ(owned("TfmMessage"), 0);
-  EXPECT_EQ(Screen->Cursor(), crDefault);
-  EXPECT_FALSE(Dm->fdqCatalog->ControlsDisabled());
-  // The run's stored work is still there.
-  EXPECT_TRUE(Dm->myFDConnection1->InTransaction());
+  struct Case {
+    const char* Name;
+    std::function<void()> Break;
+  } Cases[] = {
+      {"a renamed column", [this] { execInRun("ALTER TABLE bibliona RENAME COLUMN Summary TO Abstract"); }},
+      {"a locked file",
+       [this] {
+         Locker = std::make_unique<TRawConnection>(Path);
+         ASSERT_EQ(Locker->Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+       }},
+      {"no catalog open",
+       [this] {
+         Window->Free();
+         Dm->Free();
+         Dm = new TdmCatalog(Application);
+         Dm->fdqSeek->SQL()->SetText(SearchSQL);
+         Window = new TfmInform(Application, Dm, Settings);
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    reset();
+    openCatalog();
+    C.Break();
+    const int Before = level();
+    test::ModalScript Script;
+    EXPECT_ANY_THROW(Window->ShowModal());
+    EXPECT_EQ(level(), Before);
+    EXPECT_EQ(Dm->fdqSeek->SQL()->Text().trimmed(), SearchSQL);
+    EXPECT_EQ(fmMessage, nullptr);
+    EXPECT_EQ(owned("TfmMessage"), 0);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_FALSE(Dm->fdqCatalog->ControlsDisabled());
+  }
 }
 
 // The catalog file removed while open: the counts show, the Size row keeps

@@ -26,6 +26,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/numconv.h"
 #include "platform/ui/controls/buttons.h"
+#include "platform/ui/controls/comctrls.h"
 #include "platform/ui/controls/spin.h"
 #include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/controls/uiunit.h"
@@ -214,9 +215,25 @@ TEST_F(InformTest, AnEmptyCatalogShowsZerosAndAnEmptyRange) {
     for (int Row : {2, 3, 4}) EXPECT_EQ(L[Row], ":  0");
     EXPECT_EQ(L[6], ":  -");
     EXPECT_EQ(L[7], ":  ");
+    // a zero bar per year; the view's buttons work on the all-zero range
+    setRange("2020", "2024");
+    Script.Then([&](TModalRequest&) {
+      TfmCombGraph* Graph = fmCombGraph;
+      TChartSeries* S = Graph->Chart1->Series(0);
+      ASSERT_EQ(S->Count(), 5);
+      for (Integer I = 0; I < S->Count(); ++I) EXPECT_EQ(S->YValue(I), 0);
+      EXPECT_EQ(Graph->lblStat->Caption(), QStringLiteral("Mean: 0.0  "));
+      for (TToolButton* Button : {Graph->tbtnLeft, Graph->tbtnRight, Graph->tbtnUp, Graph->tbtnDown,
+                                  Graph->tbtnZoomIn, Graph->tbtnZoomOut, Graph->tbtnUnZoom})
+        test::Click(Button, Point(12, 12));
+      Graph->Chart1->Repaint();
+      Graph->SetModalResult(mrOk);
+    });
+    clickHistogram();
     clickExit();
   });
   Window->ShowModal();
+  EXPECT_TRUE(Errors.empty()) << Errors.front().toStdString();
 }
 
 // Years that no range may hold stand in the Years row as they are stored.

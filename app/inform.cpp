@@ -28,11 +28,6 @@
 
 namespace {
 
-// The stored texts of the value labels: the counts of all references get a
-// blank after the colon, the counts by kind none.
-const String WideStored = QStringLiteral(": ");
-const String NarrowStored = QStringLiteral(":");
-
 constexpr Integer RowTop = 10;
 constexpr Integer RowHeight = 20;
 constexpr Integer CaptionLeft = 16;
@@ -112,7 +107,7 @@ void TfmInform::createRows() {
     const TRow& R = Rows[Row];
     this->*R.Caption = rowLabel(Panel1, this, CaptionLeft, Row, R.Text);
     TLabel* Value = rowLabel(Panel1, this, ValueLeft, Row, "");
-    Value->SetCaption(R.Wide ? WideStored : NarrowStored);
+    Value->SetCaption(R.Wide ? String(WideLabelText) : String(NarrowLabelText));
     this->*R.Value = Value;
   }
 }

@@ -52,8 +52,8 @@ TCatalogStatistics Calc(TFDQuery* fdqSeek, const String& DataBaseFile) {
 }
 
 TStatisticsLabels StatisticsLabels(const TCatalogStatistics& S) {
-  const String Wide = QStringLiteral(": ");  // the stored texts of the rows
-  const String Narrow = QStringLiteral(":");
+  const String Wide = WideLabelText;
+  const String Narrow = NarrowLabelText;
   const auto one = [](const String& Stored, const String& Value) { return Stored + u' ' + Value; };
   const auto two = [](const String& Stored, Integer Count) { return Stored + QStringLiteral("  ") + IntToStr(Count); };
   return {one(Wide, IntToStr(S.SourceNmb)),

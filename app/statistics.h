@@ -35,8 +35,13 @@ void Calc(TFDQuery* fdqSeek, const String& DataBaseFile, TCatalogStatistics& Int
 // The same, answered.
 TCatalogStatistics Calc(TFDQuery* fdqSeek, const String& DataBaseFile);
 
-// The texts of the nine value labels, each the label's stored text (": " or
-// ":") with the value appended as the window shows it.
+// The stored texts of the value labels: the rows of all references (and the
+// years, the update and the size) end in a blank, the rows by kind do not.
+inline constexpr QLatin1StringView WideLabelText{": "};
+inline constexpr QLatin1StringView NarrowLabelText{":"};
+
+// The texts of the nine value labels, each the label's stored text with the
+// value appended as the window shows it.
 struct TStatisticsLabels {
   String References, Abstracts, Articles, Guidelines, Books, Documents, Years, Updated, Size;
 };

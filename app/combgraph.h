@@ -89,9 +89,6 @@ public:
   void tbtnPicToBufferClick(TObject* Sender);
   void tbtnCloseClick(TObject* Sender);
 
-protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
 private:
   void createToolBar();
   void setStoredChart();
@@ -152,10 +149,16 @@ public:
 
 private:
   void createControls();
-  void enableOrthogonalParts(bool Enabled);
-  void enableViewParts(bool Enabled);
+  // The chart of Graph(); null without one and while FormShow fills the
+  // controls.
+  TChart* chartToChange() const;
+  // The elevation and rotation edits with their labels.
+  void enableAngleParts(bool Enabled);
+  // The depth edit with its label.
+  void enableDepthParts(bool Enabled);
 
   TfmCombGraph* FGraph;  // not owned: the owner, or null
+  bool FShowing = false;
 };
 
 extern TfmCombGraph* fmCombGraph;

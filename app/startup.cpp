@@ -157,8 +157,8 @@ int RunProgram(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", Platform.toUtf8());
   QApplication App(argc, argv);
-  // The grid services hook into the data grid, so the grid starts first; the
-  // chart units serve the statistics window's histogram.
+  // The grid services hook into the data grid, so the grid starts first;
+  // the chart library's layers follow in their own order.
   InitializeUnits({RtlUnit, DbUnit, OsUnit, GraphicsUnit, WindowingUnit, UiUnit, GridLibBaseUnitEh, GridsUnitEh,
                    AxisGridsUnitEh, DBGridsUnitEh, GridLibServicesUnitEh, ChartMessagesUnit, CanvasUnit,
                    GDIPlusCanvasUnit, PanelUnit, EngineUnit, ChartUnit});

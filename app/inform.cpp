@@ -237,9 +237,6 @@ TfmInform::THistogramWindow TfmInform::MakeHistogram(Integer First, Integer Last
   Chart->LeftAxis()->Title()->SetCaption(QStringLiteral("Number of documents"));
   Chart->LeftAxis()->Title()->Margins()->SetTop(LeftTitleTopMargin);
   Chart->SetMarginLeft(ChartLeftMargin);
-  // The frame is known once the window exists; before, a client size would
-  // be taken as the whole window's.
-  Graph->HandleNeeded();
   Graph->SetClientWidth(GraphClientWidth);
   Graph->SetClientHeight(GraphClientHeight);
   Graph->cMarks = false;

@@ -1,9 +1,10 @@
 // The statistics window and its histogram as the X server shows them, driven
-// by mouse clicks through the windowing system: on the sample catalog (416
-// references, 1997-2024) and on the 100,000-reference catalog of the data
-// benchmarks.  Each picture is saved for a person to look at
+// by mouse clicks and drags through the windowing system: on the sample
+// catalog (416 references, 1997-2024), with a band dragged over the chart and
+// undone, and on the 100,000-reference catalog of the data benchmarks.  Each
+// picture is saved for a person to look at
 // (statistics.png, histogram-sample.png, histogram-marks.png, setup.png,
-// histogram-1850-2300.png, histogram-100k.png).
+// histogram-zoomed.png, histogram-1850-2300.png, histogram-100k.png).
 #include "app/combgraph.h"
 #include "app/datamodule.h"
 #include "app/fcommon.h"
@@ -16,6 +17,7 @@
 #include "chartlib/chart/barseries.h"
 #include "chartlib/chart/chart.h"
 #include "chartlib/chart/chartunit.h"
+#include "chartlib/engine/axis.h"
 #include "chartlib/engine/engineunit.h"
 #include "chartlib/engine/panelunit.h"
 #include "platform/fd/fdconnection.h"
@@ -98,13 +100,30 @@ protected:
     waitUntil([] { return false; }, 1);
   }
   static void clickCentre(TControl* Control) { click(Control, TPoint(Control->Width() / 2, Control->Height() / 2)); }
+  // A left-button drag over Control from From to To, in eight moves.
+  static void drag(TControl* Control, TPoint From, TPoint To) {
+    QWindow* Top = widgetOf(GetParentForm(Control))->windowHandle();
+    const auto at = [&](Integer Step) {
+      const TPoint P = Control->ClientToScreen(
+          TPoint(From.X + (To.X - From.X) * Step / 8, From.Y + (To.Y - From.Y) * Step / 8));
+      return Top->mapFromGlobal(QPoint(P.X, P.Y));
+    };
+    QTest::mousePress(Top, Qt::LeftButton, {}, at(0));
+    for (Integer Step = 1; Step <= 8; ++Step) {
+      QTest::mouseMove(Top, at(Step));
+      QCoreApplication::processEvents();
+      ProcessMessages();
+    }
+    QTest::mouseRelease(Top, Qt::LeftButton, {}, at(8));
+    waitUntil([] { return false; }, 1);
+  }
   // What the server shows of Control, saved for review as Name.
   static QImage shot(TControl* Control, const QString& Name) {
     QWidget* Top = widgetOf(GetParentForm(Control));
     const QImage Screen = serverShot(Top);
     const TPoint Origin = Control->ClientToScreen({0, 0});
     const QPoint At = Top->mapFromGlobal(QPoint(Origin.X, Origin.Y));
-    const QImage Shot = Screen.copy(At.x(), At.y(), Control->Width(), Control->Height());
+    const QImage Shot = Screen.copy(At.x(), At.y(), Control->ClientWidth(), Control->ClientHeight());
     SaveForReview(Shot, Name);
     return Shot;
   }
@@ -170,6 +189,26 @@ TEST_F(StatisticsX11Test, TheSampleCatalogsCountsHistogramMarksAndSetup) {
       EXPECT_EQ(Chart->Series(0)->Count(), 35);
       const QImage Bars = shot(Chart, QStringLiteral("histogram-sample.png"));
       EXPECT_GT(pixelsOf(Bars, BarColor), 1000);
+      // a band over the middle years zooms in; one dragged right to left
+      // undoes it; "Unscaling" undoes a second band
+      TChartAxis* Bottom = Chart->BottomAxis();
+      const TRect R = Chart->ChartRect;
+      const TPoint BandFrom(R.Left + R.Width() * 3 / 10, R.Top + 10);
+      const TPoint BandTo(R.Left + R.Width() * 6 / 10, R.Bottom - 10);
+      drag(Chart, BandFrom, BandTo);
+      EXPECT_FALSE(Bottom->Automatic());
+      EXPECT_GT(Bottom->Minimum(), 5);
+      EXPECT_LT(Bottom->Maximum(), 26);
+      shot(Chart, QStringLiteral("histogram-zoomed.png"));
+      drag(Chart, BandTo, BandFrom);
+      EXPECT_TRUE(Bottom->Automatic());
+      EXPECT_TRUE(Chart->RestoredAxisScales);
+      drag(Chart, BandFrom, BandTo);
+      EXPECT_FALSE(Bottom->Automatic());
+      clickCentre(Graph->tbtnUnZoom);
+      EXPECT_TRUE(Bottom->Automatic());
+      EXPECT_EQ(Bottom->Minimum(), 0);
+      EXPECT_EQ(Bottom->Maximum(), 34);
       // "Значения" shows the marks through a real click
       clickCentre(Graph->tbtnNumbers);
       EXPECT_TRUE(Graph->cMarks);

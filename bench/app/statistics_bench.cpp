@@ -245,7 +245,8 @@ void BM_WindowHistogram(benchmark::State& State) {
 }
 BENCHMARK(BM_WindowHistogram)->Unit(benchmark::kMillisecond);
 
-// The chart window's first paint at 900 x 600, the window made beforehand.
+// The chart window shown and painted whole at 900 x 600 for the first time,
+// the window made beforehand.
 void BM_HistogramWindowFirstPaint(benchmark::State& State) {
   TOpenModule& M = runningModule();
   const TSettings Settings;
@@ -253,9 +254,10 @@ void BM_HistogramWindowFirstPaint(benchmark::State& State) {
   for (auto _ : State) {
     State.PauseTiming();
     const TfmInform::THistogramWindow Histogram = Window->MakeHistogram(FirstYear, LastYear);
-    Histogram.Graph->Show();
     State.ResumeTiming();
-    RedrawWindow(Histogram.Graph->Chart1->Handle(), nullptr, nullptr, gdi::RDW_INVALIDATE | gdi::RDW_UPDATENOW);
+    Histogram.Graph->Show();
+    RedrawWindow(Histogram.Graph->Handle(), nullptr, nullptr,
+                 gdi::RDW_INVALIDATE | gdi::RDW_UPDATENOW | gdi::RDW_ALLCHILDREN);
     State.PauseTiming();
     TfmInform::FreeHistogram(Histogram);
     State.ResumeTiming();

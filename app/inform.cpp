@@ -146,7 +146,8 @@ void TfmInform::FormShow(TObject*) {
   TFDConnection* Connection = FDm->myFDConnection1;
   Connection->StartTransaction();
   FLevel = Connection->TransactionLevel();
-  try {
+  TScopeExit EndLevel([this] { endLevel(/*Commit=*/false); });
+  {
     fmMessage = new TfmMessage(this);
     const TScopeExit FreeWait([] {
       fmMessage->Free();
@@ -154,10 +155,8 @@ void TfmInform::FormShow(TObject*) {
     });
     fmMessage->ShowMess(QStringLiteral("Analyzing the database..."));
     Calc();
-  } catch (...) {
-    endLevel(/*Commit=*/false);
-    throw;
   }
+  EndLevel.Release();
   bbtnHistogr->SetFocus();
 }
 
@@ -290,12 +289,11 @@ void TfmInform::endLevel(bool Commit) {
     Connection->Rollback();
     return;
   }
-  try {
-    if (Seek->Active()) TdmCatalog::ApplyAndClear(Seek);
-    Connection->Commit();
-  } catch (...) {
-    Connection->Rollback();
-    throw;
-  }
+  // Rollback never raises for a level the engine has ended itself, so it is
+  // safe while the storing error passes.
+  TScopeExit RollBack([Connection] { Connection->Rollback(); });
+  if (Seek->Active()) TdmCatalog::ApplyAndClear(Seek);
+  Connection->Commit();
+  RollBack.Release();
   FDm->MakeStoredDurable();
 }

@@ -29,6 +29,8 @@
 #include "platform/ui/windowing/application.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 TfmCombGraph* fmCombGraph = nullptr;
 TfmCombGrafCfg* fmCombGrafCfg = nullptr;
@@ -63,10 +65,8 @@ void drawArrow(TCanvas* C, Integer Dx, Integer Dy) {
     // Along runs in the arrow's direction, Across at right angles to it.
     return Point(8 + Along * Dx - Across * Dy, 8 + Along * Dy + Across * Dx);
   };
-  const TPoint Head[] = {At(6, 0), At(0, -6), At(0, 6)};
-  C->Polygon(Head);
-  C->FillRect(TRect(std::min(At(-6, -2).X, At(0, 2).X), std::min(At(-6, -2).Y, At(0, 2).Y),
-                    std::max(At(-6, -2).X, At(0, 2).X) + 1, std::max(At(-6, -2).Y, At(0, 2).Y) + 1));
+  const TPoint Shape[] = {At(-6, -2), At(0, -2), At(0, -6), At(6, 0), At(0, 6), At(0, 2), At(-6, 2)};
+  C->Polygon(Shape);
 }
 
 // A magnifying glass; Sign '+', '-' or '=' inside the lens.

@@ -214,7 +214,6 @@ public:
   // What lies under Pos: legend, series marks or values, axes, titles or
   // the chart rectangle, in that order of precedence.
   void CalcClickedPart(TPoint Pos, TChartClickedPart& Part);
-  void CalcClickedPart(TPoint Pos, bool OnlyClickable, TChartClickedPart& Part);
 
   // events
   TChartAllowScrollEvent OnAllowScroll;
@@ -244,7 +243,7 @@ protected:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // Wheel pan, zoom or 3D zoom; then the tools (codes 0 down, 2 up, 1 the
-  // whole delta).
+  // whole delta).  A turn the chart used goes no further.
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
@@ -302,9 +301,13 @@ private:
   void endZoom(TMouseButton Button, Integer X, Integer Y);
   void endPan();
   void cancelDrags();
-  void wheelTurned(bool Up);
+  // Answers whether the chart panned or zoomed.
+  bool wheelTurned(bool Up);
   void wheelPan(bool Up);
   // mouse (chart_mouse.cpp)
+  // OnlyClickable skips series without click events while the chart has
+  // no OnClickSeries.
+  void calcClickedPart(TPoint Pos, bool OnlyClickable, TChartClickedPart& Part);
   bool clickedSeries(TPoint Pos, bool OnlyClickable, TChartClickedPart& Part);
   bool clickedAxis(TPoint Pos, TChartClickedPart& Part);
   bool clickedTitle(TPoint Pos, TChartClickedPart& Part);

@@ -39,10 +39,10 @@ const TMessageMap& TCustomChart::MessageMap() {
 // hit test
 
 void TCustomChart::CalcClickedPart(TPoint Pos, TChartClickedPart& Part) {
-  CalcClickedPart(Pos, /*OnlyClickable=*/false, Part);
+  calcClickedPart(Pos, /*OnlyClickable=*/false, Part);
 }
 
-void TCustomChart::CalcClickedPart(TPoint Pos, bool OnlyClickable, TChartClickedPart& Part) {
+void TCustomChart::calcClickedPart(TPoint Pos, bool OnlyClickable, TChartClickedPart& Part) {
   Part = TChartClickedPart();
   TChartLegend* L = Legend();
   const auto legendHit = [&](bool CustomPosition) {
@@ -121,7 +121,7 @@ void TCustomChart::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
   NotifyToolsMouse(cmeDown, Button, Shift, X, Y);
   if (!CancelMouse) {
     TChartClickedPart Part;
-    CalcClickedPart(TPoint{X, Y}, /*OnlyClickable=*/true, Part);
+    calcClickedPart(TPoint{X, Y}, /*OnlyClickable=*/true, Part);
     if (!clickPart(Part, Button, Shift, X, Y)) offerClick(OnClickBackground, Button, Shift, X, Y);
   }
   CancelMouse = false;

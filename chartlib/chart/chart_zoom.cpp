@@ -346,18 +346,17 @@ bool TCustomChart::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MouseP
 
 bool TCustomChart::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
   const bool Result = TCustomAxisPanel::DoMouseWheelDown(Shift, MousePos);
-  wheelTurned(/*Up=*/false);
-  return Result;
+  return wheelTurned(/*Up=*/false) || Result;
 }
 
 bool TCustomChart::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   const bool Result = TCustomAxisPanel::DoMouseWheelUp(Shift, MousePos);
-  wheelTurned(/*Up=*/true);
-  return Result;
+  return wheelTurned(/*Up=*/true) || Result;
 }
 
-void TCustomChart::wheelTurned(bool Up) {
+bool TCustomChart::wheelTurned(bool Up) {
   const auto turned = [Up](TMouseWheelStyle Style) { return Style == pmwInverted ? !Up : Up; };
+  bool Used = true;
   if (Panning()->MouseWheel() != pmwNone && AllowPanning() != pmNone &&
       !ComponentState().Contains(csDesigning)) {
     wheelPan(turned(Panning()->MouseWheel()));
@@ -366,9 +365,12 @@ void TCustomChart::wheelTurned(bool Up) {
   } else if (ZoomWheel() != pmwNone && (View3D() || Canvas()->SupportsFullRotation())) {
     TView3DOptions* V = View3DOptions();
     V->SetZoomFloat(V->ZoomFloat() * (turned(ZoomWheel()) ? Wheel3DZoomIn : Wheel3DZoomOut));
+  } else {
+    Used = false;
   }
   const TPoint P = GetCursorPos();
   NotifyToolsWheel(Up ? ToolWheelUp : ToolWheelDown, 0, P.X, P.Y);
+  return Used;
 }
 
 void TCustomChart::wheelPan(bool Up) {

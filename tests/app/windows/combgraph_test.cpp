@@ -9,6 +9,7 @@
 #include "chartlib/chart/chartunit.h"
 #include "chartlib/engine/engineunit.h"
 #include "chartlib/engine/panelunit.h"
+#include "platform/os/drivemap.h"
 #include "platform/os/osunit.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/controls/buttons.h"
@@ -33,6 +34,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +43,6 @@ namespace {
 
 class CombGraphTest : public FormFixture {
 protected:
-  CombGraphTest() : FormFixture(MemoryClipboard) {}
   static void SetUpTestSuite() {
     InitializeUnits({GraphicsUnit, WindowingUnit, UiUnit, OsUnit, ChartMessagesUnit, CanvasUnit, GDIPlusCanvasUnit,
                      PanelUnit, EngineUnit, ChartUnit});
@@ -224,14 +226,20 @@ TEST_F(CombGraphTest, ZoomButtonsZoomByAFifthOfATenthAndUnscalingUndoes) {
   EXPECT_NEAR(Bottom->Maximum(), Bottom1 + Width * 0.05, 1e-9);
 }
 
-TEST_F(CombGraphTest, ShiftingAnAllZeroRangeKeepsIt) {
+TEST_F(CombGraphTest, AnEmptyCatalogsAllZeroRangeShiftsAndZoomsSoundly) {
+  Graph->Free();
+  Graph = make({0, 0, 0});
   shown();
-  TChart* C = chart(Graph);
-  C->LeftAxis()->SetMinMax(0, 0);
-  press(Graph->tbtnUp);
-  EXPECT_EQ(C->LeftAxis()->Minimum(), 0.0);
-  EXPECT_EQ(C->LeftAxis()->Maximum(), 0.0);
-  GrabWindow(Graph);
+  TChartAxis* Left = chart(Graph)->LeftAxis();
+  test::ModalScript NoErrorShown;
+  for (TToolButton* B : {Graph->tbtnUp, Graph->tbtnDown, Graph->tbtnLeft, Graph->tbtnRight, Graph->tbtnZoomIn,
+                         Graph->tbtnZoomOut, Graph->tbtnUnZoom}) {
+    SCOPED_TRACE(B->Hint().toStdString());
+    press(B);
+    GrabWindow(Graph);
+    EXPECT_TRUE(std::isfinite(Left->Minimum()) && std::isfinite(Left->Maximum()));
+  }
+  EXPECT_TRUE(NoErrorShown.Log().isEmpty());
 }
 
 TEST_F(CombGraphTest, TheValuesButtonTogglesTheMarks) {
@@ -247,6 +255,8 @@ TEST_F(CombGraphTest, TheValuesButtonTogglesTheMarks) {
 }
 
 TEST_F(CombGraphTest, ImageToBufferCopiesTheChartAsABitmap) {
+  std::unique_ptr<TClipboardBackend> System = Clipboard()->SetBackend(std::make_unique<TMemoryClipboardBackend>());
+  const TScopeExit Restore([&System] { Clipboard()->SetBackend(std::move(System)); });
   shown();
   press(Graph->tbtnPicToBuffer);
   ASSERT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
@@ -396,11 +406,20 @@ TEST_F(CombGraphSaveTest, TheFormatFollowsTheNameAndHoldsTheWindowsPixels) {
   EXPECT_EQ(worstChannel(Read2.Image().convertToFormat(QImage::Format_RGB32), Shown), 0);
 }
 
-TEST_F(CombGraphSaveTest, ACancelledDialogSavesNothing) {
+TEST_F(CombGraphSaveTest, AStoredWindowsFolderOpensMappedAndACancelSavesNothing) {
+  const TDriveMapScope Drives({{u'D', Folder.path()}});
+  Graph->st = QStringLiteral("D:\\charts\\biblio.jpg");
   shown();
   test::ModalScript Script;
-  Script.Answer(mrCancel);
+  Script.Then([&](TModalRequest& Request) {
+    auto* Dialog = static_cast<TSaveDialog*>(Request.Dialog);
+    StartFolder = Dialog->InitialDir;
+    StartName = Dialog->FileName;
+    Request.Result = mrCancel;
+  });
   press(Graph->tbtnSaveToFile);
+  EXPECT_EQ(StartFolder, Folder.path() + QStringLiteral("/charts/"));
+  EXPECT_EQ(StartName, QStringLiteral("biblio.jpg"));
   EXPECT_TRUE(QDir(Folder.path()).entryList(QDir::Files).isEmpty());
 }
 

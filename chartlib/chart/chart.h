@@ -55,7 +55,8 @@ struct TAxisSavedScales {
 };
 using TAllAxisSavedScales = std::vector<TAxisSavedScales>;
 
-using TChartClick = TMethodPtr<void(TCustomChart* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
+using TChartClick =
+    TMethodPtr<void(TCustomChart* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
 using TChartClickAxis = TMethodPtr<void(TCustomChart* Sender, TChartAxis* Axis, TMouseButton Button, TShiftState Shift,
                                         Integer X, Integer Y)>;
 using TChartClickSeries = TMethodPtr<void(TCustomChart* Sender, TChartSeries* Series, Integer ValueIndex,

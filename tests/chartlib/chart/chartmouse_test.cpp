@@ -233,6 +233,7 @@ TEST_F(ChartMouseTest, HoverFollowsTheMouseAndLeavingClearsItAndTellsTheTools) {
 TEST_F(ChartMouseTest, TheValuesLegendAndTheBarsHighlightEachOther) {
   TChartLegend* L = Chart->Legend();
   L->SetVisible(true);
+  L->Cursor = crCross;
   Series->Selected();
   L->Selected();
   Chart->Repaint();
@@ -243,6 +244,10 @@ TEST_F(ChartMouseTest, TheValuesLegendAndTheBarsHighlightEachOther) {
   test::MouseMove(Chart, Item);
   EXPECT_EQ(Series->Selected()->HoverIndex(), 1) << "the item's bar";
   EXPECT_EQ(L->Selected()->HoverIndex(), 1);
+  EXPECT_EQ(Chart->Cursor(), crCross) << "the legend items' cursor";
+  test::MouseMove(Chart, emptyArea());
+  EXPECT_EQ(Chart->Cursor(), Chart->OriginalCursor());
+  EXPECT_EQ(L->Selected()->HoverIndex(), -1);
 }
 
 }  // namespace

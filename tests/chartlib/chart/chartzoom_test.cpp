@@ -133,6 +133,17 @@ TEST_F(ChartZoomTest, ARubberBandZoomsOnlyPastTheMinimumPixels) {
   }
 }
 
+TEST_F(ChartZoomTest, ZoomSeriesTakesEveryAxisRangeFromTheSeries) {
+  Chart->SetZoomSeries(true);
+  const TPoint M = middle();
+  const TRect R(M.X - 100, M.Y - 80, M.X + 100, M.Y + 80);
+  const double XMin = Series->XScreenToValue(R.Left), XMax = Series->XScreenToValue(R.Right);
+  const double YMin = Series->YScreenToValue(R.Bottom), YMax = Series->YScreenToValue(R.Top);
+  Chart->ZoomRect(R);
+  for (TChartAxis* A : {Chart->BottomAxis(), Chart->TopAxis()}) expectRange(A, XMin, XMax);
+  for (TChartAxis* A : {Chart->LeftAxis(), Chart->RightAxis()}) expectRange(A, YMin, YMax);
+}
+
 TEST_F(ChartZoomTest, ABandDraggedLeftUndoesUnlessUpLeftZooms) {
   for (const bool UpLeft : {false, true}) {
     SCOPED_TRACE(UpLeft ? "UpLeftZooms" : "default");

@@ -89,7 +89,13 @@ TLegendItem::~TLegendItem() = default;
 TTeeFont* TLegendItem::Font() {
   if (!FFont) {
     FFont = std::make_unique<TTeeFont>(TNotifyEvent([Legend = ILegend](TObject*) { Legend->Repaint(); }));
-    FFont->Assign(ILegend->Font());
+    // The item starts from the font the legend draws with.  A copy that kept
+    // the legend's default-font flag would be swapped for the chart's default
+    // font when drawn, so changes made to the item's font would never show.
+    TTeeFont* LegendFont = ILegend->Font();
+    TCustomAxisPanel* Chart = ILegend->Chart();
+    FFont->Assign(LegendFont->DefaultFont() && Chart ? Chart->DefaultFont() : LegendFont);
+    FFont->SetDefaultFont(false);
   }
   return FFont.get();
 }

@@ -469,7 +469,6 @@ TEST_F(LegendDrawTest, ItemFontShowsOnlyWithSeriesColours) {
   Legend->Items()->Item(0)->SetText(QStringLiteral("own"));
   Legend->Items()->Item(1)->SetText(QStringLiteral("plain"));
   Legend->Items()->Item(0)->Font()->SetSize(20);
-  Legend->Items()->Item(0)->Font()->SetDefaultFont(false);  // copied from the legend's
   auto sizeOf = [this](const QString& Text) {
     for (qsizetype I = 0; I < Canvas->Calls.size(); ++I)
       if (Canvas->Calls[I].endsWith("," + Text + ")") && Canvas->Calls[I].startsWith("TextOut"))
@@ -482,6 +481,21 @@ TEST_F(LegendDrawTest, ItemFontShowsOnlyWithSeriesColours) {
   draw();
   EXPECT_EQ(sizeOf("own"), 20);
   EXPECT_EQ(sizeOf("plain"), Legend->Font()->Size()) << "the next item its own copy";
+}
+
+TEST_F(LegendDrawTest, ItemFontStartsAsTheFontTheLegendDrawsWith) {
+  series(1);
+  Legend->Font()->SetDefaultFont(true);
+  Chart->DefaultFont()->SetSize(13);
+  Chart->DefaultFont()->SetColor(clNavy);
+  TTeeFont* Own = Legend->Items()->Item(0)->Font();
+  EXPECT_FALSE(Own->DefaultFont()) << "the copy is drawn as it is";
+  EXPECT_EQ(Own->Size(), 13);
+  EXPECT_EQ(Own->Color(), clNavy);
+  Legend->Font()->SetDefaultFont(false);
+  Legend->Font()->SetSize(9);
+  Legend->Items()->Item(0)->SetFont(nullptr);
+  EXPECT_EQ(Legend->Items()->Item(0)->Font()->Size(), 9) << "a plain legend font is copied as it is";
 }
 
 }  // namespace

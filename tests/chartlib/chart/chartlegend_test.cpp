@@ -498,4 +498,40 @@ TEST_F(LegendDrawTest, ItemFontStartsAsTheFontTheLegendDrawsWith) {
   EXPECT_EQ(Legend->Items()->Item(0)->Font()->Size(), 9) << "a plain legend font is copied as it is";
 }
 
+TEST_F(LegendDrawTest, SymbolShadowAndEmbossTakeRoomAndPaintBesideTheSymbol) {
+  series(2, clRed);
+  draw();
+  const Integer PlainWidth = Legend->ShapeBounds.Width();
+  const TRect Plain = symbol(0);
+  EXPECT_EQ(pixel(Plain.Left + 4, Plain.Bottom + 1), Legend->Color()) << "hidden by default";
+  EXPECT_EQ(pixel(Plain.Left - 1, Plain.Top + 2), Legend->Color());
+
+  TTeeShadow* Shadow = Legend->Symbol()->Shadow();
+  Shadow->SetVisible(true);
+  Shadow->SetSize(3);
+  Shadow->SetColor(clBlue);
+  Shadow->SetSmooth(false);
+  Shadow->SetTransparency(0);
+  Legend->Symbol()->Emboss()->SetVisible(true);
+  Legend->Symbol()->Emboss()->SetSize(2);
+  Legend->Symbol()->Emboss()->SetSmooth(false);
+  Legend->Symbol()->Emboss()->SetTransparency(0);
+  draw();
+  EXPECT_EQ(Legend->ShapeBounds.Width(), PlainWidth + 3 + 2);
+  const TRect R = symbol(0);
+  EXPECT_EQ(pixel(R.Left + 4, R.Bottom + 1), clBlue) << "the shadow below";
+  EXPECT_EQ(pixel(R.Left - 1, R.Top + 2), Legend->Symbol()->Emboss()->Color()) << "the emboss to the left";
+  EXPECT_EQ(pixel((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2), clRed) << "the symbol over both";
+}
+
+TEST_F(LegendDrawTest, SymbolGradientTakesTheColourOfAGradientSeries) {
+  TChartSeries* S = series(1, clRed);
+  draw();
+  EXPECT_NE(Legend->Symbol()->Gradient()->EndColor(), clRed) << "a plain brush paints the colour";
+  auto* Bars = static_cast<TBarSeries*>(S);
+  Bars->Gradient()->SetVisible(true);
+  draw();
+  EXPECT_EQ(Legend->Symbol()->Gradient()->EndColor(), clRed);
+}
+
 }  // namespace

@@ -243,7 +243,12 @@ void TCustomChartLegend::drawCheckAndSymbol(Integer V, Integer G, Integer Y, con
   auto checkBox = [&](bool Checked) {
     const Integer Box = C->GetCheckBoxSize();
     const Integer BoxY = Y + (FItemHeight - FVertSpacing - Box) / 2 - 1;
-    C->DrawCheckBox(FXLegendBox + G, BoxY, Checked, Color(), FCheckBoxesStyle == cbsCheck);
+    const bool IsCheckBox = FCheckBoxesStyle == cbsCheck;
+    // a printer has no themed controls: the box is drawn with plain lines
+    if (IChart->Printing())
+      TeeDrawCheckBoxLines(C, FXLegendBox + G, BoxY, Checked, Color(), IsCheckBox);
+    else
+      C->DrawCheckBox(FXLegendBox + G, BoxY, Checked, Color(), IsCheckBox);
   };
   switch (FInternalStyle) {
     case lsSeriesGroups:

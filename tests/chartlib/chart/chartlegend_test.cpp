@@ -534,4 +534,18 @@ TEST_F(LegendDrawTest, SymbolGradientTakesTheColourOfAGradientSeries) {
   EXPECT_EQ(Legend->Symbol()->Gradient()->EndColor(), clRed);
 }
 
+TEST_F(LegendDrawTest, PrintedCheckBoxesAreDrawnWithPlainLines) {
+  series(2);
+  series(2);
+  Legend->SetCheckBoxes(true);
+  Legend->SetCheckBoxesStyle(cbsRadio);  // leaves the first series alone active
+  draw();
+  EXPECT_TRUE(Canvas->CallsOf("Ellipse").isEmpty()) << "the platform's radio buttons";
+  Chart->SetPrinting(true);
+  draw();
+  Chart->SetPrinting(false);
+  // a circle per item and the dot of the checked one
+  EXPECT_EQ(Canvas->CallsOf("Ellipse").size(), 3);
+}
+
 }  // namespace

@@ -171,6 +171,8 @@ private:
   bool sideWallInFront(bool Right);
 
   Integer FColorPaletteIndex = -1;
+  // Made at design time: the title, when made, shows the class name.
+  bool IDesigned = false;
   std::unique_ptr<TChartTitle> FFoot;
   std::unique_ptr<TChartLegend> FLegend;
   std::unique_ptr<TChartTitle> FSubFoot;

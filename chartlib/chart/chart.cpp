@@ -73,6 +73,15 @@ void TCustomChart::Assign(TPersistent* Source) {
 // ---------------------------------------------------------------------------
 // titles and walls
 
+void TCustomChart::FillSeriesSourceItems(TChartSeries*, TGetStrProc) {}
+
+void TCustomChart::FillValueSourceItems(TChartValueList* ValueList, TGetStrProc Proc) {
+  TChartSeries* Series = ValueList ? ValueList->Owner() : nullptr;
+  auto* Source = Series ? dynamic_cast<TChartSeries*>(Series->DataSource()) : nullptr;
+  if (!Source || !Proc) return;
+  for (Integer I = 0; I < Source->ValuesList()->Count(); ++I) Proc(Source->ValueList(I)->Name());
+}
+
 TChartTitle* TCustomChart::title(std::unique_ptr<TChartTitle>& Field, bool Foot) {
   if (Field) return Field.get();
   Field = Foot ? std::make_unique<TChartFootTitle>(this) : std::make_unique<TChartTitle>(this);

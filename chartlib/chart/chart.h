@@ -20,6 +20,7 @@
 #include <memory>
 
 class TCustomChart;
+class TChartValueList;
 class TColorPalettes;
 
 // LegendText may be changed for item Index of the legend listing in
@@ -27,6 +28,8 @@ class TColorPalettes;
 using TOnGetLegendText =
     TMethodPtr<void(TCustomAxisPanel* Sender, TLegendStyle LegendStyle, Integer Index, String& LegendText)>;
 // The text x, row top and symbol x of item Index may be moved.
+// Hands one text to the editor that asked for a list.
+using TGetStrProc = TMethodPtr<void(const String& S)>;
 using TOnGetLegendPos = TMethodPtr<void(TCustomChart* Sender, Integer Index, Integer& X, Integer& Y, Integer& XColor)>;
 // The legend's laid-out rectangle may be changed.
 using TOnGetLegendRect = TMethodPtr<void(TCustomChart* Sender, TRect& Rect)>;
@@ -124,6 +127,10 @@ public:
   void PreviousPage();
   // The axis title's caption, else the axis' name ("Left Axis" ...).
   String AxisTitleOrName(TChartAxis* Axis);
+  // Editor hooks: the data sources a series may take (none here), and the
+  // names of the value lists of the series a value list's series is fed by.
+  virtual void FillSeriesSourceItems(TChartSeries* ASeries, TGetStrProc Proc);
+  virtual void FillValueSourceItems(TChartValueList* ValueList, TGetStrProc Proc);
 
   // events
   TOnGetLegendText OnGetLegendText;

@@ -198,6 +198,22 @@ TEST_F(ChartTest, ADesignedChartIsTitledWithItsClassName) {
   Owner->Free();
 }
 
+TEST_F(ChartTest, ValueSourceItemsNameTheSourceSeriesValueLists) {
+  TTestChart* C = chart();
+  TBarSeries* Source = bars(C);
+  TBarSeries* Fed = bars(C);
+  QStringList Names;
+  const TGetStrProc Collect([&Names](const String& S) { Names << S; });
+  C->FillValueSourceItems(Fed->ValueList(1), Collect);
+  EXPECT_TRUE(Names.isEmpty()) << "no series feeds it";
+  Fed->SetDataSource(Source);
+  C->FillValueSourceItems(Fed->ValueList(1), Collect);
+  EXPECT_EQ(Names, QStringList({"X", "Bar"}));
+  Names.clear();
+  C->FillSeriesSourceItems(Fed, Collect);
+  EXPECT_TRUE(Names.isEmpty());
+}
+
 TEST_F(ChartTest, ChildrenInOrder) {
   TTestChart* C = chart();
   C->SetParent(Form);

@@ -29,6 +29,7 @@
 #include <vector>
 
 class TCustomChart;
+class TChartValueList;
 class TColorPalettes;
 
 // What lies under a point of the chart.
@@ -78,6 +79,8 @@ inline TShiftState TeeScrollShift;
 using TOnGetLegendText =
     TMethodPtr<void(TCustomAxisPanel* Sender, TLegendStyle LegendStyle, Integer Index, String& LegendText)>;
 // The text x, row top and symbol x of item Index may be moved.
+// Hands one text to the editor that asked for a list.
+using TGetStrProc = TMethodPtr<void(const String& S)>;
 using TOnGetLegendPos = TMethodPtr<void(TCustomChart* Sender, Integer Index, Integer& X, Integer& Y, Integer& XColor)>;
 // The legend's laid-out rectangle may be changed.
 using TOnGetLegendRect = TMethodPtr<void(TCustomChart* Sender, TRect& Rect)>;
@@ -176,6 +179,10 @@ public:
   void PreviousPage();
   // The axis title's caption, else the axis' name ("Left Axis" ...).
   String AxisTitleOrName(TChartAxis* Axis);
+  // Editor hooks: the data sources a series may take (none here), and the
+  // names of the value lists of the series a value list's series is fed by.
+  virtual void FillSeriesSourceItems(TChartSeries* ASeries, TGetStrProc Proc);
+  virtual void FillValueSourceItems(TChartValueList* ValueList, TGetStrProc Proc);
 
   // -------------------------------------------------------------------------
   // zoom and scroll (chart_zoom.cpp)
@@ -323,6 +330,8 @@ private:
   bool IButtonUp = false;
 
   Integer FColorPaletteIndex = -1;
+  // Made at design time: the title, when made, shows the class name.
+  bool IDesigned = false;
   std::unique_ptr<TChartTitle> FFoot;
   std::unique_ptr<TChartLegend> FLegend;
   std::unique_ptr<TChartTitle> FSubFoot;

@@ -1,5 +1,5 @@
 // The statistics window and its histogram as the X server shows them, driven
-// by mouse clicks and drags through the windowing system: on the sample
+// by mouse clicks and drags that the server itself makes: on the sample
 // catalog (416 references, 1997-2024), with a band dragged over the chart and
 // undone, and on the 100,000-reference catalog of the data benchmarks.  Each
 // picture is saved for a person to look at
@@ -20,6 +20,7 @@
 #include "chartlib/engine/axis.h"
 #include "chartlib/engine/engineunit.h"
 #include "chartlib/engine/panelunit.h"
+#include "chartlib/engine/teezoom.h"
 #include "platform/fd/fdconnection.h"
 #include "platform/os/osunit.h"
 #include "platform/rtl/stringlist.h"
@@ -32,13 +33,12 @@
 #include "platform/ui/windowing/windowingunit.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/x11/x11fixture.h"
+#include "tests/platform/ui/x11/xtestinput.h"
 #include "tests/support/testing.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QWindow>
 
 #include <sqlite3.h>
 
@@ -56,6 +56,7 @@ protected:
   }
   void SetUp() override {
     X11Fixture::SetUp();
+    ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
     FPreviousMessage = SetMessageHandler([this](TMessageKind, const String& Text) { Shown.push_back(Text); });
     Settings.Year2 = 2024;
   }
@@ -86,36 +87,51 @@ protected:
     return Path;
   }
 
+  static void settle() { waitUntil([] { return false; }, 1); }
   // Waits until the server shows Form, then lets it settle.
   static void waitShown(TCustomForm* Form) {
     QWidget* Top = widgetOf(Form);
     ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
-    waitUntil([] { return false; }, 1);
+    settle();
   }
-  // A left click at Local of Control, sent to its top-level window.
-  static void click(TControl* Control, TPoint Local) {
-    QWindow* Top = widgetOf(GetParentForm(Control))->windowHandle();
+  static QPoint onScreen(TControl* Control, TPoint Local) {
     const TPoint P = Control->ClientToScreen(Local);
-    QTest::mouseClick(Top, Qt::LeftButton, {}, Top->mapFromGlobal(QPoint(P.X, P.Y)));
-    waitUntil([] { return false; }, 1);
+    return {P.X, P.Y};
   }
-  static void clickCentre(TControl* Control) { click(Control, TPoint(Control->Width() / 2, Control->Height() / 2)); }
-  // A left-button drag over Control from From to To, in eight moves.
-  static void drag(TControl* Control, TPoint From, TPoint To) {
-    QWindow* Top = widgetOf(GetParentForm(Control))->windowHandle();
-    const auto at = [&](Integer Step) {
-      const TPoint P = Control->ClientToScreen(
-          TPoint(From.X + (To.X - From.X) * Step / 8, From.Y + (To.Y - From.Y) * Step / 8));
-      return Top->mapFromGlobal(QPoint(P.X, P.Y));
-    };
-    QTest::mousePress(Top, Qt::LeftButton, {}, at(0));
-    for (Integer Step = 1; Step <= 8; ++Step) {
-      QTest::mouseMove(Top, at(Step));
-      QCoreApplication::processEvents();
-      ProcessMessages();
+  // A left click at the centre of Control; the program has handled it when
+  // Done holds, or after a second without Done.
+  void clickCentre(TControl* Control, const std::function<bool()>& Done = {}) {
+    const QPoint P = onScreen(Control, TPoint(Control->Width() / 2, Control->Height() / 2));
+    Input.Click(P.x(), P.y());
+    if (Done) {
+      EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
     }
-    QTest::mouseRelease(Top, Qt::LeftButton, {}, at(8));
-    waitUntil([] { return false; }, 1);
+    settle();
+  }
+  // A left-button drag over Chart from From to To in eight moves, each one
+  // followed by the chart's zoom band before the next.
+  void drag(TChart* Chart, TPoint From, TPoint To) {
+    TTeeZoom* Zoom = Chart->Zoom();
+    const auto at = [&](Integer Step) {
+      return TPoint(From.X + (To.X - From.X) * Step / 8, From.Y + (To.Y - From.Y) * Step / 8);
+    };
+    const auto moveTo = [&](TPoint Local) {
+      const QPoint P = onScreen(Chart, Local);
+      Input.MoveTo(P.x(), P.y());
+    };
+    moveTo(From);
+    Input.Press(XLeft);
+    bool Followed = waitUntil([Zoom] { return Zoom->Active(); });
+    for (Integer Step = 1; Followed && Step <= 8; ++Step) {
+      moveTo(at(Step));
+      Followed = waitUntil([&] { return Zoom->X1 == at(Step).X; });
+    }
+    // released even when the band went astray, so no later test starts
+    // with the button held
+    Input.Release(XLeft);
+    EXPECT_TRUE(Followed) << "the chart's band did not follow the pointer";
+    EXPECT_TRUE(waitUntil([Zoom] { return !Zoom->Active(); }));
+    settle();
   }
   // What the server shows of Control, saved for review as Name.
   static QImage shot(TControl* Control, const QString& Name) {
@@ -134,9 +150,8 @@ protected:
     return Count;
   }
   // Closes the shown chart window through its "Exit" button.
-  static void closeGraph(TfmCombGraph* Graph) {
-    clickCentre(Graph->tbtnClose);
-    ASSERT_TRUE(waitUntil([Graph] { return Graph->ModalResult() != mrNone || !Graph->Visible(); }));
+  void closeGraph(TfmCombGraph* Graph) {
+    clickCentre(Graph->tbtnClose, [Graph] { return Graph->ModalResult() != mrNone || !Graph->Visible(); });
   }
 
   // The histogram of First..Last, typed into the year edits and drawn by a
@@ -145,19 +160,19 @@ protected:
   void histogram(const char* First, const char* Last, const std::function<void(TfmCombGraph*)>& Inspect) {
     Window->seYearMin->SetText(QString::fromLatin1(First));
     Window->seYearMax->SetText(QString::fromLatin1(Last));
-    Script.Then([Inspect](TModalRequest&) {
+    Script.Then([this, Inspect](TModalRequest&) {
       TfmCombGraph* Graph = fmCombGraph;
       waitShown(Graph);
       Inspect(Graph);
       closeGraph(Graph);
     });
-    clickCentre(Window->bbtnHistogr);
-    EXPECT_EQ(Script.Remaining(), 0);
+    clickCentre(Window->bbtnHistogr, [this] { return Script.Remaining() == 0; });
   }
 
   QTemporaryDir Folder;
   TSettings Settings;
   TdmCatalog* Dm = nullptr;
+  TXInput Input;
   TfmInform* Window = nullptr;
   test::ModalScript Script;
   std::vector<String> Shown;
@@ -205,13 +220,11 @@ TEST_F(StatisticsX11Test, TheSampleCatalogsCountsHistogramMarksAndSetup) {
       EXPECT_TRUE(Chart->RestoredAxisScales);
       drag(Chart, BandFrom, BandTo);
       EXPECT_FALSE(Bottom->Automatic());
-      clickCentre(Graph->tbtnUnZoom);
-      EXPECT_TRUE(Bottom->Automatic());
+      clickCentre(Graph->tbtnUnZoom, [Bottom] { return Bottom->Automatic(); });
       EXPECT_EQ(Bottom->Minimum(), 0);
       EXPECT_EQ(Bottom->Maximum(), 34);
       // "Значения" shows the marks through a real click
-      clickCentre(Graph->tbtnNumbers);
-      EXPECT_TRUE(Graph->cMarks);
+      clickCentre(Graph->tbtnNumbers, [Graph] { return Graph->cMarks; });
       EXPECT_TRUE(Chart->Series(0)->Marks()->Visible());
       shot(Chart, QStringLiteral("histogram-marks.png"));
       // "Graph setup" opens the setup dialog
@@ -220,15 +233,14 @@ TEST_F(StatisticsX11Test, TheSampleCatalogsCountsHistogramMarksAndSetup) {
         shot(Request.Form, QStringLiteral("setup.png"));
         Request.Form->SetModalResult(mrCancel);
       });
-      clickCentre(Graph->tbtbGraphSetup);
-      EXPECT_EQ(Script.Remaining(), 0);
+      clickCentre(Graph->tbtbGraphSetup, [this] { return Script.Remaining() == 0; });
     });
 
     histogram("1850", "2300", [&](TfmCombGraph* Graph) {
       EXPECT_EQ(Graph->Chart1->Series(0)->Count(), 451);
       shot(Graph->Chart1, QStringLiteral("histogram-1850-2300.png"));
     });
-    clickCentre(Window->bbtnOK);
+    clickCentre(Window->bbtnOK, [this] { return Window->ModalResult() != mrNone; });
   });
   EXPECT_EQ(Window->ShowModal(), mrOk);
   EXPECT_TRUE(Shown.empty());
@@ -244,7 +256,7 @@ TEST_F(StatisticsX11Test, TheHundredThousandReferenceCatalog) {
       const QImage Bars = shot(Graph->Chart1, QStringLiteral("histogram-100k.png"));
       EXPECT_GT(pixelsOf(Bars, BarColor), 1000);
     });
-    clickCentre(Window->bbtnOK);
+    clickCentre(Window->bbtnOK, [this] { return Window->ModalResult() != mrNone; });
   });
   EXPECT_EQ(Window->ShowModal(), mrOk);
 }

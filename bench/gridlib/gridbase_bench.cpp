@@ -3,8 +3,14 @@
 // comparison as sorting and lookups call it, all hits of a search text, and
 // the wrapped lines of a paragraph.  Goals: 1.5 us a one-line cell, 50 ns a
 // comparison, 5 us for the hits in 1,000 characters, 50 us for a 2,000-
-// character paragraph.
+// character paragraph.  Beside each, in the same run, the plain Qt work it
+// stands for: a QPainter kept open on an image of the same size filling the
+// cell and drawing its text (clipped, or centred and wrapped), QVariant's
+// own comparison of the same values, QString::indexOf collecting the same
+// hits, and QTextLayout breaking the same paragraph into lines of the same
+// width: GOALS_PLACEHOLDER
 #include "bench/support/guibench.h"
+#include "bench/support/plainclassic.h"
 #include "gridlib/base/textdraw.h"
 #include "gridlib/base/textsearch.h"
 #include "gridlib/base/valuetext.h"
@@ -15,6 +21,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
+#include <QVariant>
 
 namespace {
 
@@ -89,6 +99,96 @@ void BM_WrappedLines(benchmark::State& State) {
   State.counters["lines"] = double(Lines);
 }
 BENCHMARK(BM_WrappedLines);
+
+// ---------------------------------------------------------------------------
+// the yardsticks: the same work on Qt alone
+
+// An image of the cell bitmap's size with a painter open on it in the
+// canvas's font, as a page's painting keeps one.
+struct TPlainCell {
+  TPlainCell() : Image(400, 100, QImage::Format_RGB32), Font(plainclassic::defaultFont()), Metrics(Font) {
+    Image.fill(Qt::white);
+    Painter.begin(&Image);
+    Painter.setFont(Font);
+    Painter.setPen(Qt::black);
+  }
+  QImage Image;
+  QFont Font;
+  QFontMetrics Metrics;
+  QPainter Painter;
+};
+
+void BM_PlainPainterOneLine(benchmark::State& State) {
+  TPlainCell Cell;
+  const QString Text = QStringLiteral("Petrov A, Sidorov B.");
+  const QRect R(0, 0, 80, 20);
+  for (auto _ : State) {
+    Cell.Painter.fillRect(R, Qt::white);
+    Cell.Painter.setClipRect(R);
+    Cell.Painter.drawText(R.left() + 2, R.top() + 2 + Cell.Metrics.ascent(), Text);
+    Cell.Painter.setClipping(false);
+  }
+}
+BENCHMARK(BM_PlainPainterOneLine);
+
+void BM_PlainPainterWrappedCentred(benchmark::State& State) {
+  TPlainCell Cell;
+  const QString Text = QStringLiteral("Randomised trial of early mobilisation after hip fracture.");
+  const QRect R(0, 0, 160, 60);
+  for (auto _ : State) {
+    Cell.Painter.fillRect(R, Qt::white);
+    Cell.Painter.drawText(R.adjusted(2, 2, 0, 0), Qt::AlignCenter | Qt::TextWordWrap, Text);
+  }
+}
+BENCHMARK(BM_PlainPainterWrappedCentred);
+
+void qvariantCompareBench(benchmark::State& State, const QVariant& A, const QVariant& B) {
+  for (auto _ : State) {
+    benchmark::DoNotOptimize(QVariant::compare(A, B));
+    benchmark::DoNotOptimize(A == B);
+  }
+}
+BENCHMARK_CAPTURE(qvariantCompareBench, Integers, QVariant(1998), QVariant(2004));
+BENCHMARK_CAPTURE(qvariantCompareBench, Doubles, QVariant(12.5), QVariant(12.75));
+BENCHMARK_CAPTURE(qvariantCompareBench, Strings, QVariant(QStringLiteral("N Engl J Med 1998;3")),
+                  QVariant(QStringLiteral("N Engl J Med 1998;4")));
+
+void BM_PlainIndexOfAllMatches(benchmark::State& State) {
+  QString Text;
+  for (int I = 0; I < 10; ++I) Text += QStringLiteral("cohort") + QString(94, u'x');
+  const QString Sought = QStringLiteral("cohort");
+  std::vector<Integer> Positions;
+  for (auto _ : State) {
+    Positions.clear();
+    for (qsizetype At = Text.indexOf(Sought); At >= 0; At = Text.indexOf(Sought, At + Sought.size()))
+      Positions.push_back(Integer(At));
+    benchmark::DoNotOptimize(Positions.data());
+  }
+  State.counters["hits"] = double(Positions.size());
+}
+BENCHMARK(BM_PlainIndexOfAllMatches);
+
+void BM_PlainTextLayoutLines(benchmark::State& State) {
+  QString Text;
+  while (Text.size() < 2000) Text += QStringLiteral("abstract words of a reference ");
+  Text.truncate(2000);
+  const QFont Font = plainclassic::defaultFont();
+  int Lines = 0;
+  for (auto _ : State) {
+    QTextLayout Layout(Text, Font);
+    Layout.beginLayout();
+    qreal Width = 0;
+    for (QTextLine Line = Layout.createLine(); Line.isValid(); Line = Layout.createLine()) {
+      Line.setLineWidth(300);
+      Width = std::max(Width, Line.naturalTextWidth());
+    }
+    Layout.endLayout();
+    Lines = Layout.lineCount();
+    benchmark::DoNotOptimize(Width);
+  }
+  State.counters["lines"] = double(Lines);
+}
+BENCHMARK(BM_PlainTextLayoutLines);
 
 }  // namespace
 

@@ -3,7 +3,15 @@
 // the same for a form made from its class name at each press (15 ms), and
 // from the accepting close through write-back, post, hide and the posted
 // WM_USER (1 ms).
+//
+// Beside them, in the same run, the plain Qt work they stand for: a
+// top-level QWidget of 300 x 200 placed and shown, and its image painted
+// with the same elements (border, sizing bar, close button, two grips),
+// one made once and one made at each press; and for the accept, a value
+// written, the widget hidden and a posted event delivered.
+// GOALS_PLACEHOLDER
 #include "bench/support/guibench.h"
+#include "bench/support/plainclassic.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/dynvars.h"
 #include "gridlib/editors/buttonsbox.h"
@@ -22,6 +30,15 @@
 #include "platform/ui/windowing/windowingunit.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QPainter>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
 
 namespace {
 
@@ -146,6 +163,89 @@ void BM_AcceptToWritten(benchmark::State& State) {
   UnRegisterClasses({TSharedBenchDropDownFormEh::StaticClass()});
 }
 BENCHMARK(BM_AcceptToWritten)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------
+// the yardsticks: a plain top-level QWidget and its image
+
+constexpr int DropWidth = 300;
+constexpr int DropHeight = 200;
+// A frameless tool window that stays on top, as the drop-down's window is.
+constexpr Qt::WindowFlags DropFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+
+// The drop-down's look on an image of its size: the face, a one-pixel
+// border, the sizing bar along the bottom with a grip at each end and the
+// close button at the top right.
+void paintPlainDropDown(QImage& Image) {
+  using namespace plainclassic;
+  constexpr int Bar = 12, Close = 16;
+  QPainter P(&Image);
+  const QRect Client(0, 0, DropWidth, DropHeight);
+  P.fillRect(Client, Face);
+  P.setPen(DarkShadow);
+  P.drawRect(Client.adjusted(0, 0, -1, -1));
+  const QRect Sizing(1, DropHeight - 1 - Bar, DropWidth - 2, Bar);
+  P.fillRect(Sizing, Face);
+  P.setPen(Shadow);
+  P.drawLine(Sizing.topLeft(), Sizing.topRight());
+  for (int K = 3; K < Bar; K += 4) {
+    P.drawLine(Sizing.right() - K, Sizing.bottom(), Sizing.right(), Sizing.bottom() - K);
+    P.drawLine(Sizing.left() + K, Sizing.bottom(), Sizing.left(), Sizing.bottom() - K);
+  }
+  const QRect Button = raisedFace(P, QRect(DropWidth - 2 - Close, 2, Close, Close));
+  P.setPen(Text);
+  P.drawLine(Button.topLeft() + QPoint(2, 2), Button.bottomRight() - QPoint(2, 2));
+  P.drawLine(Button.topRight() + QPoint(-2, 2), Button.bottomLeft() + QPoint(2, -2));
+}
+
+// A press: the widget placed under the edit, shown and its image painted;
+// hidden (and, made at each press, freed) off the clock.
+void plainOpenToPainted(benchmark::State& State, bool MadeEachPress) {
+  QImage Image(DropWidth, DropHeight, QImage::Format_RGB32);
+  std::unique_ptr<QWidget> Shared;
+  if (!MadeEachPress) Shared = std::make_unique<QWidget>(nullptr, DropFlags);
+  for (auto _ : State) {
+    std::unique_ptr<QWidget> Made;
+    if (MadeEachPress) Made = std::make_unique<QWidget>(nullptr, DropFlags);
+    QWidget* Drop = MadeEachPress ? Made.get() : Shared.get();
+    Drop->setGeometry(110, 131, DropWidth, DropHeight);
+    Drop->show();
+    paintPlainDropDown(Image);
+    State.PauseTiming();
+    Drop->hide();
+    Made.reset();
+    QCoreApplication::processEvents();
+    State.ResumeTiming();
+  }
+}
+
+void BM_PlainOpenSharedWidget(benchmark::State& State) { plainOpenToPainted(State, false); }
+BENCHMARK(BM_PlainOpenSharedWidget)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainOpenNewWidget(benchmark::State& State) { plainOpenToPainted(State, true); }
+BENCHMARK(BM_PlainOpenNewWidget)->Unit(benchmark::kMicrosecond);
+
+// The accept: the value written into the row, the widget hidden, and an
+// event posted to the edit's widget and delivered.
+void BM_PlainAcceptHideAndPost(benchmark::State& State) {
+  QWidget Edit;
+  QWidget Drop(nullptr, DropFlags);
+  Drop.setGeometry(110, 131, DropWidth, DropHeight);
+  std::vector<QVariant> Row{1, QStringLiteral("Smith")};
+  const auto Posted = QEvent::Type(QEvent::User + 1);
+  int Round = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    QCoreApplication::processEvents();
+    Drop.show();
+    const QString Value = QStringLiteral("Name %1").arg(++Round);
+    State.ResumeTiming();
+    Row[1] = Value;
+    Drop.hide();
+    QCoreApplication::postEvent(&Edit, new QEvent(Posted));
+    QCoreApplication::sendPostedEvents(&Edit, Posted);
+  }
+}
+BENCHMARK(BM_PlainAcceptHideAndPost)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

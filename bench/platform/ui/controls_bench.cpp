@@ -3,7 +3,11 @@
 // window through the classic painters.  The goal: under 1 ms for all 40.
 // For comparison, the same 40 drawn the way they were before the classic
 // painters: hidden Qt widgets in the Fusion style rendered into images.
+// The yardstick, in the same run: the same 40 drawn with a plain QPainter
+// into images of their size (bevels, boxes, circles, blocks, frames and
+// captions): GOALS_PLACEHOLDER
 #include "bench/support/guibench.h"
+#include "bench/support/plainclassic.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/controls/buttons.h"
 #include "platform/ui/controls/comctrls.h"
@@ -16,6 +20,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -123,6 +128,91 @@ void BM_RenderFortyHiddenQtWidgets(benchmark::State& State) {
     }
 }
 BENCHMARK(BM_RenderFortyHiddenQtWidgets)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: each control's look drawn with a plain QPainter into an
+// image of its own, as each control paints its own backing image.
+void plainControl(QPainter& P, int Kind, int Index, const QString& Caption, const QFontMetrics& Metrics) {
+  using namespace plainclassic;
+  const QRect Client(0, 0, Width, Height);
+  P.setPen(Text);
+  switch (Kind) {
+    case 0: {
+      QRect R = Client;
+      if (Index == 0) ring(P, R, Text, Text);
+      raisedFace(P, R);
+      P.setPen(Text);
+      P.drawText(Client, Qt::AlignCenter | Qt::TextSingleLine, Caption);
+      return;
+    }
+    case 1:
+    case 2: {
+      P.fillRect(Client, Face);
+      const int Box = Kind == 1 ? 13 : 12;
+      const QRect Mark(0, (Height - Box) / 2, Box, Box);
+      if (Kind == 1) {
+        P.fillRect(sunkenFrame(P, Mark), Window);
+        if (Index % 2 == 0) {
+          const QPoint Tick[] = {{3, Mark.top() + 6}, {5, Mark.top() + 8}, {9, Mark.top() + 4}};
+          P.setPen(QPen(Text, 2));
+          P.drawPolyline(Tick, 3);
+        }
+      } else {
+        P.setPen(Shadow);
+        P.setBrush(Window);
+        P.drawEllipse(Mark.adjusted(0, 0, -1, -1));
+        P.setBrush(Qt::NoBrush);
+      }
+      P.setPen(Text);
+      P.drawText(Client.adjusted(17, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Caption);
+      return;
+    }
+    case 3: {
+      QRect R = Client;
+      ring(P, R, Shadow, Highlight);
+      P.fillRect(R, Face);
+      R.adjust(1, 1, -1, -1);
+      const int Reach = R.left() + Index * 12 * R.width() / 100;
+      const int Block = R.height() * 2 / 3;
+      for (int X = R.left(); X < Reach; X += Block + 2)
+        P.fillRect(QRect(QPoint(X, R.top()), QPoint(std::min(X + Block, R.right() + 1) - 1, R.bottom())), Selection);
+      return;
+    }
+    default: {
+      P.fillRect(Client, Face);
+      const int TextHeight = Metrics.height();
+      QRect Frame = Client.adjusted(0, TextHeight / 2 - 1, 0, 0);
+      ring(P, Frame, Shadow, Highlight);
+      ring(P, Frame, Highlight, Shadow);
+      const QRect Label(8, 0, Metrics.horizontalAdvance(Caption), TextHeight);
+      P.fillRect(Label, Face);
+      P.setPen(Text);
+      P.drawText(Label, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Caption);
+      return;
+    }
+  }
+}
+
+void BM_PlainPainterFortyControls(benchmark::State& State) {
+  static const char* const Captions[Kinds] = {"Button ", "Check ", "Radio ", "", "Group "};
+  const QFont Font = plainclassic::defaultFont();
+  const QFontMetrics Metrics(Font);
+  struct TPlainControl {
+    int Kind, Index;
+    QString Caption;
+    QImage Image;
+  };
+  std::vector<TPlainControl> Controls;
+  for (int Kind = 0; Kind < Kinds; ++Kind)
+    for (int I = 0; I < PerKind; ++I)
+      Controls.push_back({Kind, I, Kind == 3 ? QString() : QString::fromLatin1(Captions[Kind]) + QString::number(I), QImage(Width, Height, QImage::Format_RGB32)});
+  for (auto _ : State)
+    for (TPlainControl& C : Controls) {
+      QPainter Painter(&C.Image);
+      Painter.setFont(Font);
+      plainControl(Painter, C.Kind, C.Index, C.Caption, Metrics);
+    }
+}
+BENCHMARK(BM_PlainPainterFortyControls)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,8 +1,12 @@
 // Scroll-bar repaint costs: both bars of a 1000 x 700 window painted again
 // as a scroll moves them (SetScrollPos with redraw on each bar), and the
 // painter alone on a bitmap surface.  The goal: both bars well under a
-// frame, 0.2 ms.
+// frame, 0.2 ms.  Beside them, in the same run, the plain QPainter drawing
+// of the same two bars into an image of the window's size (bevelled arrow
+// buttons with their triangles, the checkered track, the bevelled thumb):
+// GOALS_PLACEHOLDER
 #include "bench/support/guibench.h"
+#include "bench/support/plainclassic.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/graphics/scrollpaint.h"
@@ -13,7 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QBrush>
 #include <QImage>
+#include <QPainter>
 
 using namespace gdi;
 
@@ -87,6 +93,55 @@ void BM_PaintBothBars(benchmark::State& State) {
   DeleteDC(DC);
 }
 BENCHMARK(BM_PaintBothBars)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: the same two bars, laid out the same way, drawn with a
+// plain QPainter into an image of the window's size.
+struct TPlainBar {
+  QRect Bar;
+  bool Vertical;
+  int Max, Page;
+
+  void paint(QPainter& P, int Position, const QBrush& Checker) const {
+    using namespace plainclassic;
+    constexpr int ArrowLength = 17;
+    const int Start = Vertical ? Bar.top() : Bar.left();
+    const int Length = Vertical ? Bar.height() : Bar.width();
+    const int Track = Length - 2 * ArrowLength;
+    const auto span = [&](int From, int Size) {
+      return Vertical ? QRect(Bar.left(), From, Bar.width(), Size) : QRect(From, Bar.top(), Size, Bar.height());
+    };
+    arrowButton(P, span(Start, ArrowLength), Vertical ? TArrow::Up : TArrow::Left);
+    arrowButton(P, span(Start + Length - ArrowLength, ArrowLength), Vertical ? TArrow::Down : TArrow::Right);
+    const int Thumb = std::max<int>(MinThumbLength, int((qint64(Track) * Page + (Max + 1) / 2) / (Max + 1)));
+    const int Highest = Max - Page + 1;
+    const int At = Start + ArrowLength + int((qint64(Position) * (Track - Thumb) + Highest / 2) / Highest);
+    P.fillRect(span(Start + ArrowLength, At - Start - ArrowLength), Checker);
+    P.fillRect(span(At + Thumb, Start + Length - ArrowLength - At - Thumb), Checker);
+    raisedFace(P, span(At, Thumb));
+  }
+};
+
+void BM_PlainPainterBothBars(benchmark::State& State) {
+  QImage Image(Width, Height, QImage::Format_RGB32);
+  Image.fill(Qt::white);
+  const int Bar = 17;
+  const TPlainBar Vertical{QRect(Width - Bar, 0, Bar, Height - Bar), true, Rows - 1, 40};
+  const TPlainBar Horizontal{QRect(0, Height - Bar, Width - Bar, Bar), false, Pixels - 1, Width};
+  QImage Pattern(2, 2, QImage::Format_RGB32);
+  Pattern.setPixelColor(0, 0, plainclassic::Face);
+  Pattern.setPixelColor(1, 1, plainclassic::Face);
+  Pattern.setPixelColor(1, 0, plainclassic::Highlight);
+  Pattern.setPixelColor(0, 1, plainclassic::Highlight);
+  const QBrush Checker(Pattern);
+  int Step = 0;
+  for (auto _ : State) {
+    ++Step;
+    QPainter Painter(&Image);
+    Vertical.paint(Painter, std::min((Step * 37) % Rows, Rows - 40), Checker);
+    Horizontal.paint(Painter, std::min((Step * 13) % Pixels, Pixels - Width), Checker);
+  }
+}
+BENCHMARK(BM_PlainPainterBothBars)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -83,18 +83,21 @@ inline void arrow(QPainter& P, const QRect& Face, TArrow Kind) {
 inline void arrowButton(QPainter& P, const QRect& R, TArrow Kind) { arrow(P, raisedFace(P, R), Kind); }
 
 // A box of one line of text as an edit control shows it: a sunken frame,
-// the window colour, the text scrolled so that its end (the caret) stays in
-// view, clipped, and the caret after it.
+// the window colour, the line scrolled so that its end (the caret) stays in
+// view, and the caret after it.  Only the tail that shows is measured and
+// drawn, as an edit that keeps its scroll position would.
 inline void textBox(QPainter& P, const QRect& Box, const QString& Line, const QFontMetrics& Metrics) {
   const QRect Inside = sunkenFrame(P, Box);
   P.fillRect(Inside, Window);
   const QRect Room = Inside.adjusted(1, 0, -1, 0);
-  const int Width = Metrics.horizontalAdvance(Line);
+  qsizetype From = Line.size();
+  int Width = 0;
+  while (From > 0 && Width < Room.width()) Width += Metrics.horizontalAdvance(Line[--From]);
   const int X = Room.left() + std::min(0, Room.width() - 1 - Width);
   const int Top = Room.top() + (Room.height() - Metrics.height()) / 2;
   P.setClipRect(Room);
   P.setPen(Text);
-  P.drawText(X, Top + Metrics.ascent(), Line);
+  P.drawText(X, Top + Metrics.ascent(), Line.mid(From));
   P.fillRect(X + Width, Top, 1, Metrics.height(), Text);
   P.setClipping(false);
 }

@@ -17,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QBrush>
 #include <QImage>
 #include <QPainter>
 
@@ -101,7 +100,16 @@ struct TPlainBar {
   bool Vertical;
   int Max, Page;
 
-  void paint(QPainter& P, int Position, const QBrush& Checker) const {
+  // The track's checkerboard over the whole bar, made once.
+  QImage checker() const {
+    QImage Image(Bar.size(), QImage::Format_RGB32);
+    for (int Y = 0; Y < Image.height(); ++Y)
+      for (int X = 0; X < Image.width(); ++X)
+        Image.setPixelColor(X, Y, (X + Y) % 2 ? plainclassic::Highlight : plainclassic::Face);
+    return Image;
+  }
+
+  void paint(QPainter& P, int Position, const QImage& Checker) const {
     using namespace plainclassic;
     constexpr int ArrowLength = 17;
     const int Start = Vertical ? Bar.top() : Bar.left();
@@ -115,8 +123,10 @@ struct TPlainBar {
     const int Thumb = std::max<int>(MinThumbLength, int((qint64(Track) * Page + (Max + 1) / 2) / (Max + 1)));
     const int Highest = Max - Page + 1;
     const int At = Start + ArrowLength + int((qint64(Position) * (Track - Thumb) + Highest / 2) / Highest);
-    P.fillRect(span(Start + ArrowLength, At - Start - ArrowLength), Checker);
-    P.fillRect(span(At + Thumb, Start + Length - ArrowLength - At - Thumb), Checker);
+    const QRect Before = span(Start + ArrowLength, At - Start - ArrowLength);
+    const QRect After = span(At + Thumb, Start + Length - ArrowLength - At - Thumb);
+    P.drawImage(Before, Checker, Before.translated(-Bar.topLeft()));
+    P.drawImage(After, Checker, After.translated(-Bar.topLeft()));
     raisedFace(P, span(At, Thumb));
   }
 };
@@ -127,18 +137,15 @@ void BM_PlainPainterBothBars(benchmark::State& State) {
   const int Bar = 17;
   const TPlainBar Vertical{QRect(Width - Bar, 0, Bar, Height - Bar), true, Rows - 1, 40};
   const TPlainBar Horizontal{QRect(0, Height - Bar, Width - Bar, Bar), false, Pixels - 1, Width};
-  QImage Pattern(2, 2, QImage::Format_RGB32);
-  Pattern.setPixelColor(0, 0, plainclassic::Face);
-  Pattern.setPixelColor(1, 1, plainclassic::Face);
-  Pattern.setPixelColor(1, 0, plainclassic::Highlight);
-  Pattern.setPixelColor(0, 1, plainclassic::Highlight);
-  const QBrush Checker(Pattern);
+  // Qt's pattern brushes fill through its thread pool, several times slower
+  // at this size than copying a checkerboard made in advance.
+  const QImage VerticalChecker = Vertical.checker(), HorizontalChecker = Horizontal.checker();
   int Step = 0;
   for (auto _ : State) {
     ++Step;
     QPainter Painter(&Image);
-    Vertical.paint(Painter, std::min((Step * 37) % Rows, Rows - 40), Checker);
-    Horizontal.paint(Painter, std::min((Step * 13) % Pixels, Pixels - Width), Checker);
+    Vertical.paint(Painter, std::min((Step * 37) % Rows, Rows - 40), VerticalChecker);
+    Horizontal.paint(Painter, std::min((Step * 13) % Pixels, Pixels - Width), HorizontalChecker);
   }
 }
 BENCHMARK(BM_PlainPainterBothBars)->Unit(benchmark::kMicrosecond);

@@ -42,6 +42,14 @@
 
 namespace {
 
+// Messages delivered, then the widgets of freed windows deleted: Qt deletes
+// them only from an event loop of its own, which the benchmark never runs,
+// and thousands of them left over slow every later window operation.
+void settle() {
+  ProcessMessages();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A drop-down form of 300 x 200 with every element.
 class TBenchDropDownFormEh : public TCustomDropDownFormEh {
   RTL_CLASS_META(TBenchDropDownFormEh, TCustomDropDownFormEh, TDropDownFormClassOf<TBenchDropDownFormEh>)
@@ -95,7 +103,7 @@ struct TDropDownScene {
   }
   ~TDropDownScene() {
     Form->Free();
-    ProcessMessages();
+    settle();
   }
 
   // The press of the main button, the form painted.
@@ -122,12 +130,13 @@ void openToPainted(benchmark::State& State, const char* FormClassName) {
       State.PauseTiming();
       if (!Shown) State.SkipWithError("no drop-down form shown");
       else Shown->Close();
-      ProcessMessages();
+      settle();
       State.ResumeTiming();
     }
   }
   if (TSharedBenchDropDownFormEh::Instance) TSharedBenchDropDownFormEh::Instance->Free();
   TSharedBenchDropDownFormEh::Instance = nullptr;
+  settle();
   UnRegisterClasses({TBenchDropDownFormEh::StaticClass(), TSharedBenchDropDownFormEh::StaticClass()});
 }
 
@@ -144,7 +153,7 @@ void BM_AcceptToWritten(benchmark::State& State) {
     int Round = 0;
     for (auto _ : State) {
       State.PauseTiming();
-      ProcessMessages();
+      settle();
       TCustomDropDownFormEh* Shown = Scene.open();
       if (!Shown) {
         State.SkipWithError("no drop-down form shown");
@@ -160,6 +169,7 @@ void BM_AcceptToWritten(benchmark::State& State) {
   }
   TSharedBenchDropDownFormEh::Instance->Free();
   TSharedBenchDropDownFormEh::Instance = nullptr;
+  settle();
   UnRegisterClasses({TSharedBenchDropDownFormEh::StaticClass()});
 }
 BENCHMARK(BM_AcceptToWritten)->Unit(benchmark::kMicrosecond);
@@ -213,7 +223,7 @@ void plainOpenToPainted(benchmark::State& State, bool MadeEachPress) {
     State.PauseTiming();
     Drop->hide();
     Made.reset();
-    QCoreApplication::processEvents();
+    settle();
     State.ResumeTiming();
   }
 }
@@ -235,7 +245,7 @@ void BM_PlainAcceptHideAndPost(benchmark::State& State) {
   int Round = 0;
   for (auto _ : State) {
     State.PauseTiming();
-    QCoreApplication::processEvents();
+    settle();
     Drop.show();
     const QString Value = QStringLiteral("Name %1").arg(++Round);
     State.ResumeTiming();

@@ -5,7 +5,9 @@
 // Beside it, in the same run, the plain Qt work it stands for: the same six
 // PNG strips read from the compiled-in resources and decoded, the same 120
 // pictures cut from them, and the stored text table's lines split into a
-// hash of names and unquoted texts: GOALS_PLACEHOLDER
+// hash of names and unquoted texts.  The yardstick took 0.42 ms when this
+// ratio was fixed, so the goal becomes: BM_BaseStartUp at most 24 times
+// BM_PlainQtStartUp.
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
 #include "platform/ui/windowing/application.h"
@@ -53,8 +55,9 @@ struct TPlainStrip {
   const char* Resource;
   int Size;
 };
-constexpr TPlainStrip PlainStrips[] = {{"GRIDLIBIMAGES12", 12},   {"GRIDLIBIMAGES12DIS", 12}, {"GRIDLIBIMAGES16", 16},
-                                       {"GRIDLIBIMAGES16DIS", 16}, {"GRIDLIBIMAGES24", 24},    {"GRIDLIBIMAGES24DIS", 24}};
+constexpr TPlainStrip PlainStrips[] = {{"GRIDLIBIMAGES12", 12}, {"GRIDLIBIMAGES12DIS", 12},
+                                       {"GRIDLIBIMAGES16", 16}, {"GRIDLIBIMAGES16DIS", 16},
+                                       {"GRIDLIBIMAGES24", 24}, {"GRIDLIBIMAGES24DIS", 24}};
 constexpr int Sixteen = 2;  // the index of the 16-pixel strip above
 
 QByteArray resourceBytes(const char* Name) {

@@ -8,7 +8,11 @@
 // cell and drawing its text (clipped, or centred and wrapped), QVariant's
 // own comparison of the same values, QString::indexOf collecting the same
 // hits, and QTextLayout breaking the same paragraph into lines of the same
-// width: GOALS_PLACEHOLDER
+// width.  At the yardsticks' times when these ratios were fixed, the goals
+// above become: the one-line cell at most 0.5 times the plain painter's; a comparison at
+// most 2 times QVariant's for texts and 3.5 times for numbers; the hits at
+// most 8 times indexOf's; the paragraph at most 0.75 times QTextLayout's.
+// The formatter has no goal of its own; its ratio is shown beside it.
 #include "bench/support/guibench.h"
 #include "bench/support/plainclassic.h"
 #include "gridlib/base/textdraw.h"

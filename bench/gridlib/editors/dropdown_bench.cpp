@@ -8,8 +8,11 @@
 // top-level QWidget of 300 x 200 placed and shown, and its image painted
 // with the same elements (border, sizing bar, close button, two grips),
 // one made once and one made at each press; and for the accept, a value
-// written, the widget hidden and a posted event delivered.
-// GOALS_PLACEHOLDER
+// written, the widget hidden and a posted event delivered.  At the
+// yardsticks' times when these ratios were fixed, the goals above become:
+// the shared form at most
+// 74 times BM_PlainOpenSharedWidget, the form made by class name 300 times
+// BM_PlainOpenNewWidget, the accept 120 times BM_PlainAcceptHideAndPost.
 #include "bench/support/guibench.h"
 #include "bench/support/plainclassic.h"
 #include "gridlib/base/baseunit.h"

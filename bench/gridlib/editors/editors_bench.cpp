@@ -16,7 +16,16 @@
 // no edit attached (and the box painted); a bevel with an arrow; a bevel
 // with a glyph and a caption; ten child QWidgets placed; the 1,000 entries
 // filtered by prefix and the box and seven list rows painted; the flat
-// box with its image and placeholder.  GOALS_PLACEHOLDER
+// box with its image and placeholder.  At the yardsticks' times when these
+// ratios were fixed, the goals above become: typing at most 28 times
+// BM_PlainTypeIntoBox (run 1000), masked 55 times (run 8), the full edit
+// 27 times (with the image); following Next unpainted at most 45 times
+// BM_PlainNextAndFieldText; an edit button 7.5 times
+// BM_PlainPainterArrowButton; the speed button 7 times
+// BM_PlainPainterGlyphButton; the layout 65 times
+// BM_PlainPlaceTenChildWidgets; the recent entries 44 times
+// BM_PlainFilterAndPaintList; the unfocused paint 10 times
+// BM_PlainPainterPlaceholderBox.
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/guibench.h"
 #include "bench/support/plainclassic.h"
@@ -379,7 +388,8 @@ void BM_PlainPainterGlyphButton(benchmark::State& State) {
     const int Left = Face.left() + (Face.width() - Width) / 2;
     P.drawImage(QPoint(Left, Face.top() + (Face.height() - ImageSide) / 2), Strip, QRect(0, 0, ImageSide, ImageSide));
     P.setPen(plainclassic::Text);
-    P.drawText(QRect(Left + ImageSide + 4, Face.top(), Width, Face.height()), Qt::AlignLeft | Qt::AlignVCenter, Caption);
+    P.drawText(QRect(Left + ImageSide + 4, Face.top(), Width, Face.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               Caption);
   }
 }
 BENCHMARK(BM_PlainPainterGlyphButton)->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,9 @@
 // painters: hidden Qt widgets in the Fusion style rendered into images.
 // The yardstick, in the same run: the same 40 drawn with a plain QPainter
 // into images of their size (bevels, boxes, circles, blocks, frames and
-// captions): GOALS_PLACEHOLDER
+// captions).  The yardstick drew them in 165 us when this ratio was fixed,
+// so the goal becomes: BM_RepaintFortyControls at most 6 times
+// BM_PlainPainterFortyControls.
 #include "bench/support/guibench.h"
 #include "bench/support/plainclassic.h"
 #include "platform/rtl/units.h"
@@ -204,7 +206,8 @@ void BM_PlainPainterFortyControls(benchmark::State& State) {
   std::vector<TPlainControl> Controls;
   for (int Kind = 0; Kind < Kinds; ++Kind)
     for (int I = 0; I < PerKind; ++I)
-      Controls.push_back({Kind, I, Kind == 3 ? QString() : QString::fromLatin1(Captions[Kind]) + QString::number(I), QImage(Width, Height, QImage::Format_RGB32)});
+      Controls.push_back({Kind, I, Kind == 3 ? QString() : QString::fromLatin1(Captions[Kind]) + QString::number(I),
+                          QImage(Width, Height, QImage::Format_RGB32)});
   for (auto _ : State)
     for (TPlainControl& C : Controls) {
       QPainter Painter(&C.Image);

@@ -3,8 +3,9 @@
 // painter alone on a bitmap surface.  The goal: both bars well under a
 // frame, 0.2 ms.  Beside them, in the same run, the plain QPainter drawing
 // of the same two bars into an image of the window's size (bevelled arrow
-// buttons with their triangles, the checkered track, the bevelled thumb):
-// GOALS_PLACEHOLDER
+// buttons with their triangles, the checkered track, the bevelled thumb).
+// The yardstick drew both bars in 10.5 us when this ratio was fixed, so
+// the goal becomes: each bench at most 19 times BM_PlainPainterBothBars.
 #include "bench/support/guibench.h"
 #include "bench/support/plainclassic.h"
 #include "platform/rtl/units.h"

@@ -82,9 +82,23 @@ BENCHMARK_CAPTURE(compareBench, Doubles, Variant(12.5), Variant(12.75));
 BENCHMARK_CAPTURE(compareBench, Strings, Variant(QStringLiteral("N Engl J Med 1998;3")),
                   Variant(QStringLiteral("N Engl J Med 1998;4")));
 
-void BM_FindAllMatches(benchmark::State& State) {
+// 1,000 characters with 10 hits of "cohort".
+String searchedText() {
   String Text;
-  for (int I = 0; I < 10; ++I) Text += QStringLiteral("cohort") + String(94, u'x');  // 1,000, 10 hits
+  for (int I = 0; I < 10; ++I) Text += QStringLiteral("cohort") + String(94, u'x');
+  return Text;
+}
+
+// A paragraph of 2,000 characters.
+String paragraph() {
+  String Text;
+  while (Text.size() < 2000) Text += QStringLiteral("abstract words of a reference ");
+  Text.truncate(2000);
+  return Text;
+}
+
+void BM_FindAllMatches(benchmark::State& State) {
+  const String Text = searchedText();
   std::vector<Integer> Positions;
   for (auto _ : State) benchmark::DoNotOptimize(FindAllMatchesEh(Text, QStringLiteral("cohort"), Positions, false,
                                                                  false, false));
@@ -94,9 +108,7 @@ BENCHMARK(BM_FindAllMatches);
 
 void BM_WrappedLines(benchmark::State& State) {
   TCellCanvas Cell;
-  String Text;
-  while (Text.size() < 2000) Text += QStringLiteral("abstract words of a reference ");
-  Text.truncate(2000);
+  const String Text = paragraph();
   TSize Size;
   size_t Lines = 0;
   for (auto _ : State) Lines = GetWrappedLinesInfoEh(Cell.Canvas(), 300, Text, true, Size).size();
@@ -158,8 +170,7 @@ BENCHMARK_CAPTURE(qvariantCompareBench, Strings, QVariant(QStringLiteral("N Engl
                   QVariant(QStringLiteral("N Engl J Med 1998;4")));
 
 void BM_PlainIndexOfAllMatches(benchmark::State& State) {
-  QString Text;
-  for (int I = 0; I < 10; ++I) Text += QStringLiteral("cohort") + QString(94, u'x');
+  const QString Text = searchedText();
   const QString Sought = QStringLiteral("cohort");
   std::vector<Integer> Positions;
   for (auto _ : State) {
@@ -173,9 +184,7 @@ void BM_PlainIndexOfAllMatches(benchmark::State& State) {
 BENCHMARK(BM_PlainIndexOfAllMatches);
 
 void BM_PlainTextLayoutLines(benchmark::State& State) {
-  QString Text;
-  while (Text.size() < 2000) Text += QStringLiteral("abstract words of a reference ");
-  Text.truncate(2000);
+  const QString Text = paragraph();
   const QFont Font = plainclassic::defaultFont();
   int Lines = 0;
   for (auto _ : State) {

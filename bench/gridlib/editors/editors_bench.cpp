@@ -79,6 +79,16 @@ struct TRows {
   TDataSource Source{nullptr};
 };
 
+// Next, back to the first row (off the clock) past the last.
+void nextWrapping(benchmark::State& State, TRowListDataSet& DataSet) {
+  if (DataSet.Eof()) {
+    State.PauseTiming();
+    DataSet.First();
+    State.ResumeTiming();
+  }
+  DataSet.Next();
+}
+
 template <class TEdit = TDBEditEh>
 TEdit* boundEdit(TForm* Form, TRows& Rows, const char* Field) {
   auto* E = new TEdit(Form);
@@ -131,12 +141,7 @@ void followNext(benchmark::State& State, bool Painted) {
   TDBEditEh* E = boundEdit(F.Form, Rows, "Name");
   if (!Painted) F.Form->Hide();
   for (auto _ : State) {
-    if (Rows.DataSet.Eof()) {
-      State.PauseTiming();
-      Rows.DataSet.First();
-      State.ResumeTiming();
-    }
-    Rows.DataSet.Next();
+    nextWrapping(State, Rows.DataSet);
     if (Painted) E->Update();
   }
 }
@@ -343,12 +348,7 @@ void plainFollowNext(benchmark::State& State, bool Painted) {
   TField* Name = Rows.DataSet.FieldByName("Name");
   TPlainControl C(EditWidth, EditHeight);
   for (auto _ : State) {
-    if (Rows.DataSet.Eof()) {
-      State.PauseTiming();
-      Rows.DataSet.First();
-      State.ResumeTiming();
-    }
-    Rows.DataSet.Next();
+    nextWrapping(State, Rows.DataSet);
     const String Text = Name->DisplayText();
     if (!Painted) {
       benchmark::DoNotOptimize(Text.constData());

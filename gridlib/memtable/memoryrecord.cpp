@@ -1,5 +1,6 @@
 #include "gridlib/memtable/memoryrecord.h"
 
+#include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtabledata.h"
 #include "gridlib/memtable/recordslist.h"
 #include "platform/db/dbconsts.h"
@@ -24,6 +25,18 @@ namespace {
 // worker threads.
 std::atomic<UInt64> NextRecordSerial{1};
 }  // namespace
+
+namespace {
+// Made on first use and never freed: a record may be freed as late as any
+// static destructor runs.
+TBlockPoolEh& recordPool() {
+  static TBlockPoolEh* const Pool = new TBlockPoolEh(sizeof(TMemoryRecordEh));
+  return *Pool;
+}
+}  // namespace
+
+void* TMemoryRecordEh::operator new(std::size_t Size) { return recordPool().Allocate(Size); }
+void TMemoryRecordEh::operator delete(void* Block, std::size_t Size) { recordPool().Release(Block, Size); }
 
 TMemoryRecordEh::TMemoryRecordEh() : FSerial(NextRecordSerial++) {}
 

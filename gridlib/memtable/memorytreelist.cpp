@@ -1,6 +1,7 @@
 #include "gridlib/memtable/memorytreelist.h"
 
 #include "gridlib/base/valuetext.h"
+#include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtabledata.h"
 #include "gridlib/memtable/mtindexes.h"
 #include "gridlib/memtable/recordsview.h"
@@ -9,6 +10,18 @@
 
 // ---------------------------------------------------------------------------
 // TMemRecViewEh
+
+namespace {
+// Made on first use and never freed: an item may be freed as late as any
+// static destructor runs.
+TBlockPoolEh& viewItemPool() {
+  static TBlockPoolEh* const Pool = new TBlockPoolEh(sizeof(TMemRecViewEh));
+  return *Pool;
+}
+}  // namespace
+
+void* TMemRecViewEh::operator new(std::size_t Size) { return viewItemPool().Allocate(Size); }
+void TMemRecViewEh::operator delete(void* Block, std::size_t Size) { viewItemPool().Release(Block, Size); }
 
 TMemRecViewEh::~TMemRecViewEh() {
   if (TMemoryTreeListEh* Tree = NodeOwner()) Tree->nodeDestroyed(this);

@@ -6,6 +6,7 @@
 // (the view's sort is built on the same comparison), reported against
 // std::stable_sort of the bare keys.  "bytes/rec" is the heap the records
 // and the index take per record.
+#include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtabledata.h"
 #include "gridlib/memtable/mtindexes.h"
 #include "gridlib/memtable/recordsview.h"
@@ -21,6 +22,8 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <stdexcept>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -79,11 +82,14 @@ struct TCatalog {
   TRecordsViewEh* View = nullptr;  // rows in records-list order
 };
 
+// Records and view items live in block pools, which malloc does not count.
+std::size_t heapInUse() { return mallinfo2().uordblks + TBlockPoolEh::BytesInUse(); }
+
 void BM_AppendWithUniqueIndex(benchmark::State& State) {
   for (auto _ : State) {
-    const std::size_t Before = mallinfo2().uordblks;
+    const std::size_t Before = heapInUse();
     auto Catalog = std::make_unique<TCatalog>(Million, /*WithIndex=*/true, /*WithView=*/true);
-    State.counters["bytes/rec"] = double(mallinfo2().uordblks - Before) / Million;
+    State.counters["bytes/rec"] = double(heapInUse() - Before) / Million;
     State.PauseTiming();
     Catalog.reset();
     State.ResumeTiming();
@@ -107,6 +113,61 @@ void BM_AppendWithUniqueIndexWarm(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_AppendWithUniqueIndexWarm)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The yardstick of the two above: the same million rows generated the same
+// way into a vector of plain structs, each ID checked unique in a hash set.
+// Run alone (--benchmark_filter) for its cold figure.
+struct TPlainRow {
+  Integer ID;
+  String Title;
+  Integer Year;
+  String Type;
+  double Entered;
+  double Score;
+};
+
+struct TPlainCatalog {
+  std::vector<TPlainRow> Rows;
+  std::unordered_set<Integer> IDs;
+
+  explicit TPlainCatalog(Integer Count) {
+    std::mt19937 Random(7);
+    for (Integer I = 0; I < Count; I++) {
+      String Title(60, u'a');
+      for (QChar& C : Title) C = QChar(char16_t(u'a' + Random() % 26));
+      if (!IDs.insert(I).second) throw std::logic_error("duplicate ID");
+      const Integer Year = Integer(1950 + Random() % 75);
+      String Type = QString::fromLatin1(Types[Random() % 5]);
+      const double Entered = 40000 + Random() % 9000;
+      Rows.push_back({I, std::move(Title), Year, std::move(Type), Entered, double(Random() % 1000) / 10});
+    }
+  }
+};
+
+void BM_AppendYardstick(benchmark::State& State) {
+  for (auto _ : State) {
+    const std::size_t Before = heapInUse();
+    auto Catalog = std::make_unique<TPlainCatalog>(Million);
+    State.counters["bytes/rec"] = double(heapInUse() - Before) / Million;
+    State.PauseTiming();
+    Catalog.reset();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AppendYardstick)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_AppendYardstickWarm(benchmark::State& State) {
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  std::make_unique<TPlainCatalog>(Million).reset();
+  for (auto _ : State) {
+    auto Catalog = std::make_unique<TPlainCatalog>(Million);
+    State.PauseTiming();
+    Catalog.reset();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AppendYardstickWarm)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FindRecordIndexByKey(benchmark::State& State) {
   static TCatalog Catalog(Million);

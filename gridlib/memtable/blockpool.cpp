@@ -28,6 +28,7 @@ constexpr bool PassThrough = false;
 #endif
 
 std::atomic<std::size_t> PooledBytes{0};
+std::atomic<bool> KeepFreedChunks{false};
 
 std::size_t wholeChunks(std::size_t Bytes) { return (Bytes + ChunkSize - 1) & ~(ChunkSize - 1); }
 
@@ -77,6 +78,8 @@ TBlockPoolEh::~TBlockPoolEh() {
 }
 
 std::size_t TBlockPoolEh::BytesInUse() { return PooledBytes.load(std::memory_order_relaxed); }
+
+void TBlockPoolEh::SetKeepFreedChunks(bool Value) { KeepFreedChunks.store(Value, std::memory_order_relaxed); }
 
 std::size_t TBlockPoolEh::ChunkCount() const {
   std::lock_guard<std::mutex> Guard(FLock);
@@ -147,7 +150,7 @@ void TBlockPoolEh::Release(void* Block, std::size_t Size) {
   Chunk->Used--;
   PooledBytes.fetch_sub(FBlockSize, std::memory_order_relaxed);
   if (!Chunk->InRoom) linkRoom(Chunk);
-  if (Chunk->Used > 0 || FChunkCount == 1) return;
+  if (Chunk->Used > 0 || FChunkCount == 1 || KeepFreedChunks.load(std::memory_order_relaxed)) return;
   unlinkRoom(Chunk);
   munmap(Chunk, ChunkSize);
   FChunkCount--;

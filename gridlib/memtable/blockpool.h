@@ -13,7 +13,8 @@
 // A chunk keeps its own list of free blocks and the count in use, and hands
 // out never-used blocks from its end (Bump) before any page behind them is
 // touched.  The pool lists the chunks that have room; a chunk whose blocks
-// are all free goes back to the system unless it is the pool's last.
+// are all free goes back to the system unless it is the pool's last (or
+// freed chunks are kept).
 //
 // Thread-safe: records may be made and freed on worker threads.  Under
 // AddressSanitizer the pool passes every request to the global operator new,
@@ -43,6 +44,9 @@ public:
   // Bytes of the blocks in use in every pool of the process: the pools'
   // share of the heap, which malloc's own figures do not see.
   static std::size_t BytesInUse();
+  // Whether every pool keeps its freed chunks mapped for reuse (off: they go
+  // back to the system), as malloc's trim threshold keeps freed heap.
+  static void SetKeepFreedChunks(bool Value);
 
 private:
   struct TChunk;

@@ -148,5 +148,12 @@ TVariantRelationship TIndexKeyEh::compareSlow(const TIndexKeyEh& A, const TIndex
   }
   // text meeting a number converts; arrays of other shapes, Empty, Booleans,
   // currency and the rest follow the variant compare's own rules
-  return CompareVariantsEh(A.ToVariant(), B.ToVariant());
+  Variant ScratchA, ScratchB;
+  return CompareVariantsEh(A.variantOf(ScratchA), B.variantOf(ScratchB));
+}
+
+const Variant& TIndexKeyEh::variantOf(Variant& Scratch) const {
+  if (FKind == TKind::Other) return *FOther;
+  Scratch = ToVariant();
+  return Scratch;
 }

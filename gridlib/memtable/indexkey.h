@@ -59,6 +59,8 @@ private:
   static TVariantRelationship compareNumbers(const TIndexKeyEh& A, const TIndexKeyEh& B);
   bool isNumber() const { return FKind == TKind::Int || FKind == TKind::Float; }
   double asDouble() const { return FKind == TKind::Int ? double(FInt) : FDouble; }
+  // The variant itself when the key holds one, else ToVariant in Scratch.
+  const Variant& variantOf(Variant& Scratch) const;
   void copyFrom(const TIndexKeyEh& Other);
   void release() noexcept;
 

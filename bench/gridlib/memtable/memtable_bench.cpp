@@ -85,38 +85,52 @@ struct TCatalog {
 // Records and view items live in block pools, which malloc does not count.
 std::size_t heapInUse() { return mallinfo2().uordblks + TBlockPoolEh::BytesInUse(); }
 
-void BM_AppendWithUniqueIndex(benchmark::State& State) {
+// One timed build of the catalog Make makes, freed off the clock, and the
+// heap it took per record.
+template <class MakeCatalog>
+void timeColdBuild(benchmark::State& State, MakeCatalog Make) {
   for (auto _ : State) {
     const std::size_t Before = heapInUse();
-    auto Catalog = std::make_unique<TCatalog>(Million, /*WithIndex=*/true, /*WithView=*/true);
+    auto Catalog = Make();
     State.counters["bytes/rec"] = double(heapInUse() - Before) / Million;
     State.PauseTiming();
     Catalog.reset();
     State.ResumeTiming();
   }
 }
-BENCHMARK(BM_AppendWithUniqueIndex)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same append into memory the process already holds.  On the shared
-// build VM a first touch of a 4 KB page costs about 44 us (800 MB of fresh
-// memory alone takes about 9 s), so the cold figure above measures the host's
-// page faults; this one measures the code.
-void BM_AppendWithUniqueIndexWarm(benchmark::State& State) {
+// The same build into memory the process already holds.  On the shared
+// build VM a first touch of a 4 KB page costs about 30-44 us (800 MB of fresh
+// memory alone takes about 9 s), so the cold figure measures the host's page
+// faults; this one measures the code.
+template <class MakeCatalog>
+void timeWarmBuild(benchmark::State& State, MakeCatalog Make) {
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());  // keep freed pages mapped
   mallopt(M_MMAP_THRESHOLD, 32 << 20);                          // big lists from the heap too
-  std::make_unique<TCatalog>(Million, /*WithIndex=*/true, /*WithView=*/true).reset();
+  TBlockPoolEh::SetKeepFreedChunks(true);                       // records and view items too
+  Make().reset();
   for (auto _ : State) {
-    auto Catalog = std::make_unique<TCatalog>(Million, /*WithIndex=*/true, /*WithView=*/true);
+    auto Catalog = Make();
     State.PauseTiming();
     Catalog.reset();
     State.ResumeTiming();
   }
 }
+
+std::unique_ptr<TCatalog> appendedCatalog() {
+  return std::make_unique<TCatalog>(Million, /*WithIndex=*/true, /*WithView=*/true);
+}
+
+void BM_AppendWithUniqueIndex(benchmark::State& State) { timeColdBuild(State, appendedCatalog); }
+BENCHMARK(BM_AppendWithUniqueIndex)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_AppendWithUniqueIndexWarm(benchmark::State& State) { timeWarmBuild(State, appendedCatalog); }
 BENCHMARK(BM_AppendWithUniqueIndexWarm)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The yardstick of the two above: the same million rows generated the same
 // way into a vector of plain structs, each ID checked unique in a hash set.
-// Run alone (--benchmark_filter) for its cold figure.
+// Each figure is cold only as the first case of a fresh process: run the
+// cases one by one (--benchmark_filter).
 struct TPlainRow {
   Integer ID;
   String Title;
@@ -144,29 +158,12 @@ struct TPlainCatalog {
   }
 };
 
-void BM_AppendYardstick(benchmark::State& State) {
-  for (auto _ : State) {
-    const std::size_t Before = heapInUse();
-    auto Catalog = std::make_unique<TPlainCatalog>(Million);
-    State.counters["bytes/rec"] = double(heapInUse() - Before) / Million;
-    State.PauseTiming();
-    Catalog.reset();
-    State.ResumeTiming();
-  }
-}
+std::unique_ptr<TPlainCatalog> plainCatalog() { return std::make_unique<TPlainCatalog>(Million); }
+
+void BM_AppendYardstick(benchmark::State& State) { timeColdBuild(State, plainCatalog); }
 BENCHMARK(BM_AppendYardstick)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_AppendYardstickWarm(benchmark::State& State) {
-  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  std::make_unique<TPlainCatalog>(Million).reset();
-  for (auto _ : State) {
-    auto Catalog = std::make_unique<TPlainCatalog>(Million);
-    State.PauseTiming();
-    Catalog.reset();
-    State.ResumeTiming();
-  }
-}
+void BM_AppendYardstickWarm(benchmark::State& State) { timeWarmBuild(State, plainCatalog); }
 BENCHMARK(BM_AppendYardstickWarm)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FindRecordIndexByKey(benchmark::State& State) {

@@ -2,6 +2,7 @@
 // chunks it gives back.
 #include "gridlib/memtable/blockpool.h"
 
+#include "platform/rtl/scopeexit.h"
 #include "tests/support/testing.h"
 
 #include <cstdint>
@@ -73,4 +74,18 @@ TEST(BlockPool, LargerRequestsGoToTheGlobalAllocator) {
   EXPECT_EQ(Pool.ChunkCount(), 0u);
   EXPECT_EQ(TBlockPoolEh::BytesInUse(), BytesBefore);
   Pool.Release(Large, BlockSize + 64);
+}
+
+TEST(BlockPool, KeptChunksServeAgainWithoutNewOnes) {
+  if (PoolPassesThrough) GTEST_SKIP() << "the sanitizer's allocator serves every block";
+  TBlockPoolEh::SetKeepFreedChunks(true);
+  const TScopeExit StopKeeping([] { TBlockPoolEh::SetKeepFreedChunks(false); });
+  TBlockPoolEh Pool(BlockSize);
+  std::vector<void*> Blocks;
+  for (std::size_t I = 0; I < ManyBlocks; I++) Blocks.push_back(Pool.Allocate(BlockSize));
+  for (void* Block : Blocks) Pool.Release(Block, BlockSize);
+  EXPECT_EQ(Pool.ChunkCount(), 3u);
+  for (void*& Block : Blocks) Block = Pool.Allocate(BlockSize);
+  EXPECT_EQ(Pool.ChunkCount(), 3u);
+  for (void* Block : Blocks) Pool.Release(Block, BlockSize);
 }

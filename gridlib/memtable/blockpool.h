@@ -62,6 +62,14 @@ private:
   std::size_t FChunkCount = 0;
 };
 
+// The pool of T's blocks, made on first use and never freed: an object may
+// be freed as late as any static destructor runs.
+template <class T>
+TBlockPoolEh& BlockPoolOfEh() {
+  static TBlockPoolEh* const Pool = new TBlockPoolEh(sizeof(T));
+  return *Pool;
+}
+
 // Memory for large arrays (an index's items): from 2 MB up, whole huge
 // pages mapped apart, so that an array growing to millions of items faults
 // a huge page at a time; smaller arrays come from std::allocator.  Under

@@ -26,17 +26,10 @@ namespace {
 std::atomic<UInt64> NextRecordSerial{1};
 }  // namespace
 
-namespace {
-// Made on first use and never freed: a record may be freed as late as any
-// static destructor runs.
-TBlockPoolEh& recordPool() {
-  static TBlockPoolEh* const Pool = new TBlockPoolEh(sizeof(TMemoryRecordEh));
-  return *Pool;
+void* TMemoryRecordEh::operator new(std::size_t Size) { return BlockPoolOfEh<TMemoryRecordEh>().Allocate(Size); }
+void TMemoryRecordEh::operator delete(void* Block, std::size_t Size) {
+  BlockPoolOfEh<TMemoryRecordEh>().Release(Block, Size);
 }
-}  // namespace
-
-void* TMemoryRecordEh::operator new(std::size_t Size) { return recordPool().Allocate(Size); }
-void TMemoryRecordEh::operator delete(void* Block, std::size_t Size) { recordPool().Release(Block, Size); }
 
 TMemoryRecordEh::TMemoryRecordEh() : FSerial(NextRecordSerial++) {}
 

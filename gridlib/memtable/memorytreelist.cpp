@@ -11,17 +11,10 @@
 // ---------------------------------------------------------------------------
 // TMemRecViewEh
 
-namespace {
-// Made on first use and never freed: an item may be freed as late as any
-// static destructor runs.
-TBlockPoolEh& viewItemPool() {
-  static TBlockPoolEh* const Pool = new TBlockPoolEh(sizeof(TMemRecViewEh));
-  return *Pool;
+void* TMemRecViewEh::operator new(std::size_t Size) { return BlockPoolOfEh<TMemRecViewEh>().Allocate(Size); }
+void TMemRecViewEh::operator delete(void* Block, std::size_t Size) {
+  BlockPoolOfEh<TMemRecViewEh>().Release(Block, Size);
 }
-}  // namespace
-
-void* TMemRecViewEh::operator new(std::size_t Size) { return viewItemPool().Allocate(Size); }
-void TMemRecViewEh::operator delete(void* Block, std::size_t Size) { viewItemPool().Release(Block, Size); }
 
 TMemRecViewEh::~TMemRecViewEh() {
   if (TMemoryTreeListEh* Tree = NodeOwner()) Tree->nodeDestroyed(this);

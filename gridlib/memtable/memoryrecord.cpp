@@ -1,5 +1,6 @@
 #include "gridlib/memtable/memoryrecord.h"
 
+#include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtabledata.h"
 #include "gridlib/memtable/recordslist.h"
 #include "platform/db/dbconsts.h"
@@ -24,6 +25,11 @@ namespace {
 // worker threads.
 std::atomic<UInt64> NextRecordSerial{1};
 }  // namespace
+
+void* TMemoryRecordEh::operator new(std::size_t Size) { return BlockPoolOfEh<TMemoryRecordEh>().Allocate(Size); }
+void TMemoryRecordEh::operator delete(void* Block, std::size_t Size) {
+  BlockPoolOfEh<TMemoryRecordEh>().Release(Block, Size);
+}
 
 TMemoryRecordEh::TMemoryRecordEh() : FSerial(NextRecordSerial++) {}
 

@@ -57,6 +57,9 @@ public:
   // An attached record passes the list's diagnostic check first.
   void BeforeDestruction() override;
   ~TMemoryRecordEh() override;
+  // A table holds many records: they come from a block pool.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Block, std::size_t Size);
 
   // values
   // "List index out of bounds (%d)" outside the structure's fields; a write

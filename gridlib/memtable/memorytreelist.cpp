@@ -1,6 +1,7 @@
 #include "gridlib/memtable/memorytreelist.h"
 
 #include "gridlib/base/valuetext.h"
+#include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtabledata.h"
 #include "gridlib/memtable/mtindexes.h"
 #include "gridlib/memtable/recordsview.h"
@@ -9,6 +10,11 @@
 
 // ---------------------------------------------------------------------------
 // TMemRecViewEh
+
+void* TMemRecViewEh::operator new(std::size_t Size) { return BlockPoolOfEh<TMemRecViewEh>().Allocate(Size); }
+void TMemRecViewEh::operator delete(void* Block, std::size_t Size) {
+  BlockPoolOfEh<TMemRecViewEh>().Release(Block, Size);
+}
 
 TMemRecViewEh::~TMemRecViewEh() {
   if (TMemoryTreeListEh* Tree = NodeOwner()) Tree->nodeDestroyed(this);

@@ -34,6 +34,9 @@ public:
   TMemRecViewEh() = default;
   // Marks the tree's lists obsolete and leaves the inserted-node stack.
   ~TMemRecViewEh() override;
+  // A view holds one item per record: items come from a block pool.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Block, std::size_t Size);
 
   TMemoryRecordEh* Rec() const { return static_cast<TMemoryRecordEh*>(FData); }
   TRecordsViewEh* RecordsView() const { return FRecordsView; }

@@ -124,7 +124,7 @@ void TMemTableDataFieldValueListEh::fromContainer(TMemTableDataEh* Data) {
     for (Integer I = 0; I < Index->Count(); ++I) {
       const TIndexItemEh& Item = Index->Item(I);
       if (!passesFilter(List->Rec(Item.RecIndex))) continue;
-      const String Text = VarToDisplayStrEh(Item.Value);
+      const String Text = VarToDisplayStrEh(Item.Key.ToVariant());
       if (AddedAny && Text == Last) continue;
       FValues->Add(Text);
       Last = Text;

@@ -36,16 +36,22 @@ void TMTIndexEh::ClearIndex() {
 }
 
 namespace {
-bool keyLess(const TIndexItemEh& A, const TIndexItemEh& B) { return CompareVariantsEh(A.Value, B.Value) == vrLessThan; }
+bool keyLess(const TIndexItemEh& A, const TIndexItemEh& B) { return A.Key < B.Key; }
+
+// A before B or equal to it (keys that cannot be ordered are neither).
+bool inKeyOrder(const TIndexItemEh& A, const TIndexItemEh& B) {
+  const TVariantRelationship R = Compare(A.Key, B.Key);
+  return R == vrLessThan || R == vrEqual;
+}
 
 // Binary search of sorted Items: true with the position of an item whose key
-// equals Value, else false with the position it would take.
-bool searchItems(const std::vector<TIndexItemEh>& Items, const Variant& Value, Integer& Index) {
+// equals Key, else false with the position it would take.
+bool searchItems(const TIndexItemsEh& Items, const TIndexKeyEh& Key, Integer& Index) {
   Integer Lo = 0, Hi = Integer(Items.size()) - 1;
   bool Found = false;
   while (Hi >= Lo) {
     const Integer Mid = (Lo + Hi) / 2;
-    switch (CompareVariantsEh(Items[Mid].Value, Value)) {
+    switch (Compare(Items[Mid].Key, Key)) {
       case vrNotEqual: throw Exception(QString::fromLatin1(SNotComparable));
       case vrLessThan: Lo = Mid + 1; break;
       case vrGreaterThan: Hi = Mid - 1; break;
@@ -66,14 +72,14 @@ constexpr std::size_t MergeAtOnce = 8;
 }  // namespace
 
 void TMTIndexEh::mergePending() const {
-  std::vector<TIndexItemEh> Pending;
+  TIndexItemsEh Pending;
   Pending.swap(FPending);
   if (Pending.size() <= MergeAtOnce) {
     auto* Self = const_cast<TMTIndexEh*>(this);
     for (TIndexItemEh& Item : Pending) {
       Integer Pos;
-      FindKeyValueIndex(Item.Value, Pos);
-      Self->InsertItem(Pos, Item.Value, std::move(Item));
+      searchItems(FRecList, Item.Key, Pos);
+      Self->InsertItem(Pos, Item.Key.ToVariant(), std::move(Item));
     }
     return;
   }
@@ -87,21 +93,25 @@ void TMTIndexEh::mergePending() const {
   auto OldEnd = FRecList.begin() + OldSize;
   auto Out = FRecList.end();
   for (auto Item = Pending.rbegin(); Item != Pending.rend(); ++Item) {
-    const auto Pos = std::upper_bound(FRecList.begin(), OldEnd, *Item, keyLess);
+    // items appended in key order all go behind the old ones
+    const auto Pos = OldEnd != FRecList.begin() && inKeyOrder(OldEnd[-1], *Item)
+                         ? OldEnd
+                         : std::upper_bound(FRecList.begin(), OldEnd, *Item, keyLess);
     Out = std::move_backward(Pos, OldEnd, Out);
     *--Out = std::move(*Item);
     OldEnd = Pos;
   }
 }
 
-Variant TMTIndexEh::recordKey(TMemoryRecordEh* Rec, TDataValueVersionEh Version) const {
+TIndexKeyEh TMTIndexEh::recordKey(TMemoryRecordEh* Rec, TDataValueVersionEh Version) const {
   if (FFieldIndexes.empty()) {
     TList Fields;
     Rec->DataStruct()->GetFieldList(&Fields, FFields);
     for (Integer I = 0; I < Fields.Count(); I++)
       FFieldIndexes.push_back(static_cast<TMTDataFieldEh*>(Fields.Items(I))->Index());
   }
-  return Rec->GetDataIndexValues(FFieldIndexes, Version);
+  if (FFieldIndexes.size() == 1) return TIndexKeyEh(Rec->GetDataValue(FFieldIndexes[0], Version));
+  return TIndexKeyEh(Rec->GetDataIndexValues(FFieldIndexes, Version));
 }
 
 void TMTIndexEh::RebuildIndex() {
@@ -118,16 +128,16 @@ void TMTIndexEh::RebuildIndex() {
 
 void TMTIndexEh::QuickSort(Integer L, Integer R) {
   items();
-  auto less = [](const Variant& A, const Variant& B) { return CompareVariantsEh(A, B) == vrLessThan; };
-  auto greater = [](const Variant& A, const Variant& B) { return CompareVariantsEh(A, B) == vrGreaterThan; };
+  auto less = [](const TIndexKeyEh& A, const TIndexKeyEh& B) { return Compare(A, B) == vrLessThan; };
+  auto greater = [](const TIndexKeyEh& A, const TIndexKeyEh& B) { return Compare(A, B) == vrGreaterThan; };
   Integer I;
   do {
     I = L;
     Integer J = R;
     Integer P = (L + R) / 2;
     do {
-      while (less(FRecList[I].Value, FRecList[P].Value)) I++;
-      while (greater(FRecList[J].Value, FRecList[P].Value)) J--;
+      while (less(FRecList[I].Key, FRecList[P].Key)) I++;
+      while (greater(FRecList[J].Key, FRecList[P].Key)) J--;
       if (I <= J) {
         std::swap(FRecList[I], FRecList[J]);
         if (P == I)
@@ -145,29 +155,39 @@ void TMTIndexEh::QuickSort(Integer L, Integer R) {
 
 void TMTIndexEh::CheckUnique() {
   if (items().empty()) return;
-  Variant Previous = FRecList[0].Value;
+  const TIndexKeyEh* Previous = &FRecList[0].Key;
   for (Integer I = 1; I < Count(); I++) {
-    const Variant& Key = FRecList[I].Value;
-    if (VarIsNull(Previous) || CompareVariantsEh(Previous, Key) != vrEqual)
-      Previous = Key;
+    const TIndexKeyEh& Key = FRecList[I].Key;
+    if (Previous->IsNull() || Compare(*Previous, Key) != vrEqual)
+      Previous = &Key;
     else
       raiseViolation(Key);
   }
 }
 
-void TMTIndexEh::raiseViolation(const Variant& Key) const {
+void TMTIndexEh::raiseViolation(const TIndexKeyEh& Key) const {
   const String CRLF = QStringLiteral("\r\n");
+  const Variant Value = Key.ToVariant();
   throw EUniqueKeyViolationEh(QStringLiteral("Unique key violation ") + CRLF + QStringLiteral(" FieldNames: ") +
-                                  FFields + CRLF + QStringLiteral(" Value: \"") + VarToStrArrayEh(Key) + u'"',
-                              FFields, Key);
+                                  FFields + CRLF + QStringLiteral(" Value: \"") + VarToStrArrayEh(Value) + u'"',
+                              FFields, Value);
 }
 
 bool TMTIndexEh::FindKeyValueIndex(const Variant& Value, Integer& Index) const {
-  return searchItems(items(), Value, Index);
+  return searchItems(items(), TIndexKeyEh(Value), Index);
 }
 
-void TMTIndexEh::deferAppend(Variant Key, Integer RecIndex) {
+bool TMTIndexEh::aboveAllKeys(const TIndexKeyEh& Key) const {
+  return (FRecList.empty() || FRecList.back().Key < Key) && (FPending.empty() || FPending.back().Key < Key);
+}
+
+void TMTIndexEh::deferAppend(TIndexKeyEh Key, Integer RecIndex) {
   TIndexItemEh Item{std::move(Key), RecIndex};
+  // Keys appended in order go straight to the end, unsearched and unmerged.
+  if (FPending.empty() && (FRecList.empty() || inKeyOrder(FRecList.back(), Item))) {
+    FRecList.push_back(std::move(Item));
+    return;
+  }
   if (!checksUnique()) {
     FPending.push_back(std::move(Item));
     return;
@@ -186,9 +206,10 @@ bool TMTIndexEh::FindRecordIndexByKey(const Variant& Value, Integer& Index) cons
 }
 
 void TMTIndexEh::FillMatchedKeyList(const Variant& Value, std::vector<const TIndexItemEh*>& List) const {
+  const TIndexKeyEh Key(Value);
   Integer Found;
-  if (!FindKeyValueIndex(Value, Found)) return;
-  auto equalAt = [&](Integer I) { return CompareVariantsEh(FRecList[I].Value, Value) == vrEqual; };
+  if (!searchItems(items(), Key, Found)) return;
+  auto equalAt = [&](Integer I) { return Compare(FRecList[I].Key, Key) == vrEqual; };
   for (Integer I = Found - 1; I >= 0 && equalAt(I); I--) List.push_back(&FRecList[I]);
   for (Integer I = Found; I < Count() && equalAt(I); I++) List.push_back(&FRecList[I]);
 }
@@ -199,12 +220,12 @@ void TMTIndexEh::FillMatchedRecsList(const Variant& Value, std::vector<TMemoryRe
   for (const TIndexItemEh* Item : Items) List.push_back(RecordsList()->GetRec(Item->RecIndex));
 }
 
-Integer TMTIndexEh::ownItemIndex(const Variant& Key, Integer RecIndex) const {
+Integer TMTIndexEh::ownItemIndex(const TIndexKeyEh& Key, Integer RecIndex) const {
   Integer Found;
-  if (!FindKeyValueIndex(Key, Found)) return -1;
+  if (!searchItems(items(), Key, Found)) return -1;
   // Equal keys sit together around the found item; the record's own item is
   // among them (a non-unique index may hold many).
-  auto equalAt = [&](Integer I) { return CompareVariantsEh(FRecList[I].Value, Key) == vrEqual; };
+  auto equalAt = [&](Integer I) { return Compare(FRecList[I].Key, Key) == vrEqual; };
   for (Integer I = Found; I >= 0 && equalAt(I); I--)
     if (FRecList[I].RecIndex == RecIndex) return I;
   for (Integer I = Found + 1; I < Count() && equalAt(I); I++)
@@ -227,36 +248,38 @@ void TMTIndexEh::DataEvent(TMemoryRecordEh* Rec, Integer Index, TRecordsListNoti
   switch (Action) {
     case rlnRecAddingEh:
       if (checksUnique()) {
-        const Variant Key = recordKey(Rec, dvvValueEh);
+        const TIndexKeyEh Key = recordKey(Rec, dvvValueEh);
+        if (aboveAllKeys(Key)) break;
         if (searchItems(FRecList, Key, Pos) || searchItems(FPending, Key, Pos)) raiseViolation(Key);
       }
       break;
     case rlnRecAddedEh: {
-      Variant Key = recordKey(Rec, dvvValueEh);
+      TIndexKeyEh Key = recordKey(Rec, dvvValueEh);
       if (Index == RecordsList()->Count() - 1) {
         deferAppend(std::move(Key), Index);
         break;
       }
-      FindKeyValueIndex(Key, Pos);
+      searchItems(items(), Key, Pos);
       // Records marked for deletion have no item, so an insert before the
       // end of the records list may precede items even when Index >= Count.
       if (Index < RecordsList()->Count() - 1) shiftRecIndexes(Index, +1);
-      InsertItem(Pos, Key, TIndexItemEh{Key, Index});
+      const Variant KeyValue = Key.ToVariant();
+      InsertItem(Pos, KeyValue, TIndexItemEh{std::move(Key), Index});
       break;
     }
     case rlnRecChangingEh:
       FOldValue = recordKey(Rec, dvvCurValueEh);
       if (checksUnique()) {
-        const Variant Key = recordKey(Rec, dvvValueEh);
-        if (CompareVariantsEh(Key, FOldValue) != vrEqual && FindKeyValueIndex(Key, Pos)) raiseViolation(Key);
+        const TIndexKeyEh Key = recordKey(Rec, dvvValueEh);
+        if (Compare(Key, FOldValue) != vrEqual && searchItems(items(), Key, Pos)) raiseViolation(Key);
       }
       break;
     case rlnRecChangedEh: {
       const Integer OldPos = ownItemIndex(FOldValue, Index);
       if (OldPos < 0) break;
-      const Variant Key = recordKey(Rec, dvvValueEh);
-      FindKeyValueIndex(Key, Pos);
-      FRecList[OldPos].Value = Key;
+      TIndexKeyEh Key = recordKey(Rec, dvvValueEh);
+      searchItems(FRecList, Key, Pos);
+      FRecList[OldPos].Key = std::move(Key);
       if (Pos > OldPos) Pos--;
       auto Item = std::move(FRecList[OldPos]);
       FRecList.erase(FRecList.begin() + OldPos);
@@ -296,11 +319,11 @@ bool TMTIndexEh::CheckConsistency() const {
   std::set<Integer> Seen;
   for (Integer I = 0; I < Count(); I++) {
     const TIndexItemEh& Item = FRecList[I];
-    if (I > 0 && CompareVariantsEh(FRecList[I - 1].Value, Item.Value) == vrGreaterThan) return false;
+    if (I > 0 && Compare(FRecList[I - 1].Key, Item.Key) == vrGreaterThan) return false;
     if (Item.RecIndex < 0 || Item.RecIndex >= Records->Count() || !Seen.insert(Item.RecIndex).second) return false;
     TMemoryRecordEh* Rec = Records->GetRec(Item.RecIndex);
     if (Rec->UpdateStatus() == usDeleted) return false;
-    if (!VariantsEqualEh(recordKey(Rec, dvvValueEh), Item.Value)) return false;
+    if (!VariantsEqualEh(recordKey(Rec, dvvValueEh).ToVariant(), Item.Key.ToVariant())) return false;
   }
   for (Integer I = 0; I < Records->Count(); I++)
     if (Records->GetRec(I)->UpdateStatus() != usDeleted && !Seen.count(I)) return false;

@@ -2,9 +2,10 @@
 // items kept in step with every records-list notification.
 //
 // Invariant of an active index with fields: one item per record of the list
-// (a record marked for deletion loses its item), items sorted by key with
-// CompareVariantsEh (Null equal to Null and first; arrays element by
-// element), each RecIndex equal to its record's position.  Items with equal
+// (a record marked for deletion loses its item), items sorted by key in the
+// order of CompareVariantsEh (Null equal to Null and first; arrays element
+// by element; keys held as TIndexKeyEh), each RecIndex equal to its
+// record's position.  Items with equal
 // keys keep no order among themselves; maintenance of a changed, deleted or
 // marked record takes that record's own item (equal key and RecIndex).  The
 // items of records appended since the last read may wait aside; every read
@@ -14,6 +15,8 @@
 // indexes, an index its items.  An index made apart is its maker's.
 #pragma once
 
+#include "gridlib/memtable/blockpool.h"
+#include "gridlib/memtable/indexkey.h"
 #include "gridlib/memtable/recordslist.h"
 #include "platform/db/dbconsts.h"
 #include "platform/rtl/collection.h"
@@ -37,9 +40,10 @@ public:
 };
 
 struct TIndexItemEh {
-  Variant Value;     // the key: a field value, or an array of them
+  TIndexKeyEh Key;   // of a field value, or of the array of them
   Integer RecIndex;  // the record's position in the records list
 };
+using TIndexItemsEh = std::vector<TIndexItemEh, TLargeArrayAllocatorEh<TIndexItemEh>>;
 
 class TMTIndexEh : public TCollectionItem {
   RTL_CLASS(TMTIndexEh, TCollectionItem)
@@ -78,7 +82,7 @@ public:
   bool Unique() const { return FUnique; }
   void SetUnique(bool Value);
   const TIndexItemEh& Item(Integer Index) const { return items()[Index]; }
-  Variant KeyValue(Integer Index) const { return items()[Index].Value; }
+  Variant KeyValue(Integer Index) const { return items()[Index].Key.ToVariant(); }
   Integer Count() const { return Integer(items().size()); }
   TRecordsListEh* RecordsList() const;
 
@@ -89,35 +93,38 @@ public:
 private:
   bool maintained() const { return FActive && !FFields.isEmpty(); }
   bool checksUnique() const { return FUnique || FPrimary; }
-  Variant recordKey(TMemoryRecordEh* Rec, TDataValueVersionEh Version) const;
-  [[noreturn]] void raiseViolation(const Variant& Key) const;
+  TIndexKeyEh recordKey(TMemoryRecordEh* Rec, TDataValueVersionEh Version) const;
+  [[noreturn]] void raiseViolation(const TIndexKeyEh& Key) const;
+  // Whether Key would be a new last key: above every item's, the pending
+  // ones' included (a unique index then holds no equal key).
+  bool aboveAllKeys(const TIndexKeyEh& Key) const;
   // The position of the item of the record at RecIndex with Key; -1 when
   // the index holds none.
-  Integer ownItemIndex(const Variant& Key, Integer RecIndex) const;
+  Integer ownItemIndex(const TIndexKeyEh& Key, Integer RecIndex) const;
   void shiftRecIndexes(Integer From, Integer Delta);
-  const std::vector<TIndexItemEh>& items() const {
+  const TIndexItemsEh& items() const {
     if (!FPending.empty()) mergePending();
     return FRecList;
   }
   void mergePending() const;
-  void deferAppend(Variant Key, Integer RecIndex);
+  void deferAppend(TIndexKeyEh Key, Integer RecIndex);
 
   bool FActive = false;
   String FFields;
   // FFields resolved on the first key after a rebuild: a key is read by
   // position, since looking names up costs more than the search itself.
   mutable TIntArrayEh FFieldIndexes;
-  Variant FOldValue;
+  TIndexKeyEh FOldValue;
   bool FPrimary = false;
   // Items by value: a lookup's binary search then reads one contiguous
   // array instead of chasing a pointer per probe, and an append costs no
   // allocation of its own.
-  mutable std::vector<TIndexItemEh> FRecList;
+  mutable TIndexItemsEh FRecList;
   // Items of records appended to the end of the list, not yet in FRecList:
   // a fetch of many records out of key order would otherwise shift the
   // array once per record.  Merged before the index is next read, so both
   // are mutable.  A unique index keeps them sorted, to search them.
-  mutable std::vector<TIndexItemEh> FPending;
+  mutable TIndexItemsEh FPending;
   TRecordsListEh* FRecordsList = nullptr;
   bool FUnique = false;
 };

@@ -6,6 +6,7 @@
 // (the view's sort is built on the same comparison), reported against
 // std::stable_sort of the bare keys.  "bytes/rec" is the heap the records
 // and the index take per record.
+#include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtabledata.h"
 #include "gridlib/memtable/mtindexes.h"
 #include "gridlib/memtable/recordsview.h"
@@ -21,6 +22,8 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <stdexcept>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -79,34 +82,89 @@ struct TCatalog {
   TRecordsViewEh* View = nullptr;  // rows in records-list order
 };
 
-void BM_AppendWithUniqueIndex(benchmark::State& State) {
+// Records and view items live in block pools, which malloc does not count.
+std::size_t heapInUse() { return mallinfo2().uordblks + TBlockPoolEh::BytesInUse(); }
+
+// One timed build of the catalog Make makes, freed off the clock, and the
+// heap it took per record.
+template <class MakeCatalog>
+void timeColdBuild(benchmark::State& State, MakeCatalog Make) {
   for (auto _ : State) {
-    const std::size_t Before = mallinfo2().uordblks;
-    auto Catalog = std::make_unique<TCatalog>(Million, /*WithIndex=*/true, /*WithView=*/true);
-    State.counters["bytes/rec"] = double(mallinfo2().uordblks - Before) / Million;
+    const std::size_t Before = heapInUse();
+    auto Catalog = Make();
+    State.counters["bytes/rec"] = double(heapInUse() - Before) / Million;
     State.PauseTiming();
     Catalog.reset();
     State.ResumeTiming();
   }
 }
-BENCHMARK(BM_AppendWithUniqueIndex)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same append into memory the process already holds.  On the shared
-// build VM a first touch of a 4 KB page costs about 44 us (800 MB of fresh
-// memory alone takes about 9 s), so the cold figure above measures the host's
-// page faults; this one measures the code.
-void BM_AppendWithUniqueIndexWarm(benchmark::State& State) {
+// The same build into memory the process already holds.  On the shared
+// build VM a first touch of a 4 KB page costs about 30-44 us (800 MB of fresh
+// memory alone takes about 9 s), so the cold figure measures the host's page
+// faults; this one measures the code.
+template <class MakeCatalog>
+void timeWarmBuild(benchmark::State& State, MakeCatalog Make) {
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());  // keep freed pages mapped
   mallopt(M_MMAP_THRESHOLD, 32 << 20);                          // big lists from the heap too
-  std::make_unique<TCatalog>(Million, /*WithIndex=*/true, /*WithView=*/true).reset();
+  TBlockPoolEh::SetKeepFreedChunks(true);                       // records and view items too
+  Make().reset();
   for (auto _ : State) {
-    auto Catalog = std::make_unique<TCatalog>(Million, /*WithIndex=*/true, /*WithView=*/true);
+    auto Catalog = Make();
     State.PauseTiming();
     Catalog.reset();
     State.ResumeTiming();
   }
 }
+
+std::unique_ptr<TCatalog> appendedCatalog() {
+  return std::make_unique<TCatalog>(Million, /*WithIndex=*/true, /*WithView=*/true);
+}
+
+void BM_AppendWithUniqueIndex(benchmark::State& State) { timeColdBuild(State, appendedCatalog); }
+BENCHMARK(BM_AppendWithUniqueIndex)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_AppendWithUniqueIndexWarm(benchmark::State& State) { timeWarmBuild(State, appendedCatalog); }
 BENCHMARK(BM_AppendWithUniqueIndexWarm)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The yardstick of the two above: the same million rows generated the same
+// way into a vector of plain structs, each ID checked unique in a hash set.
+// Each figure is cold only as the first case of a fresh process: run the
+// cases one by one (--benchmark_filter).
+struct TPlainRow {
+  Integer ID;
+  String Title;
+  Integer Year;
+  String Type;
+  double Entered;
+  double Score;
+};
+
+struct TPlainCatalog {
+  std::vector<TPlainRow> Rows;
+  std::unordered_set<Integer> IDs;
+
+  explicit TPlainCatalog(Integer Count) {
+    std::mt19937 Random(7);
+    for (Integer I = 0; I < Count; I++) {
+      String Title(60, u'a');
+      for (QChar& C : Title) C = QChar(char16_t(u'a' + Random() % 26));
+      if (!IDs.insert(I).second) throw std::logic_error("duplicate ID");
+      const Integer Year = Integer(1950 + Random() % 75);
+      String Type = QString::fromLatin1(Types[Random() % 5]);
+      const double Entered = 40000 + Random() % 9000;
+      Rows.push_back({I, std::move(Title), Year, std::move(Type), Entered, double(Random() % 1000) / 10});
+    }
+  }
+};
+
+std::unique_ptr<TPlainCatalog> plainCatalog() { return std::make_unique<TPlainCatalog>(Million); }
+
+void BM_AppendYardstick(benchmark::State& State) { timeColdBuild(State, plainCatalog); }
+BENCHMARK(BM_AppendYardstick)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_AppendYardstickWarm(benchmark::State& State) { timeWarmBuild(State, plainCatalog); }
+BENCHMARK(BM_AppendYardstickWarm)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FindRecordIndexByKey(benchmark::State& State) {
   static TCatalog Catalog(Million);

@@ -4,6 +4,7 @@
 // 1x; the binary SaveToStream 1x and LoadFromStream 1.5x.  The counters give
 // the stream size, MB/s and the heap bytes per record and per query row.
 #include "bench/support/referencecatalog.h"
+#include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtable.h"
 #include "platform/fd/fdconnection.h"
 #include "platform/fd/fdquery.h"
@@ -19,7 +20,8 @@ namespace {
 using refcatalog::catalogFile;
 using refcatalog::ReferenceCount;
 
-std::size_t heapInUse() { return mallinfo2().uordblks; }
+// Records and view items live in block pools, which malloc does not count.
+std::size_t heapInUse() { return mallinfo2().uordblks + TBlockPoolEh::BytesInUse(); }
 
 template <class T>
 struct TFree {

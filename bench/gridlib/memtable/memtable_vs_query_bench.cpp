@@ -6,6 +6,7 @@
 // targets are in each benchmark's comment.  BM_BytesPerRecord reports the
 // heap (malloc's bytes in use) the table and the query hold per row.
 #include "bench/support/referencecatalog.h"
+#include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtable.h"
 #include "gridlib/memtable/memtabledata.h"
 #include "gridlib/memtable/recordslist.h"
@@ -29,7 +30,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::size_t heapInUse() { return mallinfo2().uordblks; }
+// Records and view items live in block pools, which malloc does not count.
+std::size_t heapInUse() { return mallinfo2().uordblks + TBlockPoolEh::BytesInUse(); }
 
 // A grid's window over a dataset: it reads BufferCount rows on every change.
 struct TGridLink : TDataLink {

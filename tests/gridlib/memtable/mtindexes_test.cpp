@@ -43,6 +43,29 @@ TEST_F(Indexes, UniqueKeyViolations) {
   EXPECT_EQ(List()->Indexes()->GetIndexForFields(QStringLiteral("id")), Unique);
 }
 
+// Keys appended in order skip the search; one out of order waits aside.
+// A duplicate of any of them raises, wherever its twin is held.
+TEST_F(Indexes, AppendedDuplicatesRaiseWhereverTheTwinIs) {
+  TMTIndexEh* Unique = addIndex(QStringLiteral("ID"), /*Unique=*/true);
+  for (int Id : {1, 2, 3, 10, 8}) Append({Id});
+  const struct {
+    const char* Name;
+    int Id;
+  } Twins[] = {{"first in order", 1}, {"last in order", 3}, {"highest", 10}, {"waiting aside", 8}};
+  for (const auto& Twin : Twins) {
+    SCOPED_TRACE(Twin.Name);
+    EXPECT_RAISES(Append({Twin.Id}), EUniqueKeyViolationEh,
+                  QStringLiteral("Unique key violation \r\n FieldNames: ID\r\n Value: \"%1\"").arg(Twin.Id));
+    EXPECT_EQ(List()->Count(), 5);
+  }
+  Append({9});
+  Append({11});
+  EXPECT_TRUE(Unique->CheckConsistency());
+  Integer RecIndex = -1;
+  EXPECT_TRUE(Unique->FindRecordIndexByKey(8, RecIndex));
+  EXPECT_EQ(RecIndex, 4);
+}
+
 TEST_F(Indexes, NullKeysPassARebuildButNotAnAdd) {
   Append({Null()});
   Append({Null()});

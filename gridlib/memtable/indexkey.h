@@ -1,0 +1,76 @@
+// TIndexKeyEh: an index's key held in the form its compare reads fastest.
+//
+// An index compares keys on every probe of every search, and the variant
+// compare decides each time what the two values are.  A key decides that
+// once, when it is made, and keeps what the compare needs inline:
+//
+//   kind    payload                        values
+//   Null    -                              Null
+//   Int     the value as Int64             the integer kinds an Int64 holds
+//   Float   the value as double            Double, Single, Date (not NaN)
+//   Text    the text (heap)                UnicodeString, OleStr
+//   Multi   one key per element (heap)     an array of variants from 0 with
+//                                          elements (the key of several fields)
+//   Other   the variant itself (heap)      anything else
+//
+// Compare answers what CompareVariantsEh answers for the two variants the
+// keys were made from (Null first and equal to Null, text ordinal, arrays
+// element by element, vrNotEqual for values that cannot be ordered).  Pairs
+// of kinds the fast paths do not cover go to CompareVariantsEh itself, so
+// the order never depends on the form.  ToVariant gives the variant back,
+// of its own kind.
+//
+// A key owns its heap part; copies are deep, moves take it.
+#pragma once
+
+#include "platform/rtl/variant.h"
+
+#include <cstdint>
+#include <vector>
+
+class TIndexKeyEh {
+public:
+  TIndexKeyEh() noexcept : FInt(0), FVarType(varNull), FKind(TKind::Null) {}
+  explicit TIndexKeyEh(const Variant& Value);
+  TIndexKeyEh(const TIndexKeyEh& Other);
+  TIndexKeyEh(TIndexKeyEh&& Other) noexcept : FInt(Other.FInt), FVarType(Other.FVarType), FKind(Other.FKind) {
+    Other.FKind = TKind::Null;
+    Other.FVarType = varNull;
+  }
+  TIndexKeyEh& operator=(const TIndexKeyEh& Other);
+  TIndexKeyEh& operator=(TIndexKeyEh&& Other) noexcept;
+  ~TIndexKeyEh() { release(); }
+
+  Variant ToVariant() const;
+  bool IsNull() const { return FKind == TKind::Null; }
+
+  // As CompareVariantsEh(A.ToVariant(), B.ToVariant()).
+  friend TVariantRelationship Compare(const TIndexKeyEh& A, const TIndexKeyEh& B) {
+    if (A.FKind == TKind::Int && B.FKind == TKind::Int)
+      return A.FInt < B.FInt ? vrLessThan : B.FInt < A.FInt ? vrGreaterThan : vrEqual;
+    return compareSlow(A, B);
+  }
+  friend bool operator<(const TIndexKeyEh& A, const TIndexKeyEh& B) { return Compare(A, B) == vrLessThan; }
+
+private:
+  enum class TKind : std::uint8_t { Null, Int, Float, Text, Multi, Other };
+
+  static TVariantRelationship compareSlow(const TIndexKeyEh& A, const TIndexKeyEh& B);
+  static TVariantRelationship compareNumbers(const TIndexKeyEh& A, const TIndexKeyEh& B);
+  bool isNumber() const { return FKind == TKind::Int || FKind == TKind::Float; }
+  double asDouble() const { return FKind == TKind::Int ? double(FInt) : FDouble; }
+  // The variant itself when the key holds one, else ToVariant in Scratch.
+  const Variant& variantOf(Variant& Scratch) const;
+  void copyFrom(const TIndexKeyEh& Other);
+  void release() noexcept;
+
+  union {
+    Int64 FInt;
+    double FDouble;
+    String* FText;
+    std::vector<TIndexKeyEh>* FCells;
+    Variant* FOther;
+  };
+  TVarType FVarType;  // the kind of variant the key was made from
+  TKind FKind;
+};

@@ -316,8 +316,16 @@ bool storedValueMatches(const Variant& Stored, const TStoredKeyEh& Key) {
 }
 
 bool storedRowMatches(TMemoryRecordEh* Rec, const std::vector<TStoredKeyEh>& Keys) {
-  for (const TStoredKeyEh& Key : Keys)
+  const TRecDataValues& Row = Rec->Row(dvvValueEh);
+  for (const TStoredKeyEh& Key : Keys) {
+    const auto At = size_t(Key.DataIndex);
+    // A stored text is compared where the record keeps it, undecoded.
+    if (Key.Text && !Key.RefObject && Key.DataIndex >= 0 && At < Row.size() && Row.IsText(At)) {
+      if (Row.CompareText(At, Key.Str) != 0) return false;
+      continue;
+    }
     if (!storedValueMatches(storedValue(Rec, Key.DataIndex), Key)) return false;
+  }
   return true;
 }
 
@@ -338,12 +346,12 @@ void TCustomMemTableEh::prefetchRowsAhead(Integer Row, Integer DataIndex) {
   if (Row + Ahead >= Count) return;
   const TRecDataValues& Values = FRecordsView->ViewRecord(Row + Ahead)->Row(dvvValueEh);
   if (Values.empty()) return;
+  const char* First = static_cast<const char*>(Values.Data());
   if (DataIndex >= 0) {
-    if (size_t(DataIndex) < Values.size()) __builtin_prefetch(&Values[size_t(DataIndex)]);
+    if (size_t(DataIndex) < Values.size()) __builtin_prefetch(Values.SlotAddress(size_t(DataIndex)));
     return;
   }
-  const char* First = reinterpret_cast<const char*>(Values.data());
-  const size_t Bytes = std::min(Values.size() * sizeof(Variant), size_t(RowBytes));
+  const size_t Bytes = std::min(Values.ByteSize(), size_t(RowBytes));
   for (size_t Offset = 0; Offset < Bytes; Offset += 64) __builtin_prefetch(First + Offset);
 }
 

@@ -416,14 +416,17 @@ void TCustomMemTableEh::rankRecords(TObject* ParamSort) {
       ViewRows[size_t(At)] = Row;
   std::vector<TSortKeyEh> Keys(Count * Width);
   std::vector<Variant> Computed;  // the keys point into it: no reallocation
-  if (ByKeys) Computed.reserve(Count * Width);
+  Computed.reserve(Count * Width);
   for (size_t I = 0; I < Count; ++I) {
     TMemoryRecordEh* Rec = List->Rec(Integer(I));
     const Integer At = Rec->Index();
     if (At < 0 || size_t(At) >= Count) return;
     TSortKeyEh* RecKeys = &Keys[size_t(At) * Width];
     if (!ByKeys) {
-      for (size_t K = 0; K < Width; ++K) RecKeys[K] = sortKey(storedValue(Rec, DataIndexes[K]), Rules[K]);
+      for (size_t K = 0; K < Width; ++K) {
+        Computed.push_back(storedValue(Rec, DataIndexes[K]));
+        RecKeys[K] = sortKey(Computed.back(), Rules[K]);
+      }
       continue;
     }
     const Variant Key = sortKeyOf(Rec, OrderByList, ViewRows[size_t(At)]);

@@ -317,6 +317,7 @@ bool storedValueMatches(const Variant& Stored, const TStoredKeyEh& Key) {
 
 bool storedRowMatches(TMemoryRecordEh* Rec, const std::vector<TStoredKeyEh>& Keys) {
   const TRecDataValues& Row = Rec->Row(dvvValueEh);
+  Variant Decoded;
   for (const TStoredKeyEh& Key : Keys) {
     const auto At = size_t(Key.DataIndex);
     // A stored text is compared where the record keeps it, undecoded.
@@ -324,7 +325,7 @@ bool storedRowMatches(TMemoryRecordEh* Rec, const std::vector<TStoredKeyEh>& Key
       if (Row.CompareText(At, Key.Str) != 0) return false;
       continue;
     }
-    if (!storedValueMatches(storedValue(Rec, Key.DataIndex), Key)) return false;
+    if (!storedValueMatches(storedVariant(storedView(Rec, Key.DataIndex), Decoded), Key)) return false;
   }
   return true;
 }

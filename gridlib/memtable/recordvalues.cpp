@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -110,19 +111,34 @@ void TRecDataValues::assign(std::size_t Count, const Variant& Value) {
 }
 
 Variant TRecDataValues::operator[](std::size_t Index) const {
-  const TKind Kind = kind(Index);
-  if (Kind == TKind::Stored) return *stored(Index);
-  const unsigned char* Text = FBlock + textRef(Index)->Offset;
-  const qsizetype Length = qsizetype(textRef(Index)->Length);
-  if (Kind == TKind::Latin1) return Variant(QString::fromLatin1(reinterpret_cast<const char*>(Text), Length));
-  return Variant(QString(reinterpret_cast<const QChar*>(Text), Length));
+  const TView Value = View(Index);
+  return Value.IsText() ? Variant(Value.ToString()) : Value.Stored();
+}
+
+String TRecDataValues::TView::ToString() const {
+  return IsLatin1() ? QString(Latin1()) : Utf16().toString();
 }
 
 int TRecDataValues::CompareText(std::size_t Index, const String& Text) const {
-  const char* Bytes = reinterpret_cast<const char*>(FBlock + textRef(Index)->Offset);
-  const qsizetype Length = qsizetype(textRef(Index)->Length);
-  if (kind(Index) == TKind::Latin1) return QLatin1StringView(Bytes, Length).compare(QStringView(Text));
-  return QStringView(reinterpret_cast<const QChar*>(Bytes), Length).compare(QStringView(Text));
+  const TView Stored = View(Index);
+  return Stored.IsLatin1() ? Stored.Latin1().compare(QStringView(Text)) : Stored.Utf16().compare(QStringView(Text));
+}
+
+int TRecDataValues::CompareTexts(const TView& A, const TView& B) {
+  // The empty text, and a text too long for a block, stay variants.
+  if (!A.IsText() || !B.IsText()) {
+    const auto textOf = [](const TView& V) { return V.IsText() ? V.ToString() : VarToStr(V.Stored()); };
+    return textOf(A).compare(textOf(B));
+  }
+  if (A.IsLatin1() && B.IsLatin1()) {
+    // Latin-1 bytes are the code units themselves, so bytes order as units.
+    const std::size_t Common = std::min(A.Length(), B.Length());
+    if (const int Result = Common ? std::memcmp(A.FData, B.FData, Common) : 0) return Result;
+    return A.Length() < B.Length() ? -1 : (A.Length() > B.Length() ? 1 : 0);
+  }
+  if (A.IsLatin1()) return A.Latin1().compare(B.Utf16());
+  if (B.IsLatin1()) return A.Utf16().compare(B.Latin1());
+  return A.Utf16().compare(B.Utf16());
 }
 
 void TRecDataValues::releaseValue(std::size_t Index) {

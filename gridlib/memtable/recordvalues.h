@@ -47,6 +47,15 @@ public:
   // ordinally with Text without decoding it (<0, 0, >0).
   bool IsText(std::size_t Index) const { return kind(Index) != TKind::Stored; }
   int CompareText(std::size_t Index, const String& Text) const;
+  // The value at Index where the row keeps it, for loops over many rows that
+  // must neither decode nor copy: a text's characters in place, any other
+  // value the row's own variant.  Valid until the row changes.
+  class TView;
+  TView View(std::size_t Index) const;
+  // Two texts in the order String::compare gives them decoded (UTF-16 code
+  // units), read in place: Latin-1 against Latin-1 bytewise.  A value kept
+  // as a variant compares as its text.  <0, 0, >0.
+  static int CompareTexts(const TView& A, const TView& B);
   // Gives back the block's unused room, after a row was filled value by value.
   void Shrink();
 
@@ -95,3 +104,33 @@ private:
 
   unsigned char* FBlock = nullptr;
 };
+
+// A value as the row keeps it (TRecDataValues::View).  It points into the
+// row and holds nothing itself.
+class TRecDataValues::TView {
+public:
+  bool IsText() const { return FKind != TKind::Stored; }
+  // The row's variant (!IsText()).
+  const Variant& Stored() const { return *static_cast<const Variant*>(FData); }
+  // The characters of a text (IsText()): one byte each when IsLatin1(), else
+  // UTF-16 code units.
+  bool IsLatin1() const { return FKind == TKind::Latin1; }
+  QLatin1StringView Latin1() const { return {static_cast<const char*>(FData), qsizetype(FLength)}; }
+  QStringView Utf16() const { return {static_cast<const QChar*>(FData), qsizetype(FLength)}; }
+  std::size_t Length() const { return FLength; }
+  // The text decoded (IsText()): the one copy a reader makes of it.
+  String ToString() const;
+
+private:
+  friend class TRecDataValues;
+  TView(TKind Kind, const void* Data, std::uint32_t Length) : FKind(Kind), FLength(Length), FData(Data) {}
+
+  TKind FKind;
+  std::uint32_t FLength;
+  const void* FData;
+};
+
+inline TRecDataValues::TView TRecDataValues::View(std::size_t Index) const {
+  if (kind(Index) == TKind::Stored) return {TKind::Stored, stored(Index), 0};
+  return {kind(Index), FBlock + textRef(Index)->Offset, textRef(Index)->Length};
+}

@@ -152,4 +152,37 @@ TEST(RecordValues, CompareTextOrdersAsTheDecodedText) {
   }
 }
 
+// Texts of both widths, the empty text (kept as a variant) and texts that
+// are prefixes of one another: compared in place, every pair orders as the
+// decoded texts do, and a view reads back the text it points at.
+TEST(RecordValues, ViewsCompareAsTheDecodedTexts) {
+  const String Texts[] = {String(),
+                          QStringLiteral("ab"),
+                          QStringLiteral("abc"),
+                          QStringLiteral("abd"),
+                          QStringLiteral("ABC"),
+                          QString::fromUtf8("abé"),
+                          QString::fromUtf8("abÿz"),
+                          QString::fromUtf8("abЖ"),
+                          QString::fromUtf8("ab\xF0\x9F\x98\x80"),
+                          QString::fromUtf8("Жab")};
+  TRecDataValues Row(std::size(Texts), Null());
+  for (size_t I = 0; I < std::size(Texts); ++I) Row.Set(I, Texts[I]);
+  Row.Shrink();
+  for (size_t I = 0; I < std::size(Texts); ++I) {
+    const TRecDataValues::TView View = Row.View(I);
+    EXPECT_EQ(View.IsText(), !Texts[I].isEmpty());
+    if (View.IsText()) {
+      EXPECT_EQ(View.ToString(), Texts[I]);
+    }
+    for (size_t J = 0; J < std::size(Texts); ++J) {
+      SCOPED_TRACE((Texts[I] + QStringLiteral(" vs ") + Texts[J]).toStdString());
+      const int Expected = Texts[I].compare(Texts[J]);
+      const int Actual = TRecDataValues::CompareTexts(View, Row.View(J));
+      EXPECT_EQ(Actual < 0, Expected < 0);
+      EXPECT_EQ(Actual == 0, Expected == 0);
+    }
+  }
+}
+
 }  // namespace

@@ -1155,7 +1155,8 @@ TRecDataValues convertRow(const TRecDataValues& Row, const std::vector<TMTDataFi
   TRecDataValues Result(NewStruct->Count(), Null());
   for (Integer I = 0; I < NewStruct->Count(); I++)
     if (OldIndexes[I] >= 0)
-      Result[I] = convertValue(Row[OldIndexes[I]], OldFields[OldIndexes[I]], NewStruct->GetDataField(I));
+      Result.Set(I, convertValue(Row[OldIndexes[I]], OldFields[OldIndexes[I]], NewStruct->GetDataField(I)));
+  Result.Shrink();
   return Result;
 }
 

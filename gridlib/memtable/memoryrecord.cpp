@@ -80,7 +80,7 @@ void TMemoryRecordEh::SetDataValue(Integer FieldIndex, TDataValueVersionEh Versi
 void TMemoryRecordEh::SetDataValue(Integer FieldIndex, TDataValueVersionEh Version, Variant&& Value) {
   checkFieldIndex(FieldIndex);
   TRecDataValues& Target = rowFor(Version);
-  Target[FieldIndex] = MTCastValue(std::move(Value), FDataStruct->GetDataField(FieldIndex)->VarDataType());
+  Target.Set(size_t(FieldIndex), MTCastValue(std::move(Value), FDataStruct->GetDataField(FieldIndex)->VarDataType()));
 }
 
 Variant TMemoryRecordEh::GetDataValues(const String& FieldNames, TDataValueVersionEh Version) {
@@ -160,6 +160,7 @@ void TMemoryRecordEh::Post() {
     FRecordsList->applyOneRecord(this, TRecordsListEh::TApplyKind::Modify);
   }
   FTmpOldRecValue.clear();
+  FData.Shrink();
   FEditState = resBrowseEh;
   FRecordsList->Notify(this, FIndex, rlnRecChangedEh);
 }

@@ -26,6 +26,7 @@
 #include "platform/rtl/variant.h"
 
 #include "gridlib/memtable/datastruct.h"
+#include "gridlib/memtable/recordvalues.h"
 
 #include <memory>
 #include <vector>
@@ -35,8 +36,6 @@ class TRecordsListEh;
 RTL_ENUM(TRecordEditStateEh, resBrowseEh, resEditEh, resInsertEh, resEditForRefresh)
 RTL_ENUM(TDataValueVersionEh, dvvOldValueEh, dvvCurValueEh, dvvEditValueEh, dvvValueEh, dvvOldestValue,
          dvvRefreshValue)
-
-using TRecDataValues = std::vector<Variant>;
 
 // The error of a failed apply of one record; owns the exception.
 class TUpdateErrorEh : public TPersistent {
@@ -64,9 +63,8 @@ public:
   // values
   // "List index out of bounds (%d)" outside the structure's fields; a write
   // converts to the field's value type (errors leave the value unchanged).
-  // Inline and uncopied: sorts and scans call it for every record they
-  // pass.  The reference stays valid until the record's values change.
-  const Variant& GetDataValue(Integer FieldIndex, TDataValueVersionEh Version) {
+  // A read decodes the stored value (texts are kept compact).
+  Variant GetDataValue(Integer FieldIndex, TDataValueVersionEh Version) {
     checkFieldIndex(FieldIndex);
     return Version == dvvValueEh ? FData[size_t(FieldIndex)] : rowFor(Version)[size_t(FieldIndex)];
   }

@@ -40,7 +40,7 @@ public:
 
   TMemoryRecordEh* Rec() const { return static_cast<TMemoryRecordEh*>(FData); }
   TRecordsViewEh* RecordsView() const { return FRecordsView; }
-  TRecDataValues& LookupBuffer() { return FLookupBuffer; }
+  std::vector<Variant>& LookupBuffer() { return FLookupBuffer; }
   void SetLookupBufferLength(Integer NewLength) { FLookupBuffer.resize(size_t(NewLength)); }
   // Renumbers the view's sorted list first when its positions are obsolete.
   Integer InSortedListIndex();
@@ -77,7 +77,7 @@ private:
   friend class TRecordsViewEh;
 
   Integer FInSortedListIndex = -1;
-  TRecDataValues FLookupBuffer;
+  std::vector<Variant> FLookupBuffer;
   TRecordsViewEh* FRecordsView = nullptr;
   bool FLockUpdate = false;
 };

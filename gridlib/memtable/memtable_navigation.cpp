@@ -316,8 +316,17 @@ bool storedValueMatches(const Variant& Stored, const TStoredKeyEh& Key) {
 }
 
 bool storedRowMatches(TMemoryRecordEh* Rec, const std::vector<TStoredKeyEh>& Keys) {
-  for (const TStoredKeyEh& Key : Keys)
-    if (!storedValueMatches(storedValue(Rec, Key.DataIndex), Key)) return false;
+  const TRecDataValues& Row = Rec->Row(dvvValueEh);
+  Variant Decoded;
+  for (const TStoredKeyEh& Key : Keys) {
+    const auto At = size_t(Key.DataIndex);
+    // A stored text is compared where the record keeps it, undecoded.
+    if (Key.Text && !Key.RefObject && Key.DataIndex >= 0 && At < Row.size() && Row.IsText(At)) {
+      if (Row.CompareText(At, Key.Str) != 0) return false;
+      continue;
+    }
+    if (!storedValueMatches(storedVariant(storedView(Rec, Key.DataIndex), Decoded), Key)) return false;
+  }
   return true;
 }
 
@@ -335,16 +344,25 @@ void TCustomMemTableEh::prefetchRowsAhead(Integer Row, Integer DataIndex) {
   if (Row < 0) return;
   if (Row + 3 * Ahead < Count) __builtin_prefetch(FRecordsView->RecordView(Row + 3 * Ahead));
   if (Row + 2 * Ahead < Count) __builtin_prefetch(FRecordsView->ViewRecord(Row + 2 * Ahead));
+  // A row's value kinds follow its slots, where only the row's count says:
+  // half a stage on, the count asked for below has come.
+  if (Row + Ahead / 2 < Count) {
+    const TRecDataValues& Near = FRecordsView->ViewRecord(Row + Ahead / 2)->Row(dvvValueEh);
+    if (Near.Data())
+      __builtin_prefetch(static_cast<const char*>(Near.SlotAddress(Near.size())) + std::max(DataIndex, 0));
+  }
   if (Row + Ahead >= Count) return;
+  // Addresses only from here: reading the row's header would wait for the
+  // very line being asked for.
   const TRecDataValues& Values = FRecordsView->ViewRecord(Row + Ahead)->Row(dvvValueEh);
-  if (Values.empty()) return;
+  const char* First = static_cast<const char*>(Values.Data());
+  if (!First) return;
   if (DataIndex >= 0) {
-    if (size_t(DataIndex) < Values.size()) __builtin_prefetch(&Values[size_t(DataIndex)]);
+    __builtin_prefetch(First);
+    __builtin_prefetch(Values.SlotAddress(size_t(DataIndex)));
     return;
   }
-  const char* First = reinterpret_cast<const char*>(Values.data());
-  const size_t Bytes = std::min(Values.size() * sizeof(Variant), size_t(RowBytes));
-  for (size_t Offset = 0; Offset < Bytes; Offset += 64) __builtin_prefetch(First + Offset);
+  for (Integer Offset = 0; Offset < RowBytes; Offset += 64) __builtin_prefetch(First + Offset);
 }
 
 Integer TCustomMemTableEh::FindRec(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options,

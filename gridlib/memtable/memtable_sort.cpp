@@ -12,12 +12,16 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strutils.h"
 
-#include <QHash>
+#include <QHashFunctions>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <numeric>
+#include <string>
 
 namespace {
 
@@ -70,9 +74,16 @@ struct TSortKeyEh {
   // Placed: a text replaced by its place among the texts of its column.
   enum TKind : Byte { NoValue, Integral, Floating, Text, Placed, Other };
   TKind Kind = NoValue;
+  bool Latin1 = false;  // Chars holds a byte a character, else UTF-16
   TVarType Type = varEmpty;
-  Int64 Int = 0;
-  double Float = 0;
+  std::uint32_t Length = 0;  // of Chars, in characters
+  union {
+    Int64 Int = 0;  // Integral, Placed
+    double Float;   // Floating
+  };
+  // A text where the record keeps it (not owned): such a key has no Str and
+  // no Value until it is decoded.
+  const void* Chars = nullptr;
   String Str;
   const Variant* Value = nullptr;  // not owned; for the general comparison
 };
@@ -131,38 +142,133 @@ Integer compareKeyValues(const Variant& V1, const Variant& V2, const TSortRuleEh
   return compareSortKeys(sortKey(V1, Rule), sortKey(V2, Rule), Rule);
 }
 
+// A text key's characters: where the record keeps them, or its Str's.
+struct TKeyTextEh {
+  const void* Data;
+  qsizetype Length;
+  bool Latin1;
+};
+
+TKeyTextEh keyText(const TSortKeyEh& Key) {
+  if (Key.Chars) return {Key.Chars, qsizetype(Key.Length), Key.Latin1};
+  return {Key.Str.utf16(), Key.Str.size(), false};
+}
+
+bool sameText(const TKeyTextEh& A, const TKeyTextEh& B) {
+  if (A.Length != B.Length) return false;
+  if (A.Latin1 == B.Latin1) return std::memcmp(A.Data, B.Data, size_t(A.Length) * (A.Latin1 ? 1 : 2)) == 0;
+  const TKeyTextEh& Narrow = A.Latin1 ? A : B;
+  const TKeyTextEh& Wide = A.Latin1 ? B : A;
+  return QLatin1StringView(static_cast<const char*>(Narrow.Data), Narrow.Length) ==
+         QStringView(static_cast<const char16_t*>(Wide.Data), Wide.Length);
+}
+
+// Alike for a text in either form: a record keeps a text in Latin-1 exactly
+// when every character fits, so a UTF-16 text that fits is hashed as the
+// Latin-1 bytes it would be kept as (made in Scratch).
+size_t hashText(const TKeyTextEh& Text, std::string& Scratch) {
+  if (Text.Latin1) return qHashBits(Text.Data, size_t(Text.Length));
+  const auto* Units = static_cast<const char16_t*>(Text.Data);
+  if (std::any_of(Units, Units + Text.Length, [](char16_t Unit) { return Unit >= 0x100; }))
+    return qHashBits(Text.Data, size_t(Text.Length) * 2);
+  Scratch.resize(size_t(Text.Length));
+  std::transform(Units, Units + Text.Length, Scratch.begin(), [](char16_t Unit) { return char(Unit); });
+  return qHashBits(Scratch.data(), Scratch.size());
+}
+
+String decodedText(const TSortKeyEh& Key) {
+  if (!Key.Chars) return Key.Str;
+  return Key.Latin1 ? QString::fromLatin1(static_cast<const char*>(Key.Chars), qsizetype(Key.Length))
+                    : QString(static_cast<const QChar*>(Key.Chars), qsizetype(Key.Length));
+}
+
+TSortKeyEh storedSortKey(const TRecDataValues::TView& Stored, const TSortRuleEh& Rule) {
+  if (!Stored.IsText()) return sortKey(Stored.Stored(), Rule);
+  TSortKeyEh Key;
+  Key.Kind = TSortKeyEh::Text;
+  Key.Type = varUString;
+  Key.Latin1 = Stored.IsLatin1();
+  Key.Length = std::uint32_t(Stored.Length());
+  Key.Chars = Key.Latin1 ? static_cast<const void*>(Stored.Latin1().data()) : Stored.Utf16().data();
+  return Key;
+}
+
+// Which distinct text each of Texts (indexes into Keys) is, numbered by
+// first occurrence; First receives the index into Texts of each one's first.
+std::vector<std::uint32_t> distinctTexts(const std::vector<TSortKeyEh>& Keys, const std::vector<size_t>& Texts,
+                                         std::vector<size_t>& First) {
+  std::vector<std::uint32_t> DistinctOf(Texts.size());
+  // Open addressing, at most half full: a slot holds one plus an index into
+  // Texts, 0 when free.
+  const size_t Mask = std::bit_ceil(2 * Texts.size() + 1) - 1;
+  std::vector<std::uint32_t> Slots(Mask + 1, 0);
+  std::string Scratch;
+  for (size_t I = 0; I < Texts.size(); ++I) {
+    const TKeyTextEh Text = keyText(Keys[Texts[I]]);
+    size_t Slot = hashText(Text, Scratch) & Mask;
+    while (Slots[Slot] != 0 && !sameText(keyText(Keys[Texts[Slots[Slot] - 1]]), Text)) Slot = (Slot + 1) & Mask;
+    if (Slots[Slot] != 0) {
+      DistinctOf[I] = DistinctOf[Slots[Slot] - 1];
+      continue;
+    }
+    Slots[Slot] = std::uint32_t(I + 1);
+    DistinctOf[I] = std::uint32_t(First.size());
+    First.push_back(I);
+  }
+  return DistinctOf;
+}
+
 // The column of keys at Column of each Width-key row, when its values are
 // all texts the locale compares (or none), becomes their places among its
 // distinct texts: the locale's comparison then runs some m log2 m times for
-// m distinct texts, not for every pair of rows the sort compares.  Texts
-// the locale holds equal share a place.
-void placeTexts(std::vector<TSortKeyEh>& Keys, size_t Column, size_t Width, const TSortRuleEh& Rule) {
-  std::vector<TSortKeyEh*> Texts;
-  QHash<String, Int64> Places;
+// m distinct texts, not for every pair of rows the sort compares, and each
+// distinct text is decoded once.  Texts the locale holds equal share a
+// place.  False, with the column as it was, for any other column.
+bool placeTexts(std::vector<TSortKeyEh>& Keys, size_t Column, size_t Width, const TSortRuleEh& Rule) {
+  std::vector<size_t> Texts;
   for (size_t At = Column; At < Keys.size(); At += Width) {
-    TSortKeyEh& Key = Keys[At];
+    const TSortKeyEh& Key = Keys[At];
     if (Key.Kind == TSortKeyEh::NoValue) continue;
     // Another kind, or texts of two kinds, compare otherwise.
-    if (Key.Kind != TSortKeyEh::Text || (!Rule.FoldCase && !Texts.empty() && Texts.front()->Type != Key.Type)) return;
-    Texts.push_back(&Key);
-    Places.insert(Key.Str, 0);
+    if (Key.Kind != TSortKeyEh::Text || (!Rule.FoldCase && !Texts.empty() && Keys[Texts.front()].Type != Key.Type))
+      return false;
+    Texts.push_back(At);
   }
+  std::vector<size_t> First;
+  const std::vector<std::uint32_t> DistinctOf = distinctTexts(Keys, Texts, First);
+  std::vector<String> Distinct;
+  Distinct.reserve(First.size());
+  for (const size_t I : First) Distinct.push_back(decodedText(Keys[Texts[I]]));
   const auto compare = [&Rule](const String& S1, const String& S2) {
     return Rule.FoldCase ? AnsiCompareText(S1, S2) : AnsiCompareStr(S1, S2);
   };
-  std::vector<String> Distinct;
-  Distinct.reserve(size_t(Places.size()));
-  for (auto It = Places.keyBegin(); It != Places.keyEnd(); ++It) Distinct.push_back(*It);
-  std::stable_sort(Distinct.begin(), Distinct.end(),
-                   [&compare](const String& S1, const String& S2) { return compare(S1, S2) < 0; });
+  std::vector<std::uint32_t> Order(Distinct.size());
+  std::iota(Order.begin(), Order.end(), 0);
+  std::stable_sort(Order.begin(), Order.end(),
+                   [&](std::uint32_t A, std::uint32_t B) { return compare(Distinct[A], Distinct[B]) < 0; });
+  std::vector<Int64> PlaceOf(Distinct.size());
   Int64 Place = 0;
-  for (size_t I = 0; I < Distinct.size(); ++I) {
-    if (I > 0 && compare(Distinct[I - 1], Distinct[I]) != 0) ++Place;
-    Places[Distinct[I]] = Place;
+  for (size_t I = 0; I < Order.size(); ++I) {
+    if (I > 0 && compare(Distinct[Order[I - 1]], Distinct[Order[I]]) != 0) ++Place;
+    PlaceOf[Order[I]] = Place;
   }
-  for (TSortKeyEh* Key : Texts) {
-    Key->Int = Places.value(Key->Str);
-    Key->Kind = TSortKeyEh::Placed;
+  for (size_t I = 0; I < Texts.size(); ++I) {
+    Keys[Texts[I]].Int = PlaceOf[DistinctOf[I]];
+    Keys[Texts[I]].Kind = TSortKeyEh::Placed;
+  }
+  return true;
+}
+
+// The texts of a column that stay texts are decoded where the records keep
+// them, each into a variant of Computed (reserved: the keys point into it)
+// for the general comparison.
+void decodeTexts(std::vector<TSortKeyEh>& Keys, size_t Column, size_t Width, std::vector<Variant>& Computed) {
+  for (size_t At = Column; At < Keys.size(); At += Width) {
+    TSortKeyEh& Key = Keys[At];
+    if (!Key.Chars) continue;
+    Key.Str = decodedText(Key);
+    Computed.emplace_back(Key.Str);
+    Key.Value = &Computed.back();
   }
 }
 
@@ -414,25 +520,35 @@ void TCustomMemTableEh::rankRecords(TObject* ParamSort) {
   for (Integer Row = 0; ByKeys && Row < FRecordsView->ViewItemsCount(); ++Row)
     if (const Integer At = FRecordsView->ViewRecord(Row)->Index(); At >= 0 && size_t(At) < Count)
       ViewRows[size_t(At)] = Row;
+  // Stored keys point into the records, which the sort does not edit.
   std::vector<TSortKeyEh> Keys(Count * Width);
   std::vector<Variant> Computed;  // the keys point into it: no reallocation
-  if (ByKeys) Computed.reserve(Count * Width);
+  Computed.reserve(Count * Width);
+  // The records and their values lie scattered over the heap: each step asks
+  // for the record two strides ahead and for the values of the one a stride
+  // ahead, whose record an earlier step asked for.
+  constexpr size_t Stride = 16;
   for (size_t I = 0; I < Count; ++I) {
+    if (I + 2 * Stride < Count) __builtin_prefetch(List->Rec(Integer(I + 2 * Stride)));
+    if (!ByKeys && I + Stride < Count) __builtin_prefetch(List->Rec(Integer(I + Stride))->Row(dvvValueEh).Data());
     TMemoryRecordEh* Rec = List->Rec(Integer(I));
     const Integer At = Rec->Index();
     if (At < 0 || size_t(At) >= Count) return;
-    TSortKeyEh* RecKeys = &Keys[size_t(At) * Width];
+    const size_t First = size_t(At) * Width;
     if (!ByKeys) {
-      for (size_t K = 0; K < Width; ++K) RecKeys[K] = sortKey(storedValue(Rec, DataIndexes[K]), Rules[K]);
+      for (size_t K = 0; K < Width; ++K) {
+        Keys[First + K] = storedSortKey(storedView(Rec, DataIndexes[K]), Rules[K]);
+      }
       continue;
     }
     const Variant Key = sortKeyOf(Rec, OrderByList, ViewRows[size_t(At)]);
     for (size_t K = 0; K < Width; ++K) {
       Computed.push_back(Width == 1 ? Key : VarArrayGet(Key, Integer(K)));
-      RecKeys[K] = sortKey(Computed.back(), Rules[K]);
+      Keys[First + K] = sortKey(Computed.back(), Rules[K]);
     }
   }
-  for (size_t K = 0; K < Width; ++K) placeTexts(Keys, K, Width, Rules[K]);
+  for (size_t K = 0; K < Width; ++K)
+    if (!placeTexts(Keys, K, Width, Rules[K])) decodeTexts(Keys, K, Width, Computed);
   const auto precedes = [&](Integer A, Integer B) {
     for (size_t K = 0; K < Width; ++K)
       if (const Integer Result = compareSortKeys(Keys[size_t(A) * Width + K], Keys[size_t(B) * Width + K], Rules[K]))
@@ -627,8 +743,15 @@ void TCustomMemTableEh::GetAggregatedValuesForRange(const TBookmark& FromBM, con
   const bool Summed = Numeric && FieldVarType != varDate && (AggrFuncs.Contains(agfSumEh) || AggrFuncs.Contains(agfAvg));
   const bool Counted = AggrFuncs.Contains(agfCountEh) || AggrFuncs.Contains(agfAvg);
   Integer Count = 0;
+  Variant Decoded;
   for (Integer Row = FromRow; Row <= ToRow; ++Row) {
-    const Variant Value = FRecordsView->ViewRecord(Row - 1)->GetDataValue(FieldIndex, dvvValueEh);
+    const TRecDataValues::TView Stored = storedView(FRecordsView->ViewRecord(Row - 1), FieldIndex);
+    // A stored text is never Null: only a numeric field's total reads it.
+    if (Stored.IsText() && !Numeric) {
+      if (Counted) ++Count;
+      continue;
+    }
+    const Variant& Value = storedVariant(Stored, Decoded);
     if (VarIsNull(Value)) continue;
     if (Counted) ++Count;
     if (!Numeric) continue;

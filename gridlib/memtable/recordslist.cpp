@@ -120,6 +120,7 @@ void TRecordsListEh::attachRecord(Integer Index, TMemoryRecordEh* Rec, bool Appe
   if (Rec->FRecordsList != this) throw Exception(QStringLiteral("Record.RecordsList is not the same."));
   if (Rec->FIndex != -1) throw Exception(QStringLiteral("The record is already attached to RecordsList."));
   Notify(Rec, Append ? Count() : Index, rlnRecAddingEh);
+  Rec->FData.Shrink();
   if (!Fetching) SetAutoIncValue(Rec);
   if (!Fetching && !FCachedUpdates && applyHandlersAssigned()) applyOneRecord(Rec, TApplyKind::Insert);
   if (Append) {
@@ -267,7 +268,7 @@ void TRecordsListEh::SetValue(Integer Index, Integer ValNo, const Variant& Value
   TMemoryRecordEh* Rec = GetRec(Index);
   Rec->checkFieldIndex(ValNo);
   Notify(Rec, Index, rlnRecChangingEh);
-  Rec->FData[ValNo] = Value;
+  Rec->FData.Set(size_t(ValNo), Value);
   Notify(Rec, Index, rlnRecChangedEh);
 }
 
@@ -367,7 +368,7 @@ void TRecordsListEh::prefetchAhead(Integer At, Integer Step, Integer L, Integer 
   const Integer Far = At + 2 * Stride * Step;
   const Integer Near = At + Stride * Step;
   if (Far >= L && Far <= R) __builtin_prefetch(&GetRec(Far)->FData);
-  if (Near >= L && Near <= R) __builtin_prefetch(GetRec(Near)->FData.data());
+  if (Near >= L && Near <= R) __builtin_prefetch(GetRec(Near)->FData.Data());
 }
 
 void TRecordsListEh::RevertRecord(Integer Index) {
@@ -549,7 +550,7 @@ void TRecordsListEh::readData(TReader* Reader) {
     std::unique_ptr<TMemoryRecordEh, void (*)(TMemoryRecordEh*)> Rec(NewRecord(),
                                                                      [](TMemoryRecordEh* R) { R->Free(); });
     Reader->ReadListBegin();
-    for (Integer F = 0; F < Struct->Count(); F++) Rec->FData[F] = Struct->GetDataField(F)->ReadDataFromReader(Reader);
+    for (Integer F = 0; F < Struct->Count(); F++) Rec->FData.Set(size_t(F), Struct->GetDataField(F)->ReadDataFromReader(Reader));
     Reader->ReadListEnd();
     FetchRecord(Rec.release());
   }

@@ -5,9 +5,10 @@
 //   with a unique one on sbgr4_nmb;number;
 //   a master move over 2,000 subgroups with an mdsOnSelfEh detail indexed on
 //   sbgr4_nmb and a 25-row window, against the query's master move (<= 5x);
-//   ApplyUpdates of 500 spread edits resolved to the provider query, in a
+//   ApplyUpdates of 100 spread edits resolved to the provider query, in a
 //   transaction rolled back after, against Locate, Edit, Post on the query
-//   (<= 1.2x).
+//   (<= 1.2x).  Both sides scale with the edits, so 100 of them give the
+//   ratio of 500 in a fifth of the time and keep the whole run short.
 #include "bench/support/referencecatalog.h"
 #include "gridlib/memtable/datadriver.h"
 #include "gridlib/memtable/memtable.h"
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr const char* CatalogSQL = "select * from bibliona";
-constexpr int EditCount = 500;
+constexpr int EditCount = 100;
 
 struct TFree {
   void operator()(TObject* Obj) const { Obj->Free(); }

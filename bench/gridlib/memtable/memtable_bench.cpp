@@ -4,7 +4,8 @@
 // a records view in 2 s; 1 us a key lookup; saving and loading 100,000 records through the
 // stream in 0.5 s each way.  The sorts here are the records list's own
 // (the view's sort is built on the same comparison), reported against
-// std::stable_sort of the bare keys.  "bytes/rec" is the heap the records
+// std::stable_sort of the bare keys; their compares read the stored values
+// where the records keep them.  "bytes/rec" is the heap the records
 // and the index take per record.
 #include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtabledata.h"
@@ -177,15 +178,18 @@ void BM_FindRecordIndexByKey(benchmark::State& State) {
 }
 BENCHMARK(BM_FindRecordIndexByKey)->Unit(benchmark::kNanosecond);
 
+// A text is compared undecoded, a number read from the record's own variant.
+const Variant& storedVariant(TMemoryRecordEh* Rec, size_t Index) { return Rec->Row(dvvValueEh).View(Index).Stored(); }
+
 Integer compareYear(TMemoryRecordEh* A, TMemoryRecordEh* B, TObject*) {
-  return A->GetDataValue(2, dvvValueEh).AsInteger() - B->GetDataValue(2, dvvValueEh).AsInteger();
+  return storedVariant(A, 2).AsInteger() - storedVariant(B, 2).AsInteger();
 }
 
 Integer compareTitleThenEnteredDesc(TMemoryRecordEh* A, TMemoryRecordEh* B, TObject*) {
-  const int ByTitle = A->GetDataValue(1, dvvValueEh).AsString().compare(B->GetDataValue(1, dvvValueEh).AsString());
+  const int ByTitle = TRecDataValues::CompareTexts(A->Row(dvvValueEh).View(1), B->Row(dvvValueEh).View(1));
   if (ByTitle != 0) return ByTitle;
-  const double EnteredA = A->GetDataValue(4, dvvValueEh).AsDouble();
-  const double EnteredB = B->GetDataValue(4, dvvValueEh).AsDouble();
+  const double EnteredA = storedVariant(A, 4).AsDouble();
+  const double EnteredB = storedVariant(B, 4).AsDouble();
   return EnteredA < EnteredB ? 1 : EnteredA > EnteredB ? -1 : 0;
 }
 

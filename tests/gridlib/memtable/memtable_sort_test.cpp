@@ -205,7 +205,8 @@ protected:
   };
 
   static void fill(TMemTableViewFixture& T, unsigned Seed) {
-    const char* Texts[] = {"abc", "ABC", "Abd", "ёж", "Ёж", "еж", "Жук", "жук", "apple", "Яблоко", "zebra", "Ярь"};
+    const char* Texts[] = {"abc", "ABC", "Abd",    "ёж",  "Ёж",   "еж", "Жук", "жук",
+                           "apple", "Яблоко", "zebra", "Ярь", "café", "Émile", "CAFÉ", ""};
     std::mt19937 Random(Seed);
     const auto maybeNull = [&Random](Variant V) { return Random() % 6 == 0 ? Null() : V; };
     for (int Id = 0; Id < 400; ++Id) {

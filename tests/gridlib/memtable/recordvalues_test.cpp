@@ -1,0 +1,188 @@
+#include "gridlib/memtable/recordvalues.h"
+
+#include "platform/rtl/ansistring.h"
+#include "tests/support/testing.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace {
+
+struct Case {
+  const char* Name;
+  Variant Value;
+};
+
+// One value of every way a row keeps one: unboxed, boxed, and texts of
+// each width.
+std::vector<Case> values() {
+  return {
+      {"Null", Null()},
+      {"Empty", Unassigned()},
+      {"Integer", Variant(Integer(-70000))},
+      {"Int64", Variant(Int64(1) << 40)},
+      {"Word", Variant(Word(65535))},
+      {"Boolean", Variant(true)},
+      {"Double", Variant(2.5)},
+      {"Currency", Variant(Currency::FromRaw(12345))},
+      {"Date", VarFromDateTime(45000.25)},
+      {"empty text", Variant(String())},
+      {"ASCII text", Variant(QStringLiteral("Smith J."))},
+      {"Latin-1 text", Variant(QString::fromUtf8("Müller-Lüdenscheidt, café"))},
+      {"Cyrillic text", Variant(QString::fromUtf8("Иванов И. И."))},
+      {"surrogate pair", Variant(QString::fromUtf8("x \xF0\x9F\x98\x80 y"))},
+      {"AnsiString", Variant(AnsiString("abc"))},
+      {"blob", VarArrayFromBytes(QByteArray("\x00\x01\xFF", 3))},
+  };
+}
+
+void expectSame(const Variant& Actual, const Variant& Expected) {
+  ASSERT_EQ(VarType(Actual), VarType(Expected));
+  if (VarIsArray(Expected))
+    EXPECT_EQ(VarArrayToByteArray(Actual), VarArrayToByteArray(Expected));
+  else if (VarIsStr(Expected))
+    EXPECT_EQ(VarToStr(Actual), VarToStr(Expected));
+  else
+    EXPECT_EQ(VarCompareValue(Actual, Expected), vrEqual);
+}
+
+TEST(RecordValues, EveryKindReadsBackAsStored) {
+  const std::vector<Case> Cases = values();
+  TRecDataValues Row(Cases.size(), Null());
+  for (size_t I = 0; I < Cases.size(); ++I) Row.Set(I, Cases[I].Value);
+  Row.Shrink();
+  ASSERT_EQ(Row.size(), Cases.size());
+  for (size_t I = 0; I < Cases.size(); ++I) {
+    SCOPED_TRACE(Cases[I].Name);
+    expectSame(Row[I], Cases[I].Value);
+  }
+}
+
+// Every value replaced by every other, in every slot of one row: the values
+// around the one replaced stay as they were.
+TEST(RecordValues, ReplacingAValueLeavesTheOthers) {
+  const std::vector<Case> Cases = values();
+  TRecDataValues Row(Cases.size(), Null());
+  for (size_t I = 0; I < Cases.size(); ++I) Row.Set(I, Cases[I].Value);
+  for (size_t Slot = 0; Slot < Cases.size(); ++Slot)
+    for (const Case& With : Cases) {
+      SCOPED_TRACE(std::string(Cases[Slot].Name) + " <- " + With.Name);
+      Row.Set(Slot, With.Value);
+      expectSame(Row[Slot], With.Value);
+      Row.Set(Slot, Cases[Slot].Value);
+      for (size_t I = 0; I < Cases.size(); ++I) expectSame(Row[I], Cases[I].Value);
+    }
+}
+
+// Texts replaced by longer ones leave their old bytes behind; growing and
+// Shrink reclaim them, so a row edited many times stays its own size.
+TEST(RecordValues, EditedTextsDoNotGrowTheRow) {
+  TRecDataValues Row(3, Null());
+  Row.Set(0, QStringLiteral("first"));
+  Row.Set(2, QString::fromUtf8("последний"));
+  for (int I = 0; I < 1000; ++I) {
+    Row.Set(1, QString(10 + I % 200, QLatin1Char('a' + I % 26)));
+    Row.Set(2, QString::fromUtf8("последний ") + QString::number(I));
+  }
+  EXPECT_LT(Row.ByteSize(), 2000u);
+  Row.Shrink();
+  EXPECT_EQ(Row[0].AsString(), QStringLiteral("first"));
+  EXPECT_EQ(Row[1].AsString(), QString(10 + 999 % 200, QLatin1Char('a' + 999 % 26)));
+  EXPECT_EQ(Row[2].AsString(), QString::fromUtf8("последний 999"));
+}
+
+// A text costs a byte a character when Latin-1 holds it, else two, and
+// nothing more on the heap.
+TEST(RecordValues, TextsAreKeptCompact) {
+  struct {
+    const char* Name;
+    String Text;
+    size_t BytesPerChar;
+  } const Cases[] = {
+      {"English", QString(1000, QLatin1Char('e')), 1},
+      {"Latin-1", QString(1000, QChar(0xE9)), 1},
+      {"Cyrillic", QString(1000, QChar(0x0416)), 2},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TRecDataValues Row(2, Null());
+    Row.Shrink();
+    const size_t Fixed = Row.ByteSize();
+    Row.Set(1, C.Text);
+    Row.Shrink();
+    EXPECT_LE(Row.ByteSize(), Fixed + 1000 * C.BytesPerChar + 1);
+    EXPECT_EQ(Row[1].AsString(), C.Text);
+  }
+}
+
+TEST(RecordValues, CopiesAreIndependentAndMovesEmptyTheSource) {
+  TRecDataValues Row(2, Null());
+  Row.Set(0, QStringLiteral("one"));
+  Row.Set(1, Variant(Integer(1)));
+  TRecDataValues Copy(Row);
+  Row.Set(0, QString::fromUtf8("два"));
+  EXPECT_EQ(Copy[0].AsString(), QStringLiteral("one"));
+  EXPECT_EQ(Row[0].AsString(), QString::fromUtf8("два"));
+  TRecDataValues Moved(std::move(Row));
+  EXPECT_TRUE(Row.empty());
+  EXPECT_EQ(Moved[0].AsString(), QString::fromUtf8("два"));
+  Copy = Moved;
+  EXPECT_EQ(Copy[0].AsString(), QString::fromUtf8("два"));
+  Moved.clear();
+  EXPECT_EQ(Copy[1].AsInteger(), 1);
+}
+
+// The undecoded comparison orders as QString's ordinal comparison does,
+// whichever width the stored text has.
+TEST(RecordValues, CompareTextOrdersAsTheDecodedText) {
+  const String Texts[] = {QStringLiteral("abc"), QStringLiteral("abd"), QStringLiteral("ab"), QString::fromUtf8("abé"),
+                          QString::fromUtf8("abЖ"), QString::fromUtf8("ab\xF0\x9F\x98\x80"), QStringLiteral("ABC")};
+  for (const String& Stored : Texts) {
+    TRecDataValues Row(1, Null());
+    Row.Set(0, Stored);
+    ASSERT_TRUE(Row.IsText(0));
+    for (const String& Key : Texts) {
+      SCOPED_TRACE((Stored + QStringLiteral(" vs ") + Key).toStdString());
+      const int Expected = Stored.compare(Key);
+      const int Actual = Row.CompareText(0, Key);
+      EXPECT_EQ(Actual < 0, Expected < 0);
+      EXPECT_EQ(Actual == 0, Expected == 0);
+    }
+  }
+}
+
+// Texts of both widths, the empty text (kept as a variant) and texts that
+// are prefixes of one another: compared in place, every pair orders as the
+// decoded texts do, and a view reads back the text it points at.
+TEST(RecordValues, ViewsCompareAsTheDecodedTexts) {
+  const String Texts[] = {String(),
+                          QStringLiteral("ab"),
+                          QStringLiteral("abc"),
+                          QStringLiteral("abd"),
+                          QStringLiteral("ABC"),
+                          QString::fromUtf8("abé"),
+                          QString::fromUtf8("abÿz"),
+                          QString::fromUtf8("abЖ"),
+                          QString::fromUtf8("ab\xF0\x9F\x98\x80"),
+                          QString::fromUtf8("Жab")};
+  TRecDataValues Row(std::size(Texts), Null());
+  for (size_t I = 0; I < std::size(Texts); ++I) Row.Set(I, Texts[I]);
+  Row.Shrink();
+  for (size_t I = 0; I < std::size(Texts); ++I) {
+    const TRecDataValues::TView View = Row.View(I);
+    EXPECT_EQ(View.IsText(), !Texts[I].isEmpty());
+    if (View.IsText()) {
+      EXPECT_EQ(View.ToString(), Texts[I]);
+    }
+    for (size_t J = 0; J < std::size(Texts); ++J) {
+      SCOPED_TRACE((Texts[I] + QStringLiteral(" vs ") + Texts[J]).toStdString());
+      const int Expected = Texts[I].compare(Texts[J]);
+      const int Actual = TRecDataValues::CompareTexts(View, Row.View(J));
+      EXPECT_EQ(Actual < 0, Expected < 0);
+      EXPECT_EQ(Actual == 0, Expected == 0);
+    }
+  }
+}
+
+}  // namespace

@@ -6,9 +6,11 @@
 #include "gridlib/memtable/recordslist.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dbconsts.h"
+#include "platform/db/fieldclasses.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 #include "platform/db/params.h"
+#include "platform/fd/fddataset.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strutils.h"
@@ -47,6 +49,13 @@ bool isKeyableType(TFieldType DataType) {
     default:
       return true;
   }
+}
+
+// Fields whose Value is the stored text itself, unconverted.
+bool isPlainTextField(TField* Field) {
+  if (Field->FieldKind() != fkData) return false;
+  return dynamic_cast<TStringField*>(Field) || dynamic_cast<TMemoField*>(Field) ||
+         dynamic_cast<TWideMemoField*>(Field);
 }
 
 }  // namespace
@@ -242,7 +251,7 @@ Integer TDataDriverEh::ReadData(TMemTableDataEh* MemTableData, Integer Count) {
   Integer Added = 0;
   for (Integer I = 0; Count < 0 || I < Count; ++I) {
     // The record is ours until the list takes it; a failing read frees it.
-    std::unique_ptr<TMemoryRecordEh, void (*)(TMemoryRecordEh*)> Rec(Records->NewRecord(),
+    std::unique_ptr<TMemoryRecordEh, void (*)(TMemoryRecordEh*)> Rec(newReadRecord(Records),
                                                                     [](TMemoryRecordEh* R) { R->Free(); });
     bool AtEnd = false;
     if (OnReadRecord)
@@ -255,6 +264,24 @@ Integer TDataDriverEh::ReadData(TMemTableDataEh* MemTableData, Integer Count) {
     ++Added;
   }
   return Added;
+}
+
+// A row that grows text by text is copied each time it outgrows its block;
+// the reader's texts tell its size before any is stored.
+TMemoryRecordEh* TDataDriverEh::newReadRecord(TRecordsListEh* Records) {
+  TDataSet* Reader = FReaderDataSet;
+  if (OnReadRecord || !Reader || !Reader->Active() || Reader->Eof()) return Records->NewRecord();
+  if (FDataToRecFields.empty()) buildFieldMap(Records->DataStruct(), Reader);
+  if (!FPackedReader) return Records->NewRecord();
+  std::size_t TextRoom = 0;
+  TFields* ReaderFields = Reader->Fields();
+  for (std::size_t I = 0; I < FReaderTextFields.size(); ++I) {
+    TFDValueRef Stored;
+    if (FReaderTextFields[I] && FPackedReader->GetFieldRawValue(ReaderFields->Fields(FDataToRecFields[I]), Stored) &&
+        Stored.Kind == TFDValueKind::Text)
+      TextRoom += TRecDataValues::Utf8TextRoom(Stored.Data, Stored.Size);
+  }
+  return Records->NewRecord(TextRoom);
 }
 
 void TDataDriverEh::DefaultReadRecord(TMemTableDataEh* MemTableData, TMemoryRecordEh* MemRec, bool& ProviderEOF) {
@@ -275,15 +302,17 @@ void TDataDriverEh::AssignFieldValue(TMemTableDataEh* MemTableData, TMemoryRecor
     DefaultAssignFieldValue(MemTableData, MemRec, DataFieldIndex, DataValueVersion, ReaderDataSet);
 }
 
-void TDataDriverEh::buildFieldMap(TMemoryRecordEh* MemRec, TDataSet* ReaderDataSet) {
-  TMTDataStructEh* Struct = MemRec->DataStruct();
+void TDataDriverEh::buildFieldMap(TMTDataStructEh* Struct, TDataSet* ReaderDataSet) {
   TFields* ReaderFields = ReaderDataSet->Fields();
+  FPackedReader = dynamic_cast<TFDDataSet*>(ReaderDataSet);
   FDataToRecFields.assign(size_t(Struct->Count()), -1);
+  FReaderTextFields.assign(size_t(Struct->Count()), false);
   for (Integer I = 0; I < Struct->Count(); ++I) {
     const String Name = Struct->GetDataField(I)->FieldName();
     for (Integer J = 0; J < ReaderFields->Count(); ++J)
       if (AnsiSameText(ReaderFields->Fields(J)->FieldName(), Name)) {
         FDataToRecFields[size_t(I)] = J;
+        FReaderTextFields[size_t(I)] = FPackedReader && isPlainTextField(ReaderFields->Fields(J));
         break;
       }
   }
@@ -291,11 +320,29 @@ void TDataDriverEh::buildFieldMap(TMemoryRecordEh* MemRec, TDataSet* ReaderDataS
 
 void TDataDriverEh::DefaultAssignFieldValue(TMemTableDataEh*, TMemoryRecordEh* MemRec, Integer DataFieldIndex,
                                             TDataValueVersionEh DataValueVersion, TDataSet* ReaderDataSet) {
-  if (FDataToRecFields.empty()) buildFieldMap(MemRec, ReaderDataSet);
+  if (FDataToRecFields.empty()) buildFieldMap(MemRec->DataStruct(), ReaderDataSet);
   if (DataFieldIndex < 0 || size_t(DataFieldIndex) >= FDataToRecFields.size()) return;
   const Integer ReaderIndex = FDataToRecFields[size_t(DataFieldIndex)];
   if (ReaderIndex < 0 || ReaderIndex >= ReaderDataSet->Fields()->Count()) return;
-  MemRec->SetDataValue(DataFieldIndex, DataValueVersion, ReaderDataSet->Fields()->Fields(ReaderIndex)->Value());
+  TField* Field = ReaderDataSet->Fields()->Fields(ReaderIndex);
+  if (FReaderTextFields[size_t(DataFieldIndex)] && assignStoredText(MemRec, DataFieldIndex, DataValueVersion, Field))
+    return;
+  MemRec->SetDataValue(DataFieldIndex, DataValueVersion, Field->Value());
+}
+
+// Decoding every text into a String only for the record to encode it again
+// was the largest part of reading a table from a query.
+bool TDataDriverEh::assignStoredText(TMemoryRecordEh* MemRec, Integer DataFieldIndex,
+                                     TDataValueVersionEh DataValueVersion, TField* Field) {
+  TFDValueRef Stored;
+  if (Field->DataSet() != FPackedReader || !FPackedReader->GetFieldRawValue(Field, Stored)) return false;
+  if (Stored.Kind == TFDValueKind::Null) {
+    MemRec->SetDataValue(DataFieldIndex, DataValueVersion, Null());
+    return true;
+  }
+  if (Stored.Kind != TFDValueKind::Text) return false;
+  MemRec->SetDataText(DataFieldIndex, DataValueVersion, Stored.Data, Stored.Size);
+  return true;
 }
 
 // ---------------------------------------------------------------------------

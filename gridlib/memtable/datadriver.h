@@ -28,11 +28,14 @@
 
 class TDataSet;
 class TFields;
+class TField;
+class TFDDataSet;
 class TFiler;
 class TMemTableDataEh;
 class TMemoryRecordEh;
 class TMTDataStructEh;
 class TReader;
+class TRecordsListEh;
 class TWriter;
 
 class TDataDriverEh;
@@ -165,13 +168,24 @@ protected:
   // Per data-structure field, the index of the reader field of the same
   // name, -1 when none; empty until the first record is read.
   std::vector<Integer> FDataToRecFields;
+  // Per data-structure field, whether its reader field is a text field of a
+  // dataset that keeps its rows packed, whose UTF-8 the record stores without
+  // decoding it first; built with FDataToRecFields.
+  std::vector<bool> FReaderTextFields;
+  TFDDataSet* FPackedReader = nullptr;  // the reader those fields are of, not owned
   // Whether the driver can have a side parent; false in this class.
   bool FSideParentable = false;
 
 private:
   void readSideParentName(TReader* Reader);
   void writeSideParentName(TWriter* Writer);
-  void buildFieldMap(TMemoryRecordEh* MemRec, TDataSet* ReaderDataSet);
+  void buildFieldMap(TMTDataStructEh* Struct, TDataSet* ReaderDataSet);
+  // A record for the reader's current row, with room for its texts.
+  TMemoryRecordEh* newReadRecord(TRecordsListEh* Records);
+  // Stores the reader field's stored text or Null as Field->Value() would
+  // give it; false when the value is of another kind or not at hand.
+  bool assignStoredText(TMemoryRecordEh* MemRec, Integer DataFieldIndex, TDataValueVersionEh DataValueVersion,
+                        TField* Field);
   // The names resolution locates records by in the provider.
   String resolutionKeyFields();
   void resolveToProvider(TMemoryRecordEh* MemRec, const String& KeyFieldNames);

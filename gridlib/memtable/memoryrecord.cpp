@@ -83,6 +83,18 @@ void TMemoryRecordEh::SetDataValue(Integer FieldIndex, TDataValueVersionEh Versi
   Target.Set(size_t(FieldIndex), MTCastValue(std::move(Value), FDataStruct->GetDataField(FieldIndex)->VarDataType()));
 }
 
+void TMemoryRecordEh::SetDataText(Integer FieldIndex, TDataValueVersionEh Version, const char* Utf8,
+                                  std::size_t Bytes) {
+  checkFieldIndex(FieldIndex);
+  const TVarType Type = FDataStruct->GetDataField(FieldIndex)->VarDataType();
+  // Only a field that keeps a String as it is may skip the cast.
+  if (Type != varUString && Type != varVariant) {
+    SetDataValue(FieldIndex, Version, Variant(String::fromUtf8(Utf8, qsizetype(Bytes))));
+    return;
+  }
+  rowFor(Version).SetUtf8(size_t(FieldIndex), Utf8, Bytes);
+}
+
 Variant TMemoryRecordEh::GetDataValues(const String& FieldNames, TDataValueVersionEh Version) {
   if (Version == dvvOldValueEh && FOldData.empty()) throw Exception(QString::fromLatin1(SOldValuesNotAccessible));
   if (!FieldNames.contains(u';')) return GetDataValue(FDataStruct->FieldByName(FieldNames)->Index(), Version);

@@ -70,6 +70,9 @@ public:
   }
   void SetDataValue(Integer FieldIndex, TDataValueVersionEh Version, const Variant& Value);
   void SetDataValue(Integer FieldIndex, TDataValueVersionEh Version, Variant&& Value);
+  // The text whose UTF-8 is the Bytes at Utf8: the same as SetDataValue with
+  // QString::fromUtf8 of those bytes, without that String for a text field.
+  void SetDataText(Integer FieldIndex, TDataValueVersionEh Version, const char* Utf8, std::size_t Bytes);
   // A ';'-list gives a variant array in the order named; one name its value.
   Variant GetDataValues(const String& FieldNames, TDataValueVersionEh Version);
   void SetDataValues(const String& FieldNames, TDataValueVersionEh Version, const Variant& VarValue);

@@ -107,12 +107,23 @@ void TRecordsListEh::EndUpdate() {
   if (--FUpdateCount == 0) Notify(nullptr, -1, rlnListChangedEh);
 }
 
-TMemoryRecordEh* TRecordsListEh::NewRecord() {
+TMemoryRecordEh* TRecordsListEh::makeRecord() {
   auto* Rec = new TMemoryRecordEh;
   Rec->FHashCode = Cardinal(FNewHashCode++);
-  Rec->FData.assign(std::size_t(RecValCount()), Null());
   Rec->FRecordsList = this;
   Rec->FDataStruct = DataStruct();
+  return Rec;
+}
+
+TMemoryRecordEh* TRecordsListEh::NewRecord() {
+  TMemoryRecordEh* Rec = makeRecord();
+  Rec->FData.assign(std::size_t(RecValCount()), Null());
+  return Rec;
+}
+
+TMemoryRecordEh* TRecordsListEh::NewRecord(std::size_t TextRoom) {
+  TMemoryRecordEh* Rec = makeRecord();
+  Rec->FData.AssignNulls(std::size_t(RecValCount()), TextRoom);
   return Rec;
 }
 

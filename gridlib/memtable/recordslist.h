@@ -61,6 +61,9 @@ public:
   // A new unattached record with the next identity and Null values.  The
   // caller owns it until it is posted or attached.
   TMemoryRecordEh* NewRecord();
+  // The same, its row with room for TextRoom bytes of texts: for a reader
+  // that knows the texts it is about to store (see TRecDataValues).
+  TMemoryRecordEh* NewRecord(std::size_t TextRoom);
   Integer AddRecord(TMemoryRecordEh* Rec);
   void InsertRecord(Integer Index, TMemoryRecordEh* Rec);
   // Attaches Rec unmodified whatever the cached-updates mode.
@@ -125,6 +128,8 @@ protected:
 private:
   enum class TApplyKind { Modify, Insert, Delete };
 
+  // A new record of this list without its row yet.
+  TMemoryRecordEh* makeRecord();
   void attachRecord(Integer Index, TMemoryRecordEh* Rec, bool Append, bool Fetching);
   // Asks the cache for what the sort's scan from At in direction Step (+1
   // or -1) compares next, within L..R.

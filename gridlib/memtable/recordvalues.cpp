@@ -25,6 +25,124 @@ bool fitsLatin1(const char16_t* Units, std::size_t Count) {
 
 std::size_t alignUp(std::size_t Offset, std::size_t To) { return (Offset + To - 1) / To * To; }
 
+// UTF-8, as the database hands text over.  Only well-formed sequences
+// (Unicode's table of them) are decoded here; anything else, and a
+// byte-order mark at the start, is left to QString::fromUtf8, so a stored
+// text is always what that decoder would make of the bytes.
+constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
+
+bool isContinuation(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
+
+// The characters of the text when every one is below 256 (ASCII, and
+// two-byte sequences led by C2 or C3), else -1.
+std::ptrdiff_t latin1Length(const unsigned char* P, std::size_t Bytes) {
+  std::size_t I = 0;
+  std::size_t Length = 0;
+  while (I < Bytes) {
+    std::uint64_t Word;
+    if (I + sizeof Word <= Bytes) {
+      std::memcpy(&Word, P + I, sizeof Word);
+      if (!(Word & HighBits)) {
+        I += sizeof Word;
+        Length += sizeof Word;
+        continue;
+      }
+    }
+    const unsigned char Byte = P[I];
+    if (Byte < 0x80) {
+      ++I;
+    } else if ((Byte == 0xC2 || Byte == 0xC3) && I + 1 < Bytes && isContinuation(P[I + 1])) {
+      I += 2;
+    } else {
+      return -1;
+    }
+    ++Length;
+  }
+  return std::ptrdiff_t(Length);
+}
+
+// Writes the Latin-1 bytes of a text latin1Length accepted.
+void copyLatin1(const unsigned char* P, std::size_t Bytes, unsigned char* Out) {
+  for (std::size_t I = 0; I < Bytes; ++Out) {
+    const unsigned char Byte = P[I];
+    if (Byte < 0x80) {
+      *Out = Byte;
+      ++I;
+    } else {
+      *Out = static_cast<unsigned char>(((Byte & 0x03) << 6) | (P[I + 1] & 0x3F));
+      I += 2;
+    }
+  }
+}
+
+// The length of the well-formed sequence led by P[0] (at most Left bytes
+// long), 0 when it is ill-formed; Code gets its code point.
+std::size_t sequenceAt(const unsigned char* P, std::size_t Left, char32_t& Code) {
+  const unsigned char Lead = P[0];
+  std::size_t Length;
+  unsigned char Low = 0x80;  // the range of the second byte
+  unsigned char High = 0xBF;
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2;
+    Code = Lead & 0x1F;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3;
+    Code = Lead & 0x0F;
+    if (Lead == 0xE0) Low = 0xA0;  // no overlong forms
+    if (Lead == 0xED) High = 0x9F;  // no surrogates
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4;
+    Code = Lead & 0x07;
+    if (Lead == 0xF0) Low = 0x90;
+    if (Lead == 0xF4) High = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (Left < Length || P[1] < Low || P[1] > High) return 0;
+  for (std::size_t I = 1; I < Length; ++I) {
+    if (!isContinuation(P[I])) return 0;
+    Code = (Code << 6) | (P[I] & 0x3F);
+  }
+  return Length;
+}
+
+// The UTF-16 units a well-formed text decodes to: one per sequence, two
+// for a four-byte one.
+std::size_t utf16Units(const unsigned char* P, std::size_t Bytes) {
+  std::size_t Units = 0;
+  for (std::size_t I = 0; I < Bytes; ++I) Units += std::size_t(!isContinuation(P[I])) + std::size_t(P[I] >= 0xF0);
+  return Units;
+}
+
+// Decodes a well-formed text into Out (room for Room units); the units
+// written, or -1 when the text is not one to decode here.
+std::ptrdiff_t decodeUtf8(const unsigned char* P, std::size_t Bytes, char16_t* Out, std::size_t Room) {
+  constexpr unsigned char Bom[] = {0xEF, 0xBB, 0xBF};
+  if (Bytes >= sizeof Bom && std::memcmp(P, Bom, sizeof Bom) == 0) return -1;
+  char16_t* const Start = Out;
+  char16_t* const End = Out + Room;
+  std::size_t I = 0;
+  while (I < Bytes) {
+    if (Out == End) return -1;
+    if (P[I] < 0x80) {
+      *Out++ = P[I++];
+      continue;
+    }
+    char32_t Code = 0;
+    const std::size_t Length = sequenceAt(P + I, Bytes - I, Code);
+    if (Length == 0) return -1;
+    I += Length;
+    if (Code < 0x10000) {
+      *Out++ = char16_t(Code);
+      continue;
+    }
+    if (End - Out < 2) return -1;
+    *Out++ = char16_t(0xD800 + ((Code - 0x10000) >> 10));
+    *Out++ = char16_t(0xDC00 + (Code & 0x3FF));
+  }
+  return Out - Start;
+}
+
 // The text bytes of the last row filled and shrunk on this thread.  Rows of
 // one table are alike, so a new row starts with that much room instead of
 // growing its block text by text.
@@ -102,10 +220,14 @@ void TRecDataValues::clear() noexcept {
   FBlock = nullptr;
 }
 
-void TRecDataValues::assign(std::size_t Count, const Variant& Value) {
+void TRecDataValues::AssignNulls(std::size_t Count, std::size_t TextRoom) {
   clear();
-  FBlock = allocate(Count, LastRowTexts);
+  FBlock = allocate(Count, TextRoom);
   for (std::size_t I = 0; I < Count; ++I) new (slot(I)) Variant(Null());
+}
+
+void TRecDataValues::assign(std::size_t Count, const Variant& Value) {
+  AssignNulls(Count, LastRowTexts);
   if (VarIsNull(Value)) return;
   for (std::size_t I = 0; I < Count; ++I) Set(I, Value);
 }
@@ -170,27 +292,56 @@ void TRecDataValues::reserveText(std::size_t Bytes) {
   header()->Capacity = std::uint32_t(Capacity);
 }
 
+bool TRecDataValues::hasRoomFor(std::size_t Bytes) const {
+  const THeader* Header = header();
+  const std::size_t Live = Header->End - fixedBytes(Header->Count) - Header->Garbage;
+  // The largest block reserveText or copyBlock may ask for.
+  return fixedBytes(Header->Count) + Header->Count + (Live + Bytes + 1) * 2 <= MaxBlock;
+}
+
+void TRecDataValues::setTextRef(std::size_t Index, std::size_t Offset, std::size_t Length, TKind Kind) {
+  stored(Index)->~Variant();
+  new (slot(Index)) TTextRef{std::uint32_t(Offset), std::uint32_t(Length)};
+  kinds()[Index] = Kind;
+  header()->End = std::uint32_t(Offset + (Kind == TKind::Utf16 ? Length * 2 : Length));
+}
+
 bool TRecDataValues::storeText(std::size_t Index, const String& Text) {
   const auto* Units = reinterpret_cast<const char16_t*>(Text.utf16());
   const std::size_t Length = std::size_t(Text.size());
   const bool Latin1 = fitsLatin1(Units, Length);
   const std::size_t Bytes = Latin1 ? Length : Length * 2;
-  const THeader* Header = header();
-  const std::size_t Live = Header->End - fixedBytes(Header->Count) - Header->Garbage;
-  // The largest block reserveText or copyBlock may ask for.
-  if (fixedBytes(Header->Count) + Header->Count + (Live + Bytes + 1) * 2 > MaxBlock) return false;
+  if (!hasRoomFor(Bytes)) return false;
   reserveText(Bytes);
-  THeader* Target = header();
-  if (!Latin1) Target->End = std::uint32_t(alignUp(Target->End, 2));
-  unsigned char* At = FBlock + Target->End;
+  const std::size_t Offset = Latin1 ? header()->End : alignUp(header()->End, 2);
+  unsigned char* At = FBlock + Offset;
   if (Latin1)
     for (std::size_t I = 0; I < Length; ++I) At[I] = static_cast<unsigned char>(Units[I]);
   else
     std::memcpy(At, Units, Bytes);
-  stored(Index)->~Variant();
-  new (slot(Index)) TTextRef{Target->End, std::uint32_t(Length)};
-  kinds()[Index] = Latin1 ? TKind::Latin1 : TKind::Utf16;
-  Target->End += std::uint32_t(Bytes);
+  setTextRef(Index, Offset, Length, Latin1 ? TKind::Latin1 : TKind::Utf16);
+  return true;
+}
+
+bool TRecDataValues::storeUtf8(std::size_t Index, const unsigned char* Utf8, std::size_t Bytes) {
+  const std::ptrdiff_t Latin1Length = latin1Length(Utf8, Bytes);
+  if (Latin1Length >= 0) {
+    if (!hasRoomFor(std::size_t(Latin1Length))) return false;
+    reserveText(std::size_t(Latin1Length));
+    const std::size_t Offset = header()->End;
+    copyLatin1(Utf8, Bytes, FBlock + Offset);
+    setTextRef(Index, Offset, std::size_t(Latin1Length), TKind::Latin1);
+    return true;
+  }
+  // Exact for well-formed text; decoding stops at an ill-formed one before
+  // it could write past the room.
+  const std::size_t Units = utf16Units(Utf8, Bytes);
+  if (!hasRoomFor(Units * 2)) return false;
+  reserveText(Units * 2);
+  const std::size_t Offset = alignUp(header()->End, 2);
+  if (decodeUtf8(Utf8, Bytes, reinterpret_cast<char16_t*>(FBlock + Offset), Units) != std::ptrdiff_t(Units))
+    return false;
+  setTextRef(Index, Offset, Units, TKind::Utf16);
   return true;
 }
 
@@ -203,6 +354,20 @@ void TRecDataValues::Set(std::size_t Index, Variant&& Value) {
     if (!Text.isEmpty() && storeText(Index, Text)) return;
   }
   *stored(Index) = std::move(Value);
+}
+
+std::size_t TRecDataValues::Utf8TextRoom(const char* Utf8, std::size_t Bytes) {
+  if (Bytes == 0) return 0;
+  const auto* P = reinterpret_cast<const unsigned char*>(Utf8);
+  const std::ptrdiff_t Latin1Length = latin1Length(P, Bytes);
+  // reserveText keeps a byte for aligning each text.
+  return (Latin1Length >= 0 ? std::size_t(Latin1Length) : utf16Units(P, Bytes) * 2) + 1;
+}
+
+void TRecDataValues::SetUtf8(std::size_t Index, const char* Utf8, std::size_t Bytes) {
+  releaseValue(Index);
+  if (Bytes > 0 && storeUtf8(Index, reinterpret_cast<const unsigned char*>(Utf8), Bytes)) return;
+  Set(Index, Variant(QString::fromUtf8(Utf8, qsizetype(Bytes))));
 }
 
 void TRecDataValues::Shrink() {

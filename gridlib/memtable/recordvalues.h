@@ -43,6 +43,15 @@ public:
   Variant operator[](std::size_t Index) const;
   void Set(std::size_t Index, const Variant& Value) { Set(Index, Variant(Value)); }
   void Set(std::size_t Index, Variant&& Value);
+  // The text whose UTF-8 is the Bytes at Utf8, stored exactly as Set stores
+  // the String that QString::fromUtf8 makes of those bytes (ill-formed ones
+  // included); well-formed text goes into the block without that String.
+  void SetUtf8(std::size_t Index, const char* Utf8, std::size_t Bytes);
+  // The room SetUtf8 takes for a text, so that a row filled from known texts
+  // is made its size at once instead of growing (a guess for ill-formed text).
+  static std::size_t Utf8TextRoom(const char* Utf8, std::size_t Bytes);
+  // Count Null values, with room for TextRoom bytes of texts.
+  void AssignNulls(std::size_t Count, std::size_t TextRoom);
   // Whether the value at Index is a stored text, and the text compared
   // ordinally with Text without decoding it (<0, 0, >0).
   bool IsText(std::size_t Index) const { return kind(Index) != TKind::Stored; }
@@ -99,8 +108,16 @@ private:
   void reserveText(std::size_t Bytes);
   // The value at Index becomes a stored Null; a text's bytes become garbage.
   void releaseValue(std::size_t Index);
+  // Whether the block can still describe Bytes more bytes of text.
+  bool hasRoomFor(std::size_t Bytes) const;
   // False, with nothing changed, when the block could not describe the text.
   bool storeText(std::size_t Index, const String& Text);
+  // False, with no value changed, when the block could not describe the
+  // text or the bytes are not well-formed UTF-8 that decodes plainly.
+  bool storeUtf8(std::size_t Index, const unsigned char* Utf8, std::size_t Bytes);
+  // The value at Index (a stored Null) becomes the text of Length
+  // characters written at Offset.
+  void setTextRef(std::size_t Index, std::size_t Offset, std::size_t Length, TKind Kind);
 
   unsigned char* FBlock = nullptr;
 };

@@ -125,6 +125,16 @@ bool TFDDataSet::GetFieldData(TField* Field, Variant& Value) {
   return !VarIsNull(Value);
 }
 
+bool TFDDataSet::GetFieldRawValue(TField* Field, TFDValueRef& Value) {
+  Value = TFDValueRef();
+  if (Field->DataSet() != this) return false;
+  const TFDBuffer* Buffer = stateBuffer();
+  const int Column = ColumnOf(Field);
+  if (!Buffer || Buffer->Editing || Column < 0 || Column >= FColumnCount || !FStore.Exists(Buffer->Id)) return false;
+  Value = FStore.Row(Buffer->Id).Value(Column);
+  return true;
+}
+
 void TFDDataSet::SetFieldData(TField* Field, const Variant& Value) {
   CheckFieldWrite(Field);
   TFDBuffer* Buffer = stateBuffer();

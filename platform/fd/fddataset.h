@@ -136,6 +136,12 @@ public:
   void SetOnFilterRecord(const TFilterRecordEvent& Value) override;
 
   // services of the layer
+  // The current record's value of a data field of this dataset as its row
+  // keeps it (text as the database's UTF-8), for readers that copy rows
+  // without decoding each value.  False when the field shows no stored value
+  // here: not a data field, an edited or inserted record, no record.  Value
+  // borrows the row: valid until the dataset moves, changes or closes.
+  bool GetFieldRawValue(TField* Field, TFDValueRef& Value);
   // The transaction level Level ended: entries applied in it pass to the
   // parent level (commit) or become pending again (rollback).
   void LevelCommitted(int Level);

@@ -4,7 +4,9 @@
 //   also with an index on sbgr4_nmb, whose keys arrive out of order, and
 //   with a unique one on sbgr4_nmb;number;
 //   a master move over 2,000 subgroups with an mdsOnSelfEh detail indexed on
-//   sbgr4_nmb and a 25-row window, against the query's master move (<= 5x);
+//   sbgr4_nmb and a 25-row window, against the query's master move (<= 5x),
+//   one pass over the subgroups: a fixed count runs each side's set-up (the
+//   catalog opened) once instead of once per trial run;
 //   ApplyUpdates of 100 spread edits resolved to the provider query, in a
 //   transaction rolled back after, against Locate, Edit, Post on the query
 //   (<= 1.2x).  Both sides scale with the edits, so 100 of them give the
@@ -119,7 +121,7 @@ void BM_QueryMasterMove(benchmark::State& State) {
   }
   Catalog->Close();
 }
-BENCHMARK(BM_QueryMasterMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryMasterMove)->Unit(benchmark::kMicrosecond)->Iterations(refcatalog::SubgroupCount);
 
 void BM_TableMasterMoveOnSelf(benchmark::State& State) {
   auto Connection = connect();
@@ -144,7 +146,7 @@ void BM_TableMasterMoveOnSelf(benchmark::State& State) {
   }
   Over.Table->SetMasterSource(nullptr);
 }
-BENCHMARK(BM_TableMasterMoveOnSelf)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableMasterMoveOnSelf)->Unit(benchmark::kMicrosecond)->Iterations(refcatalog::SubgroupCount);
 
 // Numbers 1, 201, 401, ...: edits spread over the catalog.
 int editedNumber(int I) { return 1 + I * (refcatalog::ReferenceCount / EditCount); }

@@ -9,6 +9,7 @@
 #include "gridlib/memtable/memtableunit.h"
 #include "gridlib/memtable/recordslist.h"
 #include "platform/db/dbconsts.h"
+#include "platform/db/fieldclasses.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/params.h"
 #include "platform/rtl/scopeexit.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -144,6 +146,57 @@ TEST_F(DataDriverTest, FetchAllOnOpenReadsEverythingAtOnce) {
   OpenTable(/*FetchAll=*/true);
   EXPECT_EQ(LoadedRecords(), 13);
   EXPECT_EQ(Table->RecordCount(), 13);
+}
+
+// Texts reach the table as the query's own fields read them, whatever their
+// bytes: declared-length text (a string field) and TEXT (a memo) alike.
+TEST(DataDriverTexts, TheTableHoldsWhatTheQueryReads) {
+  const struct {
+    const char* Name;
+    const char* Sql;
+  } Cases[] = {
+      {"ASCII", "'Smith J.'"},
+      {"Latin-1", "'M\xC3\xBCller'"},
+      {"Cyrillic", "'\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2'"},
+      {"astral", "'x \xF0\x9F\x98\x80'"},
+      {"empty", "''"},
+      {"Null", "NULL"},
+      {"a number in a text column", "12"},
+      {"embedded NUL", "CAST(X'610062C3A9' AS TEXT)"},
+      {"ill-formed", "CAST(X'41C3FF80E282' AS TEXT)"},
+      {"byte-order mark", "CAST(X'EFBBBF41' AS TEXT)"},
+      {"overlong", "CAST(X'C0AF' AS TEXT)"},
+  };
+  std::string Rows = "CREATE TABLE texts (n INTEGER PRIMARY KEY, s VARCHAR(20), m TEXT);\n";
+  for (size_t I = 0; I < std::size(Cases); ++I)
+    Rows += "INSERT INTO texts VALUES (" + std::to_string(I) + ", " + Cases[I].Sql + ", " + Cases[I].Sql + ");\n";
+  TCatalogFixture Db(Rows.c_str());
+  TFDQuery* Query = Db.Query("SELECT n, s, m FROM texts ORDER BY n", /*Open=*/false);
+  auto* Driver = new TDataDriverEh(nullptr);
+  auto* Table = new TMemTableEh(nullptr);
+  const TScopeExit FreeBoth([&] {
+    Table->Free();
+    Driver->Free();
+  });
+  Driver->SetProviderDataSet(Query);
+  Table->SetFetchAllOnOpen(true);
+  Table->SetDataDriver(Driver);
+  Table->Open();
+  ASSERT_EQ(Table->RecordCount(), Integer(std::size(Cases)));
+  ASSERT_TRUE(dynamic_cast<TStringField*>(Query->FieldByName(QStringLiteral("s"))));
+  ASSERT_TRUE(dynamic_cast<TMemoField*>(Query->FieldByName(QStringLiteral("m"))));
+  Query->First();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (const char* Name : {"s", "m"}) {
+      const Variant Read = Query->FieldByName(QLatin1String(Name))->Value();
+      const Variant Held = Table->FieldByName(QLatin1String(Name))->Value();
+      EXPECT_EQ(VarType(Held), VarType(Read)) << Name;
+      EXPECT_EQ(VarToStr(Held), VarToStr(Read)) << Name;
+    }
+    Query->Next();
+    Table->Next();
+  }
 }
 
 TEST_F(DataDriverTest, FetchDriverRecordsCountsOnlyRowsTheViewShows) {

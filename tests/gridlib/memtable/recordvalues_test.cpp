@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -186,3 +188,70 @@ TEST(RecordValues, ViewsCompareAsTheDecodedTexts) {
 }
 
 }  // namespace
+
+// A text handed over as UTF-8 is stored exactly as the String that
+// QString::fromUtf8 makes of the bytes would be: same value, same width,
+// ill-formed bytes replaced the way that decoder replaces them.
+TEST(RecordValues, Utf8TextIsStoredAsItsDecodedString) {
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+  } Cases[] = {
+      {"empty", QByteArray("", 0)},
+      {"ASCII", "Smith J."},
+      {"ASCII past a word", "clinical outcomes of treatment"},
+      {"Latin-1", "M\xC3\xBCller caf\xC3\xA9 \xC2\xA0\xC3\xBF"},
+      {"Latin-1 after eight ASCII", "12345678\xC3\xA9"},
+      {"Cyrillic", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2 I."},
+      {"Latin-1 then Cyrillic", "caf\xC3\xA9 \xD0\x96"},
+      {"three-byte", "\xE2\x82\xAC 5 \xE6\x97\xA5"},
+      {"astral", "x \xF0\x9F\x98\x80 y \xF4\x8F\xBF\xBF"},
+      {"embedded NUL", QByteArray("a\0b\xC3\xA9", 5)},
+      {"embedded NUL, wide", QByteArray("\0\xD0\x96", 3)},
+      {"byte-order mark first", "\xEF\xBB\xBF" "abc"},
+      {"byte-order mark inside", "a\xEF\xBB\xBF" "bc"},
+      {"noncharacters", "\xEF\xBF\xBF \xEF\xBF\xBE \xEF\xB7\x90"},
+      {"lone continuation", "a\x80z"},
+      {"truncated at the end", "caf\xC3"},
+      {"truncated three-byte", "\xE2\x82z"},
+      {"overlong", "\xC0\xAF \xE0\x80\xAF"},
+      {"encoded surrogate", "\xED\xA0\x80"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80"},
+      {"bytes never in UTF-8", "\xFE\xFF"},
+      {"Latin-1 lead, ASCII after", "\xC3z"},
+  };
+  TRecDataValues Decoded(std::size(Cases), Null());
+  TRecDataValues Direct(std::size(Cases), Null());
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    const QByteArray& Bytes = Cases[I].Bytes;
+    Decoded.Set(I, Variant(QString::fromUtf8(Bytes.constData(), Bytes.size())));
+    Direct.SetUtf8(I, Bytes.constData(), size_t(Bytes.size()));
+  }
+  Direct.Shrink();
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    SCOPED_TRACE(Cases[I].Name);
+    expectSame(Direct[I], Decoded[I]);
+    EXPECT_EQ(Direct[I].AsString().isNull(), Decoded[I].AsString().isNull());
+    EXPECT_EQ(Direct.IsText(I), Decoded.IsText(I));
+    if (Direct.IsText(I)) {
+      EXPECT_EQ(Direct.CompareText(I, Decoded[I].AsString()), 0);
+    }
+  }
+  // Stored in the same widths, the two rows are the same size.
+  Decoded.Shrink();
+  EXPECT_EQ(Direct.ByteSize(), Decoded.ByteSize());
+}
+
+// A text replacing another keeps the row's other values, the same as Set.
+TEST(RecordValues, Utf8TextReplacesAValueInPlace) {
+  TRecDataValues Row(3, Null());
+  Row.Set(0, QStringLiteral("first"));
+  Row.Set(2, Variant(Integer(7)));
+  for (const char* Text : {"\xD0\x96 wide", "narrow", "\xC3\xA9", "bad \xFF"}) {
+    Row.SetUtf8(1, Text, std::strlen(Text));
+    EXPECT_EQ(Row[1].AsString(), QString::fromUtf8(Text));
+  }
+  Row.Shrink();
+  EXPECT_EQ(Row[0].AsString(), QStringLiteral("first"));
+  EXPECT_EQ(Row[2].AsInteger(), 7);
+}

@@ -236,6 +236,45 @@ TEST_F(TQueryTest, ValuesAreKeptAsFetched) {
             QStringLiteral("unknown|text|read"));
 }
 
+// The current record's values as its row keeps them, text as the stored
+// UTF-8; nothing where the field shows no stored value.
+TEST_F(TQueryTest, RawValuesAreTheRowsOwnBytes) {
+  Catalog.Connection->ExecSQL(QStringLiteral("UPDATE bibliona SET author = 'Иванов' WHERE number = 2"));
+  TFDQuery* Query = Catalog.Query("select number, author, summary from bibliona order by number");
+  TField* Author = Query->FieldByName(QStringLiteral("author"));
+  auto rawText = [&](TField* Field) {
+    TFDValueRef Value;
+    EXPECT_TRUE(Query->GetFieldRawValue(Field, Value));
+    EXPECT_EQ(Value.Kind, TFDValueKind::Text);
+    return QByteArray(Value.Data, qsizetype(Value.Size));
+  };
+  EXPECT_EQ(rawText(Author), QByteArray("Ames"));
+  TFDValueRef Value;
+  ASSERT_TRUE(Query->GetFieldRawValue(Query->FieldByName(QStringLiteral("number")), Value));
+  EXPECT_EQ(Value.Kind, TFDValueKind::Integer);
+  EXPECT_EQ(Value.Int, 1);
+  ASSERT_TRUE(Query->GetFieldRawValue(Query->FieldByName(QStringLiteral("summary")), Value));
+  EXPECT_TRUE(Value.IsNull());
+  Query->Next();
+  EXPECT_EQ(rawText(Author), QByteArray("Иванов"));
+
+  // An edit buffer holds values the row does not have yet.
+  Query->Edit();
+  Author->SetAsString(QStringLiteral("Edited"));
+  EXPECT_FALSE(Query->GetFieldRawValue(Author, Value));
+  EXPECT_TRUE(Value.IsNull());
+  Query->Cancel();
+  EXPECT_EQ(rawText(Author), QByteArray("Иванов"));
+
+  TFDQuery* Other = Catalog.Query("select author from bibliona");
+  EXPECT_FALSE(Query->GetFieldRawValue(Other->FieldByName(QStringLiteral("author")), Value));
+  Query->Close();
+  Query->Open();
+  Query->SetFilter(QStringLiteral("number = 99"));
+  Query->SetFiltered(true);
+  EXPECT_FALSE(Query->GetFieldRawValue(Query->FieldByName(QStringLiteral("author")), Value)) << "no record";
+}
+
 // What an INTEGER column can hold, read through its field, kept through a
 // cached edit of its row and ApplyUpdates, and read again; integers are
 // also written into a new row through the field's text.

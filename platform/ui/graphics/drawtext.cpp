@@ -62,8 +62,8 @@ TPairLanes pairLanes(quint64 Pixels) {
 }
 
 // Color over two pixels at coverages A0 and A1 (0..255), all four channels:
-// each c * A + p * (255 - A), divided by 255 with rounding, which needs no
-// more than 16 bits and gives the pixel back unchanged at coverage 0.
+// each c * A + p * (255 - A) over 255 by shifts, which needs no more than 16
+// bits and gives the pixel back unchanged at coverage 0 and c at 255.
 quint64 blendPair(const TPairLanes& Color, quint64 Pixels, quint64 A0, quint64 A1) {
   constexpr quint64 EachLane = 0x0001000100010001;
   const TPairLanes A = TPairLanes(TPairWords{A0 * EachLane, A1 * EachLane});

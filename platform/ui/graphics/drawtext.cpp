@@ -49,6 +49,45 @@ void fillPixels(QRgb* Row, int Count, QRgb Color) {
   for (; Count > 0; --Count) *Row++ = Color;
 }
 
+// Two pixels' channels, or their coverages repeated per channel, one 16-bit
+// lane each; the bytes of two pixels.
+using TPairLanes = quint16 __attribute__((vector_size(16)));
+using TPairBytes = uchar __attribute__((vector_size(8)));
+using TPairWords = quint64 __attribute__((vector_size(16)));
+
+TPairLanes pairLanes(quint64 Pixels) {
+  TPairBytes Bytes;
+  std::memcpy(&Bytes, &Pixels, sizeof Bytes);
+  return __builtin_convertvector(Bytes, TPairLanes);
+}
+
+// Color over two pixels at coverages A0 and A1 (0..255), all four channels:
+// each c * A + p * (255 - A) over 255 by shifts, which needs no more than 16
+// bits and gives the pixel back unchanged at coverage 0 and c at 255.
+quint64 blendPair(const TPairLanes& Color, quint64 Pixels, quint64 A0, quint64 A1) {
+  constexpr quint64 EachLane = 0x0001000100010001;
+  const TPairLanes A = TPairLanes(TPairWords{A0 * EachLane, A1 * EachLane});
+  const TPairLanes T = Color * A + pairLanes(Pixels) * (255 - A);
+  const TPairBytes Result = __builtin_convertvector((T + (T >> 8) + 0x80) >> 8, TPairBytes);
+  std::memcpy(&Pixels, &Result, sizeof Pixels);
+  return Pixels;
+}
+
+// Color over Count pixels of a row at the coverages Cover, two at a time;
+// pairs without coverage are left alone.
+void blendRow(QRgb* Row, const uchar* Cover, int Count, QRgb Color) {
+  const TPairLanes Lanes = pairLanes(quint64(Color) << 32 | Color);
+  int I = 0;
+  for (; I + 2 <= Count; I += 2) {
+    if (!(Cover[I] | Cover[I + 1])) continue;
+    quint64 Pixels;
+    std::memcpy(&Pixels, Row + I, sizeof Pixels);
+    Pixels = blendPair(Lanes, Pixels, Cover[I], Cover[I + 1]);
+    std::memcpy(Row + I, &Pixels, sizeof Pixels);
+  }
+  if (I < Count && Cover[I]) Row[I] = QRgb(blendPair(Lanes, Row[I], Cover[I], 0));
+}
+
 QColor toQColor(COLORREF Color) { return QColor(GetRValue(Color), GetGValue(Color), GetBValue(Color)); }
 
 // ---------------------------------------------------------------------------
@@ -175,12 +214,9 @@ class TQtTextFont final : public TTextFont {
       const QRect Box(Pen + M.Offset, M.Size);
       for (const QRect& ClipRect : Clip) {
         const QRect Part = Box & ClipRect;
-        for (int Y = Part.top(); Y <= Part.bottom(); ++Y) {
-          const uchar* Cover = M.Bits + (Y - Box.top()) * M.Stride + (Part.left() - Box.left());
-          QRgb* Pixel = reinterpret_cast<QRgb*>(Bits + Y * Stride) + Part.left();
-          for (int N = Part.width(); N > 0; --N, ++Cover, ++Pixel)
-            if (*Cover) *Pixel = blend(Color, *Pixel, *Cover);
-        }
+        for (int Y = Part.top(); Y <= Part.bottom(); ++Y)
+          blendRow(reinterpret_cast<QRgb*>(Bits + Y * Stride) + Part.left(),
+                   M.Bits + (Y - Box.top()) * M.Stride + (Part.left() - Box.left()), Part.width(), Color);
       }
     }
   }
@@ -255,17 +291,6 @@ class TQtTextFont final : public TTextFont {
     }
     Mask.Offset = QPoint(qRound(Box.left()), qRound(Box.top()));
     return FMasks.emplace(Index, std::move(Mask)).first->second;
-  }
-
-  // Color over Pixel at coverage A (0..255), all four channels.
-  static QRgb blend(QRgb Color, QRgb Pixel, uint A) {
-    if (A == 255) return Color;
-    const uint B = 255 - A;
-    uint Low = (Color & 0xFF00FF) * A + (Pixel & 0xFF00FF) * B;
-    Low = ((Low + ((Low >> 8) & 0xFF00FF) + 0x800080) >> 8) & 0xFF00FF;
-    uint High = ((Color >> 8) & 0xFF00FF) * A + ((Pixel >> 8) & 0xFF00FF) * B;
-    High = (High + ((High >> 8) & 0xFF00FF) + 0x800080) & 0xFF00FF00;
-    return High | Low;
   }
 
   QRawFont FRaw;
@@ -709,7 +734,8 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const Cha
     const Integer NewX = Horizontal == TA_LEFT ? X + Advance : Horizontal == TA_RIGHT ? X - Advance : X;
     MoveToEx(DC, NewX, Y, nullptr);
   }
-  RecordTextCall(DC, QStringLiteral("TextOut(%1,%2,%3)").arg(X).arg(Y).arg(Units));
+  // formatting the call costs a cell a tenth of its time: only when recorded
+  if (IsRecordingDC(DC)) RecordTextCall(DC, QStringLiteral("TextOut(%1,%2,%3)").arg(X).arg(Y).arg(Units));
   const TTextTurn Turn = textTurn(T, Anchor);
   if (detail::PathOpen(DC)) {
     detail::PathAddRegion(DC, glyphPixels(*T.Font, Units, S.Offsets.data(), Left, Top, Width, Turn));

@@ -59,13 +59,18 @@ private:
 // (the compiler does not vectorise it at our optimisation level) and was
 // most of the time of the chart's 3D bars; doubling copies of a long run go
 // through the C library's vectorised memcpy.
-void fillLong(QRgb* Row, int Count, QRgb Value, int Start) {
-  std::fill(Row, Row + Start, Value);
-  for (int Done = Start; Done < Count;) {
+// Fills Row up to Count with doubling copies of its first Done pixels.
+void repeatHead(QRgb* Row, int Count, int Done) {
+  while (Done < Count) {
     const int Chunk = std::min(Done, Count - Done);
     std::memcpy(Row + Done, Row, size_t(Chunk) * sizeof(QRgb));
     Done += Chunk;
   }
+}
+
+void fillLong(QRgb* Row, int Count, QRgb Value, int Start) {
+  std::fill(Row, Row + Start, Value);
+  repeatHead(Row, Count, Start);
 }
 
 inline void fill32(QRgb* Row, int Count, QRgb Value) {
@@ -105,6 +110,52 @@ std::vector<QRgb> patternPixels(const TInk& Ink) {
   return Result;
 }
 
+// Count pixels of a row tiled with TileRow (W pixels), starting at its
+// pixel TX: one period from the tile, then doubling copies of it, whose
+// lengths stay whole periods.
+void tileRow(QRgb* Row, int Count, const QRgb* TileRow, int W, int TX) {
+  const int Head = std::min(Count, W - TX);
+  std::memcpy(Row, TileRow + TX, size_t(Head) * sizeof(QRgb));
+  const int Period = std::min(Count, W);
+  std::memcpy(Row + Head, TileRow, size_t(Period - Head) * sizeof(QRgb));
+  repeatHead(Row, Count, Period);
+}
+
+// A copied pattern painted span by span.  A span whose columns were painted
+// on a row a whole number of tiles above is copied from that row; only the
+// first rows of each tile phase are tiled.
+class TTiledRows {
+public:
+  TTiledRows(const std::vector<QRgb>& Tile, const TInk& Ink, uchar* Bits, qsizetype Stride)
+      : FTile(Tile), FInk(Ink), FBits(Bits), FStride(Stride) {
+    if (!Tile.empty()) {
+      FWidth = Ink.Pattern->width();
+      FLast.assign(size_t(Ink.Pattern->height()), TSpan{NoRow, 0, 0});
+    }
+  }
+
+  void Paint(QRgb* Row, int Y, int X0, int X1) {
+    const int Phase = wrap(Y - FInk.Origin.Y, int(FLast.size()));
+    TSpan& Last = FLast[size_t(Phase)];
+    if (Last.Y != NoRow && Last.Y != Y && Last.X0 <= X0 && X1 <= Last.X1) {
+      const QRgb* Above = reinterpret_cast<const QRgb*>(FBits + Last.Y * FStride);
+      std::memcpy(Row + X0, Above + X0, size_t(X1 - X0) * sizeof(QRgb));
+      return;
+    }
+    tileRow(Row + X0, X1 - X0, FTile.data() + qsizetype(Phase) * FWidth, FWidth, wrap(X0 - FInk.Origin.X, FWidth));
+    Last = {Y, X0, X1};
+  }
+
+private:
+  static constexpr int NoRow = std::numeric_limits<int>::min();
+  const std::vector<QRgb>& FTile;
+  const TInk& FInk;
+  uchar* FBits;
+  qsizetype FStride;
+  int FWidth = 0;
+  std::vector<TSpan> FLast;  // per tile row: the last span tiled there
+};
+
 // Each(Fn) hands the clipped spans to Fn(Y, X0, X1).
 template <class TEach>
 void paintImage(QImage& Image, TEach Each, const TInk& Ink) {
@@ -117,6 +168,7 @@ void paintImage(QImage& Image, TEach Each, const TInk& Ink) {
     // a copied pattern: its pixels resolved once, then tiled row by row
     std::vector<QRgb> Tile;
     if (Copy && Ink.Pattern) Tile = patternPixels(Ink);
+    TTiledRows Tiles(Tile, Ink, Bits, Stride);
     Each([&](int Y, int X0, int X1) {
       QRgb* Row = reinterpret_cast<QRgb*>(Bits + Y * Stride);
       if (Copy && Ink.Hatch < 0 && !Ink.Pattern) {
@@ -124,12 +176,7 @@ void paintImage(QImage& Image, TEach Each, const TInk& Ink) {
         return;
       }
       if (!Tile.empty()) {
-        const int W = Ink.Pattern->width(), H = Ink.Pattern->height();
-        const QRgb* TileRow = Tile.data() + qsizetype(wrap(Y - Ink.Origin.Y, H)) * W;
-        for (int X = X0, TX = wrap(X0 - Ink.Origin.X, W); X < X1; ++X) {
-          Row[X] = TileRow[TX];
-          if (++TX == W) TX = 0;
-        }
+        Tiles.Paint(Row, Y, X0, X1);
         return;
       }
       for (int X = X0; X < X1; ++X) {

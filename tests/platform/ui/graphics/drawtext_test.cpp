@@ -578,6 +578,45 @@ TEST_F(QtTextTest, GlyphsBlendedIntoPixelsMatchThePaintersGlyphs) {
   EXPECT_EQ(count(White, QRect(20, 0, 6, Height)), 6 * Height);
 }
 
+// Glyphs cut by the image's edges, blended over pixels whose channels all
+// differ: the blended pixels match the painter's glyphs on the same pixels.
+TEST_F(QtTextTest, GlyphsCutByTheImageEdgesBlendOverEveryChannel) {
+  const auto background = [](int X, int Y) { return qRgb(X * 2, 255 - Y * 6, (X * 7 + Y * 13) & 0xFF); };
+  const struct {
+    const char* Name;
+    int X, Y;
+  } Places[] = {{"left edge", -7, 10}, {"right edge", Width - 23, 12}, {"top edge", 31, -6},
+                {"bottom edge", 48, Height - 8}, {"corner", Width - 17, -5}};
+  const String Text = "Wgj\u0416 Ma";
+  for (const auto& P : Places) {
+    SCOPED_TRACE(P.Name);
+    QImage Printed(Width, Height, QImage::Format_RGB32);
+    for (QImage* Image : {&Surface->Image(), &Printed})
+      for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X) Image->setPixel(X, Y, background(X, Y));
+    const HDC PrinterDC =
+        CreateSurfaceDC(std::make_shared<TSurface>(TSurface::TKind::Printer, &Printed, Width, Height, 96, 96));
+    for (const HDC Target : {DC, PrinterDC}) {
+      SelectObject(Target, Font);
+      SetBkMode(Target, TRANSPARENT);
+      SetTextColor(Target, RGB(0xE0, 0x30, 0x90));
+      TextOutW(Target, P.X, P.Y, Text.constData(), static_cast<int>(Text.size()));
+    }
+    DCSurface(PrinterDC)->EndPainting();
+    DeleteDC(PrinterDC);
+    int Blended = 0, Differences = 0;
+    for (int Y = 0; Y < Height; ++Y)
+      for (int X = 0; X < Width; ++X) {
+        const QRgb A = image().pixel(X, Y), B = Printed.pixel(X, Y);
+        Blended += A != background(X, Y);
+        for (int Shift = 0; Shift < 24; Shift += 8)
+          Differences += std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)) > 1;
+      }
+    EXPECT_GT(Blended, 20);
+    EXPECT_EQ(Differences, 0);
+  }
+}
+
 // Blank glyphs have no mask at all, and a slanted glyph at the left edge
 // reaches out of its cell: slanted runs ending in either are blended into the
 // pixels with no byte read outside a mask (the sanitized run checks each

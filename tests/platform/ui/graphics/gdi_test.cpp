@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -372,9 +373,11 @@ class ShapeFillTest : public GdiTest {
     return DC;
   }
 
-  // The surface's pixels against Path filled by Rule and XORed in the clip;
-  // the first wrong pixel, or an empty string.
-  std::string firstWrongPixel(const QPainterPath& Path, Qt::FillRule Rule) {
+  // The surface's pixels against Path filled by Rule in the clip, each filled
+  // pixel Painted (by default the background XORed with Ink); the first wrong
+  // pixel, or an empty string.
+  std::string firstWrongPixel(const QPainterPath& Path, Qt::FillRule Rule,
+                              const std::function<COLORREF(int X, int Y)>& Painted = {}) {
     QImage Mask(Size, Size, QImage::Format_Alpha8);
     Mask.fill(0);
     QPainterPath Filled = Path;
@@ -388,7 +391,7 @@ class ShapeFillTest : public GdiTest {
     for (int Y = 0; Y < Size; ++Y)
       for (int X = 0; X < Size; ++X) {
         const bool Filled = Mask.constScanLine(Y)[X] && ClipHole.contains(QPoint(X, Y));
-        const COLORREF Expected = Filled ? background(X, Y) ^ Ink : background(X, Y);
+        const COLORREF Expected = !Filled ? background(X, Y) : Painted ? Painted(X, Y) : background(X, Y) ^ Ink;
         if (pixel(X, Y) != Expected)
           return "pixel (" + std::to_string(X) + ", " + std::to_string(Y) + ") should be " +
                  (Filled ? "filled" : "untouched");
@@ -423,6 +426,67 @@ TEST_F(ShapeFillTest, PolygonsMatchTheCentreSampledFillInBothModes) {
       Path.addPolygon(Outline);
       Path.closeSubpath();
       EXPECT_EQ(firstWrongPixel(Path, Mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill), "");
+      DeleteDC(DC);
+      DCs.clear();
+    }
+}
+
+// A colour pattern of 3 x 5, neither a power of two, copied through the
+// banded clip: every painted pixel is the tile's pixel at its offset from the
+// brush origin, however the shape's rows and the clip cut the tiles.
+TEST_F(ShapeFillTest, PatternBrushesTileFromTheOriginInEveryClippedRow) {
+  constexpr int TileWidth = 3, TileHeight = 5;
+  const auto tile = [](int X, int Y) { return RGB(BYTE(10 + 80 * X), BYTE(5 + 50 * Y), BYTE(200 - 9 * (X + Y))); };
+  DWORD Bits[TileWidth * TileHeight];
+  for (int Y = 0; Y < TileHeight; ++Y)
+    for (int X = 0; X < TileWidth; ++X) {
+      const COLORREF C = tile(X, Y);
+      Bits[Y * TileWidth + X] = DWORD(GetRValue(C)) << 16 | DWORD(GetGValue(C)) << 8 | GetBValue(C);
+    }
+  const auto wrap = [](int V, int N) { return (V % N + N) % N; };
+  struct Case {
+    const char* Name;
+    std::function<void(HDC DC, HBRUSH Brush)> Paint;
+    QPainterPath Path;
+  };
+  const auto rect = [](int Left, int Top, int Right, int Bottom) {
+    QPainterPath Path;
+    Path.addRect(Left, Top, Right - Left, Bottom - Top);
+    return Path;
+  };
+  QPainterPath Oval;
+  Oval.addEllipse(QRectF(5, 4, 59 - 5 - 1, 61 - 4 - 1));
+  QPainterPath Star;
+  Star.addPolygon(QPolygonF({QPointF(32, 1), QPointF(51, 60), QPointF(2, 22), QPointF(62, 22), QPointF(13, 60)}));
+  Star.closeSubpath();
+  const Case Cases[] = {
+      {"rectangle across the hole", [](HDC DC, HBRUSH B) { FillRect(DC, Rect(3, 2, 61, 60), B); }, rect(3, 2, 61, 60)},
+      {"column narrower than the tile", [](HDC DC, HBRUSH B) { FillRect(DC, Rect(31, 0, 33, 64), B); },
+       rect(31, 0, 33, 64)},
+      {"one row", [](HDC DC, HBRUSH B) { FillRect(DC, Rect(1, 20, 63, 21), B); }, rect(1, 20, 63, 21)},
+      {"ellipse", [](HDC DC, HBRUSH) { Ellipse(DC, 5, 4, 59, 61); }, Oval},
+      {"star", [](HDC DC, HBRUSH) {
+         const POINT Points[] = {{32, 1}, {51, 60}, {2, 22}, {62, 22}, {13, 60}};
+         Polygon(DC, Points, 5);
+       }, Star},
+  };
+  const POINT Origins[] = {{0, 0}, {1, 2}, {-4, 7}, {2, -3}};
+  for (const Case& C : Cases)
+    for (const POINT& Origin : Origins) {
+      SCOPED_TRACE(std::string(C.Name) + ", origin " + std::to_string(Origin.X) + ", " + std::to_string(Origin.Y));
+      HDC DC = makePatterned();
+      SetROP2(DC, R2_COPYPEN);
+      const HBITMAP Pattern = CreateBitmap(TileWidth, TileHeight, 1, 32, Bits);
+      const HBRUSH Brush = CreatePatternBrush(Pattern);
+      DeleteObject(Pattern);
+      select(Brush);
+      SetBrushOrgEx(DC, Origin.X, Origin.Y, nullptr);
+      C.Paint(DC, Brush);
+      EXPECT_EQ(firstWrongPixel(C.Path, Qt::OddEvenFill,
+                                [&](int X, int Y) {
+                                  return tile(wrap(X - Origin.X, TileWidth), wrap(Y - Origin.Y, TileHeight));
+                                }),
+                "");
       DeleteDC(DC);
       DCs.clear();
     }

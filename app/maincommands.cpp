@@ -9,6 +9,7 @@
 // "Cancel" can still bring them back.
 #include "app/aboutbox.h"
 #include "app/datamodule.h"
+#include "app/inform.h"
 #include "app/mainwindow.h"
 #include "app/reports.h"
 #include "app/showdoc.h"
@@ -226,3 +227,9 @@ void TfmMain::OutputToTextClick(TObject*) {
 void TfmMain::HelpClick(TObject*) { ShellOpen(QStringLiteral("open"), path_ini + text(HelpFile), SW_SHOWNORMAL); }
 
 void TfmMain::AboutClick(TObject*) { ShowAboutBox(this); }
+
+void TfmMain::StatisticsClick(TObject*) {
+  auto* Window = new TfmInform(this, dmCatalog, Settings);
+  const TScopeExit FreeWindow([Window] { Window->Free(); });
+  Window->ShowModal();
+}

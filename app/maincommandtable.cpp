@@ -86,7 +86,7 @@ constexpr TCommandDesign CommandDesigns[] = {
     {&TfmMain::miTools, &TfmMain::miDocuments, "Documents", scNone, nullptr, nullptr, -1, nullptr, nullptr},
     // the settings dialog, the statistics window
     {&TfmMain::miProgram, &TfmMain::miSetup, "Setup ", scNone, &TfmMain::tbtnSettings, "Program settings", 10, nullptr, nullptr},
-    {&TfmMain::miProgram, &TfmMain::miStatistics, "Statistics", scNone, nullptr, nullptr, -1, nullptr, nullptr},
+    {&TfmMain::miProgram, &TfmMain::miStatistics, "Statistics", scNone, nullptr, nullptr, -1, &TfmMain::StatisticsClick, nullptr},
     {&TfmMain::miProgram, &TfmMain::miHelp, "Help", scNone, nullptr, nullptr, -1, &TfmMain::HelpClick, nullptr},
     {&TfmMain::miProgram, &TfmMain::miAbout, "About", scNone, nullptr, nullptr, -1, &TfmMain::AboutClick, nullptr},
     // the tool bar's own buttons; the first letter of the clipboard's hint is

@@ -3,6 +3,7 @@
 // message loop.
 #include "app/mainwindow.h"
 
+#include "app/combgraph.h"
 #include "app/datamodule.h"
 #include "app/fcommon.h"
 #include "app/splash.h"
@@ -357,6 +358,15 @@ int RunMainWindow() {
   const TScopeExit FreeWindow([] {
     fmMain->Free();
     fmMain = nullptr;
+  });
+  // The start-up's chart window and setup dialog, never shown: the
+  // statistics window makes its own.  Freed here, while the chart library
+  // still runs.
+  Application->CreateForm(fmCombGraph);
+  Application->CreateForm(fmCombGrafCfg);
+  const TScopeExit FreeChartWindows([Graph = fmCombGraph, Setup = fmCombGrafCfg] {
+    Setup->Free();
+    Graph->Free();
   });
   Application->Run();
   return 0;

@@ -231,6 +231,9 @@ class TfmMain : public TForm {
   void OpenReportClick(TObject* Sender);
   void HelpClick(TObject* Sender);
   void AboutClick(TObject* Sender);
+  // "Statistics": the statistics window, owned by this window, shown
+  // modally and freed.
+  void StatisticsClick(TObject* Sender);
   void OutputToWordClick(TObject* Sender);
   void OutputToTextClick(TObject* Sender);
 

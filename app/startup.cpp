@@ -3,6 +3,12 @@
 #include "app/fcommon.h"
 #include "app/mainwindow.h"
 #include "app/splash.h"
+#include "chartlib/canvas/canvasunit.h"
+#include "chartlib/canvas/chartmessages.h"
+#include "chartlib/canvas/gdipluscanvas.h"
+#include "chartlib/chart/chartunit.h"
+#include "chartlib/engine/engineunit.h"
+#include "chartlib/engine/panelunit.h"
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/dbgrid/dbgridunit.h"
@@ -151,9 +157,11 @@ int RunProgram(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", Platform.toUtf8());
   QApplication App(argc, argv);
-  // The grid services hook into the data grid, so the grid starts first.
+  // The grid services hook into the data grid, so the grid starts first;
+  // the chart library's layers follow in their own order.
   InitializeUnits({RtlUnit, DbUnit, OsUnit, GraphicsUnit, WindowingUnit, UiUnit, GridLibBaseUnitEh, GridsUnitEh,
-                   AxisGridsUnitEh, DBGridsUnitEh, GridLibServicesUnitEh});
+                   AxisGridsUnitEh, DBGridsUnitEh, GridLibServicesUnitEh, ChartMessagesUnit, CanvasUnit,
+                   GDIPlusCanvasUnit, PanelUnit, EngineUnit, ChartUnit});
   const int ExitCode = runCatalog();
   ReleaseSingleInstance();
   FinalizeUnits();

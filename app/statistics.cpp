@@ -34,22 +34,26 @@ TField* column(TFDQuery* Query, int Index) { return Query->Fields()->Fields(Inde
 
 }  // namespace
 
-TCatalogStatistics Calc(TFDQuery* fdqSeek, const String& DataBaseFile) {
+void Calc(TFDQuery* fdqSeek, const String& DataBaseFile, TCatalogStatistics& S) {
   openSeek(fdqSeek, CountsSQL);
   fdqSeek->Open();
-  TCatalogStatistics S;
   Integer* const Counts[] = {&S.SourceNmb, &S.ReferatNmb, &S.ArticleNmb, &S.BookNmb, &S.RecNmb, &S.ArtNmb};
   for (int I = 0; I < 6; ++I) *Counts[I] = column(fdqSeek, I)->AsInteger();
   S.YearMin = column(fdqSeek, 6)->AsString();
   S.YearMax = column(fdqSeek, 7)->AsString();
   S.fLastDate = column(fdqSeek, 8)->AsString();
   S.Size = FileSizeBytes(DataBaseFile);
+}
+
+TCatalogStatistics Calc(TFDQuery* fdqSeek, const String& DataBaseFile) {
+  TCatalogStatistics S;
+  Calc(fdqSeek, DataBaseFile, S);
   return S;
 }
 
 TStatisticsLabels StatisticsLabels(const TCatalogStatistics& S) {
-  const String Wide = QStringLiteral(": ");  // the stored texts of the rows
-  const String Narrow = QStringLiteral(":");
+  const String Wide = WideLabelText;
+  const String Narrow = NarrowLabelText;
   const auto one = [](const String& Stored, const String& Value) { return Stored + u' ' + Value; };
   const auto two = [](const String& Stored, Integer Count) { return Stored + QStringLiteral("  ") + IntToStr(Count); };
   return {one(Wide, IntToStr(S.SourceNmb)),

@@ -28,12 +28,20 @@ struct TCatalogStatistics {
   Int64 Size = 0;          // bytes of the catalog file
 };
 
-// Calc's counting, and the size of DataBaseFile (the connection's catalog
-// file).  EInOutError when that file cannot be opened.
+// Calc's counting into Into, then the size of DataBaseFile (the connection's
+// catalog file).  EInOutError when that file cannot be opened; the counts
+// are in Into by then, so a window can show them without the size.
+void Calc(TFDQuery* fdqSeek, const String& DataBaseFile, TCatalogStatistics& Into);
+// The same, answered.
 TCatalogStatistics Calc(TFDQuery* fdqSeek, const String& DataBaseFile);
 
-// The texts of the nine value labels, each the label's stored text (": " or
-// ":") with the value appended as the window shows it.
+// The stored texts of the value labels: the rows of all references (and the
+// years, the update and the size) end in a blank, the rows by kind do not.
+inline constexpr QLatin1StringView WideLabelText{": "};
+inline constexpr QLatin1StringView NarrowLabelText{":"};
+
+// The texts of the nine value labels, each the label's stored text with the
+// value appended as the window shows it.
 struct TStatisticsLabels {
   String References, Abstracts, Articles, Guidelines, Books, Documents, Years, Updated, Size;
 };

@@ -3,7 +3,8 @@
 // then browsed with grids' data links attached to every level.
 //
 // Yardsticks in the same process: a plain sqlite3 loop that reads the rows of
-// the same eight statements into memory, and one that re-reads the
+// the same eight statements into memory and orders them by the queries'
+// indexes, and one that re-reads the
 // references of one subgroup per move, as a program without a client-side
 // range would.  Goals: opening within 2x of its loop, a master move under
 // 1 ms.
@@ -36,16 +37,17 @@ using namespace refcatalog;
 constexpr int GridRows = 25;   // rows the reference grid shows
 constexpr int LevelRows = 12;  // rows a level grid shows
 
-// The statements the main window's queries open with, in their order.
-constexpr const char* MainWindowSQL[] = {
-    "SELECT * FROM gr_name ORDER BY gr_title DESC",
-    "select * from sbgr1_nm order by sbgr1_name desc",
-    "select * from sbgr2_nm order by sbgr2_name desc",
-    "select * from sbgr3_nm order by sbgr3_name desc",
-    "select * from sbgr4_nm order by sbgr4_name desc",
-    "select * from bibliona order by DATA_MAKE desc, DATA_INPUT desc",
-    "select * from  cat_arc",
-    "select * from reference",
+// The statements the main window's queries open with, in their order, with
+// their client-side indexes.
+constexpr TRawQuery MainWindowQueries[] = {
+    {"SELECT * FROM gr_name ORDER BY gr_title DESC", "GR_TITLE;GR_NUMBER"},
+    {"select * from sbgr1_nm order by sbgr1_name desc", "GR_NUMBER;sbgr1_name"},
+    {"select * from sbgr2_nm order by sbgr2_name desc", "SBGR1_NMB;sbgr2_name"},
+    {"select * from sbgr3_nm order by sbgr3_name desc", "SBGR2_NMB;sbgr3_name"},
+    {"select * from sbgr4_nm order by sbgr4_name desc", "SBGR3_NMB;sbgr4_name"},
+    {"select * from bibliona order by DATA_MAKE desc, DATA_INPUT desc", "sbgr4_nmb"},
+    {"select * from  cat_arc"},
+    {"select * from reference"},
 };
 
 // A grid's window over a data source: it reads its rows on every change.
@@ -80,7 +82,7 @@ struct TOpenModule {
 // ---------------------------------------------------------------------------
 // opening
 
-void BM_RawLoopReadsTheMainWindowsRows(benchmark::State& State) { RawLoopReadsStatements(State, MainWindowSQL); }
+void BM_RawLoopReadsTheMainWindowsRows(benchmark::State& State) { RawLoopReadsStatements(State, MainWindowQueries); }
 BENCHMARK(BM_RawLoopReadsTheMainWindowsRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // OpenCatalog: connect and open the eight queries, the grids attached.

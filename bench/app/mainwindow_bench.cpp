@@ -94,13 +94,13 @@ BENCHMARK(BM_MainWindowStartsAndPaints)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_RawLoopReadsTheRowsTheWindowShows(benchmark::State& State) {
   // The groups, the children of the first row of each level, and the first
   // subgroup's references.
-  const char* const Shown[] = {
-      "select * from gr_name order by gr_title",
-      "select * from sbgr1_nm where gr_number = 1 order by sbgr1_name",
-      "select * from sbgr2_nm where sbgr1_nmb = 1 order by sbgr2_name",
-      "select * from sbgr3_nm where sbgr2_nmb = 1 order by sbgr3_name",
-      "select * from sbgr4_nm where sbgr3_nmb = 1 order by sbgr4_name",
-      "select * from bibliona where sbgr4_nmb = 1 order by DATA_MAKE desc, DATA_INPUT desc",
+  const TRawQuery Shown[] = {
+      {"select * from gr_name order by gr_title"},
+      {"select * from sbgr1_nm where gr_number = 1 order by sbgr1_name"},
+      {"select * from sbgr2_nm where sbgr1_nmb = 1 order by sbgr2_name"},
+      {"select * from sbgr3_nm where sbgr2_nmb = 1 order by sbgr3_name"},
+      {"select * from sbgr4_nm where sbgr3_nmb = 1 order by sbgr4_name"},
+      {"select * from bibliona where sbgr4_nmb = 1 order by DATA_MAKE desc, DATA_INPUT desc"},
   };
   RawLoopReadsStatements(State, Shown);
 }

@@ -3,12 +3,43 @@
 // statements stepped in raw sqlite3 (goal: at most 1.5x), and against the
 // window's statements of one count and one year each, fetched and counted
 // row by row, as a program without the aggregate statements would run them.
+//
+// Then the window itself, offscreen: its counts (made, shown with the wait
+// window painted, Calc and the labels, freed) and its histogram (the chart
+// window made and filled for 1990-2024, not shown, freed), against one raw
+// loop that steps over the references once and counts every figure in C++
+// (aim: within 1.2x).  The parts of the counts (the wait window, the form's
+// making, the statement and its fetch) and the chart window's first
+// 900 x 600 paint are timed on their own to show where the time goes.
+#include "app/combgraph.h"
 #include "app/datamodule.h"
+#include "app/fcommon.h"
+#include "app/inform.h"
+#include "app/settings.h"
+#include "app/splash.h"
 #include "app/statistics.h"
+#include "bench/support/guibench.h"
 #include "bench/support/referencecatalog.h"
+#include "chartlib/canvas/canvasunit.h"
+#include "chartlib/canvas/chartmessages.h"
+#include "chartlib/canvas/gdipluscanvas.h"
+#include "chartlib/chart/chart.h"
+#include "chartlib/chart/chartunit.h"
+#include "chartlib/engine/engineunit.h"
+#include "chartlib/engine/panelunit.h"
+#include "platform/db/dbunit.h"
+#include "platform/fd/fdconnection.h"
 #include "platform/fd/fdquery.h"
+#include "platform/os/osunit.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/controls/uiunit.h"
+#include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/windowing/application.h"
+#include "platform/ui/windowing/window.h"
+#include "platform/ui/windowing/windowingunit.h"
+
+#include <map>
 
 #include <benchmark/benchmark.h>
 
@@ -120,4 +151,125 @@ void BM_HistogramOneStatementPerYearRaw(benchmark::State& State) {
 }
 BENCHMARK(BM_HistogramOneStatementPerYearRaw)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------------------
+// the window
+
+// The figures the window shows, counted in C++ over one raw pass.
+struct TRawFigures {
+  Int64 References = 0, Abstracts = 0, Documents = 0, Books = 0, Guidelines = 0, Articles = 0;
+  Int64 YearMin = INT64_MAX, YearMax = INT64_MIN;
+  std::string Newest;
+  std::map<Int64, Int64> PerYear;
+};
+
+TRawFigures countRaw(sqlite3* Db) {
+  sqlite3_stmt* Stmt = nullptr;
+  sqlite3_prepare_v2(Db, "select Summary is not null, file_doc, file_type, Data_make, Data_input from bibliona", -1,
+                     &Stmt, nullptr);
+  TRawFigures F;
+  const auto text = [Stmt](int Column) {
+    const auto* T = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, Column));
+    return std::string_view(T ? T : "");
+  };
+  while (sqlite3_step(Stmt) == SQLITE_ROW) {
+    ++F.References;
+    F.Abstracts += sqlite3_column_int(Stmt, 0);
+    F.Documents += !text(1).empty();
+    const std::string_view Type = text(2);
+    F.Books += Type == "bk" || Type == "bks";
+    F.Guidelines += Type == "rec";
+    F.Articles += Type == "atl";
+    const Int64 Year = sqlite3_column_int64(Stmt, 3);
+    F.YearMin = std::min(F.YearMin, Year);
+    F.YearMax = std::max(F.YearMax, Year);
+    if (Year >= FirstYear && Year <= LastYear) ++F.PerYear[Year];
+    const std::string_view Input = text(4);
+    if (Input > F.Newest) F.Newest = Input;
+  }
+  sqlite3_finalize(Stmt);
+  return F;
+}
+
+void BM_RawLoopCountsEveryFigure(benchmark::State& State) {
+  const TRawCatalog Db;
+  for (auto _ : State) benchmark::DoNotOptimize(countRaw(*Db));
+}
+BENCHMARK(BM_RawLoopCountsEveryFigure)->Unit(benchmark::kMillisecond);
+
+// The module inside the program-wide transaction, as the main window runs it.
+TOpenModule& runningModule() {
+  static TOpenModule& M = [] () -> TOpenModule& {
+    TOpenModule& Module = module();
+    Module.Dm->StartProgramTransaction();
+    SetMessageHandler([](TMessageKind, const String&) {});
+    return Module;
+  }();
+  return M;
+}
+
+void BM_WindowCounts(benchmark::State& State) {
+  TOpenModule& M = runningModule();
+  const TSettings Settings;
+  for (auto _ : State) {
+    auto* Window = new TfmInform(nullptr, M.Dm, Settings);
+    Window->Show();  // FormShow: the wait window, Calc, the labels
+    Window->Free();
+  }
+}
+BENCHMARK(BM_WindowCounts)->Unit(benchmark::kMillisecond);
+
+// The parts of the counts besides Calc (BM_Calc) and its statement
+// (BM_CalcStatementRaw).
+void BM_WindowCountsWaitWindow(benchmark::State& State) {
+  for (auto _ : State) {
+    auto* Wait = new TfmMessage(nullptr);
+    Wait->ShowMess(QStringLiteral("Analyzing the database..."));
+    Wait->Free();
+  }
+}
+BENCHMARK(BM_WindowCountsWaitWindow)->Unit(benchmark::kMillisecond);
+
+void BM_WindowCountsFormMadeAndFreed(benchmark::State& State) {
+  TOpenModule& M = runningModule();
+  const TSettings Settings;
+  for (auto _ : State) (new TfmInform(nullptr, M.Dm, Settings))->Free();
+}
+BENCHMARK(BM_WindowCountsFormMadeAndFreed)->Unit(benchmark::kMillisecond);
+
+void BM_WindowHistogram(benchmark::State& State) {
+  TOpenModule& M = runningModule();
+  const TSettings Settings;
+  auto* Window = new TfmInform(nullptr, M.Dm, Settings);
+  for (auto _ : State) TfmInform::FreeHistogram(Window->MakeHistogram(FirstYear, LastYear));
+  Window->Free();
+}
+BENCHMARK(BM_WindowHistogram)->Unit(benchmark::kMillisecond);
+
+// The chart window shown and painted whole at 900 x 600 for the first time,
+// the window made beforehand.
+void BM_HistogramWindowFirstPaint(benchmark::State& State) {
+  TOpenModule& M = runningModule();
+  const TSettings Settings;
+  auto* Window = new TfmInform(nullptr, M.Dm, Settings);
+  for (auto _ : State) {
+    State.PauseTiming();
+    const TfmInform::THistogramWindow Histogram = Window->MakeHistogram(FirstYear, LastYear);
+    State.ResumeTiming();
+    Histogram.Graph->Show();
+    RedrawWindow(Histogram.Graph->Handle(), nullptr, nullptr,
+                 gdi::RDW_INVALIDATE | gdi::RDW_UPDATENOW | gdi::RDW_ALLCHILDREN);
+    State.PauseTiming();
+    TfmInform::FreeHistogram(Histogram);
+    State.ResumeTiming();
+  }
+  Window->Free();
+}
+BENCHMARK(BM_HistogramWindowFirstPaint)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  return RunGuiBenchmarks(argc, argv,
+                          {RtlUnit, DbUnit, OsUnit, GraphicsUnit, WindowingUnit, UiUnit, ChartMessagesUnit, CanvasUnit,
+                           GDIPlusCanvasUnit, PanelUnit, EngineUnit, ChartUnit});
+}

@@ -111,9 +111,7 @@ public:
     Random R;
     fillLevels(Db, R);
     fillReferences(Db, R);
-    TStatement Buffer(Db, "INSERT INTO cat_arc (number, sbgr4_nmb, source, data_make, data_input, file_type) "
-                          "VALUES (?, 874, ?, 2020, '2024-01-01', 'sum')");
-    for (int I = 1; I <= BufferRows; ++I) Buffer.Run(I, words(R, 120));
+    fillBuffer(Db, R);
     sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(Db);
   }
@@ -159,6 +157,15 @@ private:
                  std::string(pick(R, Types)), "10.1000/j." + std::to_string(I));
     }
     AverageAbstract = double(AbstractBytes) / ReferenceCount;
+  }
+
+  // Its statement is finalized on return, before the connection closes:
+  // sqlite3_close refuses a connection with a statement still open, which
+  // then stays in memory with the file open.
+  void fillBuffer(sqlite3* Db, Random& R) {
+    TStatement Buffer(Db, "INSERT INTO cat_arc (number, sbgr4_nmb, source, data_make, data_input, file_type) "
+                          "VALUES (?, 874, ?, 2020, '2024-01-01', 'sum')");
+    for (int I = 1; I <= BufferRows; ++I) Buffer.Run(I, words(R, 120));
   }
 
   QTemporaryDir FDir;

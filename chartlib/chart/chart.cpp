@@ -11,6 +11,7 @@
 #include "platform/os/registry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
+#include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr Integer CustomPalette = -2;
 
 TCustomChart::TCustomChart(TComponent* AOwner) : TCustomAxisPanel(AOwner) {
   SetAutoRepaint(false);
+  IDesigned = ComponentState().Contains(csDesigning);
   FWalls = std::make_unique<TChartWalls>(this);
   FLegend = std::make_unique<TChartLegend>(this);
   SetColorPaletteIndex(TeeReadIntegerOption(QStringLiteral("DefaultPalette"), DefaultPaletteIndex));
@@ -71,8 +73,21 @@ void TCustomChart::Assign(TPersistent* Source) {
 // ---------------------------------------------------------------------------
 // titles and walls
 
+void TCustomChart::FillSeriesSourceItems(TChartSeries*, TGetStrProc) {}
+
+void TCustomChart::FillValueSourceItems(TChartValueList* ValueList, TGetStrProc Proc) {
+  TChartSeries* Series = ValueList ? ValueList->Owner() : nullptr;
+  auto* Source = Series ? dynamic_cast<TChartSeries*>(Series->DataSource()) : nullptr;
+  if (!Source || !Proc) return;
+  for (Integer I = 0; I < Source->ValuesList()->Count(); ++I) Proc(Source->ValueList(I)->Name());
+}
+
 TChartTitle* TCustomChart::title(std::unique_ptr<TChartTitle>& Field, bool Foot) {
-  if (!Field) Field = Foot ? std::make_unique<TChartFootTitle>(this) : std::make_unique<TChartTitle>(this);
+  if (Field) return Field.get();
+  Field = Foot ? std::make_unique<TChartFootTitle>(this) : std::make_unique<TChartTitle>(this);
+  // The titles are made on first read, when the class name is the final one
+  // (a constructor would still answer the base class's).
+  if (&Field == &FTitle && IDesigned) Field->Lines()->Add(ClassName());
   return Field.get();
 }
 

@@ -11,6 +11,14 @@
 //
 // The series are listed, never owned: RemoveAllSeries frees nothing.
 // TChart publishes the control; it adds no code.
+//
+// Zoom and scroll (chart_zoom.cpp): a zoom to a pixel rectangle or by a
+// percentage, drag zoom (rubber band) and drag pan, the wheel, and UndoZoom.
+// The first change after creation or an undo saves every axis' automatic
+// flags and range (FSavedScales); UndoZoom steps back through the zoom
+// history or restores them.  Mouse (chart_mouse.cpp): the hit test
+// CalcClickedPart, the click events, hover and cursor, and every mouse event
+// to the tools and animations.
 #pragma once
 
 #include "chartlib/chart/chartlegend.h"
@@ -18,21 +26,68 @@
 #include "chartlib/engine/axispanel.h"
 
 #include <memory>
+#include <vector>
 
 class TCustomChart;
+class TChartValueList;
 class TColorPalettes;
+
+// What lies under a point of the chart.
+RTL_ENUM(TChartClickedPartStyle, cpNone, cpLegend, cpAxis, cpSeries, cpTitle, cpFoot, cpChartRect, cpSeriesMarks,
+         cpSeriesPointer, cpSubTitle, cpSubFoot, cpAxisTitle)
+
+struct TChartClickedPart {
+  TChartClickedPartStyle Part = cpNone;
+  Integer PointIndex = -1;
+  TChartSeries* ASeries = nullptr;
+  TChartAxis* AAxis = nullptr;
+};
+
+// One axis' scale as a zoom or scroll found it, kept for UndoZoom.  Axis
+// names the axis it belongs to, so axes made or freed in between never take
+// another's range.
+struct TAxisSavedScales {
+  TChartAxis* Axis = nullptr;
+  bool Auto = true;
+  bool AutoMin = true;
+  bool AutoMax = true;
+  double Min = 0;
+  double Max = 0;
+};
+using TAllAxisSavedScales = std::vector<TAxisSavedScales>;
+
+using TChartClick =
+    TMethodPtr<void(TCustomChart* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
+using TChartClickAxis = TMethodPtr<void(TCustomChart* Sender, TChartAxis* Axis, TMouseButton Button, TShiftState Shift,
+                                        Integer X, Integer Y)>;
+using TChartClickSeries = TMethodPtr<void(TCustomChart* Sender, TChartSeries* Series, Integer ValueIndex,
+                                          TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
+using TChartClickTitle = TMethodPtr<void(TCustomChart* Sender, TChartTitle* ATitle, TMouseButton Button,
+                                         TShiftState Shift, Integer X, Integer Y)>;
+// Before a drag or wheel scroll of Sender: the handler may change the new
+// range or forbid the scroll.
+using TChartAllowScrollEvent = TMethodPtr<void(TChartAxis* Sender, double& AMin, double& AMax, bool& AllowScroll)>;
+
+// Unit-wide settings (GUI thread).
+// An animated zoom moves each axis end by 1 / this of what is left per step.
+inline double TeeZoomAnimationDivisor = 3;
+// Keys a pan drag needs held besides the scroll button.
+inline TShiftState TeeScrollShift;
 
 // LegendText may be changed for item Index of the legend listing in
 // LegendStyle.
 using TOnGetLegendText =
     TMethodPtr<void(TCustomAxisPanel* Sender, TLegendStyle LegendStyle, Integer Index, String& LegendText)>;
 // The text x, row top and symbol x of item Index may be moved.
+// Hands one text to the editor that asked for a list.
+using TGetStrProc = TMethodPtr<void(const String& S)>;
 using TOnGetLegendPos = TMethodPtr<void(TCustomChart* Sender, Integer Index, Integer& X, Integer& Y, Integer& XColor)>;
 // The legend's laid-out rectangle may be changed.
 using TOnGetLegendRect = TMethodPtr<void(TCustomChart* Sender, TRect& Rect)>;
 
 class TCustomChart : public TCustomAxisPanel {
   RTL_CLASS(TCustomChart, TCustomAxisPanel)
+  UI_MESSAGE_MAP
 public:
   // Walls and legend, then the palette "DefaultPalette" of the editor
   // options names (13 without it).
@@ -124,8 +179,57 @@ public:
   void PreviousPage();
   // The axis title's caption, else the axis' name ("Left Axis" ...).
   String AxisTitleOrName(TChartAxis* Axis);
+  // Editor hooks: the data sources a series may take (none here), and the
+  // names of the value lists of the series a value list's series is fed by.
+  virtual void FillSeriesSourceItems(TChartSeries* ASeries, TGetStrProc Proc);
+  virtual void FillValueSourceItems(TChartValueList* ValueList, TGetStrProc Proc);
+
+  // -------------------------------------------------------------------------
+  // zoom and scroll (chart_zoom.cpp)
+
+  // Zooms the axes to the pixels of Rect.
+  void ZoomRect(const TRect& Rect);
+  // Zooms to the zoom's corners (X0, Y0)-(X1, Y1), ordered first; a
+  // snapshot joins the history when History is on.
+  virtual void ApplyZoomRect();
+  // The ranges to the directions the zoom allows, animated when Animated;
+  // then Zoomed and OnZoom.  The first change saves the axis scales.
+  void ZoomToAxesRanges(double TopMin, double TopMax, double BottomMin, double BottomMax, double LeftMin,
+                        double LeftMax, double RightMin, double RightMax);
+  // Above 100 narrows every allowed side axis' visible range by
+  // (PercentZoom - 100) percent at each end, below 100 widens it.
+  void ZoomPercent(double PercentZoom);
+  // One zoom back through the history, else the saved scales; then the
+  // panel's UndoZoom.
+  void UndoZoom() override;
+  // Every axis' automatic flags and range, for RestoreAxisScales.
+  void SaveAxisScales();
+  // The saved flags and ranges back onto the axes they came from (axes
+  // freed since are skipped, new ones left alone); the saved list empties.
+  void RestoreAxisScales();
+  // Forgets Axis' saved scale.
+  void AxisRemoved(TChartAxis* Axis) override;
+  // The zoom rectangle takes its values from the last active series that
+  // can zoom instead of from each axis.
+  bool ZoomSeries() const { return FZoomSeries; }
+  void SetZoomSeries(bool Value) { FZoomSeries = Value; }
+  // True while no zoom or scroll has saved the axis scales.
+  bool RestoredAxisScales = true;
+
+  // -------------------------------------------------------------------------
+  // clicked parts and hover (chart_mouse.cpp)
+
+  // What lies under Pos: legend, series marks or values, axes, titles or
+  // the chart rectangle, in that order of precedence.
+  void CalcClickedPart(TPoint Pos, TChartClickedPart& Part);
 
   // events
+  TChartAllowScrollEvent OnAllowScroll;
+  TChartClickAxis OnClickAxis;
+  TChartClick OnClickBackground;
+  TChartClick OnClickLegend;
+  TChartClickSeries OnClickSeries;
+  TChartClickTitle OnClickTitle;
   TOnGetLegendText OnGetLegendText;
   TOnGetLegendPos OnGetLegendPos;
   TOnGetLegendRect OnGetLegendRect;
@@ -141,6 +245,25 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
+  // Clicks, drags, hover and cursor; every event then reaches the tools and
+  // animations (codes 0 down, 1 move, 2 up).
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Wheel pan, zoom or 3D zoom; then the tools (codes 0 down, 2 up, 1 the
+  // whole delta).  A turn the chart used goes no further.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  // Notes a button release, whose capture change ends no drag.
+  void WndProc(TMessage& Message) override;
+
+  // message handlers
+  // Clears every hover highlight; the tools get stage 5.
+  void CMMouseLeave(TMessage& Message);
+  // A lost capture ends a zoom or pan drag without zooming.
+  void WMCancelMode(TMessage& Message);
+  void WMCaptureChanged(TMessage& Message);
 
 private:
   friend class TColorPalettes;  // stores the index of a palette it applied
@@ -169,8 +292,46 @@ private:
   // The right (or left) wall's plane is seen from outside: the wall goes in
   // front of the series.
   bool sideWallInFront(bool Right);
+  // zoom and pan drags, the wheel (chart_zoom.cpp)
+  void saveScalesOnce();
+  void applyAxesRanges(double TopMin, double TopMax, double BottomMin, double BottomMax, double LeftMin,
+                       double LeftMax, double RightMin, double RightMax);
+  void animateZoom(double TopMin, double TopMax, double BottomMin, double BottomMax, double LeftMin, double LeftMax,
+                   double RightMin, double RightMax);
+  void addZoomSnapshot();
+  // Starts a zoom or pan drag for an unhandled press; answers whether one
+  // started.
+  bool startDrag(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void followZoom(Integer X, Integer Y);
+  void followPan(Integer X, Integer Y);
+  // Pans Axis from pixel A to pixel B; answers whether it moved.
+  bool panAxis(TChartAxis* Axis, Integer A, Integer B);
+  void endZoom(TMouseButton Button, Integer X, Integer Y);
+  void endPan();
+  void cancelDrags();
+  // Answers whether the chart panned or zoomed.
+  bool wheelTurned(bool Up);
+  void wheelPan(bool Up);
+  // mouse (chart_mouse.cpp)
+  // OnlyClickable skips series without click events while the chart has
+  // no OnClickSeries.
+  void calcClickedPart(TPoint Pos, bool OnlyClickable, TChartClickedPart& Part);
+  bool clickedSeries(TPoint Pos, bool OnlyClickable, TChartClickedPart& Part);
+  bool clickedAxis(TPoint Pos, TChartClickedPart& Part);
+  bool clickedTitle(TPoint Pos, TChartClickedPart& Part);
+  bool clickPart(const TChartClickedPart& Part, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  bool offerClick(const TChartClick& Event, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void hoverAndCursor(Integer X, Integer Y);
+  void legendHover(Integer Item);
+
+  TAllAxisSavedScales FSavedScales;
+  bool FZoomSeries = false;
+  // A button release is being handled: its capture change is no loss.
+  bool IButtonUp = false;
 
   Integer FColorPaletteIndex = -1;
+  // Made at design time: the title, when made, shows the class name.
+  bool IDesigned = false;
   std::unique_ptr<TChartTitle> FFoot;
   std::unique_ptr<TChartLegend> FLegend;
   std::unique_ptr<TChartTitle> FSubFoot;

@@ -3,6 +3,7 @@
 #include "chartlib/canvas/canvas3d.h"
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/teefont.h"
+#include "chartlib/canvas/teegradient.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
 #include "chartlib/chart/chart.h"
@@ -31,7 +32,16 @@ Integer divUp(Integer A, Integer B) { return B <= 0 ? 0 : (A + B - 1) / B; }
 // TLegendSymbol
 
 TLegendSymbol::TLegendSymbol(TCustomChartLegend* ALegend)
-    : FPen(std::make_unique<TTeePen>(TNotifyEvent(this, &TLegendSymbol::penChanged))), ILegend(ALegend) {}
+    : FPen(std::make_unique<TTeePen>(TNotifyEvent(this, &TLegendSymbol::symbolChanged))), ILegend(ALegend) {
+  // made once ILegend is set: the emboss reports a change while it is built
+  const TNotifyEvent Changed(this, &TLegendSymbol::symbolChanged);
+  FEmboss = std::make_unique<TTeeEmboss>(Changed);
+  FGradient = std::make_unique<TTeeGradient>(Changed);
+  FShadow = std::make_unique<TTeeShadow>(Changed);
+  // hidden until asked for, so a legend keeps its plain look
+  FEmboss->InitDefaults(/*AVisible=*/false, FEmboss->Color(), /*ASize=*/1);
+  FShadow->InitDefaults(/*AVisible=*/false, FShadow->Color(), /*ASize=*/1);
+}
 
 TLegendSymbol::~TLegendSymbol() = default;
 
@@ -39,10 +49,13 @@ void TLegendSymbol::DescribeProperties(TPropertyTable& Props) {
   using T = TLegendSymbol;
   Props.Add("Continuous", &T::Continuous, &T::SetContinuous).Default(false);
   Props.Add("DefaultPen", &T::DefaultPen, &T::SetDefaultPen).Default(true);
+  Props.Add("Emboss", &T::Emboss, &T::SetEmboss);
+  Props.Add("Gradient", &T::Gradient, &T::SetGradient);
   Props.Add("Height", &T::Height, &T::SetHeight).Default(100);
   Props.Add("HeightUnits", &T::HeightUnits, &T::SetHeightUnits).Default(lcsPercent);
   Props.Add("Pen", &T::Pen, &T::SetPen);
   Props.Add("Position", &T::Position, &T::SetPosition).Default(spLeft);
+  Props.Add("Shadow", &T::Shadow, &T::SetShadow);
   Props.Add("Squared", &T::Squared, &T::SetSquared).Default(true);
   Props.Add("UseImages", &T::UseImages, &T::SetUseImages).Default(true);
   Props.Add("Visible", &T::Visible, &T::SetVisible).Default(true);
@@ -50,13 +63,19 @@ void TLegendSymbol::DescribeProperties(TPropertyTable& Props) {
   Props.Add("WidthUnits", &T::WidthUnits, &T::SetWidthUnits).Default(lcsPercent);
 }
 
-void TLegendSymbol::penChanged(TObject*) { ILegend->Repaint(); }
+void TLegendSymbol::symbolChanged(TObject*) { ILegend->Repaint(); }
 void TLegendSymbol::SetPen(TTeePen* Value) { FPen->Assign(Value); }
+void TLegendSymbol::SetEmboss(TTeeEmboss* Value) { FEmboss->Assign(Value); }
+void TLegendSymbol::SetGradient(TTeeGradient* Value) { FGradient->Assign(Value); }
+void TLegendSymbol::SetShadow(TTeeShadow* Value) { FShadow->Assign(Value); }
 
 void TLegendSymbol::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TLegendSymbol*>(Source);
   if (!S) return TPersistent::Assign(Source);
   FContinuous = S->FContinuous;
+  FEmboss->Assign(S->FEmboss.get());
+  FGradient->Assign(S->FGradient.get());
+  FShadow->Assign(S->FShadow.get());
   FHeight = S->FHeight;
   FHeightUnits = S->FHeightUnits;
   FPen->Assign(S->FPen.get());
@@ -66,6 +85,13 @@ void TLegendSymbol::Assign(TPersistent* Source) {
   FVisible = S->FVisible;
   FWidth = S->FWidth;
   FWidthUnits = S->FWidthUnits;
+}
+
+Integer TLegendSymbol::EffectsWidth() const {
+  Integer Result = 0;
+  for (const TTeeShadow* S : {static_cast<TTeeShadow*>(FShadow.get()), static_cast<TTeeShadow*>(FEmboss.get())})
+    if (S->Visible()) Result += std::abs(S->HorizSize());
+  return Result;
 }
 
 Integer TLegendSymbol::CalcHeight() const {
@@ -89,7 +115,13 @@ TLegendItem::~TLegendItem() = default;
 TTeeFont* TLegendItem::Font() {
   if (!FFont) {
     FFont = std::make_unique<TTeeFont>(TNotifyEvent([Legend = ILegend](TObject*) { Legend->Repaint(); }));
-    FFont->Assign(ILegend->Font());
+    // The item starts from the font the legend draws with.  A copy that kept
+    // the legend's default-font flag would be swapped for the chart's default
+    // font when drawn, so changes made to the item's font would never show.
+    TTeeFont* LegendFont = ILegend->Font();
+    TCustomAxisPanel* Chart = ILegend->Chart();
+    FFont->Assign(LegendFont->DefaultFont() && Chart ? Chart->DefaultFont() : LegendFont);
+    FFont->SetDefaultFont(false);
   }
   return FFont.get();
 }
@@ -699,7 +731,7 @@ void TCustomChartLegend::CalcRect() {
     Integer W = MaxWidth + FTextSymbolGap + 2;
     if (FInternalStyle != lsSeriesGroups) {
       IColorWidth = FSymbol->CalcWidth(W);
-      if (FSymbol->Visible()) W += IColorWidth + 4;
+      if (FSymbol->Visible()) W += IColorWidth + 4 + FSymbol->EffectsWidth();
     } else {
       IColorWidth = 0;
     }

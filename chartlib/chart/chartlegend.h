@@ -18,9 +18,12 @@
 
 class TCustomAxisPanel;
 class TCustomChartLegend;
+class TTeeEmboss;
 class TTeeFont;
+class TTeeGradient;
 class TTeePen;
 class TTeeSelected;
+class TTeeShadow;
 
 RTL_ENUM(TLegendStyle, lsAuto, lsSeries, lsValues, lsLastValues, lsSeriesGroups)
 RTL_ENUM(TLegendAlignment, laLeft, laRight, laTop, laBottom)
@@ -45,7 +48,8 @@ public:
   void Assign(TPersistent* Source) override;
 
   // Paints one symbol of AColor in R with the canvas pen: a rectangle inset
-  // by the pen's width, or with a clear pen the rectangle one pixel larger.
+  // by the pen's width, or with a clear pen the rectangle one pixel larger;
+  // the symbol's shadow and emboss first when they would show.
   void Draw(TColor AColor, const TRect& R);
 
   // Pixels, a percent of the item height less 4, or above 100 % the legend
@@ -54,6 +58,8 @@ public:
   // For an item whose texts are X wide: 0 when hidden; squared, the height
   // less the legend's VertSpacing; else pixels or a percent of X.
   Integer CalcWidth(Integer X) const;
+  // The room the visible shadow and emboss take beside a symbol.
+  Integer EffectsWidth() const;
 
   bool Continuous() const { return FContinuous; }
   void SetContinuous(bool Value) { setValue(FContinuous, Value); }
@@ -76,6 +82,16 @@ public:
   void SetDefaultPen(bool Value) { setValue(FDefaultPen, Value); }
   TTeePen* Pen() const { return FPen.get(); }
   void SetPen(TTeePen* Value);
+  // Hidden, size 1, left and top.
+  TTeeEmboss* Emboss() const { return FEmboss.get(); }
+  void SetEmboss(TTeeEmboss* Value);
+  // Takes the symbol's colour as its end colour when a series brush with a
+  // gradient paints the symbol.
+  TTeeGradient* Gradient() const { return FGradient.get(); }
+  void SetGradient(TTeeGradient* Value);
+  // Hidden, size 1.
+  TTeeShadow* Shadow() const { return FShadow.get(); }
+  void SetShadow(TTeeShadow* Value);
   // Series pictures are drawn as symbols.
   bool UseImages() const { return FUseImages; }
   void SetUseImages(bool Value) { setValue(FUseImages, Value); }
@@ -85,14 +101,19 @@ public:
 private:
   template <class T>
   void setValue(T& Field, T Value);
-  void penChanged(TObject*);
+  void symbolChanged(TObject*);
+
+  void drawEffects(TCanvas3D* C, const TRect& R);
 
   bool FContinuous = false;
   bool FDefaultPen = true;
+  std::unique_ptr<TTeeEmboss> FEmboss;
+  std::unique_ptr<TTeeGradient> FGradient;
   Integer FHeight = 100;
   TLegendSymbolSize FHeightUnits = lcsPercent;
   std::unique_ptr<TTeePen> FPen;
   TLegendSymbolPosition FPosition = spLeft;
+  std::unique_ptr<TTeeShadow> FShadow;
   bool FSquared = true;
   bool FUseImages = true;
   bool FVisible = true;

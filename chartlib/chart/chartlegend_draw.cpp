@@ -4,7 +4,9 @@
 
 #include "chartlib/canvas/canvas3d.h"
 #include "chartlib/canvas/teefont.h"
+#include "chartlib/canvas/teegradient.h"
 #include "chartlib/canvas/teepen.h"
+#include "chartlib/canvas/teeshadow.h"
 #include "chartlib/chart/chart.h"
 #include "chartlib/engine/seriesgroups.h"
 #include "chartlib/engine/seriesmouse.h"
@@ -28,10 +30,29 @@ bool secondPartRight(TLegendTextStyle S) {
 // ---------------------------------------------------------------------------
 // TLegendSymbol
 
+void TLegendSymbol::drawEffects(TCanvas3D* C, const TRect& R) {
+  if (!FShadow->ShouldDraw() && !FEmboss->ShouldDraw()) return;
+  TTeeBrush* Brush = C->Brush();
+  const TColor Color = Brush->Color();
+  const TBrushStyle Style = Brush->Style();
+  TBitmap* Bitmap = Brush->Bitmap();
+  if (FShadow->ShouldDraw()) FShadow->Draw(C, R);
+  if (FEmboss->ShouldDraw()) FEmboss->Draw(C, R);
+  Brush->SetColor(Color);
+  Brush->SetStyle(Style);
+  Brush->SetBitmap(Bitmap);
+}
+
 void TLegendSymbol::Draw(TColor AColor, const TRect& R) {
   TCanvas3D* C = ILegend->Chart()->Canvas();
+  drawEffects(C, R);
   if (!FDefaultPen) C->AssignVisiblePen(FPen.get());
-  C->Brush()->SetColor(AColor);
+  if (C->IsBrushGradientVisible()) {
+    FGradient->SetEndColor(AColor);
+  } else {
+    if (C->Brush()->HasGradient()) C->Gradient()->SetVisible(false);
+    C->Brush()->SetColor(AColor);
+  }
   if (C->Pen()->Style() == psClear) {
     if (C->Brush()->Style() != bsClear) C->Rectangle(R.Left, R.Top, R.Right + 1, R.Bottom + 1);
     return;
@@ -222,7 +243,12 @@ void TCustomChartLegend::drawCheckAndSymbol(Integer V, Integer G, Integer Y, con
   auto checkBox = [&](bool Checked) {
     const Integer Box = C->GetCheckBoxSize();
     const Integer BoxY = Y + (FItemHeight - FVertSpacing - Box) / 2 - 1;
-    C->DrawCheckBox(FXLegendBox + G, BoxY, Checked, Color(), FCheckBoxesStyle == cbsCheck);
+    const bool IsCheckBox = FCheckBoxesStyle == cbsCheck;
+    // a printer has no themed controls: the box is drawn with plain lines
+    if (IChart->Printing())
+      TeeDrawCheckBoxLines(C, FXLegendBox + G, BoxY, Checked, Color(), IsCheckBox);
+    else
+      C->DrawCheckBox(FXLegendBox + G, BoxY, Checked, Color(), IsCheckBox);
   };
   switch (FInternalStyle) {
     case lsSeriesGroups:

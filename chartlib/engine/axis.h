@@ -301,6 +301,8 @@ public:
   // on the other side.
   TChartAxisTitle* Title();
   void SetTitle(TChartAxisTitle* Value);
+  // A title made, visible and with a caption.
+  bool HasTitle() const;
   Integer TickInnerLength() const { return FTickInnerLength; }
   void SetTickInnerLength(Integer Value) { setInteger(FTickInnerLength, Value); }
   Integer TickLength() const { return FTickLength; }
@@ -442,7 +444,6 @@ private:
   // drawing helpers
   bool isTitleStored() const { return FAxisTitle != nullptr; }
   bool isShapeStored() const { return FShape != nullptr; }
-  bool hasTitle() const;
   Integer defaultPos(const TRect& R) const;
   Integer percentOffset(Integer Pos, const TRect& R) const;
   Integer ticksSize(bool WithTicks) const;

@@ -69,7 +69,7 @@ void TChartAxis::SetTicks(TTicks* Value) { FTicks->Assign(Value); }
 void TChartAxis::SetTicksInner(TTicks* Value) { FTicksInner->Assign(Value); }
 void TChartAxis::SetMinorTicks(TTicks* Value) { FMinorTicks->Assign(Value); }
 
-bool TChartAxis::hasTitle() const {
+bool TChartAxis::HasTitle() const {
   return FAxisTitle && FAxisTitle->Visible() && !FAxisTitle->Caption().isEmpty();
 }
 
@@ -150,7 +150,7 @@ void TChartAxis::CalcRect(TRect& R, bool Inflate) {
   if (IExtraSpace > 0) ShrinkRect(R, IExtraSpace);
   if (IDepthAxis) {
     FPosTitle = FOtherSide ? R.Right : R.Left;
-  } else if (hasTitle()) {
+  } else if (HasTitle()) {
     ShrinkRect(R, TextSizeAcross(FAxisTitle.get(), FAxisTitle->Angle(), FAxisTitle->Caption(), FTitleSize));
     FPosTitle = defaultPos(R);
   }
@@ -187,7 +187,7 @@ void TChartAxis::Draw(bool CalcPosAxis) {
     IAxisDateTime = FMaster ? FMaster->IAxisDateTime : IsDateTime();
     if (CalcPosAxis) FPosAxis = percentOffset(defaultPos(FParentChart->ChartRect), FParentChart->ChartRect);
     if (FShape && FShape->Visible()) drawBackShape();
-    if (hasTitle()) drawTitle();
+    if (HasTitle()) drawTitle();
     CalcLabels();
     // labels behind the line and grids come first
     const bool Behind = FLabels->Behind();

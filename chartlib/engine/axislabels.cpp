@@ -87,6 +87,39 @@ TTeeSelected* TAxisItems::Selected() {
   return FSelected.get();
 }
 
+void TAxisItems::CalcLabelsBand() {
+  TCustomAxisPanel* Chart = IAxis->ParentChart();
+  Chart->AssignFontToCanvas(IAxis->LabelsFont());
+  IHeight = Chart->Canvas()->TextHeight(QStringLiteral("W"));
+  const Integer Pos = IAxis->PosLabels();
+  if (!IAxis->Horizontal()) {
+    const Integer Width = IAxis->MaxLabelsWidth();
+    IRect.Left = IAxis->OtherSide() ? Pos : Pos - Width;
+    IRect.Right = IRect.Left + Width;
+  } else if (IAxis->OtherSide()) {
+    IRect.Top = Pos - IHeight;
+    IRect.Bottom = Pos;
+  } else {
+    IRect.Top = Pos;
+    IRect.Bottom = Pos + IHeight;
+  }
+}
+
+TRect TAxisItems::LabelShape(Integer Index) {
+  TAxisItem* Item = Get(Index);
+  TRect R = IRect;
+  if (IAxis->Horizontal()) {
+    const String Text = Item->Text().isEmpty() ? IAxis->LabelValue(Item->Value()) : Item->Text();
+    const Integer Width = IAxis->ParentChart()->Canvas()->TextWidth(Text);
+    R.Left = Item->LabelPos - Width / 2;
+    R.Right = R.Left + Width;
+  } else {
+    R.Top = Item->LabelPos - IHeight / 2;
+    R.Bottom = R.Top + IHeight;
+  }
+  return R;
+}
+
 void TAxisItems::CopyFrom(TAxisItems* Source) {
   FFormat->Assign(Source->FFormat.get());
   if (Source->FSelected) Selected()->Assign(Source->FSelected.get());

@@ -68,6 +68,13 @@ public:
   // The hover and selection look of the labels, made on first use.
   TTeeSelected* Selected();
   bool HasSelected() const { return bool(FSelected); }
+  // The labels' band across the axis from the last drawing: IHeight the
+  // height of "W" in the labels' font; IRect's edge at the labels' position
+  // (a vertical axis' band reaching the widest label away from the axis).
+  void CalcLabelsBand();
+  // The label of item Index as the last band holds it: across, the band;
+  // along, the text's extent around the item's position.
+  TRect LabelShape(Integer Index);
   // The axis' "Items" entry: a 32-bit count, then each item's properties
   // between list markers.  Reading a count of 0 or less changes nothing; a
   // count the bytes left cannot hold raises EReadError before any change.
@@ -75,6 +82,8 @@ public:
   void WriteData(TStream* Stream);
 
   TChartAxis* const IAxis;
+  TRect IRect;
+  Integer IHeight = 0;
 
 private:
   bool FAuto = true;

@@ -223,7 +223,9 @@ TChartAxis* TChartCustomAxes::Add() {
 
 void TChartAxes::Notify(Pointer Ptr, TListNotification Action) {
   TObjectListOf<TChartAxis>::Notify(Ptr, Action);
-  if (Action == lnAdded || !FChart || !FChart->Tools()) return;
+  if (Action == lnAdded || !FChart) return;
+  FChart->AxisRemoved(static_cast<TChartAxis*>(Ptr));
+  if (!FChart->Tools()) return;
   for (TTeeCustomTool* T : *FChart->Tools())
     if (auto* AxisTool = dynamic_cast<TTeeCustomToolAxis*>(T); AxisTool && AxisTool->Axis() == Ptr)
       AxisTool->ReleaseAxis();

@@ -423,6 +423,15 @@ public:
   // How hovered elements are highlighted.
   TTeeHover* Hover() const { return FHover.get(); }
   void SetHover(TTeeHover* Value);
+  // Every active series, the last first, hears the mouse at (X, Y) (its
+  // hover index, enter and leave); true when any of them answered true.
+  bool SeriesMouseMove(Integer X, Integer Y);
+  // With Hover visible: on every shown axis (sub-axes after their master)
+  // whose labels highlight on hover, the label under (X, Y) becomes the
+  // hover index (-1 for none); true when any axis had a hit.
+  bool CheckAxisLabelsHover(Integer X, Integer Y);
+  // introduced virtual: Axis is leaving the axes list (it is being freed).
+  virtual void AxisRemoved(TChartAxis* Axis) {}
 
   bool DoNotBroadcast = false;
   TSeriesNotifyEvent OnAddSeries;

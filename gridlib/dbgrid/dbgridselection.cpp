@@ -501,7 +501,8 @@ void TDBGridEhSelectionRect::Select(Integer ACol, const TBookmark& ARow, bool Ad
   if (!FGrid) return;  // a copy without a grid is never clicked
   TDBGridEhSelection* Selection = FGrid->Selection();
   const TSelectionUpdate Update(Selection);
-  if (Selection->SelectionType() != gstRectangle) Selection->Clear();
+  const bool WasRectangle = Selection->SelectionType() == gstRectangle;
+  if (!WasRectangle) Selection->Clear();
   const TDBCell OldAnchor = FAnchor;
   const TDBCell OldShift = FShiftCell;
   if (!(FAnchor.IsSet() && AddSel)) FAnchor = TDBCell{ACol, ARow};
@@ -531,6 +532,16 @@ void TDBGridEhSelectionRect::Select(Integer ACol, const TBookmark& ARow, bool Ad
     for (const TRect& Strip : SelectionRectDifferenceStripsEh(OldRect, NewRect)) {
       const gdi::RECT R = Strip;
       gdi::InvalidateRect(FGrid->Handle(), &R, /*Erase=*/false);
+    }
+    // the titles and footers of the rectangle's columns are highlighted too
+    // (IsFixedCellInSelection), so they repaint when its columns change
+    const bool IsRectangle = Selection->SelectionType() == gstRectangle;
+    const auto columns = [](bool Rectangle, const TDBCell& A, const TDBCell& B) {
+      return Rectangle ? std::pair(std::min(A.Col, B.Col), std::max(A.Col, B.Col)) : std::pair(-1, -1);
+    };
+    if (columns(WasRectangle, OldAnchor, OldShift) != columns(IsRectangle, FAnchor, FShiftCell)) {
+      FGrid->InvalidateTitle();
+      FGrid->InvalidateFooter();
     }
   }
   // bookmarks by identity: a newly passed equal bookmark counts as a change

@@ -6,6 +6,7 @@
 #include "platform/rtl/strutils.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdlib>
@@ -98,6 +99,13 @@ bool CopyFile(const String& Source, const String& Dest, bool FailIfExists) {
   if (Code == 0) return true;
   if (To >= 0) ::unlink(TempPath.constData());
   errno = Code;
+  return false;
+}
+
+bool WriteFileAtomically(const String& FileName, const QByteArray& Bytes, String& Reason) {
+  QSaveFile File(NativePath(FileName));
+  if (File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size() && File.commit()) return true;
+  Reason = File.errorString();
   return false;
 }
 

@@ -22,6 +22,10 @@ bool ForceDirectories(const String& Dir);
 // modification time.  With FailIfExists an existing Dest is kept and the
 // answer is false (errno EEXIST).
 bool CopyFile(const String& Source, const String& Dest, bool FailIfExists = false);
+// Replaces FileName with Bytes through a temporary file in its folder, so
+// FileName is never a partial file; false with Reason (the failure's text)
+// when that cannot be done, FileName then as it was.
+bool WriteFileAtomically(const String& FileName, const QByteArray& Bytes, String& Reason);
 // False when the file is missing or may not be deleted.
 bool DeleteFile(const String& FileName);
 // The size in bytes; EInOutError 'Cannot open file "<name>". <OS text>' with

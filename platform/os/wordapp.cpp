@@ -1,12 +1,12 @@
 #include "platform/os/wordapp.h"
 
 #include "platform/os/drivemap.h"
+#include "platform/os/filesys.h"
 #include "platform/os/process.h"
 #include "platform/os/shell.h"
 #include "platform/rtl/scopeexit.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 #include <map>
@@ -154,9 +154,9 @@ private:
 
 // Replaces FileName (through a temporary file in its folder) with Bytes.
 void writeFileAtomically(const String& FileName, const QByteArray& Bytes) {
-  QSaveFile File(FileName);
-  if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit())
-    throw EOleException(QStringLiteral("Cannot save \"%1\": %2").arg(FileName, File.errorString()));
+  String Reason;
+  if (!WriteFileAtomically(FileName, Bytes, Reason))
+    throw EOleException(QStringLiteral("Cannot save \"%1\": %2").arg(FileName, Reason));
 }
 
 // ------------------------------------------------------- the RTF backend

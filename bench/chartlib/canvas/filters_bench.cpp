@@ -217,6 +217,23 @@ void BM_PixelFormatSwitch(benchmark::State& State) {
 }
 BENCHMARK(BM_PixelFormatSwitch)->Unit(benchmark::kMillisecond);
 
+// The largest channel difference between the stretch and Qt's smooth
+// scaling of a ramp over nine pixels spread across the destination.
+int differenceFromQt(int From, int To) {
+  const QImage Ramp = oracle::ramp(From, From);
+  TBitmap Source, Dest;
+  Source.SetImage(Ramp);
+  Source.SetPixelFormat(pf24bit);
+  Dest.SetSize(To, To);
+  TeeSmoothStretch(&Source, &Dest);
+  return oracle::spreadDifference(Dest.Image().convertToFormat(QImage::Format_RGB32),
+                                  Ramp.scaled(To, To, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+// Qt scales a large image on several threads: both sides report the CPU
+// time of the whole process beside the wall time.  "qt_diff" is the check
+// of the result's quality: the largest channel difference from Qt's
+// smooth scaling of a ramp of the same sizes.
 void BM_SmoothStretch(benchmark::State& State) {
   const int From = int(State.range(0)), To = int(State.range(1));
   TBitmap Source, Dest;
@@ -225,15 +242,16 @@ void BM_SmoothStretch(benchmark::State& State) {
   Dest.SetPixelFormat(pf24bit);
   Dest.SetSize(To, To);
   for (auto _ : State) TeeSmoothStretch(&Source, &Dest);
+  State.counters["qt_diff"] = differenceFromQt(From, To);
 }
-BENCHMARK(BM_SmoothStretch)->Args({1000, 500})->Args({500, 1000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmoothStretch)->Args({1000, 500})->Args({500, 1000})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_QImageSmoothScaled(benchmark::State& State) {
   const int From = int(State.range(0)), To = int(State.range(1));
   const QImage Source = randomImage(From, From).convertToFormat(QImage::Format_BGR888);
   for (auto _ : State) benchmark::DoNotOptimize(Source.scaled(To, To, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
-BENCHMARK(BM_QImageSmoothScaled)->Args({1000, 500})->Args({500, 1000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QImageSmoothScaled)->Args({1000, 500})->Args({500, 1000})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_SmoothShadow(benchmark::State& State) {
   TBitmap Buffer;

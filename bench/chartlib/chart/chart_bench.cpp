@@ -7,7 +7,10 @@
 //     the 50 value marks;
 //   - 10,000 bars one pixel wide;
 //   - a values legend of 100 items, the frame with it beside the frame
-//     without it.
+//     without it;
+//   - the engine alone: 100,000 bars without marks laid out, bounded and
+//     drawn onto a canvas whose drawing slots do nothing (axis texts are
+//     still measured).
 // Each frame is drawn straight onto the bitmap (no buffer copy).
 #include "bench/support/guibench.h"
 #include "chartlib/canvas/canvasunit.h"
@@ -46,12 +49,40 @@ constexpr TColor LightGray = TColor(15395562);
 
 Integer count(Integer I) { return 3 + (I * 7) % 23 + I / 3; }
 
+// The GDI canvas's projection and measuring, with every drawing slot a
+// chart's bars, axes and texts reach left empty.
+class TNullCanvas : public TTeeCanvas3D {
+public:
+  void Draw(Integer, Integer, TGraphic*) override {}
+  void FillRect(const TRect&) override {}
+  void LineTo(Integer X, Integer Y) override { MoveTo(X, Y); }
+  void Rectangle(Integer, Integer, Integer, Integer) override {}
+  void RoundRect(Integer, Integer, Integer, Integer, Integer, Integer) override {}
+  void StretchDraw(const TRect&, TGraphic*) override {}
+  void TextOut(Integer, Integer, const String&) override {}
+  void DoHorizLine(Integer, Integer, Integer) override {}
+  void DoVertLine(Integer, Integer, Integer) override {}
+  void Polygon(std::span<const TPoint>) override {}
+  void PolygonFloat(std::span<const TPointFloat>) override {}
+};
+
+enum TBenchCanvas { bcGDI, bcGDIPlus, bcNull };
+
+TCanvas3D* newCanvas(TBenchCanvas Kind) {
+  switch (Kind) {
+  case bcGDIPlus: return new TGDIPlusCanvas();
+  case bcNull: return new TNullCanvas();
+  default: return new TTeeCanvas3D();
+  }
+}
+
 // A chart of Points yearly bars on a white panel, drawn by the GDI+ canvas
-// (else the GDI one).
+// (else the GDI one, or one that draws nothing).
 struct TBenchChart {
-  TBenchChart(Integer Points, bool GDIPlus) : Chart(new TChart(nullptr)) {
+  TBenchChart(Integer Points, bool GDIPlus) : TBenchChart(Points, GDIPlus ? bcGDIPlus : bcGDI) {}
+  TBenchChart(Integer Points, TBenchCanvas Kind) : Chart(new TChart(nullptr)) {
     Chart->SetBounds(0, 0, Width, Height);
-    Chart->SetInternalCanvas(GDIPlus ? static_cast<TCanvas3D*>(new TGDIPlusCanvas()) : new TTeeCanvas3D());
+    Chart->SetInternalCanvas(newCanvas(Kind));
     Chart->SetAutoRepaint(false);
     Chart->SetView3D(false);
     Chart->SetColor(clWhite);
@@ -124,6 +155,13 @@ void BM_TenThousandBars(benchmark::State& State) {
   for (auto _ : State) B.frame();
 }
 BENCHMARK(BM_TenThousandBars)->Unit(benchmark::kMillisecond);
+
+void BM_EngineHundredThousandBars(benchmark::State& State) {
+  TBenchChart B(100000, bcNull);
+  B.Series->Marks()->SetVisible(false);
+  for (auto _ : State) B.frame();
+}
+BENCHMARK(BM_EngineHundredThousandBars)->Unit(benchmark::kMillisecond);
 
 // Arguments: the legend of 100 values shown (1) or hidden (0).
 void BM_ValuesLegendFrame(benchmark::State& State) {

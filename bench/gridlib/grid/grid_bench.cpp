@@ -7,17 +7,14 @@
 // plain QPainter loops they stand for: the page's cells drawn straight onto
 // an image, and a one-row scroll as a blit and one row drawn.
 #include "bench/support/guibench.h"
+#include "bench/support/plainpage.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/grid/gridaxis.h"
 #include "gridlib/grid/grids.h"
 #include "gridlib/grid/gridstyle.h"
 #include "platform/ui/windowing/forms.h"
 
-#include <QImage>
-#include <QPainter>
-
 #include <benchmark/benchmark.h>
-#include <cstring>
 #include <random>
 
 namespace {
@@ -153,54 +150,13 @@ BENCHMARK(BM_ScrollOneRow)->Unit(benchmark::kMicrosecond);
 // ---------------------------------------------------------------------------
 // the yardsticks: plain QPainter loops over an image of the page's size
 
-constexpr int PageCols = 40, PageRows = 30, CellWidth = 40, CellHeight = 20;
+// The page grid's 40 x 30 cells of 40 x 20 pixels.
+TPlainPage plainPage() { return {40, 30, 40, 20}; }
 
-// One row of the page as the grid draws its cells: a filled rectangle, the
-// right and bottom lines, and the "col:row" text clipped to the cell.
-void drawRow(QPainter& Painter, int Y, int Row) {
-  for (int Col = 0; Col < PageCols; ++Col) {
-    const QRect Cell(Col * CellWidth, Y, CellWidth, CellHeight);
-    Painter.setPen(Qt::lightGray);
-    Painter.drawLine(Cell.right(), Cell.top(), Cell.right(), Cell.bottom());
-    Painter.drawLine(Cell.left(), Cell.bottom(), Cell.right(), Cell.bottom());
-    const QRect Inner = Cell.adjusted(0, 0, -1, -1);
-    Painter.fillRect(Inner, Qt::white);
-    Painter.setPen(Qt::black);
-    Painter.setClipRect(Inner);
-    Painter.drawText(Inner.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                     QStringLiteral("%1:%2").arg(Col).arg(Row));
-    Painter.setClipping(false);
-  }
-}
-
-QImage pageImage() {
-  QImage Image(PageCols * CellWidth, PageRows * CellHeight, QImage::Format_RGB32);
-  Image.fill(Qt::white);
-  return Image;
-}
-
-void BM_PlainPainterPage(benchmark::State& State) {
-  QImage Image = pageImage();
-  for (auto _ : State) {
-    QPainter Painter(&Image);
-    for (int Row = 0; Row < PageRows; ++Row) drawRow(Painter, Row * CellHeight, Row + 1);
-  }
-  State.counters["cells"] = PageCols * PageRows;
-}
+void BM_PlainPainterPage(benchmark::State& State) { PlainPainterPage(State, plainPage()); }
 BENCHMARK(BM_PlainPainterPage)->Unit(benchmark::kMillisecond);
 
-// The page moved up by one row's pixels, then the uncovered row drawn.
-void BM_PlainBlitAndOneRow(benchmark::State& State) {
-  QImage Image = pageImage();
-  int Top = 1;
-  for (auto _ : State) {
-    const qsizetype Line = Image.bytesPerLine();
-    std::memmove(Image.scanLine(0), Image.scanLine(CellHeight), std::size_t(Line) * (Image.height() - CellHeight));
-    QPainter Painter(&Image);
-    drawRow(Painter, (PageRows - 1) * CellHeight, Top + PageRows);
-    Top = Top % 150 + 1;
-  }
-}
+void BM_PlainBlitAndOneRow(benchmark::State& State) { PlainBlitAndRows(State, plainPage(), 1); }
 BENCHMARK(BM_PlainBlitAndOneRow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,9 +3,14 @@
 // million rows, one auto-scroll tick of a selection drag with its repaint,
 // a wheel notch, a contains filter over 100,000 list items, and a page of
 // 30 filtered list rows with their highlights.  Goals: 0.5 ms a Down key, 3 ms a Page Down,
-// 0.5 ms a tick, 30 ms a filter, 2 ms a page.
+// 0.5 ms a tick, 30 ms a filter, 2 ms a page.  Beside them, in the same run,
+// the plain QPainter loops they stand for: the grid's visible cells drawn
+// straight onto an image (a Page Down), the image moved up a row and two
+// rows drawn (a Down at the bottom: the uncovered row and the one the focus
+// left), and the list's 30 rows drawn as plain cells without highlights.
 #include "bench/support/guibench.h"
 #include "bench/support/inputgrid.h"
+#include "bench/support/plainpage.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/textsearch.h"
 #include "gridlib/grid/grids.h"
@@ -103,6 +108,35 @@ void BM_PaintFilteredPage(benchmark::State& State) {
   Form->Free();
 }
 BENCHMARK(BM_PaintFilteredPage)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// the yardsticks: plain QPainter loops over images of the same sizes
+
+// The input grid's visible cells as a plain page.
+TPlainPage plainPageOf(TCustomGridEh* Grid) {
+  const Integer Width = Grid->DefaultColWidth(), Height = Grid->DefaultRowHeight();
+  return {int(std::min<Integer>(Grid->ColCount(), (Grid->ClientWidth() + Width - 1) / Width)),
+          int((Grid->ClientHeight() + Height - 1) / Height), int(Width), int(Height)};
+}
+
+void BM_PlainPainterGridPage(benchmark::State& State) {
+  const TInputGrid G;
+  PlainPainterPage(State, plainPageOf(G.Grid));
+}
+BENCHMARK(BM_PlainPainterGridPage)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainBlitAndTwoRows(benchmark::State& State) {
+  const TInputGrid G;
+  PlainBlitAndRows(State, plainPageOf(G.Grid), 2);
+}
+BENCHMARK(BM_PlainBlitAndTwoRows)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainPainterListPage(benchmark::State& State) {
+  TPlainPage Page{1, 30, 300, 20};
+  Page.Text = [](int, int Row) { return QStringLiteral("Reference %1 of the catalog").arg(Row); };
+  PlainPainterPage(State, Page);
+}
+BENCHMARK(BM_PlainPainterListPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

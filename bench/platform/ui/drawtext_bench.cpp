@@ -3,17 +3,23 @@
 // FillRect + clipped, opaque ExtTextOut cells (what TCanvas.TextRect does),
 // by flat calls and through TCanvas, drawn with real fonts into a bitmap
 // surface.  The goal is a 40 x 30 page
-// far below a frame: 2 ms for 1,200 cells.
+// far below a frame: 2 ms for 1,200 cells.  Beside them, in the same run,
+// the plain QPainter loops they stand for: the same cells filled and their
+// texts drawn clipped, and the same texts elided and centred, in the Qt
+// font the DC's font maps to.
 #include "bench/support/guibench.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/drawtext.h"
+#include "platform/ui/graphics/fontmap.h"
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/graphics/surface.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QStringList>
 
 using namespace gdi;
@@ -136,6 +142,64 @@ void BM_CanvasGridPage(benchmark::State& State) {
       benchmark::Counter(Cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CanvasGridPage)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// the yardsticks: plain QPainter loops over an image of the page's size
+
+struct TPlainPage {
+  QImage Image{Columns * CellWidth, Rows * CellHeight, QImage::Format_RGB32};
+  const QFont Font = MakeQtFont({QStringLiteral("Tahoma"), 11});
+  const QFontMetrics Metrics{Font};
+  const QStringList Texts = cellTexts();
+
+  TPlainPage() { Image.fill(Qt::white); }
+  static QRect cell(int Index) {
+    const RECT R = TTextBench::cell(Index);
+    return {R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top};
+  }
+};
+
+// The DrawText cells: each text elided to its cell less 2 pixels a side and
+// centred vertically.
+void BM_PlainPainterTextCells(benchmark::State& State) {
+  TPlainPage P;
+  for (auto _ : State) {
+    QPainter Painter(&P.Image);
+    Painter.setFont(P.Font);
+    for (int I = 0; I < TextCount; ++I) {
+      const QRect R = TPlainPage::cell(I).adjusted(2, 0, -2, 0);
+      Painter.drawText(R, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       P.Metrics.elidedText(P.Texts[I], Qt::ElideRight, R.width()));
+    }
+  }
+  State.counters["per_call"] =
+      benchmark::Counter(TextCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainPainterTextCells)->Unit(benchmark::kMillisecond);
+
+// The page: every cell filled, its text drawn 2 pixels in and clipped to it.
+void BM_PlainPainterGridPage(benchmark::State& State) {
+  TPlainPage P;
+  const QColor Back(0xF0, 0xF0, 0xF0);
+  constexpr int Cells = Columns * Rows;
+  int Page = 0;
+  for (auto _ : State) {
+    QPainter Painter(&P.Image);
+    Painter.setFont(P.Font);
+    Painter.setPen(Qt::black);
+    for (int I = 0; I < Cells; ++I) {
+      const QRect R = TPlainPage::cell(I);
+      Painter.fillRect(R, Back);
+      Painter.setClipRect(R);
+      Painter.drawText(R.left() + 2, R.top() + 2 + P.Metrics.ascent(), P.Texts[(Page * Cells + I) % TextCount]);
+      Painter.setClipping(false);
+    }
+    ++Page;
+  }
+  State.counters["per_cell"] =
+      benchmark::Counter(Cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainPainterGridPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

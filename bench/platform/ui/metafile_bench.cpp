@@ -1,13 +1,21 @@
 // Metafile costs: recording 1,000 rectangles and 100 texts and saving them as
-// EMF (goal 10 ms), and playing the recording into a 1000 x 600 bitmap beside
-// drawing the same calls directly (goal 2x).  The file's size is reported.
+// EMF (goal 10 ms) beside Qt's own picture recording the same scene and
+// saving it into memory, and playing the recording into a 1000 x 600 bitmap
+// beside drawing the same calls directly (goal 2x).  The files' sizes are
+// reported.
 #include "bench/support/guibench.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
+#include "platform/ui/graphics/fontmap.h"
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/graphics/metafile.h"
+
+#include <QBuffer>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPicture>
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +59,35 @@ void BM_RecordAndSaveEmf(benchmark::State& State) {
   State.counters["file_bytes"] = double(Bytes);
 }
 BENCHMARK(BM_RecordAndSaveEmf)->Unit(benchmark::kMillisecond);
+
+// The yardstick of the recording: the same scene recorded as a QPicture and
+// saved into memory.
+void BM_QPictureRecordAndSave(benchmark::State& State) {
+  const QFont Font = MakeQtFont({QStringLiteral("Arial"), 12});
+  const int Ascent = QFontMetrics(Font).ascent();
+  qint64 Bytes = 0;
+  for (auto _ : State) {
+    QPicture Picture;
+    {
+      QPainter Painter(&Picture);
+      Painter.setFont(Font);
+      Painter.setPen(Qt::black);
+      for (int I = 0; I < 1000; ++I) {
+        Painter.setBrush(QColor(60, I % 120, I % 200));
+        Painter.drawRect((I * 37) % (Width - 40), (I * 53) % (Height - 20), 39, 19);
+      }
+      Painter.setBrush(Qt::NoBrush);
+      for (int I = 0; I < 100; ++I)
+        Painter.drawText((I * 97) % (Width - 80), (I * 61) % (Height - 14) + Ascent, QStringLiteral("Label %1").arg(I));
+    }
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    Picture.save(&Buffer);
+    Bytes = Buffer.size();
+  }
+  State.counters["file_bytes"] = double(Bytes);
+}
+BENCHMARK(BM_QPictureRecordAndSave)->Unit(benchmark::kMillisecond);
 
 void BM_PlayIntoBitmap(benchmark::State& State) {
   TMetafile M;

@@ -140,11 +140,23 @@ void forEachDestPixel(TDC& D, const QRect& Rect, F Op) {
   });
 }
 
-// SRCCOPY between 32-bit images: the stored pixels, alpha included (an
-// RGB32 destination stays opaque), so a copied premultiplied image can still
-// be alpha-blended.
-void copy32(TDC& D, QImage& Dest, const QImage& Source, const TMappedRect& To, const TMappedRect& From, bool FlipX,
-            bool FlipY) {
+// Formats whose pixels copy without a palette or a conversion by Qt.
+bool directColour(const QImage& Image) {
+  const QImage::Format F = Image.format();
+  return F == QImage::Format_RGB32 || F == QImage::Format_ARGB32 || F == QImage::Format_ARGB32_Premultiplied ||
+         F == QImage::Format_BGR888;
+}
+
+// SRCCOPY between 32-bit and 24-bit images.  32 to 32 copies the stored
+// pixels, alpha included (an RGB32 destination stays opaque), so a copied
+// premultiplied image can still be alpha-blended; a 24-bit source arrives
+// opaque and a 24-bit destination keeps the colour bytes.  Row by row rather
+// than through the raster operation per pixel: a chart's shadows copy their
+// background three times per mark.
+void copyDirect(TDC& D, QImage& Dest, const QImage& Source, const TMappedRect& To, const TMappedRect& From,
+                bool FlipX, bool FlipY) {
+  const bool Source24 = Source.format() == QImage::Format_BGR888;
+  const bool Dest24 = Dest.format() == QImage::Format_BGR888;
   const QRgb AlphaBits = Dest.format() == QImage::Format_RGB32 ? 0xFF000000u : 0u;
   uchar* Bits = Dest.bits();
   const qsizetype Stride = Dest.bytesPerLine();
@@ -153,11 +165,21 @@ void copy32(TDC& D, QImage& Dest, const QImage& Source, const TMappedRect& To, c
   ForEachClippedRect(D.SurfaceClip(), To.Rect, [&](int PY, int X0, int X1) {
     const int SY = sourceIndex(PY - To.Rect.top(), To.Rect.height(), From.Rect.top(), From.Rect.height(), FlipY);
     if (SY < 0 || SY >= Source.height()) return;
-    const QRgb* SourceRow = reinterpret_cast<const QRgb*>(Source.constScanLine(SY));
-    QRgb* Row = reinterpret_cast<QRgb*>(Bits + PY * Stride);
+    const uchar* SourceRow = Source.constScanLine(SY);
+    uchar* Row = Bits + PY * Stride;
     for (int PX = X0; PX < X1; ++PX) {
       const int SX = SourceX[size_t(PX - To.Rect.left())];
-      if (SX >= 0 && SX < SourceWidth) Row[PX] = SourceRow[SX] | AlphaBits;
+      if (SX < 0 || SX >= SourceWidth) continue;
+      const uchar* S3 = SourceRow + 3 * SX;
+      const QRgb P = Source24 ? qRgb(S3[2], S3[1], S3[0]) : reinterpret_cast<const QRgb*>(SourceRow)[SX];
+      if (!Dest24) {
+        reinterpret_cast<QRgb*>(Row)[PX] = P | AlphaBits;
+        continue;
+      }
+      uchar* D3 = Row + 3 * PX;
+      D3[0] = uchar(qBlue(P));
+      D3[1] = uchar(qGreen(P));
+      D3[2] = uchar(qRed(P));
     }
   });
 }
@@ -236,8 +258,9 @@ BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int X
     return true;
   };
 
-  if (Rop == SRCCOPY && DestImage && DestImage->depth() == 32 && SourceImage->depth() == 32) {
-    copy32(*D, *DestImage, *SourceImage, To, From, FlipX, FlipY);
+  const bool Both32 = DestImage && DestImage->depth() == 32 && SourceImage->depth() == 32;
+  if (Rop == SRCCOPY && DestImage && (Both32 || (directColour(*DestImage) && directColour(*SourceImage)))) {
+    copyDirect(*D, *DestImage, *SourceImage, To, From, FlipX, FlipY);
     return 1;
   }
   if (!DestImage) {
@@ -310,6 +333,7 @@ BOOL AlphaBlend(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int X
   if (DestImage->isNull()) return 1;
 
   const bool Dest32 = DestImage->depth() == 32;
+  const bool Dest24 = DestImage->format() == QImage::Format_BGR888;
   const bool DestAlpha = DestImage->hasAlphaChannel();
   const bool Source32 = SourceImage->depth() == 32;
   // a constant alpha moves each channel by (SC - DC) * SCA / 255, looked up
@@ -334,11 +358,20 @@ BOOL AlphaBlend(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int X
     const int SY = sourceIndex(PY - To.Rect.top(), To.Rect.height(), From.Rect.top(), From.Rect.height(), FlipY);
     const QRgb* SourceRow = Source32 ? reinterpret_cast<const QRgb*>(SourceImage->constScanLine(SY)) : nullptr;
     QRgb* DestRow = Dest32 ? reinterpret_cast<QRgb*>(DestImage->scanLine(PY)) : nullptr;
+    uchar* DestBytes = Dest24 ? DestImage->scanLine(PY) : nullptr;
     for (int PX = X0; PX < X1; ++PX) {
       const int SX = SourceX[size_t(PX - To.Rect.left())];
       const QRgb Src = SourceRow ? SourceRow[SX] : SourceImage->pixel(SX, SY);
       if (DestRow) {
         DestRow[PX] = blend(Src, DestRow[PX]);
+        continue;
+      }
+      if (DestBytes) {
+        uchar* D3 = DestBytes + 3 * PX;
+        const QRgb Out = blend(Src, qRgb(D3[2], D3[1], D3[0]));
+        D3[0] = uchar(qBlue(Out));
+        D3[1] = uchar(qGreen(Out));
+        D3[2] = uchar(qRed(Out));
         continue;
       }
       const COLORREF C = ReadPixel(*DestImage, PX, PY);

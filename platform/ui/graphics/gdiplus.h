@@ -828,6 +828,7 @@ public:
   Font(const FontFamily* family, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPoint);
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
+  ~Font();
   Status GetLastStatus() const;
 
   Status GetFamily(FontFamily* family) const;
@@ -840,10 +841,12 @@ public:
   // The em size in world units for a Graphics of DpiY world units per inch.
   REAL EmSize(REAL DpiY) const;
   // The Qt font of that em size (rounded to whole pixels, at least 1).
+  // Kept until the resolution, the smoothing or the font map changes.
   QFont QtFont(REAL DpiY, bool Antialiased) const;
   String RecordText() const;
 
 private:
+  struct TQtFontCache;
   void init(const String& Family, REAL EmSize, INT Style, Unit U);
 
   String FFamily;
@@ -851,6 +854,8 @@ private:
   INT FStyle = FontStyleRegular;
   Unit FUnit = UnitPoint;
   mutable Status FLastStatus = Ok;
+  // a Qt font made afresh per text spent a fifth of a chart frame finding its face
+  mutable std::unique_ptr<TQtFontCache> FQtFont;
 };
 
 // The layout of DrawString and MeasureString.  Every format except

@@ -126,7 +126,19 @@ Status Font::GetFamily(FontFamily* family) const {
 
 REAL Font::EmSize(REAL DpiY) const { return FUnit == UnitPoint ? REAL(FSize * DpiY / PointsPerInch) : FSize; }
 
+struct Font::TQtFontCache {
+  REAL DpiY;
+  bool Antialiased;
+  Integer Generation;  // of the font map
+  QFont Built;
+};
+
+Font::~Font() = default;
+
 QFont Font::QtFont(REAL DpiY, bool Antialiased) const {
+  const Integer Generation = FontMapGeneration();
+  if (FQtFont && FQtFont->DpiY == DpiY && FQtFont->Antialiased == Antialiased && FQtFont->Generation == Generation)
+    return FQtFont->Built;
   TFontFace Face;
   Face.Name = FFamily;
   Face.PixelSize = Integer(std::max<Int64>(1, Round(EmSize(DpiY))));
@@ -135,7 +147,8 @@ QFont Font::QtFont(REAL DpiY, bool Antialiased) const {
   Face.Underline = FStyle & FontStyleUnderline;
   Face.StrikeOut = FStyle & FontStyleStrikeout;
   Face.Antialiased = Antialiased;
-  return MakeQtFont(Face);
+  FQtFont.reset(new TQtFontCache{DpiY, Antialiased, Generation, MakeQtFont(Face)});
+  return FQtFont->Built;
 }
 
 String Font::RecordText() const {

@@ -3,6 +3,7 @@
 // read back through a second connection; and a real process killed after it
 // stored its work.
 #include "app/aboutbox.h"
+#include "app/inform.h"
 #include "app/reports.h"
 #include "app/showdoc.h"
 #include "platform/db/dbconsts.h"
@@ -10,7 +11,10 @@
 #include "platform/os/osunit.h"
 #include "platform/os/shell.h"
 #include "platform/os/wordapp.h"
+#include "platform/ui/controls/buttons.h"
 #include "platform/ui/controls/commdlg.h"
+#include "platform/ui/controls/spin.h"
+#include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/menus.h"
@@ -538,6 +542,26 @@ TEST_F(MainCommandsTest, AboutShowsTheBoxOwnedByTheWindow) {
   });
   choose(fmMain->miAbout);
   EXPECT_EQ(Script.Remaining(), 0);
+}
+
+TEST_F(MainCommandsTest, StatisticsShowsItsWindowOwnedByTheWindowAndFreesIt) {
+  launch();
+  const int Level = dmCatalog->myFDConnection1->TransactionLevel();
+  test::ModalScript Script;
+  Script.Then([Level](TModalRequest& Request) {
+    auto* Window = dynamic_cast<TfmInform*>(Request.Form);
+    ASSERT_TRUE(Window);
+    EXPECT_EQ(Window->Owner(), fmMain);
+    EXPECT_EQ(Window->lblReferencesN->Caption(), QStringLiteral(":  416"));
+    EXPECT_EQ(Window->seYearMax->Value(), fmMain->Settings.Year2);
+    EXPECT_EQ(dmCatalog->myFDConnection1->TransactionLevel(), Level + 1);
+    test::Click(Window->bbtnOK, Point(10, 10));
+  });
+  choose(fmMain->miStatistics);
+  EXPECT_EQ(Script.Remaining(), 0);
+  EXPECT_EQ(dmCatalog->myFDConnection1->TransactionLevel(), Level);
+  for (Integer I = 0; I < fmMain->ComponentCount(); ++I)
+    EXPECT_EQ(dynamic_cast<TfmInform*>(fmMain->Components(I)), nullptr);
 }
 
 // ---------------------------------------------------------------------------

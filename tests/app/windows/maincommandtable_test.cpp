@@ -56,7 +56,7 @@ constexpr TItemRow MenuRows[] = {
     {"Tools", "Samples of garbage", "", '-'},
     {"Tools", "Documents", "", '-'},
     {"Program", "Setup ", "", '-'},
-    {"Program", "Statistics", "", '-'},
+    {"Program", "Statistics", "", '+'},
     {"Program", "Help", "", '+'},
     {"Program", "About", "", '+'},
 };

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 namespace oracle {
@@ -109,6 +110,27 @@ inline void convolve(QImage& Img, const float (&W)[3][3]) {
       Out[X] = qRgba(C[0], C[1], C[2], qAlpha(Out[X]));
     }
   }
+}
+
+// A smooth picture: each channel a ramp, so that two smooth scalings of it
+// may be compared pixel by pixel.
+inline QImage ramp(int W, int H) {
+  QImage Img(W, H, QImage::Format_RGB32);
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) Img.setPixel(X, Y, qRgb(X * 255 / W, Y * 255 / H, (X + Y) * 255 / (W + H)));
+  return Img;
+}
+
+// The largest channel difference between two images of one size over nine
+// pixels spread across them.
+inline int spreadDifference(const QImage& A, const QImage& B) {
+  int Most = 0;
+  for (int I = 1; I <= 3; ++I)
+    for (int J = 1; J <= 3; ++J) {
+      const QRgb P = A.pixel(A.width() * I / 4, A.height() * J / 4), Q = B.pixel(A.width() * I / 4, A.height() * J / 4);
+      Most = std::max({Most, std::abs(qRed(P) - qRed(Q)), std::abs(qGreen(P) - qGreen(Q)), std::abs(qBlue(P) - qBlue(Q))});
+    }
+  return Most;
 }
 
 }  // namespace oracle

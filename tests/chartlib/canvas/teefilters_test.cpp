@@ -129,6 +129,29 @@ TEST_F(TeeFiltersTest, SingleChannelCases) {
   EXPECT_EQ(Red->Canvas()->Pixels(0, 0), TColor(gdi::RGB(87, 87, 87)));
 }
 
+// The reverse works from both ends in blocks of pixels: widths around the
+// block sizes, alone and in a region that starts at an odd column.
+TEST_F(TeeFiltersTest, ReverseMatchesItsLoopAtEveryBlockBoundary) {
+  for (int Width : {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48, 49, 95, 96, 97, 130}) {
+    SCOPED_TRACE(Width);
+    const QImage Input = randomImage(Width + 5, 3, unsigned(Width));
+    auto Whole = bitmapOf(Input.copy(0, 0, Width, 3), pf24bit);
+    TTeeFilter::ApplyTo(TReverseFilter::StaticClass(), Whole.get());
+    QImage Expected = Input.copy(0, 0, Width, 3);
+    oracle::reverse(Expected);
+    EXPECT_EQ(colours(*Whole), Expected);
+
+    auto Part = bitmapOf(Input, pf24bit);
+    TReverseFilter F(nullptr);
+    F.Apply(Part.get(), TRect{3, 1, 3 + Width - 1, 1});
+    QImage Region = Input.copy(3, 1, Width, 1);
+    oracle::reverse(Region);
+    QImage PartExpected = Input.copy();
+    for (int X = 0; X < Width; ++X) PartExpected.setPixel(3 + X, 1, Region.pixel(X, 0));
+    EXPECT_EQ(colours(*Part), PartExpected);
+  }
+}
+
 TEST_F(TeeFiltersTest, FlipExchangesRowsAndKeepsTheMiddleOne) {
   for (int Rows : {4, 5}) {
     SCOPED_TRACE(Rows);

@@ -3,8 +3,11 @@
 #include "chartlib/canvas/teecolors.h"
 #include "platform/ui/graphics/bitmap.h"
 
+#include "tests/chartlib/canvas/filteroracles.h"
 #include "tests/support/testing.h"
 
+#include <QImage>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -22,6 +25,76 @@ void fillRandom(TBitmap& B, Integer W, Integer H, unsigned Seed) {
   const TRGBArray Rows = TeeCalcScanLines(&B);
   for (Integer Y = 0; Y < H; ++Y)
     for (Integer X = 0; X < W; ++X) Rows[Y][X] = {Byte(Gen()), Byte(Gen()), Byte(Gen())};
+}
+
+// Each axis summed from its contribution lists, the sum clamped per pass,
+// as plainly as it can be written.
+QImage stretchedByTheLists(TBitmap& Source, Integer DW, Integer DH, bool Linear) {
+  const Integer SW = Source.Width(), SH = Source.Height();
+  const TRGBArray S = TeeCalcScanLines(&Source);
+  const auto Columns = TeeStretchContributions(SW, DW, TeeStretchScale(SW, DW), Linear);
+  const auto Rows = TeeStretchContributions(SH, DH, TeeStretchScale(SH, DH), Linear);
+  auto Clamp = [](Integer Sum) { return Byte(std::clamp(Sum, 0, 255 * 1024) >> 10); };
+  std::vector<std::vector<TRGB>> Mid(size_t(SH), std::vector<TRGB>(size_t(DW), TRGB{}));
+  for (Integer Y = 0; Y < SH; ++Y)
+    for (Integer X = 0; X < DW; ++X) {
+      Integer B = 0, G = 0, R = 0;
+      for (const TStretchContributor& C : Columns[X]) {
+        B += C.Weight * S[Y][C.Pixel].Blue;
+        G += C.Weight * S[Y][C.Pixel].Green;
+        R += C.Weight * S[Y][C.Pixel].Red;
+      }
+      Mid[Y][X] = {Clamp(B), Clamp(G), Clamp(R)};
+    }
+  QImage Result(DW, DH, QImage::Format_RGB32);
+  for (Integer Y = 0; Y < DH; ++Y)
+    for (Integer X = 0; X < DW; ++X) {
+      Integer B = 0, G = 0, R = 0;
+      for (const TStretchContributor& C : Rows[Y]) {
+        B += C.Weight * Mid[C.Pixel][X].Blue;
+        G += C.Weight * Mid[C.Pixel][X].Green;
+        R += C.Weight * Mid[C.Pixel][X].Red;
+      }
+      Result.setPixel(X, Y, qRgb(Clamp(R), Clamp(G), Clamp(B)));
+    }
+  return Result;
+}
+
+TEST(TeeResampleTest, StretchSumsBothAxesByTheirContributionLists) {
+  struct Case {
+    const char* Name;
+    Integer SW, SH, DW, DH;
+  } const Cases[] = {{"shrink by about 3", 37, 23, 11, 9},   {"enlarge by about 4", 9, 7, 40, 31},
+                     {"window wider than the source", 3, 3, 2, 2}, {"2 x 2 enlarged", 2, 2, 9, 9},
+                     {"shrink one way, enlarge the other", 50, 4, 7, 30}, {"same size", 16, 16, 16, 16}};
+  for (const Case& C : Cases)
+    for (bool Linear : {false, true}) {
+      SCOPED_TRACE(testing::Message() << C.Name << (Linear ? ", linear" : ", Lanczos"));
+      TBitmap Source, Dest;
+      fillRandom(Source, C.SW, C.SH, 5);
+      Dest.SetPixelFormat(pf24bit);
+      Dest.SetSize(C.DW, C.DH);
+      TeeSmoothStretch(&Source, &Dest, Linear);
+      EXPECT_EQ(Dest.Image().convertToFormat(QImage::Format_RGB32), stretchedByTheLists(Source, C.DW, C.DH, Linear));
+    }
+}
+
+// A smooth picture, shrunk and enlarged, comes out as Qt's smooth scaling
+// makes it, give or take the windows' different shapes: the weights are not
+// normalised, so an enlarged gradient may run a few per cent dark.
+TEST(TeeResampleTest, SmoothPictureStretchesAsQtScalesIt) {
+  const QImage Picture = oracle::ramp(200, 200);
+  constexpr int Tolerance = 10;  // about 4 % of the brightest value
+  for (const int To : {100, 400}) {
+    SCOPED_TRACE(To);
+    TBitmap Source, Dest;
+    Source.SetImage(Picture);
+    Source.SetPixelFormat(pf24bit);
+    Dest.SetSize(To, To);
+    TeeSmoothStretch(&Source, &Dest);
+    const QImage Qts = Picture.scaled(To, To, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LE(oracle::spreadDifference(Dest.Image().convertToFormat(QImage::Format_RGB32), Qts), Tolerance);
+  }
 }
 
 TEST(TeeResampleTest, LinearShrinkReflectsIndexesAtBothEdges) {

@@ -47,6 +47,13 @@ public:
   void Animate() override {}
 };
 
+// An owner in the design-time state, as a form designer holds it.
+class TDesignedOwner : public TComponent {
+  RTL_CLASS(TDesignedOwner, TComponent)
+public:
+  explicit TDesignedOwner() : TComponent(nullptr) { SetDesigning(true); }
+};
+
 class ChartTest : public PanelTest {
 protected:
   static void SetUpTestSuite() {
@@ -179,6 +186,32 @@ TEST_F(ChartTest, AxisTitleOrName) {
   for (auto [Axis, Name] : Cases) EXPECT_EQ(C->AxisTitleOrName(Axis), Name);
   C->RightAxis()->Title()->SetCaption(QStringLiteral("Share"));
   EXPECT_EQ(C->AxisTitleOrName(C->RightAxis()), "Share");
+}
+
+TEST_F(ChartTest, ADesignedChartIsTitledWithItsClassName) {
+  EXPECT_EQ(chart()->Title()->Lines()->Count(), 0) << "at run time";
+  auto* Owner = new TDesignedOwner();
+  auto* Designed = new TTestChart(Owner);
+  EXPECT_EQ(Designed->Title()->Caption(), "TTestChart");
+  EXPECT_EQ(Designed->Title()->Lines()->Count(), 1);
+  EXPECT_EQ(Designed->SubTitle()->Lines()->Count(), 0);
+  Owner->Free();
+}
+
+TEST_F(ChartTest, ValueSourceItemsNameTheSourceSeriesValueLists) {
+  TTestChart* C = chart();
+  TBarSeries* Source = bars(C);
+  TBarSeries* Fed = bars(C);
+  QStringList Names;
+  const TGetStrProc Collect([&Names](const String& S) { Names << S; });
+  C->FillValueSourceItems(Fed->ValueList(1), Collect);
+  EXPECT_TRUE(Names.isEmpty()) << "no series feeds it";
+  Fed->SetDataSource(Source);
+  C->FillValueSourceItems(Fed->ValueList(1), Collect);
+  EXPECT_EQ(Names, QStringList({"X", "Bar"}));
+  Names.clear();
+  C->FillSeriesSourceItems(Fed, Collect);
+  EXPECT_TRUE(Names.isEmpty());
 }
 
 TEST_F(ChartTest, ChildrenInOrder) {

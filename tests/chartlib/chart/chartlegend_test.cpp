@@ -469,7 +469,6 @@ TEST_F(LegendDrawTest, ItemFontShowsOnlyWithSeriesColours) {
   Legend->Items()->Item(0)->SetText(QStringLiteral("own"));
   Legend->Items()->Item(1)->SetText(QStringLiteral("plain"));
   Legend->Items()->Item(0)->Font()->SetSize(20);
-  Legend->Items()->Item(0)->Font()->SetDefaultFont(false);  // copied from the legend's
   auto sizeOf = [this](const QString& Text) {
     for (qsizetype I = 0; I < Canvas->Calls.size(); ++I)
       if (Canvas->Calls[I].endsWith("," + Text + ")") && Canvas->Calls[I].startsWith("TextOut"))
@@ -482,6 +481,71 @@ TEST_F(LegendDrawTest, ItemFontShowsOnlyWithSeriesColours) {
   draw();
   EXPECT_EQ(sizeOf("own"), 20);
   EXPECT_EQ(sizeOf("plain"), Legend->Font()->Size()) << "the next item its own copy";
+}
+
+TEST_F(LegendDrawTest, ItemFontStartsAsTheFontTheLegendDrawsWith) {
+  series(1);
+  Legend->Font()->SetDefaultFont(true);
+  Chart->DefaultFont()->SetSize(13);
+  Chart->DefaultFont()->SetColor(clNavy);
+  TTeeFont* Own = Legend->Items()->Item(0)->Font();
+  EXPECT_FALSE(Own->DefaultFont()) << "the copy is drawn as it is";
+  EXPECT_EQ(Own->Size(), 13);
+  EXPECT_EQ(Own->Color(), clNavy);
+  Legend->Font()->SetDefaultFont(false);
+  Legend->Font()->SetSize(9);
+  Legend->Items()->Item(0)->SetFont(nullptr);
+  EXPECT_EQ(Legend->Items()->Item(0)->Font()->Size(), 9) << "a plain legend font is copied as it is";
+}
+
+TEST_F(LegendDrawTest, SymbolShadowAndEmbossTakeRoomAndPaintBesideTheSymbol) {
+  series(2, clRed);
+  draw();
+  const Integer PlainWidth = Legend->ShapeBounds.Width();
+  const TRect Plain = symbol(0);
+  EXPECT_EQ(pixel(Plain.Left + 4, Plain.Bottom + 1), Legend->Color()) << "hidden by default";
+  EXPECT_EQ(pixel(Plain.Left - 1, Plain.Top + 2), Legend->Color());
+
+  TTeeShadow* Shadow = Legend->Symbol()->Shadow();
+  Shadow->SetVisible(true);
+  Shadow->SetSize(3);
+  Shadow->SetColor(clBlue);
+  Shadow->SetSmooth(false);
+  Shadow->SetTransparency(0);
+  Legend->Symbol()->Emboss()->SetVisible(true);
+  Legend->Symbol()->Emboss()->SetSize(2);
+  Legend->Symbol()->Emboss()->SetSmooth(false);
+  Legend->Symbol()->Emboss()->SetTransparency(0);
+  draw();
+  EXPECT_EQ(Legend->ShapeBounds.Width(), PlainWidth + 3 + 2);
+  const TRect R = symbol(0);
+  EXPECT_EQ(pixel(R.Left + 4, R.Bottom + 1), clBlue) << "the shadow below";
+  EXPECT_EQ(pixel(R.Left - 1, R.Top + 2), Legend->Symbol()->Emboss()->Color()) << "the emboss to the left";
+  EXPECT_EQ(pixel((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2), clRed) << "the symbol over both";
+}
+
+TEST_F(LegendDrawTest, SymbolGradientTakesTheColourOfAGradientSeries) {
+  TChartSeries* S = series(1, clRed);
+  draw();
+  EXPECT_NE(Legend->Symbol()->Gradient()->EndColor(), clRed) << "a plain brush paints the colour";
+  auto* Bars = static_cast<TBarSeries*>(S);
+  Bars->Gradient()->SetVisible(true);
+  draw();
+  EXPECT_EQ(Legend->Symbol()->Gradient()->EndColor(), clRed);
+}
+
+TEST_F(LegendDrawTest, PrintedCheckBoxesAreDrawnWithPlainLines) {
+  series(2);
+  series(2);
+  Legend->SetCheckBoxes(true);
+  Legend->SetCheckBoxesStyle(cbsRadio);  // leaves the first series alone active
+  draw();
+  EXPECT_TRUE(Canvas->CallsOf("Ellipse").isEmpty()) << "the platform's radio buttons";
+  Chart->SetPrinting(true);
+  draw();
+  Chart->SetPrinting(false);
+  // a circle per item and the dot of the checked one
+  EXPECT_EQ(Canvas->CallsOf("Ellipse").size(), 3);
 }
 
 }  // namespace

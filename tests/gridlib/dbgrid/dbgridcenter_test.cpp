@@ -127,6 +127,13 @@ protected:
   bool Moved = false, Located = false;
 };
 
+// The captions of the menu's items, in order.
+std::vector<String> captions(TPopupMenu* Menu) {
+  std::vector<String> Result;
+  for (Integer I = 0; I < Menu->Items()->Count(); ++I) Result.push_back(Menu->Items()->Items(I)->Caption());
+  return Result;
+}
+
 }  // namespace
 
 TEST_F(DBGridCenterTest, GridsTakeTheDefaultCentreAndLoseADestroyedOne) {
@@ -328,11 +335,6 @@ TEST_F(DBGridCenterTest, FilterCommandListOffersTheSharedItems) {
 
 TEST_F(DBGridCenterTest, IndicatorTitleMenuOffersTheStandardItems) {
   TGridLibLanguageConsts* Texts = GetGridLibLanguageConsts();
-  auto captions = [](TPopupMenu* Menu) {
-    std::vector<String> Result;
-    for (Integer I = 0; I < Menu->Items()->Count(); ++I) Result.push_back(Menu->Items()->Items(I)->Caption());
-    return Result;
-  };
   TPopupMenu* Menu = nullptr;
   Center->BuildIndicatorTitleMenu(Grid, Menu);
   ASSERT_NE(Menu, nullptr);
@@ -390,11 +392,6 @@ TEST_F(DBGridCenterTest, IndicatorTitlesDropdownMenuIsCopiedAfterTheStandardItem
   Wrap->SetEnabled(false);
   Dropdown->Items()->Add(Wrap);
   Grid->IndicatorTitle()->SetDropdownMenu(Dropdown);
-  auto captions = [](TPopupMenu* Menu) {
-    std::vector<String> Result;
-    for (Integer I = 0; I < Menu->Items()->Count(); ++I) Result.push_back(Menu->Items()->Items(I)->Caption());
-    return Result;
-  };
 
   TPopupMenu* Menu = nullptr;
   Center->BuildIndicatorTitleMenu(Grid, Menu);

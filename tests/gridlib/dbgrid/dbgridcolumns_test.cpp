@@ -46,6 +46,15 @@ protected:
     Data->Open();
     Grid->SetDataSource(Source);
   }
+  // Column's value looked up in Names: the key A found as K, N shown.
+  static TDBLookupDataEh* lookUpIn(TColumnEh* Column, TDataSet* Names) {
+    TDBLookupDataEh* Lookup = Column->LookupParams();
+    Lookup->SetLookupDataSet(Names);
+    Lookup->SetKeyFieldNames("A");
+    Lookup->SetLookupKeyFieldNames("K");
+    Lookup->SetLookupDisplayFieldName("N");
+    return Lookup;
+  }
   TRowListDataSet* Data = nullptr;
   TDataSource* Source = nullptr;
 };
@@ -182,11 +191,7 @@ TEST_F(DBGridColumnsTest, LookupCacheEventsOutsideTheCacheRebuildIt) {
   for (const char* Name : {"one", "two", "three"}) Names->AppendRow({Names->RowCount() + 1, String(Name)});
   Names->Open();
   TColumnEh* Column = addColumn("A");
-  TDBLookupDataEh* Lookup = Column->LookupParams();
-  Lookup->SetLookupDataSet(Names);
-  Lookup->SetKeyFieldNames("A");
-  Lookup->SetLookupKeyFieldNames("K");
-  Lookup->SetLookupDisplayFieldName("N");
+  TDBLookupDataEh* Lookup = lookUpIn(Column, Names);
   open();
   Lookup->UpdateLookupState();
   ASSERT_TRUE(Lookup->LookupActive());
@@ -266,11 +271,7 @@ TEST_F(DBGridColumnsTest, LookupTextsAlignmentAndTheSpecialRow) {
   Names->AppendRow({1, 1.5});
   Names->Open();
   TColumnEh* Column = addColumn("A");
-  TDBLookupDataEh* Lookup = Column->LookupParams();
-  Lookup->SetLookupDataSet(Names);
-  Lookup->SetKeyFieldNames("A");
-  Lookup->SetLookupKeyFieldNames("K");
-  Lookup->SetLookupDisplayFieldName("N");
+  TDBLookupDataEh* Lookup = lookUpIn(Column, Names);
   Data->AppendRow({7, String("b7")});  // a key the lookup does not hold
   open();
   Lookup->UpdateLookupState();

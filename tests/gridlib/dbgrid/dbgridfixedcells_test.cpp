@@ -95,12 +95,9 @@ protected:
   void SetUp() override {
     DBGridFixture::SetUp();
     Grid->SetBounds(0, 0, 600, 60 + RecordCount * RowHeight);
-    Query = new TFDQuery(Form);
-    Query->SetConnection(Catalog.Connection);
-    Query->SQL()->SetText(QStringLiteral("select number, source, author from bibliona order by number"));
+    Query = Catalog.Query("select number, source, author from bibliona order by number");
     Source = new TDataSource(Form);
     Source->SetDataSet(Query);
-    Query->Open();
     Grid->SetDataSource(Source);
     Grid->SumList()->SetDataSet(Query);
     Bitmap.SetSize(Grid->Width(), Grid->Height());

@@ -15,11 +15,11 @@
 #include "platform/ui/windowing/modaltest.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
+#include "tests/gridlib/dbgrid/dbgridselectionmodel.h"
 #include "tests/platform/fd/fdfixture.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 
 using namespace gdi;
@@ -65,12 +65,9 @@ protected:
     Keys = CreateGridEh<TSearchRecordingGridEh>(Form);
     Keys->SetParent(Form);
     Keys->SetBounds(0, 0, 400, 200);
-    Query = new TFDQuery(Form);
-    Query->SetConnection(Catalog.Connection);
-    Query->SQL()->SetText(QStringLiteral("select number, source, author from bibliona order by number"));
+    Query = Catalog.Query("select number, source, author from bibliona order by number");
     Source = new TDataSource(Form);
     Source->SetDataSet(Query);
-    Query->Open();
     Keys->SetDataSource(Source);
     Keys->HandleNeeded();
     Form->Show();
@@ -406,31 +403,14 @@ TEST_F(DBGridKeysTest, RandomKeysMatchTheSelectionModel) {
   for (int I = 0; I < Total; ++I) Data->AppendRow({I});
   Data->Open();
   Source->SetDataSet(Data);
-  Keys->SetReadOnly(true);
-  Keys->SetOptions(Keys->Options() + TDBGridOptions{dgRowSelect, dgMultiSelect});
-  Keys->SetOptionsEh(Keys->OptionsEh() - TDBGridEhOptions{dghClearSelection});
-  const auto current = [Data] { return Data->FieldByName(QStringLiteral("A"))->AsInteger(); };
-  const auto selectedRows = [&] {
-    std::vector<int> Values;
-    const TBookmark Saved = Data->Bookmark();
-    for (Integer I = 0; I < Keys->Bookmarks()->Count(); ++I) {
-      Data->GotoBookmark(Keys->Bookmarks()->GetItem(I));
-      Values.push_back(current());
-    }
-    Data->GotoBookmark(Saved);
-    std::sort(Values.begin(), Values.end());
-    return Values;
-  };
+  ToggleRowsOnly(Keys);
   std::mt19937 Random(20261);
-  std::vector<bool> Model(Total, false);
-  int Cur = 0, Anchor = -1;
-  bool AnchorFirst = false;
+  TRowSelectionModel Model(Total);
   for (int Step = 0; Step < 300; ++Step) {
     const int Kind = int(Random() % 7);
     if (Kind == 6) {
       test::Key(VK_ESCAPE);
-      std::fill(Model.begin(), Model.end(), false);
-      Anchor = -1;
+      Model.Clear();
     } else {
       const bool Select = Kind >= 2;
       const bool Page = Kind >= 4;
@@ -438,32 +418,17 @@ TEST_F(DBGridKeysTest, RandomKeysMatchTheSelectionModel) {
       const int Distance = Page ? Keys->GetVisibleDataRowCount() : 1;
       test::Key(Page ? (Dir > 0 ? VK_NEXT : VK_PRIOR) : (Dir > 0 ? VK_DOWN : VK_UP), Select ? TShiftState{ssShift}
                                                                                            : TShiftState{});
-      // each step of the move: toggling rows away from the anchor, restoring
-      // them on the way back
-      for (int N = 0; N < Distance; ++N) {
-        bool Extend = false;
-        if (!Select) {
-          Anchor = -1;
-        } else if (Anchor >= 0) {
-          const int Side = Cur > Anchor ? 1 : (Cur < Anchor ? -1 : 0);
-          Extend = Side != -Dir;
-          if (!Extend) Model[Cur] = AnchorFirst;
-        } else {
-          Anchor = Cur;
-          AnchorFirst = Model[Cur];
-          Model[Cur] = !AnchorFirst;
-          Extend = true;
-        }
-        if (Cur + Dir < 0 || Cur + Dir >= Total) break;
-        Cur += Dir;
-        if (Extend) Model[Cur] = !AnchorFirst;
+      if (!Select) {
+        Model.EndSelecting();
+        Model.Move(Distance * Dir);
+      } else {
+        for (int N = 0; N < Distance && Model.SelectingStep(Dir); ++N) {}
       }
     }
-    std::vector<int> Expected;
-    for (int I = 0; I < Total; ++I)
-      if (Model[I]) Expected.push_back(I);
-    ASSERT_EQ(current(), Cur) << "step " << Step << " kind " << Kind;
-    ASSERT_EQ(selectedRows(), Expected) << "step " << Step << " kind " << Kind;
+    ASSERT_EQ(Data->FieldByName(QStringLiteral("A"))->AsInteger(), Model.Current())
+        << "step " << Step << " kind " << Kind;
+    ASSERT_EQ(SelectedValuesAscending(Keys, Data, QStringLiteral("A")), Model.Selected())
+        << "step " << Step << " kind " << Kind;
   }
   EXPECT_EQ(Data->State(), dsBrowse);
   EXPECT_TRUE(Reported.empty());

@@ -8,6 +8,7 @@
 #include "gridlib/grid/gridaxis.h"
 #include "platform/rtl/scopeexit.h"
 #include "tests/gridlib/dbgrid/dbgridmousefixture.h"
+#include "tests/gridlib/dbgrid/dbgridselectionmodel.h"
 #include "tests/platform/ui/pixelhelpers.h"
 
 #include <gtest/gtest.h>
@@ -583,68 +584,9 @@ TEST_F(DBGridMouseTest, TheSizingLineIsDottedAndGoesWithTheRelease) {
 // the way back that state; plain keys and the wheel move alone.
 TEST_F(DBGridMouseTest, RandomInputMatchesTheSelectionModel) {
   open();
-  Grid->SetReadOnly(true);
-  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgRowSelect, dgMultiSelect} - TDBGridOptions{dgEditing});
-  Grid->SetOptionsEh(Grid->OptionsEh() - TDBGridEhOptions{dghClearSelection});
-  const auto selectedRows = [&] {
-    std::vector<int> Values;
-    const TBookmark Saved = Data->Bookmark();
-    for (Integer I = 0; I < Grid->Bookmarks()->Count(); ++I) {
-      Data->GotoBookmark(Grid->Bookmarks()->GetItem(I));
-      Values.push_back(current());
-    }
-    Data->GotoBookmark(Saved);
-    std::sort(Values.begin(), Values.end());
-    return Values;
-  };
+  ToggleRowsOnly(Grid);
   std::mt19937 Random(4912);
-  std::vector<bool> Model(RecordTotal, false);
-  int Cur = 0, Anchor = -1;
-  bool Selecting = false, AnchorFirst = false;
-  // one step of a selecting move, as the grid takes them
-  const auto selectingStep = [&](int Dir) {
-    bool Extend = true;
-    if (Selecting) {
-      const int Side = Cur > Anchor ? 1 : (Cur < Anchor ? -1 : 0);
-      Extend = Side != -Dir;
-      if (!Extend) Model[Cur] = AnchorFirst;
-    } else {
-      Anchor = Cur;
-      AnchorFirst = Model[Cur];
-      Model[Cur] = !AnchorFirst;
-      Selecting = true;
-    }
-    if (Cur + Dir < 0 || Cur + Dir >= RecordTotal) return false;
-    Cur += Dir;
-    if (Extend) Model[Cur] = !AnchorFirst;
-    return true;
-  };
-  const auto move = [&](int Dir) { Cur = std::clamp(Cur + Dir, 0, RecordTotal - 1); };
-  // the press on a row: its record current, toggled, the anchor
-  const auto press = [&](int Record) {
-    Cur = Record;
-    Model[Cur] = !Model[Cur];
-    Anchor = Cur;
-    AnchorFirst = !Model[Cur];
-    Selecting = true;
-  };
-  const auto stepTo = [&](int Record) {
-    const int Towards = Record > Cur ? 1 : -1;
-    while (Cur != Record && selectingStep(Towards)) {}
-  };
-  // the press with Shift: from the anchor of the last press to its row,
-  // which becomes the anchor; on the current row a plain press
-  const auto shiftPress = [&](int Record) {
-    if (Record == Cur) {
-      press(Record);
-      return;
-    }
-    Selecting = Anchor >= 0;
-    stepTo(Record);
-    Anchor = Cur;
-    AnchorFirst = !Model[Cur];
-    Selecting = true;
-  };
+  TRowSelectionModel Model(RecordTotal);
   // a fully visible row's grid point, its record and a varying x, so that
   // each mouse move is a move
   const auto rowPoint = [&](int Step, int& Record) {
@@ -652,7 +594,7 @@ TEST_F(DBGridMouseTest, RandomInputMatchesTheSelectionModel) {
     Integer GridRow = 0;
     do {
       GridRow = Grid->TopDataOffset() + Integer(Random() % Visible);
-      Record = Cur + (GridRow - Grid->Row());
+      Record = Model.Current() + (GridRow - Grid->Row());
     } while (Record < 0 || Record >= RecordTotal);
     const TPoint P = at(Grid->DataColToGridCol(1), GridRow);
     return TPoint{P.X - 10 + Step % 20, P.Y};
@@ -665,62 +607,60 @@ TEST_F(DBGridMouseTest, RandomInputMatchesTheSelectionModel) {
     switch (Kind) {
       case 0:  // plain arrow
         test::Key(Dir > 0 ? VK_DOWN : VK_UP);
-        Selecting = false;
-        move(Dir);
+        Model.EndSelecting();
+        Model.Move(Dir);
         break;
       case 1:  // Shift+arrow
         test::Key(Dir > 0 ? VK_DOWN : VK_UP, {ssShift});
-        selectingStep(Dir);
+        Model.SelectingStep(Dir);
         break;
       case 2:
       case 3: {  // a click
         const TPoint P = rowPoint(Step, Record);
         test::Click(Grid, P);
-        press(Record);
-        Selecting = false;
+        Model.Press(Record);
+        Model.EndSelecting();
         break;
       }
       case 4: {  // a Shift+click
         const TPoint P = rowPoint(Step, Record);
         test::Click(Grid, P, mbLeft, {ssShift});
-        shiftPress(Record);
-        Selecting = false;
+        Model.ShiftPress(Record);
+        Model.EndSelecting();
         break;
       }
       case 5: {  // a Shift+drag
         int To = 0;
         const TPoint From = rowPoint(Step, Record);
         test::MouseDown(Grid, From, mbLeft, {ssShift});
-        shiftPress(Record);
+        Model.ShiftPress(Record);
         const TPoint P = rowPoint(Step + 7, To);
         test::MouseMove(Grid, P, {ssLeft, ssShift});
-        stepTo(To);
+        Model.StepTo(To);
         test::MouseUp(Grid, P, mbLeft, {ssShift});
-        Selecting = false;
+        Model.EndSelecting();
         break;
       }
       case 6:  // a wheel notch
         test::Wheel(Grid, at(Grid->DataColToGridCol(1), Grid->Row()), Dir > 0 ? -120 : 120);
-        move(Dir);
+        Model.Move(Dir);
         break;
       default: {  // a drag from one row to another
         int To = 0;
         const TPoint From = rowPoint(Step, Record);
         test::MouseDown(Grid, From);
-        press(Record);
+        Model.Press(Record);
         const TPoint P = rowPoint(Step + 7, To);
         test::MouseMove(Grid, P, {ssLeft});
-        stepTo(To);
+        Model.StepTo(To);
         test::MouseUp(Grid, P);
-        Selecting = false;
+        Model.EndSelecting();
         break;
       }
     }
-    std::vector<int> Expected;
-    for (int I = 0; I < RecordTotal; ++I)
-      if (Model[I]) Expected.push_back(I);
-    ASSERT_EQ(current(), Cur) << "step " << Step << " kind " << Kind;
-    ASSERT_EQ(selectedRows(), Expected) << "step " << Step << " kind " << Kind;
+    ASSERT_EQ(current(), Model.Current()) << "step " << Step << " kind " << Kind;
+    ASSERT_EQ(SelectedValuesAscending(Grid, Data, QStringLiteral("A")), Model.Selected())
+        << "step " << Step << " kind " << Kind;
     ASSERT_EQ(Grid->Row(), Grid->TopDataOffset() + Grid->DataLink()->ActiveRecord()) << "step " << Step;
   }
   EXPECT_TRUE(Errors.empty());

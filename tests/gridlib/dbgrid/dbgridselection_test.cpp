@@ -1,6 +1,7 @@
 #include "gridlib/dbgrid/dbgridselection.h"
 
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "platform/ui/graphics/regions.h"
 #include "tests/gridlib/dbgrid/dbgridselectionfixture.h"
 
 #include <functional>
@@ -189,7 +190,43 @@ TEST_F(SelectionKindTest, AssignCopiesByTheSourcesKindAndTakesItQuietly) {
 // ---------------------------------------------------------------------------
 // rectangle
 
-using SelectionRectTest = DBGridSelectionFixture;
+class SelectionRectTest : public DBGridSelectionFixture {
+protected:
+  // The pixels InvalidateTitle repaints; nothing is left to repaint after.
+  TRect titleBand() {
+    validate();
+    Grid->InvalidateTitle();
+    const TRect Band = updateRect();
+    validate();
+    return Band;
+  }
+  // Read's answer on the region left to repaint.
+  template <class F>
+  bool readUpdateRegion(F Read) {
+    const gdi::HRGN Update = gdi::CreateRectRgn(0, 0, 0, 0);
+    gdi::GetUpdateRgn(Grid->Handle(), Update, /*Erase=*/0);
+    const bool Answer = Read(Update);
+    gdi::DeleteObject(Update);
+    return Answer;
+  }
+  // The region left to repaint is exactly the union of Rects.
+  bool updateRegionIs(std::initializer_list<TRect> Rects) {
+    const gdi::HRGN Expected = gdi::CreateRectRgn(0, 0, 0, 0);
+    for (const TRect& R : Rects) {
+      const gdi::HRGN Part = gdi::CreateRectRgnIndirect(R);
+      gdi::CombineRgn(Expected, Expected, Part, gdi::RGN_OR);
+      gdi::DeleteObject(Part);
+    }
+    const bool Same = readUpdateRegion([&](gdi::HRGN Update) { return gdi::EqualRgn(Update, Expected) != 0; });
+    gdi::DeleteObject(Expected);
+    return Same;
+  }
+  // Some of R is left to repaint.
+  bool partlyInvalid(const TRect& R) {
+    const gdi::RECT Rect = R;
+    return readUpdateRegion([&](gdi::HRGN Update) { return gdi::RectInRegion(Update, &Rect) != 0; });
+  }
+};
 
 TEST(SelectionRectStripsTest, DifferenceOfOldAndNewRectangles) {
   struct Case {
@@ -283,9 +320,39 @@ TEST_F(SelectionRectTest, ExtendingRepaintsOnlyTheNewStrip) {
   Grid->ClearSelection();
   Rect->Select(0, bookmarkOf(5), false);
   Rect->Select(0, bookmarkOf(5), true);
-  validate();
+  const TRect Titles = titleBand();
   Rect->Select(1, bookmarkOf(5), true);
-  EXPECT_EQ(updateRect(), Grid->CellRangeRect(3, 6, 3, 6));
+  // ... and the titles, which now show the rectangle's two columns
+  EXPECT_TRUE(updateRegionIs({Grid->CellRangeRect(3, 6, 3, 6), Titles}));
+}
+
+// The titles show which columns the rectangle spans, so they repaint
+// whenever its columns change, and only then.
+TEST_F(SelectionRectTest, TheTitlesRepaintWhenTheRectanglesColumnsChange) {
+  open();
+  TDBGridEhSelectionRect* Rect = Grid->Selection()->Rect();
+  struct Step {
+    const char* Name;
+    Integer Col;
+    int Record;
+    bool AddSel;
+    bool TitlesRepaint;
+  };
+  const Step Steps[] = {
+      {"two columns", 1, 2, true, true},
+      {"more rows, same columns", 1, 4, true, false},
+      {"a third column", 2, 4, true, true},
+      {"back to the anchor: no rectangle", 0, 1, true, true},
+  };
+  Rect->Select(0, bookmarkOf(1), /*AddSel=*/false);
+  const TRect Titles = titleBand();
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    const TBookmark Row = bookmarkOf(S.Record);
+    validate();
+    Rect->Select(S.Col, Row, S.AddSel);
+    EXPECT_EQ(partlyInvalid(Titles), S.TitlesRepaint);
+  }
 }
 
 // ---------------------------------------------------------------------------

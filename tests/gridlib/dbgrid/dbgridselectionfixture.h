@@ -16,6 +16,7 @@
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/windowing/window.h"
+#include "tests/gridlib/dbgrid/dbgridselectionmodel.h"
 #include "tests/platform/ui/formfixture.h"
 
 #include <algorithm>
@@ -79,16 +80,7 @@ protected:
   }
   int current() { return Data->FieldByName("A")->AsInteger(); }
   // The A values of the selected rows, in list order.
-  std::vector<int> selectedRows() {
-    std::vector<int> Values;
-    const TBookmark Saved = Data->Bookmark();
-    for (Integer I = 0; I < Grid->Bookmarks()->Count(); ++I) {
-      Data->GotoBookmark(Grid->Bookmarks()->GetItem(I));
-      Values.push_back(current());
-    }
-    Data->GotoBookmark(Saved);
-    return Values;
-  }
+  std::vector<int> selectedRows() { return SelectedValues(Grid, Data, QStringLiteral("A")); }
   void selectRows(std::initializer_list<int> Values) {
     for (int V : Values) {
       gotoRecord(V);

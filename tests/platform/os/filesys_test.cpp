@@ -99,6 +99,30 @@ TEST_F(FileSysTest, CopyFileFailures) {
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList({"dst", "src"})) << "no temporary file left";
 }
 
+TEST_F(FileSysTest, WriteFileAtomicallyReplacesTheWholeFileOrNothing) {
+  write(QStringLiteral("dst"), "old content that is longer than the new");
+  String Reason;
+  ASSERT_TRUE(WriteFileAtomically(path(QStringLiteral("dst")), "new", Reason));
+  EXPECT_EQ(read(QStringLiteral("dst")), QByteArray("new"));
+
+  // a folder that is a file, a missing folder: even root cannot write there
+  for (const char* Name : {"dst/inner", "no/such/folder/dst"}) {
+    SCOPED_TRACE(Name);
+    Reason.clear();
+    EXPECT_FALSE(WriteFileAtomically(path(Name), "other", Reason));
+    EXPECT_FALSE(Reason.isEmpty());
+  }
+  EXPECT_EQ(read(QStringLiteral("dst")), QByteArray("new"));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList({"dst"})) << "no temporary file left";
+
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("locked")));
+  ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("locked"))).constData(), 0500), 0);
+  if (::access(QFile::encodeName(path(QStringLiteral("locked"))).constData(), W_OK) == 0)
+    GTEST_SKIP() << "running as root: a read-only folder is writable";
+  EXPECT_FALSE(WriteFileAtomically(path(QStringLiteral("locked/dst")), "new", Reason));
+  EXPECT_TRUE(QDir(path(QStringLiteral("locked"))).entryList(QDir::Files).isEmpty()) << "no partial file";
+}
+
 TEST_F(FileSysTest, ForceDirectories) {
   EXPECT_TRUE(ForceDirectories(path(QStringLiteral("a/b/c"))));
   EXPECT_TRUE(DirectoryExists(path(QStringLiteral("a/b/c"))));

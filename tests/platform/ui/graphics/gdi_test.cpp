@@ -703,6 +703,37 @@ TEST_F(BlitTest, SourceCopyBetween32BitImagesKeepsAlpha) {
   EXPECT_EQ(Surface->Image().pixel(1, 0), 0xFF000000u);  // RGB32 stays opaque
 }
 
+TEST_F(BlitTest, SourceCopyBetween24And32BitImagesKeepsColoursThroughStretchMirrorAndClip) {
+  const QImage::Format Formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_BGR888};
+  const COLORREF Colours[] = {Red, RGB(0, 200, 0), RGB(1, 2, 3)};
+  // mirrored and doubled: destination column I shows source column (5 - I) / 2
+  const int SourceOf[] = {2, 2, 1, 1, 0};
+  for (QImage::Format From : Formats)
+    for (QImage::Format To : Formats) {
+      SCOPED_TRACE(testing::Message() << "from " << From << " to " << To);
+      QImage Pixels(3, 1, From);
+      for (int X = 0; X < 3; ++X)
+        Pixels.setPixel(X, 0, qRgb(GetRValue(Colours[X]), GetGValue(Colours[X]), GetBValue(Colours[X])));
+      HDC Source = CreateSurfaceDC(std::make_shared<TSurface>(Pixels));
+      DCs.push_back(Source);
+      HDC DC = makeSurface(7, 1, To);
+      IntersectClipRect(DC, 0, 0, 5, 1);
+      StretchBlt(DC, 6, 0, -6, 1, Source, 0, 0, 3, 1, SRCCOPY);
+      for (int X = 0; X < 5; ++X) EXPECT_EQ(pixel(X, 0), Colours[SourceOf[X]]) << "column " << X;
+      EXPECT_EQ(pixel(5, 0), White);  // clipped
+      EXPECT_EQ(qAlpha(Surface->Image().pixel(0, 0)), 255);
+    }
+}
+
+TEST_F(BlitTest, AlphaBlendOntoA24BitImage) {
+  HDC DC = makeSurface(2, 1, QImage::Format_BGR888);
+  SetPixelV(DC, 0, 0, RGB(0, 100, 255));
+  HDC Source = memoryDC(1, 1, RGB(255, 100, 0));
+  AlphaBlend(DC, 0, 0, 1, 1, Source, 0, 0, 1, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0});
+  EXPECT_EQ(pixel(0, 0), RGB(128, 100, 127));
+  EXPECT_EQ(pixel(1, 0), White);
+}
+
 TEST_F(BlitTest, AlphaBlendWithConstantAlpha) {
   struct Case {
     BYTE Alpha;

@@ -3,6 +3,7 @@
 // Drawing is tested in gdiplus_graphics_test.cpp.
 #include "platform/ui/graphics/gdiplus.h"
 
+#include "platform/ui/graphics/fontmap.h"
 #include "platform/ui/graphics/regions.h"
 #include "tests/support/testing.h"
 
@@ -446,6 +447,22 @@ TEST(GdiplusPen, CapsQtCannotDrawAreShapesOfTheirOwn) {
 
 // ---------------------------------------------------------------------------
 // fonts and formats
+
+// The Qt font is kept between texts; a new resolution, smoothing or alias
+// must still reach the next one.
+TEST(GdiplusFont, KeptQtFontFollowsResolutionSmoothingAndAliases) {
+  const String Name("Corporate Sans");
+  const Font F(Name.constData(), 12, FontStyleRegular, UnitPoint);
+  EXPECT_EQ(QFontInfo(F.QtFont(96, true)).family(), String("DejaVu Sans"));
+  EXPECT_EQ(F.QtFont(96, true).pixelSize(), 16);
+  EXPECT_EQ(F.QtFont(144, true).pixelSize(), 24);
+  EXPECT_EQ(F.QtFont(96, false).styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
+  EXPECT_EQ(F.QtFont(96, true).styleStrategy() & QFont::NoAntialias, 0);
+  AddFontAlias(Name, QStringLiteral("Liberation Serif"));
+  EXPECT_EQ(QFontInfo(F.QtFont(96, true)).family(), String("Liberation Serif"));
+  ResetFontAliases();
+  EXPECT_EQ(QFontInfo(F.QtFont(96, true)).family(), String("DejaVu Sans"));
+}
 
 TEST(GdiplusFont, EmSizeByUnitAndNamesThroughTheAliasTable) {
   const String Tahoma("Tahoma");

@@ -1,0 +1,299 @@
+#include "app/inform.h"
+
+#include "app/combgraph.h"
+#include "app/datamodule.h"
+#include "app/fcommon.h"
+#include "app/settings.h"
+#include "app/splash.h"
+#include "chartlib/canvas/teefont.h"
+#include "chartlib/canvas/teepen.h"
+#include "chartlib/chart/barseries.h"
+#include "chartlib/chart/chart.h"
+#include "chartlib/chart/chartlegend.h"
+#include "chartlib/engine/axis.h"
+#include "chartlib/engine/axisparts.h"
+#include "chartlib/engine/axistitle.h"
+#include "chartlib/engine/seriesmarks.h"
+#include "platform/fd/fdconnection.h"
+#include "platform/fd/fdquery.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/numconv.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/controls/buttons.h"
+#include "platform/ui/controls/extctrls.h"
+#include "platform/ui/controls/spin.h"
+#include "platform/ui/controls/stdctrls.h"
+#include "platform/ui/windowing/application.h"
+
+namespace {
+
+constexpr Integer RowTop = 10;
+constexpr Integer RowHeight = 20;
+constexpr Integer CaptionLeft = 16;
+constexpr Integer ValueLeft = 112;
+constexpr Integer FirstYearStored = 1990;
+constexpr Integer YearDigits = 4;
+
+// The histogram's look.
+constexpr TColor BarColor = TColor(5197615);  // red 47, green 79, blue 79
+constexpr Integer LabelsAngle = 90;
+constexpr Integer LabelsFontSize = 8;
+constexpr Integer MarksFontSize = 7;
+constexpr Integer LeftTitleTopMargin = 2;
+constexpr Integer ChartLeftMargin = 1;
+constexpr Integer GraphClientWidth = 900;
+constexpr Integer GraphClientHeight = 600;
+
+TLabel* rowLabel(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Row, const char* Caption) {
+  auto* L = PlaceControl<TLabel>(Parent, Owner, Left, RowTop + Row * RowHeight, 0, 0);
+  L->SetCaption(String::fromUtf8(Caption));
+  return L;
+}
+
+TSpinEdit* yearEdit(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top) {
+  auto* E = PlaceControl<TSpinEdit>(Parent, Owner, Left, Top, 64, 22);
+  E->SetMinValue(HistogramFirstYear);
+  E->SetMaxValue(HistogramLastYear);
+  return E;
+}
+
+}  // namespace
+
+TfmInform::TfmInform(TComponent* AOwner, TdmCatalog* Dm, const TSettings& Settings)
+    : TForm(AOwner), FDm(Dm), FSettings(&Settings) {
+  SetCaption(QStringLiteral("Statistics "));
+  SetBorderStyle(bsDialog);
+  SetBorderIcons(TBorderIcons{});
+  SetPosition(poScreenCenter);
+  HandleNeeded();  // the dialog frame, so the client size below is the client's
+  SetClientWidth(292);
+  SetClientHeight(308);
+  OnShow = TNotifyEvent(this, &TfmInform::FormShow);
+  OnClose = TCloseEvent(this, &TfmInform::FormClose);
+  createRows();
+  createInterval();
+  bbtnHistogr = PlaceControl<TBitBtn>(this, this, 8, 272, 133, 28);
+  bbtnHistogr->SetCaption(QStringLiteral("Histogram"));
+  bbtnHistogr->SetDefault(true);
+  bbtnHistogr->OnClick = TNotifyEvent(this, &TfmInform::bbtnHistogrClick);
+  bbtnOK = PlaceControl<TBitBtn>(this, this, 151, 272, 133, 28);
+  bbtnOK->SetCaption(QStringLiteral("Exit"));
+  bbtnOK->SetModalResult(mrOk);
+  bbtnOK->OnClick = TNotifyEvent(this, &TfmInform::bbtnOKClick);
+}
+
+void TfmInform::createRows() {
+  Panel1 = PlaceControl<TPanel>(this, this, 8, 8, 276, 196);
+  Panel1->SetBevelOuter(bvLowered);
+  struct TRow {
+    TLabel* TfmInform::*Caption;
+    TLabel* TfmInform::*Value;
+    const char* Text;
+    bool Wide;
+  };
+  static constexpr TRow Rows[] = {
+      {&TfmInform::lblReferences, &TfmInform::lblReferencesN, "References", true},
+      {&TfmInform::lblAbstracts, &TfmInform::lblAbstractsN, "Abstracts", true},
+      {&TfmInform::lblArticles, &TfmInform::lblArticlesN, "Articles ", false},
+      {&TfmInform::lblGuidelines, &TfmInform::lblGuidelinesN, "Guidelines", false},
+      {&TfmInform::lblBooks, &TfmInform::lblBooksN, "Books", false},
+      {&TfmInform::lblDocuments, &TfmInform::lblDocumentsN, "Documents", true},
+      {&TfmInform::lblYears, &TfmInform::lblYearsN, "Years", true},
+      {&TfmInform::lblUpdated, &TfmInform::lblUpdatedN, "Updated ", true},
+      {&TfmInform::lblSize, &TfmInform::lblSizeN, "Size", true},
+  };
+  for (Integer Row = 0; Row < Integer(std::size(Rows)); ++Row) {
+    const TRow& R = Rows[Row];
+    this->*R.Caption = rowLabel(Panel1, this, CaptionLeft, Row, R.Text);
+    TLabel* Value = rowLabel(Panel1, this, ValueLeft, Row, "");
+    Value->SetCaption(R.Wide ? String(WideLabelText) : String(NarrowLabelText));
+    this->*R.Value = Value;
+  }
+}
+
+void TfmInform::createInterval() {
+  Panel2 = PlaceControl<TPanel>(this, this, 8, 212, 276, 52);
+  Panel2->SetBevelOuter(bvLowered);
+  lblInterval = PlaceControl<TLabel>(Panel2, this, 8, 4, 0, 0);
+  lblInterval->SetCaption(QStringLiteral("Graph interval"));
+  lblYearsRange = PlaceControl<TLabel>(Panel2, this, 8, 27, 0, 0);
+  lblYearsRange->SetCaption(QStringLiteral("Years:"));
+  seYearMin = yearEdit(Panel2, this, 96, 23);
+  seYearMin->SetValue(FirstYearStored);
+  lblDash = PlaceControl<TLabel>(Panel2, this, 166, 27, 0, 0);
+  lblDash->SetCaption(QStringLiteral("_"));
+  seYearMax = yearEdit(Panel2, this, 180, 23);
+  seYearMax->SetMaxLength(YearDigits);
+}
+
+void TfmInform::BeforeDestruction() {
+  // Freed while its level is open (a failing show, a test): nothing was
+  // written, so rolling back loses nothing.
+  endLevel(/*Commit=*/false);
+  TForm::BeforeDestruction();
+}
+
+// ---------------------------------------------------------------------------
+// the counts
+
+void TfmInform::FormShow(TObject*) {
+  TFDQuery* Seek = FDm->fdqSeek;
+  sql0 = Seek->SQL()->Text();
+  seYearMax->SetValue(FSettings->Year2);
+  // Opening fdqSeek on sql0 here would fetch every reference with its
+  // abstract only for Calc to close it unread.
+  TFDConnection* Connection = FDm->myFDConnection1;
+  Connection->StartTransaction();
+  FLevel = Connection->TransactionLevel();
+  TScopeExit EndLevel([this] { endLevel(/*Commit=*/false); });
+  {
+    fmMessage = new TfmMessage(this);
+    const TScopeExit FreeWait([] {
+      fmMessage->Free();
+      fmMessage = nullptr;
+    });
+    fmMessage->ShowMess(QStringLiteral("Analyzing the database..."));
+    Calc();
+  }
+  EndLevel.Release();
+  bbtnHistogr->SetFocus();
+}
+
+void TfmInform::Calc() {
+  Screen->SetCursor(crSQLWait);
+  FDm->fdqCatalog->DisableControls();
+  const TScopeExit Restore([this] {
+    Screen->SetCursor(crDefault);
+    FDm->fdqCatalog->EnableControls();
+  });
+  TCatalogStatistics S;
+  String SizeFault;
+  try {
+    ::Calc(FDm->fdqSeek, FDm->myFDConnection1->Params()->Database(), S);
+  } catch (const EInOutError& E) {
+    SizeFault = E.Message;
+  }
+  SourceNmb = S.SourceNmb;
+  ReferatNmb = S.ReferatNmb;
+  ArticleNmb = S.ArticleNmb;
+  BookNmb = S.BookNmb;
+  ArtNmb = S.ArtNmb;
+  RecNmb = S.RecNmb;
+  YearMin = S.YearMin;
+  YearMax = S.YearMax;
+  fLastDate = S.fLastDate;
+  const TStatisticsLabels L = StatisticsLabels(S);
+  lblReferencesN->SetCaption(L.References);
+  lblAbstractsN->SetCaption(L.Abstracts);
+  lblArticlesN->SetCaption(L.Articles);
+  lblGuidelinesN->SetCaption(L.Guidelines);
+  lblBooksN->SetCaption(L.Books);
+  lblDocumentsN->SetCaption(L.Documents);
+  lblYearsN->SetCaption(L.Years);
+  lblUpdatedN->SetCaption(L.Updated);
+  if (SizeFault.isEmpty()) lblSizeN->SetCaption(L.Size);
+  else ShowMessageBox(TMessageKind::Warning, SizeFault);
+}
+
+// ---------------------------------------------------------------------------
+// the histogram
+
+bool TfmInform::yearOf(TSpinEdit* Edit, Integer& Year) {
+  return TryStrToInt(Edit->Text().trimmed(), Year) && Year >= HistogramFirstYear && Year <= HistogramLastYear;
+}
+
+void TfmInform::bbtnHistogrClick(TObject*) {
+  Integer First = 0;
+  Integer Last = 0;
+  const bool FirstGood = yearOf(seYearMin, First);
+  if (!FirstGood || !yearOf(seYearMax, Last) || Last < First) {
+    ShowMessageBox(TMessageKind::Warning, RangeRefused);
+    (FirstGood ? seYearMax : seYearMin)->SetFocus();
+    return;
+  }
+  const THistogramWindow Window = MakeHistogram(First, Last);
+  const TScopeExit Free([&Window] { FreeHistogram(Window); });
+  Window.Graph->ShowModal();
+}
+
+TfmInform::THistogramWindow TfmInform::MakeHistogram(Integer First, Integer Last) {
+  auto* Graph = new TfmCombGraph(this);
+  fmCombGraph = Graph;
+  TScopeExit FreeGraph([Graph] { Graph->Free(); });
+  const THistogram H = HistogramSeries(FDm->fdqSeek, First, Last, FormatSettings());
+  Graph->lblStat->SetCaption(Graph->lblStat->Caption() + u' ' + H.Mean + QStringLiteral("  "));
+  Graph->SetCaption(QStringLiteral("Histogram of references"));
+
+  TChart* Chart = Graph->Chart1;
+  Chart->Legend()->SetVisible(false);
+  TChartAxis* Bottom = Chart->BottomAxis();
+  Bottom->SetMinorTickCount(1);
+  Bottom->SetLabelsAngle(LabelsAngle);
+  Bottom->LabelsFont()->SetSize(LabelsFontSize);
+  Bottom->Grid()->SetVisible(false);
+  Bottom->Title()->SetCaption(QStringLiteral("Publishing year"));
+  Chart->LeftAxis()->Title()->SetCaption(QStringLiteral("Number of documents"));
+  Chart->LeftAxis()->Title()->Margins()->SetTop(LeftTitleTopMargin);
+  Chart->SetMarginLeft(ChartLeftMargin);
+  Graph->SetClientWidth(GraphClientWidth);
+  Graph->SetClientHeight(GraphClientHeight);
+  Graph->cMarks = false;
+
+  auto* Series = new TBarSeries(this);
+  TScopeExit FreeSeries([Series] { Series->Free(); });
+  TSeriesMarks* Marks = Series->Marks();
+  Marks->SetStyle(smsValue);
+  Marks->Arrow()->SetColor(clBlack);
+  Marks->Frame()->SetWidth(0);
+  Marks->Font()->SetSize(MarksFontSize);
+  Marks->SetVisible(false);
+  Series->BarPen()->SetWidth(0);
+  Series->BarBrush()->SetStyle(bsSolid);
+  Chart->AddSeries(Series);
+  for (std::size_t I = 0; I < H.Years.size(); ++I)
+    Series->AddXY(double(I), H.Counts[I], IntToStr(H.Years[I]), BarColor);
+
+  Graph->st = FSettings->ReportCatalog + QStringLiteral("biblio.jpg");
+  FreeSeries.Release();
+  FreeGraph.Release();
+  return {Graph, Series};
+}
+
+void TfmInform::FreeHistogram(const THistogramWindow& Window) {
+  Window.Series->Free();
+  Window.Graph->Chart1->RemoveAllSeries();
+  Window.Graph->Free();
+}
+
+// ---------------------------------------------------------------------------
+// the way out
+
+void TfmInform::bbtnOKClick(TObject*) { endLevel(/*Commit=*/true); }
+
+void TfmInform::FormClose(TObject*, TCloseAction&) { endLevel(/*Commit=*/false); }
+
+void TfmInform::endLevel(bool Commit) {
+  if (FLevel == 0) return;
+  TFDConnection* Connection = FDm->myFDConnection1;
+  TFDQuery* Seek = FDm->fdqSeek;
+  // An engine error may already have ended the level with the ones inside it.
+  const bool Open = Connection->TransactionLevel() >= FLevel;
+  FLevel = 0;
+  const TScopeExit PutBack([this, Seek] {
+    Seek->Close();
+    Seek->SQL()->SetText(sql0);
+  });
+  if (!Open) return;
+  if (!Commit) {
+    Connection->Rollback();
+    return;
+  }
+  // Rollback never raises for a level the engine has ended itself, so it is
+  // safe while the storing error passes.
+  TScopeExit RollBack([Connection] { Connection->Rollback(); });
+  if (Seek->Active()) TdmCatalog::ApplyAndClear(Seek);
+  Connection->Commit();
+  RollBack.Release();
+  FDm->MakeStoredDurable();
+}

@@ -1,0 +1,122 @@
+// The "Statistics " window TfmInform: the catalog's counts after a wait
+// window, and the histogram of references per publication year over a range
+// of years, drawn in a chart window of its own.
+//
+// The window borrows the data module's search query fdqSeek for every count
+// and runs inside a transaction level of its own on the catalog connection.
+// Every way out (Exit, a failing step, the window system's close, freeing the
+// window) ends that level and gives fdqSeek back its previous statement sql0.
+// The window stores nothing, so a level ended by rollback loses nothing.
+#pragma once
+
+#include "app/statistics.h"
+#include "platform/ui/windowing/forms.h"
+
+class TBarSeries;
+class TBitBtn;
+class TdmCatalog;
+class TfmCombGraph;
+class TLabel;
+class TPanel;
+class TSettings;
+class TSpinEdit;
+
+// The years a histogram may cover, the limits of the two year edits.
+inline constexpr Integer HistogramFirstYear = 1850;
+inline constexpr Integer HistogramLastYear = 2300;
+inline constexpr QLatin1StringView RangeRefused{
+    "The interval must run from a first year to a later last year, both from 1850 to 2300."};
+
+class TfmInform : public TForm {
+  RTL_CLASS(TfmInform, TForm)
+public:
+  // Dm and Settings are not owned and must outlive the window: the window
+  // counts through Dm's fdqSeek and reads Year2 and ReportCatalog.
+  TfmInform(TComponent* AOwner, TdmCatalog* Dm, const TSettings& Settings);
+  // Ends a level still open (rollback) and restores sql0.
+  void BeforeDestruction() override;
+
+  // components: the nine rows, each a caption and a value label
+  TPanel* Panel1;
+  TLabel* lblReferences;    // "References"
+  TLabel* lblReferencesN;   // ": "
+  TLabel* lblAbstracts;     // "Abstracts"
+  TLabel* lblAbstractsN;    // ": "
+  TLabel* lblArticles;      // "Articles "
+  TLabel* lblArticlesN;     // ":"
+  TLabel* lblGuidelines;    // "Guidelines"
+  TLabel* lblGuidelinesN;   // ":"
+  TLabel* lblBooks;         // "Books"
+  TLabel* lblBooksN;        // ":"
+  TLabel* lblDocuments;     // "Documents"
+  TLabel* lblDocumentsN;    // ": "
+  TLabel* lblYears;         // "Years"
+  TLabel* lblYearsN;        // ": "
+  TLabel* lblUpdated;       // "Updated "
+  TLabel* lblUpdatedN;      // ": "
+  TLabel* lblSize;          // "Size"
+  TLabel* lblSizeN;         // ": "
+  // the graph interval
+  TPanel* Panel2;
+  TLabel* lblInterval;      // "Graph interval"
+  TLabel* lblYearsRange;    // "Years:"
+  TSpinEdit* seYearMin;     // 1850..2300, 1990
+  TLabel* lblDash;          // "_"
+  TSpinEdit* seYearMax;     // 1850..2300, at most 4 characters; Year2 at show
+  TBitBtn* bbtnHistogr;     // "Histogram", the default button
+  TBitBtn* bbtnOK;          // "Exit", modal result OK
+
+  // fields
+  Integer SourceNmb = 0;
+  Integer ReferatNmb = 0;
+  Integer ArticleNmb = 0;
+  Integer BookNmb = 0;
+  Integer ArtNmb = 0;
+  Integer RecNmb = 0;
+  String fLastDate;
+  String YearMin;
+  String YearMax;
+  String sql0;  // fdqSeek's statement when the window was shown
+
+  // Saves sql0, takes Year2, starts the window's level, counts under the
+  // wait window "Analyzing the database..." and focuses "Histogram".  A
+  // failing count ends the level and raises again; the wait window is gone.
+  void FormShow(TObject* Sender);
+  // The counts into the fields and the value labels, with the SQL-wait
+  // cursor and fdqCatalog's controls disabled meanwhile.  A catalog file
+  // whose size cannot be read is reported, naming the file and the reason;
+  // the counts stay and the Size row keeps its stored text.
+  void Calc();
+  // The histogram of seYearMin..seYearMax in a new chart window, shown
+  // modally and freed.  An inverted or out-of-limit range is refused with
+  // RangeRefused and the focus on the edit at fault.
+  void bbtnHistogrClick(TObject* Sender);
+  // The histogram's chart window before its show: a TfmCombGraph owned by
+  // this window and named by fmCombGraph, its chart set up and holding Series,
+  // a bar series owned by this window with one point per year from First to
+  // Last.  FreeHistogram frees both.
+  struct THistogramWindow {
+    TfmCombGraph* Graph;
+    TBarSeries* Series;
+  };
+  THistogramWindow MakeHistogram(Integer First, Integer Last);
+  static void FreeHistogram(const THistogramWindow& Window);
+  // "Exit": stores and commits the level (a failure rolls it back and raises
+  // again), puts sql0 back; the window closes either way.
+  void bbtnOKClick(TObject* Sender);
+  // The window system's close: a level still open is rolled back.
+  void FormClose(TObject* Sender, TCloseAction& Action);
+
+private:
+  void createRows();
+  void createInterval();
+  // Ends the level begun by FormShow once, by commit or by rollback, and
+  // restores sql0; nothing when no level is open.
+  void endLevel(bool Commit);
+  // The year an edit holds, when it holds one within the limits.
+  static bool yearOf(TSpinEdit* Edit, Integer& Year);
+
+  TdmCatalog* FDm;            // not owned
+  const TSettings* FSettings;  // not owned
+  int FLevel = 0;             // the connection's level FormShow began; 0: none open
+};

@@ -1,0 +1,264 @@
+// The statistics window and its histogram as the X server shows them, driven
+// by mouse clicks and drags that the server itself makes: on the sample
+// catalog (416 references, 1997-2024), with a band dragged over the chart and
+// undone, and on the 100,000-reference catalog of the data benchmarks.  Each
+// picture is saved for a person to look at
+// (statistics.png, histogram-sample.png, histogram-marks.png, setup.png,
+// histogram-zoomed.png, histogram-1850-2300.png, histogram-100k.png).
+#include "app/combgraph.h"
+#include "app/datamodule.h"
+#include "app/fcommon.h"
+#include "app/inform.h"
+#include "app/settings.h"
+#include "bench/support/referencecatalog.h"
+#include "chartlib/canvas/canvasunit.h"
+#include "chartlib/canvas/chartmessages.h"
+#include "chartlib/canvas/gdipluscanvas.h"
+#include "chartlib/chart/barseries.h"
+#include "chartlib/chart/chart.h"
+#include "chartlib/chart/chartunit.h"
+#include "chartlib/engine/axis.h"
+#include "chartlib/engine/engineunit.h"
+#include "chartlib/engine/panelunit.h"
+#include "chartlib/engine/teezoom.h"
+#include "platform/fd/fdconnection.h"
+#include "platform/os/osunit.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/controls/buttons.h"
+#include "platform/ui/controls/comctrls.h"
+#include "platform/ui/controls/spin.h"
+#include "platform/ui/controls/stdctrls.h"
+#include "platform/ui/controls/uiunit.h"
+#include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/windowing/windowingunit.h"
+#include "tests/platform/ui/pixelhelpers.h"
+#include "tests/platform/ui/x11/x11fixture.h"
+#include "tests/platform/ui/x11/xtestinput.h"
+#include "tests/support/testing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+namespace {
+
+using namespace x11test;
+
+constexpr QRgb BarColor = qRgb(47, 79, 79);
+
+class StatisticsX11Test : public X11Fixture {
+protected:
+  static void SetUpTestSuite() {
+    InitializeUnits({GraphicsUnit, WindowingUnit, UiUnit, OsUnit, ChartMessagesUnit, CanvasUnit, GDIPlusCanvasUnit,
+                     PanelUnit, EngineUnit, ChartUnit});
+  }
+  void SetUp() override {
+    X11Fixture::SetUp();
+    ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
+    FPreviousMessage = SetMessageHandler([this](TMessageKind, const String& Text) { Shown.push_back(Text); });
+    Settings.Year2 = 2024;
+  }
+  void TearDown() override {
+    if (Window) Window->Free();
+    if (Dm) Dm->Free();
+    SetMessageHandler(FPreviousMessage);
+    X11Fixture::TearDown();
+  }
+
+  // The module on the catalog at Path, inside the program-wide transaction,
+  // and the window on it.
+  void open(const String& Path) {
+    Dm = new TdmCatalog(nullptr);
+    ASSERT_TRUE(Dm->OpenCatalog(Path));
+    Dm->StartProgramTransaction();
+    Window = new TfmInform(nullptr, Dm, Settings);
+  }
+  // The sample catalog, made from the program's own SQL texts.
+  String sampleCatalog() {
+    const String Path = Folder.filePath(QStringLiteral("bibliona.sqlite"));
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2(Path.toUtf8().constData(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const QByteArray Sql = "BEGIN;" + FileBytes(SourcePath(QStringLiteral("app/catalog/schema.sql"))) +
+                           FileBytes(SourcePath(QStringLiteral("app/catalog/sample.sql"))) + "COMMIT;";
+    EXPECT_EQ(sqlite3_exec(Db, Sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(Db);
+    return Path;
+  }
+
+  static void settle() { waitUntil([] { return false; }, 1); }
+  // Waits until the server shows Form, then lets it settle.
+  static void waitShown(TCustomForm* Form) {
+    QWidget* Top = widgetOf(Form);
+    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
+    settle();
+  }
+  static QPoint onScreen(TControl* Control, TPoint Local) {
+    const TPoint P = Control->ClientToScreen(Local);
+    return {P.X, P.Y};
+  }
+  // A left click at the centre of Control; the program has handled it when
+  // Done holds, or after a second without Done.
+  void clickCentre(TControl* Control, const std::function<bool()>& Done = {}) {
+    const QPoint P = onScreen(Control, TPoint(Control->Width() / 2, Control->Height() / 2));
+    Input.Click(P.x(), P.y());
+    if (Done) {
+      EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
+    }
+    settle();
+  }
+  // A left-button drag over Chart from From to To in eight moves, each one
+  // followed by the chart's zoom band before the next.
+  void drag(TChart* Chart, TPoint From, TPoint To) {
+    TTeeZoom* Zoom = Chart->Zoom();
+    const auto at = [&](Integer Step) {
+      return TPoint(From.X + (To.X - From.X) * Step / 8, From.Y + (To.Y - From.Y) * Step / 8);
+    };
+    const auto moveTo = [&](TPoint Local) {
+      const QPoint P = onScreen(Chart, Local);
+      Input.MoveTo(P.x(), P.y());
+    };
+    moveTo(From);
+    Input.Press(XLeft);
+    bool Followed = waitUntil([Zoom] { return Zoom->Active(); });
+    for (Integer Step = 1; Followed && Step <= 8; ++Step) {
+      moveTo(at(Step));
+      Followed = waitUntil([&] { return Zoom->X1 == at(Step).X; });
+    }
+    // released even when the band went astray, so no later test starts
+    // with the button held
+    Input.Release(XLeft);
+    EXPECT_TRUE(Followed) << "the chart's band did not follow the pointer";
+    EXPECT_TRUE(waitUntil([Zoom] { return !Zoom->Active(); }));
+    settle();
+  }
+  // What the server shows of Control, saved for review as Name.
+  static QImage shot(TControl* Control, const QString& Name) {
+    QWidget* Top = widgetOf(GetParentForm(Control));
+    const QImage Screen = serverShot(Top);
+    const TPoint Origin = Control->ClientToScreen({0, 0});
+    const QPoint At = Top->mapFromGlobal(QPoint(Origin.X, Origin.Y));
+    const QImage Shot = Screen.copy(At.x(), At.y(), Control->ClientWidth(), Control->ClientHeight());
+    SaveForReview(Shot, Name);
+    return Shot;
+  }
+  static int pixelsOf(const QImage& Image, QRgb Color) {
+    int Count = 0;
+    for (int Y = 0; Y < Image.height(); ++Y)
+      for (int X = 0; X < Image.width(); ++X) Count += (Image.pixel(X, Y) & 0xFFFFFF) == (Color & 0xFFFFFF);
+    return Count;
+  }
+  // Closes the shown chart window through its "Exit" button.
+  void closeGraph(TfmCombGraph* Graph) {
+    clickCentre(Graph->tbtnClose, [Graph] { return Graph->ModalResult() != mrNone || !Graph->Visible(); });
+  }
+
+  // The histogram of First..Last, typed into the year edits and drawn by a
+  // click on "Histogram"; Inspect runs while its window is shown, which it
+  // then closes.
+  void histogram(const char* First, const char* Last, const std::function<void(TfmCombGraph*)>& Inspect) {
+    Window->seYearMin->SetText(QString::fromLatin1(First));
+    Window->seYearMax->SetText(QString::fromLatin1(Last));
+    Script.Then([this, Inspect](TModalRequest&) {
+      TfmCombGraph* Graph = fmCombGraph;
+      waitShown(Graph);
+      Inspect(Graph);
+      closeGraph(Graph);
+    });
+    clickCentre(Window->bbtnHistogr, [this] { return Script.Remaining() == 0; });
+  }
+
+  QTemporaryDir Folder;
+  TSettings Settings;
+  TdmCatalog* Dm = nullptr;
+  TXInput Input;
+  TfmInform* Window = nullptr;
+  test::ModalScript Script;
+  std::vector<String> Shown;
+
+private:
+  TMessageBoxHandler FPreviousMessage;
+};
+
+TEST_F(StatisticsX11Test, TheSampleCatalogsCountsHistogramMarksAndSetup) {
+  open(sampleCatalog());
+  Script.Then([&](TModalRequest&) {
+    waitShown(Window);
+    const QImage Stats = shot(Window, QStringLiteral("statistics.png"));
+    EXPECT_EQ(Window->lblReferencesN->Caption(), QStringLiteral(":  416"));
+    EXPECT_EQ(Window->lblYearsN->Caption(), QStringLiteral(":  1997-2024"));
+    // each value label shows its text
+    for (TLabel* L : {Window->lblReferencesN, Window->lblYearsN, Window->lblSizeN}) {
+      const TPoint At = L->ClientToScreen({0, 0});
+      const TPoint Form = Window->ClientToScreen({0, 0});
+      const QImage Text = Stats.copy(At.X - Form.X, At.Y - Form.Y, L->Width(), L->Height());
+      int Ink = 0;
+      for (int Y = 0; Y < Text.height(); ++Y)
+        for (int X = 0; X < Text.width(); ++X) Ink += QColor(Text.pixel(X, Y)).lightness() < 100;
+      EXPECT_GT(Ink, 15) << L->Caption().toStdString();
+    }
+
+    histogram("1990", "2024", [&](TfmCombGraph* Graph) {
+      TChart* Chart = Graph->Chart1;
+      EXPECT_EQ(Chart->Series(0)->Count(), 35);
+      const QImage Bars = shot(Chart, QStringLiteral("histogram-sample.png"));
+      EXPECT_GT(pixelsOf(Bars, BarColor), 1000);
+      // a band over the middle years zooms in; one dragged right to left
+      // undoes it; "Unscaling" undoes a second band
+      TChartAxis* Bottom = Chart->BottomAxis();
+      const TRect R = Chart->ChartRect;
+      const TPoint BandFrom(R.Left + R.Width() * 3 / 10, R.Top + 10);
+      const TPoint BandTo(R.Left + R.Width() * 6 / 10, R.Bottom - 10);
+      drag(Chart, BandFrom, BandTo);
+      EXPECT_FALSE(Bottom->Automatic());
+      EXPECT_GT(Bottom->Minimum(), 5);
+      EXPECT_LT(Bottom->Maximum(), 26);
+      shot(Chart, QStringLiteral("histogram-zoomed.png"));
+      drag(Chart, BandTo, BandFrom);
+      EXPECT_TRUE(Bottom->Automatic());
+      EXPECT_TRUE(Chart->RestoredAxisScales);
+      drag(Chart, BandFrom, BandTo);
+      EXPECT_FALSE(Bottom->Automatic());
+      clickCentre(Graph->tbtnUnZoom, [Bottom] { return Bottom->Automatic(); });
+      EXPECT_EQ(Bottom->Minimum(), 0);
+      EXPECT_EQ(Bottom->Maximum(), 34);
+      // "Значения" shows the marks through a real click
+      clickCentre(Graph->tbtnNumbers, [Graph] { return Graph->cMarks; });
+      EXPECT_TRUE(Chart->Series(0)->Marks()->Visible());
+      shot(Chart, QStringLiteral("histogram-marks.png"));
+      // "Graph setup" opens the setup dialog
+      Script.Then([](TModalRequest& Request) {
+        waitShown(static_cast<TCustomForm*>(Request.Form));
+        shot(Request.Form, QStringLiteral("setup.png"));
+        Request.Form->SetModalResult(mrCancel);
+      });
+      clickCentre(Graph->tbtbGraphSetup, [this] { return Script.Remaining() == 0; });
+    });
+
+    histogram("1850", "2300", [&](TfmCombGraph* Graph) {
+      EXPECT_EQ(Graph->Chart1->Series(0)->Count(), 451);
+      shot(Graph->Chart1, QStringLiteral("histogram-1850-2300.png"));
+    });
+    clickCentre(Window->bbtnOK, [this] { return Window->ModalResult() != mrNone; });
+  });
+  EXPECT_EQ(Window->ShowModal(), mrOk);
+  EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(StatisticsX11Test, TheHundredThousandReferenceCatalog) {
+  open(refcatalog::catalogFile().Path());
+  Script.Then([&](TModalRequest&) {
+    waitShown(Window);
+    EXPECT_EQ(Window->lblReferencesN->Caption(), QStringLiteral(":  100000"));
+    shot(Window, QStringLiteral("statistics-100k.png"));
+    histogram("1990", "2024", [&](TfmCombGraph* Graph) {
+      const QImage Bars = shot(Graph->Chart1, QStringLiteral("histogram-100k.png"));
+      EXPECT_GT(pixelsOf(Bars, BarColor), 1000);
+    });
+    clickCentre(Window->bbtnOK, [this] { return Window->ModalResult() != mrNone; });
+  });
+  EXPECT_EQ(Window->ShowModal(), mrOk);
+}
+
+}  // namespace

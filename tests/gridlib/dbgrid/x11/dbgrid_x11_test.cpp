@@ -1,0 +1,430 @@
+// The data grid as the X server shows it, driven by real input that the
+// server itself makes (keys, pointer moves, buttons, wheel notches), over a
+// copy of the sample catalog: the catalog's reference grid browsed with the
+// keyboard, the mouse and the wheel; a short subgroup with the empty area
+// below and right of its rows; and a plain titled grid with a pressed title,
+// a dragged rectangle, a column sized live and a title's menu open.  Every
+// picture is kept for a person to look at.
+#include "gridlib/axisgrid/axisgriddatalink.h"
+#include "gridlib/axisgrid/gridlineparams.h"
+#include "gridlib/base/baseunit.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridparams.h"
+#include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/dbgridselection.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/grid/gridstyle.h"
+#include "platform/db/datasource.h"
+#include "platform/fd/fdquery.h"
+#include "platform/ui/controls/uiunit.h"
+#include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/windowing/menus.h"
+#include "platform/ui/windowing/timers.h"
+#include "platform/ui/windowing/windowingunit.h"
+
+#include "tests/platform/fd/fdfixture.h"
+#include "tests/platform/ui/pixelhelpers.h"
+#include "tests/platform/ui/x11/x11fixture.h"
+#include "tests/platform/ui/x11/xtestinput.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace {
+
+using namespace x11test;
+
+// The subgroups shown: the start position's, and one of six references.
+constexpr int StartSubgroup = 627;
+constexpr int ShortSubgroup = 608;
+// The main window's text and title heights, in pixels.
+constexpr Integer TextPixels = 15;
+constexpr Integer TitlePixels = 11;
+// The short subgroup's even rows and its year column.
+constexpr TColor EvenRows = TColor(0xE6F5FA);
+constexpr TColor Peach = TColor(0xC0E0FF);
+
+// The reference list's columns as the main window lays them out, without
+// its type column (whose images are the program's own).
+struct TListColumn {
+  const char* Field;
+  const char* Title;
+  Integer Width;
+  TAlignment Alignment;
+};
+constexpr TListColumn ReferenceColumns[] = {
+    {"source", "Reference", 750, taLeftJustify},
+    {"author", "Author", 84, taLeftJustify},
+    {"data_make", "Year", 56, taRightJustify},
+    {"journal", "Source", 79, taLeftJustify},
+};
+
+// A copy of the sample catalog the build puts beside the program, made from
+// the same SQL texts in a temporary folder, and a connection to it.
+struct TSampleCatalog {
+  fdtest::TTempDatabase File;
+  TFDConnection* Connection = new TFDConnection(nullptr);
+
+  TSampleCatalog() {
+    fdtest::TRawConnection Raw(File.Path);
+    Raw.Exec("BEGIN");
+    for (const char* Script : {"app/catalog/schema.sql", "app/catalog/sample.sql"})
+      EXPECT_EQ(Raw.Exec(FileBytes(SourcePath(QString::fromLatin1(Script))).constData()), SQLITE_OK) << Script;
+    Raw.Exec("COMMIT");
+    fdtest::SetParams(*Connection, File.Path);
+    Connection->Open();
+  }
+  ~TSampleCatalog() { Connection->Free(); }
+  TSampleCatalog(const TSampleCatalog&) = delete;
+  TSampleCatalog& operator=(const TSampleCatalog&) = delete;
+};
+
+class DBGridX11Test : public X11Fixture {
+protected:
+  static void SetUpTestSuite() {
+    InitializeUnits({GraphicsUnit, WindowingUnit, UiUnit, GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh,
+                     DBGridsUnitEh});
+  }
+  void SetUp() override {
+    X11Fixture::SetUp();
+    ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
+    Form = new TForm(nullptr);
+    Form->SetBounds(40, 40, 1080, 780);
+    Query = new TFDQuery(Form);
+    Query->SetConnection(Catalog.Connection);
+    Source = new TDataSource(Form);
+    Source->SetDataSet(Query);
+    Grid = CreateGridEh<TDBGridEh>(Form);
+    Grid->SetParent(Form);
+  }
+  void TearDown() override {
+    if (Form) Form->Free();
+    X11Fixture::TearDown();
+  }
+
+  void open(const String& Sql) {
+    Query->SQL()->SetText(Sql);
+    Query->Open();
+    Grid->SetDataSource(Source);
+  }
+  // The main window's reference grid over the references of Subgroup, in
+  // its order, at 1003 x 319.
+  void referenceGrid(int Subgroup) {
+    Grid->SetBounds(6, 6, 1003, 319);
+    Grid->SetReadOnly(true);
+    Grid->SetAllowedOperations({});
+    Grid->SetIndicatorOptions({});
+    Grid->VertScrollBar()->SetVisibleMode(sbNeverShowEh);
+    Grid->HorzScrollBar()->SetVisibleMode(sbNeverShowEh);
+    Grid->SetColor(clCream);
+    Grid->SetEvenRowColor(clCream);
+    Grid->SetParentFont(false);
+    Grid->Font()->SetName(QStringLiteral("Arial"));
+    Grid->Font()->SetHeight(-TextPixels);
+    Grid->SetOptions({dgTitles, dgColLines, dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection, dgCancelOnExit});
+    Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoFitRowHeight});
+    Grid->SetDrawMemoText(true);
+    TFont* TitleFont = Grid->TitleFont();
+    TitleFont->SetName(QStringLiteral("Arial"));
+    TitleFont->SetHeight(-TitlePixels);
+    TitleFont->SetStyle(TFontStyles{fsItalic});
+    for (const TListColumn& Design : ReferenceColumns) {
+      TColumnEh* Column = Grid->Columns()->Add();
+      Column->SetFieldName(QString::fromLatin1(Design.Field));
+      Column->SetWidth(Design.Width);
+      Column->Title()->SetCaption(QString::fromLatin1(Design.Title));
+      Column->Title()->SetAlignment(taCenter);
+      Column->SetAlignment(Design.Alignment);
+    }
+    Grid->Columns()->Items(0)->SetWordWrap(true);
+    open(QStringLiteral("select * from bibliona where sbgr4_nmb = %1 order by DATA_MAKE desc, DATA_INPUT desc")
+             .arg(Subgroup));
+  }
+  // The form shown, activated, the grid focused and drawn on the server.
+  void show() {
+    Form->Show();
+    Top = widgetOf(Form);
+    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
+    test::Activate(Form);
+    Grid->SetFocus();
+    settle();
+  }
+  static void settle() { waitUntil([] { return false; }, 1); }
+
+  // Where a point of the grid's client area lies on the screen.
+  QPoint onScreen(TPoint P) {
+    const TPoint S = Grid->ClientToScreen(P);
+    return {S.X, S.Y};
+  }
+  // The grid's window (borders included) on the screen.
+  QRect gridOnScreen() {
+    const TPoint S = Form->ClientToScreen(TPoint{Grid->Left(), Grid->Top()});
+    return {S.X, S.Y, Grid->Width(), Grid->Height()};
+  }
+  // What the server shows of Area; Settle first lets the program and the
+  // server finish drawing.
+  QImage grab(QRect Area, bool Settle = true) {
+    if (Settle) settle();
+    return Top->screen()->grabWindow(0).toImage().copy(Area);
+  }
+  // The same, kept for review as Name.
+  QImage shot(QRect Area, const QString& Name, bool Settle = true) {
+    const QImage Image = grab(Area, Settle);
+    SaveForReview(Image, Name);
+    return Image;
+  }
+  // The colour at the client point P of the grid in a shot of the grid's
+  // window.
+  QColor at(const QImage& GridShot, TPoint P) {
+    const QPoint S = onScreen(P) - gridOnScreen().topLeft();
+    return GridShot.pixelColor(S);
+  }
+
+  void moveTo(TPoint P) {
+    const QPoint S = onScreen(P);
+    Input.MoveTo(S.x(), S.y());
+  }
+  void click(TPoint P, TXButton Button = XLeft) {
+    const QPoint S = onScreen(P);
+    Input.Click(S.x(), S.y(), Button);
+  }
+  TPoint cellCentre(Integer ACol, Integer ARow) {
+    const TRect R = Grid->CalcCellRect(ACol, ARow);
+    return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  }
+  // A point right of the columns on grid row ARow.
+  TPoint rightOfColumns(Integer ARow) {
+    const TRect R = Grid->CalcCellRect(Grid->ColCount() - 1, ARow);
+    return {Grid->DataRect().Right + 6, (R.Top + R.Bottom) / 2};
+  }
+  int recNo() { return Query->RecNo(); }
+
+  TSampleCatalog Catalog;
+  TXInput Input;
+  TForm* Form = nullptr;
+  TFDQuery* Query = nullptr;
+  TDataSource* Source = nullptr;
+  TDBGridEh* Grid = nullptr;
+  QWidget* Top = nullptr;
+};
+
+// The catalog's reference grid, its rows continued right of the columns,
+// browsed as a user does: five Down keys, a click on a row, a wheel notch.
+// The rows fit their wrapped citations; the selection bar follows the
+// current record and runs on right of the columns; the other rows are cream.
+TEST_F(DBGridX11Test, TheReferenceGridBrowsedWithKeysAClickAndTheWheel) {
+  referenceGrid(StartSubgroup);
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghExtendVertLines});
+  Grid->GridLineParams()->SetHorzEmptySpaceStyle(deshExtendGridWideSpaceEh);
+  show();
+  ASSERT_EQ(recNo(), 1);
+  moveTo(cellCentre(1, 1));
+  for (int N = 1; N <= 5; ++N) {
+    Input.Key(SymDown);
+    ASSERT_TRUE(waitUntil([&] { return recNo() == N + 1; })) << "Down " << N << " left RecNo " << recNo();
+  }
+  const QColor Highlight = qtColor(clHighlight), Cream = qtColor(clCream);
+  QImage Shot = shot(gridOnScreen(), QStringLiteral("dbgrid-x11-reference-down5.png"));
+  ASSERT_EQ(Grid->Row(), Grid->TopDataOffset() + 5) << "the sixth row, not scrolled";
+  EXPECT_EQ(at(Shot, rightOfColumns(Grid->Row())), Highlight) << "the bar on the sixth row runs on";
+  EXPECT_EQ(at(Shot, rightOfColumns(Grid->Row() - 1)), Cream);
+
+  // the rows fit their citations: some take more than one line
+  Integer Tallest = 0;
+  for (Integer R = Grid->TopDataOffset(); R < Grid->RowCount(); ++R) Tallest = std::max(Tallest, Grid->RowHeights(R));
+  EXPECT_GT(Tallest, Grid->StdDefaultRowHeight());
+
+  const Integer ClickedRow = Grid->TopDataOffset() + 2;
+  click(cellCentre(1, ClickedRow));
+  ASSERT_TRUE(waitUntil([&] { return recNo() == 3; })) << "the click left RecNo " << recNo();
+  Input.Press(XWheelDown);
+  Input.Release(XWheelDown);
+  ASSERT_TRUE(waitUntil([&] { return recNo() == 4; })) << "the notch left RecNo " << recNo();
+  Shot = shot(gridOnScreen(), QStringLiteral("dbgrid-x11-reference.png"));
+  EXPECT_EQ(Shot.size(), QSize(1003, 319));
+  EXPECT_EQ(at(Shot, rightOfColumns(Grid->Row())), Highlight);
+  EXPECT_EQ(at(Shot, rightOfColumns(ClickedRow)), Cream) << "the clicked row, left by the notch";
+  EXPECT_EQ(at(Shot, rightOfColumns(Grid->TopDataOffset() + 5)), Cream) << "the row left by the click";
+  EXPECT_TRUE(Grid->Focused());
+}
+
+// A subgroup of six references leaves room below its rows: the columns'
+// lines and colours run on to the bottom (the year column fading to the
+// grid's colour), and the rows and the bar run on right of the columns.
+TEST_F(DBGridX11Test, AShortSubgroupShowsTheEmptyAreaContinuingRowsAndColumns) {
+  referenceGrid(ShortSubgroup);
+  Grid->Columns()->Items(2)->SetColor(Peach);
+  Grid->SetEvenRowColor(EvenRows);
+  Grid->SetColor(clWindow);
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghExtendVertLines});
+  Grid->GridLineParams()->SetHorzEmptySpaceStyle(deshExtendGridWideSpaceEh);
+  show();
+  ASSERT_EQ(Query->RecordCount(), 6);
+  click(cellCentre(1, Grid->TopDataOffset() + 1));
+  ASSERT_TRUE(waitUntil([&] { return recNo() == 2; }));
+  const QImage Shot = shot(gridOnScreen(), QStringLiteral("dbgrid-x11-empty-area.png"));
+
+  const TRect Rows = Grid->DataRect();
+  ASSERT_LT(Rows.Bottom, Grid->ClientHeight() - 20) << "room below the rows";
+  const TPoint Year = cellCentre(Grid->DataColToGridCol(2), Grid->TopDataOffset());
+  const QColor NearRows = at(Shot, {Year.X, Rows.Bottom + 2});
+  const QColor NearBottom = at(Shot, {Year.X, Grid->ClientHeight() - 3});
+  EXPECT_NEAR(NearRows.blue(), qtColor(Peach).blue(), 12) << "the year column's colour below the rows";
+  EXPECT_GT(NearBottom.blue(), NearRows.blue() + 40) << "fading to the grid's white";
+  // the column lines run on below the rows, fading too
+  const TRect YearCell = Grid->CalcCellRect(Grid->DataColToGridCol(2), Grid->TopDataOffset());
+  EXPECT_LT(at(Shot, {YearCell.Left - 1, Rows.Bottom + 2}).lightness(), 200);
+  // right of the columns: the bar on the current row, the even rows' colour
+  // on the even ones, the grid's colour on the odd ones
+  EXPECT_EQ(at(Shot, rightOfColumns(Grid->Row())), qtColor(clHighlight));
+  EXPECT_EQ(at(Shot, rightOfColumns(Grid->TopDataOffset() + 3)), qtColor(EvenRows));
+  EXPECT_EQ(at(Shot, rightOfColumns(Grid->TopDataOffset() + 2)), qtColor(clWindow));
+  EXPECT_EQ(at(Shot, {Rows.Right + 6, Rows.Bottom + 20}), qtColor(clWindow)) << "below and right: the grid's colour";
+}
+
+// A plain titled grid of 1000 x 700 over every reference, its columns
+// fitting the width, with title buttons, several selections and live
+// column sizing.
+class DBGridTitledX11Test : public DBGridX11Test {
+protected:
+  void SetUp() override {
+    DBGridX11Test::SetUp();
+    Grid->SetBounds(10, 10, 1000, 700);
+    Grid->SetReadOnly(true);
+    Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect});
+    Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghTraceColSizing});
+    Grid->SetDrawMemoText(true);
+    open(QStringLiteral("select number, author, data_make, journal, source from bibliona order by number"));
+    const Integer Widths[] = {60, 150, 70, 100, 550};
+    for (Integer I = 0; I < Grid->Columns()->Count(); ++I) {
+      Grid->Columns()->Items(I)->SetWidth(Widths[I]);
+      Grid->Columns()->Items(I)->Title()->SetTitleButton(true);
+    }
+    show();
+  }
+  TPoint titleCentre(Integer DataCol) { return cellCentre(Grid->DataColToGridCol(DataCol), 0); }
+  TPoint dataCentre(Integer DataCol, Integer DataRow) {
+    return cellCentre(Grid->DataColToGridCol(DataCol), Grid->TopDataOffset() + DataRow);
+  }
+  // The idle grid: no press tracked, the mouse free.
+  void expectIdle() {
+    EXPECT_EQ(Grid->DBGridEhState(), dgsNormal);
+    EXPECT_EQ(Grid->GridState(), gsNormalEh);
+    EXPECT_FALSE(Grid->MouseCapture());
+  }
+};
+
+TEST_F(DBGridTitledX11Test, APressedTitle) {
+  const TPoint Title = titleCentre(1);
+  moveTo(Title);
+  const TRect R = Grid->CalcCellRect(Grid->DataColToGridCol(1), 0);
+  const QRect Cell(onScreen({R.Left, R.Top}) - gridOnScreen().topLeft(), QSize(R.Right - R.Left, R.Bottom - R.Top));
+  const QImage Raised = grab(gridOnScreen()).copy(Cell);
+  Input.Press(XLeft);
+  ASSERT_TRUE(waitUntil([&] { return Grid->TitlePressed(); }));
+  const QImage Shot = shot(gridOnScreen(), QStringLiteral("dbgrid-x11-pressed-title.png"));
+  EXPECT_NE(Shot.copy(Cell), Raised) << "the title is drawn pressed";
+  Input.Release(XLeft);
+  ASSERT_TRUE(waitUntil([&] { return !Grid->TitlePressed(); }));
+  settle();
+  expectIdle();
+}
+
+// Pressed on a cell and dragged over three columns and six rows: the
+// cells of the rectangle and the titles of its columns show it while the
+// button is still down.
+TEST_F(DBGridTitledX11Test, ARectangleDraggedOverTheCells) {
+  const TPoint From = dataCentre(1, 2), To = dataCentre(3, 7);
+  moveTo(From);
+  Input.Press(XLeft);
+  moveTo({(From.X + To.X) / 2, (From.Y + To.Y) / 2});
+  moveTo(To);
+  ASSERT_TRUE(waitUntil([&] { return Grid->Selection()->SelectionType() == gstRectangle && recNo() == 8; }));
+  EXPECT_EQ(Grid->DBGridEhState(), dgsRectSelecting);
+  const QImage Shot = shot(gridOnScreen(), QStringLiteral("dbgrid-x11-rectangle.png"));
+  Input.Release(XLeft);
+  ASSERT_TRUE(waitUntil([&] { return Grid->DBGridEhState() == dgsNormal; }));
+  TDBGridEhSelectionRect* Rect = Grid->Selection()->Rect();
+  EXPECT_EQ(Rect->LeftCol(), 1);
+  EXPECT_EQ(Rect->RightCol(), 3);
+  expectIdle();
+
+  // a blank point of each cell: beside its text
+  const auto blank = [&](Integer DataCol, Integer Row) {
+    const TRect R = Grid->CalcCellRect(Grid->DataColToGridCol(DataCol), Row);
+    const bool RightText = Row >= Grid->TopDataOffset() && Grid->Columns()->Items(DataCol)->Alignment() == taRightJustify;
+    return at(Shot, {RightText ? R.Left + 3 : R.Right - 4, (R.Top + R.Bottom) / 2});
+  };
+  const Integer Top = Grid->TopDataOffset();
+  const QColor Selected = blank(2, Top + 4), Plain = qtColor(Grid->Color());
+  EXPECT_NE(Selected, Plain);
+  for (const auto& [DataCol, Row] : {std::pair(1, Top + 2), std::pair(3, Top + 6), std::pair(2, Top + 7)})
+    EXPECT_EQ(blank(DataCol, Row), Selected) << DataCol << "," << Row;
+  EXPECT_EQ(blank(0, Top + 4), Plain) << "left of the rectangle";
+  EXPECT_EQ(blank(2, Top + 8), Plain) << "below the rectangle";
+  const QColor Title = blank(1, 0);
+  EXPECT_EQ(blank(3, 0), Title) << "the titles of the rectangle's columns alike";
+  EXPECT_NE(blank(0, 0), Title);
+  EXPECT_NE(blank(4, 0), Title);
+}
+
+TEST_F(DBGridTitledX11Test, AColumnSizedLive) {
+  TColumnEh* Author = Grid->Columns()->Items(1);
+  const Integer Before = Author->Width();
+  const TRect Title = Grid->CalcCellRect(Grid->DataColToGridCol(1), 0);
+  const TPoint Border{Title.Right - 1, (Title.Top + Title.Bottom) / 2};
+  moveTo(Border);
+  Input.Press(XLeft);
+  for (int Step = 10; Step <= 60; Step += 10) moveTo({Border.X + Step, Border.Y});
+  ASSERT_TRUE(waitUntil([&] { return Author->Width() >= Before + 55; })) << "width " << Author->Width();
+  ASSERT_EQ(Grid->GridState(), gsColSizingEh) << "still sizing";
+  const QImage Shot = shot(gridOnScreen(), QStringLiteral("dbgrid-x11-live-sizing.png"));
+  // no sizing line: below the titles, under the pointer, the cells show
+  const QColor UnderPointer = at(Shot, {Border.X + 60, dataCentre(1, 10).Y});
+  EXPECT_NE(UnderPointer, QColor(Qt::black));
+  Input.Release(XLeft);
+  ASSERT_TRUE(waitUntil([&] { return Grid->GridState() == gsNormalEh; }));
+  EXPECT_EQ(Author->Width(), Before + 60);
+  expectIdle();
+}
+
+// The title's own menu, opened by a right click on the title; a timer
+// inside the menu's loop takes the picture and closes the menu.
+TEST_F(DBGridTitledX11Test, ATitlesMenuOpenOverTheTitle) {
+  auto* Menu = new TPopupMenu(Form);
+  for (const char* Caption : {"Sort ascending", "Sort descending", "Hide the column"}) {
+    auto* Item = new TMenuItem(Menu);
+    Item->SetCaption(QString::fromLatin1(Caption));
+    Menu->Items()->Add(Item);
+  }
+  Grid->Columns()->Items(1)->Title()->SetPopupMenu(Menu);
+  TPopupMenu* Shown = nullptr;
+  Menu->OnPopup = TNotifyEvent([&](TObject* Sender) { Shown = static_cast<TPopupMenu*>(Sender); });
+
+  QImage Shot;
+  QRect MenuArea;
+  int TicksOpen = 0;
+  auto* Shooter = new TTimer(Form);
+  Shooter->SetInterval(50);
+  // a few ticks after the menu shows, so that it has been drawn
+  Shooter->SetOnTimer(TNotifyEvent([&](TObject*) {
+    QWidget* Open = QApplication::activePopupWidget();
+    if (!Open || !Open->isVisible() || ++TicksOpen < 6) return;
+    MenuArea = Open->frameGeometry();
+    Shot = shot(gridOnScreen().united(MenuArea), QStringLiteral("dbgrid-x11-title-menu.png"), /*Settle=*/false);
+    Open->close();
+  }));
+  const TPoint Title = titleCentre(1);
+  click(Title, XRight);
+  ASSERT_TRUE(waitUntil([&] { return !Shot.isNull() && !QApplication::activePopupWidget(); }));
+  Shooter->SetEnabled(false);
+  EXPECT_EQ(Shown, Menu);
+  // the menu opens at the pointer, over the title
+  const QPoint Pointer = onScreen(Title);
+  EXPECT_LE((MenuArea.topLeft() - Pointer).manhattanLength(), 4) << "menu at " << MenuArea.x() << "," << MenuArea.y();
+  EXPECT_GT(MenuArea.height(), 3 * 12) << "three items";
+  expectIdle();
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "gridlib/base/valuetext.h"
 #include "gridlib/memtable/memoryrecord.h"
 #include "gridlib/memtable/memtabledata.h"
+#include "gridlib/memtable/recordvalues.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/fieldclasses.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -386,6 +388,16 @@ void TMTDataFieldEh::AssignPropsTo(TField* Field) {
 }
 
 namespace {
+bool isStringTag(TValueType Tag) {
+  return Tag == vaString || Tag == vaLString || Tag == vaUTF8String || Tag == vaWString;
+}
+
+bool isAsciiBytes(QByteArrayView Bytes) {
+  unsigned char Bits = 0;
+  for (const char B : Bytes) Bits |= static_cast<unsigned char>(B);
+  return Bits < 0x80;
+}
+
 // The types written as raw bytes, kind-less ones included.
 bool isBinaryStreamType(TFieldType Type) {
   switch (Type) {
@@ -438,6 +450,30 @@ Variant TMTDataFieldEh::ReadDataFromReader(TReader* Reader) {
   const bool TimeStamp = VarDataType() == varSQLTimeStamp || VarDataType() == varSQLTimeStampOffset;
   if (TimeStamp && VarIsStr(Value)) Value = Variant(parseTimeStampText(Value.AsString()));
   return MTCastValue(Value, VarDataType());
+}
+
+void TMTDataFieldEh::WriteRowValue(const TRecDataValues& Row, std::size_t Index, TWriter* Writer) {
+  // A stored text is a string value, which the generic encoding writes.
+  if (!Row.IsText(Index) || isBinaryStreamType(DataType())) {
+    WriteDataToWriter(Row[Index], Writer);
+    return;
+  }
+  std::visit([Writer](auto Chars) { Writer->WriteString(Chars); }, Row.Text(Index));
+}
+
+void TMTDataFieldEh::ReadRowValue(TRecDataValues& Row, std::size_t Index, TReader* Reader) {
+  if (FVarDataType != varUString || !isStringTag(Reader->NextValue())) {
+    Row.Set(Index, ReadDataFromReader(Reader));
+    return;
+  }
+  TValueType Tag;
+  const QByteArrayView Bytes = Reader->ReadStringBytes(Tag);
+  // ASCII bytes are the same chars in every encoding a string tag names,
+  // and already the row's Latin-1.
+  if (Tag != vaWString && isAsciiBytes(Bytes))
+    Row.SetText(Index, QLatin1StringView(Bytes));
+  else
+    Row.Set(Index, Variant(TReader::DecodeString(Tag, Bytes)));
 }
 
 // ---------------------------------------------------------------------------

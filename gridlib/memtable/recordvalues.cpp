@@ -154,39 +154,69 @@ void TRecDataValues::reserveText(std::size_t Bytes) {
   header()->Capacity = std::uint32_t(Capacity);
 }
 
-bool TRecDataValues::storeText(std::size_t Index, const String& Text) {
-  const auto* Units = reinterpret_cast<const char16_t*>(Text.utf16());
-  const std::size_t Length = std::size_t(Text.size());
-  const bool Latin1 = fitsLatin1(Units, Length);
-  const std::size_t Bytes = Latin1 ? Length : Length * 2;
+unsigned char* TRecDataValues::placeText(std::size_t Index, std::size_t Length, TKind Kind) {
+  const std::size_t Bytes = Kind == TKind::Latin1 ? Length : Length * 2;
   const THeader* Header = header();
   const std::size_t Live = Header->End - fixedBytes(Header->Count) - Header->Garbage;
   // The largest block reserveText or copyBlock may ask for.
-  if (fixedBytes(Header->Count) + Header->Count + (Live + Bytes + 1) * 2 > MaxBlock) return false;
+  if (fixedBytes(Header->Count) + Header->Count + (Live + Bytes + 1) * 2 > MaxBlock) return nullptr;
   reserveText(Bytes);
   THeader* Target = header();
-  if (!Latin1) Target->End = std::uint32_t(alignUp(Target->End, 2));
+  if (Kind == TKind::Utf16) Target->End = std::uint32_t(alignUp(Target->End, 2));
   unsigned char* At = FBlock + Target->End;
-  if (Latin1)
-    for (std::size_t I = 0; I < Length; ++I) At[I] = static_cast<unsigned char>(Units[I]);
-  else
-    std::memcpy(At, Units, Bytes);
   stored(Index)->~Variant();
   new (slot(Index)) TTextRef{Target->End, std::uint32_t(Length)};
-  kinds()[Index] = Latin1 ? TKind::Latin1 : TKind::Utf16;
+  kinds()[Index] = Kind;
   Target->End += std::uint32_t(Bytes);
-  return true;
+  return At;
 }
 
 void TRecDataValues::Set(std::size_t Index, Variant&& Value) {
-  releaseValue(Index);
   // An empty text stays a variant: it has no characters to save and keeps
   // the exact string it was given.
   if (VarType(Value) == varUString) {
     const String Text = Value.AsString();
-    if (!Text.isEmpty() && storeText(Index, Text)) return;
+    if (!Text.isEmpty()) {
+      SetText(Index, QStringView(Text));
+      return;
+    }
   }
+  releaseValue(Index);
   *stored(Index) = std::move(Value);
+}
+
+void TRecDataValues::SetText(std::size_t Index, QStringView Text) {
+  releaseValue(Index);
+  const auto* Units = Text.utf16();
+  const std::size_t Length = std::size_t(Text.size());
+  const bool Latin1 = fitsLatin1(Units, Length);
+  unsigned char* At = Text.isEmpty() ? nullptr : placeText(Index, Length, Latin1 ? TKind::Latin1 : TKind::Utf16);
+  if (!At) {
+    *stored(Index) = Variant(Text.toString());
+    return;
+  }
+  if (!Latin1) {
+    std::memcpy(At, Units, Length * 2);
+    return;
+  }
+  for (std::size_t I = 0; I < Length; ++I) At[I] = static_cast<unsigned char>(Units[I]);
+}
+
+void TRecDataValues::SetText(std::size_t Index, QLatin1StringView Text) {
+  releaseValue(Index);
+  const std::size_t Length = std::size_t(Text.size());
+  unsigned char* At = Text.isEmpty() ? nullptr : placeText(Index, Length, TKind::Latin1);
+  if (At)
+    std::memcpy(At, Text.data(), Length);
+  else
+    *stored(Index) = Variant(String(Text));
+}
+
+std::variant<QLatin1StringView, QStringView> TRecDataValues::Text(std::size_t Index) const {
+  const char* Bytes = reinterpret_cast<const char*>(FBlock + textRef(Index)->Offset);
+  const qsizetype Length = qsizetype(textRef(Index)->Length);
+  if (kind(Index) == TKind::Latin1) return QLatin1StringView(Bytes, Length);
+  return QStringView(reinterpret_cast<const char16_t*>(Bytes), Length);
 }
 
 void TRecDataValues::Shrink() {

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <variant>
 
 class TRecDataValues {
 public:
@@ -49,6 +50,13 @@ public:
   int CompareText(std::size_t Index, const String& Text) const;
   // Gives back the block's unused room, after a row was filled value by value.
   void Shrink();
+  // The stored text at Index (IsText) as it is kept, Latin-1 or UTF-16;
+  // valid until the row next changes.
+  std::variant<QLatin1StringView, QStringView> Text(std::size_t Index) const;
+  // Stores chars held elsewhere, never in this row, as Set stores a text
+  // variant of them.
+  void SetText(std::size_t Index, QLatin1StringView Text);
+  void SetText(std::size_t Index, QStringView Text);
 
   // The block and the slot of a value (< size()), for a prefetch; Data is
   // nullptr when the row is empty.
@@ -90,8 +98,11 @@ private:
   void reserveText(std::size_t Bytes);
   // The value at Index becomes a stored Null; a text's bytes become garbage.
   void releaseValue(std::size_t Index);
-  // False, with nothing changed, when the block could not describe the text.
-  bool storeText(std::size_t Index, const String& Text);
+  // Room for a text of Length chars of Kind at Index, whose value must be a
+  // stored Null: the text's slot and kind are set and its bytes are left to
+  // the caller.  nullptr, with nothing changed, when the block could not
+  // describe the text.
+  unsigned char* placeText(std::size_t Index, std::size_t Length, TKind Kind);
 
   unsigned char* FBlock = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "platform/rtl/strutils.h"
 #include "platform/rtl/variant.h"
 
+#include <QStringEncoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -26,6 +27,8 @@ constexpr Byte FilerSignature[] = {'T', 'P', 'F', '0'};
 constexpr Byte PrefixMark = 0xF0;
 constexpr Byte PrefixFlagMask = 0x07;
 constexpr int MaxShortString = 255;
+// A vaUTF8String value's tag and LE32 byte count.
+constexpr int UTF8StringHead = 5;
 // An x87 extended float: a 64-bit mantissa with an explicit integer bit, then
 // the sign and a 15-bit exponent biased by 16383.
 constexpr int ExtendedSize = 10;
@@ -54,6 +57,10 @@ bool isAscii(QStringView S) {
   char16_t Bits = 0;
   for (qsizetype I = 0; I < S.size(); ++I) Bits |= Chars[I];
   return Bits < 0x80;
+}
+
+bool hasSurrogate(QStringView S) {
+  return std::any_of(S.begin(), S.end(), [](QChar C) { return C.isSurrogate(); });
 }
 
 bool isIntegerTag(TValueType Value) { return Value == vaInt8 || Value == vaInt16 || Value == vaInt32; }
@@ -1040,15 +1047,30 @@ void TWriter::writeNarrowed(const char16_t* Chars, qsizetype Count) {
 }
 
 void TWriter::WriteString(QStringView Value) {
-  if (!isAscii(Value)) {
+  if (isAscii(Value)) {
+    writeAsciiHead(Value.size());
+    writeNarrowed(Value.utf16(), Value.size());
+    return;
+  }
+  QStringEncoder Encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  const qsizetype Room = Encoder.requiredSpace(Value.size());
+  // The encoder would write a lone surrogate as U+FFFD where toUtf8, which
+  // wrote the streams so far, writes '?'.
+  if (Room > qsizetype(FBuffer.size()) - UTF8StringHead || hasSurrogate(Value)) {
     const QByteArray Bytes = Value.toUtf8();
     WriteValue(vaUTF8String);
     writeLittleEndian(UInt64(Bytes.size()), 4);
     Write(Bytes.constData(), Bytes.size());
     return;
   }
-  writeAsciiHead(Value.size());
-  writeNarrowed(Value.utf16(), Value.size());
+  // Encoded straight into the buffer, its count filled in after.
+  if (FBufPos + UTF8StringHead + Room > qsizetype(FBuffer.size())) FlushBuffer();
+  Byte* Head = FBuffer.data() + FBufPos;
+  char* Start = reinterpret_cast<char*>(Head + UTF8StringHead);
+  const auto Count = Cardinal(Encoder.appendToBuffer(Start, Value) - Start);
+  Head[0] = vaUTF8String;
+  for (int I = 0; I < 4; ++I) Head[1 + I] = Byte(Count >> (8 * I));
+  FBufPos += UTF8StringHead + int(Count);
 }
 
 // Latin-1 above ASCII takes two UTF-8 bytes a char, made here without a

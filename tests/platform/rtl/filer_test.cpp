@@ -363,18 +363,31 @@ TEST(WriterTest, StringViewsWriteWhatTheirStringWrites) {
       {"past Latin-1", QString::fromUtf8("\xC4\x80")},
       {"Cyrillic", QString::fromUtf8("Жук")},
       {"surrogate pair", QString::fromUtf8("\xF0\x9F\x98\x80")},
+      {"lone surrogates", QString(QChar(0xDC00)) + u'x' + QChar(0xD800)},
+      {"UTF-8 longer than the buffer", QString(DefaultFilerBufSize, QChar(0x0416))},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     const QByteArray Expected = emitted([&C](TWriter& W) { W.WriteString(C.Text); });
+    if (Expected.startsWith(char(vaUTF8String))) EXPECT_EQ(Expected.mid(5), C.Text.toUtf8());
     EXPECT_EQ(emitted([&C](TWriter& W) { W.WriteString(QStringView(C.Text)); }), Expected);
     const QByteArray Latin1 = C.Text.toLatin1();
     if (String::fromLatin1(Latin1) == C.Text)
       EXPECT_EQ(emitted([&Latin1](TWriter& W) { W.WriteString(QLatin1StringView(Latin1)); }), Expected);
+    if (String::fromUtf8(C.Text.toUtf8()) != C.Text) continue;  // lone surrogates read back as U+FFFD
     auto Input = streamOf(Expected);
     TReader Reader(Input.get());
     EXPECT_EQ(Reader.ReadString(), C.Text);
   }
+  // Text that no longer fits behind what the buffer holds goes after it.
+  const String Filler(DefaultFilerBufSize - 100, u'a');
+  const String Cyrillic(1000, QChar(0x0416));
+  const QByteArray Both = emitted([&](TWriter& W) {
+    W.WriteString(Filler);
+    W.WriteString(Cyrillic);
+  });
+  EXPECT_EQ(Both, emitted([&](TWriter& W) { W.WriteString(Filler); }) +
+                      emitted([&](TWriter& W) { W.WriteString(Cyrillic); }));
 }
 
 TEST(WriterTest, DefaultsStoredFalseEventsAndReadOnlyValuesAreOmitted) {

@@ -545,19 +545,13 @@ void TRecordsListEh::writeData(TWriter* Writer) {
 void TRecordsListEh::readData(TReader* Reader) {
   TMTDataStructEh* Struct = DataStruct();
   Clear();
-  // Each record is read into one row kept for all of them, then copied in
-  // one block of its own size: read straight into the record, its block
-  // would grow text by text.
-  TRecDataValues Row(std::size_t(Struct->Count()), Null());
   Reader->ReadListBegin();
   while (!Reader->EndOfList()) {
     std::unique_ptr<TMemoryRecordEh, void (*)(TMemoryRecordEh*)> Rec(NewRecord(),
                                                                      [](TMemoryRecordEh* R) { R->Free(); });
-    Row.ClearValues();
     Reader->ReadListBegin();
-    for (Integer F = 0; F < Struct->Count(); F++) Struct->GetDataField(F)->ReadRowValue(Row, size_t(F), Reader);
+    for (Integer F = 0; F < Struct->Count(); F++) Struct->GetDataField(F)->ReadRowValue(Rec->FData, size_t(F), Reader);
     Reader->ReadListEnd();
-    Rec->FData = Row;
     FetchRecord(Rec.release());
   }
   Reader->ReadListEnd();

@@ -212,20 +212,6 @@ void TRecDataValues::SetText(std::size_t Index, QLatin1StringView Text) {
     *stored(Index) = Variant(String(Text));
 }
 
-void TRecDataValues::ClearValues() noexcept {
-  if (!FBlock) return;
-  THeader* Header = header();
-  for (std::size_t I = 0; I < Header->Count; ++I) {
-    if (kind(I) == TKind::Stored)
-      *stored(I) = Null();
-    else
-      new (slot(I)) Variant(Null());
-  }
-  std::memset(kinds(), int(TKind::Stored), Header->Count);
-  Header->End = std::uint32_t(fixedBytes(Header->Count));
-  Header->Garbage = 0;
-}
-
 std::variant<QLatin1StringView, QStringView> TRecDataValues::Text(std::size_t Index) const {
   const char* Bytes = reinterpret_cast<const char*>(FBlock + textRef(Index)->Offset);
   const qsizetype Length = qsizetype(textRef(Index)->Length);

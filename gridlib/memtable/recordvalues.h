@@ -50,9 +50,6 @@ public:
   int CompareText(std::size_t Index, const String& Text) const;
   // Gives back the block's unused room, after a row was filled value by value.
   void Shrink();
-  // Every value becomes Null and the block keeps its room, for a row that
-  // is filled again and again (one record after another read into it).
-  void ClearValues() noexcept;
   // The stored text at Index (IsText) as it is kept, Latin-1 or UTF-16;
   // valid until the row next changes.
   std::variant<QLatin1StringView, QStringView> Text(std::size_t Index) const;

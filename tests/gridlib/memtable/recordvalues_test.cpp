@@ -152,27 +152,6 @@ TEST(RecordValues, CompareTextOrdersAsTheDecodedText) {
   }
 }
 
-// A row cleared and filled again, record after record, keeps its block
-// while the texts fit and holds only what the last fill put in.
-TEST(RecordValues, AClearedRowFillsAgainInItsOwnBlock) {
-  const std::vector<Case> Cases = values();
-  TRecDataValues Row(Cases.size(), Null());
-  for (size_t I = 0; I < Cases.size(); ++I) Row.Set(I, Cases[I].Value);
-  const size_t Filled = Row.ByteSize();
-  for (int Pass = 0; Pass < 3; ++Pass) {
-    Row.ClearValues();
-    for (size_t I = 0; I < Cases.size(); ++I) EXPECT_TRUE(VarIsNull(Row[I]));
-    for (size_t I = 0; I < Cases.size(); I += 2) Row.Set(I, Cases[I].Value);
-    EXPECT_EQ(Row.ByteSize(), Filled);
-    for (size_t I = 0; I < Cases.size(); ++I) {
-      SCOPED_TRACE(Cases[I].Name);
-      expectSame(Row[I], I % 2 == 0 ? Cases[I].Value : Variant(Null()));
-    }
-  }
-  const TRecDataValues Copy(Row);
-  EXPECT_LE(Copy.ByteSize(), Filled);
-}
-
 // Chars stored from a view read back as Set stores their text, are kept in
 // the narrowest width, and come back out as the same chars undecoded.
 TEST(RecordValues, TextsSetFromCharsMatchTextsSetAsVariants) {

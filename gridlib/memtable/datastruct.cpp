@@ -4,6 +4,7 @@
 #include "gridlib/base/valuetext.h"
 #include "gridlib/memtable/memoryrecord.h"
 #include "gridlib/memtable/memtabledata.h"
+#include "gridlib/memtable/recordvalues.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/fieldclasses.h"
@@ -16,6 +17,8 @@
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/strutils.h"
+
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdlib>
@@ -386,6 +389,28 @@ void TMTDataFieldEh::AssignPropsTo(TField* Field) {
 }
 
 namespace {
+bool isStringTag(TValueType Tag) {
+  return Tag == vaString || Tag == vaLString || Tag == vaUTF8String || Tag == vaWString;
+}
+
+bool isAsciiBytes(QByteArrayView Bytes) {
+  unsigned char Bits = 0;
+  for (const char B : Bytes) Bits |= static_cast<unsigned char>(B);
+  return Bits < 0x80;
+}
+
+// UTF-8 decoded as TReader::DecodeString decodes it (a leading byte-order
+// mark kept as a char), into a buffer kept for the next text on this thread:
+// a String for each would cost an allocation.  Valid until the next call.
+QStringView decodedUtf8(QByteArrayView Bytes) {
+  thread_local std::vector<QChar> Buffer;
+  QStringDecoder Decoder(QStringConverter::Utf8,
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  Buffer.resize(std::size_t(Decoder.requiredSpace(Bytes.size())));
+  const QChar* End = Decoder.appendToBuffer(Buffer.data(), Bytes);
+  return QStringView(Buffer.data(), End - Buffer.data());
+}
+
 // The types written as raw bytes, kind-less ones included.
 bool isBinaryStreamType(TFieldType Type) {
   switch (Type) {
@@ -438,6 +463,36 @@ Variant TMTDataFieldEh::ReadDataFromReader(TReader* Reader) {
   const bool TimeStamp = VarDataType() == varSQLTimeStamp || VarDataType() == varSQLTimeStampOffset;
   if (TimeStamp && VarIsStr(Value)) Value = Variant(parseTimeStampText(Value.AsString()));
   return MTCastValue(Value, VarDataType());
+}
+
+void TMTDataFieldEh::WriteRowValue(const TRecDataValues& Row, std::size_t Index, TWriter* Writer) {
+  // A stored text is a string value, which the generic encoding writes.
+  if (!Row.IsText(Index) || isBinaryStreamType(DataType())) {
+    WriteDataToWriter(Row[Index], Writer);
+    return;
+  }
+  const TRecDataValues::TView Text = Row.View(Index);
+  if (Text.IsLatin1())
+    Writer->WriteString(Text.Latin1());
+  else
+    Writer->WriteString(Text.Utf16());
+}
+
+void TMTDataFieldEh::ReadRowValue(TRecDataValues& Row, std::size_t Index, TReader* Reader) {
+  if (FVarDataType != varUString || !isStringTag(Reader->NextValue())) {
+    Row.Set(Index, ReadDataFromReader(Reader));
+    return;
+  }
+  TValueType Tag;
+  const QByteArrayView Bytes = Reader->ReadStringBytes(Tag);
+  // ASCII bytes are the same chars in every encoding a string tag names,
+  // and already the row's Latin-1.
+  if (Tag != vaWString && isAsciiBytes(Bytes))
+    Row.SetText(Index, QLatin1StringView(Bytes));
+  else if (Tag == vaUTF8String)
+    Row.SetText(Index, decodedUtf8(Bytes));
+  else
+    Row.Set(Index, Variant(TReader::DecodeString(Tag, Bytes)));
 }
 
 // ---------------------------------------------------------------------------

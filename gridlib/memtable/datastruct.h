@@ -34,6 +34,7 @@ class TFields;
 class TMemTableDataEh;
 class TMTDataStructEh;
 class TReader;
+class TRecDataValues;
 class TWriter;
 
 using TIntArrayEh = std::vector<Integer>;
@@ -155,6 +156,13 @@ public:
   // Reads one value back, converted to the field's value type; a binary
   // type whose tag is not vaBinary raises "Invalid property value".
   virtual Variant ReadDataFromReader(TReader* Reader);
+
+  // the records list's streaming
+  // One value of a record's row written or read as the two above do, except
+  // that a text goes between the row's block and the stream's bytes without
+  // a variant or a String between.
+  void WriteRowValue(const TRecDataValues& Row, std::size_t Index, TWriter* Writer);
+  void ReadRowValue(TRecDataValues& Row, std::size_t Index, TReader* Reader);
 
 protected:
   // reimplemented

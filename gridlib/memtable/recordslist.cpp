@@ -547,7 +547,7 @@ void TRecordsListEh::writeData(TWriter* Writer) {
   for (Integer R = 0; R < Count(); R++) {
     TMemoryRecordEh* Rec = GetRec(R);
     Writer->WriteListBegin();
-    for (Integer F = 0; F < Struct->Count(); F++) Struct->GetDataField(F)->WriteDataToWriter(Rec->FData[F], Writer);
+    for (Integer F = 0; F < Struct->Count(); F++) Struct->GetDataField(F)->WriteRowValue(Rec->FData, size_t(F), Writer);
     Writer->WriteListEnd();
   }
   Writer->WriteListEnd();
@@ -561,7 +561,7 @@ void TRecordsListEh::readData(TReader* Reader) {
     std::unique_ptr<TMemoryRecordEh, void (*)(TMemoryRecordEh*)> Rec(NewRecord(),
                                                                      [](TMemoryRecordEh* R) { R->Free(); });
     Reader->ReadListBegin();
-    for (Integer F = 0; F < Struct->Count(); F++) Rec->FData.Set(size_t(F), Struct->GetDataField(F)->ReadDataFromReader(Reader));
+    for (Integer F = 0; F < Struct->Count(); F++) Struct->GetDataField(F)->ReadRowValue(Rec->FData, size_t(F), Reader);
     Reader->ReadListEnd();
     FetchRecord(Rec.release());
   }

@@ -306,8 +306,8 @@ void TRecDataValues::setTextRef(std::size_t Index, std::size_t Offset, std::size
   header()->End = std::uint32_t(Offset + (Kind == TKind::Utf16 ? Length * 2 : Length));
 }
 
-bool TRecDataValues::storeText(std::size_t Index, const String& Text) {
-  const auto* Units = reinterpret_cast<const char16_t*>(Text.utf16());
+bool TRecDataValues::storeText(std::size_t Index, QStringView Text) {
+  const auto* Units = Text.utf16();
   const std::size_t Length = std::size_t(Text.size());
   const bool Latin1 = fitsLatin1(Units, Length);
   const std::size_t Bytes = Latin1 ? Length : Length * 2;
@@ -320,6 +320,16 @@ bool TRecDataValues::storeText(std::size_t Index, const String& Text) {
   else
     std::memcpy(At, Units, Bytes);
   setTextRef(Index, Offset, Length, Latin1 ? TKind::Latin1 : TKind::Utf16);
+  return true;
+}
+
+bool TRecDataValues::storeLatin1(std::size_t Index, QLatin1StringView Text) {
+  const std::size_t Length = std::size_t(Text.size());
+  if (!hasRoomFor(Length)) return false;
+  reserveText(Length);
+  const std::size_t Offset = header()->End;
+  std::memcpy(FBlock + Offset, Text.data(), Length);
+  setTextRef(Index, Offset, Length, TKind::Latin1);
   return true;
 }
 
@@ -368,6 +378,18 @@ void TRecDataValues::SetUtf8(std::size_t Index, const char* Utf8, std::size_t By
   releaseValue(Index);
   if (Bytes > 0 && storeUtf8(Index, reinterpret_cast<const unsigned char*>(Utf8), Bytes)) return;
   Set(Index, Variant(QString::fromUtf8(Utf8, qsizetype(Bytes))));
+}
+
+void TRecDataValues::SetText(std::size_t Index, QStringView Text) {
+  releaseValue(Index);
+  if (!Text.isEmpty() && storeText(Index, Text)) return;
+  *stored(Index) = Variant(Text.toString());
+}
+
+void TRecDataValues::SetText(std::size_t Index, QLatin1StringView Text) {
+  releaseValue(Index);
+  if (!Text.isEmpty() && storeLatin1(Index, Text)) return;
+  *stored(Index) = Variant(String(Text));
 }
 
 void TRecDataValues::Shrink() {

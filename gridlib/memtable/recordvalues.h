@@ -67,6 +67,10 @@ public:
   static int CompareTexts(const TView& A, const TView& B);
   // Gives back the block's unused room, after a row was filled value by value.
   void Shrink();
+  // Stores chars held elsewhere, never in this row, as Set stores a text
+  // variant of them.
+  void SetText(std::size_t Index, QLatin1StringView Text);
+  void SetText(std::size_t Index, QStringView Text);
 
   // The block and the slot of a value (< size()), for a prefetch; Data is
   // nullptr when the row is empty.
@@ -111,7 +115,8 @@ private:
   // Whether the block can still describe Bytes more bytes of text.
   bool hasRoomFor(std::size_t Bytes) const;
   // False, with nothing changed, when the block could not describe the text.
-  bool storeText(std::size_t Index, const String& Text);
+  bool storeText(std::size_t Index, QStringView Text);
+  bool storeLatin1(std::size_t Index, QLatin1StringView Text);
   // False, with no value changed, when the block could not describe the
   // text or the bytes are not well-formed UTF-8 that decodes plainly.
   bool storeUtf8(std::size_t Index, const unsigned char* Utf8, std::size_t Bytes);

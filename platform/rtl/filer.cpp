@@ -10,6 +10,7 @@
 #include "platform/rtl/strutils.h"
 #include "platform/rtl/variant.h"
 
+#include <QStringEncoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -26,6 +27,8 @@ constexpr Byte FilerSignature[] = {'T', 'P', 'F', '0'};
 constexpr Byte PrefixMark = 0xF0;
 constexpr Byte PrefixFlagMask = 0x07;
 constexpr int MaxShortString = 255;
+// A vaUTF8String value's tag and LE32 byte count.
+constexpr int UTF8StringHead = 5;
 // An x87 extended float: a 64-bit mantissa with an explicit integer bit, then
 // the sign and a 15-bit exponent biased by 16383.
 constexpr int ExtendedSize = 10;
@@ -49,11 +52,15 @@ double extendedToDouble(const Byte* Bytes) {
   return (SignExponent & 0x8000) ? -Value : Value;
 }
 
-bool isAscii(const String& S) {
-  const char16_t* Chars = QStringView(S).utf16();
+bool isAscii(QStringView S) {
+  const char16_t* Chars = S.utf16();
   char16_t Bits = 0;
   for (qsizetype I = 0; I < S.size(); ++I) Bits |= Chars[I];
   return Bits < 0x80;
+}
+
+bool hasSurrogate(QStringView S) {
+  return std::any_of(S.begin(), S.end(), [](QChar C) { return C.isSurrogate(); });
 }
 
 bool isIntegerTag(TValueType Value) { return Value == vaInt8 || Value == vaInt16 || Value == vaInt32; }
@@ -440,25 +447,36 @@ String TReader::ReadStr() {
 // Strings decode straight from the buffer: a copy of their bytes first would
 // double the allocations of a stream that is mostly text.
 String TReader::ReadString() {
-  const TValueType Tag = ReadValue();
+  TValueType Tag;
+  const QByteArrayView Bytes = ReadStringBytes(Tag);
+  return DecodeString(Tag, Bytes);
+}
+
+QByteArrayView TReader::ReadStringBytes(TValueType& Tag) {
+  Tag = ReadValue();
+  Integer Count;
   switch (Tag) {
-    case vaString:
-    case vaLString: {
-      const Integer Count = Tag == vaString ? readByte() : readCount(1);
-      return TEncoding::ANSI()->GetString(reinterpret_cast<const Byte*>(readContiguous(Count)), Count);
-    }
-    case vaUTF8String: {
-      const Integer Count = readCount(1);
-      return TEncoding::UTF8()->GetString(reinterpret_cast<const Byte*>(readContiguous(Count)), Count);
-    }
+    case vaString: Count = readByte(); break;
+    case vaLString:
+    case vaUTF8String: Count = readCount(1); break;
     case vaWString: {
       const Integer Length = readCount(2);
-      String Result(Length, Qt::Uninitialized);
-      for (Char& C : Result) C = Char(char16_t(readLittleEndian(2)));
-      return Result;
+      if (Length > std::numeric_limits<Integer>::max() / 2) readError();
+      Count = Length * 2;
+      break;
     }
-    default:
-      propValueError();
+    default: propValueError();
+  }
+  return QByteArrayView(readContiguous(Count), Count);
+}
+
+String TReader::DecodeString(TValueType Tag, QByteArrayView Bytes) {
+  const auto* Data = reinterpret_cast<const Byte*>(Bytes.data());
+  const int Count = int(Bytes.size());
+  switch (Tag) {
+    case vaUTF8String: return TEncoding::UTF8()->GetString(Data, Count);
+    case vaWString: return TEncoding::Unicode()->GetString(Data, Count);
+    default: return TEncoding::ANSI()->GetString(Data, Count);
   }
 }
 
@@ -1005,36 +1023,75 @@ void TWriter::WriteStr(const String& Value) {
   Write(Bytes.constData(), Bytes.size());
 }
 
-void TWriter::WriteString(const String& Value) {
-  if (!isAscii(Value)) {
-    const QByteArray Bytes = UTF8Encode(Value);
+void TWriter::writeAsciiHead(qsizetype Length) {
+  if (Length <= MaxShortString) {
+    WriteValue(vaString);
+    writeByte(Byte(Length));
+  } else {
+    WriteValue(vaLString);
+    writeLittleEndian(UInt64(Length), 4);
+  }
+}
+
+// ASCII text goes into the buffer a char per byte, with no copy between.
+void TWriter::writeNarrowed(const char16_t* Chars, qsizetype Count) {
+  while (Count > 0) {
+    if (FBufPos == int(FBuffer.size())) FlushBuffer();
+    const auto Step = int(std::min<qsizetype>(Count, qsizetype(FBuffer.size()) - FBufPos));
+    Byte* Out = FBuffer.data() + FBufPos;
+    for (int I = 0; I < Step; ++I) Out[I] = Byte(Chars[I]);
+    FBufPos += Step;
+    Chars += Step;
+    Count -= Step;
+  }
+}
+
+void TWriter::WriteString(QStringView Value) {
+  if (isAscii(Value)) {
+    writeAsciiHead(Value.size());
+    writeNarrowed(Value.utf16(), Value.size());
+    return;
+  }
+  QStringEncoder Encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  const qsizetype Room = Encoder.requiredSpace(Value.size());
+  // The encoder would write a lone surrogate as U+FFFD where toUtf8, which
+  // wrote the streams so far, writes '?'.
+  if (Room > qsizetype(FBuffer.size()) - UTF8StringHead || hasSurrogate(Value)) {
+    const QByteArray Bytes = Value.toUtf8();
     WriteValue(vaUTF8String);
     writeLittleEndian(UInt64(Bytes.size()), 4);
     Write(Bytes.constData(), Bytes.size());
     return;
   }
-  if (Value.size() <= MaxShortString) {
-    WriteValue(vaString);
-    writeByte(Byte(Value.size()));
-  } else {
-    WriteValue(vaLString);
-    writeLittleEndian(UInt64(Value.size()), 4);
-  }
-  writeNarrowed(Value);
+  // Encoded straight into the buffer, its count filled in after.
+  if (FBufPos + UTF8StringHead + Room > qsizetype(FBuffer.size())) FlushBuffer();
+  Byte* Head = FBuffer.data() + FBufPos;
+  char* Start = reinterpret_cast<char*>(Head + UTF8StringHead);
+  const auto Count = Cardinal(Encoder.appendToBuffer(Start, Value) - Start);
+  Head[0] = vaUTF8String;
+  for (int I = 0; I < 4; ++I) Head[1 + I] = Byte(Count >> (8 * I));
+  FBufPos += UTF8StringHead + int(Count);
 }
 
-// ASCII text goes into the buffer a char per byte, with no copy between.
-void TWriter::writeNarrowed(const String& Ascii) {
-  const char16_t* Chars = QStringView(Ascii).utf16();
-  qsizetype Left = Ascii.size();
-  while (Left > 0) {
-    if (FBufPos == int(FBuffer.size())) FlushBuffer();
-    const auto Step = int(std::min<qsizetype>(Left, qsizetype(FBuffer.size()) - FBufPos));
-    Byte* Out = FBuffer.data() + FBufPos;
-    for (int I = 0; I < Step; ++I) Out[I] = Byte(Chars[I]);
-    FBufPos += Step;
-    Chars += Step;
-    Left -= Step;
+// Latin-1 above ASCII takes two UTF-8 bytes a char, made here without a
+// String between.
+void TWriter::WriteString(QLatin1StringView Value) {
+  const auto* Chars = reinterpret_cast<const Byte*>(Value.data());
+  const qsizetype High = std::count_if(Chars, Chars + Value.size(), [](Byte C) { return C >= 0x80; });
+  if (High == 0) {
+    writeAsciiHead(Value.size());
+    Write(Chars, Value.size());
+    return;
+  }
+  WriteValue(vaUTF8String);
+  writeLittleEndian(UInt64(Value.size() + High), 4);
+  for (qsizetype I = 0; I < Value.size(); ++I) {
+    if (Chars[I] < 0x80) {
+      writeByte(Chars[I]);
+      continue;
+    }
+    writeByte(Byte(0xC0 | Chars[I] >> 6));
+    writeByte(Byte(0x80 | (Chars[I] & 0x3F)));
   }
 }
 

@@ -247,6 +247,12 @@ public:
   String ReadStr();
   // Any of the four string tags.
   String ReadString();
+  // A string value's bytes as the stream holds them, undecoded and valid
+  // until the next read; Tag tells their encoding (DecodeString).
+  QByteArrayView ReadStringBytes(TValueType& Tag);
+  // The text of a string value's bytes: the ANSI code page for vaString and
+  // vaLString, UTF-8 for vaUTF8String, UTF-16LE for vaWString.
+  static String DecodeString(TValueType Tag, QByteArrayView Bytes);
   // vaIdent, or "False", "True", "nil" and "Null" for their own tags.
   String ReadIdent();
   // Any scalar value: vaNil gives Unassigned, vaNull gives Null.
@@ -389,7 +395,10 @@ public:
   // A short string; EWriteError when its UTF-8 form exceeds 255 bytes.
   void WriteStr(const String& Value);
   // vaString or vaLString when Value is ASCII, else vaUTF8String.
-  void WriteString(const String& Value);
+  void WriteString(const String& Value) { WriteString(QStringView(Value)); }
+  // The same for chars held elsewhere, as UTF-16 or as Latin-1.
+  void WriteString(QStringView Value);
+  void WriteString(QLatin1StringView Value);
   // "False", "True", "nil" and "Null" (any case) get their own tags.
   void WriteIdent(const String& Ident);
   // A scalar value; an array, an interface or another kind without a tag
@@ -415,7 +424,10 @@ private:
   friend bool CollectionsEqual(TCollection* C1, TCollection* C2, TComponent* Owner1, TComponent* Owner2);
   void writeByte(Byte Value);
   void writeLittleEndian(UInt64 Value, int Bytes);
-  void writeNarrowed(const String& Ascii);
+  // Writes the tag and length of an ASCII string of Length chars.
+  void writeAsciiHead(qsizetype Length);
+  // Writes UTF-16 chars known to be ASCII, a byte each.
+  void writeNarrowed(const char16_t* Chars, qsizetype Count);
   void writePropName(const String& Name);
   void writeProperty(TPersistent* Instance, const TPropInfo* PropInfo);
   void writeOrdValue(const TPropInfo* PropInfo, Int64 Value);

@@ -1,8 +1,9 @@
 // The memory table's loading and saving over the 100,000-reference catalog
 // the data benchmarks share, each against the query's own fetch-all Open in
 // the same run.  Targets (table / query Open): loading from the open query
-// 1x; the binary SaveToStream 1x and LoadFromStream 1.5x.  The counters give
-// the stream size, MB/s and the heap bytes per record and per query row.
+// 1x; the binary SaveToStream 1x and LoadFromStream 1.5x; the text form 3x.
+// The counters give the stream size, MB/s and the heap bytes per record and
+// per query row.
 #include "bench/support/referencecatalog.h"
 #include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtable.h"
@@ -13,6 +14,9 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -92,6 +96,9 @@ void BM_DefaultLoadFromDataSet(benchmark::State& State) {
 }
 BENCHMARK(BM_DefaultLoadFromDataSet)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Saves into a new memory stream each time, as a caller with no stream yet
+// does: its block is fresh memory, whose first touch costs more on some
+// machines than the writes themselves (BM_FreshBlockWrite shows how much).
 void saveToStream(benchmark::State& State, TDfmStreamFormatEh Format) {
   TCustomMemTableEh* Table = loadedTable();
   Int64 Size = 0;
@@ -103,6 +110,39 @@ void saveToStream(benchmark::State& State, TDfmStreamFormatEh Format) {
   State.counters["stream_MB"] = double(Size) / 1e6;
   State.SetBytesProcessed(Size * State.iterations());
 }
+
+// Saves over the same stream each time, whose block stays, as the query's
+// rows land in heap memory its previous Close gave back: the work of the
+// save itself.
+void saveToReusedStream(benchmark::State& State, TDfmStreamFormatEh Format) {
+  TCustomMemTableEh* Table = loadedTable();
+  TMemoryStream Stream;
+  Table->SaveToStream(&Stream, Format);
+  for (auto _ : State) {
+    Stream.SetPosition(0);
+    Table->SaveToStream(&Stream, Format);
+  }
+  State.counters["stream_MB"] = double(Stream.Size()) / 1e6;
+  State.SetBytesProcessed(Stream.Size() * State.iterations());
+}
+
+// The floor of any save into a new stream: the binary form's bytes copied
+// into a fresh block in 64 KB steps by a plain loop.
+void BM_FreshBlockWrite(benchmark::State& State) {
+  TMemoryStream Saved;
+  loadedTable()->SaveToStream(&Saved, dfmBinaryEh);
+  const auto* Bytes = static_cast<const char*>(Saved.Memory());
+  const std::size_t Size = std::size_t(Saved.Size());
+  constexpr std::size_t Step = 0x10000;
+  for (auto _ : State) {
+    auto* Block = static_cast<char*>(std::malloc(Size));
+    for (std::size_t At = 0; At < Size; At += Step) std::memcpy(Block + At, Bytes + At, std::min(Step, Size - At));
+    benchmark::DoNotOptimize(Block);
+    std::free(Block);
+  }
+  State.counters["stream_MB"] = double(Size) / 1e6;
+}
+BENCHMARK(BM_FreshBlockWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void loadFromStream(benchmark::State& State, TDfmStreamFormatEh Format) {
   TMemoryStream Saved;
@@ -117,12 +157,16 @@ void loadFromStream(benchmark::State& State, TDfmStreamFormatEh Format) {
 }
 
 void BM_SaveToStreamBinary(benchmark::State& State) { saveToStream(State, dfmBinaryEh); }
+void BM_SaveToReusedStreamBinary(benchmark::State& State) { saveToReusedStream(State, dfmBinaryEh); }
 void BM_LoadFromStreamBinary(benchmark::State& State) { loadFromStream(State, dfmBinaryEh); }
 void BM_SaveToStreamText(benchmark::State& State) { saveToStream(State, dfmTextEh); }
+void BM_SaveToReusedStreamText(benchmark::State& State) { saveToReusedStream(State, dfmTextEh); }
 void BM_LoadFromStreamText(benchmark::State& State) { loadFromStream(State, dfmTextEh); }
 BENCHMARK(BM_SaveToStreamBinary)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveToReusedStreamBinary)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadFromStreamBinary)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveToStreamText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveToReusedStreamText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadFromStreamText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -5,12 +5,14 @@
 
 #include "gridlib/memtable/datastruct.h"
 #include "gridlib/memtable/memoryrecord.h"
+#include "gridlib/memtable/memtabledata.h"
 #include "gridlib/memtable/recordslist.h"
 #include "gridlib/memtable/recordsview.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/fieldclasses.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/testing/rowlistdataset.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/streams.h"
 #include "tests/gridlib/memtable/memtablefixture.h"
@@ -689,5 +691,116 @@ TEST_F(MemTableStreams, SavedBytesStayTheSameAndLoad) {
     F.Table->EmptyTable();
     load(Bytes);
     EXPECT_EQ(Rows(), Before);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// texts through the streams
+
+namespace {
+
+class MemTableStreamTexts : public ::testing::Test {
+protected:
+  MemTableStreamTexts() : F({{"Text", ftMemo}, {"Count", ftInteger}}) { F.Table->CreateDataSet(); }
+  QByteArray saved(TDfmStreamFormatEh Format) {
+    TMemoryStream Stream;
+    F.Table->SaveToStream(&Stream, Format);
+    return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
+  }
+  void load(const QByteArray& Bytes) {
+    TMemoryStream Stream;
+    Stream.WriteBuffer(Bytes.constData(), Bytes.size());
+    Stream.SetPosition(0);
+    F.Table->LoadFromStream(&Stream);
+  }
+  // The "Data" value as each field writes one value it is given.
+  QByteArray dataWrittenValueByValue() {
+    TMemTableDataEh* Data = F.Table->MemTableData();
+    TMemoryStream Stream;
+    {
+      TWriter Writer(&Stream);
+      Writer.WriteListBegin();
+      for (Integer R = 0; R < Data->RecordsList()->Count(); ++R) {
+        Writer.WriteListBegin();
+        for (Integer I = 0; I < Data->DataStruct()->Count(); ++I)
+          Data->DataStruct()->GetDataField(I)->WriteDataToWriter(
+              Data->RecordsList()->Rec(R)->GetDataValue(I, dvvValueEh), &Writer);
+        Writer.WriteListEnd();
+      }
+      Writer.WriteListEnd();
+    }
+    return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
+  }
+
+  TMemTableTestFixture F;
+};
+
+}  // namespace
+
+// Texts on both sides of each edge of how a row keeps them (Latin-1 or
+// UTF-16, empty) and of how the stream writes them (short or long, ASCII or
+// UTF-8) come back the same from both forms, and the binary form holds the
+// bytes each field writes for the value.
+TEST_F(MemTableStreamTexts, EveryWidthAndLengthRoundTrips) {
+  const struct {
+    const char* Name;
+    Variant Value;
+  } Cases[] = {
+      {"ASCII", Variant(QStringLiteral("Smith J."))},
+      {"255 ASCII", Variant(QString(255, u'a'))},
+      {"256 ASCII", Variant(QString(256, u'a'))},
+      {"Latin-1", Variant(QString::fromUtf8("Müller, café"))},
+      {"Latin-1 edges", Variant(QString::fromUtf8("\x7F\xC2\x80\xC3\xBF"))},
+      {"300 Latin-1", Variant(QString(300, QChar(0xE9)))},
+      {"past Latin-1", Variant(QString::fromUtf8("\xC4\x80"))},
+      {"Cyrillic", Variant(QString::fromUtf8("Иванов И. И."))},
+      {"surrogate pair", Variant(QString::fromUtf8("x \xF0\x9F\x98\x80 y"))},
+      {"byte-order mark first", Variant(QString::fromUtf8("\xEF\xBB\xBFx"))},
+      {"empty", Variant(String())},
+      {"Null", Null()},
+  };
+  Integer Count = 0;
+  for (const auto& C : Cases) F.AppendRow({C.Value, ++Count});
+  const std::vector<Variant> Before = F.Column("Text");
+  const QByteArray Binary = saved(dfmBinaryEh);
+  EXPECT_TRUE(Binary.contains(dataWrittenValueByValue()));
+  for (const QByteArray& Bytes : {Binary, saved(dfmTextEh)}) {
+    F.Table->EmptyTable();
+    load(Bytes);
+    const std::vector<Variant> After = F.Column("Text");
+    ASSERT_EQ(After.size(), std::size(Cases));
+    for (size_t I = 0; I < After.size(); ++I) {
+      SCOPED_TRACE(Cases[I].Name);
+      EXPECT_EQ(VarIsNull(After[I]), VarIsNull(Before[I]));
+      EXPECT_EQ(VarToStr(After[I]), VarToStr(Before[I]));
+    }
+    EXPECT_EQ(F.Column("Count").back().AsInteger(), Count);
+  }
+}
+
+// A text value written with another string tag, as other writers do, reads
+// as its own encoding says.
+TEST_F(MemTableStreamTexts, EveryStringTagReads) {
+  F.AppendRow({QStringLiteral("abc"), 1});
+  const QByteArray Binary = saved(dfmBinaryEh);
+  const QByteArray Written = QByteArray::fromHex("0603616263");
+  ASSERT_EQ(Binary.count(Written), 1);
+  const struct {
+    const char* Name;
+    const char* Value;  // hex
+    const char* Text;   // UTF-8
+  } Cases[] = {
+      {"short, ANSI code page", "0602c0e1", "Аб"},
+      {"long, ASCII", "0c020000006162", "ab"},
+      {"UTF-8, ASCII", "14020000006162", "ab"},
+      {"UTF-8", "1402000000c3a9", "é"},
+      {"UTF-16LE", "120200000016043000", "Ж0"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QByteArray Bytes = Binary;
+    load(Bytes.replace(Written, QByteArray::fromHex(C.Value)));
+    EXPECT_EQ(F.Field("Text")->AsString(), String::fromUtf8(C.Text));
+    EXPECT_EQ(F.Field("Count")->AsInteger(), 1);
   }
 }

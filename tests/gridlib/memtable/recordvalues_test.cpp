@@ -183,6 +183,50 @@ TEST(RecordValues, ViewsCompareAsTheDecodedTexts) {
       const int Actual = TRecDataValues::CompareTexts(View, Row.View(J));
       EXPECT_EQ(Actual < 0, Expected < 0);
       EXPECT_EQ(Actual == 0, Expected == 0);
+      }
+    }
+  }
+}
+
+// Chars stored from a view read back as Set stores their text, are kept in
+// the narrowest width, and come back out as the same chars undecoded.
+TEST(RecordValues, TextsSetFromCharsMatchTextsSetAsVariants) {
+  const struct {
+    const char* Name;
+    String Text;
+    bool Latin1;
+  } Cases[] = {
+      {"empty", String(), true},
+      {"ASCII", QStringLiteral("Smith J."), true},
+      {"Latin-1 edges", QString::fromUtf8("\x7F\xC2\x80\xC3\xBF"), true},
+      {"one char past Latin-1", QString::fromUtf8("\xC4\x80"), false},
+      {"Cyrillic", QString::fromUtf8("Иванов И. И."), false},
+      {"surrogate pair", QString::fromUtf8("x \xF0\x9F\x98\x80 y"), false},
+      {"long", QString(5000, QLatin1Char('e')), true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const QByteArray Latin1 = C.Text.toLatin1();
+    for (const bool FromLatin1 : {false, true}) {
+      if (FromLatin1 && !C.Latin1) continue;
+      TRecDataValues Row(3, Null());
+      Row.Set(0, QStringLiteral("before"));
+      Row.Set(2, Variant(Integer(7)));
+      if (FromLatin1)
+        Row.SetText(1, QLatin1StringView(Latin1));
+      else
+        Row.SetText(1, QStringView(C.Text));
+      expectSame(Row[1], Variant(C.Text));
+      EXPECT_EQ(Row[0].AsString(), QStringLiteral("before"));
+      EXPECT_EQ(Row[2].AsInteger(), 7);
+      ASSERT_EQ(Row.IsText(1), !C.Text.isEmpty());
+      if (C.Text.isEmpty()) continue;
+      const TRecDataValues::TView Stored = Row.View(1);
+      ASSERT_EQ(Stored.IsLatin1(), C.Latin1);
+      if (C.Latin1)
+        EXPECT_EQ(Stored.Latin1(), C.Text);
+      else
+        EXPECT_EQ(Stored.Utf16(), C.Text);
     }
   }
 }

@@ -346,6 +346,50 @@ TEST(WriterTest, ValueTagsOfTheOtherWriters) {
   EXPECT_EQ(Long.size(), 5 + 256);
 }
 
+// Chars held as UTF-16 or as Latin-1 elsewhere are written as the same
+// String would be, around the short-string length and the ASCII edge.
+TEST(WriterTest, StringViewsWriteWhatTheirStringWrites) {
+  const struct {
+    const char* Name;
+    String Text;
+  } Cases[] = {
+      {"empty", String()},
+      {"ASCII", QStringLiteral("ab")},
+      {"255 ASCII", QString(255, u'x')},
+      {"256 ASCII", QString(256, u'x')},
+      {"last ASCII and first Latin-1", QString::fromUtf8("\x7F\xC2\x80")},
+      {"last Latin-1", QString::fromUtf8("\xC3\xBF")},
+      {"300 Latin-1", QString(300, QChar(0xE9))},
+      {"past Latin-1", QString::fromUtf8("\xC4\x80")},
+      {"Cyrillic", QString::fromUtf8("Жук")},
+      {"surrogate pair", QString::fromUtf8("\xF0\x9F\x98\x80")},
+      {"lone surrogates", QString(QChar(0xDC00)) + u'x' + QChar(0xD800)},
+      {"UTF-8 longer than the buffer", QString(DefaultFilerBufSize, QChar(0x0416))},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const QByteArray Expected = emitted([&C](TWriter& W) { W.WriteString(C.Text); });
+    if (Expected.startsWith(char(vaUTF8String))) EXPECT_EQ(Expected.mid(5), C.Text.toUtf8());
+    EXPECT_EQ(emitted([&C](TWriter& W) { W.WriteString(QStringView(C.Text)); }), Expected);
+    const QByteArray Latin1 = C.Text.toLatin1();
+    if (String::fromLatin1(Latin1) == C.Text)
+      EXPECT_EQ(emitted([&Latin1](TWriter& W) { W.WriteString(QLatin1StringView(Latin1)); }), Expected);
+    if (String::fromUtf8(C.Text.toUtf8()) != C.Text) continue;  // lone surrogates read back as U+FFFD
+    auto Input = streamOf(Expected);
+    TReader Reader(Input.get());
+    EXPECT_EQ(Reader.ReadString(), C.Text);
+  }
+  // Text that no longer fits behind what the buffer holds goes after it.
+  const String Filler(DefaultFilerBufSize - 100, u'a');
+  const String Cyrillic(1000, QChar(0x0416));
+  const QByteArray Both = emitted([&](TWriter& W) {
+    W.WriteString(Filler);
+    W.WriteString(Cyrillic);
+  });
+  EXPECT_EQ(Both, emitted([&](TWriter& W) { W.WriteString(Filler); }) +
+                      emitted([&](TWriter& W) { W.WriteString(Cyrillic); }));
+}
+
 TEST(WriterTest, DefaultsStoredFalseEventsAndReadOnlyValuesAreOmitted) {
   TProbe Probe(nullptr);
   Probe.SetName(QStringLiteral("P"));
@@ -567,6 +611,38 @@ TEST(ReaderTest, AcceptsTheTagsWritersDoNotEmit) {
   auto Input = streamOf(QByteArray::fromHex("12020000001604" "3000"));
   TReader Reader(Input.get());
   EXPECT_EQ(Reader.ReadString(), QStringLiteral("Ж0"));
+}
+
+// A string's bytes come as stored, with the tag that names their encoding.
+TEST(ReaderTest, StringBytesComeUndecodedWithTheirTag) {
+  const struct {
+    const char* Name;
+    const char* Value;  // the hex bytes of a value
+    TValueType Tag;
+    const char* Bytes;  // hex
+    const char* Text;   // UTF-8
+  } Cases[] = {
+      {"short, ANSI code page", "0602c0e1", vaString, "c0e1", "Аб"},
+      {"long", "0c020000006162", vaLString, "6162", "ab"},
+      {"UTF-8", "1402000000c3a9", vaUTF8String, "c3a9", "é"},
+      {"UTF-16LE", "120200000016043000", vaWString, "16043000", "Ж0"},
+      {"empty", "0600", vaString, "", ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Input = streamOf(QByteArray::fromHex(C.Value) + QByteArray::fromHex("0201"));
+    TReader Reader(Input.get());
+    TValueType Tag = vaNull;
+    const QByteArrayView Bytes = Reader.ReadStringBytes(Tag);
+    EXPECT_EQ(Tag, C.Tag);
+    EXPECT_EQ(Bytes.toByteArray().toHex(), QByteArray(C.Bytes));
+    EXPECT_EQ(TReader::DecodeString(Tag, Bytes), String::fromUtf8(C.Text));
+    EXPECT_EQ(Reader.ReadInteger(), 1) << "the next value follows";
+  }
+  auto Input = streamOf(QByteArray::fromHex("0201"));
+  TReader Reader(Input.get());
+  TValueType Tag = vaNull;
+  EXPECT_RAISES(Reader.ReadStringBytes(Tag), EReadError, "Invalid property value");
 }
 
 TEST(ReaderTest, ReferencesAndChildrenFollowTheHooks) {

@@ -160,6 +160,17 @@ TEST_F(FormsTest, AClientSizeSetBeforeTheWindowIsTheShownWindowsClientSize) {
   }
 }
 
+TEST_F(FormsTest, TheWindowSystemsTitleIsTheCaptionAlsoWhenGivenBeforeTheWindow) {
+  TForm* F = NewForm("Catalog");
+  F->Show();
+  QWidget* W = FindWindowObject(F->Handle())->Widget();
+  ASSERT_NE(W, nullptr);
+  EXPECT_EQ(W->windowTitle(), QStringLiteral("Catalog"));
+  F->SetCaption("Statistics");
+  EXPECT_EQ(W->windowTitle(), QStringLiteral("Statistics"));
+  F->Free();
+}
+
 TEST_F(FormsTest, AWheelNotchGoesUpTheControlsOnceUntilOneUsesIt) {
   struct Case {
     const char* Name;

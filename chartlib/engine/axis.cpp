@@ -380,15 +380,18 @@ void TChartAxis::RoundMinMax() {
   if (IAxisSize == 0 || IRangeZero) return;
   bool Considered = false;
   double Inc = 0;
+  // an end whose rounding passes the largest double keeps its value
+  const auto keepFinite = [](double& End, double Rounded) {
+    if (std::isfinite(Rounded)) End = Rounded;
+  };
   if (FMaximumRound && (FAutomatic || FAutomaticMaximum)) {
     Inc = CalcIncrement();
-    // a rounded end past the largest double keeps its value
-    if (Inc != 0 && std::isfinite(Inc * std::ceil(IMaximum / Inc))) IMaximum = Inc * std::ceil(IMaximum / Inc);
+    if (Inc != 0) keepFinite(IMaximum, Inc * std::ceil(IMaximum / Inc));
     Considered = true;
   }
   if (FMinimumRound && (FAutomatic || FAutomaticMinimum)) {
     if (Inc == 0) Inc = CalcIncrement();
-    if (Inc != 0 && std::isfinite(Inc * std::floor(IMinimum / Inc))) IMinimum = Inc * std::floor(IMinimum / Inc);
+    if (Inc != 0) keepFinite(IMinimum, Inc * std::floor(IMinimum / Inc));
     Considered = true;
   }
   if (Considered) recalcSizeCenter();

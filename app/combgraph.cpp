@@ -199,8 +199,6 @@ void picture(TBitmap* Shot, const String& FileName, TMemoryStream& Data) {
 // TfmCombGraph
 
 TfmCombGraph::TfmCombGraph(TComponent* AOwner) : TForm(AOwner) {
-  // The client size counts the frame only once the window exists.
-  HandleNeeded();
   SetCaption(QStringLiteral("Graphics"));
   SetPosition(poScreenCenter);
   SetClientWidth(900);
@@ -473,8 +471,6 @@ Integer clampedValue(TSpinEdit* Edit) { return std::clamp(Edit->Value(), Edit->M
 TfmCombGrafCfg::TfmCombGrafCfg(TComponent* AOwner) : TForm(AOwner), FGraph(dynamic_cast<TfmCombGraph*>(AOwner)) {
   SetCaption(QStringLiteral("Setup"));
   SetBorderStyle(bsDialog);
-  // The client size counts the frame only once the window exists.
-  HandleNeeded();
   SetPosition(poScreenCenter);
   SetClientWidth(2 * ColumnWidth + Margin);
   SetClientHeight(2 * Margin + (RowCount + 1) * RowHeight + 8);

@@ -66,7 +66,6 @@ TfmInform::TfmInform(TComponent* AOwner, TdmCatalog* Dm, const TSettings& Settin
   SetBorderStyle(bsDialog);
   SetBorderIcons(TBorderIcons{});
   SetPosition(poScreenCenter);
-  HandleNeeded();  // the dialog frame, so the client size below is the client's
   SetClientWidth(292);
   SetClientHeight(308);
   OnShow = TNotifyEvent(this, &TfmInform::FormShow);

@@ -161,9 +161,8 @@ TfmMain::TfmMain(TComponent* AOwner) : TForm(AOwner) {
   OnClose = TCloseEvent(this, &TfmMain::FormClose);
   createLayout();
   CreateCommands();
-  // Last, on the window itself: its frame and the menu bar the commands
-  // bring lie outside the client area, and the bar's rows follow the width.
-  HandleNeeded();
+  // Last: the menu bar the commands bring lies outside the client area, and
+  // its rows follow the width.
   SetClientWidth(ClientW);
   SetClientHeight(ClientH);
   dmCatalog->OnMarkPosition = TNotifyEvent(this, &TfmMain::dmMarkPosition);

@@ -16,11 +16,30 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
 // Below this the range counts as zero.
 constexpr double ZeroRange = 1e-12;
+
+// Finite ends further apart than the largest double: their difference
+// overflows, so widths and offsets are taken from each end on its own.
+bool widerThanDoubles(double Min, double Max) {
+  return std::isinf(Max - Min) && std::isfinite(Min) && std::isfinite(Max);
+}
+
+// (Value - Origin) * Scale, also where the difference overflows.
+double scaledOffset(double Value, double Origin, double Scale) {
+  if (!widerThanDoubles(Origin, Value)) return (Value - Origin) * Scale;
+  return Value * Scale - Origin * Scale;
+}
+
+// (Max - Min) / Divisor, also where the difference overflows.
+double spanOver(double Min, double Max, double Divisor) {
+  if (!widerThanDoubles(Min, Max)) return (Max - Min) / Divisor;
+  return Max / Divisor - Min / Divisor;
+}
 
 // V (at most 2^51 in magnitude) rounded halves to even: adding 1.5 * 2^52
 // leaves no bits below the unit, and the FPU's default mode rounds to even.
@@ -361,14 +380,18 @@ void TChartAxis::RoundMinMax() {
   if (IAxisSize == 0 || IRangeZero) return;
   bool Considered = false;
   double Inc = 0;
+  // an end whose rounding passes the largest double keeps its value
+  const auto keepFinite = [](double& End, double Rounded) {
+    if (std::isfinite(Rounded)) End = Rounded;
+  };
   if (FMaximumRound && (FAutomatic || FAutomaticMaximum)) {
     Inc = CalcIncrement();
-    if (Inc != 0) IMaximum = Inc * std::ceil(IMaximum / Inc);
+    if (Inc != 0) keepFinite(IMaximum, Inc * std::ceil(IMaximum / Inc));
     Considered = true;
   }
   if (FMinimumRound && (FAutomatic || FAutomaticMinimum)) {
     if (Inc == 0) Inc = CalcIncrement();
-    if (Inc != 0) IMinimum = Inc * std::floor(IMinimum / Inc);
+    if (Inc != 0) keepFinite(IMinimum, Inc * std::floor(IMinimum / Inc));
     Considered = true;
   }
   if (Considered) recalcSizeCenter();
@@ -510,9 +533,13 @@ void TChartAxis::SetZPosition(double Value) {
 // layout
 
 void TChartAxis::recalcSizeCenter() {
-  IRange = IMaximum - IMinimum;
+  const bool Wide = widerThanDoubles(IMinimum, IMaximum);
+  IRange = Wide ? std::copysign(std::numeric_limits<double>::max(), IMaximum - IMinimum) : IMaximum - IMinimum;
   IRangeZero = std::abs(IRange) <= ZeroRange;
-  IAxisSizeRange = IRangeZero || IRange <= 10 * TeeMinAxisIncrement ? 0 : IAxisSize / IRange;
+  if (IRangeZero || IRange <= 10 * TeeMinAxisIncrement)
+    IAxisSizeRange = 0;
+  else
+    IAxisSizeRange = Wide ? IAxisSize / (IMaximum * 0.5 - IMinimum * 0.5) * 0.5 : IAxisSize / IRange;
   if (FLogarithmic) {
     ILogMin = IMinimum > 0 ? std::log(IMinimum) : 0;
     ILogMax = IMaximum > 0 ? std::log(IMaximum) : 0;
@@ -611,13 +638,13 @@ bool TChartAxis::IncDecDateTime(bool Forward, double& Value, double Step, int St
 
 Integer TChartAxis::linearX(double Value) const {
   if (IRangeZero) return ICenterPos;
-  const double P = (Value - IMinimum) * IAxisSizeRange;
+  const double P = scaledOffset(Value, IMinimum, IAxisSizeRange);
   return clampedRound(FInverted ? IEndPos - P : IStartPos + P);
 }
 
 Integer TChartAxis::linearY(double Value) const {
   if (IRangeZero) return ICenterPos;
-  const double P = (Value - IMinimum) * IAxisSizeRange;
+  const double P = scaledOffset(Value, IMinimum, IAxisSizeRange);
   return clampedRound(FInverted ? IStartPos + P : IEndPos - P);
 }
 
@@ -625,19 +652,20 @@ Integer TChartAxis::linearY(double Value) const {
 // differ from the linear pair by one pixel.
 Integer TChartAxis::fastX(double Value) const {
   if (IRangeZero) return ICenterPos;
-  const Integer R = saturatedRound((Value - IMinimum) * IAxisSizeRange);
+  const Integer R = saturatedRound(scaledOffset(Value, IMinimum, IAxisSizeRange));
   return FInverted ? saturatedAdd(IEndPos, -int64_t(R)) : saturatedAdd(IStartPos, R);
 }
 
 Integer TChartAxis::fastY(double Value) const {
   if (IRangeZero) return ICenterPos;
-  const Integer R = saturatedRound((Value - IMinimum) * IAxisSizeRange);
+  const Integer R = saturatedRound(scaledOffset(Value, IMinimum, IAxisSizeRange));
   return FInverted ? saturatedAdd(IStartPos, R) : saturatedAdd(IEndPos, -int64_t(R));
 }
 
 Integer TChartAxis::depth(double Value) const {
   if (IRangeZero) return ICenterPos;
-  return saturatedRound(IAxisSizeRange * (FInverted ? IMaximum - Value : Value - IMinimum));
+  return saturatedRound(FInverted ? scaledOffset(IMaximum, Value, IAxisSizeRange)
+                                  : scaledOffset(Value, IMinimum, IAxisSizeRange));
 }
 
 Integer TChartAxis::logX(double Value) const {
@@ -660,7 +688,12 @@ double TChartAxis::CalcPosPoint(Integer Pixel) const {
   if (!FLogarithmic) {
     if (IAxisSize < 1) return 0;
     const double C = Along * IRange / IAxisSize;
-    return FHorizontal ? IMinimum + C : IMaximum - C;
+    if (std::isfinite(C) && !widerThanDoubles(IMinimum, IMaximum)) return FHorizontal ? IMinimum + C : IMaximum - C;
+    // A range about as wide as the doubles: between the ends, so a pixel
+    // never maps past the largest double.
+    const double Fraction = Along / IAxisSize;
+    const double V = FHorizontal ? std::lerp(IMinimum, IMaximum, Fraction) : std::lerp(IMaximum, IMinimum, Fraction);
+    return std::clamp(V, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
   }
   const bool Forward = FHorizontal != FInverted;
   if (Pixel == IStartPos) return Forward ? IMinimum : IMaximum;
@@ -743,7 +776,7 @@ double TChartAxis::numericIncrement(double N) {
   } else if (IRangeZero) {
     Inc = 1;
   } else {
-    Inc = std::abs(IRange) / (N + 1);
+    Inc = std::abs(spanOver(IMinimum, IMaximum, N + 1));
     if (FLogarithmic) Inc = std::pow(FLogarithmicBase, std::nearbyint(std::log(Inc) / std::log(FLogarithmicBase)));
     // points placed by index get no labels between them
     if (IRange >= 1.1 && pointsByIndex(N)) Inc = std::max(1.0, Inc);
@@ -755,7 +788,7 @@ double TChartAxis::numericIncrement(double N) {
       return TeeNextNiceStep(Value);
     };
     for (;;) {
-      const double Q = IRange / Inc;
+      const double Q = spanOver(IMinimum, IMaximum, Inc);
       const bool Countable = std::abs(Q) < 2147483647;
       if (Countable && std::nearbyint(Q) <= N) break;
       const double Next = Grow(Inc, Countable);

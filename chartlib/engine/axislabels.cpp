@@ -368,6 +368,13 @@ constexpr double MaxValueLabels = 10000;
 // Event-driven labels: indexes 0 to this.
 constexpr Integer MaxEventLabels = 2000;
 
+// V rounded toward zero to a multiple of Step; V itself where that multiple
+// rounds past the largest double (a step below V's precision).
+double roundedToStep(double V, double Step) {
+  const double Rounded = Step * std::trunc(V / Step);
+  return std::isfinite(Rounded) ? Rounded : V;
+}
+
 }  // namespace
 
 Integer TChartAxis::labelsAngle() const { return ((FLabels->Angle() % 360) + 360) % 360; }
@@ -407,8 +414,8 @@ Integer TChartAxis::valueLabelsWidth(Integer& LineFactor) {
   const double Inc = CalcIncrement();
   double Lo = IMinimum, Hi = IMaximum;
   if (((IAxisDateTime && FExactDateTime) || FLabels->RoundFirst()) && Lo != Hi && Inc != 0) {
-    Lo = Inc * std::trunc(Lo / Inc);
-    Hi = Inc * std::trunc(Hi / Inc);
+    Lo = roundedToStep(Lo, Inc);
+    Hi = roundedToStep(Hi, Inc);
   }
   Integer Result = 0;
   auto Measure = [&](double V) {
@@ -582,7 +589,7 @@ void TChartAxis::valueLabels(double Inc, Integer StepIndex) {
   else if (IMinimum == IMaximum || !FLabels->RoundFirst())
     Value = IMaximum;
   else
-    Value = Inc * std::trunc(IMaximum / Inc);
+    Value = roundedToStep(IMaximum, Inc);
   // one step down; false when the value stays where it is
   auto StepDown = [&](double& V) {
     const double Old = V;

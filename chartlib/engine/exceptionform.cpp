@@ -109,7 +109,6 @@ TTeeExceptionForm::TTeeExceptionForm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption(QStringLiteral("Rezivi Exception"));
   SetBorderStyle(bsDialog);
   SetPosition(poOwnerFormCenter);
-  HandleNeeded();  // the client size is measured inside the dialog's own frame
   SetClientWidth(439);
   SetClientHeight(203);
   OnShow = TNotifyEvent(this, &TTeeExceptionForm::FormShow);

@@ -168,6 +168,11 @@ void paintMenuBar(TCustomForm* Form, TCanvas* Canvas) {
   }
 }
 
+// The caption as the window system's title of Form's top-level window.
+void showTitle(TCustomForm* Form) {
+  if (QWidget* W = FindWindowObject(Form->Handle())->Widget()) W->setWindowTitle(Form->Caption());
+}
+
 }  // namespace
 
 TFormFrame FormFrame(TFormBorderStyle Style) {
@@ -561,7 +566,10 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 void TCustomForm::CreateWnd() {
   TWinControl::CreateWnd();
   applyLayering();
-  if (FMenu && !FParent) FMenu->SetWindowHandle(Handle());
+  if (FParent) return;
+  // a caption given before the window existed
+  showTitle(this);
+  if (FMenu) FMenu->SetWindowHandle(Handle());
 }
 
 bool TCustomForm::ShowsWithoutParent() const { return true; }
@@ -745,7 +753,7 @@ void TCustomForm::CMRelease(TMessage&) { Free(); }
 void TCustomForm::CMTextChanged(TMessage& Message) {
   DispatchAs<TWinControl>(Message);
   if (!HandleAllocated() || FParent) return;
-  if (QWidget* W = FindWindowObject(Handle())->Widget()) W->setWindowTitle(Caption());
+  showTitle(this);
   RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 

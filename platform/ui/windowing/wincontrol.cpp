@@ -46,6 +46,19 @@ void eraseFrom(std::vector<T*>& List, const void* Item) {
   List.erase(std::remove(List.begin(), List.end(), Item), List.end());
 }
 
+// Before the window exists: what the control's WM_NCCALCSIZE (a form's
+// caption, border and menu bar, bevels) leaves of its size, so that a client
+// size set then is the one the window gets.  The window's own default frame
+// (border, client edge, scroll bars) needs the window's styles and counts
+// from its creation.
+TRect clientRectBeforeWindow(TWinControl* Control) {
+  NCCALCSIZE_PARAMS Params;
+  Params.rgrc[0] = Rect(0, 0, Control->Width(), Control->Height());
+  Control->Perform(WM_NCCALCSIZE, /*CalcValidRects=*/1, reinterpret_cast<LPARAM>(&Params));
+  const TRect& R = Params.rgrc[0];
+  return Rect(0, 0, std::max(R.Width(), 0), std::max(R.Height(), 0));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -222,12 +235,17 @@ void TWinControl::WMScroll(TWMScroll& Message) {
 }
 
 void TWinControl::WMMouseWheel(TWMMouseWheel& Message) {
-  // CM_MOUSEWHEEL carries the shift state where the wheel message has MK_*.
-  const TShiftState Shift = KeysToShiftState(Word(Message.Keys));
-  const WPARAM W = MAKEWPARAM(WORD(Shift.Bits()), WORD(Message.WheelDelta));
-  TMessage Wheel{CM_MOUSEWHEEL, W, AsMessage(Message).LParam, 0};
-  MouseWheelHandler(Wheel);
-  Message.Result = Wheel.Result;
+  // A notch a child window passes up was offered, as CM_MOUSEWHEEL, to the
+  // child's control and every control around it: each hears it once.
+  TWinControl* PassedUpFrom = FindControl(ui_detail::WheelPassedUpFrom());
+  if (!PassedUpFrom || !ContainsControl(PassedUpFrom)) {
+    // CM_MOUSEWHEEL carries the shift state where the wheel message has MK_*.
+    const TShiftState Shift = KeysToShiftState(Word(Message.Keys));
+    const WPARAM W = MAKEWPARAM(WORD(Shift.Bits()), WORD(Message.WheelDelta));
+    TMessage Wheel{CM_MOUSEWHEEL, W, AsMessage(Message).LParam, 0};
+    MouseWheelHandler(Wheel);
+    Message.Result = Wheel.Result;
+  }
   if (Message.Result == 0) DispatchAs<TControl>(Message);
 }
 
@@ -631,7 +649,7 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
 }
 
 TRect TWinControl::GetClientRect() {
-  if (!FWindow) return TControl::GetClientRect();
+  if (!FWindow) return clientRectBeforeWindow(this);
   const TRect C = FWindow->ClientRect();
   return Rect(0, 0, C.Width(), C.Height());
 }

@@ -43,9 +43,14 @@ struct windowing_detail::TWindowState {
   std::vector<HWND> TopLevelOrder;  // bottom to top, for WindowFromPoint
   bool DCProviderInstalled = false;
   TFrameDrag FrameDrag;
+  HWND WheelPassedUpFrom = nullptr;  // see ui_detail::WheelPassedUpFrom
 
-  // Between tests: no frame drag; the windows alive keep their order.
-  void Reset() { FrameDrag = TFrameDrag(); }
+  // Between tests: no frame drag, no wheel passing up; the windows alive
+  // keep their order.
+  void Reset() {
+    FrameDrag = TFrameDrag();
+    WheelPassedUpFrom = nullptr;
+  }
 };
 
 namespace {
@@ -328,10 +333,17 @@ void TContainerWindow::DefaultWindowMessage(TMessage& Message) {
       return;
     }
     case WM_CONTEXTMENU:
-    case WM_MOUSEWHEEL:
-      // Children pass them up.
+      // Children pass it up.
       if (FParent) Message.Result = SendMessage(FParent, Message.Msg, Message.WParam, Message.LParam);
       return;
+    case WM_MOUSEWHEEL: {
+      if (!FParent) return;
+      HWND& PassedUpFrom = windowsPart().WheelPassedUpFrom;
+      const TScopeExit Restore([&PassedUpFrom, Outer = PassedUpFrom] { PassedUpFrom = Outer; });
+      PassedUpFrom = FHandle;
+      Message.Result = SendMessage(FParent, Message.Msg, Message.WParam, Message.LParam);
+      return;
+    }
     case WM_MOUSEACTIVATE:
       if (FParent) {
         Message.Result = SendMessage(FParent, Message.Msg, Message.WParam, Message.LParam);
@@ -622,6 +634,12 @@ QImage TContainerWindow::Grab(const QRect& WindowRect) {
 
 // ---------------------------------------------------------------------------
 // flat calls
+
+namespace ui_detail {
+
+HWND WheelPassedUpFrom() { return windowsPart().WheelPassedUpFrom; }
+
+}  // namespace ui_detail
 
 namespace gdi {
 

@@ -171,6 +171,10 @@ gdi::LRESULT DefaultNCHitTest(TContainerWindow& Window, TPoint ScreenPoint);
 // style); SB_CTL: the client rectangle.
 TRect ScrollBarRect(const TContainerWindow& Window, int Bar);
 
+// While a window's default processing passes WM_MOUSEWHEEL up to its parent
+// (window.cpp): that window, else nullptr.
+gdi::HWND WheelPassedUpFrom();
+
 // The scroll bars' share of the window model (scrollinfo.cpp).
 // What bar Bar of Window shows now: its numbers, disabled arrows (all of
 // them in a disabled window), and the pressed part and thumb of a press on it.

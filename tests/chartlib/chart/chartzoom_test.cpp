@@ -2,6 +2,7 @@
 // the histogram chart: percentages, rubber bands, history, the wheel, pans
 // (linear, logarithmic, at the edge of the doubles) and their undo.
 #include "chartlib/engine/axislabels.h"
+#include "chartlib/engine/charttools.h"
 #include "chartlib/engine/series.h"
 #include "platform/ui/controls/extctrls.h"
 
@@ -31,6 +32,17 @@ struct TFlags {
 TFlags flags(TChartAxis* A) { return {A->Automatic(), A->AutomaticMinimum(), A->AutomaticMaximum(), A->Minimum()}; }
 
 constexpr double Close = 1e-9;
+
+// Logs each wheel notification as "kind:delta".
+class TWheelLogTool : public TTeeCustomTool {
+  RTL_CLASS(TWheelLogTool, TTeeCustomTool)
+public:
+  using TTeeCustomTool::TTeeCustomTool;
+  void ChartMouseWheel(Integer Kind, Integer WheelDelta, Integer, Integer) override {
+    Log << QStringLiteral("%1:%2").arg(Kind).arg(WheelDelta);
+  }
+  QStringList Log;
+};
 
 class ChartZoomTest : public ShownChartTest {
 protected:
@@ -218,6 +230,35 @@ TEST_F(ChartZoomTest, TheWheelPansByAShareOfTheRangeOrZooms) {
     Chart->UndoZoom();
     Chart->Repaint();
     expectLeftAsStored();
+  }
+}
+
+TEST_F(ChartZoomTest, EachNotchReachesTheToolsOnceAndAnUnusedOneGoesOnToTheForm) {
+  struct Case {
+    const char* Name;
+    TMouseWheelStyle PanWheel;
+    int Delta;
+    QStringList Heard;  // by the tool: the notch (0 down, 2 up), then the delta (1)
+    int FormHeard;
+  } Cases[] = {
+      {"a pan: used", pmwNormal, 120, {"2:0", "1:120"}, 0},
+      {"no pan, zoom or 3D wheel: unused", pmwNone, -120, {"0:0", "1:-120"}, 1},
+  };
+  auto* Tool = new TWheelLogTool(Form);
+  Tool->SetParentChart(Chart);
+  int FormHeard = 0;
+  Form->OnMouseWheel = TMouseWheelEvent([&FormHeard](TObject*, TShiftState, int, TPoint, bool&) { ++FormHeard; });
+  Chart->Zoom()->SetMouseWheel(pmwNone);
+  Chart->SetZoomWheel(pmwNone);
+  Chart->SetFocus();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Tool->Log.clear();
+    FormHeard = 0;
+    Chart->Panning()->SetMouseWheel(C.PanWheel);
+    test::Wheel(Chart, middle(), C.Delta);
+    EXPECT_EQ(Tool->Log, C.Heard);
+    EXPECT_EQ(FormHeard, C.FormHeard);
   }
 }
 

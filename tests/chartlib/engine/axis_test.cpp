@@ -6,6 +6,7 @@
 #include "chartlib/engine/axispanel.h"
 #include "chartlib/engine/series.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/textengine.h"
 
 #include "tests/chartlib/engine/panelfixture.h"
@@ -426,6 +427,65 @@ TEST_F(AxisPanelTest, AutomaticRangeComesFromTheSeries) {
   A->AdjustMaxMin();
   EXPECT_EQ(A->IBreakSize, 100);
   EXPECT_EQ(A->IMaximum, 1100);
+}
+
+TEST_F(AxisPanelTest, RangesAtTheEndsOfTheDoublesDrawWithFiniteScalesAndLabels) {
+  constexpr double Largest = std::numeric_limits<double>::max();
+  struct Case {
+    const char* Name;
+    double Min, Max;
+  } Cases[] = {
+      {"minus half the largest double to the largest", -Largest / 2, Largest},
+      {"all the doubles", -Largest, Largest},
+      {"zero to the largest double", 0, Largest},
+      {"from minus the largest double", -Largest, -Largest / 2},
+      {"a tiny range near zero", 1e-300, 2e-300},
+      {"a tiny range below the largest double", Largest * (1 - 1e-14), Largest},
+      {"one step of precision below the largest double", std::nextafter(Largest, 0.0), Largest},
+      {"min = max at the largest double", Largest, Largest},
+      {"min = max at minus the largest double", -Largest, -Largest},
+      {"min = max at zero", 0, 0},
+  };
+  TBitmap Target;
+  Target.SetSize(1000, 600);
+  TChartAxis* L = left();
+  L->SetLabelStyle(talValue);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    L->SetMinMax(C.Min, C.Max);
+    Panel->Draw(Target.Canvas(), TRect(0, 0, 1000, 600));
+    EXPECT_EQ(L->IMinimum, C.Min);
+    EXPECT_EQ(L->IMaximum, C.Max);
+    const double Increment = L->CalcIncrement();
+    EXPECT_TRUE(std::isfinite(Increment) && Increment > 0) << Increment;
+    // the ends map to the axis' ends and back
+    EXPECT_DOUBLE_EQ(L->CalcPosPoint(L->IEndPos), C.Min);
+    EXPECT_DOUBLE_EQ(L->CalcPosPoint(L->IStartPos), C.Max);
+    if (!L->IRangeZero) {
+      EXPECT_EQ(L->CalcPosValue(C.Min), L->IEndPos);
+      EXPECT_EQ(L->CalcPosValue(C.Max), L->IStartPos);
+    }
+    ASSERT_FALSE(labelValues(L).empty());
+    for (Integer I = 0; I < L->Items()->Count(); ++I) {
+      const TAxisItem* Item = L->Items()->Get(I);
+      SCOPED_TRACE(Item->Text().toStdString());
+      EXPECT_TRUE(std::isfinite(Item->Value()));
+      // a range that counts as zero shows one label, rounded to a whole step
+      if (!L->IRangeZero) EXPECT_TRUE(Item->Value() >= C.Min && Item->Value() <= C.Max);
+      EXPECT_FALSE(Item->Text().contains(QStringLiteral("INF"), Qt::CaseInsensitive) ||
+                   Item->Text().contains(QStringLiteral("NAN"), Qt::CaseInsensitive));
+      EXPECT_TRUE(Item->LabelPos >= L->IStartPos && Item->LabelPos <= L->IEndPos) << Item->LabelPos;
+    }
+  }
+
+  // an automatic range rounded to its increment stays within the doubles
+  L->SetAutomatic(true);
+  L->SetMaximumRound(true);
+  L->SetMinimumRound(true);
+  Panel->addSeries({-Largest, Largest});
+  Panel->Draw(Target.Canvas(), TRect(0, 0, 1000, 600));
+  EXPECT_EQ(L->IMinimum, -Largest);
+  EXPECT_EQ(L->IMaximum, Largest);
 }
 
 TEST_F(AxisPanelTest, ScrollMovesTheRangeOnlyWithinTheData) {

@@ -121,6 +121,93 @@ TEST_F(FormsTest, FrameTableGivesTheClientArea) {
   }
 }
 
+TEST_F(FormsTest, AClientSizeSetBeforeTheWindowIsTheShownWindowsClientSize) {
+  const int MenuRow = GetSystemMetrics(SM_CYMENU);
+  struct Case {
+    const char* Name;
+    TFormBorderStyle Style;
+    bool Menu;
+    int Width, Height;  // of the window around a client area of 300 x 200
+  } Cases[] = {
+      {"bordered", bsSizeable, false, 308, 231},
+      {"dialog", bsDialog, false, 306, 229},
+      {"borderless", bsNone, false, 300, 200},
+      {"bordered with a menu bar", bsSingle, true, 306, 229 + MenuRow},
+  };
+  for (const Case& C : Cases) {
+    for (const bool WindowFirst : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(C.Name, WindowFirst ? "window first" : "no window yet").toStdString());
+      TForm* F = NewForm("client");
+      F->SetBorderStyle(C.Style);
+      if (C.Menu) {
+        auto* Menu = new TMainMenu(F);
+        AddLoggingItem(F, Menu->Items(), "&File", 0, Boxes);
+        F->SetMenu(Menu);
+      }
+      if (WindowFirst) F->HandleNeeded();
+      F->SetClientWidth(300);
+      F->SetClientHeight(200);
+      EXPECT_EQ(F->HandleAllocated(), WindowFirst) << "the size alone makes no window";
+      EXPECT_EQ(F->Width(), C.Width);
+      EXPECT_EQ(F->Height(), C.Height);
+      EXPECT_EQ(F->ClientRect(), Rect(0, 0, 300, 200));
+      F->Show();
+      EXPECT_EQ(F->ClientRect(), Rect(0, 0, 300, 200));
+      EXPECT_EQ(F->Width(), C.Width);
+      EXPECT_EQ(F->Height(), C.Height);
+      F->Free();
+    }
+  }
+}
+
+TEST_F(FormsTest, TheWindowSystemsTitleIsTheCaptionAlsoWhenGivenBeforeTheWindow) {
+  TForm* F = NewForm("Catalog");
+  F->Show();
+  QWidget* W = FindWindowObject(F->Handle())->Widget();
+  ASSERT_NE(W, nullptr);
+  EXPECT_EQ(W->windowTitle(), QStringLiteral("Catalog"));
+  F->SetCaption("Statistics");
+  EXPECT_EQ(W->windowTitle(), QStringLiteral("Statistics"));
+  F->Free();
+}
+
+TEST_F(FormsTest, AWheelNotchGoesUpTheControlsOnceUntilOneUsesIt) {
+  struct Case {
+    const char* Name;
+    bool PanelUses;
+    QStringList Heard;
+  } Cases[] = {
+      {"nobody uses it", false, {"inner", "panel", "form"}},
+      {"the panel uses it", true, {"inner", "panel"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QStringList Heard;
+    const auto hear = [&Heard](const char* Name, bool Uses) {
+      return TMouseWheelEvent([&Heard, Name, Uses](TObject*, TShiftState, int, TPoint, bool& Handled) {
+        Heard << Name;
+        Handled = Uses;
+      });
+    };
+    TForm* F = NewForm("wheel");
+    auto* Panel = new TCustomControl(F);
+    Panel->SetBounds(10, 10, 200, 150);
+    Panel->SetParent(F);
+    auto* Inner = new TCustomControl(F);
+    Inner->SetBounds(10, 10, 100, 80);
+    Inner->SetParent(Panel);
+    F->OnMouseWheel = hear("form", false);
+    Panel->OnMouseWheel = hear("panel", C.PanelUses);
+    Inner->OnMouseWheel = hear("inner", false);
+    F->Show();
+    test::Activate(F);
+    Inner->SetFocus();
+    test::Wheel(Inner, {5, 5}, -WHEEL_DELTA);
+    EXPECT_EQ(Heard, C.Heard);
+    F->Free();
+  }
+}
+
 TEST_F(FormsTest, ScreenListsFormsAndFirstCreatedIsMainForm) {
   TForm* A = nullptr;
   TForm* B = nullptr;

@@ -2,9 +2,13 @@
 
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/regions.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/controls.h"
+#include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/inputrouter.h"
+#include "platform/ui/windowing/modaltest.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/platform/ui/pixelhelpers.h"
@@ -672,6 +676,40 @@ TEST_F(FreedWidgetsTest, AWindowFreedWhileAQtLoopRunsGoesOnceTheLoopReturns) {
   EXPECT_EQ(liveWidgets(), Before + 3);
   Root->Free();
   Root = nullptr;
+  EXPECT_EQ(liveWidgets(), Before);
+}
+
+// A click delivered by Qt opens a modal form whose answer recreates the
+// clicked form's window: the pump inside the modal run leaves the old widget
+// alone, the first round after the click deletes it.
+TEST_F(FreedWidgetsTest, AWindowFreedWhileAModalFormRunsGoesOnceTheClickReturns) {
+  InitializeForms();
+  const TScopeExit Finalize([] { FinalizeForms(); });
+  test::SetFailureReporter([](const String& Message) { ADD_FAILURE() << Message.toStdString(); });
+  const TScopeExit NoReporter([] { test::SetFailureReporter({}); });
+  const int Before = liveWidgets();
+  auto* Main = new TForm(Application);
+  Main->SetBorderStyle(bsNone);
+  Main->SetBounds(100, 100, 200, 100);
+  Main->Show();
+  auto* Dialog = new TForm(Application);
+  int WidgetsInModal = 0;
+  test::ModalScript Script;
+  Script.Then([&](TModalRequest& R) {
+    Main->RecreateWnd();
+    ProcessMessages();
+    WidgetsInModal = liveWidgets();
+    R.Form->SetModalResult(mrOk);
+  });
+  Main->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { Dialog->ShowModal(); };
+  const HWND Old = Main->Handle();
+  qtClick(Old);
+  EXPECT_FALSE(IsWindow(Old));
+  EXPECT_EQ(WidgetsInModal, Before + 3);  // the old and the new widget of Main, the dialog's
+  ProcessMessages();
+  EXPECT_EQ(liveWidgets(), Before + 2);
+  Main->Free();
+  Dialog->Free();
   EXPECT_EQ(liveWidgets(), Before);
 }
 

@@ -45,14 +45,6 @@
 
 namespace {
 
-// Messages delivered, then the widgets of freed windows deleted: Qt deletes
-// them only from an event loop of its own, which the benchmark never runs,
-// and thousands of them left over slow every later window operation.
-void settle() {
-  ProcessMessages();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // A drop-down form of 300 x 200 with every element.
 class TBenchDropDownFormEh : public TCustomDropDownFormEh {
   RTL_CLASS_META(TBenchDropDownFormEh, TCustomDropDownFormEh, TDropDownFormClassOf<TBenchDropDownFormEh>)
@@ -106,7 +98,7 @@ struct TDropDownScene {
   }
   ~TDropDownScene() {
     Form->Free();
-    settle();
+    ProcessMessages();
   }
 
   // The press of the main button, the form painted.
@@ -133,13 +125,13 @@ void openToPainted(benchmark::State& State, const char* FormClassName) {
       State.PauseTiming();
       if (!Shown) State.SkipWithError("no drop-down form shown");
       else Shown->Close();
-      settle();
+      ProcessMessages();
       State.ResumeTiming();
     }
   }
   if (TSharedBenchDropDownFormEh::Instance) TSharedBenchDropDownFormEh::Instance->Free();
   TSharedBenchDropDownFormEh::Instance = nullptr;
-  settle();
+  ProcessMessages();
   UnRegisterClasses({TBenchDropDownFormEh::StaticClass(), TSharedBenchDropDownFormEh::StaticClass()});
 }
 
@@ -156,7 +148,7 @@ void BM_AcceptToWritten(benchmark::State& State) {
     int Round = 0;
     for (auto _ : State) {
       State.PauseTiming();
-      settle();
+      ProcessMessages();
       TCustomDropDownFormEh* Shown = Scene.open();
       if (!Shown) {
         State.SkipWithError("no drop-down form shown");
@@ -172,7 +164,7 @@ void BM_AcceptToWritten(benchmark::State& State) {
   }
   TSharedBenchDropDownFormEh::Instance->Free();
   TSharedBenchDropDownFormEh::Instance = nullptr;
-  settle();
+  ProcessMessages();
   UnRegisterClasses({TSharedBenchDropDownFormEh::StaticClass()});
 }
 BENCHMARK(BM_AcceptToWritten)->Unit(benchmark::kMicrosecond);
@@ -226,7 +218,7 @@ void plainOpenToPainted(benchmark::State& State, bool MadeEachPress) {
     State.PauseTiming();
     Drop->hide();
     Made.reset();
-    settle();
+    ProcessMessages();
     State.ResumeTiming();
   }
 }
@@ -248,7 +240,7 @@ void BM_PlainAcceptHideAndPost(benchmark::State& State) {
   int Round = 0;
   for (auto _ : State) {
     State.PauseTiming();
-    settle();
+    ProcessMessages();
     Drop.show();
     const QString Value = QStringLiteral("Name %1").arg(++Round);
     State.ResumeTiming();

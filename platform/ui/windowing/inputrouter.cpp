@@ -5,6 +5,7 @@
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/msgqueue.h"
+#include "platform/ui/windowing/msgqueue_p.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 
 #include <QGuiApplication>
@@ -443,6 +444,7 @@ public:
     auto It = R.Attached.constFind(Watched);
     if (It == R.Attached.constEnd()) return false;
     const TAttachment A = *It;
+    const ui_detail::TQtDelivery Delivery;
     auto* Widget = static_cast<QWidget*>(Watched);
     const auto Source = [&] { return A.Native ? nativeSource(Widget, Event) : nullptr; };
     switch (Event->type()) {
@@ -514,6 +516,7 @@ public:
   using QObject::QObject;
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Watched != QCoreApplication::instance()) return false;
+    const ui_detail::TQtDelivery Delivery;
     switch (Event->type()) {
       case QEvent::ApplicationPaletteChange: BroadcastToTopLevels(WM_SYSCOLORCHANGE, 0, 0); break;
       case QEvent::LocaleChange: BroadcastToTopLevels(WM_SETTINGCHANGE, 0, 0); break;
@@ -543,6 +546,7 @@ void giveToWidget(QWidget* Widget, QEvent* Event) {
   QObject* Previous = R.Replaying;
   R.Replaying = Widget;
   const TScopeExit Restore([&R, Previous] { R.Replaying = Previous; });
+  const ui_detail::TQtDelivery Delivery;
   QCoreApplication::sendEvent(Widget, Event);
 }
 

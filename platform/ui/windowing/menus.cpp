@@ -10,6 +10,7 @@
 #include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/msgqueue.h"
+#include "platform/ui/windowing/msgqueue_p.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 
 #include <QFont>
@@ -130,6 +131,7 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     auto* Menu = qobject_cast<QMenu*>(Watched);
     if (!Menu) return false;
+    const ui_detail::TQtDelivery Delivery;
     switch (Event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -641,6 +643,7 @@ void TMainMenu::AttachMenuBar(QMenuBar* Bar) {
   FImpl->Bar = Bar;
   if (!Bar) return;
   FImpl->Triggered = QObject::connect(Bar, &QMenuBar::triggered, Bar, [](QAction* A) {
+    const ui_detail::TQtDelivery Delivery;
     if (TMenuItem* Item = itemOf(A)) Item->Click();
   });
   MenuChanged(nullptr);

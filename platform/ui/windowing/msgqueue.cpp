@@ -6,17 +6,21 @@
 #include "platform/rtl/threads.h"
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/inputrouter.h"
+#include "platform/ui/windowing/msgqueue_p.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 using namespace gdi;
 using ui_detail::TInputMessage;
@@ -55,6 +59,7 @@ void drainForeign();
 struct windowing_detail::TQueue {
   TQueue();
   ~TQueue() {
+    for (const QPointer<QWidget>& Widget : FreedWidgets) delete Widget.data();
     delete ForeignPump;
     delete WakeTimer;
   }
@@ -79,6 +84,7 @@ struct windowing_detail::TQueue {
   QTimer* WakeTimer = nullptr;  // wakes a waiting pump when the next timer is due
   QTimer* ForeignPump = nullptr;  // drains the queue from inside a Qt loop that is not ours
   bool HoldRunning = false;       // takes skip messages whose handler is still running
+  std::vector<QPointer<QWidget>> FreedWidgets;  // freed under a Qt call, oldest first
 };
 
 windowing_detail::TQueue::TQueue() {
@@ -235,6 +241,25 @@ UInt64 nextTimerDue(HWND Window, UINT Min, UINT Max) {
   return Due;
 }
 
+// The Qt calls into our code on the stack (GUI thread only; not part of the
+// resettable state, as it follows the stack).
+int QtDeliveries = 0;
+
+// Whether no Qt event delivery, Qt loop or processEvents of ours is on the
+// stack, so no handler of any widget is running.
+bool outsideQtCalls() {
+  return QtDeliveries == 0 && queue().QtDepth == 0 && QThread::currentThread()->loopLevel() == 0;
+}
+
+// Deletes the widgets of windows freed under a Qt call, and what Qt's own
+// deferred deletion holds (menus replaced from a menu's signal): Qt carries
+// that out only from a loop of its own, which our pump is not.
+void deleteFreed() {
+  if (!outsideQtCalls()) return;
+  for (const QPointer<QWidget>& Widget : std::exchange(queue().FreedWidgets, {})) delete Widget.data();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Lets Qt deliver its events; queued input is left for the caller.
 void runQt(QEventLoop::ProcessEventsFlags Flags) {
   if (!QCoreApplication::instance()) return;
@@ -341,6 +366,7 @@ void armForeignPump() {
 
 void drainForeign() {
   if (!inForeignLoop()) return;
+  const ui_detail::TQtDelivery Delivery;
   ++queue().Round;  // each due timer once
   MSG Msg;
   while (takeDeliverable(Msg, /*Remove=*/true)) dispatchGuarded(Msg);
@@ -470,10 +496,12 @@ void ProcessMessages() {
   MSG Msg;
   while (ProcessMessage(Msg)) {
   }
+  deleteFreed();
 }
 
 void HandleMessage() {
   ++queue().Round;
+  deleteFreed();
   MSG Msg;
   if (ProcessMessage(Msg)) return;
   if (synchronizeGuarded()) return;
@@ -500,6 +528,17 @@ TDispatchSuspension::~TDispatchSuspension() { --queue().Suspended; }
 // --- the input side ------------------------------------------------------------
 
 namespace ui_detail {
+
+TQtDelivery::TQtDelivery() { ++QtDeliveries; }
+
+TQtDelivery::~TQtDelivery() { --QtDeliveries; }
+
+void DeleteWidget(QWidget* Widget) {
+  if (outsideQtCalls())
+    delete Widget;
+  else
+    queue().FreedWidgets.emplace_back(Widget);
+}
 
 void QueueInput(TInputMessage Input) {
   Input.Msg.time = GetTickCount();

@@ -5,6 +5,7 @@
 #include "platform/ui/graphics/surface.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/msgqueue.h"
+#include "platform/ui/windowing/msgqueue_p.h"
 #include "platform/ui/windowing/window_p.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 
@@ -181,10 +182,15 @@ public:
     setFocusPolicy(Qt::NoFocus);
   }
 
-  // The window went away; the widget is deleted later.
+  // The window went away; the widget is deleted now or later.
   void Detach() { FWindow = nullptr; }
 
 protected:
+  bool event(QEvent* Event) override {
+    const ui_detail::TQtDelivery Delivery;
+    return QWidget::event(Event);
+  }
+
   // The window system moved or sized a top level (our own moves come back
   // with the bounds already set and change nothing).
   void moveEvent(QMoveEvent*) override {
@@ -269,9 +275,9 @@ TContainerWindow::~TContainerWindow() {
     DetachInput(FWidget);
     FWidget->Detach();
     FWidget->hide();
-    // The widget may be inside its own event handler (a window recreated
-    // from a click); Qt deletes it once that returns.
-    FWidget->deleteLater();
+    // Under a Qt call (a window recreated from a click) the widget's own
+    // handler may be running: then the pump deletes it once that returned.
+    ui_detail::DeleteWidget(FWidget);
   }
 }
 

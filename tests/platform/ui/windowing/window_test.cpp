@@ -2,17 +2,26 @@
 
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/regions.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/controls.h"
+#include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/inputrouter.h"
+#include "platform/ui/windowing/modaltest.h"
 #include "platform/ui/windowing/msgqueue.h"
+#include "platform/ui/windowing/uitest.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/testing.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QWidget>
+#include <QEventLoop>
 #include <QImage>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
 
 using namespace gdi;
 
@@ -538,6 +547,170 @@ TEST_F(WindowTest, TheWindowSystemMovingATopLevelMovesTheControl) {
   RECT R;
   GetClientRect(Root->Handle(), &R);
   EXPECT_EQ(R, Rect(0, 0, 80, 40));
+}
+
+// ---------------------------------------------------------------------------
+// freed windows and their Qt widgets
+
+int liveWidgets() { return int(QApplication::allWidgets().size()); }
+
+// A left click at (5, 5) sent to the window's widget as Qt events.
+void qtClick(HWND Window) {
+  QWidget* Widget = FindWindowObject(Window)->Widget();
+  const QPointF At(5, 5);
+  QMouseEvent Press(QEvent::MouseButtonPress, At, Widget->mapToGlobal(At), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent Release(QEvent::MouseButtonRelease, At, Widget->mapToGlobal(At), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(Widget, &Press);
+  QApplication::sendEvent(Widget, &Release);
+}
+
+// A shown top level (Root) with a child and a grandchild inside it.
+class FreedWidgetsTest : public WindowTest {
+protected:
+  void makeTree() {
+    makeRoot(200, 100);
+    Child = newChild(Root);
+    Grandchild = newChild(Child);
+    ProcessMessages();
+  }
+  static TProbe* newChild(TWinControl* Parent) {
+    auto* C = new TProbe(Parent);
+    C->SetBounds(10, 10, 60, 40);
+    C->SetParent(Parent);
+    C->Handle();
+    return C;
+  }
+  // The grandchild's window recreated from its own mouse-up handler.
+  void recreateOnMouseUp() {
+    Grandchild->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) {
+      Recreated = true;
+      Grandchild->RecreateWnd();
+    };
+  }
+
+  TProbe* Child = nullptr;
+  TProbe* Grandchild = nullptr;
+  bool Recreated = false;
+};
+
+TEST_F(FreedWidgetsTest, WindowsFreedOutsideQtTakeTheirWidgetsAtOnce) {
+  const int Before = liveWidgets();
+  makeTree();
+  ASSERT_EQ(liveWidgets(), Before + 3);
+
+  Grandchild->Free();  // a child alone
+  EXPECT_EQ(liveWidgets(), Before + 2);
+  Root->Free();  // a top level with its child
+  Root = nullptr;
+  EXPECT_EQ(liveWidgets(), Before);
+}
+
+TEST_F(FreedWidgetsTest, OpeningAndFreeingThroughThePumpLeavesNoWidgetBehind) {
+  const int Before = liveWidgets();
+  for (int Round = 0; Round < 20; ++Round) {
+    makeTree();
+    PostMessage(Root->Handle(), CM_RECREATEWND, 0, 0);
+    ProcessMessages();
+    ASSERT_EQ(liveWidgets(), Before + 3);
+    Root->Free();
+    Root = nullptr;
+    ProcessMessages();
+  }
+  EXPECT_EQ(liveWidgets(), Before);
+}
+
+// The old widget outlives the handler that freed its window, whichever way
+// the click came (a sanitized build sees a widget deleted too early).
+TEST_F(FreedWidgetsTest, AWindowRecreatedFromItsOwnClickLeavesNoWidgetBehind) {
+  const std::vector<std::pair<const char*, std::function<void(TProbe*)>>> Clicks = {
+      {"through the router and the pump", [](TProbe* Target) { test::Click(Target, TPoint{5, 5}); }},
+      {"as Qt events to the widget", [](TProbe* Target) { qtClick(Target->Handle()); }},
+  };
+  for (const auto& [Way, Click] : Clicks) {
+    SCOPED_TRACE(Way);
+    const int Before = liveWidgets();
+    makeTree();
+    recreateOnMouseUp();
+    const HWND Old = Grandchild->Handle();
+    Recreated = false;
+    Click(Grandchild);
+    ProcessMessages();
+    EXPECT_TRUE(Recreated);
+    EXPECT_FALSE(IsWindow(Old));
+    EXPECT_EQ(liveWidgets(), Before + 3);
+    Root->Free();
+    Root = nullptr;
+    EXPECT_EQ(liveWidgets(), Before);
+  }
+}
+
+// A handler runs a Qt loop (as a message box does); inside it the queue
+// recreates the clicked window.  Its widget waits for the loop and the
+// handler to return, then goes with the pump's next round; the click comes
+// as a Qt event, so its delivery to the old widget is still running.
+TEST_F(FreedWidgetsTest, AWindowFreedWhileAQtLoopRunsGoesOnceTheLoopReturns) {
+  const int Before = liveWidgets();
+  makeTree();
+  const HWND Old = Grandchild->Handle();
+  bool LoopEnded = false;
+  int WidgetsInLoop = 0;
+  Grandchild->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) {
+    PostMessage(Old, CM_RECREATEWND, 0, 0);
+    QEventLoop Loop;
+    QTimer Poll;
+    int Polls = 0;
+    QObject::connect(&Poll, &QTimer::timeout, [&] {
+      if (!IsWindow(Old) || ++Polls > 1000) Loop.quit();
+    });
+    Poll.start(1);
+    Loop.exec();
+    LoopEnded = !IsWindow(Old);
+    WidgetsInLoop = liveWidgets();
+  };
+  qtClick(Old);
+  ASSERT_TRUE(LoopEnded);
+  EXPECT_EQ(WidgetsInLoop, Before + 4);  // the old widget and the new one
+  ProcessMessages();
+  EXPECT_EQ(liveWidgets(), Before + 3);
+  Root->Free();
+  Root = nullptr;
+  EXPECT_EQ(liveWidgets(), Before);
+}
+
+// A click delivered by Qt opens a modal form whose answer recreates the
+// clicked form's window: the pump inside the modal run leaves the old widget
+// alone, the first round after the click deletes it.
+TEST_F(FreedWidgetsTest, AWindowFreedWhileAModalFormRunsGoesOnceTheClickReturns) {
+  InitializeForms();
+  const TScopeExit Finalize([] { FinalizeForms(); });
+  test::SetFailureReporter([](const String& Message) { ADD_FAILURE() << Message.toStdString(); });
+  const TScopeExit NoReporter([] { test::SetFailureReporter({}); });
+  const int Before = liveWidgets();
+  auto* Main = new TForm(Application);
+  Main->SetBorderStyle(bsNone);
+  Main->SetBounds(100, 100, 200, 100);
+  Main->Show();
+  auto* Dialog = new TForm(Application);
+  int WidgetsInModal = 0;
+  test::ModalScript Script;
+  Script.Then([&](TModalRequest& R) {
+    Main->RecreateWnd();
+    ProcessMessages();
+    WidgetsInModal = liveWidgets();
+    R.Form->SetModalResult(mrOk);
+  });
+  Main->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { Dialog->ShowModal(); };
+  const HWND Old = Main->Handle();
+  qtClick(Old);
+  EXPECT_FALSE(IsWindow(Old));
+  EXPECT_EQ(WidgetsInModal, Before + 3);  // the old and the new widget of Main, the dialog's
+  ProcessMessages();
+  EXPECT_EQ(liveWidgets(), Before + 2);
+  Main->Free();
+  Dialog->Free();
+  EXPECT_EQ(liveWidgets(), Before);
 }
 
 }  // namespace

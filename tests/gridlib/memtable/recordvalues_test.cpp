@@ -183,7 +183,6 @@ TEST(RecordValues, ViewsCompareAsTheDecodedTexts) {
       const int Actual = TRecDataValues::CompareTexts(View, Row.View(J));
       EXPECT_EQ(Actual < 0, Expected < 0);
       EXPECT_EQ(Actual == 0, Expected == 0);
-      }
     }
   }
 }

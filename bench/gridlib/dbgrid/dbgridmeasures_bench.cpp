@@ -2,8 +2,9 @@
 // beside its yardstick in the same run:
 //   - UpdateAllDataRowHeights on a page of the reference grid (1000 x 700,
 //     the citation 750 pixels wide and wrapped), goal at most 1.5 times a
-//     plain loop measuring the same page's citations with
-//     MeasureWrappedTextEh;
+//     plain loop reading the same page's wrapped texts (the citation and the
+//     author, both text fields the grid wraps) from the dataset and
+//     measuring them with MeasureWrappedTextEh;
 //   - SumListRecalcAll with a sum, a count and an average over every
 //     reference, beside a plain loop over the dataset reading the same field.
 #include "bench/support/guibench.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/windowing/forms.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -73,24 +73,31 @@ void BM_UpdateAllDataRowHeights(benchmark::State& State) {
 }
 BENCHMARK(BM_UpdateAllDataRowHeights)->Unit(benchmark::kMicrosecond);
 
-// The yardstick: the same page's citations measured in the column font.
+// The yardstick: each row of the page made the active record, its citation
+// and author read as the grid reads its wrapped columns, and measured at
+// their columns' widths in the column font.
 void BM_MeasureWrappedCitations(benchmark::State& State) {
   TReferenceGrid R;
-  std::vector<String> Citations;
   TDataLink* Link = R.Grid->DataLink();
-  for (Integer I = 0; I < Link->RecordCount(); ++I) {
-    Link->SetActiveRecord(I);
-    Citations.push_back(Link->DataSet()->FieldByName(QStringLiteral("source"))->AsString());
-  }
+  const Integer Rows = Link->RecordCount();
+  struct TWrapped {
+    TField* Field;
+    Integer Width;
+  };
+  const TWrapped Wrapped[] = {{Link->DataSet()->FieldByName(QStringLiteral("source")), 750 - 3},
+                              {Link->DataSet()->FieldByName(QStringLiteral("author")), 120 - 3}};
   TCanvas* Canvas = R.Grid->Canvas();
   Canvas->Font()->Assign(R.column(1)->Font());
   for (auto _ : State)
-    for (const String& Text : Citations) {
-      TSize Size{0, 0};
-      MeasureWrappedTextEh(Canvas, 750 - 3, Text, true, Size);
-      benchmark::DoNotOptimize(Size);
+    for (Integer I = 0; I < Rows; ++I) {
+      Link->SetActiveRecord(I);
+      for (const TWrapped& W : Wrapped) {
+        TSize Size{0, 0};
+        MeasureWrappedTextEh(Canvas, W.Width, W.Field->AsString(), true, Size);
+        benchmark::DoNotOptimize(Size);
+      }
     }
-  State.counters["rows"] = double(Citations.size());
+  State.counters["rows"] = double(Rows);
 }
 BENCHMARK(BM_MeasureWrappedCitations)->Unit(benchmark::kMicrosecond);
 

@@ -37,19 +37,6 @@ using namespace refcatalog;
 constexpr int GridRows = 25;   // rows the reference grid shows
 constexpr int LevelRows = 12;  // rows a level grid shows
 
-// The statements the main window's queries open with, in their order, with
-// their client-side indexes.
-constexpr TRawQuery MainWindowQueries[] = {
-    {"SELECT * FROM gr_name ORDER BY gr_title DESC", "GR_TITLE;GR_NUMBER"},
-    {"select * from sbgr1_nm order by sbgr1_name desc", "GR_NUMBER;sbgr1_name"},
-    {"select * from sbgr2_nm order by sbgr2_name desc", "SBGR1_NMB;sbgr2_name"},
-    {"select * from sbgr3_nm order by sbgr3_name desc", "SBGR2_NMB;sbgr3_name"},
-    {"select * from sbgr4_nm order by sbgr4_name desc", "SBGR3_NMB;sbgr4_name"},
-    {"select * from bibliona order by DATA_MAKE desc, DATA_INPUT desc", "sbgr4_nmb"},
-    {"select * from  cat_arc"},
-    {"select * from reference"},
-};
-
 // A grid's window over a data source: it reads its rows on every change.
 struct TGridLink : TDataLink {
   TGridLink(TDataSource* Source, int Rows) {

@@ -106,6 +106,12 @@ void BM_RawLoopReadsTheRowsTheWindowShows(benchmark::State& State) {
 }
 BENCHMARK(BM_RawLoopReadsTheRowsTheWindowShows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The yardstick of the module's share: every row its queries fetch.
+void BM_RawLoopReadsEveryRowTheModuleFetches(benchmark::State& State) {
+  RawLoopReadsStatements(State, MainWindowQueries);
+}
+BENCHMARK(BM_RawLoopReadsEveryRowTheModuleFetches)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The share of the data module: OpenCatalog alone, on a module without a
 // window.
 void BM_DataModuleOpensTheCatalog(benchmark::State& State) {

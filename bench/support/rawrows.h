@@ -138,6 +138,19 @@ inline std::vector<std::uint32_t> indexOrder(const std::vector<TRawRow>& Rows, c
   return Order;
 }
 
+// The statements the main window's queries open with, in their order, with
+// their client-side indexes.
+inline constexpr TRawQuery MainWindowQueries[] = {
+    {"SELECT * FROM gr_name ORDER BY gr_title DESC", "GR_TITLE;GR_NUMBER"},
+    {"select * from sbgr1_nm order by sbgr1_name desc", "GR_NUMBER;sbgr1_name"},
+    {"select * from sbgr2_nm order by sbgr2_name desc", "SBGR1_NMB;sbgr2_name"},
+    {"select * from sbgr3_nm order by sbgr3_name desc", "SBGR2_NMB;sbgr3_name"},
+    {"select * from sbgr4_nm order by sbgr4_name desc", "SBGR3_NMB;sbgr4_name"},
+    {"select * from bibliona order by DATA_MAKE desc, DATA_INPUT desc", "sbgr4_nmb"},
+    {"select * from  cat_arc"},
+    {"select * from reference"},
+};
+
 // A fresh connection to the catalog reads every row of each of Queries into
 // memory an iteration and orders them by their indexes, as the queries keep
 // theirs; the rows and the connection go off the clock, as a query and a

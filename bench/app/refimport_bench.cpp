@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -99,16 +100,25 @@ void readFile(benchmark::State& State, const String& Path) {
   State.SetBytesProcessed(State.iterations() * Size);
 }
 
-// The yardstick: the least any reader of the file does.
+// The yardstick: the least any reader of the file does, in the reader's
+// steps: 64 KiB blocks read into one buffer and decoded into one text
+// buffer.  Reading the whole file into fresh memory each time made it pay
+// for first touches of 60 MB the reader never allocates.
 void plainReadAndDecode(benchmark::State& State, const String& Path) {
+  constexpr qsizetype Block = 0x10000;
   const qint64 Size = QFileInfo(Path).size();
+  QByteArray Bytes(Block, Qt::Uninitialized);
+  QString Text;
   for (auto _ : State) {
     QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly)) {
+    if (!File.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
       State.SkipWithError("cannot read the file");
       break;
     }
-    benchmark::DoNotOptimize(QString::fromUtf8(File.readAll()));
+    QStringDecoder Decoder(QStringDecoder::Utf8);
+    Text.resize(Decoder.requiredSpace(Block));
+    for (qint64 Got; (Got = File.read(Bytes.data(), Block)) > 0;)
+      benchmark::DoNotOptimize(Decoder.appendToBuffer(Text.data(), QByteArrayView(Bytes.constData(), Got)));
   }
   State.SetBytesProcessed(State.iterations() * Size);
 }

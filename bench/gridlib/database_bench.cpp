@@ -12,11 +12,11 @@
 // QHash filled from the keys and display values, and one key looked up in
 // it; the key texts gathered in a QSet and sorted without case; the cell's
 // links found, its words measured and wrapped, and drawn with a QPainter.
-// At the yardsticks' times when these ratios were fixed, the goals above
-// become: Find at most RATIO_FIND times BM_PlainLowerBound, SelectAll
-// RATIO_SELECT times BM_PlainAppendBookmarks, the cache filled RATIO_FILL times
-// BM_PlainFillHash and read RATIO_READ times BM_PlainHashLookup, the distinct
-// values RATIO_DISTINCT times BM_PlainDistinctTexts, the cell RATIO_CELL times
+// At the yardsticks' CPU times when these ratios were fixed, the goals above
+// become: Find at most 50 times BM_PlainLowerBound, SelectAll
+// 30 times BM_PlainAppendBookmarks, the cache filled 15 times
+// BM_PlainFillHash and read 160 times BM_PlainHashLookup, the distinct
+// values 20 times BM_PlainDistinctTexts, the cell 0.8 times
 // BM_PlainLinkedTextCell.
 #include "bench/support/guibench.h"
 #include "bench/support/plainclassic.h"

@@ -6,12 +6,12 @@
 // - a repaint of the day page at its recommended size with holidays (goal:
 //   1.3 x the same 56 backgrounds, lines and texts drawn plainly into a
 //   bitmap of that size, and 1 ms);
-// - a picker made and painted (10 ms, and at most RATIO_MADE times
+// - a picker made and painted (10 ms, and at most 30 times
 //   BM_PlainPickerWidgetMadeAndPainted: a QWidget of the picker's size made
 //   with its ten page widgets, shown, its image painted with a QPainter -
 //   the header's arrows and caption, the day page's 56 cells, the today line
 //   - and freed), and a popup from ShowPopup to its painted picker (5 ms,
-//   and at most RATIO_POPUP times BM_PlainPopupWidgetShownAndPainted: a
+//   and at most 25 times BM_PlainPopupWidgetShownAndPainted: a
 //   frameless top-level QWidget placed and shown, the same image painted);
 // - the date-time edit's TextToValue of a full date and time (goal: the
 //   platform's TryStrToDateTime of the same text).

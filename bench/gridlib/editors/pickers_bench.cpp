@@ -20,10 +20,10 @@
 // looked up among the nine keys; the digit added to the display's text and
 // the display painted; a frameless top-level QWidget placed and shown and
 // the calculator's display and 22 buttons painted on an image of its size.
-// At the yardsticks' times when these ratios were fixed, the goals become:
-// the early match at most RATIO_EARLY times BM_PlainFirstMatchAndBox, following
-// Next RATIO_NEXT times BM_PlainNextAndKeyCaption, the calculator key RATIO_KEY
-// times BM_PlainCalculatorDisplay, the popup calculator RATIO_POPUP times
+// At the yardsticks' CPU times when these ratios were fixed, the goals become:
+// the early match at most 100 times BM_PlainFirstMatchAndBox, following
+// Next 40 times BM_PlainNextAndKeyCaption, the calculator key 7
+// times BM_PlainCalculatorDisplay, the popup calculator 60 times
 // BM_PlainCalculatorWidgetShownAndPainted.
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/guibench.h"

@@ -3,7 +3,7 @@
 // at most 1.3 times its yardstick beside it (the same bytes loaded into a
 // rich edit of the window's size plus one paint); and a selection change
 // with the ruler, the buttons and the status bar following, at most 0.5 ms
-// and at most RATIO_SEL times its yardstick beside it (the new selection's line
+// and at most 370 times its yardstick beside it (the new selection's line
 // and format found in plain arrays of the same document, the caret's place
 // measured in its line and the old and new lines of a plain editor QWidget
 // marked for repaint, three marker widgets of a plain ruler QWidget moved,

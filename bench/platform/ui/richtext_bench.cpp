@@ -2,7 +2,7 @@
 // every 20 characters, a third of the text Cyrillic written as \uN): reading
 // at most 100 ms and at most 3 times the plain tokenizer pass beside it
 // (groups, control words and text split, nothing built); writing at most
-// 50 ms, and at most RATIO_WRITE times the plain encoding pass beside it (each
+// 50 ms, and at most 100 times the plain encoding pass beside it (each
 // paragraph's and run's control words appended as fixed bytes and each run's
 // text through QString::toUtf8 into one reserved QByteArray).
 #include "platform/ui/controls/richtext.h"

@@ -12,6 +12,7 @@
 #include "platform/ui/windowing/clipbrd.h"
 
 #include <algorithm>
+#include <cassert>
 #include <functional>
 
 using namespace gdi;
@@ -223,6 +224,7 @@ void TCustomRichEdit::followText() {
   if (New.constData() == FModelText.constData() && New.size() == FModelText.size()) return;
   const String Old = FModelText;
   FModelText = New;
+  FBreaksValid = false;
   FLineHeight = 0;
   const qsizetype OldLength = Old.size(), NewLength = New.size(), Shorter = std::min(OldLength, NewLength);
   qsizetype Prefix = 0, Suffix = 0;
@@ -272,13 +274,24 @@ TRichCharFormat TCustomRichEdit::insertionFormat() const {
   return FModelText.isEmpty() ? FDefaultFormat : formatAt(0);
 }
 
-Integer TCustomRichEdit::paragraphOf(Integer Pos) const { return breaksBefore(FModelText, Pos); }
+const std::vector<Integer>& TCustomRichEdit::breaks() const {
+  if (FBreaksValid) return FBreaks;
+  FBreaks.clear();
+  for (qsizetype At = FModelText.indexOf(u'\n'); At >= 0; At = FModelText.indexOf(u'\n', At + 1))
+    FBreaks.push_back(Integer(At));
+  FBreaksValid = true;
+  return FBreaks;
+}
+
+Integer TCustomRichEdit::paragraphOf(Integer Pos) const {
+  const std::vector<Integer>& B = breaks();
+  return Integer(std::lower_bound(B.begin(), B.end(), Pos) - B.begin());
+}
 
 Integer TCustomRichEdit::paragraphStart(Integer Paragraph) const {
   if (Paragraph == 0) return 0;
-  qsizetype At = -1;
-  for (Integer I = 0; I < Paragraph; ++I) At = FModelText.indexOf(u'\n', At + 1);
-  return Integer(At + 1);
+  assert(Paragraph <= Integer(breaks().size()) && "paragraphStart: no such paragraph");
+  return breaks()[size_t(Paragraph) - 1] + 1;
 }
 
 void TCustomRichEdit::applyCharFormat(Integer From, Integer To, DWORD Mask, const TRichCharFormat& Format) {
@@ -345,6 +358,7 @@ void TCustomRichEdit::SetDocument(const TRichDocument& Value) {
       FCharFormats);
   FParagraphs = std::move(Paragraphs);
   FModelText = Text;
+  FBreaksValid = false;
   FInsertFormat.reset();
   // Setting the text lays the view out again, with the new formats' height.
   FLineHeight = 0;

@@ -26,6 +26,7 @@
 // times BM_PlainCalculatorDisplay, the popup calculator 60 times
 // BM_PlainCalculatorWidgetShownAndPainted.
 #include "bench/gridlib/editors/shownform.h"
+#include "bench/support/datasetwalk.h"
 #include "bench/support/guibench.h"
 #include "bench/support/plainclassic.h"
 #include "gridlib/base/baseunit.h"
@@ -199,14 +200,7 @@ void BM_ComboFollowNextUnpainted(benchmark::State& State) {
   C->SetDataSource(&Codes.Source);
   C->SetDataField("CODE");
   F.Form->Hide();
-  for (auto _ : State) {
-    if (Codes.DataSet.Eof()) {
-      State.PauseTiming();
-      Codes.DataSet.First();
-      State.ResumeTiming();
-    }
-    Codes.DataSet.Next();
-  }
+  for (auto _ : State) NextWrapping(State, Codes.DataSet);
 }
 BENCHMARK(BM_ComboFollowNextUnpainted)->Unit(benchmark::kMicrosecond);
 
@@ -221,12 +215,7 @@ void BM_PlainNextAndKeyCaption(benchmark::State& State) {
   }
   TField* Code = Codes.DataSet.FieldByName("CODE");
   for (auto _ : State) {
-    if (Codes.DataSet.Eof()) {
-      State.PauseTiming();
-      Codes.DataSet.First();
-      State.ResumeTiming();
-    }
-    Codes.DataSet.Next();
+    NextWrapping(State, Codes.DataSet);
     const qsizetype Index = Keys.indexOf(Code->AsString());
     benchmark::DoNotOptimize(Index < 0 ? String() : Items[Index]);
   }

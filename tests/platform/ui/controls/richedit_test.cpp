@@ -116,7 +116,7 @@ TEST_F(RichEditTest, TheSelectionsParagraphFollowsBreaksAddedAndRemovedAfterALoo
     return Rich->Paragraph()->Alignment();
   };
   // "aa\r\nbb\r\ncc": the lookups remember where the paragraphs start.
-  EXPECT_EQ(alignmentAt(7), taRightJustify);
+  EXPECT_EQ(alignmentAt(9), taRightJustify);
   // A break typed at the start makes an empty left paragraph before "aa".
   Rich->SetSel(0, 0);
   test::Key(VK_RETURN);

@@ -5,7 +5,21 @@
 // the lookup cache filled from 100,000 rows in 150 ms and read in 1 us; the
 // distinct values of 100,000 rows (1,000 of them) in 100 ms; splitting,
 // laying out and drawing a 200-character cell with two links in 50 us.
+//
+// Beside them, in the same run, the plain work each stands for, on the same
+// rows held in a std::vector: a binary search of the same bookmarks with
+// std::lower_bound; the 100,000 bookmarks made and appended in order; a
+// QHash filled from the keys and display values, and one key looked up in
+// it; the key texts gathered in a QSet and sorted without case; the cell's
+// links found, its words measured and wrapped, and drawn with a QPainter.
+// At the yardsticks' CPU times when these ratios were fixed, the goals above
+// become: Find at most 50 times BM_PlainLowerBound, SelectAll
+// 30 times BM_PlainAppendBookmarks, the cache filled 15 times
+// BM_PlainFillHash and read 160 times BM_PlainHashLookup, the distinct
+// values 20 times BM_PlainDistinctTexts, the cell 0.8 times
+// BM_PlainLinkedTextCell.
 #include "bench/support/guibench.h"
+#include "bench/support/plainclassic.h"
 #include "gridlib/base/bookmarklist.h"
 #include "gridlib/base/fieldlists.h"
 #include "gridlib/base/laflow.h"
@@ -20,6 +34,16 @@
 #include "platform/ui/graphics/canvas.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QSet>
+#include <QVariant>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -38,6 +62,31 @@ struct TBigDataSet {
   }
   TRowListDataSet DataSet{nullptr};
 };
+
+// The same rows as plain values.
+struct TPlainRow {
+  qint64 ID;
+  int Key;
+  double A, B, C, D, E;
+};
+
+std::vector<TPlainRow> plainRows() {
+  std::vector<TPlainRow> Rows;
+  Rows.reserve(RowCount);
+  for (int I = 1; I <= RowCount; ++I) Rows.push_back({I, I % 1000, I * 1.0, I * 2.0, I * 3.0, I * 0.5, I * 0.25});
+  return Rows;
+}
+
+// A bookmark of the in-memory dataset is its row's ID in eight bytes.
+TBookmark plainBookmark(qint64 ID) { return TBookmark(reinterpret_cast<const char*>(&ID), sizeof ID); }
+
+qint64 idOfBookmark(const TBookmark& Bookmark) {
+  qint64 ID = 0;
+  std::memcpy(&ID, Bookmark.constData(), sizeof ID);
+  return ID;
+}
+
+bool bookmarkLess(const TBookmark& A, const TBookmark& B) { return idOfBookmark(A) < idOfBookmark(B); }
 
 class TList : public TBMListEh {
 public:
@@ -62,6 +111,20 @@ void BM_BookmarkListFind(benchmark::State& State) {
 }
 BENCHMARK(BM_BookmarkListFind);
 
+void BM_PlainLowerBound(benchmark::State& State) {
+  std::vector<TBookmark> List;
+  for (const TPlainRow& Row : plainRows()) List.push_back(plainBookmark(Row.ID));
+  std::vector<TBookmark> Probes;
+  for (int I = 0; I < 1000; ++I) Probes.push_back(List[size_t((I * 7919) % RowCount)]);
+  size_t N = 0;
+  for (auto _ : State) {
+    const TBookmark& Probe = Probes[N++ % Probes.size()];
+    const auto Found = std::lower_bound(List.begin(), List.end(), Probe, bookmarkLess);
+    benchmark::DoNotOptimize(Found != List.end() && !bookmarkLess(Probe, *Found));
+  }
+}
+BENCHMARK(BM_PlainLowerBound);
+
 void BM_BookmarkListSelectAll(benchmark::State& State) {
   TBigDataSet Big;
   auto* List = new TList(&Big.DataSet);
@@ -73,6 +136,20 @@ void BM_BookmarkListSelectAll(benchmark::State& State) {
   List->Free();
 }
 BENCHMARK(BM_BookmarkListSelectAll)->Unit(benchmark::kMillisecond);
+
+// Each row's bookmark made and, being past the last one, appended.
+void BM_PlainAppendBookmarks(benchmark::State& State) {
+  const std::vector<TPlainRow> Rows = plainRows();
+  std::vector<TBookmark> List;
+  for (auto _ : State) {
+    List.clear();
+    for (const TPlainRow& Row : Rows) {
+      TBookmark Bookmark = plainBookmark(Row.ID);
+      if (List.empty() || bookmarkLess(List.back(), Bookmark)) List.push_back(std::move(Bookmark));
+    }
+  }
+}
+BENCHMARK(BM_PlainAppendBookmarks)->Unit(benchmark::kMillisecond);
 
 void BM_PlainLoopFiveFields(benchmark::State& State) {
   TBigDataSet Big;
@@ -152,6 +229,28 @@ void BM_GetLookupValueCached(benchmark::State& State) {
 }
 BENCHMARK(BM_GetLookupValueCached);
 
+using TPlainCache = QHash<qint64, QVariant>;
+
+void fillPlainCache(TPlainCache& Cache, const std::vector<TPlainRow>& Rows) {
+  Cache.clear();
+  for (const TPlainRow& Row : Rows) Cache.insert(Row.ID, QVariant(Row.A));
+}
+
+void BM_PlainFillHash(benchmark::State& State) {
+  const std::vector<TPlainRow> Rows = plainRows();
+  TPlainCache Cache;
+  for (auto _ : State) fillPlainCache(Cache, Rows);
+}
+BENCHMARK(BM_PlainFillHash)->Unit(benchmark::kMillisecond);
+
+void BM_PlainHashLookup(benchmark::State& State) {
+  TPlainCache Cache;
+  fillPlainCache(Cache, plainRows());
+  const qint64 Key = 4242;
+  for (auto _ : State) benchmark::DoNotOptimize(Cache.value(Key));
+}
+BENCHMARK(BM_PlainHashLookup);
+
 void BM_FieldValueList(benchmark::State& State) {
   TBigDataSet Big;
   auto* List = new TDatasetFieldValueListEh;
@@ -167,14 +266,35 @@ void BM_FieldValueList(benchmark::State& State) {
 }
 BENCHMARK(BM_FieldValueList)->Unit(benchmark::kMillisecond);
 
-void BM_HyperlinkCell(benchmark::State& State) {
-  TBitmap Bitmap;
-  Bitmap.SetSize(400, 100);
-  TCanvas* Canvas = Bitmap.Canvas();
+void BM_PlainDistinctTexts(benchmark::State& State) {
+  const std::vector<TPlainRow> Rows = plainRows();
+  qsizetype Count = 0;
+  for (auto _ : State) {
+    QSet<QString> Distinct;
+    for (const TPlainRow& Row : Rows) Distinct.insert(QString::number(Row.Key));
+    QStringList Values = Distinct.values();
+    std::sort(Values.begin(), Values.end(),
+              [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
+    Count = Values.size();
+  }
+  State.counters["values"] = double(Count);
+}
+BENCHMARK(BM_PlainDistinctTexts)->Unit(benchmark::kMillisecond);
+
+// About 200 characters with two links.
+String linkedText() {
   String Text = QStringLiteral("Full text at http://www.ncbi.nlm.nih.gov/pubmed/12345 and the journal page "
                                "https://journal.example.org/article/987 ");
   while (Text.size() < 200) Text += QStringLiteral("more words ");
   Text.truncate(200);
+  return Text;
+}
+
+void BM_HyperlinkCell(benchmark::State& State) {
+  TBitmap Bitmap;
+  Bitmap.SetSize(400, 100);
+  TCanvas* Canvas = Bitmap.Canvas();
+  const String Text = linkedText();
   auto* Block = new TLaFlowRichBlockEh(nullptr);
   Block->Margins()->SetBounds(2, 2, 0, 0);
   Block->SetWordWrap(true);
@@ -187,6 +307,55 @@ void BM_HyperlinkCell(benchmark::State& State) {
   Block->Free();
 }
 BENCHMARK(BM_HyperlinkCell);
+
+// A word of the cell and whether it belongs to a link.
+struct TPlainWord {
+  QString Text;
+  bool Link;
+};
+
+// Words split at spaces, those of a word starting with a scheme marked.
+std::vector<TPlainWord> splitPlainWords(const QString& Text) {
+  std::vector<TPlainWord> Words;
+  for (const QString& Word : Text.split(u' ', Qt::SkipEmptyParts))
+    Words.push_back({Word, Word.startsWith(QLatin1String("http://")) || Word.startsWith(QLatin1String("https://"))});
+  return Words;
+}
+
+// The words measured and wrapped at 296 pixels (a 300-pixel cell less its
+// margins), then drawn, links blue and underlined, on a white cell.
+void BM_PlainLinkedTextCell(benchmark::State& State) {
+  QImage Image(400, 100, QImage::Format_RGB32);
+  const QFont Font = plainclassic::defaultFont();
+  QFont LinkFont = Font;
+  LinkFont.setUnderline(true);
+  const QFontMetrics Metrics(Font), LinkMetrics(LinkFont);
+  const QString Text = linkedText();
+  constexpr int Margin = 2, Width = 296;
+  const int Space = Metrics.horizontalAdvance(u' ');
+  for (auto _ : State) {
+    const std::vector<TPlainWord> Words = splitPlainWords(Text);
+    std::vector<QPoint> Places;
+    int X = 0, Y = 0;
+    for (const TPlainWord& W : Words) {
+      const int Advance = (W.Link ? LinkMetrics : Metrics).horizontalAdvance(W.Text);
+      if (X > 0 && X + Advance > Width) {
+        X = 0;
+        Y += Metrics.height();
+      }
+      Places.push_back({Margin + X, Margin + Y + Metrics.ascent()});
+      X += Advance + Space;
+    }
+    QPainter P(&Image);
+    P.fillRect(QRect(0, 0, 300, 100), Qt::white);
+    for (size_t I = 0; I < Words.size(); ++I) {
+      P.setFont(Words[I].Link ? LinkFont : Font);
+      P.setPen(Words[I].Link ? Qt::blue : Qt::black);
+      P.drawText(Places[I], Words[I].Text);
+    }
+  }
+}
+BENCHMARK(BM_PlainLinkedTextCell);
 
 }  // namespace
 

@@ -6,8 +6,13 @@
 // - a repaint of the day page at its recommended size with holidays (goal:
 //   1.3 x the same 56 backgrounds, lines and texts drawn plainly into a
 //   bitmap of that size, and 1 ms);
-// - a picker made and painted (10 ms), and a popup from ShowPopup to its
-//   painted picker (5 ms);
+// - a picker made and painted (10 ms, and at most 30 times
+//   BM_PlainPickerWidgetMadeAndPainted: a QWidget of the picker's size made
+//   with its ten page widgets, shown, its image painted with a QPainter -
+//   the header's arrows and caption, the day page's 56 cells, the today line
+//   - and freed), and a popup from ShowPopup to its painted picker (5 ms,
+//   and at most 25 times BM_PlainPopupWidgetShownAndPainted: a
+//   frameless top-level QWidget placed and shown, the same image painted);
 // - the date-time edit's TextToValue of a full date and time (goal: the
 //   platform's TryStrToDateTime of the same text).
 #include "bench/gridlib/editors/shownform.h"
@@ -28,7 +33,13 @@
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
 
+#include "bench/support/plainclassic.h"
+
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
 
 namespace {
 
@@ -136,6 +147,105 @@ void BM_PopupShownAndPainted(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_PopupShownAndPainted)->Unit(benchmark::kMillisecond);
+
+// The picker's geometry, read once from a real one: its size, the day
+// page's place and its cells, and the header and footer bands.
+struct TPickerLayout {
+  TPickerLayout() {
+    TShownForm Shown;
+    auto* Picker = new TDateTimeCalendarPickerEh(Shown.Form);
+    Picker->SetParent(Shown.Form);
+    Picker->SetDateTime(EncodeDate(2024, 6, 15));
+    Size = QSize(Picker->Width(), Picker->Height());
+    TDaysCalendarViewEh* Days = Picker->DaysView();
+    Page = QRect(Days->Left(), Days->Top(), Days->Width(), Days->Height());
+    for (Integer Row = 0; Row < Days->RowCount(); ++Row)
+      for (Integer Col = 0; Col < Days->ColCount(); ++Col) {
+        const TRect R = Days->CalcCellRect(Col, Row);
+        Cells.push_back(QRect(R.Left, R.Top, R.Width(), R.Height()).translated(Page.topLeft()));
+      }
+    Header = QRect(0, 0, Size.width(), Page.top());
+    Footer = QRect(0, Page.bottom() + 1, Size.width(), Size.height() - Page.bottom() - 1);
+  }
+  QSize Size;
+  QRect Page, Header, Footer;
+  std::vector<QRect> Cells;
+};
+
+const TPickerLayout& pickerLayout() {
+  static const TPickerLayout Layout;
+  return Layout;
+}
+
+// The picker's look on an image of its size.
+void paintPlainPicker(QImage& Image, const TPickerLayout& L, const QFont& Font) {
+  using namespace plainclassic;
+  QPainter P(&Image);
+  P.setFont(Font);
+  P.fillRect(QRect(QPoint(0, 0), L.Size), Window);
+  const int Arrow = L.Header.height() / 2;
+  const int Middle = L.Header.center().y() - Arrow / 2;
+  arrow(P, QRect(5, Middle, Arrow, Arrow), TArrow::Left);
+  arrow(P, QRect(L.Size.width() - 5 - Arrow, Middle, Arrow, Arrow), TArrow::Right);
+  P.setPen(Text);
+  P.drawText(L.Header, Qt::AlignCenter, QStringLiteral("June 2024"));
+  int Day = 0;
+  for (const QRect& Cell : L.Cells) {
+    P.fillRect(Cell, Window);
+    P.setPen(Light);
+    P.drawRect(Cell.adjusted(0, 0, -1, -1));
+    P.setPen(Text);
+    P.drawText(Cell, Qt::AlignCenter, QString::number(Day++ % 31 + 1));
+  }
+  P.drawText(L.Footer, Qt::AlignCenter, QStringLiteral("Today: 15/06/2024"));
+}
+
+// The picker's window and its ten page windows, the first of them shown.
+std::unique_ptr<QWidget> plainPickerWidget(QWidget* Parent, const TPickerLayout& L) {
+  auto Picker = std::make_unique<QWidget>(Parent);
+  Picker->resize(L.Size);
+  for (int I = 0; I < 10; ++I) {
+    auto* Page = new QWidget(Picker.get());
+    Page->setGeometry(L.Page);
+    Page->setVisible(I == 0);
+  }
+  return Picker;
+}
+
+void BM_PlainPickerWidgetMadeAndPainted(benchmark::State& State) {
+  const TPickerLayout& L = pickerLayout();
+  QWidget Form;
+  Form.resize(400, 300);
+  Form.show();
+  QImage Image(L.Size, QImage::Format_RGB32);
+  const QFont Font = plainclassic::defaultFont();
+  for (auto _ : State) {
+    std::unique_ptr<QWidget> Picker = plainPickerWidget(&Form, L);
+    Picker->show();
+    paintPlainPicker(Image, L, Font);
+  }
+}
+BENCHMARK(BM_PlainPickerWidgetMadeAndPainted)->Unit(benchmark::kMillisecond);
+
+// A frameless tool window that stays on top, as the popup's window is.
+constexpr Qt::WindowFlags PopupFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+
+void BM_PlainPopupWidgetShownAndPainted(benchmark::State& State) {
+  const TPickerLayout& L = pickerLayout();
+  QWidget Popup(nullptr, PopupFlags);
+  std::unique_ptr<QWidget> Picker = plainPickerWidget(&Popup, L);
+  QImage Image(L.Size, QImage::Format_RGB32);
+  const QFont Font = plainclassic::defaultFont();
+  for (auto _ : State) {
+    Popup.setGeometry(100, 100, L.Size.width(), L.Size.height());
+    Popup.show();
+    paintPlainPicker(Image, L, Font);
+    State.PauseTiming();
+    Popup.hide();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PlainPopupWidgetShownAndPainted)->Unit(benchmark::kMillisecond);
 
 // Day-month-year with four-digit years for the two parsers below.
 struct TDayMonthYear {

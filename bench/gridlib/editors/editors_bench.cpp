@@ -27,6 +27,7 @@
 // BM_PlainFilterAndPaintList; the unfocused paint 10 times
 // BM_PlainPainterPlaceholderBox.
 #include "bench/gridlib/editors/shownform.h"
+#include "bench/support/datasetwalk.h"
 #include "bench/support/guibench.h"
 #include "bench/support/plainclassic.h"
 #include "gridlib/base/baseunit.h"
@@ -78,16 +79,6 @@ struct TRows {
   TRowListDataSet DataSet{nullptr};
   TDataSource Source{nullptr};
 };
-
-// Next, back to the first row (off the clock) past the last.
-void nextWrapping(benchmark::State& State, TRowListDataSet& DataSet) {
-  if (DataSet.Eof()) {
-    State.PauseTiming();
-    DataSet.First();
-    State.ResumeTiming();
-  }
-  DataSet.Next();
-}
 
 template <class TEdit = TDBEditEh>
 TEdit* boundEdit(TForm* Form, TRows& Rows, const char* Field) {
@@ -141,7 +132,7 @@ void followNext(benchmark::State& State, bool Painted) {
   TDBEditEh* E = boundEdit(F.Form, Rows, "Name");
   if (!Painted) F.Form->Hide();
   for (auto _ : State) {
-    nextWrapping(State, Rows.DataSet);
+    NextWrapping(State, Rows.DataSet);
     if (Painted) E->Update();
   }
 }
@@ -348,7 +339,7 @@ void plainFollowNext(benchmark::State& State, bool Painted) {
   TField* Name = Rows.DataSet.FieldByName("Name");
   TPlainControl C(EditWidth, EditHeight);
   for (auto _ : State) {
-    nextWrapping(State, Rows.DataSet);
+    NextWrapping(State, Rows.DataSet);
     const String Text = Name->DisplayText();
     if (!Painted) {
       benchmark::DoNotOptimize(Text.constData());

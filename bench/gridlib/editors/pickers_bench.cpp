@@ -13,8 +13,22 @@
 // - a character typed into the open list with AutoFilter over 100,000
 //   captions (the list's own filter of the same text + 2 ms);
 // - the popup calculator from the key press to its paint (3 ms).
+//
+// Beside the goals given in time only, in the same run, the plain work each
+// stands for: the first caption starting with the typed letter found and the
+// box painted with a QPainter; the dataset's own Next with the field's key
+// looked up among the nine keys; the digit added to the display's text and
+// the display painted; a frameless top-level QWidget placed and shown and
+// the calculator's display and 22 buttons painted on an image of its size.
+// At the yardsticks' CPU times when these ratios were fixed, the goals become:
+// the early match at most 100 times BM_PlainFirstMatchAndBox, following
+// Next 40 times BM_PlainNextAndKeyCaption, the calculator key 7
+// times BM_PlainCalculatorDisplay, the popup calculator 60 times
+// BM_PlainCalculatorWidgetShownAndPainted.
 #include "bench/gridlib/editors/shownform.h"
+#include "bench/support/datasetwalk.h"
 #include "bench/support/guibench.h"
+#include "bench/support/plainclassic.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/winroutines.h"
 #include "gridlib/editors/calculator.h"
@@ -28,6 +42,7 @@
 #include "gridlib/grid/popuplistboxes.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
+#include "platform/db/fields.h"
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/ui/controls/buttons.h"
 #include "platform/ui/graphics/graphicsunit.h"
@@ -35,6 +50,10 @@
 #include "platform/ui/windowing/windowingunit.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
 
 namespace {
 
@@ -111,7 +130,34 @@ void BM_PlainCompareBothPasses(benchmark::State& State) {
 BENCHMARK(BM_PlainCompareBothPasses)->Unit(benchmark::kMillisecond);
 
 void BM_ComboTypeEarlyMatch(benchmark::State& State) { typeIntoCombo(State, false); }
-BENCHMARK(BM_ComboTypeEarlyMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComboTypeEarlyMatch)->Unit(benchmark::kMicrosecond);
+
+// An image of Width x Height and the font controls draw with.
+struct TPlainImage {
+  TPlainImage(int Width, int Height)
+      : Image(Width, Height, QImage::Format_RGB32), Font(plainclassic::defaultFont()), Metrics(Font) {}
+  QImage Image;
+  QFont Font;
+  QFontMetrics Metrics;
+};
+
+// The yardstick: the first caption with the typed letter and the 200 x 21
+// box of it painted.
+void BM_PlainFirstMatchAndBox(benchmark::State& State) {
+  std::vector<String> List;
+  for (int I = 0; I < Captions; ++I) List.push_back(String("caption %1").arg(I, 5, 10, QChar('0')));
+  TPlainImage Box(200, 21);
+  const QChar Typed = u'c';
+  for (auto _ : State) {
+    const auto Found = std::find_if(List.begin(), List.end(), [Typed](const String& Caption) {
+      return Caption.startsWith(Typed, Qt::CaseInsensitive);
+    });
+    QPainter P(&Box.Image);
+    P.setFont(Box.Font);
+    plainclassic::textBox(P, QRect(0, 0, 200, 21), *Found, Box.Metrics);
+  }
+}
+BENCHMARK(BM_PlainFirstMatchAndBox)->Unit(benchmark::kMicrosecond);
 
 void BM_ComboOpenFitWidth(benchmark::State& State) {
   TShownForm F;
@@ -154,16 +200,27 @@ void BM_ComboFollowNextUnpainted(benchmark::State& State) {
   C->SetDataSource(&Codes.Source);
   C->SetDataField("CODE");
   F.Form->Hide();
-  for (auto _ : State) {
-    if (Codes.DataSet.Eof()) {
-      State.PauseTiming();
-      Codes.DataSet.First();
-      State.ResumeTiming();
-    }
-    Codes.DataSet.Next();
-  }
+  for (auto _ : State) NextWrapping(State, Codes.DataSet);
 }
 BENCHMARK(BM_ComboFollowNextUnpainted)->Unit(benchmark::kMicrosecond);
+
+// The floor of a bound combo following Next: the dataset's own move, the
+// field's key read and its caption found among the nine keys.
+void BM_PlainNextAndKeyCaption(benchmark::State& State) {
+  TCodes Codes(10000, 9);
+  QStringList Keys, Items;
+  for (int I = 0; I < 9; ++I) {
+    Items.append(String("caption %1").arg(I));
+    Keys.append(String("k%1").arg(I));
+  }
+  TField* Code = Codes.DataSet.FieldByName("CODE");
+  for (auto _ : State) {
+    NextWrapping(State, Codes.DataSet);
+    const qsizetype Index = Keys.indexOf(Code->AsString());
+    benchmark::DoNotOptimize(Index < 0 ? String() : Items[Index]);
+  }
+}
+BENCHMARK(BM_PlainNextAndKeyCaption)->Unit(benchmark::kMicrosecond);
 
 template <class TEdit>
 void typeDigits(benchmark::State& State, const std::function<void(TEdit*)>& Setup) {
@@ -229,6 +286,58 @@ void BM_CalculatorKey(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_CalculatorKey)->Unit(benchmark::kMicrosecond);
+
+// The calculator's look, read once from a real one: its size, the
+// display's place and the buttons' places and captions.
+struct TCalculatorLayout {
+  TCalculatorLayout() {
+    TShownForm F;
+    auto* C = new TCalculatorEh(F.Form);
+    C->SetParent(F.Form);
+    Size = QSize(C->Width(), C->Height());
+    Display = QRect(C->Panel1->Left(), C->Panel1->Top(), C->Panel1->Width(), C->Panel1->Height());
+    for (TSpeedButtonEh* B : C->Buttons()) Buttons.push_back({QRect(B->Left(), B->Top(), B->Width(), B->Height()), B->Caption()});
+  }
+  struct TButton {
+    QRect Place;
+    QString Caption;
+  };
+  QSize Size;
+  QRect Display;
+  std::vector<TButton> Buttons;
+};
+
+const TCalculatorLayout& calculatorLayout() {
+  static const TCalculatorLayout Layout;
+  return Layout;
+}
+
+// The display: the window colour inside a two-pixel border, the text
+// right-aligned.
+void paintPlainDisplay(QPainter& P, const QRect& Display, const QString& Text) {
+  P.fillRect(Display, plainclassic::Window);
+  P.setPen(plainclassic::Text);
+  P.drawText(Display.adjusted(2, 2, -2, -2), Qt::AlignRight | Qt::AlignVCenter, Text);
+}
+
+// A key: a digit added to the display's text (or the text cleared) and the
+// display repainted.
+void BM_PlainCalculatorDisplay(benchmark::State& State) {
+  const TCalculatorLayout& L = calculatorLayout();
+  TPlainImage Display(L.Display.width(), L.Display.height());
+  QString Text = QStringLiteral("0");
+  int Keys = 0;
+  for (auto _ : State) {
+    if (++Keys % 12 == 0)
+      Text = QStringLiteral("0");
+    else
+      Text = Text == QLatin1String("0") ? QStringLiteral("7") : Text + u'7';
+    QPainter P(&Display.Image);
+    P.setFont(Display.Font);
+    paintPlainDisplay(P, QRect(QPoint(0, 0), L.Display.size()), Text);
+  }
+}
+BENCHMARK(BM_PlainCalculatorDisplay)->Unit(benchmark::kMicrosecond);
 
 // A free-text combo of 100,000 "Reference N of the catalog" captions with
 // its list open and filtering while typing.
@@ -296,6 +405,32 @@ void BM_PopupCalculatorKeyToPaint(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_PopupCalculatorKeyToPaint)->Unit(benchmark::kMillisecond);
+
+// The popup: a frameless top-level widget that stays on top placed under
+// the edit and shown, and the calculator painted on an image of its size;
+// hidden off the clock.
+void BM_PlainCalculatorWidgetShownAndPainted(benchmark::State& State) {
+  const TCalculatorLayout& L = calculatorLayout();
+  QWidget Popup(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  TPlainImage Calculator(L.Size.width(), L.Size.height());
+  for (auto _ : State) {
+    Popup.setGeometry(10, 31, L.Size.width(), L.Size.height());
+    Popup.show();
+    QPainter P(&Calculator.Image);
+    P.setFont(Calculator.Font);
+    P.fillRect(QRect(QPoint(0, 0), L.Size), plainclassic::Face);
+    paintPlainDisplay(P, L.Display, QStringLiteral("0"));
+    for (const TCalculatorLayout::TButton& B : L.Buttons) {
+      P.fillRect(B.Place, plainclassic::Face);
+      P.setPen(Qt::blue);
+      P.drawText(B.Place, Qt::AlignCenter, B.Caption);
+    }
+    State.PauseTiming();
+    Popup.hide();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PlainCalculatorWidgetShownAndPainted)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

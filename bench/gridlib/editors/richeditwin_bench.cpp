@@ -2,7 +2,12 @@
 // edit on a 200 KB RTF value, from the button press to the painted window,
 // at most 1.3 times its yardstick beside it (the same bytes loaded into a
 // rich edit of the window's size plus one paint); and a selection change
-// with the ruler, the buttons and the status bar following, at most 0.5 ms.
+// with the ruler, the buttons and the status bar following, at most 0.5 ms
+// and at most 370 times its yardstick beside it (the new selection's line
+// and format found in plain arrays of the same document, the caret's place
+// measured in its line and the old and new lines of a plain editor QWidget
+// marked for repaint, three marker widgets of a plain ruler QWidget moved,
+// the buttons' states and the font and status texts set).
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
@@ -18,10 +23,16 @@
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/controls/richedit.h"
+#include "platform/ui/graphics/fontmap.h"
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,6 +123,90 @@ void BM_SelectionChangeUpdatesTheWindow(benchmark::State& State) {
   Window->Hide();
 }
 BENCHMARK(BM_SelectionChangeUpdatesTheWindow)->Unit(benchmark::kMicrosecond);
+
+// The value's paragraphs as plain arrays: where each paragraph and each run
+// starts in the text, and each run's and paragraph's format.
+struct TPlainDocument {
+  explicit TPlainDocument(const TRichDocument& Doc) {
+    int At = 0;
+    for (const TRichParagraph& P : Doc.Paragraphs) {
+      LineStarts.push_back(At);
+      Lines.push_back(P.Text());
+      Paragraphs.push_back(&P);
+      for (const TRichRun& R : P.Runs) {
+        RunStarts.push_back(At);
+        Runs.push_back(&R.Format);
+        At += int(R.Text.size());
+      }
+      At += 2;  // CR LF
+    }
+  }
+  std::vector<int> LineStarts, RunStarts;
+  std::vector<QString> Lines;
+  std::vector<const TRichParagraph*> Paragraphs;
+  std::vector<const TRichCharFormat*> Runs;
+};
+
+size_t placeIn(const std::vector<int>& Starts, int Position) {
+  return size_t(std::upper_bound(Starts.begin(), Starts.end(), Position) - Starts.begin() - 1);
+}
+
+// What the window's state after a selection change amounts to, kept where
+// the optimiser cannot drop it.
+struct TPlainWindowState {
+  bool Bold, Italic, Underline, Bullets, Copy;
+  int Alignment;
+  QString FontSize, FontName, Status;
+};
+
+void BM_PlainSelectionState(benchmark::State& State) {
+  const TRichDocument Doc = ReadRtf(valueRtf());
+  const TPlainDocument Plain(Doc);
+  constexpr double PixelsPerTwip = 96.0 / 1440;
+  QWidget Ruler;
+  Ruler.resize(771, 26);
+  QWidget* Markers[3];
+  for (QWidget*& Marker : Markers) {
+    Marker = new QWidget(&Ruler);
+    Marker->resize(9, 8);
+  }
+  Ruler.show();
+  QWidget Editor;
+  Editor.resize(771, 408);
+  Editor.show();
+  const QFontMetrics Metrics(MakeQtFont({QStringLiteral("Arial"), 16}));
+  TPlainWindowState Window;
+  bool Far = false;
+  size_t OldLine = 0;
+  for (auto _ : State) {
+    const int Start = Far ? 5000 : 3, Length = Far ? 4 : 0;
+    Far = !Far;
+    const size_t Line = placeIn(Plain.LineStarts, Start);
+    const int Column = Start - Plain.LineStarts[Line];
+    const int CaretX = Metrics.horizontalAdvance(QStringView(Plain.Lines[Line]).left(Column).toString());
+    for (const size_t Repainted : {OldLine, Line})
+      Editor.update(QRect(0, int(Repainted % 20) * Metrics.height(), Editor.width(), Metrics.height()));
+    OldLine = Line;
+    benchmark::DoNotOptimize(CaretX);
+    const TRichParagraph& Para = *Plain.Paragraphs[Line];
+    const TRichCharFormat& Format = *Plain.Runs[placeIn(Plain.RunStarts, Start)];
+    const int First = Para.LeftIndent + Para.FirstIndent;
+    Markers[0]->move(int(First * PixelsPerTwip) + 4, 2);
+    Markers[1]->move(int(Para.LeftIndent * PixelsPerTwip) + 4, 14);
+    Markers[2]->move(Ruler.width() - int(Para.RightIndent * PixelsPerTwip) - 10, 14);
+    Window.Bold = Format.Bold;
+    Window.Italic = Format.Italic;
+    Window.Underline = Format.Underline;
+    Window.Bullets = Para.Bullet;
+    Window.Alignment = int(Para.Alignment);
+    Window.FontSize = QString::number(Format.HalfPoints / 2);
+    Window.FontName = Format.FontName;
+    Window.Status = QStringLiteral("Line: %1   Col: %2").arg(Line + 1).arg(Column + 1);
+    Window.Copy = Length > 0;
+    benchmark::DoNotOptimize(Window);
+  }
+}
+BENCHMARK(BM_PlainSelectionState)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 // every 20 characters, a third of the text Cyrillic written as \uN): reading
 // at most 100 ms and at most 3 times the plain tokenizer pass beside it
 // (groups, control words and text split, nothing built); writing at most
-// 50 ms.
+// 50 ms, and at most 100 times the plain encoding pass beside it (each
+// paragraph's and run's control words appended as fixed bytes and each run's
+// text through QString::toUtf8 into one reserved QByteArray).
 #include "platform/ui/controls/richtext.h"
 
 #include <benchmark/benchmark.h>
@@ -77,5 +79,31 @@ void BM_WriteRtf(benchmark::State& State) {
   for (auto _ : State) benchmark::DoNotOptimize(WriteRtf(D));
 }
 BENCHMARK(BM_WriteRtf)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the document's texts turned into bytes by Qt's encoder,
+// with fixed control words where the writer puts its paragraph and run
+// words, into a buffer of the writer's estimated size.
+QByteArray encodePlainly(const TRichDocument& D, qsizetype Capacity) {
+  QByteArray Out;
+  Out.reserve(Capacity);
+  Out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil Arial;}}\r\n";
+  for (const TRichParagraph& P : D.Paragraphs) {
+    Out += "\\pard\\ql";
+    for (const TRichRun& R : P.Runs) {
+      Out += "\\f0\\fs20\\b0\\i0\\ulnone\\strike0\\cf0 ";
+      Out += R.Text.toUtf8();
+    }
+    Out += "\\par\r\n";
+  }
+  Out += '}';
+  return Out;
+}
+
+void BM_PlainEncodeText(benchmark::State& State) {
+  const TRichDocument D = sampleDocument();
+  const qsizetype Capacity = sampleRtf().size();
+  for (auto _ : State) benchmark::DoNotOptimize(encodePlainly(D, Capacity));
+}
+BENCHMARK(BM_PlainEncodeText)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/ui/windowing/clipbrd.h"
 
 #include <algorithm>
+#include <cassert>
 #include <functional>
 
 using namespace gdi;
@@ -109,6 +110,37 @@ String runText(const TRichRun& Run) {
   return Text;
 }
 
+// The units of a document's text: its runs' characters and a CR LF
+// between paragraphs.
+qsizetype documentUnits(const TRichDocument& Doc) {
+  qsizetype Units = Doc.Paragraphs.empty() ? 0 : 2 * qsizetype(Doc.Paragraphs.size() - 1);
+  for (const TRichParagraph& P : Doc.Paragraphs)
+    for (const TRichRun& Run : P.Runs) Units += Run.Text.size();
+  return Units;
+}
+
+// The document's text with paragraphs joined by CR LF.  Formats gets the
+// format index of each unit: Intern's of its run's format, the previous
+// unit's for a break, or Lead's for a break before any unit.  A run's format
+// is interned once for all its units, so loading a long text costs one
+// index a unit and no format copies.
+template <class TIntern, class TLead>
+String flattenDocument(const TRichDocument& Doc, TIntern Intern, TLead Lead, std::vector<std::uint32_t>& Formats) {
+  String Text;
+  Text.reserve(documentUnits(Doc));
+  for (const TRichParagraph& P : Doc.Paragraphs) {
+    if (&P != &Doc.Paragraphs.front()) {
+      Text += QStringLiteral("\r\n");
+      Formats.insert(Formats.end(), 2, Formats.empty() ? Lead() : Formats.back());
+    }
+    for (const TRichRun& Run : P.Runs) {
+      Text += runText(Run);
+      Formats.insert(Formats.end(), size_t(Run.Text.size()), Intern(Run.Format));
+    }
+  }
+  return Text;
+}
+
 Integer breaksBefore(const String& Text, qsizetype End) {
   return Integer(QStringView(Text).left(End).count(u'\n'));
 }
@@ -192,6 +224,7 @@ void TCustomRichEdit::followText() {
   if (New.constData() == FModelText.constData() && New.size() == FModelText.size()) return;
   const String Old = FModelText;
   FModelText = New;
+  FBreaksValid = false;
   FLineHeight = 0;
   const qsizetype OldLength = Old.size(), NewLength = New.size(), Shorter = std::min(OldLength, NewLength);
   qsizetype Prefix = 0, Suffix = 0;
@@ -241,13 +274,24 @@ TRichCharFormat TCustomRichEdit::insertionFormat() const {
   return FModelText.isEmpty() ? FDefaultFormat : formatAt(0);
 }
 
-Integer TCustomRichEdit::paragraphOf(Integer Pos) const { return breaksBefore(FModelText, Pos); }
+const std::vector<Integer>& TCustomRichEdit::breaks() const {
+  if (FBreaksValid) return FBreaks;
+  FBreaks.clear();
+  for (qsizetype At = FModelText.indexOf(u'\n'); At >= 0; At = FModelText.indexOf(u'\n', At + 1))
+    FBreaks.push_back(Integer(At));
+  FBreaksValid = true;
+  return FBreaks;
+}
+
+Integer TCustomRichEdit::paragraphOf(Integer Pos) const {
+  const std::vector<Integer>& B = breaks();
+  return Integer(std::lower_bound(B.begin(), B.end(), Pos) - B.begin());
+}
 
 Integer TCustomRichEdit::paragraphStart(Integer Paragraph) const {
   if (Paragraph == 0) return 0;
-  qsizetype At = -1;
-  for (Integer I = 0; I < Paragraph; ++I) At = FModelText.indexOf(u'\n', At + 1);
-  return Integer(At + 1);
+  assert(Paragraph <= Integer(breaks().size()) && "paragraphStart: no such paragraph");
+  return breaks()[size_t(Paragraph) - 1] + 1;
 }
 
 void TCustomRichEdit::applyCharFormat(Integer From, Integer To, DWORD Mask, const TRichCharFormat& Format) {
@@ -273,49 +317,52 @@ TRichDocument TCustomRichEdit::documentOf(Integer From, Integer To) {
   TRichDocument Doc;
   Integer Para = paragraphOf(From);
   Doc.Paragraphs.push_back(FParagraphs[size_t(Para)]);
-  for (Integer I = From; I < To; ++I) {
-    const Char C = FModelText[I];
-    if (C == u'\r') continue;
-    if (C == u'\n') {
-      Doc.Paragraphs.push_back(FParagraphs[size_t(++Para)]);
+  const auto isBreak = [this](Integer I) { return FModelText[I] == u'\r' || FModelText[I] == u'\n'; };
+  // Interned formats are distinct, so runs split where the index changes.
+  std::uint32_t RunFormat = 0;
+  for (Integer I = From; I < To;) {
+    if (isBreak(I)) {
+      if (FModelText[I] == u'\n') Doc.Paragraphs.push_back(FParagraphs[size_t(++Para)]);
+      ++I;
       continue;
     }
+    const std::uint32_t Format = FCharFormats[size_t(I)];
+    Integer End = I + 1;
+    while (End < To && FCharFormats[size_t(End)] == Format && !isBreak(End)) ++End;
     std::vector<TRichRun>& Runs = Doc.Paragraphs.back().Runs;
-    if (Runs.empty() || !(Runs.back().Format == formatAt(I))) Runs.push_back({formatAt(I), String()});
-    Runs.back().Text.append(C);
+    if (Runs.empty() || RunFormat != Format) Runs.push_back({FFormats[Format], String()});
+    RunFormat = Format;
+    Runs.back().Text.append(QStringView(FModelText).mid(I, End - I));
+    I = End;
   }
   return Doc;
 }
 
 void TCustomRichEdit::SetDocument(const TRichDocument& Value) {
-  String Text;
-  std::vector<TRichCharFormat> Formats;
+  const qsizetype Units = documentUnits(Value);
+  if (MaxLength() > 0 && Units > MaxLength())
+    throw EOutOfResources(QStringLiteral("The text exceeds the rich edit's limit of %1 characters").arg(MaxLength()));
   std::vector<TParaFormat> Paragraphs;
+  Paragraphs.reserve(Value.Paragraphs.size());
   for (const TRichParagraph& P : Value.Paragraphs) {
-    if (!Paragraphs.empty()) {
-      Text += QStringLiteral("\r\n");
-      Formats.insert(Formats.end(), 2, Formats.empty() ? FDefaultFormat : Formats.back());
-    }
     TParaFormat Para = P;
     Para.Runs.clear();
     Paragraphs.push_back(std::move(Para));
-    for (const TRichRun& Run : P.Runs) {
-      Text += runText(Run);
-      Formats.insert(Formats.end(), size_t(Run.Text.size()), Run.Format);
-    }
   }
-  if (MaxLength() > 0 && Text.size() > MaxLength())
-    throw EOutOfResources(QStringLiteral("The text exceeds the rich edit's limit of %1 characters").arg(MaxLength()));
   if (Paragraphs.empty()) Paragraphs.emplace_back();
   FFormats.clear();
   FCharFormats.clear();
-  FCharFormats.reserve(Formats.size());
-  for (const TRichCharFormat& F : Formats) FCharFormats.push_back(intern(F));
+  FCharFormats.reserve(size_t(Units));
+  const String Text = flattenDocument(
+      Value, [this](const TRichCharFormat& F) { return intern(F); }, [this] { return intern(FDefaultFormat); },
+      FCharFormats);
   FParagraphs = std::move(Paragraphs);
   FModelText = Text;
+  FBreaksValid = false;
   FInsertFormat.reset();
+  // Setting the text lays the view out again, with the new formats' height.
+  FLineHeight = 0;
   Perform(WM_SETTEXT, 0, LPARAM(Text.utf16()));
-  formatsChanged();
 }
 
 // ----- messages
@@ -418,18 +465,10 @@ void TCustomRichEdit::WMPaste(TMessage& Message) {
     return;
   }
   const TRichDocument Pasted = ReadRtf(Clipboard()->GetAsHandle(richTextFormat()));
-  String Text;
   std::vector<std::uint32_t> Formats;
-  for (const TRichParagraph& P : Pasted.Paragraphs) {
-    if (&P != &Pasted.Paragraphs.front()) {
-      Text += QStringLiteral("\r\n");
-      Formats.insert(Formats.end(), 2, Formats.empty() ? intern(insertionFormat()) : Formats.back());
-    }
-    for (const TRichRun& Run : P.Runs) {
-      Text += runText(Run);
-      Formats.insert(Formats.end(), size_t(Run.Text.size()), intern(Run.Format));
-    }
-  }
+  const String Text = flattenDocument(
+      Pasted, [this](const TRichCharFormat& F) { return intern(F); }, [this] { return intern(insertionFormat()); },
+      Formats);
   followText();
   FPendingInsert = std::move(Formats);
   ReplaceSelection(Text);

@@ -154,6 +154,7 @@ private:
   // The paragraph of a position of the text.
   Integer paragraphOf(Integer Pos) const;
   Integer paragraphStart(Integer Paragraph) const;
+  const std::vector<Integer>& breaks() const;
   void applyCharFormat(Integer From, Integer To, gdi::DWORD Mask, const TRichCharFormat& Format);
   TRichDocument documentOf(Integer From, Integer To);
   // Shows the changed formats.
@@ -172,6 +173,10 @@ private:
   std::vector<TRichCharFormat> FFormats;   // interned; FCharFormats index them
   std::vector<std::uint32_t> FCharFormats; // one per unit of FModelText
   std::vector<TParaFormat> FParagraphs;    // one per paragraph of FModelText
+  // Where FModelText's line feeds are, found again after it changes: the
+  // selection's paragraph is asked for several times a selection change.
+  mutable std::vector<Integer> FBreaks;
+  mutable bool FBreaksValid = false;
   TRichCharFormat FDefaultFormat;
   std::optional<TRichCharFormat> FInsertFormat;  // set on an empty selection
   std::vector<std::uint32_t> FPendingInsert;     // formats of a rich paste

@@ -109,6 +109,37 @@ TEST_F(RichEditTest, TheDocumentLoadsSavesAndFollowsEdits) {
   EXPECT_EQ(Rich->Document().Paragraphs.size(), 2u);
 }
 
+TEST_F(RichEditTest, TheSelectionsParagraphFollowsBreaksAddedAndRemovedAfterALookup) {
+  load(Rich, "{\\rtf1 \\pard\\ql aa\\par \\pard\\qc bb\\par \\pard\\qr cc}");
+  const auto alignmentAt = [this](Integer Pos) {
+    Rich->SetSel(Pos, 0);
+    return Rich->Paragraph()->Alignment();
+  };
+  // "aa\r\nbb\r\ncc": the lookups remember where the paragraphs start.
+  EXPECT_EQ(alignmentAt(9), taRightJustify);
+  // A break typed at the start makes an empty left paragraph before "aa".
+  Rich->SetSel(0, 0);
+  test::Key(VK_RETURN);
+  struct Case {
+    const char* Name;
+    Integer Pos;
+    TAlignment Expected;
+  };
+  const Case Split[] = {{"the new empty paragraph", 0, taLeftJustify},
+                        {"aa", 3, taLeftJustify},
+                        {"bb, moved on by the break", 7, taCenter},
+                        {"cc, moved on by the break", 11, taRightJustify}};
+  for (const Case& C : Split) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(alignmentAt(C.Pos), C.Expected);
+  }
+  // Joining "aa" and "bb" again shifts "cc" back by a paragraph.
+  Rich->SetSel(4, 2);
+  test::Key(VK_DELETE);
+  EXPECT_EQ(alignmentAt(Integer(Rich->Text().size())), taRightJustify);
+  EXPECT_EQ(Rich->Document().Paragraphs.size(), 3u);
+}
+
 TEST_F(RichEditTest, AttributesSendTheFormatMessages) {
   load(Rich, "{\\rtf1 one two\\par three}");
   Rich->SetSel(4, 3);

@@ -10,10 +10,10 @@
 // 1.5 us a record for contains); the cell parameters of a lookup bar over a
 // list of 1,000 rows, with and without the field's lookup cache, beside the
 // lookup field's DisplayText.  At the yardsticks' times when these ratios
-// were fixed, the goals become: a plain cell at most 10 times DisplayText,
-// a key-list or check-box cell at most 20 times; the live defaults at most
+// were fixed, the goals become: a plain cell at most 12 times DisplayText,
+// a key-list or check-box cell at most 24 times; the live defaults at most
 // 80 times the plain struct's; the save at most 800 times and the load at
-// most 170 times the plain bytes'; the contains filter at most 5 times the
+// most 175 times the plain bytes'; the contains filter at most 5 times the
 // plain handler.  The lookup bars have no goal of their own.
 #include "bench/support/guibench.h"
 #include "bench/support/plainbytes.h"

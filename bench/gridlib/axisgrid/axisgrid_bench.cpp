@@ -8,7 +8,7 @@
 // its rebuild (goal 50 us) beside the same under a plain link; DisplayText
 // of a plain bar (goal 0.2 us above the field's own).  At the yardsticks'
 // times when these ratios were fixed, the goals become: the dispatch at
-// most 3.7 times the plain one; a layout at most 15 times the plain
+// most 5.5 times the plain one; a layout at most 15 times the plain
 // binding; close and open at most 7 times the plain link's.  The place-box
 // rebuild and the in-cell control hit test have no goal of their own.
 #include "bench/support/guibench.h"

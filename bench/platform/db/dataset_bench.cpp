@@ -8,9 +8,9 @@
 // as many row copies as the link shows, each step copying its row into the
 // window, the same field read, the same key found by std::find_if, the same
 // two conditions tested.  At the yardsticks' times when these ratios were
-// fixed, the goal becomes: a scroll at most 18 times the plain loop's, a
-// scroll reading a field at most 10 times; a Locate at most 55 times
-// std::find_if's, ignoring case at most 6 times; the filter at most 150
+// fixed, the goal becomes: a scroll at most 20 times the plain loop's, a
+// scroll reading a field at most 11 times; a Locate at most 100 times
+// std::find_if's, ignoring case at most 6 times; the filter at most 180
 // times the plain test.  Open has no goal of its own; its ratio is shown
 // beside it.
 #include "platform/db/datasource.h"

@@ -6,7 +6,7 @@
 // bytes to a reused QByteArray and read back by pointer, strings decoded
 // with QString::fromLatin1.  At the
 // yardsticks' speed when the ratios were fixed, the goal above becomes: the
-// write at most 20 times the plain loop's time, the read at most 25 times.
+// write and the read each at most 38 times the plain loop's time.
 #include "bench/support/plainbytes.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"

@@ -6,7 +6,7 @@
 // same run, std::lower_bound over a sorted vector of the same keys; beside
 // the save and the load, the same rows as plain structs written as plain
 // bytes into a QByteArray and read back.  At the yardsticks' times when
-// these ratios were fixed, the goals become: a lookup at most 6 times
+// these ratios were fixed, the goals become: a lookup at most 5.5 times
 // lower_bound's, a save at most 200 times and a load at most 140 times the
 // plain loop's.  The sorts here are the records list's own (the view's sort
 // is built on the same comparison), reported against std::stable_sort of

@@ -1,13 +1,22 @@
 // Costs of the axis bars, each beside its yardstick in the same run: the
 // cell parameters of a plain, a key-list (20 entries) and a check-box bar
-// beside the field's own DisplayText (goals 0.5 us and 1 us a cell); the
-// live defaults of a bar without own values (goal 100 ns for Color, Font,
-// Alignment and Layout together); saving and loading 50 customised bars
-// (goal 2 ms each way); the drop-down text filter over 100,000 rows beside
-// a plain OnFilterRecord handler (goal 1.5 us a record for contains); the
-// cell parameters of a lookup bar over a list of 1,000 rows, with and
-// without the field's lookup cache, beside the lookup field's DisplayText.
+// beside the field's own DisplayText (goals 0.5 us a plain cell, 1 us the
+// others); the live defaults of a bar without own values (goal 100 ns for
+// Color, Font, Alignment and Layout together) beside the same four read
+// from a plain struct that falls back to its parents'; saving and loading
+// 50 customised bars (goal 2 ms each way) beside the same values saved as
+// named plain bytes and loaded by name into plain structs; the drop-down
+// text filter over 100,000 rows beside a plain OnFilterRecord handler (goal
+// 1.5 us a record for contains); the cell parameters of a lookup bar over a
+// list of 1,000 rows, with and without the field's lookup cache, beside the
+// lookup field's DisplayText.  At the yardsticks' times when these ratios
+// were fixed, the goals become: a plain cell at most 12 times DisplayText,
+// a key-list or check-box cell at most 24 times; the live defaults at most
+// 80 times the plain struct's; the save at most 800 times and the load at
+// most 175 times the plain bytes'; the contains filter at most 5 times the
+// plain handler.  The lookup bars have no goal of their own.
 #include "bench/support/guibench.h"
+#include "bench/support/plainbytes.h"
 #include "gridlib/axisgrid/axisbartitle.h"
 #include "gridlib/axisgrid/columndropdownbox.h"
 #include "gridlib/axisgrid/testing/testgrid.h"
@@ -24,6 +33,11 @@
 #include "platform/ui/windowing/forms.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QColor>
+#include <QFont>
+
+#include <vector>
 
 namespace {
 
@@ -127,6 +141,44 @@ void BM_LiveDefaults(benchmark::State& State) {
 }
 BENCHMARK(BM_LiveDefaults);
 
+// Its yardstick: a plain bar struct over plain grid and field structs, each
+// of the four values its own when assigned, else its parent's.
+struct TPlainGridValues {
+  QColor Color{Qt::white};
+  QFont Font{};
+  int Layout = 0;
+};
+
+struct TPlainBar {
+  enum : unsigned { OwnColor = 1, OwnFont = 2, OwnAlignment = 4, OwnLayout = 8 };
+  const TPlainGridValues* Grid;
+  const int* FieldAlignment;
+  unsigned Assigned = 0;
+  QColor Color{};
+  QFont Font{};
+  int Alignment = 0;
+  int Layout = 0;
+  QColor color() const { return Assigned & OwnColor ? Color : Grid->Color; }
+  const QFont& font() const { return Assigned & OwnFont ? Font : Grid->Font; }
+  int alignment() const { return Assigned & OwnAlignment ? Alignment : *FieldAlignment; }
+  int layout() const { return Assigned & OwnLayout ? Layout : Grid->Layout; }
+};
+
+void BM_LiveDefaults_PlainStruct(benchmark::State& State) {
+  const TPlainGridValues Grid;
+  const int FieldAlignment = 0;
+  TPlainBar Plain{&Grid, &FieldAlignment};
+  for (auto _ : State) {
+    const TPlainBar* Bar = &Plain;
+    benchmark::DoNotOptimize(Bar);  // read anew each time, as the bar's values are
+    benchmark::DoNotOptimize(Bar->color());
+    benchmark::DoNotOptimize(&Bar->font());
+    benchmark::DoNotOptimize(Bar->alignment());
+    benchmark::DoNotOptimize(Bar->layout());
+  }
+}
+BENCHMARK(BM_LiveDefaults_PlainStruct);
+
 // 50 bars over the catalog's fields, each with a few own values.
 void customise(TBenchGrid& G) {
   const char* Fields[] = {"ID", "Title", "Type", "Reviewed", "Kind"};
@@ -161,6 +213,76 @@ void BM_LoadFromStream_50Bars(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_LoadFromStream_50Bars)->Unit(benchmark::kMicrosecond);
+
+// The yardstick of the two above: the same 50 bars' values as plain
+// structs, saved as property name and value pairs of plain bytes into a
+// QByteArray of its own and loaded by name into a new vector that then
+// replaces the target's.
+struct TPlainBarValues {
+  String FieldName;
+  quint32 Color = 0;
+  String Caption;
+  String DisplayFormat;
+};
+
+std::vector<TPlainBarValues> plainBars() {
+  const char* Fields[] = {"ID", "Title", "Type", "Reviewed", "Kind"};
+  std::vector<TPlainBarValues> Bars;
+  for (int I = 0; I < 50; ++I) Bars.push_back({Fields[I % 5], quint32(clYellow), String("Column %1").arg(I), "0"});
+  return Bars;
+}
+
+QByteArray savePlainBars(const std::vector<TPlainBarValues>& Bars) {
+  QByteArray Bytes;
+  plainbytes::TWriter Writer(Bytes);
+  Writer.value(quint32(Bars.size()));
+  for (const TPlainBarValues& Bar : Bars) {
+    Writer.text(u"FieldName");
+    Writer.text(Bar.FieldName);
+    Writer.text(u"Color");
+    Writer.value(Bar.Color);
+    Writer.text(u"Title.Caption");
+    Writer.text(Bar.Caption);
+    Writer.text(u"DisplayFormat");
+    Writer.text(Bar.DisplayFormat);
+  }
+  return Bytes;
+}
+
+// Each bar's four properties, in any order.
+std::vector<TPlainBarValues> loadPlainBars(const QByteArray& Bytes) {
+  plainbytes::TReader Reader(Bytes);
+  std::vector<TPlainBarValues> Bars(Reader.value<quint32>());
+  for (TPlainBarValues& Bar : Bars)
+    for (int I = 0; I < 4; ++I) {
+      const String Name = Reader.text();
+      if (Name == u"FieldName")
+        Bar.FieldName = Reader.text();
+      else if (Name == u"Color")
+        Bar.Color = Reader.value<quint32>();
+      else if (Name == u"Title.Caption")
+        Bar.Caption = Reader.text();
+      else if (Name == u"DisplayFormat")
+        Bar.DisplayFormat = Reader.text();
+    }
+  return Bars;
+}
+
+void BM_SaveToStream_50Bars_Plain(benchmark::State& State) {
+  const std::vector<TPlainBarValues> Bars = plainBars();
+  for (auto _ : State) benchmark::DoNotOptimize(savePlainBars(Bars).size());
+}
+BENCHMARK(BM_SaveToStream_50Bars_Plain)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadFromStream_50Bars_Plain(benchmark::State& State) {
+  const QByteArray Bytes = savePlainBars(plainBars());
+  std::vector<TPlainBarValues> Target = plainBars();
+  for (auto _ : State) {
+    Target = loadPlainBars(Bytes);
+    benchmark::DoNotOptimize(Target.data());
+  }
+}
+BENCHMARK(BM_LoadFromStream_50Bars_Plain)->Unit(benchmark::kMicrosecond);
 
 // Walks the filtered list once per iteration.
 void scan(benchmark::State& State, TDataSet* Data) {

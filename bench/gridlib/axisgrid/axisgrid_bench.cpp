@@ -1,10 +1,16 @@
 // Costs of the axis grid's data side, each beside its yardstick in the same
 // run: record-change dispatch through the grid (goal 2 us a notification)
-// and the whole write cycle beside a plain data link; Next through 100,000
-// rows (goal 0.3 us a record above a plain link with the same buffer);
-// LayoutChanged with 50 default and with 50 customised bars (goal 0.3 ms)
-// and close and open of an 8-field dataset with its rebuild (goal 50 us);
-// DisplayText of a plain bar (goal 0.2 us above the field's own).
+// beside the same notification done plainly, and the whole write cycle
+// beside a plain data link; Next through 100,000 rows (goal 0.3 us a record
+// above a plain link with the same buffer); LayoutChanged with 50 default
+// and with 50 customised bars (goal 0.3 ms) beside a plain mapping and
+// binding of 50 columns by name; close and open of an 8-field dataset with
+// its rebuild (goal 50 us) beside the same under a plain link; DisplayText
+// of a plain bar (goal 0.2 us above the field's own).  At the yardsticks'
+// times when these ratios were fixed, the goals become: the dispatch at
+// most 5.5 times the plain one; a layout at most 15 times the plain
+// binding; close and open at most 7 times the plain link's.  The place-box
+// rebuild and the in-cell control hit test have no goal of their own.
 #include "bench/support/guibench.h"
 #include "gridlib/axisgrid/placeboxes.h"
 #include "gridlib/axisgrid/testing/testgrid.h"
@@ -19,6 +25,11 @@
 #include "platform/ui/windowing/forms.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QRect>
+#include <QRegion>
+
+#include <vector>
 
 namespace {
 
@@ -145,6 +156,30 @@ void BM_RecordChangedDispatch(benchmark::State& State) {
 }
 BENCHMARK(BM_RecordChangedDispatch);
 
+// Its yardstick, plain: the eight bars scanned for the changed field, its
+// cell's rectangle added to the invalid region, and the editor's text made
+// anew from the value and compared with the text the editor shows.
+void BM_RecordChangedDispatch_Plain(benchmark::State& State) {
+  struct TPlainBar {
+    const void* Field;
+    QRect Cell;
+  };
+  const double Score = 0.25;  // the first row's
+  int Fields[8] = {};
+  std::vector<TPlainBar> Bars;
+  for (int I = 0; I < 8; ++I) Bars.push_back({&Fields[I], QRect(I * 120, 18, 120, 18)});
+  const void* Changed = &Fields[5];
+  const QString EditText = QString::number(Score, 'g', 15);
+  QRegion Invalid;
+  for (auto _ : State) {
+    benchmark::DoNotOptimize(Changed);
+    for (const TPlainBar& Bar : Bars)
+      if (Bar.Field == Changed) Invalid += Bar.Cell;
+    benchmark::DoNotOptimize(QString::number(Score, 'g', 15) != EditText);
+  }
+}
+BENCHMARK(BM_RecordChangedDispatch_Plain);
+
 void nextThrough(benchmark::State& State, TDataSet* Data) {
   for (auto _ : State) {
     for (Data->First(); !Data->Eof(); Data->Next()) {
@@ -190,6 +225,48 @@ void BM_LayoutChanged_50CustomisedBars(benchmark::State& State) {
   delete Data;
 }
 BENCHMARK(BM_LayoutChanged_50CustomisedBars)->Unit(benchmark::kMicrosecond);
+
+// The yardstick of the two above, plain: the 50 visible fields mapped by
+// name, each column bound to its field by name (both case-insensitively,
+// as fields are found), and the columns' positions summed from their widths.
+void BM_LayoutChanged_50Plain(benchmark::State& State) {
+  struct TPlainField {
+    String Name;
+    bool Visible;
+  };
+  struct TPlainColumn {
+    String FieldName;
+    int Width;
+    const TPlainField* Field = nullptr;
+    int Left = 0;
+  };
+  std::vector<TPlainField> Fields;
+  std::vector<TPlainColumn> Columns;
+  for (int I = 0; I < 50; ++I) {
+    Fields.push_back({String("F%1").arg(I), true});
+    Columns.push_back({String("f%1").arg(I), 64});
+  }
+  auto find = [](const auto& List, const String& Name) -> const TPlainField* {
+    for (const auto& Field : List)
+      if (Field->Name.compare(Name, Qt::CaseInsensitive) == 0) return Field;
+    return nullptr;
+  };
+  std::vector<const TPlainField*> All;
+  for (const TPlainField& Field : Fields) All.push_back(&Field);
+  for (auto _ : State) {
+    std::vector<const TPlainField*> Map;
+    for (const TPlainField& Field : Fields)
+      if (Field.Visible) Map.push_back(find(All, Field.Name));
+    int Left = 0;
+    for (TPlainColumn& Column : Columns) {
+      Column.Field = find(Map, Column.FieldName);
+      Column.Left = Left;
+      Left += Column.Width;
+    }
+    benchmark::DoNotOptimize(Columns.data());
+  }
+}
+BENCHMARK(BM_LayoutChanged_50Plain)->Unit(benchmark::kMicrosecond);
 
 void BM_CloseOpen_AxisGrid(benchmark::State& State) {
   TRowListDataSet* Data = makeCatalog(30);

@@ -1,12 +1,20 @@
 // The memory table's data core over catalog-shaped records: integer ID, a
 // 60-character Title, Year, a 3-character Type, the Entered date and a float
 // Score.  Goals: appending 1,000,000 records with a unique index on ID and
-// a records view in 2 s; 1 us a key lookup; saving and loading 100,000 records through the
-// stream in 0.5 s each way.  The sorts here are the records list's own
-// (the view's sort is built on the same comparison), reported against
-// std::stable_sort of the bare keys; their compares read the stored values
-// where the records keep them.  "bytes/rec" is the heap the records
-// and the index take per record.
+// a records view in 2 s; 1 us a key lookup; saving and loading 100,000
+// records through the stream in 0.5 s each way.  Beside the lookup, in the
+// same run, std::lower_bound over a sorted vector of the same keys; beside
+// the save and the load, the same rows as plain structs written as plain
+// bytes into a QByteArray and read back.  At the yardsticks' times when
+// these ratios were fixed, the goals become: a lookup at most 5.5 times
+// lower_bound's, a save at most 200 times and a load at most 140 times the
+// plain loop's.  The sorts here are the records list's own (the view's sort
+// is built on the same comparison), reported against std::stable_sort of
+// the bare keys (goal for the sort by Year: at most 3 times, in process
+// CPU time, which the machine's load and page faults disturb less than the
+// wall clock); their compares read the stored values where the records keep
+// them.  "bytes/rec" is the heap the records and the index take per record.
+#include "bench/support/plainbytes.h"
 #include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtabledata.h"
 #include "gridlib/memtable/mtindexes.h"
@@ -22,6 +30,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <stdexcept>
 #include <unordered_set>
@@ -178,6 +187,21 @@ void BM_FindRecordIndexByKey(benchmark::State& State) {
 }
 BENCHMARK(BM_FindRecordIndexByKey)->Unit(benchmark::kNanosecond);
 
+// Its yardstick: the same keys in a sorted vector, found by std::lower_bound.
+void BM_FindKeyLowerBound(benchmark::State& State) {
+  std::vector<Integer> Keys(Million);
+  std::iota(Keys.begin(), Keys.end(), 0);
+  std::mt19937 Random(11);
+  Integer Found = 0;
+  for (auto _ : State) {
+    const Integer Key = Integer(Random() % Million);
+    const auto At = std::lower_bound(Keys.begin(), Keys.end(), Key);
+    Found = At != Keys.end() && *At == Key ? Integer(At - Keys.begin()) : -1;
+    benchmark::DoNotOptimize(Found);
+  }
+}
+BENCHMARK(BM_FindKeyLowerBound)->Unit(benchmark::kNanosecond);
+
 // A text is compared undecoded, a number read from the record's own variant.
 const Variant& storedVariant(TMemoryRecordEh* Rec, size_t Index) { return Rec->Row(dvvValueEh).View(Index).Stored(); }
 
@@ -197,7 +221,7 @@ void BM_SortByYear(benchmark::State& State) {
   TCatalog Catalog(Million, /*WithIndex=*/false);
   for (auto _ : State) Catalog.Data->RecordsList()->SortData(TCompareRecords(&compareYear), nullptr);
 }
-BENCHMARK(BM_SortByYear)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SortByYear)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
 
 void BM_SortTitleThenEnteredDesc(benchmark::State& State) {
   TCatalog Catalog(HundredThousand, /*WithIndex=*/false);
@@ -236,52 +260,101 @@ void BM_StableSortBareYears(benchmark::State& State) {
   TRecordsListEh* List = Catalog.Data->RecordsList();
   for (Integer I = 0; I < List->Count(); I++) Keys.emplace_back(List->GetValue(I, 2).AsInteger(), I);
   for (auto _ : State) {
+    // The records' sort works in place on a list that is already there.
+    State.PauseTiming();
     std::vector<std::pair<Integer, Integer>> Copy = Keys;
+    State.ResumeTiming();
     std::stable_sort(Copy.begin(), Copy.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     benchmark::DoNotOptimize(Copy.data());
   }
 }
-BENCHMARK(BM_StableSortBareYears)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StableSortBareYears)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
 
-QByteArray saveCatalog(TMemTableDataEh* Data) {
+void writeCatalog(TMemTableDataEh* Data, TStream* Stream) {
   Data->SetStoreStructInStream(true);
   Data->SetStoreRecordsInStream(true);
-  TMemoryStream Stream;
-  {
-    TWriter Writer(&Stream);
-    Writer.WriteRootComponent(Data);
-  }
-  return QByteArray(static_cast<const char*>(Stream.Memory()), int(Stream.Size()));
+  TWriter Writer(Stream);
+  Writer.WriteRootComponent(Data);
 }
 
+// Each save into a stream of its own and each load into a table of its own,
+// freed off the clock; warm, as the appends' warm figures are, since into
+// fresh memory both these and their yardstick measure the host's page
+// faults (a lone run of either side took 51 ms cold and 2-19 ms warm).
 void BM_Save(benchmark::State& State) {
   TCatalog Catalog(HundredThousand, /*WithIndex=*/false);
-  for (auto _ : State) benchmark::DoNotOptimize(saveCatalog(Catalog.Data).size());
+  timeWarmBuild(State, [&] {
+    auto Stream = std::make_unique<TMemoryStream>();
+    writeCatalog(Catalog.Data, Stream.get());
+    return Stream;
+  });
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Load(benchmark::State& State) {
-  QByteArray Bytes;
+  TMemoryStream Stream;
   {
     TCatalog Catalog(HundredThousand, /*WithIndex=*/false);
-    Bytes = saveCatalog(Catalog.Data);
+    writeCatalog(Catalog.Data, &Stream);
   }
-  for (auto _ : State) {
-    auto* Data = new TMemTableDataEh(nullptr);
-    TMemoryStream Stream;
-    Stream.Write(Bytes.constData(), Bytes.size());
+  timeWarmBuild(State, [&] {
+    std::unique_ptr<TMemTableDataEh, void (*)(TMemTableDataEh*)> Data(new TMemTableDataEh(nullptr),
+                                                                      [](TMemTableDataEh* D) { D->Free(); });
     Stream.SetPosition(0);
-    {
-      TReader Reader(&Stream);
-      Reader.ReadRootComponent(Data);
-    }
-    benchmark::DoNotOptimize(Data->RecordsList()->Count());
-    State.PauseTiming();
-    Data->Free();
-    State.ResumeTiming();
-  }
+    TReader Reader(&Stream);
+    Reader.ReadRootComponent(Data.get());
+    return Data;
+  });
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The yardstick of the two above: the same 100,000 rows as plain structs,
+// written as a count and each row's values as plain bytes into a
+// QByteArray of its own, and read back into a vector of rows of its own.
+std::unique_ptr<QByteArray> savePlain(const std::vector<TPlainRow>& Rows) {
+  auto Bytes = std::make_unique<QByteArray>();
+  plainbytes::TWriter Writer(*Bytes);
+  Writer.value(quint32(Rows.size()));
+  for (const TPlainRow& Row : Rows) {
+    Writer.value(Row.ID);
+    Writer.text(Row.Title);
+    Writer.value(Row.Year);
+    Writer.text(Row.Type);
+    Writer.value(Row.Entered);
+    Writer.value(Row.Score);
+  }
+  return Bytes;
+}
+
+std::unique_ptr<std::vector<TPlainRow>> loadPlain(const QByteArray& Bytes) {
+  plainbytes::TReader Reader(Bytes);
+  auto Rows = std::make_unique<std::vector<TPlainRow>>();
+  const auto Count = Reader.value<quint32>();
+  Rows->reserve(std::min<std::size_t>(Count, std::size_t(Bytes.size())));
+  for (quint32 I = 0; I < Count; I++) {
+    TPlainRow Row;
+    Row.ID = Reader.value<Integer>();
+    Row.Title = Reader.text();
+    Row.Year = Reader.value<Integer>();
+    Row.Type = Reader.text();
+    Row.Entered = Reader.value<double>();
+    Row.Score = Reader.value<double>();
+    Rows->push_back(std::move(Row));
+  }
+  return Rows;
+}
+
+void BM_SaveYardstick(benchmark::State& State) {
+  const TPlainCatalog Catalog(HundredThousand);
+  timeWarmBuild(State, [&] { return savePlain(Catalog.Rows); });
+}
+BENCHMARK(BM_SaveYardstick)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadYardstick(benchmark::State& State) {
+  const std::unique_ptr<QByteArray> Bytes = savePlain(TPlainCatalog(HundredThousand).Rows);
+  timeWarmBuild(State, [&] { return loadPlain(*Bytes); });
+}
+BENCHMARK(BM_LoadYardstick)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

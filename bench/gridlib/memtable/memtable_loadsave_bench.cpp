@@ -126,8 +126,9 @@ void saveToReusedStream(benchmark::State& State, TDfmStreamFormatEh Format) {
   State.SetBytesProcessed(Stream.Size() * State.iterations());
 }
 
-// The floor of any save into a new stream: the binary form's bytes copied
-// into a fresh block in 64 KB steps by a plain loop.
+// The binary form's bytes copied into a fresh heap block in 64 KB steps by a
+// plain loop: what first writes to fresh 4 KB pages cost here, which a
+// memory stream's block, mapped in huge pages, no longer pays.
 void BM_FreshBlockWrite(benchmark::State& State) {
   TMemoryStream Saved;
   loadedTable()->SaveToStream(&Saved, dfmBinaryEh);

@@ -1,11 +1,14 @@
 #include "platform/rtl/objtext.h"
 
 #include "platform/rtl/ansistring.h"
+#include "platform/rtl/currency.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
 
 #include "tests/support/testing.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -183,6 +186,56 @@ TEST(ObjectTextTest, BinaryTagsTheWriterDoesNotEmitBecomeItsOwn) {
                                                "0157" "1402000000d096"
                                                "0153" "0f0000c03f"
                                                "0000"));
+}
+
+// Values at the edges of how their text is made (float capitals and ".0",
+// suffixes, char codes from each string tag, a surrogate pair cut by a "+"
+// line) become the text shown, and the writer's own forms come back from it
+// byte for byte.
+TEST(ObjectTextTest, ValuesAtTheEdgesOfTheirTextRoundTrip) {
+  const QString Pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+  struct Case {
+    const char* Name;
+    std::function<void(TWriter&)> Write;
+    QByteArray Text;
+    bool RoundTrips;  // the writer itself writes this form
+  } Cases[] = {
+      {"negative zero", [](TWriter& W) { W.WriteFloat(-0.0); }, "-0.0", true},
+      {"large exponent", [](TWriter& W) { W.WriteFloat(1e100); }, "1E+100", true},
+      {"small negative", [](TWriter& W) { W.WriteFloat(-2.5e-300); }, "-2.5E-300", true},
+      {"whole date", [](TWriter& W) { W.WriteDate(2); }, "2d", true},
+      {"whole single", [](TWriter& W) { W.WriteSingle(3); }, "3s", true},
+      {"small single", [](TWriter& W) { W.WriteSingle(1e-7f); }, "1E-07s", true},
+      {"lowest integer", [](TWriter& W) { W.WriteInteger(INT64_MIN); }, "-9223372036854775808", true},
+      {"negative currency", [](TWriter& W) { W.WriteCurrency(Currency::FromRaw(-15000)); }, "-15000c", true},
+      {"nil", [](TWriter& W) { W.WriteValue(vaNil); }, "nil", true},
+      {"controls and a quote", [](TWriter& W) { W.WriteString(QStringView(u"a'\x01\x00z", 5)); },
+       "'a'#39#1#0'z'", true},
+      {"ANSI code page bytes", [](TWriter& W) { W.Write("\x06\x03\xC0\xE1" "b", 5); }, "#1040#1073'b'", false},
+      {"UTF-16", [](TWriter& W) { W.Write("\x12\x02\x00\x00\x00\x16\x04\x30\x00", 9); }, "#1046'0'", false},
+      {"byte-order mark first", [](TWriter& W) { W.WriteString(QStringView(u"\xFEFFx")); }, "#65279'x'", true},
+      {"pair cut by a line",
+       [&Pair](TWriter& W) { W.WriteString(QString(63, u'a') + Pair + u'b'); },
+       "\r\n    '" + QByteArray(63, 'a') + "'#55357 +\r\n    #56832'b'", true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMemoryStream Stream;
+    {
+      TWriter W(&Stream);
+      W.WriteSignature();
+      W.WriteStr(QStringLiteral("TA"));
+      W.WriteStr(QStringLiteral("A"));
+      W.WriteStr(QStringLiteral("X"));
+      C.Write(W);
+      W.WriteListEnd();
+      W.WriteListEnd();
+    }
+    const QByteArray Binary = bytesOf(Stream);
+    const QByteArray Text = toText(Binary);
+    EXPECT_EQ(Text, "object A: TA\r\n  X = " + C.Text + "\r\nend\r\n");
+    if (C.RoundTrips) EXPECT_EQ(toBinary(Text).toHex(), Binary.toHex());
+  }
 }
 
 TEST(ObjectTextTest, SyntaxErrorsNameTheLine) {

@@ -14,7 +14,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -907,9 +914,171 @@ QByteArray remainingBytes(TStream* Input, TStream* Output) {
   return Bytes;
 }
 
+// ---------------------------------------------------------------------------
+// Converting while the binary form is written or read
+
+// The binary stream between a thread that writes it and one that reads it,
+// at most PipeCapacity bytes at a time: the writer waits while the pipe is
+// full, the reader while it is empty.  Either side closes its end when it
+// is done or has failed; the other side then sees the end of the stream
+// (Read answers 0) or a failed write (Write answers 0).
+//
+// Its position is the count of bytes read.  Its size is not known until the
+// writer is done; until then it answers a size far beyond the position, so
+// that a count read from the stream is checked only when its bytes are read
+// (the writer is our own converter, whose counts are those of its values).
+class TPipeStream : public TStream {
+public:
+  enum class TSide { None, Writer, Reader };
+
+  // The ring is left uninitialised: a small stream touches only its first pages.
+  TPipeStream() : FRing(new char[RingSize]) {}
+
+  // reimplemented
+  Integer Read(void* Buffer, Integer Count) override {
+    std::unique_lock Lock(FMutex);
+    FCanRead.wait(Lock, [this] { return FUsed > 0 || FWriterClosed || FReaderClosed; });
+    if (FReaderClosed || Count <= 0) return 0;
+    const Integer Got = Integer(std::min<Int64>(Count, FUsed));
+    copyOut(static_cast<char*>(Buffer), Got);
+    FCanWrite.notify_one();
+    return Got;
+  }
+  Integer Write(const void* Buffer, Integer Count) override {
+    std::unique_lock Lock(FMutex);
+    FCanWrite.wait(Lock, [this] { return FUsed < PipeCapacity || FReaderClosed || FWriterClosed; });
+    if (FReaderClosed || FWriterClosed || Count <= 0) return 0;
+    const Integer Put = Integer(std::min<Int64>(Count, PipeCapacity - FUsed));
+    copyIn(static_cast<const char*>(Buffer), Put);
+    FCanRead.notify_one();
+    return Put;
+  }
+  // Forward moves skip bytes; a move back (a reader giving back what it
+  // buffered) cannot be made and is ignored.
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
+    if (Origin == soCurrent && Offset > 0) {
+      char Discard[4096];
+      for (Int64 Left = Offset; Left > 0;) {
+        const Integer Got = Read(Discard, Integer(std::min<Int64>(Left, sizeof Discard)));
+        if (Got == 0) break;
+        Left -= Got;
+      }
+    }
+    const std::lock_guard Lock(FMutex);
+    return FReadCount;
+  }
+  Int64 Size() override {
+    const std::lock_guard Lock(FMutex);
+    return FReadCount + FUsed + (FWriterClosed ? 0 : UnknownRest);
+  }
+
+  // Each side's end, closed once it is done or has Failed.
+  void CloseWriting(bool Failed) { close(FWriterClosed, Failed, TSide::Writer); }
+  void CloseReading(bool Failed) { close(FReaderClosed, Failed, TSide::Reader); }
+  // The side whose failure came first, when one failed.
+  TSide FirstFailure() const { return FFirstFailure; }
+
+private:
+  // About the bytes of a few of the filers' buffers: enough for neither side
+  // to wait on every piece, few enough to stay in the processor's caches.
+  static constexpr Int64 PipeCapacity = Int64(1) << 20;
+  static constexpr Int64 UnknownRest = std::numeric_limits<Int64>::max() / 4;
+  static constexpr std::size_t RingSize = std::size_t(PipeCapacity);
+
+  void close(bool& Closed, bool Failed, TSide Side) {
+    const std::lock_guard Lock(FMutex);
+    Closed = true;
+    if (Failed && FFirstFailure == TSide::None) FFirstFailure = Side;
+    FCanRead.notify_all();
+    FCanWrite.notify_all();
+  }
+  // The ring's bytes from FHead on are unread; both copies wrap around.
+  void copyOut(char* Target, Integer Count) {
+    const auto First = std::min<std::size_t>(std::size_t(Count), RingSize - FHead);
+    std::memcpy(Target, FRing.get() + FHead, First);
+    std::memcpy(Target + First, FRing.get(), std::size_t(Count) - First);
+    FHead = (FHead + std::size_t(Count)) % RingSize;
+    FUsed -= Count;
+    FReadCount += Count;
+  }
+  void copyIn(const char* Source, Integer Count) {
+    const std::size_t Tail = (FHead + std::size_t(FUsed)) % RingSize;
+    const auto First = std::min<std::size_t>(std::size_t(Count), RingSize - Tail);
+    std::memcpy(FRing.get() + Tail, Source, First);
+    std::memcpy(FRing.get(), Source + First, std::size_t(Count) - First);
+    FUsed += Count;
+  }
+
+  std::mutex FMutex;
+  std::condition_variable FCanRead;
+  std::condition_variable FCanWrite;
+  std::unique_ptr<char[]> FRing;
+  std::size_t FHead = 0;
+  Int64 FUsed = 0;
+  Int64 FReadCount = 0;
+  bool FWriterClosed = false;
+  bool FReaderClosed = false;
+  TSide FFirstFailure = TSide::None;
+};
+
+using TPipeSide = std::function<void(TStream* Pipe)>;
+
+// Runs Write, which writes the pipe, and Read, which reads it, one on this
+// thread and the other on a second one, and raises the failure that came
+// first: the other side's failure only followed from its end being closed.
+void runThroughPipe(const TPipeSide& Write, const TPipeSide& Read, bool WriteHere) {
+  TPipeStream Pipe;
+  std::exception_ptr WriteError;
+  std::exception_ptr ReadError;
+  auto writeSide = [&] {
+    try {
+      Write(&Pipe);
+      Pipe.CloseWriting(/*Failed=*/false);
+    } catch (...) {
+      WriteError = std::current_exception();
+      Pipe.CloseWriting(/*Failed=*/true);
+    }
+  };
+  auto readSide = [&] {
+    try {
+      Read(&Pipe);
+      Pipe.CloseReading(/*Failed=*/false);
+    } catch (...) {
+      ReadError = std::current_exception();
+      Pipe.CloseReading(/*Failed=*/true);
+    }
+  };
+  using TRun = std::function<void()>;
+  std::thread Other(WriteHere ? TRun(readSide) : TRun(writeSide));
+  if (WriteHere)
+    writeSide();
+  else
+    readSide();
+  Other.join();
+  if (WriteError && (!ReadError || Pipe.FirstFailure() == TPipeStream::TSide::Writer))
+    std::rethrow_exception(WriteError);
+  if (ReadError) std::rethrow_exception(ReadError);
+}
+
 }  // namespace
 
 void ObjectBinaryToText(TStream* Input, TStream* Output) { TBinaryToText(Input, Output).Convert(); }
+
+// The component code stays on the calling thread; the conversion runs beside
+// it, so that the binary form passes through the pipe in pieces instead of
+// being held whole (156 MB for a table of 100,000 references).
+void WriteComponentAsText(TStream* Output, TComponent* Instance) {
+  runThroughPipe([Instance](TStream* Pipe) { Pipe->WriteComponent(Instance); },
+                 [Output](TStream* Pipe) { ObjectBinaryToText(Pipe, Output); }, /*WriteHere=*/true);
+}
+
+TComponent* ReadComponentFromText(TStream* Input, TComponent* Instance) {
+  TComponent* Result = nullptr;
+  runThroughPipe([Input](TStream* Pipe) { ObjectTextToBinary(Input, Pipe); },
+                 [Instance, &Result](TStream* Pipe) { Result = Pipe->ReadComponent(Instance); },
+                 /*WriteHere=*/false);
+  return Result;
+}
 
 void ObjectTextToBinary(TStream* Input, TStream* Output) {
   const QByteArray Text = remainingBytes(Input, Output);

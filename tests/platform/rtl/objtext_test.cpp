@@ -1,7 +1,9 @@
 #include "platform/rtl/objtext.h"
 
 #include "platform/rtl/ansistring.h"
+#include "platform/rtl/component.h"
 #include "platform/rtl/currency.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
 
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -284,6 +287,112 @@ TEST(ObjectTextTest, BadBinaryRaisesReadErrorNeverCrashes) {
   }
   EXPECT_RAISES(toText(QByteArray::fromHex("54504630 0141 0141 0158 63 0000")), EReadError,
                 "Error reading A.X: Invalid property value");
+}
+
+// ---------------------------------------------------------------------------
+// Components written and read in the text form through the pipe
+
+// A component with as many rows of defined data as a test gives it; its
+// writer can be told to fail part way.
+class TRows : public TComponent {
+  RTL_CLASS(TRows, TComponent)
+public:
+  explicit TRows(TComponent* AOwner) : TComponent(AOwner) {}
+  std::vector<String> Rows;
+  int FailAt = -1;  // the row whose writing raises
+
+protected:
+  void DefineProperties(TFiler* Filer) override {
+    Filer->DefineProperty(QStringLiteral("Rows"), TReaderProc(this, &TRows::readRows),
+                          TWriterProc(this, &TRows::writeRows), !Rows.empty());
+  }
+
+private:
+  void readRows(TReader* Reader) {
+    Rows.clear();
+    Reader->ReadListBegin();
+    while (!Reader->EndOfList()) Rows.push_back(Reader->ReadString());
+    Reader->ReadListEnd();
+  }
+  void writeRows(TWriter* Writer) {
+    Writer->WriteListBegin();
+    for (int I = 0; I < int(Rows.size()); ++I) {
+      if (I == FailAt) throw EWriteError(QStringLiteral("row %1 cannot be written").arg(I));
+      Writer->WriteString(Rows[size_t(I)]);
+    }
+    Writer->WriteListEnd();
+  }
+};
+
+struct TFreeComponent {
+  void operator()(TComponent* C) const { C->Free(); }
+};
+using TOwnedRows = std::unique_ptr<TRows, TFreeComponent>;
+
+// Enough rows for a few MB of binary stream, more than twice what the pipe
+// holds at once, with every kind of char the text form writes.
+TOwnedRows manyRows() {
+  TOwnedRows Rows(new TRows(nullptr));
+  Rows->SetName(QStringLiteral("Rows1"));
+  const String Kinds[] = {QStringLiteral("Smith J."), QString::fromUtf8("Иванов И. И."), QStringLiteral("it's\r\n"),
+                          QString(300, u'x'), QString::fromUtf8("x \xF0\x9F\x98\x80 y"), String()};
+  for (int I = 0; I < 40000; ++I) Rows->Rows.push_back(Kinds[I % std::size(Kinds)] + QString::number(I));
+  return Rows;
+}
+
+// Refuses every write past Limit bytes, as a full disk does.
+class TLimitedStream : public TMemoryStream {
+public:
+  explicit TLimitedStream(Int64 ALimit) : Limit(ALimit) {}
+  Integer Write(const void* Buffer, Integer Count) override {
+    return Size() + Count > Limit ? 0 : TMemoryStream::Write(Buffer, Count);
+  }
+  Int64 Limit;
+};
+
+TEST(ComponentTextTest, TheTextIsTheConversionOfTheBinaryFormAndReadsBack) {
+  const TOwnedRows Rows = manyRows();
+  TMemoryStream Binary;
+  Binary.WriteComponent(Rows.get());
+  ASSERT_GT(Binary.Size(), 2 << 20);
+  TMemoryStream Text;
+  WriteComponentAsText(&Text, Rows.get());
+  EXPECT_EQ(bytesOf(Text), toText(bytesOf(Binary)));
+
+  const TOwnedRows Read(new TRows(nullptr));
+  Text.SetPosition(0);
+  EXPECT_EQ(ReadComponentFromText(&Text, Read.get()), Read.get());
+  EXPECT_EQ(Read->Name(), QStringLiteral("Rows1"));
+  EXPECT_EQ(Read->Rows, Rows->Rows);
+  EXPECT_EQ(Text.Position(), Text.Size());
+}
+
+// Whichever side fails first, its failure is the one raised; the other
+// side's, which only followed from it, is not, and neither side waits.
+TEST(ComponentTextTest, TheFirstFailureOfEitherSideIsRaised) {
+  const TOwnedRows Rows = manyRows();
+  TMemoryStream Text;
+  WriteComponentAsText(&Text, Rows.get());
+
+  Rows->FailAt = 30000;
+  TMemoryStream Output;
+  EXPECT_RAISES(WriteComponentAsText(&Output, Rows.get()), EWriteError, "row 30000 cannot be written");
+  Rows->FailAt = -1;
+  TLimitedStream Full(3 << 20);
+  EXPECT_RAISES(WriteComponentAsText(&Full, Rows.get()), EWriteError, "Stream write error");
+
+  const TOwnedRows Read(new TRows(nullptr));
+  const QByteArray Cut = bytesOf(Text).left(Text.Size() / 2);
+  const int CutLine = int(Cut.count('\n')) + 1;
+  const auto CutStream = streamOf(Cut);
+  try {
+    ReadComponentFromText(CutStream.get(), Read.get());
+    ADD_FAILURE() << "a cut text was read";
+  } catch (const EParserError& E) {
+    EXPECT_TRUE(E.Message.startsWith(QStringLiteral("Line %1: ").arg(CutLine))) << E.Message.toStdString();
+  }
+  const auto OtherClass = streamOf("object Rows1: TOther\r\nend\r\n");
+  EXPECT_THROW(ReadComponentFromText(OtherClass.get(), Read.get()), EReadError);
 }
 
 TEST(ObjectTextTest, TestStreamFormatKeepsThePosition) {

@@ -94,6 +94,57 @@ private:
   std::size_t FUsed = 0;
 };
 
+// Decodes UTF-8 into Chars, cleared first, when every sequence is well formed
+// and no noncharacter: only then is the result sure to be what TReader's
+// decoder makes of it, which the caller falls back to otherwise.  The
+// catalog's texts are mostly Cyrillic, and this is where their time went.
+bool decodeWellFormedUtf8(const unsigned char* Bytes, int Count, std::vector<char16_t>& Chars) {
+  Chars.resize(std::size_t(Count));
+  char16_t* Out = Chars.data();
+  auto continuation = [Bytes](int I) { return (Bytes[I] & 0xC0) == 0x80; };
+  for (int I = 0; I < Count;) {
+    const unsigned char Lead = Bytes[I];
+    char32_t Code;
+    int Length;
+    if (Lead < 0x80) {
+      *Out++ = Lead;
+      ++I;
+      continue;
+    }
+    if (Lead >= 0xC2 && Lead <= 0xDF) {
+      Length = 2;
+      Code = Lead & 0x1F;
+    } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+      Length = 3;
+      Code = Lead & 0x0F;
+    } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+      Length = 4;
+      Code = Lead & 0x07;
+    } else {
+      return false;
+    }
+    if (I + Length > Count) return false;
+    for (int K = 1; K < Length; ++K) {
+      if (!continuation(I + K)) return false;
+      Code = (Code << 6) | (Bytes[I + K] & 0x3F);
+    }
+    // Overlong forms, surrogates, code points past U+10FFFF, noncharacters.
+    const char32_t Least = Length == 2 ? 0x80 : Length == 3 ? 0x800 : 0x10000;
+    if (Code < Least || (Code >= 0xD800 && Code <= 0xDFFF) || Code > 0x10FFFF || (Code & 0xFFFE) == 0xFFFE ||
+        (Code >= 0xFDD0 && Code <= 0xFDEF))
+      return false;
+    if (Code >= 0x10000) {
+      *Out++ = char16_t(0xD7C0 + (Code >> 10));
+      *Out++ = char16_t(0xDC00 | (Code & 0x3FF));
+    } else {
+      *Out++ = char16_t(Code);
+    }
+    I += Length;
+  }
+  Chars.resize(std::size_t(Out - Chars.data()));
+  return true;
+}
+
 class TBinaryToText {
 public:
   TBinaryToText(TStream* Input, TStream* Output) : FReader(Input), FText(Output) {}
@@ -151,7 +202,7 @@ private:
   int FDepth = 0;
   String FObjectName;  // for error messages
   String FPropName;
-  std::vector<QChar> FDecoded;  // a UTF-8 string's chars, kept for the next one
+  std::vector<char16_t> FDecoded;  // a UTF-8 string's chars, kept for the next one
 };
 
 void TBinaryToText::convertObject() {
@@ -297,12 +348,8 @@ void TBinaryToText::convertString() {
   const int Count = int(Bytes.size());
   if (Tag != vaWString && std::all_of(Data, Data + Count, [](unsigned char B) { return B < 0x80; })) {
     convertChars(Data, Count);
-  } else if (Tag == vaUTF8String) {
-    QStringDecoder Decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    FDecoded.resize(std::size_t(Decoder.requiredSpace(Count)));
-    const QChar* End = Decoder.appendToBuffer(FDecoded.data(), Bytes);
-    convertChars(reinterpret_cast<const char16_t*>(FDecoded.data()), int(End - FDecoded.data()));
+  } else if (Tag == vaUTF8String && decodeWellFormedUtf8(Data, Count, FDecoded)) {
+    convertChars(FDecoded.data(), int(FDecoded.size()));
   } else {
     const String S = TReader::DecodeString(Tag, Bytes);
     convertChars(reinterpret_cast<const char16_t*>(S.utf16()), int(S.size()));

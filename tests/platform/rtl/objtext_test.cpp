@@ -241,6 +241,45 @@ TEST(ObjectTextTest, ValuesAtTheEdgesOfTheirTextRoundTrip) {
   }
 }
 
+// A UTF-8 string value's text is that of the chars TReader decodes from it,
+// well formed or not: the same chars given as UTF-16 make the same text.
+TEST(ObjectTextTest, Utf8StringsWellFormedOrNotGiveTheCharsTheReaderDecodes) {
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+  } Cases[] = {
+      {"Cyrillic", "\xD0\x98\xD0\xB2"},
+      {"byte-order mark first", "\xEF\xBB\xBF" "a"},
+      {"four bytes", "a\xF0\x9F\x98\x80z"},
+      {"largest code point", "\xF4\x8F\xBF\xBD"},
+      {"overlong two bytes", "\xC0\x80"},
+      {"overlong three bytes", "\xE0\x80\xAF"},
+      {"surrogate", "\xED\xA0\x80"},
+      {"past the largest", "\xF4\x90\x80\x80"},
+      {"no lead byte", "\xF5\x80\x80\x80"},
+      {"cut sequence", "\xE2\x82"},
+      {"lone continuation", "a\x80" "b"},
+      {"noncharacter FFFF", "\xEF\xBF\xBF"},
+      {"noncharacter FDD0", "\xEF\xB7\x90"},
+      {"valid then cut", "\xD0\x98\xE2"},
+  };
+  auto valueText = [](const QByteArray& Value) {
+    return toText(QByteArray::fromHex("54504630" "025441" "0141" "0158") + Value + QByteArray(2, 0));
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QByteArray Utf8("\x14", 1);
+    const auto Count = Cardinal(C.Bytes.size());
+    for (int I = 0; I < 4; ++I) Utf8 += char(Count >> (8 * I));
+    Utf8 += C.Bytes;
+    const String Chars = TReader::DecodeString(vaUTF8String, C.Bytes);
+    QByteArray Utf16("\x12", 1);
+    for (int I = 0; I < 4; ++I) Utf16 += char(Cardinal(Chars.size()) >> (8 * I));
+    for (const QChar Char : Chars) Utf16.append(char(Char.unicode() & 0xFF)).append(char(Char.unicode() >> 8));
+    EXPECT_EQ(valueText(Utf8), valueText(Utf16));
+  }
+}
+
 TEST(ObjectTextTest, SyntaxErrorsNameTheLine) {
   struct Case {
     const char* Name;

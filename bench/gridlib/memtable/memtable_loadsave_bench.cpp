@@ -166,8 +166,9 @@ void BM_LoadFromStreamText(benchmark::State& State) { loadFromStream(State, dfmT
 BENCHMARK(BM_SaveToStreamBinary)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveToReusedStreamBinary)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadFromStreamBinary)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SaveToStreamText)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SaveToReusedStreamText)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoadFromStreamText)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The text forms convert on a second thread: their CPU time is the process's.
+BENCHMARK(BM_SaveToStreamText)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(BM_SaveToReusedStreamText)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(BM_LoadFromStreamText)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 }  // namespace

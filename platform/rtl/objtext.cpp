@@ -9,6 +9,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
+#include "platform/rtl/utf8.h"
 
 #include <QStringDecoder>
 
@@ -94,57 +95,6 @@ private:
   std::size_t FUsed = 0;
 };
 
-// Decodes UTF-8 into Chars, cleared first, when every sequence is well formed
-// and no noncharacter: only then is the result sure to be what TReader's
-// decoder makes of it, which the caller falls back to otherwise.  The
-// catalog's texts are mostly Cyrillic, and this is where their time went.
-bool decodeWellFormedUtf8(const unsigned char* Bytes, int Count, std::vector<char16_t>& Chars) {
-  Chars.resize(std::size_t(Count));
-  char16_t* Out = Chars.data();
-  auto continuation = [Bytes](int I) { return (Bytes[I] & 0xC0) == 0x80; };
-  for (int I = 0; I < Count;) {
-    const unsigned char Lead = Bytes[I];
-    char32_t Code;
-    int Length;
-    if (Lead < 0x80) {
-      *Out++ = Lead;
-      ++I;
-      continue;
-    }
-    if (Lead >= 0xC2 && Lead <= 0xDF) {
-      Length = 2;
-      Code = Lead & 0x1F;
-    } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-      Length = 3;
-      Code = Lead & 0x0F;
-    } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-      Length = 4;
-      Code = Lead & 0x07;
-    } else {
-      return false;
-    }
-    if (I + Length > Count) return false;
-    for (int K = 1; K < Length; ++K) {
-      if (!continuation(I + K)) return false;
-      Code = (Code << 6) | (Bytes[I + K] & 0x3F);
-    }
-    // Overlong forms, surrogates, code points past U+10FFFF, noncharacters.
-    const char32_t Least = Length == 2 ? 0x80 : Length == 3 ? 0x800 : 0x10000;
-    if (Code < Least || (Code >= 0xD800 && Code <= 0xDFFF) || Code > 0x10FFFF || (Code & 0xFFFE) == 0xFFFE ||
-        (Code >= 0xFDD0 && Code <= 0xFDEF))
-      return false;
-    if (Code >= 0x10000) {
-      *Out++ = char16_t(0xD7C0 + (Code >> 10));
-      *Out++ = char16_t(0xDC00 | (Code & 0x3FF));
-    } else {
-      *Out++ = char16_t(Code);
-    }
-    I += Length;
-  }
-  Chars.resize(std::size_t(Out - Chars.data()));
-  return true;
-}
-
 class TBinaryToText {
 public:
   TBinaryToText(TStream* Input, TStream* Output) : FReader(Input), FText(Output) {}
@@ -185,6 +135,7 @@ private:
   void convertProperty();
   void convertValue();
   void convertString();
+  bool decodedUtf8(const unsigned char* Bytes, int Count);
   template <class TChar>
   void convertChars(const TChar* Chars, int Length);
   void convertBinary();
@@ -338,9 +289,19 @@ void TBinaryToText::writeFloat(TValue Value, const char* Suffix) {
   FText.commit(std::copy(Suffix, Suffix + std::strlen(Suffix), End));
 }
 
+// Decodes well-formed UTF-8 into FDecoded, whose block stays for the next
+// string; false for anything else.  The catalog's texts are mostly
+// Cyrillic, and Qt's general decoder took a third of the conversion.
+bool TBinaryToText::decodedUtf8(const unsigned char* Bytes, int Count) {
+  FDecoded.resize(std::size_t(Count));  // a unit per byte at most
+  const std::ptrdiff_t Units = DecodeWellFormedUtf8(Bytes, std::size_t(Count), FDecoded.data(), FDecoded.size());
+  if (Units < 0) return false;
+  FDecoded.resize(std::size_t(Units));
+  return true;
+}
+
 // The string's chars where the stream holds them: ASCII bytes as they are,
-// UTF-8 decoded into a buffer kept for the next string, the rest decoded
-// as TReader decodes them.
+// well-formed UTF-8 decoded here, the rest decoded as TReader decodes them.
 void TBinaryToText::convertString() {
   TValueType Tag;
   const QByteArrayView Bytes = FReader.ReadStringBytes(Tag);
@@ -348,7 +309,7 @@ void TBinaryToText::convertString() {
   const int Count = int(Bytes.size());
   if (Tag != vaWString && std::all_of(Data, Data + Count, [](unsigned char B) { return B < 0x80; })) {
     convertChars(Data, Count);
-  } else if (Tag == vaUTF8String && decodeWellFormedUtf8(Data, Count, FDecoded)) {
+  } else if (Tag == vaUTF8String && decodedUtf8(Data, Count)) {
     convertChars(FDecoded.data(), int(FDecoded.size()));
   } else {
     const String S = TReader::DecodeString(Tag, Bytes);

@@ -302,30 +302,22 @@ void TCustomMemTableEh::SaveToStream(TStream* Stream, TDfmStreamFormatEh Format)
   TMemTableDataEh* Data = FRecordsView->MemTableData();
   Data->SetStoreStructInStream(true);
   Data->SetStoreRecordsInStream(true);
-  if (Format == dfmBinaryEh) {
+  if (Format == dfmBinaryEh)
     Stream->WriteComponent(Data);
-    return;
-  }
-  TMemoryStream Binary;
-  Binary.WriteComponent(Data);
-  Binary.SetPosition(0);
-  ObjectBinaryToText(&Binary, Stream);
+  else
+    WriteComponentAsText(Stream, Data);
 }
 
 void TCustomMemTableEh::LoadFromStream(TStream* Stream) {
   const TStreamOriginalFormat Format = TestStreamFormat(Stream);
   if (Format == sofUnknown) throw Exception(QString::fromLatin1(SInvalidStreamFormat));
-  TMemoryStream Binary;
-  TStream* Input = Stream;
-  if (Format == sofText || Format == sofUTF8Text) {
-    ObjectTextToBinary(Stream, &Binary);
-    Binary.SetPosition(0);
-    Input = &Binary;
-  }
   // The stream is untrusted: it is read and checked in a container of its
   // own, and the table gives up its data only once all of it has passed.
   const auto Incoming = newDataContainer();
-  Input->ReadComponent(Incoming.get());
+  if (Format == sofText || Format == sofUTF8Text)
+    ReadComponentFromText(Stream, Incoming.get());
+  else
+    Stream->ReadComponent(Incoming.get());
   if (Incoming->DataStruct()->Count() == 0) DatabaseError(SLoadedNoFields, this);
   swapInLoadedData(Incoming.get());
 }

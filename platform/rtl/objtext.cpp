@@ -9,12 +9,20 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
+#include "platform/rtl/utf8.h"
 
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,19 +37,72 @@ constexpr char LineBreak[] = "\r\n";
 constexpr qsizetype TextChunkSize = 1 << 20;
 
 // Printable ASCII but the quote, which the text form keeps between quotes.
-bool quotable(char16_t C) { return C >= u' ' && C != u'\'' && C <= 127; }
+template <class TChar>
+bool quotable(TChar C) {
+  return C >= TChar(' ') && C != TChar('\'') && C <= TChar(127);
+}
 
 // ---------------------------------------------------------------------------
 // Binary to text
 
+// The identifiers that have tags of their own, as TReader::ReadIdent names them.
+const char* ownTagName(TValueType Tag) {
+  switch (Tag) {
+    case vaFalse: return "False";
+    case vaTrue: return "True";
+    case vaNil: return "nil";
+    default: return "Null";
+  }
+}
+
+// The text on its way to the output, a piece of TextChunkSize at a time:
+// values are formatted straight into it, with none of a general container's
+// checks per call.
+class TTextOut {
+public:
+  explicit TTextOut(TStream* Output) : FOutput(Output), FData(std::size_t(TextChunkSize)) {}
+
+  // Room for Count more bytes at the answer; commit() the end of what went there.
+  char* room(std::size_t Count) {
+    if (FUsed + Count > FData.size()) {
+      flush();
+      if (Count > FData.size()) FData.resize(Count);
+    }
+    return FData.data() + FUsed;
+  }
+  void commit(const char* End) { FUsed = std::size_t(End - FData.data()); }
+  void append(const char* Bytes, std::size_t Count) {
+    std::memcpy(room(Count), Bytes, Count);
+    FUsed += Count;
+  }
+  void append(const char* Text) { append(Text, std::strlen(Text)); }
+  void append(char C) {
+    *room(1) = C;
+    ++FUsed;
+  }
+  void appendSpaces(std::size_t Count) {
+    std::memset(room(Count), ' ', Count);
+    FUsed += Count;
+  }
+  void flush() {
+    FOutput->WriteBuffer(FData.data(), Int64(FUsed));
+    FUsed = 0;
+  }
+
+private:
+  TStream* FOutput;
+  std::vector<char> FData;
+  std::size_t FUsed = 0;
+};
+
 class TBinaryToText {
 public:
-  TBinaryToText(TStream* Input, TStream* Output) : FReader(Input), FOutput(Output) {}
+  TBinaryToText(TStream* Input, TStream* Output) : FReader(Input), FText(Output) {}
 
   void Convert() {
     FReader.ReadSignature();
     convertObject();
-    flushText();
+    FText.flush();
   }
 
 private:
@@ -54,38 +115,45 @@ private:
     return TScopeExit([this] { --FDepth; });
   }
 
-  void write(const String& S) { FText += S.toUtf8(); }
-  void write(const char* S) { FText += S; }
-  void writeIndent() { FText.append(2 * FIndent, ' '); }
+  void write(const String& S) {
+    const QByteArray Bytes = S.toUtf8();
+    FText.append(Bytes.constData(), std::size_t(Bytes.size()));
+  }
+  void write(const char* S) { FText.append(S); }
+  void writeIndent() { FText.appendSpaces(std::size_t(2 * FIndent)); }
   void newLine() {
-    FText += LineBreak;
-    if (FText.size() >= TextChunkSize) flushText();
+    FText.append(LineBreak, sizeof LineBreak - 1);
     writeIndent();
   }
-  void flushText() {
-    FOutput->WriteBuffer(FText.constData(), FText.size());
-    FText.resize(0);  // keeps the block for the next piece
+  void writeNumber(Int64 Value) {
+    char* Out = FText.room(MaxNumberChars);
+    FText.commit(std::to_chars(Out, Out + MaxNumberChars, Value).ptr);
   }
-  // Chars known to be ASCII, a byte each.
-  void writeAscii(const char16_t* Chars, qsizetype Count);
-  void writeNumber(Int64 Value);
 
   void convertObject();
   void convertHeader();
   void convertProperty();
   void convertValue();
-  void convertString(const String& S);
+  void convertString();
+  bool decodedUtf8(const unsigned char* Bytes, int Count);
+  template <class TChar>
+  void convertChars(const TChar* Chars, int Length);
   void convertBinary();
   void convertCollection();
-  String formatFloat(double Value, const char* Suffix);
+  template <class TValue>
+  void writeFloat(TValue Value, const char* Suffix);
+
+  // A decimal Int64 or "#" and a char's code, and the shortest text of a
+  // double, each fits.
+  static constexpr std::size_t MaxNumberChars = 32;
 
   TReader FReader;
-  TStream* FOutput;
-  QByteArray FText;
+  TTextOut FText;
   int FIndent = 0;
   int FDepth = 0;
   String FObjectName;  // for error messages
   String FPropName;
+  std::vector<char16_t> FDecoded;  // a UTF-8 string's chars, kept for the next one
 };
 
 void TBinaryToText::convertObject() {
@@ -102,18 +170,6 @@ void TBinaryToText::convertObject() {
   writeIndent();
   write("end");
   write(LineBreak);
-}
-
-void TBinaryToText::writeAscii(const char16_t* Chars, qsizetype Count) {
-  const qsizetype Start = FText.size();
-  FText.resize(Start + Count);
-  char* Out = FText.data() + Start;
-  for (qsizetype I = 0; I < Count; ++I) Out[I] = char(Chars[I]);
-}
-
-void TBinaryToText::writeNumber(Int64 Value) {
-  char Buffer[24];
-  FText.append(Buffer, std::to_chars(Buffer, Buffer + sizeof Buffer, Value).ptr - Buffer);
 }
 
 void TBinaryToText::convertHeader() {
@@ -169,31 +225,32 @@ void TBinaryToText::convertValue() {
       return;
     case vaExtended:
     case vaDouble:
-      write(formatFloat(FReader.ReadFloat(), ""));
+      writeFloat(FReader.ReadFloat(), "");
       return;
-    case vaSingle: {
-      char Buffer[32];
-      const auto End = std::to_chars(Buffer, Buffer + sizeof Buffer, FReader.ReadSingle()).ptr;
-      write(String::fromLatin1(Buffer, End - Buffer).toUpper() + u's');
+    case vaSingle:
+      writeFloat(FReader.ReadSingle(), "s");
       return;
-    }
     case vaCurrency:
-      write(IntToStr(FReader.ReadCurrency().Raw()) + u'c');
+      writeNumber(FReader.ReadCurrency().Raw());
+      write("c");
       return;
     case vaDate:
-      write(formatFloat(FReader.ReadDate(), "d"));
+      writeFloat(FReader.ReadDate(), "d");
       return;
     case vaString:
     case vaLString:
     case vaWString:
     case vaUTF8String:
-      convertString(FReader.ReadString());
+      convertString();
       return;
-    case vaIdent:
     case vaFalse:
     case vaTrue:
     case vaNil:
     case vaNull:
+      // Their names, without a String made for each null field of a table.
+      write(ownTagName(FReader.ReadValue()));
+      return;
+    case vaIdent:
       write(FReader.ReadIdent());
       return;
     case vaBinary:
@@ -216,26 +273,59 @@ void TBinaryToText::convertValue() {
   throw EReadError(QStringLiteral("Error reading %s.%s: Invalid property value"), {FObjectName, FPropName});
 }
 
-// The shortest text that reads back as the same double; a whole number keeps
-// a ".0" so that it reads back as a float, not an integer.
-String TBinaryToText::formatFloat(double Value, const char* Suffix) {
-  char Buffer[32];
-  const auto End = std::to_chars(Buffer, Buffer + sizeof Buffer, Value).ptr;
-  String Text = String::fromLatin1(Buffer, End - Buffer).toUpper();
-  if (*Suffix == 0 && !Text.contains(u'.') && !Text.contains(u'E')) Text += QStringLiteral(".0");
-  return Text + String::fromLatin1(Suffix);
+// The shortest text that reads back as the same value, in capitals; a whole
+// double without a suffix keeps a ".0" so that it reads back as a float, not
+// an integer.
+template <class TValue>
+void TBinaryToText::writeFloat(TValue Value, const char* Suffix) {
+  char* const Start = FText.room(MaxNumberChars + 2 + std::strlen(Suffix));
+  char* End = std::to_chars(Start, Start + MaxNumberChars, Value).ptr;
+  bool Whole = true;
+  for (char* C = Start; C != End; ++C) {
+    if (*C >= 'a' && *C <= 'z') *C = char(*C - 'a' + 'A');
+    if (*C == '.' || *C == 'E') Whole = false;
+  }
+  if (*Suffix == 0 && Whole) End = std::copy_n(".0", 2, End);
+  FText.commit(std::copy(Suffix, Suffix + std::strlen(Suffix), End));
+}
+
+// Decodes well-formed UTF-8 into FDecoded, whose block stays for the next
+// string; false for anything else.  The catalog's texts are mostly
+// Cyrillic, and Qt's general decoder took a third of the conversion.
+bool TBinaryToText::decodedUtf8(const unsigned char* Bytes, int Count) {
+  FDecoded.resize(std::size_t(Count));  // a unit per byte at most
+  const std::ptrdiff_t Units = DecodeWellFormedUtf8(Bytes, std::size_t(Count), FDecoded.data(), FDecoded.size());
+  if (Units < 0) return false;
+  FDecoded.resize(std::size_t(Units));
+  return true;
+}
+
+// The string's chars where the stream holds them: ASCII bytes as they are,
+// well-formed UTF-8 decoded here, the rest decoded as TReader decodes them.
+void TBinaryToText::convertString() {
+  TValueType Tag;
+  const QByteArrayView Bytes = FReader.ReadStringBytes(Tag);
+  const auto* Data = reinterpret_cast<const unsigned char*>(Bytes.data());
+  const int Count = int(Bytes.size());
+  if (Tag != vaWString && std::all_of(Data, Data + Count, [](unsigned char B) { return B < 0x80; })) {
+    convertChars(Data, Count);
+  } else if (Tag == vaUTF8String && decodedUtf8(Data, Count)) {
+    convertChars(FDecoded.data(), int(FDecoded.size()));
+  } else {
+    const String S = TReader::DecodeString(Tag, Bytes);
+    convertChars(reinterpret_cast<const char16_t*>(S.utf16()), int(S.size()));
+  }
 }
 
 // Printable ASCII goes in quotes, every other char (the quote too) as #code;
 // a string longer than a line starts on a line of its own, and its parts
 // continue on "+" lines.
-void TBinaryToText::convertString(const String& S) {
-  if (S.isEmpty()) {
+template <class TChar>
+void TBinaryToText::convertChars(const TChar* Chars, int Length) {
+  if (Length == 0) {
     write("''");
     return;
   }
-  const char16_t* Chars = QStringView(S).utf16();
-  const int Length = int(S.size());
   ++FIndent;
   if (Length > StringLineLength) newLine();
   int LineStart = 0;
@@ -244,12 +334,15 @@ void TBinaryToText::convertString(const String& S) {
       const int RunStart = I;
       do ++I;
       while (I < Length && quotable(Chars[I]) && I - LineStart < StringLineLength);
-      FText += '\'';
-      writeAscii(Chars + RunStart, I - RunStart);
-      FText += '\'';
+      char* Out = FText.room(std::size_t(I - RunStart) + 2);
+      *Out++ = '\'';
+      Out = std::copy(Chars + RunStart, Chars + I, Out);
+      *Out++ = '\'';
+      FText.commit(Out);
     } else {
-      FText += '#';
-      writeNumber(Chars[I]);
+      char* Out = FText.room(MaxNumberChars);
+      *Out++ = '#';
+      FText.commit(std::to_chars(Out, Out + MaxNumberChars - 1, unsigned(Chars[I])).ptr);
       ++I;
     }
     if (I - LineStart >= StringLineLength && I < Length) {
@@ -271,7 +364,8 @@ void TBinaryToText::convertBinary() {
   ++FIndent;
   for (qsizetype Offset = 0; Offset < Hex.size(); Offset += 2 * BinaryBytesPerLine) {
     if (MultiLine) newLine();
-    FText += Hex.mid(Offset, 2 * BinaryBytesPerLine);
+    const qsizetype Part = std::min<qsizetype>(2 * BinaryBytesPerLine, Hex.size() - Offset);
+    FText.append(Hex.constData() + Offset, std::size_t(Part));
   }
   --FIndent;
   write("}");
@@ -347,14 +441,25 @@ private:
   // The byte at I as a char (Latin-1), or 0 past the end.
   Char at(qsizetype I) const { return I < FText.size() ? Char(static_cast<unsigned char>(FText[I])) : Char(); }
   static bool isDigit(Char C) { return C >= u'0' && C <= u'9'; }
-  static bool isHexDigit(Char C) { return isDigit(C) || (C.toLower() >= u'a' && C.toLower() <= u'f'); }
+  static bool isHexDigit(Char C) { return isDigit(C) || (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F'); }
+  static int hexValue(Char C) { return isDigit(C) ? C.unicode() - u'0' : (C.unicode() | 0x20) - u'a' + 10; }
   // The bytes of the identifier char at I (a letter, '_', or past the first
   // a digit), 0 when there is none there.
   qsizetype identCharLength(qsizetype I, bool First) const;
   qsizetype identEnd(qsizetype I) const;
   // The bytes from Start to End, decoded.
   String text(qsizetype Start, qsizetype End) const;
+  // Decodes the bytes onto the token's text, whose block stays from token
+  // to token: a new String for each would cost an allocation.
   void appendText(qsizetype Start, qsizetype End);
+  void setTokenText(qsizetype Start, qsizetype End) {
+    FTokenString.resize(0);
+    appendText(Start, End);
+  }
+  // A number token's bytes, without its suffix.
+  QByteArrayView numberBytes() const { return QByteArrayView(FText).sliced(FNumberStart, FNumberEnd - FNumberStart); }
+  template <class TValue>
+  TValue parsedFloat() const;
   void skipBlanks();
   void readString();
   void readQuoted();
@@ -369,6 +474,8 @@ private:
   TToken FToken = TToken::EndOfText;
   Char FTokenChar;
   String FTokenString;
+  qsizetype FNumberStart = 0;
+  qsizetype FNumberEnd = 0;
   char16_t FFloatType = 0;
 };
 
@@ -406,16 +513,25 @@ String TParser::text(qsizetype Start, qsizetype End) const {
 
 void TParser::appendText(qsizetype Start, qsizetype End) {
   const QByteArrayView Bytes(FText.constData() + Start, End - Start);
-  if (std::all_of(Bytes.begin(), Bytes.end(), [](char B) { return static_cast<unsigned char>(B) < 0x80; }))
+  if (std::all_of(Bytes.begin(), Bytes.end(), [](char B) { return static_cast<unsigned char>(B) < 0x80; })) {
     FTokenString.append(QLatin1StringView(Bytes));
-  else
+  } else if (FEncoding->CodePage() == CP_UTF8) {
+    // Decoded as TEncoding::UTF8 decodes, a leading byte-order mark kept.
+    QStringDecoder Decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const qsizetype Old = FTokenString.size();
+    FTokenString.resize(Old + Decoder.requiredSpace(Bytes.size()));
+    const QChar* End = Decoder.appendToBuffer(FTokenString.data() + Old, Bytes);
+    FTokenString.resize(End - FTokenString.constData());
+  } else {
     FTokenString += text(Start, End);
+  }
 }
 
 void TParser::NextToken() {
   skipBlanks();
   FTokenLine = FLine;
-  FTokenString.clear();
+  FTokenString.resize(0);
   FFloatType = 0;
   if (FPos >= FText.size()) {
     FToken = TToken::EndOfText;
@@ -426,7 +542,7 @@ void TParser::NextToken() {
     const qsizetype Start = FPos;
     FPos = identEnd(FPos);
     FToken = TToken::Symbol;
-    FTokenString = text(Start, FPos);
+    setTokenText(Start, FPos);
   } else if (C == u'\'' || C == u'#') {
     readString();
   } else if (isDigit(C) || C == u'$' || (C == u'-' && isDigit(at(FPos + 1)))) {
@@ -473,10 +589,8 @@ void TParser::readCharCode() {
   auto digit = [Hex](Char C) { return Hex ? isHexDigit(C) : isDigit(C); };
   bool Valid = digit(at(FPos));
   Int64 Code = 0;
-  for (; digit(at(FPos)); ++FPos) {
-    const Char C = at(FPos).toLower();
-    if (Code <= 0xFFFF) Code = Code * (Hex ? 16 : 10) + (isDigit(C) ? C.unicode() - u'0' : C.unicode() - u'a' + 10);
-  }
+  for (; digit(at(FPos)); ++FPos)
+    if (Code <= 0xFFFF) Code = Code * (Hex ? 16 : 10) + hexValue(at(FPos));
   if (!Valid || Code > 0xFFFF) Error(QStringLiteral("Invalid character code #%1").arg(text(Start, FPos)));
   FTokenString += Char(char16_t(Code));
 }
@@ -495,12 +609,16 @@ void TParser::readNumber() {
       FToken = TToken::Float;
       const char16_t Suffix = at(FPos).toLower().unicode();
       FFloatType = Suffix == u'f' ? 0 : Suffix;
-      FTokenString = text(Start, FPos);
+      FNumberStart = Start;
+      FNumberEnd = FPos;
+      setTokenText(Start, FPos);
       ++FPos;
       return;
     }
   }
-  FTokenString = text(Start, FPos);
+  FNumberStart = Start;
+  FNumberEnd = FPos;
+  setTokenText(Start, FPos);
 }
 
 Int64 TParser::TokenInt() const {
@@ -509,24 +627,20 @@ Int64 TParser::TokenInt() const {
   return Value;
 }
 
-double TParser::TokenFloat() const {
-  const QByteArray Text = FTokenString.toLatin1();
-  double Value = 0;
-  const auto [End, Status] = std::from_chars(Text.constData(), Text.constData() + Text.size(), Value);
-  if (Status != std::errc() || End != Text.constData() + Text.size())
+template <class TValue>
+TValue TParser::parsedFloat() const {
+  const QByteArrayView Text = numberBytes();
+  TValue Value = 0;
+  const auto [End, Status] = std::from_chars(Text.begin(), Text.end(), Value);
+  if (Status != std::errc() || End != Text.end())
     Error(QStringLiteral("'%1' is not a valid floating point value").arg(FTokenString));
   return Value;
 }
 
+double TParser::TokenFloat() const { return parsedFloat<double>(); }
+
 // Parsed as a float itself: going through a double could round twice.
-float TParser::TokenSingle() const {
-  const QByteArray Text = FTokenString.toLatin1();
-  float Value = 0;
-  const auto [End, Status] = std::from_chars(Text.constData(), Text.constData() + Text.size(), Value);
-  if (Status != std::errc() || End != Text.constData() + Text.size())
-    Error(QStringLiteral("'%1' is not a valid floating point value").arg(FTokenString));
-  return Value;
-}
+float TParser::TokenSingle() const { return parsedFloat<float>(); }
 
 // The text is the amount times 10^4: exact when it is an integer.
 Currency TParser::TokenCurrency() const {
@@ -614,6 +728,7 @@ private:
   TParser FParser;
   TWriter FWriter;
   int FDepth = 0;
+  String FValue;  // a string value's parts joined, its block kept for the next
 };
 
 void TTextToBinary::convertObject() {
@@ -679,13 +794,15 @@ void TTextToBinary::convertProperty() {
 
 void TTextToBinary::convertValue() {
   if (FParser.Token() == TToken::String) {
-    String Value = FParser.TokenString();
+    // Copied, not shared: the token's block then stays the parser's own.
+    FValue.resize(0);
+    FValue.append(QStringView(FParser.TokenString()));
     for (FParser.NextToken(); FParser.TokenIs(u'+'); FParser.NextToken()) {
       FParser.NextToken();
       FParser.CheckToken(TToken::String);
-      Value += FParser.TokenString();
+      FValue.append(QStringView(FParser.TokenString()));
     }
-    FWriter.WriteString(Value);
+    FWriter.WriteString(QStringView(FValue));
     return;
   }
   switch (FParser.Token()) {
@@ -805,9 +922,171 @@ QByteArray remainingBytes(TStream* Input, TStream* Output) {
   return Bytes;
 }
 
+// ---------------------------------------------------------------------------
+// Converting while the binary form is written or read
+
+// The binary stream between a thread that writes it and one that reads it,
+// at most PipeCapacity bytes at a time: the writer waits while the pipe is
+// full, the reader while it is empty.  Either side closes its end when it
+// is done or has failed; the other side then sees the end of the stream
+// (Read answers 0) or a failed write (Write answers 0).
+//
+// Its position is the count of bytes read.  Its size is not known until the
+// writer is done; until then it answers a size far beyond the position, so
+// that a count read from the stream is checked only when its bytes are read
+// (the writer is our own converter, whose counts are those of its values).
+class TPipeStream : public TStream {
+public:
+  enum class TSide { None, Writer, Reader };
+
+  // The ring is left uninitialised: a small stream touches only its first pages.
+  TPipeStream() : FRing(new char[RingSize]) {}
+
+  // reimplemented
+  Integer Read(void* Buffer, Integer Count) override {
+    std::unique_lock Lock(FMutex);
+    FCanRead.wait(Lock, [this] { return FUsed > 0 || FWriterClosed || FReaderClosed; });
+    if (FReaderClosed || Count <= 0) return 0;
+    const Integer Got = Integer(std::min<Int64>(Count, FUsed));
+    copyOut(static_cast<char*>(Buffer), Got);
+    FCanWrite.notify_one();
+    return Got;
+  }
+  Integer Write(const void* Buffer, Integer Count) override {
+    std::unique_lock Lock(FMutex);
+    FCanWrite.wait(Lock, [this] { return FUsed < PipeCapacity || FReaderClosed || FWriterClosed; });
+    if (FReaderClosed || FWriterClosed || Count <= 0) return 0;
+    const Integer Put = Integer(std::min<Int64>(Count, PipeCapacity - FUsed));
+    copyIn(static_cast<const char*>(Buffer), Put);
+    FCanRead.notify_one();
+    return Put;
+  }
+  // Forward moves skip bytes; a move back (a reader giving back what it
+  // buffered) cannot be made and is ignored.
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
+    if (Origin == soCurrent && Offset > 0) {
+      char Discard[4096];
+      for (Int64 Left = Offset; Left > 0;) {
+        const Integer Got = Read(Discard, Integer(std::min<Int64>(Left, sizeof Discard)));
+        if (Got == 0) break;
+        Left -= Got;
+      }
+    }
+    const std::lock_guard Lock(FMutex);
+    return FReadCount;
+  }
+  Int64 Size() override {
+    const std::lock_guard Lock(FMutex);
+    return FReadCount + FUsed + (FWriterClosed ? 0 : UnknownRest);
+  }
+
+  // Each side's end, closed once it is done or has Failed.
+  void CloseWriting(bool Failed) { close(FWriterClosed, Failed, TSide::Writer); }
+  void CloseReading(bool Failed) { close(FReaderClosed, Failed, TSide::Reader); }
+  // The side whose failure came first, when one failed.
+  TSide FirstFailure() const { return FFirstFailure; }
+
+private:
+  // About the bytes of a few of the filers' buffers: enough for neither side
+  // to wait on every piece, few enough to stay in the processor's caches.
+  static constexpr Int64 PipeCapacity = Int64(1) << 20;
+  static constexpr Int64 UnknownRest = std::numeric_limits<Int64>::max() / 4;
+  static constexpr std::size_t RingSize = std::size_t(PipeCapacity);
+
+  void close(bool& Closed, bool Failed, TSide Side) {
+    const std::lock_guard Lock(FMutex);
+    Closed = true;
+    if (Failed && FFirstFailure == TSide::None) FFirstFailure = Side;
+    FCanRead.notify_all();
+    FCanWrite.notify_all();
+  }
+  // The ring's bytes from FHead on are unread; both copies wrap around.
+  void copyOut(char* Target, Integer Count) {
+    const auto First = std::min<std::size_t>(std::size_t(Count), RingSize - FHead);
+    std::memcpy(Target, FRing.get() + FHead, First);
+    std::memcpy(Target + First, FRing.get(), std::size_t(Count) - First);
+    FHead = (FHead + std::size_t(Count)) % RingSize;
+    FUsed -= Count;
+    FReadCount += Count;
+  }
+  void copyIn(const char* Source, Integer Count) {
+    const std::size_t Tail = (FHead + std::size_t(FUsed)) % RingSize;
+    const auto First = std::min<std::size_t>(std::size_t(Count), RingSize - Tail);
+    std::memcpy(FRing.get() + Tail, Source, First);
+    std::memcpy(FRing.get(), Source + First, std::size_t(Count) - First);
+    FUsed += Count;
+  }
+
+  std::mutex FMutex;
+  std::condition_variable FCanRead;
+  std::condition_variable FCanWrite;
+  std::unique_ptr<char[]> FRing;
+  std::size_t FHead = 0;
+  Int64 FUsed = 0;
+  Int64 FReadCount = 0;
+  bool FWriterClosed = false;
+  bool FReaderClosed = false;
+  TSide FFirstFailure = TSide::None;
+};
+
+using TPipeSide = std::function<void(TStream* Pipe)>;
+
+// Runs Write, which writes the pipe, and Read, which reads it, one on this
+// thread and the other on a second one, and raises the failure that came
+// first: the other side's failure only followed from its end being closed.
+void runThroughPipe(const TPipeSide& Write, const TPipeSide& Read, bool WriteHere) {
+  TPipeStream Pipe;
+  std::exception_ptr WriteError;
+  std::exception_ptr ReadError;
+  auto writeSide = [&] {
+    try {
+      Write(&Pipe);
+      Pipe.CloseWriting(/*Failed=*/false);
+    } catch (...) {
+      WriteError = std::current_exception();
+      Pipe.CloseWriting(/*Failed=*/true);
+    }
+  };
+  auto readSide = [&] {
+    try {
+      Read(&Pipe);
+      Pipe.CloseReading(/*Failed=*/false);
+    } catch (...) {
+      ReadError = std::current_exception();
+      Pipe.CloseReading(/*Failed=*/true);
+    }
+  };
+  using TRun = std::function<void()>;
+  std::thread Other(WriteHere ? TRun(readSide) : TRun(writeSide));
+  if (WriteHere)
+    writeSide();
+  else
+    readSide();
+  Other.join();
+  if (WriteError && (!ReadError || Pipe.FirstFailure() == TPipeStream::TSide::Writer))
+    std::rethrow_exception(WriteError);
+  if (ReadError) std::rethrow_exception(ReadError);
+}
+
 }  // namespace
 
 void ObjectBinaryToText(TStream* Input, TStream* Output) { TBinaryToText(Input, Output).Convert(); }
+
+// The component code stays on the calling thread; the conversion runs beside
+// it, so that the binary form passes through the pipe in pieces instead of
+// being held whole (156 MB for a table of 100,000 references).
+void WriteComponentAsText(TStream* Output, TComponent* Instance) {
+  runThroughPipe([Instance](TStream* Pipe) { Pipe->WriteComponent(Instance); },
+                 [Output](TStream* Pipe) { ObjectBinaryToText(Pipe, Output); }, /*WriteHere=*/true);
+}
+
+TComponent* ReadComponentFromText(TStream* Input, TComponent* Instance) {
+  TComponent* Result = nullptr;
+  runThroughPipe([Input](TStream* Pipe) { ObjectTextToBinary(Input, Pipe); },
+                 [Instance, &Result](TStream* Pipe) { Result = Pipe->ReadComponent(Instance); },
+                 /*WriteHere=*/false);
+  return Result;
+}
 
 void ObjectTextToBinary(TStream* Input, TStream* Output) {
   const QByteArray Text = remainingBytes(Input, Output);

@@ -31,6 +31,7 @@
 // ANSI code page when it is not valid UTF-8.
 #pragma once
 
+class TComponent;
 class TStream;
 
 enum TStreamOriginalFormat { sofUnknown, sofBinary, sofText, sofUTF8Text };
@@ -42,6 +43,16 @@ void ObjectBinaryToText(TStream* Input, TStream* Output);
 // stream at Output's position.  A syntax error raises EParserError
 // "Line %d: <what was expected>".
 void ObjectTextToBinary(TStream* Input, TStream* Output);
+// Writes Instance at Output's position in the text form: the text
+// ObjectBinaryToText makes of its binary component stream, converted a
+// bounded piece at a time on a second thread while that stream is written,
+// never held whole.  A failure raises as in either step.
+void WriteComponentAsText(TStream* Output, TComponent* Instance);
+// Reads the text form from Input's position to its end as TStream::
+// ReadComponent reads the binary stream ObjectTextToBinary makes of it,
+// converted in bounded pieces on a second thread while it is read.  A
+// syntax error raises EParserError as ObjectTextToBinary does.
+TComponent* ReadComponentFromText(TStream* Input, TComponent* Instance);
 // What the stream holds from its position, which it keeps: a binary component
 // stream ("TPF0"), text (starting with a letter of object/inherited/inline or
 // a blank), UTF-8 text (a byte-order mark), or anything else.  Callers that

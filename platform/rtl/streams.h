@@ -145,9 +145,9 @@ protected:
   // rounding NewCapacity as it likes: the base rounds a non-zero request
   // that differs from Size up to a multiple of 8192.  Answers nullptr for
   // capacity 0, or when the block cannot grow; the old block must then stay
-  // valid.  The base's blocks come from std::realloc and go back with
-  // std::free; a class that keeps its block elsewhere calls Clear in its own
-  // destructor.
+  // valid.  The base's blocks below 2 MB come from the heap, larger ones
+  // are mapped in huge pages, and only the base gives them back; a class
+  // that keeps its block elsewhere calls Clear in its own destructor.
   virtual void* Realloc(Int64& NewCapacity);
 
 private:

@@ -126,8 +126,9 @@ void saveToReusedStream(benchmark::State& State, TDfmStreamFormatEh Format) {
   State.SetBytesProcessed(Stream.Size() * State.iterations());
 }
 
-// The floor of any save into a new stream: the binary form's bytes copied
-// into a fresh block in 64 KB steps by a plain loop.
+// The binary form's bytes copied into a fresh heap block in 64 KB steps by a
+// plain loop: what first writes to fresh 4 KB pages cost here, which a
+// memory stream's block, mapped in huge pages, no longer pays.
 void BM_FreshBlockWrite(benchmark::State& State) {
   TMemoryStream Saved;
   loadedTable()->SaveToStream(&Saved, dfmBinaryEh);
@@ -165,8 +166,9 @@ void BM_LoadFromStreamText(benchmark::State& State) { loadFromStream(State, dfmT
 BENCHMARK(BM_SaveToStreamBinary)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveToReusedStreamBinary)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadFromStreamBinary)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SaveToStreamText)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SaveToReusedStreamText)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoadFromStreamText)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The text forms convert on a second thread: their CPU time is the process's.
+BENCHMARK(BM_SaveToStreamText)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(BM_SaveToReusedStreamText)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(BM_LoadFromStreamText)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -756,6 +756,9 @@ TEST_F(MemTableStreamTexts, EveryWidthAndLengthRoundTrips) {
       {"Cyrillic", Variant(QString::fromUtf8("Иванов И. И."))},
       {"surrogate pair", Variant(QString::fromUtf8("x \xF0\x9F\x98\x80 y"))},
       {"byte-order mark first", Variant(QString::fromUtf8("\xEF\xBB\xBFx"))},
+      {"quotes and controls", Variant(QString::fromUtf8("it's\r\n\t\x01 \"q\" ''"))},
+      {"pair cut by a text line", Variant(QString(63, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80b"))},
+      {"300 Cyrillic", Variant(QString(300, QChar(0x416)))},
       {"empty", Variant(String())},
       {"Null", Null()},
   };

@@ -1,12 +1,18 @@
 #include "platform/rtl/objtext.h"
 
 #include "platform/rtl/ansistring.h"
+#include "platform/rtl/component.h"
+#include "platform/rtl/currency.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/streams.h"
 
 #include "tests/support/testing.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -185,6 +191,95 @@ TEST(ObjectTextTest, BinaryTagsTheWriterDoesNotEmitBecomeItsOwn) {
                                                "0000"));
 }
 
+// Values at the edges of how their text is made (float capitals and ".0",
+// suffixes, char codes from each string tag, a surrogate pair cut by a "+"
+// line) become the text shown, and the writer's own forms come back from it
+// byte for byte.
+TEST(ObjectTextTest, ValuesAtTheEdgesOfTheirTextRoundTrip) {
+  const QString Pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+  struct Case {
+    const char* Name;
+    std::function<void(TWriter&)> Write;
+    QByteArray Text;
+    bool RoundTrips;  // the writer itself writes this form
+  } Cases[] = {
+      {"negative zero", [](TWriter& W) { W.WriteFloat(-0.0); }, "-0.0", true},
+      {"large exponent", [](TWriter& W) { W.WriteFloat(1e100); }, "1E+100", true},
+      {"small negative", [](TWriter& W) { W.WriteFloat(-2.5e-300); }, "-2.5E-300", true},
+      {"whole date", [](TWriter& W) { W.WriteDate(2); }, "2d", true},
+      {"whole single", [](TWriter& W) { W.WriteSingle(3); }, "3s", true},
+      {"small single", [](TWriter& W) { W.WriteSingle(1e-7f); }, "1E-07s", true},
+      {"lowest integer", [](TWriter& W) { W.WriteInteger(INT64_MIN); }, "-9223372036854775808", true},
+      {"negative currency", [](TWriter& W) { W.WriteCurrency(Currency::FromRaw(-15000)); }, "-15000c", true},
+      {"nil", [](TWriter& W) { W.WriteValue(vaNil); }, "nil", true},
+      {"controls and a quote", [](TWriter& W) { W.WriteString(QStringView(u"a'\x01\x00z", 5)); },
+       "'a'#39#1#0'z'", true},
+      {"ANSI code page bytes", [](TWriter& W) { W.Write("\x06\x03\xC0\xE1" "b", 5); }, "#1040#1073'b'", false},
+      {"UTF-16", [](TWriter& W) { W.Write("\x12\x02\x00\x00\x00\x16\x04\x30\x00", 9); }, "#1046'0'", false},
+      {"byte-order mark first", [](TWriter& W) { W.WriteString(QStringView(u"\xFEFFx")); }, "#65279'x'", true},
+      {"pair cut by a line",
+       [&Pair](TWriter& W) { W.WriteString(QString(63, u'a') + Pair + u'b'); },
+       "\r\n    '" + QByteArray(63, 'a') + "'#55357 +\r\n    #56832'b'", true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMemoryStream Stream;
+    {
+      TWriter W(&Stream);
+      W.WriteSignature();
+      W.WriteStr(QStringLiteral("TA"));
+      W.WriteStr(QStringLiteral("A"));
+      W.WriteStr(QStringLiteral("X"));
+      C.Write(W);
+      W.WriteListEnd();
+      W.WriteListEnd();
+    }
+    const QByteArray Binary = bytesOf(Stream);
+    const QByteArray Text = toText(Binary);
+    EXPECT_EQ(Text, "object A: TA\r\n  X = " + C.Text + "\r\nend\r\n");
+    if (C.RoundTrips) EXPECT_EQ(toBinary(Text).toHex(), Binary.toHex());
+  }
+}
+
+// A UTF-8 string value's text is that of the chars TReader decodes from it,
+// well formed or not: the same chars given as UTF-16 make the same text.
+TEST(ObjectTextTest, Utf8StringsWellFormedOrNotGiveTheCharsTheReaderDecodes) {
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+  } Cases[] = {
+      {"Cyrillic", "\xD0\x98\xD0\xB2"},
+      {"byte-order mark first", "\xEF\xBB\xBF" "a"},
+      {"four bytes", "a\xF0\x9F\x98\x80z"},
+      {"largest code point", "\xF4\x8F\xBF\xBD"},
+      {"overlong two bytes", "\xC0\x80"},
+      {"overlong three bytes", "\xE0\x80\xAF"},
+      {"surrogate", "\xED\xA0\x80"},
+      {"past the largest", "\xF4\x90\x80\x80"},
+      {"no lead byte", "\xF5\x80\x80\x80"},
+      {"cut sequence", "\xE2\x82"},
+      {"lone continuation", "a\x80" "b"},
+      {"noncharacter FFFF", "\xEF\xBF\xBF"},
+      {"noncharacter FDD0", "\xEF\xB7\x90"},
+      {"valid then cut", "\xD0\x98\xE2"},
+  };
+  auto valueText = [](const QByteArray& Value) {
+    return toText(QByteArray::fromHex("54504630" "025441" "0141" "0158") + Value + QByteArray(2, 0));
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QByteArray Utf8("\x14", 1);
+    const auto Count = Cardinal(C.Bytes.size());
+    for (int I = 0; I < 4; ++I) Utf8 += char(Count >> (8 * I));
+    Utf8 += C.Bytes;
+    const String Chars = TReader::DecodeString(vaUTF8String, C.Bytes);
+    QByteArray Utf16("\x12", 1);
+    for (int I = 0; I < 4; ++I) Utf16 += char(Cardinal(Chars.size()) >> (8 * I));
+    for (const QChar Char : Chars) Utf16.append(char(Char.unicode() & 0xFF)).append(char(Char.unicode() >> 8));
+    EXPECT_EQ(valueText(Utf8), valueText(Utf16));
+  }
+}
+
 TEST(ObjectTextTest, SyntaxErrorsNameTheLine) {
   struct Case {
     const char* Name;
@@ -231,6 +326,112 @@ TEST(ObjectTextTest, BadBinaryRaisesReadErrorNeverCrashes) {
   }
   EXPECT_RAISES(toText(QByteArray::fromHex("54504630 0141 0141 0158 63 0000")), EReadError,
                 "Error reading A.X: Invalid property value");
+}
+
+// ---------------------------------------------------------------------------
+// Components written and read in the text form through the pipe
+
+// A component with as many rows of defined data as a test gives it; its
+// writer can be told to fail part way.
+class TRows : public TComponent {
+  RTL_CLASS(TRows, TComponent)
+public:
+  explicit TRows(TComponent* AOwner) : TComponent(AOwner) {}
+  std::vector<String> Rows;
+  int FailAt = -1;  // the row whose writing raises
+
+protected:
+  void DefineProperties(TFiler* Filer) override {
+    Filer->DefineProperty(QStringLiteral("Rows"), TReaderProc(this, &TRows::readRows),
+                          TWriterProc(this, &TRows::writeRows), !Rows.empty());
+  }
+
+private:
+  void readRows(TReader* Reader) {
+    Rows.clear();
+    Reader->ReadListBegin();
+    while (!Reader->EndOfList()) Rows.push_back(Reader->ReadString());
+    Reader->ReadListEnd();
+  }
+  void writeRows(TWriter* Writer) {
+    Writer->WriteListBegin();
+    for (int I = 0; I < int(Rows.size()); ++I) {
+      if (I == FailAt) throw EWriteError(QStringLiteral("row %1 cannot be written").arg(I));
+      Writer->WriteString(Rows[size_t(I)]);
+    }
+    Writer->WriteListEnd();
+  }
+};
+
+struct TFreeComponent {
+  void operator()(TComponent* C) const { C->Free(); }
+};
+using TOwnedRows = std::unique_ptr<TRows, TFreeComponent>;
+
+// Enough rows for a few MB of binary stream, more than twice what the pipe
+// holds at once, with every kind of char the text form writes.
+TOwnedRows manyRows() {
+  TOwnedRows Rows(new TRows(nullptr));
+  Rows->SetName(QStringLiteral("Rows1"));
+  const String Kinds[] = {QStringLiteral("Smith J."), QString::fromUtf8("Иванов И. И."), QStringLiteral("it's\r\n"),
+                          QString(300, u'x'), QString::fromUtf8("x \xF0\x9F\x98\x80 y"), String()};
+  for (int I = 0; I < 40000; ++I) Rows->Rows.push_back(Kinds[I % std::size(Kinds)] + QString::number(I));
+  return Rows;
+}
+
+// Refuses every write past Limit bytes, as a full disk does.
+class TLimitedStream : public TMemoryStream {
+public:
+  explicit TLimitedStream(Int64 ALimit) : Limit(ALimit) {}
+  Integer Write(const void* Buffer, Integer Count) override {
+    return Size() + Count > Limit ? 0 : TMemoryStream::Write(Buffer, Count);
+  }
+  Int64 Limit;
+};
+
+TEST(ComponentTextTest, TheTextIsTheConversionOfTheBinaryFormAndReadsBack) {
+  const TOwnedRows Rows = manyRows();
+  TMemoryStream Binary;
+  Binary.WriteComponent(Rows.get());
+  ASSERT_GT(Binary.Size(), 2 << 20);
+  TMemoryStream Text;
+  WriteComponentAsText(&Text, Rows.get());
+  EXPECT_EQ(bytesOf(Text), toText(bytesOf(Binary)));
+
+  const TOwnedRows Read(new TRows(nullptr));
+  Text.SetPosition(0);
+  EXPECT_EQ(ReadComponentFromText(&Text, Read.get()), Read.get());
+  EXPECT_EQ(Read->Name(), QStringLiteral("Rows1"));
+  EXPECT_EQ(Read->Rows, Rows->Rows);
+  EXPECT_EQ(Text.Position(), Text.Size());
+}
+
+// Whichever side fails first, its failure is the one raised; the other
+// side's, which only followed from it, is not, and neither side waits.
+TEST(ComponentTextTest, TheFirstFailureOfEitherSideIsRaised) {
+  const TOwnedRows Rows = manyRows();
+  TMemoryStream Text;
+  WriteComponentAsText(&Text, Rows.get());
+
+  Rows->FailAt = 30000;
+  TMemoryStream Output;
+  EXPECT_RAISES(WriteComponentAsText(&Output, Rows.get()), EWriteError, "row 30000 cannot be written");
+  Rows->FailAt = -1;
+  TLimitedStream Full(3 << 20);
+  EXPECT_RAISES(WriteComponentAsText(&Full, Rows.get()), EWriteError, "Stream write error");
+
+  const TOwnedRows Read(new TRows(nullptr));
+  const QByteArray Cut = bytesOf(Text).left(Text.Size() / 2);
+  const int CutLine = int(Cut.count('\n')) + 1;
+  const auto CutStream = streamOf(Cut);
+  try {
+    ReadComponentFromText(CutStream.get(), Read.get());
+    ADD_FAILURE() << "a cut text was read";
+  } catch (const EParserError& E) {
+    EXPECT_TRUE(E.Message.startsWith(QStringLiteral("Line %1: ").arg(CutLine))) << E.Message.toStdString();
+  }
+  const auto OtherClass = streamOf("object Rows1: TOther\r\nend\r\n");
+  EXPECT_THROW(ReadComponentFromText(OtherClass.get(), Read.get()), EReadError);
 }
 
 TEST(ObjectTextTest, TestStreamFormatKeepsThePosition) {

@@ -95,6 +95,48 @@ TEST(MemoryStreamTest, FailedGrowthRaisesAndKeepsTheOldBlock) {
   EXPECT_EQ(bytesOf(S), (TBytes{'a', 'b', 'c'}));
 }
 
+// Blocks of 2 MB or more are mapped rather than taken from the heap; the
+// content must survive every move across that limit and within it.
+TEST(MemoryStreamTest, ContentSurvivesGrowingAndShrinkingAcrossTheMappedLimit) {
+  constexpr Int64 MB = Int64(1) << 20;
+  struct Step {
+    const char* Name;
+    Int64 Capacity;  // set before the bytes are checked; 0 leaves it
+    Int64 Size;      // the stream's size after the step
+  } Steps[] = {
+      {"heap", 0, MB},
+      {"heap to mapped", 3 * MB, MB},
+      {"written up to the mapped capacity", 0, 3 * MB},
+      {"grown by writes past a huge page", 0, 9 * MB + 5},
+      {"within the same huge page", 9 * MB + 8192, 9 * MB + 5},
+      {"mapped shrunk", 0, 4 * MB + 1},
+      {"mapped to heap", 0, MB / 2},
+      {"heap to nothing", 0, 0},
+  };
+  auto byteAt = [](Int64 I) { return Byte((I * 7 + I / 4099) & 0xFF); };
+  TMemoryStream S;
+  for (const Step& C : Steps) {
+    SCOPED_TRACE(C.Name);
+    if (C.Size > S.Size()) {
+      std::vector<Byte> Tail(static_cast<size_t>(C.Size - S.Size()));
+      for (size_t I = 0; I < Tail.size(); ++I) Tail[I] = byteAt(S.Size() + Int64(I));
+      S.Seek(0, soEnd);
+      S.WriteBuffer(Tail.data(), Int64(Tail.size()));
+    } else if (C.Size < S.Size()) {
+      S.SetSize(C.Size);
+      S.SetCapacity(C.Size);
+    }
+    if (C.Capacity) S.SetCapacity(C.Capacity);
+    ASSERT_EQ(S.Size(), C.Size);
+    EXPECT_GE(S.Capacity(), S.Size());
+    const auto* Bytes = static_cast<const Byte*>(S.Memory());
+    Int64 Wrong = 0;
+    for (Int64 I = 0; I < S.Size(); ++I) Wrong += Bytes[I] != byteAt(I);
+    EXPECT_EQ(Wrong, 0);
+  }
+  EXPECT_EQ(S.Memory(), nullptr);
+}
+
 TEST(MemoryStreamTest, ReadsStopAtTheEndAndReadBufferRaises) {
   TMemoryStream S;
   writeText(S, "abcde");

@@ -1,0 +1,65 @@
+#include "platform/rtl/utf8.h"
+
+#include "tests/support/testing.h"
+
+#include <QStringDecoder>
+
+#include <vector>
+
+namespace {
+
+// Well-formed bytes decode to Qt's chars; ill-formed ones, which Qt's
+// decoder reports as errors, are refused.
+TEST(Utf8Test, DecodesWhatIsWellFormedAsQtDoesAndRefusesTheRest) {
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    bool WellFormed;
+  } Cases[] = {
+      {"empty", "", true},
+      {"ASCII", "abc\x7F", true},
+      {"two bytes, lowest and highest", "\xC2\x80\xDF\xBF", true},
+      {"Cyrillic", "\xD0\x98\xD0\xB2", true},
+      {"three bytes past the overlong range", "\xE0\xA0\x80", true},
+      {"last before the surrogates", "\xED\x9F\xBF", true},
+      {"byte-order mark first", "\xEF\xBB\xBF" "a", true},
+      {"noncharacter", "\xEF\xBF\xBF", true},
+      {"four bytes", "a\xF0\x9F\x98\x80z", true},
+      {"largest code point", "\xF4\x8F\xBF\xBF", true},
+      {"overlong two bytes", "\xC0\x80", false},
+      {"overlong three bytes", "\xE0\x9F\xBF", false},
+      {"overlong four bytes", "\xF0\x8F\xBF\xBF", false},
+      {"surrogate", "\xED\xA0\x80", false},
+      {"past the largest", "\xF4\x90\x80\x80", false},
+      {"no lead byte", "\xF5\x80\x80\x80", false},
+      {"cut sequence", "\xE2\x82", false},
+      {"lone continuation", "a\x80" "b", false},
+      {"lead before ASCII", "\xD0" "a", false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QStringDecoder Decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const QString Expected = Decoder.decode(C.Bytes);
+    ASSERT_EQ(Decoder.hasError(), !C.WellFormed);
+    std::vector<char16_t> Out(std::size_t(C.Bytes.size()) + 1);
+    const std::ptrdiff_t Units = DecodeWellFormedUtf8(reinterpret_cast<const unsigned char*>(C.Bytes.constData()),
+                                                      std::size_t(C.Bytes.size()), Out.data(), Out.size());
+    if (!C.WellFormed) {
+      EXPECT_EQ(Units, -1);
+      continue;
+    }
+    ASSERT_EQ(Units, Expected.size());
+    EXPECT_EQ(QStringView(Out.data(), Units), Expected);
+  }
+}
+
+TEST(Utf8Test, TooLittleRoomIsRefused) {
+  const auto* Pair = reinterpret_cast<const unsigned char*>("a\xF0\x9F\x98\x80");
+  char16_t Out[3];
+  EXPECT_EQ(DecodeWellFormedUtf8(Pair, 5, Out, 3), 3);
+  EXPECT_EQ(DecodeWellFormedUtf8(Pair, 5, Out, 2), -1);
+  EXPECT_EQ(DecodeWellFormedUtf8(Pair, 1, Out, 0), -1);
+}
+
+}  // namespace

@@ -63,19 +63,33 @@ std::size_t rowBytes(std::size_t Bytes) { return (Bytes + RowAlign - 1) & ~(RowA
 // One lock for all, as a row may outlive its arena; a fill takes it once a
 // row, uncontended.
 std::mutex ArenaLock;
-// Chunks of arenas gone, kept for reuse while the pools keep their freed
-// chunks (SetKeepFreedChunks); up to 8 GB of them.
+// Chunks emptied are kept for the next fill, as malloc's heap hands a new
+// table the memory an old one freed: a table loaded anew fills a new
+// container while the old one still holds its rows, and without them would
+// fault all its memory afresh.  No more are kept than chunks in use by every
+// arena, so when the last table goes they all go back; while the pools keep
+// their freed chunks (SetKeepFreedChunks), up to 8 GB.
 constexpr std::size_t MaxKeptChunks = 4096;
 void* KeptArenaChunks[MaxKeptChunks];
 std::size_t KeptArenaChunkCount = 0;
+std::size_t ArenaChunksInUse = 0;  // holding rows, or being cut
 
-// A chunk no arena uses goes back to the system, or is kept.
+std::size_t keptChunkLimit() {
+  return KeepFreedChunks.load(std::memory_order_relaxed) ? MaxKeptChunks
+                                                         : std::min(ArenaChunksInUse, MaxKeptChunks);
+}
+
+// Gives back kept chunks beyond the limit, after chunks went out of use.
+void trimKeptChunks() {
+  while (KeptArenaChunkCount > keptChunkLimit()) munmap(KeptArenaChunks[--KeptArenaChunkCount], ChunkSize);
+}
+
+// A chunk out of use that no arena holds any more: kept, or given back.
 void giveBackChunk(void* Chunk) {
-  if (KeepFreedChunks.load(std::memory_order_relaxed) && KeptArenaChunkCount < MaxKeptChunks) {
+  if (KeptArenaChunkCount < keptChunkLimit())
     KeptArenaChunks[KeptArenaChunkCount++] = Chunk;
-    return;
-  }
-  munmap(Chunk, ChunkSize);
+  else
+    munmap(Chunk, ChunkSize);
 }
 }  // namespace
 
@@ -215,12 +229,11 @@ TRowArenaEh::~TRowArenaEh() {
     Chunk->Arena = nullptr;
     if (Chunk->Live > 0) continue;  // its last row frees it
     PooledBytes.fetch_sub(Chunk->cut(), std::memory_order_relaxed);
+    ArenaChunksInUse--;
+    Chunk->~TChunk();
     giveBackChunk(Chunk);
   }
-  while (TChunk* Chunk = FSpare) {
-    FSpare = Chunk->Next;
-    giveBackChunk(Chunk);
-  }
+  trimKeptChunks();
 }
 
 void TRowArenaEh::unlinkChunk(TChunk* Chunk) {
@@ -232,35 +245,27 @@ void TRowArenaEh::unlinkChunk(TChunk* Chunk) {
   Chunk->Prev = Chunk->Next = nullptr;
   FCutBytes -= Chunk->cut();
   FLiveBytes -= Chunk->Live;
+  FChunkCount--;
 }
 
 void TRowArenaEh::retireChunk(TChunk* Chunk) {
   PooledBytes.fetch_sub(Chunk->cut(), std::memory_order_relaxed);
-  TRowArenaEh* Arena = Chunk->Arena;
-  if (!Arena) {
-    giveBackChunk(Chunk);
-    return;
-  }
-  Arena->unlinkChunk(Chunk);
-  Chunk->Bump = Chunk->first();
-  Chunk->Next = Arena->FSpare;
-  Arena->FSpare = Chunk;
+  ArenaChunksInUse--;
+  if (Chunk->Arena) Chunk->Arena->unlinkChunk(Chunk);
+  Chunk->~TChunk();
+  giveBackChunk(Chunk);
+  trimKeptChunks();
 }
 
 void TRowArenaEh::startChunk() {
-  TChunk* Chunk = FSpare;
-  if (Chunk) {
-    FSpare = Chunk->Next;
-  } else {
-    // The first chunk is mapped in small pages: a small table touches little.
-    void* Memory = KeptArenaChunkCount > 0 ? KeptArenaChunks[--KeptArenaChunkCount]
-                                           : mapAligned(ChunkSize, /*HugePages=*/FChunkCount > 0);
-    Chunk = new (Memory) TChunk;
-    Chunk->Arena = this;
-    Chunk->Bump = Chunk->first();
-    FChunkCount++;
-  }
-  Chunk->Prev = nullptr;
+  // The first chunk is mapped in small pages: a small table touches little.
+  void* Memory = KeptArenaChunkCount > 0 ? KeptArenaChunks[--KeptArenaChunkCount]
+                                         : mapAligned(ChunkSize, /*HugePages=*/FChunkCount > 0);
+  auto* Chunk = new (Memory) TChunk;
+  Chunk->Arena = this;
+  Chunk->Bump = Chunk->first();
+  FChunkCount++;
+  ArenaChunksInUse++;
   Chunk->Next = FChunks;
   if (FChunks) FChunks->Prev = Chunk;
   FChunks = Chunk;

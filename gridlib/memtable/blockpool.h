@@ -76,10 +76,11 @@ private:
 //
 //   chunk:  TChunk | row | row | ... | row | room
 //
-// A chunk counts the bytes of its live rows.  With none left it is kept for
-// the arena's next fill (a table emptied or closed and filled again finds
-// its memory warm, as it would in malloc's heap), or, as the current chunk,
-// is cut again from its start; the arena gone, it goes back to the system.
+// A chunk counts the bytes of its live rows.  With none left it is cut
+// again from its start if it is the current chunk, else kept for the next
+// fill of any arena (a table loaded into a new container finds the old
+// one's memory warm, as it would in malloc's heap) while no more are kept
+// than arenas use, or given back to the system.
 // The last row cut from a chunk may grow or shrink in place, as a row filled
 // value by value does.  A row freed amid others leaves a hole; the owner
 // moves its rows out of chunks made mostly of holes (IsInSparseChunk), so
@@ -115,7 +116,7 @@ public:
   // After such a pass: holes left (in chunks that rows of other owners keep)
   // do not call for another.
   void HolesReclaimed();
-  // Chunks the arena holds, kept ones included; for tests.
+  // Chunks with rows of this arena, and the current one; for tests.
   std::size_t ChunkCount() const;
 
 private:
@@ -123,14 +124,13 @@ private:
 
   void startChunk();
   void unlinkChunk(TChunk* Chunk);
-  // Chunk has no live row and is not current: kept by its arena, or given back.
+  // Chunk has no live row and is not current: kept for a fill, or given back.
   static void retireChunk(TChunk* Chunk);
   // Moves Chunk's end of cut bytes by Cut and its live bytes by Live.
   static void adjust(TChunk* Chunk, std::ptrdiff_t Cut, std::ptrdiff_t Live);
 
   TChunk* FCurrent = nullptr;
   TChunk* FChunks = nullptr;  // the chunks with rows, and the current one
-  TChunk* FSpare = nullptr;   // emptied chunks kept for the next fill
   std::size_t FChunkCount = 0;
   std::size_t FCutBytes = 0;  // bytes cut from FChunks: rows and holes
   std::size_t FLiveBytes = 0;

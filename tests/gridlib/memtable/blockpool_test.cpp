@@ -168,9 +168,9 @@ TEST(RowArena, OnlyTheLastRowOfAChunkResizesInPlace) {
   TRowArenaEh::Release(Rows[1], Size[1]);
 }
 
-// Emptied chunks stay with the arena for its next fill, and the whole of
-// them go when the arena does; rows freed after it still free their chunks.
-TEST(RowArena, AnEmptiedArenaRefillsItsOwnChunksAndGivesThemBackWhenGone) {
+// An emptied arena keeps only its current chunk; filled again, it takes the
+// same number of chunks.  Rows outlive their arena and free its chunks.
+TEST(RowArena, AnEmptiedArenaKeepsOneChunkAndItsRowsOutliveIt) {
   if (PoolPassesThrough) GTEST_SKIP() << "the sanitizer's heap serves every row";
   const std::size_t BytesBefore = TBlockPoolEh::BytesInUse();
   std::vector<unsigned char*> Survivors;
@@ -180,6 +180,7 @@ TEST(RowArena, AnEmptiedArenaRefillsItsOwnChunksAndGivesThemBackWhenGone) {
       std::vector<unsigned char*> Rows = cutRows(Arena, ManyRows);
       EXPECT_EQ(Arena.ChunkCount(), 3u) << "fill " << Fill;
       for (unsigned char* Row : Rows) TRowArenaEh::Release(Row, RowSize);
+      EXPECT_EQ(Arena.ChunkCount(), 1u);
       EXPECT_EQ(TBlockPoolEh::BytesInUse(), BytesBefore);
     }
     Survivors = cutRows(Arena, ManyRows);

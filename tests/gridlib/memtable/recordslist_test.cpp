@@ -291,9 +291,10 @@ TEST_F(RecordsList, ImmediateApplyGoesThroughTheShadow) {
 
 }  // namespace
 
-// Rows of records the list makes come from its arena.  Emptied and filled
-// again, the list takes the same memory; after most records are deleted, the
-// rows left move out of the chunks the deletes emptied, which then go.
+// Rows of records the list makes come from its arena.  Emptied, the list
+// gives their memory back, and filled again takes the same; after most
+// records are deleted, the rows left move out of the chunks the deletes
+// made sparse, which then go.
 namespace {
 class RecordsListMemory : public RecordsList {
 protected:

@@ -63,20 +63,24 @@ std::size_t rowBytes(std::size_t Bytes) { return (Bytes + RowAlign - 1) & ~(RowA
 // One lock for all, as a row may outlive its arena; a fill takes it once a
 // row, uncontended.
 std::mutex ArenaLock;
-// Chunks emptied are kept for the next fill, as malloc's heap hands a new
-// table the memory an old one freed: a table loaded anew fills a new
-// container while the old one still holds its rows, and without them would
-// fault all its memory afresh.  No more are kept than chunks in use by every
-// arena, so when the last table goes they all go back; while the pools keep
-// their freed chunks (SetKeepFreedChunks), up to 8 GB.
+// Chunks emptied are kept for the next fill, as malloc's heap hands a table
+// the memory it or another freed: a table closed and opened again, or loaded
+// anew into a new container while the old one still holds its rows, would
+// otherwise fault all its memory afresh (on the build machine that made
+// opening over a data driver half again slower).  No more are kept than the
+// larger of the chunks arenas use and the sum of the live arenas' peaks, so
+// a table freed takes its share with it and when the last goes they all go
+// back; while the pools keep their freed chunks (SetKeepFreedChunks), up to
+// 8 GB.
 constexpr std::size_t MaxKeptChunks = 4096;
 void* KeptArenaChunks[MaxKeptChunks];
 std::size_t KeptArenaChunkCount = 0;
 std::size_t ArenaChunksInUse = 0;  // holding rows, or being cut
+std::size_t ArenaPeakChunks = 0;   // the sum of the live arenas' peaks
 
 std::size_t keptChunkLimit() {
-  return KeepFreedChunks.load(std::memory_order_relaxed) ? MaxKeptChunks
-                                                         : std::min(ArenaChunksInUse, MaxKeptChunks);
+  if (KeepFreedChunks.load(std::memory_order_relaxed)) return MaxKeptChunks;
+  return std::min(std::max(ArenaChunksInUse, ArenaPeakChunks), MaxKeptChunks);
 }
 
 // Gives back kept chunks beyond the limit, after chunks went out of use.
@@ -224,6 +228,7 @@ struct TRowArenaEh::TChunk {
 TRowArenaEh::~TRowArenaEh() {
   std::lock_guard<std::mutex> Guard(ArenaLock);
   FCurrent = nullptr;
+  ArenaPeakChunks -= FPeakChunks;
   while (TChunk* Chunk = FChunks) {
     unlinkChunk(Chunk);
     Chunk->Arena = nullptr;
@@ -266,6 +271,10 @@ void TRowArenaEh::startChunk() {
   Chunk->Bump = Chunk->first();
   FChunkCount++;
   ArenaChunksInUse++;
+  if (FChunkCount > FPeakChunks) {
+    FPeakChunks++;
+    ArenaPeakChunks++;
+  }
   Chunk->Next = FChunks;
   if (FChunks) FChunks->Prev = Chunk;
   FChunks = Chunk;

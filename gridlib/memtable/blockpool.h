@@ -78,9 +78,9 @@ private:
 //
 // A chunk counts the bytes of its live rows.  With none left it is cut
 // again from its start if it is the current chunk, else kept for the next
-// fill of any arena (a table loaded into a new container finds the old
-// one's memory warm, as it would in malloc's heap) while no more are kept
-// than arenas use, or given back to the system.
+// fill of any arena (a table emptied and filled again, or loaded into a new
+// container, finds its memory warm, as it would in malloc's heap) while the
+// live arenas' peaks call for as many, else given back to the system.
 // The last row cut from a chunk may grow or shrink in place, as a row filled
 // value by value does.  A row freed amid others leaves a hole; the owner
 // moves its rows out of chunks made mostly of holes (IsInSparseChunk), so
@@ -132,6 +132,7 @@ private:
   TChunk* FCurrent = nullptr;
   TChunk* FChunks = nullptr;  // the chunks with rows, and the current one
   std::size_t FChunkCount = 0;
+  std::size_t FPeakChunks = 0;
   std::size_t FCutBytes = 0;  // bytes cut from FChunks: rows and holes
   std::size_t FLiveBytes = 0;
   std::size_t FKeptHoles = 0;  // holes left by the last reclaiming pass

@@ -63,6 +63,7 @@ std::size_t rowBytes(std::size_t Bytes) { return (Bytes + RowAlign - 1) & ~(RowA
 // One lock for all, as a row may outlive its arena; a fill takes it once a
 // row, uncontended.
 std::mutex ArenaLock;
+
 // Chunks emptied are kept for the next fill, as malloc's heap hands a table
 // the memory it or another freed: a table closed and opened again, or loaded
 // anew into a new container while the old one still holds its rows, would

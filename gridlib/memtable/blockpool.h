@@ -62,6 +62,82 @@ private:
   std::size_t FChunkCount = 0;
 };
 
+// TRowArenaEh: the value blocks of the rows one records list makes, cut end
+// to end from 2 MB chunks.
+//
+// Filling a table makes one block per row.  From malloc each was a call
+// that searched a heap fragmented by the rows before, and in a fresh process
+// a first write to fresh memory in 4 KB pages.  Cut end to end, the rows of
+// a fill are dense, carry no allocator header and fault a huge page at a
+// time (an arena's first chunk stays in small pages, so a small table takes
+// only what it fills).  Size classes over TBlockPoolEh were the other way;
+// they spread one fill over dozens of partly filled huge pages, one per
+// class.
+//
+//   chunk:  TChunk | row | row | ... | row | room
+//
+// A chunk counts the bytes of its live rows.  With none left it is cut
+// again from its start if it is the current chunk, else kept for the next
+// fill of any arena (a table emptied and filled again, or loaded into a new
+// container, finds its memory warm, as it would in malloc's heap) while the
+// live arenas' peaks call for as many, else given back to the system.
+// The last row cut from a chunk may grow or shrink in place, as a row filled
+// value by value does.  A row freed amid others leaves a hole; the owner
+// moves its rows out of chunks made mostly of holes (IsInSparseChunk), so
+// deletes and edits do not hold memory for good.
+//
+// Rows are cut on the owner's thread; any thread may free or resize a row,
+// and rows may outlive their arena (records handed over to another list).
+// Under AddressSanitizer the arena serves nothing, so every row is the
+// heap's and the sanitizer sees it.
+class TRowArenaEh {
+public:
+  TRowArenaEh() = default;
+  // Chunks still holding rows stay until their last row is freed.
+  ~TRowArenaEh();
+  TRowArenaEh(const TRowArenaEh&) = delete;
+  TRowArenaEh& operator=(const TRowArenaEh&) = delete;
+
+  // Bytes (8-aligned) cut from the current chunk, or nullptr for a size the
+  // arena does not serve: the caller takes it from the heap.
+  void* Allocate(std::size_t Bytes);
+  // Frees Block, which Allocate answered; Bytes is its present size.
+  static void Release(void* Block, std::size_t Bytes);
+  // Block's size becomes NewBytes where it lies, if it is the last row cut
+  // from its chunk and the chunk has the room; false, with nothing changed,
+  // otherwise (and true for the same size).
+  static bool Resize(void* Block, std::size_t Bytes, std::size_t NewBytes);
+  // Whether Block's chunk is made mostly of holes and is no arena's current
+  // chunk: its row is better moved.
+  static bool IsInSparseChunk(const void* Block);
+  // Whether the holes made since the last HolesReclaimed outweigh the rows,
+  // so that a pass moving rows out of sparse chunks pays for itself.
+  bool HasManyHoles() const;
+  // After such a pass: holes left (in chunks that rows of other owners keep)
+  // do not call for another.
+  void HolesReclaimed();
+  // Chunks with rows of this arena, and the current one; for tests.
+  std::size_t ChunkCount() const;
+
+private:
+  struct TChunk;
+
+  void startChunk();
+  void unlinkChunk(TChunk* Chunk);
+  // Chunk has no live row and is not current: kept for a fill, or given back.
+  static void retireChunk(TChunk* Chunk);
+  // Moves Chunk's end of cut bytes by Cut and its live bytes by Live.
+  static void adjust(TChunk* Chunk, std::ptrdiff_t Cut, std::ptrdiff_t Live);
+
+  TChunk* FCurrent = nullptr;
+  TChunk* FChunks = nullptr;  // the chunks with rows, and the current one
+  std::size_t FChunkCount = 0;
+  std::size_t FPeakChunks = 0;
+  std::size_t FCutBytes = 0;  // bytes cut from FChunks: rows and holes
+  std::size_t FLiveBytes = 0;
+  std::size_t FKeptHoles = 0;  // holes left by the last reclaiming pass
+};
+
 // The pool of T's blocks, made on first use and never freed: an object may
 // be freed as late as any static destructor runs.
 template <class T>

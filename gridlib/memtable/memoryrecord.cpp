@@ -175,6 +175,8 @@ void TMemoryRecordEh::Post() {
   FData.Shrink();
   FEditState = resBrowseEh;
   FRecordsList->Notify(this, FIndex, rlnRecChangedEh);
+  // a value that outgrew its place moved the row to the heap
+  FRecordsList->reclaimHoles();
 }
 
 void TMemoryRecordEh::Cancel(TMemoryRecordEh*& Rec) {
@@ -191,6 +193,7 @@ void TMemoryRecordEh::cancelEdit() {
   if (FEditState == resEditEh) FData = std::move(FTmpOldRecValue);
   FTmpOldRecValue.clear();
   FEditState = resBrowseEh;
+  FRecordsList->reclaimHoles();
 }
 
 void TMemoryRecordEh::forgetChanges() {

@@ -1,5 +1,6 @@
 #include "gridlib/memtable/recordslist.h"
 
+#include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtabledata.h"
 #include "gridlib/memtable/mtindexes.h"
 #include "gridlib/memtable/recordsview.h"
@@ -69,7 +70,7 @@ void SetRecordsDiagnosticEh(bool Value) { DiagnosticSwitch = Value; }
 // ---------------------------------------------------------------------------
 // TRecordsListEh
 
-TRecordsListEh::TRecordsListEh(TComponent* AOwner) : TComponent(nullptr) {
+TRecordsListEh::TRecordsListEh(TComponent* AOwner) : TComponent(nullptr), FArena(std::make_unique<TRowArenaEh>()) {
   if (AOwner && !Is<TMemTableDataEh>(AOwner)) throw Exception(AOwner->ClassName());
   FMemTableData = static_cast<TMemTableDataEh*>(AOwner);
   FIndexes = new TMTIndexesEh(this);
@@ -117,13 +118,13 @@ TMemoryRecordEh* TRecordsListEh::makeRecord() {
 
 TMemoryRecordEh* TRecordsListEh::NewRecord() {
   TMemoryRecordEh* Rec = makeRecord();
-  Rec->FData.assign(std::size_t(RecValCount()), Null());
+  Rec->FData.AssignNulls(std::size_t(RecValCount()), TRecDataValues::LastRowTextRoom(), FArena.get());
   return Rec;
 }
 
 TMemoryRecordEh* TRecordsListEh::NewRecord(std::size_t TextRoom) {
   TMemoryRecordEh* Rec = makeRecord();
-  Rec->FData.AssignNulls(std::size_t(RecValCount()), TextRoom);
+  Rec->FData.AssignNulls(std::size_t(RecValCount()), TextRoom, FArena.get());
   return Rec;
 }
 
@@ -228,6 +229,16 @@ void TRecordsListEh::PersistDeleteRecord(Integer Index) {
   // on the delta list once freed.
   clearDeltaSlot(Rec);
   Rec->Free();
+  reclaimHoles();
+}
+
+void TRecordsListEh::reclaimHoles() {
+  if (!FArena->HasManyHoles()) return;
+  for (Integer I = 0; I < Count(); I++) {
+    TRecDataValues& Row = GetRec(I)->FData;
+    if (Row.InArena() && TRowArenaEh::IsInSparseChunk(Row.Data())) Row.MoveInto(*FArena);
+  }
+  FArena->HolesReclaimed();
 }
 
 void TRecordsListEh::DeleteRecords(const TRecordsRangesEh& RecordsRanges) {
@@ -254,6 +265,7 @@ void TRecordsListEh::PersistDeleteRecords(const TRecordsRangesEh& RecordsRanges)
     }
   FRecList.Pack();
   ReIndexRecords();
+  reclaimHoles();
   Notify(nullptr, -1, rlnListChangedEh);
 }
 
@@ -499,6 +511,7 @@ void TRecordsListEh::CleanupChangedRecs() {
 void TRecordsListEh::FreeDeletedRecords() {
   for (Integer I = 0; I < FDeletedList.Count(); I++) FDeletedList.Items(I)->Free();
   FDeletedList.Clear();
+  reclaimHoles();
 }
 
 bool TRecordsListEh::applyHandlersAssigned() const {

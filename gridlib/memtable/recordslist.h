@@ -13,7 +13,9 @@
 // EndUpdate nothing is sent; the outermost EndUpdate sends rlnListChangedEh.
 //
 // Ownership: the list frees its records (on delete, on Clear, and on
-// destruction); records on the deleted list until FreeDeletedRecords.
+// destruction); records on the deleted list until FreeDeletedRecords.  The
+// rows of the records it makes are cut from its arena (TRowArenaEh), which
+// it keeps from holding freed rows' memory for good (reclaimHoles).
 #pragma once
 
 #include "gridlib/base/basecontrols.h"
@@ -21,10 +23,12 @@
 #include "platform/rtl/component.h"
 #include "platform/rtl/methodptr.h"
 
+#include <memory>
 #include <vector>
 
 class TMemTableDataEh;
 class TMTIndexesEh;
+class TRowArenaEh;
 
 RTL_ENUM(TRecordsListNotification, rlnRecAddingEh, rlnRecAddedEh, rlnRecChangingEh, rlnRecChangedEh,
          rlnRecDeletingEh, rlnRecDeletedEh, rlnListChangingEh, rlnListChangedEh, rlnRecMarkingForDelEh,
@@ -146,6 +150,9 @@ private:
   void clearDeltaSlot(TMemoryRecordEh* Rec);
   void appendToDelta(TMemoryRecordEh* Rec);
   void removeAt(Integer Index);
+  // Once freed rows' holes outweigh the rows, moves the rows out of chunks
+  // made mostly of holes, so that those chunks go.
+  void reclaimHoles();
   // The merge step of MergeChangeLog: a deleted record's slot becomes nil.
   void mergeRecordClearingSlot(TMemoryRecordEh* Rec);
   void readData(TReader* Reader);
@@ -160,6 +167,7 @@ private:
   Integer FNewHashCode = 1;
   TObjectListEh FRecList;
   Integer FUpdateCount = 0;
+  std::unique_ptr<TRowArenaEh> FArena;
 
   friend class TMemoryRecordEh;
 };

@@ -1,5 +1,7 @@
 #include "gridlib/memtable/recordvalues.h"
 
+#include "gridlib/memtable/blockpool.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -15,7 +17,8 @@ static_assert(sizeof(Variant) <= 16 && alignof(Variant) <= 8, "a slot holds one 
 
 namespace {
 
-constexpr std::size_t MaxBlock = std::numeric_limits<std::uint32_t>::max();
+// The header's capacity has 31 bits.
+constexpr std::size_t MaxBlock = (std::size_t(1) << 31) - 1;
 
 bool fitsLatin1(const char16_t* Units, std::size_t Count) {
   char16_t All = 0;
@@ -161,13 +164,21 @@ std::size_t TRecDataValues::textBytes(std::size_t Index) const {
   return 0;
 }
 
-unsigned char* TRecDataValues::allocate(std::size_t Count, std::size_t TextRoom) {
+unsigned char* TRecDataValues::allocate(std::size_t Count, std::size_t TextRoom, TRowArenaEh* Arena) {
   const std::size_t Fixed = fixedBytes(Count);
-  const std::size_t Capacity = Fixed + TextRoom;
-  auto* Block = static_cast<unsigned char*>(std::malloc(Capacity));
-  if (!Block) throw std::bad_alloc();
+  // The room is a hint: none where the header could not describe it.
+  const std::size_t Capacity = TextRoom <= MaxBlock - Fixed ? Fixed + TextRoom : Fixed;
+  void* Memory = Arena ? Arena->Allocate(Capacity) : nullptr;
+  const bool InArena = Memory != nullptr;
+  if (!InArena) Memory = std::malloc(Capacity);
+  if (!Memory) throw std::bad_alloc();
+  auto* Block = static_cast<unsigned char*>(Memory);
   auto* Header = reinterpret_cast<THeader*>(Block);
-  *Header = {std::uint32_t(Count), std::uint32_t(Capacity), std::uint32_t(Fixed), 0};
+  Header->Count = std::uint32_t(Count);
+  Header->Capacity = std::uint32_t(Capacity);
+  Header->InArena = InArena;
+  Header->End = std::uint32_t(Fixed);
+  Header->Garbage = 0;
   std::memset(Block + sizeof(THeader) + Count * SlotSize, int(TKind::Stored), Count);
   return Block;
 }
@@ -216,13 +227,51 @@ void TRecDataValues::clear() noexcept {
   if (!FBlock) return;
   for (std::size_t I = 0; I < header()->Count; ++I)
     if (kind(I) == TKind::Stored) stored(I)->~Variant();
-  std::free(FBlock);
+  freeBlock();
   FBlock = nullptr;
 }
 
-void TRecDataValues::AssignNulls(std::size_t Count, std::size_t TextRoom) {
+void TRecDataValues::freeBlock() noexcept {
+  if (header()->InArena)
+    TRowArenaEh::Release(FBlock, header()->Capacity);
+  else
+    std::free(FBlock);
+}
+
+void TRecDataValues::resizeBlock(std::size_t Capacity) {
+  THeader* Header = header();
+  if (!Header->InArena) {
+    auto* Block = static_cast<unsigned char*>(std::realloc(FBlock, Capacity));
+    if (!Block) throw std::bad_alloc();
+    FBlock = Block;
+  } else if (!TRowArenaEh::Resize(FBlock, Header->Capacity, Capacity)) {
+    auto* Block = static_cast<unsigned char*>(std::malloc(Capacity));
+    if (!Block) throw std::bad_alloc();
+    std::memcpy(Block, FBlock, Header->End);
+    freeBlock();
+    FBlock = Block;
+    header()->InArena = false;
+  }
+  header()->Capacity = std::uint32_t(Capacity);
+}
+
+void TRecDataValues::MoveInto(TRowArenaEh& Arena) {
+  if (!FBlock) return;
+  const std::size_t End = header()->End;
+  void* Memory = Arena.Allocate(End);
+  if (!Memory) return;
+  std::memcpy(Memory, FBlock, End);
+  freeBlock();
+  FBlock = static_cast<unsigned char*>(Memory);
+  header()->Capacity = std::uint32_t(End);
+  header()->InArena = true;
+}
+
+std::size_t TRecDataValues::LastRowTextRoom() { return LastRowTexts; }
+
+void TRecDataValues::AssignNulls(std::size_t Count, std::size_t TextRoom, TRowArenaEh* Arena) {
   clear();
-  FBlock = allocate(Count, TextRoom);
+  FBlock = allocate(Count, TextRoom, Arena);
   for (std::size_t I = 0; I < Count; ++I) new (slot(I)) Variant(Null());
 }
 
@@ -285,11 +334,7 @@ void TRecDataValues::reserveText(std::size_t Bytes) {
     FBlock = Block;
     return;
   }
-  const std::size_t Capacity = Header->End + Room - Live;
-  auto* Block = static_cast<unsigned char*>(std::realloc(FBlock, Capacity));
-  if (!Block) throw std::bad_alloc();
-  FBlock = Block;
-  header()->Capacity = std::uint32_t(Capacity);
+  resizeBlock(Header->End + Room - Live);
 }
 
 bool TRecDataValues::hasRoomFor(std::size_t Bytes) const {
@@ -403,6 +448,12 @@ void TRecDataValues::Shrink() {
   }
   LastRowTexts = Header->End - fixedBytes(Header->Count);
   if (Header->End == Header->Capacity) return;
+  // A row amid others in its arena keeps its room: moving it would cost
+  // the heap block the arena saves.
+  if (Header->InArena) {
+    if (TRowArenaEh::Resize(FBlock, Header->Capacity, Header->End)) Header->Capacity = Header->End;
+    return;
+  }
   auto* Block = static_cast<unsigned char*>(std::realloc(FBlock, Header->End));
   if (!Block) return;
   FBlock = Block;

@@ -6,8 +6,9 @@
 // every other value is a variant in the row's own slot, which for numbers,
 // dates and Null needs no heap at all.
 //
-//   offset 0    THeader: the value count, the block's capacity, the end of
-//               the texts written so far and the bytes of texts replaced
+//   offset 0    THeader: the value count, the block's capacity and whether
+//               a records list's arena holds it, the end of the texts
+//               written so far and the bytes of texts replaced
 //   offset 16   one 16-byte slot per value: a Variant, or for a text its
 //               TTextRef (offset in the block, length in characters)
 //   then        one kind byte per value (TKind)
@@ -15,13 +16,17 @@
 //
 // A text replaced by a longer one leaves its old bytes behind; the block is
 // compacted whenever it has to grow, and Shrink gives back what is unused.
-// Rows never share a block: a copy is a new block.
+// Rows never share a block: a copy is a new block, on the heap.  A row a
+// records list makes is cut from the list's arena (TRowArenaEh); grown
+// where it lies when it can be, else it moves to the heap.
 #pragma once
 
 #include "platform/rtl/variant.h"
 
 #include <cstddef>
 #include <cstdint>
+
+class TRowArenaEh;
 
 class TRecDataValues {
 public:
@@ -50,8 +55,13 @@ public:
   // The room SetUtf8 takes for a text, so that a row filled from known texts
   // is made its size at once instead of growing (a guess for ill-formed text).
   static std::size_t Utf8TextRoom(const char* Utf8, std::size_t Bytes);
-  // Count Null values, with room for TextRoom bytes of texts.
-  void AssignNulls(std::size_t Count, std::size_t TextRoom);
+  // Count Null values, with room for TextRoom bytes of texts (a hint), cut
+  // from Arena when it is given and serves the size.
+  void AssignNulls(std::size_t Count, std::size_t TextRoom, TRowArenaEh* Arena = nullptr);
+  // The text bytes of the last row filled and shrunk on this thread: rows of
+  // one table are alike, so a new row starts with that much room instead of
+  // growing its block text by text.
+  static std::size_t LastRowTextRoom();
   // Whether the value at Index is a stored text, and the text compared
   // ordinally with Text without decoding it (<0, 0, >0).
   bool IsText(std::size_t Index) const { return kind(Index) != TKind::Stored; }
@@ -67,6 +77,10 @@ public:
   static int CompareTexts(const TView& A, const TView& B);
   // Gives back the block's unused room, after a row was filled value by value.
   void Shrink();
+  // Whether an arena holds the block, and the row moved, shrunk, into Arena
+  // (left where it is when Arena does not serve its size).
+  bool InArena() const { return FBlock && header()->InArena; }
+  void MoveInto(TRowArenaEh& Arena);
   // Stores chars held elsewhere, never in this row, as Set stores a text
   // variant of them.
   void SetText(std::size_t Index, QLatin1StringView Text);
@@ -78,13 +92,14 @@ public:
   const void* SlotAddress(std::size_t Index) const { return slot(Index); }
   // Heap bytes the row holds itself, texts included (not what stored
   // variants point to).
-  std::size_t ByteSize() const { return FBlock ? header()->Capacity : 0; }
+  std::size_t ByteSize() const { return FBlock ? std::size_t(header()->Capacity) : 0; }
 
 private:
   enum class TKind : std::uint8_t { Stored, Latin1, Utf16 };
   struct THeader {
     std::uint32_t Count;
-    std::uint32_t Capacity;
+    std::uint32_t Capacity : 31;
+    std::uint32_t InArena : 1;
     std::uint32_t End;
     std::uint32_t Garbage;
   };
@@ -103,9 +118,15 @@ private:
   static std::size_t fixedBytes(std::size_t Count);
   std::size_t textBytes(std::size_t Index) const;
 
-  // A block for Count values with room for TextRoom bytes of texts; the
-  // slots are uninitialised, the kinds all Stored.
-  static unsigned char* allocate(std::size_t Count, std::size_t TextRoom);
+  // A block for Count values with room for TextRoom bytes of texts (from
+  // Arena when it serves the size, else the heap); the slots are
+  // uninitialised, the kinds all Stored.
+  static unsigned char* allocate(std::size_t Count, std::size_t TextRoom, TRowArenaEh* Arena = nullptr);
+  // Frees the block, its values already destroyed.
+  void freeBlock() noexcept;
+  // The block's capacity becomes Capacity: in place when it can, else moved
+  // to the heap.  The block holds End bytes.
+  void resizeBlock(std::size_t Capacity);
   // A compacted copy of this row with TextRoom bytes of room after its texts.
   unsigned char* copyBlock(std::size_t TextRoom) const;
   // Makes room for Bytes more bytes of text (and an alignment byte).

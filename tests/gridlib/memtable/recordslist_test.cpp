@@ -1,5 +1,7 @@
 #include "gridlib/memtable/recordslist.h"
 
+#include "gridlib/memtable/blockpool.h"
+
 #include "tests/gridlib/memtable/memtabletesting.h"
 
 #include <algorithm>
@@ -288,3 +290,44 @@ TEST_F(RecordsList, ImmediateApplyGoesThroughTheShadow) {
 }
 
 }  // namespace
+
+// Rows of records the list makes come from its arena.  Emptied, the list
+// gives their memory back, and filled again takes the same; after most
+// records are deleted, the rows left move out of the chunks the deletes
+// made sparse, which then go.
+namespace {
+class RecordsListMemory : public RecordsList {
+protected:
+  static constexpr int Records = 20000;
+  // About 500 bytes a row: 20,000 of them fill five chunks.
+  String name(int Id) { return QStringLiteral("%1 ").arg(Id) + QString(480, QLatin1Char('a' + Id % 26)); }
+  void fill() {
+    for (int Id = 0; Id < Records; Id++) Append({Id, name(Id)}, /*Fetch=*/true);
+  }
+};
+}  // namespace
+
+TEST_F(RecordsListMemory, AnEmptiedListFilledAgainTakesTheSameMemory) {
+  const std::size_t Baseline = TBlockPoolEh::BytesInUse();
+  fill();
+  const std::size_t Filled = TBlockPoolEh::BytesInUse();
+  List()->Clear();
+  EXPECT_EQ(TBlockPoolEh::BytesInUse(), Baseline);
+  fill();
+  EXPECT_EQ(TBlockPoolEh::BytesInUse(), Filled);
+  EXPECT_EQ(Value(Records - 1, 1).AsString(), name(Records - 1));
+}
+
+TEST_F(RecordsListMemory, DeletesGiveBackTheChunksTheyEmpty) {
+  const std::size_t Baseline = TBlockPoolEh::BytesInUse();
+  fill();
+  const std::size_t Filled = TBlockPoolEh::BytesInUse() - Baseline;
+  if (Filled == 0) GTEST_SKIP() << "the sanitizer's heap serves every row";
+  // nine records of each ten go
+  TRecordsRangesEh Ranges;
+  for (int Id = 0; Id < Records; Id += 10) Ranges.push_back({Id + 1, Id + 9});
+  List()->DeleteRecords(Ranges);
+  ASSERT_EQ(List()->Count(), Records / 10);
+  EXPECT_LT(TBlockPoolEh::BytesInUse() - Baseline, Filled / 4);
+  for (Integer I = 0; I < List()->Count(); I++) ASSERT_EQ(Value(I, 1).AsString(), name(10 * I)) << I;
+}

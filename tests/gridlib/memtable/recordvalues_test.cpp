@@ -1,10 +1,13 @@
 #include "gridlib/memtable/recordvalues.h"
 
+#include "gridlib/memtable/blockpool.h"
+
 #include "platform/rtl/ansistring.h"
 #include "tests/support/testing.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -297,4 +300,57 @@ TEST(RecordValues, Utf8TextReplacesAValueInPlace) {
   Row.Shrink();
   EXPECT_EQ(Row[0].AsString(), QStringLiteral("first"));
   EXPECT_EQ(Row[2].AsInteger(), 7);
+}
+
+// Rows cut from an arena: filled value by value, the row cut last grows and
+// shrinks where it lies; one amid others that must grow moves to the heap,
+// as does one whose replaced texts left bytes behind.  Either way every
+// value reads back.  (Under AddressSanitizer the arena serves
+// nothing and every row is the heap's; the values still hold.)
+TEST(RecordValues, ArenaRowsGrowInPlaceOrMoveToTheHeapKeepingTheirValues) {
+  TRowArenaEh Arena;
+  void* Probe = Arena.Allocate(8);
+  const bool ArenaServes = Probe != nullptr;
+  if (Probe) TRowArenaEh::Release(Probe, 8);
+  const std::vector<Case> Values = values();
+  const size_t Replaced = size_t(std::find_if(Values.begin(), Values.end(),
+                                              [](const Case& C) { return std::strcmp(C.Name, "ASCII text") == 0; }) -
+                                 Values.begin());
+  std::vector<TRecDataValues> Rows(3);
+  for (TRecDataValues& Row : Rows) {
+    Row.AssignNulls(Values.size(), 0, &Arena);
+    for (size_t I = 0; I < Values.size(); ++I)
+      if (I != Replaced) Row.Set(I, Values[I].Value);
+    Row.Shrink();
+  }
+  const auto expectValues = [&](const TRecDataValues& Row, const String& Text) {
+    for (size_t I = 0; I < Values.size(); ++I) {
+      SCOPED_TRACE(Values[I].Name);
+      expectSame(Row[I], I == Replaced ? Variant(Text) : Values[I].Value);
+    }
+  };
+  const String Longer = QString::fromUtf8("Иванов ") + QString(3000, QLatin1Char('x'));
+  // the last row grows where it lies
+  const void* LastBlock = Rows[2].Data();
+  Rows[2].Set(Replaced, Longer);
+  Rows[2].Shrink();
+  if (ArenaServes) {
+    EXPECT_EQ(Rows[2].Data(), LastBlock);
+  }
+  EXPECT_EQ(Rows[2].InArena(), ArenaServes);
+  expectValues(Rows[2], Longer);
+  // one amid others moves to the heap
+  Rows[0].Set(Replaced, Longer);
+  EXPECT_FALSE(Rows[0].InArena());
+  expectValues(Rows[0], Longer);
+  // a row moved into the arena again keeps its values, a replaced text's
+  // leftover bytes included
+  Rows[1].Set(Replaced, Longer);
+  Rows[1].Set(Replaced, QStringLiteral("short"));
+  Rows[1].MoveInto(Arena);
+  EXPECT_EQ(Rows[1].InArena(), ArenaServes);
+  expectValues(Rows[1], QStringLiteral("short"));
+  TRecDataValues Copy(Rows[1]);
+  EXPECT_FALSE(Copy.InArena()) << "a copy is the heap's";
+  expectValues(Copy, QStringLiteral("short"));
 }

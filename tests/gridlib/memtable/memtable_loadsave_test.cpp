@@ -47,6 +47,20 @@ String text(TField* Field) {
   return Field->AsString();
 }
 
+// The bytes Table saves in Format, and Table loaded from such bytes.
+QByteArray savedTable(TCustomMemTableEh* Table, TDfmStreamFormatEh Format) {
+  TMemoryStream Stream;
+  Table->SaveToStream(&Stream, Format);
+  return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
+}
+
+void loadTable(TCustomMemTableEh* Table, const QByteArray& Bytes) {
+  TMemoryStream Stream;
+  Stream.WriteBuffer(Bytes.constData(), Bytes.size());
+  Stream.SetPosition(0);
+  Table->LoadFromStream(&Stream);
+}
+
 // A database file with the item table, a connection and a memory table.
 class LoadFromQuery : public ::testing::Test {
 protected:
@@ -369,17 +383,8 @@ protected:
     }
     return Result;
   }
-  QByteArray saved(TDfmStreamFormatEh Format) {
-    TMemoryStream Stream;
-    F.Table->SaveToStream(&Stream, Format);
-    return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
-  }
-  void load(const QByteArray& Bytes) {
-    TMemoryStream Stream;
-    Stream.Write(Bytes.constData(), Integer(Bytes.size()));
-    Stream.SetPosition(0);
-    F.Table->LoadFromStream(&Stream);
-  }
+  QByteArray saved(TDfmStreamFormatEh Format) { return savedTable(F.Table, Format); }
+  void load(const QByteArray& Bytes) { loadTable(F.Table, Bytes); }
 
   TMemTableTestFixture F;
 };
@@ -702,17 +707,8 @@ namespace {
 class MemTableStreamTexts : public ::testing::Test {
 protected:
   MemTableStreamTexts() : F({{"Text", ftMemo}, {"Count", ftInteger}}) { F.Table->CreateDataSet(); }
-  QByteArray saved(TDfmStreamFormatEh Format) {
-    TMemoryStream Stream;
-    F.Table->SaveToStream(&Stream, Format);
-    return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
-  }
-  void load(const QByteArray& Bytes) {
-    TMemoryStream Stream;
-    Stream.WriteBuffer(Bytes.constData(), Bytes.size());
-    Stream.SetPosition(0);
-    F.Table->LoadFromStream(&Stream);
-  }
+  QByteArray saved(TDfmStreamFormatEh Format) { return savedTable(F.Table, Format); }
+  void load(const QByteArray& Bytes) { loadTable(F.Table, Bytes); }
   // The "Data" value as each field writes one value it is given.
   QByteArray dataWrittenValueByValue() {
     TMemTableDataEh* Data = F.Table->MemTableData();
@@ -757,7 +753,7 @@ TEST_F(MemTableStreamTexts, EveryWidthAndLengthRoundTrips) {
       {"surrogate pair", Variant(QString::fromUtf8("x \xF0\x9F\x98\x80 y"))},
       {"byte-order mark first", Variant(QString::fromUtf8("\xEF\xBB\xBFx"))},
       {"quotes and controls", Variant(QString::fromUtf8("it's\r\n\t\x01 \"q\" ''"))},
-      {"pair cut by a text line", Variant(QString(63, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80b"))},
+      {"pair cut by a text line", Variant(QString(63, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80" "b"))},
       {"300 Cyrillic", Variant(QString(300, QChar(0x416)))},
       {"empty", Variant(String())},
       {"Null", Null()},

@@ -369,11 +369,14 @@ TEST(WriterTest, StringViewsWriteWhatTheirStringWrites) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     const QByteArray Expected = emitted([&C](TWriter& W) { W.WriteString(C.Text); });
-    if (Expected.startsWith(char(vaUTF8String))) EXPECT_EQ(Expected.mid(5), C.Text.toUtf8());
+    if (Expected.startsWith(char(vaUTF8String))) {
+      EXPECT_EQ(Expected.mid(5), C.Text.toUtf8());
+    }
     EXPECT_EQ(emitted([&C](TWriter& W) { W.WriteString(QStringView(C.Text)); }), Expected);
     const QByteArray Latin1 = C.Text.toLatin1();
-    if (String::fromLatin1(Latin1) == C.Text)
+    if (String::fromLatin1(Latin1) == C.Text) {
       EXPECT_EQ(emitted([&Latin1](TWriter& W) { W.WriteString(QLatin1StringView(Latin1)); }), Expected);
+    }
     if (String::fromUtf8(C.Text.toUtf8()) != C.Text) continue;  // lone surrogates read back as U+FFFD
     auto Input = streamOf(Expected);
     TReader Reader(Input.get());

@@ -267,7 +267,14 @@ Integer TDataDriverEh::ReadData(TMemTableDataEh* MemTableData, Integer Count) {
     }
     SetProviderEOF(AtEnd);
     if (AtEnd) break;
-    Records->FetchRecord(Rec.release());
+    {
+      // The list owns the record once it holds it, even when a notification
+      // of the fetch then raises; one it refused (a duplicate key) is freed.
+      const TScopeExit HandOver([&Rec] {
+        if (Rec->Attached()) (void)Rec.release();
+      });
+      Records->FetchRecord(Rec.get());
+    }
     ++Added;
   }
   return Added;

@@ -51,6 +51,10 @@ bool isKeyableType(TFieldType DataType) {
   }
 }
 
+// In TDataDriverEh::FRowTexts, a value the reader's row does not show:
+// assignStoredText falls back to the field's Value as for a blob.
+constexpr TFDValueRef NoRowText{TFDValueKind::Blob};
+
 // Fields whose Value is the stored text itself, unconverted.
 bool isPlainTextField(TField* Field) {
   if (Field->FieldKind() != fkData) return false;
@@ -254,13 +258,23 @@ Integer TDataDriverEh::ReadData(TMemTableDataEh* MemTableData, Integer Count) {
     std::unique_ptr<TMemoryRecordEh, void (*)(TMemoryRecordEh*)> Rec(newReadRecord(Records),
                                                                     [](TMemoryRecordEh* R) { R->Free(); });
     bool AtEnd = false;
-    if (OnReadRecord)
-      OnReadRecord(this, MemTableData, Rec.get(), AtEnd);
-    else
-      DefaultReadRecord(MemTableData, Rec.get(), AtEnd);
+    {
+      const TScopeExit Forget([this] { FRowTextsValid = false; });
+      if (OnReadRecord)
+        OnReadRecord(this, MemTableData, Rec.get(), AtEnd);
+      else
+        DefaultReadRecord(MemTableData, Rec.get(), AtEnd);
+    }
     SetProviderEOF(AtEnd);
     if (AtEnd) break;
-    Records->FetchRecord(Rec.release());
+    {
+      // The list owns the record once it holds it, even when a notification
+      // of the fetch then raises; one it refused (a duplicate key) is freed.
+      const TScopeExit HandOver([&Rec] {
+        if (Rec->Attached()) (void)Rec.release();
+      });
+      Records->FetchRecord(Rec.get());
+    }
     ++Added;
   }
   return Added;
@@ -275,12 +289,16 @@ TMemoryRecordEh* TDataDriverEh::newReadRecord(TRecordsListEh* Records) {
   if (!FPackedReader) return Records->NewRecord();
   std::size_t TextRoom = 0;
   TFields* ReaderFields = Reader->Fields();
+  FRowTexts.assign(FReaderTextFields.size(), NoRowText);
   for (std::size_t I = 0; I < FReaderTextFields.size(); ++I) {
     TFDValueRef Stored;
-    if (FReaderTextFields[I] && FPackedReader->GetFieldRawValue(ReaderFields->Fields(FDataToRecFields[I]), Stored) &&
-        Stored.Kind == TFDValueKind::Text)
-      TextRoom += TRecDataValues::Utf8TextRoom(Stored.Data, Stored.Size);
+    if (!FReaderTextFields[I] || !FPackedReader->GetFieldRawValue(ReaderFields->Fields(FDataToRecFields[I]), Stored))
+      continue;
+    FRowTexts[I] = Stored;
+    if (Stored.Kind == TFDValueKind::Text) TextRoom += TRecDataValues::Utf8TextRoom(Stored.Data, Stored.Size);
   }
+  // A handler assigning values may move the reader to another row.
+  FRowTextsValid = !OnAssignFieldValue;
   return Records->NewRecord(TextRoom);
 }
 
@@ -334,8 +352,9 @@ void TDataDriverEh::DefaultAssignFieldValue(TMemTableDataEh*, TMemoryRecordEh* M
 // was the largest part of reading a table from a query.
 bool TDataDriverEh::assignStoredText(TMemoryRecordEh* MemRec, Integer DataFieldIndex,
                                      TDataValueVersionEh DataValueVersion, TField* Field) {
-  TFDValueRef Stored;
-  if (Field->DataSet() != FPackedReader || !FPackedReader->GetFieldRawValue(Field, Stored)) return false;
+  if (Field->DataSet() != FPackedReader) return false;
+  TFDValueRef Stored = FRowTextsValid ? FRowTexts[size_t(DataFieldIndex)] : NoRowText;
+  if (!FRowTextsValid && !FPackedReader->GetFieldRawValue(Field, Stored)) return false;
   if (Stored.Kind == TFDValueKind::Null) {
     MemRec->SetDataValue(DataFieldIndex, DataValueVersion, Null());
     return true;

@@ -21,6 +21,7 @@
 
 #include "gridlib/base/sideownedcomponent.h"
 #include "gridlib/memtable/memoryrecord.h"
+#include "platform/fd/fdrow.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/methodptr.h"
 
@@ -173,6 +174,12 @@ protected:
   // decoding it first; built with FDataToRecFields.
   std::vector<bool> FReaderTextFields;
   TFDDataSet* FPackedReader = nullptr;  // the reader those fields are of, not owned
+  // Per data-structure field, its text in the row being read as
+  // newReadRecord found it for the row's size, so that DefaultReadRecord
+  // does not look it up again; valid only while FRowTextsValid, which
+  // ReadData clears once that row is read.
+  std::vector<TFDValueRef> FRowTexts;
+  bool FRowTextsValid = false;
   // Whether the driver can have a side parent; false in this class.
   bool FSideParentable = false;
 

@@ -40,6 +40,27 @@ bool isCalcOrLookup(TField* Field) {
   return Field->FieldKind() == fkCalculated || Field->FieldKind() == fkLookup;
 }
 
+// While it lives (when Active), a flat view ignores the records a fetch of
+// every remaining driver record adds: the table refreshes the view after
+// the fetch, which takes them all in one pass, instead of placing each in
+// the view as it comes and then building the view again.  A tree keeps
+// placing each record, which checks it for a reference loop.
+class TWholeFetchBracket {
+public:
+  TWholeFetchBracket(TRecordsViewEh* View, bool Active)
+      : FView(Active && !View->ViewAsTreeList() ? View : nullptr) {
+    if (FView) FView->InstantDisableFilter();
+  }
+  ~TWholeFetchBracket() {
+    if (FView) FView->InstantEnableFilter();
+  }
+  TWholeFetchBracket(const TWholeFetchBracket&) = delete;
+  TWholeFetchBracket& operator=(const TWholeFetchBracket&) = delete;
+
+private:
+  TRecordsViewEh* FView;
+};
+
 }  // namespace
 
 bool IsMemTableFieldTypeEh(TFieldType Type) {
@@ -356,6 +377,8 @@ void TCustomMemTableEh::OpenCursor(bool InfoQuery) {
     FActive = true;
   }
   try {
+    // Making the window reads every driver record.
+    const TWholeFetchBracket Fetching(FRecordsView, !InfoQuery && FDataDriver && FFetchAllOnOpen);
     TDataSet::OpenCursor(InfoQuery);
   } catch (...) {
     if (!InfoQuery) FActive = false;
@@ -737,6 +760,7 @@ void TCustomMemTableEh::InternalRefresh() {
     BeginRecordsViewUpdate();
     const TScopeExit End([this] { EndRecordsViewUpdate(/*ForceResync=*/false); });
     ClearRecords();
+    const TWholeFetchBracket Fetching(FRecordsView, FFetchAllOnOpen);
     FetchDriverRecords(FFetchAllOnOpen ? -1 : 1);
   }
   RefreshFilteredView();

@@ -100,6 +100,8 @@ public:
   // the notifications keep it.
   void RefreshFilteredRecsList(bool NotifyListChanged);
   void RefreshFilteredRecsTreeList();
+  // While disabled the view ignores records-list notifications; the next
+  // RefreshFilteredRecsList brings its flat lists in step again.
   void InstantDisableFilter() { FDisableFilterCount++; }
   void InstantEnableFilter() { FDisableFilterCount--; }
   void RebuildMemoryTreeList();

@@ -8,11 +8,15 @@
 #include "gridlib/memtable/memtabledata.h"
 #include "gridlib/memtable/memtableunit.h"
 #include "gridlib/memtable/recordslist.h"
+#include "gridlib/memtable/recordsview.h"
+#include "platform/db/datasource.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/fieldclasses.h"
 #include "platform/db/fielddefs.h"
+#include "platform/db/indexdefs.h"
 #include "platform/db/params.h"
 #include "platform/rtl/scopeexit.h"
+#include "tests/gridlib/memtable/memtableviewtesting.h"
 #include "tests/platform/fd/fdfixture.h"
 
 #include <algorithm>
@@ -197,6 +201,122 @@ TEST(DataDriverTexts, TheTableHoldsWhatTheQueryReads) {
     Query->Next();
     Table->Next();
   }
+}
+
+// A table that reads every row at opening shows what one reading its rows
+// one at a time shows once all are read: the same rows in the same order,
+// bookmarks in that order, a view in step with its records.
+class WholeFetchTest : public DataDriverTest {
+protected:
+  WholeFetchTest() {
+    Master = Db.Query("SELECT DISTINCT sbgr4_nmb FROM bibliona ORDER BY sbgr4_nmb");
+    Master->Next();  // subgroup 1
+    MasterSource = new TDataSource(nullptr);
+    MasterSource->SetDataSet(Master);
+  }
+  ~WholeFetchTest() override { MasterSource->Free(); }
+
+  struct TSetUp {
+    const char* Name;
+    const char* SortOrder;
+    const char* Filter;
+    const char* IndexFields;
+    bool Detail;
+  };
+  // A table over a driver of its own, set up as S says, not yet open.
+  struct TOver {
+    TOver(WholeFetchTest& Test, const TSetUp& S, bool FetchAll)
+        : Driver(new TDataDriverEh(nullptr)), Table(new TMemTableEh(nullptr)) {
+      Driver->SetProviderDataSet(
+          Test.Db.Query("SELECT number, sbgr4_nmb, author FROM bibliona ORDER BY number", /*Open=*/false));
+      Table->SetFetchAllOnOpen(FetchAll);
+      Table->SetDataDriver(Driver);
+      Table->SetSortOrder(QString::fromLatin1(S.SortOrder));
+      Table->SetFilter(QString::fromLatin1(S.Filter));
+      Table->SetFiltered(*S.Filter != 0);
+      if (*S.IndexFields) Table->IndexDefs()->Add(QStringLiteral("ByFields"), QString::fromLatin1(S.IndexFields), {});
+      if (S.Detail) {
+        Table->SetMasterSource(Test.MasterSource);
+        Table->SetMasterFields(QStringLiteral("sbgr4_nmb"));
+        Table->SetDetailFields(QStringLiteral("sbgr4_nmb"));
+      }
+    }
+    ~TOver() {
+      Table->Free();
+      Driver->Free();
+    }
+    TDataDriverEh* Driver;
+    TMemTableEh* Table;
+  };
+
+  // The numbers of the rows, first to last.
+  static std::vector<int> Numbers(TMemTableEh* T) {
+    std::vector<int> Result;
+    for (T->First(); !T->Eof(); T->Next()) Result.push_back(T->FieldByName(QStringLiteral("number"))->AsInteger());
+    return Result;
+  }
+  static void EditLastAuthor(TMemTableEh* T) {
+    T->Last();
+    T->Edit();
+    T->FieldByName(QStringLiteral("author"))->SetAsString(QStringLiteral("A0"));
+    T->Post();
+  }
+
+  TFDQuery* Master;
+  TDataSource* MasterSource;
+};
+
+TEST_F(WholeFetchTest, OpeningShowsWhatReadingRowByRowShows) {
+  const TSetUp SetUps[] = {
+      {"plain", "", "", "", false},
+      {"sorted by text, descending", "author DESC", "", "", false},
+      {"sorted on two fields", "sbgr4_nmb, author", "", "", false},
+      {"filtered", "", "sbgr4_nmb <> 1", "", false},
+      {"filtered and sorted", "author", "sbgr4_nmb = 2", "", false},
+      {"indexed", "", "", "sbgr4_nmb", false},
+      {"detail of subgroup 1, indexed", "", "", "sbgr4_nmb", true},
+      {"detail of subgroup 1, indexed and sorted", "author DESC", "", "sbgr4_nmb", true},
+      {"detail of subgroup 1, scanned", "", "", "", true},
+  };
+  for (const TSetUp& S : SetUps) {
+    SCOPED_TRACE(S.Name);
+    TOver Whole(*this, S, /*FetchAll=*/true);
+    TOver OneByOne(*this, S, /*FetchAll=*/false);
+    Whole.Table->Open();
+    OneByOne.Table->Open();
+    OneByOne.Table->Last();
+    ASSERT_TRUE(OneByOne.Driver->ProviderEOF());
+    const std::vector<int> Expected = Numbers(OneByOne.Table);
+    ASSERT_FALSE(Expected.empty());
+    EXPECT_EQ(Numbers(Whole.Table), Expected);
+    EXPECT_EQ(Whole.Table->RecordCount(), OneByOne.Table->RecordCount());
+    EXPECT_TRUE(Whole.Table->RecordsView()->CheckConsistency());
+    EXPECT_TRUE(BookmarksFollowRows(Whole.Table));
+    // A refresh reads every row again the same way.
+    Whole.Table->Refresh();
+    EXPECT_EQ(Numbers(Whole.Table), Expected);
+    EXPECT_TRUE(Whole.Table->RecordsView()->CheckConsistency());
+    EXPECT_TRUE(BookmarksFollowRows(Whole.Table));
+    // The view then keeps up with a change as the other does.
+    Whole.Table->SetCachedUpdates(true);
+    OneByOne.Table->SetCachedUpdates(true);
+    EditLastAuthor(Whole.Table);
+    EditLastAuthor(OneByOne.Table);
+    EXPECT_EQ(Numbers(Whole.Table), Numbers(OneByOne.Table));
+    EXPECT_TRUE(Whole.Table->RecordsView()->CheckConsistency());
+  }
+}
+
+// An opening that a duplicate key stops leaves a table that opens once the
+// data allow it.
+TEST_F(DataDriverTest, AnOpeningStoppedByADuplicateKeyCanBeRepeated) {
+  Table->IndexDefs()->Add(QStringLiteral("Unique"), QStringLiteral("sbgr4_nmb"), TIndexOptions{ixUnique});
+  EXPECT_ANY_THROW(OpenTable(/*FetchAll=*/true));
+  EXPECT_FALSE(Table->Active());
+  ASSERT_EQ(Raw.Exec("UPDATE bibliona SET sbgr4_nmb = number"), 0);
+  Table->Open();
+  EXPECT_EQ(Table->RecordCount(), 13);
+  EXPECT_TRUE(Table->RecordsView()->CheckConsistency());
 }
 
 TEST_F(DataDriverTest, FetchDriverRecordsCountsOnlyRowsTheViewShows) {

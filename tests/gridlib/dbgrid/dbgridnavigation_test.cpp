@@ -253,7 +253,9 @@ TEST_F(BufferedNavigationTest, FittedRowsScrollByABlitAndPaintOnlyWhatChanged) {
         ASSERT_EQ(number(), Before + Direction);
         // rows whose heights change lay the grid out again, which repaints
         // it whole; the picture must still be right
-        if (!Wrapped) EXPECT_EQ(Grid->PaintedRows, (std::set<Integer>{Grid->Row() - Direction, Grid->Row()}));
+        if (!Wrapped) {
+          EXPECT_EQ(Grid->PaintedRows, (std::set<Integer>{Grid->Row() - Direction, Grid->Row()}));
+        }
         std::unique_ptr<TBitmap> Scrolled = GrabWindow(Grid, Client);
         Grid->Invalidate();
         settle();

@@ -121,20 +121,43 @@ void TCustomDBGridEh::Scroll(Integer Distance) {
       const TScopeExit Show([this] {
         if (FOptions.Contains(dgAlwaysShowEditor)) ShowEditor();
       });
-      if (FOptionsEh.Contains(dghAutoFitRowHeight)) {
-        // rows of their own heights do not move by a row step
-        if (!LaidOut) scrollFittedRowHeights(Distance);
-        Invalidate();
-      } else if (std::abs(Distance) > GetVisibleDataRowCount()) {
+      const bool Fitted = FOptionsEh.Contains(dghAutoFitRowHeight);
+      if (std::abs(Distance) > GetVisibleDataRowCount() ||
+          (Fitted && (LaidOut || std::abs(Distance) >= DataRowCount()))) {
+        if (Fitted && !LaidOut) scrollFittedRowHeights(Distance);
         Invalidate();
       } else {
-        const Integer Step = FStdDefaultRowHeight;
-        if (IsIndicatorVisible() && FSelRow >= TopDataOffset()) InvalidateRow(FSelRow);
-        TRect Band = CalcCellRangeRect(0, TopDataOffset(), ColCount() - 1, RowCount() - 1, false, true);
+        const Integer Top = TopDataOffset();
+        // rows of their own heights move by the heights of the rows that
+        // leave the top of the view, or of those that come into it
+        const auto TopRowsHeight = [this](Integer Count) {
+          Integer Height = 0;
+          for (Integer I = 0; I < Count; ++I) Height += RowHeights(TopRow() + I);
+          return Height;
+        };
+        Integer Shift = FStdDefaultRowHeight * Distance;
+        if (Fitted) {
+          if (Distance > 0) Shift = TopRowsHeight(Distance);
+          scrollFittedRowHeights(Distance);
+          if (Distance < 0) Shift = -TopRowsHeight(-Distance);
+        }
+        if (IsIndicatorVisible() && FSelRow >= Top) InvalidateRow(FSelRow);
+        TRect Band = CalcCellRangeRect(0, Top, ColCount() - 1, RowCount() - 1, false, true);
         Band.Left = 0;
         Band.Right = ClientWidth();
-        ScrollWindowExEh(Handle(), 0, -Step * Distance, &Band, &Band, nullptr, gdi::SW_INVALIDATE);
-        if (IsIndicatorVisible()) InvalidateRow(Row());
+        // the rows' total height changes: the blit takes all below the titles
+        if (Fitted) Band.Bottom = ClientHeight();
+        ScrollWindowExEh(Handle(), 0, -Shift, &Band, &Band, nullptr, gdi::SW_INVALIDATE);
+        if (Fitted && Distance > 0) {
+          // the rows measured afresh at the bottom may reach above the strip
+          // the blit uncovered
+          TRect Fresh = CalcCellRect(0, Top + DataRowCount() - Distance);
+          if (!Fresh.IsEmpty()) {
+            Fresh = TRect(0, Fresh.Top, ClientWidth(), ClientHeight());
+            gdi::InvalidateRect(Handle(), &Fresh, false);
+          }
+        }
+        if (IsIndicatorVisible() || Fitted) InvalidateRow(Row());
         if (FOptionsEh.Contains(dghHotTrack) && HandleAllocated())
           UpdateHotTrackAtPos(ScreenToClient(GetCursorPosSafeEh()));
       }

@@ -224,6 +224,51 @@ TEST_F(BufferedNavigationTest, NextAtTheLastVisibleRowBlitsOneRowAndPaintsOnlyWh
   expectInStep();
 }
 
+// Rows fitted to their texts scroll by a blit: each step of a walk down and
+// back up paints only the row losing the highlight and the row gaining it,
+// and, with rows of several heights too, shows what a full repaint shows.
+TEST_F(BufferedNavigationTest, FittedRowsScrollByABlitAndPaintOnlyWhatChanged) {
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoFitRowHeight});
+  const TRect Client(0, 0, Grid->VertScrollBarPanelControl()->Left(), Grid->ClientHeight());
+  for (const bool Wrapped : {false, true}) {
+    SCOPED_TRACE(Wrapped ? "every seventh row wraps" : "one line each");
+    if (Wrapped) {
+      Catalog.Connection->ExecSQLScript(QStringLiteral(
+          "UPDATE bibliona SET source = 'a source long enough to wrap over several lines' WHERE number % 7 = 0;"));
+      Query->Close();
+      Query->Open();
+      Grid->SetDrawMemoText(true);
+      Grid->Columns()->AddAllColumns(true);
+      Grid->Columns()->Items(1)->SetWidth(120);
+      Grid->Columns()->Items(1)->SetWordWrap(true);
+    }
+    Query->First();
+    settle();
+    for (const int Direction : {1, -1}) {
+      for (int Step = 0; Step < 45; ++Step) {
+        SCOPED_TRACE(Direction * Step);
+        validate();
+        const Integer Before = number();
+        Query->MoveBy(Direction);
+        ASSERT_EQ(number(), Before + Direction);
+        // rows whose heights change lay the grid out again, which repaints
+        // it whole; the picture must still be right
+        if (!Wrapped) {
+          EXPECT_EQ(Grid->PaintedRows, (std::set<Integer>{Grid->Row() - Direction, Grid->Row()}));
+        }
+        std::unique_ptr<TBitmap> Scrolled = GrabWindow(Grid, Client);
+        Grid->Invalidate();
+        settle();
+        std::unique_ptr<TBitmap> Repainted = GrabWindow(Grid, Client);
+        ASSERT_TRUE(ImagesEqual(Scrolled.get(), Repainted.get(), 0));
+      }
+    }
+    if (Wrapped) {
+      EXPECT_GT(Grid->RowHeights(top() + 6), Grid->RowHeights(top()));
+    }
+  }
+}
+
 TEST_F(BufferedNavigationTest, AWalkWithControlsDisabledPaintsNothingAndTheGridCatchesUpAfter) {
   Query->First();
   validate();

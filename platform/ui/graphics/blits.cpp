@@ -148,6 +148,20 @@ bool directColour(const QImage& Image) {
          F == QImage::Format_BGR888;
 }
 
+// Count 32-bit pixels made opaque, two at a time: inlined in the blit, the
+// compiler keeps a plain loop to one pixel per instruction.
+void copyOpaque(QRgb* Into, const QRgb* From, int Count) {
+  constexpr quint64 Alphas = 0xFF000000FF000000u;
+  int I = 0;
+  for (; I + 2 <= Count; I += 2) {
+    quint64 Two;
+    std::memcpy(&Two, From + I, sizeof Two);
+    Two |= Alphas;
+    std::memcpy(Into + I, &Two, sizeof Two);
+  }
+  if (I < Count) Into[I] = From[I] | 0xFF000000u;
+}
+
 // A copy that neither stretches nor mirrors left to right between images
 // of one pixel size: each clipped run of a row is one block of bytes (32 to
 // 32 bits keeps the stored pixels, made opaque for an RGB32 destination).
@@ -159,7 +173,7 @@ bool copyRuns(TDC& D, QImage& Dest, const QImage& Source, const TMappedRect& To,
                                       : Dest.format() == QImage::Format_BGR888 && Source.format() == Dest.format();
   if (FlipX || To.Rect.width() != From.Rect.width() || !SamePixels) return false;
   const int PixelBytes = Depth / 8;
-  const QRgb AlphaBits = Dest.format() == QImage::Format_RGB32 ? 0xFF000000u : 0u;
+  const bool Opaque = Dest.format() == QImage::Format_RGB32;
   const int Offset = From.Rect.left() - To.Rect.left();  // source column minus destination column
   uchar* Bits = Dest.bits();
   const qsizetype Stride = Dest.bytesPerLine();
@@ -169,13 +183,11 @@ bool copyRuns(TDC& D, QImage& Dest, const QImage& Source, const TMappedRect& To,
     if (SY < 0 || SY >= Source.height() || First >= End) return;
     const uchar* Run = Source.constScanLine(SY) + qsizetype(First + Offset) * PixelBytes;
     uchar* Into = Bits + PY * Stride + qsizetype(First) * PixelBytes;
-    if (!AlphaBits) {
+    if (!Opaque) {
       std::memcpy(Into, Run, size_t(End - First) * size_t(PixelBytes));
       return;
     }
-    const QRgb* S = reinterpret_cast<const QRgb*>(Run);
-    QRgb* T = reinterpret_cast<QRgb*>(Into);
-    for (int I = 0; I < End - First; ++I) T[I] = S[I] | AlphaBits;
+    copyOpaque(reinterpret_cast<QRgb*>(Into), reinterpret_cast<const QRgb*>(Run), End - First);
   });
   return true;
 }

@@ -389,7 +389,7 @@ TReferenceText ReadReferenceFile(const String& FileName, const String& DoiResolv
   const std::unique_ptr<TRecordReader> Record = recordReader(FileName, DoiResolverPrefix);
   for (int LineNo = 1; !Reader.EndOfStream(); ++LineNo) {
     const QStringView Line = Reader.ReadLineView();
-    if (FirstCharBelow(Line, 1) < Line.size())
+    if (Reader.LineHasNul())
       throw EReferenceFileError(
           QStringLiteral("File \"%1\" is not a text file: line %2 holds a NUL character").arg(FileName).arg(LineNo));
     if (!Record->Take(Line)) break;

@@ -41,11 +41,12 @@ size_t decodableLength(const TBytes& Bytes, Cardinal CodePage) {
 
 // Counting on from Length: the length of the text of Size chars up to its
 // first CR or LF.  The chars at or below CR are few, so the scan stops at
-// them alone.
-qsizetype lineLength(const QChar* Text, qsizetype Length, qsizetype Size) {
+// them alone; a NUL among them sets HasNul.
+qsizetype lineLength(const QChar* Text, qsizetype Length, qsizetype Size, bool& HasNul) {
   for (;;) {
     Length += FirstCharBelow(QStringView(Text + Length, Size - Length), u'\r' + 1);
     if (Length == Size || Text[Length] == u'\r' || Text[Length] == u'\n') return Length;
+    HasNul = HasNul || Text[Length] == u'\0';
     ++Length;
   }
 }
@@ -123,10 +124,11 @@ String TStreamReader::ReadLine() { return ReadLineView().toString(); }
 QStringView TStreamReader::ReadLineView() {
   start();
   qsizetype Length = 0;  // of the line at FIndex, as far as it is decoded
+  FLineHasNul = false;
   for (;;) {
     const QChar* Text = FText.constData() + FIndex;
     const qsizetype Left = FText.size() - FIndex;
-    Length = lineLength(Text, Length, Left);
+    Length = lineLength(Text, Length, Left, FLineHasNul);
     // the line is whole once its break is there, and after a CR the char
     // that may make it CR LF
     if ((Length < Left && (Text[Length] == u'\n' || Length + 1 < Left)) || FEnded) break;

@@ -36,6 +36,9 @@ public:
   // The same line as a view into the reader's text, valid until the next
   // call on the reader: no copy for a caller that only looks at it.
   QStringView ReadLineView();
+  // Whether the line read last held a NUL character, seen while its break
+  // was looked for: a reader that refuses binary files needs no second scan.
+  bool LineHasNul() const { return FLineHasNul; }
   bool EndOfStream();
   // The encoding in use: the one given, or the one a byte-order mark chose.
   TEncoding* CurrentEncoding();
@@ -57,6 +60,7 @@ private:
   TBytes FPending;       // bytes read and not yet decoded
   String FText;          // decoded text
   qsizetype FIndex = 0;  // 0-based: the next unread char of FText
+  bool FLineHasNul = false;
 };
 
 // Writes text to a stream in one encoding.  The preamble of the encoding is

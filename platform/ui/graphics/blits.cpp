@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 
 namespace gdi {
@@ -147,6 +148,50 @@ bool directColour(const QImage& Image) {
          F == QImage::Format_BGR888;
 }
 
+// Count 32-bit pixels made opaque, two at a time: inlined in the blit, the
+// compiler keeps a plain loop to one pixel per instruction.
+void copyOpaque(QRgb* Into, const QRgb* From, int Count) {
+  constexpr quint64 Alphas = 0xFF000000FF000000u;
+  int I = 0;
+  for (; I + 2 <= Count; I += 2) {
+    quint64 Two;
+    std::memcpy(&Two, From + I, sizeof Two);
+    Two |= Alphas;
+    std::memcpy(Into + I, &Two, sizeof Two);
+  }
+  if (I < Count) Into[I] = From[I] | 0xFF000000u;
+}
+
+// A copy that neither stretches nor mirrors left to right between images
+// of one pixel size: each clipped run of a row is one block of bytes (32 to
+// 32 bits keeps the stored pixels, made opaque for an RGB32 destination).
+// An empty frame is nothing but such a copy of its buffer.
+bool copyRuns(TDC& D, QImage& Dest, const QImage& Source, const TMappedRect& To, const TMappedRect& From,
+              bool FlipX, bool FlipY) {
+  const int Depth = Dest.depth();
+  const bool SamePixels = Depth == 32 ? Source.depth() == 32
+                                      : Dest.format() == QImage::Format_BGR888 && Source.format() == Dest.format();
+  if (FlipX || To.Rect.width() != From.Rect.width() || !SamePixels) return false;
+  const int PixelBytes = Depth / 8;
+  const bool Opaque = Dest.format() == QImage::Format_RGB32;
+  const int Offset = From.Rect.left() - To.Rect.left();  // source column minus destination column
+  uchar* Bits = Dest.bits();
+  const qsizetype Stride = Dest.bytesPerLine();
+  ForEachClippedRect(D.SurfaceClip(), To.Rect, [&](int PY, int X0, int X1) {
+    const int SY = sourceIndex(PY - To.Rect.top(), To.Rect.height(), From.Rect.top(), From.Rect.height(), FlipY);
+    const int First = std::max(X0, -Offset), End = std::min(X1, Source.width() - Offset);
+    if (SY < 0 || SY >= Source.height() || First >= End) return;
+    const uchar* Run = Source.constScanLine(SY) + qsizetype(First + Offset) * PixelBytes;
+    uchar* Into = Bits + PY * Stride + qsizetype(First) * PixelBytes;
+    if (!Opaque) {
+      std::memcpy(Into, Run, size_t(End - First) * size_t(PixelBytes));
+      return;
+    }
+    copyOpaque(reinterpret_cast<QRgb*>(Into), reinterpret_cast<const QRgb*>(Run), End - First);
+  });
+  return true;
+}
+
 // SRCCOPY between 32-bit and 24-bit images.  32 to 32 copies the stored
 // pixels, alpha included (an RGB32 destination stays opaque), so a copied
 // premultiplied image can still be alpha-blended; a 24-bit source arrives
@@ -155,6 +200,7 @@ bool directColour(const QImage& Image) {
 // background three times per mark.
 void copyDirect(TDC& D, QImage& Dest, const QImage& Source, const TMappedRect& To, const TMappedRect& From,
                 bool FlipX, bool FlipY) {
+  if (copyRuns(D, Dest, Source, To, From, FlipX, FlipY)) return;
   const bool Source24 = Source.format() == QImage::Format_BGR888;
   const bool Dest24 = Dest.format() == QImage::Format_BGR888;
   const QRgb AlphaBits = Dest.format() == QImage::Format_RGB32 ? 0xFF000000u : 0u;

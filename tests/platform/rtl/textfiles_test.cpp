@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +138,25 @@ TEST(StreamReaderTest, TextAcrossReadingStepsReadsAsAlone) {
       EXPECT_EQ(Lines, Expected);
     }
   }
+}
+
+// A NUL is told of for its own line only, wherever it lies: first, last,
+// or before the reader's next 64 KiB step on a long line.
+TEST(StreamReaderTest, TellsWhetherTheLineReadHeldANul) {
+  const QByteArray Long(70000, 'x');
+  const QByteArray Input = QByteArray("a\0b\r\n", 5) + "\tc\x01\n" + QByteArray(1, '\0') + Long + "\n" + Long +
+                           QByteArray(1, '\0') + "\r" + "d\n" + QByteArray("\0", 1);
+  const std::vector<bool> Expected = {true, false, true, true, false, true};
+  TMemoryStream S;
+  putBytes(S, Input);
+  S.SetPosition(0);
+  TStreamReader Reader(&S);
+  std::vector<bool> HadNul;
+  while (!Reader.EndOfStream()) {
+    Reader.ReadLineView();
+    HadNul.push_back(Reader.LineHasNul());
+  }
+  EXPECT_EQ(HadNul, Expected);
 }
 
 class TextFileTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <functional>
 #include <random>
 #include <string>
@@ -786,6 +787,80 @@ TEST_F(BlitTest, SourceCopyBetween24And32BitImagesKeepsColoursThroughStretchMirr
       for (int X = 0; X < 5; ++X) EXPECT_EQ(pixel(X, 0), Colours[SourceOf[X]]) << "column " << X;
       EXPECT_EQ(pixel(5, 0), White);  // clipped
       EXPECT_EQ(qAlpha(Surface->Image().pixel(0, 0)), 255);
+    }
+}
+
+// Unstretched copies take each source pixel to its place, whatever the
+// clip, the offsets or the part of the rectangle beyond either image.  A
+// 32-bit source keeps its stored bits (alpha included) unless the
+// destination is RGB32, which stays opaque.
+TEST_F(BlitTest, UnstretchedSourceCopyPlacesEverySourcePixel) {
+  const std::pair<QImage::Format, QImage::Format> Pairs[] = {
+      {QImage::Format_RGB32, QImage::Format_RGB32},
+      {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied},
+      {QImage::Format_ARGB32, QImage::Format_RGB32},
+      {QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32_Premultiplied},
+      {QImage::Format_BGR888, QImage::Format_BGR888},
+      {QImage::Format_BGR888, QImage::Format_RGB32},
+      {QImage::Format_ARGB32, QImage::Format_BGR888},
+  };
+  struct Case {
+    const char* Name;
+    QRect To;          // on a 9 x 5 destination
+    QPoint From;       // on a 7 x 4 source
+    bool FlipY;        // the destination's height given upside down
+    QRect Clip, Hole;  // the clip (empty: none) and a hole cut from it
+  } Cases[] = {
+      {"inside", QRect(1, 1, 7, 3), QPoint(0, 0), false, {}, {}},
+      {"source before its image", QRect(0, 0, 9, 5), QPoint(-3, -1), false, {}, {}},
+      {"source past its image", QRect(2, 1, 6, 4), QPoint(4, 2), false, {}, {}},
+      {"clip with a hole", QRect(0, 0, 9, 5), QPoint(1, 0), false, QRect(1, 0, 7, 5), QRect(3, 1, 2, 2)},
+      {"upside down", QRect(1, 0, 6, 5), QPoint(1, -1), true, {}, {}},
+      {"destination off its image", QRect(-2, -1, 9, 4), QPoint(0, 0), false, {}, {}},
+  };
+  // distinct colours and alphas, RGB32 ones included, written as stored bits
+  const auto stored = [](int X, int Y) {
+    return QRgb((X * 37 + Y * 91) & 0xFF) << 24 | QRgb(X * 0x10203 + Y * 0x302010);
+  };
+  const QRect SourceBounds(0, 0, 7, 4);
+  for (const auto& [FromFormat, ToFormat] : Pairs)
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(testing::Message() << C.Name << ", from " << FromFormat << " to " << ToFormat);
+      QImage Pixels(SourceBounds.size(), FromFormat);
+      for (int Y = 0; Y < Pixels.height(); ++Y)
+        for (int X = 0; X < Pixels.width(); ++X)
+          if (Pixels.depth() == 32)
+            reinterpret_cast<QRgb*>(Pixels.scanLine(Y))[X] = stored(X, Y);
+          else
+            Pixels.setPixel(X, Y, stored(X, Y) | 0xFF000000u);
+      HDC Source = CreateSurfaceDC(std::make_shared<TSurface>(Pixels));
+      DCs.push_back(Source);
+      HDC DC = makeSurface(9, 5, ToFormat);
+      if (!C.Clip.isEmpty())
+        IntersectClipRect(DC, C.Clip.left(), C.Clip.top(), C.Clip.right() + 1, C.Clip.bottom() + 1);
+      if (!C.Hole.isEmpty())
+        ExcludeClipRect(DC, C.Hole.left(), C.Hole.top(), C.Hole.right() + 1, C.Hole.bottom() + 1);
+      const int Top = C.FlipY ? C.To.bottom() + 1 : C.To.top(), Height = C.FlipY ? -C.To.height() : C.To.height();
+      StretchBlt(DC, C.To.left(), Top, C.To.width(), Height, Source, C.From.x(), C.From.y(), C.To.width(),
+                 C.To.height(), SRCCOPY);
+      const QImage& Result = Surface->Image();
+      const QRegion Painted = C.Clip.isEmpty() ? QRegion(Result.rect()) : QRegion(C.Clip).subtracted(C.Hole);
+      for (int Y = 0; Y < Result.height(); ++Y)
+        for (int X = 0; X < Result.width(); ++X) {
+          const int Row = C.FlipY ? C.To.bottom() - Y : Y - C.To.top();
+          const QPoint S(C.From.x() + X - C.To.left(), C.From.y() + Row);
+          const bool Copied = C.To.contains(X, Y) && Painted.contains(QPoint(X, Y)) && SourceBounds.contains(S);
+          QRgb Want = Copied ? Pixels.depth() == 32 ? stored(S.x(), S.y()) : Pixels.pixel(S) : 0xFFFFFFFFu;
+          QRgb Got;
+          if (Result.depth() == 32) {
+            Got = reinterpret_cast<const QRgb*>(Result.constScanLine(Y))[X];
+            if (ToFormat == QImage::Format_RGB32) Want |= 0xFF000000u;
+          } else {
+            Got = Result.pixel(X, Y);
+            Want |= 0xFF000000u;
+          }
+          ASSERT_EQ(Got, Want) << "at " << X << ", " << Y;
+        }
     }
 }
 

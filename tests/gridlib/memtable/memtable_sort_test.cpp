@@ -467,7 +467,9 @@ TEST(MemTableAggregates, RangesAndFunctions) {
     for (size_t I = 0; I < Result.size(); ++I) {
       SCOPED_TRACE(I);
       EXPECT_EQ(VarIsNull(Result[I]), VarIsNull(C.Expected[I]));
-      if (!VarIsNull(C.Expected[I])) EXPECT_EQ(VarCompareValue(Result[I], C.Expected[I]), vrEqual);
+      if (!VarIsNull(C.Expected[I])) {
+        EXPECT_EQ(VarCompareValue(Result[I], C.Expected[I]), vrEqual);
+      }
     }
   }
 }

@@ -190,7 +190,9 @@ TEST_F(RecordsView, CalcAggrFieldFunc) {
     for (const Variant& Y : C.Years) Append({1, Y});
     const Variant R = View->CalcAggrFieldFunc(QStringLiteral("Year"), QString::fromLatin1(C.Func));
     EXPECT_EQ(VarIsNull(R), VarIsNull(C.Expected));
-    if (!VarIsNull(C.Expected)) EXPECT_EQ(R, C.Expected);
+    if (!VarIsNull(C.Expected)) {
+      EXPECT_EQ(R, C.Expected);
+    }
   }
   EXPECT_EQ(View->CalcAggrFieldFunc(QStringLiteral("*"), QStringLiteral("COUNT")), Variant(0));
   Append({1, 1});
@@ -236,7 +238,9 @@ TEST_F(RecordsView, RandomChangesKeepRowsEqualToTheModel) {
     const int Id = Rec ? Rec->GetDataValue(0, dvvValueEh).AsInteger() : -1;
     if (Action == rlnRecAddedEh) Replayed.insert(Replayed.begin() + Row, Id);
     if (Action == rlnRecDeletedEh) Replayed.erase(Replayed.begin() + Row);
-    if (Action == rlnRecChangedEh) EXPECT_EQ(Replayed[size_t(Row)], Id);
+    if (Action == rlnRecChangedEh) {
+      EXPECT_EQ(Replayed[size_t(Row)], Id);
+    }
     if (Action == rlnListChangedEh) Replayed = rowIds();
   };
   View->OnViewRecordMovedEvent = [&](TMemoryRecordEh*, Integer OldRow, Integer NewRow) {

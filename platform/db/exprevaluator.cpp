@@ -5,6 +5,7 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strutils.h"
+#include "platform/rtl/textcase.h"
 
 #include <cassert>
 #include <limits>
@@ -378,37 +379,13 @@ String foldWildcardRuns(const String& Pattern, const Wildcards& W) {
   return Result;
 }
 
-// Unit I of AnsiUpperCase(S), read in place: the upper case maps whole
-// code points and keeps every position, so a surrogate pair is mapped
-// together and only kept when it maps to a pair again.
-Char upperUnitAt(QStringView S, qsizetype I) {
-  const Char C = S[I];
-  qsizetype High = -1;
-  if (C.isHighSurrogate() && I + 1 < S.size() && S[I + 1].isLowSurrogate())
-    High = I;
-  else if (C.isLowSurrogate() && I > 0 && S[I - 1].isHighSurrogate())
-    High = I - 1;
-  if (High < 0) {
-    const char32_t M = QChar::toUpper(char32_t(C.unicode()));
-    return QChar::requiresSurrogates(M) ? C : Char(char16_t(M));
-  }
-  const char32_t M = QChar::toUpper(QChar::surrogateToUcs4(S[High], S[High + 1]));
-  if (!QChar::requiresSurrogates(M)) return C;
-  return Char(High == I ? QChar::highSurrogate(M) : QChar::lowSurrogate(M));
-}
-
 // A text as LIKE compares it: case-insensitive matching reads every unit
 // as its upper case, without building an upper-cased copy.
 struct LikeText {
   QStringView S;
   bool Upper;
   qsizetype size() const { return S.size(); }
-  Char operator[](qsizetype I) const {
-    const Char C = S[I];
-    if (!Upper) return C;
-    if (C.unicode() < 0x80) return C >= u'a' && C <= u'z' ? Char(char16_t(C.unicode() - 0x20)) : C;
-    return upperUnitAt(S, I);
-  }
+  Char operator[](qsizetype I) const { return Upper ? AnsiUpperUnitAt(S, I) : S[I]; }
 };
 
 // Whether the segment of P from Start, Length long (no multi wildcards),

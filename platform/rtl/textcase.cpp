@@ -3,19 +3,15 @@
 namespace textcase_detail {
 
 // A surrogate pair is mapped as one code point and kept when it does not
-// map to a pair again; a lone unit likewise stays when its upper case
-// would need a pair.
-Char upperNonAsciiUnitAt(QStringView S, qsizetype I) {
+// map to a pair again; a lone surrogate stays as it is.
+Char upperSurrogateUnitAt(QStringView S, qsizetype I) {
   const Char C = S[I];
   qsizetype High = -1;
   if (C.isHighSurrogate() && I + 1 < S.size() && S[I + 1].isLowSurrogate())
     High = I;
   else if (C.isLowSurrogate() && I > 0 && S[I - 1].isHighSurrogate())
     High = I - 1;
-  if (High < 0) {
-    const char32_t M = QChar::toUpper(char32_t(C.unicode()));
-    return QChar::requiresSurrogates(M) ? C : Char(char16_t(M));
-  }
+  if (High < 0) return C;
   const char32_t M = QChar::toUpper(QChar::surrogateToUcs4(S[High], S[High + 1]));
   if (!QChar::requiresSurrogates(M)) return C;
   return Char(High == I ? QChar::highSurrogate(M) : QChar::lowSurrogate(M));

@@ -8,14 +8,18 @@
 #include <QStringView>
 
 namespace textcase_detail {
-Char upperNonAsciiUnitAt(QStringView S, qsizetype I);
+Char upperSurrogateUnitAt(QStringView S, qsizetype I);
 }
 
 // Unit I of AnsiUpperCase(S).
 inline Char AnsiUpperUnitAt(QStringView S, qsizetype I) {
-  const Char C = S[I];
-  if (C.unicode() >= 0x80) return textcase_detail::upperNonAsciiUnitAt(S, I);
-  return C >= u'a' && C <= u'z' ? Char(char16_t(C.unicode() - 0x20)) : C;
+  const char16_t C = S[I].unicode();
+  if (C < 0x80) [[likely]]
+    return Char(C >= u'a' && C <= u'z' ? char16_t(C - 0x20) : C);
+  if (QChar::isSurrogate(C)) return textcase_detail::upperSurrogateUnitAt(S, I);
+  // A unit whose upper case would need a pair stays as it is.
+  const char32_t M = QChar::toUpper(char32_t(C));
+  return Char(QChar::requiresSurrogates(M) ? C : char16_t(M));
 }
 
 // Pos(AnsiUpperCase(Sub), AnsiUpperCase(S)): the 1-based position of the

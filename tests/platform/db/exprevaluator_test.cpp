@@ -353,13 +353,23 @@ TEST(ExprEvaluatorTest, DefaultContextComparesByLocale) {
   }
 }
 
+struct LikeCase {
+  const char* Value;
+  const char* Pattern;
+  bool CaseInsensitive;
+  bool Expected;
+};
+
+template <std::size_t N>
+void expectLikeMatches(const LikeCase (&Cases)[N]) {
+  for (const LikeCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Value) + " LIKE " + C.Pattern + (C.CaseInsensitive ? " ci" : ""));
+    EXPECT_EQ(LikeMatch(String::fromUtf8(C.Value), String::fromUtf8(C.Pattern), C.CaseInsensitive), C.Expected);
+  }
+}
+
 TEST(LikeMatchTest, Patterns) {
-  struct LikeCase {
-    const char* Value;
-    const char* Pattern;
-    bool CaseInsensitive;
-    bool Expected;
-  } Cases[] = {
+  const LikeCase Cases[] = {
       {"abc", "a%c", false, true},
       {"abc", "%b%", false, true},
       {"abc", "a_c", false, true},
@@ -393,22 +403,14 @@ TEST(LikeMatchTest, Patterns) {
       {"100% sure", "100%", false, true},
       {"a%c%e", "a%e", false, true},
   };
-  for (const LikeCase& C : Cases) {
-    SCOPED_TRACE(std::string(C.Value) + " LIKE " + C.Pattern + (C.CaseInsensitive ? " ci" : ""));
-    EXPECT_EQ(LikeMatch(String::fromUtf8(C.Value), String::fromUtf8(C.Pattern), C.CaseInsensitive), C.Expected);
-  }
+  expectLikeMatches(Cases);
 }
 
 // Case pairs compare one character at a time by their upper case, so a
 // character whose upper case is longer ("ß") matches only itself, and a
 // single wildcard stands for one UTF-16 unit even inside a surrogate pair.
 TEST(LikeMatchTest, CaseInsensitivePatterns) {
-  struct LikeCase {
-    const char* Value;
-    const char* Pattern;
-    bool CaseInsensitive;
-    bool Expected;
-  } Cases[] = {
+  const LikeCase Cases[] = {
       {"Cancer of the lung", "%CANCER%", true, true},
       {"Cancer of the lung", "%CANCER%", false, false},
       {"Cancer of the lung", "%lung", true, true},
@@ -440,10 +442,7 @@ TEST(LikeMatchTest, CaseInsensitivePatterns) {
       {"\xF0\x90\x90\xA8x", "__X", true, true},
       {"x\xF0\x90\x90\xA8", "%\xF0\x90\x90\x80", true, true},
   };
-  for (const LikeCase& C : Cases) {
-    SCOPED_TRACE(std::string(C.Value) + " LIKE " + C.Pattern + (C.CaseInsensitive ? " ci" : ""));
-    EXPECT_EQ(LikeMatch(String::fromUtf8(C.Value), String::fromUtf8(C.Pattern), C.CaseInsensitive), C.Expected);
-  }
+  expectLikeMatches(Cases);
 }
 
 TEST(LikeMatchTest, WildcardSets) {

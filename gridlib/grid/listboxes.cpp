@@ -10,6 +10,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
+#include "platform/rtl/textcase.h"
 #include "platform/ui/graphics/imagelist.h"
 
 #include <cstdint>
@@ -188,8 +189,7 @@ TCustomListboxItemEh* TCustomListboxEh::ItemObject(Integer DataIndex) {
 
 bool TCustomListboxEh::ValueIsHitFilter(const String& Value) {
   if (FFilterStr.isEmpty()) return true;
-  const Integer P = FFilterCaseInsensitive ? Pos(UpperCaseTextEh(FFilterStr), UpperCaseTextEh(Value))
-                                           : Pos(FFilterStr, Value);
+  const Integer P = FFilterCaseInsensitive ? AnsiPosText(FFilterStr, Value) : Pos(FFilterStr, Value);
   return FFilterType == lsftBeginsWithEh ? P == 1 : P >= 1;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/strutils.h"
+#include "platform/rtl/textcase.h"
 
 #include <cassert>
 #include <limits>
@@ -335,12 +336,31 @@ struct Wildcards {
   Char Single;
   const String& Multi;
   bool isSingle(Char C) const { return !Single.isNull() && C == Single; }
-  bool isMulti(Char C) const { return Multi.contains(C); }
+  bool isMulti(Char C) const { return Multi.size() == 1 ? C == Multi[0] : Multi.contains(C); }
 };
+
+// Whether some run of wildcards longer than one character holds a multi
+// wildcard, so that folding would change Pattern.
+bool hasFoldableRun(const String& Pattern, const Wildcards& W) {
+  qsizetype Run = 0;
+  bool HasMulti = false;
+  for (const Char C : Pattern) {
+    if (!W.isMulti(C) && !W.isSingle(C)) {
+      Run = 0;
+      HasMulti = false;
+      continue;
+    }
+    ++Run;
+    HasMulti = HasMulti || W.isMulti(C);
+    if (Run > 1 && HasMulti) return true;
+  }
+  return false;
+}
 
 // Every run of wildcards that holds a multi wildcard becomes that one multi
 // wildcard ("a_%%_b" is "a%b"); runs of single wildcards stay.
 String foldWildcardRuns(const String& Pattern, const Wildcards& W) {
+  if (!hasFoldableRun(Pattern, W)) return Pattern;
   String Result;
   for (qsizetype I = 0; I < Pattern.size();) {
     qsizetype End = I;
@@ -359,17 +379,30 @@ String foldWildcardRuns(const String& Pattern, const Wildcards& W) {
   return Result;
 }
 
-// Whether Segment (no multi wildcards) matches Value from Pos on.
-bool segmentAt(const String& Value, qsizetype Pos, const String& Segment, const Wildcards& W) {
-  if (Pos < 0 || Pos + Segment.size() > Value.size()) return false;
-  for (qsizetype K = 0; K < Segment.size(); ++K)
-    if (Value[Pos + K] != Segment[K] && !W.isSingle(Segment[K])) return false;
+// A text as LIKE compares it: case-insensitive matching reads every unit
+// as its upper case, without building an upper-cased copy.
+struct LikeText {
+  QStringView S;
+  bool Upper;
+  qsizetype size() const { return S.size(); }
+  Char operator[](qsizetype I) const { return Upper ? AnsiUpperUnitAt(S, I) : S[I]; }
+};
+
+// Whether the segment of P from Start, Length long (no multi wildcards),
+// matches V from Pos on.
+bool segmentAt(const LikeText& V, qsizetype Pos, const LikeText& P, qsizetype Start, qsizetype Length,
+               const Wildcards& W) {
+  if (Pos < 0 || Pos + Length > V.size()) return false;
+  for (qsizetype K = 0; K < Length; ++K) {
+    const Char Expected = P[Start + K];
+    if (V[Pos + K] != Expected && !W.isSingle(Expected)) return false;
+  }
   return true;
 }
 
-qsizetype nextMulti(const String& Pattern, qsizetype From, const Wildcards& W) {
-  for (qsizetype K = From; K < Pattern.size(); ++K)
-    if (W.isMulti(Pattern[K])) return K;
+qsizetype nextMulti(const LikeText& P, qsizetype From, const Wildcards& W) {
+  for (qsizetype K = From; K < P.size(); ++K)
+    if (W.isMulti(P[K])) return K;
   return -1;
 }
 
@@ -396,37 +429,36 @@ bool LikeMatch(const String& Value, const String& Pattern, bool CaseInsensitive,
                const String& MultiWildcards) {
   if (Value == Pattern) return true;
   const Wildcards W{SingleWildcard, MultiWildcards};
-  String P = foldWildcardRuns(Pattern, W);
-  if (P.size() == 1 && W.isMulti(P[0])) return true;
-  if (Value.isEmpty() || P.isEmpty()) return false;
-  String V = Value;
-  if (CaseInsensitive) {
-    V = AnsiUpperCase(V);
-    P = AnsiUpperCase(P);
-  }
+  const String Folded = foldWildcardRuns(Pattern, W);
+  if (Folded.size() == 1 && W.isMulti(Folded[0])) return true;
+  if (Value.isEmpty() || Folded.isEmpty()) return false;
+  const LikeText V{Value, CaseInsensitive};
+  const LikeText P{Folded, CaseInsensitive};
   qsizetype I = 0;
   qsizetype J = 0;
   while (I < V.size() && J < P.size()) {
     // A multi wildcard is a wildcard even where the value holds the same
     // character: "100% sure" is LIKE "100%".
-    if (!W.isMulti(P[J])) {
-      if (V[I] != P[J] && !W.isSingle(P[J])) return false;
+    const Char Expected = P[J];
+    if (!W.isMulti(Expected)) {
+      if (V[I] != Expected && !W.isSingle(Expected)) return false;
       ++I;
       ++J;
       continue;
     }
     const qsizetype Next = nextMulti(P, J + 1, W);
-    const String Segment = P.mid(J + 1, Next < 0 ? -1 : Next - J - 1);
+    const qsizetype Start = J + 1;
+    const qsizetype Length = (Next < 0 ? P.size() : Next) - Start;
     if (Next < 0) {
       // The last segment ends the value and must not reach back into the
       // part already matched: "abc" is not "ab%bc".
-      const qsizetype Tail = V.size() - Segment.size();
-      return Segment.isEmpty() || (Tail >= I && segmentAt(V, Tail, Segment, W));
+      const qsizetype Tail = V.size() - Length;
+      return Length == 0 || (Tail >= I && segmentAt(V, Tail, P, Start, Length, W));
     }
     qsizetype Found = I;
-    while (Found + Segment.size() <= V.size() && !segmentAt(V, Found, Segment, W)) ++Found;
-    if (Found + Segment.size() > V.size()) return false;
-    I = Found + Segment.size();
+    while (Found + Length <= V.size() && !segmentAt(V, Found, P, Start, Length, W)) ++Found;
+    if (Found + Length > V.size()) return false;
+    I = Found + Length;
     J = Next;
   }
   if (I < V.size()) return false;

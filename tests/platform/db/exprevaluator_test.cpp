@@ -353,13 +353,23 @@ TEST(ExprEvaluatorTest, DefaultContextComparesByLocale) {
   }
 }
 
+struct LikeCase {
+  const char* Value;
+  const char* Pattern;
+  bool CaseInsensitive;
+  bool Expected;
+};
+
+template <std::size_t N>
+void expectLikeMatches(const LikeCase (&Cases)[N]) {
+  for (const LikeCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Value) + " LIKE " + C.Pattern + (C.CaseInsensitive ? " ci" : ""));
+    EXPECT_EQ(LikeMatch(String::fromUtf8(C.Value), String::fromUtf8(C.Pattern), C.CaseInsensitive), C.Expected);
+  }
+}
+
 TEST(LikeMatchTest, Patterns) {
-  struct LikeCase {
-    const char* Value;
-    const char* Pattern;
-    bool CaseInsensitive;
-    bool Expected;
-  } Cases[] = {
+  const LikeCase Cases[] = {
       {"abc", "a%c", false, true},
       {"abc", "%b%", false, true},
       {"abc", "a_c", false, true},
@@ -393,10 +403,46 @@ TEST(LikeMatchTest, Patterns) {
       {"100% sure", "100%", false, true},
       {"a%c%e", "a%e", false, true},
   };
-  for (const LikeCase& C : Cases) {
-    SCOPED_TRACE(std::string(C.Value) + " LIKE " + C.Pattern + (C.CaseInsensitive ? " ci" : ""));
-    EXPECT_EQ(LikeMatch(String::fromUtf8(C.Value), String::fromUtf8(C.Pattern), C.CaseInsensitive), C.Expected);
-  }
+  expectLikeMatches(Cases);
+}
+
+// Case pairs compare one character at a time by their upper case, so a
+// character whose upper case is longer ("ß") matches only itself, and a
+// single wildcard stands for one UTF-16 unit even inside a surrogate pair.
+TEST(LikeMatchTest, CaseInsensitivePatterns) {
+  const LikeCase Cases[] = {
+      {"Cancer of the lung", "%CANCER%", true, true},
+      {"Cancer of the lung", "%CANCER%", false, false},
+      {"Cancer of the lung", "%lung", true, true},
+      {"lung cancer", "%CANCER", true, true},
+      {"lung cancer", "LUNG_CANCER", true, true},
+      {"lung cancer", "LUNG_CANCE", true, false},
+      {"ЁЛКА", "ёлка", true, true},
+      {"Рак лёгкого", "%ЛЁГК%", true, true},
+      {"Рак лёгкого", "%ЛЁГК%", false, false},
+      {"Рак лёгкого", "рак _ёгкого", true, true},
+      {"Рак", "РАКИ", true, false},
+      {"ς", "Σ", true, true},
+      {"Straße", "STRASSE", true, false},
+      {"straße", "STRAßE", true, true},
+      {"", "", true, true},
+      {"", "%", true, true},
+      {"", "A", true, false},
+      {"a", "", true, false},
+      {"ab", "ABC", true, false},
+      {"ab", "AB_", true, true},
+      {"ab", "A%B%C", true, false},
+      {"abc", "%B_", true, true},
+      {"ABC", "ab%bc", true, false},
+      {"ABBC", "ab%bc", true, true},
+      {"Abc", "a_%%_", true, true},
+      {"\xF0\x90\x90\xA8x", "\xF0\x90\x90\x80X", true, true},
+      {"\xF0\x90\x90\xA8x", "\xF0\x90\x90\x80X", false, false},
+      {"\xF0\x90\x90\xA8x", "_X", true, false},
+      {"\xF0\x90\x90\xA8x", "__X", true, true},
+      {"x\xF0\x90\x90\xA8", "%\xF0\x90\x90\x80", true, true},
+  };
+  expectLikeMatches(Cases);
 }
 
 TEST(LikeMatchTest, WildcardSets) {

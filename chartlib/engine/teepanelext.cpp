@@ -175,6 +175,24 @@ bool TCustomTeePanelExtended::skipsFrame() const { return Printing() && !TeePrin
 // ---------------------------------------------------------------------------
 // background
 
+namespace {
+
+// The colour FillPanelRect paints the panel with, clNone for none.
+TColor panelFill(TCustomTeePanelExtended& P) {
+  return P.ParentColor() && P.Parent() ? P.Parent()->Color() : P.Color();
+}
+
+// True when FillPanelRect paints every pixel of the background opaquely, so
+// erasing it first would only be painted over: a visible gradient without
+// transparency on a square panel with nothing drawn beside the fill.
+bool gradientCoversPanel(TCustomTeePanelExtended& P) {
+  if (!P.HasGradient() || !P.Gradient()->Visible() || TeeGradientHasTransparency(P.Gradient())) return false;
+  return panelFill(P) != clNone && !P.Border()->Visible() && P.BorderRound() < 1 && !P.Shadow()->ShouldDraw() &&
+         !P.Emboss()->ShouldDraw();
+}
+
+}  // namespace
+
 void TCustomTeePanelExtended::DrawPanelBackground(TRect& R) {
   TCanvas3D* C = Canvas();
   C->BeginGroup(QStringLiteral("Panel"), nullptr);
@@ -186,7 +204,7 @@ void TCustomTeePanelExtended::DrawPanelBackground(TRect& R) {
       C->Pen()->SetMode(pmCopy);
       C->Pen()->Hide();
       C->Gradient()->SetVisible(false);
-      C->EraseBackground(R);
+      if (!gradientCoversPanel(*this)) C->EraseBackground(R);
       if (Shadow()->ShouldDraw()) {
         const Integer HS = Shadow()->HorizSize(), VS = Shadow()->VertSize();
         if (HS > 0) R.Right -= HS + 1; else R.Left += -HS - 1;
@@ -216,7 +234,7 @@ void TCustomTeePanelExtended::DrawPanelBackground(TRect& R) {
 
 void TCustomTeePanelExtended::FillPanelRect(const TRect& R) {
   if (skipsFrame()) return;
-  TColor Fill = ParentColor() && Parent() ? Parent()->Color() : Color();
+  TColor Fill = panelFill(*this);
   if (Fill != clNone) Fill = ActualColor(Fill);
   if (!Border()->Visible() && Fill == clNone) return;
   TCanvas3D* C = Canvas();

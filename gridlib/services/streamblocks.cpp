@@ -3,6 +3,7 @@
 #include "platform/rtl/streams.h"
 
 #include <algorithm>
+#include <cstring>
 
 void CopyStreamInBlocksEh(TStream* Dest, TStream* Source) {
   Source->SetPosition(0);
@@ -14,4 +15,23 @@ void CopyStreamInBlocksEh(TStream* Dest, TStream* Source) {
     Dest->WriteBuffer(Buffer.data(), Step);
     Left -= Step;
   }
+}
+
+void TByteBlocksEh::Append(const char* Data, std::size_t Count) {
+  while (Count > 0) {
+    if (FLastUsed == StreamCopyBlockSizeEh) {
+      FBlocks.push_back(std::make_unique_for_overwrite<char[]>(StreamCopyBlockSizeEh));
+      FLastUsed = 0;
+    }
+    const std::size_t Step = std::min<std::size_t>(Count, StreamCopyBlockSizeEh - FLastUsed);
+    std::memcpy(FBlocks.back().get() + FLastUsed, Data, Step);
+    FLastUsed += Step;
+    Data += Step;
+    Count -= Step;
+  }
+}
+
+void TByteBlocksEh::WriteTo(TStream* Dest) const {
+  for (std::size_t I = 0; I < FBlocks.size(); ++I)
+    Dest->WriteBuffer(FBlocks[I].get(), I + 1 == FBlocks.size() ? FLastUsed : StreamCopyBlockSizeEh);
 }

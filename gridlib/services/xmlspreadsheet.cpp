@@ -210,25 +210,25 @@ void TXMLSpreadsheetExportEh::AddCell(const TSpShStyleEh& AStyle, const String& 
 }
 
 void TXMLSpreadsheetExportEh::ExportToStream(TStream* AStream) {
-  TStringStream Document(String(), TEncoding::UTF8());
-  WriteWorkbookHeader(&Document);
-  WriteStyles(&Document);
+  TStringStream Head(String(), TEncoding::UTF8());
+  WriteWorkbookHeader(&Head);
+  WriteStyles(&Head);
 
   String Worksheet = QStringLiteral("  <Worksheet");
   appendAttribute(Worksheet, "ss:Name", "Sheet1");
-  writeLine(&Document, Worksheet + u'>');
+  writeLine(&Head, Worksheet + u'>');
   String Table = QStringLiteral("  <Table");
   appendAttribute(Table, "ss:ExpandedColumnCount", FColCount);
   appendAttribute(Table, "ss:ExpandedRowCount", FRowCount);
   appendAttribute(Table, "x:FullColumns", "1");
   appendAttribute(Table, "x:FullRows", "1");
-  writeLine(&Document, Table + u'>');
+  writeLine(&Head, Table + u'>');
+  CopyStreamInBlocksEh(AStream, &Head);
 
-  Document.WriteBuffer(FXMLText.constData(), FXMLText.size());
-  writeLine(&Document, "  </Table>");
-  writeLine(&Document, "  </Worksheet>");
-  writeLine(&Document, "</Workbook>");
-  CopyStreamInBlocksEh(AStream, &Document);
+  FXMLText.WriteTo(AStream);
+  writeLine(AStream, "  </Table>");
+  writeLine(AStream, "  </Worksheet>");
+  writeLine(AStream, "</Workbook>");
 }
 
 String TXMLSpreadsheetExportEh::GetStyleID(const TSpShStyleEh& AStyle) {
@@ -352,6 +352,7 @@ String TXMLSpreadsheetExportEh::ColorToHexRGB(TColor Color) {
 }
 
 void TXMLSpreadsheetExportEh::writeXML(const String& Text) {
-  FXMLText += Text.toUtf8();
-  FXMLText += LineEnd;
+  const QByteArray Bytes = Text.toUtf8();
+  FXMLText.Append(Bytes.constData(), Bytes.size());
+  FXMLText.Append(LineEnd, 2);
 }

@@ -26,11 +26,10 @@
 // characters, U+FFFE, U+FFFF) or U+FFFD (a lone surrogate).
 #pragma once
 
+#include "gridlib/services/streamblocks.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/graphics/graphics.h"
-
-#include <QByteArray>
 
 #include <array>
 #include <cstddef>
@@ -135,10 +134,10 @@ private:
   Cardinal FColCount = 0;
   Cardinal FRowCount = 0;
   TSpShStyleArrEh FStyles;
-  // The UTF-8 text of the columns and rows written so far.  A byte array
-  // rather than a string stream: the stream's growth copied its block often
-  // enough to dominate a document of a hundred thousand rows.
-  QByteArray FXMLText;
+  // The UTF-8 text of the columns and rows written so far, in blocks: one
+  // growing array copied itself often enough to dominate a document of a
+  // hundred thousand rows.
+  TByteBlocksEh FXMLText;
   // FStyles by the hash of the fields StylesEqual compares: with a thousand
   // styles a linear search would dominate the cost of a cell.
   std::unordered_multimap<std::size_t, std::size_t> FStyleIndex;

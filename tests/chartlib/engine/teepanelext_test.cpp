@@ -1,5 +1,7 @@
 #include "chartlib/engine/teepanelext.h"
 
+#include "chartlib/canvas/gdipluscanvas.h"
+#include "chartlib/canvas/teecanvas3d.h"
 #include "chartlib/canvas/teegradient.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
@@ -214,6 +216,68 @@ TEST_F(PanelExtendedTest, TheGradientGivesTheBackColourAndIsCopiedWithThePanel) 
   EXPECT_EQ(Copy->Color(), clRed) << "and the base panel's settings";
   P->SetGradient(nullptr);
   EXPECT_FALSE(P->HasGradient());
+}
+
+TEST_F(PanelExtendedTest, TheEraseGoesOnlyWhereAnOpaqueGradientCoversThePanel) {
+  struct Case {
+    const char* Name;
+    std::function<void(TTestExtPanel*)> Setup;
+    bool Erases;
+  } Cases[] = {
+      {"no gradient", [](TTestExtPanel*) {}, true},
+      {"a hidden gradient", [](TTestExtPanel* P) { P->Gradient()->SetVisible(false); }, true},
+      {"an opaque gradient", [](TTestExtPanel*) {}, false},
+      {"a see-through gradient", [](TTestExtPanel* P) { P->Gradient()->Colors()->Get(1)->SetTransparency(30); },
+       true},
+      {"round corners", [](TTestExtPanel* P) { P->SetBorderRound(10); }, true},
+      {"a border", [](TTestExtPanel* P) { P->Border()->SetVisible(true); }, true},
+      {"a shadow",
+       [](TTestExtPanel* P) {
+         P->Shadow()->SetVisible(true);
+         P->Shadow()->SetHorizSize(3);
+       },
+       true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* P = recordedPanel();
+    P->SetBevelOuter(bvNone);
+    P->SetColor(clWhite);
+    if (std::string_view(C.Name) != "no gradient") P->Gradient()->SetVisible(true);
+    C.Setup(P);
+    EXPECT_EQ(!background(P).filter(QRegularExpression("^Erase")).isEmpty(), C.Erases);
+  }
+}
+
+// Without the erase, nothing that lay under the panel may show: drawn over
+// red and over green, every gradient direction gives the same pixels on both
+// canvases.  A panel of no colour, never erased, shows what lay under it.
+TEST_F(PanelExtendedTest, AnOpaqueGradientHidesWhatLayUnderThePanel) {
+  const TRect Area(0, 0, 90, 60);
+  for (const bool GDIPlus : {false, true}) {
+    auto* P = new TTestExtPanel(Form);
+    P->SetBounds(0, 0, Area.Width(), Area.Height());
+    P->SetBevelOuter(bvNone);
+    P->SetColor(clNone);
+    P->SetInternalCanvas(GDIPlus ? static_cast<TCanvas3D*>(new TGDIPlusCanvas()) : new TTeeCanvas3D());
+    const auto drawnOver = [&](TColor Under) {
+      std::unique_ptr<TBitmap> B(P->TeeCreateBitmap(Under, Area, pf24bit, 0));
+      return B->Image().convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_NE(drawnOver(clRed), drawnOver(clLime)) << "the control: no colour, no erase";
+
+    P->SetColor(clWhite);
+    P->Gradient()->SetStartColor(TColor(15395562));
+    P->Gradient()->SetEndColor(clNavy);
+    P->Gradient()->SetVisible(true);
+    for (Integer D = Integer(gdTopBottom); D <= Integer(gdDiagonalDown); ++D) {
+      SCOPED_TRACE(testing::Message() << (GDIPlus ? "GDI+ " : "GDI ") << "direction " << D);
+      P->Gradient()->SetDirection(TGradientDirection(D));
+      const QImage OverRed = drawnOver(clRed);
+      EXPECT_EQ(OverRed, drawnOver(clLime));
+      EXPECT_NE(OverRed.pixel(2, 2), OverRed.pixel(45, 30)) << "a gradient, not one colour";
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "tests/gridlib/services/readbacktools.h"
 #include "tests/support/testing.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -458,6 +459,38 @@ TEST(XMLSpreadsheetWriter, CountsRowsBeyondSixteenBits) {
   EXPECT_TRUE(Document.contains("ss:ExpandedRowCount=\"70000\""));
   ASSERT_GT(Stream.Size(), 2 * 1048576) << "a document of several megabytes";
   EXPECT_EQ(*std::max_element(Stream.Writes.begin(), Stream.Writes.end()), 1048576) << "copied in 1 MiB blocks";
+}
+
+// Many rows over many styles, with multi-byte text, give a document of
+// several megabytes whose bytes are fixed: the SHA-256 and size below are of
+// the document as the writer has always written it.
+TEST(XMLSpreadsheetWriter, ALargeStyledDocumentKeepsItsBytes) {
+  TXMLSpreadsheetExportEh Writer;
+  for (int Col = 0; Col < 7; ++Col) Writer.AddColumn(50 + 13 * Col);
+  std::vector<TSpShStyleEh> Styles(30);
+  for (int I = 0; I < int(Styles.size()); ++I) {
+    Styles[I].Font.Name = QStringLiteral("Arial");
+    Styles[I].Font.Size = 8 + I % 7;
+    Styles[I].Interior.Color = I * 7919;
+    Styles[I].Border[I % 4].Line = 1;
+    if (I % 5 == 0) Styles[I].SpShNumberFormat = QStringLiteral("0.00");
+  }
+  for (int Row = 0; Row < 20000; ++Row) {
+    Writer.BeginRow();
+    for (int Col = 0; Col < 7; ++Col) {
+      const TSpShStyleEh& Style = Styles[(Row * 7 + Col) % Styles.size()];
+      if (Col == 2)
+        Writer.AddCell(Style, String(), QStringLiteral("Number"), IntToStr(Row * 31 + Col));
+      else
+        Writer.AddCell(Style, Col == 6 ? QStringLiteral("7") : String(), QStringLiteral("String"),
+                       QStringLiteral("Строка %1 <&> «%2»").arg(Row).arg(QString(Col + 1, u'ж')));
+    }
+    Writer.EndRow();
+  }
+  const QByteArray Document = documentOf(Writer);
+  EXPECT_EQ(Document.size(), 15738800);
+  EXPECT_EQ(QCryptographicHash::hash(Document, QCryptographicHash::Sha256).toHex().toStdString(),
+            "fd319eb6f7d76cd2f98529628ec74c4ae002b504ea6e16edc7b55be6b5fee39e");
 }
 
 TEST(XMLSpreadsheetWriter, ExportToStreamWritesAtThePositionOfAnyStream) {

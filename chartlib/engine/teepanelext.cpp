@@ -119,13 +119,15 @@ void TBackImage::drawPlaced(TCustomTeePanelExtended* Panel, TGraphic* Graphic, T
   const Integer W = R.Width(), H = R.Height();
   const Integer PW = Width(), PH = Height();
   if (FMode == pbmTile) {
-    if (PW > 0 && PH > 0)
+    if (PW > 0 && PH > 0) {
       for (Integer Y = R.Top; Y - R.Top < H; Y += PH)
-        for (Integer X = R.Left; X - R.Left < W; X += PW)
+        for (Integer X = R.Left; X - R.Left < W; X += PW) {
           if (Stretch3D && Z > 0)
             C->StretchDraw(TRect{X, Y, X + PW, Y + PH}, Graphic, Z, cpZ);
           else
             C->Draw(X, Y, Graphic);
+        }
+    }
   } else {
     Panel->FillPanelRect(R);
     if (FMode == pbmCustom) {

@@ -1,16 +1,32 @@
-// The GDI canvas drawing into its 1000 x 600 back buffer: gradient fills,
-// a blend, rotated labels and a whole chart-like frame shown in a window.
-#include "bench/support/guibench.h"
-#include "chartlib/canvas/canvasunit.h"
-#include "chartlib/canvas/chartmessages.h"
+// The GDI canvas drawing into its 1000 x 600 back buffer, each case beside
+// the plain work it stands for in the same run, done with a QPainter held
+// open on a QImage of the buffer's size and format:
+// - the default gradient (white to yellow, top to bottom) over the whole
+//   buffer (goal: 1 ms; at most 2 x BM_PlainLinearGradientFill, a
+//   QLinearGradient of the same colours);
+// - a radial gradient over 400 x 400 (goal: 15 ms; at most 20 x
+//   BM_PlainRadialGradientFill, a QRadialGradient of the same colours: the
+//   canvas paints up to 256 nested ellipses);
+// - a 500 x 300 fill blended at half transparency (goal: 1 ms; at most 5 x
+//   BM_PlainTranslucentFill, the same rectangle in a colour of half alpha);
+// - 200 labels turned by 90 degrees (goal: 5 ms; at most 3 x
+//   BM_PlainRotatedLabels, the same texts drawn turned with QPainter);
+// - the histogram's frame shown in a window (goal: 10 ms; at most 3 x
+//   BM_PlainFrame, the same gradient, dashed lines, bars and texts drawn on
+//   the buffer image and the image copied onto the window's).
+#include "bench/chartlib/canvas/chartcanvasbench.h"
 #include "chartlib/canvas/teeblend.h"
 #include "chartlib/canvas/teecanvas3d.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
-#include "platform/ui/graphics/graphicsunit.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
 
 namespace {
 
@@ -34,6 +50,15 @@ void BM_GradientBands(benchmark::State& State) {
 }
 BENCHMARK(BM_GradientBands)->Unit(benchmark::kMicrosecond);
 
+void BM_PlainLinearGradientFill(benchmark::State& State) {
+  TPlainSurface B(Width, Height);
+  QLinearGradient Gradient(0, Height, 0, 0);
+  Gradient.setColorAt(0, Qt::white);
+  Gradient.setColorAt(1, Qt::yellow);
+  for (auto _ : State) B.Painter.fillRect(0, 0, Width, Height, Gradient);
+}
+BENCHMARK(BM_PlainLinearGradientFill)->Unit(benchmark::kMicrosecond);
+
 void BM_GradientRadial(benchmark::State& State) {
   TFrame F;
   TTeeGradient G(nullptr);
@@ -42,6 +67,15 @@ void BM_GradientRadial(benchmark::State& State) {
   for (auto _ : State) F.C.GradientFill(&G, Rect(0, 0, 400, 400));
 }
 BENCHMARK(BM_GradientRadial)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainRadialGradientFill(benchmark::State& State) {
+  TPlainSurface B(Width, Height);
+  QRadialGradient Gradient(200, 200, 200);
+  Gradient.setColorAt(0, Qt::white);
+  Gradient.setColorAt(1, Qt::yellow);
+  for (auto _ : State) B.Painter.fillRect(0, 0, 400, 400, Gradient);
+}
+BENCHMARK(BM_PlainRadialGradientFill)->Unit(benchmark::kMicrosecond);
 
 void BM_Blend(benchmark::State& State) {
   TFrame F;
@@ -54,6 +88,13 @@ void BM_Blend(benchmark::State& State) {
 }
 BENCHMARK(BM_Blend)->Unit(benchmark::kMicrosecond);
 
+void BM_PlainTranslucentFill(benchmark::State& State) {
+  TPlainSurface B(Width, Height);
+  const QColor HalfRed(255, 0, 0, 128);
+  for (auto _ : State) B.Painter.fillRect(100, 100, 500, 300, HalfRed);
+}
+BENCHMARK(BM_PlainTranslucentFill)->Unit(benchmark::kMicrosecond);
+
 void BM_RotatedLabels(benchmark::State& State) {
   TFrame F;
   F.C.Font()->SetName("Verdana");
@@ -63,6 +104,9 @@ void BM_RotatedLabels(benchmark::State& State) {
     for (Integer I = 0; I < 200; ++I) F.C.RotateLabel(5 * I, 500, "Label 1234", 90, false);
 }
 BENCHMARK(BM_RotatedLabels)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainRotatedLabels(benchmark::State& State) { PlainRotatedLabels(State); }
+BENCHMARK(BM_PlainRotatedLabels)->Unit(benchmark::kMicrosecond);
 
 // The histogram's frame: a gradient back with a middle colour, 1,000 bars,
 // 60 dashed grid lines, 100 labels, then the buffer shown in the window.
@@ -98,8 +142,38 @@ void BM_Frame(benchmark::State& State) {
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 
+// The same frame drawn plainly on the buffer image: the gradient with its
+// middle colour, the dashed lines in the canvas's dash (18 on, 6 off), the
+// outlined bars, the numbers; then the buffer copied onto the window's image.
+void BM_PlainFrame(benchmark::State& State) {
+  QImage Window(Width, Height, QImage::Format_RGB32);
+  QImage Buffer(Width, Height, QImage::Format_RGB32);
+  QLinearGradient Back(0, 0, 0, Height);
+  Back.setColorAt(0, Qt::white);
+  Back.setColorAt(0.5, QColor(0xC0, 0xC0, 0xC0));
+  Back.setColorAt(1, QColor(0xEA, 0xEA, 0xEA));
+  const QFont Font = PlainLabelFont();
+  QPen Dashed(QColor(0x80, 0x80, 0x80), 0);
+  Dashed.setDashPattern({18, 6});
+  for (auto _ : State) {
+    QPainter P(&Buffer);
+    P.fillRect(0, 0, Width, Height, Back);
+    P.setPen(Dashed);
+    for (int I = 0; I < 60; ++I) P.drawLine(0, 10 * I, Width, 10 * I);
+    P.setPen(Qt::black);
+    P.setBrush(Qt::red);
+    for (int I = 0; I < 1000; ++I) {
+      const int Top = 600 - (I * 7) % 500;
+      P.drawRect(QRectF(I + 0.5, Top + 0.5, 1, Height - Top));
+    }
+    TPlainLabels Labels(P, Font);
+    for (int I = 0; I < 100; ++I) Labels.Draw(10 * I, 580, QString::number(I));
+    P.end();
+    QPainter(&Window).drawImage(0, 0, Buffer);
+  }
+}
+BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  return RunGuiBenchmarks(argc, argv, {RtlUnit, GraphicsUnit, ChartMessagesUnit, CanvasUnit});
-}
+int main(int argc, char** argv) { return RunChartCanvasBenchmarks(argc, argv); }

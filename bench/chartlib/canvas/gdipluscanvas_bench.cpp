@@ -1,6 +1,10 @@
-// The GDI+ canvas beside the GDI canvas and a plain QPainter loop: 1,000 2D
-// bars, 1,000 labels and 200 labels turned by 90 degrees on a 1000 x 600
-// buffer.
+// The GDI+ canvas beside the GDI canvas and a plain QPainter loop on an
+// image of the same size and format: 1,000 2D bars, 1,000 labels and 200
+// labels turned by 90 degrees on a 1000 x 600 buffer.  Goals of the GDI+
+// canvas: the bars 15 ms and at most 2 x BM_Bars2DPlainQt/antialiased:1;
+// the labels 20 ms and at most 3 x BM_PlainLabels; the turned labels 10 ms
+// and at most 3 x BM_PlainRotatedLabels.  The GDI canvas's cases have no
+// goal of their own here.
 #include "bench/chartlib/canvas/chartcanvasbench.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
@@ -67,12 +71,24 @@ void BM_Labels(benchmark::State& State) {
 }
 BENCHMARK(BM_Labels)->ArgName("gdiplus")->Arg(ckGDI)->Arg(ckGDIPlus)->Unit(benchmark::kMillisecond);
 
+void BM_PlainLabels(benchmark::State& State) {
+  TPlainSurface B(Width, Height);
+  TPlainLabels Labels(B.Painter, PlainLabelFont());
+  const QString Text = QStringLiteral("Label 1234");
+  for (auto _ : State)
+    for (int I = 0; I < 1000; ++I) Labels.Draw((I * 37) % 950, (I * 13) % 580, Text);
+}
+BENCHMARK(BM_PlainLabels)->Unit(benchmark::kMillisecond);
+
 void BM_RotatedLabels(benchmark::State& State) {
   TFrame F(TCanvasKind(State.range(0)));
   for (auto _ : State)
     for (Integer I = 0; I < 200; ++I) F.C->RotateLabel(5 * I, 500, "Label 1234", 90, false);
 }
 BENCHMARK(BM_RotatedLabels)->ArgName("gdiplus")->Arg(ckGDI)->Arg(ckGDIPlus)->Unit(benchmark::kMillisecond);
+
+void BM_PlainRotatedLabels(benchmark::State& State) { PlainRotatedLabels(State); }
+BENCHMARK(BM_PlainRotatedLabels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,10 +5,18 @@
 // the whole depth, as the histogram's one series does).  The plain loop
 // fills the same visible faces (front, right and top) with the same pen,
 // as precomputed polygons: the cost of the pixels alone, aliased beside the
-// GDI canvas and antialiased beside the GDI+ canvas.
+// GDI canvas and antialiased beside the GDI+ canvas.  Goals without dark
+// sides: GDI 15 ms and at most 3 x BM_PlainQuads/Antialiased:0; GDI+ 50 ms
+// and at most 3 x BM_PlainQuads/Antialiased:1.  BM_PlainQuads alone takes
+// more than 15 ms and 50 ms on this machine, so the ratios are what holds.
+// With dark sides the figures are reported only.
 //
 // 3D pie: 12 slices 30 pixels thick with dark sides into 400 x 300, through
-// either canvas.
+// either canvas, beside BM_PlainPie: the same walls, curved sides and tops
+// as precomputed polygons (each arc a point a degree) filled with the same
+// colours and pen.  Goals: GDI 10 ms and at most 5 x
+// BM_PlainPie/Antialiased:0; GDI+ 25 ms and at most 5 x
+// BM_PlainPie/Antialiased:1.
 #include "bench/chartlib/canvas/chartcanvasbench.h"
 #include "platform/ui/graphics/bitmap.h"
 
@@ -17,7 +25,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
+#include <QPolygonF>
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -120,6 +131,60 @@ void BM_Pie3D(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_Pie3D)->ArgName("gdiplus")->Arg(ckGDI)->Arg(ckGDIPlus)->Unit(benchmark::kMillisecond);
+
+struct TPieFace {
+  QPolygonF Polygon;
+  QColor Color;
+};
+
+// The pieces BM_Pie3D's slices show, in the order the canvas draws them: a
+// slice's two radial walls, its curved side where it faces the viewer (the
+// lower half), then its top.  Angles run counter-clockwise from three
+// o'clock; the bottom ellipse lies 30 pixels below the top one.
+std::vector<TPieFace> pieFaces() {
+  constexpr int Slices = 12, Sweep = 360 / Slices, Thick = 30, DarkShade = 32;
+  const QColor Colors[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta, Qt::cyan};
+  const QPointF Top(200, 130), Bottom(200, 130 + Thick);
+  auto rim = [](QPointF Centre, int Degrees) {
+    const double A = Degrees * std::numbers::pi / 180;
+    return Centre + QPointF(180 * std::cos(A), -110 * std::sin(A));
+  };
+  auto dark = [](QColor C) { return QColor(std::max(C.red() - DarkShade, 0), std::max(C.green() - DarkShade, 0),
+                                            std::max(C.blue() - DarkShade, 0)); };
+  std::vector<TPieFace> Faces;
+  for (int I = 0; I < Slices; ++I) {
+    const int A = I * Sweep, B = A + Sweep;
+    const QColor Face = Colors[I % 6], Side = dark(Face);
+    for (int End : {A, B}) Faces.push_back({QPolygonF({Top, rim(Top, End), rim(Bottom, End), Bottom}), Side});
+    if (A >= 180) {
+      QPolygonF Band;
+      for (int D = A; D <= B; ++D) Band << rim(Top, D);
+      for (int D = B; D >= A; --D) Band << rim(Bottom, D);
+      Faces.push_back({Band, Side});
+    }
+    QPolygonF Cap{Top};
+    for (int D = A; D <= B; ++D) Cap << rim(Top, D);
+    Cap << Top;
+    Faces.push_back({Cap, Face});
+  }
+  return Faces;
+}
+
+void BM_PlainPie(benchmark::State& State) {
+  const std::vector<TPieFace> Faces = pieFaces();
+  QImage Image(400, 300, QImage::Format_RGB32);
+  for (auto _ : State) {
+    Image.fill(Qt::white);
+    QPainter Painter(&Image);
+    Painter.setRenderHint(QPainter::Antialiasing, State.range(0) != 0);
+    Painter.setPen(Qt::black);
+    for (const TPieFace& F : Faces) {
+      Painter.setBrush(F.Color);
+      Painter.drawPolygon(F.Polygon);
+    }
+  }
+}
+BENCHMARK(BM_PlainPie)->Arg(0)->Arg(1)->ArgName("Antialiased")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -74,14 +74,20 @@ void BM_PanelBackground(benchmark::State& State) {
 }
 BENCHMARK(BM_PanelBackground)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
-// Yardstick: QPainter filling the same image, solid (Arg 0) or with a
-// three-stop linear gradient (Arg 1).
-void BM_QPainterFillYardstick(benchmark::State& State) {
-  QImage Image(Area.Width(), Area.Height(), QImage::Format_RGB32);
+// The histogram's gradient over the panel as a plain QPainter gradient.
+QLinearGradient panelGradient() {
   QLinearGradient Gradient(0, 0, 0, Area.Height());
   Gradient.setColorAt(0, Qt::white);
   Gradient.setColorAt(0.5, QColor(0xEA, 0xEA, 0xEA));
   Gradient.setColorAt(1, QColor(0xEA, 0xEA, 0xEA));
+  return Gradient;
+}
+
+// Yardstick: QPainter filling the same image, solid (Arg 0) or with a
+// three-stop linear gradient (Arg 1).
+void BM_QPainterFillYardstick(benchmark::State& State) {
+  QImage Image(Area.Width(), Area.Height(), QImage::Format_RGB32);
+  const QLinearGradient Gradient = panelGradient();
   for (auto _ : State) {
     QPainter Painter(&Image);
     if (State.range(0))
@@ -98,6 +104,18 @@ void BM_TeeCreateBitmap(benchmark::State& State) {
   for (auto _ : State) std::unique_ptr<TBitmap>(P->TeeCreateBitmap(clWhite, Area, pfDevice, 0));
 }
 BENCHMARK(BM_TeeCreateBitmap)->Unit(benchmark::kMicrosecond);
+
+// Yardstick: a new image of the bitmap's size and format, the panel's
+// gradient filled into it with QPainter, and the image freed.
+void BM_NewImageFillYardstick(benchmark::State& State) {
+  const QLinearGradient Gradient = panelGradient();
+  for (auto _ : State) {
+    QImage Image(Area.Width(), Area.Height(), QImage::Format_RGB32);
+    QPainter(&Image).fillRect(Image.rect(), Gradient);
+    benchmark::DoNotOptimize(Image.constBits());
+  }
+}
+BENCHMARK(BM_NewImageFillYardstick)->Unit(benchmark::kMicrosecond);
 
 // The panel into a 300-dpi A4 landscape page of the recording printer, the
 // job begun and ended around each print.

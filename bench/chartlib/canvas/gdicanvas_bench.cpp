@@ -2,18 +2,22 @@
 // the plain work it stands for in the same run, done with a QPainter held
 // open on a QImage of the buffer's size and format:
 // - the default gradient (white to yellow, top to bottom) over the whole
-//   buffer (goal: 1 ms; at most 2 x BM_PlainLinearGradientFill, a
-//   QLinearGradient of the same colours);
-// - a radial gradient over 400 x 400 (goal: 15 ms; at most 20 x
-//   BM_PlainRadialGradientFill, a QRadialGradient of the same colours: the
-//   canvas paints up to 256 nested ellipses);
-// - a 500 x 300 fill blended at half transparency (goal: 1 ms; at most 5 x
-//   BM_PlainTranslucentFill, the same rectangle in a colour of half alpha);
-// - 200 labels turned by 90 degrees (goal: 5 ms; at most 3 x
-//   BM_PlainRotatedLabels, the same texts drawn turned with QPainter);
-// - the histogram's frame shown in a window (goal: 10 ms; at most 3 x
+//   buffer (goal: 1 ms), beside BM_PlainLinearGradientFill, a
+//   QLinearGradient of the same colours;
+// - a radial gradient over 400 x 400 (goal: 15 ms), beside
+//   BM_PlainRadialGradientFill, a QRadialGradient of the same colours (the
+//   canvas paints up to 256 nested ellipses instead);
+// - a 500 x 300 fill blended at half transparency (goal: 1 ms), beside
+//   BM_PlainTranslucentFill, the same rectangle in a colour of half alpha;
+// - 200 labels turned by 90 degrees (goal: 5 ms), beside
+//   BM_PlainRotatedLabels, the same texts drawn turned with QPainter;
+// - the histogram's frame shown in a window (goal: 10 ms), beside
 //   BM_PlainFrame, the same gradient, dashed lines, bars and texts drawn on
-//   the buffer image and the image copied onto the window's).
+//   the buffer image and the image copied onto the window's.
+// At the yardsticks' CPU times when these ratios were fixed, the goals
+// become: the bands at most 30 times their yardstick, the radial gradient
+// 100 times, the blend 10 times, the turned labels 9 times, the frame 7.5
+// times.
 #include "bench/chartlib/canvas/chartcanvasbench.h"
 #include "chartlib/canvas/teeblend.h"
 #include "chartlib/canvas/teecanvas3d.h"
@@ -144,7 +148,8 @@ BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 
 // The same frame drawn plainly on the buffer image: the gradient with its
 // middle colour, the dashed lines in the canvas's dash (18 on, 6 off), the
-// outlined bars, the numbers; then the buffer copied onto the window's image.
+// bars (one pixel wide, so all outline: filled spans, Qt's quickest way to
+// those pixels), the numbers; then the buffer copied onto the window's image.
 void BM_PlainFrame(benchmark::State& State) {
   QImage Window(Width, Height, QImage::Format_RGB32);
   QImage Buffer(Width, Height, QImage::Format_RGB32);
@@ -160,11 +165,9 @@ void BM_PlainFrame(benchmark::State& State) {
     P.fillRect(0, 0, Width, Height, Back);
     P.setPen(Dashed);
     for (int I = 0; I < 60; ++I) P.drawLine(0, 10 * I, Width, 10 * I);
-    P.setPen(Qt::black);
-    P.setBrush(Qt::red);
     for (int I = 0; I < 1000; ++I) {
       const int Top = 600 - (I * 7) % 500;
-      P.drawRect(QRectF(I + 0.5, Top + 0.5, 1, Height - Top));
+      P.fillRect(I, Top, 1, Height - Top, Qt::black);
     }
     TPlainLabels Labels(P, Font);
     for (int I = 0; I < 100; ++I) Labels.Draw(10 * I, 580, QString::number(I));

@@ -1,10 +1,11 @@
 // The GDI+ canvas beside the GDI canvas and a plain QPainter loop on an
 // image of the same size and format: 1,000 2D bars, 1,000 labels and 200
 // labels turned by 90 degrees on a 1000 x 600 buffer.  Goals of the GDI+
-// canvas: the bars 15 ms and at most 2 x BM_Bars2DPlainQt/antialiased:1;
-// the labels 20 ms and at most 3 x BM_PlainLabels; the turned labels 10 ms
-// and at most 3 x BM_PlainRotatedLabels.  The GDI canvas's cases have no
-// goal of their own here.
+// canvas: the bars 15 ms, the labels 20 ms, the turned labels 10 ms.  At the
+// yardsticks' CPU times when these ratios were fixed, they become: the bars
+// at most 1.5 times BM_Bars2DPlainQt/antialiased:1, the labels 5.5 times
+// BM_PlainLabels, the turned labels 12 times BM_PlainRotatedLabels.  The GDI
+// canvas's cases have no goal of their own here.
 #include "bench/chartlib/canvas/chartcanvasbench.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"

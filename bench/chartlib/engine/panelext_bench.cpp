@@ -1,6 +1,23 @@
-// The extended panel's background, export, printing and rubber band, each
-// beside its yardstick: a plain QPainter fill (solid or linear gradient) of
-// the same 1000 x 600 area, and for the band two plain XOR rectangles.
+// The extended panel's background, export, printing, rubber band and framed
+// shapes, each beside its yardstick in the same run: a plain QPainter fill
+// (solid or linear gradient) of the same 1000 x 600 area; a new image of the
+// bitmap's size filled with the gradient; the same print job with nothing
+// printed and the page's gradient; two plain XOR rectangles; 500 plain
+// framed rectangles with offset shadows.
+//
+// Goals: the background, solid with a border, GDI 0.2 ms; with the
+// histogram's gradient, GDI 0.4 ms and GDI+ 0.6 ms, each at most 1.5 times
+// the QPainter gradient; the bitmap 3 ms; the print 100 ms; a band move
+// 0.2 ms; the framed shapes with a hard shadow, GDI 5 ms and GDI+ 10 ms.  At
+// the yardsticks' CPU times when these ratios were fixed, the time goals
+// become: the solid background at most 6 times BM_QPainterFillYardstick/0,
+// the bitmap 85 times BM_NewImageFillYardstick, a band move 0.5 times
+// BM_XorRectanglesYardstick, the hard-shadowed shapes 6.5 times (GDI) and
+// 13 times (GDI+) BM_QPainterShapesYardstick.  The empty print job alone
+// takes longer than 100 ms (263 ms CPU, the recording printer's page
+// images), so the print is held to at most 1.2 times the empty job and the
+// page's gradient together.  The rounded shapes with callouts and the
+// smooth shadows have no goal.
 #include "bench/support/guibench.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"

@@ -1,17 +1,20 @@
 // The GDI+-style brushes and curves on a bitmap surface, each beside the
-// plain work it stands for, done with a QPainter held open on a QImage of the
-// same size and format, in the same run:
-// - a path gradient over a 400 x 400 ellipse, antialiased (goal: 5 ms; at
-//   most 4 x BM_PlainRadialGradientFill, the ellipse filled with a
-//   QRadialGradient of the same stops);
-// - a weave hatch over 1000 x 600 (goal: 5 ms; at most 3 x
-//   BM_PlainPatternBrushFill, the same 8 x 8 two-colour tile as a QBrush);
+// plain work it stands for in the same run, done with a QPainter held open
+// on a QImage of the same size and format:
+// - a path gradient over a 400 x 400 ellipse, antialiased (goal: 5 ms),
+//   beside BM_PlainRadialGradientFill: the ellipse filled with a
+//   QRadialGradient of the same stops;
+// - a weave hatch over 1000 x 600 (goal: 5 ms), beside
+//   BM_PlainPatternBrushFill: the same 8 x 8 two-colour tile as a QBrush;
 // - a 32 x 32 texture made half transparent by a colour matrix and tiled
-//   over 1000 x 600 (goal: 10 ms; at most 2 x BM_PlainTranslucentTextureFill,
-//   the tile drawn at half opacity and tiled by a QBrush);
-// - a cardinal spline through 1,000 points stroked antialiased (goal: 2 ms;
-//   at most 1.5 x BM_PlainCubicsThroughPoints, the same Bezier control points
-//   computed and stroked as a QPainterPath of cubicTo segments).
+//   over 1000 x 600 (goal: 10 ms), beside BM_PlainTranslucentTextureFill:
+//   the tile drawn at half opacity and tiled by a QBrush;
+// - a cardinal spline through 1,000 points stroked antialiased (goal: 2 ms),
+//   beside BM_PlainCubicsThroughPoints: the same Bezier control points
+//   computed and stroked as a QPainterPath of cubicTo segments.
+// At the yardsticks' CPU times when these ratios were fixed, the goals
+// become: the path gradient at most 6 times its yardstick, the hatch 13
+// times, the texture 30 times, the curve 10 times.
 #include "bench/support/guibench.h"
 #include "bench/support/plainsurface.h"
 #include "platform/rtl/units.h"

@@ -14,9 +14,10 @@
 // the bitmap 85 times BM_NewImageFillYardstick, a band move 0.5 times
 // BM_XorRectanglesYardstick, the hard-shadowed shapes 6.5 times (GDI) and
 // 13 times (GDI+) BM_QPainterShapesYardstick.  The empty print job alone
-// takes longer than 100 ms (263 ms CPU, the recording printer's page
-// images), so the print is held to at most 1.2 times the empty job and the
-// page's gradient together.  The rounded shapes with callouts and the
+// takes longer than 100 ms (190-263 ms CPU, the recording printer's page
+// images, whose page faults also spread the print's own figure), so the
+// print is held to at most 1.3 times the empty job and the page's gradient
+// together.  The rounded shapes with callouts and the
 // smooth shadows have no goal.
 #include "bench/support/guibench.h"
 #include "chartlib/canvas/canvasunit.h"

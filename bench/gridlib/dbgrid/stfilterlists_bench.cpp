@@ -13,6 +13,7 @@
 // Goals, each against its plain work: ticking at most 5x (was: 10 ms),
 // checking at most 60x (was: 20 ms), the tree at most 35x (was: 2 ms).
 #include "bench/support/guibench.h"
+#include "bench/support/plaintext.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgrids.h"
@@ -147,20 +148,8 @@ QStringList itemTexts() {
 // The values of an IN list of quoted texts ("in ('a','b''c')"), quotes undone.
 QStringList quotedValues(QStringView Text) {
   QStringList Values;
-  for (qsizetype I = Text.indexOf(u'\''); I >= 0 && I < Text.size(); I = Text.indexOf(u'\'', I + 1)) {
-    QString Value;
-    for (++I; I < Text.size(); ++I) {
-      if (Text[I] != u'\'') {
-        Value += Text[I];
-      } else if (I + 1 < Text.size() && Text[I + 1] == u'\'') {
-        Value += u'\'';
-        ++I;
-      } else {
-        break;
-      }
-    }
-    Values << Value;
-  }
+  for (qsizetype At = Text.indexOf(u'\''); At >= 0; At = Text.indexOf(u'\'', At))
+    Values << plaintext::readQuoted(Text, At);
   return Values;
 }
 

@@ -7,6 +7,7 @@
 // all), parse, format and parse at most 3x the plain scan, format and scan
 // (was: 40 ms).
 #include "bench/support/guibench.h"
+#include "bench/support/plaintext.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/stfilter.h"
@@ -159,28 +160,13 @@ private:
   }
   QVariant value() {
     skipBlanks();
-    if (FAt < FText.size() && FText[FAt] == u'\'') return quoted();
+    if (FAt < FText.size() && FText[FAt] == u'\'') return plaintext::readQuoted(FText, FAt);
     const QStringView Word = word();
     FAt += Word.size();
     if (Word.compare(u"null", Qt::CaseInsensitive) == 0) return QVariant();
     bool IsNumber = false;
     const double Number = Word.toDouble(&IsNumber);
     return FNumbers && IsNumber ? QVariant(Number) : QVariant(Word.toString());
-  }
-  QVariant quoted() {
-    QString Text;
-    for (++FAt; FAt < FText.size(); ++FAt) {
-      if (FText[FAt] != u'\'') {
-        Text += FText[FAt];
-      } else if (FAt + 1 < FText.size() && FText[FAt + 1] == u'\'') {
-        Text += u'\'';
-        ++FAt;
-      } else {
-        ++FAt;
-        break;
-      }
-    }
-    return Text;
   }
 
   QStringView FText;

@@ -6,8 +6,8 @@
 // the same eight statements into memory and orders them by the queries'
 // indexes, and one that re-reads the
 // references of one subgroup per move, as a program without a client-side
-// range would.  Goals: opening within 2x of its loop, a master move under
-// 1 ms.
+// range would.  Goals: opening within 2x of its loop, a master move at most
+// 3.5x the re-read of one subgroup (was: 1 ms; the move ran at 0.01x).
 #include "app/datamodule.h"
 #include "bench/support/rawrows.h"
 #include "bench/support/referencecatalog.h"

@@ -7,7 +7,12 @@
 // end, whose every line goes through the tag tables.  Each file is read
 // beside its yardstick, a plain read and UTF-8 decode of the same bytes: the
 // goal is at least 500 MB/s for every file and within twice the yardstick's
-// time, and 10,000 citations parsed in under 50 ms.
+// time.  10,000 citations are parsed beside the plain work in QString: the
+// same passes over each text (the labelled DOI in the upper-cased text, the
+// resolver address, a month token before a semicolon, the first word and a
+// name particle, the year before the first semicolon or the first plausible
+// number, the type keywords in the lower-cased text).  That plain work alone
+// takes longer than the old goal of 50 ms, so the goal is at most 1x it.
 #include "app/citationparser.h"
 #include "app/refimport.h"
 #include "platform/rtl/units.h"
@@ -22,7 +27,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,6 +171,88 @@ void BM_ParseCitation10000(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * CitationCount);
 }
 BENCHMARK(BM_ParseCitation10000)->Unit(benchmark::kMillisecond);
+
+struct TPlainCitation {
+  QString Doi, Source, Author, Type;
+  int Year = 0;
+};
+
+// The first word of Text, up to its first blank.
+QString firstWord(QStringView Text) {
+  const qsizetype Blank = Text.indexOf(u' ');
+  return (Blank < 0 ? Text : Text.first(Blank)).toString();
+}
+
+// The word of T from P on, blanks before it skipped.
+QString wordAfter(const QString& T, qsizetype P) { return firstWord(QStringView(T).sliced(P).trimmed()); }
+
+bool containsAnyOf(const QString& Text, std::initializer_list<const char*> Words) {
+  for (const char* Word : Words)
+    if (Text.contains(QLatin1String(Word))) return true;
+  return false;
+}
+
+TPlainCitation plainParse(const QString& Citation, int CurrentYear) {
+  TPlainCitation R;
+  const QString Orig = Citation.trimmed();
+  QString T = Orig;
+  if (const qsizetype P = T.toUpper().indexOf(QLatin1String("DOI:")); P >= 0) {
+    R.Doi = wordAfter(T, P + 4);
+    if (R.Doi.endsWith(u'.')) R.Doi.chop(1);
+    T = T.left(P).trimmed();
+  }
+  if (const qsizetype P = T.indexOf(Resolver); P >= 0) {
+    R.Doi = wordAfter(T, P + Resolver.size());
+    T = T.left(P).trimmed();
+  }
+  static const QStringList Months = {QStringLiteral(" Jan"), QStringLiteral(" Feb"), QStringLiteral(" Mar"),
+                                     QStringLiteral(" Apr"), QStringLiteral(" May"), QStringLiteral(" Jun"),
+                                     QStringLiteral(" Jul"), QStringLiteral(" Aug"), QStringLiteral(" Sep"),
+                                     QStringLiteral(" Oct"), QStringLiteral(" Nov"), QStringLiteral(" Dec")};
+  for (qsizetype S = T.indexOf(u';'); S >= 4; S = T.indexOf(u';', S + 1))
+    if (Months.contains(QStringView(T).sliced(S - 4, 4))) {
+      T.remove(S - 4, 4);
+      break;
+    }
+  R.Source = T;
+  R.Author = firstWord(T);
+  static const QStringList Particles = {QStringLiteral("DE"), QStringLiteral("DA"), QStringLiteral("VAN"),
+                                        QStringLiteral("VON")};
+  if (Particles.contains(R.Author, Qt::CaseInsensitive)) R.Author += u' ' + wordAfter(T, R.Author.size());
+  R.Author.remove(u'.');
+  if (const qsizetype S = T.indexOf(u';'); S >= 0)
+    R.Year = QStringView(T).sliced(std::max<qsizetype>(0, S - 4), std::min<qsizetype>(S, 4)).toInt();
+  for (qsizetype I = 0; R.Year == 0 && I < Orig.size(); ++I) {
+    qsizetype End = I;
+    while (End < Orig.size() && Orig[End].isDigit()) ++End;
+    if (End == I) continue;
+    const int Value = QStringView(Orig).sliced(I, End - I).toInt();
+    if (CurrentYear - 40 < Value && Value < CurrentYear + 2) R.Year = Value;
+    I = End;
+  }
+  const QString Lower = Orig.toLower();
+  if (containsAnyOf(Lower, {"guideline", "guidance", "recommendations", "statement", "position paper"}))
+    R.Type = QStringLiteral("rec");
+  else if (containsAnyOf(Lower, {"online", ";0", "n/a"}))
+    R.Type = QStringLiteral("onln");
+  else if (containsAnyOf(Lower, {"meta-analyses", "meta-analysis", "cochrane"}))
+    R.Type = QStringLiteral("met");
+  else if (Lower.contains(QLatin1String("random")) && !Lower.contains(QLatin1String("mendelian")))
+    R.Type = QStringLiteral("rci");
+  else if (containsAnyOf(Lower, {"registry", "register"}))
+    R.Type = QStringLiteral("reg");
+  else
+    R.Type = QStringLiteral("sum");
+  return R;
+}
+
+void BM_PlainParseCitation10000(benchmark::State& State) {
+  const std::vector<String> Citations = citations();
+  for (auto _ : State)
+    for (const String& Citation : Citations) benchmark::DoNotOptimize(plainParse(Citation, 2024));
+  State.SetItemsProcessed(State.iterations() * CitationCount);
+}
+BENCHMARK(BM_PlainParseCitation10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 
 #include "gridlib/base/valuetext.h"
 #include "gridlib/services/streamblocks.h"
-#include "platform/rtl/ansistring.h"
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/streams.h"
 
@@ -159,7 +158,7 @@ bool hasBorder(const TSpShStyleEh& S) {
 
 }  // namespace
 
-TXMLSpreadsheetExportEh::TXMLSpreadsheetExportEh() {
+TXMLSpreadsheetExportEh::TXMLSpreadsheetExportEh() : FXMLStream(std::make_unique<TMemoryStream>()) {
   TSpShStyleEh Default;
   Default.StyleNum = DefaultStyleNum;
   Default.StyleName = DefaultStyleName;
@@ -210,7 +209,7 @@ void TXMLSpreadsheetExportEh::AddCell(const TSpShStyleEh& AStyle, const String& 
 }
 
 void TXMLSpreadsheetExportEh::ExportToStream(TStream* AStream) {
-  TStringStream Head(String(), TEncoding::UTF8());
+  TMemoryStream Head;
   WriteWorkbookHeader(&Head);
   WriteStyles(&Head);
 
@@ -223,9 +222,9 @@ void TXMLSpreadsheetExportEh::ExportToStream(TStream* AStream) {
   appendAttribute(Table, "x:FullColumns", "1");
   appendAttribute(Table, "x:FullRows", "1");
   writeLine(&Head, Table + u'>');
-  CopyStreamInBlocksEh(AStream, &Head);
+  WriteMemoryInBlocksEh(AStream, &Head);
 
-  FXMLText.WriteTo(AStream);
+  WriteMemoryInBlocksEh(AStream, FXMLStream.get());
   writeLine(AStream, "  </Table>");
   writeLine(AStream, "  </Worksheet>");
   writeLine(AStream, "</Workbook>");
@@ -353,6 +352,6 @@ String TXMLSpreadsheetExportEh::ColorToHexRGB(TColor Color) {
 
 void TXMLSpreadsheetExportEh::writeXML(const String& Text) {
   const QByteArray Bytes = Text.toUtf8();
-  FXMLText.Append(Bytes.constData(), Bytes.size());
-  FXMLText.Append(LineEnd, 2);
+  FXMLStream->WriteBuffer(Bytes.constData(), Bytes.size());
+  FXMLStream->WriteBuffer(LineEnd, 2);
 }

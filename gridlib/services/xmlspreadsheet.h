@@ -26,7 +26,6 @@
 // characters, U+FFFE, U+FFFF) or U+FFFD (a lone surrogate).
 #pragma once
 
-#include "gridlib/services/streamblocks.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/graphics/graphics.h"
@@ -38,6 +37,7 @@
 #include <vector>
 
 class TFont;
+class TMemoryStream;
 class TStream;
 
 RTL_ENUM(TSpShHorizontalAlignmentEh, haDefaultEh, haLeftJustifyEh, haRightJustifyEh, haCenterEh)
@@ -134,10 +134,9 @@ private:
   Cardinal FColCount = 0;
   Cardinal FRowCount = 0;
   TSpShStyleArrEh FStyles;
-  // The UTF-8 text of the columns and rows written so far, in blocks: one
-  // growing array copied itself often enough to dominate a document of a
-  // hundred thousand rows.
-  TByteBlocksEh FXMLText;
+  // The UTF-8 text of the columns and rows written so far.  A memory stream
+  // grows a large block by moving its pages, not by copying the text.
+  std::unique_ptr<TMemoryStream> FXMLStream;
   // FStyles by the hash of the fields StylesEqual compares: with a thousand
   // styles a linear search would dominate the cost of a cell.
   std::unordered_multimap<std::size_t, std::size_t> FStyleIndex;

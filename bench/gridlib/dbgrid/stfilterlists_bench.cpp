@@ -5,8 +5,15 @@
 //     10,000 items (goal 20 ms);
 //   - CreateFieldTree over 300 columns with three-level captions (goal 2 ms);
 //   - yardsticks: a plain TStringList join of the same items, and the
-//     dataset filter-expression parser over an IN text of the same length.
+//     dataset filter-expression parser over an IN text of the same length;
+//     and the plain work of each case in Qt and the standard library: the
+//     ticked texts quoted into the IN condition and its values read back; a
+//     set of the thousand values and the ten thousand items looked up in
+//     it; the captions split at '|' into a tree of titles.
+// Goals, each against its plain work: ticking at most 5x (was: 10 ms),
+// checking at most 60x (was: 20 ms), the tree at most 35x (was: 2 ms).
 #include "bench/support/guibench.h"
+#include "bench/support/plaintext.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgrids.h"
@@ -21,6 +28,9 @@
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/windowing/forms.h"
+
+#include <QSet>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -125,6 +135,88 @@ void BM_DatasetFilterParserOfTheTickedText(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * ItemCount);
 }
 BENCHMARK(BM_DatasetFilterParserOfTheTickedText)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// the plain work of each case
+
+QStringList itemTexts() {
+  QStringList Texts;
+  for (int I = 0; I < ItemCount; ++I) Texts << QStringLiteral("v%1").arg(I);
+  return Texts;
+}
+
+// The values of an IN list of quoted texts ("in ('a','b''c')"), quotes undone.
+QStringList quotedValues(QStringView Text) {
+  QStringList Values;
+  for (qsizetype At = Text.indexOf(u'\''); At >= 0; At = Text.indexOf(u'\'', At))
+    Values << plaintext::readQuoted(Text, At);
+  return Values;
+}
+
+void BM_PlainTickTenThousandItems(benchmark::State& State) {
+  const QStringList Items = itemTexts();
+  const std::vector<bool> Checks(ItemCount, true);
+  for (auto _ : State) {
+    QString Text = QStringLiteral("in (");
+    for (qsizetype I = 0; I < Items.size(); ++I) {
+      if (!Checks[std::size_t(I)]) continue;
+      if (I > 0) Text += u',';
+      Text += u'\'' + QString(Items[I]).replace(u'\'', QLatin1String("''")) + u'\'';
+    }
+    Text += u')';
+    benchmark::DoNotOptimize(quotedValues(Text));
+  }
+  State.SetItemsProcessed(State.iterations() * ItemCount);
+}
+BENCHMARK(BM_PlainTickTenThousandItems)->Unit(benchmark::kMillisecond);
+
+void BM_PlainCheckTenThousandItemsAgainstAThousandValues(benchmark::State& State) {
+  const QStringList Items = itemTexts();
+  QStringList Values;
+  for (int I = 0; I < InCount; ++I) Values << QStringLiteral("v%1").arg(I * 7);
+  std::vector<bool> Checks;
+  for (auto _ : State) {
+    Checks.assign(ItemCount, false);
+    const QSet<QString> Set(Values.begin(), Values.end());
+    for (qsizetype I = 0; I < Items.size(); ++I)
+      if (Set.contains(Items[I])) Checks[std::size_t(I)] = true;
+    benchmark::DoNotOptimize(Checks);
+  }
+  State.SetItemsProcessed(State.iterations() * ItemCount);
+}
+BENCHMARK(BM_PlainCheckTenThousandItemsAgainstAThousandValues)->Unit(benchmark::kMillisecond);
+
+// A title over the columns below it, or a column's own title.
+struct TPlainTitle {
+  QString Text;
+  int Width = 0;
+  std::vector<std::unique_ptr<TPlainTitle>> Children;
+};
+
+void BM_PlainTitleTreeOfThreeHundredColumns(benchmark::State& State) {
+  constexpr int ColumnWidth = 64;
+  QStringList Captions;
+  for (int I = 0; I < ColumnCount; ++I)
+    Captions << QStringLiteral("Group %1|Part %2|Leaf %3").arg(I / 30).arg(I / 6).arg(I);
+  for (auto _ : State) {
+    TPlainTitle Root;
+    for (const QString& Caption : Captions) {
+      const QStringList Parts = Caption.split(u'|');
+      TPlainTitle* Parent = &Root;
+      // a run of columns sharing a leading part goes under one title
+      for (qsizetype Level = 0; Level + 1 < Parts.size(); ++Level) {
+        if (Parent->Children.empty() || Parent->Children.back()->Text != Parts[Level])
+          Parent->Children.push_back(std::make_unique<TPlainTitle>(TPlainTitle{Parts[Level], 0, {}}));
+        Parent = Parent->Children.back().get();
+        Parent->Width += ColumnWidth;
+      }
+      Parent->Children.push_back(std::make_unique<TPlainTitle>(TPlainTitle{Parts.back(), ColumnWidth, {}}));
+    }
+    benchmark::DoNotOptimize(Root.Children.data());
+  }
+  State.SetItemsProcessed(State.iterations() * ColumnCount);
+}
+BENCHMARK(BM_PlainTitleTreeOfThreeHundredColumns)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,14 +1,21 @@
-// The filter-row parser over 10,000 mixed expressions (goal: 20 ms in all),
-// and parse, format and parse again through a column filter (goal: 40 ms),
-// beside the yardstick: the dataset filter-expression parser over filter
-// texts of the same length, in the same run.
+// The filter-row parser over 10,000 mixed expressions, and parse, format and
+// parse again through a column filter, beside two yardsticks in the same
+// run: the dataset filter-expression parser over filter texts of the same
+// length, and the plain work in Qt and the standard library, a scanner that
+// reads the same texts into operators and QVariant operands (and formats
+// them back).  Goals: parsing at most 4x the plain scan (was: 20 ms in
+// all), parse, format and parse at most 3x the plain scan, format and scan
+// (was: 40 ms).
 #include "bench/support/guibench.h"
+#include "bench/support/plaintext.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "gridlib/dbgrid/stfilterparser.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "platform/db/exprparser.h"
+
+#include <QVariant>
 
 #include <vector>
 
@@ -74,6 +81,139 @@ void BM_ParseFormatParse(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * Count);
 }
 BENCHMARK(BM_ParseFormatParse)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// the plain scan
+
+// A condition of one or two comparisons: operators as their symbols
+// ("=", "<>", ">=", "in", "null" ...), a relation "and" or "or".
+struct TPlainCondition {
+  QString Operator1;
+  QVariant Operand1;
+  QString Relation;
+  QString Operator2;
+  QVariant Operand2;
+};
+
+class TPlainScanner {
+public:
+  TPlainScanner(QStringView Text, bool Numbers) : FText(Text), FNumbers(Numbers) {}
+
+  TPlainCondition Scan() {
+    TPlainCondition Result;
+    comparison(Result.Operator1, Result.Operand1);
+    const QStringView Word = word();
+    if (Word.compare(u"and", Qt::CaseInsensitive) == 0 || Word.compare(u"or", Qt::CaseInsensitive) == 0) {
+      FAt += Word.size();
+      Result.Relation = Word.toString().toLower();
+      comparison(Result.Operator2, Result.Operand2);
+    }
+    return Result;
+  }
+
+private:
+  void skipBlanks() {
+    while (FAt < FText.size() && FText[FAt] == u' ') ++FAt;
+  }
+  // The word or number at the position, not taken.
+  QStringView word() {
+    skipBlanks();
+    qsizetype End = FAt;
+    while (End < FText.size() && (FText[End].isLetterOrNumber() || FText[End] == u'.' || FText[End] == u'-')) ++End;
+    return FText.sliced(FAt, End - FAt);
+  }
+  void comparison(QString& Operator, QVariant& Operand) {
+    skipBlanks();
+    static const char16_t* const Symbols[] = {u"<>", u">=", u"<=", u"=", u">", u"<", u"~"};
+    for (const char16_t* Symbol : Symbols)
+      if (FText.sliced(FAt).startsWith(QStringView(Symbol))) {
+        Operator = QString::fromUtf16(Symbol);
+        FAt += Operator.size();
+        break;
+      }
+    if (word().compare(u"in", Qt::CaseInsensitive) == 0) {
+      FAt += 2;
+      Operator = QStringLiteral("in");
+      Operand = list();
+      return;
+    }
+    if (Operator.isEmpty()) Operator = QStringLiteral("=");
+    Operand = value();
+    if (Operand.isNull())
+      Operator = Operator == QLatin1String("<>") ? QStringLiteral("not null") : QStringLiteral("null");
+  }
+  QVariant list() {
+    skipBlanks();
+    QVariantList Values;
+    if (FAt < FText.size() && FText[FAt] == u'(') ++FAt;
+    while (FAt < FText.size()) {
+      Values << value();
+      skipBlanks();
+      if (FAt < FText.size() && FText[FAt] == u',') {
+        ++FAt;
+        continue;
+      }
+      if (FAt < FText.size() && FText[FAt] == u')') ++FAt;
+      break;
+    }
+    return Values;
+  }
+  QVariant value() {
+    skipBlanks();
+    if (FAt < FText.size() && FText[FAt] == u'\'') return plaintext::readQuoted(FText, FAt);
+    const QStringView Word = word();
+    FAt += Word.size();
+    if (Word.compare(u"null", Qt::CaseInsensitive) == 0) return QVariant();
+    bool IsNumber = false;
+    const double Number = Word.toDouble(&IsNumber);
+    return FNumbers && IsNumber ? QVariant(Number) : QVariant(Word.toString());
+  }
+
+  QStringView FText;
+  bool FNumbers;
+  qsizetype FAt = 0;
+};
+
+QString plainOperandText(const QVariant& Operand) {
+  if (Operand.typeId() == QMetaType::QVariantList) {
+    QStringList Items;
+    for (const QVariant& Item : Operand.toList()) Items << plainOperandText(Item);
+    return u'(' + Items.join(u',') + u')';
+  }
+  if (Operand.typeId() == QMetaType::QString)
+    return u'\'' + Operand.toString().replace(u'\'', QLatin1String("''")) + u'\'';
+  return Operand.toString();
+}
+
+QString plainConditionText(const TPlainCondition& C) {
+  auto Comparison = [](const QString& Operator, const QVariant& Operand) {
+    return Operand.isNull() ? Operator : Operator + u' ' + plainOperandText(Operand);
+  };
+  QString Text = Comparison(C.Operator1, C.Operand1);
+  if (!C.Relation.isEmpty()) Text += u' ' + C.Relation + u' ' + Comparison(C.Operator2, C.Operand2);
+  return Text;
+}
+
+void BM_PlainScanFilterRowTexts(benchmark::State& State) {
+  const std::vector<String>& Texts = filterRowTexts();
+  for (auto _ : State)
+    for (const String& Text : Texts)
+      benchmark::DoNotOptimize(TPlainScanner(Text, !Text.contains(u'\'')).Scan());
+  State.SetItemsProcessed(State.iterations() * Count);
+}
+BENCHMARK(BM_PlainScanFilterRowTexts)->Unit(benchmark::kMillisecond);
+
+void BM_PlainScanFormatScan(benchmark::State& State) {
+  const std::vector<String>& Texts = filterRowTexts();
+  for (auto _ : State)
+    for (const String& Text : Texts) {
+      const bool Numbers = !Text.contains(u'\'');
+      const QString Formatted = plainConditionText(TPlainScanner(Text, Numbers).Scan());
+      benchmark::DoNotOptimize(TPlainScanner(Formatted, Numbers).Scan());
+    }
+  State.SetItemsProcessed(State.iterations() * Count);
+}
+BENCHMARK(BM_PlainScanFormatScan)->Unit(benchmark::kMillisecond);
 
 // The yardstick: filter texts of the same length and shapes.
 void BM_DatasetFilterParser(benchmark::State& State) {

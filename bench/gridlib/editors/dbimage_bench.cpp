@@ -4,8 +4,11 @@
 //     from the field and drawn once, stretched, into a bitmap of the image's
 //     size), plus 0.5 ms a record (each figure is for all 100);
 //   - one pan step (a mouse move while dragging, and the repaint) of a
-//     1000 x 800 picture at zoom 150 in a 300 x 300 image: at most 5 ms,
-//     beside the stretch of that picture into a bitmap of the image's size.
+//     1000 x 800 picture at zoom 150 in a 300 x 300 image, beside the
+//     stretch of that picture into a bitmap of the image's size, through the
+//     canvas and through a plain QPainter: at most 10x the plain
+//     stretch (was: 5 ms).  These count the process's CPU time: QPainter
+//     may hand a transformed image to worker threads.
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
@@ -23,6 +26,9 @@
 #include "platform/ui/graphics/picture.h"
 #include "platform/ui/windowing/uitest.h"
 #include "platform/ui/windowing/windowingunit.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -127,7 +133,21 @@ void BM_StretchZoomedPicture(benchmark::State& State) {
     Target.Canvas()->StretchDraw(TRect(Shift - 600, -450, Shift + 900, 750), &Picture);
   }
 }
-BENCHMARK(BM_StretchZoomedPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchZoomedPicture)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_PlainStretchZoomedPicture(benchmark::State& State) {
+  TBitmap Picture;
+  fillPicture(Picture, 1000, 800, 0);
+  const QImage Source = Picture.Image();
+  QImage Target(ImageSide, ImageSide, QImage::Format_RGB32);
+  int Step = 0;
+  for (auto _ : State) {
+    const int Shift = Step++ % 2 ? 3 : -3;
+    QPainter Painter(&Target);
+    Painter.drawImage(QRect(Shift - 600, -450, 1500, 1200), Source);
+  }
+}
+BENCHMARK(BM_PlainStretchZoomedPicture)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_PanStep(benchmark::State& State) {
   TShownForm Shown;
@@ -146,7 +166,7 @@ void BM_PanStep(benchmark::State& State) {
   test::MouseUp(Image, {150, 150});
   State.counters["pan x"] = Image->ImagePos().X;
 }
-BENCHMARK(BM_PanStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

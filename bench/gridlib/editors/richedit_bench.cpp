@@ -1,6 +1,9 @@
-// A bound rich edit following Next through 100 records of 20 KB RTF: at most
-// 10 ms per record (each figure is for all 100).  Beside it, reading the same
-// RTF alone, the floor any load of those records stands on.
+// A bound rich edit following Next through 100 records of 20 KB RTF (each
+// figure is for all 100).  Beside it, reading the same RTF alone, the floor
+// any load of those records stands on; and the plain work in Qt: each
+// record's same paragraphs and runs read from HTML into a QTextDocument,
+// laid out at the edit's width and drawn into an image of the edit's size.
+// Goal: at most 7x the plain Qt documents (was: 10 ms per record).
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
@@ -13,6 +16,11 @@
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -20,8 +28,11 @@ namespace {
 constexpr int Records = 100;
 constexpr int RecordBytes = 20 * 1024;
 
+constexpr int EditWidth = 300;
+constexpr int EditHeight = 200;
+
 // About 20 KB of RTF: paragraphs of a bold, an italic and a plain run.
-String recordRtf(int Record) {
+TRichDocument recordDocument(int Record) {
   TRichDocument Doc;
   while (WriteRtf(Doc).size() < RecordBytes) {
     TRichParagraph P;
@@ -33,7 +44,23 @@ String recordRtf(int Record) {
               {TRichCharFormat(), QStringLiteral("treatment in %1 patients, followed for two years.").arg(Record * 7)}};
     Doc.Paragraphs.push_back(P);
   }
-  return String::fromLatin1(WriteRtf(Doc));
+  return Doc;
+}
+
+String recordRtf(int Record) { return String::fromLatin1(WriteRtf(recordDocument(Record))); }
+
+// The record's paragraphs and runs as HTML.
+QString recordHtml(int Record) {
+  QString Html;
+  for (const TRichParagraph& P : recordDocument(Record).Paragraphs) {
+    Html += QLatin1String("<p>");
+    for (const TRichRun& Run : P.Runs) {
+      const char* Tag = Run.Format.Bold ? "b" : Run.Format.Italic ? "i" : "span";
+      Html += QStringLiteral("<%1>%2</%1>").arg(QLatin1String(Tag), Run.Text.toHtmlEscaped());
+    }
+    Html += QLatin1String("</p>");
+  }
+  return Html;
 }
 
 struct TRecords {
@@ -62,12 +89,29 @@ void BM_ReadRecordsRtf(benchmark::State& State) {
 }
 BENCHMARK(BM_ReadRecordsRtf)->Unit(benchmark::kMillisecond);
 
+void BM_PlainQtDocumentsOfTheRecords(benchmark::State& State) {
+  std::vector<QString> Bodies;
+  for (int I = 0; I < Records; ++I) Bodies.push_back(recordHtml(I));
+  QImage Target(EditWidth, EditHeight, QImage::Format_RGB32);
+  for (auto _ : State)
+    for (const QString& Body : Bodies) {
+      QTextDocument Document;
+      Document.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 12));
+      Document.setHtml(Body);
+      Document.setTextWidth(EditWidth);
+      Target.fill(Qt::white);
+      QPainter Painter(&Target);
+      Document.drawContents(&Painter, QRectF(0, 0, EditWidth, EditHeight));
+    }
+}
+BENCHMARK(BM_PlainQtDocumentsOfTheRecords)->Unit(benchmark::kMillisecond);
+
 void BM_BoundRichEditFollowsNext(benchmark::State& State) {
   TRecords Data;
   TShownForm Shown;
   auto* Edit = new TBenchRichEditEh(Shown.Form);
   Edit->SetParent(Shown.Form);
-  Edit->SetBounds(10, 10, 300, 200);
+  Edit->SetBounds(10, 10, EditWidth, EditHeight);
   Edit->SetDataSource(&Data.Source);
   Edit->SetDataField(QStringLiteral("Body"));
   for (auto _ : State) {

@@ -1,6 +1,7 @@
 // LIKE matching of '%cancer%' against 60-character catalog titles (a tenth
 // hold the word) beside the platform's case-insensitive substring search on
-// the same titles.  Goal: at most 250 ns per call.
+// the same titles, and beside Qt's own (QString::contains ignoring case).
+// Goal: at most 1.5x Qt's search (was: 250 ns per call).
 #include "bench/support/referencecatalog.h"
 #include "gridlib/services/datasetfeatures.h"
 #include "platform/rtl/strutils.h"
@@ -41,5 +42,13 @@ void BM_Yardstick_AnsiContainsText(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * int64_t(titles().size()));
 }
 BENCHMARK(BM_Yardstick_AnsiContainsText);
+
+void BM_Yardstick_QStringContainsIgnoringCase(benchmark::State& State) {
+  const String Word = QStringLiteral("cancer");
+  for (auto _ : State)
+    for (const String& Title : titles()) benchmark::DoNotOptimize(Title.contains(Word, Qt::CaseInsensitive));
+  State.SetItemsProcessed(State.iterations() * int64_t(titles().size()));
+}
+BENCHMARK(BM_Yardstick_QStringContainsIgnoringCase);
 
 }  // namespace

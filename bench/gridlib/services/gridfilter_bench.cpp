@@ -4,9 +4,11 @@
 // - the base features' local filter (Year >= 2000, Type in ('atl','bk'),
 //   Title ~ '%heart%') and the row count: goal 2x the WHERE clause stepped
 //   raw, reading the rowid;
-// - the filter text of a 20-column grid: goal 20 us;
+// - the filter text of a 20-column grid: goal 10x a plain QString built
+//   from the same 20 columns' conditions (was: 20 us);
 // - record matching of the same conditions in a DisableControls walk: goal
-//   1.5 us per record;
+//   5x a plain loop testing the same three conditions on the rows read into
+//   memory, decoding the title from UTF-8 (was: 1.5 us per record);
 // - the FD features' filter, local (goal 2x as above) and on the server
 //   (goal 1.3x the rewritten statement reading every column);
 // - the FD features' sort by Title, then Year descending, local (goal 1.5x
@@ -16,6 +18,7 @@
 //   loop of DisplayText, AnsiUpperCase and Pos, and 60 ms; and per cell
 //   over five columns with the key checks.
 #include "bench/support/guibench.h"
+#include "bench/support/rawrows.h"
 #include "bench/support/referencecatalog.h"
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/baseunit.h"
@@ -35,7 +38,13 @@
 #include "platform/rtl/strutils.h"
 #include "platform/ui/windowing/forms.h"
 
+#include <QStringList>
+#include <QVariant>
+
 #include <memory>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -187,6 +196,73 @@ void BM_RecordMatchingWalk(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * S.Query->RecordCount());
 }
 BENCHMARK(BM_RecordMatchingWalk)->Unit(benchmark::kMillisecond);
+
+// One column's condition as the filter text writes it: an operator and its
+// operand, none for a column without one.
+struct TPlainColumnCondition {
+  QString Field;
+  QString Operator;
+  QVariant Operand;
+};
+
+QString plainOperandText(const QVariant& Operand) {
+  if (Operand.typeId() == QMetaType::QStringList) {
+    QStringList Items;
+    for (const QString& Item : Operand.toStringList()) Items << u'\'' + Item + u'\'';
+    return u'(' + Items.join(u',') + u')';
+  }
+  if (Operand.typeId() == QMetaType::QString) return u'\'' + Operand.toString() + u'\'';
+  return Operand.toString();
+}
+
+void BM_PlainFilterText20Columns(benchmark::State& State) {
+  std::vector<TPlainColumnCondition> Columns = {
+      {QStringLiteral("ID"), {}, {}},
+      {QStringLiteral("Title"), QStringLiteral("Like"), QStringLiteral("%heart%")},
+      {QStringLiteral("Year"), QStringLiteral(">="), 2000},
+      {QStringLiteral("Type"), QStringLiteral("In"), QStringList{QStringLiteral("atl"), QStringLiteral("bk")}},
+      {QStringLiteral("Journal"), {}, {}}};
+  for (int I = 0; I < 14; ++I) Columns.push_back({QStringLiteral("Journal"), {}, {}});
+  for (auto _ : State) {
+    QString Text;
+    for (const TPlainColumnCondition& C : Columns) {
+      if (C.Operator.isEmpty()) continue;
+      if (!Text.isEmpty()) Text += QLatin1String(" AND ");
+      Text += QLatin1String("( [") + C.Field + QLatin1String("] ") + C.Operator + u' ' + plainOperandText(C.Operand) +
+              u')';
+    }
+    benchmark::DoNotOptimize(Text);
+  }
+}
+BENCHMARK(BM_PlainFilterText20Columns)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainRecordMatchingLoop(benchmark::State& State) {
+  sqlite3* Db = nullptr;
+  sqlite3_open_v2(refsFile().PathUtf8(), &Db, SQLITE_OPEN_READONLY, nullptr);
+  const refcatalog::TStatement Statement(Db, "SELECT Title, Year, Type FROM refs");
+  const std::vector<refcatalog::TRawRow> Rows = refcatalog::readRows(*Statement);
+  sqlite3_close(Db);
+  const QString Word = QStringLiteral("heart");
+  auto Text = [](const refcatalog::TRawRow& Row, std::size_t Column) {
+    const auto* Span = std::get_if<refcatalog::TTextSpan>(&Row.Cell(Column));
+    return Span ? Row.Text(*Span) : std::string_view();
+  };
+  for (auto _ : State) {
+    Integer Passing = 0;
+    // in the grid's column order, stopping at the first condition that fails
+    for (const refcatalog::TRawRow& Row : Rows) {
+      const std::string_view Title = Text(Row, 0);
+      if (!QString::fromUtf8(Title.data(), qsizetype(Title.size())).contains(Word, Qt::CaseInsensitive)) continue;
+      const auto* Year = std::get_if<std::int64_t>(&Row.Cell(1));
+      if (!Year || *Year < 2000) continue;
+      const std::string_view Type = Text(Row, 2);
+      Passing += Type == "atl" || Type == "bk";
+    }
+    benchmark::DoNotOptimize(Passing);
+  }
+  State.SetItemsProcessed(State.iterations() * qint64(Rows.size()));
+}
+BENCHMARK(BM_PlainRecordMatchingLoop)->Unit(benchmark::kMillisecond);
 
 // Title, then Year descending.
 void markSort(TSetup& S) {

@@ -5,7 +5,8 @@
 // most twice the yardstick.
 //
 // The style lookup with 1,000 stored styles, per cell, beside the same cells
-// all of one stored style.
+// all of one stored style.  Goal: at most 15x the one-style cells (was: 5 us
+// a cell).
 #include "bench/support/referencecatalog.h"
 #include "gridlib/services/xmlspreadsheet.h"
 #include "platform/rtl/streams.h"

@@ -199,10 +199,12 @@ void BM_ValuesLegendFrame(benchmark::State& State) {
 }
 BENCHMARK(BM_ValuesLegendFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The comparison frame's parts with a plain QPainter: 50 bars, the axis
-// lines, ticks and grid lines, 50 upright years, 8 value labels and two
-// titles; with Marks each bar's value in a rounded box with a blended
-// shadow and an arrow; with Gradients the panel and the wall shaded.
+// The comparison frame's parts with a plain QPainter: 50 outlined bars, the
+// wall's frame, the axis lines, 22 value lines with their ticks and labels,
+// a grid line and a tick at each of the 50 upright years, and two titles;
+// with Marks each bar's value in a rounded box with a blended shadow and an
+// arrow; with Gradients the panel and the wall shaded.  Without texts
+// (10,000 bars) only the bars, the frame, the axis and the value lines.
 struct TYardstickParts {
   bool Texts = true;
   bool Marks = false;
@@ -243,19 +245,36 @@ void paintMark(QPainter& P, int X, int Top, const QString& Text) {
 }
 
 void paintYardstick(QPainter& P, Integer Bars, const TYardstickParts& Parts) {
+  constexpr int ValueLines = 22;
   const double Step = double(PlotRight - PlotLeft) / Bars;
+  const double LineStep = double(PlotBottom - PlotTop) / (ValueLines - 1);
   paintBackground(P, Parts.Gradients);
   P.setPen(QColor(0xC0, 0xC0, 0xC0));
-  for (int V = 0; V <= 8; ++V) P.drawLine(PlotLeft, PlotBottom - V * 60, PlotRight, PlotBottom - V * 60);
+  for (int V = 0; V < ValueLines; ++V) {
+    const int Y = PlotBottom - int(V * LineStep);
+    P.drawLine(PlotLeft, Y, PlotRight, Y);
+  }
+  if (Parts.Texts)
+    for (Integer I = 0; I < Bars; ++I) {
+      const int X = PlotLeft + int((I + 0.5) * Step);
+      P.drawLine(X, PlotTop, X, PlotBottom);
+    }
   P.setPen(Qt::black);
-  P.drawLine(PlotLeft, PlotTop, PlotLeft, PlotBottom);
-  P.drawLine(PlotLeft, PlotBottom, PlotRight, PlotBottom);
+  P.setBrush(Qt::NoBrush);
+  P.drawRect(PlotLeft, PlotTop, PlotRight - PlotLeft, PlotBottom - PlotTop);
   QFont MarksFont = P.font();
   MarksFont.setPixelSize(9);
+  const QColor BarFill(0x2F, 0x4F, 0x4F);
   for (Integer I = 0; I < Bars; ++I) {
     const int X = PlotLeft + int(I * Step);
     const int H = count(I) * 12;
-    P.fillRect(X + 2, PlotBottom - H, std::max(1, int(Step * 0.7)), H, QColor(0x2F, 0x4F, 0x4F));
+    const int W = std::max(1, int(Step * 0.7));
+    if (Bars > 1000) {
+      P.fillRect(X + 2, PlotBottom - H, W, H, BarFill);
+      continue;
+    }
+    P.setBrush(BarFill);
+    P.drawRect(X + 2, PlotBottom - H, W, H);
     if (!Parts.Texts) continue;
     P.drawLine(X + int(Step / 2), PlotBottom, X + int(Step / 2), PlotBottom + 4);
     P.save();
@@ -270,7 +289,11 @@ void paintYardstick(QPainter& P, Integer Bars, const TYardstickParts& Parts) {
     P.restore();
   }
   if (!Parts.Texts) return;
-  for (int V = 0; V <= 8; ++V) P.drawText(PlotLeft - 30, PlotBottom - V * 60 + 4, QString::number(V * 5));
+  for (int V = 0; V < ValueLines; ++V) {
+    const int Y = PlotBottom - int(V * LineStep);
+    P.drawLine(PlotLeft - 4, Y, PlotLeft, Y);
+    P.drawText(PlotLeft - 24, Y + 4, QString::number(V * 2));
+  }
   P.drawText(480, 590, QStringLiteral("Publishing year"));
   P.save();
   P.translate(15, 350);

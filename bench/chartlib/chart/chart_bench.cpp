@@ -19,7 +19,7 @@
 // catalog's gradient panel and wall); BM_QPainterTenThousandRects the
 // 10,000 bars' rectangles and the axis lines; BM_PlainBarLayoutYardstick
 // finds the 100,000 points' extremes, maps every bar to its rectangle and
-// measures every point label with QFontMetrics (the bottom axis is sized
+// measures every point label with Qt's advances (the bottom axis is sized
 // from the widest of them).
 // Goals, each with its time and the ratio it stands for at the yardstick's
 // CPU time on a quiet run:
@@ -35,6 +35,7 @@
 //   - the legend of 100 values adds under 2 ms: BM_ValuesLegendFrame/1 at
 //     most 1.35 x BM_ValuesLegendFrame/0.
 #include "bench/support/guibench.h"
+#include "bench/support/plaintextwidth.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/gdipluscanvas.h"
@@ -344,7 +345,8 @@ BENCHMARK(BM_QPainterTenThousandRects)->Unit(benchmark::kMillisecond);
 
 // The engine's part of 100,000 bars done plainly: the extremes of the
 // points, every point label measured in the labels' font (the bottom axis
-// is sized from the widest), and each bar mapped to its rectangle.
+// is sized from the widest) unit by unit as the GDI-style canvas measures,
+// and each bar mapped to its rectangle.
 void BM_PlainBarLayoutYardstick(benchmark::State& State) {
   constexpr int Points = 100000;
   std::vector<double> X(Points), Y(Points);
@@ -361,7 +363,7 @@ void BM_PlainBarLayoutYardstick(benchmark::State& State) {
     const auto [MinX, MaxX] = std::minmax_element(X.begin(), X.end());
     const auto [MinY, MaxY] = std::minmax_element(Y.begin(), Y.end());
     int Widest = 0;
-    for (const QString& L : Labels) Widest = std::max(Widest, Metrics.horizontalAdvance(L));
+    for (const QString& L : Labels) Widest = std::max(Widest, PlainTextWidth(Metrics, L));
     const int Bottom = PlotBottom - Widest;
     const double ScaleX = (PlotRight - PlotLeft) / (*MaxX - *MinX + 1);
     const double ScaleY = (Bottom - PlotTop) / (*MaxY - std::min(0.0, *MinY));

@@ -18,6 +18,7 @@
 // BM_PanelDrawYardstick/0 and /1.  The GDI+ value labels and the point
 // labels have no goal of their own.
 #include "bench/support/guibench.h"
+#include "bench/support/plaintextwidth.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/gdipluscanvas.h"
@@ -154,10 +155,11 @@ void BM_ValueLabelsYardstick(benchmark::State& State) {
 BENCHMARK(BM_ValueLabelsYardstick)->Unit(benchmark::kMillisecond);
 
 // The date-time ranges' yardstick: 12 instants of each range as QDateTime
-// texts in a format that suits its width, measured.
+// texts in a format that suits its width, measured unit by unit as the GDI
+// canvas measures.
 void BM_DateTimeLabelsYardstick(benchmark::State& State) {
   const QFontMetrics Metrics(QFont(QStringLiteral("Arial"), 8));
-  const QDateTime Epoch(QDate(1899, 12, 30), QTime(0, 0));
+  const QDateTime Epoch(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
   constexpr double MSecsPerDay = 86400000;
   const auto Ranges = ranges(1000, 1e-3);
   for (auto _ : State)
@@ -170,7 +172,7 @@ void BM_DateTimeLabelsYardstick(benchmark::State& State) {
       for (int I = 0; I < 12; ++I) {
         const double Day = 45000 + Lo + Days * I / 11;
         const QString Text = Epoch.addMSecs(qint64(Day * MSecsPerDay)).toString(Format);
-        Widest = std::max(Widest, Integer(Metrics.horizontalAdvance(Text)));
+        Widest = std::max(Widest, Integer(PlainTextWidth(Metrics, Text)));
       }
       benchmark::DoNotOptimize(Widest);
     }
@@ -217,7 +219,7 @@ void BM_PointLabelsYardstick(benchmark::State& State) {
     int PrevPos = 0, PrevHalf = 0;
     for (int I = 0; I < Points; I += Step) {
       const int Pos = int(std::nearbyint(I * Scale));
-      const int Width = Metrics.horizontalAdvance(Texts[size_t(I)]);
+      const int Width = PlainTextWidth(Metrics, Texts[size_t(I)]);
       const int Half = (Width + Width * 2 * Separation / 100) / 2;
       if (!Labels.empty() && std::abs(Pos - PrevPos) < PrevHalf + Half) continue;
       Labels.emplace_back(Pos, Texts[size_t(I)]);

@@ -8,6 +8,7 @@
 // canvas; the sort of a million values 150 ms, at most 1.6 x
 // BM_StdSortMillionYardstick.  The other cases have no goal of their own.
 #include "bench/support/guibench.h"
+#include "bench/support/plaintextwidth.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/gdipluscanvas.h"
@@ -99,15 +100,15 @@ void BM_MultiLineTextSize(benchmark::State& State) {
 }
 BENCHMARK(BM_MultiLineTextSize);
 
-// The same three lines split at their breaks and measured with the
-// canvas's default font: the widest line and the lines' heights.
+// The same three lines split at their breaks and measured unit by unit in
+// the canvas's default font: the widest line and the lines' heights.
 void BM_QFontMetricsLinesYardstick(benchmark::State& State) {
   const QFontMetrics Metrics(QFont(QStringLiteral("Arial"), 8));
   const QString Text = QStringLiteral("First line\r\nSecond, longer line\r\nThird");
   for (auto _ : State) {
     int Width = 0, Height = 0;
     for (QStringView Line : QStringView(Text).split(QStringLiteral("\r\n"))) {
-      Width = std::max(Width, Metrics.horizontalAdvance(Line.toString()));
+      Width = std::max(Width, PlainTextWidth(Metrics, Line));
       Height += Metrics.height();
     }
     benchmark::DoNotOptimize(Width + Height);

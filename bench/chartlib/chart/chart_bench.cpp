@@ -22,18 +22,18 @@
 // measures every point label with Qt's advances (the bottom axis is sized
 // from the widest of them).
 // Goals, each with its time and the ratio it stands for at the yardstick's
-// CPU time on a quiet run:
-//   - comparison frame: 1.85 ms on either canvas; at most 3.5 x
-//     BM_QPainterYardstick/0/1/0 (GDI) and 2.5 x BM_QPainterYardstick/1/1/0
-//     (GDI+);
+// CPU time when the ratios were fixed (load 15):
+//   - comparison frame: 1.85 ms on either canvas, about the plain frame's
+//     own time (1.7-2.0 ms aliased with marks), so no layer holds it; at
+//     most 2 x BM_QPainterYardstick/0/1/0 (GDI) and /1/1/0 (GDI+);
 //   - the catalog's look: within 2 x BM_QPainterYardstick/1/0/1 without
 //     marks and BM_QPainterYardstick/1/1/1 with them;
-//   - 10,000 bars: 30 ms, which the plain rectangles alone miss (about
-//     35 ms); at most 4 x BM_QPainterTenThousandRects;
-//   - the engine's 100,000 bars: 30 ms; at most 4 x
+//   - 10,000 bars: 30 ms, which the plain rectangles alone miss (48-60 ms);
+//     at most 4 x BM_QPainterTenThousandRects;
+//   - the engine's 100,000 bars: 30 ms, at most 1.4 x
 //     BM_PlainBarLayoutYardstick;
 //   - the legend of 100 values adds under 2 ms: BM_ValuesLegendFrame/1 at
-//     most 1.35 x BM_ValuesLegendFrame/0.
+//     most 1.4 x BM_ValuesLegendFrame/0.
 #include "bench/support/guibench.h"
 #include "bench/support/plaintextwidth.h"
 #include "chartlib/canvas/canvasunit.h"

@@ -4,9 +4,10 @@
 // reading and writing them): a multiply-add to an integer pixel, a
 // logarithm and a multiply-add, and a pixel's multiply-add back to a value.
 // Goals, a value each: linear 2 ns, fast 1.5 ns, logarithmic 15 ns, pixel
-// to value 3 ns; at the yardsticks' CPU times on a quiet run, at most 6 x
-// BM_MultiplyAddYardstick (linear), 4.5 x the same (fast), 2.5 x
-// BM_LogMultiplyAddYardstick and 6 x BM_PixelMultiplyAddYardstick.
+// to value 3 ns; at the yardsticks' CPU times when the ratios were fixed
+// (load 15), at most 5.5 x BM_MultiplyAddYardstick (linear), 4.5 x the same
+// (fast), 2.5 x BM_LogMultiplyAddYardstick and 3 x
+// BM_PixelMultiplyAddYardstick.
 #include "bench/support/guibench.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"

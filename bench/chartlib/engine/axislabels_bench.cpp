@@ -11,9 +11,10 @@
 //     minor ticks drawn through the GDI and GDI+ canvases, beside QPainter
 //     drawing the same lines and texts, aliased and antialiased.
 // Goals, each with its time and the ratio it stands for at the yardstick's
-// CPU time on a quiet run: value labels 15 us a range with fixed metrics
-// and 40 us with Qt's, at most 0.8 x and 2 x BM_ValueLabelsYardstick;
-// date-time labels 60 us a range, at most 4 x BM_DateTimeLabelsYardstick;
+// CPU time when the ratios were fixed (load 15): value labels 15 us a range
+// with fixed metrics and 40 us with Qt's, at most 0.6 x and 1.5 x
+// BM_ValueLabelsYardstick; date-time labels 60 us a range, at most 5 x
+// BM_DateTimeLabelsYardstick;
 // the panel 1.2 ms (GDI) and 1.5 ms (GDI+), within 2 x
 // BM_PanelDrawYardstick/0 and /1.  The GDI+ value labels and the point
 // labels have no goal of their own.

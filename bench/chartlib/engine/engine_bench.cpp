@@ -3,8 +3,8 @@
 // text measuring against QFontMetrics over the same lines, a mouse move to
 // listeners, the polygon hit test, the callback sort against std::sort, and
 // the parallel loop against a plain loop.
-// Goals, with the ratio each stands for at the yardstick's CPU time on a
-// quiet run: the empty frame within 2 x BM_FillAndCopyYardstick on either
+// Goals, with the ratio each stands for at the yardstick's CPU time when
+// the ratios were fixed (load 15): the empty frame within 2 x BM_FillAndCopyYardstick on either
 // canvas; the sort of a million values 150 ms, at most 1.6 x
 // BM_StdSortMillionYardstick.  The other cases have no goal of their own.
 #include "bench/support/guibench.h"

@@ -5,11 +5,11 @@
 // range of a million points beside binary searches; sorting by labels
 // beside a stable sort of (label, index) pairs.
 // Goals, each with its time and the ratio it stands for at the yardstick's
-// CPU time on a quiet run: 100,000 adds 25 ms one by one and 20 ms in a
-// batch, at most 50 x and 40 x BM_AppendVectorsYardstick/100000; the
-// statistics after one change 2 ms, at most 2.5 x
-// BM_ExtremesAndTotalsYardstick; the sort by labels 30 ms, at most 15 x
-// BM_StableSortPairsYardstick.  A million adds and the visible range have
+// CPU time when the ratios were fixed (load 15): 100,000 adds 25 ms one by
+// one and 20 ms in a batch, at most 40 x and 35 x
+// BM_AppendVectorsYardstick/100000; the statistics after one change 2 ms,
+// at most 2 x BM_ExtremesAndTotalsYardstick; the sort by labels 30 ms, at
+// most 14 x BM_StableSortPairsYardstick.  A million adds and the visible range have
 // no goal of their own.
 #include "bench/support/guibench.h"
 #include "chartlib/canvas/canvasunit.h"

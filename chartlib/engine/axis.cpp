@@ -23,46 +23,16 @@ namespace {
 // Below this the range counts as zero.
 constexpr double ZeroRange = 1e-12;
 
-// Finite ends further apart than the largest double: their difference
-// overflows, so widths and offsets are taken from each end on its own.
-bool widerThanDoubles(double Min, double Max) {
-  return std::isinf(Max - Min) && std::isfinite(Min) && std::isfinite(Max);
-}
-
-// (Value - Origin) * Scale, also where the difference overflows.
-double scaledOffset(double Value, double Origin, double Scale) {
-  if (!widerThanDoubles(Origin, Value)) return (Value - Origin) * Scale;
-  return Value * Scale - Origin * Scale;
-}
+using axis_detail::clampedRound;
+using axis_detail::saturatedAdd;
+using axis_detail::saturatedRound;
+using axis_detail::scaledOffset;
+using axis_detail::widerThanDoubles;
 
 // (Max - Min) / Divisor, also where the difference overflows.
 double spanOver(double Min, double Max, double Divisor) {
   if (!widerThanDoubles(Min, Max)) return (Max - Min) / Divisor;
   return Max / Divisor - Min / Divisor;
-}
-
-// V (at most 2^51 in magnitude) rounded halves to even: adding 1.5 * 2^52
-// leaves no bits below the unit, and the FPU's default mode rounds to even.
-// Inline, it keeps the per-point mapping free of a library call.
-double roundHalfEven(double V) {
-  constexpr double Shift = 6755399441055744.0;
-  return (V + Shift) - Shift;
-}
-
-// V rounded halves to even after clamping to the screen limit.
-Integer clampedRound(double V) {
-  return Integer(roundHalfEven(std::clamp(V, -TeeMaxPixelPos, TeeMaxPixelPos)));
-}
-
-// V rounded halves to even, saturated at the 32-bit range.
-Integer saturatedRound(double V) {
-  if (std::isnan(V)) return 0;
-  return Integer(roundHalfEven(std::clamp(V, double(INT32_MIN), double(INT32_MAX))));
-}
-
-// Pixel + Offset, saturated at the 32-bit range.
-Integer saturatedAdd(Integer Pixel, int64_t Offset) {
-  return Integer(std::clamp<int64_t>(Pixel + Offset, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -574,19 +544,15 @@ void TChartAxis::InternalCalcPositions() {
 }
 
 void TChartAxis::SetCalcPosFunctions() {
-  if (FLogarithmic) {
-    FCalcXPosValue = &TChartAxis::logX;
-    FCalcYPosValue = &TChartAxis::logY;
-  } else if (IDepthAxis) {
-    FCalcXPosValue = FCalcYPosValue = &TChartAxis::depth;
-  } else if (FParentChart && FParentChart->Axes()->FastCalc()) {
-    FCalcXPosValue = &TChartAxis::fastX;
-    FCalcYPosValue = &TChartAxis::fastY;
-  } else {
-    FCalcXPosValue = &TChartAxis::linearX;
-    FCalcYPosValue = &TChartAxis::linearY;
-  }
-  FCalcPosValue = FHorizontal ? FCalcXPosValue : FCalcYPosValue;
+  if (FLogarithmic)
+    FPosMapping = TPosMapping::Logarithmic;
+  else if (IDepthAxis)
+    FPosMapping = TPosMapping::Depth;
+  else if (FParentChart && FParentChart->Axes()->FastCalc())
+    FPosMapping = TPosMapping::Fast;
+  else
+    FPosMapping = TPosMapping::Linear;
+  FPosHorizontal = FHorizontal;
 }
 
 void TChartAxis::AdjustMaxMinRect(const TRect& R) {
@@ -636,38 +602,6 @@ bool TChartAxis::IncDecDateTime(bool Forward, double& Value, double Step, int St
 // ---------------------------------------------------------------------------
 // mapping
 
-Integer TChartAxis::linearX(double Value) const {
-  if (IRangeZero) return ICenterPos;
-  const double P = scaledOffset(Value, IMinimum, IAxisSizeRange);
-  return clampedRound(FInverted ? IEndPos - P : IStartPos + P);
-}
-
-Integer TChartAxis::linearY(double Value) const {
-  if (IRangeZero) return ICenterPos;
-  const double P = scaledOffset(Value, IMinimum, IAxisSizeRange);
-  return clampedRound(FInverted ? IStartPos + P : IEndPos - P);
-}
-
-// The fast pair rounds the offset before adding the end pixel, so it may
-// differ from the linear pair by one pixel.
-Integer TChartAxis::fastX(double Value) const {
-  if (IRangeZero) return ICenterPos;
-  const Integer R = saturatedRound(scaledOffset(Value, IMinimum, IAxisSizeRange));
-  return FInverted ? saturatedAdd(IEndPos, -int64_t(R)) : saturatedAdd(IStartPos, R);
-}
-
-Integer TChartAxis::fastY(double Value) const {
-  if (IRangeZero) return ICenterPos;
-  const Integer R = saturatedRound(scaledOffset(Value, IMinimum, IAxisSizeRange));
-  return FInverted ? saturatedAdd(IStartPos, R) : saturatedAdd(IEndPos, -int64_t(R));
-}
-
-Integer TChartAxis::depth(double Value) const {
-  if (IRangeZero) return ICenterPos;
-  return saturatedRound(FInverted ? scaledOffset(IMaximum, Value, IAxisSizeRange)
-                                  : scaledOffset(Value, IMinimum, IAxisSizeRange));
-}
-
 Integer TChartAxis::logX(double Value) const {
   if (IRangeLog == 0) return ICenterPos;
   if (Value <= 0) return FInverted ? IEndPos : IStartPos;
@@ -683,7 +617,7 @@ Integer TChartAxis::logY(double Value) const {
   return clampedRound(IEndPos - double(saturatedRound(D * IAxisLogSizeRange)));
 }
 
-double TChartAxis::CalcPosPoint(Integer Pixel) const {
+double TChartAxis::calcPosPointOther(Integer Pixel) const {
   const double Along = FInverted ? IEndPos - Pixel : Pixel - IStartPos;
   if (!FLogarithmic) {
     if (IAxisSize < 1) return 0;

@@ -17,6 +17,9 @@
 #include "platform/rtl/collection.h"
 #include "platform/ui/graphics/geometry.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -116,9 +119,10 @@ public:
   // right, or top and bottom) while the axis keeps its full length.
   void AdjustMaxMinRect(const TRect& R);
 
-  Integer CalcPosValue(double Value) const { return (this->*FCalcPosValue)(Value); }
-  Integer CalcXPosValue(double Value) const { return (this->*FCalcXPosValue)(Value); }
-  Integer CalcYPosValue(double Value) const { return (this->*FCalcYPosValue)(Value); }
+  // Value to pixel, inline: series call these once per point.
+  Integer CalcPosValue(double Value) const { return FPosHorizontal ? CalcXPosValue(Value) : CalcYPosValue(Value); }
+  Integer CalcXPosValue(double Value) const;
+  Integer CalcYPosValue(double Value) const;
   // Pixel to value.
   double CalcPosPoint(Integer Pixel) const;
   // Pixels between two values (0 for an empty span).
@@ -400,7 +404,8 @@ protected:
   void DefineProperties(TFiler* Filer) override;
 
 private:
-  using TPosFunction = Integer (TChartAxis::*)(double) const;
+  // The value-to-pixel mapping SetCalcPosFunctions chose.
+  enum class TPosMapping : unsigned char { Linear, Fast, Depth, Logarithmic };
 
   // The chart of an axis made in Collection; whether it stays outside it.
   static TCustomAxisPanel* chartOf(TCollection* Collection);
@@ -485,6 +490,9 @@ private:
   Integer depth(double Value) const;
   Integer logX(double Value) const;
   Integer logY(double Value) const;
+  // CalcPosPoint of a logarithmic axis, an empty one, or a range about as
+  // wide as the doubles.
+  double calcPosPointOther(Integer Pixel) const;
 
   TCustomAxisPanel* FParentChart;
   TChartAxis* FMaster = nullptr;
@@ -505,9 +513,8 @@ private:
   bool IAlternateOn = false;
   std::unique_ptr<TTeeHiddenPen> FMinorGrid;
   std::unique_ptr<TChartCustomAxes> FSubAxes;
-  TPosFunction FCalcPosValue = nullptr;
-  TPosFunction FCalcXPosValue = nullptr;
-  TPosFunction FCalcYPosValue = nullptr;
+  TPosMapping FPosMapping = TPosMapping::Linear;
+  bool FPosHorizontal = false;
 
   bool FAutomatic = true;
   bool FAutomaticMaximum = true;
@@ -561,3 +568,107 @@ private:
   void init();
   bool FLabelsAsTitles = true;
 };
+
+// ---------------------------------------------------------------------------
+// the per-point mapping, inline
+
+namespace axis_detail {
+
+// Finite ends further apart than the largest double: their difference
+// overflows, so widths and offsets are taken from each end on its own.
+inline bool widerThanDoubles(double Min, double Max) {
+  return std::isinf(Max - Min) && std::isfinite(Min) && std::isfinite(Max);
+}
+
+// (Value - Origin) * Scale, also where the difference overflows.
+inline double scaledOffset(double Value, double Origin, double Scale) {
+  if (!widerThanDoubles(Origin, Value)) return (Value - Origin) * Scale;
+  return Value * Scale - Origin * Scale;
+}
+
+// V (at most 2^51 in magnitude) rounded halves to even: adding 1.5 * 2^52
+// leaves no bits below the unit, and the FPU's default mode rounds to even.
+// It keeps the per-point mapping free of a library call.
+inline double roundHalfEven(double V) {
+  constexpr double Shift = 6755399441055744.0;
+  return (V + Shift) - Shift;
+}
+
+// V rounded halves to even after clamping to the screen limit.
+inline Integer clampedRound(double V) {
+  return Integer(roundHalfEven(std::clamp(V, -TeeMaxPixelPos, TeeMaxPixelPos)));
+}
+
+// V rounded halves to even, saturated at the 32-bit range.
+inline Integer saturatedRound(double V) {
+  if (std::isnan(V)) return 0;
+  return Integer(roundHalfEven(std::clamp(V, double(INT32_MIN), double(INT32_MAX))));
+}
+
+// Pixel + Offset, saturated at the 32-bit range.
+inline Integer saturatedAdd(Integer Pixel, int64_t Offset) {
+  return Integer(std::clamp<int64_t>(Pixel + Offset, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace axis_detail
+
+inline Integer TChartAxis::linearX(double Value) const {
+  if (IRangeZero) return ICenterPos;
+  const double P = axis_detail::scaledOffset(Value, IMinimum, IAxisSizeRange);
+  return axis_detail::clampedRound(FInverted ? IEndPos - P : IStartPos + P);
+}
+
+inline Integer TChartAxis::linearY(double Value) const {
+  if (IRangeZero) return ICenterPos;
+  const double P = axis_detail::scaledOffset(Value, IMinimum, IAxisSizeRange);
+  return axis_detail::clampedRound(FInverted ? IStartPos + P : IEndPos - P);
+}
+
+// The fast pair rounds the offset before adding the end pixel, so it may
+// differ from the linear pair by one pixel.
+inline Integer TChartAxis::fastX(double Value) const {
+  if (IRangeZero) return ICenterPos;
+  const Integer R = axis_detail::saturatedRound(axis_detail::scaledOffset(Value, IMinimum, IAxisSizeRange));
+  return FInverted ? axis_detail::saturatedAdd(IEndPos, -int64_t(R)) : axis_detail::saturatedAdd(IStartPos, R);
+}
+
+inline Integer TChartAxis::fastY(double Value) const {
+  if (IRangeZero) return ICenterPos;
+  const Integer R = axis_detail::saturatedRound(axis_detail::scaledOffset(Value, IMinimum, IAxisSizeRange));
+  return FInverted ? axis_detail::saturatedAdd(IStartPos, R) : axis_detail::saturatedAdd(IEndPos, -int64_t(R));
+}
+
+inline Integer TChartAxis::depth(double Value) const {
+  if (IRangeZero) return ICenterPos;
+  return axis_detail::saturatedRound(FInverted ? axis_detail::scaledOffset(IMaximum, Value, IAxisSizeRange)
+                                               : axis_detail::scaledOffset(Value, IMinimum, IAxisSizeRange));
+}
+
+inline Integer TChartAxis::CalcXPosValue(double Value) const {
+  switch (FPosMapping) {
+    case TPosMapping::Linear: return linearX(Value);
+    case TPosMapping::Fast: return fastX(Value);
+    case TPosMapping::Depth: return depth(Value);
+    case TPosMapping::Logarithmic: break;
+  }
+  return logX(Value);
+}
+
+inline Integer TChartAxis::CalcYPosValue(double Value) const {
+  switch (FPosMapping) {
+    case TPosMapping::Linear: return linearY(Value);
+    case TPosMapping::Fast: return fastY(Value);
+    case TPosMapping::Depth: return depth(Value);
+    case TPosMapping::Logarithmic: break;
+  }
+  return logY(Value);
+}
+
+inline double TChartAxis::CalcPosPoint(Integer Pixel) const {
+  if (FLogarithmic || IAxisSize < 1 || axis_detail::widerThanDoubles(IMinimum, IMaximum))
+    return calcPosPointOther(Pixel);
+  const double Along = FInverted ? IEndPos - Pixel : Pixel - IStartPos;
+  const double C = Along * IRange / IAxisSize;
+  if (!std::isfinite(C)) return calcPosPointOther(Pixel);
+  return FHorizontal ? IMinimum + C : IMaximum - C;
+}

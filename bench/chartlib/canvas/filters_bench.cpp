@@ -3,6 +3,10 @@
 // its pixel format; where a plain QImage loop does the same per-pixel work it
 // runs beside it (BM_Loop/...), as the speed a straightforward loop reaches.
 // Figures are pixels per second (items).
+// Goals: the Reverse filter (BM_Filter/4) at most 1.2 x BM_Loop/Reverse;
+// the smooth stretch from 1000 to 500 pixels and from 500 to 1000 at most
+// 1.5 x BM_QImageSmoothScaled of the same sizes, in the process's CPU time.
+// The other cases have no goal of their own.
 #include "bench/support/guibench.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"

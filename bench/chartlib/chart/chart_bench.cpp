@@ -12,7 +12,30 @@
 //     drawn onto a canvas whose drawing slots do nothing (axis texts are
 //     still measured).
 // Each frame is drawn straight onto the bitmap (no buffer copy).
+//
+// Beside them, in the same run, the plain work each stands for:
+// BM_QPainterYardstick draws the frame's parts with a QPainter (Args:
+// antialiased, the 50 value marks with their shadows and arrows, the
+// catalog's gradient panel and wall); BM_QPainterTenThousandRects the
+// 10,000 bars' rectangles and the axis lines; BM_PlainBarLayoutYardstick
+// finds the 100,000 points' extremes, maps every bar to its rectangle and
+// measures every point label with Qt's advances (the bottom axis is sized
+// from the widest of them).
+// Goals, each with its time and the ratio it stands for at the yardstick's
+// CPU time when the ratios were fixed (load 15):
+//   - comparison frame: 1.85 ms on either canvas, about the plain frame's
+//     own time (1.7-2.0 ms aliased with marks), so no layer holds it; at
+//     most 2 x BM_QPainterYardstick/0/1/0 (GDI) and /1/1/0 (GDI+);
+//   - the catalog's look: within 2 x BM_QPainterYardstick/1/0/1 without
+//     marks and BM_QPainterYardstick/1/1/1 with them;
+//   - 10,000 bars: 30 ms, which the plain rectangles alone miss (48-60 ms);
+//     at most 4 x BM_QPainterTenThousandRects;
+//   - the engine's 100,000 bars: 30 ms, at most 1.4 x
+//     BM_PlainBarLayoutYardstick;
+//   - the legend of 100 values adds under 2 ms: BM_ValuesLegendFrame/1 at
+//     most 1.4 x BM_ValuesLegendFrame/0.
 #include "bench/support/guibench.h"
+#include "bench/support/plaintextwidth.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/gdipluscanvas.h"
@@ -34,9 +57,12 @@
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -174,32 +200,101 @@ void BM_ValuesLegendFrame(benchmark::State& State) {
 }
 BENCHMARK(BM_ValuesLegendFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The comparison frame's parts with a plain QPainter: 50 bars, the axis
-// lines, ticks and grid lines, 50 upright years, 8 value labels and two
-// titles.  Argument: antialiased (1) or not (0).
-void paintYardstick(QPainter& P, Integer Bars, bool Texts) {
-  const int Left = 60, Right = 980, Top = 20, Bottom = 530;
-  const double Step = double(Right - Left) / Bars;
-  P.fillRect(0, 0, Width, Height, Qt::white);
-  P.setPen(QColor(0xC0, 0xC0, 0xC0));
-  for (int V = 0; V <= 8; ++V) P.drawLine(Left, Bottom - V * 60, Right, Bottom - V * 60);
+// The comparison frame's parts with a plain QPainter: 50 outlined bars, the
+// wall's frame, the axis lines, 22 value lines with their ticks and labels,
+// a grid line and a tick at each of the 50 upright years, and two titles;
+// with Marks each bar's value in a rounded box with a blended shadow and an
+// arrow; with Gradients the panel and the wall shaded.  Without texts
+// (10,000 bars) only the bars, the frame, the axis and the value lines.
+struct TYardstickParts {
+  bool Texts = true;
+  bool Marks = false;
+  bool Gradients = false;
+};
+
+constexpr int PlotLeft = 60, PlotRight = 980, PlotTop = 20, PlotBottom = 530;
+
+void paintBackground(QPainter& P, bool Gradients) {
+  if (!Gradients) {
+    P.fillRect(0, 0, Width, Height, Qt::white);
+    return;
+  }
+  const QColor Light(0xEA, 0xEA, 0xEA);
+  QLinearGradient Panel(0, 0, 0, Height);
+  Panel.setColorAt(0, Light);
+  Panel.setColorAt(0.5, Light);
+  Panel.setColorAt(1, Qt::white);
+  P.fillRect(0, 0, Width, Height, Panel);
+  QLinearGradient Wall(0, PlotTop, 0, PlotBottom);
+  Wall.setColorAt(0, Light);
+  Wall.setColorAt(1, Qt::white);
+  P.fillRect(PlotLeft, PlotTop, PlotRight - PlotLeft, PlotBottom - PlotTop, Wall);
+}
+
+// A value mark above the bar top (X, Top): arrow, shadow, box and text.
+void paintMark(QPainter& P, int X, int Top, const QString& Text) {
+  const QRect Box(X - 10, Top - 24, 20, 14);
   P.setPen(Qt::black);
-  P.drawLine(Left, Top, Left, Bottom);
-  P.drawLine(Left, Bottom, Right, Bottom);
+  P.drawLine(X, Top, X, Top - 10);
+  P.setPen(Qt::NoPen);
+  P.setBrush(QColor(0x80, 0x80, 0x80, 0x80));
+  P.drawRoundedRect(Box.translated(3, 3), 2, 2);
+  P.setPen(Qt::black);
+  P.setBrush(QColor(0xFF, 0xFF, 0xE1));
+  P.drawRoundedRect(Box, 2, 2);
+  P.drawText(Box, Qt::AlignCenter, Text);
+}
+
+void paintYardstick(QPainter& P, Integer Bars, const TYardstickParts& Parts) {
+  constexpr int ValueLines = 22;
+  const double Step = double(PlotRight - PlotLeft) / Bars;
+  const double LineStep = double(PlotBottom - PlotTop) / (ValueLines - 1);
+  paintBackground(P, Parts.Gradients);
+  P.setPen(QColor(0xC0, 0xC0, 0xC0));
+  for (int V = 0; V < ValueLines; ++V) {
+    const int Y = PlotBottom - int(V * LineStep);
+    P.drawLine(PlotLeft, Y, PlotRight, Y);
+  }
+  if (Parts.Texts)
+    for (Integer I = 0; I < Bars; ++I) {
+      const int X = PlotLeft + int((I + 0.5) * Step);
+      P.drawLine(X, PlotTop, X, PlotBottom);
+    }
+  P.setPen(Qt::black);
+  P.setBrush(Qt::NoBrush);
+  P.drawRect(PlotLeft, PlotTop, PlotRight - PlotLeft, PlotBottom - PlotTop);
+  QFont MarksFont = P.font();
+  MarksFont.setPixelSize(9);
+  const QColor BarFill(0x2F, 0x4F, 0x4F);
   for (Integer I = 0; I < Bars; ++I) {
-    const int X = Left + int(I * Step);
+    const int X = PlotLeft + int(I * Step);
     const int H = count(I) * 12;
-    P.fillRect(X + 2, Bottom - H, std::max(1, int(Step * 0.7)), H, QColor(0x2F, 0x4F, 0x4F));
-    if (!Texts) continue;
-    P.drawLine(X + int(Step / 2), Bottom, X + int(Step / 2), Bottom + 4);
+    const int W = std::max(1, int(Step * 0.7));
+    if (Bars > 1000) {
+      P.fillRect(X + 2, PlotBottom - H, W, H, BarFill);
+      continue;
+    }
+    P.setBrush(BarFill);
+    P.drawRect(X + 2, PlotBottom - H, W, H);
+    if (!Parts.Texts) continue;
+    P.drawLine(X + int(Step / 2), PlotBottom, X + int(Step / 2), PlotBottom + 4);
     P.save();
-    P.translate(X + int(Step / 2) + 4, Bottom + 40);
+    P.translate(X + int(Step / 2) + 4, PlotBottom + 40);
     P.rotate(-90);
     P.drawText(0, 0, QString::number(1975 + I));
     P.restore();
+    if (!Parts.Marks) continue;
+    P.save();
+    P.setFont(MarksFont);
+    paintMark(P, X + int(Step / 2), PlotBottom - H, QString::number(count(I)));
+    P.restore();
   }
-  if (!Texts) return;
-  for (int V = 0; V <= 8; ++V) P.drawText(Left - 30, Bottom - V * 60 + 4, QString::number(V * 5));
+  if (!Parts.Texts) return;
+  for (int V = 0; V < ValueLines; ++V) {
+    const int Y = PlotBottom - int(V * LineStep);
+    P.drawLine(PlotLeft - 4, Y, PlotLeft, Y);
+    P.drawText(PlotLeft - 24, Y + 4, QString::number(V * 2));
+  }
   P.drawText(480, 590, QStringLiteral("Publishing year"));
   P.save();
   P.translate(15, 350);
@@ -208,30 +303,80 @@ void paintYardstick(QPainter& P, Integer Bars, bool Texts) {
   P.restore();
 }
 
+// Arguments: antialiased, value marks, gradients (each 1 or 0).
 void BM_QPainterYardstick(benchmark::State& State) {
   QImage Image(Width, Height, QImage::Format_RGB32);
   QFont Font(QStringLiteral("Liberation Sans"));
   Font.setPixelSize(11);
+  const bool Antialiased = State.range(0) != 0;
+  TYardstickParts Parts;
+  Parts.Marks = State.range(1) != 0;
+  Parts.Gradients = State.range(2) != 0;
   for (auto _ : State) {
     QPainter P(&Image);
-    P.setRenderHint(QPainter::Antialiasing, State.range(0) != 0);
-    P.setRenderHint(QPainter::TextAntialiasing, State.range(0) != 0);
+    P.setRenderHint(QPainter::Antialiasing, Antialiased);
+    P.setRenderHint(QPainter::TextAntialiasing, Antialiased);
     P.setFont(Font);
-    paintYardstick(P, 50, /*Texts=*/true);
+    paintYardstick(P, 50, Parts);
   }
-  State.SetLabel(State.range(0) ? "antialiased" : "aliased");
+  State.SetLabel(std::string(Antialiased ? "antialiased" : "aliased") + (Parts.Marks ? ", marks" : "") +
+                 (Parts.Gradients ? ", gradients" : ""));
 }
-BENCHMARK(BM_QPainterYardstick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QPainterYardstick)
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_QPainterTenThousandRects(benchmark::State& State) {
   QImage Image(Width, Height, QImage::Format_RGB32);
+  TYardstickParts Parts;
+  Parts.Texts = false;
   for (auto _ : State) {
     QPainter P(&Image);
     P.setRenderHint(QPainter::Antialiasing);
-    paintYardstick(P, 10000, /*Texts=*/false);
+    paintYardstick(P, 10000, Parts);
   }
 }
 BENCHMARK(BM_QPainterTenThousandRects)->Unit(benchmark::kMillisecond);
+
+// The engine's part of 100,000 bars done plainly: the extremes of the
+// points, every point label measured in the labels' font (the bottom axis
+// is sized from the widest) unit by unit as the GDI-style canvas measures,
+// and each bar mapped to its rectangle.
+void BM_PlainBarLayoutYardstick(benchmark::State& State) {
+  constexpr int Points = 100000;
+  std::vector<double> X(Points), Y(Points);
+  std::vector<QString> Labels;
+  for (int I = 0; I < Points; ++I) {
+    X[size_t(I)] = I;
+    Y[size_t(I)] = count(I);
+    Labels.push_back(QString::number(1975 + I));
+  }
+  QFont Font(QStringLiteral("Liberation Sans"));
+  Font.setPointSize(8);
+  const QFontMetrics Metrics(Font);
+  for (auto _ : State) {
+    const auto [MinX, MaxX] = std::minmax_element(X.begin(), X.end());
+    const auto [MinY, MaxY] = std::minmax_element(Y.begin(), Y.end());
+    int Widest = 0;
+    for (const QString& L : Labels) Widest = std::max(Widest, PlainTextWidth(Metrics, L));
+    const int Bottom = PlotBottom - Widest;
+    const double ScaleX = (PlotRight - PlotLeft) / (*MaxX - *MinX + 1);
+    const double ScaleY = (Bottom - PlotTop) / (*MaxY - std::min(0.0, *MinY));
+    Int64 Sum = 0;
+    for (size_t I = 0; I < X.size(); ++I) {
+      const int Left = PlotLeft + int((X[I] - *MinX) * ScaleX);
+      const int Top = Bottom - int(Y[I] * ScaleY);
+      Sum += Left ^ Top;
+    }
+    benchmark::DoNotOptimize(Sum);
+  }
+}
+BENCHMARK(BM_PlainBarLayoutYardstick)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

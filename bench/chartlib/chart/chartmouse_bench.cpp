@@ -3,6 +3,9 @@
 // hit test of what lies under the point, over 50 bars and over 10,000,
 // beside a plain loop over the bar rectangles finding the bar under the
 // same points.  Each iteration visits 100 points across the chart rectangle.
+// Goal: over 10,000 bars, 1 ms a move (100 ms an iteration); at the
+// yardstick's CPU time when the ratio was fixed (load 15) that is at most
+// 150 x BM_BarRectanglesLoop/10000.  The 50 bars have no goal of their own.
 #include "bench/support/guibench.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"

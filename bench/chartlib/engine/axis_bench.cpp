@@ -1,6 +1,13 @@
 // The axis' value-to-pixel and pixel-to-value mapping over 10,000,000 values,
-// linear, fast linear and logarithmic, beside a bare multiply-add loop over the same
-// values (the floor any mapping pays for reading and writing them).
+// linear, fast linear and logarithmic, each beside the bare arithmetic of
+// the same mapping over the same values (the floor any mapping pays for
+// reading and writing them): a multiply-add to an integer pixel, a
+// logarithm and a multiply-add, and a pixel's multiply-add back to a value.
+// Goals, a value each: linear 2 ns, fast 1.5 ns, logarithmic 15 ns, pixel
+// to value 3 ns; at the yardsticks' CPU times when the ratios were fixed
+// (load 15), at most 5.5 x BM_MultiplyAddYardstick (linear), 4.5 x the same
+// (fast), 2.5 x BM_LogMultiplyAddYardstick and 3 x
+// BM_PixelMultiplyAddYardstick.
 #include "bench/support/guibench.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"
@@ -13,6 +20,7 @@
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -95,6 +103,29 @@ void BM_MultiplyAddYardstick(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * ValueCount);
 }
 BENCHMARK(BM_MultiplyAddYardstick)->Unit(benchmark::kMillisecond);
+
+void BM_LogMultiplyAddYardstick(benchmark::State& State) {
+  const std::vector<double>& V = values();
+  const double Scale = 1000.0 / std::log(1000.0), Offset = 100;
+  for (auto _ : State) {
+    Integer Sum = 0;
+    for (double X : V) Sum += Integer(Offset + std::log(X) * Scale);
+    benchmark::DoNotOptimize(Sum);
+  }
+  State.SetItemsProcessed(State.iterations() * ValueCount);
+}
+BENCHMARK(BM_LogMultiplyAddYardstick)->Unit(benchmark::kMillisecond);
+
+void BM_PixelMultiplyAddYardstick(benchmark::State& State) {
+  const double Scale = 999.0 / 1000.0, Minimum = 1;
+  for (auto _ : State) {
+    double Sum = 0;
+    for (int I = 0; I < ValueCount; ++I) Sum += Minimum + (I % 1000) * Scale;
+    benchmark::DoNotOptimize(Sum);
+  }
+  State.SetItemsProcessed(State.iterations() * ValueCount);
+}
+BENCHMARK(BM_PixelMultiplyAddYardstick)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,13 +1,25 @@
 // The labels of an axis and a whole drawing of the histogram's axes:
 //   - labels for 10,000 random ranges on a 600-pixel vertical axis (range,
-//     increment, labels) with fixed and with Qt text metrics, and 1,000
-//     date-time ranges, beside a plain loop that formats the same values and
-//     measures them with QFontMetrics;
-//   - the labels of 100,000 points on a 1000-pixel bottom axis;
+//     increment, labels) with fixed and with Qt text metrics, beside a plain
+//     loop that formats the same number of values and measures them with
+//     QFontMetrics; and 1,000 date-time ranges beside the same loop over
+//     QDateTime texts;
+//   - the labels of 100,000 points on a 1000-pixel bottom axis, beside a
+//     plain loop that takes every point text at the axis' thinning step,
+//     measures it and keeps it unless it overlaps the last one kept;
 //   - a 1000 x 600 panel with the histogram's axes, titles, dashed grids and
 //     minor ticks drawn through the GDI and GDI+ canvases, beside QPainter
 //     drawing the same lines and texts, aliased and antialiased.
+// Goals, each with its time and the ratio it stands for at the yardstick's
+// CPU time when the ratios were fixed (load 15): value labels 15 us a range
+// with fixed metrics and 40 us with Qt's, at most 0.6 x and 1.5 x
+// BM_ValueLabelsYardstick; date-time labels 60 us a range, at most 5 x
+// BM_DateTimeLabelsYardstick;
+// the panel 1.2 ms (GDI) and 1.5 ms (GDI+), within 2 x
+// BM_PanelDrawYardstick/0 and /1.  The GDI+ value labels and the point
+// labels have no goal of their own.
 #include "bench/support/guibench.h"
+#include "bench/support/plaintextwidth.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/gdipluscanvas.h"
@@ -27,10 +39,12 @@
 #include "platform/ui/graphics/textengine.h"
 #include "platform/ui/windowing/windowingunit.h"
 
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -141,6 +155,32 @@ void BM_ValueLabelsYardstick(benchmark::State& State) {
 }
 BENCHMARK(BM_ValueLabelsYardstick)->Unit(benchmark::kMillisecond);
 
+// The date-time ranges' yardstick: 12 instants of each range as QDateTime
+// texts in a format that suits its width, measured unit by unit as the GDI
+// canvas measures.
+void BM_DateTimeLabelsYardstick(benchmark::State& State) {
+  const QFontMetrics Metrics(QFont(QStringLiteral("Arial"), 8));
+  const QDateTime Epoch(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+  constexpr double MSecsPerDay = 86400000;
+  const auto Ranges = ranges(1000, 1e-3);
+  for (auto _ : State)
+    for (const auto& [Lo, Hi] : Ranges) {
+      const double Days = Hi - Lo;
+      const QString Format = Days < 1.0 / 1440 ? QStringLiteral("hh:mm:ss")
+                             : Days < 1       ? QStringLiteral("hh:mm")
+                                              : QStringLiteral("dd.MM.yyyy");
+      Integer Widest = 0;
+      for (int I = 0; I < 12; ++I) {
+        const double Day = 45000 + Lo + Days * I / 11;
+        const QString Text = Epoch.addMSecs(qint64(Day * MSecsPerDay)).toString(Format);
+        Widest = std::max(Widest, Integer(PlainTextWidth(Metrics, Text)));
+      }
+      benchmark::DoNotOptimize(Widest);
+    }
+  State.SetItemsProcessed(State.iterations() * Integer(Ranges.size()));
+}
+BENCHMARK(BM_DateTimeLabelsYardstick)->Unit(benchmark::kMillisecond);
+
 void BM_PointLabels(benchmark::State& State) {
   TBenchPanel Panel(nullptr);
   TBitmap Bitmap;
@@ -162,6 +202,35 @@ void BM_PointLabels(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_PointLabels)->Unit(benchmark::kMillisecond);
+
+// The point labels' yardstick: the same 100,000 texts at the same thinning
+// step (twice the points over the pixels), each placed on the 1000 pixels,
+// measured and kept as a label when it clears the last one kept by the
+// axis' separation of 10 %.
+void BM_PointLabelsYardstick(benchmark::State& State) {
+  constexpr int Points = 100000, Pixels = 1000, Separation = 10;
+  std::vector<QString> Texts;
+  for (int I = 0; I < Points; ++I) Texts.push_back(QString::number(I));
+  const QFontMetrics Metrics(QFont(QStringLiteral("Arial"), 8));
+  const int Step = int(std::nearbyint(2.0 * Points / Pixels));
+  const double Scale = double(Pixels) / (Points - 1);
+  std::vector<std::pair<int, QString>> Labels;
+  for (auto _ : State) {
+    Labels.clear();
+    int PrevPos = 0, PrevHalf = 0;
+    for (int I = 0; I < Points; I += Step) {
+      const int Pos = int(std::nearbyint(I * Scale));
+      const int Width = PlainTextWidth(Metrics, Texts[size_t(I)]);
+      const int Half = (Width + Width * 2 * Separation / 100) / 2;
+      if (!Labels.empty() && std::abs(Pos - PrevPos) < PrevHalf + Half) continue;
+      Labels.emplace_back(Pos, Texts[size_t(I)]);
+      PrevPos = Pos;
+      PrevHalf = Half;
+    }
+    benchmark::DoNotOptimize(Labels.data());
+  }
+}
+BENCHMARK(BM_PointLabelsYardstick)->Unit(benchmark::kMillisecond);
 
 // The histogram's axes on a 1000 x 600 panel.
 void histogram(TBenchPanel& P) {

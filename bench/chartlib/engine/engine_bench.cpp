@@ -1,9 +1,14 @@
 // The chart panel's fixed costs, each beside its yardstick: an empty frame
 // against a plain fill-and-copy of the same size, a repaint from the buffer,
-// text measuring, a mouse move to listeners, the polygon hit test, the
-// callback sort against std::sort, and the parallel loop against a plain
-// loop.
+// text measuring against QFontMetrics over the same lines, a mouse move to
+// listeners, the polygon hit test, the callback sort against std::sort, and
+// the parallel loop against a plain loop.
+// Goals, with the ratio each stands for at the yardstick's CPU time when
+// the ratios were fixed (load 15): the empty frame within 2 x BM_FillAndCopyYardstick on either
+// canvas; the sort of a million values 150 ms, at most 1.6 x
+// BM_StdSortMillionYardstick.  The other cases have no goal of their own.
 #include "bench/support/guibench.h"
+#include "bench/support/plaintextwidth.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/gdipluscanvas.h"
@@ -17,6 +22,7 @@
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -93,6 +99,22 @@ void BM_MultiLineTextSize(benchmark::State& State) {
   for (auto _ : State) benchmark::DoNotOptimize(Panel.MultiLineTextSize(Text, ttfNormal, Lines));
 }
 BENCHMARK(BM_MultiLineTextSize);
+
+// The same three lines split at their breaks and measured unit by unit in
+// the canvas's default font: the widest line and the lines' heights.
+void BM_QFontMetricsLinesYardstick(benchmark::State& State) {
+  const QFontMetrics Metrics(QFont(QStringLiteral("Arial"), 8));
+  const QString Text = QStringLiteral("First line\r\nSecond, longer line\r\nThird");
+  for (auto _ : State) {
+    int Width = 0, Height = 0;
+    for (QStringView Line : QStringView(Text).split(QStringLiteral("\r\n"))) {
+      Width = std::max(Width, PlainTextWidth(Metrics, Line));
+      Height += Metrics.height();
+    }
+    benchmark::DoNotOptimize(Width + Height);
+  }
+}
+BENCHMARK(BM_QFontMetricsLinesYardstick);
 
 // A mouse move to Arg listeners (0: nothing is built).
 void BM_MouseMoveToListeners(benchmark::State& State) {

@@ -1,8 +1,16 @@
 // A series' points: adds in X order with a label and a colour (outside and
 // inside a batch) beside appending the same data to plain vectors; the
-// statistics of a value list after one change; the visible range of a
-// million points beside binary searches; sorting by labels beside a stable
-// sort of (label, index) pairs.
+// statistics of a value list after one change beside one plain pass that
+// finds the extremes and totals of the same million values; the visible
+// range of a million points beside binary searches; sorting by labels
+// beside a stable sort of (label, index) pairs.
+// Goals, each with its time and the ratio it stands for at the yardstick's
+// CPU time when the ratios were fixed (load 15): 100,000 adds 25 ms one by
+// one and 20 ms in a batch, at most 40 x and 35 x
+// BM_AppendVectorsYardstick/100000; the statistics after one change 2 ms,
+// at most 2 x BM_ExtremesAndTotalsYardstick; the sort by labels 30 ms, at
+// most 14 x BM_StableSortPairsYardstick.  A million adds and the visible range have
+// no goal of their own.
 #include "bench/support/guibench.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"
@@ -19,6 +27,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -79,6 +88,26 @@ void BM_StatisticsAfterOneChange(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_StatisticsAfterOneChange)->Unit(benchmark::kMillisecond);
+
+// One value of a million changed, then one pass for the least, the
+// greatest, the total and the total of magnitudes.
+void BM_ExtremesAndTotalsYardstick(benchmark::State& State) {
+  std::vector<double> Values(1000000);
+  for (size_t I = 0; I < Values.size(); ++I) Values[I] = double(I);
+  size_t Step = 0;
+  for (auto _ : State) {
+    Values[Step++ % Values.size()] = 5;
+    double Min = Values[0], Max = Values[0], Total = 0, TotalAbs = 0;
+    for (double V : Values) {
+      Min = std::min(Min, V);
+      Max = std::max(Max, V);
+      Total += V;
+      TotalAbs += std::abs(V);
+    }
+    benchmark::DoNotOptimize(Min + Max + Total + TotalAbs);
+  }
+}
+BENCHMARK(BM_ExtremesAndTotalsYardstick)->Unit(benchmark::kMillisecond);
 
 // 1,000,000 ascending X values, the middle third shown on the bottom axis.
 void BM_VisibleRange(benchmark::State& State) {

@@ -6,6 +6,12 @@
 //     beside QPainter drawing as many rounded rectangles, texts and lines;
 //   - mark texts: the default value text of 100,000 points beside formatting
 //     the same values with QString::number.
+// Goals, each with its time and the ratio it stands for at the yardstick's
+// CPU time when the ratios were fixed (load 15): the mark texts 50 ms, at
+// most 4.5 x BM_QStringNumberYardstick; the marks' pass 15 ms and at most
+// 3 x BM_MarksPassYardstick; the series adds under 0.05 ms to the frame
+// with 50 points and under 2 ms with 10,000, so BM_Frame/50/1 at most
+// 1.2 x BM_Frame/50/0 and BM_Frame/10000/1 at most 9 x BM_Frame/10000/0.
 #include "bench/support/guibench.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"

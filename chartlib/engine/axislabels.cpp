@@ -375,13 +375,6 @@ double roundedToStep(double V, double Step) {
   return std::isfinite(Rounded) ? Rounded : V;
 }
 
-// More points than the axis has pixels are thinned to about two a pixel
-// before any label text is measured: the step between the points taken.
-Integer thinningStep(double Points, Integer Pixels) {
-  if (Pixels <= 0 || Points <= Pixels) return 1;
-  return std::max<Integer>(1, Integer(std::nearbyint(2 * Points / Pixels)));
-}
-
 }  // namespace
 
 Integer TChartAxis::labelsAngle() const { return ((FLabels->Angle() % 360) + 360) % 360; }
@@ -445,16 +438,10 @@ Integer TChartAxis::valueLabelsWidth(Integer& LineFactor) {
 Integer TChartAxis::pointTextsWidth() {
   Integer Result = 0;
   const TTextFormat Format = LabelsFormat()->TextFormat();
-  const Integer Pixels = FHorizontal ? FParentChart->ChartWidth() : FParentChart->ChartHeight();
   for (Integer S = 0; S < FParentChart->SeriesCount(); ++S) {
     TChartSeries* Series = FParentChart->GetSeries(S);
     if (!Series->Active()) continue;
-    // only the texts the labels are chosen from, thinned as pointLabels
-    // thins them: measuring every one of many points costs more than the
-    // rest of the layout
-    const bool Thins = !FParentChart->OnGetAxisLabel && !Series->HasEmptyLabel();
-    const Integer Step = Thins ? thinningStep(Series->Count(), Pixels) : 1;
-    for (Integer I = 0; I < Series->Count(); I += Step) {
+    for (Integer I = 0; I < Series->Count(); ++I) {
       String Text = I < Series->Labels()->Count() ? Series->Labels()->GetLabel(I) : String();
       if (FParentChart->OnGetAxisLabel) FParentChart->OnGetAxisLabel(this, Series, I, Text);
       Integer Lines = 1;
@@ -704,8 +691,11 @@ void TChartAxis::pointLabels(TAxisLabelStyle Style) {
 
   // thin very many points before any text is measured
   Integer Step = 1;
-  if (!FParentChart->OnGetAxisLabel && !AnyEmpty)
-    Step = thinningStep(double(Last) - First + 1, FHorizontal ? FParentChart->ChartWidth() : FParentChart->ChartHeight());
+  if (!FParentChart->OnGetAxisLabel && !AnyEmpty) {
+    const double N = double(Last) - First + 1;
+    const Integer L = FHorizontal ? FParentChart->ChartWidth() : FParentChart->ChartHeight();
+    if (L > 0 && N > L) Step = std::max<Integer>(1, Integer(std::nearbyint(2 * N / L)));
+  }
   const Integer A = labelsAngle();
   const bool MeasureWidth = FHorizontal != (A == 90 || A == 270);
   TCanvas3D* Canvas = FParentChart->Canvas();

@@ -228,50 +228,6 @@ TEST_F(AxisPanelTest, PointTextsAreThinnedAndKeptApart) {
   EXPECT_EQ(B->Items()->Count(), 501) << "an empty text: every point is asked, one label per pixel";
 }
 
-// The room across the axis for point texts is measured over the texts the
-// labels are chosen from: with more points than pixels only those at the
-// thinning step (every 20th of 5,000 on 500 pixels), else every one.  So no
-// drawn label is wider than the room, and a text no label can show takes
-// none.
-TEST_F(AxisPanelTest, PointTextsRoomCountsTheTextsLabelsAreChosenFrom) {
-  struct Case {
-    const char* Name;
-    Integer Points;
-    Integer WideAt;
-    bool EmptyText;
-    bool Counts;
-  } Cases[] = {
-      {"many points, the wide text thinned out", 5000, 7, false, false},
-      {"many points, the wide text at the step", 5000, 40, false, true},
-      {"fewer points than pixels", 300, 7, false, true},
-      {"an empty text: every point is asked", 5000, 7, true, true},
-  };
-  TChartAxis* B = bottom();
-  B->SetLabelsAngle(90);
-  Panel->SetBounds(0, 0, 500, 600);
-  Panel->ChartRect = TRect(0, 0, 500, 600);
-  Panel->ReCalcWidthHeight();
-  TCanvas3D* C = Panel->Canvas();
-  const String Wide = QStringLiteral("a much wider text");
-  TChartSeries* Previous = nullptr;
-  for (const Case& K : Cases) {
-    SCOPED_TRACE(K.Name);
-    if (Previous) Previous->SetActive(false);
-    TChartSeries* S = Panel->addSeries(std::vector<double>(size_t(K.Points), 1.0));
-    Previous = S;
-    for (Integer I = 0; I < K.Points; ++I) S->SetXLabel(I, IntToStr(I % 10));
-    S->SetXLabel(K.WideAt, Wide);
-    if (K.EmptyText) S->SetXLabel(K.WideAt + 1, String());
-    layout(B);
-    Panel->AssignFontToCanvas(B->LabelsFont());
-    const Integer Room = B->MaxLabelsWidth();
-    EXPECT_EQ(Room, K.Counts ? C->TextWidth(Wide) : C->TextWidth("0"));
-    B->CalcLabels();
-    ASSERT_GT(B->Items()->Count(), 0);
-    for (Integer I = 0; I < B->Items()->Count(); ++I) EXPECT_LE(C->TextWidth(B->Items()->Get(I)->Text()), Room);
-  }
-}
-
 // The histogram's bottom axis: a year per bar, turned upright.
 TEST_F(AxisPanelTest, UprightYearsKeepApart) {
   TChartAxis* B = bottom();

@@ -294,7 +294,8 @@ void TBinaryToText::writeFloat(TValue Value, const char* Suffix) {
 // Cyrillic, and Qt's general decoder took a third of the conversion.
 bool TBinaryToText::decodedUtf8(const unsigned char* Bytes, int Count) {
   FDecoded.resize(std::size_t(Count));  // a unit per byte at most
-  const std::ptrdiff_t Units = DecodeWellFormedUtf8(Bytes, std::size_t(Count), FDecoded.data(), FDecoded.size());
+  const std::ptrdiff_t Units =
+      DecodeWellFormedUtf8(Bytes, std::size_t(Count), FDecoded.data(), FDecoded.size()).Units;
   if (Units < 0) return false;
   FDecoded.resize(std::size_t(Units));
   return true;
@@ -980,9 +981,8 @@ public:
     return FReadCount + FUsed + (FWriterClosed ? 0 : UnknownRest);
   }
 
-  // Each side's end, closed once it is done or has Failed.
-  void CloseWriting(bool Failed) { close(FWriterClosed, Failed, TSide::Writer); }
-  void CloseReading(bool Failed) { close(FReaderClosed, Failed, TSide::Reader); }
+  // Side's end (the writer's or the reader's), closed once it is done or has Failed.
+  void Close(TSide Side, bool Failed) { close(Side == TSide::Writer ? FWriterClosed : FReaderClosed, Failed, Side); }
   // The side whose failure came first, when one failed.
   TSide FirstFailure() const { return FFirstFailure; }
 
@@ -1031,41 +1031,40 @@ private:
 
 using TPipeSide = std::function<void(TStream* Pipe)>;
 
+// One side of the pipe: its work, which end it holds, and its failure.
+struct TPipeRun {
+  const TPipeSide& Work;
+  TPipeStream::TSide End;
+  std::exception_ptr Error;
+};
+
+// Runs Run's work and closes its end, keeping a failure for the caller.
+void runSide(TPipeRun& Run, TPipeStream& Pipe) {
+  bool Failed = false;
+  try {
+    Run.Work(&Pipe);
+  } catch (...) {
+    Run.Error = std::current_exception();
+    Failed = true;
+  }
+  Pipe.Close(Run.End, Failed);
+}
+
 // Runs Write, which writes the pipe, and Read, which reads it, one on this
 // thread and the other on a second one, and raises the failure that came
 // first: the other side's failure only followed from its end being closed.
 void runThroughPipe(const TPipeSide& Write, const TPipeSide& Read, bool WriteHere) {
   TPipeStream Pipe;
-  std::exception_ptr WriteError;
-  std::exception_ptr ReadError;
-  auto writeSide = [&] {
-    try {
-      Write(&Pipe);
-      Pipe.CloseWriting(/*Failed=*/false);
-    } catch (...) {
-      WriteError = std::current_exception();
-      Pipe.CloseWriting(/*Failed=*/true);
-    }
-  };
-  auto readSide = [&] {
-    try {
-      Read(&Pipe);
-      Pipe.CloseReading(/*Failed=*/false);
-    } catch (...) {
-      ReadError = std::current_exception();
-      Pipe.CloseReading(/*Failed=*/true);
-    }
-  };
-  using TRun = std::function<void()>;
-  std::thread Other(WriteHere ? TRun(readSide) : TRun(writeSide));
-  if (WriteHere)
-    writeSide();
-  else
-    readSide();
+  TPipeRun Writing{Write, TPipeStream::TSide::Writer, nullptr};
+  TPipeRun Reading{Read, TPipeStream::TSide::Reader, nullptr};
+  TPipeRun& Here = WriteHere ? Writing : Reading;
+  TPipeRun& There = WriteHere ? Reading : Writing;
+  std::thread Other([&There, &Pipe] { runSide(There, Pipe); });
+  runSide(Here, Pipe);
   Other.join();
-  if (WriteError && (!ReadError || Pipe.FirstFailure() == TPipeStream::TSide::Writer))
-    std::rethrow_exception(WriteError);
-  if (ReadError) std::rethrow_exception(ReadError);
+  if (Writing.Error && (!Reading.Error || Pipe.FirstFailure() == TPipeStream::TSide::Writer))
+    std::rethrow_exception(Writing.Error);
+  if (Reading.Error) std::rethrow_exception(Reading.Error);
 }
 
 }  // namespace

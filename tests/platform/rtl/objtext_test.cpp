@@ -237,7 +237,9 @@ TEST(ObjectTextTest, ValuesAtTheEdgesOfTheirTextRoundTrip) {
     const QByteArray Binary = bytesOf(Stream);
     const QByteArray Text = toText(Binary);
     EXPECT_EQ(Text, "object A: TA\r\n  X = " + C.Text + "\r\nend\r\n");
-    if (C.RoundTrips) EXPECT_EQ(toBinary(Text).toHex(), Binary.toHex());
+    if (C.RoundTrips) {
+      EXPECT_EQ(toBinary(Text).toHex(), Binary.toHex());
+    }
   }
 }
 

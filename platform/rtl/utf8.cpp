@@ -10,6 +10,12 @@ constexpr std::size_t WordBytes = sizeof(std::uint64_t);
 
 bool isContinuation(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
 
+bool isAsciiWord(const unsigned char* P) {
+  std::uint64_t Word;
+  std::memcpy(&Word, P, WordBytes);
+  return !(Word & HighBits);
+}
+
 // The length of the well-formed sequence of three or four bytes led by P[0]
 // (at most Left bytes long), 0 when it is ill formed; Code gets its code
 // point.
@@ -55,9 +61,7 @@ TUtf8Decoded DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count,
     const unsigned char Lead = *P;
     if (Lead < 0x80) {
       // ASCII a word at a time where it runs on, as it does in Latin script.
-      std::uint64_t Word;
-      if (std::size_t(Last - P) >= WordBytes && std::size_t(End - Out) >= WordBytes &&
-          (std::memcpy(&Word, P, WordBytes), !(Word & HighBits))) {
+      if (std::size_t(Last - P) >= WordBytes && std::size_t(End - Out) >= WordBytes && isAsciiWord(P)) {
         for (std::size_t I = 0; I < WordBytes; ++I) Out[I] = P[I];
         P += WordBytes;
         Out += WordBytes;

@@ -18,8 +18,6 @@
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/strutils.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -399,18 +397,6 @@ bool isAsciiBytes(QByteArrayView Bytes) {
   return Bits < 0x80;
 }
 
-// UTF-8 decoded as TReader::DecodeString decodes it (a leading byte-order
-// mark kept as a char), into a buffer kept for the next text on this thread:
-// a String for each would cost an allocation.  Valid until the next call.
-QStringView decodedUtf8(QByteArrayView Bytes) {
-  thread_local std::vector<QChar> Buffer;
-  QStringDecoder Decoder(QStringConverter::Utf8,
-                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-  Buffer.resize(std::size_t(Decoder.requiredSpace(Bytes.size())));
-  const QChar* End = Decoder.appendToBuffer(Buffer.data(), Bytes);
-  return QStringView(Buffer.data(), End - Buffer.data());
-}
-
 // The types written as raw bytes, kind-less ones included.
 bool isBinaryStreamType(TFieldType Type) {
   switch (Type) {
@@ -490,7 +476,7 @@ void TMTDataFieldEh::ReadRowValue(TRecDataValues& Row, std::size_t Index, TReade
   if (Tag != vaWString && isAsciiBytes(Bytes))
     Row.SetText(Index, QLatin1StringView(Bytes));
   else if (Tag == vaUTF8String)
-    Row.SetText(Index, decodedUtf8(Bytes));
+    Row.SetUtf8(Index, Bytes.data(), std::size_t(Bytes.size()));
   else
     Row.Set(Index, Variant(TReader::DecodeString(Tag, Bytes)));
 }

@@ -11,6 +11,7 @@
 #include <limits>
 #include <new>
 #include <utility>
+#include <vector>
 
 // A Variant owns at most a pointer to a shared cell and never points to
 // itself, so a block holding variants may be moved bytewise (realloc).
@@ -29,72 +30,19 @@ bool fitsLatin1(const char16_t* Units, std::size_t Count) {
 
 std::size_t alignUp(std::size_t Offset, std::size_t To) { return (Offset + To - 1) / To * To; }
 
-// UTF-8, as the database hands text over.  Only well-formed sequences
-// (Unicode's table of them) are decoded here; anything else, and a
-// byte-order mark at the start, is left to QString::fromUtf8, so a stored
-// text is always what that decoder would make of the bytes.
-constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
+// UTF-8, as the database and the component streams hand text over.  Only
+// well-formed sequences are decoded here; anything else, and a byte-order
+// mark at the start, is left to QString::fromUtf8, so a stored text is
+// always what that decoder would make of the bytes.  The units go to a
+// buffer kept for the next text on this thread (a unit per byte at most),
+// from which the row takes them at the width the decoding found.
+thread_local std::vector<char16_t> DecodedUnits;
 
-bool isContinuation(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
-
-// The characters of the text when every one is below 256 (ASCII, and
-// two-byte sequences led by C2 or C3), else -1.
-std::ptrdiff_t latin1Length(const unsigned char* P, std::size_t Bytes) {
-  std::size_t I = 0;
-  std::size_t Length = 0;
-  while (I < Bytes) {
-    std::uint64_t Word;
-    if (I + sizeof Word <= Bytes) {
-      std::memcpy(&Word, P + I, sizeof Word);
-      if (!(Word & HighBits)) {
-        I += sizeof Word;
-        Length += sizeof Word;
-        continue;
-      }
-    }
-    const unsigned char Byte = P[I];
-    if (Byte < 0x80) {
-      ++I;
-    } else if ((Byte == 0xC2 || Byte == 0xC3) && I + 1 < Bytes && isContinuation(P[I + 1])) {
-      I += 2;
-    } else {
-      return -1;
-    }
-    ++Length;
-  }
-  return std::ptrdiff_t(Length);
-}
-
-// Writes the Latin-1 bytes of a text latin1Length accepted.
-void copyLatin1(const unsigned char* P, std::size_t Bytes, unsigned char* Out) {
-  for (std::size_t I = 0; I < Bytes; ++Out) {
-    const unsigned char Byte = P[I];
-    if (Byte < 0x80) {
-      *Out = Byte;
-      ++I;
-    } else {
-      *Out = static_cast<unsigned char>(((Byte & 0x03) << 6) | (P[I + 1] & 0x3F));
-      I += 2;
-    }
-  }
-}
-
-// The UTF-16 units a well-formed text decodes to: one per sequence, two
-// for a four-byte one.
-std::size_t utf16Units(const unsigned char* P, std::size_t Bytes) {
-  std::size_t Units = 0;
-  for (std::size_t I = 0; I < Bytes; ++I) Units += std::size_t(!isContinuation(P[I])) + std::size_t(P[I] >= 0xF0);
-  return Units;
-}
-
-// Decodes a well-formed text into Out (room for Room units); the units
-// written, or -1 when the text is not one to decode here.  A leading
-// byte-order mark is left to QString::fromUtf8, so that the stored value
-// stays what that decoder makes of it.
-std::ptrdiff_t decodeUtf8(const unsigned char* P, std::size_t Bytes, char16_t* Out, std::size_t Room) {
+TUtf8Decoded decodeUtf8(const unsigned char* P, std::size_t Bytes) {
   constexpr unsigned char Bom[] = {0xEF, 0xBB, 0xBF};
-  if (Bytes >= sizeof Bom && std::memcmp(P, Bom, sizeof Bom) == 0) return -1;
-  return DecodeWellFormedUtf8(P, Bytes, Out, Room);
+  if (Bytes >= sizeof Bom && std::memcmp(P, Bom, sizeof Bom) == 0) return {-1, false};
+  if (DecodedUnits.size() < Bytes) DecodedUnits.resize(Bytes);
+  return DecodeWellFormedUtf8(P, Bytes, DecodedUnits.data(), Bytes);
 }
 
 // The text bytes of the last row filled and shrunk on this thread.  Rows of
@@ -305,7 +253,10 @@ void TRecDataValues::setTextRef(std::size_t Index, std::size_t Offset, std::size
 bool TRecDataValues::storeText(std::size_t Index, QStringView Text) {
   const auto* Units = Text.utf16();
   const std::size_t Length = std::size_t(Text.size());
-  const bool Latin1 = fitsLatin1(Units, Length);
+  return storeUnits(Index, Units, Length, fitsLatin1(Units, Length));
+}
+
+bool TRecDataValues::storeUnits(std::size_t Index, const char16_t* Units, std::size_t Length, bool Latin1) {
   const std::size_t Bytes = Latin1 ? Length : Length * 2;
   if (!hasRoomFor(Bytes)) return false;
   reserveText(Bytes);
@@ -330,25 +281,8 @@ bool TRecDataValues::storeLatin1(std::size_t Index, QLatin1StringView Text) {
 }
 
 bool TRecDataValues::storeUtf8(std::size_t Index, const unsigned char* Utf8, std::size_t Bytes) {
-  const std::ptrdiff_t Latin1Length = latin1Length(Utf8, Bytes);
-  if (Latin1Length >= 0) {
-    if (!hasRoomFor(std::size_t(Latin1Length))) return false;
-    reserveText(std::size_t(Latin1Length));
-    const std::size_t Offset = header()->End;
-    copyLatin1(Utf8, Bytes, FBlock + Offset);
-    setTextRef(Index, Offset, std::size_t(Latin1Length), TKind::Latin1);
-    return true;
-  }
-  // Exact for well-formed text; decoding stops at an ill-formed one before
-  // it could write past the room.
-  const std::size_t Units = utf16Units(Utf8, Bytes);
-  if (!hasRoomFor(Units * 2)) return false;
-  reserveText(Units * 2);
-  const std::size_t Offset = alignUp(header()->End, 2);
-  if (decodeUtf8(Utf8, Bytes, reinterpret_cast<char16_t*>(FBlock + Offset), Units) != std::ptrdiff_t(Units))
-    return false;
-  setTextRef(Index, Offset, Units, TKind::Utf16);
-  return true;
+  const TUtf8Decoded Text = decodeUtf8(Utf8, Bytes);
+  return Text.Units >= 0 && storeUnits(Index, DecodedUnits.data(), std::size_t(Text.Units), Text.Latin1);
 }
 
 void TRecDataValues::Set(std::size_t Index, Variant&& Value) {
@@ -364,10 +298,11 @@ void TRecDataValues::Set(std::size_t Index, Variant&& Value) {
 
 std::size_t TRecDataValues::Utf8TextRoom(const char* Utf8, std::size_t Bytes) {
   if (Bytes == 0) return 0;
-  const auto* P = reinterpret_cast<const unsigned char*>(Utf8);
-  const std::ptrdiff_t Latin1Length = latin1Length(P, Bytes);
-  // reserveText keeps a byte for aligning each text.
-  return (Latin1Length >= 0 ? std::size_t(Latin1Length) : utf16Units(P, Bytes) * 2) + 1;
+  const TUtf8Decoded Text = decodeUtf8(reinterpret_cast<const unsigned char*>(Utf8), Bytes);
+  // Ill-formed bytes decode to a unit each at most; reserveText keeps a byte
+  // for aligning each text.
+  if (Text.Units < 0) return Bytes * 2 + 1;
+  return (Text.Latin1 ? std::size_t(Text.Units) : std::size_t(Text.Units) * 2) + 1;
 }
 
 void TRecDataValues::SetUtf8(std::size_t Index, const char* Utf8, std::size_t Bytes) {

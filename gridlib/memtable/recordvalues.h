@@ -137,6 +137,9 @@ private:
   bool hasRoomFor(std::size_t Bytes) const;
   // False, with nothing changed, when the block could not describe the text.
   bool storeText(std::size_t Index, QStringView Text);
+  // Length UTF-16 units held elsewhere, stored one byte each when Latin1
+  // (every unit below 256).
+  bool storeUnits(std::size_t Index, const char16_t* Units, std::size_t Length, bool Latin1);
   bool storeLatin1(std::size_t Index, QLatin1StringView Text);
   // False, with no value changed, when the block could not describe the
   // text or the bytes are not well-formed UTF-8 that decodes plainly.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <charconv>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -294,7 +295,8 @@ void TBinaryToText::writeFloat(TValue Value, const char* Suffix) {
 // Cyrillic, and Qt's general decoder took a third of the conversion.
 bool TBinaryToText::decodedUtf8(const unsigned char* Bytes, int Count) {
   FDecoded.resize(std::size_t(Count));  // a unit per byte at most
-  const std::ptrdiff_t Units = DecodeWellFormedUtf8(Bytes, std::size_t(Count), FDecoded.data(), FDecoded.size());
+  const std::ptrdiff_t Units =
+      DecodeWellFormedUtf8(Bytes, std::size_t(Count), FDecoded.data(), FDecoded.size()).Units;
   if (Units < 0) return false;
   FDecoded.resize(std::size_t(Units));
   return true;
@@ -401,6 +403,25 @@ void TBinaryToText::convertCollection() {
 
 enum class TToken { EndOfText, Symbol, String, Integer, Float, Char };
 
+// The first quote, CR or LF in Text from Pos on, or Size: where a quoted
+// run ends.  Eight bytes at a time, as quoted runs are most of a table's
+// text: a word holds one of the three when its bytes xor-ed with it have a
+// zero byte.
+qsizetype quotedRunEnd(const char* Text, qsizetype Pos, qsizetype Size) {
+  constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t Highs = Ones * 0x80;
+  const auto holds = [](std::uint64_t Word, unsigned char Byte) {
+    const std::uint64_t Xored = Word ^ (Ones * Byte);
+    return (Xored - Ones) & ~Xored & Highs;
+  };
+  for (std::uint64_t Word; Pos + qsizetype(sizeof Word) <= Size; Pos += qsizetype(sizeof Word)) {
+    std::memcpy(&Word, Text + Pos, sizeof Word);
+    if (holds(Word, '\'') | holds(Word, '\r') | holds(Word, '\n')) break;
+  }
+  while (Pos < Size && Text[Pos] != '\'' && Text[Pos] != '\r' && Text[Pos] != '\n') ++Pos;
+  return Pos;
+}
+
 // Splits the text form into tokens.  A string token joins adjacent quoted
 // parts and #codes; a number token keeps its text and its suffix.  The
 // parser reads the bytes themselves, in Encoding from Start on: the syntax
@@ -443,6 +464,8 @@ private:
   static bool isDigit(Char C) { return C >= u'0' && C <= u'9'; }
   static bool isHexDigit(Char C) { return isDigit(C) || (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F'); }
   static int hexValue(Char C) { return isDigit(C) ? C.unicode() - u'0' : (C.unicode() | 0x20) - u'a' + 10; }
+  // The value of a decimal digit, or with Hex of a hex one; -1 for another char.
+  static int digitValue(Char C, bool Hex) { return (Hex ? isHexDigit(C) : isDigit(C)) ? hexValue(C) : -1; }
   // The bytes of the identifier char at I (a letter, '_', or past the first
   // a digit), 0 when there is none there.
   qsizetype identCharLength(qsizetype I, bool First) const;
@@ -483,11 +506,17 @@ void TParser::Error(const String& Message) const {
   throw EParserError(QStringLiteral("Line %d: %s"), {FTokenLine, Message});
 }
 
+// Locals, not members, in the loop: the text's chars could alias them, so
+// the members would be stored at every byte of a table's indentation.
 void TParser::skipBlanks() {
-  while (FPos < FText.size() && at(FPos) <= u' ') {
-    if (at(FPos) == u'\n') ++FLine;
-    ++FPos;
-  }
+  const char* const Text = FText.constData();
+  const qsizetype Size = FText.size();
+  qsizetype Pos = FPos;
+  int Line = FLine;
+  for (; Pos < Size && static_cast<unsigned char>(Text[Pos]) <= ' '; ++Pos)
+    if (Text[Pos] == '\n') ++Line;
+  FPos = Pos;
+  FLine = Line;
 }
 
 qsizetype TParser::identCharLength(qsizetype I, bool First) const {
@@ -569,29 +598,30 @@ void TParser::readString() {
 // A quoted part, where '' stands for a quote; its runs are appended whole.
 void TParser::readQuoted() {
   qsizetype RunStart = ++FPos;
-  for (;; ++FPos) {
-    if (FPos >= FText.size() || at(FPos) == u'\r' || at(FPos) == u'\n') Error(QStringLiteral("Unterminated string"));
-    if (at(FPos) != u'\'') continue;
+  for (;;) {
+    FPos = quotedRunEnd(FText.constData(), FPos, FText.size());
+    if (at(FPos) != u'\'') Error(QStringLiteral("Unterminated string"));  // a line break or the end
     appendText(RunStart, FPos + 1);
     if (at(FPos + 1) != u'\'') break;
-    ++FPos;
-    RunStart = FPos + 1;
+    FPos += 2;
+    RunStart = FPos;
   }
   FTokenString.chop(1);  // the closing quote
   ++FPos;
 }
 
-// #code, decimal or $hex, for one UTF-16 unit.
+// #code, decimal or $hex, for one UTF-16 unit.  Read with a local position:
+// a text in a script outside ASCII is all codes.
 void TParser::readCharCode() {
   const qsizetype Start = ++FPos;
   const bool Hex = at(FPos) == u'$';
-  if (Hex) ++FPos;
-  auto digit = [Hex](Char C) { return Hex ? isHexDigit(C) : isDigit(C); };
-  bool Valid = digit(at(FPos));
+  qsizetype Pos = Hex ? FPos + 1 : FPos;
+  const qsizetype Digits = Pos;
   Int64 Code = 0;
-  for (; digit(at(FPos)); ++FPos)
-    if (Code <= 0xFFFF) Code = Code * (Hex ? 16 : 10) + hexValue(at(FPos));
-  if (!Valid || Code > 0xFFFF) Error(QStringLiteral("Invalid character code #%1").arg(text(Start, FPos)));
+  for (int Value; (Value = digitValue(at(Pos), Hex)) >= 0; ++Pos)
+    if (Code <= 0xFFFF) Code = Code * (Hex ? 16 : 10) + Value;
+  FPos = Pos;
+  if (Pos == Digits || Code > 0xFFFF) Error(QStringLiteral("Invalid character code #%1").arg(text(Start, FPos)));
   FTokenString += Char(char16_t(Code));
 }
 
@@ -980,9 +1010,8 @@ public:
     return FReadCount + FUsed + (FWriterClosed ? 0 : UnknownRest);
   }
 
-  // Each side's end, closed once it is done or has Failed.
-  void CloseWriting(bool Failed) { close(FWriterClosed, Failed, TSide::Writer); }
-  void CloseReading(bool Failed) { close(FReaderClosed, Failed, TSide::Reader); }
+  // Side's end (the writer's or the reader's), closed once it is done or has Failed.
+  void Close(TSide Side, bool Failed) { close(Side == TSide::Writer ? FWriterClosed : FReaderClosed, Failed, Side); }
   // The side whose failure came first, when one failed.
   TSide FirstFailure() const { return FFirstFailure; }
 
@@ -1031,41 +1060,40 @@ private:
 
 using TPipeSide = std::function<void(TStream* Pipe)>;
 
+// One side of the pipe: its work, which end it holds, and its failure.
+struct TPipeRun {
+  const TPipeSide& Work;
+  TPipeStream::TSide End;
+  std::exception_ptr Error;
+};
+
+// Runs Run's work and closes its end, keeping a failure for the caller.
+void runSide(TPipeRun& Run, TPipeStream& Pipe) {
+  bool Failed = false;
+  try {
+    Run.Work(&Pipe);
+  } catch (...) {
+    Run.Error = std::current_exception();
+    Failed = true;
+  }
+  Pipe.Close(Run.End, Failed);
+}
+
 // Runs Write, which writes the pipe, and Read, which reads it, one on this
 // thread and the other on a second one, and raises the failure that came
 // first: the other side's failure only followed from its end being closed.
 void runThroughPipe(const TPipeSide& Write, const TPipeSide& Read, bool WriteHere) {
   TPipeStream Pipe;
-  std::exception_ptr WriteError;
-  std::exception_ptr ReadError;
-  auto writeSide = [&] {
-    try {
-      Write(&Pipe);
-      Pipe.CloseWriting(/*Failed=*/false);
-    } catch (...) {
-      WriteError = std::current_exception();
-      Pipe.CloseWriting(/*Failed=*/true);
-    }
-  };
-  auto readSide = [&] {
-    try {
-      Read(&Pipe);
-      Pipe.CloseReading(/*Failed=*/false);
-    } catch (...) {
-      ReadError = std::current_exception();
-      Pipe.CloseReading(/*Failed=*/true);
-    }
-  };
-  using TRun = std::function<void()>;
-  std::thread Other(WriteHere ? TRun(readSide) : TRun(writeSide));
-  if (WriteHere)
-    writeSide();
-  else
-    readSide();
+  TPipeRun Writing{Write, TPipeStream::TSide::Writer, nullptr};
+  TPipeRun Reading{Read, TPipeStream::TSide::Reader, nullptr};
+  TPipeRun& Here = WriteHere ? Writing : Reading;
+  TPipeRun& There = WriteHere ? Reading : Writing;
+  std::thread Other([&There, &Pipe] { runSide(There, Pipe); });
+  runSide(Here, Pipe);
   Other.join();
-  if (WriteError && (!ReadError || Pipe.FirstFailure() == TPipeStream::TSide::Writer))
-    std::rethrow_exception(WriteError);
-  if (ReadError) std::rethrow_exception(ReadError);
+  if (Writing.Error && (!Reading.Error || Pipe.FirstFailure() == TPipeStream::TSide::Writer))
+    std::rethrow_exception(Writing.Error);
+  if (Reading.Error) std::rethrow_exception(Reading.Error);
 }
 
 }  // namespace

@@ -1,20 +1,30 @@
 #include "platform/rtl/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
+
+constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
+constexpr std::size_t WordBytes = sizeof(std::uint64_t);
 
 bool isContinuation(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
 
-// The length of the well-formed sequence led by P[0] (at most Left bytes
-// long), 0 when it is ill formed; Code gets its code point.
-std::size_t sequenceAt(const unsigned char* P, std::size_t Left, char32_t& Code) {
+bool isAsciiWord(const unsigned char* P) {
+  std::uint64_t Word;
+  std::memcpy(&Word, P, WordBytes);
+  return !(Word & HighBits);
+}
+
+// The length of the well-formed sequence of three or four bytes led by P[0]
+// (at most Left bytes long), 0 when it is ill formed; Code gets its code
+// point.
+std::size_t longSequenceAt(const unsigned char* P, std::size_t Left, char32_t& Code) {
   const unsigned char Lead = P[0];
   std::size_t Length;
   unsigned char Low = 0x80;  // the range of the second byte
   unsigned char High = 0xBF;
-  if (Lead >= 0xC2 && Lead <= 0xDF) {
-    Length = 2;
-    Code = Lead & 0x1F;
-  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+  if (Lead >= 0xE0 && Lead <= 0xEF) {
     Length = 3;
     Code = Lead & 0x0F;
     if (Lead == 0xE0) Low = 0xA0;   // no overlong forms
@@ -37,28 +47,52 @@ std::size_t sequenceAt(const unsigned char* P, std::size_t Left, char32_t& Code)
 
 }  // namespace
 
-std::ptrdiff_t DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count, char16_t* Out,
-                                    std::size_t Room) {
+// One pass: callers learn the width and the length of the stored text from
+// the decoding itself, with no scan before it.
+TUtf8Decoded DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count, char16_t* Out, std::size_t Room) {
+  constexpr TUtf8Decoded Refused{-1, false};
+  const unsigned char* P = Bytes;
+  const unsigned char* const Last = Bytes + Count;
   char16_t* const Start = Out;
   char16_t* const End = Out + Room;
-  std::size_t I = 0;
-  while (I < Count) {
-    if (Out == End) return -1;
-    if (Bytes[I] < 0x80) {
-      *Out++ = Bytes[I++];
+  char16_t Seen = 0;  // the units above ASCII, or-ed
+  while (P != Last) {
+    if (Out == End) return Refused;
+    const unsigned char Lead = *P;
+    if (Lead < 0x80) {
+      // ASCII a word at a time where it runs on, as it does in Latin script.
+      if (std::size_t(Last - P) >= WordBytes && std::size_t(End - Out) >= WordBytes && isAsciiWord(P)) {
+        for (std::size_t I = 0; I < WordBytes; ++I) Out[I] = P[I];
+        P += WordBytes;
+        Out += WordBytes;
+      } else {
+        *Out++ = Lead;
+        ++P;
+      }
+      continue;
+    }
+    // Two bytes: Latin-1 above ASCII, Cyrillic, Greek.
+    if (Lead >= 0xC2 && Lead <= 0xDF) {
+      if (Last - P < 2 || !isContinuation(P[1])) return Refused;
+      const auto Unit = char16_t(((Lead & 0x1F) << 6) | (P[1] & 0x3F));
+      Seen |= Unit;
+      *Out++ = Unit;
+      P += 2;
       continue;
     }
     char32_t Code = 0;
-    const std::size_t Length = sequenceAt(Bytes + I, Count - I, Code);
-    if (Length == 0) return -1;
-    I += Length;
+    const std::size_t Length = longSequenceAt(P, std::size_t(Last - P), Code);
+    if (Length == 0) return Refused;
+    P += Length;
     if (Code < 0x10000) {
+      Seen |= char16_t(Code);
       *Out++ = char16_t(Code);
       continue;
     }
-    if (End - Out < 2) return -1;
+    if (End - Out < 2) return Refused;
     *Out++ = char16_t(0xD800 + ((Code - 0x10000) >> 10));
     *Out++ = char16_t(0xDC00 + (Code & 0x3FF));
+    Seen |= 0xD800;
   }
-  return Out - Start;
+  return {Out - Start, Seen < 0x100};
 }

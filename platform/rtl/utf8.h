@@ -6,9 +6,16 @@
 
 #include <cstddef>
 
-// Decodes Bytes into Out, which has room for Room UTF-16 units; answers the
-// units written, or -1 when a sequence is ill formed (by Unicode's table of
-// well-formed sequences) or Out has too little room.  A leading byte-order
-// mark decodes as U+FEFF, as QStringDecoder's ConvertInitialBom keeps it.
-std::ptrdiff_t DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count, char16_t* Out,
-                                    std::size_t Room);
+// What one pass over the bytes found: the UTF-16 units written, -1 when a
+// sequence is ill formed (by Unicode's table of well-formed sequences) or
+// the room was too little; and whether every unit is below 256, so that the
+// text fits Latin-1.
+struct TUtf8Decoded {
+  std::ptrdiff_t Units;
+  bool Latin1;
+};
+
+// Decodes Bytes into Out, which has room for Room UTF-16 units (Count units
+// are always enough).  A leading byte-order mark decodes as U+FEFF, as
+// QStringDecoder's ConvertInitialBom keeps it.
+TUtf8Decoded DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count, char16_t* Out, std::size_t Room);

@@ -145,12 +145,17 @@ void BM_FreshBlockWrite(benchmark::State& State) {
 }
 BENCHMARK(BM_FreshBlockWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Each load starts from an empty table: the previous load's records go off
+// the clock, as the query's rows go in its Close off the clock.
 void loadFromStream(benchmark::State& State, TDfmStreamFormatEh Format) {
   TMemoryStream Saved;
   loadedTable()->SaveToStream(&Saved, Format);
   TOwned<TMemTableEh> Table(new TMemTableEh(nullptr));
   for (auto _ : State) {
+    State.PauseTiming();
+    Table->DestroyTable();
     Saved.SetPosition(0);
+    State.ResumeTiming();
     Table->LoadFromStream(&Saved);
   }
   State.counters["records"] = Table->MemTableData()->RecordsList()->Count();

@@ -778,7 +778,7 @@ TEST_F(MemTableStreamTexts, EveryWidthAndLengthRoundTrips) {
 }
 
 // A text value written with another string tag, as other writers do, reads
-// as its own encoding says.
+// as its own encoding says; ill-formed UTF-8 as Qt's decoder replaces it.
 TEST_F(MemTableStreamTexts, EveryStringTagReads) {
   F.AppendRow({QStringLiteral("abc"), 1});
   const QByteArray Binary = saved(dfmBinaryEh);
@@ -793,6 +793,10 @@ TEST_F(MemTableStreamTexts, EveryStringTagReads) {
       {"long, ASCII", "0c020000006162", "ab"},
       {"UTF-8, ASCII", "14020000006162", "ab"},
       {"UTF-8", "1402000000c3a9", "é"},
+      {"UTF-8, Cyrillic", "1404000000d096d0b0", "Жа"},
+      {"UTF-8, byte-order mark first", "1404000000efbbbf78", "\xEF\xBB\xBF" "x"},
+      {"UTF-8, ill formed", "140300000061ff62", "a\xEF\xBF\xBD" "b"},
+      {"UTF-8, Cyrillic cut short", "1403000000d096d0", "Ж\xEF\xBF\xBD"},
       {"UTF-16LE", "120200000016043000", "Ж0"},
   };
   for (const auto& C : Cases) {

@@ -130,6 +130,8 @@ TEST(ObjectTextTest, ReadsEveryWayOfWritingAValue) {
       {"hex char code", "#$41", "060141"},
       {"joined by plus", "'a' +\r\n  'b'", "06026162"},
       {"quote inside", "''''", "060127"},
+      {"quote pair past a word", "'abcdefghij''klmnopqrstu'", "0616 6162636465666768696a 27 6b6c6d6e6f707172737475"},
+      {"run of codes", "#1046#$436#1078", "14 06000000 d096d0b6d0b6"},
       {"currency with a point", "1.5c", "10 0200000000000000"},
       {"set of one", "[a]", "0b 0161 00"},
       {"dotted identifier", "A.B.C", "07 05412e422e43"},
@@ -237,7 +239,9 @@ TEST(ObjectTextTest, ValuesAtTheEdgesOfTheirTextRoundTrip) {
     const QByteArray Binary = bytesOf(Stream);
     const QByteArray Text = toText(Binary);
     EXPECT_EQ(Text, "object A: TA\r\n  X = " + C.Text + "\r\nend\r\n");
-    if (C.RoundTrips) EXPECT_EQ(toBinary(Text).toHex(), Binary.toHex());
+    if (C.RoundTrips) {
+      EXPECT_EQ(toBinary(Text).toHex(), Binary.toHex());
+    }
   }
 }
 
@@ -292,6 +296,10 @@ TEST(ObjectTextTest, SyntaxErrorsNameTheLine) {
       {"no value", "object A: TA\r\n  X = )\r\nend", "Line 2: Invalid property value"},
       {"no end", "object A: TA\r\n  X = 1\r\n", "Line 3: Identifier expected"},
       {"unterminated string", "object A: TA\r\n  X = 'abc\r\nend", "Line 2: Unterminated string"},
+      {"line feed past a word", "object A: TA\r\n  X = 'abcdefghijk\nlmnop'\r\nend", "Line 2: Unterminated string"},
+      {"string cut by the end", "object A: TA\r\n  X = 'abcdefghijklmnop", "Line 2: Unterminated string"},
+      {"char code without digits", "object A: TA\r\n  X = #\r\nend", "Line 2: Invalid character code #"},
+      {"hex char code without digits", "object A: TA\r\n  X = #$\r\nend", "Line 2: Invalid character code #$"},
       {"plus without string", "object A: TA\r\n  X = 'a' +\r\n  5\r\nend", "Line 3: String expected"},
       {"bad hex", "object A: TA\r\n  X = {0G}\r\nend", "Line 2: Invalid binary value"},
       {"odd hex", "object A: TA\r\n  X = {012}\r\nend", "Line 2: Invalid binary value"},

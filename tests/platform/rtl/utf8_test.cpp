@@ -4,12 +4,17 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-// Well-formed bytes decode to Qt's chars; ill-formed ones, which Qt's
-// decoder reports as errors, are refused.
+bool fitsLatin1(const QString& Text) {
+  return std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() < 0x100; });
+}
+
+// Well-formed bytes decode to Qt's chars, with the text's width found on the
+// way; ill-formed ones, which Qt's decoder reports as errors, are refused.
 TEST(Utf8Test, DecodesWhatIsWellFormedAsQtDoesAndRefusesTheRest) {
   const struct {
     const char* Name;
@@ -25,6 +30,12 @@ TEST(Utf8Test, DecodesWhatIsWellFormedAsQtDoesAndRefusesTheRest) {
       {"byte-order mark first", "\xEF\xBB\xBF" "a", true},
       {"noncharacter", "\xEF\xBF\xBF", true},
       {"four bytes", "a\xF0\x9F\x98\x80z", true},
+      {"Latin-1 highest", "caf\xC3\xA9 \xC3\xBF", true},
+      {"one past Latin-1", "\xC3\xBF\xC4\x80", true},
+      {"eight ASCII, then two bytes", "abcdefgh\xC3\xA9", true},
+      {"two bytes amid ASCII words", "abcdefg\xD0\x96" "abcdefghijklmnop", true},
+      {"nine ASCII after a word", "\xD0\x96" "abcdefghi", true},
+      {"three bytes below 256 never", "\xE0\xA0\x80" "abc", true},
       {"largest code point", "\xF4\x8F\xBF\xBF", true},
       {"overlong two bytes", "\xC0\x80", false},
       {"overlong three bytes", "\xE0\x9F\xBF", false},
@@ -35,6 +46,9 @@ TEST(Utf8Test, DecodesWhatIsWellFormedAsQtDoesAndRefusesTheRest) {
       {"cut sequence", "\xE2\x82", false},
       {"lone continuation", "a\x80" "b", false},
       {"lead before ASCII", "\xD0" "a", false},
+      {"two-byte lead last", "abcdefgh\xD0", false},
+      {"overlong two bytes, C1", "\xC1\xBF", false},
+      {"ill formed past an ASCII word", "abcdefgh\x80", false},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -43,23 +57,29 @@ TEST(Utf8Test, DecodesWhatIsWellFormedAsQtDoesAndRefusesTheRest) {
     const QString Expected = Decoder.decode(C.Bytes);
     ASSERT_EQ(Decoder.hasError(), !C.WellFormed);
     std::vector<char16_t> Out(std::size_t(C.Bytes.size()) + 1);
-    const std::ptrdiff_t Units = DecodeWellFormedUtf8(reinterpret_cast<const unsigned char*>(C.Bytes.constData()),
+    const TUtf8Decoded Decoded = DecodeWellFormedUtf8(reinterpret_cast<const unsigned char*>(C.Bytes.constData()),
                                                       std::size_t(C.Bytes.size()), Out.data(), Out.size());
     if (!C.WellFormed) {
-      EXPECT_EQ(Units, -1);
+      EXPECT_EQ(Decoded.Units, -1);
       continue;
     }
-    ASSERT_EQ(Units, Expected.size());
-    EXPECT_EQ(QStringView(Out.data(), Units), Expected);
+    ASSERT_EQ(Decoded.Units, Expected.size());
+    EXPECT_EQ(QStringView(Out.data(), Decoded.Units), Expected);
+    EXPECT_EQ(Decoded.Latin1, fitsLatin1(Expected));
   }
 }
 
 TEST(Utf8Test, TooLittleRoomIsRefused) {
   const auto* Pair = reinterpret_cast<const unsigned char*>("a\xF0\x9F\x98\x80");
   char16_t Out[3];
-  EXPECT_EQ(DecodeWellFormedUtf8(Pair, 5, Out, 3), 3);
-  EXPECT_EQ(DecodeWellFormedUtf8(Pair, 5, Out, 2), -1);
-  EXPECT_EQ(DecodeWellFormedUtf8(Pair, 1, Out, 0), -1);
+  EXPECT_EQ(DecodeWellFormedUtf8(Pair, 5, Out, 3).Units, 3);
+  EXPECT_EQ(DecodeWellFormedUtf8(Pair, 5, Out, 2).Units, -1);
+  EXPECT_EQ(DecodeWellFormedUtf8(Pair, 1, Out, 0).Units, -1);
+  // An ASCII word with room for less than the word.
+  const auto* Word = reinterpret_cast<const unsigned char*>("abcdefghij");
+  char16_t Wide[10];
+  EXPECT_EQ(DecodeWellFormedUtf8(Word, 10, Wide, 10).Units, 10);
+  EXPECT_EQ(DecodeWellFormedUtf8(Word, 10, Wide, 7).Units, -1);
 }
 
 }  // namespace

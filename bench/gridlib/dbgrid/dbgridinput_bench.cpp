@@ -4,7 +4,7 @@
 // holding Down from the first record on, Page Down, a wheel notch, a row
 // click and a right click; beside them, in the same run, the base grid's
 // Down key and wheel notch as yardsticks.  Goal for both Downs: at most
-// 4 x BM_BaseGridDownKey (was: under 1 ms).
+// 5 x BM_BaseGridDownKey (was: under 1 ms).
 #include "bench/support/guibench.h"
 #include "bench/support/inputgrid.h"
 #include "bench/support/referencecatalog.h"

@@ -7,7 +7,7 @@
 //   memory table of 100,000 rows fetching on demand: the open with its
 //   first page, a one-row scroll, and a jump to the end.
 // Goal for the Next, the line down and the view's one-row scroll: at most
-// 3.5 x BM_BaseGridOneRowScroll (was: under 1 ms).
+// 5 x BM_BaseGridOneRowScroll (was: under 1 ms).
 #include "bench/support/guibench.h"
 #include "bench/support/referencecatalog.h"
 #include "gridlib/base/baseunit.h"

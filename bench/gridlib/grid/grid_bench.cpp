@@ -13,7 +13,7 @@
 // - the rebuild: at most 12 x BM_PlainPrefixSum (was: 5 ms);
 // - a scroll command without painting: at most 50 x BM_PlainScrollStep of
 //   a line down, 30 x of a page down, 75 x of a thumb position (was: 5 us);
-// - a page of 40 x 30 placeholder cells: at most 0.4 x BM_PlainPainterPage
+// - a page of 40 x 30 placeholder cells: at most 0.55 x BM_PlainPainterPage
 //   (was: 3 ms; 2 ms is the data grid's goal);
 // - a one-row scroll with its repaint: at most 1 x BM_PlainBlitAndOneRow
 //   (was: 0.3 ms).

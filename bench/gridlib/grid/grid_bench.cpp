@@ -43,13 +43,18 @@ void fillVaryingRows(TGridAxisDataEh& Axis) {
   for (Integer I = 0; I < MillionRows; ++I) Axis.SetRolCelLens(I, std::uniform_int_distribution<Integer>(16, 40)(Random));
 }
 
+// The same 4096 positions along the axis for every lookup benchmark.
+std::vector<Int64> lookupTargets(TGridAxisDataEh& Axis) {
+  std::mt19937_64 Random(11);
+  std::vector<Int64> Targets(4096);
+  for (Int64& T : Targets) T = std::uniform_int_distribution<Int64>(0, Axis.RolLen())(Random);
+  return Targets;
+}
+
 void BM_FindCelAtPos(benchmark::State& State) {
   TGridAxisDataEh Axis(nullptr);
   fillVaryingRows(Axis);
-  const Int64 Len = Axis.RolLen();
-  std::mt19937_64 Random(11);
-  std::vector<Int64> Targets(4096);
-  for (Int64& T : Targets) T = std::uniform_int_distribution<Int64>(0, Len)(Random);
+  const std::vector<Int64> Targets = lookupTargets(Axis);
   std::size_t Next = 0;
   for (auto _ : State) {
     Integer Cel = 0;
@@ -182,10 +187,7 @@ void BM_PlainUpperBound(benchmark::State& State) {
   TGridAxisDataEh Axis(nullptr);
   fillVaryingRows(Axis);
   const std::vector<Int64> Positions = positionsOf(Axis);
-  const Int64 Len = Axis.RolLen();
-  std::mt19937_64 Random(11);
-  std::vector<Int64> Targets(4096);
-  for (Int64& T : Targets) T = std::uniform_int_distribution<Int64>(0, Len)(Random);
+  const std::vector<Int64> Targets = lookupTargets(Axis);
   std::size_t Next = 0;
   for (auto _ : State) {
     Int64 Offset = 0;

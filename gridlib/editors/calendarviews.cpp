@@ -568,6 +568,13 @@ bool TDaysCalendarViewEh::TryDateFromCell(TGridCoord Cell, TDateTime& ADateTime)
 
 TDaysCalendarViewDayInfoItem* TDaysCalendarViewEh::CreateDayInfoItem() { return Calendar()->CreateDayInfoItem(); }
 
+// The system clock converts to local time (and looks the time zone up) on
+// every read: once a paint, not once a day cell.
+void TDaysCalendarViewEh::Paint() {
+  FToday = Date();
+  TCustomCalendarViewEh::Paint();
+}
+
 void TDaysCalendarViewEh::DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) {
   if (ARow == 0)
     DrawDayNameCell(ACol, ARow, ARect, AState);
@@ -595,7 +602,7 @@ void TDaysCalendarViewEh::DrawDayCell(Integer ACol, Integer ARow, const TRect& A
   else if (!InMonth)
     TextColor = Colors->OutsidePeriodCellFontColor;
   DrawPeriodCell(ARect, FormatDateTime(QStringLiteral("D"), Day), IsHotCell(AState), Selected,
-                 DateOf(Day) == DateOf(Now()), TextColor);
+                 DateOf(Day) == FToday, TextColor);
 }
 
 void TDaysCalendarViewEh::DrawDayNameCell(Integer ACol, Integer /*ARow*/, const TRect& ARect,

@@ -235,6 +235,7 @@ public:
   virtual void DrawWeekNoCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState);
 
 protected:
+  void Paint() override;
   void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) override;
   void CMWinIniChange(TMessage& Message);
   void CMStyleChanged(TMessage& Message);
@@ -245,6 +246,7 @@ private:
   TObjectListEh* FDatesInfoList = nullptr;
   Integer FFirstWeekDayNum = 0;
   TDateTime FStartDate = 0;
+  TDateTime FToday = 0;  // the clock's date, read once a paint
 };
 
 // Value plus Months, the day clamped to the target month and the time of

@@ -1,9 +1,10 @@
 // A lookup column over a memory table of 100,000 rows, its display text read
 // for every view row as the painter reads it (inside the table's instant
 // read): the first pass, which looks each key up and fills the column's
-// cache, and the cached second pass (goal: at most 0.3 us per row); beside
-// the yardstick in the same run: the key field's own display text read the
-// same way.
+// cache, and the cached second pass; beside the yardstick in the same run:
+// the key field's own display text read the same way.  Goal for the cached
+// pass: at most 1.25 x BM_KeyFieldDisplayText (was: 0.3 us a row, 30 ms a
+// pass).
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"

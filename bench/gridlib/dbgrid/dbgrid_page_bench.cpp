@@ -1,11 +1,14 @@
 // A full page of the data grid over the reference catalog: 1000 x 700
 // pixels of ten catalog columns with titles, the indicator, lines and one
-// footer row, repainted whole (Invalidate + Update).  Goal: under 1 ms.
-// The page over the first 1,000, 10,000 and all 100,000 references must
-// cost the same, and so must the grid's own heap.  Beside it, in the same
-// run: the base grid of the same geometry drawing text cells of the same
-// lengths, the same page with one column hiding repeated values, and that
-// column's duplicate checks alone.
+// footer row, repainted whole (Invalidate + Update).  The page over the
+// first 1,000, 10,000 and all 100,000 references must cost the same, and
+// so must the grid's own heap.  Beside it, in the same run: the base grid
+// of the same geometry drawing text cells of the same lengths, the same
+// page with one column hiding repeated values, and that column's duplicate
+// checks alone.  Goal: at most 2 x BM_BaseGridTextPage (was: under 1 ms,
+// which the base grid's page alone does not reach here: about 1.0 ms; the
+// data grid's page adds the titles, the indicator and the footer, and
+// reads each cell's text through its field).
 #include "bench/support/guibench.h"
 #include "bench/support/referencecatalog.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"

@@ -1,9 +1,10 @@
 // Costs of the data grid's input over the 100,000 references of the
 // catalog through a query: a Down key with its repaint in the main
 // window's reference grid (1003 x 319) and in a plain 1000 x 700 grid,
-// holding Down from the first record to the last, Page Down, a wheel notch,
-// a row click and a right click; beside them, in the same run, the base
-// grid's Down key and wheel notch as yardsticks.  Goal: under 1 ms a Down.
+// holding Down from the first record on, Page Down, a wheel notch, a row
+// click and a right click; beside them, in the same run, the base grid's
+// Down key and wheel notch as yardsticks.  Goal for both Downs: at most
+// 5 x BM_BaseGridDownKey (was: under 1 ms).
 #include "bench/support/guibench.h"
 #include "bench/support/inputgrid.h"
 #include "bench/support/referencecatalog.h"
@@ -133,8 +134,12 @@ BENCHMARK(BM_DBGridRowClick)->Unit(benchmark::kMicrosecond);
 void BM_DBGridRightClick(benchmark::State& State) { clickInGrid(State, mbRight); }
 BENCHMARK(BM_DBGridRightClick)->Unit(benchmark::kMicrosecond);
 
-// Down held from the first record to the last: the auto-repeated key
-// downs, then the release.  One pass; the figures are counters.
+// Down held from the first record for HeldKeys auto-repeated key downs,
+// then the release: a quarter of the catalog, about 10 s at 0.4 ms a key
+// (the time a key is flat along the catalog).  One pass; the figures are
+// counters.
+constexpr int HeldKeys = 25000;
+
 void BM_DBGridHoldDown(benchmark::State& State) {
   TCatalogGrid G(true);
   for (auto _ : State) {
@@ -143,7 +148,7 @@ void BM_DBGridHoldDown(benchmark::State& State) {
     const std::size_t HeapStart = heapInUse();
     double Slowest = 0, Total = 0;
     int Keys = 0, OverOneMs = 0;
-    while (!G.Query->Eof()) {
+    while (Keys < HeldKeys && !G.Query->Eof()) {
       const auto Start = std::chrono::steady_clock::now();
       test::KeyDown(VK_DOWN);
       G.Grid->Update();

@@ -1,11 +1,13 @@
 // The data grid's one-row scroll over the reference catalog, 1000 x 700
 // pixels and 10 columns, beside the base grid's one-row scroll of the same
 // geometry in the same run:
-//   the dataset's Next at the last visible row with its repaint (goal under
-//   1 ms), at 1,000, 10,000 and 100,000 rows (LIMIT): the time must not
-//   depend on the row count; the same scroll through the bar's line down;
-//   view mode over a memory table of 100,000 rows fetching on demand: the
-//   open with its first page, a one-row scroll, and a jump to the end.
+//   the dataset's Next at the last visible row with its repaint, at 1,000,
+//   10,000 and 100,000 rows (LIMIT): the time must not depend on the row
+//   count; the same scroll through the bar's line down; view mode over a
+//   memory table of 100,000 rows fetching on demand: the open with its
+//   first page, a one-row scroll, and a jump to the end.
+// Goal for the Next, the line down and the view's one-row scroll: at most
+// 5 x BM_BaseGridOneRowScroll (was: under 1 ms).
 #include "bench/support/guibench.h"
 #include "bench/support/referencecatalog.h"
 #include "gridlib/base/baseunit.h"

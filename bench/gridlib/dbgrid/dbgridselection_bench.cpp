@@ -2,9 +2,15 @@
 // beside its yardstick in the same run:
 //   - UserSelectAll (goal 200 ms, at most twice the base list's SelectAll);
 //   - DataCellSelected for every cell of a 40 x 30 page with every record
-//     selected (goal 100 us a page), beside Find of the page's 30 bookmarks;
-//   - a toggle-mode selecting move from the first record to the last (goal
-//     4 us a record), beside a plain Next loop.
+//     selected, beside Find of the page's 30 bookmarks in the grid's list
+//     and beside the plain work: the 30 bookmarks found with
+//     std::binary_search in a sorted std::vector of the selected ones
+//     (goal: at most 100 x BM_PlainPageLookups; was: 100 us a page);
+//   - a toggle-mode selecting move from the first record to the last,
+//     beside a plain Next loop over the same dataset (goal: at most
+//     45 x BM_NextLoop; was: 4 us a record).
+// The ratio goals follow from the times at the yardsticks' CPU times when
+// they were fixed.
 #include "bench/support/guibench.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/baseunit.h"
@@ -18,7 +24,10 @@
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/ui/windowing/forms.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -117,6 +126,31 @@ void BM_FindPageBookmarks(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * PageRows);
 }
 BENCHMARK(BM_FindPageBookmarks)->Unit(benchmark::kMicrosecond);
+
+// The plain yardstick of the page: the selected bookmarks in a sorted
+// std::vector, each page row's bookmark found in it with
+// std::binary_search by its record id, and the row's answer given for
+// every cell of the row.
+void BM_PlainPageLookups(benchmark::State& State) {
+  TBench B;
+  std::vector<TBookmark> Selected;
+  Selected.reserve(RecordTotal);
+  for (B.Data->First(); !B.Data->Eof(); B.Data->Next()) Selected.push_back(B.Data->Bookmark());
+  const std::vector<TBookmark> Page = pageBookmarks(B.Data);
+  const auto Less = [](const TBookmark& A, const TBookmark& Z) {
+    Int64 X = 0, Y = 0;
+    std::memcpy(&X, A.constData(), sizeof X);
+    std::memcpy(&Y, Z.constData(), sizeof Y);
+    return X < Y;
+  };
+  for (auto _ : State)
+    for (const TBookmark& Row : Page) {
+      const bool RowSelected = std::binary_search(Selected.begin(), Selected.end(), Row, Less);
+      for (int Col = 0; Col < PageCols; ++Col) benchmark::DoNotOptimize(RowSelected);
+    }
+  State.SetItemsProcessed(State.iterations() * PageCols * PageRows);
+}
+BENCHMARK(BM_PlainPageLookups)->Unit(benchmark::kMicrosecond);
 
 void BM_SelectingMoveToEnd(benchmark::State& State) {
   TBench B;

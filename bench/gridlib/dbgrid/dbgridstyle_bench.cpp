@@ -1,6 +1,7 @@
 // The style's colour of every data cell of a 40 x 30 page of a focused grid
-// with row highlight and hot track (goal 150 ns a cell), beside its
-// yardstick: one MixColorsEh a cell, in the same run.
+// with row highlight and hot track, beside its yardstick: one MixColorsEh a
+// cell, in the same run.  Goal: at most 8 x BM_MixColors_Page (was: 150 ns
+// a cell, 180 us a page).
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/colors.h"

@@ -2,12 +2,19 @@
 // through the message path with the repaint it causes on a grid of a
 // million rows, one auto-scroll tick of a selection drag with its repaint,
 // a wheel notch, a contains filter over 100,000 list items, and a page of
-// 30 filtered list rows with their highlights.  Goals: 0.5 ms a Down key, 3 ms a Page Down,
-// 0.5 ms a tick, 30 ms a filter, 2 ms a page.  Beside them, in the same run,
-// the plain QPainter loops they stand for: the grid's visible cells drawn
-// straight onto an image (a Page Down), the image moved up a row and two
-// rows drawn (a Down at the bottom: the uncovered row and the one the focus
-// left), and the list's 30 rows drawn as plain cells without highlights.
+// 30 filtered list rows with their highlights.  Beside them, in the same
+// run, the plain work they stand for: the grid's visible cells drawn
+// straight onto an image with a QPainter (a Page Down), the image moved up
+// a row and two rows drawn (a Down at the bottom, or a tick: the uncovered
+// row and the one the focus or the selection left), the same items as
+// QStrings searched without case and the hits kept with their indexes, and
+// the list's 30 rows drawn as plain cells without highlights.  Goals, at
+// the yardsticks' CPU times when they were fixed:
+// - a Down key: at most 7 x BM_PlainBlitAndTwoRows (was: 0.5 ms);
+// - a Page Down: at most 4 x BM_PlainPainterGridPage (was: 3 ms);
+// - an auto-scroll tick: at most 7 x BM_PlainBlitAndTwoRows (was: 0.5 ms);
+// - a filter: at most 3 x BM_PlainContainsFilter (was: 30 ms);
+// - the filtered page: at most 4.5 x BM_PlainPainterListPage (was: 2 ms).
 #include "bench/support/guibench.h"
 #include "bench/support/inputgrid.h"
 #include "bench/support/plainpage.h"
@@ -21,6 +28,9 @@
 #include "platform/ui/windowing/uitest.h"
 
 #include <benchmark/benchmark.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,6 +97,26 @@ void BM_ApplyFilter(benchmark::State& State) {
   List->Free();
 }
 BENCHMARK(BM_ApplyFilter)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the same items as plain QStrings, each searched for the
+// filter without case, and the hits kept with their indexes.
+void BM_PlainContainsFilter(benchmark::State& State) {
+  std::vector<QString> Items;
+  Items.reserve(ListItems);
+  for (Integer I = 0; I < ListItems; ++I) Items.push_back(QStringLiteral("Reference %1 of the catalog").arg(I));
+  const QString Filters[2] = {QStringLiteral("1 OF"), QStringLiteral("2 OF")};
+  std::vector<std::pair<QString, Integer>> Visible;
+  bool Odd = false;
+  for (auto _ : State) {
+    const QString& Filter = Filters[(Odd = !Odd) ? 0 : 1];
+    Visible.clear();
+    for (Integer I = 0; I < ListItems; ++I)
+      if (Items[std::size_t(I)].contains(Filter, Qt::CaseInsensitive)) Visible.emplace_back(Items[std::size_t(I)], I);
+    benchmark::DoNotOptimize(Visible.data());
+  }
+  State.counters["visible"] = double(Visible.size());
+}
+BENCHMARK(BM_PlainContainsFilter)->Unit(benchmark::kMillisecond);
 
 void BM_PaintFilteredPage(benchmark::State& State) {
   auto* Form = new TForm(nullptr);

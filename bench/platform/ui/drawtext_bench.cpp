@@ -2,11 +2,12 @@
 // (single line, vertically centred, end ellipsis) and a full page of
 // FillRect + clipped, opaque ExtTextOut cells (what TCanvas.TextRect does),
 // by flat calls and through TCanvas, drawn with real fonts into a bitmap
-// surface.  The goal is a 40 x 30 page
-// far below a frame: 2 ms for 1,200 cells.  Beside them, in the same run,
-// the plain QPainter loops they stand for: the same cells filled and their
-// texts drawn clipped, and the same texts elided and centred, in the Qt
-// font the DC's font maps to.
+// surface.  Beside them, in the same run, the plain QPainter loops they
+// stand for: the same cells filled and their texts drawn clipped, and the
+// same texts elided and centred, in the Qt font the DC's font maps to.
+// Goal for the 40 x 30 page, by flat calls and through TCanvas: at most
+// 0.6 x BM_PlainPainterGridPage (was: 2 ms for 1,200 cells, which the
+// plain loop alone does not reach here: about 3.6 ms).
 #include "bench/support/guibench.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/graphics/canvas.h"

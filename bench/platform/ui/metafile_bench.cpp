@@ -1,8 +1,8 @@
 // Metafile costs: recording 1,000 rectangles and 100 texts and saving them as
-// EMF (goal 10 ms) beside Qt's own picture recording the same scene and
-// saving it into memory, and playing the recording into a 1000 x 600 bitmap
-// beside drawing the same calls directly (goal 2x).  The files' sizes are
-// reported.
+// EMF beside Qt's own picture recording the same scene and saving it into
+// memory (goal: at most 5 x BM_QPictureRecordAndSave; was: 10 ms), and
+// playing the recording into a 1000 x 600 bitmap beside drawing the same
+// calls directly (goal 2x).  The files' sizes are reported.
 #include "bench/support/guibench.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/units.h"

@@ -1,7 +1,10 @@
 #include "platform/ui/windowing/backingstore.h"
 
 #include <QPainter>
+
 #include <algorithm>
+#include <cassert>
+#include <cstring>
 
 QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
 
@@ -102,18 +105,30 @@ QRegion TBackingStore::Scroll(int DX, int DY, const TRect* ScrollArea, const TRe
   const QRect Box = clientBox();
   const QRect Source = ScrollArea ? ToQRect(*ScrollArea) & Box : Box;
   const QRect ClipBox = Clip ? ToQRect(*Clip) & Box : Box;
-  const QRegion Target = QRegion(Source.translated(DX, DY)) & ClipBox;
+  const QRect TargetBox = Source.translated(DX, DY) & ClipBox;
+  const QRegion Target(TargetBox);
 
   // Pixels: every target pixel takes the one (DX, DY) behind it, which lies in
-  // Source by construction.  The source is copied first: the areas overlap.
-  if (!Target.isEmpty()) {
+  // Source by construction.  The areas overlap, so the rows move in place in
+  // the order that reads each before it is overwritten (bottom-up when the
+  // pixels move down); within a row memmove allows the overlap.  No copy of
+  // the area: a scroll by one grid row moves the whole window's pixels.
+  if (!TargetBox.isEmpty()) {
     QImage& Image = FSurface->Image();
-    const QPoint Origin(FClientRect.Left, FClientRect.Top);
-    const QImage Moved = Image.copy(Source.translated(Origin));
-    QPainter P(&Image);
-    P.setCompositionMode(QPainter::CompositionMode_Source);
-    P.setClipRegion(Target.translated(Origin));
-    P.drawImage(Source.topLeft() + Origin + QPoint(DX, DY), Moved);
+    assert(Image.depth() % 8 == 0 && "window images have whole bytes per pixel");
+    const qsizetype PixelBytes = Image.depth() / 8, Stride = Image.bytesPerLine();
+    // Within the image at both ends, whatever the geometry.
+    const QRect To = TargetBox.translated(FClientRect.Left, FClientRect.Top) & Image.rect() &
+                     Image.rect().translated(DX, DY);
+    uchar* const Bits = Image.bits();
+    const auto moveRow = [&](int Y) {
+      uchar* Row = Bits + Y * Stride + To.left() * PixelBytes;
+      std::memmove(Row, Row - DY * Stride - DX * PixelBytes, std::size_t(To.width() * PixelBytes));
+    };
+    if (DY > 0)
+      for (int Y = To.bottom(); Y >= To.top(); --Y) moveRow(Y);
+    else
+      for (int Y = To.top(); Y <= To.bottom(); ++Y) moveRow(Y);
   }
 
   // Invalid content moves with the pixels; the target area's old state goes.

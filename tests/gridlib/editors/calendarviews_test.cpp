@@ -271,3 +271,17 @@ TEST_F(CalendarViewsEhTest, DaysBeyondTheCalendarAreDrawnEmpty) {
     Picker->MoveToNextPeriod(/*Animated=*/true);  // stays: no month beyond
   }
 }
+
+// Today's frame is drawn from the clock at each paint: after midnight the
+// next repaint frames the next day.
+TEST_F(CalendarViewsEhTest, TodaysFrameFollowsTheClockFromPaintToPaint) {
+  Picker->SetDateTime(at(2024, 6, 20));  // selected: Thursday 20 June; today: Saturday 15 June
+  TDaysCalendarViewEh* Days = Picker->DaysView();
+  const TColor Frame = colours()->TodayCellFrameColor;
+  const TGridCoord Saturday15{6, 3}, Sunday16{7, 3};
+  EXPECT_GT(cellPixels(Days, Saturday15.X, Saturday15.Y, Frame), 0);
+  EXPECT_EQ(cellPixels(Days, Sunday16.X, Sunday16.Y, Frame), 0);
+  PickerClock.Advance(14 * 60 * 60 * 1000);  // 10:30 to half past midnight
+  EXPECT_EQ(cellPixels(Days, Saturday15.X, Saturday15.Y, Frame), 0);
+  EXPECT_GT(cellPixels(Days, Sunday16.X, Sunday16.Y, Frame), 0);
+}

@@ -444,6 +444,44 @@ TEST_F(WindowTest, ScrollCarriesTheInvalidRegionAndKeepsToTheClip) {
   EXPECT_EQ(ScrollWindowEx(nullptr, 0, 1, nullptr, nullptr, nullptr, nullptr, 0), ERROR);
 }
 
+// Every direction of a move, inside a clip, in a bordered window whose client
+// area is offset in its image: each pixel of the target holds what the pixel
+// (DX, DY) behind it held, every other pixel is untouched.
+TEST_F(WindowTest, ScrollMovesEachPixelByTheOffsetInEveryDirection) {
+  makeRoot(62, 62, WS_BORDER);
+  const HWND H = Root->Handle();
+  const auto Original = [](int X, int Y) { return RGB(X * 4, Y * 4, 128); };
+  Root->Painter = [&](TCanvas* C) {
+    for (int Y = 0; Y < 60; ++Y)
+      for (int X = 0; X < 60; ++X) C->SetPixels(X, Y, TColor(Original(X, Y)));
+  };
+  const QRect Client(0, 0, 60, 60), Clip(2, 3, 53, 47);
+  struct Case {
+    const char* Name;
+    int DX, DY;
+  } const Cases[] = {
+      {"down", 0, 7}, {"up", 0, -7}, {"right", 5, 0}, {"left", -5, 0}, {"up right", 3, -4}, {"down left", -6, 9},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Root->Invalidate();
+    Root->Update();
+    ASSERT_EQ(pixelAt(H, 59, 59), Original(59, 59));
+    const RECT ClipRect = Rect(Clip.left(), Clip.top(), Clip.right() + 1, Clip.bottom() + 1);
+    ScrollWindowEx(H, C.DX, C.DY, nullptr, &ClipRect, nullptr, nullptr, 0);
+    const QRect Target = Client.translated(C.DX, C.DY) & Clip;
+    const HDC DC = GetDC(H);
+    int Wrong = 0;
+    for (int Y = 0; Y < 60; ++Y)
+      for (int X = 0; X < 60; ++X) {
+        const COLORREF Expected = Target.contains(X, Y) ? Original(X - C.DX, Y - C.DY) : Original(X, Y);
+        Wrong += GetPixel(DC, X, Y) != Expected;
+      }
+    ReleaseDC(H, DC);
+    EXPECT_EQ(Wrong, 0);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // visibility, shape, layering
 

@@ -41,3 +41,16 @@ private:
 // The system routine of "msimg32.dll" is used when available (decided once
 // per run), else the same weighting per 24-bit pixel.
 void TeeBlendBitmaps(double Amount, TBitmap* Background, TBitmap* Target, TPoint Position);
+
+// The transparency of a blend begun at Inner inside one at Outer: their
+// opacities multiply.
+TTeeTransparency TeeNestedTransparency(Integer Outer, TTeeTransparency Inner);
+
+// Fills R with the reference canvas's brush colour as saving Area
+// (BeginBlending), filling R opaquely and blending at Transparency
+// (EndBlending) would leave it, in one pass and without the copies.  False,
+// with nothing drawn, where only the saved copy gives that picture: while
+// metafiling, a back buffer that is not the reference canvas, a brush other
+// than one solid colour, a gradient, R not wholly inside the part of Area the
+// blend would save, or a surface the platform cannot blend-fill.
+bool TeeBlendedFillRect(TTeeCanvas* Canvas, const TRect& Area, const TRect& R, TTeeTransparency Transparency);

@@ -1,6 +1,8 @@
 #include "chartlib/canvas/teeshadow.h"
 
 #include "chartlib/canvas/canvas3d.h"
+#include "chartlib/canvas/teeblend.h"
+#include "chartlib/canvas/teecanvas3d.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <typeinfo>
 
 TTeeShadow::TTeeShadow(TNotifyEvent AOnChange) {
   InitDefaults(true, clSilver, 0);
@@ -83,20 +86,44 @@ void TTeeShadow::DoChanged() {
 // ---------------------------------------------------------------------------
 // drawing
 
+namespace {
+
+// The area a canvas without alpha saves for blending the shadow of Rect.
+TRect blendArea(const TTeeShadow& S, const TRect& Rect, double Angle) {
+  TRect R;
+  if (S.Smooth()) {
+    R = Rect;
+    InflateRect(R, 2 * std::abs(S.HorizSize()), 2 * std::abs(S.VertSize()));
+  } else {
+    R = ShadowRect(Rect, S.Direction(), S.HorizSize(), S.VertSize());
+  }
+  return Angle != 0 ? TeePolygonBounds(RotateRect(R, Angle)) : R;
+}
+
+// A rectangle's translucent, unblurred shadow on the GDI canvas filled in
+// one pass, with the pixels that saving the background, filling and blending
+// it back would give: the copies were most of a chart's value marks.  Only
+// the GDI canvas itself: a derived one may draw its rectangles otherwise.
+bool fillTranslucentRect(const TTeeShadow& S, TCanvas3D* ACanvas, const TRect& Rect) {
+  if (typeid(*ACanvas) != typeid(TTeeCanvas3D)) return false;
+  if (S.Color() == clNone || (S.HorizSize() == 0 && S.VertSize() == 0)) return false;
+  if (S.Smooth() && static_cast<TTeeCanvas3D*>(ACanvas)->Bitmap()) return false;  // blurred
+  if (S.Transparency() == 0 && ACanvas->Transparency == 0) return false;      // opaque
+  // the brush TCanvas3D::DrawShadow leaves behind
+  ACanvas->Brush()->SetColor(S.Color());
+  ACanvas->Brush()->SetStyle(bsSolid);
+  return TeeBlendedFillRect(ACanvas, blendArea(S, Rect, 0),
+                            ShadowRect(Rect, S.Direction(), S.HorizSize(), S.VertSize()),
+                            TeeNestedTransparency(ACanvas->Transparency, S.Transparency()));
+}
+
+}  // namespace
+
 bool TTeeShadow::BeginBlend(TCanvas3D* ACanvas, const TRect& Rect, double Angle) {
   if (FColor == clNone || (FHorizSize == 0 && FVertSize == 0)) return false;
   ITransp = Byte(FTransparency != 0 ? FTransparency : ACanvas->Transparency);
   if (ITransp == 0) return true;
-  TRect R;
-  if (!ACanvas->SupportsAlpha()) {
-    if (FSmooth) {
-      R = Rect;
-      InflateRect(R, 2 * std::abs(FHorizSize), 2 * std::abs(FVertSize));
-    } else {
-      R = ShadowRect(Rect, FDirection, FHorizSize, FVertSize);
-    }
-    if (Angle != 0) R = TeePolygonBounds(RotateRect(R, Angle));
-  }
+  const TRect R = ACanvas->SupportsAlpha() ? TRect{} : blendArea(*this, Rect, Angle);
   // the shadow's own transparency, even when ITransp came from the canvas
   IBlend = ACanvas->BeginBlending(R, FTransparency);
   return true;
@@ -109,6 +136,7 @@ void TTeeShadow::EndBlend(TCanvas3D* ACanvas) {
 }
 
 void TTeeShadow::Draw(TCanvas3D* ACanvas, const TRect& Rect, Integer RoundSize, double Angle) {
+  if (RoundSize == 0 && Angle == 0 && fillTranslucentRect(*this, ACanvas, Rect)) return;
   TTeePen* Pen = ACanvas->Pen();
   const TPenStyle SavedStyle = Pen->Style();
   const TColor SavedColor = Pen->Color();

@@ -137,14 +137,14 @@ TTeeTransparency TeeNestedTransparency(Integer Outer, TTeeTransparency Inner) {
   return 100 - Integer(Round((100 - Outer) * (100 - Inner) * 0.01));
 }
 
-bool TeeBlendedFillRect(TTeeCanvas* Canvas, const TRect& Area, const TRect& R, TTeeTransparency Transparency) {
+bool TeeBeginBlendedPaint(TTeeCanvas* Canvas, const TRect& Area, const TRect& Extent,
+                          TTeeTransparency Transparency) {
   TCanvas* Target = Canvas->ReferenceCanvas();
-  if (!Target || Canvas->Metafiling() || Canvas->IsBrushGradientVisible()) return false;
+  if (!Target || Canvas->Metafiling() || Canvas->IsBrushGradientVisible() || Canvas->Brush()->HasImage()) return false;
   if (TBitmap* Buffer = backBuffer(Canvas); Buffer && Buffer->Canvas() != Target) return false;
-  const TBrush* Brush = Target->Brush();
-  if (Brush->Style() != bsSolid || Brush->Bitmap()) return false;
   const TRect Saved = savedRect(Canvas, Area);
-  if (Saved.Width() <= 0 || Saved.Height() <= 0 || !contains(Saved, R)) return false;
-  return gdi::BlendFillRect(Target->Handle(), R, gdi::COLORREF(ColorToRGB(Brush->Color())),
-                            gdi::BYTE(blendAlpha(100 - Transparency)));
+  if (Saved.Width() <= 0 || Saved.Height() <= 0 || !contains(Saved, Extent)) return false;
+  return gdi::SetDCPaintBlend(Target->Handle(), gdi::BYTE(blendAlpha(100 - Transparency)));
 }
+
+void TeeEndBlendedPaint(TTeeCanvas* Canvas) { gdi::SetDCPaintBlend(Canvas->ReferenceCanvas()->Handle(), 0); }

@@ -46,11 +46,14 @@ void TeeBlendBitmaps(double Amount, TBitmap* Background, TBitmap* Target, TPoint
 // opacities multiply.
 TTeeTransparency TeeNestedTransparency(Integer Outer, TTeeTransparency Inner);
 
-// Fills R with the reference canvas's brush colour as saving Area
-// (BeginBlending), filling R opaquely and blending at Transparency
-// (EndBlending) would leave it, in one pass and without the copies.  False,
-// with nothing drawn, where only the saved copy gives that picture: while
-// metafiling, a back buffer that is not the reference canvas, a brush other
-// than one solid colour, a gradient, R not wholly inside the part of Area the
-// blend would save, or a surface the platform cannot blend-fill.
-bool TeeBlendedFillRect(TTeeCanvas* Canvas, const TRect& Area, const TRect& R, TTeeTransparency Transparency);
+// Starts painting translucently on the reference canvas: until
+// TeeEndBlendedPaint each pixel that shapes, lines and fills paint ends as
+// BeginBlending over Area, the same opaque painting and EndBlending at
+// Transparency would leave it, without the copies (gdi::SetDCPaintBlend).
+// Extent bounds every pixel the painting reaches.  False, with nothing
+// started, where only the saved copy gives that picture: while metafiling,
+// with a back buffer that is not the reference canvas, with a gradient or a
+// picture in the brush (painted by blits), Extent not wholly inside the part
+// of Area the blend would save, or a surface the platform cannot blend on.
+bool TeeBeginBlendedPaint(TTeeCanvas* Canvas, const TRect& Area, const TRect& Extent, TTeeTransparency Transparency);
+void TeeEndBlendedPaint(TTeeCanvas* Canvas);

@@ -100,21 +100,41 @@ TRect blendArea(const TTeeShadow& S, const TRect& Rect, double Angle) {
   return Angle != 0 ? TeePolygonBounds(RotateRect(R, Angle)) : R;
 }
 
-// A rectangle's translucent, unblurred shadow on the GDI canvas filled in
-// one pass, with the pixels that saving the background, filling and blending
-// it back would give: the copies were most of a chart's value marks.  Only
-// the GDI canvas itself: a derived one may draw its rectangles otherwise.
-bool fillTranslucentRect(const TTeeShadow& S, TCanvas3D* ACanvas, const TRect& Rect) {
+// Every pixel a shadow of Bounds reaches with the canvas's pen: a wide pen
+// strays half its width outside, and a polygon's outline covers its last
+// column and row.
+TRect paintedExtent(TCanvas3D* ACanvas, TRect Bounds, bool Polygon) {
+  const Integer Width = ACanvas->Pen()->Width();
+  const Integer Grow = Width > 1 ? Width : 0;
+  InflateRect(Bounds, Grow, Grow);
+  if (Polygon) {
+    ++Bounds.Right;
+    ++Bounds.Bottom;
+  }
+  return Bounds;
+}
+
+// A translucent, unblurred shadow on the GDI canvas painted straight over
+// what is there, each pixel as saving the background (Area), painting the
+// shadow opaquely and blending the copy back would leave it: the copies were
+// most of a chart's value marks.  Only the GDI canvas itself: a derived one
+// may draw its shapes otherwise.  False, with nothing drawn, where the blend
+// is needed.
+template <class TShape>
+bool paintTranslucent(const TTeeShadow& S, TCanvas3D* ACanvas, const TRect& Area, const TRect& Extent,
+                      TShape Shape) {
   if (typeid(*ACanvas) != typeid(TTeeCanvas3D)) return false;
   if (S.Color() == clNone || (S.HorizSize() == 0 && S.VertSize() == 0)) return false;
   if (S.Smooth() && static_cast<TTeeCanvas3D*>(ACanvas)->Bitmap()) return false;  // blurred
   if (S.Transparency() == 0 && ACanvas->Transparency == 0) return false;      // opaque
-  // the brush TCanvas3D::DrawShadow leaves behind
+  // the brush TCanvas3D::DrawShadow paints with, for the checks
   ACanvas->Brush()->SetColor(S.Color());
   ACanvas->Brush()->SetStyle(bsSolid);
-  return TeeBlendedFillRect(ACanvas, blendArea(S, Rect, 0),
-                            ShadowRect(Rect, S.Direction(), S.HorizSize(), S.VertSize()),
-                            TeeNestedTransparency(ACanvas->Transparency, S.Transparency()));
+  if (!TeeBeginBlendedPaint(ACanvas, Area, Extent, TeeNestedTransparency(ACanvas->Transparency, S.Transparency())))
+    return false;
+  Shape();
+  TeeEndBlendedPaint(ACanvas);
+  return true;
 }
 
 }  // namespace
@@ -136,18 +156,22 @@ void TTeeShadow::EndBlend(TCanvas3D* ACanvas) {
 }
 
 void TTeeShadow::Draw(TCanvas3D* ACanvas, const TRect& Rect, Integer RoundSize, double Angle) {
-  if (RoundSize == 0 && Angle == 0 && fillTranslucentRect(*this, ACanvas, Rect)) return;
   TTeePen* Pen = ACanvas->Pen();
   const TPenStyle SavedStyle = Pen->Style();
   const TColor SavedColor = Pen->Color();
-  if (BeginBlend(ACanvas, Rect, Angle)) {
-    const TRect R = ShadowRect(Rect, FDirection, FHorizSize, FVertSize);
-    if (Angle != 0) {
-      const TFourPoints P = RotateRect(R, Angle);
+  const TRect R = ShadowRect(Rect, FDirection, FHorizSize, FVertSize);
+  const TFourPoints P = RotateRect(R, Angle);
+  auto Shape = [&] {
+    if (Angle != 0)
       ACanvas->DrawShadow(this, TeePolygonBounds(P), /*IsEllipse=*/false, RoundSize, P, 0, 0, 360);
-    } else {
+    else
       ACanvas->DrawShadow(this, R, /*IsEllipse=*/false, RoundSize, {}, 0, 0, 360);
-    }
+  };
+  const TRect Extent = Angle != 0 ? paintedExtent(ACanvas, TeePolygonBounds(P), /*Polygon=*/true)
+                                  : paintedExtent(ACanvas, R, /*Polygon=*/false);
+  if (!paintTranslucent(*this, ACanvas, blendArea(*this, Rect, Angle), Extent, Shape) &&
+      BeginBlend(ACanvas, Rect, Angle)) {
+    Shape();
     EndBlend(ACanvas);
   }
   Pen->SetStyle(SavedStyle);
@@ -161,8 +185,12 @@ void TTeeShadow::Draw(TCanvas3D* ACanvas, std::span<const TPoint> P) {
     Pt.Y += FVertSize;
   }
   const TRect R = ACanvas->SupportsAlpha() ? TRect{} : TeePolygonBounds(Moved);
+  auto Shape = [&] { ACanvas->DrawShadow(this, R, /*IsEllipse=*/false, 0, Moved, 0, 0, 360); };
+  if (paintTranslucent(*this, ACanvas, blendArea(*this, R, 0),
+                       paintedExtent(ACanvas, TeePolygonBounds(Moved), /*Polygon=*/true), Shape))
+    return;
   if (!BeginBlend(ACanvas, R, 0)) return;
-  ACanvas->DrawShadow(this, R, /*IsEllipse=*/false, 0, Moved, 0, 0, 360);
+  Shape();
   EndBlend(ACanvas);
 }
 

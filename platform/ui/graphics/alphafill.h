@@ -1,22 +1,25 @@
-// Translucent fills of the flat drawing API: GDI has no translucent brush,
-// so a translucent shape was drawn opaquely and the pixels it covered were
-// blended back from a saved copy (AlphaBlend with a constant alpha).  The
-// routine here gives the same pixels in one pass, without the copy.
+// Translucent painting, our own addition to the flat drawing API.  GDI has
+// no translucent pen or brush, so a translucent shape was painted opaquely
+// and the pixels under it were blended back from a saved copy (AlphaBlend
+// with a constant alpha).  A DC's paint blend gives the same pixels in one
+// pass, without the copy.
 #pragma once
 
 #include "platform/ui/graphics/gdi.h"
 
 namespace gdi {
 
-// Fills Rect (logical, as FillRect takes it) with Color, and blends the
-// pixels that were there back over it with the constant alpha DestAlpha:
-// each channel becomes c + trunc((d - c) * DestAlpha / 255), c Color's and d
-// the pixel's before, exactly as AlphaBlend of a saved copy over an opaque
-// fill; a 32-bit image with an alpha channel blends its alpha the same way
-// with c = 255.  Inside the DC's clip.  FALSE, with nothing drawn, for what
-// only the saved copy can do: a rotated or sheared mapping, a surface without
-// readable pixels, a recording surface, a palette or a pixel format other than
-// 32-bit and 24-bit.
-BOOL BlendFillRect(HDC DC, const RECT& Rect, COLORREF Color, BYTE DestAlpha);
+// While DestAlpha is not 0, every pixel painted on DC in a colour, by a pen
+// or by a brush (shapes, rectangles, lines, pixels, solid pattern blits; not
+// text, copies of pixels or raster operations of blits) becomes n + trunc((d - n) * DestAlpha / 255) per channel, n the
+// colour the call paints there and d the pixel's colour before it, and keeps
+// alpha 255 as any painting does: exactly what painting opaquely and then
+// AlphaBlend-ing a saved copy of the pixels back with the constant alpha
+// DestAlpha gives, provided the call paints each pixel once.  0 paints
+// opaquely again.  Part of the DC's state (SaveDC keeps it).  FALSE, with
+// nothing changed, for a bad DC and, unless DestAlpha is 0, for a surface
+// the blend cannot read: without pixels (printer, metafile, screen),
+// recording, or mapped to a palette.
+BOOL SetDCPaintBlend(HDC DC, BYTE DestAlpha);
 
 }  // namespace gdi

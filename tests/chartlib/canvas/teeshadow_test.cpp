@@ -187,7 +187,16 @@ QImage patternedBackground(int Width, int Height) {
   return Image;
 }
 
-TEST_F(TeeShadowDrawTest, TranslucentRectangleShadowHasThePixelsOfTheSavedBlend) {
+TEST_F(TeeShadowDrawTest, TranslucentShadowHasThePixelsOfTheSavedBlend) {
+  // how the shadow is drawn: a rectangle (rounded by RoundSize, turned by
+  // Angle) or, for Polygon, the shape's corners
+  struct TShape {
+    TRect Rect;
+    Integer RoundSize = 0;
+    double Angle = 0;
+    bool Polygon = false;
+    Integer PenWidth = 1;
+  };
   struct Case {
     const char* Name;
     TPixelFormat Format;
@@ -196,26 +205,30 @@ TEST_F(TeeShadowDrawTest, TranslucentRectangleShadowHasThePixelsOfTheSavedBlend)
     TShadowDirection Direction;
     Integer H, V;
     TTeeTransparency Transparency, Outer;
-    TRect Shape;
+    TShape Shape;
     TRect Clip, Hole;  // on the reference canvas; empty: none
   } const Cases[] = {
-      {"a value mark's: grey, 3, half", pf32bit, false, true, sdRightBottom, 3, 3, 50, 0, Rect(20, 15, 50, 30), {}, {}},
-      {"unblurred, left top", pf32bit, false, false, sdLeftTop, 4, 2, 30, 0, Rect(20, 15, 50, 30), {}, {}},
-      {"centred, negative sizes", pf32bit, false, false, sdCenter, -3, -5, 75, 0, Rect(20, 15, 50, 30), {}, {}},
-      {"the canvas's transparency alone", pf32bit, false, false, sdRightBottom, 5, 5, 0, 40, Rect(20, 15, 50, 30),
+      {"a value mark's: rounded, grey, 3, half", pf32bit, false, true, sdRightBottom, 3, 3, 50, 0,
+       {Rect(20, 15, 50, 30), 8}, {}, {}},
+      {"unblurred, left top", pf32bit, false, false, sdLeftTop, 4, 2, 30, 0, {Rect(20, 15, 50, 30)}, {}, {}},
+      {"centred, negative sizes", pf32bit, false, false, sdCenter, -3, -5, 75, 0, {Rect(20, 15, 50, 30)}, {}, {}},
+      {"the canvas's transparency alone", pf32bit, false, false, sdRightBottom, 5, 5, 0, 40, {Rect(20, 15, 50, 30)},
        {}, {}},
-      {"nested in the canvas's", pf32bit, false, true, sdRightBottom, 5, 5, 50, 40, Rect(20, 15, 50, 30), {}, {}},
-      {"fully transparent", pf32bit, false, false, sdRightBottom, 3, 3, 100, 0, Rect(20, 15, 50, 30), {}, {}},
-      {"24-bit target", pf24bit, false, true, sdRightBottom, 3, 3, 50, 0, Rect(20, 15, 50, 30), {}, {}},
-      {"clipped with a hole", pf32bit, false, true, sdRightBottom, 6, 6, 50, 0, Rect(10, 10, 60, 45),
+      {"nested in the canvas's", pf32bit, false, true, sdRightBottom, 5, 5, 50, 40, {Rect(20, 15, 50, 30)}, {}, {}},
+      {"fully transparent", pf32bit, false, false, sdRightBottom, 3, 3, 100, 0, {Rect(20, 15, 50, 30)}, {}, {}},
+      {"24-bit target", pf24bit, false, true, sdRightBottom, 3, 3, 50, 0, {Rect(20, 15, 50, 30)}, {}, {}},
+      {"clipped with a hole", pf32bit, false, true, sdRightBottom, 6, 6, 50, 0, {Rect(10, 10, 60, 45), 10},
        Rect(0, 0, 40, 60), Rect(20, 20, 30, 25)},
-      {"unblurred on the back buffer", pf32bit, true, false, sdRightBottom, 3, 3, 50, 0, Rect(20, 15, 50, 30), {},
+      {"unblurred on the back buffer", pf32bit, true, false, sdRightBottom, 3, 3, 50, 0, {Rect(20, 15, 50, 30)}, {},
        {}},
-      {"past the canvas's left and bottom", pf32bit, false, false, sdLeftBottom, 6, 6, 50, 0, Rect(2, 40, 30, 58),
+      {"past the canvas's left and bottom", pf32bit, false, false, sdLeftBottom, 6, 6, 50, 0, {Rect(2, 40, 30, 58)},
        {}, {}},
+      {"rounded with a wide pen", pf32bit, false, true, sdRightBottom, 4, 4, 50, 0, {Rect(20, 15, 50, 35), 12, 0,
+       false, 3}, {}, {}},
+      {"turned", pf32bit, false, true, sdRightBottom, 4, 4, 50, 0, {Rect(20, 15, 50, 35), 0, 30}, {}, {}},
+      {"polygon", pf32bit, false, true, sdRightBottom, 4, 3, 50, 0, {Rect(15, 10, 55, 40), 0, 0, true}, {}, {}},
   };
   constexpr int Width = 80, Height = 60;
-  const TColor Grey = clGray;
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     auto draw = [&](TTeeCanvas3D& Canvas, TBitmap& Target) {
@@ -229,14 +242,21 @@ TEST_F(TeeShadowDrawTest, TranslucentRectangleShadowHasThePixelsOfTheSavedBlend)
       if (!C.Clip.IsEmpty()) gdi::IntersectClipRect(DC, C.Clip.Left, C.Clip.Top, C.Clip.Right, C.Clip.Bottom);
       if (!C.Hole.IsEmpty()) gdi::ExcludeClipRect(DC, C.Hole.Left, C.Hole.Top, C.Hole.Right, C.Hole.Bottom);
       Canvas.Transparency = C.Outer;
+      Canvas.Pen()->SetWidth(C.Shape.PenWidth);
       TTeeShadow S(nullptr);
-      S.SetColor(Grey);
+      S.SetColor(clGray);
       S.SetSmooth(C.Smooth);
       S.SetDirection(C.Direction);
       S.SetHorizSize(C.H);
       S.SetVertSize(C.V);
       S.SetTransparency(C.Transparency);
-      S.Draw(&Canvas, C.Shape);
+      const TRect& R = C.Shape.Rect;
+      if (C.Shape.Polygon) {
+        const TPoint P[] = {{R.Left, R.Top}, {R.Right, R.Top + 8}, {R.Left + 10, R.Bottom}};
+        S.Draw(&Canvas, P);
+      } else {
+        S.Draw(&Canvas, R, C.Shape.RoundSize, C.Shape.Angle);
+      }
       return Drawn.Image().convertToFormat(QImage::Format_RGB32);
     };
     TTeeCanvas3D Direct;
@@ -246,9 +266,11 @@ TEST_F(TeeShadowDrawTest, TranslucentRectangleShadowHasThePixelsOfTheSavedBlend)
     if (C.Transparency < 100)
       EXPECT_NE(Got, patternedBackground(Width, Height).convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(Got, Want);
-    // the brush is left as the opaque fill leaves it
+    // the brush and pen are left as the opaque drawing leaves them
     EXPECT_EQ(Direct.Brush()->Color(), Saving.Brush()->Color());
     EXPECT_EQ(Direct.Brush()->Style(), Saving.Brush()->Style());
+    EXPECT_EQ(Direct.Pen()->Color(), Saving.Pen()->Color());
+    EXPECT_EQ(Direct.Pen()->Style(), Saving.Pen()->Style());
     EXPECT_EQ(Direct.Transparency, C.Outer);
   }
 }

@@ -2,14 +2,16 @@
 
 #include "tests/platform/ui/graphics/surfacefixture.h"
 
+#include <functional>
+
 namespace {
 
 using namespace gdi;
 
-RECT rectOf(const QRect& R) { return RECT{R.left(), R.top(), R.right() + 1, R.bottom() + 1}; }
-
-class BlendFillRectTest : public SurfaceTest {
+class PaintBlendTest : public SurfaceTest {
  public:
+  using SurfaceTest::use;
+
   // A surface of Format whose channels run through all 256 values.
   static QImage patterned(int Width, int Height, QImage::Format Format) {
     QImage Image(Width, Height, QImage::Format_ARGB32);
@@ -21,122 +23,150 @@ class BlendFillRectTest : public SurfaceTest {
   }
 
   HDC surfaceDC(const QImage& Image) {
-    auto S = std::make_shared<TSurface>(Image);
-    Surfaces.push_back(S);
-    DCs.push_back(CreateSurfaceDC(S));
+    Surfaces.push_back(std::make_shared<TSurface>(Image));
+    Surface = Surfaces.back();  // what pixel() reads
+    DCs.push_back(CreateSurfaceDC(Surfaces.back()));
     return DCs.back();
   }
 
-  // The DC state every case draws under: a window origin and a clip with a
-  // hole, both in logical coordinates.
-  struct TState {
-    POINT Origin{0, 0};
-    QRect Clip;  // empty: none
-    QRect Hole;  // empty: none
-  };
-  static void apply(HDC DC, const TState& State) {
-    SetWindowOrgEx(DC, State.Origin.X, State.Origin.Y, nullptr);
-    if (!State.Clip.isEmpty()) {
-      const RECT C = rectOf(State.Clip);
-      IntersectClipRect(DC, C.Left, C.Top, C.Right, C.Bottom);
-    }
-    if (!State.Hole.isEmpty()) {
-      const RECT H = rectOf(State.Hole);
-      ExcludeClipRect(DC, H.Left, H.Top, H.Right, H.Bottom);
-    }
-  }
-
-  // The way a translucent fill was drawn before: the area saved to a 32-bit
-  // image with alpha, filled opaquely, and the copy blended back with
-  // AlphaBlend.
-  void savedFillBlended(HDC DC, const RECT& R, COLORREF Color, BYTE Alpha) {
-    const int W = R.Right - R.Left, H = R.Bottom - R.Top;
-    const HDC Copy = surfaceDC(QImage(W, H, QImage::Format_ARGB32));
-    BitBlt(Copy, 0, 0, W, H, DC, R.Left, R.Top, SRCCOPY);
-    HBRUSH Brush = CreateSolidBrush(Color);
-    FillRect(DC, R, Brush);
-    AlphaBlend(DC, R.Left, R.Top, W, H, Copy, 0, 0, W, H, BLENDFUNCTION{AC_SRC_OVER, 0, Alpha, 0});
-    DeleteObject(Brush);
+  // The way a translucent shape was drawn before: the surface saved to a
+  // 32-bit image, the shape painted opaquely, the copy blended back with
+  // AlphaBlend.  Logical coordinates start at Origin.
+  void savedPaintBlended(HDC DC, const std::function<void(HDC)>& Paint, BYTE Alpha, POINT Origin, int W, int H) {
+    QImage Saved(W, H, QImage::Format_RGB32);
+    auto SavedSurface = std::make_shared<TSurface>(Saved);
+    const HDC Copy = CreateSurfaceDC(SavedSurface);
+    BitBlt(Copy, 0, 0, W, H, DC, Origin.X, Origin.Y, SRCCOPY);
+    Paint(DC);
+    AlphaBlend(DC, Origin.X, Origin.Y, W, H, Copy, 0, 0, W, H, BLENDFUNCTION{AC_SRC_OVER, 0, Alpha, 0});
+    DeleteDC(Copy);
   }
 
   std::vector<std::shared_ptr<TSurface>> Surfaces;
 };
 
-TEST_F(BlendFillRectTest, GivesThePixelsOfASavedCopyBlendedBackOverAnOpaqueFill) {
+TEST_F(PaintBlendTest, GivesThePixelsOfASavedCopyBlendedBackOverOpaquePainting) {
+  constexpr int W = 48, H = 40;
   struct Case {
     const char* Name;
     QImage::Format Format;
-    QRect Fill;  // logical
-    COLORREF Color;
     BYTE Alpha;
-    TState State;
+    std::function<void(PaintBlendTest&, HDC)> Paint;
+    POINT Origin{0, 0};
+    QRect Clip, Hole;  // logical; empty: none
   } const Cases[] = {
-      {"32-bit, half", QImage::Format_RGB32, QRect(3, 2, 40, 30), RGB(128, 128, 128), 127, {}},
-      {"32-bit, light", QImage::Format_RGB32, QRect(0, 0, 48, 40), RGB(255, 0, 90), 230, {}},
-      {"32-bit, nearly opaque", QImage::Format_RGB32, QRect(10, 5, 20, 20), RGB(1, 254, 77), 1, {}},
-      {"alpha channel blended with 255", QImage::Format_ARGB32, QRect(2, 2, 44, 36), RGB(10, 200, 30), 100, {}},
-      {"24-bit", QImage::Format_BGR888, QRect(5, 4, 37, 33), RGB(200, 50, 0), 64, {}},
-      {"clip with a hole", QImage::Format_RGB32, QRect(0, 0, 48, 40), RGB(0, 0, 0), 191,
-       {{0, 0}, QRect(4, 4, 36, 30), QRect(10, 10, 8, 6)}},
-      {"window origin", QImage::Format_RGB32, QRect(12, 9, 30, 25), RGB(90, 90, 250), 160,
-       {{8, 6}, QRect(10, 8, 40, 30), {}}},
-      {"partly off the surface", QImage::Format_RGB32, QRect(-5, 30, 60, 20), RGB(255, 255, 255), 50, {}},
+      {"rectangle, half", QImage::Format_RGB32, 127,
+       [](PaintBlendTest& T, HDC DC) {
+         HBRUSH B = CreateSolidBrush(RGB(128, 128, 128));
+         FillRect(DC, RECT{3, 2, 43, 32}, B);
+         DeleteObject(B);
+       }},
+      {"rectangle on 24 bits, nearly opaque", QImage::Format_BGR888, 1,
+       [](PaintBlendTest& T, HDC DC) {
+         HBRUSH B = CreateSolidBrush(RGB(1, 254, 77));
+         FillRect(DC, RECT{-5, 30, 60, 50}, B);
+         DeleteObject(B);
+       }},
+      {"rounded rectangle, wide pen of the brush's colour", QImage::Format_RGB32, 127,
+       [](PaintBlendTest& T, HDC DC) {
+         T.use(DC, CreatePen(PS_SOLID, 5, RGB(90, 90, 90)));
+         T.use(DC, CreateSolidBrush(RGB(90, 90, 90)));
+         RoundRect(DC, 6, 5, 40, 33, 12, 12);
+       }},
+      {"polygon, thin pen of another colour", QImage::Format_RGB32, 200,
+       [](PaintBlendTest& T, HDC DC) {
+         T.use(DC, CreatePen(PS_SOLID, 1, RGB(255, 0, 0)));
+         T.use(DC, CreateSolidBrush(RGB(0, 0, 200)));
+         const POINT P[] = {{4, 4}, {44, 10}, {30, 36}, {8, 30}};
+         Polygon(DC, P, 4);
+       }},
+      {"ellipse, dashed pen over an opaque background, hatched brush", QImage::Format_RGB32, 64,
+       [](PaintBlendTest& T, HDC DC) {
+         T.use(DC, CreatePen(PS_DASH, 1, RGB(0, 0, 0)));
+         T.use(DC, CreateHatchBrush(HS_DIAGCROSS, RGB(0, 120, 0)));
+         SetBkMode(DC, OPAQUE);
+         SetBkColor(DC, RGB(250, 250, 0));
+         Ellipse(DC, 3, 3, 45, 37);
+       }},
+      {"line of a raster operation reading the pixels", QImage::Format_RGB32, 160,
+       [](PaintBlendTest& T, HDC DC) {
+         T.use(DC, CreatePen(PS_SOLID, 3, RGB(0x55, 0xAA, 0xF0)));
+         SetROP2(DC, R2_XORPEN);
+         MoveToEx(DC, 0, 0, nullptr);
+         LineTo(DC, 47, 39);
+       }},
+      {"clip with a hole, window origin", QImage::Format_RGB32, 191,
+       [](PaintBlendTest& T, HDC DC) {
+         HBRUSH B = CreateSolidBrush(RGB(0, 0, 0));
+         FillRect(DC, RECT{8, 6, 56, 46}, B);
+         DeleteObject(B);
+       },
+       {8, 6}, QRect(12, 10, 36, 30), QRect(18, 16, 8, 6)},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    const QImage Start = patterned(48, 40, C.Format);
-    const HDC Direct = surfaceDC(Start);
-    TSurface& Got = *Surfaces.back();
-    const HDC Saved = surfaceDC(Start);
-    TSurface& Want = *Surfaces.back();
-    apply(Direct, C.State);
-    apply(Saved, C.State);
-    // the copy saved is the part on the surface, as a caller saving it clamps it
-    const QRect OnSurface = Start.rect().translated(C.State.Origin.X, C.State.Origin.Y) & C.Fill;
-    ASSERT_TRUE(BlendFillRect(Direct, rectOf(C.Fill), C.Color, C.Alpha));
-    savedFillBlended(Saved, rectOf(OnSurface), C.Color, C.Alpha);
-    ASSERT_EQ(Got.Image().format(), C.Format);
-    EXPECT_NE(Got.Image(), Start);
-    EXPECT_EQ(Got.Image(), Want.Image());
+    const QImage Start = patterned(W, H, C.Format);
+    TSurface* Results[2];
+    for (int Way = 0; Way < 2; ++Way) {
+      const HDC DC = surfaceDC(Start);
+      Results[Way] = Surfaces.back().get();
+      SetWindowOrgEx(DC, C.Origin.X, C.Origin.Y, nullptr);
+      if (!C.Clip.isEmpty())
+        IntersectClipRect(DC, C.Clip.left(), C.Clip.top(), C.Clip.right() + 1, C.Clip.bottom() + 1);
+      if (!C.Hole.isEmpty())
+        ExcludeClipRect(DC, C.Hole.left(), C.Hole.top(), C.Hole.right() + 1, C.Hole.bottom() + 1);
+      auto Paint = [&](HDC D) { C.Paint(*this, D); };
+      if (Way == 0) {
+        ASSERT_TRUE(SetDCPaintBlend(DC, C.Alpha));
+        Paint(DC);
+        ASSERT_TRUE(SetDCPaintBlend(DC, 0));
+      } else {
+        savedPaintBlended(DC, Paint, C.Alpha, C.Origin, W, H);
+      }
+    }
+    const QImage& Got = Results[0]->Image();
+    ASSERT_EQ(Got.format(), C.Format);
+    EXPECT_NE(Got, Start);
+    EXPECT_EQ(Got, Results[1]->Image());
   }
 }
 
-TEST_F(BlendFillRectTest, RefusesWhatOnlyASavedCopyCanDoAndLeavesThePixels) {
+TEST_F(PaintBlendTest, PaintsOpaquelyAgainAtZeroAndAfterRestoreDC) {
+  const HDC DC = surfaceDC(patterned(10, 10, QImage::Format_RGB32));
+  use(DC, CreateSolidBrush(RGB(255, 0, 0)));
+  const int Saved = SaveDC(DC);
+  ASSERT_TRUE(SetDCPaintBlend(DC, 128));
+  Rectangle(DC, 2, 2, 5, 5);
+  EXPECT_NE(pixel(3, 3), RGB(255, 0, 0));
+  RestoreDC(DC, Saved);
+  Rectangle(DC, 6, 6, 9, 9);
+  EXPECT_EQ(pixel(7, 7), RGB(255, 0, 0));
+}
+
+TEST_F(PaintBlendTest, RefusedWhereTheBlendCannotReadThePixels) {
   struct Case {
     const char* Name;
-    std::function<HDC(BlendFillRectTest&)> Make;
+    std::function<void(TSurface&)> Make;
   } const Cases[] = {
-      {"indexed pixels",
-       [](BlendFillRectTest& T) { return T.surfaceDC(patterned(20, 20, QImage::Format_Indexed8)); }},
-      {"rotated mapping",
-       [](BlendFillRectTest& T) {
-         const HDC DC = T.surfaceDC(patterned(20, 20, QImage::Format_RGB32));
-         SetGraphicsMode(DC, GM_ADVANCED);
-         const XFORM Turn{0.8f, 0.6f, -0.6f, 0.8f, 0, 0};
-         SetWorldTransform(DC, &Turn);
-         return DC;
-       }},
-      {"recording surface",
-       [](BlendFillRectTest& T) {
-         const HDC DC = T.surfaceDC(patterned(20, 20, QImage::Format_RGB32));
-         T.Surfaces.back()->Recording = true;
-         return DC;
-       }},
-      {"palette device",
-       [](BlendFillRectTest& T) {
-         const HDC DC = T.surfaceDC(patterned(20, 20, QImage::Format_RGB32));
-         T.Surfaces.back()->NearestColor = [](COLORREF C) { return C & 0xF0F0F0; };
-         return DC;
-       }},
+      {"recording surface", [](TSurface& S) { S.Recording = true; }},
+      {"palette device", [](TSurface& S) { S.NearestColor = [](COLORREF C) { return C & 0xF0F0F0; }; }},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    const HDC DC = C.Make(*this);
-    const QImage Before = Surfaces.back()->Image().copy();
-    EXPECT_FALSE(BlendFillRect(DC, RECT{2, 2, 15, 15}, RGB(255, 0, 0), 100));
-    EXPECT_EQ(Surfaces.back()->Image(), Before);
+    const HDC DC = surfaceDC(patterned(20, 20, QImage::Format_RGB32));
+    C.Make(*Surfaces.back());
+    EXPECT_FALSE(SetDCPaintBlend(DC, 100));
+    use(DC, CreateSolidBrush(RGB(255, 0, 0)));
+    Surfaces.back()->Recording = false;
+    Surfaces.back()->NearestColor = nullptr;
+    Rectangle(DC, 2, 2, 5, 5);
+    EXPECT_EQ(pixel(3, 3), RGB(255, 0, 0)) << "painted opaquely";
   }
-  EXPECT_FALSE(BlendFillRect(nullptr, RECT{0, 0, 1, 1}, 0, 0));
+  const HDC NoPixels = CreateSurfaceDC(TSurface::MakeRecording(10, 10));
+  DCs.push_back(NoPixels);
+  EXPECT_FALSE(SetDCPaintBlend(NoPixels, 100));
+  EXPECT_TRUE(SetDCPaintBlend(NoPixels, 0));
+  EXPECT_FALSE(SetDCPaintBlend(nullptr, 0));
 }
 
 }  // namespace

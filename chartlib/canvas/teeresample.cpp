@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -272,16 +273,16 @@ void TeeSmoothStretch(TBitmap* Source, TBitmap* Dest, bool Linear) {
   if (SW <= 1 || SH <= 1 || DW <= 1 || DH <= 1) return;
   const TRGBArray Src = TeeCalcScanLines(Source);
   // the horizontal pass's result as plain rows, with room for the byte
-  // written past the last pixel
+  // written past the last pixel; every byte is written before it is read
   const size_t Channels = size_t(DW) * sizeof(TRGB);
-  std::vector<Byte> Mid(Channels * size_t(SH) + 1);
+  const std::unique_ptr<Byte[]> Mid = std::make_unique_for_overwrite<Byte[]>(Channels * size_t(SH) + 1);
   const TWindows Columns = stretchWindows(SW, DW, TeeStretchScale(SW, DW), Linear);
   const std::vector<std::int32_t> ColumnWeights = weightPairs(Columns);
   const Integer TapPairs = Columns.Taps / 2;
   TPairRow Pairs(Columns, SW);
   for (Integer Y = 0; Y < SH; ++Y) {
     Pairs.load(Src[Y]);
-    Byte* Out = Mid.data() + size_t(Y) * Channels;
+    Byte* Out = Mid.get() + size_t(Y) * Channels;
     for (Integer I = 0; I < DW; ++I, Out += sizeof(TRGB))
       stretchPixel(Out, Pairs.at(Columns.Left[I]), ColumnWeights.data() + size_t(I) * size_t(TapPairs), TapPairs);
   }
@@ -295,7 +296,7 @@ void TeeSmoothStretch(TBitmap* Source, TBitmap* Dest, bool Linear) {
   for (Integer I = 0; I < DH; ++I) {
     rowTaps(Rows, I, SH, Taps, RowWeights);
     Sources.clear();
-    for (Integer Row : Taps) Sources.push_back(Mid.data() + size_t(Row) * Channels);
+    for (Integer Row : Taps) Sources.push_back(Mid.get() + size_t(Row) * Channels);
     stretchRow(reinterpret_cast<Byte*>(Dst[I]), Sources, RowWeights, Channels);
   }
 }

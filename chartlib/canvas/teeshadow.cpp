@@ -4,6 +4,7 @@
 #include "chartlib/canvas/teeblend.h"
 #include "chartlib/canvas/teecanvas3d.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
 
@@ -132,8 +133,8 @@ bool paintTranslucent(const TTeeShadow& S, TCanvas3D* ACanvas, const TRect& Area
   ACanvas->Brush()->SetStyle(bsSolid);
   if (!TeeBeginBlendedPaint(ACanvas, Area, Extent, TeeNestedTransparency(ACanvas->Transparency, S.Transparency())))
     return false;
+  const TScopeExit End([ACanvas] { TeeEndBlendedPaint(ACanvas); });
   Shape();
-  TeeEndBlendedPaint(ACanvas);
   return true;
 }
 

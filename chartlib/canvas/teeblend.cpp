@@ -4,7 +4,9 @@
 #include "chartlib/canvas/teecanvas3d.h"
 #include "chartlib/canvas/teemodules.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/ui/graphics/alphafill.h"
 #include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/canvas.h"
 
 #include <algorithm>
 #include <memory>
@@ -49,6 +51,27 @@ TBitmap* backBuffer(TTeeCanvas* Canvas) {
   return Gdi ? Gdi->Bitmap() : nullptr;
 }
 
+// R normalised and clamped to the canvas, at least 1 x 1 unless it lies
+// wholly right of or below the canvas.
+TRect savedRect(TTeeCanvas* Canvas, const TRect& R) {
+  TRect N = TeeNormalizedRect(R);
+  N = {std::max(N.Left, 0), std::max(N.Top, 0), std::max(N.Right, 0), std::max(N.Bottom, 0)};
+  if (N.Right <= N.Left) N.Right = N.Left + 1;
+  if (N.Bottom <= N.Top) N.Bottom = N.Top + 1;
+  N.Right = std::min(N.Right, Canvas->Bounds().Right);
+  N.Bottom = std::min(N.Bottom, Canvas->Bounds().Bottom);
+  return N;
+}
+
+// The constant alpha of the background blended back at Amount percent of
+// the drawing kept.
+Integer blendAlpha(double Amount) { return 255 - Integer(Round(Amount * 2.55)); }
+
+bool contains(const TRect& Outer, const TRect& Inner) {
+  const TRect R = TeeNormalizedRect(Inner);
+  return R.Left >= Outer.Left && R.Top >= Outer.Top && R.Right <= Outer.Right && R.Bottom <= Outer.Bottom;
+}
+
 }  // namespace
 
 TTeeBlend::TTeeBlend(TTeeCanvas* ACanvas, const TRect& R) : FCanvas(ACanvas) {
@@ -60,12 +83,7 @@ TTeeBlend::~TTeeBlend() {
 }
 
 void TTeeBlend::SetRectangle(const TRect& R) {
-  TRect N = TeeNormalizedRect(R);
-  N = {std::max(N.Left, 0), std::max(N.Top, 0), std::max(N.Right, 0), std::max(N.Bottom, 0)};
-  if (N.Right <= N.Left) N.Right = N.Left + 1;
-  if (N.Bottom <= N.Top) N.Bottom = N.Top + 1;
-  N.Right = std::min(N.Right, FCanvas->Bounds().Right);
-  N.Bottom = std::min(N.Bottom, FCanvas->Bounds().Bottom);
+  const TRect N = savedRect(FCanvas, R);
   FRect = N;
   IValidSize = N.Width() > 0 && N.Height() > 0;
   if (!IValidSize) return;
@@ -105,7 +123,7 @@ void TeeBlendBitmaps(double Amount, TBitmap* Background, TBitmap* Target, TPoint
   const Integer W = std::min(Background->Width(), Target->Width() - X);
   const Integer H = std::min(Background->Height(), Target->Height() - Y);
   if (W <= 0 || H <= 0) return;
-  const Integer Alpha = 255 - Integer(Round(Amount * 2.55));
+  const Integer Alpha = blendAlpha(Amount);
   if (TAlphaBlendProc Blend = systemAlphaBlend()) {
     gdi::BLENDFUNCTION F;
     F.SourceConstantAlpha = gdi::BYTE(Alpha);
@@ -114,3 +132,19 @@ void TeeBlendBitmaps(double Amount, TBitmap* Background, TBitmap* Target, TPoint
   }
   softwareBlend(Background, Target, X, Y, W, H, Alpha);
 }
+
+TTeeTransparency TeeNestedTransparency(Integer Outer, TTeeTransparency Inner) {
+  return 100 - Integer(Round((100 - Outer) * (100 - Inner) * 0.01));
+}
+
+bool TeeBeginBlendedPaint(TTeeCanvas* Canvas, const TRect& Area, const TRect& Extent,
+                          TTeeTransparency Transparency) {
+  TCanvas* Target = Canvas->ReferenceCanvas();
+  if (!Target || Canvas->Metafiling() || Canvas->IsBrushGradientVisible() || Canvas->Brush()->HasImage()) return false;
+  if (TBitmap* Buffer = backBuffer(Canvas); Buffer && Buffer->Canvas() != Target) return false;
+  const TRect Saved = savedRect(Canvas, Area);
+  if (Saved.Width() <= 0 || Saved.Height() <= 0 || !contains(Saved, Extent)) return false;
+  return gdi::SetDCPaintBlend(Target->Handle(), gdi::BYTE(blendAlpha(100 - Transparency)));
+}
+
+void TeeEndBlendedPaint(TTeeCanvas* Canvas) { gdi::SetDCPaintBlend(Canvas->ReferenceCanvas()->Handle(), 0); }

@@ -41,3 +41,19 @@ private:
 // The system routine of "msimg32.dll" is used when available (decided once
 // per run), else the same weighting per 24-bit pixel.
 void TeeBlendBitmaps(double Amount, TBitmap* Background, TBitmap* Target, TPoint Position);
+
+// The transparency of a blend begun at Inner inside one at Outer: their
+// opacities multiply.
+TTeeTransparency TeeNestedTransparency(Integer Outer, TTeeTransparency Inner);
+
+// Starts painting translucently on the reference canvas: until
+// TeeEndBlendedPaint each pixel that shapes, lines and fills paint ends as
+// BeginBlending over Area, the same opaque painting and EndBlending at
+// Transparency would leave it, without the copies (gdi::SetDCPaintBlend).
+// Extent bounds every pixel the painting reaches.  False, with nothing
+// started, where only the saved copy gives that picture: while metafiling,
+// with a back buffer that is not the reference canvas, with a gradient or a
+// picture in the brush (painted by blits), Extent not wholly inside the part
+// of Area the blend would save, or a surface the platform cannot blend on.
+bool TeeBeginBlendedPaint(TTeeCanvas* Canvas, const TRect& Area, const TRect& Extent, TTeeTransparency Transparency);
+void TeeEndBlendedPaint(TTeeCanvas* Canvas);

@@ -238,8 +238,7 @@ void TTeeCanvas::AssignVisiblePenColor(TTeePen* APen, TColor AColor) {
 
 TTeeBlend* TTeeCanvas::BeginBlending(const TRect& R, TTeeTransparency ATransparency) {
   PushTransparency();
-  // nested opacities multiply
-  Transparency = 100 - Integer(Round((100 - Transparency) * (100 - ATransparency) * 0.01));
+  Transparency = TeeNestedTransparency(Transparency, ATransparency);
   return new TTeeBlend(this, R);
 }
 

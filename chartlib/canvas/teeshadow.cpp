@@ -1,7 +1,10 @@
 #include "chartlib/canvas/teeshadow.h"
 
 #include "chartlib/canvas/canvas3d.h"
+#include "chartlib/canvas/teeblend.h"
+#include "chartlib/canvas/teecanvas3d.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
 
@@ -9,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <typeinfo>
 
 TTeeShadow::TTeeShadow(TNotifyEvent AOnChange) {
   InitDefaults(true, clSilver, 0);
@@ -83,20 +87,64 @@ void TTeeShadow::DoChanged() {
 // ---------------------------------------------------------------------------
 // drawing
 
+namespace {
+
+// The area a canvas without alpha saves for blending the shadow of Rect.
+TRect blendArea(const TTeeShadow& S, const TRect& Rect, double Angle) {
+  TRect R;
+  if (S.Smooth()) {
+    R = Rect;
+    InflateRect(R, 2 * std::abs(S.HorizSize()), 2 * std::abs(S.VertSize()));
+  } else {
+    R = ShadowRect(Rect, S.Direction(), S.HorizSize(), S.VertSize());
+  }
+  return Angle != 0 ? TeePolygonBounds(RotateRect(R, Angle)) : R;
+}
+
+// Every pixel a shadow of Bounds reaches with the canvas's pen: a wide pen
+// strays half its width outside, and a polygon's outline covers its last
+// column and row.
+TRect paintedExtent(TCanvas3D* ACanvas, TRect Bounds, bool Polygon) {
+  const Integer Width = ACanvas->Pen()->Width();
+  const Integer Grow = Width > 1 ? Width : 0;
+  InflateRect(Bounds, Grow, Grow);
+  if (Polygon) {
+    ++Bounds.Right;
+    ++Bounds.Bottom;
+  }
+  return Bounds;
+}
+
+// A translucent, unblurred shadow on the GDI canvas painted straight over
+// what is there, each pixel as saving the background (Area), painting the
+// shadow opaquely and blending the copy back would leave it: the copies were
+// most of a chart's value marks.  Only the GDI canvas itself: a derived one
+// may draw its shapes otherwise.  False, with nothing drawn, where the blend
+// is needed.
+template <class TShape>
+bool paintTranslucent(const TTeeShadow& S, TCanvas3D* ACanvas, const TRect& Area, const TRect& Extent,
+                      TShape Shape) {
+  if (typeid(*ACanvas) != typeid(TTeeCanvas3D)) return false;
+  if (S.Color() == clNone || (S.HorizSize() == 0 && S.VertSize() == 0)) return false;
+  if (S.Smooth() && static_cast<TTeeCanvas3D*>(ACanvas)->Bitmap()) return false;  // blurred
+  if (S.Transparency() == 0 && ACanvas->Transparency == 0) return false;      // opaque
+  // the brush TCanvas3D::DrawShadow paints with, for the checks
+  ACanvas->Brush()->SetColor(S.Color());
+  ACanvas->Brush()->SetStyle(bsSolid);
+  if (!TeeBeginBlendedPaint(ACanvas, Area, Extent, TeeNestedTransparency(ACanvas->Transparency, S.Transparency())))
+    return false;
+  const TScopeExit End([ACanvas] { TeeEndBlendedPaint(ACanvas); });
+  Shape();
+  return true;
+}
+
+}  // namespace
+
 bool TTeeShadow::BeginBlend(TCanvas3D* ACanvas, const TRect& Rect, double Angle) {
   if (FColor == clNone || (FHorizSize == 0 && FVertSize == 0)) return false;
   ITransp = Byte(FTransparency != 0 ? FTransparency : ACanvas->Transparency);
   if (ITransp == 0) return true;
-  TRect R;
-  if (!ACanvas->SupportsAlpha()) {
-    if (FSmooth) {
-      R = Rect;
-      InflateRect(R, 2 * std::abs(FHorizSize), 2 * std::abs(FVertSize));
-    } else {
-      R = ShadowRect(Rect, FDirection, FHorizSize, FVertSize);
-    }
-    if (Angle != 0) R = TeePolygonBounds(RotateRect(R, Angle));
-  }
+  const TRect R = ACanvas->SupportsAlpha() ? TRect{} : blendArea(*this, Rect, Angle);
   // the shadow's own transparency, even when ITransp came from the canvas
   IBlend = ACanvas->BeginBlending(R, FTransparency);
   return true;
@@ -112,14 +160,19 @@ void TTeeShadow::Draw(TCanvas3D* ACanvas, const TRect& Rect, Integer RoundSize, 
   TTeePen* Pen = ACanvas->Pen();
   const TPenStyle SavedStyle = Pen->Style();
   const TColor SavedColor = Pen->Color();
-  if (BeginBlend(ACanvas, Rect, Angle)) {
-    const TRect R = ShadowRect(Rect, FDirection, FHorizSize, FVertSize);
-    if (Angle != 0) {
-      const TFourPoints P = RotateRect(R, Angle);
+  const TRect R = ShadowRect(Rect, FDirection, FHorizSize, FVertSize);
+  const TFourPoints P = RotateRect(R, Angle);
+  auto Shape = [&] {
+    if (Angle != 0)
       ACanvas->DrawShadow(this, TeePolygonBounds(P), /*IsEllipse=*/false, RoundSize, P, 0, 0, 360);
-    } else {
+    else
       ACanvas->DrawShadow(this, R, /*IsEllipse=*/false, RoundSize, {}, 0, 0, 360);
-    }
+  };
+  const TRect Extent = Angle != 0 ? paintedExtent(ACanvas, TeePolygonBounds(P), /*Polygon=*/true)
+                                  : paintedExtent(ACanvas, R, /*Polygon=*/false);
+  if (!paintTranslucent(*this, ACanvas, blendArea(*this, Rect, Angle), Extent, Shape) &&
+      BeginBlend(ACanvas, Rect, Angle)) {
+    Shape();
     EndBlend(ACanvas);
   }
   Pen->SetStyle(SavedStyle);
@@ -133,8 +186,12 @@ void TTeeShadow::Draw(TCanvas3D* ACanvas, std::span<const TPoint> P) {
     Pt.Y += FVertSize;
   }
   const TRect R = ACanvas->SupportsAlpha() ? TRect{} : TeePolygonBounds(Moved);
+  auto Shape = [&] { ACanvas->DrawShadow(this, R, /*IsEllipse=*/false, 0, Moved, 0, 0, 360); };
+  if (paintTranslucent(*this, ACanvas, blendArea(*this, R, 0),
+                       paintedExtent(ACanvas, TeePolygonBounds(Moved), /*Polygon=*/true), Shape))
+    return;
   if (!BeginBlend(ACanvas, R, 0)) return;
-  ACanvas->DrawShadow(this, R, /*IsEllipse=*/false, 0, Moved, 0, 0, 360);
+  Shape();
   EndBlend(ACanvas);
 }
 

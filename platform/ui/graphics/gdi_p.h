@@ -122,6 +122,10 @@ struct TDCState {
   TSize WindowExt{1, 1};
   TSize ViewportExt{1, 1};
   DWORD Layout = 0;
+
+  // our own (alphafill.h): the weight of what was there in every pixel that
+  // filling and outlining paint; 0 paints opaquely
+  int PaintDestAlpha = 0;
 };
 
 // The DC's clip in surface pixels: its clip (mirrored by the layout), the

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <vector>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -202,6 +203,55 @@ void paintImage(QImage& Image, TEach Each, const TInk& Ink) {
   });
 }
 
+// A channel's painted value n for every value d it had:
+// n + trunc((d - n) * DestAlpha / 255).
+using TMixTable = std::array<uchar, 256>;
+
+TMixTable mixTable(int Painted, int DestAlpha) {
+  TMixTable T;
+  for (int Old = 0; Old < 256; ++Old) T[size_t(Old)] = uchar(Painted + (Old - Painted) * DestAlpha / 255);
+  return T;
+}
+
+// As paintImage, each painted pixel then moved toward what it was by
+// DestAlpha / 255 (alphafill.h).  A solid copying ink on 32- and 24-bit rows
+// goes through one table per channel.
+template <class TEach>
+void paintBlended(QImage& Image, TEach Each, const TInk& Ink, int DestAlpha) {
+  if (Image.isNull()) return;
+  const bool Copy = Ink.Rop2 == R2_COPYPEN;
+  const bool Deep = is32Bit(Image.format()), Bytes = Image.format() == QImage::Format_BGR888;
+  if (Copy && Ink.Hatch < 0 && !Ink.Pattern && (Deep || Bytes)) {
+    const TMixTable Red = mixTable(GetRValue(Ink.Color), DestAlpha), Green = mixTable(GetGValue(Ink.Color), DestAlpha),
+                    Blue = mixTable(GetBValue(Ink.Color), DestAlpha);
+    Each([&](int Y, int X0, int X1) {
+      if (Deep) {
+        QRgb* Row = reinterpret_cast<QRgb*>(Image.scanLine(Y));
+        for (int X = X0; X < X1; ++X) Row[X] = qRgb(Red[qRed(Row[X])], Green[qGreen(Row[X])], Blue[qBlue(Row[X])]);
+        return;
+      }
+      for (uchar* B = Image.scanLine(Y) + 3 * X0; B < Image.scanLine(Y) + 3 * X1; B += 3) {
+        B[0] = Blue[B[0]];
+        B[1] = Green[B[1]];
+        B[2] = Red[B[2]];
+      }
+    });
+    return;
+  }
+  auto Mix = [DestAlpha](int Painted, int Old) { return BYTE(Painted + (Old - Painted) * DestAlpha / 255); };
+  Each([&](int Y, int X0, int X1) {
+    for (int X = X0; X < X1; ++X) {
+      COLORREF P;
+      if (!inkAt(Ink, X, Y, P)) continue;
+      const COLORREF Old = ReadPixel(Image, X, Y);
+      const COLORREF New = Copy ? P : ApplyRop2(Ink.Rop2, P, Old);
+      WritePixel(Image, X, Y,
+                 RGB(Mix(GetRValue(New), GetRValue(Old)), Mix(GetGValue(New), GetGValue(Old)),
+                     Mix(GetBValue(New), GetBValue(Old))));
+    }
+  });
+}
+
 // Surfaces without readable pixels (printer pages, metafiles): the spans as
 // rectangles, raster operations drawn as copies.
 template <class TEach>
@@ -328,10 +378,13 @@ void paintClipped(TDC& DC, const TInk& Ink, TEach Each) {
     Mapped.Color = S->NearestColor(Mapped.Color) & ColorBits;
     Mapped.Back = S->NearestColor(Mapped.Back) & ColorBits;
   }
-  if (QImage* Image = S->DrawingPixels())
-    paintImage(*Image, Each, Mapped);
-  else
+  QImage* Image = S->DrawingPixels();
+  if (!Image)
     paintDevice(*S, Each, Mapped);
+  else if (DC.State.PaintDestAlpha != 0)
+    paintBlended(*Image, Each, Mapped, DC.State.PaintDestAlpha);
+  else
+    paintImage(*Image, Each, Mapped);
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ TEST(TeeResampleTest, StretchSumsBothAxesByTheirContributionLists) {
     Integer SW, SH, DW, DH;
   } const Cases[] = {{"shrink by about 3", 37, 23, 11, 9},   {"enlarge by about 4", 9, 7, 40, 31},
                      {"window wider than the source", 3, 3, 2, 2}, {"2 x 2 enlarged", 2, 2, 9, 9},
-                     {"shrink one way, enlarge the other", 50, 4, 7, 30}, {"same size", 16, 16, 16, 16}};
+                     {"shrink one way, enlarge the other", 50, 4, 7, 30}, {"same size", 16, 16, 16, 16},
+                     {"halved, rows not a whole number of vector runs", 203, 41, 101, 20},
+                     {"doubled", 51, 17, 103, 35}};
   for (const Case& C : Cases)
     for (bool Linear : {false, true}) {
       SCOPED_TRACE(testing::Message() << C.Name << (Linear ? ", linear" : ", Lanczos"));

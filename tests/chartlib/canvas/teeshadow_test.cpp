@@ -1,5 +1,8 @@
 #include "chartlib/canvas/teeshadow.h"
 
+#include "chartlib/canvas/teecanvas3d.h"
+#include "platform/ui/graphics/bitmap.h"
+
 #include "canvasfixture.h"
 #include "recordingcanvas.h"
 #include "platform/ui/graphics/canvas.h"
@@ -7,6 +10,8 @@
 #include "tests/chartlib/canvas/changecounter.h"
 #include "tests/chartlib/canvas/streamhost.h"
 #include "tests/support/testing.h"
+
+#include <QImage>
 
 namespace {
 
@@ -165,6 +170,109 @@ TEST_F(TeeShadowDrawTest, RectangleShadowRestoresThePen) {
   S.Draw(&Canvas, Rect(10, 10, 50, 50));
   EXPECT_EQ(Canvas.Pen()->Color(), clRed);
   EXPECT_EQ(Canvas.Pen()->Style(), psDash);
+}
+
+// The GDI canvas under another class name: a translucent shadow's rectangle
+// is filled in one pass only on the GDI canvas itself, so this one keeps
+// saving the background, filling it opaquely and blending the copy back.
+class TSavingBlendCanvas : public TTeeCanvas3D {};
+
+// A background whose channels take many values, so that every rounding of
+// the blend shows.
+QImage patternedBackground(int Width, int Height) {
+  QImage Image(Width, Height, QImage::Format_RGB32);
+  for (int Y = 0; Y < Height; ++Y)
+    for (int X = 0; X < Width; ++X)
+      Image.setPixel(X, Y, qRgb((X * 9 + Y * 5) & 0xFF, (X * 3 + Y * 23) & 0xFF, (X * 31 + Y) & 0xFF));
+  return Image;
+}
+
+TEST_F(TeeShadowDrawTest, TranslucentShadowHasThePixelsOfTheSavedBlend) {
+  // how the shadow is drawn: a rectangle (rounded by RoundSize, turned by
+  // Angle) or, for Polygon, the shape's corners
+  struct TShape {
+    TRect Rect;
+    Integer RoundSize = 0;
+    double Angle = 0;
+    bool Polygon = false;
+    Integer PenWidth = 1;
+  };
+  struct Case {
+    const char* Name;
+    TPixelFormat Format;
+    bool Buffered;
+    bool Smooth;
+    TShadowDirection Direction;
+    Integer H, V;
+    TTeeTransparency Transparency, Outer;
+    TShape Shape;
+    TRect Clip, Hole;  // on the reference canvas; empty: none
+  } const Cases[] = {
+      {"a value mark's: rounded, grey, 3, half", pf32bit, false, true, sdRightBottom, 3, 3, 50, 0,
+       {Rect(20, 15, 50, 30), 8}, {}, {}},
+      {"unblurred, left top", pf32bit, false, false, sdLeftTop, 4, 2, 30, 0, {Rect(20, 15, 50, 30)}, {}, {}},
+      {"centred, negative sizes", pf32bit, false, false, sdCenter, -3, -5, 75, 0, {Rect(20, 15, 50, 30)}, {}, {}},
+      {"the canvas's transparency alone", pf32bit, false, false, sdRightBottom, 5, 5, 0, 40, {Rect(20, 15, 50, 30)},
+       {}, {}},
+      {"nested in the canvas's", pf32bit, false, true, sdRightBottom, 5, 5, 50, 40, {Rect(20, 15, 50, 30)}, {}, {}},
+      {"fully transparent", pf32bit, false, false, sdRightBottom, 3, 3, 100, 0, {Rect(20, 15, 50, 30)}, {}, {}},
+      {"24-bit target", pf24bit, false, true, sdRightBottom, 3, 3, 50, 0, {Rect(20, 15, 50, 30)}, {}, {}},
+      {"clipped with a hole", pf32bit, false, true, sdRightBottom, 6, 6, 50, 0, {Rect(10, 10, 60, 45), 10},
+       Rect(0, 0, 40, 60), Rect(20, 20, 30, 25)},
+      {"unblurred on the back buffer", pf32bit, true, false, sdRightBottom, 3, 3, 50, 0, {Rect(20, 15, 50, 30)}, {},
+       {}},
+      {"past the canvas's left and bottom", pf32bit, false, false, sdLeftBottom, 6, 6, 50, 0, {Rect(2, 40, 30, 58)},
+       {}, {}},
+      {"rounded with a wide pen", pf32bit, false, true, sdRightBottom, 4, 4, 50, 0, {Rect(20, 15, 50, 35), 12, 0,
+       false, 3}, {}, {}},
+      {"turned", pf32bit, false, true, sdRightBottom, 4, 4, 50, 0, {Rect(20, 15, 50, 35), 0, 30}, {}, {}},
+      {"polygon", pf32bit, false, true, sdRightBottom, 4, 3, 50, 0, {Rect(15, 10, 55, 40), 0, 0, true}, {}, {}},
+  };
+  constexpr int Width = 80, Height = 60;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto draw = [&](TTeeCanvas3D& Canvas, TBitmap& Target) {
+      Target.SetImage(patternedBackground(Width, Height));
+      Target.SetPixelFormat(C.Format);
+      Canvas.SetUseBuffer(C.Buffered);
+      Canvas.InitWindow(Target.Canvas(), nullptr, clWhite, false, Rect(0, 0, Width, Height));
+      TBitmap& Drawn = C.Buffered ? *Canvas.Bitmap() : Target;
+      if (C.Buffered) Drawn.Canvas()->Draw(0, 0, &Target);
+      const gdi::HDC DC = Canvas.ReferenceCanvas()->Handle();
+      if (!C.Clip.IsEmpty()) gdi::IntersectClipRect(DC, C.Clip.Left, C.Clip.Top, C.Clip.Right, C.Clip.Bottom);
+      if (!C.Hole.IsEmpty()) gdi::ExcludeClipRect(DC, C.Hole.Left, C.Hole.Top, C.Hole.Right, C.Hole.Bottom);
+      Canvas.Transparency = C.Outer;
+      Canvas.Pen()->SetWidth(C.Shape.PenWidth);
+      TTeeShadow S(nullptr);
+      S.SetColor(clGray);
+      S.SetSmooth(C.Smooth);
+      S.SetDirection(C.Direction);
+      S.SetHorizSize(C.H);
+      S.SetVertSize(C.V);
+      S.SetTransparency(C.Transparency);
+      const TRect& R = C.Shape.Rect;
+      if (C.Shape.Polygon) {
+        const TPoint P[] = {{R.Left, R.Top}, {R.Right, R.Top + 8}, {R.Left + 10, R.Bottom}};
+        S.Draw(&Canvas, P);
+      } else {
+        S.Draw(&Canvas, R, C.Shape.RoundSize, C.Shape.Angle);
+      }
+      return Drawn.Image().convertToFormat(QImage::Format_RGB32);
+    };
+    TTeeCanvas3D Direct;
+    TSavingBlendCanvas Saving;
+    TBitmap DirectTarget, SavingTarget;
+    const QImage Got = draw(Direct, DirectTarget), Want = draw(Saving, SavingTarget);
+    if (C.Transparency < 100)
+      EXPECT_NE(Got, patternedBackground(Width, Height).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(Got, Want);
+    // the brush and pen are left as the opaque drawing leaves them
+    EXPECT_EQ(Direct.Brush()->Color(), Saving.Brush()->Color());
+    EXPECT_EQ(Direct.Brush()->Style(), Saving.Brush()->Style());
+    EXPECT_EQ(Direct.Pen()->Color(), Saving.Pen()->Color());
+    EXPECT_EQ(Direct.Pen()->Style(), Saving.Pen()->Style());
+    EXPECT_EQ(Direct.Transparency, C.Outer);
+  }
 }
 
 TEST(TeeSmoothBlurTest, KernelWeights) {

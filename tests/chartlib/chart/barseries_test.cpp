@@ -1,5 +1,8 @@
 #include "chartlib/chart/barseries.h"
 
+#include "chartlib/chart/chart.h"
+#include "chartlib/engine/seriesmarks.h"
+
 #include "chartlib/canvas/teecanvas3d.h"
 #include "chartlib/canvas/teecolors.h"
 #include "chartlib/canvas/teegradient.h"
@@ -14,6 +17,7 @@
 #include "tests/chartlib/engine/panelfixture.h"
 #include "tests/chartlib/engine/testaxispanel.h"
 
+#include <QImage>
 #include <cmath>
 #include <limits>
 
@@ -471,6 +475,44 @@ TEST_F(BarSeriesTest, MarksOnTheBarAndBeyondIt) {
   S->DrawMark(0, "5", Q);
   EXPECT_EQ(Q.LeftTop, (TPoint{35 + S->IBarSize / 2, 89 - 20}));
   EXPECT_EQ(Q.ArrowTo.Y, 100 - 20);
+}
+
+// The GDI canvas under another class name: its translucent shadows are still
+// drawn by saving the background, filling opaquely and blending it back.
+class TSavingBlendCanvas : public TTeeCanvas3D {};
+
+// A chart of 12 bars with value marks, whose grey shadows are half
+// transparent, drawn straight onto a bitmap.
+QImage markedBarsFrame(TTeeCanvas3D* Canvas) {
+  constexpr Integer Width = 400, Height = 300;
+  auto* Chart = new TChart(nullptr);
+  Chart->SetBounds(0, 0, Width, Height);
+  Chart->SetInternalCanvas(Canvas);
+  Chart->SetAutoRepaint(false);
+  Chart->SetView3D(false);
+  Chart->SetColor(clWhite);
+  Chart->Legend()->SetVisible(false);
+  auto* Series = new TBarSeries(nullptr);
+  Series->Marks()->SetStyle(smsValue);
+  Chart->AddSeries(Series);
+  for (Integer I = 0; I < 12; ++I) Series->AddXY(I, 3 + (I * 7) % 11, QString(), TColor(0x4F4F2F + I * 0x0A0000));
+  TBitmap Target;
+  Target.SetSize(Width, Height);
+  Chart->DrawUnbuffered(Target.Canvas(), TRect(0, 0, Width, Height));
+  Series->Free();
+  Chart->Free();
+  return Target.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(BarSeriesTest, TranslucentMarkShadowsLookAsWhenBlendedFromASavedCopy) {
+  const QImage Direct = markedBarsFrame(new TTeeCanvas3D), Saved = markedBarsFrame(new TSavingBlendCanvas);
+  EXPECT_EQ(Direct, Saved);
+  // a mark's shadow is there: grey mixed half into the white panel
+  EXPECT_TRUE(Direct.pixel(0, 0) == qRgb(255, 255, 255));
+  bool Shaded = false;
+  for (int Y = 0; Y < Direct.height() && !Shaded; ++Y)
+    for (int X = 0; X < Direct.width() && !Shaded; ++X) Shaded = Direct.pixel(X, Y) == qRgb(191, 191, 191);
+  EXPECT_TRUE(Shaded);
 }
 
 TEST_F(BarSeriesTest, ClickHitsTheBarInclusively) {

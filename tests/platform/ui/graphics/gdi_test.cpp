@@ -911,6 +911,82 @@ TEST_F(BlitTest, AlphaBlendWithPremultipliedSourceAlpha) {
   EXPECT_EQ(AlphaBlend(DC, 0, 0, 3, 1, Source, 1, 0, 3, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 255, 0}), 0);
 }
 
+// A constant alpha without per-pixel alpha moves each stored channel of a
+// 32-bit destination by (S - D) * alpha / 255, truncated towards zero (the
+// alpha channel too where the destination has one, else it stays opaque),
+// inside the clip only, whatever the sizes, offsets and formats.
+TEST_F(BlitTest, ConstantAlphaBlendMovesEveryStoredChannel) {
+  const std::pair<QImage::Format, QImage::Format> Pairs[] = {
+      {QImage::Format_RGB32, QImage::Format_RGB32},
+      {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied},
+      {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32},
+      {QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32_Premultiplied},
+  };
+  struct Case {
+    const char* Name;
+    QRect To;     // on a 11 x 6 destination
+    QPoint From;  // on a 9 x 5 source
+    QRect Clip, Hole;
+  } Cases[] = {
+      {"odd size inside", QRect(1, 1, 7, 3), QPoint(1, 1), {}, {}},
+      {"whole rows", QRect(0, 0, 9, 5), QPoint(0, 0), {}, {}},
+      {"one column", QRect(10, 2, 1, 3), QPoint(8, 0), {}, {}},
+      {"clip with a hole", QRect(0, 0, 9, 5), QPoint(0, 0), QRect(1, 0, 9, 5), QRect(3, 1, 3, 2)},
+      {"destination off its image", QRect(-2, -1, 9, 5), QPoint(0, 0), {}, {}},
+  };
+  const BYTE Alphas[] = {0, 1, 128, 254, 255};
+  const auto stored = [](int X, int Y, int Seed) {
+    return QRgb(X * 0x3B1F07 + Y * 0x11D5E3 + Seed * 0x5A6B7C) ^ QRgb((X * 29 + Y * 83 + Seed) & 0xFF) << 24;
+  };
+  const auto channels = [](QRgb Source, QRgb Dest, int Alpha, bool DestAlpha) {
+    QRgb Out = 0;
+    for (int Shift = 0; Shift < 32; Shift += 8) {
+      const int S = int((Source >> Shift) & 0xFF), D = int((Dest >> Shift) & 0xFF);
+      Out |= QRgb(Shift == 24 && !DestAlpha ? 255 : D + (S - D) * Alpha / 255) << Shift;
+    }
+    return Out;
+  };
+  const QRect SourceBounds(0, 0, 9, 5);
+  for (const auto& [FromFormat, ToFormat] : Pairs)
+    for (const Case& C : Cases)
+      for (const BYTE Alpha : Alphas) {
+        SCOPED_TRACE(testing::Message() << C.Name << ", alpha " << int(Alpha) << ", from " << FromFormat << " to "
+                                        << ToFormat);
+        const bool DestAlpha = ToFormat != QImage::Format_RGB32;
+        QImage Pixels(SourceBounds.size(), FromFormat);
+        for (int Y = 0; Y < Pixels.height(); ++Y)
+          for (int X = 0; X < Pixels.width(); ++X)
+            reinterpret_cast<QRgb*>(Pixels.scanLine(Y))[X] = stored(X, Y, 1) | (Pixels.hasAlphaChannel() ? 0 : 0xFF000000u);
+        HDC Source = CreateSurfaceDC(std::make_shared<TSurface>(Pixels));
+        DCs.push_back(Source);
+        HDC DC = makeSurface(11, 6, ToFormat);
+        QImage& Before = Surface->Image();
+        for (int Y = 0; Y < Before.height(); ++Y)
+          for (int X = 0; X < Before.width(); ++X)
+            reinterpret_cast<QRgb*>(Before.scanLine(Y))[X] = stored(X, Y, 2) | (DestAlpha ? 0 : 0xFF000000u);
+        const QImage Original = Before.copy();
+        if (!C.Clip.isEmpty())
+          IntersectClipRect(DC, C.Clip.left(), C.Clip.top(), C.Clip.right() + 1, C.Clip.bottom() + 1);
+        if (!C.Hole.isEmpty())
+          ExcludeClipRect(DC, C.Hole.left(), C.Hole.top(), C.Hole.right() + 1, C.Hole.bottom() + 1);
+        ASSERT_EQ(AlphaBlend(DC, C.To.left(), C.To.top(), C.To.width(), C.To.height(), Source, C.From.x(), C.From.y(),
+                             C.To.width(), C.To.height(), BLENDFUNCTION{AC_SRC_OVER, 0, Alpha, 0}),
+                  1);
+        const QImage& Result = Surface->Image();
+        const QRegion Painted = C.Clip.isEmpty() ? QRegion(Result.rect()) : QRegion(C.Clip).subtracted(C.Hole);
+        for (int Y = 0; Y < Result.height(); ++Y)
+          for (int X = 0; X < Result.width(); ++X) {
+            const QRgb Old = reinterpret_cast<const QRgb*>(Original.constScanLine(Y))[X];
+            const QPoint S(C.From.x() + X - C.To.left(), C.From.y() + Y - C.To.top());
+            const bool Blended = C.To.contains(X, Y) && Painted.contains(QPoint(X, Y));
+            const QRgb Want = Blended ? channels(reinterpret_cast<const QRgb*>(Pixels.constScanLine(S.y()))[S.x()],
+                                                Old, Alpha, DestAlpha)
+                                      : Old;
+            ASSERT_EQ(reinterpret_cast<const QRgb*>(Result.constScanLine(Y))[X], Want) << "at " << X << ", " << Y;
+          }
+      }
+}
+
 // ---------------------------------------------------------------------------
 // clip and SaveDC
 

@@ -27,9 +27,9 @@ struct TMappedRect {
   bool FlipY = false;
 };
 
-TMappedRect mapRect(TDC& D, int X, int Y, int Width, int Height) {
-  const TPoint A = D.LogicalToSurface(X, Y);
-  const TPoint B = D.LogicalToSurface(X + Width, Y + Height);
+TMappedRect mapRect(const QTransform& ToSurface, int X, int Y, int Width, int Height) {
+  const TPoint A = MapToPixel(ToSurface, X, Y);
+  const TPoint B = MapToPixel(ToSurface, X + Width, Y + Height);
   TMappedRect M;
   M.FlipX = B.X < A.X;
   M.FlipY = B.Y < A.Y;
@@ -291,15 +291,18 @@ BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int X
   TSurface* DS = D->Surface();
   if (!DS || DS->Kind() == TSurface::TKind::Screen) return 1;
 
-  const TMappedRect To = mapRect(*D, X, Y, Width, Height);
+  const TDC::TGeometry Geometry = D->Geometry();
+  const TMappedRect To = mapRect(Geometry.ToSurface, X, Y, Width, Height);
   if (To.Rect.isEmpty()) return 1;
   const TPatternReader Pattern = Rop3UsesPattern(Rop) ? patternOf(*D) : TPatternReader();
   if (Rop3UsesPattern(Rop) && Pattern.Null) return 1;  // the null brush paints nothing
 
-  if (!UsesSource && Rop == PATCOPY && Pattern.Ink.Hatch < 0 && !Pattern.Ink.Pattern && D->AxisAligned()) {
+  if (!UsesSource && Rop == PATCOPY && Pattern.Ink.Hatch < 0 && !Pattern.Ink.Pattern &&
+      IsAxisAligned(Geometry.ToSurface)) {
     // a solid pattern copied is a plain fill: spans, about ten times faster
-    // than the raster operation per pixel (gradient bands are made of these)
-    PaintRect(*D, To.Rect, Pattern.Ink);
+    // than the raster operation per pixel (gradient bands are made of these,
+    // hundreds a frame, so the mapping and clip are brought up to date once)
+    PaintRect(*D, Geometry.Clip, To.Rect, Pattern.Ink);
     return 1;
   }
   if (!UsesSource) {
@@ -313,7 +316,7 @@ BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int X
 
   std::shared_ptr<TSurface> SourceSurface = S->SurfacePtr();
   if (!SourceSurface || !SourceSurface->HasPixels()) return 0;
-  TMappedRect From = mapRect(*S, XSrc, YSrc, WidthSrc, HeightSrc);
+  TMappedRect From = mapRect(S->ToSurface(), XSrc, YSrc, WidthSrc, HeightSrc);
   if (From.Rect.isEmpty()) return 1;
   // Overlapping copies within one surface read a snapshot.
   QImage Snapshot;
@@ -376,7 +379,7 @@ BOOL AlphaBlend(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int X
   if (!D || !S || Width < 0 || Height < 0 || WidthSrc < 0 || HeightSrc < 0) return 0;
   std::shared_ptr<TSurface> SourceSurface = S->SurfacePtr();
   if (!SourceSurface || !SourceSurface->HasPixels()) return 0;
-  const TMappedRect From = mapRect(*S, XSrc, YSrc, WidthSrc, HeightSrc);
+  const TMappedRect From = mapRect(S->ToSurface(), XSrc, YSrc, WidthSrc, HeightSrc);
   const QImage* SourceImage = SourceSurface->DrawingPixels();
   if (!SourceImage->rect().contains(From.Rect) && !From.Rect.isEmpty()) return 0;
   const bool PerPixel = Blend.AlphaFormat & AC_SRC_ALPHA;
@@ -385,7 +388,7 @@ BOOL AlphaBlend(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int X
                              Blend.AlphaFormat}, 1, 0);
   TSurface* DS = D->Surface();
   if (!DS || DS->Kind() == TSurface::TKind::Screen) return 1;
-  const TMappedRect To = mapRect(*D, X, Y, Width, Height);
+  const TMappedRect To = mapRect(D->ToSurface(), X, Y, Width, Height);
   if (To.Rect.isEmpty() || From.Rect.isEmpty()) return 1;
 
   QImage Snapshot;

@@ -314,13 +314,13 @@ void WritePixel(QImage& Image, int X, int Y, COLORREF Color) {
 
 namespace {
 
-// Paints the spans that Each(Fn) hands out, inside DC's clip.
+// Paints the spans that Each(Fn) hands out, inside Clip (DC's).
 template <class TEach>
-void paintClipped(TDC& DC, const TInk& Ink, TEach Each) {
+void paintClipped(TDC& DC, const TSurfaceClip& Clip, const TInk& Ink, TEach Each) {
   if (Ink.Rop2 == R2_NOP) return;
   TSurface* S = DC.Surface();
   if (!S || S->Kind() == TSurface::TKind::Screen) return;
-  if (DC.SurfaceClip().Rects.empty()) return;
+  if (Clip.Rects.empty()) return;
   TInk Mapped = Ink;
   Mapped.Color &= ColorBits;
   Mapped.Back &= ColorBits;
@@ -339,13 +339,16 @@ void paintClipped(TDC& DC, const TInk& Ink, TEach Each) {
 void PaintSpans(TDC& DC, const TSpans& Spans, const TInk& Ink) {
   if (Spans.empty()) return;
   const TSurfaceClip& Clip = DC.SurfaceClip();
-  paintClipped(DC, Ink, [&](auto Fn) { ForEachClipped(Clip, Spans, Fn); });
+  paintClipped(DC, Clip, Ink, [&](auto Fn) { ForEachClipped(Clip, Spans, Fn); });
 }
 
 void PaintRect(TDC& DC, const QRect& Rect, const TInk& Ink) {
+  if (!Rect.isEmpty()) PaintRect(DC, DC.SurfaceClip(), Rect, Ink);
+}
+
+void PaintRect(TDC& DC, const TSurfaceClip& Clip, const QRect& Rect, const TInk& Ink) {
   if (Rect.isEmpty()) return;
-  const TSurfaceClip& Clip = DC.SurfaceClip();
-  paintClipped(DC, Ink, [&](auto Fn) { ForEachClippedRect(Clip, Rect, Fn); });
+  paintClipped(DC, Clip, Ink, [&](auto Fn) { ForEachClippedRect(Clip, Rect, Fn); });
 }
 
 void AppendPixels(TSpans& Out, const std::vector<TPoint>& Pixels) {

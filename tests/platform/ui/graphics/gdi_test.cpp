@@ -753,6 +753,51 @@ TEST_F(BlitTest, SolidPatternCopyKeepsTheClipTheDCBrushAndFlippedExtents) {
   EXPECT_EQ(pixel(4, 4), White);
 }
 
+// Fills made one after another on one DC whose mapping and clip change
+// between them paint what each would on a fresh DC set up the same way:
+// nothing of an earlier fill's mapping or clip is reused.
+TEST_F(BlitTest, SolidFillsFollowEveryChangeOfMappingAndClip) {
+  using TStep = std::function<void(HDC)>;
+  const TStep Steps[] = {
+      [](HDC) {},
+      [](HDC D) { SetViewportOrgEx(D, 3, 8, nullptr); },
+      [](HDC D) {
+        SetMapMode(D, MM_ANISOTROPIC);
+        SetWindowExtEx(D, 2, 2, nullptr);
+        SetViewportExtEx(D, 3, -2, nullptr);
+      },
+      [](HDC D) { SetWindowOrgEx(D, -4, 9, nullptr); },
+      [](HDC D) { IntersectClipRect(D, 0, 0, 12, 9); },
+      [](HDC D) { ExcludeClipRect(D, 2, 4, 5, 7); },
+      [](HDC D) { SelectClipRgn(D, nullptr); },
+      [](HDC D) { SetLayout(D, LAYOUT_RTL); },
+  };
+  const auto setUp = [&](HDC D, size_t Last) {
+    SelectObject(D, GetStockObject(DC_BRUSH));
+    for (size_t I = 0; I <= Last; ++I) Steps[I](D);
+  };
+  HDC Shared = makeSurface(20, 16);
+  const std::shared_ptr<TSurface> SharedSurface = Surface;
+  setUp(Shared, 0);
+  for (size_t K = 0; K < std::size(Steps); ++K) {
+    SCOPED_TRACE(testing::Message() << "after step " << K);
+    if (K > 0) Steps[K](Shared);
+    const QImage Before = SharedSurface->Image().copy();
+    const int X = int(K % 3), Y = int(K % 2), W = 5 + int(K), H = 3 + int(K % 4);
+    const COLORREF Colour = RGB(BYTE(30 * K), BYTE(250 - 20 * K), 7);
+    SetDCBrushColor(Shared, Colour);
+    PatBlt(Shared, X, Y, W, H, PATCOPY);
+    auto FreshSurface = std::make_shared<TSurface>(Before);
+    HDC Fresh = CreateSurfaceDC(FreshSurface);
+    setUp(Fresh, K);
+    SetDCBrushColor(Fresh, Colour);
+    PatBlt(Fresh, X, Y, W, H, PATCOPY);
+    DeleteDC(Fresh);
+    EXPECT_EQ(SharedSurface->Image(), FreshSurface->Image());
+    EXPECT_NE(SharedSurface->Image(), Before) << "the fill painted nothing";
+  }
+}
+
 TEST_F(BlitTest, SourceCopyBetween32BitImagesKeepsAlpha) {
   HDC DC = makeSurface(2, 1, QImage::Format_ARGB32_Premultiplied);
   QImage Pixels(2, 1, QImage::Format_ARGB32_Premultiplied);

@@ -4,6 +4,7 @@
 #include <vector>
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <unordered_map>
 
 namespace gdi::detail {
@@ -55,11 +56,8 @@ private:
   std::unordered_map<COLORREF, int> FIndexes;
 };
 
-// Count pixels of Value from Row.  A plain loop stores one pixel per step
-// (the compiler does not vectorise it at our optimisation level) and was
-// most of the time of the chart's 3D bars; doubling copies of a long run go
-// through the C library's vectorised memcpy.
-// Fills Row up to Count with doubling copies of its first Done pixels.
+// Fills Row up to Count with doubling copies of its first Done pixels: the
+// C library's vectorised memcpy does the long runs.
 void repeatHead(QRgb* Row, int Count, int Done) {
   while (Done < Count) {
     const int Chunk = std::min(Done, Count - Done);
@@ -68,17 +66,15 @@ void repeatHead(QRgb* Row, int Count, int Done) {
   }
 }
 
-void fillLong(QRgb* Row, int Count, QRgb Value, int Start) {
-  std::fill(Row, Row + Start, Value);
-  repeatHead(Row, Count, Start);
-}
-
+// Count pixels of Value from Row.  A plain loop stores one pixel per step
+// (the compiler does not vectorise it at our optimisation level) and was
+// most of the time of the chart's 3D bars.  The C library's wide-character
+// fill stores 32-bit values with its widest vector stores, in one call:
+// doubling copies spent most of a gradient's one-row bands on their short
+// first copies.
 inline void fill32(QRgb* Row, int Count, QRgb Value) {
-  constexpr int ShortRun = 16;
-  if (Count < ShortRun)
-    std::fill(Row, Row + Count, Value);
-  else
-    fillLong(Row, Count, Value, ShortRun);
+  static_assert(sizeof(wchar_t) == sizeof(QRgb), "wmemset fills 32-bit values");
+  std::wmemset(reinterpret_cast<wchar_t*>(Row), wchar_t(Value), size_t(Count));
 }
 
 // V mod N in 0 .. N-1, for negative V too.

@@ -645,6 +645,11 @@ class BlitTest : public GdiTest {
     for (HBITMAP B : Bitmaps) Owned.push_back(B);
     GdiTest::TearDown();
   }
+  // Cuts DC's clip to Clip (empty: left whole) less Hole.
+  static void clipTo(HDC DC, const QRect& Clip, const QRect& Hole) {
+    if (!Clip.isEmpty()) IntersectClipRect(DC, Clip.left(), Clip.top(), Clip.right() + 1, Clip.bottom() + 1);
+    if (!Hole.isEmpty()) ExcludeClipRect(DC, Hole.left(), Hole.top(), Hole.right() + 1, Hole.bottom() + 1);
+  }
   std::vector<HBITMAP> Bitmaps;
 };
 
@@ -881,10 +886,7 @@ TEST_F(BlitTest, UnstretchedSourceCopyPlacesEverySourcePixel) {
       HDC Source = CreateSurfaceDC(std::make_shared<TSurface>(Pixels));
       DCs.push_back(Source);
       HDC DC = makeSurface(9, 5, ToFormat);
-      if (!C.Clip.isEmpty())
-        IntersectClipRect(DC, C.Clip.left(), C.Clip.top(), C.Clip.right() + 1, C.Clip.bottom() + 1);
-      if (!C.Hole.isEmpty())
-        ExcludeClipRect(DC, C.Hole.left(), C.Hole.top(), C.Hole.right() + 1, C.Hole.bottom() + 1);
+      clipTo(DC, C.Clip, C.Hole);
       const int Top = C.FlipY ? C.To.bottom() + 1 : C.To.top(), Height = C.FlipY ? -C.To.height() : C.To.height();
       StretchBlt(DC, C.To.left(), Top, C.To.width(), Height, Source, C.From.x(), C.From.y(), C.To.width(),
                  C.To.height(), SRCCOPY);
@@ -999,9 +1001,10 @@ TEST_F(BlitTest, ConstantAlphaBlendMovesEveryStoredChannel) {
                                         << ToFormat);
         const bool DestAlpha = ToFormat != QImage::Format_RGB32;
         QImage Pixels(SourceBounds.size(), FromFormat);
+        const QRgb SourceOpaque = Pixels.hasAlphaChannel() ? 0 : 0xFF000000u;
         for (int Y = 0; Y < Pixels.height(); ++Y)
           for (int X = 0; X < Pixels.width(); ++X)
-            reinterpret_cast<QRgb*>(Pixels.scanLine(Y))[X] = stored(X, Y, 1) | (Pixels.hasAlphaChannel() ? 0 : 0xFF000000u);
+            reinterpret_cast<QRgb*>(Pixels.scanLine(Y))[X] = stored(X, Y, 1) | SourceOpaque;
         HDC Source = CreateSurfaceDC(std::make_shared<TSurface>(Pixels));
         DCs.push_back(Source);
         HDC DC = makeSurface(11, 6, ToFormat);
@@ -1010,10 +1013,7 @@ TEST_F(BlitTest, ConstantAlphaBlendMovesEveryStoredChannel) {
           for (int X = 0; X < Before.width(); ++X)
             reinterpret_cast<QRgb*>(Before.scanLine(Y))[X] = stored(X, Y, 2) | (DestAlpha ? 0 : 0xFF000000u);
         const QImage Original = Before.copy();
-        if (!C.Clip.isEmpty())
-          IntersectClipRect(DC, C.Clip.left(), C.Clip.top(), C.Clip.right() + 1, C.Clip.bottom() + 1);
-        if (!C.Hole.isEmpty())
-          ExcludeClipRect(DC, C.Hole.left(), C.Hole.top(), C.Hole.right() + 1, C.Hole.bottom() + 1);
+        clipTo(DC, C.Clip, C.Hole);
         ASSERT_EQ(AlphaBlend(DC, C.To.left(), C.To.top(), C.To.width(), C.To.height(), Source, C.From.x(), C.From.y(),
                              C.To.width(), C.To.height(), BLENDFUNCTION{AC_SRC_OVER, 0, Alpha, 0}),
                   1);

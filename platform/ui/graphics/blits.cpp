@@ -27,9 +27,9 @@ struct TMappedRect {
   bool FlipY = false;
 };
 
-TMappedRect mapRect(TDC& D, int X, int Y, int Width, int Height) {
-  const TPoint A = D.LogicalToSurface(X, Y);
-  const TPoint B = D.LogicalToSurface(X + Width, Y + Height);
+TMappedRect mapRect(const QTransform& ToSurface, int X, int Y, int Width, int Height) {
+  const TPoint A = MapToPixel(ToSurface, X, Y);
+  const TPoint B = MapToPixel(ToSurface, X + Width, Y + Height);
   TMappedRect M;
   M.FlipX = B.X < A.X;
   M.FlipY = B.Y < A.Y;
@@ -235,6 +235,41 @@ bool destHasPixels(TDC& D) {
   return S && S->HasPixels();
 }
 
+// Count stored bytes of Into moved towards From's by Alpha / 255 each:
+// D + (S - D) * Alpha / 255 truncated towards zero, as |S - D| * Alpha / 255
+// added or taken off.  |S - D| * Alpha fits 16 bits, where x / 255 is
+// (x * 0x8081) >> 23: written so, on 16-bit values of two images that do
+// not overlap, the loop is vectorised (eight bytes a step and more); kept
+// out of line, as inlined into the blit it was not.
+[[gnu::noinline]] void blendBytes(uchar* __restrict Into, const uchar* __restrict From, int Count, quint16 Alpha) {
+  for (int I = 0; I < Count; ++I) {
+    const quint16 S = From[I], D = Into[I];
+    const quint16 High = S > D ? S : D, Low = S > D ? D : S;
+    const quint16 Distance = quint16((High - Low) * Alpha);
+    const quint16 Step = quint16((quint32(Distance) * 0x8081u) >> 23);
+    Into[I] = uchar(S >= D ? D + Step : D - Step);
+  }
+}
+
+// A constant alpha between 32-bit images, neither stretched nor mirrored
+// across: every stored byte of each clipped run blended in one pass (the
+// general loop costs six times as much a pixel), an RGB32 destination kept
+// opaque.
+void blendConstantRuns(TDC& D, QImage& Dest, const QImage& Source, const TMappedRect& To, const TMappedRect& From,
+                       bool FlipY, int Alpha) {
+  const int Offset = From.Rect.left() - To.Rect.left();
+  const bool Opaque = !Dest.hasAlphaChannel();
+  ForEachClippedRect(D.SurfaceClip(), To.Rect, [&](int PY, int X0, int X1) {
+    const int SY = sourceIndex(PY - To.Rect.top(), To.Rect.height(), From.Rect.top(), From.Rect.height(), FlipY);
+    QRgb* Row = reinterpret_cast<QRgb*>(Dest.scanLine(PY));
+    const QRgb* SourceRow = reinterpret_cast<const QRgb*>(Source.constScanLine(SY)) + Offset;
+    blendBytes(reinterpret_cast<uchar*>(Row + X0), reinterpret_cast<const uchar*>(SourceRow + X0),
+               (X1 - X0) * int(sizeof(QRgb)), quint16(Alpha));
+    if (Opaque)
+      for (int X = X0; X < X1; ++X) Row[X] |= 0xFF000000u;
+  });
+}
+
 }  // namespace
 
 BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int XSrc, int YSrc, int WidthSrc,
@@ -256,15 +291,18 @@ BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int X
   TSurface* DS = D->Surface();
   if (!DS || DS->Kind() == TSurface::TKind::Screen) return 1;
 
-  const TMappedRect To = mapRect(*D, X, Y, Width, Height);
+  const TDC::TGeometry Geometry = D->Geometry();
+  const TMappedRect To = mapRect(Geometry.ToSurface, X, Y, Width, Height);
   if (To.Rect.isEmpty()) return 1;
   const TPatternReader Pattern = Rop3UsesPattern(Rop) ? patternOf(*D) : TPatternReader();
   if (Rop3UsesPattern(Rop) && Pattern.Null) return 1;  // the null brush paints nothing
 
-  if (!UsesSource && Rop == PATCOPY && Pattern.Ink.Hatch < 0 && !Pattern.Ink.Pattern && D->AxisAligned()) {
+  if (!UsesSource && Rop == PATCOPY && Pattern.Ink.Hatch < 0 && !Pattern.Ink.Pattern &&
+      IsAxisAligned(Geometry.ToSurface)) {
     // a solid pattern copied is a plain fill: spans, about ten times faster
-    // than the raster operation per pixel (gradient bands are made of these)
-    PaintRect(*D, To.Rect, Pattern.Ink);
+    // than the raster operation per pixel (gradient bands are made of these,
+    // hundreds a frame, so the mapping and clip are brought up to date once)
+    PaintRect(*D, Geometry.Clip, To.Rect, Pattern.Ink);
     return 1;
   }
   if (!UsesSource) {
@@ -278,7 +316,7 @@ BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int X
 
   std::shared_ptr<TSurface> SourceSurface = S->SurfacePtr();
   if (!SourceSurface || !SourceSurface->HasPixels()) return 0;
-  TMappedRect From = mapRect(*S, XSrc, YSrc, WidthSrc, HeightSrc);
+  TMappedRect From = mapRect(S->ToSurface(), XSrc, YSrc, WidthSrc, HeightSrc);
   if (From.Rect.isEmpty()) return 1;
   // Overlapping copies within one surface read a snapshot.
   QImage Snapshot;
@@ -341,7 +379,7 @@ BOOL AlphaBlend(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int X
   if (!D || !S || Width < 0 || Height < 0 || WidthSrc < 0 || HeightSrc < 0) return 0;
   std::shared_ptr<TSurface> SourceSurface = S->SurfacePtr();
   if (!SourceSurface || !SourceSurface->HasPixels()) return 0;
-  const TMappedRect From = mapRect(*S, XSrc, YSrc, WidthSrc, HeightSrc);
+  const TMappedRect From = mapRect(S->ToSurface(), XSrc, YSrc, WidthSrc, HeightSrc);
   const QImage* SourceImage = SourceSurface->DrawingPixels();
   if (!SourceImage->rect().contains(From.Rect) && !From.Rect.isEmpty()) return 0;
   const bool PerPixel = Blend.AlphaFormat & AC_SRC_ALPHA;
@@ -350,7 +388,7 @@ BOOL AlphaBlend(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int X
                              Blend.AlphaFormat}, 1, 0);
   TSurface* DS = D->Surface();
   if (!DS || DS->Kind() == TSurface::TKind::Screen) return 1;
-  const TMappedRect To = mapRect(*D, X, Y, Width, Height);
+  const TMappedRect To = mapRect(D->ToSurface(), X, Y, Width, Height);
   if (To.Rect.isEmpty() || From.Rect.isEmpty()) return 1;
 
   QImage Snapshot;
@@ -382,6 +420,10 @@ BOOL AlphaBlend(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int X
   const bool Dest24 = DestImage->format() == QImage::Format_BGR888;
   const bool DestAlpha = DestImage->hasAlphaChannel();
   const bool Source32 = SourceImage->depth() == 32;
+  if (!PerPixel && Dest32 && Source32 && !FlipX && To.Rect.width() == From.Rect.width()) {
+    blendConstantRuns(*D, *DestImage, *SourceImage, To, From, FlipY, SCA);
+    return 1;
+  }
   // a constant alpha moves each channel by (SC - DC) * SCA / 255, looked up
   // by the difference
   constexpr int MaxChannel = 255;

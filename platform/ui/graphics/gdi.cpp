@@ -643,24 +643,16 @@ const QTransform& TDC::ToSurface() {
   return FToSurface;
 }
 
-namespace {
-int roundCoord(double V) { return int(std::floor(V + 0.5)); }
-}  // namespace
-
-TPoint TDC::LogicalToSurface(int X, int Y) {
-  const QPointF P = ToSurface().map(QPointF(X, Y));
-  return {roundCoord(P.x()), roundCoord(P.y())};
+TPoint MapToPixel(const QTransform& T, int X, int Y) {
+  const QPointF P = T.map(QPointF(X, Y));
+  return {int(std::floor(P.x() + 0.5)), int(std::floor(P.y() + 0.5))};
 }
 
-TPoint TDC::LogicalToDevice(int X, int Y) {
-  const QPointF P = ToDevice().map(QPointF(X, Y));
-  return {roundCoord(P.x()), roundCoord(P.y())};
-}
+TPoint TDC::LogicalToSurface(int X, int Y) { return MapToPixel(ToSurface(), X, Y); }
 
-bool TDC::AxisAligned() {
-  const QTransform& T = ToSurface();
-  return T.m12() == 0 && T.m21() == 0;
-}
+TPoint TDC::LogicalToDevice(int X, int Y) { return MapToPixel(ToDevice(), X, Y); }
+
+bool TDC::AxisAligned() { return IsAxisAligned(ToSurface()); }
 
 QRect TDC::SurfaceRect(int Left, int Top, int Right, int Bottom) {
   const TPoint A = LogicalToSurface(Left, Top);
@@ -675,6 +667,11 @@ QRegion TDC::DeviceRegionToSurface(const QRegion& Region) const {
 const TSurfaceClip& TDC::SurfaceClip() {
   refresh();
   return FClip;
+}
+
+TDC::TGeometry TDC::Geometry() {
+  refresh();
+  return {FToSurface, FClip};
 }
 
 void TDC::HoldState(TDCState& S) {

@@ -180,6 +180,13 @@ public:
   // A device-coordinate region in surface pixels (layout mirror, origin).
   QRegion DeviceRegionToSurface(const QRegion& Region) const;
   const TSurfaceClip& SurfaceClip();
+  // The mapping to surface pixels and the clip, brought up to date with one
+  // check, for calls that need both (a gradient makes hundreds of fills).
+  struct TGeometry {
+    const QTransform& ToSurface;
+    const TSurfaceClip& Clip;
+  };
+  TGeometry Geometry();
   // The whole device as a device-coordinate rectangle.
   QRect DeviceBounds() const;
 
@@ -203,6 +210,11 @@ private:
   QTransform FToSurface;
   TSurfaceClip FClip;
 };
+
+// Point (X, Y) mapped by T and rounded to a pixel: halves up.
+TPoint MapToPixel(const QTransform& T, int X, int Y);
+// m12 and m21 are 0: rectangles stay rectangles.
+inline bool IsAxisAligned(const QTransform& T) { return T.m12() == 0 && T.m21() == 0; }
 
 // handle table
 void* AddObject(std::unique_ptr<TObjectBase> Object);

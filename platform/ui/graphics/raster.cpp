@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cwchar>
 #include <unordered_map>
 
 namespace gdi::detail {
@@ -56,11 +57,8 @@ private:
   std::unordered_map<COLORREF, int> FIndexes;
 };
 
-// Count pixels of Value from Row.  A plain loop stores one pixel per step
-// (the compiler does not vectorise it at our optimisation level) and was
-// most of the time of the chart's 3D bars; doubling copies of a long run go
-// through the C library's vectorised memcpy.
-// Fills Row up to Count with doubling copies of its first Done pixels.
+// Fills Row up to Count with doubling copies of its first Done pixels: the
+// C library's vectorised memcpy does the long runs.
 void repeatHead(QRgb* Row, int Count, int Done) {
   while (Done < Count) {
     const int Chunk = std::min(Done, Count - Done);
@@ -69,17 +67,15 @@ void repeatHead(QRgb* Row, int Count, int Done) {
   }
 }
 
-void fillLong(QRgb* Row, int Count, QRgb Value, int Start) {
-  std::fill(Row, Row + Start, Value);
-  repeatHead(Row, Count, Start);
-}
-
+// Count pixels of Value from Row.  A plain loop stores one pixel per step
+// (the compiler does not vectorise it at our optimisation level) and was
+// most of the time of the chart's 3D bars.  The C library's wide-character
+// fill stores 32-bit values with its widest vector stores, in one call:
+// doubling copies spent most of a gradient's one-row bands on their short
+// first copies.
 inline void fill32(QRgb* Row, int Count, QRgb Value) {
-  constexpr int ShortRun = 16;
-  if (Count < ShortRun)
-    std::fill(Row, Row + Count, Value);
-  else
-    fillLong(Row, Count, Value, ShortRun);
+  static_assert(sizeof(wchar_t) == sizeof(QRgb), "wmemset fills 32-bit values");
+  std::wmemset(reinterpret_cast<wchar_t*>(Row), wchar_t(Value), size_t(Count));
 }
 
 // V mod N in 0 .. N-1, for negative V too.
@@ -364,13 +360,13 @@ void WritePixel(QImage& Image, int X, int Y, COLORREF Color) {
 
 namespace {
 
-// Paints the spans that Each(Fn) hands out, inside DC's clip.
+// Paints the spans that Each(Fn) hands out, inside Clip (DC's).
 template <class TEach>
-void paintClipped(TDC& DC, const TInk& Ink, TEach Each) {
+void paintClipped(TDC& DC, const TSurfaceClip& Clip, const TInk& Ink, TEach Each) {
   if (Ink.Rop2 == R2_NOP) return;
   TSurface* S = DC.Surface();
   if (!S || S->Kind() == TSurface::TKind::Screen) return;
-  if (DC.SurfaceClip().Rects.empty()) return;
+  if (Clip.Rects.empty()) return;
   TInk Mapped = Ink;
   Mapped.Color &= ColorBits;
   Mapped.Back &= ColorBits;
@@ -392,13 +388,16 @@ void paintClipped(TDC& DC, const TInk& Ink, TEach Each) {
 void PaintSpans(TDC& DC, const TSpans& Spans, const TInk& Ink) {
   if (Spans.empty()) return;
   const TSurfaceClip& Clip = DC.SurfaceClip();
-  paintClipped(DC, Ink, [&](auto Fn) { ForEachClipped(Clip, Spans, Fn); });
+  paintClipped(DC, Clip, Ink, [&](auto Fn) { ForEachClipped(Clip, Spans, Fn); });
 }
 
 void PaintRect(TDC& DC, const QRect& Rect, const TInk& Ink) {
+  if (!Rect.isEmpty()) PaintRect(DC, DC.SurfaceClip(), Rect, Ink);
+}
+
+void PaintRect(TDC& DC, const TSurfaceClip& Clip, const QRect& Rect, const TInk& Ink) {
   if (Rect.isEmpty()) return;
-  const TSurfaceClip& Clip = DC.SurfaceClip();
-  paintClipped(DC, Ink, [&](auto Fn) { ForEachClippedRect(Clip, Rect, Fn); });
+  paintClipped(DC, Clip, Ink, [&](auto Fn) { ForEachClippedRect(Clip, Rect, Fn); });
 }
 
 void AppendPixels(TSpans& Out, const std::vector<TPoint>& Pixels) {

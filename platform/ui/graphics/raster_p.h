@@ -127,8 +127,10 @@ void ForEachClipped(const TSurfaceClip& Clip, const TSpans& Spans, F Fn) {
 
 // Paints Spans on DC's surface with Ink, inside the DC's clip.
 void PaintSpans(TDC& DC, const TSpans& Spans, const TInk& Ink);
-// Paints a rectangle of surface pixels with Ink, inside the DC's clip.
+// Paints a rectangle of surface pixels with Ink, inside the DC's clip (or
+// Clip, the DC's clip already brought up to date).
 void PaintRect(TDC& DC, const QRect& Rect, const TInk& Ink);
+void PaintRect(TDC& DC, const TSurfaceClip& Clip, const QRect& Rect, const TInk& Ink);
 
 // One span per pixel, neighbours in a row merged.
 void AppendPixels(TSpans& Out, const std::vector<TPoint>& Pixels);

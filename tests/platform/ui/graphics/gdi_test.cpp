@@ -645,6 +645,11 @@ class BlitTest : public GdiTest {
     for (HBITMAP B : Bitmaps) Owned.push_back(B);
     GdiTest::TearDown();
   }
+  // Cuts DC's clip to Clip (empty: left whole) less Hole.
+  static void clipTo(HDC DC, const QRect& Clip, const QRect& Hole) {
+    if (!Clip.isEmpty()) IntersectClipRect(DC, Clip.left(), Clip.top(), Clip.right() + 1, Clip.bottom() + 1);
+    if (!Hole.isEmpty()) ExcludeClipRect(DC, Hole.left(), Hole.top(), Hole.right() + 1, Hole.bottom() + 1);
+  }
   std::vector<HBITMAP> Bitmaps;
 };
 
@@ -753,6 +758,51 @@ TEST_F(BlitTest, SolidPatternCopyKeepsTheClipTheDCBrushAndFlippedExtents) {
   EXPECT_EQ(pixel(4, 4), White);
 }
 
+// Fills made one after another on one DC whose mapping and clip change
+// between them paint what each would on a fresh DC set up the same way:
+// nothing of an earlier fill's mapping or clip is reused.
+TEST_F(BlitTest, SolidFillsFollowEveryChangeOfMappingAndClip) {
+  using TStep = std::function<void(HDC)>;
+  const TStep Steps[] = {
+      [](HDC) {},
+      [](HDC D) { SetViewportOrgEx(D, 3, 8, nullptr); },
+      [](HDC D) {
+        SetMapMode(D, MM_ANISOTROPIC);
+        SetWindowExtEx(D, 2, 2, nullptr);
+        SetViewportExtEx(D, 3, -2, nullptr);
+      },
+      [](HDC D) { SetWindowOrgEx(D, -4, 9, nullptr); },
+      [](HDC D) { IntersectClipRect(D, 0, 0, 12, 9); },
+      [](HDC D) { ExcludeClipRect(D, 2, 4, 5, 7); },
+      [](HDC D) { SelectClipRgn(D, nullptr); },
+      [](HDC D) { SetLayout(D, LAYOUT_RTL); },
+  };
+  const auto setUp = [&](HDC D, size_t Last) {
+    SelectObject(D, GetStockObject(DC_BRUSH));
+    for (size_t I = 0; I <= Last; ++I) Steps[I](D);
+  };
+  HDC Shared = makeSurface(20, 16);
+  const std::shared_ptr<TSurface> SharedSurface = Surface;
+  setUp(Shared, 0);
+  for (size_t K = 0; K < std::size(Steps); ++K) {
+    SCOPED_TRACE(testing::Message() << "after step " << K);
+    if (K > 0) Steps[K](Shared);
+    const QImage Before = SharedSurface->Image().copy();
+    const int X = int(K % 3), Y = int(K % 2), W = 5 + int(K), H = 3 + int(K % 4);
+    const COLORREF Colour = RGB(BYTE(30 * K), BYTE(250 - 20 * K), 7);
+    SetDCBrushColor(Shared, Colour);
+    PatBlt(Shared, X, Y, W, H, PATCOPY);
+    auto FreshSurface = std::make_shared<TSurface>(Before);
+    HDC Fresh = CreateSurfaceDC(FreshSurface);
+    setUp(Fresh, K);
+    SetDCBrushColor(Fresh, Colour);
+    PatBlt(Fresh, X, Y, W, H, PATCOPY);
+    DeleteDC(Fresh);
+    EXPECT_EQ(SharedSurface->Image(), FreshSurface->Image());
+    EXPECT_NE(SharedSurface->Image(), Before) << "the fill painted nothing";
+  }
+}
+
 TEST_F(BlitTest, SourceCopyBetween32BitImagesKeepsAlpha) {
   HDC DC = makeSurface(2, 1, QImage::Format_ARGB32_Premultiplied);
   QImage Pixels(2, 1, QImage::Format_ARGB32_Premultiplied);
@@ -836,10 +886,7 @@ TEST_F(BlitTest, UnstretchedSourceCopyPlacesEverySourcePixel) {
       HDC Source = CreateSurfaceDC(std::make_shared<TSurface>(Pixels));
       DCs.push_back(Source);
       HDC DC = makeSurface(9, 5, ToFormat);
-      if (!C.Clip.isEmpty())
-        IntersectClipRect(DC, C.Clip.left(), C.Clip.top(), C.Clip.right() + 1, C.Clip.bottom() + 1);
-      if (!C.Hole.isEmpty())
-        ExcludeClipRect(DC, C.Hole.left(), C.Hole.top(), C.Hole.right() + 1, C.Hole.bottom() + 1);
+      clipTo(DC, C.Clip, C.Hole);
       const int Top = C.FlipY ? C.To.bottom() + 1 : C.To.top(), Height = C.FlipY ? -C.To.height() : C.To.height();
       StretchBlt(DC, C.To.left(), Top, C.To.width(), Height, Source, C.From.x(), C.From.y(), C.To.width(),
                  C.To.height(), SRCCOPY);
@@ -909,6 +956,80 @@ TEST_F(BlitTest, AlphaBlendWithPremultipliedSourceAlpha) {
   EXPECT_EQ(pixel(2, 0), RGB(0, 255, 0));
   // source rectangles outside the source fail
   EXPECT_EQ(AlphaBlend(DC, 0, 0, 3, 1, Source, 1, 0, 3, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 255, 0}), 0);
+}
+
+// A constant alpha without per-pixel alpha moves each stored channel of a
+// 32-bit destination by (S - D) * alpha / 255, truncated towards zero (the
+// alpha channel too where the destination has one, else it stays opaque),
+// inside the clip only, whatever the sizes, offsets and formats.
+TEST_F(BlitTest, ConstantAlphaBlendMovesEveryStoredChannel) {
+  const std::pair<QImage::Format, QImage::Format> Pairs[] = {
+      {QImage::Format_RGB32, QImage::Format_RGB32},
+      {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied},
+      {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32},
+      {QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32_Premultiplied},
+  };
+  struct Case {
+    const char* Name;
+    QRect To;     // on a 11 x 6 destination
+    QPoint From;  // on a 9 x 5 source
+    QRect Clip, Hole;
+  } Cases[] = {
+      {"odd size inside", QRect(1, 1, 7, 3), QPoint(1, 1), {}, {}},
+      {"whole rows", QRect(0, 0, 9, 5), QPoint(0, 0), {}, {}},
+      {"one column", QRect(10, 2, 1, 3), QPoint(8, 0), {}, {}},
+      {"clip with a hole", QRect(0, 0, 9, 5), QPoint(0, 0), QRect(1, 0, 9, 5), QRect(3, 1, 3, 2)},
+      {"destination off its image", QRect(-2, -1, 9, 5), QPoint(0, 0), {}, {}},
+  };
+  const BYTE Alphas[] = {0, 1, 128, 254, 255};
+  const auto stored = [](int X, int Y, int Seed) {
+    return QRgb(X * 0x3B1F07 + Y * 0x11D5E3 + Seed * 0x5A6B7C) ^ QRgb((X * 29 + Y * 83 + Seed) & 0xFF) << 24;
+  };
+  const auto channels = [](QRgb Source, QRgb Dest, int Alpha, bool DestAlpha) {
+    QRgb Out = 0;
+    for (int Shift = 0; Shift < 32; Shift += 8) {
+      const int S = int((Source >> Shift) & 0xFF), D = int((Dest >> Shift) & 0xFF);
+      Out |= QRgb(Shift == 24 && !DestAlpha ? 255 : D + (S - D) * Alpha / 255) << Shift;
+    }
+    return Out;
+  };
+  const QRect SourceBounds(0, 0, 9, 5);
+  for (const auto& [FromFormat, ToFormat] : Pairs)
+    for (const Case& C : Cases)
+      for (const BYTE Alpha : Alphas) {
+        SCOPED_TRACE(testing::Message() << C.Name << ", alpha " << int(Alpha) << ", from " << FromFormat << " to "
+                                        << ToFormat);
+        const bool DestAlpha = ToFormat != QImage::Format_RGB32;
+        QImage Pixels(SourceBounds.size(), FromFormat);
+        const QRgb SourceOpaque = Pixels.hasAlphaChannel() ? 0 : 0xFF000000u;
+        for (int Y = 0; Y < Pixels.height(); ++Y)
+          for (int X = 0; X < Pixels.width(); ++X)
+            reinterpret_cast<QRgb*>(Pixels.scanLine(Y))[X] = stored(X, Y, 1) | SourceOpaque;
+        HDC Source = CreateSurfaceDC(std::make_shared<TSurface>(Pixels));
+        DCs.push_back(Source);
+        HDC DC = makeSurface(11, 6, ToFormat);
+        QImage& Before = Surface->Image();
+        for (int Y = 0; Y < Before.height(); ++Y)
+          for (int X = 0; X < Before.width(); ++X)
+            reinterpret_cast<QRgb*>(Before.scanLine(Y))[X] = stored(X, Y, 2) | (DestAlpha ? 0 : 0xFF000000u);
+        const QImage Original = Before.copy();
+        clipTo(DC, C.Clip, C.Hole);
+        ASSERT_EQ(AlphaBlend(DC, C.To.left(), C.To.top(), C.To.width(), C.To.height(), Source, C.From.x(), C.From.y(),
+                             C.To.width(), C.To.height(), BLENDFUNCTION{AC_SRC_OVER, 0, Alpha, 0}),
+                  1);
+        const QImage& Result = Surface->Image();
+        const QRegion Painted = C.Clip.isEmpty() ? QRegion(Result.rect()) : QRegion(C.Clip).subtracted(C.Hole);
+        for (int Y = 0; Y < Result.height(); ++Y)
+          for (int X = 0; X < Result.width(); ++X) {
+            const QRgb Old = reinterpret_cast<const QRgb*>(Original.constScanLine(Y))[X];
+            const QPoint S(C.From.x() + X - C.To.left(), C.From.y() + Y - C.To.top());
+            const bool Blended = C.To.contains(X, Y) && Painted.contains(QPoint(X, Y));
+            const QRgb Want = Blended ? channels(reinterpret_cast<const QRgb*>(Pixels.constScanLine(S.y()))[S.x()],
+                                                Old, Alpha, DestAlpha)
+                                      : Old;
+            ASSERT_EQ(reinterpret_cast<const QRgb*>(Result.constScanLine(Y))[X], Want) << "at " << X << ", " << Y;
+          }
+      }
 }
 
 // ---------------------------------------------------------------------------

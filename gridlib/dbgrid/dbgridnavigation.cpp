@@ -182,8 +182,8 @@ void TCustomDBGridEh::invalidateBelowScrolledRows(Integer Shift, Integer Kept, I
   // the rows below it showed and fades the column lines out from where the
   // rows used to end
   const Integer Bottom = dataRowsBottom(this, Kept);
-  const bool Stale = Shift >= 0 || Bottom != dataRowsBottom(this, 0) + RowsHeightBefore;
-  const TRect Below(0, Bottom, ClientWidth(), Stale ? ClientHeight() : Bottom);
+  if (Shift < 0 && Bottom == dataRowsBottom(this, 0) + RowsHeightBefore) return;
+  const TRect Below(0, Bottom, ClientWidth(), ClientHeight());
   if (Below.IsEmpty()) return;
   // a strip apart from the rows repainted above is painted on its own: a
   // paint covers every row between its strips

@@ -4,6 +4,7 @@
 // rows shown.  Footer rows take their heights from the footer font.
 #include "gridlib/dbgrid/dbgrids.h"
 
+#include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
@@ -41,6 +42,19 @@ bool fitsBuffer(TCustomDBGridEh* Grid) {
          Grid->HandleAllocated() && Grid->DataLink()->Active();
 }
 
+// A cell paints its column's display text in the column's font unless
+// something may change either: a cell event of the grid or of the column, a
+// centre or a column class of the user's own (either may change the cell's
+// parameters), or the hot-track underline on the column's current cell.
+bool paintsDisplayText(TCustomDBGridEh* Grid, TColumnEh* Column) {
+  if (Grid->OnGetCellParams || Column->OnGetCellParams()) return false;
+  if (Grid->Center() && Grid->Center()->ClassType() != TDBGridEhCenter::StaticClass()) return false;
+  const TClass Class = Column->ClassType();
+  if (Class != TColumnEh::StaticClass() && Class != TDBGridColumnEh::StaticClass()) return false;
+  const TGridCoord Hot = Grid->HotTrackCell();
+  return Hot.X != Grid->DataColToGridCol(Column->Index()) || Hot.Y != Grid->Row() || !Grid->IsMouseInCellTextBound();
+}
+
 // The heights of the first Rows data rows.
 std::vector<Integer> dataRowHeights(TCustomDBGridEh* Grid, Integer Rows) {
   std::vector<Integer> Heights(size_t(std::max(Rows, 0)), 0);
@@ -66,7 +80,7 @@ Integer TColumnEh::CalcRowHeight() {
   if (ShowImageAndText() && ImageList()) Offset += ImageList()->Width() + 4;
   TCanvas* Canvas = G->Canvas();
   Canvas->Font()->Assign(Font());
-  const String Text = GetTextValue(false);
+  const String Text = paintsDisplayText(G, this) ? DisplayText() : GetTextValue(false);
   TSize Size{0, 0};
   MeasureWrappedTextEh(Canvas, Width() - Offset, Text, /*WordWrap=*/true, Size);
   if (Size.cy <= Standard) return Standard;
@@ -210,9 +224,12 @@ Integer TCustomDBGridEh::fitBufferToRowHeights() {
     const std::vector<Integer> Heights = dataRowHeights(this, Link->RecordCount());
     return std::accumulate(Heights.begin(), Heights.end(), Integer(0));
   };
+  const Integer Buffered = Link->RecordCount();
   Integer Moved = shrinkBufferToRoom(Room);
-  // rows are as tall as a standard row at least: grow while one more fits
-  while (Link->BufferCount() < Most && Height() + FStdDefaultRowHeight <= Room) {
+  // rows dropped from the bottom did not fit, nor would the next ones; else
+  // grow while one more row may fit, rows being a standard row tall at least
+  const bool DroppedBelow = Moved == 0 && Link->RecordCount() < Buffered;
+  while (!DroppedBelow && Link->BufferCount() < Most && Height() + FStdDefaultRowHeight <= Room) {
     const Integer Rows = Link->RecordCount();
     Moved += rebufferFittedRows(Link->BufferCount() + 1);
     if (Link->RecordCount() == Rows) break;

@@ -140,8 +140,6 @@ void TCustomDBGridEh::LayoutRows() {
   SetFrozenRowCount(0);
   SetFixedRowCount(Top);
   SetFrozenRowCount(GetFilterRowOffset());
-  const Integer Line = FOptions.Contains(dgRowLines) ? GridLineWidth() : 0;
-  const Integer Footers = FullFooterRowCount();
   {
     LockEditor();
     const TScopeExit Unlock([this] { UnlockEditor(); });
@@ -150,12 +148,9 @@ void TCustomDBGridEh::LayoutRows() {
     if (FOptions.Contains(dgTitles)) SetRowHeightWithoutLine(0, FTitleRowHeight);
     if (GetFilterRowOffset() > 0) SetRowHeights(GetTitleRowOffset(), FStdDefaultRowHeight);
   }
-  Integer Fixed = Footers * FStdDefaultRowHeight + (Footers > 0 ? Line : 0);
-  for (Integer I = 0; I < Top; ++I) Fixed += RowHeights(I);
   SetTopRow(Top);
   if (DataLink()->Active() && DataLink()->RecordCount() > 0 && HandleAllocated()) {
-    const Integer Step = std::max(FStdDefaultRowHeight, 1);
-    DataLink()->SetBufferCount(std::max((GridClientHeight() - Fixed) / Step, 1));
+    DataLink()->SetBufferCount(standardDataRowCount());
     SetRowCountClamped(Top + std::max(DataLink()->RecordCount(), 1));
     layoutFooterRows();
     SyncCurrentCell();
@@ -168,6 +163,18 @@ void TCustomDBGridEh::LayoutRows() {
   }
   UpdateHorzScrollBarParams();
   if (RowCount() != OldRowCount) Invalidate();
+}
+
+Integer TCustomDBGridEh::dataRowsRoom() {
+  const Integer Line = FOptions.Contains(dgRowLines) ? GridLineWidth() : 0;
+  const Integer Footers = FullFooterRowCount();
+  Integer Fixed = Footers * FStdDefaultRowHeight + (Footers > 0 ? Line : 0);
+  for (Integer I = 0; I < TopDataOffset(); ++I) Fixed += RowHeights(I);
+  return GridClientHeight() - Fixed;
+}
+
+Integer TCustomDBGridEh::standardDataRowCount() {
+  return std::max(dataRowsRoom() / std::max(FStdDefaultRowHeight, 1), 1);
 }
 
 void TCustomDBGridEh::layoutFooterRows() {

@@ -22,6 +22,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+// The pixel row below the first Rows data rows.
+Integer dataRowsBottom(TCustomDBGridEh* Grid, Integer Rows) {
+  const Integer Top = Grid->TopDataOffset();
+  Integer Y = Grid->CalcCellRect(0, Top).Top;
+  for (Integer I = 0; I < Rows; ++I) Y += Grid->RowHeights(Top + I);
+  return Y;
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // binding
 
@@ -124,42 +134,38 @@ void TCustomDBGridEh::Scroll(Integer Distance) {
       const bool Fitted = FOptionsEh.Contains(dghAutoFitRowHeight);
       if (std::abs(Distance) > GetVisibleDataRowCount() ||
           (Fitted && (LaidOut || std::abs(Distance) >= DataRowCount()))) {
-        if (Fitted && !LaidOut) scrollFittedRowHeights(Distance);
+        Integer Kept = 0;
+        if (Fitted && !LaidOut) scrollFittedRowHeights(Distance, Kept);
         Invalidate();
       } else {
         const Integer Top = TopDataOffset();
-        // rows of their own heights move by the heights of the rows that
-        // leave the top of the view, or of those that come into it
-        const auto TopRowsHeight = [this](Integer Count) {
-          Integer Height = 0;
-          for (Integer I = 0; I < Count; ++I) Height += RowHeights(TopRow() + I);
-          return Height;
-        };
         Integer Shift = FStdDefaultRowHeight * Distance;
-        if (Fitted) {
-          if (Distance > 0) Shift = TopRowsHeight(Distance);
-          scrollFittedRowHeights(Distance);
-          if (Distance < 0) Shift = -TopRowsHeight(-Distance);
-        }
+        // rows of their own heights: the rows shown before and after move by
+        // the heights of the rows that left the top or came into it
+        Integer Kept = 0;
+        Integer RowsHeight = 0;
+        // before the rows move: the blit carries the row to its new place
         if (IsIndicatorVisible() && FSelRow >= Top) InvalidateRow(FSelRow);
+        if (Fitted) {
+          FScrollingFittedRows = true;
+          const TScopeExit Done([this] { FScrollingFittedRows = false; });
+          for (Integer I = 0; I < DataRowCount(); ++I) RowsHeight += RowHeights(Top + I);
+          Shift = scrollFittedRowHeights(Distance, Kept);
+          // the positions follow here, where a layout repaints nothing
+          UpdateAxesPositions();
+        }
         TRect Band = CalcCellRangeRect(0, Top, ColCount() - 1, RowCount() - 1, false, true);
         Band.Left = 0;
         Band.Right = ClientWidth();
-        // the rows' total height changes: the blit takes all below the titles
-        if (Fitted) Band.Bottom = ClientHeight();
+        // the rows' total height changes: rows moving up take all below the
+        // titles along, rows moving down only the room they fill now, which
+        // leaves the room below them as it was
+        if (Fitted) Band.Bottom = Shift < 0 ? dataRowsBottom(this, Kept) : ClientHeight();
         ScrollWindowExEh(Handle(), 0, -Shift, &Band, &Band, nullptr, gdi::SW_INVALIDATE);
-        if (Fitted && Distance > 0) {
-          // the rows measured afresh at the bottom may reach above the strip
-          // the blit uncovered
-          TRect Fresh = CalcCellRect(0, Top + DataRowCount() - Distance);
-          if (!Fresh.IsEmpty()) {
-            Fresh = TRect(0, Fresh.Top, ClientWidth(), ClientHeight());
-            gdi::InvalidateRect(Handle(), &Fresh, false);
-          }
-        }
         if (IsIndicatorVisible() || Fitted) InvalidateRow(Row());
         if (FOptionsEh.Contains(dghHotTrack) && HandleAllocated())
           UpdateHotTrackAtPos(ScreenToClient(GetCursorPosSafeEh()));
+        if (Fitted) invalidateBelowScrolledRows(Shift, Kept, RowsHeight);
       }
     }
     // a hidden duplicate in the first row was judged against a record
@@ -168,6 +174,21 @@ void TCustomDBGridEh::Scroll(Integer Distance) {
   }
   InvalidateFooter();
   if (UpdateLock() == 0) Update();
+}
+
+void TCustomDBGridEh::invalidateBelowScrolledRows(Integer Shift, Integer Kept, Integer RowsHeightBefore) {
+  // rows that moved up leave rows measured afresh and the room below; rows
+  // that moved down leave the room below them as it was, which holds what
+  // the rows below it showed and fades the column lines out from where the
+  // rows used to end
+  const Integer Bottom = dataRowsBottom(this, Kept);
+  if (Shift < 0 && Bottom == dataRowsBottom(this, 0) + RowsHeightBefore) return;
+  const TRect Below(0, Bottom, ClientWidth(), ClientHeight());
+  if (Below.IsEmpty()) return;
+  // a strip apart from the rows repainted above is painted on its own: a
+  // paint covers every row between its strips
+  if (Shift < 0 && UpdateLock() == 0) Update();
+  gdi::InvalidateRect(Handle(), &Below, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -254,7 +275,11 @@ void TCustomDBGridEh::AxisPositionsChanged() {
 }
 
 void TCustomDBGridEh::Invalidate() {
-  if (!FAppendingViewRows) TCustomDBAxisGridEh::Invalidate();
+  if (!FAppendingViewRows && !FScrollingFittedRows) TCustomDBAxisGridEh::Invalidate();
+}
+
+void TCustomDBGridEh::InvalidateRect(const TGridRect& ARect) {
+  if (!FScrollingFittedRows) TCustomDBAxisGridEh::InvalidateRect(ARect);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // rows shown.  Footer rows take their heights from the footer font.
 #include "gridlib/dbgrid/dbgrids.h"
 
+#include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -33,6 +35,33 @@ private:
   TCanvas* FCanvas;
   std::unique_ptr<TFont> FFont;
 };
+
+// Buffered rows fitted to their texts: the link holds the rows that show.
+bool fitsBuffer(TCustomDBGridEh* Grid) {
+  return Grid->OptionsEh().Contains(dghAutoFitRowHeight) && !Grid->ViewScrollAvailable() &&
+         Grid->HandleAllocated() && Grid->DataLink()->Active();
+}
+
+// A cell paints its column's display text in the column's font unless
+// something may change either: a cell event of the grid or of the column, a
+// centre or a column class of the user's own (either may change the cell's
+// parameters), or the hot-track underline on the column's current cell.
+bool paintsDisplayText(TCustomDBGridEh* Grid, TColumnEh* Column) {
+  if (Grid->OnGetCellParams || Column->OnGetCellParams()) return false;
+  if (Grid->Center() && Grid->Center()->ClassType() != TDBGridEhCenter::StaticClass()) return false;
+  const TClass Class = Column->ClassType();
+  if (Class != TColumnEh::StaticClass() && Class != TDBGridColumnEh::StaticClass()) return false;
+  const TGridCoord Hot = Grid->HotTrackCell();
+  return Hot.X != Grid->DataColToGridCol(Column->Index()) || Hot.Y != Grid->Row() || !Grid->IsMouseInCellTextBound();
+}
+
+// The heights of the first Rows data rows.
+std::vector<Integer> dataRowHeights(TCustomDBGridEh* Grid, Integer Rows) {
+  std::vector<Integer> Heights(size_t(std::max(Rows, 0)), 0);
+  for (Integer DataRow = 0; DataRow < Rows; ++DataRow)
+    Heights[size_t(DataRow)] = Grid->RowHeights(DataRow + Grid->TopDataOffset());
+  return Heights;
+}
 
 }  // namespace
 
@@ -51,7 +80,7 @@ Integer TColumnEh::CalcRowHeight() {
   if (ShowImageAndText() && ImageList()) Offset += ImageList()->Width() + 4;
   TCanvas* Canvas = G->Canvas();
   Canvas->Font()->Assign(Font());
-  const String Text = GetTextValue(false);
+  const String Text = paintsDisplayText(G, this) ? DisplayText() : GetTextValue(false);
   TSize Size{0, 0};
   MeasureWrappedTextEh(Canvas, Width() - Offset, Text, /*WordWrap=*/true, Size);
   if (Size.cy <= Standard) return Standard;
@@ -98,15 +127,26 @@ void TCustomDBGridEh::UpdateAllGridDataRowHeights() {
   // a buffered grid has as many rows as its buffer; a view grows with it
   const Integer Top = TopDataOffset();
   const Integer Rows = std::max(std::min(Count, RowCount() - Top), 0);
-  std::vector<Integer> Before(size_t(Rows), 0);
-  for (Integer DataRow = 0; DataRow < Rows; ++DataRow) Before[size_t(DataRow)] = RowHeights(DataRow + Top);
+  const std::vector<Integer> Before = dataRowHeights(this, Rows);
+  // rows below the room and below the current row leave the buffer unmeasured
+  const bool Fitting = fitsBuffer(this);
+  const Integer Room = Fitting ? dataRowsRoom() : 0;
+  const Integer Current = DataLink()->ActiveRecord();
+  Integer Measured = 0;
   {
     const TSavedCanvasFont Saved(Canvas());
-    for (Integer DataRow = 0; DataRow < Rows; ++DataRow) UpdateDataRowHeight(DataRow);
+    for (Integer Used = 0; Measured < Rows && (!Fitting || Used <= Room || Measured <= Current); ++Measured) {
+      UpdateDataRowHeight(Measured);
+      Used += RowHeights(Measured + Top);
+    }
   }
   bool Changed = false;
-  for (Integer DataRow = 0; DataRow < Rows && !Changed; ++DataRow)
+  for (Integer DataRow = 0; DataRow < Measured && !Changed; ++DataRow)
     Changed = RowHeights(DataRow + Top) != Before[size_t(DataRow)];
+  if (Fitting) {
+    const Integer Buffered = DataLink()->RecordCount();
+    Changed = fitBufferToRowHeights() != 0 || DataLink()->RecordCount() != Buffered || Changed;
+  }
   if (!Changed) return;
   // Only the row positions follow: a whole layout would give every row the
   // standard height again and measure it a second time.  Rows that shrank
@@ -115,25 +155,91 @@ void TCustomDBGridEh::UpdateAllGridDataRowHeights() {
   if (ViewScrollAvailable()) FetchRecordsOnDemand();
 }
 
-void TCustomDBGridEh::scrollFittedRowHeights(Integer Distance) {
+void TCustomDBGridEh::placeFittedRowHeights(const std::vector<Integer>& Heights, Integer Up) {
   const Integer Top = TopDataOffset();
-  const Integer Rows = DataRowCount();
-  if (std::abs(Distance) >= Rows || !HandleAllocated()) {
-    UpdateAllDataRowHeights();
-    return;
-  }
-  std::vector<Integer> Heights(size_t(Rows), 0);
-  for (Integer DataRow = 0; DataRow < Rows; ++DataRow) Heights[size_t(DataRow)] = RowHeights(DataRow + Top);
-  LockPaint();
-  const TScopeExit Unlock([this] { UnlockPaint(); });
   const TSavedCanvasFont Saved(Canvas());
-  for (Integer DataRow = 0; DataRow < Rows; ++DataRow) {
-    const Integer From = DataRow + Distance;
-    if (From >= 0 && From < Rows)
+  for (Integer DataRow = 0; DataRow < DataRowCount(); ++DataRow) {
+    const Integer From = DataRow + Up;
+    if (From >= 0 && From < Integer(Heights.size()))
       SetRowHeights(DataRow + Top, Heights[size_t(From)]);
     else
       UpdateDataRowHeight(DataRow);
   }
+}
+
+Integer TCustomDBGridEh::scrollFittedRowHeights(Integer Distance, Integer& Kept) {
+  const Integer Rows = DataRowCount();
+  Kept = 0;
+  if (std::abs(Distance) >= Rows || !HandleAllocated()) {
+    UpdateAllDataRowHeights();
+    return 0;
+  }
+  LockPaint();
+  const TScopeExit Unlock([this] { UnlockPaint(); });
+  const std::vector<Integer> Before = dataRowHeights(this, Rows);
+  placeFittedRowHeights(Before, Distance);
+  // the record of row R before is at row R - Up now
+  const Integer Up = Distance - fitBufferToRowHeights();
+  const std::vector<Integer> After = dataRowHeights(this, DataRowCount());
+  Kept = std::clamp(Rows - Up, 0, DataRowCount());
+  if (Up >= 0) return std::accumulate(Before.begin(), Before.begin() + std::min(Up, Rows), Integer(0));
+  return -std::accumulate(After.begin(), After.begin() + std::min(-Up, DataRowCount()), Integer(0));
+}
+
+Integer TCustomDBGridEh::rebufferFittedRows(Integer Count) {
+  TAxisGridDataLinkEh* Link = DataLink();
+  const std::vector<Integer> Heights = dataRowHeights(this, Link->RecordCount());
+  const Integer Current = Link->ActiveRecord();
+  Link->SetBufferCount(Count);
+  // the current record stays in the buffer: its move is the rows' move
+  const Integer Moved = Link->ActiveRecord() - Current;
+  SetRowCountClamped(TopDataOffset() + std::max(Link->RecordCount(), 1));
+  placeFittedRowHeights(Heights, -Moved);
+  return Moved;
+}
+
+Integer TCustomDBGridEh::shrinkBufferToRoom(Integer Room) {
+  const Integer Top = TopDataOffset();
+  const Integer Rows = DataLink()->RecordCount();
+  const Integer Current = DataLink()->ActiveRecord();
+  // rows above the current one leave the top only where it would not show
+  Integer First = 0;
+  Integer Height = 0;
+  for (Integer DataRow = 0; DataRow <= Current; ++DataRow) Height += RowHeights(DataRow + Top);
+  for (; First < Current && Height > Room; ++First) Height -= RowHeights(First + Top);
+  // a smaller buffer drops rows from its top only as far as the current
+  // record needs, then from its bottom
+  if (First > 0) return rebufferFittedRows(Current - First + 1);
+  Integer Fit = Current + 1;
+  for (; Fit < Rows && Height + RowHeights(Fit + Top) <= Room; ++Fit) Height += RowHeights(Fit + Top);
+  return Fit < Rows ? rebufferFittedRows(Fit) : 0;
+}
+
+Integer TCustomDBGridEh::fitBufferToRowHeights() {
+  if (!fitsBuffer(this)) return 0;
+  TAxisGridDataLinkEh* Link = DataLink();
+  const Integer Room = dataRowsRoom();
+  const Integer Most = standardDataRowCount();
+  const auto Height = [this, Link] {
+    const std::vector<Integer> Heights = dataRowHeights(this, Link->RecordCount());
+    return std::accumulate(Heights.begin(), Heights.end(), Integer(0));
+  };
+  const Integer Buffered = Link->RecordCount();
+  Integer Moved = shrinkBufferToRoom(Room);
+  // rows dropped from the bottom did not fit, nor would the next ones; else
+  // grow while one more row may fit, rows being a standard row tall at least
+  const bool DroppedBelow = Moved == 0 && Link->RecordCount() < Buffered;
+  while (!DroppedBelow && Link->BufferCount() < Most && Height() + FStdDefaultRowHeight <= Room) {
+    const Integer Rows = Link->RecordCount();
+    Moved += rebufferFittedRows(Link->BufferCount() + 1);
+    if (Link->RecordCount() == Rows) break;
+    if (Height() > Room) {
+      Moved += shrinkBufferToRoom(Room);
+      break;
+    }
+  }
+  SyncCurrentCell();
+  return Moved;
 }
 
 void TCustomDBGridEh::UpdateAllDataRowHeights() {

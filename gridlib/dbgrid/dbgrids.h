@@ -515,6 +515,7 @@ public:
   // Nothing while view rows appended at the end are laid out: they repaint
   // only themselves.
   void Invalidate() override;
+  void InvalidateRect(const TGridRect& ARect) override;
   void AxisPositionsChanged() override;
 
   // ---- options and property setters ----
@@ -1197,9 +1198,34 @@ private:
   void resetDataRowHeights();
   // The grid forgets a memory table that goes away.
   void memTableRemoved(TComponent* AComponent);
+  // The pixels below the title and filter rows, less the footers, and how
+  // many standard rows they hold (at least one).
+  Integer dataRowsRoom();
+  Integer standardDataRowCount();
   // The buffer moved Distance records: rows fitted to their texts keep their
-  // heights with their records, and only the records that came in are measured.
-  void scrollFittedRowHeights(Integer Distance);
+  // heights with their records, only the records that came in are measured,
+  // and the buffer is fitted to the room.  Answers how many pixels the rows
+  // shown before and after moved up (negative: down); the data rows above
+  // Kept are those rows and the rows that came in above them.
+  Integer scrollFittedRowHeights(Integer Distance, Integer& Kept);
+  // After the blit of a scroll by Shift pixels over rows fitted to their
+  // texts: the rows below the Kept data rows, and the room below the rows.
+  void invalidateBelowScrolledRows(Integer Shift, Integer Kept, Integer RowsHeightBefore);
+  // Rows fitted to their texts: the link buffers the rows that show whole
+  // from the top, the current one among them (alone, its top shown, when
+  // taller than the room), at most standardDataRowCount.  Answers how many
+  // rows the records moved down (negative: rows left the top).
+  Integer fitBufferToRowHeights();
+  Integer shrinkBufferToRoom(Integer Room);
+  // The link buffers Count rows; each row keeps its height with its record
+  // and the records that came in are measured.  Answers as the fit does.
+  Integer rebufferFittedRows(Integer Count);
+  // Data row R takes the height Heights[R + Up], or is measured where
+  // Heights has no such row.
+  void placeFittedRowHeights(const std::vector<Integer>& Heights, Integer Up);
+  // Set while a scroll lays out the rows it moves: the scroll repaints what
+  // changed, not the whole grid.
+  bool FScrollingFittedRows = false;
   // A new view row at ARow.  Rows appended at the end move no row that
   // shows: they wait for the row positions to be laid out, and then only
   // they repaint (none when they start below the rows shown).

@@ -78,6 +78,8 @@ BENCHMARK(BM_UpdateAllDataRowHeights)->Unit(benchmark::kMicrosecond);
 // their columns' widths in the column font.
 void BM_MeasureWrappedCitations(benchmark::State& State) {
   TReferenceGrid R;
+  // the rows of its page: the grid buffers those that fit at their heights
+  R.Grid->SetOptionsEh(R.Grid->OptionsEh() + TDBGridEhOptions{dghAutoFitRowHeight});
   TDataLink* Link = R.Grid->DataLink();
   const Integer Rows = Link->RecordCount();
   struct TWrapped {

@@ -25,6 +25,7 @@
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/windowing/controls.h"
+#include "platform/ui/windowing/uitest.h"
 #include "platform/ui/windowing/window.h"
 #include "tests/platform/fd/fdfixture.h"
 #include "tests/platform/ui/formfixture.h"
@@ -161,6 +162,28 @@ protected:
     settle();
   }
   Integer number() { return Query->FieldByName(QStringLiteral("number"))->AsInteger(); }
+  // The numbers of the records the rows show (a record's number is its place).
+  std::set<Integer> shownNumbers() {
+    std::set<Integer> Numbers;
+    for (Integer R = 0; R < Grid->DataRowCount(); ++R) Numbers.insert(Grid->DataRowToRecNo(R));
+    return Numbers;
+  }
+  // The grid row of the record Number, or none.
+  std::set<Integer> rowOf(Integer Number) {
+    for (Integer R = 0; R < Grid->DataRowCount(); ++R)
+      if (Grid->DataRowToRecNo(R) == Number) return {top() + R};
+    return {};
+  }
+  // Word-wrapped sources 120 pixels wide, rows fitted to them.
+  void fitRowsToWrappedSources() {
+    Query->Close();
+    Query->Open();
+    Grid->SetDrawMemoText(true);
+    Grid->Columns()->AddAllColumns(true);
+    Grid->Columns()->Items(1)->SetWidth(120);
+    Grid->Columns()->Items(1)->SetWordWrap(true);
+    Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoFitRowHeight});
+  }
   // Row, buffer, bar and dataset tell the same story.
   void expectInStep() {
     EXPECT_EQ(Grid->Row(), top() + Grid->DataLink()->ActiveRecord());
@@ -235,12 +258,7 @@ TEST_F(BufferedNavigationTest, FittedRowsScrollByABlitAndPaintOnlyWhatChanged) {
     if (Wrapped) {
       Catalog.Connection->ExecSQLScript(QStringLiteral(
           "UPDATE bibliona SET source = 'a source long enough to wrap over several lines' WHERE number % 7 = 0;"));
-      Query->Close();
-      Query->Open();
-      Grid->SetDrawMemoText(true);
-      Grid->Columns()->AddAllColumns(true);
-      Grid->Columns()->Items(1)->SetWidth(120);
-      Grid->Columns()->Items(1)->SetWordWrap(true);
+      fitRowsToWrappedSources();
     }
     Query->First();
     settle();
@@ -249,13 +267,20 @@ TEST_F(BufferedNavigationTest, FittedRowsScrollByABlitAndPaintOnlyWhatChanged) {
         SCOPED_TRACE(Direction * Step);
         validate();
         const Integer Before = number();
+        const std::set<Integer> ShownBefore = shownNumbers();
         Query->MoveBy(Direction);
         ASSERT_EQ(number(), Before + Direction);
-        // rows whose heights change lay the grid out again, which repaints
-        // it whole; the picture must still be right
         if (!Wrapped) {
           EXPECT_EQ(Grid->PaintedRows, (std::set<Integer>{Grid->Row() - Direction, Grid->Row()}));
         }
+        // rows whose heights differ come and go: the rows of the records
+        // that came in are painted, and of the others only the two whose
+        // highlight changes
+        std::set<Integer> Expected = rowOf(Before);
+        Expected.insert(Grid->Row());
+        for (const Integer Number : shownNumbers())
+          if (!ShownBefore.contains(Number)) Expected.merge(rowOf(Number));
+        EXPECT_EQ(Grid->PaintedRows, Expected);
         std::unique_ptr<TBitmap> Scrolled = GrabWindow(Grid, Client);
         Grid->Invalidate();
         settle();
@@ -267,6 +292,61 @@ TEST_F(BufferedNavigationTest, FittedRowsScrollByABlitAndPaintOnlyWhatChanged) {
       EXPECT_GT(Grid->RowHeights(top() + 6), Grid->RowHeights(top()));
     }
   }
+}
+
+// Rows of several lines leave room for fewer records than standard rows do:
+// the rows buffered are those that show whole, so a Down past the last of
+// them scrolls, the current row always shows whole (a row taller than the
+// view alone, from its top), and the rows fill the room again once the tall
+// rows have gone.
+TEST_F(BufferedNavigationTest, DownAndUpAlwaysShowTheCurrentRowWhole) {
+  String Huge;
+  for (int I = 0; I < 40; ++I) Huge += QStringLiteral("a source long enough to wrap ");
+  Catalog.Connection->ExecSQLScript(
+      QStringLiteral("UPDATE bibliona SET source = 'a source long enough to wrap over several lines' "
+                     "WHERE number BETWEEN 10 AND 22 AND number % 2 = 0;"
+                     "UPDATE bibliona SET source = '%1' WHERE number = 30;")
+          .arg(Huge));
+  fitRowsToWrappedSources();
+  test::Activate(Form);
+  Grid->SetFocus();
+  Query->First();
+  settle();
+  const Integer Room = Grid->ClientHeight() - Grid->RowHeights(0);
+  const TRect Client(0, 0, Grid->VertScrollBarPanelControl()->Left(), Grid->ClientHeight());
+  const auto expectCurrentRowWhole = [&] {
+    EXPECT_EQ(Grid->Row(), top() + Grid->DataLink()->ActiveRecord());
+    EXPECT_EQ(Grid->DataRowToRecNo(Grid->Row() - top()), number());
+    const TRect Current = Grid->CalcCellRect(0, Grid->Row());
+    EXPECT_GE(Current.Top, Grid->RowHeights(0));
+    EXPECT_GT(Current.Height(), 0);
+    if (Grid->DataRowCount() == 1) return;
+    Integer Height = 0;
+    for (Integer R = 0; R < Grid->DataRowCount(); ++R) Height += Grid->RowHeights(top() + R);
+    EXPECT_LE(Height, Room);
+    EXPECT_LE(Current.Bottom, Grid->ClientHeight());
+  };
+  for (const Word Key : {gdi::VK_DOWN, gdi::VK_UP}) {
+    for (int Step = 0; Step < 49; ++Step) {
+      SCOPED_TRACE(testing::Message() << (Key == gdi::VK_DOWN ? "down " : "up ") << Step);
+      const Integer Before = number();
+      test::Key(Key);
+      settle();
+      ASSERT_EQ(number(), Before + (Key == gdi::VK_DOWN ? 1 : -1));
+      expectCurrentRowWhole();
+      std::unique_ptr<TBitmap> Scrolled = GrabWindow(Grid, Client);
+      Grid->Invalidate();
+      settle();
+      std::unique_ptr<TBitmap> Repainted = GrabWindow(Grid, Client);
+      ASSERT_TRUE(ImagesEqual(Scrolled.get(), Repainted.get(), 0));
+    }
+    // the tall rows are out of the buffer: it holds its standard rows again
+    if (Key == gdi::VK_DOWN) {
+      EXPECT_EQ(Grid->DataRowCount(), 20);
+    }
+  }
+  EXPECT_EQ(number(), 1);
+  EXPECT_LT(Grid->DataRowCount(), 20);
 }
 
 TEST_F(BufferedNavigationTest, AWalkWithControlsDisabledPaintsNothingAndTheGridCatchesUpAfter) {

@@ -5,12 +5,16 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "platform/db/datasource.h"
+#include "platform/db/fielddefs.h"
+#include "platform/db/testing/rowlistdataset.h"
+#include "platform/rtl/numconv.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 #include "tests/platform/fd/fdfixture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -94,16 +98,18 @@ TEST_F(DBGridRowHeightsTest, OnlyTheBufferedRowsAreMeasured) {
   Integer Measured = 0;
   Grid->OnGetRowHeight = TGetDBGridEhRowHeightEvent([&](TObject*, Integer&) { ++Measured; });
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoFitRowHeight});
-  EXPECT_EQ(Measured, Grid->DataLink()->RecordCount());
+  // the rows that fit and the first that did not
+  EXPECT_EQ(Measured, Grid->DataLink()->RecordCount() + 1);
   EXPECT_LT(Measured, RecordCount / 2);
 }
 
 // Rows keep fitting the records they show as the buffer moves, and only the
-// records a scroll brings in are measured.
+// records a scroll brings in are measured: a move inside the rows shown
+// measures none, a scroll the records that came in (and the first that did
+// not fit), never a record shown before.
 TEST_F(DBGridRowHeightsTest, AScrollMeasuresOnlyTheRecordsItBringsIn) {
   bind();
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoFitRowHeight});
-  const Integer Rows = Grid->DataLink()->RecordCount();
   const Integer Standard = Grid->StdDefaultRowHeight();
   TCanvas* Canvas = Grid->Canvas();
   const auto fitted = [&](int N) {
@@ -112,29 +118,114 @@ TEST_F(DBGridRowHeightsTest, AScrollMeasuresOnlyTheRecordsItBringsIn) {
     MeasureWrappedTextEh(Canvas, 750 - 3, citation(N), true, Size);
     return Size.cy > Standard ? Size.cy + 3 + Grid->GridLineWidth() : Standard;
   };
-  Integer Measured = 0;
-  Grid->OnGetRowHeight = TGetDBGridEhRowHeightEvent([&](TObject*, Integer&) { ++Measured; });
+  const auto shown = [&] {
+    std::set<int> Numbers;
+    for (Integer R = 0; R < Grid->DataLink()->RecordCount(); ++R) Numbers.insert(Grid->DataRowToRecNo(R));
+    return Numbers;
+  };
+  std::set<int> Measured;
+  Grid->OnGetRowHeight = TGetDBGridEhRowHeightEvent(
+      [&](TObject*, Integer&) { Measured.insert(Query->FieldByName(QStringLiteral("number"))->AsInteger()); });
+  TDataLink* Link = Grid->DataLink();
   struct Step {
     const char* Name;
     std::function<void()> Move;
-    Integer Measured;
+    bool Scrolls;
   };
   const Step Steps[] = {
-      {"to the last row shown", [&] { Query->MoveBy(Rows - 1); }, 0},
-      {"one past the last row", [&] { Query->Next(); }, 1},
-      {"a page down", [&] { Query->MoveBy(Rows); }, Rows},
-      {"to the first row shown", [&] { Query->MoveBy(-(Rows - 1)); }, 0},
-      {"one above the first row", [&] { Query->Prior(); }, 1},
+      {"to the last row shown", [&] { Query->MoveBy(Link->RecordCount() - 1 - Link->ActiveRecord()); }, false},
+      {"one past the last row", [&] { Query->Next(); }, true},
+      {"a page down", [&] { Query->MoveBy(Link->RecordCount()); }, true},
+      {"to the first row shown", [&] { Query->MoveBy(-Link->ActiveRecord()); }, false},
+      {"one above the first row", [&] { Query->Prior(); }, true},
   };
   for (const Step& S : Steps) {
     SCOPED_TRACE(S.Name);
-    Measured = 0;
+    const std::set<int> Before = shown();
+    Measured.clear();
     S.Move();
     Grid->Update();
-    EXPECT_EQ(Measured, S.Measured);
-    for (Integer R = 0; R < Rows; ++R) EXPECT_EQ(dataRowHeight(R), fitted(Grid->DataRowToRecNo(R))) << R;
+    const std::set<int> After = shown();
+    EXPECT_EQ(Measured.empty(), !S.Scrolls);
+    for (const int N : Measured) EXPECT_FALSE(Before.contains(N)) << N;
+    for (const int N : After) EXPECT_TRUE(Before.contains(N) || Measured.contains(N)) << N;
+    EXPECT_LE(Measured.size(), After.size() + 1);
+    for (Integer R = 0; R < Link->RecordCount(); ++R) EXPECT_EQ(dataRowHeight(R), fitted(Grid->DataRowToRecNo(R))) << R;
   }
   Grid->OnGetRowHeight = {};
+}
+
+// A row fits what its cells paint: a lookup's text, a display format, and
+// the texts and fonts the cell events give, in the number column wrapped
+// 120 pixels wide.
+TEST_F(DBGridRowHeightsTest, RowsFitTheTextsAndFontsTheCellsPaint) {
+  bind();
+  const String Long = QStringLiteral("a text long enough to wrap over several lines");
+  auto* Names = new TRowListDataSet(Form);
+  Names->FieldDefs()->Add(QStringLiteral("K"), ftInteger);
+  Names->FieldDefs()->Add(QStringLiteral("N"), ftString, 200);
+  for (int N = 1; N <= RecordCount; ++N)
+    Names->AppendRow({N, N % 3 == 0 ? Long + QString::number(N) : QStringLiteral("name %1").arg(N)});
+  Names->Open();
+  TColumnEh* Number = Grid->Columns()->Items(0);
+  Number->SetWidth(120);
+  Number->SetWordWrap(true);
+  Grid->Columns()->Items(1)->SetWordWrap(false);
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoFitRowHeight});
+  const String Format = QStringLiteral("'the number' 0 'shown in a format long enough to wrap'");
+  const TGetColCellParamsEventEh LongTextEveryFourth([&](TObject*, bool, TAxisColCellParamsEh* Params) {
+    if (Query->FieldByName(QStringLiteral("number"))->AsInteger() % 4 == 0) Params->Text = Long;
+  });
+  const TGetColCellParamsEventEh LargeFontWhenOdd([&](TObject*, bool, TAxisColCellParamsEh* Params) {
+    if (Query->FieldByName(QStringLiteral("number"))->AsInteger() % 2 == 1) Params->Font->SetSize(30);
+  });
+  const TGetCellEhParamsEvent GridLargeFontWhenOdd([&](TObject*, TColumnEh* Column, TFont* Font, TColor&, TGridDrawState) {
+    if (Column == Number && Query->FieldByName(QStringLiteral("number"))->AsInteger() % 2 == 1) Font->SetSize(30);
+  });
+  struct Case {
+    const char* Name;
+    std::function<void(bool On)> Set;
+    std::function<String(int N)> Text;
+    std::function<Integer(int N)> FontSize;
+  };
+  const auto plain = [](int N) { return QString::number(N); };
+  const auto gridSize = [&](int) { return Grid->Font()->Size(); };
+  const auto largeWhenOdd = [&](int N) { return N % 2 == 1 ? 30 : Grid->Font()->Size(); };
+  TDBLookupDataEh* Lookup = Number->LookupParams();
+  Lookup->SetKeyFieldNames(QStringLiteral("number"));
+  Lookup->SetLookupKeyFieldNames(QStringLiteral("K"));
+  Lookup->SetLookupDisplayFieldName(QStringLiteral("N"));
+  const Case Cases[] = {
+      {"a lookup", [&](bool On) { Lookup->SetLookupDataSet(On ? static_cast<TDataSet*>(Names) : nullptr); }, nullptr, gridSize},
+      {"a display format", [&](bool On) { Number->SetDisplayFormat(On ? Format : String()); },
+       [&](int N) { return FormatFloat(Format, N); }, gridSize},
+      {"the column event's text", [&](bool On) { Number->SetOnGetCellParams(On ? LongTextEveryFourth : TGetColCellParamsEventEh()); },
+       [&](int N) { return N % 4 == 0 ? Long : plain(N); }, gridSize},
+      {"the column event's font", [&](bool On) { Number->SetOnGetCellParams(On ? LargeFontWhenOdd : TGetColCellParamsEventEh()); },
+       plain, largeWhenOdd},
+      {"the grid event's font", [&](bool On) { Grid->OnGetCellParams = On ? GridLargeFontWhenOdd : TGetCellEhParamsEvent(); },
+       plain, largeWhenOdd},
+  };
+  TCanvas* Canvas = Grid->Canvas();
+  const Integer Standard = Grid->StdDefaultRowHeight();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Set(true);
+    Grid->UpdateAllDataRowHeights();
+    bool Wrapped = false;
+    for (Integer R = 0; R < Grid->DataLink()->RecordCount(); ++R) {
+      const int N = Grid->DataRowToRecNo(R);
+      const String Text = C.Text ? C.Text(N) : Names->Lookup(QStringLiteral("K"), N, QStringLiteral("N")).AsString();
+      Canvas->Font()->Assign(Number->Font());
+      Canvas->Font()->SetSize(C.FontSize(N));
+      TSize Size{0, 0};
+      MeasureWrappedTextEh(Canvas, 120 - 3, Text, true, Size);
+      Wrapped = Wrapped || Size.cy > Standard;
+      EXPECT_EQ(dataRowHeight(R), Size.cy > Standard ? Size.cy + 3 + Grid->GridLineWidth() : Standard) << N;
+    }
+    EXPECT_TRUE(Wrapped);
+    C.Set(false);
+  }
 }
 
 TEST_F(DBGridRowHeightsTest, WithoutAutoFitEveryRowIsStandardAndTheEventIsNotAsked) {

@@ -106,12 +106,16 @@ TEST_F(MainBrowsingTest, LevelOneTitlesShowInTheirColoursOnTheirTextPixels) {
   };
   for (std::size_t I = 0; I < std::size(Cases); ++I) {
     SCOPED_TRACE(Cases[I].Group);
-    for (const QColor& Color : {QColor(47, 79, 79), QColor(128, 0, 0)})
-      if (Color == Cases[I].Color)
+    for (const QColor& Color : {QColor(47, 79, 79), QColor(128, 0, 0)}) {
+      if (Color == Cases[I].Color) {
         EXPECT_GT(count(Rows[I], Color), 20);
-      else
+      } else {
         EXPECT_EQ(count(Rows[I], Color), 0);
-    if (!Cases[I].Color.isValid()) EXPECT_GT(count(Rows[I], QColor(0, 0, 0)), 20);
+      }
+    }
+    if (!Cases[I].Color.isValid()) {
+      EXPECT_GT(count(Rows[I], QColor(0, 0, 0)), 20);
+    }
   }
 }
 

@@ -145,7 +145,9 @@ TEST_F(DBGridBordersTest, AnswersByAreaSettingsAndBoundary) {
     if (C.Setup) C.Setup(Painted);
     const Border B = border(C.Col, C.Row, C.Type);
     EXPECT_EQ(B.IsDraw, C.IsDraw);
-    if (C.Color) EXPECT_EQ(B.Color, C.Color(Painted));
+    if (C.Color) {
+      EXPECT_EQ(B.Color, C.Color(Painted));
+    }
   }
 }
 

@@ -35,7 +35,9 @@ TEST_F(DBGridMovesTest, DeleteQuestionByOptionsAndSelectedRows) {
     if (C.Question) Script.Answer(C.Answer);
     EXPECT_EQ(Grid->ConfirmDeleteRecords(), C.Expected);
     ASSERT_EQ(Script.Log().size(), C.Question ? 1 : 0);
-    if (C.Question) EXPECT_TRUE(Script.Log().front().contains(QString::fromLatin1(C.Question)));
+    if (C.Question) {
+      EXPECT_TRUE(Script.Log().front().contains(QString::fromLatin1(C.Question)));
+    }
   }
 }
 

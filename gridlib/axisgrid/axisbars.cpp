@@ -1552,7 +1552,7 @@ Integer TAxisBarEh::GetImageIndex() {
     Result = FKeyList->IndexOf(F->Text());
   else if (HasPickList())
     Result = FPickList->IndexOf(F->Text());
-  else if (!F->IsNull() && IsNumericFieldTypeEh(F->DataType())) {
+  else if (IsNumericFieldTypeEh(F->DataType()) && !F->IsNull()) {  // the type is the cheaper test
     double V = F->AsFloat();
     Result = V >= -2147483648.0 && V <= 2147483647.0 ? Integer(V) : -1;
   }

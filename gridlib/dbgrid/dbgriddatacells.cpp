@@ -124,15 +124,16 @@ void TCustomDBGridEh::DrawDataCell(Integer ACol, Integer ARow, Integer AreaCol, 
   Params.DrawCellByThemes = IsDrawCellByThemes(ACol, ARow, AreaCol, AreaRow, State, AreaType, Params.The3DRect);
   Params.XFrameOffs = (FStyle ? FStyle->GetDataCellHorzOffset(this, Column) : Column->GetDataCellHorzOffset()) -
                       (Params.The3DRect ? 1 : 0);
-  Integer YOffs = std::min(Params.XFrameOffs, 2);
-  if (Flat() && YOffs > 0) --YOffs;
-  if (Params.The3DRect && YOffs > 0) --YOffs;
-  if (YOffs > 0 && C->TextHeight(QStringLiteral("Wg")) >= FStdDefaultRowHeight - 1) --YOffs;
-  Params.YFrameOffs = YOffs;
 
   if (ComponentState().Contains(csDesigning) && !DefaultDrawing() && !BackgroundDrawn()) C->FillRect(ARect);
 
   C->Brush()->SetColor(dataRowColor(Column));
+  // measured after the brush is final: the canvas's handle selects it
+  Integer YOffs = std::min(Params.XFrameOffs, 2);
+  if (Flat() && YOffs > 0) --YOffs;
+  if (Params.The3DRect && YOffs > 0) --YOffs;
+  if (YOffs > 0 && cellFontHeight(C) >= FStdDefaultRowHeight - 1) --YOffs;
+  Params.YFrameOffs = YOffs;
 
   Params.State = State;
   Params.Font = C->Font();
@@ -180,6 +181,14 @@ void TCustomDBGridEh::DrawDataCell(Integer ACol, Integer ARow, Integer AreaCol, 
   if (!Processed) DefaultDrawColumnDataCell(Cell, AreaCell, Column, R, Params);
 
   if (DefaultDrawing()) drawDataCellFocusFrame(ACol, ARow, ARect, Params.State);
+}
+
+Integer TCustomDBGridEh::cellFontHeight(TCanvas* C) {
+  const gdi::HDC DC = C->Handle();
+  const gdi::HFONT Font = C->Font()->Handle();
+  if (DC != FCellFontHeight.DC || Font != FCellFontHeight.Font)
+    FCellFontHeight = {DC, Font, C->TextHeight(QStringLiteral("Wg"))};
+  return FCellFontHeight.Height;
 }
 
 Integer TCustomDBGridEh::firstVisibleColumn() {

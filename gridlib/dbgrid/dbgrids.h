@@ -1038,6 +1038,10 @@ private:
   // The data column of the first visible column.
   Integer firstVisibleColumn();
   bool isBlankDataRow(Integer AreaRow);
+  // The height of "Wg" in the canvas font, measured once per font on each
+  // canvas DC: a handle names one DC or font for its whole life, and a paint
+  // draws on a DC of its own.
+  Integer cellFontHeight(TCanvas* C);
   // The odd or even row colour where they apply, else the column's.
   TColor dataRowColor(TColumnEh* Column);
   void drawDataCellFocusFrame(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState State);
@@ -1156,6 +1160,11 @@ private:
   bool FSelfChangingFooterFont = false;
   TDBGridEhIndicatorOptions FIndicatorOptions{gioShowRowIndicatorEh};
   Integer FStdDefaultRowHeight = 0;
+  struct TCellFontHeight {
+    gdi::HDC DC = nullptr;
+    gdi::HFONT Font = nullptr;
+    Integer Height = 0;
+  } FCellFontHeight;
   Integer FRecNoTextWidth = 0;
   Integer FRowselCheckboxesWidth = 0;
   Integer FSelRow = 0;

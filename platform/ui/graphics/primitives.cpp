@@ -327,6 +327,28 @@ bool recordLine(TDC& D, const std::vector<TPoint>& Points) {
   return true;
 }
 
+bool slanted(TPoint A, TPoint B) { return A.X != B.X && A.Y != B.Y; }
+
+// The pixels of the segment from A to B without B, which runs along a row or
+// a column.
+QRect uprightPixels(TPoint A, TPoint B) {
+  if (A == B) return {};
+  const TPoint Last{B.X - (B.X > A.X) + (B.X < A.X), B.Y - (B.Y > A.Y) + (B.Y < A.Y)};
+  return QRect(QPoint(std::min(A.X, Last.X), std::min(A.Y, Last.Y)),
+               QPoint(std::max(A.X, Last.X), std::max(A.Y, Last.Y)));
+}
+
+// A solid one-pixel pen along rows and columns covers rectangles one pixel
+// wide: filled as such, they take the stroker's pixels without walking them
+// one by one (grid lines are most of what a grid draws besides its texts).
+// False, and nothing painted, when a segment is slanted.
+bool fillUpright(TDC& D, const std::vector<TPoint>& Points, const TPenInk& Pen) {
+  if (std::adjacent_find(Points.begin(), Points.end(), slanted) != Points.end()) return false;
+  const TInk Ink = inkOf(Pen, D.State.Rop2);
+  for (size_t I = 1; I < Points.size(); ++I) PaintRect(D, uprightPixels(Points[I - 1], Points[I]), Ink);
+  return true;
+}
+
 // An open polyline of surface points with the DC's pen; its last point is
 // left out (one-pixel pens).
 void strokeOpen(TDC& D, const std::vector<TPoint>& Points) {
@@ -335,6 +357,7 @@ void strokeOpen(TDC& D, const std::vector<TPoint>& Points) {
   if (recordLine(D, Points)) return;
   if (!Pen.Wide) {
     TThinStroke Stroke(Pen);
+    if (!Stroke.Styled() && fillUpright(D, Points, Pen)) return;
     Stroke.Polyline(Points, /*Closed=*/false);
     paintThin(D, Stroke, Pen);
     return;

@@ -384,6 +384,29 @@ TEST_F(DBGridDataCellsTest, OddAndEvenRowColoursNeedNumberedRecords) {
   }
 }
 
+// A font as tall as a row takes a pixel off the text's top offset; the
+// fonts alternate cell by cell and may change between paints.
+TEST_F(DBGridDataCellsTest, TopOffsetFollowsEachColumnsFont) {
+  openRows();
+  std::map<Integer, std::vector<Integer>> Offsets;  // column: the rows' offsets
+  Painted->OnAdvDrawDataCell = [&](TCustomDBGridEh*, TGridCoord, TGridCoord, TColumnEh* Column, const TRect&,
+                                   TColCellParamsEh& Params, bool&) {
+    Offsets[Column->Index()].push_back(Params.YFrameOffs);
+  };
+  const Integer Tall = Painted->StdDefaultRowHeight() * 2;
+  for (Integer TallColumn : {1, 0, 0}) {
+    SCOPED_TRACE(TallColumn);
+    column(TallColumn)->Font()->SetHeight(-Tall);
+    column(1 - TallColumn)->Font()->SetHeight(Painted->Font()->Height());
+    Offsets.clear();
+    painted();
+    const Integer Normal = Offsets[1 - TallColumn].at(0);
+    ASSERT_GT(Normal, 0);
+    EXPECT_EQ(Offsets[1 - TallColumn], std::vector<Integer>(3, Normal));
+    EXPECT_EQ(Offsets[TallColumn], std::vector<Integer>(3, Normal - 1));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // repeated values
 

@@ -228,6 +228,126 @@ TEST_F(GdiTest, DashPhaseRunsAcrossPolylineVertices) {
   EXPECT_EQ(pixel(4, 5), White);
 }
 
+// ---------------------------------------------------------------------------
+// solid one-pixel lines along rows and columns
+
+// The pixels of every upright polyline below drawn with the DC's state and
+// pen; each call leaves its end point out, so overlaps paint twice.
+QImage paintUprightLines(QImage::Format Format, int Rop, const std::function<void(HDC)>& SetState,
+                         const std::function<HPEN()>& MakePen, COLORREF DCPenColor) {
+  constexpr int Width = 41, Height = 31;
+  QImage Image(Width, Height, Format);
+  if (Format == QImage::Format_Indexed8) {
+    QList<QRgb> Table;
+    for (int I = 0; I < 64; ++I) Table << qRgb((I & 3) * 85, ((I >> 2) & 3) * 85, ((I >> 4) & 3) * 85);
+    Image.setColorTable(Table);
+  }
+  // a background of many colours, so that every raster operation shows
+  std::mt19937 Random(7);
+  for (int Y = 0; Y < Height; ++Y)
+    for (int X = 0; X < Width; ++X) {
+      const QRgb C = qRgb(int(Random() % 256), int(Random() % 256), int(Random() % 256));
+      if (Format == QImage::Format_Indexed8)
+        Image.setPixel(X, Y, uint(Random() % 64));
+      else
+        Image.setPixel(X, Y, C);
+    }
+  auto Surface = std::make_shared<TSurface>(Image);
+  HDC DC = CreateSurfaceDC(Surface);
+  HPEN Pen = MakePen();
+  SelectObject(DC, Pen ? static_cast<HGDIOBJ>(Pen) : GetStockObject(DC_PEN));
+  SetDCPenColor(DC, DCPenColor);
+  SetROP2(DC, Rop);
+  SetBkColor(DC, Blue);  // opaque gaps would show in it
+  SetState(DC);
+  const POINT Lines[] = {
+      {2, 3},   {30, 3},            // right
+      {30, 5},  {2, 5},             // left
+      {4, 1},   {4, 25},            // down
+      {6, 25},  {6, 1},             // up
+      {9, 9},   {10, 9},            // one pixel
+      {11, 9},  {11, 9},            // none
+      {-6, 12}, {Width + 6, 12},    // across the surface
+      {12, -5}, {12, Height + 5},   // down through it
+      {0, 0},   {Width, 0},         // the top row
+      {Width - 1, 0}, {Width - 1, Height},  // the last column
+      {-4, 2},  {-4, 20},           // left of the surface
+      {3, Height}, {30, Height},    // below it
+  };
+  for (size_t I = 0; I + 1 < std::size(Lines); I += 2) Polyline(DC, &Lines[I], 2);
+  // a closed frame (its start painted twice) and a path that turns back on itself
+  const POINT Frame[] = {{15, 14}, {35, 14}, {35, 28}, {15, 28}, {15, 14}, {20, 14}};
+  Polyline(DC, Frame, int(std::size(Frame)));
+  const POINT Back[] = {{16, 20}, {30, 20}, {22, 20}, {22, 17}, {22, 26}};
+  Polyline(DC, Back, int(std::size(Back)));
+  MoveToEx(DC, 38, 2, nullptr);
+  LineTo(DC, 38, 10);
+  const POINT To[] = {{33, 10}, {33, 6}};
+  PolylineTo(DC, To, 2);
+  const POINT Pairs[] = {{25, 7}, {25, 11}, {26, 11}, {36, 11}};
+  const DWORD Counts[] = {2, 2};
+  PolyPolyline(DC, Pairs, Counts, 2);
+  DeleteDC(DC);
+  if (Pen) DeleteObject(Pen);
+  return Surface->Image();
+}
+
+TEST_F(GdiTest, UprightSolidLinesPaintTheStrokersPixels) {
+  constexpr COLORREF Ink = RGB(0x33, 0x99, 0xCC);
+  const LOGBRUSH InkBrush{BS_SOLID, Ink, 0};
+  // The stroker's pixels: a cosmetic pattern of one pixel on and none off is
+  // solid, yet walks the line pixel by pixel through the dash pattern.
+  const auto Stroker = [&] {
+    const DWORD Entries[] = {1, 0};
+    return ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &InkBrush, 2, Entries);
+  };
+  const struct {
+    const char* Name;
+    std::function<HPEN()> Make;  // none: the stock DC pen
+  } Pens[] = {
+      {"solid", [&] { return CreatePen(PS_SOLID, 1, Ink); }},
+      {"solid, width 0", [&] { return CreatePen(PS_SOLID, 0, Ink); }},
+      {"inside frame", [&] { return CreatePen(PS_INSIDEFRAME, 1, Ink); }},
+      {"cosmetic solid", [&] { return ExtCreatePen(PS_COSMETIC | PS_SOLID, 1, &InkBrush, 0, nullptr); }},
+      {"geometric solid, width 1", [&] { return ExtCreatePen(PS_GEOMETRIC | PS_SOLID, 1, &InkBrush, 0, nullptr); }},
+      {"DC pen", [] { return HPEN(); }},
+  };
+  const struct {
+    const char* Name;
+    std::function<void(HDC)> Set;
+  } States[] = {
+      {"plain", [](HDC) {}},
+      {"clip rectangle", [](HDC DC) { IntersectClipRect(DC, 3, 2, 34, 27); }},
+      {"clip with a hole",
+       [](HDC DC) {
+         ExcludeClipRect(DC, 10, 8, 20, 22);
+         ExcludeClipRect(DC, 30, 0, 31, 31);
+       }},
+      {"viewport origin", [](HDC DC) { SetViewportOrgEx(DC, 5, -3, nullptr); }},
+      {"right to left", [](HDC DC) { SetLayout(DC, LAYOUT_RTL); }},
+      {"scaled by 2 and 3",
+       [](HDC DC) {
+         SetMapMode(DC, MM_ANISOTROPIC);
+         SetWindowExtEx(DC, 1, 1, nullptr);
+         SetViewportExtEx(DC, 2, 3, nullptr);
+       }},
+  };
+  const int Rops[] = {R2_COPYPEN, R2_XORPEN, R2_NOT, R2_MASKPEN, R2_MERGENOTPEN, R2_NOTCOPYPEN, R2_NOP};
+  const QImage::Format Formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_BGR888,
+                                    QImage::Format_Indexed8};
+  for (QImage::Format Format : Formats)
+    for (int Rop : Rops)
+      for (const auto& State : States) {
+        const QImage Expected = paintUprightLines(Format, Rop, State.Set, Stroker, Ink);
+        for (const auto& Pen : Pens) {
+          SCOPED_TRACE(testing::Message() << "format " << int(Format) << ", rop " << Rop << ", " << State.Name
+                                          << ", " << Pen.Name);
+          const QImage Drawn = paintUprightLines(Format, Rop, State.Set, Pen.Make, Ink);
+          ASSERT_EQ(Drawn, Expected);
+        }
+      }
+}
+
 TEST_F(GdiTest, HatchBrushesPaintGapsOnlyWhenOpaque) {
   HDC DC = makeSurface(16, 16);
   HBRUSH B = CreateHatchBrush(HS_CROSS, Black);

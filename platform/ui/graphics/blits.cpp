@@ -429,7 +429,7 @@ BOOL AlphaBlend(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int X
   constexpr int MaxChannel = 255;
   std::array<int, 2 * MaxChannel + 1> Step;
   for (int Difference = -MaxChannel; Difference <= MaxChannel; ++Difference)
-    Step[size_t(Difference + MaxChannel)] = Difference * SCA / 255;
+    Step[size_t(Difference + MaxChannel)] = BlendChannel(0, Difference, SCA);
   auto blend = [&](QRgb Src, QRgb Dst) {
     auto channel = [&](int Shift) {
       const int SC = int((Src >> Shift) & 0xFF), DC = int((Dst >> Shift) & 0xFF);

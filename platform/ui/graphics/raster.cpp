@@ -205,7 +205,7 @@ using TMixTable = std::array<uchar, 256>;
 
 TMixTable mixTable(int Painted, int DestAlpha) {
   TMixTable T;
-  for (int Old = 0; Old < 256; ++Old) T[size_t(Old)] = uchar(Painted + (Old - Painted) * DestAlpha / 255);
+  for (int Old = 0; Old < 256; ++Old) T[size_t(Old)] = uchar(BlendChannel(Painted, Old, DestAlpha));
   return T;
 }
 
@@ -234,7 +234,7 @@ void paintBlended(QImage& Image, TEach Each, const TInk& Ink, int DestAlpha) {
     });
     return;
   }
-  auto Mix = [DestAlpha](int Painted, int Old) { return BYTE(Painted + (Old - Painted) * DestAlpha / 255); };
+  auto Mix = [DestAlpha](int Painted, int Old) { return BYTE(BlendChannel(Painted, Old, DestAlpha)); };
   Each([&](int Y, int X0, int X1) {
     for (int X = X0; X < X1; ++X) {
       COLORREF P;

@@ -56,6 +56,10 @@ COLORREF ReadPixel(const QImage& Image, int X, int Y);
 // Writes Color (32-bit formats with alpha 255, palettes the nearest entry).
 void WritePixel(QImage& Image, int X, int Y, COLORREF Color);
 // A one-bit image: blits treat its pixels as bits, not colours.
+// A channel moved from Base toward Toward by Alpha / 255, truncated toward
+// Base: the rounding of a blend with one alpha for the whole image.
+constexpr int BlendChannel(int Base, int Toward, int Alpha) { return Base + (Toward - Base) * Alpha / 255; }
+
 inline bool IsMonochrome(const QImage& Image) { return Image.depth() == 1; }
 // The bit of a pixel of a one-bit image (its colour-table index).
 inline int MonoBit(const QImage& Image, int X, int Y) { return Image.pixelIndex(X, Y); }

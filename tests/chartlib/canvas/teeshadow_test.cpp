@@ -263,8 +263,9 @@ TEST_F(TeeShadowDrawTest, TranslucentShadowHasThePixelsOfTheSavedBlend) {
     TSavingBlendCanvas Saving;
     TBitmap DirectTarget, SavingTarget;
     const QImage Got = draw(Direct, DirectTarget), Want = draw(Saving, SavingTarget);
-    if (C.Transparency < 100)
+    if (C.Transparency < 100) {
       EXPECT_NE(Got, patternedBackground(Width, Height).convertToFormat(QImage::Format_RGB32));
+    }
     EXPECT_EQ(Got, Want);
     // the brush and pen are left as the opaque drawing leaves them
     EXPECT_EQ(Direct.Brush()->Color(), Saving.Brush()->Color());

@@ -53,7 +53,7 @@ TEST_F(PaintBlendTest, GivesThePixelsOfASavedCopyBlendedBackOverOpaquePainting) 
     BYTE Alpha;
     std::function<void(PaintBlendTest&, HDC)> Paint;
     POINT Origin{0, 0};
-    QRect Clip, Hole;  // logical; empty: none
+    QRect Clip{}, Hole{};  // logical; empty: none
   } const Cases[] = {
       {"rectangle, half", QImage::Format_RGB32, 127,
        [](PaintBlendTest& T, HDC DC) {

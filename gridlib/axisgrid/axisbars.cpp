@@ -331,6 +331,14 @@ void TAxisBarEh::RecreateTitle() {
   FTitle = CreateTitle();
 }
 
+void TAxisBarEh::RecreateCellButtons() {
+  FCellButtons->OnChanged = nullptr;
+  delete FCellButtons;
+  FCellButtons = nullptr;
+  FCellButtons = CreateCellButtons();
+  FCellButtons->OnChanged = TNotifyEvent(this, &TAxisBarEh::EditButtonsChanged);
+}
+
 void TAxisBarEh::RecreateLookupData() {
   delete FLookupParams;
   FLookupParams = nullptr;

@@ -614,11 +614,12 @@ protected:
   void setQuietly(TAxisBarEhValue Flag, bool& Stored, bool Value);
   // For a descendant's own flagged property (a column's width).
   void includeAssignedValue(TAxisBarEhValue Flag) { FAssignedValues.Include(Flag); }
-  // A descendant's constructor calls these so its own CreateTitle and
-  // CreateLookupData make the parts: the base constructor reaches only the
-  // base's factories.
+  // A descendant's constructor calls these so its own CreateTitle,
+  // CreateLookupData and CreateCellButtons make the parts: the base
+  // constructor reaches only the base's factories.
   void RecreateTitle();
   void RecreateLookupData();
+  void RecreateCellButtons();
 
 private:
   friend class TGridAxisBarsEh;

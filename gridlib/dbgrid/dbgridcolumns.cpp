@@ -1,4 +1,6 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/datagroups.h"
+#include "gridlib/dbgrid/dbgridcellbuttons.h"
 
 #include "gridlib/dbgrid/dbgridcellparams.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
@@ -60,7 +62,7 @@ bool isLoading(TComponent* Component) { return Component->ComponentState().Conta
 // TColumnEh
 
 TColumnEh::TColumnEh(TCollection* Collection)
-    : TBaseColumnEh(Collection), FFooter(CreateFooter()), FFooters(CreateFooters()) {
+    : TBaseColumnEh(Collection), FFooter(CreateFooter()), FFooters(CreateFooters()), FSTFilter(CreateSTFilter()) {
   TCustomDBGridEh* G = Grid();
   const bool Bracket = G && Collection && Collection->UpdateCount() == 0;
   if (Bracket) G->BeginLayout();
@@ -69,6 +71,7 @@ TColumnEh::TColumnEh(TCollection* Collection)
   });
   RecreateTitle();
   RecreateLookupData();
+  RecreateCellButtons();
   FAutoFitColWidth = true;
   FInitWidth = Width();
 }
@@ -77,6 +80,7 @@ TColumnEh::~TColumnEh() {
   if (TCustomDBGridEh* G = Grid()) {
     std::vector<TColumnEh*>& Marked = G->SortMarkedColumns();
     Marked.erase(std::remove(Marked.begin(), Marked.end(), this), Marked.end());
+    if (G->FilterEditMode() && G->FilterCol() == Index()) G->ExitFilterEditMode();
   }
   if (auto* Columns = dynamic_cast<TDBGridColumnsEh*>(Collection()))
     if (Columns->UpDownBaseColumn() == this) Columns->SetUpDownBaseColumn(nullptr);
@@ -89,6 +93,8 @@ TColumnEh::~TColumnEh() {
 TColumnFooterEh* TColumnEh::CreateFooter() { return TColumnFooterEh::CreateApart(this); }
 
 TColumnFootersEh* TColumnEh::CreateFooters() { return new TColumnFootersEh(this, TColumnFooterEh::StaticClass()); }
+
+TSTColumnFilterEh* TColumnEh::CreateSTFilter() { return new TSTColumnFilterEh(this); }
 
 TColumnFooterEh* TColumnEh::ColumnUsedFooter(Integer Index) {
   return Index >= 0 && Index < FFooters->Count() ? FFooters->Items(Index) : FFooter;
@@ -145,6 +151,10 @@ TColumnTitleEh* TColumnEh::Title() const { return static_cast<TColumnTitleEh*>(T
 TAxisBarTitleEh* TColumnEh::CreateTitle() { return new TColumnTitleEh(this); }
 
 TDBLookupDataEh* TColumnEh::CreateLookupData() { return new TDBGridColumnLookupDataEh(this); }
+
+TCellButtonsEh* TColumnEh::CreateCellButtons() {
+  return new TDBGridCellButtonsEh(this, TDBGridCellButtonEh::StaticClass());
+}
 
 void TColumnEh::Assign(TPersistent* Source) {
   auto* Src = dynamic_cast<TColumnEh*>(Source);
@@ -233,10 +243,16 @@ void TColumnEh::SetAutoFitColWidth(bool Value) {
   Changed(false);
 }
 
-Integer TColumnEh::FullWidth() {
+bool TColumnEh::isFirstVisible() {
   TCustomDBGridEh* G = Grid();
-  if (!G || G->VisibleAxisBars().Count() == 0 || G->VisibleAxisBars().AxisBar(0) != this) return Width();
-  return Width() + G->ExtraFirstColumnWidth();
+  if (!G) return false;
+  const TAxisBarsEhList& Visible = G->VisibleAxisBars();
+  return Visible.Count() > 0 && Visible.AxisBar(0) == this;
+}
+
+Integer TColumnEh::FullWidth() {
+  if (!isFirstVisible()) return Width();
+  return Width() + Grid()->ExtraFirstColumnWidth();
 }
 
 void TColumnEh::SetField(TField* Value) {
@@ -395,10 +411,31 @@ Integer TColumnEh::GetCellHeight(Integer Row) {
   return G && G->Options().Contains(dgRowLines) ? Height - 1 : Height;
 }
 
+namespace {
+// The grid's group indent shows only while grouping has levels to indent.
+bool groupedWithLevels(TCustomDBGridEh* G) {
+  TDBGridEhDataGroupsEh* Groups = G->DataGrouping();
+  return Groups && Groups->IsGroupingWorksWithLevel();
+}
+}  // namespace
+
 void TColumnEh::SetTextArea(TRect& ARect) {
   if (AlwaysShowEditButton()) ARect.Right -= EditButtonsWidth();
+  if (isFirstVisible()) {
+    TCustomDBGridEh* G = Grid();
+    ARect.Left += G->GetCellTreeElmentsAreaWidth();
+    if (groupedWithLevels(G)) ARect.Left += G->ExtraFirstColumnWidth();
+  }
   // the image slot of the cell painter: the image and a gap of 5
   if (ImageList() && ShowImageAndText()) ARect.Left += ImageList()->Width() + 5;
+}
+
+Integer TColumnEh::GetCellEditorLeftMargin() {
+  const Integer Margin = TBaseColumnEh::GetCellEditorLeftMargin();
+  TCustomDBGridEh* G = Grid();
+  if (!G || !groupedWithLevels(G) || G->InstantReadRecordCount() <= 0 || !isFirstVisible())
+    return Margin;
+  return Margin + G->ExtraFirstColumnWidth();
 }
 
 void TColumnEh::UpdateLookupCacheOnMTEvent(Integer RowIndex, TMTViewEventTypeEh Event) {

@@ -219,9 +219,12 @@ public:
   bool CurLineWordWrap(Integer RowHeight) override;
   // One pixel less for the row line.
   Integer GetCellHeight(Integer Row) override;
-  // Less the edit buttons shown in every cell on the right, and the image
-  // beside the text on the left.
+  // Less the edit buttons shown in every cell on the right; on the left
+  // less the image beside the text and, in the first visible column, the
+  // tree and group indents.
   void SetTextArea(TRect& ARect) override;
+  // The group indent of the first visible column is no place to edit in.
+  Integer GetCellEditorLeftMargin() override;
 
   // reimplemented width slots
   bool GetAutoFitColWidth() override { return FAutoFitColWidth; }
@@ -235,6 +238,7 @@ public:
   void SetField(TField* Value) override;
   TAxisBarTitleEh* CreateTitle() override;
   TDBLookupDataEh* CreateLookupData() override;
+  TCellButtonsEh* CreateCellButtons() override;
   // Binding the field on first use makes the footers' aggregates.
   TField* GetField() override;
   // The grid's rule for the current row (IsDrawEditButton) over the
@@ -244,6 +248,7 @@ public:
   // introduced virtuals
   virtual TColumnFooterEh* CreateFooter();
   virtual TColumnFootersEh* CreateFooters();
+  virtual TSTColumnFilterEh* CreateSTFilter();
   // The layout object a cell is drawn with: the template (as the event
   // leaves it), else, with HighlightHyperLinks, the column's text block
   // filled with the display text and its links; nil otherwise.
@@ -262,6 +267,8 @@ protected:
 private:
   // the field's display width for a width in pixels, in the column font
   void passWidthToField(Integer Value);
+  // The first visible column carries the grid's tree and group indents.
+  bool isFirstVisible();
   void readInRowLinePos(TReader* Reader);
   void writeInRowLinePos(TWriter* Writer);
   void readInRowLineHeight(TReader* Reader);
@@ -284,7 +291,7 @@ private:
   bool FHighlightHyperLinks = false;
   TLaFlowRichBlockEh* FLaControlForHighlightURLs = nullptr;
   TLaObjectEh* FLaControlTemplate = nullptr;
-  std::unique_ptr<TSTColumnFilterEh> FSTFilter{new TSTColumnFilterEh(this)};
+  std::unique_ptr<TSTColumnFilterEh> FSTFilter;
   IPtr<IMemTableDataFieldValueListEh> FFieldValueList;
 };
 

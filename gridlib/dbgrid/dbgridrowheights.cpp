@@ -75,8 +75,7 @@ Integer TColumnEh::CalcRowHeight() {
   if (!G->OptionsEh().Contains(dghAutoFitRowHeight) || !G->HandleAllocated() || !WordWrap()) return Standard;
   Integer Offset = GetDataCellHorzOffset();
   if (AlwaysShowEditButton()) Offset += EditButtonsWidth();
-  const TAxisBarsEhList& Visible = G->VisibleAxisBars();
-  if (Visible.Count() > 0 && Visible.AxisBar(0) == this) Offset += G->GetCellTreeElmentsAreaWidth();
+  if (isFirstVisible()) Offset += G->GetCellTreeElmentsAreaWidth();
   if (ShowImageAndText() && ImageList()) Offset += ImageList()->Width() + 4;
   TCanvas* Canvas = G->Canvas();
   Canvas->Font()->Assign(Font());

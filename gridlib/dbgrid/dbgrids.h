@@ -228,6 +228,8 @@ public:
   // Stores the options and lays the grid out again.
   void ApplyOptions(TDBGridOptions Value);
   bool FilterEditMode() const { return FFilterEditMode; }
+  // The data column whose filter-row cell is being edited.
+  Integer FilterCol() const { return FFilterCol; }
   // The clipboard and selection actions the grid accepts at all.
   TGridEditActionsEh EditActions() const { return FEditActions; }
   void SetEditActions(TGridEditActionsEh Value) { FEditActions = Value; }

@@ -10,9 +10,11 @@
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
+#include "gridlib/memtable/memtable.h"
 #include "platform/ui/windowing/menus.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
+#include "platform/db/fields.h"
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
@@ -565,4 +567,43 @@ TEST_F(DBGridCenterTest, DataListOfALookupStartsWithTheSpecialRowAndListSourcesS
   Center->StandardFillSTFilterListDataValues(Grid, Plain, &Items);
   EXPECT_EQ(texts(&Items), texts(Plain->FieldValueList()->GetValues()));
   EXPECT_EQ(Items.Count(), 2);
+}
+
+TEST_F(DBGridCenterTest, DataListOverAMemoryTableComesFromTheTableWithLookupKeysShownAsNames) {
+  auto* Names = new TRowListDataSet(Form);
+  Names->FieldDefs()->Add("K", ftInteger);
+  Names->FieldDefs()->Add("Name", ftString, 20);
+  for (const char* Name : {"Smith", "Adams"}) Names->AppendRow({Names->RowCount() + 1, String(Name)});
+  Names->Open();
+  auto* Table = new TMemTableEh(Form);
+  Table->FieldDefs()->Add("A", ftInteger);
+  Table->FieldDefs()->Add("B", ftString, 20);
+  Table->CreateDataSet();
+  for (auto [A, B] : {std::pair{2, "y"}, {1, "x"}, {2, "y"}}) {
+    Table->Append();
+    Table->FieldByName("A")->SetAsInteger(A);
+    Table->FieldByName("B")->SetAsString(B);
+    Table->Post();
+  }
+  Source->SetDataSet(Table);
+  TColumnEh* Keys = Grid->Columns()->Add();
+  Keys->SetFieldName("A");
+  TDBLookupDataEh* Lookup = Keys->LookupParams();
+  Lookup->SetLookupDataSet(Names);
+  Lookup->SetKeyFieldNames("A");
+  Lookup->SetLookupKeyFieldNames("K");
+  Lookup->SetLookupDisplayFieldName("Name");
+  TColumnEh* Plain = Grid->Columns()->Add();
+  Plain->SetFieldName("B");
+  Grid->SetDataSource(Source);
+  Lookup->UpdateLookupState();
+  ASSERT_TRUE(Grid->HasIntMemTable());
+  ASSERT_TRUE(Lookup->LookupActive());
+
+  TStringList Items;
+  Center->StandardFillSTFilterListDataValues(Grid, Keys, &Items);
+  EXPECT_EQ(texts(&Items), (QStringList{"Adams", "Smith"})) << "the table's keys as names, sorted";
+  Items.Clear();
+  Center->StandardFillSTFilterListDataValues(Grid, Plain, &Items);
+  EXPECT_EQ(texts(&Items), (QStringList{"x", "y"})) << "the table's own distinct values";
 }

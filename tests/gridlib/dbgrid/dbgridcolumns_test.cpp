@@ -3,8 +3,10 @@
 #include "gridlib/base/laflow.h"
 #include "gridlib/base/lookupdata.h"
 #include "gridlib/base/mrulist.h"
+#include "gridlib/dbgrid/dbgridcellbuttons.h"
 #include "gridlib/dbgrid/dbgridcellparams.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/memtable/memtable.h"
 
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
@@ -218,6 +220,61 @@ TEST_F(DBGridColumnsTest, LookupCacheEventsOutsideTheCacheRebuildIt) {
   }
 }
 
+TEST_F(DBGridColumnsTest, OverAMemoryTableEachViewRowIsLookedUpOnceAndEventsKeepTheCacheAligned) {
+  auto* Names = new TRowListDataSet(Form);
+  Names->FieldDefs()->Add("K", ftInteger);
+  Names->FieldDefs()->Add("N", ftString, 10);
+  for (const char* Name : {"one", "two", "three"}) Names->AppendRow({Names->RowCount() + 1, String(Name)});
+  Names->Open();
+  auto* Table = new TMemTableEh(Form);
+  Table->FieldDefs()->Add("A", ftInteger);
+  Table->CreateDataSet();
+  TField* Key = Table->FieldByName("A");
+  for (int K : {1, 2, 3}) {
+    Table->Append();
+    Key->SetAsInteger(K);
+    Table->Post();
+  }
+  Table->First();
+  Source->SetDataSet(Table);
+  TColumnEh* Column = addColumn("A");
+  TDBLookupDataEh* Lookup = lookUpIn(Column, Names);
+  Grid->SetDataSource(Source);
+  focusGrid(true);
+  Lookup->UpdateLookupState();
+  Lookup->RefreshLookupListCache();
+  ASSERT_TRUE(Column->LookupParams()->LookupValuesCached());
+  std::vector<Variant>& Cache = Column->LookupValues();
+  ASSERT_EQ(Cache.size(), 3u);
+  auto texts = [&] {
+    QStringList Texts;
+    for (Integer Row = 0; Row < Table->InstantReadRowCount(); ++Row) {
+      Table->InstantReadEnter(Row);
+      Texts << Column->DisplayText();
+      Table->InstantReadLeave();
+    }
+    return Texts;
+  };
+  EXPECT_EQ(texts(), (QStringList{"one", "two", "three"}));
+  // a filled entry is read, not looked up again
+  Cache[1] = String("kept");
+  EXPECT_EQ(texts(), (QStringList{"one", "kept", "three"}));
+
+  Table->SetRecNo(2);  // the record whose entry is "kept"
+  Table->Insert();
+  Key->SetAsInteger(3);
+  Table->Post();
+  EXPECT_EQ(texts(), (QStringList{"one", "three", "kept", "three"})) << "an inserted row gets its own entry";
+  Table->First();
+  Table->Edit();
+  Key->SetAsInteger(2);
+  Table->Post();
+  EXPECT_EQ(texts(), (QStringList{"two", "three", "kept", "three"})) << "a changed row is looked up again";
+  Table->SetRecNo(2);
+  Table->Delete();
+  EXPECT_EQ(texts(), (QStringList{"two", "kept", "three"})) << "the entries after a deleted row move up";
+}
+
 TEST_F(DBGridColumnsTest, ColumnColoursComeThroughTheStyle) {
   TColumnEh* Column = addColumn("A");
   Column->SetColor(clYellow);
@@ -235,6 +292,9 @@ TEST_F(DBGridColumnsTest, ColumnsAndTheGridMakeTheDataGridsOwnParts) {
   TColumnEh* A = addColumn("A");
   open();
   EXPECT_TRUE(Is<TColumnTitleEh>(static_cast<TAxisBarEh*>(A)->Title()));
+  ASSERT_TRUE(Is<TDBGridCellButtonsEh>(A->CellButtons()));
+  EXPECT_TRUE(Is<TDBGridCellButtonEh>(A->CellButtons()->Add())) << "buttons that carry the data grid's events";
+  EXPECT_EQ(A->STFilter()->Column(), A);
   ASSERT_TRUE(Is<TDBGridColumnLookupDataEh>(static_cast<TAxisBarEh*>(A)->LookupParams()));
   EXPECT_FALSE(A->LookupParams()->LookupValuesCached()) << "an ordinary dataset";
   EXPECT_TRUE(Is<TColumnDefValuesEh>(Grid->AxisBarDefValues()));
@@ -390,4 +450,35 @@ TEST_F(DBGridColumnsTest, TextAreaLeavesRoomForAlwaysShownButtonsAndTheImage) {
     Column->SetTextArea(R);
     EXPECT_EQ(R, C.Expected);
   }
+}
+
+namespace {
+// A grid whose first visible column gives room to a tree, as a memory
+// table's tree view does.
+class TTreeAreaDBGridEh : public TDBGridEh {
+  RTL_CLASS(TTreeAreaDBGridEh, TDBGridEh)
+public:
+  using TDBGridEh::TDBGridEh;
+  Integer GetCellTreeElmentsAreaWidth() override { return 15; }
+};
+}  // namespace
+
+TEST_F(DBGridColumnsTest, OnlyTheFirstVisibleColumnGivesItsTextAreaToTheTree) {
+  auto* Tree = CreateGridEh<TTreeAreaDBGridEh>(Form);
+  Tree->SetParent(Form);
+  Data->Open();
+  Tree->SetDataSource(Source);
+  TColumnEh* A = Tree->Columns()->Add();
+  A->SetFieldName("A");
+  TColumnEh* B = Tree->Columns()->Add();
+  B->SetFieldName("B");
+  auto textLeft = [](TColumnEh* Column) {
+    TRect R(0, 0, 100, 20);
+    Column->SetTextArea(R);
+    return R.Left;
+  };
+  EXPECT_EQ(textLeft(A), 15);
+  EXPECT_EQ(textLeft(B), 0);
+  A->SetVisible(false);
+  EXPECT_EQ(textLeft(B), 15) << "B is now the first visible column";
 }

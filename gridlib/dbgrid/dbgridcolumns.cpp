@@ -392,6 +392,50 @@ void TColumnEh::DropDownBoxApplyTextFilter(TDataSet* DataSet, const String& Fiel
     TBaseColumnEh::DropDownBoxApplyTextFilter(DataSet, FieldName, Operation, FilterText);
 }
 
+namespace {
+template <class E>
+E innerGridEvent(TColumnEh* Column, E TCustomDBGridEh::*Event) {
+  auto* Inner = dynamic_cast<TCustomDBGridEh*>(Column->GetLookupGrid());
+  return Inner ? Inner->*Event : E();
+}
+
+template <class E>
+void setInnerGridEvent(TColumnEh* Column, E TCustomDBGridEh::*Event, const E& Value) {
+  if (auto* Inner = dynamic_cast<TCustomDBGridEh*>(Column->GetLookupGrid())) Inner->*Event = Value;
+}
+}  // namespace
+
+TCheckTitleEhBtnEvent TColumnEh::OnDropDownBoxCheckButton() {
+  return innerGridEvent(this, &TCustomDBGridEh::OnCheckButton);
+}
+void TColumnEh::SetOnDropDownBoxCheckButton(const TCheckTitleEhBtnEvent& Value) {
+  setInnerGridEvent(this, &TCustomDBGridEh::OnCheckButton, Value);
+}
+TDrawColumnEhCellEvent TColumnEh::OnDropDownBoxDrawColumnCell() {
+  return innerGridEvent(this, &TCustomDBGridEh::OnDrawColumnCell);
+}
+void TColumnEh::SetOnDropDownBoxDrawColumnCell(const TDrawColumnEhCellEvent& Value) {
+  setInnerGridEvent(this, &TCustomDBGridEh::OnDrawColumnCell, Value);
+}
+TGetCellEhParamsEvent TColumnEh::OnDropDownBoxGetCellParams() {
+  return innerGridEvent(this, &TCustomDBGridEh::OnGetCellParams);
+}
+void TColumnEh::SetOnDropDownBoxGetCellParams(const TGetCellEhParamsEvent& Value) {
+  setInnerGridEvent(this, &TCustomDBGridEh::OnGetCellParams, Value);
+}
+TNotifyEvent TColumnEh::OnDropDownBoxSortMarkingChanged() {
+  return innerGridEvent(this, &TCustomDBGridEh::OnSortMarkingChanged);
+}
+void TColumnEh::SetOnDropDownBoxSortMarkingChanged(const TNotifyEvent& Value) {
+  setInnerGridEvent(this, &TCustomDBGridEh::OnSortMarkingChanged, Value);
+}
+TTitleEhClickEvent TColumnEh::OnDropDownBoxTitleBtnClick() {
+  return innerGridEvent(this, &TCustomDBGridEh::OnTitleBtnClick);
+}
+void TColumnEh::SetOnDropDownBoxTitleBtnClick(const TTitleEhClickEvent& Value) {
+  setInnerGridEvent(this, &TCustomDBGridEh::OnTitleBtnClick, Value);
+}
+
 Integer TColumnEh::DefaultRowHeight() {
   TCustomDBGridEh* G = Grid();
   if (G && G->RowPanel()->Active()) return FRowPlacement.Height;

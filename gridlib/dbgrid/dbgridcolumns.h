@@ -78,6 +78,16 @@ using TDBGridEhColumnGroupGetKeyValueAsTextEventEh =
 
 // A column's rectangle inside the row panel (pixels); DataCellLeft and
 // DataCellWidth are the part that holds the data cell beside its title.
+// Events of the data grid that a column also reaches on the inner grid of
+// its drop-down box.
+using TDrawColumnEhCellEvent =
+    TMethodPtr<void(TObject* Sender, const TRect& Rect, Integer DataCol, TColumnEh* Column, TGridDrawState State)>;
+using TGetCellEhParamsEvent =
+    TMethodPtr<void(TObject* Sender, TColumnEh* Column, TFont* AFont, TColor& Background, TGridDrawState State)>;
+// A click on a column's title button; whether a column's title acts as one.
+using TTitleEhClickEvent = TMethodPtr<void(TObject* Sender, Integer ACol, TColumnEh* Column)>;
+using TCheckTitleEhBtnEvent = TMethodPtr<void(TObject* Sender, Integer ACol, TColumnEh* Column, bool& Enabled)>;
+
 struct TColumnEhInRowPanelPlacement {
   Integer Left = 0;
   Integer Top = 0;
@@ -141,6 +151,19 @@ public:
   // Another handler repaints the grid.
   void SetOnGetCellParams(const TGetColCellParamsEventEh& Value);
   TDBGridEhDropDownBoxApplyTextFilterEventEh OnDropDownBoxApplyTextFilter;
+  // The handlers of the data grid inside the drop-down box's data list,
+  // which reading or writing them makes; empty reads and ignored writes
+  // while that inner grid is no data grid.
+  TCheckTitleEhBtnEvent OnDropDownBoxCheckButton();
+  void SetOnDropDownBoxCheckButton(const TCheckTitleEhBtnEvent& Value);
+  TDrawColumnEhCellEvent OnDropDownBoxDrawColumnCell();
+  void SetOnDropDownBoxDrawColumnCell(const TDrawColumnEhCellEvent& Value);
+  TGetCellEhParamsEvent OnDropDownBoxGetCellParams();
+  void SetOnDropDownBoxGetCellParams(const TGetCellEhParamsEvent& Value);
+  TNotifyEvent OnDropDownBoxSortMarkingChanged();
+  void SetOnDropDownBoxSortMarkingChanged(const TNotifyEvent& Value);
+  TTitleEhClickEvent OnDropDownBoxTitleBtnClick();
+  void SetOnDropDownBoxTitleBtnClick(const TTitleEhClickEvent& Value);
 
   // hyperlinks and layout controls
   TLaObjectEh* LaControlTemplate() const { return FLaControlTemplate; }

@@ -16,6 +16,7 @@
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/drawstyle.h"
 #include "gridlib/base/memtableintf.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/searchpanel.h"
 
@@ -84,8 +85,6 @@ RTL_ENUM(TEditButtonsShowOptionEh, sebShowOnlyForCurCellEh, sebShowOnlyForCurRow
 using TEditButtonsShowOptionsEh = TSet<TEditButtonsShowOptionEh>;
 
 // the application's cell painters and parameter events
-using TDrawColumnEhCellEvent =
-    TMethodPtr<void(TObject* Sender, const TRect& Rect, Integer DataCol, TColumnEh* Column, TGridDrawState State)>;
 using TDrawDataCellEvent = TMethodPtr<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
 using TCheckRowHaveDetailPanelEventEh = TMethodPtr<void(TCustomDBGridEh* Sender, bool& HaveDetailPanel)>;
 using TDBGridGetDrawTitleParamsEventEh =
@@ -111,9 +110,6 @@ using TDBGridEhIndicatorTitleMouseDownEvent =
                     Integer Y, bool& Handled)>;
 // Builds the indicator title's menu in place of the grid centre.
 using TDBGridEhBuildIndicatorTitleMenu = TMethodPtr<void(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu)>;
-// A click on a column's title button; whether a column's title acts as one.
-using TTitleEhClickEvent = TMethodPtr<void(TObject* Sender, Integer ACol, TColumnEh* Column)>;
-using TCheckTitleEhBtnEvent = TMethodPtr<void(TObject* Sender, Integer ACol, TColumnEh* Column, bool& Enabled)>;
 
 // What the mouse is doing in the data grid, beside the base grid's state.
 RTL_ENUM(TDBGridEhState, dgsNormal, dgsRowSelecting, dgsColSelecting, dgsRectSelecting, dgsPosTracing, dgsTitleDown,
@@ -124,8 +120,6 @@ using TDBGridCanUserSelectRowEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, bo
 // A bookmark added to or deleted from the grid's selected rows.
 using TDBGridSelectedRowsItemChangedEh =
     TMethodPtr<void(TCustomDBGridEh* Sender, const TBookmark& Item, TListNotification Action)>;
-using TGetCellEhParamsEvent =
-    TMethodPtr<void(TObject* Sender, TColumnEh* Column, TFont* AFont, TColor& Background, TGridDrawState State)>;
 
 // The text of a group row, which the handler may change.
 using TDBGridEhDataGroupGetGroupRowTextEvent =

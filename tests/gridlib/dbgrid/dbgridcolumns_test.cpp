@@ -1,5 +1,6 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 
+#include "gridlib/axisgrid/testing/testgrid.h"
 #include "gridlib/base/laflow.h"
 #include "gridlib/base/lookupdata.h"
 #include "gridlib/base/mrulist.h"
@@ -12,6 +13,7 @@
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 #include "platform/db/testing/rowlistdataset.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/graphics/textengine.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
@@ -481,4 +483,41 @@ TEST_F(DBGridColumnsTest, OnlyTheFirstVisibleColumnGivesItsTextAreaToTheTree) {
   EXPECT_EQ(textLeft(B), 0);
   A->SetVisible(false);
   EXPECT_EQ(textLeft(B), 15) << "B is now the first visible column";
+}
+
+namespace {
+// A data list box whose inner grid is a data grid, as the lookup grid is.
+class TDataGridListBoxEh : public TFakeDataListBoxEh {
+public:
+  ~TDataGridListBoxEh() override { delete Inner; }
+  TCustomDBAxisGridEh* InnerGrid() override {
+    if (!Inner) Inner = CreateGridEh<TDBGridEh>(nullptr);
+    return Inner;
+  }
+  TDBGridEh* Inner = nullptr;
+};
+}  // namespace
+
+TEST_F(DBGridColumnsTest, DropDownBoxEventsAreTheInnerDataGridsHandlers) {
+  TColumnEh* Column = addColumn("A");
+  const TTitleEhClickEvent Click([](TObject*, Integer, TColumnEh*) {});
+  const TNotifyEvent Marking([](TObject*) {});
+  // without a data list box: empty reads, ignored writes
+  Column->SetOnDropDownBoxTitleBtnClick(Click);
+  EXPECT_FALSE(Column->OnDropDownBoxTitleBtnClick().Assigned());
+
+  const TDataListBoxFactoryEh Old =
+      SetDataListBoxFactoryEh([]() -> IDataListBoxEh* { return new TDataGridListBoxEh(); });
+  const TScopeExit Restore([Old] { SetDataListBoxFactoryEh(Old); });
+  auto* Inner = static_cast<TDBGridEh*>(Column->GetLookupGrid());
+  ASSERT_NE(Inner, nullptr);
+  Column->SetOnDropDownBoxTitleBtnClick(Click);
+  Column->SetOnDropDownBoxSortMarkingChanged(Marking);
+  EXPECT_EQ(Inner->OnTitleBtnClick.Method(), Click.Method());
+  EXPECT_EQ(Inner->OnSortMarkingChanged.Method(), Marking.Method());
+  const TDrawColumnEhCellEvent Draw([](TObject*, const TRect&, Integer, TColumnEh*, TGridDrawState) {});
+  Inner->OnDrawColumnCell = Draw;
+  EXPECT_EQ(Column->OnDropDownBoxDrawColumnCell().Method(), Draw.Method());
+  EXPECT_FALSE(Column->OnDropDownBoxCheckButton().Assigned());
+  EXPECT_FALSE(Column->OnDropDownBoxGetCellParams().Assigned());
 }

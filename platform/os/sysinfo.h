@@ -72,11 +72,11 @@ String CpuInfoText();
 // Answers that replace the machine's for the lifetime of a
 // TCpuAnswersScope; an unset member keeps the real answer.
 struct TCpuAnswers {
-  std::optional<TCpuIdLeaf> Leaf0, Leaf1;
-  std::optional<UInt64> XCR0;
-  std::optional<std::optional<UInt64>> AffinityMask;  // {nullopt}: unreadable
-  std::optional<UInt64> AllocatedBytes;
-  std::optional<String> CpuInfo;
+  std::optional<TCpuIdLeaf> Leaf0{}, Leaf1{};
+  std::optional<UInt64> XCR0{};
+  std::optional<std::optional<UInt64>> AffinityMask{};  // {nullopt}: unreadable
+  std::optional<UInt64> AllocatedBytes{};
+  std::optional<String> CpuInfo{};
 };
 
 // Installs Answers, then puts the previous ones back.  Set while no other

@@ -297,7 +297,7 @@ metafile_detail::TMetaPen metaPen(TDC& D, bool Use) {
 metafile_detail::TMetaBrush metaBrush(TDC& D, const TBrushObject* B) {
   if (!B || B->Style == BS_NULL) return {BS_NULL, 0, 0};
   const COLORREF Color = B->IsDCBrush ? D.State.DCBrushColor : B->Color;
-  return {B->Style == BS_HATCHED ? BS_HATCHED : BS_SOLID, Color, B->Style == BS_HATCHED ? B->Hatch : 0};
+  return {int(B->Style == BS_HATCHED ? BS_HATCHED : BS_SOLID), Color, B->Style == BS_HATCHED ? B->Hatch : 0};
 }
 
 // A rectangle or ellipse of surface pixels, the right and bottom exclusive.

@@ -69,8 +69,9 @@ TEST_F(GridLibLanguageConstsEh, SharedTableHoldsTheRussianStoredForm) {
   EXPECT_EQ(Consts->Language, QStringLiteral("Russian"));
   EXPECT_TRUE(Consts->MemoEditWin_Caption.isEmpty());
   for (const TPropInfo* P : ownProps())
-    if (P->Name != QStringLiteral("MemoEditWin_Caption"))
+    if (P->Name != QStringLiteral("MemoEditWin_Caption")) {
       EXPECT_FALSE(GetStrProp(Consts, P).isEmpty()) << P->Name.toStdString();
+    }
 
   struct Case {
     const char* Property;

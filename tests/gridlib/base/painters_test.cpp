@@ -352,7 +352,9 @@ TEST_F(PaintersEh, DottedLines) {
     Canvas->Pen()->SetColor(clBlack);
     DrawDottedLineEh(Canvas, C.Start, 7, C.Horizontal, C.BackDot);
     EXPECT_EQ(count(clBlack), C.Dots);
-    if (C.Horizontal) EXPECT_EQ(box(clBlack).left(), C.FirstX);
+    if (C.Horizontal) {
+      EXPECT_EQ(box(clBlack).left(), C.FirstX);
+    }
   }
 }
 

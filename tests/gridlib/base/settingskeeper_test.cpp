@@ -41,7 +41,9 @@ TEST(SettingsKeeper, TypedReaders) {
     SCOPED_TRACE(C.Key);
     Integer I = -1;
     EXPECT_EQ(Keeper.TryGetIntegerValue(C.Key, I), C.IntOk);
-    if (C.IntOk) EXPECT_EQ(I, C.IntValue);
+    if (C.IntOk) {
+      EXPECT_EQ(I, C.IntValue);
+    }
     String S = "stale";
     EXPECT_EQ(Keeper.TryGetStringValue(C.Key, S), C.StrOk);
     EXPECT_EQ(S, C.StrValue);

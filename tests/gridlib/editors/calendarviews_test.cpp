@@ -203,7 +203,9 @@ TEST_F(CalendarViewsEhTest, HolidaysAreTintedWhileHighlighted) {
   GetGridLibManager()->SetDateTimeCalendarPickerHighlightHolidays(false);
   for (const Case& Row : Cases) {
     SCOPED_TRACE(Row.Name);
-    if (Row.Color != C->OutsidePeriod) EXPECT_EQ(cellPixels(Days, Row.Cell.X, Row.Cell.Y, Row.Color), 0);
+    if (Row.Color != C->OutsidePeriod) {
+      EXPECT_EQ(cellPixels(Days, Row.Cell.X, Row.Cell.Y, Row.Color), 0);
+    }
   }
   EXPECT_GT(cellPixels(Days, 6, 1, C->NormalCellFontColor), 0);
 }

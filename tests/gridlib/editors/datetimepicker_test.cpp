@@ -121,7 +121,10 @@ TEST_F(DateTimePickerEhTest, PeriodMovesSlideOnlyWhenTheValueLeavesThePage) {
     EXPECT_EQ(Animations, C.Animated ? 1 : 0);
     EXPECT_EQ(Picker->ImageTrans()->TransformStyle(),
               C.Animated ? itsRightToLeftTransformEh : itsTransparentTransformEh);
-    if (C.Animated) EXPECT_EQ(Picker->ImageTrans()->TransformTime(), TDateTimeCalendarPickerEh::PeriodMoveTime);
+    if (C.Animated) {
+      EXPECT_EQ(Picker->ImageTrans()->TransformTime(),
+                TDateTimeCalendarPickerEh::PeriodMoveTime);
+    }
     EXPECT_FALSE(Picker->ImageTrans()->Visible());
   }
 }

@@ -163,7 +163,9 @@ TEST_F(DBNumberEditEhTest, TheFilterFollowsDecimalPlacesAndLimits) {
     E->SetMaxValue(C.Max);
     test::Type(C.Keys);
     EXPECT_EQ(E->Text(), C.Text);
-    if (String(C.Keys) == "150") EXPECT_EQ(E->Value().AsDouble(), 100);
+    if (String(C.Keys) == "150") {
+      EXPECT_EQ(E->Value().AsDouble(), 100);
+    }
     E->Free();
   }
 }

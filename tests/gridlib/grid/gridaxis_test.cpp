@@ -111,13 +111,15 @@ TEST(GridAxisDataEh, AgreesWithALinearReference) {
     const Integer Cel = A.Axis.RolStartVisCel();
     ASSERT_LE(A.Axis.GetRolLocCelPosArr(Cel), Pos);
     ASSERT_EQ(A.Axis.RolStartVisCelOfst(), Pos - A.Axis.GetRolLocCelPosArr(Cel));
-    if (Cel + 1 < Count && A.Axis.GetRolLocCelPosArr(Cel) < Pos) ASSERT_GT(A.Axis.GetRolLocCelPosArr(Cel + 1), Pos);
+    if (Cel + 1 < Count && A.Axis.GetRolLocCelPosArr(Cel) < Pos) {
+      ASSERT_GT(A.Axis.GetRolLocCelPosArr(Cel + 1), Pos);
+    }
 
     // Last visible: every later cell starts after the window's last pixel.
     const Int64 LastPixel = Pos + A.Axis.RolClientLen() - 1;
     const Integer Last = A.Axis.RolLastVisCel();
     ASSERT_LE(A.Axis.GetRolLocCelPosArr(Last), std::max<Int64>(LastPixel, A.Axis.GetRolLocCelPosArr(Cel)));
-    if (Last + 1 < Count) ASSERT_GT(A.Axis.GetRolLocCelPosArr(Last + 1), LastPixel);
+    if (Last + 1 < Count) { ASSERT_GT(A.Axis.GetRolLocCelPosArr(Last + 1), LastPixel); }
     const Integer Full = A.Axis.RolLastFullVisCel();
     ASSERT_TRUE(Full == Last || Full == Last - 1);
   }

@@ -13,6 +13,10 @@
 #include "tests/platform/ui/pixelhelpers.h"
 
 #include <QImage>
+#include <ostream>
+
+// Failed checks print cells as (column,row).
+inline void PrintTo(const TGridCoord& C, std::ostream* Os) { *Os << "(" << C.X << "," << C.Y << ")"; }
 
 template <class TGrid = TCustomGridEh>
 class GridFixtureOf : public FormFixture {

@@ -38,8 +38,6 @@ protected:
   TGridCoord cur() { return Grid->CurCell(); }
 };
 
-void PrintTo(const TGridCoord& C, std::ostream* Os) { *Os << "(" << C.X << "," << C.Y << ")"; }
-
 TEST_F(GridKeysTest, ShiftRightMovesOnlyTheAnchorWithRangeSelect) {
   Grid->SetColCount(20);
   Grid->SetOptions(Grid->Options() + TGridOptionsEh{goRangeSelectEh});

@@ -31,8 +31,6 @@ public:
   Integer Clicks = 0;
 };
 
-void PrintTo(const TGridCoord& C, std::ostream* Os) { *Os << "(" << C.X << "," << C.Y << ")"; }
-
 // The default grid: one fixed column and row, cells 50 x 20, so column 1
 // ends at x 100 and row 1 at y 40.
 class GridMouseTest : public GridFixtureOf<TMouseGrid> {

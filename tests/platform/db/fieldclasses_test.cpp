@@ -612,7 +612,9 @@ TEST(FieldClassesTest, StringFieldVariantIsAlwaysText) {
     DataSet.Open();
     const Variant Value = DataSet.FieldByName("X")->AsVariant();
     EXPECT_EQ(VarType(Value), VarType(C.Expected));
-    if (!VarIsNull(C.Expected)) EXPECT_EQ(Value.AsString(), C.Expected.AsString());
+    if (!VarIsNull(C.Expected)) {
+      EXPECT_EQ(Value.AsString(), C.Expected.AsString());
+    }
   }
 }
 

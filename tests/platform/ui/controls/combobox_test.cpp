@@ -461,7 +461,9 @@ TEST_F(ComboBoxTest, TextSitsOnTheRowsOfAnEditsText) {
     for (TWinControl* Control : {static_cast<TWinControl*>(Edit), static_cast<TWinControl*>(Combo)})
       Control->SetCtl3D(C.Ctl3D);
     Other->SetFocus();  // no caret and no highlight
-    if (C.Ctl3D) EXPECT_EQ(Combo->Height(), Edit->Height());
+    if (C.Ctl3D) {
+      EXPECT_EQ(Combo->Height(), Edit->Height());
+    }
     const auto EditImage = test::Snapshot(Edit);
     const auto ComboImage = test::Snapshot(Combo);
     const std::vector<bool> EditRows = inkRows(EditImage.get(), Edit->Width() - 2);

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <functional>
 
 using namespace gdi;
@@ -1254,7 +1253,7 @@ TEST_F(EditsTest, LineMessagesCountWrappedLinesAndCrLfAsTwo) {
     SCOPED_TRACE(C.What);
     Char Buffer[48];
     std::fill(std::begin(Buffer), std::end(Buffer), Char(u'#'));
-    std::memcpy(Buffer, &C.Room, sizeof C.Room);
+    Buffer[0] = Char(C.Room);  // the room, as the message's first word
     const LRESULT Count = C.C->Perform(EM_GETLINE, C.Line, reinterpret_cast<LPARAM>(Buffer));
     EXPECT_EQ(Count, C.Copied.size());
     EXPECT_EQ(String(Buffer, Count), C.Copied);

@@ -399,7 +399,9 @@ TEST_F(DrawTextTest, EscapementTurnsTheBaselineAboutTheReferencePoint) {
     textOut(10, 30, "abc");
     EXPECT_EQ(ink(), C.Ink);
     EXPECT_EQ(count(Black), 3 * 55);
-    if (C.Mode == OPAQUE) EXPECT_EQ(count(Red), 13 * 18 - 3 * 55);  // the background box turned too
+    if (C.Mode == OPAQUE) {
+      EXPECT_EQ(count(Red), 13 * 18 - 3 * 55);
+    } // the background box turned too
   }
   SIZE Extent;
   const String Text = "abc";

@@ -139,7 +139,9 @@ TEST(ScrollBarLayoutTest, ArrowsTrackAndThumb) {
     EXPECT_EQ(L.LineDown, Rect(C.Length - C.Arrow, 0, C.Length, 17));
     EXPECT_EQ(L.TrackLength, C.Length - 2 * C.Arrow);
     EXPECT_EQ(L.Thumb, C.Thumb);
-    if (IsRectEmpty(C.Thumb)) EXPECT_EQ(L.PageUp, Rect(C.Arrow, 0, C.Length - C.Arrow, 17));
+    if (IsRectEmpty(C.Thumb)) {
+      EXPECT_EQ(L.PageUp, Rect(C.Arrow, 0, C.Length - C.Arrow, 17));
+    }
   }
 }
 

@@ -76,11 +76,15 @@ protected:
     B->SetShowHint(true);
     B->SetHint("Save");
     Manager = new THintManager(nullptr);
-    SetInputHooks({.MouseMoved = [this](HWND W, TPoint P) { Manager->MouseMoved(W, P); }});
-    SetPumpHooks({.Filter = [this](MSG& M) {
+    TInputHooks Input;
+    Input.MouseMoved = [this](HWND W, TPoint P) { Manager->MouseMoved(W, P); };
+    SetInputHooks(Input);
+    TPumpHooks Pump;
+    Pump.Filter = [this](MSG& M) {
       Manager->MessageTaken(M);
       return false;
-    }});
+    };
+    SetPumpHooks(Pump);
   }
   void TearDown() override {
     SetPumpHooks({});
@@ -169,7 +173,9 @@ TEST_F(HintsTest, HintShowCanChangeTheTextOrRefuse) {
     moveTo({130, 140});
     test::AdvanceTime(500);
     EXPECT_EQ(showing(), C.Shows);
-    if (C.Shows) EXPECT_EQ(Manager->HintWindow()->Caption(), C.Caption);
+    if (C.Shows) {
+      EXPECT_EQ(Manager->HintWindow()->Caption(), C.Caption);
+    }
   }
 }
 

@@ -200,7 +200,9 @@ TEST_F(WindowTest, ClientEdgeBoxAndARaisedBottomBar) {
   RouteMouse(H, TMouseAction::Up, Press, mbLeft, {});
   bool Found = false;
   for (const TSpiedMessage& M : Spy.Messages()) {
-    if (M.Msg == WM_NCHITTEST) EXPECT_EQ(M.Result, HTBORDER);
+    if (M.Msg == WM_NCHITTEST) {
+      EXPECT_EQ(M.Result, HTBORDER);
+    }
     if (M.Msg != WM_NCLBUTTONDOWN) continue;
     Found = true;
     EXPECT_EQ(M.WParam, WPARAM(HTBORDER));

@@ -194,15 +194,16 @@ void TGDIPlusCanvas::drawTextShadow(TTeeShadow* Shadow, float X, float Y, const 
   shadowOffset(Shadow, DX, DY);
   if (FBrush->HasGradient()) FBrush->Gradient()->SetVisible(false);
   drawPlainText(X + DX, Y + DY, Text, Shadow->Color());
-  if (!Shadow->Smooth() || Shadow->SmoothBlur() == 0 || !FBitmap) return;
+  TBitmap* Buffer = BackBuffer();
+  if (!Shadow->Smooth() || Shadow->SmoothBlur() == 0 || !Buffer) return;
   const TRect B = TextBounds(X + DX, Y + DY, Text);
-  const TRect Inside{std::max(0, B.Left), std::max(0, B.Top), std::min(B.Right, FBitmap->Width() - 1),
-                     std::min(B.Bottom, FBitmap->Height() - 1)};
+  const TRect Inside{std::max(0, B.Left), std::max(0, B.Top), std::min(B.Right, Buffer->Width() - 1),
+                     std::min(B.Bottom, Buffer->Height() - 1)};
   if (Inside.Left >= Inside.Right || Inside.Top >= Inside.Bottom) return;
   TBlurFilter Blur(nullptr);
   Blur.RGBA = true;
   Blur.Steps = Shadow->SmoothBlur();
-  Blur.Apply(FBitmap, Inside);
+  Blur.Apply(Buffer, Inside);
 }
 
 void TGDIPlusCanvas::TextOut(Integer X, Integer Y, const String& Text) { TextOut(float(X), float(Y), Text); }

@@ -44,11 +44,11 @@ void softwareBlend(TBitmap* Background, TBitmap* Target, Integer X, Integer Y, I
     }
 }
 
-// The GDI canvas's back buffer, when the canvas has one: the blend then
-// reads and writes it directly.
+// The GDI canvas's back buffer, when the canvas draws on one: the blend
+// then reads and writes it directly.
 TBitmap* backBuffer(TTeeCanvas* Canvas) {
   auto* Gdi = dynamic_cast<TTeeCanvas3D*>(Canvas);
-  return Gdi ? Gdi->Bitmap() : nullptr;
+  return Gdi ? Gdi->BackBuffer() : nullptr;
 }
 
 // R normalised and clamped to the canvas, at least 1 x 1 unless it lies

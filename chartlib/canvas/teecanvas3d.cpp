@@ -106,8 +106,8 @@ bool TTeeCanvas3D::RenderToBitmap(TBitmap*& ABitmap, const TRect& R) {
 void TTeeCanvas3D::DrawShadow(TTeeShadow* Shadow, const TRect& Rect, bool IsEllipse, Integer RoundSize,
                               std::span<const TPoint> Points, double DonutPercent, double StartAngle,
                               double EndAngle) {
-  if (Shadow->Smooth() && !Metafiling() && FBitmap)
-    TeeDrawSmoothShadow(Shadow, FBitmap, FCanvas, Rect, IsEllipse, RoundSize, Points, DonutPercent);
+  if (TBitmap* Buffer = BackBuffer(); Shadow->Smooth() && !Metafiling() && Buffer)
+    TeeDrawSmoothShadow(Shadow, Buffer, FCanvas, Rect, IsEllipse, RoundSize, Points, DonutPercent);
   else
     TCanvas3D::DrawShadow(Shadow, Rect, IsEllipse, RoundSize, Points, DonutPercent, StartAngle, EndAngle);
 }

@@ -71,8 +71,8 @@ public:
   bool ReDrawBitmap() override;
   // A copy of a clean buffer, only when R is the buffer's whole rectangle.
   bool RenderToBitmap(TBitmap*& ABitmap, const TRect& R) override;
-  // Smooth shadows blur onto the buffer; without one (or when recording a
-  // metafile) the plain shadow.
+  // Smooth shadows blur onto the back buffer; without one (or when
+  // recording a metafile) the plain shadow.
   void DrawShadow(TTeeShadow* Shadow, const TRect& Rect, bool IsEllipse, Integer RoundSize,
                   std::span<const TPoint> Points, double DonutPercent, double StartAngle, double EndAngle) override;
 
@@ -122,7 +122,7 @@ public:
   // Angles in radians; the ring between the outer ellipse and the hole.
   void Donut(Integer XCenter, Integer YCenter, Integer XRadius, Integer YRadius, double StartAngle, double EndAngle,
              double HolePercent) override;
-  // A transparent graphic is first laid over a copy of the buffer under it.
+  // A transparent graphic is first laid over a copy of the back buffer under it.
   void Draw(Integer X, Integer Y, TGraphic* Graphic) override;
   void Ellipse(Integer X1, Integer Y1, Integer X2, Integer Y2) override;
   void FillRect(const TRect& Rect) override;
@@ -247,8 +247,14 @@ public:
   // (the bottom flag not read).
   TRect TextBox(Integer X, Integer Y, const String& Text);
 
-  // The off-screen buffer, or nullptr.
+  // The off-screen buffer, also while kept through unbuffered drawing, or
+  // nullptr.
   TBitmap* Bitmap() const { return FBitmap; }
+  // The buffer the chart is drawn on: the off-screen buffer while UseBuffer
+  // is on, else nullptr.  A buffer kept through unbuffered drawing
+  // (IKeepBitmap) holds the screen picture, which a chart drawn elsewhere
+  // must neither read nor change.
+  TBitmap* BackBuffer() const { return FBufferedDisplay ? FBitmap : nullptr; }
   bool Dirty() const { return FDirty; }
 
   // Keep the buffer when buffering is switched off.
@@ -333,7 +339,7 @@ protected:
   // picture or the gradient, each inside the clip Clip pushes (no clip
   // when Clip is empty).  True when the gradient was drawn.
   bool fillShape(const TRect& Rect, const std::function<void()>& Clip);
-  // Graphic over a copy of the buffer under Rect, stretched to its size.
+  // Graphic over a copy of the back buffer under Rect, stretched to its size.
   TBitmap* composeTransparent(const TRect& Rect, TGraphic* Graphic);
   // The text of one shadow (Sign +1) or emboss (-1); moves the anchor.
   void drawShadowText(TTeeShadow* Shadow, Integer Sign, gdi::HDC& DC, Integer& X, Integer& Y, const String& Text);

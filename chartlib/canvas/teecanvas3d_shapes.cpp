@@ -205,7 +205,7 @@ TBitmap* TTeeCanvas3D::composeTransparent(const TRect& Rect, TGraphic* Graphic) 
   Result->SetPixelFormat(pf32bit);
   Result->SetSize(Rect.Width(), Rect.Height());
   const TRect Local = TeeSizeRect(Rect.Width(), Rect.Height());
-  if (FBitmap) Result->Canvas()->CopyRect(Local, FBitmap->Canvas(), Rect);
+  if (TBitmap* Buffer = BackBuffer()) Result->Canvas()->CopyRect(Local, Buffer->Canvas(), Rect);
   Result->Canvas()->StretchDraw(Local, Graphic);
   return Result;
 }

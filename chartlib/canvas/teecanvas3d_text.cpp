@@ -134,16 +134,17 @@ void TTeeCanvas3D::drawShadowText(TTeeShadow* Shadow, Integer Sign, gdi::HDC& DC
   });
   gdi::SetTextColor(DC, gdi::COLORREF(ColorToRGB(Shadow->Color())));
   textOut(DC, SX, SY, Text);
-  if (!Shadow->Smooth() || !FBitmap) return;
+  TBitmap* Buffer = BackBuffer();
+  if (!Shadow->Smooth() || !Buffer) return;
 
   const Integer Align = TextAlign();
   const Integer W = FCanvas->TextWidth(Text), H = FCanvas->TextHeight(Text);
-  const Integer BW = FBitmap->Width(), BH = FBitmap->Height();
+  const Integer BW = Buffer->Width(), BH = Buffer->Height();
   const Integer Left = SX - leftShift(Align, W);
   TBlurFilter Blur(nullptr);
   Blur.Steps = std::max(1, Shadow->SmoothBlur());
-  Blur.Apply(FBitmap, TRect{std::min(std::max(0, Left - 1), BW - 1), std::min(std::max(0, SY), BH - 2),
-                            std::min(Left + W, BW - 1), std::min(SY + H - 1, BH - 1)});
+  Blur.Apply(Buffer, TRect{std::min(std::max(0, Left - 1), BW - 1), std::min(std::max(0, SY), BH - 2),
+                           std::min(Left + W, BW - 1), std::min(SY + H - 1, BH - 1)});
   DC = Handle();
   // the whole alignment comes back, bottom flag included
   SetTextAlign(Align);

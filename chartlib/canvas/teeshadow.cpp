@@ -126,7 +126,7 @@ bool paintTranslucent(const TTeeShadow& S, TCanvas3D* ACanvas, const TRect& Area
                       TShape Shape) {
   if (typeid(*ACanvas) != typeid(TTeeCanvas3D)) return false;
   if (S.Color() == clNone || (S.HorizSize() == 0 && S.VertSize() == 0)) return false;
-  if (S.Smooth() && static_cast<TTeeCanvas3D*>(ACanvas)->Bitmap()) return false;  // blurred
+  if (S.Smooth() && static_cast<TTeeCanvas3D*>(ACanvas)->BackBuffer()) return false;  // blurred
   if (S.Transparency() == 0 && ACanvas->Transparency == 0) return false;      // opaque
   // the brush TCanvas3D::DrawShadow paints with, for the checks
   ACanvas->Brush()->SetColor(S.Color());

@@ -223,8 +223,8 @@ void TCustomTeePanel::Draw(TCanvas* UserCanvas, const TRect& UserRect) {
     ReCalcWidthHeight();
     InternalDraw(FChartBounds);
     if (FGlobalPicture && FGlobalPicture->HasFilters() && FGlobalPicture->Filters()->Count() > 0)
-      if (auto* GDI = dynamic_cast<TTeeCanvas3D*>(InternalCanvas); GDI && GDI->Bitmap())
-        FGlobalPicture->Filters()->ApplyTo(GDI->Bitmap());
+      if (auto* GDI = dynamic_cast<TTeeCanvas3D*>(InternalCanvas); GDI && GDI->BackBuffer())
+        FGlobalPicture->Filters()->ApplyTo(GDI->BackBuffer());
     if (!DontShowImage) InternalCanvas->ShowImage(UserCanvas, FDelphiCanvas, UserRect);
   } catch (const Exception& E) {
     if (ComponentState().Contains(csDesigning) && !IExceptionDisplayed) {

@@ -386,8 +386,8 @@ void TTeeCustomShape::drawShape(TCustomTeePanelExtended* Panel, std::span<const 
   if (FTransparency > 0) {
     // a picture with filters and no graphic works as an effect on the shape
     if (!FTransparent && Picture()->HasFilters() && !FPicture->Valid())
-      if (auto* GDI = dynamic_cast<TTeeCanvas3D*>(C); GDI && GDI->Bitmap())
-        FPicture->Filters()->ApplyTo(GDI->Bitmap());
+      if (auto* GDI = dynamic_cast<TTeeCanvas3D*>(C); GDI && GDI->BackBuffer())
+        FPicture->Filters()->ApplyTo(GDI->BackBuffer());
     C->EndBlending(Blend);
   }
 }

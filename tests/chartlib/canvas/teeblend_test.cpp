@@ -95,4 +95,30 @@ TEST_F(TeeBlendTest, GdiCanvasBlendsOnItsBackBuffer) {
   EXPECT_EQ(Elsewhere.Canvas()->Pixels(20, 20), clBlack);  // untouched
 }
 
+TEST_F(TeeBlendTest, GdiCanvasDrawingUnbufferedBlendsOnItsTargetNotOnTheKeptBuffer) {
+  TBitmap Window, Export;
+  for (TBitmap* B : {&Window, &Export}) {
+    B->SetSize(50, 40);
+    B->Canvas()->Brush()->SetColor(clWhite);
+    B->Canvas()->FillRect(Rect(0, 0, 50, 40));
+  }
+  TTeeCanvas3D C;
+  C.InitWindow(Window.Canvas(), nullptr, clWhite, false, Rect(0, 0, 50, 40));
+  TBitmap* Buffer = C.Bitmap();
+  Buffer->Canvas()->Brush()->SetColor(clWhite);
+  Buffer->Canvas()->FillRect(Rect(0, 0, 50, 40));
+  // as an export draws: the buffer keeps the screen picture meanwhile
+  C.IKeepBitmap = true;
+  C.SetUseBuffer(false);
+  C.InitWindow(Export.Canvas(), nullptr, clWhite, false, Rect(0, 0, 50, 40));
+  TTeeBlend* Blend = C.BeginBlending(Rect(10, 10, 30, 30), 50);
+  C.ReferenceCanvas()->Brush()->SetColor(clRed);
+  C.ReferenceCanvas()->FillRect(Rect(10, 10, 30, 30));
+  C.EndBlending(Blend);
+  EXPECT_EQ(Export.Canvas()->Pixels(20, 20), TColor(0x8080FF));
+  EXPECT_EQ(Export.Canvas()->Pixels(5, 5), clWhite);
+  EXPECT_EQ(C.Bitmap(), Buffer);
+  EXPECT_EQ(Buffer->Canvas()->Pixels(20, 20), clWhite);  // untouched
+}
+
 }  // namespace

@@ -1,17 +1,29 @@
 #include "chartlib/chart/chart.h"
 
+#include "chartlib/canvas/teefilter.h"
+#include "chartlib/canvas/teefilters.h"
+#include "chartlib/canvas/teefont.h"
 #include "chartlib/canvas/teepen.h"
+#include "chartlib/canvas/teeshadow.h"
 #include "chartlib/canvas/view3doptions.h"
 #include "chartlib/chart/barseries.h"
+#include "chartlib/chart/chartshapes.h"
 #include "chartlib/chart/chartunit.h"
 #include "chartlib/chart/palettes.h"
 #include "chartlib/engine/axistitle.h"
 #include "chartlib/engine/charttools.h"
 #include "chartlib/engine/engineunit.h"
 #include "chartlib/engine/panelunit.h"
+#include "chartlib/engine/teepanelext.h"
+#include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/textengine.h"
+#include "platform/ui/windowing/window.h"
 
 #include "tests/chartlib/engine/panelfixture.h"
+
+#include <QImage>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -127,7 +139,9 @@ TEST_F(ChartTest, OlderFormsAndStoredPalettes) {
     readStored(QByteArray("object Chart1: TChart\r\n") + K.Stored + "end\r\n", C);
     EXPECT_EQ(C->ColorPaletteIndex(), K.Index);
     EXPECT_EQ(C->BackWall()->Color(), K.Back);
-    if (K.Index == -2) EXPECT_EQ(C->ColorPalette, (std::vector<TColor>{clRed, clLime}));
+    if (K.Index == -2) {
+      EXPECT_EQ(C->ColorPalette, (std::vector<TColor>{clRed, clLime}));
+    }
     C->Free();
   }
 }
@@ -387,3 +401,110 @@ TEST_F(ChartDrawTest, SideWallsBehindOrInFront) {
     EXPECT_EQ(Shown > Hidden, K.LeftDrawn);
   }
 }
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// export of a chart already shown
+
+// What a shown chart draws through its off-screen buffer: blurred and
+// translucent shadows, blurred text shadows, transparent pictures laid over
+// what is under them, picture filters.
+struct TExportCase {
+  const char* Name;
+  std::function<void(TChart*, TBarSeries*)> Effect;
+};
+
+const TExportCase ExportCases[] = {
+    {"blurred translucent bar shadows", [](TChart*, TBarSeries* S) { S->Shadow()->SetSize(8); }},
+    {"plain translucent bar shadows",
+     [](TChart*, TBarSeries* S) {
+       S->Shadow()->SetSize(8);
+       S->Shadow()->SetSmooth(false);
+     }},
+    {"blurred title shadow",
+     [](TChart* C, TBarSeries*) {
+       C->Title()->SetCaption(QStringLiteral("Shadows"));
+       TTeeShadow* Shadow = C->Title()->Font()->Shadow();
+       Shadow->SetSize(3);
+       Shadow->SetSmoothBlur(2);
+     }},
+    {"transparent tiled back image",
+     [](TChart* C, TBarSeries*) {
+       TBitmap Tile;
+       Tile.SetSize(20, 20);
+       Tile.Canvas()->Brush()->SetColor(clWhite);
+       Tile.Canvas()->FillRect(TRect(0, 0, 20, 20));
+       Tile.Canvas()->Brush()->SetColor(clBlue);
+       Tile.Canvas()->FillRect(TRect(5, 5, 10, 10));
+       Tile.SetTransparent(true);
+       Tile.SetTransparentColor(clWhite);
+       C->BackImage()->Assign(&Tile);
+       C->BackImage()->SetMode(pbmTile);
+     }},
+    {"inverted chart picture",
+     [](TChart* C, TBarSeries*) {
+       auto* Picture = new TTeePicture();
+       Picture->Filters()->Add(TInvertFilter::StaticClass());
+       C->SetGlobalPicture(Picture);
+     }},
+    {"translucent title inverting what is under it",
+     [](TChart* C, TBarSeries*) {
+       TChartTitle* Title = C->Title();
+       Title->SetCaption(QStringLiteral("Inverted"));
+       Title->SetTransparent(false);
+       Title->SetTransparency(30);
+       Title->Picture()->Filters()->Add(TInvertFilter::StaticClass());
+     }},
+};
+
+class ChartExportTest : public ChartTest {
+protected:
+  // A flat 400 x 300 chart of four bars on Canvas, with the case's effect.
+  TChart* exportChart(TTeeCanvas3D* Canvas, const TExportCase& Case) {
+    auto* C = new TChart(Form);
+    C->SetBounds(0, 0, 400, 300);
+    C->SetInternalCanvas(Canvas);
+    C->SetView3D(false);
+    C->Legend()->SetVisible(false);
+    auto* S = new TBarSeries(Form);
+    for (Integer I = 0; I < 4; ++I) S->Add(2 + I);
+    C->AddSeries(S);
+    Case.Effect(C, S);
+    return C;
+  }
+  // The bitmap SaveToBitmapFile writes, of a smaller rectangle than the
+  // window's: screen content under it would not line up with the chart.
+  static QImage exported(TChart* C) {
+    const std::unique_ptr<TBitmap> B(C->TeeCreateBitmap(clWhite, TRect(0, 0, 320, 240), pfDevice, 0));
+    return B->Image().convertToFormat(QImage::Format_RGB32);
+  }
+};
+
+// An export draws straight onto its bitmap, so a chart whose window has a
+// buffer exports as one never shown; the buffer, kept meanwhile, still holds
+// the screen picture afterwards.
+TEST_F(ChartExportTest, AShownChartExportsAsIfNeverShownAndKeepsItsScreenPicture) {
+  Form->SetBounds(0, 0, 500, 400);
+  Form->Show();
+  for (const bool GdiPlus : {false, true})
+    for (const TExportCase& Case : ExportCases) {
+      SCOPED_TRACE(testing::Message() << (GdiPlus ? "GDI+: " : "GDI: ") << Case.Name);
+      auto Canvas = [GdiPlus]() -> TTeeCanvas3D* {
+        return GdiPlus ? new TGDIPlusCanvas : new TTeeCanvas3D;
+      };
+      TChart* Shown = exportChart(Canvas(), Case);
+      Shown->SetParent(Form);
+      Shown->Repaint();
+      const QImage Screen = test::WindowImage(Shown).copy();
+      const QImage FromShown = exported(Shown);
+      // repainted from the buffer kept through the export
+      gdi::InvalidateRect(Shown->Handle(), nullptr, /*Erase=*/0);
+      gdi::UpdateWindow(Shown->Handle());
+      EXPECT_TRUE(test::WindowImage(Shown) == Screen) << "the screen picture changed";
+      EXPECT_TRUE(FromShown == exported(exportChart(Canvas(), Case))) << "the export differs";
+      Shown->Free();
+    }
+}
+
+}  // namespace

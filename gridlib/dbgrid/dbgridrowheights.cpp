@@ -16,7 +16,6 @@
 #include "platform/ui/graphics/imagelist.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <utility>
@@ -172,7 +171,9 @@ void TCustomDBGridEh::placeFittedRowHeights(const std::vector<Integer>& Heights,
 Integer TCustomDBGridEh::scrollFittedRowHeights(Integer Distance, Integer& Kept) {
   const Integer Rows = DataRowCount();
   Kept = 0;
-  if (std::abs(Distance) >= Rows || !HandleAllocated()) {
+  // new rows ending where the rows shown began keep those rows' heights for
+  // the records below them; a longer jump is measured afresh
+  if (Distance >= Rows || Distance < -Rows || !HandleAllocated()) {
     UpdateAllDataRowHeights();
     return 0;
   }

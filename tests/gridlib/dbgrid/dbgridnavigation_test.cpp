@@ -336,14 +336,21 @@ TEST_F(BufferedNavigationTest, DownAndUpShowTheCurrentRowWholeAndFillTheRoom) {
     EXPECT_LE(rowsHeight(Grid->Row() - top() + 1), Room) << "the current row cut";
     EXPECT_LT(rowsHeight(Rows - 1), Room) << "a row starting below the room";
   };
+  // a record is measured as it comes into the rows shown, never again while
+  // it stays
+  std::set<Integer> Measured;
+  Grid->OnGetRowHeight = TGetDBGridEhRowHeightEvent([&](TObject*, Integer&) { Measured.insert(number()); });
   for (const Word Key : {gdi::VK_DOWN, gdi::VK_UP}) {
     for (int Step = 0; Step < 49; ++Step) {
       SCOPED_TRACE(testing::Message() << (Key == gdi::VK_DOWN ? "down " : "up ") << Step);
       const Integer Before = number();
+      const std::set<Integer> ShownBefore = shownNumbers();
+      Measured.clear();
       test::Key(Key);
       settle();
       ASSERT_EQ(number(), Before + (Key == gdi::VK_DOWN ? 1 : -1));
       expectCurrentRowWholeInAFullRoom();
+      for (const Integer N : Measured) EXPECT_FALSE(ShownBefore.contains(N)) << N;
       std::unique_ptr<TBitmap> Scrolled = GrabWindow(Grid, Client);
       Grid->Invalidate();
       settle();
@@ -357,6 +364,7 @@ TEST_F(BufferedNavigationTest, DownAndUpShowTheCurrentRowWholeAndFillTheRoom) {
   }
   EXPECT_EQ(number(), 1);
   EXPECT_LT(Grid->DataRowCount(), 20);
+  Grid->OnGetRowHeight = {};
 }
 
 TEST_F(BufferedNavigationTest, AWalkWithControlsDisabledPaintsNothingAndTheGridCatchesUpAfter) {

@@ -125,7 +125,8 @@ void TCustomDBGridEh::Scroll(Integer Distance) {
   const TRect NewRowRect = currentRowRect();
   gdi::InvalidateRect(Handle(), &OldRowRect, false);
   gdi::InvalidateRect(Handle(), &NewRowRect, false);
-  if (Distance != 0) {
+  // a move onto the row cut at the bottom scrolls the rows to show it whole
+  if (Distance != 0 || currentFittedRowCut()) {
     HideEditor();
     {
       const TScopeExit Show([this] {

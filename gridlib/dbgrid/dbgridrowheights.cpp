@@ -16,9 +16,9 @@
 #include "platform/ui/graphics/imagelist.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,14 +127,15 @@ void TCustomDBGridEh::UpdateAllGridDataRowHeights() {
   const Integer Top = TopDataOffset();
   const Integer Rows = std::max(std::min(Count, RowCount() - Top), 0);
   const std::vector<Integer> Before = dataRowHeights(this, Rows);
-  // rows below the room and below the current row leave the buffer unmeasured
+  // rows starting below the room and below the current row leave the buffer
+  // unmeasured
   const bool Fitting = fitsBuffer(this);
   const Integer Room = Fitting ? dataRowsRoom() : 0;
   const Integer Current = DataLink()->ActiveRecord();
   Integer Measured = 0;
   {
     const TSavedCanvasFont Saved(Canvas());
-    for (Integer Used = 0; Measured < Rows && (!Fitting || Used <= Room || Measured <= Current); ++Measured) {
+    for (Integer Used = 0; Measured < Rows && (!Fitting || Used < Room || Measured <= Current); ++Measured) {
       UpdateDataRowHeight(Measured);
       Used += RowHeights(Measured + Top);
     }
@@ -169,7 +170,9 @@ void TCustomDBGridEh::placeFittedRowHeights(const std::vector<Integer>& Heights,
 Integer TCustomDBGridEh::scrollFittedRowHeights(Integer Distance, Integer& Kept) {
   const Integer Rows = DataRowCount();
   Kept = 0;
-  if (std::abs(Distance) >= Rows || !HandleAllocated()) {
+  // new rows ending where the rows shown began keep those rows' heights for
+  // the records below them; a longer jump is measured afresh
+  if (Distance >= Rows || Distance < -Rows || !HandleAllocated()) {
     UpdateAllDataRowHeights();
     return 0;
   }
@@ -177,27 +180,33 @@ Integer TCustomDBGridEh::scrollFittedRowHeights(Integer Distance, Integer& Kept)
   const TScopeExit Unlock([this] { UnlockPaint(); });
   const std::vector<Integer> Before = dataRowHeights(this, Rows);
   placeFittedRowHeights(Before, Distance);
+  // rows that left the bottom come back unmeasured if the room takes them
+  std::vector<Integer> Below(Before.begin() + std::clamp(DataRowCount() + Distance, 0, Rows), Before.end());
   // the record of row R before is at row R - Up now
-  const Integer Up = Distance - fitBufferToRowHeights();
+  const Integer Up = Distance - fitBufferToRowHeights(std::move(Below));
   const std::vector<Integer> After = dataRowHeights(this, DataRowCount());
   Kept = std::clamp(Rows - Up, 0, DataRowCount());
   if (Up >= 0) return std::accumulate(Before.begin(), Before.begin() + std::min(Up, Rows), Integer(0));
   return -std::accumulate(After.begin(), After.begin() + std::min(-Up, DataRowCount()), Integer(0));
 }
 
-Integer TCustomDBGridEh::rebufferFittedRows(Integer Count) {
+Integer TCustomDBGridEh::rebufferFittedRows(Integer Count, std::vector<Integer>& Below) {
   TAxisGridDataLinkEh* Link = DataLink();
-  const std::vector<Integer> Heights = dataRowHeights(this, Link->RecordCount());
+  // the records buffered and those following them, in order
+  std::vector<Integer> Heights = dataRowHeights(this, Link->RecordCount());
+  Heights.insert(Heights.end(), Below.begin(), Below.end());
   const Integer Current = Link->ActiveRecord();
   Link->SetBufferCount(Count);
   // the current record stays in the buffer: its move is the rows' move
   const Integer Moved = Link->ActiveRecord() - Current;
   SetRowCountClamped(TopDataOffset() + std::max(Link->RecordCount(), 1));
   placeFittedRowHeights(Heights, -Moved);
+  const Integer Next = std::clamp(Link->RecordCount() - Moved, 0, Integer(Heights.size()));
+  Below.assign(Heights.begin() + Next, Heights.end());
   return Moved;
 }
 
-Integer TCustomDBGridEh::shrinkBufferToRoom(Integer Room) {
+Integer TCustomDBGridEh::shrinkBufferToRoom(Integer Room, std::vector<Integer>& Below) {
   const Integer Top = TopDataOffset();
   const Integer Rows = DataLink()->RecordCount();
   const Integer Current = DataLink()->ActiveRecord();
@@ -208,13 +217,22 @@ Integer TCustomDBGridEh::shrinkBufferToRoom(Integer Room) {
   for (; First < Current && Height > Room; ++First) Height -= RowHeights(First + Top);
   // a smaller buffer drops rows from its top only as far as the current
   // record needs, then from its bottom
-  if (First > 0) return rebufferFittedRows(Current - First + 1);
+  if (First > 0) return rebufferFittedRows(Current - First + 1, Below);
+  // rows below it stay while they start inside the room; the last one may
+  // be cut at the bottom
   Integer Fit = Current + 1;
-  for (; Fit < Rows && Height + RowHeights(Fit + Top) <= Room; ++Fit) Height += RowHeights(Fit + Top);
-  return Fit < Rows ? rebufferFittedRows(Fit) : 0;
+  for (; Fit < Rows && Height < Room; ++Fit) Height += RowHeights(Fit + Top);
+  return Fit < Rows ? rebufferFittedRows(Fit, Below) : 0;
 }
 
-Integer TCustomDBGridEh::fitBufferToRowHeights() {
+bool TCustomDBGridEh::currentFittedRowCut() {
+  if (!fitsBuffer(this) || DataRowCount() < 2) return false;
+  const Integer Current = std::min(DataLink()->ActiveRecord(), DataRowCount() - 1);
+  const std::vector<Integer> Heights = dataRowHeights(this, Current + 1);
+  return std::accumulate(Heights.begin(), Heights.end(), Integer(0)) > dataRowsRoom();
+}
+
+Integer TCustomDBGridEh::fitBufferToRowHeights(std::vector<Integer> Below) {
   if (!fitsBuffer(this)) return 0;
   TAxisGridDataLinkEh* Link = DataLink();
   const Integer Room = dataRowsRoom();
@@ -223,17 +241,14 @@ Integer TCustomDBGridEh::fitBufferToRowHeights() {
     const std::vector<Integer> Heights = dataRowHeights(this, Link->RecordCount());
     return std::accumulate(Heights.begin(), Heights.end(), Integer(0));
   };
-  const Integer Buffered = Link->RecordCount();
-  Integer Moved = shrinkBufferToRoom(Room);
-  // rows dropped from the bottom did not fit, nor would the next ones; else
-  // grow while one more row may fit, rows being a standard row tall at least
-  const bool DroppedBelow = Moved == 0 && Link->RecordCount() < Buffered;
-  while (!DroppedBelow && Link->BufferCount() < Most && Height() + FStdDefaultRowHeight <= Room) {
+  Integer Moved = shrinkBufferToRoom(Room, Below);
+  // grow while room is left below the rows
+  while (Link->BufferCount() < Most && Height() < Room) {
     const Integer Rows = Link->RecordCount();
-    Moved += rebufferFittedRows(Link->BufferCount() + 1);
+    Moved += rebufferFittedRows(Link->BufferCount() + 1, Below);
     if (Link->RecordCount() == Rows) break;
     if (Height() > Room) {
-      Moved += shrinkBufferToRoom(Room);
+      Moved += shrinkBufferToRoom(Room, Below);
       break;
     }
   }

@@ -1216,15 +1216,20 @@ private:
   // After the blit of a scroll by Shift pixels over rows fitted to their
   // texts: the rows below the Kept data rows, and the room below the rows.
   void invalidateBelowScrolledRows(Integer Shift, Integer Kept, Integer RowsHeightBefore);
-  // Rows fitted to their texts: the link buffers the rows that show whole
-  // from the top, the current one among them (alone, its top shown, when
-  // taller than the room), at most standardDataRowCount.  Answers how many
-  // rows the records moved down (negative: rows left the top).
-  Integer fitBufferToRowHeights();
-  Integer shrinkBufferToRoom(Integer Room);
-  // The link buffers Count rows; each row keeps its height with its record
-  // and the records that came in are measured.  Answers as the fit does.
-  Integer rebufferFittedRows(Integer Count);
+  // Rows fitted to their texts: the link buffers the rows that fill the room
+  // from the top, the last one possibly cut at the bottom, and the current
+  // one among them showing whole (alone, its top shown, when taller than
+  // the room), at most standardDataRowCount.  Below holds the heights of
+  // the records that follow the buffer, as far as they are known.  Answers
+  // how many rows the records moved down (negative: rows left the top).
+  Integer fitBufferToRowHeights(std::vector<Integer> Below = {});
+  Integer shrinkBufferToRoom(Integer Room, std::vector<Integer>& Below);
+  // The link buffers Count rows; each row keeps its height with its record,
+  // the records that came in are measured unless Below knows them, and
+  // Below follows the new buffer.  Answers as the fit does.
+  Integer rebufferFittedRows(Integer Count, std::vector<Integer>& Below);
+  // The current row is cut at the bottom of the rows fitted to their texts.
+  bool currentFittedRowCut();
   // Data row R takes the height Heights[R + Up], or is measured where
   // Heights has no such row.
   void placeFittedRowHeights(const std::vector<Integer>& Heights, Integer Up);

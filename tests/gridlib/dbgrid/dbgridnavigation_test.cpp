@@ -295,11 +295,13 @@ TEST_F(BufferedNavigationTest, FittedRowsScrollByABlitAndPaintOnlyWhatChanged) {
 }
 
 // Rows of several lines leave room for fewer records than standard rows do:
-// the rows buffered are those that show whole, so a Down past the last of
-// them scrolls, the current row always shows whole (a row taller than the
-// view alone, from its top), and the rows fill the room again once the tall
-// rows have gone.
-TEST_F(BufferedNavigationTest, DownAndUpAlwaysShowTheCurrentRowWhole) {
+// the rows buffered are those that fill the room, the last one cut at the
+// bottom, so a Down onto it or past it scrolls, the current row always shows
+// whole (a row taller than the view alone, from its top), and the rows fill
+// the room again once the tall rows have gone.  Up past the tall row shows
+// the rows below the current one down to the bottom, the tall one's top cut
+// there, never an empty room while records follow.
+TEST_F(BufferedNavigationTest, DownAndUpShowTheCurrentRowWholeAndFillTheRoom) {
   String Huge;
   for (int I = 0; I < 40; ++I) Huge += QStringLiteral("a source long enough to wrap ");
   Catalog.Connection->ExecSQLScript(
@@ -314,26 +316,41 @@ TEST_F(BufferedNavigationTest, DownAndUpAlwaysShowTheCurrentRowWhole) {
   settle();
   const Integer Room = Grid->ClientHeight() - Grid->RowHeights(0);
   const TRect Client(0, 0, Grid->VertScrollBarPanelControl()->Left(), Grid->ClientHeight());
-  const auto expectCurrentRowWhole = [&] {
+  // the height of the first Rows data rows
+  const auto rowsHeight = [&](Integer Rows) {
+    Integer Height = 0;
+    for (Integer R = 0; R < Rows; ++R) Height += Grid->RowHeights(top() + R);
+    return Height;
+  };
+  const auto expectCurrentRowWholeInAFullRoom = [&] {
     EXPECT_EQ(Grid->Row(), top() + Grid->DataLink()->ActiveRecord());
     EXPECT_EQ(Grid->DataRowToRecNo(Grid->Row() - top()), number());
     const TRect Current = Grid->CalcCellRect(0, Grid->Row());
     EXPECT_GE(Current.Top, Grid->RowHeights(0));
     EXPECT_GT(Current.Height(), 0);
-    if (Grid->DataRowCount() == 1) return;
-    Integer Height = 0;
-    for (Integer R = 0; R < Grid->DataRowCount(); ++R) Height += Grid->RowHeights(top() + R);
-    EXPECT_LE(Height, Room);
-    EXPECT_LE(Current.Bottom, Grid->ClientHeight());
+    const Integer Rows = Grid->DataRowCount();
+    if (Grid->DataRowToRecNo(Rows - 1) < CatalogRows) {
+      EXPECT_GE(rowsHeight(Rows), Room) << "empty room below the rows";
+    }
+    if (Rows == 1) return;
+    EXPECT_LE(rowsHeight(Grid->Row() - top() + 1), Room) << "the current row cut";
+    EXPECT_LT(rowsHeight(Rows - 1), Room) << "a row starting below the room";
   };
+  // a record is measured as it comes into the rows shown, never again while
+  // it stays
+  std::set<Integer> Measured;
+  Grid->OnGetRowHeight = TGetDBGridEhRowHeightEvent([&](TObject*, Integer&) { Measured.insert(number()); });
   for (const Word Key : {gdi::VK_DOWN, gdi::VK_UP}) {
     for (int Step = 0; Step < 49; ++Step) {
       SCOPED_TRACE(testing::Message() << (Key == gdi::VK_DOWN ? "down " : "up ") << Step);
       const Integer Before = number();
+      const std::set<Integer> ShownBefore = shownNumbers();
+      Measured.clear();
       test::Key(Key);
       settle();
       ASSERT_EQ(number(), Before + (Key == gdi::VK_DOWN ? 1 : -1));
-      expectCurrentRowWhole();
+      expectCurrentRowWholeInAFullRoom();
+      for (const Integer N : Measured) EXPECT_FALSE(ShownBefore.contains(N)) << N;
       std::unique_ptr<TBitmap> Scrolled = GrabWindow(Grid, Client);
       Grid->Invalidate();
       settle();
@@ -347,6 +364,7 @@ TEST_F(BufferedNavigationTest, DownAndUpAlwaysShowTheCurrentRowWhole) {
   }
   EXPECT_EQ(number(), 1);
   EXPECT_LT(Grid->DataRowCount(), 20);
+  Grid->OnGetRowHeight = {};
 }
 
 TEST_F(BufferedNavigationTest, AWalkWithControlsDisabledPaintsNothingAndTheGridCatchesUpAfter) {

@@ -98,15 +98,15 @@ TEST_F(DBGridRowHeightsTest, OnlyTheBufferedRowsAreMeasured) {
   Integer Measured = 0;
   Grid->OnGetRowHeight = TGetDBGridEhRowHeightEvent([&](TObject*, Integer&) { ++Measured; });
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoFitRowHeight});
-  // the rows that fit and the first that did not
-  EXPECT_EQ(Measured, Grid->DataLink()->RecordCount() + 1);
+  // the rows that fill the room, the last one cut at the bottom, and none below
+  EXPECT_EQ(Measured, Grid->DataLink()->RecordCount());
   EXPECT_LT(Measured, RecordCount / 2);
 }
 
 // Rows keep fitting the records they show as the buffer moves, and only the
 // records a scroll brings in are measured: a move inside the rows shown
-// measures none, a scroll the records that came in (and the first that did
-// not fit), never a record shown before.
+// whole measures none, a scroll the records that came in (and the first that
+// did not fit), never a record shown before.
 TEST_F(DBGridRowHeightsTest, AScrollMeasuresOnlyTheRecordsItBringsIn) {
   bind();
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoFitRowHeight});
@@ -127,14 +127,23 @@ TEST_F(DBGridRowHeightsTest, AScrollMeasuresOnlyTheRecordsItBringsIn) {
   Grid->OnGetRowHeight = TGetDBGridEhRowHeightEvent(
       [&](TObject*, Integer&) { Measured.insert(Query->FieldByName(QStringLiteral("number"))->AsInteger()); });
   TDataLink* Link = Grid->DataLink();
+  // the last row is cut at the bottom unless the rows fill the room exactly
+  const auto lastWholeRow = [&] {
+    Integer Row = 0;
+    for (Integer Height = 0; Row < Link->RecordCount(); ++Row) {
+      Height += dataRowHeight(Row);
+      if (Height > Grid->ClientHeight() - Grid->RowHeights(0)) break;
+    }
+    return Row - 1;
+  };
   struct Step {
     const char* Name;
     std::function<void()> Move;
     bool Scrolls;
   };
   const Step Steps[] = {
-      {"to the last row shown", [&] { Query->MoveBy(Link->RecordCount() - 1 - Link->ActiveRecord()); }, false},
-      {"one past the last row", [&] { Query->Next(); }, true},
+      {"to the last row shown whole", [&] { Query->MoveBy(lastWholeRow() - Link->ActiveRecord()); }, false},
+      {"one past the last row shown whole", [&] { Query->Next(); }, true},
       {"a page down", [&] { Query->MoveBy(Link->RecordCount()); }, true},
       {"to the first row shown", [&] { Query->MoveBy(-Link->ActiveRecord()); }, false},
       {"one above the first row", [&] { Query->Prior(); }, true},

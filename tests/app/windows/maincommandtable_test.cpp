@@ -93,7 +93,9 @@ constexpr TButtonRow ButtonRows[] = {
 };
 
 void expectEnabled(char Expected, bool Enabled) {
-  if (Expected != '?') EXPECT_EQ(Enabled, Expected == '+');
+  if (Expected != '?') {
+    EXPECT_EQ(Enabled, Expected == '+');
+  }
 }
 
 TEST_F(MainCommandTableTest, TheMenuHoldsEveryItemInOrderWithItsShortCut) {

@@ -90,7 +90,7 @@ class TXServer {
   xcb_atom_t atom(const char* Name) {
     xcb_intern_atom_reply_t* Reply =
         xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, 0, uint16_t(strlen(Name)), Name), nullptr);
-    const xcb_atom_t Atom = Reply ? Reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t Atom = Reply ? Reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(Reply);
     return Atom;
   }

@@ -63,7 +63,9 @@ TEST(TeeFilterTest, RegionLimitsTheInclusiveRectangle) {
     TBlackenFilter::Applied = 0;
     F.Apply(B.get());
     EXPECT_EQ(TBlackenFilter::Applied, C.Applied ? 1 : 0);
-    if (C.Applied) EXPECT_EQ(TBlackenFilter::Last, C.Expected);
+    if (C.Applied) {
+      EXPECT_EQ(TBlackenFilter::Last, C.Expected);
+    }
   }
 }
 

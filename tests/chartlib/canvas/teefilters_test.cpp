@@ -375,10 +375,11 @@ TEST_F(TeeFiltersTest, EveryNumericSettingAppliesAtItsExtremes) {
         EXPECT_EQ(Refused, TooLarge);
         EXPECT_GT(B->Width(), 0);
         if (RewrittenByTheirRule.count(Name + "." + P->Name)) continue;
-        if (Float)
+        if (Float) {
           EXPECT_EQ(GetFloatProp(Owner, P), Value);
-        else if (P->Name != "FromValue" && P->Name != "ToValue")  // bytes keep their low byte
+        } else if (P->Name != "FromValue" && P->Name != "ToValue") {  // bytes keep their low byte
           EXPECT_EQ(GetOrdProp(Owner, P), Int64(Value));
+        }
       }
     }
   }

@@ -99,7 +99,9 @@ TEST_F(ChartShapesTest, PlacementByAlignmentFrameAndPen) {
     const TRect T = Title->TitleRect();
     const Integer M = margin();
     EXPECT_EQ(T.Left, C.Left == -1 ? 500 - T.Width() / 2 : M);
-    if (C.Width != -1) EXPECT_EQ(T.Width(), 1000 - 2 * M);
+    if (C.Width != -1) {
+      EXPECT_EQ(T.Width(), 1000 - 2 * M);
+    }
     EXPECT_EQ(T.Top, C.P);
     EXPECT_EQ(Panel->ChartRect.Top, T.Bottom + 5 + C.P);
   }

@@ -67,7 +67,9 @@ TEST_F(ChartZoomTest, ZoomPercentTakesOffAndAddsAShareAtEachEndAndUndoRestores) 
       Chart->Repaint();
     }
     const TShown S = shown(B);
-    if (C.Fixed) EXPECT_NEAR(S.High, 100, Close);
+    if (C.Fixed) {
+      EXPECT_NEAR(S.High, 100, Close);
+    }
     const double R = S.High - S.Low;
     Chart->ZoomPercent(105);
     expectRange(B, S.Low + 0.05 * R, S.High - 0.05 * R);
@@ -225,7 +227,9 @@ TEST_F(ChartZoomTest, TheWheelPansByAShareOfTheRangeOrZooms) {
     test::Wheel(Chart, middle(), C.Delta);
     expectRange(L, S.Low + C.LowShare * R, S.High + C.HighShare * R, 1e-6);
     // a pan of the vertical axes leaves the bottom axis alone
-    if (C.PanWheel != pmwNone) EXPECT_EQ(Chart->BottomAxis()->Automatic(), BottomAutomatic);
+    if (C.PanWheel != pmwNone) {
+      EXPECT_EQ(Chart->BottomAxis()->Automatic(), BottomAutomatic);
+    }
     EXPECT_FALSE(Chart->RestoredAxisScales);
     Chart->UndoZoom();
     Chart->Repaint();
@@ -328,7 +332,7 @@ TEST_F(ChartZoomTest, ALogarithmicPanKeepsTheStartRangeOrEndWhereTheNewOneIsUnso
     drag(From, offset(From, DX, 0), mbRight);
     EXPECT_EQ(B->Minimum() != 1, C.MinMoves) << B->Minimum();
     EXPECT_EQ(B->Maximum() != C.Max, C.MaxMoves) << B->Maximum();
-    if (C.MinMoves) EXPECT_GT(B->Minimum(), 1) << "the view moved right";
+    if (C.MinMoves) { EXPECT_GT(B->Minimum(), 1) << "the view moved right"; }
     Chart->UndoZoom();
     B->SetLogarithmic(false);
   }
@@ -435,7 +439,7 @@ TEST_F(ChartZoomTest, ALostCaptureEndsTheDragWithoutZoomOrPan) {
     EXPECT_EQ(B->Automatic(), Automatic);
     EXPECT_EQ(B->Minimum(), Min);
     EXPECT_EQ(B->Maximum(), Max);
-    if (C.Button == mbLeft) EXPECT_TRUE(Automatic) << "the band zoomed nothing";
+    if (C.Button == mbLeft) { EXPECT_TRUE(Automatic) << "the band zoomed nothing"; }
     Chart->UndoZoom();  // a pan already moved the axes before the loss
     Chart->Repaint();
     EXPECT_EQ(test::WindowImage(Chart), Before);

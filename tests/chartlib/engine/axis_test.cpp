@@ -471,7 +471,9 @@ TEST_F(AxisPanelTest, RangesAtTheEndsOfTheDoublesDrawWithFiniteScalesAndLabels) 
       SCOPED_TRACE(Item->Text().toStdString());
       EXPECT_TRUE(std::isfinite(Item->Value()));
       // a range that counts as zero shows one label, rounded to a whole step
-      if (!L->IRangeZero) EXPECT_TRUE(Item->Value() >= C.Min && Item->Value() <= C.Max);
+      if (!L->IRangeZero) {
+        EXPECT_TRUE(Item->Value() >= C.Min && Item->Value() <= C.Max);
+      }
       EXPECT_FALSE(Item->Text().contains(QStringLiteral("INF"), Qt::CaseInsensitive) ||
                    Item->Text().contains(QStringLiteral("NAN"), Qt::CaseInsensitive));
       EXPECT_TRUE(Item->LabelPos >= L->IStartPos && Item->LabelPos <= L->IEndPos) << Item->LabelPos;

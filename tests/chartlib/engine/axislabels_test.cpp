@@ -339,7 +339,9 @@ TEST_F(AxisPanelTest, ItemsStreamRoundTripsAndRefusesShortData) {
     Target->Items()->Clear();
     Target->Items()->InternalAdd(1, "kept");
     EXPECT_THROW(Target->Items()->ReadData(&Short), EReadError);
-    if (Size < 8) EXPECT_EQ(Target->Items()->Get(0)->Text(), "kept");
+    if (Size < 8) {
+      EXPECT_EQ(Target->Items()->Get(0)->Text(), "kept");
+    }
   }
 
   TMemoryStream Empty;

@@ -66,8 +66,9 @@ TEST_F(TeeCPUTest, ParallelForRunsEveryIndexOnce) {
     TLoopLog Log;
     TTeeCPU::ParallelFor(C.Min, C.Max, C.Threads, Log.Body(), tpHigher);
     EXPECT_EQ(Log.Indexes(), C.Expected);
-    if (C.Threads <= 1)
+    if (C.Threads <= 1) {
       for (const auto& Call : Log.Calls) EXPECT_EQ(Call.second, std::this_thread::get_id());
+    }
   }
 }
 

@@ -227,7 +227,9 @@ TEST_F(PanelTest, PaintRedrawsOnlyAStaleBufferAndNothingWhilePrinting) {
     C->SetReferenceCanvas(nullptr);
     P->Repaint();
     EXPECT_EQ(C->Calls.filter(QRegularExpression("^(ReDraw|Init|Internal|Show)")), Cs.Expected);
-    if (!Cs.Printing) EXPECT_EQ(C->ReferenceCanvas(), P->DelphiCanvas());
+    if (!Cs.Printing) {
+      EXPECT_EQ(C->ReferenceCanvas(), P->DelphiCanvas());
+    }
   }
 }
 

@@ -263,9 +263,11 @@ TEST_F(PanelExportTest, BitmapsTakeTheBackColourFormatAndResolutionAsked) {
     const std::unique_ptr<TBitmap> B(P->TeeCreateBitmap(C.Back, TRect(0, 0, 60, 40), pfDevice, C.Dpi));
     EXPECT_EQ(B->Width(), 60);
     EXPECT_EQ(B->Height(), 40);
-    if (C.Back != clNone) EXPECT_EQ(QColor(B->Image().pixel(30, 20)).rgb(), C.Pixel.rgb());
+    if (C.Back != clNone) {
+      EXPECT_EQ(QColor(B->Image().pixel(30, 20)).rgb(), C.Pixel.rgb());
+    }
     EXPECT_EQ(B->Transparent(), C.Transparent);
-    if (C.Transparent) EXPECT_EQ(B->TransparentColor() & 0xFFFFFF, clNone & 0xFFFFFF);
+    if (C.Transparent) { EXPECT_EQ(B->TransparentColor() & 0xFFFFFF, clNone & 0xFFFFFF); }
     EXPECT_EQ(B->XPelsPerMeter(), C.PelsPerMetre);
   }
 

@@ -97,7 +97,9 @@ TEST_F(ShapeTest, ANewShapeHasItsDefaultsNoneOfThemWritten) {
   for (const char* Name : {"Color", "HorizSize", "VertSize", "Visible"})
     EXPECT_FALSE(IsStoredProp(S.Shadow(), QString::fromLatin1(Name))) << Name;
   for (const TPropInfo* Info : GetPropList(&S))
-    if (Info->HasDefault) EXPECT_TRUE(IsDefaultPropertyValue(&S, Info)) << Info->Name.toStdString();
+    if (Info->HasDefault) {
+      EXPECT_TRUE(IsDefaultPropertyValue(&S, Info)) << Info->Name.toStdString();
+    }
   EXPECT_FALSE(IsStoredProp(&S, QStringLiteral("Children")));
   EXPECT_FALSE(IsStoredProp(&S, QStringLiteral("Picture")));
 

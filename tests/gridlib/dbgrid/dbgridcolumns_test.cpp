@@ -489,7 +489,9 @@ namespace {
 // A data list box whose inner grid is a data grid, as the lookup grid is.
 class TDataGridListBoxEh : public TFakeDataListBoxEh {
 public:
-  ~TDataGridListBoxEh() override { delete Inner; }
+  ~TDataGridListBoxEh() override {
+    if (Inner) Inner->Free();
+  }
   TCustomDBAxisGridEh* InnerGrid() override {
     if (!Inner) Inner = CreateGridEh<TDBGridEh>(nullptr);
     return Inner;

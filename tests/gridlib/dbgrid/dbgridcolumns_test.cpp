@@ -50,6 +50,15 @@ protected:
     Data->Open();
     Grid->SetDataSource(Source);
   }
+  // Names N of the keys K 1, 2 and 3: "one", "two", "three".
+  TRowListDataSet* oneTwoThree() {
+    auto* Names = new TRowListDataSet(Form);
+    Names->FieldDefs()->Add("K", ftInteger);
+    Names->FieldDefs()->Add("N", ftString, 10);
+    for (const char* Name : {"one", "two", "three"}) Names->AppendRow({Names->RowCount() + 1, String(Name)});
+    Names->Open();
+    return Names;
+  }
   // Column's value looked up in Names: the key A found as K, N shown.
   static TDBLookupDataEh* lookUpIn(TColumnEh* Column, TDataSet* Names) {
     TDBLookupDataEh* Lookup = Column->LookupParams();
@@ -189,11 +198,7 @@ TEST_F(DBGridColumnsTest, AssignCopiesTheWidthOnlyWhenAssigned) {
 }
 
 TEST_F(DBGridColumnsTest, LookupCacheEventsOutsideTheCacheRebuildIt) {
-  auto* Names = new TRowListDataSet(Form);
-  Names->FieldDefs()->Add("K", ftInteger);
-  Names->FieldDefs()->Add("N", ftString, 10);
-  for (const char* Name : {"one", "two", "three"}) Names->AppendRow({Names->RowCount() + 1, String(Name)});
-  Names->Open();
+  TRowListDataSet* Names = oneTwoThree();
   TColumnEh* Column = addColumn("A");
   TDBLookupDataEh* Lookup = lookUpIn(Column, Names);
   open();
@@ -223,11 +228,7 @@ TEST_F(DBGridColumnsTest, LookupCacheEventsOutsideTheCacheRebuildIt) {
 }
 
 TEST_F(DBGridColumnsTest, OverAMemoryTableEachViewRowIsLookedUpOnceAndEventsKeepTheCacheAligned) {
-  auto* Names = new TRowListDataSet(Form);
-  Names->FieldDefs()->Add("K", ftInteger);
-  Names->FieldDefs()->Add("N", ftString, 10);
-  for (const char* Name : {"one", "two", "three"}) Names->AppendRow({Names->RowCount() + 1, String(Name)});
-  Names->Open();
+  TRowListDataSet* Names = oneTwoThree();
   auto* Table = new TMemTableEh(Form);
   Table->FieldDefs()->Add("A", ftInteger);
   Table->CreateDataSet();

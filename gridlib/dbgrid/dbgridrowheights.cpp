@@ -128,16 +128,21 @@ void TCustomDBGridEh::UpdateAllGridDataRowHeights() {
   const Integer Rows = std::max(std::min(Count, RowCount() - Top), 0);
   const std::vector<Integer> Before = dataRowHeights(this, Rows);
   // rows starting below the room and below the current row leave the buffer
-  // unmeasured
+  // unmeasured.  The room is counted from the first row that stays: rows
+  // above the current one that it cannot take leave the top, and the rows
+  // below that come up in their place show, so they are measured.
   const bool Fitting = fitsBuffer(this);
   const Integer Room = Fitting ? dataRowsRoom() : 0;
   const Integer Current = DataLink()->ActiveRecord();
   Integer Measured = 0;
   {
     const TSavedCanvasFont Saved(Canvas());
-    for (Integer Used = 0; Measured < Rows && (!Fitting || Used < Room || Measured <= Current); ++Measured) {
+    for (Integer First = 0, Used = 0; Measured < Rows && (!Fitting || Used < Room || Measured <= Current);
+         ++Measured) {
       UpdateDataRowHeight(Measured);
       Used += RowHeights(Measured + Top);
+      for (; Fitting && Measured <= Current && First < Measured && Used > Room; ++First)
+        Used -= RowHeights(First + Top);
     }
   }
   bool Changed = false;

@@ -367,6 +367,49 @@ TEST_F(BufferedNavigationTest, DownAndUpShowTheCurrentRowWholeAndFillTheRoom) {
   Grid->OnGetRowHeight = {};
 }
 
+// Re-enabling the controls tells the grid its dataset changed: the buffer
+// grows to the standard rows around the current record and shrinks back to
+// the room, so records come in above and below the current one.  Every row
+// that shows is measured for its own text, the rows below the current one
+// too, as a full measuring would give.
+TEST_F(BufferedNavigationTest, RowsFittedAfterTheDatasetChangedShowTheirWholeTexts) {
+  Catalog.Connection->ExecSQLScript(
+      QStringLiteral("UPDATE bibliona SET source = 'a source that wraps to lines' WHERE number > 900;"
+                     "UPDATE bibliona SET source = 'a source long enough to wrap over several lines' "
+                     "WHERE number > 900 AND number % 3 = 0;"));
+  fitRowsToWrappedSources();
+  test::Activate(Form);
+  Grid->SetFocus();
+  test::Key(gdi::VK_END, {ssCtrl});
+  test::Key(gdi::VK_PRIOR);
+  settle();
+  ASSERT_LT(Grid->DataRowCount(), 20);
+  const Integer Current = number();
+  Query->DisableControls();
+  Query->EnableControls();
+  settle();
+  ASSERT_EQ(number(), Current);
+  ASSERT_LT(Grid->Row() - top(), Grid->DataRowCount() - 1) << "no row below the current one";
+  const Integer Room = Grid->ClientHeight() - Grid->RowHeights(0);
+  Integer Height = 0;
+  for (Integer R = 0; R < Grid->DataRowCount(); ++R) {
+    SCOPED_TRACE(Grid->DataRowToRecNo(R));
+    EXPECT_LT(Height, Room) << "a row starting below the room";
+    const Integer Fitted = Grid->CalcDataRowHeight(R);
+    EXPECT_GT(Fitted, Grid->StdDefaultRowHeight());
+    EXPECT_EQ(Grid->RowHeights(top() + R), Fitted);
+    Height += Fitted;
+  }
+  EXPECT_GE(Height, Room) << "empty room below the rows";
+  const TRect Client(0, 0, Grid->VertScrollBarPanelControl()->Left(), Grid->ClientHeight());
+  std::unique_ptr<TBitmap> Shown = GrabWindow(Grid, Client);
+  Grid->UpdateAllDataRowHeights();
+  Grid->Invalidate();
+  settle();
+  std::unique_ptr<TBitmap> Remeasured = GrabWindow(Grid, Client);
+  EXPECT_TRUE(ImagesEqual(Shown.get(), Remeasured.get(), 0));
+}
+
 TEST_F(BufferedNavigationTest, AWalkWithControlsDisabledPaintsNothingAndTheGridCatchesUpAfter) {
   Query->First();
   validate();

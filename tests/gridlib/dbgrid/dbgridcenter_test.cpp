@@ -109,24 +109,6 @@ protected:
     TLoggingFeaturesEh::Instance = nullptr;
     DBGridFixture::TearDown();
   }
-  // Names of the keys K 1 and 2: "Smith", "Adams".
-  TRowListDataSet* smithAndAdams() {
-    auto* Names = new TRowListDataSet(Form);
-    Names->FieldDefs()->Add("K", ftInteger);
-    Names->FieldDefs()->Add("Name", ftString, 20);
-    for (const char* Name : {"Smith", "Adams"}) Names->AppendRow({Names->RowCount() + 1, String(Name)});
-    Names->Open();
-    return Names;
-  }
-  // Column's value A looked up in Names by K, Name shown.
-  static TDBLookupDataEh* lookUpIn(TColumnEh* Column, TDataSet* Names) {
-    TDBLookupDataEh* Lookup = Column->LookupParams();
-    Lookup->SetLookupDataSet(Names);
-    Lookup->SetKeyFieldNames("A");
-    Lookup->SetLookupKeyFieldNames("K");
-    Lookup->SetLookupDisplayFieldName("Name");
-    return Lookup;
-  }
   // Everything the centre routes, once.
   void routeAll() {
     Center->ApplySorting(Grid);
@@ -549,10 +531,10 @@ TEST_F(DBGridCenterTest, DataListShowsPickTextsSortedWhileTheOwnConditionIsOff) 
 }
 
 TEST_F(DBGridCenterTest, DataListOfALookupStartsWithTheSpecialRowAndListSourcesStayAsTheyAre) {
-  TRowListDataSet* Names = smithAndAdams();
+  TRowListDataSet* Names = keyedNames("Name", {"Smith", "Adams"});
   TColumnEh* Column = Grid->Columns()->Add();
   Column->SetFieldName("A");
-  TDBLookupDataEh* Lookup = lookUpIn(Column, Names);
+  TDBLookupDataEh* Lookup = lookUpIn(Column, Names, "Name");
   Column->DropDownSpecRow()->SetCellsText("(none)");
   Column->DropDownSpecRow()->SetVisible(true);
   Data->Open();
@@ -580,7 +562,7 @@ TEST_F(DBGridCenterTest, DataListOfALookupStartsWithTheSpecialRowAndListSourcesS
 }
 
 TEST_F(DBGridCenterTest, DataListOverAMemoryTableComesFromTheTableWithLookupKeysShownAsNames) {
-  TRowListDataSet* Names = smithAndAdams();
+  TRowListDataSet* Names = keyedNames("Name", {"Smith", "Adams"});
   auto* Table = new TMemTableEh(Form);
   Table->FieldDefs()->Add("A", ftInteger);
   Table->FieldDefs()->Add("B", ftString, 20);
@@ -594,7 +576,7 @@ TEST_F(DBGridCenterTest, DataListOverAMemoryTableComesFromTheTableWithLookupKeys
   Source->SetDataSet(Table);
   TColumnEh* Keys = Grid->Columns()->Add();
   Keys->SetFieldName("A");
-  TDBLookupDataEh* Lookup = lookUpIn(Keys, Names);
+  TDBLookupDataEh* Lookup = lookUpIn(Keys, Names, "Name");
   TColumnEh* Plain = Grid->Columns()->Add();
   Plain->SetFieldName("B");
   Grid->SetDataSource(Source);

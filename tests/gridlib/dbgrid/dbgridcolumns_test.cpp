@@ -50,24 +50,6 @@ protected:
     Data->Open();
     Grid->SetDataSource(Source);
   }
-  // Names N of the keys K 1, 2 and 3: "one", "two", "three".
-  TRowListDataSet* oneTwoThree() {
-    auto* Names = new TRowListDataSet(Form);
-    Names->FieldDefs()->Add("K", ftInteger);
-    Names->FieldDefs()->Add("N", ftString, 10);
-    for (const char* Name : {"one", "two", "three"}) Names->AppendRow({Names->RowCount() + 1, String(Name)});
-    Names->Open();
-    return Names;
-  }
-  // Column's value looked up in Names: the key A found as K, N shown.
-  static TDBLookupDataEh* lookUpIn(TColumnEh* Column, TDataSet* Names) {
-    TDBLookupDataEh* Lookup = Column->LookupParams();
-    Lookup->SetLookupDataSet(Names);
-    Lookup->SetKeyFieldNames("A");
-    Lookup->SetLookupKeyFieldNames("K");
-    Lookup->SetLookupDisplayFieldName("N");
-    return Lookup;
-  }
   TRowListDataSet* Data = nullptr;
   TDataSource* Source = nullptr;
 };
@@ -198,9 +180,9 @@ TEST_F(DBGridColumnsTest, AssignCopiesTheWidthOnlyWhenAssigned) {
 }
 
 TEST_F(DBGridColumnsTest, LookupCacheEventsOutsideTheCacheRebuildIt) {
-  TRowListDataSet* Names = oneTwoThree();
+  TRowListDataSet* Names = keyedNames("N", {"one", "two", "three"});
   TColumnEh* Column = addColumn("A");
-  TDBLookupDataEh* Lookup = lookUpIn(Column, Names);
+  TDBLookupDataEh* Lookup = lookUpIn(Column, Names, "N");
   open();
   Lookup->UpdateLookupState();
   ASSERT_TRUE(Lookup->LookupActive());
@@ -228,7 +210,7 @@ TEST_F(DBGridColumnsTest, LookupCacheEventsOutsideTheCacheRebuildIt) {
 }
 
 TEST_F(DBGridColumnsTest, OverAMemoryTableEachViewRowIsLookedUpOnceAndEventsKeepTheCacheAligned) {
-  TRowListDataSet* Names = oneTwoThree();
+  TRowListDataSet* Names = keyedNames("N", {"one", "two", "three"});
   auto* Table = new TMemTableEh(Form);
   Table->FieldDefs()->Add("A", ftInteger);
   Table->CreateDataSet();
@@ -241,7 +223,7 @@ TEST_F(DBGridColumnsTest, OverAMemoryTableEachViewRowIsLookedUpOnceAndEventsKeep
   Table->First();
   Source->SetDataSet(Table);
   TColumnEh* Column = addColumn("A");
-  TDBLookupDataEh* Lookup = lookUpIn(Column, Names);
+  TDBLookupDataEh* Lookup = lookUpIn(Column, Names, "N");
   Grid->SetDataSource(Source);
   focusGrid(true);
   Lookup->UpdateLookupState();
@@ -334,7 +316,7 @@ TEST_F(DBGridColumnsTest, LookupTextsAlignmentAndTheSpecialRow) {
   Names->AppendRow({1, 1.5});
   Names->Open();
   TColumnEh* Column = addColumn("A");
-  TDBLookupDataEh* Lookup = lookUpIn(Column, Names);
+  TDBLookupDataEh* Lookup = lookUpIn(Column, Names, "N");
   Data->AppendRow({7, String("b7")});  // a key the lookup does not hold
   open();
   Lookup->UpdateLookupState();

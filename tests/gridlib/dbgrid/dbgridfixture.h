@@ -4,10 +4,13 @@
 #pragma once
 
 #include "gridlib/base/baseunit.h"
+#include "gridlib/base/lookupdata.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/grid/gridstyle.h"
+#include "platform/db/fielddefs.h"
+#include "platform/db/testing/rowlistdataset.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/graphics/canvas.h"
 #include "tests/platform/ui/formfixture.h"
@@ -45,6 +48,24 @@ protected:
     auto* G = CreateGridEh<TCountingDBGridEh>(Form);
     G->SetParent(Form);
     return G;
+  }
+  // Names keyed K 1, 2, ... in the text field NameField.
+  TRowListDataSet* keyedNames(const char* NameField, std::initializer_list<const char*> Names) {
+    auto* List = new TRowListDataSet(Form);
+    List->FieldDefs()->Add("K", ftInteger);
+    List->FieldDefs()->Add(NameField, ftString, 20);
+    for (const char* Name : Names) List->AppendRow({List->RowCount() + 1, String(Name)});
+    List->Open();
+    return List;
+  }
+  // Column's value A looked up in Names by K, NameField shown.
+  static TDBLookupDataEh* lookUpIn(TColumnEh* Column, TDataSet* Names, const char* NameField) {
+    TDBLookupDataEh* Lookup = Column->LookupParams();
+    Lookup->SetLookupDataSet(Names);
+    Lookup->SetKeyFieldNames("A");
+    Lookup->SetLookupKeyFieldNames("K");
+    Lookup->SetLookupDisplayFieldName(NameField);
+    return Lookup;
   }
   // The grid (or the other control) focused on the shown form.
   void focusGrid(bool OnGrid) {

@@ -1,8 +1,9 @@
 # Build helpers shared by every folder.
 #
-# Each source folder is one static library made of every .cpp beside its
-# CMakeLists.txt; each test folder makes one executable per *_test.cpp, so a
-# suite is found by the path of the unit it tests and runs on its own.
+# Each source folder is one library made of every .cpp beside its
+# CMakeLists.txt (shared unless BIBLIONA_SHARED_LIBS is off); each test folder
+# makes one executable per *_test.cpp, so a suite is found by the path of the
+# unit it tests and runs on its own.
 
 set(BIBLIONA_ROOT ${CMAKE_SOURCE_DIR})
 
@@ -14,7 +15,7 @@ function(bibliona_add_library name)
   if(NOT sources)
     return()  # a folder without code yet
   endif()
-  add_library(${name} STATIC ${sources} ${headers})
+  add_library(${name} ${BIBLIONA_LIBRARY_TYPE} ${sources} ${headers})
   target_include_directories(${name} PUBLIC ${BIBLIONA_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(ARG_PCH)

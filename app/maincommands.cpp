@@ -11,6 +11,7 @@
 #include "app/datamodule.h"
 #include "app/inform.h"
 #include "app/mainwindow.h"
+#include "app/refeditor.h"
 #include "app/reports.h"
 #include "app/showdoc.h"
 #include "platform/db/fields.h"
@@ -89,8 +90,13 @@ void TfmMain::AddReferenceClick(TObject*) {
   // it current.
   references()->Append();
   MarkCurrentPosition();
-  // Until the reference editor exists, the citation is typed into the memo.
+  if (fmShow) fmShow->ShowModal();
   ReopenCatalog(DefaultCatalogSQL);
+}
+
+void TfmMain::EditReferenceClick(TObject*) {
+  if (references()->IsEmpty()) return;
+  fmShow->ShowModal();
 }
 
 void TfmMain::CopyReference() {

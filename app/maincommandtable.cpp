@@ -60,7 +60,7 @@ constexpr TCommandDesign CommandDesigns[] = {
     // the document viewer
     {&TfmMain::miReferences, &TfmMain::miRefView, "View", gdi::VK_F3, &TfmMain::tbtnViewDoc, "View document", 2, nullptr, nullptr},
     // the reference editor
-    {&TfmMain::miReferences, &TfmMain::miRefEdit, "Edit", gdi::VK_F4, &TfmMain::tbtnEditRecord, "Edit record", 3, nullptr, nullptr},
+    {&TfmMain::miReferences, &TfmMain::miRefEdit, "Edit", gdi::VK_F4, &TfmMain::tbtnEditRecord, "Edit record", 3, &TfmMain::EditReferenceClick, nullptr},
     {&TfmMain::miReferences, &TfmMain::miShowFile, "Show file", gdi::VK_F5, &TfmMain::tbtnViewFile, "View file", 4, &TfmMain::ShowFileClick, nullptr},
     // the formatting-rule window
     {&TfmMain::miReferences, &TfmMain::miDesignRules, "Design rules", scNone, nullptr, nullptr, -1, nullptr, nullptr},

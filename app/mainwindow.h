@@ -209,7 +209,12 @@ class TfmMain : public TForm {
   void CreateCommands();
   // Enables the commands whose windows exist and disables the others.
   void UpdateLaterCommands();
+  // "Add": a new row in the current subgroup, marked, edited in the
+  // reference editor, then the list reopened in its default order.
   void AddReferenceClick(TObject* Sender);
+  // "Edit" (F4), "Edit record" and the list's double click: the reference
+  // editor on the current reference; nothing for an empty list.
+  void EditReferenceClick(TObject* Sender);
   void CopyReference();
   void DeleteReferenceClick(TObject* Sender);
   void CancelClick(TObject* Sender);

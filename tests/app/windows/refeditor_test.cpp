@@ -52,10 +52,13 @@ protected:
   // The main window on the sample's start position (subgroup 627), and the
   // editor made after it, as the program does.
   void launch() {
+    QByteArray Ini = FileBytes(SourcePath(QStringLiteral("app/catalog/bibliona.ini")));
+    Ini.replace("IsLastCatalog=1", "IsLastCatalog=0");
+    writeFile("bibliona.ini", Ini);
     start();
     Application->CreateForm(fmShow);
-    ASSERT_TRUE(Shown.empty()) << Shown.front().toStdString();
     ProgramLevel = connection()->TransactionLevel();
+    ASSERT_TRUE(Shown.empty()) << Shown.front().toStdString();
   }
 
   static TFDConnection* connection() { return dmCatalog->myFDConnection1; }
@@ -93,6 +96,15 @@ protected:
   }
 
   String field(const char* Name) const { return value(list(), Name); }
+  // The current reference's Name stored as Value, through the program's own
+  // connection: a second one cannot write while the program reads.
+  void setStored(const char* Name, const String& Value) {
+    list()->Edit();
+    list()->FieldByName(QString::fromLatin1(Name))->SetAsString(Value);
+    list()->Post();
+    TdmCatalog::ApplyAndClear(list());
+    dmCatalog->MakeStoredDurable();
+  }
   String stored(const char* Columns) {
     const String Sql = QStringLiteral("SELECT %1 FROM bibliona WHERE number = %2")
                            .arg(QString::fromUtf8(Columns), field("number"));
@@ -127,7 +139,8 @@ TEST_F(RefEditorTest, CreationFillsTheJournalListOnceAndSetsTheDocumentDialog) {
   Raw.Exec("INSERT INTO journal VALUES ('JAMA', 'J Am Med Assoc'), ('JAMA ', 'JAMA'), (' Lancet', 'Lancet'),"
            "('', 'Nothing'), (NULL, 'Null')");
   launch();
-  EXPECT_EQ(fmShow->dbcboxJournals->Items()->Text(), QStringLiteral("JAMA\r\nLancet\r\n"));
+  // in the query's abbreviation order, where the leading blank sorts first
+  EXPECT_EQ(fmShow->dbcboxJournals->Items()->Text(), QStringLiteral("Lancet\r\nJAMA\r\n"));
   EXPECT_EQ(fmShow->cboxTypeChange->ItemIndex(), 0);
   EXPECT_EQ(fmShow->Caption(), QStringLiteral("Edit"));
   TOpenDialog* Dialog = dmCatalog->FileOpenDialog;
@@ -239,8 +252,8 @@ TEST_F(RefEditorTest, CloseStoresAReferenceWithAuthorAndDateAsTyped) {
 }
 
 TEST_F(RefEditorTest, CloseWithABlankAuthorOrDateParsesTheTitle) {
+  ASSERT_EQ(TRawConnection(path("bibliona.sqlite")).Exec("INSERT INTO journal VALUES ('Lancet', 'Lancet')"), SQLITE_OK);
   launch();
-  TRawConnection(path("bibliona.sqlite")).Exec("INSERT INTO journal VALUES ('Lancet', 'Lancet')");
   for (const char* Blank : {"dbeAuthor", "dbeDate"}) {
     SCOPED_TRACE(Blank);
     edit([&] {
@@ -258,12 +271,9 @@ TEST_F(RefEditorTest, CloseWithABlankAuthorOrDateParsesTheTitle) {
 
 TEST_F(RefEditorTest, AnAbstractWithoutTypeOrFileIsStoredAsAnAbstract) {
   launch();
-  TRawConnection(path("bibliona.sqlite"))
-      .Exec(QStringLiteral("UPDATE bibliona SET file_type = '', file_doc = '', summary = 'Background' WHERE number = %1")
-                .arg(field("number"))
-                .toUtf8()
-                .constData());
-  list()->Refresh();
+  setStored("file_type", String());
+  setStored("file_doc", String());
+  setStored("summary", QStringLiteral("Background"));
   edit([] {});
   EXPECT_EQ(stored("file_type"), QStringLiteral("sum"));
 }
@@ -324,7 +334,9 @@ TEST_F(RefEditorTest, EveryWayOutEndsTheLevelAndAFailedStoreKeepsTheWindow) {
 TEST_F(RefEditorTest, ALettersYearIsRefusedAndTheRowKeptUntilCorrected) {
   launch();
   const String Year = field("data_make");
-  for (const char* Bad : {"abc", "99999999999"}) {
+  // The platform's integer fields hold 64 bits, as the engine's do: past
+  // them a number is refused like letters.
+  for (const char* Bad : {"abc", "99999999999999999999"}) {
     SCOPED_TRACE(Bad);
     Shown.clear();
     test::ModalScript Script;
@@ -378,6 +390,7 @@ TEST_F(RefEditorTest, InsertingCommandsReplaceTheSelectionOrInsertAtTheCaret) {
       selectTitle(1, 2);
       press(fmShow->*Case.Button);
       EXPECT_EQ(fmShow->dbmSource->Text(), QStringLiteral("a%1def").arg(QString::fromUtf8(Case.Inserted)));
+      fmShow->dbmSource->SelectAll();
       fmShow->dbmSource->SetSelText(QStringLiteral("abc"));
       selectTitle(3, 0);
       press(fmShow->*Case.Button);
@@ -420,8 +433,8 @@ TEST_F(RefEditorTest, CaseCommandsWorkOnTheSelectionOrTheWholeTitle) {
 }
 
 TEST_F(RefEditorTest, AuthorYearMagazineFillsTheFieldsFromThePastedCitation) {
+  ASSERT_EQ(TRawConnection(path("bibliona.sqlite")).Exec("INSERT INTO journal VALUES ('Lancet', 'Lancet')"), SQLITE_OK);
   launch();
-  TRawConnection(path("bibliona.sqlite")).Exec("INSERT INTO journal VALUES ('Lancet', 'Lancet')");
   edit([&] {
     Clipboard()->SetAsText(QString::fromUtf8(Citation));
     fmShow->dbmSource->SelectAll();
@@ -462,9 +475,7 @@ TEST_F(RefEditorTest, CurrentEntryDateEditsABrowsedRow) {
 // nothing.
 TEST_F(RefEditorTest, AbstractCommandsOnAnEmptyAbstractChangeNothing) {
   launch();
-  TRawConnection(path("bibliona.sqlite"))
-      .Exec(QStringLiteral("UPDATE bibliona SET summary = '' WHERE number = %1").arg(field("number")).toUtf8().constData());
-  list()->Refresh();
+  setStored("summary", String());
   const String Before = stored("source, summary, author, file_type");
   edit([&] {
     for (TToolButton* Button : {fmShow->tbtnCopyAll, fmShow->tbtnCopy, fmShow->tbtnCut, fmShow->tbtnUndoRef,
@@ -594,9 +605,7 @@ TEST_F(RefEditorTest, DoiAndWebLookUpsOpenEncodedAddresses) {
 TEST_F(RefEditorTest, ImportFillsTheRowAndDeletesTheFileOnlyWhenStored) {
   launch();
   const String Nbib = copyOf("medline_single_name_author.nbib");
-  TRawConnection(path("bibliona.sqlite"))
-      .Exec(QStringLiteral("UPDATE bibliona SET summary = '' WHERE number = %1").arg(field("number")).toUtf8().constData());
-  list()->Refresh();
+  setStored("summary", String());
   // Cancel in the editor keeps the file and the row.
   const String Source = field("source");
   edit([&] {

@@ -141,6 +141,7 @@ class TfmMain : public TForm {
   String FileOut;             // the file of the last text report
   bool SetMark = false;       // a position is marked
   Integer cur_sbgr4_nmb = 0;  // level-5 key of the marked position
+  String BuffStr;             // the reference editor's "Text in storage"
 
   // ---- the window (mainwindow.cpp)
   // Caption, date format, CurrDate, settings, SaveDate, cnt, the connection

@@ -242,6 +242,13 @@ class TfmMain : public TForm {
   void StatisticsClick(TObject* Sender);
   void OutputToWordClick(TObject* Sender);
   void OutputToTextClick(TObject* Sender);
+  // "Standard" and "Reference search": the search window, shown modally.
+  void SearchClick(TObject* Sender);
+  // "Reference sampling" and "Sample": ShowBuffer(this).
+  void SamplingClick(TObject* Sender);
+  // The selection buffer window with Owner, shown modally and freed; its
+  // reports are this window's.
+  void ShowBuffer(TComponent* Owner);
 
  private:
   // creation (mainwindow.cpp)

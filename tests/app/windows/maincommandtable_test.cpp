@@ -44,11 +44,11 @@ constexpr TItemRow MenuRows[] = {
     {"Edit", "Delete", "", '+'},
     {"Edit", "Copy", "", '+'},
     {"Edit", "Cancel", "Alt+BkSp", '+'},
-    {"Search", "Standard", "F6", '-'},
+    {"Search", "Standard", "F6", '+'},
     {"Search", "SQL query", "", '-'},
     {"Search", "PubMed", "", '+'},
     {"Search", "Internet address", "", '-'},
-    {"Sample", "Reference sampling", "", '-'},
+    {"Sample", "Reference sampling", "", '+'},
     {"Sample", "Output to Word file", "", '+'},
     {"Sample", "Output to text file", "", '+'},
     {"Sample", "Open file", "Ctrl+R", '+'},
@@ -75,8 +75,8 @@ constexpr TButtonRow ButtonRows[] = {
     {"Add reference", '+'},
     {"Remove reference", '+'},
     {"Reference copy", '+'},
-    {"Reference search", '-'},
-    {"Sample", '-'},
+    {"Reference search", '+'},
+    {"Sample", '+'},
     {"Program settings", '-'},
     {"Сopy reference to clipboard", '+'},
     {"Find selected text on PubMed", '+'},
@@ -155,8 +155,8 @@ TEST_F(MainCommandTableTest, CommandsOfLaterWindowsDoNothing) {
   fmMain->dbgrCatalog1->SetFocus();
   const String Before = levels();
   const String Reference = value(list(), "number");
-  for (Word Key : {gdi::VK_F2, gdi::VK_F3, gdi::VK_F6}) test::Key(Key);
-  for (TToolButton* Button : {fmMain->tbtnEditCatalog, fmMain->tbtnViewDoc, fmMain->tbtnSearch, fmMain->tbtnSample,
+  for (Word Key : {gdi::VK_F2, gdi::VK_F3}) test::Key(Key);
+  for (TToolButton* Button : {fmMain->tbtnEditCatalog, fmMain->tbtnViewDoc,
                               fmMain->tbtnSettings, fmMain->tbtnBookmarks})
     test::Click(Button, Point(12, 12));
   EXPECT_EQ(value(list(), "number"), Reference);

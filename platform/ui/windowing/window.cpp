@@ -125,6 +125,8 @@ bool startSystemDrag(const TContainerWindow& Window, LRESULT Hit) {
 
 void beginFrameDrag(const TContainerWindow& Window, LRESULT Hit, TPoint Screen) {
   if (Hit != HTCAPTION && (Hit < HTSIZEFIRST || Hit > HTSIZELAST)) return;
+  // The button came up before the press was handled: nothing to drag.
+  if (GetKeyState(VK_LBUTTON) >= 0) return;
   if (startSystemDrag(Window, Hit)) return;
   frameDrag() = {Window.Handle(), Hit, Screen, Window.Bounds()};
   SetCapture(Window.Handle());
@@ -237,6 +239,22 @@ void defaultSysCommand(TContainerWindow& Window, WPARAM Command, LPARAM LParam) 
     }
     default: return;
   }
+}
+
+// Whether the cursor is over the part Hit of Window.
+bool cursorHits(HWND Window, LRESULT Hit) {
+  POINT Cursor;
+  GetCursorPos(Cursor);
+  return SendMessage(Window, WM_NCHITTEST, 0, PointToLParam(Cursor)) == Hit;
+}
+
+// The button Hit of Window came up: its command when over the button.
+void endCaptionPress(HWND Window, LRESULT Hit) {
+  TContainerWindow* W = FindContainer(Window);
+  if (!W || !cursorHits(Window, Hit)) return;
+  POINT Cursor;
+  GetCursorPos(Cursor);
+  SendMessage(Window, WM_SYSCOMMAND, ui_detail::CaptionCommand(Hit, maximized(*W)), PointToLParam(Cursor));
 }
 
 // A left press (Double: the second of a double click) on Window's frame.
@@ -626,9 +644,10 @@ void TContainerWindow::FollowWindowSystem(const QRect& Geometry) {
 
 void TContainerWindow::placeWidget() {
   if (FTopLevel) {
-    // A frame that does not size tells the window system so: a tiling
-    // window manager would stretch it otherwise.
-    if (!(FStyle & WS_THICKFRAME)) FWidget->setFixedSize(FBounds.Width(), FBounds.Height());
+    // A captioned frame that does not size tells the window system so: a
+    // tiling window manager would stretch it otherwise.
+    if ((FStyle & WS_CAPTION) == WS_CAPTION && !(FStyle & WS_THICKFRAME))
+      FWidget->setFixedSize(FBounds.Width(), FBounds.Height());
     FWidget->setGeometry(ToQRect(FBounds));
     return;
   }
@@ -784,6 +803,12 @@ LRESULT PressedCaptionButton(HWND Window) {
 }
 
 void BeginCaptionPress(HWND Window, LRESULT Hit) {
+  // A quick click may have come up before its press was handled: it is a
+  // whole click then, with nothing to track.
+  if (GetKeyState(VK_LBUTTON) >= 0) {
+    endCaptionPress(Window, Hit);
+    return;
+  }
   captionPress() = {Window, Hit, true};
   SetCapture(Window);
   redrawFrame(Window);
@@ -791,24 +816,19 @@ void BeginCaptionPress(HWND Window, LRESULT Hit) {
 
 bool CaptionPressMessage(HWND Window, TMessage& Message) {
   TCaptionPress& P = captionPress();
-  POINT Cursor;
-  GetCursorPos(Cursor);
-  const auto overButton = [&] { return SendMessage(Window, WM_NCHITTEST, 0, PointToLParam(Cursor)) == P.Hit; };
   switch (Message.Msg) {
     case WM_MOUSEMOVE:
-      if (const bool Over = overButton(); Over != P.Over) {
+      if (const bool Over = cursorHits(Window, P.Hit); Over != P.Over) {
         P.Over = Over;
         redrawFrame(Window);
       }
       return true;
     case WM_LBUTTONUP: {
-      const bool Over = overButton();
       const LRESULT Hit = P.Hit;
       P = {};
       ReleaseCapture();
       redrawFrame(Window);
-      TContainerWindow* W = FindContainer(Window);
-      if (Over && W) SendMessage(Window, WM_SYSCOMMAND, CaptionCommand(Hit, maximized(*W)), PointToLParam(Cursor));
+      endCaptionPress(Window, Hit);
       return true;
     }
     case WM_CANCELMODE:

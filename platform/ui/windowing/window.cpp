@@ -230,6 +230,8 @@ void defaultSysCommand(TContainerWindow& Window, WPARAM Command, LPARAM LParam) 
       return;
     }
     case SC_KEYMENU: {
+      // The keyboard reached for the menus: their access keys show.
+      ui_detail::ShowKeyboardCues(H);
       const WCHAR Key = WCHAR(LParam);
       if (Key == u' ')
         showSystemMenu(Window);

@@ -210,7 +210,14 @@ TEST_F(CaptionX11Test, TheKeyboardReachesTheControlsAndTheMenus) {
   const auto shows = [](const char* Text) { return [Text] { return openMenu() == QLatin1String(Text); }; };
   {
     TScript Script({
-        {shows("&Open"), [&] { Seen.append("File"); SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), QStringLiteral("caption-x11-menu.png")); Input.Key(SymRight); }},
+        {shows("&Open"),
+         [&] {
+           Seen.append("File");
+           settle();
+           SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(90, 90, 500, 340),
+                         QStringLiteral("caption-x11-menu.png"));
+           Input.Key(SymRight);
+         }},
         {shows("&Copy"), [&] { Seen.append("Edit"); Input.Key(SymLeft); }},
         {shows("&Open"), [&] { Seen.append("File"); Input.Key(SymEscape); }},
     });

@@ -120,6 +120,8 @@ void TDBGridEhExportAsRTF::ExportToStream(TStream* AStream, bool IsExportAll) {
   ColorIndex(clWhite);
   ColorIndex(clBtnFace);
   TDBGridEhExport::ExportToStream(FCacheStream.get(), IsExportAll);
+  // A current cell of an empty dataset writes no document at all.
+  if (FCacheStream->Size() == 0) return;
   FStream = AStream;
   PutLine("{\\rtf0\\ansi");
   PutStr("{\\colortbl");
@@ -127,7 +129,7 @@ void TDBGridEhExportAsRTF::ExportToStream(TStream* AStream, bool IsExportAll) {
     PutStr(QStringLiteral("\\red%1\\green%2\\blue%3;").arg(RGB & 0xFF).arg((RGB >> 8) & 0xFF).arg((RGB >> 16) & 0xFF));
   PutLine("}");
   PutStr("{\\fonttbl");
-  for (size_t I = 0; I < FontTblList.size(); ++I) PutStr(QStringLiteral("\\f%1\\fnil %2;").arg(I).arg(FontTblList[I]));
+  for (size_t I = 0; I < FontTblList.size(); ++I) PutStr(QStringLiteral("\\f%1\\fnil %2;").arg(qsizetype(I)).arg(FontTblList[I]));
   PutLine("}");
   if (FCacheStream->Size() > 0) AStream->WriteBuffer(FCacheStream->Memory(), FCacheStream->Size());
 }

@@ -17,6 +17,7 @@
 #include "tests/support/testing.h"
 
 #include <initializer_list>
+#include <string>
 
 class ExportFixture : public DBGridFixture {
 protected:
@@ -52,7 +53,7 @@ protected:
   // Table t(A INTEGER, B VARCHAR(20)) holding the given rows, shown as A, B.
   void twoColumns(const char* Rows) {
     Raw.Exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, A INTEGER, B VARCHAR(20))");
-    Raw.Exec(String("INSERT INTO t (A, B) VALUES ") + Rows);
+    Raw.Exec((std::string("INSERT INTO t (A, B) VALUES ") + Rows).c_str());
     open("SELECT * FROM t ORDER BY ID", {"A", "B"});
   }
 

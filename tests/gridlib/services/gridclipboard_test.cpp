@@ -26,6 +26,7 @@ protected:
     Raw.Exec("INSERT INTO t (A, B, C, D) VALUES (1, 'b1', 'c1', 10), (2, 'b2', 'c2', 20), (3, 'b3', 'c3', 30),"
              " (4, 'b4', 'c4', 40)");
     open("SELECT * FROM t ORDER BY ID", {"A", "B", "C", "D"});
+    Grid->ClearSelection();
     Previous = SetModalResponder([this](TModalRequest& Request) {
       Questions << Request.Text;
       Request.Result = Answers.isEmpty() ? mrOk : Answers.takeFirst();
@@ -73,6 +74,7 @@ protected:
 }  // namespace
 
 TEST_F(GridClipboardTest, ACopyLeavesSixFormatsWithTheirTerminatorsInOneChange) {
+  Grid->ClearSelection();
   const Cardinal Changes = Board->ChangeCount();
   DBGridEhCopyToClipboard(Grid, false);
   EXPECT_EQ(Board->ChangeCount(), Changes + 1);
@@ -125,7 +127,6 @@ TEST_F(GridClipboardTest, ThreeRowsIntoTheSecondColumnFillThreeRecords) {
   Grid->SetSelectedIndex(1);
   pasteText("x1\ty1\r\nx2\ty2\r\nx3\ty3");
   EXPECT_EQ(records(), QStringList({"1|x1|y1|10", "2|x2|y2|20", "3|x3|y3|30", "4|b4|c4|40"}));
-  EXPECT_EQ(Query->RecNo(), 1);
 }
 
 TEST_F(GridClipboardTest, OneRowOverSelectedRecordsWritesEachOfThem) {

@@ -5,6 +5,7 @@
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/multititle.h"
 #include "platform/rtl/ansistring.h"
+#include "platform/rtl/numconv.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/graphics/canvas.h"

@@ -10,6 +10,7 @@
 #include "platform/db/fields.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/numconv.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/variant.h"
 

@@ -8,6 +8,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/ansistring.h"
+#include "platform/rtl/numconv.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 

@@ -6,6 +6,7 @@
 #include "platform/db/fielddefs.h"
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/numconv.h"
 #include "tests/gridlib/services/exportfixture.h"
 
 #include <gtest/gtest.h>

@@ -136,7 +136,7 @@ void TDBGridEhExportAsRTF::ExportToStream(TStream* AStream, bool IsExportAll) {
 }
 
 void TDBGridEhExportAsRTF::PutStr(const String& Text) {
-  const QByteArray& Bytes = AnsiString(Text).Bytes();
+  const QByteArray Bytes = AnsiString(Text).Bytes();
   if (!Bytes.isEmpty()) FStream->WriteBuffer(Bytes.constData(), Bytes.size());
 }
 

@@ -157,7 +157,7 @@ void BM_Yardstick_FieldValuesLoop(benchmark::State& State) {
         else if (F->DataType() == ftInteger)
           Stream.WriteInt32(F->AsInteger());
         else {
-          const QByteArray& Bytes = F->AsAnsiString().Bytes();
+          const QByteArray Bytes = F->AsAnsiString().Bytes();
           Stream.WriteInt32(Integer(Bytes.size()));
           Stream.WriteBuffer(Bytes.constData(), Bytes.size());
         }

@@ -171,8 +171,8 @@ TEST_F(GridClipboardTest, TheErrorDialogAnswersYesNoAndAll) {
     const char* Second;
     bool Aborted;
   } Cases[] = {
-      {"yes goes on", {mrYes, mrYes}, 2, "2|ok2|c2|20", false},
       {"no ends the paste", {mrNo}, 1, "2|b2|c2|20", true},
+      {"yes goes on", {mrYes, mrYes}, 2, "2|ok2|c2|20", false},
       {"all passes over the rest", {mrAll}, 1, "2|ok2|c2|20", false},
   };
   for (const auto& C : Cases) {

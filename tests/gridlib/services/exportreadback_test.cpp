@@ -14,45 +14,10 @@
 
 namespace {
 
-using TCells = QList<QStringList>;
-
-// Rows of comma-separated fields, quoted with doubled quotes inside.
-TCells parseCsv(const QString& Text) {
-  TCells Rows;
-  QStringList Row;
-  QString Field;
-  bool Quoted = false;
-  for (qsizetype I = 0; I < Text.size(); ++I) {
-    const QChar C = Text[I];
-    if (Quoted) {
-      if (C == u'"' && I + 1 < Text.size() && Text[I + 1] == u'"') {
-        Field += u'"';
-        ++I;
-      } else if (C == u'"') {
-        Quoted = false;
-      } else {
-        Field += C;
-      }
-    } else if (C == u'"') {
-      Quoted = true;
-    } else if (C == u',') {
-      Row += std::exchange(Field, QString());
-    } else if (C == u'\n' || C == u'\r') {
-      if (C == u'\r' && I + 1 < Text.size() && Text[I + 1] == u'\n') ++I;
-      Row += std::exchange(Field, QString());
-      Rows.push_back(std::exchange(Row, QStringList()));
-    } else {
-      Field += C;
-    }
-  }
-  if (!Field.isEmpty() || !Row.isEmpty()) Rows.push_back(Row << Field);
-  return Rows;
-}
-
 class ExportReadBackTest : public ExportFixture {
 protected:
   // The file converted to UTF-8 CSV through InFilter (none: detected).
-  TCells convert(const String& Converter, const String& Name, const QByteArray& Bytes, const String& InFilter) {
+  TCsvRows convert(const String& Converter, const String& Name, const QByteArray& Bytes, const String& InFilter) {
     const String Path = Folder.filePath(Name);
     WriteFileBytes(Path, Bytes);
     QStringList Args = {QStringLiteral("-env:UserInstallation=file://") + Folder.path() + QStringLiteral("/profile"),
@@ -65,7 +30,7 @@ protected:
     EXPECT_TRUE(Process.waitForFinished(240000)) << "the converter did not finish";
     const String Csv = Folder.filePath(QStringLiteral("out/") + QFileInfo(Name).completeBaseName() + ".csv");
     EXPECT_TRUE(QFileInfo::exists(Csv)) << Name.toStdString() << ": " << Process.readAllStandardError().toStdString();
-    return parseCsv(QString::fromUtf8(FileBytes(Csv)));
+    return ParseCsv(QString::fromUtf8(FileBytes(Csv)));
   }
 
   QTemporaryDir Folder;
@@ -79,7 +44,7 @@ TEST_F(ExportReadBackTest, ASpreadsheetProgramReadsEveryFormatBack) {
   Raw.Exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, A INTEGER, B VARCHAR(20))");
   Raw.Exec("INSERT INTO t (A, B) VALUES (1, 'Иванов'), (2, 'say \"hi\"'), (3, 'plain')");
   open("SELECT * FROM t ORDER BY ID", {"A", "B"});
-  const TCells Expected = {{"A", "B"}, {"1", "Иванов"}, {"2", "say \"hi\""}, {"3", "plain"}};
+  const TCsvRows Expected = {{"A", "B"}, {"1", "Иванов"}, {"2", "say \"hi\""}, {"3", "plain"}};
   const struct {
     const char* Name;
     QByteArray Bytes;

@@ -449,20 +449,19 @@ public:
     const auto Source = [&] { return A.Native ? nativeSource(Widget, Event) : nullptr; };
     switch (Event->type()) {
       case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:  // the second press: Qt hands widgets no press of its own for it
       case QEvent::MouseButtonRelease:
       case QEvent::MouseMove: {
         auto* M = static_cast<QMouseEvent*>(Event);
         TMouseButton Button = mbLeft;
-        const TMouseAction Action = Event->type() == QEvent::MouseMove            ? TMouseAction::Move
-                                    : Event->type() == QEvent::MouseButtonPress ? TMouseAction::Down
-                                                                                 : TMouseAction::Up;
+        const TMouseAction Action = Event->type() == QEvent::MouseMove      ? TMouseAction::Move
+                                    : Event->type() == QEvent::MouseButtonRelease ? TMouseAction::Up
+                                                                                  : TMouseAction::Down;
         if (Action != TMouseAction::Move && !buttonOf(M->button(), Button)) return true;
         routeMouse(A.Window, Action, screenOf(A.Window, Widget, M->position()), Button, shiftOf(M->modifiers()),
                    Source());
         return true;
       }
-      case QEvent::MouseButtonDblClick:
-        return true;  // double clicks are ours: the second press already came
       case QEvent::Wheel: {
         auto* W = static_cast<QWheelEvent*>(Event);
         if (W->angleDelta().y() != 0)

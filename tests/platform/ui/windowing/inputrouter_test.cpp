@@ -523,9 +523,6 @@ TEST_F(QtEventsTest, MouseEventsArePlacedThroughTheWindowModel) {
   QMouseEvent Press(QEvent::MouseButtonPress, QPointF(12, 7), QPointF(999, 999), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QApplication::sendEvent(&View, &Press);
-  QMouseEvent Double(QEvent::MouseButtonDblClick, QPointF(12, 7), QPointF(999, 999), Qt::LeftButton,
-                     Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&View, &Double);  // Qt's own double click is not ours
   QWheelEvent Wheel(QPointF(12, 7), QPointF(999, 999), QPoint(), QPoint(0, 120), Qt::LeftButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(&View, &Wheel);
@@ -534,6 +531,24 @@ TEST_F(QtEventsTest, MouseEventsArePlacedThroughTheWindowModel) {
   const TWMMouseWheel& W = Window.Last(WM_MOUSEWHEEL)->As<TWMMouseWheel>();
   EXPECT_EQ(W.WheelDelta, 120);
   EXPECT_EQ(W.XPos, 112);
+}
+
+TEST_F(QtEventsTest, QtsDoubleClickIsTheSecondPress) {
+  // A real double click reaches a widget as press, release, double click,
+  // release: the second press comes only as the double click.
+  Window.Style = CS_DBLCLKS;
+  const auto Send = [this](QEvent::Type Type) {
+    QMouseEvent Event(Type, QPointF(12, 7), QPointF(999, 999), Qt::LeftButton,
+                      Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&View, &Event);
+  };
+  for (QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease})
+    Send(Type);
+  std::vector<UINT> Buttons;
+  for (UINT Id : Window.Ids())
+    if (Id != WM_NCHITTEST && Id != WM_SETCURSOR) Buttons.push_back(Id);
+  EXPECT_EQ(Buttons, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
 }
 
 TEST_F(QtEventsTest, NativeWidgetGetsInputOnlyThroughDispatch) {

@@ -10,12 +10,14 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "gridlib/grid/inplaceedit.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fieldclasses.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/msgqueue.h"
 
@@ -42,6 +44,20 @@ void dropLastChar(String& Text) {
   Text.chop(Pair ? 2 : 1);
 }
 
+// Shift+Insert and Ctrl+V: while an incremental search runs, the clipboard
+// text is searched for instead of pasted.
+void pasteByKey(TCustomDBGridEh* Grid, Integer SearchTimeOut) {
+  if (Grid->InplaceSearching()) {
+    if (Clipboard()->HasFormat(CF_TEXT)) Grid->StartInplaceSearch(Clipboard()->AsText(), SearchTimeOut, ltdAllEh);
+  } else if (Grid->CheckPasteAction() && Grid->EditActions().Contains(geaPasteEh)) {
+    DBGridEhPasteFromClipboard(Grid, false);
+  }
+}
+
+void cutByKey(TCustomDBGridEh* Grid) {
+  if (Grid->CheckCutAction() && Grid->EditActions().Contains(geaCutEh)) DBGridEhCutToClipboard(Grid, false);
+}
+
 }  // namespace
 
 bool TCustomDBGridEh::shiftSelect(TShiftState Shift) const {
@@ -59,6 +75,7 @@ bool TCustomDBGridEh::GetSearchPanelInplaceMode() {
 
 // ---------------------------------------------------------------------------
 // KeyDown
+
 
 void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
   FAntiSelection = Shift.Contains(ssCtrl) || !FOptionsEh.Contains(dghClearSelection);
@@ -187,12 +204,12 @@ void TCustomDBGridEh::ctrlKeyDown(Word& Key, TShiftState Shift) {
           FBookmarks->UserSelectAll();
       }
       break;
-    // Copy, paste and cut are consumed here; the clipboard transfer itself
-    // belongs to the grid's import and export routines.
     case VK_INSERT:
     case 'C':
-    case 'V':
-    case 'X': break;
+      if (CheckCopyAction() && FEditActions.Contains(geaCopyEh)) DBGridEhCopyToClipboard(this, false);
+      break;
+    case 'V': pasteByKey(this, FInplaceSearchTimeOut); break;
+    case 'X': cutByKey(this); break;
     default: return;
   }
   Key = 0;
@@ -202,7 +219,10 @@ void TCustomDBGridEh::ctrlKeyDown(Word& Key, TShiftState Shift) {
 // the confirmation.  Other kinds of selection go to the clipboard routines.
 void TCustomDBGridEh::deleteByKey() {
   const TDBGridEhSelectionType Kind = FSelection->SelectionType();
-  if (Kind != gstNon && Kind != gstRecordBookmarks) return;
+  if (Kind != gstNon && Kind != gstRecordBookmarks) {
+    if (CheckDeleteAction()) DBGridEhDeleteSelection(this, false);
+    return;
+  }
   TDataSet* DataSet = DataLink()->DataSet();
   if (ReadOnly() || DataSet->IsEmpty() || !DataSet->CanModify() || !AllowedOperations().Contains(alopDeleteEh))
     return;
@@ -274,7 +294,10 @@ void TCustomDBGridEh::plainKeyDown(Word& Key, TShiftState Shift) {
     case VK_UP: PriorRow(true, Shift); break;
     case VK_DOWN: NextRow(true, Shift); break;
     case VK_INSERT:
-      if (Shift.Contains(ssShift)) break;  // paste: the clipboard routines
+      if (Shift.Contains(ssShift)) {
+        pasteByKey(this, FInplaceSearchTimeOut);
+        break;
+      }
       if (canModifyData() && FOptions.Contains(dgEditing)) {
         CheckClearSelection();
         if (AllowedOperations().Contains(alopInsertEh))
@@ -283,9 +306,10 @@ void TCustomDBGridEh::plainKeyDown(Word& Key, TShiftState Shift) {
           DataAppend();
       }
       break;
-    // Shift+Delete cuts through the clipboard routines; plain Delete is
-    // consumed with no action.
-    case VK_DELETE: break;
+    // plain Delete is consumed with no action
+    case VK_DELETE:
+      if (Shift.Contains(ssShift)) cutByKey(this);
+      break;
     case VK_F2: SetEditorMode(true); break;
     default: return;
   }

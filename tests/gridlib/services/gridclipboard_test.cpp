@@ -10,6 +10,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/windowing/forms.h"
+#include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/services/exportfixture.h"
 
 #include <gtest/gtest.h>
@@ -291,4 +292,45 @@ TEST_F(GridClipboardTest, DeletionRemovesRecordsOrClearsCells) {
   EXPECT_EQ(Query->RecordCount(), 0);
   EXPECT_TRUE(Clipboard()->AsText().startsWith("A\tB\tC\tD\r\n1\tb1\t\t10"));
   EXPECT_FALSE(Query->ControlsDisabled());
+}
+
+TEST_F(GridClipboardTest, TheGridsClipboardKeysReachTheRoutines) {
+  focusGrid(true);
+  Grid->SetEditActions({geaCutEh, geaCopyEh, geaPasteEh, geaDeleteEh});
+  const auto posted = [this] {
+    if (Query->State() == dsEdit || Query->State() == dsInsert) Query->Post();
+    return records();
+  };
+  for (Word Copy : {Word('C'), Word(gdi::VK_INSERT)}) {
+    Clipboard()->SetAsText(QStringLiteral("x"));
+    test::Key(Copy, {ssCtrl});
+    EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("1")) << Copy;
+  }
+  Clipboard()->SetAsText(QStringLiteral("7"));
+  test::Key('V', {ssCtrl});
+  EXPECT_EQ(posted()[0], "7|b1|c1|10");
+  Clipboard()->SetAsText(QStringLiteral("8"));
+  test::Key(gdi::VK_INSERT, {ssShift});
+  EXPECT_EQ(posted()[0], "8|b1|c1|10");
+
+  selectRecords({4});
+  test::Key('X', {ssCtrl});
+  EXPECT_EQ(posted(), QStringList({"8|b1|c1|10", "2|b2|c2|20", "3|b3|c3|30"}));
+  EXPECT_TRUE(Clipboard()->AsText().contains(QStringLiteral("b4")));
+  selectRecords({3});
+  test::Key(gdi::VK_DELETE, {ssShift});
+  EXPECT_EQ(posted(), QStringList({"8|b1|c1|10", "2|b2|c2|20"}));
+  EXPECT_TRUE(Clipboard()->AsText().contains(QStringLiteral("b3")));
+  // Ctrl+Delete on a column selection clears its cells
+  Grid->Selection()->Columns()->Select(Grid->Columns()->Items(2), false);
+  test::Key(gdi::VK_DELETE, {ssCtrl});
+  EXPECT_EQ(posted(), QStringList({"8|b1|-|10", "2|b2|-|20"}));
+
+  // without the edit actions the keys do nothing
+  Grid->ClearSelection();
+  Grid->SetEditActions({});
+  Clipboard()->SetAsText(QStringLiteral("9"));
+  for (Word Key : {Word('C'), Word('V'), Word('X')}) test::Key(Key, {ssCtrl});
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("9"));
+  EXPECT_EQ(posted(), QStringList({"8|b1|-|10", "2|b2|-|20"}));
 }

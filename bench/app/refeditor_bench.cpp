@@ -35,7 +35,6 @@ using namespace refcatalog;
 // clipboard in memory, so the close's copy stays in the process.
 struct TEditorStarted {
   TEditorStarted() {
-    InitializeClipboard();
     Clipboard()->SetBackend(std::make_unique<TMemoryClipboardBackend>());
     startMainWindow();
     Application->CreateForm(fmShow);
@@ -44,7 +43,6 @@ struct TEditorStarted {
     fmShow->Free();
     fmShow = nullptr;
     freeMainWindow();
-    FinalizeClipboard();
   }
   const TProgramFolder Program;
 };

@@ -51,7 +51,6 @@ protected:
   void SetUp() override {
     X11Fixture::SetUp();
     ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
-    InitializeClipboard();
     FPreviousMessage = SetMessageHandler([this](TMessageKind, const String& Text) { Shown.push_back(Text); });
     writeSampleCatalog();
     writeSettings();
@@ -67,7 +66,6 @@ protected:
     dmCatalog = nullptr;
     ProgramScope.reset();
     SetMessageHandler(FPreviousMessage);
-    FinalizeClipboard();
     X11Fixture::TearDown();
   }
 

@@ -152,6 +152,8 @@ int main(int argc, char** argv) {
                               "3Added > '2020-01-01' AND YEAR(Added) = 2021 AND NOT Read"});
   texts("memtable_expression", {"0[ID] > 1 AND [Title] LIKE '%fail%'", "1SUM(Price)",
                                 "1COUNT(*) + MAX(Year) - AVG(ID)", "0TRIM(Title) <> '' OR Read = True"});
+  // the text a paste splits; a VCLDBIF block needs a grid's columns to write
+  texts("vcldbif", {"1\tb1\tc1\r\n2\tb2\tc2\r\n", "\"a\tb\"\tc\r\n\"unclosed\tx", "\t\t\t\r\n\r\n"});
   texts("orderby", {"Year DESC, Title", "ID", "Title ASC, Added DESC, Price", "[Read] DESC"});
   texts("html_text", {"<b>Bold</B> text &lt;tag&gt; &amp;", "<FONT color=red size=+2>x</FONT><I>y</I>",
                       "line<br>next<p>para<u>under</u><s>strike</s>", "<img src=\"a.png\" width=10 height=5>"});

@@ -161,7 +161,7 @@ void TAxisBarEh::editButtonsBoxAction(TObject* Sender, bool IsMouseDown, bool& H
   auto* Control = dynamic_cast<TEditButtonControlEh*>(Sender);
   TRect ScreenRect;
   if (Control) {
-    const TPoint P = Control->ClientToScreen(TPoint(0, 0));
+    const TPoint P = Control->ClientToScreen(TPoint{0, 0});
     ScreenRect = TRect(P.X, P.Y, P.X + Control->Width(), P.Y + Control->Height());
   }
   FGrid->EditButtonDefaultAction(this, nullptr, nullptr, Button, Control, ScreenRect, IsMouseDown, Handled);
@@ -196,7 +196,7 @@ void TAxisBarEh::EditButtonsBoxDown(TObject* Sender, bool TopButton, bool& AutoR
   if (!Handled && Button->DropdownMenu() && Control) {
     TPopupMenu* Menu = Button->DropdownMenu();
     const bool Right = Menu->Alignment() == paRight;
-    const TPoint P = Control->ClientToScreen(TPoint(Right ? Control->Width() : 0, Control->Height()));
+    const TPoint P = Control->ClientToScreen(TPoint{Right ? Control->Width() : 0, Control->Height()});
     Menu->Popup(P.X, P.Y);
     // The menu ate the release: the button must not stay down.
     RemovePendingClickEh(Control);

@@ -63,7 +63,7 @@ void TDBAxisGridEhCenter::EditButtonDefaultActionForImage(TCustomDBAxisGridEh* G
     if (TPopupMenu* Menu = AxisBar->GetPopupMenu()) {
       const bool Right = Menu->Alignment() == paRight;
       TPoint P = EditButtonControl->ClientToScreen(
-          TPoint(Right ? EditButtonControl->Width() : 0, EditButtonControl->Height()));
+          TPoint{Right ? EditButtonControl->Width() : 0, EditButtonControl->Height()});
       Menu->Popup(P.X, P.Y);
       // The press that opened the menu must not click the button as well.
       RemovePendingClickEh(EditButtonControl);

@@ -660,7 +660,7 @@ void TCustomDBAxisGridEh::DoExit() {
 }
 
 void TCustomDBAxisGridEh::MouseMove(TShiftState Shift, int X, int Y) {
-  FMoveMousePos = TPoint(X, Y);
+  FMoveMousePos = TPoint{X, Y};
   TCustomGridEh::MouseMove(Shift, X, Y);
 }
 
@@ -879,7 +879,7 @@ void TCustomDBAxisGridEh::Notification(TComponent* AComponent, TOperation Operat
 // TDBAxisGridDataHintParamsEh
 
 void TDBAxisGridDataHintParamsEh::Clear() {
-  HintPos = TPoint(-1, -1);
+  HintPos = TPoint{-1, -1};
   HintMaxWidth = -1;
   HintColor = clNone;
   HintFont = nullptr;

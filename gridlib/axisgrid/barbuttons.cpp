@@ -384,7 +384,7 @@ void TCellButtonEh::MouseDown(Integer Col, Integer Row, TInCellPlaceBoxEh* Place
   if (OnDown()) OnDown()(this, true, AutoRepeat, Handled);
   if (!Handled && OnMouseDown) {
     fillMouseParams(Col, Row, CellRect, AutoRepeat, PlaceBox);
-    OnMouseDown(Grid, FAxisBar, this, MouseButton, Shift, TPoint(X, Y), FCellButtonMouseParams, Handled);
+    OnMouseDown(Grid, FAxisBar, this, MouseButton, Shift, TPoint{X, Y}, FCellButtonMouseParams, Handled);
   }
   const gdi::LPARAM Notice = gdi::LPARAM(PlaceBox);
   if (!Handled && !Grid->IsPostedUserMessagePending(Notice) &&
@@ -431,7 +431,7 @@ void TCellButtonEh::MouseUp(Integer Col, Integer Row, TInCellPlaceBoxEh* PlaceBo
     if (X >= 0 && Y >= 0 && X < Box.Width() && Y < Box.Height()) Click(this, Handled);
     if (!Handled && OnMouseClick) {
       fillMouseParams(Col, Row, Grid->CellRectAbs(Col, Row, false), false, PlaceBox);
-      OnMouseClick(Grid, FAxisBar, this, MouseButton, Shift, TPoint(X, Y), FCellButtonMouseParams, Handled);
+      OnMouseClick(Grid, FAxisBar, this, MouseButton, Shift, TPoint{X, Y}, FCellButtonMouseParams, Handled);
     }
   }
   if (!Handled && DefaultAction() && !Grid->IsPostedUserMessagePending(gdi::LPARAM(PlaceBox))) {

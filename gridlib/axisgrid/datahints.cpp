@@ -63,7 +63,7 @@ void TCustomDBAxisGridEh::DefaultFillDataHintShowInfo(TPoint CursorPos, TGridCoo
                                                       TDBAxisGridDataHintParamsEh* Params) {
   String Text = hintTextOf(AxisBar, AxisBar->ToolTips());
   const TRect CellR = CellEditRectAbs(Cell.X, Cell.Y);
-  const TPoint InCell(CursorPos.X - CellR.Left, CursorPos.Y - CellR.Top);
+  const TPoint InCell{CursorPos.X - CellR.Left, CursorPos.Y - CellR.Top};
   TInCellPlaceBoxEh* Box = GetInCellControlAtPos(Cell.X, Cell.Y, InCell.X, InCell.Y);
 
   if (auto* Host = dynamic_cast<TLaHost*>(GetCellLaHost(Cell.X, Cell.Y, AxisBar))) {
@@ -144,11 +144,11 @@ void TCustomDBAxisGridEh::DefaultFillDataHintShowInfo(TPoint CursorPos, TGridCoo
   Params->HintStr = Text;
   Params->CursorRect = T;
   switch (Align) {
-    case taRightJustify: Params->HintPos = TPoint(TextRight - TW - 6, T.Top - FrameTop); break;
+    case taRightJustify: Params->HintPos = TPoint{TextRight - TW - 6, T.Top - FrameTop}; break;
     case taCenter:
-      Params->HintPos = TPoint(TextRight + TW / 2 - TW - (TextRight - T.Left - 4) / 2 - 5, T.Top - FrameTop);
+      Params->HintPos = TPoint{TextRight + TW / 2 - TW - (TextRight - T.Left - 4) / 2 - 5, T.Top - FrameTop};
       break;
-    default: Params->HintPos = TPoint(T.Left - 1, T.Top - FrameTop);
+    default: Params->HintPos = TPoint{T.Left - 1, T.Top - FrameTop};
   }
   ++Params->HintPos.X;
   if (AxisBar->UseRightToLeftAlignment()) Params->HintPos.X = ClientWidth() - Params->HintPos.X;
@@ -159,7 +159,7 @@ void TCustomDBAxisGridEh::DefaultFillDataHintShowInfo(TPoint CursorPos, TGridCoo
 // text bounds and hot tracking
 
 void TCustomDBAxisGridEh::UpdateCellTextBoundsForCell(Integer ACol, Integer ARow, TAxisBarEh* AxisBar) {
-  GetColumnCellTextBounds(TPoint(ColWidths(ACol), RowHeights(ARow)), AxisBar);
+  GetColumnCellTextBounds(TPoint{ColWidths(ACol), RowHeights(ARow)}, AxisBar);
 }
 
 void TCustomDBAxisGridEh::GetColumnCellTextBounds(TPoint CellSize, TAxisBarEh* AxisBar) {

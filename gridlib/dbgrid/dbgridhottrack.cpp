@@ -37,7 +37,7 @@ void TCustomDBGridEh::UpdateHotTrackAtPos(TPoint Pos) {
   const TGridCoord Cell = MouseCoord(Pos.X, Pos.Y);
   // the title row is row 0: its cells measure from their own corner too
   const TRect CellBox = Cell.X >= 0 && Cell.Y >= 0 ? CellRect(Cell.X, Cell.Y, true) : TRect();
-  const TPoint InCell(Pos.X - CellBox.Left, Pos.Y - CellBox.Top);
+  const TPoint InCell{Pos.X - CellBox.Left, Pos.Y - CellBox.Top};
   TCustomDBAxisGridEh::UpdateHotTrackAtPos(Pos);
   const TGridCoord Hot = HotTrackCell();
   const bool Changed = !(Hot == Old);
@@ -84,7 +84,7 @@ Integer TCustomDBGridEh::IsTitleFilterButtonAt(Integer ACol, Integer ARow, TColu
   if (ARow < 0 || ARow >= RowCount()) return -1;
   const TCellAreaTypeEh Area = GetCellAreaType(ACol, ARow, AreaCol, AreaRow);
   if (Area.HorzType != hctDataEh) return -1;
-  const TPoint P(X, Y);
+  const TPoint P{X, Y};
   if (Area.VertType == vctSubTitleEh) {
     const TRect Box = CellRect(ACol, ARow, true);
     const Integer Height = std::min(FSTFilter->InplaceEditorButtonHeight(), Box.Height());
@@ -117,5 +117,5 @@ void TCustomDBGridEh::UpdateCellTextBoundsForCell(Integer ACol, Integer ARow, TA
   }
   auto* Column = static_cast<TColumnEh*>(AxisBar);
   const TColumnEhInRowPanelPlacement& Place = Column->RowPlacement();
-  GetColumnCellTextBounds(TPoint(Place.DataCellWidth, Place.Height), AxisBar);
+  GetColumnCellTextBounds(TPoint{Place.DataCellWidth, Place.Height}, AxisBar);
 }

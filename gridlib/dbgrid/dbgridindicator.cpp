@@ -89,7 +89,7 @@ void TCustomDBGridEh::DrawIndicatorTitleDropDownSign(Integer, Integer, const TRe
     To = cl3DDkShadow;
     if (IsCustomStyleActiveEh()) customStyleSignColors(From, To);
   }
-  const TPoint Origin((ARect.Left + ARect.Right - 7) / 2 + 1, (ARect.Top + ARect.Bottom - 7) / 2);
+  const TPoint Origin{(ARect.Left + ARect.Right - 7) / 2 + 1, (ARect.Top + ARect.Bottom - 7) / 2};
   DrawGradientSegmentsEh(Canvas(), Origin, Segments, Integer(Segments.size()) - 1, From, To);
 }
 
@@ -99,6 +99,6 @@ void TCustomDBGridEh::DrawSmallDownSign(const TRect& ARect, bool Highlighted) {
   const TColor Dark = GridLineParams()->GetDarkColor();
   const TColor From = Highlighted ? MixColorsPercentEh(clWhite, Dark, 7) : MixColorsPercentEh(Dark, clBlack, 30);
   const TColor To = Highlighted ? clWhite : Dark;
-  const TPoint Origin((ARect.Left + ARect.Right - 6) / 2 + 1, (ARect.Top + ARect.Bottom - 6) / 2);
+  const TPoint Origin{(ARect.Left + ARect.Right - 6) / 2 + 1, (ARect.Top + ARect.Bottom - 6) / 2};
   DrawGradientSegmentsEh(Canvas(), Origin, Arrow, Integer(std::size(Arrow)) - 1, From, To);
 }

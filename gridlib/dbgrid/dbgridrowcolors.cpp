@@ -102,7 +102,7 @@ void TCustomDBGridEh::DefaultIndicatorTitleMouseDown(TGridCoord Cell, TMouseButt
       UpdatePressedStateAtPos(CellRect.Left + X, CellRect.Top + Y);
       return;
     }
-    const TPoint At = ClientToScreen(TPoint(CellRect.Left, CellRect.Bottom));
+    const TPoint At = ClientToScreen(TPoint{CellRect.Left, CellRect.Bottom});
     {
       const TScopeExit FreeMenu([Menu] {
         if (!Menu->Owner()) Menu->Free();
@@ -112,7 +112,7 @@ void TCustomDBGridEh::DefaultIndicatorTitleMouseDown(TGridCoord Cell, TMouseButt
     // the press that closed the menu over this cell must not open it again
     MSG Queued{};
     if (HandleAllocated() && PeekMessage(Queued, Handle(), WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE) &&
-        CellRect.Contains(TPoint(GET_X_LPARAM(Queued.lParam), GET_Y_LPARAM(Queued.lParam))))
+        CellRect.Contains(TPoint{GET_X_LPARAM(Queued.lParam), GET_Y_LPARAM(Queued.lParam)}))
       PeekMessage(Queued, Handle(), WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE);
     return;
   }

@@ -231,8 +231,8 @@ void TCustomCalendarViewEh::MouseDown(TMouseButton Button, TShiftState Shift, in
 }
 
 void TCustomCalendarViewEh::MouseMove(TShiftState Shift, int X, int Y) {
-  if (TPoint(X, Y) != FMousePos) {
-    FMousePos = TPoint(X, Y);
+  if (TPoint{X, Y} != FMousePos) {
+    FMousePos = TPoint{X, Y};
     Calendar()->SetInputMethod(iimMouseEh);
   }
   TCustomGridEh::MouseMove(Shift, X, Y);

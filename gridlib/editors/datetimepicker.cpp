@@ -463,8 +463,8 @@ void TDateTimeCalendarPickerEh::MouseDown(TMouseButton Button, TShiftState Shift
 }
 
 void TDateTimeCalendarPickerEh::MouseMove(TShiftState Shift, int X, int Y) {
-  if (TPoint(X, Y) != FMousePos) {
-    FMousePos = TPoint(X, Y);
+  if (TPoint{X, Y} != FMousePos) {
+    FMousePos = TPoint{X, Y};
     SetInputMethod(iimMouseEh);
   }
   TCustomControlEh::MouseMove(Shift, X, Y);

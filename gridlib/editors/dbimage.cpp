@@ -335,7 +335,7 @@ void TCustomDBImageEh::TemporaryZoomTo(Integer ZoomPercent) {
 // operations
 
 void TCustomDBImageEh::ResetPos() {
-  FImagePos = TPoint(0, 0);
+  FImagePos = TPoint{0, 0};
   Invalidate();
 }
 
@@ -418,7 +418,7 @@ TRect TCustomDBImageEh::PictureDestRect(TPictureEh* Pic, TImagePlacementEh& Plac
 void TCustomDBImageEh::paintPicture(TCanvas* Canvas, TPictureEh* Pic) {
   TImagePlacementEh Placement;
   const TRect Dest = PictureDestRect(Pic, Placement);
-  Pic->PaintTo(Canvas, Dest, Placement, TPoint(0, 0), ClientRect());
+  Pic->PaintTo(Canvas, Dest, Placement, TPoint{0, 0}, ClientRect());
 }
 
 void TCustomDBImageEh::paintNoPictureText(TCanvas* Canvas) {
@@ -480,14 +480,14 @@ bool TCustomDBImageEh::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mo
 
 void TCustomDBImageEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControlEh::MouseDown(Button, Shift, X, Y);
-  FMouseDownPos = TPoint(X, Y);
+  FMouseDownPos = TPoint{X, Y};
   FImageMouseDownPos = FImagePos;
 }
 
 void TCustomDBImageEh::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControlEh::MouseMove(Shift, X, Y);
   if (!MouseCapture()) return;
-  TemporaryMoveImageTo(TPoint(FImageMouseDownPos.X + X - FMouseDownPos.X, FImageMouseDownPos.Y + Y - FMouseDownPos.Y));
+  TemporaryMoveImageTo(TPoint{FImageMouseDownPos.X + X - FMouseDownPos.X, FImageMouseDownPos.Y + Y - FMouseDownPos.Y});
 }
 
 void TCustomDBImageEh::KeyDown(Word& Key, TShiftState Shift) {

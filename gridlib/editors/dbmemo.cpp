@@ -137,7 +137,7 @@ void TCustomDBMemoEh::SetScrollBars(TScrollStyle Value) {
 TPoint TCustomDBMemoEh::GetCaretPos() {
   const Integer Start = SelStart();
   const Integer Line = Integer(Perform(EM_LINEFROMCHAR, WPARAM(Start), 0));
-  return TPoint(Start - Integer(Perform(EM_LINEINDEX, WPARAM(Line), 0)), Line);
+  return TPoint{Start - Integer(Perform(EM_LINEINDEX, WPARAM(Line), 0)), Line};
 }
 
 void TCustomDBMemoEh::SetCaretPos(const TPoint& Value) {

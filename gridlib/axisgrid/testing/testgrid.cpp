@@ -106,7 +106,7 @@ void TTestDBAxisGridEh::CMHintShow(TCMHintShow& Message) {
   });
   Info.HintStr = Params.HintStr;
   Info.CursorRect = Params.CursorRect;
-  if (!(Params.HintPos == TPoint(-1, -1))) Info.HintPos = ClientToScreen(Params.HintPos);
+  if (!(Params.HintPos == TPoint{-1, -1})) Info.HintPos = ClientToScreen(Params.HintPos);
   if (Params.HintMaxWidth >= 0) Info.HintMaxWidth = Params.HintMaxWidth;
   if (Params.HideTimeout >= 0) Info.HideTimeout = Params.HideTimeout;
   if (Params.HintWindowClass) Info.HintWindowClass = THintWindowClass(Params.HintWindowClass);
@@ -166,7 +166,7 @@ Integer TTestDBAxisGridEh::GetCellButtonTransparency(Integer, Integer, TAxisBarE
 TInCellPlaceBoxEh* TTestDBAxisGridEh::inCellControlAt(TGridCoord Cell, Integer X, Integer Y, TPoint& InBox) {
   const TRect R = CellRect(Cell.X, Cell.Y, false);
   TInCellPlaceBoxEh* Box = GetInCellControlAtPos(Cell.X, Cell.Y, X - R.Left, Y - R.Top);
-  if (Box) InBox = TPoint(X - R.Left - Box->CtrlClientRect().Left, Y - R.Top - Box->CtrlClientRect().Top);
+  if (Box) InBox = TPoint{X - R.Left - Box->CtrlClientRect().Left, Y - R.Top - Box->CtrlClientRect().Top};
   return Box;
 }
 
@@ -191,7 +191,7 @@ void TTestDBAxisGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
   TPoint Unused;
   TInCellPlaceBoxEh* Under = inCellControlAt(MouseCoord(X, Y), X, Y, Unused);
   const TRect R = CellRect(Cell.X, Cell.Y, false);
-  const TPoint P(X - R.Left - Pressed->CtrlClientRect().Left, Y - R.Top - Pressed->CtrlClientRect().Top);
+  const TPoint P{X - R.Left - Pressed->CtrlClientRect().Left, Y - R.Top - Pressed->CtrlClientRect().Top};
   if (auto* Control = dynamic_cast<IInCellControlEh*>(Pressed->Control()))
     Control->MouseUp(Cell.X, Cell.Y, Under, Button, Shift, P.X, P.Y);
   SetMouseDownInCellPlaceBox(nullptr);

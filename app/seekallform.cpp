@@ -337,6 +337,12 @@ void TfmSeekAll::setColumnWidths() {
   // The client width leaves out the border and the bar, which only the
   // window has.
   dbgrSeekAll->HandleNeeded();
+  // Set as reading them from a form file sets them: a width equal to the
+  // grid's default column width, set while fdqSeek is closed, would not be
+  // kept, and the column would take its field's wider default once the
+  // search opens, pushing "#" under the scroll bar.
+  BeginLoading(dbgrSeekAll);
+  const TScopeExit Loaded([this] { EndLoading(dbgrSeekAll); });
   Integer Others = 0;
   for (Integer I = 1; I < Integer(std::size(ResultColumns)); ++I) {
     TColumnEh* Column = dbgrSeekAll->Columns()->Items(I);

@@ -11,14 +11,9 @@
 // its units) is timed as a whole.  Goal: the window up and painted in at
 // most 1.1x the time of the loop over every row the module fetches (was:
 // 0.5 s, which that loop alone takes longer than).
-#include "app/datamodule.h"
-#include "app/fcommon.h"
-#include "app/mainwindow.h"
-#include "app/splash.h"
 #include "bench/support/guibench.h"
 #include "bench/support/mainwindowstart.h"
 #include "bench/support/rawrows.h"
-#include "bench/support/referencecatalog.h"
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/dbgrid/dbgridunit.h"
@@ -26,11 +21,8 @@
 #include "platform/db/dbunit.h"
 #include "platform/fd/fdquery.h"
 #include "platform/os/osunit.h"
-#include "platform/os/program.h"
-#include "platform/rtl/strutils.h"
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
-#include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/windowingunit.h"
 
 #include <QDir>

@@ -23,10 +23,6 @@
 
 using namespace gdi;
 
-namespace {
-
-}  // namespace
-
 struct windowing_detail::TModalSeam {
   TModalResponder Responder;
   TDialogBox Box;
@@ -42,6 +38,18 @@ void notifyAll(TWinControl* Parent, UINT Msg) {
     TControl* C = Parent->Controls(I);
     C->Perform(Msg, 0, 0);
     if (auto* W = dynamic_cast<TWinControl*>(C)) notifyAll(W, Msg);
+  }
+}
+
+// The topmost other visible, enabled form takes over from Form.
+void activateTopmostOther(TCustomForm* Form) {
+  if (!Screen) return;
+  for (Integer I = Screen->FormCount() - 1; I >= 0; --I) {
+    TCustomForm* F = Screen->Forms(I);
+    if (F != Form && F->Visible() && F->HandleAllocated() && IsWindowEnabled(F->Handle())) {
+      F->Activate();
+      return;
+    }
   }
 }
 
@@ -239,6 +247,12 @@ void TCustomForm::BeforeDestruction() {
     DoDestroy();
   } catch (...) {
     HandleException(std::current_exception());
+  }
+  // A window destroyed while active hands the keys on as a hidden one does:
+  // a wait window freed after a long operation leaves its caller working.
+  if (FActive) {
+    activeChanged(false);
+    activateTopmostOther(this);
   }
   if (Screen) Screen->RemoveForm(this);
   if (Application) Application->FormDestroyed(this);
@@ -735,15 +749,7 @@ void TCustomForm::CMShowingChanged(TMessage& Message) {
     DispatchAs<TWinControl>(Message);
     if (FActive) {
       activeChanged(false);
-      // The topmost other visible form takes over.
-      if (Screen)
-        for (Integer I = Screen->FormCount() - 1; I >= 0; --I) {
-          TCustomForm* F = Screen->Forms(I);
-          if (F != this && F->Visible() && F->HandleAllocated() && IsWindowEnabled(F->Handle())) {
-            F->Activate();
-            break;
-          }
-        }
+      activateTopmostOther(this);
     }
   }
 }

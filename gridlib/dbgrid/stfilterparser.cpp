@@ -85,6 +85,7 @@ enum class RawToken { None, Not, And, Or, OpenBracket, Equal, NotEqual, Less, Le
 
 bool isRelationOrOperator(TSTFilterOperatorEh Token) { return Token >= foEqual && Token <= foOR; }
 bool isInToken(TSTFilterOperatorEh Token) { return Token == foIn || Token == foNotIn; }
+bool isRelation(TSTFilterOperatorEh Token) { return Token == foAND || Token == foOR; }
 
 // The characters that end a word besides those below a space.
 bool endsWord(Char C) {
@@ -187,9 +188,20 @@ void TSTFilterLexer::readToken(Variant& Value, Integer& Pos, TSTFilterOperatorEh
   Pos = skipBlanks(Pos + Length);
   switch (Raw) {
     case RawToken::Not: {
+      // A pasted run of NOTs is skipped in a loop, not one call per NOT,
+      // which overflowed the stack; NOT NOT is no operator either way.
+      Integer NotLength = 0;
+      bool Doubled = false;
+      while (recognise(Pos, NotLength) == RawToken::Not) {
+        Doubled = true;
+        Pos = skipBlanks(Pos + NotLength);
+      }
+      // The look-ahead only asks whether an operator starts here: reading
+      // the value after a NOT there read the rest again at every space.
       Variant Inner;
       TSTFilterOperatorEh InnerToken = foNon;
-      readToken(Inner, Pos, InnerToken, ListMode, true);
+      readToken(Inner, Pos, InnerToken, ListMode, ValueExpected);
+      if (Doubled) break;
       if (InnerToken == foLike) Token = foNotLike;
       else if (InnerToken == foIn) Token = foNotIn;
       else if (InnerToken == foNull) Token = foNotNull;
@@ -375,7 +387,8 @@ void ParseSTFilterExpressionText(const String& Text, TSTFilterExpressionEh& Expr
     }
     Expression.Operand1 = V;
   } else {
-    if (T == foNon) Lexer.raise(Consts->ErrorInExpressionEh);
+    // A relation cannot open a condition: "& 5" would store AND as its operator.
+    if (T == foNon || isRelation(T)) Lexer.raise(Consts->ErrorInExpressionEh);
     if (isInToken(T)) ListMode = true;
     Pos = Lexer.skipBlanks(Pos);
     Expression.Operator1 = T;
@@ -404,13 +417,15 @@ void ParseSTFilterExpressionText(const String& Text, TSTFilterExpressionEh& Expr
   if (R == foNon) {
     if (Pos != End) return fallBack();
   } else {
-    if (R != foAND && R != foOR) Lexer.raise(Consts->UnexpectedANDorOREh);
+    if (!isRelation(R)) Lexer.raise(Consts->UnexpectedANDorOREh);
     Expression.Relation = R;
     Pos = Lexer.skipBlanks(Pos);
     TSTFilterOperatorEh T2 = foNon;
     Lexer.readToken(V, Pos, T2, ListMode, true);
     if (T2 == foNon) {
       if (Pos != End) Lexer.raise(Consts->IncorrectExpressionEh);
+    } else if (isRelation(T2)) {
+      Lexer.raise(Consts->ErrorInExpressionEh);
     } else if (T2 == foValue) {
       Expression.Operator2 = bareValueOperator(V, Expression.ExpressionType);
       Expression.Operand2 = V;

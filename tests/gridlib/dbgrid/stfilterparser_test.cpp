@@ -7,6 +7,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/windowing/application.h"
+#include "tests/support/sourcepath.h"
 #include "tests/support/testing.h"
 
 #include <random>
@@ -181,6 +182,41 @@ TEST_F(STFilterParser, TablesAndCharacterAccess) {
   EXPECT_EQ(STFilterCharAt(QStringLiteral("ab"), 2), u'b');
   EXPECT_EQ(STFilterCharAt(QStringLiteral("ab"), 0), Char(0));
   EXPECT_EQ(STFilterCharAt(QStringLiteral("ab"), 3), Char(0));
+}
+
+// A saved fuzz finding: its first byte is the harness's mode, the rest is
+// the text typed into the filter row.
+String typedFinding(const char* Name) {
+  const QByteArray Bytes = FileBytes(SourcePath(QStringLiteral("tests/gridlib/dbgrid/data/") + QString::fromUtf8(Name)));
+  return QString::fromUtf8(Bytes.mid(1));
+}
+
+// One stack frame per NOT overflowed on pasted text; a NOT before a value
+// in the look-ahead read the value again at every later space.
+TEST_F(STFilterParser, LongRunsOfPrefixOperatorsRaiseTheParsersError) {
+  const String DeepNots = typedFinding("stfilter-deep-not-60k.txt");
+  ASSERT_GT(DeepNots.length(), 50000);
+  EXPECT_EQ(parse(DeepNots, botString), u'!' + GetGridLibLanguageConsts()->ErrorInExpressionEh + DeepNots);
+  EXPECT_EQ(parse(QStringLiteral("!! ~ a"), botString), QStringLiteral("!") +
+            GetGridLibLanguageConsts()->ErrorInExpressionEh + QStringLiteral("!! ~ a"));
+  String NotValues = QStringLiteral("= x");
+  for (int I = 0; I < 20000; ++I) NotValues += QStringLiteral(" ! a");
+  EXPECT_EQ(parse(NotValues, botString), QStringLiteral("foEqual s:") + NotValues.mid(2));
+}
+
+// "& 5" became "AND Null" and redisplayed as a LIKE of that text.
+TEST_F(STFilterParser, RelationWhereAConditionIsExpectedRaises) {
+  const ParseCase Cases[] = {
+      {"& 5", botNumber, fdoAuto, "!ErrorInExpressionEh"},
+      {"AND 5", botString, fdoAuto, "!ErrorInExpressionEh"},
+      {"| x", botString, fdoContains, "!ErrorInExpressionEh"},
+      {"or", botString, fdoAuto, "!ErrorInExpressionEh"},
+      {"> 1 AND OR 2", botNumber, fdoAuto, "!ErrorInExpressionEh"},
+      {"> 1 | & 2", botNumber, fdoAuto, "!ErrorInExpressionEh"},
+  };
+  for (const ParseCase& C : Cases) EXPECT_EQ(parse(QString::fromUtf8(C.Text), C.Type, C.Default), expected(C)) << C.Text;
+  EXPECT_EQ(parse(typedFinding("stfilter-and-operator.txt"), botString),
+            QStringLiteral("!") + GetGridLibLanguageConsts()->ErrorInExpressionEh + QStringLiteral("& 5"));
 }
 
 // Texts drawn from the grammar's characters either parse or raise

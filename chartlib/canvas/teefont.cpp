@@ -3,7 +3,9 @@
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/teefilter.h"
 #include "chartlib/canvas/teegradient.h"
+#include "platform/ui/graphics/fontmap.h"
 
+#include <algorithm>
 #include <cmath>
 
 TTeeFont::TTeeFont(TNotifyEvent ChangedEvent) : FBrush(new TTeeBrush(nullptr)) {
@@ -86,9 +88,11 @@ void TTeeFont::SetInterCharSize(Integer Value) { setValue(FInterCharSize, Value)
 void TTeeFont::SetQuality(tee::TFontQuality Value) { setValue(FQuality, Value); }
 
 void TTeeFont::SetSizeFloat(float Value) {
-  if (Value == SizeFloat()) return;
-  const float Whole = std::floor(Value);
-  FSizeDecimals = Value - Whole;
+  if (Value == SizeFloat() || std::isnan(Value)) return;
+  // chart HTML may give any number; beyond the largest font it only overflows
+  const float Clamped = std::clamp(Value, -float(MaxFontHeight), float(MaxFontHeight));
+  const float Whole = std::floor(Clamped);
+  FSizeDecimals = Clamped - Whole;
   SetSize(Integer(Whole));
 }
 

@@ -348,7 +348,7 @@ class TFontCache {
     if (FLast && FLastKey == Key) return *FLast;
     auto It = FFonts.find(Key);
     if (It == FFonts.end())
-      It = FFonts.emplace(Key, realise(LogFont, std::max(1, qRound(logicalEm(LogFont) * ScaleY)))).first;
+      It = FFonts.emplace(Key, realise(LogFont, deviceEm(logicalEm(LogFont), ScaleY))).first;
     FLastKey = Key;
     FLast = It->second.get();
     return *FLast;
@@ -367,13 +367,19 @@ class TFontCache {
   // The em in logical units; a positive lfHeight is the cell height, which
   // the fixed engine takes as the em and the Qt engine converts by the
   // family's cell-to-em ratio.
+  // A height beyond MaxFontHeight either way counts as MaxFontHeight.
   Integer logicalEm(const LOGFONTW& LogFont) const {
-    if (LogFont.lfHeight < 0) return -LogFont.lfHeight;
-    if (LogFont.lfHeight == 0) return DefaultEm;
-    if (TextEngine() == TTextEngine::FixedMetrics) return LogFont.lfHeight;
+    const Integer Height = std::clamp(LogFont.lfHeight, -MaxFontHeight, MaxFontHeight);
+    if (Height < 0) return -Height;
+    if (Height == 0) return DefaultEm;
+    if (TextEngine() == TTextEngine::FixedMetrics) return Height;
     const QRawFont Probe = QRawFont::fromFont(qtFont(LogFont, ProbeEm));
     const double Cell = Probe.ascent() + Probe.descent();
-    return Cell > 0 ? std::max(1, qRound(LogFont.lfHeight * ProbeEm / Cell)) : LogFont.lfHeight;
+    return Cell > 0 ? std::max(1, qRound(Height * ProbeEm / Cell)) : Height;
+  }
+
+  static Integer deviceEm(Integer LogicalEm, double ScaleY) {
+    return Integer(std::clamp(std::round(LogicalEm * ScaleY), 1.0, double(MaxFontHeight)));
   }
 
   std::unique_ptr<TTextFont> realise(const LOGFONTW& LogFont, Integer Em) const {

@@ -141,7 +141,7 @@ Integer FontMapGeneration() { return fontMap().Generation; }
 QFont MakeQtFont(const TFontFace& Face) {
   assert(Face.PixelSize > 0 && "font pixel size must be positive");
   QFont Font(MapFontFamily(Face.Name));
-  Font.setPixelSize(Face.PixelSize);
+  Font.setPixelSize(std::min(Face.PixelSize, MaxFontHeight));
   Font.setWeight(QFont::Weight(std::clamp(Face.Weight == 0 ? 400 : Face.Weight, 1, 1000)));
   Font.setItalic(Face.Italic);
   Font.setUnderline(Face.Underline);

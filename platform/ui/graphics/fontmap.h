@@ -29,10 +29,17 @@ Integer FontMapGeneration();
 // sorted case-insensitively, each once.
 QStringList ScreenFontNames();
 
+// The largest em in pixels a font is built with; larger heights are
+// clamped to it.  A glyph's coverage grows with the square of the em (an em
+// of 11853 pixels took 1.4 GB for one line) and the rasteriser fails far
+// above it; 2184 pixels are 1638 points at 96 dpi, the largest size a word
+// processor of the original desktop offers.
+constexpr Integer MaxFontHeight = 2184;
+
 // Face of a Qt font built for GDI-style text.
 struct TFontFace {
   String Name;                   // as given; mapped by MapFontFamily
-  Integer PixelSize = 11;        // em size in device pixels, > 0
+  Integer PixelSize = 11;        // em size in device pixels, > 0; clamped to MaxFontHeight
   Integer Weight = 400;          // 1..1000, 400 normal, 700 bold; 0 means 400
   bool Italic = false;
   bool Underline = false;

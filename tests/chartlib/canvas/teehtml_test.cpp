@@ -1,9 +1,13 @@
 #include "chartlib/canvas/teehtml.h"
 
+#include "chartlib/canvas/teecanvas3d.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/fontmap.h"
 #include "platform/ui/graphics/textengine.h"
 
 #include "tests/chartlib/canvas/canvasfixture.h"
 #include "tests/chartlib/canvas/recordingcanvas.h"
+#include "tests/support/sourcepath.h"
 
 namespace {
 
@@ -51,6 +55,31 @@ TEST_F(TeeHtmlTest, FontTagChangesAndRestoresTheFont) {
     EXPECT_EQ(C.Font()->Color(), clBlack);
     EXPECT_EQ(C.Font()->Style(), Start);
   }
+}
+
+// Sizes of 44440 and 8890 points crashed the rasteriser or took 1.4 GB, and
+// a size beyond the integers overflowed: each is measured and drawn with
+// real glyphs at the largest font size.
+TEST_F(TeeHtmlTest, HugeFontSizesDrawAtTheLargestFont) {
+  SetTextEngine(TTextEngine::Qt);
+  TBitmap Window;
+  Window.SetSize(200, 100);
+  TTeeCanvas3D Canvas;
+  Canvas.InitWindow(Window.Canvas(), nullptr, clWhite, false, Rect(0, 0, 200, 100));
+  for (const char* Name : {"html-font-size-44440-segv.bin", "html-font-size-8890-memory.bin",
+                           "html-font-size-float-to-int.bin"}) {
+    SCOPED_TRACE(Name);
+    const QByteArray Bytes =
+        FileBytes(SourcePath(QStringLiteral("tests/chartlib/canvas/data/") + QString::fromUtf8(Name)));
+    const String Text = QString::fromLatin1(Bytes);
+    const TSize Extent = TeeHtmlTextExtent(&Canvas, Text);
+    EXPECT_LE(Extent.cy, 2 * MaxFontHeight);
+    TeeDrawHtml(&Canvas, 4, 4, Text);
+  }
+  C.Font()->SetSizeFloat(4.4e15f);
+  EXPECT_LE(C.Font()->Size(), MaxFontHeight);
+  C.Font()->SetSizeFloat(-4.4e15f);
+  EXPECT_GE(C.Font()->Size(), -MaxFontHeight);
 }
 
 TEST_F(TeeHtmlTest, QuotedSignedSizeIsRelative) {

@@ -1,5 +1,6 @@
 #include "platform/ui/graphics/drawtext.h"
 
+#include "platform/ui/graphics/fontmap.h"
 #include "platform/ui/graphics/paths.h"
 #include "platform/ui/graphics/regions.h"
 #include "platform/ui/graphics/surface.h"
@@ -8,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
+
+#include <limits>
 
 using namespace gdi;
 
@@ -117,6 +120,25 @@ TEST_F(DrawTextTest, CalcRectMeasuresWithoutDrawing) {
     EXPECT_EQ(R, C.Expected);
   }
   EXPECT_TRUE(ink().isEmpty());
+}
+
+// Chart HTML once passed a 44440-point font to the rasteriser, which
+// crashed; an 8890-point one took 1.4 GB.  Every height is clamped to the
+// largest font, with either engine.
+TEST_F(DrawTextTest, HugeFontHeightsAreClampedToTheLargestFont) {
+  const String Text = QStringLiteral("xW");
+  for (TTextEngine Engine : {TTextEngine::Qt, TTextEngine::FixedMetrics}) {
+    SetTextEngine(Engine);
+    for (LONG Height : {-59253, -11853, 59253, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()}) {
+      SCOPED_TRACE(Height);
+      SelectFont(Height);
+      TRect R(0, 0, 1, 0);
+      const int Measured = DrawTextW(DC, Text.constData(), int(Text.size()), &R, DT_CALCRECT | DT_SINGLELINE);
+      EXPECT_GT(Measured, MaxFontHeight / 2);
+      EXPECT_LE(Measured, MaxFontHeight * 2);
+      textOut(0, 0, Text);
+    }
+  }
 }
 
 TEST_F(DrawTextTest, AnswersTheTextHeight) {

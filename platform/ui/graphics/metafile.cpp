@@ -97,13 +97,18 @@ void TMetafile::LoadFromStream(TStream* Stream) {
 
 namespace {
 
+// The factor from a recorded side to a new one; a side recorded empty (a
+// file may give a frame of no height) keeps its scale, 1:1.
+double sideScale(int Side, int RecordedSide) {
+  return RecordedSide > 0 ? double(std::max(1, Side)) / RecordedSide : 1.0;
+}
+
 // The recording at Width x Height pixels of its own resolution: what a
 // metafile whose size was changed after recording saves.
 TMetaDocument scaledDocument(const TMetaDocument& Doc, int Width, int Height) {
   TMetaDocument Scaled = Doc;
   if (Width == Doc.Width && Height == Doc.Height) return Scaled;
-  const QTransform T = QTransform::fromScale(double(std::max(1, Width)) / Doc.Width,
-                                             double(std::max(1, Height)) / Doc.Height);
+  const QTransform T = QTransform::fromScale(sideScale(Width, Doc.Width), sideScale(Height, Doc.Height));
   const double Length = std::sqrt(std::abs(T.determinant()));
   Scaled.Width = std::max(1, Width);
   Scaled.Height = std::max(1, Height);

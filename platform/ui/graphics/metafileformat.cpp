@@ -476,7 +476,23 @@ TMetaOp textOp(const TReadState& S, QPoint At, QString Text, QVector<int> Dx) {
 }
 
 // Values the file gives for sizes, kept within what drawing can take.
-int clampCoord(Int64 V) { return int(std::clamp<Int64>(V, -(1 << 27), 1 << 27)); }
+constexpr Int64 MaxCoord = 1 << 27;
+int clampCoord(Int64 V) { return int(std::clamp<Int64>(V, -MaxCoord, MaxCoord)); }
+
+// A frame side in pixels: any coordinate a record may hold, so that no sum
+// of a side and a coordinate overflows.
+constexpr double MaxFrameSide = double(MaxCoord);
+
+// Whether every pen position along a text's advances stays a coordinate:
+// their plain sum overflowed when the text was drawn or written.
+bool advancesFit(QPoint At, const QVector<int>& Dx) {
+  Int64 X = At.x();
+  for (int D : Dx) {
+    X += D;
+    if (X < -MaxCoord || X > MaxCoord) return false;
+  }
+  return true;
+}
 
 QRect boxFromCorners(Int64 Left, Int64 Top, Int64 Right, Int64 Bottom) {
   const int L = clampCoord(std::min(Left, Right)), T = clampCoord(std::min(Top, Bottom));
@@ -517,9 +533,13 @@ class TEmfReader {
     const double Dpi = double(DevX) * 25.4 / double(MmX);
     if (!(Dpi >= 1 && Dpi <= 100000)) invalid();
     Doc.Dpi = int(std::lround(Dpi));
-    Doc.Width = int(std::lround(double(FrameW) * Dpi / HundredthsOfMmPerInch));
-    Doc.Height = int(std::lround(double(FrameH) * Dpi / HundredthsOfMmPerInch));
-    if (!GraphicSizeFits(Doc.Width, Doc.Height, 32)) invalid();
+    // The frame is vector space, not a bitmap: a 1200 dpi page is valid, so
+    // only a size that overflows is refused.
+    const double Width = std::round(double(FrameW) * Dpi / HundredthsOfMmPerInch);
+    const double Height = std::round(double(FrameH) * Dpi / HundredthsOfMmPerInch);
+    if (Width > MaxFrameSide || Height > MaxFrameSide) invalid();
+    Doc.Width = int(Width);
+    Doc.Height = int(Height);
     const quint32 Handles = R.u16(56);
     FObjects.assign(std::min<quint32>(std::max<quint32>(Handles, 1), MaxObjects), std::monostate());
   }
@@ -622,7 +642,7 @@ class TEmfReader {
       Rec.at(DxAt, qsizetype(Units) * 4);
       for (quint32 I = 0; I < Units; ++I) Dx.append(clampCoord(Rec.i32(DxAt + I * 4)));
     }
-    Doc.Ops.push_back(textOp(S, At, std::move(Text), std::move(Dx)));
+    if (advancesFit(At, Dx)) Doc.Ops.push_back(textOp(S, At, std::move(Text), std::move(Dx)));
   }
 
   void readBitmap(const TReader& Rec) {
@@ -995,6 +1015,7 @@ class TWmfReader {
     QVector<int> Dx;
     if (Rec.size() >= DxAt + qsizetype(Length) * 2)
       for (int I = 0; I < Length; ++I) Dx.append(Rec.i16(DxAt + I * 2));
+    if (!advancesFit(At, Dx)) return;
     Doc.Ops.push_back(textOp(S, At, AnsiString(Bytes, DefaultSystemCodePage()).ToString(), std::move(Dx)));
   }
 

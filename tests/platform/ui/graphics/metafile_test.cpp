@@ -6,6 +6,7 @@
 #include "platform/ui/graphics/gdi.h"
 #include "platform/ui/graphics/gdiplus.h"
 #include "tests/platform/ui/pixelhelpers.h"
+#include "tests/support/sourcepath.h"
 #include "tests/support/testing.h"
 
 #include <QtEndian>
@@ -257,6 +258,59 @@ TEST(MetafileTest, AResizedMetafileSavesItsNewSize) {
   auto Played = played(Loaded, 100, 50);
   EXPECT_EQ(PixelAt(Played.get(), 75, 37), clRed);
   EXPECT_EQ(PixelAt(Played.get(), 25, 12), clWhite);
+}
+
+QByteArray dataFile(const char* Name) {
+  return FileBytes(SourcePath(QStringLiteral("tests/platform/ui/graphics/data/") + QString::fromUtf8(Name)));
+}
+
+// The bitmap limit once refused a vector frame: an A4 page recorded at
+// 1200 dpi (a red rectangle from 100,100 to 5000,3000 of its pixels).
+TEST(MetafileTest, AFrameLargerThanAnyBitmapLoads) {
+  TMetafile M;
+  load(M, dataFile("emf-a4-1200dpi.emf"));
+  EXPECT_EQ(M.Width(), 794) << "210 mm at 96 dpi";
+  EXPECT_EQ(M.Height(), 1123);
+  auto Played = played(M, M.Width(), M.Height());
+  EXPECT_EQ(PixelAt(Played.get(), 200, 120), clRed);
+  EXPECT_EQ(PixelAt(Played.get(), 600, 600), clWhite);
+}
+
+// A placeable file of 2540 units per inch, saved as EMF, has a frame of
+// that resolution, which reopens.
+TEST(MetafileTest, AFineWmfSavedAsEmfReopens) {
+  TMetafile M;
+  load(M, dataFile("wmf-2540upi.wmf"));
+  M.SetEnhanced(true);
+  TMetafile Reopened;
+  ASSERT_NO_THROW(load(Reopened, saved(M)));
+  EXPECT_EQ(Reopened.Width(), M.Width());
+  EXPECT_EQ(Reopened.Height(), M.Height());
+}
+
+// Advances that each fit but whose sum overflows: the text record is
+// skipped, the rest of the file stays.
+TEST(MetafileTest, TextWhoseAdvancesOverflowIsSkipped) {
+  TMetafile M;
+  load(M, dataFile("emf-dx-overflow.emf"));
+  const auto Types = emfRecords(saved(M));
+  EXPECT_FALSE(Types.count(84)) << "no text record";
+  EXPECT_EQ(Types.count(14), 1u);
+  played(M);
+}
+
+// A frame of no height (a rectangle from 10,10 to 100,60 in it), resized
+// and saved: the empty side keeps its scale instead of dividing by zero.
+TEST(MetafileTest, AnEmptyFrameResizedScalesOneToOne) {
+  TMetafile M;
+  load(M, dataFile("emf-empty-frame.emf"));
+  ASSERT_EQ(M.Height(), 0);
+  M.SetHeight(80);
+  TMetafile Loaded;
+  load(Loaded, saved(M));
+  EXPECT_EQ(Loaded.Height(), 80);
+  auto Played = played(Loaded, Loaded.Width(), 80);
+  EXPECT_GT(CountPixels(Played.get(), TRect(0, 0, Loaded.Width(), 80), clBlack), 20) << "the rectangle's outline";
 }
 
 }  // namespace

@@ -22,8 +22,13 @@ constexpr int MaxControlWordLength = 32;
 constexpr int MinHalfPoints = 2;
 constexpr int MaxHalfPoints = 3276;  // 1638 points, the largest size a font takes
 constexpr Cardinal CodePageWesternEurope = 1252;
-constexpr int CharsetCyrillic = 204;
-constexpr Cardinal CodePageCyrillic = 1251;
+
+// The code page of each font character set (\fcharset) whose bytes the
+// reader can decode; any other set reads in the document's code page.
+constexpr struct {
+  int Charset;
+  Cardinal CodePage;
+} CharsetCodePages[] = {{0, 1252}, {161, 1253}, {204, 1251}, {238, 1250}};
 
 enum class TDestination { Text, FontTable, ColorTable, Skip };
 
@@ -66,7 +71,7 @@ enum class TWord {
   Unknown, Skipped,  // Skipped: a destination whose content is not read
   Par, Line, Tab, U, Uc, B, I, Ul, UlNone, Strike, F, Fs, Cf, Plain, Pard, Ql, Qc, Qr, Qj, Fi, Li, Ri, Deff,
   AnsiCpg, Bin, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote, FontTbl, ColorTbl, PnText, Pn,
-  Red, Green, Blue, FCharset
+  Red, Green, Blue, FCharset, Cell, Row
 };
 
 // The one- and two-letter words, which carry most of a document's
@@ -116,7 +121,7 @@ TWord lookupWord(QByteArrayView Word) {
         {"lquote", TWord::LQuote}, {"rquote", TWord::RQuote}, {"ldblquote", TWord::LDblQuote},
         {"rdblquote", TWord::RDblQuote}, {"fonttbl", TWord::FontTbl}, {"colortbl", TWord::ColorTbl},
         {"pntext", TWord::PnText}, {"pn", TWord::Pn}, {"red", TWord::Red}, {"green", TWord::Green},
-        {"blue", TWord::Blue}, {"fcharset", TWord::FCharset}};
+        {"blue", TWord::Blue}, {"fcharset", TWord::FCharset}, {"cell", TWord::Cell}, {"row", TWord::Row}};
     for (const char* Name :
          {"info", "stylesheet", "pict", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
           "footerf", "footnote", "object", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator",
@@ -136,6 +141,12 @@ TEncoding* encodingOf(Cardinal CodePage) {
   } catch (const EEncodingError&) {
     return nullptr;  // an unknown code page reads as the document's
   }
+}
+
+TEncoding* charsetEncoding(int Charset) {
+  for (const auto& E : CharsetCodePages)
+    if (E.Charset == Charset) return encodingOf(E.CodePage);
+  return nullptr;
 }
 
 class TRtfReader {
@@ -311,7 +322,12 @@ private:
     if (Runs.empty() || (FFormatMayDiffer && !(Runs.back().Format == state().Format)))
       Runs.push_back({state().Format, String()});
     FFormatMayDiffer = false;
-    return Runs.back().Text;
+    String& Text = Runs.back().Text;
+    // the tab after a cell comes only before the next cell's text, so a
+    // row's last cell ends without one
+    if (FCellEnded) Text += u'\t';
+    FCellEnded = false;
+    return Text;
   }
 
   void endParagraph() {
@@ -323,6 +339,7 @@ private:
     FParagraph.Bullet = S.Bullet;
     FDocument.Paragraphs.push_back(std::move(FParagraph));
     FParagraph = {};
+    FCellEnded = false;
   }
 
   void commitFont() {
@@ -373,6 +390,9 @@ private:
     }
     switch (W) {
       case TWord::Par: endParagraph(); break;
+      // A table shows as text: a tab between cells, a paragraph per row.
+      case TWord::Cell: FCellEnded = true; break;
+      case TWord::Row: endParagraph(); break;
       case TWord::Line: character(u'\v'); break;
       case TWord::Tab: character(u'\t'); break;
       case TWord::U: unicode(P); break;
@@ -423,8 +443,8 @@ private:
         commitFont();
         FFontNumber = std::max(P, 0);
         break;
-      // other character sets read in the document's code page
-      case TWord::FCharset: FFontEncoding = P == CharsetCyrillic ? encodingOf(CodePageCyrillic) : nullptr; break;
+      // a font's own character set decodes its text, whatever the document's code page
+      case TWord::FCharset: FFontEncoding = charsetEncoding(P); break;
       case TWord::U: unicode(P); break;
       case TWord::Skipped: destination(TDestination::Skip); break;
       default:
@@ -488,6 +508,7 @@ private:
   std::vector<TGroupState> FStack;
   int FSkipChars = 0;
   bool FFormatMayDiffer = true;
+  bool FCellEnded = false;  // a \cell whose tab waits for the next cell's text
   TRichDocument FDocument;
   TRichParagraph FParagraph;
   std::map<int, TFontEntry> FFonts;
@@ -564,6 +585,9 @@ private:
   }
 
   void run(const TRichRun& R) {
+    // A run of nothing the writer keeps would leave only its formatting,
+    // which reads back as no run: writing, reading and writing would differ.
+    if (std::none_of(R.Text.begin(), R.Text.end(), isWritten)) return;
     const TRichCharFormat& F = R.Format;
     const auto flag = [this](const char* On, const char* Off, bool Value) { FOut += Value ? On : Off; };
     controlWord("\\f", int(FFonts.indexOf(F.FontName)));
@@ -585,6 +609,9 @@ private:
     const auto End = std::to_chars(Digits, Digits + sizeof Digits, Number).ptr;
     FOut.append(Word).append(Digits, End - Digits);
   }
+
+  // Characters below a space other than tab and line break are dropped.
+  static bool isWritten(QChar C) { return C.unicode() >= 0x20 || C == u'\t' || C == u'\v'; }
 
   void escaped(const String& Text) {
     for (QChar C : Text) {

@@ -1,6 +1,7 @@
 #include "platform/ui/controls/richtext.h"
 
 #include "tests/support/rtfreader.h"
+#include "tests/support/sourcepath.h"
 #include "tests/support/testing.h"
 
 namespace {
@@ -107,6 +108,35 @@ TEST(RichTextTest, ReaderTable) {
     EXPECT_EQ(D.PlainText(), C.Text);
     if (C.Check) C.Check(D);
   }
+}
+
+QByteArray dataFile(const char* Name) {
+  return FileBytes(SourcePath(QStringLiteral("tests/platform/ui/controls/data/") + QString::fromUtf8(Name)));
+}
+
+// Hex bytes decode by the font's character set; the document's code page
+// was used for every font, so Western text in a Russian document read wrong.
+TEST(RichTextTest, HexBytesDecodeByTheFontsCharacterSet) {
+  EXPECT_EQ(ReadRtf(dataFile("rtf-fcharset0-in-1251.rtf")).PlainText(),
+            QString::fromUtf8("Привет Préface Müller český"));
+  const QByteArray Head = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Plain;}{\\f1\\fcharset161 Greek;}"
+                          "{\\f2\\fcharset2 Symbol;}}";
+  EXPECT_EQ(ReadRtf(Head + "\\f1 \\'e1\\'e2 \\f0 \\'e1 \\f2 \\'e1}").PlainText(), QString::fromUtf8("αβ б б"))
+      << "Greek by its set, no set and an unknown one by the document's";
+}
+
+// Cells ran together ("51" and "15" read "5115").
+TEST(RichTextTest, TableCellsAreTabsAndRowsParagraphs) {
+  const TRichDocument D = ReadRtf(dataFile("rtf-table-cells.rtf"));
+  EXPECT_EQ(D.PlainText(), QStringLiteral("51\t15\r\n45.2\t50.8"));
+  EXPECT_EQ(D.Paragraphs.size(), 2u);
+}
+
+// A run of only dropped characters kept its formatting in the output.
+TEST(RichTextTest, ARunEmptiedByDroppingIsNotWritten) {
+  const QByteArray Once = WriteRtf(ReadRtf(dataFile("rtf-writer-empty-run.rtf")));
+  EXPECT_EQ(WriteRtf(ReadRtf(Once)), Once);
+  EXPECT_FALSE(Once.contains("\\b\\i")) << "no bold run: " << Once.constData();
 }
 
 TEST(RichTextTest, MalformedInputGivesWhatWasReadBeforeAndTellsTheFault) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cassert>
 #include <functional>
+#include <limits>
 
 using namespace gdi;
 
@@ -22,8 +23,22 @@ namespace {
 // Pixels a bullet takes before its paragraph's first line.
 constexpr Integer BulletRoom = 15;
 constexpr Integer TwipsPerInch = 1440;
+// The edit lays its lines out at the screen's pixels per inch.
+constexpr Integer ScreenDpi = 96;
+
 constexpr Integer HalfPointsPerInch = 144;
 const Char BulletChar = Char(0x2022);
+
+// Twips of an indent (or a sum of two) as pixels at Dpi, kept within the
+// page either way: a document may give any number, and larger ones
+// overflowed the line's arithmetic.
+Integer IndentOnPage(Int64 Twips, Integer Dpi, Integer PageWidth) {
+  const Integer Page = std::max<Integer>(0, PageWidth);
+  const Int64 Limit = std::min<Int64>((Int64(Page) + 1) * TwipsPerInch / std::max(Dpi, 1) + TwipsPerInch,
+                                      std::numeric_limits<Integer>::max());
+  const Integer Pixels = MulDiv(Integer(std::clamp(Twips, -Limit, Limit)), Dpi, TwipsPerInch);
+  return std::clamp(Pixels, -Page, Page);
+}
 
 Word richTextFormat() {
   static const Word Format = RegisterClipboardFormat(QStringLiteral("Rich Text Format"));
@@ -511,10 +526,10 @@ Integer TCustomRichEdit::lineHeight() {
 }
 
 Integer TCustomRichEdit::indentPixels(const TParaFormat& Para, bool FirstLine) const {
-  const auto Pixels = [](Integer Twips) { return MulDiv(Twips, 96, TwipsPerInch); };
-  const Integer Left = Pixels(Para.LeftIndent);
+  const Integer Page = FormatRect().Width();
+  const Integer Left = IndentOnPage(Para.LeftIndent, ScreenDpi, Page);
   if (!FirstLine) return std::max<Integer>(0, Left);
-  const Integer First = Pixels(Para.LeftIndent + Para.FirstIndent);
+  const Integer First = IndentOnPage(Int64(Para.LeftIndent) + Para.FirstIndent, ScreenDpi, Page);
   return std::max<Integer>(0, Para.Bullet ? std::max(Left, First + BulletRoom) : First);
 }
 
@@ -537,7 +552,7 @@ std::vector<Integer> TCustomRichEdit::lineOffsets(TEditLine Line) {
     I = End;
   }
   Offsets.back() = X;
-  const Integer Room = FormatRect().Width() - 1 - MulDiv(P.RightIndent, 96, TwipsPerInch);
+  const Integer Room = FormatRect().Width() - 1 - IndentOnPage(P.RightIndent, ScreenDpi, FormatRect().Width());
   Integer Shift = 0;
   if (X < Room && P.Alignment == TRichAlignment::Right) Shift = Room - X;
   if (X < Room && P.Alignment == TRichAlignment::Center) Shift = (Room - X) / 2;
@@ -870,14 +885,14 @@ private:
   // Where the current line starts: its indent, past the bullet on a first
   // line.
   Integer lineLeft() const {
-    const Integer Left = pixels(FPara->LeftIndent);
+    const Integer Left = IndentOnPage(FPara->LeftIndent, FDpi, FPageWidth);
     if (!FFirstLine) return std::max<Integer>(0, Left);
-    const Integer First = pixels(FPara->LeftIndent + FPara->FirstIndent);
+    const Integer First = IndentOnPage(Int64(FPara->LeftIndent) + FPara->FirstIndent, FDpi, FPageWidth);
     return std::max<Integer>(0, FPara->Bullet ? std::max(Left, First + MulDiv(BulletRoom, FDpi, 96)) : First);
   }
   // The width the current line may fill.
   Integer lineRoom() const {
-    return std::max<Integer>(1, FPageWidth - lineLeft() - std::max<Integer>(0, pixels(FPara->RightIndent)));
+    return std::max<Integer>(1, FPageWidth - lineLeft() - std::max<Integer>(0, IndentOnPage(FPara->RightIndent, FDpi, FPageWidth)));
   }
 
   void startLine() {

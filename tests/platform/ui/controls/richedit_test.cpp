@@ -9,6 +9,10 @@
 #include "platform/ui/windowing/inputrouter.h"
 #include "tests/platform/ui/formfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
+#include "tests/support/sourcepath.h"
+#include "tests/support/testing.h"
+
+#include <limits>
 
 using namespace gdi;
 
@@ -273,6 +277,17 @@ TEST_F(RichEditTest, RunsPaintInTheirFormatsAndParagraphsAlign) {
   EXPECT_GT(InkIn(Shot.get(), Rect(21, Second, 60, 2 * Second)), 0);
 }
 
+// Indents of 2^31 - 1 twips, first line and left, overflowed their sum on
+// screen and in print; they end at the page's edge.
+TEST_F(RichEditTest, HugeIndentsStopAtThePage) {
+  load(Rich, FileBytes(SourcePath(QStringLiteral("tests/platform/ui/controls/data/rtf-indent-overflow.rtf"))));
+  ASSERT_EQ(Rich->Text(), QStringLiteral("x"));
+  const std::unique_ptr<TBitmap> Shot = ShownImage(Rich);
+  const int X = short(LOWORD(Rich->Perform(EM_POSFROMCHAR, 0, 0)));
+  EXPECT_GE(X, 0);
+  EXPECT_LE(X, Rich->ClientWidth());
+}
+
 // ---------------------------------------------------------------------------
 // printing
 
@@ -368,6 +383,17 @@ TEST_F(RichPrintTest, AlignmentIndentsAndBulletsPlaceTheLines) {
     SCOPED_TRACE(Row);
     EXPECT_EQ(inkColumns(Recorder->Page(0), Row * 20, Row * 20 + 20), Expected[Row]);
   }
+}
+
+TEST_F(RichPrintTest, HugeIndentsStopAtThePageInPrint) {
+  TRichDocument Doc;
+  Doc.Paragraphs = {para("ab"), para("ab", TRichAlignment::Left, std::numeric_limits<int>::max(), 0),
+                    para("cd", TRichAlignment::Right, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())};
+  Doc.Paragraphs[1].FirstIndent = std::numeric_limits<int>::max();
+  Rich->SetDocument(Doc);
+  Rich->Print(String());
+  ASSERT_GE(Recorder->PageCount(), 1);
+  EXPECT_EQ(inkColumns(Recorder->Page(0), 0, 20), std::make_pair(0, 14));
 }
 
 }  // namespace

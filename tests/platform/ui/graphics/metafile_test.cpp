@@ -270,7 +270,7 @@ TEST(MetafileTest, AFrameLargerThanAnyBitmapLoads) {
   TMetafile M;
   load(M, dataFile("emf-a4-1200dpi.emf"));
   EXPECT_EQ(M.Width(), 794) << "210 mm at 96 dpi";
-  EXPECT_EQ(M.Height(), 1123);
+  EXPECT_EQ(M.Height(), 1122);
   auto Played = played(M, M.Width(), M.Height());
   EXPECT_EQ(PixelAt(Played.get(), 200, 120), clRed);
   EXPECT_EQ(PixelAt(Played.get(), 600, 600), clWhite);

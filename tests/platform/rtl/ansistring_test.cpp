@@ -51,6 +51,20 @@ TEST_F(AnsiStringTest, EveryByteRoundTripsInBothCodePages) {
   }
 }
 
+// Central European and Greek, which fonts of those character sets use.
+TEST_F(AnsiStringTest, EveryByteRoundTripsInTheFontCodePages) {
+  TBytes All;
+  for (int B = 0; B < 256; ++B) All.push_back(Byte(B));
+  for (Cardinal CodePage : {1250u, 1253u}) {
+    SCOPED_TRACE(CodePage);
+    TEncoding* Encoding = TEncoding::GetEncoding(CodePage);
+    ASSERT_TRUE(Encoding->IsSingleByte());
+    const String Text = Encoding->GetString(All);
+    ASSERT_EQ(Text.size(), 256);
+    EXPECT_EQ(Encoding->GetBytes(Text), All);
+  }
+}
+
 TEST_F(AnsiStringTest, TableSpotChecks) {
   struct Case {
     Cardinal CodePage;
@@ -62,6 +76,8 @@ TEST_F(AnsiStringTest, TableSpotChecks) {
       {CP_WINCYRILLIC, 0xA5, u'Ґ'}, {CP_WINLATIN1, 0x80, u'€'},   {CP_WINLATIN1, 0x9F, u'Ÿ'},
       {CP_WINLATIN1, 0x8A, u'Š'},   {CP_WINLATIN1, 0xFF, u'ÿ'},   {CP_DOSCYRILLIC, 0x8F, u'П'},
       {CP_DOSCYRILLIC, 0xF1, u'ё'}, {CP_DOSUS, 0x82, u'é'},
+      {1250, 0xE8, u'č'},           {1250, 0x8A, u'Š'},           {1250, 0xFD, u'ý'},
+      {1253, 0xE1, u'α'},           {1253, 0xA2, u'Ά'},           {1253, 0xD3, u'Σ'},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.CodePage << " " << int(C.Code));

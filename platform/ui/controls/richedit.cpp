@@ -525,11 +525,10 @@ Integer TCustomRichEdit::lineHeight() {
   return FLineHeight;
 }
 
-Integer TCustomRichEdit::indentPixels(const TParaFormat& Para, bool FirstLine) const {
-  const Integer Page = FormatRect().Width();
-  const Integer Left = IndentOnPage(Para.LeftIndent, ScreenDpi, Page);
+Integer TCustomRichEdit::indentPixels(const TParaFormat& Para, bool FirstLine, Integer PageWidth) const {
+  const Integer Left = IndentOnPage(Para.LeftIndent, ScreenDpi, PageWidth);
   if (!FirstLine) return std::max<Integer>(0, Left);
-  const Integer First = IndentOnPage(Int64(Para.LeftIndent) + Para.FirstIndent, ScreenDpi, Page);
+  const Integer First = IndentOnPage(Int64(Para.LeftIndent) + Para.FirstIndent, ScreenDpi, PageWidth);
   return std::max<Integer>(0, Para.Bullet ? std::max(Left, First + BulletRoom) : First);
 }
 
@@ -538,7 +537,8 @@ std::vector<Integer> TCustomRichEdit::lineOffsets(TEditLine Line) {
   const Integer Para = paragraphOf(Line.Start);
   const TParaFormat& P = FParagraphs[size_t(Para)];
   std::vector<Integer> Offsets(size_t(Line.Length) + 1);
-  Integer X = indentPixels(P, Line.Start == paragraphStart(Para));
+  const Integer PageWidth = FormatRect().Width();
+  Integer X = indentPixels(P, Line.Start == paragraphStart(Para), PageWidth);
   std::vector<Integer> Segment;
   for (Integer I = 0; I < Line.Length;) {
     const std::uint32_t F = FCharFormats[size_t(Line.Start + I)];
@@ -552,7 +552,7 @@ std::vector<Integer> TCustomRichEdit::lineOffsets(TEditLine Line) {
     I = End;
   }
   Offsets.back() = X;
-  const Integer Room = FormatRect().Width() - 1 - IndentOnPage(P.RightIndent, ScreenDpi, FormatRect().Width());
+  const Integer Room = PageWidth - 1 - IndentOnPage(P.RightIndent, ScreenDpi, PageWidth);
   Integer Shift = 0;
   if (X < Room && P.Alignment == TRichAlignment::Right) Shift = Room - X;
   if (X < Room && P.Alignment == TRichAlignment::Center) Shift = (Room - X) / 2;
@@ -892,7 +892,8 @@ private:
   }
   // The width the current line may fill.
   Integer lineRoom() const {
-    return std::max<Integer>(1, FPageWidth - lineLeft() - std::max<Integer>(0, IndentOnPage(FPara->RightIndent, FDpi, FPageWidth)));
+    const Integer Right = std::max<Integer>(0, IndentOnPage(FPara->RightIndent, FDpi, FPageWidth));
+    return std::max<Integer>(1, FPageWidth - lineLeft() - Right);
   }
 
   void startLine() {

@@ -160,8 +160,9 @@ private:
   // Shows the changed formats.
   void formatsChanged();
   void selectFont(TFont* Font, const TRichCharFormat& Format) const;
-  // The pixels a paragraph's first or later lines start at, and its bullet.
-  Integer indentPixels(const TParaFormat& Para, bool FirstLine) const;
+  // The pixels a paragraph's first or later lines start at, and its bullet,
+  // within PageWidth.
+  Integer indentPixels(const TParaFormat& Para, bool FirstLine, Integer PageWidth) const;
 
   TRichEditStrings* FRichLines;
   TTextAttributes* FSelAttributes;

@@ -284,7 +284,7 @@ TEST_F(RichEditTest, HugeIndentsStopAtThePage) {
   ASSERT_EQ(Rich->Text(), QStringLiteral("x"));
   const std::unique_ptr<TBitmap> Shot = ShownImage(Rich);
   const int X = short(LOWORD(Rich->Perform(EM_POSFROMCHAR, 0, 0)));
-  EXPECT_GE(X, 0);
+  EXPECT_GE(X, Rich->ClientWidth() - 10) << "the sum wrapped to a negative indent, shown as none";
   EXPECT_LE(X, Rich->ClientWidth());
 }
 
@@ -394,6 +394,13 @@ TEST_F(RichPrintTest, HugeIndentsStopAtThePageInPrint) {
   Rich->Print(String());
   ASSERT_GE(Recorder->PageCount(), 1);
   EXPECT_EQ(inkColumns(Recorder->Page(0), 0, 20), std::make_pair(0, 14));
+  // the second paragraph's "a" and "b" take a line each at the page's edge;
+  // the third is squeezed to the page's start and only must not crash
+  for (int Top : {20, 40}) {
+    SCOPED_TRACE(Top);
+    const std::pair<int, int> Ink = inkColumns(Recorder->Page(0), Top, Top + 20);
+    EXPECT_TRUE(Ink.first < 0 || Ink.first >= 180) << Ink.first << " for an indent past the page's edge";
+  }
 }
 
 }  // namespace

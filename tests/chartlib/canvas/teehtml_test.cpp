@@ -73,7 +73,7 @@ TEST_F(TeeHtmlTest, HugeFontSizesDrawAtTheLargestFont) {
         FileBytes(SourcePath(QStringLiteral("tests/chartlib/canvas/data/") + QString::fromUtf8(Name)));
     const String Text = QString::fromLatin1(Bytes);
     const TSize Extent = TeeHtmlTextExtent(&Canvas, Text);
-    EXPECT_LE(Extent.cy, 2 * MaxFontHeight);
+    EXPECT_LE(Extent.cy, MaxFontHeight * 6 / 5) << "a line of the largest font";
     TeeDrawHtml(&Canvas, 4, 4, Text);
   }
   C.Font()->SetSizeFloat(4.4e15f);

@@ -187,7 +187,8 @@ TEST_F(STFilterParser, TablesAndCharacterAccess) {
 // A saved fuzz finding: its first byte is the harness's mode, the rest is
 // the text typed into the filter row.
 String typedFinding(const char* Name) {
-  const QByteArray Bytes = FileBytes(SourcePath(QStringLiteral("tests/gridlib/dbgrid/data/") + QString::fromUtf8(Name)));
+  const QByteArray Bytes =
+      FileBytes(SourcePath(QStringLiteral("tests/gridlib/dbgrid/data/") + QString::fromUtf8(Name)));
   return QString::fromUtf8(Bytes.mid(1));
 }
 
@@ -214,7 +215,8 @@ TEST_F(STFilterParser, RelationWhereAConditionIsExpectedRaises) {
       {"> 1 AND OR 2", botNumber, fdoAuto, "!ErrorInExpressionEh"},
       {"> 1 | & 2", botNumber, fdoAuto, "!ErrorInExpressionEh"},
   };
-  for (const ParseCase& C : Cases) EXPECT_EQ(parse(QString::fromUtf8(C.Text), C.Type, C.Default), expected(C)) << C.Text;
+  for (const ParseCase& C : Cases)
+    EXPECT_EQ(parse(QString::fromUtf8(C.Text), C.Type, C.Default), expected(C)) << C.Text;
   EXPECT_EQ(parse(typedFinding("stfilter-and-operator.txt"), botString),
             QStringLiteral("!") + GetGridLibLanguageConsts()->ErrorInExpressionEh + QStringLiteral("& 5"));
 }

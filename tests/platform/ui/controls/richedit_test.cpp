@@ -387,9 +387,10 @@ TEST_F(RichPrintTest, AlignmentIndentsAndBulletsPlaceTheLines) {
 
 TEST_F(RichPrintTest, HugeIndentsStopAtThePageInPrint) {
   TRichDocument Doc;
-  Doc.Paragraphs = {para("ab"), para("ab", TRichAlignment::Left, std::numeric_limits<int>::max(), 0),
-                    para("cd", TRichAlignment::Right, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())};
-  Doc.Paragraphs[1].FirstIndent = std::numeric_limits<int>::max();
+  constexpr int Most = std::numeric_limits<int>::max(), Least = std::numeric_limits<int>::min();
+  Doc.Paragraphs = {para("ab"), para("ab", TRichAlignment::Left, Most, 0),
+                    para("cd", TRichAlignment::Right, Least, Most)};
+  Doc.Paragraphs[1].FirstIndent = Most;
   Rich->SetDocument(Doc);
   Rich->Print(String());
   ASSERT_GE(Recorder->PageCount(), 1);

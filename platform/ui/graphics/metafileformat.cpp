@@ -34,6 +34,8 @@ constexpr Integer HundredthsOfMmPerInch = 2540;
 constexpr Cardinal SRCCOPY_ROP = 0x00CC0020;
 constexpr int MaxObjects = 4096;         // handle table of a file we read
 constexpr int MaxTextUnits = 1 << 20;
+// Values the file gives for sizes are kept within this, what drawing can take.
+constexpr Int64 MaxCoord = 1 << 27;
 
 // ---------------------------------------------------------------------------
 // little-endian bytes
@@ -384,7 +386,9 @@ class TEmfWriter final : public TFormatWriter {
     const qsizetype At = begin(EMR_EXTTEXTOUTW);
     const QPoint P = Op.Points.value(0);
     const int Units = int(Op.Text.size());
-    const int Width = Op.Dx.isEmpty() ? 0 : std::accumulate(Op.Dx.begin(), Op.Dx.end(), 0);
+    // a resized recording scales the advances, so their sum is checked
+    const Int64 Advance = std::accumulate(Op.Dx.begin(), Op.Dx.end(), Int64(0));
+    const int Width = int(std::clamp<Int64>(Advance, 0, MaxCoord));
     rect(QRect(P.x(), P.y() - std::abs(Op.Font.Height), std::max(1, Width), std::abs(Op.Font.Height) + 1));
     W.u32(GM_COMPATIBLE);
     W.f32(0), W.f32(0);
@@ -475,8 +479,6 @@ TMetaOp textOp(const TReadState& S, QPoint At, QString Text, QVector<int> Dx) {
   return Op;
 }
 
-// Values the file gives for sizes, kept within what drawing can take.
-constexpr Int64 MaxCoord = 1 << 27;
 int clampCoord(Int64 V) { return int(std::clamp<Int64>(V, -MaxCoord, MaxCoord)); }
 
 // A frame side in pixels: any coordinate a record may hold, so that no sum

@@ -32,8 +32,8 @@ QStringList ScreenFontNames();
 // The largest em in pixels a font is built with; larger heights are
 // clamped to it.  A glyph's coverage grows with the square of the em (an em
 // of 11853 pixels took 1.4 GB for one line) and the rasteriser fails far
-// above it; 2184 pixels are 1638 points at 96 dpi, the largest size a word
-// processor of the original desktop offers.
+// above it; 2184 pixels are 1638 points at 96 dpi, the largest size a font
+// takes (the rich-text reader caps sizes there too).
 constexpr Integer MaxFontHeight = 2184;
 
 // Face of a Qt font built for GDI-style text.

@@ -1,0 +1,154 @@
+// Painting the line family one value at a time: the segment that joins each
+// value to the one drawn before it (a line or stairs), the pointers, nulls
+// and coordinates far outside the window.
+#include "chartlib/chart/lineseries.h"
+
+#include "chartlib/canvas/canvas3d.h"
+#include "chartlib/canvas/teepen.h"
+#include "chartlib/engine/axispanel.h"
+#include "chartlib/engine/panelunit.h"
+
+#include <algorithm>
+
+namespace {
+// Screen coordinates handed to the canvas stay within this many pixels.
+constexpr Integer MaxPixel = 32767;
+
+bool inRange(Integer V) { return V >= -MaxPixel && V <= MaxPixel; }
+Integer clampPixel(Integer V) { return std::clamp(V, -MaxPixel, MaxPixel); }
+}  // namespace
+
+void TCustomStackSeries::DrawAllValues() {
+  if (!FParent) return;
+  IClientRect = FParent->ChartBounds();
+  // a line with nothing else to show shows its pen
+  if (!FParent->View3D() && FDrawLine && !Pen()->Visible() && !Pointer()->Visible() && !FDrawArea) Pen()->Show();
+  TCustomSeries::DrawAllValues();
+}
+
+void TCustomStackSeries::drawPointerOf(Integer ValueIndex, Integer X, Integer Y, TColor C) {
+  if (Pointer()->ItemOrSelf(ValueIndex)->Visible() && C != clNone) DrawValuePointer(X, Y, C, ValueIndex);
+}
+
+void TCustomStackSeries::clipPoint(Integer ValueIndex, Integer& X, Integer& Y) {
+  if (inRange(X) && inRange(Y)) return;
+  if (FStairs) {
+    X = clampPixel(X);
+    Y = clampPixel(Y);
+    return;
+  }
+  Integer& Along = YMandatory ? X : Y;
+  Integer& Value = YMandatory ? Y : X;
+  if (!inRange(Along)) {
+    const Integer Other = ValueIndex > 0 ? ValueIndex - 1 : std::min(ValueIndex + 1, Count() - 1);
+    double D = Along > 0 ? MaxPixel : -MaxPixel;
+    for (Integer Try = 0; Try < 5; ++Try) {
+      Along = Integer(D);
+      const double AxisValue = YMandatory ? XScreenToValue(Along) : YScreenToValue(Along);
+      Value = InterpolatedPosition(AxisValue, ValueIndex, Other);
+      if (inRange(Value)) break;
+      D /= 3;
+    }
+  }
+  Value = clampPixel(Value);
+}
+
+void TCustomStackSeries::drawLine2D(Integer X, Integer Y, TColor C) {
+  TCanvas3D* Canvas = FParent->Canvas();
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->AssignVisiblePenColor(Pen(), C);
+  if (!FStairs) {
+    Canvas->Line(OldX, OldY, X, Y);
+  } else if (FInvertedStairs) {
+    Canvas->Line(OldX, OldY, OldX, Y);
+    Canvas->Line(OldX, Y, X, Y);
+  } else {
+    Canvas->Line(OldX, OldY, X, OldY);
+    Canvas->Line(X, OldY, X, Y);
+  }
+}
+
+void TCustomStackSeries::DrawSegment(Integer ValueIndex, Integer Previous, bool IsLast, Integer X, Integer Y, TColor C,
+                                     bool WithPointers) {
+  auto pointers = [&] {
+    if (!WithPointers || !Pointer()->Visible()) return;
+    if (OldColor != clNone)
+      drawPointerOf(Previous, OldX, OldY, OldColor);
+    else if (TreatNulls() != tnDontPaint)
+      drawPointerOf(Previous, OldX, OldY, C);
+    if (IsLast) drawPointerOf(ValueIndex, X, Y, C);
+  };
+  if (PointerBehind()) pointers();
+  const bool Moved = X != OldX || Y != OldY;
+  if (Moved && (TreatNulls() == tnIgnore || C != clNone) && FDrawLine && !FDrawArea && !FParent->View3D()) {
+    TColor LineColor = SeriesColor();
+    if (FColorEachLine || (ColorEachPoint() && !Pointer()->Visible()))
+      LineColor = GetValueColor(ValueIndex);
+    else if (Pen()->Color() != SeriesColor())
+      LineColor = Pen()->Color();
+    TRect Box(std::min(OldX, X), std::min(OldY, Y), std::max(OldX, X), std::max(OldY, Y));
+    if (Box.Left == Box.Right) ++Box.Right;
+    if (Box.Top == Box.Bottom) ++Box.Bottom;
+    TRect Dest;
+    if (TeeIntersectRect(Dest, Box, IClientRect)) {
+      clipPoint(ValueIndex, X, Y);
+      clipPoint(ValueIndex, OldX, OldY);
+      drawLine2D(X, Y, LineColor);
+    }
+  }
+  if (!PointerBehind()) pointers();
+}
+
+void TCustomStackSeries::drawEnteringSegment(Integer ValueIndex, Integer X, Integer Y, TColor C) {
+  const Integer Before = ValueIndex - 1;
+  if (YMandatory) {
+    OldX = GetHorizAxis()->Inverted() ? FParent->ChartRect.Right : FParent->ChartRect.Left;
+    OldY = FStairs ? CalcYPos(Before) : InterpolatedPosition(XScreenToValue(OldX), ValueIndex, Before);
+  } else {
+    OldY = GetVertAxis()->Inverted() ? FParent->ChartRect.Bottom : FParent->ChartRect.Top;
+    OldX = FStairs ? CalcXPos(Before) : InterpolatedPosition(YScreenToValue(OldY), ValueIndex, Before);
+  }
+  if (!IsNull(Before)) {
+    OldColor = GetValueColor(Before);
+    DrawSegment(ValueIndex, Before, false, X, Y, C, false);
+  }
+}
+
+void TCustomStackSeries::DrawValue(Integer ValueIndex) {
+  if (!FParent) return;
+  const TColor C = GetValueColor(ValueIndex);
+  Integer X = CalcXPos(ValueIndex), Y = CalcYPos(ValueIndex);
+  const Integer FirstShown = FirstDisplayedIndex();
+  if (TreatNulls() == tnSkip && IsNull(ValueIndex)) {
+    if (ValueIndex == FirstShown) {
+      for (Integer I = ValueIndex + 1; I < Count(); ++I)
+        if (!IsNull(I)) {
+          X = CalcXPos(I);
+          Y = CalcYPos(I);
+          break;
+        }
+    } else {
+      X = OldX;
+      Y = OldY;
+    }
+  } else if (TreatNulls() == tnDontPaint && OldColor == clNone) {
+    OldX = X;
+    OldY = Y;
+  }
+  BottomPos = GetOriginPos(ValueIndex);
+  const bool Forward = DrawValuesForward();
+  const Integer Previous =
+      Forward ? std::max(ValueIndex - 1, FirstValueIndex()) : std::min(ValueIndex + 1, LastValueIndex());
+  const bool IsLast = ValueIndex == LastDisplayedIndex();
+  if (ValueIndex == FirstShown) {
+    if (ValueIndex == FirstValueIndex() && ValueIndex > 0) drawEnteringSegment(ValueIndex, X, Y, C);
+    if (IsLast) drawPointerOf(ValueIndex, X, Y, C);
+  } else {
+    DrawSegment(ValueIndex, Previous, IsLast, X, Y, C, true);
+    if (IsLast && FirstShown == LastValueIndex() && ValueIndex > 0) drawEnteringSegment(ValueIndex, X, Y, C);
+  }
+  OldX = X;
+  OldY = Y;
+  OldBottomPos = BottomPos;
+  OldColor = C;
+}

@@ -1,0 +1,262 @@
+#include "chartlib/chart/lineseries.h"
+
+#include "chartlib/chart/bspline.h"
+#include "chartlib/chart/chartunit.h"
+#include "chartlib/engine/engineunit.h"
+
+#include "tests/chartlib/engine/panelfixture.h"
+#include "tests/chartlib/engine/testaxispanel.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Line-family series on the standard axes of a 1000 x 600 test panel in 2D,
+// drawn into a recording canvas.
+class LineSeriesTest : public AxisPanelTest {
+protected:
+  static void SetUpTestSuite() {
+    AxisPanelTest::SetUpTestSuite();
+    InitializeUnits({EngineUnit, ChartUnit});
+  }
+  void SetUp() override {
+    AxisPanelTest::SetUp();
+    Canvas = new TRecordingCanvas(1000, 600);
+    Panel->SetInternalCanvas(Canvas);
+    Panel->SetView3D(false);
+  }
+  template <class T = TLineSeries>
+  T* add(const std::vector<double>& Y, const std::vector<double>& X = {}) {
+    auto* S = new T(Form);
+    for (size_t I = 0; I < Y.size(); ++I) {
+      const double Position = I < X.size() ? X[I] : double(I);
+      if constexpr (std::is_base_of_v<THorizLineSeries, T>)
+        S->AddXY(Y[I], Position);
+      else
+        S->AddXY(Position, Y[I]);
+    }
+    S->SetParentChart(Panel);
+    return S;
+  }
+  // The chart's steps before drawing values.
+  void layout() {
+    Panel->SetAutoRepaint(false);
+    for (Integer I = 0; I < Panel->SeriesCount(); ++I) Panel->GetSeries(I)->DoBeforeDrawChart();
+    Panel->InternalDraw(TRect(0, 0, 1000, 600));
+    for (Integer I = 0; I < Panel->SeriesCount(); ++I) {
+      TChartSeries* S = Panel->GetSeries(I);
+      S->CalcZOrder();
+      S->CalcZPositions();
+      S->CalcFirstLastVisibleIndex();
+    }
+    Canvas->Calls.clear();
+  }
+  // The line segments drawn, as "x0,y0 x1,y1".
+  QStringList segments() const {
+    QStringList Result;
+    QString From;
+    for (const QString& Call : Canvas->Calls) {
+      if (Call.startsWith("MoveTo(")) From = Call.mid(7).chopped(1);
+      if (Call.startsWith("LineTo(")) {
+        const QString To = Call.mid(7).chopped(1);
+        Result << From + ' ' + To;
+        From = To;
+      }
+    }
+    return Result;
+  }
+  QString pos(double X, double Y) {
+    return QStringLiteral("%1,%2").arg(bottom()->CalcXPosValue(X)).arg(left()->CalcYPosValue(Y));
+  }
+  QString seg(double X0, double Y0, double X1, double Y1) { return pos(X0, Y0) + ' ' + pos(X1, Y1); }
+
+  TRecordingCanvas* Canvas = nullptr;
+};
+
+TEST_F(LineSeriesTest, Defaults) {
+  auto* Line = add({1});
+  EXPECT_TRUE(Line->DrawsLine());
+  EXPECT_FALSE(Line->Pointer()->Visible());
+  EXPECT_FALSE(Line->DrawArea());
+  EXPECT_TRUE(Line->ClickableLine());
+  EXPECT_EQ(Line->HoverElement, THoverElements{heCurrent});
+  EXPECT_EQ(Line->DisplayLast, 1.0f);
+  auto* Points = add<TPointSeries>({1});
+  EXPECT_TRUE(Points->Pointer()->Visible());
+  EXPECT_FALSE(Points->DrawsLine());
+  EXPECT_FALSE(Points->ClickableLine());
+  auto* Horiz = add<THorizLineSeries>({1});
+  EXPECT_FALSE(Horiz->YMandatory);
+  EXPECT_FALSE(Horiz->CalcVisiblePoints);
+  EXPECT_EQ(Horiz->YValues()->Order(), loAscending);
+
+  // a point series hides the line's pointer; another line keeps its own
+  Line->Assign(Points);
+  EXPECT_FALSE(Line->Pointer()->Visible());
+  EXPECT_TRUE(Line->DrawsLine());
+  auto* Other = add({2});
+  Other->Pointer()->Show();
+  Line->Assign(Other);
+  EXPECT_TRUE(Line->Pointer()->Visible());
+  Points->Assign(Line);
+  EXPECT_FALSE(Points->DrawsLine()) << "the point mode again";
+}
+
+TEST_F(LineSeriesTest, StackingPositionsAndExtremes) {
+  auto* A = add({10, 20});
+  auto* B = add({5, 5});
+  auto* Horiz = add<THorizLineSeries>({1, 2});
+  B->SetStacked(cssStack);
+  EXPECT_EQ(A->Stacked(), cssStack) << "every line series switches";
+  EXPECT_EQ(Horiz->Stacked(), cssNone) << "a derived class keeps its own";
+  layout();
+  EXPECT_EQ(B->CalcYPos(0), left()->CalcYPosValue(15));
+  EXPECT_EQ(B->CalcYPos(1), left()->CalcYPosValue(25));
+  EXPECT_EQ(B->GetOriginPos(1), left()->CalcYPosValue(20));
+  EXPECT_EQ(A->GetOriginPos(0), left()->CalcYPosValue(0));
+  EXPECT_EQ(B->MaxYValue(), 25);
+  EXPECT_EQ(B->MinYValue(), 5);
+
+  // 100 %: shares of the absolute total; a zero total gives the axis end
+  B->SetStacked(cssStack100);
+  A->SetYValue(0, 1);
+  B->SetYValue(0, -1);
+  A->SetYValue(1, 0);
+  B->SetYValue(1, 0);
+  layout();
+  EXPECT_EQ(A->CalcYPos(0), left()->CalcYPosValue(50));
+  EXPECT_EQ(B->CalcYPos(0), left()->CalcYPosValue(0));
+  EXPECT_EQ(B->CalcYPos(1), left()->IEndPos);
+  EXPECT_EQ(B->MaxYValue(), 100);
+
+  // an inactive partner or one too short adds nothing
+  B->SetStacked(cssStack);
+  A->SetActive(false);
+  EXPECT_EQ(B->StackSum(0, false), 0);
+  A->SetActive(true);
+  A->Delete(1);
+  EXPECT_EQ(B->StackSum(1, false), 0);
+  EXPECT_EQ(B->StackSum(0, false), 1);
+}
+
+TEST_F(LineSeriesTest, NullsAreSkippedBrokenOrDrawn) {
+  struct Case {
+    TTreatNullsStyle Style;
+    QStringList Expected;
+  } Cases[] = {
+      {tnSkip, {seg(0, 10, 2, 30)}},
+      {tnDontPaint, {}},
+      {tnIgnore, {seg(0, 10, 1, 99), seg(1, 99, 2, 30)}},
+  };
+  auto* S = add({10, 99, 30});
+  S->SetNull(1);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(int(C.Style));
+    S->SetTreatNulls(C.Style);
+    left()->SetMinMax(0, 100);
+    bottom()->SetMinMax(0, 2);
+    layout();
+    S->DrawAllValues();
+    EXPECT_EQ(segments(), C.Expected);
+  }
+}
+
+TEST_F(LineSeriesTest, StairCorners) {
+  auto* S = add({10, 30, 20});
+  left()->SetMinMax(0, 40);
+  bottom()->SetMinMax(0, 2);
+  S->SetStairs(true);
+  layout();
+  S->DrawAllValues();
+  EXPECT_EQ(segments(), (QStringList{seg(0, 10, 1, 10), seg(1, 10, 1, 30), seg(1, 30, 2, 30), seg(2, 30, 2, 20)}));
+  S->SetInvertedStairs(true);
+  layout();
+  S->DrawAllValues();
+  EXPECT_EQ(segments(), (QStringList{seg(0, 10, 0, 30), seg(0, 30, 1, 30), seg(1, 30, 1, 20), seg(1, 20, 2, 20)}));
+}
+
+TEST_F(LineSeriesTest, FarPointsAreClipped) {
+  auto* S = add({10, 1e9, 20});
+  left()->SetMinMax(0, 40);
+  bottom()->SetMinMax(0, 2);
+  layout();
+  S->DrawAllValues();
+  const QStringList Drawn = segments();
+  ASSERT_EQ(Drawn.size(), 2) << "no segment lost";
+  for (const QString& Segment : Drawn)
+    for (const QString& V : Segment.split(QRegularExpression("[, ]")))
+      EXPECT_LE(std::abs(V.toInt()), 32767) << Segment.toStdString();
+  EXPECT_TRUE(Drawn[0].startsWith(pos(0, 10)));
+  EXPECT_TRUE(Drawn[1].endsWith(pos(2, 20)));
+}
+
+TEST_F(LineSeriesTest, PointersAtEveryValue) {
+  auto* S = add({10, 30, 20});
+  S->Pointer()->Show();
+  S->Pointer()->SetStyle(psRectangle);
+  left()->SetMinMax(0, 40);
+  bottom()->SetMinMax(0, 2);
+  layout();
+  S->DrawAllValues();
+  EXPECT_EQ(segments().size(), 2);
+  EXPECT_EQ(Canvas->CallsOf("Rectangle").size(), 3) << Canvas->Calls.join('\n').toStdString();
+}
+
+TEST_F(LineSeriesTest, PerValuePointers) {
+  auto* S = add({1, 2, 3, 4, 5});
+  TSeriesPointerItems* P = S->Pointer();
+  TSeriesPointer* Second = P->Get(2);
+  EXPECT_NE(Second, P);
+  EXPECT_EQ(P->ItemOrSelf(2), Second);
+  EXPECT_EQ(P->ItemOrSelf(5), P) << "beyond the list: the common pointer";
+  EXPECT_EQ(P->ItemOrSelf(1), P);
+  TSeriesPointer* Third = P->Get(3);
+  S->Delete(2);
+  EXPECT_EQ(P->ItemOrSelf(2), Third) << "pointer 3 becomes 2's";
+  S->SwapValueIndex(0, 2);
+  EXPECT_EQ(P->ItemOrSelf(0), Third);
+  EXPECT_THROW(P->Get(-1), EListError);
+}
+
+TEST_F(LineSeriesTest, SmoothedOnAndOff) {
+  auto* S = add({3, 9, 1, 7});
+  S->ManualData = true;
+  const std::vector<double> RawX(S->XValues()->Value.begin(), S->XValues()->Value.begin() + 4);
+  const std::vector<double> RawY(S->YValues()->Value.begin(), S->YValues()->Value.begin() + 4);
+  S->SetSmoothed(true);
+  layout();
+  ASSERT_NE(S->SmoothSeries(), nullptr);
+  EXPECT_EQ(S->SmoothSeries()->Count(), 4);
+  EXPECT_TRUE(Is<TSmoothingFunction>(S->FunctionType()));
+  EXPECT_EQ(S->Count(), 33) << "4 points x factor 8, ends included";
+  layout();
+  EXPECT_EQ(S->Count(), 33) << "a second drawing keeps the raw points";
+  EXPECT_EQ(S->SmoothSeries()->Count(), 4);
+
+  S->SetSmoothed(false);
+  layout();
+  EXPECT_EQ(S->SmoothSeries(), nullptr);
+  EXPECT_EQ(S->FunctionType(), nullptr);
+  ASSERT_EQ(S->Count(), 4);
+  EXPECT_EQ(std::vector<double>(S->XValues()->Value.begin(), S->XValues()->Value.begin() + 4), RawX);
+  EXPECT_EQ(std::vector<double>(S->YValues()->Value.begin(), S->YValues()->Value.begin() + 4), RawY);
+  EXPECT_EQ(Panel->SeriesCount(), 1);
+}
+
+TEST_F(LineSeriesTest, BadValuesDoNotCrash) {
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  const double Inf = std::numeric_limits<double>::infinity();
+  auto* S = add({NaN, Inf, -Inf, 5});
+  add({});
+  add({7});
+  S->SetStairs(true);
+  layout();
+  for (Integer I = 0; I < Panel->SeriesCount(); ++I) Panel->GetSeries(I)->DrawAllValues();
+  for (const QString& Segment : segments())
+    for (const QString& V : Segment.split(QRegularExpression("[, ]")))
+      EXPECT_LE(std::abs(V.toInt()), 32767) << Segment.toStdString();
+}
+
+}  // namespace

@@ -123,14 +123,19 @@ void TCustomSeries::AssignVisualFormat(TChartSeries* Source) {
   TCustomLineSeries::AssignVisualFormat(Source);
 }
 
+TSeriesPointerStyle TCustomSeries::GetPointerStyle(Integer ValueIndex) {
+  return OnGetPointerStyle ? OnGetPointerStyle(this, ValueIndex) : FPointer->ItemOrSelf(ValueIndex)->Style();
+}
+
 bool TCustomSeries::ClickedPointer(Integer ValueIndex, Integer X, Integer Y, Integer PX, Integer PY) {
-  TSeriesPointer* P = FPointer->ItemOrSelf(ValueIndex);
-  if (!P->Visible()) return false;
+  if (GetPointerStyle(ValueIndex) == psNothing) return false;
   PreparePointer(ValueIndex);
-  const TSeriesPointerStyle Style = OnGetPointerStyle ? OnGetPointerStyle(this, ValueIndex) : P->Style();
-  if (Style == psNothing) return false;
+  Integer H = 0, V = 0;
+  FPointer->CalcSizes(H, V);
   const Integer Tolerance = ClickTolerance();
-  return std::abs(PX - X) <= P->HorizSize() + Tolerance && std::abs(PY - Y) <= P->VertSize() + Tolerance;
+  if (std::abs(X - PX) >= Tolerance + H || std::abs(Y - PY) >= Tolerance + V) return false;
+  IClickedPart = scpPointer;
+  return true;
 }
 
 bool TCustomSeries::HasClickEvents() {
@@ -139,8 +144,8 @@ bool TCustomSeries::HasClickEvents() {
 
 void TCustomSeries::DrawValuePointer(Integer X, Integer Y, TColor AColor, Integer ValueIndex) {
   TSeriesPointer* P = FPointer->ItemOrSelf(ValueIndex);
-  const TSeriesPointerStyle Style = OnGetPointerStyle ? OnGetPointerStyle(this, ValueIndex) : P->Style();
-  P->Draw(X, Y, AColor, Style);
+  if (!P->Visible()) return;
+  P->Draw(X, Y, AColor, GetPointerStyle(ValueIndex));
 }
 
 // ---------------------------------------------------------------------------
@@ -376,6 +381,84 @@ void TCustomStackSeries::CalcFirstLastVisibleIndex() {
   while (First > 0 && IsValueInChartRect(First - 1)) --First;
   while (First >= 1 && Position->GetValue(First) == Position->GetValue(First - 1)) --First;
   SetVisibleRange(First, Last);
+}
+
+// ---------------------------------------------------------------------------
+// click test
+
+bool TCustomStackSeries::segmentClicked(TPoint Click, TPoint P) {
+  const Integer Tolerance = ClickTolerance();
+  if (FParent->View3D()) {
+    const Integer DX = FParent->SeriesWidth3D(), DY = FParent->SeriesHeight3D();
+    const TPoint Face[] = {P, TPoint{P.X + DX, P.Y - DY}, TPoint{OldX + DX, OldY - DY}, TPoint{OldX, OldY}};
+    return TeePointInPolygon(Click, Face);
+  }
+  if (!FStairs) return TeePointInLine(Click, P.X, P.Y, OldX, OldY, Tolerance);
+  const TPoint Corner = FInvertedStairs ? TPoint{OldX, P.Y} : TPoint{P.X, OldY};
+  return TeePointInLine(Click, OldX, OldY, Corner.X, Corner.Y, Tolerance) ||
+         TeePointInLine(Click, Corner.X, Corner.Y, P.X, P.Y, Tolerance);
+}
+
+bool TCustomStackSeries::areaClicked(TPoint Click, TPoint P) {
+  const TPoint Q{OldX, OldY};
+  const Integer Origin = BottomPos, OldOrigin = OldBottomPos;
+  std::vector<TPoint> Face;
+  if (YMandatory) {
+    const Integer TopQ = FStairs && FInvertedStairs ? P.Y : Q.Y;
+    const Integer TopP = FStairs && !FInvertedStairs ? Q.Y : P.Y;
+    const Integer BottomP = FStairs && !FInvertedStairs ? OldOrigin : Origin;
+    const Integer BottomQ = FStairs && FInvertedStairs ? Origin : OldOrigin;
+    Face = {{Q.X, TopQ}, {P.X, TopP}, {P.X, BottomP}, {Q.X, BottomQ}};
+  } else {
+    const TPoint First = FStairs && FInvertedStairs ? TPoint{P.X, Q.Y} : Q;
+    const TPoint Second = FStairs && !FInvertedStairs ? TPoint{Q.X, P.Y} : P;
+    Face = {First, Second, {Origin, P.Y}, {OldOrigin, Q.Y}};
+  }
+  return TeePointInPolygon(Click, Face);
+}
+
+Integer TCustomStackSeries::Clicked(Integer X, Integer Y) {
+  if (!FParent || !GetHorizAxis() || !GetVertAxis()) return -1;
+  TChartAxis* Horiz = GetHorizAxis();
+  TChartAxis* Vert = GetVertAxis();
+  if (X < Horiz->IStartPos || X > Horiz->IEndPos || Y < Vert->IStartPos || Y > Vert->IEndPos) return -1;
+  if (const Integer Base = TCustomSeries::Clicked(X, Y); Base != -1) return Base;
+  const Integer First = FirstValueIndex(), Last = LastValueIndex();
+  if (First < 0 || Last < 0) return -1;
+  const Integer Start = ClickableLine() ? std::max(0, First - 1) : First;
+  const bool Inverted = (YMandatory ? Horiz : Vert)->Inverted();
+  const TPoint Click{X, Y};
+  bool Second = false;
+  auto test = [&](Integer I) {
+    Integer Result = -1;
+    if (HasSelected()) Pointer()->Selected()->SetHoverIndex(-1);
+    if (I >= Count()) return Result;
+    const TPoint P{CalcXPos(I), CalcYPos(I)};
+    BottomPos = GetOriginPos(I);
+    if (Pointer()->Visible() && ClickedPointer(I, P.X, P.Y, X, Y)) {
+      Pointer()->Selected()->SetHoverIndex(I);
+      Result = I;
+    } else if (P.X == X && P.Y == Y) {
+      IClickedPart = scpSegment;
+      Result = I;
+    } else if (Second && ClickableLine() && (segmentClicked(Click, P) || (FDrawArea && areaClicked(Click, P)))) {
+      IClickedPart = scpSegment;
+      Result = Inverted ? I : I - 1;
+    }
+    OldX = P.X;
+    OldY = P.Y;
+    OldBottomPos = BottomPos;
+    Second = true;
+    return Result;
+  };
+  if (!Inverted) {
+    for (Integer I = Start; I <= Last; ++I)
+      if (const Integer R = test(I); R != -1) return R;
+  } else {
+    for (Integer I = Last; I >= Start; --I)
+      if (const Integer R = test(I); R != -1) return R;
+  }
+  return -1;
 }
 
 // ---------------------------------------------------------------------------

@@ -79,8 +79,12 @@ public:
   void CalcHorizMargins(Integer& LeftMargin, Integer& RightMargin) override;
   void CalcVerticalMargins(Integer& TopMargin, Integer& BottomMargin) override;
   void AssignVisualFormat(TChartSeries* Source) override;
+  // The mouse at (PX, PY) lies within the common pointer's half sizes plus
+  // ClickTolerance of (X, Y); never for psNothing.
   bool ClickedPointer(Integer ValueIndex, Integer X, Integer Y, Integer PX, Integer PY) override;
   bool HasClickEvents() override;
+  // OnGetPointerStyle's answer, else the style of the value's pointer.
+  TSeriesPointerStyle GetPointerStyle(Integer ValueIndex);
   virtual void PreparePointer(Integer ValueIndex) {}
   // The pointer of ValueIndex at (X, Y) in AColor, in the style
   // OnGetPointerStyle gives.
@@ -131,6 +135,11 @@ public:
   Integer CalcYPos(Integer ValueIndex) override;
   void CalcFirstLastVisibleIndex() override;
   bool IsValueInChartRect(Integer ValueIndex) override;
+
+  // The value whose pointer, point or entering segment (or area) lies at
+  // (X, Y) within ClickTolerance; -1 for none.
+  Integer Clicked(Integer X, Integer Y) override;
+  using TChartSeries::Clicked;
 
   // drawing
   void DrawAllValues() override;
@@ -202,6 +211,9 @@ protected:
   // Brings a point of the segment ending at ValueIndex within +-32767.
   void clipPoint(Integer ValueIndex, Integer& X, Integer& Y);
   void drawLine2D(Integer X, Integer Y, TColor C);
+  // The click hits the segment (area) from (OldX, OldY) to P.
+  bool segmentClicked(TPoint Click, TPoint P);
+  bool areaClicked(TPoint Click, TPoint P);
 
   // drawing state of the previous value
   Integer BottomPos = 0;

@@ -204,6 +204,43 @@ TEST_F(LineSeriesTest, PointersAtEveryValue) {
   EXPECT_EQ(Canvas->CallsOf("Rectangle").size(), 3) << Canvas->Calls.join('\n').toStdString();
 }
 
+TEST_F(LineSeriesTest, ClickTest) {
+  auto* S = add({10, 30, 20, 40, 0, 25});
+  left()->SetMinMax(0, 50);
+  bottom()->SetMinMax(0, 5);
+  layout();
+  auto at = [&](double X, double Y) { return TPoint{bottom()->CalcXPosValue(X), left()->CalcYPosValue(Y)}; };
+  const TPoint Third = at(2, 20);
+  EXPECT_EQ(S->Clicked(Third.X, Third.Y), 2);
+  EXPECT_EQ(S->IClickedPart, scpSegment);
+  const TPoint Middle = at(3.5, 20);
+  S->IClickedPart = scpNone;
+  EXPECT_EQ(S->Clicked(Middle.X, Middle.Y), 3) << "the segment from point 3 to 4";
+  EXPECT_EQ(S->IClickedPart, scpSegment);
+  const TPoint Away = at(3.5, 45);
+  EXPECT_EQ(S->Clicked(Away.X, Away.Y), -1);
+  EXPECT_EQ(S->Clicked(-5, 10), -1) << "outside the axes";
+
+  bottom()->SetInverted(true);
+  layout();
+  const TPoint Flipped = at(3.5, 20);
+  EXPECT_EQ(S->Clicked(Flipped.X, Flipped.Y), 4);
+  bottom()->SetInverted(false);
+
+  // a visible pointer answers within its half size plus the tolerance
+  S->Pointer()->Show();
+  S->Pointer()->SetSize(4);
+  S->SetClickTolerance(2);
+  layout();
+  const TPoint Near = at(1, 30);
+  EXPECT_EQ(S->Clicked(Near.X + 5, Near.Y - 5), 1);
+  EXPECT_EQ(S->IClickedPart, scpPointer);
+  EXPECT_EQ(S->Pointer()->Selected()->HoverIndex(), 1);
+  S->Pointer()->SetStyle(psNothing);
+  S->SetClickableLine(false);
+  EXPECT_EQ(S->Clicked(Near.X + 5, Near.Y - 5), -1) << "psNothing never answers";
+}
+
 TEST_F(LineSeriesTest, PerValuePointers) {
   auto* S = add({1, 2, 3, 4, 5});
   TSeriesPointerItems* P = S->Pointer();

@@ -211,6 +211,8 @@ protected:
   // Brings a point of the segment ending at ValueIndex within +-32767.
   void clipPoint(Integer ValueIndex, Integer& X, Integer& Y);
   void drawLine2D(Integer X, Integer Y, TColor C);
+  // The face between the segment and the origins, in colour C.
+  void drawArea2D(Integer X, Integer Y, TColor C);
   // The click hits the segment (area) from (OldX, OldY) to P.
   bool segmentClicked(TPoint Click, TPoint P);
   bool areaClicked(TPoint Click, TPoint P);

@@ -9,6 +9,7 @@
 #include "chartlib/engine/panelunit.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 // Screen coordinates handed to the canvas stay within this many pixels.
@@ -68,6 +69,26 @@ void TCustomStackSeries::drawLine2D(Integer X, Integer Y, TColor C) {
   }
 }
 
+void TCustomStackSeries::drawArea2D(Integer X, Integer Y, TColor C) {
+  TCanvas3D* Canvas = FParent->Canvas();
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Brush()->SetColor(C);
+  Canvas->Pen()->SetStyle(psClear);
+  if (FStairs) {
+    const Integer Top = FInvertedStairs ? BottomPos : OldBottomPos;
+    const Integer Bottom = FInvertedStairs ? Y : OldY;
+    if (YMandatory)
+      Canvas->Rectangle(OldX, Top, X + 1, Bottom);
+    else
+      Canvas->Rectangle(Top, OldY + 1, Bottom + 1, Y);
+  } else {
+    const std::array<TPoint, 4> Face = YMandatory ? std::array<TPoint, 4>{{{OldX, OldBottomPos}, {OldX, OldY}, {X, Y}, {X, BottomPos}}}
+                                     : std::array<TPoint, 4>{{{OldBottomPos, OldY}, {OldX, OldY}, {X, Y}, {BottomPos, Y}}};
+    Canvas->Polygon(Face);
+  }
+  if (Pen()->Visible()) drawLine2D(X, Y, Pen()->Color());
+}
+
 void TCustomStackSeries::DrawSegment(Integer ValueIndex, Integer Previous, bool IsLast, Integer X, Integer Y, TColor C,
                                      bool WithPointers) {
   auto pointers = [&] {
@@ -80,7 +101,13 @@ void TCustomStackSeries::DrawSegment(Integer ValueIndex, Integer Previous, bool 
   };
   if (PointerBehind()) pointers();
   const bool Moved = X != OldX || Y != OldY;
-  if (Moved && (TreatNulls() == tnIgnore || C != clNone) && FDrawLine && !FDrawArea && !FParent->View3D()) {
+  const bool Paints = Moved && (TreatNulls() == tnIgnore || C != clNone);
+  if (Paints && FDrawArea && !FParent->View3D()) {
+    clipPoint(ValueIndex, X, Y);
+    clipPoint(ValueIndex, OldX, OldY);
+    drawArea2D(X, Y, FAreaColor != clDefault ? FAreaColor : C);
+  }
+  if (Paints && FDrawLine && !FDrawArea && !FParent->View3D()) {
     TColor LineColor = SeriesColor();
     if (FColorEachLine || (ColorEachPoint() && !Pointer()->Visible()))
       LineColor = GetValueColor(ValueIndex);

@@ -1,5 +1,7 @@
 #include "chartlib/chart/lineseries.h"
 
+#include "chartlib/chart/areaseries.h"
+
 #include "chartlib/chart/bspline.h"
 #include "chartlib/chart/chartunit.h"
 #include "chartlib/engine/engineunit.h"
@@ -32,7 +34,7 @@ protected:
     auto* S = new T(Form);
     for (size_t I = 0; I < Y.size(); ++I) {
       const double Position = I < X.size() ? X[I] : double(I);
-      if constexpr (std::is_base_of_v<THorizLineSeries, T>)
+      if constexpr (std::is_base_of_v<THorizLineSeries, T> || std::is_base_of_v<THorizAreaSeries, T>)
         S->AddXY(Y[I], Position);
       else
         S->AddXY(Position, Y[I]);
@@ -294,6 +296,81 @@ TEST_F(LineSeriesTest, BadValuesDoNotCrash) {
   for (const QString& Segment : segments())
     for (const QString& V : Segment.split(QRegularExpression("[, ]")))
       EXPECT_LE(std::abs(V.toInt()), 32767) << Segment.toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// areas
+
+TEST_F(LineSeriesTest, AreaWithAFixedOrigin) {
+  auto* A = add<TAreaSeries>({20, 80});
+  A->SetUseYOrigin(true);
+  A->SetYOrigin(50);
+  left()->SetMinMax(0, 100);
+  bottom()->SetMinMax(0, 1);
+  layout();
+  A->DrawAllValues();
+  const Integer X0 = bottom()->CalcXPosValue(0), X1 = bottom()->CalcXPosValue(1);
+  const Integer Origin = left()->CalcYPosValue(50);
+  const QString Face = QStringLiteral("Polygon((%1,%2),(%1,%3),(%4,%5),(%4,%2))")
+                           .arg(X0)
+                           .arg(Origin)
+                           .arg(left()->CalcYPosValue(20))
+                           .arg(X1)
+                           .arg(left()->CalcYPosValue(80));
+  EXPECT_EQ(Canvas->CallsOf("Polygon"), QStringList{Face});
+
+  A->SetYValue(0, 60);
+  EXPECT_EQ(A->MinYValue(), 50) << "the range includes the origin";
+  EXPECT_EQ(A->MaxYValue(), 80);
+  A->SetUseYOrigin(false);
+  EXPECT_EQ(A->MinYValue(), 60);
+}
+
+TEST_F(LineSeriesTest, StackGroupsAndMultiArea) {
+  auto* A = add<TAreaSeries>({10, 20});
+  auto* B = add<TAreaSeries>({5, 5});
+  auto* C = add<TAreaSeries>({1, 1});
+  auto* Horiz = add<THorizAreaSeries>({1, 1});
+  C->SetStackGroup(1);
+  B->SetMultiArea(maStacked);
+  EXPECT_EQ(A->MultiArea(), maStacked);
+  EXPECT_EQ(C->MultiArea(), maStacked);
+  EXPECT_EQ(Horiz->MultiArea(), maNone);
+  EXPECT_EQ(B->StackSum(1, false), 20);
+  EXPECT_EQ(C->StackSum(1, false), 0) << "another stack group";
+
+  Panel->SetView3D(true);
+  Panel->SetMaxZOrder(-1);
+  for (TChartSeries* S : {static_cast<TChartSeries*>(A), static_cast<TChartSeries*>(B), static_cast<TChartSeries*>(C)})
+    S->CalcZOrder();
+  EXPECT_EQ(B->ZOrder(), A->ZOrder());
+  EXPECT_NE(C->ZOrder(), A->ZOrder()) << "the bottom of its own stack";
+  Panel->SetView3D(false);
+
+  B->SetMultiArea(maStacked100);
+  EXPECT_EQ(A->Stacked(), cssStack100);
+  EXPECT_EQ(A->MaxYValue(), 100);
+}
+
+TEST_F(LineSeriesTest, AreaAssignRules) {
+  auto* Area = add<TAreaSeries>({1});
+  EXPECT_TRUE(Area->DrawArea());
+  EXPECT_FALSE(Area->DrawsLine());
+  EXPECT_FALSE(Area->AllowSinglePoint);
+  Area->SetYOrigin(7);
+  auto* Line = add({2});
+  Line->Pointer()->Show();
+  Area->Assign(Line);
+  EXPECT_TRUE(Area->DrawArea());
+  EXPECT_TRUE(Area->DrawsLine());
+  EXPECT_EQ(Area->YOrigin(), 7);
+  EXPECT_FALSE(Area->Pointer()->Visible());
+  auto* Other = add<TAreaSeries>({3});
+  Other->SetYOrigin(3);
+  Other->SetStackGroup(2);
+  Area->Assign(Other);
+  EXPECT_EQ(Area->YOrigin(), 3);
+  EXPECT_EQ(Area->StackGroup(), 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "chartlib/chart/barseries.h"
 #include "chartlib/chart/chartunit.h"
 #include "chartlib/chart/functions.h"
+#include "chartlib/chart/lineseries.h"
 #include "chartlib/engine/charttools.h"
 #include "chartlib/engine/engineunit.h"
 #include "chartlib/engine/series.h"
@@ -213,8 +214,8 @@ TEST_F(SeriesTypesTest, ReplaceKeepsPointsNamePlaceAndLinks) {
   Chart->Listen();
 
   TChartSeries* Replaced = Series;
-  TeeReplaceSeriesClass(Replaced, Other);
-  ASSERT_TRUE(Is<TOtherSeries>(Replaced));
+  TeeReplaceSeriesClass(Replaced, TLineSeries::StaticClass());
+  ASSERT_TRUE(Is<TLineSeries>(Replaced));
   EXPECT_EQ(Replaced->Name(), "Series1");
   EXPECT_EQ(Replaced->Title(), "Sales");
   ASSERT_EQ(Replaced->Count(), 10);

@@ -443,7 +443,8 @@ Integer TCustomStackSeries::Clicked(Integer X, Integer Y) {
       Result = I;
     } else if (Second && ClickableLine() && (segmentClicked(Click, P) || (FDrawArea && areaClicked(Click, P)))) {
       IClickedPart = scpSegment;
-      Result = Inverted ? I : I - 1;
+      // the segment belongs to the point it starts from in drawing order
+      Result = Inverted ? I + 1 : I - 1;
     }
     OldX = P.X;
     OldY = P.Y;
@@ -533,10 +534,11 @@ void TCustomStackSeries::startSmoothing() {
   FSmoothFunction->SetFactor(8);
   OldDataSource = DataSource();
   SetFunction(FSmoothFunction);
-  IDirty = false;
   DataSources()->Clear();
   AttachSource(FSmoothSeries);
   CheckDataSource();
+  // the function's fills clear the series; the raw points are current
+  IDirty = false;
 }
 
 void TCustomStackSeries::endSmoothing() {

@@ -208,7 +208,7 @@ TEST_F(SmoothingTest, DefaultsAndCurve) {
   EXPECT_EQ(S->YValues()->Order(), loNone);
   Function->SetInterpolate(false);
   EXPECT_EQ(S->Count(), 13) << "recalculated";
-  EXPECT_GT(std::abs(S->YValue(4) - Source->YValue(1)), 0.1) << "approaching only";
+  EXPECT_GT(std::abs(S->YValue(8) - Source->YValue(2)), 0.1) << "approaching only";
 }
 
 TEST_F(SmoothingTest, OnePointAndHorizontalParents) {

@@ -5,6 +5,7 @@
 #include "chartlib/chart/bspline.h"
 #include "chartlib/chart/chartunit.h"
 #include "chartlib/engine/engineunit.h"
+#include "platform/ui/graphics/bitmap.h"
 
 #include "tests/chartlib/engine/panelfixture.h"
 #include "tests/chartlib/engine/testaxispanel.h"
@@ -28,6 +29,7 @@ protected:
     Canvas = new TRecordingCanvas(1000, 600);
     Panel->SetInternalCanvas(Canvas);
     Panel->SetView3D(false);
+    Window.SetSize(1000, 600);
   }
   template <class T = TLineSeries>
   T* add(const std::vector<double>& Y, const std::vector<double>& X = {}) {
@@ -46,7 +48,7 @@ protected:
   void layout() {
     Panel->SetAutoRepaint(false);
     for (Integer I = 0; I < Panel->SeriesCount(); ++I) Panel->GetSeries(I)->DoBeforeDrawChart();
-    Panel->InternalDraw(TRect(0, 0, 1000, 600));
+    Panel->Draw(Window.Canvas(), TRect(0, 0, 1000, 600));
     for (Integer I = 0; I < Panel->SeriesCount(); ++I) {
       TChartSeries* S = Panel->GetSeries(I);
       S->CalcZOrder();
@@ -75,6 +77,7 @@ protected:
   QString seg(double X0, double Y0, double X1, double Y1) { return pos(X0, Y0) + ' ' + pos(X1, Y1); }
 
   TRecordingCanvas* Canvas = nullptr;
+  TBitmap Window;
 };
 
 TEST_F(LineSeriesTest, Defaults) {
@@ -113,11 +116,13 @@ TEST_F(LineSeriesTest, StackingPositionsAndExtremes) {
   B->SetStacked(cssStack);
   EXPECT_EQ(A->Stacked(), cssStack) << "every line series switches";
   EXPECT_EQ(Horiz->Stacked(), cssNone) << "a derived class keeps its own";
+  // of one class tree, a horizontal line would stack with the lines too
+  Horiz->Free();
   layout();
   EXPECT_EQ(B->CalcYPos(0), left()->CalcYPosValue(15));
   EXPECT_EQ(B->CalcYPos(1), left()->CalcYPosValue(25));
   EXPECT_EQ(B->GetOriginPos(1), left()->CalcYPosValue(20));
-  EXPECT_EQ(A->GetOriginPos(0), left()->CalcYPosValue(0));
+  EXPECT_EQ(A->GetOriginPos(0), left()->IEndPos) << "the axis end, 0 lies below it";
   EXPECT_EQ(B->MaxYValue(), 25);
   EXPECT_EQ(B->MinYValue(), 5);
 
@@ -144,24 +149,19 @@ TEST_F(LineSeriesTest, StackingPositionsAndExtremes) {
 }
 
 TEST_F(LineSeriesTest, NullsAreSkippedBrokenOrDrawn) {
-  struct Case {
-    TTreatNullsStyle Style;
-    QStringList Expected;
-  } Cases[] = {
-      {tnSkip, {seg(0, 10, 2, 30)}},
-      {tnDontPaint, {}},
-      {tnIgnore, {seg(0, 10, 1, 99), seg(1, 99, 2, 30)}},
-  };
   auto* S = add({10, 99, 30});
   S->SetNull(1);
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(int(C.Style));
-    S->SetTreatNulls(C.Style);
-    left()->SetMinMax(0, 100);
-    bottom()->SetMinMax(0, 2);
+  left()->SetMinMax(0, 100);
+  bottom()->SetMinMax(0, 2);
+  for (TTreatNullsStyle Style : {tnSkip, tnDontPaint, tnIgnore}) {
+    SCOPED_TRACE(int(Style));
+    S->SetTreatNulls(Style);
     layout();
+    const QStringList Expected = Style == tnSkip        ? QStringList{seg(0, 10, 2, 30)}
+                                 : Style == tnDontPaint ? QStringList{}
+                                                        : QStringList{seg(0, 10, 1, 99), seg(1, 99, 2, 30)};
     S->DrawAllValues();
-    EXPECT_EQ(segments(), C.Expected);
+    EXPECT_EQ(segments(), Expected);
   }
 }
 

@@ -199,7 +199,7 @@ TEST_F(SeriesTypesTest, ReplaceKeepsPointsNamePlaceAndLinks) {
   TChartSeries* Series = charted(Bar, Form, {5, 3, 8, 1, 9, 4, 7, 2, 6, 10});
   Series->SetName("Series1");
   Series->SetTitle("Sales");
-  Series->XValues()->Value[3] = 30;
+  Series->XValues()->Value[9] = 30;
   TChartSeries* After = charted(Other, Form, {2});
   auto* Sum = charted(Other, Form);
   Sum->SetFunction(new TAddTeeFunction(Form));
@@ -220,7 +220,7 @@ TEST_F(SeriesTypesTest, ReplaceKeepsPointsNamePlaceAndLinks) {
   EXPECT_EQ(Replaced->Title(), "Sales");
   ASSERT_EQ(Replaced->Count(), 10);
   EXPECT_EQ(std::vector<double>(Replaced->YValues()->Value.begin(), Replaced->YValues()->Value.begin() + 10), Ys);
-  EXPECT_EQ(Replaced->XValue(3), 30);
+  EXPECT_EQ(Replaced->XValue(9), 30);
   EXPECT_EQ(Chart->SeriesCount(), 4);
   EXPECT_EQ(Chart->GetSeries(0), Before);
   EXPECT_EQ(Chart->GetSeries(1), Replaced);

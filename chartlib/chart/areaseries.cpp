@@ -1,5 +1,6 @@
 #include "chartlib/chart/areaseries.h"
 
+#include "chartlib/canvas/chartmessages.h"
 #include "chartlib/engine/axispanel.h"
 #include "platform/rtl/typinfo.h"
 
@@ -87,6 +88,29 @@ double TAreaSeries::MinYValue() const { return withOrigin(TCustomStackSeries::Mi
 
 Integer TAreaSeries::GetOriginPos(Integer ValueIndex) {
   return FUseOrigin ? CalcPosValue(FOrigin) : TCustomStackSeries::GetOriginPos(ValueIndex);
+}
+
+void TAreaSeries::CreateSubGallery(TAddSubChart AddSubChart) {
+  TCustomStackSeries::CreateSubGallery(AddSubChart);
+  // "Stairs", "Marks", "Colors", "Hollow", "No Lines", "Stack", "Stack 100%",
+  // "Points", "Gradient"
+  for (int Message : {182, 181, 179, 185, 193, 30, 194, 183, 229}) AddSubChart(ChartMessage(Message));
+}
+
+// The hollow, no-lines and gradient styles (4, 5, 9) wait for the area brush
+// and the area lines pen.
+void TAreaSeries::ApplySubGalleryStyle(TChartSeries* Series, Integer Index) {
+  auto* Area = dynamic_cast<TAreaSeries*>(Series);
+  if (!Area) return;
+  switch (Index) {
+    case 1: Area->SetStairs(true); break;
+    case 2: Area->Marks()->Show(); break;
+    case 3: Area->SetColorEachPoint(true); break;
+    case 6: Area->SetMultiArea(maStacked); break;
+    case 7: Area->SetMultiArea(maStacked100); break;
+    case 8: Area->Pointer()->Show(); break;
+    default: break;
+  }
 }
 
 THorizAreaSeries::THorizAreaSeries(TComponent* AOwner) : TAreaSeries(AOwner) {

@@ -25,6 +25,10 @@ public:
   double MinXValue() const override;
   double MinYValue() const override;
   Integer GetOriginPos(Integer ValueIndex) override;
+  // "Normal", "Stairs", "Marks", "Colors", "Hollow", "No Lines", "Stack",
+  // "Stack 100%", "Points", "Gradient".
+  void CreateSubGallery(TAddSubChart AddSubChart) override;
+  void ApplySubGalleryStyle(TChartSeries* Series, Integer Index) override;
 
   // A view of Stacked: maStacked is cssStack, maStacked100 cssStack100.
   TMultiArea MultiArea() const;

@@ -2,6 +2,8 @@
 // smoothing life cycle; painting one value is in lineseries_draw.cpp.
 #include "chartlib/chart/lineseries.h"
 
+#include "chartlib/canvas/chartmessages.h"
+#include "chartlib/canvas/teegradient.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/chart/bspline.h"
 #include "chartlib/engine/axispanel.h"
@@ -17,6 +19,27 @@
 
 namespace {
 TCustomStackSeries* asStack(TChartSeries* S) { return dynamic_cast<TCustomStackSeries*>(S); }
+
+// Gallery sub-style captions in the message table.
+enum : int {
+  MessageNoBorder = 177,
+  MessageColors = 179,
+  MessageMarks = 181,
+  MessageStairs = 182,
+  MessagePoints = 183,
+  MessageHeight = 184,
+  MessageHollow = 185,
+  MessagePoint2D = 186,  // then Triangle, Star, Circle, Down Tri., Cross, Diamond
+  MessageGradient = 229,
+  MessageOutline = 257,
+  MessageHexagon = 276,
+  MessageDonut = 385,
+  MessageArrow = 54,
+};
+
+void addSubCharts(TChartSeries::TAddSubChart Add, std::initializer_list<int> Messages) {
+  for (int Message : Messages) Add(ChartMessage(Message));
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -194,6 +217,12 @@ void TCustomStackSeries::AssignVisualFormat(TChartSeries* Source) {
     FStairs = S->FStairs;
   }
   TCustomSeries::AssignVisualFormat(Source);
+}
+
+TBrushStyle TCustomStackSeries::LineBrush() const { return Brush()->Style(); }
+
+void TCustomStackSeries::SetLineBrush(TBrushStyle Value) {
+  if (Brush()->Style() != Value) Brush()->SetStyle(Value);
 }
 
 void TCustomStackSeries::SetDrawStyle(TCustomSeriesDrawStyle Value) {
@@ -594,6 +623,28 @@ void TLineSeries::Assign(TPersistent* Source) {
   FDrawLine = true;
 }
 
+void TLineSeries::CreateSubGallery(TAddSubChart AddSubChart) {
+  TCustomStackSeries::CreateSubGallery(AddSubChart);
+  addSubCharts(AddSubChart, {MessageStairs, MessagePoints, MessageHeight, MessageHollow, MessageColors, MessageMarks,
+                             MessageNoBorder, MessageOutline});
+}
+
+// The outline style (8) waits for the outline pass.
+void TLineSeries::ApplySubGalleryStyle(TChartSeries* Series, Integer Index) {
+  auto* Line = dynamic_cast<TLineSeries*>(Series);
+  if (!Line) return;
+  switch (Index) {
+    case 1: Line->SetStairs(true); break;
+    case 2: Line->Pointer()->Show(); break;
+    case 3: Line->SetLineHeight(5); break;
+    case 4: Line->SetLineBrush(bsClear); break;
+    case 5: Line->SetColorEachPoint(true); break;
+    case 6: Line->Marks()->Show(); break;
+    case 7: Line->Pen()->Hide(); break;
+    default: break;
+  }
+}
+
 THorizLineSeries::THorizLineSeries(TComponent* AOwner) : TLineSeries(AOwner) {
   SetHorizontalMandatory();
   CalcVisiblePoints = false;
@@ -622,6 +673,38 @@ void TPointSeries::Assign(TPersistent* Source) {
 void TPointSeries::SetColorEachPoint(bool Value) {
   TCustomStackSeries::SetColorEachPoint(Value);
   if (Value) Pointer()->SetColor(clDefault);
+}
+
+void TPointSeries::CreateSubGallery(TAddSubChart AddSubChart) {
+  TCustomStackSeries::CreateSubGallery(AddSubChart);
+  addSubCharts(AddSubChart, {MessageColors, MessageMarks, MessageHollow, MessageNoBorder, MessageGradient});
+  if (HasPointerStyleGallery())
+    addSubCharts(AddSubChart, {MessagePoint2D, MessagePoint2D + 1, MessagePoint2D + 2, MessagePoint2D + 3,
+                               MessagePoint2D + 4, MessagePoint2D + 5, MessagePoint2D + 6, MessageHexagon,
+                               MessageDonut, MessageArrow});
+}
+
+void TPointSeries::ApplySubGalleryStyle(TChartSeries* Series, Integer Index) {
+  auto* Points = dynamic_cast<TPointSeries*>(Series);
+  if (!Points) return;
+  TSeriesPointer* P = Points->Pointer();
+  static constexpr TSeriesPointerStyle Styles[] = {psTriangle, psStar,    psCircle, psDownTriangle, psCross,
+                                                   psDiamond,  psHexagon, psDonut,  psArrow};
+  switch (Index) {
+    case 1: Points->SetColorEachPoint(true); return;
+    case 2: Points->Marks()->Show(); return;
+    case 3: P->Brush()->SetStyle(bsClear); return;
+    case 4: P->Pen()->Hide(); return;
+    case 5: P->Brush()->Gradient()->SetVisible(true); return;
+    default: break;
+  }
+  if (!HasPointerStyleGallery() || Index < 6 || Index > 15) return;
+  if (Index == 6) return P->SetDraw3D(false);
+  P->SetStyle(Styles[Index - 7]);
+  if (P->Style() == psCircle) {
+    P->SetHorizSize(8);
+    P->SetVertSize(8);
+  }
 }
 
 void TPointSeries::SetTransparency(TTeeTransparency Value) {

@@ -182,6 +182,8 @@ public:
   // Every other stack series of the chart whose class is this one's or an
   // ancestor of it switches too.
   void SetStacked(TCustomSeriesStack Value);
+  TBrushStyle LineBrush() const;
+  void SetLineBrush(TBrushStyle Value);
   bool Stairs() const { return FStairs; }
   void SetStairs(bool Value) { SetBooleanProperty(FStairs, Value); }
   // The series draws a line between its points.
@@ -211,6 +213,18 @@ protected:
   // Brings a point of the segment ending at ValueIndex within +-32767.
   void clipPoint(Integer ValueIndex, Integer& X, Integer& Y);
   void drawLine2D(Integer X, Integer Y, TColor C);
+  // The points the whole-series path joins: First to Last (with the stair
+  // corners), then the partial point DisplayLast asks for.
+  struct TWholePath {
+    Integer First = 0, Last = 0;
+    double Frac = 0;
+    std::vector<TPoint> Points;
+  };
+  TWholePath wholePath();
+  void drawWholePointers(const TWholePath& Path);
+  // The whole series as one polyline (polygon for areas); false when the
+  // per-value drawing applies.
+  bool drawWholeSeries();
   // The face between the segment and the origins, in colour C.
   void drawArea2D(Integer X, Integer Y, TColor C);
   // The click hits the segment (area) from (OldX, OldY) to P.
@@ -254,6 +268,10 @@ public:
   explicit TLineSeries(TComponent* AOwner);
   // A source of another kind leaves the pointer hidden; the line is on.
   void Assign(TPersistent* Source) override;
+  // "Normal", "Stairs", "Points", "Height", "Hollow", "Colors", "Marks",
+  // "No Border", "Outline".
+  void CreateSubGallery(TAddSubChart AddSubChart) override;
+  void ApplySubGalleryStyle(TChartSeries* Series, Integer Index) override;
 };
 
 // The index along the vertical axis; every point is always drawn.
@@ -272,6 +290,10 @@ public:
   void Assign(TPersistent* Source) override;
   void SetColorEachPoint(bool Value) override;
   void SetTransparency(TTeeTransparency Value) override;
+  // The gallery offers the pointer styles as sub-styles.
+  static bool HasPointerStyleGallery() { return true; }
+  void CreateSubGallery(TAddSubChart AddSubChart) override;
+  void ApplySubGalleryStyle(TChartSeries* Series, Integer Index) override;
 
 private:
   void pointMode();

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <span>
 
 namespace {
 // Screen coordinates handed to the canvas stay within this many pixels.
@@ -24,7 +26,84 @@ void TCustomStackSeries::DrawAllValues() {
   IClientRect = FParent->ChartBounds();
   // a line with nothing else to show shows its pen
   if (!FParent->View3D() && FDrawLine && !Pen()->Visible() && !Pointer()->Visible() && !FDrawArea) Pen()->Show();
+  if (drawWholeSeries()) return;
   TCustomSeries::DrawAllValues();
+}
+
+// ---------------------------------------------------------------------------
+// the whole-series path
+
+TCustomStackSeries::TWholePath TCustomStackSeries::wholePath() {
+  TWholePath Path;
+  const bool IndexInverted = (YMandatory ? GetHorizAxis() : GetVertAxis())->Inverted();
+  Path.First = FirstDisplayedIndex();
+  if (Path.First > 0 && !IndexInverted) --Path.First;
+  if (DisplayLast == 1.0f) {
+    Path.Last = LastDisplayedIndex();
+  } else {
+    const Integer N = Count();
+    const double Share = double(DisplayLast) * N;
+    Path.Last = Integer(std::min<double>(N - 1, std::trunc(Share)));
+    if (Path.Last < Path.First)
+      Path.Last = Path.First;
+    else if (Path.Last < N - 1)
+      Path.Frac = Share - std::trunc(Share);
+  }
+  if (Path.Last < Path.First) std::swap(Path.First, Path.Last);
+  if (Path.Last <= Path.First && Path.Frac <= 0) return Path;
+  for (Integer A = Path.First; A <= Path.Last; ++A) {
+    const TPoint P{CalcXPos(A), CalcYPos(A)};
+    Path.Points.push_back(P);
+    if (!FStairs || A == Path.Last) continue;
+    Path.Points.push_back(FInvertedStairs ? TPoint{P.X, CalcYPos(A + 1)} : TPoint{CalcXPos(A + 1), P.Y});
+  }
+  if (Path.Frac > 0) {
+    TChartValueList* Position = NotMandatoryValueList();
+    const double At = Position->GetValue(Path.Last) + Path.Frac;
+    const Integer Along = InterpolatedPosition(At, Path.Last, Path.Last + 1);
+    Path.Points.push_back(YMandatory ? TPoint{CalcXPosValue(At), Along} : TPoint{Along, CalcYPosValue(At)});
+  }
+  for (TPoint& P : Path.Points) {
+    P.X = clampPixel(P.X);
+    P.Y = clampPixel(P.Y);
+  }
+  return Path;
+}
+
+void TCustomStackSeries::drawWholePointers(const TWholePath& Path) {
+  if (!Pointer()->Visible()) return;
+  for (Integer I = FirstDisplayedIndex(); I <= Path.Last; ++I)
+    if (ShouldDrawPoint(I)) drawPointerOf(I, CalcXPos(I), CalcYPos(I), GetValueColor(I));
+}
+
+// Only the polyline of dsAll, in 2D; dsCurve still draws per value.
+bool TCustomStackSeries::drawWholeSeries() {
+  if ((ColorEachPoint() && FColorEachLine) || (!FDrawArea && !FDrawLine) || FDrawStyle != dsAll ||
+      FParent->View3D() || FirstDisplayedIndex() < 0)
+    return false;
+  const TWholePath Path = wholePath();
+  if (Path.Points.empty()) return true;
+  if (PointerBehind()) drawWholePointers(Path);
+  TCanvas3D* Canvas = FParent->Canvas();
+  Canvas->AssignVisiblePenColor(Pen(), FDrawArea ? Pen()->Color() : SeriesColor());
+  if (FDrawArea) {
+    const Integer B = GetOriginPos(Path.Last);
+    std::vector<TPoint> Polygon;
+    Polygon.push_back(YMandatory ? TPoint{Path.Points.front().X, B} : TPoint{B, Path.Points.front().Y});
+    Polygon.insert(Polygon.end(), Path.Points.begin(), Path.Points.end());
+    Polygon.push_back(YMandatory ? TPoint{Path.Points.back().X, B} : TPoint{B, Path.Points.back().Y});
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(FAreaColor != clDefault ? FAreaColor : SeriesColor());
+    const TPenStyle Kept = Canvas->Pen()->Style();
+    Canvas->Pen()->SetStyle(psClear);
+    Canvas->Polygon(Polygon);
+    Canvas->Pen()->SetStyle(Kept);
+    Canvas->Polyline(FClosed ? std::span<const TPoint>(Polygon) : std::span<const TPoint>(Path.Points));
+  } else {
+    Canvas->Polyline(Path.Points);
+  }
+  if (!PointerBehind()) drawWholePointers(Path);
+  return true;
 }
 
 void TCustomStackSeries::drawPointerOf(Integer ValueIndex, Integer X, Integer Y, TColor C) {

@@ -194,6 +194,30 @@ TEST_F(LineSeriesTest, FarPointsAreClipped) {
   EXPECT_TRUE(Drawn[1].endsWith(pos(2, 20)));
 }
 
+TEST_F(LineSeriesTest, WholeSeriesPath) {
+  auto* S = add({0, 10, 20, 30, 40, 50, 70, 70, 80, 90});
+  left()->SetMinMax(0, 100);
+  bottom()->SetMinMax(0, 9);
+  S->SetDrawStyle(dsAll);
+  S->DisplayLast = 0.55f;
+  layout();
+  S->DrawAllValues();
+  QStringList Points;
+  for (Integer I = 0; I <= 5; ++I) Points << QStringLiteral("(%1)").arg(pos(I, S->YValue(I)));
+  Points << QStringLiteral("(%1,%2)").arg(bottom()->CalcXPosValue(5.5)).arg(left()->CalcYPosValue(60));
+  EXPECT_EQ(Canvas->CallsOf("Polyline"), QStringList{"Polyline(" + Points.join(',') + ')'})
+      << "to index 5, then the partial point half way to 6";
+  EXPECT_TRUE(segments().isEmpty()) << "no per-value segments";
+
+  S->DisplayLast = 1;
+  S->SetStairs(true);
+  layout();
+  S->DrawAllValues();
+  const QStringList Drawn = Canvas->CallsOf("Polyline");
+  ASSERT_EQ(Drawn.size(), 1);
+  EXPECT_EQ(Drawn[0].count('('), 1 + 10 + 9) << "every stair corner";
+}
+
 TEST_F(LineSeriesTest, PointersAtEveryValue) {
   auto* S = add({10, 30, 20});
   S->Pointer()->Show();
@@ -296,6 +320,34 @@ TEST_F(LineSeriesTest, BadValuesDoNotCrash) {
   for (const QString& Segment : segments())
     for (const QString& V : Segment.split(QRegularExpression("[, ]")))
       EXPECT_LE(std::abs(V.toInt()), 32767) << Segment.toStdString();
+}
+
+TEST_F(LineSeriesTest, GallerySubStyles) {
+  auto captions = [](TChartSeries* S) {
+    static QStringList Seen;
+    Seen.clear();
+    S->CreateSubGallery(TChartSeries::TAddSubChart([](const String& Caption) { Seen << Caption; }));
+    return Seen;
+  };
+  auto* Line = add({1, 2});
+  EXPECT_EQ(captions(Line), (QStringList{"Normal", "Stairs", "Points", "Height", "Hollow", "Colors", "Marks",
+                                         "No Border", "Outline"}));
+  Line->ApplySubGalleryStyle(Line, 2);
+  EXPECT_TRUE(Line->Pointer()->Visible());
+  Line->ApplySubGalleryStyle(Line, 4);
+  EXPECT_EQ(Line->LineBrush(), bsClear);
+  auto* Points = add<TPointSeries>({1});
+  const QStringList PointCaptions = captions(Points);
+  ASSERT_EQ(PointCaptions.size(), 16);
+  EXPECT_EQ(PointCaptions[6], "Point 2D");
+  EXPECT_EQ(PointCaptions[15], "Arrow");
+  Points->ApplySubGalleryStyle(Points, 9);
+  EXPECT_EQ(Points->Pointer()->Style(), psCircle);
+  EXPECT_EQ(Points->Pointer()->HorizSize(), 8);
+  auto* Area = add<TAreaSeries>({1});
+  EXPECT_EQ(captions(Area).size(), 10);
+  Area->ApplySubGalleryStyle(Area, 7);
+  EXPECT_EQ(Area->MultiArea(), maStacked100);
 }
 
 // ---------------------------------------------------------------------------

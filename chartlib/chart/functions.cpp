@@ -4,6 +4,7 @@
 #include "chartlib/chart/chart.h"
 #include "chartlib/chart/chartlegend.h"
 #include "chartlib/chart/chartshapes.h"
+#include "chartlib/chart/seriestypes.h"
 #include "chartlib/engine/axis.h"
 #include "chartlib/engine/axistitle.h"
 #include "chartlib/engine/series.h"
@@ -279,11 +280,15 @@ void TParetoTeeFunction::PrepareForGallery(TCustomAxisPanel* Chart) {
 // ---------------------------------------------------------------------------
 // registration
 
-void TeeRegisterStandardFunctions(TTeeFunctionRegistrar Register) {
-  const struct {
-    TTeeFunctionClass Class;
-    int Message;
-  } Functions[] = {
+namespace {
+struct TStandardFunction {
+  TTeeFunctionClass Class;
+  int Message;
+};
+
+// The standard functions in gallery order.
+std::vector<TStandardFunction> standardFunctions() {
+  return {
       {TAddTeeFunction::StaticClass(), MessageAdd},
       {TSubtractTeeFunction::StaticClass(), MessageAdd + 1},
       {TMultiplyTeeFunction::StaticClass(), MessageAdd + 2},
@@ -297,10 +302,23 @@ void TeeRegisterStandardFunctions(TTeeFunctionRegistrar Register) {
       {TSubsetTeeFunction::StaticClass(), MessageSubset},
       {TParetoTeeFunction::StaticClass(), MessagePareto},
   };
-  for (const auto& F : Functions) {
+}
+}  // namespace
+
+void TeeRegisterStandardFunctions(TTeeFunctionRegistrar Register) {
+  for (const TStandardFunction& F : standardFunctions()) {
     if (Register)
       Register(F.Class, ChartMessage(F.Message));
     else
       RegisterClass(F.Class);
+  }
+}
+
+void InitializeFunctionsUnit() { TeeRegisterStandardFunctions(&TeeRegisterFunction); }
+
+void FinalizeFunctionsUnit() {
+  for (const TStandardFunction& F : standardFunctions()) {
+    TeeUnregisterSeriesTypes(false, F.Class);
+    UnRegisterClass(F.Class);
   }
 }

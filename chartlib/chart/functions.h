@@ -7,6 +7,7 @@
 #pragma once
 
 #include "chartlib/engine/teefunction.h"
+#include "platform/rtl/units.h"
 
 class TAddTeeFunction : public TTeeFunction {
   RTL_CLASS(TAddTeeFunction, TTeeFunction)
@@ -175,3 +176,10 @@ using TTeeFunctionRegistrar = void (*)(TTeeFunctionClass FunctionClass, const St
 // (the series-type registry's function registration); without one they are
 // registered for streaming only.
 void TeeRegisterStandardFunctions(TTeeFunctionRegistrar Register = nullptr);
+
+// Start-up hands the standard functions to the series-type registry (they
+// are its first twelve entries); shutdown takes them out again, harmlessly
+// after the registry is gone.  Before ChartUnit.
+void InitializeFunctionsUnit();
+void FinalizeFunctionsUnit();
+inline constexpr TUnit FunctionsUnit{"chartlib/chart/functions", &InitializeFunctionsUnit, &FinalizeFunctionsUnit};

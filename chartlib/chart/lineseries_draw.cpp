@@ -1,0 +1,260 @@
+// Painting the line family one value at a time: the segment that joins each
+// value to the one drawn before it (a line or stairs), the pointers, nulls
+// and coordinates far outside the window.
+#include "chartlib/chart/lineseries.h"
+
+#include "chartlib/canvas/canvas3d.h"
+#include "chartlib/canvas/teepen.h"
+#include "chartlib/engine/axispanel.h"
+#include "chartlib/engine/panelunit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+
+namespace {
+// Screen coordinates handed to the canvas stay within this many pixels.
+constexpr Integer MaxPixel = 32767;
+
+bool inRange(Integer V) { return V >= -MaxPixel && V <= MaxPixel; }
+Integer clampPixel(Integer V) { return std::clamp(V, -MaxPixel, MaxPixel); }
+}  // namespace
+
+void TCustomStackSeries::DrawAllValues() {
+  if (!FParent) return;
+  IClientRect = FParent->ChartBounds();
+  // a line with nothing else to show shows its pen
+  if (!FParent->View3D() && FDrawLine && !Pen()->Visible() && !Pointer()->Visible() && !FDrawArea) Pen()->Show();
+  if (drawWholeSeries()) return;
+  TCustomSeries::DrawAllValues();
+}
+
+// ---------------------------------------------------------------------------
+// the whole-series path
+
+TCustomStackSeries::TWholePath TCustomStackSeries::wholePath() {
+  TWholePath Path;
+  const bool IndexInverted = (YMandatory ? GetHorizAxis() : GetVertAxis())->Inverted();
+  Path.First = FirstDisplayedIndex();
+  if (Path.First > 0 && !IndexInverted) --Path.First;
+  if (DisplayLast == 1.0f) {
+    Path.Last = LastDisplayedIndex();
+  } else {
+    const Integer N = Count();
+    const double Share = double(DisplayLast) * N;
+    Path.Last = Integer(std::min<double>(N - 1, std::trunc(Share)));
+    if (Path.Last < Path.First)
+      Path.Last = Path.First;
+    else if (Path.Last < N - 1)
+      Path.Frac = Share - std::trunc(Share);
+  }
+  if (Path.Last < Path.First) std::swap(Path.First, Path.Last);
+  if (Path.Last <= Path.First && Path.Frac <= 0) return Path;
+  for (Integer A = Path.First; A <= Path.Last; ++A) {
+    const TPoint P{CalcXPos(A), CalcYPos(A)};
+    Path.Points.push_back(P);
+    if (!FStairs || A == Path.Last) continue;
+    Path.Points.push_back(FInvertedStairs ? TPoint{P.X, CalcYPos(A + 1)} : TPoint{CalcXPos(A + 1), P.Y});
+  }
+  if (Path.Frac > 0) {
+    TChartValueList* Position = NotMandatoryValueList();
+    const double At = Position->GetValue(Path.Last) + Path.Frac;
+    const Integer Along = InterpolatedPosition(At, Path.Last, Path.Last + 1);
+    Path.Points.push_back(YMandatory ? TPoint{CalcXPosValue(At), Along} : TPoint{Along, CalcYPosValue(At)});
+  }
+  for (TPoint& P : Path.Points) {
+    P.X = clampPixel(P.X);
+    P.Y = clampPixel(P.Y);
+  }
+  return Path;
+}
+
+void TCustomStackSeries::drawWholePointers(const TWholePath& Path) {
+  if (!Pointer()->Visible()) return;
+  for (Integer I = FirstDisplayedIndex(); I <= Path.Last; ++I)
+    if (ShouldDrawPoint(I)) drawPointerOf(I, CalcXPos(I), CalcYPos(I), GetValueColor(I));
+}
+
+// Only the polyline of dsAll, in 2D; dsCurve still draws per value.
+bool TCustomStackSeries::drawWholeSeries() {
+  if ((ColorEachPoint() && FColorEachLine) || (!FDrawArea && !FDrawLine) || FDrawStyle != dsAll ||
+      FParent->View3D() || FirstDisplayedIndex() < 0)
+    return false;
+  const TWholePath Path = wholePath();
+  if (Path.Points.empty()) return true;
+  if (PointerBehind()) drawWholePointers(Path);
+  TCanvas3D* Canvas = FParent->Canvas();
+  Canvas->AssignVisiblePenColor(Pen(), FDrawArea ? Pen()->Color() : SeriesColor());
+  if (FDrawArea) {
+    const Integer B = GetOriginPos(Path.Last);
+    std::vector<TPoint> Polygon;
+    Polygon.push_back(YMandatory ? TPoint{Path.Points.front().X, B} : TPoint{B, Path.Points.front().Y});
+    Polygon.insert(Polygon.end(), Path.Points.begin(), Path.Points.end());
+    Polygon.push_back(YMandatory ? TPoint{Path.Points.back().X, B} : TPoint{B, Path.Points.back().Y});
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(FAreaColor != clDefault ? FAreaColor : SeriesColor());
+    const TPenStyle Kept = Canvas->Pen()->Style();
+    Canvas->Pen()->SetStyle(psClear);
+    Canvas->Polygon(Polygon);
+    Canvas->Pen()->SetStyle(Kept);
+    Canvas->Polyline(FClosed ? std::span<const TPoint>(Polygon) : std::span<const TPoint>(Path.Points));
+  } else {
+    Canvas->Polyline(Path.Points);
+  }
+  if (!PointerBehind()) drawWholePointers(Path);
+  return true;
+}
+
+void TCustomStackSeries::drawPointerOf(Integer ValueIndex, Integer X, Integer Y, TColor C) {
+  if (Pointer()->ItemOrSelf(ValueIndex)->Visible() && C != clNone) DrawValuePointer(X, Y, C, ValueIndex);
+}
+
+void TCustomStackSeries::clipPoint(Integer ValueIndex, Integer& X, Integer& Y) {
+  if (inRange(X) && inRange(Y)) return;
+  if (FStairs) {
+    X = clampPixel(X);
+    Y = clampPixel(Y);
+    return;
+  }
+  Integer& Along = YMandatory ? X : Y;
+  Integer& Value = YMandatory ? Y : X;
+  if (!inRange(Along)) {
+    const Integer Other = ValueIndex > 0 ? ValueIndex - 1 : std::min(ValueIndex + 1, Count() - 1);
+    double D = Along > 0 ? MaxPixel : -MaxPixel;
+    for (Integer Try = 0; Try < 5; ++Try) {
+      Along = Integer(D);
+      const double AxisValue = YMandatory ? XScreenToValue(Along) : YScreenToValue(Along);
+      Value = InterpolatedPosition(AxisValue, ValueIndex, Other);
+      if (inRange(Value)) break;
+      D /= 3;
+    }
+  }
+  Value = clampPixel(Value);
+}
+
+void TCustomStackSeries::drawLine2D(Integer X, Integer Y, TColor C) {
+  TCanvas3D* Canvas = FParent->Canvas();
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->AssignVisiblePenColor(Pen(), C);
+  if (!FStairs) {
+    Canvas->Line(OldX, OldY, X, Y);
+  } else if (FInvertedStairs) {
+    Canvas->Line(OldX, OldY, OldX, Y);
+    Canvas->Line(OldX, Y, X, Y);
+  } else {
+    Canvas->Line(OldX, OldY, X, OldY);
+    Canvas->Line(X, OldY, X, Y);
+  }
+}
+
+void TCustomStackSeries::drawArea2D(Integer X, Integer Y, TColor C) {
+  TCanvas3D* Canvas = FParent->Canvas();
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Brush()->SetColor(C);
+  Canvas->Pen()->SetStyle(psClear);
+  if (FStairs) {
+    const Integer Top = FInvertedStairs ? BottomPos : OldBottomPos;
+    const Integer Bottom = FInvertedStairs ? Y : OldY;
+    if (YMandatory)
+      Canvas->Rectangle(OldX, Top, X + 1, Bottom);
+    else
+      Canvas->Rectangle(Top, OldY + 1, Bottom + 1, Y);
+  } else {
+    const std::array<TPoint, 4> Face = YMandatory ? std::array<TPoint, 4>{{{OldX, OldBottomPos}, {OldX, OldY}, {X, Y}, {X, BottomPos}}}
+                                     : std::array<TPoint, 4>{{{OldBottomPos, OldY}, {OldX, OldY}, {X, Y}, {BottomPos, Y}}};
+    Canvas->Polygon(Face);
+  }
+  if (Pen()->Visible()) drawLine2D(X, Y, Pen()->Color());
+}
+
+void TCustomStackSeries::DrawSegment(Integer ValueIndex, Integer Previous, bool IsLast, Integer X, Integer Y, TColor C,
+                                     bool WithPointers) {
+  auto pointers = [&] {
+    if (!WithPointers || !Pointer()->Visible()) return;
+    if (OldColor != clNone)
+      drawPointerOf(Previous, OldX, OldY, OldColor);
+    else if (TreatNulls() != tnDontPaint)
+      drawPointerOf(Previous, OldX, OldY, C);
+    if (IsLast) drawPointerOf(ValueIndex, X, Y, C);
+  };
+  if (PointerBehind()) pointers();
+  const bool Moved = X != OldX || Y != OldY;
+  const bool Paints = Moved && (TreatNulls() == tnIgnore || C != clNone);
+  if (Paints && FDrawArea && !FParent->View3D()) {
+    clipPoint(ValueIndex, X, Y);
+    clipPoint(ValueIndex, OldX, OldY);
+    drawArea2D(X, Y, FAreaColor != clDefault ? FAreaColor : C);
+  }
+  if (Paints && FDrawLine && !FDrawArea && !FParent->View3D()) {
+    TColor LineColor = SeriesColor();
+    if (FColorEachLine || (ColorEachPoint() && !Pointer()->Visible()))
+      LineColor = GetValueColor(ValueIndex);
+    else if (Pen()->Color() != SeriesColor())
+      LineColor = Pen()->Color();
+    TRect Box(std::min(OldX, X), std::min(OldY, Y), std::max(OldX, X), std::max(OldY, Y));
+    if (Box.Left == Box.Right) ++Box.Right;
+    if (Box.Top == Box.Bottom) ++Box.Bottom;
+    TRect Dest;
+    if (TeeIntersectRect(Dest, Box, IClientRect)) {
+      clipPoint(ValueIndex, X, Y);
+      clipPoint(ValueIndex, OldX, OldY);
+      drawLine2D(X, Y, LineColor);
+    }
+  }
+  if (!PointerBehind()) pointers();
+}
+
+void TCustomStackSeries::drawEnteringSegment(Integer ValueIndex, Integer X, Integer Y, TColor C) {
+  const Integer Before = ValueIndex - 1;
+  if (YMandatory) {
+    OldX = GetHorizAxis()->Inverted() ? FParent->ChartRect.Right : FParent->ChartRect.Left;
+    OldY = FStairs ? CalcYPos(Before) : InterpolatedPosition(XScreenToValue(OldX), ValueIndex, Before);
+  } else {
+    OldY = GetVertAxis()->Inverted() ? FParent->ChartRect.Bottom : FParent->ChartRect.Top;
+    OldX = FStairs ? CalcXPos(Before) : InterpolatedPosition(YScreenToValue(OldY), ValueIndex, Before);
+  }
+  if (!IsNull(Before)) {
+    OldColor = GetValueColor(Before);
+    DrawSegment(ValueIndex, Before, false, X, Y, C, false);
+  }
+}
+
+void TCustomStackSeries::DrawValue(Integer ValueIndex) {
+  if (!FParent) return;
+  const TColor C = GetValueColor(ValueIndex);
+  Integer X = CalcXPos(ValueIndex), Y = CalcYPos(ValueIndex);
+  const Integer FirstShown = FirstDisplayedIndex();
+  if (TreatNulls() == tnSkip && IsNull(ValueIndex)) {
+    if (ValueIndex == FirstShown) {
+      for (Integer I = ValueIndex + 1; I < Count(); ++I)
+        if (!IsNull(I)) {
+          X = CalcXPos(I);
+          Y = CalcYPos(I);
+          break;
+        }
+    } else {
+      X = OldX;
+      Y = OldY;
+    }
+  } else if (TreatNulls() == tnDontPaint && OldColor == clNone) {
+    OldX = X;
+    OldY = Y;
+  }
+  BottomPos = GetOriginPos(ValueIndex);
+  const bool Forward = DrawValuesForward();
+  const Integer Previous =
+      Forward ? std::max(ValueIndex - 1, FirstValueIndex()) : std::min(ValueIndex + 1, LastValueIndex());
+  const bool IsLast = ValueIndex == LastDisplayedIndex();
+  if (ValueIndex == FirstShown) {
+    if (ValueIndex == FirstValueIndex() && ValueIndex > 0) drawEnteringSegment(ValueIndex, X, Y, C);
+    if (IsLast) drawPointerOf(ValueIndex, X, Y, C);
+  } else {
+    DrawSegment(ValueIndex, Previous, IsLast, X, Y, C, true);
+    if (IsLast && FirstShown == LastValueIndex() && ValueIndex > 0) drawEnteringSegment(ValueIndex, X, Y, C);
+  }
+  OldX = X;
+  OldY = Y;
+  OldBottomPos = BottomPos;
+  OldColor = C;
+}

@@ -1,0 +1,428 @@
+#include "chartlib/chart/lineseries.h"
+
+#include "chartlib/chart/areaseries.h"
+
+#include "chartlib/chart/bspline.h"
+#include "chartlib/chart/chartunit.h"
+#include "chartlib/engine/engineunit.h"
+#include "platform/ui/graphics/bitmap.h"
+
+#include "tests/chartlib/engine/panelfixture.h"
+#include "tests/chartlib/engine/testaxispanel.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Line-family series on the standard axes of a 1000 x 600 test panel in 2D,
+// drawn into a recording canvas.
+class LineSeriesTest : public AxisPanelTest {
+protected:
+  static void SetUpTestSuite() {
+    AxisPanelTest::SetUpTestSuite();
+    InitializeUnits({EngineUnit, ChartUnit});
+  }
+  void SetUp() override {
+    AxisPanelTest::SetUp();
+    Canvas = new TRecordingCanvas(1000, 600);
+    Panel->SetInternalCanvas(Canvas);
+    Panel->SetView3D(false);
+    Window.SetSize(1000, 600);
+  }
+  template <class T = TLineSeries>
+  T* add(const std::vector<double>& Y, const std::vector<double>& X = {}) {
+    auto* S = new T(Form);
+    for (size_t I = 0; I < Y.size(); ++I) {
+      const double Position = I < X.size() ? X[I] : double(I);
+      if constexpr (std::is_base_of_v<THorizLineSeries, T> || std::is_base_of_v<THorizAreaSeries, T>)
+        S->AddXY(Y[I], Position);
+      else
+        S->AddXY(Position, Y[I]);
+    }
+    S->SetParentChart(Panel);
+    return S;
+  }
+  // The chart's steps before drawing values.
+  void layout() {
+    Panel->SetAutoRepaint(false);
+    for (Integer I = 0; I < Panel->SeriesCount(); ++I) Panel->GetSeries(I)->DoBeforeDrawChart();
+    Panel->Draw(Window.Canvas(), TRect(0, 0, 1000, 600));
+    for (Integer I = 0; I < Panel->SeriesCount(); ++I) {
+      TChartSeries* S = Panel->GetSeries(I);
+      S->CalcZOrder();
+      S->CalcZPositions();
+      S->CalcFirstLastVisibleIndex();
+    }
+    Canvas->Calls.clear();
+  }
+  // The line segments drawn, as "x0,y0 x1,y1".
+  QStringList segments() const {
+    QStringList Result;
+    QString From;
+    for (const QString& Call : Canvas->Calls) {
+      if (Call.startsWith("MoveTo(")) From = Call.mid(7).chopped(1);
+      if (Call.startsWith("LineTo(")) {
+        const QString To = Call.mid(7).chopped(1);
+        Result << From + ' ' + To;
+        From = To;
+      }
+    }
+    return Result;
+  }
+  QString pos(double X, double Y) {
+    return QStringLiteral("%1,%2").arg(bottom()->CalcXPosValue(X)).arg(left()->CalcYPosValue(Y));
+  }
+  QString seg(double X0, double Y0, double X1, double Y1) { return pos(X0, Y0) + ' ' + pos(X1, Y1); }
+
+  TRecordingCanvas* Canvas = nullptr;
+  TBitmap Window;
+};
+
+TEST_F(LineSeriesTest, Defaults) {
+  auto* Line = add({1});
+  EXPECT_TRUE(Line->DrawsLine());
+  EXPECT_FALSE(Line->Pointer()->Visible());
+  EXPECT_FALSE(Line->DrawArea());
+  EXPECT_TRUE(Line->ClickableLine());
+  EXPECT_EQ(Line->HoverElement, THoverElements{heCurrent});
+  EXPECT_EQ(Line->DisplayLast, 1.0f);
+  auto* Points = add<TPointSeries>({1});
+  EXPECT_TRUE(Points->Pointer()->Visible());
+  EXPECT_FALSE(Points->DrawsLine());
+  EXPECT_FALSE(Points->ClickableLine());
+  auto* Horiz = add<THorizLineSeries>({1});
+  EXPECT_FALSE(Horiz->YMandatory);
+  EXPECT_FALSE(Horiz->CalcVisiblePoints);
+  EXPECT_EQ(Horiz->YValues()->Order(), loAscending);
+
+  // a point series hides the line's pointer; another line keeps its own
+  Line->Assign(Points);
+  EXPECT_FALSE(Line->Pointer()->Visible());
+  EXPECT_TRUE(Line->DrawsLine());
+  auto* Other = add({2});
+  Other->Pointer()->Show();
+  Line->Assign(Other);
+  EXPECT_TRUE(Line->Pointer()->Visible());
+  Points->Assign(Line);
+  EXPECT_FALSE(Points->DrawsLine()) << "the point mode again";
+}
+
+TEST_F(LineSeriesTest, StackingPositionsAndExtremes) {
+  auto* A = add({10, 20});
+  auto* B = add({5, 5});
+  auto* Horiz = add<THorizLineSeries>({1, 2});
+  B->SetStacked(cssStack);
+  EXPECT_EQ(A->Stacked(), cssStack) << "every line series switches";
+  EXPECT_EQ(Horiz->Stacked(), cssNone) << "a derived class keeps its own";
+  // of one class tree, a horizontal line would stack with the lines too
+  Horiz->Free();
+  layout();
+  EXPECT_EQ(B->CalcYPos(0), left()->CalcYPosValue(15));
+  EXPECT_EQ(B->CalcYPos(1), left()->CalcYPosValue(25));
+  EXPECT_EQ(B->GetOriginPos(1), left()->CalcYPosValue(20));
+  EXPECT_EQ(A->GetOriginPos(0), left()->IEndPos) << "the axis end, 0 lies below it";
+  EXPECT_EQ(B->MaxYValue(), 25);
+  EXPECT_EQ(B->MinYValue(), 5);
+
+  // 100 %: shares of the absolute total; a zero total gives the axis end
+  B->SetStacked(cssStack100);
+  A->SetYValue(0, 1);
+  B->SetYValue(0, -1);
+  A->SetYValue(1, 0);
+  B->SetYValue(1, 0);
+  layout();
+  EXPECT_EQ(A->CalcYPos(0), left()->CalcYPosValue(50));
+  EXPECT_EQ(B->CalcYPos(0), left()->CalcYPosValue(0));
+  EXPECT_EQ(B->CalcYPos(1), left()->IEndPos);
+  EXPECT_EQ(B->MaxYValue(), 100);
+
+  // an inactive partner or one too short adds nothing
+  B->SetStacked(cssStack);
+  A->SetActive(false);
+  EXPECT_EQ(B->StackSum(0, false), 0);
+  A->SetActive(true);
+  A->Delete(1);
+  EXPECT_EQ(B->StackSum(1, false), 0);
+  EXPECT_EQ(B->StackSum(0, false), 1);
+}
+
+TEST_F(LineSeriesTest, NullsAreSkippedBrokenOrDrawn) {
+  auto* S = add({10, 99, 30});
+  S->SetNull(1);
+  left()->SetMinMax(0, 100);
+  bottom()->SetMinMax(0, 2);
+  for (TTreatNullsStyle Style : {tnSkip, tnDontPaint, tnIgnore}) {
+    SCOPED_TRACE(int(Style));
+    S->SetTreatNulls(Style);
+    layout();
+    const QStringList Expected = Style == tnSkip        ? QStringList{seg(0, 10, 2, 30)}
+                                 : Style == tnDontPaint ? QStringList{}
+                                                        : QStringList{seg(0, 10, 1, 99), seg(1, 99, 2, 30)};
+    S->DrawAllValues();
+    EXPECT_EQ(segments(), Expected);
+  }
+}
+
+TEST_F(LineSeriesTest, StairCorners) {
+  auto* S = add({10, 30, 20});
+  left()->SetMinMax(0, 40);
+  bottom()->SetMinMax(0, 2);
+  S->SetStairs(true);
+  layout();
+  S->DrawAllValues();
+  EXPECT_EQ(segments(), (QStringList{seg(0, 10, 1, 10), seg(1, 10, 1, 30), seg(1, 30, 2, 30), seg(2, 30, 2, 20)}));
+  S->SetInvertedStairs(true);
+  layout();
+  S->DrawAllValues();
+  EXPECT_EQ(segments(), (QStringList{seg(0, 10, 0, 30), seg(0, 30, 1, 30), seg(1, 30, 1, 20), seg(1, 20, 2, 20)}));
+}
+
+TEST_F(LineSeriesTest, FarPointsAreClipped) {
+  auto* S = add({10, 1e9, 20});
+  left()->SetMinMax(0, 40);
+  bottom()->SetMinMax(0, 2);
+  layout();
+  S->DrawAllValues();
+  const QStringList Drawn = segments();
+  ASSERT_EQ(Drawn.size(), 2) << "no segment lost";
+  for (const QString& Segment : Drawn)
+    for (const QString& V : Segment.split(QRegularExpression("[, ]")))
+      EXPECT_LE(std::abs(V.toInt()), 32767) << Segment.toStdString();
+  EXPECT_TRUE(Drawn[0].startsWith(pos(0, 10)));
+  EXPECT_TRUE(Drawn[1].endsWith(pos(2, 20)));
+}
+
+TEST_F(LineSeriesTest, WholeSeriesPath) {
+  auto* S = add({0, 10, 20, 30, 40, 50, 70, 70, 80, 90});
+  left()->SetMinMax(0, 100);
+  bottom()->SetMinMax(0, 9);
+  S->SetDrawStyle(dsAll);
+  S->DisplayLast = 0.55f;
+  layout();
+  S->DrawAllValues();
+  QStringList Points;
+  for (Integer I = 0; I <= 5; ++I) Points << QStringLiteral("(%1)").arg(pos(I, S->YValue(I)));
+  Points << QStringLiteral("(%1,%2)").arg(bottom()->CalcXPosValue(5.5)).arg(left()->CalcYPosValue(60));
+  EXPECT_EQ(Canvas->CallsOf("Polyline"), QStringList{"Polyline(" + Points.join(',') + ')'})
+      << "to index 5, then the partial point half way to 6";
+  EXPECT_TRUE(segments().isEmpty()) << "no per-value segments";
+
+  S->DisplayLast = 1;
+  S->SetStairs(true);
+  layout();
+  S->DrawAllValues();
+  const QStringList Drawn = Canvas->CallsOf("Polyline");
+  ASSERT_EQ(Drawn.size(), 1);
+  EXPECT_EQ(Drawn[0].count('('), 1 + 10 + 9) << "every stair corner";
+}
+
+TEST_F(LineSeriesTest, PointersAtEveryValue) {
+  auto* S = add({10, 30, 20});
+  S->Pointer()->Show();
+  S->Pointer()->SetStyle(psRectangle);
+  left()->SetMinMax(0, 40);
+  bottom()->SetMinMax(0, 2);
+  layout();
+  S->DrawAllValues();
+  EXPECT_EQ(segments().size(), 2);
+  EXPECT_EQ(Canvas->CallsOf("Rectangle").size(), 3) << Canvas->Calls.join('\n').toStdString();
+}
+
+TEST_F(LineSeriesTest, ClickTest) {
+  auto* S = add({10, 30, 20, 40, 0, 25});
+  left()->SetMinMax(0, 50);
+  bottom()->SetMinMax(0, 5);
+  layout();
+  auto at = [&](double X, double Y) { return TPoint{bottom()->CalcXPosValue(X), left()->CalcYPosValue(Y)}; };
+  const TPoint Third = at(2, 20);
+  EXPECT_EQ(S->Clicked(Third.X, Third.Y), 2);
+  EXPECT_EQ(S->IClickedPart, scpSegment);
+  const TPoint Middle = at(3.5, 20);
+  S->IClickedPart = scpNone;
+  EXPECT_EQ(S->Clicked(Middle.X, Middle.Y), 3) << "the segment from point 3 to 4";
+  EXPECT_EQ(S->IClickedPart, scpSegment);
+  const TPoint Away = at(3.5, 45);
+  EXPECT_EQ(S->Clicked(Away.X, Away.Y), -1);
+  EXPECT_EQ(S->Clicked(-5, 10), -1) << "outside the axes";
+
+  bottom()->SetInverted(true);
+  layout();
+  const TPoint Flipped = at(3.5, 20);
+  EXPECT_EQ(S->Clicked(Flipped.X, Flipped.Y), 4);
+  bottom()->SetInverted(false);
+
+  // a visible pointer answers within its half size plus the tolerance
+  S->Pointer()->Show();
+  S->Pointer()->SetSize(4);
+  S->SetClickTolerance(2);
+  layout();
+  const TPoint Near = at(1, 30);
+  EXPECT_EQ(S->Clicked(Near.X + 5, Near.Y - 5), 1);
+  EXPECT_EQ(S->IClickedPart, scpPointer);
+  EXPECT_EQ(S->Pointer()->Selected()->HoverIndex(), 1);
+  S->Pointer()->SetStyle(psNothing);
+  S->SetClickableLine(false);
+  EXPECT_EQ(S->Clicked(Near.X + 5, Near.Y - 5), -1) << "psNothing never answers";
+}
+
+TEST_F(LineSeriesTest, PerValuePointers) {
+  auto* S = add({1, 2, 3, 4, 5});
+  TSeriesPointerItems* P = S->Pointer();
+  TSeriesPointer* Second = P->Get(2);
+  EXPECT_NE(Second, P);
+  EXPECT_EQ(P->ItemOrSelf(2), Second);
+  EXPECT_EQ(P->ItemOrSelf(5), P) << "beyond the list: the common pointer";
+  EXPECT_EQ(P->ItemOrSelf(1), P);
+  TSeriesPointer* Third = P->Get(3);
+  S->Delete(2);
+  EXPECT_EQ(P->ItemOrSelf(2), Third) << "pointer 3 becomes 2's";
+  S->SwapValueIndex(0, 2);
+  EXPECT_EQ(P->ItemOrSelf(0), Third);
+  EXPECT_THROW(P->Get(-1), EListError);
+}
+
+TEST_F(LineSeriesTest, SmoothedOnAndOff) {
+  auto* S = add({3, 9, 1, 7});
+  S->ManualData = true;
+  const std::vector<double> RawX(S->XValues()->Value.begin(), S->XValues()->Value.begin() + 4);
+  const std::vector<double> RawY(S->YValues()->Value.begin(), S->YValues()->Value.begin() + 4);
+  S->SetSmoothed(true);
+  layout();
+  ASSERT_NE(S->SmoothSeries(), nullptr);
+  EXPECT_EQ(S->SmoothSeries()->Count(), 4);
+  EXPECT_TRUE(Is<TSmoothingFunction>(S->FunctionType()));
+  EXPECT_EQ(S->Count(), 33) << "4 points x factor 8, ends included";
+  layout();
+  EXPECT_EQ(S->Count(), 33) << "a second drawing keeps the raw points";
+  EXPECT_EQ(S->SmoothSeries()->Count(), 4);
+
+  S->SetSmoothed(false);
+  layout();
+  EXPECT_EQ(S->SmoothSeries(), nullptr);
+  EXPECT_EQ(S->FunctionType(), nullptr);
+  ASSERT_EQ(S->Count(), 4);
+  EXPECT_EQ(std::vector<double>(S->XValues()->Value.begin(), S->XValues()->Value.begin() + 4), RawX);
+  EXPECT_EQ(std::vector<double>(S->YValues()->Value.begin(), S->YValues()->Value.begin() + 4), RawY);
+  EXPECT_EQ(Panel->SeriesCount(), 1);
+}
+
+TEST_F(LineSeriesTest, BadValuesDoNotCrash) {
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  const double Inf = std::numeric_limits<double>::infinity();
+  auto* S = add({NaN, Inf, -Inf, 5});
+  add({});
+  add({7});
+  S->SetStairs(true);
+  layout();
+  for (Integer I = 0; I < Panel->SeriesCount(); ++I) Panel->GetSeries(I)->DrawAllValues();
+  for (const QString& Segment : segments())
+    for (const QString& V : Segment.split(QRegularExpression("[, ]")))
+      EXPECT_LE(std::abs(V.toInt()), 32767) << Segment.toStdString();
+}
+
+TEST_F(LineSeriesTest, GallerySubStyles) {
+  auto captions = [](TChartSeries* S) {
+    static QStringList Seen;
+    Seen.clear();
+    S->CreateSubGallery(TChartSeries::TAddSubChart([](const String& Caption) { Seen << Caption; }));
+    return Seen;
+  };
+  auto* Line = add({1, 2});
+  EXPECT_EQ(captions(Line), (QStringList{"Normal", "Stairs", "Points", "Height", "Hollow", "Colors", "Marks",
+                                         "No Border", "Outline"}));
+  Line->ApplySubGalleryStyle(Line, 2);
+  EXPECT_TRUE(Line->Pointer()->Visible());
+  Line->ApplySubGalleryStyle(Line, 4);
+  EXPECT_EQ(Line->LineBrush(), bsClear);
+  auto* Points = add<TPointSeries>({1});
+  const QStringList PointCaptions = captions(Points);
+  ASSERT_EQ(PointCaptions.size(), 16);
+  EXPECT_EQ(PointCaptions[6], "Point 2D");
+  EXPECT_EQ(PointCaptions[15], "Arrow");
+  Points->ApplySubGalleryStyle(Points, 9);
+  EXPECT_EQ(Points->Pointer()->Style(), psCircle);
+  EXPECT_EQ(Points->Pointer()->HorizSize(), 8);
+  auto* Area = add<TAreaSeries>({1});
+  EXPECT_EQ(captions(Area).size(), 10);
+  Area->ApplySubGalleryStyle(Area, 7);
+  EXPECT_EQ(Area->MultiArea(), maStacked100);
+}
+
+// ---------------------------------------------------------------------------
+// areas
+
+TEST_F(LineSeriesTest, AreaWithAFixedOrigin) {
+  auto* A = add<TAreaSeries>({20, 80});
+  A->SetUseYOrigin(true);
+  A->SetYOrigin(50);
+  left()->SetMinMax(0, 100);
+  bottom()->SetMinMax(0, 1);
+  layout();
+  A->DrawAllValues();
+  const Integer X0 = bottom()->CalcXPosValue(0), X1 = bottom()->CalcXPosValue(1);
+  const Integer Origin = left()->CalcYPosValue(50);
+  const QString Face = QStringLiteral("Polygon((%1,%2),(%1,%3),(%4,%5),(%4,%2))")
+                           .arg(X0)
+                           .arg(Origin)
+                           .arg(left()->CalcYPosValue(20))
+                           .arg(X1)
+                           .arg(left()->CalcYPosValue(80));
+  EXPECT_EQ(Canvas->CallsOf("Polygon"), QStringList{Face});
+
+  A->SetYValue(0, 60);
+  EXPECT_EQ(A->MinYValue(), 50) << "the range includes the origin";
+  EXPECT_EQ(A->MaxYValue(), 80);
+  A->SetUseYOrigin(false);
+  EXPECT_EQ(A->MinYValue(), 60);
+}
+
+TEST_F(LineSeriesTest, StackGroupsAndMultiArea) {
+  auto* A = add<TAreaSeries>({10, 20});
+  auto* B = add<TAreaSeries>({5, 5});
+  auto* C = add<TAreaSeries>({1, 1});
+  auto* Horiz = add<THorizAreaSeries>({1, 1});
+  C->SetStackGroup(1);
+  B->SetMultiArea(maStacked);
+  EXPECT_EQ(A->MultiArea(), maStacked);
+  EXPECT_EQ(C->MultiArea(), maStacked);
+  EXPECT_EQ(Horiz->MultiArea(), maNone);
+  EXPECT_EQ(B->StackSum(1, false), 20);
+  EXPECT_EQ(C->StackSum(1, false), 0) << "another stack group";
+
+  Panel->SetView3D(true);
+  Panel->SetMaxZOrder(-1);
+  for (TChartSeries* S : {static_cast<TChartSeries*>(A), static_cast<TChartSeries*>(B), static_cast<TChartSeries*>(C)})
+    S->CalcZOrder();
+  EXPECT_EQ(B->ZOrder(), A->ZOrder());
+  EXPECT_NE(C->ZOrder(), A->ZOrder()) << "the bottom of its own stack";
+  Panel->SetView3D(false);
+
+  B->SetMultiArea(maStacked100);
+  EXPECT_EQ(A->Stacked(), cssStack100);
+  EXPECT_EQ(A->MaxYValue(), 100);
+}
+
+TEST_F(LineSeriesTest, AreaAssignRules) {
+  auto* Area = add<TAreaSeries>({1});
+  EXPECT_TRUE(Area->DrawArea());
+  EXPECT_FALSE(Area->DrawsLine());
+  EXPECT_FALSE(Area->AllowSinglePoint);
+  Area->SetYOrigin(7);
+  auto* Line = add({2});
+  Line->Pointer()->Show();
+  Area->Assign(Line);
+  EXPECT_TRUE(Area->DrawArea());
+  EXPECT_TRUE(Area->DrawsLine());
+  EXPECT_EQ(Area->YOrigin(), 7);
+  EXPECT_FALSE(Area->Pointer()->Visible());
+  auto* Other = add<TAreaSeries>({3});
+  Other->SetYOrigin(3);
+  Other->SetStackGroup(2);
+  Area->Assign(Other);
+  EXPECT_EQ(Area->YOrigin(), 3);
+  EXPECT_EQ(Area->StackGroup(), 2);
+}
+
+}  // namespace

@@ -6,7 +6,9 @@
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/gdipluscanvas.h"
+#include "chartlib/chart/bspline.h"
 #include "chartlib/chart/chartunit.h"
+#include "chartlib/chart/functions.h"
 #include "chartlib/engine/engineunit.h"
 #include "chartlib/engine/panelunit.h"
 #include "gridlib/axisgrid/axisgrids.h"
@@ -161,7 +163,7 @@ int RunProgram(int argc, char** argv) {
   // the chart library's layers follow in their own order.
   InitializeUnits({RtlUnit, DbUnit, OsUnit, GraphicsUnit, WindowingUnit, UiUnit, GridLibBaseUnitEh, GridsUnitEh,
                    AxisGridsUnitEh, DBGridsUnitEh, GridLibServicesUnitEh, ChartMessagesUnit, CanvasUnit,
-                   GDIPlusCanvasUnit, PanelUnit, EngineUnit, ChartUnit});
+                   GDIPlusCanvasUnit, PanelUnit, EngineUnit, FunctionsUnit, ChartUnit, SmoothingUnit});
   const int ExitCode = runCatalog();
   ReleaseSingleInstance();
   FinalizeUnits();

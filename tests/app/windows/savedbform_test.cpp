@@ -218,7 +218,9 @@ TEST_F(SaveDBFormTest, AnExternalArchiverIsRecordedOnlyWhenItSucceeds) {
     EXPECT_EQ(recorded(), C.Recorded);
     EXPECT_EQ(exists(CopyName), !C.Recorded) << "the copy stays when no archive was made";
     EXPECT_FALSE(exists(ZipName));
-    if (C.Code >= 0) EXPECT_TRUE(exists("arc/qv2024-05-19.arc"));
+    if (C.Code >= 0) {
+      EXPECT_TRUE(exists("arc/qv2024-05-19.arc"));
+    }
     if (C.Message) {
       ASSERT_EQ(Shown.size(), 1u);
       EXPECT_TRUE(Shown[0].contains(QString::fromUtf8(C.Message))) << Shown[0].toStdString();

@@ -42,7 +42,6 @@ namespace {
 
 using namespace x11test;
 
-constexpr TKeySym KeyDown = 0xff54;
 // Deep enough that the list's name takes more than one line of "Report:".
 constexpr const char* ReportFolder = "reports of the catalog/a folder with a rather long name for the document lists";
 
@@ -146,7 +145,7 @@ TEST_F(ToolWindowsX11Test, SaveDatabaseWithTheExternalArchiverChosen) {
     auto* Form = static_cast<TfmSaveDB*>(Request.Form);
     waitShown(Form);
     Form->cbxArcSel->SetFocus();
-    Input.Key(KeyDown);
+    Input.Key(SymDown);
     EXPECT_TRUE(waitUntil([Form] { return Form->cbxArcSel->ItemIndex() == 1; }));
     EXPECT_TRUE(waitUntil([Form] { return Form->edArc->Enabled(); }));
     settle();

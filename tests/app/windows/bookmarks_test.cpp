@@ -19,9 +19,12 @@ constexpr TLevelKeys Wastebasket874 = {35, 149, 395, 570, 874};
 
 class BookmarksTest : public MainWindowFixture {
 protected:
-  void SetUp() override {
-    MainWindowFixture::SetUp();
+  // The main window on the start position and the bookmarks window shown
+  // beside it.
+  void open() {
+    writeFile("bibliona.ini", "[System]\nIsLastCatalog=0\nDataBase=bibliona.sqlite\n[Save]\nLastSaveDate=2026-12-10\n");
     start();
+    ASSERT_TRUE(Shown.empty()) << Shown.front().toStdString();
     ASSERT_EQ(levels(), QStringLiteral("1,108,357,523,627"));
     fmBookMark = CreateForm<TfmBookMark>(Application);
     fmBookMark->Show();
@@ -57,6 +60,7 @@ protected:
 };
 
 TEST_F(BookmarksTest, DefaultNamesCountEveryAdditionUntilCleared) {
+  open();
   EXPECT_EQ(enabled(), std::vector<bool>({false, false, false})) << "an empty list";
   press(window()->tbtnAdd);
   EXPECT_EQ(names(), Lines({"a0"}));
@@ -85,6 +89,7 @@ TEST_F(BookmarksTest, DefaultNamesCountEveryAdditionUntilCleared) {
 }
 
 TEST_F(BookmarksTest, AnEleventhBookmarkIsRefusedNamingTheLimit) {
+  open();
   for (int I = 0; I < MaxBookmarks; ++I) press(window()->tbtnAdd);
   ASSERT_TRUE(Shown.empty());
   press(window()->tbtnAdd);
@@ -95,6 +100,7 @@ TEST_F(BookmarksTest, AnEleventhBookmarkIsRefusedNamingTheLimit) {
 }
 
 TEST_F(BookmarksTest, GoToBringsBackTheLevelsAndTheReference) {
+  open();
   list()->Last();
   const Integer Marked = current();
   press(window()->tbtnAdd);
@@ -113,6 +119,7 @@ TEST_F(BookmarksTest, GoToBringsBackTheLevelsAndTheReference) {
 // so the reference is found by its key; one that left the subgroup is
 // reported.
 TEST_F(BookmarksTest, AReopenedListIsFoundByKeyOrReported) {
+  open();
   list()->Last();
   const Integer Marked = current();
   press(window()->tbtnAdd);
@@ -133,6 +140,7 @@ TEST_F(BookmarksTest, AReopenedListIsFoundByKeyOrReported) {
 }
 
 TEST_F(BookmarksTest, NothingSelectedIsReportedAndAnEmptyListMovesNothing) {
+  open();
   press(window()->tbtnAdd);
   window()->ListBox1->SetItemIndex(-1);
   press(window()->tbtnGoTo);
@@ -149,6 +157,7 @@ TEST_F(BookmarksTest, NothingSelectedIsReportedAndAnEmptyListMovesNothing) {
 }
 
 TEST_F(BookmarksTest, AnOrdinaryMoveStaysPendingAndCancelBringsItBack) {
+  open();
   goTo(Subgroup615);
   press(window()->tbtnAdd);
   goTo(Subgroup627);
@@ -169,36 +178,35 @@ TEST_F(BookmarksTest, AnOrdinaryMoveStaysPendingAndCancelBringsItBack) {
 }
 
 TEST_F(BookmarksTest, AMoveOutOfTheWastebasketIsStoredAtOnce) {
-  struct Case {
-    const char* Name;
-    bool LastOne;
-    int Image;
-  };
-  const Case Cases[] = {{"one of several", false, WastebasketFullImage}, {"the last one", true, WastebasketEmptyImage}};
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    if (C.LastOne)
-      TRawConnection(path("bibliona.sqlite"))
-          .Exec("UPDATE bibliona SET sbgr4_nmb = 615 WHERE sbgr4_nmb = 874 "
-                "AND number <> (SELECT min(number) FROM bibliona WHERE sbgr4_nmb = 874)");
-    list()->Refresh();
-    goTo(Subgroup627);
-    press(window()->tbtnClear);
-    press(window()->tbtnAdd);
-    goTo(Wastebasket874);
-    const Integer Moved = current();
-    window()->ListBox1->SetItemIndex(0);
-    press(window()->tbtnSendToCat);
-    EXPECT_EQ(storedSubgroup(Moved), 627) << "durable";
-    EXPECT_FALSE(list()->UpdatesPending());
-    EXPECT_EQ(fmMain->tbtnGoToOld->ImageIndex(), C.Image);
-    EXPECT_EQ(dmCatalog->myFDConnection1->TransactionLevel(), 1);
-  }
+  open();
+  press(window()->tbtnAdd);
+  goTo(Wastebasket874);
+  const Integer Moved = current();
+  window()->ListBox1->SetItemIndex(0);
+  press(window()->tbtnSendToCat);
+  EXPECT_EQ(storedSubgroup(Moved), 627) << "durable";
+  EXPECT_FALSE(list()->UpdatesPending());
+  EXPECT_EQ(fmMain->tbtnGoToOld->ImageIndex(), WastebasketFullImage) << "six are left";
+  EXPECT_EQ(dmCatalog->myFDConnection1->TransactionLevel(), 1);
+}
+
+TEST_F(BookmarksTest, MovingTheWastebasketsLastReferenceEmptiesItsButton) {
+  TRawConnection(path("bibliona.sqlite"))
+      .Exec("UPDATE bibliona SET sbgr4_nmb = 615 WHERE sbgr4_nmb = 874 "
+            "AND number <> (SELECT min(number) FROM bibliona WHERE sbgr4_nmb = 874)");
+  open();
+  press(window()->tbtnAdd);
+  goTo(Wastebasket874);
+  ASSERT_EQ(fmMain->tbtnGoToOld->ImageIndex(), WastebasketFullImage);
+  window()->ListBox1->SetItemIndex(0);
+  press(window()->tbtnSendToCat);
+  EXPECT_EQ(fmMain->tbtnGoToOld->ImageIndex(), WastebasketEmptyImage);
 }
 
 // The store runs in a level of its own: a failure rolls back that level and
 // leaves the program-wide transaction open.
 TEST_F(BookmarksTest, AFailingStoreRollsBackOnlyItsOwnLevel) {
+  open();
   press(window()->tbtnAdd);
   goTo(Wastebasket874);
   const Integer Moved = current();
@@ -218,6 +226,7 @@ TEST_F(BookmarksTest, AFailingStoreRollsBackOnlyItsOwnLevel) {
 }
 
 TEST_F(BookmarksTest, TheMainWindowsButtonShowsTheWindowModally) {
+  open();
   press(window()->tbtnAdd);
   window()->Close();
   test::ModalScript Script;

@@ -60,6 +60,7 @@ protected:
     QFile(path("bibliona.sqlite")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     QDir(Folder.path()).mkpath(QString::fromLatin1(ReportFolder));
     writeIni();
+    QFile(path("bibliona")).open(QIODevice::WriteOnly);  // the program file, whose version the caption shows
     ProgramScope = std::make_unique<TProgramPathScope>(path("bibliona"));
     FPreviousMessage = SetMessageHandler([](TMessageKind, const String&) {});
     FPreviousQuestion = SetQuestionHandler(

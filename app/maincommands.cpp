@@ -8,12 +8,16 @@
 // A move between ordinary subgroups and the memo's typing stay pending, so
 // "Cancel" can still bring them back.
 #include "app/aboutbox.h"
+#include "app/bookmarks.h"
 #include "app/buffer.h"
 #include "app/datamodule.h"
+#include "app/filedir.h"
 #include "app/inform.h"
+#include "app/modalwindow.h"
 #include "app/mainwindow.h"
 #include "app/refeditor.h"
 #include "app/reports.h"
+#include "app/savedbform.h"
 #include "app/seekallform.h"
 #include "app/showdoc.h"
 #include "platform/db/fields.h"
@@ -127,13 +131,15 @@ void TfmMain::CancelClick(TObject*) { references()->CancelUpdates(); }
 // ---------------------------------------------------------------------------
 // moving and the wastebasket
 
-void TfmMain::tbtnSendToCatClick(TObject*) {
+void TfmMain::tbtnSendToCatClick(TObject*) { MoveToSubgroup(cur_sbgr4_nmb); }
+
+void TfmMain::MoveToSubgroup(Integer Subgroup) {
   TFDQuery* List = references();
   if (List->IsEmpty()) return;
   const Integer From = field(List, "sbgr4_nmb")->AsInteger();
-  moveReference(cur_sbgr4_nmb);
+  moveReference(Subgroup);
   if (From == WastebasketSubgroup) {
-    storeDurably(List);
+    StoreInLevel(dmCatalog, [List] { TdmCatalog::ApplyAndClear(List); });
     tbtnMakeOldFull();
   }
   List->First();
@@ -248,6 +254,14 @@ void TfmMain::ShowBuffer(TComponent* Owner) {
   const TScopeExit FreeWindow([Window] { Window->Free(); });
   Window->ShowModal();
 }
+
+void TfmMain::BookmarksClick(TObject*) {
+  if (fmBookMark) fmBookMark->ShowModal();
+}
+
+void TfmMain::SaveDBClick(TObject*) { ShowSaveDB(this); }
+
+void TfmMain::DocumentsClick(TObject*) { ShowFileDir(this); }
 
 void TfmMain::StatisticsClick(TObject*) {
   auto* Window = new TfmInform(this, dmCatalog, Settings);

@@ -52,7 +52,7 @@ constexpr TCommandDesign CommandDesigns[] = {
     // the classification editor
     {&TfmMain::miCatalog, &TfmMain::miCatalogEdit, "Edit", gdi::VK_F2, &TfmMain::tbtnEditCatalog, "Edit directories", 0, nullptr, nullptr},
     // the backup window
-    {&TfmMain::miCatalog, &TfmMain::miCatalogSave, "Save", scNone, nullptr, nullptr, -1, nullptr, nullptr},
+    {&TfmMain::miCatalog, &TfmMain::miCatalogSave, "Save", scNone, nullptr, nullptr, -1, &TfmMain::SaveDBClick, nullptr},
     {&TfmMain::miCatalog, &TfmMain::miComorbidity, "COMORBIDITY", scCtrl | 'A', nullptr, nullptr, -1, &TfmMain::ComorbidityClick, nullptr},
     {&TfmMain::miCatalog, &TfmMain::miPrognosis, "PROGNOSIS", scCtrl | 'B', nullptr, nullptr, -1, &TfmMain::PrognosisClick, nullptr},
     {&TfmMain::miCatalog, &TfmMain::miPsychosomatics, "PSYCHOSOMATICS", scCtrl | 'F', nullptr, nullptr, -1, &TfmMain::PsychosomaticsClick, nullptr},
@@ -80,10 +80,10 @@ constexpr TCommandDesign CommandDesigns[] = {
     {&TfmMain::miSample, &TfmMain::miOutputWord, "Output to Word file", scNone, nullptr, nullptr, -1, &TfmMain::OutputToWordClick, nullptr},
     {&TfmMain::miSample, &TfmMain::miOutputText, "Output to text file", scNone, nullptr, nullptr, -1, &TfmMain::OutputToTextClick, nullptr},
     {&TfmMain::miSample, &TfmMain::miOpenFile, "Open file", scCtrl | 'R', nullptr, nullptr, -1, &TfmMain::OpenReportClick, nullptr},
-    // the journal, cleaning-pair and document-check windows
+    // the journal and cleaning-pair windows, the document check
     {&TfmMain::miTools, &TfmMain::miJournals, "Journal abbreviations", scNone, nullptr, nullptr, -1, nullptr, nullptr},
     {&TfmMain::miTools, &TfmMain::miGarbage, "Samples of garbage", scNone, nullptr, nullptr, -1, nullptr, nullptr},
-    {&TfmMain::miTools, &TfmMain::miDocuments, "Documents", scNone, nullptr, nullptr, -1, nullptr, nullptr},
+    {&TfmMain::miTools, &TfmMain::miDocuments, "Documents", scNone, nullptr, nullptr, -1, &TfmMain::DocumentsClick, nullptr},
     // the settings dialog, the statistics window
     {&TfmMain::miProgram, &TfmMain::miSetup, "Setup ", scNone, &TfmMain::tbtnSettings, "Program settings", 10, nullptr, nullptr},
     {&TfmMain::miProgram, &TfmMain::miStatistics, "Statistics", scNone, nullptr, nullptr, -1, &TfmMain::StatisticsClick, nullptr},
@@ -99,7 +99,7 @@ constexpr TCommandDesign CommandDesigns[] = {
     {nullptr, nullptr, nullptr, scNone, &TfmMain::tbtnSendToCat, "Move to bookmark", 16, &TfmMain::tbtnSendToCatClick, nullptr},
     {nullptr, nullptr, nullptr, scNone, &TfmMain::tbtnGoToPos, "Go to bookmark", 17, &TfmMain::tbtnGoToPosClick, nullptr},
     // the bookmark window
-    {nullptr, nullptr, nullptr, scNone, &TfmMain::tbtnBookmarks, "Bookmark handling", 18, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, scNone, &TfmMain::tbtnBookmarks, "Bookmark handling", 18, &TfmMain::BookmarksClick, nullptr},
     {nullptr, nullptr, nullptr, scNone, &TfmMain::tbtnSelectOne, "Copy reference to sample", 21, nullptr, &TfmMain::SelectOneRec},
     {nullptr, nullptr, nullptr, scNone, &TfmMain::tbtnSelectAll, "Copy all references to sample", 22, nullptr, &TfmMain::SelectAllRec},
     {nullptr, nullptr, nullptr, scNone, &TfmMain::tbtnToBasket, "Send to wastebasket", 23, &TfmMain::SendToBasketClick, nullptr},

@@ -3,10 +3,13 @@
 // message loop.
 #include "app/mainwindow.h"
 
+#include "app/bookmarks.h"
 #include "app/combgraph.h"
 #include "app/datamodule.h"
 #include "app/fcommon.h"
 #include "app/refeditor.h"
+#include "app/savedb.h"
+#include "app/savedbform.h"
 #include "app/seekallform.h"
 #include "app/splash.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
@@ -313,8 +316,10 @@ void TfmMain::FormShow(TObject*) {
 }
 
 void TfmMain::FormClose(TObject*, TCloseAction& Action) {
-  // The backup offer (BackupDue) comes with the backup window.
   if (!catalogOpen()) return;
+  // Before the store: the backup stores and makes the work durable itself,
+  // so it holds the whole run.
+  if (BackupDue(CurrDate, Settings.SaveDate, Settings.SaveInterval)) ShowSaveDB(this);
   try {
     dmCatalog->CommitProgramTransaction();
   } catch (const Exception& E) {
@@ -364,6 +369,16 @@ int RunMainWindow() {
   const TScopeExit FreeEditor([] {
     fmShow->Free();
     fmShow = nullptr;
+  });
+  // The bookmarks live for the run; the start-up's backup window is never
+  // shown (the commands make their own).
+  Application->CreateForm(fmBookMark);
+  Application->CreateForm(fmSaveDB);
+  const TScopeExit FreeBookmarks([] {
+    fmSaveDB->Free();
+    fmSaveDB = nullptr;
+    fmBookMark->Free();
+    fmBookMark = nullptr;
   });
   // The search window lives as long as the main window; freed before it.
   Application->CreateForm(fmSeekAll);

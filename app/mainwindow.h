@@ -150,7 +150,8 @@ class TfmMain : public TForm {
   // The wastebasket button, no mark, the splash freed, the start position,
   // the program-wide transaction.
   void FormShow(TObject* Sender);
-  // The backup offer, the store and commit, the position written.  A commit
+  // The backup offer when one is due (BackupDue), the store and commit, the
+  // position written.  A commit
   // that keeps failing asks "Close without storing the changes?" (default
   // No: the window stays).
   void FormClose(TObject* Sender, TCloseAction& Action);
@@ -218,8 +219,13 @@ class TfmMain : public TForm {
   void CopyReference();
   void DeleteReferenceClick(TObject* Sender);
   void CancelClick(TObject* Sender);
-  // "Move to bookmark".
+  // "Move to bookmark": MoveToSubgroup(cur_sbgr4_nmb).
   void tbtnSendToCatClick(TObject* Sender);
+  // The current reference into Subgroup, then the list at its first row.
+  // Out of the wastebasket the move is stored at once (in a transaction
+  // level of its own) and the wastebasket button refreshed; any other move
+  // stays pending, so "Cancel" can bring it back.  Nothing for an empty list.
+  void MoveToSubgroup(Integer Subgroup);
   // "Send to wastebasket".
   void SendToBasketClick(TObject* Sender);
   // "View wastebasket".
@@ -249,6 +255,14 @@ class TfmMain : public TForm {
   // The selection buffer window with Owner, shown modally and freed; its
   // reports are this window's.
   void ShowBuffer(TComponent* Owner);
+  // "Bookmark handling": the bookmark window, shown modally.
+  void BookmarksClick(TObject* Sender);
+  // Catalog "Save": the backup window, owned by this window, shown modally
+  // and freed.
+  void SaveDBClick(TObject* Sender);
+  // Tools "Documents": the document check window, owned by this window,
+  // shown modally and freed.
+  void DocumentsClick(TObject* Sender);
 
  private:
   // creation (mainwindow.cpp)

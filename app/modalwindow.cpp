@@ -4,6 +4,7 @@
 #include "platform/ui/controls/comctrls.h"
 #include "platform/fd/fdconnection.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
 
 void TWindowLevel::Start() {
   if (levelOpen()) return;
@@ -29,6 +30,14 @@ void TWindowLevel::Commit(const std::function<void()>& Store) {
     throw;
   }
   FDm->MakeStoredDurable();
+}
+
+void StoreInLevel(TdmCatalog* Dm, const std::function<void()>& Store) {
+  TWindowLevel Level(Dm);
+  Level.Start();
+  // Commit starts the level again after a failure: end it for good.
+  const TScopeExit End([&Level] { Level.Rollback(); });
+  Level.Commit(Store);
 }
 
 void TWindowLevel::Rollback() {

@@ -54,3 +54,8 @@ private:
   TdmCatalog* FDm;
   int FLevel = 0;  // the connection's level inside this window's; 0: none
 };
+
+// Runs Store in a level of its own, committed and made durable when Store
+// succeeds; a failing Store rolls back only that level (the program-wide
+// transaction keeps the work stored before) and its error goes on.
+void StoreInLevel(TdmCatalog* Dm, const std::function<void()>& Store);

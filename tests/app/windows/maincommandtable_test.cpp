@@ -31,7 +31,7 @@ struct TItemRow {
 
 constexpr TItemRow MenuRows[] = {
     {"Catalog", "Edit", "F2", '-'},
-    {"Catalog", "Save", "", '-'},
+    {"Catalog", "Save", "", '+'},
     {"Catalog", "COMORBIDITY", "Ctrl+A", '+'},
     {"Catalog", "PROGNOSIS", "Ctrl+B", '+'},
     {"Catalog", "PSYCHOSOMATICS", "Ctrl+F", '+'},
@@ -54,7 +54,7 @@ constexpr TItemRow MenuRows[] = {
     {"Sample", "Open file", "Ctrl+R", '+'},
     {"Tools", "Journal abbreviations", "", '-'},
     {"Tools", "Samples of garbage", "", '-'},
-    {"Tools", "Documents", "", '-'},
+    {"Tools", "Documents", "", '+'},
     {"Program", "Setup ", "", '-'},
     {"Program", "Statistics", "", '+'},
     {"Program", "Help", "", '+'},
@@ -85,7 +85,7 @@ constexpr TButtonRow ButtonRows[] = {
     {"Create bookmark", '+'},
     {"Move to bookmark", '?'},
     {"Go to bookmark", '?'},
-    {"Bookmark handling", '-'},
+    {"Bookmark handling", '+'},
     {"Copy reference to sample", '+'},
     {"Copy all references to sample", '+'},
     {"Send to wastebasket", '+'},

@@ -84,6 +84,16 @@ protected:
       return Answers.empty() ? TMessageAnswer::No : takeAnswer();
     });
     FPreviousMessage = SetMessageHandler([this](TMessageKind, const String& Text) { Shown.push_back(Text); });
+    // The close offers a backup when one is due: declined unless a test's
+    // own script answers it.  Every other modal run is answered as no one
+    // at the screen would: dialogs by their default, forms not at all.
+    FPreviousResponder = SetModalResponder([](TModalRequest& Request) {
+      if (!Request.Form) {
+        Request.Result = Request.Default;
+      } else if (Request.ClassName == QLatin1String("TfmSaveDB")) {
+        Request.Form->SetModalResult(mrCancel);
+      }
+    });
   }
 
   void TearDown() override {
@@ -95,6 +105,7 @@ protected:
     fmFirst = nullptr;
     SetQuestionHandler(FPreviousQuestion);
     SetMessageHandler(FPreviousMessage);
+    SetModalResponder(FPreviousResponder);
     ProgramScope.reset();
     FormFixture::TearDown();
   }
@@ -180,6 +191,7 @@ private:
   }
   TQuestionHandler FPreviousQuestion;
   TMessageBoxHandler FPreviousMessage;
+  TModalResponder FPreviousResponder;
 };
 
 }  // namespace mwtest

@@ -1,0 +1,172 @@
+// The bookmarks, backup and document check windows as the X server shows
+// them over the main window on a copy of the sample catalog, driven by
+// clicks and keys the server itself makes.  Each picture is saved for a
+// person to look at (bookmarks.png, savedb-external.png, documents.png).
+#include "app/bookmarks.h"
+#include "app/datamodule.h"
+#include "app/fcommon.h"
+#include "app/filedir.h"
+#include "app/mainwindow.h"
+#include "app/savedbform.h"
+#include "app/splash.h"
+#include "gridlib/axisgrid/axisgrids.h"
+#include "gridlib/base/baseunit.h"
+#include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/grid/grids.h"
+#include "platform/os/osunit.h"
+#include "platform/os/program.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/rtl/strutils.h"
+#include "platform/rtl/units.h"
+#include "platform/ui/controls/buttons.h"
+#include "platform/ui/controls/combobox.h"
+#include "platform/ui/controls/comctrls.h"
+#include "platform/ui/controls/listbox.h"
+#include "platform/ui/controls/stdctrls.h"
+#include "platform/ui/controls/uiunit.h"
+#include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/windowing/windowingunit.h"
+#include "tests/platform/ui/pixelhelpers.h"
+#include "tests/platform/ui/x11/x11fixture.h"
+#include "tests/platform/ui/x11/xtestinput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+using namespace x11test;
+
+// Deep enough that the list's name takes more than one line of "Report:".
+constexpr const char* ReportFolder = "reports of the catalog/a folder with a rather long name for the document lists";
+
+class ToolWindowsX11Test : public X11Fixture {
+protected:
+  static void SetUpTestSuite() {
+    InitializeUnits({GraphicsUnit, WindowingUnit, UiUnit, OsUnit, GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh,
+                     DBGridsUnitEh});
+  }
+  void SetUp() override {
+    X11Fixture::SetUp();
+    ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
+    const String Catalog = QDir::cleanPath(ExtractFilePath(ExecutablePath()) +
+                                           QStringLiteral("../../../app/bibliona.sqlite"));
+    ASSERT_TRUE(QFile::copy(Catalog, path("bibliona.sqlite")));
+    QFile(path("bibliona.sqlite")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QDir(Folder.path()).mkpath(QString::fromLatin1(ReportFolder));
+    writeIni();
+    QFile(path("bibliona")).open(QIODevice::WriteOnly);  // the program file, whose version the caption shows
+    ProgramScope = std::make_unique<TProgramPathScope>(path("bibliona"));
+    FPreviousMessage = SetMessageHandler([](TMessageKind, const String&) {});
+    FPreviousQuestion = SetQuestionHandler(
+        [](TMessageKind, const String&, const String&, TMessageButtons) { return TMessageAnswer::No; });
+    dmCatalog = new TdmCatalog(Application);
+    Application->CreateForm(fmMain);
+    fmMain->Show();
+    waitShown(fmMain);
+  }
+  void TearDown() override {
+    if (fmBookMark) fmBookMark->Free();
+    fmBookMark = nullptr;
+    if (fmMain) fmMain->Free();
+    fmMain = nullptr;
+    if (dmCatalog) dmCatalog->Free();
+    dmCatalog = nullptr;
+    if (fmFirst) fmFirst->Free();
+    fmFirst = nullptr;
+    SetMessageHandler(FPreviousMessage);
+    SetQuestionHandler(FPreviousQuestion);
+    ProgramScope.reset();
+    X11Fixture::TearDown();
+  }
+
+  // Deep archive and report folders, so the long texts show how they fit.
+  void writeIni() {
+    QFile Ini(path("bibliona.ini"));
+    ASSERT_TRUE(Ini.open(QIODevice::WriteOnly));
+    Ini.write(QStringLiteral("[System]\nIsLastCatalog=0\nDataBase=bibliona.sqlite\n[Save]\nInternalZip=1\n"
+                             "ArcCatalog=%1/archives/catalog backups/\nArc1=arc a -r -ep\nInterval=30\n"
+                             "LastSaveDate=2026-11-01\n[Report]\nReportCatalog=%2/\n")
+                  .arg(Folder.path(), path(ReportFolder))
+                  .toUtf8());
+  }
+  String path(const char* Name) const { return Folder.filePath(QString::fromUtf8(Name)); }
+
+  static void settle() { waitUntil([] { return false; }, 1); }
+  static void waitShown(TCustomForm* Form) {
+    QWidget* Top = widgetOf(Form);
+    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
+    settle();
+  }
+  void clickCentre(TControl* Control, const std::function<bool()>& Done) {
+    const TPoint P = Control->ClientToScreen(TPoint(Control->Width() / 2, Control->Height() / 2));
+    Input.Click(P.X, P.Y);
+    EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
+    settle();
+  }
+  // The whole window as the server shows it, saved as Name.
+  static QImage shot(TCustomForm* Form, const QString& Name) {
+    const QImage Shot = serverShot(widgetOf(Form));
+    SaveForReview(Shot, Name);
+    return Shot;
+  }
+  static bool closed(TCustomForm* Form) { return Form->ModalResult() != mrNone; }
+
+  QTemporaryDir Folder;
+  std::unique_ptr<TProgramPathScope> ProgramScope;
+  TXInput Input;
+  test::ModalScript Script;
+
+private:
+  TMessageBoxHandler FPreviousMessage;
+  TQuestionHandler FPreviousQuestion;
+};
+
+TEST_F(ToolWindowsX11Test, TheBookmarksWindowWithThreeBookmarks) {
+  fmBookMark = CreateForm<TfmBookMark>(Application);
+  Script.Then([this](TModalRequest&) {
+    waitShown(fmBookMark);
+    for (int I = 1; I <= 3; ++I)
+      clickCentre(fmBookMark->tbtnAdd, [I] { return fmBookMark->ListBox1->Count() == I; });
+    EXPECT_TRUE(fmBookMark->tbtnGoTo->Enabled());
+    shot(fmBookMark, QStringLiteral("bookmarks.png"));
+    clickCentre(fmBookMark->tbtnExit, [] { return closed(fmBookMark); });
+  });
+  fmMain->BookmarksClick(nullptr);
+  EXPECT_EQ(Script.Remaining(), 0);
+}
+
+TEST_F(ToolWindowsX11Test, SaveDatabaseWithTheExternalArchiverChosen) {
+  Script.Then([this](TModalRequest& Request) {
+    auto* Form = static_cast<TfmSaveDB*>(Request.Form);
+    waitShown(Form);
+    Form->cbxArcSel->SetFocus();
+    Input.Key(SymDown);
+    EXPECT_TRUE(waitUntil([Form] { return Form->cbxArcSel->ItemIndex() == 1; }));
+    EXPECT_TRUE(waitUntil([Form] { return Form->edArc->Enabled(); }));
+    settle();
+    shot(Form, QStringLiteral("savedb-external.png"));
+    clickCentre(Form->bbtnCancel, [Form] { return closed(Form); });
+  });
+  fmMain->SaveDBClick(nullptr);
+  EXPECT_EQ(Script.Remaining(), 0);
+}
+
+TEST_F(ToolWindowsX11Test, DocumentsAfterACheck) {
+  Script.Then([this](TModalRequest& Request) {
+    auto* Form = static_cast<TfmFileDir*>(Request.Form);
+    waitShown(Form);
+    clickCentre(Form->bbtnVerify, [Form] { return Form->lblTxt->Caption().contains(u'!'); });
+    shot(Form, QStringLiteral("documents.png"));
+    clickCentre(Form->bbtnOK, [Form] { return closed(Form); });
+  });
+  fmMain->DocumentsClick(nullptr);
+  EXPECT_EQ(Script.Remaining(), 0);
+}
+
+}  // namespace

@@ -135,6 +135,11 @@ private:
   // false when the advance went nowhere (the loop must end).
   bool nextPeriod(TChartSeries* Source, TChartValueList* XList, Integer First, double& BreakValue,
                   Integer& Last, double& PosFirst, double& PosLast);
+  // The parent's horizontal axis when range periods step by its calendar.
+  TChartAxis* calendarAxis(Integer StepIndex) const;
+  // After an empty range: jumps BreakValue to the last empty range before
+  // Next when a very long run of them lies ahead.
+  void skipEmptyRanges(double Next, double& BreakValue) const;
 
   bool FCalcByValue = false;
   bool FIncludeNulls = true;

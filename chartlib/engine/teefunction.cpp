@@ -27,9 +27,9 @@ Integer pointsPerPeriod(double Period, Integer SourceCount) {
 }
 
 // A run of more empty ranges than this between two source points (a range
-// period tiny against the gap) is marked by its first and last zero point
-// only: the walk jumps over the rest instead of adding one zero point per
-// range for ever.
+// period tiny against the gap) is marked by its first zero point and those
+// of its last one or two ranges only: the walk jumps over the rest instead
+// of adding one zero point per range for ever.
 constexpr double MaxMarkedEmptyRanges = 10000;
 
 // Moves Value one period on, by calendar steps on an exact date-time axis;
@@ -200,8 +200,9 @@ TChartAxis* TTeeFunction::calendarAxis(Integer StepIndex) const {
 void TTeeFunction::skipEmptyRanges(double Next, double& BreakValue) const {
   if (calendarAxis(TeeFindDateTimeStep(FPeriod))) return;
   const double Ahead = (Next - BreakValue) / FPeriod;
-  // leaves the run's last empty range to be marked
-  if (std::isfinite(Ahead) && Ahead > MaxMarkedEmptyRanges) BreakValue += std::floor(Ahead - 1) * FPeriod;
+  // lands two ranges short of Next, so that whatever the rounding at least
+  // one more empty range is marked before it
+  if (std::isfinite(Ahead) && Ahead > MaxMarkedEmptyRanges) BreakValue += (std::floor(Ahead) - 2) * FPeriod;
 }
 
 void TTeeFunction::AddPeriodResults(TChartSeries* Source, TChartValueList* XList) {

@@ -11,6 +11,7 @@
 #include "chartlib/engine/valuelist.h"
 #include "platform/rtl/component.h"
 
+class TChartAxis;
 class TChartSeries;
 class TCustomAxisPanel;
 class TDataSourcesList;
@@ -137,8 +138,8 @@ private:
                   Integer& Last, double& PosFirst, double& PosLast);
   // The parent's horizontal axis when range periods step by its calendar.
   TChartAxis* calendarAxis(Integer StepIndex) const;
-  // After an empty range: jumps BreakValue to the last empty range before
-  // Next when a very long run of them lies ahead.
+  // After an empty range: jumps BreakValue close to Next when a very long
+  // run of empty ranges lies ahead.
   void skipEmptyRanges(double Next, double& BreakValue) const;
 
   bool FCalcByValue = false;

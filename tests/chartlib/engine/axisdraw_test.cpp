@@ -65,18 +65,14 @@ protected:
     B.Canvas()->FillRect(TRect(0, 0, W, H));
     return TTeePictureList::FromGraphic(&B);
   }
-  void clearPixels() {
-    Canvas->Bitmap.Canvas()->Brush()->SetColor(clWhite);
-    Canvas->Bitmap.Canvas()->FillRect(TRect(0, 0, Canvas->Bitmap.Width(), Canvas->Bitmap.Height()));
-  }
-  // The bounds of the painted pixels of Color; empty when there is none.
-  TRect pixelsOf(TColor Color) {
-    TRect R(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
-    for (Integer Y = 0; Y < Canvas->Bitmap.Height(); ++Y)
-      for (Integer X = 0; X < Canvas->Bitmap.Width(); ++X)
-        if (Canvas->Bitmap.Canvas()->Pixels(X, Y) == Color)
-          R = TRect(std::min(R.Left, X), std::min(R.Top, Y), std::max(R.Right, X + 1), std::max(R.Bottom, Y + 1));
-    return R.Left == INT_MAX ? TRect() : R;
+  // The rectangles of the pictures drawn in the last drawing.
+  std::vector<TRect> stretched() const {
+    std::vector<TRect> Result;
+    for (const QString& C : Canvas->CallsOf("StretchDraw")) {
+      const QStringList N = C.section('(', 1).chopped(1).split(',');
+      Result.emplace_back(N[0].toInt(), N[1].toInt(), N[2].toInt(), N[3].toInt());
+    }
+    return Result;
   }
   TRecordingCanvas* Canvas = nullptr;
 };
@@ -392,20 +388,19 @@ TEST_F(AxisDrawTest, PointPicturesStandBesideTheirLabels) {
   B->CalcRect(WithImages, true);
   EXPECT_EQ(WithImages.Bottom, Plain.Bottom - 8);
 
-  clearPixels();
   draw(B);
   ASSERT_EQ(B->Items()->Count(), 3);
   EXPECT_EQ(B->Items()->Get(1)->Picture, S->Pictures()->Get(1));
-  const TRect Red = pixelsOf(clRed);
+  ASSERT_EQ(stretched().size(), 1u);
+  const TRect Red = stretched()[0];
   EXPECT_EQ(Red.Width(), 10);
   EXPECT_EQ(Red.Height(), 8);
   EXPECT_NEAR((Red.Left + Red.Right) / 2, B->Items()->Get(1)->LabelPos, 1);
   EXPECT_EQ(Red.Top, B->LabelsFormat()->ShapeBounds.Bottom) << "just under the label";
 
   B->Labels()->SetUseImages(false);
-  clearPixels();
   draw(B);
-  EXPECT_TRUE(pixelsOf(clRed).IsEmpty()) << "without UseImages only the texts";
+  EXPECT_TRUE(stretched().empty()) << "without UseImages only the texts";
 
   // a left axis placing the points of a horizontal series: the picture left
   // of its label, the room grown by the widest picture
@@ -425,9 +420,9 @@ TEST_F(AxisDrawTest, PointPicturesStandBesideTheirLabels) {
   L->CalcRect(Wide, true);
   EXPECT_EQ(Wide.Left, Narrow.Left + 12);
 
-  clearPixels();
   draw(L);
-  const TRect Blue = pixelsOf(clBlue);
+  ASSERT_EQ(stretched().size(), 1u);
+  const TRect Blue = stretched()[0];
   EXPECT_EQ(Blue.Width(), 12);
   EXPECT_EQ(Blue.Height(), 6);
   TAxisItem* Z = nullptr;

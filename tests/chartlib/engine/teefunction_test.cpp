@@ -81,19 +81,19 @@ TEST_F(TeeFunctionTest, ATinyRangePeriodJumpsOverALongRunOfEmptyRanges) {
   TMeanFunction* F = mean();
   F->SetPeriodStyle(psRange);
   F->SetPeriodAlign(paFirst);
-  // a trillion empty ranges between the two points: marked by their first
-  // and last zero point, or this would never finish
+  // a trillion empty ranges between the two points: marked by the first
+  // zero point and the last one or two, or this would never finish
   F->SetPeriodValue(1e-12);
   TChartSeries* S = calculated(F, {source({4, 7}, {0, 1})});
   ASSERT_GE(S->Count(), 4);
-  ASSERT_LE(S->Count(), 5) << "the landing may leave one more empty range to mark";
+  ASSERT_LE(S->Count(), 6);
   const std::vector<double> Y = ys(S), X = xs(S);
   EXPECT_EQ(Y.front(), 4);
   EXPECT_EQ(Y.back(), 7);
   EXPECT_TRUE(std::all_of(Y.begin() + 1, Y.end() - 1, [](double V) { return V == 0; }));
   EXPECT_EQ(X[1], 1e-12) << "the run's first empty range";
-  EXPECT_NEAR(X[X.size() - 2], 1, 2e-12) << "its last one";
-  EXPECT_NEAR(X.back(), 1, 1e-12);
+  EXPECT_NEAR(X[X.size() - 2], 1, 4e-12) << "its last ones";
+  EXPECT_NEAR(X.back(), 1, 2e-12);
 
   // a run of empty ranges that can be marked still gets one zero per range
   F->SetPeriodValue(1);

@@ -39,6 +39,8 @@ class TChartAxis;
 class TChartCustomAxes;
 class TCustomAxisPanel;
 class TTeeHiddenPen;
+class TTeePicture;
+class TGraphic;
 
 // Which labels an axis shows: talAuto asks the series, talNone shows none
 // (and no ticks from labels), talValue a value at every increment, and the
@@ -181,10 +183,12 @@ public:
                                 Integer AEndPos);
   // Places and draws one label (the hover, depth and alternating rules),
   // then DrawAxisLabel.
-  void DrawLabel(Integer ItemIndex, double Value, Integer Pos, const String& Text, TCustomTextShape* Shape);
-  // Draws St anchored at (X, Y) with Format (nil: the labels' format).
+  void DrawLabel(Integer ItemIndex, double Value, Integer Pos, const String& Text, TTeePicture* Picture,
+                 TCustomTextShape* Shape);
+  // Draws St anchored at (X, Y) with Format (nil: the labels' format), and
+  // APicture (may be nil) beside it when the labels use images.
   void DrawAxisLabel(Integer X, Integer Y, Integer Angle, const String& St, TCustomTextShape* Format, Integer Z,
-                     Integer ItemIndex);
+                     TTeePicture* APicture, Integer ItemIndex);
   // P lies on the shown axis (its line and labels band).
   bool Clicked(TPoint P);
   bool Clicked(Integer X, Integer Y) { return Clicked(TPoint{X, Y}); }
@@ -451,7 +455,13 @@ private:
   // A value label at its pixel when it lies on the axis.
   void addValue(double Value);
   // Enters the label at Pos (an item unless Item is given).
-  void enterLabel(double Value, Integer Pos, const String& Text, TAxisItem* Item);
+  void enterLabel(double Value, Integer Pos, const String& Text, TTeePicture* Picture, TAxisItem* Item);
+  // The widest point picture of the active series placing their points
+  // along this axis; 0 without any.
+  Integer widestPointPicture();
+  // The picture's rectangle of its own size beside the label in R, on the
+  // side away from the axis.
+  TRect pictureRect(const TRect& R, TGraphic* Graphic) const;
   void readPartner(TReader* Reader);
   void writePartner(TWriter* Writer);
   void readIgnored(TReader* Reader);

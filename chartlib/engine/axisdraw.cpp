@@ -1,6 +1,7 @@
 // The axis on the chart: the room it takes, its drawing (back shape, title,
 // line, ticks, grids, labels, sub-axes) and its hit test.
 #include "chartlib/canvas/canvas3d.h"
+#include "chartlib/canvas/teefilter.h"
 #include "chartlib/canvas/teefont.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
@@ -12,6 +13,7 @@
 #include "chartlib/engine/axistitle.h"
 #include "chartlib/engine/seriesmouse.h"
 #include "chartlib/engine/series.h"
+#include "chartlib/engine/seriesdetail.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/gdi.h"
@@ -157,7 +159,7 @@ void TChartAxis::CalcRect(TRect& R, bool Inflate) {
   if (FLabels->Visible() && FParentChart) {
     FLabels->IHeightFactor = 0;
     Integer Size = CalcLabelsSize();
-    if (FHorizontal) Size += FLabels->IMaxImageHeight;
+    if (FLabels->UseImages()) Size += FHorizontal ? FLabels->IMaxImageHeight : widestPointPicture();
     if (FParentChart->Axes()->CalcPosLabels) FParentChart->Axes()->CalcPosLabels(this, Size);
     ShrinkRect(R, Size);
     FParentChart->AssignFontToCanvas(FLabels->Font());
@@ -220,7 +222,7 @@ void TChartAxis::drawLabels() {
     if (!((V >= IMinimum && V <= IMaximum) || V == IMinimum)) continue;
     TAxisLabelsFormat* Format = Item->FormatOrDefault();
     if (!Format->Visible()) continue;
-    DrawLabel(I, V, Item->LabelPos, Item->Text(), Format);
+    DrawLabel(I, V, Item->LabelPos, Item->Text(), Item->Picture, Format);
   }
 }
 
@@ -270,7 +272,7 @@ void TChartAxis::drawTitle() {
     const bool Exponent = FLabels->Exponent();
     FLabels->SetExponent(false);
     const TScopeExit Restore([this, Exponent] { FLabels->SetExponent(Exponent); });
-    DrawAxisLabel(X, Y, roundInt(Angle), Caption, FAxisTitle.get(), IZPos, -1);
+    DrawAxisLabel(X, Y, roundInt(Angle), Caption, FAxisTitle.get(), IZPos, nullptr, -1);
     return;
   }
   FAxisTitle->CalcBounds(FParentChart);
@@ -581,7 +583,8 @@ void TChartAxis::CustomDrawMinMax(Integer APosLabels, Integer APosTitle, Integer
 // ---------------------------------------------------------------------------
 // labels
 
-void TChartAxis::DrawLabel(Integer ItemIndex, double, Integer Pos, const String& Text, TCustomTextShape* Shape) {
+void TChartAxis::DrawLabel(Integer ItemIndex, double, Integer Pos, const String& Text, TTeePicture* Picture,
+                           TCustomTextShape* Shape) {
   TCanvas3D* Canvas = FParentChart->Canvas();
   if (ItemIndex >= 0 && FParentChart->Hover()->Visible() && FAxisItems->HasSelected()) {
     TTeeSelected* Selected = FAxisItems->Selected();
@@ -597,7 +600,7 @@ void TChartAxis::DrawLabel(Integer ItemIndex, double, Integer Pos, const String&
     Canvas->SetTextAlign(FOtherSide ? AlignLeft : AlignRight);
     const Integer W = Canvas->TextWidth(QStringLiteral("W"));
     const Integer X = FOtherSide ? FPosLabels : FPosLabels - W / 2 - 2;
-    DrawAxisLabel(X, depthAxisY(), FLabels->Angle(), Text, Shape, Pos, ItemIndex);
+    DrawAxisLabel(X, depthAxisY(), FLabels->Angle(), Text, Shape, Pos, Picture, ItemIndex);
     return;
   }
   Integer Across = FPosLabels;
@@ -607,13 +610,13 @@ void TChartAxis::DrawLabel(Integer ItemIndex, double, Integer Pos, const String&
     IAlternateOn = !IAlternateOn;
   }
   if (FHorizontal)
-    DrawAxisLabel(Pos, Across, FLabels->Angle(), Text, Shape, 0, ItemIndex);
+    DrawAxisLabel(Pos, Across, FLabels->Angle(), Text, Shape, 0, Picture, ItemIndex);
   else
-    DrawAxisLabel(Across, Pos, FLabels->Angle(), Text, Shape, 0, ItemIndex);
+    DrawAxisLabel(Across, Pos, FLabels->Angle(), Text, Shape, 0, Picture, ItemIndex);
 }
 
 void TChartAxis::DrawAxisLabel(Integer X, Integer Y, Integer Angle, const String& St, TCustomTextShape* Format,
-                               Integer Z, Integer ItemIndex) {
+                               Integer Z, TTeePicture* APicture, Integer ItemIndex) {
   TCanvas3D* Canvas = FParentChart->Canvas();
   const Integer H = Canvas->FontHeight();
   Angle = ((Angle % 360) + 360) % 360;
@@ -703,6 +706,32 @@ void TChartAxis::DrawAxisLabel(Integer X, Integer Y, Integer Angle, const String
     drawExponent(Format, R, Z, E);
   else
     Format->Draw(FParentChart, R, Angle, Z);
+  if (APicture && FLabels->UseImages())
+    if (TGraphic* Graphic = APicture->Filtered()) Canvas->StretchDraw(pictureRect(R, Graphic), Graphic);
+}
+
+TRect TChartAxis::pictureRect(const TRect& R, TGraphic* Graphic) const {
+  const Integer W = Graphic->Width(), H = Graphic->Height();
+  TPoint P;
+  if (FHorizontal && !IDepthAxis)
+    P = {(R.Left + R.Right - W) / 2, FOtherSide ? R.Top - H : R.Bottom};
+  else
+    P = {FOtherSide ? R.Right : R.Left - W, (R.Top + R.Bottom - H) / 2};
+  return TRect(P.X, P.Y, P.X + W, P.Y + H);
+}
+
+Integer TChartAxis::widestPointPicture() {
+  Integer Result = 0;
+  if (!FParentChart) return Result;
+  for (Integer S = 0; S < FParentChart->SeriesCount(); ++S) {
+    TChartSeries* Series = FParentChart->GetSeries(S);
+    // the points' positions run along this axis, their values across it
+    if (!Series->Active() || !Series->HasPictures() || Series->YMandatory != FHorizontal) continue;
+    if (!Series->AssociatedToAxis(this)) continue;
+    for (TTeePicture* P : Series->Pictures()->List)
+      if (P) Result = std::max(Result, P->Width());
+  }
+  return Result;
 }
 
 // "1.5E3" as 1.5 with a smaller 3 raised after it.

@@ -495,8 +495,11 @@ Integer TChartAxis::lineFactor() {
         for (Integer I = std::max(First, 0); I <= Last; ++I) {
           double V;
           String Text;
-          if (!Series->GetAxisLabelOfValue(this, talText, I, V, Text) || V < IMinimum || V > IMaximum) continue;
+          TTeePicture* Picture;
+          if (!Series->GetAxisLabelOfValue(this, talText, I, V, Text, Picture) || V < IMinimum || V > IMaximum)
+            continue;
           Result = std::max(Result, TCustomTeePanel::CountTextLines(Text));
+          if (Picture) FLabels->IMaxImageHeight = std::max(FLabels->IMaxImageHeight, Picture->Height());
         }
       }
     }
@@ -557,11 +560,11 @@ void TChartAxis::seriesTitleLabels() {
     if (!FLabels->Visible()) continue;
     String Text = FParentChart->SeriesTitleLegend(Integer(I), true);
     if (FParentChart->OnGetAxisLabel) FParentChart->OnGetAxisLabel(this, nullptr, Integer(I), Text);
-    enterLabel(Value, Pos, Text, nullptr);
+    enterLabel(Value, Pos, Text, nullptr, nullptr);
   }
 }
 
-void TChartAxis::enterLabel(double Value, Integer Pos, const String& Text, TAxisItem* Item) {
+void TChartAxis::enterLabel(double Value, Integer Pos, const String& Text, TTeePicture* Picture, TAxisItem* Item) {
   if (FTickOnLabelsOnly) Tick.push_back(Pos);
   const TAxisLabelsPosition Position = FLabels->Position();
   if (Position != lpAtTick) {
@@ -569,7 +572,10 @@ void TChartAxis::enterLabel(double Value, Integer Pos, const String& Text, TAxis
     Pos += Position == lpAfterTick ? Half : -Half;
   }
   if (!FLabels->Visible()) return;
-  if (!Item) Item = FAxisItems->InternalAdd(Value, Text);
+  if (!Item) {
+    Item = FAxisItems->InternalAdd(Value, Text);
+    Item->Picture = Picture;
+  }
   Item->LabelPos = Pos;
 }
 
@@ -577,7 +583,7 @@ void TChartAxis::addValue(double Value) {
   const Integer Pos = CalcPosValue(Value);
   if (!((IStartPos < Pos && Pos < IEndPos) || FLabels->OnAxis())) return;
   if (!FTickOnLabelsOnly) Tick.push_back(Pos);
-  if (FLabels->Visible() || (FGrid->Visible() && FGrid->DrawAlways())) enterLabel(Value, Pos, LabelValue(Value), nullptr);
+  if (FLabels->Visible() || (FGrid->Visible() && FGrid->DrawAlways())) enterLabel(Value, Pos, LabelValue(Value), nullptr, nullptr);
 }
 
 void TChartAxis::valueLabels(double Inc, Integer StepIndex) {
@@ -711,14 +717,16 @@ void TChartAxis::pointLabels(TAxisLabelStyle Style) {
     for (Integer I = First; I <= Last; I += Step) {
       double Value;
       String Text;
-      if (!S->GetAxisLabelOfValue(this, Style, I, Value, Text) || Value < IMinimum || Value > IMaximum) continue;
+      TTeePicture* Picture;
+      if (!S->GetAxisLabelOfValue(this, Style, I, Value, Text, Picture) || Value < IMinimum || Value > IMaximum)
+        continue;
       const Integer Pos = CalcPosValue(Value);
       if (std::find(Tick.begin(), Tick.end(), Pos) != Tick.end()) continue;
       if (!FTickOnLabelsOnly) Tick.push_back(Pos);
       if (!FLabels->Visible() || Text.isEmpty()) continue;
       const Integer LabelSize = Size(Text);
       if (Separation == 0 || FirstLabel) {
-        enterLabel(Value, Pos, Text, nullptr);
+        enterLabel(Value, Pos, Text, Picture, nullptr);
         PrevPos = Pos;
         PrevHalf = LabelSize / 2;
         FirstLabel = false;
@@ -735,7 +743,7 @@ void TChartAxis::pointLabels(TAxisLabelStyle Style) {
         }
         if (Text.isEmpty()) continue;
       }
-      enterLabel(Value, Pos, Text, nullptr);
+      enterLabel(Value, Pos, Text, Picture, nullptr);
       PrevPos = Pos;
       PrevHalf = Half;
     }
@@ -750,6 +758,6 @@ void TChartAxis::customLabels() {
     Item->LabelPos = CalcPosValue(Value);
     if (!FTickOnLabelsOnly) Tick.push_back(Item->LabelPos);
     if (Item->FormatOrDefault()->Visible())
-      enterLabel(Value, Item->LabelPos, Item->Text().isEmpty() ? LabelValue(Value) : Item->Text(), Item);
+      enterLabel(Value, Item->LabelPos, Item->Text().isEmpty() ? LabelValue(Value) : Item->Text(), nullptr, Item);
   }
 }

@@ -18,6 +18,7 @@ class TAxisItems;
 class TAutomaticText;
 class TTeeSelected;
 class TStream;
+class TTeePicture;
 
 // One label of an axis: its value, text and the pixel where it was put.
 class TAxisItem : public TPersistent {
@@ -36,6 +37,9 @@ public:
   void SetValue(double Value);
 
   Integer LabelPos = 0;
+  // The point's picture drawn beside a computed label; the series owns it,
+  // so it is good for the drawing that entered the label only.
+  TTeePicture* Picture = nullptr;
 
 private:
   TAxisItems* IAxisItems;

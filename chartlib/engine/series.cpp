@@ -983,8 +983,9 @@ TAxisLabelStyle TChartSeries::LabelStyleForAxis(TChartAxis* Axis) const {
 }
 
 bool TChartSeries::GetAxisLabelOfValue(TChartAxis* Axis, TAxisLabelStyle Style, Integer ValueIndex, double& Value,
-                                       String& Text) {
+                                       String& Text, TTeePicture*& Picture) {
   Text = String();
+  Picture = nullptr;
   if (ValueIndex < FFirstVisibleIndex || ValueIndex > FLastVisibleIndex) return false;
   if (Style == talText)
     Text = GetLabelForAxis(Axis, ValueIndex);
@@ -999,6 +1000,7 @@ bool TChartSeries::GetAxisLabelOfValue(TChartAxis* Axis, TAxisLabelStyle Style, 
     Value = ValueIndex;
   else
     Value = Axis->Horizontal() ? GetXValueForDraw(ValueIndex) : YValue(ValueIndex);
+  Picture = PointPicture(ValueIndex);
   return true;
 }
 

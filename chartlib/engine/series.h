@@ -24,6 +24,7 @@ class TSeriesDetail;
 class TStream;
 class TTeeBrush;
 class TTeeFunction;
+class TTeePicture;
 class TTeePictureList;
 class TTeePen;
 class TBackImage;
@@ -511,9 +512,10 @@ public:
   virtual TAxisLabelStyle LabelStyleForAxis(TChartAxis* Axis) const;
   virtual bool HasExtraValues() const { return false; }
   // The label of visible point ValueIndex on Axis, through the chart's
-  // OnGetAxisLabel: false without a text.
+  // OnGetAxisLabel, with the point's picture (nil without one): false
+  // without a text.
   virtual bool GetAxisLabelOfValue(TChartAxis* Axis, TAxisLabelStyle Style, Integer ValueIndex, double& Value,
-                                   String& Text);
+                                   String& Text, TTeePicture*& Picture);
   virtual String GetLabelForAxis(TChartAxis* Axis, Integer ValueIndex) { return GetXLabel(ValueIndex); }
 
   // Some stored mark position is Custom.
@@ -608,6 +610,8 @@ public:
   // Made on first use: owns its pictures and stores them.
   TTeePictureList* Pictures();
   bool HasPictures() const { return bool(FPictures); }
+  // The picture of point ValueIndex; nil without one (never makes the list).
+  TTeePicture* PointPicture(Integer ValueIndex) const;
   // A point aggregated from a new detail series holding ADetail, titled
   // ALabel; its index.
   Integer Add(const std::vector<double>& ADetail, const String& ALabel, TColor AColor = clDefault);

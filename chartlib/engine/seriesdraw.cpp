@@ -321,6 +321,7 @@ void TChartSeries::DrawLegendShape(Integer ValueIndex, const TRect& Rect) {
     if (HasLegend() && Legend()->Picture() && Legend()->Picture()->Valid()) Picture = Legend()->Picture()->Filtered();
   } else {
     C->Brush()->SetColor(LegendItemColor(ValueIndex));
+    if (TTeePicture* Own = PointPicture(ValueIndex)) Picture = Own->Filtered();
   }
   FParent->DrawLegendSymbolImage(Rect, Picture);
   if (Blend) C->EndBlending(Blend);

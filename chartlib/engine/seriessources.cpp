@@ -332,6 +332,10 @@ TTeePictureList* TChartSeries::Pictures() {
   return FPictures.get();
 }
 
+TTeePicture* TChartSeries::PointPicture(Integer ValueIndex) const {
+  return FPictures ? FPictures->Get(ValueIndex) : nullptr;
+}
+
 Integer TChartSeries::Add(const std::vector<double>& ADetail, const String& ALabel, TColor AColor) {
   TSeriesDetail* List = Detail();
   while (List->Count() < Count()) List->CreateNew(this);

@@ -26,6 +26,12 @@ Integer pointsPerPeriod(double Period, Integer SourceCount) {
   return Rounded > SourceCount ? SourceCount + 1 : Integer(Rounded);
 }
 
+// A run of more empty ranges than this between two source points (a range
+// period tiny against the gap) is marked by its first zero point and those
+// of its last one or two ranges only: the walk jumps over the rest instead
+// of adding one zero point per range for ever.
+constexpr double MaxMarkedEmptyRanges = 10000;
+
 // Moves Value one period on, by calendar steps on an exact date-time axis;
 // false when it cannot move.
 bool advance(TChartAxis* Calendar, double& Value, double Period, Integer StepIndex) {
@@ -175,8 +181,7 @@ bool TTeeFunction::nextPeriod(TChartSeries* Source, TChartValueList* XList, Inte
     return true;
   }
   const Integer StepIndex = TeeFindDateTimeStep(FPeriod);
-  TChartAxis* Axis = FParent->GetHorizAxis();
-  TChartAxis* Calendar = Axis && Axis->IsExactDateTimeStep(StepIndex) ? Axis : nullptr;
+  TChartAxis* Calendar = calendarAxis(StepIndex);
   Last = First;
   PosFirst = BreakValue;
   // a break value that no longer grows (a tiny period on huge values) would
@@ -185,6 +190,19 @@ bool TTeeFunction::nextPeriod(TChartSeries* Source, TChartValueList* XList, Inte
   PosLast = BreakValue - FPeriod * 0.001;
   while (Last < N - 1 && X[Last + 1] < BreakValue) ++Last;
   return true;
+}
+
+TChartAxis* TTeeFunction::calendarAxis(Integer StepIndex) const {
+  TChartAxis* Axis = FParent->GetHorizAxis();
+  return Axis && Axis->IsExactDateTimeStep(StepIndex) ? Axis : nullptr;
+}
+
+void TTeeFunction::skipEmptyRanges(double Next, double& BreakValue) const {
+  if (calendarAxis(TeeFindDateTimeStep(FPeriod))) return;
+  const double Ahead = (Next - BreakValue) / FPeriod;
+  // lands two ranges short of Next, so that whatever the rounding at least
+  // one more empty range is marked before it
+  if (std::isfinite(Ahead) && Ahead > MaxMarkedEmptyRanges) BreakValue += (std::floor(Ahead) - 2) * FPeriod;
 }
 
 void TTeeFunction::AddPeriodResults(TChartSeries* Source, TChartValueList* XList) {
@@ -210,7 +228,10 @@ void TTeeFunction::AddPeriodResults(TChartSeries* Source, TChartValueList* XList
       else
         AddResultPoint(Source->YMandatory, At, 0);
     }
-    if (Real) First = Last + 1;
+    if (Real)
+      First = Last + 1;
+    else
+      skipEmptyRanges(X[First], BreakValue);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "chartlib/engine/valuelist.h"
 #include "platform/rtl/component.h"
 
+class TChartAxis;
 class TChartSeries;
 class TCustomAxisPanel;
 class TDataSourcesList;
@@ -135,6 +136,11 @@ private:
   // false when the advance went nowhere (the loop must end).
   bool nextPeriod(TChartSeries* Source, TChartValueList* XList, Integer First, double& BreakValue,
                   Integer& Last, double& PosFirst, double& PosLast);
+  // The parent's horizontal axis when range periods step by its calendar.
+  TChartAxis* calendarAxis(Integer StepIndex) const;
+  // After an empty range: jumps BreakValue close to Next when a very long
+  // run of empty ranges lies ahead.
+  void skipEmptyRanges(double Next, double& BreakValue) const;
 
   bool FCalcByValue = false;
   bool FIncludeNulls = true;

@@ -4,8 +4,10 @@
 #include "chartlib/chart/chart.h"
 #include "chartlib/chart/chartunit.h"
 #include "chartlib/engine/engineunit.h"
+#include "chartlib/engine/seriesdetail.h"
 #include "chartlib/engine/seriesmouse.h"
 
+#include "chartlib/canvas/teefilter.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
 #include "chartlib/engine/panelunit.h"
@@ -446,6 +448,27 @@ TEST_F(LegendDrawTest, ContinuousSymbolsTouch) {
   EXPECT_GE(symbol(0).Bottom, symbol(1).Top);
   EXPECT_GE(symbol(1).Bottom, symbol(2).Top);
   EXPECT_EQ(symbol(2).Bottom, RowTop + 2 * H + H + 1 - Legend->VertSpacing() - 3) << "the last ends above its row";
+}
+
+TEST_F(LegendDrawTest, PointPicturesAreTheirSymbols) {
+  TChartSeries* S = series(3, clRed);
+  TBitmap Picture;
+  Picture.SetSize(4, 4);
+  Picture.Canvas()->Brush()->SetColor(clBlue);
+  Picture.Canvas()->FillRect(TRect(0, 0, 4, 4));
+  S->Pictures()->Put(1, TTeePictureList::FromGraphic(&Picture));
+  draw();
+  auto middle = [this](Integer Item) {
+    const TRect R = symbol(Item);
+    return pixel((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+  };
+  EXPECT_EQ(middle(0), clRed);
+  EXPECT_EQ(middle(1), clBlue) << "the picture stretched over the symbol";
+  EXPECT_EQ(pixel(symbol(1).Left + 1, symbol(1).Bottom - 2), clBlue);
+  EXPECT_EQ(middle(2), clRed);
+  Legend->Symbol()->SetUseImages(false);
+  draw();
+  EXPECT_EQ(middle(1), clRed) << "without UseImages the plain symbol";
 }
 
 TEST_F(LegendDrawTest, SymbolHandlerPaintsAloneAndSelectionShowsTheHand) {

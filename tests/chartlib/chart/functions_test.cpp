@@ -3,43 +3,13 @@
 #include "chartlib/engine/series.h"
 #include "platform/rtl/object.h"
 
-#include "tests/chartlib/engine/panelfixture.h"
-#include "tests/chartlib/engine/testaxispanel.h"
+#include "tests/chartlib/engine/functionfixture.h"
 
 #include <vector>
 
 namespace {
 
-class FunctionsTest : public PanelTest {
-protected:
-  void SetUp() override {
-    PanelTest::SetUp();
-    Chart = new TTestAxisPanel(Form);
-  }
-  TChartSeries* source(const std::vector<double>& Y, const std::vector<double>& X = {}) {
-    auto* S = new TChartSeries(Form);
-    for (size_t I = 0; I < Y.size(); ++I) S->AddXY(I < X.size() ? X[I] : double(I), Y[I]);
-    Chart->AddSeries(S);
-    return S;
-  }
-  // A charted series with F over Sources.
-  TChartSeries* calculated(TTeeFunction* F, std::initializer_list<TChartSeries*> Sources) {
-    auto* S = new TChartSeries(Form);
-    Chart->AddSeries(S);
-    S->SetFunction(F);
-    for (TChartSeries* Source : Sources) S->DataSources()->Add(Source);
-    return S;
-  }
-  template <class F>
-  F* make() {
-    return new F(Form);
-  }
-
-  TTestAxisPanel* Chart = nullptr;
-};
-
-std::vector<double> xs(TChartSeries* S) { return {S->XValues()->Value.begin(), S->XValues()->Value.begin() + S->Count()}; }
-std::vector<double> ys(TChartSeries* S) { return {S->YValues()->Value.begin(), S->YValues()->Value.begin() + S->Count()}; }
+using FunctionsTest = FunctionFixture;
 
 TEST_F(FunctionsTest, FormulasOfValueSets) {
   struct Case {

@@ -4,7 +4,10 @@
 #include "chartlib/engine/axislabels.h"
 #include "chartlib/engine/axisparts.h"
 #include "chartlib/engine/axistitle.h"
+#include "chartlib/engine/seriesdetail.h"
 #include "chartlib/engine/seriesmouse.h"
+#include "chartlib/canvas/teefilter.h"
+#include "platform/ui/graphics/bitmap.h"
 
 #include "tests/chartlib/engine/testaxispanel.h"
 
@@ -52,6 +55,23 @@ protected:
   QStringList groups() const {
     QStringList Result;
     for (const auto& G : Canvas->Groups) Result << G.Name;
+    return Result;
+  }
+  // A picture of W x H pixels of one colour; the caller owns it.
+  static TTeePicture* solidPicture(TColor Color, Integer W, Integer H) {
+    TBitmap B;
+    B.SetSize(W, H);
+    B.Canvas()->Brush()->SetColor(Color);
+    B.Canvas()->FillRect(TRect(0, 0, W, H));
+    return TTeePictureList::FromGraphic(&B);
+  }
+  // The rectangles of the pictures drawn in the last drawing.
+  std::vector<TRect> stretched() const {
+    std::vector<TRect> Result;
+    for (const QString& C : Canvas->CallsOf("StretchDraw")) {
+      const QStringList N = C.section('(', 1).chopped(1).split(',');
+      Result.emplace_back(N[0].toInt(), N[1].toInt(), N[2].toInt(), N[3].toInt());
+    }
     return Result;
   }
   TRecordingCanvas* Canvas = nullptr;
@@ -346,6 +366,73 @@ TEST_F(AxisDrawTest, TitleTurnsWithANonOrthogonalViewAsAWholeLabel) {
   EXPECT_NE(TitleCalls(), Orthogonal) << "an orthogonal view draws the title's shape";
   EXPECT_TRUE(L->LabelsExponent()) << "back on for the labels";
   EXPECT_FALSE(Canvas->Calls.contains("Invalidate"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AxisDrawTest, PointPicturesStandBesideTheirLabels) {
+  // a bottom axis: the picture centred under its label, the labels' room
+  // grown by the tallest picture
+  TChartAxis* B = bottom();
+  TChartSeries* S = Panel->addSeries({1, 2, 3});
+  for (Integer I = 0; I < 3; ++I) S->SetXLabel(I, QStringLiteral("abc").mid(I, 1));
+  S->Pictures()->Put(1, solidPicture(clRed, 10, 8));
+  layout(B);
+  TRect Plain = Panel->ChartRect;
+  B->Labels()->SetUseImages(false);
+  B->CalcRect(Plain, true);
+  B->Labels()->SetUseImages(true);
+  TRect WithImages = Panel->ChartRect;
+  B->CalcRect(WithImages, true);
+  EXPECT_EQ(WithImages.Bottom, Plain.Bottom - 8);
+
+  draw(B);
+  ASSERT_EQ(B->Items()->Count(), 3);
+  EXPECT_EQ(B->Items()->Get(1)->Picture, S->Pictures()->Get(1));
+  ASSERT_EQ(stretched().size(), 1u);
+  const TRect Red = stretched()[0];
+  EXPECT_EQ(Red.Width(), 10);
+  EXPECT_EQ(Red.Height(), 8);
+  EXPECT_NEAR((Red.Left + Red.Right) / 2, B->Items()->Get(1)->LabelPos, 1);
+  EXPECT_EQ(Red.Top, B->LabelsFormat()->ShapeBounds.Bottom) << "just under the label";
+
+  B->Labels()->SetUseImages(false);
+  draw(B);
+  EXPECT_TRUE(stretched().empty()) << "without UseImages only the texts";
+
+  // a left axis placing the points of a horizontal series: the picture left
+  // of its label, the room grown by the widest picture
+  S->SetActive(false);
+  TChartAxis* L = left();
+  auto* H = new TChartSeries(Panel);
+  H->SetHorizontalMandatory();
+  for (Integer I = 0; I < 3; ++I) H->AddXY(5, I, QStringLiteral("xyz").mid(I, 1));
+  H->SetParentChart(Panel);
+  H->Pictures()->Put(2, solidPicture(clBlue, 12, 6));
+  layout(L);
+  TRect Narrow = Panel->ChartRect;
+  L->Labels()->SetUseImages(false);
+  L->CalcRect(Narrow, true);
+  L->Labels()->SetUseImages(true);
+  TRect Wide = Panel->ChartRect;
+  L->CalcRect(Wide, true);
+  EXPECT_EQ(Wide.Left, Narrow.Left + 12);
+
+  draw(L);
+  ASSERT_EQ(stretched().size(), 1u);
+  const TRect Blue = stretched()[0];
+  EXPECT_EQ(Blue.Width(), 12);
+  EXPECT_EQ(Blue.Height(), 6);
+  TAxisItem* Z = nullptr;
+  for (Integer I = 0; I < L->Items()->Count(); ++I)
+    if (L->Items()->Get(I)->Text() == "z") Z = L->Items()->Get(I);
+  ASSERT_TRUE(Z);
+  EXPECT_EQ(Z->Picture, H->Pictures()->Get(2));
+  EXPECT_NEAR((Blue.Top + Blue.Bottom) / 2, Z->LabelPos, 2) << "level with its label";
+  Panel->AssignFontToCanvas(L->LabelsFont());
+  EXPECT_LT(Blue.Right, L->PosLabels() - Canvas->TextWidth("z") + 1) << "left of the right-aligned label";
 }
 
 }  // namespace

@@ -501,13 +501,14 @@ TEST_F(AxisPanelTest, AxisLabelsOfASeries) {
   S->CalcFirstLastVisibleIndex();
   double Value = -1;
   String Text;
-  EXPECT_FALSE(S->GetAxisLabelOfValue(bottom(), talText, 0, Value, Text)) << "no text";
-  EXPECT_TRUE(S->GetAxisLabelOfValue(bottom(), talText, 1, Value, Text));
+  TTeePicture* Picture = nullptr;
+  EXPECT_FALSE(S->GetAxisLabelOfValue(bottom(), talText, 0, Value, Text, Picture)) << "no text";
+  EXPECT_TRUE(S->GetAxisLabelOfValue(bottom(), talText, 1, Value, Text, Picture));
   EXPECT_EQ(Text, "b");
   EXPECT_EQ(Value, 1);
-  EXPECT_TRUE(S->GetAxisLabelOfValue(bottom(), talPointValue, 2, Value, Text));
+  EXPECT_TRUE(S->GetAxisLabelOfValue(bottom(), talPointValue, 2, Value, Text, Picture));
   EXPECT_EQ(Text, bottom()->LabelValue(2)) << "the position along the label axis";
-  EXPECT_FALSE(S->GetAxisLabelOfValue(bottom(), talText, 3, Value, Text)) << "outside the visible points";
+  EXPECT_FALSE(S->GetAxisLabelOfValue(bottom(), talText, 3, Value, Text, Picture)) << "outside the visible points";
 
   struct THook {
     void Label(TChartAxis*, TChartSeries*, Integer Index, String& LabelText) {
@@ -515,7 +516,7 @@ TEST_F(AxisPanelTest, AxisLabelsOfASeries) {
     }
   } Hook;
   Panel->OnGetAxisLabel = TAxisOnGetLabel(&Hook, &THook::Label);
-  EXPECT_TRUE(S->GetAxisLabelOfValue(bottom(), talText, 0, Value, Text));
+  EXPECT_TRUE(S->GetAxisLabelOfValue(bottom(), talText, 0, Value, Text, Picture));
   EXPECT_EQ(Text, "#0");
 }
 

@@ -5,9 +5,9 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/datetime.h"
 
-#include "tests/chartlib/engine/panelfixture.h"
-#include "tests/chartlib/engine/testaxispanel.h"
+#include "tests/chartlib/engine/functionfixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -26,34 +26,10 @@ public:
   Integer Sets = 0;
 };
 
-class TeeFunctionTest : public PanelTest {
+class TeeFunctionTest : public FunctionFixture {
 protected:
-  void SetUp() override {
-    PanelTest::SetUp();
-    Chart = new TTestAxisPanel(Form);
-  }
-  // A charted series with these Y values (X 0, 1, 2, ... unless given).
-  TChartSeries* source(const std::vector<double>& Y, const std::vector<double>& X = {}) {
-    auto* S = new TChartSeries(Form);
-    for (size_t I = 0; I < Y.size(); ++I) S->AddXY(I < X.size() ? X[I] : double(I), Y[I]);
-    Chart->AddSeries(S);
-    return S;
-  }
-  // A charted series computing F over Sources.
-  TChartSeries* calculated(TMeanFunction* F, std::initializer_list<TChartSeries*> Sources) {
-    auto* S = new TChartSeries(Form);
-    Chart->AddSeries(S);
-    S->SetFunction(F);
-    for (TChartSeries* Source : Sources) S->DataSources()->Add(Source);
-    return S;
-  }
-  TMeanFunction* mean() { return new TMeanFunction(Form); }
-
-  TTestAxisPanel* Chart = nullptr;
+  TMeanFunction* mean() { return make<TMeanFunction>(); }
 };
-
-std::vector<double> xs(TChartSeries* S) { return {S->XValues()->Value.begin(), S->XValues()->Value.begin() + S->Count()}; }
-std::vector<double> ys(TChartSeries* S) { return {S->YValues()->Value.begin(), S->YValues()->Value.begin() + S->Count()}; }
 
 TEST_F(TeeFunctionTest, PeriodsOfPointsDropTheShortTail) {
   struct Case {
@@ -99,6 +75,30 @@ TEST_F(TeeFunctionTest, RangePeriodsMarkEmptyRangesWithZero) {
   S->SetDataSource(source({1, 2}, {1e300, 2e300}));
   F->SetPeriod(1e-300);
   EXPECT_EQ(S->Count(), 0);
+}
+
+TEST_F(TeeFunctionTest, ATinyRangePeriodJumpsOverALongRunOfEmptyRanges) {
+  TMeanFunction* F = mean();
+  F->SetPeriodStyle(psRange);
+  F->SetPeriodAlign(paFirst);
+  // a trillion empty ranges between the two points: marked by the first
+  // zero point and the last one or two, or this would never finish
+  F->SetPeriodValue(1e-12);
+  TChartSeries* S = calculated(F, {source({4, 7}, {0, 1})});
+  ASSERT_GE(S->Count(), 4);
+  ASSERT_LE(S->Count(), 6);
+  const std::vector<double> Y = ys(S), X = xs(S);
+  EXPECT_EQ(Y.front(), 4);
+  EXPECT_EQ(Y.back(), 7);
+  EXPECT_TRUE(std::all_of(Y.begin() + 1, Y.end() - 1, [](double V) { return V == 0; }));
+  EXPECT_EQ(X[1], 1e-12) << "the run's first empty range";
+  EXPECT_NEAR(X[X.size() - 2], 1, 4e-12) << "its last ones";
+  EXPECT_NEAR(X.back(), 1, 2e-12);
+
+  // a run of empty ranges that can be marked still gets one zero per range
+  F->SetPeriodValue(1);
+  S->SetDataSource(source({4, 7}, {0, 100}));
+  EXPECT_EQ(S->Count(), 101);
 }
 
 TEST_F(TeeFunctionTest, CalendarPeriodsOnExactDateTimeAxes) {

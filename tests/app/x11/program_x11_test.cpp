@@ -21,6 +21,7 @@
 
 #include "platform/os/program.h"
 #include "platform/rtl/strutils.h"
+#include "tests/support/programenvironment.h"
 #include "tests/support/testing.h"
 
 namespace {
@@ -133,7 +134,7 @@ class ProgramX11Test : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     ASSERT_TRUE(X.Connected());
-    ASSERT_TRUE(Folder.isValid() && Runtime.isValid());
+    ASSERT_TRUE(Folder.isValid() && Home.isValid() && Runtime.isValid());
     ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona"), path("bibliona")));
     ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona.sqlite"), path("bibliona.sqlite")));
     QFile(path("bibliona.sqlite")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -153,9 +154,8 @@ class ProgramX11Test : public ::testing::Test {
   // Starts Name from the folder with the display inherited and no platform
   // chosen, so the program picks X itself.
   std::unique_ptr<QProcess> start(const char* Name) {
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment Env = IsolatedEnvironment(Home.path(), Runtime.path());
     Env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime.path());
     auto Process = std::make_unique<QProcess>();
     Process->setProcessEnvironment(Env);
     Process->start(path(Name), {});
@@ -188,6 +188,7 @@ class ProgramX11Test : public ::testing::Test {
 
   TXServer X;
   QTemporaryDir Folder;
+  QTemporaryDir Home;
   QTemporaryDir Runtime;
 };
 
@@ -248,6 +249,37 @@ TEST_F(ProgramX11Test, ShowsItsWindowRefusesASecondCopyAndClosesThroughTheWindow
   std::unique_ptr<QProcess> Again = start("bibliona");
   ASSERT_TRUE(waitForWindows(1));
   closeAndWait(mainWindows().front(), *Again);
+}
+
+// A catalog the program cannot use: one box names it, no main window ever
+// shows, and closing the box ends the program with its code.
+TEST_F(ProgramX11Test, ABadCatalogShowsOneBoxAndNoWindow) {
+  {
+    QFile Catalog(path("bibliona.sqlite"));
+    ASSERT_TRUE(Catalog.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    Catalog.write("not a catalog at all\n");
+  }
+  const QByteArray Settings = contents("bibliona.ini");
+  std::unique_ptr<QProcess> Program = start("bibliona");
+  std::vector<xcb_window_t> Boxes;
+  ASSERT_TRUE(waitUntil([&] {
+    Boxes = otherWindows();
+    return !Boxes.empty();
+  }));
+  QImage Box;
+  waitUntil([&] {
+    Box = QGuiApplication::primaryScreen()->grabWindow(Boxes.front()).toImage();
+    return !Box.isNull() && painted(Box);
+  });
+  Box.save(QDir::tempPath() + QStringLiteral("/bibliona-bad-catalog-x11.png"));
+  EXPECT_EQ(Boxes.size(), 1u);
+  EXPECT_TRUE(mainWindows().empty());
+  X.RequestClose(Boxes.front());
+  ASSERT_TRUE(Program->waitForFinished(WaitSeconds * 1000));
+  EXPECT_EQ(Program->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Program->exitCode(), 2);
+  EXPECT_EQ(contents("bibliona.sqlite"), QByteArray("not a catalog at all\n"));
+  EXPECT_EQ(contents("bibliona.ini"), Settings);
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+// What a test gives a process it starts: a home and a runtime folder of its
+// own, and, for tests of file permissions, a user those permissions bind.
+#pragma once
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The test's own environment with HOME and the XDG data, config, cache and
+// state folders under Home and XDG_RUNTIME_DIR at Runtime.  The program's
+// single-instance lock lives in the runtime folder, so a copy the user runs
+// does not refuse the test's copy, and the user's home stays untouched.
+inline QProcessEnvironment IsolatedEnvironment(const QString& Home, const QString& Runtime) {
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  Env.insert(QStringLiteral("HOME"), Home);
+  Env.insert(QStringLiteral("XDG_DATA_HOME"), Home + QStringLiteral("/.local/share"));
+  Env.insert(QStringLiteral("XDG_CONFIG_HOME"), Home + QStringLiteral("/.config"));
+  Env.insert(QStringLiteral("XDG_CACHE_HOME"), Home + QStringLiteral("/.cache"));
+  Env.insert(QStringLiteral("XDG_STATE_HOME"), Home + QStringLiteral("/.local/state"));
+  Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime);
+  return Env;
+}
+
+// Root passes every permission check, so a test of what a user may not read
+// or write proves nothing as root.  Started as root, the current test runs
+// again in a child process as the user "nobody" (through setpriv, with a home,
+// runtime and temporary folder of its own), its result becomes this test's,
+// and the answer is true: the caller returns at once.  Answers false when the
+// caller is no superuser, or when setpriv is missing (the caller's own check
+// then skips).
+inline bool RanUnprivileged() {
+  constexpr uid_t Nobody = 65534;
+  constexpr int WaitMs = 300000;
+  if (::geteuid() != 0) return false;
+  const QString SetPriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+  if (SetPriv.isEmpty()) return false;
+  const ::testing::TestInfo* Test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const QString Filter = QString::fromUtf8(Test->test_suite_name()) + u'.' + QString::fromUtf8(Test->name());
+
+  QTemporaryDir Home;
+  const QString Runtime = Home.filePath(QStringLiteral("runtime"));
+  if (!Home.isValid() || !QDir().mkdir(Runtime)) {
+    ADD_FAILURE() << "no home for the unprivileged run";
+    return true;
+  }
+  for (const QString& Folder : {Home.path(), Runtime}) {
+    if (::chown(QFile::encodeName(Folder).constData(), Nobody, Nobody) != 0) {
+      ADD_FAILURE() << "cannot give " << Folder.toStdString() << " to nobody";
+      return true;
+    }
+  }
+  QProcessEnvironment Env = IsolatedEnvironment(Home.path(), Runtime);
+  Env.insert(QStringLiteral("TMPDIR"), Home.path());
+  QProcess Child;
+  Child.setProcessEnvironment(Env);
+  Child.setProcessChannelMode(QProcess::MergedChannels);
+  Child.start(SetPriv, {QStringLiteral("--reuid=%1").arg(Nobody), QStringLiteral("--regid=%1").arg(Nobody),
+                        QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                        QStringLiteral("--gtest_filter=") + Filter});
+  if (!Child.waitForFinished(WaitMs)) {
+    Child.kill();
+    Child.waitForFinished();
+  }
+  const QByteArray Output = Child.readAll();
+  // A child that skipped, or ran no test, has proved nothing either.
+  EXPECT_TRUE(Child.exitStatus() == QProcess::NormalExit && Child.exitCode() == 0 &&
+              Output.contains("[  PASSED  ] 1 test"))
+      << "the run as nobody:\n" << Output.toStdString();
+  return true;
+}

@@ -207,7 +207,7 @@ TEST_F(ProgramStartTest, ABadCatalogIsSaidOnceAndEndsTheProgram) {
   } const Cases[] = {
       {"random bytes", Garbage, "cannot be opened: file is not a database"},
       {"a text file", "not a catalog at all\n", "cannot be opened: file is not a database"},
-      {"truncated", Sample.left(Sample.size() / 3), "cannot be read:"},
+      {"truncated", Sample.left(Sample.size() / 3), "cannot be opened: database disk image is malformed"},
       {"no tables", {}, "cannot be read:\nno such table: gr_name"},
   };
   for (const Case& C : Cases) {

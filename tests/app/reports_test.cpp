@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "platform/os/shell.h"
 #include "platform/os/wordapp.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "tests/app/datamodulefixture.h"
 #include "tests/support/rtfreader.h"

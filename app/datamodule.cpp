@@ -204,11 +204,12 @@ bool TdmCatalog::OpenCatalog(const String& DataBaseFullPath) {
                    Format(text(CatalogUnopened), {String(CommunicationErrorCaption), DataBaseFullPath, E.Message}));
     return false;
   }
+  // Read first: a file that cannot be read is not probed with a write.
   String Problem;
-  if (!catalogWritable())
-    Problem = Format(text(CatalogReadOnly), {DataBaseFullPath});
-  else if (const String Problems = openQueries(); !Problems.isEmpty())
+  if (const String Problems = openQueries(); !Problems.isEmpty())
     Problem = Format(text(CatalogUnreadable), {DataBaseFullPath, Problems});
+  else if (!catalogWritable())
+    Problem = Format(text(CatalogReadOnly), {DataBaseFullPath});
   if (Problem.isEmpty()) return true;
   ShowMessageBox(TMessageKind::Error, Problem);
   myFDConnection1->Close();

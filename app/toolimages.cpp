@@ -33,7 +33,7 @@ constexpr const char* ToolIcons[] = {
     "actions/bookmark-new",           // 15 "Create bookmark": mark the position
     "actions/mail-forward",           // 16 "Move to bookmark": send the reference there
     "actions/go-jump",                // 17 "Go to bookmark"
-    "actions/bookmarks_list_add",     // 18 "Bookmark handling": the ten bookmarks
+    "mimetypes/x-office-address-book", // 18 "Bookmark handling": the index of the ten bookmarks
     "places/user-trash",              // 19 the wastebasket, empty
     "status/user-trash-full",         // 20 the wastebasket, full
     "actions/list-add",               // 21 "Copy reference to sample"

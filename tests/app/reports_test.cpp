@@ -12,6 +12,9 @@
 
 #include <QDir>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace dmtest;
 
 namespace {
@@ -169,10 +172,11 @@ TEST_F(ReportsTest, TheReportFolderIsMadeAtTheFirstReportOrNamedWithItsSetting) 
   TWordServerScope Scope(Word);
   WriteFileBytes(Dir.filePath(QStringLiteral("plain")), "a file, not a folder");
   Settings.ReportCatalog = Dir.filePath(QStringLiteral("plain/reports/"));
+  // The reason in brackets is the system's word for the failed step.
   EXPECT_RAISES(MakeText1(&Owner, Dm->fdqSelected, Settings, Cnt), EFCreateError,
-                QStringLiteral("The report folder %1 cannot be made (Not a directory); choose another as "
+                QStringLiteral("The report folder %1 cannot be made (%2); choose another as "
                                "[Report] ReportCatalog in the settings file")
-                    .arg(Settings.ReportCatalog));
+                    .arg(Settings.ReportCatalog, String::fromLocal8Bit(std::strerror(EEXIST))));
   EXPECT_TRUE(Word.Log.empty());
   EXPECT_EQ(Cnt, 1);
 }

@@ -31,10 +31,10 @@ inline QProcessEnvironment IsolatedEnvironment(const QString& Home, const QStrin
 // Root passes every permission check, so a test of what a user may not read
 // or write proves nothing as root.  Started as root, the current test runs
 // again in a child process as the user "nobody" (through setpriv, with a home,
-// runtime and temporary folder of its own), its result becomes this test's,
-// and the answer is true: the caller returns at once.  Answers false when the
-// caller is no superuser, or when setpriv is missing (the caller's own check
-// then skips).
+// runtime and temporary folder of its own, and the X cookie), its result
+// becomes this test's, and the answer is true: the caller returns at once.
+// Answers false when the caller is no superuser, or when setpriv is missing
+// (the caller's own check then skips).
 inline bool RanUnprivileged() {
   constexpr uid_t Nobody = 65534;
   constexpr int WaitMs = 300000;
@@ -58,6 +58,16 @@ inline bool RanUnprivileged() {
   }
   QProcessEnvironment Env = IsolatedEnvironment(Home.path(), Runtime);
   Env.insert(QStringLiteral("TMPDIR"), Home.path());
+  // An X server started by xvfb-run admits whoever shows its cookie, which
+  // lies in a folder only the caller reads: the child gets a copy of its own.
+  if (const QString Cookie = Env.value(QStringLiteral("XAUTHORITY")); !Cookie.isEmpty()) {
+    const QString Copy = Home.filePath(QStringLiteral(".Xauthority"));
+    if (!QFile::copy(Cookie, Copy) || ::chown(QFile::encodeName(Copy).constData(), Nobody, Nobody) != 0) {
+      ADD_FAILURE() << "cannot hand the X cookie " << Cookie.toStdString() << " to nobody";
+      return true;
+    }
+    Env.insert(QStringLiteral("XAUTHORITY"), Copy);
+  }
   QProcess Child;
   Child.setProcessEnvironment(Env);
   Child.setProcessChannelMode(QProcess::MergedChannels);

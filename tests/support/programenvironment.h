@@ -28,19 +28,33 @@ inline QProcessEnvironment IsolatedEnvironment(const QString& Home, const QStrin
   return Env;
 }
 
+// Whether nobody may start Program: every folder on its path may be entered
+// by others and the file executed by them.
+inline bool OthersCanRun(const QString& Program) {
+  struct stat Info {};
+  if (::stat(QFile::encodeName(Program).constData(), &Info) != 0 || !(Info.st_mode & S_IXOTH)) return false;
+  QDir Folder = QFileInfo(Program).dir();
+  do {
+    if (::stat(QFile::encodeName(Folder.path()).constData(), &Info) != 0 || !(Info.st_mode & S_IXOTH)) return false;
+  } while (!Folder.isRoot() && Folder.cdUp());
+  return true;
+}
+
 // Root passes every permission check, so a test of what a user may not read
 // or write proves nothing as root.  Started as root, the current test runs
 // again in a child process as the user "nobody" (through setpriv, with a home,
 // runtime and temporary folder of its own, and the X cookie), its result
 // becomes this test's, and the answer is true: the caller returns at once.
-// Answers false when the caller is no superuser, or when setpriv is missing
-// (the caller's own check then skips).
+// Answers false when the caller is no superuser, when setpriv is missing or
+// when the test program lies where nobody cannot reach it (a clone under
+// /root, say): the caller's own check then skips.
 inline bool RanUnprivileged() {
   constexpr uid_t Nobody = 65534;
   constexpr int WaitMs = 300000;
   if (::geteuid() != 0) return false;
   const QString SetPriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-  if (SetPriv.isEmpty()) return false;
+  const QString Program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  if (SetPriv.isEmpty() || !OthersCanRun(Program)) return false;
   const ::testing::TestInfo* Test = ::testing::UnitTest::GetInstance()->current_test_info();
   const QString Filter = QString::fromUtf8(Test->test_suite_name()) + u'.' + QString::fromUtf8(Test->name());
 
@@ -73,7 +87,7 @@ inline bool RanUnprivileged() {
   Child.setProcessChannelMode(QProcess::MergedChannels);
   Child.start(SetPriv, {QStringLiteral("--reuid=%1").arg(Nobody), QStringLiteral("--regid=%1").arg(Nobody),
                         QStringLiteral("--clear-groups"), QStringLiteral("--"),
-                        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                        Program,
                         QStringLiteral("--gtest_filter=") + Filter});
   if (!Child.waitForFinished(WaitMs)) {
     Child.kill();

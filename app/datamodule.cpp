@@ -1,6 +1,7 @@
 #include "app/datamodule.h"
 
 #include "app/fcommon.h"
+#include "app/toolimages.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/fields.h"
@@ -11,11 +12,11 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls/commdlg.h"
-#include "platform/ui/graphics/bitmap.h"
-#include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/imagelist.h"
 
 #include <QStringList>
+
+#include <sqlite3.h>
 
 TdmCatalog* dmCatalog = nullptr;
 
@@ -27,6 +28,8 @@ constexpr const char* WastebasketSQL = "Select * from bibliona where SBGR4_NMB=8
 constexpr Integer FirstRefuseType = 1;  // a new cleaning pair cleans titles
 constexpr const char* NoParentRow = "The level above shows no row, so a new row here would belong to none";
 constexpr const char* CatalogUnreadable = "The catalog %s cannot be read:\n%s";
+constexpr const char* CatalogUnopened = "%s\nThe catalog %s cannot be opened: %s";
+constexpr const char* CatalogReadOnly = "The catalog %s is read-only: changes cannot be stored.";
 
 // One query of the module with its data source, as designed.
 struct TQueryDesign {
@@ -99,51 +102,6 @@ void checkParentRow(TFDQuery* Query) {
 
 bool editing(TDataSet* DataSet) { return DataSet->State() == dsEdit || DataSet->State() == dsInsert; }
 
-// The glyphs of ImageList2: plain shapes on a masked background.
-constexpr int GlyphSize = 16;
-constexpr TColor GlyphBackground = clFuchsia;
-
-void drawWastebasket(TCanvas* Canvas, bool Full) {
-  Canvas->Pen()->SetColor(clBlack);
-  if (Full) {
-    Canvas->Brush()->SetColor(clWhite);
-    Canvas->Rectangle(4, 1, 9, 6);
-    Canvas->Rectangle(8, 2, 13, 6);
-  }
-  Canvas->Brush()->SetColor(clSilver);
-  const TPoint Body[] = {Point(3, 5), Point(12, 5), Point(11, 15), Point(4, 15)};
-  Canvas->Polygon(Body);
-  Canvas->MoveTo(2, 5);
-  Canvas->LineTo(14, 5);
-  for (int X : {6, 8, 10}) {
-    Canvas->MoveTo(X, 7);
-    Canvas->LineTo(X, 14);
-  }
-}
-
-// A page with a coloured head and lines, each index its own combination.
-void drawPage(TCanvas* Canvas, int Index) {
-  static constexpr TColor Heads[] = {clNavy, clGreen, clMaroon, clTeal, clPurple, clOlive};
-  Canvas->Pen()->SetColor(clBlack);
-  Canvas->Brush()->SetColor(clWhite);
-  Canvas->Rectangle(2, 1, 14, 15);
-  Canvas->Brush()->SetColor(Heads[Index % 6]);
-  Canvas->FillRect(Rect(3, 2, 13, 5));
-  for (int Line = 0; Line <= Index / 6; ++Line) {
-    Canvas->MoveTo(4, 7 + 2 * Line);
-    Canvas->LineTo(12, 7 + 2 * Line);
-  }
-}
-
-void drawToolGlyph(TCanvas* Canvas, int Index) {
-  Canvas->Brush()->SetColor(GlyphBackground);
-  Canvas->FillRect(Rect(0, 0, GlyphSize, GlyphSize));
-  if (Index == WastebasketEmptyImage || Index == WastebasketFullImage)
-    drawWastebasket(Canvas, Index == WastebasketFullImage);
-  else
-    drawPage(Canvas, Index);
-}
-
 }  // namespace
 
 TdmCatalog::TdmCatalog(TComponent* AOwner) : TComponent(AOwner) {
@@ -207,12 +165,7 @@ void TdmCatalog::createComponents() {
 
   ImageList2 = new TImageList(this);
   ImageList2->SetName(QStringLiteral("ImageList2"));
-  TBitmap Glyph;
-  Glyph.SetSize(GlyphSize, GlyphSize);
-  for (int Index = 0; Index < ToolImageCount; ++Index) {
-    drawToolGlyph(Glyph.Canvas(), Index);
-    ImageList2->AddMasked(&Glyph, GlyphBackground);
-  }
+  FillToolImages(ImageList2);
 }
 
 void TdmCatalog::assignHandlers() {
@@ -246,15 +199,41 @@ bool TdmCatalog::OpenCatalog(const String& DataBaseFullPath) {
   try {
     myFDConnection1->Open();
   } catch (const EDatabaseError& E) {
-    // The box has OK and Cancel, and either lets start-up go on.
-    AskQuestion(TMessageKind::Error, E.Message + QStringLiteral("\nFile: ") + DataBaseFullPath,
-                TMessageButtons::OKCancel, CommunicationErrorCaption);
+    // One button: the program cannot go on without its catalog either way.
+    ShowMessageBox(TMessageKind::Error,
+                   Format(text(CatalogUnopened), {String(CommunicationErrorCaption), DataBaseFullPath, E.Message}));
     return false;
   }
-  const String Problems = openQueries();
-  if (Problems.isEmpty()) return true;
-  ShowMessageBox(TMessageKind::Error, Format(text(CatalogUnreadable), {DataBaseFullPath, Problems}));
+  // Read first: a file that cannot be read is not probed with a write.
+  String Problem;
+  if (const String Problems = openQueries(); !Problems.isEmpty())
+    Problem = Format(text(CatalogUnreadable), {DataBaseFullPath, Problems});
+  else if (!catalogWritable())
+    Problem = Format(text(CatalogReadOnly), {DataBaseFullPath});
+  if (Problem.isEmpty()) return true;
+  ShowMessageBox(TMessageKind::Error, Problem);
+  myFDConnection1->Close();
   return false;
+}
+
+bool TdmCatalog::catalogWritable() {
+  sqlite3* Db = myFDConnection1->SQLiteHandle();
+  // A read-only file: the engine fell back to reading.
+  if (sqlite3_db_readonly(Db, "main") == 1) return false;
+  // A read-only folder shows only when a write needs its journal; the probe
+  // table is rolled back, so the file stays as it was.  A busy file tells
+  // nothing: its writer is done by the time the user stores.
+  if (sqlite3_exec(Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return true;
+  const int Result = sqlite3_exec(Db, "CREATE TABLE bibliona_write_probe(x)", nullptr, nullptr, nullptr);
+  if (!sqlite3_get_autocommit(Db)) sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+  switch (Result & 0xFF) {  // the primary code, without the extended bits
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+      return false;
+    default:
+      return true;
+  }
 }
 
 String TdmCatalog::openQueries() {

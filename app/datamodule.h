@@ -136,11 +136,11 @@ public:
   // The main window's connecting step: disconnects, names DataBaseFullPath
   // with driver "SQLite", connects and opens fdqPart1, fdqPart2, fdqDisease,
   // fdqDisPropety, fdqSubPropety, fdqCatalog, fdqSelected and fdqReference.
-  // A connection failure shows the engine's text and the file under
-  // "Database communication error" (OK and Cancel) and opens nothing; a
-  // query that cannot open (a file without the catalog's tables) is reported
-  // in one message naming the file, and the others open.  Answers whether
-  // everything opened.
+  // A connection failure ("Database communication error" with the file and
+  // the engine's text), a catalog that cannot be written, or queries that
+  // cannot open (a file without the catalog's tables) are reported in one
+  // message with an OK button, and then nothing stays open: the program
+  // cannot work on such a file.  Answers whether everything opened.
   bool OpenCatalog(const String& DataBaseFullPath);
   // Positions the five level queries on Keys, from the group down; a key that
   // is not found leaves its level where the cascade put it.  Answers, level
@@ -207,6 +207,8 @@ private:
   // Opens the eight queries the main window uses; answers their distinct
   // errors, one a line ("" when all opened).
   String openQueries();
+  // Whether the connected file takes writes (not a read-only file or folder).
+  bool catalogWritable();
   // Stores a row at once: ApplyAndClear, then MakeStoredDurable.
   void store(TFDQuery* Query);
 

@@ -299,7 +299,7 @@ void TfmMain::FormCreate(TObject*) {
   Settings.SetSaveDate(CurrDate, MainDateFormatMessage);
   cnt = 0;
   DataBaseFullPath = path_ini + Settings.DataBase;
-  dmCatalog->OpenCatalog(DataBaseFullPath);
+  CatalogOpen = dmCatalog->OpenCatalog(DataBaseFullPath);
 }
 
 void TfmMain::FormShow(TObject*) {
@@ -308,8 +308,7 @@ void TfmMain::FormShow(TObject*) {
   tbtnGoToPos->SetEnabled(false);
   tbtnSendToCat->SetEnabled(false);
   SetMark = false;
-  if (fmFirst) fmFirst->Free();
-  fmFirst = nullptr;
+  FreeSplash();
   if (!Open) return;
   RestoreStartPosition();
   dmCatalog->StartProgramTransaction();
@@ -346,9 +345,11 @@ void TfmMain::FormClose(TObject*, TCloseAction& Action) {
 void TfmMain::ExitClick(TObject*) { Close(); }
 
 void ReportMissingCatalog(const String& FullPath) {
+  // The program always looks for this name beside itself, whatever the
+  // settings name, so only a file of this name helps.
   std::printf("%s\n", QStringLiteral("The catalog file %1 does not exist. Build the sample catalog with "
-                                     "\"tools/build catalog\", or name another catalog in the settings file %2.")
-                          .arg(FullPath, SettingsFile(ProgramFolder()))
+                                     "\"tools/build catalog\", or copy your catalog there under this name.")
+                          .arg(FullPath)
                           .toUtf8()
                           .constData());
   std::fflush(stdout);
@@ -365,6 +366,11 @@ int RunMainWindow() {
     fmMain->Free();
     fmMain = nullptr;
   });
+  // Reported already; the catalog and the settings stay untouched.
+  if (!fmMain->CatalogOpen) {
+    FreeSplash();
+    return ExitCatalogUnusable;
+  }
   Application->CreateForm(fmShow);
   const TScopeExit FreeEditor([] {
     fmShow->Free();

@@ -137,6 +137,7 @@ class TfmMain : public TForm {
   TSettings Settings;
   String path_ini;            // the program folder, with a trailing delimiter
   String DataBaseFullPath;    // path_ini + Settings.DataBase
+  bool CatalogOpen = false;   // FormCreate opened the catalog whole and writable
   TDateTime CurrDate = 0;     // today, taken once at creation
   String FileOut;             // the file of the last text report
   bool SetMark = false;       // a position is marked
@@ -285,9 +286,12 @@ class TfmMain : public TForm {
 extern TfmMain* fmMain;
 
 // Runs the program from the splash on: the data module, the main window and
-// its message loop; answers the exit code.
+// its message loop; answers the exit code.  A catalog that cannot be used
+// ends the program after its one message, before the window shows, with
+// ExitCatalogUnusable.
+inline constexpr int ExitCatalogUnusable = 2;
 int RunMainWindow();
 
 // Tells on stdout that the catalog FullPath does not exist and how to build
-// the sample one or name another.
+// the sample one or put the user's own there.
 void ReportMissingCatalog(const String& FullPath);

@@ -10,11 +10,13 @@
 #include "platform/os/wordapp.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/strutils.h"
 #include "platform/rtl/textfiles.h"
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -79,6 +81,15 @@ void typeReport(TWordApplication* Application, TWordDocument* Document, TWordPar
   Application->Quit();
 }
 
+// The report folder is made at the first report; one that cannot be made
+// is named with the setting that chooses it.
+void ensureReportFolder(const String& ReportCatalog) {
+  if (ReportCatalog.isEmpty() || ForceDirectories(ReportCatalog)) return;
+  throw EFCreateError(QStringLiteral("The report folder %1 cannot be made (%2); choose another as "
+                                     "[Report] ReportCatalog in the settings file")
+                          .arg(ReportCatalog, String::fromLocal8Bit(std::strerror(errno))));
+}
+
 }  // namespace
 
 bool IsWordInstalled() { return WordServer().Installed(); }
@@ -110,6 +121,7 @@ String MakeText1(TComponent* Owner, TDataSet* Buffer, const TSettings& Settings,
     ShowMessageBox(TMessageKind::Plain, WordMissingText);
     return String();
   }
+  ensureReportFolder(Settings.ReportCatalog);
   do ++cnt;
   while (FileExists(ReportFileName(Settings.ReportCatalog, cnt)));
   const String FileName = ReportFileName(Settings.ReportCatalog, cnt);

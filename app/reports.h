@@ -39,6 +39,8 @@ String ReportFileName(const String& ReportCatalog, Integer Cnt);
 // Word stays visible with the document open; otherwise it is closed and
 // Word quits.
 //
+// A missing ReportCatalog folder is made first; one that cannot be made
+// raises EFCreateError naming it and the setting.
 // Without Word: "MS Word not installed", nothing else, and "" is answered.
 // A failing automation call quits the instance and raises its EOleException.
 String MakeText1(TComponent* Owner, TDataSet* Buffer, const TSettings& Settings, Integer& cnt);

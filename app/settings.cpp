@@ -14,8 +14,10 @@
 #include "platform/rtl/strutils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringDecoder>
 
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -130,6 +132,14 @@ void openWhole(TMemIniFile& Ini, const String& FileName, TProblems& Problems) {
   if (FileExists(FileName)) loadWhole(Ini, FileName, Problems);
 }
 
+// The whole-file writers replace the file through a rename, which would give
+// a file the user may not write a new owner and mode: such a file is left
+// as it is.
+void ensureWritable(const String& FileName) {
+  if (FileExists(FileName) && ::access(QFile::encodeName(NativePath(FileName)).constData(), W_OK) != 0)
+    throw EFCreateError(QStringLiteral("The settings file %1 is read-only: the settings were not saved.").arg(FileName));
+}
+
 // Typed reads that report a value they cannot use and go on with a default.
 class TKeyReader {
 public:
@@ -231,6 +241,12 @@ bool TSettings::ReadSettings(const String& FileName) {
                                 "that level starts at its built-in key")
                      .arg(FirstPart));
   DataBase = Keys.text(SystemSection, QStringLiteral("DataBase"));
+  // An empty value would name the program folder itself, which no catalog
+  // opens.
+  if (DataBase.isEmpty() && Keys.has(SystemSection, QStringLiteral("DataBase"))) {
+    DataBase = TSettings().DataBase;
+    Problems.add(QStringLiteral("[System] DataBase is empty, which names no catalog file; %1 is used").arg(DataBase));
+  }
   Server = Keys.text(SystemSection, QStringLiteral("Server"));
   FileInServer = Keys.text(SystemSection, QStringLiteral("FileInServer"));
   InternalZip = Keys.flag(SaveSection, QStringLiteral("InternalZip"), false);
@@ -247,6 +263,7 @@ bool TSettings::ReadSettings(const String& FileName) {
 }
 
 void TSettings::WriteSettings(const String& FileName) const {
+  ensureWritable(FileName);
   TMemIniFile Ini{String()};
   TProblems Unreported;  // a line that is not UTF-8 is rewritten in UTF-8 here
   openWhole(Ini, FileName, Unreported);
@@ -282,6 +299,7 @@ void TSettings::SetSaveDate(TDateTime CurrDate, const String& Message) {
 }
 
 void WriteFirstPart(const String& FileName, const String& FirstPart) {
+  ensureWritable(FileName);
   TMemIniFile Ini{String()};
   TProblems Unreported;
   openWhole(Ini, FileName, Unreported);

@@ -77,7 +77,8 @@ public:
   bool ReadSettings(const String& FileName);
   // Writes every setting into FileName, keeping the rest of the file (the
   // settings dialog's "Save").  EFOpenError or EFCreateError when the file
-  // cannot be read or written.
+  // cannot be read or written; a file this user may not write is left as it
+  // is.
   void WriteSettings(const String& FileName) const;
   // SaveDate := SaveDateStr read as "yyyy-mm-dd".  When that fails, shows
   // Message and takes CurrDate for both (MainDateFormatMessage at start-up,
@@ -91,7 +92,7 @@ inline constexpr QLatin1StringView ConfigDateFormatMessage{
     "Establish date format 'yyyy-mm-dd' in settings file bibliona.ini"};
 
 // [System] FirstPart := FirstPart, keeping the rest of the file (the main
-// window's close).
+// window's close); raises as WriteSettings does.
 void WriteFirstPart(const String& FileName, const String& FirstPart);
 // [Save] LastSaveDate and Interval, one key at a time (the backup window).
 void WriteLastSave(const String& FileName, const String& SaveDateStr, Integer SaveInterval);

@@ -82,6 +82,11 @@ void ShowSplash() {
   RedrawWindow(fmFirst->Handle(), nullptr, nullptr, gdi::RDW_UPDATENOW | gdi::RDW_ALLCHILDREN);
 }
 
+void FreeSplash() {
+  if (fmFirst) fmFirst->Free();
+  fmFirst = nullptr;
+}
+
 TfmFirst::~TfmFirst() {
   if (Screen) Screen->SetCursor(crDefault);
 }

@@ -55,6 +55,8 @@ extern TfmMessage* fmMessage;
 // Makes fmFirst (owned by the application), shows it and paints it at once,
 // child windows too: the loading that follows pumps no messages.
 void ShowSplash();
+// Frees fmFirst, if shown; the cursor goes back to the default.
+void FreeSplash();
 
 // A control of class T made by Owner, on Parent, at the given bounds: how the
 // splash, the wait window and the about box lay out their controls.

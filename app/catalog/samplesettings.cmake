@@ -1,6 +1,8 @@
 # Puts the sample settings file SOURCE into the folder FOLDER unless a
 # settings file lies there already, in any letter case: it may hold the
-# user's settings.
+# user's settings.  The sample's report and archive folders lie beside the
+# program: @PROGRAM_FOLDER@ becomes FOLDER, and both folders are made.
+file(MAKE_DIRECTORY "${FOLDER}/report" "${FOLDER}/arc")
 file(GLOB present RELATIVE "${FOLDER}" "${FOLDER}/*")
 foreach(name IN LISTS present)
   string(TOLOWER "${name}" lower)
@@ -8,4 +10,6 @@ foreach(name IN LISTS present)
     return()
   endif()
 endforeach()
-file(COPY_FILE "${SOURCE}" "${FOLDER}/bibliona.ini")
+file(READ "${SOURCE}" sample)
+string(REPLACE "@PROGRAM_FOLDER@" "${FOLDER}" sample "${sample}")
+file(WRITE "${FOLDER}/bibliona.ini" "${sample}")

@@ -1,14 +1,14 @@
 // The main window on the 100,000-reference catalog, offscreen: from the
 // splash to the end of the window's first paint (the data module, the
-// window's creation with its settings and queries, its first show), and a
-// level-5 move with the window repainted.
+// window's creation with its settings and queries, its first show), a
+// level-5 move with the window repainted, and the close.
 //
 // Yardsticks in the same run: a plain sqlite3 loop that reads the rows the
 // window shows (the five level lists and the references of the current
-// subgroup), the one that reads every row the module's queries fetch, and
-// the one that reads one subgroup's references per move.  The built
-// program's start up to its catalog test (a process, its Qt application and
-// its units) is timed as a whole.  Goal: the window up and painted in at
+// subgroup), the one that reads every row the module's queries fetch (also
+// the close's), and the one that reads one subgroup's references per move.
+// The built program's start up to its catalog test (a process, its Qt
+// application and its units) is timed as a whole.  Goal: the window up and painted in at
 // most 1.1x the time of the loop over every row the module fetches (was:
 // 0.5 s, which that loop alone takes longer than).
 #include "bench/support/guibench.h"
@@ -121,6 +121,23 @@ BENCHMARK(BM_MoveTheLevel5MasterAndRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_RawLoopReadsOneSubgroup(benchmark::State& State) { RawLoopReadsOneSubgroup(State); }
 BENCHMARK(BM_RawLoopReadsOneSubgroup)->Unit(benchmark::kMicrosecond);
+
+// The close as the program runs it once the window hides: the store and the
+// durable commit, then the windows and the data module with every fetched
+// row freed.  Its yardstick is the loop over every row the module fetches:
+// freeing them should take a fraction of reading them.  Last, since closing
+// the main window ends the application's run.
+void BM_MainWindowClosesAndFrees(benchmark::State& State) {
+  const TProgramFolder Program;
+  for (auto _ : State) {
+    State.PauseTiming();
+    startMainWindow();
+    State.ResumeTiming();
+    fmMain->Close();
+    freeMainWindow();
+  }
+}
+BENCHMARK(BM_MainWindowClosesAndFrees)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -82,7 +82,7 @@ const TMessageMap& TCustomTeePanel::MessageMap() {
 TCustomTeePanel::TCustomTeePanel(TComponent* AOwner) : TCustomPanelNoCaption(AOwner) {
   SetTabStop(true);
   SetBounds(Left(), Top(), 400, 250);
-  FDelphiCanvas = TCustomControl::Canvas();
+  FControlCanvas = TCustomControl::Canvas();
   InitDefaultCanvas();
   FView3DOptions = new TView3DOptions(this);
   FView3DOptions->FOnInvalidate = [this](TObject*) { Invalidate(); };
@@ -141,7 +141,7 @@ void TCustomTeePanel::RecreateCanvas() {
 
 void TCustomTeePanel::replaceCanvas(TCanvas3DClass C) {
   TCanvas3D* New = C->CreateCanvas();
-  New->SetReferenceCanvas(FDelphiCanvas);
+  New->SetReferenceCanvas(FControlCanvas);
   if (InternalCanvas) {
     New->Assign(InternalCanvas);
     New->SetUseBuffer(InternalCanvas->UseBuffer());
@@ -153,7 +153,7 @@ void TCustomTeePanel::replaceCanvas(TCanvas3DClass C) {
 
 void TCustomTeePanel::SetInternalCanvas(TCanvas3D* NewCanvas) {
   if (!NewCanvas) return;
-  NewCanvas->SetReferenceCanvas(FDelphiCanvas);
+  NewCanvas->SetReferenceCanvas(FControlCanvas);
   if (InternalCanvas) {
     const bool Old = FAutoRepaint;
     FAutoRepaint = false;
@@ -206,7 +206,7 @@ TRect TCustomTeePanel::GetRectangle() {
 void TCustomTeePanel::DrawPanelBevels(TRect&) {}
 
 void TCustomTeePanel::Draw() {
-  Draw(FDelphiCanvas, Parent() || ParentWindow() ? ClientRect() : GetRectangle());
+  Draw(FControlCanvas, Parent() || ParentWindow() ? ClientRect() : GetRectangle());
 }
 
 void TCustomTeePanel::Draw(TCanvas* UserCanvas, const TRect& UserRect) {
@@ -225,7 +225,7 @@ void TCustomTeePanel::Draw(TCanvas* UserCanvas, const TRect& UserRect) {
     if (FGlobalPicture && FGlobalPicture->HasFilters() && FGlobalPicture->Filters()->Count() > 0)
       if (auto* GDI = dynamic_cast<TTeeCanvas3D*>(InternalCanvas); GDI && GDI->BackBuffer())
         FGlobalPicture->Filters()->ApplyTo(GDI->BackBuffer());
-    if (!DontShowImage) InternalCanvas->ShowImage(UserCanvas, FDelphiCanvas, UserRect);
+    if (!DontShowImage) InternalCanvas->ShowImage(UserCanvas, FControlCanvas, UserRect);
   } catch (const Exception& E) {
     if (ComponentState().Contains(csDesigning) && !IExceptionDisplayed) {
       IExceptionDisplayed = true;
@@ -237,7 +237,7 @@ void TCustomTeePanel::Draw(TCanvas* UserCanvas, const TRect& UserRect) {
 
 void TCustomTeePanel::Paint() {
   if (FPrinting) return;
-  const TScopeExit Back([this] { InternalCanvas->SetReferenceCanvas(FDelphiCanvas); });
+  const TScopeExit Back([this] { InternalCanvas->SetReferenceCanvas(FControlCanvas); });
   if (!InternalCanvas->ReDrawBitmap()) Draw();
 }
 

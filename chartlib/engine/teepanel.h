@@ -319,7 +319,7 @@ public:
   Integer ChartYCenter() const { return FChartYCenter; }
   bool CustomChartRect() const { return FCustomChartRect; }
   void SetCustomChartRect(bool Value);
-  TCanvas* DelphiCanvas() const { return FDelphiCanvas; }
+  TCanvas* ControlCanvas() const { return FControlCanvas; }
   TTeeEmboss* Emboss() const { return FEmboss; }
   void SetEmboss(TTeeEmboss* Value);
   TTeePicture* GlobalPicture() const { return FGlobalPicture.get(); }
@@ -440,7 +440,7 @@ private:
   Integer FChartHeight = 0;
   Integer FChartXCenter = 0;
   Integer FChartYCenter = 0;
-  TCanvas* FDelphiCanvas = nullptr;
+  TCanvas* FControlCanvas = nullptr;
   TTeeEmboss* FEmboss = nullptr;
   std::unique_ptr<TTeeFont> FGlobalFont;
   std::unique_ptr<TTeePicture> FGlobalPicture;

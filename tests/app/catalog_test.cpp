@@ -5,6 +5,7 @@
 #include "platform/os/program.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/strutils.h"
+#include "tests/support/programenvironment.h"
 #include "tests/support/testing.h"
 
 #include <QDir>
@@ -302,6 +303,12 @@ TEST(SampleSettingsTest, ReadsCleanlyAndNamesTheSampleCatalog) {
   EXPECT_EQ(Shown, std::vector<String>{});
   EXPECT_EQ(Settings.DataBase, QStringLiteral("bibliona.sqlite"));
   EXPECT_EQ(Settings.FirstPart, TSettings().FirstPart);
+  // The reports and the backups go beside the program, into folders the
+  // build made.
+  EXPECT_EQ(Settings.ReportCatalog, buildFolder() + QStringLiteral("/app/report/"));
+  EXPECT_EQ(Settings.ArcCatalog, buildFolder() + QStringLiteral("/app/arc/"));
+  EXPECT_TRUE(QFileInfo(Settings.ReportCatalog).isDir());
+  EXPECT_TRUE(QFileInfo(Settings.ArcCatalog).isDir());
 }
 
 // Placing the sample never replaces a settings file, whatever its letter case.
@@ -314,12 +321,14 @@ TEST(SampleSettingsTest, AnExistingSettingsFileIsKept) {
                    SourcePath(QStringLiteral("app/catalog/samplesettings.cmake"))});
     return Process.waitForFinished(60000) && Process.exitCode() == 0;
   };
+  // The sample's folders lie beside the program, and the placing makes them.
   QTemporaryDir Empty;
   ASSERT_TRUE(place(Empty));
   QFile Placed(Empty.filePath(QStringLiteral("bibliona.ini")));
   QFile Sample(SourcePath(QStringLiteral("app/catalog/bibliona.ini")));
   ASSERT_TRUE(Placed.open(QIODevice::ReadOnly) && Sample.open(QIODevice::ReadOnly));
-  EXPECT_EQ(Placed.readAll(), Sample.readAll());
+  EXPECT_EQ(Placed.readAll(), Sample.readAll().replace("@PROGRAM_FOLDER@", Empty.path().toUtf8()));
+  for (const char* Name : {"report", "arc"}) EXPECT_TRUE(QFileInfo(Empty.filePath(QString::fromUtf8(Name))).isDir());
 
   for (const char* Name : {"bibliona.ini", "Bibliona.ini"}) {
     QTemporaryDir Dir;
@@ -340,8 +349,10 @@ TEST(ProgramTest, AMissingCatalogIsNamedWithHowToBuildIt) {
   QTemporaryDir Dir;
   const String Program = Dir.filePath(QStringLiteral("bibliona"));
   ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona"), Program));
+  QTemporaryDir Home;
+  QTemporaryDir Runtime;
   QProcess Process;
-  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment Env = IsolatedEnvironment(Home.path(), Runtime.path());
   Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   Process.setProcessEnvironment(Env);
   Process.start(Program, {});

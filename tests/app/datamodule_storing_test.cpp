@@ -4,6 +4,7 @@
 #include "app/datamodule.h"
 
 #include "tests/app/datamodulefixture.h"
+#include "tests/support/programenvironment.h"
 
 #include <csignal>
 #include <functional>
@@ -226,18 +227,56 @@ TEST_F(DataModuleTest, AFileThatCannotBeOpenedIsADatabaseCommunicationErrorAndSt
     const String File = C.Make(Folder);
     const bool Existed = QFileInfo(File).isFile();
     const QByteArray Before = FileBytes(File);
-    Asked.clear();
+    Shown.clear();
     EXPECT_FALSE(Dm->OpenCatalog(File));
-    ASSERT_EQ(Asked.size(), 1u);
-    EXPECT_EQ(Asked[0].Caption, QStringLiteral("Database communication error"));
-    EXPECT_EQ(Asked[0].Buttons, TMessageButtons::OKCancel);
-    EXPECT_EQ(Asked[0].Text, QString::fromUtf8(C.Error) + QStringLiteral("\nFile: ") + File);
+    ASSERT_EQ(Shown.size(), 1u) << "one message with one button";
+    EXPECT_EQ(Shown[0], QStringLiteral("Database communication error\nThe catalog ") + File +
+                            QStringLiteral(" cannot be opened: ") + QString::fromUtf8(C.Error));
     EXPECT_FALSE(Dm->myFDConnection1->Connected());
     EXPECT_FALSE(Dm->fdqPart1->Active());
     EXPECT_EQ(QFileInfo(File).isFile(), Existed) << "nothing is created";
     EXPECT_EQ(FileBytes(File), Before);
   }
-  EXPECT_TRUE(Shown.empty());
+  EXPECT_TRUE(Asked.empty());
+}
+
+// A catalog this user may not write is said once at the open, before any
+// change could show as made; the file, its folder and the journal stay as
+// they were.
+TEST_F(DataModuleTest, AReadOnlyFileOrFolderIsSaidOnceAtTheOpen) {
+  if (RanUnprivileged()) return;
+  const String Folder = QFileInfo(Path).path();
+  const QFile::Permissions ReadWrite = QFile::ReadOwner | QFile::WriteOwner;
+  const QFile::Permissions FolderAll = ReadWrite | QFile::ExeOwner;
+  struct Case {
+    const char* Name;
+    QFile::Permissions File, Folder;
+  } const Cases[] = {
+      {"a read-only file", QFile::ReadOwner, FolderAll},
+      {"a read-only folder", ReadWrite, QFile::ReadOwner | QFile::ExeOwner},
+  };
+  const QByteArray Before = FileBytes(Path);
+  const QStringList Listed = QDir(Folder).entryList(QDir::Files);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QFile::setPermissions(Path, C.File);
+    QFile::setPermissions(Folder, C.Folder);
+    if (QFile Probe(Path); Probe.open(QIODevice::ReadWrite) && C.Folder == FolderAll)
+      GTEST_SKIP() << "this user writes read-only files (root)";
+    Shown.clear();
+    EXPECT_FALSE(Open());
+    QFile::setPermissions(Folder, FolderAll);
+    QFile::setPermissions(Path, ReadWrite);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0], QStringLiteral("The catalog %1 is read-only: changes cannot be stored.").arg(Path));
+    EXPECT_FALSE(Dm->myFDConnection1->Connected());
+    EXPECT_FALSE(Dm->fdqCatalog->Active());
+    EXPECT_EQ(FileBytes(Path), Before);
+    EXPECT_EQ(QDir(Folder).entryList(QDir::Files), Listed);
+  }
+  EXPECT_TRUE(Asked.empty());
+  Shown.clear();
+  EXPECT_TRUE(Open()) << "writable again";
 }
 
 TEST_F(DataModuleTest, AFileAnotherProcessHoldsIsADatabaseCommunicationErrorAndLosesNothing) {
@@ -245,15 +284,16 @@ TEST_F(DataModuleTest, AFileAnotherProcessHoldsIsADatabaseCommunicationErrorAndL
   ASSERT_EQ(Other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
   ASSERT_EQ(Other.Exec("INSERT INTO journal VALUES ('BMJ', 'British Medical Journal')"), SQLITE_OK);
   EXPECT_FALSE(Open());
-  ASSERT_EQ(Asked.size(), 1u);
-  EXPECT_EQ(Asked[0].Caption, QStringLiteral("Database communication error"));
-  EXPECT_EQ(Asked[0].Text, QStringLiteral("database is locked\nFile: ") + Path);
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0], QStringLiteral("Database communication error\nThe catalog ") + Path +
+                          QStringLiteral(" cannot be opened: database is locked"));
   ASSERT_EQ(Other.Exec("COMMIT"), SQLITE_OK);
   EXPECT_EQ(Durable("SELECT short_name FROM journal ORDER BY 1"), Lines({"BMJ", "Lancet"}));
 
   // Once the other process is done, the catalog opens.
-  Asked.clear();
+  Shown.clear();
   EXPECT_TRUE(Open());
+  EXPECT_TRUE(Shown.empty());
   EXPECT_TRUE(Asked.empty());
 }
 
@@ -262,13 +302,11 @@ TEST_F(DataModuleTest, AFileWithoutTheCatalogsTablesIsReportedOnceNamingFileAndT
     const char* Name;
     const char* Sql;  // what the file holds
     std::vector<const char*> Problems;
-    bool ClassificationOpens;
   } Cases[] = {
       {"an empty database", "PRAGMA user_version = 1",
        {"no such table: gr_name", "no such table: sbgr1_nm", "no such table: sbgr2_nm", "no such table: sbgr3_nm",
-        "no such table: sbgr4_nm", "no such table: bibliona", "no such table: cat_arc", "no such table: reference"},
-       false},
-      {"a catalog without its formatting rules", nullptr, {"no such table: reference"}, true},
+        "no such table: sbgr4_nm", "no such table: bibliona", "no such table: cat_arc", "no such table: reference"}},
+      {"a catalog without its formatting rules", nullptr, {"no such table: reference"}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -287,9 +325,10 @@ TEST_F(DataModuleTest, AFileWithoutTheCatalogsTablesIsReportedOnceNamingFileAndT
     QStringList Problems;
     for (const char* Problem : C.Problems) Problems << QString::fromUtf8(Problem);
     EXPECT_EQ(Shown[0], QStringLiteral("The catalog %1 cannot be read:\n%2").arg(File, Problems.join(u'\n')));
-    EXPECT_EQ(Dm->fdqPart1->Active(), C.ClassificationOpens) << "start-up goes on with whatever opened";
-    EXPECT_EQ(Dm->fdqCatalog->Active(), C.ClassificationOpens);
-    EXPECT_FALSE(Dm->fdqReference->Active());
+    // The program cannot work on such a file: nothing stays half open.
+    EXPECT_FALSE(Dm->myFDConnection1->Connected());
+    EXPECT_FALSE(Dm->fdqPart1->Active());
+    EXPECT_FALSE(Dm->fdqCatalog->Active());
     EXPECT_EQ(FileBytes(File), Before);
   }
 }

@@ -2,6 +2,7 @@
 // classification chain, new rows, deletions and the wastebasket button.
 // Storing, transactions and bad files: datamodule_storing_test.cpp.
 #include "app/datamodule.h"
+#include "app/toolimages.h"
 
 #include "platform/ui/controls/commdlg.h"
 #include "platform/ui/graphics/bitmap.h"
@@ -11,6 +12,10 @@
 #include <QStringList>
 #include "platform/ui/windowing/modaltest.h"  // after <QStringList>, which it uses unincluded
 #include "tests/app/datamodulefixture.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
 
 using namespace dmtest;
 
@@ -67,20 +72,32 @@ TEST_F(DataModuleTest, TheSharedFileDialogsBelongToTheModule) {
   EXPECT_FALSE(Save->Options.Contains(ofOverwritePrompt));
 }
 
-TEST_F(DataModuleTest, TheToolBarImagesHoldBothWastebasketStates) {
+// The theme's icons, compiled in: every tool image is a picture of its own,
+// so no two commands look alike, the wastebasket's two states included.
+TEST_F(DataModuleTest, TheToolBarImagesAreIconsEachItsOwn) {
   auto* Images = dynamic_cast<TImageList*>(Dm->FindComponent(QStringLiteral("ImageList2")));
   ASSERT_NE(Images, nullptr);
   EXPECT_EQ(Images, Dm->ImageList2);
   EXPECT_EQ(Images->Width(), 16);
   EXPECT_EQ(Images->Height(), 16);
   ASSERT_EQ(Images->Count(), ToolImageCount);
-  // Paper shows above the rim of the full basket only.
-  TBitmap Empty, Full;
-  ASSERT_TRUE(Images->GetBitmap(WastebasketEmptyImage, &Empty));
-  ASSERT_TRUE(Images->GetBitmap(WastebasketFullImage, &Full));
-  EXPECT_EQ(Full.Canvas()->Pixels(6, 3), clWhite);
-  EXPECT_NE(Empty.Canvas()->Pixels(6, 3), clWhite);
-  EXPECT_EQ(Empty.Canvas()->Pixels(7, 10), Full.Canvas()->Pixels(7, 10));
+  const auto pixels = [Images](int Index) {
+    TBitmap Image;
+    EXPECT_TRUE(Images->GetBitmap(Index, &Image));
+    std::vector<TColor> Colors;
+    for (int Y = 0; Y < 16; ++Y)
+      for (int X = 0; X < 16; ++X) Colors.push_back(Image.Canvas()->Pixels(X, Y));
+    return Colors;
+  };
+  std::vector<std::vector<TColor>> Seen;
+  for (int Index = 0; Index < ToolImageCount; ++Index) {
+    SCOPED_TRACE(Index);
+    const std::vector<TColor> Colors = pixels(Index);
+    EXPECT_GE(std::set<TColor>(Colors.begin(), Colors.end()).size(), 4u) << "a picture, not a blank";
+    EXPECT_EQ(std::find(Seen.begin(), Seen.end(), Colors), Seen.end()) << "looks like an earlier image";
+    Seen.push_back(Colors);
+  }
+  EXPECT_EQ(ToolImageResource("actions/go-first"), QStringLiteral("TOOL_ACTIONS_GO_FIRST"));
 }
 
 TEST_F(DataModuleTest, OpeningOpensTheMainWindowsQueriesAndNoOthers) {

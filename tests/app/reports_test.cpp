@@ -5,11 +5,15 @@
 #include "app/settings.h"
 #include "platform/os/shell.h"
 #include "platform/os/wordapp.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "tests/app/datamodulefixture.h"
 #include "tests/support/rtfreader.h"
 
 #include <QDir>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace dmtest;
 
@@ -153,6 +157,28 @@ TEST_F(ReportsTest, ReportsAreNumberedOnToAnUnusedName) {
 
   EXPECT_EQ(ReportFileName(String(), 1), "report1.doc") << "Word's current folder";
   EXPECT_EQ(ReportFileName(QStringLiteral("c:\\rep\\"), 12), "c:\\rep\\report12.doc");
+}
+
+// The first report makes its folder; a folder that cannot be made is named
+// with the setting to change, and no Word starts.
+TEST_F(ReportsTest, TheReportFolderIsMadeAtTheFirstReportOrNamedWithItsSetting) {
+  Settings.ReportCatalog = Dir.filePath(QStringLiteral("new/reports/"));
+  Integer Cnt = 0;
+  const String File = MakeText1(&Owner, Dm->fdqSelected, Settings, Cnt);
+  EXPECT_EQ(File, Settings.ReportCatalog + QStringLiteral("report1.doc"));
+  EXPECT_TRUE(FileBytes(File).startsWith("{\\rtf"));
+
+  TRecordingWordServer Word;
+  TWordServerScope Scope(Word);
+  WriteFileBytes(Dir.filePath(QStringLiteral("plain")), "a file, not a folder");
+  Settings.ReportCatalog = Dir.filePath(QStringLiteral("plain/reports/"));
+  // The reason in brackets is the system's word for the failed step.
+  EXPECT_RAISES(MakeText1(&Owner, Dm->fdqSelected, Settings, Cnt), EFCreateError,
+                QStringLiteral("The report folder %1 cannot be made (%2); choose another as "
+                               "[Report] ReportCatalog in the settings file")
+                    .arg(Settings.ReportCatalog, String::fromLocal8Bit(std::strerror(EEXIST))));
+  EXPECT_TRUE(Word.Log.empty());
+  EXPECT_EQ(Cnt, 1);
 }
 
 TEST_F(ReportsTest, WithoutWordOrWithAFailingCall) {

@@ -5,6 +5,8 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/exceptions.h"
+#include "tests/support/programenvironment.h"
 #include "tests/support/testing.h"
 
 #include <QDir>
@@ -391,6 +393,8 @@ TEST_F(SettingsTest, MalformedLinesAndValuesAreReportedAndLoseNothing) {
        "[Font] PrintFontSize \"abc\" is not a whole number from 1 to 255; 8 is used", "PrintFontSize=8"},
       {"font size empty", "PrintFontSize=", "Font",
        "[Font] PrintFontSize \"\" is not a whole number from 1 to 255; 8 is used", "PrintFontSize=8"},
+      {"no catalog file", "DataBase=", "System",
+       "[System] DataBase is empty, which names no catalog file; bibliona.sqlite is used", "DataBase=bibliona.sqlite"},
       {"start position", "FirstPart=1,x,357", "System",
        "[System] FirstPart \"1,x,357\" holds a piece that is not a whole number; that level starts at its built-in "
        "key",
@@ -418,6 +422,24 @@ TEST_F(SettingsTest, MalformedLinesAndValuesAreReportedAndLoseNothing) {
     EXPECT_TRUE(Saved.contains(QByteArray(C.AfterSave) + "\r\n"));
     EXPECT_TRUE(Saved.contains("ReferatOut=1\r\n"));
   }
+}
+
+// A file this user may not write keeps its bytes, owner and mode: the
+// whole-file writers would replace it through a rename.
+TEST_F(SettingsTest, TheWholeFileWritersLeaveAReadOnlyFileAsItIs) {
+  if (RanUnprivileged()) return;
+  const QByteArray Content = "[System]\r\nFirstPart=1,2,3,4,5,6\r\n";
+  WriteFileBytes(iniPath(), Content);
+  const QFile::Permissions ReadOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+  QFile::setPermissions(iniPath(), ReadOnly);
+  if (QFile Probe(iniPath()); Probe.open(QIODevice::ReadWrite))
+    GTEST_SKIP() << "this user writes read-only files (root)";
+  const String Said = QStringLiteral("The settings file %1 is read-only: the settings were not saved.").arg(iniPath());
+  EXPECT_RAISES(WriteFirstPart(iniPath(), QStringLiteral("1,1,1,1,1,1")), EFCreateError, Said);
+  EXPECT_RAISES(TSettings().WriteSettings(iniPath()), EFCreateError, Said);
+  EXPECT_EQ(FileBytes(iniPath()), Content);
+  EXPECT_EQ(QFile::permissions(iniPath()), ReadOnly);
+  EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("bibliona.ini")});
 }
 
 TEST_F(SettingsTest, SetSaveDateShowsTheCallersMessageForABadDate) {

@@ -1,9 +1,12 @@
 // The program's start-up: the choice and probe of the display, and the real
 // executable started from a temporary program folder.
 #include "app/startup.h"
+
+#include "app/mainwindow.h"
 #include "platform/os/instanceguard.h"
 #include "platform/os/program.h"
 #include "platform/rtl/strutils.h"
+#include "tests/support/programenvironment.h"
 #include "tests/support/testing.h"
 
 #include <QDir>
@@ -98,7 +101,7 @@ TEST(ProbeDisplayTest, AnswersOnlyWhereAServerListens) {
 class ProgramStartTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(Folder.isValid() && Runtime.isValid());
+    ASSERT_TRUE(Folder.isValid() && Home.isValid() && Runtime.isValid());
     ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona"), path("bibliona")));
     ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona.sqlite"), path("bibliona.sqlite")));
   }
@@ -114,9 +117,8 @@ protected:
 
   // Runs Name from the folder; Change edits its environment first.
   TRun run(const char* Name, const std::function<void(QProcessEnvironment&)>& Change = {}) {
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment Env = IsolatedEnvironment(Home.path(), Runtime.path());
     Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime.path());
     if (Change) Change(Env);
     QProcess Process;
     Process.setProcessEnvironment(Env);
@@ -140,7 +142,10 @@ protected:
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
   }
 
+  void write(const char* Name, const QByteArray& Bytes) { WriteFileBytes(path(Name), Bytes); }
+
   QTemporaryDir Folder;
+  QTemporaryDir Home;
   QTemporaryDir Runtime;
 };
 
@@ -185,6 +190,61 @@ TEST_F(ProgramStartTest, AMissingCatalogStopsEvenWhenTheSettingsNameAnother) {
   EXPECT_TRUE(Run.Err.contains(QStringLiteral("Нет файла базы данных bibliona.sqlite"))) << Run.Err.toStdString();
   EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), Before);
   EXPECT_EQ(contents("other.sqlite"), Other);
+}
+
+// A catalog the program cannot work on: one message naming the file, then
+// the end with a non-zero code before any window shows; neither the catalog
+// nor the settings are touched.
+TEST_F(ProgramStartTest, ABadCatalogIsSaidOnceAndEndsTheProgram) {
+  QByteArray Garbage(4096, '\0');
+  for (int I = 0; I < Garbage.size(); ++I) Garbage[I] = char((I * 7919 + 13) % 251);
+  const QByteArray Sample = contents("bibliona.sqlite");
+  const QByteArray Settings = "[System]\nIsLastCatalog=1\nDataBase=bibliona.sqlite\n[Save]\nLastSaveDate=2026-12-01\n";
+  struct Case {
+    const char* Name;
+    QByteArray Bytes;
+    const char* Said;
+  } const Cases[] = {
+      {"random bytes", Garbage, "cannot be opened: file is not a database"},
+      {"a text file", "not a catalog at all\n", "cannot be opened: file is not a database"},
+      {"truncated", Sample.left(Sample.size() / 3), "cannot be opened: database disk image is malformed"},
+      {"no tables", {}, "cannot be read:\nno such table: gr_name"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    write("bibliona.sqlite", C.Bytes);
+    write("bibliona.ini", Settings);
+    const QStringList Before = QDir(Folder.path()).entryList(QDir::Files);
+    const TRun Run = run("bibliona");
+    EXPECT_FALSE(Run.Crashed);
+    EXPECT_EQ(Run.ExitCode, ExitCatalogUnusable);
+    EXPECT_TRUE(Run.Err.contains(path("bibliona.sqlite"))) << Run.Err.toStdString();
+    EXPECT_TRUE(Run.Err.contains(QString::fromUtf8(C.Said))) << Run.Err.toStdString();
+    EXPECT_EQ(contents("bibliona.sqlite"), C.Bytes);
+    EXPECT_EQ(contents("bibliona.ini"), Settings);
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), Before);
+  }
+}
+
+// A catalog this user may not write ends the program the same way, with the
+// one notice; nothing can show as changed that was not stored.
+TEST_F(ProgramStartTest, AReadOnlyCatalogIsSaidOnceAndEndsTheProgram) {
+  if (RanUnprivileged()) return;
+  const QByteArray Settings = "[System]\nIsLastCatalog=1\nDataBase=bibliona.sqlite\n";
+  write("bibliona.ini", Settings);
+  QFile::setPermissions(path("bibliona.sqlite"), QFile::ReadOwner);
+  if (QFile Probe(path("bibliona.sqlite")); Probe.open(QIODevice::ReadWrite))
+    GTEST_SKIP() << "this user writes read-only files (root)";
+  const QByteArray Catalog = contents("bibliona.sqlite");
+  const TRun Run = run("bibliona");
+  EXPECT_FALSE(Run.Crashed);
+  EXPECT_EQ(Run.ExitCode, ExitCatalogUnusable);
+  EXPECT_TRUE(Run.Err.contains(
+      QStringLiteral("The catalog %1 is read-only: changes cannot be stored.").arg(path("bibliona.sqlite"))))
+      << Run.Err.toStdString();
+  EXPECT_EQ(Run.Err.count(QStringLiteral("read-only")), 1) << Run.Err.toStdString();
+  EXPECT_EQ(contents("bibliona.sqlite"), Catalog);
+  EXPECT_EQ(contents("bibliona.ini"), Settings);
 }
 
 TEST_F(ProgramStartTest, NoDisplayEndsWithAMessageNotAnAbort) {

@@ -54,9 +54,11 @@ public:
   Integer Result = ShellLaunched;
 };
 
-// The sample settings in Folder, with the position kept out of the close.
+// The sample settings in Folder as the build places them, with the position
+// kept out of the close.
 void writeSettings(const String& Folder) {
   QByteArray Ini = FileBytes(SourcePath(QStringLiteral("app/catalog/bibliona.ini")));
+  Ini.replace("@PROGRAM_FOLDER@", Folder.toUtf8());
   Ini.replace("IsLastCatalog=1", "IsLastCatalog=0");
   WriteFileBytes(Folder + QStringLiteral("/bibliona.ini"), Ini);
 }
@@ -528,6 +530,37 @@ TEST_F(MainCommandsTest, OutputToWordNumbersTheReportsOfTheRunAndSaysWhenWordIsM
   choose(fmMain->miOutputWord);
   EXPECT_TRUE(Word.Log.empty());
   EXPECT_EQ(Shown, std::vector<String>{WordMissingText});
+}
+
+// With the sample settings as placed beside the program, both reports are
+// written into the report folder there, made at the first report if it is
+// gone, and Ctrl+R starts in it.
+TEST_F(MainCommandsTest, TheSampleSettingsWriteBothReportsBesideTheProgram) {
+  launch();
+  const String Reports = path("report") + u'/';
+  ASSERT_EQ(fmMain->Settings.ReportCatalog, Reports);
+  ASSERT_FALSE(QFileInfo::exists(Reports));
+  press(fmMain->tbtnSelectOne);
+  const String Citation = value(list(), "source");
+
+  choose(fmMain->miOutputWord);
+  EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
+  EXPECT_TRUE(FileBytes(Reports + QStringLiteral("report1.doc")).startsWith("{\\rtf"));
+
+  test::ModalScript Script;
+  for (int Dialog = 0; Dialog < 2; ++Dialog)
+    Script.Then([&Reports](TModalRequest& Request) {
+      auto* Dialog = dynamic_cast<TOpenDialog*>(Request.Dialog);
+      ASSERT_TRUE(Dialog);
+      EXPECT_EQ(Dialog->InitialDir, Reports);
+      Request.Value = Reports + QStringLiteral("list.txt");
+      Request.Result = mrOk;
+    });
+  choose(fmMain->miOutputText);
+  pressKey('R', TShiftState{ssCtrl});
+  EXPECT_EQ(Script.Remaining(), 0);
+  EXPECT_TRUE(String::fromUtf8(FileBytes(Reports + QStringLiteral("list.txt"))).contains(Citation));
+  EXPECT_EQ(Shell.Opened, std::vector<String>{QStringLiteral("open ") + Reports + QStringLiteral("list.txt")});
 }
 
 TEST_F(MainCommandsTest, AboutShowsTheBoxOwnedByTheWindow) {

@@ -5,6 +5,7 @@
 #include "platform/ui/controls/extctrls.h"
 #include "platform/ui/windowing/application.h"
 #include "tests/app/windows/mainwindowfixture.h"
+#include "tests/support/programenvironment.h"
 
 namespace {
 
@@ -246,8 +247,9 @@ TEST_F(MainWindowTest, GivingTheChangesUpClosesWithoutStoringOrWriting) {
   EXPECT_EQ(durable("select source from bibliona order by number"), Before);
 }
 
-// Bad catalogs: a clear message naming the file, empty grids, and the file
-// left as it was.
+// Bad catalogs: one clear message naming the file, the window never shown
+// (the program then ends, see startup_test), and the file and the settings
+// left as they were.
 TEST_F(MainWindowTest, ABadCatalogIsReportedAndLeftAlone) {
   QByteArray Garbage(4096, '\0');
   for (int I = 0; I < Garbage.size(); ++I) Garbage[I] = char((I * 7919 + 13) % 251);
@@ -272,14 +274,13 @@ TEST_F(MainWindowTest, ABadCatalogIsReportedAndLeftAlone) {
     writeFile("bibliona.ini", Ini);
     Asked.clear();
     Shown.clear();
-    start();
-    std::vector<String> Messages = Shown;
-    for (const TAsked& Question : Asked) Messages.push_back(Question.Caption + u' ' + Question.Text);
-    ASSERT_EQ(Messages.size(), 1u) << Messages[0].toStdString() << "\n" << Messages.back().toStdString();
-    EXPECT_TRUE(Reported.match(Messages[0]).hasMatch()) << Messages[0].toStdString();
-    EXPECT_TRUE(Messages[0].contains(path("other.sqlite"))) << Messages[0].toStdString();
-    EXPECT_FALSE(list()->Active());
-    EXPECT_TRUE(closeWindow());
+    create();
+    EXPECT_TRUE(Asked.empty()) << "a box with one button";
+    ASSERT_EQ(Shown.size(), 1u) << Shown[0].toStdString() << "\n" << Shown.back().toStdString();
+    EXPECT_TRUE(Reported.match(Shown[0]).hasMatch()) << Shown[0].toStdString();
+    EXPECT_TRUE(Shown[0].contains(path("other.sqlite"))) << Shown[0].toStdString();
+    EXPECT_FALSE(fmMain->CatalogOpen);
+    EXPECT_FALSE(dmCatalog->myFDConnection1->Connected());
     EXPECT_EQ(QFile::exists(path("other.sqlite")), C.Exists);
     EXPECT_EQ(contents("other.sqlite"), C.Bytes);
     EXPECT_EQ(contents("bibliona.ini"), Ini);
@@ -302,6 +303,7 @@ TEST_F(MainWindowTest, ExitClosesTheWindow) {
 // A settings file that cannot be read: its name and the reason, the built-in
 // settings, and the file never written, not even by the close.
 TEST_F(MainWindowTest, UnreadableSettingsAreReportedAndNeverWritten) {
+  if (RanUnprivileged()) return;
   const QByteArray Ini = "[System]\nIsLastCatalog=1\nDataBase=bibliona.sqlite\n";
   writeFile("bibliona.ini", Ini);
   QFile::setPermissions(path("bibliona.ini"), {});
@@ -318,30 +320,29 @@ TEST_F(MainWindowTest, UnreadableSettingsAreReportedAndNeverWritten) {
 }
 
 
-// A catalog the user may not write: the close names the file and the
-// reason, keeps the typing pending and the window open until the user gives
-// the changes up.
-TEST_F(MainWindowTest, AReadOnlyCatalogKeepsTheChangePendingAtClose) {
-  writeFile("bibliona.ini", "[System]\nIsLastCatalog=1\nDataBase=bibliona.sqlite\n[Save]\nLastSaveDate=2026-12-01\n");
-  QFile::setPermissions(path("bibliona.sqlite"), QFile::ReadOwner | QFile::ReadUser);
-  if (QFile Probe(path("bibliona.sqlite")); Probe.open(QIODevice::ReadWrite))
+// A settings file the user may not write is left as it is (a rename would
+// give it a new owner and mode); the close says once that the position was
+// not saved and still ends, the catalog stored.
+TEST_F(MainWindowTest, AReadOnlySettingsFileIsLeftAndTheCloseSaysSo) {
+  if (RanUnprivileged()) return;
+  const QByteArray Ini = "[System]\nIsLastCatalog=1\nDataBase=bibliona.sqlite\n[Save]\nLastSaveDate=2026-12-01\n";
+  writeFile("bibliona.ini", Ini);
+  const QFile::Permissions ReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  QFile::setPermissions(path("bibliona.ini"), ReadOnly);
+  if (QFile Probe(path("bibliona.ini")); Probe.open(QIODevice::ReadWrite))
     GTEST_SKIP() << "this user writes read-only files (root)";
   start();
-  const std::vector<String> Before = durable("select source from bibliona order by number");
   fmMain->DBMemo1->SetFocus();
-  test::Type(QStringLiteral("pending "));
-  EXPECT_FALSE(closeWindow());
-  ASSERT_EQ(Shown.size(), 1u);
-  EXPECT_TRUE(Shown[0].contains(path("bibliona.sqlite"))) << Shown[0].toStdString();
-  EXPECT_TRUE(Shown[0].contains(QStringLiteral("readonly"), Qt::CaseInsensitive)) << Shown[0].toStdString();
-  EXPECT_TRUE(list()->UpdatesPending() || list()->State() == dsEdit);
-  Answers = {TMessageAnswer::Yes};
+  test::Type(QStringLiteral("stored "));
+  const String Typed = fmMain->DBMemo1->Text();
+  const String First = value(list(), "number");
   EXPECT_TRUE(closeWindow());
-  fmMain->Free();
-  fmMain = nullptr;
-  dmCatalog->Free();
-  dmCatalog = nullptr;
-  EXPECT_EQ(durable("select source from bibliona order by number"), Before);
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0], QStringLiteral("The settings file %1 is read-only: the settings were not saved.")
+                          .arg(path("bibliona.ini")));
+  EXPECT_EQ(contents("bibliona.ini"), Ini);
+  EXPECT_EQ(QFile::permissions(path("bibliona.ini")), ReadOnly | QFile::ReadUser);
+  EXPECT_EQ(durable(("select source from bibliona where number=" + First).toUtf8()), std::vector<String>{Typed});
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The built program on a real X server (xvfb-run): it picks X by itself,
 // shows its main window, refuses a second copy, and closes through the window
-// system, writing its position.  The screenshot is saved to $TMPDIR for a
-// person to look at.
+// system, writing its position; a catalog it cannot use ends it after one
+// box.  The screenshots are saved to $TMPDIR for a person to look at.
 #include <xcb/xcb.h>
 
 #include <QDeadlineTimer>
@@ -19,8 +19,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/mainwindow.h"
 #include "platform/os/program.h"
 #include "platform/rtl/strutils.h"
+#include "tests/support/programenvironment.h"
 #include "tests/support/testing.h"
 
 namespace {
@@ -133,7 +135,7 @@ class ProgramX11Test : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     ASSERT_TRUE(X.Connected());
-    ASSERT_TRUE(Folder.isValid() && Runtime.isValid());
+    ASSERT_TRUE(Folder.isValid() && Home.isValid() && Runtime.isValid());
     ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona"), path("bibliona")));
     ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona.sqlite"), path("bibliona.sqlite")));
     QFile(path("bibliona.sqlite")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -153,9 +155,8 @@ class ProgramX11Test : public ::testing::Test {
   // Starts Name from the folder with the display inherited and no platform
   // chosen, so the program picks X itself.
   std::unique_ptr<QProcess> start(const char* Name) {
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment Env = IsolatedEnvironment(Home.path(), Runtime.path());
     Env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime.path());
     auto Process = std::make_unique<QProcess>();
     Process->setProcessEnvironment(Env);
     Process->start(path(Name), {});
@@ -178,6 +179,40 @@ class ProgramX11Test : public ::testing::Test {
     return waitUntil([&] { return mainWindows().size() == Count; });
   }
 
+  // Window's picture once painted: a window is mapped before its first
+  // paint reaches the server.  Null when it never is.
+  static QImage grabPainted(xcb_window_t Window) {
+    QImage Shot;
+    waitUntil([&] {
+      Shot = QGuiApplication::primaryScreen()->grabWindow(Window).toImage();
+      return !Shot.isNull() && painted(Shot);
+    });
+    return painted(Shot) ? Shot : QImage();
+  }
+
+  // Starts the program on a catalog it cannot use: one box shows (saved as
+  // Picture in $TMPDIR), no main window, and closing the box ends the
+  // program with the unusable catalog's code, touching neither file.
+  void expectOneBoxAndTheEnd(const char* Picture) {
+    const QByteArray Catalog = contents("bibliona.sqlite");
+    const QByteArray Settings = contents("bibliona.ini");
+    std::unique_ptr<QProcess> Program = start("bibliona");
+    std::vector<xcb_window_t> Boxes;
+    ASSERT_TRUE(waitUntil([&] {
+      Boxes = otherWindows();
+      return !Boxes.empty();
+    })) << Program->readAllStandardError().toStdString();
+    grabPainted(Boxes.front()).save(QDir::tempPath() + u'/' + QString::fromUtf8(Picture));
+    EXPECT_EQ(Boxes.size(), 1u);
+    EXPECT_TRUE(mainWindows().empty());
+    X.RequestClose(Boxes.front());
+    ASSERT_TRUE(Program->waitForFinished(WaitSeconds * 1000));
+    EXPECT_EQ(Program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Program->exitCode(), ExitCatalogUnusable);
+    EXPECT_EQ(contents("bibliona.sqlite"), Catalog);
+    EXPECT_EQ(contents("bibliona.ini"), Settings);
+  }
+
   // Closes Window through the window system and waits for Process to end.
   void closeAndWait(xcb_window_t Window, QProcess& Process) {
     X.RequestClose(Window);
@@ -188,6 +223,7 @@ class ProgramX11Test : public ::testing::Test {
 
   TXServer X;
   QTemporaryDir Folder;
+  QTemporaryDir Home;
   QTemporaryDir Runtime;
 };
 
@@ -197,12 +233,8 @@ TEST_F(ProgramX11Test, ShowsItsWindowRefusesASecondCopyAndClosesThroughTheWindow
   const xcb_window_t Window = mainWindows().front();
 
   // The screenshot, for the eye: the layout, the grids' texts, no "(MEMO)".
-  // The window is mapped before its first paint reaches the server.
-  QImage Shot;
-  ASSERT_TRUE(waitUntil([&] {
-    Shot = QGuiApplication::primaryScreen()->grabWindow(Window).toImage();
-    return !Shot.isNull() && painted(Shot);
-  }));
+  const QImage Shot = grabPainted(Window);
+  ASSERT_TRUE(painted(Shot));
   Shot.save(QDir::tempPath() + QStringLiteral("/bibliona-main-x11.png"));
   EXPECT_GE(Shot.width(), 1015);
   EXPECT_GE(Shot.height(), 737);
@@ -216,14 +248,7 @@ TEST_F(ProgramX11Test, ShowsItsWindowRefusesASecondCopyAndClosesThroughTheWindow
       Boxes = otherWindows();
       return !Boxes.empty();
     }));
-    if (Start == 0) {
-      QImage Box;
-      waitUntil([&] {
-        Box = QGuiApplication::primaryScreen()->grabWindow(Boxes.front()).toImage();
-        return !Box.isNull() && painted(Box);
-      });
-      Box.save(QDir::tempPath() + QStringLiteral("/bibliona-refused-x11.png"));
-    }
+    if (Start == 0) grabPainted(Boxes.front()).save(QDir::tempPath() + QStringLiteral("/bibliona-refused-x11.png"));
     X.RequestClose(Boxes.front());
     ASSERT_TRUE(Refused->waitForFinished(WaitSeconds * 1000));
     EXPECT_EQ(Refused->exitStatus(), QProcess::NormalExit);
@@ -248,6 +273,27 @@ TEST_F(ProgramX11Test, ShowsItsWindowRefusesASecondCopyAndClosesThroughTheWindow
   std::unique_ptr<QProcess> Again = start("bibliona");
   ASSERT_TRUE(waitForWindows(1));
   closeAndWait(mainWindows().front(), *Again);
+}
+
+// A catalog the program cannot use: one box names it, no main window ever
+// shows, and closing the box ends the program with its code, the catalog
+// and the settings as they were.
+TEST_F(ProgramX11Test, ABadCatalogShowsOneBoxAndNoWindow) {
+  {
+    QFile Catalog(path("bibliona.sqlite"));
+    ASSERT_TRUE(Catalog.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    Catalog.write("not a catalog at all\n");
+  }
+  expectOneBoxAndTheEnd("bibliona-bad-catalog-x11.png");
+}
+
+// A catalog this user may not write: its notice, and the same end.
+TEST_F(ProgramX11Test, AReadOnlyCatalogShowsItsNoticeAndNoWindow) {
+  if (RanUnprivileged()) return;
+  QFile::setPermissions(path("bibliona.sqlite"), QFile::ReadOwner);
+  if (QFile Probe(path("bibliona.sqlite")); Probe.open(QIODevice::ReadWrite))
+    GTEST_SKIP() << "this user writes read-only files (root)";
+  expectOneBoxAndTheEnd("bibliona-read-only-x11.png");
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(PanelTest, CanvasIsChosenByExactClassName) {
     TTestPanel* P = loosePanel();
     TeeDefaultCanvasName = Saved;
     EXPECT_EQ(P->Canvas()->ClassName(), C.Expected);
-    EXPECT_EQ(P->Canvas()->ReferenceCanvas(), P->DelphiCanvas());
+    EXPECT_EQ(P->Canvas()->ReferenceCanvas(), P->ControlCanvas());
     P->Free();
   }
 }
@@ -228,7 +228,7 @@ TEST_F(PanelTest, PaintRedrawsOnlyAStaleBufferAndNothingWhilePrinting) {
     P->Repaint();
     EXPECT_EQ(C->Calls.filter(QRegularExpression("^(ReDraw|Init|Internal|Show)")), Cs.Expected);
     if (!Cs.Printing) {
-      EXPECT_EQ(C->ReferenceCanvas(), P->DelphiCanvas());
+      EXPECT_EQ(C->ReferenceCanvas(), P->ControlCanvas());
     }
   }
 }
@@ -466,13 +466,13 @@ TEST_F(PanelTest, WindowStylesAndMessages) {
   cycle(P)->Calls.clear();
   P->Perform(gdi::WM_UPDATEUISTATE, 0, 0);
   EXPECT_TRUE(cycle(P)->Calls.isEmpty());
-  EXPECT_EQ(P->Perform(gdi::WM_ERASEBKGND, gdi::WPARAM(P->DelphiCanvas()->Handle()), 0), 1);
+  EXPECT_EQ(P->Perform(gdi::WM_ERASEBKGND, gdi::WPARAM(P->ControlCanvas()->Handle()), 0), 1);
 }
 
 TEST_F(PanelTest, EraseBackgroundSwitchIsTurnedOffByADesignTimePanel) {
   TTestPanel* Run = shownPanel();
   Run->SetColor(clLime);
-  TCanvas* C = Run->DelphiCanvas();
+  TCanvas* C = Run->ControlCanvas();
   auto ErasedPixel = [Run, C] {
     C->Brush()->SetColor(clRed);
     C->FillRect(TRect{0, 0, 20, 20});

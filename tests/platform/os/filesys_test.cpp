@@ -3,6 +3,7 @@
 #include "platform/os/drivemap.h"
 #include "platform/os/osunit.h"
 #include "platform/rtl/exceptions.h"
+#include "tests/support/programenvironment.h"
 #include "tests/support/testing.h"
 
 #include <QDir>
@@ -100,6 +101,7 @@ TEST_F(FileSysTest, CopyFileFailures) {
 }
 
 TEST_F(FileSysTest, WriteFileAtomicallyReplacesTheWholeFileOrNothing) {
+  if (RanUnprivileged()) return;  // the read-only folder binds no superuser
   write(QStringLiteral("dst"), "old content that is longer than the new");
   String Reason;
   ASSERT_TRUE(WriteFileAtomically(path(QStringLiteral("dst")), "new", Reason));

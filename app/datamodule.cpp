@@ -1,9 +1,11 @@
 #include "app/datamodule.h"
 
+#include "app/catalogcolumns.h"
 #include "app/fcommon.h"
 #include "app/toolimages.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dbconsts.h"
+#include "platform/db/fieldclasses.h"
 #include "platform/db/fields.h"
 #include "platform/fd/fdconnection.h"
 #include "platform/fd/fdguix.h"
@@ -18,6 +20,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 TdmCatalog* dmCatalog = nullptr;
 
 namespace {
@@ -30,6 +34,16 @@ constexpr const char* NoParentRow = "The level above shows no row, so a new row 
 constexpr const char* CatalogUnreadable = "The catalog %s cannot be read:\n%s";
 constexpr const char* CatalogUnopened = "%s\nThe catalog %s cannot be opened: %s";
 constexpr const char* CatalogReadOnly = "The catalog %s is read-only: changes cannot be stored.";
+
+// The year is a calendar year in the catalog's 32-bit integer field, though
+// the engine's INTEGER holds 64 bits: a longer number typed into it is
+// refused with the field's range error instead of being stored.
+void keepYearTo32Bits(TDataSet* DataSet) {
+  if (auto* Year = dynamic_cast<TIntegerField*>(DataSet->FindField(catalogcolumns::Year()))) {
+    Year->SetMinValue(std::numeric_limits<Integer>::min());
+    Year->SetMaxValue(std::numeric_limits<Integer>::max());
+  }
+}
 
 // One query of the module with its data source, as designed.
 struct TQueryDesign {
@@ -183,6 +197,7 @@ void TdmCatalog::assignHandlers() {
     Query->BeforeDelete = TDataSetNotifyEvent(this, &TdmCatalog::fdqBeforeDelete);
     Query->AfterDelete = TDataSetNotifyEvent(this, &TdmCatalog::fdqAfterDelete);
   }
+  for (TFDQuery* Query : {fdqCatalog, fdqSelected}) Query->AfterOpen = TDataSetNotifyEvent(&keepYearTo32Bits);
   fdqCatalog->BeforeDelete = TDataSetNotifyEvent(this, &TdmCatalog::fdqCatalogBeforeDelete);
   fdqCatalog->AfterDelete = TDataSetNotifyEvent(this, &TdmCatalog::fdqCatalogAfterDelete);
   // The buffer holds copies only: its rows go without a question.

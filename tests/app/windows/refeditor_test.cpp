@@ -334,9 +334,9 @@ TEST_F(RefEditorTest, EveryWayOutEndsTheLevelAndAFailedStoreKeepsTheWindow) {
 TEST_F(RefEditorTest, ALettersYearIsRefusedAndTheRowKeptUntilCorrected) {
   launch();
   const String Year = field("data_make");
-  // The platform's integer fields hold 64 bits, as the engine's do: past
-  // them a number is refused like letters.
-  for (const char* Bad : {"abc", "99999999999999999999"}) {
+  // a year past 32 bits is refused like letters, though the engine would
+  // store it
+  for (const char* Bad : {"abc", "99999999999"}) {
     SCOPED_TRACE(Bad);
     Shown.clear();
     test::ModalScript Script;

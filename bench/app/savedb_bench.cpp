@@ -4,13 +4,32 @@
 //
 // Goal: at most 1.2x the tool.  Counters: the time of each stage, the ratio
 // to the tool, the catalog's size and both archives' sizes (MB).
+//
+// The "Save database" window's "Further" (the wait window, the order read
+// from the controls, SaveDB1) beside SaveDB1 alone with the same order, in
+// turn in one run.  Goal: at most 1.1x.
 #include "app/datamodule.h"
 #include "app/savedb.h"
+#include "app/savedbform.h"
 #include "app/settings.h"
+#include "bench/support/guibench.h"
+#include "bench/support/mainwindowstart.h"
 #include "bench/support/referencecatalog.h"
+#include "gridlib/axisgrid/axisgrids.h"
+#include "gridlib/base/baseunit.h"
+#include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/grid/gridstyle.h"
+#include "platform/db/dbunit.h"
+#include "platform/os/osunit.h"
 #include "platform/os/process.h"
 #include "platform/os/program.h"
 #include "platform/rtl/clock.h"
+#include "platform/ui/controls/combobox.h"
+#include "platform/ui/controls/edits.h"
+#include "platform/ui/controls/spin.h"
+#include "platform/ui/controls/uiunit.h"
+#include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/windowing/windowingunit.h"
 
 #include <QProcess>
 
@@ -77,4 +96,42 @@ void BM_SaveDB1InternalZip(benchmark::State& State) {
 }
 BENCHMARK(BM_SaveDB1InternalZip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_FurtherAgainstSaveDB1(benchmark::State& State) {
+  const TProgramFolder Program;
+  startMainWindow();
+  QTemporaryDir Archives;
+  auto* Window = CreateForm<TfmSaveDB>(fmMain);
+  Window->Show();
+  Application->ProcessMessages();
+  Window->edArcCatalog->SetText(Archives.path() + u'/');
+  Window->edArcCatalogExit(nullptr);
+  Window->cbxArcSel->SetItemIndex(akInternal);
+  Window->SetArcControls();
+  const TBackupOrder Order{akInternal, Archives.path() + u'/', String(), String(), Window->seSaveInterval->Value()};
+
+  double Further = 0;
+  double Alone = 0;
+  for (auto _ : State) {
+    const TClock::time_point Start = TClock::now();
+    Window->bbtnOK1Click(nullptr);
+    const TClock::time_point End = TClock::now();
+    SaveDB1(dmCatalog, fmMain->Settings, Order);
+    Further += seconds(End - Start);
+    Alone += seconds(TClock::now() - End);
+    State.SetIterationTime(seconds(End - Start));
+  }
+  const double Runs = double(State.iterations());
+  State.counters["saveDB1_s"] = Alone / Runs;
+  State.counters["ratio_to_saveDB1"] = Further / Alone;
+  Window->Free();
+  freeMainWindow();
+}
+BENCHMARK(BM_FurtherAgainstSaveDB1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  return RunGuiBenchmarks(argc, argv,
+                          {RtlUnit, DbUnit, OsUnit, GraphicsUnit, WindowingUnit, UiUnit, GridLibBaseUnitEh,
+                           GridsUnitEh, AxisGridsUnitEh, DBGridsUnitEh});
+}

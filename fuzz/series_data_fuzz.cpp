@@ -9,11 +9,12 @@
 #include "fuzz/fuzzsupport.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/units.h"
+#include "platform/ui/windowing/windowingunit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   StartFuzzing();
   static const bool Started = [] {
-    InitializeUnits({ChartMessagesUnit, CanvasUnit, PanelUnit, EngineUnit});
+    InitializeUnits({WindowingUnit, ChartMessagesUnit, CanvasUnit, PanelUnit, EngineUnit});
     return true;
   }();
   (void)Started;

@@ -8,6 +8,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/windowing/windowingunit.h"
 
 #include <QDir>
 
@@ -20,7 +21,7 @@ void put(const String& Folder, const char* Name, TChartSeries& Series) {
 }  // namespace
 
 void SeriesDataSeeds(const String& Folder) {
-  InitializeUnits({PanelUnit, EngineUnit});
+  InitializeUnits({WindowingUnit, PanelUnit, EngineUnit});
   QDir().mkpath(Folder);
   TChartSeries Plain;
   Plain.AddArray(std::vector<double>{1, 2, 3});

@@ -250,8 +250,11 @@ void TCustomForm::BeforeDestruction() {
   }
   // A window destroyed while active hands the keys on as a hidden one does:
   // a wait window freed after a long operation leaves its caller working.
+  // Its own deactivation handlers are not called: what they belong to may
+  // be gone already.
   if (FActive) {
-    activeChanged(false);
+    FActive = false;
+    if (Screen && Screen->ActiveForm() == this) Screen->SetActiveForm(nullptr);
     activateTopmostOther(this);
   }
   if (Screen) Screen->RemoveForm(this);

@@ -506,8 +506,13 @@ void TDBAxisGridnplaceEditCoreControl::WndProc(TMessage& Message) {
   TDBAxisGridInplaceEdit* E = Editor();
   const bool KeyMessage = Message.Msg == WM_KEYDOWN || Message.Msg == WM_CHAR || Message.Msg == WM_SYSKEYDOWN;
   if (E && KeyMessage && E->FilterKeyMessage(Message)) return;
+  // The platform edit sends its parent no EN_CHANGE, so a change the user
+  // made is seen here.
+  const String Before = KeyMessage || Message.Msg == WM_PASTE || Message.Msg == WM_CUT ? Text() : String();
   TInplaceEditCoreControl::WndProc(Message);
-  if (E && !E->isDestroying()) E->AfterCoreMessage();
+  if (!E || E->isDestroying()) return;
+  if ((KeyMessage || Message.Msg == WM_PASTE || Message.Msg == WM_CUT) && Text() != Before) E->UserTextChanged();
+  E->AfterCoreMessage();
 }
 
 TInplaceEditCoreControl* TDBAxisGridInplaceEdit::CreateEditCoreControl() {

@@ -26,6 +26,14 @@ using namespace gdi;
 
 namespace {
 
+// The kit's grid lets the editor modify what the data grid would let it.
+class TEditingTestGridEh : public TTestDBAxisGridEh {
+  RTL_CLASS(TEditingTestGridEh, TTestDBAxisGridEh)
+public:
+  using TTestDBAxisGridEh::TTestDBAxisGridEh;
+  bool CanEditModify() override { return CanEditModifyData(); }
+};
+
 // The kit's grid over five columns: A integer, B string of 20, D date,
 // T time, C float; three rows; the form shown and the grid focused.
 class AxisGridEditTest : public FormFixture {
@@ -44,7 +52,7 @@ protected:
     for (int I = 1; I <= 3; ++I) Data->AppendRow({I, String("b%1").arg(I), 45000 + I, 0.25 * I, I * 1.5});
     Source = new TDataSource(Form);
     Source->SetDataSet(Data);
-    Grid = CreateGridEh<TTestDBAxisGridEh>(Form);
+    Grid = CreateGridEh<TEditingTestGridEh>(Form);
     Grid->SetParent(Form);
     Grid->SetBounds(0, 0, 560, 200);
     Grid->SetOptions(Grid->Options() + TGridOptionsEh{goEditingEh});
@@ -54,10 +62,6 @@ protected:
     Grid->AxisBars()->SetState(csCustomized);
     Form->Show();
     Grid->SetFocus();
-  }
-  void TearDown() override {
-    FormFixture::TearDown();
-    FinalizeUnits();
   }
 
   TTestColumnEh* bar(int I) { return Grid->Column(I); }
@@ -77,7 +81,7 @@ protected:
 
   TRowListDataSet* Data = nullptr;
   TDataSource* Source = nullptr;
-  TTestDBAxisGridEh* Grid = nullptr;
+  TEditingTestGridEh* Grid = nullptr;
 };
 
 // ---------------------------------------------------------------------------

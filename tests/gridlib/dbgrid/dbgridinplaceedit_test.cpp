@@ -157,7 +157,7 @@ TEST(DBGridInplaceEditSqliteTest, TypedTextIsWrittenBackWhenTheRowPosts) {
     Grid->SetDataSource(Source);
     Form->Show();
     Grid->SetFocus();
-    Grid->SetSelectedIndex(1);
+    Grid->SetSelectedIndex(0);  // VARCHAR: the TEXT column is a memo
     Grid->ShowEditor();
     ASSERT_NE(Grid->InplaceEditor(), nullptr);
     Grid->InplaceEditor()->SelectAll();
@@ -165,7 +165,7 @@ TEST(DBGridInplaceEditSqliteTest, TypedTextIsWrittenBackWhenTheRowPosts) {
     test::Key(VK_RETURN);
     Query->Post();
     fdtest::TRawConnection Raw(Catalog.File.Path);
-    EXPECT_EQ(Raw.Rows("SELECT FULL_NAME_ FROM society"), std::vector<String>{"Beta"});
+    EXPECT_EQ(Raw.Rows("SELECT SHORT_NAME FROM society"), std::vector<String>{"Beta"});
   }
   FinalizeForms();
   test::ResetUi();

@@ -49,20 +49,41 @@ Integer iconFlag(TMessageKind Kind) {
 
 // The box's answer; anything but the accepting button refuses.
 TMessageAnswer answerOf(TModalResult Result, TMessageButtons Buttons) {
-  if (Buttons == TMessageButtons::YesNo) return Result == mrYes ? TMessageAnswer::Yes : TMessageAnswer::No;
-  return Result == mrOk ? TMessageAnswer::OK : TMessageAnswer::Cancel;
+  switch (Buttons) {
+    case TMessageButtons::YesNo: return Result == mrYes ? TMessageAnswer::Yes : TMessageAnswer::No;
+    case TMessageButtons::OKCancel: return Result == mrOk ? TMessageAnswer::OK : TMessageAnswer::Cancel;
+    case TMessageButtons::YesNoCancel:
+      if (Result == mrYes) return TMessageAnswer::Yes;
+      return Result == mrNo ? TMessageAnswer::No : TMessageAnswer::Cancel;
+  }
+  return TMessageAnswer::Cancel;
+}
+
+// The buttons of a box, as a message box's flags and as dialog buttons with
+// the refusing default.
+struct TBoxButtons {
+  Integer Flags;
+  TMsgDlgButtons Buttons;
+  TMsgDlgBtn Default;
+};
+
+TBoxButtons boxButtons(TMessageButtons Buttons) {
+  switch (Buttons) {
+    case TMessageButtons::YesNo: return {MB_YESNO, {mbYes, mbNo}, mbNo};
+    case TMessageButtons::OKCancel: return {MB_OKCANCEL, mbOKCancel, mbCancel};
+    case TMessageButtons::YesNoCancel: return {MB_YESNOCANCEL, mbYesNoCancel, mbNo};
+  }
+  return {MB_OKCANCEL, mbOKCancel, mbCancel};
 }
 
 // The default question: the refusing button is the default, so Esc, Enter
 // or a run with no one to ask refuses.
 TMessageAnswer askTheBox(TMessageKind Kind, const String& Caption, const String& Text, TMessageButtons Buttons) {
-  const bool YesNo = Buttons == TMessageButtons::YesNo;
+  const TBoxButtons Box = boxButtons(Buttons);
+  // The second button is the refusing one in each set.
   if (!Caption.isEmpty())
-    return answerOf(MessageBox(Text, Caption, (YesNo ? MB_YESNO : MB_OKCANCEL) | iconFlag(Kind) | MB_DEFBUTTON2),
-                    Buttons);
-  return answerOf(MessageDlg(Text, dialogType(Kind), YesNo ? TMsgDlgButtons{mbYes, mbNo} : mbOKCancel, 0,
-                             YesNo ? mbNo : mbCancel),
-                  Buttons);
+    return answerOf(MessageBox(Text, Caption, Box.Flags | iconFlag(Kind) | MB_DEFBUTTON2), Buttons);
+  return answerOf(MessageDlg(Text, dialogType(Kind), Box.Buttons, 0, Box.Default), Buttons);
 }
 
 bool isWordDelimiter(Char C) {

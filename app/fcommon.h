@@ -73,8 +73,9 @@ TMessageBoxHandler SetMessageHandler(TMessageBoxHandler Handler);
 
 // questions: a message box whose answer the caller acts on
 
-enum class TMessageButtons { YesNo, OKCancel };
-// The button chosen; closing the box with Esc chooses No or Cancel.
+enum class TMessageButtons { YesNo, OKCancel, YesNoCancel };
+// The button chosen; closing the box with Esc chooses No or Cancel (Cancel
+// of Yes, No and Cancel).
 enum class TMessageAnswer { Yes, No, OK, Cancel };
 
 // Receives every question of the catalog's routines and answers it.  Caption
@@ -85,8 +86,8 @@ using TQuestionHandler = std::function<TMessageAnswer(TMessageKind Kind, const S
 // Asks Text with Buttons through the installed handler; without one, the
 // platform's box: Application.MessageBox under Caption with the kind's icon
 // when a caption is given, else MessageDlg of the kind.  The refusing button
-// (No, Cancel) is the default, so Esc, or a run where no one can answer,
-// deletes or overwrites nothing.
+// (No, Cancel; No of Yes, No and Cancel) is the default, so Esc, or a run
+// where no one can answer, deletes or overwrites nothing.
 TMessageAnswer AskQuestion(TMessageKind Kind, const String& Text, TMessageButtons Buttons,
                            const String& Caption = String());
 // Installs Handler (empty: the default) and returns the previous one.

@@ -8,10 +8,13 @@
 // A move between ordinary subgroups and the memo's typing stay pending, so
 // "Cancel" can still bring them back.
 #include "app/aboutbox.h"
+#include "app/buffer.h"
 #include "app/datamodule.h"
 #include "app/inform.h"
 #include "app/mainwindow.h"
+#include "app/refeditor.h"
 #include "app/reports.h"
+#include "app/seekallform.h"
 #include "app/showdoc.h"
 #include "platform/db/fields.h"
 #include "platform/fd/fdconnection.h"
@@ -89,8 +92,13 @@ void TfmMain::AddReferenceClick(TObject*) {
   // it current.
   references()->Append();
   MarkCurrentPosition();
-  // Until the reference editor exists, the citation is typed into the memo.
+  if (fmShow) fmShow->ShowModal();
   ReopenCatalog(DefaultCatalogSQL);
+}
+
+void TfmMain::EditReferenceClick(TObject*) {
+  if (references()->IsEmpty()) return;
+  fmShow->ShowModal();
 }
 
 void TfmMain::CopyReference() {
@@ -227,6 +235,19 @@ void TfmMain::OutputToTextClick(TObject*) {
 void TfmMain::HelpClick(TObject*) { ShellOpen(QStringLiteral("open"), path_ini + text(HelpFile), SW_SHOWNORMAL); }
 
 void TfmMain::AboutClick(TObject*) { ShowAboutBox(this); }
+
+void TfmMain::SearchClick(TObject*) {
+  if (fmSeekAll) fmSeekAll->ShowModal();
+}
+
+void TfmMain::SamplingClick(TObject*) { ShowBuffer(this); }
+
+void TfmMain::ShowBuffer(TComponent* Owner) {
+  auto* Window = CreateForm<TfmBuffer>(Owner, Settings, TNotifyEvent(this, &TfmMain::OutputToTextClick),
+                                       TNotifyEvent(this, &TfmMain::OutputToWordClick));
+  const TScopeExit FreeWindow([Window] { Window->Free(); });
+  Window->ShowModal();
+}
 
 void TfmMain::StatisticsClick(TObject*) {
   auto* Window = new TfmInform(this, dmCatalog, Settings);

@@ -60,7 +60,7 @@ constexpr TCommandDesign CommandDesigns[] = {
     // the document viewer
     {&TfmMain::miReferences, &TfmMain::miRefView, "View", gdi::VK_F3, &TfmMain::tbtnViewDoc, "View document", 2, nullptr, nullptr},
     // the reference editor
-    {&TfmMain::miReferences, &TfmMain::miRefEdit, "Edit", gdi::VK_F4, &TfmMain::tbtnEditRecord, "Edit record", 3, nullptr, nullptr},
+    {&TfmMain::miReferences, &TfmMain::miRefEdit, "Edit", gdi::VK_F4, &TfmMain::tbtnEditRecord, "Edit record", 3, &TfmMain::EditReferenceClick, nullptr},
     {&TfmMain::miReferences, &TfmMain::miShowFile, "Show file", gdi::VK_F5, &TfmMain::tbtnViewFile, "View file", 4, &TfmMain::ShowFileClick, nullptr},
     // the formatting-rule window
     {&TfmMain::miReferences, &TfmMain::miDesignRules, "Design rules", scNone, nullptr, nullptr, -1, nullptr, nullptr},
@@ -69,14 +69,14 @@ constexpr TCommandDesign CommandDesigns[] = {
     {&TfmMain::miEdit, &TfmMain::miCopy, "Copy", scNone, &TfmMain::tbtnCopy, "Reference copy", 7, nullptr, &TfmMain::CopyReference},
     {&TfmMain::miEdit, &TfmMain::miCancel, "Cancel", scAlt | gdi::VK_BACK, nullptr, nullptr, -1, &TfmMain::CancelClick, nullptr},
     // the search window
-    {&TfmMain::miSearch, &TfmMain::miSearchStandard, "Standard", gdi::VK_F6, &TfmMain::tbtnSearch, "Reference search", 8, nullptr, nullptr},
+    {&TfmMain::miSearch, &TfmMain::miSearchStandard, "Standard", gdi::VK_F6, &TfmMain::tbtnSearch, "Reference search", 8, &TfmMain::SearchClick, nullptr},
     // the free-SQL window
     {&TfmMain::miSearch, &TfmMain::miSqlQuery, "SQL query", scNone, nullptr, nullptr, -1, nullptr, nullptr},
     {&TfmMain::miSearch, &TfmMain::miPubMed, "PubMed", scNone, nullptr, nullptr, -1, &TfmMain::PubMedClick, nullptr},
     // the web-address window
     {&TfmMain::miSearch, &TfmMain::miInternetAddress, "Internet address", scNone, nullptr, nullptr, -1, nullptr, nullptr},
     // the buffer window
-    {&TfmMain::miSample, &TfmMain::miSampling, "Reference sampling", scNone, &TfmMain::tbtnSample, "Sample", 9, nullptr, nullptr},
+    {&TfmMain::miSample, &TfmMain::miSampling, "Reference sampling", scNone, &TfmMain::tbtnSample, "Sample", 9, &TfmMain::SamplingClick, nullptr},
     {&TfmMain::miSample, &TfmMain::miOutputWord, "Output to Word file", scNone, nullptr, nullptr, -1, &TfmMain::OutputToWordClick, nullptr},
     {&TfmMain::miSample, &TfmMain::miOutputText, "Output to text file", scNone, nullptr, nullptr, -1, &TfmMain::OutputToTextClick, nullptr},
     {&TfmMain::miSample, &TfmMain::miOpenFile, "Open file", scCtrl | 'R', nullptr, nullptr, -1, &TfmMain::OpenReportClick, nullptr},

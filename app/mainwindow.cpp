@@ -6,6 +6,8 @@
 #include "app/combgraph.h"
 #include "app/datamodule.h"
 #include "app/fcommon.h"
+#include "app/refeditor.h"
+#include "app/seekallform.h"
 #include "app/splash.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgrids.h"
@@ -357,6 +359,17 @@ int RunMainWindow() {
   const TScopeExit FreeWindow([] {
     fmMain->Free();
     fmMain = nullptr;
+  });
+  Application->CreateForm(fmShow);
+  const TScopeExit FreeEditor([] {
+    fmShow->Free();
+    fmShow = nullptr;
+  });
+  // The search window lives as long as the main window; freed before it.
+  Application->CreateForm(fmSeekAll);
+  const TScopeExit FreeSearch([] {
+    fmSeekAll->Free();
+    fmSeekAll = nullptr;
   });
   // The start-up's chart window and setup dialog, never shown: the
   // statistics window makes its own.  Freed here, while the chart library

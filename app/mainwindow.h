@@ -141,6 +141,7 @@ class TfmMain : public TForm {
   String FileOut;             // the file of the last text report
   bool SetMark = false;       // a position is marked
   Integer cur_sbgr4_nmb = 0;  // level-5 key of the marked position
+  String BuffStr;             // the reference editor's "Text in storage"
 
   // ---- the window (mainwindow.cpp)
   // Caption, date format, CurrDate, settings, SaveDate, cnt, the connection
@@ -208,7 +209,12 @@ class TfmMain : public TForm {
   void CreateCommands();
   // Enables the commands whose windows exist and disables the others.
   void UpdateLaterCommands();
+  // "Add": a new row in the current subgroup, marked, edited in the
+  // reference editor, then the list reopened in its default order.
   void AddReferenceClick(TObject* Sender);
+  // "Edit" (F4), "Edit record" and the list's double click: the reference
+  // editor on the current reference; nothing for an empty list.
+  void EditReferenceClick(TObject* Sender);
   void CopyReference();
   void DeleteReferenceClick(TObject* Sender);
   void CancelClick(TObject* Sender);
@@ -236,6 +242,13 @@ class TfmMain : public TForm {
   void StatisticsClick(TObject* Sender);
   void OutputToWordClick(TObject* Sender);
   void OutputToTextClick(TObject* Sender);
+  // "Standard" and "Reference search": the search window, shown modally.
+  void SearchClick(TObject* Sender);
+  // "Reference sampling" and "Sample": ShowBuffer(this).
+  void SamplingClick(TObject* Sender);
+  // The selection buffer window with Owner, shown modally and freed; its
+  // reports are this window's.
+  void ShowBuffer(TComponent* Owner);
 
  private:
   // creation (mainwindow.cpp)

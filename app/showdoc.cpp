@@ -12,6 +12,10 @@ namespace {
 // The highest result of ShellExecute that means failure.
 constexpr Integer LastShellError = 32;
 
+// The characters besides letters, digits and "-._~" that a URL path holds
+// unencoded.
+constexpr char PathCharacters[] = "/:@!$&'()*+,;=";
+
 String shellFailure(Integer Result) {
   switch (Result) {
     case SE_ERR_FNF:
@@ -58,8 +62,17 @@ String WebLookupQuery(const String& SelText, const String& Text) {
   return String();
 }
 
-String WebSearchURL(const String& Query) {
-  return WebSearchAddress + QStringLiteral("/search?q=") + QString::fromLatin1(QUrl::toPercentEncoding(Query));
+String WebSearchURL(const String& Query, QLatin1StringView Address) {
+  return Address + QStringLiteral("/search?q=") + QString::fromLatin1(QUrl::toPercentEncoding(Query));
+}
+
+String DoiURL(const String& Doi) {
+  const String Trimmed = Doi.trimmed();
+  if (Trimmed.isEmpty() || Trimmed.contains(DoiResolverPrefix)) return Trimmed;
+  // A DOI may hold "#", "?", "%" or blanks, which would end or change the
+  // path; what a path may hold as it is ("/" between prefix and suffix, the
+  // parentheses of older DOIs) stays readable.
+  return DoiResolverPrefix + QString::fromLatin1(QUrl::toPercentEncoding(Trimmed, QByteArray(PathCharacters)));
 }
 
 void OpenWebSearch(const String& Query) {

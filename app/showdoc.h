@@ -9,6 +9,11 @@ class TSettings;
 // The web search service (secure, without a trailing "/") and the literature
 // database's home page.
 inline constexpr QLatin1StringView WebSearchAddress{"https://duckduckgo.com"};
+// The second web search service, for the editors' whole-title look-up
+// (secure, without a trailing "/").
+inline constexpr QLatin1StringView WebSearchAddress2{"https://www.google.com"};
+// The public DOI resolver; a DOI appended to it names the document's page.
+inline constexpr QLatin1StringView DoiResolverPrefix{"https://doi.org/"};
 inline constexpr QLatin1StringView LiteratureHomeAddress{"https://pubmed.ncbi.nlm.nih.gov/"};
 
 // Opens Target through the shell with Verb and ShowCmd.  A failure (a result
@@ -34,9 +39,15 @@ void ShowDoc(const String& FileDoc, const TSettings& Settings);
 // "" (nothing to look up).  The query itself is never trimmed.
 String WebLookupQuery(const String& SelText, const String& Text);
 
-// WebSearchAddress + "/search?q=" + Query, the query percent-encoded as
-// UTF-8 so that "&", "#" and blanks stay part of it.
-String WebSearchURL(const String& Query);
+// Address (WebSearchAddress by default) + "/search?q=" + Query, the query
+// percent-encoded as UTF-8 so that "&", "#" and blanks stay part of it.
+String WebSearchURL(const String& Query, QLatin1StringView Address = WebSearchAddress);
+
+// The address of a DOI: a text that already holds DoiResolverPrefix as it is;
+// else DoiResolverPrefix + the DOI with every character a URL path cannot
+// hold percent-encoded as UTF-8 ("/" kept).  "" for a blank DOI.  Doi is
+// taken trimmed.
+String DoiURL(const String& Doi);
 
 // Opens WebSearchURL(Query) in the browser; nothing for an empty query.
 void OpenWebSearch(const String& Query);

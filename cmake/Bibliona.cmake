@@ -71,7 +71,7 @@ function(bibliona_add_benchmarks)
   foreach(bench ${benches})
     get_filename_component(stem ${bench} NAME_WE)
     add_executable(${stem} ${bench})
-    target_link_libraries(${stem} PRIVATE benchmark::benchmark_main ${deps})
+    target_link_libraries(${stem} PRIVATE benchmark::benchmark_main benchsupport ${deps})
   endforeach()
 endfunction()
 

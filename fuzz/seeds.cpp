@@ -9,6 +9,7 @@
 #include "chartlib/canvas/teefilters.h"
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/fuzztables.h"
+#include "fuzz/seriesseeds.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/langconsts.h"
 #include "platform/os/zipfile.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
   componentStreams();
   pictures();
   archives();
+  SeriesDataSeeds(Root + QStringLiteral("/series_data"));
   texts("citation", {"Smith J, Jones K, Lee M, et al. Heart failure in children. Lancet. 2020;395(10220):123-9. "
                      "doi: 10.1016/S0140-6736(20)30001-1.",
                      "van Der Berg A. Report 12. Published online 2022. https://doi.org/10.1000/182",

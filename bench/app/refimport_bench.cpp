@@ -16,6 +16,7 @@
 #include "app/citationparser.h"
 #include "app/refimport.h"
 #include "platform/rtl/units.h"
+#include "tests/support/sourcepath.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -46,7 +47,7 @@ const char* const RisExports[] = {"ris_empty_tag.ris", "ris_bom_repeated_tags.ri
                                   "ris_extraneous_data.ris", "ris_utf_chars.ris"};
 
 QByteArray dataFile(const char* Name) {
-  QFile File(QStringLiteral(BIBLIONA_SOURCE_DIR "/tests/app/data/") + Name);
+  QFile File(SourcePath(QStringLiteral("tests/app/data/") + Name));
   if (!File.open(QIODevice::ReadOnly)) {
     std::fprintf(stderr, "cannot read %s\n", qPrintable(File.fileName()));
     std::exit(1);

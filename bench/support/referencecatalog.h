@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/rtl/units.h"
+#include "tests/support/sourcepath.h"
 
 #include <QFile>
 #include <QString>
@@ -104,7 +105,7 @@ public:
   TCatalogFile() : FPath(FDir.filePath(QStringLiteral("bibliona.sqlite")).toStdString()) {
     sqlite3* Db = nullptr;
     sqlite3_open_v2(FPath.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    QFile Schema(QStringLiteral(BIBLIONA_SOURCE_DIR "/app/catalog/schema.sql"));
+    QFile Schema(SourcePath(QStringLiteral("app/catalog/schema.sql")));
     Schema.open(QIODevice::ReadOnly);
     sqlite3_exec(Db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_exec(Db, Schema.readAll().constData(), nullptr, nullptr, nullptr);

@@ -470,6 +470,23 @@ TAxisLabelStyle TChartAxis::CalcLabelStyle() {
   return FLabels->Style() != talAuto ? FLabels->Style() : SeriesLabelStyle();
 }
 
+bool TChartAxis::IsExactDateTimeStep(Integer StepIndex) {
+  return FExactDateTime && StepIndex >= TeeFirstCalendarStep && StepIndex < TeeNoDateTimeStep && IsDateTime();
+}
+
+bool TChartAxis::IncrementByStep(bool Increment, double& Value, double Period, Integer StepIndex) {
+  const double Old = Value;
+  TeeIncDecDateTime(Increment, Value, Period, StepIndex);
+  return Value != Old;
+}
+
+bool TChartAxis::IncrementByValue(bool Increment, double& Value, double Period) {
+  const double Result = Increment ? Value + Period : Value - Period;
+  if (!std::isfinite(Result)) return false;
+  Value = Result;
+  return true;
+}
+
 bool TChartAxis::IsDateTime() {
   TChartAxis* Top = this;
   while (Top->FMaster) Top = Top->FMaster;

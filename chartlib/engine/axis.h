@@ -87,6 +87,15 @@ public:
   // Some active series shows date-times on this axis (or on its topmost
   // master).
   bool IsDateTime();
+  // Periods of StepIndex (of TeeDateTimeSteps) move through the calendar
+  // here: ExactDateTime is on, the axis shows date-times and the step is
+  // half a month or longer.
+  bool IsExactDateTimeStep(Integer StepIndex);
+  // Moves Value one calendar step of Period days (TeeIncDecDateTime); true
+  // when it changed.
+  bool IncrementByStep(bool Increment, double& Value, double Period, Integer StepIndex);
+  // Value plus (or minus) Period, stored and true only when finite.
+  static bool IncrementByValue(bool Increment, double& Value, double Period);
   void Hide() { SetVisible(false); }
 
   // -------------------------------------------------------------------------

@@ -8,9 +8,11 @@
 #include "chartlib/engine/seriesgroups.h"
 #include "chartlib/engine/seriesmouse.h"
 #include "chartlib/engine/seriessource.h"
+#include "chartlib/engine/teefunction.h"
 #include "chartlib/engine/axisparts.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/graphics/printers.h"
 
@@ -19,7 +21,6 @@
 
 namespace {
 constexpr int MessageMaxPointsPerPage = 14;
-constexpr int MessageCircularSeries = 15;
 constexpr int MessageSeries = 155;
 }  // namespace
 
@@ -39,6 +40,15 @@ Integer TCustomSeriesList::IndexOf(const TChartSeries* Series) const {
 void TCustomSeriesList::Delete(Integer Index) {
   Items(Index);
   FItems.erase(FItems.begin() + Index);
+}
+
+void TCustomSeriesList::FillSampleValues(Integer Num) {
+  for (TChartSeries* S : FItems) S->FillSampleValues(Num);
+}
+
+void TCustomSeriesList::Insert(Integer Index, TChartSeries* Series) {
+  if (Index < 0 || Index > Count()) TeeListIndexError(Index);
+  FItems.insert(FItems.begin() + Index, Series);
 }
 
 void TCustomSeriesList::Exchange(Integer A, Integer B) { std::swap(FItems.at(size_t(A)), FItems.at(size_t(B))); }
@@ -443,23 +453,20 @@ void TCustomAxisPanel::BroadcastSeriesEvent(TCustomChartSeries* Series, TChartSe
 
 void TCustomAxisPanel::CheckDatasource(TChartSeries* ASeries) {
   if (ASeries->ComponentState().Contains(csLoading)) return;
-  if (auto* Source = dynamic_cast<TTeeSeriesSource*>(ASeries->DataSource())) Source->Refresh();
-}
-
-void TCustomAxisPanel::CheckDataSourceCycle(TComponent* Component, TChartSeries* Other) {
-  // every source of every level, each visited once: a cycle through any of
-  // them would reload forever
-  std::vector<TChartSeries*> Pending{Other};
-  std::set<TChartSeries*> Visited;
-  while (!Pending.empty()) {
-    TChartSeries* S = Pending.back();
-    Pending.pop_back();
-    if (!S || !Visited.insert(S).second) continue;
-    if (S == Component) throw ChartException(ChartMessage(MessageCircularSeries));
-    for (TComponent* C : S->DataSources()->List) {
-      if (C == Component) throw ChartException(ChartMessage(MessageCircularSeries));
-      Pending.push_back(dynamic_cast<TChartSeries*>(C));
-    }
+  TComponent* First = ASeries->DataSource();
+  if (auto* Series = dynamic_cast<TChartSeries*>(First)) {
+    ASeries->ReloadFromSource(Series);
+  } else if (auto* Source = dynamic_cast<TTeeSeriesSource*>(First)) {
+    Source->Refresh();
+  } else if (First) {
+    return;
+  } else if (TTeeFunction* F = ASeries->FunctionType(); F && F->NoSourceRequired) {
+    ASeries->BeginUpdate();
+    const TScopeExit End([ASeries] { ASeries->EndUpdate(); });
+    ASeries->Clear();
+    F->AddPoints(nullptr);
+  } else if (!ASeries->ManualData && ASeries->WantsSampleValues()) {
+    ASeries->FillSampleValues(ASeries->NumSampleValues());
   }
 }
 

@@ -104,11 +104,15 @@ public:
   TChartSeries* Last() const { return Items(Count() - 1); }
   Integer IndexOf(const TChartSeries* Series) const;
   void Add(TChartSeries* Series) { FItems.push_back(Series); }
+  // Index may be Count (an append).
+  void Insert(Integer Index, TChartSeries* Series);
   void Clear() { FItems.clear(); }
   void Delete(Integer Index);
   void Exchange(Integer A, Integer B);
   // Removes every point of every series.
   void ClearValues();
+  // Fills every series with Num sample values (0: each series' own number).
+  void FillSampleValues(Integer Num = 0);
 
   std::vector<TChartSeries*>::const_iterator begin() const { return FItems.begin(); }
   std::vector<TChartSeries*>::const_iterator end() const { return FItems.end(); }
@@ -282,7 +286,10 @@ public:
 
   // Tells the listeners (if any) of Event of Series.
   void BroadcastSeriesEvent(TCustomChartSeries* Series, TChartSeriesEvent Event);
-  // introduced virtual: reloads a series from its source when it has one.
+  // introduced virtual: refreshes a series from its first source (a series
+  // or a series source); without one, a function that needs none computes
+  // the points, or a designed series without own data shows samples.
+  // Nothing while the series loads.
   virtual void CheckDatasource(TChartSeries* ASeries);
   // AComponent can feed ASeries: a series ASeries takes, or a series source
   // available here; OnValidDataSource has the last word on a yes.
@@ -291,9 +298,6 @@ public:
   // forgets the series.
   virtual void DataSourceRemoved(TChartSeries* ASeries, TComponent* AComponent);
   TValidDataSourceEvent OnValidDataSource;
-  // ChartException "Circular Series dependences are not allowed" when
-  // Component feeds Other, directly or through its sources.
-  void CheckDataSourceCycle(TComponent* Component, TChartSeries* Other);
   // -------------------------------------------------------------------------
   // axes
 

@@ -4,9 +4,12 @@
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/engine/axispanel.h"
 #include "chartlib/engine/panelunit.h"
+#include "chartlib/engine/seriesdetail.h"
+#include "chartlib/engine/teefunction.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strutils.h"
 #include "platform/rtl/typinfo.h"
 
@@ -263,20 +266,28 @@ TChartSeries::TChartSeries(TComponent* AOwner)
 // A series freed without Free (on the stack) still leaves its chart.
 TChartSeries::~TChartSeries() { SetParentChart(nullptr); }
 
-void TChartSeries::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomChartSeries::Notification(AComponent, Operation);
-  if (Operation == opRemove) FDataSources.Remove(AComponent);
-}
-
 void TChartSeries::BeforeDestruction() {
+  if (FParentSeries && FParentSeries->FDetail) {
+    const Integer Index = FParentSeries->FDetail->IndexOf(this);
+    if (Index >= 0) FParentSeries->FDetail->Delete(Index);
+  }
+  if (TTeeFunction* F = FTeeFunction) {
+    DetachFunction();
+    F->Free();
+  }
   // a series that fed others stops feeding them, and one fed by others leaves
   // their lists, before any part of it goes
+  LeaveSources();
+  for (TComponent* C : FDataSources.List)
+    if (C && !dynamic_cast<TChartSeries*>(C)) C->RemoveFreeNotification(this);
+  FDataSources.List.clear();
+  if (FLinkedSeries)
+    for (TChartSeries* S : *FLinkedSeries) S->FDataSources.Remove(this);
+  FLinkedSeries.reset();
+  // sources listed without the dependant link (InternalAdd) are left too
   if (FParent)
     for (TChartSeries* S : *FParent->SeriesList())
       if (S != this) S->FDataSources.Remove(this);
-  for (TComponent* C : FDataSources.List)
-    if (C) C->RemoveFreeNotification(this);
-  FDataSources.List.clear();
   ClearLists();
   TCustomChartSeries::BeforeDestruction();
 }
@@ -285,6 +296,9 @@ void TChartSeries::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Color", &TChartSeries::SeriesColor, &TChartSeries::SetSeriesColor)
       .Stored(&TChartSeries::isColorStored);
   Props.Add("ColorEachPoint", &TChartSeries::ColorEachPoint, &TChartSeries::SetColorEachPoint).Default(false);
+  Props.Add("ColorSource", &TChartSeries::ColorSource, &TChartSeries::SetColorSource);
+  Props.Add("DataSource", &TChartSeries::DataSource, &TChartSeries::SetDataSource)
+      .Stored(&TChartSeries::isDataSourceStored);
   Props.Add("Marks", &TChartSeries::Marks, &TChartSeries::SetMarks).Stored(&TChartSeries::HasMarks);
   Props.Add("PercentFormat", &TChartSeries::PercentFormat, &TChartSeries::SetPercentFormat)
       .Stored(&TChartSeries::isPercentFormatStored);
@@ -293,6 +307,7 @@ void TChartSeries::DescribeProperties(TPropertyTable& Props) {
   Props.Add("TreatNulls", &TChartSeries::TreatNulls, &TChartSeries::SetTreatNulls).Default(tnDontPaint);
   Props.Add("ValueFormat", &TChartSeries::ValueFormat, &TChartSeries::SetValueFormat)
       .Stored(&TChartSeries::isValueFormatStored);
+  Props.Add("XLabelsSource", &TChartSeries::XLabelsSource, &TChartSeries::SetXLabelsSource);
   Props.Add("XValues", &TChartSeries::XValues, &TChartSeries::SetXValues);
   Props.Add("YValues", &TChartSeries::YValues, &TChartSeries::SetYValues);
 }
@@ -351,6 +366,7 @@ Integer TChartSeries::AddXY(double AXValue, double AYValue, const String& ALabel
   else if (AColor != clDefault)
     insertColor(Index, AColor);
   if (!ALabel.isEmpty() || FLabels.Count() > 0) FLabels.InsertLabel(Index, ALabel);
+  if (FPictures) FPictures->Insert(Index, nullptr);
   if (IUpdating == 0) AfterAddValue(this, Index);
   return Index;
 }
@@ -451,9 +467,17 @@ void TChartSeries::CheckDeleteIndex(Integer ValueIndex) const {
 
 void TChartSeries::Delete(Integer ValueIndex) {
   CheckDeleteIndex(ValueIndex);
-  for (Integer I = 0; I < FValuesList.Count(); ++I) FValuesList.Items(I)->Delete(ValueIndex);
+  {
+    // the lists report a change as each shrinks; dependants hear the one
+    // delete below, not a reload from a half-deleted point
+    ++IUpdating;
+    const TScopeExit Quiet([this] { --IUpdating; });
+    for (Integer I = 0; I < FValuesList.Count(); ++I) FValuesList.Items(I)->Delete(ValueIndex);
+  }
   if (FColors && size_t(ValueIndex) < FColors->size()) FColors->erase(FColors->begin() + ValueIndex);
   if (FLabels.Count() > ValueIndex) FLabels.DeleteLabel(ValueIndex);
+  if (FPictures && FPictures->Count() > ValueIndex) FPictures->Delete(ValueIndex);
+  if (FDetail && FDetail->Count() > ValueIndex) FDetail->Delete(ValueIndex);
   if (FMarks) FMarks->DeleteRange(ValueIndex, 1);
   NotifyValueEvent(vcDelete, ValueIndex);
   if (Active()) Repaint();
@@ -464,7 +488,11 @@ void TChartSeries::Delete(Integer Start, Integer Quantity, bool RemoveGap) {
   if (Start >= Count()) return;
   Quantity = std::clamp(Quantity, 0, Count() - Start);
   if (Quantity > 0) {
-    for (Integer I = 0; I < FValuesList.Count(); ++I) FValuesList.Items(I)->Delete(Start, Quantity);
+    {
+      ++IUpdating;
+      const TScopeExit Quiet([this] { --IUpdating; });
+      for (Integer I = 0; I < FValuesList.Count(); ++I) FValuesList.Items(I)->Delete(Start, Quantity);
+    }
     if (FColors && size_t(Start) < FColors->size()) {
       FColors->erase(FColors->begin() + Start,
                      FColors->begin() + std::min(FColors->size(), size_t(Start + Quantity)));
@@ -472,6 +500,10 @@ void TChartSeries::Delete(Integer Start, Integer Quantity, bool RemoveGap) {
     }
     const Integer LabelsEnd = std::min(FLabels.Count(), Start + Quantity);
     if (LabelsEnd > Start) FLabels.List.erase(FLabels.List.begin() + Start, FLabels.List.begin() + LabelsEnd);
+    if (FPictures)
+      for (Integer I = std::min(FPictures->Count(), Start + Quantity) - 1; I >= Start; --I) FPictures->Delete(I);
+    if (FDetail)
+      for (Integer I = std::min(FDetail->Count(), Start + Quantity) - 1; I >= Start; --I) FDetail->Delete(I);
     if (FMarks) FMarks->DeleteRange(Start, Quantity);
   }
   NotifyValueEvent(vcDelete, -1);
@@ -483,13 +515,17 @@ void TChartSeries::ClearLists() {
   for (Integer I = 0; I < FValuesList.Count(); ++I) FValuesList.Items(I)->ClearValues();
   FColors.reset();
   FLabels.Clear();
+  if (FPictures) FPictures->Clear();
   if (FMarks) FMarks->Clear();
+  FDetail.reset();
 }
 
 void TChartSeries::Clear() {
+  FFirstVisibleIndex = FLastVisibleIndex = -1;
   ClearLists();
   if (OnClearValues) OnClearValues(this);
   NotifyValueEvent(vcClear, 0);
+  if (FTeeFunction) FTeeFunction->SeriesCleared();
   if (Active() && FParent && !FParent->ComponentState().Contains(csDestroying)) Repaint();
 }
 
@@ -501,6 +537,13 @@ void TChartSeries::SwapValueIndex(Integer A, Integer B) {
     std::swap((*FColors)[size_t(A)], (*FColors)[size_t(B)]);
   }
   if (FLabels.Count() > 0) FLabels.Exchange(A, B);
+  // pictures and detail series stay with their points when sorting
+  if (FPictures && (FPictures->Get(A) || FPictures->Get(B))) {
+    const size_t Needed = size_t(std::max(A, B)) + 1;
+    if (FPictures->List.size() < Needed) FPictures->List.resize(Needed, nullptr);
+    FPictures->Exchange(A, B);
+  }
+  if (FDetail && std::max(A, B) < FDetail->Count()) FDetail->Exchange(A, B);
   if (FMarks) {
     FMarks->Positions()->Exchange(A, B);
     FMarks->Items()->Exchange(A, B);
@@ -557,9 +600,6 @@ void TChartSeries::AfterAddValue(TChartSeries* Sender, Integer ValueIndex) {
   if (Active()) Repaint();
 }
 
-// Dependent series and parent series follow with their own issue; the batch
-// rule already holds.
-void TChartSeries::NotifyValueEvent(TValueChange, Integer) {}
 
 // ---------------------------------------------------------------------------
 // chart membership
@@ -584,8 +624,7 @@ void TChartSeries::AddedToChart() {
 
 void TChartSeries::RemovedFromChart() {
   if (FCursor != 0 && FParent->Cursor() == FCursor) FParent->SetCursor(FParent->OriginalCursor());
-  for (TComponent* C : FDataSources.List)
-    if (auto* Source = dynamic_cast<TChartSeries*>(C)) Source->FDataSources.Remove(this);
+  LeaveSources();
   // custom axes stay with their chart, which may free them
   FCustomHorizAxis = FCustomVertAxis = nullptr;
   TCustomChartSeries::RemovedFromChart();
@@ -969,31 +1008,6 @@ bool TChartSeries::HasEmptyLabel() const {
 }
 
 // ---------------------------------------------------------------------------
-// sources
-
-void TChartSeries::SetDataSource(TComponent* Value) {
-  if (DataSource() == Value && FDataSources.Count() <= 1) return;
-  if (Value && FParent) FParent->CheckDataSourceCycle(this, dynamic_cast<TChartSeries*>(Value));
-  for (TComponent* C : FDataSources.List)
-    if (C) C->RemoveFreeNotification(this);
-  FDataSources.List.clear();
-  if (Value) {
-    FDataSources.InternalAdd(Value);
-    Value->FreeNotification(this);
-  }
-  CheckDataSource();
-}
-
-void TChartSeries::CheckDataSource() {
-  if (FParent) FParent->CheckDatasource(this);
-}
-
-bool TChartSeries::CanTakeSeriesSource(TComponent* Component) {
-  auto* Other = dynamic_cast<TChartSeries*>(Component);
-  return Other && Other != this && IsValidSeriesSource(Other);
-}
-
-// ---------------------------------------------------------------------------
 // copying settings
 
 void TChartSeries::AssignFormat(TChartSeries* Source) {
@@ -1001,6 +1015,8 @@ void TChartSeries::AssignFormat(TChartSeries* Source) {
   const bool SameOrientation = YMandatory == Source->YMandatory;
   (SameOrientation ? FX : FY)->Assign(Source->FX);
   (SameOrientation ? FY : FX)->Assign(Source->FY);
+  FLabelsSource = Source->FLabelsSource;
+  FColorSource = Source->FColorSource;
   FColorEachPoint = Source->FColorEachPoint;
   const Integer Lists = std::min(FValuesList.Count(), Source->FValuesList.Count());
   for (Integer I = 2; I < Lists; ++I) ValueList(I)->Assign(Source->ValueList(I));

@@ -19,7 +19,12 @@
 #include <vector>
 
 class TCustomAxisPanel;
+class TCustomSeriesList;
+class TSeriesDetail;
+class TStream;
 class TTeeBrush;
+class TTeeFunction;
+class TTeePictureList;
 class TTeePen;
 class TBackImage;
 
@@ -511,11 +516,29 @@ public:
                                    String& Text);
   virtual String GetLabelForAxis(TChartAxis* Axis, Integer ValueIndex) { return GetXLabel(ValueIndex); }
 
-  // Marks placed by hand and stored pictures: none yet.
-  bool HasCustomMarkPositions() const { return false; }
-  bool HasStoredPictures() const { return false; }
-  // TeeDataCustomX | TeeDataColors | ... as the series' data is.
+  // Some stored mark position is Custom.
+  bool HasCustomMarkPositions() const;
+  // The picture list has entries and is Stored.
+  bool HasStoredPictures() const;
+  // TeeDataCustomX | TeeDataColors | ... as the series' data is, every point
+  // scanned.
   Byte DataFlags() const;
+
+  // -------------------------------------------------------------------------
+  // stored data (the "Data" and "Detail" filer properties)
+
+  // Writes the points: flags byte, count, one record per point.
+  virtual void WriteDataStream(TStream* Stream);
+  // Replaces the points with the stream's.  A truncated or inconsistent
+  // stream raises EReadError and leaves the series empty.
+  void ReadDataStream(TStream* Stream);
+  // The points go into the stream: ForceSaveData, or ManualData without
+  // DontSaveData.
+  bool ShouldSaveData() const { return ForceSaveData || (ManualData && !DontSaveData); }
+  bool ForceSaveData = false;
+  bool DontSaveData = false;
+  // The series uses its position values (false for pies).
+  bool IUseNotMandatory = true;
 
   // -------------------------------------------------------------------------
   // sources
@@ -523,9 +546,101 @@ public:
   TDataSourcesList* DataSources() { return &FDataSources; }
   // The first source, nil without one.
   TComponent* DataSource() const { return FDataSources.Count() ? FDataSources.Get(0) : nullptr; }
+  // A component becomes the only source (AddSourceChecked); nil detaches the
+  // first source.
   void SetDataSource(TComponent* Value);
-  // The chart checks the series' source (a series source reloads it).
+  // Validates Component and appends it (after clearing the list with
+  // ClearFirst): its index, -1 when it was there already.  ChartException
+  // "No valid DataSource: %s", "No ParentChart to validate DataSource" or
+  // "Circular Series dependences are not allowed"; the list is then unchanged.
+  Integer AddSourceChecked(TComponent* Component, bool ClearFirst);
+  // Appends Component unchecked: a series gains this one as dependant, a
+  // series source moves to this series.  -1 for nil.
+  Integer AttachSource(TComponent* Component);
+  // Component stops feeding the series; dropping the first source drops all.
+  void DetachSource(TComponent* Component);
+  // Removes Component from the list, nothing else.
+  void RemoveDataSource(TComponent* Value) { FDataSources.Remove(Value); }
+  // The chart refreshes the series from its sources (nothing in a batch).
   void CheckDataSource();
+  // A series without data shows sample values: only at design time here.
+  bool WantsSampleValues() const;
+  // ChartException "Circular Series dependences are not allowed" when Source
+  // takes its data from this series through any chain of sources.
+  void CheckOtherSeries(TChartSeries* Source);
+  // The series that take their data from this one; made on first use.
+  TCustomSeriesList* LinkedSeries();
+  void AddDependant(TChartSeries* Series);
+  void RemoveDependant(TChartSeries* Series);
+  // Leaves the dependants lists of every source series.
+  void LeaveSources();
+  // Replaces the points with Source's (through the function, when any).
+  virtual void ReloadFromSource(TChartSeries* Source);
+  // Copies Source's point ValueIndex with its colour, label, picture and
+  // detail series.
+  virtual void AddSourcePoint(TChartSeries* Source, Integer ValueIndex);
+  // Copies Source's values of point ValueIndex (crossed between a vertical
+  // and a horizontal series); the index the point got.
+  virtual Integer AddSourceValues(TChartSeries* Source, Integer ValueIndex);
+  void AssignValues(TChartSeries* Source) { ReloadFromSource(Source); }
+  // Field names a database source reads colours and labels from.
+  const String& ColorSource() const { return FColorSource; }
+  void SetColorSource(const String& Value);
+  const String& XLabelsSource() const { return FLabelsSource; }
+  void SetXLabelsSource(const String& Value);
+
+  // -------------------------------------------------------------------------
+  // function
+
+  TTeeFunction* FunctionType() const { return FTeeFunction; }
+  // Frees the old function; the new one (which may be nil) gets this series
+  // as its parent and the points are recalculated.
+  virtual void SetFunction(TTeeFunction* AFunction);
+  // Forgets the function without freeing it (it moves elsewhere).
+  void DetachFunction();
+
+  // -------------------------------------------------------------------------
+  // detail series and pictures
+
+  // Made on first use.
+  TSeriesDetail* Detail();
+  bool HasDetail() const { return bool(FDetail); }
+  // Made on first use: owns its pictures and stores them.
+  TTeePictureList* Pictures();
+  bool HasPictures() const { return bool(FPictures); }
+  // A point aggregated from a new detail series holding ADetail, titled
+  // ALabel; its index.
+  Integer Add(const std::vector<double>& ADetail, const String& ALabel, TColor AColor = clDefault);
+  // The series whose detail this one is; nil for most.
+  TChartSeries* ParentSeries() const { return FParentSeries; }
+  void SetParentSeries(TChartSeries* Value) { FParentSeries = Value; }
+
+  // -------------------------------------------------------------------------
+  // sample values and gallery
+
+  // A series type's preferred number of samples; 0 or less: NumSampleValues.
+  Integer INumSampleValues = 0;
+  virtual Integer NumSampleValues() { return DefaultSampleValues; }
+  // Random, plausible points (NumValues 0: the series' own number); they are
+  // not the series' own data.
+  virtual void FillSampleValues(Integer NumValues = 0);
+  virtual void AddRandomValues(Integer NumValues, bool OnlyMandatory = false);
+  struct TSeriesRandomBounds {
+    double tmpX, StepX, tmpY, MinY, DifY;
+  };
+  // Where samples go: the chart's ranges when it has points, else X from 0
+  // (or today for date-times) and Y up to 1000.
+  TSeriesRandomBounds RandomBounds(Integer NumValues);
+  // 0 .. Range - 1.
+  static Integer RandomInt(Integer Range);
+  // Four samples, small hidden marks, a palette colour.
+  virtual void PrepareForGallery(bool IsEnabled);
+  using TAddSubChart = TMethodPtr<void(const String& Caption)>;
+  // One call per gallery sub-style: "Normal" in the base.
+  virtual void CreateSubGallery(TAddSubChart AddSubChart);
+  // Applies sub-style Index to Series; nothing in the base.
+  virtual void ApplySubGalleryStyle(TChartSeries* Series, Integer Index) {}
+  static constexpr Integer DefaultSampleValues = 25;
   // Value may feed this series: any series but itself.
   virtual bool IsValidSourceOf(TChartSeries* Value) { return Value != this; }
   // Value may be a source series of this one.
@@ -697,13 +812,23 @@ public:
   TSeriesOnClear OnClearValues;
   // The points are the series' own data (read from a stream).
   bool ManualData = false;
+  // A function's whole result may be one point (else a flat segment).
+  bool AllowSinglePoint = true;
   // The automatic colour the chart gave.
   TColor ISeriesColor = clDefault;
   Integer IUpdating = 0;
 
+  // Source's settings, function, and its points or sources.
+  void Assign(TPersistent* Source) override;
+
 protected:
-  // A freed source leaves the sources list.
+  // A freed function is forgotten, a freed source detached.
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Resolves the source names read from "DataSources".
+  void Loaded() override;
+  // The function is streamed as the series' child.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  void DefineProperties(TFiler* Filer) override;
   // Delete's own bounds check.
   void CheckDeleteIndex(Integer ValueIndex) const;
   // A series type's own visible range.
@@ -718,6 +843,25 @@ private:
   double visibleEdge(Integer A, Integer B, Integer C, Integer D) const;
   void findVisibleRange();
 
+  // the filer properties
+  void readDataSources(TReader* Reader);
+  void writeDataSources(TWriter* Writer);
+  TChartAxis* customAxisAt(Integer Index) const;
+  void readCustomHorizAxis(TReader* Reader);
+  void writeCustomHorizAxis(TWriter* Writer);
+  void readCustomVertAxis(TReader* Reader);
+  void writeCustomVertAxis(TWriter* Writer);
+  void readDetail(TStream* Stream);
+  void writeDetail(TStream* Stream);
+  // No ancestor, or one whose "Data" bytes differ.
+  bool differsFromAncestor(TPersistent* Ancestor);
+  // Source's colour, label, picture and detail series of point ValueIndex
+  // at point Index.
+  void copySourceExtras(TChartSeries* Source, Integer ValueIndex, Integer Index);
+  // Every dependant hears Event; a detail series updates its parent point.
+  void notifyDependants(TValueChange Event, Integer ValueIndex);
+  void updateParentPoint();
+
   THorizAxis FHorizAxis = aBottomAxis;
   TVertAxis FVertAxis = aLeftAxis;
   TChartAxis* FCustomHorizAxis = nullptr;
@@ -729,6 +873,11 @@ private:
   Integer FZOrder = -1;
   Integer FDepth = -1;
   bool isColorStored() const { return FColor != clDefault; }
+  // A single source that is no series is stored as the DataSource property;
+  // series go through "DataSources".
+  bool isDataSourceStored() const {
+    return FDataSources.Count() == 1 && !dynamic_cast<TChartSeries*>(DataSource());
+  }
   void insertColor(Integer Index, TColor AColor);
   Integer compareLabels(Integer A, Integer B);
 
@@ -740,6 +889,16 @@ private:
   TLabelsList FLabels;
   std::unique_ptr<std::vector<TColor>> FColors;
   TDataSourcesList FDataSources;
+  std::unique_ptr<TCustomSeriesList> FLinkedSeries;
+  TTeeFunction* FTeeFunction = nullptr;
+  // Names read from "DataSources", resolved at Loaded.
+  std::vector<String> FTempDataSources;
+  bool FHasTempDataSources = false;
+  String FColorSource;
+  String FLabelsSource;
+  std::unique_ptr<TSeriesDetail> FDetail;
+  std::unique_ptr<TTeePictureList> FPictures;
+  TChartSeries* FParentSeries = nullptr;
   double FDefaultNull = 0;
   TSeriesRecalcOptions FRecalcOptions = {rOnDelete, rOnModify, rOnInsert, rOnClear};
   TColor FColor = clDefault;

@@ -85,9 +85,15 @@ Integer TDataSourcesList::InternalAdd(TComponent* AComponent) {
   return Count() - 1;
 }
 
+Integer TDataSourcesList::Add(TComponent* Value) { return Series->AddSourceChecked(Value, /*ClearFirst=*/false); }
+
 void TDataSourcesList::Clear() {
-  for (TComponent* C : List)
-    if (auto* Source = dynamic_cast<TChartSeries*>(C)) Source->DataSources()->Remove(Series);
+  for (TComponent* C : List) {
+    if (auto* Source = dynamic_cast<TChartSeries*>(C))
+      Source->RemoveDependant(Series);
+    else if (C && Series)
+      C->RemoveFreeNotification(Series);
+  }
   List.clear();
   if (Series && !Series->ManualData) Series->Clear();
 }

@@ -53,8 +53,12 @@ public:
   TComponent* Get(Integer Index) const { return List.at(size_t(Index)); }
   Integer IndexOf(TComponent* AComponent) const;
   void Remove(TComponent* AComponent);
+  // Validates Value as the series' source and appends it (the series'
+  // AddSourceChecked); -1 when it was there already.
+  Integer Add(TComponent* Value);
   Integer InternalAdd(TComponent* AComponent);
-  // Every source leaves, and the series' points go unless they were its own.
+  // Every source leaves (a source series loses the series as dependant),
+  // and the series' points go unless they were its own.
   void Clear();
 
   std::vector<TComponent*> List;

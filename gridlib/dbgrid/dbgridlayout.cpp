@@ -403,6 +403,9 @@ Integer TCustomDBGridEh::CalcMultiTitleHeights(TDBGridMultiTitleNodeEh* Node) {
     Integer Insets = 0;
     if (Column) {
       const Integer DataCol = Column->Index();
+      // The parameters outlive the tree, which was just rebuilt: the fill
+      // reads the node, so it must be this one, not one of the old tree.
+      P->MultiTitleNode = Child;
       FillTitleCellDrawParams(DataColToGridCol(DataCol), 0, DataCol, 0, Cell, TGridDrawState{gdFixed},
                               TCellAreaTypeEh{hctDataEh, vctTitleEh}, P);
       P->MultiTitleNode = Child;

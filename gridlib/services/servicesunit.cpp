@@ -2,6 +2,7 @@
 
 #include "gridlib/services/datasetfeatures.h"
 #include "gridlib/services/fddatasetfeatures.h"
+#include "gridlib/services/gridclipboard.h"
 #include "gridlib/services/locatetext.h"
 #include "gridlib/services/zipprovider.h"
 
@@ -10,9 +11,11 @@ void InitializeGridLibServicesEh() {
   InitializeLocateTextEh();
   InitializeDatasetFeaturesEh();
   RegisterFDDatasetFeaturesEh();
+  InitializeGridClipboardEh();
 }
 
 void FinalizeGridLibServicesEh() {
+  FinalizeGridClipboardEh();
   FinalizeDatasetFeaturesEh();
   FinalizeLocateTextEh();
   FinalizeZipProviderEh();

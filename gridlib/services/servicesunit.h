@@ -3,7 +3,8 @@
 // creates the dataset-features registry, installed as the finder of the
 // lower layers' seam, with the FD datasets' features registered, and sets
 // the text functions, installing the normalised comparison and search in
-// the base library; shutdown clears them all.  Counted, as every unit of the library: the last shutdown undoes the
+// the base library, and registers the grid's clipboard formats and
+// installs its clipboard operations; shutdown clears them all.  Counted, as every unit of the library: the last shutdown undoes the
 // first start-up.
 #pragma once
 

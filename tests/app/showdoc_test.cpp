@@ -139,3 +139,26 @@ TEST_F(ShowDocTest, AFailedShellCallIsShownWithItsTarget) {
 }
 
 }  // namespace
+
+// A bare DOI gets the resolver in front, with whatever would end or change a
+// URL path encoded; a resolver address is kept as written.
+TEST(DoiURLTest, PrefixesAndEncodesABareDoiOnly) {
+  struct TCase {
+    const char* Doi;
+    const char* URL;
+  };
+  const TCase Cases[] = {
+      {"10.1016/x", "https://doi.org/10.1016/x"},
+      {"  10.1016/x \r\n", "https://doi.org/10.1016/x"},
+      {"https://doi.org/10.1016/x", "https://doi.org/10.1016/x"},
+      {"see https://doi.org/10.1/a b", "see https://doi.org/10.1/a b"},
+      {"10.1002/(SICI)1097#x?y z%", "https://doi.org/10.1002/(SICI)1097%23x%3Fy%20z%25"},
+      {"10.1/д", "https://doi.org/10.1/%D0%B4"},
+      {"", ""},
+      {"   ", ""},
+  };
+  for (const TCase& Case : Cases) EXPECT_EQ(DoiURL(QString::fromUtf8(Case.Doi)), QString::fromUtf8(Case.URL)) << Case.Doi;
+  EXPECT_EQ(DoiResolverPrefix, QStringLiteral("https://doi.org/"));
+  EXPECT_EQ(WebSearchURL(QStringLiteral("a b"), WebSearchAddress2), WebSearchAddress2 + QStringLiteral("/search?q=a%20b"));
+  EXPECT_FALSE(WebSearchAddress2.endsWith(u'/'));
+}

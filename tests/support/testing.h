@@ -2,17 +2,13 @@
 #pragma once
 
 #include "platform/rtl/system.h"
+#include "tests/support/sourcepath.h"
 
 #include <QByteArray>
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
-
-// The absolute path of Relative, a file of the repository.
-inline String SourcePath(const String& Relative) {
-  return QStringLiteral(BIBLIONA_SOURCE_DIR "/") + Relative;
-}
 
 // Releases a component-model object with Free(), not delete, so its
 // destruction protocol (free notifications, owned components) runs.

@@ -19,6 +19,8 @@
 #include "chartlib/engine/axispanel.h"
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/series.h"
+#include "chartlib/engine/teefunction.h"
+#include "platform/rtl/streams.h"
 #include "platform/os/osunit.h"
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
@@ -27,6 +29,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -175,6 +178,160 @@ void BM_StableSortPairsYardstick(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_StableSortPairsYardstick)->Unit(benchmark::kMillisecond);
+
+// "Data" of 100,000 points with colours and labels, written and read
+// beside a plain loop over the same doubles, colours and UTF-8 labels in a
+// QByteArray.  Goal: within 2 x each way.
+constexpr Integer DataPoints = 100000;
+
+void fillStoredSeries(TChartSeries& Series) {
+  Series.BeginUpdate();
+  for (Integer I = 0; I < DataPoints; ++I)
+    Series.AddXY(I, I % 97, QString::number(2000 + I % 50), I % 3 ? clDefault : HistogramColor);
+  Series.EndUpdate();
+}
+
+void BM_DataWrite(benchmark::State& State) {
+  TChartSeries Series(nullptr);
+  fillStoredSeries(Series);
+  for (auto _ : State) {
+    TMemoryStream Stream;
+    Series.WriteDataStream(&Stream);
+    benchmark::DoNotOptimize(Stream.Size());
+  }
+}
+BENCHMARK(BM_DataWrite)->Unit(benchmark::kMillisecond);
+
+void BM_DataRead(benchmark::State& State) {
+  TChartSeries Source(nullptr);
+  fillStoredSeries(Source);
+  TMemoryStream Stream;
+  Source.WriteDataStream(&Stream);
+  TChartSeries Series(nullptr);
+  for (auto _ : State) {
+    Stream.SetPosition(0);
+    Series.ReadDataStream(&Stream);
+    benchmark::DoNotOptimize(Series.Count());
+  }
+}
+BENCHMARK(BM_DataRead)->Unit(benchmark::kMillisecond);
+
+void BM_PlainDataYardstick(benchmark::State& State) {
+  std::vector<double> Values(DataPoints);
+  std::vector<TColor> Colors(DataPoints);
+  std::vector<QString> Labels(DataPoints);
+  for (Integer I = 0; I < DataPoints; ++I) {
+    Values[size_t(I)] = I % 97;
+    Colors[size_t(I)] = I % 3 ? clDefault : HistogramColor;
+    Labels[size_t(I)] = QString::number(2000 + I % 50);
+  }
+  for (auto _ : State) {
+    QByteArray Bytes;
+    for (Integer I = 0; I < DataPoints; ++I) {
+      Bytes.append(reinterpret_cast<const char*>(&Values[size_t(I)]), 8);
+      Bytes.append(reinterpret_cast<const char*>(&Colors[size_t(I)]), 4);
+      const QByteArray Text = Labels[size_t(I)].toUtf8();
+      const qint32 Length = qint32(Text.size());
+      Bytes.append(reinterpret_cast<const char*>(&Length), 4).append(Text);
+    }
+    // and read back
+    std::vector<double> ReadValues;
+    std::vector<QString> ReadLabels;
+    qsizetype At = 0;
+    while (At < Bytes.size()) {
+      double V;
+      std::memcpy(&V, Bytes.constData() + At, 8);
+      ReadValues.push_back(V);
+      qint32 Length;
+      std::memcpy(&Length, Bytes.constData() + At + 12, 4);
+      ReadLabels.push_back(QString::fromUtf8(Bytes.constData() + At + 16, Length));
+      At += 16 + Length;
+    }
+    benchmark::DoNotOptimize(ReadLabels.size());
+  }
+}
+BENCHMARK(BM_PlainDataYardstick)->Unit(benchmark::kMillisecond);
+
+// The average of every 10 of 1,000,000 points beside a plain loop over a
+// vector.  Goal: within 3 x.
+class TMeanOfPeriod : public TTeeFunction {
+public:
+  using TTeeFunction::TTeeFunction;
+  double CalculateFromValues(const TChartValues& Values) override {
+    double Sum = 0;
+    for (double V : Values) Sum += V;
+    return Values.empty() ? 0 : Sum / double(Values.size());
+  }
+};
+
+void BM_AveragePeriod10(benchmark::State& State) {
+  TBenchAxisPanel Panel(nullptr);
+  auto* Source = new TChartSeries(&Panel);
+  Source->BeginUpdate();
+  for (Integer I = 0; I < 1000000; ++I) Source->AddXY(I, I % 97);
+  Source->EndUpdate();
+  Panel.AddSeries(Source);
+  auto* Result = new TChartSeries(&Panel);
+  Panel.AddSeries(Result);
+  auto* F = new TMeanOfPeriod(&Panel);
+  F->SetPeriodValue(10);
+  Result->SetFunction(F);
+  for (auto _ : State) {
+    Result->SetDataSource(Source);
+    benchmark::DoNotOptimize(Result->Count());
+    Result->SetDataSource(nullptr);
+  }
+}
+BENCHMARK(BM_AveragePeriod10)->Unit(benchmark::kMillisecond);
+
+void BM_AveragePeriodYardstick(benchmark::State& State) {
+  std::vector<double> Values(1000000);
+  for (size_t I = 0; I < Values.size(); ++I) Values[I] = double(I % 97);
+  for (auto _ : State) {
+    std::vector<double> X, Y;
+    for (size_t First = 0; First + 10 <= Values.size(); First += 10) {
+      double Sum = 0;
+      for (size_t I = First; I < First + 10; ++I) Sum += Values[I];
+      X.push_back(double(First) + 4.5);
+      Y.push_back(Sum / 10);
+    }
+    benchmark::DoNotOptimize(Y.size());
+  }
+}
+BENCHMARK(BM_AveragePeriodYardstick)->Unit(benchmark::kMillisecond);
+
+// One AddXY on a source with three dependants (one a function series) beside
+// one on a lone series; the figure is the cost per add.
+void BM_AddWithDependants(benchmark::State& State) {
+  const bool Dependants = State.range(0) != 0;
+  TBenchAxisPanel Panel(nullptr);
+  auto* Source = new TChartSeries(&Panel);
+  Panel.AddSeries(Source);
+  if (Dependants) {
+    for (int I = 0; I < 2; ++I) {
+      auto* Copy = new TChartSeries(&Panel);
+      Panel.AddSeries(Copy);
+      Copy->SetDataSource(Source);
+    }
+    auto* Mean = new TChartSeries(&Panel);
+    Panel.AddSeries(Mean);
+    auto* F = new TMeanOfPeriod(&Panel);
+    F->SetPeriodValue(10);
+    Mean->SetFunction(F);
+    Mean->SetDataSource(Source);
+  }
+  Integer X = 0;
+  for (auto _ : State) {
+    Source->AddXY(X, X % 97);
+    ++X;
+    if (X % 1000 == 0) {
+      State.PauseTiming();
+      Source->Clear();
+      State.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_AddWithDependants)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -209,17 +209,6 @@ TEST_F(MainBrowsingTest, TheSpecialGroupsAreOneKeyAway) {
   }
 }
 
-// The reference editor is not there yet: its command is disabled, so a
-// double click on the list opens nothing.
-TEST_F(MainBrowsingTest, ADoubleClickOnTheListRunsTheDisabledEditCommand) {
-  startPainted();
-  EXPECT_FALSE(fmMain->miRefEdit->Enabled());
-  test::ModalScript Script;
-  test::DblClick(fmMain->dbgrCatalog1, {300, 40});
-  EXPECT_TRUE(Script.Log().isEmpty()) << Script.Log().join(u',').toStdString();
-  EXPECT_FALSE(list()->UpdatesPending());
-}
-
 TEST_F(MainBrowsingTest, TheSortPopupReordersTheListOfTheSameSubgroup) {
   startPainted();
   struct Case {

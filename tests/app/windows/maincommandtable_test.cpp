@@ -37,18 +37,18 @@ constexpr TItemRow MenuRows[] = {
     {"Catalog", "PSYCHOSOMATICS", "Ctrl+F", '+'},
     {"Catalog", "Exit", "Alt+X", '+'},
     {"References ", "View", "F3", '-'},
-    {"References ", "Edit", "F4", '-'},
+    {"References ", "Edit", "F4", '+'},
     {"References ", "Show file", "F5", '?'},
     {"References ", "Design rules", "", '-'},
     {"Edit", "Add", "Ins", '+'},
     {"Edit", "Delete", "", '+'},
     {"Edit", "Copy", "", '+'},
     {"Edit", "Cancel", "Alt+BkSp", '+'},
-    {"Search", "Standard", "F6", '-'},
+    {"Search", "Standard", "F6", '+'},
     {"Search", "SQL query", "", '-'},
     {"Search", "PubMed", "", '+'},
     {"Search", "Internet address", "", '-'},
-    {"Sample", "Reference sampling", "", '-'},
+    {"Sample", "Reference sampling", "", '+'},
     {"Sample", "Output to Word file", "", '+'},
     {"Sample", "Output to text file", "", '+'},
     {"Sample", "Open file", "Ctrl+R", '+'},
@@ -70,13 +70,13 @@ constexpr TButtonRow ButtonRows[] = {
     {"Edit directories", '-'},
     {"Exit", '+'},
     {"View document", '-'},
-    {"Edit record", '-'},
+    {"Edit record", '+'},
     {"View file", '?'},
     {"Add reference", '+'},
     {"Remove reference", '+'},
     {"Reference copy", '+'},
-    {"Reference search", '-'},
-    {"Sample", '-'},
+    {"Reference search", '+'},
+    {"Sample", '+'},
     {"Program settings", '-'},
     {"Сopy reference to clipboard", '+'},
     {"Find selected text on PubMed", '+'},
@@ -148,20 +148,18 @@ TEST_F(MainCommandTableTest, TheToolBarHoldsTwentyFivePixelButtonsWithTheirHints
   EXPECT_EQ(fmMain->miShowFile->GetImageList(), dmCatalog->ImageList2);
 }
 
-// The keys, buttons and the list's double click of the windows still to come
-// open nothing and change nothing, and no key reaches the list either.
+// The keys and buttons of the windows still to come open nothing and change nothing, and no key reaches the list either.
 TEST_F(MainCommandTableTest, CommandsOfLaterWindowsDoNothing) {
   test::ModalScript Script;  // any modal window would fail the test
   test::Activate(fmMain);
   fmMain->dbgrCatalog1->SetFocus();
   const String Before = levels();
   const String Reference = value(list(), "number");
-  for (Word Key : {gdi::VK_F2, gdi::VK_F3, gdi::VK_F4, gdi::VK_F6}) test::Key(Key);
-  for (TToolButton* Button : {fmMain->tbtnEditCatalog, fmMain->tbtnViewDoc, fmMain->tbtnEditRecord, fmMain->tbtnSearch,
-                              fmMain->tbtnSample, fmMain->tbtnSettings, fmMain->tbtnBookmarks})
+  for (Word Key : {gdi::VK_F2, gdi::VK_F3}) test::Key(Key);
+  for (TToolButton* Button : {fmMain->tbtnEditCatalog, fmMain->tbtnViewDoc,
+                              fmMain->tbtnSettings, fmMain->tbtnBookmarks})
     test::Click(Button, Point(12, 12));
   EXPECT_EQ(value(list(), "number"), Reference);
-  test::DblClick(fmMain->dbgrCatalog1, Point(100, 40));
   EXPECT_TRUE(Script.Log().isEmpty()) << Script.Log().join(u'\n').toStdString();
   EXPECT_EQ(levels(), Before);
   EXPECT_TRUE(Shown.empty());

@@ -547,11 +547,12 @@ TEST_F(SeriesTest, SourceCyclesAreRefusedThroughAnySource) {
   C->SetDataSource(B);
   EXPECT_EQ(raised([&] { A->SetDataSource(C); }), "Circular Series dependences are not allowed");
   EXPECT_EQ(A->DataSource(), nullptr);
-  EXPECT_EQ(raised([&] { A->SetDataSource(A); }), "Circular Series dependences are not allowed");
+  EXPECT_EQ(raised([&] { A->SetDataSource(A); }), "No valid DataSource: TChartSeries") << "the chart refuses it first";
 }
 
 TEST_F(SeriesTest, DeactivatedAppendingSourceKeepsThePoints) {
-  TChartSeries* S = series();
+  // a source component is validated by the series' chart
+  TChartSeries* S = series(panel());
   auto* Source = new TTeeSeriesSource(Form);
   Source->SetSeries(S);
   EXPECT_EQ(S->DataSource(), Source);
@@ -588,6 +589,7 @@ TEST_F(SeriesTest, ChartValidatesDataSourcesAndForgetsDroppedSources) {
   TSourceVeto Veto;
   Chart->OnValidDataSource = TValidDataSourceEvent(&Veto, &TSourceVeto::refuse);
   EXPECT_FALSE(Chart->IsValidDataSource(S, Other)) << "the event has the last word";
+  Chart->OnValidDataSource = TValidDataSourceEvent();
 
   Source->SetSeries(S);
   Chart->DataSourceRemoved(Other, Source);

@@ -17,6 +17,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/windowing/clipbrd.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 #include "tests/platform/fd/fdfixture.h"
 #include "tests/support/testing.h"
@@ -38,6 +39,7 @@ class FDFeaturesTest : public DBGridFixture {
 protected:
   void SetUp() override {
     DBGridFixture::SetUp();
+    InitializeClipboard();
     InitializeGridLibServicesEh();
     Raw.Exec("CREATE TABLE refs (ID INTEGER PRIMARY KEY, Title TEXT, Type TEXT, Journal TEXT, Year INTEGER)");
     Raw.Exec("BEGIN");
@@ -77,6 +79,7 @@ protected:
   }
   void TearDown() override {
     FinalizeGridLibServicesEh();
+    FinalizeClipboard();
     DBGridFixture::TearDown();
   }
   TColumnEh* col(const char* Name) {

@@ -14,6 +14,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
+#include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
@@ -28,6 +29,7 @@
 #include <utility>
 
 TEST(TextFunctionsTest, DefaultsAndThePreparedFoldingReachTheBaseLibrary) {
+  InitializeClipboard();
   InitializeGridLibServicesEh();
   EXPECT_EQ(TextPositionFuncEh("b", "abc", 1), 2);
   EXPECT_EQ(TextCompareFuncEh("abc", "ABC"), 0);
@@ -44,6 +46,7 @@ TEST(TextFunctionsTest, DefaultsAndThePreparedFoldingReachTheBaseLibrary) {
   TextPrepareFuncEh = nullptr;
 
   FinalizeGridLibServicesEh();
+  FinalizeClipboard();
   EXPECT_EQ(CompareTextFuncEh(), nullptr);
   EXPECT_EQ(FindSubstringFuncEh(), nullptr);
 }
@@ -57,6 +60,7 @@ class LocateTextTest : public DBGridFixture {
 protected:
   void SetUp() override {
     DBGridFixture::SetUp();
+    InitializeClipboard();
     InitializeGridLibServicesEh();
     Raw.Exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, Title VARCHAR(40), Price REAL, Doc BLOB)");
     Raw.Exec("INSERT INTO t VALUES (1, 'alpha', 1.5, x'00'), (2, 'beta', 2.5, NULL), (3, 'gamma', 3, NULL),"
@@ -75,6 +79,7 @@ protected:
   }
   void TearDown() override {
     FinalizeGridLibServicesEh();
+    FinalizeClipboard();
     DBGridFixture::TearDown();
   }
   void open(const String& SQL) {

@@ -126,44 +126,6 @@ void buildEveryStylePartDocument(TXMLSpreadsheetExportEh& W) {
 
 // ------------------------------------------------- the spreadsheet converter
 
-using TCsvRows = std::vector<QStringList>;
-
-// Rows of comma-separated fields, quoted with doubled quotes inside.
-TCsvRows parseCsv(const QString& Text) {
-  TCsvRows Rows;
-  QStringList Row;
-  QString Field;
-  bool Quoted = false;
-  for (qsizetype I = 0; I < Text.size(); ++I) {
-    const QChar C = Text[I];
-    if (Quoted) {
-      if (C == u'"' && I + 1 < Text.size() && Text[I + 1] == u'"') {
-        Field += u'"';
-        ++I;
-      } else if (C == u'"') {
-        Quoted = false;
-      } else {
-        Field += C;
-      }
-    } else if (C == u'"') {
-      Quoted = true;
-    } else if (C == u',') {
-      Row += std::exchange(Field, QString());
-    } else if (C == u'\n' || C == u'\r') {
-      if (C == u'\r' && I + 1 < Text.size() && Text[I + 1] == u'\n') ++I;
-      Row += std::exchange(Field, QString());
-      Rows.push_back(std::exchange(Row, QStringList()));
-    } else {
-      Field += C;
-    }
-  }
-  if (!Field.isEmpty() || !Row.isEmpty()) {
-    Row += Field;
-    Rows.push_back(Row);
-  }
-  return Rows;
-}
-
 // Converts each document (name, bytes) to CSV with the converter, in one run
 // under a profile of its own in Folder, and answers the rows of each.  A
 // refused document shows as an error on the converter's error output or a
@@ -190,7 +152,7 @@ std::vector<TCsvRows> convertToCsv(const String& Converter, const String& Folder
   for (const auto& [Name, Bytes] : Documents) {
     const String Csv = Folder + u'/' + Name + QStringLiteral(".csv");
     EXPECT_TRUE(QFileInfo::exists(Csv)) << "no CSV for " << Name.toStdString() << "; " << Errors.toStdString();
-    Result.push_back(parseCsv(QString::fromUtf8(FileBytes(Csv))));
+    Result.push_back(ParseCsv(QString::fromUtf8(FileBytes(Csv))));
   }
   return Result;
 }

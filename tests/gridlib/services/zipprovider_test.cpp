@@ -4,6 +4,7 @@
 #include "gridlib/services/servicesunit.h"
 #include "platform/os/zipfile.h"
 #include "platform/rtl/streams.h"
+#include "platform/ui/windowing/clipbrd.h"
 #include "tests/gridlib/services/readbacktools.h"
 #include "tests/support/testing.h"
 
@@ -76,7 +77,11 @@ String catalogText(int Lines) {
 
 class ZipProvider : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { InitializeUnits({GridLibBaseUnitEh, GridLibServicesUnitEh}); }
+  // The services register their clipboard formats, so the clipboard comes first.
+  static void SetUpTestSuite() {
+    InitializeClipboard();
+    InitializeUnits({GridLibBaseUnitEh, GridLibServicesUnitEh});
+  }
 
   void SetUp() override { ASSERT_TRUE(Folder.isValid()); }
   String path(const char* Name) const { return Folder.filePath(QString::fromLatin1(Name)); }

@@ -1,0 +1,63 @@
+#include "app/modalwindow.h"
+
+#include "app/datamodule.h"
+#include "platform/ui/controls/comctrls.h"
+#include "platform/fd/fdconnection.h"
+#include "platform/rtl/exceptions.h"
+
+void TWindowLevel::Start() {
+  if (levelOpen()) return;
+  TFDConnection* Connection = FDm->myFDConnection1;
+  Connection->StartTransaction();
+  FLevel = Connection->TransactionLevel();
+}
+
+bool TWindowLevel::levelOpen() const {
+  return FLevel > 0 && FDm->myFDConnection1->TransactionLevel() >= FLevel;
+}
+
+void TWindowLevel::Commit(const std::function<void()>& Store) {
+  TFDConnection* Connection = FDm->myFDConnection1;
+  try {
+    Store();
+    if (levelOpen()) Connection->Commit();
+    FLevel = 0;
+  } catch (Exception& E) {
+    Rollback();
+    Start();
+    E.Message += QStringLiteral("\nFile: ") + Connection->Params()->Database();
+    throw;
+  }
+  FDm->MakeStoredDurable();
+}
+
+void TWindowLevel::Rollback() {
+  if (levelOpen()) FDm->myFDConnection1->Rollback();
+  FLevel = 0;
+}
+
+TToolBar* AddWindowToolBar(TWinControl* Window, bool ShowCaptions) {
+  constexpr Integer ButtonSize = 25;
+  auto* Bar = new TToolBar(Window);
+  Bar->SetParent(Window);
+  Bar->SetAlign(alTop);
+  Bar->SetButtonWidth(ButtonSize);
+  Bar->SetButtonHeight(ButtonSize);
+  Bar->SetShowCaptions(ShowCaptions);
+  Bar->SetShowHint(true);
+  Bar->SetWrapable(true);
+  Bar->SetAutoSize(true);
+  return Bar;
+}
+
+TToolButton* AddToolButton(TToolBar* Bar, TComponent* Owner, const char* Hint, const char* Caption, Integer Image,
+                           TNotifyEvent OnClick) {
+  auto* Button = new TToolButton(Owner);
+  Button->SetHint(String::fromUtf8(Hint));
+  Button->SetCaption(String::fromUtf8(Caption));
+  Button->SetImageIndex(Image);
+  Button->OnClick = OnClick;
+  // Placed after the bar's last button: the bar keeps the order of arrival.
+  Button->SetParent(Bar);
+  return Button;
+}

@@ -1,0 +1,330 @@
+// The reference editor's creation: its layout, its tool bars built from one
+// table each, the speed buttons of the field panel and the images the
+// program draws for all of them.
+#include "app/refeditor.h"
+
+#include "app/datamodule.h"
+#include "app/mainwindow.h"
+#include "app/splash.h"
+#include "gridlib/editors/dbcombobox.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/controls/buttons.h"
+#include "platform/ui/controls/combobox.h"
+#include "platform/ui/controls/comctrls.h"
+#include "platform/ui/controls/commdlg.h"
+#include "platform/ui/controls/edits.h"
+#include "platform/ui/controls/extctrls.h"
+#include "platform/ui/controls/stdctrls.h"
+#include "platform/ui/dbctrls/dbctrls.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/imagelist.h"
+
+TfmShow* fmShow = nullptr;
+
+namespace {
+
+// The client area, top to bottom: the upper tool bar, the title, the lower
+// tool bar, the abstract, the field panel.
+constexpr Integer ClientW = 900;
+constexpr Integer Margin = 6;
+constexpr Integer WideWidth = ClientW - 2 * Margin;
+constexpr Integer ButtonSize = 25;
+constexpr Integer BarHeight = ButtonSize + 4;
+constexpr Integer LabelHeight = 16;
+constexpr Integer SourceTop = BarHeight + LabelHeight + 4;
+constexpr Integer SourceHeight = 130;
+constexpr Integer Bar2Top = SourceTop + SourceHeight + 4;
+constexpr Integer SummaryTop = Bar2Top + BarHeight + LabelHeight + 2;
+constexpr Integer SummaryHeight = 220;
+constexpr Integer FieldsTop = SummaryTop + SummaryHeight + 6;
+constexpr Integer FieldsHeight = 148;
+constexpr Integer ClientH = FieldsTop + FieldsHeight + Margin;
+constexpr Integer EditHeight = 23;
+constexpr Integer BufferWidth = 130;
+constexpr Integer TextPixels = 15;
+
+constexpr Integer JournalRows = 28;
+constexpr Integer TypeRows = 15;
+
+// The images: a coloured badge with a short mark, on a masked background.
+constexpr Integer GlyphSize = 16;
+constexpr TColor GlyphBackground = clFuchsia;
+
+struct TGlyphDesign {
+  const char* Mark;
+  TColor Color;
+};
+
+enum TGlyph {
+  glImport, glCopyAll, glCopy, glCut, glPaste, glCancel, glClear, glGarbage, glCapital, glLower, glEtal,
+  glEtal3, glEditBy, glParse, glToAuthor, glHyphens, glToStorage, glFromStorage, glDate, glGarbageTable,
+  glJournals, glExamples, glExit, glFormat, glStudyType, glAddFile, glDeleteFile, glViewFile, glDoi,
+  glPubmed, glWeb, GlyphCount
+};
+
+constexpr TGlyphDesign GlyphDesigns[GlyphCount] = {
+    {"Ri", clNavy},  {"C+", clTeal},   {"C", clTeal},    {"X", clMaroon},  {"P", clTeal},   {"<", clOlive},
+    {"0", clMaroon}, {"G", clGreen},   {"Aa", clNavy},   {"a", clNavy},    {"et", clPurple}, {"e3", clPurple},
+    {"Ed", clPurple}, {"AY", clRed},   {"A", clGreen},   {"-", clOlive},   {"S", clBlue},   {"T", clBlue},
+    {"D", clGreen},  {"G?", clGray},   {"J", clGray},    {"R", clGray},    {"Ex", clMaroon}, {"F", clNavy},
+    {"St", clRed},   {"+", clGreen},   {"x", clMaroon},  {"V", clNavy},    {"doi", clBlue}, {"Pm", clTeal},
+    {"W", clBlue},
+};
+
+void drawGlyph(TCanvas* Canvas, const TGlyphDesign& Design) {
+  Canvas->Brush()->SetColor(GlyphBackground);
+  Canvas->FillRect(Rect(0, 0, GlyphSize, GlyphSize));
+  Canvas->Brush()->SetColor(Design.Color);
+  Canvas->Pen()->SetColor(clBlack);
+  Canvas->RoundRect(0, 1, GlyphSize, GlyphSize - 1, 4, 4);
+  TFont* Font = Canvas->Font();
+  Font->SetName(QStringLiteral("Arial"));
+  const String Mark = QString::fromLatin1(Design.Mark);
+  Font->SetHeight(Mark.size() > 2 ? -7 : -10);
+  Font->SetStyle(TFontStyles{fsBold});
+  Font->SetColor(clWhite);
+  Canvas->Brush()->SetStyle(bsClear);
+  const Integer X = (GlyphSize - Canvas->TextWidth(Mark)) / 2;
+  const Integer Y = (GlyphSize - Canvas->TextHeight(Mark)) / 2;
+  Canvas->TextOut(X, Y, Mark);
+  Canvas->Brush()->SetStyle(bsSolid);
+}
+
+void fillGlyphs(TImageList* Images) {
+  Images->SetWidth(GlyphSize);
+  Images->SetHeight(GlyphSize);
+  TBitmap Glyph;
+  Glyph.SetSize(GlyphSize, GlyphSize);
+  for (const TGlyphDesign& Design : GlyphDesigns) {
+    drawGlyph(Glyph.Canvas(), Design);
+    Images->AddMasked(&Glyph, GlyphBackground);
+  }
+}
+
+using TButtonField = TToolButton* TfmShow::*;
+using TSpeedField = TSpeedButton* TfmShow::*;
+using TClickHandler = void (TfmShow::*)(TObject*);
+
+// A tool or speed button: its field, hint, image and command; no command is
+// a side window that does not exist yet (the button stays disabled).
+template <class TField>
+struct TButtonDesign {
+  TField Button;
+  const char* Hint;
+  TGlyph Glyph;
+  TClickHandler Click;
+};
+
+// The hint of both "et al" buttons is the text between double quotation
+// marks; the copy hint's first letter is the Cyrillic Es, as the program
+// always showed it.
+constexpr const char* EtalHint = "\"et al\"";
+
+constexpr TButtonDesign<TButtonField> UpperBarDesigns[] = {
+    {&TfmShow::tbtnImportRis, "Import reference", glImport, &TfmShow::tbtnImportRisClick},
+    {&TfmShow::tbtnCopy0all, "Сopy reference to clipboard", glCopyAll, &TfmShow::tbtnCopy0allClick},
+    {&TfmShow::tbtnCopy0, "Copy selection", glCopy, &TfmShow::tbtnCopy0Click},
+    {&TfmShow::tbtnCut0, "Cut selection", glCut, &TfmShow::tbtnCut0Click},
+    {&TfmShow::tbtnPaste0, "Insert", glPaste, &TfmShow::tbtnPaste0Click},
+    {&TfmShow::tbtnCancel, "Cancel", glCancel, &TfmShow::tbtnCancelClick},
+    {&TfmShow::tbtnClear, "Clear", glClear, &TfmShow::tbtnClearClick},
+    {&TfmShow::tbtnCharDel, "Remove garbage", glGarbage, &TfmShow::tbtnCharDelClick},
+    {&TfmShow::tbtnUpLow, "First capital letter", glCapital, &TfmShow::tbtnUpLowClick},
+    {&TfmShow::tbtnLow, "Lower case", glLower, &TfmShow::tbtnLowClick},
+    {&TfmShow::tbtnEtal, EtalHint, glEtal, &TfmShow::tbtnEtalClick},
+    {&TfmShow::tbtnEtal1, EtalHint, glEtal3, &TfmShow::tbtnEtal1Click},
+    {&TfmShow::tbtnEditBy, "Edited by", glEditBy, &TfmShow::tbtnEditByClick},
+    {&TfmShow::tbtnAuthor, "Author, year, magazine", glParse, &TfmShow::tbtnAuthorClick},
+    {&TfmShow::tbtnCopyStudyToAuthor, "Copy to author field", glToAuthor, &TfmShow::tbtnCopyStudyToAuthorClick},
+    {&TfmShow::tbtnDelCR, "Removing hyphens", glHyphens, &TfmShow::tbtnDelCRClick},
+    {&TfmShow::tbtnToBuffer, "Text in storage", glToStorage, &TfmShow::tbtnToBufferClick},
+    // edBuffer sits here
+    {&TfmShow::tbtnBuffer, "Text in title", glFromStorage, &TfmShow::tbtnBufferClick},
+    {&TfmShow::tbtnSetData, "Current entry date", glDate, &TfmShow::tbtnSetDataClick},
+    // the cleaning-pair, journal and formatting-rule windows
+    {&TfmShow::tbtnCharDelEdit, "Samples of garbage", glGarbageTable, nullptr},
+    {&TfmShow::tbtnShortName, "Journal abbreviations", glJournals, nullptr},
+    {&TfmShow::tbtnRef, "Reference examples", glExamples, nullptr},
+    {&TfmShow::tbtnExit, "Exit", glExit, &TfmShow::tbtnExitClick},
+};
+constexpr TButtonField BufferFollows = &TfmShow::tbtnToBuffer;
+
+constexpr TButtonDesign<TButtonField> LowerBarDesigns[] = {
+    {&TfmShow::tbtnCopyAll, "Copy abstract", glCopyAll, &TfmShow::tbtnCopyAllClick},
+    {&TfmShow::tbtnCopy, "Copy selection", glCopy, &TfmShow::tbtnCopyClick},
+    {&TfmShow::tbtnCut, "Cut", glCut, &TfmShow::tbtnCutClick},
+    {&TfmShow::tbtnPaste, "Insert", glPaste, &TfmShow::tbtnPasteClick},
+    {&TfmShow::tbtnUndoRef, "Cancel", glCancel, &TfmShow::tbtnUndoRefClick},
+    {&TfmShow::tbtnClearRef, "Clear abstract", glClear, &TfmShow::tbtnClearRefClick},
+    {&TfmShow::tbtnCharDel2, "Remove garbage", glGarbage, &TfmShow::tbtnCharDel2Click},
+    {&TfmShow::tbtnDelhyphenRef, "Remove hyphens ", glHyphens, &TfmShow::tbtnDelhyphenRefClick},
+    {&TfmShow::tbtnFormat1, "Format text", glFormat, &TfmShow::tbtnFormat1Click},
+    {&TfmShow::tbtnStudyType, "Study type", glStudyType, &TfmShow::tbtnStudyTypeClick},
+    {&TfmShow::tbtnCopyStudyToAuthor1, "Copy to author field", glToAuthor, &TfmShow::tbtnCopyStudyToAuthor1Click},
+};
+
+// The field panel's speed buttons: beside the file box (add, delete, view)
+// and beside the DOI box (DOI, PubMed, web).
+constexpr TButtonDesign<TSpeedField> SpeedDesigns[] = {
+    {&TfmShow::sbAdd, "Add file", glAddFile, &TfmShow::sbAddClick},
+    {&TfmShow::sbDel, "Delete file", glDeleteFile, &TfmShow::sbDelClick},
+    {&TfmShow::sbShow, "View document", glViewFile, &TfmShow::sbShowClick},
+    {&TfmShow::sbtnShowDoi, "Search by DOI", glDoi, &TfmShow::sbtnShowDoiClick},
+    {&TfmShow::sbtnFindInPubmed, "Search by Google in Pubmed", glPubmed, &TfmShow::sbtnFindInPubmedClick},
+    {&TfmShow::sbtnShowInternet, "Web search", glWeb, &TfmShow::sbtnShowInternetClick},
+};
+constexpr int SpeedButtonsPerRow = 3;
+
+String text(const char* Utf8) { return String::fromUtf8(Utf8); }
+
+void arialText(TFont* Font) {
+  Font->SetName(QStringLiteral("Arial"));
+  Font->SetHeight(-TextPixels);
+}
+
+TLabel* placeLabel(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, const char* Caption) {
+  auto* Label = PlaceControl<TLabel>(Parent, Owner, Left, Top, 0, LabelHeight);
+  Label->SetAutoSize(true);
+  Label->SetCaption(text(Caption));
+  return Label;
+}
+
+// A bound control with its label above it.
+template <class T>
+T* placeBound(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, Integer Width, const char* Field,
+              const char* Caption) {
+  placeLabel(Parent, Owner, Left, Top, Caption);
+  auto* Control = PlaceControl<T>(Parent, Owner, Left, Top + LabelHeight, Width, EditHeight);
+  Control->SetDataSource(dmCatalog->dsCatalog);
+  Control->SetDataField(QString::fromLatin1(Field));
+  return Control;
+}
+
+TToolBar* makeBar(TfmShow* Form, const char* Name, Integer Top) {
+  auto* Bar = PlaceControl<TToolBar>(Form, Form, 0, Top, ClientW, BarHeight);
+  Bar->SetName(QString::fromLatin1(Name));
+  Bar->SetButtonWidth(ButtonSize);
+  Bar->SetButtonHeight(ButtonSize);
+  Bar->SetImages(Form->ImageList1);
+  Bar->SetShowHint(true);
+  return Bar;
+}
+
+}  // namespace
+
+TfmShow::TfmShow(TComponent* AOwner) : TForm(AOwner) {
+  SetName(QStringLiteral("fmShow"));
+  SetCaption(QStringLiteral("Edit"));
+  SetBorderStyle(bsSingle);
+  SetBorderIcons(TBorderIcons{biSystemMenu});
+  SetPosition(poScreenCenter);
+  SetShowHint(true);
+  SetKeyPreview(true);
+  OnCreate = TNotifyEvent(this, &TfmShow::FormCreate);
+  OnShow = TNotifyEvent(this, &TfmShow::FormShow);
+  OnClose = TCloseEvent(this, &TfmShow::FormClose);
+  OnKeyDown = TKeyEvent(this, &TfmShow::FormKeyDown);
+  ImageList1 = new TImageList(this);
+  ImageList1->SetName(QStringLiteral("ImageList1"));
+  fillGlyphs(ImageList1);
+  FileOpenDialog = new TOpenDialog(this);
+  FileOpenDialog->SetName(QStringLiteral("FileOpenDialog"));
+  createToolBars();
+  createMemos();
+  createFieldPanel();
+  SetClientWidth(ClientW);
+  SetClientHeight(ClientH);
+  SetActiveControl(dbmSource);
+}
+
+void TfmShow::createToolBars() {
+  const auto fill = [this](TToolBar* Bar, const auto& Designs) {
+    for (const TButtonDesign<TButtonField>& Design : Designs) {
+      auto* Button = new TToolButton(this);
+      Button->SetHint(text(Design.Hint));
+      Button->SetImageIndex(Design.Glyph);
+      if (Design.Click)
+        Button->OnClick = TNotifyEvent(this, Design.Click);
+      else
+        Button->SetEnabled(false);
+      Button->SetParent(Bar);
+      this->*Design.Button = Button;
+      if (Design.Button != BufferFollows) continue;
+      edBuffer = new TEdit(this);
+      edBuffer->SetName(QStringLiteral("edBuffer"));
+      edBuffer->SetBounds(0, 1, BufferWidth, ButtonSize - 2);
+      edBuffer->SetParent(Bar);
+    }
+  };
+  ToolBar1 = makeBar(this, "ToolBar1", 0);
+  fill(ToolBar1, UpperBarDesigns);
+  ToolBar2 = makeBar(this, "ToolBar2", Bar2Top);
+  fill(ToolBar2, LowerBarDesigns);
+}
+
+void TfmShow::createMemos() {
+  const auto memo = [this](const char* Name, const char* Field, Integer Top, Integer Height, const char* Caption) {
+    placeLabel(this, this, Margin, Top - LabelHeight, Caption);
+    auto* Memo = PlaceControl<TDBMemo>(this, this, Margin, Top, WideWidth, Height);
+    Memo->SetName(QString::fromLatin1(Name));
+    Memo->SetDataSource(dmCatalog->dsCatalog);
+    Memo->SetDataField(QString::fromLatin1(Field));
+    Memo->SetParentFont(false);
+    arialText(Memo->Font());
+    return Memo;
+  };
+  dbmSource = memo("dbmSource", "SOURCE", SourceTop, SourceHeight, "Title (<255 characters)");
+  dbmSummary = memo("dbmSummary", "SUMMARY", SummaryTop, SummaryHeight, "Abstract");
+  dbmSummary->SetScrollBars(ssVertical);
+}
+
+void TfmShow::createFieldPanel() {
+  pnlFields = PlaceControl<TPanel>(this, this, Margin, FieldsTop, WideWidth, FieldsHeight);
+  pnlFields->SetName(QStringLiteral("pnlFields"));
+  pnlFields->SetCaption(String());
+  TPanel* P = pnlFields;
+  // Three rows: author, year, journal, types; the file and the entry date;
+  // the DOI.  Each row is a label line over its controls.
+  constexpr Integer Row1 = 6;
+  constexpr Integer Row2 = Row1 + LabelHeight + EditHeight + 6;
+  constexpr Integer Row3 = Row2 + LabelHeight + EditHeight + 6;
+  dbeAuthor = placeBound<TDBEdit>(P, this, 8, Row1, 200, "AUTHOR", "Author, trial");
+  dbeYear = placeBound<TDBEdit>(P, this, 216, Row1, 60, "data_make", "Year");
+  dbcboxJournals = placeBound<TDBComboBox>(P, this, 284, Row1, 210, "journal", "Source");
+  dbcboxJournals->SetDropDownCount(JournalRows);
+  dbcboxTypeEh = placeBound<TDBComboBoxEh>(P, this, 502, Row1, 180, "FILE_TYPE", "File type");
+  for (const TReferenceType& Type : ReferenceTypes) {
+    dbcboxTypeEh->Items()->Add(text(Type.Label));
+    dbcboxTypeEh->KeyItems()->Add(text(Type.Code));
+  }
+  dbcboxTypeEh->DropDownBox()->SetRows(TypeRows);
+  if (fmMain) dbcboxTypeEh->SetImages(fmMain->ImageList1);
+
+  placeLabel(P, this, 690, Row1, "Change file type");
+  cboxTypeChange = PlaceControl<TComboBox>(P, this, 690, Row1 + LabelHeight, 180, EditHeight);
+  cboxTypeChange->SetName(QStringLiteral("cboxTypeChange"));
+  for (const char* Item : {"not change", "article", "guideline", "book"}) cboxTypeChange->Items()->Add(text(Item));
+  cboxTypeChange->SetText(QStringLiteral("не менять"));
+
+  dbedFilePath = placeBound<TDBEdit>(P, this, 8, Row2, 480, "FILE_DOC", "File");
+  dbeDate = placeBound<TDBEdit>(P, this, 690, Row2, 120, "DATA_INPUT", "Entry date ");
+  dbedFilePath1 = placeBound<TDBEdit>(P, this, 8, Row3, 480, "doi", "DOI");
+  createSpeedButtons();
+}
+
+void TfmShow::createSpeedButtons() {
+  TBitmap Glyph;
+  Glyph.SetSize(GlyphSize, GlyphSize);
+  int Index = 0;
+  for (const TButtonDesign<TSpeedField>& Design : SpeedDesigns) {
+    const TWinControl* Beside = Index < SpeedButtonsPerRow ? static_cast<TWinControl*>(dbedFilePath) : dbedFilePath1;
+    const Integer Left = Beside->Left() + Beside->Width() + 4 + (Index % SpeedButtonsPerRow) * (ButtonSize + 2);
+    auto* Button = PlaceControl<TSpeedButton>(pnlFields, this, Left, Beside->Top(), ButtonSize, EditHeight);
+    drawGlyph(Glyph.Canvas(), GlyphDesigns[Design.Glyph]);
+    Button->SetGlyph(&Glyph);
+    Button->SetHint(text(Design.Hint));
+    Button->OnClick = TNotifyEvent(this, Design.Click);
+    this->*Design.Button = Button;
+    ++Index;
+  }
+}

@@ -1,0 +1,293 @@
+// The reference editor's show and close, and its commands: the title and
+// abstract text commands, the citation parser, the document and look-up
+// buttons and the import.  The landed text routines write the current row
+// of fdqCatalog; the window passes them the memos' texts, typing included.
+#include "app/catalogcolumns.h"
+#include "app/citationparser.h"
+#include "app/datamodule.h"
+#include "app/fcommon.h"
+#include "app/journallist.h"
+#include "app/mainwindow.h"
+#include "app/refdocument.h"
+#include "app/refeditor.h"
+#include "app/refimport.h"
+#include "app/showdoc.h"
+#include "app/textcleaning.h"
+#include "platform/db/fields.h"
+#include "platform/fd/fdconnection.h"
+#include "platform/fd/fdquery.h"
+#include "platform/os/filesys.h"
+#include "platform/os/process.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/strutils.h"
+#include "platform/ui/controls/combobox.h"
+#include "platform/ui/controls/commdlg.h"
+#include "platform/ui/controls/edits.h"
+#include "platform/ui/dbctrls/dbctrls.h"
+#include "platform/ui/windowing/clipbrd.h"
+#include "gridlib/editors/dbcombobox.h"
+
+#include <algorithm>
+
+namespace col = catalogcolumns;
+
+namespace {
+
+constexpr const char* DocumentDialogTitle = "Document selection";
+constexpr const char* DocumentDialogFilter =
+    "documents|*.chm;*.doc;*.docx;*.djvu;*.pdf;*.txt|*.pdf|*.pdf|pictures|*.gif;*.jpg;*.png|all files|*.*|*.chm|*.chm|"
+    "*.djvu|*.djvu|*.doc|*.doc;*.docx|*.txt|*.txt";
+constexpr const char* ImportDialogTitle = "Open file";
+constexpr const char* ImportDialogFilter = "All files|*.*|File RIS|*.RIS|File PubMed|*.NBIB";
+constexpr const char* EntryDateFormat = "yyyy-mm-dd";
+
+String text(const char* Utf8) { return String::fromUtf8(Utf8); }
+
+TFDQuery* catalog() { return dmCatalog->fdqCatalog; }
+TFDConnection* connection() { return dmCatalog->myFDConnection1; }
+TField* field(const String& Name) { return catalog()->FieldByName(Name); }
+
+bool blank(const String& Text) { return Trim(Text).isEmpty(); }
+bool editing(TDataSet* DataSet) { return DataSet->State() == dsEdit || DataSet->State() == dsInsert; }
+void ensureEditing() {
+  if (!editing(catalog())) catalog()->Edit();
+}
+
+String lowerCase(const String& Text) {
+  String Result = Text;
+  LowerCaseText(Result);
+  return Result;
+}
+
+void focus(TWinControl* Control) {
+  if (Control->CanFocus()) Control->SetFocus();
+}
+
+// The shared open dialog as the documents need it; the main window's report
+// command sets it for reports in between.
+void setDocumentDialog() {
+  TOpenDialog* Dialog = dmCatalog->FileOpenDialog;
+  Dialog->InitialDir = DiskName(fmMain->Settings.LitCatalogInt);
+  Dialog->Title = text(DocumentDialogTitle);
+  Dialog->Filter = text(DocumentDialogFilter);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// the window
+
+void TfmShow::FormCreate(TObject*) {
+  if (connection()->Connected()) FillJournalList(dmCatalog->fdqJournal, dbcboxJournals->Items());
+  cboxTypeChange->SetItemIndex(0);
+  setDocumentDialog();
+}
+
+void TfmShow::FormShow(TObject*) {
+  edBuffer->SetText(fmMain->Settings.Paste);
+  catalog()->Edit();
+  FOuterLevel = connection()->TransactionLevel();
+  connection()->StartTransaction();
+  CurrYear = field(col::Year())->AsString();
+  FImportedFiles.clear();
+  focus(dbmSource);
+}
+
+void TfmShow::FormClose(TObject*, TCloseAction& Action) {
+  try {
+    if (blank(dbeDate->Text()) || blank(dbeAuthor->Text()))
+      ParseCitation(catalog(), dmCatalog->fdqJournal, dbmSource->Text(), DoiResolverPrefix);
+    if (!blank(dbmSummary->Text()) && blank(dbcboxTypeEh->Text()) && blank(dbedFilePath->Text()))
+      field(col::FileType())->SetAsString(text(NewReferenceType));
+    dbmSource->SelectAll();
+    dbmSource->CopyToClipboard();
+    field(col::Source())->SetAsString(dbmSource->Text());
+    field(col::Summary())->SetAsString(dbmSummary->Text());
+    if (editing(catalog())) catalog()->Post();
+  } catch (const Exception& E) {
+    // A value the field refuses (a year of letters): the user corrects it.
+    ShowMessageBox(TMessageKind::Error, E.Message);
+    ensureEditing();
+    Action = caNone;
+    return;
+  }
+  try {
+    storeRow();
+  } catch (const Exception& E) {
+    restartLevel();
+    ShowMessageBox(TMessageKind::Error, E.Message + QStringLiteral("\nFile: ") + fmMain->DataBaseFullPath);
+    Action = caNone;
+    return;
+  }
+  for (const String& File : FImportedFiles) DeleteFile(File);
+  FImportedFiles.clear();
+  if (field(col::Year())->AsString() != CurrYear) catalog()->Refresh();
+  // The main window's memo and document commands follow the stored row.
+  fmMain->DBMemo1Change(this);
+}
+
+void TfmShow::storeRow() {
+  // The change log is cleared only after the commit: a level that fails to
+  // commit is rolled back, and the row's change must then be pending again.
+  catalog()->ApplyUpdates(/*MaxErrors=*/-1);
+  connection()->Commit();
+  catalog()->CommitUpdates();
+  try {
+    dmCatalog->MakeStoredDurable();
+  } catch (const Exception& E) {
+    // The row is in the program-wide transaction, which the main window's
+    // close commits; only the durability of this moment is lost.
+    ShowMessageBox(TMessageKind::Error, E.Message + QStringLiteral("\nFile: ") + fmMain->DataBaseFullPath);
+  }
+}
+
+void TfmShow::restartLevel() {
+  TFDConnection* Connection = connection();
+  if (Connection->TransactionLevel() > FOuterLevel) Connection->Rollback();
+  // An engine error may have ended the outer levels too.
+  while (Connection->TransactionLevel() <= FOuterLevel) Connection->StartTransaction();
+  ensureEditing();
+}
+
+void TfmShow::FormKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key != gdi::VK_ESCAPE) return;
+  Key = 0;
+  Close();
+}
+
+void TfmShow::tbtnExitClick(TObject*) { Close(); }
+
+// ---------------------------------------------------------------------------
+// the title
+
+void TfmShow::replaceTitleSelection(const String& Text) {
+  ensureEditing();
+  dbmSource->SetSelText(Text);
+}
+
+void TfmShow::convertTitle(String (*Convert)(const String&)) {
+  if (dbmSource->SelLength() > 0) {
+    replaceTitleSelection(Convert(dbmSource->SelText()));
+    return;
+  }
+  ensureEditing();
+  field(col::Source())->SetAsString(Convert(dbmSource->Text()));
+}
+
+void TfmShow::tbtnCopy0allClick(TObject*) { Clipboard()->SetAsText(dbmSource->Text()); }
+void TfmShow::tbtnCopy0Click(TObject*) { dbmSource->CopyToClipboard(); }
+void TfmShow::tbtnCut0Click(TObject*) { dbmSource->CutToClipboard(); }
+void TfmShow::tbtnPaste0Click(TObject*) { dbmSource->PasteFromClipboard(); }
+
+void TfmShow::tbtnCancelClick(TObject*) {
+  catalog()->Cancel();
+  catalog()->Edit();
+  // The import's text went with the cancelled edit; its file stays.
+  FImportedFiles.clear();
+}
+
+void TfmShow::tbtnClearClick(TObject*) {
+  ensureEditing();
+  field(col::Source())->SetAsString(String());
+  focus(dbmSource);
+}
+
+void TfmShow::tbtnCharDelClick(TObject*) {
+  if (RemoveGarbage(catalog(), dmCatalog->fdqRefuse, dbmSource->Text()))
+    dbmSource->SetSelStart(Integer(dbmSource->Text().size()));
+}
+
+void TfmShow::tbtnUpLowClick(TObject*) { convertTitle(CapitalizeWords); }
+void TfmShow::tbtnLowClick(TObject*) { convertTitle(lowerCase); }
+void TfmShow::tbtnEtalClick(TObject*) { replaceTitleSelection(QStringLiteral(", et al. ")); }
+void TfmShow::tbtnEtal1Click(TObject*) { ShortenAuthorList(catalog(), dbmSource->Text()); }
+void TfmShow::tbtnEditByClick(TObject*) { replaceTitleSelection(QStringLiteral(". Edited by ")); }
+
+void TfmShow::tbtnAuthorClick(TObject*) {
+  ParseCitation(catalog(), dmCatalog->fdqJournal, dbmSource->Text(), DoiResolverPrefix);
+}
+
+void TfmShow::tbtnCopyStudyToAuthorClick(TObject*) { CopyToAuthor(catalog(), dbmSource->SelText()); }
+void TfmShow::tbtnDelCRClick(TObject*) { JoinTitleLines(catalog(), dbmSource->Text()); }
+
+void TfmShow::tbtnToBufferClick(TObject*) {
+  const String Selection = dbmSource->SelText();
+  fmMain->BuffStr = Selection;
+  if (Selection.isEmpty()) {
+    ShowMessageBox(TMessageKind::Warning, QStringLiteral("Текст не выделен"));
+    return;
+  }
+  edBuffer->SetText(Selection);
+}
+
+void TfmShow::tbtnBufferClick(TObject*) { replaceTitleSelection(edBuffer->Text()); }
+
+void TfmShow::tbtnSetDataClick(TObject*) {
+  ensureEditing();
+  field(col::EntryDate())->SetAsString(FormatDateTime(text(EntryDateFormat), Date()));
+}
+
+// ---------------------------------------------------------------------------
+// the abstract
+
+void TfmShow::tbtnCopyAllClick(TObject*) { Clipboard()->SetAsText(dbmSummary->Text()); }
+void TfmShow::tbtnCopyClick(TObject*) { dbmSummary->CopyToClipboard(); }
+void TfmShow::tbtnCutClick(TObject*) { dbmSummary->CutToClipboard(); }
+void TfmShow::tbtnPasteClick(TObject*) { dbmSummary->PasteFromClipboard(); }
+void TfmShow::tbtnUndoRefClick(TObject*) { dbmSummary->Undo(); }
+
+void TfmShow::tbtnClearRefClick(TObject*) {
+  ensureEditing();
+  field(col::Summary())->SetAsString(String());
+  focus(dbmSummary);
+}
+
+void TfmShow::tbtnCharDel2Click(TObject*) {
+  RemoveAbstractGarbage(catalog(), dmCatalog->fdqRefuse, dbmSummary->Text());
+}
+void TfmShow::tbtnDelhyphenRefClick(TObject*) { JoinAbstractLines(catalog(), dbmSummary->Text()); }
+void TfmShow::tbtnFormat1Click(TObject*) { FormatAbstract(catalog(), dbmSummary->Text()); }
+void TfmShow::tbtnStudyTypeClick(TObject*) { SetStudyType(catalog(), dbmSummary->Text()); }
+void TfmShow::tbtnCopyStudyToAuthor1Click(TObject*) { CopyToAuthor(catalog(), dbmSummary->SelText()); }
+
+// ---------------------------------------------------------------------------
+// the document and the look-ups
+
+void TfmShow::sbAddClick(TObject*) {
+  setDocumentDialog();
+  const Integer Choice = cboxTypeChange->ItemIndex();
+  // A typed text that names no item changes nothing, as "not change".
+  const TDocumentTypeChange Change = Choice > dtcNone && Choice <= dtcBook ? TDocumentTypeChange(Choice) : dtcNone;
+  AttachDocument(catalog(), dmCatalog->FileOpenDialog, Change);
+}
+
+void TfmShow::sbDelClick(TObject*) { DeleteDocument(catalog(), fmMain->Settings); }
+void TfmShow::sbShowClick(TObject* Sender) { fmMain->ShowFileClick(Sender); }
+void TfmShow::sbtnShowDoiClick(TObject*) { OpenDoi(dbedFilePath1->Text()); }
+
+void TfmShow::sbtnFindInPubmedClick(TObject*) {
+  const String Query = WebLookupQuery(dbmSource->SelText(), dbmSource->Text());
+  if (!Query.isEmpty()) OpenWebSearch(QStringLiteral(" pubmed ") + Query);
+}
+
+void TfmShow::sbtnShowInternetClick(TObject*) {
+  ShellOpen(QStringLiteral("OPEN"), WebSearchURL(dbmSource->Text(), WebSearchAddress2), SW_SHOWNORMAL);
+}
+
+// ---------------------------------------------------------------------------
+// the import
+
+void TfmShow::tbtnImportRisClick(TObject*) {
+  FileOpenDialog->Title = text(ImportDialogTitle);
+  FileOpenDialog->Filter = text(ImportDialogFilter);
+  if (!FileOpenDialog->Execute()) return;
+  ensureEditing();
+  try {
+    FImportedFiles.push_back(ImportReferenceFile(catalog(), dmCatalog->fdqRefuse, dmCatalog->fdqJournal,
+                                                 FileOpenDialog->FileName, dbmSummary->Text(),
+                                                 DoiResolverPrefix));
+  } catch (const EReferenceFileError& E) {
+    ShowMessageBox(TMessageKind::Warning, E.Message + u'\n' + E.Reason);
+  }
+}

@@ -1,0 +1,209 @@
+#include "gridlib/services/vcldbif.h"
+
+#include "gridlib/base/langconsts.h"
+#include "gridlib/base/lookupdata.h"
+#include "gridlib/dbgrid/dbgridlookupdata.h"
+#include "gridlib/dbgrid/dbgrids.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/fields.h"
+#include "platform/rtl/ansistring.h"
+#include "platform/rtl/numconv.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/stringlist.h"
+
+#include <cstring>
+
+namespace {
+
+enum TVCLDBIFTag : Byte {
+  vtEnd = 0,
+  vtNoValue = 1,
+  vtNull = 2,
+  vtInteger = 3,
+  vtFloat = 4,
+  vtText = 5,
+  vtBytes = 6,
+  vtWideText = 7,
+};
+
+constexpr char Signature[] = {'V', 'C', 'L', 'D', 'B', 'I', 'F'};
+constexpr Byte FormatVersion = 1;
+constexpr Integer HeaderSize = 12;
+
+[[noreturn]] void raiseFormatError() {
+  throw Exception("TDBGridEhImportAsVCLDBIF.ReadPrefix: " + GetGridLibLanguageConsts()->InvalidVCLDBIFFormat);
+}
+
+Int64 bytesLeft(TStream* Stream) { return Stream->Size() - Stream->Position(); }
+
+void need(TStream* Stream, Int64 Count) {
+  if (Count < 0 || bytesLeft(Stream) < Count) raiseFormatError();
+}
+
+QByteArray readBlock(TStream* Stream) {
+  need(Stream, 4);
+  const Integer Count = Stream->ReadInt32();
+  need(Stream, Count);
+  QByteArray Bytes(Count, Qt::Uninitialized);
+  if (Count > 0) Stream->ReadBuffer(Bytes.data(), Count);
+  return Bytes;
+}
+
+void writeBlock(TStream* Stream, Byte Tag, const QByteArray& Bytes) {
+  Stream->WriteUInt8(Tag);
+  Stream->WriteInt32(Integer(Bytes.size()));
+  if (!Bytes.isEmpty()) Stream->WriteBuffer(Bytes.constData(), Bytes.size());
+}
+
+QByteArray utf16Bytes(const String& Text) {
+  return QByteArray(reinterpret_cast<const char*>(Text.utf16()), Text.size() * qsizetype(sizeof(char16_t)));
+}
+
+// The key fields' texts joined by commas, quoted where a value needs it.
+String lookupKeyText(TDataSet* DataSet, const String& KeyFieldNames) {
+  TStringList Values;
+  for (const String& Name : KeyFieldNames.split(u';', Qt::SkipEmptyParts))
+    Values.Add(DataSet->FieldByName(Name.trimmed())->AsString());
+  return Values.CommaText();
+}
+
+Byte tagOfType(TFieldType T) {
+  switch (T) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftShortint: case ftByte: return vtInteger;
+    case ftFloat: case ftCurrency: case ftBCD: case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
+    case ftFMTBcd: case ftSingle: return vtFloat;
+    case ftString: case ftBoolean: case ftMemo: case ftFixedChar: case ftLargeint: case ftOraClob: case ftGuid:
+    case ftOraTimeStamp: case ftOraInterval: case ftLongWord: case ftExtended: return vtText;
+    case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: case ftFmtMemo: case ftParadoxOle:
+    case ftDBaseOle: case ftTypedBinary: case ftOraBlob: return vtBytes;
+    case ftWideString: case ftFixedWideChar: case ftWideMemo: return vtWideText;
+    default: return vtNoValue;
+  }
+}
+
+}  // namespace
+
+void WriteVCLDBIFHeader(TStream* Stream, const TColumnsEhList& Columns) {
+  Stream->WriteBuffer(Signature, sizeof(Signature));
+  Stream->WriteUInt8(FormatVersion);
+  Stream->WriteInt32(Integer(Columns.size()));
+  for (TColumnEh* Column : Columns) {
+    Stream->WriteUInt8(Column->Visible() ? 1 : 0);
+    Stream->WriteUInt8(0);
+  }
+}
+
+void WriteVCLDBIFValue(TStream* Stream, TColumnEh* Column) {
+  TDBLookupDataEh* Lookup = Column->LookupParams();
+  if (Lookup && Lookup->LookupActive()) {
+    TDataSet* DataSet = Column->Grid()->DataSource()->DataSet();
+    writeBlock(Stream, vtWideText, utf16Bytes(lookupKeyText(DataSet, Lookup->KeyFieldNames())));
+    return;
+  }
+  TField* Field = Column->Field();
+  if (!Field) {
+    Stream->WriteUInt8(vtNoValue);
+    return;
+  }
+  if (Field->IsNull()) {
+    Stream->WriteUInt8(vtNull);
+    return;
+  }
+  const Byte Tag = tagOfType(Field->DataType());
+  switch (Tag) {
+    case vtInteger:
+      Stream->WriteUInt8(Tag);
+      Stream->WriteInt32(Field->AsInteger());
+      break;
+    case vtFloat:
+      Stream->WriteUInt8(Tag);
+      Stream->WriteDouble(Field->AsFloat());
+      break;
+    case vtText:
+    case vtBytes: writeBlock(Stream, Tag, Field->AsAnsiString().Bytes()); break;
+    case vtWideText: writeBlock(Stream, Tag, utf16Bytes(Field->AsWideString())); break;
+    default: Stream->WriteUInt8(vtNoValue); break;
+  }
+}
+
+void WriteVCLDBIFEnd(TStream* Stream) { Stream->WriteUInt8(vtEnd); }
+
+void ReadPrefix(TStream* Stream, TVCLDBIFHeaderEh& Header, const TVCLDBIFColumnReceiverEh& Receiver) {
+  need(Stream, HeaderSize);
+  Stream->ReadBuffer(Header.Signature, sizeof(Header.Signature));
+  Header.Version = Stream->ReadUInt8();
+  Header.ColCount = Stream->ReadInt32();
+  if (std::memcmp(Header.Signature, Signature, sizeof(Signature)) != 0) raiseFormatError();
+  for (Integer I = 0; I < Header.ColCount; ++I) {
+    need(Stream, 1);
+    const Byte Visible = Stream->ReadUInt8();
+    QByteArray Name;
+    for (;;) {
+      need(Stream, 1);
+      const Byte C = Stream->ReadUInt8();
+      if (C == 0) break;
+      Name.append(char(C));
+    }
+    if (Receiver) Receiver(AnsiString(Name, TEncoding::ANSI()->CodePage()).ToString(), Visible);
+  }
+}
+
+bool ReadValueFromVCLDBIFStream(TStream* Stream, Variant& Value) {
+  Value = Variant();
+  need(Stream, 1);
+  const Byte Tag = Stream->ReadUInt8();
+  switch (Tag) {
+    case vtEnd: return false;
+    case vtNoValue: break;
+    case vtNull: Value = Null(); break;
+    case vtInteger:
+      need(Stream, 4);
+      Value = Stream->ReadInt32();
+      break;
+    case vtFloat:
+      need(Stream, 8);
+      Value = Stream->ReadDouble();
+      break;
+    case vtText:
+    case vtBytes: Value = AnsiString(readBlock(Stream), TEncoding::ANSI()->CodePage()); break;
+    case vtWideText: {
+      const QByteArray Bytes = readBlock(Stream);
+      Value = String(reinterpret_cast<const QChar*>(Bytes.constData()), Bytes.size() / 2);
+      break;
+    }
+    default: throw Exception("ReadValueFromVCLDBIFStream: Unixpected value type: " + IntToStr(Tag));
+  }
+  return true;
+}
+
+TVarDynaTableEh ReadVCLDBIFTable(TStream* Stream) {
+  TVCLDBIFHeaderEh Header;
+  ReadPrefix(Stream, Header);
+  const Integer N = Header.ColCount;
+  TVarDynaTableEh Table;
+  Integer ColIndex = -1;
+  Variant Value;
+  while (ReadValueFromVCLDBIFStream(Stream, Value)) {
+    // Values without columns have no row to go to.
+    if (N <= 0) raiseFormatError();
+    ++ColIndex;
+    if (Table.empty() || ColIndex == N) {
+      Table.emplace_back(size_t(N));
+      ColIndex = 0;
+    }
+    Table.back()[size_t(ColIndex)] = Value;
+  }
+  return Table;
+}
+
+// ---------------------------------------------------------------------------
+// TDBGridEhExportAsVCLDBIF
+
+void TDBGridEhExportAsVCLDBIF::EmitDocumentStart() { WriteVCLDBIFHeader(FStream, FExpCols); }
+
+void TDBGridEhExportAsVCLDBIF::EmitDocumentEnd() { WriteVCLDBIFEnd(FStream); }
+
+void TDBGridEhExportAsVCLDBIF::EmitDataCell(TColumnEh* Column, TColCellParamsEh*) {
+  WriteVCLDBIFValue(FStream, Column);
+}

@@ -1,0 +1,670 @@
+// The reference editor on a copy of the sample catalog: opened the ways the
+// main window opens it, driven by real clicks and typing while it is modal,
+// its effects read back through a second connection.
+#include "app/refeditor.h"
+
+#include "app/showdoc.h"
+#include "gridlib/editors/dbcombobox.h"
+#include "platform/os/filesys.h"
+#include "platform/os/osunit.h"
+#include "platform/os/process.h"
+#include "platform/os/shell.h"
+#include "platform/ui/controls/buttons.h"
+#include "platform/ui/controls/combobox.h"
+#include "platform/ui/controls/commdlg.h"
+#include "platform/ui/controls/edits.h"
+#include "platform/ui/windowing/clipbrd.h"
+#include "tests/app/windows/mainwindowfixture.h"
+
+#include <functional>
+#include <set>
+
+using namespace mwtest;
+
+namespace {
+
+class TRecordingShell : public IShell {
+public:
+  Integer Open(const String& Verb, const String& Target, Integer ShowCmd) override {
+    Opened.push_back(Verb + u' ' + Target);
+    ShowCmds.push_back(ShowCmd);
+    return ShellLaunched;
+  }
+  std::vector<String> Opened;  // verb and target
+  std::vector<Integer> ShowCmds;
+};
+
+const char* const Citation =
+    "Smith J, Brown K. Dapagliflozin in heart failure. Lancet. 2020;395:1-10. doi:10.1/x";
+
+class RefEditorTest : public MainWindowFixture {
+protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    InitializeUnits({OsUnit});
+  }
+  void TearDown() override {
+    if (fmShow) fmShow->Free();
+    fmShow = nullptr;
+    MainWindowFixture::TearDown();
+  }
+
+  // The main window on the sample's start position (subgroup 627), and the
+  // editor made after it, as the program does.
+  void launch() {
+    QByteArray Ini = FileBytes(SourcePath(QStringLiteral("app/catalog/bibliona.ini")));
+    Ini.replace("IsLastCatalog=1", "IsLastCatalog=0");
+    writeFile("bibliona.ini", Ini);
+    start();
+    Application->CreateForm(fmShow);
+    ProgramLevel = connection()->TransactionLevel();
+    ASSERT_TRUE(Shown.empty()) << Shown.front().toStdString();
+  }
+
+  static TFDConnection* connection() { return dmCatalog->myFDConnection1; }
+  static int level() { return connection()->TransactionLevel(); }
+  static void press(TControl* Button) { test::Click(Button, Point(Button->Width() / 2, Button->Height() / 2)); }
+  static void pressKey(Word Key, TShiftState Shift = {}) {
+    test::Activate(fmMain);
+    fmMain->dbgrCatalog1->SetFocus();
+    test::Key(Key, Shift);
+  }
+  // Real typing into Control.
+  static void typeInto(TWinControl* Control, const String& Text) {
+    Control->SetFocus();
+    test::Type(Text);
+  }
+  // Selects Length characters of the title from the 0-based Start.
+  static void selectTitle(Integer Start, Integer Length) {
+    fmShow->dbmSource->SetSelStart(Start);
+    fmShow->dbmSource->SetSelLength(Length);
+  }
+
+  // Opens the editor with F4, runs Body in it and closes it with "Exit"
+  // unless Body closed it.
+  void edit(std::function<void()> Body) {
+    test::ModalScript Script;
+    Script.Then([&](TModalRequest& Request) {
+      EXPECT_EQ(Request.Form, fmShow);
+      EXPECT_EQ(level(), ProgramLevel + 1);
+      Body();
+      if (fmShow->ModalResult() == mrNone) press(fmShow->tbtnExit);
+    });
+    pressKey(gdi::VK_F4);
+    EXPECT_EQ(Script.Remaining(), 0);
+    EXPECT_EQ(level(), ProgramLevel);
+  }
+
+  String field(const char* Name) const { return value(list(), Name); }
+  // The current reference's Name stored as Value, through the program's own
+  // connection: a second one cannot write while the program reads.
+  void setStored(const char* Name, const String& Value) {
+    list()->Edit();
+    list()->FieldByName(QString::fromLatin1(Name))->SetAsString(Value);
+    list()->Post();
+    TdmCatalog::ApplyAndClear(list());
+    dmCatalog->MakeStoredDurable();
+  }
+  String stored(const char* Columns) {
+    const String Sql = QStringLiteral("SELECT %1 FROM bibliona WHERE number = %2")
+                           .arg(QString::fromUtf8(Columns), field("number"));
+    const std::vector<String> Rows = durable(Sql.toUtf8().constData());
+    return Rows.empty() ? QStringLiteral("<none>") : Rows.front();
+  }
+  String copyOf(const char* DataFile) {
+    const String Target = Folder.filePath(QString::fromUtf8(DataFile));
+    WriteFileBytes(Target, FileBytes(SourcePath(QStringLiteral("tests/app/data/") + QString::fromUtf8(DataFile))));
+    return Target;
+  }
+  // The next open dialog answered with FileName ("" cancels).
+  static void answerDialog(test::ModalScript& Script, const String& FileName, TOpenDialog** Seen = nullptr) {
+    Script.Then([FileName, Seen](TModalRequest& Request) {
+      if (Seen) *Seen = dynamic_cast<TOpenDialog*>(Request.Dialog);
+      Request.Value = FileName;
+      Request.Result = FileName.isEmpty() ? mrCancel : mrOk;
+    });
+  }
+
+  int ProgramLevel = 0;
+  TRecordingShell Shell;
+  TShellScope ShellScope{Shell};
+};
+
+// ---------------------------------------------------------------------------
+// creation and opening
+
+TEST_F(RefEditorTest, CreationFillsTheJournalListOnceAndSetsTheDocumentDialog) {
+  TRawConnection Raw(path("bibliona.sqlite"));
+  Raw.Exec("DELETE FROM journal");
+  Raw.Exec("INSERT INTO journal VALUES ('JAMA', 'J Am Med Assoc'), ('JAMA ', 'JAMA'), (' Lancet', 'Lancet'),"
+           "('', 'Nothing'), (NULL, 'Null')");
+  launch();
+  // in the query's abbreviation order, where the leading blank sorts first
+  EXPECT_EQ(fmShow->dbcboxJournals->Items()->Text(), QStringLiteral("Lancet\r\nJAMA\r\n"));
+  EXPECT_EQ(fmShow->cboxTypeChange->ItemIndex(), 0);
+  EXPECT_EQ(fmShow->Caption(), QStringLiteral("Edit"));
+  TOpenDialog* Dialog = dmCatalog->FileOpenDialog;
+  EXPECT_EQ(Dialog->Title, QStringLiteral("Document selection"));
+  EXPECT_EQ(Dialog->Filter, QStringLiteral("documents|*.chm;*.doc;*.docx;*.djvu;*.pdf;*.txt|*.pdf|*.pdf|pictures|"
+                                           "*.gif;*.jpg;*.png|all files|*.*|*.chm|*.chm|*.djvu|*.djvu|*.doc|*.doc;"
+                                           "*.docx|*.txt|*.txt"));
+  EXPECT_EQ(Dialog->InitialDir, DiskName(fmMain->Settings.LitCatalogInt));
+  EXPECT_NE(fmShow->FileOpenDialog, Dialog);
+}
+
+TEST_F(RefEditorTest, ToolBarsCarryTheirHintsInOrderEachWithAnImage) {
+  launch();
+  const auto hints = [](TToolBar* Bar) {
+    QStringList Hints;
+    std::set<Integer> Images;
+    for (int I = 0; I < Bar->ButtonCount(); ++I) {
+      Hints.append(Bar->Buttons(I)->Hint());
+      EXPECT_GE(Bar->Buttons(I)->ImageIndex(), 0);
+    }
+    return Hints;
+  };
+  EXPECT_EQ(hints(fmShow->ToolBar1),
+            (QStringList{"Import reference", QString::fromUtf8("Сopy reference to clipboard"), "Copy selection",
+                         "Cut selection", "Insert", "Cancel", "Clear", "Remove garbage", "First capital letter",
+                         "Lower case", "\"et al\"", "\"et al\"", "Edited by", "Author, year, magazine",
+                         "Copy to author field", "Removing hyphens", "Text in storage", "Text in title",
+                         "Current entry date", "Samples of garbage", "Journal abbreviations", "Reference examples",
+                         "Exit"}));
+  EXPECT_EQ(hints(fmShow->ToolBar2),
+            (QStringList{"Copy abstract", "Copy selection", "Cut", "Insert", "Cancel", "Clear abstract",
+                         "Remove garbage", "Remove hyphens ", "Format text", "Study type", "Copy to author field"}));
+  EXPECT_EQ(fmShow->edBuffer->Parent(), fmShow->ToolBar1);
+  // the side windows' buttons wait for their windows
+  for (TToolButton* Button : {fmShow->tbtnCharDelEdit, fmShow->tbtnShortName, fmShow->tbtnRef})
+    EXPECT_FALSE(Button->Enabled()) << Button->Hint().toStdString();
+  EXPECT_EQ(fmShow->dbcboxTypeEh->KeyItems()->Text(),
+            QStringLiteral("sum\r\natl\r\nbk\r\nrec\r\nmet\r\nrci\r\nreg\r\npic\r\nonln\r\n"));
+  EXPECT_EQ(fmShow->dbcboxTypeEh->Items()->Strings(8), QStringLiteral("online first"));
+  EXPECT_EQ(fmShow->dbcboxJournals->DropDownCount(), 28);
+  EXPECT_EQ(fmShow->dbcboxTypeEh->DropDownBox()->Rows(), 15);
+}
+
+// F4, "Edit record" and the double click open the editor on the current row;
+// nothing opens on an empty list.
+TEST_F(RefEditorTest, TheMainWindowsEditCommandsOpenTheEditorOnTheCurrentRow) {
+  launch();
+  list()->Next();
+  const String Number = field("number");
+  const std::vector<std::function<void()>> Ways = {
+      [] { pressKey(gdi::VK_F4); },
+      [] { press(fmMain->tbtnEditRecord); },
+      [] { test::DblClick(fmMain->dbgrCatalog1, Point(300, 40)); },
+  };
+  for (const auto& Open : Ways) {
+    test::ModalScript Script;
+    String Seen;
+    Script.Then([&](TModalRequest&) {
+      Seen = field("number");
+      press(fmShow->tbtnExit);
+    });
+    Open();
+    EXPECT_EQ(Script.Remaining(), 0);
+    EXPECT_FALSE(Seen.isEmpty());
+    if (Seen != Number) list()->Locate(QStringLiteral("number"), Number.toInt(), {});
+  }
+  dmCatalog->PositionLevels({9, 129, 369, 547, 646});
+  ASSERT_TRUE(list()->IsEmpty());
+  test::ModalScript NothingOpens;
+  pressKey(gdi::VK_F4);
+}
+
+TEST_F(RefEditorTest, InsertStoresANewRowAndEditsItInANestedLevel) {
+  launch();
+  fmMain->Settings.Paste = QStringLiteral("[snippet]");
+  const Integer Before = durable("SELECT count(*) FROM bibliona WHERE sbgr4_nmb = 627").front().toInt();
+  test::ModalScript Script;
+  Script.Then([&](TModalRequest&) {
+    EXPECT_EQ(field("file_type"), QStringLiteral("sum"));
+    EXPECT_EQ(field("data_input"), QStringLiteral("2026-12-12"));
+    EXPECT_EQ(fmShow->edBuffer->Text(), QStringLiteral("[snippet]"));
+    EXPECT_EQ(level(), ProgramLevel + 1);
+    EXPECT_EQ(list()->State(), dsEdit);
+    typeInto(fmShow->dbmSource, QString::fromUtf8(Citation));
+    press(fmShow->tbtnExit);
+  });
+  pressKey(gdi::VK_INSERT);
+  EXPECT_EQ(level(), ProgramLevel);
+  EXPECT_EQ(durable("SELECT count(*) FROM bibliona WHERE sbgr4_nmb = 627").front().toInt(), Before + 1);
+  // The parser ran (no author), and the list came back in its default order.
+  EXPECT_EQ(durable("SELECT author, data_make, doi FROM bibliona WHERE number = (SELECT max(number) FROM bibliona)"),
+            std::vector<String>{QStringLiteral("Smith|2020|10.1/x")});
+  EXPECT_EQ(list()->SQL()->Text().trimmed(), DefaultCatalogSQL);
+}
+
+// ---------------------------------------------------------------------------
+// closing
+
+TEST_F(RefEditorTest, CloseStoresAReferenceWithAuthorAndDateAsTyped) {
+  launch();
+  ASSERT_FALSE(field("author").trimmed().isEmpty());
+  const String Journal = field("journal");
+  edit([&] {
+    fmShow->dbmSource->SelectAll();
+    typeInto(fmShow->dbmSource, QString::fromUtf8(Citation));
+  });
+  EXPECT_EQ(stored("source, journal"), QString::fromUtf8(Citation) + u'|' + Journal) << "no parse";
+  EXPECT_EQ(Clipboard()->AsText(), QString::fromUtf8(Citation));
+}
+
+TEST_F(RefEditorTest, CloseWithABlankAuthorOrDateParsesTheTitle) {
+  ASSERT_EQ(TRawConnection(path("bibliona.sqlite")).Exec("INSERT INTO journal VALUES ('Lancet', 'Lancet')"), SQLITE_OK);
+  launch();
+  for (const char* Blank : {"dbeAuthor", "dbeDate"}) {
+    SCOPED_TRACE(Blank);
+    edit([&] {
+      TDBEdit* Edit = QString::fromLatin1(Blank) == QStringLiteral("dbeAuthor") ? fmShow->dbeAuthor : fmShow->dbeDate;
+      Edit->SelectAll();
+      typeInto(Edit, QStringLiteral(" "));
+      fmShow->dbmSource->SelectAll();
+      typeInto(fmShow->dbmSource, QString::fromUtf8(Citation));
+    });
+    EXPECT_EQ(stored("author, data_make, journal, doi, data_input"),
+              QStringLiteral("Smith|2020|Lancet|10.1/x|2026-12-12"));
+    EXPECT_EQ(stored("source"), QStringLiteral("Smith J, Brown K. Dapagliflozin in heart failure. Lancet. 2020;395:1-10."));
+  }
+}
+
+TEST_F(RefEditorTest, AnAbstractWithoutTypeOrFileIsStoredAsAnAbstract) {
+  launch();
+  setStored("file_type", String());
+  setStored("file_doc", String());
+  setStored("summary", QStringLiteral("Background"));
+  edit([] {});
+  EXPECT_EQ(stored("file_type"), QStringLiteral("sum"));
+}
+
+TEST_F(RefEditorTest, AChangedYearRereadsTheListAndAKeptOneDoesNot) {
+  launch();
+  int Refreshes = 0;
+  list()->AfterRefresh = TDataSetNotifyEvent([&](TDataSet*) { ++Refreshes; });
+  edit([] { typeInto(fmShow->dbmSummary, QStringLiteral("more")); });
+  EXPECT_EQ(Refreshes, 0);
+  edit([] {
+    fmShow->dbeYear->SelectAll();
+    typeInto(fmShow->dbeYear, QStringLiteral("1999"));
+  });
+  EXPECT_EQ(Refreshes, 1);
+  EXPECT_EQ(stored("data_make"), QStringLiteral("1999"));
+}
+
+// Every way out ends the window's level; a store that fails keeps the window
+// open with its level started again, and the next close stores.
+TEST_F(RefEditorTest, EveryWayOutEndsTheLevelAndAFailedStoreKeepsTheWindow) {
+  launch();
+  const std::vector<std::function<void()>> WaysOut = {
+      [] { press(fmShow->tbtnExit); },
+      [] { fmShow->Close(); },
+      [] { typeInto(fmShow->dbmSource, String()); test::Key(gdi::VK_ESCAPE); },
+  };
+  for (const auto& Out : WaysOut) {
+    test::ModalScript Script;
+    Script.Then([&](TModalRequest&) { Out(); });
+    pressKey(gdi::VK_F4);
+    EXPECT_EQ(Script.Remaining(), 0);
+    EXPECT_EQ(level(), ProgramLevel);
+  }
+
+  TRawConnection Other(path("bibliona.sqlite"));
+  test::ModalScript Script;
+  Script.Then([&](TModalRequest&) {
+    typeInto(fmShow->dbmSummary, QStringLiteral("kept"));
+    ASSERT_EQ(Other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    press(fmShow->tbtnExit);
+  });
+  Script.Then([&](TModalRequest&) {
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_TRUE(Shown[0].contains(path("bibliona.sqlite"))) << Shown[0].toStdString();
+    EXPECT_EQ(level(), ProgramLevel + 1);
+    EXPECT_EQ(list()->State(), dsEdit);
+    EXPECT_TRUE(fmShow->dbmSummary->Text().contains(QStringLiteral("kept")));
+    Other.Exec("ROLLBACK");
+    press(fmShow->tbtnExit);
+  });
+  pressKey(gdi::VK_F4);
+  EXPECT_EQ(Script.Remaining(), 0);
+  EXPECT_EQ(level(), ProgramLevel);
+  EXPECT_TRUE(stored("summary").contains(QStringLiteral("kept")));
+}
+
+TEST_F(RefEditorTest, ALettersYearIsRefusedAndTheRowKeptUntilCorrected) {
+  launch();
+  const String Year = field("data_make");
+  // The platform's integer fields hold 64 bits, as the engine's do: past
+  // them a number is refused like letters.
+  for (const char* Bad : {"abc", "99999999999999999999"}) {
+    SCOPED_TRACE(Bad);
+    Shown.clear();
+    test::ModalScript Script;
+    Script.Then([&](TModalRequest&) {
+      // as a paste brings it: typed letters never reach a number's box
+      fmShow->dbeYear->SetText(QString::fromUtf8(Bad));
+      press(fmShow->tbtnExit);
+    });
+    Script.Then([&](TModalRequest&) {
+      EXPECT_FALSE(Shown.empty());
+      EXPECT_EQ(stored("data_make"), Year);
+      fmShow->dbeYear->SelectAll();
+      typeInto(fmShow->dbeYear, Year);
+      press(fmShow->tbtnExit);
+    });
+    pressKey(gdi::VK_F4);
+    EXPECT_EQ(Script.Remaining(), 0);
+    EXPECT_EQ(level(), ProgramLevel);
+  }
+}
+
+TEST_F(RefEditorTest, LongAndUnusualTitlesAreStoredByteEqual) {
+  launch();
+  const String Long = QString(100000, u'x');
+  const String Mixed = QString::fromUtf8("Иванов И, Smith J. Сердце \x01\x02\t tab. Lancet. 2020");
+  for (const String& Title : {Long, Mixed}) {
+    edit([&] { list()->FieldByName(QStringLiteral("source"))->SetAsString(Title); });
+    EXPECT_EQ(stored("source"), Title);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// title commands
+
+TEST_F(RefEditorTest, InsertingCommandsReplaceTheSelectionOrInsertAtTheCaret) {
+  launch();
+  struct TCase {
+    TToolButton* TfmShow::*Button;
+    const char* Inserted;
+  };
+  const TCase Cases[] = {
+      {&TfmShow::tbtnEtal, ", et al. "},
+      {&TfmShow::tbtnEditBy, ". Edited by "},
+      {&TfmShow::tbtnBuffer, "[kept]"},
+  };
+  for (const TCase& Case : Cases) {
+    edit([&] {
+      fmShow->edBuffer->SetText(QStringLiteral("[kept]"));
+      fmShow->dbmSource->SelectAll();
+      fmShow->dbmSource->SetSelText(QStringLiteral("abcdef"));
+      selectTitle(1, 2);
+      press(fmShow->*Case.Button);
+      EXPECT_EQ(fmShow->dbmSource->Text(), QStringLiteral("a%1def").arg(QString::fromUtf8(Case.Inserted)));
+      fmShow->dbmSource->SelectAll();
+      fmShow->dbmSource->SetSelText(QStringLiteral("abc"));
+      selectTitle(3, 0);
+      press(fmShow->*Case.Button);
+      EXPECT_EQ(fmShow->dbmSource->Text(), QStringLiteral("abc%1").arg(QString::fromUtf8(Case.Inserted)));
+    });
+  }
+}
+
+TEST_F(RefEditorTest, TextInStorageKeepsTheSelectionOrWarns) {
+  launch();
+  edit([&] {
+    fmShow->dbmSource->SetSelText(QStringLiteral("Heart failure"));
+    selectTitle(0, 5);
+    press(fmShow->tbtnToBuffer);
+    EXPECT_EQ(fmMain->BuffStr, QStringLiteral("Heart"));
+    EXPECT_EQ(fmShow->edBuffer->Text(), QStringLiteral("Heart"));
+    selectTitle(0, 0);
+    press(fmShow->tbtnToBuffer);
+    EXPECT_EQ(Shown, std::vector<String>{QString::fromUtf8("Текст не выделен")});
+    EXPECT_EQ(fmShow->edBuffer->Text(), QStringLiteral("Heart"));
+  });
+}
+
+TEST_F(RefEditorTest, CaseCommandsWorkOnTheSelectionOrTheWholeTitle) {
+  launch();
+  edit([&] {
+    fmShow->dbmSource->SelectAll();
+    fmShow->dbmSource->SetSelText(QStringLiteral("o'neil-smith j. van gogh"));
+    selectTitle(0, 0);
+    press(fmShow->tbtnUpLow);
+    EXPECT_EQ(fmShow->dbmSource->Text(), QStringLiteral("O'neil-smith J. Van Gogh"));
+    selectTitle(16, 3);
+    press(fmShow->tbtnLow);
+    EXPECT_EQ(fmShow->dbmSource->Text(), QStringLiteral("O'neil-smith J. van Gogh"));
+    selectTitle(0, 0);
+    press(fmShow->tbtnLow);
+    EXPECT_EQ(fmShow->dbmSource->Text(), QStringLiteral("o'neil-smith j. van gogh"));
+  });
+  EXPECT_EQ(stored("source"), QStringLiteral("o'neil-smith j. van gogh"));
+}
+
+TEST_F(RefEditorTest, AuthorYearMagazineFillsTheFieldsFromThePastedCitation) {
+  ASSERT_EQ(TRawConnection(path("bibliona.sqlite")).Exec("INSERT INTO journal VALUES ('Lancet', 'Lancet')"), SQLITE_OK);
+  launch();
+  edit([&] {
+    Clipboard()->SetAsText(QString::fromUtf8(Citation));
+    fmShow->dbmSource->SelectAll();
+    press(fmShow->tbtnPaste0);
+    press(fmShow->tbtnAuthor);
+    EXPECT_EQ(field("author"), QStringLiteral("Smith"));
+    EXPECT_EQ(fmShow->dbeYear->Text(), QStringLiteral("2020"));
+    EXPECT_EQ(fmShow->dbcboxJournals->Text(), QStringLiteral("Lancet"));
+    EXPECT_EQ(fmShow->dbedFilePath1->Text(), QStringLiteral("10.1/x"));
+  });
+}
+
+TEST_F(RefEditorTest, CancelDropsTheTypingAndGoesOnEditing) {
+  launch();
+  const String Source = field("source");
+  edit([&] {
+    typeInto(fmShow->dbmSource, QStringLiteral("typed"));
+    press(fmShow->tbtnCancel);
+    EXPECT_EQ(fmShow->dbmSource->Text(), Source);
+    EXPECT_EQ(list()->State(), dsEdit);
+  });
+  EXPECT_EQ(stored("source"), Source);
+}
+
+TEST_F(RefEditorTest, CurrentEntryDateEditsABrowsedRow) {
+  launch();
+  edit([&] {
+    list()->Post();
+    ASSERT_EQ(list()->State(), dsBrowse);
+    press(fmShow->tbtnSetData);
+    EXPECT_EQ(list()->State(), dsEdit);
+    EXPECT_EQ(field("data_input"), QStringLiteral("2026-12-12"));
+  });
+  EXPECT_EQ(stored("data_input"), QStringLiteral("2026-12-12"));
+}
+
+// The abstract's commands on an empty abstract change nothing and raise
+// nothing.
+TEST_F(RefEditorTest, AbstractCommandsOnAnEmptyAbstractChangeNothing) {
+  launch();
+  setStored("summary", String());
+  const String Before = stored("source, summary, author, file_type");
+  edit([&] {
+    for (TToolButton* Button : {fmShow->tbtnCopyAll, fmShow->tbtnCopy, fmShow->tbtnCut, fmShow->tbtnUndoRef,
+                                fmShow->tbtnClearRef, fmShow->tbtnCharDel2, fmShow->tbtnDelhyphenRef,
+                                fmShow->tbtnFormat1, fmShow->tbtnStudyType})
+      press(Button);
+  });
+  EXPECT_EQ(stored("source, summary, author, file_type"), Before);
+  EXPECT_TRUE(Shown.empty());
+}
+
+// ---------------------------------------------------------------------------
+// documents and look-ups
+
+TEST_F(RefEditorTest, AddFileSetsThePathAndTheTypeByTheChosenChange) {
+  launch();
+  struct TCase {
+    int Change;
+    const char* Chosen;  // "" cancels
+    const char* Stored;  // file_doc|file_type
+  };
+  const String Type = field("file_type");
+  const TCase Cases[] = {
+      {2, "/Docs/Guide.PDF", "/docs/guide.pdf|rec"},
+      {1, "/Docs/A.pdf", "/docs/a.pdf|atl"},
+      {3, "/Docs/B.pdf", "/docs/b.pdf|bk"},
+      {0, "/Docs/C.pdf", "/docs/c.pdf|bk"},
+      {2, "", "/docs/c.pdf|bk"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Chosen);
+    edit([&] {
+      fmShow->cboxTypeChange->SetItemIndex(Case.Change);
+      test::ModalScript Dialog;
+      answerDialog(Dialog, QString::fromUtf8(Case.Chosen));
+      press(fmShow->sbAdd);
+      EXPECT_EQ(dmCatalog->FileOpenDialog->FileName, String());
+    });
+    EXPECT_EQ(stored("file_doc, file_type"), QString::fromUtf8(Case.Stored));
+  }
+}
+
+TEST_F(RefEditorTest, DeleteFileDeletesWhatViewDocumentOpens) {
+  launch();
+  fmMain->Settings.IsDriveSel = false;
+  const String Document = path("doc.pdf");
+  writeFile("doc.pdf", "%PDF");
+  // No: nothing
+  edit([&] {
+    list()->FieldByName(QStringLiteral("file_doc"))->SetAsString(Document);
+    Answers = {TMessageAnswer::No};
+    press(fmShow->sbDel);
+  });
+  EXPECT_EQ(stored("file_doc"), Document);
+  EXPECT_TRUE(FileExists(Document));
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Text, QStringLiteral("Delete a file?"));
+  // Yes on an existing file, then on a missing one
+  for (int Round = 0; Round < 2; ++Round) {
+    edit([&] {
+      list()->FieldByName(QStringLiteral("file_doc"))->SetAsString(Document);
+      list()->FieldByName(QStringLiteral("file_type"))->SetAsString(QStringLiteral("atl"));
+      Answers = {TMessageAnswer::Yes};
+      press(fmShow->sbDel);
+    });
+    EXPECT_EQ(stored("file_doc, file_type"), QStringLiteral("|sum"));
+    EXPECT_FALSE(FileExists(Document));
+  }
+  EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(RefEditorTest, DoiAndWebLookUpsOpenEncodedAddresses) {
+  launch();
+  const String LongDoi = QStringLiteral("10.1/") + QString(300, u'a');
+  struct TCase {
+    String Doi;
+    String Opened;  // "": "Doi не задан!"
+  };
+  const TCase Cases[] = {
+      {QStringLiteral("10.1016/x"), QStringLiteral("open https://doi.org/10.1016/x")},
+      {QStringLiteral("https://doi.org/10.1016/x"), QStringLiteral("open https://doi.org/10.1016/x")},
+      {QStringLiteral("10.1/a b#c"), QStringLiteral("open https://doi.org/10.1/a%20b%23c")},
+      {LongDoi, QStringLiteral("open https://doi.org/") + LongDoi},
+      {QStringLiteral("  "), String()},
+  };
+  edit([&] {
+    for (const TCase& Case : Cases) {
+      Shell.Opened.clear();
+      Shown.clear();
+      list()->FieldByName(QStringLiteral("doi"))->SetAsString(Case.Doi);
+      press(fmShow->sbtnShowDoi);
+      if (Case.Opened.isEmpty()) {
+        EXPECT_TRUE(Shell.Opened.empty());
+        EXPECT_EQ(Shown, std::vector<String>{QString::fromUtf8("Doi не задан!")});
+        continue;
+      }
+      EXPECT_EQ(Shell.Opened, std::vector<String>{Case.Opened});
+      EXPECT_EQ(Shell.ShowCmds.back(), SW_SHOWMAXIMIZED);
+    }
+
+    Shell.Opened.clear();
+    fmShow->dbmSource->SelectAll();
+    fmShow->dbmSource->SetSelText(QStringLiteral("Heart & lung"));
+    selectTitle(0, 5);
+    press(fmShow->sbtnFindInPubmed);
+    selectTitle(5, 1);  // a blank selection: the whole title
+    press(fmShow->sbtnFindInPubmed);
+    press(fmShow->sbtnShowInternet);
+    fmShow->dbmSource->SelectAll();
+    fmShow->dbmSource->SetSelText(QStringLiteral("  "));
+    press(fmShow->sbtnFindInPubmed);  // nothing
+    fmShow->dbmSource->SelectAll();
+    fmShow->dbmSource->SetSelText(String());
+    press(fmShow->sbtnShowInternet);
+    EXPECT_EQ(Shell.Opened, (std::vector<String>{
+                                QStringLiteral("OPEN ") + WebSearchURL(QStringLiteral(" pubmed Heart")),
+                                QStringLiteral("OPEN ") + WebSearchURL(QStringLiteral(" pubmed Heart & lung")),
+                                QStringLiteral("OPEN ") + WebSearchAddress2 + QStringLiteral("/search?q=Heart%20%26%20lung"),
+                                QStringLiteral("OPEN ") + WebSearchAddress2 + QStringLiteral("/search?q="),
+                            }));
+  });
+}
+
+// ---------------------------------------------------------------------------
+// import
+
+TEST_F(RefEditorTest, ImportFillsTheRowAndDeletesTheFileOnlyWhenStored) {
+  launch();
+  const String Nbib = copyOf("medline_single_name_author.nbib");
+  setStored("summary", String());
+  // Cancel in the editor keeps the file and the row.
+  const String Source = field("source");
+  edit([&] {
+    test::ModalScript Dialog;
+    TOpenDialog* Seen = nullptr;
+    answerDialog(Dialog, Nbib, &Seen);
+    press(fmShow->tbtnImportRis);
+    EXPECT_EQ(Seen, fmShow->FileOpenDialog);
+    EXPECT_EQ(fmShow->FileOpenDialog->Title, QStringLiteral("Open file"));
+    EXPECT_EQ(fmShow->FileOpenDialog->Filter, QStringLiteral("All files|*.*|File RIS|*.RIS|File PubMed|*.NBIB"));
+    EXPECT_TRUE(fmShow->dbmSource->Text().startsWith(QStringLiteral("Shruthi BS")));
+    EXPECT_TRUE(FileExists(Nbib));
+    press(fmShow->tbtnCancel);
+  });
+  EXPECT_TRUE(FileExists(Nbib));
+  EXPECT_EQ(stored("source"), Source);
+
+  edit([&] {
+    test::ModalScript Dialog;
+    answerDialog(Dialog, Nbib);
+    press(fmShow->tbtnImportRis);
+    EXPECT_TRUE(FileExists(Nbib)) << "kept until the row is stored";
+  });
+  EXPECT_FALSE(FileExists(Nbib));
+  EXPECT_EQ(stored("author, data_make, doi, summary"),
+            QStringLiteral("Shruthi|2016|10.4103/2277-9175.180636|some things will be described Copyright 2015 "
+                           "Tschechlov Press."));
+
+  // an abstract already there stays
+  const String Ris = copyOf("ris_extraneous_data.ris");
+  edit([&] {
+    test::ModalScript Dialog;
+    answerDialog(Dialog, Ris);
+    press(fmShow->tbtnImportRis);
+  });
+  EXPECT_TRUE(stored("source").startsWith(QStringLiteral("Marx K, Lindgren A. Title of reference. Lorem. 2014")));
+  EXPECT_TRUE(stored("summary").startsWith(QStringLiteral("some things")));
+  EXPECT_EQ(stored("author, data_make"), QStringLiteral("Marx|2014"));
+}
+
+TEST_F(RefEditorTest, AnUnreadableImportFileChangesNothing) {
+  launch();
+  writeFile("empty.ris", "");
+  writeFile("binary.ris", QByteArray("\x00\x01\x02TY  - JOUR\x00", 14));
+  const String Before = stored("source, summary, file_doc");
+  for (const char* Name : {"empty.ris", "binary.ris", "missing.ris"}) {
+    SCOPED_TRACE(Name);
+    Shown.clear();
+    edit([&] {
+      test::ModalScript Dialog;
+      answerDialog(Dialog, path(Name));
+      press(fmShow->tbtnImportRis);
+      ASSERT_EQ(Shown.size(), 1u);
+      EXPECT_TRUE(Shown[0].startsWith(QStringLiteral("Data error"))) << Shown[0].toStdString();
+      EXPECT_TRUE(Shown[0].contains(QString::fromUtf8(Name))) << Shown[0].toStdString();
+    });
+    EXPECT_EQ(stored("source, summary, file_doc"), Before);
+  }
+  EXPECT_TRUE(FileExists(path("empty.ris")));
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+#include "app/seekallform.h"
+
+#include "gridlib/editors/dbcombobox.h"
+#include "platform/ui/controls/combobox.h"
+#include "platform/ui/controls/mask.h"
+#include "platform/ui/controls/spin.h"
+#include "platform/ui/windowing/clipbrd.h"
+#include "tests/app/windows/mainwindowfixture.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using namespace mwtest;
+
+// The reference of J. Smith in 2013 sits in 14,135,378,558,654, the one of
+// 2015 in 14,134,375,555,652; the start position is elsewhere.
+constexpr Integer Smith2013 = 41929;
+constexpr Integer Smith2015 = 41943;
+
+// The program's main window shown on a copy of the sample catalog, the search
+// window made as the start-up makes it and shown (not modally, so the test
+// drives it).
+class SeekAllWindowTest : public MainWindowFixture {
+protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    start();
+    Application->CreateForm(fmSeekAll);
+    Window = fmSeekAll;
+    Window->Show();
+    test::Activate(Window);
+    Shown.clear();  // the missing settings file's notice
+  }
+  void TearDown() override {
+    if (fmSeekAll) fmSeekAll->Free();
+    fmSeekAll = nullptr;
+    MainWindowFixture::TearDown();
+  }
+
+  static void press(TToolButton* Button) { test::Click(Button, Point(Button->Width() / 2, Button->Height() / 2)); }
+  TFDQuery* seek() const { return dmCatalog->fdqSeek; }
+  int level() const { return dmCatalog->myFDConnection1->TransactionLevel(); }
+  String status() const { return Window->StatusBar1->Panels()->Items(0)->Text(); }
+  // The numbers fdqSeek found, in its order.
+  std::vector<String> found() {
+    std::vector<String> Numbers;
+    for (seek()->First(); !seek()->Eof(); seek()->Next()) Numbers.push_back(value(seek(), "number"));
+    seek()->First();
+    return Numbers;
+  }
+  // The numbers a raw statement finds, Where holding the conditions.
+  std::vector<String> raw(const String& Where) {
+    const QByteArray Sql = ("SELECT number FROM bibliona WHERE " + Where +
+                            " ORDER BY data_make DESC, data_input DESC, number")
+                               .toUtf8();
+    return TRawConnection(path("bibliona.sqlite")).Rows(Sql.constData());
+  }
+  static std::vector<String> sorted(std::vector<String> Numbers) {
+    std::sort(Numbers.begin(), Numbers.end());
+    return Numbers;
+  }
+  // Years, author and words typed; Enter in the words box runs the search.
+  void search(Integer Year1, Integer Year2, const char* Author, const char* Words) {
+    Window->seYear11->SetValue(Year1);
+    Window->seYear21->SetValue(Year2);
+    Window->edAuthor1->SetText(String::fromUtf8(Author));
+    Window->edTitle->SetText(String::fromUtf8(Words));
+    test::Activate(Window);
+    Window->edTitle->SetFocus();
+    test::Key(gdi::VK_RETURN);
+  }
+
+  TfmSeekAll* Window = nullptr;
+};
+
+TEST_F(SeekAllWindowTest, StartsOnLastMonthWithItsBoxesSet) {
+  EXPECT_EQ(Window->Caption(), "Search");
+  EXPECT_EQ(Window->seYear11->MinValue(), 1900);
+  EXPECT_EQ(Window->seYear21->MaxLength(), 4);
+  EXPECT_EQ(Window->meDate1->Text(), "2000-01-01");
+  EXPECT_EQ(Window->meDate2->Text(), "2026-12-12");
+  EXPECT_EQ(Window->dbcboxTypeEh->ItemIndex(), 8);
+  EXPECT_EQ(status(), "References: 0 (added in the last month)");
+  EXPECT_GT(Window->cboxJournal->Items()->Count(), 0);
+  EXPECT_EQ(level(), 2) << "the showing's own level";
+  EXPECT_FALSE(Window->tbtnShowRec->Enabled()) << "no viewer yet";
+  // "References added in the last month" sets both dates.
+  press(Window->tbtnLastMonth);
+  EXPECT_EQ(Window->meDate1->Text(), "2026-11-12");
+  press(Window->tbtnAllTime);
+  EXPECT_EQ(Window->meDate1->Text(), "2000-01-01");
+}
+
+TEST_F(SeekAllWindowTest, FindsWhatARawQueryWithTheSameConditionsFinds) {
+  const String Dates = "data_input >= '2000-01-01' AND data_input <= '2026-12-12'";
+  struct Case {
+    const char* Name;
+    std::function<void()> Arrange;  // after the years, author and words
+    Integer Year1, Year2;
+    const char* Author;
+    const char* Words;
+    const char* Where;  // besides the years and the dates
+  };
+  const Case Cases[] = {
+      {"years, author and a word", [] {}, 2015, 2024, "Smith", "diabetes",
+       "author LIKE '%smith%' AND source LIKE '%diabetes%'"},
+      {"two words", [] {}, 1900, 2300, "", "diabetes+2022", "source LIKE '%diabetes%' AND source LIKE '%2022%'"},
+      {"a hyphen is one pattern", [] {}, 1900, 2300, "", "type-2", "source LIKE '%type-2%'"},
+      {"an author of blanks", [] {}, 2020, 2020, "   ", "", "1"},
+      {"a journal of blanks", [this] { Window->cboxJournal->SetText("  "); }, 2020, 2020, "", "", "1"},
+      {"books and their variant", [this] { Window->dbcboxTypeEh->SetItemIndex(2); }, 1900, 2300, "", "",
+       "file_type LIKE '%bk%'"},
+      {"an inverted year range", [] {}, 2024, 2015, "", "", "1"},
+      {"a quote and a bracket are text", [] {}, 1900, 2300, "o'", "(x",
+       "author LIKE '%o''%' AND source LIKE '%(x%'"},
+      {"or 1=1 is text", [] {}, 1900, 2300, "' or 1=1 --", "", "author LIKE '%'' or 1=1 --%'"},
+      {"a per cent keeps its meaning", [] {}, 1900, 2300, "", "diab%tes", "source LIKE '%diab%tes%'"},
+  };
+
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Window->cboxJournal->SetText(String());
+    Window->dbcboxTypeEh->SetItemIndex(8);
+    Window->seYear11->SetValue(C.Year1);
+    Window->seYear21->SetValue(C.Year2);
+    C.Arrange();
+    search(C.Year1, C.Year2, C.Author, C.Words);
+    const std::vector<String> Expected = raw(QStringLiteral("data_make BETWEEN %1 AND %2 AND ").arg(C.Year1).arg(C.Year2) +
+                                             String::fromUtf8(C.Where) + " AND " + Dates);
+    EXPECT_EQ(sorted(found()), sorted(Expected));
+    EXPECT_EQ(status(), QStringLiteral("References: %1").arg(Expected.size()));
+  }
+  EXPECT_TRUE(Shown.empty()) << "no input is a bad request";
+  EXPECT_TRUE(Window->Visible());
+  // Newest first.
+  search(1900, 2300, "Smith", "");
+  EXPECT_EQ(found(), (std::vector<String>{"42265", "41943", "41929"}));
+}
+
+TEST_F(SeekAllWindowTest, PastingReplacesTheBoxWithOneLine) {
+  Clipboard()->SetAsText("a\r\nb");
+  Window->edAuthor1->SetText("x");
+  Window->edAuthor1->SetFocus();
+  test::Key('V', {ssCtrl});
+  EXPECT_EQ(Window->edAuthor1->Text(), "a b");
+  // Ctrl+Z empties the words box.
+  Window->edTitle->SetText("words");
+  Window->edTitle->SetFocus();
+  test::Key('Z', {ssCtrl});
+  EXPECT_EQ(Window->edTitle->Text(), "");
+}
+
+TEST_F(SeekAllWindowTest, GoToBookmarkMovesTheMainWindowAndCloses) {
+  search(2024, 2015, "", "");
+  press(Window->tbtnGoToPos1);
+  EXPECT_EQ(Shown, std::vector<String>{"The bookmark is not marked"});
+  EXPECT_TRUE(Window->Visible());
+  search(2013, 2013, "Smith", "");
+  ASSERT_EQ(found(), std::vector<String>{QString::number(Smith2013)});
+  press(Window->tbtnGoToPos1);
+  EXPECT_EQ(levels(), "14,135,378,558,654");
+  EXPECT_EQ(key(list(), "number"), Smith2013);
+  EXPECT_FALSE(Window->Visible());
+  EXPECT_EQ(level(), 1);
+  EXPECT_EQ(dmCatalog->fdqCatalog->MasterFields(), "sbgr4_nmb") << "the links are back";
+  EXPECT_EQ(dmCatalog->fdqPart2->MasterFields(), "gr_number");
+}
+
+TEST_F(SeekAllWindowTest, TransferToWastebasketMovesAllTheCurrentOrNone) {
+  const auto subgroups = [this] {
+    return durable("SELECT sbgr4_nmb FROM bibliona WHERE number IN (41929, 41943) ORDER BY number DESC");
+  };
+  search(2013, 2015, "Smith", "");
+  ASSERT_EQ(found(), (std::vector<String>{"41943", "41929"}));
+  Answers = {TMessageAnswer::Cancel};
+  press(Window->tbtnSendToBasket);
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Text, "Move all references to wastebasket?");
+  Answers = {TMessageAnswer::No};
+  press(Window->tbtnSendToBasket);
+  press(Window->tbtnExit);
+  EXPECT_EQ(level(), 1);
+  EXPECT_EQ(subgroups(), (std::vector<String>{"874", "654"})) << "No moves the current one only";
+  EXPECT_EQ(dmCatalog->WastebasketImage(), WastebasketFullImage);
+
+  Window->Show();
+  search(2013, 2015, "Smith", "");
+  Answers = {TMessageAnswer::Yes};
+  press(Window->tbtnSendToBasket);
+  Window->Close();
+  EXPECT_EQ(subgroups(), (std::vector<String>{"874", "874"}));
+}
+
+TEST_F(SeekAllWindowTest, CopiesIntoTheBufferKeepTheirEntryDates) {
+  const std::vector<String> Before = durable("SELECT count(*) FROM cat_arc");
+  search(2013, 2015, "Smith", "");
+  seek()->Last();
+  press(Window->tbtnToBuffer1);
+  press(Window->tbtnAllToBuffer1);
+  EXPECT_EQ(value(seek(), "number"), QString::number(Smith2013)) << "the current row stays";
+  Window->Close();
+  EXPECT_EQ(level(), 1);
+  const int Added = durable("SELECT count(*) FROM cat_arc")[0].toInt() - Before[0].toInt();
+  EXPECT_EQ(Added, 3);
+  EXPECT_EQ(durable("SELECT c.sbgr4_nmb, c.data_make = b.data_make, c.data_input = b.data_input, "
+                    "c.author = b.author, ifnull(c.file_type, '') FROM cat_arc c JOIN bibliona b ON b.source = c.source "
+                    "WHERE b.number = 41929"),
+            (std::vector<String>{"874|1|1|1|", "874|1|1|1|"}));
+}
+
+TEST_F(SeekAllWindowTest, EveryWayOutEndsTheShowingsLevel) {
+  press(Window->tbtnExit);
+  EXPECT_EQ(level(), 1);
+  Window->Show();
+  EXPECT_EQ(level(), 2);
+  Window->Close();
+  EXPECT_EQ(level(), 1);
+  Window->Show();
+  fmSeekAll->Free();
+  fmSeekAll = nullptr;
+  EXPECT_EQ(level(), 1);
+}
+
+}  // namespace

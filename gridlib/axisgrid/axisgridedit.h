@@ -35,6 +35,7 @@ class TDataSet;
 class TEditButtonControlEh;
 class TEditButtonEh;
 class TEditButtonsBoxEh;
+class TField;
 class TMRUListEh;
 class TMRUListboxEh;
 class TPopupListboxFormEh;
@@ -52,6 +53,10 @@ bool IsPickStyleEh(TEditStyle Style);
 bool IsCalendarStyleEh(TEditStyle Style);
 bool IsUpDownStyleEh(TEditStyle Style);
 bool IsDropDownStyleEh(TEditStyle Style);
+
+// A decimal point or comma typed into a platform numeric field stands for
+// the locale's decimal separator; any other character stays.
+Char NumericTypedCharEh(TField* Field, Char Ch);
 
 // The private message the editor purges when it is placed again.
 inline constexpr gdi::UINT WM_EDITOR_DEFERRED_EH = gdi::WM_USER + 102;

@@ -53,6 +53,11 @@ bool keyFieldsModifiable(TAxisBarEh* Bar) {
 }
 }  // namespace
 
+Char NumericTypedCharEh(TField* Field, Char Ch) {
+  if (dynamic_cast<TNumericField*>(Field) && (Ch == u',' || Ch == u'.')) return FormatSettings().DecimalSeparator;
+  return Ch;
+}
+
 // ---------------------------------------------------------------------------
 // the inner edit's filter
 
@@ -299,10 +304,8 @@ void TDBAxisGridInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
 void TDBAxisGridInplaceEdit::TranslateCharKeyStr(String& Text) {
   TAxisBarEh* Bar = GetSelectedAxisBar();
   if (Text.size() != 1 || !Bar) return;
-  const Char Ch = Text.at(0);
-  TField* F = Bar->Field();
-  if (F && dynamic_cast<TNumericField*>(F) && (Ch == u',' || Ch == u'.'))
-    Text = String(FormatSettings().DecimalSeparator);
+  const Char Ch = NumericTypedCharEh(Bar->Field(), Text.at(0));
+  Text = String(Ch);
   if (Ch.unicode() < 32 && Ch != BackspaceChar) return;
   TCustomDBAxisGridEh* G = GetGrid();
   if (IsDataListStyleEh(FEditStyle) && G->CanEditModifyData() && G->CanEditCurrentRecord() &&

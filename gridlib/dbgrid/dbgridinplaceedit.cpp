@@ -27,12 +27,9 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   const bool MRUOpen = MRUListControl() && GetSelectedAxisBar() && GetSelectedAxisBar()->MRUList() &&
                        GetSelectedAxisBar()->MRUList()->DroppedDown;
   if (Key == VK_RETURN && G->OptionsEh().Contains(dghEnterAsTab)) {
-    if (MRUOpen) {
-      // The list takes the Enter that follows as its character.
-      TDBAxisGridInplaceEdit::KeyDown(Key, Shift);
-      return;
-    }
-    G->GridKeyDown(Key, Shift);
+    // The open list takes the Enter as the character that follows; the
+    // grid must not see its key-down.
+    if (!MRUOpen) G->GridKeyDown(Key, Shift);
     Key = 0;
     return;
   }

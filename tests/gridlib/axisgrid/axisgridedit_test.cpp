@@ -5,6 +5,7 @@
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/lookupdata.h"
 #include "gridlib/base/mrulist.h"
+#include "gridlib/base/valuetext.h"
 #include "gridlib/editors/buttonsbox.h"
 #include "gridlib/editors/calculatorintf.h"
 #include "gridlib/editors/dropdowncall.h"
@@ -17,7 +18,9 @@
 #include "platform/db/fields.h"
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/units.h"
+#include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "tests/platform/ui/formfixture.h"
@@ -65,10 +68,13 @@ protected:
   }
 
   TTestColumnEh* bar(int I) { return Grid->Column(I); }
-  // The editor shown on bar I of the current row.
+  // The editor shown on bar I of the current row, loaded afresh: the kit's
+  // bars tell the grid nothing when a test changes them, and the grid
+  // keeps an editor's contents while it stays on the same cell.
   TDBAxisGridInplaceEdit* edit(int I) {
     Grid->SetCol(Grid->ColOfBar(I));
     Grid->ShowEditor();
+    Grid->InvalidateEditor();
     auto* E = dynamic_cast<TDBAxisGridInplaceEdit*>(Grid->InplaceEditor());
     EXPECT_NE(E, nullptr);
     EXPECT_TRUE(E && E->Visible());
@@ -159,13 +165,26 @@ TEST_F(AxisGridEditTest, OneButtonAtMostTakesTheDefaultAction) {
   EXPECT_FALSE(Second->DefaultAction()) << "none free: none does";
 }
 
+// The bar's permission check asks the same event without the focused
+// state, so only a handler that answers the editor differently changes
+// what the bar's CanModify decided; an answer equal to it is left to the
+// grid.
 TEST_F(AxisGridEditTest, ReadOnlyFromTheCellParametersIsStored) {
   bar(1)->OnGetColCellParams = [](bool EditMode, TAxisColCellParamsEh* Params) {
-    if (EditMode) Params->ReadOnly = true;
+    if (EditMode && Params->State.Contains(gdFocused)) Params->ReadOnly = true;
   };
   TDBAxisGridInplaceEdit* E = edit(1);
   EXPECT_TRUE(E->ReadOnly());
   EXPECT_TRUE(E->ReadOnlyAssigned());
+
+  bar(1)->OnGetColCellParams = [](bool EditMode, TAxisColCellParamsEh* Params) {
+    if (EditMode) Params->ReadOnly = true;
+  };
+  Grid->HideEditor();
+  E->SetReadOnly(false);
+  E = edit(1);
+  EXPECT_FALSE(E->ReadOnlyAssigned()) << "the same answer as the bar's own check";
+  EXPECT_FALSE(E->ReadOnly());
 
   bar(1)->OnGetColCellParams = nullptr;
   Grid->HideEditor();
@@ -179,7 +198,7 @@ TEST_F(AxisGridEditTest, AMaskChangeBetweenCellsTakesTheNewCellsText) {
   bar(0)->SetEditMask("999;0;_");
   TDBAxisGridInplaceEdit* E = edit(0);
   EXPECT_EQ(E->EditMask(), "999;0;_");
-  Grid->SetCol(Grid->ColOfBar(1));
+  E = edit(1);
   EXPECT_EQ(E->EditMask(), "");
   EXPECT_EQ(E->Text(), "b1");
 }
@@ -460,6 +479,45 @@ TEST_F(AxisGridEditTest, HidingTheEditorClosesItsListAndAClosedDatasetHidesIt) {
   Data->Close();
   EXPECT_FALSE(E->Visible());
   EXPECT_FALSE(E->ListVisible());
+}
+
+
+TEST_F(AxisGridEditTest, ACalculatorValueThatIsNoNumberIsIgnored) {
+  bar(4)->SetButtonStyle(cbsDropDown);
+  TDBAxisGridInplaceEdit* E = edit(4);
+  const String Before = E->Text();
+  test::Key(VK_DOWN, {ssAlt});
+  ASSERT_TRUE(E->ListVisible());
+  auto* Calc = dynamic_cast<IPopupCalculatorEh*>(E->ActiveList());
+  ASSERT_NE(Calc, nullptr);
+  test::Type("1/0=");
+  ASSERT_FALSE(VarIsNumericEh(Calc->GetValue())) << "dividing by zero shows the calculator's error";
+  E->CloseUp(/*Accept=*/true);
+  EXPECT_FALSE(E->ListVisible());
+  EXPECT_EQ(E->Text(), Before);
+  EXPECT_EQ(Grid->EditTextValue(), Before);
+}
+
+// A cell-parameters handler that raises while the editor comes up: the
+// exception is reported once at the message boundary; the editor and the
+// grid go on working and nothing holds the mouse.
+TEST_F(AxisGridEditTest, ARaisingCellParametersHandlerIsReportedOnceAndLeavesTheGridUsable) {
+  QStringList Reported;
+  Application->OnException = [&Reported](TObject*, Exception* E) { Reported.append(E->Message); };
+  const TScopeExit Restore([] { Application->OnException = {}; });
+  Grid->SetCol(Grid->ColOfBar(1));
+
+  bar(1)->OnGetColCellParams = [](bool EditMode, TAxisColCellParamsEh*) {
+    if (EditMode) throw Exception("cell parameters failed");
+  };
+  test::Key(VK_F2);
+  EXPECT_EQ(Reported, QStringList{"cell parameters failed"});
+  EXPECT_EQ(GetCapture(), nullptr);
+  bar(1)->OnGetColCellParams = nullptr;
+  Grid->HideEditor();
+  test::Key(VK_F2);
+  auto* E = dynamic_cast<TDBAxisGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_TRUE(E && E->Visible()) << "the next F2 shows the editor";
 }
 
 }  // namespace

@@ -187,7 +187,9 @@ void TDBAxisGridInplaceEdit::UserTextChanged() {
 
 void TDBAxisGridInplaceEdit::WMCommand(TMessage& Message) {
   DefaultHandler(Message);
-  if (HIWORD(DWORD(Message.WParam)) == EnChangeCode) UserTextChanged();
+  // Text the editor sets itself (an accepted list entry) is no typing: it
+  // must not reopen the recent-entries list.
+  if (HIWORD(DWORD(Message.WParam)) == EnChangeCode && !InternalTextSetting()) UserTextChanged();
 }
 
 void TDBAxisGridInplaceEdit::Notification(TComponent* AComponent, TOperation Operation) {
@@ -252,6 +254,9 @@ void TDBAxisGridInplaceEdit::UpdateCoreControlBounds() {
   UpdateEditButtons();
   UpdateButtonsDefaultAction();
   UpdateEditStyle();
+  // The box's width is known only now: the inner edit, placed before it,
+  // would cover the buttons.
+  TInplaceEdit::UpdateCoreControlBounds();
 }
 
 // The bar fills and places the box as it does its in-cell box; here a

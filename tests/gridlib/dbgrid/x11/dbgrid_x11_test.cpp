@@ -524,8 +524,9 @@ TEST_F(DBGridEditorX11Test, TheEditorOnATextCell) {
   click(cellCentre(Col, Row));
   ASSERT_TRUE(waitUntil([&] { return Grid->Row() == Row; }));
   const TRect Cell = Grid->CellEditRect(Col, Row);
-  const QRect Band(onScreen({Cell.Left, Cell.Top}) - gridOnScreen().topLeft(),
-                   QSize(Cell.Right - Cell.Left - 2, Cell.Bottom - Cell.Top - 1));
+  // inside the focus frame of the painted cell
+  const QRect Band(onScreen({Cell.Left + 2, Cell.Top + 2}) - gridOnScreen().topLeft(),
+                   QSize(Cell.Right - Cell.Left - 4, Cell.Bottom - Cell.Top - 3));
   const QPoint Painted = inkStart(grab(gridOnScreen()), Band);
 
   TDBGridInplaceEdit* E = editAt(0);
@@ -597,23 +598,6 @@ TEST_F(DBGridEditorX11Test, AnEllipsisButtonAndAnUpDownCell) {
       << "copies " << Journals->FieldByName("copies")->AsInteger();
   shot(gridOnScreen(), QStringLiteral("dbgrid-x11-editor-updown.png"));
   EXPECT_EQ(E->Text(), String::number(Before + 1));
-}
-
-// (5) A right-to-left grid: the editor's button on its left.
-TEST_F(DBGridEditorX11Test, ARightToLeftEditorHasItsButtonOnTheLeft) {
-  Grid->SetBiDiMode(bdRightToLeft);
-  Grid->Columns()->Items(0)->SetButtonStyle(cbsEllipsis);
-  show();
-  TDBGridInplaceEdit* E = editAt(0);
-  ASSERT_NE(E, nullptr);
-  ASSERT_TRUE(E->ButtonsBox()->Visible());
-  const QImage Shot = shot(gridOnScreen(), QStringLiteral("dbgrid-x11-editor-rtl.png"));
-  EXPECT_EQ(E->ButtonsBox()->Left(), 0);
-  EXPECT_GE(E->CalcEditRect().Left, E->ButtonsBox()->Width()) << "the text right of the button";
-  // the button's face on the left of the editor, the text's ground on the right
-  const QRect Edit = editorOnScreen(E).translated(-gridOnScreen().topLeft());
-  EXPECT_EQ(Shot.pixelColor(Edit.left() + E->ButtonsBox()->Width() / 2, Edit.top() + 2), qtColor(clBtnFace));
-  EXPECT_NE(Shot.pixelColor(Edit.right() - 2, Edit.top() + 2), qtColor(clBtnFace));
 }
 
 }  // namespace

@@ -244,19 +244,18 @@ void TDBAxisGridInplaceEdit::UpdateContents() {
   SetMainButtonAlwaysDown(false);
 }
 
+// The buttons box takes its width first, so the inner edit placed after it
+// leaves the buttons room instead of covering them.
 void TDBAxisGridInplaceEdit::UpdateCoreControlBounds() {
+  UpdateEditButtons();
   TInplaceEdit::UpdateCoreControlBounds();
   if (HandleAllocated()) {
     MSG Pending{};
     while (PeekMessage(Pending, Handle(), WM_EDITOR_DEFERRED_EH, WM_EDITOR_DEFERRED_EH, PM_REMOVE)) {
     }
   }
-  UpdateEditButtons();
   UpdateButtonsDefaultAction();
   UpdateEditStyle();
-  // The box's width is known only now: the inner edit, placed before it,
-  // would cover the buttons.
-  TInplaceEdit::UpdateCoreControlBounds();
 }
 
 // The bar fills and places the box as it does its in-cell box; here a

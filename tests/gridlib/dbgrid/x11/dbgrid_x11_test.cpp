@@ -577,9 +577,14 @@ TEST_F(DBGridEditorX11Test, TheCalendarDroppedOnADateCell) {
 // (4) An ellipsis button at the right edge of its cell, and an up-down
 // cell stepped by a press on its upper half.
 TEST_F(DBGridEditorX11Test, AnEllipsisButtonAndAnUpDownCell) {
+  // The column's own handler: without one the button would take the
+  // grid's default action.
   Grid->Columns()->Items(0)->SetButtonStyle(cbsEllipsis);
   int Clicks = 0;
-  Grid->OnEditButtonClick = TNotifyEvent([&Clicks](TObject*) { ++Clicks; });
+  Grid->Columns()->Items(0)->SetOnEditButtonClick(TButtonClickEventEh([&Clicks](TObject*, bool& Handled) {
+    ++Clicks;
+    Handled = true;
+  }));
   show();
   TDBGridInplaceEdit* E = editAt(0);
   ASSERT_NE(E, nullptr);

@@ -119,5 +119,6 @@ BENCHMARK(BM_TypeCompletion_PlainPrefixScan)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunGuiBenchmarks(argc, argv, {GridLibBaseUnitEh, GridsUnitEh, GridLibEditorsUnitEh, AxisGridsUnitEh});
+  return RunGuiBenchmarks(argc, argv,
+                          {RtlUnit, GridLibBaseUnitEh, GridsUnitEh, GridLibEditorsUnitEh, AxisGridsUnitEh});
 }

@@ -774,7 +774,8 @@ bool TCustomDBAxisGridEh::EditorCanAcceptChar(Char Ch) {
   if (Bar && FDataLink->Active() && Bar->Field()) {
     bool Result = Assigned ? !Editor->ReadOnly() : true;
     if (Bar->HasKeyList() || Bar->LookupParams()->LookupActive()) return Result;
-    return Result && Bar->Field()->IsValidChar(Ch);
+    // the editor turns a typed point or comma into the decimal separator
+    return Result && Bar->Field()->IsValidChar(NumericTypedCharEh(Bar->Field(), Ch));
   }
   return Assigned && !Editor->ReadOnly();
 }

@@ -705,7 +705,6 @@ public:
   virtual void StopInplaceSearch() {}
   virtual void ShowFindDialog(const String& Text, const String& FieldName, bool Modal) {}
   virtual bool IsFindDialogShowAsModal() { return true; }
-  virtual void SetValueFromPrevRecord() {}
   virtual void StartFilterEdit(TColumnEh* Column) {}
   virtual bool CanEditFilterCell(TColumnEh* Column) { return false; }
   virtual void ShowColumnTitleFilterDropDown(TColumnEh* Column) {}
@@ -949,6 +948,19 @@ public:
   // The in-cell search panel that prefers searching takes the keys.
   bool CanEditAcceptKey(Char Key) override;
   bool IsEditorAlwaysShown() override;
+  // the cell editor and its holder's answers (dbgrideditorhooks.cpp)
+  TInplaceEdit* CreateEditor() override;
+  // The axis grid's rectangle narrowed to the column's editor margins.
+  TRect CellEditRect(Integer ACol, Integer ARow) override;
+  // Leaves filter-row editing first.
+  void ShowEditor() override;
+  // The keys of the filter-row editor: moves between filter cells.
+  void InplaceEditKeyDown(TControl* Editor, Word& Key, TShiftState Shift) override;
+  // The filter-row editor never types a Tab.
+  void InplaceEditKeyPress(TControl* Editor, Char& Key) override;
+  // Copies the selected column's value of the row above into the current
+  // record and shows the editor; nothing on the first row.
+  void SetValueFromPrevRecord();
   // True when the grid, its editor or its filter editor holds the focus
   // after the call.
   bool AcquireFocusOnRequest() override;
@@ -1000,6 +1012,9 @@ protected:
   void Loaded() override;
   void Paint() override;
   void CreateWnd() override;
+  // Posts the edits of the record, or cancels an untouched appended one
+  // under dgCancelOnExit; a failing post keeps the focus.
+  void DoExit() override;
   // keys (dbgridkeys.cpp)
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;

@@ -368,6 +368,12 @@ void TCustomGridEh::UpdateEditText(bool) {
   if (FInplaceCol != -1 && FInplaceRow != -1) SetEditText(FInplaceCol, FInplaceRow, FInplaceEdit->Text());
 }
 
+void TCustomGridEh::InternalSetFocus(TWinControl* Control) {
+  FInternalFocusResetting = true;
+  const TScopeExit Lower([this] { FInternalFocusResetting = false; });
+  Control->SetFocus();
+}
+
 void TCustomGridEh::DoExit() {
   TCustomControlEh::DoExit();
   if (!FOptions.Contains(goAlwaysShowEditorEh)) HideEditor();

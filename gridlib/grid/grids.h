@@ -301,6 +301,9 @@ public:
   }
   bool InternalFocusResetting() const { return FInternalFocusResetting; }
   void SetInternalFocusResetting(bool Value) { FInternalFocusResetting = Value; }
+  // Focuses Control while the grid's focus-loss handling stands aside (the
+  // editor keeps its open list); the mark drops also when focusing raises.
+  void InternalSetFocus(TWinControl* Control);
 
   // TGridScrollBarOwnerEh
   Integer ScrollBarBoxSize(TScrollBarKind Kind) override;

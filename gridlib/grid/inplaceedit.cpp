@@ -364,6 +364,9 @@ void TInplaceEditCoreControl::buildCharKeyStr(Char& Key) {
     TrailAppended = true;
   }
   TranslateCharKeyStr(FCharKeyStr);
+  // A character the hook replaced (a decimal point turned into the locale's
+  // separator) is the one typed.
+  if (!TrailAppended && FCharKeyStr.size() == 1) Key = FCharKeyStr.at(0);
   if (!FCharKeyStr.isEmpty()) return;
   Key = Char(0);
   if (TrailAppended) PeekMessage(Next, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE);

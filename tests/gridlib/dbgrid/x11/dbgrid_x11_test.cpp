@@ -9,13 +9,21 @@
 #include "gridlib/axisgrid/gridlineparams.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridinplaceedit.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/editors/buttonsbox.h"
+#include "gridlib/editors/editbuttoncontrol.h"
+#include "gridlib/editors/editorsunit.h"
 #include "gridlib/grid/gridstyle.h"
+#include "gridlib/grid/popuplistboxes.h"
 #include "platform/db/datasource.h"
+#include "platform/db/fielddefs.h"
+#include "platform/db/fields.h"
+#include "platform/db/testing/rowlistdataset.h"
 #include "platform/fd/fdquery.h"
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
@@ -83,8 +91,8 @@ struct TSampleCatalog {
 class DBGridX11Test : public X11Fixture {
 protected:
   static void SetUpTestSuite() {
-    InitializeUnits({GraphicsUnit, WindowingUnit, UiUnit, GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh,
-                     DBGridsUnitEh});
+    InitializeUnits({GraphicsUnit, WindowingUnit, UiUnit, GridLibBaseUnitEh, GridsUnitEh, GridLibEditorsUnitEh,
+                     AxisGridsUnitEh, DBGridsUnitEh});
   }
   void SetUp() override {
     X11Fixture::SetUp();
@@ -425,6 +433,176 @@ TEST_F(DBGridTitledX11Test, ATitlesMenuOpenOverTheTitle) {
   EXPECT_LE((MenuArea.topLeft() - Pointer).manhattanLength(), 4) << "menu at " << MenuArea.x() << "," << MenuArea.y();
   EXPECT_GT(MenuArea.height(), 3 * 12) << "three items";
   expectIdle();
+}
+
+// The cell editor over the catalog's journals.  The SQLite layer types no
+// column as a date, so the journal table's rows are loaded into an
+// in-memory dataset beside an issue date and a number of copies: the text,
+// pick-list, calendar, ellipsis and up-down cells of the editor's pictures.
+class DBGridEditorX11Test : public DBGridX11Test {
+protected:
+  void SetUp() override {
+    DBGridX11Test::SetUp();
+    Journals = new TRowListDataSet(Form);
+    Journals->FieldDefs()->Add("short_name", ftString, 50);
+    Journals->FieldDefs()->Add("full_name", ftString, 150);
+    Journals->FieldDefs()->Add("issued", ftDate);
+    Journals->FieldDefs()->Add("copies", ftInteger);
+    Query->SQL()->SetText(QStringLiteral("select short_name, full_name from journal order by short_name"));
+    Query->Open();
+    for (int N = 0; !Query->Eof(); Query->Next(), ++N)
+      Journals->AppendRow({Query->FieldByName("short_name")->AsVariant(), Query->FieldByName("full_name")->AsVariant(),
+                           VarFromDateTime(TDateTime(45000 + 37 * N)), Variant(N % 7 + 1)});
+    Query->Close();
+    Journals->Open();
+    Source->SetDataSet(Journals);
+    Grid->SetBounds(10, 10, 640, 300);
+    Grid->SetOptions({dgEditing, dgTitles, dgIndicator, dgColLines, dgRowLines, dgTabs});
+    const Integer Widths[] = {110, 230, 110, 80};
+    Grid->SetDataSource(Source);
+    for (Integer I = 0; I < Grid->Columns()->Count(); ++I) Grid->Columns()->Items(I)->SetWidth(Widths[I]);
+    Grid->Columns()->Items(1)->PickList()->SetText(
+        QStringLiteral("Ann Intern Med\r\nAnn Rheum Dis\r\nArthritis Rheum\r\nBMJ\r\nLancet\r\nN Engl J Med\r\n"));
+    Grid->Columns()->Items(3)->SetButtonStyle(cbsUpDown);
+  }
+
+  TDBGridInplaceEdit* editor() { return dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor()); }
+  // The current cell moved to DataCol of the third row by a click, and the
+  // editor shown on it.
+  TDBGridInplaceEdit* editAt(Integer DataCol) {
+    const Integer Col = Grid->DataColToGridCol(DataCol), Row = Grid->TopDataOffset() + 2;
+    click(cellCentre(Col, Row));
+    EXPECT_TRUE(waitUntil([&] { return Grid->Col() == Col && Grid->Row() == Row; }));
+    Grid->ShowEditor();
+    TDBGridInplaceEdit* E = editor();
+    EXPECT_TRUE(E && waitUntil([&] { return E->Visible() && E->EditCoreControl()->Focused(); }));
+    return E;
+  }
+  // The editor's main button pressed and released by the pointer.
+  void clickMainButton(TDBGridInplaceEdit* E) {
+    TEditButtonControlEh* Button = E->ButtonsBox()->Entry(0).EditButtonControl;
+    const TPoint P = Button->ClientToScreen(TPoint(Button->Width() / 2, Button->Height() / 4));
+    Input.Click(P.X, P.Y);
+  }
+  // The editor on the screen.
+  QRect editorOnScreen(TDBGridInplaceEdit* E) {
+    const TPoint S = E->ClientToScreen(TPoint(0, 0));
+    return {S.X, S.Y, E->Width(), E->Height()};
+  }
+  static QRect onScreenRect(TControl* Popup) {
+    return {Popup->Left(), Popup->Top(), Popup->Width(), Popup->Height()};
+  }
+  // The first column and row of Band whose pixels differ clearly from the
+  // band's own background (its right-most column): where its text starts.
+  static QPoint inkStart(const QImage& Shot, QRect Band) {
+    const QColor Back = Shot.pixelColor(Band.right(), Band.center().y());
+    const auto ink = [&](int X, int Y) {
+      const QColor C = Shot.pixelColor(X, Y);
+      return std::abs(C.red() - Back.red()) + std::abs(C.green() - Back.green()) + std::abs(C.blue() - Back.blue()) >
+             150;
+    };
+    QPoint Start(-1, -1);
+    for (int X = Band.left(); X <= Band.right() && Start.x() < 0; ++X)
+      for (int Y = Band.top(); Y <= Band.bottom(); ++Y)
+        if (ink(X, Y)) Start.setX(X);
+    for (int Y = Band.top(); Y <= Band.bottom() && Start.y() < 0; ++Y)
+      for (int X = Band.left(); X <= Band.right(); ++X)
+        if (ink(X, Y)) Start.setY(Y);
+    return Start;
+  }
+  // The shot of the grid with what hangs below it.
+  QRect gridAndBelow() { return gridOnScreen().adjusted(0, 0, 0, 220); }
+
+  TRowListDataSet* Journals = nullptr;
+};
+
+// (1) The editor on a text cell: flush with the cell, its caret in the
+// text, and the text where the painted cell had it.
+TEST_F(DBGridEditorX11Test, TheEditorOnATextCell) {
+  show();
+  const Integer Col = Grid->DataColToGridCol(0), Row = Grid->TopDataOffset() + 2;
+  click(cellCentre(Col, Row));
+  ASSERT_TRUE(waitUntil([&] { return Grid->Row() == Row; }));
+  const TRect Cell = Grid->CellEditRect(Col, Row);
+  // inside the focus frame of the painted cell
+  const QRect Band(onScreen({Cell.Left + 2, Cell.Top + 2}) - gridOnScreen().topLeft(),
+                   QSize(Cell.Right - Cell.Left - 4, Cell.Bottom - Cell.Top - 3));
+  const QPoint Painted = inkStart(grab(gridOnScreen()), Band);
+
+  TDBGridInplaceEdit* E = editAt(0);
+  ASSERT_NE(E, nullptr);
+  const QImage Shot = shot(gridOnScreen(), QStringLiteral("dbgrid-x11-editor-text.png"));
+  EXPECT_EQ(E->BoundsRect(), Cell) << "flush with the cell";
+  const QPoint Edited = inkStart(Shot, Band);
+  ASSERT_GE(Painted.x(), 0);
+  EXPECT_NEAR(Edited.x(), Painted.x(), 1) << "the text not shifted sideways";
+  EXPECT_NEAR(Edited.y(), Painted.y(), 1) << "nor up or down";
+  EXPECT_EQ(E->Text(), Journals->FieldByName("short_name")->AsString());
+}
+
+// (2) The pick list dropped by the cell's button, under the editor and
+// aligned with its left edge.
+TEST_F(DBGridEditorX11Test, APickListDropped) {
+  show();
+  TDBGridInplaceEdit* E = editAt(1);
+  ASSERT_NE(E, nullptr);
+  ASSERT_EQ(E->EditStyle(), esPickList);
+  clickMainButton(E);
+  ASSERT_TRUE(waitUntil([&] { return E->ListVisible() && E->PickList()->Visible(); }));
+  const QRect Edit = editorOnScreen(E), List = onScreenRect(E->PickList());
+  shot(gridAndBelow().united(List), QStringLiteral("dbgrid-x11-editor-picklist.png"));
+  EXPECT_EQ(List.left(), Edit.left());
+  EXPECT_EQ(List.top(), Edit.bottom() + 1);
+  EXPECT_GE(List.width(), Edit.width());
+  EXPECT_EQ(E->PickList()->Items()->Count(), 6);
+  clickMainButton(E);
+  ASSERT_TRUE(waitUntil([&] { return !E->ListVisible(); })) << "the second press closes it";
+}
+
+// (3) The calendar dropped on a date cell.
+TEST_F(DBGridEditorX11Test, TheCalendarDroppedOnADateCell) {
+  show();
+  TDBGridInplaceEdit* E = editAt(2);
+  ASSERT_NE(E, nullptr);
+  ASSERT_EQ(E->EditStyle(), esDateCalendar);
+  clickMainButton(E);
+  ASSERT_TRUE(waitUntil([&] { return E->ListVisible() && E->ActiveList() && E->ActiveList()->Visible(); }));
+  const QRect Edit = editorOnScreen(E), Calendar = onScreenRect(E->ActiveList());
+  shot(gridAndBelow().united(Calendar), QStringLiteral("dbgrid-x11-editor-calendar.png"));
+  EXPECT_EQ(Calendar.left(), Edit.left());
+  EXPECT_EQ(Calendar.top(), Edit.bottom() + 1);
+  E->CloseUp(false);
+}
+
+// (4) An ellipsis button at the right edge of its cell, and an up-down
+// cell stepped by a press on its upper half.
+TEST_F(DBGridEditorX11Test, AnEllipsisButtonAndAnUpDownCell) {
+  // The column's own handler: without one the button would take the
+  // grid's default action.
+  Grid->Columns()->Items(0)->SetButtonStyle(cbsEllipsis);
+  int Clicks = 0;
+  Grid->Columns()->Items(0)->SetOnEditButtonClick(TButtonClickEventEh([&Clicks](TObject*, bool& Handled) {
+    ++Clicks;
+    Handled = true;
+  }));
+  show();
+  TDBGridInplaceEdit* E = editAt(0);
+  ASSERT_NE(E, nullptr);
+  ASSERT_EQ(E->EditStyle(), esEllipsis);
+  ASSERT_TRUE(E->ButtonsBox()->Visible());
+  EXPECT_EQ(E->ButtonsBox()->Left() + E->ButtonsBox()->Width(), E->Width()) << "the button at the right edge";
+  shot(gridOnScreen(), QStringLiteral("dbgrid-x11-editor-ellipsis.png"));
+  clickMainButton(E);
+  EXPECT_TRUE(waitUntil([&] { return Clicks == 1; }));
+
+  const Integer Before = Journals->FieldByName("copies")->AsInteger();
+  E = editAt(3);
+  ASSERT_EQ(E->EditStyle(), esUpDown);
+  clickMainButton(E);
+  ASSERT_TRUE(waitUntil([&] { return Journals->FieldByName("copies")->AsInteger() == Before + 1; }))
+      << "copies " << Journals->FieldByName("copies")->AsInteger();
+  shot(gridOnScreen(), QStringLiteral("dbgrid-x11-editor-updown.png"));
+  EXPECT_EQ(E->Text(), String::number(Before + 1));
 }
 
 }  // namespace

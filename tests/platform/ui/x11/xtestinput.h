@@ -21,7 +21,17 @@ namespace x11test {
 
 // Key symbols (the X protocol's numbers) of the keys the tests press.
 enum TKeySym : std::uint32_t {
+  SymSpace = 0x20,
+  SymF = 0x66,
+  SymTab = 0xff09,
+  SymEscape = 0xff1b,
+  SymLeft = 0xff51,
+  SymRight = 0xff53,
   SymDown = 0xff54,
+  SymF4 = 0xffc1,
+  SymF10 = 0xffc7,
+  SymShift = 0xffe1,
+  SymAlt = 0xffe9,
 };
 
 // Pointer buttons as the server numbers them; 4 and 5 are one wheel notch
@@ -61,8 +71,16 @@ public:
   }
   // A press and release of the key whose first symbol is Sym.
   void Key(TKeySym Sym) {
-    fake(KeyPress, keycode(Sym));
-    fake(KeyRelease, keycode(Sym));
+    KeyDown(Sym);
+    KeyUp(Sym);
+  }
+  void KeyDown(TKeySym Sym) { fake(KeyPress, keycode(Sym)); }
+  void KeyUp(TKeySym Sym) { fake(KeyRelease, keycode(Sym)); }
+  // Sym pressed while Modifier is held (Alt+F4, Shift+Tab).
+  void Chord(TKeySym Modifier, TKeySym Sym) {
+    KeyDown(Modifier);
+    Key(Sym);
+    KeyUp(Modifier);
   }
 
 private:

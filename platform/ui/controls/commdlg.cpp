@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QDialogButtonBox>
@@ -56,15 +57,44 @@ String wholeNamePattern(const String& Pattern) {
   return Pattern == QStringLiteral("*.*") ? QStringLiteral("*") : Pattern;
 }
 
-// "Description (globs)" entries for QFileDialog.
+// "Description (patterns)" entries for QFileDialog.  The box hides the
+// appended patterns (HideNameFilterDetails), so the user reads the program's
+// description as given; the patterns stay plain, since the save box copies
+// the first one's extension into the typed name.
 QStringList qtNameFilters(const String& Filter) {
   QStringList Result;
   for (const TFilterEntry& Entry : ParseFilter(Filter)) {
     QStringList Globs;
-    for (const String& Pattern : Entry.Patterns) Globs << CaseInsensitiveGlob(Pattern);
+    for (const String& Pattern : Entry.Patterns) Globs << wholeNamePattern(Pattern);
     Result << Entry.Description + QStringLiteral(" (") + Globs.join(u' ') + u')';
   }
   return Result;
+}
+
+// The folder the box opens in: the file name's, else InitialDir, else the
+// program's current folder (an empty folder would start at the root).
+String startFolder(const String& FileName, const String& InitialDir) {
+  const String Folder = ExtractFilePath(FileName);
+  if (!Folder.isEmpty()) return Folder;
+  return InitialDir.isEmpty() ? QDir::currentPath() : InitialDir;
+}
+
+// The 1-based entry of Filter whose description the box answers as chosen
+// (hiding the patterns, it answers the shown text); 0 for none.
+Integer chosenFilterIndex(const String& Filter, const String& Chosen) {
+  const std::vector<TFilterEntry> Entries = ParseFilter(Filter);
+  for (size_t I = 0; I < Entries.size(); ++I)
+    if (Entries[I].Description.simplified() == Chosen) return Integer(I) + 1;
+  return 0;
+}
+
+void applyNameFilters(QFileDialog& Box, const QStringList& Filters, Integer FilterIndex) {
+  if (Filters.isEmpty()) return;
+  Box.setOption(QFileDialog::HideNameFilterDetails);
+  // the box's listing matches names case-blind unless told otherwise
+  Box.setFilter(Box.filter() & ~QDir::CaseSensitive);
+  Box.setNameFilters(Filters);
+  if (FilterIndex >= 1 && FilterIndex <= Filters.size()) Box.selectNameFilter(Filters[FilterIndex - 1]);
 }
 
 TModalResult runFileDialog(TModalRequest& Request, TOpenDialog& Dialog, bool Save) {
@@ -74,18 +104,15 @@ TModalResult runFileDialog(TModalRequest& Request, TOpenDialog& Dialog, bool Sav
   Box.setFileMode(!Save && Dialog.Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile
                                                                      : QFileDialog::AnyFile);
   Box.setOption(QFileDialog::DontConfirmOverwrite, !Dialog.Options.Contains(ofOverwritePrompt));
-  const String Folder = ExtractFilePath(Request.Value);
-  Box.setDirectory(Folder.isEmpty() ? Dialog.InitialDir : Folder);
+  // the overwrite question must see the name that will be written
+  Box.setDefaultSuffix(Dialog.DefaultExt);
+  Box.setDirectory(startFolder(Request.Value, Dialog.InitialDir));
   Box.selectFile(ExtractFileName(Request.Value));
   const QStringList Filters = qtNameFilters(Dialog.Filter);
-  if (!Filters.isEmpty()) {
-    Box.setNameFilters(Filters);
-    if (Dialog.FilterIndex >= 1 && Dialog.FilterIndex <= Filters.size())
-      Box.selectNameFilter(Filters[Dialog.FilterIndex - 1]);
-  }
+  applyNameFilters(Box, Filters, Dialog.FilterIndex);
   if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty()) return mrCancel;
   Request.Value = Box.selectedFiles().front();
-  if (!Filters.isEmpty()) Dialog.FilterIndex = Integer(Filters.indexOf(Box.selectedNameFilter())) + 1;
+  if (!Filters.isEmpty()) Dialog.FilterIndex = chosenFilterIndex(Dialog.Filter, Box.selectedNameFilter());
   return mrOk;
 }
 
@@ -235,18 +262,6 @@ bool MatchesFilterPattern(const String& FileName, const String& Pattern) {
   const QRegularExpression Expression(QRegularExpression::wildcardToRegularExpression(wholeNamePattern(Pattern)),
                                       QRegularExpression::CaseInsensitiveOption);
   return Expression.match(ExtractFileName(FileName)).hasMatch();
-}
-
-String CaseInsensitiveGlob(const String& Pattern) {
-  String Result;
-  for (const QChar C : wholeNamePattern(Pattern)) {
-    const QChar Lower = C.toLower(), Upper = C.toUpper();
-    if (Lower == Upper)
-      Result += C;
-    else
-      Result += u'[' + String(Lower) + Upper + u']';
-  }
-  return Result;
 }
 
 String ApplyDefaultExt(const String& FileName, const String& DefaultExt) {

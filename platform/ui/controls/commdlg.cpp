@@ -5,6 +5,7 @@
 #include "platform/rtl/strutils.h"
 #include "platform/ui/graphics/fontmap.h"
 #include "platform/ui/graphics/picture.h"
+#include "platform/ui/graphics/printers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -217,17 +219,49 @@ TModalResult runColorDialog(TColorDialog& Dialog) {
   return mrOk;
 }
 
-// Our own box: the pages go to the program's printer, so it only confirms.
-TModalResult runPrintDialog() {
+// Our own box: it names the printer, or says there is none, and offers a
+// PDF file instead.  The children carry object names ("printer", "tofile",
+// "file", "browse") for tests.
+TModalResult runPrintDialog(TModalRequest& Request) {
+  const String PrinterName = DefaultPrinterName();
   QDialog Box;
   Box.setWindowTitle(QStringLiteral("Print"));
   auto* Form = new QFormLayout(&Box);
-  Form->addRow(new QLabel(QStringLiteral("Print the document?"), &Box));
+  auto* Name = new QLabel(PrinterName.isEmpty() ? QStringLiteral("No printer is installed") : PrinterName, &Box);
+  Name->setObjectName(QStringLiteral("printer"));
+  Form->addRow(QStringLiteral("Printer:"), Name);
+  auto* ToFile = new QCheckBox(QStringLiteral("Print to file"), &Box);
+  ToFile->setObjectName(QStringLiteral("tofile"));
+  ToFile->setChecked(PrinterName.isEmpty() || !Request.Value.isEmpty());
+  Form->addRow(ToFile);
+  auto* File = new QLineEdit(Request.Value, &Box);
+  File->setObjectName(QStringLiteral("file"));
+  auto* Browse = new QPushButton(QStringLiteral("Browse..."), &Box);
+  Browse->setObjectName(QStringLiteral("browse"));
+  Form->addRow(File, Browse);
   auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Box);
+  // Without a printer only a file can be printed to.
+  const auto update = [&] {
+    File->setEnabled(ToFile->isChecked());
+    Browse->setEnabled(ToFile->isChecked());
+    Buttons->button(QDialogButtonBox::Ok)
+        ->setEnabled(ToFile->isChecked() ? !File->text().trimmed().isEmpty() : !PrinterName.isEmpty());
+  };
+  QObject::connect(ToFile, &QCheckBox::toggled, &Box, update);
+  QObject::connect(File, &QLineEdit::textChanged, &Box, update);
+  QObject::connect(Browse, &QPushButton::clicked, &Box, [&] {
+    const String Chosen = QFileDialog::getSaveFileName(&Box, QStringLiteral("Print to file"), File->text(),
+                                                       QStringLiteral("PDF documents (*.pdf)"), nullptr,
+                                                       QFileDialog::DontUseNativeDialog);
+    if (!Chosen.isEmpty()) File->setText(Chosen);
+  });
   QObject::connect(Buttons, &QDialogButtonBox::accepted, &Box, &QDialog::accept);
   QObject::connect(Buttons, &QDialogButtonBox::rejected, &Box, &QDialog::reject);
   Form->addRow(Buttons);
-  return Box.exec() == QDialog::Accepted ? mrOk : mrCancel;
+  update();
+  if (Box.exec() != QDialog::Accepted) return mrCancel;
+  Request.Value = ToFile->isChecked() ? ApplyDefaultExt(File->text().trimmed(), QStringLiteral("pdf")) : String();
+  return mrOk;
 }
 
 TModalResult runInputDialog(TModalRequest& Request) {
@@ -343,8 +377,10 @@ bool TColorDialog::Execute() {
 TPrintDialog::TPrintDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
 bool TPrintDialog::Execute() {
-  String Unused;
-  return ask(PrintKind, ClassName(), String(), String(), this, Unused);
+  String File = Printer()->OutputFile();
+  if (!ask(PrintKind, ClassName(), String(), String(), this, File)) return false;
+  Printer()->SetOutputFile(File);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -374,7 +410,7 @@ TModalResult RunCommonDialog(TModalRequest& Request) {
   if (Request.Kind == FolderKind) return runFolderDialog(Request);
   if (Request.Kind == FontKind) return runFontDialog(*static_cast<TFontDialog*>(Request.Dialog));
   if (Request.Kind == ColorKind) return runColorDialog(*static_cast<TColorDialog*>(Request.Dialog));
-  if (Request.Kind == PrintKind) return runPrintDialog();
+  if (Request.Kind == PrintKind) return runPrintDialog(Request);
   return runInputDialog(Request);
 }
 

@@ -155,8 +155,10 @@ private:
 // ---------------------------------------------------------------------------
 // print
 
-// Asks whether to print; the pages then go to the program's printer
-// (Printer()), which a program may point elsewhere beforehand.
+// Asks whether to print.  The pages then go to the program's printer
+// (Printer()), or into the PDF file the user chose instead ("Print to
+// file"): the request's Value is that file, empty for the printer, and an
+// accepted answer becomes the printer's OutputFile.
 class TPrintDialog : public TComponent {
   RTL_CLASS(TPrintDialog, TComponent)
 public:

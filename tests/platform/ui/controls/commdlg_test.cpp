@@ -1,8 +1,10 @@
 #include "platform/ui/controls/commdlg.h"
 
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/picture.h"
+#include "platform/ui/graphics/printers.h"
 #include "platform/ui/windowing/modaltest.h"
 #include "tests/support/testing.h"
 
@@ -12,9 +14,12 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QEventLoop>
@@ -536,33 +541,58 @@ TEST(InputQueryTest, AnswerOrCancel) {
   EXPECT_EQ(InputBox(QStringLiteral("C"), QStringLiteral("P"), QStringLiteral("dflt")), QStringLiteral("typed"));
 }
 
-// The script sees the asking dialog; the real box accepts and rejects.
+// The script sees the asking dialog and may choose a file; the real box
+// says when there is no printer and then prints only to a file.
 TEST(PrintDialogTest, AnswersThroughTheScriptAndTheRealBox) {
+  InitializePrinter();
+  const TScopeExit Done([] { FinalizePrinter(); });
+  Printer()->SetBackend(MakeNoPrinterBackend());
   TPrintDialog Dialog(nullptr);
   {
     test::ModalScript Script;
     Script.Then([&](TModalRequest& Request) {
       EXPECT_EQ(Request.Kind, QStringLiteral("printdialog"));
       EXPECT_EQ(Request.Dialog, &Dialog);
+      EXPECT_EQ(Request.Value, String());
+      Request.Value = QStringLiteral("/tmp/chart.pdf");
       Request.Result = mrOk;
     });
     Script.Answer(mrCancel);
+    Script.Then([&](TModalRequest& Request) {
+      EXPECT_EQ(Request.Value, QStringLiteral("/tmp/chart.pdf")) << "the last choice is offered";
+      Request.Value.clear();
+      Request.Result = mrOk;
+    });
     EXPECT_TRUE(Dialog.Execute());
+    EXPECT_EQ(Printer()->OutputFile(), QStringLiteral("/tmp/chart.pdf"));
     EXPECT_FALSE(Dialog.Execute());
+    EXPECT_EQ(Printer()->OutputFile(), QStringLiteral("/tmp/chart.pdf")) << "a cancel changes nothing";
+    EXPECT_TRUE(Dialog.Execute());
+    EXPECT_EQ(Printer()->OutputFile(), String());
   }
+  if (!DefaultPrinterName().isEmpty()) GTEST_SKIP() << "this machine has a default printer";
   const TModalResponder PreviousResponder = SetModalResponder({});
   const TDialogBox PreviousBox = SetDialogBox(RunCommonDialog);
   for (const bool Accept : {true, false}) {
+    SCOPED_TRACE(Accept);
+    Printer()->SetOutputFile(String());
     QTimer Poll;
     QObject::connect(&Poll, &QTimer::timeout, [&] {
       auto* Box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (!Box || !Box->isVisible()) return;
       Poll.stop();
       EXPECT_EQ(Box->windowTitle(), QStringLiteral("Print"));
+      EXPECT_EQ(Box->findChild<QLabel*>(QStringLiteral("printer"))->text(), QStringLiteral("No printer is installed"));
+      EXPECT_TRUE(Box->findChild<QCheckBox*>(QStringLiteral("tofile"))->isChecked());
+      auto* Ok = Box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+      EXPECT_FALSE(Ok->isEnabled()) << "nowhere to print yet";
+      Box->findChild<QLineEdit*>(QStringLiteral("file"))->setText(QStringLiteral("/tmp/report"));
+      EXPECT_TRUE(Ok->isEnabled());
       Accept ? Box->accept() : Box->reject();
     });
     Poll.start(0);
     EXPECT_EQ(Dialog.Execute(), Accept);
+    EXPECT_EQ(Printer()->OutputFile(), Accept ? QStringLiteral("/tmp/report.pdf") : String());
   }
   SetDialogBox(PreviousBox);
   SetModalResponder(PreviousResponder);

@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QDialogButtonBox>
 #include <QFontComboBox>

@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, EveryFixedTextFitsItsBox) {
     EXPECT_LE(Menus->fontMetrics().horizontalAdvance(Action->text().remove(u'&')), Box.width());
   }
 
-  TCanvas* Memo = fmMain->Canvas();
+  TCanvas* Memo = fmMain->StatusBar1->Canvas();
   Memo->SetFont(fmMain->DBMemo1->Font());
   EXPECT_LE(2 * Memo->TextHeight(QStringLiteral("Ag")), fmMain->DBMemo1->ClientHeight()) << "two lines of a citation";
 

@@ -58,6 +58,7 @@ struct windowing_detail::TWindowState {
   TCaptionPress CaptionPress;
   std::vector<HWND> CuesShown;       // top levels showing access-key underlines
   HWND WheelPassedUpFrom = nullptr;  // see ui_detail::WheelPassedUpFrom
+  std::vector<HWND> DrawnOutsidePaint;  // windows that handed out a client DC outside painting
 
   // Between tests: no frame drag, no caption press, no wheel passing up; the
   // windows alive keep their order.
@@ -90,6 +91,9 @@ void installDCProvider() {
     // Drawing outside painting shows at Qt's next paint, by which time the
     // caller has finished drawing.
     W->ScheduleShowAll();
+    // A kept DC (a control canvas's) draws later without asking again.
+    auto& Drawn = windowsPart().DrawnOutsidePaint;
+    if (std::find(Drawn.begin(), Drawn.end(), Window) == Drawn.end()) Drawn.push_back(Window);
     return W->Store().CreateClientDC(Window);
   });
 }
@@ -346,6 +350,7 @@ protected:
       return;
     }
     P.drawImage(Event->rect(), Image, Event->rect());
+    FWindow->Store().Surface()->Drawn = false;
   }
 
 private:
@@ -749,6 +754,21 @@ void TContainerWindow::PaintNow(const QRegion* Showing) {
     FWidget->repaint(Painted);
   else
     ScheduleShow(Painted);
+}
+
+void ui_detail::ShowDrawnOutsidePaint() {
+  if (windowsPart().QtPaintDepth != 0) return;
+  auto& Drawn = windowsPart().DrawnOutsidePaint;
+  std::erase_if(Drawn, [](HWND Window) { return !FindContainer(Window); });
+  for (const HWND Window : std::vector<HWND>(Drawn)) {
+    TContainerWindow* W = FindContainer(Window);
+    if (!W) continue;  // a repaint before it destroyed it
+    TSurface& Surface = *W->Store().Surface();
+    QWidget* Widget = W->Widget();
+    if (!Surface.Drawn || !Widget || !Widget->isVisible()) continue;
+    Surface.Drawn = false;
+    Widget->repaint();
+  }
 }
 
 QRegion TContainerWindow::runPaintCycle() {

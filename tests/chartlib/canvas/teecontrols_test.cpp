@@ -279,6 +279,7 @@ TEST_F(ComboFlatTest, DropDownWidthIsTheOpenListsWidthAndStoredWhenItDiffers) {
 }
 
 TEST_F(ComboFlatTest, FrameIsFlatUnlessTheMouseIsOverOrItHasTheFocus) {
+  Other->SetFocus();  // from the combo, the first tab stop, focused at Show
   EXPECT_TRUE(looksFlat());
   test::MouseMove(Combo, {10, 5});
   EXPECT_TRUE(Combo->Inside());

@@ -154,6 +154,7 @@ TEST_F(AxisGridPaintTest, HighlightColoursOfASelectedCell) {
 
 TEST_F(AxisGridPaintTest, TextCellsAndTheFocusedCurrentCell) {
   openAll();
+  Form->SetFocus();  // from the grid, the first tab stop, focused at Show
   const QImage Unfocused = painted().copy();
   const TRect Current = cell(0, 0);
   EXPECT_EQ(pixelOf(Unfocused, Current.Right - 3, Current.Top + 2), ColorToRGB(clWindow));

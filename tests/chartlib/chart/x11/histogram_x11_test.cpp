@@ -113,6 +113,8 @@ TEST_F(HistogramX11Test, TheWheelZoomsTheChartUnderThePointer) {
   histogram::addHistogram(Chart, Form, 1975, histogram::fiftyYears());
   Chart->Zoom()->SetAllow(true);
   Chart->Zoom()->SetMouseWheel(pmwNormal);
+  // The wheel pans by default; zooming is the settings' second choice.
+  Chart->Panning()->SetMouseWheel(pmwNone);
   Form->Show();
   QWidget* Top = x11test::widgetOf(Form);
   ASSERT_TRUE(Top && x11test::waitUntil([&] { return Top->isVisible() && !x11test::serverShot(Top).isNull(); }));

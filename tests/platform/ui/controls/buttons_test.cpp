@@ -443,6 +443,9 @@ TEST_F(ButtonsTest, PushButtonPaintsTheClassicFaceInEachState) {
 TEST_F(ButtonsTest, PushButtonEdgesAreWhiteTopLeftAndShadowsBottomRight) {
   auto* B = make<TButton>(Rect(10, 10, 85, 35), "");
   Form->Show();
+  // The button, the form's first tab stop, took the focus at Show; unfocused
+  // it has no default frame.
+  Form->SetFocus();
   auto Image = ShownImage(B);
   EXPECT_EQ(PixelAt(Image.get(), 1, 12), sysColor(clBtnHighlight));
   EXPECT_EQ(PixelAt(Image.get(), 12, 1), sysColor(clBtnHighlight));

@@ -1183,16 +1183,17 @@ TEST_F(MenuBarTest, BarChangesShowAtOnce) {
   Form->SetMenu(Menu);
   Form->Show();
   const TRect Bar = Rect(4, 27, 316, 27 + Row);  // window coordinates
+  // The text is smoothed: enabled it has dark ink, greyed none.
+  auto ink = [&] { return InkIn(GrabWindow(Form).get(), Bar); };
   auto textPixels = [&](TColor Colour) { return CountPixels(GrabWindow(Form).get(), Bar, ColorToRGB(Colour)); };
-  const int Enabled = textPixels(clMenuText);
+  const int Enabled = ink();
   EXPECT_GT(Enabled, 10);
-  EXPECT_EQ(textPixels(clGrayText), 0);
   File->SetEnabled(false);
-  EXPECT_EQ(textPixels(clMenuText), 0);
+  EXPECT_EQ(ink(), 0);
   EXPECT_GT(textPixels(clGrayText), 10);
   File->SetEnabled(true);
   File->SetCaption("&File and folders");
-  EXPECT_GT(textPixels(clMenuText), Enabled);
+  EXPECT_GT(ink(), Enabled);
 
   // An image from the menu's list shows left of the caption.
   auto* Images = new TCustomImageList(Form);

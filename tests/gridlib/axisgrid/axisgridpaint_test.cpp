@@ -105,9 +105,12 @@ protected:
     AxisGridFixture::SetUp();
     Grid->SetBorderStyle(bsNone);
   }
-  // The grid shown and painted; its window's pixels.
+  // The grid shown and painted, unfocused; its window's pixels.
   const QImage& painted() {
-    if (!Form->Visible()) Form->Show();
+    if (!Form->Visible()) {
+      Form->Show();
+      Form->SetFocus();  // from the grid, the form's first tab stop
+    }
     Grid->Invalidate();
     Grid->Repaint();
     return test::WindowImage(Grid);
@@ -154,7 +157,6 @@ TEST_F(AxisGridPaintTest, HighlightColoursOfASelectedCell) {
 
 TEST_F(AxisGridPaintTest, TextCellsAndTheFocusedCurrentCell) {
   openAll();
-  Form->SetFocus();  // from the grid, the first tab stop, focused at Show
   const QImage Unfocused = painted().copy();
   const TRect Current = cell(0, 0);
   EXPECT_EQ(pixelOf(Unfocused, Current.Right - 3, Current.Top + 2), ColorToRGB(clWindow));

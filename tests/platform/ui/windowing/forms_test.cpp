@@ -1183,14 +1183,23 @@ TEST_F(MenuBarTest, BarChangesShowAtOnce) {
   Form->SetMenu(Menu);
   Form->Show();
   const TRect Bar = Rect(4, 27, 316, 27 + Row);  // window coordinates
-  // The text is smoothed: enabled it has dark ink, greyed none.
+  // The text is smoothed: enabled it has dark ink, greyed none but pixels
+  // near the grey.
   auto ink = [&] { return InkIn(GrabWindow(Form).get(), Bar); };
+  auto greyish = [&] {
+    const auto Image = GrabWindow(Form);
+    const int Grey = int(ColorToRGB(clGrayText) & 0xFF);
+    int Count = 0;
+    for (int Y = Bar.Top; Y < Bar.Bottom; ++Y)
+      for (int X = Bar.Left; X < Bar.Right; ++X) Count += std::abs(int(PixelAt(Image.get(), X, Y) & 0xFF) - Grey) < 24;
+    return Count;
+  };
   auto textPixels = [&](TColor Colour) { return CountPixels(GrabWindow(Form).get(), Bar, ColorToRGB(Colour)); };
   const int Enabled = ink();
   EXPECT_GT(Enabled, 10);
   File->SetEnabled(false);
   EXPECT_EQ(ink(), 0);
-  EXPECT_GT(textPixels(clGrayText), 10);
+  EXPECT_GT(greyish(), 10);
   File->SetEnabled(true);
   File->SetCaption("&File and folders");
   EXPECT_GT(ink(), Enabled);

@@ -87,6 +87,8 @@ TEST_F(TeeControlsTest, ColourButtonDrawsItsSwatchInTheSymbolRectangle) {
 TEST_F(TeeControlsTest, CaptionIsCentredLeftOfTheSwatch) {
   TButtonColor* B = colorButton("Colour...");
   B->SetSymbolColor(clRed);
+  // Unfocused: the focus rectangle of the form's first tab stop is no ink of the caption.
+  Form->SetFocus();
   auto Shot = ShownImage(B);
   const Integer Room = B->SymbolRect().Left;
   Integer First = -1, Last = -1;

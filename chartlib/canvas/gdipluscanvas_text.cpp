@@ -62,6 +62,11 @@ void shadowOffset(TTeeShadow* S, float& DX, float& DY) {
 
 std::unique_ptr<gdiplus::Bitmap> gpBitmap(TBitmap* B) { return std::make_unique<gdiplus::Bitmap>(B->Handle(), nullptr); }
 
+// Logical units per inch of DC as a GDI+ surface on it counts them: a
+// printer page mapped to the chart's size in logical units (a partial
+// print) counts its resolution divided by the mapping's scale.
+REAL logicalDpiY(gdi::HDC DC) { return Graphics(DC).GetDpiY(); }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -70,7 +75,12 @@ std::unique_ptr<gdiplus::Bitmap> gpBitmap(TBitmap* B) { return std::make_unique<
 void TGDIPlusCanvas::ApplyFont() {
   if (!FFont) return;
   float Size = std::max(SmallestFontSize, FFont->SizeFloat());
-  if (Metafiling() && FCanvas) Size = Size * FFont->PixelsPerInch() / FCanvas->Font()->PixelsPerInch();
+  // Drawn into another device, text keeps its size in the chart's logical
+  // units, as the lines do: in proportion to the chart on a printed page.
+  if (Metafiling() && FCanvas) {
+    const REAL TargetDpi = FGraphics ? FGraphics->GetDpiY() : logicalDpiY(FCanvas->Handle());
+    if (TargetDpi > 0) Size = Size * FFont->PixelsPerInch() / TargetDpi;
+  }
   const String Name = FFont->Name();
   if (!FGPFont || Name != IOldFont.Name || Size != IOldFont.Size || FFont->Style() != IOldFont.Style) {
     FGPFont.reset();

@@ -5,10 +5,12 @@
 #include "platform/rtl/strutils.h"
 #include "platform/ui/graphics/fontmap.h"
 #include "platform/ui/graphics/picture.h"
+#include "platform/ui/graphics/printers.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QDialogButtonBox>
 #include <QFontComboBox>
@@ -16,6 +18,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -56,15 +59,44 @@ String wholeNamePattern(const String& Pattern) {
   return Pattern == QStringLiteral("*.*") ? QStringLiteral("*") : Pattern;
 }
 
-// "Description (globs)" entries for QFileDialog.
+// "Description (patterns)" entries for QFileDialog.  The box hides the
+// appended patterns (HideNameFilterDetails), so the user reads the program's
+// description as given; the patterns stay plain, since the save box copies
+// the first one's extension into the typed name.
 QStringList qtNameFilters(const String& Filter) {
   QStringList Result;
   for (const TFilterEntry& Entry : ParseFilter(Filter)) {
     QStringList Globs;
-    for (const String& Pattern : Entry.Patterns) Globs << CaseInsensitiveGlob(Pattern);
+    for (const String& Pattern : Entry.Patterns) Globs << wholeNamePattern(Pattern);
     Result << Entry.Description + QStringLiteral(" (") + Globs.join(u' ') + u')';
   }
   return Result;
+}
+
+// The folder the box opens in: the file name's, else InitialDir, else the
+// program's current folder (an empty folder would start at the root).
+String startFolder(const String& FileName, const String& InitialDir) {
+  const String Folder = ExtractFilePath(FileName);
+  if (!Folder.isEmpty()) return Folder;
+  return InitialDir.isEmpty() ? QDir::currentPath() : InitialDir;
+}
+
+// The 1-based entry of Filter whose description the box answers as chosen
+// (hiding the patterns, it answers the shown text); 0 for none.
+Integer chosenFilterIndex(const String& Filter, const String& Chosen) {
+  const std::vector<TFilterEntry> Entries = ParseFilter(Filter);
+  for (size_t I = 0; I < Entries.size(); ++I)
+    if (Entries[I].Description.simplified() == Chosen) return Integer(I) + 1;
+  return 0;
+}
+
+void applyNameFilters(QFileDialog& Box, const QStringList& Filters, Integer FilterIndex) {
+  if (Filters.isEmpty()) return;
+  Box.setOption(QFileDialog::HideNameFilterDetails);
+  // the box's listing matches names case-blind unless told otherwise
+  Box.setFilter(Box.filter() & ~QDir::CaseSensitive);
+  Box.setNameFilters(Filters);
+  if (FilterIndex >= 1 && FilterIndex <= Filters.size()) Box.selectNameFilter(Filters[FilterIndex - 1]);
 }
 
 TModalResult runFileDialog(TModalRequest& Request, TOpenDialog& Dialog, bool Save) {
@@ -74,18 +106,15 @@ TModalResult runFileDialog(TModalRequest& Request, TOpenDialog& Dialog, bool Sav
   Box.setFileMode(!Save && Dialog.Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile
                                                                      : QFileDialog::AnyFile);
   Box.setOption(QFileDialog::DontConfirmOverwrite, !Dialog.Options.Contains(ofOverwritePrompt));
-  const String Folder = ExtractFilePath(Request.Value);
-  Box.setDirectory(Folder.isEmpty() ? Dialog.InitialDir : Folder);
+  // the overwrite question must see the name that will be written
+  Box.setDefaultSuffix(Dialog.DefaultExt);
+  Box.setDirectory(startFolder(Request.Value, Dialog.InitialDir));
   Box.selectFile(ExtractFileName(Request.Value));
   const QStringList Filters = qtNameFilters(Dialog.Filter);
-  if (!Filters.isEmpty()) {
-    Box.setNameFilters(Filters);
-    if (Dialog.FilterIndex >= 1 && Dialog.FilterIndex <= Filters.size())
-      Box.selectNameFilter(Filters[Dialog.FilterIndex - 1]);
-  }
+  applyNameFilters(Box, Filters, Dialog.FilterIndex);
   if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty()) return mrCancel;
   Request.Value = Box.selectedFiles().front();
-  if (!Filters.isEmpty()) Dialog.FilterIndex = Integer(Filters.indexOf(Box.selectedNameFilter())) + 1;
+  if (!Filters.isEmpty()) Dialog.FilterIndex = chosenFilterIndex(Dialog.Filter, Box.selectedNameFilter());
   return mrOk;
 }
 
@@ -190,17 +219,49 @@ TModalResult runColorDialog(TColorDialog& Dialog) {
   return mrOk;
 }
 
-// Our own box: the pages go to the program's printer, so it only confirms.
-TModalResult runPrintDialog() {
+// Our own box: it names the printer, or says there is none, and offers a
+// PDF file instead.  The children carry object names ("printer", "tofile",
+// "file", "browse") for tests.
+TModalResult runPrintDialog(TModalRequest& Request) {
+  const String PrinterName = DefaultPrinterName();
   QDialog Box;
   Box.setWindowTitle(QStringLiteral("Print"));
   auto* Form = new QFormLayout(&Box);
-  Form->addRow(new QLabel(QStringLiteral("Print the document?"), &Box));
+  auto* Name = new QLabel(PrinterName.isEmpty() ? QStringLiteral("No printer is installed") : PrinterName, &Box);
+  Name->setObjectName(QStringLiteral("printer"));
+  Form->addRow(QStringLiteral("Printer:"), Name);
+  auto* ToFile = new QCheckBox(QStringLiteral("Print to file"), &Box);
+  ToFile->setObjectName(QStringLiteral("tofile"));
+  ToFile->setChecked(PrinterName.isEmpty() || !Request.Value.isEmpty());
+  Form->addRow(ToFile);
+  auto* File = new QLineEdit(Request.Value, &Box);
+  File->setObjectName(QStringLiteral("file"));
+  auto* Browse = new QPushButton(QStringLiteral("Browse..."), &Box);
+  Browse->setObjectName(QStringLiteral("browse"));
+  Form->addRow(File, Browse);
   auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Box);
+  // Without a printer only a file can be printed to.
+  const auto update = [&] {
+    File->setEnabled(ToFile->isChecked());
+    Browse->setEnabled(ToFile->isChecked());
+    Buttons->button(QDialogButtonBox::Ok)
+        ->setEnabled(ToFile->isChecked() ? !File->text().trimmed().isEmpty() : !PrinterName.isEmpty());
+  };
+  QObject::connect(ToFile, &QCheckBox::toggled, &Box, update);
+  QObject::connect(File, &QLineEdit::textChanged, &Box, update);
+  QObject::connect(Browse, &QPushButton::clicked, &Box, [&] {
+    const String Chosen = QFileDialog::getSaveFileName(&Box, QStringLiteral("Print to file"), File->text(),
+                                                       QStringLiteral("PDF documents (*.pdf)"), nullptr,
+                                                       QFileDialog::DontUseNativeDialog);
+    if (!Chosen.isEmpty()) File->setText(Chosen);
+  });
   QObject::connect(Buttons, &QDialogButtonBox::accepted, &Box, &QDialog::accept);
   QObject::connect(Buttons, &QDialogButtonBox::rejected, &Box, &QDialog::reject);
   Form->addRow(Buttons);
-  return Box.exec() == QDialog::Accepted ? mrOk : mrCancel;
+  update();
+  if (Box.exec() != QDialog::Accepted) return mrCancel;
+  Request.Value = ToFile->isChecked() ? ApplyDefaultExt(File->text().trimmed(), QStringLiteral("pdf")) : String();
+  return mrOk;
 }
 
 TModalResult runInputDialog(TModalRequest& Request) {
@@ -235,18 +296,6 @@ bool MatchesFilterPattern(const String& FileName, const String& Pattern) {
   const QRegularExpression Expression(QRegularExpression::wildcardToRegularExpression(wholeNamePattern(Pattern)),
                                       QRegularExpression::CaseInsensitiveOption);
   return Expression.match(ExtractFileName(FileName)).hasMatch();
-}
-
-String CaseInsensitiveGlob(const String& Pattern) {
-  String Result;
-  for (const QChar C : wholeNamePattern(Pattern)) {
-    const QChar Lower = C.toLower(), Upper = C.toUpper();
-    if (Lower == Upper)
-      Result += C;
-    else
-      Result += u'[' + String(Lower) + Upper + u']';
-  }
-  return Result;
 }
 
 String ApplyDefaultExt(const String& FileName, const String& DefaultExt) {
@@ -328,8 +377,10 @@ bool TColorDialog::Execute() {
 TPrintDialog::TPrintDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
 bool TPrintDialog::Execute() {
-  String Unused;
-  return ask(PrintKind, ClassName(), String(), String(), this, Unused);
+  String File = Printer()->OutputFile();
+  if (!ask(PrintKind, ClassName(), String(), String(), this, File)) return false;
+  Printer()->SetOutputFile(File);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -359,7 +410,7 @@ TModalResult RunCommonDialog(TModalRequest& Request) {
   if (Request.Kind == FolderKind) return runFolderDialog(Request);
   if (Request.Kind == FontKind) return runFontDialog(*static_cast<TFontDialog*>(Request.Dialog));
   if (Request.Kind == ColorKind) return runColorDialog(*static_cast<TColorDialog*>(Request.Dialog));
-  if (Request.Kind == PrintKind) return runPrintDialog();
+  if (Request.Kind == PrintKind) return runPrintDialog(Request);
   return runInputDialog(Request);
 }
 

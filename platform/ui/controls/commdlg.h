@@ -40,9 +40,6 @@ std::vector<TFilterEntry> ParseFilter(const String& Filter);
 // Pattern ("*", "?" wildcards) matches FileName ignoring case; "*.*"
 // matches every name, one without an extension too.
 bool MatchesFilterPattern(const String& FileName, const String& Pattern);
-// Pattern as a glob that matches both cases on a case-sensitive file
-// system: "*.Txt" -> "*.[tT][xX][tT]"; "*.*" -> "*".
-String CaseInsensitiveGlob(const String& Pattern);
 // FileName + "." + DefaultExt when the name has no extension and DefaultExt
 // is not empty; else FileName.
 String ApplyDefaultExt(const String& FileName, const String& DefaultExt);
@@ -158,8 +155,10 @@ private:
 // ---------------------------------------------------------------------------
 // print
 
-// Asks whether to print; the pages then go to the program's printer
-// (Printer()), which a program may point elsewhere beforehand.
+// Asks whether to print.  The pages then go to the program's printer
+// (Printer()), or into the PDF file the user chose instead ("Print to
+// file"): the request's Value is that file, empty for the printer, and an
+// accepted answer becomes the printer's OutputFile.
 class TPrintDialog : public TComponent {
   RTL_CLASS(TPrintDialog, TComponent)
 public:

@@ -4,11 +4,15 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -31,14 +35,69 @@ constexpr TAliasEntry BuiltInAliases[] = {
     {"Georgia", "DejaVu Serif"},
     {"Consolas", "DejaVu Sans Mono"},
     {"Lucida Console", "DejaVu Sans Mono"},
-    {"Tahoma", "DejaVu Sans"},
-    {"Verdana", "DejaVu Sans"},
-    {"Segoe UI", "DejaVu Sans"},
-    {"MS Shell Dlg", "DejaVu Sans"},
-    {"MS Shell Dlg 2", "DejaVu Sans"},
     {"System", "DejaVu Sans"},
-    {"Calibri", "DejaVu Sans"},
 };
+
+// The user-interface faces no installed family matches: each goes to the
+// candidate that comes closest to its average advance of the 52 Latin
+// letters and its line height (ascent + descent), both in ems, as the
+// original face has them.  The layouts were made with those faces.
+struct TFaceMetrics {
+  const char* Name;
+  double LetterWidth;
+  double LineHeight;
+};
+
+constexpr TFaceMetrics MeasuredAliases[] = {
+    {"Tahoma", 0.544, 1.207},
+    {"MS Shell Dlg 2", 0.544, 1.207},  // Tahoma
+    {"MS Shell Dlg", 0.532, 1.182},    // the 8-point MS Sans Serif: 5.85 of 11 pixels, 13 high
+    {"Verdana", 0.624, 1.215},
+    {"Segoe UI", 0.565, 1.330},
+    {"Calibri", 0.505, 1.221},
+};
+
+// Sans-serif families of Debian's font packages (fonts-liberation2,
+// fonts-liberation, fonts-dejavu-core, fonts-dejavu-extra); those installed
+// are measured.
+constexpr const char* SubstituteCandidates[] = {"Liberation Sans", "Liberation Sans Narrow", "DejaVu Sans",
+                                                "DejaVu Sans Condensed"};
+
+// The em size the faces are compared at: 8 points at 96 pixels per inch,
+// the size of the layouts' text, where hinting rounds the advances.
+constexpr int MeasuredPixelSize = 11;
+
+// Face as a Qt font of the installed Family (see MakeQtFont).
+QFont qtFont(const String& Family, const TFontFace& Face) {
+  QFont Font(Family);
+  Font.setPixelSize(std::min(Face.PixelSize, MaxFontHeight));
+  Font.setWeight(QFont::Weight(std::clamp(Face.Weight == 0 ? 400 : Face.Weight, 1, 1000)));
+  Font.setItalic(Face.Italic);
+  Font.setUnderline(Face.Underline);
+  Font.setStrikeOut(Face.StrikeOut);
+  Font.setKerning(false);
+  Font.setHintingPreference(QFont::PreferFullHinting);
+  Font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging |
+                                             (Face.Antialiased ? QFont::PreferAntialias : QFont::NoAntialias)));
+  return Font;
+}
+
+TFaceMetrics measure(const QString& Family) {
+  TFontFace Face;
+  Face.PixelSize = MeasuredPixelSize;
+  const QFontMetricsF Metrics(qtFont(Family, Face));
+  const QString Letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  double Width = 0;
+  for (const QChar Letter : Letters) Width += Metrics.horizontalAdvance(Letter);
+  return {nullptr, Width / Letters.size() / MeasuredPixelSize, Metrics.height() / MeasuredPixelSize};
+}
+
+// How far Face is from Original: relative errors added, a wider face's
+// counted twice, since its text overflows the boxes made for the original.
+double distance(const TFaceMetrics& Face, const TFaceMetrics& Original) {
+  const double Width = Face.LetterWidth / Original.LetterWidth - 1;
+  return (Width > 0 ? 2 * Width : -Width) + std::abs(Face.LineHeight / Original.LineHeight - 1);
+}
 
 // The alias table and the resolutions made from it; resolutions are dropped
 // whenever an alias or an application font changes what a name resolves to.
@@ -55,6 +114,11 @@ struct graphics_detail::TFontMap {
   QHash<String, String> Installed;   // lower-case family -> family; filled on demand
   QSet<int> AppFontIds;
   Integer Generation = 0;
+  struct TCandidate {
+    String Family;
+    TFaceMetrics Metrics;
+  };
+  std::vector<TCandidate> Candidates;  // the installed substitutes, measured
 
   TFontMap() { loadBuiltIns(); }
 
@@ -71,6 +135,25 @@ struct graphics_detail::TFontMap {
       const String Name = String::fromLatin1(E.Name);
       Aliases.insert(Name.toLower(), TAlias{Name, String::fromLatin1(E.Family)});
     }
+    for (const TFaceMetrics& E : MeasuredAliases) {
+      const String Name = String::fromLatin1(E.Name);
+      Aliases.insert(Name.toLower(), TAlias{Name, closestCandidate(E)});
+    }
+  }
+  // The installed candidate nearest to Original; measured once.
+  String closestCandidate(const TFaceMetrics& Original) {
+    if (Candidates.empty())
+      for (const char* Family : SubstituteCandidates)
+        if (const String Installed = installedFamily(String::fromLatin1(Family)); !Installed.isEmpty())
+          Candidates.push_back({Installed, measure(Installed)});
+    String Best = String::fromLatin1(FallbackFamily);
+    double BestDistance = std::numeric_limits<double>::max();
+    for (const TCandidate& C : Candidates)
+      if (const double D = distance(C.Metrics, Original); D < BestDistance) {
+        Best = C.Family;
+        BestDistance = D;
+      }
+    return Best;
   }
   void invalidate() {
     ++Generation;
@@ -140,17 +223,7 @@ Integer FontMapGeneration() { return fontMap().Generation; }
 
 QFont MakeQtFont(const TFontFace& Face) {
   assert(Face.PixelSize > 0 && "font pixel size must be positive");
-  QFont Font(MapFontFamily(Face.Name));
-  Font.setPixelSize(std::min(Face.PixelSize, MaxFontHeight));
-  Font.setWeight(QFont::Weight(std::clamp(Face.Weight == 0 ? 400 : Face.Weight, 1, 1000)));
-  Font.setItalic(Face.Italic);
-  Font.setUnderline(Face.Underline);
-  Font.setStrikeOut(Face.StrikeOut);
-  Font.setKerning(false);
-  Font.setHintingPreference(QFont::PreferFullHinting);
-  Font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging |
-                                             (Face.Antialiased ? QFont::PreferAntialias : QFont::NoAntialias)));
-  return Font;
+  return qtFont(MapFontFamily(Face.Name), Face);
 }
 
 namespace {

@@ -3,9 +3,12 @@
 // Programs name the fonts of another desktop ("Arial", "Tahoma", "MS Sans
 // Serif").  Those names stay in TFont.Name, streams and INI files; only when a
 // Qt font is built does the name pass the alias table, which maps it to an
-// installed family (metric-compatible Liberation families where they exist,
-// DejaVu otherwise).  An installed family maps to itself, anything else to
-// DejaVu Sans.  All functions here need a QGuiApplication (the font database).
+// installed family: metric-compatible Liberation families where they exist;
+// for the user-interface faces (Tahoma, Verdana, Segoe UI, MS Shell Dlg) the
+// installed sans-serif family whose letter widths and line height, measured,
+// come closest to the original's, so that the layouts' texts fit.  An
+// installed family maps to itself, anything else to DejaVu Sans.  All
+// functions here need a QGuiApplication (the font database).
 #pragma once
 
 #include "platform/rtl/system.h"

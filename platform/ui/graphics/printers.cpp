@@ -1,7 +1,5 @@
 #include "platform/ui/graphics/printers.h"
 
-#include "platform/rtl/clock.h"
-#include "platform/rtl/datetime.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/graphics/canvas.h"
@@ -10,13 +8,11 @@
 #include "platform/ui/graphics/surface.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QImage>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 #include <cassert>
 #include <vector>
 
@@ -46,27 +42,22 @@ public:
 // ---------------------------------------------------------------------------
 // PDF files
 
-// Fine enough for print-quality text and lines, and what the chart code's
-// page arithmetic was made for.
-constexpr int PdfDpi = 600;
-
 class TPdfPrinterBackend : public TPrinterBackend {
 public:
-  explicit TPdfPrinterBackend(String Folder) : FFolder(std::move(Folder)) {}
+  TPdfPrinterBackend(String FileName, int Dpi) : FFileName(std::move(FileName)), FDpi(Dpi) {}
 
   TPrinterPageInfo PageInfo(TPrinterOrientation Orientation) override {
-    const QRect Page = layout(Orientation).fullRectPixels(PdfDpi);
-    return {Page.width(), Page.height(), PdfDpi, PdfDpi};
+    const QRect Page = layout(Orientation).fullRectPixels(FDpi);
+    return {Page.width(), Page.height(), FDpi, FDpi};
   }
 
   std::shared_ptr<TSurface> BeginDoc(const String& Title, TPrinterOrientation Orientation) override {
-    FFileName = fileName(Title);
     // The document is kept in memory and written at EndDoc: an aborted job
     // leaves no file behind.
     FBuffer = std::make_unique<QBuffer>();
     FBuffer->open(QIODevice::WriteOnly);
     FWriter = std::make_unique<QPdfWriter>(FBuffer.get());
-    FWriter->setResolution(PdfDpi);
+    FWriter->setResolution(FDpi);
     FWriter->setPageLayout(layout(Orientation));
     FWriter->setTitle(Title);
     const TPrinterPageInfo Info = PageInfo(Orientation);
@@ -83,7 +74,6 @@ public:
     FSurface->EndPainting();
     const QByteArray Document = FBuffer->data();
     drop();
-    QDir().mkpath(FFolder);
     TFileStream File(FFileName, fmCreate);
     File.WriteBuffer(Document.constData(), Document.size());
   }
@@ -98,13 +88,6 @@ private:
     return QPageLayout(QPageSize(QPageSize::A4), qtOrientation(Orientation), QMarginsF());
   }
 
-  String fileName(const String& Title) const {
-    String Base = Title.isEmpty() ? QStringLiteral("print") : Title;
-    Base.replace(u'/', u'_');
-    return FFolder + u'/' + Base + u'-' + FormatDateTime(QStringLiteral("yyyymmdd-hhnnss"), Now()) +
-           QStringLiteral(".pdf");
-  }
-
   // The surface goes first: its painter works on the writer, which writes
   // into the buffer.
   void drop() {
@@ -113,8 +96,8 @@ private:
     FBuffer.reset();
   }
 
-  String FFolder;
   String FFileName;
+  int FDpi;
   std::unique_ptr<QBuffer> FBuffer;
   std::unique_ptr<QPdfWriter> FWriter;
   std::shared_ptr<TSurface> FSurface;
@@ -208,15 +191,18 @@ TPrinter* GPrinter = nullptr;
 
 std::unique_ptr<TPrinterBackend> MakeNoPrinterBackend() { return std::make_unique<TNoPrinterBackend>(); }
 
-std::unique_ptr<TPrinterBackend> MakePdfPrinterBackend(const String& Folder) {
-  return std::make_unique<TPdfPrinterBackend>(Folder);
+std::unique_ptr<TPrinterBackend> MakePdfPrinterBackend(const String& FileName, int Dpi) {
+  assert(Dpi > 0 && "a PDF printer needs a resolution");
+  return std::make_unique<TPdfPrinterBackend>(FileName, Dpi);
 }
 
 std::unique_ptr<TPrinterBackend> MakeDefaultPrinterBackend() {
   const QPrinterInfo Default = QPrinterInfo::defaultPrinter();
-  if (!Default.isNull()) return std::make_unique<TSystemPrinterBackend>(Default);
-  return MakePdfPrinterBackend(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  if (Default.isNull()) return MakeNoPrinterBackend();
+  return std::make_unique<TSystemPrinterBackend>(Default);
 }
+
+String DefaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
 
 struct TRecordingPrinterBackend::TImpl {
   struct TPage {
@@ -376,6 +362,13 @@ TStrings* TPrinter::Fonts() {
   return FFonts.get();
 }
 
+void TPrinter::SetOutputFile(const String& FileName) {
+  checkPrinting(false);
+  releaseHandle();
+  FOutputFile = FileName;
+  FFileBackend = FileName.isEmpty() ? nullptr : MakePdfPrinterBackend(FileName);
+}
+
 std::unique_ptr<TPrinterBackend> TPrinter::SetBackend(std::unique_ptr<TPrinterBackend> Backend) {
   assert(!FPrinting && "the backend changes during a job");
   releaseHandle();
@@ -384,6 +377,7 @@ std::unique_ptr<TPrinterBackend> TPrinter::SetBackend(std::unique_ptr<TPrinterBa
 }
 
 TPrinterBackend& TPrinter::backend() {
+  if (FFileBackend) return *FFileBackend;
   if (!FBackend) FBackend = MakeDefaultPrinterBackend();
   return *FBackend;
 }

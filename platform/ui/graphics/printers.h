@@ -10,10 +10,11 @@
 // to its last and no longer.  The canvas draws on whichever of the two is
 // current and keeps its font's point size at the printer's resolution.
 //
-// Backends: the program's prints on the system's default printer, or, when
-// there is none, writes PDF files into the documents folder; tests record
-// pages as images or have no printer at all (EPrinter "There is no default
-// printer currently selected" from BeginDoc, PageWidth, PageHeight, Handle).
+// Backends: the program's prints on the system's default printer; without
+// one every job and device question raises EPrinter "There is no default
+// printer currently selected", which the callers show.  A job goes to a PDF
+// file only when the user chose one (SetOutputFile, from the print dialog).
+// Tests record pages as images or print PDF files at a resolution of theirs.
 #pragma once
 
 #include "platform/rtl/exceptions.h"
@@ -66,14 +67,15 @@ public:
 
 // No printer at all.
 std::unique_ptr<TPrinterBackend> MakeNoPrinterBackend();
-// PDF files in Folder (made when missing): A4 pages at 600 dpi without
-// margins, one file per job named "<Title, or print>-<yyyymmdd-hhnnss>.pdf"
-// from the clock at BeginDoc ('/' in the title becomes '_').  The file is
-// written at EndDoc (EFCreateError when it cannot be); an aborted job leaves none.
-std::unique_ptr<TPrinterBackend> MakePdfPrinterBackend(const String& Folder);
-// The program's: the system's default printer, else PDF files in the user's
-// documents folder.  Needs a QGuiApplication.
+// The PDF file FileName: A4 pages at Dpi without margins, every job
+// replacing the file.  The file is written at EndDoc (EFCreateError when it
+// cannot be); an aborted job leaves none.
+std::unique_ptr<TPrinterBackend> MakePdfPrinterBackend(const String& FileName, int Dpi = 600);
+// The program's: the system's default printer, else no printer.  Needs a
+// QGuiApplication.
 std::unique_ptr<TPrinterBackend> MakeDefaultPrinterBackend();
+// The system's default printer's name; empty when there is none.
+String DefaultPrinterName();
 
 // For tests: each page becomes a white image of the chosen size and
 // resolution with what was drawn on it, and the drawing calls are recorded
@@ -144,6 +146,11 @@ public:
   // The font names the printer can print: the screen's fonts.
   TStrings* Fonts();
 
+  // The PDF file the jobs go to instead of the backend (the print dialog's
+  // "Print to file"); empty: the backend.  Not during a job.
+  const String& OutputFile() const { return FOutputFile; }
+  void SetOutputFile(const String& FileName);
+
   // backend (test seam)
   // Installs Backend (nullptr: the default when next needed) and answers the
   // previous one; not during a job.
@@ -158,6 +165,8 @@ private:
   void endJob();
 
   std::unique_ptr<TPrinterBackend> FBackend;
+  String FOutputFile;
+  std::unique_ptr<TPrinterBackend> FFileBackend;  // of FOutputFile
   String FTitle;
   TPrinterOrientation FOrientation = poPortrait;
   bool FPrinting = false;

@@ -50,6 +50,7 @@ QPainter* TSurface::Painter() {
   if (FKind == TKind::Screen || FKind == TKind::Recording) return nullptr;
   // The raster engine cannot paint on 8-bit palette images.
   if (FKind == TKind::Image && (FImage.isNull() || FImage.format() == QImage::Format_Indexed8)) return nullptr;
+  Drawn = true;
   if (!FPainter) FPainter = std::make_unique<QPainter>();
   if (!FPainter->isActive()) {
     QPaintDevice* Device = FKind == TKind::Image ? static_cast<QPaintDevice*>(&FImage) : FDevice;
@@ -60,4 +61,8 @@ QPainter* TSurface::Painter() {
   return FPainter.get();
 }
 
-QImage* TSurface::DrawingPixels() { return FKind == TKind::Image ? &FImage : nullptr; }
+QImage* TSurface::DrawingPixels() {
+  if (FKind != TKind::Image) return nullptr;
+  Drawn = true;
+  return &FImage;
+}

@@ -81,6 +81,10 @@ public:
   // Which DC's clip the painter currently holds (see DCPainter in gdi.h).
   const void* PainterStateOwner = nullptr;
   Cardinal PainterStateVersion = 0;
+  // Set by Painter and DrawingPixels, so by every drawing call; the owner
+  // clears it once it has shown the pixels (a window drawn on outside its
+  // paint cycle).
+  bool Drawn = false;
 
 private:
   TKind FKind;

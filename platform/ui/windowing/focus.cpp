@@ -1,6 +1,7 @@
 #include "platform/ui/windowing/focus.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/windowing/caption_p.h"
 #include "platform/ui/windowing/controls.h"
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/inputrouter.h"
@@ -15,22 +16,20 @@
 
 using namespace gdi;
 
-namespace {
-
-}  // namespace
-
 struct windowing_detail::TFocusState {
   HWND Focus = nullptr;
   HWND Active = nullptr;
   std::map<HWND, HWND> LastFocus;  // top level -> the window focused in it last
   bool Installed = false;      // the router hooks
   bool PumpInstalled = false;  // the pump filter (kept between tests)
+  bool AltAlone = false;       // Alt went down and no other key since
 
   void Reset() {
     Focus = nullptr;
     Active = nullptr;
     LastFocus.clear();
     Installed = false;
+    AltAlone = false;
   }
 };
 
@@ -187,10 +186,38 @@ TWinControl* FocusedControl() { return FindControl(GetFocus()); }
 // ---------------------------------------------------------------------------
 // key routing
 
+namespace {
+
+// Alt pressed and released with no other key between opens the menu bar
+// (WM_SYSCOMMAND SC_KEYMENU to the top level), as F10 does; pressing it
+// shows the access keys.
+void trackLoneAlt(const MSG& Msg) {
+  bool& Alone = state().AltAlone;
+  const bool AltKey = Msg.wParam == VK_MENU;
+  switch (Msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      // Held long (repeating) it is still alone.
+      Alone = AltKey;
+      if (AltKey) ui_detail::ShowKeyboardCues(TopLevelWindow(Msg.hwnd));
+      return;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      if (!AltKey || !std::exchange(Alone, false)) return;
+      SendMessage(TopLevelWindow(Msg.hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return;
+    default: return;
+  }
+}
+
+}  // namespace
+
 bool IsKeyMsg(MSG& Msg) {
   TWinControl* C = FindControl(Msg.hwnd);
   if (!C) return false;
   TWinControl* Root = FocusRoot(C);
+  trackLoneAlt(Msg);
+  if (!IsWindow(Msg.hwnd)) return true;
   switch (Msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {

@@ -8,9 +8,11 @@
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/graphics/textengine.h"
 #include "platform/ui/windowing/application.h"
+#include "platform/ui/windowing/caption_p.h"
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/menus.h"
+#include "platform/ui/windowing/menus_p.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/windowingstate_p.h"
@@ -172,8 +174,31 @@ void paintMenuBar(TCustomForm* Form, TCanvas* Canvas) {
     Canvas->Font()->SetColor(B.Item->Enabled() ? clMenuText : clGrayText);
     Canvas->Brush()->SetStyle(bsClear);
     const String Text = B.Item->Caption();
-    DrawTextW(Canvas->Handle(), Text.constData(), int(Text.size()), &R, MenuBarTextFormat);
+    // Access keys are underlined once the keyboard reached for the menu (Alt).
+    const UINT Cues = ui_detail::KeyboardCuesShown(Form->Handle()) ? 0 : DT_HIDEPREFIX;
+    DrawTextW(Canvas->Handle(), Text.constData(), int(Text.size()), &R, MenuBarTextFormat | Cues);
   }
+}
+
+// The caption bar of a form's frame (window coordinates) and what is on it.
+TRect captionBar(const TCustomForm* Form) {
+  const TFormFrame F = FormFrame(Form->BorderStyle());
+  return TRect(F.Border, F.Border, Form->Width() - F.Border, F.Border + F.Caption);
+}
+
+ui_detail::TCaptionLayout captionLayout(TCustomForm* Form) {
+  return ui_detail::CaptionLayout(captionBar(Form), DWORD(GetWindowLong(Form->Handle(), GWL_STYLE)),
+                                  DWORD(GetWindowLong(Form->Handle(), GWL_EXSTYLE)));
+}
+
+// The next bar item from From in Direction (+1 right, -1 left), round the
+// end; From itself when no other shows.
+const TBarItem* neighbourItem(const std::vector<TBarItem>& Items, TMenuItem* From, int Direction) {
+  const auto It = std::find_if(Items.begin(), Items.end(), [From](const TBarItem& B) { return B.Item == From; });
+  if (It == Items.end()) return nullptr;
+  const int N = int(Items.size());
+  const int At = int(It - Items.begin());
+  return &Items[std::size_t(((At + Direction) % N + N) % N)];
 }
 
 // The caption as the window system's title of Form's top-level window.
@@ -571,6 +596,10 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
       if (FBorderIcons.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
     }
   }
+  // Help stands on the caption only where no minimize or maximize box does.
+  if ((Params.Style & WS_SYSMENU) && FBorderIcons.Contains(biHelp) &&
+      (FBorderStyle == bsDialog || !(FBorderIcons.Contains(biMinimize) || FBorderIcons.Contains(biMaximize))))
+    Params.ExStyle |= WS_EX_CONTEXTHELP;
   if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) Params.ExStyle |= WS_EX_TOOLWINDOW;
   if (FFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
   if (FAlphaBlend || FTransparentColor) Params.ExStyle |= WS_EX_LAYERED;
@@ -640,12 +669,17 @@ void TCustomForm::WMNCPaint(TWMNCPaint& Message) {
     Canvas.FillRect(TRect(0, Origin.Y, Origin.X, Height()));
     Canvas.FillRect(TRect(Origin.X + Client.Width(), Origin.Y, Width(), Height()));
     Canvas.FillRect(TRect(Origin.X, Origin.Y + Client.Height(), Origin.X + Client.Width(), Height()));
-    const TRect Bar(F.Border, F.Border, Width() - F.Border, F.Border + F.Caption);
+    const TRect Bar = captionBar(this);
     Canvas.Brush()->SetColor(FActive ? clActiveCaption : clInactiveCaption);
     Canvas.FillRect(Bar);
+    const ui_detail::TCaptionLayout Layout = captionLayout(this);
     Canvas.Font()->SetColor(FActive ? clCaptionText : clInactiveCaptionText);
     Canvas.Brush()->SetStyle(bsClear);
-    Canvas.TextRect(Bar, Bar.Left + 4, Bar.Top + (F.Caption - Canvas.TextHeight(QStringLiteral("Wg"))) / 2, Caption());
+    Canvas.TextRect(Layout.Text, Layout.Text.Left, Bar.Top + (F.Caption - Canvas.TextHeight(QStringLiteral("Wg"))) / 2,
+                    Caption());
+    Canvas.Brush()->SetStyle(bsSolid);
+    ui_detail::PaintCaptionButtons(&Canvas, Layout, DWORD(GetWindowLong(H, GWL_STYLE)), FWindowState == wsMaximized,
+                                   ui_detail::PressedCaptionButton(H));
     paintMenuBar(this, &Canvas);
   });
   ReleaseDC(H, DC);
@@ -668,7 +702,7 @@ void TCustomForm::WMNCHitTest(TWMNCHitTest& Message) {
     const bool Sizeable = (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) && FWindowState == wsNormal;
     Message.Result = Sizeable ? sizingHit(P, {Width(), Height()}, F) : HTBORDER;
   } else if (P.Y < F.Border + F.Caption) {
-    Message.Result = HTCAPTION;
+    Message.Result = ui_detail::CaptionHit(captionLayout(this), P);
   } else if (MenuBar.Contains(P)) {
     Message.Result = HTMENU;
   } else {
@@ -677,10 +711,21 @@ void TCustomForm::WMNCHitTest(TWMNCHitTest& Message) {
 }
 
 void TCustomForm::openBarItem(TMenuItem* Item, const TRect& ItemRect) {
-  RECT W;
-  GetWindowRect(Handle(), &W);
-  // The submenu drops from the item's bottom-left corner.
-  FMenu->OpenItem(Item, W.Left + ItemRect.Left, W.Top + ItemRect.Bottom);
+  TRect At = ItemRect;
+  for (;;) {
+    RECT W;
+    GetWindowRect(Handle(), &W);
+    // The submenu drops from the item's bottom-left corner.
+    FMenu->OpenItem(Item, W.Left + At.Left, W.Top + At.Bottom);
+    // Left or Right in the open menu goes on to the neighbour.
+    const int Direction = ui_detail::TakeMenuBarWalk();
+    if (Direction == 0 || !FMenu) return;
+    const std::vector<TBarItem> Items = barLayout(this, Width());
+    const TBarItem* Next = neighbourItem(Items, Item, Direction);
+    if (!Next) return;
+    Item = Next->Item;
+    At = Next->Rect;
+  }
 }
 
 void TCustomForm::WMNCLButtonDown(TMessage& Message) {
@@ -696,7 +741,8 @@ void TCustomForm::WMNCLButtonDown(TMessage& Message) {
       }
     return;
   }
-  if (Message.WParam == WPARAM(HTCAPTION) && FWindowState != wsNormal) return;
+  // A maximized form does not move; a double click restores it.
+  if (Message.Msg == WM_NCLBUTTONDOWN && Message.WParam == WPARAM(HTCAPTION) && FWindowState != wsNormal) return;
   DispatchAs<TWinControl>(Message);
 }
 
@@ -704,8 +750,9 @@ void TCustomForm::CMDialogChar(TCMDialogChar& Message) {
   DispatchAs<TWinControl>(Message);
   constexpr Integer AltDown = 1 << 29;
   if (Message.Result || !(Message.KeyData & AltDown)) return;
+  // Character 0 is the keyboard's plain way in (F10, a lone Alt): the first item.
   for (const TBarItem& B : barLayout(this, Width()))
-    if (IsAccel(Message.CharCode, B.Item->Caption())) {
+    if (Message.CharCode == 0 || IsAccel(Message.CharCode, B.Item->Caption())) {
       Message.Result = 1;
       openBarItem(B.Item, B.Rect);
       return;
@@ -724,6 +771,9 @@ void TCustomForm::activeChanged(bool Active) {
     if (Application) Application->SetActive(true);
     Perform(CM_ACTIVATE, 0, 0);
     Activated();
+    // A form takes the keyboard where its first tab stop is unless told otherwise.
+    if (!FActiveControl) FActiveControl = FindNextControl(nullptr, /*GoForward=*/true, /*CheckTabStop=*/true,
+                                                          /*CheckParent=*/false);
     if (FActiveControl && FActiveControl->CanFocus()) gdi::SetFocus(FActiveControl->Handle());
   } else {
     if (Screen && Screen->ActiveForm() == this) Screen->SetActiveForm(nullptr);
@@ -828,6 +878,16 @@ bool IsAccel(Word Key, const String& Caption) {
   }
   return false;
 }
+
+namespace ui_detail {
+
+bool OpenMenuBarByKey(HWND Window, WCHAR Key) {
+  auto* Form = dynamic_cast<TCustomForm*>(FindControl(Window));
+  if (!Form) return false;
+  return Form->Perform(CM_DIALOGCHAR, Key ? Key : 0, LPARAM(1) << 29) != 0;
+}
+
+}  // namespace ui_detail
 
 // window placement
 

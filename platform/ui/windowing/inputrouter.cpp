@@ -6,6 +6,7 @@
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/msgqueue_p.h"
+#include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 
 #include <QGuiApplication>
@@ -360,10 +361,35 @@ HWND keyTarget(HWND Arrived) {
   return IsWindow(Target) ? Target : nullptr;
 }
 
+// Whether a window of the program that is not one of ours (a Qt menu, a
+// message box) is at Screen.
+bool programWindowAt(TPoint Screen) {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+         QGuiApplication::topLevelAt(QPoint(Screen.X, Screen.Y)) != nullptr;
+}
+
+// The window a wheel turn at Screen goes to: the one under the pointer
+// (where the turn arrived, or another of ours when a capture brought it),
+// or the nearest enabled parent of a disabled one; none under a modal run.
+// Over another window of the program (a menu, a message box) the focused
+// window takes it; over another program's window or the bare desktop,
+// nothing does.
+HWND wheelTarget(HWND Arrived, TPoint Screen) {
+  HWND Under = nullptr;
+  if (FindWindowObject(Arrived) && SendMessage(Arrived, WM_NCHITTEST, 0, PointToLParam(Screen)) != HTNOWHERE)
+    Under = Arrived;
+  else
+    Under = WindowFromPoint(Screen);
+  if (!Under) return programWindowAt(Screen) ? keyTarget(Arrived) : nullptr;
+  for (IWindow* Object = FindWindowObject(Under); Object; Object = FindWindowObject(Under = Object->ParentWindow()))
+    if (Object->AcceptsInput()) return Under;
+  return nullptr;
+}
+
 void routeWheel(HWND Window, TPoint Screen, int Delta, TShiftState Shift, std::shared_ptr<void> Source) {
   setCursor(Screen);
   syncModifiers(Shift);
-  const HWND Target = keyTarget(Window);
+  const HWND Target = wheelTarget(Window, Screen);
   if (!Target) return;
   queueInput(Target, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(), WORD(SHORT(Delta))), PointToLParam(Screen), String(),
              std::move(Source));

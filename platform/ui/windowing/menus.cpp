@@ -9,6 +9,7 @@
 #include "platform/ui/windowing/controls.h"
 #include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/hwnd.h"
+#include "platform/ui/windowing/menus_p.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/msgqueue_p.h"
 #include "platform/ui/windowing/windowingstate_p.h"
@@ -84,6 +85,7 @@ String stripHotkey(const String& Caption) {
 
 struct windowing_detail::TMenuSeam {
   TMenuResponder Responder;
+  int BarWalk = 0;  // see ui_detail::TakeMenuBarWalk
 };
 
 namespace {
@@ -651,6 +653,39 @@ void TMainMenu::AttachMenuBar(QMenuBar* Bar) {
 
 QMenuBar* TMainMenu::MenuBar() const { return FImpl->Bar; }
 
+namespace {
+
+// Left and Right in a menu dropped from the bar leave it for the
+// neighbouring bar item, as long as they would not open or close a submenu
+// (the open submenu has the keys then, not this one).
+class TBarWalkFilter : public QObject {
+public:
+  explicit TBarWalkFilter(QMenu* Menu) : QObject(Menu), FMenu(Menu) { Menu->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() != QEvent::KeyPress) return false;
+    const int Key = static_cast<QKeyEvent*>(Event)->key();
+    const QAction* Active = FMenu->activeAction();
+    int Direction = 0;
+    if (Key == Qt::Key_Left) Direction = -1;
+    else if (Key == Qt::Key_Right && !(Active && Active->menu())) Direction = 1;
+    if (Direction == 0) return false;
+    WindowingState().MenuSeam.Get().BarWalk = Direction;
+    FMenu->close();
+    return true;
+  }
+
+private:
+  QMenu* FMenu;
+};
+
+}  // namespace
+
+namespace ui_detail {
+
+int TakeMenuBarWalk() { return std::exchange(WindowingState().MenuSeam.Get().BarWalk, 0); }
+
+}  // namespace ui_detail
+
 void TMainMenu::OpenItem(TMenuItem* Item, Integer X, Integer Y) {
   assert(Item->Parent() == Items() && "OpenItem: not a bar item of this menu");
   if (!Item->Enabled()) return;
@@ -663,6 +698,7 @@ void TMainMenu::OpenItem(TMenuItem* Item, Integer X, Integer Y) {
   if (Item->Count() == 0) return;
   for (Integer I = 0; I < Item->Count(); ++I) Item->Items(I)->InitiateAction();
   std::unique_ptr<QMenu> Menu(BuildQtMenu(Item));
+  new TBarWalkFilter(Menu.get());
   TMenuItem* Chosen = trackMenu({this, Item, Menu.get(), TPoint{X, Y}}, QPoint(X, Y), QStringLiteral("Main menu"));
   Menu.reset();
   if (Chosen) Chosen->Click();

@@ -7,6 +7,7 @@
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/msgqueue_p.h"
+#include "platform/ui/windowing/window_p.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 
 #include <QAbstractEventDispatcher>
@@ -428,7 +429,9 @@ LRESULT DispatchMessage(const MSG& Msg) {
   Q.Dispatching.push_back(
       {Msg.hwnd, Msg.message, Msg.wParam, sameMessage(Msg, Q.Last.Msg) ? Q.Last.Source : nullptr});
   const TScopeExit Pop([&Q] { Q.Dispatching.pop_back(); });
-  return SendMessage(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam);
+  const LRESULT Result = SendMessage(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam);
+  if (Msg.message == WM_MOUSEMOVE) ui_detail::ShowDrawnOutsidePaint();
+  return Result;
 }
 
 void PostQuitMessage(int ExitCode) {

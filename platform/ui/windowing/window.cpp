@@ -3,6 +3,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/regions.h"
 #include "platform/ui/graphics/surface.h"
+#include "platform/ui/windowing/caption_p.h"
+#include "platform/ui/windowing/focus.h"
+#include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/msgqueue_p.h"
@@ -35,6 +38,14 @@ struct TFrameDrag {
   TRect StartBounds;
 };
 
+// A caption button held down: pushed while the cursor is over it.  One at a
+// time, as there is one mouse.
+struct TCaptionPress {
+  HWND Window = nullptr;
+  LRESULT Hit = HTNOWHERE;
+  bool Over = false;
+};
+
 }  // namespace
 
 struct windowing_detail::TWindowState {
@@ -44,12 +55,17 @@ struct windowing_detail::TWindowState {
   std::vector<HWND> TopLevelOrder;  // bottom to top, for WindowFromPoint
   bool DCProviderInstalled = false;
   TFrameDrag FrameDrag;
+  TCaptionPress CaptionPress;
+  std::vector<HWND> CuesShown;       // top levels showing access-key underlines
   HWND WheelPassedUpFrom = nullptr;  // see ui_detail::WheelPassedUpFrom
+  std::vector<HWND> DrawnOutsidePaint;  // windows that handed out a client DC outside painting
 
-  // Between tests: no frame drag, no wheel passing up; the windows alive
-  // keep their order.
+  // Between tests: no frame drag, no caption press, no wheel passing up; the
+  // windows alive keep their order.
   void Reset() {
     FrameDrag = TFrameDrag();
+    CaptionPress = TCaptionPress();
+    CuesShown.clear();
     WheelPassedUpFrom = nullptr;
   }
 };
@@ -75,6 +91,9 @@ void installDCProvider() {
     // Drawing outside painting shows at Qt's next paint, by which time the
     // caller has finished drawing.
     W->ScheduleShowAll();
+    // A kept DC (a control canvas's) draws later without asking again.
+    auto& Drawn = windowsPart().DrawnOutsidePaint;
+    if (std::find(Drawn.begin(), Drawn.end(), Window) == Drawn.end()) Drawn.push_back(Window);
     return W->Store().CreateClientDC(Window);
   });
 }
@@ -110,6 +129,8 @@ bool startSystemDrag(const TContainerWindow& Window, LRESULT Hit) {
 
 void beginFrameDrag(const TContainerWindow& Window, LRESULT Hit, TPoint Screen) {
   if (Hit != HTCAPTION && (Hit < HTSIZEFIRST || Hit > HTSIZELAST)) return;
+  // The button came up before the press was handled: nothing to drag.
+  if (GetKeyState(VK_LBUTTON) >= 0) return;
   if (startSystemDrag(Window, Hit)) return;
   frameDrag() = {Window.Handle(), Hit, Screen, Window.Bounds()};
   SetCapture(Window.Handle());
@@ -163,6 +184,110 @@ bool frameDragMessage(TWinControl* Control, TMessage& Message) {
       D = {};
       return false;
     default: return false;
+  }
+}
+
+TCaptionPress& captionPress() { return windowsPart().CaptionPress; }
+
+TCustomForm* formOf(const TContainerWindow& Window) { return dynamic_cast<TCustomForm*>(Window.Control()); }
+
+bool maximized(const TContainerWindow& Window) {
+  const TCustomForm* Form = formOf(Window);
+  return Form && Form->WindowState() == wsMaximized;
+}
+
+// The system menu drops from the caption's bottom-left corner.
+void showSystemMenu(const TContainerWindow& Window) {
+  const TRect B = Window.Bounds();
+  const TRect C = Window.ClientRect();
+  ui_detail::ShowSystemMenu(Window.Handle(), {B.Left + C.Left, B.Top + C.Top});
+}
+
+void redrawFrame(HWND Window) { RedrawWindow(Window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE); }
+
+// What a top level does for WM_SYSCOMMAND when its handlers leave it: a
+// close asks the window (WM_CLOSE, which a form's OnCloseQuery may refuse);
+// minimizing is the window system's (nothing without a window manager, as
+// nothing could bring the window back); maximizing and restoring are the
+// form's states; moving and sizing follow the cursor until a click.
+void defaultSysCommand(TContainerWindow& Window, WPARAM Command, LPARAM LParam) {
+  const HWND H = Window.Handle();
+  TCustomForm* Form = formOf(Window);
+  switch (Command & 0xFFF0) {
+    case SC_CLOSE: PostMessage(H, WM_CLOSE, 0, 0); return;
+    case SC_MINIMIZE:
+      if (Window.Widget()) Window.Widget()->setWindowState(Window.Widget()->windowState() | Qt::WindowMinimized);
+      return;
+    case SC_MAXIMIZE:
+      if (Form && (Window.Style() & WS_MAXIMIZEBOX)) Form->SetWindowState(wsMaximized);
+      return;
+    case SC_RESTORE:
+      if (Form) Form->SetWindowState(wsNormal);
+      return;
+    case SC_MOVE:
+    case SC_SIZE: {
+      if (maximized(Window) || ((Command & 0xFFF0) == SC_SIZE && !(Window.Style() & WS_THICKFRAME))) return;
+      POINT Cursor;
+      GetCursorPos(Cursor);
+      frameDrag() = {H, (Command & 0xFFF0) == SC_MOVE ? HTCAPTION : HTBOTTOMRIGHT, Cursor, Window.Bounds()};
+      SetCapture(H);
+      return;
+    }
+    case SC_KEYMENU: {
+      // The keyboard reached for the menus: their access keys show.
+      ui_detail::ShowKeyboardCues(H);
+      const WCHAR Key = WCHAR(LParam);
+      if (Key == u' ')
+        showSystemMenu(Window);
+      else
+        ui_detail::OpenMenuBarByKey(H, Key);
+      return;
+    }
+    default: return;
+  }
+}
+
+// Whether the cursor is over the part Hit of Window.
+bool cursorHits(HWND Window, LRESULT Hit) {
+  POINT Cursor;
+  GetCursorPos(Cursor);
+  return SendMessage(Window, WM_NCHITTEST, 0, PointToLParam(Cursor)) == Hit;
+}
+
+// The button Hit of Window came up: its command when over the button.
+void endCaptionPress(HWND Window, LRESULT Hit) {
+  TContainerWindow* W = FindContainer(Window);
+  if (!W || !cursorHits(Window, Hit)) return;
+  POINT Cursor;
+  GetCursorPos(Cursor);
+  SendMessage(Window, WM_SYSCOMMAND, ui_detail::CaptionCommand(Hit, maximized(*W)), PointToLParam(Cursor));
+}
+
+// A left press (Double: the second of a double click) on Window's frame.
+void topLevelPress(TContainerWindow& Window, LRESULT Hit, TPoint Screen, bool Double) {
+  const HWND H = Window.Handle();
+  switch (Hit) {
+    case HTCAPTION:
+      if (!Double) {
+        beginFrameDrag(Window, Hit, Screen);
+      } else if ((Window.Style() & WS_THICKFRAME) && (Window.Style() & WS_MAXIMIZEBOX)) {
+        SendMessage(H, WM_SYSCOMMAND, maximized(Window) ? SC_RESTORE : SC_MAXIMIZE, PointToLParam(Screen));
+      }
+      return;
+    case HTSYSMENU:
+      if (Double) {
+        SendMessage(H, WM_SYSCOMMAND, SC_CLOSE, PointToLParam(Screen));
+      } else {
+        showSystemMenu(Window);
+      }
+      return;
+    case HTMINBUTTON:
+    case HTMAXBUTTON:
+    case HTCLOSE:
+    case HTHELP: ui_detail::BeginCaptionPress(H, Hit); return;
+    default:
+      if (!Double) beginFrameDrag(Window, Hit, Screen);
+      return;
   }
 }
 
@@ -225,6 +350,7 @@ protected:
       return;
     }
     P.drawImage(Event->rect(), Image, Event->rect());
+    FWindow->Store().Surface()->Drawn = false;
   }
 
 private:
@@ -268,6 +394,8 @@ TContainerWindow::TContainerWindow(TWinControl* Control, const TCreateParams& Pa
 
 TContainerWindow::~TContainerWindow() {
   if (frameDrag().Window == FHandle) frameDrag() = {};
+  if (captionPress().Window == FHandle) captionPress() = {};
+  std::erase(windowsPart().CuesShown, FHandle);
   ui_detail::ForgetScrollTrack(FHandle);
   if (FTopLevel) removeTopLevel(FHandle);
   ReleaseWindowHandle(FHandle);
@@ -307,6 +435,7 @@ void TContainerWindow::Realize() {
 
 void TContainerWindow::WindowMessage(TMessage& Message) {
   if (frameDrag().Window == FHandle && frameDragMessage(FControl, Message)) return;
+  if (captionPress().Window == FHandle && ui_detail::CaptionPressMessage(FHandle, Message)) return;
   if (ui_detail::ScrollTrackMessage(*this, Message)) return;
   FControl->Perform(Message);
 }
@@ -363,15 +492,30 @@ void TContainerWindow::DefaultWindowMessage(TMessage& Message) {
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK: {
       // A press on a scroll bar tracks it (a quick second press as well); one
-      // on a top level's caption or sizing border moves or sizes it.
+      // on a top level's caption or sizing border moves or sizes it, one on a
+      // caption button pushes it.
       const LRESULT Hit = LRESULT(Message.WParam);
       const TPoint Screen = LParamToPoint(Message.LParam);
       if (Hit == HTVSCROLL || Hit == HTHSCROLL)
         ui_detail::BeginScrollTrack(*this, Hit == HTVSCROLL ? SB_VERT : SB_HORZ, Screen);
-      else if (FTopLevel && Message.Msg == WM_NCLBUTTONDOWN)
-        beginFrameDrag(*this, Hit, Screen);
+      else if (FTopLevel)
+        topLevelPress(*this, Hit, Screen, Message.Msg == WM_NCLBUTTONDBLCLK);
       return;
     }
+    case WM_SYSCOMMAND:
+      if (FTopLevel) defaultSysCommand(*this, Message.WParam, Message.LParam);
+      return;
+    case WM_SYSKEYDOWN:
+      // Alt+F4 closes the top level, F10 opens its menu bar (Shift+F10 is
+      // the context menu).
+      if (Message.WParam == VK_F4 && (Message.LParam & (1 << 29)))
+        SendMessage(TopLevelWindow(FHandle), WM_SYSCOMMAND, SC_CLOSE, 0);
+      else if (Message.WParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0)
+        SendMessage(TopLevelWindow(FHandle), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return;
+    case WM_SYSCHAR:
+      if (Message.WParam == u' ') SendMessage(TopLevelWindow(FHandle), WM_SYSCOMMAND, SC_KEYMENU, u' ');
+      return;
     case WM_GETDLGCODE: Message.Result = 0; return;
     case WM_THEMECHANGED: RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME); return;
     case WM_GETTEXT:
@@ -507,6 +651,10 @@ void TContainerWindow::FollowWindowSystem(const QRect& Geometry) {
 
 void TContainerWindow::placeWidget() {
   if (FTopLevel) {
+    // A captioned frame that does not size tells the window system so: a
+    // tiling window manager would stretch it otherwise.
+    if ((FStyle & WS_CAPTION) == WS_CAPTION && !(FStyle & WS_THICKFRAME))
+      FWidget->setFixedSize(FBounds.Width(), FBounds.Height());
     FWidget->setGeometry(ToQRect(FBounds));
     return;
   }
@@ -608,6 +756,21 @@ void TContainerWindow::PaintNow(const QRegion* Showing) {
     ScheduleShow(Painted);
 }
 
+void ui_detail::ShowDrawnOutsidePaint() {
+  if (windowsPart().QtPaintDepth != 0) return;
+  auto& Drawn = windowsPart().DrawnOutsidePaint;
+  std::erase_if(Drawn, [](HWND Window) { return !FindContainer(Window); });
+  for (const HWND Window : std::vector<HWND>(Drawn)) {
+    TContainerWindow* W = FindContainer(Window);
+    if (!W) continue;  // a repaint before it destroyed it
+    TSurface& Surface = *W->Store().Surface();
+    QWidget* Widget = W->Widget();
+    if (!Surface.Drawn || !Widget || !Widget->isVisible()) continue;
+    Surface.Drawn = false;
+    Widget->repaint();
+  }
+}
+
 QRegion TContainerWindow::runPaintCycle() {
   const HWND Self = FHandle;
   QRegion Painted;
@@ -644,6 +807,64 @@ QImage TContainerWindow::Grab(const QRect& WindowRect) {
 namespace ui_detail {
 
 HWND WheelPassedUpFrom() { return windowsPart().WheelPassedUpFrom; }
+
+bool KeyboardCuesShown(HWND TopLevel) {
+  const auto& Shown = windowsPart().CuesShown;
+  return std::find(Shown.begin(), Shown.end(), TopLevel) != Shown.end();
+}
+
+void ShowKeyboardCues(HWND TopLevel) {
+  if (!TopLevel || KeyboardCuesShown(TopLevel)) return;
+  windowsPart().CuesShown.push_back(TopLevel);
+  redrawFrame(TopLevel);
+}
+
+LRESULT PressedCaptionButton(HWND Window) {
+  const TCaptionPress& P = captionPress();
+  return P.Window == Window && P.Over ? P.Hit : HTNOWHERE;
+}
+
+void BeginCaptionPress(HWND Window, LRESULT Hit) {
+  // A quick click may have come up before its press was handled: it is a
+  // whole click then, with nothing to track.
+  if (GetKeyState(VK_LBUTTON) >= 0) {
+    endCaptionPress(Window, Hit);
+    return;
+  }
+  captionPress() = {Window, Hit, true};
+  SetCapture(Window);
+  redrawFrame(Window);
+}
+
+bool CaptionPressMessage(HWND Window, TMessage& Message) {
+  TCaptionPress& P = captionPress();
+  switch (Message.Msg) {
+    case WM_MOUSEMOVE:
+      if (const bool Over = cursorHits(Window, P.Hit); Over != P.Over) {
+        P.Over = Over;
+        redrawFrame(Window);
+      }
+      return true;
+    case WM_LBUTTONUP: {
+      const LRESULT Hit = P.Hit;
+      P = {};
+      ReleaseCapture();
+      redrawFrame(Window);
+      endCaptionPress(Window, Hit);
+      return true;
+    }
+    case WM_CANCELMODE:
+      P = {};
+      ReleaseCapture();
+      redrawFrame(Window);
+      return true;
+    case WM_CAPTURECHANGED:
+      P = {};
+      redrawFrame(Window);
+      return false;
+    default: return false;
+  }
+}
 
 }  // namespace ui_detail
 

@@ -171,6 +171,13 @@ gdi::LRESULT DefaultNCHitTest(TContainerWindow& Window, TPoint ScreenPoint);
 // style); SB_CTL: the client rectangle.
 TRect ScrollBarRect(const TContainerWindow& Window, int Bar);
 
+// Shows at once, as a paint does, what was drawn on the windows' client DCs
+// outside their paint cycles (XOR feedback of a drag).  Called after each
+// mouse move: a DC kept by a control's canvas draws without asking for a DC
+// again, so nothing else tells the screen, which would show a drag's band
+// only at the next paint.
+void ShowDrawnOutsidePaint();
+
 // While a window's default processing passes WM_MOUSEWHEEL up to its parent
 // (window.cpp): that window, else nullptr.
 gdi::HWND WheelPassedUpFrom();

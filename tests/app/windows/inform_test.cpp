@@ -22,6 +22,7 @@
 #include "chartlib/engine/seriesmarks.h"
 #include "app/settings.h"
 #include "app/splash.h"
+#include "app/statistics.h"
 #include "platform/os/osunit.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/numconv.h"
@@ -204,6 +205,47 @@ TEST_F(InformTest, ShowingCountsUnderTheWaitWindowThenExitCommitsAndPutsTheState
   EXPECT_FALSE(Dm->fdqSeek->Active());
   EXPECT_EQ(first("SELECT count(*) FROM bibliona WHERE author='Durable A.'"), "1");
   EXPECT_TRUE(Errors.empty());
+}
+
+// Every label fits its box with the largest values a catalog gives: each
+// caption ends before its value, each value inside the panel, and the
+// interval's captions before the edits that follow them.
+TEST_F(InformTest, EveryLabelFitsItsBox) {
+  openCatalog();
+  TCatalogStatistics Largest;
+  Largest.SourceNmb = Largest.ReferatNmb = Largest.ArticleNmb = 100000;
+  Largest.BookNmb = Largest.ArtNmb = Largest.RecNmb = 99999;
+  Largest.YearMin = QStringLiteral("1850");
+  Largest.YearMax = QStringLiteral("2300");
+  Largest.fLastDate = QStringLiteral("28.12.2024 23:58:59");
+  Largest.Size = Int64(1999) * 1024 * 1024;
+  const TStatisticsLabels L = StatisticsLabels(Largest);
+  const struct {
+    TLabel* Caption;
+    TLabel* Value;
+    String Text;
+  } Rows[] = {
+      {Window->lblReferences, Window->lblReferencesN, L.References},
+      {Window->lblAbstracts, Window->lblAbstractsN, L.Abstracts},
+      {Window->lblArticles, Window->lblArticlesN, L.Articles},
+      {Window->lblGuidelines, Window->lblGuidelinesN, L.Guidelines},
+      {Window->lblBooks, Window->lblBooksN, L.Books},
+      {Window->lblDocuments, Window->lblDocumentsN, L.Documents},
+      {Window->lblYears, Window->lblYearsN, L.Years},
+      {Window->lblUpdated, Window->lblUpdatedN, L.Updated},
+      {Window->lblSize, Window->lblSizeN, L.Size},
+  };
+  constexpr Integer Bevel = 1;  // the panels' lowered edge
+  for (const auto& R : Rows) {
+    SCOPED_TRACE(R.Caption->Caption().toStdString());
+    R.Value->SetCaption(R.Text);
+    EXPECT_LT(R.Caption->Left() + R.Caption->Width(), R.Value->Left());
+    EXPECT_LE(R.Value->Left() + R.Value->Width(), Window->Panel1->ClientWidth() - Bevel) << R.Text.toStdString();
+    EXPECT_LE(R.Value->Top() + R.Value->Height(), Window->Panel1->ClientHeight() - Bevel);
+  }
+  EXPECT_LE(Window->lblInterval->Left() + Window->lblInterval->Width(), Window->Panel2->ClientWidth() - Bevel);
+  EXPECT_LT(Window->lblYearsRange->Left() + Window->lblYearsRange->Width(), Window->seYearMin->Left());
+  EXPECT_LT(Window->lblDash->Left() + Window->lblDash->Width(), Window->seYearMax->Left());
 }
 
 TEST_F(InformTest, AnEmptyCatalogShowsZerosAndAnEmptyRange) {

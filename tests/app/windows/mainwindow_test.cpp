@@ -1,8 +1,12 @@
 // The main window's creation, layout, first show and close, on a copy of the
 // sample catalog in a temporary program folder.
+#include <QAction>
+#include <QMenuBar>
 #include <QRegularExpression>
 
 #include "platform/ui/controls/extctrls.h"
+#include "platform/ui/windowing/hints.h"
+#include "platform/ui/windowing/menus.h"
 #include "platform/ui/windowing/application.h"
 #include "tests/app/windows/mainwindowfixture.h"
 #include "tests/support/programenvironment.h"
@@ -112,6 +116,60 @@ TEST_F(MainWindowTest, TheLayoutKeepsItsSizes) {
   EXPECT_EQ(fmMain->StatusBar1->Panels()->Items(1)->Text(),
             QStringLiteral("| F3 view | F4 edit | F5 file view | F6 search | Ctrl-A COMORBIDITY | Ctrl-B PROGNOSIS | "
                            "Ctrl-F PSYCHOSOMATICS | Alt-Х exit"));
+}
+
+// Every fixed text of the window fits the box its layout gives it, in the
+// fonts the program's font names map to: the status bar's panels, the menu
+// bar in one row, the memo's two lines, and each tool-bar hint on one line of
+// its hint window.  The count panel holds four digits, as it did in the
+// original face; five and more are cut there too (its 90 pixels are the
+// layout's).
+TEST_F(MainWindowTest, EveryFixedTextFitsItsBox) {
+  start();
+  TStatusBar* Bar = fmMain->StatusBar1;
+  TCanvas* Canvas = Bar->Canvas();
+  Canvas->SetFont(Bar->Font());
+  constexpr Integer PanelFrame = 1, PanelTextInset = 2;  // the sunken edge and the text's inset
+  const struct {
+    Integer Panel;
+    String Text;
+  } Panels[] = {
+      {0, QStringLiteral("References: 13")},
+      {0, QStringLiteral("References: 9999")},
+      {1, Bar->Panels()->Items(1)->Text()},
+  };
+  for (const auto& P : Panels) {
+    SCOPED_TRACE(P.Text.toStdString());
+    const TRect Box = Bar->PanelRect(P.Panel);
+    EXPECT_LE(Canvas->TextWidth(P.Text), Box.Width() - 2 * (PanelFrame + PanelTextInset));
+    EXPECT_LE(Canvas->TextHeight(P.Text), Box.Height() - 2 * PanelFrame);
+  }
+
+  QMenuBar* Menus = fmMain->MainMenu1->MenuBar();
+  ASSERT_NE(Menus, nullptr);
+  const QList<QAction*> Actions = Menus->actions();
+  ASSERT_FALSE(Actions.isEmpty());
+  for (QAction* Action : Actions) {
+    SCOPED_TRACE(Action->text().toStdString());
+    const QRect Box = Menus->actionGeometry(Action);
+    EXPECT_EQ(Box.top(), Menus->actionGeometry(Actions.front()).top()) << "one row";
+    EXPECT_LE(Box.right(), Menus->width());
+    EXPECT_LE(Menus->fontMetrics().horizontalAdvance(Action->text().remove(u'&')), Box.width());
+  }
+
+  TCanvas* Memo = fmMain->StatusBar1->Canvas();
+  Memo->SetFont(fmMain->DBMemo1->Font());
+  EXPECT_LE(2 * Memo->TextHeight(QStringLiteral("Ag")), fmMain->DBMemo1->ClientHeight()) << "two lines of a citation";
+
+  auto* Hint = new THintWindow(fmMain);
+  const Integer Line = Hint->Canvas()->TextHeight(QStringLiteral("Ag"));
+  for (Integer I = 0; I < fmMain->ToolBar1->ControlCount(); ++I) {
+    const String Text = fmMain->ToolBar1->Controls(I)->Hint();
+    SCOPED_TRACE(Text.toStdString());
+    const TRect Box = Hint->CalcHintRect(Screen->Width(), Text, nullptr);
+    EXPECT_LT(Box.Height(), 2 * Line) << "on one line";
+  }
+  Hint->Free();
 }
 
 // What the settings file gives the first show.

@@ -4,7 +4,8 @@
 // undone, and on the 100,000-reference catalog of the data benchmarks.  Each
 // picture is saved for a person to look at
 // (statistics.png, histogram-sample.png, histogram-marks.png, setup.png,
-// histogram-zoomed.png, histogram-1850-2300.png, histogram-100k.png).
+// histogram-band.png mid-drag, histogram-zoomed.png, histogram-1850-2300.png,
+// histogram-100k.png).
 #include "app/combgraph.h"
 #include "app/datamodule.h"
 #include "app/fcommon.h"
@@ -120,12 +121,25 @@ protected:
       Input.MoveTo(P.x(), P.y());
     };
     moveTo(From);
+    const QImage Before = shown(Chart);
     Input.Press(XLeft);
     bool Followed = waitUntil([Zoom] { return Zoom->Active(); });
     for (Integer Step = 1; Followed && Step <= 8; ++Step) {
       moveTo(at(Step));
       Followed = waitUntil([&] { return Zoom->X1 == at(Step).X; });
     }
+    // the screen shows the band while the button is still down
+    const Integer Top = std::min(From.Y, To.Y);
+    const Integer Left = std::min(From.X, To.X), Right = std::max(From.X, To.X);
+    int Changed = 0;
+    waitUntil([&] {
+      const QImage During = shown(Chart);
+      Changed = 0;
+      for (Integer X = Left + 1; X < Right; ++X) Changed += During.pixel(X, Top) != Before.pixel(X, Top);
+      return Changed > (Right - Left) / 2;
+    });
+    EXPECT_GT(Changed, (Right - Left) / 2) << "the band's top edge is not on the screen during the drag";
+    SaveForReview(shown(Chart), QStringLiteral("histogram-band.png"));
     // released even when the band went astray, so no later test starts
     // with the button held
     Input.Release(XLeft);
@@ -133,13 +147,17 @@ protected:
     EXPECT_TRUE(waitUntil([Zoom] { return !Zoom->Active(); }));
     settle();
   }
-  // What the server shows of Control, saved for review as Name.
-  static QImage shot(TControl* Control, const QString& Name) {
+  // What the server shows of Control.
+  static QImage shown(TControl* Control) {
     QWidget* Top = widgetOf(GetParentForm(Control));
     const QImage Screen = serverShot(Top);
     const TPoint Origin = Control->ClientToScreen({0, 0});
     const QPoint At = Top->mapFromGlobal(QPoint(Origin.X, Origin.Y));
-    const QImage Shot = Screen.copy(At.x(), At.y(), Control->ClientWidth(), Control->ClientHeight());
+    return Screen.copy(At.x(), At.y(), Control->ClientWidth(), Control->ClientHeight());
+  }
+  // The same, saved for review as Name.
+  static QImage shot(TControl* Control, const QString& Name) {
+    const QImage Shot = shown(Control);
     SaveForReview(Shot, Name);
     return Shot;
   }

@@ -87,6 +87,8 @@ TEST_F(TeeControlsTest, ColourButtonDrawsItsSwatchInTheSymbolRectangle) {
 TEST_F(TeeControlsTest, CaptionIsCentredLeftOfTheSwatch) {
   TButtonColor* B = colorButton("Colour...");
   B->SetSymbolColor(clRed);
+  // Unfocused: the focus rectangle of the form's first tab stop is no ink of the caption.
+  Form->SetFocus();
   auto Shot = ShownImage(B);
   const Integer Room = B->SymbolRect().Left;
   Integer First = -1, Last = -1;
@@ -279,6 +281,7 @@ TEST_F(ComboFlatTest, DropDownWidthIsTheOpenListsWidthAndStoredWhenItDiffers) {
 }
 
 TEST_F(ComboFlatTest, FrameIsFlatUnlessTheMouseIsOverOrItHasTheFocus) {
+  Other->SetFocus();  // from the combo, the first tab stop, focused at Show
   EXPECT_TRUE(looksFlat());
   test::MouseMove(Combo, {10, 5});
   EXPECT_TRUE(Combo->Inside());

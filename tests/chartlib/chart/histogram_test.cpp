@@ -7,12 +7,18 @@
 #include "chartlib/engine/axislabels.h"
 #include "chartlib/engine/engineunit.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/printers.h"
 
 #include "tests/chartlib/chart/histogramchart.h"
 #include "tests/chartlib/engine/panelfixture.h"
+#include "tests/platform/ui/pixelhelpers.h"
 
+#include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <cmath>
 #include <limits>
 
@@ -89,6 +95,33 @@ protected:
       return ::testing::AssertionFailure() << std::hex << "colour " << Actual << " is not near " << Expected;
   }
   return ::testing::AssertionSuccess();
+}
+
+// The runs of rows with ink (lightness under 128) in the columns Left..Right
+// of Image, as {first row, row count}: the labels of a vertical axis.
+std::vector<std::pair<int, int>> inkRuns(const QImage& Image, int Left, int Right, int Top, int Bottom) {
+  std::vector<std::pair<int, int>> Runs;
+  bool InRun = false;
+  for (int Y = std::max(Top, 0); Y < std::min(Bottom, Image.height()); ++Y) {
+    bool Ink = false;
+    for (int X = std::max(Left, 0); X < std::min(Right, Image.width()) && !Ink; ++X)
+      Ink = QColor(Image.pixel(X, Y)).lightness() < 128;
+    if (Ink && !InRun) Runs.push_back({Y, 0});
+    if (Ink) ++Runs.back().second;
+    InRun = Ink;
+  }
+  return Runs;
+}
+
+// The first page of the PDF file Path as a picture at Dpi (pdftoppm).
+QImage pdfPage(const QString& Path, int Dpi) {
+  const QString Prefix = Path + QStringLiteral("-page");
+  QProcess Run;
+  Run.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"), Path,
+             Prefix});
+  if (!Run.waitForFinished(60000) || Run.exitCode() != 0) return {};
+  return QImage(Prefix + QStringLiteral(".png"));
 }
 
 // The light background of the chart: gradients from 234 gray to white,
@@ -223,6 +256,47 @@ TEST_F(HistogramTest, FreedSeriesLeaveAnEmptyChartThatStillDraws) {
   std::unique_ptr<TBitmap> Picture = draw(new TTeeCanvas3D());
   EXPECT_EQ(Picture->Width(), 900);
   EXPECT_TRUE(light(Picture->Canvas()->Pixels(450, 300)));
+}
+
+// The chart window prints the chart over a landscape page; at either printer
+// resolution the page shows it as the screen does, stretched: the left
+// axis's labels as many, and as high in proportion to the chart.
+TEST_F(HistogramTest, APrintedPageShowsTheChartAsTheScreenDoesAtEitherResolution) {
+  histogram::addHistogram(Chart, Form, 1975, histogram::fiftyYears());
+  const std::unique_ptr<TBitmap> Screen = draw(new TGDIPlusCanvas());
+  SaveForReview(Screen->Image(), QStringLiteral("histogram-screen.png"));
+  const TRect R = Chart->ChartRect;
+  const std::vector<std::pair<int, int>> ScreenLabels =
+      inkRuns(Screen->Image(), R.Left - 30, R.Left - 6, R.Top - 8, R.Bottom + 8);
+  ASSERT_GE(ScreenLabels.size(), 3u);
+  const int ScreenHeight = ScreenLabels.front().second;
+
+  QTemporaryDir Dir;
+  std::unique_ptr<TPrinterBackend> Previous = Printer()->SetBackend(nullptr);
+  const TScopeExit Restore([&Previous] {
+    Printer()->SetBackend(std::move(Previous));
+    Printer()->SetOrientation(poPortrait);
+  });
+  constexpr int PictureDpi = 96;  // a page about as large as the chart on the screen
+  for (const int Dpi : {300, 600}) {
+    SCOPED_TRACE(Dpi);
+    const QString File = Dir.filePath(QStringLiteral("chart-%1.pdf").arg(Dpi));
+    Printer()->SetBackend(MakePdfPrinterBackend(File, Dpi));
+    Printer()->SetOrientation(poLandscape);
+    constexpr Integer Inset = 10;  // the chart window's
+    Printer()->BeginDoc();
+    Chart->PrintPartial(TRect(Inset, Inset, Printer()->PageWidth() - Inset, Printer()->PageHeight() - Inset));
+    Printer()->EndDoc();
+    const QImage Page = pdfPage(File, PictureDpi);
+    ASSERT_FALSE(Page.isNull()) << "pdftoppm (poppler-utils) turns the page into a picture";
+    SaveForReview(Page, QStringLiteral("histogram-printed-%1dpi.png").arg(Dpi));
+    const double SX = double(Page.width()) / 900, SY = double(Page.height()) / 600;
+    const auto PageLabels = inkRuns(Page, int((R.Left - 30) * SX), int((R.Left - 6) * SX), int((R.Top - 8) * SY),
+                                    int((R.Bottom + 8) * SY));
+    EXPECT_EQ(PageLabels.size(), ScreenLabels.size()) << "as many labels as on the screen";
+    ASSERT_FALSE(PageLabels.empty());
+    EXPECT_NEAR(PageLabels.front().second / SY, ScreenHeight, ScreenHeight * 0.3) << "text scaled with the chart";
+  }
 }
 
 }  // namespace

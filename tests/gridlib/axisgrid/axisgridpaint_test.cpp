@@ -105,9 +105,12 @@ protected:
     AxisGridFixture::SetUp();
     Grid->SetBorderStyle(bsNone);
   }
-  // The grid shown and painted; its window's pixels.
+  // The grid shown and painted, unfocused; its window's pixels.
   const QImage& painted() {
-    if (!Form->Visible()) Form->Show();
+    if (!Form->Visible()) {
+      Form->Show();
+      Form->SetFocus();  // from the grid, the form's first tab stop
+    }
     Grid->Invalidate();
     Grid->Repaint();
     return test::WindowImage(Grid);

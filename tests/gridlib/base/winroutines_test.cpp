@@ -108,6 +108,7 @@ TEST_F(MessageRoutinesEh, EditCaretCharIndex) {
   auto* Other = make<TEdit>(Bounds(10, 40, 100, 21));
   Edit->SetText(QStringLiteral("abcdef"));
   Form->Show();
+  Other->SetFocus();  // from Edit, the first tab stop, focused at Show
   EXPECT_EQ(GetEditCaretCharIndexEh(Edit), -1) << "not focused: no caret";
   Edit->SetFocus();
   Edit->SetSelStart(4);

@@ -55,6 +55,9 @@ TEST_F(GridPaintTest, CellsOutsideTheGridHaveNoRectangle) {
 }
 
 TEST_F(GridPaintTest, SelectedCellColourFollowsTheActiveControl) {
+  // The grid, the form's only tab stop, took the focus at Show.
+  Form->SetFocus();
+  Grid->Repaint();
   EXPECT_EQ(pixel(95, 35), ColorToRGB(clBtnShadow));  // current cell (1, 1), grid not active
   Grid->SetFocus();
   Grid->Repaint();

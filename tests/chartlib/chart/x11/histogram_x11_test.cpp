@@ -8,6 +8,7 @@
 
 #include "tests/chartlib/chart/histogramchart.h"
 #include "tests/chartlib/engine/x11/chartpanelx11fixture.h"
+#include "tests/platform/ui/x11/xtestinput.h"
 
 namespace {
 
@@ -87,6 +88,49 @@ TEST_F(HistogramX11Test, FiftyYearsOnAForm) {
   const TRect Last = S->CalcBarBounds(49);
   EXPECT_LT(Last.Right, 700) << "redrawn at the new size";
   EXPECT_LT(QColor(Smaller.pixel((Last.Left + Last.Right) / 2, Last.Top + 3)).lightness(), 120);
+  Form->Free();
+}
+
+// A wheel notch over the chart with the focus elsewhere on the form, by real
+// X input: the chart zooms as its settings say (in, for a notch away from
+// the user), and the focus stays.
+TEST_F(HistogramX11Test, TheWheelZoomsTheChartUnderThePointer) {
+  x11test::TXInput Input;
+  ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
+  auto* Form = new TForm(nullptr);
+  Form->SetBounds(20, 20, 920, 640);
+  auto* Focused = new TCustomControl(Form);
+  Focused->SetParent(Form);
+  Focused->SetAlign(alTop);
+  Focused->SetHeight(30);
+  Focused->SetTabStop(true);
+  auto* Chart = new TChart(Form);
+  Chart->SetParent(Form);
+  Chart->SetAlign(alClient);
+  Chart->SetInternalCanvas(new TGDIPlusCanvas());
+  histogram::storedLook(Chart);
+  histogram::histogramAxes(Chart);
+  histogram::addHistogram(Chart, Form, 1975, histogram::fiftyYears());
+  Chart->Zoom()->SetAllow(true);
+  Chart->Zoom()->SetMouseWheel(pmwNormal);
+  // The wheel pans by default; zooming is the settings' second choice.
+  Chart->Panning()->SetMouseWheel(pmwNone);
+  Form->Show();
+  QWidget* Top = x11test::widgetOf(Form);
+  ASSERT_TRUE(Top && x11test::waitUntil([&] { return Top->isVisible() && !x11test::serverShot(Top).isNull(); }));
+  test::Activate(Form);
+  Focused->SetFocus();
+  x11test::waitUntil([] { return false; }, 1);
+  const double Span = Chart->BottomAxis()->Maximum() - Chart->BottomAxis()->Minimum();
+  const TPoint Middle = Chart->ClientToScreen({Chart->Width() / 2, Chart->Height() / 2});
+  Input.MoveTo(Middle.X, Middle.Y);
+  Input.Press(x11test::XWheelUp);
+  Input.Release(x11test::XWheelUp);
+  ASSERT_TRUE(x11test::waitUntil(
+      [&] { return Chart->BottomAxis()->Maximum() - Chart->BottomAxis()->Minimum() < Span - 1e-9; }))
+      << "the notch left the chart's span at " << Span;
+  EXPECT_TRUE(Focused->Focused());
+  EXPECT_FALSE(Chart->Focused());
   Form->Free();
 }
 

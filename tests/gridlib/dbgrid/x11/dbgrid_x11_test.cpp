@@ -257,6 +257,33 @@ TEST_F(DBGridX11Test, TheReferenceGridBrowsedWithKeysAClickAndTheWheel) {
   EXPECT_TRUE(Grid->Focused());
 }
 
+// The wheel goes to the grid under the pointer, as on every current desktop:
+// a notch over the reference grid moves its record while another grid keeps
+// the focus and its own record.
+TEST_F(DBGridX11Test, TheWheelMovesTheGridUnderThePointerNotTheFocusedOne) {
+  referenceGrid(StartSubgroup);
+  auto* OtherQuery = new TFDQuery(Form);
+  OtherQuery->SetConnection(Catalog.Connection);
+  OtherQuery->SQL()->SetText(QStringLiteral("select * from bibliona order by number"));
+  OtherQuery->Open();
+  auto* OtherSource = new TDataSource(Form);
+  OtherSource->SetDataSet(OtherQuery);
+  auto* Other = CreateGridEh<TDBGridEh>(Form);
+  Other->SetParent(Form);
+  Other->SetBounds(6, 340, 600, 300);
+  Other->SetDataSource(OtherSource);
+  show();
+  Other->SetFocus();
+  ASSERT_TRUE(Other->Focused());
+  ASSERT_EQ(recNo(), 1);
+  moveTo(cellCentre(1, Grid->TopDataOffset()));
+  Input.Press(XWheelDown);
+  Input.Release(XWheelDown);
+  ASSERT_TRUE(waitUntil([&] { return recNo() == 2; })) << "the notch left RecNo " << recNo();
+  EXPECT_EQ(OtherQuery->RecNo(), 1);
+  EXPECT_TRUE(Other->Focused());
+}
+
 // A subgroup of six references leaves room below its rows: the columns'
 // lines and colours run on to the bottom (the year column fading to the
 // grid's colour), and the rows and the bar run on right of the columns.

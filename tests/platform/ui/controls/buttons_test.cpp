@@ -443,6 +443,9 @@ TEST_F(ButtonsTest, PushButtonPaintsTheClassicFaceInEachState) {
 TEST_F(ButtonsTest, PushButtonEdgesAreWhiteTopLeftAndShadowsBottomRight) {
   auto* B = make<TButton>(Rect(10, 10, 85, 35), "");
   Form->Show();
+  // The button, the form's first tab stop, took the focus at Show; unfocused
+  // it has no default frame.
+  Form->SetFocus();
   auto Image = ShownImage(B);
   EXPECT_EQ(PixelAt(Image.get(), 1, 12), sysColor(clBtnHighlight));
   EXPECT_EQ(PixelAt(Image.get(), 12, 1), sysColor(clBtnHighlight));
@@ -540,6 +543,7 @@ TEST_F(ButtonsTest, CheckAndRadioMarksAreTheFrameControlsInEachState) {
 TEST_F(ButtonsTest, CheckBoxShowsATwoPixelSunkenBoxAndTheFocusAroundItsCaption) {
   auto* Box = make<TCheckBox>(Rect(10, 10, 110, 31), "Box");
   Form->Show();
+  Form->SetFocus();  // from the box, the form's first tab stop
   auto Image = ShownImage(Box);
   // The box at (0, 4): shadow, then dark shadow, then the window colour.
   EXPECT_EQ(PixelAt(Image.get(), 6, 4), sysColor(clBtnShadow));
@@ -556,7 +560,14 @@ TEST_F(ButtonsTest, CheckBoxShowsATwoPixelSunkenBoxAndTheFocusAroundItsCaption) 
   Box->Font()->SetColor(clRed);
   auto Coloured = ShownImage(Box);
   EXPECT_EQ(PixelAt(Coloured.get(), 99, 1), clYellow);
-  EXPECT_GT(CountPixels(Coloured.get(), Rect(17, 0, 100, 21), clRed), 0) << "red caption";
+  // The smoothed caption's stems: red with little of the yellow left.
+  int Red = 0;
+  for (int Y = 0; Y < 21; ++Y)
+    for (int X = 17; X < 100; ++X) {
+      const TColor C = PixelAt(Coloured.get(), X, Y);
+      Red += (C & 0xFF) > 200 && ((C >> 8) & 0xFF) < 96 && (C >> 16) == 0;
+    }
+  EXPECT_GT(Red, 0) << "red caption";
 }
 
 }  // namespace

@@ -1,18 +1,28 @@
 #include "platform/ui/controls/commdlg.h"
 
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/picture.h"
+#include "platform/ui/graphics/printers.h"
 #include "platform/ui/windowing/modaltest.h"
 #include "tests/support/testing.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <functional>
@@ -64,8 +74,6 @@ TEST(FilterTest, PatternsMatchIgnoringCase) {
     SCOPED_TRACE(std::string(C.File) + " " + C.Pattern);
     EXPECT_EQ(MatchesFilterPattern(QString::fromUtf8(C.File), QString::fromUtf8(C.Pattern)), C.Matches);
   }
-  EXPECT_EQ(CaseInsensitiveGlob(QStringLiteral("*.Tx1")), QStringLiteral("*.[tT][xX]1"));
-  EXPECT_EQ(CaseInsensitiveGlob(QStringLiteral("*.*")), QStringLiteral("*"));
 }
 
 TEST(FilterTest, DefaultExtOnlyForNamesWithoutOne) {
@@ -228,6 +236,32 @@ void actOnFileDialog(const std::function<void(QFileDialog*)>& Act, const std::fu
   Ask();
 }
 
+// The filter texts the box's file type list shows.
+QStringList shownFilters(QFileDialog* Box) {
+  auto* Types = Box->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  QStringList Result;
+  for (int I = 0; Types && I < Types->count(); ++I) Result << Types->itemText(I);
+  return Result;
+}
+
+// The names the box lists in its folder, once its background listing has
+// caught up with the Expected count (the listing runs on a thread).
+QStringList listedNames(QFileDialog* Box, qsizetype Expected) {
+  auto* List = Box->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  QStringList Names;
+  for (int Round = 0; Round < 500 && Names.size() < Expected; ++Round) {
+    QEventLoop Wait;
+    QTimer::singleShot(10, &Wait, &QEventLoop::quit);
+    Wait.exec();
+    Names.clear();
+    const QModelIndex Root = List->rootIndex();
+    for (int Row = 0; Row < List->model()->rowCount(Root); ++Row)
+      Names << List->model()->index(Row, 0, Root).data().toString();
+  }
+  Names.sort();
+  return Names;
+}
+
 TEST(CommonDialogBoxTest, RealFontBoxOffersEffectsOnlyWithFdEffects) {
   const TModalResponder PreviousResponder = SetModalResponder({});
   const TDialogBox PreviousBox = SetDialogBox(RunCommonDialog);
@@ -317,9 +351,8 @@ TEST(CommonDialogBoxTest, RealFileDialogShowsTheSettingsAndReturnsTheTypedName) 
       [&](QFileDialog* Box) {
         EXPECT_EQ(Box->windowTitle(), QStringLiteral("Open report"));
         EXPECT_EQ(Box->directory().absolutePath(), QDir(Dir.path()).absolutePath());
-        EXPECT_EQ(Box->nameFilters(), QStringList({"Text file (*.txt) (*.[tT][xX][tT])",
-                                                   "Word (*.[dD][oO][cC] *.[dD][oO][cC][xX])"}));
-        EXPECT_EQ(Box->selectedNameFilter(), QStringLiteral("Word (*.[dD][oO][cC] *.[dD][oO][cC][xX])"));
+        EXPECT_EQ(shownFilters(Box), QStringList({"Text file (*.txt)", "Word"}));
+        EXPECT_EQ(Box->selectedNameFilter(), QStringLiteral("Word"));
         Box->selectNameFilter(Box->nameFilters().front());
         Box->selectFile(QStringLiteral("r"));
         static_cast<QDialog*>(Box)->accept();  // virtual: the file dialog takes the typed name
@@ -330,6 +363,68 @@ TEST(CommonDialogBoxTest, RealFileDialogShowsTheSettingsAndReturnsTheTypedName) 
   ASSERT_TRUE(Answered);
   EXPECT_EQ(Dialog.FileName, QDir(Dir.path()).absoluteFilePath(QStringLiteral("r.txt")));
   EXPECT_EQ(Dialog.FilterIndex, 1);
+}
+
+TEST(CommonDialogBoxTest, RealSaveDialogShowsTheFilterAsGivenAndSavesUnderTheTypedName) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  for (const char* Name : {"A.JPG", "b.jpg", "c.png"}) QFile(Dir.filePath(QString::fromUtf8(Name))).open(QIODevice::WriteOnly);
+  const TModalResponder PreviousResponder = SetModalResponder({});
+  const TDialogBox PreviousBox = SetDialogBox(RunCommonDialog);
+  struct Case {
+    const char* Typed;
+    const char* Saved;
+  } Cases[] = {
+      {"biblio", "biblio.jpg"},   {"BIBLIO", "BIBLIO.jpg"},  {"biblio.JPG", "biblio.JPG"},
+      {"biblio.jpeg", "biblio.jpeg"}, {"Biblio.Png", "Biblio.Png"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    TSaveDialog Dialog(nullptr);
+    Dialog.Filter = QStringLiteral("JPEG pictures (*.jpg)|*.jpg;*.jpeg|All files (*.*)|*.*");
+    Dialog.FilterIndex = 2;
+    Dialog.InitialDir = Dir.path();
+    Dialog.DefaultExt = QStringLiteral("jpg");
+    Dialog.FileName = QStringLiteral("biblio");
+    bool Answered = false;
+    actOnFileDialog(
+        [&](QFileDialog* Box) {
+          EXPECT_EQ(shownFilters(Box), QStringList({"JPEG pictures (*.jpg)", "All files (*.*)"}));
+          // choosing the JPEG filter puts its extension, not a pattern, into the name
+          Box->selectNameFilter(Box->nameFilters().front());
+          auto* Name = Box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+          ASSERT_NE(Name, nullptr);
+          EXPECT_FALSE(Name->text().contains(u'[')) << Name->text().toStdString();
+          EXPECT_EQ(listedNames(Box, 2), QStringList({"A.JPG", "b.jpg"})) << "extensions match case-blind";
+          Name->setText(QString::fromUtf8(C.Typed));
+          static_cast<QDialog*>(Box)->accept();
+        },
+        [&] { Answered = Dialog.Execute(); });
+    ASSERT_TRUE(Answered);
+    EXPECT_EQ(Dialog.FileName, QDir(Dir.path()).absoluteFilePath(QString::fromUtf8(C.Saved)));
+    EXPECT_EQ(Dialog.FilterIndex, 1);
+  }
+  SetDialogBox(PreviousBox);
+  SetModalResponder(PreviousResponder);
+}
+
+TEST(CommonDialogBoxTest, RealFileDialogWithoutInitialDirStartsInTheCurrentFolder) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  const QString Previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(Dir.path()));
+  const TModalResponder PreviousResponder = SetModalResponder({});
+  const TDialogBox PreviousBox = SetDialogBox(RunCommonDialog);
+  TOpenDialog Dialog(nullptr);
+  actOnFileDialog(
+      [&](QFileDialog* Box) {
+        EXPECT_EQ(Box->directory().absolutePath(), QDir(Dir.path()).absolutePath());
+        Box->reject();
+      },
+      [&] { EXPECT_FALSE(Dialog.Execute()); });
+  SetDialogBox(PreviousBox);
+  SetModalResponder(PreviousResponder);
+  QDir::setCurrent(Previous);
 }
 
 // ---------------------------------------------------------------------------
@@ -446,33 +541,58 @@ TEST(InputQueryTest, AnswerOrCancel) {
   EXPECT_EQ(InputBox(QStringLiteral("C"), QStringLiteral("P"), QStringLiteral("dflt")), QStringLiteral("typed"));
 }
 
-// The script sees the asking dialog; the real box accepts and rejects.
+// The script sees the asking dialog and may choose a file; the real box
+// says when there is no printer and then prints only to a file.
 TEST(PrintDialogTest, AnswersThroughTheScriptAndTheRealBox) {
+  InitializePrinter();
+  const TScopeExit Done([] { FinalizePrinter(); });
+  Printer()->SetBackend(MakeNoPrinterBackend());
   TPrintDialog Dialog(nullptr);
   {
     test::ModalScript Script;
     Script.Then([&](TModalRequest& Request) {
       EXPECT_EQ(Request.Kind, QStringLiteral("printdialog"));
       EXPECT_EQ(Request.Dialog, &Dialog);
+      EXPECT_EQ(Request.Value, String());
+      Request.Value = QStringLiteral("/tmp/chart.pdf");
       Request.Result = mrOk;
     });
     Script.Answer(mrCancel);
+    Script.Then([&](TModalRequest& Request) {
+      EXPECT_EQ(Request.Value, QStringLiteral("/tmp/chart.pdf")) << "the last choice is offered";
+      Request.Value.clear();
+      Request.Result = mrOk;
+    });
     EXPECT_TRUE(Dialog.Execute());
+    EXPECT_EQ(Printer()->OutputFile(), QStringLiteral("/tmp/chart.pdf"));
     EXPECT_FALSE(Dialog.Execute());
+    EXPECT_EQ(Printer()->OutputFile(), QStringLiteral("/tmp/chart.pdf")) << "a cancel changes nothing";
+    EXPECT_TRUE(Dialog.Execute());
+    EXPECT_EQ(Printer()->OutputFile(), String());
   }
+  if (!DefaultPrinterName().isEmpty()) GTEST_SKIP() << "this machine has a default printer";
   const TModalResponder PreviousResponder = SetModalResponder({});
   const TDialogBox PreviousBox = SetDialogBox(RunCommonDialog);
   for (const bool Accept : {true, false}) {
+    SCOPED_TRACE(Accept);
+    Printer()->SetOutputFile(String());
     QTimer Poll;
     QObject::connect(&Poll, &QTimer::timeout, [&] {
       auto* Box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (!Box || !Box->isVisible()) return;
       Poll.stop();
       EXPECT_EQ(Box->windowTitle(), QStringLiteral("Print"));
+      EXPECT_EQ(Box->findChild<QLabel*>(QStringLiteral("printer"))->text(), QStringLiteral("No printer is installed"));
+      EXPECT_TRUE(Box->findChild<QCheckBox*>(QStringLiteral("tofile"))->isChecked());
+      auto* Ok = Box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+      EXPECT_FALSE(Ok->isEnabled()) << "nowhere to print yet";
+      Box->findChild<QLineEdit*>(QStringLiteral("file"))->setText(QStringLiteral("/tmp/report"));
+      EXPECT_TRUE(Ok->isEnabled());
       Accept ? Box->accept() : Box->reject();
     });
     Poll.start(0);
     EXPECT_EQ(Dialog.Execute(), Accept);
+    EXPECT_EQ(Printer()->OutputFile(), Accept ? QStringLiteral("/tmp/report.pdf") : String());
   }
   SetDialogBox(PreviousBox);
   SetModalResponder(PreviousResponder);

@@ -322,6 +322,7 @@ TEST_F(ListBoxTest, SelectedRowPaintsInHighlightColours) {
   List->Items()->Add("");  // a row without text: its colour alone
   List->SetItemIndex(3);
   Form->Show();
+  Form->SetFocus();  // from the list, the form's first tab stop
   auto Image = test::Snapshot(List);
   const Integer H = List->ItemHeight();
   // The client area starts inside the two-pixel sunken edge.
@@ -329,13 +330,17 @@ TEST_F(ListBoxTest, SelectedRowPaintsInHighlightColours) {
   EXPECT_EQ(CountPixels(Image.get(), Row3, ColorToRGB(clHighlight)), Row3.Width() * Row3.Height());
   const TRect Row1 = Bounds(2, 2 + H, List->ClientWidth(), H);
   EXPECT_EQ(CountPixels(Image.get(), Row1, ColorToRGB(clHighlight)), 0);
-  EXPECT_GT(CountPixels(Image.get(), Row1, ColorToRGB(clWindowText)), 0) << "item text";
+  EXPECT_GT(InkIn(Image.get(), Row1), 0) << "item text";
   EXPECT_EQ(PixelAt(Image.get(), Row1.Right - 2, Row1.Top + 1), ColorToRGB(clWindow));
 
   List->SetItemIndex(1);
   Image = test::Snapshot(List);
   EXPECT_GT(CountPixels(Image.get(), Row1, ColorToRGB(clHighlight)), 0);
-  EXPECT_GT(CountPixels(Image.get(), Row1, ColorToRGB(clHighlightText)), 0) << "text in the highlight text colour";
+  // The smoothed text's stems in the highlight text colour (white).
+  int Light = 0;
+  for (int Y = Row1.Top; Y < Row1.Bottom; ++Y)
+    for (int X = Row1.Left; X < Row1.Right; ++X) Light += (PixelAt(Image.get(), X, Y) & 0xE0E0E0) == 0xE0E0E0;
+  EXPECT_GT(Light, 0) << "text in the highlight text colour";
   EXPECT_EQ(CountPixels(Image.get(), Row3, ColorToRGB(clHighlight)), 0);
 
   // Focused: a dotted frame around the selected row breaks its top line.

@@ -23,10 +23,12 @@ TEST_F(FontMapTest, NamesMapToInstalledFamilies) {
       {"MS Sans Serif", "Liberation Sans"},
       {"Times New Roman", "Liberation Serif"},
       {"Courier New", "Liberation Mono"},
-      {"Tahoma", "DejaVu Sans"},
+      {"Tahoma", "DejaVu Sans Condensed"},
+      {"MS Shell Dlg", "DejaVu Sans Condensed"},
+      {"MS Shell Dlg 2", "DejaVu Sans Condensed"},
+      {"Segoe UI", "DejaVu Sans Condensed"},
       {"Verdana", "DejaVu Sans"},
-      {"Segoe UI", "DejaVu Sans"},
-      {"  TAHOMA ", "DejaVu Sans"},
+      {"  TAHOMA ", "DejaVu Sans Condensed"},
       {"DejaVu Serif", "DejaVu Serif"},
       {"dejavu sans mono", "DejaVu Sans Mono"},
       {"Liberation Mono", "Liberation Mono"},
@@ -50,7 +52,7 @@ TEST_F(FontMapTest, AliasesCanBeAddedAndReset) {
   EXPECT_EQ(MapFontFamily("Ghost"), String("DejaVu Sans"));
   ResetFontAliases();
   EXPECT_EQ(MapFontFamily("Corporate Sans"), String("DejaVu Sans"));
-  EXPECT_EQ(MapFontFamily("Tahoma"), String("DejaVu Sans"));
+  EXPECT_EQ(MapFontFamily("Tahoma"), String("DejaVu Sans Condensed"));
 }
 
 TEST_F(FontMapTest, QtFontUsesTheMappedFamilyAndKeepsAdvancesWhole) {
@@ -62,8 +64,8 @@ TEST_F(FontMapTest, QtFontUsesTheMappedFamilyAndKeepsAdvancesWhole) {
   Face.Underline = true;
   Face.Antialiased = false;
   const QFont Font = MakeQtFont(Face);
-  EXPECT_EQ(Font.family(), String("DejaVu Sans"));
-  EXPECT_EQ(QFontInfo(Font).family(), String("DejaVu Sans"));
+  EXPECT_EQ(Font.family(), String("DejaVu Sans Condensed"));
+  EXPECT_EQ(QFontInfo(Font).family(), String("DejaVu Sans Condensed"));
   EXPECT_EQ(Font.pixelSize(), 13);
   EXPECT_EQ(Font.weight(), QFont::Bold);
   EXPECT_TRUE(Font.italic());

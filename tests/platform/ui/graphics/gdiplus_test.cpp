@@ -471,7 +471,7 @@ TEST(GdiplusFont, EmSizeByUnitAndNamesThroughTheAliasTable) {
   EXPECT_FLOAT_EQ(Points.EmSize(96), 16);
   EXPECT_FLOAT_EQ(Points.EmSize(144), 24);
   const QFont Q = Points.QtFont(96, true);
-  EXPECT_EQ(QFontInfo(Q).family(), String("DejaVu Sans"));
+  EXPECT_EQ(QFontInfo(Q).family(), MapFontFamily(Tahoma)) << "the measured stand-in";
   EXPECT_EQ(Q.pixelSize(), 16);
   EXPECT_EQ(Q.weight(), QFont::Bold);
   FontFamily Family;

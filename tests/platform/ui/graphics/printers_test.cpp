@@ -1,7 +1,5 @@
 #include "platform/ui/graphics/printers.h"
 
-#include "platform/rtl/clock.h"
-#include "platform/rtl/datetime.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/graphicsunit.h"
@@ -189,16 +187,14 @@ TEST_F(PrinterTest, FontsAreTheScreenFonts) {
   EXPECT_GE(Printer->Fonts()->IndexOf("Times New Roman"), 0);
 }
 
-// Production PDF output into a temporary folder, at a pinned time.
+// PDF output into a file of a temporary folder.
 class PdfPrinterTest : public PrinterTest {
 protected:
-  PdfPrinterTest() { Printer->SetBackend(MakePdfPrinterBackend(Dir.path() + "/out")); }
+  PdfPrinterTest() { Printer->SetBackend(MakePdfPrinterBackend(pdfPath())); }
 
-  String pdfPath(const char* Base) const { return Dir.path() + "/out/" + Base + "-20240519-103005.pdf"; }
+  String pdfPath() const { return Dir.path() + "/chart.pdf"; }
 
   QTemporaryDir Dir;
-  TManualClock Clock{EncodeDate(2024, 5, 19) + EncodeTime(10, 30, 5, 0)};
-  TClockScope ClockScope{Clock};
 };
 
 TEST_F(PdfPrinterTest, AJobBecomesAPdfFileWithItsPages) {
@@ -210,14 +206,20 @@ TEST_F(PdfPrinterTest, AJobBecomesAPdfFileWithItsPages) {
   Printer->Canvas()->TextOut(600, 1800, "Page one");
   Printer->NewPage();
   Printer->Canvas()->TextOut(600, 600, "Page two");
-  EXPECT_FALSE(QFile::exists(pdfPath("Chart 1_2"))) << "written at EndDoc";
+  EXPECT_FALSE(QFile::exists(pdfPath())) << "written at EndDoc";
   Printer->EndDoc();
 
-  QFile File(pdfPath("Chart 1_2"));
-  ASSERT_TRUE(File.open(QIODevice::ReadOnly)) << pdfPath("Chart 1_2").toStdString();
+  QFile File(pdfPath());
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly)) << pdfPath().toStdString();
   const QByteArray Pdf = File.readAll();
   EXPECT_TRUE(Pdf.startsWith("%PDF"));
   EXPECT_EQ(QString::fromLatin1(Pdf).count(QRegularExpression("/Type\\s*/Page(?!s)")), 2);
+}
+
+TEST_F(PdfPrinterTest, TheResolutionIsTheBackendsOwn) {
+  Printer->SetBackend(MakePdfPrinterBackend(pdfPath(), 300));
+  EXPECT_EQ(Printer->PageWidth(), 2479);
+  EXPECT_EQ(gdi::GetDeviceCaps(Printer->Handle(), gdi::LOGPIXELSY), 300);
 }
 
 TEST_F(PdfPrinterTest, AnAbortedJobLeavesNoFile) {
@@ -226,21 +228,43 @@ TEST_F(PdfPrinterTest, AnAbortedJobLeavesNoFile) {
   Printer->BeginDoc();
   fill(Rect(0, 0, 100, 100), clRed);
   Printer->Abort();
-  EXPECT_TRUE(QDir(Dir.path() + "/out").entryList(QDir::Files).isEmpty());
-
-  Printer->BeginDoc();
-  Printer->EndDoc();
-  EXPECT_TRUE(QFile::exists(pdfPath("print"))) << "an untitled job";
+  EXPECT_FALSE(QFile::exists(pdfPath()));
 }
 
-TEST_F(PdfPrinterTest, AFolderThatCannotBeWrittenRaisesAtEndDoc) {
-  QFile Blocker(Dir.path() + "/blocked");
-  ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly));
-  Blocker.close();
-  Printer->SetBackend(MakePdfPrinterBackend(Dir.path() + "/blocked"));
+TEST_F(PdfPrinterTest, AFileThatCannotBeWrittenRaisesAtEndDoc) {
+  Printer->SetBackend(MakePdfPrinterBackend(Dir.path() + "/missing/chart.pdf"));
   Printer->BeginDoc();
   EXPECT_THROW(Printer->EndDoc(), EFCreateError);
   EXPECT_FALSE(Printer->Printing()) << "the job is over even so";
+}
+
+// Without a printer nothing is written anywhere unless the user chose a
+// file; then the jobs go there until the choice is taken back.
+TEST_F(PdfPrinterTest, WithoutAPrinterOnlyAChosenFileIsPrintedTo) {
+  Printer->SetBackend(MakeNoPrinterBackend());
+  EXPECT_THROW(Printer->PageWidth(), EPrinter);
+  Printer->SetOutputFile(pdfPath());
+  EXPECT_EQ(Printer->OutputFile(), pdfPath());
+  EXPECT_EQ(Printer->PageWidth(), 4958);
+  Printer->BeginDoc();
+  EXPECT_THROW(Printer->SetOutputFile(String()), EPrinter) << "not during a job";
+  Printer->Canvas()->TextOut(600, 600, "To a file");
+  Printer->EndDoc();
+  EXPECT_TRUE(QFile::exists(pdfPath()));
+  Printer->SetOutputFile(String());
+  EXPECT_THROW(Printer->BeginDoc(), EPrinter);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList({"chart.pdf"}));
+}
+
+TEST_F(PrinterTest, WithoutASystemPrinterThereIsNoPrinter) {
+  if (!DefaultPrinterName().isEmpty()) GTEST_SKIP() << "this machine has a default printer";
+  TPrinter P(MakeDefaultPrinterBackend());
+  try {
+    P.BeginDoc();
+    ADD_FAILURE() << "a job began without a printer";
+  } catch (const EPrinter& E) {
+    EXPECT_EQ(E.Message, QString::fromLatin1(NoPrinter));
+  }
 }
 
 }  // namespace

@@ -838,6 +838,44 @@ TEST_F(FormsTest, ScreenCursorsAreTheCursorTable) {
   EXPECT_EQ(Screen->Cursors(40), Screen->Cursors(crDefault));
 }
 
+TEST_F(FormsTest, AShownFormFocusesItsActiveControlElseItsFirstTabStop) {
+  TForm* F = NewForm("focus");
+  auto control = [&](int TabOrder, bool TabStop) {
+    auto* C = new TCustomControl(F);
+    C->SetParent(F);
+    C->SetBounds(10, 10 + 30 * TabOrder, 80, 25);
+    C->SetTabStop(TabStop);
+    C->SetTabOrder(TabOrder);
+    return C;
+  };
+  TCustomControl* NoStop = control(0, false);
+  TCustomControl* First = control(1, true);
+  TCustomControl* Second = control(2, true);
+  F->Show();
+  EXPECT_TRUE(First->Focused());
+  EXPECT_EQ(F->ActiveControl(), First);
+  // Tab and Shift+Tab go round the tab stops.
+  test::Key(VK_TAB);
+  EXPECT_TRUE(Second->Focused());
+  test::Key(VK_TAB);
+  EXPECT_TRUE(First->Focused());
+  test::Key(VK_TAB, {ssShift});
+  EXPECT_TRUE(Second->Focused());
+  EXPECT_FALSE(NoStop->Focused());
+  F->Hide();
+
+  TForm* G = NewForm("told");
+  auto* Told = new TCustomControl(G);
+  Told->SetParent(G);
+  Told->SetTabStop(true);
+  auto* Other = new TCustomControl(G);
+  Other->SetParent(G);
+  Other->SetTabStop(true);
+  G->SetActiveControl(Other);
+  G->Show();
+  EXPECT_TRUE(Other->Focused());
+}
+
 TEST_F(FormsTest, WindowStateKeepsTheNormalBounds) {
   test::SetMonitors({{TRect(0, 0, 1920, 1080), TRect(0, 0, 1920, 1040), 96, 0, 0, true}});
   TForm* F = NewForm("state");
@@ -1094,21 +1132,92 @@ TEST_F(MenuBarTest, AltAndAnAcceleratorOpenTheBarItemAfterTheControlsAccelerator
   EXPECT_EQ(Focus->Keys.last(), "F");
 }
 
+TEST_F(MenuBarTest, F10OrALoneAltOpensTheFirstItemAndLeftRightWalkTheBar) {
+  TMenuItem* File = item(Menu->Items(), "&File");
+  item(File, "&Open");
+  TMenuItem* Edit = item(Menu->Items(), "&Edit");
+  item(Edit, "&Copy");
+  Form->SetMenu(Menu);
+  auto* Focus = new TKeyLog(Form);
+  Focus->SetParent(Form);
+  Focus->SetBounds(10, 10, 80, 25);
+  Form->Show();
+  Focus->SetFocus();
+  std::vector<TMenuItem*> Opened;
+  SetMenuResponder([&](const TMenuRequest& R) -> TMenuItem* {
+    Opened.push_back(R.Item);
+    return nullptr;
+  });
+  test::Key(VK_F10);
+  test::KeyDown(VK_MENU, {ssAlt});
+  test::KeyUp(VK_MENU);
+  EXPECT_EQ(Opened, (std::vector<TMenuItem*>{File, File}));
+  // Alt with another key between is not a lone Alt; Shift+F10 is the
+  // context menu's.
+  test::KeyDown(VK_MENU, {ssAlt});
+  test::Key('Q', {ssAlt});
+  test::KeyUp(VK_MENU);
+  test::Key(VK_F10, {ssShift});
+  EXPECT_EQ(Opened.size(), 2u);
+
+  // Left and Right in an open menu go on round the bar (real keys in the
+  // Qt menu; the X11 suite presses them).  Here the menu reports them.
+  Opened.clear();
+  int Walks = 0;
+  SetMenuResponder([&](const TMenuRequest& R) -> TMenuItem* {
+    Opened.push_back(R.Item);
+    if (Walks++ < 2) {
+      QKeyEvent Right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+      QCoreApplication::sendEvent(R.QtMenu, &Right);
+    }
+    return nullptr;
+  });
+  test::Key(VK_F10);
+  EXPECT_EQ(Opened, (std::vector<TMenuItem*>{File, Edit, File}));
+}
+
+TEST_F(MenuBarTest, AccessKeysAreUnderlinedOnceAltWasPressed) {
+  item(Menu->Items(), "&File");
+  Form->SetMenu(Menu);
+  Form->Show();
+  // The underline sits under the caption's text, in its bottom rows.
+  const TRect Bar = Rect(4, 27, 60, 27 + Row);
+  auto ink = [&] { return CountPixels(GrabWindow(Form).get(), Bar, ColorToRGB(clMenuText)); };
+  const int Plain = ink();
+  SetMenuResponder([](const TMenuRequest&) -> TMenuItem* { return nullptr; });
+  test::KeyDown(VK_MENU, {ssAlt});
+  test::KeyUp(VK_MENU);
+  const int Cued = ink();
+  EXPECT_GT(Cued, Plain) << "the F of File underlined";
+  test::Key(VK_ESCAPE);
+  EXPECT_EQ(ink(), Cued) << "the cues stay";
+}
+
 TEST_F(MenuBarTest, BarChangesShowAtOnce) {
   TMenuItem* File = item(Menu->Items(), "&File");
   Form->SetMenu(Menu);
   Form->Show();
   const TRect Bar = Rect(4, 27, 316, 27 + Row);  // window coordinates
+  // The text is smoothed: enabled it has dark ink, greyed none but pixels
+  // near the grey.
+  auto ink = [&] { return InkIn(GrabWindow(Form).get(), Bar); };
+  auto greyish = [&] {
+    const auto Image = GrabWindow(Form);
+    const int Grey = int(ColorToRGB(clGrayText) & 0xFF);
+    int Count = 0;
+    for (int Y = Bar.Top; Y < Bar.Bottom; ++Y)
+      for (int X = Bar.Left; X < Bar.Right; ++X) Count += std::abs(int(PixelAt(Image.get(), X, Y) & 0xFF) - Grey) < 24;
+    return Count;
+  };
   auto textPixels = [&](TColor Colour) { return CountPixels(GrabWindow(Form).get(), Bar, ColorToRGB(Colour)); };
-  const int Enabled = textPixels(clMenuText);
+  const int Enabled = ink();
   EXPECT_GT(Enabled, 10);
-  EXPECT_EQ(textPixels(clGrayText), 0);
   File->SetEnabled(false);
-  EXPECT_EQ(textPixels(clMenuText), 0);
-  EXPECT_GT(textPixels(clGrayText), 10);
+  EXPECT_EQ(ink(), 0);
+  EXPECT_GT(greyish(), 10);
   File->SetEnabled(true);
   File->SetCaption("&File and folders");
-  EXPECT_GT(textPixels(clMenuText), Enabled);
+  EXPECT_GT(ink(), Enabled);
 
   // An image from the menu's list shows left of the caption.
   auto* Images = new TCustomImageList(Form);

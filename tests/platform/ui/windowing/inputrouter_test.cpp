@@ -315,20 +315,45 @@ TEST_F(InputRouterTest, MouseActivateAnswersCanRefuseActivationAndEatThePress) {
   }
 }
 
-TEST_F(InputRouterTest, WheelGoesToTheFocusedWindowWithScreenPoint) {
+TEST_F(InputRouterTest, WheelGoesToTheWindowUnderThePointerWithScreenPoint) {
   TFakeWindow Grid(WindowOrigin, {100, 50});
   TFakeWindow Edit({300, 200}, {100, 50});
   TInputHooks Hooks;
   Hooks.KeyTarget = [&](HWND) { return Edit.Handle; };
   SetInputHooks(Hooks);
   RouteWheel(Grid.Handle, {130, 220}, -240, {ssCtrl});
-  EXPECT_TRUE(Grid.Log.empty());
-  ASSERT_EQ(Edit.Ids(), (std::vector<UINT>{WM_MOUSEWHEEL}));
-  const TWMMouseWheel& W = Edit.Log[0].As<TWMMouseWheel>();
+  EXPECT_TRUE(Edit.Log.empty()) << "the focused window is not under the pointer";
+  const TMessage* M = Grid.Last(WM_MOUSEWHEEL);
+  ASSERT_NE(M, nullptr);
+  const TWMMouseWheel& W = M->As<TWMMouseWheel>();
   EXPECT_EQ(W.WheelDelta, -240);
   EXPECT_EQ(W.Keys, MK_CONTROL);
   EXPECT_EQ(W.XPos, 130);
   EXPECT_EQ(W.YPos, 220);
+
+  // A disabled window (a modal run elsewhere) takes no wheel, nor does the
+  // focused one for it.
+  Grid.Log.clear();
+  Grid.Enabled = false;
+  RouteWheel(Grid.Handle, {130, 220}, -120, {});
+  EXPECT_EQ(Grid.Last(WM_MOUSEWHEEL), nullptr);
+  EXPECT_TRUE(Edit.Log.empty());
+  Grid.Enabled = true;
+
+  // Outside every window of the program (another program's window, as a
+  // capture brings it): nothing.
+  RouteWheel(Grid.Handle, {550, 450}, -120, {});
+  EXPECT_EQ(Grid.Last(WM_MOUSEWHEEL), nullptr);
+  EXPECT_TRUE(Edit.Log.empty());
+
+  // Over a Qt window of the program that is none of ours (a menu, a message
+  // box): the focused window.
+  QWidget Other;
+  Other.setGeometry(500, 400, 100, 100);
+  Other.show();
+  RouteWheel(Grid.Handle, {550, 450}, -120, {});
+  EXPECT_EQ(Grid.Last(WM_MOUSEWHEEL), nullptr);
+  EXPECT_NE(Edit.Last(WM_MOUSEWHEEL), nullptr);
 }
 
 struct TKeyStroke {
@@ -526,7 +551,8 @@ TEST_F(QtEventsTest, MouseEventsArePlacedThroughTheWindowModel) {
   QWheelEvent Wheel(QPointF(12, 7), QPointF(999, 999), QPoint(), QPoint(0, 120), Qt::LeftButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(&View, &Wheel);
-  EXPECT_EQ(Window.Ids(), (std::vector<UINT>{WM_NCHITTEST, WM_LBUTTONDOWN, WM_MOUSEWHEEL}));
+  // The wheel asks the window too whether the pointer is over it.
+  EXPECT_EQ(Window.Ids(), (std::vector<UINT>{WM_NCHITTEST, WM_LBUTTONDOWN, WM_NCHITTEST, WM_MOUSEWHEEL}));
   EXPECT_EQ(Window.Last(WM_LBUTTONDOWN)->As<TWMMouse>().Pos(), (TPoint{10, 5}));
   const TWMMouseWheel& W = Window.Last(WM_MOUSEWHEEL)->As<TWMMouseWheel>();
   EXPECT_EQ(W.WheelDelta, 120);

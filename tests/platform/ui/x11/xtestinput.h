@@ -22,10 +22,19 @@ namespace x11test {
 // Key symbols (the X protocol's numbers) of the keys the tests press.
 // Latin-1 characters are their own symbols: TKeySym('a').
 enum TKeySym : std::uint32_t {
+  SymSpace = 0x20,
+  SymF = 0x66,
+  SymTab = 0xff09,
   SymReturn = 0xff0d,
+  SymEscape = 0xff1b,
+  SymLeft = 0xff51,
+  SymRight = 0xff53,
   SymDown = 0xff54,
+  SymF4 = 0xffc1,
   SymF6 = 0xffc3,
+  SymF10 = 0xffc7,
   SymShift = 0xffe1,
+  SymAlt = 0xffe9,
 };
 
 // Pointer buttons as the server numbers them; 4 and 5 are one wheel notch
@@ -72,6 +81,14 @@ public:
     fake(KeyPress, Code);
     fake(KeyRelease, Code);
     if (Shifted) fake(KeyRelease, keycode(SymShift, 0));
+  }
+  void KeyDown(TKeySym Sym) { fake(KeyPress, keycode(Sym, 0)); }
+  void KeyUp(TKeySym Sym) { fake(KeyRelease, keycode(Sym, 0)); }
+  // Sym pressed while Modifier is held (Alt+F4, Shift+Tab).
+  void Chord(TKeySym Modifier, TKeySym Sym) {
+    KeyDown(Modifier);
+    Key(Sym);
+    KeyUp(Modifier);
   }
 
 private:

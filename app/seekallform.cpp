@@ -295,6 +295,11 @@ void TfmSeekAll::createResult() {
   dbgrSeekAll->HorzScrollBar()->SetVisibleMode(sbNeverShowEh);
   dbgrSeekAll->VertScrollBar()->SetVisibleMode(sbAlwaysShowEh);
   arialTitle(dbgrSeekAll->TitleFont());
+  // The columns are made as reading them from a form file makes them: a
+  // width equal to the grid's default column width, set while fdqSeek is
+  // closed, would otherwise not be kept, and the column would take its
+  // field's wider default once the search opens, pushing "#" under the bar.
+  BeginLoading(dbgrSeekAll);
   for (const TResultColumn& Design : ResultColumns) {
     TColumnEh* Column = dbgrSeekAll->Columns()->Add();
     Column->SetFieldName(text(Design.Field));
@@ -306,6 +311,7 @@ void TfmSeekAll::createResult() {
   TColumnEh* TypeColumn = dbgrSeekAll->Columns()->Items(int(std::size(ResultColumns)) - 1);
   for (const TReferenceType& Type : ReferenceTypes) TypeColumn->KeyList()->Add(text(Type.Code));
   TypeColumn->SetImageList(fmMain->ImageList1);
+  EndLoading(dbgrSeekAll);
 
   const auto memo = [this](Integer Left, Integer Top, Integer MemoWidth, Integer Height, const char* Field) {
     auto* M = PlaceControl<TDBMemo>(this, this, Left, Top, MemoWidth, Height);

@@ -240,6 +240,10 @@ void TCustomForm::BeforeDestruction() {
   } catch (...) {
     HandleException(std::current_exception());
   }
+  // A window destroyed while active is hidden first, as a hidden one is: the
+  // window under it takes the keys, not nobody (a wait window freed after a
+  // long operation leaves its caller's window working).
+  if (FActive) handActivationOn();
   if (Screen) Screen->RemoveForm(this);
   if (Application) Application->FormDestroyed(this);
   TWinControl::BeforeDestruction();
@@ -733,17 +737,19 @@ void TCustomForm::CMShowingChanged(TMessage& Message) {
   } else {
     DoHide();
     DispatchAs<TWinControl>(Message);
-    if (FActive) {
-      activeChanged(false);
-      // The topmost other visible form takes over.
-      if (Screen)
-        for (Integer I = Screen->FormCount() - 1; I >= 0; --I) {
-          TCustomForm* F = Screen->Forms(I);
-          if (F != this && F->Visible() && F->HandleAllocated() && IsWindowEnabled(F->Handle())) {
-            F->Activate();
-            break;
-          }
-        }
+    if (FActive) handActivationOn();
+  }
+}
+
+void TCustomForm::handActivationOn() {
+  activeChanged(false);
+  // The topmost other visible form takes over.
+  if (!Screen) return;
+  for (Integer I = Screen->FormCount() - 1; I >= 0; --I) {
+    TCustomForm* F = Screen->Forms(I);
+    if (F != this && F->Visible() && F->HandleAllocated() && IsWindowEnabled(F->Handle())) {
+      F->Activate();
+      return;
     }
   }
 }

@@ -230,6 +230,8 @@ private:
   void applyLayering();
   void placeAtFirstShow();
   void activeChanged(bool Active);
+  // Deactivates the form and activates the topmost other visible, enabled form.
+  void handActivationOn();
   // The frame laid out again (the menu bar's height may differ); WM_SIZE
   // when the client area changed.
   void frameChanged();

@@ -1,11 +1,14 @@
 #include "app/seekallform.h"
 
 #include "gridlib/editors/dbcombobox.h"
+#include "platform/ui/controls/stdctrls.h"
+#include "platform/ui/graphics/metrics.h"
 #include "platform/ui/controls/combobox.h"
 #include "platform/ui/controls/mask.h"
 #include "platform/ui/controls/spin.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "tests/app/windows/mainwindowfixture.h"
+#include "tests/platform/ui/pixelhelpers.h"
 
 #include <algorithm>
 #include <functional>
@@ -221,6 +224,54 @@ TEST_F(SeekAllWindowTest, EveryWayOutEndsTheShowingsLevel) {
   fmSeekAll->Free();
   fmSeekAll = nullptr;
   EXPECT_EQ(level(), 1);
+}
+
+TEST_F(SeekAllWindowTest, ResultColumnsKeepTheirWidthsSoTheImageColumnShows) {
+  // "Year" is as wide as the grid's default column: set while the search was
+  // closed, it used to follow its field's wider default once the search
+  // opened, and "#" ended under the scroll bar.
+  search(1900, 2300, "", "diabetes");
+  ASSERT_GT(seek()->RecordCount(), 3);
+  TDBGridEh* Grid = Window->dbgrSeekAll;
+  const Integer Widths[] = {Grid->ClientWidth() - (50 + 60 + 70 + 72 + 56 + 18) - 24, 50, 60, 70, 72, 56, 18};
+  const std::unique_ptr<TBitmap> Shot = test::Snapshot(Grid);
+  const Integer Border = (Grid->Width() - Grid->ClientWidth()) / 2;
+  // The middle of the second data row (the first is the current one).
+  const Integer RowTop = Border + Grid->RowHeights(0) + Grid->RowHeights(1);
+  const Integer Y = RowTop + Grid->RowHeights(2) / 2;
+  Integer Right = Border;
+  const TColor Line = PixelAt(Shot.get(), Border + Widths[0] - 1, Y);
+  for (Integer I = 0; I < Integer(std::size(Widths)); ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(Grid->Columns()->Items(I)->Width(), Widths[I]);
+    Right += Widths[I];
+    EXPECT_EQ(PixelAt(Shot.get(), Right - 1, Y), Line) << "the column's line where its width ends";
+    EXPECT_NE(PixelAt(Shot.get(), Right - 2, Y), Line);
+  }
+  EXPECT_LE(Right, Border + Grid->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL)) << "\"#\" clear of the bar";
+  // The type images show in "#".
+  const TRect TypeCells(Right - Widths[6], Border + Grid->RowHeights(0), Right - 1,
+                        Border + Grid->ClientHeight() - Grid->RowHeights(1));
+  EXPECT_GT(CountPixels(Shot.get(), TypeCells, clWhite), 0);
+  EXPECT_LT(CountPixels(Shot.get(), TypeCells, clWhite), TypeCells.Width() * TypeCells.Height() * 9 / 10);
+}
+
+TEST_F(SeekAllWindowTest, KeysStillReachTheWindowAfterASearchRunWithEnter) {
+  // The wait window took the activation and, freed, left no window with it.
+  Window->edTitle->SetText("diabetes");
+  test::Activate(Window);
+  Window->edTitle->SetFocus();
+  test::Key(gdi::VK_END);
+  test::Key(gdi::VK_RETURN);
+  const String Found = status();
+  ASSERT_NE(Found, "References: 0");
+  EXPECT_EQ(Screen->ActiveForm(), Window);
+  test::Type("+2022");
+  EXPECT_EQ(Window->edTitle->Text(), "diabetes+2022");
+  test::Key(gdi::VK_RETURN);
+  EXPECT_NE(status(), Found) << "a second Enter runs the narrower search";
+  test::Key('Z', {ssCtrl});
+  EXPECT_EQ(Window->edTitle->Text(), "");
 }
 
 }  // namespace

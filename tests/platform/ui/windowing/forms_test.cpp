@@ -270,6 +270,7 @@ TEST_F(FormsTest, ShowActivatesAndHideHandsActivationBack) {
   EXPECT_EQ(R.Log, QStringList({"activate", "deactivate", "activate"}));
 }
 
+
 TEST_F(FormsTest, NonActivatingPopupLeavesTheActiveForm) {
   struct TPopup : TForm {
     using TForm::TForm;
@@ -331,6 +332,20 @@ public:
     TCustomControl::WndProc(M);
   }
 };
+
+TEST_F(FormsTest, FreeingTheActiveFormHandsActivationBackAsHidingDoes) {
+  QStringList Log;
+  TForm* A = NewForm("A");
+  auto* Edit = new TFocusLog(A, "Edit", &Log);
+  A->Show();
+  Edit->SetFocus();
+  TForm* Wait = NewForm("wait");
+  Wait->Show();
+  ASSERT_EQ(Screen->ActiveForm(), Wait);
+  Wait->Free();
+  EXPECT_EQ(Screen->ActiveForm(), A);
+  EXPECT_EQ(GetFocus(), Edit->Handle()) << "keys reach the control focused before";
+}
 
 TEST_F(FormsTest, ControlsFreedWithTheFocusLeaveTheFormFocusedAndForgotten) {
   // The focused control itself, and a panel around the focused control.

@@ -295,11 +295,6 @@ void TfmSeekAll::createResult() {
   dbgrSeekAll->HorzScrollBar()->SetVisibleMode(sbNeverShowEh);
   dbgrSeekAll->VertScrollBar()->SetVisibleMode(sbAlwaysShowEh);
   arialTitle(dbgrSeekAll->TitleFont());
-  // The columns are made as reading them from a form file makes them: a
-  // width equal to the grid's default column width, set while fdqSeek is
-  // closed, would otherwise not be kept, and the column would take its
-  // field's wider default once the search opens, pushing "#" under the bar.
-  BeginLoading(dbgrSeekAll);
   for (const TResultColumn& Design : ResultColumns) {
     TColumnEh* Column = dbgrSeekAll->Columns()->Add();
     Column->SetFieldName(text(Design.Field));
@@ -311,7 +306,6 @@ void TfmSeekAll::createResult() {
   TColumnEh* TypeColumn = dbgrSeekAll->Columns()->Items(int(std::size(ResultColumns)) - 1);
   for (const TReferenceType& Type : ReferenceTypes) TypeColumn->KeyList()->Add(text(Type.Code));
   TypeColumn->SetImageList(fmMain->ImageList1);
-  EndLoading(dbgrSeekAll);
 
   const auto memo = [this](Integer Left, Integer Top, Integer MemoWidth, Integer Height, const char* Field) {
     auto* M = PlaceControl<TDBMemo>(this, this, Left, Top, MemoWidth, Height);
@@ -343,6 +337,12 @@ void TfmSeekAll::setColumnWidths() {
   // The client width leaves out the border and the bar, which only the
   // window has.
   dbgrSeekAll->HandleNeeded();
+  // Set as reading them from a form file sets them: a width equal to the
+  // grid's default column width, set while fdqSeek is closed, would not be
+  // kept, and the column would take its field's wider default once the
+  // search opens, pushing "#" under the scroll bar.
+  BeginLoading(dbgrSeekAll);
+  const TScopeExit Loaded([this] { EndLoading(dbgrSeekAll); });
   Integer Others = 0;
   for (Integer I = 1; I < Integer(std::size(ResultColumns)); ++I) {
     TColumnEh* Column = dbgrSeekAll->Columns()->Items(I);

@@ -11,13 +11,9 @@
 // its units) is timed as a whole.  Goal: the window up and painted in at
 // most 1.1x the time of the loop over every row the module fetches (was:
 // 0.5 s, which that loop alone takes longer than).
-#include "app/datamodule.h"
-#include "app/fcommon.h"
-#include "app/mainwindow.h"
-#include "app/splash.h"
 #include "bench/support/guibench.h"
+#include "bench/support/mainwindowstart.h"
 #include "bench/support/rawrows.h"
-#include "bench/support/referencecatalog.h"
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/dbgrid/dbgridunit.h"
@@ -25,11 +21,8 @@
 #include "platform/db/dbunit.h"
 #include "platform/fd/fdquery.h"
 #include "platform/os/osunit.h"
-#include "platform/os/program.h"
-#include "platform/rtl/strutils.h"
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
-#include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/windowingunit.h"
 
 #include <QDir>
@@ -42,41 +35,6 @@
 namespace {
 
 using namespace refcatalog;
-
-// The catalog's folder as the program folder: a program file and a settings
-// file that names the catalog and starts at the first subgroup.
-struct TProgramFolder {
-  TProgramFolder() {
-    QFile(Folder + QStringLiteral("bibliona")).open(QIODevice::WriteOnly);
-    QFile Settings(Folder + QStringLiteral("bibliona.ini"));
-    Settings.open(QIODevice::WriteOnly);
-    Settings.write("[System]\nIsLastCatalog=0\nFirstPart=1,1,1,1,1,1\nDataBase=bibliona.sqlite\n"
-                   "[Save]\nLastSaveDate=2026-01-01\nInterval=365\n");
-    Settings.close();
-    SetMessageHandler([](TMessageKind, const String&) {});
-  }
-  ~TProgramFolder() { SetMessageHandler({}); }
-
-  const String Folder = ExtractFilePath(catalogFile().Path());
-  TProgramPathScope Scope{Folder + QStringLiteral("bibliona")};
-};
-
-// The program's start from the splash on, up to the main window's first
-// paint; the run loop is left out.
-void startMainWindow() {
-  ShowSplash();
-  dmCatalog = new TdmCatalog(Application);
-  Application->CreateForm(fmMain);
-  fmMain->Show();
-  Application->ProcessMessages();
-}
-
-void freeMainWindow() {
-  fmMain->Free();
-  fmMain = nullptr;
-  dmCatalog->Free();
-  dmCatalog = nullptr;
-}
 
 void BM_MainWindowStartsAndPaints(benchmark::State& State) {
   const TProgramFolder Program;

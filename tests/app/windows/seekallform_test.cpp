@@ -249,11 +249,17 @@ TEST_F(SeekAllWindowTest, ResultColumnsKeepTheirWidthsSoTheImageColumnShows) {
     EXPECT_NE(PixelAt(Shot.get(), Right - 2, Y), Line);
   }
   EXPECT_LE(Right, Border + Grid->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL)) << "\"#\" clear of the bar";
-  // The type images show in "#".
-  const TRect TypeCells(Right - Widths[6], Border + Grid->RowHeights(0), Right - 1,
-                        Border + Grid->ClientHeight() - Grid->RowHeights(1));
-  EXPECT_GT(CountPixels(Shot.get(), TypeCells, clWhite), 0);
-  EXPECT_LT(CountPixels(Shot.get(), TypeCells, clWhite), TypeCells.Width() * TypeCells.Height() * 9 / 10);
+  // The numbers show in "№" and the type images, in colour, in "#".
+  const Integer DataTop = Border + Grid->RowHeights(0);
+  const Integer DataBottom = Border + Grid->ClientHeight() - Grid->RowHeights(1);
+  EXPECT_GT(InkIn(Shot.get(), TRect(Right - Widths[6] - Widths[5], DataTop, Right - Widths[6] - 1, DataBottom)), 100);
+  Integer Coloured = 0;
+  for (Integer PX = Right - Widths[6]; PX < Right - 1; ++PX)
+    for (Integer PY = DataTop; PY < DataBottom; ++PY) {
+      const TColor C = PixelAt(Shot.get(), PX, PY);
+      Coloured += std::abs(Integer(C & 0xFF) - Integer((C >> 16) & 0xFF)) > 100;
+    }
+  EXPECT_GT(Coloured, 20);
 }
 
 TEST_F(SeekAllWindowTest, KeysStillReachTheWindowAfterASearchRunWithEnter) {

@@ -20,8 +20,12 @@
 namespace x11test {
 
 // Key symbols (the X protocol's numbers) of the keys the tests press.
+// Latin-1 characters are their own symbols: TKeySym('a').
 enum TKeySym : std::uint32_t {
+  SymReturn = 0xff0d,
   SymDown = 0xff54,
+  SymF6 = 0xffc3,
+  SymShift = 0xffe1,
 };
 
 // Pointer buttons as the server numbers them; 4 and 5 are one wheel notch
@@ -59,10 +63,15 @@ public:
     Press(Button);
     Release(Button);
   }
-  // A press and release of the key whose first symbol is Sym.
+  // A press and release of the key whose first symbol is Sym, or with Shift
+  // held, of the key whose second symbol it is ("+" on most layouts).
   void Key(TKeySym Sym) {
-    fake(KeyPress, keycode(Sym));
-    fake(KeyRelease, keycode(Sym));
+    const bool Shifted = keycode(Sym, 0) == 0 && keycode(Sym, 1) != 0;
+    const xcb_keycode_t Code = keycode(Sym, Shifted ? 1 : 0);
+    if (Shifted) fake(KeyPress, keycode(SymShift, 0));
+    fake(KeyPress, Code);
+    fake(KeyRelease, Code);
+    if (Shifted) fake(KeyRelease, keycode(SymShift, 0));
   }
 
 private:
@@ -95,12 +104,14 @@ private:
     return Id;
   }
 
-  xcb_keycode_t keycode(TKeySym Sym) const {
+  // The key whose symbol in Column (0 plain, 1 with Shift) is Sym; 0 for none.
+  xcb_keycode_t keycode(TKeySym Sym, int Column) const {
     if (!FMapping) return 0;
     const xcb_keysym_t* Syms = xcb_get_keyboard_mapping_keysyms(FMapping);
     const int PerCode = FMapping->keysyms_per_keycode;
+    if (Column >= PerCode) return 0;
     for (int Code = 0; Code < FKeycodeCount; ++Code)
-      if (Syms[Code * PerCode] == Sym) return xcb_keycode_t(FMinKeycode + Code);
+      if (Syms[Code * PerCode + Column] == Sym) return xcb_keycode_t(FMinKeycode + Code);
     return 0;
   }
 

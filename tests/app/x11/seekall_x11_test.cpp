@@ -90,10 +90,11 @@ TEST_F(SeekAllX11Test, F6AQueryRunWithEnterAndTheBufferFilledFromIt) {
     pointAt(Window->edTitle);
     type("diabetes");
     Input.Key(SymReturn);
-    ASSERT_TRUE(waitUntil([Window] { return Window->StatusBar1->Panels()->Items(0)->Text() != "References: 0 (added in the last month)"; }));
+    const auto status = [Window] { return Window->StatusBar1->Panels()->Items(0)->Text(); };
+    ASSERT_TRUE(waitUntil([&] { return !status().endsWith(QStringLiteral("(added in the last month)")); }));
     settle();
     Found = dmCatalog->fdqSeek->RecordCount();
-    EXPECT_EQ(Window->StatusBar1->Panels()->Items(0)->Text(), QStringLiteral("References: %1").arg(Found));
+    EXPECT_EQ(status(), QStringLiteral("References: %1").arg(Found));
     const QImage Search = shot(Window, QStringLiteral("search-x11.png"));
     // The citation memo under the grid shows the current reference's text.
     const TPoint Memo = Window->DBMemo1->ClientToScreen({0, 0});

@@ -19,6 +19,7 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/searchpanel.h"
+#include "platform/ui/dbctrls/gridtypes.h"
 
 #include <functional>
 
@@ -55,10 +56,6 @@ class TMenuItem;
 
 // ---------------------------------------------------------------------------
 // types
-
-RTL_ENUM(TDBGridOption, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize, dgColLines,
-         dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete, dgCancelOnExit, dgMultiSelect)
-using TDBGridOptions = TSet<TDBGridOption>;
 
 RTL_ENUM(TDBGridEhOption, dghFixed3D, dghFrozen3D, dghFooter3D, dghData3D, dghResizeWholeRightPart,
          dghHighlightFocus, dghClearSelection, dghFitRowHeightToText, dghAutoSortMarking, dghMultiSortMarking,

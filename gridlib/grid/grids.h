@@ -18,6 +18,7 @@
 #include "gridlib/base/basecontrols.h"
 #include "gridlib/base/scrollbarpanels.h"
 #include "gridlib/grid/gridaxis.h"
+#include "platform/ui/dbctrls/gridtypes.h"
 
 #include <functional>
 
@@ -49,9 +50,6 @@ inline constexpr Integer DefaultGridOptionsValueEh = 99327;  // $183FF
 inline constexpr Integer DesignGridOptionsBoostValueEh = 352;  // $160
 
 RTL_ENUM(TGridStateEh, gsNormalEh, gsSelectingEh, gsRowSizingEh, gsColSizingEh, gsRowMovingEh, gsColMovingEh)
-
-RTL_ENUM(TGridDrawStateItem, gdSelected, gdFocused, gdCurrent, gdFixed, gdRowSelected, gdHotTrack, gdPressed)
-using TGridDrawState = TSet<TGridDrawStateItem>;
 
 RTL_ENUM(TGridCellBorderTypeEh, cbtTopEh, cbtLeftEh, cbtBottomEh, cbtRightEh)
 using TGridCellBorderTypesEh = TSet<TGridCellBorderTypeEh>;

@@ -1,9 +1,7 @@
-// The grid types of the platform's plain data grid: a cell's drawing state
-// and the data grid's options.  They are the grid library's own, token for
-// token (gridlib/grid/grids.h, gridlib/dbgrid/dbgrids.h), so a handler or an
-// option set means the same with either kind of grid; a unit includes the
-// platform's grid or the library's, not both, until the library takes these
-// declarations from here.
+// The grid types both kinds of data grid share: a cell's drawing state and a
+// data grid's options.  The platform's plain grid (dbgrid.h) and the grid
+// library's grids take them from here, so a drawing handler or an option set
+// means the same with either grid.
 #pragma once
 
 #include "platform/rtl/typinfo.h"

@@ -1,0 +1,132 @@
+// The search window and the selection buffer on a real X server, driven by
+// keys and clicks the server itself makes: F6 on the main window, a query
+// typed and run with Enter, then "Копировать все в буффер" and the buffer
+// window.  The pictures are saved for a person to look at
+// (search-x11.png, buffer-x11.png): the result columns and their widths, the
+// type images, the italic centred titles, the memos under the grid with no
+// "(MEMO)", the status; the buffer's plain grid with its lines, indicator
+// and title row.
+#include "app/buffer.h"
+#include "app/seekallform.h"
+#include "gridlib/dbgrid/dbgrids.h"
+#include "platform/ui/controls/comctrls.h"
+#include "platform/ui/controls/stdctrls.h"
+#include "platform/ui/dbctrls/dbgrid.h"
+#include "platform/ui/windowing/modaltest.h"
+#include "tests/app/windows/mainwindowfixture.h"
+#include "tests/platform/ui/pixelhelpers.h"
+#include "tests/platform/ui/x11/x11fixture.h"
+#include "tests/platform/ui/x11/xtestinput.h"
+
+namespace {
+
+using namespace x11test;
+
+// The main window on a copy of the sample catalog, with the search window
+// made as the start-up makes it, on the X server.
+class SeekAllX11Test : public mwtest::MainWindowFixture {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    MainWindowFixture::SetUp();
+    ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
+    start();
+    Application->CreateForm(fmSeekAll);
+    waitShown(fmMain);
+  }
+  void TearDown() override {
+    if (fmSeekAll) fmSeekAll->Free();
+    fmSeekAll = nullptr;
+    MainWindowFixture::TearDown();
+  }
+
+  static void settle() { waitUntil([] { return false; }, 1); }
+  static void waitShown(TCustomForm* Form) {
+    QWidget* Top = widgetOf(Form);
+    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
+    settle();
+  }
+  static QPoint onScreen(TControl* Control) {
+    const TPoint P = Control->ClientToScreen(TPoint(Control->Width() / 2, Control->Height() / 2));
+    return {P.X, P.Y};
+  }
+  // Without a window manager the keys go to the window under the pointer.
+  void pointAt(TControl* Control) {
+    const QPoint P = onScreen(Control);
+    Input.MoveTo(P.x(), P.y());
+  }
+  void click(TControl* Control, const std::function<bool()>& Done) {
+    const QPoint P = onScreen(Control);
+    Input.Click(P.x(), P.y());
+    EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
+    settle();
+  }
+  void type(const char* Text) {
+    for (const char* C = Text; *C; ++C) Input.Key(TKeySym(static_cast<unsigned char>(*C)));
+  }
+  // The form as the server shows it, saved for review as Name.
+  static QImage shot(TCustomForm* Form, const QString& Name) {
+    const QImage Shot = serverShot(widgetOf(Form));
+    SaveForReview(Shot, Name);
+    return Shot;
+  }
+  static int inkIn(const QImage& Image, QRect Rect) {
+    int Ink = 0;
+    for (int Y = Rect.top(); Y <= Rect.bottom(); ++Y)
+      for (int X = Rect.left(); X <= Rect.right(); ++X) Ink += QColor(Image.pixel(X, Y)).lightness() < 100;
+    return Ink;
+  }
+
+  TXInput Input;
+  test::ModalScript Script;
+};
+
+TEST_F(SeekAllX11Test, F6AQueryRunWithEnterAndTheBufferFilledFromIt) {
+  const int BufferBefore = dmCatalog->fdqSelected->RecordCount();
+  int Found = 0;
+  Script.Then([&](TModalRequest&) {
+    TfmSeekAll* Window = fmSeekAll;
+    waitShown(Window);
+    pointAt(Window->edTitle);
+    type("diabetes");
+    Input.Key(SymReturn);
+    const auto status = [Window] { return Window->StatusBar1->Panels()->Items(0)->Text(); };
+    ASSERT_TRUE(waitUntil([&] { return !status().endsWith(QStringLiteral("(added in the last month)")); }));
+    settle();
+    Found = dmCatalog->fdqSeek->RecordCount();
+    EXPECT_EQ(status(), QStringLiteral("References: %1").arg(Found));
+    const QImage Search = shot(Window, QStringLiteral("search-x11.png"));
+    // The citation memo under the grid shows the current reference's text.
+    const TPoint Memo = Window->DBMemo1->ClientToScreen({0, 0});
+    const TPoint Form = Window->ClientToScreen({0, 0});
+    const QPoint Origin = widgetOf(Window)->mapFromGlobal(QPoint(Form.X, Form.Y));
+    EXPECT_GT(inkIn(Search, QRect(Origin.x() + Memo.X - Form.X + 4, Origin.y() + Memo.Y - Form.Y + 4,
+                                  Window->DBMemo1->Width() - 8, Window->DBMemo1->Height() - 8)),
+              50);
+    // Keys still reach the window after the search: a second word and Enter.
+    type("+2022");
+    Input.Key(SymReturn);
+    EXPECT_TRUE(waitUntil([&] { return dmCatalog->fdqSeek->RecordCount() < Found; }))
+        << Window->edTitle->Text().toStdString();
+    Found = dmCatalog->fdqSeek->RecordCount();
+
+    click(Window->tbtnAllToBuffer1,
+          [&] { return dmCatalog->fdqSelected->RecordCount() == BufferBefore + Found; });
+    Script.Then([](TModalRequest& Request) {
+      auto* Buffer = static_cast<TfmBuffer*>(Request.Form);
+      waitShown(Buffer);
+      EXPECT_EQ(Buffer->Caption(), QStringLiteral("Reference sampling"));
+      shot(Buffer, QStringLiteral("buffer-x11.png"));
+      Request.Form->SetModalResult(mrCancel);
+    });
+    click(Window->tbtnBuffer, [this] { return Script.Remaining() == 0; });
+    Window->SetModalResult(mrCancel);
+  });
+  test::Activate(fmMain);
+  pointAt(fmMain);
+  Input.Key(SymF6);
+  EXPECT_TRUE(waitUntil([&] { return Script.Remaining() == 0 && !fmSeekAll->Visible(); }, 60));
+  EXPECT_GT(Found, 0);
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include "platform/rtl/ansistring.h"
 #include "platform/rtl/format.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>

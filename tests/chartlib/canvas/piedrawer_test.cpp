@@ -6,6 +6,8 @@
 #include "tests/chartlib/canvas/canvasfixture.h"
 #include "tests/chartlib/canvas/recordingcanvas.h"
 
+#include <QImage>
+
 #include <cmath>
 #include <numbers>
 

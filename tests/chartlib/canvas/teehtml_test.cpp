@@ -9,6 +9,8 @@
 #include "tests/chartlib/canvas/recordingcanvas.h"
 #include "tests/support/sourcepath.h"
 
+#include <QImage>
+
 namespace {
 
 // Fixed text metrics: an 8-point font is 11 pixels to the em, 6 wide per

@@ -11,6 +11,9 @@
 
 #include "tests/chartlib/engine/enginefixture.h"
 
+#include <QImage>
+#include <QStringList>
+
 #include <algorithm>
 #include <random>
 

@@ -4,6 +4,7 @@
 #include "tests/gridlib/base/dbtestsupport.h"
 
 #include <gtest/gtest.h>
+#include <QStringList>
 
 using namespace basetest;
 

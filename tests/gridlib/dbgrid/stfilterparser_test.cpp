@@ -11,6 +11,7 @@
 #include "tests/support/testing.h"
 
 #include <random>
+#include <QStringList>
 
 namespace {
 

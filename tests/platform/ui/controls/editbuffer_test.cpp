@@ -4,6 +4,8 @@
 #include "platform/ui/graphics/textengine.h"
 #include "tests/support/testing.h"
 
+#include <QStringList>
+
 namespace {
 
 // Em 10: every unit advances 5 pixels.

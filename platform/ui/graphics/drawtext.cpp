@@ -144,9 +144,12 @@ class TQtTextFont final : public TTextFont {
  public:
   TQtTextFont(const QFont& Font, Integer Em)
       : FRaw(QRawFont::fromFont(Font)), FAntialiased(!(Font.styleStrategy() & QFont::NoAntialias)) {
+    // The line is the face's whole height rounded once, as the original
+    // platform measures it: two rounded-up halves would add a pixel, and
+    // boxes laid out for two lines of text would cut the second.
     FMetrics.Ascent = static_cast<Integer>(std::ceil(FRaw.ascent()));
-    FMetrics.Descent = static_cast<Integer>(std::ceil(FRaw.descent()));
-    FMetrics.Height = FMetrics.Ascent + FMetrics.Descent;
+    FMetrics.Height = std::max(FMetrics.Ascent, static_cast<Integer>(std::lround(FRaw.ascent() + FRaw.descent())));
+    FMetrics.Descent = FMetrics.Height - FMetrics.Ascent;
     FMetrics.InternalLeading = std::max(0, FMetrics.Height - Em);
     FMetrics.ExternalLeading = std::max(0, qRound(FRaw.leading()));
     FMetrics.AveCharWidth = std::max(1, qRound(FRaw.averageCharWidth()));

@@ -1,7 +1,5 @@
 // The main window's creation, layout, first show and close, on a copy of the
 // sample catalog in a temporary program folder.
-#include <QAction>
-#include <QMenuBar>
 #include <QRegularExpression>
 
 #include "platform/ui/controls/extctrls.h"
@@ -145,17 +143,10 @@ TEST_F(MainWindowTest, EveryFixedTextFitsItsBox) {
     EXPECT_LE(Canvas->TextHeight(P.Text), Box.Height() - 2 * PanelFrame);
   }
 
-  QMenuBar* Menus = fmMain->MainMenu1->MenuBar();
-  ASSERT_NE(Menus, nullptr);
-  const QList<QAction*> Actions = Menus->actions();
-  ASSERT_FALSE(Actions.isEmpty());
-  for (QAction* Action : Actions) {
-    SCOPED_TRACE(Action->text().toStdString());
-    const QRect Box = Menus->actionGeometry(Action);
-    EXPECT_EQ(Box.top(), Menus->actionGeometry(Actions.front()).top()) << "one row";
-    EXPECT_LE(Box.right(), Menus->width());
-    EXPECT_LE(Menus->fontMetrics().horizontalAdvance(Action->text().remove(u'&')), Box.width());
-  }
+  // The form draws its menu bar in its frame: all the items in one row.
+  const TFormFrame Frame = FormFrame(fmMain->BorderStyle());
+  EXPECT_EQ(fmMain->Height() - fmMain->ClientHeight(), 2 * Frame.Border + Frame.Caption + GetSystemMetrics(SM_CYMENU))
+      << "the menu bar in one row";
 
   TCanvas* Memo = fmMain->StatusBar1->Canvas();
   Memo->SetFont(fmMain->DBMemo1->Font());

@@ -78,12 +78,12 @@ protected:
   }
 
   TXInput Input;
-  test::ModalScript Script;
 };
 
 TEST_F(SeekAllX11Test, F6AQueryRunWithEnterAndTheBufferFilledFromIt) {
   const int BufferBefore = dmCatalog->fdqSelected->RecordCount();
   int Found = 0;
+  test::ModalScript Script;  // after the fixture's own answers, so it takes the windows first
   Script.Then([&](TModalRequest&) {
     TfmSeekAll* Window = fmSeekAll;
     waitShown(Window);
@@ -119,7 +119,7 @@ TEST_F(SeekAllX11Test, F6AQueryRunWithEnterAndTheBufferFilledFromIt) {
       shot(Buffer, QStringLiteral("buffer-x11.png"));
       Request.Form->SetModalResult(mrCancel);
     });
-    click(Window->tbtnBuffer, [this] { return Script.Remaining() == 0; });
+    click(Window->tbtnBuffer, [&Script] { return Script.Remaining() == 0; });
     Window->SetModalResult(mrCancel);
   });
   test::Activate(fmMain);

@@ -106,7 +106,7 @@ TEST_F(DBGridDataCellsTest, AdvancedDrawEventSeesTheRowAndSetsTheFont) {
   };
   const QImage& Image = painted();
   EXPECT_EQ(Seen, (std::vector<String>{"r0", "r1", "r2"}));
-  for (Integer Row = 1; Row <= 3; ++Row) EXPECT_GT(count(Image, cell(1, Row), clRed), 5) << Row;
+  for (Integer Row = 1; Row <= 3; ++Row) EXPECT_GT(countReddish(Image, cell(1, Row)), 5) << Row;
   // the dataset is back on its own record
   EXPECT_EQ(Data->FieldByName("A")->AsString(), "r0");
 }

@@ -170,7 +170,9 @@ TEST_F(DBGridFixedCellsTest, RecordNumbersFollowTheShowStep) {
       const TRect Cell = indicatorRect(RecNo - 1);
       const TRect TextArea(2, 0, IndicatorWidth - 9 - 1, RowHeight - 1);
       // the text alone in the number area, in the grid font a point smaller
-      Expected.Canvas()->Brush()->SetColor(clWhite);
+      // on the indicator's own colour: smoothed text is ink only where it
+      // stands out of the same background
+      Expected.Canvas()->Brush()->SetColor(Grid->FixedColor());
       Expected.Canvas()->FillRect(TRect(0, 0, IndicatorWidth, RowHeight));
       PaintOnCanvas(Grid->Canvas(), Expected.Canvas()->Handle(), [&] {
         Grid->Canvas()->Font()->Assign(Grid->Font());

@@ -117,6 +117,16 @@ protected:
       }
     return N;
   }
+  // Pixels of R near pure red: smoothed red text has its stems there.
+  static int countReddish(const QImage& Image, const TRect& R) {
+    int N = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) {
+        const TColor C = pixel(Image, X, Y);  // 0x00BBGGRR
+        N += (C & 0xFF) > 160 && ((C >> 8) & 0xFF) < 100 && ((C >> 16) & 0xFF) < 100;
+      }
+    return N;
+  }
   static int count(const QImage& Image, const TRect& R, TColor Color) {
     int N = 0;
     for (int Y = R.Top; Y < R.Bottom; ++Y)

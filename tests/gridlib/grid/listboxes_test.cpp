@@ -158,10 +158,12 @@ TEST_F(ListboxTest, MatchesAreHighlightedWhereTheTextIsDrawn) {
   EXPECT_GT(countIn(0, clYellow), 0);
   EXPECT_GT(countIn(1, clYellow), 0);
   // "ap" starts grape's third character: the highlight begins to its right.
-  int FirstYellow = -1;
-  for (int X = 0; X < 190 && FirstYellow < 0; ++X)
-    if (pixel(X, 30) == clYellow) FirstYellow = X;
+  int FirstYellow = 190;
+  for (int Y = 20; Y < 40; ++Y)
+    for (int X = 0; X < FirstYellow; ++X)
+      if (pixel(X, Y) == clYellow) FirstYellow = X;
   EXPECT_GT(FirstYellow, 8);
+  EXPECT_LT(FirstYellow, 190);
   Grid->ClearFilter();
   Grid->Repaint();
   EXPECT_EQ(countIn(0, clYellow), 0);

@@ -38,6 +38,15 @@ inline int InkIn(TBitmap* Bitmap, const TRect& Rect) {
   return Count;
 }
 
+// Light pixels (every channel 0xE0 or over) inside Rect: smoothed text in
+// the highlight text colour, white, has its stems there.
+inline int LightIn(TBitmap* Bitmap, const TRect& Rect) {
+  int Count = 0;
+  for (int Y = Rect.Top; Y < Rect.Bottom; ++Y)
+    for (int X = Rect.Left; X < Rect.Right; ++X) Count += (PixelAt(Bitmap, X, Y) & 0xE0E0E0) == 0xE0E0E0;
+  return Count;
+}
+
 // Same size, and every channel of every pixel within Tolerance.
 inline bool ImagesEqual(TBitmap* A, TBitmap* B, int Tolerance) {
   if (A->Width() != B->Width() || A->Height() != B->Height()) return false;

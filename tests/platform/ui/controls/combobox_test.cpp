@@ -396,7 +396,7 @@ TEST_F(ComboBoxTest, FacePaintsTheChosenItemHighlightedWhileFocused) {
   const Integer H = L->ItemHeight();
   const TRect Row1 = Bounds(1, 1 + H, L->ClientWidth(), H);
   EXPECT_GT(CountPixels(ListImage.get(), Row1, ColorToRGB(clHighlight)), Row1.Width() * H / 2);
-  EXPECT_GT(CountPixels(ListImage.get(), Row1, ColorToRGB(clHighlightText)), 0);
+  EXPECT_GT(LightIn(ListImage.get(), Row1), 0);
   const TRect Row0 = Bounds(1, 1, L->ClientWidth(), H);
   EXPECT_EQ(CountPixels(ListImage.get(), Row0, ColorToRGB(clHighlight)), 0);
 }

@@ -1116,6 +1116,8 @@ TEST_F(EditsTest, Ctl3DChangeGivesTheFrameOfANewControl) {
 }
 
 TEST_F(EditsTest, EditMessagesAnswerFromTheText) {
+  Form->Show();
+  Memo->SetFocus();  // the edit, focused at Show, would select its text and scroll to its end
   Edit->SetText("abcdef");
   DWORD Start = 0, End = 0;
   Edit->Perform(EM_SETSEL, 2, LPARAM(-1));
@@ -1143,7 +1145,6 @@ TEST_F(EditsTest, EditMessagesAnswerFromTheText) {
   Edit->Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&Inset));
   Edit->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&R));
   EXPECT_EQ(R, Inset);
-  Form->Show();
   auto Shot = test::Snapshot(Edit);
   EXPECT_EQ(CountPixels(Shot.get(), Bounds(2 + 20, 2 + 2, CharWidth - 1, 10), clBlack), 40)
       << "text starts at the rectangle";

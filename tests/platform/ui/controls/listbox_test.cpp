@@ -336,11 +336,7 @@ TEST_F(ListBoxTest, SelectedRowPaintsInHighlightColours) {
   List->SetItemIndex(1);
   Image = test::Snapshot(List);
   EXPECT_GT(CountPixels(Image.get(), Row1, ColorToRGB(clHighlight)), 0);
-  // The smoothed text's stems in the highlight text colour (white).
-  int Light = 0;
-  for (int Y = Row1.Top; Y < Row1.Bottom; ++Y)
-    for (int X = Row1.Left; X < Row1.Right; ++X) Light += (PixelAt(Image.get(), X, Y) & 0xE0E0E0) == 0xE0E0E0;
-  EXPECT_GT(Light, 0) << "text in the highlight text colour";
+  EXPECT_GT(LightIn(Image.get(), Row1), 0) << "text in the highlight text colour";
   EXPECT_EQ(CountPixels(Image.get(), Row3, ColorToRGB(clHighlight)), 0);
 
   // Focused: a dotted frame around the selected row breaks its top line.

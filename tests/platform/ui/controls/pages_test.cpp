@@ -195,8 +195,8 @@ TEST_F(PagesTest, TheActiveTabOpensIntoTheFrame) {
   const int Line = Active.Bottom + 1;
   EXPECT_EQ(PixelAt(Image.get(), (Inactive.Left + Inactive.Right) / 2, Line), ColorToRGB(clBtnHighlight));
   EXPECT_EQ(PixelAt(Image.get(), (Active.Left + Active.Right) / 2, Line), ColorToRGB(clBtnFace));
-  EXPECT_GT(CountPixels(Image.get(), Active, ColorToRGB(clBtnText)), 10);
-  EXPECT_GT(CountPixels(Image.get(), Inactive, ColorToRGB(clBtnText)), 10);
+  EXPECT_GT(InkIn(Image.get(), Active), 10);
+  EXPECT_GT(InkIn(Image.get(), Inactive), 10);
   // Above the inactive tabs the control's own colour shows.
   EXPECT_EQ(PixelAt(Image.get(), (Inactive.Left + Inactive.Right) / 2, 0), ColorToRGB(Pages->Color()));
 

@@ -8,6 +8,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "tests/app/datamodulefixture.h"
+#include "tests/platform/os/recordingshell.h"
 #include "tests/support/rtfreader.h"
 
 #include <QDir>
@@ -18,15 +19,6 @@
 using namespace dmtest;
 
 namespace {
-
-class TRecordingShell : public IShell {
-public:
-  Integer Open(const String& Verb, const String& Target, Integer) override {
-    Opened.push_back(Verb + u' ' + Target);
-    return ShellLaunched;
-  }
-  std::vector<String> Opened;
-};
 
 // The buffer holds R1 ("Smith J. T. Lancet. 2020;1:2.", "Abs") and R2
 // ("Иванов И. Статья. 2021.", Null); today is 2024-05-19 10:20:30.

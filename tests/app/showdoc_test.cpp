@@ -9,27 +9,12 @@
 #include "platform/os/process.h"
 #include "platform/os/shell.h"
 #include "platform/rtl/units.h"
+#include "tests/platform/os/recordingshell.h"
 #include "tests/support/testing.h"
 
 #include <vector>
 
 namespace {
-
-struct TOpened {
-  String Verb;
-  String Target;
-  Integer ShowCmd;
-};
-
-class TRecordingShell : public IShell {
-public:
-  Integer Open(const String& Verb, const String& Target, Integer ShowCmd) override {
-    Opened.push_back({Verb, Target, ShowCmd});
-    return Result;
-  }
-  std::vector<TOpened> Opened;
-  Integer Result = ShellLaunched;
-};
 
 class ShowDocTest : public ::testing::Test {
 protected:
@@ -69,11 +54,11 @@ TEST_F(ShowDocTest, OpensTheDocumentOnTheChosenDriveMaximised) {
     TSettings Settings;
     Settings.IsDriveSel = Case.IsDriveSel;
     Settings.LitCatalogInt = Case.Drive;
-    Shell.Opened.clear();
+    Shell.Calls.clear();
     ShowDoc(QString::fromUtf8(Case.FileDoc), Settings);
-    ASSERT_EQ(Shell.Opened.size(), 1u) << Case.FileDoc;
-    EXPECT_EQ(Shell.Opened[0].Target, NativePath(QString::fromUtf8(Case.Opened))) << Case.FileDoc;
-    EXPECT_EQ(Shell.Opened[0].ShowCmd, SW_SHOWMAXIMIZED);
+    ASSERT_EQ(Shell.Calls.size(), 1u) << Case.FileDoc;
+    EXPECT_EQ(Shell.Calls[0].Target, NativePath(QString::fromUtf8(Case.Opened))) << Case.FileDoc;
+    EXPECT_EQ(Shell.Calls[0].ShowCmd, SW_SHOWMAXIMIZED);
   }
   EXPECT_TRUE(Shown.empty());
 }
@@ -83,7 +68,7 @@ TEST_F(ShowDocTest, NoDocumentIsSaidAndNothingOpens) {
   Settings.IsDriveSel = true;
   ShowDoc(String(), Settings);
   EXPECT_EQ(Shown, std::vector<String>{QStringLiteral("Файл не указан")});
-  EXPECT_TRUE(Shell.Opened.empty());
+  EXPECT_TRUE(Shell.Calls.empty());
 }
 
 TEST_F(ShowDocTest, TheWebLookUpSendsTheSelectionOrTheWholeText) {
@@ -100,15 +85,15 @@ TEST_F(ShowDocTest, TheWebLookUpSendsTheSelectionOrTheWholeText) {
       {"", "", nullptr},
   };
   for (const TCase& Case : Cases) {
-    Shell.Opened.clear();
+    Shell.Calls.clear();
     OpenWebSearch(WebLookupQuery(QString::fromUtf8(Case.Selection), QString::fromUtf8(Case.Text)));
     if (!Case.Query) {
-      EXPECT_TRUE(Shell.Opened.empty()) << Case.Text;
+      EXPECT_TRUE(Shell.Calls.empty()) << Case.Text;
       continue;
     }
-    ASSERT_EQ(Shell.Opened.size(), 1u) << Case.Text;
-    EXPECT_EQ(Shell.Opened[0].Verb, QStringLiteral("OPEN"));
-    EXPECT_EQ(Shell.Opened[0].Target, WebSearchURL(QString::fromUtf8(Case.Query)));
+    ASSERT_EQ(Shell.Calls.size(), 1u) << Case.Text;
+    EXPECT_EQ(Shell.Calls[0].Verb, QStringLiteral("OPEN"));
+    EXPECT_EQ(Shell.Calls[0].Target, WebSearchURL(QString::fromUtf8(Case.Query)));
   }
   EXPECT_TRUE(WebSearchURL(QStringLiteral("a")).startsWith(QStringLiteral("https://")));
   EXPECT_EQ(WebSearchURL(QStringLiteral("a&b c#д")),

@@ -9,21 +9,13 @@
 #include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/windowing/modaltest.h"
 #include "tests/app/windows/mainwindowfixture.h"
+#include "tests/platform/os/recordingshell.h"
 
 #include <QDir>
 
 using namespace mwtest;
 
 namespace {
-
-class TRecordingShell : public IShell {
-public:
-  Integer Open(const String& Verb, const String& Target, Integer) override {
-    Opened.push_back(Verb + u' ' + Target);
-    return ShellLaunched;
-  }
-  std::vector<String> Opened;
-};
 
 class FileDirTest : public MainWindowFixture {
 protected:

@@ -19,6 +19,7 @@
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/menus.h"
 #include "tests/app/windows/mainwindowfixture.h"
+#include "tests/platform/os/recordingshell.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -41,18 +42,6 @@ constexpr TLevelKeys EmptySubgroup646 = {9, 129, 369, 547, 646};
 // The columns a copy of a reference repeats.
 constexpr const char* ReferenceColumns =
     "sbgr4_nmb, source, summary, author, data_make, journal, file_doc, file_doc1, data_input, file_type, doi";
-
-class TRecordingShell : public IShell {
-public:
-  Integer Open(const String& Verb, const String& Target, Integer ShowCmd) override {
-    Opened.push_back(Verb + u' ' + Target);
-    ShowCmds.push_back(ShowCmd);
-    return Result;
-  }
-  std::vector<String> Opened;  // verb and target
-  std::vector<Integer> ShowCmds;
-  Integer Result = ShellLaunched;
-};
 
 // The sample settings in Folder as the build places them, with the position
 // kept out of the close.
@@ -375,7 +364,7 @@ TEST_F(MainCommandsTest, ShowFileOpensTheDocumentOnTheChosenDriveMaximised) {
     Shell.Opened.clear();
     pressKey(gdi::VK_F5);
     EXPECT_EQ(Shell.Opened, std::vector<String>{QStringLiteral("open ") + NativePath(Case.Opened)});
-    EXPECT_EQ(Shell.ShowCmds.back(), SW_SHOWMAXIMIZED);
+    EXPECT_EQ(Shell.Calls.back().ShowCmd, SW_SHOWMAXIMIZED);
   }
   EXPECT_TRUE(Shown.empty());
 }
@@ -664,6 +653,8 @@ TEST(MainCommandsKillTest, AKilledProgramKeepsEveryStoredReferenceAndNoPendingOn
   QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
   Env.insert(QString::fromLatin1(KillFolderVariable), Folder.path());
   Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // The killed child cannot remove its own temporary folders: they go in ours.
+  Env.insert(QStringLiteral("TMPDIR"), Folder.path());
   Child.setProcessEnvironment(Env);
   Child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   Child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(ChildTest)});

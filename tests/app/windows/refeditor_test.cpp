@@ -15,6 +15,7 @@
 #include "platform/ui/controls/edits.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "tests/app/windows/mainwindowfixture.h"
+#include "tests/platform/os/recordingshell.h"
 
 #include <functional>
 #include <set>
@@ -22,17 +23,6 @@
 using namespace mwtest;
 
 namespace {
-
-class TRecordingShell : public IShell {
-public:
-  Integer Open(const String& Verb, const String& Target, Integer ShowCmd) override {
-    Opened.push_back(Verb + u' ' + Target);
-    ShowCmds.push_back(ShowCmd);
-    return ShellLaunched;
-  }
-  std::vector<String> Opened;  // verb and target
-  std::vector<Integer> ShowCmds;
-};
 
 const char* const Citation =
     "Smith J, Brown K. Dapagliflozin in heart failure. Lancet. 2020;395:1-10. doi:10.1/x";
@@ -573,7 +563,7 @@ TEST_F(RefEditorTest, DoiAndWebLookUpsOpenEncodedAddresses) {
         continue;
       }
       EXPECT_EQ(Shell.Opened, std::vector<String>{Case.Opened});
-      EXPECT_EQ(Shell.ShowCmds.back(), SW_SHOWMAXIMIZED);
+      EXPECT_EQ(Shell.Calls.back().ShowCmd, SW_SHOWMAXIMIZED);
     }
 
     Shell.Opened.clear();

@@ -10,6 +10,7 @@
 #include "platform/ui/windowing/cursorres.h"
 
 #include "tests/chartlib/engine/enginefixture.h"
+#include "tests/platform/os/recordingshell.h"
 
 #include <QImage>
 #include <QStringList>
@@ -172,20 +173,11 @@ TEST_F(PanelUnitTest, LoadBitmapSearchesModulesInOrderSkippingBrokenOnes) {
   EXPECT_EQ(Bitmap.Canvas()->Pixels(0, 0), clLime) << "nothing found leaves the bitmap alone";
 }
 
-class TRecordingShell : public IShell {
-public:
-  Integer Open(const String& Verb, const String& Target, Integer ShowCmd) override {
-    Calls.push_back(Verb + " " + Target + " " + QString::number(ShowCmd));
-    return ShellLaunched;
-  }
-  QStringList Calls;
-};
-
 TEST_F(PanelUnitTest, GotoURLAndControlHook) {
   TRecordingShell Shell;
   const TShellScope Scope(Shell);
   TeeGotoURL(0, "https://www.example.org/");
-  EXPECT_EQ(Shell.Calls, QStringList{"open https://www.example.org/ 1"});
+  EXPECT_EQ(Shell.Calls, (std::vector<TRecordingShell::TCall>{{"open", "https://www.example.org/", 1}}));
 
   TeeCallControlHook(nullptr);  // no hook: nothing
   static int Hooked = 0;

@@ -3,6 +3,7 @@
 #include "platform/os/drivemap.h"
 #include "platform/os/osunit.h"
 #include "platform/os/process.h"
+#include "tests/platform/os/recordingshell.h"
 #include "tests/support/testing.h"
 
 #include <QDir>
@@ -32,21 +33,6 @@ public:
 
   std::vector<TArgv> Spawns;
   bool Detached = false;
-};
-
-class TRecordingShell : public IShell {
-public:
-  Integer Open(const String& Verb, const String& Target, Integer ShowCmd) override {
-    Calls.push_back({Verb, Target, ShowCmd});
-    return ShellLaunched;
-  }
-  struct TCall {
-    String Verb;
-    String Target;
-    Integer ShowCmd;
-    bool operator==(const TCall&) const = default;
-  };
-  std::vector<TCall> Calls;
 };
 
 class ShellTest : public ::testing::Test {

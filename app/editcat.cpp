@@ -62,6 +62,9 @@ String lower(const String& Name, const String&) { return Trim(AnsiLowerCase(Name
 // Down moves on unless the row is the last: the grid would append one there.
 void keepOffTheEnd(TFDQuery* Query, Word& Key) {
   if (Key != gdi::VK_DOWN) return;
+  // The move posts an edit, and with the controls disabled the cell editor
+  // would not hand its text over first: the typed name would be lost.
+  if (editing(Query)) Query->UpdateRecord();
   Query->DisableControls();
   const TScopeExit Enable([Query] { Query->EnableControls(); });
   Query->Next();

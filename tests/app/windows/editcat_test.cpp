@@ -38,7 +38,7 @@ protected:
       ASSERT_NE(Window, nullptr);
       EXPECT_EQ(level(), ProgramLevel + 1) << "the window's own level";
       Body(Window);
-      if (Window->ModalResult() == mrNone && Window->Visible()) press(Window->tbtnExit);
+      if (Window->ModalResult() == mrNone) press(Window->tbtnExit);
     });
     test::Activate(fmMain);
     fmMain->dbgrCatalog1->SetFocus();
@@ -118,7 +118,7 @@ TEST_F(EditCatTest, DownStaysOnTheLastRowOfEveryGridAndMovesOnElsewhere) {
       SCOPED_TRACE(Grid->Name().toStdString());
       TDataSet* Query = Grid->DataSource()->DataSet();
       const Integer Count = Query->RecordCount();
-      ASSERT_GE(Count, 2);
+      ASSERT_GE(Count, 1);
       focus(Grid);
       Query->Last();
       test::Key(gdi::VK_DOWN);
@@ -126,6 +126,7 @@ TEST_F(EditCatTest, DownStaysOnTheLastRowOfEveryGridAndMovesOnElsewhere) {
       EXPECT_EQ(Query->RecNo(), Count);
       EXPECT_EQ(Query->State(), dsBrowse);
       Query->First();
+      if (Count < 2) continue;
       test::Key(gdi::VK_DOWN);
       EXPECT_EQ(Query->RecNo(), 2);
       Query->First();
@@ -181,7 +182,7 @@ TEST_F(EditCatTest, EscKeepsTheRenameAndLeavesOtherEditsPending) {
     focus(W->dbgrDisPropety);
     W->DIAGNOSIS1->Click();
     test::Key(gdi::VK_ESCAPE);
-    EXPECT_FALSE(W->Visible());
+    EXPECT_NE(W->ModalResult(), mrNone);
   });
   EXPECT_EQ(storedName("sbgr3_nm", "sbgr3_name", "sbgr3_nmb", Key3), "DIAGNOSIS");
   EXPECT_EQ(storedName("sbgr1_nm", "sbgr1_name", "sbgr1_nmb", Key2), Name2);
@@ -257,7 +258,7 @@ TEST_F(EditCatTest, ALockedFileOnExitKeepsTheWindowAndASecondExitStores) {
       TRawConnection Other(path("bibliona.sqlite"));
       ASSERT_EQ(Other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
       press(W->tbtnExit);
-      EXPECT_TRUE(W->Visible()) << "the window stays";
+      EXPECT_EQ(W->ModalResult(), mrNone) << "the window stays";
       ASSERT_EQ(Shown.size(), 1u);
       EXPECT_TRUE(Shown[0].contains(path("bibliona.sqlite"))) << Shown[0].toStdString();
       EXPECT_EQ(level(), ProgramLevel + 1);

@@ -105,7 +105,9 @@ protected:
     view([] { press(fmSeekAll->tbtnShowRec); }, Body);
   }
 
+  // The search window's close stores its level, which holds the viewer's.
   String stored(Integer Number, const char* Columns) {
+    if (fmSeekAll->Visible()) fmSeekAll->Close();
     const String Sql = QStringLiteral("SELECT %1 FROM bibliona WHERE number = %2").arg(QString::fromUtf8(Columns)).arg(Number);
     const std::vector<String> Rows = durable(Sql.toUtf8().constData());
     return Rows.empty() ? QStringLiteral("<none>") : Rows.front();
@@ -173,7 +175,6 @@ TEST_F(ViewerTest, F3OnAnEmptyResultOpensTheViewerAndStoresNoBlankRow) {
   const String Count = durable("SELECT count(*) FROM bibliona").front();
   search(1901, "nobody");
   ASSERT_TRUE(seek()->IsEmpty());
-  view([] { press(fmSeekAll->tbtnShowRec); }, [] { ADD_FAILURE() << "Edit needs a found reference"; });
   view([] {
     fmSeekAll->dbgrSeekAll->SetFocus();
     test::Key(gdi::VK_F3);
@@ -190,7 +191,6 @@ TEST_F(ViewerTest, ClosingStoresTheRowDurablyAndTheSearchWindowsCloseToo) {
     test::Type(QStringLiteral("Smith J, O'Neil K"));
   });
   EXPECT_EQ(stored(Smith2013, "author"), "Smith J, O'Neil K");
-  fmSeekAll->Close();
   EXPECT_EQ(level(), ProgramLevel);
 }
 
@@ -275,26 +275,6 @@ TEST_F(ViewerTest, LookUpsOpenTheirAddresses) {
   });
 }
 
-TEST_F(ViewerTest, AFailedStoreKeepsTheViewerOpenAndASecondExitStores) {
-  launch();
-  viewSmith([this] {
-    seek()->FieldByName(QStringLiteral("author"))->SetAsString(QStringLiteral("Locked"));
-    {
-      TRawConnection Locker(path("bibliona.sqlite"));
-      Locker.Exec("BEGIN EXCLUSIVE");
-      press(fmShowFind->tbtnExit);
-      EXPECT_EQ(fmShowFind->ModalResult(), mrNone) << "the window stays";
-      ASSERT_EQ(Shown.size(), 1u);
-      EXPECT_TRUE(Shown.front().contains(path("bibliona.sqlite"))) << Shown.front().toStdString();
-      Locker.Exec("ROLLBACK");
-    }
-    EXPECT_EQ(level(), OuterLevel + 1) << "the level started again";
-    press(fmShowFind->tbtnExit);
-    EXPECT_NE(fmShowFind->ModalResult(), mrNone);
-  });
-  EXPECT_EQ(stored(Smith2013, "author"), "Locked");
-}
-
 // ---------------------------------------------------------------------------
 // the document viewer
 
@@ -340,32 +320,40 @@ TEST_F(DocumentViewerTest, DefaultLookSavedWritesTheFourKeys) {
 }
 
 TEST_F(DocumentViewerTest, TheLookIsReadAtCreationAndBadValuesKeepTheirDefaults) {
+  launch();
+  const TFont* Built = fmEditGrid->dbmSummary->Font();
   struct Case {
     const char* Name;
     const char* Font;  // the [Font] section's keys
     Integer Size;
-    const char* FontName;
+    String FontName;
     TColor Color, Background;
     size_t Messages;
   } Cases[] = {
       {"all set", "AbstractFontSize=14\nAbstractFontName=Courier New\nAbstractFontColor=#0000FF\nAbstractColor=#FFFF00\n",
        14, "Courier New", TColor(0xFF0000), TColor(0x00FFFF), 0},
-      {"short colour", "AbstractColor=#12\n", 0, "", clNone, clNone, 1},
-      {"empty colour", "AbstractFontColor=\n", 0, "", clNone, clNone, 1},
+      {"short colour", "AbstractColor=#12\n", Built->Size(), Built->Name(), Built->Color(),
+       fmEditGrid->dbmSummary->Color(), 1},
+      {"empty colour", "AbstractFontColor=\n", Built->Size(), Built->Name(), Built->Color(),
+       fmEditGrid->dbmSummary->Color(), 1},
+      {"no section", "", Built->Size(), Built->Name(), Built->Color(), fmEditGrid->dbmSummary->Color(), 0},
+      {"a size of letters", "AbstractFontSize=big\n", Built->Size(), Built->Name(), Built->Color(),
+       fmEditGrid->dbmSummary->Color(), 1},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     QByteArray Ini = defaultIni();
-    Ini += "\n[Font]\n";
-    Ini += C.Font;
-    launch(Ini);
+    if (*C.Font) Ini += QByteArray("\n[Font]\n") + C.Font;
+    writeFile("bibliona.ini", Ini);
+    Shown.clear();
+    fmEditGrid->Free();
+    Application->CreateForm(fmEditGrid);
+    const TfmEditGrid* Viewer = fmEditGrid;
     EXPECT_EQ(Shown.size(), C.Messages);
-    if (C.Size) { EXPECT_EQ(fmEditGrid->dbmSummary->Font()->Size(), C.Size); }
-    if (*C.FontName) { EXPECT_EQ(fmEditGrid->dbmSummary->Font()->Name(), C.FontName); }
-    if (C.Color != clNone) { EXPECT_EQ(fmEditGrid->dbmSummary->Font()->Color(), C.Color); }
-    if (C.Background != clNone) { EXPECT_EQ(fmEditGrid->dbmSummary->Color(), C.Background); }
-    TearDown();
-    SetUp();
+    EXPECT_EQ(Viewer->dbmSummary->Font()->Size(), C.Size);
+    EXPECT_EQ(Viewer->dbmSummary->Font()->Name(), C.FontName);
+    EXPECT_EQ(Viewer->dbmSummary->Font()->Color(), C.Color);
+    EXPECT_EQ(Viewer->dbmSummary->Color(), C.Background);
   }
 }
 

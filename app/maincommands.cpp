@@ -11,6 +11,8 @@
 #include "app/bookmarks.h"
 #include "app/buffer.h"
 #include "app/datamodule.h"
+#include "app/editcat.h"
+#include "app/editgrid.h"
 #include "app/filedir.h"
 #include "app/inform.h"
 #include "app/modalwindow.h"
@@ -104,6 +106,12 @@ void TfmMain::EditReferenceClick(TObject*) {
   if (references()->IsEmpty()) return;
   fmShow->ShowModal();
 }
+
+void TfmMain::ViewDocumentClick(TObject*) {
+  if (fmEditGrid && !references()->IsEmpty()) fmEditGrid->ShowModal();
+}
+
+void TfmMain::EditCatalogClick(TObject*) { ShowEditCat(this); }
 
 void TfmMain::CopyReference() {
   TFDQuery* List = references();

@@ -50,7 +50,7 @@ struct TCommandDesign {
 // clang-format off
 constexpr TCommandDesign CommandDesigns[] = {
     // the classification editor
-    {&TfmMain::miCatalog, &TfmMain::miCatalogEdit, "Edit", gdi::VK_F2, &TfmMain::tbtnEditCatalog, "Edit directories", 0, nullptr, nullptr},
+    {&TfmMain::miCatalog, &TfmMain::miCatalogEdit, "Edit", gdi::VK_F2, &TfmMain::tbtnEditCatalog, "Edit directories", 0, &TfmMain::EditCatalogClick, nullptr},
     // the backup window
     {&TfmMain::miCatalog, &TfmMain::miCatalogSave, "Save", scNone, nullptr, nullptr, -1, &TfmMain::SaveDBClick, nullptr},
     {&TfmMain::miCatalog, &TfmMain::miComorbidity, "COMORBIDITY", scCtrl | 'A', nullptr, nullptr, -1, &TfmMain::ComorbidityClick, nullptr},
@@ -58,7 +58,7 @@ constexpr TCommandDesign CommandDesigns[] = {
     {&TfmMain::miCatalog, &TfmMain::miPsychosomatics, "PSYCHOSOMATICS", scCtrl | 'F', nullptr, nullptr, -1, &TfmMain::PsychosomaticsClick, nullptr},
     {&TfmMain::miCatalog, &TfmMain::miExit, "Exit", scAlt | 'X', &TfmMain::tbtnExit, "Exit", 1, &TfmMain::ExitClick, nullptr},
     // the document viewer
-    {&TfmMain::miReferences, &TfmMain::miRefView, "View", gdi::VK_F3, &TfmMain::tbtnViewDoc, "View document", 2, nullptr, nullptr},
+    {&TfmMain::miReferences, &TfmMain::miRefView, "View", gdi::VK_F3, &TfmMain::tbtnViewDoc, "View document", 2, &TfmMain::ViewDocumentClick, nullptr},
     // the reference editor
     {&TfmMain::miReferences, &TfmMain::miRefEdit, "Edit", gdi::VK_F4, &TfmMain::tbtnEditRecord, "Edit record", 3, &TfmMain::EditReferenceClick, nullptr},
     {&TfmMain::miReferences, &TfmMain::miShowFile, "Show file", gdi::VK_F5, &TfmMain::tbtnViewFile, "View file", 4, &TfmMain::ShowFileClick, nullptr},

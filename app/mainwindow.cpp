@@ -6,11 +6,13 @@
 #include "app/bookmarks.h"
 #include "app/combgraph.h"
 #include "app/datamodule.h"
+#include "app/editgrid.h"
 #include "app/fcommon.h"
 #include "app/refeditor.h"
 #include "app/savedb.h"
 #include "app/savedbform.h"
 #include "app/seekallform.h"
+#include "app/showfind.h"
 #include "app/splash.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgrids.h"
@@ -391,6 +393,15 @@ int RunMainWindow() {
   const TScopeExit FreeSearch([] {
     fmSeekAll->Free();
     fmSeekAll = nullptr;
+  });
+  // The viewers live for the run; freed before the search window.
+  Application->CreateForm(fmShowFind);
+  Application->CreateForm(fmEditGrid);
+  const TScopeExit FreeViewers([] {
+    fmEditGrid->Free();
+    fmEditGrid = nullptr;
+    fmShowFind->Free();
+    fmShowFind = nullptr;
   });
   // The start-up's chart window and setup dialog, never shown: the
   // statistics window makes its own.  Freed here, while the chart library

@@ -217,6 +217,12 @@ class TfmMain : public TForm {
   // "Edit" (F4), "Edit record" and the list's double click: the reference
   // editor on the current reference; nothing for an empty list.
   void EditReferenceClick(TObject* Sender);
+  // "View" (F3) and "View document": the document viewer on the current
+  // reference; nothing for an empty list.
+  void ViewDocumentClick(TObject* Sender);
+  // "Edit" (F2) and "Edit directories": the classification editor, owned by
+  // this window, shown modally and freed.
+  void EditCatalogClick(TObject* Sender);
   void CopyReference();
   void DeleteReferenceClick(TObject* Sender);
   void CancelClick(TObject* Sender);

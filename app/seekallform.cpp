@@ -1,10 +1,13 @@
 #include "app/seekallform.h"
 
+#include "app/showfind.h"
+
 #include "app/datamodule.h"
 #include "app/fcommon.h"
 #include "app/journallist.h"
 #include "app/mainwindow.h"
 #include "app/showdoc.h"
+#include "app/showfind.h"
 #include "app/splash.h"
 #include "gridlib/axisgrid/axisbars.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
@@ -187,7 +190,7 @@ void TfmSeekAll::createToolBar() {
       {&TfmSeekAll::tbtnQuery, "Query", "", 8, &TfmSeekAll::tbtnQueryClick},
       {&TfmSeekAll::tbtnLastMonth, "References added in the last month", "", 15, &TfmSeekAll::tbtnLastMonthClick},
       {&TfmSeekAll::tbtnAllTime, "All references added", "", 13, &TfmSeekAll::tbtnAllTimeClick},
-      {&TfmSeekAll::tbtnShowRec, "Edit", "", 3, nullptr},
+      {&TfmSeekAll::tbtnShowRec, "Edit", "", 3, &TfmSeekAll::tbtnShowRecClick},
       {&TfmSeekAll::tbtnClearField, "Clearing the field", "", 6, &TfmSeekAll::tbtnClearFieldClick},
       {&TfmSeekAll::tbtnShowFile1, "View file", "", 4, &TfmSeekAll::tbtnShowFile1Click},
       {&TfmSeekAll::tbtnSeekInPubmed, "", "", 12, &TfmSeekAll::tbtnSeekInPubmedClick},
@@ -205,8 +208,6 @@ void TfmSeekAll::createToolBar() {
     const TNotifyEvent Click = Design.Click ? TNotifyEvent(this, Design.Click) : TNotifyEvent();
     this->*Design.Button = AddToolButton(ToolBar1, this, Design.Hint, Design.Caption, Design.Image, Click);
   }
-  // The found-reference viewer does not exist yet.
-  tbtnShowRec->SetEnabled(false);
 }
 
 void TfmSeekAll::createCriteria() {
@@ -288,6 +289,8 @@ void TfmSeekAll::createResult() {
   dbgrSeekAll->SetBounds(Margin, GridTop, Width, 300);
   dbgrSeekAll->SetDataSource(dmCatalog->dsSeekAll);
   dbgrSeekAll->SetReadOnly(true);
+  dbgrSeekAll->OnDblClick = TNotifyEvent(this, &TfmSeekAll::dbgrSeekAllDblClick);
+  dbgrSeekAll->OnKeyDown = TKeyEvent(this, &TfmSeekAll::dbgrSeekAllKeyDown);
   dbgrSeekAll->SetOptions({dgTitles, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit});
   dbgrSeekAll->SetOptionsEh({dghFixed3D, dghResizeWholeRightPart, dghHighlightFocus, dghClearSelection,
                              dghDialogFind, dghExtendVertLines});
@@ -538,6 +541,24 @@ void TfmSeekAll::tbtnClearFieldClick(TObject*) {
 }
 
 void TfmSeekAll::tbtnShowFile1Click(TObject*) { ShowDoc(); }
+
+void TfmSeekAll::ShowFound() {
+  if (!fmShowFind) return;
+  fmShowFind->ShowModal();
+  IsEdit = true;
+}
+
+void TfmSeekAll::tbtnShowRecClick(TObject*) {
+  if (hasFound()) ShowFound();
+}
+
+void TfmSeekAll::dbgrSeekAllDblClick(TObject*) {
+  if (hasFound()) ShowFound();
+}
+
+void TfmSeekAll::dbgrSeekAllKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == gdi::VK_F3) ShowFound();
+}
 
 void TfmSeekAll::tbtnSeekInPubmedClick(TObject*) {
   if (!hasFound()) return;

@@ -10,9 +10,8 @@
 // viewer was opened) and commits it; a store that fails rolls it back,
 // starts it again and keeps the window open.
 //
-// The found-reference viewer does not exist yet: "Edit", F3 and the double
-// click on the grid do nothing until it does, and each will need a found
-// reference then.
+// "Edit" and the double click on the grid open the found-reference viewer on
+// a found reference; F3 in the grid opens it even on an empty result.
 #pragma once
 
 #include "app/modalwindow.h"
@@ -135,6 +134,8 @@ public:
   bool GoToFound();
   // Opens the current reference's document; "File not specified" without.
   void ShowDoc();
+  // The found-reference viewer, modal; IsEdit set.
+  void ShowFound();
 
   // ---- handlers
   void tbtnQueryClick(TObject* Sender);
@@ -154,6 +155,10 @@ public:
   void tbtnToBuffer1Click(TObject* Sender);
   void tbtnAllToBuffer1Click(TObject* Sender);
   void tbtnExitClick(TObject* Sender);
+  void tbtnShowRecClick(TObject* Sender);
+  void dbgrSeekAllDblClick(TObject* Sender);
+  // F3 (114) opens the viewer.
+  void dbgrSeekAllKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void sbtnCa2Click(TObject* Sender);
   void sbtnCal1Click(TObject* Sender);
   void sbtnCal2Click(TObject* Sender);

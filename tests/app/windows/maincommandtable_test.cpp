@@ -30,13 +30,13 @@ struct TItemRow {
 };
 
 constexpr TItemRow MenuRows[] = {
-    {"Catalog", "Edit", "F2", '-'},
+    {"Catalog", "Edit", "F2", '+'},
     {"Catalog", "Save", "", '+'},
     {"Catalog", "COMORBIDITY", "Ctrl+A", '+'},
     {"Catalog", "PROGNOSIS", "Ctrl+B", '+'},
     {"Catalog", "PSYCHOSOMATICS", "Ctrl+F", '+'},
     {"Catalog", "Exit", "Alt+X", '+'},
-    {"References ", "View", "F3", '-'},
+    {"References ", "View", "F3", '+'},
     {"References ", "Edit", "F4", '+'},
     {"References ", "Show file", "F5", '?'},
     {"References ", "Design rules", "", '-'},
@@ -67,9 +67,9 @@ struct TButtonRow {
 };
 
 constexpr TButtonRow ButtonRows[] = {
-    {"Edit directories", '-'},
+    {"Edit directories", '+'},
     {"Exit", '+'},
-    {"View document", '-'},
+    {"View document", '+'},
     {"Edit record", '+'},
     {"View file", '?'},
     {"Add reference", '+'},
@@ -155,9 +155,7 @@ TEST_F(MainCommandTableTest, CommandsOfLaterWindowsDoNothing) {
   fmMain->dbgrCatalog1->SetFocus();
   const String Before = levels();
   const String Reference = value(list(), "number");
-  for (Word Key : {gdi::VK_F2, gdi::VK_F3}) test::Key(Key);
-  for (TToolButton* Button : {fmMain->tbtnEditCatalog, fmMain->tbtnViewDoc,
-                              fmMain->tbtnSettings, fmMain->tbtnBookmarks})
+  for (TToolButton* Button : {fmMain->tbtnSettings, fmMain->tbtnBookmarks})
     test::Click(Button, Point(12, 12));
   EXPECT_EQ(value(list(), "number"), Reference);
   EXPECT_TRUE(Script.Log().isEmpty()) << Script.Log().join(u'\n').toStdString();

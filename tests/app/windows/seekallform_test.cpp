@@ -88,7 +88,7 @@ TEST_F(SeekAllWindowTest, StartsOnLastMonthWithItsBoxesSet) {
   EXPECT_EQ(status(), "References: 0 (added in the last month)");
   EXPECT_GT(Window->cboxJournal->Items()->Count(), 0);
   EXPECT_EQ(level(), 2) << "the showing's own level";
-  EXPECT_FALSE(Window->tbtnShowRec->Enabled()) << "no viewer yet";
+  EXPECT_TRUE(Window->tbtnShowRec->Enabled());
   // "References added in the last month" sets both dates.
   press(Window->tbtnLastMonth);
   EXPECT_EQ(Window->meDate1->Text(), "2026-11-12");

@@ -78,6 +78,7 @@ void addItems(TDBComboBoxEh* Box, std::initializer_list<const char*> Texts) {
 const TMessageMap& TDBGridEhFindDlg::MessageMap() {
   static const TMessageMap Map(TForm::MessageMap(), {
       {WM_SETTINGCHANGE, &TDBGridEhFindDlg::WMSettingChange},
+      {CM_BIDIMODECHANGED, &TDBGridEhFindDlg::CMBiDiModeChanged},
   });
   return Map;
 }
@@ -162,6 +163,18 @@ void TDBGridEhFindDlg::UpdateLocaleTexts() {
 void TDBGridEhFindDlg::WMSettingChange(TMessage& Message) {
   DispatchAs<TForm>(Message);
   UpdateLocaleTexts();
+}
+
+// The layout is designed left to right: the controls are mirrored once when
+// the form turns right to left, and back when it turns back.
+void TDBGridEhFindDlg::CMBiDiModeChanged(TMessage& Message) {
+  DispatchAs<TForm>(Message);
+  if (UseRightToLeftAlignment() == ChildrenRightToLeft) return;
+  ChildrenRightToLeft = !ChildrenRightToLeft;
+  for (Integer I = 0; I < ControlCount(); ++I) {
+    TControl* Control = Controls(I);
+    Control->SetLeft(ClientWidth() - Control->Left() - Control->Width());
+  }
 }
 
 // A non-modal dialog outlives the grid it searches: it forgets a grid being
@@ -267,12 +280,13 @@ void TDBGridEhFindDlg::findNext(bool Reverse) {
       !FGrid->DataSource()->DataSet()->Active())
     return;
   const Integer ColumnIndex = cbFindIn->ItemIndex();
-  TColumnEh* Column =
-      ColumnIndex >= 0 && ColumnIndex < Integer(FFindColumnsList.size()) ? FFindColumnsList[ColumnIndex] : nullptr;
+  const bool AllColumns = ColumnIndex >= 0 && ColumnIndex < Integer(FFindColumnsList.size()) &&
+                          !FFindColumnsList[ColumnIndex];
+  TColumnEh* Column = chosenColumn();
   TLocateTextOptionsEh Options;
   if (!cbCharCase->Checked()) Options.Include(ltoCaseInsensitiveEh);
   if (cbUseFormat->Checked()) Options.Include(ltoMatchFormatEh);
-  if (ColumnIndex >= 0 && !Column) Options.Include(ltoAllFieldsEh);
+  if (AllColumns) Options.Include(ltoAllFieldsEh);
   TLocateTextDirectionEh Direction = cbFindDirection->ItemIndex() == 0   ? ltdUpEh
                                      : cbFindDirection->ItemIndex() == 1 ? ltdDownEh
                                                                          : ltdAllEh;
@@ -292,6 +306,29 @@ void TDBGridEhFindDlg::findNext(bool Reverse) {
     IsFirstTry = false;
   else
     ShowMessage(Format(GetGridLibLanguageConsts()->FindDialogStringNotFoundMessage, {Text}));
+}
+
+// The grid rebuilds its default columns when its dataset reopens, which may
+// happen while the dialog stays open, so a listed column may be gone (and
+// its address reused): the chosen item is found again among the visible
+// columns, at its place in the list when the caption still matches there,
+// else by its caption.
+TColumnEh* TDBGridEhFindDlg::chosenColumn() {
+  const Integer Index = cbFindIn->ItemIndex();
+  if (Index < 0 || Index >= Integer(FFindColumnsList.size()) || !FFindColumnsList[Index]) return nullptr;
+  const String Caption = cbFindIn->Items()->Strings(Index);
+  TColumnEh* ByCaption = nullptr;
+  Integer Place = 0;
+  for (Integer I = 0; I < FGrid->Columns()->Count(); ++I) {
+    TColumnEh* Column = FGrid->Columns()->Items(I);
+    if (!Column->Visible()) continue;
+    if (Column->Title()->Caption() == Caption) {
+      if (Place == Index) return Column;
+      if (!ByCaption) ByCaption = Column;
+    }
+    ++Place;
+  }
+  return ByCaption;
 }
 
 void TDBGridEhFindDlg::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {

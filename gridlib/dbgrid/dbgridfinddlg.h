@@ -67,10 +67,12 @@ private:
   void showTreeRow(bool Show);
   bool isTreeDataSet() const;
   void findNext(bool Reverse);
+  TColumnEh* chosenColumn();
 
   TCustomDBGridEh* FGrid = nullptr;
   bool IsFirstTry = true;
   Integer FSourceHeight = 0;
+  // The controls stand mirrored for right-to-left alignment.
   bool ChildrenRightToLeft = false;
   // The columns of the "Find in" items, in item order (owned list, borrowed
   // columns).

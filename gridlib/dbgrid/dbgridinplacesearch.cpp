@@ -1,24 +1,12 @@
 // In-place search: the typed text, its time-out and the locate step.
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/valuetext.h"
+#include "gridlib/dbgrid/columnsearchtext.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/windowing/timers.h"
-
-namespace {
-
-// What a search found in Column's current record: a memo shows "(MEMO)" in
-// the cell but is searched by its text, so its text is what was found.
-String shownSearchText(TColumnEh* Column, bool IsDisplayText) {
-  TField* Field = Column->Field();
-  const bool Memo = Field && (Field->DataType() == ftMemo || Field->DataType() == ftWideMemo ||
-                              Field->DataType() == ftFmtMemo);
-  return Memo ? Field->AsString() : Column->GetTextValue(IsDisplayText);
-}
-
-}  // namespace
 
 void TCustomDBGridEh::createInplaceSearchTimer() {
   FInplaceSearchTimer = new TTimer(this);
@@ -84,7 +72,7 @@ void TCustomDBGridEh::StartInplaceSearch(const String& Text, Integer TimeOut, TL
       }
       if (Found) {
         // the search text takes the case of the data it found
-        NewText = shownSearchText(Column, /*IsDisplayText=*/!ByEditText).left(NewText.size());
+        NewText = ColumnSearchTextEh(Column, /*IsDisplayText=*/!ByEditText).left(NewText.size());
         if (ViewScrollAvailable()) SafeSetTopRow(Row() - VisibleRowCount() / 2);
       }
     }

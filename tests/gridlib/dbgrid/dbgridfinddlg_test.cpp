@@ -8,6 +8,7 @@
 #include "gridlib/editors/dbcombobox.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/controls/buttons.h"
 #include "platform/ui/windowing/modaltest.h"
 #include "platform/ui/windowing/uitest.h"
@@ -188,6 +189,20 @@ TEST_F(DBGridFindDlgTest, CtrlFOnTheGridRunsTheModalDialogOverIt) {
   EXPECT_EQ(number(), 3);
 }
 
+TEST_F(DBGridFindDlgTest, RightToLeftMirrorsTheControlsOnceAndBack) {
+  const bool WasMiddleEast = SysLocale.MiddleEast;
+  SysLocale.MiddleEast = true;
+  const TScopeExit Restore([WasMiddleEast] { SysLocale.MiddleEast = WasMiddleEast; });
+  TDBGridEhFindDlg* Dialog = openModeless();
+  const Integer Left = Dialog->bFind->Left();
+  Dialog->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(Dialog->bFind->Left(), Dialog->ClientWidth() - Left - Dialog->bFind->Width());
+  Dialog->Perform(CM_BIDIMODECHANGED, 0, 0);  // a repeated notice mirrors nothing more
+  EXPECT_EQ(Dialog->bFind->Left(), Dialog->ClientWidth() - Left - Dialog->bFind->Width());
+  Dialog->SetBiDiMode(bdLeftToRight);
+  EXPECT_EQ(Dialog->bFind->Left(), Left);
+}
+
 TEST_F(DBGridFindDlgTest, EscClosesTheModelessDialog) {
   TDBGridEhFindDlg* Dialog = openModeless();
   Dialog->cbText->SetFocus();
@@ -205,7 +220,7 @@ TEST_F(DBGridFindDlgTest, AGridFreedUnderTheOpenDialogIsForgotten) {
   EXPECT_TRUE(Calls.empty());
 }
 
-TEST_F(DBGridFindDlgTest, AClosedDataSetOnlyRemembersTheTextAndLongTextsAreSearched) {
+TEST_F(DBGridFindDlgTest, AClosedDataSetOnlyRemembersTheTextAndAReopenedOneIsSearchedWithALongText) {
   TDBGridEhFindDlg* Dialog = openModeless("adams");
   Query->Close();
   findNext(Dialog);
@@ -218,6 +233,7 @@ TEST_F(DBGridFindDlgTest, AClosedDataSetOnlyRemembersTheTextAndLongTextsAreSearc
   findNext(Dialog);
   ASSERT_EQ(Calls.size(), 1u);
   EXPECT_EQ(Calls[0].Text.size(), 10000);
+  EXPECT_EQ(Calls[0].FieldName, QStringLiteral("number")) << "the reopened grid's new column, found by caption";
 }
 
 }  // namespace

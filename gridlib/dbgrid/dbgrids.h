@@ -697,7 +697,7 @@ public:
   bool LockAutoShowCurCell() const { return FLockAutoShowCurCell; }
   void SetLockAutoShowCurCell(bool Value) { FLockAutoShowCurCell = Value; }
   // Incremental search, the find dialog, the previous record's value and
-  // the filter row's editing; nothing until they are built.
+  // the filter row's editing (its operations still do nothing).
   bool InplaceSearching() const { return FInplaceSearching; }
   // Extends the search text by Text and moves to the next record, in
   // Direction, whose value in the searched column begins with it; the

@@ -423,7 +423,9 @@ void TDBGridEhCenter::StandardFillSTFilterListCommandValues(TCustomDBGridEh* AGr
   Items->AddObject(Texts->STFilterListItem_ClearFilter, PopupListboxItemEhSpec(ptFilterSpecItemClearFilter));
   if (!AGrid->STFilterInstantApply())
     Items->AddObject(Texts->STFilterListItem_ApplyFilter, PopupListboxItemEhSpec(ptFilterApply));
-  Items->AddObject(Texts->STFilterListItem_CustomFilter, PopupListboxItemEhSpec(ptFilterSpecItemDialog));
+  // the dialog belongs to the services; without them there is none to offer
+  if (ShowSimpleFilterDialogProc)
+    Items->AddObject(Texts->STFilterListItem_CustomFilter, PopupListboxItemEhSpec(ptFilterSpecItemDialog));
   Items->AddObject(Texts->STFilterListItem_All, PopupListboxItemEhSpec(ptFilterSpecItemAll));
   if (AddNotEmpties)
     Items->AddObject(Texts->STFilterListItem_NotEmpties, PopupListboxItemEhSpec(ptFilterSpecItemNotEmties));

@@ -128,6 +128,7 @@ bool TCustomDBGridEh::shortCutKeyDown(Word& Key, TShiftState Shift) {
     } else if (PlainKey && Key == VK_BACK) {
       dropLastChar(FInplaceSearchText);
       InvalidateRow(Row());
+      StartInplaceSearchTimer();
     } else if (Is(GridIncSearchNextShortCutEh)) {
       StartInplaceSearch(String(), FInplaceSearchTimeOut, ltdDownEh);
     } else if (Is(GridIncSearchPriorShortCutEh)) {

@@ -122,6 +122,7 @@ void TCustomDBGridEh::createParts() {
   FTitleCellDrawState = new TDBGridDrawTitleCellParamsEh();
   FSearchPanel = new TDBGridSearchPanelEh(this);
   FSearchPanel->SetName(QStringLiteral("SearchPanel"));
+  createInplaceSearchTimer();
   HideEditor();
 }
 

@@ -25,6 +25,7 @@
 
 class TColCellParamsEh;
 class TColumnEh;
+class TTimer;
 class TColumnDefValuesEh;
 class TCustomImageList;
 class TCustomDBEditEh;
@@ -696,12 +697,32 @@ public:
   bool LockAutoShowCurCell() const { return FLockAutoShowCurCell; }
   void SetLockAutoShowCurCell(bool Value) { FLockAutoShowCurCell = Value; }
   // Incremental search, the find dialog, the previous record's value and
-  // the filter row's editing; nothing until they are built.
+  // the filter row's editing (its operations still do nothing).
   bool InplaceSearching() const { return FInplaceSearching; }
-  virtual void StartInplaceSearch(const String& Text, Integer TimeOut, TLocateTextDirectionEh Direction) {}
-  virtual void StopInplaceSearch() {}
-  virtual void ShowFindDialog(const String& Text, const String& FieldName, bool Modal) {}
+  // Extends the search text by Text and moves to the next record, in
+  // Direction, whose value in the searched column begins with it; the
+  // search ends TimeOut ms after the last call (negative: never).
+  virtual void StartInplaceSearch(const String& Text, Integer TimeOut, TLocateTextDirectionEh Direction);
+  virtual void StopInplaceSearch();
+  // (Re)starts the search's time-out (1 ms for 0; nothing for negative).
+  void StartInplaceSearchTimer();
+  void StopInplaceSearchTimer();
+  const String& InplaceSearchText() const { return FInplaceSearchText; }
+  // Ends the in-place search: the time-out's tick and the actions that
+  // leave it.
+  virtual void StopSearchOnAction();
+  // The search panel's text.
+  String GetSearchingText();
+  // Asks the centre (the dataset features' dialog, else the library's) to
+  // run the find dialog over this grid.
+  virtual void ShowFindDialog(const String& Text, const String& FieldName, bool Modal);
   virtual bool IsFindDialogShowAsModal() { return true; }
+  // Finds Text through the centre, under the wait cursor; true when a
+  // matching record became current.
+  virtual bool LocateText(TCustomDBGridEh* AGrid, const String& FieldName, const String& Text,
+                          TLocateTextOptionsEh Options, TLocateTextDirectionEh Direction,
+                          TLocateTextMatchingEh Matching, TLocateTextTreeFindRangeEh TreeFindRange, Integer TimeOut,
+                          TGridSearchPanelCheckColumnValueAcceptEventEh CheckValueEvent);
   virtual void StartFilterEdit(TColumnEh* Column) {}
   virtual bool CanEditFilterCell(TColumnEh* Column) { return false; }
   virtual void ShowColumnTitleFilterDropDown(TColumnEh* Column) {}
@@ -1068,6 +1089,9 @@ private:
   void destroyFirstParts();
   void destroyLastParts();
   Integer measuredStdDefaultRowHeight();
+  void createInplaceSearchTimer();
+  void inplaceSearchTimerTick(TObject* Sender);
+  TColumnEh* inplaceSearchColumn();
   // Every column's width into its grid column, and the indicator's width.
   void applyColumnWidths();
   // Fits the fitting columns' widths into the client width.
@@ -1296,6 +1320,8 @@ private:
   String FInplaceSearchText;
   Integer FInplaceSearchTimeOut = 0;
   bool FInplaceSearchingInProcess = false;
+  TTimer* FInplaceSearchTimer = nullptr;  // owned through the grid
+  bool FInplaceSearchTimerActive = false;
   bool FInColExit = false;
   Integer FFilterCol = 0;
   bool FLockAutoShowCurCell = false;

@@ -3,6 +3,7 @@
 #include "gridlib/dbgrid/dbgridcellparams.h"
 #include "gridlib/dbgrid/columninterceptors.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
+#include "gridlib/dbgrid/dbgridfinddlg.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
@@ -252,9 +253,11 @@ void InitializeDBGridsEh() {
   for (Integer T = 0; T < 6; ++T) FilterListSpecItems[T] = new TPopupListboxItemEhSpec(TPopupListboxItemEhSpecType(T));
   FilterListDataItem = new TPopupListboxItemEhData();
   SharedTextValueCellParams = new TColCellParamsEh();
+  InitializeDBGridEhFindDlg();
 }
 
 void FinalizeDBGridsEh() {
+  FinalizeDBGridEhFindDlg();
   UnregisterColumnPropertyInterceptorsEh();
   freeAndNil(DBGridIndicatorImages);
   freeAndNil(SortMarkerImages);

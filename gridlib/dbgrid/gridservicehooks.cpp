@@ -1,6 +1,8 @@
 #include "gridlib/dbgrid/gridservicehooks.h"
 
 TExecuteDBGridEhFindDialogProcEh ExecuteDBGridEhFindDialogProc = nullptr;
+TShowSimpleFilterDialogProcEh ShowSimpleFilterDialogProc = nullptr;
+TGetDBGridFilterDropDownFormProcEh GetDBGridFilterDropDownFormProc = nullptr;
 
 namespace {
 

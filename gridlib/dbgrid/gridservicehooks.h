@@ -9,7 +9,10 @@
 
 #include <vector>
 
+class TColumnEh;
 class TCustomDBGridEh;
+class TCustomForm;
+class TStrings;
 
 // The filter-row conditions of all the grid's columns joined with " AND ",
 // in the memory table's syntax when MemTableSyntax.
@@ -45,11 +48,43 @@ void DBGridEhCutToClipboard(TCustomDBGridEh* Grid, bool ForceAll);
 void DBGridEhPasteFromClipboard(TCustomDBGridEh* Grid, bool ForceAll);
 void DBGridEhDeleteSelection(TCustomDBGridEh* Grid, bool ForceAll);
 
-// The field names of the columns a find dialog offers.
-using TColumnFieldsArrEh = std::vector<String>;
+// A column a find dialog may offer, under Caption (the column not owned).
+struct TColumnFieldItemEh {
+  String Caption;
+  TColumnEh* Column = nullptr;
+};
+using TColumnFieldsArrEh = std::vector<TColumnFieldItemEh>;
 // The find dialog's launcher; unset (nullptr) until the find dialog's unit
 // stores it.
 using TExecuteDBGridEhFindDialogProcEh = void (*)(TCustomDBGridEh* Grid, const String& Text,
                                                  const String& ColumnFieldName, const TColumnFieldsArrEh& ColumnFields,
                                                  bool Modal);
 extern TExecuteDBGridEhFindDialogProcEh ExecuteDBGridEhFindDialogProc;
+
+// The column's simple filter dialog, run modally; true when the user
+// confirmed.  Unset until the services store it; the filter list's "dialog"
+// command is hidden meanwhile.
+using TShowSimpleFilterDialogProcEh = bool (*)(TColumnEh* Column);
+extern TShowSimpleFilterDialogProcEh ShowSimpleFilterDialogProc;
+
+// What the grid needs of the title filter drop-down form.  The form shows
+// BaseList's values with ListValuesCheckingState's ticks and is run without
+// a modal loop through its IDropDownFormEh (reached from Form()); the grid
+// reads both lists back in the close callback.  The services own the form.
+class TDBGridFilterDropDownFormIntfEh {
+public:
+  virtual ~TDBGridFilterDropDownFormIntfEh() = default;
+  virtual TCustomForm* Form() = 0;
+  virtual TStrings* BaseList() = 0;
+  // One flag per entry of BaseList: true = the value is chosen.
+  virtual std::vector<bool>& ListValuesCheckingState() = 0;
+  virtual TColumnEh* Column() = 0;
+  virtual void SetColumn(TColumnEh* Value) = 0;
+  // Sizes the flags to BaseList (all cleared) once BaseList is filled.
+  virtual void InitDataForBaseList() = 0;
+};
+
+// The shared title filter drop-down form, made on first use.  Unset until
+// the services store it; a title filter button then opens nothing.
+using TGetDBGridFilterDropDownFormProcEh = TDBGridFilterDropDownFormIntfEh* (*)();
+extern TGetDBGridFilterDropDownFormProcEh GetDBGridFilterDropDownFormProc;

@@ -2,6 +2,7 @@
 
 #include "gridlib/base/bookmarklist.h"
 #include "gridlib/base/textsearch.h"
+#include "gridlib/dbgrid/columnsearchtext.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgrids.h"
@@ -278,7 +279,7 @@ bool LocateTextInGrid(TCustomDBGridEh* Grid, const String& FieldName, const Stri
     if (CheckValueEvent) {
       CheckValueEvent(Grid, Column, Match);
     } else {
-      Match = textMatches(Options.Contains(ltoMatchFormatEh) ? Column->DisplayText() : Column->EditText(), Searched,
+      Match = textMatches(ColumnSearchTextEh(Column, /*IsDisplayText=*/Options.Contains(ltoMatchFormatEh)), Searched,
                           Options, Matching);
     }
     if (Match) {

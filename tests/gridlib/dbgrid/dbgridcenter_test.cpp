@@ -17,6 +17,7 @@
 #include "platform/db/fields.h"
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/graphics/imagelist.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
@@ -310,6 +311,7 @@ TEST_F(DBGridCenterTest, FilterCommandListOffersTheSharedItems) {
   struct Case {
     bool AutoSort;
     bool Empties;
+    bool DialogSlot;
     std::vector<TObject*> Items;
   };
   TObject* Clear = PopupListboxItemEhSpec(ptFilterSpecItemClearFilter);
@@ -317,13 +319,16 @@ TEST_F(DBGridCenterTest, FilterCommandListOffersTheSharedItems) {
   TObject* Dialog = PopupListboxItemEhSpec(ptFilterSpecItemDialog);
   TObject* All = PopupListboxItemEhSpec(ptFilterSpecItemAll);
   const Case Cases[] = {
-      {false, false, {Clear, Apply, Dialog, All}},
-      {false, true, {Clear, Apply, Dialog, All, PopupListboxItemEhSpec(ptFilterSpecItemNotEmties),
-                     PopupListboxItemEhSpec(ptFilterSpecItemEmpties)}},
-      {true, false, {PopupListboxItemEhSort(smUpEh), PopupListboxItemEhSort(smDownEh), PopupListboxItemEhLine(), Clear,
-                     Apply, Dialog, All}},
+      {false, false, true, {Clear, Apply, Dialog, All}},
+      {false, true, true, {Clear, Apply, Dialog, All, PopupListboxItemEhSpec(ptFilterSpecItemNotEmties),
+                           PopupListboxItemEhSpec(ptFilterSpecItemEmpties)}},
+      {true, false, true, {PopupListboxItemEhSort(smUpEh), PopupListboxItemEhSort(smDownEh), PopupListboxItemEhLine(),
+                           Clear, Apply, Dialog, All}},
+      {false, false, false, {Clear, Apply, All}},  // no filter dialog installed: the command is hidden
   };
+  const TScopeExit NoDialog([] { ShowSimpleFilterDialogProc = nullptr; });
   for (const Case& C : Cases) {
+    ShowSimpleFilterDialogProc = C.DialogSlot ? +[](TColumnEh*) { return false; } : TShowSimpleFilterDialogProcEh();
     Grid->SetOptionsEh(C.AutoSort ? Grid->OptionsEh() + TDBGridEhOptions{dghAutoSortMarking}
                                   : Grid->OptionsEh() - TDBGridEhOptions{dghAutoSortMarking});
     TStringList Items;

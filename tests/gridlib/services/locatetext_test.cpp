@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -360,3 +362,33 @@ TEST_F(LocateTextTest, ControlsComeBackWhenTheEventRaises) {
   EXPECT_THROW(locate("", "", {}, ltdDownEh, ltmAnyPartEh, Raising), Exception);
   EXPECT_FALSE(Query->ControlsDisabled());
 }
+
+namespace {
+
+// The catalog's TEXT columns are memo fields: the grid shows "(MEMO)" for
+// them, yet a search matches the text behind it, the same records a LIKE
+// finds.
+TEST_F(LocateTextTest, CatalogMemoColumnsAreSearchedByTheirText) {
+  ASSERT_EQ(Raw.Exec(fdtest::CatalogSchema), SQLITE_OK);
+  Raw.Exec("INSERT INTO bibliona (number, source, summary) VALUES (1, 'Annals', 'river trade'),"
+           " (2, 'Letters', 'no match'), (3, 'Trade routes', NULL), (4, 'Diaries', 'Salt TRADE'),"
+           " (5, 'Memoirs', 'memo')");
+  Grid->Columns()->Clear();
+  for (const char* Name : {"number", "source", "summary"}) Grid->Columns()->Add()->SetFieldName(Name);
+  open("SELECT number, source, summary FROM bibliona ORDER BY number");
+  ASSERT_FALSE(Grid->DrawMemoText());
+  const TLocateTextOptionsEh Options{ltoCaseInsensitiveEh, ltoAllFieldsEh, ltoMatchFormatEh};
+  std::vector<String> Hits;
+  for (auto Direction = ltdAllEh; locate("", "trade", Options, Direction); Direction = ltdDownEh) {
+    const String Number = Query->FieldByName("number")->AsString();
+    if (std::find(Hits.begin(), Hits.end(), Number) != Hits.end()) break;  // wrapped round
+    Hits.push_back(Number);
+  }
+  EXPECT_EQ(Hits, Raw.Rows("SELECT number FROM bibliona WHERE source LIKE '%trade%' OR summary LIKE '%trade%'"
+                           " ORDER BY number"));
+  EXPECT_FALSE(locate("summary", "(MEMO)", Options - TLocateTextOptionsEh{ltoAllFieldsEh}, ltdAllEh));
+  EXPECT_TRUE(locate("summary", "memo", Options - TLocateTextOptionsEh{ltoAllFieldsEh}, ltdAllEh));
+  EXPECT_EQ(Query->FieldByName("number")->AsInteger(), 5);
+}
+
+}  // namespace

@@ -224,6 +224,7 @@ void TFastLineSeries::DrawAllValues() {
     return;
   }
   const Integer First = FirstValueIndex(), Last = LastValueIndex();
+  ILastIndex = LastDisplayedIndex();
   if (First > 0) DrawValue(First);
   // a handler may clear the series while it draws
   for (Integer I = First + 1; I <= Last && I < Count(); ++I) DrawValue(I);
@@ -288,8 +289,12 @@ bool TFastLineSeries::restartsAfterNull(Integer ValueIndex) const {
 void TFastLineSeries::DrawValue(Integer ValueIndex) {
   if (!FParent || ValueIndex < 0 || ValueIndex >= Count()) return;
   const Integer X = CalcXPos(ValueIndex), Y = CalcYPos(ValueIndex);
-  if (TreatNulls() == tnIgnore && FDrawAll) {
-    segmentTo(X, Y);
+  if (TreatNulls() == tnIgnore) {
+    // a null point draws like any other: no colour lookup
+    if (FDrawAll)
+      segmentTo(X, Y);
+    else if (X != OldX || Y != OldY)
+      drawPoint(ValueIndex, X, Y);
     return;
   }
   if (!IsNull(ValueIndex)) {
@@ -303,18 +308,11 @@ void TFastLineSeries::DrawValue(Integer ValueIndex) {
     drawPoint(ValueIndex, X, Y);
     return;
   }
-  switch (TreatNulls()) {
-    case tnIgnore:
-      if (X != OldX || Y != OldY) drawPoint(ValueIndex, X, Y);
-      return;
-    case tnSkip: return;  // the next point continues from the last one
-    case tnDontPaint:
-      if (!FDrawAll && FDAPStyle == daFirst) {
-        moveTo(X, Y);
-        OldX = X;
-        OldY = Y;
-      }
-      return;
+  // tnSkip: the next point continues from the last one
+  if (TreatNulls() == tnDontPaint && !FDrawAll && FDAPStyle == daFirst) {
+    moveTo(X, Y);
+    OldX = X;
+    OldY = Y;
   }
 }
 
@@ -327,7 +325,7 @@ void TFastLineSeries::drawPoint(Integer ValueIndex, Integer X, Integer Y) {
     IMin = std::min(IMin, Y);
     IMax = std::max(IMax, Y);
     ISameX = true;
-    if (ValueIndex == LastDisplayedIndex()) flushColumn();
+    if (ValueIndex == ILastIndex) flushColumn();
     return;
   }
   if (ISameX) flushColumn();
@@ -369,6 +367,7 @@ void TFastLineSeries::AfterAddValue(TChartSeries* Sender, Integer ValueIndex) {
     C->AssignVisiblePen(LinePen());
   }
   moveTo(OldX, OldY);
+  ILastIndex = LastDisplayedIndex();
   DrawValue(ValueIndex);
 }
 

@@ -104,6 +104,8 @@ private:
   Integer IMin = 0;
   Integer IMax = 0;
   bool ISameX = false;
+  // LastDisplayedIndex of the drawing in progress.
+  Integer ILastIndex = -1;
   std::vector<TPoint> IPoints;
   bool IDrawingAllValues = false;
   bool IUseFastLine = false;

@@ -6,6 +6,9 @@
 #include "chartlib/canvas/view3doptions.h"
 #include "chartlib/chart/chart.h"
 #include "chartlib/chart/chartshapes.h"
+#include "chartlib/chart/circularframe.h"
+#include "chartlib/canvas/teegradient.h"
+#include "platform/rtl/scopeexit.h"
 #include "chartlib/engine/axis.h"
 #include "chartlib/engine/axispanel.h"
 #include "chartlib/engine/callout.h"
@@ -25,6 +28,7 @@ constexpr Integer EffectSize = 3;
 // The smallest side of a circle rectangle.
 constexpr Integer MinCircleSide = 4;
 constexpr double DegreesToRadians = std::numbers::pi / 180;
+constexpr TColor rgb(int R, int G, int B) { return TColor(R | G << 8 | B << 16); }
 }  // namespace
 
 TCircledSeries::TCircledSeries(TComponent* AOwner)
@@ -96,6 +100,7 @@ void TCircledSeries::AssignVisualFormat(TChartSeries* Source) {
     FCircleBrush->Assign(S->FCircleBrush.get());
     FEmboss->Assign(S->FEmboss.get());
     FShadow->Assign(S->FShadow.get());
+    SetFrame(S->FFrame.get());
     FUniqueCustomRadius = S->FUniqueCustomRadius;
   }
   TChartSeries::AssignVisualFormat(Source);
@@ -108,6 +113,55 @@ TColor TCircledSeries::CircleBackColor() const { return FCircleBrush->Color(); }
 void TCircledSeries::SetCircleBackColor(TColor Value) { FCircleBrush->SetColor(Value); }
 void TCircledSeries::SetEmboss(TTeeEmboss* Value) { FEmboss->Assign(Value); }
 void TCircledSeries::SetShadow(TTeeShadow* Value) { FShadow->Assign(Value); }
+
+TCircularFrame* TCircledSeries::Frame() {
+  if (FFrame) return FFrame.get();
+  FFrame = std::make_unique<TCircularFrame>();
+  FFrame->DefaultCircled = true;
+  FFrame->SetCircled(true);
+  FFrame->SetParentChart(FParent);
+  const bool Repaints = FParent && FParent->AutoRepaint();
+  if (FParent) FParent->SetAutoRepaint(false);
+  const TScopeExit Back([&] {
+    if (FParent) FParent->SetAutoRepaint(Repaints);
+  });
+  constexpr Integer FrameWidth = 4;
+  FFrame->SetWidth(FrameWidth);
+  FFrame->DefaultVisible = false;
+  FFrame->SetVisible(false);
+  struct TBandColors {
+    TFrameBrush* Band;
+    TColor Start, Middle, End;
+  };
+  const TBandColors Bands[] = {
+      {FFrame->OuterBrush(), clSilver, clWhite, rgb(64, 64, 64)},
+      {FFrame->MiddleBrush(), clGray, clWhite, rgb(130, 130, 130)},
+      {FFrame->InnerBrush(), rgb(64, 64, 64), clWhite, clGray},
+  };
+  for (const TBandColors& B : Bands) {
+    B.Band->Gradient()->SetStartColor(B.Start);
+    B.Band->Gradient()->SetMidColor(B.Middle);
+    B.Band->Gradient()->SetEndColor(B.End);
+  }
+  return FFrame.get();
+}
+
+void TCircledSeries::SetFrame(TCircularFrame* Value) {
+  if (!Value) {
+    FFrame.reset();
+    return;
+  }
+  Frame()->Assign(Value);
+}
+
+void TCircledSeries::DrawCircleFrame() {
+  if (!FFrame || !FParent || FParent->View3D() || !FFrame->Visible()) return;
+  FShadow->SetVisible(false);
+  FFrame->SetParentChart(FParent);
+  FFrame->Draw(FCircleRect);
+  const Integer By = Integer(Round(FFrame->CalcWidth(FCircleRect)));
+  SetCircleRect(TRect(FCircleRect.Left + By, FCircleRect.Top + By, FCircleRect.Right - By, FCircleRect.Bottom - By));
+}
 
 void TCircledSeries::SetRotationAngle(Integer Value) {
   SetIntegerProperty(FRotationAngle, Value % 360);

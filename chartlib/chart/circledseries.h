@@ -15,6 +15,7 @@
 #include <memory>
 
 class TCanvas3D;
+class TCircularFrame;
 class TTeeBrush;
 class TTeeEmboss;
 class TTeeShadow;
@@ -63,6 +64,9 @@ public:
   void Rotate(Integer Angle) { SetRotationAngle((Angle + FRotationAngle) % 360); }
   // Shrinks R so that an ellipse of these radii looks round.
   void AdjustScreenRatio(TCanvas3D* ACanvas, Integer AXRadius, Integer AYRadius, TRect& R, bool IsPrint);
+  // Draws Frame around the circle (2D, visible frame only) and shrinks the
+  // circle into it; the series' own shadow goes off.
+  void DrawCircleFrame();
   // The colour behind the circle: CircleBackColor, else the back wall's,
   // else the chart's background; white while printing.
   TColor EffectiveCircleBackColor();
@@ -78,6 +82,11 @@ public:
   Integer CustomYRadius() const { return FCustomYRadius; }
   void SetCustomYRadius(Integer Value);
   TTeeEmboss* Emboss() const { return FEmboss.get(); }
+  // Made on first read: hidden, 4 wide, with silver, grey and dark bands.
+  TCircularFrame* Frame();
+  // nullptr frees the frame; another is copied into the own one.
+  void SetFrame(TCircularFrame* Value);
+  bool HasFrame() const { return bool(FFrame); }
   void SetEmboss(TTeeEmboss* Value);
   Integer RotationAngle() const { return FRotationAngle; }
   void SetRotationAngle(Integer Value);
@@ -116,6 +125,7 @@ private:
   Integer FCustomXRadius = 0;
   Integer FCustomYRadius = 0;
   std::unique_ptr<TTeeEmboss> FEmboss;
+  std::unique_ptr<TCircularFrame> FFrame;
   Integer FRotationAngle = 0;
   std::unique_ptr<TTeeShadow> FShadow;
   bool FUniqueCustomRadius = true;

@@ -175,6 +175,7 @@ void TPieSeries::layoutRings() {
 void TPieSeries::DrawAllValues() {
   if (!FParent) return;
   TPieLayoutGuard Guard(this);
+  DrawCircleFrame();
   if (FExplodeBiggest > 0) explodeBiggestSlice();
   if (FAngles.empty()) CalcAngles();
   Integer Biggest = -1;

@@ -1,7 +1,9 @@
 #include "chartlib/chart/pieseries.h"
 
 #include "chartlib/canvas/view3doptions.h"
+#include "chartlib/chart/circularframe.h"
 #include "chartlib/chart/chartunit.h"
+#include "chartlib/canvas/teeshadow.h"
 #include "chartlib/engine/callout.h"
 #include "chartlib/engine/engineunit.h"
 #include "chartlib/engine/seriesmarks.h"
@@ -354,6 +356,30 @@ TEST_F(PieSeriesTest, MarksGoOutwardAlongTheMiddleAngle) {
     }
   }
   S->DoAfterDrawValues();
+}
+
+TEST_F(PieSeriesTest, CircularFrameShrinksTheCircleIntoIt) {
+  auto* S = add({1, 2, 3});
+  S->Marks()->SetVisible(false);
+  EXPECT_FALSE(S->HasFrame());
+  TCircularFrame* Frame = S->Frame();
+  EXPECT_FALSE(Frame->Visible()) << "made hidden";
+  EXPECT_TRUE(Frame->Circled());
+  EXPECT_EQ(Frame->Width(), 4);
+  Frame->SetVisible(true);
+  Frame->SetWidth(10);
+  Frame->FrameElementWidths = {50, 50, 50};
+  Panel->ChartRect = TRect(0, 0, 400, 400);
+  layout(S);
+  const TRect Before = S->CircleRect();
+  S->DrawAllValues();
+  const Integer By = std::lround(Before.Width() * 0.1);
+  EXPECT_EQ(S->CircleRect(), TRect(Before.Left + By, Before.Top + By, Before.Right - By, Before.Bottom - By));
+  for (double Share : Frame->FrameElementWidths) EXPECT_NEAR(Share, 100.0 / 3, 1e-9) << "stored rescaled";
+  EXPECT_FALSE(S->Shadow()->Visible()) << "the frame carries the shadow";
+  S->DoAfterDrawValues();
+  S->SetFrame(nullptr);
+  EXPECT_FALSE(S->HasFrame());
 }
 
 TEST_F(PieSeriesTest, GalleryAndSamples) {

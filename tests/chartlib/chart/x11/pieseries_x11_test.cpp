@@ -1,12 +1,13 @@
 // Pies and fast lines as the X server shows them, on the GDI+ canvas: a 2D
 // pie with an exploded slice, an "Other" slice and radial marks with legs;
-// a donut; a 3D pie; three concentric pies; a fast line of 1,000,000 points
+// a donut in a circular frame; a 3D pie; three concentric pies; a fast line of 1,000,000 points
 // in min-max columns beside a 2,000-point one.  A real click on a slice
 // explodes it.  Writes pies.png, pie-3d.png and fastline.png into the
 // working folder for a person to look at.
 #include "chartlib/canvas/gdipluscanvas.h"
 #include "chartlib/chart/chart.h"
 #include "chartlib/chart/chartunit.h"
+#include "chartlib/chart/circularframe.h"
 #include "chartlib/chart/fastlineseries.h"
 #include "chartlib/chart/pieseries.h"
 #include "chartlib/engine/engineunit.h"
@@ -93,6 +94,8 @@ TEST_F(PieSeriesX11Test, PiesDonutsAndRings) {
   TPieSeries* Ring = pie(Donut, {30, 20, 50});
   Ring->SetDonutPercent(50);
   Ring->Marks()->SetVisible(false);
+  Ring->Frame()->SetVisible(true);
+  Ring->Frame()->SetWidth(8);
   TChart* Rings = chartAt(900, 0, 320, 320);
   for (Integer I = 0; I < 3; ++I) {
     TPieSeries* P = pie(Rings, {10.0 + I, 20.0, 30.0 - I});

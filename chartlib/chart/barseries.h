@@ -120,6 +120,21 @@ public:
   // The point whose bar holds (X, Y), -1 for none.
   Integer Clicked(Integer X, Integer Y) override;
 
+  // gallery and sample values
+  // "Normal", "Colors", "Pyramid", "Ellipse", "Inv. Pyramid", the stacking
+  // styles, "Sides", "Side All", "Self Stack 100%".
+  void CreateSubGallery(TAddSubChart AddSubChart) override;
+  // The stacking styles give a series alone in its chart a companion of its
+  // class, so that they show two series.
+  void ApplySubGalleryStyle(TChartSeries* Series, Integer Index) override;
+  void PrepareForGallery(bool IsEnabled) override;
+  // The point count of the first other bar series of the chart that has
+  // points; 6 when there is none.
+  Integer NumSampleValues() override;
+  // Random X values only next to a same-class series with X values of its
+  // own; else X values 0 .. NumValues - 1.
+  void AddRandomValues(Integer NumValues, bool OnlyMandatory = false) override;
+
   // -------------------------------------------------------------------------
   // operations
 

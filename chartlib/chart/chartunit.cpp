@@ -1,17 +1,15 @@
 #include "chartlib/chart/chartunit.h"
 
-#include "chartlib/chart/barseries.h"
 #include "chartlib/chart/chart.h"
 #include "chartlib/chart/palettes.h"
 #include "chartlib/chart/seriestypes.h"
+#include "chartlib/chart/standardseries.h"
 #include "platform/rtl/rtlmath.h"
 
 namespace {
-// The classes a stored chart names: the chart and its series.  The bar
-// series go once the standard series registration registers them.
-void streamedClasses(void (*Each)(std::initializer_list<TClass>)) {
-  Each({TChart::StaticClass(), TBarSeries::StaticClass(), THorizBarSeries::StaticClass()});
-}
+// The chart class a stored chart names; its series register with the
+// standard series.
+void streamedClasses(void (*Each)(std::initializer_list<TClass>)) { Each({TChart::StaticClass()}); }
 
 // Repeated start-ups are counted; the last matching shutdown undoes them.
 Integer StartupCount = 0;
@@ -25,6 +23,8 @@ void InitializeChartUnit() {
   TeeToolTypesList();
   TeeToolTypesList2();
   streamedClasses(&RegisterClasses);
+  // until the gallery unit's start-up runs it
+  TeeRegisterStandardSeries();
 }
 
 // The palette list goes before the lock that guards its creation.

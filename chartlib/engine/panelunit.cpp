@@ -270,26 +270,7 @@ String TeeGetUniqueName(TComponent* Owner, const String& BaseName) {
 // ---------------------------------------------------------------- sorting
 
 void TeeSort(Integer StartIndex, Integer EndIndex, const TTeeSortCompare& Compare, const TTeeSortSwap& Swap) {
-  Integer I = StartIndex;
-  Integer J = EndIndex;
-  Integer Pivot = (StartIndex + EndIndex) / 2;
-  while (I < J) {
-    while (Compare(I, Pivot) < 0) ++I;
-    while (Compare(Pivot, J) < 0) --J;
-    if (I < J) {
-      Swap(I, J);
-      if (I == Pivot)
-        Pivot = J;
-      else if (J == Pivot)
-        Pivot = I;
-    }
-    if (I <= J) {
-      ++I;
-      --J;
-    }
-  }
-  if (StartIndex < J) TeeSort(StartIndex, J, Compare, Swap);
-  if (I < EndIndex) TeeSort(I, EndIndex, Compare, Swap);
+  TeeSortWith(StartIndex, EndIndex, Compare, Swap);
 }
 
 // ---------------------------------------------------------------- miscellaneous

@@ -139,6 +139,31 @@ using TTeeSortSwap = TMethodPtr<void(Integer A, Integer B)>;
 // Quick sort of the items StartIndex .. EndIndex through the caller's
 // compare and swap; not stable.
 void TeeSort(Integer StartIndex, Integer EndIndex, const TTeeSortCompare& Compare, const TTeeSortSwap& Swap);
+// The same sort, in the same order (equal keys included), through callables
+// the compiler sees, such as lambdas: no indirect call per comparison.
+template <class TCompare, class TSwap>
+void TeeSortWith(Integer StartIndex, Integer EndIndex, const TCompare& Compare, const TSwap& Swap) {
+  Integer I = StartIndex;
+  Integer J = EndIndex;
+  Integer Pivot = (StartIndex + EndIndex) / 2;
+  while (I < J) {
+    while (Compare(I, Pivot) < 0) ++I;
+    while (Compare(Pivot, J) < 0) --J;
+    if (I < J) {
+      Swap(I, J);
+      if (I == Pivot)
+        Pivot = J;
+      else if (J == Pivot)
+        Pivot = I;
+    }
+    if (I <= J) {
+      ++I;
+      --J;
+    }
+  }
+  if (StartIndex < J) TeeSortWith(StartIndex, J, Compare, Swap);
+  if (I < EndIndex) TeeSortWith(I, EndIndex, Compare, Swap);
+}
 
 // ---------------------------------------------------------------------------
 // miscellaneous

@@ -171,8 +171,9 @@ Integer TChartValueList::compareValues(Integer A, Integer B) {
 
 void TChartValueList::Sort() {
   if (FOrder == loNone || !FOwner) return;
-  TeeSort(0, FCount - 1, TTeeSortCompare(this, &TChartValueList::compareValues),
-          TTeeSortSwap(FOwner, &TChartSeries::SwapValueIndex));
+  TeeSortWith(
+      0, FCount - 1, [this](Integer A, Integer B) { return compareValues(A, B); },
+      [this](Integer A, Integer B) { FOwner->SwapValueIndex(A, B); });
 }
 
 void TChartValueList::recalcStats() {

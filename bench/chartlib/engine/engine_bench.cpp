@@ -180,6 +180,21 @@ void BM_TeeSortMillion(benchmark::State& State) {
 }
 BENCHMARK(BM_TeeSortMillion)->Unit(benchmark::kMillisecond);
 
+// The value list's way: the same sort through callables the compiler sees.
+void BM_TeeSortWithMillion(benchmark::State& State) {
+  const std::vector<double> Input = randomValues();
+  TSortable S;
+  for (auto _ : State) {
+    State.PauseTiming();
+    S.Values = Input;
+    State.ResumeTiming();
+    TeeSortWith(
+        0, Integer(S.Values.size()) - 1, [&S](Integer A, Integer B) { return S.Compare(A, B); },
+        [&S](Integer A, Integer B) { S.Swap(A, B); });
+  }
+}
+BENCHMARK(BM_TeeSortWithMillion)->Unit(benchmark::kMillisecond);
+
 void BM_StdSortMillionYardstick(benchmark::State& State) {
   const std::vector<double> Input = randomValues();
   std::vector<double> V;

@@ -599,3 +599,60 @@ TEST_F(BarSeriesTest, StreamedByClassName) {
 }
 
 }  // namespace
+
+namespace {
+
+QStringList galleryCaptions(TChartSeries* S) {
+  static QStringList Seen;
+  Seen.clear();
+  S->CreateSubGallery(TChartSeries::TAddSubChart([](const String& Caption) { Seen << Caption; }));
+  return Seen;
+}
+
+TEST_F(BarSeriesTest, GalleryCaptionsAndStyles) {
+  auto* Bar = add({});
+  EXPECT_EQ(galleryCaptions(Bar), (QStringList{"Normal", "Colors", "Pyramid", "Ellipse", "Inv. Pyramid", "Stack",
+                                               "Stack 100%", "Self Stacked", "Sides", "Side All", "Self Stack 100%"}));
+  Bar->SetBarWidthPercent(55);
+  Bar->ApplySubGalleryStyle(Bar, 2);
+  EXPECT_EQ(Bar->BarStyle(), bsPyramid);
+  EXPECT_EQ(Panel->SeriesCount(), 1) << "a shape style never adds a series";
+
+  Bar->ApplySubGalleryStyle(Bar, 7);
+  ASSERT_EQ(Panel->SeriesCount(), 2);
+  auto* Companion = dynamic_cast<TBarSeries*>(Panel->GetSeries(1));
+  ASSERT_NE(Companion, nullptr);
+  for (TBarSeries* S : {Bar, Companion}) {
+    EXPECT_EQ(S->MultiBar(), mbSelfStack);
+    EXPECT_EQ(S->Count(), 2);
+    EXPECT_FALSE(S->ColorEachPoint());
+  }
+  EXPECT_TRUE(Companion->Gradient()->Visible());
+  EXPECT_EQ(Companion->BarWidthPercent(), 55);
+  EXPECT_TRUE(Companion->Title().isEmpty());
+  EXPECT_FALSE(Companion->Name().isEmpty());
+
+  Bar->ApplySubGalleryStyle(Bar, 10);
+  EXPECT_EQ(Panel->SeriesCount(), 2) << "two series make no further companion";
+  EXPECT_TRUE(Bar->SelfStack()->Percent());
+}
+
+TEST_F(BarSeriesTest, SampleValuesFollowTheOtherBarSeries) {
+  auto* Alone = add({});
+  EXPECT_EQ(Alone->NumSampleValues(), 6);
+  Alone->FillSampleValues(12);
+  auto* Second = add({});
+  EXPECT_EQ(Second->NumSampleValues(), 12);
+
+  // X values 0 .. N - 1 unless a same-class series has X values of its own
+  Second->FillSampleValues(5);
+  for (Integer I = 0; I < 5; ++I) EXPECT_EQ(Second->XValue(I), I);
+  Alone->Clear();
+  for (double X : {10.0, 20.0, 30.0}) Alone->AddXY(X, 1);
+  Second->Clear();
+  Second->AddRandomValues(5);
+  ASSERT_EQ(Second->Count(), 5);
+  EXPECT_TRUE(Second->HasCustomXValues());
+}
+
+}  // namespace

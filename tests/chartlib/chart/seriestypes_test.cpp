@@ -5,6 +5,11 @@
 #include "chartlib/chart/chartunit.h"
 #include "chartlib/chart/functions.h"
 #include "chartlib/chart/lineseries.h"
+#include "chartlib/chart/areaseries.h"
+#include "chartlib/chart/fastlineseries.h"
+#include "chartlib/chart/pieseries.h"
+#include "chartlib/chart/standardseries.h"
+#include "chartlib/chart/bspline.h"
 #include "chartlib/engine/charttools.h"
 #include "chartlib/engine/engineunit.h"
 #include "chartlib/engine/series.h"
@@ -150,6 +155,40 @@ TEST_F(SeriesTypesTest, FunctionsUnitRegistersTheTwelveFirst) {
   FinalizeFunctionsUnit();
   EXPECT_EQ(TeeSeriesTypesList()->Count(), 0);
   EXPECT_EQ(GetClass("TParetoTeeFunction"), nullptr);
+}
+
+TEST_F(SeriesTypesTest, StandardSeriesFollowTheFunctionsThenSmoothing) {
+  InitializeFunctionsUnit();
+  TeeRegisterStandardSeries();
+  TeeRegisterStandardSeries();  // a second run adds nothing
+  InitializeSmoothingUnit();
+  struct Row {
+    TClass Class;
+    const char* Caption;
+    Integer GallerySeries;
+  };
+  const Row Rows[] = {
+      {TLineSeries::StaticClass(), "Line", 2},           {TBarSeries::StaticClass(), "Bar", 2},
+      {THorizBarSeries::StaticClass(), "Horizontal Bar", 2}, {TAreaSeries::StaticClass(), "Area", 2},
+      {TPointSeries::StaticClass(), "Point", 2},         {TPieSeries::StaticClass(), "Pie", 1},
+      {TFastLineSeries::StaticClass(), "Fast Line", 2},  {THorizLineSeries::StaticClass(), "Horizontal Line", 1},
+      {THorizAreaSeries::StaticClass(), "Horizontal Area", 1},
+  };
+  ASSERT_EQ(TeeSeriesTypesList()->Count(), 12 + 9 + 1);
+  for (Integer I = 0; I < 12; ++I) EXPECT_NE(TeeSeriesTypesList()->Get(I)->FunctionClass, nullptr);
+  for (Integer I = 0; I < 9; ++I) {
+    const Row& R = Rows[I];
+    SCOPED_TRACE(R.Caption);
+    TTeeSeriesType* Item = TeeSeriesTypesList()->Get(12 + I);
+    EXPECT_EQ(Item->SeriesClass, R.Class);
+    EXPECT_EQ(Item->Caption(), R.Caption);
+    EXPECT_EQ(*Item->GalleryPage, "Standard");
+    EXPECT_EQ(Item->NumGallerySeries, R.GallerySeries);
+  }
+  EXPECT_EQ(TeeSeriesTypesList()->Get(21)->FunctionClass, TSmoothingFunction::StaticClass());
+  EXPECT_EQ(TeeSeriesTypesList()->Find(QStringLiteral("TFastLineSeries")), TFastLineSeries::StaticClass());
+  FinalizeSmoothingUnit();
+  FinalizeFunctionsUnit();
 }
 
 TEST_F(SeriesTypesTest, RepeatedChartUnitStartUpIsCounted) {

@@ -137,6 +137,28 @@ TEST_F(PanelUnitTest, SortAgreesWithTheStandardSort) {
   }
 }
 
+TEST_F(PanelUnitTest, InlineSortSwapsAsTheMethodSortDoes) {
+  struct TLog {
+    std::vector<int> Keys;
+    std::vector<std::pair<Integer, Integer>> Swaps;
+    Integer Compare(Integer A, Integer B) { return Keys[size_t(A)] - Keys[size_t(B)]; }
+    void Swap(Integer A, Integer B) {
+      Swaps.emplace_back(A, B);
+      std::swap(Keys[size_t(A)], Keys[size_t(B)]);
+    }
+  };
+  std::mt19937 Random(3);
+  std::vector<int> Keys(300);
+  for (int& K : Keys) K = int(Random() % 20);  // many equal keys
+  TLog ByMethod{Keys, {}}, Inline{Keys, {}};
+  TeeSort(0, 299, TTeeSortCompare(&ByMethod, &TLog::Compare), TTeeSortSwap(&ByMethod, &TLog::Swap));
+  TeeSortWith(
+      0, 299, [&Inline](Integer A, Integer B) { return Inline.Compare(A, B); },
+      [&Inline](Integer A, Integer B) { Inline.Swap(A, B); });
+  EXPECT_EQ(Inline.Swaps, ByMethod.Swaps);
+  EXPECT_TRUE(std::is_sorted(Inline.Keys.begin(), Inline.Keys.end()));
+}
+
 // Bitmap resources: a 2 x 1 DIB whose first pixel is Colour (BGR bytes).
 QByteArray dib(QRgb Colour) {
   QByteArray D(40, '\0');

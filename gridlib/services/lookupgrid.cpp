@@ -1,5 +1,6 @@
 #include "gridlib/services/lookupgrid.h"
 
+#include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/fieldlists.h"
 #include "gridlib/base/mrulist.h"
 #include "gridlib/base/valuetext.h"
@@ -16,6 +17,10 @@
 
 #include <algorithm>
 #include <climits>
+
+using namespace gdi;
+using DBConsts::SCircularDataLink;
+using DBConsts::SFieldNotFound;
 
 namespace {
 
@@ -80,7 +85,7 @@ void TLookupGridDataLinkEh::RecordChanged(TField* Field) {
 // TDBLookupGridEh: life cycle
 
 TDBLookupGridEh::TDBLookupGridEh(TComponent* AOwner) : TCustomDBGridEh(AOwner, CreateNewEh) {
-  SetControlStyle(ControlStyle() + csReplicatable);
+  SetControlStyle(ControlStyle().Include(csReplicatable));
   SetParentColor(false);
   FLookupSource = new TDataSource(this);
   FDataLink = new TLookupGridDataLinkEh(this);
@@ -98,7 +103,7 @@ TDBLookupGridEh::~TDBLookupGridEh() = default;
 void TDBLookupGridEh::AfterConstruction() {
   TCustomDBGridEh::AfterConstruction();
   SetOptions(TDBGridOptions{dgColLines, dgRowSelect});
-  SetOptionsEh(OptionsEh() + dghTraceColSizing);
+  SetOptionsEh(OptionsEh().Include(dghTraceColSizing));
   HorzScrollBar()->SetTracking(true);
   VertScrollBar()->SetTracking(true);
   SetFlat(true);
@@ -209,7 +214,7 @@ void TDBLookupGridEh::SetLookupOptions(TDBLookupGridEhOptions Value) {
   FOptions = Value;
   TDBGridOptions GridOptions = Options();
   const auto Map = [&](TDBLookupGridEhOption From, TDBGridOption To) {
-    GridOptions = Value.Contains(From) ? GridOptions + To : GridOptions - To;
+    Value.Contains(From) ? GridOptions.Include(To) : GridOptions.Exclude(To);
   };
   Map(dlgColumnResizeEh, dgColumnResize);
   Map(dlgColLinesEh, dgColLines);
@@ -217,7 +222,7 @@ void TDBLookupGridEh::SetLookupOptions(TDBLookupGridEhOptions Value) {
   SetOptions(GridOptions);
   TDBGridEhOptions GridOptionsEh = OptionsEh();
   const auto MapEh = [&](TDBLookupGridEhOption From, TDBGridEhOption To) {
-    GridOptionsEh = Value.Contains(From) ? GridOptionsEh + To : GridOptionsEh - To;
+    Value.Contains(From) ? GridOptionsEh.Include(To) : GridOptionsEh.Exclude(To);
   };
   MapEh(dlgAutoSortMarkingEh, dghAutoSortMarking);
   MapEh(dlgMultiSortMarkingEh, dghMultiSortMarking);
@@ -229,7 +234,8 @@ bool TDBLookupGridEh::ShowTitles() const { return Options().Contains(dgTitles); 
 
 void TDBLookupGridEh::SetShowTitles(bool Value) {
   if (Value == ShowTitles()) return;
-  SetOptions(Value ? Options() + dgTitles : Options() - dgTitles);
+  TDBGridOptions GridOptions = Options();
+  SetOptions(Value ? GridOptions.Include(dgTitles) : GridOptions.Exclude(dgTitles));
   SetLookupRowCount(FRowCount);
 }
 

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+using namespace gdi;
+
 namespace {
 
 // Marks the flag for the duration of one handler of the user's input.
@@ -42,7 +44,7 @@ const TMessageMap& TPopupInnerDataGridEh::MessageMap() {
 }
 
 TPopupInnerDataGridEh::TPopupInnerDataGridEh(TComponent* AOwner) : TDBLookupGridEh(AOwner) {
-  SetControlStyle(ControlStyle() + csNoDesignVisible + csReplicatable);
+  SetControlStyle(ControlStyle().Include(csNoDesignVisible).Include(csReplicatable));
   FPopup = true;
 }
 

@@ -19,6 +19,8 @@
 
 #include <vector>
 
+using namespace gdi;
+
 namespace {
 
 class LookupGridTest : public JournalsFixture {
@@ -365,7 +367,9 @@ TEST_F(LookupGridTest, OptionsMapOntoTheGridOptions) {
   Lookup->SetLookupOptions(TDBLookupGridEhOptions{dlgRowLinesEh});
   EXPECT_FALSE(Lookup->Options().Contains(dgColLines));
   EXPECT_TRUE(Lookup->Options().Contains(dgRowLines));
-  EXPECT_EQ(Lookup->Options() - dgRowLines, Before - dgColLines);
+  TDBGridOptions After = Lookup->Options();
+  TDBGridOptions Expected = Before;
+  EXPECT_EQ(After.Exclude(dgRowLines), Expected.Exclude(dgColLines));
   Lookup->SetLookupOptions(TDBLookupGridEhOptions{dlgAutoSortMarkingEh});
   EXPECT_TRUE(Lookup->OptionsEh().Contains(dghAutoSortMarking));
 }

@@ -54,7 +54,7 @@ TEST_F(PopupDataGridBoxTest, OnlyTheUsersKeyChangesAreReported) {
   EXPECT_EQ(Box->SelectedItem(), "beta");
   EXPECT_EQ(UserChanges, 0);
   // the owner's editor forwards Down to the inner grid
-  Inner->Perform(gdi::WM_KEYDOWN, VK_DOWN, 0);
+  Inner->Perform(gdi::WM_KEYDOWN, gdi::VK_DOWN, 0);
   EXPECT_EQ(Box->KeyValue().AsInteger(), 3);
   EXPECT_EQ(UserChanges, 1);
 }
@@ -135,7 +135,7 @@ TEST_F(PopupDataGridBoxTest, ListFreedWhileOpenLeavesAnEmptyBox) {
   List = nullptr;
   EXPECT_FALSE(Inner->ListActive());
   Inner->Repaint();
-  Inner->Perform(gdi::WM_KEYDOWN, VK_DOWN, 0);
+  Inner->Perform(gdi::WM_KEYDOWN, gdi::VK_DOWN, 0);
   test::MouseMove(Inner, dataRow(1));
 }
 

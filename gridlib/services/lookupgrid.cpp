@@ -847,6 +847,58 @@ Integer TDBLookupGridEh::GetFilterRowOffset() const {
   return TCustomDBGridEh::GetFilterRowOffset() + (SpecRowVisible() ? 1 : 0);
 }
 
+bool TDBLookupGridEh::isSpecRow(Integer ARow) const { return SpecRowVisible() && ARow == TopDataOffset() - 1; }
+
+bool TDBLookupGridEh::IsCellDrawn3D(Integer ACol, Integer ARow, TGridDrawState State) {
+  return !isSpecRow(ARow) && TCustomDBGridEh::IsCellDrawn3D(ACol, ARow, State);
+}
+
+void TDBLookupGridEh::DrawFilterRowCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                        TCellAreaTypeEh AreaType, const TRect& ARect, TGridDrawState State,
+                                        bool& Highlighted) {
+  const Integer Index = ACol - IndicatorOffset();
+  if (!isSpecRow(ARow) || Index < 0 || Index >= Columns()->Count()) {
+    TCustomDBGridEh::DrawFilterRowCell(ACol, ARow, AreaCol, AreaRow, AreaType, ARect, State, Highlighted);
+    return;
+  }
+  Highlighted = FSpecRow->Selected;
+  TColumnEh* Column = Columns()->Items(Index);
+  TCanvas* C = Canvas();
+  C->Font()->Assign(FSpecRow->Font());
+  TColor Brush = FSpecRow->Color();
+  const String Text = FSpecRow->GetCellText(Index);
+  if (FSpecRow->Selected) {
+    TGridDrawState Selected = State;
+    HighlightLookupGridCellColor(AreaCol, AreaRow, /*Selected=*/true, Text, Selected.Include(gdSelected), Brush,
+                                 C->Font());
+  }
+  C->Brush()->SetColor(Brush);
+  WriteCellText(Column, C, ARect, /*FillRect=*/true, 2, 1, Text, Column->Alignment(), tlTop, /*WordWrap=*/false,
+                /*EndEllipsis=*/false, 0, 0, /*SingleLine=*/true);
+  if (!FSpecRow->Selected) return;
+  C->Font()->SetColor(clWindowText);
+  C->Brush()->SetColor(clWindow);
+  const TRect First = CellRect(FixedColCount(), ARow, false), Last = CellRect(ColCount() - 1, ARow, false);
+  C->DrawFocusRect(TRect(First.Left, First.Top, Last.Right, Last.Bottom));
+}
+
+bool TDBLookupGridEh::HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text,
+                                             TGridDrawState State, TColor& AColor, TFont* AFont) {
+  if (!DataLink()->Active() || FKeyFieldName.isEmpty() || UpdateLock() > 0) return false;
+  if (!VariantsEqualEh(currentListKey(), FKeyValue)) return false;
+  HighlightLookupGridCellColor(DataCol, DataRow, /*Selected=*/true, Text, State, AColor, AFont);
+  return true;
+}
+
+// Without themed selections the classic highlight colours apply.
+void TDBLookupGridEh::HighlightLookupGridCellColor(Integer DataCol, Integer DataRow, bool Selected,
+                                                   const String& Value, TGridDrawState AState, TColor& AColor,
+                                                   TFont* AFont) {
+  if (!Selected) return;
+  AColor = clHighlight;
+  AFont->SetColor(clHighlightText);
+}
+
 // ---------------------------------------------------------------------------
 // heights
 
@@ -863,13 +915,26 @@ Integer TDBLookupGridEh::GetDataRowHeight() {
 
 Integer TDBLookupGridEh::GetSpecRowHeight() { return GetDataRowHeight(); }
 
+bool TDBLookupGridEh::rowsFitTheirText() { return OptionsEh().Contains(dghAutoFitRowHeight) && DataLink()->Active(); }
+
+Integer TDBLookupGridEh::rowsForHeight(Integer Value) {
+  const Integer S = SpecRowVisible() ? GetSpecRowHeight() : 0;
+  return std::max(1, (Value - GetFrameHeight() - titleHeight() - S) / GetDataRowHeight());
+}
+
 Integer TDBLookupGridEh::AdjustHeight(Integer Value) {
-  if (OptionsEh().Contains(dghAutoFitRowHeight) && DataLink()->Active()) return Value;
-  const Integer F = GetFrameHeight(), R = GetDataRowHeight(), T = titleHeight();
+  if (rowsFitTheirText()) return Value;
   const Integer S = SpecRowVisible() ? GetSpecRowHeight() : 0;
   const Integer L = Options().Contains(dgRowLines) ? GridLineWidth() : 0;
-  const Integer N = std::max(1, (Value - F - T - S) / R);
-  return F + R * N + T + S + L;
+  return GetFrameHeight() + GetDataRowHeight() * rowsForHeight(Value) + titleHeight() + S + L;
+}
+
+void TDBLookupGridEh::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  if (!rowsFitTheirText() && Columns()) {
+    FRowCount = rowsForHeight(AHeight);
+    if (AutoHeight()) AHeight = AdjustHeight(AHeight);
+  }
+  TCustomDBGridEh::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 Integer TDBLookupGridEh::CalcAutoHeightForRowCount(Integer ARowCount) {

@@ -150,7 +150,10 @@ public:
   // The height of ARowCount (clamped to 1 .. 100) data rows with the titles,
   // the spec row and the frame.
   virtual Integer CalcAutoHeightForRowCount(Integer ARowCount);
-  virtual bool HighlightLookupGridCellColor(Integer DataCol, Integer DataRow, bool IsSelected) { return IsSelected; }
+  // The selection's colours for a cell of the key record or of the selected
+  // spec row; nothing unless Selected.
+  virtual void HighlightLookupGridCellColor(Integer DataCol, Integer DataRow, bool Selected, const String& Value,
+                                            TGridDrawState AState, TColor& AColor, TFont* AFont);
 
   // reimplemented
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -162,6 +165,15 @@ public:
   void LayoutRows() override;
   // The visible spec row is one more fixed row right above the data.
   Integer GetFilterRowOffset() const override;
+  // The spec row's cells: its font, colour and cell texts, the selection's
+  // colours and a focus rectangle while it is selected.
+  void DrawFilterRowCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, TCellAreaTypeEh AreaType,
+                         const TRect& ARect, TGridDrawState State, bool& Highlighted) override;
+  bool IsCellDrawn3D(Integer ACol, Integer ARow, TGridDrawState State) override;
+  // The record whose key is KeyValue takes the selection's colours, wherever
+  // the current row stands.
+  bool HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text, TGridDrawState State,
+                              TColor& AColor, TFont* AFont) override;
   void BuildFieldMap() override;
   void GetFieldsToShow(std::vector<TField*>& List) override;
   void DataChanged() override;
@@ -174,6 +186,9 @@ public:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  // The height holds whole data rows (unless rows fit their text), and
+  // their number becomes RowCount.
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   bool HasFocus() const { return FHasFocus; }
   // The typed text the popup grid marks; kept here until the data grid
   // paints highlight sets.
@@ -195,6 +210,9 @@ private:
   Integer keyMoveDistance(Word Key);
   void moveListBy(Integer Distance);
   Integer titleHeight();
+  bool rowsFitTheirText();
+  Integer rowsForHeight(Integer Value);
+  bool isSpecRow(Integer ARow) const;
   void startTracking(Integer Y);
 
   String FDataFieldName;

@@ -97,7 +97,13 @@ TDBLookupGridEh::TDBLookupGridEh(TComponent* AOwner) : TCustomDBGridEh(AOwner, C
   FHighlightTextParams = std::make_unique<TGridHighlightTextParamsEh>();
 }
 
-TDBLookupGridEh::~TDBLookupGridEh() = default;
+// The data grid's own teardown still reaches this grid's reactions, so the
+// parts they use live until the C++ destructor.
+TDBLookupGridEh::~TDBLookupGridEh() {
+  delete FSpecRow;
+  delete FListFields;
+  delete FDataLink;
+}
 
 // The data grid's options are set once its parts exist.
 void TDBLookupGridEh::AfterConstruction() {
@@ -115,15 +121,10 @@ void TDBLookupGridEh::AfterConstruction() {
 void TDBLookupGridEh::BeforeDestruction() {
   FDataLink->ClearGrid();
   FDataLink->SetDataSource(nullptr);
+  TCustomDBGridEh::SetDataSource(nullptr);
   FDataFields.clear();
   FMasterFields.clear();
   TCustomDBGridEh::BeforeDestruction();
-  delete FSpecRow;
-  FSpecRow = nullptr;
-  delete FListFields;
-  FListFields = nullptr;
-  delete FDataLink;
-  FDataLink = nullptr;
 }
 
 const TMessageMap& TDBLookupGridEh::MessageMap() {
@@ -157,6 +158,8 @@ void TDBLookupGridEh::CMHintShow(TCMHintShow& Message) {
 }
 
 void TDBLookupGridEh::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove && AComponent && AComponent == TCustomDBGridEh::DataSource())
+    TCustomDBGridEh::SetDataSource(nullptr);
   TCustomDBGridEh::Notification(AComponent, Operation);
   if (Operation == opRemove && FDataLink && AComponent == DataSource()) SetDataSource(nullptr);
 }
@@ -308,11 +311,11 @@ void TDBLookupGridEh::UpdateListFields() {
   FListActive = false;
   FListField = nullptr;
   FListFields->Clear();
+  FKeyFields.clear();
+  // the list fields are the default columns: the layout follows them too
   TScopeExit Finally([this] {
-    if (FListActive)
-      KeyValueChanged();
-    else
-      UpdateRecordWindow();
+    if (FListActive) KeyValueChanged();
+    UpdateRecordWindow();
   });
   if (!DataLink()->Active() || FKeyFieldName.isEmpty()) return;
   CheckNotCircular();
@@ -373,7 +376,7 @@ void TDBLookupGridEh::KeyValueChanged() {
         listDataSet()->First();
     }
   }
-  if (listOpen() && VariantsEqualEh(currentListKey(), FKeyValue))
+  if (FListActive && listOpen() && VariantsEqualEh(currentListKey(), FKeyValue))
     UpdateSelectedItem(true);
   else
     UpdateSelectedItem(Searched && Found);
@@ -464,6 +467,7 @@ void TDBLookupGridEh::SelectSpecRow() {
 Integer TDBLookupGridEh::titleHeight() { return ShowTitles() ? RowHeights(0) : 0; }
 
 void TDBLookupGridEh::SelectRowAtPos(Integer X, Integer Y) {
+  if (!FListActive || !listOpen()) return;
   TListDataChange Change(this);
   const Integer T = titleHeight();
   const Integer S = SpecRowVisible() ? GetSpecRowHeight() : 0;
@@ -503,7 +507,7 @@ void TDBLookupGridEh::SyncCurrentCell() {
 
 Integer TDBLookupGridEh::GetKeyRowIndex() {
   if (IsExtendedScrollingActive()) return listDataSet()->RecNo() - 1;
-  if (VarIsNull(FKeyValue) || FKeyFieldName.isEmpty()) return -1;
+  if (VarIsNull(FKeyValue) || !FListActive) return -1;
   const Integer Saved = DataLink()->ActiveRecord();
   TScopeExit Restore([&] { DataLink()->SetActiveRecord(Saved); });
   for (Integer I = 0; I < FRecordCount; ++I) {
@@ -514,7 +518,7 @@ Integer TDBLookupGridEh::GetKeyRowIndex() {
 }
 
 Integer TDBLookupGridEh::FindKeyInRecordWindow() {
-  if (VarIsNull(FKeyValue)) return -1;
+  if (VarIsNull(FKeyValue) || !FListActive) return -1;
   for (Integer I = 0; I < FRecordCount; ++I) {
     DataLink()->SetActiveRecord(I);
     const Variant Key = currentListKey();
@@ -681,6 +685,7 @@ void TDBLookupGridEh::SelectByMouse() {
     TCustomDBGridEh::SelectByMouse();
     return;
   }
+  if (!listOpen()) return;
   TListDataChange Change(this);
   const Integer H = ClientHeight();
   Integer Direction = 0, Distance = 0;
@@ -703,7 +708,7 @@ void TDBLookupGridEh::SelectByMouse() {
 }
 
 bool TDBLookupGridEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-  if (!listDataSet()) return true;
+  if (!listOpen()) return true;
   TListDataChange Change(this);
   if (!IsExtendedScrollingActive())
     listDataSet()->MoveBy(FRecordCount - FRecordIndex);
@@ -713,7 +718,7 @@ bool TDBLookupGridEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
 }
 
 bool TDBLookupGridEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-  if (!listDataSet()) return true;
+  if (!listOpen()) return true;
   TListDataChange Change(this);
   if (!IsExtendedScrollingActive())
     listDataSet()->MoveBy(-FRecordIndex - 1);
@@ -884,7 +889,7 @@ void TDBLookupGridEh::DrawFilterRowCell(Integer ACol, Integer ARow, Integer Area
 
 bool TDBLookupGridEh::HighlightDataCellColor(Integer DataCol, Integer DataRow, const String& Text,
                                              TGridDrawState State, TColor& AColor, TFont* AFont) {
-  if (!DataLink()->Active() || FKeyFieldName.isEmpty() || UpdateLock() > 0) return false;
+  if (!FListActive || !DataLink()->Active() || UpdateLock() > 0) return false;
   if (!VariantsEqualEh(currentListKey(), FKeyValue)) return false;
   HighlightLookupGridCellColor(DataCol, DataRow, /*Selected=*/true, Text, State, AColor, AFont);
   return true;

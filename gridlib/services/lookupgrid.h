@@ -58,8 +58,12 @@ public:
   void BeforeDestruction() override;
 
   // properties
+  // The source of the dataset holding the key, not the list: the data
+  // grid's own source is ListSource.  The data grid's internal calls of
+  // SetDataSource (detaching itself) are answered by BeforeDestruction and
+  // Notification first, so they only ever reach an empty list link.
   TDataSource* DataSource() const { return FDataLink->DataSource(); }
-  void SetDataSource(TDataSource* Value);
+  void SetDataSource(TDataSource* Value) override;
   const String& DataField() const { return FDataFieldName; }
   void SetDataField(const String& Value);
   // The first data field; nil when there is none.

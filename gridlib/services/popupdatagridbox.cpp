@@ -229,7 +229,7 @@ namespace {
 // itself.
 class TPopupDataListBoxEh : public IDataListBoxEh {
 public:
-  TPopupDataListBoxEh() : FBox(new TPopupDataGridBoxEh(nullptr)) {}
+  TPopupDataListBoxEh() : FBox(CreateForm<TPopupDataGridBoxEh>(nullptr)) {}
   ~TPopupDataListBoxEh() override { FBox->Free(); }
   TPopupDataListBoxEh(const TPopupDataListBoxEh&) = delete;
   TPopupDataListBoxEh& operator=(const TPopupDataListBoxEh&) = delete;

@@ -206,7 +206,7 @@ TEST_F(LookupGridTest, KeysStepThroughTheSpecRowAndTheList) {
   EXPECT_EQ(Lookup->KeyValue().AsInteger(), 1);
 }
 
-TEST_F(LookupGridTest, ProgramKeyChangesAreNotMovesOfTheUser) {
+TEST_F(LookupGridTest, KeyValueSetByTheProgramFiresNoClick) {
   bindList();
   Integer Clicks = 0;
   Lookup->OnClick = TNotifyEvent([&](TObject*) { ++Clicks; });
@@ -263,12 +263,11 @@ TEST_F(LookupGridTest, TrackingBelowTheGridStepsByTheDistance) {
   EXPECT_FALSE(Lookup->LookupTracking());
 }
 
-TEST_F(LookupGridTest, AllRecordsInViewOfANonSequencedListGiveAnEmptyBar) {
+TEST_F(LookupGridTest, SequencedListBarSpansItsRecords) {
   bindList();
   Lookup->SetHeight(Lookup->CalcAutoHeightForRowCount(20));
   Integer Position = -1, Min = -1, Max = -1, Page = -1;
   Lookup->CalcVertScrollBarParams(Position, Min, Max, Page);
-  // the query is sequenced: Max is its last record number
   EXPECT_EQ(Max, 4);
 }
 
@@ -282,7 +281,6 @@ TEST_F(LookupGridTest, DataFieldReceivesThePickedKey) {
   Lookup->SelectKeyValue(4);
   EXPECT_EQ(Lookup->KeyValue().AsInteger(), 4);
   Refs->Post();
-  Refs->ApplyUpdates(0);
   EXPECT_EQ(Raw.Rows("SELECT JournalID FROM refs WHERE ID = 1"), std::vector<String>{"4"});
 
   // a dataset that cannot edit: nothing written, no error

@@ -23,7 +23,7 @@ class PopupDataGridBoxTest : public JournalsFixture {
 protected:
   void SetUp() override {
     JournalsFixture::SetUp();
-    Box = new TPopupDataGridBoxEh(Form);
+    Box = CreateForm<TPopupDataGridBoxEh>(Form);
     Inner = Box->InnerDataGrid();
     Box->SetListSource(ListSource);
     Box->SetKeyField("ID");

@@ -43,7 +43,7 @@ protected:
   }
   void showSpecRow() { JournalsFixture::showSpecRow(Lookup->SpecRow()); }
   TPoint rowCentre(Integer DataRow) {
-    const TRect R = Lookup->CellRect(1, Lookup->TopDataOffset() + DataRow, false);
+    const TRect R = Lookup->CellRect(Lookup->IndicatorOffset(), Lookup->TopDataOffset() + DataRow, false);
     return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
   }
 
@@ -239,6 +239,7 @@ TEST_F(LookupGridTest, WheelMovesTheWindowNotTheSelection) {
   bindList();
   Lookup->SetKeyValue(1);
   test::Wheel(Lookup, rowCentre(0), -120);
+  EXPECT_EQ(List->RecNo(), 5);  // past the window of five records
   EXPECT_EQ(Lookup->KeyValue().AsInteger(), 1);
 }
 

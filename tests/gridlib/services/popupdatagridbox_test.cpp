@@ -36,7 +36,7 @@ protected:
     Box->Show();
   }
   TPoint rowCentre(Integer GridRow) {
-    const TRect R = Inner->CellRect(1, GridRow, false);
+    const TRect R = Inner->CellRect(Inner->IndicatorOffset(), GridRow, false);
     return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
   }
   TPoint dataRow(Integer DataRow) { return rowCentre(Inner->TopDataOffset() + DataRow); }

@@ -11,6 +11,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/variant.h"
+#include "platform/ui/graphics/graphics.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/services/lookupgridfixture.h"
 #include "tests/support/testing.h"
@@ -42,6 +43,15 @@ protected:
     Lookup->SetListField(ListField);
   }
   void showSpecRow() { JournalsFixture::showSpecRow(Lookup->SpecRow()); }
+  // The painted colour near the left edge of data row DataRow (-1: the
+  // spec row), clear of the text.
+  TColor paintedAt(Integer DataRow) {
+    Lookup->Invalidate();
+    Lookup->Repaint();
+    const TRect R = Lookup->CellRect(Lookup->IndicatorOffset(), Lookup->TopDataOffset() + DataRow, false);
+    const QRgb P = test::WindowImage(Lookup).pixel(R.Right - 6, (R.Top + R.Bottom) / 2);
+    return TColor(gdi::RGB(gdi::BYTE(qRed(P)), gdi::BYTE(qGreen(P)), gdi::BYTE(qBlue(P))));
+  }
   TPoint rowCentre(Integer DataRow) {
     const TRect R = Lookup->CellRect(Lookup->IndicatorOffset(), Lookup->TopDataOffset() + DataRow, false);
     return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
@@ -371,4 +381,23 @@ TEST_F(LookupGridTest, OptionsMapOntoTheGridOptions) {
   EXPECT_EQ(After.Exclude(dgRowLines), Expected.Exclude(dgColLines));
   Lookup->SetLookupOptions(TDBLookupGridEhOptions{dlgAutoSortMarkingEh});
   EXPECT_TRUE(Lookup->OptionsEh().Contains(dghAutoSortMarking));
+}
+
+TEST_F(LookupGridTest, TheKeyRecordAndTheSelectedSpecRowArePaintedSelected) {
+  bindList();
+  const TColor Highlight = TColor(ColorToRGB(clHighlight));
+  const TColor Plain = paintedAt(1);
+  Lookup->SetKeyValue(3);
+  const TColor Selected = paintedAt(2);  // the grid's selection colour, unfocused here
+  EXPECT_NE(Selected, Plain);
+  EXPECT_EQ(paintedAt(1), Plain);
+  // the selection follows the key, not the list cursor
+  List->First();
+  EXPECT_EQ(paintedAt(2), Selected);
+  EXPECT_EQ(paintedAt(0), Plain);
+
+  showSpecRow();
+  Lookup->SelectSpecRow();
+  EXPECT_EQ(paintedAt(-1), Highlight);
+  EXPECT_EQ(paintedAt(2), Plain);
 }

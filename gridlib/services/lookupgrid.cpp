@@ -6,6 +6,7 @@
 #include "gridlib/base/valuetext.h"
 #include "gridlib/base/winroutines.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/services/lookupgridcolumns.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/fields.h"
@@ -126,6 +127,12 @@ void TDBLookupGridEh::BeforeDestruction() {
   FMasterFields.clear();
   TCustomDBGridEh::BeforeDestruction();
 }
+
+TGridAxisBarsEh* TDBLookupGridEh::CreateAxisBars() {
+  return new TDBGridColumnsEh(this, TDBLookupGridColumnEh::StaticClass());
+}
+
+TAxisBarDefValuesEh* TDBLookupGridEh::CreateColumnDefValues() { return new TDBLookupGridColumnDefValuesEh(this); }
 
 const TMessageMap& TDBLookupGridEh::MessageMap() {
   static const TMessageMap Map(TCustomDBGridEh::MessageMap(), {
@@ -868,10 +875,11 @@ void TDBLookupGridEh::DrawFilterRowCell(Integer ACol, Integer ARow, Integer Area
   }
   Highlighted = FSpecRow->Selected;
   TColumnEh* Column = Columns()->Items(Index);
+  auto* LookupColumn = dynamic_cast<TDBLookupGridColumnEh*>(Column);
   TCanvas* C = Canvas();
   C->Font()->Assign(FSpecRow->Font());
-  TColor Brush = FSpecRow->Color();
-  const String Text = FSpecRow->GetCellText(Index);
+  TColor Brush = LookupColumn ? LookupColumn->SpecCell()->Color() : FSpecRow->Color();
+  const String Text = LookupColumn ? LookupColumn->SpecCell()->Text() : FSpecRow->GetCellText(Index);
   if (FSpecRow->Selected) {
     TGridDrawState Selected = State;
     HighlightLookupGridCellColor(AreaCol, AreaRow, /*Selected=*/true, Text, Selected.Include(gdSelected), Brush,

@@ -160,6 +160,9 @@ public:
                                             TGridDrawState AState, TColor& AColor, TFont* AFont);
 
   // reimplemented
+  // Columns of TDBLookupGridColumnEh with their spec-row cells.
+  TGridAxisBarsEh* CreateAxisBars() override;
+  TAxisBarDefValuesEh* CreateColumnDefValues() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void SyncCurrentCell() override;
   bool IsExtendedScrollingActive() override { return HasIntMemTable(); }

@@ -2,6 +2,7 @@
 // record, the list fields, incremental search, keys, mouse, heights and the
 // binding to a field of a second query.
 #include "gridlib/services/lookupgrid.h"
+#include "gridlib/services/lookupgridcolumns.h"
 
 #include "gridlib/base/mrulist.h"
 #include "platform/db/datasource.h"
@@ -42,7 +43,7 @@ protected:
     Lookup->SetKeyField(KeyField);
     Lookup->SetListField(ListField);
   }
-  void showSpecRow() { JournalsFixture::showSpecRow(Lookup->SpecRow()); }
+  void showSpecRow(const char* Text = "(нет)") { JournalsFixture::showSpecRow(Lookup->SpecRow(), Text); }
   // The painted colour near the left edge of data row DataRow (-1: the
   // spec row), clear of the text.
   TColor paintedAt(Integer DataRow) {
@@ -400,4 +401,40 @@ TEST_F(LookupGridTest, TheKeyRecordAndTheSelectedSpecRowArePaintedSelected) {
   Lookup->SelectSpecRow();
   EXPECT_EQ(paintedAt(-1), Highlight);
   EXPECT_EQ(paintedAt(2), Plain);
+}
+
+TEST_F(LookupGridTest, MovedColumnsCarryTheListFieldAndTheSpecTexts) {
+  Lookup->SetListFieldIndex(1);
+  bindList("ID", "Name;Abbr;Year");
+  ASSERT_EQ(Lookup->Columns()->Count(), 3);
+  ASSERT_EQ(Lookup->ListFieldObj()->FieldName(), "Abbr");
+  showSpecRow();  // one text for three columns
+
+  Lookup->Columns()->Items(1)->SetIndex(0);  // the list field's own column
+  EXPECT_EQ(Lookup->ListField(), "Abbr;Name;Year");
+  EXPECT_EQ(Lookup->ListFieldIndex(), 0);
+  EXPECT_EQ(Lookup->ListFieldObj()->FieldName(), "Abbr");
+  EXPECT_EQ(Lookup->SpecRow()->CellsText(), QString::fromUtf8(";(нет);"));
+
+  Lookup->Columns()->Items(2)->SetIndex(0);  // another column across it
+  EXPECT_EQ(Lookup->ListField(), "Year;Abbr;Name");
+  EXPECT_EQ(Lookup->ListFieldIndex(), 1);
+  EXPECT_EQ(Lookup->ListFieldObj()->FieldName(), "Abbr");
+  EXPECT_EQ(Lookup->SpecRow()->CellsText(), QString::fromUtf8(";;(нет)"));
+}
+
+TEST_F(LookupGridTest, SpecCellsInheritFromTheSpecRowUntilAssigned) {
+  bindList("ID", "Name;Abbr");
+  showSpecRow("none;-");
+  auto* Second = dynamic_cast<TDBLookupGridColumnEh*>(Lookup->Columns()->Items(1));
+  ASSERT_NE(Second, nullptr);
+  EXPECT_EQ(Second->SpecCell()->Text(), "-");
+  EXPECT_FALSE(Second->SpecCell()->TextAssigned());
+  Lookup->SpecRow()->SetColor(clYellow);
+  EXPECT_EQ(Second->SpecCell()->Color(), clYellow);
+  Second->SpecCell()->SetText("n/a");
+  Second->SpecCell()->SetColor(clRed);
+  EXPECT_EQ(Second->SpecCell()->Text(), "n/a");
+  EXPECT_EQ(Second->SpecCell()->Color(), clRed);
+  EXPECT_FALSE(Second->SpecCell()->FontAssigned());
 }

@@ -6,6 +6,7 @@
 #include "gridlib/base/valuetext.h"
 #include "gridlib/base/winroutines.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/grid/gridaxis.h"
 #include "gridlib/services/lookupgridcolumns.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dbconsts.h"
@@ -140,6 +141,7 @@ const TMessageMap& TDBLookupGridEh::MessageMap() {
       {gdi::WM_SETFOCUS, &TDBLookupGridEh::WMSetFocus},
       {gdi::WM_KILLFOCUS, &TDBLookupGridEh::WMKillFocus},
       {CM_HINTSHOW, &TDBLookupGridEh::CMHintShow},
+      {gdi::WM_SIZE, &TDBLookupGridEh::WMSize},
   });
   return Map;
 }
@@ -957,4 +959,93 @@ Integer TDBLookupGridEh::CalcAutoHeightForRowCount(Integer ARowCount) {
   Integer H = titleHeight() + Line;
   H += N * (DefaultRowHeight() + Line);
   return H + GetFrameHeight() + S;
+}
+
+// ---------------------------------------------------------------------------
+// column fitting
+
+template <class F>
+void TDBLookupGridEh::withInternalWidthSetting(F Work) {
+  if (FInternalWidthSetting) return;
+  FInternalWidthSetting = true;
+  const TScopeExit Clear([this] { FInternalWidthSetting = false; });
+  Work();
+}
+
+void TDBLookupGridEh::SetAutoFitColWidths(bool Value) {
+  if (Value == FLGAutoFitColWidths) return;
+  FLGAutoFitColWidths = Value;
+  HorzScrollBar()->SetVisible(!Value);
+  SetLookupRowCount(FRowCount);
+  UpdateHorzScrollBarParams();
+  StoreInitialColumnWidths();
+}
+
+// The data grid scales the columns to the client width while its own
+// fitting is on.  Switching it off puts every column back to its initial
+// width, so the fitted widths become the initial ones first.
+template <class F>
+void TDBLookupGridEh::withDataGridFitting(F Work) {
+  if (!Columns()) {  // sized while the grid's parts are being made
+    Work();
+    return;
+  }
+  if (FLGAutoFitColWidths) TCustomDBGridEh::SetAutoFitColWidths(true);
+  Work();
+  storeWidthsAsInitial();
+  TCustomDBGridEh::SetAutoFitColWidths(false);
+}
+
+void TDBLookupGridEh::storeWidthsAsInitial() {
+  for (Integer I = 0; I < Columns()->Count(); ++I) Columns()->Items(I)->SetInitWidth(Columns()->Items(I)->Width());
+}
+
+void TDBLookupGridEh::StoreInitialColumnWidths() {
+  if (FInternalWidthSetting) return;
+  withInternalWidthSetting([this] { withDataGridFitting([] {}); });
+  SetLookupRowCount(FRowCount);
+}
+
+void TDBLookupGridEh::WMSize(TWMSize& Message) {
+  if (FInternalWidthSetting) {
+    DispatchAs<TCustomDBGridEh>(Message);
+    return;
+  }
+  withInternalWidthSetting([&] { withDataGridFitting([&] { DispatchAs<TCustomDBGridEh>(Message); }); });
+}
+
+void TDBLookupGridEh::ColWidthsChanged() {
+  TCustomDBGridEh::ColWidthsChanged();
+  if (FInternalWidthSetting || !HandleAllocated() || GridState() != gsColSizingEh || !FLGAutoFitColWidths) return;
+  const Integer Line = Options().Contains(dgColLines) ? GridLineWidth() : 0;
+  Integer Total = 0;
+  for (Integer I = 0; I < ColCount(); ++I) Total += GetColWidthWithoutLine(I) + Line;
+  withInternalWidthSetting([&] {
+    SetColResizedControlWidth(Width() + Total - ClientWidth());
+    storeWidthsAsInitial();
+  });
+}
+
+void TDBLookupGridEh::SetColResizedControlWidth(Integer NewControlWidth) {
+  if (!UseRightToLeftAlignment()) {
+    SetWidth(NewControlWidth);
+    return;
+  }
+  NewControlWidth = RightToLeftResizedWidth(NewControlWidth);
+  SetBounds(Left() + Width() - NewControlWidth, Top(), NewControlWidth, Height());
+}
+
+Integer TDBLookupGridEh::RightToLeftResizedWidth(Integer NewControlWidth) {
+  return NewControlWidth + ClientWidth() + HorzAxis()->GridClientStart() - HorzAxis()->GridClientStop();
+}
+
+Integer TDBLookupGridEh::GetColumnsWidthToFit() {
+  const Integer Line = Options().Contains(dgColLines) ? GridLineWidth() : 0;
+  Integer Result = 0;
+  for (Integer I = 0; I < Columns()->Count(); ++I) {
+    TColumnEh* Column = Columns()->Items(I);
+    if (!Column->Visible()) continue;
+    Result += (FLGAutoFitColWidths ? Column->InitWidth() : Column->Width()) + Line;
+  }
+  return Result;
 }

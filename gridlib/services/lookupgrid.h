@@ -100,6 +100,16 @@ public:
   void SetLookupOptions(TDBLookupGridEhOptions Value);
   bool ShowTitles() const;
   void SetShowTitles(bool Value);
+  // The lookup grid's own fitting: the columns fill the width, and a
+  // column border dragged by the user changes the grid's width instead.
+  bool AutoFitColWidths() const { return FLGAutoFitColWidths; }
+  void SetAutoFitColWidths(bool Value);
+  // The width the visible columns ask for (their initial widths while
+  // fitting), with their lines.
+  Integer GetColumnsWidthToFit();
+  // A new control width grown to the left: the room the client area does
+  // not give the columns is added.
+  Integer RightToLeftResizedWidth(Integer NewControlWidth);
   // The rows the grid is sized for, 1 .. MaxLookupRowCount.
   Integer LookupRowCount() const { return FRowCount; }
   void SetLookupRowCount(Integer Value);
@@ -138,9 +148,10 @@ public:
   virtual void UpdateRecordWindow();
   virtual void SearchCharTyped(Char Key);
   virtual void SelectKeyValue(const Variant& AKeyValue);
-  virtual void SetColResizedControlWidth(Integer NewControlWidth) {}
+  // Right-to-left the grid grows to the left.
+  virtual void SetColResizedControlWidth(Integer NewControlWidth);
   virtual void SpecRowChanged(TObject* Sender);
-  virtual void StoreInitialColumnWidths() {}
+  virtual void StoreInitialColumnWidths();
   virtual void UpdateDataFields();
   virtual void UpdateListFields();
   virtual void UpdateSelectedItem(bool Found);
@@ -196,6 +207,7 @@ public:
   // The height holds whole data rows (unless rows fit their text), and
   // their number becomes RowCount.
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  void ColWidthsChanged() override;
   bool HasFocus() const { return FHasFocus; }
   // The typed text the popup grid marks; kept here until the data grid
   // paints highlight sets.
@@ -210,6 +222,13 @@ private:
   void WMSetFocus(TWMSetFocus& Message);
   void WMKillFocus(TWMKillFocus& Message);
   void CMHintShow(TCMHintShow& Message);
+  void WMSize(TWMSize& Message);
+  // Runs Work with FInternalWidthSetting set; nothing while it is set.
+  template <class F>
+  void withInternalWidthSetting(F Work);
+  template <class F>
+  void withDataGridFitting(F Work);
+  void storeWidthsAsInitial();
   void SetLookupMode(bool Value);
   TDataSet* listDataSet() const;
   bool listOpen() const;
@@ -250,6 +269,8 @@ private:
   TSpecRowEh* FSpecRow = nullptr;  // owned
   Integer FInrenalListDataChanging = 0;
   bool FInternalHeightSetting = false;
+  bool FInternalWidthSetting = false;
+  bool FLGAutoFitColWidths = false;
   bool FLookupTracking = false;
   std::unique_ptr<TGridHighlightTextParamsEh> FHighlightTextParams;
 };

@@ -196,8 +196,7 @@ void TPopupDataGridBoxEh::SetColResizedControlWidth(Integer NewControlWidth) {
     SetWidth(NewControlWidth);
     return;
   }
-  NewControlWidth += FInnerDataGrid->ClientWidth() + FInnerDataGrid->HorzAxis()->GridClientStart() -
-                     FInnerDataGrid->HorzAxis()->GridClientStop();
+  NewControlWidth = FInnerDataGrid->RightToLeftResizedWidth(NewControlWidth);
   SetBounds(Left() + Width() - NewControlWidth, Top(), NewControlWidth, Height());
 }
 

@@ -438,3 +438,24 @@ TEST_F(LookupGridTest, SpecCellsInheritFromTheSpecRowUntilAssigned) {
   EXPECT_EQ(Second->SpecCell()->Color(), clRed);
   EXPECT_FALSE(Second->SpecCell()->FontAssigned());
 }
+
+TEST_F(LookupGridTest, DraggedColumnBorderWidensTheFittedGrid) {
+  bindList("ID", "Name;Abbr");
+  Lookup->SetShowTitles(true);
+  Lookup->SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
+  Lookup->SetAutoFitColWidths(true);
+  const Integer Left = Lookup->Left(), Width = Lookup->Width();
+  Integer Filled = 0;
+  for (Integer I = 0; I < Lookup->ColCount(); ++I) Filled += Lookup->ColWidths(I);
+  // the data grid's fitting may leave a few pixels of the client area
+  const Integer Unfilled = Lookup->ClientWidth() - Filled;
+  ASSERT_GE(Unfilled, 0);
+  const TRect Title = Lookup->CellRect(Lookup->IndicatorOffset(), 0, false);
+  const TPoint Border(Title.Right, (Title.Top + Title.Bottom) / 2);
+  test::MouseMove(Lookup, Border);
+  test::MouseDown(Lookup, Border);
+  test::MouseMove(Lookup, TPoint(Border.X + 30, Border.Y), TShiftState{ssLeft});
+  test::MouseUp(Lookup, TPoint(Border.X + 30, Border.Y));
+  EXPECT_EQ(Lookup->Width(), Width + 30 - Unfilled);
+  EXPECT_EQ(Lookup->Left(), Left);
+}

@@ -134,7 +134,6 @@ public:
   // "Property already defined by lookup field" in lookup mode.
   void CheckNotFixed();
   bool SpecRowVisible() const;
-  Integer RecordIndex() const { return FRecordIndex; }
   Integer RecordCountInWindow() const { return FRecordCount; }
 
   // introduced virtuals, in slot order

@@ -99,11 +99,13 @@ public:
   // The height is first snapped to whole rows by the inner grid.
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void HandleNeeded();
-  bool LocateKey() { return FInnerDataGrid->LocateKey(); }
-  bool InrenalListDataChanging() { return FInnerDataGrid->InrenalListDataChanging(); }
   void ResetHighlightSubstr(const String& Text, bool AllColumns) {
     FInnerDataGrid->ResetHighlightSubstr(Text, AllColumns);
   }
+
+  // introduced virtuals, in slot order
+  virtual bool InrenalListDataChanging() { return FInnerDataGrid->InrenalListDataChanging(); }
+  virtual bool LocateKey() { return FInnerDataGrid->LocateKey(); }
   // Right-to-left the box grows to the left.
   virtual void SetColResizedControlWidth(Integer NewControlWidth);
 

@@ -4,6 +4,7 @@
 #include "gridlib/services/fddatasetfeatures.h"
 #include "gridlib/services/gridclipboard.h"
 #include "gridlib/services/locatetext.h"
+#include "gridlib/services/popupdatagridbox.h"
 #include "gridlib/services/zipprovider.h"
 
 void InitializeGridLibServicesEh() {
@@ -12,9 +13,11 @@ void InitializeGridLibServicesEh() {
   InitializeDatasetFeaturesEh();
   RegisterFDDatasetFeaturesEh();
   InitializeGridClipboardEh();
+  InstallDataListBoxFactoryEh();
 }
 
 void FinalizeGridLibServicesEh() {
+  UninstallDataListBoxFactoryEh();
   FinalizeGridClipboardEh();
   FinalizeDatasetFeaturesEh();
   FinalizeLocateTextEh();

@@ -4,7 +4,8 @@
 // lower layers' seam, with the FD datasets' features registered, and sets
 // the text functions, installing the normalised comparison and search in
 // the base library, and registers the grid's clipboard formats and
-// installs its clipboard operations; shutdown clears them all.  Counted, as every unit of the library: the last shutdown undoes the
+// installs its clipboard operations and the popup data-grid box as the
+// axis bars' data list box; shutdown clears them all.  Counted, as every unit of the library: the last shutdown undoes the
 // first start-up.
 #pragma once
 

@@ -1,0 +1,461 @@
+// The lookup grid over journals in a real SQLite file: the key value and its
+// record, the list fields, incremental search, keys, mouse, heights and the
+// binding to a field of a second query.
+#include "gridlib/services/lookupgrid.h"
+#include "gridlib/services/lookupgridcolumns.h"
+
+#include "gridlib/base/mrulist.h"
+#include "platform/db/datasource.h"
+#include "platform/db/dbconsts.h"
+#include "platform/db/fields.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/rtl/variant.h"
+#include "platform/ui/graphics/graphics.h"
+#include "platform/ui/windowing/uitest.h"
+#include "tests/gridlib/services/lookupgridfixture.h"
+#include "tests/support/testing.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace gdi;
+
+namespace {
+
+class LookupGridTest : public JournalsFixture {
+protected:
+  void SetUp() override {
+    JournalsFixture::SetUp();
+    Lookup = CreateGridEh<TDBLookupGridEh>(Form);
+    Lookup->SetParent(Form);
+    Lookup->SetBounds(0, 0, 300, 150);
+    Form->Show();
+  }
+  void TearDown() override {
+    SetClock(nullptr);
+    JournalsFixture::TearDown();
+  }
+  void bindList(const char* KeyField = "ID", const char* ListField = "Name") {
+    Lookup->SetListSource(ListSource);
+    Lookup->SetKeyField(KeyField);
+    Lookup->SetListField(ListField);
+  }
+  void showSpecRow(const char* Text = "(нет)") { JournalsFixture::showSpecRow(Lookup->SpecRow(), Text); }
+  // The painted colour near the left edge of data row DataRow (-1: the
+  // spec row), clear of the text.
+  TColor paintedAt(Integer DataRow) {
+    Lookup->Invalidate();
+    Lookup->Repaint();
+    const TRect R = Lookup->CellRect(Lookup->IndicatorOffset(), Lookup->TopDataOffset() + DataRow, false);
+    const QRgb P = test::WindowImage(Lookup).pixel(R.Right - 6, (R.Top + R.Bottom) / 2);
+    return TColor(gdi::RGB(gdi::BYTE(qRed(P)), gdi::BYTE(qGreen(P)), gdi::BYTE(qBlue(P))));
+  }
+  TPoint rowCentre(Integer DataRow) {
+    const TRect R = Lookup->CellRect(Lookup->IndicatorOffset(), Lookup->TopDataOffset() + DataRow, false);
+    return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+  }
+
+  TDBLookupGridEh* Lookup = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LookupGridTest, KeyValueMovesTheListAndNamesTheSelection) {
+  bindList();
+  ASSERT_TRUE(Lookup->ListActive());
+  EXPECT_TRUE(VarIsNull(Lookup->KeyValue()));
+  Lookup->SetKeyValue(3);
+  EXPECT_EQ(List->RecNo(), 3);
+  EXPECT_EQ(Lookup->SelectedItem(), "gamma");
+
+  // the same key again, also after the list moved on: nothing moves
+  List->Last();
+  Lookup->SetKeyValue(3);
+  EXPECT_EQ(List->RecNo(), 5);
+
+  // a key no record carries: the list at its first record, no text
+  Lookup->SetKeyValue(42);
+  EXPECT_EQ(List->RecNo(), 1);
+  EXPECT_EQ(Lookup->SelectedItem(), "");
+
+  // text for an integer key matches nothing and raises nothing
+  Lookup->SetKeyValue("gamma");
+  EXPECT_EQ(Lookup->SelectedItem(), "");
+}
+
+TEST_F(LookupGridTest, UnknownKeySelectsTheSpecRowWhenItShows) {
+  bindList();
+  showSpecRow();
+  Lookup->SetKeyValue(42);
+  EXPECT_TRUE(Lookup->SpecRow()->Selected);
+  EXPECT_EQ(Lookup->SelectedItem(), QString::fromUtf8("(нет)"));
+  Lookup->SetKeyValue(2);
+  EXPECT_FALSE(Lookup->SpecRow()->Selected);
+  EXPECT_EQ(Lookup->SelectedItem(), "beta");
+}
+
+TEST_F(LookupGridTest, TwoKeyFieldsTakeAVariantArray) {
+  bindList("ID;Year", "Name");
+  Lookup->SetKeyValue(VarArrayOf({4, 2004}));
+  EXPECT_EQ(List->RecNo(), 4);
+  EXPECT_EQ(Lookup->SelectedItem(), "delta");
+  // an equal array is no change
+  List->First();
+  Lookup->SetKeyValue(VarArrayOf({4, 2004}));
+  EXPECT_EQ(List->RecNo(), 1);
+  Lookup->SetKeyValue(VarArrayOf({4, 2003}));
+  EXPECT_EQ(Lookup->SelectedItem(), "");
+}
+
+TEST_F(LookupGridTest, ListFieldsFallBackToTheKeyFields) {
+  bindList("ID", "");
+  ASSERT_TRUE(Lookup->ListActive());
+  ASSERT_EQ(Lookup->ListFields()->Count(), 1);
+  EXPECT_EQ(Lookup->ListFields()->Fields(0)->FieldName(), "ID");
+  Lookup->SetKeyValue(2);
+  EXPECT_EQ(Lookup->SelectedItem(), "2");
+
+  try {
+    Lookup->SetListField("Nope");
+    FAIL() << "an unknown list field must raise";
+  } catch (const EDatabaseError& E) {
+    EXPECT_TRUE(E.Message.contains("Field 'Nope' not found")) << E.Message.toStdString();
+  }
+  EXPECT_FALSE(Lookup->ListActive());
+  EXPECT_EQ(Lookup->RecordCountInWindow(), 0);  // the record window was still updated
+}
+
+TEST_F(LookupGridTest, ListFieldIndexOutOfRangeTakesTheFirstListField) {
+  const struct {
+    Integer Index;
+    const char* Expected;
+  } Cases[] = {{-1, "Name"}, {0, "Name"}, {1, "Abbr"}, {2, "Name"}, {5, "Name"}};
+  bindList("ID", "Name;Abbr");
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Index);
+    Lookup->SetListFieldIndex(Case.Index);
+    Lookup->SetListField("");
+    Lookup->SetListField("Name;Abbr");
+    EXPECT_EQ(Lookup->ListFieldObj()->FieldName(), Case.Expected);
+  }
+}
+
+TEST_F(LookupGridTest, IncrementalSearchRestartsAfterAPauseAndHasALimit) {
+  TManualClock Clock(0, 100000);
+  SetClock(&Clock);
+  bindList();
+  Lookup->SearchCharTyped('b');
+  EXPECT_EQ(Lookup->SelectedItem(), "beta");
+  Clock.Advance(1000);
+  Lookup->SearchCharTyped('r');
+  EXPECT_EQ(Lookup->SearchText(), "br");
+  EXPECT_EQ(Lookup->SelectedItem(), "bravo");
+  Clock.Advance(2100);
+  Lookup->SearchCharTyped('d');
+  EXPECT_EQ(Lookup->SearchText(), "d");
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 4);
+
+  Lookup->SearchCharTyped(Char(8));
+  EXPECT_EQ(Lookup->SearchText(), "");
+  Lookup->SetSearchText(String(32, 'x'));
+  Lookup->SearchCharTyped('y');
+  EXPECT_EQ(Lookup->SearchText(), String(32, 'x'));
+
+  // a search that raises still takes the character, the selection stays
+  Lookup->SetSearchText("");
+  List->Fail = true;
+  Lookup->SearchCharTyped('g');
+  EXPECT_EQ(Lookup->SearchText(), "g");
+  EXPECT_EQ(Lookup->SelectedItem(), "delta");
+}
+
+TEST_F(LookupGridTest, TypingIntoAnIntegerListFieldDoesNothing) {
+  bindList("ID", "Year");
+  Lookup->SearchCharTyped('2');
+  EXPECT_EQ(Lookup->SearchText(), "");
+  EXPECT_TRUE(VarIsNull(Lookup->KeyValue()));
+}
+
+TEST_F(LookupGridTest, FailingLocateKeepsTheShownText) {
+  bindList();
+  Lookup->SetKeyValue(2);
+  List->Fail = true;
+  EXPECT_FALSE(Lookup->LocateKey());
+  EXPECT_EQ(Lookup->SelectedItem(), "beta");
+  EXPECT_NO_THROW(Lookup->SetKeyValue(3));
+}
+
+TEST_F(LookupGridTest, KeysStepThroughTheSpecRowAndTheList) {
+  bindList();
+  showSpecRow();
+  Lookup->SetKeyValue(1);
+  Word Key = VK_UP;
+  Lookup->KeyDown(Key, {});
+  EXPECT_TRUE(Lookup->SpecRow()->Selected);
+  EXPECT_TRUE(VarIsNull(Lookup->KeyValue()));
+  Key = VK_DOWN;
+  Lookup->KeyDown(Key, {});
+  EXPECT_FALSE(Lookup->SpecRow()->Selected);
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 1);
+  Key = VK_DOWN;
+  Lookup->KeyDown(Key, {});
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 2);
+  Key = VK_END;
+  Lookup->KeyDown(Key, {});
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 5);
+  Key = VK_HOME;
+  Lookup->KeyDown(Key, {});
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 1);
+  Key = VK_UP;
+  Lookup->KeyDown(Key, {});
+  ASSERT_TRUE(Lookup->SpecRow()->Selected);
+  Key = VK_END;  // from the spec row any forward move lands on the first record
+  Lookup->KeyDown(Key, {});
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 1);
+}
+
+TEST_F(LookupGridTest, KeyValueSetByTheProgramFiresNoClick) {
+  bindList();
+  Integer Clicks = 0;
+  Lookup->OnClick = TNotifyEvent([&](TObject*) { ++Clicks; });
+  Lookup->SetKeyValue(2);
+  Lookup->SetKeyValue(2);
+  EXPECT_EQ(Clicks, 0);
+  Word Key = VK_DOWN;
+  Lookup->KeyDown(Key, {});
+  EXPECT_EQ(Clicks, 1);
+}
+
+TEST_F(LookupGridTest, ClickSelectsTheRowAndADoubleClickOnItFiresDblClick) {
+  bindList();
+  Integer DblClicks = 0;
+  Lookup->OnDblClick = TNotifyEvent([&](TObject*) { ++DblClicks; });
+  test::Click(Lookup, rowCentre(2));
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 3);
+  EXPECT_EQ(Lookup->SelectedItem(), "gamma");
+  test::DblClick(Lookup, rowCentre(2));
+  EXPECT_EQ(DblClicks, 1);
+
+  // a second press on another row than the selected one fires nothing
+  test::MouseDown(Lookup, rowCentre(0));
+  test::MouseUp(Lookup, rowCentre(0));
+  Lookup->MouseDown(mbLeft, TShiftState{ssLeft, ssDouble}, rowCentre(3).X, rowCentre(3).Y);
+  EXPECT_EQ(DblClicks, 1);
+}
+
+TEST_F(LookupGridTest, WheelMovesTheWindowNotTheSelection) {
+  bindList();
+  Lookup->SetKeyValue(1);
+  test::Wheel(Lookup, rowCentre(0), -120);
+  EXPECT_EQ(List->RecNo(), 5);  // past the window of five records
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 1);
+}
+
+TEST_F(LookupGridTest, TrackingBelowTheGridStepsByTheDistance) {
+  bindList();
+  Lookup->SetKeyValue(1);
+  test::MouseDown(Lookup, rowCentre(0));
+  ASSERT_TRUE(Lookup->LookupTracking());
+  const Integer H = Lookup->ClientHeight();
+  const struct {
+    Integer Y;
+    Integer Interval;
+  } Cases[] = {{H + 9, 50}, {H + 13, 0}, {H + 40, 0}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Y);
+    const Integer Before = List->RecNo();
+    Lookup->MouseMove(TShiftState{ssLeft}, 10, Case.Y);
+    EXPECT_EQ(Lookup->TimerInterval(), Case.Interval);
+    EXPECT_GE(List->RecNo(), Before);
+  }
+  test::MouseUp(Lookup, rowCentre(0));
+  EXPECT_FALSE(Lookup->LookupTracking());
+}
+
+TEST_F(LookupGridTest, SequencedListBarSpansItsRecords) {
+  bindList();
+  Lookup->SetHeight(Lookup->CalcAutoHeightForRowCount(20));
+  Integer Position = -1, Min = -1, Max = -1, Page = -1;
+  Lookup->CalcVertScrollBarParams(Position, Min, Max, Page);
+  EXPECT_EQ(Max, 4);
+}
+
+TEST_F(LookupGridTest, DataFieldReceivesThePickedKey) {
+  openRefs();
+  bindList();
+  Lookup->SetDataSource(RefsSource);
+  Lookup->SetDataField("JournalID");
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 2);
+  EXPECT_EQ(Lookup->SelectedItem(), "beta");
+  Lookup->SelectKeyValue(4);
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 4);
+  Refs->Post();
+  EXPECT_EQ(Raw.Rows("SELECT JournalID FROM refs WHERE ID = 1"), std::vector<String>{"4"});
+
+  // a dataset that cannot edit: nothing written, no error
+  Lookup->SetReadOnly(true);
+  EXPECT_NO_THROW(Lookup->SelectKeyValue(5));
+  EXPECT_EQ(Refs->FieldByName("JournalID")->AsInteger(), 4);
+}
+
+TEST_F(LookupGridTest, LookupFieldBindsTheListAndFixesTheKey) {
+  openRefs(/*WithLookupField=*/true);
+  Lookup->SetDataSource(RefsSource);
+  Lookup->SetDataField("Journal");
+  ASSERT_TRUE(Lookup->LookupMode());
+  EXPECT_EQ(Lookup->ListSource(), nullptr);
+  EXPECT_EQ(Lookup->KeyField(), "");
+  EXPECT_EQ(Lookup->SelectedItem(), "beta");
+  try {
+    Lookup->SetKeyField("ID");
+    FAIL() << "the key is the lookup field's";
+  } catch (const EDatabaseError& E) {
+    EXPECT_EQ(E.Message, "Property already defined by lookup field");
+  }
+}
+
+TEST_F(LookupGridTest, ListFollowingTheDataSourceIsCircular) {
+  bindList();
+  try {
+    Lookup->SetDataSource(ListSource);
+    Lookup->SetDataField("ID");
+    FAIL() << "a list linked to the data source must raise";
+  } catch (const EDatabaseError& E) {
+    EXPECT_EQ(E.Message, "Circular datalinks are not allowed");
+  }
+}
+
+TEST_F(LookupGridTest, DataDatasetFreedWhileShownLeavesNoFieldBehind) {
+  openRefs();
+  bindList();
+  Lookup->SetDataSource(RefsSource);
+  Lookup->SetDataField("JournalID");
+  Refs->Free();
+  Refs = nullptr;
+  EXPECT_EQ(Lookup->Field(), nullptr);
+  Lookup->Repaint();
+  Word Key = VK_DOWN;
+  EXPECT_NO_THROW(Lookup->KeyDown(Key, {}));
+}
+
+TEST_F(LookupGridTest, HeightsHoldWholeRows) {
+  bindList();
+  const Integer R = Lookup->GetDataRowHeight();
+  const Integer One = Lookup->CalcAutoHeightForRowCount(1);
+  const struct {
+    Integer Rows;
+    Integer ExpectedRows;
+  } Cases[] = {{0, 1}, {-5, 1}, {1, 1}, {7, 7}, {100, 100}, {250, 100}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Rows);
+    EXPECT_EQ(Lookup->CalcAutoHeightForRowCount(Case.Rows), One + (Case.ExpectedRows - 1) * R);
+  }
+  EXPECT_EQ(Lookup->AdjustHeight(One + R + R / 2), One + R);
+  EXPECT_EQ(Lookup->AdjustHeight(1), One);
+
+  // the spec row adds one data row's height and gives it back
+  showSpecRow();
+  EXPECT_EQ(Lookup->CalcAutoHeightForRowCount(3), One + 3 * R);
+  Lookup->SpecRow()->SetVisible(false);
+  EXPECT_EQ(Lookup->CalcAutoHeightForRowCount(3), One + 2 * R);
+
+  // row lines: one line more than the rows carry
+  Lookup->SetLookupOptions(TDBLookupGridEhOptions{dlgRowLinesEh});
+  const Integer L = Lookup->GridLineWidth();
+  const Integer F = Lookup->GetFrameHeight();
+  const Integer T = Lookup->ShowTitles() ? Lookup->RowHeights(0) : 0;
+  EXPECT_EQ(Lookup->CalcAutoHeightForRowCount(4), F + 4 * (Lookup->DefaultRowHeight() + L) + T + L);
+}
+
+TEST_F(LookupGridTest, OptionsMapOntoTheGridOptions) {
+  const TDBGridOptions Before = Lookup->Options();
+  ASSERT_TRUE(Before.Contains(dgColLines));
+  ASSERT_TRUE(Before.Contains(dgRowSelect));
+  Lookup->SetLookupOptions(TDBLookupGridEhOptions{dlgRowLinesEh});
+  EXPECT_FALSE(Lookup->Options().Contains(dgColLines));
+  EXPECT_TRUE(Lookup->Options().Contains(dgRowLines));
+  TDBGridOptions After = Lookup->Options();
+  TDBGridOptions Expected = Before;
+  EXPECT_EQ(After.Exclude(dgRowLines), Expected.Exclude(dgColLines));
+  Lookup->SetLookupOptions(TDBLookupGridEhOptions{dlgAutoSortMarkingEh});
+  EXPECT_TRUE(Lookup->OptionsEh().Contains(dghAutoSortMarking));
+}
+
+TEST_F(LookupGridTest, TheKeyRecordAndTheSelectedSpecRowArePaintedSelected) {
+  bindList();
+  const TColor Highlight = TColor(ColorToRGB(clHighlight));
+  const TColor Plain = paintedAt(1);
+  Lookup->SetKeyValue(3);
+  const TColor Selected = paintedAt(2);  // the grid's selection colour, unfocused here
+  EXPECT_NE(Selected, Plain);
+  EXPECT_EQ(paintedAt(1), Plain);
+  // the selection follows the key, not the list cursor
+  List->First();
+  EXPECT_EQ(paintedAt(2), Selected);
+  EXPECT_EQ(paintedAt(0), Plain);
+
+  showSpecRow();
+  Lookup->SelectSpecRow();
+  EXPECT_EQ(paintedAt(-1), Highlight);
+  EXPECT_EQ(paintedAt(2), Plain);
+}
+
+TEST_F(LookupGridTest, MovedColumnsCarryTheListFieldAndTheSpecTexts) {
+  Lookup->SetListFieldIndex(1);
+  bindList("ID", "Name;Abbr;Year");
+  ASSERT_EQ(Lookup->Columns()->Count(), 3);
+  ASSERT_EQ(Lookup->ListFieldObj()->FieldName(), "Abbr");
+  showSpecRow();  // one text for three columns
+
+  Lookup->Columns()->Items(1)->SetIndex(0);  // the list field's own column
+  EXPECT_EQ(Lookup->ListField(), "Abbr;Name;Year");
+  EXPECT_EQ(Lookup->ListFieldIndex(), 0);
+  EXPECT_EQ(Lookup->ListFieldObj()->FieldName(), "Abbr");
+  EXPECT_EQ(Lookup->SpecRow()->CellsText(), QString::fromUtf8(";(нет);"));
+
+  Lookup->Columns()->Items(2)->SetIndex(0);  // another column across it
+  EXPECT_EQ(Lookup->ListField(), "Year;Abbr;Name");
+  EXPECT_EQ(Lookup->ListFieldIndex(), 1);
+  EXPECT_EQ(Lookup->ListFieldObj()->FieldName(), "Abbr");
+  EXPECT_EQ(Lookup->SpecRow()->CellsText(), QString::fromUtf8(";;(нет)"));
+}
+
+TEST_F(LookupGridTest, SpecCellsInheritFromTheSpecRowUntilAssigned) {
+  bindList("ID", "Name;Abbr");
+  showSpecRow("none;-");
+  auto* Second = dynamic_cast<TDBLookupGridColumnEh*>(Lookup->Columns()->Items(1));
+  ASSERT_NE(Second, nullptr);
+  EXPECT_EQ(Second->SpecCell()->Text(), "-");
+  EXPECT_FALSE(Second->SpecCell()->TextAssigned());
+  Lookup->SpecRow()->SetColor(clYellow);
+  EXPECT_EQ(Second->SpecCell()->Color(), clYellow);
+  Second->SpecCell()->SetText("n/a");
+  Second->SpecCell()->SetColor(clRed);
+  EXPECT_EQ(Second->SpecCell()->Text(), "n/a");
+  EXPECT_EQ(Second->SpecCell()->Color(), clRed);
+  EXPECT_FALSE(Second->SpecCell()->FontAssigned());
+}
+
+TEST_F(LookupGridTest, DraggedColumnBorderWidensTheFittedGrid) {
+  bindList("ID", "Name;Abbr");
+  Lookup->SetShowTitles(true);
+  Lookup->SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
+  Lookup->SetAutoFitColWidths(true);
+  const Integer Left = Lookup->Left(), Width = Lookup->Width();
+  Integer Filled = 0;
+  for (Integer I = 0; I < Lookup->ColCount(); ++I) Filled += Lookup->ColWidths(I);
+  // the data grid's fitting may leave a few pixels of the client area
+  const Integer Unfilled = Lookup->ClientWidth() - Filled;
+  ASSERT_GE(Unfilled, 0);
+  const TRect Title = Lookup->CellRect(Lookup->IndicatorOffset(), 0, false);
+  const TPoint Border(Title.Right, (Title.Top + Title.Bottom) / 2);
+  test::MouseMove(Lookup, Border);
+  test::MouseDown(Lookup, Border);
+  test::MouseMove(Lookup, TPoint(Border.X + 30, Border.Y), TShiftState{ssLeft});
+  test::MouseUp(Lookup, TPoint(Border.X + 30, Border.Y));
+  EXPECT_EQ(Lookup->Width(), Width + 30 - Unfilled);
+  EXPECT_EQ(Lookup->Left(), Left);
+}

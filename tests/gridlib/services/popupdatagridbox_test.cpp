@@ -1,0 +1,157 @@
+// The popup data-grid box over the journals list: user and program key
+// changes, hot tracking, close on release, rows, the size grip's corner,
+// the highlight of typed text and the box as the bars' data list box.
+#include "gridlib/services/popupdatagridbox.h"
+
+#include "gridlib/axisgrid/datalistbox.h"
+#include "gridlib/base/sizegrip.h"
+#include "gridlib/base/winroutines.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/services/servicesunit.h"
+#include "platform/ui/windowing/clipbrd.h"
+#include "platform/ui/windowing/uitest.h"
+#include "tests/gridlib/services/lookupgridfixture.h"
+#include "tests/support/testing.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class PopupDataGridBoxTest : public JournalsFixture {
+protected:
+  void SetUp() override {
+    JournalsFixture::SetUp();
+    Box = CreateForm<TPopupDataGridBoxEh>(Form);
+    Inner = Box->InnerDataGrid();
+    Box->SetListSource(ListSource);
+    Box->SetKeyField("ID");
+    Box->SetListField("Name;Abbr");
+    Box->SetShowTitles(true);
+    Box->SetBounds(50, 50, 250, 10);
+    Box->SetRowCount(5);
+    Inner->OnUserKeyValueChange = TNotifyEvent([this](TObject*) { ++UserChanges; });
+    Inner->OnMouseCloseUp = TCloseUpEventEh([this](TObject*, bool Accept) { CloseUps.push_back(Accept); });
+    Box->Show();
+  }
+  TPoint rowCentre(Integer GridRow) {
+    const TRect R = Inner->CellRect(Inner->IndicatorOffset(), GridRow, false);
+    return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+  }
+  TPoint dataRow(Integer DataRow) { return rowCentre(Inner->TopDataOffset() + DataRow); }
+
+  TPopupDataGridBoxEh* Box = nullptr;
+  TPopupInnerDataGridEh* Inner = nullptr;
+  Integer UserChanges = 0;
+  std::vector<bool> CloseUps;
+};
+
+}  // namespace
+
+TEST_F(PopupDataGridBoxTest, OnlyTheUsersKeyChangesAreReported) {
+  Box->SetKeyValue(2);
+  EXPECT_EQ(Box->SelectedItem(), "beta");
+  EXPECT_EQ(UserChanges, 0);
+  // the owner's editor forwards Down to the inner grid
+  Inner->Perform(gdi::WM_KEYDOWN, gdi::VK_DOWN, 0);
+  EXPECT_EQ(Box->KeyValue().AsInteger(), 3);
+  EXPECT_EQ(UserChanges, 1);
+}
+
+TEST_F(PopupDataGridBoxTest, HoverSelectsTheRecordUnderTheMouse) {
+  Box->SetKeyValue(1);
+  test::MouseMove(Inner, dataRow(2));
+  EXPECT_EQ(Box->KeyValue().AsInteger(), 3);
+  EXPECT_EQ(UserChanges, 1);
+  Box->SetReadOnly(true);
+  test::MouseMove(Inner, dataRow(3));
+  EXPECT_EQ(Box->KeyValue().AsInteger(), 3);
+}
+
+TEST_F(PopupDataGridBoxTest, ReleaseClosesOnRowsNotOnTitles) {
+  showSpecRow(Box->SpecRow());
+  test::Click(Inner, rowCentre(Inner->TopDataOffset() - 1));
+  EXPECT_EQ(CloseUps, std::vector<bool>{true});
+  EXPECT_TRUE(Box->SpecRow()->Selected);
+
+  CloseUps.clear();
+  test::Click(Inner, rowCentre(0));  // the title row
+  EXPECT_TRUE(CloseUps.empty());
+
+  test::Click(Inner, dataRow(1));
+  EXPECT_EQ(CloseUps, std::vector<bool>{true});
+  EXPECT_EQ(Box->KeyValue().AsInteger(), 2);
+
+  CloseUps.clear();
+  test::MouseDown(Inner, dataRow(0));
+  test::MouseMove(Inner, TPoint(10, Inner->Height() + 30), TShiftState{ssLeft});
+  test::MouseUp(Inner, TPoint(10, Inner->Height() + 30));
+  EXPECT_EQ(CloseUps, std::vector<bool>{false});
+}
+
+TEST_F(PopupDataGridBoxTest, RowCountIsClampedAndTheBoxHoldsWholeRows) {
+  const struct {
+    Integer Rows;
+    Integer Expected;
+  } Cases[] = {{0, 1}, {150, 100}, {5, 5}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Rows);
+    Box->SetRowCount(Case.Rows);
+    EXPECT_EQ(Box->RowCount(), Case.Expected);
+    EXPECT_EQ(Box->Height(), Inner->CalcAutoHeightForRowCount(Case.Expected));
+  }
+}
+
+TEST_F(PopupDataGridBoxTest, SideNoticeMovesTheGripToTheFacingCorner) {
+  Inner->SetSizeGripPostion(sgpBottomRight);
+  Box->Perform(DropDownSideNoticeEh, sgcpToTop, 0);
+  EXPECT_EQ(Inner->SizeGripPostion(), sgpTopRight);
+  Box->Perform(DropDownSideNoticeEh, sgcpToTop, 0);  // no such corner move
+  EXPECT_EQ(Inner->SizeGripPostion(), sgpTopRight);
+  // the axis grid's deferred layout under the notice's number moves no grip
+  Inner->Perform(DropDownSideNoticeEh, 0, 0);
+  EXPECT_EQ(Inner->SizeGripPostion(), sgpTopRight);
+}
+
+TEST_F(PopupDataGridBoxTest, TypedTextIsMarkedInTheListFieldsColumnOrAll) {
+  TGridHighlightTextParamsEh* Params = Inner->HighlightTextParams();
+  Box->ResetHighlightSubstr("ga", /*AllColumns=*/false);
+  EXPECT_EQ(Params->Text, "ga");
+  EXPECT_TRUE(Params->CaseInsensitivity);
+  EXPECT_EQ(Params->Color, TColor(0x0096FFFF));
+  ASSERT_EQ(Params->ColumnsList().size(), 1u);
+  EXPECT_EQ(Params->ColumnsList()[0]->FieldName(), "Name");
+  Box->ResetHighlightSubstr("ga", /*AllColumns=*/true);
+  EXPECT_EQ(Params->ColumnsList().size(), 2u);
+  Box->ResetHighlightSubstr("", /*AllColumns=*/true);
+  EXPECT_TRUE(Params->ColumnsList().empty());
+  EXPECT_EQ(Params->Text, "");
+}
+
+TEST_F(PopupDataGridBoxTest, ListFreedWhileOpenLeavesAnEmptyBox) {
+  Box->SetKeyValue(2);
+  List->Free();
+  List = nullptr;
+  EXPECT_FALSE(Inner->ListActive());
+  Inner->Repaint();
+  Inner->Perform(gdi::WM_KEYDOWN, gdi::VK_DOWN, 0);
+  test::MouseMove(Inner, dataRow(1));
+}
+
+TEST_F(PopupDataGridBoxTest, ServicesInstallTheBoxAsTheBarsDataListBox) {
+  InitializeClipboard();
+  InitializeGridLibServicesEh();
+  std::unique_ptr<IDataListBoxEh> ListBox(CreateDataListBoxEh());
+  ASSERT_NE(ListBox, nullptr);
+  EXPECT_NE(dynamic_cast<TPopupInnerDataGridEh*>(ListBox->InnerGrid()), nullptr);
+  ListBox->SetOptions(Integer(TDBLookupGridEhOptions{dlgRowLinesEh}.Bits()));
+  EXPECT_EQ(ListBox->Options(), Integer(TDBLookupGridEhOptions{dlgRowLinesEh}.Bits()));
+  ListBox->SetListSource(ListSource);
+  ListBox->SetKeyField("ID");
+  EXPECT_EQ(ListBox->KeyField(), "ID");
+  ListBox.reset();
+  FinalizeGridLibServicesEh();
+  FinalizeClipboard();
+  EXPECT_EQ(CreateDataListBoxEh(), nullptr);
+}

@@ -15,6 +15,7 @@
 #include "platform/ui/controls/spin.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "tests/app/windows/mainwindowfixture.h"
+#include "tests/platform/os/recordingshell.h"
 
 #include <functional>
 
@@ -24,17 +25,6 @@ namespace {
 
 // J. Smith's reference of 2013; the only one of that year by a Smith.
 constexpr Integer Smith2013 = 41929;
-
-class TRecordingShell : public IShell {
-public:
-  Integer Open(const String& Verb, const String& Target, Integer ShowCmd) override {
-    Opened.push_back(Verb + u' ' + Target);
-    ShowCmds.push_back(ShowCmd);
-    return ShellLaunched;
-  }
-  std::vector<String> Opened;  // verb and target
-  std::vector<Integer> ShowCmds;
-};
 
 class ViewerTest : public MainWindowFixture {
 protected:
@@ -255,7 +245,7 @@ TEST_F(ViewerTest, LookUpsOpenTheirAddresses) {
     TFDQuery* Seek = seek();
     Seek->FieldByName(QStringLiteral("doi"))->SetAsString(String());
     EXPECT_EQ(opened(fmShowFind->sbtnShowDoi), "open https://doi.org/") << "an empty box opens the bare prefix";
-    EXPECT_EQ(Shell.ShowCmds.back(), SW_SHOWMAXIMIZED);
+    EXPECT_EQ(Shell.Calls.back().ShowCmd, SW_SHOWMAXIMIZED);
     Seek->FieldByName(QStringLiteral("doi"))->SetAsString(QStringLiteral("10.1/x y"));
     EXPECT_EQ(opened(fmShowFind->sbtnShowDoi), "open https://doi.org/10.1/x y");
 

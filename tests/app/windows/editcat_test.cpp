@@ -3,6 +3,8 @@
 // read back through a second connection once the window is gone.
 #include "app/editcat.h"
 
+#include "gridlib/dbgrid/dbgridfinddlg.h"
+#include "gridlib/editors/dbcombobox.h"
 #include "platform/ui/windowing/menus.h"
 #include "tests/app/windows/mainwindowfixture.h"
 
@@ -247,6 +249,30 @@ TEST_F(EditCatTest, TypedNameIsPostedByLeavingTheRowAndStoredByExit) {
     press(W->tbtnExit);
   });
   EXPECT_EQ(storedName("sbgr3_nm", "sbgr3_name", "sbgr3_nmb", Key), "Typed name");
+}
+
+TEST_F(EditCatTest, CtrlFFindsASectionByItsName) {
+  launch();
+  TFDQuery* Level3 = dmCatalog->fdqDisPropety;
+  Level3->Last();
+  const String Name = value(Level3, "sbgr3_name");
+  Level3->First();
+  ASSERT_NE(value(Level3, "sbgr3_name"), Name);
+  edit([&](TfmEditCat* W) {
+    focus(W->dbgrDisPropety);
+    W->dbgrDisPropety->SetSelectedIndex(0);
+    test::ModalScript Find;
+    Find.Then([&](TModalRequest& R) {
+      auto* Dialog = dynamic_cast<TDBGridEhFindDlg*>(R.Form);
+      ASSERT_NE(Dialog, nullptr);
+      Dialog->cbText->SetText(Name);
+      test::Key(gdi::VK_RETURN);
+      R.Form->SetModalResult(mrCancel);
+    });
+    test::Key('F', {ssCtrl});
+    EXPECT_EQ(Find.Remaining(), 0);
+    EXPECT_EQ(value(Level3, "sbgr3_name"), Name) << "the found section is current";
+  });
 }
 
 TEST_F(EditCatTest, ALockedFileOnExitKeepsTheWindowAndASecondExitStores) {

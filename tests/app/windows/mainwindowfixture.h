@@ -20,6 +20,7 @@
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/grid/gridstyle.h"
+#include "gridlib/services/servicesunit.h"
 #include "platform/db/fields.h"
 #include "platform/fd/fdconnection.h"
 #include "platform/fd/fdquery.h"
@@ -70,6 +71,9 @@ protected:
   void SetUp() override {
     InitializeUnits({GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh, DBGridsUnitEh});
     FormFixture::SetUp();
+    // The grid services, as the program starts them, after the windowing
+    // unit their clipboard formats register with.
+    InitializeUnits({GridLibServicesUnitEh});
     ASSERT_TRUE(Folder.isValid());
     ASSERT_TRUE(QFile::copy(sampleCatalog(), path("bibliona.sqlite"))) << sampleCatalog().toStdString();
     QFile(path("bibliona.sqlite")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);

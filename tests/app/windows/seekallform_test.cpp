@@ -1,5 +1,6 @@
 #include "app/seekallform.h"
 
+#include "gridlib/dbgrid/dbgridfinddlg.h"
 #include "gridlib/editors/dbcombobox.h"
 #include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/graphics/metrics.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/controls/mask.h"
 #include "platform/ui/controls/spin.h"
 #include "platform/ui/windowing/clipbrd.h"
+#include "platform/ui/windowing/modaltest.h"
 #include "tests/app/windows/mainwindowfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
 
@@ -278,6 +280,38 @@ TEST_F(SeekAllWindowTest, KeysStillReachTheWindowAfterASearchRunWithEnter) {
   EXPECT_NE(status(), Found) << "a second Enter runs the narrower search";
   test::Key('Z', {ssCtrl});
   EXPECT_EQ(Window->edTitle->Text(), "");
+}
+
+// Ctrl+F in the result runs the grid's find dialog, which matches the
+// citation column by its text, not by the "(MEMO)" a memo cell would show.
+TEST_F(SeekAllWindowTest, CtrlFFindsACitationByItsText) {
+  search(1900, 2300, "Smith", "");
+  ASSERT_EQ(found(), (std::vector<String>{"42265", "41943", "41929"}));
+  const String Citation = TRawConnection(path("bibliona.sqlite"))
+                              .Rows("SELECT source FROM bibliona WHERE number = 41929")
+                              .at(0);
+  const String Words = Citation.mid(Citation.size() / 2, 12);
+  ASSERT_EQ(TRawConnection(path("bibliona.sqlite"))
+                .Rows(("SELECT count(*) FROM bibliona WHERE number IN (42265, 41943) AND instr(source, '" +
+                       String(Words).replace(u'\'', QStringLiteral("''")) + "') > 0")
+                          .toUtf8()
+                          .constData())
+                .at(0),
+            "0")
+      << "the words belong to one result only";
+  Window->dbgrSeekAll->SetFocus();
+  Window->dbgrSeekAll->SetSelectedIndex(0);  // "Reference"
+  test::ModalScript Script;
+  Script.Then([&](TModalRequest& R) {
+    auto* Dialog = dynamic_cast<TDBGridEhFindDlg*>(R.Form);
+    ASSERT_NE(Dialog, nullptr);
+    Dialog->cbText->SetText(Words);
+    test::Key(gdi::VK_RETURN);
+    R.Form->SetModalResult(mrCancel);
+  });
+  test::Key('F', {ssCtrl});
+  EXPECT_EQ(Script.Log(), QStringList({QStringLiteral("form TDBGridEhFindDlg 'Поиск'")}));
+  EXPECT_EQ(value(seek(), "number"), "41929");
 }
 
 }  // namespace

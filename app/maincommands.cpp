@@ -15,9 +15,13 @@
 #include "app/editgrid.h"
 #include "app/filedir.h"
 #include "app/inform.h"
+#include "app/internetadress.h"
+#include "app/journal.h"
 #include "app/modalwindow.h"
 #include "app/mainwindow.h"
+#include "app/reference.h"
 #include "app/refeditor.h"
+#include "app/refuse.h"
 #include "app/reports.h"
 #include "app/savedbform.h"
 #include "app/seekallform.h"
@@ -262,6 +266,14 @@ void TfmMain::ShowBuffer(TComponent* Owner) {
   const TScopeExit FreeWindow([Window] { Window->Free(); });
   Window->ShowModal();
 }
+
+void TfmMain::JournalsClick(TObject*) { ShowSideWindow<TfmJournal>(this); }
+
+void TfmMain::GarbageClick(TObject*) { ShowSideWindow<TfmRefuse>(this); }
+
+void TfmMain::DesignRulesClick(TObject*) { ShowSideWindow<Tfmreference>(this); }
+
+void TfmMain::InternetAddressClick(TObject*) { ShowSideWindow<TfmInternetAdress>(this); }
 
 void TfmMain::BookmarksClick(TObject*) {
   if (fmBookMark) fmBookMark->ShowModal();

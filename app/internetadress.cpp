@@ -49,8 +49,7 @@ TfmInternetAdress::TfmInternetAdress(TComponent* AOwner)
   }
   for (Integer I = 0; I < DBGridEh1->Columns()->Count(); ++I)
     DBGridEh1->Columns()->Items(I)->Title()->SetSortIndex(I + 1);
-  DBGridEh1->SetSortLocal(true);
-  DBGridEh1->SetOptionsEh(DBGridEh1->OptionsEh() + TDBGridEhOptions{dghAutoSortMarking, dghMultiSortMarking});
+  SortLocally(true);
   OnClose = TCloseEvent(this, &TfmInternetAdress::FormClose);
 }
 

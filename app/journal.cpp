@@ -15,6 +15,5 @@ TfmJournal::TfmJournal(TComponent* AOwner)
   SetFooters(FullName, "Journals number:", ShortName);
   FullName->Title()->SetSortMarker(smDownEh);
   FullName->Title()->SetSortIndex(1);
-  DBGridEh1->SetSortLocal(true);
-  DBGridEh1->SetOptionsEh(DBGridEh1->OptionsEh() + TDBGridEhOptions{dghAutoSortMarking});
+  SortLocally(false);
 }

@@ -28,8 +28,7 @@ TfmRefuse::TfmRefuse(TComponent* AOwner)
     Type->PickList()->Add(String::fromUtf8(Name));
     Type->KeyList()->Add(String::number(Code++));
   }
-  DBGridEh1->SetSortLocal(true);
-  DBGridEh1->SetOptionsEh(DBGridEh1->OptionsEh() + TDBGridEhOptions{dghAutoSortMarking});
+  SortLocally(false);
   OnCreate = TNotifyEvent(this, &TfmRefuse::FormCreate);
 }
 

@@ -111,6 +111,14 @@ TColumnEh* TSideTableForm::AddColumn(const char* Field, const char* Title, Integ
   return Column;
 }
 
+void TSideTableForm::SortLocally(bool Multi) {
+  for (Integer I = 0; I < DBGridEh1->Columns()->Count(); ++I) DBGridEh1->Columns()->Items(I)->Title()->SetTitleButton(true);
+  DBGridEh1->SetSortLocal(true);
+  TDBGridEhOptions Options{dghAutoSortMarking};
+  if (Multi) Options.Include(dghMultiSortMarking);
+  DBGridEh1->SetOptionsEh(DBGridEh1->OptionsEh() + Options);
+}
+
 void TSideTableForm::SetFooters(TColumnEh* Labelled, const char* Text, TColumnEh* Counted) {
   Labelled->Footer()->SetValueType(fvtStaticText);
   Labelled->Footer()->SetValue(String::fromUtf8(Text));
@@ -119,6 +127,8 @@ void TSideTableForm::SetFooters(TColumnEh* Labelled, const char* Text, TColumnEh
 
 void TSideTableForm::StartEditing() {
   if (!FQuery->Active()) FQuery->Open();
+  // The rows in the order the sort markers show.
+  if (DBGridEh1->SortLocal()) DBGridEh1->DefaultApplySorting();
   FQuery->Edit();
   StartLevel();
 }

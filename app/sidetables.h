@@ -60,6 +60,9 @@ public:
 protected:
   // A column of Field with Title, Width pixels wide.
   TColumnEh* AddColumn(const char* Field, const char* Title, Integer Width);
+  // A title click sorts in memory on its column (with Multi Ctrl+click adds
+  // columns); call it after the columns are added.
+  void SortLocally(bool Multi);
   // The first column's footer shows Text, Counted's the row count.
   void SetFooters(TColumnEh* Labelled, const char* Text, TColumnEh* Counted);
   // The query open (when closed) and in edit state, then StartLevel.

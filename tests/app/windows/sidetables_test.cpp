@@ -4,6 +4,7 @@
 // connection once the window is gone.
 #include "app/internetadress.h"
 #include "app/journal.h"
+#include "app/refeditor.h"
 #include "app/reference.h"
 #include "app/refuse.h"
 #include "app/sidetables.h"
@@ -38,6 +39,11 @@ protected:
     writeFile("bibliona.ini", Ini);
     start();
     ProgramLevel = level();
+  }
+  void TearDown() override {
+    if (fmShow) fmShow->Free();
+    fmShow = nullptr;
+    MainWindowFixture::TearDown();
   }
 
   static int level() { return dmCatalog->myFDConnection1->TransactionLevel(); }
@@ -237,6 +243,42 @@ TEST_F(SideTablesTest, TheJournalsShowInTheirMarkersOrderAndATitleClickTurnsIt) 
     const std::vector<String> Up = names();
     EXPECT_EQ(Up, std::vector<String>(Down.rbegin(), Down.rend()));
   });
+}
+
+TEST_F(SideTablesTest, TheEditorOpensItsThreeWindowsAndShowsANewJournalOnlyAfterTheNextStart) {
+  Application->CreateForm(fmShow);
+  open<TfmJournal>(fmMain->miJournals, [](TfmJournal* W) {
+    pressNavigator(W, nbInsert);
+    TFDQuery* Q = dmCatalog->fdqJournal;
+    Q->FieldByName(QStringLiteral("full_name"))->SetAsString(QStringLiteral("Added Journal"));
+    Q->FieldByName(QStringLiteral("short_name"))->SetAsString(QStringLiteral("AddJ"));
+  });
+  EXPECT_EQ(durable("SELECT full_name FROM journal WHERE short_name = 'AddJ'"), Lines({"Added Journal"}));
+  EXPECT_EQ(fmShow->dbcboxJournals->Items()->IndexOf(QStringLiteral("AddJ")), -1);
+
+  test::ModalScript Editor;
+  Editor.Then([this](TModalRequest& Request) {
+    ASSERT_EQ(Request.Form, fmShow);
+    const int EditorLevel = level();
+    for (TToolButton* Button : {fmShow->tbtnCharDelEdit, fmShow->tbtnShortName, fmShow->tbtnRef}) {
+      test::ModalScript Side;
+      Side.Then([&](TModalRequest& Inner) {
+        auto* W = dynamic_cast<TSideTableForm*>(Inner.Form);
+        ASSERT_NE(W, nullptr);
+        EXPECT_EQ(W->Owner(), fmShow);
+        EXPECT_EQ(level(), EditorLevel + 1);
+        press(W->tbtnExit);
+      });
+      press(Button);
+      EXPECT_EQ(level(), EditorLevel);
+    }
+    press(fmShow->tbtnExit);
+  });
+  test::Activate(fmMain);
+  fmMain->dbgrCatalog1->SetFocus();
+  test::Key(gdi::VK_F4);
+  EXPECT_EQ(Editor.Remaining(), 0);
+  EXPECT_EQ(level(), ProgramLevel);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "app/savedbform.h"
 #include "app/seekallform.h"
 #include "app/showdoc.h"
+#include "app/sqlform.h"
 #include "platform/db/fields.h"
 #include "platform/fd/fdconnection.h"
 #include "platform/fd/fdquery.h"
@@ -274,6 +275,12 @@ void TfmMain::GarbageClick(TObject*) { ShowSideWindow<TfmRefuse>(this); }
 void TfmMain::DesignRulesClick(TObject*) { ShowSideWindow<Tfmreference>(this); }
 
 void TfmMain::InternetAddressClick(TObject*) { ShowSideWindow<TfmInternetAdress>(this); }
+
+void TfmMain::SqlQueryClick(TObject*) {
+  auto* Window = CreateForm<TfmSQL>(this, Settings);
+  const TScopeExit FreeWindow([Window] { Window->Free(); });
+  Window->ShowModal();
+}
 
 void TfmMain::BookmarksClick(TObject*) {
   if (fmBookMark) fmBookMark->ShowModal();

@@ -71,7 +71,7 @@ constexpr TCommandDesign CommandDesigns[] = {
     // the search window
     {&TfmMain::miSearch, &TfmMain::miSearchStandard, "Standard", gdi::VK_F6, &TfmMain::tbtnSearch, "Reference search", 8, &TfmMain::SearchClick, nullptr},
     // the free-SQL window
-    {&TfmMain::miSearch, &TfmMain::miSqlQuery, "SQL query", scNone, nullptr, nullptr, -1, nullptr, nullptr},
+    {&TfmMain::miSearch, &TfmMain::miSqlQuery, "SQL query", scNone, nullptr, nullptr, -1, &TfmMain::SqlQueryClick, nullptr},
     {&TfmMain::miSearch, &TfmMain::miPubMed, "PubMed", scNone, nullptr, nullptr, -1, &TfmMain::PubMedClick, nullptr},
     // the web-address window
     {&TfmMain::miSearch, &TfmMain::miInternetAddress, "Internet address", scNone, nullptr, nullptr, -1, &TfmMain::InternetAddressClick, nullptr},

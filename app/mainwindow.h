@@ -277,6 +277,9 @@ class TfmMain : public TForm {
   void GarbageClick(TObject* Sender);
   void DesignRulesClick(TObject* Sender);
   void InternetAddressClick(TObject* Sender);
+  // "SQL query": the free SQL window, owned by this window, shown modally and
+  // freed.
+  void SqlQueryClick(TObject* Sender);
 
  private:
   // creation (mainwindow.cpp)

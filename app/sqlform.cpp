@@ -233,9 +233,13 @@ void TfmSQL::tbtnSQLClick(TObject*) {
   try {
     runStatement(Memo1->Text());
   } catch (const Exception&) {
-    ShowMessageBox(TMessageKind::Warning, InvalidRequestText);
-    Memo1->SetText(FallbackStatement);
-    runStatement(FallbackStatement);
+    // An open result ran: the error came from a control of another window
+    // (the viewer's) whose field the user's statement did not return.
+    if (!seek()->Active()) {
+      ShowMessageBox(TMessageKind::Warning, InvalidRequestText);
+      Memo1->SetText(FallbackStatement);
+      runStatement(FallbackStatement);
+    }
   }
   FStatementChanges += totalChanges() - Before;
   updateCommands();

@@ -8,7 +8,10 @@
 #include "app/reference.h"
 #include "app/refuse.h"
 #include "app/sidetables.h"
+#include "gridlib/axisgrid/axisgridedit.h"
+#include "gridlib/dbgrid/dbgridfinddlg.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
+#include "gridlib/editors/dbcombobox.h"
 #include "gridlib/services/servicesunit.h"
 #include "platform/os/osunit.h"
 #include "platform/os/process.h"
@@ -279,6 +282,78 @@ TEST_F(SideTablesTest, TheEditorOpensItsThreeWindowsAndShowsANewJournalOnlyAfter
   test::Key(gdi::VK_F4);
   EXPECT_EQ(Editor.Remaining(), 0);
   EXPECT_EQ(level(), ProgramLevel);
+}
+
+// ---------------------------------------------------------------------------
+// editing in the cells, on the grid library's cell editor and find dialog
+
+class SideTablesCellTest : public SideTablesTest {
+protected:
+  // Focus on the grid's column Column of the query's first row.
+  static void focusFirstRow(TSideTableForm* W, Integer Column) {
+    test::Activate(W);
+    W->DBGridEh1->SetFocus();
+    W->DBGridEh1->DataSource()->DataSet()->First();
+    W->DBGridEh1->SetSelectedIndex(Column);
+  }
+};
+
+TEST_F(SideTablesCellTest, ANameTypedIntoAJournalCellIsPostedOnLeavingTheRowAndStoredByExit) {
+  String FullName;
+  open<TfmJournal>(fmMain->miJournals, [&](TfmJournal* W) {
+    focusFirstRow(W, 1);
+    TFDQuery* Q = dmCatalog->fdqJournal;
+    FullName = value(Q, "full_name");
+    test::Key(gdi::VK_F2);
+    test::Key('A', {ssCtrl});
+    test::Type(QStringLiteral("Typed J"));
+    test::Key(gdi::VK_DOWN);
+    EXPECT_EQ(Q->State(), dsBrowse) << "posted on leaving the row";
+    Q->First();
+    EXPECT_EQ(value(Q, "short_name"), QStringLiteral("Typed J"));
+  });
+  EXPECT_EQ(durable(QStringLiteral("SELECT short_name FROM journal WHERE full_name = '%1'").arg(FullName).toUtf8()),
+            Lines({"Typed J"}));
+}
+
+TEST_F(SideTablesCellTest, AbstractPickedInTheTypeDropDownStoresTwo) {
+  String Removal;
+  open<TfmRefuse>(fmMain->miGarbage, [&](TfmRefuse* W) {
+    focusFirstRow(W, 2);
+    TFDQuery* Q = dmCatalog->fdqRefuse;
+    Removal = value(Q, "refuse");
+    test::Key(gdi::VK_F2);
+    auto* E = dynamic_cast<TDBAxisGridInplaceEdit*>(W->DBGridEh1->InplaceEditor());
+    ASSERT_NE(E, nullptr);
+    test::Key(gdi::VK_DOWN, {ssAlt});
+    ASSERT_TRUE(E->ListVisible());
+    E->PickList()->SetItemIndex(1);
+    test::Key(gdi::VK_DOWN, {ssAlt});
+    EXPECT_EQ(E->Text(), QStringLiteral("abstract"));
+    test::Key(gdi::VK_DOWN);
+    Q->First();
+    EXPECT_EQ(key(Q, "type"), 2);
+    EXPECT_EQ(W->DBGridEh1->Columns()->Items(2)->DisplayText(), QStringLiteral("abstract"));
+  });
+  EXPECT_EQ(durable(QStringLiteral("SELECT type FROM refuse WHERE refuse = '%1'").arg(Removal).toUtf8()),
+            Lines({"2"}));
+}
+
+TEST_F(SideTablesCellTest, CtrlFFindsAJournalTitleAndMakesItsRowCurrent) {
+  open<TfmJournal>(fmMain->miJournals, [](TfmJournal* W) {
+    focusFirstRow(W, 0);
+    test::ModalScript Find;
+    Find.Then([](TModalRequest& Request) {
+      auto* Dialog = dynamic_cast<TDBGridEhFindDlg*>(Request.Form);
+      ASSERT_NE(Dialog, nullptr);
+      Dialog->cbText->SetText(QStringLiteral("Kidney Int"));
+      test::KeyDown(gdi::VK_RETURN);
+      Request.Form->SetModalResult(mrCancel);
+    });
+    test::KeyDown('F', {ssCtrl});
+    EXPECT_EQ(Find.Remaining(), 0);
+    EXPECT_EQ(value(dmCatalog->fdqJournal, "full_name"), QStringLiteral("Kidney Int"));
+  });
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "app/showfind.h"
 #include "app/sqlform.h"
 #include "platform/os/osunit.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls/commdlg.h"
@@ -245,6 +247,45 @@ TEST_F(SqlFormTest, TheViewerNeedsARecord) {
     W->dbgrSQL->SetFocus();
     test::Key(gdi::VK_F3);
     EXPECT_TRUE(W->IsEdit);
+  });
+}
+
+TEST_F(SqlFormTest, APictureRowShowsTypeImageSevenCentred) {
+  sql([](TfmSQL* W) {
+    run(W, "select * from bibliona where number in (41974, 41933) order by number desc");
+    ASSERT_EQ(value(seek(), "file_type"), QStringLiteral("sum"));
+    seek()->Next();
+    ASSERT_EQ(value(seek(), "file_type"), QStringLiteral("pic"));
+    seek()->First();  // the picture row is not the selected one
+    // The rectangle the grid hands its handler for the picture's type cell.
+    TRect Cell{};
+    const TDrawColumnCellEvent Draw = W->dbgrSQL->OnDrawColumnCell;
+    W->dbgrSQL->OnDrawColumnCell = TDrawColumnCellEvent(
+        [&](TObject* Sender, const TRect& Rect, Integer DataCol, TColumn* Column, TGridDrawState State) {
+          if (Column->FieldName() == QLatin1String("file_type") && value(seek(), "file_type") == "pic") Cell = Rect;
+          Draw(Sender, Rect, DataCol, Column, State);
+        });
+    W->dbgrSQL->Invalidate();
+    W->dbgrSQL->Repaint();
+    const QImage Shown = test::WindowImage(W->dbgrSQL).convertToFormat(QImage::Format_RGB32);
+    W->dbgrSQL->OnDrawColumnCell = Draw;
+    ASSERT_GT(Cell.Right, Cell.Left);
+    // The picture holds the border; the rectangle is in client pixels.
+    const int Border = (Shown.width() - W->dbgrSQL->ClientWidth()) / 2;
+    Cell = TRect{Cell.Left + Border, Cell.Top + Border, Cell.Right + Border, Cell.Bottom + Border};
+    TImageList* Images = fmMain->ImageList1;
+    const int Left = Cell.Left + (Cell.Right - Cell.Left) / 2 - Images->Width() / 2;
+    const int Top = Cell.Top + (Cell.Bottom - Cell.Top) / 2 - Images->Height() / 2;
+    // What image 7 looks like on the cell's own background.
+    const auto expected = [&](int Index) {
+      TBitmap Expected;
+      Expected.SetImage(Shown.copy(Cell.Left, Cell.Top, 1, 1).scaled(Images->Width(), Images->Height()));
+      Images->Draw(Expected.Canvas(), 0, 0, Index);
+      return Expected.Image().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage Drawn = Shown.copy(Left, Top, Images->Width(), Images->Height());
+    EXPECT_EQ(Drawn, expected(7));
+    EXPECT_NE(Drawn, expected(0));
   });
 }
 

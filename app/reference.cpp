@@ -25,7 +25,8 @@ Tfmreference::Tfmreference(TComponent* AOwner)
   Groups->SetParent(this);
   Groups->SetAlign(alTop);
   Groups->SetHeight(GroupsHeight);
-  Groups->SetTop(ToolBar1->Height());
+  // Below the tool bar: top-aligned controls line up by their Top.
+  Groups->SetTop(ClientHeight());
   Groups->SetBevelOuter(bvNone);
   Integer Left = GroupGap;
   const auto place = [&](TRadioGroup* Group, Integer Width) {
@@ -50,6 +51,7 @@ Tfmreference::Tfmreference(TComponent* AOwner)
   TColumnEh* Comment = AddColumn("comment", "Comment", 220);
   SetFooters(Refer, "Число примеров библиографических ссылок:", Comment);
   Refer->SetWordWrap(true);
+  DBGridEh1->SetDrawMemoText(true);
   Comment->Font()->SetStyle(TFontStyles{fsItalic});
   DBGridEh1->SetOptionsEh(DBGridEh1->OptionsEh() + TDBGridEhOptions{dghAutoFitRowHeight});
   DBGridEh1->SetOddRowColor(clCream);

@@ -106,7 +106,8 @@ void TfmSQL::createControls() {
   auto* Query = new TPanel(this);
   Query->SetParent(this);
   Query->SetAlign(alTop);
-  Query->SetTop(ToolBar1->Height());
+  // Below the tool bar: top-aligned controls line up by their Top.
+  Query->SetTop(ClientHeight());
   Query->SetHeight(QueryPanelHeight);
   Query->SetBevelOuter(bvNone);
   auto* Fields = new TPanel(this);
@@ -128,7 +129,7 @@ void TfmSQL::createControls() {
   Memo1->Font()->SetName(QStringLiteral("Arial"));
   Memo1->Font()->SetHeight(-MemoFontPixels);
   Memo1->SetText(text(StoredStatement));
-  addLabel(this, "Found sources", alTop)->SetTop(Query->Top() + Query->Height());
+  addLabel(this, "Found sources", alTop)->SetTop(ClientHeight());
 }
 
 void TfmSQL::createPopup() {

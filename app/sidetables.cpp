@@ -129,7 +129,9 @@ void TSideTableForm::StartEditing() {
   if (!FQuery->Active()) FQuery->Open();
   // The rows in the order the sort markers show.
   if (DBGridEh1->SortLocal()) DBGridEh1->DefaultApplySorting();
-  FQuery->Edit();
+  // An empty table stays in browse state: Edit would insert a blank row
+  // that the close then stores.
+  if (!FQuery->IsEmpty()) FQuery->Edit();
   StartLevel();
 }
 

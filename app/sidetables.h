@@ -65,7 +65,8 @@ protected:
   void SortLocally(bool Multi);
   // The first column's footer shows Text, Counted's the row count.
   void SetFooters(TColumnEh* Labelled, const char* Text, TColumnEh* Counted);
-  // The query open (when closed) and in edit state, then StartLevel.
+  // The query open (when closed) and, unless empty, in edit state, then
+  // StartLevel.
   void StartEditing();
   // Starts the window's level unless it is open.
   void StartLevel();

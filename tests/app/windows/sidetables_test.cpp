@@ -284,6 +284,16 @@ TEST_F(SideTablesTest, TheEditorOpensItsThreeWindowsAndShowsANewJournalOnlyAfter
   EXPECT_EQ(level(), ProgramLevel);
 }
 
+TEST_F(SideTablesTest, AnEmptyTableGainsNoBlankRow) {
+  dmCatalog->myFDConnection1->ExecSQL(QStringLiteral("DELETE FROM journal"));
+  open<TfmJournal>(fmMain->miJournals, [](TfmJournal* W) {
+    EXPECT_EQ(rows(W), 0);
+    EXPECT_EQ(footer(W, 1), QStringLiteral("0"));
+  });
+  fmMain->Close();
+  EXPECT_EQ(durable("SELECT count(*) FROM journal"), Lines({"0"}));
+}
+
 // ---------------------------------------------------------------------------
 // editing in the cells, on the grid library's cell editor and find dialog
 

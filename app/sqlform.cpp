@@ -10,8 +10,6 @@
 #include "platform/fd/fdconnection.h"
 #include "platform/fd/fdquery.h"
 #include "platform/os/drivemap.h"
-#include "platform/rtl/clock.h"
-#include "platform/rtl/datetime.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/textfiles.h"

@@ -12,6 +12,7 @@
 #include "platform/fd/fdquery.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls/commdlg.h"
 #include "platform/ui/graphics/imagelist.h"
@@ -262,6 +263,44 @@ String TdmCatalog::openQueries() {
     }
   }
   return Problems.join(u'\n');
+}
+
+namespace {
+
+struct TLevelLink {
+  TFDQuery* TdmCatalog::*Query;
+  const char* KeyField;
+  const char* ParentField;
+  const char* MasterField;
+};
+constexpr TLevelLink LevelLinks[] = {
+    {&TdmCatalog::fdqCatalog, "number", "sbgr4_nmb", "sbgr4_nmb"},
+    {&TdmCatalog::fdqSubPropety, "sbgr4_nmb", "sbgr3_nmb", "sbgr3_nmb"},
+    {&TdmCatalog::fdqDisPropety, "sbgr3_nmb", "sbgr2_nmb", "sbgr2_nmb"},
+    {&TdmCatalog::fdqDisease, "sbgr2_nmb", "sbgr1_nmb", "sbgr1_nmb"},
+    {&TdmCatalog::fdqPart2, "sbgr1_nmb", "gr_number", "gr_number"},
+};
+
+}  // namespace
+
+bool TdmCatalog::LookUpLevelKeys(const Variant& Number, TLevelKeys& Keys) {
+  for (const TLevelLink& Link : LevelLinks) (this->*Link.Query)->SetMasterFields(String());
+  const TScopeExit Relink([this] {
+    for (const TLevelLink& Link : LevelLinks)
+      (this->*Link.Query)->SetMasterFields(String::fromUtf8(Link.MasterField));
+  });
+  Variant Key = Number;
+  bool All = true;
+  for (std::size_t Level = 0; Level < std::size(LevelLinks); ++Level) {
+    const TLevelLink& Link = LevelLinks[Level];
+    Key = VarIsNull(Key) ? Key
+                         : (this->*Link.Query)
+                               ->Lookup(String::fromUtf8(Link.KeyField), Key, String::fromUtf8(Link.ParentField));
+    // A missing level is no key at all: 0 is never a key.
+    All = All && !VarIsNull(Key);
+    Keys[Keys.size() - 1 - Level] = VarIsNull(Key) ? 0 : Key.AsInteger();
+  }
+  return All;
 }
 
 std::array<bool, 5> TdmCatalog::PositionLevels(const TLevelKeys& Keys) {

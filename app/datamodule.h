@@ -34,6 +34,7 @@
 
 #include "app/settings.h"
 #include "platform/rtl/component.h"
+#include "platform/rtl/variant.h"
 
 #include <array>
 
@@ -146,6 +147,11 @@ public:
   // is not found leaves its level where the cascade put it.  Answers, level
   // by level, whether the key was found.
   std::array<bool, 5> PositionLevels(const TLevelKeys& Keys);
+  // The keys of the chain above reference Number, looked up level by level
+  // from the references upwards with each level's master link cleared; 0
+  // for a level that is not there.  Every link is restored, whatever the
+  // look-ups meet.  Answers whether every level was found.
+  bool LookUpLevelKeys(const Variant& Number, TLevelKeys& Keys);
 
   // storing and transactions
   // Applies Query's cache with no error limit, then clears its change log.

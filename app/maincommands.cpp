@@ -15,13 +15,18 @@
 #include "app/editgrid.h"
 #include "app/filedir.h"
 #include "app/inform.h"
+#include "app/internetadress.h"
+#include "app/journal.h"
 #include "app/modalwindow.h"
 #include "app/mainwindow.h"
+#include "app/reference.h"
 #include "app/refeditor.h"
+#include "app/refuse.h"
 #include "app/reports.h"
 #include "app/savedbform.h"
 #include "app/seekallform.h"
 #include "app/showdoc.h"
+#include "app/sqlform.h"
 #include "platform/db/fields.h"
 #include "platform/fd/fdconnection.h"
 #include "platform/fd/fdquery.h"
@@ -259,6 +264,20 @@ void TfmMain::SamplingClick(TObject*) { ShowBuffer(this); }
 void TfmMain::ShowBuffer(TComponent* Owner) {
   auto* Window = CreateForm<TfmBuffer>(Owner, Settings, TNotifyEvent(this, &TfmMain::OutputToTextClick),
                                        TNotifyEvent(this, &TfmMain::OutputToWordClick));
+  const TScopeExit FreeWindow([Window] { Window->Free(); });
+  Window->ShowModal();
+}
+
+void TfmMain::JournalsClick(TObject*) { ShowSideWindow<TfmJournal>(this); }
+
+void TfmMain::GarbageClick(TObject*) { ShowSideWindow<TfmRefuse>(this); }
+
+void TfmMain::DesignRulesClick(TObject*) { ShowSideWindow<Tfmreference>(this); }
+
+void TfmMain::InternetAddressClick(TObject*) { ShowSideWindow<TfmInternetAdress>(this); }
+
+void TfmMain::SqlQueryClick(TObject*) {
+  auto* Window = CreateForm<TfmSQL>(this, Settings);
   const TScopeExit FreeWindow([Window] { Window->Free(); });
   Window->ShowModal();
 }

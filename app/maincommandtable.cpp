@@ -63,7 +63,7 @@ constexpr TCommandDesign CommandDesigns[] = {
     {&TfmMain::miReferences, &TfmMain::miRefEdit, "Edit", gdi::VK_F4, &TfmMain::tbtnEditRecord, "Edit record", 3, &TfmMain::EditReferenceClick, nullptr},
     {&TfmMain::miReferences, &TfmMain::miShowFile, "Show file", gdi::VK_F5, &TfmMain::tbtnViewFile, "View file", 4, &TfmMain::ShowFileClick, nullptr},
     // the formatting-rule window
-    {&TfmMain::miReferences, &TfmMain::miDesignRules, "Design rules", scNone, nullptr, nullptr, -1, nullptr, nullptr},
+    {&TfmMain::miReferences, &TfmMain::miDesignRules, "Design rules", scNone, nullptr, nullptr, -1, &TfmMain::DesignRulesClick, nullptr},
     {&TfmMain::miEdit, &TfmMain::miAdd, "Add", gdi::VK_INSERT, &TfmMain::tbtnAdd, "Add reference", 5, &TfmMain::AddReferenceClick, nullptr},
     {&TfmMain::miEdit, &TfmMain::miDelete, "Delete", scNone, &TfmMain::tbtnDelete, "Remove reference", 6, &TfmMain::DeleteReferenceClick, nullptr},
     {&TfmMain::miEdit, &TfmMain::miCopy, "Copy", scNone, &TfmMain::tbtnCopy, "Reference copy", 7, nullptr, &TfmMain::CopyReference},
@@ -71,18 +71,18 @@ constexpr TCommandDesign CommandDesigns[] = {
     // the search window
     {&TfmMain::miSearch, &TfmMain::miSearchStandard, "Standard", gdi::VK_F6, &TfmMain::tbtnSearch, "Reference search", 8, &TfmMain::SearchClick, nullptr},
     // the free-SQL window
-    {&TfmMain::miSearch, &TfmMain::miSqlQuery, "SQL query", scNone, nullptr, nullptr, -1, nullptr, nullptr},
+    {&TfmMain::miSearch, &TfmMain::miSqlQuery, "SQL query", scNone, nullptr, nullptr, -1, &TfmMain::SqlQueryClick, nullptr},
     {&TfmMain::miSearch, &TfmMain::miPubMed, "PubMed", scNone, nullptr, nullptr, -1, &TfmMain::PubMedClick, nullptr},
     // the web-address window
-    {&TfmMain::miSearch, &TfmMain::miInternetAddress, "Internet address", scNone, nullptr, nullptr, -1, nullptr, nullptr},
+    {&TfmMain::miSearch, &TfmMain::miInternetAddress, "Internet address", scNone, nullptr, nullptr, -1, &TfmMain::InternetAddressClick, nullptr},
     // the buffer window
     {&TfmMain::miSample, &TfmMain::miSampling, "Reference sampling", scNone, &TfmMain::tbtnSample, "Sample", 9, &TfmMain::SamplingClick, nullptr},
     {&TfmMain::miSample, &TfmMain::miOutputWord, "Output to Word file", scNone, nullptr, nullptr, -1, &TfmMain::OutputToWordClick, nullptr},
     {&TfmMain::miSample, &TfmMain::miOutputText, "Output to text file", scNone, nullptr, nullptr, -1, &TfmMain::OutputToTextClick, nullptr},
     {&TfmMain::miSample, &TfmMain::miOpenFile, "Open file", scCtrl | 'R', nullptr, nullptr, -1, &TfmMain::OpenReportClick, nullptr},
     // the journal and cleaning-pair windows, the document check
-    {&TfmMain::miTools, &TfmMain::miJournals, "Journal abbreviations", scNone, nullptr, nullptr, -1, nullptr, nullptr},
-    {&TfmMain::miTools, &TfmMain::miGarbage, "Samples of garbage", scNone, nullptr, nullptr, -1, nullptr, nullptr},
+    {&TfmMain::miTools, &TfmMain::miJournals, "Journal abbreviations", scNone, nullptr, nullptr, -1, &TfmMain::JournalsClick, nullptr},
+    {&TfmMain::miTools, &TfmMain::miGarbage, "Samples of garbage", scNone, nullptr, nullptr, -1, &TfmMain::GarbageClick, nullptr},
     {&TfmMain::miTools, &TfmMain::miDocuments, "Documents", scNone, nullptr, nullptr, -1, &TfmMain::DocumentsClick, nullptr},
     // the settings dialog, the statistics window
     {&TfmMain::miProgram, &TfmMain::miSetup, "Setup ", scNone, &TfmMain::tbtnSettings, "Program settings", 10, nullptr, nullptr},

@@ -270,6 +270,16 @@ class TfmMain : public TForm {
   // Tools "Documents": the document check window, owned by this window,
   // shown modally and freed.
   void DocumentsClick(TObject* Sender);
+  // "Journal abbreviations", "Samples of garbage", "Design rules" and
+  // "Internet address": the side-table windows, owned by this window, shown
+  // modally and freed.
+  void JournalsClick(TObject* Sender);
+  void GarbageClick(TObject* Sender);
+  void DesignRulesClick(TObject* Sender);
+  void InternetAddressClick(TObject* Sender);
+  // "SQL query": the free SQL window, owned by this window, shown modally and
+  // freed.
+  void SqlQueryClick(TObject* Sender);
 
  private:
   // creation (mainwindow.cpp)

@@ -142,9 +142,9 @@ constexpr TButtonDesign<TButtonField> UpperBarDesigns[] = {
     {&TfmShow::tbtnBuffer, "Text in title", glFromStorage, &TfmShow::tbtnBufferClick},
     {&TfmShow::tbtnSetData, "Current entry date", glDate, &TfmShow::tbtnSetDataClick},
     // the cleaning-pair, journal and formatting-rule windows
-    {&TfmShow::tbtnCharDelEdit, "Samples of garbage", glGarbageTable, nullptr},
-    {&TfmShow::tbtnShortName, "Journal abbreviations", glJournals, nullptr},
-    {&TfmShow::tbtnRef, "Reference examples", glExamples, nullptr},
+    {&TfmShow::tbtnCharDelEdit, "Samples of garbage", glGarbageTable, &TfmShow::tbtnCharDelEditClick},
+    {&TfmShow::tbtnShortName, "Journal abbreviations", glJournals, &TfmShow::tbtnShortNameClick},
+    {&TfmShow::tbtnRef, "Reference examples", glExamples, &TfmShow::tbtnRefClick},
     {&TfmShow::tbtnExit, "Exit", glExit, &TfmShow::tbtnExitClick},
 };
 constexpr TButtonField BufferFollows = &TfmShow::tbtnToBuffer;

@@ -142,6 +142,11 @@ public:
   void tbtnBufferClick(TObject* Sender);
   void tbtnSetDataClick(TObject* Sender);
   void tbtnExitClick(TObject* Sender);
+  // The cleaning-pair, journal and formatting-rule windows, owned by this
+  // one, shown modally and freed.
+  void tbtnCharDelEditClick(TObject* Sender);
+  void tbtnShortNameClick(TObject* Sender);
+  void tbtnRefClick(TObject* Sender);
   void tbtnCopyAllClick(TObject* Sender);
   void tbtnCopyClick(TObject* Sender);
   void tbtnCutClick(TObject* Sender);

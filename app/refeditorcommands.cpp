@@ -6,11 +6,14 @@
 #include "app/citationparser.h"
 #include "app/datamodule.h"
 #include "app/fcommon.h"
+#include "app/journal.h"
 #include "app/journallist.h"
 #include "app/mainwindow.h"
 #include "app/refdocument.h"
+#include "app/reference.h"
 #include "app/refeditor.h"
 #include "app/refimport.h"
+#include "app/refuse.h"
 #include "app/showdoc.h"
 #include "app/textcleaning.h"
 #include "platform/db/fields.h"
@@ -157,6 +160,12 @@ void TfmShow::FormKeyDown(TObject*, Word& Key, TShiftState) {
 }
 
 void TfmShow::tbtnExitClick(TObject*) { Close(); }
+
+void TfmShow::tbtnCharDelEditClick(TObject*) { ShowSideWindow<TfmRefuse>(this); }
+
+void TfmShow::tbtnShortNameClick(TObject*) { ShowSideWindow<TfmJournal>(this); }
+
+void TfmShow::tbtnRefClick(TObject*) { ShowSideWindow<Tfmreference>(this); }
 
 // ---------------------------------------------------------------------------
 // the title

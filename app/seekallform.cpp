@@ -94,19 +94,6 @@ constexpr const char* StatusStart = "References:    ";
 constexpr const char* BufferTexts[] = {"Source", "Summary", "Author", "Journal", "File_doc"};
 // The classification, from the references up: the query, the key it is
 // searched by, the parent key it gives, and its master link.
-struct TLevelLink {
-  TFDQuery* TdmCatalog::*Query;
-  const char* KeyField;
-  const char* ParentField;
-  const char* MasterField;
-};
-constexpr TLevelLink LevelLinks[] = {
-    {&TdmCatalog::fdqCatalog, "number", "sbgr4_nmb", "sbgr4_nmb"},
-    {&TdmCatalog::fdqSubPropety, "sbgr4_nmb", "sbgr3_nmb", "sbgr3_nmb"},
-    {&TdmCatalog::fdqDisPropety, "sbgr3_nmb", "sbgr2_nmb", "sbgr2_nmb"},
-    {&TdmCatalog::fdqDisease, "sbgr2_nmb", "sbgr1_nmb", "sbgr1_nmb"},
-    {&TdmCatalog::fdqPart2, "sbgr1_nmb", "gr_number", "gr_number"},
-};
 // A title shorter than this is too vague to look up alone.
 constexpr Integer TitleLookupMin = 26;
 
@@ -453,22 +440,8 @@ bool TfmSeekAll::GoToFound() {
     ShowMessageBox(TMessageKind::Warning, NoBookmarkText);
     return false;
   }
-  // Each level shows its whole table while its parent key is looked up;
-  // every link comes back, whatever the look-ups meet.
-  Variant Key = field(seek(), "number")->Value();
   TLevelKeys Keys{};
-  {
-    for (const TLevelLink& Link : LevelLinks) (dmCatalog->*Link.Query)->SetMasterFields(String());
-    const TScopeExit Relink([] {
-      for (const TLevelLink& Link : LevelLinks) (dmCatalog->*Link.Query)->SetMasterFields(text(Link.MasterField));
-    });
-    for (std::size_t Level = 0; Level < std::size(LevelLinks); ++Level) {
-      const TLevelLink& Link = LevelLinks[Level];
-      Key = (dmCatalog->*Link.Query)->Lookup(text(Link.KeyField), Key, text(Link.ParentField));
-      // A missing level is no key at all: 0 is never a key.
-      Keys[Keys.size() - 1 - Level] = VarIsNull(Key) ? 0 : Key.AsInteger();
-    }
-  }
+  dmCatalog->LookUpLevelKeys(field(seek(), "number")->Value(), Keys);
   dmCatalog->fdqPart1->Close();
   dmCatalog->fdqPart1->Open();
   dmCatalog->PositionLevels(Keys);

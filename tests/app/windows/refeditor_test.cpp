@@ -164,9 +164,8 @@ TEST_F(RefEditorTest, ToolBarsCarryTheirHintsInOrderEachWithAnImage) {
             (QStringList{"Copy abstract", "Copy selection", "Cut", "Insert", "Cancel", "Clear abstract",
                          "Remove garbage", "Remove hyphens ", "Format text", "Study type", "Copy to author field"}));
   EXPECT_EQ(fmShow->edBuffer->Parent(), fmShow->ToolBar1);
-  // the side windows' buttons wait for their windows
   for (TToolButton* Button : {fmShow->tbtnCharDelEdit, fmShow->tbtnShortName, fmShow->tbtnRef})
-    EXPECT_FALSE(Button->Enabled()) << Button->Hint().toStdString();
+    EXPECT_TRUE(Button->Enabled()) << Button->Hint().toStdString();
   EXPECT_EQ(fmShow->dbcboxTypeEh->KeyItems()->Text(),
             QStringLiteral("sum\r\natl\r\nbk\r\nrec\r\nmet\r\nrci\r\nreg\r\npic\r\nonln\r\n"));
   EXPECT_EQ(fmShow->dbcboxTypeEh->Items()->Strings(8), QStringLiteral("online first"));

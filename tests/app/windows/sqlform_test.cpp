@@ -1,0 +1,292 @@
+// The free SQL window on a copy of the sample catalog: opened from the main
+// menu as the program opens it, driven by real clicks while modal, its
+// effects read back through a second connection once the window is gone.
+#include "app/seekallform.h"
+#include "app/showfind.h"
+#include "app/sqlform.h"
+#include "platform/os/osunit.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/imagelist.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/controls/commdlg.h"
+#include "platform/ui/controls/edits.h"
+#include "platform/ui/controls/listbox.h"
+#include "platform/ui/windowing/menus.h"
+#include "platform/ui/windowing/modaltest.h"
+#include "platform/ui/windowing/uitest.h"
+#include "tests/app/windows/mainwindowfixture.h"
+
+#include <functional>
+
+using namespace mwtest;
+
+namespace {
+
+// A reference of subgroup 627 "SGLT2 inhibitors", and that subgroup's count.
+constexpr Integer Reference627 = 41974;
+constexpr int Count627 = 32;
+
+class SqlFormTest : public MainWindowFixture {
+protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    InitializeUnits({OsUnit});
+    QByteArray Ini = FileBytes(SourcePath(QStringLiteral("app/catalog/bibliona.ini")));
+    Ini.replace("IsLastCatalog=1", "IsLastCatalog=0");
+    Ini.replace("ReportCatalog=", "ReportCatalogUnused=");
+    writeFile("bibliona.ini", Ini);
+    start();
+    Application->CreateForm(fmShowFind);
+    ProgramLevel = level();
+    Statement = seek()->SQL()->Text();
+  }
+  void TearDown() override {
+    if (fmShowFind) fmShowFind->Free();
+    fmShowFind = nullptr;
+    MainWindowFixture::TearDown();
+  }
+
+  static int level() { return dmCatalog->myFDConnection1->TransactionLevel(); }
+  static TFDQuery* seek() { return dmCatalog->fdqSeek; }
+  static void press(TControl* Button) { test::Click(Button, Point(Button->Width() / 2, Button->Height() / 2)); }
+  static void run(TfmSQL* W, const char* Sql) {
+    W->Memo1->SetText(String::fromUtf8(Sql));
+    press(W->tbtnSQL);
+  }
+  int count(const char* Sql) { return durable(Sql).front().toInt(); }
+
+  // Opens the window from the menu, runs Body in it and leaves it with
+  // "Exit" unless Body closed it; the level and the search window's
+  // statement are back either way.
+  void sql(const std::function<void(TfmSQL*)>& Body) {
+    test::ModalScript Script;
+    Script.Then([&](TModalRequest& Request) {
+      auto* Window = dynamic_cast<TfmSQL*>(Request.Form);
+      ASSERT_NE(Window, nullptr);
+      EXPECT_EQ(Window->Owner(), fmMain);
+      EXPECT_EQ(level(), ProgramLevel + 1) << "the window's own level";
+      Body(Window);
+      if (Window->ModalResult() == mrNone) press(Window->tbtnExit);
+    });
+    ASSERT_TRUE(fmMain->miSqlQuery->Enabled());
+    fmMain->miSqlQuery->Click();
+    EXPECT_EQ(Script.Remaining(), 0);
+    EXPECT_EQ(level(), ProgramLevel) << "every way out ends the level";
+    EXPECT_EQ(seek()->SQL()->Text(), Statement) << "the search window's statement is back";
+  }
+
+  int ProgramLevel = 0;
+  String Statement;
+};
+
+TEST_F(SqlFormTest, ShowingListsTheFieldsAndKeepsTheStoredStatement) {
+  sql([](TfmSQL* W) {
+    EXPECT_EQ(W->Caption(), QStringLiteral("SQL queries"));
+    EXPECT_EQ(W->Memo1->Text(), QStringLiteral("select * from bibliona where author like 'Smith' and data_make>2019"));
+    TStrings* Names = W->lboxFieldNames->Items();
+    EXPECT_EQ(Names->Count(), seek()->Fields()->Count());
+    for (Integer I = 1; I < Names->Count(); ++I) EXPECT_LE(Names->Strings(I - 1).compare(Names->Strings(I), Qt::CaseInsensitive), 0);
+    EXPECT_EQ(W->sql0, seek()->SQL()->Text());
+  });
+}
+
+TEST_F(SqlFormTest, AStatementTheEngineRefusesFallsBackToAllReferences) {
+  const int All = count("SELECT count(*) FROM bibliona");
+  for (const char* Bad : {"", "selec * form bibliona", "select * from no_such_table", "delete from bibliona"}) {
+    SCOPED_TRACE(Bad);
+    Shown.clear();
+    sql([&](TfmSQL* W) {
+      run(W, Bad);
+      EXPECT_EQ(Shown, Lines({"Invalid request"}));
+      EXPECT_EQ(W->Memo1->Text(), QStringLiteral("select * from bibliona"));
+      EXPECT_EQ(seek()->RecordCount(), All);
+      EXPECT_TRUE(W->tbtnShowRec->Enabled());
+    });
+  }
+}
+
+TEST_F(SqlFormTest, CopiesIntoTheBufferFillWhatTheResultHasAndNumberOn) {
+  const int Before = count("SELECT count(*) FROM cat_arc");
+  sql([](TfmSQL* W) {
+    run(W, "select source, author from bibliona where number = 41974");
+    ASSERT_EQ(seek()->RecordCount(), 1);
+    W->mnpToBuffer->Click();
+  });
+  EXPECT_EQ(durable("SELECT number, sbgr4_nmb, author, data_input, data_make IS NULL, source = (SELECT source FROM "
+                    "bibliona WHERE number = 41974) FROM cat_arc ORDER BY rowid DESC LIMIT 1")
+                .front(),
+            QStringLiteral("%1|874|%2|2026-12-12|1|1")
+                .arg(Before + 1)
+                .arg(durable("SELECT author FROM bibliona WHERE number = 41974").front()));
+
+  sql([](TfmSQL* W) {
+    run(W, "select * from bibliona where sbgr4_nmb = 627 order by number");
+    seek()->Last();
+    W->mnpAllToBuffer->Click();
+    EXPECT_EQ(key(seek(), "number"), 42271) << "back on the row it was";
+  });
+  EXPECT_EQ(count("SELECT count(*) FROM cat_arc"), Before + 1 + Count627);
+  EXPECT_EQ(count("SELECT count(DISTINCT number) FROM cat_arc WHERE number > 1"), 1 + Count627);
+}
+
+TEST_F(SqlFormTest, OutputToFileWritesTheCitationsInUtf8) {
+  const auto output = [this](TfmSQL* W, const char* Name) {
+    test::ModalScript Save;
+    Save.Then([&](TModalRequest& Request) {
+      auto* Dialog = dynamic_cast<TSaveDialog*>(Request.Dialog);
+      ASSERT_NE(Dialog, nullptr);
+      EXPECT_EQ(Dialog->FileName, QStringLiteral("sql.txt"));
+      EXPECT_EQ(Dialog->Title, QStringLiteral("Save as..."));
+      Request.Value = path(Name);
+      Request.Result = mrOk;
+    });
+    W->ToolButton1Click(W);
+  };
+  sql([&](TfmSQL* W) {
+    run(W, "select * from bibliona where number < 0");
+    output(W, "empty.txt");
+    run(W, "select * from bibliona where number in (41858, 41859) order by number");
+    output(W, "two.txt");
+    EXPECT_TRUE(seek()->Eof());
+  });
+  EXPECT_TRUE(QFile::exists(path("empty.txt")));
+  EXPECT_TRUE(String::fromUtf8(contents("empty.txt")).remove(QChar(0xFEFF)).isEmpty());
+  const String Two = String::fromUtf8(contents("two.txt")).remove(QChar(0xFEFF));
+  const std::vector<String> Sources = durable("SELECT source FROM bibliona WHERE number IN (41858, 41859) ORDER BY number");
+  EXPECT_EQ(Two, Sources[0] + QStringLiteral("\r\n\r\n") + Sources[1] + QStringLiteral("\r\n\r\n"));
+  EXPECT_TRUE(Two.contains(QStringLiteral("Белова")));
+}
+
+TEST_F(SqlFormTest, OutputToAnUnwritableFolderRaisesAndLeavesTheResult) {
+  sql([&](TfmSQL* W) {
+    run(W, "select * from bibliona where sbgr4_nmb = 627 order by number");
+    seek()->Next();
+    const Integer Current = key(seek(), "number");
+    test::ModalScript Save;
+    Save.Then([&](TModalRequest& Request) {
+      Request.Value = path("no_such_folder/sql.txt");
+      Request.Result = mrOk;
+    });
+    EXPECT_THROW(W->ToolButton1Click(W), Exception);
+    EXPECT_EQ(key(seek(), "number"), Current);
+  });
+}
+
+TEST_F(SqlFormTest, AWritingStatementIsKeptOnlyWhenTheCloseIsToldSo) {
+  const int All = count("SELECT count(*) FROM bibliona");
+  for (TMessageAnswer Answer : {TMessageAnswer::No, TMessageAnswer::Yes}) {
+    Asked.clear();
+    Answers = {Answer};
+    sql([](TfmSQL* W) { run(W, "delete from bibliona where number = 41974 returning number"); });
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Text, StoreStatementQuestion);
+    EXPECT_EQ(count("SELECT count(*) FROM bibliona"), Answer == TMessageAnswer::Yes ? All - 1 : All);
+  }
+  Asked.clear();
+  Shown.clear();
+  sql([](TfmSQL* W) {
+    run(W, "select * from bibliona where number = 41978");
+    run(W, "delete from bibliona");
+    run(W, "select number from bibliona where number = 41978; delete from bibliona");
+  });
+  EXPECT_EQ(Shown.front(), QStringLiteral("Invalid request")) << "a statement without a result never runs";
+  EXPECT_TRUE(Asked.empty()) << "a reading statement asks nothing";
+  EXPECT_EQ(count("SELECT count(*) FROM bibliona"), All - 1);
+}
+
+TEST_F(SqlFormTest, GridEditsSurviveTheNextStatementAndAreStoredByTheClose) {
+  sql([](TfmSQL* W) {
+    run(W, "select * from bibliona where number = 41974");
+    seek()->Edit();
+    seek()->FieldByName(QStringLiteral("journal"))->SetAsString(QStringLiteral("Edited"));
+    seek()->Post();
+    run(W, "select * from bibliona where number = 41978");
+  });
+  EXPECT_EQ(durable("SELECT journal FROM bibliona WHERE number = 41974"), Lines({"Edited"}));
+}
+
+TEST_F(SqlFormTest, GoToBookmarkMovesTheMainWindowOrSaysWhyNot) {
+  const auto linksIntact = [] {
+    EXPECT_EQ(dmCatalog->fdqCatalog->MasterFields().toLower(), QStringLiteral("sbgr4_nmb"));
+    EXPECT_EQ(dmCatalog->fdqPart2->MasterFields().toLower(), QStringLiteral("gr_number"));
+  };
+  sql([&](TfmSQL* W) {
+    run(W, "select source from bibliona");
+    EXPECT_THROW(W->tbtnGoToPos1Click(W), Exception);
+    linksIntact();
+    run(W, "select 999999 as number");
+    W->tbtnGoToPos1Click(W);
+    EXPECT_EQ(Shown, Lines({"The bookmark is not marked"}));
+    linksIntact();
+    EXPECT_EQ(W->ModalResult(), mrNone) << "still open";
+  });
+  dmCatalog->PositionLevels({9, 129, 369, 547, 646});
+  sql([](TfmSQL* W) {
+    run(W, "select * from bibliona where number = 41974");
+    press(W->tbtnGoToPos1);
+  });
+  linksIntact();
+  EXPECT_EQ(levels(), QStringLiteral("1,108,357,523,627"));
+  EXPECT_EQ(key(dmCatalog->fdqCatalog, "number"), Reference627);
+}
+
+TEST_F(SqlFormTest, TheViewerNeedsARecord) {
+  sql([](TfmSQL* W) {
+    run(W, "select * from bibliona where number < 0");
+    EXPECT_FALSE(W->tbtnShowRec->Enabled());
+    W->dbgrSQL->SetFocus();
+    test::Key(gdi::VK_F3);  // no modal run: the script has no answer for one
+    EXPECT_FALSE(W->IsEdit);
+    run(W, "select * from bibliona where number = 41974");
+    test::ModalScript Viewer;
+    Viewer.Then([](TModalRequest& Request) {
+      EXPECT_EQ(Request.Form, fmShowFind);
+      Request.Form->SetModalResult(mrCancel);
+    });
+    W->dbgrSQL->SetFocus();
+    test::Key(gdi::VK_F3);
+    EXPECT_TRUE(W->IsEdit);
+  });
+}
+
+TEST_F(SqlFormTest, APictureRowShowsTypeImageSevenCentred) {
+  sql([](TfmSQL* W) {
+    run(W, "select * from bibliona where number in (41974, 41933) order by number desc");
+    ASSERT_EQ(value(seek(), "file_type"), QStringLiteral("sum"));
+    seek()->Next();
+    ASSERT_EQ(value(seek(), "file_type"), QStringLiteral("pic"));
+    seek()->First();  // the picture row is not the selected one
+    // The rectangle the grid hands its handler for the picture's type cell.
+    TRect Cell{};
+    const TDrawColumnCellEvent Draw = W->dbgrSQL->OnDrawColumnCell;
+    W->dbgrSQL->OnDrawColumnCell = TDrawColumnCellEvent(
+        [&](TObject* Sender, const TRect& Rect, Integer DataCol, TColumn* Column, TGridDrawState State) {
+          if (Column->FieldName() == QLatin1String("file_type") && value(seek(), "file_type") == "pic") Cell = Rect;
+          Draw(Sender, Rect, DataCol, Column, State);
+        });
+    W->dbgrSQL->Invalidate();
+    W->dbgrSQL->Repaint();
+    const QImage Shown = test::WindowImage(W->dbgrSQL).convertToFormat(QImage::Format_RGB32);
+    W->dbgrSQL->OnDrawColumnCell = Draw;
+    ASSERT_GT(Cell.Right, Cell.Left);
+    // The picture holds the border; the rectangle is in client pixels.
+    const int Border = (Shown.width() - W->dbgrSQL->ClientWidth()) / 2;
+    Cell = TRect{Cell.Left + Border, Cell.Top + Border, Cell.Right + Border, Cell.Bottom + Border};
+    TImageList* Images = fmMain->ImageList1;
+    const int Left = Cell.Left + (Cell.Right - Cell.Left) / 2 - Images->Width() / 2;
+    const int Top = Cell.Top + (Cell.Bottom - Cell.Top) / 2 - Images->Height() / 2;
+    // What image 7 looks like on the cell's own background.
+    const auto expected = [&](int Index) {
+      TBitmap Expected;
+      Expected.SetImage(Shown.copy(Cell.Left, Cell.Top, 1, 1).scaled(Images->Width(), Images->Height()));
+      Images->Draw(Expected.Canvas(), 0, 0, Index);
+      return Expected.Image().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage Drawn = Shown.copy(Left, Top, Images->Width(), Images->Height());
+    EXPECT_EQ(Drawn, expected(7));
+    EXPECT_NE(Drawn, expected(0));
+  });
+}
+
+}  // namespace

@@ -16,7 +16,9 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/graphics/canvas.h"
+#include "platform/ui/windowing/controls.h"
 #include "platform/ui/graphics/metrics.h"
+#include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/inputrouter.h"
 
 #include <algorithm>
@@ -27,6 +29,12 @@ constexpr Integer DefaultFilterListWidth = 100;
 constexpr Integer DefaultFilterListRows = 17;
 
 }  // namespace
+
+// The filter editor's drop-down list, when the editor is a combo box.
+TWinControl* TCustomDBGridEh::FilterEditList() {
+  auto* Combo = dynamic_cast<TCustomDBComboBoxEh*>(FFilterEdit);
+  return Combo ? Combo->PopupListbox() : nullptr;
+}
 
 bool TCustomDBGridEh::CanEditFilterCell(TColumnEh* Column) {
   return Column && Column->Visible() && Column->STFilter()->Visible() &&
@@ -69,6 +77,8 @@ void TCustomDBGridEh::EnterFilterEditMode(Integer ColIndex) {
     FFilterEdit->SetOnExit(TNotifyEvent(this, &TCustomDBGridEh::FilterEditExit));
     FFilterEdit->SetFlat(Flat());
     FFilterEdit->SetTabStop(false);
+    if (auto* List = dynamic_cast<TPopupListboxFormEh*>(FilterEditList()))
+      List->SetUseItemObjects(true);
   }
   FFilterEdit->EditButton()->SetStyle(FSTFilter->FilterButtonDrawBackTime() == edbtAlwaysEh ? ebsDropDownEh
                                                                                            : ebsAltDropDownEh);
@@ -170,7 +180,8 @@ void TCustomDBGridEh::HideFilterEdit() {
   FFilterEdit->SetVisible(false);
   if (FFilterCol == -1) return;
   InvalidateCell(DataColToGridCol(FFilterCol), GetTopDataOffset() - 1);
-  PutFilterEditTextToColumn(FFilterCol);
+  // A text left unparsed in a grid being freed has no one to hear of it.
+  if (!isDestroying()) PutFilterEditTextToColumn(FFilterCol);
 }
 
 void TCustomDBGridEh::ExitFilterEditMode() {
@@ -191,10 +202,25 @@ void TCustomDBGridEh::RestoreEditorVisibility() {
     ShowEditor();
 }
 
+// Enter in the editor: a text that does not parse stays in the editor for
+// correction, the condition and the data unchanged; a failed filtering
+// leaves filter editing.  Either is reported once, and the grid goes on.
+void TCustomDBGridEh::applyTypedFilter() {
+  bool Stored = false;
+  try {
+    if (FFilterCol != -1) PutFilterEditTextToColumn(FFilterCol);
+    Stored = true;
+    DoApplyFilter();
+  } catch (...) {
+    if (Stored) ExitFilterEditMode();
+    Application->HandleException(std::current_exception());
+  }
+}
+
 void TCustomDBGridEh::FilterEditKeyPress(TObject*, Char& Key) {
   if (Key == Char(13)) {
     Key = Char(0);
-    DoApplyFilter();
+    applyTypedFilter();
     return;
   }
   auto* Edit = dynamic_cast<TInplaceFilterEditEh*>(FFilterEdit);
@@ -219,6 +245,8 @@ void TCustomDBGridEh::FilterEditClosingUp(TObject*, bool& Accept) {
     Filter->SetDropDownListWidth(Edit->DropDownBox()->Width());
     Filter->SetDropDownListRows(Edit->DropDownBox()->Rows());
   }
+  // Clicks keep the other ticks only while the list stays open.
+  const TScopeExit Done([Filter] { Filter->EnterNotClearData = false; });
   if (!Accept) return;
   auto* List = dynamic_cast<TPopupListboxFormEh*>(Edit->PopupListbox());
   const Integer I = List ? List->ItemIndex() : -1;
@@ -228,7 +256,6 @@ void TCustomDBGridEh::FilterEditClosingUp(TObject*, bool& Accept) {
       Accept = false;
     }
   }
-  Filter->EnterNotClearData = false;
 }
 
 void TCustomDBGridEh::FilterEditCloseUp(TObject*, bool Accept) {
@@ -249,8 +276,9 @@ void TCustomDBGridEh::FillFilterEditList(TSTColumnFilterEh* Filter, TStrings* It
                                          Integer& Width) {
   FillSTFilterListValues(Filter, Items);
   if (ListControl) {
-    TCanvas* C = new TCanvas();
-    const TScopeExit FreeCanvas([C] { delete C; });
+    TControlCanvas Measure;
+    Measure.SetControl(ListControl);
+    TCanvas* C = &Measure;
     C->Font()->Assign(ListControl->Font());
     const Integer Extra = GetSystemMetrics(SM_CXVSCROLL) + CheckBoxSizeEh().cx + 4;
     for (Integer I = 0; I < Items->Count(); ++I)

@@ -1201,6 +1201,8 @@ private:
   TColumnEh* FInTitleFilterListboxColumn = nullptr;
   bool FInTitleFilterListboxVisible = false;
   void FilterEditKeyPress(TObject* Sender, Char& Key);
+  void applyTypedFilter();
+  TWinControl* FilterEditList();
   void FilterEditExit(TObject*) {}
   void FilterEditCloseUp(TObject* Sender, bool Accept);
   void FilterEditClosingUp(TObject* Sender, bool& Accept);

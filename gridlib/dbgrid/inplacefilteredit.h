@@ -13,7 +13,8 @@ class TCustomDBGridEh;
 class TInplaceFilterEditEh : public TDBComboBoxEh {
   RTL_CLASS(TInplaceFilterEditEh, TDBComboBoxEh)
 public:
-  explicit TInplaceFilterEditEh(TComponent* AOwner) : TDBComboBoxEh(AOwner) {}
+  // Enter applies the filter, so the editor keeps it from the form.
+  explicit TInplaceFilterEditEh(TComponent* AOwner) : TDBComboBoxEh(AOwner) { SetWantReturns(true); }
 
   // The owner, when it is a data grid.
   TCustomDBGridEh* Grid() const;

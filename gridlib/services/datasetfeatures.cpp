@@ -561,8 +561,13 @@ String TDatasetFeaturesEh::GetBinaryExpressionAsFilterString(const String& Field
       return ' ' + F + ' ' +
              GetOperatorFilterStrValue(AnOperator == foLike ? foEqual : foNotEqual, Grid, DataSet, IsLocalFilter) +
              ' ' + Value(AnOperand);
-    return AnOperator == foLike ? ' ' + F + " Like " + Value(AnOperand)
-                                : " Not (" + F + " Like " + Value(AnOperand) + ')';
+    // The server reads a pattern as the local filter does: a run of
+    // wildcards holding "%" is that "%" ("ab_%" is "ab%"), so both ways
+    // give the same rows.
+    const Variant Pattern = IsLocalFilter || !VarIsStr(AnOperand) ? AnOperand
+                                                                  : Variant(FoldLikeWildcardRuns(VarToStr(AnOperand)));
+    return AnOperator == foLike ? ' ' + F + " Like " + Value(Pattern)
+                                : " Not (" + F + " Like " + Value(Pattern) + ')';
   }
   if (KeyGroup) return Group(AnOperator, AnOperand);
   return ' ' + F + ' ' + ColumnOperatorValueToFilterStrValue(AnOperator, AnOperand, Column, Grid, DataSet, IsLocalFilter);

@@ -4,6 +4,7 @@
 // and clearing.
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridfilterlistitems.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/inplacefilteredit.h"
 #include "gridlib/dbgrid/stfilter.h"
@@ -231,4 +232,37 @@ TEST_F(DBGridFilterEditTest, ClearFilterEmptiesEveryConditionAndLeavesEditing) {
   EXPECT_TRUE(Grid->STFilter()->IsEmpty());
   EXPECT_EQ(nameFilter()->ExpressionStr(), String());
   EXPECT_EQ(Grid->Columns()->Items(0)->STFilter()->ExpressionStr(), String());
+}
+
+TEST_F(DBGridFilterEditTest, FilterRowCellsShowTheConditionOrAPlainFixedCell) {
+  Grid->Columns()->Items(0)->STFilter()->SetVisible(false);
+  const auto pixel = [this](TPoint P) {
+    Grid->Invalidate();
+    Grid->Repaint();
+    const QRgb C = test::WindowImage(Grid).pixel(P.X, P.Y);
+    return TColor(gdi::RGB(gdi::BYTE(qRed(C)), gdi::BYTE(qGreen(C)), gdi::BYTE(qBlue(C))));
+  };
+  const Integer FilterRow = Grid->GetTopDataOffset() - 1;
+  const TRect Plain = Grid->CalcCellRect(Grid->DataColToGridCol(0), FilterRow);
+  const TRect Live = Grid->CalcCellRect(Grid->DataColToGridCol(1), FilterRow);
+  const TPoint Inside{Live.Left + 3, Live.Bottom - 3};
+  EXPECT_EQ(ColorToRGB(pixel(Inside)), ColorToRGB(Grid->STFilter()->GetColor()));
+  EXPECT_EQ(ColorToRGB(pixel(TPoint{Plain.Left + 3, Plain.Bottom - 3})),
+            ColorToRGB(Grid->Columns()->Items(0)->Title()->Color()));
+
+  // the condition's text is written over the row's colour
+  const auto inked = [&] {
+    Grid->Invalidate();
+    Grid->Repaint();
+    const QImage Image = test::WindowImage(Grid).copy();
+    const QRgb Back = Image.pixel(Inside.X, Inside.Y);
+    Integer Count = 0;
+    for (Integer X = Live.Left + 2; X < Live.Right - 20; ++X)
+      for (Integer Y = Live.Top + 2; Y < Live.Bottom - 2; ++Y)
+        if (Image.pixel(X, Y) != Back) ++Count;
+    return Count;
+  };
+  EXPECT_EQ(inked(), 0);
+  nameFilter()->SetExpressionStr(QStringLiteral("Brown"));
+  EXPECT_GT(inked(), 20);
 }

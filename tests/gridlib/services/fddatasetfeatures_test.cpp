@@ -354,6 +354,8 @@ TEST_F(FDFeaturesTest, LikeWildcardRunsGiveTheSameRowsBothWays) {
     col("Title")->STFilter()->SetExpressionStr("!~ 'ab_%'");
     Features->ApplyFilter(Grid, Query, true);
     EXPECT_EQ(Query->RecordCount(), sqliteCount("NOT (Title LIKE 'ab%')")) << (Local ? "local" : "server");
+    col("Title")->STFilter()->SetExpressionStr("");
+    Features->ApplyFilter(Grid, Query, true);
   }
 }
 

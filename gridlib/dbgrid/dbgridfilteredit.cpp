@@ -9,7 +9,10 @@
 #include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/inplacefilteredit.h"
+#include "gridlib/base/dynvars.h"
+#include "gridlib/editors/dropdowncall.h"
 #include "gridlib/editors/editbuttons.h"
 #include "gridlib/grid/inplaceedit.h"
 #include "platform/db/dataset.h"
@@ -20,13 +23,25 @@
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/inputrouter.h"
+#include "platform/ui/windowing/msgqueue.h"
 
 #include <algorithm>
+
+using namespace gdi;
 
 namespace {
 
 constexpr Integer DefaultFilterListWidth = 100;
 constexpr Integer DefaultFilterListRows = 17;
+
+// Every line without an item object is a value: it gets the shared value
+// item, which ticks it.
+void giveValueItems(TStrings* Items) {
+  Items->BeginUpdate();
+  for (Integer I = 0; I < Items->Count(); ++I)
+    if (!Items->Objects(I)) Items->SetObjects(I, PopupListboxItemEhData());
+  Items->EndUpdate();
+}
 
 }  // namespace
 
@@ -286,10 +301,7 @@ void TCustomDBGridEh::FillFilterEditList(TSTColumnFilterEh* Filter, TStrings* It
         Width = std::max(Width, C->TextWidth(Items->Strings(I)) + Extra);
   }
   Filter->PopupListboxDownIndex = -1;
-  Items->BeginUpdate();
-  for (Integer I = 0; I < Items->Count(); ++I)
-    if (!Items->Objects(I)) Items->SetObjects(I, PopupListboxItemEhData());
-  Items->EndUpdate();
+  giveValueItems(Items);
   Filter->ListValuesCheckingState().assign(size_t(Items->Count()), false);
 }
 
@@ -325,5 +337,59 @@ void TCustomDBGridEh::DoApplyFilter() {
 void TCustomDBGridEh::ClearFilter() {
   ExitFilterEditMode();
   for (Integer I = 0; I < Columns()->Count(); ++I) Columns()->Items(I)->STFilter()->Clear();
+  Invalidate();
+}
+
+void TCustomDBGridEh::ShowColumnTitleFilterDropDown(TColumnEh* Column) {
+  if (!Column) return;
+  DropDownTitleFilterForm(Column, CalcCellRect(DataColToGridCol(Column->Index()), 0));
+  InvalidateTitle();
+}
+
+void TCustomDBGridEh::DropDownTitleFilterForm(TColumnEh* Column, const TRect& ARect) {
+  // The click that just closed this column's drop-down must not open it again.
+  MSG Waiting{};
+  if (HandleAllocated() && PeekMessage(Waiting, Handle(), WM_USER, WM_USER, PM_NOREMOVE) &&
+      Waiting.wParam == WPARAM(Handle()) && Waiting.lParam == LPARAM(Column))
+    return;
+  TDBGridFilterDropDownFormIntfEh* Intf = GetDBGridFilterDropDownFormProc ? GetDBGridFilterDropDownFormProc() : nullptr;
+  auto* DropDown = Intf ? dynamic_cast<IDropDownFormEh*>(Intf->Form()) : nullptr;
+  if (!DropDown) return;
+  const TPoint TopLeft = ClientToScreen(TPoint{ARect.Left, ARect.Top});
+  const TRect Screen{TopLeft.X, TopLeft.Y, TopLeft.X + ARect.Width(), TopLeft.Y + ARect.Height()};
+  Intf->Form()->SetBiDiMode(BiDiMode());
+  Intf->SetColumn(Column);
+  Intf->BaseList()->Clear();
+  FillSTFilterListValues(Column->STFilter(), Intf->BaseList());
+  giveValueItems(Intf->BaseList());
+  Intf->InitDataForBaseList();
+  Column->STFilter()->CheckListItemsFromExpression(Intf->BaseList(), Intf->ListValuesCheckingState());
+  auto* DynParams = new TDynVarsEh(this);
+  auto* SysParams = new TEditControlDropDownFormSysParams();
+  SysParams->FEditControl = this;
+  SysParams->FEditButtonObj = Column;  // the column whose values the form shows
+  DropDown->SetReadOnly(false);
+  DynParams->CreateDynVar(QStringLiteral("Column"), static_cast<TObject*>(Column));
+  if (Column->STFilter()->DropDownFormParams()->SaveFormSize())
+    Column->STFilter()->DropDownFormParams()->ApplyFormSizeOnOpen(Intf->Form());
+  FInTitleFilterListboxColumn = Column;
+  FInTitleFilterListboxVisible = true;
+  DropDown->ExecuteNomodal(Screen, nullptr, UseRightToLeftAlignment() ? daRight : daLeft, DynParams, SysParams,
+                           TDropDownFormCallbackProcEh(this, &TCustomDBGridEh::TitleFilterFormClosed));
+}
+
+void TCustomDBGridEh::TitleFilterFormClosed(TCustomForm*, bool Accept, TDynVarsEh* DynParams,
+                                            TDropDownFormSysParams* SysParams) {
+  auto* Sys = dynamic_cast<TEditControlDropDownFormSysParams*>(SysParams);
+  if (Sys && Sys->FEditButtonObj && HandleAllocated())
+    PostMessage(Handle(), WM_USER, WPARAM(Handle()), LPARAM(Sys->FEditButtonObj));
+  delete DynParams;
+  delete SysParams;
+  FInTitleFilterListboxVisible = false;
+  TDBGridFilterDropDownFormIntfEh* Intf = GetDBGridFilterDropDownFormProc ? GetDBGridFilterDropDownFormProc() : nullptr;
+  if (Accept && Intf && Intf->Column()) {
+    Intf->Column()->STFilter()->SetExpressionFromCheckedList(Intf->BaseList(), Intf->ListValuesCheckingState());
+    DoApplyFilter();
+  }
   Invalidate();
 }

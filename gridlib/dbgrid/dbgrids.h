@@ -30,6 +30,9 @@ class TTimer;
 class TColumnDefValuesEh;
 class TCustomImageList;
 class TCustomDBEditEh;
+class TCustomForm;
+class TDropDownFormSysParams;
+class TDynVarsEh;
 class TDBGridColumnsEh;
 class TColumnFooterEh;
 class TDBGridEhCenter;
@@ -761,7 +764,11 @@ public:
   // A visible column with a visible condition, in a filter row under the
   // titles.
   virtual bool CanEditFilterCell(TColumnEh* Column);
-  virtual void ShowColumnTitleFilterDropDown(TColumnEh* Column) {}
+  // Opens the title filter drop-down of Column under its title cell.
+  virtual void ShowColumnTitleFilterDropDown(TColumnEh* Column);
+  // The shared filter drop-down form, filled with Column's values and
+  // ticks, shown without a modal loop at ARect (client coordinates).
+  void DropDownTitleFilterForm(TColumnEh* Column, const TRect& ARect);
 
   // ---- sorting ----
   // Removes every sort marker; the data keeps its order.
@@ -1202,6 +1209,7 @@ private:
   bool FInTitleFilterListboxVisible = false;
   void FilterEditKeyPress(TObject* Sender, Char& Key);
   void applyTypedFilter();
+  void TitleFilterFormClosed(TCustomForm* Form, bool Accept, TDynVarsEh* DynParams, TDropDownFormSysParams* SysParams);
   TWinControl* FilterEditList();
   void FilterEditExit(TObject*) {}
   void FilterEditCloseUp(TObject* Sender, bool Accept);

@@ -6,7 +6,10 @@
 #include "gridlib/dbgrid/dbgridfilterlistitems.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/inplacefilteredit.h"
+#include "gridlib/editors/dropdowncall.h"
+#include "platform/rtl/scopeexit.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "platform/db/datasource.h"
 #include "platform/rtl/stringlist.h"
@@ -41,7 +44,8 @@ protected:
   }
   // The commands, then the names.
   void fillList(TCustomDBGridEh* Sender, TColumnEh* Column, TStrings* Items, bool& Processed) {
-    Sender->Center()->DefaultFillSTFilterListCommandValues(Sender, Column, Items);
+    if (Sender->STFilter()->Location() == stflUnderTitleFilterEh)
+      Sender->Center()->DefaultFillSTFilterListCommandValues(Sender, Column, Items);
     for (const char* Name : {"Adams", "Brown", "Carter", "Davis", "Evans", "Fox", "Green", "Hill"}) Items->Add(Name);
     Processed = true;
   }
@@ -265,4 +269,82 @@ TEST_F(DBGridFilterEditTest, FilterRowCellsShowTheConditionOrAPlainFixedCell) {
   EXPECT_EQ(inked(), 0);
   nameFilter()->SetExpressionStr(QStringLiteral("Brown"));
   EXPECT_GT(inked(), 20);
+}
+
+namespace {
+
+// The title filter drop-down form as the services will give it: it records
+// how it was opened and closes when the test says.
+class TTestFilterDropDownForm : public TCustomForm, public IDropDownFormEh, public TDBGridFilterDropDownFormIntfEh {
+  RTL_CLASS(TTestFilterDropDownForm, TCustomForm)
+public:
+  explicit TTestFilterDropDownForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+  bool Execute(TControl*, TControl*, TDropDownAlign, TDynVarsEh*) override { return false; }
+  bool GetReadOnly() override { return false; }
+  void ExecuteNomodal(const TRect& At, TControl*, TDropDownAlign, TDynVarsEh* Dyn, TDropDownFormSysParams* Sys,
+                      const TDropDownFormCallbackProcEh& Callback) override {
+    ++Opened;
+    OpenedAt = At;
+    FDyn = Dyn;
+    FSys = Sys;
+    FCallback = Callback;
+  }
+  void Close() override {}
+  void SetReadOnly(bool) override {}
+  TCustomForm* Form() override { return this; }
+  TStrings* BaseList() override { return &FList; }
+  std::vector<bool>& ListValuesCheckingState() override { return FChecks; }
+  TColumnEh* Column() override { return FColumn; }
+  void SetColumn(TColumnEh* Value) override { FColumn = Value; }
+  void InitDataForBaseList() override { FChecks.assign(size_t(FList.Count()), false); }
+  void CloseWith(bool Accept) { FCallback(this, Accept, FDyn, FSys); }
+
+  int Opened = 0;
+  TRect OpenedAt;
+
+private:
+  TStringList FList;
+  std::vector<bool> FChecks;
+  TColumnEh* FColumn = nullptr;
+  TDynVarsEh* FDyn = nullptr;
+  TDropDownFormSysParams* FSys = nullptr;
+  TDropDownFormCallbackProcEh FCallback;
+};
+
+TTestFilterDropDownForm* TestDropDown = nullptr;
+TDBGridFilterDropDownFormIntfEh* testDropDown() { return TestDropDown; }
+
+}  // namespace
+
+TEST_F(DBGridFilterEditTest, TitleFilterDropDownTicksBecomeTheConditionAndFilter) {
+  Grid->STFilter()->SetLocation(stflInTitleFilterEh);
+  nameFilter()->SetExpressionStr(QStringLiteral("='Brown'"));
+  TestDropDown = new TTestFilterDropDownForm(Form);
+  const auto Saved = GetDBGridFilterDropDownFormProc;
+  GetDBGridFilterDropDownFormProc = &testDropDown;
+  const TScopeExit Restore([Saved] { GetDBGridFilterDropDownFormProc = Saved; });
+
+  Grid->ShowColumnTitleFilterDropDown(Grid->Columns()->Items(1));
+  ASSERT_EQ(TestDropDown->Opened, 1);
+  EXPECT_TRUE(Grid->InTitleFilterListboxVisible());
+  EXPECT_EQ(TestDropDown->Column(), Grid->Columns()->Items(1));
+  // no commands in a title's list, the condition's value ticked
+  EXPECT_EQ(TestDropDown->BaseList()->Count(), 8);
+  std::vector<bool>& Checks = TestDropDown->ListValuesCheckingState();
+  EXPECT_EQ(Checks, std::vector<bool>({false, true, false, false, false, false, false, false}));
+
+  Checks[5] = true;
+  TestDropDown->CloseWith(true);
+  EXPECT_FALSE(Grid->InTitleFilterListboxVisible());
+  EXPECT_EQ(nameFilter()->ExpressionStr(), QStringLiteral("in ('Brown','Fox')"));
+  EXPECT_EQ(Applied, QStringList({"in ('Brown','Fox')"}));
+
+  // the click that closed it does not open it again at once
+  Grid->ShowColumnTitleFilterDropDown(Grid->Columns()->Items(1));
+  EXPECT_EQ(TestDropDown->Opened, 1);
+  Application->ProcessMessages();
+  Grid->ShowColumnTitleFilterDropDown(Grid->Columns()->Items(1));
+  EXPECT_EQ(TestDropDown->Opened, 2);
+  TestDropDown->CloseWith(false);
+  EXPECT_EQ(Applied.size(), 1);
 }

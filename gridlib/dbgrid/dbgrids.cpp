@@ -12,8 +12,10 @@
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/emptydatainfo.h"
 #include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/multititle.h"
 #include "gridlib/editors/dbedit.h"
+#include "gridlib/editors/dropdowncall.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/basecontrols.h"
 #include "gridlib/base/lookupdata.h"
@@ -90,7 +92,23 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TCreateNewEh) : TCustomDBAx
   }
 }
 
-TCustomDBGridEh::~TCustomDBGridEh() { destroyParts(); }
+namespace {
+
+// The title filter drop-down is one form shared by every grid and outlives
+// them: a grid freed while it is open closes it first, so its call back
+// still finds the grid.
+void closeTitleFilterDropDown(TCustomDBGridEh* Grid) {
+  if (!Grid->InTitleFilterListboxVisible() || !GetDBGridFilterDropDownFormProc) return;
+  TDBGridFilterDropDownFormIntfEh* Intf = GetDBGridFilterDropDownFormProc();
+  if (auto* DropDown = Intf ? dynamic_cast<IDropDownFormEh*>(Intf->Form()) : nullptr) DropDown->Close();
+}
+
+}  // namespace
+
+TCustomDBGridEh::~TCustomDBGridEh() {
+  closeTitleFilterDropDown(this);
+  destroyParts();
+}
 
 void TCustomDBGridEh::createParts() {
   SetStyle(nullptr);

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace gdi;
 
 namespace {
@@ -289,7 +291,10 @@ public:
     FSys = Sys;
     FCallback = Callback;
   }
-  void Close() override {}
+  void Close() override {
+    ++Closed;
+    CloseWith(false);
+  }
   void SetReadOnly(bool) override {}
   TCustomForm* Form() override { return this; }
   TStrings* BaseList() override { return &FList; }
@@ -297,9 +302,12 @@ public:
   TColumnEh* Column() override { return FColumn; }
   void SetColumn(TColumnEh* Value) override { FColumn = Value; }
   void InitDataForBaseList() override { FChecks.assign(size_t(FList.Count()), false); }
-  void CloseWith(bool Accept) { FCallback(this, Accept, FDyn, FSys); }
+  void CloseWith(bool Accept) {
+    if (FCallback) std::exchange(FCallback, TDropDownFormCallbackProcEh())(this, Accept, FDyn, FSys);
+  }
 
   int Opened = 0;
+  int Closed = 0;
   TRect OpenedAt;
 
 private:
@@ -347,4 +355,19 @@ TEST_F(DBGridFilterEditTest, TitleFilterDropDownTicksBecomeTheConditionAndFilter
   EXPECT_EQ(TestDropDown->Opened, 2);
   TestDropDown->CloseWith(false);
   EXPECT_EQ(Applied.size(), 1);
+}
+
+TEST_F(DBGridFilterEditTest, GridFreedWhileItsTitleDropDownIsOpenClosesItFirst) {
+  Grid->STFilter()->SetLocation(stflInTitleFilterEh);
+  TestDropDown = new TTestFilterDropDownForm(Form);
+  const auto Saved = GetDBGridFilterDropDownFormProc;
+  GetDBGridFilterDropDownFormProc = &testDropDown;
+  const TScopeExit Restore([Saved] { GetDBGridFilterDropDownFormProc = Saved; });
+
+  Grid->ShowColumnTitleFilterDropDown(Grid->Columns()->Items(1));
+  ASSERT_EQ(TestDropDown->Opened, 1);
+  delete std::exchange(Grid, nullptr);
+  EXPECT_EQ(TestDropDown->Closed, 1);
+  TestDropDown->CloseWith(true);  // the call has ended: nothing reaches the freed grid
+  Application->ProcessMessages();
 }

@@ -1,5 +1,6 @@
 // Costs of the cell editor, each beside its yardstick in the same run:
-// moving the current cell right and back with the editor always shown
+// moving the current cell right and back and painting the grid, with the
+// editor always shown
 // (goal at most 1.5 times the same move with the editor off), and one typed
 // character completed against a 1,000-entry pick list (goal at most 2 times
 // a plain prefix scan of the same list, as a string list's IndexOf would
@@ -73,6 +74,7 @@ void moveCell(benchmark::State& State, bool AlwaysShowEditor) {
   bool Right = true;
   for (auto _ : State) {
     G.Grid->SetCol(Right ? B : A);
+    G.Grid->Update();
     Right = !Right;
   }
 }

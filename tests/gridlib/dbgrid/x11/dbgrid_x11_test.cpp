@@ -25,6 +25,7 @@
 #include "platform/db/fields.h"
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/fd/fdquery.h"
+#include "platform/os/locales.h"
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/menus.h"
@@ -630,6 +631,27 @@ TEST_F(DBGridEditorX11Test, AnEllipsisButtonAndAnUpDownCell) {
       << "copies " << Journals->FieldByName("copies")->AsInteger();
   shot(gridOnScreen(), QStringLiteral("dbgrid-x11-editor-updown.png"));
   EXPECT_EQ(E->Text(), String::number(Before + 1));
+}
+
+// (5) A right-to-left grid's editor: flush with its cell, the button at
+// its left edge and the pick list dropped under it.
+TEST_F(DBGridEditorX11Test, ARightToLeftEditorHasItsButtonOnTheLeft) {
+  const TUserLocaleScope Arabic(QStringLiteral("ar_EG"), /*FarEast=*/false, /*MiddleEast=*/true);
+  Grid->SetBiDiMode(bdRightToLeft);
+  show();
+  TDBGridInplaceEdit* E = editAt(1);
+  ASSERT_NE(E, nullptr);
+  ASSERT_EQ(E->EditStyle(), esPickList);
+  ASSERT_TRUE(E->ButtonsBox()->Visible());
+  EXPECT_EQ(E->ButtonsBox()->Left(), 0) << "the button at the left edge";
+  EXPECT_EQ(E->BoundsRect(), Grid->CellEditRect(Grid->Col(), Grid->Row())) << "flush with the cell";
+  clickMainButton(E);
+  ASSERT_TRUE(waitUntil([&] { return E->ListVisible() && E->PickList()->Visible(); }));
+  const QRect Edit = editorOnScreen(E), List = onScreenRect(E->PickList());
+  shot(gridAndBelow().united(List), QStringLiteral("dbgrid-x11-editor-rtl.png"));
+  EXPECT_EQ(List.top(), Edit.bottom() + 1);
+  EXPECT_EQ(List.right(), Edit.right()) << "a right-to-left list hangs from the editor's right edge";
+  E->CloseUp(false);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // Costs of the cell editor, each beside its yardstick in the same run:
-// moving the current cell right and back and painting the grid, with the
-// editor always shown
-// (goal at most 1.5 times the same move with the editor off), and one typed
-// character completed against a 1,000-entry pick list (goal at most 2 times
-// a plain prefix scan of the same list, as a string list's IndexOf would
-// walk it).
+// moving the current cell right and back and painting the grid with the
+// editor always shown (goal at most 1.5 times the same move and paint with
+// the editor off), and one typed character completed against a 1,000-entry
+// pick list (goal at most 2 times a plain prefix scan of the same list, as a
+// string list's IndexOf would walk it).
 #include "bench/support/guibench.h"
 #include "gridlib/axisgrid/axisgridedit.h"
 #include "gridlib/axisgrid/testing/testgrid.h"

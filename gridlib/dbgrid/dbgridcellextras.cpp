@@ -1,13 +1,7 @@
 // The data grid's painters of cells that the catalog's grids do not show:
-// the filter row, the row panel, group rows, trees, the row detail panel,
+// the row panel, group rows, trees, the row detail panel,
 // and search hits.
 #include "gridlib/dbgrid/dbgrids.h"
-
-void TCustomDBGridEh::DrawFilterRowCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
-                                        TCellAreaTypeEh AreaType, const TRect& ARect, TGridDrawState State,
-                                        bool& Highlighted) {
-  Highlighted = false;
-}
 
 void TCustomDBGridEh::DrawRowPanelCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
                                        const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType) {}

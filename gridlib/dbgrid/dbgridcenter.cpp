@@ -432,6 +432,14 @@ void TDBGridEhCenter::StandardFillSTFilterListCommandValues(TCustomDBGridEh* AGr
   if (AddEmpties) Items->AddObject(Texts->STFilterListItem_Empties, PopupListboxItemEhSpec(ptFilterSpecItemEmpties));
 }
 
+void TDBGridEhCenter::DefaultFillSTFilterListCommandValues(TCustomDBGridEh* AGrid, TColumnEh* Column,
+                                                          TStrings* Items) {
+  if (IDatasetFeaturesEh* Features = gridFeatures(AGrid))
+    Features->FillSTFilterListCommandValues(AGrid, Column, Items);
+  else
+    StandardFillSTFilterListCommandValues(AGrid, Column, Items, /*AddEmpties=*/true, /*AddNotEmpties=*/true);
+}
+
 void TDBGridEhCenter::DefaultFillSTFilterListDataValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items) {
   if (IDatasetFeaturesEh* Features = gridFeatures(AGrid))
     Features->FillSTFilterListDataValues(AGrid, Column, Items);

@@ -131,6 +131,7 @@ public:
   // The dialog's form class; nil for the standard one.
   TClass CustomizeColumnsDialogFormClass = nullptr;
   TNotifyEvent OnApplyFilter;
+  TDBGridEhFillSTFilterListValuesEvent OnFillSTFilterListValues;
   TDBGridEhBuildIndicatorTitleMenuEventEh OnBuildIndicatorTitleMenu;
   TDBGridEhCenterCellMouseClickEventEh OnCellMouseClick;
   TDBGridEhCenterIndicatorTitleMouseDownEventEh OnIndicatorTitleMouseDown;
@@ -179,6 +180,9 @@ public:
   // submenu, then cut, copy, paste, delete and select all, each as the
   // grid's checks allow.
   virtual void DefaultBuildIndicatorTitleMenu(TCustomDBGridEh* Grid, TPopupMenu*& PopupMenu);
+  // The command lines of a filter-row cell's list: the dataset's features
+  // choose them when it has any, else all of them.
+  virtual void DefaultFillSTFilterListCommandValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items);
   // The data lines of a filter-row cell's list: the dataset's features
   // fill them when it has any, else StandardFillSTFilterListDataValues.
   virtual void DefaultFillSTFilterListDataValues(TCustomDBGridEh* AGrid, TColumnEh* Column, TStrings* Items);

@@ -94,7 +94,7 @@ void TCustomDBGridEh::InplaceEditKeyDown(TControl* Editor, Word& Key, TShiftStat
     if (N < 0) N = Count - 1;
     if (N == Start) return;
     for (; N >= 0 && N < Count; N += Forward ? 1 : -1)
-      if (CanEditFilterCell(Columns()->Items(N))) return;
+      if (CanEditFilterCell(Columns()->Items(N))) return EnterFilterEditMode(N);
   };
   switch (Key) {
     case VK_LEFT:

@@ -8,6 +8,8 @@
 #include "gridlib/base/drawstyle.h"
 #include "gridlib/grid/popuplistboxes.h"
 
+class TColumnEh;
+
 RTL_ENUM(TPopupListboxItemEhSpecType, ptFilterSpecItemClearFilter, ptFilterSpecItemAll, ptFilterSpecItemEmpties,
          ptFilterSpecItemNotEmties, ptFilterSpecItemDialog, ptFilterApply)
 
@@ -17,11 +19,18 @@ class TDBGridFilterPopupListboxItemEh : public TPopupListboxItemEh {
   RTL_CLASS(TDBGridFilterPopupListboxItemEh, TPopupListboxItemEh)
 public:
   bool ItemQuery() override { return false; }
+
+  // ---- introduced virtuals, in slot order ----
+  // The column the list serves: the grid's in-title filter list column
+  // when the grid owns the list, else the column of the filter editor that
+  // owns the list (or the list's form).
+  virtual TColumnEh* GetColumn(TCustomListboxEh* Sender);
 };
 
 class TPopupListboxItemEhLine : public TDBGridFilterPopupListboxItemEh {
   RTL_CLASS(TPopupListboxItemEhLine, TDBGridFilterPopupListboxItemEh)
 public:
+  void DrawItem(TCustomListboxEh* Listbox, Integer VisibleIndex, const TRect& ARect, TGridDrawState State) override;
   bool IsDataItem() override { return false; }
   bool CloseOnExecute(TCustomListboxEh*, Integer) override { return false; }
 };
@@ -32,6 +41,8 @@ public:
   explicit TPopupListboxItemEhSort(TSortMarkerEh SortState) : FSortState(SortState) {}
   TSortMarkerEh SortState() const { return FSortState; }
   bool IsDataItem() override { return false; }
+  // The column's title takes the item's sort marker, and the grid sorts.
+  void Execute(TCustomListboxEh* Listbox, Integer ItemIndex, TPoint InItemPos, TShiftState Shift) override;
 
 private:
   TSortMarkerEh FSortState;
@@ -42,14 +53,28 @@ class TPopupListboxItemEhSpec : public TDBGridFilterPopupListboxItemEh {
 public:
   explicit TPopupListboxItemEhSpec(TPopupListboxItemEhSpecType Type) : FType(Type) {}
   TPopupListboxItemEhSpecType Type() const { return FType; }
+  void DrawItem(TCustomListboxEh* Listbox, Integer VisibleIndex, const TRect& ARect, TGridDrawState State) override;
   bool IsDataItem() override { return false; }
+  void Execute(TCustomListboxEh* Listbox, Integer ItemIndex, TPoint InItemPos, TShiftState Shift) override;
 
 private:
   TPopupListboxItemEhSpecType FType;
 };
 
+// A value line with its tick box.  A click toggles one tick; Enter leaves
+// only the item ticked; a drag gives the dragged range the opposite of the
+// first item's tick.  Every change becomes the column's condition at once.
 class TPopupListboxItemEhData : public TDBGridFilterPopupListboxItemEh {
   RTL_CLASS(TPopupListboxItemEhData, TDBGridFilterPopupListboxItemEh)
 public:
+  String GetDisplayText(TCustomListboxEh* Listbox, Integer DataIndex) override;
+  void DrawItem(TCustomListboxEh* Listbox, Integer VisibleIndex, const TRect& ARect, TGridDrawState State) override;
+  void MouseDown(TCustomListboxEh* Listbox, Integer ItemIndex, TPoint InItemPos, TMouseButton Button,
+                 TShiftState Shift) override;
+  void MouseMove(TCustomListboxEh* Listbox, Integer ItemIndex, TPoint InItemPos, TShiftState Shift) override;
+  void KeyPress(TCustomListboxEh*, Integer, Char&, TShiftState, bool&) override {}
+  void Execute(TCustomListboxEh* Listbox, Integer ItemIndex, TPoint InItemPos, TShiftState Shift) override;
+  void QueryCloseOnExecute(TCustomListboxEh* Listbox, Integer DataIndex, TPoint Point, TMouseButton Button,
+                           TShiftState Shift, bool& IsCloseListbox) override;
   bool CloseOnExecute(TCustomListboxEh*, Integer) override { return false; }
 };

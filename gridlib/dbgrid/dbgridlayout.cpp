@@ -544,6 +544,7 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
   TCustomDBAxisGridEh::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   memTableRemoved(AComponent);
+  if (AComponent == FFilterEdit) FFilterEdit = nullptr;
   if (FTitleParams && AComponent == TitleImages()) SetTitleImages(nullptr);
   if (dynamic_cast<TDataSet*>(AComponent) && FSumList) {
     UpdateIntMemTable();

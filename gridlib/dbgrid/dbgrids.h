@@ -19,6 +19,7 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/searchpanel.h"
+#include "gridlib/dbgrid/stfilter.h"
 #include "platform/ui/dbctrls/gridtypes.h"
 
 #include <functional>
@@ -29,6 +30,9 @@ class TTimer;
 class TColumnDefValuesEh;
 class TCustomImageList;
 class TCustomDBEditEh;
+class TCustomForm;
+class TDropDownFormSysParams;
+class TDynVarsEh;
 class TDBGridColumnsEh;
 class TColumnFooterEh;
 class TDBGridEhCenter;
@@ -238,6 +242,38 @@ public:
   bool STFilterInstantApply() const;
   // The filter row's editor while it exists.
   TCustomDBEditEh* FilterEdit() const { return FFilterEdit; }
+
+  // ---- the filter row's editing (dbgridfilteredit.cpp) ----
+  void SetFilterEditMode(bool Value);
+  // Puts the editor over ColIndex's filter cell, the column brought into view.
+  void EnterFilterEditMode(Integer ColIndex);
+  // Hides the editor, storing its text as the condition of FilterCol.
+  void HideFilterEdit();
+  // The editor's text becomes the condition of the column edited.
+  void FilterEditTextChanged();
+  String GetColumnFilterText(Integer ColIndex);
+  // The cell editor back under dgAlwaysShowEditor, unless filter editing.
+  void RestoreEditorVisibility();
+  void ApplyFilter() { DoApplyFilter(); }
+  // Leaves filter editing and empties every column's condition.
+  void ClearFilter();
+  // The title filter drop-down belongs to its own form, which closes itself.
+  void CloseTitleFilterListbox(bool) {}
+  TColumnEh* InTitleFilterListboxColumn() const { return FInTitleFilterListboxColumn; }
+  bool InTitleFilterListboxVisible() const { return FInTitleFilterListboxVisible; }
+  // The filter list of Filter's column: OnFillSTFilterListValues (the
+  // grid's, the column's, the centre's), else the default commands and values.
+  virtual void FillSTFilterListValues(TSTColumnFilterEh* Filter, TStrings* Items);
+  virtual void DefaultFillSTFilterListValues(TColumnEh* Column, TStrings* Items);
+  // The list, its value lines given the shared value item, its ticks
+  // cleared; Width widened to the widest command.
+  void FillFilterEditList(TSTColumnFilterEh* Filter, TStrings* Items, TWinControl* ListControl, Integer& Width);
+  virtual TCustomDBEditEh* CreateInplaceFilterEdit();
+  virtual void LoadFilterEditValue(Integer ColIndex);
+  virtual void PutFilterEditTextToColumn(Integer ColIndex);
+  virtual bool CanShowFilterEdit();
+  TNotifyEvent OnApplyFilter;
+  TDBGridEhFillSTFilterListValuesEvent OnFillSTFilterListValues;
   // Repaints the rows above the data: the titles and the filter row.
   void InvalidateTitle();
   Byte IndicatorOffset() const { return FIndicatorOffset; }
@@ -365,13 +401,14 @@ public:
   virtual bool CheckCanUserSelectCurrentRow();
   // Sets the current row's selection when the check allows; answers whether.
   virtual bool CheckSetCurrentRowSelected(bool Value);
-  // Places, shows and (Reload) reloads the filter editor; nothing until the
-  // editor is built.
-  virtual void UpdateFilterEdit(bool Reload) {}
-  // Filters the data by the filter row; nothing until filtering is built.
-  virtual void DoApplyFilter() {}
-  // Leaves filter-row editing; nothing until the filter editor is built.
-  virtual void ExitFilterEditMode() {}
+  // Places, shows and (Reload) reloads the filter editor.
+  virtual void UpdateFilterEdit(bool Reload);
+  // Stores the open filter cell's text, then filters the data by the filter
+  // row (OnApplyFilter or the default), keeping the horizontal position; an
+  // error propagates after the grid is put right again.
+  virtual void DoApplyFilter();
+  // Leaves filter-row editing: the editor hidden, its text stored.
+  virtual void ExitFilterEditMode();
   // Hooks or unhooks the dataset's record filter event as the filter row
   // needs; nothing until filtering through that event is built.
   virtual void UpdateDataSetFilterEventHook() {}
@@ -723,9 +760,15 @@ public:
                           TLocateTextOptionsEh Options, TLocateTextDirectionEh Direction,
                           TLocateTextMatchingEh Matching, TLocateTextTreeFindRangeEh TreeFindRange, Integer TimeOut,
                           TGridSearchPanelCheckColumnValueAcceptEventEh CheckValueEvent);
-  virtual void StartFilterEdit(TColumnEh* Column) {}
-  virtual bool CanEditFilterCell(TColumnEh* Column) { return false; }
-  virtual void ShowColumnTitleFilterDropDown(TColumnEh* Column) {}
+  virtual void StartFilterEdit(TColumnEh* Column);
+  // A visible column with a visible condition, in a filter row under the
+  // titles.
+  virtual bool CanEditFilterCell(TColumnEh* Column);
+  // Opens the title filter drop-down of Column under its title cell.
+  virtual void ShowColumnTitleFilterDropDown(TColumnEh* Column);
+  // The shared filter drop-down form, filled with Column's values and
+  // ticks, shown without a modal loop at ARect (client coordinates).
+  void DropDownTitleFilterForm(TColumnEh* Column, const TRect& ARect);
 
   // ---- sorting ----
   // Removes every sort marker; the data keeps its order.
@@ -1162,6 +1205,16 @@ private:
   Byte FIndicatorOffset = 1;
   bool FFilterEditMode = false;
   TCustomDBEditEh* FFilterEdit = nullptr;
+  TColumnEh* FInTitleFilterListboxColumn = nullptr;
+  bool FInTitleFilterListboxVisible = false;
+  void FilterEditKeyPress(TObject* Sender, Char& Key);
+  void applyTypedFilter();
+  void TitleFilterFormClosed(TCustomForm* Form, bool Accept, TDynVarsEh* DynParams, TDropDownFormSysParams* SysParams);
+  TWinControl* FilterEditList();
+  void FilterEditExit(TObject*) {}
+  void FilterEditCloseUp(TObject* Sender, bool Accept);
+  void FilterEditClosingUp(TObject* Sender, bool& Accept);
+  void FilterEditGetItemsList(TObject* Sender);
   TDBGridOptions FOptions{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
                           dgRowLines, dgTabs,   dgConfirmDelete, dgCancelOnExit};
   TDBGridEhOptions FOptionsEh{dghFixed3D,      dghHighlightFocus, dghClearSelection, dghDialogFind,

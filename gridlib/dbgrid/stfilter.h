@@ -17,13 +17,18 @@
 class IMemTableDataFieldValueListEh;
 class TColumnEh;
 class TCustomDBGridEh;
+class TStrings;
+
+// Fills the value list of a column's filter; Processed keeps the default
+// list out.
+using TDBGridEhFillSTFilterListValuesEvent =
+    TMethodPtr<void(TCustomDBGridEh* Sender, TColumnEh* Column, TStrings* Items, bool& Processed)>;
 class TDataSet;
 class TDataSource;
 class TDropDownFormCallParamsEh;
 class TField;
 class TFieldDataLink;
 class TStringList;
-class TStrings;
 
 RTL_ENUM(TSTOperandTypeEh, botNon, botString, botNumber, botDateTime, botBoolean)
 RTL_ENUM(TSTFilterOperatorEh, foNon, foEqual, foNotEqual, foGreaterThan, foLessThan, foGreaterOrEqual, foLessOrEqual,

@@ -345,6 +345,15 @@ String LocalFilterBinaryExpressionString(TSTFilterOperatorEh Operator, const Var
   return ' ' + F + ' ' + word(Operator) + (isNullOperator(Operator) ? String() : ' ' + Value(Operand));
 }
 
+// A LIKE pattern as the server is to read it: as the local filter does, a
+// run of wildcards holding "%" is that "%" ("ab_%" is "ab%"), so both ways
+// give the same rows.
+namespace {
+Variant likePatternForServer(const Variant& Pattern) {
+  return VarIsStr(Pattern) ? Variant(FoldLikeWildcardRuns(VarToStr(Pattern))) : Pattern;
+}
+}  // namespace
+
 String SQLFilterBinaryExpressionString(TSTFilterOperatorEh Operator, const Variant& Operand, const String& FieldName,
                                        TDataSet* DataSet, TDateValueToSQLStringProcEh DateFunc, bool,
                                        TNullComparisonSyntaxEh NullSyntax, bool) {
@@ -366,8 +375,9 @@ String SQLFilterBinaryExpressionString(TSTFilterOperatorEh Operator, const Varia
     if (Values.isEmpty()) return Not + '(' + IsNull + ')';
     return Not + '(' + FieldName + " IN (" + Values.join(',') + ") OR " + IsNull + ')';
   }
+  const Variant Value = (Operator == foLike || Operator == foNotLike) ? likePatternForServer(Operand) : Operand;
   return ' ' + FieldName + ' ' + word(Operator) +
-         (isNullOperator(Operator) ? String() : ' ' + sqlValue(Operand, DataSet, DateFunc));
+         (isNullOperator(Operator) ? String() : ' ' + sqlValue(Value, DataSet, DateFunc));
 }
 
 String BuildGridSTFilterString(TCustomDBGridEh* Grid, TBinaryExpressionStringProcEh BinaryFunc,
@@ -561,8 +571,9 @@ String TDatasetFeaturesEh::GetBinaryExpressionAsFilterString(const String& Field
       return ' ' + F + ' ' +
              GetOperatorFilterStrValue(AnOperator == foLike ? foEqual : foNotEqual, Grid, DataSet, IsLocalFilter) +
              ' ' + Value(AnOperand);
-    return AnOperator == foLike ? ' ' + F + " Like " + Value(AnOperand)
-                                : " Not (" + F + " Like " + Value(AnOperand) + ')';
+    const Variant Pattern = IsLocalFilter ? AnOperand : likePatternForServer(AnOperand);
+    return AnOperator == foLike ? ' ' + F + " Like " + Value(Pattern)
+                                : " Not (" + F + " Like " + Value(Pattern) + ')';
   }
   if (KeyGroup) return Group(AnOperator, AnOperand);
   return ' ' + F + ' ' + ColumnOperatorValueToFilterStrValue(AnOperator, AnOperand, Column, Grid, DataSet, IsLocalFilter);

@@ -425,6 +425,10 @@ bool TExprEvaluator::Accepts(const TExprNode& Node, IExprContext& Context) {
   return VarType(Verdict) == varBoolean && Verdict.AsBoolean();
 }
 
+String FoldLikeWildcardRuns(const String& Pattern, Char SingleWildcard, const String& MultiWildcards) {
+  return foldWildcardRuns(Pattern, Wildcards{SingleWildcard, MultiWildcards});
+}
+
 bool LikeMatch(const String& Value, const String& Pattern, bool CaseInsensitive, Char SingleWildcard,
                const String& MultiWildcards) {
   if (Value == Pattern) return true;

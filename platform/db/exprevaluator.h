@@ -87,3 +87,7 @@ public:
 // no character.
 bool LikeMatch(const String& Value, const String& Pattern, bool CaseInsensitive,
                Char SingleWildcard = u'_', const String& MultiWildcards = QStringLiteral("%"));
+// Pattern with every run of wildcards that holds a multi wildcard folded
+// into that one multi wildcard, as LikeMatch reads it ("a_%" is "a%").
+String FoldLikeWildcardRuns(const String& Pattern, Char SingleWildcard = u'_',
+                            const String& MultiWildcards = QStringLiteral("%"));

@@ -18,6 +18,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/windowing/clipbrd.h"
+#include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 #include "tests/platform/fd/fdfixture.h"
 #include "tests/support/testing.h"
@@ -336,6 +337,47 @@ TEST_F(FDFeaturesTest, FilterReopenCountBothWaysAsSqlite) {
   col("Type")->STFilter()->SetExpressionStr("in ('atl','book')");
   Features->ApplyFilter(Grid, Query, true);
   EXPECT_EQ(Query->Filter(), "([Type] = 'atl' OR [Type] = 'book')");
+}
+
+// A pattern's run of wildcards holding "%" is that "%" both ways: "ab_%"
+// finds "ab" as well as "abc" locally and on the server.
+TEST_F(FDFeaturesTest, LikeWildcardRunsGiveTheSameRowsBothWays) {
+  Raw.Exec("INSERT INTO refs (ID, Title) VALUES (9001, 'ab'), (9002, 'abc'), (9003, 'abcd')");
+  Query->Close();
+  Query->Open();
+  for (bool Local : {true, false}) {
+    Grid->STFilter()->SetLocal(Local);
+    col("Title")->STFilter()->SetExpressionStr("~ 'ab_%'");
+    Features->ApplyFilter(Grid, Query, true);
+    EXPECT_EQ(ids(), QStringList({"9001", "9002", "9003"})) << (Local ? "local" : "server");
+    EXPECT_EQ(Query->RecordCount(), sqliteCount("Title LIKE 'ab%'"));
+    col("Title")->STFilter()->SetExpressionStr("!~ 'ab_%'");
+    Features->ApplyFilter(Grid, Query, true);
+    EXPECT_EQ(Query->RecordCount(), sqliteCount("NOT (Title LIKE 'ab%')")) << (Local ? "local" : "server");
+    col("Title")->STFilter()->SetExpressionStr("");
+    Features->ApplyFilter(Grid, Query, true);
+  }
+}
+
+// The year typed into the filter row and Enter: the rows of that year on,
+// through the grid's own filtering, both ways.
+TEST_F(FDFeaturesTest, ConditionTypedIntoTheFilterRowFilters) {
+  Grid->STFilter()->SetVisible(true);
+  focusGrid(true);
+  test::Activate(Form);
+  for (bool Local : {true, false}) {
+    Grid->STFilter()->SetLocal(Local);
+    Grid->EnterFilterEditMode(col("Year")->Index());
+    ASSERT_TRUE(Grid->FilterEditMode());
+    Grid->FilterEdit()->SetText(String());
+    test::Type(QStringLiteral(">= 2000"));
+    test::Key(gdi::VK_RETURN);
+    EXPECT_EQ(col("Year")->STFilter()->ExpressionStr(), QStringLiteral(">= 2000"));
+    EXPECT_EQ(Query->RecordCount(), sqliteCount("Year >= 2000")) << (Local ? "local" : "server");
+    Grid->ClearFilter();
+    Grid->ApplyFilter();
+    EXPECT_EQ(Query->RecordCount(), 2000);
+  }
 }
 
 // Where the two ways part, as the engines do: SQLite's LIKE folds ASCII

@@ -458,3 +458,18 @@ TEST(LikeMatchTest, WildcardSets) {
 }
 
 }  // namespace
+
+TEST(LikeFolding, RunsHoldingAMultiWildcardBecomeIt) {
+  const struct {
+    const char* Pattern;
+    const char* Folded;
+  } Cases[] = {{"ab_%", "ab%"}, {"a_%%_b", "a%b"}, {"%_x", "%x"}, {"a__b", "a__b"}, {"abc", "abc"}, {"", ""}};
+  for (const auto& C : Cases) {
+    EXPECT_EQ(FoldLikeWildcardRuns(QString::fromUtf8(C.Pattern)), QString::fromUtf8(C.Folded)) << C.Pattern;
+    // the matcher reads both the same
+    for (const char* Value : {"ab", "abc", "axb", "a12b"})
+      EXPECT_EQ(LikeMatch(Value, QString::fromUtf8(C.Pattern), false),
+                LikeMatch(Value, QString::fromUtf8(C.Folded), false))
+          << C.Pattern << " " << Value;
+  }
+}

@@ -180,21 +180,7 @@ BENCHMARK(BM_WindowAllToBuffer)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The yardstick: the same rows copied by one statement, each run rolled back
 // off the clock.
-void BM_RawInsertSelectToBuffer(benchmark::State& State) {
-  sqlite3* Db = nullptr;
-  sqlite3_open_v2(catalogFile().PathUtf8(), &Db, SQLITE_OPEN_READWRITE, nullptr);
-  for (auto _ : State) {
-    State.PauseTiming();
-    sqlite3_exec(Db, "BEGIN", nullptr, nullptr, nullptr);
-    State.ResumeTiming();
-    if (sqlite3_exec(Db, RawCopy, nullptr, nullptr, nullptr) != SQLITE_OK) State.SkipWithError(sqlite3_errmsg(Db));
-    State.PauseTiming();
-    State.counters["rows"] = sqlite3_changes(Db);
-    sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
-    State.ResumeTiming();
-  }
-  sqlite3_close(Db);
-}
+void BM_RawInsertSelectToBuffer(benchmark::State& State) { RawStatementRolledBack(State, RawCopy); }
 BENCHMARK(BM_RawInsertSelectToBuffer)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---------------------------------------------------------------------------

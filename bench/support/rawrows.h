@@ -201,4 +201,22 @@ inline void RawLoopReadsOneSubgroup(benchmark::State& State) {
   sqlite3_close(Db);
 }
 
+// Runs Sql (a statement that writes) on the catalog file once an iteration,
+// each run rolled back off the clock: the raw yardstick of a window's copy.
+inline void RawStatementRolledBack(benchmark::State& State, const char* Sql) {
+  sqlite3* Db = nullptr;
+  sqlite3_open_v2(catalogFile().PathUtf8(), &Db, SQLITE_OPEN_READWRITE, nullptr);
+  for (auto _ : State) {
+    State.PauseTiming();
+    sqlite3_exec(Db, "BEGIN", nullptr, nullptr, nullptr);
+    State.ResumeTiming();
+    if (sqlite3_exec(Db, Sql, nullptr, nullptr, nullptr) != SQLITE_OK) State.SkipWithError(sqlite3_errmsg(Db));
+    State.PauseTiming();
+    State.counters["rows"] = sqlite3_changes(Db);
+    sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+    State.ResumeTiming();
+  }
+  sqlite3_close(Db);
+}
+
 }  // namespace refcatalog

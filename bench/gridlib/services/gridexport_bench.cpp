@@ -84,6 +84,7 @@ struct TSetup {
     auto* Source = new TDataSource(&Form);
     Source->SetDataSet(Query);
     Grid = CreateGridEh<TDBGridEh>(&Form);
+    Grid->SetParent(&Form);  // the RTF export measures text on the grid's window
     for (const char* Name : {"I1", "I2", "I3", "I4", "I5", "R1", "R2", "S1", "S2", "S3"})
       Grid->Columns()->Add()->SetFieldName(Name);
     Query->Open();

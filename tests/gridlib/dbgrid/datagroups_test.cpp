@@ -51,6 +51,17 @@ protected:
     Level = static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add());
     Rec->Calls.clear();
   }
+  // A group node of Level in the grouping's tree with Records records.
+  TGroupDataTreeNodeEh& groupNode(const Variant& Key, const String& Display, int Records) {
+    TGridGroupDataTreeEh* Tree = Groups->GroupDataTree();
+    auto* Node = static_cast<TGroupDataTreeNodeEh*>(Tree->AddChild(String(), nullptr, nullptr));
+    Node->SetNodeType(dntDataGroupEh);
+    Node->SetDataGroupLevel(Level);
+    Node->SetKeyValue(Key);
+    Node->SetDisplayValue(Display);
+    for (int I = 0; I < Records; ++I) Tree->AddChild(String(), Node, nullptr);
+    return *Node;
+  }
 
   TRecordingDBGridEh* Rec = nullptr;
   TRowListDataSet* Data = nullptr;
@@ -73,7 +84,7 @@ TEST_F(DataGroupsTest, GroupRowTexts) {
     Events << "level " + Text;
     Text += u'!';
   };
-  TGroupDataTreeNodeEh Node(Level, String("Smith"), "Smith", 3);
+  TGroupDataTreeNodeEh& Node = groupNode(String("Smith"), "Smith", 3);
 
   EXPECT_EQ(Level->GetGroupRowText(&Node), "Smith (3)");
   EXPECT_EQ(Events, QStringList({"grid Smith (3)"}));
@@ -98,7 +109,7 @@ TEST_F(DataGroupsTest, KeysAndTheirTextsPassThroughTheColumnThenTheLevel) {
   };
   EXPECT_EQ(VarToStr(Level->GetKeyValue()), "Smith/column/level");
 
-  TGroupDataTreeNodeEh Node(Level, String("key"), "key", 1);
+  TGroupDataTreeNodeEh& Node = groupNode(String("key"), "key", 1);
   Author->OnGroupGetKeyValueAsText = [&](TCustomDBGridEh*, TGroupDataTreeNodeEh*, const Variant& Key, String& Text) {
     Text += "/" + VarToStr(Key);
   };

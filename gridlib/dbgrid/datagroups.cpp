@@ -203,7 +203,10 @@ void TGridDataGroupLevelEh::DescribeProperties(TPropertyTable& Props) {
   Props.Add("ParentFont", &T::ParentFont, &T::SetParentFont).Default(true);
   Props.Add("ParentFooters", &T::ParentFooters, &T::SetParentFooters).Default(true);
   Props.Add("RowHeight", &T::RowHeight, &T::SetRowHeight).Stored(&T::RowHeightStored);
+  // reading a streamed value sets its flag; the flags themselves are never written
+  Props.Add("RowHeightStored", &T::RowHeightStored, &T::SetRowHeightStored).Stored(false);
   Props.Add("RowLines", &T::RowLines, &T::SetRowLines).Stored(&T::RowLinesStored);
+  Props.Add("RowLinesStored", &T::RowLinesStored, &T::SetRowLinesStored).Stored(false);
   Props.Add("SortOrder", &T::SortOrder, &T::SetSortOrder).Default(soAscEh);
 }
 
@@ -801,6 +804,7 @@ void TDBGridEhDataGroupsEh::RebuildActiveGroupLevels() {
 
 void TDBGridEhDataGroupsEh::ResortGroupLevel(Integer LevelIndex, TSortOrderEh SortOrder) {
   TGridDataGroupsEh::ResortGroupLevel(LevelIndex, SortOrder);
+  InvalidateGrid();
   if (FGrid->DataLink()->Active()) FGrid->SortMarkingChanged();
 }
 

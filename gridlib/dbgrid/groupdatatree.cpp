@@ -324,7 +324,9 @@ void TGridGroupDataTreeEh::RecordChanged(Integer RecNum) {
     RebuildFlatVisibleList();
     updateGridRowCount();
   } else if (const Integer Row = IndexOfVisibleNode(Node); Row >= 0) {
-    if (TCustomDBGridEh* Grid = DBGrid()) Grid->UpdateDataRowHeight(Row);
+    // flat rows are the grid's data rows only while it shows the tree
+    TCustomDBGridEh* Grid = DBGrid();
+    if (Grid && Grid->IsGroupingWorks()) Grid->UpdateDataRowHeight(Row);
   }
   RecalculateFootersValues();
 }

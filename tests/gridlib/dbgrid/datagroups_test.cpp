@@ -51,9 +51,15 @@ protected:
     Level = static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add());
     Rec->Calls.clear();
   }
-  // A group node of Level in the grouping's tree with Records records.
+  void TearDown() override {
+    if (Nodes) Nodes->Free();
+    DBGridFixture::TearDown();
+  }
+  // A group node of Level with Records records, in a tree of the test's own
+  // (the grouping's tree drops its groups when the levels change).
   TGroupDataTreeNodeEh& groupNode(const Variant& Key, const String& Display, int Records) {
-    TGridGroupDataTreeEh* Tree = Groups->GroupDataTree();
+    if (!Nodes) Nodes = new TGridGroupDataTreeEh(Groups, TGroupDataTreeNodeEh::StaticClass());
+    TGridGroupDataTreeEh* Tree = Nodes;
     auto* Node = static_cast<TGroupDataTreeNodeEh*>(Tree->AddChild(String(), nullptr, nullptr));
     Node->SetNodeType(dntDataGroupEh);
     Node->SetDataGroupLevel(Level);
@@ -70,6 +76,7 @@ protected:
   TColumnEh* Year = nullptr;
   TDBGridEhDataGroupsEh* Groups = nullptr;
   TDBGridEhDataGroupLevelEh* Level = nullptr;
+  TGridGroupDataTreeEh* Nodes = nullptr;
 };
 
 }  // namespace
@@ -181,8 +188,8 @@ TEST_F(DataGroupsTest, ActiveAndTheActiveLevelsReLayTheGridOut) {
   Rec->Calls.clear();
   Level->SetSortOrder(soDescEh);
   Level->SetColumn(Year);
-  EXPECT_EQ(Rec->Calls, QStringList({"UpdateAllDataRowHeights", "SortMarkingChanged", "GroupPanelChanged",
-                                     "SortMarkingChanged"}));
+  EXPECT_EQ(Rec->Calls, QStringList({"UpdateAllDataRowHeights", "SortMarkingChanged", "SortMarkingChanged",
+                                     "GroupPanelChanged"}));
   EXPECT_EQ(Sortings, 2);
 
   // a level's look repaints only with a column

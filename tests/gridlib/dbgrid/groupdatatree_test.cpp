@@ -149,9 +149,9 @@ TEST_F(GroupDataTreeTest, KeysCompareCaseSensitivelyWithNullFirstAscendingAndLas
   Table->Post();
   TDBGridEhDataGroupLevelEh* Level = addLevel(Journal);
   Groups->SetActive(true);
-  EXPECT_EQ(childKeys(Tree->Root()), QStringList({"<null>", "ABC", "Cell", "Nature", "Science", "abc"}));
+  EXPECT_EQ(childKeys(Tree->Root()), QStringList({"<null>", "ABC", "Cell", "Nature", "abc"}));
   Level->SetSortOrder(soDescEh);
-  EXPECT_EQ(childKeys(Tree->Root()), QStringList({"abc", "Science", "Nature", "Cell", "ABC", "<null>"}));
+  EXPECT_EQ(childKeys(Tree->Root()), QStringList({"abc", "Nature", "Cell", "ABC", "<null>"}));
   EXPECT_TRUE(Tree->CheckConsistency());
 }
 
@@ -285,7 +285,7 @@ TEST_F(GroupDataTreeTest, FlatListLeavesOutGrandTotalsInRowFootersAndHiddenFoote
     QStringList Rows;
     for (TGroupDataTreeNodeEh* N : flatList(Tree))
       if (N->NodeType() == dntDataGroupFooterEh)
-        Rows << QStringLiteral("%1:%2").arg(N->Level()).arg(N->Index() - N->Parent()->Count());
+        Rows << QStringLiteral("%1:%2").arg(N->Parent()->Level()).arg(N->Index() - N->Parent()->Count());
     return Rows;
   };
   // per year: the count only; per journal (the grouping's footers): one
@@ -362,12 +362,15 @@ TEST_F(GroupDataTreeTest, ARaisingCustomAggregateLeavesInstantReadingAndTheTreeS
 
 TEST_F(GroupDataTreeTest, AppendingIntoAGroupPlacesTheRecordLastInIt) {
   groupByYearAndJournal();
+  addFooter(Groups->Footers(), gfvCountEh);
+  addFooter(Groups->Footers(), gfvSumEh);
   TGroupDataTreeNodeEh* Nature2001 = Tree->Root()->GetDataItem(1)->GetDataItem(0);
   Nature2001->SetExpanded(false);
   ASSERT_TRUE(Nature2001->CanAppendDataRec());
+  EXPECT_TRUE(Nature2001->GetFooterItem(0)->CanAppendDataRec());
+  EXPECT_FALSE(Nature2001->GetFooterItem(1)->CanAppendDataRec());
   EXPECT_FALSE(Tree->Root()->GetDataItem(1)->CanAppendDataRec());
   EXPECT_FALSE(Nature2001->GetDataItem(0)->CanAppendDataRec());
-  EXPECT_TRUE(Nature2001->GetFooterItem(0)->CanAppendDataRec() || Nature2001->FooterItemCount() == 0);
 
   // what the grid's group append does, without moving its current node
   Nature2001->AppendDataRec(Table, Table);

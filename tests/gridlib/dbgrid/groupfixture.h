@@ -39,6 +39,10 @@ class TGroupingGridEh : public TDBGridEh {
 public:
   using TDBGridEh::TDBGridEh;
   void UpdateRowCount() override { ++RowCountUpdates; }
+  void UpdateAllDataRowHeights() override {
+    ++RowHeightUpdates;
+    TDBGridEh::UpdateAllDataRowHeights();
+  }
   void ReceiveMTEvent(Integer RowNum, Integer Event, Integer OldRowNum) override {
     TDBGridEh::ReceiveMTEvent(RowNum, Event, OldRowNum);
     TGridGroupDataTreeEh* Tree = DataGrouping()->GroupDataTree();
@@ -54,6 +58,7 @@ public:
     }
   }
   Integer RowCountUpdates = 0;
+  Integer RowHeightUpdates = 0;
   bool Forwarding = true;
 };
 

@@ -617,9 +617,8 @@ void TGridDataGroupsEh::FooterStructureChanged() {
 }
 
 void TGridDataGroupsEh::FooterValuesChanged() {
-  if (!IsGroupingWorks()) return;
-  FGroupDataTree->RecalculateFootersValues();
-  FGroupDataTree->UpdateAllDataRowHeights();
+  // the totalling marks the group and footer rows for measuring again
+  if (IsGroupingWorks()) FGroupDataTree->RecalculateFootersValues();
 }
 
 // ---------------------------------------------------------------------------

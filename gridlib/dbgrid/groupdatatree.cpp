@@ -267,7 +267,7 @@ void TGridGroupDataTreeEh::RebuildDataTree(IMemTableEh* AIntMemTable) {
     if (AIntMemTable) addRecordsOfView(AIntMemTable);
   }
   RebuildFlatVisibleList();
-  UpdateAllDataRowHeights();
+  markRowHeightsOutOfDate(/*Records=*/true);
 }
 
 void TGridGroupDataTreeEh::RebuildDataTreeEx(IMemTableEh* AIntMemTable) {
@@ -280,7 +280,7 @@ void TGridGroupDataTreeEh::RebuildDataTreeEx(IMemTableEh* AIntMemTable) {
   }
   RecalculateFootersValues();
   RebuildFlatVisibleList();
-  UpdateAllDataRowHeights();
+  markRowHeightsOutOfDate(/*Records=*/true);
 }
 
 bool TGridGroupDataTreeEh::datasetInserting() const {
@@ -352,7 +352,7 @@ void TGridGroupDataTreeEh::RebuildFooters() {
   Root()->ResetFooters();
   if (!FGridDataGroups->Active()) return;
   RecalculateFootersValues();
-  UpdateAllDataRowHeights();
+  markRowHeightsOutOfDate(/*Records=*/false);
   RebuildFlatVisibleList();
 }
 
@@ -394,7 +394,7 @@ void TGridGroupDataTreeEh::RecalculateFootersValues() {
     const Integer Count = std::min(Items->Count(), N->FooterValueCount());
     for (Integer J = 0; J < Count; ++J) Items->GetItem(J)->FinalizeValue(N->FFooterValue[size_t(J)]);
   }
-  UpdateAllDataRowHeights();
+  markRowHeightsOutOfDate(/*Records=*/false);
   RebuildFlatVisibleList();
 }
 
@@ -684,6 +684,15 @@ void TGridGroupDataTreeEh::setLevelExpanded(Integer Level, bool Expanded) {
 
 void TGridGroupDataTreeEh::ExpandNodePathToView(TGroupDataTreeNodeEh* Node) {
   for (TGroupDataTreeNodeEh* P = Node->Parent(); P && P != Root(); P = P->Parent()) P->SetExpanded(true);
+}
+
+// Totals change only the heights of group and footer rows; a rebuild makes
+// every record node anew, already marked.  The heights are computed when the
+// grid reads them, so a tree of many records is not measured row by row
+// before any of them is shown.
+void TGridGroupDataTreeEh::markRowHeightsOutOfDate(bool Records) {
+  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
+    if (Records || N->NodeType() != dntDataSetRecordEh) N->RowDataChanged();
 }
 
 void TGridGroupDataTreeEh::UpdateAllDataRowHeights() {

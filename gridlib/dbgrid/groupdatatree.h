@@ -217,6 +217,7 @@ private:
   TGroupDataTreeNodeEh* nextOutside(TGroupDataTreeNodeEh* Node);
   TGroupDataTreeNodeEh* nextAtLevel(TGroupDataTreeNodeEh* From, Integer Level);
   bool checkChildren(TGroupDataTreeNodeEh* Node);
+  void markRowHeightsOutOfDate(bool Records);
 
   TGridDataGroupsEh* FGridDataGroups;
   TObjectListEh FFlatVisibleList;

@@ -182,12 +182,17 @@ Variant TGridDataGroupFooterColumnItemEh::currentValue() const {
 }
 
 void TGridDataGroupFooterColumnItemEh::AggregateValue(Variant& AValue, TGroupDataTreeNodeEh* Node) {
+  // most items of a footer total nothing: no field read for them
+  if (FValueType == gfvNonEh) {
+    AValue = Null();
+    return;
+  }
   const Variant V = currentValue();
-  if (FValueType != gfvNonEh && CheckCustomAggregateValue(AValue, Node)) return;
+  if (CheckCustomAggregateValue(AValue, Node)) return;
   const bool First = VarIsEmpty(AValue);
   const bool Missing = VarIsNull(V);
   switch (FValueType) {
-    case gfvNonEh: AValue = Null(); break;
+    case gfvNonEh: break;
     case gfvSumEh:
       if (First || VarIsNull(AValue))
         AValue = First || !Missing ? V : AValue;

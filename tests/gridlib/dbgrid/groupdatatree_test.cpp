@@ -1,5 +1,6 @@
 #include "gridlib/dbgrid/groupdatatree.h"
 
+#include "gridlib/dbgrid/dbgridselection.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
 #include "tests/gridlib/dbgrid/groupfixture.h"
@@ -389,6 +390,36 @@ TEST_F(GroupDataTreeTest, AppendingIntoAGroupPlacesTheRecordLastInIt) {
   Table->InstantReadLeave();
   EXPECT_TRUE(VarIsEmpty(Groups->InsertingKeyValue()));
   EXPECT_TRUE(Tree->CheckConsistency());
+}
+
+TEST_F(GroupDataTreeTest, GroupsTellHowManyOfTheirRecordsAreSelected) {
+  groupByYearAndJournal();
+  TGroupDataTreeNodeEh* Year2001 = Tree->Root()->GetDataItem(1);
+  TGroupDataTreeNodeEh* Nature2001 = Year2001->GetDataItem(0);
+  EXPECT_EQ(Nature2001->ChildSelectionState(), cbUnchecked);
+  // Smith (0), then Clark (4) and Evans (6): the rest of 2001's Nature
+  for (Integer Row : {0, 4, 6}) {
+    gotoRow(Row);
+    G->Bookmarks()->SetCurrentRowSelected(true);
+    EXPECT_EQ(Nature2001->ChildSelectionState(), Row == 6 ? cbChecked : cbGrayed) << Row;
+  }
+  EXPECT_EQ(Year2001->ChildSelectionState(), cbGrayed);
+  EXPECT_EQ(Tree->Root()->GetDataItem(0)->ChildSelectionState(), cbUnchecked);
+  EXPECT_FALSE(Table->InstantReadMode());
+}
+
+TEST_F(GroupDataTreeTest, AViewNumberFindsTheGroupRowItCreatedFirst) {
+  groupByYearAndJournal();
+  // Smith (row 0) made the groups 2001 and Nature
+  const Integer Row = Tree->IndexOfVisibleRecordViewNo(0);
+  ASSERT_GE(Row, 0);
+  EXPECT_EQ(Tree->GetFlatVisibleItem(Row), Tree->Root()->GetDataItem(1));
+  EXPECT_EQ(Tree->GetNodeByRecordViewNo(0)->NodeType(), dntDataSetRecordEh);
+  Tree->Root()->GetDataItem(1)->SetExpanded(false);
+  Tree->Root()->SetExpanded(true);
+  EXPECT_EQ(Tree->GetFlatVisibleItem(Tree->IndexOfVisibleRecordViewNo(0)), Tree->Root()->GetDataItem(1));
+  EXPECT_EQ(Tree->IndexOfVisibleRecordViewNo(99), -1);
+  EXPECT_EQ(Tree->GetNodeByRecordViewNo(99), nullptr);
 }
 
 TEST_F(GroupDataTreeTest, OutOfRangeIndexesRaiseTheListError) {

@@ -373,7 +373,13 @@ void TGridGroupDataTreeEh::totalRecord(TGroupDataTreeNodeEh* Record) {
       TGroupDataTreeNodeEh* Footer = A->GetFooterItem(F);
       TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
       const Integer N = std::min(Items->Count(), Footer->FooterValueCount());
-      for (Integer J = 0; J < N; ++J) Items->GetItem(J)->AggregateValue(Footer->FFooterValue[size_t(J)], Child);
+      for (Integer J = 0; J < N; ++J) {
+        TGridDataGroupFooterColumnItemEh* Item = Items->GetItem(J);
+        Variant& Value = Footer->FFooterValue[size_t(J)];
+        // an item that totals nothing holds Null from its first record on
+        if (Item->ValueType() == gfvNonEh && VarIsNull(Value)) continue;
+        Item->AggregateValue(Value, Child);
+      }
     }
 }
 

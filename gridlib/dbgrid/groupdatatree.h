@@ -13,8 +13,10 @@
 // footer children last (FooterItemCount of them); sibling groups are
 // strictly ordered by KeyValue in their level's sort order; records inside
 // a group are ordered by their position key (the view number).  The flat
-// list holds the shown rows depth first, collapsed branches left out, and
-// never a node that has been freed: every deletion rebuilds it.
+// list holds the shown rows depth first, collapsed branches left out.  It
+// refers to nodes without owning them, so every operation that deletes nodes
+// rebuilds it before returning, except DeleteRecordNode and
+// UpdateRecordNodePosInTree, whose callers rebuild it once after them.
 #pragma once
 
 #include "gridlib/dbgrid/dbgridcenter.h"
@@ -146,9 +148,10 @@ public:
   void DeleteEmptyNodes();
   // Every group at tree level Level goes with its subtree.
   void DeleteRecordNodesUpToLevel(Integer Level);
-  // RecNode and the groups it leaves empty.
+  // RecNode and the groups it leaves empty; the caller rebuilds the flat list.
   void DeleteRecordNode(TGroupDataTreeNodeEh* RecNode);
-  // Moves RecNode to where its FullKey belongs (it becomes a new node).
+  // Moves RecNode to where its FullKey belongs (it becomes a new node); the
+  // caller rebuilds the flat list.
   void UpdateRecordNodePosInTree(TGroupDataTreeNodeEh* RecNode);
   // Writes the inserting key into the group fields of the inserted record.
   void SetDataSetkeyValue();

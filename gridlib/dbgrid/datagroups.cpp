@@ -6,7 +6,12 @@
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/groupfooters.h"
+#include "gridlib/base/memtableintf.h"
+#include "platform/db/dataset.h"
 #include "platform/db/fields.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/windowing/dialogs.h"
 
 namespace {
@@ -84,6 +89,87 @@ void TDataGroupLookEh::Assign(const TDataGroupLookEh& Source) {
     SetFont(Source.FFont);
 }
 
+void CheckGroupListIndexEh(Integer Index, Integer Count) {
+  if (Index < 0 || Index >= Count) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+}
+
+// ---------------------------------------------------------------------------
+// TGridGroupLinePenEh
+
+void TGridGroupLinePenEh::DescribeProperties(TPropertyTable& Props) {
+  using T = TGridGroupLinePenEh;
+  Props.Add("Color", &T::Color, &T::SetColor).Default(clDefault);
+  Props.Add("Width", &T::Width, &T::SetWidth).Default(1);
+}
+
+void TGridGroupLinePenEh::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TGridGroupLinePenEh*>(Source);
+  if (!S) return TPersistent::Assign(Source);
+  SetColor(S->GetColor());
+  SetWidth(S->GetWidth());
+}
+
+void TGridGroupLinePenEh::SetColor(TColor Value) {
+  if (Value == GetColor()) return;
+  FColor = Value;
+  changed();
+}
+
+void TGridGroupLinePenEh::SetWidth(Integer Value) {
+  if (Value == GetWidth()) return;
+  FWidth = Value;
+  changed();
+}
+
+void TGridGroupLinePenEh::changed() {
+  if (FOwner && FOwner->DataGroups()) FOwner->DataGroups()->InvalidateGrid();
+}
+
+// ---------------------------------------------------------------------------
+// TGridDataGroupRowDefValuesEh
+
+TGridDataGroupRowDefValuesEh::TGridDataGroupRowDefValuesEh(TGridDataGroupsEh* ADataGroups)
+    : FBottomLine(new TGridGroupLinePenEh(this)), FDataGroups(ADataGroups) {}
+
+TGridDataGroupRowDefValuesEh::~TGridDataGroupRowDefValuesEh() { delete FBottomLine; }
+
+void TGridDataGroupRowDefValuesEh::DescribeProperties(TPropertyTable& Props) {
+  using T = TGridDataGroupRowDefValuesEh;
+  Props.Add("FooterInGroupRow", &T::FooterInGroupRow, &T::SetFooterInGroupRow).Default(false);
+  Props.Add("RowHeight", &T::RowHeight, &T::SetRowHeight).Default(0);
+  Props.Add("RowLines", &T::RowLines, &T::SetRowLines).Default(0);
+  Props.Add<T>("BottomLine", &T::BottomLine, &T::SetBottomLine);
+}
+
+// The platform's assignment would refuse; a copy of the values is what a
+// caller assigning defaults means.
+void TGridDataGroupRowDefValuesEh::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TGridDataGroupRowDefValuesEh*>(Source);
+  if (!S) return TPersistent::Assign(Source);
+  SetFooterInGroupRow(S->FFooterInGroupRow);
+  SetRowHeight(S->FRowHeight);
+  SetRowLines(S->FRowLines);
+  FBottomLine->Assign(S->FBottomLine);
+}
+
+void TGridDataGroupRowDefValuesEh::SetFooterInGroupRow(bool Value) {
+  if (Value == FFooterInGroupRow) return;
+  FFooterInGroupRow = Value;
+  if (FDataGroups) FDataGroups->FooterStructureChanged();
+}
+
+void TGridDataGroupRowDefValuesEh::SetRowHeight(Integer Value) {
+  if (Value == FRowHeight) return;
+  FRowHeight = Value;
+  if (FDataGroups) FDataGroups->InvalidateGrid();
+}
+
+void TGridDataGroupRowDefValuesEh::SetRowLines(Integer Value) {
+  if (Value == FRowLines) return;
+  FRowLines = Value;
+  if (FDataGroups) FDataGroups->InvalidateGrid();
+}
+
 // ---------------------------------------------------------------------------
 // TGridDataGroupLevelEh
 
@@ -99,18 +185,28 @@ TGridDataGroupLevelEh::TGridDataGroupLevelEh(TCollection* Collection)
             TGridDataGroupsEh* Groups = DataGroups();
             return Groups ? Groups->Font() : nullptr;
           },
-          [this] { LevelChanged(); }) {}
+          [this] { LevelChanged(); }),
+      FFooters(new TGridDataGroupFootersEh(this, TGridDataGroupFooterEh::StaticClass())) {}
+
+TGridDataGroupLevelEh::~TGridDataGroupLevelEh() {
+  FFooters->Detach();
+  FFooters->Free();
+}
 
 void TGridDataGroupLevelEh::DescribeProperties(TPropertyTable& Props) {
   using T = TGridDataGroupLevelEh;
   Props.Add("Color", &T::Color, &T::SetColor).Stored(&T::IsColorStored);
   Props.Add("Font", &T::Font, &T::SetFont).Stored(&T::IsFontStored);
+  Props.Add("FooterInGroupRow", &T::FooterInGroupRow, &T::SetFooterInGroupRow).Stored(&T::FooterInGroupRowStored);
+  Props.Add<T>("Footers", &T::Footers, &T::SetFooters).Stored(&T::IsFootersStored);
   Props.Add("ParentColor", &T::ParentColor, &T::SetParentColor).Default(true);
   Props.Add("ParentFont", &T::ParentFont, &T::SetParentFont).Default(true);
+  Props.Add("ParentFooters", &T::ParentFooters, &T::SetParentFooters).Default(true);
   Props.Add("RowHeight", &T::RowHeight, &T::SetRowHeight).Stored(&T::RowHeightStored);
-  Props.Add("RowHeightStored", &T::RowHeightStored, &T::SetRowHeightStored).Default(false);
+  // reading a streamed value sets its flag; the flags themselves are never written
+  Props.Add("RowHeightStored", &T::RowHeightStored, &T::SetRowHeightStored).Stored(false);
   Props.Add("RowLines", &T::RowLines, &T::SetRowLines).Stored(&T::RowLinesStored);
-  Props.Add("RowLinesStored", &T::RowLinesStored, &T::SetRowLinesStored).Default(false);
+  Props.Add("RowLinesStored", &T::RowLinesStored, &T::SetRowLinesStored).Stored(false);
   Props.Add("SortOrder", &T::SortOrder, &T::SetSortOrder).Default(soAscEh);
 }
 
@@ -123,12 +219,19 @@ void TGridDataGroupLevelEh::Assign(TPersistent* Source) {
   FRowHeightStored = S->FRowHeightStored;
   FRowLines = S->FRowLines;
   FRowLinesStored = S->FRowLinesStored;
+  FFooterInGroupRow = S->FFooterInGroupRow;
+  FFooterInGroupRowStored = S->FFooterInGroupRowStored;
+  FParentFooters = S->FParentFooters;
   LevelChanged();
 }
 
 TGridDataGroupsEh* TGridDataGroupLevelEh::DataGroups() const {
-  auto* Levels = dynamic_cast<TGridDataGroupLevelsEh*>(Collection());
+  TGridDataGroupLevelsEh* Levels = GridDataGroupLevels();
   return Levels ? Levels->DataGroups() : nullptr;
+}
+
+TGridDataGroupLevelsEh* TGridDataGroupLevelEh::GridDataGroupLevels() const {
+  return dynamic_cast<TGridDataGroupLevelsEh*>(Collection());
 }
 
 void TGridDataGroupLevelEh::SetColumn(TAxisBarEh* Value) {
@@ -137,36 +240,124 @@ void TGridDataGroupLevelEh::SetColumn(TAxisBarEh* Value) {
   Changed(false);
 }
 
-void TGridDataGroupLevelEh::SetRowHeight(Integer Value) {
-  FRowHeightStored = true;
-  if (Value == FRowHeight) return;
-  FRowHeight = Value;
+TGridDataGroupRowDefValuesEh* TGridDataGroupLevelEh::rowDefaults() const {
+  TGridDataGroupsEh* Groups = DataGroups();
+  return Groups ? Groups->GroupRowDefValues() : nullptr;
+}
+
+template <typename T>
+void TGridDataGroupLevelEh::storeOwn(T& Own, bool& Stored, T Value) {
+  if (Stored && Own == Value) return;
+  Stored = true;
+  Own = Value;
+  if (TGridDataGroupsEh* Groups = DataGroups()) Groups->FooterStructureChanged();
   LevelChanged();
 }
+
+bool TGridDataGroupLevelEh::FooterInGroupRow() const {
+  if (FFooterInGroupRowStored) return FFooterInGroupRow;
+  TGridDataGroupRowDefValuesEh* Defaults = rowDefaults();
+  return Defaults && Defaults->FooterInGroupRow();
+}
+
+void TGridDataGroupLevelEh::SetFooterInGroupRow(bool Value) {
+  storeOwn(FFooterInGroupRow, FFooterInGroupRowStored, Value);
+}
+
+void TGridDataGroupLevelEh::SetFooterInGroupRowStored(bool Value) {
+  if (Value == FFooterInGroupRowStored) return;
+  FFooterInGroupRowStored = false;
+  FFooterInGroupRow = FooterInGroupRow();
+  FFooterInGroupRowStored = Value;
+}
+
+Integer TGridDataGroupLevelEh::RowHeight() const {
+  if (FRowHeightStored) return FRowHeight;
+  TGridDataGroupRowDefValuesEh* Defaults = rowDefaults();
+  return Defaults ? Defaults->RowHeight() : 0;
+}
+
+void TGridDataGroupLevelEh::SetRowHeight(Integer Value) { storeOwn(FRowHeight, FRowHeightStored, Value); }
 
 void TGridDataGroupLevelEh::SetRowHeightStored(bool Value) {
   if (Value == FRowHeightStored) return;
+  FRowHeightStored = false;
+  FRowHeight = RowHeight();
   FRowHeightStored = Value;
-  LevelChanged();
 }
 
-void TGridDataGroupLevelEh::SetRowLines(Integer Value) {
-  FRowLinesStored = true;
-  if (Value == FRowLines) return;
-  FRowLines = Value;
-  LevelChanged();
+Integer TGridDataGroupLevelEh::RowLines() const {
+  if (FRowLinesStored) return FRowLines;
+  TGridDataGroupRowDefValuesEh* Defaults = rowDefaults();
+  return Defaults ? Defaults->RowLines() : 0;
 }
+
+void TGridDataGroupLevelEh::SetRowLines(Integer Value) { storeOwn(FRowLines, FRowLinesStored, Value); }
 
 void TGridDataGroupLevelEh::SetRowLinesStored(bool Value) {
   if (Value == FRowLinesStored) return;
+  FRowLinesStored = false;
+  FRowLines = RowLines();
   FRowLinesStored = Value;
-  LevelChanged();
 }
 
 void TGridDataGroupLevelEh::SetSortOrder(TSortOrderEh Value) {
   if (Value == FSortOrder) return;
   FSortOrder = Value;
-  if (TGridDataGroupsEh* Groups = DataGroups()) Groups->ResortGroupLevel(this, Value);
+  if (TGridDataGroupLevelsEh* Levels = GridDataGroupLevels()) Levels->SortOrderChanged(this);
+}
+
+void TGridDataGroupLevelEh::SetFooters(TGridDataGroupFootersEh* Value) { FFooters->Assign(Value); }
+
+bool TGridDataGroupLevelEh::IsFootersStored() const { return FFooters->Count() > 0; }
+
+TGridDataGroupFootersEh* TGridDataGroupLevelEh::UsedFooters() const {
+  TGridDataGroupsEh* Groups = DataGroups();
+  return FParentFooters && Groups ? Groups->Footers() : FFooters;
+}
+
+TGridDataGroupFooterEh* TGridDataGroupLevelEh::GetVisibleFooter(Integer Index) const {
+  TGridDataGroupFootersEh* Used = UsedFooters();
+  CheckGroupListIndexEh(Index, Used->Count());
+  return Used->GetFooter(Index);
+}
+
+Integer TGridDataGroupLevelEh::VisibleFootersCount() const { return UsedFooters()->Count(); }
+
+Integer TGridDataGroupLevelEh::activeIndex() const {
+  TGridDataGroupsEh* Groups = DataGroups();
+  if (!Groups) return -1;
+  for (Integer I = 0; I < Groups->ActiveGroupLevelsCount(); ++I)
+    if (Groups->GetActiveGroupLevels(I) == this) return I;
+  return -1;
+}
+
+void TGridDataGroupLevelEh::CollapseNodes() {
+  const Integer I = activeIndex();
+  if (I >= 0) DataGroups()->GroupDataTree()->CollapseLevel(I + 1);
+}
+
+void TGridDataGroupLevelEh::ExpandNodes() {
+  const Integer I = activeIndex();
+  if (I >= 0) DataGroups()->GroupDataTree()->ExpandLevel(I + 1);
+}
+
+TColor TGridDataGroupLevelEh::GetDefaultFooterColor() {
+  TGridDataGroupsEh* Groups = DataGroups();
+  return Groups ? Groups->GetDefaultFooterColor() : Color();
+}
+
+TFont* TGridDataGroupLevelEh::GetDefaultFooterFont() {
+  TGridDataGroupsEh* Groups = DataGroups();
+  return Groups ? Groups->GetDefaultFooterFont() : Font();
+}
+
+String TGridDataGroupLevelEh::GetDisplayName() {
+  String Name;
+  TGridDataGroupsEh* Groups = DataGroups();
+  if (Groups && Groups->GridControl()) Name = Groups->GridControl()->Name() + QStringLiteral(".DataGrouping");
+  if (FColumn && !FColumn->FieldName().isEmpty()) Name += QStringLiteral("['") + FColumn->FieldName() + QStringLiteral("']");
+  return Name.isEmpty() ? TCollectionItem::GetDisplayName() : Name;
 }
 
 String TGridDataGroupLevelEh::GetGroupRowText(TGroupDataTreeNodeEh* GroupDataTreeNode) {
@@ -175,8 +366,13 @@ String TGridDataGroupLevelEh::GetGroupRowText(TGroupDataTreeNodeEh* GroupDataTre
 }
 
 Variant TGridDataGroupLevelEh::GetKeyValue() {
+  if (OnGetKeyValue) {
+    OnGetKeyValue(this);
+    return Null();
+  }
   TField* Field = FColumn ? FColumn->Field() : nullptr;
-  return Field ? Field->Value() : Null();
+  if (!Field || !Field->DataSet() || !Field->DataSet()->Active()) return Null();
+  return Field->Value();
 }
 
 String TGridDataGroupLevelEh::GetKeyValueAsText(TGroupDataTreeNodeEh* GroupDataTreeNode) {
@@ -188,9 +384,30 @@ String TGridDataGroupLevelEh::GetKeyValueAsText(TGroupDataTreeNodeEh* GroupDataT
 
 TPersistent* TGridDataGroupLevelsEh::GetOwner() { return FDataGroups; }
 
+TCustomGridEh* TGridDataGroupLevelsEh::Grid() const { return FDataGroups ? FDataGroups->GridControl() : nullptr; }
+
+TGridDataGroupLevelEh* TGridDataGroupLevelsEh::GetDataGroup(Integer Index) const {
+  CheckGroupListIndexEh(Index, Count());
+  return Items(Index);
+}
+
+void TGridDataGroupLevelsEh::SetDataGroup(Integer Index, TGridDataGroupLevelEh* Value) {
+  GetDataGroup(Index)->Assign(Value);
+}
+
+void TGridDataGroupLevelsEh::UpdateParentFonts() {
+  for (Integer I = 0; I < Count(); ++I) Items(I)->UpdateParentFont();
+}
+
 void TGridDataGroupLevelsEh::Update(TCollectionItem* Item) {
   TCollection::Update(Item);
-  if (FDataGroups) FDataGroups->RebuildActiveGroupLevels();
+  if (FDataGroups) FDataGroups->GroupLevelsChanged();
+}
+
+void TGridDataGroupLevelsEh::SortOrderChanged(TGridDataGroupLevelEh* Level) {
+  if (!FDataGroups) return;
+  for (Integer I = 0; I < FDataGroups->ActiveGroupLevelsCount(); ++I)
+    if (FDataGroups->GetActiveGroupLevels(I) == Level) FDataGroups->ResortGroupLevel(I, Level->SortOrder());
 }
 
 // ---------------------------------------------------------------------------
@@ -199,14 +416,25 @@ void TGridDataGroupLevelsEh::Update(TCollectionItem* Item) {
 TGridDataGroupsEh::TGridDataGroupsEh(TCustomGridEh* AGrid)
     : FGridControl(AGrid),
       FLook(
-          clBtnFace, [this]() -> std::optional<TColor> { return FGridControl->Color(); },
-          [this] { return FGridControl->Font(); }, [this] { InvalidateGrid(); }) {}
+          clWindow, [this]() -> std::optional<TColor> { return GetDefaultColor(); },
+          [this] { return GetDefaultFont(); }, [this] { fontChanged(); }),
+      FFooters(new TGridDataGroupFootersEh(this, TGridDataGroupFooterEh::StaticClass())),
+      FFootersDefValues(new TGridDataGroupFootersDefValuesEh(this)),
+      FGroupDataTree(new TGridGroupDataTreeEh(this, TGroupDataTreeNodeEh::StaticClass())),
+      FGroupRowDefValues(new TGridDataGroupRowDefValuesEh(this)) {}
 
+// The tree goes first: its nodes refer to the levels and footers.
 TGridDataGroupsEh::~TGridDataGroupsEh() {
+  FGroupDataTree->Clear();
   if (FGroupLevels) {
     FGroupLevels->Detach();
-    delete FGroupLevels;
+    FGroupLevels->Free();
   }
+  FGroupDataTree->Free();
+  FFooters->Detach();
+  FFooters->Free();
+  delete FFootersDefValues;
+  delete FGroupRowDefValues;
 }
 
 void TGridDataGroupsEh::DescribeProperties(TPropertyTable& Props) {
@@ -215,8 +443,11 @@ void TGridDataGroupsEh::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Color", &T::Color, &T::SetColor).Stored(&T::IsColorStored);
   Props.Add("DefaultStateExpanded", &T::DefaultStateExpanded, &T::SetDefaultStateExpanded).Default(false);
   Props.Add("Font", &T::Font, &T::SetFont).Stored(&T::IsFontStored);
-  Props.Add<T>("GroupLevels", &T::GroupLevels, &T::SetGroupLevels);
+  Props.Add<T>("Footers", &T::Footers, &T::SetFooters).Stored(&T::IsFootersStored);
+  Props.Add<T>("FootersDefValues", &T::FootersDefValues, &T::SetFootersDefValues);
+  Props.Add<T>("GroupLevels", &T::GroupLevels, &T::SetGroupLevels).Stored(&T::IsGroupLevelsStored);
   Props.Add("GroupPanelVisible", &T::GroupPanelVisible, &T::SetGroupPanelVisible).Default(false);
+  Props.Add<T>("GroupRowDefValues", &T::GroupRowDefValues, &T::SetGroupRowDefValues);
   Props.Add("ParentColor", &T::ParentColor, &T::SetParentColor).Default(true);
   Props.Add("ParentFont", &T::ParentFont, &T::SetParentFont).Default(true);
   Props.Add("ShiftFolldataGroupRow", &T::ShiftFolldataGroupRow, &T::SetShiftFolldataGroupRow).Default(true);
@@ -242,6 +473,44 @@ TGridDataGroupLevelsEh* TGridDataGroupsEh::CreateGroupLevels() {
   return new TGridDataGroupLevelsEh(this, TGridDataGroupLevelEh::StaticClass());
 }
 
+void TGridDataGroupsEh::SetFooters(TGridDataGroupFootersEh* Value) { FFooters->Assign(Value); }
+
+void TGridDataGroupsEh::SetFootersDefValues(TGridDataGroupFootersDefValuesEh* Value) {
+  FFootersDefValues->Assign(Value);
+}
+
+void TGridDataGroupsEh::SetGroupRowDefValues(TGridDataGroupRowDefValuesEh* Value) {
+  FGroupRowDefValues->Assign(Value);
+}
+
+bool TGridDataGroupsEh::IsFootersStored() const { return FFooters->Count() > 0; }
+
+TGridDataGroupLevelEh* TGridDataGroupsEh::GetActiveGroupLevels(Integer Index) const {
+  CheckGroupListIndexEh(Index, GetActiveGroupLevelsCount());
+  return FActiveGroupLevels[size_t(Index)];
+}
+
+TColor TGridDataGroupsEh::GetDefaultColor() { return FGridControl ? FGridControl->Color() : FLook.Color(); }
+
+TFont* TGridDataGroupsEh::GetDefaultFont() { return FGridControl ? FGridControl->Font() : nullptr; }
+
+IMemTableEh* TGridDataGroupsEh::MemTable() const {
+  auto* Grid = dynamic_cast<TCustomDBAxisGridEh*>(FGridControl);
+  return Grid ? Grid->IntMemTable() : nullptr;
+}
+
+void TGridDataGroupsEh::UpdateParentFont() {
+  FLook.Font();
+  groupLevels()->UpdateParentFonts();
+}
+
+// A font set from outside reaches every follower at once.
+void TGridDataGroupsEh::fontChanged() {
+  groupLevels()->UpdateParentFonts();
+  FFooters->UpdateParentFonts();
+  InvalidateGrid();
+}
+
 void TGridDataGroupsEh::SetActive(bool Value) {
   if (Value == FActive) return;
   FActive = Value;
@@ -260,21 +529,96 @@ void TGridDataGroupsEh::SetShiftFolldataGroupRow(bool Value) {
   InvalidateGrid();
 }
 
-void TGridDataGroupsEh::InvalidateGrid() { FGridControl->Invalidate(); }
+void TGridDataGroupsEh::InvalidateGrid() {
+  if (FGridControl) FGridControl->Invalidate();
+}
 
 void TGridDataGroupsEh::RebuildActiveGroupLevels() {
-  std::vector<TGridDataGroupLevelEh*> Active;
-  std::vector<TAxisBarEh*> Columns;
+  FActiveGroupLevels.clear();
+  FActiveGroupColumns.clear();
   TGridDataGroupLevelsEh* Levels = groupLevels();
   for (int I = 0; I < Levels->Count(); ++I)
     if (TAxisBarEh* Column = Levels->Items(I)->Column()) {
-      Active.push_back(Levels->Items(I));
-      Columns.push_back(Column);
+      FActiveGroupLevels.push_back(Levels->Items(I));
+      FActiveGroupColumns.push_back(Column);
     }
-  if (Active == FActiveGroupLevels && Columns == FActiveGroupColumns) return;
-  FActiveGroupLevels.swap(Active);
-  FActiveGroupColumns.swap(Columns);
-  ActiveGroupingStructChanged();
+}
+
+Integer TGridDataGroupsEh::firstChangedDepth() {
+  const Integer ActiveCount = GetActiveGroupLevelsCount();
+  TGridDataGroupLevelsEh* Levels = groupLevels();
+  Integer P = 0;
+  for (int I = 0; I < Levels->Count(); ++I) {
+    TGridDataGroupLevelEh* Level = Levels->Items(I);
+    if (!Level->Column()) continue;
+    if (P >= ActiveCount || FActiveGroupLevels[size_t(P)] != Level || FActiveGroupColumns[size_t(P)] != Level->Column())
+      return P;
+    ++P;
+  }
+  return P == ActiveCount ? -1 : P;
+}
+
+void TGridDataGroupsEh::GroupLevelsChanged() {
+  const Integer Depth = firstChangedDepth();
+  if (Depth < 0) return;
+  FGroupDataTree->DeleteRecordNodesUpToLevel(Depth + 1);
+  {
+    // the table's whole-view events are swallowed while the tree is in its
+    // update; the grid rebuilds once below
+    FGroupDataTree->BeginUpdate();
+    IMemTableEh* Table = MemTable();
+    if (Table) Table->MTDisableControls();
+    const TScopeExit Done([this, Table] {
+      if (Table) Table->MTEnableControls(/*ForceUpdateState=*/true);
+      FGroupDataTree->EndUpdate();
+    });
+    RebuildActiveGroupLevels();
+  }
+  if (FActive) ActiveGroupingStructChanged();
+}
+
+void TGridDataGroupsEh::ResortGroupLevel(Integer LevelIndex, TSortOrderEh SortOrder) {
+  FGroupDataTree->ResortLevel(LevelIndex, SortOrder);
+}
+
+Variant TGridDataGroupsEh::GetKeyValueForViewRecNo(Integer ViewRecNo) {
+  IMemTableEh* Table = MemTable();
+  const bool Enter = Table && ViewRecNo != Table->GetInstantReadCurRow();
+  if (Enter) Table->InstantReadEnter(ViewRecNo);
+  const TScopeExit Leave([Table, Enter] {
+    if (Enter) Table->InstantReadLeave();
+  });
+  const Integer L = GetActiveGroupLevelsCount();
+  Variant Key = VarArrayCreate({0, L}, varVariant);
+  for (Integer K = 0; K < L; ++K) VarArrayPut(Key, FActiveGroupLevels[size_t(K)]->GetKeyValue(), K);
+  VarArrayPut(Key, Variant(Integer(ViewRecNo)), L);
+  return Key;
+}
+
+void TGridDataGroupsEh::ColumnsLoaded() {
+  FColumsLoaded = true;
+  auto* Grid = dynamic_cast<TCustomDBAxisGridEh*>(FGridControl);
+  if (Grid)
+    for (Integer I = 0; I < FFooters->Count(); ++I) FFooters->GetFooter(I)->ColumnsLoaded(Grid->AxisBars());
+  RebuildActiveGroupLevels();
+}
+
+void TGridDataGroupsEh::ColumnsChanged() {
+  auto* Grid = dynamic_cast<TCustomDBAxisGridEh*>(FGridControl);
+  if (!FColumsLoaded || !FActive || !Grid) return;
+  bool Changed = false;
+  for (Integer I = 0; I < FFooters->Count(); ++I)
+    Changed = FFooters->GetFooter(I)->ColumnsChanged(Grid->AxisBars()) || Changed;
+  if (Changed) FGroupDataTree->RebuildFooters();
+}
+
+void TGridDataGroupsEh::FooterStructureChanged() {
+  if (FGroupDataTree) FGroupDataTree->RebuildFooters();
+}
+
+void TGridDataGroupsEh::FooterValuesChanged() {
+  // the totalling marks the group and footer rows for measuring again
+  if (IsGroupingWorks()) FGroupDataTree->RecalculateFootersValues();
 }
 
 // ---------------------------------------------------------------------------
@@ -422,7 +766,9 @@ bool TDBGridEhDataGroupsEh::IsGroupingWorks() {
 }
 
 void TDBGridEhDataGroupsEh::structChanged() {
-  if (FGrid->HasIntMemTable()) FGrid->ReceiveMTEvent(-1, 4, -1);
+  if (!FGrid->HasIntMemTable()) return;
+  if (IsGroupingWorks() && GroupDataTree()->UpdateCount() == 0) GroupDataTree()->RebuildDataTreeEx(FGrid->IntMemTable());
+  FGrid->ReceiveMTEvent(-1, mtViewDataChangedEh, -1);
 }
 
 void TDBGridEhDataGroupsEh::ActiveChanged() {
@@ -455,8 +801,9 @@ void TDBGridEhDataGroupsEh::RebuildActiveGroupLevels() {
   if (FGrid->DataLink()->Active() && !FGrid->ComponentState().Contains(csDestroying)) FGrid->SortMarkingChanged();
 }
 
-void TDBGridEhDataGroupsEh::ResortGroupLevel(TGridDataGroupLevelEh* GroupLevel, TSortOrderEh SortOrder) {
-  TGridDataGroupsEh::ResortGroupLevel(GroupLevel, SortOrder);
+void TDBGridEhDataGroupsEh::ResortGroupLevel(Integer LevelIndex, TSortOrderEh SortOrder) {
+  TGridDataGroupsEh::ResortGroupLevel(LevelIndex, SortOrder);
+  InvalidateGrid();
   if (FGrid->DataLink()->Active()) FGrid->SortMarkingChanged();
 }
 

@@ -11,6 +11,7 @@
 
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/groupdatatree.h"
 #include "platform/rtl/collection.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/graphics/geometry.h"
@@ -26,26 +27,15 @@ class TCustomGridEh;
 class TCustomDBGridEh;
 class TGridDataGroupsEh;
 class TGridDataGroupLevelEh;
+class TGridDataGroupFooterEh;
+class TGridDataGroupFootersEh;
+class TGridDataGroupFootersDefValuesEh;
+class TGridDataGroupLevelsEh;
+class TGridDataGroupRowDefValuesEh;
 
-// A row of the group tree: a group of records sharing one key value.
-class TGroupDataTreeNodeEh {
-public:
-  TGroupDataTreeNodeEh(TGridDataGroupLevelEh* ALevel, const Variant& AKeyValue, const String& ADisplayValue,
-                       Integer ACount)
-      : FDataGroupLevel(ALevel), FKeyValue(AKeyValue), FDisplayValue(ADisplayValue), FCount(ACount) {}
-  TGridDataGroupLevelEh* DataGroupLevel() const { return FDataGroupLevel; }
-  const Variant& KeyValue() const { return FKeyValue; }
-  // The key value as text.
-  const String& DisplayValue() const { return FDisplayValue; }
-  // The number of records in the group.
-  Integer Count() const { return FCount; }
-
-private:
-  TGridDataGroupLevelEh* FDataGroupLevel;
-  Variant FKeyValue;
-  String FDisplayValue;
-  Integer FCount;
-};
+// Raises the list's index error "List index out of bounds (Index)" unless
+// 0 <= Index < Count.
+void CheckGroupListIndexEh(Integer Index, Integer Count);
 
 // A colour and a font that follow a parent's until set; every change is
 // reported to the owner.
@@ -81,17 +71,74 @@ private:
   bool FParentFont = true;
 };
 
+// The pen of the line under group rows.
+class TGridGroupLinePenEh : public TPersistent {
+  RTL_CLASS(TGridGroupLinePenEh, TPersistent)
+public:
+  explicit TGridGroupLinePenEh(TGridDataGroupRowDefValuesEh* AOwner) : FOwner(AOwner) {}
+  static void DescribeProperties(TPropertyTable& Props);
+  // Color and Width of another pen.
+  void Assign(TPersistent* Source) override;
+  TColor Color() { return GetColor(); }
+  Integer Width() { return GetWidth(); }
+
+  // introduced virtuals, in slot order
+  // clDefault: the painter takes the grid's line colour.
+  virtual TColor GetColor() { return FColor; }
+  virtual Integer GetWidth() { return FWidth; }
+  // A value other than the getter's is stored and the grid repaints.
+  virtual void SetColor(TColor Value);
+  virtual void SetWidth(Integer Value);
+
+private:
+  void changed();
+
+  TGridDataGroupRowDefValuesEh* FOwner;
+  TColor FColor = clDefault;
+  Integer FWidth = 1;
+};
+
+// What a level's group row uses for the settings it does not store itself.
+class TGridDataGroupRowDefValuesEh : public TPersistent {
+  RTL_CLASS(TGridDataGroupRowDefValuesEh, TPersistent)
+public:
+  explicit TGridDataGroupRowDefValuesEh(TGridDataGroupsEh* ADataGroups);
+  ~TGridDataGroupRowDefValuesEh() override;
+  static void DescribeProperties(TPropertyTable& Props);
+  // FooterInGroupRow, RowHeight, RowLines and the pen of another instance.
+  void Assign(TPersistent* Source) override;
+  TGridDataGroupsEh* DataGroups() const { return FDataGroups; }
+  TGridGroupLinePenEh* BottomLine() const { return FBottomLine; }
+  void SetBottomLine(TGridGroupLinePenEh* Value) { FBottomLine->Assign(Value); }
+  bool FooterInGroupRow() const { return FFooterInGroupRow; }
+  void SetFooterInGroupRow(bool Value);
+  // RowHeight and RowLines both 0: as high as the font's text.
+  Integer RowHeight() const { return FRowHeight; }
+  void SetRowHeight(Integer Value);
+  Integer RowLines() const { return FRowLines; }
+  void SetRowLines(Integer Value);
+
+private:
+  TGridGroupLinePenEh* FBottomLine;
+  bool FFooterInGroupRow = false;
+  Integer FRowHeight = 0;
+  Integer FRowLines = 0;
+  TGridDataGroupsEh* FDataGroups;
+};
+
 // One level of grouping: the column whose values form the groups, and how
-// its group rows look.
+// its group rows and footers look.
 class TGridDataGroupLevelEh : public TCollectionItem {
   RTL_CLASS(TGridDataGroupLevelEh, TCollectionItem)
 public:
   explicit TGridDataGroupLevelEh(TCollection* Collection);
+  ~TGridDataGroupLevelEh() override;
   static void DescribeProperties(TPropertyTable& Props);
   // The settings of another level; the column is not copied.
   void Assign(TPersistent* Source) override;
 
   TGridDataGroupsEh* DataGroups() const;
+  TGridDataGroupLevelsEh* GridDataGroupLevels() const;
   // A level with a column is active.  A change rebuilds the active levels.
   TAxisBarEh* Column() const { return FColumn; }
   void SetColumn(TAxisBarEh* Value);
@@ -104,20 +151,54 @@ public:
   void SetFont(TFont* Value) { FLook.SetFont(Value); }
   bool ParentFont() const { return FLook.ParentFont(); }
   void SetParentFont(bool Value) { FLook.SetParentFont(Value); }
-  Integer RowHeight() const { return FRowHeight; }
+  // The silent copy of the grouping's font while ParentFont.
+  void UpdateParentFont() { FLook.Font(); }
+  // FooterInGroupRow, RowHeight and RowLines: the own value when stored,
+  // else the grouping's GroupRowDefValues.  Setting a value stores it and
+  // rebuilds the footer rows; setting a Stored flag resets the own value to
+  // the default.
+  bool FooterInGroupRow() const;
+  void SetFooterInGroupRow(bool Value);
+  bool FooterInGroupRowStored() const { return FFooterInGroupRowStored; }
+  void SetFooterInGroupRowStored(bool Value);
+  Integer RowHeight() const;
   void SetRowHeight(Integer Value);
   bool RowHeightStored() const { return FRowHeightStored; }
   void SetRowHeightStored(bool Value);
-  Integer RowLines() const { return FRowLines; }
+  Integer RowLines() const;
   void SetRowLines(Integer Value);
   bool RowLinesStored() const { return FRowLinesStored; }
   void SetRowLinesStored(bool Value);
   TSortOrderEh SortOrder() const { return FSortOrder; }
-  // Stores and regroups the level in the new order.
+  // Stores and re-sorts the level's groups.
   void SetSortOrder(TSortOrderEh Value);
   // Where the level's box lies in the grouping panel (the grid lays it out).
   TRect GroupPanelRect;
 
+  // footers
+  TGridDataGroupFootersEh* Footers() const { return FFooters; }
+  void SetFooters(TGridDataGroupFootersEh* Value);
+  bool ParentFooters() const { return FParentFooters; }
+  void SetParentFooters(bool Value) { FParentFooters = Value; }
+  // The grouping's Footers while ParentFooters, else the level's own.
+  TGridDataGroupFootersEh* UsedFooters() const;
+  // Every footer of UsedFooters, hidden ones included.
+  TGridDataGroupFooterEh* GetVisibleFooter(Integer Index) const;
+  Integer VisibleFootersCount() const;
+
+  // The level's groups in the tree (nothing for an inactive level).
+  void CollapseNodes();
+  void ExpandNodes();
+  void ExtractNodes() { ExpandNodes(); }
+
+  // Fired instead of reading the column; the key then stays Null.
+  TNotifyEvent OnGetKeyValue;
+  // Kept for descendants.
+  TNotifyEvent OnGetTitleText;
+
+  // introduced virtuals, in slot order
+  virtual TColor GetDefaultFooterColor();
+  virtual TFont* GetDefaultFooterFont();
   // A setting that shows in the group rows changed.
   virtual void LevelChanged() {}
   // The group row: the display value and the record count, "Smith (3)".
@@ -128,12 +209,26 @@ public:
   virtual String GetKeyValueAsText(TGroupDataTreeNodeEh* GroupDataTreeNode);
 
 protected:
+  // "<grid>.DataGrouping['<field>']".
+  String GetDisplayName() override;
   bool IsColorStored() const { return !FLook.ParentColor(); }
   bool IsFontStored() const { return !FLook.ParentFont(); }
+  bool IsFootersStored() const;
 
 private:
+  // The level's index among the active levels, -1 when inactive.
+  Integer activeIndex() const;
+  TGridDataGroupRowDefValuesEh* rowDefaults() const;
+  // Stores Value as the own value of a Stored setting.
+  template <typename T>
+  void storeOwn(T& Own, bool& Stored, T Value);
+
   TAxisBarEh* FColumn = nullptr;
   TDataGroupLookEh FLook;
+  bool FFooterInGroupRow = false;
+  bool FFooterInGroupRowStored = false;
+  TGridDataGroupFootersEh* FFooters = nullptr;
+  bool FParentFooters = true;
   Integer FRowHeight = 0;
   bool FRowHeightStored = false;
   Integer FRowLines = 0;
@@ -149,9 +244,19 @@ public:
   TGridDataGroupLevelsEh(TGridDataGroupsEh* ADataGroups, TCollectionItemClass ItemClass)
       : TCollection(ItemClass), FDataGroups(ADataGroups) {}
   TGridDataGroupsEh* DataGroups() const { return FDataGroups; }
+  TGridDataGroupsEh* DataGroup() const { return FDataGroups; }
+  TCustomGridEh* Grid() const;
   TGridDataGroupLevelEh* Items(int Index) const { return static_cast<TGridDataGroupLevelEh*>(TCollection::Items(Index)); }
+  TGridDataGroupLevelEh* Add() { return static_cast<TGridDataGroupLevelEh*>(TCollection::Add()); }
+  // The list's index error outside 0 .. Count - 1; setting assigns into it.
+  TGridDataGroupLevelEh* GetDataGroup(Integer Index) const;
+  void SetDataGroup(Integer Index, TGridDataGroupLevelEh* Value);
+  void UpdateParentFonts();
   // The grouping is going: no more rebuilds.
   void Detach() { FDataGroups = nullptr; }
+
+  // The level's groups are sorted anew when it is active.
+  virtual void SortOrderChanged(TGridDataGroupLevelEh* Level);
 
 protected:
   TPersistent* GetOwner() override;
@@ -163,7 +268,8 @@ private:
 };
 
 // The grouping of a grid: whether it is on, its levels and the active ones,
-// the group rows' colour and font.
+// the grand-total footers, the defaults of group rows and footers, the
+// group rows' colour and font, and the group tree (owned).
 class TGridDataGroupsEh : public TPersistent {
   RTL_CLASS(TGridDataGroupsEh, TPersistent)
 public:
@@ -185,6 +291,8 @@ public:
   void SetFont(TFont* Value) { FLook.SetFont(Value); }
   bool ParentFont() const { return FLook.ParentFont(); }
   void SetParentFont(bool Value) { FLook.SetParentFont(Value); }
+  // The silent copy of the grid's font while ParentFont; the levels follow.
+  void UpdateParentFont();
   bool DefaultStateExpanded() const { return FDefaultStateExpanded; }
   void SetDefaultStateExpanded(bool Value) { FDefaultStateExpanded = Value; }
   bool GroupPanelVisible() const { return FGroupPanelVisible; }
@@ -194,42 +302,85 @@ public:
   void SetShiftFolldataGroupRow(bool Value);
   TGridDataGroupLevelsEh* GroupLevels() { return groupLevels(); }
   void SetGroupLevels(TGridDataGroupLevelsEh* Value) { groupLevels()->Assign(Value); }
+  // The grand totals, also the footers of levels with ParentFooters.
+  TGridDataGroupFootersEh* Footers() const { return FFooters; }
+  void SetFooters(TGridDataGroupFootersEh* Value);
+  TGridDataGroupFootersDefValuesEh* FootersDefValues() const { return FFootersDefValues; }
+  void SetFootersDefValues(TGridDataGroupFootersDefValuesEh* Value);
+  TGridDataGroupRowDefValuesEh* GroupRowDefValues() const { return FGroupRowDefValues; }
+  void SetGroupRowDefValues(TGridDataGroupRowDefValuesEh* Value);
+  TGridGroupDataTreeEh* GroupDataTree() const { return FGroupDataTree; }
+  // The key the record being appended into a group takes; unassigned
+  // otherwise.  The tree clears it when the record arrives.
+  const Variant& InsertingKeyValue() const { return FInsertingKeyValue; }
+  void SetInsertingKeyValue(const Variant& KeyValue) { FInsertingKeyValue = KeyValue; }
 
-  // The levels bound to a column, in level order.
+  // The levels bound to a column, in level order; the list's index error
+  // outside 0 .. count - 1.
   Integer GetActiveGroupLevelsCount() const { return Integer(FActiveGroupLevels.size()); }
-  TGridDataGroupLevelEh* GetActiveGroupLevels(Integer Index) const { return FActiveGroupLevels[size_t(Index)]; }
-  // Loading is over: the active levels are built for the first time.
-  void ColumnsLoaded() { RebuildActiveGroupLevels(); }
+  Integer ActiveGroupLevelsCount() const { return GetActiveGroupLevelsCount(); }
+  TGridDataGroupLevelEh* GetActiveGroupLevels(Integer Index) const;
+  // The group key of view row ViewRecNo: one element per active level,
+  // then ViewRecNo.  Reads the row through instant reading when it is not
+  // the current one.
+  Variant GetKeyValueForViewRecNo(Integer ViewRecNo);
+  // The grid's columns are loaded: the grand-total footers bind their items
+  // by position, then the active levels are collected.
+  void ColumnsLoaded();
+  // The grid's columns changed: the grand-total footers follow them.
+  void ColumnsChanged();
+  // The level collection changed: the groups from the first changed depth
+  // down are dropped, and the active levels rebuilt.
+  void GroupLevelsChanged();
+  // The grid's memory table; nullptr without one.
+  IMemTableEh* MemTable() const;
 
   // introduced virtuals, in slot order
   virtual TGridDataGroupLevelsEh* CreateGroupLevels();
-  virtual TColor GetDefaultFooterColor() { return Color(); }
-  virtual TFont* GetDefaultFooterFont() { return Font(); }
+  virtual TColor GetDefaultColor();
+  virtual TFont* GetDefaultFont();
+  virtual TColor GetDefaultFooterColor() { return GetDefaultColor(); }
+  virtual TFont* GetDefaultFooterFont() { return GetDefaultFont(); }
   // Active changed.
   virtual void ActiveChanged() {}
   // The set of active levels changed.
   virtual void ActiveGroupingStructChanged() { InvalidateGrid(); }
   virtual void InvalidateGrid();
-  // Collects the levels with a column; other levels or columns than before
-  // reach ActiveGroupingStructChanged.
+  // Collects the levels with a column.
   virtual void RebuildActiveGroupLevels();
-  // The level's groups are ordered anew: the grid shows them again.
-  virtual void ResortGroupLevel(TGridDataGroupLevelEh* GroupLevel, TSortOrderEh SortOrder) { InvalidateGrid(); }
+  // The groups of active level LevelIndex are sorted in SortOrder.
+  virtual void ResortGroupLevel(Integer LevelIndex, TSortOrderEh SortOrder);
   virtual bool IsGroupingWorks() { return FActive; }
+  // Footers came, went, showed or hid: the footer nodes are rebuilt.
+  virtual void FooterStructureChanged();
+  // The footers are totalled again while grouping works.
+  virtual void FooterValuesChanged();
 
 protected:
   bool IsColorStored() const { return !FLook.ParentColor(); }
   bool IsFontStored() const { return !FLook.ParentFont(); }
+  bool IsFootersStored() const;
+  bool IsGroupLevelsStored() { return groupLevels()->Count() > 0; }
 
 private:
   // Made on first use, so that a descendant's CreateGroupLevels answers.
   TGridDataGroupLevelsEh* groupLevels();
+  void fontChanged();
+  // The first depth whose level or column differs from the active lists;
+  // -1 when none does.
+  Integer firstChangedDepth();
 
   TCustomGridEh* FGridControl;
   bool FActive = false;
   TDataGroupLookEh FLook;
+  bool FColumsLoaded = false;
   bool FDefaultStateExpanded = false;
+  TGridDataGroupFootersEh* FFooters = nullptr;
+  TGridDataGroupFootersDefValuesEh* FFootersDefValues = nullptr;
+  TGridGroupDataTreeEh* FGroupDataTree = nullptr;
   bool FGroupPanelVisible = false;
+  TGridDataGroupRowDefValuesEh* FGroupRowDefValues = nullptr;
+  Variant FInsertingKeyValue;
   bool FShiftFolldataGroupRow = true;
   TGridDataGroupLevelsEh* FGroupLevels = nullptr;
   std::vector<TGridDataGroupLevelEh*> FActiveGroupLevels;
@@ -343,7 +494,7 @@ public:
   void InvalidateGrid() override;
   // Then no level is hot, and the grid's sorting follows over an open link.
   void RebuildActiveGroupLevels() override;
-  void ResortGroupLevel(TGridDataGroupLevelEh* GroupLevel, TSortOrderEh SortOrder) override;
+  void ResortGroupLevel(Integer LevelIndex, TSortOrderEh SortOrder) override;
   bool IsGroupingWorks() override;
 
 private:

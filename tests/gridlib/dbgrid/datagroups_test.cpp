@@ -51,6 +51,23 @@ protected:
     Level = static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add());
     Rec->Calls.clear();
   }
+  void TearDown() override {
+    if (Nodes) Nodes->Free();
+    DBGridFixture::TearDown();
+  }
+  // A group node of Level with Records records, in a tree of the test's own
+  // (the grouping's tree drops its groups when the levels change).
+  TGroupDataTreeNodeEh& groupNode(const Variant& Key, const String& Display, int Records) {
+    if (!Nodes) Nodes = new TGridGroupDataTreeEh(Groups, TGroupDataTreeNodeEh::StaticClass());
+    TGridGroupDataTreeEh* Tree = Nodes;
+    auto* Node = static_cast<TGroupDataTreeNodeEh*>(Tree->AddChild(String(), nullptr, nullptr));
+    Node->SetNodeType(dntDataGroupEh);
+    Node->SetDataGroupLevel(Level);
+    Node->SetKeyValue(Key);
+    Node->SetDisplayValue(Display);
+    for (int I = 0; I < Records; ++I) Tree->AddChild(String(), Node, nullptr);
+    return *Node;
+  }
 
   TRecordingDBGridEh* Rec = nullptr;
   TRowListDataSet* Data = nullptr;
@@ -59,6 +76,7 @@ protected:
   TColumnEh* Year = nullptr;
   TDBGridEhDataGroupsEh* Groups = nullptr;
   TDBGridEhDataGroupLevelEh* Level = nullptr;
+  TGridGroupDataTreeEh* Nodes = nullptr;
 };
 
 }  // namespace
@@ -73,7 +91,7 @@ TEST_F(DataGroupsTest, GroupRowTexts) {
     Events << "level " + Text;
     Text += u'!';
   };
-  TGroupDataTreeNodeEh Node(Level, String("Smith"), "Smith", 3);
+  TGroupDataTreeNodeEh& Node = groupNode(String("Smith"), "Smith", 3);
 
   EXPECT_EQ(Level->GetGroupRowText(&Node), "Smith (3)");
   EXPECT_EQ(Events, QStringList({"grid Smith (3)"}));
@@ -98,7 +116,7 @@ TEST_F(DataGroupsTest, KeysAndTheirTextsPassThroughTheColumnThenTheLevel) {
   };
   EXPECT_EQ(VarToStr(Level->GetKeyValue()), "Smith/column/level");
 
-  TGroupDataTreeNodeEh Node(Level, String("key"), "key", 1);
+  TGroupDataTreeNodeEh& Node = groupNode(String("key"), "key", 1);
   Author->OnGroupGetKeyValueAsText = [&](TCustomDBGridEh*, TGroupDataTreeNodeEh*, const Variant& Key, String& Text) {
     Text += "/" + VarToStr(Key);
   };
@@ -170,8 +188,8 @@ TEST_F(DataGroupsTest, ActiveAndTheActiveLevelsReLayTheGridOut) {
   Rec->Calls.clear();
   Level->SetSortOrder(soDescEh);
   Level->SetColumn(Year);
-  EXPECT_EQ(Rec->Calls, QStringList({"UpdateAllDataRowHeights", "SortMarkingChanged", "GroupPanelChanged",
-                                     "SortMarkingChanged"}));
+  EXPECT_EQ(Rec->Calls, QStringList({"UpdateAllDataRowHeights", "SortMarkingChanged", "SortMarkingChanged",
+                                     "GroupPanelChanged"}));
   EXPECT_EQ(Sortings, 2);
 
   // a level's look repaints only with a column

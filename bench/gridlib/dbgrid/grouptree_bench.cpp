@@ -1,0 +1,155 @@
+// The group tree over a memory table of 100,000 references grouped by year
+// (300 values) and journal (20 values), each beside its yardstick in the
+// same run:
+// - RebuildDataTree with two footers vs the table's own sort by the same
+//   keys (goal at most 2 x; a user waits for it when switching grouping on,
+//   absolute aim 200 ms);
+// - one RecordChanged that moves a record between groups (goal 50 us);
+// - RecalculateFootersValues with five aggregates vs the table's own five
+//   aggregates over the same records (goal at most 1.5 x);
+// - RebuildFlatVisibleList after collapsing the 300 year groups (reported).
+#include "bench/support/guibench.h"
+#include "gridlib/base/baseunit.h"
+#include "gridlib/base/memtableintf.h"
+#include "gridlib/dbgrid/datagroups.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/dbgrid/groupdatatree.h"
+#include "gridlib/dbgrid/groupfooters.h"
+#include "gridlib/memtable/memtable.h"
+#include "gridlib/memtable/memtableunit.h"
+#include "platform/db/datasource.h"
+#include "platform/db/fielddefs.h"
+#include "platform/db/fields.h"
+#include "platform/ui/windowing/forms.h"
+
+namespace {
+
+constexpr int Rows = 100000;
+constexpr int Years = 300;
+constexpr int Journals = 20;
+
+struct TGroupSetup {
+  TForm Form{nullptr};
+  TMemTableEh* Table;
+  TDBGridEh* Grid;
+  TDBGridEhDataGroupsEh* Groups;
+  TGridGroupDataTreeEh* Tree;
+  TColumnEh* Pages;
+
+  // FooterTypes: the aggregates of one grouping footer on the pages column.
+  explicit TGroupSetup(std::initializer_list<TGroupFooterValueTypeEh> FooterTypes) {
+    Table = new TMemTableEh(&Form);
+    Table->FieldDefs()->Add("Y", ftInteger);
+    Table->FieldDefs()->Add("J", ftInteger);
+    Table->FieldDefs()->Add("P", ftInteger);
+    Table->CreateDataSet();
+    TField* Y = Table->FieldByName("Y");
+    TField* J = Table->FieldByName("J");
+    TField* P = Table->FieldByName("P");
+    unsigned Seed = 12345;
+    const auto next = [&Seed] { return (Seed = Seed * 1103515245u + 12345u) >> 8; };
+    for (int I = 0; I < Rows; ++I) {
+      Table->Append();
+      Y->SetAsInteger(1700 + int(next() % Years));
+      J->SetAsInteger(int(next() % Journals));
+      P->SetAsInteger(int(next() % 500));
+      Table->Post();
+    }
+    Table->First();
+    auto* Source = new TDataSource(&Form);
+    Source->SetDataSet(Table);
+    Grid = CreateGridEh<TDBGridEh>(&Form);
+    Grid->SetParent(&Form);
+    Grid->SetBounds(0, 0, 400, 300);
+    TColumnEh* YearColumn = Grid->Columns()->Add();
+    YearColumn->SetFieldName("Y");
+    TColumnEh* JournalColumn = Grid->Columns()->Add();
+    JournalColumn->SetFieldName("J");
+    Pages = Grid->Columns()->Add();
+    Pages->SetFieldName("P");
+    Grid->SetDataSource(Source);
+    Form.Show();
+    Groups = Grid->DataGrouping();
+    Tree = Groups->GroupDataTree();
+    for (TGroupFooterValueTypeEh Type : FooterTypes) {
+      TGridDataGroupFooterEh* Footer = Groups->Footers()->Add();
+      Footer->ColumnItems()->GetItem(Pages->Index())->SetValueType(Type);
+      Footer->SetVisible(true);
+    }
+    static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add())->SetColumn(YearColumn);
+    static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add())->SetColumn(JournalColumn);
+    Groups->SetActive(true);
+  }
+};
+
+void BM_RebuildDataTree(benchmark::State& State) {
+  TGroupSetup S({gfvSumEh, gfvCountEh});
+  for (auto _ : State) {
+    S.Tree->RebuildDataTree(S.Table);
+    S.Tree->RecalculateFootersValues();
+  }
+  State.counters["groups"] = double(S.Tree->Root()->Count());
+}
+BENCHMARK(BM_RebuildDataTree)->Unit(benchmark::kMillisecond);
+
+void BM_MemTableSortBySameKeys(benchmark::State& State) {
+  TGroupSetup S({});
+  for (auto _ : State) {
+    State.PauseTiming();
+    S.Table->SortByFields("P");
+    State.ResumeTiming();
+    S.Table->SortByFields("Y, J");
+  }
+}
+BENCHMARK(BM_MemTableSortBySameKeys)->Unit(benchmark::kMillisecond);
+
+void BM_RecordChangedBetweenGroups(benchmark::State& State) {
+  TGroupSetup S({gfvSumEh, gfvCountEh});
+  TField* J = S.Table->FieldByName("J");
+  int Journal = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    S.Table->First();
+    S.Table->Edit();
+    J->SetAsInteger(Journal = (Journal + 7) % Journals);
+    S.Table->Post();
+    State.ResumeTiming();
+    S.Tree->RecordChanged(0);
+  }
+}
+BENCHMARK(BM_RecordChangedBetweenGroups)->Unit(benchmark::kMicrosecond);
+
+void BM_RecalculateFiveFooters(benchmark::State& State) {
+  TGroupSetup S({gfvSumEh, gfvCountEh, gfvAvgEh, gfvMinEh, gfvMaxEh});
+  for (auto _ : State) S.Tree->RecalculateFootersValues();
+}
+BENCHMARK(BM_RecalculateFiveFooters)->Unit(benchmark::kMillisecond);
+
+void BM_MemTableFiveAggregates(benchmark::State& State) {
+  TGroupSetup S({});
+  IMemTableEh* Table = S.Grid->IntMemTable();
+  TAggrResultArr Result;
+  const TAggrFunctionsEh All{agfSumEh, agfCountEh, agfAvg, agfMin, agfMax};
+  for (auto _ : State) {
+    Table->GetAggregatedValuesForRange(TBookmark(), TBookmark(), "P", Result, All);
+    benchmark::DoNotOptimize(Result);
+  }
+}
+BENCHMARK(BM_MemTableFiveAggregates)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildFlatListAfterCollapse(benchmark::State& State) {
+  TGroupSetup S({gfvSumEh});
+  S.Tree->CollapseLevel(1);
+  for (auto _ : State) S.Tree->RebuildFlatVisibleList();
+  State.counters["rows"] = double(S.Tree->FlatVisibleCount());
+}
+BENCHMARK(BM_RebuildFlatListAfterCollapse)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunGuiBenchmarks(argc, argv,
+                          {RtlUnit, GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh, DBGridsUnitEh, GridLibMemTableUnitEh});
+}

@@ -1,0 +1,229 @@
+// The group tree of a grouped grid and the flat list of its shown rows.
+//
+//   root (Level 0, holds no record)
+//    ├─ group  "2001"        Level 1, level 0's key, sorted by its SortOrder
+//    │   ├─ group "Nature"   Level 2
+//    │   │   ├─ record 0     Level L + 1, KeyValue = view number
+//    │   │   ├─ record 3
+//    │   │   └─ footer       one per footer of the level's UsedFooters
+//    │   └─ footer
+//    └─ footer               the grand totals (never a row)
+//
+// Invariants: a node's data children come first (Count of them), its
+// footer children last (FooterItemCount of them); sibling groups are
+// strictly ordered by KeyValue in their level's sort order; records inside
+// a group are ordered by their position key (the view number).  The flat
+// list holds the shown rows depth first, collapsed branches left out.  It
+// refers to nodes without owning them, so every operation that deletes nodes
+// rebuilds it before returning, except DeleteRecordNode and
+// UpdateRecordNodePosInTree, whose callers rebuild it once after them.
+#pragma once
+
+#include "gridlib/dbgrid/dbgridcenter.h"
+#include "gridlib/memtable/treelist.h"
+#include "platform/rtl/variant.h"
+#include "platform/ui/controls/buttons.h"
+
+#include <algorithm>
+#include <vector>
+
+class IMemTableEh;
+class TDataSet;
+class TGridDataGroupFooterEh;
+class TGridDataGroupLevelEh;
+class TGridDataGroupsEh;
+class TGridGroupDataTreeEh;
+class TCustomDBGridEh;
+
+RTL_ENUM(TGroupDataTreeNodeTypeEh, dntDataSetRecordEh, dntDataGroupEh, dntDataGroupFooterEh)
+
+// A row of the group tree: a group, a record or a group footer.
+class TGroupDataTreeNodeEh : public TBaseTreeNodeEh {
+  RTL_CLASS(TGroupDataTreeNodeEh, TBaseTreeNodeEh)
+public:
+  TGroupDataTreeNodeEh() = default;
+
+  // children
+  // The child at Index of all children (data children are 0 .. Count - 1).
+  TGroupDataTreeNodeEh* GetDataItem(Integer Index) const;
+  // The footer child Index, the child at Count + Index.
+  TGroupDataTreeNodeEh* GetFooterItem(Integer Index) const;
+  // The data children (all children but the footers), never below 0.
+  Integer Count() const { return std::max(0, FullItemCount() - FFooterItemCount); }
+  Integer FullItemCount() const { return TBaseTreeNodeEh::Count(); }
+  Integer FooterItemCount() const { return FFooterItemCount; }
+  // Appends or removes (last first) footer children to reach Value.
+  void SetFooterItemCount(Integer Value);
+  // A footer node: a copy of its value for column item Index.
+  Variant GetFooterValues(Integer Index) const;
+  Integer FooterValueCount() const { return Integer(FFooterValue.size()); }
+  std::vector<Variant>& FooterValue() { return FFooterValue; }
+  // One footer child per footer the node totals, values unassigned.
+  void ResetFooters();
+
+  // row height
+  void RowDataChanged() { FRowHeightNeedUpdate = true; }
+  void UpdateRowHeight();
+  Integer RowHeight();
+  void SetRowHeight(Integer Value);
+  bool RowHeightNeedUpdate() const { return FRowHeightNeedUpdate; }
+
+  // groups and records
+  // A record node that is the last data child of its parent.
+  bool RecordNodeLastInGroup() const;
+  // A group of the last active level, or the first footer under one.
+  bool CanAppendDataRec();
+  // Appends a record after the group's last record, which the tree then
+  // places into this group.
+  void AppendDataRec(IMemTableEh* AIntMemTable, TDataSet* ADataSet);
+  // How many of the records below are selected in the grid.
+  TCheckBoxState ChildSelectionState();
+  // Sorts only the data children; the footers stay last.
+  void SortData(const TCompareNodesEh& Compare, TObject* ParamSort, bool ARecurse) override;
+
+  // properties
+  TGridDataGroupFooterEh* DataGroupFooter() const { return FDataGroupFooter; }
+  void SetDataGroupFooter(TGridDataGroupFooterEh* Value) { FDataGroupFooter = Value; }
+  TGridDataGroupLevelEh* DataGroupLevel() const { return FDataGroupLevel; }
+  void SetDataGroupLevel(TGridDataGroupLevelEh* Value) { FDataGroupLevel = Value; }
+  Integer DataSetRecordViewNo() const { return FDataSetRecordViewNo; }
+  void SetDataSetRecordViewNo(Integer Value) { FDataSetRecordViewNo = Value; }
+  const String& DisplayValue() const { return FDisplayValue; }
+  void SetDisplayValue(const String& Value) { FDisplayValue = Value; }
+  const Variant& FullKey() const { return FFullKey; }
+  void SetFullKey(const Variant& Value) { FFullKey = Value; }
+  const Variant& KeyValue() const { return FKeyValue; }
+  void SetKeyValue(const Variant& Value) { FKeyValue = Value; }
+  TGroupDataTreeNodeTypeEh NodeType() const { return FGroupDataTreeNodeType; }
+  void SetNodeType(TGroupDataTreeNodeTypeEh Value) { FGroupDataTreeNodeType = Value; }
+  TGridGroupDataTreeEh* Owner() const;
+  TGroupDataTreeNodeEh* Parent() const { return static_cast<TGroupDataTreeNodeEh*>(TBaseTreeNodeEh::Parent()); }
+
+private:
+  // Shifts the view number by Delta; a record's keys follow.
+  void shiftViewNo(Integer Delta);
+  void countSelected(Integer& Selected, Integer& Total);
+
+  TGridDataGroupFooterEh* FDataGroupFooter = nullptr;
+  TGridDataGroupLevelEh* FDataGroupLevel = nullptr;
+  Integer FDataSetRecordViewNo = 0;
+  String FDisplayValue;
+  Integer FFooterItemCount = 0;
+  std::vector<Variant> FFooterValue;
+  Variant FFullKey;
+  TGroupDataTreeNodeTypeEh FGroupDataTreeNodeType = dntDataSetRecordEh;
+  Variant FKeyValue;
+  Integer FRowHeight = 0;
+  bool FRowHeightNeedUpdate = true;
+
+  friend class TGridGroupDataTreeEh;
+};
+
+// The group tree over the grid's memory table.  Owned by the grouping;
+// it owns its nodes, and the flat list only refers to them.
+class TGridGroupDataTreeEh : public TTreeListEh {
+  RTL_CLASS(TGridGroupDataTreeEh, TTreeListEh)
+public:
+  TGridGroupDataTreeEh(TGridDataGroupsEh* AGridDataGroups, TClass ItemClass);
+  ~TGridGroupDataTreeEh() override;
+
+  // building
+  // Clears the tree and builds it from the view.
+  void RebuildDataTree(IMemTableEh* AIntMemTable);
+  // Rebuilds the records, keeping the groups that still fit and their
+  // expanded state.
+  void RebuildDataTreeEx(IMemTableEh* AIntMemTable);
+  // The view's row RecNum was inserted, changed or deleted.
+  void RecordInserted(Integer RecNum);
+  void RecordChanged(Integer RecNum);
+  void RecordDeleted(Integer RecNum);
+  void RebuildFooters();
+  void RecalculateFootersValues();
+  void RebuildFlatVisibleList();
+  // Re-sorts the groups of active level LevelIndex; node identities stay.
+  void ResortLevel(Integer LevelIndex, TSortOrderEh SortOrder);
+
+  // deleting
+  void DeleteRecordNodes();
+  void DeleteEmptyNodes();
+  // Every group at tree level Level goes with its subtree.
+  void DeleteRecordNodesUpToLevel(Integer Level);
+  // RecNode and the groups it leaves empty; the caller rebuilds the flat list.
+  void DeleteRecordNode(TGroupDataTreeNodeEh* RecNode);
+  // Moves RecNode to where its FullKey belongs (it becomes a new node); the
+  // caller rebuilds the flat list.
+  void UpdateRecordNodePosInTree(TGroupDataTreeNodeEh* RecNode);
+  // Writes the inserting key into the group fields of the inserted record.
+  void SetDataSetkeyValue();
+
+  // placing
+  TGroupDataTreeNodeEh* AddRecordNodeForKey(const Variant& AKey, Integer RecViewNo);
+  TGroupDataTreeNodeEh* GetNodeToInsertForKey1(TGroupDataTreeNodeEh* ParentNode, const Variant& Key1,
+                                               TSortOrderEh SortOrder, TNodeAttachModeEh& InsertMode);
+  void AddDataNode(TGroupDataTreeNodeEh* Node, TGroupDataTreeNodeEh* Destination, TNodeAttachModeEh Mode,
+                   bool ReIndex);
+  TGroupDataTreeNodeEh* AddChildDataNode(const String& Text, TGroupDataTreeNodeEh* Parent, TObject* Data);
+
+  // reading
+  // Raises the list's index error outside 0 .. FlatVisibleCount - 1.
+  TGroupDataTreeNodeEh* GetFlatVisibleItem(Integer Index) const;
+  Integer FlatVisibleCount() const { return FFlatVisibleList.Count(); }
+  Integer IndexOfVisibleNode(TGroupDataTreeNodeEh* Node) const { return FFlatVisibleList.IndexOf(Node); }
+  Integer IndexOfVisibleRecordViewNo(Integer RecordViewNo) const;
+  TGroupDataTreeNodeEh* GetNodeByRecordViewNo(Integer RecordViewNo);
+  TGroupDataTreeNodeEh* GetFirst() { return node(TTreeListEh::GetFirst()); }
+  TGroupDataTreeNodeEh* GetNext(TGroupDataTreeNodeEh* Node) { return node(TTreeListEh::GetNext(Node)); }
+  TGroupDataTreeNodeEh* GetPrevious(TGroupDataTreeNodeEh* Node) { return node(TTreeListEh::GetPrevious(Node)); }
+  TGroupDataTreeNodeEh* GetFirstNodeAtLevel(Integer Level);
+  TGroupDataTreeNodeEh* GetNextNodeAtLevel(TGroupDataTreeNodeEh* Node, Integer Level);
+
+  // expanding
+  void ExpandLevel(Integer Level) { setLevelExpanded(Level, true); }
+  void CollapseLevel(Integer Level) { setLevelExpanded(Level, false); }
+  void ExpandNodePathToView(TGroupDataTreeNodeEh* Node);
+  void UpdateAllDataRowHeights();
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate() { --FUpdateCount; }
+
+  // properties
+  TGridDataGroupsEh* GridDataGroups() const { return FGridDataGroups; }
+  TGroupDataTreeNodeEh* Root() const { return node(FRoot); }
+  Integer UpdateCount() const { return FUpdateCount; }
+  // The grid's memory table; nullptr without a data grid or a table.
+  IMemTableEh* MemTable() const;
+  // The data grid of the grouping, nullptr for another grid.
+  TCustomDBGridEh* DBGrid() const;
+
+  // reimplemented
+  // Outside an update the shown rows follow at once.
+  void ExpandedChanged(TBaseTreeNodeEh* Node) override;
+
+  // Asserts the invariants above; true when they hold.
+  bool CheckConsistency();
+
+private:
+  static TGroupDataTreeNodeEh* node(TBaseTreeNodeEh* Node) { return static_cast<TGroupDataTreeNodeEh*>(Node); }
+  void setLevelExpanded(Integer Level, bool Expanded);
+  // Fills a new record node's fields.
+  void initRecordNode(TGroupDataTreeNodeEh* Node, Integer ViewNo, const Variant& Key);
+  // Every node numbered at or above From shifts by Delta.
+  void shiftViewNumbers(Integer From, Integer Delta);
+  bool isFlatRow(TGroupDataTreeNodeEh* Node) const;
+  void updateGridRowCount();
+  bool hasAnyFooters() const;
+  void totalRecord(TGroupDataTreeNodeEh* Record);
+  Integer compareNodes(TBaseTreeNodeEh* Node1, TBaseTreeNodeEh* Node2, TObject* ParamSort);
+  bool datasetInserting() const;
+  // A record node for every row of the view, in view order.
+  void addRecordsOfView(IMemTableEh* Table);
+  // The next node in depth-first order outside Node's subtree.
+  TGroupDataTreeNodeEh* nextOutside(TGroupDataTreeNodeEh* Node);
+  TGroupDataTreeNodeEh* nextAtLevel(TGroupDataTreeNodeEh* From, Integer Level);
+  bool checkChildren(TGroupDataTreeNodeEh* Node);
+  void markRowHeightsOutOfDate(bool Records);
+
+  TGridDataGroupsEh* FGridDataGroups;
+  TObjectListEh FFlatVisibleList;
+  Integer FUpdateCount = 0;
+  TSortOrderEh FResortOrder = soAscEh;
+};

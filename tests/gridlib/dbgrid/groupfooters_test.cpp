@@ -1,0 +1,320 @@
+#include "gridlib/dbgrid/groupfooters.h"
+
+#include "platform/db/fielddefs.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/typinfo.h"
+#include "tests/gridlib/dbgrid/groupfixture.h"
+
+using namespace grouptest;
+
+namespace {
+
+class GroupFootersTest : public GroupFixture {
+protected:
+  void setPages(Integer Row, std::optional<int> Pages) {
+    gotoRow(Row);
+    Table->Edit();
+    if (Pages)
+      field("pages")->SetAsInteger(*Pages);
+    else
+      field("pages")->Clear();
+    Table->Post();
+  }
+  // The footer node of Footer under the group with Key at the top level.
+  TGroupDataTreeNodeEh* footerNode(const char* Key, Integer Footer = 0) {
+    TGroupDataTreeNodeEh* Root = Tree->Root();
+    for (Integer I = 0; I < Root->Count(); ++I)
+      if (VarToStr(Root->GetDataItem(I)->KeyValue()) == Key) return Root->GetDataItem(I)->GetFooterItem(Footer);
+    return nullptr;
+  }
+  TGridDataGroupFooterColumnItemEh* pagesItem(TGridDataGroupFooterEh* Footer) {
+    return Footer->ColumnItems()->GetItem(Pages->Index());
+  }
+  String shown(TGridDataGroupFooterEh* Footer, TGroupDataTreeNodeEh* Node) {
+    TGridDataGroupFooterColumnItemEh* Item = pagesItem(Footer);
+    return Item->ConvertToDisplayText(Item->AggrValue(Node));
+  }
+};
+
+}  // namespace
+
+TEST_F(GroupFootersTest, EachAggregateTotalsAndShowsItsGroup) {
+  // Nature: 1, 2, Null, Null; Science: Null, Null; Cell: 10
+  setPages(0, 1);
+  setPages(3, 2);
+  setPages(6, std::nullopt);
+  setPages(2, std::nullopt);
+  setPages(5, 10);
+  addLevel(Journal);
+  Groups->SetActive(true);
+  TGridDataGroupFooterEh* Footer = addFooter(Groups->Footers(), gfvNonEh);
+  pagesItem(Footer)->SetText("Total");
+
+  struct Case {
+    TGroupFooterValueTypeEh Type;
+    const char* Nature;
+    const char* Science;
+    const char* Cell;
+  };
+  const Case Cases[] = {
+      {gfvSumEh, "3", "", "10"},
+      {gfvAvgEh, "1.5", "", "10"},
+      {gfvCountEh, "2", "0", "1"},
+      {gfvMaxEh, "2", "", "10"},
+      {gfvMinEh, "1", "", "10"},
+      {gfvStaticTextEh, "Total", "Total", "Total"},
+      {gfvCustomEh, "Custom", "Custom", "Custom"},
+      {gfvNonEh, "", "", ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(GetEnumName(TypeInfo<TGroupFooterValueTypeEh>(), C.Type).toStdString());
+    pagesItem(Footer)->SetValueType(C.Type);
+    EXPECT_EQ(shown(Footer, footerNode("Nature")), C.Nature);
+    EXPECT_EQ(shown(Footer, footerNode("Science")), C.Science);
+    EXPECT_EQ(shown(Footer, footerNode("Cell")), C.Cell);
+  }
+  pagesItem(Footer)->SetValueType(gfvSumEh);
+  EXPECT_TRUE(VarIsNull(pagesItem(Footer)->AggrValue(footerNode("Science"))));
+  pagesItem(Footer)->SetValueType(gfvAvgEh);
+  EXPECT_DOUBLE_EQ(pagesItem(Footer)->AggrValue(footerNode("Nature")).AsDouble(), 1.5);
+  EXPECT_TRUE(VarIsNull(pagesItem(Footer)->AggrValue(footerNode("Science"))));
+
+  // the function's name goes before the five aggregates only
+  Groups->FootersDefValues()->SetShowFunctionName(true);
+  pagesItem(Footer)->SetValueType(gfvSumEh);
+  EXPECT_EQ(shown(Footer, footerNode("Cell")), "Сумма = 10");
+  pagesItem(Footer)->SetValueType(gfvCountEh);
+  EXPECT_EQ(shown(Footer, footerNode("Cell")), "Кол-во = 1");
+  pagesItem(Footer)->SetValueType(gfvStaticTextEh);
+  EXPECT_EQ(shown(Footer, footerNode("Cell")), "Total");
+}
+
+TEST_F(GroupFootersTest, AnEmptyTableCountsZeroAndLeavesTheRestUnassigned) {
+  addLevel(Journal);
+  Groups->SetActive(true);
+  const TGroupFooterValueTypeEh Types[] = {gfvSumEh, gfvAvgEh, gfvCountEh, gfvMaxEh, gfvMinEh};
+  std::vector<TGridDataGroupFooterEh*> Footers;
+  for (TGroupFooterValueTypeEh Type : Types) Footers.push_back(addFooter(Groups->Footers(), Type));
+  while (Table->RecordCount() > 0) Table->Delete();
+  EXPECT_EQ(Tree->FlatVisibleCount(), 0);
+  ASSERT_EQ(Tree->Root()->FooterItemCount(), 5);
+  for (Integer I = 0; I < 5; ++I) {
+    TGroupDataTreeNodeEh* Node = Tree->Root()->GetFooterItem(I);
+    const Variant V = pagesItem(Footers[size_t(I)])->AggrValue(Node);
+    if (Types[I] == gfvCountEh)
+      EXPECT_EQ(V.AsInteger(), 0);
+    else
+      EXPECT_TRUE(VarIsEmpty(V)) << I;
+    EXPECT_EQ(shown(Footers[size_t(I)], Node), Types[I] == gfvCountEh ? "0" : "");
+  }
+}
+
+TEST_F(GroupFootersTest, MaximumOfDatesShowsTheLatestInTheFieldsFormat) {
+  auto* Dates = new TMemTableEh(Form);
+  Dates->FieldDefs()->Add("kind", ftString, 10);
+  Dates->FieldDefs()->Add("issued", ftDate);
+  Dates->CreateDataSet();
+  const double Days[] = {45000, 45100, 44900};
+  for (double Day : Days) {
+    Dates->Append();
+    Dates->FieldByName("kind")->SetAsString("a");
+    Dates->FieldByName("issued")->SetAsDateTime(Day);
+    Dates->Post();
+  }
+  Source->SetDataSet(Dates);
+  G->Columns()->Clear();
+  TColumnEh* Kind = addColumn("kind", "Kind");
+  TColumnEh* Issued = addColumn("issued", "Issued");
+  addLevel(Kind);
+  Groups->SetActive(true);
+  TGridDataGroupFooterEh* Footer = Groups->Footers()->Add();
+  TGridDataGroupFooterColumnItemEh* Item = Footer->ColumnItems()->GetItem(Issued->Index());
+  Item->SetValueType(gfvMaxEh);
+  TGroupDataTreeNodeEh* Node = Tree->Root()->GetDataItem(0)->GetFooterItem(0);
+  EXPECT_DOUBLE_EQ(Item->AggrValue(Node).AsDateTime(), 45100);
+  Dates->First();
+  Dates->Next();
+  EXPECT_EQ(Item->ConvertToDisplayText(Item->AggrValue(Node)), Dates->FieldByName("issued")->DisplayText());
+}
+
+TEST_F(GroupFootersTest, ItemsFollowTheGridsColumns) {
+  Groups->ColumnsLoaded();
+  addLevel(Journal);
+  Groups->SetActive(true);
+  TGridDataGroupFooterEh* Footer = addFooter(Groups->Footers(), gfvSumEh);
+  pagesItem(Footer)->SetValueType(gfvSumEh);
+  Footer->ColumnItems()->GetItem(Year->Index())->SetValueType(gfvMaxEh);
+
+  // a column before the others: a new item at its index, the others keep theirs
+  auto* First = static_cast<TColumnEh*>(G->Columns()->Insert(0));
+  First->SetFieldName("author");
+  Groups->ColumnsChanged();
+  TGridDataGroupFooterColumnItemsEh* Items = Footer->ColumnItems();
+  ASSERT_EQ(Items->Count(), 5);
+  EXPECT_EQ(Items->GetItem(0)->Column(), First);
+  EXPECT_EQ(Items->GetItem(0)->ValueType(), gfvNonEh);
+  EXPECT_EQ(Items->GetItem(Pages->Index())->ValueType(), gfvSumEh);
+  EXPECT_EQ(Items->GetItem(Year->Index())->ValueType(), gfvMaxEh);
+  EXPECT_EQ(Items->ItemIndexByColumn(Pages), 4);
+  EXPECT_EQ(pagesItem(Footer)->AggrValue(footerNode("Nature")).AsInteger(), 19);
+  EXPECT_EQ(Items->GetItem(Year->Index())->AggrValue(footerNode("Nature")).AsInteger(), 2002);
+
+  // a column gone takes its item along
+  Year->Free();
+  Groups->ColumnsChanged();
+  EXPECT_EQ(Items->Count(), 4);
+  EXPECT_EQ(Items->ItemIndexByColumn(Pages), Pages->Index());
+  EXPECT_EQ(pagesItem(Footer)->AggrValue(footerNode("Nature")).AsInteger(), 19);
+}
+
+TEST_F(GroupFootersTest, StoredItemsBindByPositionAndSurplusItemsAreDropped) {
+  TGridDataGroupFooterEh* Footer = Groups->Footers()->Add();
+  TGridDataGroupFooterColumnItemsEh* Items = Footer->ColumnItems();
+  Items->Add()->SetValueType(gfvCountEh);
+  Items->Add();
+  ASSERT_EQ(Items->Count(), 6);
+  Groups->ColumnsLoaded();
+  ASSERT_EQ(Items->Count(), 4);
+  for (Integer I = 0; I < 4; ++I) {
+    EXPECT_EQ(Items->GetItem(I)->Column(), G->Columns()->Items(I));
+    EXPECT_EQ(Items->GetItem(I)->FieldName(), G->Columns()->Items(I)->FieldName());
+  }
+
+  // assigning from a longer collection copies the items both have
+  TGridDataGroupFooterEh* Wide = Groups->Footers()->Add();
+  Wide->ColumnItems()->Add();
+  for (Integer I = 0; I < Wide->ColumnItems()->Count(); ++I) Wide->ColumnItems()->GetItem(I)->SetValueType(gfvMinEh);
+  Items->Assign(Wide->ColumnItems());
+  EXPECT_EQ(Items->Count(), 4);
+  for (Integer I = 0; I < 4; ++I) EXPECT_EQ(Items->GetItem(I)->ValueType(), gfvMinEh);
+}
+
+TEST_F(GroupFootersTest, HidingAFooterRemovesItsRowsAndShowingItBringsCurrentValues) {
+  groupByYearAndJournal();
+  TGridDataGroupFooterEh* Footer = addFooter(Groups->Footers(), gfvSumEh);
+  const auto footerRows = [&] {
+    Integer Rows = 0;
+    for (Integer I = 0; I < Tree->FlatVisibleCount(); ++I)
+      Rows += Tree->GetFlatVisibleItem(I)->NodeType() == dntDataGroupFooterEh;
+    return Rows;
+  };
+  EXPECT_EQ(footerRows(), 3 + 5);
+  EXPECT_EQ(Groups->Footers()->VisibleItemsCount(), 1);
+  Footer->SetVisible(false);
+  EXPECT_EQ(footerRows(), 0);
+  EXPECT_EQ(Groups->Footers()->VisibleItemsCount(), 0);
+  setPages(0, 30);
+  Footer->SetVisible(true);
+  EXPECT_EQ(footerRows(), 3 + 5);
+  EXPECT_EQ(pagesItem(Footer)->AggrValue(footerNode("2001")).AsInteger(), 37);
+}
+
+TEST_F(GroupFootersTest, RowSettingsAreStoredOnlyWhenSetAndDefaultsAssignAsValues) {
+  TDBGridEhDataGroupLevelEh* Level = addLevel(Journal);
+  Groups->GroupRowDefValues()->SetRowHeight(24);
+  EXPECT_EQ(Level->RowHeight(), 24);
+  EXPECT_FALSE(IsStoredProp(Level, "RowHeight"));
+  // the default value set while not stored: stored and streamed
+  Level->SetRowHeight(24);
+  EXPECT_TRUE(Level->RowHeightStored());
+  EXPECT_TRUE(IsStoredProp(Level, "RowHeight"));
+  EXPECT_FALSE(IsStoredProp(Level, "RowHeightStored"));
+  Groups->GroupRowDefValues()->SetRowHeight(30);
+  EXPECT_EQ(Level->RowHeight(), 24);
+  // its stored value again: nothing happens
+  const Integer Updates = G->RowHeightUpdates;
+  Level->SetRowHeight(24);
+  EXPECT_EQ(G->RowHeightUpdates, Updates);
+  Level->SetRowHeightStored(false);
+  EXPECT_EQ(Level->RowHeight(), 30);
+
+  TGridDataGroupRowDefValuesEh Defaults(nullptr);
+  Defaults.SetFooterInGroupRow(true);
+  Defaults.SetRowHeight(40);
+  Defaults.SetRowLines(2);
+  Defaults.BottomLine()->SetColor(clRed);
+  Defaults.BottomLine()->SetWidth(3);
+  Groups->SetGroupRowDefValues(&Defaults);
+  TGridDataGroupRowDefValuesEh* Own = Groups->GroupRowDefValues();
+  EXPECT_TRUE(Own->FooterInGroupRow());
+  EXPECT_EQ(Own->RowHeight(), 40);
+  EXPECT_EQ(Own->RowLines(), 2);
+  EXPECT_EQ(Own->BottomLine()->Color(), clRed);
+  EXPECT_EQ(Own->BottomLine()->Width(), 3);
+  EXPECT_TRUE(Level->FooterInGroupRow());
+}
+
+TEST_F(GroupFootersTest, FootersAndLevelsStreamOnlyWithItemsAndFlagsNever) {
+  EXPECT_FALSE(IsStoredProp(Groups, "Footers"));
+  EXPECT_FALSE(IsStoredProp(Groups, "GroupLevels"));
+  TDBGridEhDataGroupLevelEh* Level = addLevel(Journal);
+  TGridDataGroupFooterEh* Footer = Groups->Footers()->Add();
+  EXPECT_TRUE(IsStoredProp(Groups, "Footers"));
+  EXPECT_TRUE(IsStoredProp(Groups, "GroupLevels"));
+  EXPECT_FALSE(IsStoredProp(Level, "Footers"));
+  Level->Footers()->Add();
+  EXPECT_TRUE(IsStoredProp(Level, "Footers"));
+
+  Footer->SetShowFunctionName(true);
+  Footer->SetRunTimeCustomizable(true);
+  EXPECT_TRUE(IsStoredProp(Footer, "ShowFunctionName"));
+  EXPECT_TRUE(IsStoredProp(Footer, "RunTimeCustomizable"));
+  EXPECT_FALSE(IsStoredProp(Footer, "ShowFunctionNameStored"));
+  EXPECT_FALSE(IsStoredProp(Footer, "RunTimeCustomizableStored"));
+  EXPECT_TRUE(IsStoredProp(Footer, "Visible"));
+  EXPECT_EQ(Footer->DisplayName(), G->Name() + ".DataGrouping.Footers[0]");
+  EXPECT_EQ(Level->DisplayName(), G->Name() + ".DataGrouping['journal']");
+}
+
+TEST_F(GroupFootersTest, ShowFunctionNameAndRunTimeCustomizableFollowTheirParents) {
+  TGridDataGroupFooterEh* Footer = Groups->Footers()->Add();
+  TGridDataGroupFooterColumnItemEh* Item = pagesItem(Footer);
+  EXPECT_FALSE(Item->ShowFunctionName());
+  Groups->FootersDefValues()->SetShowFunctionName(true);
+  Groups->FootersDefValues()->SetRunTimeCustomizable(true);
+  EXPECT_TRUE(Footer->ShowFunctionName());
+  EXPECT_TRUE(Item->ShowFunctionName());
+  EXPECT_TRUE(Item->RunTimeCustomizable());
+  Footer->SetShowFunctionName(false);
+  EXPECT_TRUE(Footer->ShowFunctionNameStored());
+  EXPECT_FALSE(Item->ShowFunctionName());
+  Item->SetShowFunctionName(true);
+  EXPECT_TRUE(Item->ShowFunctionName());
+  // clearing the flag takes the default again
+  Footer->SetShowFunctionNameStored(false);
+  EXPECT_TRUE(Footer->ShowFunctionName());
+  Footer->SetRunTimeCustomizable(false);
+  EXPECT_FALSE(Item->RunTimeCustomizable());
+  Item->SetRunTimeCustomizableStored(true);
+  EXPECT_FALSE(Item->RunTimeCustomizable());
+}
+
+TEST_F(GroupFootersTest, FontsFollowTheGridUntilSetThenPassOn) {
+  TDBGridEhDataGroupLevelEh* Level = addLevel(Journal);
+  TGridDataGroupFooterEh* Footer = Groups->Footers()->Add();
+  TGridDataGroupFooterEh* LevelFooter = Level->Footers()->Add();
+  G->Font()->SetSize(13);
+  G->FooterFont()->SetSize(11);
+  EXPECT_EQ(Groups->Font()->Size(), 13);
+  EXPECT_EQ(Level->Font()->Size(), 13);
+  EXPECT_EQ(Footer->Font()->Size(), 11);
+  EXPECT_EQ(LevelFooter->Font()->Size(), 11);
+  EXPECT_EQ(pagesItem(Footer)->Font()->Size(), 11);
+
+  TFont Own;
+  Own.SetSize(20);
+  Groups->SetFont(&Own);
+  EXPECT_FALSE(Groups->ParentFont());
+  EXPECT_EQ(Level->Font()->Size(), 20);
+  G->Font()->SetSize(9);
+  EXPECT_EQ(Groups->Font()->Size(), 20);
+  EXPECT_EQ(Level->Font()->Size(), 20);
+
+  Own.SetSize(7);
+  Footer->SetFont(&Own);
+  EXPECT_FALSE(Footer->ParentFont());
+  EXPECT_EQ(pagesItem(Footer)->Font()->Size(), 7);
+  G->FooterFont()->SetSize(12);
+  EXPECT_EQ(Footer->Font()->Size(), 7);
+  EXPECT_EQ(LevelFooter->Font()->Size(), 12);
+}

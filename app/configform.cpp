@@ -42,7 +42,7 @@ constexpr Integer ButtonBand = ButtonHeight + 2 * Margin + 2;
 
 // Inside a page: a label column at PageMargin, the controls from ControlLeft.
 constexpr Integer PageMargin = 8;
-constexpr Integer ControlLeft = 150;
+constexpr Integer ControlLeft = 170;
 constexpr Integer RowTop = 8;
 constexpr Integer RowHeight = 26;
 constexpr Integer BoxHeight = 21;

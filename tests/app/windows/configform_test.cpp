@@ -19,6 +19,7 @@
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/windowing/modaltest.h"
 #include "tests/app/windows/mainwindowfixture.h"
+#include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/httpserver.h"
 
 #include <QDir>
@@ -160,6 +161,35 @@ TEST_F(ConfigFormTest, TheWindowShowsEverySettingAndSaveUnchangedKeepsTheFile) {
   EXPECT_EQ(Result, mrOk);
   EXPECT_EQ(contents("bibliona.ini"), Ini);
   EXPECT_TRUE(Shown.empty());
+}
+
+// Every page's controls lie inside the page and apart from each other, so
+// nothing is cut or covered at 373 x 287; the pages are saved for review.
+TEST_F(ConfigFormTest, EveryPageHoldsItsControlsApart) {
+  launch();
+  settingsWindow([](TfmConfig* Form) {
+    for (Integer P = 0; P < Form->PageControl1->PageCount(); ++P) {
+      TTabSheet* Page = Form->PageControl1->Pages(P);
+      SCOPED_TRACE(Page->Caption().toStdString());
+      page(Form, Page);
+      const TRect Inside(0, 0, Page->ClientWidth(), Page->ClientHeight());
+      EXPECT_GT(Page->ControlCount(), 3);
+      for (Integer I = 0; I < Page->ControlCount(); ++I) {
+        TControl* A = Page->Controls(I);
+        const TRect R = A->BoundsRect();
+        SCOPED_TRACE(A->ClassName().toStdString() + " " + WindowText(A).toStdString());
+        EXPECT_TRUE(R.Left >= 0 && R.Top >= 0 && R.Right <= Inside.Right && R.Bottom <= Inside.Bottom);
+        for (Integer J = I + 1; J < Page->ControlCount(); ++J) {
+          TRect Common;
+          EXPECT_FALSE(IntersectRect(Common, R, Page->Controls(J)->BoundsRect()))
+              << "covers " << Page->Controls(J)->ClassName().toStdString();
+        }
+      }
+      Form->Repaint();
+      SaveForReview(test::Snapshot(Form)->Image(), QStringLiteral("settings-%1.png").arg(P + 1));
+    }
+    press(Form->bbtnCancel);
+  });
 }
 
 TEST_F(ConfigFormTest, SaveStoresEveryControlInItsKey) {

@@ -6,6 +6,8 @@
 // 100,000-reference catalog, against a raw sqlite3 `UPDATE ... REPLACE` of
 // the same column in a copy of the same file.  Each run swaps the surname
 // back and forth, so every run changes the same rows.  Goal: at most 1.2x.
+// Counters: the raw statement alone, the same in a savepoint inside a
+// transaction (the nesting the program runs it in), and the list's refresh.
 //
 // "Download database from server" (DownloadDatabase: the GET through the HTTP
 // client, the body written under a temporary name, synced and renamed)
@@ -21,6 +23,7 @@
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/grid/gridstyle.h"
 #include "platform/db/dbunit.h"
+#include "platform/fd/fdquery.h"
 #include "platform/os/http.h"
 #include "platform/os/osunit.h"
 #include "platform/ui/controls/uiunit.h"
@@ -53,13 +56,15 @@ double seconds(TClock::duration Span) { return std::chrono::duration<double>(Spa
 constexpr const char* Surname = "Smith";
 constexpr const char* Other = "Smyth";
 
-void rawReplace(sqlite3* Db, const char* From, const char* To) {
+void rawReplace(sqlite3* Db, const char* From, const char* To, bool Nested = false) {
+  if (Nested) sqlite3_exec(Db, "BEGIN; SAVEPOINT replace", nullptr, nullptr, nullptr);
   sqlite3_stmt* Stmt = nullptr;
   sqlite3_prepare_v2(Db, "UPDATE bibliona SET author = REPLACE(author, ?1, ?2)", -1, &Stmt, nullptr);
   sqlite3_bind_text(Stmt, 1, From, -1, SQLITE_STATIC);
   sqlite3_bind_text(Stmt, 2, To, -1, SQLITE_STATIC);
   sqlite3_step(Stmt);
   sqlite3_finalize(Stmt);
+  if (Nested) sqlite3_exec(Db, "RELEASE replace; COMMIT", nullptr, nullptr, nullptr);
 }
 
 void BM_ReplaceStringAgainstRawUpdate(benchmark::State& State) {
@@ -77,6 +82,7 @@ void BM_ReplaceStringAgainstRawUpdate(benchmark::State& State) {
 
   double OursSeconds = 0;
   double RawSeconds = 0;
+  double NestedSeconds = 0;
   bool Forth = true;
   for (auto _ : State) {
     const char* From = Forth ? Surname : Other;
@@ -86,12 +92,24 @@ void BM_ReplaceStringAgainstRawUpdate(benchmark::State& State) {
     ReplaceString(Dm, QStringLiteral("author"), QString::fromLatin1(From), QString::fromLatin1(To));
     const TClock::time_point End = TClock::now();
     rawReplace(Db, From, To);
+    const TClock::time_point RawEnd = TClock::now();
+    // the same statement in a savepoint inside a transaction, as the
+    // program's nesting runs it: what the nesting itself costs
+    rawReplace(Db, To, From, /*Nested=*/true);
+    rawReplace(Db, From, To);
+    NestedSeconds += seconds(TClock::now() - RawEnd);
     OursSeconds += seconds(End - Start);
-    RawSeconds += seconds(TClock::now() - End);
+    RawSeconds += seconds(RawEnd - End);
     State.SetIterationTime(seconds(End - Start));
   }
   State.counters["raw_update_ms"] = RawSeconds * 1000 / double(State.iterations());
+  // The list's refresh alone, which the replacement ends with so the grid
+  // shows the new texts: the reference query reads its whole table.
+  const TClock::time_point RefreshStart = TClock::now();
+  Dm->fdqCatalog->Refresh();
+  State.counters["refresh_ms"] = seconds(TClock::now() - RefreshStart) * 1000;
   State.counters["ratio_to_raw"] = OursSeconds / RawSeconds;
+  State.counters["raw_nested_ms"] = (NestedSeconds - RawSeconds) * 1000 / double(State.iterations());
   Dm->Free();
   sqlite3_close(Db);
 }

@@ -175,6 +175,21 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
   dmCatalog->fdqSubPropety->Next();
   ASSERT_NE(levels(), Marked);
   click(fmMain->tbtnGoToPos, [&] { return levels() == Marked; });
+  // With a mark set, only the commands of the current reference's document
+  // file depend on the state.
+  for (Integer B = 0; B < fmMain->MainMenu1->Items()->Count(); ++B)
+    for (Integer I = 0; I < fmMain->MainMenu1->Items()->Items(B)->Count(); ++I) {
+      TMenuItem* Item = fmMain->MainMenu1->Items()->Items(B)->Items(I);
+      if (Item != fmMain->miShowFile) {
+        EXPECT_TRUE(Item->Enabled()) << Item->Caption().toStdString();
+      }
+    }
+  for (Integer I = 0; I < fmMain->ToolBar1->ButtonCount(); ++I) {
+    TToolButton* Button = fmMain->ToolBar1->Buttons(I);
+    if (Button != fmMain->tbtnViewFile) {
+      EXPECT_TRUE(Button->Enabled()) << Button->Hint().toStdString();
+    }
+  }
 
   // F2: the classification editor renames the first level-3 section.
   TFDQuery* Level3 = dmCatalog->fdqDisPropety;

@@ -90,6 +90,11 @@ String DownloadDatabase(TNetHTTPClient* Client, const TDownloadOrder& Order, Int
                         const TDownloadProgress& Progress) {
   const String Name = Trim(Order.FileInServer);
   const String Folder = IncludeTrailingPathDelimiter(NativePath(Order.Folder));
+  // The server's path must not choose the folder: "../x" or "a/b" saves as
+  // "x" or "b" in Folder.
+  const String TargetName = ExtractFileName(Name);
+  if (TargetName.isEmpty() || TargetName == u'.' || TargetName == QLatin1String(".."))
+    throw EInOutError(QStringLiteral("'%1' names no file to save the download as").arg(Name), EINVAL);
   std::unique_ptr<THTTPResponse> Response;
   {
     const TProgressScope Scope(Client, Progress);
@@ -103,7 +108,7 @@ String DownloadDatabase(TNetHTTPClient* Client, const TDownloadOrder& Order, Int
     ShowMessageBox(TMessageKind::Error, Response->StatusText());
     return String();
   }
-  const String Saved = saveBody(Response->ContentStream(), Folder, Name, cnt);
+  const String Saved = saveBody(Response->ContentStream(), Folder, TargetName, cnt);
   if (Progress) Progress(Response->ContentStream()->Size(), 0);
   ShowMessageBox(TMessageKind::Information, DownloadedText);
   return Saved;

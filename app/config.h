@@ -4,8 +4,10 @@
 //
 // A download is written under a temporary name in the chosen folder and
 // renamed to its target only when the whole body has arrived; the target is
-// the file name on the server, or, while a file of that name exists, the name
-// with a number before its first "." counted on to a free one.  So a failed
+// the last component of the file name on the server (a name with none, such
+// as "" or "..", is refused before the request), or, while a file of that
+// name exists, the name with a number before its first "." counted on to a
+// free one.  So a failed
 // download leaves nothing, and no download replaces a file.
 //
 // The replacement binds both texts and accepts only a string or memo column

@@ -10,6 +10,7 @@
 #include "app/aboutbox.h"
 #include "app/bookmarks.h"
 #include "app/buffer.h"
+#include "app/configform.h"
 #include "app/datamodule.h"
 #include "app/editcat.h"
 #include "app/editgrid.h"
@@ -289,6 +290,8 @@ void TfmMain::BookmarksClick(TObject*) {
 void TfmMain::SaveDBClick(TObject*) { ShowSaveDB(this); }
 
 void TfmMain::DocumentsClick(TObject*) { ShowFileDir(this); }
+
+void TfmMain::SetupClick(TObject*) { ShowConfig(this); }
 
 void TfmMain::StatisticsClick(TObject*) {
   auto* Window = new TfmInform(this, dmCatalog, Settings);

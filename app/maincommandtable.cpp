@@ -3,11 +3,7 @@
 // handler each one runs.
 //
 // A row with a menu item, a tool button or both; where both are given they
-// run the same command and share the button's image.  A row without a
-// handler is a command of a window that does not exist yet: its item and
-// button are shown with their texts and images and stay disabled, so their
-// keys, like the double click on the list that runs "References " "Edit", do
-// nothing.  Filling the handler is all such a window needs.
+// run the same command and share the button's image.
 #include "app/datamodule.h"
 #include "app/mainwindow.h"
 #include "platform/ui/controls/comctrls.h"
@@ -43,7 +39,7 @@ struct TCommandDesign {
   TButtonField Button;  // nullptr: a menu item alone
   const char* Hint;
   Integer ImageIndex;
-  TClickHandler Click;  // or Run; neither: the window does not exist yet
+  TClickHandler Click;  // or Run
   TRunHandler Run;
 };
 
@@ -85,7 +81,7 @@ constexpr TCommandDesign CommandDesigns[] = {
     {&TfmMain::miTools, &TfmMain::miGarbage, "Samples of garbage", scNone, nullptr, nullptr, -1, &TfmMain::GarbageClick, nullptr},
     {&TfmMain::miTools, &TfmMain::miDocuments, "Documents", scNone, nullptr, nullptr, -1, &TfmMain::DocumentsClick, nullptr},
     // the settings dialog, the statistics window
-    {&TfmMain::miProgram, &TfmMain::miSetup, "Setup ", scNone, &TfmMain::tbtnSettings, "Program settings", 10, nullptr, nullptr},
+    {&TfmMain::miProgram, &TfmMain::miSetup, "Setup ", scNone, &TfmMain::tbtnSettings, "Program settings", 10, &TfmMain::SetupClick, nullptr},
     {&TfmMain::miProgram, &TfmMain::miStatistics, "Statistics", scNone, nullptr, nullptr, -1, &TfmMain::StatisticsClick, nullptr},
     {&TfmMain::miProgram, &TfmMain::miHelp, "Help", scNone, nullptr, nullptr, -1, &TfmMain::HelpClick, nullptr},
     {&TfmMain::miProgram, &TfmMain::miAbout, "About", scNone, nullptr, nullptr, -1, &TfmMain::AboutClick, nullptr},
@@ -106,8 +102,6 @@ constexpr TCommandDesign CommandDesigns[] = {
     {nullptr, nullptr, nullptr, scNone, &TfmMain::tbtnGoToOld, "View wastebasket", WastebasketEmptyImage, &TfmMain::tbtnGoToOldClick, nullptr},
 };
 // clang-format on
-
-bool hasHandler(const TCommandDesign& Design) { return Design.Click || Design.Run; }
 
 String text(const char* Utf8) { return String::fromUtf8(Utf8); }
 
@@ -159,14 +153,5 @@ void TfmMain::CreateCommands() {
     }
   }
   SetMenu(MainMenu1);
-  UpdateLaterCommands();
   dmCatalog->OnWastebasketChange = TNotifyEvent(this, &TfmMain::dmWastebasketChange);
-}
-
-void TfmMain::UpdateLaterCommands() {
-  for (const TCommandDesign& Design : CommandDesigns) {
-    if (hasHandler(Design)) continue;
-    if (Design.Item) (this->*Design.Item)->SetEnabled(false);
-    if (Design.Button) (this->*Design.Button)->SetEnabled(false);
-  }
 }

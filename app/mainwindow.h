@@ -209,8 +209,6 @@ class TfmMain : public TForm {
   // Builds MainMenu1, ToolBar1 and their shortcuts, hints and images, wired
   // to the handlers; called by the constructor.
   void CreateCommands();
-  // Enables the commands whose windows exist and disables the others.
-  void UpdateLaterCommands();
   // "Add": a new row in the current subgroup, marked, edited in the
   // reference editor, then the list reopened in its default order.
   void AddReferenceClick(TObject* Sender);
@@ -253,6 +251,8 @@ class TfmMain : public TForm {
   // "Statistics": the statistics window, owned by this window, shown
   // modally and freed.
   void StatisticsClick(TObject* Sender);
+  // "Setup " and "Program settings": the settings window (ShowConfig).
+  void SetupClick(TObject* Sender);
   void OutputToWordClick(TObject* Sender);
   void OutputToTextClick(TObject* Sender);
   // "Standard" and "Reference search": the search window, shown modally.

@@ -3,6 +3,7 @@
 #include "app/config.h"
 
 #include "platform/os/http.h"
+#include "platform/rtl/strutils.h"
 #include "tests/app/datamodulefixture.h"
 #include "tests/support/httpserver.h"
 
@@ -107,6 +108,34 @@ TEST_F(DownloadTest, AnErrorStatusShowsItsTextAndSavesNothing) {
   EXPECT_EQ(download(order()), String());
   EXPECT_EQ(Shown, (std::vector<std::pair<TMessageKind, String>>{{TMessageKind::Error, "Not Found"}}));
   EXPECT_TRUE(filesIn(Dir.path()).isEmpty());
+}
+
+// The server's path picks what is fetched, never where it is saved.
+TEST_F(DownloadTest, OnlyTheLastComponentOfTheServersNameIsTheTarget) {
+  struct Case {
+    const char* Name;
+    const char* Saved;  // nullptr: refused before any request
+  } Cases[] = {
+      {"../escape.7z", "escape.7z"}, {"mirror/bibliona.7z", "bibliona.7z"}, {"..\\up.7z", "up.7z"},
+      {"", nullptr},  {"  ", nullptr}, {"files/", nullptr}, {"..", nullptr}, {"a/.", nullptr},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::size_t Requests = Server.Requests().size();
+    if (!C.Saved) {
+      EXPECT_THROW(download(order(C.Name)), EInOutError);
+      EXPECT_EQ(Server.Requests().size(), Requests);
+      EXPECT_TRUE(filesIn(Dir.path()).isEmpty());
+      continue;
+    }
+    Server.Script({ok("body")});
+    const String Saved = download(order(C.Name));
+    EXPECT_EQ(Saved, Dir.filePath(QString::fromUtf8(C.Saved)));
+    EXPECT_EQ(FileBytes(Saved), "body");
+    ASSERT_TRUE(QFile::remove(Saved));
+  }
+  EXPECT_EQ(Server.Requests().size(), 3u);
+  EXPECT_FALSE(QFile::exists(ExtractFilePath(Dir.path()) + QStringLiteral("escape.7z")));
 }
 
 TEST_F(DownloadTest, FailedTransfersRaiseAndLeaveNoFile) {

@@ -1,6 +1,5 @@
 // The main window's command table: the menu bar and tool bar as the user
-// sees them, and the commands of windows that do not exist yet, which stay
-// disabled whatever the input.
+// sees them, every command enabled.
 #include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/windowing/menus.h"
 #include "tests/app/windows/mainwindowfixture.h"
@@ -20,8 +19,7 @@ protected:
   }
 };
 
-// '+' enabled, '-' disabled (a window that does not exist yet), '?' enabled
-// by the state (the document, the mark).
+// '+' enabled, '?' enabled by the state (the document, the mark).
 struct TItemRow {
   const char* Bar;
   const char* Caption;
@@ -55,7 +53,7 @@ constexpr TItemRow MenuRows[] = {
     {"Tools", "Journal abbreviations", "", '+'},
     {"Tools", "Samples of garbage", "", '+'},
     {"Tools", "Documents", "", '+'},
-    {"Program", "Setup ", "", '-'},
+    {"Program", "Setup ", "", '+'},
     {"Program", "Statistics", "", '+'},
     {"Program", "Help", "", '+'},
     {"Program", "About", "", '+'},
@@ -77,7 +75,7 @@ constexpr TButtonRow ButtonRows[] = {
     {"Reference copy", '+'},
     {"Reference search", '+'},
     {"Sample", '+'},
-    {"Program settings", '-'},
+    {"Program settings", '+'},
     {"Сopy reference to clipboard", '+'},
     {"Find selected text on PubMed", '+'},
     {"First link", '+'},
@@ -148,20 +146,15 @@ TEST_F(MainCommandTableTest, TheToolBarHoldsTwentyFivePixelButtonsWithTheirHints
   EXPECT_EQ(fmMain->miShowFile->GetImageList(), dmCatalog->ImageList2);
 }
 
-// The keys and buttons of the windows still to come open nothing and change nothing, and no key reaches the list either.
-TEST_F(MainCommandTableTest, CommandsOfLaterWindowsDoNothing) {
-  test::ModalScript Script;  // any modal window would fail the test
+// The last two commands that waited for their window open it, and only it.
+TEST_F(MainCommandTableTest, TheSettingsCommandsOpenTheSettingsWindow) {
+  test::ModalScript Script;
+  for (int I = 0; I < 2; ++I) Script.Then([](TModalRequest& Request) { Request.Form->SetModalResult(mrCancel); });
   test::Activate(fmMain);
-  fmMain->dbgrCatalog1->SetFocus();
-  const String Before = levels();
-  const String Reference = value(list(), "number");
-  for (TToolButton* Button : {fmMain->tbtnSettings, fmMain->tbtnBookmarks})
-    test::Click(Button, Point(12, 12));
-  EXPECT_EQ(value(list(), "number"), Reference);
-  EXPECT_TRUE(Script.Log().isEmpty()) << Script.Log().join(u'\n').toStdString();
-  EXPECT_EQ(levels(), Before);
+  test::Click(fmMain->tbtnSettings, Point(12, 12));
+  fmMain->miSetup->Click();
+  EXPECT_EQ(Script.Log(), QStringList(2, QStringLiteral("form TfmConfig 'Settings'")));
   EXPECT_TRUE(Shown.empty());
-  EXPECT_TRUE(Asked.empty());
 }
 
 }  // namespace

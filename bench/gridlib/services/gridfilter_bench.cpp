@@ -1,6 +1,6 @@
 // The grid's filter row and sort markers applied to 100,000 catalog
-// references in a query, each beside raw sqlite3 doing the same in the
-// same run:
+// references in a query, each beside raw sqlite3 or another yardstick doing
+// the same in the same run:
 // - the base features' local filter (Year >= 2000, Type in ('atl','bk'),
 //   Title ~ '%heart%') and the row count: goal 2x the WHERE clause stepped
 //   raw, reading the rowid;
@@ -16,17 +16,28 @@
 //   every column);
 // - the text search down one column to the last record: goal 1.5x a plain
 //   loop of DisplayText, AnsiUpperCase and Pos, and 60 ms; and per cell
-//   over five columns with the key checks.
+//   over five columns with the key checks;
+// - a condition typed into the year's filter cell and applied (Enter)
+//   through the FD features, which reopen the query with it in the WHERE:
+//   goal 1.3x the same WHERE opened directly through a query;
+// - a column's value list of 10,000 distinct values filled for the filter
+//   row's drop-down, commands and all: goal 1.5x the features'
+//   FillFieldUniqueValues alone;
+// - one in-place search step (a typed text) from the first record to the
+//   last: goal 1.5x Locate with the same options (partial key, case
+//   insensitive).
 #include "bench/support/guibench.h"
 #include "bench/support/rawrows.h"
 #include "bench/support/referencecatalog.h"
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/baseunit.h"
+#include "gridlib/base/datasetfeatureshook.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/editors/dbedit.h"
 #include "gridlib/grid/gridstyle.h"
 #include "gridlib/services/fddatasetfeatures.h"
 #include "gridlib/services/locatetext.h"
@@ -37,6 +48,7 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/windowing/forms.h"
+#include "platform/ui/windowing/windowingunit.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -350,10 +362,116 @@ void BM_LocateTextAllFieldsWithKeyChecks(benchmark::State& State) {
 }
 BENCHMARK(BM_LocateTextAllFieldsWithKeyChecks)->Unit(benchmark::kMillisecond);
 
+// The typed condition: the filter cell's editor text, then Enter.
+void BM_TypedFilterRowConditionThroughFDFeatures(benchmark::State& State) {
+  TSetup S;
+  for (Integer I = 0; I < S.Grid->Columns()->Count(); ++I) S.Grid->Columns()->Items(I)->STFilter()->Clear();
+  S.Grid->SetParent(&S.Form);
+  S.Grid->STFilter()->SetVisible(true);
+  S.Form.Show();
+  for (auto _ : State) {
+    S.Grid->EnterFilterEditMode(2);
+    S.Grid->FilterEdit()->SetText(QStringLiteral(">= 2000"));
+    S.Grid->ApplyFilter();
+    benchmark::DoNotOptimize(S.Query->RecordCount());
+  }
+}
+BENCHMARK(BM_TypedFilterRowConditionThroughFDFeatures)->Unit(benchmark::kMillisecond);
+
+void BM_Yardstick_SameWhereThroughAQuery(benchmark::State& State) {
+  TSetup S;
+  auto* Query = new TFDQuery(&S.Form);
+  Query->SetConnection(S.Connection);
+  Query->SQL()->SetText(QString::fromLatin1(SelectRefs) + "\nWHERE\n Year >= 2000");
+  for (auto _ : State) {
+    Query->Close();
+    Query->Open();
+    benchmark::DoNotOptimize(Query->RecordCount());
+  }
+}
+BENCHMARK(BM_Yardstick_SameWhereThroughAQuery)->Unit(benchmark::kMillisecond);
+
+constexpr int DistinctValues = 10000;
+
+// A query over 10,000 distinct texts, each in ten of the references.
+TFDQuery* distinctValuesQuery(TSetup& S) {
+  static const bool Made = [] {
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2(refsFile().PathUtf8(), &Db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(Db,
+                 "CREATE TABLE vals (ID INTEGER PRIMARY KEY, V VARCHAR(10));"
+                 "INSERT INTO vals SELECT ID, printf('v%05d', ID % 10000) FROM refs;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(Db);
+    return true;
+  }();
+  (void)Made;
+  auto* Query = new TFDQuery(&S.Form);
+  Query->SetConnection(S.Connection);
+  Query->SQL()->SetText(QStringLiteral("SELECT * FROM vals"));
+  Query->Open();
+  return Query;
+}
+
+void BM_FillColumnValueListTenThousandValues(benchmark::State& State) {
+  TSetup S;
+  auto* Source = new TDataSource(&S.Form);
+  Source->SetDataSet(distinctValuesQuery(S));
+  TDBGridEh* Grid = CreateGridEh<TDBGridEh>(&S.Form);
+  Grid->Columns()->Add()->SetFieldName("V");
+  Grid->SetDataSource(Source);
+  TStringList Items;
+  for (auto _ : State) {
+    Items.Clear();
+    Grid->FillSTFilterListValues(Grid->Columns()->Items(0)->STFilter(), &Items);
+    if (Items.Count() < DistinctValues) State.SkipWithError("values missing");
+  }
+}
+BENCHMARK(BM_FillColumnValueListTenThousandValues)->Unit(benchmark::kMillisecond);
+
+void BM_Yardstick_FillFieldUniqueValues(benchmark::State& State) {
+  TSetup S;
+  TFDQuery* Query = distinctValuesQuery(S);
+  IDatasetFeaturesEh* Features = FindDatasetFeaturesForDataSet(Query);
+  TStringList Items;
+  for (auto _ : State) {
+    Items.Clear();
+    Features->FillFieldUniqueValues(Query->FieldByName("V"), &Items);
+    if (Items.Count() != DistinctValues) State.SkipWithError("values missing");
+  }
+}
+BENCHMARK(BM_Yardstick_FillFieldUniqueValues)->Unit(benchmark::kMillisecond);
+
+// One step of in-place search in the title column, from the first record to
+// the last, the only one whose title begins with the text.
+void BM_InplaceSearchStep(benchmark::State& State) {
+  TSetup S;
+  for (Integer I = 0; I < S.Grid->Columns()->Count(); ++I) S.Grid->Columns()->Items(I)->STFilter()->Clear();
+  S.Grid->SetOptionsEh(S.Grid->OptionsEh() + TDBGridEhOptions{dghIncSearch});
+  S.Grid->SetSelectedIndex(1);
+  for (auto _ : State) {
+    S.Grid->StopInplaceSearch();
+    S.Query->First();
+    S.Grid->StartInplaceSearch(QStringLiteral("zzunique"), -1, ltdAllEh);
+    if (S.Grid->InplaceSearchText().isEmpty()) State.SkipWithError("not found");
+  }
+}
+BENCHMARK(BM_InplaceSearchStep)->Unit(benchmark::kMillisecond);
+
+void BM_Yardstick_LocateSameOptions(benchmark::State& State) {
+  TSetup S;
+  for (auto _ : State) {
+    S.Query->First();
+    if (!S.Query->Locate("Title", QStringLiteral("zzunique"), {loCaseInsensitive, loPartialKey}))
+      State.SkipWithError("not found");
+  }
+}
+BENCHMARK(BM_Yardstick_LocateSameOptions)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return RunGuiBenchmarks(argc, argv,
-                          {RtlUnit, GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh, DBGridsUnitEh,
+                          {RtlUnit, WindowingUnit, GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh, DBGridsUnitEh,
                            GridLibServicesUnitEh});
 }

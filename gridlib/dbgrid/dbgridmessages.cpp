@@ -13,7 +13,6 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/geometry.h"
 #include "platform/ui/windowing/controls.h"
-#include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/window.h"
 
@@ -35,15 +34,6 @@ void TCustomDBGridEh::WMSetFocus(TWMSetFocus& Message) {
                           (Message.FocusedWnd == FFilterEdit->Handle() ||
                            IsChild(FFilterEdit->Handle(), Message.FocusedWnd));
   if (!FromEditor && FFilterEdit->CanFocus()) FFilterEdit->SetFocus();
-}
-
-// A change notice of a window inside the filter editor that is no control
-// of its own stores the editor's text as the condition.
-void TCustomDBGridEh::WMCommand(TWMCommand& Message) {
-  DispatchAs<TCustomDBAxisGridEh>(Message);
-  if (Message.NotifyCode != EN_CHANGE || FFilterCol == -1 || !FFilterEdit || !FFilterEdit->HandleAllocated()) return;
-  if (!Message.Ctl || FindControl(Message.Ctl) || !IsChild(FFilterEdit->Handle(), Message.Ctl)) return;
-  if (FFilterEdit->Text() != GetColumnFilterText(FFilterCol)) FilterEditTextChanged();
 }
 
 void TCustomDBGridEh::WMSettingChange(TMessage& Message) {

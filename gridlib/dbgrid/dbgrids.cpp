@@ -265,7 +265,6 @@ const TMessageMap& TCustomDBGridEh::MessageMap() {
       {gdi::WM_SIZE, &TCustomDBGridEh::WMSize},
       {CM_MOUSELEAVE, &TCustomDBGridEh::CMMouseLeave},
       {gdi::WM_SETFOCUS, &TCustomDBGridEh::WMSetFocus},
-      {gdi::WM_COMMAND, &TCustomDBGridEh::WMCommand},
       {gdi::WM_SETTINGCHANGE, &TCustomDBGridEh::WMSettingChange},
       {gdi::WM_GETDLGCODE, &TCustomDBGridEh::WMGetDlgCode},
       {gdi::WM_CANCELMODE, &TCustomDBGridEh::WMCancelMode},

@@ -1137,7 +1137,6 @@ protected:
   void PaintNonClientBorder() override;
   // window messages (dbgridmessages.cpp)
   void WMSetFocus(TWMSetFocus& Message);
-  void WMCommand(TWMCommand& Message);
   void WMSettingChange(TMessage& Message);
   void WMGetDlgCode(TWMGetDlgCode& Message);
   void WMCancelMode(TMessage& Message);

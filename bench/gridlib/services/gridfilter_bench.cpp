@@ -20,9 +20,10 @@
 // - a condition typed into the year's filter cell and applied (Enter)
 //   through the FD features, which reopen the query with it in the WHERE:
 //   goal 1.3x the same WHERE opened directly through a query;
-// - a column's value list of 10,000 distinct values filled for the filter
-//   row's drop-down, commands and all: goal 1.5x the features'
-//   FillFieldUniqueValues alone;
+// - a column's value list of 10,000 distinct values (a memory table of
+//   100,000 rows) filled for the filter row's drop-down, commands and all:
+//   goal 1.5x the table's distinct values of the field alone (the features'
+//   FillFieldUniqueValues serves no dataset class);
 // - one in-place search step (a typed text) from the first record to the
 //   last: goal 1.5x Locate with the same options (partial key, case
 //   insensitive).
@@ -31,7 +32,7 @@
 #include "bench/support/referencecatalog.h"
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/baseunit.h"
-#include "gridlib/base/datasetfeatureshook.h"
+#include "gridlib/base/memtableintf.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
@@ -39,10 +40,12 @@
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/grid/gridstyle.h"
+#include "gridlib/memtable/memtable.h"
 #include "gridlib/services/fddatasetfeatures.h"
 #include "gridlib/services/locatetext.h"
 #include "gridlib/services/servicesunit.h"
 #include "platform/db/datasource.h"
+#include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 #include "platform/fd/fdquery.h"
 #include "platform/rtl/stringlist.h"
@@ -362,6 +365,21 @@ void BM_LocateTextAllFieldsWithKeyChecks(benchmark::State& State) {
 }
 BENCHMARK(BM_LocateTextAllFieldsWithKeyChecks)->Unit(benchmark::kMillisecond);
 
+// The references from 2000 on, counted raw.
+int yearsFrom2000() {
+  static const int Count = [] {
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2(refsFile().PathUtf8(), &Db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* Stmt = nullptr;
+    sqlite3_prepare_v2(Db, "SELECT count(*) FROM refs WHERE Year >= 2000", -1, &Stmt, nullptr);
+    const int N = sqlite3_step(Stmt) == SQLITE_ROW ? sqlite3_column_int(Stmt, 0) : -1;
+    sqlite3_finalize(Stmt);
+    sqlite3_close(Db);
+    return N;
+  }();
+  return Count;
+}
+
 // The typed condition: the filter cell's editor text, then Enter.
 void BM_TypedFilterRowConditionThroughFDFeatures(benchmark::State& State) {
   TSetup S;
@@ -373,7 +391,7 @@ void BM_TypedFilterRowConditionThroughFDFeatures(benchmark::State& State) {
     S.Grid->EnterFilterEditMode(2);
     S.Grid->FilterEdit()->SetText(QStringLiteral(">= 2000"));
     S.Grid->ApplyFilter();
-    benchmark::DoNotOptimize(S.Query->RecordCount());
+    if (S.Query->RecordCount() != yearsFrom2000()) State.SkipWithError("not filtered");
   }
 }
 BENCHMARK(BM_TypedFilterRowConditionThroughFDFeatures)->Unit(benchmark::kMillisecond);
@@ -386,61 +404,61 @@ void BM_Yardstick_SameWhereThroughAQuery(benchmark::State& State) {
   for (auto _ : State) {
     Query->Close();
     Query->Open();
-    benchmark::DoNotOptimize(Query->RecordCount());
+    if (Query->RecordCount() != yearsFrom2000()) State.SkipWithError("not filtered");
   }
 }
 BENCHMARK(BM_Yardstick_SameWhereThroughAQuery)->Unit(benchmark::kMillisecond);
 
 constexpr int DistinctValues = 10000;
 
-// A query over 10,000 distinct texts, each in ten of the references.
-TFDQuery* distinctValuesQuery(TSetup& S) {
-  static const bool Made = [] {
-    sqlite3* Db = nullptr;
-    sqlite3_open_v2(refsFile().PathUtf8(), &Db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(Db,
-                 "CREATE TABLE vals (ID INTEGER PRIMARY KEY, V VARCHAR(10));"
-                 "INSERT INTO vals SELECT ID, printf('v%05d', ID % 10000) FROM refs;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_close(Db);
-    return true;
-  }();
-  (void)Made;
-  auto* Query = new TFDQuery(&S.Form);
-  Query->SetConnection(S.Connection);
-  Query->SQL()->SetText(QStringLiteral("SELECT * FROM vals"));
-  Query->Open();
-  return Query;
-}
+// A memory table of 100,000 rows over 10,000 distinct texts: the filter
+// row's value lists come from a memory table's own distinct values.
+struct TValuesSetup {
+  TForm Form{nullptr};
+  TMemTableEh* Table = new TMemTableEh(&Form);
+  TDBGridEh* Grid = CreateGridEh<TDBGridEh>(&Form);
+
+  TValuesSetup() {
+    Table->FieldDefs()->Add(QStringLiteral("V"), ftString, 10);
+    Table->CreateDataSet();
+    TField* V = Table->FieldByName(QStringLiteral("V"));
+    Table->DisableControls();
+    for (int I = 0; I < refcatalog::ReferenceCount; ++I) {
+      Table->Append();
+      V->SetAsString(QStringLiteral("v%1").arg(I % DistinctValues, 5, 10, QLatin1Char('0')));
+      Table->Post();
+    }
+    Table->EnableControls();
+    auto* Source = new TDataSource(&Form);
+    Source->SetDataSet(Table);
+    Grid->Columns()->Add()->SetFieldName("V");
+    Grid->SetDataSource(Source);
+  }
+};
 
 void BM_FillColumnValueListTenThousandValues(benchmark::State& State) {
-  TSetup S;
-  auto* Source = new TDataSource(&S.Form);
-  Source->SetDataSet(distinctValuesQuery(S));
-  TDBGridEh* Grid = CreateGridEh<TDBGridEh>(&S.Form);
-  Grid->Columns()->Add()->SetFieldName("V");
-  Grid->SetDataSource(Source);
+  TValuesSetup S;
+  TColumnEh* Column = S.Grid->Columns()->Items(0);
   TStringList Items;
   for (auto _ : State) {
+    Column->FieldValueList() = IPtr<IMemTableDataFieldValueListEh>();
     Items.Clear();
-    Grid->FillSTFilterListValues(Grid->Columns()->Items(0)->STFilter(), &Items);
+    S.Grid->FillSTFilterListValues(Column->STFilter(), &Items);
     if (Items.Count() < DistinctValues) State.SkipWithError("values missing");
   }
 }
 BENCHMARK(BM_FillColumnValueListTenThousandValues)->Unit(benchmark::kMillisecond);
 
-void BM_Yardstick_FillFieldUniqueValues(benchmark::State& State) {
-  TSetup S;
-  TFDQuery* Query = distinctValuesQuery(S);
-  IDatasetFeaturesEh* Features = FindDatasetFeaturesForDataSet(Query);
-  TStringList Items;
+// Yardstick: the table's distinct values of the field alone (the features'
+// FillFieldUniqueValues serves no dataset class).
+void BM_Yardstick_TableFieldUniqueValues(benchmark::State& State) {
+  TValuesSetup S;
   for (auto _ : State) {
-    Items.Clear();
-    Features->FillFieldUniqueValues(Query->FieldByName("V"), &Items);
-    if (Items.Count() != DistinctValues) State.SkipWithError("values missing");
+    const IPtr<IMemTableDataFieldValueListEh> List = S.Table->GetFieldValueList(QStringLiteral("V"));
+    if (List->GetValues()->Count() != DistinctValues) State.SkipWithError("values missing");
   }
 }
-BENCHMARK(BM_Yardstick_FillFieldUniqueValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Yardstick_TableFieldUniqueValues)->Unit(benchmark::kMillisecond);
 
 // One step of in-place search in the title column, from the first record to
 // the last, the only one whose title begins with the text.

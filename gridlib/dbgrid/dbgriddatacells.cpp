@@ -415,10 +415,8 @@ void TCustomDBGridEh::DefaultDrawColumnCell(const TRect& Rect, Integer DataCol, 
     }
     case ctCheckboxes: {
       C->FillRect(R);
-      const TSize Box = CheckBoxSizeEh();
       TRect B = R;
-      if (R.Width() > Box.cx) B.Left = R.Left + (R.Width() - Box.cx) / 2, B.Right = B.Left + Box.cx;
-      if (R.Height() > Box.cy) B.Top = R.Top + (R.Height() - Box.cy) / 2, B.Bottom = B.Top + Box.cy;
+      CenterCheckBoxRect(B);
       PaintInCellButton(C, B, C->Brush()->Color(), bcsCheckboxEh, 0, Flat(), false, true, Column->CheckboxState());
       break;
     }

@@ -9,7 +9,12 @@
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "platform/ui/graphics/canvas.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/ui/graphics/gdi.h"
 #include "platform/ui/graphics/metrics.h"
+#include "platform/ui/windowing/window.h"
+
+#include <array>
 
 namespace {
 
@@ -67,4 +72,48 @@ void TCustomDBGridEh::DrawFilterRowCell(Integer ACol, Integer ARow, Integer Area
                            DataLink()->Active(), clNone, nullptr, Fade, nullptr, -1, DrawBack, String(), nullptr);
   C->Brush()->SetColor(FSTFilter->GetColor());
   C->FillRect(TRect{Button.Left, Button.Bottom, Button.Right, ARect.Bottom});
+}
+
+// ---------------------------------------------------------------------------
+// special cells and the scroll-bar corner
+
+bool TCustomDBGridEh::IsRowSelectFocused() {
+  return !ComponentState().Contains(csDesigning) && FOptions.Contains(dgRowSelect) && DefaultDrawing() && Focused();
+}
+
+void TCustomDBGridEh::CenterCheckBoxRect(TRect& ARect) {
+  const TSize Box = CheckBoxSizeEh();
+  if (ARect.Width() > Box.cx) {
+    ARect.Left += (ARect.Width() - Box.cx) / 2;
+    ARect.Right = ARect.Left + Box.cx;
+  }
+  if (ARect.Height() > Box.cy) {
+    ARect.Top += (ARect.Height() - Box.cy) / 2;
+    ARect.Bottom = ARect.Top + Box.cy;
+  }
+}
+
+// Only a themed highlight draws here, and it is never switched on.
+void TCustomDBGridEh::DrawThemedListCellBackground(const TRect&, TColumnEh*, const TRect&) {}
+
+// The square where both scroll bars meet gets a face-coloured line along its
+// left and top edges.
+void TCustomDBGridEh::PaintNonClientBorder() {
+  TCustomDBAxisGridEh::PaintNonClientBorder();
+  if (BorderWidth() == 0 || !HandleAllocated()) return;
+  const gdi::HDC DC = gdi::GetWindowDC(Handle());
+  const TScopeExit Release([this, DC] { gdi::ReleaseDC(Handle(), DC); });
+  if (UseRightToLeftAlignment() || !HorzScrollBarIsShowing() || !VertScrollBarIsShowing()) return;
+  gdi::RECT WR{};
+  gdi::GetWindowRect(Handle(), &WR);
+  const Integer Right = WR.Width() - 1, Bottom = WR.Height() - 1;
+  const Integer Left = Right - GetSystemMetrics(SM_CXVSCROLL);
+  const Integer Top = Bottom - GetSystemMetrics(SM_CYHSCROLL);
+  TCanvas Canvas;
+  Canvas.SetHandle(DC);
+  const TScopeExit Detach([&Canvas] { Canvas.SetHandle(nullptr); });
+  Canvas.Pen()->SetColor(clBtnFace);
+  Canvas.Pen()->SetWidth(1);
+  const std::array<TPoint, 3> Points{TPoint{Left, Bottom}, TPoint{Left, Top}, TPoint{Right, Top}};
+  Canvas.Polyline(Points);
 }

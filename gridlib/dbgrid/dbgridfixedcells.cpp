@@ -267,10 +267,10 @@ void TCustomDBGridEh::drawIndicatorDataCell(Integer ACol, Integer ARow, Integer 
     const TRect Box(GlyphRect.Left - FRowselCheckboxesWidth, ARect.Top, GlyphRect.Left, ARect.Bottom);
     const TRect Touch(Box.Left, Box.Top, Box.Right + GridLineWidth(), Box.Bottom + GridLineWidth());
     const bool Hot = HotTrackCell() == TGridCoord{ACol, ARow} && IsMouseInRect(Touch);
-    const TSize Size = CheckBoxSizeEh();
-    const Integer Left = (Box.Left + Box.Right - Size.cx) / 2, Top = (Box.Top + Box.Bottom - Size.cy) / 2;
-    PaintInCellButton(C, TRect(Left, Top, Left + Size.cx, Top + Size.cy), clNone, bcsCheckboxEh, 0, Flat(), Hot,
-                      CanSelect, Fixed.Selected ? cbChecked : cbUnchecked);
+    TRect Check = Box;
+    CenterCheckBoxRect(Check);
+    PaintInCellButton(C, Check, clNone, bcsCheckboxEh, 0, Flat(), Hot, CanSelect,
+                      Fixed.Selected ? cbChecked : cbUnchecked);
   }
 
   if (!ShowRecNo) return;

@@ -533,7 +533,7 @@ void TCustomDBGridEh::LinkActive(bool Value) {
   FSelection->LinkActive(Value);
   FSumList->SetDataSet(DataSource() ? DataSource()->DataSet() : nullptr);
   if (ViewScrollAvailable() && !isLoading()) LayoutRows();
-  if (Value) UpdateDataSetFilterEventHook();
+  SyncDataSetFilterEventHook();
   if (isDestroying()) return;
   TCustomDBAxisGridEh::LinkActive(Value);
   UpdateHorzScrollBarParams();

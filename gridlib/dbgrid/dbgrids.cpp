@@ -12,10 +12,8 @@
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/emptydatainfo.h"
 #include "gridlib/dbgrid/filterrow.h"
-#include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/multititle.h"
 #include "gridlib/editors/dbedit.h"
-#include "gridlib/editors/dropdowncall.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/basecontrols.h"
 #include "gridlib/base/lookupdata.h"
@@ -92,21 +90,11 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TCreateNewEh) : TCustomDBAx
   }
 }
 
-namespace {
-
 // The title filter drop-down is one form shared by every grid and outlives
 // them: a grid freed while it is open closes it first, so its call back
 // still finds the grid.
-void closeTitleFilterDropDown(TCustomDBGridEh* Grid) {
-  if (!Grid->InTitleFilterListboxVisible() || !GetDBGridFilterDropDownFormProc) return;
-  TDBGridFilterDropDownFormIntfEh* Intf = GetDBGridFilterDropDownFormProc();
-  if (auto* DropDown = Intf ? dynamic_cast<IDropDownFormEh*>(Intf->Form()) : nullptr) DropDown->Close();
-}
-
-}  // namespace
-
 TCustomDBGridEh::~TCustomDBGridEh() {
-  closeTitleFilterDropDown(this);
+  closeTitleFilterDropDown();
   destroyParts();
 }
 
@@ -276,6 +264,12 @@ const TMessageMap& TCustomDBGridEh::MessageMap() {
       {gdi::WM_KILLFOCUS, &TCustomDBGridEh::WMKillFocus},
       {gdi::WM_SIZE, &TCustomDBGridEh::WMSize},
       {CM_MOUSELEAVE, &TCustomDBGridEh::CMMouseLeave},
+      {gdi::WM_SETFOCUS, &TCustomDBGridEh::WMSetFocus},
+      {gdi::WM_SETTINGCHANGE, &TCustomDBGridEh::WMSettingChange},
+      {gdi::WM_GETDLGCODE, &TCustomDBGridEh::WMGetDlgCode},
+      {gdi::WM_CANCELMODE, &TCustomDBGridEh::WMCancelMode},
+      {CM_CANCELMODE, &TCustomDBGridEh::CMCancelMode},
+      {WM_LAYOUTUPDATE_EH, &TCustomDBGridEh::WMLayoutUpdate},
   });
   return Map;
 }

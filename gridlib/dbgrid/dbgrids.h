@@ -54,6 +54,7 @@ class TDBGridMultiTitleNodeEh;
 class TDBGridMultiTitleTreeListEh;
 class TGroupDataTreeNodeEh;
 class TMemTableFilterItemEh;
+class IDatasetFeaturesEh;
 struct TDBGridDrawFixedStateEh;
 class TPopupMenu;
 class TPopupMenuEh;
@@ -259,6 +260,28 @@ public:
   void ClearFilter();
   // The title filter drop-down belongs to its own form, which closes itself.
   void CloseTitleFilterListbox(bool) {}
+  // Whether the row-select highlight is drawn as focused: dgRowSelect,
+  // default drawing and the focus, not at design time.
+  virtual bool IsRowSelectFocused();
+  // Centres a box of the standard check-box size in ARect; a dimension
+  // smaller than the box's stays as it is.
+  void CenterCheckBoxRect(TRect& ARect);
+  // The themed list-item background; the themed highlight is never on, so
+  // nothing is drawn.
+  void DrawThemedListCellBackground(const TRect& ARect, TColumnEh* Column, const TRect& ClipRect);
+  // Reloads the texts of the grid's language; nothing until the search
+  // panel control, whose texts these are, is built.
+  virtual void LanguageChanged() {}
+  // False on an inactive link; else the allowed update (or inserting) with
+  // a current record, or an allowed insert or append.
+  bool CanEditCurrentRecord() override;
+  // The base's answer, or the empty-data notice is active.
+  bool BackgroundShowing() override;
+  // The default row height, the column widths, the window and the row
+  // heights follow the flat look.
+  void FlatChanged() override;
+  // The filter editor's list while it is open on a column's values.
+  gdi::WPARAM GetDeferredLayoutParam() override;
   TColumnEh* InTitleFilterListboxColumn() const { return FInTitleFilterListboxColumn; }
   bool InTitleFilterListboxVisible() const { return FInTitleFilterListboxVisible; }
   // The filter list of Filter's column: OnFillSTFilterListValues (the
@@ -409,9 +432,17 @@ public:
   virtual void DoApplyFilter();
   // Leaves filter-row editing: the editor hidden, its text stored.
   virtual void ExitFilterEditMode();
-  // Hooks or unhooks the dataset's record filter event as the filter row
-  // needs; nothing until filtering through that event is built.
-  virtual void UpdateDataSetFilterEventHook() {}
+  // Hooks the grid's record filter on the dataset's filter event (or re-runs
+  // it when hooked) while the search panel or the filter row needs it;
+  // unhooks it when neither does (dbgridfilterevent.cpp).
+  virtual void UpdateDataSetFilterEventHook();
+  // With an active link UpdateDataSetFilterEventHook, else
+  // CheckDataSetFilterEventHook.
+  void SyncDataSetFilterEventHook();
+  // Unhooks a dataset that is no longer the link's, or is closed.
+  void CheckDataSetFilterEventHook();
+  // The dataset whose filter event the grid holds; nil when none.
+  TDataSet* EventFilterDataSet() const { return FEventFilterDataSet; }
   // The filter row applied through the dataset's record filter event: the
   // event filter is switched off when the row holds no condition, switched
   // on when it was off, and re-run when it was already on.
@@ -1102,6 +1133,15 @@ protected:
   UI_MESSAGE_MAP
   // The title and footer parameters follow the new font.
   void CMFontChanged(TMessage& Message);
+  // The scroll-bar corner's line after the axis grid's border.
+  void PaintNonClientBorder() override;
+  // window messages (dbgridmessages.cpp)
+  void WMSetFocus(TWMSetFocus& Message);
+  void WMSettingChange(TMessage& Message);
+  void WMGetDlgCode(TWMGetDlgCode& Message);
+  void WMCancelMode(TMessage& Message);
+  void CMCancelMode(TCMCancelMode& Message);
+  void WMLayoutUpdate(TMessage& Message);
 
 private:
   // data cells and cell borders
@@ -1238,6 +1278,18 @@ private:
   TDBGridEhIndicatorTitle* FIndicatorTitle = nullptr;
   TDBGridEhPopupMenuParams* FPopupMenuParams = nullptr;
   TSTDBGridEhFilter* FSTFilter = nullptr;
+  // the record filter hooked on the dataset's filter event
+  TDataSet* FEventFilterDataSet = nullptr;
+  IDatasetFeaturesEh* FEventFilterDataSetFeatures = nullptr;
+  TFilterRecordEvent FLastFilterPanelEvent;
+  bool FSearchFilteringInProgress = false;
+  // Closes the shared title filter drop-down while it is open for the grid.
+  void closeTitleFilterDropDown();
+  void HookDataSetFilterEvent();
+  void UnhookDataSetFilterEvent();
+  void RefreshDataSetFilterEvent();
+  void DataSetFilterRecord(TDataSet* DataSet, bool& Accept);
+  bool searchPanelAccepts();
   TGridEmptyDataInfoEh* FEmptyDataInfo = nullptr;
   TDBGridEhDataGroupsEh* FDataGrouping = nullptr;
   String FSearchFilter;

@@ -1,6 +1,6 @@
 // The grid's filter row and sort markers applied to 100,000 catalog
-// references in a query, each beside raw sqlite3 doing the same in the
-// same run:
+// references in a query, each beside raw sqlite3 or another yardstick doing
+// the same in the same run:
 // - the base features' local filter (Year >= 2000, Type in ('atl','bk'),
 //   Title ~ '%heart%') and the row count: goal 2x the WHERE clause stepped
 //   raw, reading the rowid;
@@ -16,27 +16,42 @@
 //   every column);
 // - the text search down one column to the last record: goal 1.5x a plain
 //   loop of DisplayText, AnsiUpperCase and Pos, and 60 ms; and per cell
-//   over five columns with the key checks.
+//   over five columns with the key checks;
+// - a condition typed into the year's filter cell and applied (Enter)
+//   through the FD features, which reopen the query with it in the WHERE:
+//   goal 1.3x the same WHERE opened directly through a query;
+// - a column's value list of 10,000 distinct values (a memory table of
+//   100,000 rows) filled for the filter row's drop-down, commands and all:
+//   goal 1.5x the table's distinct values of the field alone (the features'
+//   FillFieldUniqueValues serves no dataset class);
+// - one in-place search step (a typed text) from the first record to the
+//   last: goal 1.5x Locate with the same options (partial key, case
+//   insensitive).
 #include "bench/support/guibench.h"
 #include "bench/support/rawrows.h"
 #include "bench/support/referencecatalog.h"
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/baseunit.h"
+#include "gridlib/base/memtableintf.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/editors/dbedit.h"
 #include "gridlib/grid/gridstyle.h"
+#include "gridlib/memtable/memtable.h"
 #include "gridlib/services/fddatasetfeatures.h"
 #include "gridlib/services/locatetext.h"
 #include "gridlib/services/servicesunit.h"
 #include "platform/db/datasource.h"
+#include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 #include "platform/fd/fdquery.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/windowing/forms.h"
+#include "platform/ui/windowing/windowingunit.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -350,10 +365,131 @@ void BM_LocateTextAllFieldsWithKeyChecks(benchmark::State& State) {
 }
 BENCHMARK(BM_LocateTextAllFieldsWithKeyChecks)->Unit(benchmark::kMillisecond);
 
+// The references from 2000 on, counted raw.
+int yearsFrom2000() {
+  static const int Count = [] {
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2(refsFile().PathUtf8(), &Db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* Stmt = nullptr;
+    sqlite3_prepare_v2(Db, "SELECT count(*) FROM refs WHERE Year >= 2000", -1, &Stmt, nullptr);
+    const int N = sqlite3_step(Stmt) == SQLITE_ROW ? sqlite3_column_int(Stmt, 0) : -1;
+    sqlite3_finalize(Stmt);
+    sqlite3_close(Db);
+    return N;
+  }();
+  return Count;
+}
+
+// The typed condition: the filter cell's editor text, then Enter.
+void BM_TypedFilterRowConditionThroughFDFeatures(benchmark::State& State) {
+  TSetup S;
+  for (Integer I = 0; I < S.Grid->Columns()->Count(); ++I) S.Grid->Columns()->Items(I)->STFilter()->Clear();
+  S.Grid->SetParent(&S.Form);
+  S.Grid->STFilter()->SetVisible(true);
+  S.Form.Show();
+  for (auto _ : State) {
+    S.Grid->EnterFilterEditMode(2);
+    S.Grid->FilterEdit()->SetText(QStringLiteral(">= 2000"));
+    S.Grid->ApplyFilter();
+    if (S.Query->RecordCount() != yearsFrom2000()) State.SkipWithError("not filtered");
+  }
+}
+BENCHMARK(BM_TypedFilterRowConditionThroughFDFeatures)->Unit(benchmark::kMillisecond);
+
+void BM_Yardstick_SameWhereThroughAQuery(benchmark::State& State) {
+  TSetup S;
+  auto* Query = new TFDQuery(&S.Form);
+  Query->SetConnection(S.Connection);
+  Query->SQL()->SetText(QString::fromLatin1(SelectRefs) + "\nWHERE\n Year >= 2000");
+  for (auto _ : State) {
+    Query->Close();
+    Query->Open();
+    if (Query->RecordCount() != yearsFrom2000()) State.SkipWithError("not filtered");
+  }
+}
+BENCHMARK(BM_Yardstick_SameWhereThroughAQuery)->Unit(benchmark::kMillisecond);
+
+constexpr int DistinctValues = 10000;
+
+// A memory table of 100,000 rows over 10,000 distinct texts: the filter
+// row's value lists come from a memory table's own distinct values.
+struct TValuesSetup {
+  TForm Form{nullptr};
+  TMemTableEh* Table = new TMemTableEh(&Form);
+  TDBGridEh* Grid = CreateGridEh<TDBGridEh>(&Form);
+
+  TValuesSetup() {
+    Table->FieldDefs()->Add(QStringLiteral("V"), ftString, 10);
+    Table->CreateDataSet();
+    TField* V = Table->FieldByName(QStringLiteral("V"));
+    Table->DisableControls();
+    for (int I = 0; I < refcatalog::ReferenceCount; ++I) {
+      Table->Append();
+      V->SetAsString(QStringLiteral("v%1").arg(I % DistinctValues, 5, 10, QLatin1Char('0')));
+      Table->Post();
+    }
+    Table->EnableControls();
+    auto* Source = new TDataSource(&Form);
+    Source->SetDataSet(Table);
+    Grid->Columns()->Add()->SetFieldName("V");
+    Grid->SetDataSource(Source);
+  }
+};
+
+void BM_FillColumnValueListTenThousandValues(benchmark::State& State) {
+  TValuesSetup S;
+  TColumnEh* Column = S.Grid->Columns()->Items(0);
+  TStringList Items;
+  for (auto _ : State) {
+    Column->FieldValueList() = IPtr<IMemTableDataFieldValueListEh>();
+    Items.Clear();
+    S.Grid->FillSTFilterListValues(Column->STFilter(), &Items);
+    if (Items.Count() < DistinctValues) State.SkipWithError("values missing");
+  }
+}
+BENCHMARK(BM_FillColumnValueListTenThousandValues)->Unit(benchmark::kMillisecond);
+
+// Yardstick: the table's distinct values of the field alone (the features'
+// FillFieldUniqueValues serves no dataset class).
+void BM_Yardstick_TableFieldUniqueValues(benchmark::State& State) {
+  TValuesSetup S;
+  for (auto _ : State) {
+    const IPtr<IMemTableDataFieldValueListEh> List = S.Table->GetFieldValueList(QStringLiteral("V"));
+    if (List->GetValues()->Count() != DistinctValues) State.SkipWithError("values missing");
+  }
+}
+BENCHMARK(BM_Yardstick_TableFieldUniqueValues)->Unit(benchmark::kMillisecond);
+
+// One step of in-place search in the title column, from the first record to
+// the last, the only one whose title begins with the text.
+void BM_InplaceSearchStep(benchmark::State& State) {
+  TSetup S;
+  for (Integer I = 0; I < S.Grid->Columns()->Count(); ++I) S.Grid->Columns()->Items(I)->STFilter()->Clear();
+  S.Grid->SetOptionsEh(S.Grid->OptionsEh() + TDBGridEhOptions{dghIncSearch});
+  S.Grid->SetSelectedIndex(1);
+  for (auto _ : State) {
+    S.Grid->StopInplaceSearch();
+    S.Query->First();
+    S.Grid->StartInplaceSearch(QStringLiteral("zzunique"), -1, ltdAllEh);
+    if (S.Grid->InplaceSearchText().isEmpty()) State.SkipWithError("not found");
+  }
+}
+BENCHMARK(BM_InplaceSearchStep)->Unit(benchmark::kMillisecond);
+
+void BM_Yardstick_LocateSameOptions(benchmark::State& State) {
+  TSetup S;
+  for (auto _ : State) {
+    S.Query->First();
+    if (!S.Query->Locate("Title", QStringLiteral("zzunique"), {loCaseInsensitive, loPartialKey}))
+      State.SkipWithError("not found");
+  }
+}
+BENCHMARK(BM_Yardstick_LocateSameOptions)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return RunGuiBenchmarks(argc, argv,
-                          {RtlUnit, GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh, DBGridsUnitEh,
+                          {RtlUnit, WindowingUnit, GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh, DBGridsUnitEh,
                            GridLibServicesUnitEh});
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/windowing/modaltest.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
+#include "tests/gridlib/dbgrid/filterdropdownstandin.h"
 
 #include <gtest/gtest.h>
 
@@ -275,50 +276,6 @@ TEST_F(DBGridFilterEditTest, FilterRowCellsShowTheConditionOrAPlainFixedCell) {
 
 namespace {
 
-// The title filter drop-down form as the services will give it: it records
-// how it was opened and closes when the test says.
-class TTestFilterDropDownForm : public TCustomForm, public IDropDownFormEh, public TDBGridFilterDropDownFormIntfEh {
-  RTL_CLASS(TTestFilterDropDownForm, TCustomForm)
-public:
-  explicit TTestFilterDropDownForm(TComponent* AOwner) : TCustomForm(AOwner) {}
-  bool Execute(TControl*, TControl*, TDropDownAlign, TDynVarsEh*) override { return false; }
-  bool GetReadOnly() override { return false; }
-  void ExecuteNomodal(const TRect& At, TControl*, TDropDownAlign, TDynVarsEh* Dyn, TDropDownFormSysParams* Sys,
-                      const TDropDownFormCallbackProcEh& Callback) override {
-    ++Opened;
-    OpenedAt = At;
-    FDyn = Dyn;
-    FSys = Sys;
-    FCallback = Callback;
-  }
-  void Close() override {
-    ++Closed;
-    CloseWith(false);
-  }
-  void SetReadOnly(bool) override {}
-  TCustomForm* Form() override { return this; }
-  TStrings* BaseList() override { return &FList; }
-  std::vector<bool>& ListValuesCheckingState() override { return FChecks; }
-  TColumnEh* Column() override { return FColumn; }
-  void SetColumn(TColumnEh* Value) override { FColumn = Value; }
-  void InitDataForBaseList() override { FChecks.assign(size_t(FList.Count()), false); }
-  void CloseWith(bool Accept) {
-    if (FCallback) std::exchange(FCallback, TDropDownFormCallbackProcEh())(this, Accept, FDyn, FSys);
-  }
-
-  int Opened = 0;
-  int Closed = 0;
-  TRect OpenedAt;
-
-private:
-  TStringList FList;
-  std::vector<bool> FChecks;
-  TColumnEh* FColumn = nullptr;
-  TDynVarsEh* FDyn = nullptr;
-  TDropDownFormSysParams* FSys = nullptr;
-  TDropDownFormCallbackProcEh FCallback;
-};
-
 TTestFilterDropDownForm* TestDropDown = nullptr;
 TDBGridFilterDropDownFormIntfEh* testDropDown() { return TestDropDown; }
 
@@ -366,7 +323,7 @@ TEST_F(DBGridFilterEditTest, GridFreedWhileItsTitleDropDownIsOpenClosesItFirst) 
 
   Grid->ShowColumnTitleFilterDropDown(Grid->Columns()->Items(1));
   ASSERT_EQ(TestDropDown->Opened, 1);
-  delete std::exchange(Grid, nullptr);
+  std::exchange(Grid, nullptr)->Free();
   EXPECT_EQ(TestDropDown->Closed, 1);
   TestDropDown->CloseWith(true);  // the call has ended: nothing reaches the freed grid
   Application->ProcessMessages();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -212,6 +213,62 @@ TEST_F(QueryFeaturesTest, TheEventWaySwitchesTheGridsRecordFilterAndLeavesFilter
   EXPECT_FALSE(Grid->STFilter()->DataSetFilterEventNeeded());
   EXPECT_EQ(Query->Filter(), "B = 1");
   EXPECT_TRUE(Query->Filtered());
+}
+
+// The grid's record filter really filters: the dataset's own handler is
+// asked first, a new condition re-runs the filter, and clearing the row or
+// freeing the grid gives the dataset its own handler back.
+TEST_F(QueryFeaturesTest, TheEventWayFiltersRowsAndGivesTheOwnHandlerBack) {
+  for (int I = 1; I <= 9; ++I)
+    Raw.Exec(
+        QStringLiteral("INSERT INTO t VALUES (%1, '%2', %1, NULL)").arg(I).arg(I % 3 ? "a" : "x").toUtf8().constData());
+  open();
+  RegisterDatasetFeaturesClass(TEventFilterFeaturesEh::StaticClass(), TFDQuery::StaticClass());
+  IDatasetFeaturesEh* Features = FindDatasetFeaturesForDataSet(Query);
+  const TFilterRecordEvent Own([](TDataSet* DataSet, bool& Accept) {
+    Accept = DataSet->FieldByName("A")->AsString() != "x";
+  });
+  Query->SetOnFilterRecord(Own);
+  Query->SetFiltered(true);
+  ASSERT_EQ(rows(), sqliteCount("A <> 'x'"));
+
+  conditions({"", "> 4", ""});
+  Features->ApplyGridLocalFilter(Grid, Query, false);
+  EXPECT_EQ(Grid->EventFilterDataSet(), Query);
+  EXPECT_EQ(rows(), sqliteCount("A <> 'x' AND B > 4"));
+  conditions({"", "<= 2", ""});
+  Features->ApplyGridLocalFilter(Grid, Query, false);
+  EXPECT_EQ(rows(), sqliteCount("A <> 'x' AND B <= 2"));
+
+  conditions({"", "", ""});
+  Features->ApplyGridLocalFilter(Grid, Query, false);
+  EXPECT_EQ(Grid->EventFilterDataSet(), nullptr);
+  EXPECT_TRUE(Query->OnFilterRecord() == Own);
+  EXPECT_EQ(rows(), sqliteCount("A <> 'x'"));
+
+  conditions({"", "> 7", ""});
+  Features->ApplyGridLocalFilter(Grid, Query, false);
+  EXPECT_EQ(rows(), sqliteCount("A <> 'x' AND B > 7"));
+  std::exchange(Grid, nullptr)->Free();
+  EXPECT_TRUE(Query->OnFilterRecord() == Own);
+  EXPECT_EQ(rows(), sqliteCount("A <> 'x'"));
+}
+
+// Closing the dataset while the filter is hooked unhooks it without
+// filtering the closed dataset; reopened, the row's condition filters again.
+TEST_F(QueryFeaturesTest, TheEventFilterOfAClosedDatasetIsUnhooked) {
+  Raw.Exec("INSERT INTO t VALUES (1, 'a', 1, NULL), (2, 'b', 2, NULL)");
+  open();
+  RegisterDatasetFeaturesClass(TEventFilterFeaturesEh::StaticClass(), TFDQuery::StaticClass());
+  conditions({"", "> 1", ""});
+  FindDatasetFeaturesForDataSet(Query)->ApplyGridLocalFilter(Grid, Query, false);
+  ASSERT_EQ(rows(), 1);
+  Query->Close();
+  EXPECT_EQ(Grid->EventFilterDataSet(), nullptr);
+  EXPECT_FALSE(Query->OnFilterRecord());
+  Query->Open();
+  EXPECT_EQ(Grid->EventFilterDataSet(), Query);
+  EXPECT_EQ(rows(), 1);
 }
 
 namespace {

@@ -89,11 +89,12 @@ inline bool BandsEqual(TBitmap* A, TBitmap* B, int Band) {
 
 // Keeps a drawing for a person to look at, in bibliona-test-images of the
 // system's temporary folder (never the source or build tree), and says so in
-// the test's output; answers the file path.
+// the test's output; answers the file path.  A run of the same test in
+// another setting names its pictures apart through BIBLIONA_REVIEW_PREFIX.
 inline QString SaveForReview(const QImage& Image, const QString& Name) {
   const QDir Folder(QDir::temp().filePath(QStringLiteral("bibliona-test-images")));
   Folder.mkpath(QStringLiteral("."));
-  const QString Path = Folder.filePath(Name);
+  const QString Path = Folder.filePath(qEnvironmentVariable("BIBLIONA_REVIEW_PREFIX") + Name);
   Image.save(Path);
   std::printf("picture for review: %s\n", qPrintable(Path));
   return Path;

@@ -92,10 +92,12 @@ bool TCustomDBGridEh::BackgroundShowing() {
   return TCustomDBAxisGridEh::BackgroundShowing() || FEmptyDataInfo->Active();
 }
 
+// The standard row height stays as measured with the grid: the row layout
+// measures it again without the flat look, and a flat value here left a
+// lookup list's box shorter than its rows.
 void TCustomDBGridEh::FlatChanged() {
   TCustomDBAxisGridEh::FlatChanged();
   if (isDestroying()) return;
-  FStdDefaultRowHeight = measuredStdDefaultRowHeight();
   FColWidthsChanged = true;
   RecreateWnd();
   LayoutChanged();

@@ -185,16 +185,12 @@ TEST_F(DBGridMessagesTest, DeferredLayoutWithTheValueListOpenOnlyMovesTheEditor)
   EXPECT_EQ(Message->GetDeferredLayoutParam(), WPARAM(0));
 }
 
-TEST_F(DBGridMessagesTest, FlatLookRecomputesTheRowHeightAndRecreatesTheWindow) {
+TEST_F(DBGridMessagesTest, FlatLookRecreatesTheWindow) {
   Message->HandleNeeded();
   const HWND Before = Message->Handle();
-  const Integer Raised = Message->StdDefaultRowHeight();
   Message->SetFlat(true);
-  EXPECT_EQ(Message->StdDefaultRowHeight(), Raised - 2);
   Message->HandleNeeded();
   EXPECT_NE(Message->Handle(), Before);
-  Message->SetFlat(false);
-  EXPECT_EQ(Message->StdDefaultRowHeight(), Raised);
 }
 
 TEST_F(DBGridMessagesTest, EmptyDataNoticeShowsTheBackground) {

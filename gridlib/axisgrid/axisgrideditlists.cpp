@@ -318,7 +318,7 @@ void TDBAxisGridInplaceEdit::acceptCalculator() {
 
 void TDBAxisGridInplaceEdit::PickListMouseUp(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
   if (Button != mbLeft || !FPickList) return;
-  CloseUp(FPickList->ClientRect().Contains(TPoint(X, Y)));
+  CloseUp(FPickList->ClientRect().Contains(TPoint{X, Y}));
 }
 
 void TDBAxisGridInplaceEdit::DataListMouseCloseUp(TObject*, bool Accept) { CloseUp(Accept); }
@@ -421,7 +421,7 @@ void TDBAxisGridInplaceEdit::ShowMRUList() {
     }
   }
   const TRect Text = CalcEditRect();
-  const TPoint Under = ClientToScreen(TPoint(Text.Left, Height()));
+  const TPoint Under = ClientToScreen(TPoint{Text.Left, Height()});
   if (!FMRUList->DroppedDown) {
     FMRUListControl->SetColor(Color());
     FMRUListControl->Font()->Assign(Font());
@@ -458,7 +458,7 @@ void TDBAxisGridInplaceEdit::CloseMRUList(bool Accept) {
 
 void TDBAxisGridInplaceEdit::MRUListMouseUp(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
   if (Button != mbLeft || !FMRUListControl) return;
-  CloseMRUList(FMRUListControl->ClientRect().Contains(TPoint(X, Y)));
+  CloseMRUList(FMRUListControl->ClientRect().Contains(TPoint{X, Y}));
 }
 
 // ---------------------------------------------------------------------------
@@ -484,7 +484,7 @@ void TDBAxisGridInplaceEdit::EditButtonDown(TObject* Sender, bool TopButton, boo
   if (!Handled && Button->DropdownMenu()) {
     TPopupMenu* Menu = Button->DropdownMenu();
     const bool RightAligned = Menu->Alignment() == paRight;
-    const TPoint P = Control->ClientToScreen(TPoint(RightAligned ? Control->Width() : 0, Control->Height()));
+    const TPoint P = Control->ClientToScreen(TPoint{RightAligned ? Control->Width() : 0, Control->Height()});
     Menu->Popup(P.X, P.Y);
     RemovePendingClickEh(Control);
     Control->Perform(WM_LBUTTONUP, 0, 0);
@@ -523,7 +523,7 @@ void TDBAxisGridInplaceEdit::EditButtonMouseMove(TObject* Sender, TShiftState, I
   if (Control != FButtonsBox->Entry(0).EditButtonControl || GetCaptureControl() != Control ||
       !FActiveList->HandleAllocated())
     return;
-  const TPoint P = FActiveList->ScreenToClient(Control->ClientToScreen(TPoint(X, Y)));
+  const TPoint P = FActiveList->ScreenToClient(Control->ClientToScreen(TPoint{X, Y}));
   if (!FActiveList->ClientRect().Contains(P)) return;
   Control->Perform(WM_CANCELMODE, 0, 0);
   SendMessage(FActiveList->Handle(), WM_LBUTTONDOWN, 0, MAKELPARAM(P.X, P.Y));
@@ -531,7 +531,7 @@ void TDBAxisGridInplaceEdit::EditButtonMouseMove(TObject* Sender, TShiftState, I
 
 void TDBAxisGridInplaceEdit::EditButtonMouseUp(TObject* Sender, TMouseButton, TShiftState, Integer X, Integer Y) {
   auto* Control = dynamic_cast<TControl*>(static_cast<TObject*>(Sender));
-  if (Control && !Control->ClientRect().Contains(TPoint(X, Y))) FNoClickCloseUp = false;
+  if (Control && !Control->ClientRect().Contains(TPoint{X, Y})) FNoClickCloseUp = false;
 }
 
 void TDBAxisGridInplaceEdit::EditButtonDefaultAction(bool DownButton, bool& Handled) {

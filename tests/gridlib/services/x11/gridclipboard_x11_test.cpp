@@ -2,27 +2,13 @@
 // process (xclip) reads each block of a copy back, the spreadsheet program
 // converts each as its paste would, and text that xclip put on the
 // clipboard pastes into the grid.  The cells must be the grid's.
-#include "gridlib/base/baseunit.h"
-#include "gridlib/dbgrid/dbgridcolumns.h"
-#include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
-#include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
-#include "gridlib/editors/editorsunit.h"
-#include "gridlib/grid/gridstyle.h"
-#include "gridlib/services/gridclipboard.h"
-#include "gridlib/services/servicesunit.h"
-#include "platform/db/datasource.h"
-#include "platform/fd/fdquery.h"
-#include "platform/ui/controls/uiunit.h"
-#include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/clipbrd.h"
-#include "platform/ui/windowing/windowingunit.h"
 #include "tests/gridlib/services/readbacktools.h"
-#include "tests/platform/fd/fdfixture.h"
+#include "tests/gridlib/services/x11/servicesx11fixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
-#include "tests/platform/ui/x11/x11fixture.h"
 #include "tests/support/testing.h"
 
 #include <QDir>
@@ -39,44 +25,22 @@ namespace {
 
 using namespace x11test;
 
-class GridClipboardX11Test : public X11Fixture {
+class GridClipboardX11Test : public ServicesX11Fixture {
 protected:
-  static void SetUpTestSuite() {
-    InitializeUnits({GraphicsUnit, WindowingUnit, UiUnit, GridLibBaseUnitEh, GridsUnitEh, GridLibEditorsUnitEh,
-                     AxisGridsUnitEh, DBGridsUnitEh, GridLibServicesUnitEh});
-  }
   void SetUp() override {
-    X11Fixture::SetUp();
+    ServicesX11Fixture::SetUp();
     Xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
     Converter = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     Raw.Exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, A INTEGER, B VARCHAR(20), C VARCHAR(20))");
     Raw.Exec("INSERT INTO t (A, B, C) VALUES (1, 'Иванов', 'Пётр'), (2, 'say \"hi\"', 'x'), (3, 'plain', 'y')");
-    Connection = new TFDConnection(nullptr);
-    fdtest::SetParams(*Connection, File.Path);
-    Form = new TForm(nullptr);
-    Form->SetBounds(40, 40, 520, 260);
-    Query = new TFDQuery(Form);
-    Query->SetConnection(Connection);
-    Query->SQL()->SetText(QStringLiteral("SELECT * FROM t ORDER BY ID"));
-    Query->Open();
-    auto* Source = new TDataSource(Form);
-    Source->SetDataSet(Query);
-    Grid = CreateGridEh<TDBGridEh>(Form);
-    Grid->SetParent(Form);
-    Grid->SetBounds(8, 8, 480, 200);
-    Grid->SetDataSource(Source);
-    for (const char* Name : {"A", "B", "C"}) Grid->Columns()->Add()->SetFieldName(Name);
-    Form->Show();
-    ASSERT_TRUE(waitUntil([this] { return widgetOf(Form) && widgetOf(Form)->isVisible(); }));
+    open("SELECT * FROM t ORDER BY ID", {"A", "B", "C"});
   }
   void TearDown() override {
     if (Server.state() != QProcess::NotRunning) {
       Server.kill();
       Server.waitForFinished(5000);
     }
-    if (Form) Form->Free();
-    if (Connection) Connection->Free();
-    X11Fixture::TearDown();
+    ServicesX11Fixture::TearDown();
   }
 
   // The clipboard's block of Target as another process reads it.  Our own
@@ -112,12 +76,6 @@ protected:
         FileBytes(convert(Name, Bytes, InFilter, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76")))));
   }
 
-  fdtest::TTempDatabase File;
-  fdtest::TRawConnection Raw{File.Path};
-  TFDConnection* Connection = nullptr;
-  TForm* Form = nullptr;
-  TFDQuery* Query = nullptr;
-  TDBGridEh* Grid = nullptr;
   QString Xclip, Converter;
   QProcess Server;  // xclip holding text on the clipboard
   QTemporaryDir Folder;
@@ -186,9 +144,7 @@ TEST_F(GridClipboardX11Test, ARectangleCopiedAsTheSpreadsheetShowsIt) {
   Grid->Selection()->Rect()->Select(2, Second, true);
   ASSERT_EQ(Grid->Selection()->SelectionType(), gstRectangle);
   Grid->Repaint();
-  int Rounds = 0;
-  waitUntil([&Rounds] { return ++Rounds > 20; });  // the server shows the repaint
-  SaveForReview(serverShot(widgetOf(Form)), QStringLiteral("gridclipboard-x11-selection.png"));
+  SaveForReview(grab(onScreen(Form)), QStringLiteral("gridclipboard-x11-selection.png"));
 
   DBGridEhCopyToClipboard(Grid, /*ForceAll=*/false);
   const TCsvRows Cells = cells(QStringLiteral("rect.xml"),

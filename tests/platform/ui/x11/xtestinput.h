@@ -28,12 +28,14 @@ enum TKeySym : std::uint32_t {
   SymReturn = 0xff0d,
   SymEscape = 0xff1b,
   SymLeft = 0xff51,
+  SymUp = 0xff52,
   SymRight = 0xff53,
   SymDown = 0xff54,
   SymF4 = 0xffc1,
   SymF6 = 0xffc3,
   SymF10 = 0xffc7,
   SymShift = 0xffe1,
+  SymControl = 0xffe3,
   SymAlt = 0xffe9,
 };
 

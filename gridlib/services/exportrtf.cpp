@@ -12,8 +12,11 @@
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/graphics/metrics.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -104,7 +107,9 @@ String TDBGridEhExportAsRTF::EscapeRTFText(const String& Text) {
       Result += u'\\';
       Result += C;
     } else if (C.unicode() >= FirstEscapedCodeUnit) {
-      Result += QStringLiteral("\\u%1?").arg(C.unicode());
+      Result += QLatin1String("\\u");
+      Result += QString::number(C.unicode());
+      Result += u'?';
     } else {
       Result += C;
     }
@@ -116,6 +121,7 @@ void TDBGridEhExportAsRTF::ExportToStream(TStream* AStream, bool IsExportAll) {
   FCacheStream = std::make_unique<TExportMemoryStreamEh>();
   ColorTblList.clear();
   FontTblList.clear();
+  FPixelsPerInch = 0;
   const TScopeExit Release([this] { FCacheStream.reset(); });
   ColorIndex(clBlack);
   ColorIndex(clWhite);
@@ -136,11 +142,32 @@ void TDBGridEhExportAsRTF::ExportToStream(TStream* AStream, bool IsExportAll) {
 }
 
 void TDBGridEhExportAsRTF::PutStr(const String& Text) {
-  const QByteArray Bytes = AnsiString(Text).Bytes();
-  if (!Bytes.isEmpty()) FStream->WriteBuffer(Bytes.constData(), Bytes.size());
+  // Control words and escaped texts are ASCII, the same bytes in every ANSI
+  // code page: they skip the conversion.  Only a font name may need it.
+  QVarLengthArray<char, 256> Ascii(Text.size());
+  for (qsizetype I = 0; I < Text.size(); ++I) {
+    const char16_t C = Text[I].unicode();
+    if (C >= FirstEscapedCodeUnit) {
+      const QByteArray Bytes = AnsiString(Text).Bytes();
+      FStream->WriteBuffer(Bytes.constData(), Bytes.size());
+      return;
+    }
+    Ascii[I] = char(C);
+  }
+  if (!Ascii.isEmpty()) FStream->WriteBuffer(Ascii.constData(), Ascii.size());
 }
 
-void TDBGridEhExportAsRTF::PutLine(const String& Text) { PutStr(Text + QStringLiteral("\r\n")); }
+void TDBGridEhExportAsRTF::PutStr(const char* Text) { FStream->WriteBuffer(Text, Int64(std::strlen(Text))); }
+
+void TDBGridEhExportAsRTF::PutLine(const String& Text) {
+  PutStr(Text);
+  PutStr("\r\n");
+}
+
+void TDBGridEhExportAsRTF::PutLine(const char* Text) {
+  PutStr(Text);
+  PutStr("\r\n");
+}
 
 Integer TDBGridEhExportAsRTF::ColorIndex(TColor Color) {
   const Integer RGB = ColorToRGB(Color);
@@ -165,13 +192,16 @@ String TDBGridEhExportAsRTF::AlignmentToRTF(TAlignment Alignment) {
   }
 }
 
-Integer TDBGridEhExportAsRTF::pixelsPerInch() const {
-  return gdi::GetDeviceCaps(FDBGridEh->Canvas()->Handle(), gdi::LOGPIXELSX);
+Integer TDBGridEhExportAsRTF::pixelsPerInch() {
+  // The device does not change during an export; asking it per cell cost
+  // a tenth of the export.
+  if (FPixelsPerInch == 0) FPixelsPerInch = gdi::GetDeviceCaps(FDBGridEh->Canvas()->Handle(), gdi::LOGPIXELSX);
+  return FPixelsPerInch;
 }
 
 String TDBGridEhExportAsRTF::spacing() const { return FDBGridEh->Flat() ? QStringLiteral("12") : QStringLiteral("24"); }
 
-String TDBGridEhExportAsRTF::multiTitleSpacing() const {
+String TDBGridEhExportAsRTF::multiTitleSpacing() {
   const double Twips = double(FDBGridEh->VTitleMargin()) / 2 / pixelsPerInch() * TwipsPerInch - 20;
   return IntToStr(std::abs(Int64(std::trunc(Twips))));
 }
@@ -186,7 +216,7 @@ void TDBGridEhExportAsRTF::PutCellBorders(const TTitleCellSidesEh& Suppressed) {
                {Suppressed.Right, "\\clbrdrr"}};
   for (const auto& Side : Sides) {
     if (Side.Off) continue;
-    PutStr(QString::fromLatin1(Side.Word));
+    PutStr(Side.Word);
     PutStr("\\brdrs");
     PutLine("\\brdrcf0");
   }

@@ -37,6 +37,20 @@ TDBGridMultiTitleNodeEh* leafOf(TCustomDBGridEh* Grid, TColumnEh* Column) {
   return Index >= 0 && size_t(Index) < Leafs.size() ? Leafs[size_t(Index)] : nullptr;
 }
 
+// \uN? for code unit N, without a string of its own for the number: a
+// Cyrillic text has one per character.
+void appendUnicodeEscape(String& Result, ushort Code) {
+  char Digits[5];
+  int Count = 0;
+  for (unsigned Rest = Code;; Rest /= 10) {
+    Digits[Count++] = char('0' + Rest % 10);
+    if (Rest < 10) break;
+  }
+  Result += QLatin1String("\\u");
+  while (Count > 0) Result += QLatin1Char(Digits[--Count]);
+  Result += u'?';
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -107,9 +121,7 @@ String TDBGridEhExportAsRTF::EscapeRTFText(const String& Text) {
       Result += u'\\';
       Result += C;
     } else if (C.unicode() >= FirstEscapedCodeUnit) {
-      Result += QLatin1String("\\u");
-      Result += QString::number(C.unicode());
-      Result += u'?';
+      appendUnicodeEscape(Result, C.unicode());
     } else {
       Result += C;
     }

@@ -37,18 +37,34 @@ TDBGridMultiTitleNodeEh* leafOf(TCustomDBGridEh* Grid, TColumnEh* Column) {
   return Index >= 0 && size_t(Index) < Leafs.size() ? Leafs[size_t(Index)] : nullptr;
 }
 
-// \uN? for code unit N, without a string of its own for the number: a
-// Cyrillic text has one per character.
-void appendUnicodeEscape(String& Result, ushort Code) {
-  char Digits[5];
+// Value in decimal, appended in place: the words of every cell carry
+// several numbers, and a string of their own for each cost more than the
+// rest of the cell.
+void appendDecimal(String& Result, Int64 Value) {
+  char Digits[20];
   int Count = 0;
-  for (unsigned Rest = Code;; Rest /= 10) {
+  quint64 Rest = Value < 0 ? 0 - quint64(Value) : quint64(Value);
+  do {
     Digits[Count++] = char('0' + Rest % 10);
-    if (Rest < 10) break;
-  }
-  Result += QLatin1String("\\u");
+    Rest /= 10;
+  } while (Rest != 0);
+  if (Value < 0) Result += u'-';
   while (Count > 0) Result += QLatin1Char(Digits[--Count]);
-  Result += u'?';
+}
+
+void appendEscapedText(String& Result, const String& Text) {
+  for (QChar C : Text) {
+    if (C == u'\\' || C == u'{' || C == u'}') {
+      Result += u'\\';
+      Result += C;
+    } else if (C.unicode() >= FirstEscapedCodeUnit) {
+      Result += QLatin1String("\\u");
+      appendDecimal(Result, C.unicode());
+      Result += u'?';
+    } else {
+      Result += C;
+    }
+  }
 }
 
 }  // namespace
@@ -116,16 +132,7 @@ TDBGridEhExportAsRTF::~TDBGridEhExportAsRTF() = default;
 String TDBGridEhExportAsRTF::EscapeRTFText(const String& Text) {
   String Result;
   Result.reserve(Text.size());
-  for (QChar C : Text) {
-    if (C == u'\\' || C == u'{' || C == u'}') {
-      Result += u'\\';
-      Result += C;
-    } else if (C.unicode() >= FirstEscapedCodeUnit) {
-      appendUnicodeEscape(Result, C.unicode());
-    } else {
-      Result += C;
-    }
-  }
+  appendEscapedText(Result, Text);
   return Result;
 }
 
@@ -249,15 +256,24 @@ void TDBGridEhExportAsRTF::putRowStart() {
 }
 
 void TDBGridEhExportAsRTF::PutFontAndText(TFont* Font, const String& Text, TColor Background) {
-  String Words = "\\fs" + IntToStr(Font->Size() * 2);
+  String Words;
+  Words.reserve(48 + Text.size());
+  Words += QLatin1String("\\fs");
+  appendDecimal(Words, Font->Size() * 2);
   const TFontStyles Style = Font->Style();
-  if (Style.Contains(fsBold)) Words += "\\b";
-  if (Style.Contains(fsItalic)) Words += "\\i";
-  if (Style.Contains(fsStrikeOut)) Words += "\\strike";
-  if (Style.Contains(fsUnderline)) Words += "\\ul";
-  Words += "\\f" + IntToStr(FontIndex(Font->Name())) + "\\cf" + IntToStr(ColorIndex(Font->Color())) + "\\cb" +
-           IntToStr(ColorIndex(Background)) + " ";
-  PutStr(Words + EscapeRTFText(Text));
+  if (Style.Contains(fsBold)) Words += QLatin1String("\\b");
+  if (Style.Contains(fsItalic)) Words += QLatin1String("\\i");
+  if (Style.Contains(fsStrikeOut)) Words += QLatin1String("\\strike");
+  if (Style.Contains(fsUnderline)) Words += QLatin1String("\\ul");
+  Words += QLatin1String("\\f");
+  appendDecimal(Words, FontIndex(Font->Name()));
+  Words += QLatin1String("\\cf");
+  appendDecimal(Words, ColorIndex(Font->Color()));
+  Words += QLatin1String("\\cb");
+  appendDecimal(Words, ColorIndex(Background));
+  Words += u' ';
+  appendEscapedText(Words, Text);
+  PutStr(Words);
 }
 
 void TDBGridEhExportAsRTF::putCell(TAlignment Alignment, const String& Spacing, TFont* Font, const String& Text,

@@ -12,8 +12,11 @@
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/graphics/metrics.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -32,6 +35,36 @@ TDBGridMultiTitleNodeEh* leafOf(TCustomDBGridEh* Grid, TColumnEh* Column) {
   const auto& Leafs = Tree->Leafs();
   const Integer Index = Column->Index();
   return Index >= 0 && size_t(Index) < Leafs.size() ? Leafs[size_t(Index)] : nullptr;
+}
+
+// Value in decimal, appended in place: the words of every cell carry
+// several numbers, and a string of their own for each cost more than the
+// rest of the cell.
+void appendDecimal(String& Result, Int64 Value) {
+  char Digits[20];
+  int Count = 0;
+  quint64 Rest = Value < 0 ? 0 - quint64(Value) : quint64(Value);
+  do {
+    Digits[Count++] = char('0' + Rest % 10);
+    Rest /= 10;
+  } while (Rest != 0);
+  if (Value < 0) Result += u'-';
+  while (Count > 0) Result += QLatin1Char(Digits[--Count]);
+}
+
+void appendEscapedText(String& Result, const String& Text) {
+  for (QChar C : Text) {
+    if (C == u'\\' || C == u'{' || C == u'}') {
+      Result += u'\\';
+      Result += C;
+    } else if (C.unicode() >= FirstEscapedCodeUnit) {
+      Result += QLatin1String("\\u");
+      appendDecimal(Result, C.unicode());
+      Result += u'?';
+    } else {
+      Result += C;
+    }
+  }
 }
 
 }  // namespace
@@ -99,16 +132,7 @@ TDBGridEhExportAsRTF::~TDBGridEhExportAsRTF() = default;
 String TDBGridEhExportAsRTF::EscapeRTFText(const String& Text) {
   String Result;
   Result.reserve(Text.size());
-  for (QChar C : Text) {
-    if (C == u'\\' || C == u'{' || C == u'}') {
-      Result += u'\\';
-      Result += C;
-    } else if (C.unicode() >= FirstEscapedCodeUnit) {
-      Result += QStringLiteral("\\u%1?").arg(C.unicode());
-    } else {
-      Result += C;
-    }
-  }
+  appendEscapedText(Result, Text);
   return Result;
 }
 
@@ -116,6 +140,7 @@ void TDBGridEhExportAsRTF::ExportToStream(TStream* AStream, bool IsExportAll) {
   FCacheStream = std::make_unique<TExportMemoryStreamEh>();
   ColorTblList.clear();
   FontTblList.clear();
+  FPixelsPerInch = 0;
   const TScopeExit Release([this] { FCacheStream.reset(); });
   ColorIndex(clBlack);
   ColorIndex(clWhite);
@@ -136,11 +161,32 @@ void TDBGridEhExportAsRTF::ExportToStream(TStream* AStream, bool IsExportAll) {
 }
 
 void TDBGridEhExportAsRTF::PutStr(const String& Text) {
-  const QByteArray Bytes = AnsiString(Text).Bytes();
-  if (!Bytes.isEmpty()) FStream->WriteBuffer(Bytes.constData(), Bytes.size());
+  // Control words and escaped texts are ASCII, the same bytes in every ANSI
+  // code page: they skip the conversion.  Only a font name may need it.
+  QVarLengthArray<char, 256> Ascii(Text.size());
+  for (qsizetype I = 0; I < Text.size(); ++I) {
+    const char16_t C = Text[I].unicode();
+    if (C >= FirstEscapedCodeUnit) {
+      const QByteArray Bytes = AnsiString(Text).Bytes();
+      FStream->WriteBuffer(Bytes.constData(), Bytes.size());
+      return;
+    }
+    Ascii[I] = char(C);
+  }
+  if (!Ascii.isEmpty()) FStream->WriteBuffer(Ascii.constData(), Ascii.size());
 }
 
-void TDBGridEhExportAsRTF::PutLine(const String& Text) { PutStr(Text + QStringLiteral("\r\n")); }
+void TDBGridEhExportAsRTF::PutStr(const char* Text) { FStream->WriteBuffer(Text, Int64(std::strlen(Text))); }
+
+void TDBGridEhExportAsRTF::PutLine(const String& Text) {
+  PutStr(Text);
+  PutStr("\r\n");
+}
+
+void TDBGridEhExportAsRTF::PutLine(const char* Text) {
+  PutStr(Text);
+  PutStr("\r\n");
+}
 
 Integer TDBGridEhExportAsRTF::ColorIndex(TColor Color) {
   const Integer RGB = ColorToRGB(Color);
@@ -165,13 +211,16 @@ String TDBGridEhExportAsRTF::AlignmentToRTF(TAlignment Alignment) {
   }
 }
 
-Integer TDBGridEhExportAsRTF::pixelsPerInch() const {
-  return gdi::GetDeviceCaps(FDBGridEh->Canvas()->Handle(), gdi::LOGPIXELSX);
+Integer TDBGridEhExportAsRTF::pixelsPerInch() {
+  // The device does not change during an export; asking it per cell cost
+  // a tenth of the export.
+  if (FPixelsPerInch == 0) FPixelsPerInch = gdi::GetDeviceCaps(FDBGridEh->Canvas()->Handle(), gdi::LOGPIXELSX);
+  return FPixelsPerInch;
 }
 
 String TDBGridEhExportAsRTF::spacing() const { return FDBGridEh->Flat() ? QStringLiteral("12") : QStringLiteral("24"); }
 
-String TDBGridEhExportAsRTF::multiTitleSpacing() const {
+String TDBGridEhExportAsRTF::multiTitleSpacing() {
   const double Twips = double(FDBGridEh->VTitleMargin()) / 2 / pixelsPerInch() * TwipsPerInch - 20;
   return IntToStr(std::abs(Int64(std::trunc(Twips))));
 }
@@ -186,7 +235,7 @@ void TDBGridEhExportAsRTF::PutCellBorders(const TTitleCellSidesEh& Suppressed) {
                {Suppressed.Right, "\\clbrdrr"}};
   for (const auto& Side : Sides) {
     if (Side.Off) continue;
-    PutStr(QString::fromLatin1(Side.Word));
+    PutStr(Side.Word);
     PutStr("\\brdrs");
     PutLine("\\brdrcf0");
   }
@@ -207,15 +256,24 @@ void TDBGridEhExportAsRTF::putRowStart() {
 }
 
 void TDBGridEhExportAsRTF::PutFontAndText(TFont* Font, const String& Text, TColor Background) {
-  String Words = "\\fs" + IntToStr(Font->Size() * 2);
+  String Words;
+  Words.reserve(48 + Text.size());
+  Words += QLatin1String("\\fs");
+  appendDecimal(Words, Font->Size() * 2);
   const TFontStyles Style = Font->Style();
-  if (Style.Contains(fsBold)) Words += "\\b";
-  if (Style.Contains(fsItalic)) Words += "\\i";
-  if (Style.Contains(fsStrikeOut)) Words += "\\strike";
-  if (Style.Contains(fsUnderline)) Words += "\\ul";
-  Words += "\\f" + IntToStr(FontIndex(Font->Name())) + "\\cf" + IntToStr(ColorIndex(Font->Color())) + "\\cb" +
-           IntToStr(ColorIndex(Background)) + " ";
-  PutStr(Words + EscapeRTFText(Text));
+  if (Style.Contains(fsBold)) Words += QLatin1String("\\b");
+  if (Style.Contains(fsItalic)) Words += QLatin1String("\\i");
+  if (Style.Contains(fsStrikeOut)) Words += QLatin1String("\\strike");
+  if (Style.Contains(fsUnderline)) Words += QLatin1String("\\ul");
+  Words += QLatin1String("\\f");
+  appendDecimal(Words, FontIndex(Font->Name()));
+  Words += QLatin1String("\\cf");
+  appendDecimal(Words, ColorIndex(Font->Color()));
+  Words += QLatin1String("\\cb");
+  appendDecimal(Words, ColorIndex(Background));
+  Words += u' ';
+  appendEscapedText(Words, Text);
+  PutStr(Words);
 }
 
 void TDBGridEhExportAsRTF::putCell(TAlignment Alignment, const String& Spacing, TFont* Font, const String& Text,

@@ -80,7 +80,10 @@ public:
 
 private:
   void PutStr(const String& Text);
+  // ASCII text, written as it is.
+  void PutStr(const char* Text);
   void PutLine(const String& Text);
+  void PutLine(const char* Text);
   Integer ColorIndex(TColor Color);
   Integer FontIndex(const String& Name);
   static String AlignmentToRTF(TAlignment Alignment);
@@ -92,12 +95,13 @@ private:
   void putCell(TAlignment Alignment, const String& Spacing, TFont* Font, const String& Text, TColor Background);
   void putMultiTitleRows(const TColumnsEhList& Columns);
   String spacing() const;
-  String multiTitleSpacing() const;
-  Integer pixelsPerInch() const;
+  String multiTitleSpacing();
+  Integer pixelsPerInch();
 
   std::unique_ptr<TExportMemoryStreamEh> FCacheStream;
   // RGB values in colour-number order (the key of a colour is its RGB).
   std::vector<Integer> ColorTblList;
   std::vector<String> FontTblList;
   Integer FRunningWidth = 0;
+  Integer FPixelsPerInch = 0;
 };

@@ -154,7 +154,7 @@ void TDBGridEhExportAsXMLSpreadsheet::EmitDataCell(TColumnEh* Column, TColCellPa
     Type = DateTimeType;
     Style.SpShNumberFormat = QStringLiteral("Short Date");
   } else {
-    Value = VarToStr(Field->Value());
+    Value = VarToStr(V);
   }
   XMLSpreadsheet->AddCell(Style, String(), Type, Value);
 }

@@ -413,8 +413,16 @@ TDBGridEhExportAsCSV::TDBGridEhExportAsCSV() : FSeparator(DBGridEhCSVSeparator),
 
 String TDBGridEhExportAsCSV::quoted(const String& Text) const {
   if (FQuoteChar == u'\0') return Text;
-  const String Quote(FQuoteChar);
-  return Quote + String(Text).replace(Quote, Quote + Quote) + Quote;
+  String Result;
+  Result.reserve(Text.size() + 2);
+  Result += FQuoteChar;
+  // Most cells hold no quote: they skip the copy that doubling makes.
+  if (Text.contains(FQuoteChar))
+    Result += String(Text).replace(FQuoteChar, String(2, FQuoteChar));
+  else
+    Result += Text;
+  Result += FQuoteChar;
+  return Result;
 }
 
 void TDBGridEhExportAsCSV::EmitCellBreak() {

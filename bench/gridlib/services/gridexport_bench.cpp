@@ -81,6 +81,9 @@ struct TSetup {
     Query = new TFDQuery(&Form);
     Query->SetConnection(Connection);
     Query->SQL()->SetText("SELECT * FROM t ORDER BY ID");
+    // The paste benchmarks undo their edits with CancelUpdates, so that
+    // every iteration writes changed values and no edit reaches the file.
+    Query->SetCachedUpdates(true);
     auto* Source = new TDataSource(&Form);
     Source->SetDataSet(Query);
     Grid = CreateGridEh<TDBGridEh>(&Form);

@@ -52,19 +52,6 @@ qsizetype lineLength(const QChar* Text, qsizetype Length, qsizetype Size, bool& 
   }
 }
 
-// Text += the decoded Bytes, decoded straight into Text's own buffer: a
-// long file is read in steps of a chunk, and a decoded copy of each step
-// that is then appended cost as much as the decoding.  A byte-order mark
-// inside the bytes stays a char, as TEncoding's UTF-8 decoding keeps it.
-void appendUtf8(String& Text, QByteArrayView Bytes) {
-  QStringDecoder Decoder(QStringConverter::Utf8,
-                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-  const qsizetype Kept = Text.size();
-  Text.resize(Kept + Decoder.requiredSpace(Bytes.size()));
-  const QChar* End = Decoder.appendToBuffer(Text.data() + Kept, Bytes);
-  Text.resize(End - Text.constData());
-}
-
 void writeBytes(TStream& Stream, const TBytes& Bytes) {
   Stream.WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
 }
@@ -72,6 +59,15 @@ void writeBytes(TStream& Stream, const TBytes& Bytes) {
 TEncoding* utf8OrGiven(TEncoding* Encoding) { return Encoding ? Encoding : TEncoding::UTF8(); }
 
 }  // namespace
+
+void AppendUtf8(String& Text, QByteArrayView Bytes) {
+  QStringDecoder Decoder(QStringConverter::Utf8,
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  const qsizetype Kept = Text.size();
+  Text.resize(Kept + Decoder.requiredSpace(Bytes.size()));
+  const QChar* End = Decoder.appendToBuffer(Text.data() + Kept, Bytes);
+  Text.resize(End - Text.constData());
+}
 
 // ---------------------------------------------------------- TStreamReader
 
@@ -122,7 +118,7 @@ void TStreamReader::decodePending() {
   const size_t Length = FEnded ? FPending.size() : decodableLength(FPending, FEncoding->CodePage());
   if (Length == 0) return;
   if (FEncoding->CodePage() == CP_UTF8)
-    appendUtf8(FText, QByteArrayView(FPending.data(), static_cast<qsizetype>(Length)));
+    AppendUtf8(FText, QByteArrayView(FPending.data(), static_cast<qsizetype>(Length)));
   else
     FText += FEncoding->GetString(FPending.data(), static_cast<int>(Length));
   FPending.erase(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(Length));

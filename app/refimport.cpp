@@ -321,15 +321,18 @@ private:
     }
     TRecord& R = FRecord;
     FContinued = nullptr;
-    String V;
-    if (!R.Authors.Full() && !begins(Line, "AUID") && takes(Line, "AU", V))
-      R.Authors.Add(authorName(V, TAuthorRule::Initial));
-    else if (takes(Line, "TI", V))
-      continueWith(R.Title, V);
-    else if (takes(Line, "N2", V) || takes(Line, "AB", V))
-      continueWith(R.Abstract, V);
-    else if (takes(Line, "SO", V))
-      continueWith(R.SourceLine, V);
+    if (String Author; !R.Authors.Full() && !begins(Line, "AUID") && takes(Line, "AU", Author)) {
+      R.Authors.Add(authorName(Author, TAuthorRule::Initial));
+      return true;
+    }
+    // taken into the value's own buffer: a long record repeats these tags,
+    // and the wrapped lines then append without growing it again
+    if (takes(Line, "TI", R.Title))
+      FContinued = &R.Title;
+    else if (takes(Line, "N2", R.Abstract) || takes(Line, "AB", R.Abstract))
+      FContinued = &R.Abstract;
+    else if (takes(Line, "SO", R.SourceLine))
+      FContinued = &R.SourceLine;
     else
       return false;
     return true;
@@ -342,11 +345,6 @@ private:
   static void joinWrapped(String& Value, QStringView Wrapped) {
     if (!Value.isEmpty()) Value += u' ';
     Value += Wrapped;
-  }
-
-  void continueWith(String& Value, const String& First) {
-    Value = First;
-    FContinued = &Value;
   }
 
   String* FContinued = nullptr;  // the value the next wrapped line belongs to

@@ -31,13 +31,28 @@ constexpr Char Space = Char(32);
 TPoint pointOf(LPARAM LParam) { return {SmallInt(LOWORD(DWORD(LParam))), SmallInt(HIWORD(DWORD(LParam)))}; }
 
 // Compared by the locale's collation, as the user reads the captions.
+bool isAsciiLetterOrDigit(QChar C) { return C.unicode() < 0x80 && C.isLetterOrNumber(); }
+
+// Texts that begin with different ASCII letters or digits (told apart by
+// case only when case matters) never collate equal: such chars are never
+// ignorable and weigh apart in every locale.  Nearly every caption of a long
+// list differs from the typed text right there, and the locale's compare
+// costs far more than this look.
+bool differAtFirstChar(const String& Caption, const String& Text, bool IgnoreCase) {
+  if (Caption.isEmpty() || Text.isEmpty()) return false;
+  const QChar A = Caption[0], B = Text[0];
+  if (!isAsciiLetterOrDigit(A) || !isAsciiLetterOrDigit(B)) return false;
+  return IgnoreCase ? A.toLower() != B.toLower() : A != B;
+}
+
 bool beginsWith(const String& Caption, const String& Text, bool IgnoreCase) {
-  if (Caption.size() < Text.size()) return false;
+  if (Caption.size() < Text.size() || differAtFirstChar(Caption, Text, IgnoreCase)) return false;
   return CompareStrLocaleCountEh(Caption, Text, Integer(Text.size()), IgnoreCase) == 0;
 }
 
 bool equalsText(const String& Caption, const String& Text, bool IgnoreCase) {
-  return Caption.size() == Text.size() && CompareStrLocaleCountEh(Caption, Text, 0, IgnoreCase) == 0;
+  return Caption.size() == Text.size() && !differAtFirstChar(Caption, Text, IgnoreCase) &&
+         CompareStrLocaleCountEh(Caption, Text, 0, IgnoreCase) == 0;
 }
 
 }  // namespace

@@ -192,6 +192,10 @@ void TDropDownFormCallParamsEh::RememberFormSizeOnClose(TCustomForm* Form) {
 void TDropDownFormCallParamsEh::CheckShowDropDownForm(bool& Handled) {
   bool FreeFormOnClose = false;
   TCustomForm* Form = GetDropDownForm(FreeFormOnClose);
+  // With no form and no event that could give one nothing drops down, and
+  // the bag is not filled: its value may cost much to make (a rich edit
+  // writes its whole document), and the caller goes on to its next way.
+  if (!Form && !GetOnOpenDropDownFormProc()) return;
   TCustomForm* MadeForCall = FreeFormOnClose ? Form : nullptr;
   auto DynParams = std::make_unique<TDynVarsEh>(GetEditControl());
   std::unique_ptr<TDropDownFormSysParams> SysParams(CreateSysParams());

@@ -9,6 +9,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
+#include "platform/rtl/textfiles.h"
 #include "platform/rtl/utf8.h"
 
 #include <QStringDecoder>
@@ -545,13 +546,7 @@ void TParser::appendText(qsizetype Start, qsizetype End) {
   if (std::all_of(Bytes.begin(), Bytes.end(), [](char B) { return static_cast<unsigned char>(B) < 0x80; })) {
     FTokenString.append(QLatin1StringView(Bytes));
   } else if (FEncoding->CodePage() == CP_UTF8) {
-    // Decoded as TEncoding::UTF8 decodes, a leading byte-order mark kept.
-    QStringDecoder Decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    const qsizetype Old = FTokenString.size();
-    FTokenString.resize(Old + Decoder.requiredSpace(Bytes.size()));
-    const QChar* End = Decoder.appendToBuffer(FTokenString.data() + Old, Bytes);
-    FTokenString.resize(End - FTokenString.constData());
+    AppendUtf8(FTokenString, Bytes);
   } else {
     FTokenString += text(Start, End);
   }

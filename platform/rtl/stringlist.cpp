@@ -372,9 +372,12 @@ void TStringList::Move(Integer CurIndex, Integer NewIndex) {
 }
 
 Integer TStringList::IndexOf(const String& S) const {
-  if (!FSorted) return TStrings::IndexOf(S);
-  Integer Index;
-  return Find(S, Index) ? Index : -1;
+  if (Integer Index; FSorted) return Find(S, Index) ? Index : -1;
+  // the items in place, as Find reads them: a copy of each through Get cost
+  // as much as the locale's compare in a search of a long list
+  const auto Found = std::find_if(FList.begin(), FList.end(),
+                                  [&](const TStringItem& Item) { return CompareStrings(Item.FString, S) == 0; });
+  return Found == FList.end() ? -1 : Integer(Found - FList.begin());
 }
 
 bool TStringList::Find(const String& S, Integer& Index) const {

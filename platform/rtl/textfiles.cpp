@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cassert>
@@ -59,6 +60,15 @@ TEncoding* utf8OrGiven(TEncoding* Encoding) { return Encoding ? Encoding : TEnco
 
 }  // namespace
 
+void AppendUtf8(String& Text, QByteArrayView Bytes) {
+  QStringDecoder Decoder(QStringConverter::Utf8,
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  const qsizetype Kept = Text.size();
+  Text.resize(Kept + Decoder.requiredSpace(Bytes.size()));
+  const QChar* End = Decoder.appendToBuffer(Text.data() + Kept, Bytes);
+  Text.resize(End - Text.constData());
+}
+
 // ---------------------------------------------------------- TStreamReader
 
 TStreamReader::TStreamReader(TStream* Stream) : TStreamReader(Stream, TEncoding::UTF8(), /*DetectBOM=*/true) {}
@@ -107,7 +117,10 @@ void TStreamReader::readChunk() {
 void TStreamReader::decodePending() {
   const size_t Length = FEnded ? FPending.size() : decodableLength(FPending, FEncoding->CodePage());
   if (Length == 0) return;
-  FText += FEncoding->GetString(FPending.data(), static_cast<int>(Length));
+  if (FEncoding->CodePage() == CP_UTF8)
+    AppendUtf8(FText, QByteArrayView(FPending.data(), static_cast<qsizetype>(Length)));
+  else
+    FText += FEncoding->GetString(FPending.data(), static_cast<int>(Length));
   FPending.erase(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(Length));
 }
 

@@ -9,9 +9,15 @@
 
 #include <memory>
 
+class QByteArrayView;
 class TEncoding;
 class TStream;
 class THandleStream;
+
+// Text += Bytes decoded as TEncoding's UTF-8 decodes them (a byte-order mark
+// among them stays a char), straight into Text's own buffer: a decoded copy
+// that is then appended costs as much as the decoding.
+void AppendUtf8(String& Text, QByteArrayView Bytes);
 
 // Reads lines from a stream.  The text from the position on is read and
 // decoded in steps as the lines are asked for, so a reader that stops early

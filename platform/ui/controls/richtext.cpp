@@ -397,7 +397,7 @@ private:
       case TWord::Row: endParagraph(); break;
       case TWord::Line: character(u'\v'); break;
       case TWord::Tab: character(u'\t'); break;
-      case TWord::U: unicode(P); break;
+      case TWord::U: FSkipChars == 0 ? unicodeText(P) : unicode(P); break;
       case TWord::Uc: S.UnicodeSkip = std::clamp(P, 0, MaxRtfUnicodeSkip); break;
       case TWord::B: F.Bold = On; break;
       case TWord::I: F.Italic = On; break;
@@ -469,6 +469,41 @@ private:
     const int Code = P < 0 ? P + 0x10000 : P;
     if (Code >= 0 && Code <= 0xFFFF) character(QChar(char16_t(Code)));
     FSkipChars = state().UnicodeSkip;
+  }
+
+  // \uN words in a row, each with its fallback of plain bytes, as writers
+  // put every char outside the code page: taken in one pass into the run's
+  // text, where the general path looked the run up for every char.  Any
+  // other fallback or word is left to the general path, as is a \uN met
+  // while a fallback is still being skipped.
+  void unicodeText(int P) {
+    String* Text = nullptr;
+    for (;;) {
+      const int Code = P < 0 ? P + 0x10000 : P;
+      if (Code >= 0 && Code <= 0xFFFF) {
+        if (!Text) Text = &runText();
+        *Text += QChar(char16_t(Code));
+      }
+      FSkipChars = state().UnicodeSkip;
+      while (FSkipChars > 0 && FPos < FIn.size() && isPlainText(FIn[FPos])) {
+        --FSkipChars;
+        ++FPos;
+      }
+      if (FSkipChars > 0 || !nextUnicodeWord(P)) return;
+    }
+  }
+
+  // At "\uN" (N a number, not "\uc1"): P := N and the word is read.
+  bool nextUnicodeWord(int& P) {
+    const qsizetype Left = FIn.size() - FPos;
+    if (Left < 3 || FIn[FPos] != '\\' || FIn[FPos + 1] != 'u') return false;
+    const char First = FIn[FPos + 2];
+    if (!isDigit(First) && !(First == '-' && Left > 3 && isDigit(FIn[FPos + 3]))) return false;
+    FPos += 2;
+    bool HasParam = false;
+    P = number(HasParam);
+    if (FPos < FIn.size() && FIn[FPos] == ' ') ++FPos;
+    return true;
   }
 
   void plain() {

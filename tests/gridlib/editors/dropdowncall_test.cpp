@@ -194,6 +194,31 @@ TEST_F(DropDownCallTest, AFormThatCannotDropDownIsNotShownAndAFormMadeForTheCall
   EXPECT_EQ(TTestDropDownFormEh::Freed, 1) << "the replacement is not the call's to free";
 }
 
+// The value is asked for only when a form may drop down: a rich edit's value
+// is its whole document written out.
+TEST_F(DropDownCallTest, WithoutAFormTheValueIsNotAskedForUnlessTheOpenEventMayGiveOne) {
+  int Asked = 0;
+  Params.FOnGetVarValueProc = [&](Variant& V) {
+    ++Asked;
+    V = Variant(String("value"));
+  };
+  EXPECT_FALSE(show());
+  EXPECT_EQ(Asked, 0);
+
+  auto* Given = CreateForm<TTestDropDownFormEh>(Form);
+  String Passed;
+  Params.FOnOpenDropDownFormProc = [&](TControl*, TEditButtonEh*, TCustomForm*& F, TDynVarsEh* Bag) {
+    Passed = Bag->Items(0)->AsString();
+    F = Given;
+  };
+  EXPECT_TRUE(show());
+  EXPECT_EQ(Asked, 1);
+  EXPECT_EQ(Passed, "value");
+  EXPECT_EQ(shown(), Given);
+  Given->Close();
+  ProcessMessages();
+}
+
 TEST_F(DropDownCallTest, TheCloseHearsTheButtonAndFormAndPostsWmUser) {
   auto* DD = CreateForm<TTestDropDownFormEh>(Form);
   TEditButtonEh Button(EditControl);

@@ -2,6 +2,7 @@
 
 #include "gridlib/services/datasetfeatures.h"
 #include "gridlib/services/fddatasetfeatures.h"
+#include "gridlib/services/filterdropdownforms.h"
 #include "gridlib/services/gridclipboard.h"
 #include "gridlib/services/locatetext.h"
 #include "gridlib/services/popupdatagridbox.h"
@@ -14,9 +15,11 @@ void InitializeGridLibServicesEh() {
   RegisterFDDatasetFeaturesEh();
   InitializeGridClipboardEh();
   InstallDataListBoxFactoryEh();
+  InitializeFilterDropDownFormsEh();
 }
 
 void FinalizeGridLibServicesEh() {
+  FinalizeFilterDropDownFormsEh();
   UninstallDataListBoxFactoryEh();
   FinalizeGridClipboardEh();
   FinalizeDatasetFeaturesEh();

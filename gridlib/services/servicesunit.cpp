@@ -1,6 +1,7 @@
 #include "gridlib/services/servicesunit.h"
 
 #include "gridlib/services/datasetfeatures.h"
+#include "gridlib/services/dbgridfilterdropdownforms.h"
 #include "gridlib/services/fddatasetfeatures.h"
 #include "gridlib/services/filterdropdownforms.h"
 #include "gridlib/services/gridclipboard.h"
@@ -16,9 +17,11 @@ void InitializeGridLibServicesEh() {
   InitializeGridClipboardEh();
   InstallDataListBoxFactoryEh();
   InitializeFilterDropDownFormsEh();
+  InitializeDBGridFilterDropDownFormsEh();
 }
 
 void FinalizeGridLibServicesEh() {
+  FinalizeDBGridFilterDropDownFormsEh();
   FinalizeFilterDropDownFormsEh();
   UninstallDataListBoxFactoryEh();
   FinalizeGridClipboardEh();

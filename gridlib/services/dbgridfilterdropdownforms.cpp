@@ -186,6 +186,8 @@ void TDBGridFilterDropDownForm::RealignControls() {
   }
   for (TDBGridMenuButtonEh* B : {FClearFilterButton, FClearColumnFilterButton, FCustomFilterButton, FLineMenuButton2})
     Top = placeButton(B, Top);
+  // The rows are aligned to the top of the client area, below the border.
+  Top = FLineMenuButton2->Top() + FLineMenuButton2->Height();
   const Integer Left = UseRightToLeftAlignment() ? Gap : FLeftMargin;
   const Integer Width = ClientWidth() - FLeftMargin - Gap;
   SearchEdit()->SetBounds(Left, Top + Gap, Width, SearchEdit()->Height());
@@ -270,6 +272,8 @@ void InitializeDBGridFilterDropDownFormsEh() {
 
 void FinalizeDBGridFilterDropDownFormsEh() {
   if (GetDBGridFilterDropDownFormProc == &GetDBGridFilterDropDownForm) GetDBGridFilterDropDownFormProc = nullptr;
+  // The form's menu rows point at the shared behaviours freed below.
+  delete SharedForm;
   for (TDDFormGridFilterListboxItemEh*& Item : SharedItems) {
     delete Item;
     Item = nullptr;

@@ -301,7 +301,7 @@ TFilterDropDownForm::TFilterDropDownForm(TComponent* AOwner) : TCustomDropDownFo
   Button->SetOnClick(TButtonClickEventEh(this, &TFilterDropDownForm::SearchEditButtonClick));
   Button->SetEnabled(false);
 
-  FFilterList = new TFilterDropDownFormListboxEh(this);
+  FFilterList = CreateGridEh<TFilterDropDownFormListboxEh>(this);
   FFilterList->SetParent(this);
   FFilterList->SetSizeGripAlwaysShow(false);
   const Integer ListTop = FSearchEdit->Top() + FSearchEdit->Height() + Gap;

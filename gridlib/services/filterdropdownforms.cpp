@@ -11,6 +11,7 @@
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/editors/editbuttons.h"
 #include "gridlib/grid/gridstyle.h"
+#include "gridlib/services/flipcontrols.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls/buttons.h"
@@ -48,15 +49,6 @@ TButton* makeButton(TFilterDropDownForm* Form, TWinControl* Parent, Integer Left
   B->SetAnchors({akTop, akRight});
   B->SetModalResult(Result);
   return B;
-}
-
-// The children of Parent mirrored within its client width.
-void flipChildren(TWinControl* Parent) {
-  const Integer W = Parent->ClientWidth();
-  for (Integer I = 0; I < Parent->ControlCount(); ++I) {
-    TControl* C = Parent->Controls(I);
-    C->SetLeft(W - C->Left() - C->Width());
-  }
 }
 
 // The check box at the row's leading edge and, after it, the text rectangle.
@@ -413,7 +405,7 @@ void TFilterDropDownForm::FilterListKeyPress(TObject*, Char& Key) {
 void TFilterDropDownForm::RealignControls() {
   const bool RightToLeft = UseRightToLeftAlignment();
   const bool OkAnchoredLeft = bOk->Anchors().Contains(akLeft);
-  if (RightToLeft != OkAnchoredLeft) flipChildren(Panel1);
+  if (RightToLeft != OkAnchoredLeft) FlipChildControlsEh(Panel1, /*AllLevels=*/false);
   const TAnchors ButtonAnchors = RightToLeft ? TAnchors{akLeft, akTop} : TAnchors{akTop, akRight};
   bOk->SetAnchors(ButtonAnchors);
   bCancel->SetAnchors(ButtonAnchors);

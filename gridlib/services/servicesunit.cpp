@@ -7,6 +7,7 @@
 #include "gridlib/services/gridclipboard.h"
 #include "gridlib/services/locatetext.h"
 #include "gridlib/services/popupdatagridbox.h"
+#include "gridlib/services/simplefilterdialog.h"
 #include "gridlib/services/zipprovider.h"
 
 void InitializeGridLibServicesEh() {
@@ -18,9 +19,11 @@ void InitializeGridLibServicesEh() {
   InstallDataListBoxFactoryEh();
   InitializeFilterDropDownFormsEh();
   InitializeDBGridFilterDropDownFormsEh();
+  InitializeSimpleFilterDialogEh();
 }
 
 void FinalizeGridLibServicesEh() {
+  FinalizeSimpleFilterDialogEh();
   FinalizeDBGridFilterDropDownFormsEh();
   FinalizeFilterDropDownFormsEh();
   UninstallDataListBoxFactoryEh();

@@ -20,6 +20,7 @@
 #include "platform/ui/windowing/application.h"
 
 #include <cstdint>
+#include <exception>
 
 using namespace gdi;
 
@@ -303,7 +304,13 @@ void TDBGridEhSimpleFilterDialog::SetFilterFromDialog() {
 
 void TDBGridEhSimpleFilterDialog::FormCloseQuery(TObject*, bool& CanClose) {
   CanClose = false;
-  if (ModalResult() == mrOk) SetFilterFromDialog();
+  // A text the parser rejects keeps the dialog open with its message.
+  try {
+    if (ModalResult() == mrOk) SetFilterFromDialog();
+  } catch (...) {
+    Application->HandleException(std::current_exception());
+    return;
+  }
   CanClose = true;
 }
 

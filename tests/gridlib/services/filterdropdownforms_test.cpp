@@ -6,15 +6,19 @@
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/stfilter.h"
+#include "gridlib/editors/dbcombobox.h"
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/services/datasetfeatures.h"
 #include "gridlib/services/dbgridfilterdropdownforms.h"
+#include "gridlib/services/flipcontrols.h"
 #include "gridlib/services/servicesunit.h"
+#include "gridlib/services/simplefilterdialog.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls/buttons.h"
+#include "platform/ui/controls/combobox.h"
 #include "platform/ui/controls/extctrls.h"
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/clipbrd.h"
@@ -378,4 +382,43 @@ TEST_F(FilterDropDownTest, ResizingKeepsWholeRowsInTheList) {
     EXPECT_EQ((list()->ClientHeight() + H - F->Height()) % Row, 0);
   }
   closeIfOpen();
+}
+
+TEST_F(FilterDropDownTest, TheConditionRowOpensTheCustomFilterDialogForTheColumn) {
+  nameFilter()->SetExpressionStr("='Fox'");
+  Grid->ShowColumnTitleFilterDropDown(nameColumn());
+  ASSERT_TRUE(form()->Visible());
+  EXPECT_EQ(form()->CustomFilterButton()->Caption(), QStringLiteral("(Условие...)"));
+  test::ModalScript Script;
+  Script.Then([](TModalRequest& R) {
+    auto* D = dynamic_cast<TDBGridEhSimpleFilterDialog*>(R.Form);
+    ASSERT_TRUE(D);
+    EXPECT_EQ(SimpleFilterOperatorCodeEh(D->ComboBox1), 1);
+    EXPECT_EQ(D->DBComboBoxEh1->Text(), QStringLiteral("Fox"));
+    D->ComboBox1->SetItemIndex(11);  // "содержит"
+    D->DBComboBoxEh1->SetText("o");
+    D->SetModalResult(mrOk);
+  });
+  test::Click(form()->CustomFilterButton(), {20, 5});
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(Script.Remaining(), 0);
+  EXPECT_EQ(nameFilter()->ExpressionStr(), QStringLiteral("~'%o%'"));
+}
+
+TEST_F(FilterDropDownTest, FlippingMirrorsChildrenWithinTheClientWidth) {
+  auto* Outer = new TPanel(Form);
+  Outer->SetParent(Form);
+  Outer->SetBounds(0, 0, 200, 50);
+  auto* Inner = new TPanel(Form);
+  Inner->SetParent(Outer);
+  Inner->SetBounds(10, 0, 100, 40);
+  auto* Leaf = new TButton(Form);
+  Leaf->SetParent(Inner);
+  Leaf->SetBounds(5, 5, 30, 20);
+  FlipChildControlsEh(Outer, /*AllLevels=*/false);
+  EXPECT_EQ(Inner->Left(), Outer->ClientWidth() - 110);
+  EXPECT_EQ(Leaf->Left(), 5);
+  FlipChildControlsEh(Outer, /*AllLevels=*/true);
+  EXPECT_EQ(Inner->Left(), 10);
+  EXPECT_EQ(Leaf->Left(), Inner->ClientWidth() - 35);
 }

@@ -136,6 +136,22 @@ TCustomDropDownFormEh* TDBGridFilterDropDownForm::GetGlobalRef() {
   return SharedForm;
 }
 
+void TDBGridFilterDropDownForm::SetColumn(TColumnEh* Value) {
+  TComponent* Grid = gridOf(Value);
+  if (FColumnGrid && FColumnGrid != Grid) FColumnGrid->RemoveFreeNotification(this);
+  if (Grid) Grid->FreeNotification(this);
+  FColumnGrid = Grid;
+  FColumn = Value;
+}
+
+void TDBGridFilterDropDownForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TFilterDropDownForm::Notification(AComponent, Operation);
+  if (Operation != opRemove || AComponent != FColumnGrid) return;
+  FColumnGrid = nullptr;
+  FColumn = nullptr;
+  if (Visible()) bCancelClick(this);
+}
+
 TStrings* TDBGridFilterDropDownForm::BaseList() { return TFilterDropDownForm::BaseList(); }
 
 TDBGridMenuButtonEh* TDBGridFilterDropDownForm::makeMenuButton(TCustomListboxItemEh* Item, TSortMarkerEh Marker,

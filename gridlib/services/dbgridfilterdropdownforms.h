@@ -83,7 +83,8 @@ public:
   TStrings* BaseList() override;
   std::vector<bool>& ListValuesCheckingState() override { return TFilterDropDownForm::ListValuesCheckingState(); }
   TColumnEh* Column() override { return FColumn; }
-  void SetColumn(TColumnEh* Value) override { FColumn = Value; }
+  // The column's grid is watched: its freeing clears Column.
+  void SetColumn(TColumnEh* Value) override;
   void InitDataForBaseList() override { TFilterDropDownForm::InitDataForBaseList(); }
 
   TDBGridMenuButtonEh* ClearColumnFilterButton() const { return FClearColumnFilterButton; }
@@ -112,6 +113,8 @@ public:
   virtual Integer SelectedValuesFilterLimit();
 
 protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
   bool FAutoSelectAllOnFilterSearching = false;
   void WMSettingChange(TMessage& Message);
 
@@ -123,6 +126,7 @@ private:
   TDBGridMenuButtonEh* FClearColumnFilterButton;
   TDBGridMenuButtonEh* FClearFilterButton;
   TColumnEh* FColumn = nullptr;
+  TComponent* FColumnGrid = nullptr;  // watched while it holds FColumn
   TDBGridMenuButtonEh* FCustomFilterButton;
   TDBGridMenuButtonEh* FLineMenuButton1;
   TDBGridMenuButtonEh* FLineMenuButton2;

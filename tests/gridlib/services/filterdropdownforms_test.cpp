@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace gdi;
 
@@ -421,4 +422,16 @@ TEST_F(FilterDropDownTest, FlippingMirrorsChildrenWithinTheClientWidth) {
   FlipChildControlsEh(Outer, /*AllLevels=*/true);
   EXPECT_EQ(Inner->Left(), 10);
   EXPECT_EQ(Leaf->Left(), Inner->ClientWidth() - 35);
+}
+
+TEST_F(FilterDropDownTest, FreeingTheGridWhileOpenClosesUnappliedAndForgetsTheColumn) {
+  Grid->ShowColumnTitleFilterDropDown(nameColumn());
+  ASSERT_TRUE(form()->Visible());
+  clickRow(2);
+  std::exchange(Grid, nullptr)->Free();
+  EXPECT_FALSE(form()->Visible());
+  EXPECT_EQ(form()->Column(), nullptr);
+  EXPECT_EQ(form()->SelectedValuesFilterLimit(), -1);
+  EXPECT_TRUE(Applied.isEmpty());
+  Application->ProcessMessages();
 }

@@ -30,7 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <utility>
 
 using namespace gdi;
@@ -434,4 +436,32 @@ TEST_F(FilterDropDownTest, FreeingTheGridWhileOpenClosesUnappliedAndForgetsTheCo
   EXPECT_EQ(form()->SelectedValuesFilterLimit(), -1);
   EXPECT_TRUE(Applied.isEmpty());
   Application->ProcessMessages();
+}
+
+// Off until the column filter writes such lists soundly: with the values
+// "_", "(" and ",\n!\r~" and only "_" ticked, the written expression is
+// empty and nothing reads back ticked.
+TEST_F(FilterDropDownTest, DISABLED_TickedValuesWithAwkwardCharactersReadBackFromTheirExpression) {
+  // Random texts over quotes, wildcards, commas, brackets and line breaks.
+  const QString Alphabet = QStringLiteral("ab '%_,()\r\n\"=~!");
+  std::mt19937 Random(20261213);
+  for (int Round = 0; Round < 200; ++Round) {
+    TStringList Values;
+    const int Count = 1 + int(Random() % 6);
+    while (Values.Count() < Count) {
+      QString Text;
+      for (int L = 1 + int(Random() % 8); L > 0; --L) Text += Alphabet[qsizetype(Random() % Alphabet.size())];
+      if (Values.IndexOf(Text) < 0) Values.Add(Text);
+    }
+    std::vector<bool> Ticks(static_cast<size_t>(Count), false);
+    for (auto&& T : Ticks) T = Random() % 2;
+    if (std::find(Ticks.begin(), Ticks.end(), true) == Ticks.end()) Ticks[0] = true;
+    QString Shown;
+    for (Integer I = 0; I < Values.Count(); ++I) Shown += QString::fromLatin1(Values.Strings(I).toUtf8().toPercentEncoding(" ")) + " | ";
+    SCOPED_TRACE(Shown.toStdString());
+    nameFilter()->SetExpressionFromCheckedList(&Values, Ticks);
+    std::vector<bool> Back(Ticks.size(), false);
+    nameFilter()->CheckListItemsFromExpression(&Values, Back);
+    ASSERT_EQ(Back, Ticks) << "expression: [" << nameFilter()->ExpressionStr().toStdString() << "]";
+  }
 }

@@ -1,10 +1,13 @@
 #include "gridlib/services/servicesunit.h"
 
 #include "gridlib/services/datasetfeatures.h"
+#include "gridlib/services/dbgridfilterdropdownforms.h"
 #include "gridlib/services/fddatasetfeatures.h"
+#include "gridlib/services/filterdropdownforms.h"
 #include "gridlib/services/gridclipboard.h"
 #include "gridlib/services/locatetext.h"
 #include "gridlib/services/popupdatagridbox.h"
+#include "gridlib/services/simplefilterdialog.h"
 #include "gridlib/services/zipprovider.h"
 
 void InitializeGridLibServicesEh() {
@@ -14,9 +17,15 @@ void InitializeGridLibServicesEh() {
   RegisterFDDatasetFeaturesEh();
   InitializeGridClipboardEh();
   InstallDataListBoxFactoryEh();
+  InitializeFilterDropDownFormsEh();
+  InitializeDBGridFilterDropDownFormsEh();
+  InitializeSimpleFilterDialogEh();
 }
 
 void FinalizeGridLibServicesEh() {
+  FinalizeSimpleFilterDialogEh();
+  FinalizeDBGridFilterDropDownFormsEh();
+  FinalizeFilterDropDownFormsEh();
   UninstallDataListBoxFactoryEh();
   FinalizeGridClipboardEh();
   FinalizeDatasetFeaturesEh();

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <vector>
 
@@ -18,6 +20,7 @@ double sampleY(int I) { return std::sin(I * 0.01) * 100 + (I % 7); }
 void BM_Smoothing(benchmark::State& State) {
   for (auto _ : State) {
     TBSpline Spline;
+    Spline.Reserve(PointCount);
     for (int I = 0; I < PointCount; ++I) Spline.AddPoint(I, sampleY(I));
     Spline.SetInterpolated(true);
     Spline.SetFragments(PointCount * 4);
@@ -60,4 +63,14 @@ BENCHMARK(BM_PlainTridiagonalSolve)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Freed memory stays with the process, so that neither side pays for the
+  // kernel mapping fresh pages on every run (the spline's lists are larger
+  // than the yardstick's, and page faults would swamp the arithmetic).
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

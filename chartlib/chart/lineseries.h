@@ -144,6 +144,9 @@ public:
   // drawing
   void DrawAllValues() override;
   void DrawValue(Integer ValueIndex) override;
+  // The pointer symbol and the line across Rect, or the filled rectangle of
+  // a series without a line (or with an area); -1 is the whole series.
+  void DrawLegendShape(Integer ValueIndex, const TRect& Rect) override;
 
   // new operations
   virtual Integer MarksMargin();
@@ -225,6 +228,9 @@ protected:
   // The whole series as one polyline (polygon for areas); false when the
   // per-value drawing applies.
   bool drawWholeSeries();
+  // The legend's line symbol (a rectangle in 3D) and pointer symbol.
+  void drawLegendLine(TColor Color, const TRect& Rect);
+  void drawLegendPointer(Integer ValueIndex, TColor Color, const TRect& Rect);
   // The face between the segment and the origins, in colour C.
   void drawArea2D(Integer X, Integer Y, TColor C);
   // The click hits the segment (area) from (OldX, OldY) to P.

@@ -4,7 +4,10 @@
 #include "chartlib/chart/lineseries.h"
 
 #include "chartlib/canvas/canvas3d.h"
+#include "chartlib/canvas/teeblend.h"
 #include "chartlib/canvas/teepen.h"
+#include "chartlib/chart/chart.h"
+#include "chartlib/chart/chartlegend.h"
 #include "chartlib/engine/axispanel.h"
 #include "chartlib/engine/panelunit.h"
 
@@ -257,4 +260,84 @@ void TCustomStackSeries::DrawValue(Integer ValueIndex) {
   OldY = Y;
   OldBottomPos = BottomPos;
   OldColor = C;
+}
+
+// ---------------------------------------------------------------------------
+// the legend symbol
+
+void TCustomStackSeries::DrawLegendShape(Integer ValueIndex, const TRect& Rect) {
+  const TColor Color = ValueIndex == -1 ? SeriesColor() : LegendItemColor(ValueIndex);
+  if (Pointer()->ItemOrSelf(ValueIndex)->Visible()) {
+    if (PointerBehind()) drawLegendPointer(ValueIndex, Color, Rect);
+    if (FDrawLine) drawLegendLine(Color, Rect);
+    if (!PointerBehind()) drawLegendPointer(ValueIndex, Color, Rect);
+  } else if (!FDrawLine || FDrawArea) {
+    TChartSeries::DrawLegendShape(ValueIndex, Rect);
+  } else {
+    drawLegendLine(Color, Rect);
+  }
+}
+
+void TCustomStackSeries::drawLegendLine(TColor Color, const TRect& Rect) {
+  TCanvas3D* Canvas = FParent->Canvas();
+  TTeeBlend* Blend = Transparency() > 0 ? Canvas->BeginBlending(Rect, Transparency()) : nullptr;
+  // a symbol pen of the legend's own was selected by the legend
+  if (!FParent->LegendPen) {
+    const TColor LineColor = Pen()->Color() == clBlack ? Color : Pen()->Color();
+    if (FParent->View3D()) {
+      Canvas->Brush()->SetStyle(LineBrush());
+      Canvas->Brush()->SetColor(LineColor);
+      Canvas->AssignVisiblePen(Pen());
+    } else {
+      Canvas->Brush()->SetStyle(bsClear);
+      Canvas->AssignVisiblePenColor(Pen(), LineColor);
+    }
+  }
+  const Integer Half = Rect.Height() / 2;
+  if (Canvas->Pen()->Width() > Half) Canvas->Pen()->SetWidth(Half);
+  if (FParent->View3D())
+    Canvas->Rectangle(Rect);
+  else
+    Canvas->DoHorizLine(Rect.Left, Rect.Right, (Rect.Top + Rect.Bottom) / 2);
+  if (Blend) Canvas->EndBlending(Blend);
+}
+
+void TCustomStackSeries::drawLegendPointer(Integer ValueIndex, TColor Color, const TRect& Rect) {
+  TSeriesPointer* P = Pointer()->ItemOrSelf(ValueIndex);
+  TSeriesPointerStyle Style = P->Style();
+  TColor PointerColor = Color;
+  if (OnGetPointerStyle && ValueIndex != -1) {
+    Style = OnGetPointerStyle(this, ValueIndex);
+    PointerColor = P->Color();
+  }
+  TCanvas3D* Canvas = FParent->Canvas();
+  P->PrepareCanvas(Canvas, PointerColor);
+  TTeePen* SymbolPen = P->Pen();
+  bool Framed = Pen()->Visible();
+  if (TTeePen* LegendPen = FParent->LegendPen) {
+    Canvas->AssignVisiblePen(LegendPen);
+    SymbolPen = LegendPen;
+    Framed = LegendPen->Visible();
+  }
+  const Integer PenWidth = SymbolPen->Visible() ? SymbolPen->Width() : 0;
+  Integer H = Rect.Width() / 2, V = Rect.Height() / 2;
+  if (!Framed) {
+    ++H;
+    ++V;
+  } else if (Rect.Width() < 2 * PenWidth || Rect.Height() < 2 * PenWidth) {
+    Canvas->Pen()->SetWidth(std::min(Rect.Width(), Rect.Height()) / 2);
+  }
+  auto* Chart = dynamic_cast<TCustomChart*>(FParent);
+  if (!Chart || !Chart->Legend()->Symbol()->Continuous()) {
+    // the pointer's own proportions, never larger than the pointer
+    const double Ratio = P->HorizSize() > 0 && P->VertSize() > 0 ? double(P->VertSize()) / P->HorizSize() : 1;
+    H = std::min(H, P->HorizSize());
+    V = std::min(V, P->VertSize());
+    if (V < H * Ratio)
+      H = Integer(std::lround(V / Ratio));
+    else
+      V = Integer(std::lround(H * Ratio));
+  }
+  P->DrawPointer(Canvas, false, (Rect.Left + Rect.Right) / 2, (Rect.Top + Rect.Bottom) / 2, H, V, PointerColor,
+                 Style);
 }

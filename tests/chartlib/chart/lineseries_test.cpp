@@ -426,3 +426,41 @@ TEST_F(LineSeriesTest, AreaAssignRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineSeriesTest, LegendSymbols) {
+  const TRect R(10, 10, 50, 20);
+  // the drawing calls of one legend symbol in R
+  auto symbol = [&](TCustomStackSeries* S) {
+    layout();
+    S->DrawLegendShape(-1, R);
+    QStringList Calls = Canvas->Calls.filter(QRegularExpression("^(LineTo|Rectangle|Polygon|FillRect)"));
+    Canvas->Calls.clear();
+    return Calls;
+  };
+  auto* Line = add({1, 2});
+  EXPECT_EQ(symbol(Line), QStringList{"LineTo(50,15)"}) << "a line across the middle";
+  Line->Pen()->SetWidth(9);
+  symbol(Line);
+  EXPECT_EQ(Canvas->Pen()->Width(), 5) << "at most half the symbol's height";
+  Line->Pen()->SetWidth(1);
+
+  // the pointer, never larger than its own half sizes, after the line or
+  // before it
+  Line->Pointer()->Show();
+  Line->Pointer()->SetStyle(psRectangle);
+  const QStringList Pointed = symbol(Line);
+  ASSERT_EQ(Pointed.size(), 2);
+  EXPECT_EQ(Pointed[0], "LineTo(50,15)");
+  EXPECT_TRUE(Pointed[1].startsWith("Rectangle(26,11,")) << Pointed[1].toStdString();
+  Line->SetPointerBehind(true);
+  EXPECT_TRUE(symbol(Line).first().startsWith("Rectangle(")) << "the pointer behind the line";
+
+  // in 3D the line is a band over R
+  Line->Pointer()->Hide();
+  Panel->SetView3D(true);
+  EXPECT_EQ(symbol(Line), QStringList{"Rectangle(10,10,50,20)"});
+}
+
+}  // namespace

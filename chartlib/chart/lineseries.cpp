@@ -2,6 +2,7 @@
 // smoothing life cycle; painting one value is in lineseries_draw.cpp.
 #include "chartlib/chart/lineseries.h"
 
+#include "chartlib/canvas/canvas3d.h"
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/teegradient.h"
 #include "chartlib/canvas/teepen.h"
@@ -11,6 +12,7 @@
 #include "chartlib/canvas/teegeometry.h"
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/seriesmarks.h"
+#include "chartlib/engine/seriesmouse.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/typinfo.h"
 
@@ -168,7 +170,54 @@ bool TCustomSeries::HasClickEvents() {
 void TCustomSeries::DrawValuePointer(Integer X, Integer Y, TColor AColor, Integer ValueIndex) {
   TSeriesPointer* P = FPointer->ItemOrSelf(ValueIndex);
   if (!P->Visible()) return;
-  P->Draw(X, Y, AColor, GetPointerStyle(ValueIndex));
+  TColor Color = AColor;
+  if (P->Brush()->Color() != clDefault && P->Brush()->Style() != bsClear) Color = P->Brush()->Color();
+  // the style first: OnGetPointerStyle may change the pointer it prepares
+  const TSeriesPointerStyle Style = GetPointerStyle(ValueIndex);
+  TCanvas3D* Canvas = FParent->Canvas();
+  P->PrepareCanvas(Canvas, Color);
+  if (pointerHovered(ValueIndex)) {
+    TTeePen* Pen = FPointer->Selected()->Hover()->Pen();
+    Canvas->AssignVisiblePenColor(Pen, Pen->Color());
+  }
+  P->Draw(X, Y, Color, Style);
+}
+
+bool TCustomSeries::PointerHoverEnabled() {
+  return (!FParent || FParent->Hover()->Visible()) && FPointer->Selected()->Hover()->Visible();
+}
+
+Integer TCustomSeries::HoveredPointerIndex() {
+  // the clicked part first: the pointer's selection is made on first use
+  return IClickedPart == scpPointer && PointerHoverEnabled() ? FPointer->Selected()->HoverIndex() : -1;
+}
+
+bool TCustomSeries::GetHoverPen(Integer ValueIndex) {
+  if (!HoverEnabled()) return false;
+  Integer I = ValueIndex;
+  if ((YMandatory ? GetHorizAxis() : GetVertAxis())->Inverted()) I += YMandatory ? 1 : -1;
+  const Integer PointerIndex = HoveredPointerIndex();
+  bool Hovered;
+  if (HoverElement.Contains(heCurrent)) {
+    Hovered = PointerIndex == -1 && I != -1 && HoverSegmentIndex() == I;
+  } else {
+    const Integer Index = IClickedPart == scpPointer ? PointerIndex : Selected()->HoverIndex();
+    Hovered = (PointerIndex != -1 || HoverMarkIndex() != -1) &&
+              ((HoverElement.Contains(heNext) && Index == I) || (HoverElement.Contains(hePrevious) && Index == I + 1));
+  }
+  if (!Hovered) return false;
+  TTeePen* Pen = Selected()->Hover()->Pen();
+  FParent->Canvas()->AssignVisiblePenColor(Pen, Pen->Color());
+  return true;
+}
+
+bool TCustomSeries::pointerHovered(Integer ValueIndex) {
+  const Integer Segment = HoverSegmentIndex();
+  if (Segment != -1)
+    return (HoverElement.Contains(heNext) && ValueIndex == Segment + 1) ||
+           (HoverElement.Contains(hePrevious) && Segment == ValueIndex);
+  if (!HoverElement.Contains(heCurrent)) return false;
+  return ValueIndex == HoveredPointerIndex() || (HoverElement.Contains(heJoin) && HoverMarkIndex() == ValueIndex);
 }
 
 // ---------------------------------------------------------------------------

@@ -89,6 +89,14 @@ public:
   // The pointer of ValueIndex at (X, Y) in AColor, in the style
   // OnGetPointerStyle gives.
   virtual void DrawValuePointer(Integer X, Integer Y, TColor AColor, Integer ValueIndex);
+  // The segment that starts at ValueIndex is hovered (the canvas pen then
+  // is the hover pen): itself, or beside a hovered pointer or mark as
+  // HoverElement says.
+  bool GetHoverPen(Integer ValueIndex) override;
+  // The chart (if any) and the pointer's Selected.Hover are visible.
+  bool PointerHoverEnabled();
+  // The hovered pointer's value; -1 when no pointer is hovered.
+  Integer HoveredPointerIndex();
 
   bool InflateMargins() const { return FInflateMargins; }
   void SetInflateMargins(bool Value) { SetBooleanProperty(FInflateMargins, Value); }
@@ -101,6 +109,9 @@ public:
 
 protected:
   void inflatePointerMargins(bool Horizontal, Integer& A, Integer& B);
+  // The pointer of ValueIndex is hovered, itself or beside a hovered
+  // segment.
+  bool pointerHovered(Integer ValueIndex);
 
 private:
   bool FInflateMargins = true;
@@ -215,7 +226,8 @@ protected:
   void drawEnteringSegment(Integer ValueIndex, Integer X, Integer Y, TColor C);
   // Brings a point of the segment ending at ValueIndex within +-32767.
   void clipPoint(Integer ValueIndex, Integer& X, Integer& Y);
-  void drawLine2D(Integer X, Integer Y, TColor C);
+  // Segment: the value the segment starts at, for its hover pen (-1: none).
+  void drawLine2D(Integer X, Integer Y, TColor C, Integer Segment);
   // The points the whole-series path joins: First to Last (with the stair
   // corners), then the partial point DisplayLast asks for.
   struct TWholePath {

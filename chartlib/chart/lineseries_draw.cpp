@@ -136,10 +136,10 @@ void TCustomStackSeries::clipPoint(Integer ValueIndex, Integer& X, Integer& Y) {
   Value = clampPixel(Value);
 }
 
-void TCustomStackSeries::drawLine2D(Integer X, Integer Y, TColor C) {
+void TCustomStackSeries::drawLine2D(Integer X, Integer Y, TColor C, Integer Segment) {
   TCanvas3D* Canvas = FParent->Canvas();
   Canvas->Brush()->SetStyle(bsClear);
-  Canvas->AssignVisiblePenColor(Pen(), C);
+  if (!GetHoverPen(Segment)) Canvas->AssignVisiblePenColor(Pen(), C);
   if (!FStairs) {
     Canvas->Line(OldX, OldY, X, Y);
   } else if (FInvertedStairs) {
@@ -168,7 +168,7 @@ void TCustomStackSeries::drawArea2D(Integer X, Integer Y, TColor C) {
                                      : std::array<TPoint, 4>{{{OldBottomPos, OldY}, {OldX, OldY}, {X, Y}, {BottomPos, Y}}};
     Canvas->Polygon(Face);
   }
-  if (Pen()->Visible()) drawLine2D(X, Y, Pen()->Color());
+  if (Pen()->Visible()) drawLine2D(X, Y, Pen()->Color(), -1);
 }
 
 void TCustomStackSeries::DrawSegment(Integer ValueIndex, Integer Previous, bool IsLast, Integer X, Integer Y, TColor C,
@@ -202,7 +202,7 @@ void TCustomStackSeries::DrawSegment(Integer ValueIndex, Integer Previous, bool 
     if (TeeIntersectRect(Dest, Box, IClientRect)) {
       clipPoint(ValueIndex, X, Y);
       clipPoint(ValueIndex, OldX, OldY);
-      drawLine2D(X, Y, LineColor);
+      drawLine2D(X, Y, LineColor, ValueIndex - 1);
     }
   }
   if (!PointerBehind()) pointers();

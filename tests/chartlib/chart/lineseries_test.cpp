@@ -464,3 +464,71 @@ TEST_F(LineSeriesTest, LegendSymbols) {
 }
 
 }  // namespace
+
+namespace {
+
+// Logs the pen colour before every line and rectangle.
+class TPenCanvas : public TRecordingCanvas {
+public:
+  using TRecordingCanvas::TRecordingCanvas;
+  void LineTo(Integer X, Integer Y) override {
+    logPen();
+    TRecordingCanvas::LineTo(X, Y);
+  }
+  void Rectangle(Integer X0, Integer Y0, Integer X1, Integer Y1) override {
+    logPen();
+    TRecordingCanvas::Rectangle(X0, Y0, X1, Y1);
+  }
+
+private:
+  void logPen() { Calls << QStringLiteral("Pen(%1)").arg(Pen()->Color()); }
+};
+
+TEST_F(LineSeriesTest, HoverPens) {
+  Canvas = new TPenCanvas(1000, 600);
+  Panel->SetInternalCanvas(Canvas);
+  auto* S = add({10, 20, 10});
+  left()->SetMinMax(0, 40);
+  bottom()->SetMinMax(0, 2);
+  S->SetColor(clBlue);
+  S->Selected()->Hover()->Show();
+  S->Selected()->Hover()->Pen()->SetColor(clRed);
+  // the pen before each line and rectangle, as "Pen(c) LineTo(x,y)"
+  auto drawn = [&] {
+    layout();
+    S->DrawAllValues();
+    QStringList Result;
+    for (qsizetype I = 0; I + 1 < Canvas->Calls.size(); ++I)
+      if (Canvas->Calls[I].startsWith("Pen(") && !Canvas->Calls[I + 1].startsWith("Pen("))
+        Result << Canvas->Calls[I] + ' ' + Canvas->Calls[I + 1].section('(', 0, 0);
+    return Result;
+  };
+  const QString Red = QStringLiteral("Pen(%1)").arg(clRed), Blue = QStringLiteral("Pen(%1)").arg(clBlue);
+  // the hovered segment, 1 to 2, in the hover pen; the other in the series'
+  S->IClickedPart = scpSegment;
+  S->Selected()->SetHoverIndex(1);
+  EXPECT_EQ(drawn(), (QStringList{Blue + " LineTo", Red + " LineTo"}));
+
+  // a hovered pointer: its frame in the pointer's hover pen, its own pen
+  // kept; with heCurrent no segment is hovered beside it
+  S->Pointer()->Show();
+  S->Pointer()->SetStyle(psRectangle);
+  S->Pointer()->Pen()->SetColor(clBlack);
+  S->Pointer()->Selected()->Hover()->Show();
+  S->Pointer()->Selected()->Hover()->Pen()->SetColor(clLime);
+  S->IClickedPart = scpPointer;
+  S->Pointer()->Selected()->SetHoverIndex(1);
+  const QString Lime = QStringLiteral("Pen(%1)").arg(clLime), Black = QStringLiteral("Pen(%1)").arg(clBlack);
+  EXPECT_EQ(drawn(), (QStringList{Blue + " LineTo", Black + " Rectangle", Blue + " LineTo", Lime + " Rectangle",
+                                  Black + " Rectangle"}));
+  EXPECT_EQ(S->Pointer()->Pen()->Color(), clBlack);
+
+  // with heNext the segment after the hovered pointer is hovered, and
+  // without a pointer hovered none is
+  S->HoverElement = {heNext};
+  EXPECT_EQ(drawn().filter("LineTo"), (QStringList{Blue + " LineTo", Red + " LineTo"}));
+  S->IClickedPart = scpNone;
+  EXPECT_EQ(drawn().filter("LineTo"), (QStringList{Blue + " LineTo", Blue + " LineTo"}));
+}
+
+}  // namespace

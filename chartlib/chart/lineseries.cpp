@@ -5,6 +5,7 @@
 #include "chartlib/canvas/canvas3d.h"
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/teegradient.h"
+#include "chartlib/canvas/teeshadow.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/chart/bspline.h"
 #include "chartlib/engine/axispanel.h"
@@ -242,6 +243,36 @@ void TCustomStackSeries::DescribeProperties(TPropertyTable& Props) {
   Props.Add("LineHeight", &S::LineHeight, &S::SetLineHeight).Default(0);
   Props.Add("Stacked", &S::Stacked, &S::SetStacked).Default(cssNone);
   Props.Add("Stairs", &S::Stairs, &S::SetStairs).Default(false);
+  Props.Add("Emboss", &S::Emboss, &S::SetEmboss).Stored(&S::hasEmboss);
+  Props.Add("OutLine", &S::OutLine, &S::SetOutLine).Stored(&S::hasOutLine);
+  Props.Add("Shadow", &S::Shadow, &S::SetShadow).Stored(&S::hasShadow);
+}
+
+TTeeShadow* TCustomStackSeries::Shadow() {
+  if (!FShadow) FShadow = std::make_unique<TTeeShadow>(TNotifyEvent(this, &TCustomStackSeries::AttributeChanged));
+  return FShadow.get();
+}
+
+void TCustomStackSeries::SetShadow(TTeeShadow* Value) { TeeAssignPart(FShadow, Value, [this] { return Shadow(); }); }
+
+TTeeEmboss* TCustomStackSeries::Emboss() {
+  if (!FEmboss) FEmboss = std::make_unique<TTeeEmboss>(TNotifyEvent(this, &TCustomStackSeries::AttributeChanged));
+  return FEmboss.get();
+}
+
+void TCustomStackSeries::SetEmboss(TTeeEmboss* Value) { TeeAssignPart(FEmboss, Value, [this] { return Emboss(); }); }
+
+TTeeHiddenPen* TCustomStackSeries::OutLine() {
+  if (!FOutLine) FOutLine = std::make_unique<TTeeHiddenPen>(TNotifyEvent(this, &TCustomStackSeries::AttributeChanged));
+  return FOutLine.get();
+}
+
+void TCustomStackSeries::SetOutLine(TTeePen* Value) {
+  if (!Value)
+    FOutLine.reset();
+  else
+    OutLine()->Assign(Value);
+  Repaint();
 }
 
 void TCustomStackSeries::Assign(TPersistent* Source) {
@@ -264,6 +295,9 @@ void TCustomStackSeries::AssignVisualFormat(TChartSeries* Source) {
     FInvertedStairs = S->FInvertedStairs;
     FLineHeight = S->FLineHeight;
     FStairs = S->FStairs;
+    TeeAssignPart(FOutLine, S->FOutLine.get(), [this] { return OutLine(); });
+    TeeAssignPart(FEmboss, S->FEmboss.get(), [this] { return Emboss(); });
+    TeeAssignPart(FShadow, S->FShadow.get(), [this] { return Shadow(); });
   }
   TCustomSeries::AssignVisualFormat(Source);
 }

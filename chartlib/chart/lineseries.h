@@ -19,6 +19,9 @@
 
 class TCustomSeries;
 class TSmoothingFunction;
+class TTeeEmboss;
+class TTeeHiddenPen;
+class TTeeShadow;
 
 RTL_ENUM(TCustomSeriesStack, cssNone, cssOverlap, cssStack, cssStack100)
 RTL_ENUM(TCustomSeriesDrawStyle, dsSegments, dsAll, dsCurve)
@@ -200,6 +203,15 @@ public:
   void SetLineBrush(TBrushStyle Value);
   bool Stairs() const { return FStairs; }
   void SetStairs(bool Value) { SetBooleanProperty(FStairs, Value); }
+  // The shadow and emboss passes' settings, made on first read; writing
+  // assigns.
+  TTeeShadow* Shadow();
+  void SetShadow(TTeeShadow* Value);
+  TTeeEmboss* Emboss();
+  void SetEmboss(TTeeEmboss* Value);
+  // The outline pass's pen, made on first read; writing nil frees it.
+  TTeeHiddenPen* OutLine();
+  void SetOutLine(TTeePen* Value);
   // The series draws a line between its points.
   bool DrawsLine() const { return FDrawLine; }
   // The hidden series of raw points while smoothing is in force.
@@ -261,6 +273,14 @@ protected:
   TRect IClientRect;
 
 private:
+  // The passes under the main one: the whole series again in the shadow's
+  // (emboss's) colour, moved by its size (Direction +1 / -1), and in the
+  // outline pen widened around the line pen.
+  void effectPass(TTeeShadow* Effect, Integer Direction);
+  void outlinePass();
+  bool hasShadow() const { return bool(FShadow); }
+  bool hasEmboss() const { return bool(FEmboss); }
+  bool hasOutLine() const { return bool(FOutLine); }
   void startSmoothing();
   void endSmoothing();
   void restoreRawPoints();
@@ -278,6 +298,12 @@ private:
   TCustomStackSeries* FSmoothSeries = nullptr;
   TCustomSeriesStack FStacked = cssNone;
   bool FStairs = false;
+  std::unique_ptr<TTeeShadow> FShadow;
+  std::unique_ptr<TTeeEmboss> FEmboss;
+  std::unique_ptr<TTeeHiddenPen> FOutLine;
+  // The colour of every point and line in a shadow, emboss or outline pass;
+  // clNone outside them.
+  TColor FPassColor = clNone;
 };
 
 class TLineSeries : public TCustomStackSeries {

@@ -6,10 +6,13 @@
 #include "chartlib/canvas/canvas3d.h"
 #include "chartlib/canvas/teeblend.h"
 #include "chartlib/canvas/teepen.h"
+#include "chartlib/canvas/teeshadow.h"
 #include "chartlib/chart/chart.h"
 #include "chartlib/chart/chartlegend.h"
 #include "chartlib/engine/axispanel.h"
+#include "chartlib/engine/axis.h"
 #include "chartlib/engine/panelunit.h"
+#include "platform/rtl/scopeexit.h"
 
 #include <algorithm>
 #include <array>
@@ -27,9 +30,57 @@ Integer clampPixel(Integer V) { return std::clamp(V, -MaxPixel, MaxPixel); }
 void TCustomStackSeries::DrawAllValues() {
   if (!FParent) return;
   IClientRect = FParent->ChartBounds();
+  // the passes change settings and put them back: no repaint for either
+  const bool Repaints = FParent->AutoRepaint();
+  FParent->SetAutoRepaint(false);
+  const TScopeExit RestoreRepaint([this, Repaints] { FParent->SetAutoRepaint(Repaints); });
+  if (FShadow && FShadow->ShouldDraw()) effectPass(FShadow.get(), 1);
+  if (FEmboss && FEmboss->ShouldDraw()) effectPass(FEmboss.get(), -1);
+  if (FOutLine && FOutLine->Visible()) outlinePass();
   // a line with nothing else to show shows its pen
   if (!FParent->View3D() && FDrawLine && !Pen()->Visible() && !Pointer()->Visible() && !FDrawArea) Pen()->Show();
   if (drawWholeSeries()) return;
+  TCustomSeries::DrawAllValues();
+}
+
+void TCustomStackSeries::effectPass(TTeeShadow* Effect, Integer Direction) {
+  TChartAxis* Horiz = GetHorizAxis();
+  TChartAxis* Vert = GetVertAxis();
+  const Integer DX = Direction * Effect->HorizSize(), DY = Direction * Effect->VertSize();
+  auto move = [Horiz, Vert, DX, DY](Integer Sign) {
+    Horiz->IStartPos += Sign * DX;
+    Horiz->IEndPos += Sign * DX;
+    Vert->IStartPos += Sign * DY;
+    Vert->IEndPos += Sign * DY;
+  };
+  const bool EachLine = FColorEachLine, PointerShown = Pointer()->Visible(), PenShown = Pen()->Visible();
+  FPassColor = Effect->Color();
+  FColorEachLine = false;
+  Pointer()->SetVisible(false);
+  Pen()->SetVisible(false);
+  move(1);
+  // a pass that throws leaves the axes and the series as they were
+  const TScopeExit Restore([&] {
+    move(-1);
+    FPassColor = clNone;
+    FColorEachLine = EachLine;
+    Pointer()->SetVisible(PointerShown);
+    Pen()->SetVisible(PenShown);
+  });
+  TCustomSeries::DrawAllValues();
+}
+
+void TCustomStackSeries::outlinePass() {
+  TTeePen Kept{TNotifyEvent()};
+  Kept.Assign(Pen());
+  const Integer LineWidth = Kept.Visible() ? Kept.Width() : 1;
+  FPassColor = FOutLine->Color();
+  const TScopeExit Restore([this, &Kept] {
+    Pen()->Assign(&Kept);
+    FPassColor = clNone;
+  });
+  Pen()->Assign(FOutLine.get());
+  Pen()->SetWidth(2 * FOutLine->Width() + LineWidth);
   TCustomSeries::DrawAllValues();
 }
 
@@ -187,11 +238,13 @@ void TCustomStackSeries::DrawSegment(Integer ValueIndex, Integer Previous, bool 
   if (Paints && FDrawArea && !FParent->View3D()) {
     clipPoint(ValueIndex, X, Y);
     clipPoint(ValueIndex, OldX, OldY);
-    drawArea2D(X, Y, FAreaColor != clDefault ? FAreaColor : C);
+    drawArea2D(X, Y, FAreaColor != clDefault && FPassColor == clNone ? FAreaColor : C);
   }
   if (Paints && FDrawLine && !FDrawArea && !FParent->View3D()) {
     TColor LineColor = SeriesColor();
-    if (FColorEachLine || (ColorEachPoint() && !Pointer()->Visible()))
+    if (FPassColor != clNone)
+      LineColor = FPassColor;
+    else if (FColorEachLine || (ColorEachPoint() && !Pointer()->Visible()))
       LineColor = GetValueColor(ValueIndex);
     else if (Pen()->Color() != SeriesColor())
       LineColor = Pen()->Color();
@@ -225,7 +278,8 @@ void TCustomStackSeries::drawEnteringSegment(Integer ValueIndex, Integer X, Inte
 
 void TCustomStackSeries::DrawValue(Integer ValueIndex) {
   if (!FParent) return;
-  const TColor C = GetValueColor(ValueIndex);
+  TColor C = GetValueColor(ValueIndex);
+  if (FPassColor != clNone && C != clNone) C = FPassColor;
   Integer X = CalcXPos(ValueIndex), Y = CalcYPos(ValueIndex);
   const Integer FirstShown = FirstDisplayedIndex();
   if (TreatNulls() == tnSkip && IsNull(ValueIndex)) {

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -529,6 +530,89 @@ TEST_F(LineSeriesTest, HoverPens) {
   EXPECT_EQ(drawn().filter("LineTo"), (QStringList{Blue + " LineTo", Red + " LineTo"}));
   S->IClickedPart = scpNone;
   EXPECT_EQ(drawn().filter("LineTo"), (QStringList{Blue + " LineTo", Blue + " LineTo"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The "(x,y)" pairs of a logged polygon moved by (DX, DY).
+QString moved(QString Call, Integer DX, Integer DY) {
+  static const QRegularExpression Pair("\\((-?\\d+),(-?\\d+)\\)");
+  QString Result;
+  qsizetype At = 0;
+  for (auto M = Pair.globalMatch(Call); M.hasNext();) {
+    const auto P = M.next();
+    Result += Call.mid(At, P.capturedStart() - At);
+    Result += QStringLiteral("(%1,%2)").arg(P.captured(1).toInt() + DX).arg(P.captured(2).toInt() + DY);
+    At = P.capturedEnd();
+  }
+  return Result + Call.mid(At);
+}
+
+TEST_F(LineSeriesTest, ShadowEmbossAndOutlinePasses) {
+  Canvas = new TPenCanvas(1000, 600);
+  Panel->SetInternalCanvas(Canvas);
+  auto* Area = add<TAreaSeries>({10, 30});
+  left()->SetMinMax(0, 40);
+  bottom()->SetMinMax(0, 1);
+  Area->SetColor(clBlue);
+  Area->Shadow()->SetColor(clGray);
+  Area->Shadow()->SetSize(3);
+  Area->Shadow()->Show();
+  Area->Emboss()->SetSize(2);
+  Area->Emboss()->Show();
+  layout();
+  const Integer Start = bottom()->IStartPos, End = left()->IEndPos;
+  Area->DrawAllValues();
+  const QStringList Faces = Canvas->CallsOf("Polygon");
+  ASSERT_EQ(Faces.size(), 3) << Canvas->Calls.join('\n').toStdString();
+  EXPECT_EQ(Faces[0], moved(Faces[2], 3, 3)) << "the shadow down and right";
+  EXPECT_EQ(Faces[1], moved(Faces[2], -2, -2)) << "the emboss up and left";
+  EXPECT_EQ(bottom()->IStartPos, Start);
+  EXPECT_EQ(left()->IEndPos, End);
+  EXPECT_TRUE(Area->Pen()->Visible());
+  EXPECT_EQ(Area->SeriesColor(), clBlue);
+
+  // the outline: the line again under it, as wide as both sides of the
+  // outline and the line, in the outline's colour; the line pen kept
+  auto* Line = add({10, 30});
+  Line->SetColor(clBlue);
+  Line->Pen()->SetWidth(1);
+  Line->OutLine()->SetColor(clLime);
+  Line->OutLine()->SetWidth(2);
+  Line->OutLine()->Show();
+  layout();
+  Line->DrawAllValues();
+  const QStringList Pens = Canvas->CallsOf("Pen");
+  ASSERT_EQ(Pens.size(), 2);
+  EXPECT_EQ(Pens[0], QStringLiteral("Pen(%1)").arg(clLime));
+  EXPECT_EQ(Pens[1], QStringLiteral("Pen(%1)").arg(clBlue));
+  EXPECT_EQ(Line->Pen()->Width(), 1);
+
+  // a pass that fails leaves the axes and the series as they were
+  struct TFailingArea : TAreaSeries {
+    using TAreaSeries::TAreaSeries;
+    void DrawValue(Integer) override { throw std::runtime_error("drawing failed"); }
+  };
+  auto* Failing = add<TFailingArea>({10, 30});
+  Failing->Shadow()->SetSize(3);
+  Failing->Shadow()->Show();
+  Failing->Pointer()->Show();
+  layout();
+  EXPECT_THROW(Failing->DrawAllValues(), std::runtime_error);
+  EXPECT_EQ(bottom()->IStartPos, Start);
+  EXPECT_EQ(left()->IEndPos, End);
+  EXPECT_TRUE(Failing->Pointer()->Visible());
+  EXPECT_TRUE(Failing->Pen()->Visible());
+  EXPECT_TRUE(Panel->AutoRepaint() == false) << "as layout() left it";
+
+  // copied with the format; nil frees the outline
+  auto* Other = add({1});
+  Other->AssignVisualFormat(Line);
+  EXPECT_EQ(Other->OutLine()->Width(), 2);
+  Other->SetOutLine(nullptr);
+  EXPECT_FALSE(Other->OutLine()->Visible()) << "a new hidden pen";
 }
 
 }  // namespace

@@ -249,9 +249,12 @@ protected:
   };
   TWholePath wholePath();
   void drawWholePointers(const TWholePath& Path);
-  // The whole series as one polyline (polygon for areas); false when the
-  // per-value drawing applies.
+  // The whole series as one polyline or curve (polygon or curved path for
+  // areas); false when the per-value drawing applies.
   bool drawWholeSeries();
+  // The area of dsCurve: the path from Start (the origin under the first
+  // point) through the points down to End.
+  void drawCurveArea(const std::vector<TPoint>& Points, TPoint Start, TPoint End);
   // The legend's line symbol (a rectangle in 3D) and pointer symbol.
   void drawLegendLine(TColor Color, const TRect& Rect);
   void drawLegendPointer(Integer ValueIndex, TColor Color, const TRect& Rect);

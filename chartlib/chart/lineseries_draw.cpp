@@ -5,6 +5,7 @@
 
 #include "chartlib/canvas/canvas3d.h"
 #include "chartlib/canvas/teeblend.h"
+#include "chartlib/canvas/teepath.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
 #include "chartlib/chart/chart.h"
@@ -17,11 +18,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <span>
 
 namespace {
 // Screen coordinates handed to the canvas stay within this many pixels.
 constexpr Integer MaxPixel = 32767;
+// How tightly a dsCurve series' curve follows its points.
+constexpr float CurveTension = 0.5f;
 
 bool inRange(Integer V) { return V >= -MaxPixel && V <= MaxPixel; }
 Integer clampPixel(Integer V) { return std::clamp(V, -MaxPixel, MaxPixel); }
@@ -130,9 +134,8 @@ void TCustomStackSeries::drawWholePointers(const TWholePath& Path) {
     if (ShouldDrawPoint(I)) drawPointerOf(I, CalcXPos(I), CalcYPos(I), GetValueColor(I));
 }
 
-// Only the polyline of dsAll, in 2D; dsCurve still draws per value.
 bool TCustomStackSeries::drawWholeSeries() {
-  if ((ColorEachPoint() && FColorEachLine) || (!FDrawArea && !FDrawLine) || FDrawStyle != dsAll ||
+  if ((ColorEachPoint() && FColorEachLine) || (!FDrawArea && !FDrawLine) || FDrawStyle == dsSegments ||
       FParent->View3D() || FirstDisplayedIndex() < 0)
     return false;
   const TWholePath Path = wholePath();
@@ -148,16 +151,45 @@ bool TCustomStackSeries::drawWholeSeries() {
     Polygon.push_back(YMandatory ? TPoint{Path.Points.back().X, B} : TPoint{B, Path.Points.back().Y});
     Canvas->Brush()->SetStyle(bsSolid);
     Canvas->Brush()->SetColor(FAreaColor != clDefault ? FAreaColor : SeriesColor());
-    const TPenStyle Kept = Canvas->Pen()->Style();
-    Canvas->Pen()->SetStyle(psClear);
-    Canvas->Polygon(Polygon);
-    Canvas->Pen()->SetStyle(Kept);
-    Canvas->Polyline(FClosed ? std::span<const TPoint>(Polygon) : std::span<const TPoint>(Path.Points));
+    if (FDrawStyle == dsCurve) {
+      drawCurveArea(Path.Points, Polygon.front(), Polygon.back());
+    } else {
+      const TPenStyle Kept = Canvas->Pen()->Style();
+      Canvas->Pen()->SetStyle(psClear);
+      Canvas->Polygon(Polygon);
+      Canvas->Pen()->SetStyle(Kept);
+      Canvas->Polyline(FClosed ? std::span<const TPoint>(Polygon) : std::span<const TPoint>(Path.Points));
+    }
+  } else if (FDrawStyle == dsCurve) {
+    Canvas->Brush()->SetStyle(bsClear);
+    Canvas->Curve(Path.Points, CurveTension, false, 0);
   } else {
     Canvas->Polyline(Path.Points);
   }
   if (!PointerBehind()) drawWholePointers(Path);
   return true;
+}
+
+void TCustomStackSeries::drawCurveArea(const std::vector<TPoint>& Points, TPoint Start, TPoint End) {
+  TCanvas3D* Canvas = FParent->Canvas();
+  // from the origin under the first point, through the points, down to the
+  // origin under the last one (Down), or the curve alone
+  auto draw = [&](bool Down) {
+    std::unique_ptr<TTeeBasePath> Path(Canvas->CreatePath());
+    Path->MoveTo(Down ? Start : Points.front());
+    if (Down) Path->LineTo(Points.front());
+    Path->Curve(Points, CurveTension, false);
+    if (Down) Path->LineTo(End);
+    Path->Draw(Canvas);
+  };
+  if (FClosed) return draw(true);
+  // filled without the pen, then the curve alone in the pen
+  const TPenStyle Kept = Canvas->Pen()->Style();
+  Canvas->Pen()->SetStyle(psClear);
+  draw(true);
+  Canvas->Pen()->SetStyle(Kept);
+  Canvas->Brush()->SetStyle(bsClear);
+  draw(false);
 }
 
 void TCustomStackSeries::drawPointerOf(Integer ValueIndex, Integer X, Integer Y, TColor C) {

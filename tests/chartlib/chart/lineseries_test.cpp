@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <stdexcept>
 
 namespace {
@@ -481,6 +482,15 @@ public:
     TRecordingCanvas::Rectangle(X0, Y0, X1, Y1);
   }
 
+  void Curve(std::span<const TPoint> Points, float Tension, bool Closed, float Z) override {
+    Calls << QStringLiteral("Curve(%1 points,%2,%3,brush %4)")
+                 .arg(Points.size())
+                 .arg(Tension)
+                 .arg(Closed)
+                 .arg(int(Brush()->Style()));
+    TRecordingCanvas::Curve(Points, Tension, Closed, Z);
+  }
+
 private:
   void logPen() { Calls << QStringLiteral("Pen(%1)").arg(Pen()->Color()); }
 };
@@ -613,6 +623,33 @@ TEST_F(LineSeriesTest, ShadowEmbossAndOutlinePasses) {
   EXPECT_EQ(Other->OutLine()->Width(), 2);
   Other->SetOutLine(nullptr);
   EXPECT_FALSE(Other->OutLine()->Visible()) << "a new hidden pen";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineSeriesTest, WholeSeriesCurve) {
+  Canvas = new TPenCanvas(1000, 600);
+  Panel->SetInternalCanvas(Canvas);
+  auto* S = add({0, 10, 5, 30});
+  left()->SetMinMax(0, 40);
+  bottom()->SetMinMax(0, 3);
+  S->SetDrawStyle(dsCurve);
+  layout();
+  S->DrawAllValues();
+  // one open curve through the four points, unfilled, and no segments
+  EXPECT_EQ(Canvas->CallsOf("Curve"), QStringList{QStringLiteral("Curve(4 points,0.5,0,brush %1)").arg(int(bsClear))});
+  EXPECT_TRUE(Canvas->CallsOf("LineTo").isEmpty());
+
+  // an area of dsCurve draws its path, open or closed, without a crash
+  auto* Area = add<TAreaSeries>({0, 10, 5, 30});
+  Area->SetDrawStyle(dsCurve);
+  for (bool Closed : {true, false}) {
+    Area->SetClosed(Closed);
+    layout();
+    EXPECT_NO_THROW(Area->DrawAllValues());
+  }
 }
 
 }  // namespace

@@ -93,16 +93,22 @@ void BM_LineSeries(benchmark::State& State) {
 }
 BENCHMARK(BM_LineSeries)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
-// Arg: antialiased (1) or not (0).
-void BM_QPainterPolyline(benchmark::State& State) {
-  const QPolygon Line = mappedPoints(LinePoints);
+// Paint on a white 1000 x 600 image on every iteration, antialiased when
+// the benchmark's Arg is 1.
+template <class Painting>
+void paintPlain(benchmark::State& State, Painting Paint) {
   QImage Image(Width, Height, QImage::Format_RGB32);
   for (auto _ : State) {
     Image.fill(Qt::white);
     QPainter P(&Image);
     P.setRenderHint(QPainter::Antialiasing, State.range(0) != 0);
-    P.drawPolyline(Line);
+    Paint(P);
   }
+}
+
+void BM_QPainterPolyline(benchmark::State& State) {
+  const QPolygon Line = mappedPoints(LinePoints);
+  paintPlain(State, [&Line](QPainter& P) { P.drawPolyline(Line); });
 }
 BENCHMARK(BM_QPainterPolyline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -116,17 +122,13 @@ void BM_PointSeries(benchmark::State& State) {
 BENCHMARK(BM_PointSeries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same 10,000 circles (the pointer's default half size
-// of 4), filled and outlined; Arg: antialiased (1) or not (0).
+// of 4), filled and outlined.
 void BM_QPainterEllipses(benchmark::State& State) {
   const QPolygon Centres = mappedPoints(Circles);
-  QImage Image(Width, Height, QImage::Format_RGB32);
-  for (auto _ : State) {
-    Image.fill(Qt::white);
-    QPainter P(&Image);
-    P.setRenderHint(QPainter::Antialiasing, State.range(0) != 0);
+  paintPlain(State, [&Centres](QPainter& P) {
     P.setBrush(Qt::red);
     for (const QPoint& C : Centres) P.drawEllipse(C, 4, 4);
-  }
+  });
 }
 BENCHMARK(BM_QPainterEllipses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

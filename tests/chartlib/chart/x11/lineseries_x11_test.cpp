@@ -8,35 +8,21 @@
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/chart/areaseries.h"
 #include "chartlib/chart/chart.h"
-#include "chartlib/chart/chartunit.h"
 #include "chartlib/chart/lineseries.h"
-#include "chartlib/engine/engineunit.h"
 #include "chartlib/engine/seriesmouse.h"
 
-#include "tests/chartlib/engine/x11/chartpanelx11fixture.h"
-#include "tests/platform/ui/x11/xtestinput.h"
-
-#include <QDir>
+#include "tests/chartlib/chart/x11/chartformx11fixture.h"
 
 #include <cmath>
 #include <vector>
 
 namespace {
 
-class LineSeriesX11Test : public ChartPanelX11Test {
+class LineSeriesX11Test : public ChartFormX11Test {
 protected:
-  static void SetUpTestSuite() {
-    ChartPanelX11Test::SetUpTestSuite();
-    InitializeUnits({EngineUnit, ChartUnit});
-  }
   void SetUp() override {
-    ChartPanelX11Test::SetUp();
-    Form = new TForm(nullptr);
+    ChartFormX11Test::SetUp();
     Form->SetBounds(20, 20, 1200, 680);
-  }
-  void TearDown() override {
-    Form->Free();
-    ChartPanelX11Test::TearDown();
   }
   // The chart of grid cell I (three across, two down).
   TChart* cell(Integer I, const char* Title) {
@@ -56,26 +42,6 @@ protected:
     for (size_t I = 0; I < Y.size(); ++I) S->AddXY(double(I), Y[I]);
     return S;
   }
-  bool show() {
-    Form->Show();
-    QWidget* Top = x11test::widgetOf(Form);
-    return Top && x11test::waitUntil([&] { return Top->isVisible() && !x11test::serverShot(Top).isNull(); });
-  }
-  QImage shot(const QString& FileName) {
-    QWidget* Top = x11test::widgetOf(Form);
-    x11test::waitUntil([] { return false; }, 1);  // let the server settle
-    const QImage Image = x11test::serverShot(Top);
-    Image.save(QDir::currentPath() + "/" + FileName);
-    return Image;
-  }
-  // P on Chart as a pixel of the form's shot.
-  TPoint inShot(TChart* Chart, TPoint P) {
-    const QRect Top = x11test::widgetOf(Form)->geometry();
-    const TPoint Screen = Chart->ClientToScreen(P);
-    return {Screen.X - Top.x(), Screen.Y - Top.y()};
-  }
-
-  TForm* Form = nullptr;
 };
 
 TEST_F(LineSeriesX11Test, TwoDimensionalStylesAndHover) {

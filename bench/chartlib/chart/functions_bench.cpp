@@ -13,8 +13,6 @@
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
 
-#include <malloc.h>
-
 namespace {
 
 void BM_AverageTeeFunctionPeriod10(benchmark::State& State) {
@@ -29,9 +27,7 @@ BENCHMARK(BM_AveragePeriodYardstick)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // as in the engine's series benchmark: freed memory stays with the process
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  KeepFreedMemory();
   return RunGuiBenchmarks(argc, argv,
                           {RtlUnit, GraphicsUnit, WindowingUnit, UiUnit, OsUnit, ChartMessagesUnit, CanvasUnit,
                            GDIPlusCanvasUnit, PanelUnit});

@@ -35,8 +35,6 @@
 #include <QPainter>
 #include <QPolygon>
 
-#include <malloc.h>
-
 #include <cmath>
 #include <vector>
 
@@ -179,11 +177,7 @@ BENCHMARK(BM_PlainTridiagonalSolve)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Freed memory stays with the process, so that neither side pays for the
-  // kernel mapping fresh pages on every run (the spline's lists are larger
-  // than the yardstick's, and page faults would swamp the arithmetic).
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  KeepFreedMemory();
   return RunGuiBenchmarks(argc, argv,
                           {RtlUnit, GraphicsUnit, WindowingUnit, UiUnit, OsUnit, ChartMessagesUnit, CanvasUnit,
                            GDIPlusCanvasUnit, PanelUnit, EngineUnit, ChartUnit});

@@ -27,8 +27,6 @@
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstring>
 #include <cmath>
@@ -304,11 +302,7 @@ BENCHMARK(BM_AddWithDependants)->Arg(0)->Arg(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Freed memory stays with the process, so no run pays for the kernel
-  // mapping fresh pages while another reuses warm ones: each figure then
-  // depends on its own work, not on the order of the runs.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  KeepFreedMemory();
   return RunGuiBenchmarks(argc, argv,
                           {RtlUnit, GraphicsUnit, WindowingUnit, UiUnit, OsUnit, ChartMessagesUnit, CanvasUnit,
                            GDIPlusCanvasUnit, PanelUnit});

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <initializer_list>
 
+#include <malloc.h>
+
 // Runs the benchmarks offscreen (unless a platform is named), with Qt's own
 // scaling off, between the start-up and the shutdown of Units.
 inline int RunGuiBenchmarks(int argc, char** argv, std::initializer_list<TUnit> Units) {
@@ -22,4 +24,13 @@ inline int RunGuiBenchmarks(int argc, char** argv, std::initializer_list<TUnit> 
   benchmark::Shutdown();
   FinalizeUnits();
   return 0;
+}
+
+// Freed memory stays with the process, so that no run pays for the kernel
+// mapping fresh pages while another reuses warm ones: each figure then
+// depends on its own work, not on the order of the runs or the size of
+// its buffers.
+inline void KeepFreedMemory() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }

@@ -97,12 +97,18 @@ void TBSpline::Clear() {
   FFragments = 100;
 }
 
+void TBSpline::Reserve(Integer Count) {
+  if (Count > FCapacity) setCapacity(Count);
+}
+
 void TBSpline::setCapacity(Integer Value) {
   FCapacity = Value;
   if (Value <= 0) return;
   FPointList.resize(size_t(Value) + 1);
-  // One flag per point, at the point's index.
-  FKnuckleList.assign(size_t(Value) + 1, false);
+  // One flag per point, at the point's index; the points' own flags stay
+  // (clearing them would drop every knuckle set before the list grew), the
+  // new room has none.
+  FKnuckleList.resize(size_t(Value) + 1, false);
 }
 
 void TBSpline::checkIndex(Integer Index) const {
@@ -159,8 +165,11 @@ void TBSpline::layVertices() {
     if (GetKnuckle(I)) FNoVertices += 2;
   FVertexList.reserve(size_t(FNoVertices) + 2);
   FVertexList.emplace_back();
-  for (Integer I = 1; I <= FNoPoints; ++I)
-    FVertexList.insert(FVertexList.end(), GetKnuckle(I) ? 3 : 1, FPointList[size_t(I)]);
+  for (Integer I = 1; I <= FNoPoints; ++I) {
+    const TVertex& P = FPointList[size_t(I)];
+    FVertexList.push_back(P);
+    if (GetKnuckle(I)) FVertexList.insert(FVertexList.end(), {P, P});
+  }
   FVertexList.emplace_back();
 }
 
@@ -252,6 +261,7 @@ void TSmoothingFunction::AddPoints(TChartSeries* Source) {
   // that point.
   if (Count == 1) return add({Position->GetValue(0), V->GetValue(0)});
   TBSpline Spline;
+  Spline.Reserve(Count);
   for (Integer I = 0; I < Count; ++I) Spline.AddPoint(Position->GetValue(I), V->GetValue(I));
   Spline.SetInterpolated(FInterpolate);
   Spline.SetFragments(Integer(std::min<long long>(TBSpline::MaxFragments, (long long)Count * FFactor)));

@@ -46,6 +46,9 @@ public:
   void SetPoint(Integer Index, TVertex Value);
 
   Integer Count() const { return FNoPoints; }
+  // Room for Count control points in all, so that adding them does not grow
+  // the lists five points at a time.
+  void Reserve(Integer Count);
   bool Build() const { return FBuild; }
   // False discards the vertices.
   void SetBuild(bool Value);

@@ -109,7 +109,23 @@ double TAverageTeeFunction::Calculate(TChartSeries* SourceSeries, Integer First,
     const Integer N = SourceSeries->Count();
     return N ? SourceValueList(SourceSeries)->Total() / N : 0;
   }
-  return TTeeFunction::Calculate(SourceSeries, First, Last);
+  // summed in place, in the order CalculateFromValues would add them: a
+  // period of millions of points is not copied first
+  ClampToSource(SourceSeries, First, Last);
+  const TChartValue* Values = SourceValueList(SourceSeries)->Value.data();
+  double Sum = 0;
+  Integer Count = 0;
+  if (IncludeNulls()) {
+    for (Integer I = First; I <= Last; ++I) Sum += Values[I];
+    Count = std::max<Integer>(Last - First + 1, 0);
+  } else {
+    for (Integer I = First; I <= Last; ++I)
+      if (!SourceSeries->IsNull(I)) {
+        Sum += Values[I];
+        ++Count;
+      }
+  }
+  return Count ? Sum / double(Count) : 0;
 }
 
 void TCustomSortedFunction::StoreValue(double Value, TChartValues& Values, Integer Index) {

@@ -2,8 +2,10 @@
 // smoothing life cycle; painting one value is in lineseries_draw.cpp.
 #include "chartlib/chart/lineseries.h"
 
+#include "chartlib/canvas/canvas3d.h"
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/teegradient.h"
+#include "chartlib/canvas/teeshadow.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/chart/bspline.h"
 #include "chartlib/engine/axispanel.h"
@@ -11,6 +13,7 @@
 #include "chartlib/canvas/teegeometry.h"
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/seriesmarks.h"
+#include "chartlib/engine/seriesmouse.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/typinfo.h"
 
@@ -168,7 +171,54 @@ bool TCustomSeries::HasClickEvents() {
 void TCustomSeries::DrawValuePointer(Integer X, Integer Y, TColor AColor, Integer ValueIndex) {
   TSeriesPointer* P = FPointer->ItemOrSelf(ValueIndex);
   if (!P->Visible()) return;
-  P->Draw(X, Y, AColor, GetPointerStyle(ValueIndex));
+  TColor Color = AColor;
+  if (P->Brush()->Color() != clDefault && P->Brush()->Style() != bsClear) Color = P->Brush()->Color();
+  // the style first: OnGetPointerStyle may change the pointer it prepares
+  const TSeriesPointerStyle Style = GetPointerStyle(ValueIndex);
+  TCanvas3D* Canvas = FParent->Canvas();
+  P->PrepareCanvas(Canvas, Color);
+  if (pointerHovered(ValueIndex)) {
+    TTeePen* Pen = FPointer->Selected()->Hover()->Pen();
+    Canvas->AssignVisiblePenColor(Pen, Pen->Color());
+  }
+  P->Draw(X, Y, Color, Style);
+}
+
+bool TCustomSeries::PointerHoverEnabled() {
+  return (!FParent || FParent->Hover()->Visible()) && FPointer->Selected()->Hover()->Visible();
+}
+
+Integer TCustomSeries::HoveredPointerIndex() {
+  // the clicked part first: the pointer's selection is made on first use
+  return IClickedPart == scpPointer && PointerHoverEnabled() ? FPointer->Selected()->HoverIndex() : -1;
+}
+
+bool TCustomSeries::GetHoverPen(Integer ValueIndex) {
+  if (!HoverEnabled()) return false;
+  Integer I = ValueIndex;
+  if ((YMandatory ? GetHorizAxis() : GetVertAxis())->Inverted()) I += YMandatory ? 1 : -1;
+  const Integer PointerIndex = HoveredPointerIndex();
+  bool Hovered;
+  if (HoverElement.Contains(heCurrent)) {
+    Hovered = PointerIndex == -1 && I != -1 && HoverSegmentIndex() == I;
+  } else {
+    const Integer Index = IClickedPart == scpPointer ? PointerIndex : Selected()->HoverIndex();
+    Hovered = (PointerIndex != -1 || HoverMarkIndex() != -1) &&
+              ((HoverElement.Contains(heNext) && Index == I) || (HoverElement.Contains(hePrevious) && Index == I + 1));
+  }
+  if (!Hovered) return false;
+  TTeePen* Pen = Selected()->Hover()->Pen();
+  FParent->Canvas()->AssignVisiblePenColor(Pen, Pen->Color());
+  return true;
+}
+
+bool TCustomSeries::pointerHovered(Integer ValueIndex) {
+  const Integer Segment = HoverSegmentIndex();
+  if (Segment != -1)
+    return (HoverElement.Contains(heNext) && ValueIndex == Segment + 1) ||
+           (HoverElement.Contains(hePrevious) && Segment == ValueIndex);
+  if (!HoverElement.Contains(heCurrent)) return false;
+  return ValueIndex == HoveredPointerIndex() || (HoverElement.Contains(heJoin) && HoverMarkIndex() == ValueIndex);
 }
 
 // ---------------------------------------------------------------------------
@@ -193,6 +243,36 @@ void TCustomStackSeries::DescribeProperties(TPropertyTable& Props) {
   Props.Add("LineHeight", &S::LineHeight, &S::SetLineHeight).Default(0);
   Props.Add("Stacked", &S::Stacked, &S::SetStacked).Default(cssNone);
   Props.Add("Stairs", &S::Stairs, &S::SetStairs).Default(false);
+  Props.Add("Emboss", &S::Emboss, &S::SetEmboss).Stored(&S::hasEmboss);
+  Props.Add("OutLine", &S::OutLine, &S::SetOutLine).Stored(&S::hasOutLine);
+  Props.Add("Shadow", &S::Shadow, &S::SetShadow).Stored(&S::hasShadow);
+}
+
+TTeeShadow* TCustomStackSeries::Shadow() {
+  if (!FShadow) FShadow = std::make_unique<TTeeShadow>(TNotifyEvent(this, &TCustomStackSeries::AttributeChanged));
+  return FShadow.get();
+}
+
+void TCustomStackSeries::SetShadow(TTeeShadow* Value) { TeeAssignPart(FShadow, Value, [this] { return Shadow(); }); }
+
+TTeeEmboss* TCustomStackSeries::Emboss() {
+  if (!FEmboss) FEmboss = std::make_unique<TTeeEmboss>(TNotifyEvent(this, &TCustomStackSeries::AttributeChanged));
+  return FEmboss.get();
+}
+
+void TCustomStackSeries::SetEmboss(TTeeEmboss* Value) { TeeAssignPart(FEmboss, Value, [this] { return Emboss(); }); }
+
+TTeeHiddenPen* TCustomStackSeries::OutLine() {
+  if (!FOutLine) FOutLine = std::make_unique<TTeeHiddenPen>(TNotifyEvent(this, &TCustomStackSeries::AttributeChanged));
+  return FOutLine.get();
+}
+
+void TCustomStackSeries::SetOutLine(TTeePen* Value) {
+  if (!Value)
+    FOutLine.reset();
+  else
+    OutLine()->Assign(Value);
+  Repaint();
 }
 
 void TCustomStackSeries::Assign(TPersistent* Source) {
@@ -215,6 +295,9 @@ void TCustomStackSeries::AssignVisualFormat(TChartSeries* Source) {
     FInvertedStairs = S->FInvertedStairs;
     FLineHeight = S->FLineHeight;
     FStairs = S->FStairs;
+    TeeAssignPart(FOutLine, S->FOutLine.get(), [this] { return OutLine(); });
+    TeeAssignPart(FEmboss, S->FEmboss.get(), [this] { return Emboss(); });
+    TeeAssignPart(FShadow, S->FShadow.get(), [this] { return Shadow(); });
   }
   TCustomSeries::AssignVisualFormat(Source);
 }

@@ -19,6 +19,9 @@
 
 class TCustomSeries;
 class TSmoothingFunction;
+class TTeeEmboss;
+class TTeeHiddenPen;
+class TTeeShadow;
 
 RTL_ENUM(TCustomSeriesStack, cssNone, cssOverlap, cssStack, cssStack100)
 RTL_ENUM(TCustomSeriesDrawStyle, dsSegments, dsAll, dsCurve)
@@ -89,6 +92,14 @@ public:
   // The pointer of ValueIndex at (X, Y) in AColor, in the style
   // OnGetPointerStyle gives.
   virtual void DrawValuePointer(Integer X, Integer Y, TColor AColor, Integer ValueIndex);
+  // The segment that starts at ValueIndex is hovered (the canvas pen then
+  // is the hover pen): itself, or beside a hovered pointer or mark as
+  // HoverElement says.
+  bool GetHoverPen(Integer ValueIndex) override;
+  // The chart (if any) and the pointer's Selected.Hover are visible.
+  bool PointerHoverEnabled();
+  // The hovered pointer's value; -1 when no pointer is hovered.
+  Integer HoveredPointerIndex();
 
   bool InflateMargins() const { return FInflateMargins; }
   void SetInflateMargins(bool Value) { SetBooleanProperty(FInflateMargins, Value); }
@@ -101,6 +112,9 @@ public:
 
 protected:
   void inflatePointerMargins(bool Horizontal, Integer& A, Integer& B);
+  // The pointer of ValueIndex is hovered, itself or beside a hovered
+  // segment.
+  bool pointerHovered(Integer ValueIndex);
 
 private:
   bool FInflateMargins = true;
@@ -144,6 +158,9 @@ public:
   // drawing
   void DrawAllValues() override;
   void DrawValue(Integer ValueIndex) override;
+  // The pointer symbol and the line across Rect, or the filled rectangle of
+  // a series without a line (or with an area); -1 is the whole series.
+  void DrawLegendShape(Integer ValueIndex, const TRect& Rect) override;
 
   // new operations
   virtual Integer MarksMargin();
@@ -186,6 +203,15 @@ public:
   void SetLineBrush(TBrushStyle Value);
   bool Stairs() const { return FStairs; }
   void SetStairs(bool Value) { SetBooleanProperty(FStairs, Value); }
+  // The shadow and emboss passes' settings, made on first read; writing
+  // assigns.
+  TTeeShadow* Shadow();
+  void SetShadow(TTeeShadow* Value);
+  TTeeEmboss* Emboss();
+  void SetEmboss(TTeeEmboss* Value);
+  // The outline pass's pen, made on first read; writing nil frees it.
+  TTeeHiddenPen* OutLine();
+  void SetOutLine(TTeePen* Value);
   // The series draws a line between its points.
   bool DrawsLine() const { return FDrawLine; }
   // The hidden series of raw points while smoothing is in force.
@@ -212,7 +238,8 @@ protected:
   void drawEnteringSegment(Integer ValueIndex, Integer X, Integer Y, TColor C);
   // Brings a point of the segment ending at ValueIndex within +-32767.
   void clipPoint(Integer ValueIndex, Integer& X, Integer& Y);
-  void drawLine2D(Integer X, Integer Y, TColor C);
+  // Segment: the value the segment starts at, for its hover pen (-1: none).
+  void drawLine2D(Integer X, Integer Y, TColor C, Integer Segment);
   // The points the whole-series path joins: First to Last (with the stair
   // corners), then the partial point DisplayLast asks for.
   struct TWholePath {
@@ -222,9 +249,15 @@ protected:
   };
   TWholePath wholePath();
   void drawWholePointers(const TWholePath& Path);
-  // The whole series as one polyline (polygon for areas); false when the
-  // per-value drawing applies.
+  // The whole series as one polyline or curve (polygon or curved path for
+  // areas); false when the per-value drawing applies.
   bool drawWholeSeries();
+  // The area of dsCurve: the path from Start (the origin under the first
+  // point) through the points down to End.
+  void drawCurveArea(const std::vector<TPoint>& Points, TPoint Start, TPoint End);
+  // The legend's line symbol (a rectangle in 3D) and pointer symbol.
+  void drawLegendLine(TColor Color, const TRect& Rect);
+  void drawLegendPointer(Integer ValueIndex, TColor Color, const TRect& Rect);
   // The face between the segment and the origins, in colour C.
   void drawArea2D(Integer X, Integer Y, TColor C);
   // The click hits the segment (area) from (OldX, OldY) to P.
@@ -243,6 +276,14 @@ protected:
   TRect IClientRect;
 
 private:
+  // The passes under the main one: the whole series again in the shadow's
+  // (emboss's) colour, moved by its size (Direction +1 / -1), and in the
+  // outline pen widened around the line pen.
+  void effectPass(TTeeShadow* Effect, Integer Direction);
+  void outlinePass();
+  bool hasShadow() const { return bool(FShadow); }
+  bool hasEmboss() const { return bool(FEmboss); }
+  bool hasOutLine() const { return bool(FOutLine); }
   void startSmoothing();
   void endSmoothing();
   void restoreRawPoints();
@@ -260,6 +301,12 @@ private:
   TCustomStackSeries* FSmoothSeries = nullptr;
   TCustomSeriesStack FStacked = cssNone;
   bool FStairs = false;
+  std::unique_ptr<TTeeShadow> FShadow;
+  std::unique_ptr<TTeeEmboss> FEmboss;
+  std::unique_ptr<TTeeHiddenPen> FOutLine;
+  // The colour of every point and line in a shadow, emboss or outline pass;
+  // clNone outside them.
+  TColor FPassColor = clNone;
 };
 
 class TLineSeries : public TCustomStackSeries {

@@ -4,18 +4,28 @@
 #include "chartlib/chart/lineseries.h"
 
 #include "chartlib/canvas/canvas3d.h"
+#include "chartlib/canvas/teeblend.h"
+#include "chartlib/canvas/teepath.h"
 #include "chartlib/canvas/teepen.h"
+#include "chartlib/canvas/teeshadow.h"
+#include "chartlib/chart/chart.h"
+#include "chartlib/chart/chartlegend.h"
 #include "chartlib/engine/axispanel.h"
+#include "chartlib/engine/axis.h"
 #include "chartlib/engine/panelunit.h"
+#include "platform/rtl/scopeexit.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <span>
 
 namespace {
 // Screen coordinates handed to the canvas stay within this many pixels.
 constexpr Integer MaxPixel = 32767;
+// How tightly a dsCurve series' curve follows its points.
+constexpr float CurveTension = 0.5f;
 
 bool inRange(Integer V) { return V >= -MaxPixel && V <= MaxPixel; }
 Integer clampPixel(Integer V) { return std::clamp(V, -MaxPixel, MaxPixel); }
@@ -24,9 +34,57 @@ Integer clampPixel(Integer V) { return std::clamp(V, -MaxPixel, MaxPixel); }
 void TCustomStackSeries::DrawAllValues() {
   if (!FParent) return;
   IClientRect = FParent->ChartBounds();
+  // the passes change settings and put them back: no repaint for either
+  const bool Repaints = FParent->AutoRepaint();
+  FParent->SetAutoRepaint(false);
+  const TScopeExit RestoreRepaint([this, Repaints] { FParent->SetAutoRepaint(Repaints); });
+  if (FShadow && FShadow->ShouldDraw()) effectPass(FShadow.get(), 1);
+  if (FEmboss && FEmboss->ShouldDraw()) effectPass(FEmboss.get(), -1);
+  if (FOutLine && FOutLine->Visible()) outlinePass();
   // a line with nothing else to show shows its pen
   if (!FParent->View3D() && FDrawLine && !Pen()->Visible() && !Pointer()->Visible() && !FDrawArea) Pen()->Show();
   if (drawWholeSeries()) return;
+  TCustomSeries::DrawAllValues();
+}
+
+void TCustomStackSeries::effectPass(TTeeShadow* Effect, Integer Direction) {
+  TChartAxis* Horiz = GetHorizAxis();
+  TChartAxis* Vert = GetVertAxis();
+  const Integer DX = Direction * Effect->HorizSize(), DY = Direction * Effect->VertSize();
+  auto move = [Horiz, Vert, DX, DY](Integer Sign) {
+    Horiz->IStartPos += Sign * DX;
+    Horiz->IEndPos += Sign * DX;
+    Vert->IStartPos += Sign * DY;
+    Vert->IEndPos += Sign * DY;
+  };
+  const bool EachLine = FColorEachLine, PointerShown = Pointer()->Visible(), PenShown = Pen()->Visible();
+  FPassColor = Effect->Color();
+  FColorEachLine = false;
+  Pointer()->SetVisible(false);
+  Pen()->SetVisible(false);
+  move(1);
+  // a pass that throws leaves the axes and the series as they were
+  const TScopeExit Restore([&] {
+    move(-1);
+    FPassColor = clNone;
+    FColorEachLine = EachLine;
+    Pointer()->SetVisible(PointerShown);
+    Pen()->SetVisible(PenShown);
+  });
+  TCustomSeries::DrawAllValues();
+}
+
+void TCustomStackSeries::outlinePass() {
+  TTeePen Kept{TNotifyEvent()};
+  Kept.Assign(Pen());
+  const Integer LineWidth = Kept.Visible() ? Kept.Width() : 1;
+  FPassColor = FOutLine->Color();
+  const TScopeExit Restore([this, &Kept] {
+    Pen()->Assign(&Kept);
+    FPassColor = clNone;
+  });
+  Pen()->Assign(FOutLine.get());
+  Pen()->SetWidth(2 * FOutLine->Width() + LineWidth);
   TCustomSeries::DrawAllValues();
 }
 
@@ -76,9 +134,8 @@ void TCustomStackSeries::drawWholePointers(const TWholePath& Path) {
     if (ShouldDrawPoint(I)) drawPointerOf(I, CalcXPos(I), CalcYPos(I), GetValueColor(I));
 }
 
-// Only the polyline of dsAll, in 2D; dsCurve still draws per value.
 bool TCustomStackSeries::drawWholeSeries() {
-  if ((ColorEachPoint() && FColorEachLine) || (!FDrawArea && !FDrawLine) || FDrawStyle != dsAll ||
+  if ((ColorEachPoint() && FColorEachLine) || (!FDrawArea && !FDrawLine) || FDrawStyle == dsSegments ||
       FParent->View3D() || FirstDisplayedIndex() < 0)
     return false;
   const TWholePath Path = wholePath();
@@ -94,16 +151,45 @@ bool TCustomStackSeries::drawWholeSeries() {
     Polygon.push_back(YMandatory ? TPoint{Path.Points.back().X, B} : TPoint{B, Path.Points.back().Y});
     Canvas->Brush()->SetStyle(bsSolid);
     Canvas->Brush()->SetColor(FAreaColor != clDefault ? FAreaColor : SeriesColor());
-    const TPenStyle Kept = Canvas->Pen()->Style();
-    Canvas->Pen()->SetStyle(psClear);
-    Canvas->Polygon(Polygon);
-    Canvas->Pen()->SetStyle(Kept);
-    Canvas->Polyline(FClosed ? std::span<const TPoint>(Polygon) : std::span<const TPoint>(Path.Points));
+    if (FDrawStyle == dsCurve) {
+      drawCurveArea(Path.Points, Polygon.front(), Polygon.back());
+    } else {
+      const TPenStyle Kept = Canvas->Pen()->Style();
+      Canvas->Pen()->SetStyle(psClear);
+      Canvas->Polygon(Polygon);
+      Canvas->Pen()->SetStyle(Kept);
+      Canvas->Polyline(FClosed ? std::span<const TPoint>(Polygon) : std::span<const TPoint>(Path.Points));
+    }
+  } else if (FDrawStyle == dsCurve) {
+    Canvas->Brush()->SetStyle(bsClear);
+    Canvas->Curve(Path.Points, CurveTension, false, 0);
   } else {
     Canvas->Polyline(Path.Points);
   }
   if (!PointerBehind()) drawWholePointers(Path);
   return true;
+}
+
+void TCustomStackSeries::drawCurveArea(const std::vector<TPoint>& Points, TPoint Start, TPoint End) {
+  TCanvas3D* Canvas = FParent->Canvas();
+  // from the origin under the first point, through the points, down to the
+  // origin under the last one (Down), or the curve alone
+  auto draw = [&](bool Down) {
+    std::unique_ptr<TTeeBasePath> Path(Canvas->CreatePath());
+    Path->MoveTo(Down ? Start : Points.front());
+    if (Down) Path->LineTo(Points.front());
+    Path->Curve(Points, CurveTension, false);
+    if (Down) Path->LineTo(End);
+    Path->Draw(Canvas);
+  };
+  if (FClosed) return draw(true);
+  // filled without the pen, then the curve alone in the pen
+  const TPenStyle Kept = Canvas->Pen()->Style();
+  Canvas->Pen()->SetStyle(psClear);
+  draw(true);
+  Canvas->Pen()->SetStyle(Kept);
+  Canvas->Brush()->SetStyle(bsClear);
+  draw(false);
 }
 
 void TCustomStackSeries::drawPointerOf(Integer ValueIndex, Integer X, Integer Y, TColor C) {
@@ -133,10 +219,10 @@ void TCustomStackSeries::clipPoint(Integer ValueIndex, Integer& X, Integer& Y) {
   Value = clampPixel(Value);
 }
 
-void TCustomStackSeries::drawLine2D(Integer X, Integer Y, TColor C) {
+void TCustomStackSeries::drawLine2D(Integer X, Integer Y, TColor C, Integer Segment) {
   TCanvas3D* Canvas = FParent->Canvas();
   Canvas->Brush()->SetStyle(bsClear);
-  Canvas->AssignVisiblePenColor(Pen(), C);
+  if (!GetHoverPen(Segment)) Canvas->AssignVisiblePenColor(Pen(), C);
   if (!FStairs) {
     Canvas->Line(OldX, OldY, X, Y);
   } else if (FInvertedStairs) {
@@ -165,7 +251,7 @@ void TCustomStackSeries::drawArea2D(Integer X, Integer Y, TColor C) {
                                      : std::array<TPoint, 4>{{{OldBottomPos, OldY}, {OldX, OldY}, {X, Y}, {BottomPos, Y}}};
     Canvas->Polygon(Face);
   }
-  if (Pen()->Visible()) drawLine2D(X, Y, Pen()->Color());
+  if (Pen()->Visible()) drawLine2D(X, Y, Pen()->Color(), -1);
 }
 
 void TCustomStackSeries::DrawSegment(Integer ValueIndex, Integer Previous, bool IsLast, Integer X, Integer Y, TColor C,
@@ -184,11 +270,13 @@ void TCustomStackSeries::DrawSegment(Integer ValueIndex, Integer Previous, bool 
   if (Paints && FDrawArea && !FParent->View3D()) {
     clipPoint(ValueIndex, X, Y);
     clipPoint(ValueIndex, OldX, OldY);
-    drawArea2D(X, Y, FAreaColor != clDefault ? FAreaColor : C);
+    drawArea2D(X, Y, FAreaColor != clDefault && FPassColor == clNone ? FAreaColor : C);
   }
   if (Paints && FDrawLine && !FDrawArea && !FParent->View3D()) {
     TColor LineColor = SeriesColor();
-    if (FColorEachLine || (ColorEachPoint() && !Pointer()->Visible()))
+    if (FPassColor != clNone)
+      LineColor = FPassColor;
+    else if (FColorEachLine || (ColorEachPoint() && !Pointer()->Visible()))
       LineColor = GetValueColor(ValueIndex);
     else if (Pen()->Color() != SeriesColor())
       LineColor = Pen()->Color();
@@ -199,7 +287,7 @@ void TCustomStackSeries::DrawSegment(Integer ValueIndex, Integer Previous, bool 
     if (TeeIntersectRect(Dest, Box, IClientRect)) {
       clipPoint(ValueIndex, X, Y);
       clipPoint(ValueIndex, OldX, OldY);
-      drawLine2D(X, Y, LineColor);
+      drawLine2D(X, Y, LineColor, ValueIndex - 1);
     }
   }
   if (!PointerBehind()) pointers();
@@ -222,7 +310,8 @@ void TCustomStackSeries::drawEnteringSegment(Integer ValueIndex, Integer X, Inte
 
 void TCustomStackSeries::DrawValue(Integer ValueIndex) {
   if (!FParent) return;
-  const TColor C = GetValueColor(ValueIndex);
+  TColor C = GetValueColor(ValueIndex);
+  if (FPassColor != clNone && C != clNone) C = FPassColor;
   Integer X = CalcXPos(ValueIndex), Y = CalcYPos(ValueIndex);
   const Integer FirstShown = FirstDisplayedIndex();
   if (TreatNulls() == tnSkip && IsNull(ValueIndex)) {
@@ -257,4 +346,84 @@ void TCustomStackSeries::DrawValue(Integer ValueIndex) {
   OldY = Y;
   OldBottomPos = BottomPos;
   OldColor = C;
+}
+
+// ---------------------------------------------------------------------------
+// the legend symbol
+
+void TCustomStackSeries::DrawLegendShape(Integer ValueIndex, const TRect& Rect) {
+  const TColor Color = ValueIndex == -1 ? SeriesColor() : LegendItemColor(ValueIndex);
+  if (Pointer()->ItemOrSelf(ValueIndex)->Visible()) {
+    if (PointerBehind()) drawLegendPointer(ValueIndex, Color, Rect);
+    if (FDrawLine) drawLegendLine(Color, Rect);
+    if (!PointerBehind()) drawLegendPointer(ValueIndex, Color, Rect);
+  } else if (!FDrawLine || FDrawArea) {
+    TChartSeries::DrawLegendShape(ValueIndex, Rect);
+  } else {
+    drawLegendLine(Color, Rect);
+  }
+}
+
+void TCustomStackSeries::drawLegendLine(TColor Color, const TRect& Rect) {
+  TCanvas3D* Canvas = FParent->Canvas();
+  TTeeBlend* Blend = Transparency() > 0 ? Canvas->BeginBlending(Rect, Transparency()) : nullptr;
+  // a symbol pen of the legend's own was selected by the legend
+  if (!FParent->LegendPen) {
+    const TColor LineColor = Pen()->Color() == clBlack ? Color : Pen()->Color();
+    if (FParent->View3D()) {
+      Canvas->Brush()->SetStyle(LineBrush());
+      Canvas->Brush()->SetColor(LineColor);
+      Canvas->AssignVisiblePen(Pen());
+    } else {
+      Canvas->Brush()->SetStyle(bsClear);
+      Canvas->AssignVisiblePenColor(Pen(), LineColor);
+    }
+  }
+  const Integer Half = Rect.Height() / 2;
+  if (Canvas->Pen()->Width() > Half) Canvas->Pen()->SetWidth(Half);
+  if (FParent->View3D())
+    Canvas->Rectangle(Rect);
+  else
+    Canvas->DoHorizLine(Rect.Left, Rect.Right, (Rect.Top + Rect.Bottom) / 2);
+  if (Blend) Canvas->EndBlending(Blend);
+}
+
+void TCustomStackSeries::drawLegendPointer(Integer ValueIndex, TColor Color, const TRect& Rect) {
+  TSeriesPointer* P = Pointer()->ItemOrSelf(ValueIndex);
+  TSeriesPointerStyle Style = P->Style();
+  TColor PointerColor = Color;
+  if (OnGetPointerStyle && ValueIndex != -1) {
+    Style = OnGetPointerStyle(this, ValueIndex);
+    PointerColor = P->Color();
+  }
+  TCanvas3D* Canvas = FParent->Canvas();
+  P->PrepareCanvas(Canvas, PointerColor);
+  TTeePen* SymbolPen = P->Pen();
+  bool Framed = Pen()->Visible();
+  if (TTeePen* LegendPen = FParent->LegendPen) {
+    Canvas->AssignVisiblePen(LegendPen);
+    SymbolPen = LegendPen;
+    Framed = LegendPen->Visible();
+  }
+  const Integer PenWidth = SymbolPen->Visible() ? SymbolPen->Width() : 0;
+  Integer H = Rect.Width() / 2, V = Rect.Height() / 2;
+  if (!Framed) {
+    ++H;
+    ++V;
+  } else if (Rect.Width() < 2 * PenWidth || Rect.Height() < 2 * PenWidth) {
+    Canvas->Pen()->SetWidth(std::min(Rect.Width(), Rect.Height()) / 2);
+  }
+  auto* Chart = dynamic_cast<TCustomChart*>(FParent);
+  if (!Chart || !Chart->Legend()->Symbol()->Continuous()) {
+    // the pointer's own proportions, never larger than the pointer
+    const double Ratio = P->HorizSize() > 0 && P->VertSize() > 0 ? double(P->VertSize()) / P->HorizSize() : 1;
+    H = std::min(H, P->HorizSize());
+    V = std::min(V, P->VertSize());
+    if (V < H * Ratio)
+      H = Integer(std::lround(V / Ratio));
+    else
+      V = Integer(std::lround(H * Ratio));
+  }
+  P->DrawPointer(Canvas, false, (Rect.Left + Rect.Right) / 2, (Rect.Top + Rect.Bottom) / 2, H, V, PointerColor,
+                 Style);
 }

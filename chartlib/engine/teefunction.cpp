@@ -148,7 +148,8 @@ void TTeeFunction::AddResultPoint(bool SourceYMandatory, double X, double Y) {
 }
 
 TChartValueList* TTeeFunction::SourceValueList(TChartSeries* Source) const {
-  const String& Name = FParent ? FParent->MandatoryValueList()->ValueSource() : String();
+  if (!FParent) return Source->MandatoryValueList();
+  const String& Name = FParent->MandatoryValueList()->ValueSource();
   return Name.isEmpty() ? Source->MandatoryValueList() : Source->GetYValueList(Name);
 }
 
@@ -169,17 +170,10 @@ void TTeeFunction::AddWholeResult(TChartSeries* Source, TChartValueList* XList) 
     FParent->AddXY(Y, Center);
 }
 
-bool TTeeFunction::nextPeriod(TChartSeries* Source, TChartValueList* XList, Integer First, double& BreakValue,
-                              Integer& Last, double& PosFirst, double& PosLast) {
+bool TTeeFunction::nextRange(TChartSeries* Source, TChartValueList* XList, Integer First, double& BreakValue,
+                             Integer& Last, double& PosFirst, double& PosLast) {
   const Integer N = Source->Count();
   const TChartValue* X = XList->Value.data();
-  PosLast = 0;
-  if (FPeriodStyle == psNumPoints) {
-    Last = First + pointsPerPeriod(FPeriod, N) - 1;
-    PosFirst = X[First];
-    if (Last < N) PosLast = X[Last];
-    return true;
-  }
   const Integer StepIndex = TeeFindDateTimeStep(FPeriod);
   TChartAxis* Calendar = calendarAxis(StepIndex);
   Last = First;
@@ -208,31 +202,56 @@ void TTeeFunction::skipEmptyRanges(double Next, double& BreakValue) const {
 void TTeeFunction::AddPeriodResults(TChartSeries* Source, TChartValueList* XList) {
   const Integer N = Source->Count();
   if (N == 0) return;
+  if (FPeriodStyle == psNumPoints)
+    addPointPeriods(Source, XList);
+  else
+    addRangePeriods(Source, XList);
+}
+
+double TTeeFunction::alignedX(double PosFirst, double PosLast) const {
+  if (FPeriodAlign == paFirst) return PosFirst;
+  if (FPeriodAlign == paLast) return PosLast;
+  return (PosFirst + PosLast) / 2;
+}
+
+void TTeeFunction::addPointPeriods(TChartSeries* Source, TChartValueList* XList) {
+  const Integer N = Source->Count();
+  const Integer Points = pointsPerPeriod(FPeriod, N);
+  reserveResults(N / Points + 1);
+  const TChartValue* X = XList->Value.data();
+  // a last period short of points gives no result
+  for (Integer First = 0; Points <= N - First; First += Points) {
+    const Integer Last = First + Points - 1;
+    AddPeriodResult(Source, alignedX(X[First], X[Last]), First, Last);
+  }
+}
+
+void TTeeFunction::addRangePeriods(TChartSeries* Source, TChartValueList* XList) {
+  const Integer N = Source->Count();
   const TChartValue* X = XList->Value.data();
   double BreakValue = X[0];
   Integer First = 0;
   while (First <= N - 1) {
     Integer Last;
     double PosFirst, PosLast;
-    if (!nextPeriod(Source, XList, First, BreakValue, Last, PosFirst, PosLast)) break;
+    if (!nextRange(Source, XList, First, BreakValue, Last, PosFirst, PosLast)) break;
     // a source X that is not finite is taken into its range, or the empty
     // ranges before it would never end
-    const bool Real =
-        FPeriodStyle == psNumPoints || BreakValue > X[First] || !std::isfinite(X[First]);
-    if (Last < N) {
-      const double At = FPeriodAlign == paFirst  ? PosFirst
-                        : FPeriodAlign == paLast ? PosLast
-                                                 : (PosFirst + PosLast) / 2;
-      if (Real)
-        AddPeriodResult(Source, At, First, Last);
-      else
-        AddResultPoint(Source->YMandatory, At, 0);
-    }
-    if (Real)
+    const bool Real = BreakValue > X[First] || !std::isfinite(X[First]);
+    const double At = alignedX(PosFirst, PosLast);
+    if (Real) {
+      AddPeriodResult(Source, At, First, Last);
       First = Last + 1;
-    else
+    } else {
+      AddResultPoint(Source->YMandatory, At, 0);
       skipEmptyRanges(X[First], BreakValue);
+    }
   }
+}
+
+void TTeeFunction::reserveResults(Integer Count) {
+  TChartValueLists* Lists = FParent->ValuesList();
+  for (Integer I = 0; I < Lists->Count(); ++I) Lists->Items(I)->Reserve(FParent->Count() + Count);
 }
 
 void TTeeFunction::AddPeriodResult(TChartSeries* Source, double X, Integer First, Integer Last) {
@@ -244,15 +263,22 @@ void TTeeFunction::AddPeriodResult(TChartSeries* Source, double X, Integer First
 
 void TTeeFunction::StoreValue(double Value, TChartValues& Values, Integer Index) { Values[size_t(Index)] = Value; }
 
-double TTeeFunction::Calculate(TChartSeries* SourceSeries, Integer First, Integer Last) {
+void TTeeFunction::ClampToSource(TChartSeries* Source, Integer& First, Integer& Last) {
   if (First == -1) {
     First = 0;
-    Last = SourceSeries->Count() - 1;
+    Last = Source->Count() - 1;
   }
   First = std::max(First, 0);
-  Last = std::min(Last, SourceSeries->Count() - 1);
+  Last = std::min(Last, Source->Count() - 1);
+}
+
+double TTeeFunction::Calculate(TChartSeries* SourceSeries, Integer First, Integer Last) {
+  ClampToSource(SourceSeries, First, Last);
   const TChartValueList* List = SourceValueList(SourceSeries);
-  TChartValues Values;
+  // moved out while in use: a formula that calculates again gets a set of
+  // its own
+  TChartValues Values = std::move(FValues);
+  Values.clear();
   if (FIncludeNulls && Last >= First) Values.resize(size_t(Last - First + 1));
   Integer K = 0;
   for (Integer I = First; I <= Last; ++I) {
@@ -262,7 +288,9 @@ double TTeeFunction::Calculate(TChartSeries* SourceSeries, Integer First, Intege
     }
     StoreValue(List->Value[size_t(I)], Values, K++);
   }
-  return CalculateFromValues(Values);
+  const double Result = CalculateFromValues(Values);
+  FValues = std::move(Values);
+  return Result;
 }
 
 template <class FindIndex>

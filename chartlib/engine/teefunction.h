@@ -123,6 +123,8 @@ protected:
   // The source's list the function reads: the one named by the parent's
   // ValueSource, else its mandatory list.
   TChartValueList* SourceValueList(TChartSeries* Source) const;
+  // First..Last of Calculate within the source's points (First = -1: all).
+  static void ClampToSource(TChartSeries* Source, Integer& First, Integer& Last);
 
 private:
   bool isPeriodStored() const { return FPeriod != 0; }
@@ -132,16 +134,26 @@ private:
   // IndexOf), the shared part of CalculateMany and CalculateManyByValue.
   template <class FindIndex>
   double calculateAcross(TDataSourcesList* Sources, FindIndex IndexIn);
-  // The last point of the period that starts at First, with its X range;
+  // Periods of a number of points / of X ranges.
+  void addPointPeriods(TChartSeries* Source, TChartValueList* XList);
+  void addRangePeriods(TChartSeries* Source, TChartValueList* XList);
+  // Where a result stands between its period's first and last X.
+  double alignedX(double PosFirst, double PosLast) const;
+  // The last point of the X range that starts at First, with the range;
   // false when the advance went nowhere (the loop must end).
-  bool nextPeriod(TChartSeries* Source, TChartValueList* XList, Integer First, double& BreakValue,
-                  Integer& Last, double& PosFirst, double& PosLast);
+  bool nextRange(TChartSeries* Source, TChartValueList* XList, Integer First, double& BreakValue, Integer& Last,
+                 double& PosFirst, double& PosLast);
   // The parent's horizontal axis when range periods step by its calendar.
   TChartAxis* calendarAxis(Integer StepIndex) const;
+  // Makes room in the parent's value lists for Count more results.
+  void reserveResults(Integer Count);
   // After an empty range: jumps BreakValue close to Next when a very long
   // run of empty ranges lies ahead.
   void skipEmptyRanges(double Next, double& BreakValue) const;
 
+  // The value set of Calculate, kept so that a period run does not allocate
+  // one per period.
+  TChartValues FValues;
   bool FCalcByValue = false;
   bool FIncludeNulls = true;
   double FPeriod = 0;

@@ -82,6 +82,10 @@ void TChartValueList::growIfFull() {
   if (FCount >= Integer(Value.size())) Value.resize(Value.size() + ValueListGrowth);
 }
 
+void TChartValueList::Reserve(Integer Count) {
+  if (Count > Integer(Value.size())) Value.resize(size_t(Count));
+}
+
 Integer TChartValueList::AddChartValue(TChartValue AValue) {
   TempValue = AValue;
   return AddChartValue();

@@ -80,6 +80,10 @@ public:
   String ValueToString(Integer Index) const;
   bool IsDateTimeStored() const { return FDateTime != IDefDateTime; }
 
+  // Room for Count values in all, so that adding up to them does not grow
+  // the storage again.
+  void Reserve(Integer Count);
+
   // The storage: entries 0 .. Count - 1 are the values, the rest is room
   // to grow.
   TChartValues Value;

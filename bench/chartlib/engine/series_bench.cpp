@@ -11,6 +11,7 @@
 // at most 2 x BM_ExtremesAndTotalsYardstick; the sort by labels 30 ms, at
 // most 14 x BM_StableSortPairsYardstick.  A million adds and the visible range have
 // no goal of their own.
+#include "bench/chartlib/engine/averageperiod.h"
 #include "bench/support/guibench.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"
@@ -26,8 +27,6 @@
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstring>
 #include <cmath>
@@ -37,14 +36,6 @@
 namespace {
 
 constexpr TColor HistogramColor = TColor(0x4F4F2F);
-
-// A chart without a window that hands out its first palette colour.
-class TBenchAxisPanel : public TCustomAxisPanel {
-  RTL_CLASS(TBenchAxisPanel, TCustomAxisPanel)
-public:
-  using TCustomAxisPanel::TCustomAxisPanel;
-  bool IsFreeSeriesColor(TColor, bool, TChartSeries*) override { return true; }
-};
 
 void BM_AddXY(benchmark::State& State) {
   const Integer Count = Integer(State.range(0));
@@ -252,8 +243,10 @@ void BM_PlainDataYardstick(benchmark::State& State) {
 }
 BENCHMARK(BM_PlainDataYardstick)->Unit(benchmark::kMillisecond);
 
-// The average of every 10 of 1,000,000 points beside a plain loop over a
-// vector.  Goal: within 3 x.
+// The average of every 10 of 1,000,000 points through the base's value sets
+// (a formula of its own, as a function unknown to the engine has) beside a
+// plain loop over a vector; the average function itself is measured in
+// bench/chartlib/chart/functions_bench.cpp.  Goal: within 3 x.
 class TMeanOfPeriod : public TTeeFunction {
 public:
   using TTeeFunction::TTeeFunction;
@@ -266,38 +259,11 @@ public:
 
 void BM_AveragePeriod10(benchmark::State& State) {
   TBenchAxisPanel Panel(nullptr);
-  auto* Source = new TChartSeries(&Panel);
-  Source->BeginUpdate();
-  for (Integer I = 0; I < 1000000; ++I) Source->AddXY(I, I % 97);
-  Source->EndUpdate();
-  Panel.AddSeries(Source);
-  auto* Result = new TChartSeries(&Panel);
-  Panel.AddSeries(Result);
-  auto* F = new TMeanOfPeriod(&Panel);
-  F->SetPeriodValue(10);
-  Result->SetFunction(F);
-  for (auto _ : State) {
-    Result->SetDataSource(Source);
-    benchmark::DoNotOptimize(Result->Count());
-    Result->SetDataSource(nullptr);
-  }
+  RunAveragePeriod(State, Panel, new TMeanOfPeriod(&Panel));
 }
 BENCHMARK(BM_AveragePeriod10)->Unit(benchmark::kMillisecond);
 
-void BM_AveragePeriodYardstick(benchmark::State& State) {
-  std::vector<double> Values(1000000);
-  for (size_t I = 0; I < Values.size(); ++I) Values[I] = double(I % 97);
-  for (auto _ : State) {
-    std::vector<double> X, Y;
-    for (size_t First = 0; First + 10 <= Values.size(); First += 10) {
-      double Sum = 0;
-      for (size_t I = First; I < First + 10; ++I) Sum += Values[I];
-      X.push_back(double(First) + 4.5);
-      Y.push_back(Sum / 10);
-    }
-    benchmark::DoNotOptimize(Y.size());
-  }
-}
+void BM_AveragePeriodYardstick(benchmark::State& State) { RunAveragePeriodYardstick(State); }
 BENCHMARK(BM_AveragePeriodYardstick)->Unit(benchmark::kMillisecond);
 
 // One AddXY on a source with three dependants (one a function series) beside
@@ -336,11 +302,7 @@ BENCHMARK(BM_AddWithDependants)->Arg(0)->Arg(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Freed memory stays with the process, so no run pays for the kernel
-  // mapping fresh pages while another reuses warm ones: each figure then
-  // depends on its own work, not on the order of the runs.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  KeepFreedMemory();
   return RunGuiBenchmarks(argc, argv,
                           {RtlUnit, GraphicsUnit, WindowingUnit, UiUnit, OsUnit, ChartMessagesUnit, CanvasUnit,
                            GDIPlusCanvasUnit, PanelUnit});

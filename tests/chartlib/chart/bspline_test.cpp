@@ -111,6 +111,19 @@ TEST(BSplineTest, KnucklesAndSettings) {
   EXPECT_EQ(S.GetPoint(12), (TVertex{11, 121}));
 }
 
+TEST(BSplineTest, KnucklesStayWhenTheListsGrow) {
+  TBSpline S({{0, 0}, {5, 10}, {10, 0}});
+  S.SetKnuckle(2, true);
+  // past the first five points the lists grow, and again after a reserve
+  for (int I = 0; I < 5; ++I) S.AddPoint(20 + I, 0);
+  S.Reserve(100);
+  S.AddPoint(30, 0);
+  EXPECT_TRUE(S.GetKnuckle(2));
+  EXPECT_FALSE(S.GetKnuckle(3));
+  EXPECT_EQ(S.NumberOfVertices(), 11) << "nine points, one of them three times";
+  EXPECT_EQ(S.GetPoint(9), (TVertex{30, 0}));
+}
+
 // The linear solve gives the dense elimination's vertices, knuckles
 // included, to 1e-12.
 TEST(BSplineTest, BandedSolveMatchesTheDenseOne) {

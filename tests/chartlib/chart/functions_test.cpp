@@ -71,6 +71,21 @@ TEST_F(FunctionsTest, PeriodsAndWholeSources) {
   EXPECT_EQ(ys(S), (std::vector<double>{6}));
   EXPECT_EQ(Average->GetEditorClassName(), "TAverageFuncEditor");
 
+  // periods of two, the null counted as 0 or left out, the short last
+  // period without a result
+  TChartSeries* Periods = source({4, 0, 8, 2, 6});
+  Periods->SetNull(1);
+  auto* PeriodAverage = make<TAverageTeeFunction>();
+  PeriodAverage->SetPeriodValue(2);
+  TChartSeries* P = calculated(PeriodAverage, {Periods});
+  EXPECT_EQ(ys(P), (std::vector<double>{2, 5}));
+  EXPECT_EQ(xs(P), (std::vector<double>{0.5, 2.5}));
+  PeriodAverage->SetIncludeNulls(false);
+  EXPECT_EQ(ys(P), (std::vector<double>{4, 5}));
+  Periods->SetNull(0);
+  PeriodAverage->ReCalculate();
+  EXPECT_EQ(ys(P), (std::vector<double>{0, 5})) << "a period of nulls only";
+
   auto* Median = make<TMedianTeeFunction>();
   Median->SetPeriodValue(2);
   EXPECT_EQ(ys(calculated(Median, {source({9, 1, 5, 3})})), (std::vector<double>{5, 4}));

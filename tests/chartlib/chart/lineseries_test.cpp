@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <stdexcept>
 
 namespace {
 
@@ -423,6 +425,231 @@ TEST_F(LineSeriesTest, AreaAssignRules) {
   Area->Assign(Other);
   EXPECT_EQ(Area->YOrigin(), 3);
   EXPECT_EQ(Area->StackGroup(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineSeriesTest, LegendSymbols) {
+  const TRect R(10, 10, 50, 20);
+  // the drawing calls of one legend symbol in R
+  auto symbol = [&](TCustomStackSeries* S) {
+    layout();
+    S->DrawLegendShape(-1, R);
+    QStringList Calls = Canvas->Calls.filter(QRegularExpression("^(LineTo|Rectangle|Polygon|FillRect)"));
+    Canvas->Calls.clear();
+    return Calls;
+  };
+  auto* Line = add({1, 2});
+  EXPECT_EQ(symbol(Line), QStringList{"LineTo(50,15)"}) << "a line across the middle";
+  Line->Pen()->SetWidth(9);
+  symbol(Line);
+  EXPECT_EQ(Canvas->Pen()->Width(), 5) << "at most half the symbol's height";
+  Line->Pen()->SetWidth(1);
+
+  // the pointer, never larger than its own half sizes, after the line or
+  // before it
+  Line->Pointer()->Show();
+  Line->Pointer()->SetStyle(psRectangle);
+  const QStringList Pointed = symbol(Line);
+  ASSERT_EQ(Pointed.size(), 2);
+  EXPECT_EQ(Pointed[0], "LineTo(50,15)");
+  EXPECT_TRUE(Pointed[1].startsWith("Rectangle(26,11,")) << Pointed[1].toStdString();
+  Line->SetPointerBehind(true);
+  EXPECT_TRUE(symbol(Line).first().startsWith("Rectangle(")) << "the pointer behind the line";
+
+  // in 3D the line is a band over R
+  Line->Pointer()->Hide();
+  Panel->SetView3D(true);
+  EXPECT_EQ(symbol(Line), QStringList{"Rectangle(10,10,50,20)"});
+}
+
+}  // namespace
+
+namespace {
+
+// Logs the pen colour before every line and rectangle.
+class TPenCanvas : public TRecordingCanvas {
+public:
+  using TRecordingCanvas::TRecordingCanvas;
+  void LineTo(Integer X, Integer Y) override {
+    logPen();
+    TRecordingCanvas::LineTo(X, Y);
+  }
+  void Rectangle(Integer X0, Integer Y0, Integer X1, Integer Y1) override {
+    logPen();
+    TRecordingCanvas::Rectangle(X0, Y0, X1, Y1);
+  }
+
+  void Curve(std::span<const TPoint> Points, float Tension, bool Closed, float Z) override {
+    Calls << QStringLiteral("Curve(%1 points,%2,%3,brush %4)")
+                 .arg(Points.size())
+                 .arg(Tension)
+                 .arg(Closed)
+                 .arg(int(Brush()->Style()));
+    TRecordingCanvas::Curve(Points, Tension, Closed, Z);
+  }
+
+private:
+  void logPen() { Calls << QStringLiteral("Pen(%1)").arg(Pen()->Color()); }
+};
+
+TEST_F(LineSeriesTest, HoverPens) {
+  Canvas = new TPenCanvas(1000, 600);
+  Panel->SetInternalCanvas(Canvas);
+  auto* S = add({10, 20, 10});
+  left()->SetMinMax(0, 40);
+  bottom()->SetMinMax(0, 2);
+  S->SetColor(clBlue);
+  S->Selected()->Hover()->Show();
+  S->Selected()->Hover()->Pen()->SetColor(clRed);
+  // the pen before each line and rectangle, as "Pen(c) LineTo(x,y)"
+  auto drawn = [&] {
+    layout();
+    S->DrawAllValues();
+    QStringList Result;
+    for (qsizetype I = 0; I + 1 < Canvas->Calls.size(); ++I)
+      if (Canvas->Calls[I].startsWith("Pen(") && !Canvas->Calls[I + 1].startsWith("Pen("))
+        Result << Canvas->Calls[I] + ' ' + Canvas->Calls[I + 1].section('(', 0, 0);
+    return Result;
+  };
+  const QString Red = QStringLiteral("Pen(%1)").arg(clRed), Blue = QStringLiteral("Pen(%1)").arg(clBlue);
+  // the hovered segment, 1 to 2, in the hover pen; the other in the series'
+  S->IClickedPart = scpSegment;
+  S->Selected()->SetHoverIndex(1);
+  EXPECT_EQ(drawn(), (QStringList{Blue + " LineTo", Red + " LineTo"}));
+
+  // a hovered pointer: its frame in the pointer's hover pen, its own pen
+  // kept; with heCurrent no segment is hovered beside it
+  S->Pointer()->Show();
+  S->Pointer()->SetStyle(psRectangle);
+  S->Pointer()->Pen()->SetColor(clBlack);
+  S->Pointer()->Selected()->Hover()->Show();
+  S->Pointer()->Selected()->Hover()->Pen()->SetColor(clLime);
+  S->IClickedPart = scpPointer;
+  S->Pointer()->Selected()->SetHoverIndex(1);
+  const QString Lime = QStringLiteral("Pen(%1)").arg(clLime), Black = QStringLiteral("Pen(%1)").arg(clBlack);
+  EXPECT_EQ(drawn(), (QStringList{Blue + " LineTo", Black + " Rectangle", Blue + " LineTo", Lime + " Rectangle",
+                                  Black + " Rectangle"}));
+  EXPECT_EQ(S->Pointer()->Pen()->Color(), clBlack);
+
+  // with heNext the segment after the hovered pointer is hovered, and
+  // without a pointer hovered none is
+  S->HoverElement = {heNext};
+  EXPECT_EQ(drawn().filter("LineTo"), (QStringList{Blue + " LineTo", Red + " LineTo"}));
+  S->IClickedPart = scpNone;
+  EXPECT_EQ(drawn().filter("LineTo"), (QStringList{Blue + " LineTo", Blue + " LineTo"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The "(x,y)" pairs of a logged polygon moved by (DX, DY).
+QString moved(QString Call, Integer DX, Integer DY) {
+  static const QRegularExpression Pair("\\((-?\\d+),(-?\\d+)\\)");
+  QString Result;
+  qsizetype At = 0;
+  for (auto M = Pair.globalMatch(Call); M.hasNext();) {
+    const auto P = M.next();
+    Result += Call.mid(At, P.capturedStart() - At);
+    Result += QStringLiteral("(%1,%2)").arg(P.captured(1).toInt() + DX).arg(P.captured(2).toInt() + DY);
+    At = P.capturedEnd();
+  }
+  return Result + Call.mid(At);
+}
+
+TEST_F(LineSeriesTest, ShadowEmbossAndOutlinePasses) {
+  Canvas = new TPenCanvas(1000, 600);
+  Panel->SetInternalCanvas(Canvas);
+  auto* Area = add<TAreaSeries>({10, 30});
+  left()->SetMinMax(0, 40);
+  bottom()->SetMinMax(0, 1);
+  Area->SetColor(clBlue);
+  Area->Shadow()->SetColor(clGray);
+  Area->Shadow()->SetSize(3);
+  Area->Shadow()->Show();
+  Area->Emboss()->SetSize(2);
+  Area->Emboss()->Show();
+  layout();
+  const Integer Start = bottom()->IStartPos, End = left()->IEndPos;
+  Area->DrawAllValues();
+  const QStringList Faces = Canvas->CallsOf("Polygon");
+  ASSERT_EQ(Faces.size(), 3) << Canvas->Calls.join('\n').toStdString();
+  EXPECT_EQ(Faces[0], moved(Faces[2], 3, 3)) << "the shadow down and right";
+  EXPECT_EQ(Faces[1], moved(Faces[2], -2, -2)) << "the emboss up and left";
+  EXPECT_EQ(bottom()->IStartPos, Start);
+  EXPECT_EQ(left()->IEndPos, End);
+  EXPECT_TRUE(Area->Pen()->Visible());
+  EXPECT_EQ(Area->SeriesColor(), clBlue);
+
+  // the outline: the line again under it, as wide as both sides of the
+  // outline and the line, in the outline's colour; the line pen kept
+  auto* Line = add({10, 30});
+  Line->SetColor(clBlue);
+  Line->Pen()->SetWidth(1);
+  Line->OutLine()->SetColor(clLime);
+  Line->OutLine()->SetWidth(2);
+  Line->OutLine()->Show();
+  layout();
+  Line->DrawAllValues();
+  const QStringList Pens = Canvas->CallsOf("Pen");
+  ASSERT_EQ(Pens.size(), 2);
+  EXPECT_EQ(Pens[0], QStringLiteral("Pen(%1)").arg(clLime));
+  EXPECT_EQ(Pens[1], QStringLiteral("Pen(%1)").arg(clBlue));
+  EXPECT_EQ(Line->Pen()->Width(), 1);
+
+  // a pass that fails leaves the axes and the series as they were
+  struct TFailingArea : TAreaSeries {
+    using TAreaSeries::TAreaSeries;
+    void DrawValue(Integer) override { throw std::runtime_error("drawing failed"); }
+  };
+  auto* Failing = add<TFailingArea>({10, 30});
+  Failing->Shadow()->SetSize(3);
+  Failing->Shadow()->Show();
+  Failing->Pointer()->Show();
+  layout();
+  EXPECT_THROW(Failing->DrawAllValues(), std::runtime_error);
+  EXPECT_EQ(bottom()->IStartPos, Start);
+  EXPECT_EQ(left()->IEndPos, End);
+  EXPECT_TRUE(Failing->Pointer()->Visible());
+  EXPECT_TRUE(Failing->Pen()->Visible());
+  EXPECT_TRUE(Panel->AutoRepaint() == false) << "as layout() left it";
+
+  // copied with the format; nil frees the outline
+  auto* Other = add({1});
+  Other->AssignVisualFormat(Line);
+  EXPECT_EQ(Other->OutLine()->Width(), 2);
+  Other->SetOutLine(nullptr);
+  EXPECT_FALSE(Other->OutLine()->Visible()) << "a new hidden pen";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineSeriesTest, WholeSeriesCurve) {
+  Canvas = new TPenCanvas(1000, 600);
+  Panel->SetInternalCanvas(Canvas);
+  auto* S = add({0, 10, 5, 30});
+  left()->SetMinMax(0, 40);
+  bottom()->SetMinMax(0, 3);
+  S->SetDrawStyle(dsCurve);
+  layout();
+  S->DrawAllValues();
+  // one open curve through the four points, unfilled, and no segments
+  EXPECT_EQ(Canvas->CallsOf("Curve"), QStringList{QStringLiteral("Curve(4 points,0.5,0,brush %1)").arg(int(bsClear))});
+  EXPECT_TRUE(Canvas->CallsOf("LineTo").isEmpty());
+
+  // an area of dsCurve draws its path, open or closed, without a crash
+  auto* Area = add<TAreaSeries>({0, 10, 5, 30});
+  Area->SetDrawStyle(dsCurve);
+  for (bool Closed : {true, false}) {
+    Area->SetClosed(Closed);
+    layout();
+    EXPECT_NO_THROW(Area->DrawAllValues());
+  }
 }
 
 }  // namespace

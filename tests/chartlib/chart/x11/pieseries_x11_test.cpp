@@ -13,8 +13,7 @@
 #include "chartlib/engine/engineunit.h"
 #include "chartlib/engine/seriesmarks.h"
 
-#include "tests/chartlib/engine/x11/chartpanelx11fixture.h"
-#include "tests/platform/ui/x11/xtestinput.h"
+#include "tests/chartlib/chart/x11/chartformx11fixture.h"
 
 #include <QPainter>
 
@@ -22,20 +21,11 @@
 
 namespace {
 
-class PieSeriesX11Test : public ChartPanelX11Test {
+class PieSeriesX11Test : public ChartFormX11Test {
 protected:
-  static void SetUpTestSuite() {
-    ChartPanelX11Test::SetUpTestSuite();
-    InitializeUnits({EngineUnit, ChartUnit});
-  }
   void SetUp() override {
-    ChartPanelX11Test::SetUp();
-    Form = new TForm(nullptr);
+    ChartFormX11Test::SetUp();
     Form->SetBounds(20, 20, 1240, 660);
-  }
-  void TearDown() override {
-    Form->Free();
-    ChartPanelX11Test::TearDown();
   }
   TChart* chartAt(Integer Left, Integer Top, Integer W, Integer H, bool ThreeD = false) {
     auto* Chart = new TChart(Form);
@@ -53,26 +43,6 @@ protected:
     for (size_t I = 0; I < Values.size(); ++I) S->Add(Values[I], QString::fromLatin1(Names[I % 7]));
     return S;
   }
-  bool show() {
-    Form->Show();
-    QWidget* Top = x11test::widgetOf(Form);
-    return Top && x11test::waitUntil([&] { return Top->isVisible() && !x11test::serverShot(Top).isNull(); });
-  }
-  QImage shot(const QString& FileName) {
-    QWidget* Top = x11test::widgetOf(Form);
-    x11test::waitUntil([] { return false; }, 1);  // let the server settle
-    const QImage Image = x11test::serverShot(Top);
-    Image.save(QDir::currentPath() + "/" + FileName);
-    return Image;
-  }
-  // P on Chart as a pixel of the form's shot.
-  TPoint inShot(TChart* Chart, TPoint P) {
-    const QRect Top = x11test::widgetOf(Form)->geometry();
-    const TPoint Screen = Chart->ClientToScreen(P);
-    return {Screen.X - Top.x(), Screen.Y - Top.y()};
-  }
-
-  TForm* Form = nullptr;
 };
 
 // The clicked slice moves out: the handler is the program's.

@@ -19,6 +19,7 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/searchpanel.h"
+#include "gridlib/dbgrid/settingskeeperoptions.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "platform/ui/dbctrls/gridtypes.h"
 
@@ -31,6 +32,9 @@ class TColumnDefValuesEh;
 class TCustomImageList;
 class TCustomDBEditEh;
 class TCustomForm;
+class TCustomIniFile;
+class TRegIniFile;
+class TSettingsKeeperEh;
 class TDropDownFormSysParams;
 class TDynVarsEh;
 class TDBGridColumnsEh;
@@ -116,6 +120,15 @@ using TDBGridEhBuildIndicatorTitleMenu = TMethodPtr<void(TCustomDBGridEh* Grid, 
 // What the mouse is doing in the data grid, beside the base grid's state.
 RTL_ENUM(TDBGridEhState, dgsNormal, dgsRowSelecting, dgsColSelecting, dgsRectSelecting, dgsPosTracing, dgsTitleDown,
          dgsColSizing, dgsRowMoving, dgsTitleFilterButtonDown, dgsGroupPanelTitleMoving, dgsGroupPanelTitleDown)
+
+// What a layout restore applies: the column part, and the grid's (the row
+// height rides on the grid entry; the others map to the column flags).
+RTL_ENUM(TColumnEhRestoreParam, crpColIndexEh, crpColWidthsEh, crpSortMarkerEh, crpColVisibleEh, crpDropDownRowsEh,
+         crpDropDownWidthEh, crpRowPanelColPlacementEh)
+using TColumnEhRestoreParams = TSet<TColumnEhRestoreParam>;
+RTL_ENUM(TDBGridEhRestoreParam, grpColIndexEh, grpColWidthsEh, grpSortMarkerEh, grpColVisibleEh, grpRowHeightEh,
+         grpDropDownRowsEh, grpDropDownWidthEh, grpRowPanelColPlacementEh)
+using TDBGridEhRestoreParams = TSet<TDBGridEhRestoreParam>;
 
 // Whether the user may select the grid's current row.
 using TDBGridCanUserSelectRowEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, bool& CanSelectRow)>;
@@ -583,6 +596,51 @@ public:
   TColumnEh* FindFieldColumn(const String& FieldName);
   // Every column bound to the field, in collection order.
   std::vector<TColumnEh*> GetFieldColumns(const String& FieldName);
+
+  // ---- layout storage (dbgridlayoutstore.cpp) ----
+  // A flat store holds one value per column under "<Name>.<FieldName>" and
+  // the grid's "RowHeight,RowLines" under the registry key's default value
+  // (INI key "(Default)").  The registry overloads work in the default
+  // section (GetComponentPathSection) and always erase it first; the INI
+  // overloads erase only when DeleteSection.  Store errors propagate; a
+  // restore still closes its update.
+  void SaveColumnsLayout(TRegIniFile* ARegIni);
+  void SaveColumnsLayout(TCustomIniFile* ACustIni, const String& Section);
+  void SaveColumnsLayoutIni(const String& IniFileName, const String& Section, bool DeleteSection);
+  void RestoreColumnsLayout(TRegIniFile* ARegIni, TColumnEhRestoreParams RestoreParams);
+  void RestoreColumnsLayout(TCustomIniFile* ACustIni, const String& Section, TColumnEhRestoreParams RestoreParams);
+  void RestoreColumnsLayoutIni(const String& IniFileName, const String& Section,
+                               TColumnEhRestoreParams RestoreParams);
+  void SaveGridLayout(TRegIniFile* ARegIni);
+  void SaveGridLayout(TCustomIniFile* ACustIni, const String& Section);
+  void SaveGridLayoutIni(const String& IniFileName, const String& Section, bool DeleteSection);
+  void RestoreGridLayout(TRegIniFile* ARegIni, TDBGridEhRestoreParams RestoreParams);
+  void RestoreGridLayout(TCustomIniFile* ACustIni, const String& Section, TDBGridEhRestoreParams RestoreParams);
+  void RestoreGridLayoutIni(const String& IniFileName, const String& Section, TDBGridEhRestoreParams RestoreParams);
+  // A settings tree: "RowHeight", "RowLines", "SearchPanel" and "Columns"
+  // (one keeper per bound column, keyed by field name).  The writers return
+  // the keeper they were given; ReadSettings(Keeper) applies every key.
+  virtual void ReadSettings(TSettingsKeeperEh* Keeper);
+  virtual void ReadSettings(TSettingsKeeperEh* Keeper, TDBGridEhSettingsKeeperOptions GridSettingsKeeperOptions,
+                            TColumnEhSettingsKeeperOptions ColumnSettingsKeeperOptions);
+  virtual void ReadGridSettings(TSettingsKeeperEh* Keeper, TDBGridEhSettingsKeeperOptions GridSettingsKeeperOptions);
+  virtual void ReadSearchPanelSettings(TSettingsKeeperEh* Keeper,
+                                       TDBGridEhSettingsKeeperOptions GridSettingsKeeperOptions);
+  virtual void ReadColumnsSettings(TSettingsKeeperEh* Keeper, TColumnEhSettingsKeeperOptions ColumnSettingsKeeperOptions);
+  virtual void ReadColumnSettings(TSettingsKeeperEh* Keeper, TColumnEh* Column,
+                                  TColumnEhSettingsKeeperOptions ColumnSettingsKeeperOptions);
+  virtual TSettingsKeeperEh* WriteSettings(TSettingsKeeperEh* Keeper);
+  virtual TSettingsKeeperEh* WriteSettings(TSettingsKeeperEh* Keeper,
+                                           TDBGridEhSettingsKeeperOptions GridSettingsKeeperOptions,
+                                           TColumnEhSettingsKeeperOptions ColumnSettingsKeeperOptions);
+  virtual TSettingsKeeperEh* WriteGridSettings(TSettingsKeeperEh* Keeper,
+                                               TDBGridEhSettingsKeeperOptions GridSettingsKeeperOptions);
+  virtual TSettingsKeeperEh* WriteSearchPanelSettings(TSettingsKeeperEh* Keeper,
+                                                      TDBGridEhSettingsKeeperOptions GridSettingsKeeperOptions);
+  virtual TSettingsKeeperEh* WriteColumnsSettings(TSettingsKeeperEh* Keeper,
+                                                  TColumnEhSettingsKeeperOptions ColumnSettingsKeeperOptions);
+  virtual TSettingsKeeperEh* WriteColumnSettings(TSettingsKeeperEh* Keeper, TColumnEh* Column,
+                                                 TColumnEhSettingsKeeperOptions ColumnSettingsKeeperOptions);
   TDBGridClickEvent OnTitleClick;
   TNotifyEvent OnSelectionChanged;
 

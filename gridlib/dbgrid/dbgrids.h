@@ -351,6 +351,11 @@ public:
   // CheckRowCount records, all when negative, within MaxWaitingTime ms when
   // positive) and its footers; nothing without an active link.
   void OptimizeColsWidth(const TColumnsEhList& ColumnsList, Integer CheckRowCount, Integer MaxWaitingTime);
+  // OptimizeColsWidth over every column, shown or not.
+  void OptimizeAllColsWidth(Integer CheckRowCount, Integer MaxWaitingTime);
+  // Column and the selected columns (all columns under a gstAll selection),
+  // over all records.
+  void OptimizeColumnAndSelectionWidth(TColumnEh* Column, Integer MaxWaitingTime);
   // The in-title filter button's width.
   Integer TitleFilterButtonWidth();
 
@@ -923,9 +928,9 @@ public:
   TGridRect DataBox();
   // One auto-scroll step of a selection drag (the timer's tick).
   virtual void SelectByMouse();
-  // Fits the width of Column (and the selected columns) to their text;
-  // nothing until width optimisation is built.
-  virtual void OptimizeColWidthsByDblClick(TColumnEh* Column) {}
+  // Fits the width of Column (and the selected columns) to their text,
+  // within the centre's ColWidthsOptimizationMaxWaitingTime.
+  virtual void OptimizeColWidthsByDblClick(TColumnEh* Column);
   // Whether (X, Y) lies on a title column border, for the width
   // optimisation by double click; Column is the border's column.
   bool IsTitleColBorderAt(Integer X, Integer Y, TColumnEh*& Column);

@@ -251,6 +251,12 @@ public:
   bool CheckPasteAction();
   bool CheckDeleteAction();
   bool CheckSelectAllAction();
+  // The standard edit actions (TEditCopy ...) run on the focused grid when
+  // EditActions holds theirs and its check passes; the update sets Enabled
+  // from the check.  False when the grid is not focused (its cell editor
+  // answers them) or no row matches.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
   // Whether the filter row applies each change at once.
   bool STFilterInstantApply() const;
   // The filter row's editor while it exists.

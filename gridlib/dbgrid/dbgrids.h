@@ -300,9 +300,19 @@ public:
   Byte GetTopDataOffset() const;
   TDBGridColumnsEh* Columns() const;
   // The current record kept before a walk over the dataset, and back to it
-  // afterwards.
+  // afterwards at the same distance from the reference row: the top row when
+  // the grid scrolls through a memory table's view, else the middle of the
+  // record buffer (dbgridvertpos.cpp).  A record that has gone is not
+  // restored.
   void SaveBookmark();
   void RestoreBookmark();
+  // Whether the record still belongs to the visible data (not deleted,
+  // filtered away or in a collapsed node).
+  bool BookmarkInVisibleView(const TBookmark& Bookmark);
+  // As the bookmark pair, by the values of the ";"-separated key fields, for
+  // work that invalidates bookmarks (re-opening a query).
+  virtual void SaveVertPos(const String& KeyFieldNames);
+  virtual void RestoreVertPos(const String& KeyFieldNames);
   bool AutoFitColWidths() const { return FAutoFitColWidths; }
   void SetAutoFitColWidths(bool Value);
   // AutoFitColWidths and not designing.
@@ -1267,9 +1277,13 @@ private:
   TGridRowPanelEh* FGridRowPanel = nullptr;
   TDBGridMultiTitleTreeListEh* FHeadTree = nullptr;
   TGridEditActionsEh FEditActions;
+  // the saved vertical position (dbgridvertpos.cpp)
+  TBookmark FLockedBookmark;
+  Integer FLookedOffset = 0;
+  Integer FLookedTopPos = 0;
+  Variant FLookedKeyValue;
   std::vector<TColumnEh*> FSortMarkedColumns;
   bool FSortLocal = false;
-  TBookmark FSavedBookmark;
   bool FUpdateFields = true;
   Byte FIndicatorOffset = 1;
   bool FFilterEditMode = false;

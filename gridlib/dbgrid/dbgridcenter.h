@@ -15,6 +15,7 @@
 #include "gridlib/base/drawstyle.h"
 #include "gridlib/base/popupmenus.h"
 #include "gridlib/grid/gridaxis.h"
+#include "gridlib/dbgrid/settingskeeperoptions.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "platform/ui/graphics/geometry.h"
 
@@ -35,12 +36,6 @@ RTL_ENUM(TGroupFooterValueTypeEh, gfvNonEh, gfvSumEh, gfvAvgEh, gfvCountEh, gfvM
 RTL_ENUM(TDBGridEhStyleIndicatorTitleMenuEh, itmVisibleColumnsEh, itmCut, itmCopy, itmPaste, itmDelete,
          itmSelectAll)
 using TDBGridEhStyleIndicatorTitleMenusEh = TSet<TDBGridEhStyleIndicatorTitleMenuEh>;
-RTL_ENUM(TDBGridEhSettingsKeeperOption, gskoRowHeightEh, gskoSearchPanelScopesEh, gskoSearchPanelCaseSensitiveEh,
-         gskoSearchPanelWholeWordsEh, gskoSearchPanelBeginsWithEh)
-using TDBGridEhSettingsKeeperOptions = TSet<TDBGridEhSettingsKeeperOption>;
-RTL_ENUM(TColumnEhSettingsKeeperOption, cskoColIndexEh, cskoColWidthsEh, cskoSortMarkerEh, cskoColVisibleEh,
-         cskoDropDownRowsEh, cskoDropDownWidthEh, cskoRowPanelColPlacementEh, cskoColSTFilterEh)
-using TColumnEhSettingsKeeperOptions = TSet<TColumnEhSettingsKeeperOption>;
 
 using TLocateTextEventEh =
     TMethodPtr<bool(TObject* Sender, const String& FieldName, const String& Text, TLocateTextOptionsEh Options,

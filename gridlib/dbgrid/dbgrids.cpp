@@ -352,17 +352,6 @@ TGridAxisBarsEh* TCustomDBGridEh::CreateAxisBars() {
 
 TDBGridColumnsEh* TCustomDBGridEh::Columns() const { return static_cast<TDBGridColumnsEh*>(AxisBars()); }
 
-void TCustomDBGridEh::SaveBookmark() {
-  TDataSet* DataSet = DataSource() ? DataSource()->DataSet() : nullptr;
-  FSavedBookmark = DataSet && DataSet->Active() ? DataSet->GetBookmark() : TBookmark();
-}
-
-void TCustomDBGridEh::RestoreBookmark() {
-  TDataSet* DataSet = DataSource() ? DataSource()->DataSet() : nullptr;
-  if (DataSet && DataSet->Active() && !FSavedBookmark.isEmpty() && DataSet->BookmarkValid(FSavedBookmark))
-    DataSet->GotoBookmark(FSavedBookmark);
-}
-
 void TCustomDBGridEh::SetSelectedIndex(Integer Value) {
   const Integer GridCol = DataColToGridCol(Value);
   if (Value >= 0 && GridCol < ColCount()) SetCol(GridCol);

@@ -19,6 +19,7 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/searchpanel.h"
+#include "gridlib/dbgrid/settingskeeperoptions.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "platform/ui/dbctrls/gridtypes.h"
 
@@ -31,6 +32,9 @@ class TColumnDefValuesEh;
 class TCustomImageList;
 class TCustomDBEditEh;
 class TCustomForm;
+class TCustomIniFile;
+class TRegIniFile;
+class TSettingsKeeperEh;
 class TDropDownFormSysParams;
 class TDynVarsEh;
 class TDBGridColumnsEh;
@@ -117,6 +121,15 @@ using TDBGridEhBuildIndicatorTitleMenu = TMethodPtr<void(TCustomDBGridEh* Grid, 
 // What the mouse is doing in the data grid, beside the base grid's state.
 RTL_ENUM(TDBGridEhState, dgsNormal, dgsRowSelecting, dgsColSelecting, dgsRectSelecting, dgsPosTracing, dgsTitleDown,
          dgsColSizing, dgsRowMoving, dgsTitleFilterButtonDown, dgsGroupPanelTitleMoving, dgsGroupPanelTitleDown)
+
+// What a layout restore applies: the column part, and the grid's (the row
+// height rides on the grid entry; the others map to the column flags).
+RTL_ENUM(TColumnEhRestoreParam, crpColIndexEh, crpColWidthsEh, crpSortMarkerEh, crpColVisibleEh, crpDropDownRowsEh,
+         crpDropDownWidthEh, crpRowPanelColPlacementEh)
+using TColumnEhRestoreParams = TSet<TColumnEhRestoreParam>;
+RTL_ENUM(TDBGridEhRestoreParam, grpColIndexEh, grpColWidthsEh, grpSortMarkerEh, grpColVisibleEh, grpRowHeightEh,
+         grpDropDownRowsEh, grpDropDownWidthEh, grpRowPanelColPlacementEh)
+using TDBGridEhRestoreParams = TSet<TDBGridEhRestoreParam>;
 
 // Whether the user may select the grid's current row.
 using TDBGridCanUserSelectRowEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, bool& CanSelectRow)>;
@@ -239,6 +252,12 @@ public:
   bool CheckPasteAction();
   bool CheckDeleteAction();
   bool CheckSelectAllAction();
+  // The standard edit actions (TEditCopy ...) run on the focused grid when
+  // EditActions holds theirs and its check passes; the update sets Enabled
+  // from the check.  False when the grid is not focused (its cell editor
+  // answers them) or no row matches.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
   // Whether the filter row applies each change at once.
   bool STFilterInstantApply() const;
   // The filter row's editor while it exists.
@@ -304,9 +323,19 @@ public:
   Byte GetTopDataOffset() const;
   TDBGridColumnsEh* Columns() const;
   // The current record kept before a walk over the dataset, and back to it
-  // afterwards.
+  // afterwards at the same distance from the reference row: the top row when
+  // the grid scrolls through a memory table's view, else the middle of the
+  // record buffer (dbgridvertpos.cpp).  A record that has gone is not
+  // restored.
   void SaveBookmark();
   void RestoreBookmark();
+  // Whether the record still belongs to the visible data (not deleted,
+  // filtered away or in a collapsed node).
+  bool BookmarkInVisibleView(const TBookmark& Bookmark);
+  // As the bookmark pair, by the values of the ";"-separated key fields, for
+  // work that invalidates bookmarks (re-opening a query).
+  virtual void SaveVertPos(const String& KeyFieldNames);
+  virtual void RestoreVertPos(const String& KeyFieldNames);
   bool AutoFitColWidths() const { return FAutoFitColWidths; }
   void SetAutoFitColWidths(bool Value);
   // AutoFitColWidths and not designing.
@@ -361,6 +390,11 @@ public:
   // CheckRowCount records, all when negative, within MaxWaitingTime ms when
   // positive) and its footers; nothing without an active link.
   void OptimizeColsWidth(const TColumnsEhList& ColumnsList, Integer CheckRowCount, Integer MaxWaitingTime);
+  // OptimizeColsWidth over every column, shown or not.
+  void OptimizeAllColsWidth(Integer CheckRowCount, Integer MaxWaitingTime);
+  // Column and the selected columns (all columns under a gstAll selection),
+  // over all records.
+  void OptimizeColumnAndSelectionWidth(TColumnEh* Column, Integer MaxWaitingTime);
   // The in-title filter button's width.
   Integer TitleFilterButtonWidth();
 
@@ -614,6 +648,51 @@ public:
   TColumnEh* FindFieldColumn(const String& FieldName);
   // Every column bound to the field, in collection order.
   std::vector<TColumnEh*> GetFieldColumns(const String& FieldName);
+
+  // ---- layout storage (dbgridlayoutstore.cpp) ----
+  // A flat store holds one value per column under "<Name>.<FieldName>" and
+  // the grid's "RowHeight,RowLines" under the registry key's default value
+  // (INI key "(Default)").  The registry overloads work in the default
+  // section (GetComponentPathSection) and always erase it first; the INI
+  // overloads erase only when DeleteSection.  Store errors propagate; a
+  // restore still closes its update.
+  void SaveColumnsLayout(TRegIniFile* ARegIni);
+  void SaveColumnsLayout(TCustomIniFile* ACustIni, const String& Section);
+  void SaveColumnsLayoutIni(const String& IniFileName, const String& Section, bool DeleteSection);
+  void RestoreColumnsLayout(TRegIniFile* ARegIni, TColumnEhRestoreParams RestoreParams);
+  void RestoreColumnsLayout(TCustomIniFile* ACustIni, const String& Section, TColumnEhRestoreParams RestoreParams);
+  void RestoreColumnsLayoutIni(const String& IniFileName, const String& Section,
+                               TColumnEhRestoreParams RestoreParams);
+  void SaveGridLayout(TRegIniFile* ARegIni);
+  void SaveGridLayout(TCustomIniFile* ACustIni, const String& Section);
+  void SaveGridLayoutIni(const String& IniFileName, const String& Section, bool DeleteSection);
+  void RestoreGridLayout(TRegIniFile* ARegIni, TDBGridEhRestoreParams RestoreParams);
+  void RestoreGridLayout(TCustomIniFile* ACustIni, const String& Section, TDBGridEhRestoreParams RestoreParams);
+  void RestoreGridLayoutIni(const String& IniFileName, const String& Section, TDBGridEhRestoreParams RestoreParams);
+  // A settings tree: "RowHeight", "RowLines", "SearchPanel" and "Columns"
+  // (one keeper per bound column, keyed by field name).  The writers return
+  // the keeper they were given; ReadSettings(Keeper) applies every key.
+  virtual void ReadSettings(TSettingsKeeperEh* Keeper);
+  virtual void ReadSettings(TSettingsKeeperEh* Keeper, TDBGridEhSettingsKeeperOptions GridSettingsKeeperOptions,
+                            TColumnEhSettingsKeeperOptions ColumnSettingsKeeperOptions);
+  virtual void ReadGridSettings(TSettingsKeeperEh* Keeper, TDBGridEhSettingsKeeperOptions GridSettingsKeeperOptions);
+  virtual void ReadSearchPanelSettings(TSettingsKeeperEh* Keeper,
+                                       TDBGridEhSettingsKeeperOptions GridSettingsKeeperOptions);
+  virtual void ReadColumnsSettings(TSettingsKeeperEh* Keeper, TColumnEhSettingsKeeperOptions ColumnSettingsKeeperOptions);
+  virtual void ReadColumnSettings(TSettingsKeeperEh* Keeper, TColumnEh* Column,
+                                  TColumnEhSettingsKeeperOptions ColumnSettingsKeeperOptions);
+  virtual TSettingsKeeperEh* WriteSettings(TSettingsKeeperEh* Keeper);
+  virtual TSettingsKeeperEh* WriteSettings(TSettingsKeeperEh* Keeper,
+                                           TDBGridEhSettingsKeeperOptions GridSettingsKeeperOptions,
+                                           TColumnEhSettingsKeeperOptions ColumnSettingsKeeperOptions);
+  virtual TSettingsKeeperEh* WriteGridSettings(TSettingsKeeperEh* Keeper,
+                                               TDBGridEhSettingsKeeperOptions GridSettingsKeeperOptions);
+  virtual TSettingsKeeperEh* WriteSearchPanelSettings(TSettingsKeeperEh* Keeper,
+                                                      TDBGridEhSettingsKeeperOptions GridSettingsKeeperOptions);
+  virtual TSettingsKeeperEh* WriteColumnsSettings(TSettingsKeeperEh* Keeper,
+                                                  TColumnEhSettingsKeeperOptions ColumnSettingsKeeperOptions);
+  virtual TSettingsKeeperEh* WriteColumnSettings(TSettingsKeeperEh* Keeper, TColumnEh* Column,
+                                                 TColumnEhSettingsKeeperOptions ColumnSettingsKeeperOptions);
   TDBGridClickEvent OnTitleClick;
   TNotifyEvent OnSelectionChanged;
 
@@ -896,9 +975,9 @@ public:
   TGridRect DataBox();
   // One auto-scroll step of a selection drag (the timer's tick).
   virtual void SelectByMouse();
-  // Fits the width of Column (and the selected columns) to their text;
-  // nothing until width optimisation is built.
-  virtual void OptimizeColWidthsByDblClick(TColumnEh* Column) {}
+  // Fits the width of Column (and the selected columns) to their text,
+  // within the centre's ColWidthsOptimizationMaxWaitingTime.
+  virtual void OptimizeColWidthsByDblClick(TColumnEh* Column);
   // Whether (X, Y) lies on a title column border, for the width
   // optimisation by double click; Column is the border's column.
   bool IsTitleColBorderAt(Integer X, Integer Y, TColumnEh*& Column);
@@ -1238,9 +1317,13 @@ private:
   TGridRowPanelEh* FGridRowPanel = nullptr;
   TDBGridMultiTitleTreeListEh* FHeadTree = nullptr;
   TGridEditActionsEh FEditActions;
+  // the saved vertical position (dbgridvertpos.cpp)
+  TBookmark FLockedBookmark;
+  Integer FLookedOffset = 0;
+  Integer FLookedTopPos = 0;
+  Variant FLookedKeyValue;
   std::vector<TColumnEh*> FSortMarkedColumns;
   bool FSortLocal = false;
-  TBookmark FSavedBookmark;
   bool FUpdateFields = true;
   Byte FIndicatorOffset = 1;
   bool FFilterEditMode = false;

@@ -4,6 +4,7 @@
 #include "platform/os/sysinfo.h"
 #include "platform/os/wordapp.h"
 #include "platform/rtl/inifiles.h"
+#include "platform/rtl/numconv.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
@@ -137,11 +138,11 @@ String encodeInteger(Integer Value) {
 
 // ------------------------------------------------------------------ paths
 
-// Key names may hold anything but "\" and control characters, which would
-// break the line structure of the file.
+// Key names may hold anything but "\", "]" and control characters, which
+// would break the line structure of the file (or the INI file refuses).
 bool validKeyName(const String& Name) {
   for (const Char C : Name)
-    if (C.unicode() < 0x20) return false;
+    if (C.unicode() < 0x20 || C == u']') return false;
   return true;
 }
 
@@ -223,6 +224,8 @@ public:
   void setValue(const String& Path, const String& Name, const String& Encoded) {
     FIni.WriteString(section(Path), encodeName(Name), Encoded);
   }
+
+  void deleteValue(const String& Path, const String& Name) { FIni.DeleteKey(section(Path), encodeName(Name)); }
 
 private:
   std::vector<String> sections() const {
@@ -433,6 +436,92 @@ void TRegistry::WriteString(const String& Name, const String& Value) { writeValu
 void TRegistry::WriteInteger(const String& Name, Integer Value) { writeValue(Name, encodeInteger(Value)); }
 
 void TRegistry::WriteBool(const String& Name, bool Value) { WriteInteger(Name, Value ? 1 : 0); }
+
+bool TRegistry::DeleteValue(const String& Name) {
+  THiveLock Lock(FRootKey);
+  if (FReadOnly || !Lock.writable() || !Lock.view().value(FCurrentPath, Name)) return false;
+  Lock.view().deleteValue(FCurrentPath, Name);
+  return Lock.save();
+}
+
+// ------------------------------------------------------------ TRegIniFile
+
+TRegIniFile::TRegIniFile(const String& AFileName, HKEY ARootKey) : TCustomIniFile(AFileName), FRootKey(ARootKey) {}
+
+String TRegIniFile::sectionPath(const String& Section) const {
+  String Path = u'\\' + FileName();
+  if (!Section.isEmpty()) Path += u'\\' + Section;
+  return Path;
+}
+
+bool TRegIniFile::openForRead(TRegistry& Reg, const String& Section) const {
+  Reg.SetRootKey(FRootKey);
+  return Reg.OpenKeyReadOnly(sectionPath(Section));
+}
+
+String TRegIniFile::ReadString(const String& Section, const String& Ident, const String& Default) const {
+  TRegistry Reg;
+  if (!openForRead(Reg, Section)) return Default;
+  const std::optional<TParsedValue> V = readValue(FRootKey, Reg.CurrentPath(), Ident);
+  if (!V) return Default;
+  return V->IsInteger ? IntToStr(V->Number) : V->Text;
+}
+
+void TRegIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
+  TRegistry Reg;
+  Reg.SetRootKey(FRootKey);
+  if (!Reg.OpenKey(sectionPath(Section), /*CanCreate=*/true))
+    throw ERegistryException(QStringLiteral("Failed to create key '%1'").arg(sectionPath(Section)));
+  Reg.WriteString(Ident, Value);
+}
+
+void TRegIniFile::ReadSection(const String& Section, TStrings* Strings) const {
+  TRegistry Reg;
+  if (openForRead(Reg, Section)) return Reg.GetValueNames(Strings);
+  Strings->Clear();
+}
+
+void TRegIniFile::ReadSections(TStrings* Strings) const {
+  TRegistry Reg;
+  if (openForRead(Reg, String())) return Reg.GetKeyNames(Strings);
+  Strings->Clear();
+}
+
+void TRegIniFile::ReadSectionValues(const String& Section, TStrings* Strings) const {
+  TStringList Names;
+  ReadSection(Section, &Names);
+  Strings->BeginUpdate();
+  Strings->Clear();
+  for (Integer I = 0; I < Names.Count(); ++I)
+    Strings->Add(Names.Strings(I) + u'=' + ReadString(Section, Names.Strings(I), String()));
+  Strings->EndUpdate();
+}
+
+void TRegIniFile::EraseSection(const String& Section) {
+  TRegistry Reg;
+  Reg.SetRootKey(FRootKey);
+  if (Reg.KeyExists(sectionPath(Section)) && !Reg.DeleteKey(sectionPath(Section)))
+    throw ERegistryException(QStringLiteral("Failed to delete key '%1'").arg(sectionPath(Section)));
+}
+
+void TRegIniFile::DeleteKey(const String& Section, const String& Ident) {
+  if (!ValueExists(Section, Ident)) return;
+  TRegistry Reg;
+  Reg.SetRootKey(FRootKey);
+  if (!Reg.OpenKey(sectionPath(Section), /*CanCreate=*/false) || !Reg.DeleteValue(Ident))
+    throw ERegistryException(QStringLiteral("Failed to delete data for '%1'").arg(Ident));
+}
+
+bool TRegIniFile::SectionExists(const String& Section) const {
+  TRegistry Reg;
+  Reg.SetRootKey(FRootKey);
+  return Reg.KeyExists(sectionPath(Section));
+}
+
+bool TRegIniFile::ValueExists(const String& Section, const String& Ident) const {
+  TRegistry Reg;
+  return openForRead(Reg, Section) && Reg.ValueExists(Ident);
+}
 
 // ------------------------------------------------------- TRegistryStore
 

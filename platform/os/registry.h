@@ -29,6 +29,7 @@
 #pragma once
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/inifiles.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/system.h"
 
@@ -92,6 +93,8 @@ public:
   void WriteString(const String& Name, const String& Value);
   void WriteInteger(const String& Name, Integer Value);
   void WriteBool(const String& Name, bool Value);  // integer 1 or 0
+  // False when the value is missing or cannot be deleted.
+  bool DeleteValue(const String& Name);
 
 private:
   void writeValue(const String& Name, const String& Line);
@@ -99,6 +102,42 @@ private:
   HKEY FRootKey = HKEY_CURRENT_USER;
   String FCurrentPath;
   bool FReadOnly = false;
+};
+
+// An INI-file face on one registry key, FileName (a path below the root, as
+// OpenKey takes it): sections are its subkeys, idents their values, and the
+// ident "" is a section's default value; the section "" is the key itself.
+// Values are written as text.  Reads never create a key; a missing key or
+// value reads as the default.  A key that cannot be created or written
+// raises ERegistryException, as TRegistry does.
+class TRegIniFile : public TCustomIniFile {
+  RTL_CLASS(TRegIniFile, TCustomIniFile)
+public:
+  explicit TRegIniFile(const String& AFileName, HKEY ARootKey = HKEY_CURRENT_USER);
+
+  // reimplemented
+  // An integer value reads as its decimal text.
+  String ReadString(const String& Section, const String& Ident, const String& Default) const override;
+  void WriteString(const String& Section, const String& Ident, const String& Value) override;
+  void ReadSection(const String& Section, TStrings* Strings) const override;
+  void ReadSections(TStrings* Strings) const override;
+  void ReadSectionValues(const String& Section, TStrings* Strings) const override;
+  // Deletes the subkey with everything below it.
+  void EraseSection(const String& Section) override;
+  // ERegistryException when the value exists and cannot be deleted.
+  void DeleteKey(const String& Section, const String& Ident) override;
+  // Nothing to do: every write is already in the store.
+  void UpdateFile() override {}
+  bool SectionExists(const String& Section) const override;
+  bool ValueExists(const String& Section, const String& Ident) const override;
+
+private:
+  // The absolute path of Section's key.
+  String sectionPath(const String& Section) const;
+  // Opens Section's key in Reg for reading; false when it is missing.
+  bool openForRead(TRegistry& Reg, const String& Section) const;
+
+  HKEY FRootKey;
 };
 
 // The HKCU hive.

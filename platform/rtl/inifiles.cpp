@@ -276,6 +276,21 @@ private:
 
 // --------------------------------------------------------- TCustomIniFile
 
+namespace {
+
+bool hasLineBreak(const String& S) { return S.contains(u'\r') || S.contains(u'\n'); }
+
+}  // namespace
+
+void TCustomIniFile::CheckWritable(const String& Section, const String& Ident, const String& Value) {
+  if (Section.contains(u']') || hasLineBreak(Section))
+    throw EIniFileException(QStringLiteral("INI file: section name '%1' holds ']' or a line break").arg(Section));
+  if (Ident.contains(u'=') || hasLineBreak(Ident))
+    throw EIniFileException(QStringLiteral("INI file: key name '%1' holds '=' or a line break").arg(Ident));
+  if (hasLineBreak(Value))
+    throw EIniFileException(QStringLiteral("INI file: the value of '%1' holds a line break").arg(Ident));
+}
+
 Integer TCustomIniFile::ReadInteger(const String& Section, const String& Ident, Integer Default) const {
   return StrToIntDef(ReadString(Section, Ident, String()), Default);
 }
@@ -339,6 +354,7 @@ String TMemIniFile::ReadString(const String& Section, const String& Ident, const
 }
 
 void TMemIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
+  CheckWritable(Section, Ident, Value);
   TSection* Sect = findSection(Section);
   if (!Sect) Sect = &FSections.emplace_back(TSection{Section, {}});
   const qsizetype Key = indexOfKey(*Sect, Ident);
@@ -479,6 +495,7 @@ String TIniFile::ReadString(const String& Section, const String& Ident, const St
 }
 
 void TIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
+  CheckWritable(Section, Ident, Value);
   TIniText Text(FileName());
   Text.setValue(Section, Ident, Value);
   Text.save(FileName());

@@ -12,12 +12,16 @@
 // the one key (written to a temporary file, then renamed over it).
 #pragma once
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/system.h"
 
 #include <vector>
 
 class TStrings;
+
+// A name or value the file's line format cannot hold; nothing is written.
+RTL_DECLARE_EXCEPTION(EIniFileException, Exception)
 
 class TCustomIniFile : public TObject {
   RTL_CLASS(TCustomIniFile, TObject)
@@ -64,6 +68,10 @@ public:
 
 protected:
   void SetFileName(const String& AFileName) { FFileName = AFileName; }
+  // EIniFileException unless the line format holds them: a section without
+  // "]" and line breaks, a key without "=" and line breaks, a value without
+  // line breaks.  A half-written entry would read back as something else.
+  static void CheckWritable(const String& Section, const String& Ident, const String& Value);
 
 private:
   String FFileName;

@@ -1,7 +1,9 @@
 #include "platform/ui/windowing/actions.h"
 
 #include "platform/rtl/scopeexit.h"
+#include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/controls.h"
+#include "platform/ui/windowing/messages.h"
 #include "platform/ui/windowing/menus.h"
 
 #include <algorithm>
@@ -265,3 +267,65 @@ void TControlActionLink::SetHint(const String& Value) {
 void TControlActionLink::SetVisible(bool Value) {
   if (IsVisibleLinked()) FClient->SetVisible(Value);
 }
+
+// ------------------------------------------------------------ edit actions
+
+namespace {
+
+using namespace gdi;
+
+// The edit classes live above this layer; they are known by name.
+bool isEditClass(TObject* Target) {
+  for (TClass C = Target->ClassType(); C; C = C->ClassParent())
+    if (C->ClassNameIs(QStringLiteral("TCustomEdit"))) return true;
+  return false;
+}
+
+TWinControl* winTarget(TObject* Target) { return static_cast<TWinControl*>(Target); }
+
+}  // namespace
+
+void TEditAction::SetControl(TWinControl* Value) {
+  if (Value == FControl) return;
+  if (FControl) FControl->RemoveFreeNotification(this);
+  FControl = Value;
+  if (FControl) FControl->FreeNotification(this);
+}
+
+void TEditAction::Notification(TComponent* AComponent, TOperation Operation) {
+  TAction::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FControl) FControl = nullptr;
+}
+
+bool TEditAction::HandlesTarget(TObject* Target) {
+  auto* Win = dynamic_cast<TWinControl*>(Target);
+  if (!Win) return false;
+  const bool Aimed = FControl ? Win == FControl : isEditClass(Win);
+  return Aimed && Win->Focused();
+}
+
+Integer TEditAction::SelectionLength(TWinControl* Target) {
+  gdi::DWORD Start = 0, End = 0;
+  Target->Perform(EM_GETSEL, reinterpret_cast<gdi::WPARAM>(&Start), reinterpret_cast<gdi::LPARAM>(&End));
+  return End > Start ? Integer(End - Start) : 0;
+}
+
+void TEditAction::UpdateTarget(TObject* Target) { SetEnabled(SelectionLength(winTarget(Target)) > 0); }
+
+void TEditCopy::ExecuteTarget(TObject* Target) { winTarget(Target)->Perform(WM_COPY, 0, 0); }
+
+void TEditCut::ExecuteTarget(TObject* Target) { winTarget(Target)->Perform(WM_CUT, 0, 0); }
+
+void TEditPaste::UpdateTarget(TObject*) {
+  SetEnabled(Clipboard()->HasFormat(CF_TEXT) || Clipboard()->HasFormat(CF_UNICODETEXT));
+}
+
+void TEditPaste::ExecuteTarget(TObject* Target) { winTarget(Target)->Perform(WM_PASTE, 0, 0); }
+
+void TEditSelectAll::UpdateTarget(TObject* Target) {
+  SetEnabled(winTarget(Target)->Perform(WM_GETTEXTLENGTH, 0, 0) > 0);
+}
+
+void TEditSelectAll::ExecuteTarget(TObject* Target) { winTarget(Target)->Perform(EM_SETSEL, 0, gdi::LPARAM(-1)); }
+
+void TEditDelete::ExecuteTarget(TObject* Target) { winTarget(Target)->Perform(WM_CLEAR, 0, 0); }

@@ -182,6 +182,74 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// standard edit actions
+
+class TWinControl;
+
+// An edit command aimed at the focused edit control: Control when set, else
+// any focused control of an edit class (TCustomEdit or a descendant).  The
+// work goes through the edit messages (WM_COPY, WM_CUT, WM_PASTE, WM_CLEAR,
+// EM_SETSEL), so every control that answers them takes part.  Controls that
+// are no edits (a data grid) answer the actions in their own ExecuteAction.
+class TEditAction : public TAction {
+  RTL_CLASS(TEditAction, TAction)
+public:
+  explicit TEditAction(TComponent* AOwner) : TAction(AOwner) {}
+  TWinControl* Control() const { return FControl; }
+  void SetControl(TWinControl* Value);
+  bool HandlesTarget(TObject* Target) override;
+  // Enabled when the target has selected text.
+  void UpdateTarget(TObject* Target) override;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The selection's length in the target (EM_GETSEL).
+  static Integer SelectionLength(TWinControl* Target);
+
+private:
+  TWinControl* FControl = nullptr;
+};
+
+class TEditCopy : public TEditAction {
+  RTL_CLASS(TEditCopy, TEditAction)
+public:
+  using TEditAction::TEditAction;
+  void ExecuteTarget(TObject* Target) override;
+};
+
+class TEditCut : public TEditAction {
+  RTL_CLASS(TEditCut, TEditAction)
+public:
+  using TEditAction::TEditAction;
+  void ExecuteTarget(TObject* Target) override;
+};
+
+class TEditPaste : public TEditAction {
+  RTL_CLASS(TEditPaste, TEditAction)
+public:
+  using TEditAction::TEditAction;
+  // Enabled when the clipboard holds text.
+  void UpdateTarget(TObject* Target) override;
+  void ExecuteTarget(TObject* Target) override;
+};
+
+class TEditSelectAll : public TEditAction {
+  RTL_CLASS(TEditSelectAll, TEditAction)
+public:
+  using TEditAction::TEditAction;
+  // Enabled when the target holds text.
+  void UpdateTarget(TObject* Target) override;
+  void ExecuteTarget(TObject* Target) override;
+};
+
+class TEditDelete : public TEditAction {
+  RTL_CLASS(TEditDelete, TEditAction)
+public:
+  using TEditAction::TEditAction;
+  void ExecuteTarget(TObject* Target) override;
+};
+
+// ---------------------------------------------------------------------------
 // client links
 
 // A menu item's link: the action's properties become the item's while the

@@ -203,6 +203,57 @@ TEST_F(RegistryTest, KeysPathsAndDeletion) {
   EXPECT_EQ(Reg.ReadString(QStringLiteral("root")), QStringLiteral("r"));
 }
 
+TEST_F(RegistryTest, RegIniFileMapsSectionsToSubkeys) {
+  const TRegistryStoreScope Store(Dir.path());
+  TRegIniFile Ini(QStringLiteral("Software\\App"));
+  const String Sect = QStringLiteral("TfmMaindbgr");
+  EXPECT_EQ(Ini.ReadString(Sect, QStringLiteral("x"), QStringLiteral("def")), QStringLiteral("def"));
+  EXPECT_FALSE(QFile::exists(storePath())) << "reads create nothing";
+
+  Ini.WriteString(Sect, QString(), QStringLiteral("20,1"));
+  Ini.WriteString(Sect, QStringLiteral("dbgr.author"), QStringLiteral("2,120"));
+  Ini.WriteInteger(Sect, QStringLiteral("n"), 7);
+  Ini.WriteString(QString(), QStringLiteral("top"), QStringLiteral("t"));
+  TRegistry Reg;
+  ASSERT_TRUE(Reg.OpenKey(QStringLiteral("\\Software\\App\\TfmMaindbgr"), /*CanCreate=*/false));
+  EXPECT_EQ(Reg.ReadString(QString()), QStringLiteral("20,1")) << "ident \"\" is the default value";
+  EXPECT_EQ(Ini.ReadString(QStringLiteral("TFMMAINDBGR"), QStringLiteral("DBGR.AUTHOR"), QString()),
+            QStringLiteral("2,120"));
+  EXPECT_EQ(Ini.ReadInteger(Sect, QStringLiteral("n"), 0), 7);
+  Reg.WriteInteger(QStringLiteral("dword"), -3);
+  EXPECT_EQ(Ini.ReadString(Sect, QStringLiteral("dword"), QString()), QStringLiteral("-3"));
+
+  TStringList List;
+  Ini.ReadSections(&List);
+  EXPECT_EQ(linesOf(List), QStringList{"TfmMaindbgr"});
+  Ini.ReadSectionValues(Sect, &List);
+  EXPECT_EQ(linesOf(List), (QStringList{"=20,1", "dbgr.author=2,120", "n=7", "dword=-3"}));
+  EXPECT_TRUE(Ini.SectionExists(Sect));
+  EXPECT_TRUE(Ini.ValueExists(Sect, QStringLiteral("n")));
+
+  Ini.DeleteKey(Sect, QStringLiteral("n"));
+  Ini.DeleteKey(Sect, QStringLiteral("never there"));
+  EXPECT_FALSE(Ini.ValueExists(Sect, QStringLiteral("n")));
+  Ini.EraseSection(Sect);
+  Ini.EraseSection(Sect);
+  EXPECT_FALSE(Ini.SectionExists(Sect));
+  Ini.ReadSection(Sect, &List);
+  EXPECT_EQ(List.Count(), 0);
+  EXPECT_EQ(Ini.ReadString(QString(), QStringLiteral("top"), QString()), QStringLiteral("t"))
+      << "erasing a section leaves its parent";
+}
+
+TEST_F(RegistryTest, RegIniFileWriteFailuresRaise) {
+  const TRegistryStoreScope Store(Dir.path());
+  TRegIniFile Machine(QStringLiteral("Software"), HKEY_LOCAL_MACHINE);
+  EXPECT_THROW(Machine.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")),
+               ERegistryException);
+  TRegIniFile Ini(QStringLiteral("Software"));
+  EXPECT_THROW(Ini.WriteString(QStringLiteral("bad]name"), QStringLiteral("k"), QStringLiteral("v")),
+               ERegistryException);
+  EXPECT_FALSE(QFile::exists(storePath()));
+}
+
 TEST_F(RegistryTest, ReadOnlyKeysAndHives) {
   const TRegistryStoreScope Store;
   TRegistry Reg;

@@ -183,6 +183,30 @@ TEST_P(BothStylesTest, CyrillicValuesReadBackThroughTheOtherStyle) {
   EXPECT_EQ(Reader->ReadString(QStringLiteral("НАСТРОЙКИ"), QStringLiteral("путь"), QString()), Value);
 }
 
+TEST_P(BothStylesTest, NamesTheLineFormatCannotHoldAreRefusedWhole) {
+  const String Name = path("bad.ini");
+  WriteFileBytes(Name, "[Main]\r\nKey=Value\r\n");
+  auto Ini = open(Name);
+  const struct {
+    const char* Name;
+    String Section, Ident, Value;
+  } Cases[] = {
+      {"bracket in section", QStringLiteral("a]b"), QStringLiteral("k"), QStringLiteral("v")},
+      {"LF in section", QStringLiteral("a\nb"), QStringLiteral("k"), QStringLiteral("v")},
+      {"CR in section", QStringLiteral("Main\r"), QStringLiteral("k"), QStringLiteral("v")},
+      {"equals in key", QStringLiteral("Main"), QStringLiteral("k=x"), QStringLiteral("v")},
+      {"LF in key", QStringLiteral("Main"), QStringLiteral("k\n[Evil]"), QStringLiteral("v")},
+      {"LF in value", QStringLiteral("Main"), QStringLiteral("k"), QStringLiteral("v\n[Evil]\nx=1")},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_THROW(Ini->WriteString(C.Section, C.Ident, C.Value), EIniFileException);
+  }
+  Ini->UpdateFile();
+  const QByteArray Kept = "[Main]\r\nKey=Value\r\n";
+  EXPECT_EQ(FileBytes(Name), GetParam() ? Kept : Mark + Kept + "\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Styles, BothStylesTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& Info) {
                            return Info.param ? "IniFile" : "MemIniFile";

@@ -39,6 +39,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -423,6 +424,36 @@ TEST_F(DBGridTitledX11Test, AColumnSizedLive) {
   ASSERT_TRUE(waitUntil([&] { return Grid->GridState() == gsNormalEh; }));
   EXPECT_EQ(Author->Width(), Before + 60);
   expectIdle();
+}
+
+// A layout saved to an INI file; then a double click on the author
+// title's border fits that column to its text and the source column is
+// moved to the front; restoring the file brings back the saved order and
+// widths, pixel for pixel.
+TEST_F(DBGridTitledX11Test, ALayoutRestoredAfterAFittedAndAMovedColumn) {
+  QTemporaryDir Dir;
+  const String Ini = Dir.filePath(QStringLiteral("layout.ini"));
+  Grid->SetName(QStringLiteral("dbgrCatalog"));
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghDblClickOptimizeColWidth});
+  const QImage Saved = grab(gridOnScreen());
+  Grid->SaveGridLayoutIni(Ini, QStringLiteral("Main"), /*DeleteSection=*/true);
+
+  TColumnEh* Author = Grid->Columns()->Items(1);
+  const Integer Before = Author->Width();
+  const TRect Title = Grid->CalcCellRect(Grid->DataColToGridCol(1), 0);
+  const QPoint Border = onScreen({Title.Right - 1, (Title.Top + Title.Bottom) / 2});
+  Input.Click(Border.x(), Border.y());
+  Input.Click(Border.x(), Border.y());
+  ASSERT_TRUE(waitUntil([&] { return Author->Width() != Before; })) << "the double click fits the width";
+  Grid->Columns()->Items(4)->SetIndex(0);
+  const QImage Changed = shot(gridOnScreen(), QStringLiteral("dbgrid-x11-layout-changed.png"));
+  EXPECT_NE(Changed, Saved);
+
+  Grid->RestoreGridLayoutIni(Ini, QStringLiteral("Main"), {grpColIndexEh, grpColWidthsEh, grpRowHeightEh});
+  const QImage Restored = shot(gridOnScreen(), QStringLiteral("dbgrid-x11-layout-restored.png"));
+  EXPECT_EQ(Author->Width(), Before);
+  EXPECT_EQ(Grid->Columns()->Items(1), Author);
+  EXPECT_EQ(Restored, Saved) << "the saved layout, pixel for pixel";
 }
 
 // The title's own menu, opened by a right click on the title; a timer

@@ -112,6 +112,21 @@ bool TCustomDBGridEh::isCheckBoxColumn(TColumnEh* Column) {
 // ---------------------------------------------------------------------------
 // the press
 
+void TCustomDBGridEh::WndProc(TMessage& Message) {
+  const bool LeftPress = Message.Msg == gdi::WM_LBUTTONDOWN || Message.Msg == gdi::WM_LBUTTONDBLCLK;
+  if (!LeftPress || DragMode() != dmAutomatic || ComponentState().Contains(csDesigning)) {
+    TCustomDBAxisGridEh::WndProc(Message);
+    return;
+  }
+  SetDragMode(dmManual);
+  FAutoDrag = true;
+  const TScopeExit Restore([this] {
+    FAutoDrag = false;
+    SetDragMode(dmAutomatic);
+  });
+  TCustomDBAxisGridEh::WndProc(Message);
+}
+
 void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (SearchPanelMode() && FSearchPanel->Location() != splCellInplaceEh) SetSearchPanelMode(false);
   if (Button == mbRight) SetMouseCapture(true);
@@ -235,6 +250,11 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
     TCustomControlEh::MouseDown(Button, Shift, X, Y);
     return;
   }
+  if (Button == mbLeft && CheckStartRecordMoving(X, Y, /*CheckOnly=*/false)) return;
+  if (Button == mbLeft && TreeElementMouseClick(X, Y)) {
+    FCellTreeElementMouseDown = true;
+    return;
+  }
   const bool InIndicator = Cell.X < FIndicatorOffset;
   BeginUpdate();
   bool Locked = true;
@@ -266,6 +286,11 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
     FLockAutoShowCurCell = false;
     if (Cell.X >= FIndicatorOffset) SetSelectedIndex(GridColToDataCol(Cell.X));
     if (!MouseCapture()) return;
+    if (FAutoDrag && !Shift.Contains(ssShift) && Button == mbLeft && Cell.X >= FIndicatorOffset &&
+        IsDataCellSelected(GridColToDataCol(Cell.X), DataLink()->DataSet()->Bookmark())) {
+      FSelectedCellPressed = true;
+      return;
+    }
 
     const TRect Data = DataRect();
     if (inRect(Data, TPoint{X, Y}) && !(FOptions.Contains(dgMultiSelect) && FOptions.Contains(dgRowSelect))) {
@@ -345,6 +370,15 @@ void TCustomDBGridEh::selectRowsOnPress(TMouseButton Button, TShiftState Shift, 
 void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
   const TPoint Previous = FPrevMoveMousePos;
   FPrevMoveMousePos = TPoint{X, Y};
+  if (std::exchange(FSelectedCellPressed, false)) {
+    BeginDrag(Mouse().DragImmediate(), Mouse().DragThreshold());
+    BeginDrag(/*Immediate=*/true);
+    return;
+  }
+  if (FDBGridEhState == dgsRowMoving) {
+    TrackRecordMoving(X, Y);
+    return;
+  }
   if (FTracking && FPressedCol >= 0) {
     UpdatePressedStateAtPos(X, Y);
     const TPoint Down = DownMousePos();
@@ -405,12 +439,24 @@ void TCustomDBGridEh::traceColSizing(Integer X) {
 void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FDSMouseCapture = false;
   const bool Pressed = std::exchange(FMousePressed, false);
+  if (std::exchange(FSelectedCellPressed, false)) {
+    // the armed drag never started: the press was a plain click on the selection
+    if (Shift.Contains(ssCtrl) && FOptions.Contains(dgRowSelect))
+      CheckSetCurrentRowSelected(!FBookmarks->CurrentRowSelected());
+    else if (FOptionsEh.Contains(dghClearSelection))
+      ClearSelection();
+  }
   const TGridCoord Cell = MouseCoord(X, Y);
   if (FOptionsEh.Contains(dghTraceColSizing) && GridState() == gsColSizingEh &&
       !ComponentState().Contains(csDesigning)) {
     UpdateHorzScrollBarParams();
     FGridState = gsNormalEh;
     SetMouseCapture(false);
+    return;
+  }
+  if (FDBGridEhState == dgsRowMoving) {
+    FinishRecordMoving(X, Y, /*Accept=*/true);
+    TCustomDBAxisGridEh::MouseUp(Button, Shift, X, Y);
     return;
   }
   const TDBGridEhState OldState = FDBGridEhState;
@@ -529,6 +575,11 @@ void TDBGridEhCenter::DefaultIndicatorTitleMouseDown(TCustomDBGridEh* Grid, TGri
 // the selection drag's auto-scroll
 
 void TCustomDBGridEh::GridTimerTick(TObject* Sender) {
+  if (FDBGridEhState == dgsRowMoving) {
+    const TPoint P = ScreenToClient(GetCursorPosSafeEh());
+    TrackRecordMoving(P.X, P.Y);
+    return;
+  }
   if (FIndicatorPressed || FDataTracking || FDBGridEhState == dgsColSelecting) {
     try {
       SelectByMouse();
@@ -617,6 +668,7 @@ void TCustomDBGridEh::selectColumnsByMouse() {
 }
 
 void TCustomDBGridEh::CancelMode() {
+  FinishRecordMoving(0, 0, /*Accept=*/false);
   SetMouseCapture(false);
   TCustomDBAxisGridEh::CancelMode();
   FDSMouseCapture = false;

@@ -7,6 +7,7 @@
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/grid/gridaxis.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/ui/windowing/inputrouter.h"
 #include "tests/gridlib/dbgrid/dbgridmousefixture.h"
 #include "tests/gridlib/dbgrid/dbgridselectionmodel.h"
 #include "tests/platform/ui/pixelhelpers.h"
@@ -668,3 +669,58 @@ TEST_F(DBGridMouseTest, RandomInputMatchesTheSelectionModel) {
 }
 
 }  // namespace
+
+// Under DragMode dmAutomatic a press on a selected cell only arms the
+// platform's drag and the next move starts it, so other controls can take
+// it; a press elsewhere stays an ordinary press, and a click on the
+// selection that never moved clears it as a click does.
+TEST_F(DBGridMouseTest, APressOnASelectedCellArmsTheDragAndTheNextMoveStartsIt) {
+  open();
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect});
+  ASSERT_TRUE(Grid->OptionsEh().Contains(dghClearSelection));
+  Grid->SetDragMode(dmAutomatic);
+  auto* Target = CreateGridEh<TDBGridEh>(Form);
+  Target->SetParent(Form);
+  Target->SetBounds(410, 0, 80, 100);
+  std::vector<String> Seen;
+  Target->OnDragOver = [&Seen, this](TObject*, TObject* Source, int, int, TDragState State, bool& Accept) {
+    Seen.push_back(QStringLiteral("%1 %2").arg(int(State)).arg(Source == Grid ? "grid" : "other"));
+    Accept = true;
+  };
+  const Integer Top = Grid->TopDataOffset();
+  test::Click(Grid, at(0, Top + 2));
+  later();
+  test::Click(Grid, at(0, Top + 4), mbLeft, {ssShift});
+  later();
+  ASSERT_EQ(Grid->Bookmarks()->Count(), 3);
+
+  const TPoint P = atData(1, 3);
+  test::MouseDown(Grid, P);
+  EXPECT_FALSE(Grid->Dragging()) << "armed only";
+  EXPECT_EQ(Grid->DragMode(), dmAutomatic) << "back after the press";
+  test::MouseMove(Grid, {P.X + 6, P.Y});
+  EXPECT_TRUE(Grid->Dragging());
+  test::MouseMove(Target, {10, 10});
+  EXPECT_EQ(Seen, (std::vector<String>{QStringLiteral("0 grid"), QStringLiteral("2 grid")})) << "enter, move";
+  test::Key(VK_ESCAPE);
+  EXPECT_FALSE(Grid->Dragging());
+  EXPECT_EQ(GetCapture(), nullptr);
+  test::MouseUp(Target, {10, 10});
+  EXPECT_EQ(Grid->Bookmarks()->Count(), 3) << "the selection stays";
+
+  later();
+  const TPoint Unselected = atData(1, 8);
+  test::MouseDown(Grid, Unselected);
+  test::MouseMove(Grid, {Unselected.X + 6, Unselected.Y});
+  EXPECT_FALSE(Grid->Dragging()) << "an unselected cell is pressed as usual";
+  test::MouseUp(Grid, {Unselected.X + 6, Unselected.Y});
+  EXPECT_EQ(current(), 8);
+
+  later();
+  test::Click(Grid, at(0, Top + 2));
+  later();
+  test::Click(Grid, atData(1, 2));
+  EXPECT_EQ(Grid->Bookmarks()->Count(), 0) << "a click on the selection clears it";
+  EXPECT_FALSE(Grid->Dragging());
+  expectIdle();
+}

@@ -3,6 +3,9 @@
 // the drop line follows, and refusals and errors leave everything in place.
 #include "gridlib/base/bookmarklist.h"
 #include "gridlib/base/dragwindows.h"
+#include "gridlib/memtable/memtable.h"
+#include "gridlib/memtable/memtableunit.h"
+#include "platform/rtl/units.h"
 #include "tests/gridlib/dbgrid/dbgridmousefixture.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +111,31 @@ TEST_F(DBGridRecordMovingTest, OnlyIndicatorPressesUnderTheOptionStartAMove) {
   EXPECT_FALSE(GetGridMoveLineEh()->Visible());
   test::MouseUp(Grid, indicator(6));
   EXPECT_EQ(Calls, (std::vector<String>{"check 1 to 7 level -1"}));
+}
+
+TEST_F(DBGridRecordMovingTest, WithoutOnMoveRecordsAMemoryTableMovesTheRecordItself) {
+  InitializeUnits({GridLibMemTableUnitEh});
+  Grid->OnMoveRecords = {};
+  auto* Table = new TMemTableEh(Form);
+  Table->FieldDefs()->Add(QStringLiteral("A"), ftInteger);
+  Table->CreateDataSet();
+  for (int I = 0; I < 6; ++I) {
+    Table->Append();
+    Table->FieldByName(QStringLiteral("A"))->SetAsInteger(I);
+    Table->Post();
+  }
+  Table->First();
+  Source->SetDataSet(Table);
+  Grid->LayoutChanged();
+  Grid->Update();
+  later();
+  test::MouseDown(Grid, indicator(1));
+  test::MouseMove(Grid, indicator(4));
+  test::MouseUp(Grid, indicator(4));
+  std::vector<int> A;
+  for (Table->First(); !Table->Eof(); Table->Next()) A.push_back(Table->FieldByName(QStringLiteral("A"))->AsInteger());
+  EXPECT_EQ(A, (std::vector<int>{0, 2, 3, 4, 1, 5}));
+  expectIdle();
 }
 
 }  // namespace

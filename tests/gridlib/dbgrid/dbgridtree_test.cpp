@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -194,6 +196,7 @@ TEST_F(DBGridTreeTest, TheAreaIsOneTreeColumnPerLevelAndPushesTheTextRight) {
 TEST_F(DBGridTreeTest, TheDefaultPainterDrawsTheSignInsideItsSquare) {
   Grid->Invalidate();
   std::unique_ptr<TBitmap> Shot = test::Snapshot(Grid);
+  SaveForReview(Shot->Image(), QStringLiteral("dbgrid-memtable-tree.png"));
   const TRect Cell = nameCell(1);  // Books: its minus sign in tree column 0
   const TRect Square(Cell.Left, Cell.Top, Cell.Left + signWidth(), Cell.Bottom - 1);
   const TColor Back = PixelAt(Shot.get(), Square.Left + 1, Square.Top + 1);

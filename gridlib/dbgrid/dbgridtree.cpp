@@ -140,6 +140,9 @@ void TCustomDBGridEh::drawTreeElement(TCanvas* ACanvas, const TRect& S, TTreeEle
   Args.BackDot = (StdDefaultRowHeight() % 2 != 0) && (TopRow() % 2 != 0);
   Args.ScaleX = Args.ScaleY = ScaleFactor();
   Args.GlyphStyle = TreeViewParams()->GetActualGlyphStyle();
+  // the pen holds the cell colour (it hides the row line): lines and signs
+  // take the painter's own colours
+  Args.Coloured = true;
   TTreeSignPainterEh* Painter = TreeViewParams()->TreeSignPainter();
   Painter->Draw(&Args);
   if (!BridgeRowLine || !continuesDown(Element)) return;

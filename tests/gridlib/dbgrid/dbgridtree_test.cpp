@@ -102,6 +102,7 @@ protected:
     Grid = CreateGridEh<TDBGridEh>(Form);
     Grid->SetParent(Form);
     Grid->SetBounds(0, 0, 400, 250);
+    Grid->SetBorderStyle(bsNone);  // snapshots in client coordinates
     Grid->SetDataSource(Source);
     Grid->Columns()->Clear();
     Grid->Columns()->Add()->SetFieldName(QStringLiteral("Name"));
@@ -193,21 +194,21 @@ TEST_F(DBGridTreeTest, TheAreaIsOneTreeColumnPerLevelAndPushesTheTextRight) {
   EXPECT_EQ(Grid->GetCellTreeElmentsAreaWidth(), 0);
 }
 
-TEST_F(DBGridTreeTest, TheDefaultPainterDrawsTheSignInsideItsSquare) {
+TEST_F(DBGridTreeTest, TheDefaultPainterDrawsSignsInInkAndLinesInShadow) {
   Grid->Invalidate();
   std::unique_ptr<TBitmap> Shot = test::Snapshot(Grid);
   SaveForReview(Shot->Image(), QStringLiteral("dbgrid-memtable-tree.png"));
-  const TRect Cell = nameCell(1);  // Books: its minus sign in tree column 0
-  const TRect Square(Cell.Left, Cell.Top, Cell.Left + signWidth(), Cell.Bottom - 1);
-  const TColor Back = PixelAt(Shot.get(), Square.Left + 1, Square.Top + 1);
-  int Ink = 0;
-  for (int Y = Square.Top; Y < Square.Bottom; ++Y)
-    for (int X = Square.Left; X < Square.Right; ++X) Ink += PixelAt(Shot.get(), X, Y) != Back;
-  EXPECT_GT(Ink, 4) << "the sign is drawn in the first tree column";
-  const TRect Leaf = nameCell(0);  // Apress: a leaf's line, no sign box
-  const int LineX = Leaf.Left + signWidth() / 2;  // dotted: one of two pixels in a row is ink
-  EXPECT_TRUE(PixelAt(Shot.get(), LineX, Leaf.Bottom - 2) != Back || PixelAt(Shot.get(), LineX, Leaf.Bottom - 3) != Back)
-      << "its line runs down";
+  // the square of tree column Column in view row Row, inside the cell lines
+  auto square = [this](int Row, int Column) {
+    const TRect Cell = nameCell(Row);
+    const Integer Left = Cell.Left + Column * signWidth();
+    return TRect(Left + 1, Cell.Top + 1, Left + signWidth() - 1, Cell.Bottom - 1);
+  };
+  EXPECT_GE(InkIn(Shot.get(), square(1, 0)), 5) << "Books' minus sign";
+  EXPECT_EQ(InkIn(Shot.get(), square(3, 0)), 0) << "War's first column: Books has no next sibling";
+  const TColor Shadow = ColorToRGB(clBtnShadow);
+  EXPECT_GE(CountPixels(Shot.get(), square(3, 1), Shadow), 4) << "War's second column: the line down to Poems";
+  EXPECT_GE(CountPixels(Shot.get(), square(3, 2), Shadow), 4) << "War's own line";
 }
 
 TEST_F(DBGridTreeTest, AClickOnASignTogglesTheNodeAndOnTheIndentationDoesNothing) {

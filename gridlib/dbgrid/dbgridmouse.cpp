@@ -16,6 +16,7 @@
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/multititle.h"
 #include "gridlib/grid/gridaxis.h"
 #include "platform/db/dataset.h"
@@ -676,6 +677,65 @@ void TCustomDBGridEh::CancelMode() {
   StopTracking();
   FIndicatorPressed = FDataTracking = false;
   FDBGridEhState = dgsNormal;
+}
+
+// ---------------------------------------------------------------------------
+// the title drag window while a column moves
+
+TRect TCustomDBGridEh::movingTitleScreenRect() {
+  const TRect R = CalcCellRect(MoveFromIndex(), 0);
+  const TPoint TopLeft = ClientToScreen(TPoint{R.Left, R.Top});
+  return Bounds(TopLeft.X, TopLeft.Y, R.Width(), R.Height());
+}
+
+void TCustomDBGridEh::DrawMoveLine() {
+  TDBGridTitleDragWinIntfEh* Win = GetDBGridTitleDragWinProc ? GetDBGridTitleDragWinProc() : nullptr;
+  if (!Win || GridState() != gsColMovingEh) {
+    TCustomDBAxisGridEh::DrawMoveLine();
+    return;
+  }
+  constexpr Integer LiftAboveTitle = 5;  // the picture floats this far above the titles
+  constexpr Integer LineMargin = 4;      // the picture keeps this far off the drop line's side
+  const TRect Title = CalcCellRect(MoveFromIndex(), 0);
+  const Integer OriginDistance = DownMousePos().X - Title.Left;
+  const Integer MouseX = ScreenToClient(GetCursorPosSafeEh()).X;
+  TRect Box = Bounds(MouseX - OriginDistance, Title.Top - LiftAboveTitle - (Title.Height() + 2), Title.Width() + 2,
+                     Title.Height() + 2);
+  // the drop line: before the target column, or after the last one
+  Integer Line = MoveToIndex() < ColCount() ? CalcCellRect(MoveToIndex(), 0).Left - 1
+                                            : CalcCellRect(ColCount() - 1, 0).Right;
+  Line = std::max(Line, HorzAxis()->FixedBoundary());
+  if (Box.Left < Line && Box.Right < Line + LineMargin) {
+    Box.Right = Line + LineMargin;
+  } else if (Line < Box.Right && Line - LineMargin < Box.Left) {
+    Box.Left = Line - LineMargin;
+    Box.Right -= 2 * LineMargin;
+  }
+  const TPoint Origin = ClientToScreen(TPoint{0, 0});
+  const TRect ScreenBox = Bounds(Box.Left + Origin.X, Box.Top + Origin.Y, Box.Width(), Box.Height());
+  const Integer ScreenLine = Line + Origin.X;
+  const Integer LineHeight = VertAxis()->GridClientLen();
+  if (Win->Visible()) {
+    Win->SetBounds(ScreenBox, ScreenLine, LineHeight);
+    return;
+  }
+  TColumnEh* Column = Columns()->Items(GridColToDataCol(MoveFromIndex()));
+  Win->StartShowAnimated(Column->Title(), movingTitleScreenRect(), ScreenBox, ScreenLine, LineHeight);
+}
+
+void TCustomDBGridEh::HideMoveWindow() {
+  TCustomDBAxisGridEh::HideMoveWindow();
+  TDBGridTitleDragWinIntfEh* Win = GetDBGridTitleDragWinProc ? GetDBGridTitleDragWinProc() : nullptr;
+  if (!Win || !Win->Visible()) return;
+  const TRect Moving = movingTitleScreenRect();
+  // the target column's title, as wide as the moving one; a column moving
+  // right lands left of the target
+  const bool AtEnd = MoveToIndex() >= ColCount();
+  const TRect To = CalcCellRect(AtEnd ? ColCount() - 1 : MoveToIndex(), 0);
+  Integer Left = AtEnd ? To.Right : To.Left;
+  if (MoveToIndex() > MoveFromIndex()) Left -= Moving.Width();
+  const TPoint At = ClientToScreen(TPoint{Left, To.Top});
+  Win->HideAnimated(Bounds(At.X, At.Y, Moving.Width(), Moving.Height()));
 }
 
 // ---------------------------------------------------------------------------

@@ -1132,6 +1132,11 @@ protected:
   // Under dmAutomatic a left press is the grid's: it runs with the drag mode
   // manual and FAutoDrag set, so only a press on a selected cell arms a drag.
   void WndProc(TMessage& Message) override;
+  // While a column moves, the title drag window (when the services gave
+  // one) follows the mouse and flies to the drop place; else the base
+  // grid's move line.
+  void DrawMoveLine() override;
+  void HideMoveWindow() override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   // The cell's menu at the request point (the current cell's centre for a
@@ -1156,6 +1161,8 @@ private:
   void drawTreeElement(TCanvas* ACanvas, const TRect& S, TTreeElementEh Element, bool BridgeRowLine);
   void toggleTreeNode(Integer AreaRow, bool Expand);
   bool movesSelectedRows();
+  // The moving column's title cell in screen coordinates.
+  TRect movingTitleScreenRect();
   void showDataRowMoveLine();
   void hideDataRowMoveLine();
   bool isBlankDataRow(Integer AreaRow);

@@ -5,6 +5,8 @@
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridselection.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
+#include "gridlib/base/dragwindows.h"
 #include "gridlib/grid/gridaxis.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/windowing/inputrouter.h"
@@ -723,4 +725,82 @@ TEST_F(DBGridMouseTest, APressOnASelectedCellArmsTheDragAndTheNextMoveStartsIt) 
   EXPECT_EQ(Grid->Bookmarks()->Count(), 0) << "a click on the selection clears it";
   EXPECT_FALSE(Grid->Dragging());
   expectIdle();
+}
+
+// The title drag window a services layer gives: it records what the grid
+// asks of it.
+class TRecordingTitleDragWin : public TDBGridTitleDragWinIntfEh {
+public:
+  void StartShowAnimated(TColumnTitleEh* Title, const TRect& SourceBounds, const TRect& Bounds, Integer MovePointPos,
+                         Integer) override {
+    Shown = true;
+    this->Title = Title;
+    Source = SourceBounds;
+    Last = Bounds;
+    Line = MovePointPos;
+    Calls.push_back("show");
+  }
+  void SetBounds(const TRect& Bounds, Integer MovePointPos, Integer) override {
+    Last = Bounds;
+    Line = MovePointPos;
+    if (Calls.back() != "move") Calls.push_back("move");
+  }
+  void HideAnimated(const TRect& TargetBounds) override {
+    Shown = false;
+    Target = TargetBounds;
+    Calls.push_back("hide");
+  }
+  bool Visible() override { return Shown; }
+
+  bool Shown = false;
+  TColumnTitleEh* Title = nullptr;
+  TRect Source, Last, Target;
+  Integer Line = 0;
+  std::vector<std::string> Calls;
+};
+
+TRecordingTitleDragWin* TitleDragWin = nullptr;
+TDBGridTitleDragWinIntfEh* getTitleDragWin() { return TitleDragWin; }
+
+// A moving column's title floats above the titles and lands on the drop
+// place when the services gave a title drag window; without one the base
+// grid's move line shows.
+TEST_F(DBGridMouseTest, AMovingColumnShowsTheTitleDragWindowOrTheMoveLine) {
+  open();
+  TRecordingTitleDragWin Win;
+  TitleDragWin = &Win;
+  GetDBGridTitleDragWinProc = &getTitleDragWin;
+  const TScopeExit Uninstall([] { GetDBGridTitleDragWinProc = nullptr; });
+  TColumnEh* Moving = column(0);
+  const TPoint P = atTitle(0);
+  test::MouseDown(Grid, P);
+  test::MouseMove(Grid, {P.X + 10, P.Y}, {ssLeft});
+  ASSERT_EQ(Grid->GridState(), gsColMovingEh);
+  const TPoint Over = atTitle(2);
+  test::MouseMove(Grid, Over, {ssLeft});
+  EXPECT_EQ(Win.Title, Moving->Title());
+  const TRect TitleCell = Grid->CalcCellRect(Grid->DataColToGridCol(0), 0);
+  const TPoint Origin = Grid->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(Win.Source, Bounds(Origin.X + TitleCell.Left, Origin.Y + TitleCell.Top, TitleCell.Width(),
+                               TitleCell.Height()))
+      << "it rises from the title's own place";
+  EXPECT_EQ(Win.Last.Height(), TitleCell.Height() + 2);
+  EXPECT_EQ(Win.Last.Bottom, Origin.Y + TitleCell.Top - 5) << "5 pixels above the titles";
+  EXPECT_FALSE(GetGridMoveLineEh()->Visible()) << "the window replaces the move line";
+  test::MouseUp(Grid, Over);
+  ASSERT_GE(Win.Calls.size(), 2u);
+  EXPECT_EQ(Win.Calls.front(), "show");
+  EXPECT_EQ(Win.Calls.back(), "hide");
+  EXPECT_EQ(Win.Target.Width(), TitleCell.Width()) << "as wide as the moving column";
+  expectIdle();
+
+  GetDBGridTitleDragWinProc = nullptr;
+  later();
+  const TPoint Q = atTitle(1);
+  test::MouseDown(Grid, Q);
+  test::MouseMove(Grid, {Q.X + 10, Q.Y}, {ssLeft});
+  test::MouseMove(Grid, atTitle(0), {ssLeft});
+  EXPECT_TRUE(GetGridMoveLineEh()->Visible()) << "no window: the move line";
+  test::MouseUp(Grid, atTitle(0));
+  EXPECT_FALSE(GetGridMoveLineEh()->Visible());
 }

@@ -1,5 +1,5 @@
 // The data grid's painters of cells that the catalog's grids do not show:
-// the row panel, group rows, trees, the row detail panel,
+// the row panel, group rows, the row detail panel,
 // and search hits.
 #include "gridlib/dbgrid/dbgrids.h"
 
@@ -16,11 +16,6 @@ TColumnEh* TCustomDBGridEh::GetColumnInRowPanelAtPos(TPoint InCellPos, bool IsTi
 
 void TCustomDBGridEh::DrawCellSelectionHighlight(TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column,
                                                  const TRect& ARect, TGridDrawState State, bool RowSelect) {}
-
-void TCustomDBGridEh::DrawDataCellTreeElements(Integer AreaCol, Integer AreaRow, TGridDrawState State,
-                                               const TRect& ARect, bool The3DRect) {}
-
-void TCustomDBGridEh::DrawTreeLinesInRect(TCanvas* ACanvas, const TRect& ARect, bool DrawVertLines, bool DrawAll) {}
 
 Integer TCustomDBGridEh::DrawRowDetailPanelSign(Integer AreaCol, Integer AreaRow, TGridDrawState State,
                                                 const TRect& ARect, bool The3DRect) {

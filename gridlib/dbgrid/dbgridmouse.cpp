@@ -16,6 +16,7 @@
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/multititle.h"
 #include "gridlib/grid/gridaxis.h"
 #include "platform/db/dataset.h"
@@ -111,6 +112,21 @@ bool TCustomDBGridEh::isCheckBoxColumn(TColumnEh* Column) {
 
 // ---------------------------------------------------------------------------
 // the press
+
+void TCustomDBGridEh::WndProc(TMessage& Message) {
+  const bool LeftPress = Message.Msg == gdi::WM_LBUTTONDOWN || Message.Msg == gdi::WM_LBUTTONDBLCLK;
+  if (!LeftPress || DragMode() != dmAutomatic || ComponentState().Contains(csDesigning)) {
+    TCustomDBAxisGridEh::WndProc(Message);
+    return;
+  }
+  SetDragMode(dmManual);
+  FAutoDrag = true;
+  const TScopeExit Restore([this] {
+    FAutoDrag = false;
+    SetDragMode(dmAutomatic);
+  });
+  TCustomDBAxisGridEh::WndProc(Message);
+}
 
 void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (SearchPanelMode() && FSearchPanel->Location() != splCellInplaceEh) SetSearchPanelMode(false);
@@ -235,6 +251,11 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
     TCustomControlEh::MouseDown(Button, Shift, X, Y);
     return;
   }
+  if (Button == mbLeft && CheckStartRecordMoving(X, Y, /*CheckOnly=*/false)) return;
+  if (Button == mbLeft && TreeElementMouseClick(X, Y)) {
+    FCellTreeElementMouseDown = true;
+    return;
+  }
   const bool InIndicator = Cell.X < FIndicatorOffset;
   BeginUpdate();
   bool Locked = true;
@@ -266,6 +287,11 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
     FLockAutoShowCurCell = false;
     if (Cell.X >= FIndicatorOffset) SetSelectedIndex(GridColToDataCol(Cell.X));
     if (!MouseCapture()) return;
+    if (FAutoDrag && !Shift.Contains(ssShift) && Button == mbLeft && Cell.X >= FIndicatorOffset &&
+        IsDataCellSelected(GridColToDataCol(Cell.X), DataLink()->DataSet()->Bookmark())) {
+      FSelectedCellPressed = true;
+      return;
+    }
 
     const TRect Data = DataRect();
     if (inRect(Data, TPoint{X, Y}) && !(FOptions.Contains(dgMultiSelect) && FOptions.Contains(dgRowSelect))) {
@@ -345,6 +371,15 @@ void TCustomDBGridEh::selectRowsOnPress(TMouseButton Button, TShiftState Shift, 
 void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
   const TPoint Previous = FPrevMoveMousePos;
   FPrevMoveMousePos = TPoint{X, Y};
+  if (std::exchange(FSelectedCellPressed, false)) {
+    BeginDrag(Mouse().DragImmediate(), Mouse().DragThreshold());
+    BeginDrag(/*Immediate=*/true);
+    return;
+  }
+  if (FDBGridEhState == dgsRowMoving) {
+    TrackRecordMoving(X, Y);
+    return;
+  }
   if (FTracking && FPressedCol >= 0) {
     UpdatePressedStateAtPos(X, Y);
     const TPoint Down = DownMousePos();
@@ -405,12 +440,24 @@ void TCustomDBGridEh::traceColSizing(Integer X) {
 void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FDSMouseCapture = false;
   const bool Pressed = std::exchange(FMousePressed, false);
+  if (std::exchange(FSelectedCellPressed, false)) {
+    // the armed drag never started: the press was a plain click on the selection
+    if (Shift.Contains(ssCtrl) && FOptions.Contains(dgRowSelect))
+      CheckSetCurrentRowSelected(!FBookmarks->CurrentRowSelected());
+    else if (FOptionsEh.Contains(dghClearSelection))
+      ClearSelection();
+  }
   const TGridCoord Cell = MouseCoord(X, Y);
   if (FOptionsEh.Contains(dghTraceColSizing) && GridState() == gsColSizingEh &&
       !ComponentState().Contains(csDesigning)) {
     UpdateHorzScrollBarParams();
     FGridState = gsNormalEh;
     SetMouseCapture(false);
+    return;
+  }
+  if (FDBGridEhState == dgsRowMoving) {
+    FinishRecordMoving(X, Y, /*Accept=*/true);
+    TCustomDBAxisGridEh::MouseUp(Button, Shift, X, Y);
     return;
   }
   const TDBGridEhState OldState = FDBGridEhState;
@@ -529,6 +576,11 @@ void TDBGridEhCenter::DefaultIndicatorTitleMouseDown(TCustomDBGridEh* Grid, TGri
 // the selection drag's auto-scroll
 
 void TCustomDBGridEh::GridTimerTick(TObject* Sender) {
+  if (FDBGridEhState == dgsRowMoving) {
+    const TPoint P = ScreenToClient(GetCursorPosSafeEh());
+    TrackRecordMoving(P.X, P.Y);
+    return;
+  }
   if (FIndicatorPressed || FDataTracking || FDBGridEhState == dgsColSelecting) {
     try {
       SelectByMouse();
@@ -617,6 +669,7 @@ void TCustomDBGridEh::selectColumnsByMouse() {
 }
 
 void TCustomDBGridEh::CancelMode() {
+  FinishRecordMoving(0, 0, /*Accept=*/false);
   SetMouseCapture(false);
   TCustomDBAxisGridEh::CancelMode();
   FDSMouseCapture = false;
@@ -624,6 +677,65 @@ void TCustomDBGridEh::CancelMode() {
   StopTracking();
   FIndicatorPressed = FDataTracking = false;
   FDBGridEhState = dgsNormal;
+}
+
+// ---------------------------------------------------------------------------
+// the title drag window while a column moves
+
+TRect TCustomDBGridEh::movingTitleScreenRect() {
+  const TRect R = CalcCellRect(MoveFromIndex(), 0);
+  const TPoint TopLeft = ClientToScreen(TPoint{R.Left, R.Top});
+  return Bounds(TopLeft.X, TopLeft.Y, R.Width(), R.Height());
+}
+
+void TCustomDBGridEh::DrawMoveLine() {
+  TDBGridTitleDragWinIntfEh* Win = GetDBGridTitleDragWinProc ? GetDBGridTitleDragWinProc() : nullptr;
+  if (!Win || GridState() != gsColMovingEh) {
+    TCustomDBAxisGridEh::DrawMoveLine();
+    return;
+  }
+  constexpr Integer LiftAboveTitle = 5;  // the picture floats this far above the titles
+  constexpr Integer LineMargin = 4;      // the picture keeps this far off the drop line's side
+  const TRect Title = CalcCellRect(MoveFromIndex(), 0);
+  const Integer OriginDistance = DownMousePos().X - Title.Left;
+  const Integer MouseX = ScreenToClient(GetCursorPosSafeEh()).X;
+  TRect Box = Bounds(MouseX - OriginDistance, Title.Top - LiftAboveTitle - (Title.Height() + 2), Title.Width() + 2,
+                     Title.Height() + 2);
+  // the drop line: before the target column, or after the last one
+  Integer Line = MoveToIndex() < ColCount() ? CalcCellRect(MoveToIndex(), 0).Left - 1
+                                            : CalcCellRect(ColCount() - 1, 0).Right;
+  Line = std::max(Line, HorzAxis()->FixedBoundary());
+  if (Box.Left < Line && Box.Right < Line + LineMargin) {
+    Box.Right = Line + LineMargin;
+  } else if (Line < Box.Right && Line - LineMargin < Box.Left) {
+    Box.Left = Line - LineMargin;
+    Box.Right -= 2 * LineMargin;
+  }
+  const TPoint Origin = ClientToScreen(TPoint{0, 0});
+  const TRect ScreenBox = Bounds(Box.Left + Origin.X, Box.Top + Origin.Y, Box.Width(), Box.Height());
+  const Integer ScreenLine = Line + Origin.X;
+  const Integer LineHeight = VertAxis()->GridClientLen();
+  if (Win->Visible()) {
+    Win->SetBounds(ScreenBox, ScreenLine, LineHeight);
+    return;
+  }
+  TColumnEh* Column = Columns()->Items(GridColToDataCol(MoveFromIndex()));
+  Win->StartShowAnimated(Column->Title(), movingTitleScreenRect(), ScreenBox, ScreenLine, LineHeight);
+}
+
+void TCustomDBGridEh::HideMoveWindow() {
+  TCustomDBAxisGridEh::HideMoveWindow();
+  TDBGridTitleDragWinIntfEh* Win = GetDBGridTitleDragWinProc ? GetDBGridTitleDragWinProc() : nullptr;
+  if (!Win || !Win->Visible()) return;
+  const TRect Moving = movingTitleScreenRect();
+  // the target column's title, as wide as the moving one; a column moving
+  // right lands left of the target
+  const bool AtEnd = MoveToIndex() >= ColCount();
+  const TRect To = CalcCellRect(AtEnd ? ColCount() - 1 : MoveToIndex(), 0);
+  Integer Left = AtEnd ? To.Right : To.Left;
+  if (MoveToIndex() > MoveFromIndex()) Left -= Moving.Width();
+  const TPoint At = ClientToScreen(TPoint{Left, To.Top});
+  Win->HideAnimated(Bounds(At.X, At.Y, Moving.Width(), Moving.Height()));
 }
 
 // ---------------------------------------------------------------------------

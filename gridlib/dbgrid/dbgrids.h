@@ -50,6 +50,7 @@ class TDBGridIndicatorParamsEh;
 class TDBGridLineParamsEh;
 class TDBGridTitleParamsEh;
 class TGridTreeViewParamsEh;
+class TBMListEh;
 class TSTDBGridEhFilter;
 class TGridEmptyDataInfoEh;
 class TDBGridEhDataGroupsEh;
@@ -94,6 +95,10 @@ using TEditButtonsShowOptionsEh = TSet<TEditButtonsShowOptionEh>;
 // the application's cell painters and parameter events
 using TDrawDataCellEvent = TMethodPtr<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
 using TCheckRowHaveDetailPanelEventEh = TMethodPtr<void(TCustomDBGridEh* Sender, bool& HaveDetailPanel)>;
+// Moves (or with CheckOnly asks whether it may move) the records of
+// BookmarkList to the 1-based record ToRecNo, in a tree to level TreeLevel.
+using TGridMoveRecordsEventEh = TMethodPtr<bool(TObject* Sender, TBMListEh* BookmarkList, Integer ToRecNo,
+                                                Integer TreeLevel, bool CheckOnly)>;
 using TDBGridGetDrawTitleParamsEventEh =
     TMethodPtr<void(TCustomDBGridEh* Grid, TDBGridDrawTitleCellParamsEh* Params)>;
 using TDBGridDrawTitleEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, TCanvas* ACanvas, const TRect& ARect,
@@ -429,6 +434,8 @@ public:
   // events
   TGetCellEhParamsEvent OnGetCellParams;
   TDBGridEhDataGroupGetGroupRowTextEvent OnDataGroupGetRowText;
+  // With it assigned the grid never moves records itself.
+  TGridMoveRecordsEventEh OnMoveRecords;
   TNotifyEvent OnActiveGroupingStructChanged;
   TNotifyEvent OnSortMarkingChanged;
 
@@ -768,6 +775,35 @@ public:
   void DrawDataCellTreeElements(Integer AreaCol, Integer AreaRow, TGridDrawState State, const TRect& ARect,
                                 bool The3DRect);
   void DrawTreeLinesInRect(TCanvas* ACanvas, const TRect& ARect, bool DrawVertLines, bool DrawAll);
+  // The width of the tree area of the row being read: one tree column per
+  // node level; 0 outside a memory table's tree.
+  Integer GetCellTreeElmentsAreaWidth() override;
+  // Whether (X, Y) lies on the tree area of a data row's first visible
+  // column; unless CheckOnly, a click on the node's own sign opens or
+  // closes the node.
+  virtual bool TreeElementClick(Integer X, Integer Y, bool CheckOnly);
+  bool TreeElementMouseClick(Integer X, Integer Y);
+  // Double clicks everywhere but on tree areas.
+  bool WantDoubleClicksAt(TGridCoord Cell, TMouseButton Button, TShiftState Shift, TPoint Pos,
+                          TPoint InCellPos) override;
+  // record moving by the indicator (dbgridrecordmoving.cpp)
+  // Starts moving the record of the indicator row under (X, Y) under
+  // dghRecordMoving; CheckOnly only asks whether a press there would.
+  virtual bool CheckStartRecordMoving(Integer X, Integer Y, bool CheckOnly);
+  virtual void TrackRecordMoving(Integer X, Integer Y);
+  virtual void FinishRecordMoving(Integer X, Integer Y, bool Accept);
+  bool StartDataRowMoving(Integer X, Integer Y, bool CheckOnly);
+  virtual bool CanBeginDataRowMoving();
+  // The drop line's left end for grid row ARow with the mouse at X; Level
+  // receives the tree level a drop there gives (-1 outside a tree).
+  Integer CalcDataRowMoveTarget(Integer ARow, Integer X, Integer& Level);
+  virtual void TrackDataRowMoving(Integer X, Integer Y);
+  void EndDataRowMoving(Integer X, Integer Y, bool Accept);
+  // Moves the selected rows, else the dragged record, before data row
+  // DataRow (at tree level Level); CheckOnly only asks.
+  bool MoveDataRowsTo(Integer DataRow, Integer Level, bool CheckOnly);
+  virtual bool DoMoveDataRows(TBMListEh* BookmarkList, Integer DataRow, Integer Level, bool CheckOnly);
+  bool DefaultMoveDataRows(TBMListEh* BookmarkList, Integer ToRecNo, Integer TreeLevel, bool CheckOnly);
   // The row detail panel's expander; answers its width.
   Integer DrawRowDetailPanelSign(Integer AreaCol, Integer AreaRow, TGridDrawState State, const TRect& ARect,
                                  bool The3DRect);
@@ -1203,6 +1239,14 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Under dmAutomatic a left press is the grid's: it runs with the drag mode
+  // manual and FAutoDrag set, so only a press on a selected cell arms a drag.
+  void WndProc(TMessage& Message) override;
+  // While a column moves, the title drag window (when the services gave
+  // one) follows the mouse and flies to the drop place; else the base
+  // grid's move line.
+  void DrawMoveLine() override;
+  void HideMoveWindow() override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   // The cell's menu at the request point (the current cell's centre for a
@@ -1228,6 +1272,18 @@ private:
   Integer lastVisibleRow() const;
   // The data column of the first visible column.
   Integer firstVisibleColumn();
+  // tree area (dbgridtree.cpp)
+  Integer treeColumnWidth();
+  // Draws the tree area at Rect's left and moves Rect's left edge past it;
+  // RowLines hides the row line under the indentation.
+  void drawTreeArea(TCanvas* ACanvas, TRect& Rect, bool RowLines, bool ContinuationOnly);
+  void drawTreeElement(TCanvas* ACanvas, const TRect& S, TTreeElementEh Element, bool BridgeRowLine);
+  void toggleTreeNode(Integer AreaRow, bool Expand);
+  bool movesSelectedRows();
+  // The moving column's title cell in screen coordinates.
+  TRect movingTitleScreenRect();
+  void showDataRowMoveLine();
+  void hideDataRowMoveLine();
   bool isBlankDataRow(Integer AreaRow);
   // The height of "Wg" in the canvas font, measured once per font on each
   // canvas DC: a handle names one DC or font for its whole life, and a paint
@@ -1539,6 +1595,19 @@ private:
   bool FPressed = false;
   bool FDSMouseCapture = false;
   bool FCellTreeElementMouseDown = false;
+  bool FAutoDrag = false;             // a dmAutomatic left press is being handled
+  bool FSelectedCellPressed = false;  // that press hit a selected cell: the next move drags
+  // record moving: grid rows, tree levels (-1 outside a tree), the dragged
+  // record, the drop line's left end and the line's shown bounds
+  Integer FMoveRowSour = -1;
+  Integer FMoveRowDest = -1;
+  Integer FMoveRowSourLevel = -1;
+  Integer FMoveRowDestLevel = -1;
+  TBookmark FMoveBookmarkSour;
+  Integer FMoveRowLeftBounds = 0;
+  Integer FDataRowMoveLeftBoundary = 0;
+  Integer FDataRowMoveRightBoundary = 0;
+  bool FDataRowMoveVisible = false;
   Integer FGroupDataMovingIndex = -1;
   TShiftState FStartShiftState;
   // a press went to this grid: a release alone clicks nothing

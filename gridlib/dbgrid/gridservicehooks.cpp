@@ -3,6 +3,7 @@
 TExecuteDBGridEhFindDialogProcEh ExecuteDBGridEhFindDialogProc = nullptr;
 TShowSimpleFilterDialogProcEh ShowSimpleFilterDialogProc = nullptr;
 TGetDBGridFilterDropDownFormProcEh GetDBGridFilterDropDownFormProc = nullptr;
+TGetDBGridTitleDragWinProcEh GetDBGridTitleDragWinProc = nullptr;
 
 namespace {
 

@@ -6,10 +6,12 @@
 #pragma once
 
 #include "gridlib/base/datasetfeatureshook.h"
+#include "platform/ui/graphics/geometry.h"
 
 #include <vector>
 
 class TColumnEh;
+class TColumnTitleEh;
 class TCustomDBGridEh;
 class TCustomForm;
 class TStrings;
@@ -88,3 +90,26 @@ public:
 // the services store it; a title filter button then opens nothing.
 using TGetDBGridFilterDropDownFormProcEh = TDBGridFilterDropDownFormIntfEh* (*)();
 extern TGetDBGridFilterDropDownFormProcEh GetDBGridFilterDropDownFormProc;
+
+// What the grid needs of the title drag window, the one floating picture of
+// a column title that follows the mouse while a column is moved, with a
+// marker at the drop place under it.  Rectangles are screen rectangles;
+// MovePointPos is the drop place's screen x, MoveSize the marker's stem
+// length.  The services own the window.
+class TDBGridTitleDragWinIntfEh {
+public:
+  virtual ~TDBGridTitleDragWinIntfEh() = default;
+  // Shows Title's picture, sliding and fading in from SourceBounds to Bounds.
+  virtual void StartShowAnimated(TColumnTitleEh* Title, const TRect& SourceBounds, const TRect& Bounds,
+                                 Integer MovePointPos, Integer MoveSize) = 0;
+  // Moves the shown window and its marker.
+  virtual void SetBounds(const TRect& Bounds, Integer MovePointPos, Integer MoveSize) = 0;
+  // Slides and fades the window into TargetBounds, then hides it.
+  virtual void HideAnimated(const TRect& TargetBounds) = 0;
+  virtual bool Visible() = 0;
+};
+
+// The program's title drag window, made on first use.  Unset until the
+// services store it; the grid then draws the base grid's move line.
+using TGetDBGridTitleDragWinProcEh = TDBGridTitleDragWinIntfEh* (*)();
+extern TGetDBGridTitleDragWinProcEh GetDBGridTitleDragWinProc;

@@ -275,7 +275,13 @@ void TControl::WndProc(TMessage& Message) {
         default: break;
       }
     }
-    if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK)
+    const bool LeftPress = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK;
+    if (LeftPress && FDragMode == dmAutomatic && FDragKind == dkDrag) {
+      // the press belongs to the drag: no click, no capture of our own
+      BeginAutoDrag();
+      return;
+    }
+    if (LeftPress)
       FControlState.Include(csLButtonDown);
     else if (Message.Msg == WM_LBUTTONUP)
       FControlState.Exclude(csLButtonDown);

@@ -46,6 +46,7 @@ class TBasicAction;
 class TBitmap;
 class TContainerWindow;
 class TControlActionLink;
+class TDragObject;
 class TPopupMenu;
 class TWinControl;
 
@@ -95,6 +96,12 @@ RTL_ENUM(TImeMode, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, im
 using TImeName = String;
 using TCaption = String;
 
+// Drag and drop (dragdrop.h runs it): dmAutomatic starts a drag at a left
+// press; the drag state says how the cursor stands to the control under it.
+RTL_ENUM(TDragMode, dmManual, dmAutomatic)
+RTL_ENUM(TDragKind, dkDrag)
+RTL_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove)
+
 // events
 using TMouseEvent = TMethodPtr<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = TMethodPtr<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
@@ -107,6 +114,13 @@ using TKeyPressEvent = TMethodPtr<void(TObject* Sender, Char& Key)>;
 using TCanResizeEvent = TMethodPtr<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
 using TConstrainedResizeEvent =
     TMethodPtr<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
+// Source: the dragged control, or the drag object OnStartDrag supplied.
+using TDragOverEvent =
+    TMethodPtr<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = TMethodPtr<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TStartDragEvent = TMethodPtr<void(TObject* Sender, TDragObject*& DragObject)>;
+// Target: the control that took the drop, nullptr when none did.
+using TEndDragEvent = TMethodPtr<void(TObject* Sender, TObject* Target, int X, int Y)>;
 
 // ---------------------------------------------------------------------------
 // TSizeConstraints: size limits of a control; 0 means none.  A maximum set
@@ -354,6 +368,25 @@ public:
   TControlState ControlState() const { return FControlState; }
   void SetControlState(TControlState Value) { FControlState = Value; }
 
+  // drag and drop (dragdrop.cpp)
+  TDragMode DragMode() const { return FDragMode; }
+  virtual void SetDragMode(TDragMode Value) { FDragMode = Value; }
+  TDragKind DragKind() const { return FDragKind; }
+  void SetDragKind(TDragKind Value) { FDragKind = Value; }
+  // The cursor over a target that accepts the drag (crNoDrop elsewhere).
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+  // Starts dragging this control: DoStartDrag, then the capture goes to the
+  // drag.  Immediate drags at once; otherwise once the mouse moved Threshold
+  // pixels (-1: Mouse().DragThreshold()) from where it is now.  Ignored while
+  // a drag runs.  EInvalidOperation "Cannot drag a form" for forms.
+  void BeginDrag(bool Immediate, Integer Threshold = -1);
+  // Ends this control's drag: dropped on the target under the cursor when
+  // Drop and that target accepts, else cancelled.
+  void EndDrag(bool Drop);
+  // This control is the source of the running drag.
+  bool Dragging() const;
+
   // events
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -369,8 +402,24 @@ public:
   TContextPopupEvent OnContextPopup;
   TCanResizeEvent OnCanResize;
   TConstrainedResizeEvent OnConstrainedResize;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TStartDragEvent OnStartDrag;
+  TEndDragEvent OnEndDrag;
 
 protected:
+  // introduced virtuals: drag and drop (the running drag calls them)
+  // Accept starts True when OnDragOver is assigned, which may change it;
+  // False without a handler.  X, Y: client coordinates.
+  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  virtual void DragDrop(TObject* Source, int X, int Y);  // OnDragDrop
+  // OnStartDrag, which may supply the drag object (its supplier keeps it).
+  virtual void DoStartDrag(TDragObject*& DragObject);
+  virtual void DoEndDrag(TObject* Target, int X, int Y);  // OnEndDrag
+  // A left press on a dmAutomatic control: BeginDrag with the mouse's
+  // DragImmediate and DragThreshold.
+  virtual void BeginAutoDrag();
+
   // Forgets a freed PopupMenu or Action.
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -480,6 +529,7 @@ protected:
 private:
   friend class TWinControl;
   friend class TControlCanvas;
+  friend class TDragOperation;  // dragdrop.cpp
   void fontChanged(TObject* Sender);
   void constraintsChanged(TObject* Sender);
   // CheckNewSize: OnCanResize, constraints, AutoSize; false refuses the change.
@@ -511,6 +561,9 @@ private:
   double FScaleFactor = 1.0;
   Integer FWheelAccumulator = 0;
   bool FLeftParent = false;  // the destruction protocol ran
+  TDragMode FDragMode = dmManual;
+  TDragKind FDragKind = dkDrag;
+  TCursor FDragCursor = crDrag;
 };
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/windowing/caption_p.h"
 #include "platform/ui/windowing/controls.h"
+#include "platform/ui/windowing/dragdrop.h"
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/msgqueue.h"
@@ -213,6 +214,7 @@ void trackLoneAlt(const MSG& Msg) {
 }  // namespace
 
 bool IsKeyMsg(MSG& Msg) {
+  if (ui_detail::DragKeyMessage(Msg)) return true;
   TWinControl* C = FindControl(Msg.hwnd);
   if (!C) return false;
   TWinControl* Root = FocusRoot(C);

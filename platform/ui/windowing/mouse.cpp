@@ -48,7 +48,11 @@ struct windowing_detail::TMouseState {
     Shown = nullptr;
     LastWindow = nullptr;
     Installed = false;
+    DragImmediate = true;
+    DragThreshold = DefaultDragThreshold;
   }
+
+  static constexpr Integer DefaultDragThreshold = 5;
 
   std::vector<QCursor> Cursors;         // handle n is Cursors[n - 1]
   std::map<int, HCURSOR> Shapes;        // Qt shape -> its handle
@@ -58,6 +62,8 @@ struct windowing_detail::TMouseState {
   HWND LastWindow = nullptr;  // the window the last mouse event went to
   std::unique_ptr<TMouseWatch> Watch;
   bool Installed = false;
+  bool DragImmediate = true;
+  Integer DragThreshold = DefaultDragThreshold;
 };
 
 namespace {
@@ -237,6 +243,19 @@ void TControl::CMCursorChanged(TMessage&) {
   auto* Windowed = dynamic_cast<TWinControl*>(Under);
   if (Under == this || (!Windowed && Under->Parent() == this))
     askCursorAgain(Windowed ? Windowed->Handle() : Under->Parent()->Handle());
+}
+
+// ---------------------------------------------------------------------------
+// the mouse's drag settings
+
+bool TMouse::DragImmediate() const { return state().DragImmediate; }
+void TMouse::SetDragImmediate(bool Value) { state().DragImmediate = Value; }
+Integer TMouse::DragThreshold() const { return state().DragThreshold; }
+void TMouse::SetDragThreshold(Integer Value) { state().DragThreshold = Value; }
+
+TMouse& Mouse() {
+  static TMouse Facade;  // stateless: the settings live in the mouse state
+  return Facade;
 }
 
 // ---------------------------------------------------------------------------

@@ -51,6 +51,20 @@ TCursor ScreenCursor();
 void SetScreenCursor(TCursor Value);
 
 // ---------------------------------------------------------------------------
+// the mouse's drag settings (Mouse)
+
+// A press on a dmAutomatic control drags at once with DragImmediate (True
+// at start-up), else once the mouse moved DragThreshold pixels (5) away.
+class TMouse {
+public:
+  bool DragImmediate() const;
+  void SetDragImmediate(bool Value);
+  Integer DragThreshold() const;
+  void SetDragThreshold(Integer Value);
+};
+TMouse& Mouse();
+
+// ---------------------------------------------------------------------------
 // enter and leave
 
 // The control the mouse is in (the last CM_MOUSEENTER); nullptr when none.
@@ -65,7 +79,8 @@ void InstallMouseHooks();
 
 namespace test {
 
-// Forgets the mouse control, Screen.Cursor and registered cursors (between
+// Forgets the mouse control, Screen.Cursor, registered cursors and the drag
+// settings (between
 // tests, after test::ResetInput: the hook is installed again on next use).
 void ResetMouse();
 

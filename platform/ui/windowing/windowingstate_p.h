@@ -24,6 +24,7 @@ struct TInstalled;        // application.cpp: the hooks Application chained
 struct TFailureSeam;      // modaltest.cpp: where unanswered modal requests are reported
 struct TBeepSeam;         // beep.cpp: the beep recorder
 struct TCaretState;       // caret.cpp: the caret and its owner
+struct TDragDropState;    // dragdrop.cpp: the running drag and its capture window
 
 }  // namespace windowing_detail
 
@@ -48,6 +49,7 @@ struct TWindowingState {
   TStatePart<windowing_detail::TFailureSeam> FailureSeam;
   TStatePart<windowing_detail::TBeepSeam> BeepSeam;
   TStatePart<windowing_detail::TCaretState> Caret;
+  TStatePart<windowing_detail::TDragDropState> Drag;
 
   // Back to start-up values for the tests' reset (see ResetWindowingState).
   void Reset();

@@ -29,6 +29,7 @@ const std::vector<TClass>& componentClasses() {
 }  // namespace
 
 void TWindowingState::Free() {
+  Drag.Free();
   Caret.Free();
   BeepSeam.Free();
   FailureSeam.Free();
@@ -57,6 +58,7 @@ void TWindowingState::Reset() {
   Controls.Reset();
   Dialogs.Reset();
   Caret.Reset();
+  Drag.Reset();
 }
 
 TWindowingState& WindowingState() {

@@ -5,8 +5,11 @@
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridselection.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
+#include "gridlib/base/dragwindows.h"
 #include "gridlib/grid/gridaxis.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/ui/windowing/inputrouter.h"
 #include "tests/gridlib/dbgrid/dbgridmousefixture.h"
 #include "tests/gridlib/dbgrid/dbgridselectionmodel.h"
 #include "tests/platform/ui/pixelhelpers.h"
@@ -668,3 +671,136 @@ TEST_F(DBGridMouseTest, RandomInputMatchesTheSelectionModel) {
 }
 
 }  // namespace
+
+// Under DragMode dmAutomatic a press on a selected cell only arms the
+// platform's drag and the next move starts it, so other controls can take
+// it; a press elsewhere stays an ordinary press, and a click on the
+// selection that never moved clears it as a click does.
+TEST_F(DBGridMouseTest, APressOnASelectedCellArmsTheDragAndTheNextMoveStartsIt) {
+  open();
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgMultiSelect});
+  ASSERT_TRUE(Grid->OptionsEh().Contains(dghClearSelection));
+  Grid->SetDragMode(dmAutomatic);
+  auto* Target = CreateGridEh<TDBGridEh>(Form);
+  Target->SetParent(Form);
+  Target->SetBounds(410, 0, 80, 100);
+  std::vector<String> Seen;
+  Target->OnDragOver = [&Seen, this](TObject*, TObject* Source, int, int, TDragState State, bool& Accept) {
+    Seen.push_back(QStringLiteral("%1 %2").arg(int(State)).arg(Source == Grid ? "grid" : "other"));
+    Accept = true;
+  };
+  const Integer Top = Grid->TopDataOffset();
+  test::Click(Grid, at(0, Top + 2));
+  later();
+  test::Click(Grid, at(0, Top + 4), mbLeft, {ssShift});
+  later();
+  ASSERT_EQ(Grid->Bookmarks()->Count(), 3);
+
+  const TPoint P = atData(1, 3);
+  test::MouseDown(Grid, P);
+  EXPECT_FALSE(Grid->Dragging()) << "armed only";
+  EXPECT_EQ(Grid->DragMode(), dmAutomatic) << "back after the press";
+  test::MouseMove(Grid, {P.X + 6, P.Y});
+  EXPECT_TRUE(Grid->Dragging());
+  test::MouseMove(Target, {10, 10});
+  EXPECT_EQ(Seen, (std::vector<String>{QStringLiteral("0 grid"), QStringLiteral("2 grid")})) << "enter, move";
+  test::Key(VK_ESCAPE);
+  EXPECT_FALSE(Grid->Dragging());
+  EXPECT_EQ(GetCapture(), nullptr);
+  test::MouseUp(Target, {10, 10});
+  EXPECT_EQ(Grid->Bookmarks()->Count(), 3) << "the selection stays";
+
+  later();
+  const TPoint Unselected = atData(1, 8);
+  test::MouseDown(Grid, Unselected);
+  test::MouseMove(Grid, {Unselected.X + 6, Unselected.Y});
+  EXPECT_FALSE(Grid->Dragging()) << "an unselected cell is pressed as usual";
+  test::MouseUp(Grid, {Unselected.X + 6, Unselected.Y});
+  EXPECT_EQ(current(), 8);
+
+  later();
+  test::Click(Grid, at(0, Top + 2));
+  later();
+  test::Click(Grid, atData(1, 2));
+  EXPECT_EQ(Grid->Bookmarks()->Count(), 0) << "a click on the selection clears it";
+  EXPECT_FALSE(Grid->Dragging());
+  expectIdle();
+}
+
+// The title drag window a services layer gives: it records what the grid
+// asks of it.
+class TRecordingTitleDragWin : public TDBGridTitleDragWinIntfEh {
+public:
+  void StartShowAnimated(TColumnTitleEh* Title, const TRect& SourceBounds, const TRect& Bounds, Integer MovePointPos,
+                         Integer) override {
+    Shown = true;
+    this->Title = Title;
+    Source = SourceBounds;
+    Last = Bounds;
+    Line = MovePointPos;
+    Calls.push_back("show");
+  }
+  void SetBounds(const TRect& Bounds, Integer MovePointPos, Integer) override {
+    Last = Bounds;
+    Line = MovePointPos;
+    if (Calls.back() != "move") Calls.push_back("move");
+  }
+  void HideAnimated(const TRect& TargetBounds) override {
+    Shown = false;
+    Target = TargetBounds;
+    Calls.push_back("hide");
+  }
+  bool Visible() override { return Shown; }
+
+  bool Shown = false;
+  TColumnTitleEh* Title = nullptr;
+  TRect Source, Last, Target;
+  Integer Line = 0;
+  std::vector<std::string> Calls;
+};
+
+TRecordingTitleDragWin* TitleDragWin = nullptr;
+TDBGridTitleDragWinIntfEh* getTitleDragWin() { return TitleDragWin; }
+
+// A moving column's title floats above the titles and lands on the drop
+// place when the services gave a title drag window; without one the base
+// grid's move line shows.
+TEST_F(DBGridMouseTest, AMovingColumnShowsTheTitleDragWindowOrTheMoveLine) {
+  open();
+  TRecordingTitleDragWin Win;
+  TitleDragWin = &Win;
+  GetDBGridTitleDragWinProc = &getTitleDragWin;
+  const TScopeExit Uninstall([] { GetDBGridTitleDragWinProc = nullptr; });
+  TColumnEh* Moving = column(0);
+  const TPoint P = atTitle(0);
+  test::MouseDown(Grid, P);
+  test::MouseMove(Grid, {P.X + 10, P.Y}, {ssLeft});
+  ASSERT_EQ(Grid->GridState(), gsColMovingEh);
+  const TPoint Over = atTitle(2);
+  test::MouseMove(Grid, Over, {ssLeft});
+  EXPECT_EQ(Win.Title, Moving->Title());
+  const TRect TitleCell = Grid->CalcCellRect(Grid->DataColToGridCol(0), 0);
+  const TPoint Origin = Grid->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(Win.Source, Bounds(Origin.X + TitleCell.Left, Origin.Y + TitleCell.Top, TitleCell.Width(),
+                               TitleCell.Height()))
+      << "it rises from the title's own place";
+  EXPECT_EQ(Win.Last.Height(), TitleCell.Height() + 2);
+  EXPECT_EQ(Win.Last.Bottom, Origin.Y + TitleCell.Top - 5) << "5 pixels above the titles";
+  EXPECT_FALSE(GetGridMoveLineEh()->Visible()) << "the window replaces the move line";
+  test::MouseUp(Grid, Over);
+  ASSERT_GE(Win.Calls.size(), 2u);
+  EXPECT_EQ(Win.Calls.front(), "show");
+  EXPECT_EQ(Win.Calls.back(), "hide");
+  EXPECT_EQ(Win.Target.Width(), TitleCell.Width()) << "as wide as the moving column";
+  expectIdle();
+
+  GetDBGridTitleDragWinProc = nullptr;
+  later();
+  const TPoint Q = atTitle(1);
+  test::MouseDown(Grid, Q);
+  test::MouseMove(Grid, {Q.X + 10, Q.Y}, {ssLeft});
+  test::MouseMove(Grid, atTitle(0), {ssLeft});
+  EXPECT_TRUE(GetGridMoveLineEh()->Visible()) << "no window: the move line";
+  test::MouseUp(Grid, atTitle(0));
+  EXPECT_FALSE(GetGridMoveLineEh()->Visible());
+}

@@ -5,6 +5,7 @@
 #include "platform/db/fields.h"
 #include "platform/fd/fdconsts.h"
 #include "platform/fd/fdguix.h"
+#include "platform/fd/fdsqlite.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
@@ -308,6 +309,10 @@ std::vector<int> TFDAdaptedDataSet::KeyColumns() { return FKeyColumns; }
 std::vector<int> TFDAdaptedDataSet::deferrableColumns(const TFDStatement& Statement) {
   FLongKey.clear();
   if (FetchOptions()->Items().Contains(fiBlobs) || FUpdateTable.isEmpty()) return {};
+  // The rows of a compound statement come from several tables, while the
+  // columns name the first one's.
+  for (const char* Compound : {"UNION", "INTERSECT", "EXCEPT"})
+    if (FDContainsKeyword(CommandText(), QLatin1String(Compound))) return {};
   const int Count = int(FColumns.size());
   auto resultColumn = [&](const String& Origin, bool RowId) {
     for (int I = 0; I < Count; ++I)
@@ -360,16 +365,23 @@ TFDRow TFDAdaptedDataSet::FetchDeferred(const TFDRow& Row) {
   const TScopeExit Reset([Handle = FLongValues.Handle()] { sqlite3_reset(Handle); });
   std::vector<Variant> Binds;
   QStringList Key;
+  bool NoRow = true;
   for (std::size_t I = 0; I < FLongKey.size(); ++I) {
     const TFDValueRef Value = Row.Value(FLongKey[I]);
+    NoRow = NoRow && Value.IsNull();
     FLongValues.Bind(int(I + 1), Value);
     Binds.push_back(FDValueToVariant(Value));
     Key.push_back(FColumns[FLongKey[I]].Origin + QStringLiteral(" = ") + VarToStr(Binds.back()));
   }
+  TFDRowBuilder Builder;
+  // An outer join's row without a row of the table: its values are Null.
+  if (NoRow) {
+    for (std::size_t I = 0; I < FLongColumns.size(); ++I) Builder.Add(TFDValueRef());
+    return Builder.Finish();
+  }
   Connection->Trace(SQL, Binds);
   if (!FLongValues.Step())
     FDExceptionFmt(FDConsts::SDeferredRowGone, {Key.join(QStringLiteral(", ")), FUpdateTable});
-  TFDRowBuilder Builder;
   for (std::size_t I = 0; I < FLongColumns.size(); ++I) Builder.Add(FLongValues.Column(int(I)));
   return Builder.Finish();
 }

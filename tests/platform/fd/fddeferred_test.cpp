@@ -102,10 +102,16 @@ TEST_F(TDeferredTest, EveryValueInAnyOrderIsTheFullFetchs) {
       {"select b.*, s.sbgr4_name from bibliona b join sbgr4_nm s on s.sbgr4_nmb = b.sbgr4_nmb order by b.number", true},
       {"select number, summary || '!' as tagged, summary from bibliona where sbgr4_nmb = :grp", true},
       {"select * from notes order by page desc", true},
+      {"select b.number, b.summary, s.sbgr4_name from sbgr4_nm s left join bibliona b "
+       "on b.sbgr4_nmb = s.sbgr4_nmb and b.number < 3 order by s.sbgr4_nmb",
+       true},
       {"select number, length(summary), upper(source) from bibliona", false},
       {"select length(summary) as n, source from bibliona", false},
       {"select * from cat_arc", false},
       {"select distinct sbgr4_nmb, source from bibliona", false},
+      {"select number, summary from bibliona where number < 5 "
+       "union all select number, 'other ' || summary from cat_arc",
+       false},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Sql);

@@ -2,8 +2,10 @@
 // and writes cached changes back; TFDQuery takes its statement from SQL;
 // TFDTable, TFDStoredProc and TFDMemTable complete the family.
 //
-// Opening prepares exactly one statement, binds Params, fetches every row and
-// finalizes the statement, so no open cursor ever holds a lock.  Fields come
+// Opening binds Params, fetches every row and finalizes its statements, so
+// no open cursor ever holds a lock.  Without fiBlobs in FetchOptions.Items
+// the long columns of the update table are read later, a row at a time, by
+// one prepared statement reset after each read (see fddeferred.h).  Fields come
 // from the result columns (types by declared type, Origin, keys and the
 // rowid from the table's metadata); INTEGER columns keep the 32-bit integer
 // field type with the engine's 64-bit values behind it (TFDIntegerField), so

@@ -167,6 +167,10 @@ void TdmCatalog::createComponents() {
       Source->SetDataSet(Query);
     }
   }
+  // The references' long texts (source, summary) are read when shown, so
+  // opening the catalog reads only the short columns of its rows.
+  for (TFDQuery* Query : {fdqCatalog, fdqSeek, fdqSelected})
+    Query->FetchOptions()->SetItems(Query->FetchOptions()->Items() - TFDFetchItems{fiBlobs});
   FDQuery1->UpdateOptions()->SetUpdateMode(upWhereChanged);
 
   FileOpenDialog = new TOpenDialog(this);

@@ -1,4 +1,4 @@
-// The main window on the 100,000-reference catalog, offscreen: from the
+// The main window on the reference catalog, offscreen: from the
 // splash to the end of the window's first paint (the data module, the
 // window's creation with its settings and queries, its first show), a
 // level-5 move with the window repainted, and the close.
@@ -8,9 +8,11 @@
 // subgroup), the one that reads every row the module's queries fetch (also
 // the close's), and the one that reads one subgroup's references per move.
 // The built program's start up to its catalog test (a process, its Qt
-// application and its units) is timed as a whole.  Goal: the window up and painted in at
-// most 1.1x the time of the loop over every row the module fetches (was:
-// 0.5 s, which that loop alone takes longer than).
+// application and its units) is timed as a whole.  The start, its yardsticks
+// and the module's share run on catalogs of 10,000, 100,000 and 1,000,000
+// references (the argument); the rest on 100,000.  Aims: under 0.3 s at
+// 100,000 and under 0.5 s at 1,000,000, which is within 2x of the start at
+// 10,000.
 #include "bench/support/guibench.h"
 #include "bench/support/mainwindowstart.h"
 #include "bench/support/rawrows.h"
@@ -36,8 +38,12 @@ namespace {
 
 using namespace refcatalog;
 
+void withCatalogSizes(benchmark::internal::Benchmark* Benchmark) {
+  Benchmark->Arg(10000)->Arg(ReferenceCount)->Arg(1000000);
+}
+
 void BM_MainWindowStartsAndPaints(benchmark::State& State) {
-  const TProgramFolder Program;
+  const TProgramFolder Program(int(State.range(0)));
   for (auto _ : State) {
     startMainWindow();
     State.PauseTiming();
@@ -46,7 +52,7 @@ void BM_MainWindowStartsAndPaints(benchmark::State& State) {
     State.ResumeTiming();
   }
 }
-BENCHMARK(BM_MainWindowStartsAndPaints)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MainWindowStartsAndPaints)->Apply(withCatalogSizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The yardstick: the rows the window shows, read with a connection of its
 // own.
@@ -61,20 +67,26 @@ void BM_RawLoopReadsTheRowsTheWindowShows(benchmark::State& State) {
       {"select * from sbgr4_nm where sbgr3_nmb = 1 order by sbgr4_name"},
       {"select * from bibliona where sbgr4_nmb = 1 order by DATA_MAKE desc, DATA_INPUT desc"},
   };
-  RawLoopReadsStatements(State, Shown);
+  RawLoopReadsStatements(State, Shown, int(State.range(0)));
 }
-BENCHMARK(BM_RawLoopReadsTheRowsTheWindowShows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawLoopReadsTheRowsTheWindowShows)
+    ->Apply(withCatalogSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The yardstick of the module's share: every row its queries fetch.
 void BM_RawLoopReadsEveryRowTheModuleFetches(benchmark::State& State) {
-  RawLoopReadsStatements(State, MainWindowQueries);
+  RawLoopReadsStatements(State, MainWindowQueries, int(State.range(0)));
 }
-BENCHMARK(BM_RawLoopReadsEveryRowTheModuleFetches)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawLoopReadsEveryRowTheModuleFetches)
+    ->Apply(withCatalogSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The share of the data module: OpenCatalog alone, on a module without a
 // window.
 void BM_DataModuleOpensTheCatalog(benchmark::State& State) {
-  const String Path = catalogFile().Path();
+  const String Path = catalogFile(int(State.range(0))).Path();
   for (auto _ : State) {
     State.PauseTiming();
     auto* Module = new TdmCatalog(nullptr);
@@ -85,7 +97,7 @@ void BM_DataModuleOpensTheCatalog(benchmark::State& State) {
     State.ResumeTiming();
   }
 }
-BENCHMARK(BM_DataModuleOpensTheCatalog)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DataModuleOpensTheCatalog)->Apply(withCatalogSizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The built program up to its catalog test, which stops it: the process,
 // its Qt application, its units and the guard.

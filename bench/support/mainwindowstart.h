@@ -18,7 +18,8 @@ namespace refcatalog {
 // The catalog's folder as the program folder: a program file and a settings
 // file that names the catalog and starts at the first subgroup.
 struct TProgramFolder {
-  TProgramFolder() {
+  explicit TProgramFolder(int References = ReferenceCount)
+      : Folder(ExtractFilePath(catalogFile(References).Path())), Scope{Folder + QStringLiteral("bibliona")} {
     QFile(Folder + QStringLiteral("bibliona")).open(QIODevice::WriteOnly);
     QFile Settings(Folder + QStringLiteral("bibliona.ini"));
     Settings.open(QIODevice::WriteOnly);
@@ -29,8 +30,8 @@ struct TProgramFolder {
   }
   ~TProgramFolder() { SetMessageHandler({}); }
 
-  const String Folder = ExtractFilePath(catalogFile().Path());
-  TProgramPathScope Scope{Folder + QStringLiteral("bibliona")};
+  const String Folder;
+  TProgramPathScope Scope;
 };
 
 // The program's start from the splash on, up to the main window's first

@@ -155,9 +155,10 @@ inline constexpr TRawQuery MainWindowQueries[] = {
 // memory an iteration and orders them by their indexes, as the queries keep
 // theirs; the rows and the connection go off the clock, as a query and a
 // module free theirs later.  Sets the counter "rows" to the rows one
-// iteration read.
-inline void RawLoopReadsStatements(benchmark::State& State, std::span<const TRawQuery> Queries) {
-  const std::string Path = catalogFile().PathUtf8();
+// iteration read.  References picks the catalog.
+inline void RawLoopReadsStatements(benchmark::State& State, std::span<const TRawQuery> Queries,
+                                   int References = ReferenceCount) {
+  const std::string Path = catalogFile(References).PathUtf8();
   std::size_t Rows = 0;
   for (auto _ : State) {
     sqlite3* Db = nullptr;

@@ -16,6 +16,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace refcatalog {
@@ -102,7 +104,8 @@ private:
 // data layer never creates a database).
 class TCatalogFile {
 public:
-  TCatalogFile() : FPath(FDir.filePath(QStringLiteral("bibliona.sqlite")).toStdString()) {
+  explicit TCatalogFile(int References = ReferenceCount)
+      : FReferences(References), FPath(FDir.filePath(QStringLiteral("bibliona.sqlite")).toStdString()) {
     sqlite3* Db = nullptr;
     sqlite3_open_v2(FPath.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     QFile Schema(SourcePath(QStringLiteral("app/catalog/schema.sql")));
@@ -141,7 +144,7 @@ private:
     TStatement Insert(Db, "INSERT INTO bibliona (sbgr4_nmb, source, summary, author, data_make, journal, file_doc, "
                           "file_doc1, data_input, file_type, doi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     std::size_t AbstractBytes = 0;
-    for (int I = 0; I < ReferenceCount; ++I) {
+    for (int I = 0; I < FReferences; ++I) {
       const std::string Author = pick(R, Authors);
       const std::string Journal = pick(R, Journals);
       const int Year = 1990 + int(R.Next(35));
@@ -157,7 +160,7 @@ private:
       Insert.Run(1 + int(R.Next(SubgroupCount)), Source, Summary, Author, Year, Journal, Doc, std::string(), Input,
                  std::string(pick(R, Types)), "10.1000/j." + std::to_string(I));
     }
-    AverageAbstract = double(AbstractBytes) / ReferenceCount;
+    AverageAbstract = double(AbstractBytes) / FReferences;
   }
 
   // Its statement is finalized on return, before the connection closes:
@@ -169,20 +172,25 @@ private:
     for (int I = 1; I <= BufferRows; ++I) Buffer.Run(I, words(R, 120));
   }
 
+  int FReferences;
   QTemporaryDir FDir;
   std::string FPath;
 };
 
-// The catalog, made on first use; the runtime is started first, since the
-// benchmarks that run under the library's own main start nothing else.
-inline TCatalogFile& catalogFile() {
+// The catalog of References references, made on first use and removed when
+// the run ends (the one of 1,000,000 takes about 2 GB); the runtime is
+// started first, since the benchmarks that run under the library's own main
+// start nothing else.
+inline TCatalogFile& catalogFile(int References = ReferenceCount) {
   static const bool Started = [] {
     InitializeUnits({RtlUnit});
     return true;
   }();
   (void)Started;
-  static TCatalogFile File;
-  return File;
+  static std::map<int, std::unique_ptr<TCatalogFile>> Files;
+  std::unique_ptr<TCatalogFile>& File = Files[References];
+  if (!File) File = std::make_unique<TCatalogFile>(References);
+  return *File;
 }
 
 }  // namespace refcatalog

@@ -4,6 +4,7 @@
 #include "platform/db/dbconsts.h"
 #include "platform/db/fielddefs.h"
 #include "platform/fd/fdconsts.h"
+#include "platform/fd/fddeferred.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strutils.h"
 
@@ -28,6 +29,12 @@ std::vector<String> splitNames(const String& Names) {
   while (Pos <= Length(Names))
     if (String Name = ExtractFieldName(Names, Pos); !Name.isEmpty()) Result.push_back(Name);
   return Result;
+}
+
+std::vector<int> orderColumns(const TFDRowOrder& Order) {
+  std::vector<int> Columns;
+  for (const TFDOrderColumn& Column : Order.Columns()) Columns.push_back(Column.Column);
+  return Columns;
 }
 
 bool sameValues(const std::vector<Variant>& A, const std::vector<Variant>& B) {
@@ -119,7 +126,7 @@ bool TFDDataSet::GetFieldData(TField* Field, Variant& Value) {
     if (Buffer->Editing)
       Value = Buffer->Values[Column];
     else if (FStore.Exists(Buffer->Id))
-      Value = FDValueToVariant(FStore.Row(Buffer->Id).Value(Column));
+      Value = FDValueToVariant(storedValue(Buffer->Id, Column));
   }
   if (VarIsEmpty(Value)) Value = Null();
   return !VarIsNull(Value);
@@ -131,7 +138,7 @@ bool TFDDataSet::GetFieldRawValue(TField* Field, TFDValueRef& Value) {
   const TFDBuffer* Buffer = stateBuffer();
   const int Column = ColumnOf(Field);
   if (!Buffer || Buffer->Editing || Column < 0 || Column >= FColumnCount || !FStore.Exists(Buffer->Id)) return false;
-  Value = FStore.Row(Buffer->Id).Value(Column);
+  Value = storedValue(Buffer->Id, Column);
   return true;
 }
 
@@ -246,6 +253,10 @@ void TFDDataSet::LoadRows(std::vector<TFDRow> Rows) {
   for (TFDRow& Row : Rows) FStore.Append(std::move(Row));
 }
 
+void TFDDataSet::DeferColumns(std::vector<int> Columns) {
+  FDeferred = Columns.empty() ? nullptr : std::make_unique<TFDDeferredValues>(std::move(Columns), FStore.Count());
+}
+
 void TFDDataSet::InternalInitFieldDefs() {}
 
 void TFDDataSet::InternalOpen() {
@@ -259,7 +270,9 @@ void TFDDataSet::InternalOpen() {
   FScratch->CalcValues.resize(FCalcFields.size());
   SetBookmarkSize(bookmarkBytes);
   ++FGeneration;
-  FStore.SetOrder(parseIndex(FIndexFieldNames));
+  TFDRowOrder Order = parseIndex(FIndexFieldNames);
+  readColumns(orderColumns(Order));
+  FStore.SetOrder(std::move(Order));
   resolveDetailColumns();
   readMasterRange();
   FViewDirty = true;
@@ -271,6 +284,7 @@ void TFDDataSet::InternalOpen() {
 void TFDDataSet::InternalClose() {
   FCursorOpen = false;
   FStore.Clear();
+  FDeferred.reset();
   FChangeLog.Clear();
   FView.Clear();
   FViewDirty = true;
@@ -301,9 +315,9 @@ bool TFDDataSet::accepts(TFDRecordId Id) {
   return FilterAccepts(handle(FScratch.get()));
 }
 
-bool TFDDataSet::inRange(const TFDRow& Row, const std::vector<TFDValueRef>& Keys) const {
+bool TFDDataSet::inRange(TFDRecordId Id, const std::vector<TFDValueRef>& Keys) {
   for (std::size_t I = 0; I < Keys.size(); ++I)
-    if (FDCompareValues(Row.Value(ColumnOf(FDetailFieldList[I])), Keys[I]) != 0) return false;
+    if (FDCompareValues(storedValue(Id, ColumnOf(FDetailFieldList[I])), Keys[I]) != 0) return false;
   return true;
 }
 
@@ -332,7 +346,7 @@ void TFDDataSet::rebuildView() {
   std::vector<TFDRecordId> Ids;
   for (int I = Lo; I < Hi; ++I) {
     const TFDRecordId Id = Sorted[I];
-    if (!Keys.empty() && !inRange(FStore.Row(Id), Keys)) continue;
+    if (!Keys.empty() && !inRange(Id, Keys)) continue;
     if (Filtering && !accepts(Id)) continue;
     Ids.push_back(Id);
   }
@@ -513,6 +527,7 @@ void TFDDataSet::SetIndexFieldNames(const String& Value) {
   UpdateCursorPos();
   const TFDRecordId Current = currentId();
   FIndexFieldNames = Value;
+  readColumns(orderColumns(Order));
   FStore.SetOrder(std::move(Order));
   resolveDetailColumns();
   resyncOn(Current);
@@ -617,7 +632,7 @@ TUpdateStatus TFDDataSet::UpdateStatus() {
 
 void TFDDataSet::InternalEdit() {
   TFDBuffer* Buffer = buffer(ActiveBuffer());
-  Buffer->Values = unpackRow(FStore.Row(Buffer->Id));
+  Buffer->Values = unpackRow(fullRow(Buffer->Id));
   Buffer->Editing = true;
 }
 
@@ -632,7 +647,7 @@ void TFDDataSet::InternalPost() {
   TFDRecordId Id;
   if (State() == dsEdit) {
     Id = Buffer->Id;
-    const TFDRow& Current = FStore.Row(Id);
+    const TFDRow& Current = fullRow(Id);
     if (Row.SameValues(Current)) {
       FCursorId = Id;
       FViewDirty = true;
@@ -669,6 +684,8 @@ void TFDDataSet::InternalPost() {
 
 void TFDDataSet::InternalDelete() {
   const TFDRecordId Id = buffer(ActiveBuffer())->Id;
+  // The change log keeps what the record held, to write and to cancel.
+  fullRow(Id);
   const TFDChange* Pending = FChangeLog.Pending(Id);
   const bool NeverStored = Pending && Pending->Kind == TFDChangeKind::Insert;
   if (!FCachedUpdates && !NeverStored) {
@@ -695,6 +712,7 @@ void TFDDataSet::ApplyItems(std::span<TFDApplyItem>) {}
 int TFDDataSet::ApplyLevel() { return 0; }
 bool TFDDataSet::FetchRows(std::vector<TFDRow>&) { return false; }
 std::vector<int> TFDDataSet::KeyColumns() { return {}; }
+TFDRow TFDDataSet::FetchDeferred(const TFDRow&) { return TFDRow(); }
 
 int TFDDataSet::ApplyUpdates(int) {
   CheckBrowseMode();
@@ -752,13 +770,71 @@ void TFDDataSet::CancelUpdates() {
   resyncOn(Current);
 }
 
-void TFDDataSet::LevelCommitted(int Level) { FChangeLog.LevelCommitted(Level); }
+void TFDDataSet::LevelCommitted(int Level) {
+  FChangeLog.LevelCommitted(Level);
+  if (FDeferred) FDeferred->LevelCommitted(Level);
+}
 
 void TFDDataSet::LevelRolledBack(int Level) {
   for (const TFDRecordId Id : FChangeLog.LevelRolledBack(Level)) {
     FStore.Remove(Id);
     FViewDirty = true;
   }
+  // Values read in the level may be undone in the file; a cached change
+  // keeps its own.
+  if (FDeferred)
+    for (const TFDRecordId Id : FDeferred->LevelRolledBack(Level))
+      if (FStore.Exists(Id) && !FChangeLog.Refers(Id)) forgetRead(Id);
+}
+
+// ---------------------------------------------------------------------------
+// deferred values
+
+TFDValueRef TFDDataSet::storedValue(TFDRecordId Id, int Column) {
+  const int Slot = FDeferred && FDeferred->Incomplete(Id) ? FDeferred->SlotOf(Column) : -1;
+  return Slot < 0 ? FStore.Row(Id).Value(Column) : sideRow(Id).Value(Slot);
+}
+
+const TFDRow& TFDDataSet::sideRow(TFDRecordId Id) {
+  if (const TFDRow* Side = FDeferred->Side(Id)) return *Side;
+  // A failed read leaves the record unread: nothing of it is kept.
+  return FDeferred->SetSide(Id, FetchDeferred(FStore.Row(Id)), ApplyLevel());
+}
+
+const TFDRow& TFDDataSet::fullRow(TFDRecordId Id) {
+  if (!FDeferred || !FDeferred->Incomplete(Id)) return FStore.Row(Id);
+  const TFDRow& Side = sideRow(Id);
+  const TFDRow& Row = FStore.Row(Id);
+  TFDRowBuilder Builder;
+  for (int Column = 0; Column < FColumnCount; ++Column) {
+    const int Slot = FDeferred->SlotOf(Column);
+    Builder.Add(Slot < 0 ? Row.Value(Column) : Side.Value(Slot));
+  }
+  FStore.PatchRow(Id, Builder.Finish());
+  FDeferred->SetInline(Id);
+  return FStore.Row(Id);
+}
+
+void TFDDataSet::readColumns(const std::vector<int>& Columns) {
+  if (!FDeferred) return;
+  if (std::none_of(Columns.begin(), Columns.end(), [this](int Column) { return FDeferred->SlotOf(Column) >= 0; }))
+    return;
+  for (const TFDRecordId Id : FStore.Natural()) fullRow(Id);
+  // Every row is whole now, and stays so: a rollback must not take values
+  // from under an order.
+  FDeferred.reset();
+}
+
+void TFDDataSet::forgetRead(TFDRecordId Id) {
+  if (!FDeferred->Side(Id)) {
+    const TFDRow& Row = FStore.Row(Id);
+    TFDRowBuilder Builder;
+    for (int Column = 0; Column < FColumnCount; ++Column)
+      Builder.Add(FDeferred->SlotOf(Column) < 0 ? Row.Value(Column) : TFDValueRef());
+    FStore.PatchRow(Id, Builder.Finish());
+  }
+  FDeferred->SetUnread(Id);
+  FViewDirty = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -768,7 +844,15 @@ void TFDDataSet::InternalRefresh() {
   std::vector<TFDRow> Rows;
   if (!FetchRows(Rows)) return;
   const TFDRecordId Current = FCursorId;
+  // Rows are matched by their key values, or by all of them without a key.
+  if (const std::vector<int> Key = KeyColumns(); Key.empty())
+    readColumns(FDeferred ? FDeferred->Columns() : std::vector<int>());
+  else
+    readColumns(Key);
   overlayRows(std::move(Rows));
+  // FetchRows reads every value, and the records it did not return are gone
+  // or held by the change log.
+  FDeferred.reset();
   FViewDirty = true;
   FCursorId = NoRecordId;
   ensureView();

@@ -37,6 +37,7 @@
 #include <span>
 #include <vector>
 
+class TFDDeferredValues;
 class TMasterDataLink;
 
 // Text of a declared length (VARCHAR(n)): the length is informational and a
@@ -195,10 +196,16 @@ protected:
   virtual bool FetchRows(std::vector<TFDRow>& Rows);
   // Columns that identify a row for Refresh; empty: all of them.
   virtual std::vector<int> KeyColumns();
+  // The values of the deferred columns (DeferColumns) of the row whose
+  // other values are Row, one per column in order.  Base: never called.
+  virtual TFDRow FetchDeferred(const TFDRow& Row);
 
   // for dataset classes
   // Replaces the records (before InternalOpen or in FetchRows' place).
   void LoadRows(std::vector<TFDRow> Rows);
+  // The loaded rows hold placeholders in Columns (ascending): their values
+  // are read through FetchDeferred when first needed.
+  void DeferColumns(std::vector<int> Columns);
   // The column of a data field in the rows, -1 for other kinds.
   static int ColumnOf(TField* Field);
 
@@ -218,7 +225,7 @@ private:
   void rebuildView();
   bool accepts(TFDRecordId Id);
   bool filtering();
-  bool inRange(const TFDRow& Row, const std::vector<TFDValueRef>& Keys) const;
+  bool inRange(TFDRecordId Id, const std::vector<TFDValueRef>& Keys);
   void setCursor(int Pos);
   // Where Id is in the view, else where it would be; -1 for ids not stored.
   int positionOf(TFDRecordId Id);
@@ -237,6 +244,16 @@ private:
   void masterChanged(TObject* Sender);
   void masterDisabled(TObject* Sender);
 
+  // deferred values
+  // A stored value, read from the database first when it was deferred.
+  TFDValueRef storedValue(TFDRecordId Id, int Column);
+  const TFDRow& sideRow(TFDRecordId Id);
+  // The record's row with every value in it.
+  const TFDRow& fullRow(TFDRecordId Id);
+  // Every record's row holds Columns' values (orders and keys compare rows).
+  void readColumns(const std::vector<int>& Columns);
+  void forgetRead(TFDRecordId Id);
+
   // changes
   void applyOne(TFDApplyItem& Item);
   void revert(TFDChange& Change);
@@ -249,6 +266,7 @@ private:
   std::uint32_t FGeneration = 0;  // bumped by every open
   int FColumnCount = 0;           // values per row
   std::vector<TField*> FCalcFields;  // calculated and lookup fields, slot order
+  std::unique_ptr<TFDDeferredValues> FDeferred;  // nullptr: every value read ahead
   std::unique_ptr<TFDBuffer> FScratch;  // the record a filter is testing
   TFDBuffer* FFilterBuffer = nullptr;
 

@@ -75,6 +75,7 @@ bool TFDUpdateOptions::AutoCommitUpdates() const {
 
 void TFDFetchOptions::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Mode", &TFDFetchOptions::Mode, &TFDFetchOptions::SetMode).Default(fmAll);
+  Props.Add("Items", &TFDFetchOptions::Items, &TFDFetchOptions::SetItems).Default(TFDFetchItems{fiBlobs});
   Props.Add("DetailCascade", &TFDFetchOptions::DetailCascade, &TFDFetchOptions::SetDetailCascade).Default(false);
 }
 
@@ -85,6 +86,7 @@ void TFDFetchOptions::Assign(TPersistent* Source) {
     return;
   }
   FMode = Other->FMode;
+  FItems = Other->FItems;
   FDetailCascade = Other->FDetailCascade;
 }
 

@@ -12,6 +12,8 @@
 RTL_ENUM(TFDTxAction, xdNone, xdCommit, xdRollback)
 RTL_ENUM(TFDUpdateMode, upWhereAll, upWhereChanged, upWhereKeyOnly)
 RTL_ENUM(TFDFetchMode, fmManual, fmOnDemand, fmAll, fmExactRecsMax)
+RTL_ENUM(TFDFetchItem, fiBlobs)
+using TFDFetchItems = TSet<TFDFetchItem>;
 
 // Transaction options of a connection.
 class TFDTxOptions : public TPersistent {
@@ -81,10 +83,16 @@ class TFDFetchOptions : public TPersistent {
   RTL_CLASS(TFDFetchOptions, TPersistent)
 public:
   TFDFetchOptions() = default;
-  // Mode, DetailCascade.
+  // Mode, Items, DetailCascade.
   static void DescribeProperties(TPropertyTable& Props);
   void Assign(TPersistent* Source) override;
 
+  // What opening reads ahead.  Without fiBlobs, memo and blob columns of
+  // the update table (by declared type: BLOB, TEXT, CHAR without a length)
+  // are read when a field first asks for them, by the row's rowid or
+  // primary key; a result without such a key reads them ahead regardless.
+  TFDFetchItems Items() const { return FItems; }
+  void SetItems(TFDFetchItems Value) { FItems = Value; }
   // Stored only: every query fetches all its rows when it opens.
   TFDFetchMode Mode() const { return FMode; }
   void SetMode(TFDFetchMode Value) { FMode = Value; }
@@ -94,6 +102,7 @@ public:
 
 private:
   TFDFetchMode FMode = fmAll;
+  TFDFetchItems FItems{fiBlobs};
   bool FDetailCascade = false;
 };
 

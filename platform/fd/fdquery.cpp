@@ -5,6 +5,8 @@
 #include "platform/db/fields.h"
 #include "platform/fd/fdconsts.h"
 #include "platform/fd/fdguix.h"
+#include "platform/fd/fdsqlite.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
 
@@ -49,6 +51,27 @@ TFieldType typeOfValue(TFDValueKind Kind) {
 }
 
 String utf8(const char* Text) { return Text ? String::fromUtf8(Text) : String(); }
+
+// Values that may be long enough to be worth reading only when shown.
+bool isLong(TFieldType Type) { return Type == ftMemo || Type == ftBlob; }
+
+// The statement of Command around it, with Null in place of the Deferred
+// columns.  SQLite flattens the common table expression into the scan, so
+// the columns left out are never read from the file; rows, their order and
+// every other value stay the command's.
+String scanSQL(const TFDStatement& Command, const std::vector<int>& Deferred) {
+  String Inner = utf8(sqlite3_sql(Command.Handle())).trimmed();
+  while (Inner.endsWith(u';')) Inner = Inner.chopped(1).trimmed();
+  QStringList Names;
+  QStringList Outputs;
+  for (int I = 0; I < Command.ColumnCount(); ++I) {
+    Names.push_back(QStringLiteral("c%1").arg(I));
+    Outputs.push_back(std::binary_search(Deferred.begin(), Deferred.end(), I) ? QStringLiteral("NULL") : Names.back());
+  }
+  // The line break ends a trailing "--" comment of the command.
+  return QStringLiteral("WITH \"fd_deferred_scan\"(%1) AS (\n%2\n) SELECT %3 FROM \"fd_deferred_scan\"")
+      .arg(Names.join(QStringLiteral(", ")), Inner, Outputs.join(QStringLiteral(", ")));
+}
 
 // Name, or Name_1, Name_2 ... when a column before it has the name (fields
 // are found ignoring case).
@@ -118,8 +141,8 @@ TFDCustomConnection* TFDAdaptedDataSet::checkConnection() {
   return FConnection;
 }
 
-TFDStatement TFDAdaptedDataSet::prepareCommand(std::vector<Variant>& Binds) {
-  TFDStatement Statement = checkConnection()->Prepare(CommandText());
+TFDStatement TFDAdaptedDataSet::prepareCommand(const String& Sql, std::vector<Variant>& Binds) {
+  TFDStatement Statement = checkConnection()->Prepare(Sql);
   for (int I = 1; I <= Statement.ParamCount(); ++I) {
     // Markers keep their prefix character (":name").
     const String Name = Statement.ParamName(I).mid(1);
@@ -139,17 +162,29 @@ TFDStatement TFDAdaptedDataSet::prepareCommand(std::vector<Variant>& Binds) {
 void TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, bool Describe) {
   TFDWaitScope Wait;
   std::vector<Variant> Binds;
-  TFDStatement Statement = prepareCommand(Binds);
+  TFDStatement Statement = prepareCommand(CommandText(), Binds);
   const int Count = Statement.ColumnCount();
   // Checked before any step: a statement without result columns (an UPDATE
   // left in the text) must never run through Open.
   if (Count == 0) FDException(FDConsts::SNoResultSet);
   FConnection->Trace(CommandText(), Binds);
+  // Refresh reads every value: the rows it brings replace whole records.
+  std::vector<int> Deferred;
+  if (Describe) {
+    readColumnInfo(Statement);
+    Deferred = FLongColumns = deferrableColumns(Statement);
+  }
+  TFDStatement Scan;
+  if (!Deferred.empty()) {
+    std::vector<Variant> ScanBinds;
+    Scan = prepareCommand(scanSQL(Statement, Deferred), ScanBinds);
+  }
+  TFDStatement& Source = Deferred.empty() ? Statement : Scan;
   std::vector<TFDValueKind> FirstKinds(Count, TFDValueKind::Null);
   TFDRowBuilder Builder;
-  while (Statement.Step()) {
+  while (Source.Step()) {
     for (int I = 0; I < Count; ++I) {
-      const TFDValueRef Value = Statement.Column(I);
+      const TFDValueRef Value = Source.Column(I);
       if (FirstKinds[I] == TFDValueKind::Null) FirstKinds[I] = Value.Kind;
       Builder.Add(Value);
     }
@@ -158,11 +193,9 @@ void TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, bool Describe) {
   if (Describe) describeColumns(Statement, FirstKinds);
 }
 
-void TFDAdaptedDataSet::describeColumns(const TFDStatement& Statement, const std::vector<TFDValueKind>& FirstKinds) {
+void TFDAdaptedDataSet::readColumnInfo(const TFDStatement& Statement) {
   sqlite3_stmt* Stmt = Statement.Handle();
   FColumns.clear();
-  FieldDefs()->Clear();
-  std::vector<String> Names;
   for (int I = 0; I < Statement.ColumnCount(); ++I) {
     TColumnInfo Info;
     Info.Schema = utf8(sqlite3_column_database_name(Stmt, I));
@@ -176,11 +209,6 @@ void TFDAdaptedDataSet::describeColumns(const TFDStatement& Statement, const std
         Info.Required = Column->NotNull && !Column->HasDefault && !Info.RowId;
       }
     }
-    int Size = 0;
-    TFieldType Type = Info.RowId ? ftAutoInc : typeOfDeclared(utf8(sqlite3_column_decltype(Stmt, I)), Size);
-    if (Type == ftUnknown) Type = typeOfValue(FirstKinds[I]);
-    Names.push_back(uniqueName(utf8(sqlite3_column_name(Stmt, I)), Names));
-    FieldDefs()->Add(Names.back(), Type, Size, Info.Required);
     FColumns.push_back(Info);
   }
 
@@ -197,6 +225,20 @@ void TFDAdaptedDataSet::describeColumns(const TFDStatement& Statement, const std
   }
   for (TColumnInfo& Info : FColumns)
     Info.Updatable = !FUpdateTable.isEmpty() && SameText(Info.Table, FUpdateTable) && SameText(Info.Schema, FUpdateSchema);
+}
+
+void TFDAdaptedDataSet::describeColumns(const TFDStatement& Statement, const std::vector<TFDValueKind>& FirstKinds) {
+  sqlite3_stmt* Stmt = Statement.Handle();
+  FieldDefs()->Clear();
+  std::vector<String> Names;
+  for (int I = 0; I < Statement.ColumnCount(); ++I) {
+    const TColumnInfo& Info = FColumns[I];
+    int Size = 0;
+    TFieldType Type = Info.RowId ? ftAutoInc : typeOfDeclared(utf8(sqlite3_column_decltype(Stmt, I)), Size);
+    if (Type == ftUnknown) Type = typeOfValue(FirstKinds[I]);
+    Names.push_back(uniqueName(utf8(sqlite3_column_name(Stmt, I)), Names));
+    FieldDefs()->Add(Names.back(), Type, Size, Info.Required);
+  }
   for (int I = 0; I < FieldDefs()->Count(); ++I) {
     const TColumnInfo& Info = FColumns[I];
     if (!Info.Updatable || Info.RowId) FieldDefs()->Items(I)->SetAttributes(FieldDefs()->Items(I)->Attributes() + TFieldAttributes{faReadonly});
@@ -238,8 +280,15 @@ void TFDAdaptedDataSet::InternalOpen() {
   std::vector<TFDRow> Rows;
   runQuery(Rows, /*Describe=*/true);
   LoadRows(std::move(Rows));
+  DeferColumns(FLongColumns);
   TFDDataSet::InternalOpen();
   applyColumnInfo();
+}
+
+void TFDAdaptedDataSet::InternalClose() {
+  // Finalized with the result: no statement outlives what it serves.
+  FLongValues = TFDStatement();
+  TFDDataSet::InternalClose();
 }
 
 void TFDAdaptedDataSet::InternalInitFieldDefs() {
@@ -254,6 +303,89 @@ bool TFDAdaptedDataSet::FetchRows(std::vector<TFDRow>& Rows) {
 
 std::vector<int> TFDAdaptedDataSet::KeyColumns() { return FKeyColumns; }
 
+// ---------------------------------------------------------------------------
+// long values on demand
+
+std::vector<int> TFDAdaptedDataSet::deferrableColumns(const TFDStatement& Statement) {
+  FLongKey.clear();
+  if (FetchOptions()->Items().Contains(fiBlobs) || FUpdateTable.isEmpty()) return {};
+  // The rows of a compound statement come from several tables, while the
+  // columns name the first one's.
+  for (const char* Compound : {"UNION", "INTERSECT", "EXCEPT"})
+    if (FDContainsKeyword(CommandText(), QLatin1String(Compound))) return {};
+  const int Count = int(FColumns.size());
+  auto resultColumn = [&](const String& Origin, bool RowId) {
+    for (int I = 0; I < Count; ++I)
+      if (FColumns[I].Updatable && (RowId ? FColumns[I].RowId : SameText(FColumns[I].Origin, Origin))) return I;
+    return -1;
+  };
+  // The rowid finds a row again; else the whole primary key of a table
+  // without one.  A result with neither reads everything ahead.
+  if (const int RowId = resultColumn(String(), /*RowId=*/true); RowId >= 0) {
+    FLongKey.push_back(RowId);
+  } else {
+    const TFDTableInfo& Table = FConnection->TableInfo(FUpdateSchema, FUpdateTable);
+    for (int Position = 1; Position <= Table.KeyColumnCount; ++Position) {
+      const auto Key = std::find_if(Table.Columns.begin(), Table.Columns.end(),
+                                    [Position](const TFDTableInfo::TColumn& C) { return C.KeyPosition == Position; });
+      const int Column = Key == Table.Columns.end() ? -1 : resultColumn(Key->Name, /*RowId=*/false);
+      if (Column < 0) {
+        FLongKey.clear();
+        return {};
+      }
+      FLongKey.push_back(Column);
+    }
+    if (FLongKey.empty()) return {};
+  }
+  std::vector<int> Long;
+  for (int I = 0; I < Count; ++I) {
+    int Size = 0;
+    const bool InKey = std::find(FLongKey.begin(), FLongKey.end(), I) != FLongKey.end();
+    if (FColumns[I].Updatable && !InKey &&
+        isLong(typeOfDeclared(utf8(sqlite3_column_decltype(Statement.Handle(), I)), Size)))
+      Long.push_back(I);
+  }
+  return Long;
+}
+
+String TFDAdaptedDataSet::longValuesSQL() const {
+  QStringList Names;
+  for (const int Column : FLongColumns) Names.push_back(FDQuoteName(FColumns[Column].Origin));
+  QStringList Terms;
+  for (const int Column : FLongKey) Terms.push_back(FDQuoteName(FColumns[Column].Origin) + QStringLiteral(" IS ?"));
+  return QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+      .arg(Names.join(QStringLiteral(", ")), updateTableSQL(), Terms.join(QStringLiteral(" AND ")));
+}
+
+TFDRow TFDAdaptedDataSet::FetchDeferred(const TFDRow& Row) {
+  TFDCustomConnection* Connection = checkConnection();
+  const String SQL = longValuesSQL();
+  if (!FLongValues.Handle()) FLongValues = Connection->Prepare(SQL);
+  // A statement left on its row would hold the file's read lock.
+  const TScopeExit Reset([Handle = FLongValues.Handle()] { sqlite3_reset(Handle); });
+  std::vector<Variant> Binds;
+  QStringList Key;
+  bool NoRow = true;
+  for (std::size_t I = 0; I < FLongKey.size(); ++I) {
+    const TFDValueRef Value = Row.Value(FLongKey[I]);
+    NoRow = NoRow && Value.IsNull();
+    FLongValues.Bind(int(I + 1), Value);
+    Binds.push_back(FDValueToVariant(Value));
+    Key.push_back(FColumns[FLongKey[I]].Origin + QStringLiteral(" = ") + VarToStr(Binds.back()));
+  }
+  TFDRowBuilder Builder;
+  // An outer join's row without a row of the table: its values are Null.
+  if (NoRow) {
+    for (std::size_t I = 0; I < FLongColumns.size(); ++I) Builder.Add(TFDValueRef());
+    return Builder.Finish();
+  }
+  Connection->Trace(SQL, Binds);
+  if (!FLongValues.Step())
+    FDExceptionFmt(FDConsts::SDeferredRowGone, {Key.join(QStringLiteral(", ")), FUpdateTable});
+  for (std::size_t I = 0; I < FLongColumns.size(); ++I) Builder.Add(FLongValues.Column(int(I)));
+  return Builder.Finish();
+}
+
 bool TFDAdaptedDataSet::GetCanModify() { return TFDDataSet::GetCanModify() && !FUpdateTable.isEmpty(); }
 
 int TFDAdaptedDataSet::ApplyLevel() { return FConnection ? FConnection->TransactionLevel() : 0; }
@@ -262,7 +394,7 @@ void TFDAdaptedDataSet::ExecSQL() {
   if (Active()) Close();
   TFDWaitScope Wait;
   std::vector<Variant> Binds;
-  TFDStatement Statement = prepareCommand(Binds);
+  TFDStatement Statement = prepareCommand(CommandText(), Binds);
   FConnection->Trace(CommandText(), Binds);
   FRowsAffected = Statement.Run();
   FConnection->SchemaChanged();

@@ -2,8 +2,10 @@
 // and writes cached changes back; TFDQuery takes its statement from SQL;
 // TFDTable, TFDStoredProc and TFDMemTable complete the family.
 //
-// Opening prepares exactly one statement, binds Params, fetches every row and
-// finalizes the statement, so no open cursor ever holds a lock.  Fields come
+// Opening binds Params, fetches every row and finalizes its statements, so
+// no open cursor ever holds a lock.  Without fiBlobs in FetchOptions.Items
+// the long columns of the update table are read later, a row at a time, by
+// one prepared statement reset after each read (see fddeferred.h).  Fields come
 // from the result columns (types by declared type, Origin, keys and the
 // rowid from the table's metadata); INTEGER columns keep the 32-bit integer
 // field type with the engine's 64-bit values behind it (TFDIntegerField), so
@@ -74,12 +76,14 @@ protected:
 
   // reimplemented
   void InternalOpen() override;
+  void InternalClose() override;
   void InternalInitFieldDefs() override;
   bool GetCanModify() override;
   void ApplyItems(std::span<TFDApplyItem> Items) override;
   int ApplyLevel() override;
   bool FetchRows(std::vector<TFDRow>& Rows) override;
   std::vector<int> KeyColumns() override;
+  TFDRow FetchDeferred(const TFDRow& Row) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
@@ -100,11 +104,17 @@ private:
   };
 
   TFDCustomConnection* checkConnection();
-  // Prepares and binds the command; Binds gets the values for the trace.
-  TFDStatement prepareCommand(std::vector<Variant>& Binds);
-  // Runs the command and fetches its rows; Describe also makes FieldDefs.
+  // Prepares and binds Sql (the command or a text around it); Binds gets
+  // the values for the trace.
+  TFDStatement prepareCommand(const String& Sql, std::vector<Variant>& Binds);
+  // Runs the command and fetches its rows; Describe also makes FieldDefs
+  // and leaves the long columns to demand when FetchOptions say so.
   void runQuery(std::vector<TFDRow>& Rows, bool Describe);
+  void readColumnInfo(const TFDStatement& Statement);
   void describeColumns(const TFDStatement& Statement, const std::vector<TFDValueKind>& FirstKinds);
+  // The long columns that can be read later by the row's key (FLongKey).
+  std::vector<int> deferrableColumns(const TFDStatement& Statement);
+  String longValuesSQL() const;
   void applyColumnInfo();
   String updateTableSQL() const;
   // Result columns of the update table; the key ones.
@@ -123,6 +133,9 @@ private:
   String FUpdateSchema;
   String FUpdateTable;  // "" while closed or read-only
   std::vector<int> FKeyColumns;
+  std::vector<int> FLongColumns;  // left to demand by the open result
+  std::vector<int> FLongKey;      // the columns that find a row again
+  TFDStatement FLongValues;       // reads FLongColumns by FLongKey; prepared when first used
 };
 
 class TFDQuery : public TFDAdaptedDataSet {

@@ -228,6 +228,19 @@ bool FDIsTransactionStatement(const String& Sql) {
   return false;
 }
 
+bool FDContainsKeyword(const String& Sql, const String& Keyword) {
+  sqlScanner Scanner(Sql);
+  while (!Scanner.AtEnd()) {
+    if (Scanner.SkipBlanksAndComments() || Scanner.SkipQuoted()) continue;
+    if (!sqlScanner::IsNameChar(Scanner.Current())) {
+      Scanner.Advance();
+      continue;
+    }
+    if (SameText(Scanner.ReadName(), Keyword)) return true;
+  }
+  return false;
+}
+
 std::vector<String> FDParamNames(const String& Sql) {
   std::vector<String> Names;
   sqlScanner Scanner(Sql);

@@ -74,6 +74,9 @@ private:
 String FDFirstKeyword(const String& Sql);
 // Whether Sql starts with BEGIN, END, COMMIT, ROLLBACK, SAVEPOINT or RELEASE.
 bool FDIsTransactionStatement(const String& Sql);
+// Whether Sql holds the word Keyword (compared ignoring case) outside
+// literals, quoted names and comments.
+bool FDContainsKeyword(const String& Sql, const String& Keyword);
 // The names of the ":name" markers of Sql in order of first appearance
 // (each once, compared ignoring case), outside literals, quoted names and
 // comments.

@@ -94,6 +94,12 @@ void TFDRecordStore::SetRow(TFDRecordId Id, TFDRow Row) {
   if (Placed) place(Id);
 }
 
+void TFDRecordStore::PatchRow(TFDRecordId Id, TFDRow Row) {
+  assert(Exists(Id) && "a row for a removed record");
+  assert((FSortedStale || FOrder.Compare(FRows[Id - 1], Row) == 0) && "a patch may not move the record");
+  FRows[Id - 1] = std::move(Row);
+}
+
 void TFDRecordStore::ReplaceRow(TFDRecordId Id, TFDRow Row) {
   FRows[Id - 1] = std::move(Row);
   FSortedStale = true;

@@ -73,6 +73,9 @@ public:
   const TFDRow& Row(TFDRecordId Id) const { return FRows[Id - 1]; }
   // Replaces the row and moves the record to its place in sorted.
   void SetRow(TFDRecordId Id, TFDRow Row);
+  // Replaces the row with one whose key columns hold the same values, so
+  // the record keeps its place (values read later than the rest).
+  void PatchRow(TFDRecordId Id, TFDRow Row);
   // Replaces the row and leaves sorted to be sorted again (for many rows).
   void ReplaceRow(TFDRecordId Id, TFDRow Row);
   // Hidden records (deleted ones) stay in the natural order but leave sorted.

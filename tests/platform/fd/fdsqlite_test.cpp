@@ -60,6 +60,23 @@ TEST(FDSQLiteText, ParameterMarkersOutsideLiteralsNamesAndComments) {
   }
 }
 
+TEST(FDSQLiteText, KeywordsOutsideLiteralsNamesAndComments) {
+  struct Case {
+    const char* SQL;
+    bool Union;
+  } Cases[] = {
+      {"select 1 union select 2", true},
+      {"select 1\nUnion\tall select 2", true},
+      {"select 'union', \"union\", [union], `union` -- union\n /* union */ from t", false},
+      {"select reunion, union_id, unions from t", false},
+      {"select 'it''s' union select 'x'", true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.SQL);
+    EXPECT_EQ(FDContainsKeyword(String::fromUtf8(C.SQL), QStringLiteral("UNION")), C.Union);
+  }
+}
+
 TEST(FDSQLiteText, NamesAreQuoted) {
   EXPECT_EQ(FDQuoteName(QStringLiteral("cat_arc")), QStringLiteral("\"cat_arc\""));
   EXPECT_EQ(FDQuoteName(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));

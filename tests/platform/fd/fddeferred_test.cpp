@@ -1,0 +1,374 @@
+// Long values left to demand: every read, order, range, edit, apply and
+// cancel gives what a query that read everything ahead gives on the same file.
+#include "platform/fd/fdquery.h"
+
+#include "platform/db/datasource.h"
+#include "platform/db/fielddefs.h"
+#include "platform/db/fields.h"
+#include "platform/fd/fdconsts.h"
+#include "tests/platform/fd/fdfixture.h"
+
+#include <algorithm>
+#include <random>
+
+using namespace fdtest;
+
+namespace {
+
+// Texts, empty texts and nulls kept apart, a blob in a text column, Cyrillic,
+// one 10 MB summary, and a table keyed without a rowid.
+const char* const Sample = R"(
+INSERT INTO sbgr4_nm (sbgr4_nmb, sbgr3_nmb, sbgr4_name) VALUES (10, 1, 'a'), (11, 1, 'b'), (12, 1, 'c'), (13, 1, 'd');
+INSERT INTO bibliona (number, sbgr4_nmb, source, summary, author, data_make, data_input)
+  WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 240)
+  SELECT i, 10 + i % 4,
+    CASE i % 5 WHEN 0 THEN NULL WHEN 1 THEN '' WHEN 2 THEN 'Источник ' || i WHEN 3 THEN x'00ff10' ELSE 'src ' || i END,
+    CASE i % 3 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE 'summary ' || i || ' ' || hex(randomblob(i % 40)) END,
+    'A' || (i % 7), 2000 + i % 9, printf('2020-01-%02d', 1 + i % 28)
+  FROM n;
+INSERT INTO bibliona (number, sbgr4_nmb, source, summary, data_make)
+  VALUES (1000, 12, 'huge', replace(hex(zeroblob(5 * 1024 * 1024)), '0', 'a'), 1999);
+INSERT INTO cat_arc (number, source, summary) SELECT number, source, summary FROM bibliona WHERE number < 30;
+CREATE TABLE notes (topic TEXT, page INTEGER, body TEXT, PRIMARY KEY (topic, page)) WITHOUT ROWID;
+INSERT INTO notes SELECT 't' || (number % 3), number, summary FROM bibliona WHERE number < 60;
+)";
+
+// A value with its kind: an integer 1 and a text "1" differ, as do Null and "".
+String signature(TField* Field) {
+  const Variant Value = Field->Value();
+  if (VarIsNull(Value)) return QStringLiteral("null");
+  if (VarIsArray(Value)) return QStringLiteral("blob:") + String::fromLatin1(VarArrayToByteArray(Value).toHex());
+  return QString::number(VarType(Value)) + u':' + VarToStr(Value);
+}
+
+std::vector<String> currentRow(TDataSet* DataSet) {
+  std::vector<String> Row;
+  for (int I = 0; I < DataSet->Fields()->Count(); ++I) Row.push_back(signature(DataSet->Fields()->Fields(I)));
+  return Row;
+}
+
+std::vector<std::vector<String>> everyRow(TDataSet* DataSet) {
+  std::vector<std::vector<String>> Rows;
+  for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) Rows.push_back(currentRow(DataSet));
+  return Rows;
+}
+
+std::vector<String> column(TDataSet* DataSet, const char* Name) {
+  std::vector<String> Values;
+  for (DataSet->First(); !DataSet->Eof(); DataSet->Next())
+    Values.push_back(signature(DataSet->FieldByName(QLatin1String(Name))));
+  return Values;
+}
+
+std::vector<String> fieldDefs(TDataSet* DataSet) {
+  std::vector<String> Defs;
+  for (int I = 0; I < DataSet->FieldDefs()->Count(); ++I) {
+    const TFieldDef* Def = DataSet->FieldDefs()->Items(I);
+    Defs.push_back(Def->Name() + u':' + QString::number(int(Def->DataType())) + u':' + QString::number(Def->Size()));
+  }
+  return Defs;
+}
+
+struct TDeferredTest : ::testing::Test {
+  TCatalogFixture Catalog{Sample};
+
+  // The same statement read ahead (Full) and with its long values on demand.
+  TFDQuery* Full(const char* Sql) { return Catalog.Query(Sql); }
+  TFDQuery* Lazy(const char* Sql, bool Open = true) {
+    TFDQuery* Query = Catalog.Query(Sql, /*Open=*/false);
+    Query->FetchOptions()->SetItems(TFDFetchItems{});
+    if (Open) Query->Open();
+    return Query;
+  }
+  // The statements that read long values of single rows.
+  int RowReads() const {
+    return int(std::count_if(Catalog.Trace.Statements.begin(), Catalog.Trace.Statements.end(),
+                             [](const String& S) { return S.endsWith(QStringLiteral(" IS ?")); }));
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// reading
+
+TEST_F(TDeferredTest, EveryValueInAnyOrderIsTheFullFetchs) {
+  struct TCase {
+    const char* Sql;
+    bool Deferred;  // the long values wait for a field to ask
+  } Cases[] = {
+      {"select * from bibliona order by DATA_MAKE desc, DATA_INPUT desc", true},
+      {"select * from bibliona where summary like '%1%' order by number;  -- trailing", true},
+      {"select b.*, s.sbgr4_name from bibliona b join sbgr4_nm s on s.sbgr4_nmb = b.sbgr4_nmb order by b.number", true},
+      {"select number, summary || '!' as tagged, summary from bibliona where sbgr4_nmb = :grp", true},
+      {"select * from notes order by page desc", true},
+      {"select b.number, b.summary, s.sbgr4_name from sbgr4_nm s left join bibliona b "
+       "on b.sbgr4_nmb = s.sbgr4_nmb and b.number < 3 order by s.sbgr4_nmb",
+       true},
+      {"select number, length(summary), upper(source) from bibliona", false},
+      {"select length(summary) as n, source from bibliona", false},
+      {"select * from cat_arc", false},
+      {"select distinct sbgr4_nmb, source from bibliona", false},
+      {"select number, summary from bibliona where number < 5 "
+       "union all select number, 'other ' || summary from cat_arc",
+       false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Sql);
+    TFDQuery* Ahead = Catalog.Query(Case.Sql, /*Open=*/false);
+    TFDQuery* OnDemand = Lazy(Case.Sql, /*Open=*/false);
+    for (TFDQuery* Query : {Ahead, OnDemand}) {
+      if (TFDParam* Param = Query->FindParam(QStringLiteral("grp"))) Param->SetValue(Variant(11));
+      Query->Open();
+    }
+    EXPECT_EQ(fieldDefs(OnDemand), fieldDefs(Ahead));
+    Catalog.Trace.Clear();
+    const std::vector<std::vector<String>> Expected = everyRow(Ahead);
+    ASSERT_FALSE(Expected.empty());
+    EXPECT_EQ(everyRow(OnDemand), Expected);
+    EXPECT_EQ(RowReads() > 0, Case.Deferred);
+    // A fresh open, read in random order.
+    OnDemand->Close();
+    OnDemand->Open();
+    std::vector<int> Order(Expected.size());
+    for (std::size_t I = 0; I < Order.size(); ++I) Order[I] = int(I);
+    std::shuffle(Order.begin(), Order.end(), std::mt19937(7));
+    for (const int I : Order) {
+      OnDemand->SetRecNo(I + 1);
+      EXPECT_EQ(currentRow(OnDemand), Expected[I]) << "row " << I;
+    }
+    EXPECT_TRUE(OnDemand->CheckConsistency());
+  }
+}
+
+TEST_F(TDeferredTest, OpeningReadsNoLongValueAndARowsAreReadOnce) {
+  TFDQuery* Query = Lazy("select * from bibliona order by number");
+  EXPECT_EQ(RowReads(), 0);
+  EXPECT_EQ(Query->RecordCount(), 241);
+  Query->SetRecNo(5);
+  for (const char* Name : {"summary", "source", "author", "summary"}) Query->FieldByName(QLatin1String(Name))->AsString();
+  // One statement for the row's long values, by its rowid, held prepared.
+  EXPECT_EQ(RowReads(), 1);
+  EXPECT_EQ(Catalog.Trace.Statements.back(),
+            QStringLiteral("SELECT \"source\", \"summary\", \"author\", \"journal\", \"file_doc\", \"file_doc1\", "
+                           "\"data_input\", \"file_type\", \"doi\" FROM \"bibliona\" WHERE \"number\" IS ?"));
+  // Values borrowed from a row stay valid when another value of it is read.
+  Query->SetRecNo(6);
+  TFDValueRef Made;
+  ASSERT_TRUE(Query->GetFieldRawValue(Query->FieldByName(QStringLiteral("data_input")), Made));
+  const QByteArray Before(Made.Data, qsizetype(Made.Size));
+  TFDValueRef Journal;
+  ASSERT_TRUE(Query->GetFieldRawValue(Query->FieldByName(QStringLiteral("summary")), Journal));
+  EXPECT_EQ(QByteArray(Made.Data, qsizetype(Made.Size)), Before);
+  EXPECT_EQ(Before, QByteArray("2020-01-07"));
+  // Fetching leaves no statement running between reads.
+  Catalog.Connection->StartTransaction();
+  Catalog.Connection->Commit();
+}
+
+// ---------------------------------------------------------------------------
+// positions: locate, filters, ranges, counts, orders, bookmarks
+
+TEST_F(TDeferredTest, PositionsAndSubsetsAreTheFullFetchs) {
+  const char* Sql = "select * from bibliona order by data_make desc, data_input desc";
+  TFDQuery* Ahead = Full(Sql);
+  TFDQuery* OnDemand = Lazy(Sql);
+  auto both = [&](const std::function<String(TFDQuery*)>& Probe) {
+    const String Expected = Probe(Ahead);
+    EXPECT_EQ(Probe(OnDemand), Expected);
+  };
+  auto numbers = [](TFDQuery* Query) {
+    QStringList Numbers;
+    for (const String& N : column(Query, "number")) Numbers.push_back(N);
+    return QString::number(Query->RecordCount()) + u'|' + Numbers.join(u',');
+  };
+  both([](TFDQuery* Q) {
+    const bool Found = Q->Locate(QStringLiteral("summary"), Variant(QStringLiteral("")), {});
+    return QString::number(Found) + u'@' + QString::number(Q->RecNo());
+  });
+  both([](TFDQuery* Q) {
+    const bool Found = Q->Locate(QStringLiteral("sbgr4_nmb;author"), VarArrayOf({Variant(12), Variant(QStringLiteral("a2"))}),
+                                 {loCaseInsensitive});
+    return QString::number(Found) + u'@' + QString::number(Q->RecNo());
+  });
+  both([&](TFDQuery* Q) {
+    Q->SetFilter(QStringLiteral("summary = '' or sbgr4_nmb = 13"));
+    Q->SetFiltered(true);
+    const String Result = numbers(Q);
+    Q->SetFiltered(false);
+    return Result;
+  });
+  // Orders on long values: stable, nulls first, case folded.
+  both([&](TFDQuery* Q) {
+    Q->SetIndexFieldNames(QStringLiteral("source:DN;summary"));
+    return numbers(Q);
+  });
+  both([&](TFDQuery* Q) {
+    Q->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
+    Q->SetRecNo(50);
+    const TBookmark Mark = Q->Bookmark();
+    Q->SetRecNo(9);
+    const TBookmark Earlier = Q->Bookmark();
+    Q->First();
+    Q->GotoBookmark(Mark);
+    return Q->FieldByName(QStringLiteral("number"))->AsString() + u'@' + QString::number(Q->RecNo()) + u'/' +
+           QString::number(Q->CompareBookmarks(Earlier, Mark));
+  });
+}
+
+TEST_F(TDeferredTest, DetailRangesFollowTheMasterAsAFullFetchDoes) {
+  TFDQuery* Master = Full("select * from sbgr4_nm order by sbgr4_nmb");
+  auto* Source = new TDataSource(Catalog.Connection);
+  Source->SetDataSet(Master);
+  const char* Sql = "select * from bibliona order by data_make desc";
+  TFDQuery* Ahead = Catalog.Query(Sql, /*Open=*/false);
+  TFDQuery* OnDemand = Lazy(Sql, /*Open=*/false);
+  // One detail ranged by its index, one by a pass over the rows.
+  Ahead->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
+  OnDemand->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
+  TFDQuery* Unindexed = Lazy(Sql, /*Open=*/false);
+  for (TFDQuery* Query : {Ahead, OnDemand, Unindexed}) {
+    Query->SetMasterSource(Source);
+    Query->SetMasterFields(QStringLiteral("sbgr4_nmb"));
+    Query->Open();
+  }
+  for (Master->First(); !Master->Eof(); Master->Next()) {
+    SCOPED_TRACE(Master->FieldByName(QStringLiteral("sbgr4_nmb"))->AsString().toStdString());
+    const std::vector<std::vector<String>> Expected = everyRow(Ahead);
+    EXPECT_EQ(everyRow(OnDemand), Expected);
+    // Ties keep the fetch order, so the pass finds the same rows in order.
+    EXPECT_EQ(everyRow(Unindexed), Expected);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// editing, applying, cancelling
+
+TEST_F(TDeferredTest, EditsApplyOnlyWhatChangedAndCancelRestoresTheFile) {
+  const char* Sql = "select * from bibliona order by number";
+  TFDQuery* OnDemand = Lazy(Sql);
+  OnDemand->SetCachedUpdates(true);
+  const std::vector<std::vector<String>> Before = everyRow(Full(Sql));
+  OnDemand->Close();
+  OnDemand->Open();
+
+  auto edit = [&](int Number, const char* Field, const Variant& Value) {
+    ASSERT_TRUE(OnDemand->Locate(QStringLiteral("number"), Variant(Number), {}));
+    OnDemand->Edit();
+    OnDemand->FieldByName(QLatin1String(Field))->SetValue(Value);
+    OnDemand->Post();
+  };
+  // Edited before any long value of the row was read: reads give the edit
+  // and the file's values around it.
+  edit(7, "sbgr4_nmb", Variant(99));
+  edit(8, "summary", Variant(QStringLiteral("mine")));
+  EXPECT_EQ(OnDemand->FieldByName(QStringLiteral("summary"))->AsString(), QStringLiteral("mine"));
+  ASSERT_TRUE(OnDemand->Locate(QStringLiteral("number"), Variant(7), {}));
+  EXPECT_EQ(currentRow(OnDemand)[3], Before[6][3]);
+  EXPECT_EQ(OnDemand->FieldByName(QStringLiteral("sbgr4_nmb"))->AsInteger(), 99);
+
+  OnDemand->CancelUpdates();
+  EXPECT_EQ(everyRow(OnDemand), Before);
+
+  edit(7, "sbgr4_nmb", Variant(99));
+  edit(8, "summary", Variant(QStringLiteral("mine")));
+  edit(5, "summary", Null());
+  ASSERT_TRUE(OnDemand->Locate(QStringLiteral("number"), Variant(10), {}));
+  OnDemand->Delete();
+  Catalog.Trace.Clear();
+  OnDemand->ApplyUpdates();
+  EXPECT_EQ(Catalog.Trace.Only(QStringLiteral("UPDATE DELETE")),
+            (std::vector<String>{
+                QStringLiteral("UPDATE \"bibliona\" SET \"sbgr4_nmb\" = ? WHERE \"number\" IS ?"),
+                QStringLiteral("UPDATE \"bibliona\" SET \"summary\" = ? WHERE \"number\" IS ?"),
+                QStringLiteral("UPDATE \"bibliona\" SET \"summary\" = ? WHERE \"number\" IS ?"),
+                QStringLiteral("DELETE FROM \"bibliona\" WHERE \"number\" IS ?"),
+            }));
+  EXPECT_EQ(everyRow(OnDemand), everyRow(Full(Sql)));
+  EXPECT_TRUE(OnDemand->CheckConsistency());
+}
+
+TEST_F(TDeferredTest, RefreshAfterEditsKeepsTheCachedChanges) {
+  const char* Sql = "select * from bibliona order by number";
+  TFDQuery* OnDemand = Lazy(Sql);
+  OnDemand->SetCachedUpdates(true);
+  OnDemand->SetRecNo(3);
+  OnDemand->FieldByName(QStringLiteral("summary"))->AsString();
+  OnDemand->Edit();
+  OnDemand->FieldByName(QStringLiteral("source"))->SetAsString(QStringLiteral("cached"));
+  OnDemand->Post();
+  Catalog.Connection->ExecSQL(QStringLiteral("UPDATE bibliona SET summary = 'outside' WHERE number = 4"));
+  OnDemand->Refresh();
+  TFDQuery* Ahead = Full(Sql);
+  std::vector<std::vector<String>> Expected = everyRow(Ahead);
+  ASSERT_TRUE(OnDemand->Locate(QStringLiteral("number"), Variant(3), {}));
+  EXPECT_EQ(OnDemand->FieldByName(QStringLiteral("source"))->AsString(), QStringLiteral("cached"));
+  Expected[2][2] = signature(OnDemand->FieldByName(QStringLiteral("source")));
+  EXPECT_TRUE(Expected[3][3].endsWith(QStringLiteral(":outside")));
+  EXPECT_EQ(everyRow(OnDemand), Expected);
+}
+
+// ---------------------------------------------------------------------------
+// the file changing underneath
+
+TEST_F(TDeferredTest, ARowDeletedElsewhereFailsClearlyAndLeavesTheQueryUsable) {
+  TFDQuery* Query = Lazy("select * from bibliona order by number");
+  TRawConnection Other(Catalog.File.Path);
+  ASSERT_EQ(Other.Exec("DELETE FROM bibliona WHERE number = 8"), SQLITE_OK);
+  Query->SetRecNo(8);
+  try {
+    Query->FieldByName(QStringLiteral("summary"))->AsString();
+    ADD_FAILURE() << "no error";
+  } catch (const EFDException& E) {
+    EXPECT_EQ(E.Message,
+              QStringLiteral("The row number = 8 of table \"bibliona\" no longer exists; its long values cannot be read"));
+  }
+  // Short values stay; the neighbours read on; the row fails the same way
+  // again rather than showing half its values.
+  EXPECT_EQ(Query->FieldByName(QStringLiteral("number"))->AsInteger(), 8);
+  Query->Next();
+  EXPECT_EQ(Query->FieldByName(QStringLiteral("source"))->AsString(), QStringLiteral("src 9"));
+  Query->Prior();
+  EXPECT_THROW(Query->FieldByName(QStringLiteral("source"))->AsString(), EFDException);
+  EXPECT_TRUE(Query->CheckConsistency());
+  Query->Close();
+  Query->Open();
+  EXPECT_EQ(Query->RecordCount(), 240);
+}
+
+TEST_F(TDeferredTest, ValuesReadInsideARolledBackLevelAreReadAgain) {
+  const std::vector<String> Summaries = column(Full("select summary from bibliona order by number"), "summary");
+  TFDQuery* Query = Lazy("select * from bibliona order by number");
+  Query->SetCachedUpdates(true);
+  auto summaryOf = [&](int Number) {
+    EXPECT_TRUE(Query->Locate(QStringLiteral("number"), Variant(Number), {}));
+    return signature(Query->FieldByName(QStringLiteral("summary")));
+  };
+  EXPECT_EQ(summaryOf(11), Summaries[10]);
+  Catalog.Connection->StartTransaction();
+  Catalog.Connection->StartTransaction();
+  Catalog.Connection->ExecSQL(QStringLiteral("UPDATE bibliona SET summary = 'inside' WHERE number IN (11, 14, 17)"));
+  const String Inside = summaryOf(14);
+  EXPECT_TRUE(Inside.endsWith(QStringLiteral(":inside")));
+  Query->Locate(QStringLiteral("number"), Variant(20), {});
+  Query->Edit();
+  Query->FieldByName(QStringLiteral("summary"))->SetAsString(QStringLiteral("mine"));
+  Query->Post();
+  Catalog.Connection->Rollback();
+  // Read before the level: as read; read in it: the file's again; edited in
+  // it: the cached edit.
+  EXPECT_EQ(summaryOf(11), Summaries[10]);
+  EXPECT_EQ(summaryOf(14), Summaries[13]);
+  EXPECT_EQ(summaryOf(17), Summaries[16]);
+  EXPECT_TRUE(summaryOf(20).endsWith(QStringLiteral(":mine")));
+  // A committed level keeps what was read in it.
+  Catalog.Connection->StartTransaction();
+  Catalog.Connection->ExecSQL(QStringLiteral("UPDATE bibliona SET summary = 'inside' WHERE number = 23"));
+  Catalog.Connection->StartTransaction();
+  summaryOf(23);
+  Catalog.Connection->Commit();
+  EXPECT_TRUE(summaryOf(23).endsWith(QStringLiteral(":inside")));
+  Catalog.Connection->Rollback();
+  EXPECT_EQ(summaryOf(23), Summaries[22]);
+  EXPECT_TRUE(Query->CheckConsistency());
+}

@@ -55,6 +55,7 @@ class TDBGridMultiTitleTreeListEh;
 class TGroupDataTreeNodeEh;
 class TMemTableFilterItemEh;
 class IDatasetFeaturesEh;
+class IDBGridSearchPanelControlEh;
 struct TDBGridDrawFixedStateEh;
 class TPopupMenu;
 class TPopupMenuEh;
@@ -1270,6 +1271,8 @@ private:
   bool FSelectionAnchorSelected = false;
   bool FSizeChanged = false;
   TDBGridSearchPanelEh* FSearchPanel = nullptr;
+  // owned by the grid as a component; nullptr without the grid services
+  IDBGridSearchPanelControlEh* FSearchPanelControl = nullptr;
   TDBGridEhStyle* FStyle = nullptr;
   TDBGridTitleParamsEh* FTitleParams = nullptr;
   TDBGridIndicatorParamsEh* FIndicatorParams = nullptr;

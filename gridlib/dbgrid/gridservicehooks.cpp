@@ -3,6 +3,7 @@
 TExecuteDBGridEhFindDialogProcEh ExecuteDBGridEhFindDialogProc = nullptr;
 TShowSimpleFilterDialogProcEh ShowSimpleFilterDialogProc = nullptr;
 TGetDBGridFilterDropDownFormProcEh GetDBGridFilterDropDownFormProc = nullptr;
+TCreateDBGridSearchPanelControlProcEh CreateDBGridSearchPanelControlProc = nullptr;
 
 namespace {
 

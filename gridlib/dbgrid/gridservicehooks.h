@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class IDBGridSearchPanelControlEh;
 class TColumnEh;
 class TCustomDBGridEh;
 class TCustomForm;
@@ -88,3 +89,11 @@ public:
 // the services store it; a title filter button then opens nothing.
 using TGetDBGridFilterDropDownFormProcEh = TDBGridFilterDropDownFormIntfEh* (*)();
 extern TGetDBGridFilterDropDownFormProcEh GetDBGridFilterDropDownFormProc;
+
+// The visible search panel of a grid (edit box, buttons, hit counter), made
+// by the grid's constructor.  The control is a component owned by Grid and
+// parented to it, so the grid never frees it through this interface.  Unset
+// until the services store it; the grid then has no panel control and the
+// edit-box calls do nothing.
+using TCreateDBGridSearchPanelControlProcEh = IDBGridSearchPanelControlEh* (*)(TCustomDBGridEh* Grid);
+extern TCreateDBGridSearchPanelControlProcEh CreateDBGridSearchPanelControlProc;

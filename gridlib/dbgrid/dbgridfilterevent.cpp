@@ -135,7 +135,7 @@ bool TCustomDBGridEh::searchPanelAccepts() {
   const Integer Searching = FSearchPanel->SearchingColumnIndex();
   const auto Hits = [this](TColumnEh* Column) {
     bool Accept = false;
-    DefaultCheckCellHitSearchPanelData(Column, Accept, FSearchFilter);
+    CheckCellHitSearchPanelData(Column, Accept, FSearchFilter);
     return Accept;
   };
   if (FSearchPanel->SearchScope() != gssEntireGridEh && Searching >= 0 && Searching < Columns()->Count())

@@ -1324,6 +1324,9 @@ private:
   void RefreshDataSetFilterEvent();
   void DataSetFilterRecord(TDataSet* DataSet, bool& Accept);
   bool searchPanelAccepts();
+  void startFilteringPass();
+  void endFilteringPass();
+  void checkFilteringWait();
   TGridEmptyDataInfoEh* FEmptyDataInfo = nullptr;
   TDBGridEhDataGroupsEh* FDataGrouping = nullptr;
   String FSearchFilter;

@@ -4,6 +4,8 @@
 #include "gridlib/dbgrid/searchpanel.h"
 #include "gridlib/base/textsearch.h"
 #include "gridlib/dbgrid/dbgridparams.h"
+#include "platform/rtl/clock.h"
+#include "platform/ui/windowing/application.h"
 #include "tests/gridlib/dbgrid/dbgridpaintfixture.h"
 
 #include <QRegularExpression>
@@ -215,4 +217,33 @@ TEST_F(SearchPaintTest, ExtraHighlightTextsMarkOnlyTheirColumns) {
   EXPECT_EQ(count(Image, cell(1, 2), clLime), 0);
   Painted->RemoveHighlightTextParams(&Item);
   EXPECT_EQ(count(painted(), cell(1, 3), clLime), 0);
+}
+
+// The dataset's own handler runs first on every record: here it lets the
+// clock go on by 600 ms per record and notes the cursor shown.
+TEST_F(SearchPaintTest, ALongFilterPassShowsTheWaitCursorOnceUntilItEnds) {
+  TManualClock Ticks;
+  const TClockScope Pinned(Ticks);
+  static TManualClock* Clock = nullptr;
+  static std::vector<TCursor> Seen;
+  Clock = &Ticks;
+  Seen.clear();
+  struct TSlow : TObject {
+    void filter(TDataSet*, bool& Accept) {
+      Clock->Advance(600);
+      Seen.push_back(Screen->Cursor());
+      Accept = true;
+    }
+  } Slow;
+  Data->SetOnFilterRecord(TFilterRecordEvent(&Slow, &TSlow::filter));
+  const TCursor Before = Screen->Cursor();
+  Painted->SetSearchFilter("an");
+  ASSERT_GE(Seen.size(), 3u);
+  EXPECT_EQ(Seen[0], Before);
+  EXPECT_EQ(Seen[1], Before) << "600 ms in: not yet";
+  EXPECT_EQ(Seen[2], crHourGlass) << "past a second";
+  EXPECT_EQ(Screen->Cursor(), Before) << "the pass ended";
+  EXPECT_EQ(names(), QStringList({"Banana", "an, an"})) << "the dataset's handler kept every record";
+  Painted->ClearSearchFilter();
+  EXPECT_EQ(Screen->Cursor(), Before);
 }

@@ -1,6 +1,5 @@
 // The data grid's painters of cells that the catalog's grids do not show:
-// the row panel, group rows, the row detail panel,
-// and search hits.
+// the row panel, group rows and the row detail panel.
 #include "gridlib/dbgrid/dbgrids.h"
 
 void TCustomDBGridEh::DrawRowPanelCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
@@ -21,14 +20,6 @@ Integer TCustomDBGridEh::DrawRowDetailPanelSign(Integer AreaCol, Integer AreaRow
                                                 const TRect& ARect, bool The3DRect) {
   return 0;
 }
-
-void TCustomDBGridEh::DrawSearchMatches(TCanvas* ACanvas, TColumnEh* Column, const TRect& ARect,
-                                        TColCellParamsEh& Params) {}
-
-void TCustomDBGridEh::DrawHighlightTextMatches(TCanvas* ACanvas, TColumnEh* Column, const TRect& ARect,
-                                               TColCellParamsEh& Params) {}
-
-bool TCustomDBGridEh::IsSearchingState() { return false; }
 
 void TCustomDBGridEh::RefreshCanvasTools() {}
 

@@ -8,10 +8,12 @@
 #include "gridlib/base/datasetfeatureshook.h"
 #include "gridlib/base/memtableintf.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
+#include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/searchpanel.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/scopeexit.h"
 
 #include <utility>
@@ -59,8 +61,8 @@ void TCustomDBGridEh::HookDataSetFilterEvent() {
   if (FSelection->SelectionType() == gstColumns) FSearchFilterSelection->AssignAsBaseRef(FSelection);
   TDataSet* DataSet = DataSource() ? DataSource()->DataSet() : nullptr;
   FEventFilterDataSetFeatures = DataSet ? FindDatasetFeaturesForDataSet(DataSet) : nullptr;
-  FSearchFilteringInProgress = true;
-  const TScopeExit Done([this] { FSearchFilteringInProgress = false; });
+  startFilteringPass();
+  const TScopeExit Done([this] { endFilteringPass(); });
   const TFilterRecordEvent Mine(this, &TCustomDBGridEh::DataSetFilterRecord);
   if (HasIntMemTable()) {
     if (!FFilterObj || !IntMemTable()->UpdateExtraFilter(FFilterObj, String(), Mine))
@@ -106,8 +108,8 @@ void TCustomDBGridEh::UnhookDataSetFilterEvent() {
 
 void TCustomDBGridEh::RefreshDataSetFilterEvent() {
   if (!FEventFilterDataSet) return;
-  FSearchFilteringInProgress = true;
-  const TScopeExit Done([this] { FSearchFilteringInProgress = false; });
+  startFilteringPass();
+  const TScopeExit Done([this] { endFilteringPass(); });
   if (HasIntMemTable()) {
     const TFilterRecordEvent Mine(this, &TCustomDBGridEh::DataSetFilterRecord);
     if (!FFilterObj || !IntMemTable()->UpdateExtraFilter(FFilterObj, String(), Mine))
@@ -117,9 +119,29 @@ void TCustomDBGridEh::RefreshDataSetFilterEvent() {
   }
 }
 
+void TCustomDBGridEh::startFilteringPass() {
+  FSearchFilteringInProgress = true;
+  FSearchFilteringStartTime = GetTickCount();
+  FSearchFilteringWaitStarted = false;
+}
+
+void TCustomDBGridEh::endFilteringPass() {
+  FSearchFilteringInProgress = false;
+  if (std::exchange(FSearchFilteringWaitStarted, false)) StopWaitCursorEh();
+}
+
+// A pass that takes long shows the wait cursor, once, until it ends.
+void TCustomDBGridEh::checkFilteringWait() {
+  if (!FSearchFilteringInProgress || FSearchFilteringWaitStarted) return;
+  if (GetTickCount() - FSearchFilteringStartTime <= 1000) return;
+  FSearchFilteringWaitStarted = true;
+  StartWaitCursorEh();
+}
+
 // The dataset's own handler is asked first whichever part filters: a record
 // it rejects stays hidden.
 void TCustomDBGridEh::DataSetFilterRecord(TDataSet* DataSet, bool& Accept) {
+  if (FSearchPanel->DataSetFilterEventNeeded()) checkFilteringWait();
   if (FLastFilterPanelEvent) {
     FLastFilterPanelEvent(DataSet, Accept);
     if (!Accept) return;
@@ -135,7 +157,7 @@ bool TCustomDBGridEh::searchPanelAccepts() {
   const Integer Searching = FSearchPanel->SearchingColumnIndex();
   const auto Hits = [this](TColumnEh* Column) {
     bool Accept = false;
-    DefaultCheckCellHitSearchPanelData(Column, Accept, FSearchFilter);
+    CheckCellHitSearchPanelData(Column, Accept, FSearchFilter);
     return Accept;
   };
   if (FSearchPanel->SearchScope() != gssEntireGridEh && Searching >= 0 && Searching < Columns()->Count())

@@ -12,6 +12,7 @@
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/emptydatainfo.h"
 #include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/multititle.h"
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
@@ -128,6 +129,8 @@ void TCustomDBGridEh::createParts() {
   FTitleCellDrawState = new TDBGridDrawTitleCellParamsEh();
   FSearchPanel = new TDBGridSearchPanelEh(this);
   FSearchPanel->SetName(QStringLiteral("SearchPanel"));
+  if (CreateDBGridSearchPanelControlProc) FSearchPanelControl = CreateDBGridSearchPanelControlProc(this);
+  FSearchPanel->SetPanelControl(FSearchPanelControl);
   createInplaceSearchTimer();
   HideEditor();
 }

@@ -24,6 +24,7 @@
 #include "platform/ui/dbctrls/gridtypes.h"
 
 #include <functional>
+#include <vector>
 
 class TColCellParamsEh;
 class TColumnEh;
@@ -49,6 +50,7 @@ class TDBGridFooterParamsEh;
 class TDBGridIndicatorParamsEh;
 class TDBGridLineParamsEh;
 class TDBGridTitleParamsEh;
+class TGridHighlightTextParamsEh;
 class TGridTreeViewParamsEh;
 class TBMListEh;
 class TSTDBGridEhFilter;
@@ -60,6 +62,7 @@ class TDBGridMultiTitleTreeListEh;
 class TGroupDataTreeNodeEh;
 class TMemTableFilterItemEh;
 class IDatasetFeaturesEh;
+class IDBGridSearchPanelControlEh;
 struct TDBGridDrawFixedStateEh;
 class TPopupMenu;
 class TPopupMenuEh;
@@ -219,7 +222,32 @@ public:
   TDBGridSearchPanelEh* SearchPanel() const { return FSearchPanel; }
   // The text the search panel's filter keeps the records of.
   const String& SearchFilter() const { return FSearchFilter; }
-  void SetSearchFilter(const String& Value) { FSearchFilter = Value; }
+  // Filters the records by Value: hooks the record filter, or runs it again.
+  virtual void SetSearchFilter(const String& Value);
+  // Gives every record back.
+  virtual void ClearSearchFilter();
+  // Whether Column's cell of the current record holds SearchText: the
+  // panel's OnCheckCellHitSearch, else the default check.
+  virtual void CheckCellHitSearchPanelData(TColumnEh* Column, bool& Accept, const String& SearchText);
+  // Whether Text holds SearchText, as the panel's case, whole-word and
+  // begins-with settings say.
+  virtual void CheckCellHitSearchPanelText(const String& Text, bool& Accept, const String& SearchText);
+  // The text a search reads in Column's current cell.
+  virtual String GetColumnSearchText(TColumnEh* Column);
+  // Writes Text with a hit count in a box at the cell's top-right corner.
+  virtual void DrawSearchHitCount(const String& Text, const TRect& ARect, TFont* AFont, Integer Size, TColor Color);
+  // Marks the hits of SearchText in a cell's text written as the cell
+  // painter writes it, and the hit count when any shows.
+  void WriteCellTextWithSearchHits(TColumnEh* Column, TCanvas* ACanvas, const TRect& ARect, Integer DX, Integer DY,
+                                   const String& Text, TAlignment Alignment, TTextLayout Layout, bool WordWrap,
+                                   bool EndEllipsis, const String& SearchText, bool IgnoreCase, bool WholeWords,
+                                   bool BeginsWith, TColor HighlightColor);
+  // The extra texts marked in cells (not owned; each repaints the grid).
+  void AddHighlightTextParams(TGridHighlightTextParamsEh* Item);
+  void RemoveHighlightTextParams(TGridHighlightTextParamsEh* Item);
+  void DrawHighlightTextParamsMatches(TCanvas* ACanvas, TColumnEh* Column, const TRect& ARect, Integer DX,
+                                      Integer DY, const String& Text, TAlignment Alignment, TTextLayout Layout,
+                                      bool WordWrap, bool EndEllipsis);
   // the parameter objects of the fixed parts, lines, tree and menus
   TDBGridTitleParamsEh* TitleParams() const { return FTitleParams; }
   TDBGridIndicatorParamsEh* IndicatorParams() const { return FIndicatorParams; }
@@ -498,14 +526,14 @@ public:
   virtual void ReceiveMTEvent(Integer RecIndex, Integer Event, Integer SecondIndex);
   // Places the search panel control; nothing until the control is built.
   virtual void RealignSearchPanel() {}
-  // Enters or leaves search-panel mode; nothing until the mode is built.
-  virtual void SetSearchPanelMode(bool Value) {}
-  virtual bool SearchPanelMode() { return false; }
+  // Enters or leaves search-panel mode: the panel's editor follows.
+  virtual void SetSearchPanelMode(bool Value);
+  virtual bool SearchPanelMode() { return FSearchPanelMode; }
   // Shows or hides the cell editor as the mode asks; nothing until then.
   virtual void UpdateEditorVisibility() {}
-  // Whether Column's cell of the current record matches SearchText; leaves
-  // Accept as it is until the search painting is built.
-  virtual void DefaultCheckCellHitSearchPanelData(TColumnEh* Column, bool& Accept, const String& SearchText) {}
+  // Whether Column's cell of the current record matches SearchText (any
+  // cell matches an empty text).
+  virtual void DefaultCheckCellHitSearchPanelData(TColumnEh* Column, bool& Accept, const String& SearchText);
 
   // ---- life cycle: properties, events and editing rules ----
   TDBGridEhIndicatorOptions IndicatorOptions() const { return FIndicatorOptions; }
@@ -1409,6 +1437,10 @@ private:
   bool FSelectionAnchorSelected = false;
   bool FSizeChanged = false;
   TDBGridSearchPanelEh* FSearchPanel = nullptr;
+  // owned by the grid as a component; nullptr without the grid services
+  IDBGridSearchPanelControlEh* FSearchPanelControl = nullptr;
+  bool FSearchPanelMode = false;
+  std::vector<TGridHighlightTextParamsEh*> FHighlightTextParamsList;
   TDBGridEhStyle* FStyle = nullptr;
   TDBGridTitleParamsEh* FTitleParams = nullptr;
   TDBGridIndicatorParamsEh* FIndicatorParams = nullptr;
@@ -1422,6 +1454,8 @@ private:
   IDatasetFeaturesEh* FEventFilterDataSetFeatures = nullptr;
   TFilterRecordEvent FLastFilterPanelEvent;
   bool FSearchFilteringInProgress = false;
+  Cardinal FSearchFilteringStartTime = 0;
+  bool FSearchFilteringWaitStarted = false;
   // Closes the shared title filter drop-down while it is open for the grid.
   void closeTitleFilterDropDown();
   void HookDataSetFilterEvent();
@@ -1429,6 +1463,9 @@ private:
   void RefreshDataSetFilterEvent();
   void DataSetFilterRecord(TDataSet* DataSet, bool& Accept);
   bool searchPanelAccepts();
+  void startFilteringPass();
+  void endFilteringPass();
+  void checkFilteringWait();
   TGridEmptyDataInfoEh* FEmptyDataInfo = nullptr;
   TDBGridEhDataGroupsEh* FDataGrouping = nullptr;
   String FSearchFilter;

@@ -4,6 +4,7 @@ TExecuteDBGridEhFindDialogProcEh ExecuteDBGridEhFindDialogProc = nullptr;
 TShowSimpleFilterDialogProcEh ShowSimpleFilterDialogProc = nullptr;
 TGetDBGridFilterDropDownFormProcEh GetDBGridFilterDropDownFormProc = nullptr;
 TGetDBGridTitleDragWinProcEh GetDBGridTitleDragWinProc = nullptr;
+TCreateDBGridSearchPanelControlProcEh CreateDBGridSearchPanelControlProc = nullptr;
 
 namespace {
 

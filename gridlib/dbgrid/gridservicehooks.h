@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class IDBGridSearchPanelControlEh;
 class TColumnEh;
 class TColumnTitleEh;
 class TCustomDBGridEh;
@@ -113,3 +114,11 @@ public:
 // services store it; the grid then draws the base grid's move line.
 using TGetDBGridTitleDragWinProcEh = TDBGridTitleDragWinIntfEh* (*)();
 extern TGetDBGridTitleDragWinProcEh GetDBGridTitleDragWinProc;
+
+// The visible search panel of a grid (edit box, buttons, hit counter), made
+// by the grid's constructor.  The control is a component owned by Grid and
+// parented to it, so the grid never frees it through this interface.  Unset
+// until the services store it; the grid then has no panel control and the
+// edit-box calls do nothing.
+using TCreateDBGridSearchPanelControlProcEh = IDBGridSearchPanelControlEh* (*)(TCustomDBGridEh* Grid);
+extern TCreateDBGridSearchPanelControlProcEh CreateDBGridSearchPanelControlProc;

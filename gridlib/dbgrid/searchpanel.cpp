@@ -236,9 +236,6 @@ bool TDBGridSearchPanelEh::TryFindText(const String& Text) {
 
 void TDBGridSearchPanelEh::ApplySearchFilter() {
   FGrid->UpdateDataSetFilterEventHook();
+  // the grid hooks its record filter, or runs it again, for the new text
   FGrid->SetSearchFilter(FSearchingText);
-  if (FDataSetFilterEventNeeded)
-    FGrid->UpdateDataSetFilterEventHook();
-  else
-    SetDataSetFilterEventNeeded(true);
 }

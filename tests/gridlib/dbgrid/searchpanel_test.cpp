@@ -265,7 +265,8 @@ TEST_F(SearchPanelTest, SearchFilterAndFoundColumn) {
   EXPECT_EQ(Rec->SearchFilter(), "ab");
   EXPECT_TRUE(Panel->DataSetFilterEventNeeded());
   Panel->ApplySearchFilter();
-  EXPECT_EQ(Rec->Calls, QStringList(4, QStringLiteral("UpdateDataSetFilterEventHook")));
+  // hooked once by the first text; the second runs the hooked filter again
+  EXPECT_EQ(Rec->Calls, QStringList(3, QStringLiteral("UpdateDataSetFilterEventHook")));
   Rec->Calls.clear();
   Panel->CancelSearchFilter();
   Panel->CancelSearchFilter();

@@ -259,7 +259,9 @@ void TDBGridEhExport::EmitDataRow(const TColumnsEhList& ColumnsList) {
     Params->Alignment = Column->Alignment();
     Params->ImageIndex = Column->GetImageIndex();
     Params->Text = Column->DisplayText();
-    Params->CheckboxState = Column->CheckboxState();
+    // as the painter fills it: the state costs a second decoding of the
+    // field's text, and only a check box shows it
+    Params->CheckboxState = Column->Checkboxes() ? Column->CheckboxState() : cbUnchecked;
     if (FDBGridEh->OnGetCellParams) {
       TColor Background = Params->Background;
       FDBGridEh->OnGetCellParams(FDBGridEh, Column, Font.get(), Background, TGridDrawState());

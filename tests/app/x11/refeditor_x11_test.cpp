@@ -89,18 +89,8 @@ protected:
                    "[Save]\nLastSaveDate=2026-01-01\nInterval=365\n");
   }
 
-  static void settle(int Seconds = 1) { waitUntil([] { return false; }, Seconds); }
-  static void waitShown(TCustomForm* Form) {
-    QWidget* Top = widgetOf(Form);
-    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
-    settle();
-  }
-  static QPoint onScreen(TControl* Control, TPoint Local) {
-    const TPoint P = Control->ClientToScreen(Local);
-    return {P.X, P.Y};
-  }
   void clickAt(TControl* Control, TPoint Local) {
-    const QPoint P = onScreen(Control, Local);
+    const QPoint P = screenPoint(Control, Local);
     Input.Click(P.x(), P.y());
     settle();
   }
@@ -148,7 +138,7 @@ TEST_F(RefEditorX11Test, OpenedByADoubleClickWithACitationParsedAndTheTypesDropp
     clickCentre(fmShow->tbtnAuthor);
     EXPECT_EQ(fmShow->dbeAuthor->Text(), QStringLiteral("Smith"));
     // the pointer rests on the clipboard button until its hint shows
-    const QPoint Hover = onScreen(fmShow->tbtnCopy0all, TPoint(12, 12));
+    const QPoint Hover = screenPoint(fmShow->tbtnCopy0all, TPoint(12, 12));
     Input.MoveTo(Hover.x(), Hover.y());
     settle(3);
     shot(QStringLiteral("refeditor.png"));
@@ -165,7 +155,7 @@ TEST_F(RefEditorX11Test, OpenedByADoubleClickWithACitationParsedAndTheTypesDropp
   // the current row, which the list keeps in view
   TDBGridEh* Grid = fmMain->dbgrCatalog1;
   const TRect Cell = Grid->CalcCellRect(Grid->Col(), Grid->Row());
-  const QPoint At = onScreen(Grid, TPoint(Cell.Left + 40, (Cell.Top + Cell.Bottom) / 2));
+  const QPoint At = screenPoint(Grid, TPoint(Cell.Left + 40, (Cell.Top + Cell.Bottom) / 2));
   Input.Click(At.x(), At.y());
   Input.Click(At.x(), At.y());
   EXPECT_TRUE(waitUntil([&] { return Script.Remaining() == 0; }, 60)) << "the editor did not open";

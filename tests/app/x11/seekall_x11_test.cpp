@@ -13,10 +13,7 @@
 #include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/dbctrls/dbgrid.h"
 #include "platform/ui/windowing/modaltest.h"
-#include "tests/app/windows/mainwindowfixture.h"
-#include "tests/platform/ui/pixelhelpers.h"
-#include "tests/platform/ui/x11/x11fixture.h"
-#include "tests/platform/ui/x11/xtestinput.h"
+#include "tests/app/x11/catalogx11fixture.h"
 
 namespace {
 
@@ -24,60 +21,25 @@ using namespace x11test;
 
 // The main window on a copy of the sample catalog, with the search window
 // made as the start-up makes it, on the X server.
-class SeekAllX11Test : public mwtest::MainWindowFixture {
+class SeekAllX11Test : public CatalogX11Fixture {
 protected:
   void SetUp() override {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    MainWindowFixture::SetUp();
-    ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
+    CatalogX11Fixture::SetUp();
     start();
     Application->CreateForm(fmSeekAll);
     waitShown(fmMain);
   }
   void TearDown() override {
-    if (fmSeekAll) fmSeekAll->Free();
-    fmSeekAll = nullptr;
-    MainWindowFixture::TearDown();
+    freeForms(&fmSeekAll);
+    CatalogX11Fixture::TearDown();
   }
 
-  static void settle() { waitUntil([] { return false; }, 1); }
-  static void waitShown(TCustomForm* Form) {
-    QWidget* Top = widgetOf(Form);
-    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
-    settle();
-  }
-  static QPoint onScreen(TControl* Control) {
-    const TPoint P = Control->ClientToScreen(TPoint(Control->Width() / 2, Control->Height() / 2));
-    return {P.X, P.Y};
-  }
-  // Without a window manager the keys go to the window under the pointer.
-  void pointAt(TControl* Control) {
-    const QPoint P = onScreen(Control);
-    Input.MoveTo(P.x(), P.y());
-  }
-  void click(TControl* Control, const std::function<bool()>& Done) {
-    const QPoint P = onScreen(Control);
-    Input.Click(P.x(), P.y());
-    EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
-    settle();
-  }
-  void type(const char* Text) {
-    for (const char* C = Text; *C; ++C) Input.Key(TKeySym(static_cast<unsigned char>(*C)));
-  }
-  // The form as the server shows it, saved for review as Name.
-  static QImage shot(TCustomForm* Form, const QString& Name) {
-    const QImage Shot = serverShot(widgetOf(Form));
-    SaveForReview(Shot, Name);
-    return Shot;
-  }
   static int inkIn(const QImage& Image, QRect Rect) {
     int Ink = 0;
     for (int Y = Rect.top(); Y <= Rect.bottom(); ++Y)
       for (int X = Rect.left(); X <= Rect.right(); ++X) Ink += QColor(Image.pixel(X, Y)).lightness() < 100;
     return Ink;
   }
-
-  TXInput Input;
 };
 
 TEST_F(SeekAllX11Test, F6AQueryRunWithEnterAndTheBufferFilledFromIt) {

@@ -40,12 +40,6 @@ protected:
     waitShown(fmMain);
   }
 
-  static void settle() { waitUntil([] { return false; }, 1); }
-  static void waitShown(TCustomForm* Form) {
-    QWidget* Top = widgetOf(Form);
-    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
-    settle();
-  }
   void click(TControl* Control, TPoint Local) {
     const TPoint P = Control->ClientToScreen(Local);
     Input.Click(P.X, P.Y);

@@ -88,21 +88,10 @@ protected:
     return Path;
   }
 
-  static void settle() { waitUntil([] { return false; }, 1); }
-  // Waits until the server shows Form, then lets it settle.
-  static void waitShown(TCustomForm* Form) {
-    QWidget* Top = widgetOf(Form);
-    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
-    settle();
-  }
-  static QPoint onScreen(TControl* Control, TPoint Local) {
-    const TPoint P = Control->ClientToScreen(Local);
-    return {P.X, P.Y};
-  }
   // A left click at the centre of Control; the program has handled it when
   // Done holds, or after a second without Done.
   void clickCentre(TControl* Control, const std::function<bool()>& Done = {}) {
-    const QPoint P = onScreen(Control, TPoint(Control->Width() / 2, Control->Height() / 2));
+    const QPoint P = screenCentre(Control);
     Input.Click(P.x(), P.y());
     if (Done) {
       EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
@@ -117,7 +106,7 @@ protected:
       return TPoint(From.X + (To.X - From.X) * Step / 8, From.Y + (To.Y - From.Y) * Step / 8);
     };
     const auto moveTo = [&](TPoint Local) {
-      const QPoint P = onScreen(Chart, Local);
+      const QPoint P = screenPoint(Chart, Local);
       Input.MoveTo(P.x(), P.y());
     };
     moveTo(From);

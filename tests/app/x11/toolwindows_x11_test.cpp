@@ -97,12 +97,6 @@ protected:
   }
   String path(const char* Name) const { return Folder.filePath(QString::fromUtf8(Name)); }
 
-  static void settle() { waitUntil([] { return false; }, 1); }
-  static void waitShown(TCustomForm* Form) {
-    QWidget* Top = widgetOf(Form);
-    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
-    settle();
-  }
   void clickCentre(TControl* Control, const std::function<bool()>& Done) {
     const TPoint P = Control->ClientToScreen(TPoint(Control->Width() / 2, Control->Height() / 2));
     Input.Click(P.X, P.Y);

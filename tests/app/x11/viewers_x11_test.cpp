@@ -14,10 +14,7 @@
 #include "platform/ui/controls/spin.h"
 #include "platform/ui/dbctrls/dbctrls.h"
 #include "platform/ui/windowing/modaltest.h"
-#include "tests/app/windows/mainwindowfixture.h"
-#include "tests/platform/ui/pixelhelpers.h"
-#include "tests/platform/ui/x11/x11fixture.h"
-#include "tests/platform/ui/x11/xtestinput.h"
+#include "tests/app/x11/catalogx11fixture.h"
 
 #include <QScreen>
 #include <QTimer>
@@ -26,12 +23,10 @@ namespace {
 
 using namespace x11test;
 
-class ViewersX11Test : public mwtest::MainWindowFixture {
+class ViewersX11Test : public CatalogX11Fixture {
 protected:
   void SetUp() override {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    MainWindowFixture::SetUp();
-    ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
+    CatalogX11Fixture::SetUp();
     start();
     Application->CreateForm(fmSeekAll);
     Application->CreateForm(fmShowFind);
@@ -39,36 +34,15 @@ protected:
     waitShown(fmMain);
   }
   void TearDown() override {
-    for (TForm** Form : {reinterpret_cast<TForm**>(&fmEditGrid), reinterpret_cast<TForm**>(&fmShowFind),
-                         reinterpret_cast<TForm**>(&fmSeekAll)}) {
-      if (*Form) (*Form)->Free();
-      *Form = nullptr;
-    }
-    MainWindowFixture::TearDown();
+    freeForms(&fmEditGrid, &fmShowFind, &fmSeekAll);
+    CatalogX11Fixture::TearDown();
   }
 
-  static void settle() { waitUntil([] { return false; }, 1); }
-  static void waitShown(TCustomForm* Form) {
-    QWidget* Top = widgetOf(Form);
-    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
-    settle();
-  }
-  static QPoint onScreen(TControl* Control, TPoint Local) {
-    const TPoint P = Control->ClientToScreen(Local);
-    return {P.X, P.Y};
-  }
   void clickCentre(TControl* Control, TXButton Button = XLeft) {
-    const QPoint P = onScreen(Control, TPoint(Control->Width() / 2, Control->Height() / 2));
+    const QPoint P = screenCentre(Control);
     Input.Click(P.x(), P.y(), Button);
     settle();
   }
-  static QImage shot(TCustomForm* Form, const QString& Name) {
-    const QImage Shot = serverShot(widgetOf(Form));
-    SaveForReview(Shot, Name);
-    return Shot;
-  }
-
-  TXInput Input;
 };
 
 TEST_F(ViewersX11Test, TheFoundReferenceViewerOverTheSearchResult) {
@@ -139,7 +113,7 @@ TEST_F(ViewersX11Test, TheClassificationEditorWithThePopupOpenOnLevel3) {
       Input.Key(SymEscape);
     });
     const TRect Cell = Window->dbgrDisPropety->CalcCellRect(1, 1);
-    const QPoint At = onScreen(Window->dbgrDisPropety, TPoint(Cell.Left + 30, (Cell.Top + Cell.Bottom) / 2));
+    const QPoint At = screenPoint(Window->dbgrDisPropety, TPoint(Cell.Left + 30, (Cell.Top + Cell.Bottom) / 2));
     Input.Click(At.x(), At.y(), XRight);
     EXPECT_TRUE(waitUntil([&] { return Grabbed; }, 20));
     settle();

@@ -19,10 +19,7 @@
 #include "platform/ui/controls/buttons.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/menus.h"
-#include "tests/app/windows/mainwindowfixture.h"
-#include "tests/platform/ui/pixelhelpers.h"
-#include "tests/platform/ui/x11/x11fixture.h"
-#include "tests/platform/ui/x11/xtestinput.h"
+#include "tests/app/x11/catalogx11fixture.h"
 
 #include <QProcess>
 
@@ -36,12 +33,10 @@ constexpr TKeySym SymInsert = TKeySym(0xff63);
 constexpr const char* Citation =
     "Quillfeather Q, Brown K. Walked through the catalog once. Lancet. 2021;397:11-19.";
 
-class WalkX11Test : public mwtest::MainWindowFixture {
+class WalkX11Test : public CatalogX11Fixture {
 protected:
   void SetUp() override {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    MainWindowFixture::SetUp();
-    ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
+    CatalogX11Fixture::SetUp();
     // A backup is due at the close: 30 days have passed long ago.
     writeFile("bibliona.ini", QStringLiteral("[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,627,1\n"
                                              "DataBase=bibliona.sqlite\n[Save]\nInternalZip=1\nArcCatalog=%1/\n"
@@ -60,37 +55,10 @@ protected:
   }
   void TearDown() override {
     ScriptHolder.reset();
-    for (TCustomForm** Form : std::initializer_list<TCustomForm**>{
-             reinterpret_cast<TCustomForm**>(&fmSeekAll), reinterpret_cast<TCustomForm**>(&fmBookMark),
-             reinterpret_cast<TCustomForm**>(&fmShow)}) {
-      if (*Form) (*Form)->Free();
-      *Form = nullptr;
-    }
-    MainWindowFixture::TearDown();
+    freeForms(&fmSeekAll, &fmBookMark, &fmShow);
+    CatalogX11Fixture::TearDown();
   }
 
-  static void settle() { waitUntil([] { return false; }, 1); }
-  static void waitShown(TCustomForm* Form) {
-    QWidget* Top = widgetOf(Form);
-    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
-    settle();
-  }
-  static QPoint onScreen(TControl* Control, TPoint Local) {
-    const TPoint P = Control->ClientToScreen(Local);
-    return {P.X, P.Y};
-  }
-  static QPoint centre(TControl* Control) { return onScreen(Control, TPoint(Control->Width() / 2, Control->Height() / 2)); }
-  // Without a window manager the keys go to the window under the pointer.
-  void pointAt(TControl* Control) {
-    const QPoint P = centre(Control);
-    Input.MoveTo(P.x(), P.y());
-  }
-  void click(TControl* Control, const std::function<bool()>& Done) {
-    const QPoint P = centre(Control);
-    Input.Click(P.x(), P.y());
-    EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
-    settle();
-  }
   // A key of the main window's: it is active, the pointer over its list.
   void mainKey(TKeySym Sym, const std::function<bool()>& Done) {
     test::Activate(fmMain);
@@ -100,10 +68,6 @@ protected:
   void key(TKeySym Sym, const std::function<bool()>& Done) {
     Input.Key(Sym);
     EXPECT_TRUE(waitUntil(Done)) << "the key " << Sym << " went unseen";
-    settle();
-  }
-  void type(const char* Text) {
-    for (const char* C = Text; *C; ++C) Input.Key(TKeySym(static_cast<unsigned char>(*C)));
     settle();
   }
   static bool closed(TCustomForm* Form) { return Form->ModalResult() != mrNone; }
@@ -119,7 +83,6 @@ protected:
     EXPECT_EQ(ScriptHolder->Remaining(), 0) << Class;
   }
 
-  TXInput Input;
   std::unique_ptr<test::ModalScript> ScriptHolder;
 };
 
@@ -199,7 +162,7 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
     waitShown(Window);
     TDBGridEh* Grid = Window->dbgrDisPropety;
     const TRect Cell = Grid->CalcCellRect(Grid->Col(), Grid->Row());
-    const QPoint At = onScreen(Grid, TPoint(Cell.Left + 20, (Cell.Top + Cell.Bottom) / 2));
+    const QPoint At = screenPoint(Grid, TPoint(Cell.Left + 20, (Cell.Top + Cell.Bottom) / 2));
     Input.Click(At.x(), At.y());
     settle();
     Input.Key(SymF2);  // the cell editor, its text selected

@@ -54,6 +54,28 @@ inline QImage serverShot(QWidget* TopLevel) {
   return TopLevel->screen()->grabWindow(TopLevel->winId()).toImage();
 }
 
+// Pumps for Seconds with nothing to wait for, so the server and the
+// program finish what the last input started.
+inline void settle(int Seconds = 1) {
+  waitUntil([] { return false; }, Seconds);
+}
+
+// Waits until the server shows Form, then lets it settle.
+inline void waitShown(TCustomForm* Form) {
+  QWidget* Top = widgetOf(Form);
+  ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
+  settle();
+}
+
+// Where a client point of Control lies on the screen, and its centre.
+inline QPoint screenPoint(TControl* Control, TPoint Local) {
+  const TPoint P = Control->ClientToScreen(Local);
+  return {P.X, P.Y};
+}
+inline QPoint screenCentre(TControl* Control) {
+  return screenPoint(Control, TPoint(Control->Width() / 2, Control->Height() / 2));
+}
+
 inline QColor qtColor(TColor Color) {
   const TColor RGB = ColorToRGB(Color);
   return QColor(gdi::GetRValue(RGB), gdi::GetGValue(RGB), gdi::GetBValue(RGB));

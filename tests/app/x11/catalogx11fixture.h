@@ -1,0 +1,56 @@
+// What the catalog's suites on the real X server share: the main window's
+// fixture on the X11 platform, input the X server itself sends, and the
+// windows as the server shows them.
+#pragma once
+
+#include "tests/app/windows/mainwindowfixture.h"
+#include "tests/platform/ui/pixelhelpers.h"
+#include "tests/platform/ui/x11/x11fixture.h"
+#include "tests/platform/ui/x11/xtestinput.h"
+
+#include <functional>
+
+namespace x11test {
+
+class CatalogX11Fixture : public mwtest::MainWindowFixture {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    MainWindowFixture::SetUp();
+    ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
+  }
+
+  // Frees the windows a test made besides the main window, in this order.
+  template <class... Form>
+  static void freeForms(Form**... Forms) {
+    ((*Forms ? (*Forms)->Free() : void()), ...);
+    ((*Forms = nullptr), ...);
+  }
+  // Without a window manager the keys go to the window under the pointer.
+  void pointAt(TControl* Control) {
+    const QPoint P = screenCentre(Control);
+    Input.MoveTo(P.x(), P.y());
+  }
+  // A left click at Control's centre; the program has handled it when Done
+  // holds.
+  void click(TControl* Control, const std::function<bool()>& Done) {
+    const QPoint P = screenCentre(Control);
+    Input.Click(P.x(), P.y());
+    EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
+    settle();
+  }
+  void type(const char* Text) {
+    for (const char* C = Text; *C; ++C) Input.Key(TKeySym(static_cast<unsigned char>(*C)));
+    settle();
+  }
+  // The form as the server shows it, saved for review as Name.
+  static QImage shot(TCustomForm* Form, const QString& Name) {
+    const QImage Shot = serverShot(widgetOf(Form));
+    SaveForReview(Shot, Name);
+    return Shot;
+  }
+
+  TXInput Input;
+};
+
+}  // namespace x11test

@@ -99,6 +99,9 @@ public:
   // The height is first snapped to whole rows by the inner grid.
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void HandleNeeded();
+  TRect DataRect() { return FInnerDataGrid->DataRect(); }
+  Integer GetColumnsWidthToFit();
+  Integer CalcAutoHeightForRowCount(Integer ARowCount) { return FInnerDataGrid->CalcAutoHeightForRowCount(ARowCount); }
   void ResetHighlightSubstr(const String& Text, bool AllColumns) {
     FInnerDataGrid->ResetHighlightSubstr(Text, AllColumns);
   }

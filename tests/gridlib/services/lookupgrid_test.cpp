@@ -5,6 +5,7 @@
 #include "gridlib/services/lookupgridcolumns.h"
 
 #include "gridlib/base/mrulist.h"
+#include "gridlib/grid/gridstyle.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/fields.h"
@@ -217,6 +218,27 @@ TEST_F(LookupGridTest, KeysStepThroughTheSpecRowAndTheList) {
   EXPECT_EQ(Lookup->KeyValue().AsInteger(), 1);
 }
 
+TEST_F(LookupGridTest, LeftAndRightMoveOnlyWhileTheHorizontalBarIsHidden) {
+  bindList("ID", "Name;Abbr");
+  Lookup->Columns()->Items(0)->SetWidth(60);
+  Lookup->Columns()->Items(1)->SetWidth(60);
+  ASSERT_FALSE(Lookup->HorzScrollBar()->IsScrollBarShowing());
+  Lookup->SetKeyValue(2);
+  Word Key = VK_RIGHT;
+  Lookup->KeyDown(Key, {});
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 3) << Lookup->HorzScrollBar()->IsScrollBarShowing() << " key " << Key;
+  Key = VK_LEFT;
+  Lookup->KeyDown(Key, {});
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 2);
+
+  // columns wider than the grid show the bar; the keys leave the selection
+  Lookup->Columns()->Items(0)->SetWidth(600);
+  ASSERT_TRUE(Lookup->HorzScrollBar()->IsScrollBarShowing());
+  Key = VK_RIGHT;
+  Lookup->KeyDown(Key, {});
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 2);
+}
+
 TEST_F(LookupGridTest, KeyValueSetByTheProgramFiresNoClick) {
   bindList();
   Integer Clicks = 0;
@@ -281,6 +303,17 @@ TEST_F(LookupGridTest, SequencedListBarSpansItsRecords) {
   Integer Position = -1, Min = -1, Max = -1, Page = -1;
   Lookup->CalcVertScrollBarParams(Position, Min, Max, Page);
   EXPECT_EQ(Max, 4);
+
+  // a list without record numbers whose records all fit has no range
+  TRowListDataSet* Names = keyedNames("Name", {"one", "two", "three"});
+  Names->SetSequenced(false);
+  auto* NamesSource = new TDataSource(Form);
+  NamesSource->SetDataSet(Names);
+  Lookup->SetListSource(nullptr);
+  Lookup->SetKeyField("K");
+  Lookup->SetListSource(NamesSource);
+  Lookup->CalcVertScrollBarParams(Position, Min, Max, Page);
+  EXPECT_EQ(Max, 0);
 }
 
 TEST_F(LookupGridTest, DataFieldReceivesThePickedKey) {

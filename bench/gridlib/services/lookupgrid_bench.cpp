@@ -18,6 +18,7 @@
 #include "gridlib/services/lookupgrid.h"
 #include "gridlib/services/servicesunit.h"
 #include "platform/db/datasource.h"
+#include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 #include "platform/fd/fdconnection.h"
 #include "platform/fd/fdquery.h"

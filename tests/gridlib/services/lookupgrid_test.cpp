@@ -220,19 +220,18 @@ TEST_F(LookupGridTest, KeysStepThroughTheSpecRowAndTheList) {
 
 TEST_F(LookupGridTest, LeftAndRightMoveOnlyWhileTheHorizontalBarIsHidden) {
   bindList("ID", "Name;Abbr");
-  Lookup->Columns()->Items(0)->SetWidth(60);
-  Lookup->Columns()->Items(1)->SetWidth(60);
-  ASSERT_FALSE(Lookup->HorzScrollBar()->IsScrollBarShowing());
   Lookup->SetKeyValue(2);
+  Lookup->SetWidth(Lookup->GetColumnsWidthToFit() + 40);
+  ASSERT_FALSE(Lookup->HorzScrollBar()->IsScrollBarShowing());
   Word Key = VK_RIGHT;
   Lookup->KeyDown(Key, {});
-  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 3) << Lookup->HorzScrollBar()->IsScrollBarShowing() << " key " << Key;
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 3);
   Key = VK_LEFT;
   Lookup->KeyDown(Key, {});
   EXPECT_EQ(Lookup->KeyValue().AsInteger(), 2);
 
   // columns wider than the grid show the bar; the keys leave the selection
-  Lookup->Columns()->Items(0)->SetWidth(600);
+  Lookup->SetWidth(Lookup->GetColumnsWidthToFit() / 2);
   ASSERT_TRUE(Lookup->HorzScrollBar()->IsScrollBarShowing());
   Key = VK_RIGHT;
   Lookup->KeyDown(Key, {});

@@ -9,7 +9,6 @@
 #include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/base/sizegrip.h"
 #include "gridlib/base/winroutines.h"
-#include "gridlib/grid/gridstyle.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/services/servicesunit.h"
 #include "platform/ui/windowing/clipbrd.h"
@@ -215,14 +214,7 @@ TEST_F(PopupDataGridBoxColumnTest, TheButtonOpensTheBoxUnderTheCellOnTheFieldsKe
   EXPECT_EQ(Box->KeyValue().AsInteger(), 2);
   EXPECT_EQ(Box->SelectedItem(), "beta");
   EXPECT_TRUE(Box->ShowTitles());
-  EXPECT_EQ(Box->RowCount(), 5) << "a sequenced list of five is five rows high: " << Box->Height() << " "
-                                << Box->ClientHeight() << " " << Box->InnerDataGrid()->Height() << " "
-                                << Box->InnerDataGrid()->CalcAutoHeightForRowCount(5) << " F "
-                                << Box->InnerDataGrid()->GetFrameHeight() << " R "
-                                << Box->InnerDataGrid()->GetDataRowHeight() << " AH "
-                                << Box->InnerDataGrid()->AdjustHeight(87) << " bar "
-                                << Box->InnerDataGrid()->HorzScrollBar()->IsScrollBarShowing() << " W "
-                                << Box->InnerDataGrid()->Width() << " CW " << Box->InnerDataGrid()->ClientWidth();
+  EXPECT_EQ(Box->RowCount(), 5) << "a sequenced list of five is five rows high";
   EXPECT_EQ(Box->Top(), Editor->ClientToScreen(TPoint(0, Editor->Height())).Y);
   EXPECT_GE(Box->Width(), Editor->Width());
   EXPECT_TRUE(Grid->Focused() || Editor->Focused()) << "the box never takes the focus";

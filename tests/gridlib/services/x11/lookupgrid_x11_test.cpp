@@ -5,6 +5,7 @@
 // bottom.  The pictures go to the review folder; the picked key is read
 // back from the file.
 #include "gridlib/axisgrid/axisgridedit.h"
+#include "gridlib/axisgrid/columndropdownbox.h"
 #include "gridlib/base/mrulist.h"
 #include "gridlib/base/sizegrip.h"
 #include "gridlib/editors/buttonsbox.h"
@@ -12,6 +13,8 @@
 #include "gridlib/services/lookupgrid.h"
 #include "gridlib/services/popupdatagridbox.h"
 #include "gridlib/base/valuetext.h"
+#include "gridlib/base/datasetfeatureshook.h"
+#include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/windowing/focus.h"
@@ -132,7 +135,8 @@ TEST_F(LookupGridX11Test, AStandaloneLookupGridWithItsSpecRowPicked) {
   const QRect Area = onScreen(Lookup);
   const QImage Shot = grab(Area);
   SaveForReview(Shot, QStringLiteral("lookupgrid-x11-spec-row.png"));
-  const QRgb Spec = pixelOf(Shot, Area, Lookup, rowCentre(Lookup, Lookup->TopDataOffset() - 1) + TPoint{60, 0});
+  const TPoint SpecCell = rowCentre(Lookup, Lookup->TopDataOffset() - 1);
+  const QRgb Spec = pixelOf(Shot, Area, Lookup, TPoint{SpecCell.X + 60, SpecCell.Y});
   EXPECT_EQ(TColor(gdi::RGB(gdi::BYTE(qRed(Spec)), gdi::BYTE(qGreen(Spec)), gdi::BYTE(qBlue(Spec)))),
             TColor(ColorToRGB(clHighlight)))
       << "the picked spec row in the selection's colour";

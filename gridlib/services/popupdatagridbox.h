@@ -38,6 +38,7 @@ public:
   // reimplemented
   // Painted as focused while the focus stays in the owner's editor.
   bool Focused() override { return true; }
+  bool IsFocusInsideGrid() override { return true; }
   bool CanFocus() override { return false; }
   bool AutoHeight() override { return false; }
   void SetColResizedControlWidth(Integer NewControlWidth) override;

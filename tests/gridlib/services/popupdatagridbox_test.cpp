@@ -11,6 +11,7 @@
 #include "gridlib/base/winroutines.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/services/servicesunit.h"
+#include "platform/ui/graphics/graphics.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/services/lookupgridfixture.h"
@@ -218,6 +219,14 @@ TEST_F(PopupDataGridBoxColumnTest, TheButtonOpensTheBoxUnderTheCellOnTheFieldsKe
   EXPECT_EQ(Box->Top(), Editor->ClientToScreen(TPoint(0, Editor->Height())).Y);
   EXPECT_GE(Box->Width(), Editor->Width());
   EXPECT_TRUE(Grid->Focused() || Editor->Focused()) << "the box never takes the focus";
+  // the selected record in the focused selection's colour, not the grey of
+  // an inactive grid: the focus stays in the editor
+  TPopupInnerDataGridEh* Inner = Box->InnerDataGrid();
+  Inner->Repaint();
+  const TRect R = Inner->CellRect(Inner->IndicatorOffset(), Inner->TopDataOffset() + 1, false);
+  const QRgb P = test::WindowImage(Inner).pixel(R.Right - 4, (R.Top + R.Bottom) / 2);
+  EXPECT_EQ(TColor(gdi::RGB(gdi::BYTE(qRed(P)), gdi::BYTE(qGreen(P)), gdi::BYTE(qBlue(P)))),
+            TColor(ColorToRGB(clHighlight)));
 }
 
 TEST_F(PopupDataGridBoxColumnTest, KeysMoveTheListAndEnterWritesTheKey) {

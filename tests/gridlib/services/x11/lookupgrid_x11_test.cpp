@@ -161,10 +161,10 @@ TEST_F(LookupGridX11Test, AColumnsBoxTypedIntoWheeledAndReleasedOnARow) {
   const TPoint Over = Inner->ClientToScreen(rowCentre(Inner, Inner->TopDataOffset() + 1));
   Input.MoveTo(Over.X, Over.Y);
   settle();
-  const Variant BeforeWheel = Box->KeyValue();
+  const Integer BeforeWheel = Journals->RecNo();
   Input.Click(Over.X, Over.Y, XWheelDown);
-  ASSERT_TRUE(waitUntil([Box, &BeforeWheel] { return !VariantsEqualEh(Box->KeyValue(), BeforeWheel); }))
-      << "the wheel moves the list";
+  ASSERT_TRUE(waitUntil([this, BeforeWheel] { return Journals->RecNo() != BeforeWheel; }))
+      << "the wheel moves the list window";
   const TPoint Hover = Inner->ClientToScreen(rowCentre(Inner, Inner->TopDataOffset() + 3));
   const Variant BeforeHover = Box->KeyValue();
   Input.MoveTo(Hover.X + 30, Hover.Y);

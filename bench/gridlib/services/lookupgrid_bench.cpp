@@ -87,12 +87,21 @@ struct TJournalsForm {
     Q->SQL()->SetText(QString::fromUtf8(Sql));
     return Q;
   }
+  // A lookup grid over the open journals keyed by ID.
+  TDBLookupGridEh* lookupGrid(const char* ListField) {
+    List->Open();
+    auto* Lookup = grid<TDBLookupGridEh>(nullptr, 400, 300);
+    Lookup->SetListSource(Source);
+    Lookup->SetKeyField("ID");
+    Lookup->SetListField(QString::fromLatin1(ListField));
+    return Lookup;
+  }
   template <class G>
   G* grid(TDataSource* On, Integer Width, Integer Height) {
     auto* Grid = CreateGridEh<G>(Form);
     Grid->SetParent(Form);
     Grid->SetBounds(0, 0, Width, Height);
-    Grid->SetDataSource(On);
+    if (On) Grid->SetDataSource(On);
     return Grid;
   }
 
@@ -106,13 +115,7 @@ int nextKey(int Key) { return (Key + KeyStep - 1) % JournalCount + 1; }
 
 void BM_KeyValueChange10k(benchmark::State& State) {
   TJournalsForm F;
-  F.List->Open();
-  auto* Lookup = CreateGridEh<TDBLookupGridEh>(F.Form);
-  Lookup->SetParent(F.Form);
-  Lookup->SetBounds(0, 0, 400, 300);
-  Lookup->SetListSource(F.Source);
-  Lookup->SetKeyField("ID");
-  Lookup->SetListField("NAME;ABBR");
+  TDBLookupGridEh* Lookup = F.lookupGrid("NAME;ABBR");
   int Key = 1;
   for (auto _ : State) {
     Key = nextKey(Key);
@@ -208,13 +211,7 @@ const String SearchPrefix = QStringLiteral("journal of topic 0999");
 
 void BM_IncrementalSearchChar10k(benchmark::State& State) {
   TJournalsForm F;
-  F.List->Open();
-  auto* Lookup = CreateGridEh<TDBLookupGridEh>(F.Form);
-  Lookup->SetParent(F.Form);
-  Lookup->SetBounds(0, 0, 400, 300);
-  Lookup->SetListSource(F.Source);
-  Lookup->SetKeyField("ID");
-  Lookup->SetListField("NAME");
+  TDBLookupGridEh* Lookup = F.lookupGrid("NAME");
   for (auto _ : State) {
     State.PauseTiming();
     F.List->First();

@@ -276,9 +276,7 @@ public:
     FBox->InnerDataGrid()->TitleParams()->SetSortMarkerStyle(TSortMarkerStyleEh(Value));
   }
   Integer GetColumnsWidthToFit() override { return FBox->GetColumnsWidthToFit(); }
-  Integer CalcAutoHeightForRowCount(Integer Rows) override {
-    return FBox->InnerDataGrid()->CalcAutoHeightForRowCount(Rows);
-  }
+  Integer CalcAutoHeightForRowCount(Integer Rows) override { return FBox->CalcAutoHeightForRowCount(Rows); }
   TRect DataRect() override { return FBox->DataRect(); }
   void SetSizeGripAlwaysShow(bool Value) override { FBox->InnerDataGrid()->SetSizeGripAlwaysShow(Value); }
   bool SizeGripResized() override { return FBox->InnerDataGrid()->SizeGripResized(); }

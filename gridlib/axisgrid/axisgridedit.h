@@ -27,6 +27,7 @@
 #include "gridlib/grid/inplaceedit.h"
 
 class IDataListBoxEh;
+class IDataListDropDownEh;
 class TAxisBarEh;
 class TControlCanvas;
 class TCustomDBAxisGridEh;
@@ -218,6 +219,17 @@ private:
   void typedInPickList(String& Text);
   void pasteFreeText(const String& Clip);
   void pasteListText(const String& Clip);
+  void selectDataList(TAxisBarEh* Bar);
+  // The data list box as the active list; nil when another list is active.
+  IDataListDropDownEh* activeDataList() const;
+  bool dropDownDataList(IDataListDropDownEh* Box);
+  void bindDataList(IDataListDropDownEh* Box, TAxisBarEh* Bar, TDataSet* List);
+  Integer dataListWidth(IDataListDropDownEh* Box, TAxisBarEh* Bar);
+  void closeUpDataList(IDataListDropDownEh* Box, Variant& Key, bool& Selected);
+  void acceptDataList(IDataListDropDownEh* Box, const Variant& Key, bool Selected);
+  void dataListColumnMoved(TObject* Sender);
+  static bool keyFieldsModifiable(TAxisBarEh* Bar);
+  static bool listAutoFilter(TAxisBarEh* Bar);
   void dropDownPickList();
   void dropDownCalendar();
   void dropDownCalculator();

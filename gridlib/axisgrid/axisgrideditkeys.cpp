@@ -41,9 +41,14 @@ bool limitedListBar(TAxisBarEh* Bar) {
   return T == ctLookupField || T == ctKeyPickList || (T == ctPickList && Bar->LimitTextToListValues());
 }
 
-bool listAutoFilter(TAxisBarEh* Bar) { return Bar->DropDownBox() && Bar->DropDownBox()->ListSourceAutoFilter(); }
 
-bool keyFieldsModifiable(TAxisBarEh* Bar) {
+}  // namespace
+
+bool TDBAxisGridInplaceEdit::listAutoFilter(TAxisBarEh* Bar) {
+  return Bar->DropDownBox() && Bar->DropDownBox()->ListSourceAutoFilter();
+}
+
+bool TDBAxisGridInplaceEdit::keyFieldsModifiable(TAxisBarEh* Bar) {
   TDataSet* DS = Bar->Grid() ? Bar->Grid()->DataLink()->DataSet() : nullptr;
   std::vector<TField*> Keys;
   if (DS) DS->GetFieldList(Keys, Bar->LookupParams()->KeyFieldNames());
@@ -51,7 +56,6 @@ bool keyFieldsModifiable(TAxisBarEh* Bar) {
     if (!K->CanModify()) return false;
   return true;
 }
-}  // namespace
 
 Char NumericTypedCharEh(TField* Field, Char Ch) {
   if (dynamic_cast<TNumericField*>(Field) && (Ch == u',' || Ch == u'.')) return FormatSettings().DecimalSeparator;

@@ -11,6 +11,8 @@
 #include "gridlib/axisgrid/barbuttons.h"
 #include "gridlib/axisgrid/columndropdownbox.h"
 #include "gridlib/axisgrid/datalistbox.h"
+#include "gridlib/axisgrid/datalistdropdown.h"
+#include "gridlib/base/datasetfeatureshook.h"
 #include "gridlib/base/datetimepickerintf.h"
 #include "gridlib/base/gridlibmanager.h"
 #include "gridlib/base/mrulist.h"
@@ -25,6 +27,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/maskutils.h"
@@ -69,10 +72,7 @@ void TDBAxisGridInplaceEdit::SelectActiveList() {
     FPickList->SetImageList(Bar ? Bar->ImageList() : nullptr);
     FActiveList = FPickList;
   } else if (IsDataListStyleEh(FEditStyle)) {
-    // The box belongs to the bar; the seam gives it no window of its own
-    // yet, so it is kept but no list control opens for it.
-    FDataList = Bar ? Bar->DataListBox() : nullptr;
-    FActiveList = nullptr;
+    selectDataList(Bar);
   } else if (IsCalendarStyleEh(FEditStyle)) {
     if (!FPopupMonthCalendar) {
       TGridLibManager* Manager = GetGridLibManager();
@@ -84,6 +84,27 @@ void TDBAxisGridInplaceEdit::SelectActiveList() {
   } else {
     FActiveList = nullptr;
   }
+}
+
+// The box belongs to the bar; a box without a window opens no list.
+void TDBAxisGridInplaceEdit::selectDataList(TAxisBarEh* Bar) {
+  IDataListBoxEh* Box = Bar ? Bar->DataListBox() : nullptr;
+  auto* List = dynamic_cast<IDataListDropDownEh*>(Box);
+  TWinControl* Control = List ? List->Control() : nullptr;
+  if (Box != FDataList && Control) {
+    Control->SetVisible(false);
+    Control->SetCtl3D(true);
+    List->SetOnMouseCloseUp(TCloseUpEventEh(this, &TDBAxisGridInplaceEdit::DataListMouseCloseUp));
+    Control->FreeNotification(this);
+  }
+  FDataList = Box;
+  if (List && GetGrid()) List->SetDrawMemoText(GetGrid()->DrawMemoText());
+  FActiveList = Control;
+}
+
+IDataListDropDownEh* TDBAxisGridInplaceEdit::activeDataList() const {
+  auto* List = dynamic_cast<IDataListDropDownEh*>(FDataList);
+  return List && FActiveList && FActiveList == List->Control() ? List : nullptr;
 }
 
 TWinControl* TDBAxisGridInplaceEdit::GetPopupCalculator() {
@@ -111,7 +132,9 @@ void TDBAxisGridInplaceEdit::DropDown() {
   FVisibleListWantFocus = false;
   if (FActiveList == FPickList)
     dropDownPickList();
-  else if (FActiveList == FPopupMonthCalendar)
+  else if (IDataListDropDownEh* Box = activeDataList()) {
+    if (!dropDownDataList(Box)) return;
+  } else if (FActiveList == FPopupMonthCalendar)
     dropDownCalendar();
   else if (FActiveList == FPopupCalculator)
     dropDownCalculator();
@@ -119,6 +142,7 @@ void TDBAxisGridInplaceEdit::DropDown() {
     return;
   CloseMRUList(false);
   if (FPickList) FPickList->SetSizeGripResized(false);
+  if (IDataListDropDownEh* Box = activeDataList()) Box->SetSizeGripResized(false);
   FListVisible = true;
   Invalidate();
   if (!FVisibleListWantFocus && Visible()) G->InternalSetFocus(EditCoreControl());
@@ -126,6 +150,73 @@ void TDBAxisGridInplaceEdit::DropDown() {
   if (First >= 0) FButtonsBox->Entry(First).EditButtonControl->SetAlwaysDown(true);
   FDroppedDown = true;
 }
+
+// False when the bar has no list dataset: no list opens.
+bool TDBAxisGridInplaceEdit::dropDownDataList(IDataListDropDownEh* Box) {
+  TAxisBarEh* Bar = GetSelectedAxisBar();
+  TDataSet* List = Bar->GetListDataSet();
+  if (!List) return false;
+  Integer Rows = Integer(Bar->DropDownRows());
+  if (List->IsSequenced() && List->RecordCount() > 0) Rows = std::min(Rows, List->RecordCount());
+  Box->StartInitSize();
+  {
+    const TScopeExit Stop([Box] { Box->StopInitSize(); });
+    FActiveList->SetColor(Color());
+    FActiveList->Font()->Assign(Font());
+    FDataList->SetSpecRow(Bar->DropDownSpecRow());
+    Box->SetRowCount(Rows);
+    Box->SetShowTitles(Bar->DropDownShowTitles());
+    bindDataList(Box, Bar, List);
+    FActiveList->SetWidth(dataListWidth(Box, Bar));
+    Box->SetKeyValue(GetGrid()->EditKeyValue());
+    FListColumnMothed = false;
+    Box->SetOnColumnMoved(TNotifyEvent(this, &TDBAxisGridInplaceEdit::dataListColumnMoved));
+    Box->SetSortMarkerStyle(GetGrid()->GetSortMarkerStyle());
+  }
+  Box->HandleNeeded();
+  Box->SetAutoFitColWidths(false);
+  FActiveList->SetHeight(Box->CalcAutoHeightForRowCount(Rows));
+  const Integer Align = UseRightToLeftAlignment() ? DropDownAlignRightEh : DropDownAlignLeftEh;
+  const TPoint P = PlaceDropDownUnderControlEh(this, FActiveList, Align);
+  FActiveList->SetBounds(P.X, P.Y, FActiveList->Width(), FActiveList->Height());
+  Box->Show();
+  Box->SetSizeGripAlwaysShow(Bar->DropDownSizing());
+  Box->SetAutoFitColWidths(true);
+  return true;
+}
+
+// The list's fields: a data list keys on the bar's list field, a lookup on
+// its lookup keys.
+void TDBAxisGridInplaceEdit::bindDataList(IDataListDropDownEh* Box, TAxisBarEh* Bar, TDataSet* List) {
+  FLookupSource->SetDataSet(List);
+  Box->SetListFieldIndex(0);
+  if (FEditStyle == esDataList || FEditStyle == esAltDataList) {
+    const String Key = Bar->GetDropDownBoxListField();
+    const String Names = Bar->DropDownBox()->ListFieldNames();
+    FDataList->SetKeyField(Key);
+    FDataList->SetListField(Names.isEmpty() ? Key : Names);
+  } else {
+    FDataList->SetKeyField(Bar->LookupParams()->LookupKeyFieldNames());
+    FDataList->SetListField(Bar->LookupDisplayFields());
+  }
+  Box->SetAutoFitColWidths(false);
+  Box->SetUseMultiTitle(Bar->DropDownBox()->UseMultiTitle());
+  FDataList->SetListSource(FLookupSource);
+}
+
+// DropDownWidth -1 fits the columns, 0 or below the editor; never narrower
+// than the editor.
+Integer TDBAxisGridInplaceEdit::dataListWidth(IDataListDropDownEh* Box, TAxisBarEh* Bar) {
+  constexpr Integer FitColumns = -1;
+  Integer W = Bar->DropDownWidth();
+  if (W == FitColumns)
+    W = Box->GetColumnsWidthToFit();
+  else if (W <= 0)
+    W = Width();
+  return std::max(W, Width());
+}
+
+void TDBAxisGridInplaceEdit::dataListColumnMoved(TObject*) { FListColumnMothed = true; }
 
 void TDBAxisGridInplaceEdit::dropDownPickList() {
   TAxisBarEh* Bar = GetSelectedAxisBar();
@@ -230,8 +321,11 @@ void TDBAxisGridInplaceEdit::CloseUp(bool Accept) {
   if (const HWND Captured = GetCapture()) SendMessage(Captured, WM_CANCELMODE, 0, 0);
   Variant Key = Null();
   bool Selected = false;
+  IDataListDropDownEh* DataList = activeDataList();
   if (FActiveList == FPickList)
     closeUpPickList(Key, Selected);
+  else if (DataList)
+    closeUpDataList(DataList, Key, Selected);
   else if (auto* Picker = dynamic_cast<IPopupDateTimePickerEh*>(FActiveList); Picker && FActiveList == FPopupMonthCalendar)
     Picker->ClosePopup();
   if (auto* Popup = dynamic_cast<IPopupCalculatorEh*>(FActiveList); Popup && FActiveList == FPopupCalculator)
@@ -241,6 +335,10 @@ void TDBAxisGridInplaceEdit::CloseUp(bool Accept) {
                  SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_HIDEWINDOW);
   if (FActiveList) FActiveList->SetVisible(false);
   FListVisible = false;
+  if (DataList) {
+    FDataList->SetListSource(nullptr);
+    DataList->SetAutoFitColWidths(false);
+  }
   FLookupSource->SetDataSet(nullptr);
   Invalidate();
   if (EditCoreControl()->HandleAllocated()) ShowCaret(EditCoreControl()->Handle());
@@ -251,6 +349,12 @@ void TDBAxisGridInplaceEdit::CloseUp(bool Accept) {
       SetText(G->EditTextValue());
       FPickList->ClearFilter();
     }
+  } else if (DataList) {
+    if (Accept)
+      acceptDataList(DataList, Key, Selected);
+    else
+      SetText(G->EditTextValue());
+    if (listAutoFilter(Bar)) ApplyListTextFilter(String());
   } else if (Accept && FActiveList == FPopupMonthCalendar) {
     acceptCalendar();
   } else if (Accept && FActiveList == FPopupCalculator) {
@@ -272,6 +376,41 @@ void TDBAxisGridInplaceEdit::closeUpPickList(Variant& Key, bool& Selected) {
     Bar->SetDropDownRows(Cardinal(FPickList->ClientHeight() / FPickList->ItemHeight()));
     Bar->SetDropDownWidth(FPickList->Width());
   }
+}
+
+void TDBAxisGridInplaceEdit::closeUpDataList(IDataListDropDownEh* Box, Variant& Key, bool& Selected) {
+  TAxisBarEh* Bar = GetSelectedAxisBar();
+  Key = Box->KeyValue();
+  TSpecRowEh* Spec = FDataList->SpecRow();
+  Selected = Box->LocateKey() || (Spec && Spec->Selected);
+  if (Box->SizeGripResized()) {
+    Bar->SetDropDownRows(Cardinal(Box->RowCount()));
+    Bar->SetDropDownWidth(FActiveList->Width());
+  }
+  if (FListColumnMothed && Spec && Bar->DropDownSpecRow()) Bar->DropDownSpecRow()->SetCellsText(Spec->CellsText());
+}
+
+// A failure while the key is written leaves the field's text and a space
+// in the editor, so the user sees the value was not taken.
+void TDBAxisGridInplaceEdit::acceptDataList(IDataListDropDownEh* Box, const Variant& Key, bool Selected) {
+  TCustomDBAxisGridEh* G = GetGrid();
+  TAxisBarEh* Bar = GetSelectedAxisBar();
+  if (keyFieldsModifiable(Bar) && G->CanEditModifyData() && Bar->CanModify(true)) {
+    try {
+      G->DataLink()->DataSet()->Edit();
+      if (G->DataLink()->Editing()) {
+        G->DataLink()->Modified();
+        G->SetEditKeyValue(Key);
+        if (Selected) G->SetEditTextValue(Box->SelectedItem());
+      }
+    } catch (const Exception&) {
+      SetText((Bar->Field() ? Bar->Field()->Text() : String()) + u' ');
+      throw;
+    }
+  }
+  if (Selected) SetText(Box->SelectedItem());
+  SelectAll();
+  G->UpdateData();
 }
 
 void TDBAxisGridInplaceEdit::acceptPickList(const Variant& Key, bool Selected) {
@@ -357,6 +496,9 @@ void TDBAxisGridInplaceEdit::ApplyListTextFilter(const String& Text) {
   String Names;
   if (FDataList) Names = FDataList->ListField().section(u';', 0, 0);
   Bar->DropDownBoxApplyTextFilter(DS, Names, Integer(Box->ListSourceAutoFilterType()), Text);
+  if (IDataListDropDownEh* List = activeDataList())
+    List->ResetHighlightSubstr(Box->ListSourceAutoFilterType() == lsftContainsEh ? Text : String(),
+                               Box->ListSourceAutoFilterAllColumns());
 }
 
 void TDBAxisGridInplaceEdit::ApplyPickListFilter() {
@@ -523,10 +665,13 @@ void TDBAxisGridInplaceEdit::EditButtonMouseMove(TObject* Sender, TShiftState, I
   if (Control != FButtonsBox->Entry(0).EditButtonControl || GetCaptureControl() != Control ||
       !FActiveList->HandleAllocated())
     return;
-  const TPoint P = FActiveList->ScreenToClient(Control->ClientToScreen(TPoint{X, Y}));
-  if (!FActiveList->ClientRect().Contains(P)) return;
+  // a data list's press belongs to its inner grid
+  IDataListDropDownEh* DataList = activeDataList();
+  TWinControl* Target = DataList && FDataList->InnerGrid() ? FDataList->InnerGrid() : FActiveList;
+  const TPoint P = Target->ScreenToClient(Control->ClientToScreen(TPoint{X, Y}));
+  if (!(Target != FActiveList ? DataList->DataRect() : Target->ClientRect()).Contains(P)) return;
   Control->Perform(WM_CANCELMODE, 0, 0);
-  SendMessage(FActiveList->Handle(), WM_LBUTTONDOWN, 0, MAKELPARAM(P.X, P.Y));
+  SendMessage(Target->Handle(), WM_LBUTTONDOWN, 0, MAKELPARAM(P.X, P.Y));
 }
 
 void TDBAxisGridInplaceEdit::EditButtonMouseUp(TObject* Sender, TMouseButton, TShiftState, Integer X, Integer Y) {

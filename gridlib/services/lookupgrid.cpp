@@ -759,7 +759,9 @@ void TDBLookupGridEh::CalcVertScrollBarParams(Integer& Position, Integer& Min, I
     const TDataSetState State = DS->State();
     if (State == dsInactive || State == dsBrowse || State == dsEdit)
       Position = DS->RecNo() - DataLink()->ActiveRecord() - 1;
-  } else if (FRecordCount == DataRowCount()) {
+  } else if (FRecordCount == DataLink()->BufferCount()) {
+    // the window is full: the data grid's rows follow the records, so only
+    // the link's buffer tells whether more records could have shown
     Max = 4;
     Position = DS->Bof() ? 0 : DS->Eof() ? 4 : 2;
   } else {
@@ -917,11 +919,12 @@ void TDBLookupGridEh::HighlightLookupGridCellColor(Integer DataCol, Integer Data
 // ---------------------------------------------------------------------------
 // heights
 
+// The frame leaves out a showing horizontal bar.  The grid draws its bars
+// inside its client area, so Height - ClientHeight never holds one: taking
+// a bar's height off that made the frame negative and the box rows short.
 Integer TDBLookupGridEh::GetFrameHeight() {
   if (!HandleAllocated()) return 0;
-  Integer Result = Height() - ClientHeight();
-  if (HorzScrollBar()->IsScrollBarShowing()) Result -= GetSystemMetrics(SM_CYHSCROLL);
-  return Result;
+  return Height() - ClientHeight();
 }
 
 Integer TDBLookupGridEh::GetDataRowHeight() {

@@ -208,8 +208,8 @@ public:
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void ColWidthsChanged() override;
   bool HasFocus() const { return FHasFocus; }
-  // The typed text the popup grid marks; kept here until the data grid
-  // paints highlight sets.
+  // The typed text the popup grid marks, one of the data grid's highlight
+  // sets while it marks anything.
   TGridHighlightTextParamsEh* HighlightTextParams() const { return FHighlightTextParams.get(); }
   bool LookupTracking() const { return FLookupTracking; }
 

@@ -1,5 +1,6 @@
 #include "gridlib/services/popupdatagridbox.h"
 
+#include "gridlib/axisgrid/datalistdropdown.h"
 #include "gridlib/base/colors.h"
 #include "gridlib/base/sizegrip.h"
 #include "gridlib/base/winroutines.h"
@@ -61,12 +62,10 @@ TColor TPopupInnerDataGridEh::HighlightColor() { return RGBToColorEh(HighlightRe
 
 void TPopupInnerDataGridEh::ResetHighlightSubstr(const String& Text, bool AllColumns) {
   TGridHighlightTextParamsEh* Params = HighlightTextParams();
+  RemoveHighlightTextParams(Params);
   Params->SetColumnsList({});
   Params->Text.clear();
-  if (Text.isEmpty()) {
-    Invalidate();
-    return;
-  }
+  if (Text.isEmpty()) return;
   Params->CaseInsensitivity = true;
   Params->Text = Text;
   Params->Color = HighlightColor();
@@ -77,7 +76,7 @@ void TPopupInnerDataGridEh::ResetHighlightSubstr(const String& Text, bool AllCol
     if (AllColumns || (ListFieldObj() && Column->Field() == ListFieldObj())) Marked.push_back(Column);
   }
   Params->SetColumnsList(Marked);
-  Invalidate();
+  AddHighlightTextParams(Params);
 }
 
 void TPopupInnerDataGridEh::SetColResizedControlWidth(Integer NewControlWidth) {
@@ -98,8 +97,8 @@ void TPopupInnerDataGridEh::MouseDown(TMouseButton Button, TShiftState Shift, in
   TUserAction User(FUserKeyValueChanged);
   FKeySelection = true;
   TDBLookupGridEh::MouseDown(Button, Shift, X, Y);
-  // a press in a tree area clears FKeySelection once the data grid answers
-  // where its tree elements lie
+  // a node's sign opens or closes the node; the release must not close
+  if (TreeElementClick(X, Y, /*CheckOnly=*/true)) FKeySelection = false;
 }
 
 void TPopupInnerDataGridEh::MouseMove(TShiftState Shift, int X, int Y) {
@@ -186,6 +185,13 @@ void TPopupDataGridBoxEh::SetBounds(Integer ALeft, Integer ATop, Integer AWidth,
   TPopupInactiveFormEh::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
+// The box's width that shows every visible column whole: the columns, the
+// inner grid's frame and bar, and the box's own border.
+Integer TPopupDataGridBoxEh::GetColumnsWidthToFit() {
+  return FInnerDataGrid->GetColumnsWidthToFit() + FInnerDataGrid->Width() - FInnerDataGrid->ClientWidth() +
+         Width() - ClientWidth();
+}
+
 void TPopupDataGridBoxEh::HandleNeeded() {
   TPopupInactiveFormEh::HandleNeeded();
   FInnerDataGrid->HandleNeeded();
@@ -224,9 +230,9 @@ void TPopupDataGridBoxEh::WMDropDownSideNotice(TMessage& Message) {
 
 namespace {
 
-// The bars' view of one box; the adapter owns the box and frees it with
-// itself.
-class TPopupDataListBoxEh : public IDataListBoxEh {
+// The bars' and the cell editor's view of one box; the adapter owns the
+// box and frees it with itself.
+class TPopupDataListBoxEh : public IDataListBoxEh, public IDataListDropDownEh {
 public:
   TPopupDataListBoxEh() : FBox(CreateForm<TPopupDataGridBoxEh>(nullptr)) {}
   ~TPopupDataListBoxEh() override { FBox->Free(); }
@@ -250,8 +256,45 @@ public:
   bool SortLocal() override { return FBox->InnerDataGrid()->SortLocal(); }
   void SetSortLocal(bool Value) override { FBox->InnerDataGrid()->SetSortLocal(Value); }
 
+  TWinControl* Control() override { return FBox; }
+  void StartInitSize() override { FBox->StartInitSize(); }
+  void StopInitSize() override { FBox->StopInitSize(); }
+  void HandleNeeded() override { FBox->HandleNeeded(); }
+  void Show() override { FBox->Show(); }
+  Variant KeyValue() override { return FBox->KeyValue(); }
+  void SetKeyValue(const Variant& Value) override { FBox->SetKeyValue(Value); }
+  String SelectedItem() override { return FBox->SelectedItem(); }
+  bool LocateKey() override { return FBox->LocateKey(); }
+  void SetListFieldIndex(Integer Value) override { FBox->SetListFieldIndex(Value); }
+  Integer RowCount() override { return FBox->RowCount(); }
+  void SetRowCount(Integer Value) override { FBox->SetRowCount(Value); }
+  void SetShowTitles(bool Value) override { FBox->SetShowTitles(Value); }
+  void SetUseMultiTitle(bool Value) override { FBox->InnerDataGrid()->SetUseMultiTitle(Value); }
+  void SetAutoFitColWidths(bool Value) override { FBox->InnerDataGrid()->SetAutoFitColWidths(Value); }
+  void SetDrawMemoText(bool Value) override { FBox->InnerDataGrid()->SetDrawMemoText(Value); }
+  void SetSortMarkerStyle(Integer Value) override {
+    FBox->InnerDataGrid()->TitleParams()->SetSortMarkerStyle(TSortMarkerStyleEh(Value));
+  }
+  Integer GetColumnsWidthToFit() override { return FBox->GetColumnsWidthToFit(); }
+  Integer CalcAutoHeightForRowCount(Integer Rows) override { return FBox->CalcAutoHeightForRowCount(Rows); }
+  TRect DataRect() override { return FBox->DataRect(); }
+  void SetSizeGripAlwaysShow(bool Value) override { FBox->InnerDataGrid()->SetSizeGripAlwaysShow(Value); }
+  bool SizeGripResized() override { return FBox->InnerDataGrid()->SizeGripResized(); }
+  void SetSizeGripResized(bool Value) override { FBox->InnerDataGrid()->SetSizeGripResized(Value); }
+  void ResetHighlightSubstr(const String& Text, bool AllColumns) override {
+    FBox->ResetHighlightSubstr(Text, AllColumns);
+  }
+  void SetOnMouseCloseUp(const TCloseUpEventEh& Value) override { FBox->InnerDataGrid()->OnMouseCloseUp = Value; }
+  void SetOnColumnMoved(const TNotifyEvent& Value) override {
+    FOnColumnMoved = Value;
+    FBox->InnerDataGrid()->OnColumnMoved = TMovedEvent([this](TObject* Sender, Integer, Integer) {
+      if (FOnColumnMoved) FOnColumnMoved(Sender);
+    });
+  }
+
 private:
   TPopupDataGridBoxEh* FBox;
+  TNotifyEvent FOnColumnMoved;
 };
 
 TDataListBoxFactoryEh previousFactory = nullptr;

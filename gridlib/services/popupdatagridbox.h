@@ -38,6 +38,7 @@ public:
   // reimplemented
   // Painted as focused while the focus stays in the owner's editor.
   bool Focused() override { return true; }
+  bool IsFocusInsideGrid() override { return true; }
   bool CanFocus() override { return false; }
   bool AutoHeight() override { return false; }
   void SetColResizedControlWidth(Integer NewControlWidth) override;
@@ -99,6 +100,9 @@ public:
   // The height is first snapped to whole rows by the inner grid.
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void HandleNeeded();
+  TRect DataRect() { return FInnerDataGrid->DataRect(); }
+  Integer GetColumnsWidthToFit();
+  Integer CalcAutoHeightForRowCount(Integer ARowCount) { return FInnerDataGrid->CalcAutoHeightForRowCount(ARowCount); }
   void ResetHighlightSubstr(const String& Text, bool AllColumns) {
     FInnerDataGrid->ResetHighlightSubstr(Text, AllColumns);
   }

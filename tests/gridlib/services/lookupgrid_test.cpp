@@ -5,6 +5,7 @@
 #include "gridlib/services/lookupgridcolumns.h"
 
 #include "gridlib/base/mrulist.h"
+#include "gridlib/grid/gridstyle.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/fields.h"
@@ -217,6 +218,26 @@ TEST_F(LookupGridTest, KeysStepThroughTheSpecRowAndTheList) {
   EXPECT_EQ(Lookup->KeyValue().AsInteger(), 1);
 }
 
+TEST_F(LookupGridTest, LeftAndRightMoveOnlyWhileTheHorizontalBarIsHidden) {
+  bindList("ID", "Name;Abbr");
+  Lookup->SetKeyValue(2);
+  Lookup->SetWidth(Lookup->GetColumnsWidthToFit() + 40);
+  ASSERT_FALSE(Lookup->HorzScrollBar()->IsScrollBarShowing());
+  Word Key = VK_RIGHT;
+  Lookup->KeyDown(Key, {});
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 3);
+  Key = VK_LEFT;
+  Lookup->KeyDown(Key, {});
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 2);
+
+  // columns wider than the grid show the bar; the keys leave the selection
+  Lookup->SetWidth(Lookup->GetColumnsWidthToFit() / 2);
+  ASSERT_TRUE(Lookup->HorzScrollBar()->IsScrollBarShowing());
+  Key = VK_RIGHT;
+  Lookup->KeyDown(Key, {});
+  EXPECT_EQ(Lookup->KeyValue().AsInteger(), 2);
+}
+
 TEST_F(LookupGridTest, KeyValueSetByTheProgramFiresNoClick) {
   bindList();
   Integer Clicks = 0;
@@ -281,6 +302,17 @@ TEST_F(LookupGridTest, SequencedListBarSpansItsRecords) {
   Integer Position = -1, Min = -1, Max = -1, Page = -1;
   Lookup->CalcVertScrollBarParams(Position, Min, Max, Page);
   EXPECT_EQ(Max, 4);
+
+  // a list without record numbers whose records all fit has no range
+  TRowListDataSet* Names = keyedNames("Name", {"one", "two", "three"});
+  Names->SetSequenced(false);
+  auto* NamesSource = new TDataSource(Form);
+  NamesSource->SetDataSet(Names);
+  Lookup->SetListSource(nullptr);
+  Lookup->SetKeyField("K");
+  Lookup->SetListSource(NamesSource);
+  Lookup->CalcVertScrollBarParams(Position, Min, Max, Page);
+  EXPECT_EQ(Max, 0);
 }
 
 TEST_F(LookupGridTest, DataFieldReceivesThePickedKey) {

@@ -3,11 +3,15 @@
 // the highlight of typed text and the box as the bars' data list box.
 #include "gridlib/services/popupdatagridbox.h"
 
+#include "gridlib/axisgrid/axisgridedit.h"
 #include "gridlib/axisgrid/datalistbox.h"
+#include "gridlib/editors/buttonsbox.h"
+#include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/base/sizegrip.h"
 #include "gridlib/base/winroutines.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/services/servicesunit.h"
+#include "platform/ui/graphics/graphics.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/services/lookupgridfixture.h"
@@ -154,4 +158,143 @@ TEST_F(PopupDataGridBoxTest, ServicesInstallTheBoxAsTheBarsDataListBox) {
   FinalizeGridLibServicesEh();
   FinalizeClipboard();
   EXPECT_EQ(CreateDataListBoxEh(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// the box as a data grid column's drop-down
+
+namespace {
+
+// References in the data grid with the lookup column Journal; the services
+// make the popup box every column's data list.
+class PopupDataGridBoxColumnTest : public JournalsFixture {
+protected:
+  void SetUp() override {
+    JournalsFixture::SetUp();
+    InitializeClipboard();
+    InitializeGridLibServicesEh();
+    openRefs(/*WithLookupField=*/true);
+    Grid->SetDataSource(RefsSource);
+    Grid->Columns()->Add()->SetFieldName("Title");
+    Journal = Grid->Columns()->Add();
+    Journal->SetFieldName("Journal");
+    Journal->SetDropDownShowTitles(true);
+    focusGrid(/*OnGrid=*/true);
+    Grid->SetSelectedIndex(1);
+    Grid->ShowEditor();
+    Editor = dynamic_cast<TDBAxisGridInplaceEdit*>(Grid->InplaceEditor());
+  }
+  void TearDown() override {
+    Form->Free();
+    Form = nullptr;
+    FinalizeGridLibServicesEh();
+    FinalizeClipboard();
+    JournalsFixture::TearDown();
+  }
+  void pressButton() {
+    TEditButtonControlEh* Button = Editor->ButtonsBox()->Entry(0).EditButtonControl;
+    test::Click(Button, TPoint(Button->Width() / 2, Button->Height() / 2));
+  }
+  auto* box() { return static_cast<TPopupDataGridBoxEh*>(Editor->ActiveList()); }
+  std::vector<String> storedJournals() { return Raw.Rows("SELECT JournalID FROM refs ORDER BY ID"); }
+
+  TColumnEh* Journal = nullptr;
+  TDBAxisGridInplaceEdit* Editor = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PopupDataGridBoxColumnTest, TheButtonOpensTheBoxUnderTheCellOnTheFieldsKey) {
+  ASSERT_NE(Editor, nullptr);
+  ASSERT_EQ(Editor->EditStyle(), esLookupDataList);
+  pressButton();
+  ASSERT_TRUE(Editor->ListVisible());
+  TPopupDataGridBoxEh* Box = box();
+  ASSERT_NE(Box, nullptr);
+  EXPECT_TRUE(Box->Visible());
+  EXPECT_EQ(Box->KeyValue().AsInteger(), 2);
+  EXPECT_EQ(Box->SelectedItem(), "beta");
+  EXPECT_TRUE(Box->ShowTitles());
+  EXPECT_EQ(Box->RowCount(), 5) << "a sequenced list of five is five rows high";
+  EXPECT_EQ(Box->Top(), Editor->ClientToScreen(TPoint(0, Editor->Height())).Y);
+  EXPECT_GE(Box->Width(), Editor->Width());
+  EXPECT_TRUE(Grid->Focused() || Editor->Focused()) << "the box never takes the focus";
+  // the selected record in the focused selection's colour, not the grey of
+  // an inactive grid: the focus stays in the editor
+  TPopupInnerDataGridEh* Inner = Box->InnerDataGrid();
+  Inner->Repaint();
+  const TRect R = Inner->CellRect(Inner->IndicatorOffset(), Inner->TopDataOffset() + 1, false);
+  const QRgb P = test::WindowImage(Inner).pixel(R.Right - 4, (R.Top + R.Bottom) / 2);
+  EXPECT_EQ(TColor(gdi::RGB(gdi::BYTE(qRed(P)), gdi::BYTE(qGreen(P)), gdi::BYTE(qBlue(P)))),
+            TColor(ColorToRGB(clHighlight)));
+}
+
+TEST_F(PopupDataGridBoxColumnTest, KeysMoveTheListAndEnterWritesTheKey) {
+  pressButton();
+  ASSERT_TRUE(Editor->ListVisible());
+  test::Key(gdi::VK_DOWN);
+  EXPECT_EQ(box()->KeyValue().AsInteger(), 3);
+  test::Key(gdi::VK_RETURN);
+  EXPECT_FALSE(Editor->ListVisible());
+  EXPECT_EQ(Editor->Text(), "gamma");
+  EXPECT_EQ(Refs->FieldByName("JournalID")->AsInteger(), 3);
+  Refs->Post();
+  EXPECT_EQ(storedJournals(), (std::vector<String>{"3", "NULL"}));
+}
+
+TEST_F(PopupDataGridBoxColumnTest, EscapeAndAReleaseOutsideWriteNothing) {
+  pressButton();
+  test::Key(gdi::VK_DOWN);
+  test::Key(gdi::VK_ESCAPE);
+  EXPECT_FALSE(Editor->ListVisible());
+  EXPECT_EQ(Editor->Text(), "beta");
+  EXPECT_EQ(Refs->FieldByName("JournalID")->AsInteger(), 2);
+
+  pressButton();
+  TPopupInnerDataGridEh* Inner = box()->InnerDataGrid();
+  test::MouseDown(Inner, TPoint(20, Inner->Height() - 4));
+  test::MouseUp(Inner, TPoint(20, Inner->Height() + 40));
+  EXPECT_FALSE(Editor->ListVisible());
+  EXPECT_EQ(Refs->FieldByName("JournalID")->AsInteger(), 2);
+}
+
+TEST_F(PopupDataGridBoxColumnTest, AReleaseOnARowPicksItAndAResizedBoxIsRemembered) {
+  pressButton();
+  TPopupDataGridBoxEh* Box = box();
+  TPopupInnerDataGridEh* Inner = Box->InnerDataGrid();
+  Box->SetBounds(Box->Left(), Box->Top(), Box->Width() + 30, Box->Height());
+  const TRect R = Inner->CellRect(Inner->IndicatorOffset(), Inner->TopDataOffset() + 4, false);
+  test::MouseMove(Inner, TPoint(R.Left + 5, R.Top + 3));
+  EXPECT_EQ(Box->KeyValue().AsInteger(), 5) << "hot tracking";
+  test::Click(Inner, TPoint(R.Left + 5, R.Top + 3));
+  EXPECT_FALSE(Editor->ListVisible());
+  EXPECT_EQ(Editor->Text(), "bravo");
+  EXPECT_EQ(Refs->FieldByName("JournalID")->AsInteger(), 5);
+  EXPECT_EQ(Journal->DropDownWidth(), Box->Width()) << "the user's size goes back to the column";
+}
+
+TEST_F(PopupDataGridBoxColumnTest, TheSpecRowPicksItsValue) {
+  showSpecRow(Journal->DropDownSpecRow());
+  pressButton();
+  TPopupInnerDataGridEh* Inner = box()->InnerDataGrid();
+  ASSERT_TRUE(Inner->SpecRowVisible());
+  const TRect R = Inner->CellRect(Inner->IndicatorOffset(), Inner->TopDataOffset() - 1, false);
+  test::Click(Inner, TPoint(R.Left + 5, (R.Top + R.Bottom) / 2));
+  EXPECT_FALSE(Editor->ListVisible());
+  EXPECT_EQ(Editor->Text(), "(нет)");
+  EXPECT_TRUE(Refs->FieldByName("JournalID")->IsNull());
+  Refs->Post();
+  EXPECT_EQ(storedJournals(), (std::vector<String>{"NULL", "NULL"}));
+}
+
+TEST_F(PopupDataGridBoxColumnTest, AListFreedWhileTheBoxIsOpenClosesOrEmptiesIt) {
+  pressButton();
+  ASSERT_TRUE(Editor->ListVisible());
+  List->Free();
+  List = nullptr;
+  Grid->Repaint();
+  box()->InnerDataGrid()->Repaint();
+  test::Key(gdi::VK_DOWN);
+  test::Key(gdi::VK_RETURN);
+  EXPECT_FALSE(Editor->ListVisible());
 }

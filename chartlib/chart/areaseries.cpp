@@ -107,6 +107,7 @@ void TAreaSeries::ResetBrush() {
 }
 
 void TAreaSeries::PrepareLineStyle(Integer ValueIndex, TColor& BackColor, TBrushStyle& BrushStyle) {
+  if (!FParent) return;
   TCanvas3D* Canvas = FParent->Canvas();
   BackColor = AreaColorFor(Canvas->Brush()->Color());
   Canvas->AssignVisiblePen(AreaLinesPen());

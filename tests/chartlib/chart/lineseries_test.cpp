@@ -737,6 +737,28 @@ TEST_F(LineFacesTest, AreaInDepth) {
   EXPECT_EQ(pixel(middle(Area, X1, (Y + Origin) / 2)), darker(clBlue)) << "the end face at the last point";
 }
 
+TEST_F(LineFacesTest, HorizontalSeriesInDepth) {
+  Panel->SetView3D(true);
+  bottom()->SetMinMax(0, 100);
+  left()->SetMinMax(0, 2);
+  auto* Area = add<THorizAreaSeries>({40, 40});
+  Area->SetColor(clBlue);
+  draw(Area);
+  const Integer X = Area->CalcXPos(0), Y0 = Area->CalcYPos(0), Y1 = Area->CalcYPos(1);
+  const Integer Origin = Area->GetOriginPos(0);
+  ASSERT_LT(Origin, X) << "the origin is the left end of the value axis";
+  EXPECT_EQ(pixel(Canvas->Calculate3DPosition((X + Origin) / 2, (Y0 + Y1) / 2, Area->StartZ)), clBlue)
+      << "the front face across to the origin";
+  EXPECT_EQ(pixel(middle(Area, X, (Y0 + Y1) / 2)), clBlue) << "the side in depth";
+  EXPECT_EQ(pixel(middle(Area, (X + Origin) / 2, Y1)), darker(clBlue)) << "the end face at the last point";
+
+  auto* Line = add<THorizLineSeries>({40, 40});
+  Line->SetColor(clRed);
+  Area->SetActive(false);
+  draw(Line);
+  EXPECT_EQ(pixel(middle(Line, X, (Y0 + Y1) / 2)), clRed) << "the ribbon of a horizontal line";
+}
+
 // Fills polygons as the GDI canvas does (gradients and pictures too).
 class TFillingCanvas : public TRecordingCanvas {
 public:

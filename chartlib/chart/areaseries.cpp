@@ -1,6 +1,9 @@
 #include "chartlib/chart/areaseries.h"
 
+#include "chartlib/canvas/canvas3d.h"
 #include "chartlib/canvas/chartmessages.h"
+#include "chartlib/canvas/teegradient.h"
+#include "chartlib/canvas/teepen.h"
 #include "chartlib/engine/axispanel.h"
 #include "platform/rtl/typinfo.h"
 
@@ -15,6 +18,10 @@ TAreaSeries::TAreaSeries(TComponent* AOwner) : TCustomStackSeries(AOwner) {
 }
 
 void TAreaSeries::DescribeProperties(TPropertyTable& Props) {
+  Props.Add("AreaBrush", &TAreaSeries::AreaBrush, &TAreaSeries::SetAreaBrush).Default(bsSolid);
+  Props.Add("AreaChartBrush", &TAreaSeries::AreaChartBrush, &TAreaSeries::SetAreaChartBrush);
+  Props.Add("AreaColor", &TAreaSeries::AreaColor, &TAreaSeries::SetAreaColor).Default(clDefault);
+  Props.Add("AreaLinesPen", &TAreaSeries::AreaLinesPen, &TAreaSeries::SetAreaLinesPen);
   Props.Add("MultiArea", &TAreaSeries::MultiArea, &TAreaSeries::SetMultiArea).Default(maNone);
   Props.Add("StackGroup", &TAreaSeries::StackGroup, &TAreaSeries::SetStackGroup).Default(0);
   Props.Add("UseYOrigin", &TAreaSeries::UseYOrigin, &TAreaSeries::SetUseYOrigin).Default(false);
@@ -90,6 +97,37 @@ Integer TAreaSeries::GetOriginPos(Integer ValueIndex) {
   return FUseOrigin ? CalcPosValue(FOrigin) : TCustomStackSeries::GetOriginPos(ValueIndex);
 }
 
+TTeeGradient* TAreaSeries::GetGradient() const { return AreaChartBrush()->Gradient(); }
+
+void TAreaSeries::ResetBrush() {
+  TCustomStackSeries::ResetBrush();
+  AreaChartBrush()->SetStyle(bsSolid);
+  AreaChartBrush()->SetColor(clDefault);
+  AreaChartBrush()->SetBackColor(clDefault);
+}
+
+void TAreaSeries::PrepareLineStyle(Integer ValueIndex, TColor& BackColor, TBrushStyle& BrushStyle) {
+  if (!FParent) return;
+  TCanvas3D* Canvas = FParent->Canvas();
+  BackColor = AreaColorFor(Canvas->Brush()->Color());
+  Canvas->AssignVisiblePen(AreaLinesPen());
+  BrushStyle = AreaBrush();
+}
+
+void TAreaSeries::DrawLegendShape(Integer ValueIndex, const TRect& Rect) {
+  TTeeBrush* Area = AreaChartBrush();
+  if (Area->IsGradientVisible())
+    FParent->SetBrushCanvas(SeriesColor(), Area, Brush()->BackColor());
+  else
+    FParent->SetBrushCanvas(SeriesColor(), Brush(), Brush()->Color());
+  if (Area->HasImage()) {
+    const TColor C = Area->Color() != clDefault ? Area->Color() : LegendItemColor(ValueIndex);
+    const TColor Back = AreaColorFor(FParent->Canvas()->Brush()->Color());
+    FParent->Canvas()->AssignBrush(Area, C, Back == C ? clWhite : Back);
+  }
+  TCustomStackSeries::DrawLegendShape(ValueIndex, Rect);
+}
+
 void TAreaSeries::CreateSubGallery(TAddSubChart AddSubChart) {
   TCustomStackSeries::CreateSubGallery(AddSubChart);
   // "Stairs", "Marks", "Colors", "Hollow", "No Lines", "Stack", "Stack 100%",
@@ -97,8 +135,6 @@ void TAreaSeries::CreateSubGallery(TAddSubChart AddSubChart) {
   for (int Message : {182, 181, 179, 185, 193, 30, 194, 183, 229}) AddSubChart(ChartMessage(Message));
 }
 
-// The hollow, no-lines and gradient styles (4, 5, 9) wait for the area brush
-// and the area lines pen.
 void TAreaSeries::ApplySubGalleryStyle(TChartSeries* Series, Integer Index) {
   auto* Area = dynamic_cast<TAreaSeries*>(Series);
   if (!Area) return;
@@ -106,9 +142,12 @@ void TAreaSeries::ApplySubGalleryStyle(TChartSeries* Series, Integer Index) {
     case 1: Area->SetStairs(true); break;
     case 2: Area->Marks()->Show(); break;
     case 3: Area->SetColorEachPoint(true); break;
+    case 4: Area->SetAreaBrush(bsClear); break;
+    case 5: Area->AreaLinesPen()->Hide(); break;
     case 6: Area->SetMultiArea(maStacked); break;
     case 7: Area->SetMultiArea(maStacked100); break;
     case 8: Area->Pointer()->Show(); break;
+    case 9: Area->Gradient()->SetVisible(true); break;
     default: break;
   }
 }
@@ -117,4 +156,5 @@ THorizAreaSeries::THorizAreaSeries(TComponent* AOwner) : TAreaSeries(AOwner) {
   SetHorizontalMandatory();
   XValues()->SetOrder(loNone);
   YValues()->SetOrder(loAscending);
+  Gradient()->SetDirection(gdRightLeft);
 }

@@ -25,6 +25,13 @@ public:
   double MinXValue() const override;
   double MinYValue() const override;
   Integer GetOriginPos(Integer ValueIndex) override;
+  // The area brush's gradient.
+  TTeeGradient* GetGradient() const override;
+  void ResetBrush() override;
+  // The area brush (its gradient or picture) in the series colour, then
+  // the line family's symbol.
+  void DrawLegendShape(Integer ValueIndex, const TRect& Rect) override;
+  void PrepareLineStyle(Integer ValueIndex, TColor& BackColor, TBrushStyle& BrushStyle) override;
   // "Normal", "Stairs", "Marks", "Colors", "Hollow", "No Lines", "Stack",
   // "Stack 100%", "Points", "Gradient".
   void CreateSubGallery(TAddSubChart AddSubChart) override;
@@ -39,6 +46,9 @@ public:
   void SetStackGroup(Integer Value) { SetIntegerProperty(FStackGroup, Value); }
   bool UseYOrigin() const { return FUseOrigin; }
   void SetUseYOrigin(bool Value) { SetBooleanProperty(FUseOrigin, Value); }
+
+protected:
+  bool hasFixedOrigin() const override { return FUseOrigin; }
 
 private:
   // Extreme widened by the fixed origin along the value axis.

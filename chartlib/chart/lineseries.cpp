@@ -224,8 +224,14 @@ bool TCustomSeries::pointerHovered(Integer ValueIndex) {
 // ---------------------------------------------------------------------------
 // TCustomStackSeries
 
-TCustomStackSeries::TCustomStackSeries(TComponent* AOwner) : TCustomSeries(AOwner) {
+TCustomStackSeries::TCustomStackSeries(TComponent* AOwner)
+    : TCustomSeries(AOwner),
+      FAreaBrush(std::make_unique<TTeeBrush>(TNotifyEvent(this, &TCustomStackSeries::AttributeChanged))),
+      FAreaLinesPen(std::make_unique<TTeePen>(TNotifyEvent(this, &TCustomStackSeries::AttributeChanged))) {
   HoverElement = {heCurrent};
+  FAreaBrush->InitColor(clGray);
+  FAreaBrush->SetBackColor(clDefault);
+  Brush()->SetBackColor(clDefault);
 }
 
 TCustomStackSeries::~TCustomStackSeries() = default;
@@ -237,7 +243,9 @@ void TCustomStackSeries::BeforeDestruction() {
 
 void TCustomStackSeries::DescribeProperties(TPropertyTable& Props) {
   using S = TCustomStackSeries;
+  Props.Add("ColorEachLine", &S::ColorEachLine, &S::SetColorEachLine).Default(true);
   Props.Add("Dark3D", &S::Dark3D, &S::SetDark3D).Default(true);
+  Props.Add("Gradient", &S::Gradient, &S::SetGradient);
   Props.Add("DrawStyle", &S::DrawStyle, &S::SetDrawStyle).Default(dsSegments);
   Props.Add("InvertedStairs", &S::InvertedStairs, &S::SetInvertedStairs).Default(false);
   Props.Add("LineHeight", &S::LineHeight, &S::SetLineHeight).Default(0);
@@ -298,8 +306,36 @@ void TCustomStackSeries::AssignVisualFormat(TChartSeries* Source) {
     TeeAssignPart(FOutLine, S->FOutLine.get(), [this] { return OutLine(); });
     TeeAssignPart(FEmboss, S->FEmboss.get(), [this] { return Emboss(); });
     TeeAssignPart(FShadow, S->FShadow.get(), [this] { return Shadow(); });
+    FAreaBrush->Assign(S->FAreaBrush.get());
+    FAreaLinesPen->Assign(S->FAreaLinesPen.get());
   }
   TCustomSeries::AssignVisualFormat(Source);
+}
+
+void TCustomStackSeries::SetAreaChartBrush(TTeeBrush* Value) { FAreaBrush->Assign(Value); }
+
+TBrushStyle TCustomStackSeries::AreaBrush() const { return FAreaBrush->Style(); }
+
+void TCustomStackSeries::SetAreaBrush(TBrushStyle Value) {
+  if (FAreaBrush->Style() != Value) FAreaBrush->SetStyle(Value);
+}
+
+void TCustomStackSeries::SetAreaLinesPen(TTeePen* Value) { FAreaLinesPen->Assign(Value); }
+
+TTeeGradient* TCustomStackSeries::GetGradient() const { return Brush()->Gradient(); }
+
+void TCustomStackSeries::SetGradient(TTeeGradient* Value) { GetGradient()->Assign(Value); }
+
+TColor TCustomStackSeries::AreaColorFor(TColor AColor) const {
+  if (FPassColor != clNone) return FPassColor;
+  return FAreaColor != clDefault ? FAreaColor : AColor;
+}
+
+void TCustomStackSeries::ResetBrush() {
+  Brush()->SetStyle(bsSolid);
+  Brush()->SetColor(clDefault);
+  Brush()->SetBackColor(clDefault);
+  Repaint();
 }
 
 TBrushStyle TCustomStackSeries::LineBrush() const { return Brush()->Style(); }
@@ -698,6 +734,10 @@ TLineSeries::TLineSeries(TComponent* AOwner) : TCustomStackSeries(AOwner) {
   Pointer()->SetVisible(false);
 }
 
+void TLineSeries::DescribeProperties(TPropertyTable& Props) {
+  Props.Add("LineBrush", &TLineSeries::LineBrush, &TLineSeries::SetLineBrush).Default(bsSolid);
+}
+
 void TLineSeries::Assign(TPersistent* Source) {
   TCustomStackSeries::Assign(Source);
   auto* S = dynamic_cast<TChartSeries*>(Source);
@@ -712,7 +752,6 @@ void TLineSeries::CreateSubGallery(TAddSubChart AddSubChart) {
                              MessageNoBorder, MessageOutline});
 }
 
-// The outline style (8) waits for the outline pass.
 void TLineSeries::ApplySubGalleryStyle(TChartSeries* Series, Integer Index) {
   auto* Line = dynamic_cast<TLineSeries*>(Series);
   if (!Line) return;
@@ -724,6 +763,7 @@ void TLineSeries::ApplySubGalleryStyle(TChartSeries* Series, Integer Index) {
     case 5: Line->SetColorEachPoint(true); break;
     case 6: Line->Marks()->Show(); break;
     case 7: Line->Pen()->Hide(); break;
+    case 8: Line->OutLine()->Show(); break;
     default: break;
   }
 }

@@ -19,7 +19,9 @@
 
 class TCustomSeries;
 class TSmoothingFunction;
+class TTeeBrush;
 class TTeeEmboss;
+class TTeeGradient;
 class TTeeHiddenPen;
 class TTeeShadow;
 
@@ -158,6 +160,10 @@ public:
   // drawing
   void DrawAllValues() override;
   void DrawValue(Integer ValueIndex) override;
+  // The line from the previous point to ValueIndex's point moved to the gap
+  // (hidden when the previous value lies in it), and the previous pointer.
+  void DrawValueOrigin(Integer ValueIndex, double StartValue, double EndValue, Integer GapSize,
+                       TChartAxis* Axis) override;
   // The pointer symbol and the line across Rect, or the filled rectangle of
   // a series without a line (or with an area); -1 is the whole series.
   void DrawLegendShape(Integer ValueIndex, const TRect& Rect) override;
@@ -176,7 +182,25 @@ public:
   // Index2 at index-axis value Value.
   Integer InterpolatedPosition(double Value, Integer Index1, Integer Index2);
 
+  // The gradient of the area brush (area series) or of the element brush.
+  virtual TTeeGradient* GetGradient() const;
+  // The area colour when it is set, else AColor (the pass colour in the
+  // shadow, emboss and outline passes).
+  TColor AreaColorFor(TColor AColor) const;
+  // The element brush (and an area series' area brush) solid, in the
+  // automatic colour.
+  virtual void ResetBrush();
+
   // properties
+  TTeeBrush* AreaChartBrush() const { return FAreaBrush.get(); }
+  void SetAreaChartBrush(TTeeBrush* Value);
+  TBrushStyle AreaBrush() const;
+  void SetAreaBrush(TBrushStyle Value);
+  // The outline of area segments and the lines down to the origin.
+  TTeePen* AreaLinesPen() const { return FAreaLinesPen.get(); }
+  void SetAreaLinesPen(TTeePen* Value);
+  TTeeGradient* Gradient() const { return GetGradient(); }
+  void SetGradient(TTeeGradient* Value);
   TColor AreaColor() const { return FAreaColor; }
   void SetAreaColor(TColor Value) { SetColorProperty(FAreaColor, Value); }
   bool ColorEachLine() const { return FColorEachLine; }
@@ -226,6 +250,8 @@ protected:
   // Stores the stacking without passing it on.
   void setStackedValue(TCustomSeriesStack Value) { FStacked = Value; }
   bool isStacked() const { return FStacked == cssStack || FStacked == cssStack100; }
+  // An area standing on a fixed value: its base line is drawn too.
+  virtual bool hasFixedOrigin() const { return false; }
   TChartAxis* valueAxis() const { return GetValueAxis(); }
   void widenLineMargins(Integer& A, Integer& B);
   // Draws the segment from (OldX, OldY), the point of Previous, to (X, Y),
@@ -255,11 +281,23 @@ protected:
   // The area of dsCurve: the path from Start (the origin under the first
   // point) through the points down to End.
   void drawCurveArea(const std::vector<TPoint>& Points, TPoint Start, TPoint End);
+  // The area lines pen from the origin up to every point but the first.
+  void drawOriginLines(const std::vector<TPoint>& Points, Integer Origin);
   // The legend's line symbol (a rectangle in 3D) and pointer symbol.
   void drawLegendLine(TColor Color, const TRect& Rect);
   void drawLegendPointer(Integer ValueIndex, TColor Color, const TRect& Rect);
-  // The face between the segment and the origins, in colour C.
-  void drawArea2D(Integer X, Integer Y, TColor C);
+  // The faces in depth of the segment ending at ValueIndex: steps or the
+  // ribbon (with the band of LineHeight), in C or the element brush.
+  void drawFace3D(Integer ValueIndex, bool IsLast, Integer X, Integer Y, TColor C);
+  void drawSteps3D(Integer X, Integer Y, TColor F);
+  void drawRibbon3D(bool IsLast, Integer X, Integer Y, TColor F);
+  // The area between the segment and the origins: its front face (a step
+  // or a quadrilateral), the end face in 3D and the closing lines.
+  void drawArea(Integer ValueIndex, bool IsLast, Integer X, Integer Y, TColor C);
+  void drawAreaStep(Integer X, Integer Y);
+  void drawAreaEnd(Integer ValueIndex, bool IsLast, Integer X, Integer Y, TColor K, TColor Back);
+  void drawClosingLines(Integer ValueIndex, Integer X, Integer Y);
+
   // The click hits the segment (area) from (OldX, OldY) to P.
   bool segmentClicked(TPoint Click, TPoint P);
   bool areaClicked(TPoint Click, TPoint P);
@@ -270,6 +308,9 @@ protected:
   Integer OldX = 0;
   Integer OldY = 0;
   TColor OldColor = clNone;
+  // |SeriesHeight3D / SeriesWidth3D| at the start of a pass: a segment
+  // rising more steeply shows its darker side.
+  double tmpDark3DRatio = 1;
   TComponent* OldDataSource = nullptr;
   bool IDirty = false;
   // The chart's bounds at the start of the drawing pass.
@@ -304,6 +345,8 @@ private:
   std::unique_ptr<TTeeShadow> FShadow;
   std::unique_ptr<TTeeEmboss> FEmboss;
   std::unique_ptr<TTeeHiddenPen> FOutLine;
+  std::unique_ptr<TTeeBrush> FAreaBrush;
+  std::unique_ptr<TTeePen> FAreaLinesPen;
   // The colour of every point and line in a shadow, emboss or outline pass;
   // clNone outside them.
   TColor FPassColor = clNone;
@@ -313,6 +356,7 @@ class TLineSeries : public TCustomStackSeries {
   RTL_CLASS(TLineSeries, TCustomStackSeries)
 public:
   explicit TLineSeries(TComponent* AOwner);
+  static void DescribeProperties(TPropertyTable& Props);
   // A source of another kind leaves the pointer hidden; the line is on.
   void Assign(TPersistent* Source) override;
   // "Normal", "Stairs", "Points", "Height", "Hollow", "Colors", "Marks",

@@ -149,10 +149,11 @@ bool TCustomStackSeries::drawWholeSeries() {
     Polygon.push_back(YMandatory ? TPoint{Path.Points.front().X, B} : TPoint{B, Path.Points.front().Y});
     Polygon.insert(Polygon.end(), Path.Points.begin(), Path.Points.end());
     Polygon.push_back(YMandatory ? TPoint{Path.Points.back().X, B} : TPoint{B, Path.Points.back().Y});
-    Canvas->Brush()->SetStyle(bsSolid);
-    Canvas->Brush()->SetColor(FAreaColor != clDefault ? FAreaColor : SeriesColor());
+    Canvas->AssignBrush(FAreaBrush.get(), AreaColorFor(SeriesColor()), FAreaBrush->Color());
     if (FDrawStyle == dsCurve) {
       drawCurveArea(Path.Points, Polygon.front(), Polygon.back());
+    } else if (FClosed && hasFixedOrigin()) {
+      Canvas->PolygonWithZ(Polygon, StartZ);
     } else {
       const TPenStyle Kept = Canvas->Pen()->Style();
       Canvas->Pen()->SetStyle(psClear);
@@ -160,6 +161,7 @@ bool TCustomStackSeries::drawWholeSeries() {
       Canvas->Pen()->SetStyle(Kept);
       Canvas->Polyline(FClosed ? std::span<const TPoint>(Polygon) : std::span<const TPoint>(Path.Points));
     }
+    drawOriginLines(Path.Points, B);
   } else if (FDrawStyle == dsCurve) {
     Canvas->Brush()->SetStyle(bsClear);
     Canvas->Curve(Path.Points, CurveTension, false, 0);
@@ -168,6 +170,18 @@ bool TCustomStackSeries::drawWholeSeries() {
   }
   if (!PointerBehind()) drawWholePointers(Path);
   return true;
+}
+
+void TCustomStackSeries::drawOriginLines(const std::vector<TPoint>& Points, Integer Origin) {
+  if (!FAreaLinesPen->Visible()) return;
+  TCanvas3D* Canvas = FParent->Canvas();
+  Canvas->AssignVisiblePen(FAreaLinesPen.get());
+  for (size_t I = 1; I < Points.size(); ++I) {
+    if (YMandatory)
+      Canvas->VertLine3D(Points[I].X, Origin, Points[I].Y, StartZ);
+    else
+      Canvas->HorizLine3D(Origin, Points[I].X, Points[I].Y, StartZ);
+  }
 }
 
 void TCustomStackSeries::drawCurveArea(const std::vector<TPoint>& Points, TPoint Start, TPoint End) {
@@ -234,26 +248,6 @@ void TCustomStackSeries::drawLine2D(Integer X, Integer Y, TColor C, Integer Segm
   }
 }
 
-void TCustomStackSeries::drawArea2D(Integer X, Integer Y, TColor C) {
-  TCanvas3D* Canvas = FParent->Canvas();
-  Canvas->Brush()->SetStyle(bsSolid);
-  Canvas->Brush()->SetColor(C);
-  Canvas->Pen()->SetStyle(psClear);
-  if (FStairs) {
-    const Integer Top = FInvertedStairs ? BottomPos : OldBottomPos;
-    const Integer Bottom = FInvertedStairs ? Y : OldY;
-    if (YMandatory)
-      Canvas->Rectangle(OldX, Top, X + 1, Bottom);
-    else
-      Canvas->Rectangle(Top, OldY + 1, Bottom + 1, Y);
-  } else {
-    const std::array<TPoint, 4> Face = YMandatory ? std::array<TPoint, 4>{{{OldX, OldBottomPos}, {OldX, OldY}, {X, Y}, {X, BottomPos}}}
-                                     : std::array<TPoint, 4>{{{OldBottomPos, OldY}, {OldX, OldY}, {X, Y}, {BottomPos, Y}}};
-    Canvas->Polygon(Face);
-  }
-  if (Pen()->Visible()) drawLine2D(X, Y, Pen()->Color(), -1);
-}
-
 void TCustomStackSeries::DrawSegment(Integer ValueIndex, Integer Previous, bool IsLast, Integer X, Integer Y, TColor C,
                                      bool WithPointers) {
   auto pointers = [&] {
@@ -267,12 +261,10 @@ void TCustomStackSeries::DrawSegment(Integer ValueIndex, Integer Previous, bool 
   if (PointerBehind()) pointers();
   const bool Moved = X != OldX || Y != OldY;
   const bool Paints = Moved && (TreatNulls() == tnIgnore || C != clNone);
-  if (Paints && FDrawArea && !FParent->View3D()) {
-    clipPoint(ValueIndex, X, Y);
-    clipPoint(ValueIndex, OldX, OldY);
-    drawArea2D(X, Y, FAreaColor != clDefault && FPassColor == clNone ? FAreaColor : C);
-  }
-  if (Paints && FDrawLine && !FDrawArea && !FParent->View3D()) {
+  const bool In3D = FParent->View3D();
+  if (Paints && In3D && (FDrawArea || FDrawLine)) drawFace3D(ValueIndex, IsLast, X, Y, C);
+  if (Paints && FDrawArea) drawArea(ValueIndex, IsLast, X, Y, C);
+  if (Paints && FDrawLine && !FDrawArea && !In3D) {
     TColor LineColor = SeriesColor();
     if (FPassColor != clNone)
       LineColor = FPassColor;
@@ -295,7 +287,11 @@ void TCustomStackSeries::DrawSegment(Integer ValueIndex, Integer Previous, bool 
 
 void TCustomStackSeries::drawEnteringSegment(Integer ValueIndex, Integer X, Integer Y, TColor C) {
   const Integer Before = ValueIndex - 1;
-  if (YMandatory) {
+  if (FDrawArea) {
+    OldX = CalcXPos(Before);
+    OldY = CalcYPos(Before);
+    OldBottomPos = GetOriginPos(Before);
+  } else if (YMandatory) {
     OldX = GetHorizAxis()->Inverted() ? FParent->ChartRect.Right : FParent->ChartRect.Left;
     OldY = FStairs ? CalcYPos(Before) : InterpolatedPosition(XScreenToValue(OldX), ValueIndex, Before);
   } else {
@@ -336,6 +332,10 @@ void TCustomStackSeries::DrawValue(Integer ValueIndex) {
       Forward ? std::max(ValueIndex - 1, FirstValueIndex()) : std::min(ValueIndex + 1, LastValueIndex());
   const bool IsLast = ValueIndex == LastDisplayedIndex();
   if (ValueIndex == FirstShown) {
+    if (FDark3D) {
+      const Integer Width = FParent->SeriesWidth3D();
+      tmpDark3DRatio = Width == 0 ? 1 : std::abs(double(FParent->SeriesHeight3D()) / Width);
+    }
     if (ValueIndex == FirstValueIndex() && ValueIndex > 0) drawEnteringSegment(ValueIndex, X, Y, C);
     if (IsLast) drawPointerOf(ValueIndex, X, Y, C);
   } else {
@@ -424,6 +424,51 @@ void TCustomStackSeries::drawLegendPointer(Integer ValueIndex, TColor Color, con
     else
       V = Integer(std::lround(H * Ratio));
   }
-  P->DrawPointer(Canvas, false, (Rect.Left + Rect.Right) / 2, (Rect.Top + Rect.Bottom) / 2, H, V, PointerColor,
-                 Style);
+  TPoint Centre{(Rect.Left + Rect.Right) / 2, (Rect.Top + Rect.Bottom) / 2};
+  // the pointer and its shadow share the symbol's rectangle
+  if (P->HasShadow() && P->Shadow()->ShouldDraw()) {
+    const TTeeShadow* Shadow = P->Shadow();
+    Centre.X -= Shadow->HorizSize() / 2;
+    Centre.Y -= Shadow->VertSize() / 2;
+    H = std::max(1, H - std::abs(Shadow->HorizSize()) / 2);
+  }
+  P->DrawPointer(Canvas, false, Centre.X, Centre.Y, H, V, PointerColor, Style);
+}
+
+// ---------------------------------------------------------------------------
+// the axis gap
+
+void TCustomStackSeries::DrawValueOrigin(Integer ValueIndex, double StartValue, double EndValue, Integer GapSize,
+                                         TChartAxis* Axis) {
+  if (!FParent || !Axis || ValueIndex < 0 || ValueIndex >= Count()) return;
+  Integer X = CalcXPos(ValueIndex), Y = CalcYPos(ValueIndex);
+  const bool Horizontal = Axis->Horizontal();
+  const Integer Half = GapSize / 2;
+  const bool Ahead = Horizontal ? !GetHorizAxis()->Inverted() : GetVertAxis()->Inverted();
+  const Integer H = Ahead ? Half : -Half;
+  if (Horizontal)
+    X = CalcXPosValue(StartValue) + H;
+  else
+    Y = CalcYPosValue(StartValue) + H;
+  TCanvas3D* Canvas = FParent->Canvas();
+  const Integer Before = ValueIndex - 1;
+  bool InGap = false;
+  if (Before >= 0) {
+    const double V = Horizontal ? XValue(Before) : YValue(Before);
+    InGap = Horizontal ? (StartValue >= V && V >= EndValue) : (StartValue <= V && V <= EndValue);
+  }
+  if (InGap) {
+    Canvas->Pen()->SetStyle(psClear);
+  } else {
+    Canvas->AssignVisiblePen(Pen());
+  }
+  Canvas->Line(OldX, OldY, X, Y);
+  if (Before >= 0) {
+    if (OldColor != clNone)
+      drawPointerOf(Before, OldX, OldY, OldColor);
+    else if (TreatNulls() != tnDontPaint)
+      drawPointerOf(Before, OldX, OldY, Canvas->Brush()->Color());
+  }
+  OldX = X;
+  OldY = Y;
 }

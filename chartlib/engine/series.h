@@ -705,6 +705,10 @@ public:
   virtual void DrawAllValues();
   // One point; nothing in the base.
   virtual void DrawValue(Integer ValueIndex) {}
+  // Point ValueIndex beside an axis gap from StartValue to EndValue,
+  // GapSize pixels wide on Axis; nothing in the base.
+  virtual void DrawValueOrigin(Integer ValueIndex, double StartValue, double EndValue, Integer GapSize,
+                               TChartAxis* Axis) {}
   // An explicit order of the point indexes First..Last (of this series
   // alone with OnlySelf, else of every series sharing its z slot); empty
   // for the plain order.

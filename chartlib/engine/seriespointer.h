@@ -86,6 +86,8 @@ public:
   void SetSelected(TTeeSelected* Value);
   TTeeShadow* Shadow();
   void SetShadow(TTeeShadow* Value);
+  // The shadow was made (reading Shadow makes it).
+  bool HasShadow() const { return hasShadow(); }
   // The larger half size; setting it sets both.
   Integer Size() const { return std::max(FHorizSize, FVertSize); }
   void SetSize(Integer Value);

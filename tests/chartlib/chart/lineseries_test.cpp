@@ -653,3 +653,206 @@ TEST_F(LineSeriesTest, WholeSeriesCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+// The faces in depth and the area fill, checked on the painted pixels.
+class LineFacesTest : public LineSeriesTest {
+protected:
+  void SetUp() override {
+    LineSeriesTest::SetUp();
+    bottom()->SetMinMax(0, 10);
+    left()->SetMinMax(0, 100);
+  }
+  TCanvas* surface() { return Canvas->Bitmap.Canvas(); }
+  TColor pixel(TPoint P) { return surface()->Pixels(P.X, P.Y); }
+  // The screen point of chart point (X, Y) at the series' middle depth.
+  TPoint middle(TChartSeries* S, Integer X, Integer Y) { return Canvas->Calculate3DPosition(X, Y, S->MiddleZ); }
+  // Draws S alone on a white canvas.
+  void draw(TChartSeries* S) {
+    if (Panel->View3D()) S->SetDepth(Depth);
+    layout();
+    // the chart's paint left the canvas on its window
+    Canvas->SetReferenceCanvas(surface());
+    surface()->Brush()->SetColor(clWhite);
+    surface()->FillRect(TRect(0, 0, 1000, 600));
+    S->DrawAllValues();
+  }
+  static constexpr Integer Depth = 20;
+  static TColor darker(TColor C) { return TeeDarkenColor(C, 64); }
+};
+
+TEST_F(LineFacesTest, RibbonBandAndDarkerRisingSides) {
+  Panel->SetView3D(true);
+  auto* Line = add({10, 90, 10, 10});
+  Line->SetColor(clBlue);
+  draw(Line);
+  ASSERT_GT(Line->EndZ - Line->StartZ, 6) << "a ribbon with depth";
+  auto mid = [&](Integer A, Integer B) {
+    return middle(Line, (Line->CalcXPos(A) + Line->CalcXPos(B)) / 2, (Line->CalcYPos(A) + Line->CalcYPos(B)) / 2);
+  };
+  EXPECT_EQ(pixel(mid(0, 1)), darker(clBlue)) << "rising faster than the depth: the darker side";
+  EXPECT_EQ(pixel(mid(1, 2)), clBlue) << "falling";
+  EXPECT_EQ(pixel(mid(2, 3)), clBlue) << "flat";
+  Line->SetDark3D(false);
+  draw(Line);
+  EXPECT_EQ(pixel(mid(0, 1)), clBlue);
+
+  // the band of LineHeight under the line, at the front
+  const Integer X = (Line->CalcXPos(2) + Line->CalcXPos(3)) / 2, Y = Line->CalcYPos(2);
+  const TPoint Under = Canvas->Calculate3DPosition(X, Y + 6, Line->StartZ);
+  EXPECT_NE(pixel(Under), clBlue);
+  Line->SetLineHeight(12);
+  draw(Line);
+  EXPECT_EQ(pixel(Under), clBlue);
+  // and its end face at the last point
+  EXPECT_EQ(pixel(middle(Line, Line->CalcXPos(3), Y + 6)), clBlue);
+}
+
+TEST_F(LineFacesTest, StepsInDepth) {
+  Panel->SetView3D(true);
+  auto* Line = add({10, 50});
+  Line->SetColor(clBlue);
+  Line->SetStairs(true);
+  draw(Line);
+  const Integer X0 = Line->CalcXPos(0), X1 = Line->CalcXPos(1), Y0 = Line->CalcYPos(0), Y1 = Line->CalcYPos(1);
+  EXPECT_EQ(pixel(middle(Line, (X0 + X1) / 2, Y0)), clBlue) << "the tread at the first value";
+  EXPECT_EQ(pixel(middle(Line, X1, (Y0 + Y1) / 2)), darker(clBlue)) << "the riser at the second point";
+  Line->SetInvertedStairs(true);
+  draw(Line);
+  EXPECT_EQ(pixel(middle(Line, (X0 + X1) / 2, Y1)), clBlue) << "the tread at the second value";
+  EXPECT_EQ(pixel(middle(Line, X0, (Y0 + Y1) / 2)), darker(clBlue)) << "the riser at the first point";
+}
+
+TEST_F(LineFacesTest, AreaInDepth) {
+  Panel->SetView3D(true);
+  auto* Area = add<TAreaSeries>({40, 40});
+  Area->SetColor(clBlue);
+  draw(Area);
+  const Integer X0 = Area->CalcXPos(0), X1 = Area->CalcXPos(1), Y = Area->CalcYPos(0);
+  const Integer Origin = Area->GetOriginPos(0);
+  EXPECT_EQ(pixel(Canvas->Calculate3DPosition((X0 + X1) / 2, (Y + Origin) / 2, Area->StartZ)), clBlue)
+      << "the front face down to the origin";
+  EXPECT_EQ(pixel(middle(Area, (X0 + X1) / 2, Y)), clBlue) << "the top in depth";
+  EXPECT_EQ(pixel(middle(Area, X1, (Y + Origin) / 2)), darker(clBlue)) << "the end face at the last point";
+}
+
+TEST_F(LineFacesTest, HorizontalSeriesInDepth) {
+  Panel->SetView3D(true);
+  bottom()->SetMinMax(0, 100);
+  left()->SetMinMax(0, 2);
+  auto* Area = add<THorizAreaSeries>({40, 40});
+  Area->SetColor(clBlue);
+  draw(Area);
+  const Integer X = Area->CalcXPos(0), Y0 = Area->CalcYPos(0), Y1 = Area->CalcYPos(1);
+  const Integer Origin = Area->GetOriginPos(0);
+  ASSERT_LT(Origin, X) << "the origin is the left end of the value axis";
+  EXPECT_EQ(pixel(Canvas->Calculate3DPosition((X + Origin) / 2, (Y0 + Y1) / 2, Area->StartZ)), clBlue)
+      << "the front face across to the origin";
+  EXPECT_EQ(pixel(middle(Area, X, (Y0 + Y1) / 2)), clBlue) << "the side in depth";
+  EXPECT_EQ(pixel(middle(Area, (X + Origin) / 2, Y1)), darker(clBlue)) << "the end face at the last point";
+
+  auto* Line = add<THorizLineSeries>({40, 40});
+  Line->SetColor(clRed);
+  Area->SetActive(false);
+  draw(Line);
+  EXPECT_EQ(pixel(middle(Line, X, (Y0 + Y1) / 2)), clRed) << "the ribbon of a horizontal line";
+}
+
+// Fills polygons as the GDI canvas does (gradients and pictures too).
+class TFillingCanvas : public TRecordingCanvas {
+public:
+  using TRecordingCanvas::TRecordingCanvas;
+  using TRecordingCanvas::Polygon;
+  void Polygon(std::span<const TPoint> P) override { TTeeCanvas3D::Polygon(P); }
+};
+
+TEST_F(LineFacesTest, AreaBrushLinesPenAndGradient) {
+  Canvas = new TFillingCanvas(1000, 600);
+  Panel->SetInternalCanvas(Canvas);
+  auto* Area = add<TAreaSeries>({40, 40, 40}, {0, 5, 10});
+  Area->SetColor(clBlue);
+  draw(Area);
+  const Integer X1 = Area->CalcXPos(1), Y = Area->CalcYPos(1), Origin = Area->GetOriginPos(1);
+  const TPoint Inside{(Area->CalcXPos(0) + X1) / 2, (Y + Origin) / 2};
+  EXPECT_EQ(pixel(Inside), clBlue);
+  EXPECT_EQ(pixel({X1, (Y + Origin) / 2}), clBlack) << "the area lines pen at every point";
+  Area->AreaLinesPen()->Hide();
+  draw(Area);
+  EXPECT_EQ(pixel({X1, (Y + Origin) / 2}), clBlue);
+
+  // hollow (gallery style 4): nothing filled
+  Area->ApplySubGalleryStyle(Area, 4);
+  EXPECT_EQ(Area->AreaBrush(), bsClear);
+  draw(Area);
+  EXPECT_EQ(pixel(Inside), clWhite);
+
+  // the gradient of the area brush, top to bottom
+  Area->SetAreaBrush(bsSolid);
+  Area->Gradient()->SetStartColor(clRed);
+  Area->Gradient()->SetEndColor(clYellow);
+  Area->ApplySubGalleryStyle(Area, 9);
+  EXPECT_TRUE(Area->AreaChartBrush()->IsGradientVisible());
+  draw(Area);
+  const TColor Top = pixel({Inside.X, Y + 3}), Bottom = pixel({Inside.X, Origin - 3});
+  EXPECT_NE(Top, Bottom);
+  EXPECT_NE(Top, clBlue);
+  EXPECT_EQ(ColorToRGB(Top) & 0xFF, 0xFF) << "red to yellow: full red";
+  EXPECT_EQ(ColorToRGB(Bottom) & 0xFF, 0xFF);
+
+  EXPECT_EQ((new THorizAreaSeries(Form))->Gradient()->Direction(), gdRightLeft);
+  EXPECT_FALSE(add<TLineSeries>({1})->Gradient() == Area->Gradient()) << "a line's gradient is its own brush's";
+}
+
+TEST_F(LineFacesTest, AxisGapMovesTheSegment) {
+  auto* Line = add({10, 20, 30});
+  layout();
+  const Integer Y1 = Line->CalcYPos(1);
+  struct Case {
+    const char* Name;
+    double Start, End;
+    bool Inverted;
+    Integer Shift;
+    bool Hidden;
+  } const Cases[] = {
+      {"gap after value 0", 0.5, 0.8, false, 5, false},
+      {"value 0 in the gap", 0.5, -0.5, false, 5, true},
+      {"inverted axis", 0.5, 0.8, true, -5, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    bottom()->SetInverted(C.Inverted);
+    layout();
+    Line->DrawValue(0);
+    const QString From = pos(0, 10);
+    Canvas->Calls.clear();
+    Line->DrawValueOrigin(1, C.Start, C.End, 10, bottom());
+    const Integer X = bottom()->CalcXPosValue(C.Start) + C.Shift;
+    EXPECT_EQ(segments(), QStringList{From + QStringLiteral(" %1,%2").arg(X).arg(Y1)});
+    EXPECT_EQ(Canvas->Pen()->Style() == psClear, C.Hidden);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineSeriesTest, LegendPointerMakesRoomForItsShadow) {
+  auto* Points = add<TPointSeries>({1});
+  Points->Pointer()->SetStyle(psRectangle);
+  const TRect R(10, 10, 50, 20);
+  auto rectangles = [&] {
+    layout();
+    Points->DrawLegendShape(-1, R);
+    return Canvas->CallsOf("Rectangle");
+  };
+  const QStringList Plain = rectangles();
+  Points->Pointer()->Shadow()->SetSize(4);
+  Points->Pointer()->Shadow()->Show();
+  const QStringList Shadowed = rectangles();
+  EXPECT_EQ(Plain, QStringList{"Rectangle(26,11,35,20)"});
+  EXPECT_EQ(Shadowed, QStringList{"Rectangle(26,9,31,18)"}) << "moved up and left, narrower by half the shadow";
+  EXPECT_EQ(Canvas->CallsOf("FillRect"), QStringList{"FillRect(30,13,34,21)"}) << "the shadow beside it";
+}
+
+}  // namespace

@@ -2,8 +2,9 @@
 // six 2D charts (a line with pointers, stairs, points, two stacked areas,
 // an area standing on the origin 50, a smoothed line over its raw points),
 // then the mouse moved onto a segment of the first line, which takes its
-// hover pen.  Writes lines-2d.png and line-hover.png into the working
-// folder for a person to look at.
+// hover pen; and two 3D charts, a ribbon line with its band and a stacked
+// area.  Writes lines-2d.png, line-hover.png and lines-3d.png into the
+// working folder for a person to look at.
 #include "chartlib/canvas/gdipluscanvas.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/chart/areaseries.h"
@@ -24,11 +25,15 @@ protected:
     ChartFormX11Test::SetUp();
     Form->SetBounds(20, 20, 1200, 680);
   }
-  // The chart of grid cell I (three across, two down).
-  TChart* cell(Integer I, const char* Title) {
+  // The chart of grid cell I (three across, two down), or of half I of
+  // the window (Half).
+  TChart* cell(Integer I, const char* Title, bool Half = false) {
     auto* Chart = new TChart(Form);
     Chart->SetParent(Form);
-    Chart->SetBounds(I % 3 * 400, I / 3 * 320, 400, 320);
+    if (Half)
+      Chart->SetBounds(I * 600, 0, 600, 640);
+    else
+      Chart->SetBounds(I % 3 * 400, I / 3 * 320, 400, 320);
     Chart->SetInternalCanvas(new TGDIPlusCanvas());
     Chart->SetView3D(false);
     Chart->Legend()->SetVisible(false);
@@ -98,6 +103,38 @@ TEST_F(LineSeriesX11Test, TwoDimensionalStylesAndHover) {
   const QColor Pen(Hovered.pixel(At.X, At.Y + 1));
   EXPECT_GT(Pen.red(), 200);
   EXPECT_LT(Pen.green(), 80) << "the hover pen, red and 5 pixels wide";
+}
+
+TEST_F(LineSeriesX11Test, ThreeDimensionalRibbonAndStackedArea) {
+  TChart* Ribbon = cell(0, "Ribbon line", true);
+  Ribbon->SetView3D(true);
+  auto* Line = series<TLineSeries>(Ribbon, {20, 45, 30, 70, 55, 85, 60});
+  Line->SetColor(TColor(0xA05010));
+  Line->SetLineHeight(10);
+  TChart* Stacked = cell(1, "Stacked areas", true);
+  Stacked->SetView3D(true);
+  std::vector<TAreaSeries*> Areas;
+  for (const std::vector<double>& Y : {std::vector<double>{10, 20, 15, 30, 25}, std::vector<double>{5, 5, 10, 5, 10}}) {
+    Areas.push_back(series<TAreaSeries>(Stacked, Y));
+    Areas.back()->SetMultiArea(maStacked);
+  }
+  Areas[0]->SetColor(TColor(0x3070E0));
+  Areas[1]->SetColor(TColor(0x40A040));
+  ASSERT_TRUE(show());
+  const QImage Shot = shot(QStringLiteral("lines-3d.png"));
+  ASSERT_FALSE(Shot.isNull());
+  TCanvas3D* Canvas = Ribbon->Canvas();
+  // the ribbon's top in depth, half-way from point 5 to point 6 (falling)
+  const TPoint Top = inShot(Ribbon, Canvas->Calculate3DPosition((Line->CalcXPos(5) + Line->CalcXPos(6)) / 2,
+                                                                 (Line->CalcYPos(5) + Line->CalcYPos(6)) / 2,
+                                                                 Line->MiddleZ));
+  EXPECT_EQ(QColor(Shot.pixel(Top.X, Top.Y)), QColor(0x10, 0x50, 0xA0)) << "the ribbon in the series colour";
+  // the upper area stands on the lower one: its front face between them
+  TAreaSeries* Upper = Areas[1];
+  const Integer X = (Upper->CalcXPos(1) + Upper->CalcXPos(2)) / 2;
+  const Integer Y = (Upper->CalcYPos(1) + Upper->GetOriginPos(1)) / 2;
+  const TPoint Face = inShot(Stacked, Stacked->Canvas()->Calculate3DPosition(X, Y, Upper->StartZ));
+  EXPECT_EQ(QColor(Shot.pixel(Face.X, Face.Y)).green(), 0xA0) << "the upper area's face";
 }
 
 }  // namespace

@@ -371,7 +371,7 @@ void TChartLegend::DescribeProperties(TPropertyTable& Props) {
   Props.Add("TopPos", &T::TopPos, &T::SetTopPos).Default(10);
   Props.Add("VertMargin", &T::VertMargin, &T::SetVertMargin).Default(0);
   Props.Add("VertSpacing", &T::VertSpacing, &T::SetVertSpacing).Default(0);
-  Props.Add("Visible", &T::Visible, &T::SetVisible).Default(true);
+  Props.Add("Visible", &T::Visible, &T::SetVisible).Stored(&T::isVisibleStored);
 }
 
 // ---------------------------------------------------------------------------

@@ -55,6 +55,7 @@ void TCircledSeries::DescribeProperties(TPropertyTable& Props) {
   Props.Add("CustomXRadius", &TCircledSeries::CustomXRadius, &TCircledSeries::SetCustomXRadius).Default(0);
   Props.Add("CustomYRadius", &TCircledSeries::CustomYRadius, &TCircledSeries::SetCustomYRadius).Default(0);
   Props.Add("Emboss", &TCircledSeries::Emboss, &TCircledSeries::SetEmboss);
+  Props.Add("Frame", &TCircledSeries::Frame, &TCircledSeries::SetFrame).Stored(&TCircledSeries::HasFrame);
   Props.Add("Shadow", &TCircledSeries::Shadow, &TCircledSeries::SetShadow);
   Props.Add("UniqueCustomRadius", &TCircledSeries::UniqueCustomRadius, &TCircledSeries::SetUniqueCustomRadius)
       .Default(true);

@@ -2,8 +2,10 @@
 
 #include "chartlib/canvas/canvas3d.h"
 #include "chartlib/canvas/teegradient.h"
+#include "chartlib/canvas/teepath.h"
 #include "chartlib/canvas/teeshadow.h"
 #include "chartlib/engine/teepanel.h"
+#include "platform/rtl/filer.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/typinfo.h"
 
@@ -13,6 +15,8 @@
 namespace {
 constexpr Integer FullCircle = 360;
 constexpr double FullShare = 100;
+// Where a partial circular frame starts, before its rotation.
+constexpr double StartDegrees = 135;
 
 TRect shrunk(const TRect& R, Integer By) { return TRect(R.Left + By, R.Top + By, R.Right - By, R.Bottom - By); }
 
@@ -50,14 +54,24 @@ TFramedBorder::TFramedBorder()
 TFramedBorder::~TFramedBorder() = default;
 
 void TFramedBorder::DescribeProperties(TPropertyTable& Props) {
-  Props.Add("Circled", &TFramedBorder::Circled, &TFramedBorder::SetCircled);
+  Props.Add("Brush", &TFramedBorder::Brush, &TFramedBorder::SetBrush);
+  Props.Add("Circled", &TFramedBorder::Circled, &TFramedBorder::SetCircled).Stored(&TFramedBorder::isCircledStored);
   Props.Add("Emboss", &TFramedBorder::Emboss);
   Props.Add("InnerBrush", &TFramedBorder::InnerBrush);
   Props.Add("MiddleBrush", &TFramedBorder::MiddleBrush);
   Props.Add("OuterBrush", &TFramedBorder::OuterBrush);
   Props.Add("Shadow", &TFramedBorder::Shadow);
+  Props.Add("Visible", &TFramedBorder::Visible, &TFramedBorder::SetVisible).Stored(&TFramedBorder::isVisibleStored);
   Props.Add("Width", &TFramedBorder::Width, &TFramedBorder::SetWidth).Default(10);
 }
+
+void TFramedBorder::DefineProperties(TFiler* Filer) {
+  TTeeCustomShapeBrushPen::DefineProperties(Filer);
+  Filer->DefineProperty(QStringLiteral("ParentSeries"), TReaderProc(this, &TFramedBorder::readParentSeries),
+                        TWriterProc(), false);
+}
+
+void TFramedBorder::readParentSeries(TReader* Reader) { Reader->ReadIdent(); }
 
 void TFramedBorder::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TFramedBorder*>(Source)) {
@@ -161,8 +175,6 @@ void TCircularFrame::SetTotalAngle(Integer Value) {
   Repaint();
 }
 
-// A partial frame is the pie over its angles: the arc, and the cut back to
-// the centre.
 void TCircularFrame::fillShape(const TRect& R) {
   TCanvas3D* C = ParentChart()->Canvas();
   if (!Circled())
@@ -170,7 +182,23 @@ void TCircularFrame::fillShape(const TRect& R) {
   else if (FTotalAngle == FullCircle)
     C->Ellipse(R.Left, R.Top, R.Right, R.Bottom);
   else
-    C->Pie(R, FRotationAngle + 135.0, FRotationAngle + 135.0 + FTotalAngle);
+    fillPartial(R);
+}
+
+// The arc runs clockwise from 135 degrees past RotationAngle; below a half
+// circle the path also leads from the arc's end to the centre.
+void TCircularFrame::fillPartial(const TRect& R) {
+  TCanvas3D* C = ParentChart()->Canvas();
+  const std::unique_ptr<TTeeBasePath> Path(C->CreatePath());
+  const double Start = FRotationAngle + StartDegrees;
+  Path->ArcTo(float(R.Left), float(R.Top), float(R.Width()), float(R.Height()), float(Start), float(FTotalAngle));
+  if (FTotalAngle < FullCircle / 2) {
+    const TPointFloat End = C->PointFromCircle(R, Start + FTotalAngle, 0, /*ClockWise=*/true);
+    Path->MoveTo(End.x, End.y);
+    Path->LineTo(float(R.Left + R.Right) / 2, float(R.Top + R.Bottom) / 2);
+  }
+  Path->Close();
+  Path->Draw(C);
 }
 
 void TCircularFrame::Draw(const TRect& R) {

@@ -59,6 +59,8 @@ public:
   bool INoBrush = false;
 
 protected:
+  // Reads and ignores "ParentSeries", which older files carry.
+  void DefineProperties(TFiler* Filer) override;
   void changed(TObject*) { Repaint(); }
   // Fills R (an ellipse when Circled) with ABrush: its back colour fills,
   // its colour is the background; nothing for a clear brush.
@@ -66,6 +68,10 @@ protected:
   virtual void fillShape(const TRect& R);
 
 private:
+  bool isCircledStored() const { return FCircled != DefaultCircled; }
+  bool isVisibleStored() const { return Visible() != DefaultVisible; }
+  void readParentSeries(TReader* Reader);
+
   bool FCircled = false;
   std::unique_ptr<TTeeEmboss> FEmboss;
   std::unique_ptr<TFrameBrush> FInner;
@@ -97,6 +103,8 @@ protected:
   void fillShape(const TRect& R) override;
 
 private:
+  void fillPartial(const TRect& R);
+
   Integer FRotationAngle = 0;
   Integer FTotalAngle = 360;
 };

@@ -8,6 +8,7 @@
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/seriesmarks.h"
 #include "chartlib/engine/seriesmouse.h"
+#include "chartlib/engine/valuelist.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/graphics/gdi.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 namespace {
 // A line pen in this colour draws in the series colour.
@@ -178,11 +180,18 @@ void TFastLineSeries::DrawValuesInParallel() {
   if (IPoints.size() != Size) IPoints.resize(Size);
   IPoints[0] = TPoint{OldX, OldY};
   const bool DoX = WasEmpty || !ReuseXValues, DoY = WasEmpty || !ReuseYValues;
-  for (Integer I = S + 1; I <= Last; ++I) {
-    TPoint& P = IPoints[size_t(I - S)];
-    if (DoX) P.X = CalcXPos(I);
-    if (DoY) P.Y = CalcYPos(I);
-  }
+  const size_t From = size_t(S + 1), N = Size - 1;
+  TPoint* Out = IPoints.data() + 1;
+  if (DoX && GetHorizAxis())
+    GetHorizAxis()->CalcXPosValues(std::span<const double>(XValues()->Value).subspan(From, N),
+                                   [Out](size_t I, Integer Pixel) { Out[I].X = Pixel; });
+  else if (DoX)
+    for (Integer I = S + 1; I <= Last; ++I) IPoints[size_t(I - S)].X = CalcXPos(I);
+  if (DoY && GetVertAxis())
+    GetVertAxis()->CalcYPosValues(std::span<const double>(YValues()->Value).subspan(From, N),
+                                  [Out](size_t I, Integer Pixel) { Out[I].Y = Pixel; });
+  else if (DoY)
+    for (Integer I = S + 1; I <= Last; ++I) IPoints[size_t(I - S)].Y = CalcYPos(I);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
 #include "chartlib/canvas/view3doptions.h"
+#include "chartlib/chart/chartlegend.h"
+#include "chartlib/chart/circularframe.h"
 #include "chartlib/chart/seriestypes.h"
 #include "chartlib/engine/axis.h"
 #include "chartlib/engine/axispanel.h"
@@ -77,8 +79,13 @@ void TSliceValueList::Exchange(Integer A, Integer B, Integer ACount) {
 // ---------------------------------------------------------------------------
 // TPieOtherSlice, TPieBevel, TPieMarks
 
+TPieOtherSlice::TPieOtherSlice(TPieSeries* AOwner) : FOwner(AOwner) {}
+
+TPieOtherSlice::~TPieOtherSlice() = default;
+
 void TPieOtherSlice::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Color", &TPieOtherSlice::Color, &TPieOtherSlice::SetColor).Default(TColor(0x20000000));
+  Props.Add("Legend", &TPieOtherSlice::Legend, &TPieOtherSlice::SetLegend).Stored(&TPieOtherSlice::HasLegend);
   Props.Add("Style", &TPieOtherSlice::Style, &TPieOtherSlice::SetStyle).Default(poNone);
   Props.Add("Text", &TPieOtherSlice::FText);
   Props.Add("Value", &TPieOtherSlice::Value, &TPieOtherSlice::SetValue).Default(0.0);
@@ -88,9 +95,39 @@ void TPieOtherSlice::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TPieOtherSlice*>(Source);
   if (!S) return TPersistent::Assign(Source);
   FColor = S->FColor;
+  SetLegend(S->FLegend.get());
   FStyle = S->FStyle;
   FText = S->FText;
   FValue = S->FValue;
+}
+
+TChartLegend* TPieOtherSlice::Legend() {
+  if (!FLegend) {
+    FLegend = std::make_unique<TChartLegend>(FOwner->ParentChart());
+    FLegend->DefaultVisible = false;
+    FLegend->SetVisible(false);
+    FLegend->SetSeries(FOwner);
+  }
+  return FLegend.get();
+}
+
+void TPieOtherSlice::SetLegend(TChartLegend* Value) {
+  if (!Value) {
+    FLegend.reset();
+    return;
+  }
+  Legend()->Assign(Value);
+  RelinkLegend();
+}
+
+// A legend lays itself out on the chart it was made for: a new chart gets
+// a new legend with the same settings.
+void TPieOtherSlice::RelinkLegend() {
+  if (!FLegend) return;
+  std::unique_ptr<TChartLegend> Old = std::move(FLegend);
+  Legend()->Assign(Old.get());
+  FLegend->SetVisible(Old->Visible());
+  FLegend->SetSeries(FOwner);
 }
 
 String TPieOtherSlice::Text() const { return FText.isEmpty() ? ChartMessage(MessageOther) : FText; }
@@ -211,6 +248,13 @@ void TPieSeries::DescribeProperties(TPropertyTable& Props) {
   Props.Add("PieMarks", &TPieSeries::PieMarks, &TPieSeries::SetPieMarks);
   Props.Add("RotationAngle", &TPieSeries::RotationAngle, &TPieSeries::SetRotationAngle).Default(0);
   Props.Add("UsePatterns", &TPieSeries::UsePatterns, &TPieSeries::SetUsePatterns).Default(false);
+}
+
+void TPieSeries::SetParentChart(TCustomAxisPanel* Value) {
+  TCircledSeries::SetParentChart(Value);
+  if (ComponentState().Contains(csDestroying)) return;
+  FOtherSlice->RelinkLegend();
+  if (HasFrame()) Frame()->SetParentChart(Value);
 }
 
 // ---------------------------------------------------------------------------
@@ -407,14 +451,14 @@ void TPieSeries::CalcAngles() {
 Integer TPieSeries::CountLegendItems() {
   Integer Result = 0;
   for (Integer I = 0; I < Count(); ++I)
-    if (!BelongsToOtherSlice(I)) ++Result;
+    if (isLegendItem(I)) ++Result;
   return Result;
 }
 
 Integer TPieSeries::LegendToValueIndex(Integer LegendIndex) {
   Integer Seen = -1;
   for (Integer I = 0; I < Count(); ++I)
-    if (!BelongsToOtherSlice(I) && ++Seen == LegendIndex) return I;
+    if (isLegendItem(I) && ++Seen == LegendIndex) return I;
   return LegendIndex;
 }
 

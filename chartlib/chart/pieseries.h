@@ -16,6 +16,7 @@
 
 #include <vector>
 
+class TChartLegend;
 class TCustomTeeGradient;
 class TPieSeries;
 class TTeeGradient;
@@ -56,12 +57,21 @@ private:
 class TPieOtherSlice : public TPersistent {
   RTL_CLASS(TPieOtherSlice, TPersistent)
 public:
-  explicit TPieOtherSlice(TPieSeries* AOwner) : FOwner(AOwner) {}
+  explicit TPieOtherSlice(TPieSeries* AOwner);
+  ~TPieOtherSlice() override;
   static void DescribeProperties(TPropertyTable& Props);
   void Assign(TPersistent* Source) override;
 
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
+  // The legend of the grouped points, made on first read: hidden, on the
+  // pie's chart, listing the pie.
+  TChartLegend* Legend();
+  // nullptr frees the legend; another is copied into the own one.
+  void SetLegend(TChartLegend* Value);
+  bool HasLegend() const { return bool(FLegend); }
+  // Moves the legend to the pie's current chart.
+  void RelinkLegend();
   TPieOtherStyle Style() const { return FStyle; }
   void SetStyle(TPieOtherStyle Value);
   // "Other" while empty.
@@ -73,6 +83,7 @@ public:
 private:
   TPieSeries* FOwner;
   TColor FColor = TColor(0x20000000);
+  std::unique_ptr<TChartLegend> FLegend;
   TPieOtherStyle FStyle = poNone;
   String FText;
   double FValue = 0;
@@ -144,6 +155,8 @@ public:
   String GetEditorClassName() const { return QStringLiteral("TPieSeriesEditor"); }
 
   // reimplemented: data
+  // The other slice's legend follows the pie to its new chart.
+  void SetParentChart(TCustomAxisPanel* Value) override;
   // Regroups the other slice before any series draws.
   void DoBeforeDrawChart() override;
   void AssignVisualFormat(TChartSeries* Source) override;
@@ -167,6 +180,8 @@ public:
   void WriteDataStream(TStream* Stream) override;
 
   // reimplemented: legend
+  // The points that are not grouped; while the other slice's legend draws,
+  // the grouped ones.
   Integer CountLegendItems() override;
   Integer LegendToValueIndex(Integer LegendIndex) override;
   Integer TransformValueIndex(Integer Index) override { return LegendToValueIndex(Index); }
@@ -266,6 +281,8 @@ private:
   void placeMarkOutside(double Angle, Integer XR, Integer YR, TSeriesMarkPosition& APosition);
   void pushOverlappingMark(Integer ValueIndex, TSeriesMarkPosition& APosition);
   void alignTail(double Angle, const TSeriesMarkPosition& APosition);
+  bool isLegendItem(Integer ValueIndex) const { return BelongsToOtherSlice(ValueIndex) == IDrawingOtherLegend; }
+  void drawOtherLegend();
 
   Integer FAngleSize = 360;
   std::unique_ptr<TPieBevel> FBevel;
@@ -290,4 +307,6 @@ private:
   bool IsExploded = false;
   // The marks' tails are being aligned by angle in this drawing.
   bool FAutoMarkPointer = false;
+  // The other slice's legend is drawing: its items are the grouped points.
+  bool IDrawingOtherLegend = false;
 };

@@ -12,6 +12,7 @@
 #include "chartlib/canvas/teegradient.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/canvas/teeshadow.h"
+#include "chartlib/chart/chartlegend.h"
 #include "chartlib/engine/axispanel.h"
 #include "chartlib/engine/callout.h"
 #include "chartlib/engine/seriesmarks.h"
@@ -195,17 +196,29 @@ void TPieSeries::DrawAllValues() {
   TCanvas3D* C = FParent->Canvas();
   if (!FParent->View3D() || C->SupportsFullRotation()) {
     for (Integer I = std::max(First, 0); I <= Last; ++I) DrawValue(I);
-    return;
+  } else {
+    const std::vector<Integer> Order = sortedSlices();
+    const bool Partial = FAngleSize != FullCircle;
+    const bool WasExploded = IsExploded;
+    for (Integer I : Order) {
+      // the cut faces of a partial pie need their sides
+      IsExploded = WasExploded || (Partial && (I == First || I == Last));
+      DrawValue(I);
+    }
+    IsExploded = WasExploded;
   }
-  const std::vector<Integer> Order = sortedSlices();
-  const bool Partial = FAngleSize != FullCircle;
-  const bool WasExploded = IsExploded;
-  for (Integer I : Order) {
-    // the cut faces of a partial pie need their sides
-    IsExploded = WasExploded || (Partial && (I == First || I == Last));
-    DrawValue(I);
-  }
-  IsExploded = WasExploded;
+  drawOtherLegend();
+}
+
+// The legend lays itself out on the chart rectangle, which the pie puts
+// back after drawing.
+void TPieSeries::drawOtherLegend() {
+  if (!FOtherSlice->HasLegend() || !FOtherSlice->Legend()->Visible()) return;
+  IDrawingOtherLegend = true;
+  const TScopeExit Back([this] { IDrawingOtherLegend = false; });
+  TChartLegend* L = FOtherSlice->Legend();
+  L->CalcRect();
+  L->DrawLegend();
 }
 
 std::vector<Integer> TPieSeries::sortedSlices() {

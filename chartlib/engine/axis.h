@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TAxisBackShape;
@@ -134,6 +135,17 @@ public:
   Integer CalcPosValue(double Value) const { return FPosHorizontal ? CalcXPosValue(Value) : CalcYPosValue(Value); }
   Integer CalcXPosValue(double Value) const;
   Integer CalcYPosValue(double Value) const;
+  // Store(I, pixel) for every Values[I], the pixel CalcXPosValue (or
+  // CalcYPosValue) answers, with the mapping's kind, inversion and empty-
+  // range tests made once for the whole run.
+  template <class Put>
+  void CalcXPosValues(std::span<const double> Values, Put Store) const {
+    mapValues(Values, Store, /*AlongX=*/true);
+  }
+  template <class Put>
+  void CalcYPosValues(std::span<const double> Values, Put Store) const {
+    mapValues(Values, Store, /*AlongX=*/false);
+  }
   // Pixel to value.
   double CalcPosPoint(Integer Pixel) const;
   // Pixels between two values (0 for an empty span).
@@ -420,6 +432,9 @@ private:
   // The value-to-pixel mapping SetCalcPosFunctions chose.
   enum class TPosMapping : unsigned char { Linear, Fast, Depth, Logarithmic };
 
+  template <class Put>
+  void mapValues(std::span<const double> Values, Put Store, bool AlongX) const;
+
   // The chart of an axis made in Collection; whether it stays outside it.
   static TCustomAxisPanel* chartOf(TCollection* Collection);
   static TCollection* joinedCollection(TCollection* Collection);
@@ -681,6 +696,37 @@ inline Integer TChartAxis::CalcYPosValue(double Value) const {
     case TPosMapping::Logarithmic: break;
   }
   return logY(Value);
+}
+
+// Along the axis from Base in the direction Sign: the linear pair is
+// clampedRound(Base + Sign * offset) and the fast pair adds the rounded
+// offset, the same sums the single calls make.
+template <class Put>
+void TChartAxis::mapValues(std::span<const double> Values, Put Store, bool AlongX) const {
+  const size_t N = Values.size();
+  const bool Linear = FPosMapping == TPosMapping::Linear, Fast = FPosMapping == TPosMapping::Fast;
+  if (!Linear && !Fast) {
+    for (size_t I = 0; I < N; ++I) Store(I, AlongX ? CalcXPosValue(Values[I]) : CalcYPosValue(Values[I]));
+    return;
+  }
+  if (IRangeZero) {
+    for (size_t I = 0; I < N; ++I) Store(I, ICenterPos);
+    return;
+  }
+  const bool Forward = AlongX != FInverted;
+  const Integer Base = Forward ? IStartPos : IEndPos;
+  const double Min = IMinimum, Scale = IAxisSizeRange;
+  if (Linear) {
+    const double Sign = Forward ? 1 : -1;
+    for (size_t I = 0; I < N; ++I)
+      Store(I, axis_detail::clampedRound(Base + Sign * axis_detail::scaledOffset(Values[I], Min, Scale)));
+    return;
+  }
+  const int64_t Sign = Forward ? 1 : -1;
+  for (size_t I = 0; I < N; ++I) {
+    const Integer R = axis_detail::saturatedRound(axis_detail::scaledOffset(Values[I], Min, Scale));
+    Store(I, axis_detail::saturatedAdd(Base, Sign * R));
+  }
 }
 
 inline double TChartAxis::CalcPosPoint(Integer Pixel) const {

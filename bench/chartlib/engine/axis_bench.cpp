@@ -7,7 +7,8 @@
 // to value 3 ns; at the yardsticks' CPU times when the ratios were fixed
 // (load 15), at most 5.5 x BM_MultiplyAddYardstick (linear), 4.5 x the same
 // (fast), 2.5 x BM_LogMultiplyAddYardstick and 3 x
-// BM_PixelMultiplyAddYardstick.
+// BM_PixelMultiplyAddYardstick.  BM_ValuesToPixels maps the same values in
+// one batch call.
 #include "bench/support/guibench.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"
@@ -80,6 +81,22 @@ void BM_ValueToPixel(benchmark::State& State) {
   State.SetLabel(Mapping == Linear ? "linear" : Mapping == Fast ? "fast" : "logarithmic");
 }
 BENCHMARK(BM_ValueToPixel)->Arg(Linear)->Arg(Fast)->Arg(Logarithmic)->Unit(benchmark::kMillisecond);
+
+// The same values through the batch mapping the fast line's prepared
+// coordinates use.
+void BM_ValuesToPixels(benchmark::State& State) {
+  const auto Mapping = TMapping(State.range(0));
+  TBenchAxis B(Mapping);
+  const std::vector<double>& V = values();
+  for (auto _ : State) {
+    Integer Sum = 0;
+    B.Axis.CalcXPosValues(V, [&Sum](size_t, Integer Pixel) { Sum += Pixel; });
+    benchmark::DoNotOptimize(Sum);
+  }
+  State.SetItemsProcessed(State.iterations() * ValueCount);
+  State.SetLabel(Mapping == Linear ? "linear" : Mapping == Fast ? "fast" : "logarithmic");
+}
+BENCHMARK(BM_ValuesToPixels)->Arg(Linear)->Arg(Fast)->Unit(benchmark::kMillisecond);
 
 void BM_PixelToValue(benchmark::State& State) {
   TBenchAxis B(Linear);

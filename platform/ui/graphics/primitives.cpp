@@ -349,6 +349,9 @@ bool fillUpright(TDC& D, const std::vector<TPoint>& Points, const TPenInk& Pen) 
   return true;
 }
 
+// Segments of a one-pixel line painted together.
+constexpr size_t ThinStretch = 4096;
+
 // An open polyline of surface points with the DC's pen; its last point is
 // left out (one-pixel pens).
 void strokeOpen(TDC& D, const std::vector<TPoint>& Points) {
@@ -358,8 +361,17 @@ void strokeOpen(TDC& D, const std::vector<TPoint>& Points) {
   if (!Pen.Wide) {
     TThinStroke Stroke(Pen);
     if (!Stroke.Styled() && fillUpright(D, Points, Pen)) return;
-    Stroke.Polyline(Points, /*Closed=*/false);
-    paintThin(D, Stroke, Pen);
+    // Opaque dash gaps are painted under every pen pixel of the line, so
+    // that line is painted whole.  Otherwise a long line goes a stretch at
+    // a time: the same pixels in the same order, without holding them all.
+    const size_t Stretch = Stroke.Styled() && D.State.BkMode == OPAQUE ? Points.size() : ThinStretch;
+    for (size_t From = 1; From < Points.size(); From += Stretch) {
+      const size_t To = std::min(From + Stretch, Points.size());
+      for (size_t I = From; I < To; ++I) Stroke.Segment(Points[I - 1], Points[I]);
+      paintThin(D, Stroke, Pen);
+      Stroke.On.clear();
+      Stroke.Gap.clear();
+    }
     return;
   }
   QPainterPath Path(QPointF(Points[0].X, Points[0].Y));

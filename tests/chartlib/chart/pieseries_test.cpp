@@ -1,8 +1,11 @@
 #include "chartlib/chart/pieseries.h"
 
 #include "chartlib/canvas/view3doptions.h"
-#include "chartlib/chart/circularframe.h"
+#include "chartlib/canvas/teegradient.h"
+#include "chartlib/chart/chart.h"
+#include "chartlib/chart/chartlegend.h"
 #include "chartlib/chart/chartunit.h"
+#include "chartlib/chart/circularframe.h"
 #include "chartlib/canvas/teeshadow.h"
 #include "chartlib/engine/callout.h"
 #include "chartlib/engine/engineunit.h"
@@ -161,6 +164,113 @@ TEST_F(PieSeriesTest, OtherSliceGroupsSmallValues) {
   EXPECT_TRUE(ByValue->BelongsToOtherSlice(1));
   EXPECT_FALSE(ByValue->BelongsToOtherSlice(2)) << "strictly below";
   EXPECT_EQ(ByValue->YValue(4), 10);
+}
+
+TEST_F(PieSeriesTest, OtherSliceLegendListsTheGroupedPoints) {
+  auto* C = new TChart(Form);
+  C->SetBounds(0, 0, 600, 400);
+  C->SetView3D(false);
+  auto* S = new TPieSeries(Form);
+  for (const char* Label : {"a", "b", "c", "d"}) S->Add(std::string_view(Label) < "c" ? 45 : 5, Label);
+  S->OtherSlice()->SetStyle(poBelowPercent);
+  S->OtherSlice()->SetValue(10);
+  C->AddSeries(S);
+  EXPECT_FALSE(S->OtherSlice()->HasLegend()) << "made on first read";
+  TChartLegend* L = S->OtherSlice()->Legend();
+  EXPECT_FALSE(L->Visible());
+  EXPECT_EQ(L->Series(), S);
+  L->SetTextStyle(ltsPlain);
+  // every legend's value texts follow the chart's legend
+  C->Legend()->SetTextStyle(ltsPlain);
+  auto drawn = [&] {
+    const std::unique_ptr<TBitmap> B(C->TeeCreateBitmap(clWhite, TRect(0, 0, 600, 400), pfDevice, 0));
+    return C->ChartRect;
+  };
+  const TRect Plain = drawn();
+  L->SetVisible(true);
+  EXPECT_EQ(drawn(), Plain) << "the legend's room is given back";
+  ASSERT_EQ(L->TotalLegendItems(), 2) << "the grouped points";
+  ASSERT_EQ(L->LastValue(), 1);
+  EXPECT_EQ(L->ItemTexts(0)[0], "c");
+  EXPECT_EQ(L->ItemTexts(1)[0], "d");
+  ASSERT_EQ(C->Legend()->TotalLegendItems(), 3);
+  EXPECT_EQ(C->Legend()->ItemTexts(2)[0], "Other") << "the main legend: a, b, Other";
+
+  // a pie moved to another chart takes its other legend along, settings kept
+  auto* Other = new TChart(Form);
+  S->SetParentChart(Other);
+  EXPECT_NE(S->OtherSlice()->Legend(), L);
+  EXPECT_TRUE(S->OtherSlice()->Legend()->Visible());
+  EXPECT_EQ(S->OtherSlice()->Legend()->TextStyle(), ltsPlain);
+  S->OtherSlice()->SetLegend(nullptr);
+  EXPECT_FALSE(S->OtherSlice()->HasLegend());
+}
+
+TEST_F(PieSeriesTest, FrameAndOtherLegendAreStoredOnlyWhenMade) {
+  auto* S = add({1, 2});
+  const QString Plain = storedLines(S).join('\n');
+  EXPECT_FALSE(Plain.contains("Frame")) << Plain.toStdString();
+  EXPECT_FALSE(Plain.contains("Legend")) << "not made by writing";
+  EXPECT_FALSE(S->HasFrame());
+  EXPECT_FALSE(S->OtherSlice()->HasLegend());
+
+  S->Frame()->SetVisible(true);
+  S->Frame()->SetTotalAngle(90);
+  S->Frame()->SetWidth(7);
+  S->OtherSlice()->Legend()->SetVisible(true);
+  const QStringList Written = storedLines(S);
+  auto* Read = new TPieSeries(Form);
+  readStored(Written.join("\r\n").toUtf8() + "\r\n", Read);
+  ASSERT_TRUE(Read->HasFrame());
+  EXPECT_TRUE(Read->Frame()->Visible());
+  EXPECT_TRUE(Read->Frame()->Circled());
+  EXPECT_EQ(Read->Frame()->TotalAngle(), 90);
+  EXPECT_EQ(Read->Frame()->Width(), 7);
+  ASSERT_TRUE(Read->OtherSlice()->HasLegend());
+  EXPECT_TRUE(Read->OtherSlice()->Legend()->Visible()) << "a shown legend is stored shown";
+  EXPECT_EQ(storedLines(Read), Written);
+
+  // older files name the frame's series; it is read and ignored
+  auto* Old = new TPieSeries(Form);
+  readStored("object TPieSeries\r\n  Frame.ParentSeries = Series1\r\n  Frame.Width = 5\r\nend\r\n", Old);
+  EXPECT_EQ(Old->Frame()->Width(), 5);
+}
+
+TEST_F(PieSeriesTest, PartialCircularFrameFillsTheArcAndItsChord) {
+  struct Case {
+    Integer TotalAngle;
+    // fractions of the radius from the centre, x to the right, y down
+    double InX, InY, OutX, OutY;
+  };
+  // The arc runs clockwise from 135 degrees (lower left): 90 degrees cover
+  // the left, 270 all but the bottom; the chord closes the figure.
+  for (const Case& C : {Case{90, -0.9, 0, -0.5, 0}, Case{270, 0, 0.5, 0, 0.9}}) {
+    SCOPED_TRACE(C.TotalAngle);
+    Canvas->Brush()->SetColor(clWhite);
+    Canvas->FillRect(TRect(0, 0, 1000, 600));
+    auto* S = add({1});
+    S->Marks()->SetVisible(false);
+    TCircularFrame* F = S->Frame();
+    F->SetVisible(true);
+    F->SetTotalAngle(C.TotalAngle);
+    F->OuterBrush()->Gradient()->SetVisible(false);
+    F->OuterBrush()->SetBackColor(clRed);
+    F->MiddleBrush()->SetStyle(bsClear);
+    F->InnerBrush()->SetStyle(bsClear);
+    S->SetColor(clBlue);
+    Panel->ChartRect = TRect(0, 0, 200, 200);
+    layout(S);
+    const TRect R = S->CircleRect();
+    S->DrawAllValues();
+    S->DoAfterDrawValues();
+    const double CX = (R.Left + R.Right) / 2.0, CY = (R.Top + R.Bottom) / 2.0, Radius = R.Width() / 2.0;
+    auto at = [&](double FX, double FY) {
+      return Canvas->GetPixel(Integer(std::lround(CX + FX * Radius)), Integer(std::lround(CY + FY * Radius)));
+    };
+    EXPECT_EQ(at(C.InX, C.InY), clRed);
+    EXPECT_EQ(at(C.OutX, C.OutY), clWhite);
+    S->Free();
+  }
 }
 
 TEST_F(PieSeriesTest, CircleLayoutKeepsTheCircleRound) {

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -139,6 +140,41 @@ TEST_F(AxisTest, FastPairRoundsTheOffsetAndIsNotLimited) {
 
   Fast.reset();
   EXPECT_EQ(Panel->Axes()->Count(), 6) << "a freed axis leaves the list";
+}
+
+TEST_F(AxisTest, BatchMappingAnswersAsTheSingleCalls) {
+  const double Inf = std::numeric_limits<double>::infinity(), Max = std::numeric_limits<double>::max();
+  const std::vector<double> Values = {0,    0.5,   1.5,  2.5,  -0.5, 25,   99.99, 1e6, -1e6,      1e12,
+                                      -1e12, 1e300, -Max, Max,  Inf,  -Inf, std::nan(""), 7, 1000, 1};
+  struct Case {
+    const char* Name;
+    double Min, Max;
+    bool Logarithmic;
+  } Cases[] = {
+      {"linear", 0, 100, false},
+      {"narrow", 0, 3, false},
+      {"zero range", 5, 5, false},
+      {"the ends of the doubles", -Max, Max, false},
+      {"logarithmic", 1, 1000, true},
+  };
+  for (bool FastCalc : {false, true})
+    for (const Case& C : Cases)
+      for (bool Horizontal : {true, false})
+        for (bool Inverted : {false, true}) {
+          SCOPED_TRACE(testing::Message() << C.Name << (FastCalc ? " fast" : "") << (Horizontal ? " horizontal" : "")
+                                          << (Inverted ? " inverted" : ""));
+          Panel->Axes()->SetFastCalc(FastCalc);
+          auto A = axis(Horizontal, C.Min, C.Max, 100, 500, C.Logarithmic);
+          A->SetInverted(Inverted);
+          std::vector<Integer> X(Values.size()), Y(Values.size());
+          A->CalcXPosValues(Values, [&](size_t I, Integer P) { X[I] = P; });
+          A->CalcYPosValues(Values, [&](size_t I, Integer P) { Y[I] = P; });
+          for (size_t I = 0; I < Values.size(); ++I) {
+            EXPECT_EQ(X[I], A->CalcXPosValue(Values[I])) << Values[I];
+            EXPECT_EQ(Y[I], A->CalcYPosValue(Values[I])) << Values[I];
+          }
+        }
+  Panel->Axes()->SetFastCalc(false);
 }
 
 TEST_F(AxisTest, PixelsMapBackWithinOnePixelsStep) {

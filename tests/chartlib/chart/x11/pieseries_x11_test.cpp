@@ -1,11 +1,13 @@
 // Pies and fast lines as the X server shows them, on the GDI+ canvas: a 2D
-// pie with an exploded slice, an "Other" slice and radial marks with legs;
+// pie with an exploded slice, an "Other" slice with its own legend of the
+// grouped points, and radial marks with legs;
 // a donut in a circular frame; a 3D pie; three concentric pies; a fast line of 1,000,000 points
 // in min-max columns beside a 2,000-point one.  A real click on a slice
 // explodes it.  Writes pies.png, pie-3d.png and fastline.png into the
 // working folder for a person to look at.
 #include "chartlib/canvas/gdipluscanvas.h"
 #include "chartlib/chart/chart.h"
+#include "chartlib/chart/chartlegend.h"
 #include "chartlib/chart/chartunit.h"
 #include "chartlib/chart/circularframe.h"
 #include "chartlib/chart/fastlineseries.h"
@@ -60,6 +62,11 @@ TEST_F(PieSeriesX11Test, PiesDonutsAndRings) {
   Main->OtherSlice()->SetValue(4);
   Main->ExplodedSlice()->Put(1, 20);
   Main->PieMarks()->SetLegSize(12);
+  Flat->Legend()->SetVisible(true);
+  TChartLegend* OtherLegend = Main->OtherSlice()->Legend();
+  OtherLegend->SetVisible(true);
+  OtherLegend->SetLeft(6);
+  OtherLegend->SetTop(6);
   TChart* Donut = chartAt(600, 0, 300, 320);
   TPieSeries* Ring = pie(Donut, {30, 20, 50});
   Ring->SetDonutPercent(50);
@@ -79,6 +86,9 @@ TEST_F(PieSeriesX11Test, PiesDonutsAndRings) {
   const QImage Pies = shot(QStringLiteral("pies.png"));
   ASSERT_FALSE(Pies.isNull());
   EXPECT_EQ(Main->GetXLabel(Main->Count() - 1), "Other");
+  ASSERT_EQ(Flat->Legend()->TotalLegendItems(), 6) << "Books, Articles, Theses, Reports, Films, Other";
+  EXPECT_TRUE(Flat->Legend()->ItemTexts(5)[1].contains("Other") || Flat->Legend()->ItemTexts(5)[0].contains("Other"));
+  ASSERT_EQ(OtherLegend->TotalLegendItems(), 2) << "Maps and Letters";
   // the donut's hole shows the chart's background
   const TPoint Hole = inShot(Donut, {Ring->CircleXCenter(), Ring->CircleYCenter()});
   EXPECT_GT(QColor(Pies.pixel(Hole.X, Hole.Y)).lightness(), 200);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace gdi;
 
@@ -156,6 +157,29 @@ TEST_F(GdiTest, PolylineDrawsInnerVerticesOnce) {
   EXPECT_EQ(pixel(8, 8), Black);
   EXPECT_EQ(pixel(2, 8), White);
   EXPECT_EQ(count(Black), 18);
+}
+
+// A line of many thousand crossing segments in XOR paints each of its
+// pixels as often as its segments drawn one by one do.
+TEST_F(GdiTest, LongXorPolylineMatchesItsSegmentsDrawnOneByOne) {
+  std::vector<POINT> Points;
+  for (int I = 0; I < 20000; ++I) Points.push_back({I % 97 * 5 % 97, I * 7919 % 61});
+  QImage Drawn[2];
+  for (int Way = 0; Way < 2; ++Way) {
+    HDC DC = makeSurface(100, 64);
+    SetROP2(DC, R2_XORPEN);
+    Owned.push_back(CreatePen(PS_SOLID, 1, White));
+    SelectObject(DC, Owned.back());
+    if (Way == 0) {
+      Polyline(DC, Points.data(), int(Points.size()));
+    } else {
+      MoveToEx(DC, Points[0].X, Points[0].Y, nullptr);
+      for (size_t I = 1; I < Points.size(); ++I) LineTo(DC, Points[I].X, Points[I].Y);
+    }
+    Drawn[Way] = Surface->Image().copy();
+  }
+  EXPECT_EQ(Drawn[0], Drawn[1]);
+  EXPECT_GT(count(Black), 0) << "drawn";
 }
 
 TEST_F(GdiTest, EllipseStaysInsideItsBox) {

@@ -47,7 +47,9 @@ public:
   void SetInstantApply(bool Value);
   bool IsInstantApplyStored() const { return FIsInstantApplyStored; }
   bool Local() const { return FLocal; }
-  void SetLocal(bool Value) { FLocal = Value; }
+  // Switched off, the local filter this row's grid left on its dataset
+  // goes too: the server filter is then the only one.
+  void SetLocal(bool Value);
   TSTFilterLocationEh Location() const { return FLocation; }
   void SetLocation(TSTFilterLocationEh Value);
   bool ParentFont() const { return FParentFont; }
@@ -69,6 +71,13 @@ public:
   // No column has a condition.
   bool IsEmpty();
   Integer InplaceEditorButtonHeight() const { return FInplaceEditorButtonHeight; }
+  // The filter text that local filtering last wrote into the grid's
+  // dataset (the dataset features note it when they write it).
+  const String& AppliedLocalFilter() const { return FAppliedLocalFilter; }
+  void SetAppliedLocalFilter(const String& Value) {
+    FAppliedLocalFilter = Value;
+    FLocalFilterApplied = true;
+  }
 
   // The row's height in pixels.
   Integer RowFullRowHeight();
@@ -88,7 +97,12 @@ public:
 
 private:
   void fontChanged(TObject* Sender);
+  // Takes the local filtering off the grid's dataset: the filter text it
+  // wrote (unless the program replaced it since) and the filter event.
+  void dropLocalFilter();
 
+  String FAppliedLocalFilter;
+  bool FLocalFilterApplied = false;
   TColor FColor = clDefault;
   bool FDataSetFilterEventNeeded = false;
   TEditButtonDrawBackTimeEh FFilterButtonDrawBackTime = edbtAlwaysEh;

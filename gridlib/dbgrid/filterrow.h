@@ -71,11 +71,10 @@ public:
   // No column has a condition.
   bool IsEmpty();
   Integer InplaceEditorButtonHeight() const { return FInplaceEditorButtonHeight; }
-  // The filter text that local filtering last wrote into the grid's
-  // dataset (the dataset features note it when they write it).
-  const String& AppliedLocalFilter() const { return FAppliedLocalFilter; }
-  void SetAppliedLocalFilter(const String& Value) {
-    FAppliedLocalFilter = Value;
+  // The dataset features note the filter text that local filtering wrote
+  // into the grid's dataset, for SetLocal (false) to take off again.
+  void NoteAppliedLocalFilter(const String& Text) {
+    FAppliedLocalFilter = Text;
     FLocalFilterApplied = true;
   }
 
@@ -101,8 +100,6 @@ private:
   // wrote (unless the program replaced it since) and the filter event.
   void dropLocalFilter();
 
-  String FAppliedLocalFilter;
-  bool FLocalFilterApplied = false;
   TColor FColor = clDefault;
   bool FDataSetFilterEventNeeded = false;
   TEditButtonDrawBackTimeEh FFilterButtonDrawBackTime = edbtAlwaysEh;
@@ -122,4 +119,6 @@ private:
   Integer FUpdateCount = 0;
   TColor FVertLineColor = clDefault;
   bool FVisible = false;
+  String FAppliedLocalFilter;
+  bool FLocalFilterApplied = false;
 };

@@ -1,11 +1,11 @@
 #include "gridlib/dbgrid/inplacefilteredit.h"
 
+#include "gridlib/base/winroutines.h"
 #include "gridlib/dbgrid/dbgridfilterlistitems.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/grid/gridstyle.h"
 #include "gridlib/grid/popuplistboxes.h"
-#include "gridlib/base/winroutines.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/inputrouter.h"

@@ -529,7 +529,7 @@ void TDatasetFeaturesEh::ApplyGridLocalFilter(TCustomDBGridEh* Grid, TDataSet* D
   TDataSet* GridDataSet = Grid->DataSource()->DataSet();
   GridDataSet->SetFilter(GetGridFilterAsFilterString(Grid, DataSet, true));
   GridDataSet->SetFiltered(true);
-  Grid->STFilter()->SetAppliedLocalFilter(GridDataSet->Filter());
+  Grid->STFilter()->NoteAppliedLocalFilter(GridDataSet->Filter());
 }
 
 String TDatasetFeaturesEh::GetGridFilterAsFilterString(TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsLocalFilter) {

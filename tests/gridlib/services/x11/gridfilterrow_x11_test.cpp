@@ -6,6 +6,7 @@
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/inplacefilteredit.h"
 #include "gridlib/dbgrid/stfilter.h"
+#include "platform/rtl/stringlist.h"
 #include "tests/gridlib/services/x11/servicesx11fixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
 
@@ -22,13 +23,7 @@ class GridFilterRowX11Test : public ServicesX11Fixture {
 protected:
   void SetUp() override {
     ServicesX11Fixture::SetUp();
-    Raw.Exec("CREATE TABLE refs (ID INTEGER PRIMARY KEY, AUTHOR VARCHAR(40), TITLE VARCHAR(120), YEAR INTEGER)");
-    Raw.Exec("INSERT INTO refs (AUTHOR, TITLE, YEAR) VALUES "
-             "('Adams', 'Lung function in asthma', 1998), ('Brown', 'Renal failure after surgery', 2001),"
-             "('Иванов', 'Инфаркт миокарда у молодых', 2003), ('Smith', 'Heart failure in the elderly', 2005),"
-             "('Smithson', 'Stroke units', 2007), ('Carter', 'Heart rate variability', 2009),"
-             "('Smith', 'Atrial fibrillation', 2011), ('Davis', 'Diabetes and the heart', 2013),"
-             "('Evans', 'Sepsis in children', 2015), ('Петров', 'Гипертония', 2017)");
+    createReferences();
     Grid->STFilter()->SetVisible(true);
     Grid->STFilter()->SetLocal(true);
     Query->SetFilterOptions({foCaseInsensitive});
@@ -78,6 +73,11 @@ TEST_F(GridFilterRowX11Test, TypedConditionWithItsListOpen) {
   clickAt(Edit, TPoint{Edit->Width() - 4, Edit->Height() / 2});
   ASSERT_TRUE(waitUntil([Edit] { return Edit->ListVisible() && widgetOf(Edit->PopupListbox()); }));
   TWinControl* List = Edit->PopupListbox();
+  const std::vector<bool>& Checks = Grid->Columns()->Items(0)->STFilter()->ListValuesCheckingState();
+  QStringList Ticked;
+  for (size_t I = 0; I < Checks.size() && Integer(I) < Edit->Items()->Count(); ++I)
+    if (Checks[I]) Ticked << Edit->Items()->Strings(Integer(I));
+  EXPECT_EQ(Ticked, QStringList({"Smith"}));
   SaveForReview(grab(onScreen(Grid).united(onScreen(List))), QStringLiteral("gridfilterrow-x11-list-open.png"));
   Input.Key(SymEscape);
 }

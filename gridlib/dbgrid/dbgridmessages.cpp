@@ -4,7 +4,10 @@
 #include "gridlib/dbgrid/dbgrids.h"
 
 #include "gridlib/axisgrid/axisgriddatalink.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/emptydatainfo.h"
+#include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/inplacefilteredit.h"
 #include "gridlib/dbgrid/stfilter.h"
@@ -14,6 +17,7 @@
 #include "platform/ui/graphics/geometry.h"
 #include "platform/ui/windowing/controls.h"
 #include "platform/ui/windowing/inputrouter.h"
+#include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/window.h"
 
 using namespace gdi;
@@ -102,4 +106,51 @@ void TCustomDBGridEh::FlatChanged() {
   RecreateWnd();
   LayoutChanged();
   UpdateAllDataRowHeights();
+}
+
+TColumnEh* TCustomDBGridEh::editableFilterCellAt(TPoint P) {
+  if (ComponentState().Contains(csDesigning) || !FSTFilter->Visible() ||
+      FSTFilter->Location() != stflUnderTitleFilterEh)
+    return nullptr;
+  const TGridCoord Cell = MouseCoord(P.X, P.Y);
+  if (Cell.Y != TopDataOffset() - 1 || Cell.X < FIndicatorOffset) return nullptr;
+  TColumnEh* Column = nullptr;
+  if (FGridRowPanel->Active()) {
+    const TRect R = CalcCellRect(Cell.X, Cell.Y);
+    Column = GetColumnInRowPanelAtPos(TPoint{P.X - R.Left, P.Y - R.Top}, /*IsTitleTypeCell=*/true);
+  } else {
+    const Integer DataCol = GridColToDataCol(Cell.X);
+    if (DataCol >= 0 && DataCol < Columns()->Count()) Column = Columns()->Items(DataCol);
+  }
+  return CanEditFilterCell(Column) ? Column : nullptr;
+}
+
+// The deepest window of the editor under the point takes the press, so a
+// press on the drop-down button presses the button.
+void TCustomDBGridEh::pressInFilterEdit(TPoint P) {
+  const TPoint Screen = ClientToScreen(P);
+  HWND Target = FFilterEdit->Handle();
+  POINT InTarget = Screen;
+  gdi::ScreenToClient(Target, &InTarget);
+  for (HWND Child = ChildWindowFromPoint(Target, InTarget); Child && Child != Target;
+       Child = ChildWindowFromPoint(Target, InTarget)) {
+    Target = Child;
+    InTarget = Screen;
+    gdi::ScreenToClient(Target, &InTarget);
+  }
+  SendMessage(Target, WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(InTarget));
+}
+
+void TCustomDBGridEh::WMMouseButtonDown(TWMMouse& Message) {
+  TColumnEh* Column = editableFilterCellAt(Message.Pos());
+  if (!Column) {
+    DispatchAs<TCustomDBAxisGridEh>(Message);
+    return;
+  }
+  HideEditor();
+  StartFilterEdit(Column);
+  auto* Edit = dynamic_cast<TInplaceFilterEditEh*>(FFilterEdit);
+  if (!FFilterEditMode || !Edit || !Edit->Visible() || !Edit->HandleAllocated()) return;
+  if (Message.Msg == WM_LBUTTONDOWN) pressInFilterEdit(Message.Pos());
+  Edit->NoteOpeningPress(ClientToScreen(Message.Pos()));
 }

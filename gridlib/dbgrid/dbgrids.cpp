@@ -273,6 +273,8 @@ const TMessageMap& TCustomDBGridEh::MessageMap() {
       {gdi::WM_CANCELMODE, &TCustomDBGridEh::WMCancelMode},
       {CM_CANCELMODE, &TCustomDBGridEh::CMCancelMode},
       {WM_LAYOUTUPDATE_EH, &TCustomDBGridEh::WMLayoutUpdate},
+      {gdi::WM_LBUTTONDOWN, &TCustomDBGridEh::WMMouseButtonDown},
+      {gdi::WM_RBUTTONDOWN, &TCustomDBGridEh::WMMouseButtonDown},
   });
   return Map;
 }

@@ -1293,6 +1293,9 @@ protected:
   void WMCancelMode(TMessage& Message);
   void CMCancelMode(TCMCancelMode& Message);
   void WMLayoutUpdate(TMessage& Message);
+  // A left or right press on an editable filter cell opens the filter
+  // editor there instead of the grid's own press.
+  void WMMouseButtonDown(TWMMouse& Message);
 
 private:
   // data cells and cell borders
@@ -1458,6 +1461,11 @@ private:
   bool FSearchFilteringWaitStarted = false;
   // Closes the shared title filter drop-down while it is open for the grid.
   void closeTitleFilterDropDown();
+  // The column whose filter cell under the titles lies at P and can be
+  // edited; nullptr elsewhere.
+  TColumnEh* editableFilterCellAt(TPoint P);
+  // Hands a left press at P on to the window of the filter editor under it.
+  void pressInFilterEdit(TPoint P);
   void HookDataSetFilterEvent();
   void UnhookDataSetFilterEvent();
   void RefreshDataSetFilterEvent();

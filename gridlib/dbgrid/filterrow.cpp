@@ -7,9 +7,12 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgrids.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
 #include "platform/ui/graphics/styles.h"
 
 #include <cmath>
+#include <utility>
 
 TSTDBGridEhFilter::TSTDBGridEhFilter(TCustomDBGridEh* AGrid) : FFont(new TFont), FGrid(AGrid) {
   FFont->OnChange = TNotifyEvent(this, &TSTDBGridEhFilter::fontChanged);
@@ -40,7 +43,7 @@ void TSTDBGridEhFilter::Assign(TPersistent* Source) {
   auto* Other = dynamic_cast<TSTDBGridEhFilter*>(Source);
   if (!Other) return TPersistent::Assign(Source);
   SetVisible(Other->FVisible);
-  FLocal = Other->FLocal;
+  SetLocal(Other->FLocal);
 }
 
 namespace {
@@ -107,6 +110,21 @@ void TSTDBGridEhFilter::SetVisible(bool Value) {
 
 void TSTDBGridEhFilter::SetDataSetFilterEventNeeded(bool Value) {
   if (change(FDataSetFilterEventNeeded, Value)) FGrid->UpdateDataSetFilterEventHook();
+}
+
+void TSTDBGridEhFilter::SetLocal(bool Value) {
+  if (!change(FLocal, Value) || Value) return;
+  dropLocalFilter();
+}
+
+void TSTDBGridEhFilter::dropLocalFilter() {
+  SetDataSetFilterEventNeeded(false);
+  if (!std::exchange(FLocalFilterApplied, false)) return;
+  const String Written = std::exchange(FAppliedLocalFilter, String());
+  TDataSet* DataSet = FGrid->DataSource() ? FGrid->DataSource()->DataSet() : nullptr;
+  if (!DataSet || DataSet->Filter() != Written) return;
+  DataSet->SetFiltered(false);
+  DataSet->SetFilter(String());
 }
 
 bool TSTDBGridEhFilter::IsEmpty() {

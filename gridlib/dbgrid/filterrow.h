@@ -47,7 +47,9 @@ public:
   void SetInstantApply(bool Value);
   bool IsInstantApplyStored() const { return FIsInstantApplyStored; }
   bool Local() const { return FLocal; }
-  void SetLocal(bool Value) { FLocal = Value; }
+  // Switched off, the local filter this row's grid left on its dataset
+  // goes too: the server filter is then the only one.
+  void SetLocal(bool Value);
   TSTFilterLocationEh Location() const { return FLocation; }
   void SetLocation(TSTFilterLocationEh Value);
   bool ParentFont() const { return FParentFont; }
@@ -69,6 +71,12 @@ public:
   // No column has a condition.
   bool IsEmpty();
   Integer InplaceEditorButtonHeight() const { return FInplaceEditorButtonHeight; }
+  // The dataset features note the filter text that local filtering wrote
+  // into the grid's dataset, for SetLocal (false) to take off again.
+  void NoteAppliedLocalFilter(const String& Text) {
+    FAppliedLocalFilter = Text;
+    FLocalFilterApplied = true;
+  }
 
   // The row's height in pixels.
   Integer RowFullRowHeight();
@@ -88,6 +96,9 @@ public:
 
 private:
   void fontChanged(TObject* Sender);
+  // Takes the local filtering off the grid's dataset: the filter text it
+  // wrote (unless the program replaced it since) and the filter event.
+  void dropLocalFilter();
 
   TColor FColor = clDefault;
   bool FDataSetFilterEventNeeded = false;
@@ -108,4 +119,6 @@ private:
   Integer FUpdateCount = 0;
   TColor FVertLineColor = clDefault;
   bool FVisible = false;
+  String FAppliedLocalFilter;
+  bool FLocalFilterApplied = false;
 };

@@ -1,13 +1,38 @@
 #include "gridlib/dbgrid/inplacefilteredit.h"
 
+#include "gridlib/base/winroutines.h"
 #include "gridlib/dbgrid/dbgridfilterlistitems.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/grid/gridstyle.h"
 #include "gridlib/grid/popuplistboxes.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/graphics/metrics.h"
+#include "platform/ui/windowing/inputrouter.h"
+
+#include <cstdlib>
 
 TCustomDBGridEh* TInplaceFilterEditEh::Grid() const { return dynamic_cast<TCustomDBGridEh*>(Owner()); }
+
+void TInplaceFilterEditEh::NoteOpeningPress(TPoint ScreenPos) {
+  FClickTime = GetMessageTimeEh();
+  FClickPos = ScreenPos;
+  FClickNoted = true;
+}
+
+// The press that opened the editor went to the grid's window, so the
+// window system cannot pair it with this one.
+void TInplaceFilterEditEh::WndProc(TMessage& Message) {
+  if (Message.Msg == gdi::WM_LBUTTONDOWN && FClickNoted) {
+    FClickNoted = false;
+    const TPoint At = ClientToScreen(gdi::LParamToPoint(Message.LParam));
+    if (gdi::UINT(GetMessageTimeEh() - FClickTime) < gdi::GetDoubleClickTime() &&
+        std::abs(At.X - FClickPos.X) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+        std::abs(At.Y - FClickPos.Y) <= GetSystemMetrics(SM_CYDOUBLECLK))
+      Message.Msg = gdi::WM_LBUTTONDBLCLK;
+  }
+  TDBComboBoxEh::WndProc(Message);
+}
 
 void TInplaceFilterEditEh::CalcEditRect(TRect& Rect) {
   TDBComboBoxEh::CalcEditRect(Rect);

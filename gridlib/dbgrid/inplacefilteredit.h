@@ -21,6 +21,10 @@ public:
   // The column whose condition the editor shows; nullptr while hidden.
   TColumnEh* Column() const { return FColumn; }
   void SetColumn(TColumnEh* Value) { FColumn = Value; }
+  // The grid's press at ScreenPos (screen coordinates) opened the editor:
+  // the editor's next left press close to it in time and place makes a
+  // double click with it.
+  void NoteOpeningPress(TPoint ScreenPos);
 
   // reimplemented, in slot order
   void CalcEditRect(TRect& Rect) override;
@@ -36,12 +40,16 @@ public:
   void SelectNextValue(bool IsPrior) override;
 
 protected:
+  void WndProc(TMessage& Message) override;
   // The wheel never reaches the grid under the editor.
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
 private:
   TColumnEh* FColumn = nullptr;
+  gdi::LONG FClickTime = 0;
+  TPoint FClickPos;
+  bool FClickNoted = false;
 };
 
 // Loads an editor: its Value first, then the text it shows.

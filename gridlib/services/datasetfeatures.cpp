@@ -7,6 +7,7 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/memtable/datastruct.h"
 #include "gridlib/memtable/memtable.h"
@@ -528,6 +529,7 @@ void TDatasetFeaturesEh::ApplyGridLocalFilter(TCustomDBGridEh* Grid, TDataSet* D
   TDataSet* GridDataSet = Grid->DataSource()->DataSet();
   GridDataSet->SetFilter(GetGridFilterAsFilterString(Grid, DataSet, true));
   GridDataSet->SetFiltered(true);
+  Grid->STFilter()->NoteAppliedLocalFilter(GridDataSet->Filter());
 }
 
 String TDatasetFeaturesEh::GetGridFilterAsFilterString(TCustomDBGridEh* Grid, TDataSet* DataSet, bool IsLocalFilter) {

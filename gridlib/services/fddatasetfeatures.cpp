@@ -59,6 +59,7 @@ void TFDDatasetFeaturesEh::ApplyFilter(TCustomDBGridEh* Sender, TDataSet* DataSe
                           .trimmed();
   DataSet->SetFilter(Text);
   DataSet->SetFiltered(!Text.isEmpty());
+  Sender->STFilter()->NoteAppliedLocalFilter(Text);
 }
 
 void TFDDatasetFeaturesEh::ApplySorting(TCustomDBGridEh* Sender, TDataSet* DataSet, bool IsReopen) {

@@ -196,18 +196,28 @@ bool containsWholeWord(const String& Cell, const String& Word) {
   return false;
 }
 
+// Whether Cell begins with UpperText, which is upper-cased already.
+// Upper-casing keeps every character's position, so only the cell's
+// beginning is upper-cased: in-place search tests every row this way.
+bool beginsWithUpperCased(const String& Cell, const String& UpperText) {
+  qsizetype Length = UpperText.size();
+  if (Cell.size() < Length) return false;
+  if (Length > 0 && Length < Cell.size() && Cell[Length - 1].isHighSurrogate()) ++Length;  // a pair maps whole
+  return AnsiUpperCase(Cell.left(Length)).startsWith(UpperText);
+}
+
 // Whether Cell matches Text (upper-cased already when CaseInsensitive).
 bool textMatches(const String& Cell, const String& Text, TLocateTextOptionsEh Options, TLocateTextMatchingEh Matching) {
   if (Options.Contains(ltoWholeWordsEh) && Matching == ltmAnyPartEh)
     return containsWholeWord(AnsiUpperCase(Cell), AnsiUpperCase(Text));
-  const String C = Options.Contains(ltoCaseInsensitiveEh) ? AnsiUpperCase(Cell) : Cell;
+  const bool CaseInsensitive = Options.Contains(ltoCaseInsensitiveEh);
   switch (Matching) {
     case ltmWholeEh:
-      return C == Text;
+      return Cell.size() == Text.size() && (CaseInsensitive ? AnsiUpperCase(Cell) : Cell) == Text;
     case ltmFromBegingEh:
-      return C.startsWith(Text);
+      return CaseInsensitive ? beginsWithUpperCased(Cell, Text) : Cell.startsWith(Text);
     default:
-      return TextPositionFuncEh(Text, C, 1) > 0;
+      return TextPositionFuncEh(Text, CaseInsensitive ? AnsiUpperCase(Cell) : Cell, 1) > 0;
   }
 }
 

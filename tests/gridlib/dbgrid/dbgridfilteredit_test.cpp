@@ -328,3 +328,90 @@ TEST_F(DBGridFilterEditTest, GridFreedWhileItsTitleDropDownIsOpenClosesItFirst) 
   TestDropDown->CloseWith(true);  // the call has ended: nothing reaches the freed grid
   Application->ProcessMessages();
 }
+
+namespace {
+
+// A filter row over a longer list, for entering it by mouse and keys.
+class DBGridFilterRowEntryTest : public DBGridFilterEditTest {
+protected:
+  void SetUp() override {
+    DBGridFilterEditTest::SetUp();
+    Grid->SetSelectedIndex(1);
+  }
+  TPoint filterCellPoint(Integer DataCol, Integer DX = 4) {
+    const TRect R = Grid->CalcCellRect(Grid->DataColToGridCol(DataCol), Grid->GetTopDataOffset() - 1);
+    return TPoint{R.Left + DX, (R.Top + R.Bottom) / 2};
+  }
+  Integer recNo() { return Names->RecNo(); }
+};
+
+}  // namespace
+
+TEST_F(DBGridFilterRowEntryTest, PressOnAnEditableFilterCellOpensItsEditorFocused) {
+  Grid->Columns()->Items(0)->STFilter()->SetVisible(false);
+  const TMouseButton Buttons[] = {mbLeft, mbRight};
+  for (TMouseButton Button : Buttons) {
+    SCOPED_TRACE(int(Button));
+    test::Click(Grid, filterCellPoint(1), Button);
+    EXPECT_TRUE(Grid->FilterEditMode());
+    ASSERT_TRUE(editor());
+    EXPECT_TRUE(editor()->Visible());
+    EXPECT_TRUE(editor()->Focused());
+    EXPECT_EQ(editor()->Column(), Grid->Columns()->Items(1));
+    // a press in the data leaves it
+    const TRect Data = Grid->CalcCellRect(Grid->DataColToGridCol(1), Grid->GetTopDataOffset() + 1);
+    test::Click(Grid, TPoint{Data.Left + 4, Data.Top + 4});
+    EXPECT_FALSE(Grid->FilterEditMode());
+  }
+  // a column without a visible condition has no editor to open
+  test::Click(Grid, filterCellPoint(0));
+  EXPECT_FALSE(Grid->FilterEditMode());
+}
+
+TEST_F(DBGridFilterRowEntryTest, SecondPressOnTheOpenedEditorIsADoubleClick) {
+  nameFilter()->SetExpressionStr(QStringLiteral("Brown"));
+  test::Click(Grid, filterCellPoint(1));
+  ASSERT_TRUE(Grid->FilterEditMode());
+  EXPECT_EQ(editor()->SelLength(), 0);  // the press placed the caret
+  const TPoint InEditor = editor()->ScreenToClient(Grid->ClientToScreen(filterCellPoint(1)));
+  test::Click(editor(), InEditor);
+  EXPECT_EQ(editor()->SelText(), QStringLiteral("Brown"));  // the word under the double click
+}
+
+TEST_F(DBGridFilterRowEntryTest, PressOnTheCellsButtonDropsTheListDown) {
+  const TRect R = Grid->CalcCellRect(Grid->DataColToGridCol(1), Grid->GetTopDataOffset() - 1);
+  test::Click(Grid, TPoint{R.Right - 4, (R.Top + R.Bottom) / 2});
+  ASSERT_TRUE(Grid->FilterEditMode());
+  EXPECT_TRUE(editor()->ListVisible());
+  test::Key(VK_ESCAPE);
+}
+
+TEST_F(DBGridFilterRowEntryTest, UpEntersFromTheFirstRowCtrlUpFromAnyRow) {
+  const struct {
+    const char* Name;
+    Integer StartRecNo;
+    TShiftState Shift;
+    bool Enters;
+  } Cases[] = {
+      {"Up on the first row", 1, {}, true},
+      {"Ctrl+Up on the first row", 1, {ssCtrl}, true},
+      {"Ctrl+Up on a later row", 3, {ssCtrl}, true},
+      {"Up on a later row", 3, {}, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Grid->ExitFilterEditMode();
+    Grid->SetFocus();
+    Names->SetRecNo(C.StartRecNo);
+    test::Key(VK_UP, C.Shift);
+    EXPECT_EQ(Grid->FilterEditMode(), C.Enters);
+    if (!C.Enters) {
+      EXPECT_EQ(recNo(), C.StartRecNo - 1);
+      continue;
+    }
+    EXPECT_EQ(recNo(), C.StartRecNo);  // the record stays
+    ASSERT_TRUE(editor());
+    EXPECT_TRUE(editor()->Focused());
+    EXPECT_EQ(editor()->Column(), Grid->Columns()->Items(1));
+  }
+}

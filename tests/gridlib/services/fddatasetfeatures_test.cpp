@@ -380,6 +380,36 @@ TEST_F(FDFeaturesTest, ConditionTypedIntoTheFilterRowFilters) {
   }
 }
 
+// Local filtering switched off takes the filter it left on the query with
+// it, whichever features wrote it; a filter the program set since stays.
+TEST_F(FDFeaturesTest, SwitchingLocalFilteringOffTakesItsFilterOffTheQuery) {
+  TDatasetFeaturesEh Base;
+  TDatasetFeaturesEh* Writers[] = {Features, &Base};
+  for (TDatasetFeaturesEh* Writer : Writers) {
+    SCOPED_TRACE(Writer == &Base ? "base features" : "FD features");
+    col("Year")->STFilter()->SetExpressionStr(">= 2000");
+    Grid->STFilter()->SetLocal(true);
+    Writer->ApplyFilter(Grid, Query, true);
+    ASSERT_EQ(Query->RecordCount(), sqliteCount("Year >= 2000"));
+    Grid->STFilter()->SetLocal(false);
+    EXPECT_FALSE(Query->Filtered());
+    EXPECT_EQ(Query->Filter(), String());
+    EXPECT_EQ(Query->RecordCount(), 2000);
+    // cleared and applied on the server: every row
+    col("Year")->STFilter()->SetExpressionStr("");
+    Features->ApplyFilter(Grid, Query, true);
+    EXPECT_EQ(Query->RecordCount(), 2000);
+  }
+
+  col("Year")->STFilter()->SetExpressionStr(">= 2000");
+  Grid->STFilter()->SetLocal(true);
+  Features->ApplyFilter(Grid, Query, true);
+  Query->SetFilter(QStringLiteral("[Year] < 1990"));
+  Grid->STFilter()->SetLocal(false);
+  EXPECT_EQ(Query->Filter(), QStringLiteral("[Year] < 1990"));
+  EXPECT_TRUE(Query->Filtered());
+}
+
 // Where the two ways part, as the engines do: SQLite's LIKE folds ASCII
 // letters only, and the local filter puts Null below every value.
 TEST_F(FDFeaturesTest, TheWaysPartOnCyrillicCaseAndNullOrder) {
@@ -398,7 +428,6 @@ TEST_F(FDFeaturesTest, TheWaysPartOnCyrillicCaseAndNullOrder) {
     Features->ApplyFilter(Grid, Query, true);
     EXPECT_EQ(Query->RecordCount(), sqliteCount(QString::fromUtf8(Case.LocalWhere))) << Case.Text;
     Grid->STFilter()->SetLocal(false);
-    Query->SetFiltered(false);
     Features->ApplyFilter(Grid, Query, true);
     EXPECT_EQ(Query->RecordCount(), sqliteCount(QString::fromUtf8(Case.ServerWhere))) << Case.Text;
     EXPECT_NE(sqliteCount(QString::fromUtf8(Case.LocalWhere)), sqliteCount(QString::fromUtf8(Case.ServerWhere)));

@@ -180,6 +180,13 @@ TEST_F(LocateTextTest, CellTextsMatchByMode) {
       {"мед (рак)", "РАК", {ltoWholeWordsEh}, ltmAnyPartEh, true},
       {"abc", "ab", {}, ltmFromBegingEh, true},
       {"cab", "ab", {}, ltmFromBegingEh, false},
+      {"Abc", "aB", {ltoCaseInsensitiveEh}, ltmFromBegingEh, true},
+      {"a", "ab", {ltoCaseInsensitiveEh}, ltmFromBegingEh, false},
+      {"ab", "ab", {ltoCaseInsensitiveEh}, ltmFromBegingEh, true},
+      {"рак и мак", "РАК И", {ltoCaseInsensitiveEh}, ltmFromBegingEh, true},
+      // a letter outside the basic plane: its two halves upper-case together
+      {"x\U00010428y", "X\U00010400", {ltoCaseInsensitiveEh}, ltmFromBegingEh, true},
+      {"x\U00010428y", "\U00010428", {ltoCaseInsensitiveEh}, ltmFromBegingEh, false},
       {"abc", "abc", {}, ltmWholeEh, true},
       {"abcd", "abc", {}, ltmWholeEh, false},
       {"ABC", "abc", {}, ltmWholeEh, false},

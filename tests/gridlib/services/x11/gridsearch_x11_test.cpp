@@ -17,13 +17,7 @@ class GridSearchX11Test : public ServicesX11Fixture {
 protected:
   void SetUp() override {
     ServicesX11Fixture::SetUp();
-    Raw.Exec("CREATE TABLE refs (ID INTEGER PRIMARY KEY, AUTHOR VARCHAR(40), TITLE VARCHAR(120), YEAR INTEGER)");
-    Raw.Exec("INSERT INTO refs (AUTHOR, TITLE, YEAR) VALUES "
-             "('Adams', 'Lung function in asthma', 1998), ('Brown', 'Renal failure after surgery', 2001),"
-             "('Иванов', 'Инфаркт миокарда у молодых', 2003), ('Smith', 'Heart failure in the elderly', 2005),"
-             "('Smithson', 'Stroke units', 2007), ('Carter', 'Heart rate variability', 2009),"
-             "('Smith', 'Atrial fibrillation', 2011), ('Davis', 'Diabetes and the heart', 2013),"
-             "('Evans', 'Sepsis in children', 2015), ('Петров', 'Гипертония', 2017)");
+    createReferences();
     Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghIncSearch, dghPreferIncSearch});
     open("SELECT * FROM refs ORDER BY ID", {"AUTHOR", "TITLE", "YEAR"});
     Grid->Columns()->Items(1)->SetWidth(260);

@@ -48,6 +48,17 @@ protected:
     X11Fixture::TearDown();
   }
 
+  // Ten references in the table refs (ID, AUTHOR, TITLE, YEAR), some of
+  // their authors and titles in Cyrillic letters.
+  void createReferences() {
+    Raw.Exec("CREATE TABLE refs (ID INTEGER PRIMARY KEY, AUTHOR VARCHAR(40), TITLE VARCHAR(120), YEAR INTEGER)");
+    Raw.Exec("INSERT INTO refs (AUTHOR, TITLE, YEAR) VALUES "
+             "('Adams', 'Lung function in asthma', 1998), ('Brown', 'Renal failure after surgery', 2001),"
+             "('Иванов', 'Инфаркт миокарда у молодых', 2003), ('Smith', 'Heart failure in the elderly', 2005),"
+             "('Smithson', 'Stroke units', 2007), ('Carter', 'Heart rate variability', 2009),"
+             "('Smith', 'Atrial fibrillation', 2011), ('Davis', 'Diabetes and the heart', 2013),"
+             "('Evans', 'Sepsis in children', 2015), ('Петров', 'Гипертония', 2017)");
+  }
   // Opens Sql with one column per name, shows the form and waits until the
   // server shows it.
   void open(const char* Sql, std::initializer_list<const char*> Columns) {

@@ -63,6 +63,7 @@ class TGroupDataTreeNodeEh;
 class TMemTableFilterItemEh;
 class IDatasetFeaturesEh;
 class IDBGridSearchPanelControlEh;
+class IDBGridEhNavigatorPanelEh;
 struct TDBGridDrawFixedStateEh;
 class TPopupMenu;
 class TPopupMenuEh;
@@ -321,9 +322,8 @@ public:
   // The themed list-item background; the themed highlight is never on, so
   // nothing is drawn.
   void DrawThemedListCellBackground(const TRect& ARect, TColumnEh* Column, const TRect& ClipRect);
-  // Reloads the texts of the grid's language; nothing until the search
-  // panel control, whose texts these are, is built.
-  virtual void LanguageChanged() {}
+  // Reloads the texts of the grid's language: the search panel control's.
+  virtual void LanguageChanged();
   // False on an inactive link; else the allowed update (or inserting) with
   // a current record, or an allowed insert or append.
   bool CanEditCurrentRecord() override;
@@ -524,13 +524,20 @@ public:
   // Follows a change of the memory table's view (view mode only): rows
   // inserted, changed, deleted or moved, or the whole view changed.
   virtual void ReceiveMTEvent(Integer RecIndex, Integer Event, Integer SecondIndex);
-  // Places the search panel control; nothing until the control is built.
-  virtual void RealignSearchPanel() {}
+  // Places the search panel control by its location: over the titles, in
+  // the horizontal scroll bar's navigator panel, or hidden.
+  virtual void RealignSearchPanel();
+  // Sets the height of the band above the titles; true when it changed.
+  virtual bool UpdateTopIndent();
+  // The grid's search panel settings object; a derived grid's own is made
+  // when construction is over.
+  virtual TDBGridSearchPanelEh* CreateSearchPanel();
   // Enters or leaves search-panel mode: the panel's editor follows.
   virtual void SetSearchPanelMode(bool Value);
   virtual bool SearchPanelMode() { return FSearchPanelMode; }
-  // Shows or hides the cell editor as the mode asks; nothing until then.
-  virtual void UpdateEditorVisibility() {}
+  // Hides the cell editor without dgAlwaysShowEditor, in filter editing, at
+  // design time or while the search panel edits inside the cell; else shows it.
+  virtual void UpdateEditorVisibility();
   // Whether Column's cell of the current record matches SearchText (any
   // cell matches an empty text).
   virtual void DefaultCheckCellHitSearchPanelData(TColumnEh* Column, bool& Accept, const String& SearchText);
@@ -1335,6 +1342,12 @@ private:
   void destroyFirstParts();
   void destroyLastParts();
   Integer measuredStdDefaultRowHeight();
+  // search panel placement (dbgridsearchpanelplace.cpp)
+  void replaceSearchPanelByFactory();
+  IDBGridEhNavigatorPanelEh* searchPanelNavigator();
+  void placeSearchPanelAtTop(IDBGridEhNavigatorPanelEh* Navigator);
+  void placeSearchPanelInNavigator(IDBGridEhNavigatorPanelEh* Navigator);
+  void hideSearchPanelControl();
   void createInplaceSearchTimer();
   void inplaceSearchTimerTick(TObject* Sender);
   TColumnEh* inplaceSearchColumn();

@@ -61,6 +61,7 @@ TColor TPopupInnerDataGridEh::HighlightColor() { return RGBToColorEh(HighlightRe
 
 void TPopupInnerDataGridEh::ResetHighlightSubstr(const String& Text, bool AllColumns) {
   TGridHighlightTextParamsEh* Params = HighlightTextParams();
+  RemoveHighlightTextParams(Params);
   Params->SetColumnsList({});
   Params->Text.clear();
   if (Text.isEmpty()) {
@@ -77,7 +78,7 @@ void TPopupInnerDataGridEh::ResetHighlightSubstr(const String& Text, bool AllCol
     if (AllColumns || (ListFieldObj() && Column->Field() == ListFieldObj())) Marked.push_back(Column);
   }
   Params->SetColumnsList(Marked);
-  Invalidate();
+  AddHighlightTextParams(Params);
 }
 
 void TPopupInnerDataGridEh::SetColResizedControlWidth(Integer NewControlWidth) {

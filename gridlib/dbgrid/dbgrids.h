@@ -1092,7 +1092,22 @@ public:
   virtual Integer IsTitleFilterButtonAt(Integer ACol, Integer ARow, TColumnEh* Column, Integer X, Integer Y);
   // The row panel's column under a point of a cell; nil until the row
   // panel is built.
+  // The column whose title (IsTitleTypeCell) or data rectangle, with its
+  // lines, holds InCellPos (relative to the panel cell); nil when none.
   TColumnEh* GetColumnInRowPanelAtPos(TPoint InCellPos, bool IsTitleTypeCell);
+  // The first column whose title rectangle holds InCellPos, that rectangle
+  // in ACellRect; no right-to-left mirroring.
+  TColumnEh* GetCellRectInRowPanelAtPos(TPoint InCellPos, TRect& ACellRect, bool IncludeLines);
+  // ---- row panel (dbgridrowpanel.cpp) ----
+  // The height of one panel line: "Wg" in the title font and its margins.
+  virtual Integer InRowPanelLineHeight();
+  // Gives every column the index of its place in the panel: left, then top.
+  void SetColumnsIndexFromRowPanel();
+  Integer InRowPanelCol() const { return FInRowPanelCol; }
+  // Makes the column at Index current inside the panel.
+  void SetInRowPanelCol(Integer Index);
+  Integer GridMasterCellWidth() const { return FGridMasterCellWidth; }
+  Integer GridMasterCellHeight() const { return FGridMasterCellHeight; }
 
   // ---- row heights ----
   virtual Integer CalcDataRowHeight(Integer DataRow);
@@ -1123,7 +1138,8 @@ public:
   // The selected rows follow the link; the selection is cleared.
   void LinkActive(bool Value) override;
   // The data column of the current cell.
-  Integer GetSelectedIndex() override { return GridColToDataCol(Col()); }
+  // With the row panel, the current column inside the panel.
+  Integer GetSelectedIndex() override;
   void SetSelectedIndex(Integer Value) override;
   TGridAxisBarsEh* CreateAxisBars() override;
   TAxisBarDefValuesEh* CreateColumnDefValues() override;
@@ -1342,6 +1358,14 @@ private:
   void destroyFirstParts();
   void destroyLastParts();
   Integer measuredStdDefaultRowHeight();
+  // row panel (dbgridrowpanel.cpp)
+  friend class TDBGridColumnsEh;
+  void layoutRowPanel();
+  void fitRowHeightToRowPanel();
+  Integer rowPanelGridColWidth(TColumnEh* Column);
+  Integer rowPanelDataColAt(TGridCoord Cell, Integer X, Integer Y);
+  void drawRowPanelSeparators(const TRect& Cell, const TRect& R, TColor Color);
+  TGridDrawState rowPanelCellState(TGridDrawState State, Integer Index, Integer ARow, bool Data);
   // search panel placement (dbgridsearchpanelplace.cpp)
   void replaceSearchPanelByFactory();
   IDBGridEhNavigatorPanelEh* searchPanelNavigator();
@@ -1412,6 +1436,10 @@ private:
   TFont* FSortMarkerFont = nullptr;
   TDBGridEhSumList* FSumList = nullptr;
   TGridRowPanelEh* FGridRowPanel = nullptr;
+  // the row panel's master cell, sized by the columns' relayout
+  Integer FGridMasterCellWidth = 0;
+  Integer FGridMasterCellHeight = 0;
+  Integer FInRowPanelCol = 0;
   TDBGridMultiTitleTreeListEh* FHeadTree = nullptr;
   TGridEditActionsEh FEditActions;
   // the saved vertical position (dbgridvertpos.cpp)

@@ -397,6 +397,9 @@ public:
   TColumnEh* GetNextVertColumn(TColumnEh* ForColumn, bool GoForward);
   TColumnEh* GetTopColumn(TColumnEh* Column);
   TColumnEh* GetBottomColumn(TColumnEh* Column);
+  // Places every column in the row panel (its RowPlacement) and sizes the
+  // grid's master cell.
+  void RelayoutCellsInRowPanel();
 
 protected:
   // Every column change ends here (see the top).

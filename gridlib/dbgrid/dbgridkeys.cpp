@@ -427,7 +427,10 @@ void TCustomDBGridEh::MoveToDataCol(Integer Index, Integer Step, bool ExtendSele
       if (SelectedIndex() != Before) return;
     }
     if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
-    if (!FOptions.Contains(dgRowSelect)) SetCol(DataColToGridCol(Index));
+    if (FGridRowPanel->Active())
+      SetInRowPanelCol(Index);
+    else if (!FOptions.Contains(dgRowSelect))
+      SetCol(DataColToGridCol(Index));
     const TAxisBarEhType Type = Cols->Items(Index)->GetBarType();
     if (Type != ctCheckboxes && Type != ctKeyImageList && FOptions.Contains(dgAlwaysShowEditor) && !FFilterEditMode)
       ShowEditor();

@@ -254,6 +254,7 @@ void TCustomDBGridEh::InternalLayout() {
     if (I < Count - FContraColCount) LastScroll = Column;
   }
   Cols->SetScrollVisibleColumns(FirstScroll, LastScroll);
+  if (HandleAllocated()) layoutRowPanel();
 
   // frozen columns count collection entries up to the FrozenCols-th visible
   // one; at least one column stays scrollable
@@ -281,9 +282,11 @@ void TCustomDBGridEh::InternalLayout() {
     SavedFont->Assign(Canvas()->Font());
     const TScopeExit Restore([this, &SavedFont] { Canvas()->Font()->Assign(SavedFont.get()); });
     measureDefaultRowHeight(Canvas());
+    fitRowHeightToRowPanel();
     if (FOptions.Contains(dgTitles)) {
       layoutTitleRow(Canvas());
       if (IsUseMultiTitle()) layoutMultiTitleRow(Canvas());
+      if (FGridRowPanel->Active()) FTitleRowHeight = FGridMasterCellHeight;
     }
   } else if (FStdDefaultRowHeight == 0) {
     FStdDefaultRowHeight = DefaultRowHeight();

@@ -33,7 +33,10 @@ void TCustomDBGridEh::closeTitleFilterDropDown() {
 void TCustomDBGridEh::WMSetFocus(TWMSetFocus& Message) {
   if (HandleAllocated() && FOptions.Contains(dgRowSelect)) InvalidateRow(Row());
   DispatchAs<TCustomDBAxisGridEh>(Message);
-  if (!FFilterEditMode || !FFilterEdit || !FFilterEdit->Visible()) return;
+  if (!FFilterEditMode || !FFilterEdit || !FFilterEdit->Visible()) {
+    if (SearchPanelMode() && FSearchPanelControl && FSearchPanelControl->Visible()) FSearchPanelControl->FocusEdit();
+    return;
+  }
   const bool FromEditor = FFilterEdit->HandleAllocated() && Message.FocusedWnd &&
                           (Message.FocusedWnd == FFilterEdit->Handle() ||
                            IsChild(FFilterEdit->Handle(), Message.FocusedWnd));

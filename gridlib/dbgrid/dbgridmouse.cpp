@@ -285,7 +285,8 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
       }
     }
     FLockAutoShowCurCell = false;
-    if (Cell.X >= FIndicatorOffset) SetSelectedIndex(GridColToDataCol(Cell.X));
+    if (Cell.X >= FIndicatorOffset)
+      SetSelectedIndex(FGridRowPanel->Active() ? rowPanelDataColAt(Cell, X, Y) : GridColToDataCol(Cell.X));
     if (!MouseCapture()) return;
     if (FAutoDrag && !Shift.Contains(ssShift) && Button == mbLeft && Cell.X >= FIndicatorOffset &&
         IsDataCellSelected(GridColToDataCol(Cell.X), DataLink()->DataSet()->Bookmark())) {

@@ -28,6 +28,7 @@ bool hasColumnResizeEh(TDBGridEhOptions Value) {
 void TCustomDBGridEh::AfterConstruction() {
   TCustomDBAxisGridEh::AfterConstruction();
   ApplyOptions(FOptions);
+  replaceSearchPanelByFactory();
 }
 
 void TCustomDBGridEh::SetOptions(TDBGridOptions Value) {

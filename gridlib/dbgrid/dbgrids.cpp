@@ -53,13 +53,6 @@ void TGridRowPanelEh::DescribeProperties(TPropertyTable& Props) {
   Props.Add("TabNavigationType", &T::TabNavigationType, &T::SetTabNavigationType).Default(rpntUpToDownPriorityEh);
 }
 
-void TGridRowPanelEh::Assign(TPersistent* Source) {
-  if (auto* S = dynamic_cast<TGridRowPanelEh*>(Source))
-    SetActive(S->FActive);
-  else
-    TPersistent::Assign(Source);
-}
-
 void TGridRowPanelEh::SetActive(bool Value) {
   if (Value == FActive) return;
   FActive = Value;
@@ -358,6 +351,10 @@ TGridAxisBarsEh* TCustomDBGridEh::CreateAxisBars() {
 TDBGridColumnsEh* TCustomDBGridEh::Columns() const { return static_cast<TDBGridColumnsEh*>(AxisBars()); }
 
 void TCustomDBGridEh::SetSelectedIndex(Integer Value) {
+  if (FGridRowPanel->Active()) {
+    MoveToDataCol(Value, 0, /*ExtendSelection=*/false);
+    return;
+  }
   const Integer GridCol = DataColToGridCol(Value);
   if (Value >= 0 && GridCol < ColCount()) SetCol(GridCol);
 }
@@ -367,6 +364,7 @@ bool TCustomDBGridEh::IsAutoFitColWidthsActive() const {
 }
 
 Integer TCustomDBGridEh::ColumnWidthToGridColWidth(TColumnEh* Column, Integer Width) {
+  if (FGridRowPanel->Active()) return rowPanelGridColWidth(Column);
   if (!Column->Visible()) return 0;
   const TAxisBarsEhList& Visible = VisibleAxisBars();
   if (Visible.Count() > 0 && Visible.AxisBar(0) == Column) return Width + FExtraFirstColumnWidth;

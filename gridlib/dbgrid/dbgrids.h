@@ -63,6 +63,7 @@ class TGroupDataTreeNodeEh;
 class TMemTableFilterItemEh;
 class IDatasetFeaturesEh;
 class IDBGridSearchPanelControlEh;
+class IDBGridEhNavigatorPanelEh;
 struct TDBGridDrawFixedStateEh;
 class TPopupMenu;
 class TPopupMenuEh;
@@ -321,9 +322,8 @@ public:
   // The themed list-item background; the themed highlight is never on, so
   // nothing is drawn.
   void DrawThemedListCellBackground(const TRect& ARect, TColumnEh* Column, const TRect& ClipRect);
-  // Reloads the texts of the grid's language; nothing until the search
-  // panel control, whose texts these are, is built.
-  virtual void LanguageChanged() {}
+  // Reloads the texts of the grid's language: the search panel control's.
+  virtual void LanguageChanged();
   // False on an inactive link; else the allowed update (or inserting) with
   // a current record, or an allowed insert or append.
   bool CanEditCurrentRecord() override;
@@ -524,13 +524,20 @@ public:
   // Follows a change of the memory table's view (view mode only): rows
   // inserted, changed, deleted or moved, or the whole view changed.
   virtual void ReceiveMTEvent(Integer RecIndex, Integer Event, Integer SecondIndex);
-  // Places the search panel control; nothing until the control is built.
-  virtual void RealignSearchPanel() {}
+  // Places the search panel control by its location: over the titles, in
+  // the horizontal scroll bar's navigator panel, or hidden.
+  virtual void RealignSearchPanel();
+  // Sets the height of the band above the titles; true when it changed.
+  virtual bool UpdateTopIndent();
+  // The grid's search panel settings object; a derived grid's own is made
+  // when construction is over.
+  virtual TDBGridSearchPanelEh* CreateSearchPanel();
   // Enters or leaves search-panel mode: the panel's editor follows.
   virtual void SetSearchPanelMode(bool Value);
   virtual bool SearchPanelMode() { return FSearchPanelMode; }
-  // Shows or hides the cell editor as the mode asks; nothing until then.
-  virtual void UpdateEditorVisibility() {}
+  // Hides the cell editor without dgAlwaysShowEditor, in filter editing, at
+  // design time or while the search panel edits inside the cell; else shows it.
+  virtual void UpdateEditorVisibility();
   // Whether Column's cell of the current record matches SearchText (any
   // cell matches an empty text).
   virtual void DefaultCheckCellHitSearchPanelData(TColumnEh* Column, bool& Accept, const String& SearchText);
@@ -1085,7 +1092,22 @@ public:
   virtual Integer IsTitleFilterButtonAt(Integer ACol, Integer ARow, TColumnEh* Column, Integer X, Integer Y);
   // The row panel's column under a point of a cell; nil until the row
   // panel is built.
+  // The column whose title (IsTitleTypeCell) or data rectangle, with its
+  // lines, holds InCellPos (relative to the panel cell); nil when none.
   TColumnEh* GetColumnInRowPanelAtPos(TPoint InCellPos, bool IsTitleTypeCell);
+  // The first column whose title rectangle holds InCellPos, that rectangle
+  // in ACellRect; no right-to-left mirroring.
+  TColumnEh* GetCellRectInRowPanelAtPos(TPoint InCellPos, TRect& ACellRect, bool IncludeLines);
+  // ---- row panel (dbgridrowpanel.cpp) ----
+  // The height of one panel line: "Wg" in the title font and its margins.
+  virtual Integer InRowPanelLineHeight();
+  // Gives every column the index of its place in the panel: left, then top.
+  void SetColumnsIndexFromRowPanel();
+  Integer InRowPanelCol() const { return FInRowPanelCol; }
+  // Makes the column at Index current inside the panel.
+  void SetInRowPanelCol(Integer Index);
+  Integer GridMasterCellWidth() const { return FGridMasterCellWidth; }
+  Integer GridMasterCellHeight() const { return FGridMasterCellHeight; }
 
   // ---- row heights ----
   virtual Integer CalcDataRowHeight(Integer DataRow);
@@ -1116,7 +1138,8 @@ public:
   // The selected rows follow the link; the selection is cleared.
   void LinkActive(bool Value) override;
   // The data column of the current cell.
-  Integer GetSelectedIndex() override { return GridColToDataCol(Col()); }
+  // With the row panel, the current column inside the panel.
+  Integer GetSelectedIndex() override;
   void SetSelectedIndex(Integer Value) override;
   TGridAxisBarsEh* CreateAxisBars() override;
   TAxisBarDefValuesEh* CreateColumnDefValues() override;
@@ -1338,6 +1361,20 @@ private:
   void destroyFirstParts();
   void destroyLastParts();
   Integer measuredStdDefaultRowHeight();
+  // row panel (dbgridrowpanel.cpp)
+  friend class TDBGridColumnsEh;
+  void layoutRowPanel();
+  void fitRowHeightToRowPanel();
+  Integer rowPanelGridColWidth(TColumnEh* Column);
+  Integer rowPanelDataColAt(TGridCoord Cell, Integer X, Integer Y);
+  void drawRowPanelSeparators(const TRect& Cell, const TRect& R, TColor Color);
+  TGridDrawState rowPanelCellState(TGridDrawState State, Integer Index, Integer ARow, bool Data);
+  // search panel placement (dbgridsearchpanelplace.cpp)
+  void replaceSearchPanelByFactory();
+  IDBGridEhNavigatorPanelEh* searchPanelNavigator();
+  void placeSearchPanelAtTop(IDBGridEhNavigatorPanelEh* Navigator);
+  void placeSearchPanelInNavigator(IDBGridEhNavigatorPanelEh* Navigator);
+  void hideSearchPanelControl();
   void createInplaceSearchTimer();
   void inplaceSearchTimerTick(TObject* Sender);
   TColumnEh* inplaceSearchColumn();
@@ -1402,6 +1439,10 @@ private:
   TFont* FSortMarkerFont = nullptr;
   TDBGridEhSumList* FSumList = nullptr;
   TGridRowPanelEh* FGridRowPanel = nullptr;
+  // the row panel's master cell, sized by the columns' relayout
+  Integer FGridMasterCellWidth = 0;
+  Integer FGridMasterCellHeight = 0;
+  Integer FInRowPanelCol = 0;
   TDBGridMultiTitleTreeListEh* FHeadTree = nullptr;
   TGridEditActionsEh FEditActions;
   // the saved vertical position (dbgridvertpos.cpp)

@@ -6,6 +6,7 @@
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/grid/gridstyle.h"
 
+class IDBGridSearchPanelControlEh;
 class TCustomDBGridEh;
 
 RTL_ENUM(TNavigateBtnEh, nbFirstEh, nbPriorEh, nbNextEh, nbLastEh, nbInsertEh, nbDeleteEh, nbEditEh, nbPostEh,
@@ -23,6 +24,12 @@ public:
   virtual void SetVisibleButtons(TNavButtonSetEh Value) = 0;
   virtual TGridSBItemsEh VisibleItems() = 0;
   virtual void SetVisibleItems(TGridSBItemsEh Value) = 0;
+  // The grid's search panel control while the panel shows it; the panel
+  // parents the control's window on a set and lets it go on nullptr.
+  virtual IDBGridSearchPanelControlEh* SearchPanelControl() = 0;
+  virtual void SetSearchPanelControl(IDBGridSearchPanelControlEh* Value) = 0;
+  // Sizes the panel to its visible items.
+  virtual void ResetWidth() = 0;
 };
 
 class TDBGridEhScrollBarPanel : public TPersistent {
@@ -43,6 +50,7 @@ public:
   TGridSBItemsEh VisibleItems() const;
   void SetVisibleItems(TGridSBItemsEh Value);
   // Not owned; nullptr removes it.
+  IDBGridEhNavigatorPanelEh* NavigatorPanel() const { return FNavigatorPanel; }
   void SetNavigatorPanel(IDBGridEhNavigatorPanelEh* Value) { FNavigatorPanel = Value; }
 
 private:

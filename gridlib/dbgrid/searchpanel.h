@@ -15,6 +15,7 @@
 class TColumnEh;
 class TCustomDBGridEh;
 class TMRUListEh;
+class TWinControl;
 
 RTL_ENUM(TDBGridSearchPanelScopeEh, gssCurrentColumnEh, gssEntireGridEh)
 RTL_ENUM(TDBGridSearchPanelOptionsMenuItemEh, gsmuSearchScopesEh, gsmuCaseSensitiveEh, gsmuWholeWordsEh,
@@ -170,4 +171,13 @@ public:
   virtual bool Visible() = 0;
   virtual void CancelSearchEditorMode() = 0;
   virtual void ResetVisibleControls() = 0;
+  // the window the grid places: its child at the grid top, or the scroll
+  // bar's navigator panel's
+  virtual TWinControl* Control() = 0;
+  // The height the panel needs for its edit box in its current font.
+  virtual Integer CalcAutoHeight() = 0;
+  // The edit box takes AFont (not kept).
+  virtual void SetEditFont(TFont* AFont) = 0;
+  // Reloads the texts of the program's language.
+  virtual void LanguageChanged() = 0;
 };

@@ -28,6 +28,10 @@ public:
   bool Visible() override { return true; }
   void CancelSearchEditorMode() override {}
   void ResetVisibleControls() override {}
+  TWinControl* Control() override { return nullptr; }
+  Integer CalcAutoHeight() override { return 27; }
+  void SetEditFont(TFont*) override {}
+  void LanguageChanged() override {}
   TMRUListEh List;
 };
 

@@ -99,6 +99,9 @@ public:
   void SetVisibleButtons(TNavButtonSetEh Value) override { Buttons = Value; }
   TGridSBItemsEh VisibleItems() override { return Items; }
   void SetVisibleItems(TGridSBItemsEh Value) override { Items = Value; }
+  IDBGridSearchPanelControlEh* SearchPanelControl() override { return nullptr; }
+  void SetSearchPanelControl(IDBGridSearchPanelControlEh*) override {}
+  void ResetWidth() override {}
   TNavButtonSetEh Buttons{nbFirstEh};
   TGridSBItemsEh Items{gsbiNavigator};
 };

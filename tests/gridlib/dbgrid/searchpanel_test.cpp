@@ -49,6 +49,10 @@ public:
   bool Visible() override { return true; }
   void CancelSearchEditorMode() override { Calls << QStringLiteral("CancelSearchEditorMode"); }
   void ResetVisibleControls() override { Calls << QStringLiteral("ResetVisibleControls"); }
+  TWinControl* Control() override { return nullptr; }
+  Integer CalcAutoHeight() override { return 27; }
+  void SetEditFont(TFont*) override {}
+  void LanguageChanged() override {}
   TMRUListEh List;
   bool Focused = false;
   QStringList Calls;

@@ -8,9 +8,11 @@
 #include "gridlib/editors/buttonsbox.h"
 #include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/base/sizegrip.h"
+#include "gridlib/base/textsearch.h"
 #include "gridlib/base/winroutines.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/services/servicesunit.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/uitest.h"
@@ -131,6 +133,27 @@ TEST_F(PopupDataGridBoxTest, TypedTextIsMarkedInTheListFieldsColumnOrAll) {
   Box->ResetHighlightSubstr("", /*AllColumns=*/true);
   EXPECT_TRUE(Params->ColumnsList().empty());
   EXPECT_EQ(Params->Text, "");
+}
+
+// "gamma" holds "GA" (case ignored) once: its cell shows the highlight
+// colour, which goes with the text.
+TEST_F(PopupDataGridBoxTest, TheTypedTextIsPaintedInTheHighlightColour) {
+  // the case-folding search the program installs at start-up
+  const TFindSubstringFuncEh Old = SetFindSubstringFuncEh(&FindSubstringEh);
+  const TScopeExit Restore([Old] { SetFindSubstringFuncEh(Old); });
+  const auto highlighted = [this] {
+    Inner->Repaint();
+    const QImage& Image = test::WindowImage(Inner);
+    int N = 0;
+    for (int Y = 0; Y < Image.height(); ++Y)
+      for (int X = 0; X < Image.width(); ++X) N += (Image.pixel(X, Y) & 0xFFFFFF) == 0xFFFF96;
+    return N;
+  };
+  EXPECT_EQ(highlighted(), 0);
+  Box->ResetHighlightSubstr("GA", /*AllColumns=*/false);
+  EXPECT_GT(highlighted(), 0);
+  Box->ResetHighlightSubstr("", /*AllColumns=*/false);
+  EXPECT_EQ(highlighted(), 0);
 }
 
 TEST_F(PopupDataGridBoxTest, ListFreedWhileOpenLeavesAnEmptyBox) {

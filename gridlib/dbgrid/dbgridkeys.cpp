@@ -11,6 +11,7 @@
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
+#include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "gridlib/grid/inplaceedit.h"
 #include "platform/db/dataset.h"
@@ -90,6 +91,13 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
   }
   if (!DataLink()->Active() || !IsKeyAccepted(Key, Shift)) return;
   if (shortCutKeyDown(Key, Shift)) return;
+  if (TGroupDataTreeNodeEh* Node = CurDataNode(); Node && Node->NodeType() != dntDataSetRecordEh) {
+    if (Node->NodeType() == dntDataGroupEh)
+      GroupRowKeyDown(Key, Shift);
+    else
+      GroupFooterRowKeyDown(Key, Shift);
+    return;
+  }
   if (Shift.Contains(ssCtrl))
     ctrlKeyDown(Key, Shift);
   else

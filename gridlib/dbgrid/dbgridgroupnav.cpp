@@ -240,11 +240,7 @@ void TCustomDBGridEh::GroupRowKeyDown(Word& Key, TShiftState Shift) {
   }
   if (!Plain) return;
   switch (Key) {
-    case VK_ESCAPE:
-      DataLink()->Reset();
-      ClearSelection();
-      if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
-      break;
+    case VK_ESCAPE: escapeKeyDown(); break;
     case VK_PRIOR: MoveBy(-GetVisibleDataRowCount()); break;
     case VK_NEXT: MoveBy(GetVisibleDataRowCount()); break;
     case VK_LEFT:

@@ -104,6 +104,18 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     plainKeyDown(Key, Shift);
 }
 
+// Esc drops the pending edit and ends any sizing or moving under way.
+void TCustomDBGridEh::escapeKeyDown() {
+  DataLink()->Reset();
+  ClearSelection();
+  if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
+  const TGridStateEh State = GridState();
+  const bool GridMode = State == gsRowSizingEh || State == gsColSizingEh || State == gsColMovingEh;
+  const bool OwnMode = FDBGridEhState == dgsColSizing || FDBGridEhState == dgsRowMoving ||
+                       FDBGridEhState == dgsGroupPanelTitleMoving;
+  if (GridMode || OwnMode) Perform(WM_CANCELMODE, 0, 0);
+}
+
 bool TCustomDBGridEh::shortCutKeyDown(Word& Key, TShiftState Shift) {
   const Integer Selected = SelectedIndex();
   TColumnEh* Column = Selected >= 0 && Selected < Columns()->Count() ? Columns()->Items(Selected) : nullptr;
@@ -256,14 +268,7 @@ void TCustomDBGridEh::plainKeyDown(Word& Key, TShiftState Shift) {
       if (!FOptionsEh.Contains(dghEnterAsTab)) return;
       MoveToTabColumn(!Shift.Contains(ssShift), Shift);
       break;
-    case VK_ESCAPE: {
-      DataLink()->Reset();
-      ClearSelection();
-      if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
-      const TGridStateEh State = GridState();
-      if (State == gsRowSizingEh || State == gsColSizingEh || State == gsColMovingEh) Perform(WM_CANCELMODE, 0, 0);
-      break;
-    }
+    case VK_ESCAPE: escapeKeyDown(); break;
     case VK_PRIOR:
     case VK_NEXT: {
       const Integer Distance = Key == VK_PRIOR ? -GetVisibleDataRowCount() : GetVisibleDataRowCount();

@@ -1756,6 +1756,7 @@ private:
   // group rows
   // The shown node of the tree at DataRow; nil without grouping.
   TGroupDataTreeNodeEh* flatNode(Integer DataRow);
+  void escapeKeyDown();
   // The data row of the current node, or of the table's current record.
   Integer currentViewDataRow();
   void receiveGroupMTEvent(Integer RowNum, TMTViewEventTypeEh Kind);

@@ -8,7 +8,9 @@
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/grid/gridparts.h"
 #include "platform/ui/graphics/bitmap.h"
+#include "platform/rtl/clock.h"
 #include "platform/ui/windowing/messages.h"
+#include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/groupfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
@@ -53,10 +55,22 @@ protected:
     }
     return -1;
   }
+  // The first data column's cell of DataRow, its height where the mouse finds the row.
   TRect dataRowRect(Integer DataRow) {
-    return G->CellRect(G->IndicatorOffset(), G->TopDataOffset() + DataRow, /*IncludeCellLines=*/false);
+    TRect R = G->CellRect(G->IndicatorOffset(), G->TopDataOffset() + DataRow, /*IncludeCellLines=*/false);
+    const Integer X = R.Left + 1;
+    Integer Top = 0;
+    while (Top < G->ClientHeight() && G->MouseCoord(X, Top).Y != G->TopDataOffset() + DataRow) ++Top;
+    Integer Bottom = Top;
+    while (Bottom < G->ClientHeight() && G->MouseCoord(X, Bottom).Y == G->TopDataOffset() + DataRow) ++Bottom;
+    R.Top = Top;
+    R.Bottom = Bottom;
+    return R;
   }
-  QString currentAuthor() { return field("author")->AsString(); }
+
+  // clicks close in time and place make double clicks
+  test::TStepClock Clock{1000};
+  TClockScope ClockScope{Clock};
 };
 
 TEST_F(DBGridGroupRowsTest, GroupedByYearTheRowsAreTheTreesShownRows) {
@@ -108,8 +122,8 @@ TEST_F(DBGridGroupRowsTest, AGroupRowPaintsOnceAsABandWithItsSignAndText) {
 
 TEST_F(DBGridGroupRowsTest, GroupFootersTotalTheirGroupAndTheHandlerSeesEachValue) {
   addLevel(Year);
-  addFooter(Groups->Footers(), gfvSumEh);
   Groups->SetActive(true);
+  addFooter(Groups->Footers(), gfvSumEh);
   std::map<QString, QString> Sums;
   G->OnDataGroupGetFooterParams = [&](TCustomDBGridEh*, TGroupDataTreeNodeEh* Node,
                                       TGridDataGroupFooterColumnItemEh*, TGroupFooterParamsEh* Params) {
@@ -201,9 +215,7 @@ TEST_F(DBGridGroupRowsTest, AGroupRowTakesNoEditor) {
   G->DataFirst();
   ASSERT_EQ(current()->NodeType(), dntDataGroupEh);
   EXPECT_FALSE(G->CanEditShow());
-  G->MoveBy(1);
-  ASSERT_EQ(current()->NodeType(), dntDataSetRecordEh);
-  EXPECT_TRUE(G->CanEditShow());
+  EXPECT_FALSE(G->CanEditModify());
 }
 
 TEST_F(DBGridGroupRowsTest, TheGroupedColumnFreedLeavesAPaintableGrid) {

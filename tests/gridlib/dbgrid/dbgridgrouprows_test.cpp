@@ -30,6 +30,8 @@ protected:
     GroupFixture::SetUp();
     G->SetBorderStyle(bsNone);  // snapshots in client coordinates
     G->SetBounds(0, 0, 500, 400);
+    // the text fields would make columns wider than the grid
+    for (TColumnEh* C : {Author, Year, Journal, Pages}) C->SetWidth(90);
     Form->Show();
     G->HandleNeeded();
     G->SetFocus();
@@ -202,9 +204,10 @@ TEST_F(DBGridGroupRowsTest, AClickOnTheSignTogglesTheGroupAndBesideItMakesItCurr
   const TPoint Sign{R.Left + G->GroupLevelIndent() / 2, (R.Top + R.Bottom) / 2};
   test::Click(G, Sign);
   EXPECT_FALSE(Group->Expanded());
-  test::Click(G, Sign);
+  const TRect After = dataRowRect(groupRow(QStringLiteral("2002")));
+  test::Click(G, TPoint{Sign.X, (After.Top + After.Bottom) / 2});
   EXPECT_TRUE(Group->Expanded());
-  test::Click(G, TPoint{R.Left + 100, Sign.Y});
+  test::Click(G, TPoint{R.Left + 100, (After.Top + After.Bottom) / 2});
   EXPECT_EQ(current(), Group);
   EXPECT_TRUE(Group->Expanded());
 }

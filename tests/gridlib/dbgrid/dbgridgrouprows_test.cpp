@@ -204,12 +204,13 @@ TEST_F(DBGridGroupRowsTest, AClickOnTheSignTogglesTheGroupAndBesideItMakesItCurr
   const TPoint Sign{R.Left + G->GroupLevelIndent() / 2, (R.Top + R.Bottom) / 2};
   test::Click(G, Sign);
   EXPECT_FALSE(Group->Expanded());
-  const TRect After = dataRowRect(groupRow(QStringLiteral("2002")));
-  test::Click(G, TPoint{Sign.X, (After.Top + After.Bottom) / 2});
-  EXPECT_TRUE(Group->Expanded());
-  test::Click(G, TPoint{R.Left + 100, (After.Top + After.Bottom) / 2});
+  // beside the sign the row becomes current and stays closed
+  test::Click(G, TPoint{R.Left + 100, Sign.Y});
   EXPECT_EQ(current(), Group);
-  EXPECT_TRUE(Group->Expanded());
+  EXPECT_FALSE(Group->Expanded());
+  // Ctrl on the sign opens every group of the level
+  test::Click(G, Sign, mbLeft, TShiftState{ssCtrl});
+  for (Integer I = 0; I < Tree->Root()->Count(); ++I) EXPECT_TRUE(Tree->Root()->GetDataItem(I)->Expanded());
 }
 
 TEST_F(DBGridGroupRowsTest, AGroupRowTakesNoEditor) {

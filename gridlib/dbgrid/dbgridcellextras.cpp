@@ -17,9 +17,4 @@ void TCustomDBGridEh::SetCanvasRightToLeftMapping(bool Mirrored) {}
 void TCustomDBGridEh::DrawGroupRow(Integer Level, TGridDrawState State, const TRect& ARect, bool The3DRect,
                                    bool NotCurrentDetailRow) {}
 
-void TCustomDBGridEh::DrawGroupDataCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
-                                        const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType) {}
-
-void TCustomDBGridEh::DrawGroupFooterCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
-                                          const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType) {}
 

@@ -25,6 +25,7 @@
 #include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
+#include "gridlib/dbgrid/groupdatatree.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/scopeexit.h"
@@ -73,9 +74,20 @@ void TCustomDBGridEh::DrawCell(Integer ACol, Integer ARow, const TRect& ARect, T
   else if (AreaType.VertType == vctFooterEh)
     DrawFooterCell(ACol, ARow, AreaCol, AreaRow, ARect, State, AreaType);
   else if (AreaType.VertType == vctDataEh)
-    DrawDataCell(ACol, ARow, AreaCol, AreaRow, ARect, State, AreaType);
+    drawDataRowCell(ACol, ARow, AreaCol, AreaRow, ARect, State, AreaType);
   else
     DrawTitleCell(ACol, ARow, AreaCol, AreaRow, ARect, State, AreaType);
+}
+
+void TCustomDBGridEh::drawDataRowCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
+                                      const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType) {
+  TGroupDataTreeNodeEh* Node = flatNode(AreaRow);
+  if (Node && Node->NodeType() == dntDataGroupEh)
+    DrawGroupDataCell(ACol, ARow, AreaCol, AreaRow, ARect, State, AreaType);
+  else if (Node && Node->NodeType() == dntDataGroupFooterEh)
+    DrawGroupFooterCell(ACol, ARow, AreaCol, AreaRow, ARect, State, AreaType);
+  else
+    DrawDataCell(ACol, ARow, AreaCol, AreaRow, ARect, State, AreaType);
 }
 
 // ---------------------------------------------------------------------------
@@ -161,6 +173,12 @@ void TCustomDBGridEh::DrawDataCell(Integer ACol, Integer ARow, Integer AreaCol, 
 
   // a memory table's tree takes the left of the first visible column
   TRect R = ARect;
+  if (AreaCol == firstVisibleColumn() && FExtraFirstColumnWidth > 0) {
+    if (TGroupDataTreeNodeEh* Node = flatNode(AreaRow)) {
+      DrawDataGroupIndent(ACol, ARow, AreaCol, AreaRow, Node->Level(), State, R, /*DrawBottomLine=*/true);
+      R.Left += FExtraFirstColumnWidth;
+    }
+  }
   if (AreaCol == firstVisibleColumn() && HasIntMemTable() && IntMemTable()->IsTreeView()) {
     const Integer TreeWidth = GetCellTreeElmentsAreaWidth();
     if (TreeWidth > 0) {

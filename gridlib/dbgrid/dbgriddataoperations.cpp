@@ -3,6 +3,9 @@
 #include "gridlib/dbgrid/dbgrids.h"
 
 #include "gridlib/axisgrid/axisgriddatalink.h"
+#include "gridlib/base/memtableintf.h"
+#include "gridlib/dbgrid/datagroups.h"
+#include "gridlib/dbgrid/groupdatatree.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/scopeexit.h"
 
@@ -17,6 +20,9 @@ TDataSet* openDataSet(TDataLink* Link) {
 void TCustomDBGridEh::DataInsert() {
   TDataSet* DataSet = DataLink()->DataSet();
   if (!DataSet) return;
+  // the new record takes the current record's place in its group
+  if (IsGroupingWorks())
+    FDataGrouping->SetInsertingKeyValue(FDataGrouping->GetKeyValueForViewRecNo(IntMemTable()->GetInstantReadCurRow()));
   FDataAdding = true;
   const TScopeExit Done([this] { FDataAdding = false; });
   DataSet->Insert();
@@ -31,19 +37,31 @@ void TCustomDBGridEh::DataAppend() {
 }
 
 void TCustomDBGridEh::DataFirst() {
+  if (IsGroupingWorks()) {
+    if (FCurGroupDataNode)
+      MoveByGroupRows(-FDataGrouping->GroupDataTree()->IndexOfVisibleNode(FCurGroupDataNode), false);
+    return;
+  }
   if (TDataSet* DataSet = openDataSet(DataLink())) DataSet->First();
 }
 
 void TCustomDBGridEh::DataLast() {
+  if (IsGroupingWorks()) {
+    TGridGroupDataTreeEh* Tree = FDataGrouping->GroupDataTree();
+    if (FCurGroupDataNode) MoveByGroupRows(Tree->FlatVisibleCount() - Tree->IndexOfVisibleNode(FCurGroupDataNode), false);
+    return;
+  }
   if (TDataSet* DataSet = openDataSet(DataLink())) DataSet->Last();
 }
 
 bool TCustomDBGridEh::GetBof() {
+  if (IsGroupingWorks()) return FCurGroupDataListBof;
   TDataSet* DataSet = openDataSet(DataLink());
   return !DataSet || DataSet->Bof();
 }
 
 bool TCustomDBGridEh::GetEof() {
+  if (IsGroupingWorks()) return FCurGroupDataListEof;
   TDataSet* DataSet = openDataSet(DataLink());
   return !DataSet || DataSet->Eof();
 }

@@ -11,6 +11,7 @@
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
+#include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "gridlib/grid/inplaceedit.h"
 #include "platform/db/dataset.h"
@@ -90,10 +91,29 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
   }
   if (!DataLink()->Active() || !IsKeyAccepted(Key, Shift)) return;
   if (shortCutKeyDown(Key, Shift)) return;
+  if (TGroupDataTreeNodeEh* Node = CurDataNode(); Node && Node->NodeType() != dntDataSetRecordEh) {
+    if (Node->NodeType() == dntDataGroupEh)
+      GroupRowKeyDown(Key, Shift);
+    else
+      GroupFooterRowKeyDown(Key, Shift);
+    return;
+  }
   if (Shift.Contains(ssCtrl))
     ctrlKeyDown(Key, Shift);
   else
     plainKeyDown(Key, Shift);
+}
+
+// Esc drops the pending edit and ends any sizing or moving under way.
+void TCustomDBGridEh::escapeKeyDown() {
+  DataLink()->Reset();
+  ClearSelection();
+  if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
+  const TGridStateEh State = GridState();
+  const bool GridMode = State == gsRowSizingEh || State == gsColSizingEh || State == gsColMovingEh;
+  const bool OwnMode = FDBGridEhState == dgsColSizing || FDBGridEhState == dgsRowMoving ||
+                       FDBGridEhState == dgsGroupPanelTitleMoving;
+  if (GridMode || OwnMode) Perform(WM_CANCELMODE, 0, 0);
 }
 
 bool TCustomDBGridEh::shortCutKeyDown(Word& Key, TShiftState Shift) {
@@ -248,14 +268,7 @@ void TCustomDBGridEh::plainKeyDown(Word& Key, TShiftState Shift) {
       if (!FOptionsEh.Contains(dghEnterAsTab)) return;
       MoveToTabColumn(!Shift.Contains(ssShift), Shift);
       break;
-    case VK_ESCAPE: {
-      DataLink()->Reset();
-      ClearSelection();
-      if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
-      const TGridStateEh State = GridState();
-      if (State == gsRowSizingEh || State == gsColSizingEh || State == gsColMovingEh) Perform(WM_CANCELMODE, 0, 0);
-      break;
-    }
+    case VK_ESCAPE: escapeKeyDown(); break;
     case VK_PRIOR:
     case VK_NEXT: {
       const Integer Distance = Key == VK_PRIOR ? -GetVisibleDataRowCount() : GetVisibleDataRowCount();

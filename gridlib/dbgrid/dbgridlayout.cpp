@@ -10,6 +10,7 @@
 #include "gridlib/dbgrid/dbgridcellparams.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/dbgrid/multititle.h"
 #include "gridlib/base/textsearch.h"
 #include "platform/db/datasource.h"
@@ -72,15 +73,30 @@ Byte TCustomDBGridEh::GetTopDataOffset() const { return Byte(GetTitleRowOffset()
 // instant reading
 
 Integer TCustomDBGridEh::InstantReadRecordCount() {
+  if (IsGroupingWorks()) return FDataGrouping->GroupDataTree()->FlatVisibleCount();
   if (ViewScrollAvailable() && DataLink()->DataSet() && DataLink()->DataSet()->Active())
     return IntMemTable()->InstantReadRowCount();
   return DataLink()->RecordCount();
 }
 
-TGroupDataTreeNodeEh* TCustomDBGridEh::InstantReadCurDataNode() { return nullptr; }
+TGroupDataTreeNodeEh* TCustomDBGridEh::InstantReadCurDataNode() {
+  return FInstantReadDataNodes.empty() ? nullptr : FInstantReadDataNodes.back().Node;
+}
 
-// Each Enter saves what it replaces, so Enter/Leave pairs nest.
+// Each Enter saves what it replaces, so Enter/Leave pairs nest.  A grouped
+// grid reads the record a node names: a group row its first record, a
+// footer row none.
 void TCustomDBGridEh::InstantReadDataRowEnter(Integer DataRow) {
+  if (TGroupDataTreeNodeEh* Node = flatNode(DataRow)) {
+    const Integer ViewNo = Node->DataSetRecordViewNo();
+    const bool Enter = Node->NodeType() != dntDataGroupFooterEh && ViewNo >= 0 &&
+                       ViewNo < IntMemTable()->InstantReadRowCount();
+    FInstantReadDataNodes.push_back({Node, Enter});
+    PushActiveRecord(IntMemTable()->GetInstantReadCurRow());
+    if (Enter) IntMemTable()->InstantReadEnter(ViewNo);
+    return;
+  }
+  FInstantReadDataNodes.push_back({nullptr, false});
   if (ViewScrollAvailable()) {
     PushActiveRecord(IntMemTable()->GetInstantReadCurRow());
     IntMemTable()->InstantReadEnter(DataRow);
@@ -91,6 +107,13 @@ void TCustomDBGridEh::InstantReadDataRowEnter(Integer DataRow) {
 }
 
 void TCustomDBGridEh::InstantReadDataRowLeave() {
+  const TInstantReadNodeEh Read = FInstantReadDataNodes.back();
+  FInstantReadDataNodes.pop_back();
+  if (Read.Node) {
+    if (Read.Entered) IntMemTable()->InstantReadLeave();
+    PopActiveRecord();
+    return;
+  }
   if (ViewScrollAvailable()) {
     IntMemTable()->InstantReadLeave();
     PopActiveRecord();
@@ -121,6 +144,7 @@ void TCustomDBGridEh::Paint() {
     for (Integer I = 0; I < Columns()->Count(); ++I) Columns()->Items(I)->CheckedDuplicates.assign(Count, 0);
   }
   if (IsUseMultiTitle()) clearDrawnMarks(FHeadTree->Root());
+  FDrawnGroupList.clear();
   TCustomDBAxisGridEh::Paint();
   if (FEmptyDataInfo->Showing()) FEmptyDataInfo->PaintEmptyDataInfo();
 }
@@ -185,7 +209,6 @@ void TCustomDBGridEh::layoutFooterRows() {
     SetRowHeights(RowCount() + I, I < Integer(Heights.size()) ? Heights[size_t(I)] : FStdDefaultRowHeight);
 }
 
-void TCustomDBGridEh::UpdateRowCount() {}
 
 void TCustomDBGridEh::SyncCurrentCell() {
   if (ViewScrollAvailable()) {
@@ -232,6 +255,7 @@ void TCustomDBGridEh::WMSize(TWMSize& Message) {
 
 void TCustomDBGridEh::InternalLayout() {
   if (isLoading() || isDestroying()) return;
+  UpdateExtraFirstColumnWidth();
   UpdateGridLayout();
   FColWidthsChanged = false;
   LockPaint();

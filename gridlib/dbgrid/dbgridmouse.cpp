@@ -17,6 +17,9 @@
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
+#include "gridlib/dbgrid/datagroups.h"
+#include "gridlib/dbgrid/groupdatatree.h"
+#include "gridlib/grid/gridparts.h"
 #include "gridlib/dbgrid/multititle.h"
 #include "gridlib/grid/gridaxis.h"
 #include "platform/db/dataset.h"
@@ -185,6 +188,10 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     }
     return;
   }
+  if (Y < OutBoundaryData()->TopIndent()) {
+    OutBoundaryMouseDown(Button, Shift, X, Y);
+    return;
+  }
   if (Cell.Y >= 0 && Cell.Y < TopDataOffset()) {
     mouseDownOnTitle(Button, Shift, Cell, X, Y);
     return;
@@ -249,6 +256,17 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
                                       Integer Y) {
   if (!DataLink()->Active()) {
     TCustomControlEh::MouseDown(Button, Shift, X, Y);
+    return;
+  }
+  if (TGroupDataTreeNodeEh* Node = flatNode(Cell.Y - TopDataOffset());
+      Node && Node->NodeType() != dntDataSetRecordEh) {
+    if (Node->NodeType() == dntDataGroupEh && Cell.X >= FIndicatorOffset)
+      GroupRowMouseDown(Button, Shift, X, Y, Node);
+    else if (Node->NodeType() == dntDataGroupEh && FDataGrouping->IsGroupingWorksWithLevel())
+      GroupRowIndicatorClick(Button, Shift, X, Y, Cell, Node);
+    else if (Cell.X >= FIndicatorOffset)
+      MoveBy(Cell.Y - Row());
+    if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
     return;
   }
   if (Button == mbLeft && CheckStartRecordMoving(X, Y, /*CheckOnly=*/false)) return;
@@ -381,6 +399,7 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
     TrackRecordMoving(X, Y);
     return;
   }
+  if (groupPanelMouseMove(Shift, X, Y)) return;
   if (FTracking && FPressedCol >= 0) {
     UpdatePressedStateAtPos(X, Y);
     const TPoint Down = DownMousePos();
@@ -461,6 +480,7 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     TCustomDBAxisGridEh::MouseUp(Button, Shift, X, Y);
     return;
   }
+  if (groupPanelMouseUp(Shift, X, Y)) return;
   const TDBGridEhState OldState = FDBGridEhState;
   const TGridStateEh OldGridState = GridState();
   FDBGridEhState = dgsNormal;
@@ -671,6 +691,7 @@ void TCustomDBGridEh::selectColumnsByMouse() {
 
 void TCustomDBGridEh::CancelMode() {
   FinishRecordMoving(0, 0, /*Accept=*/false);
+  if (FDBGridEhState == dgsGroupPanelTitleMoving) EndGroupPanelTitleMoving(TShiftState{}, 0, 0, /*Drop=*/false);
   SetMouseCapture(false);
   TCustomDBAxisGridEh::CancelMode();
   FDSMouseCapture = false;

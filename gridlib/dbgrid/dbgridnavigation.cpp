@@ -75,12 +75,13 @@ Integer TCustomDBGridEh::MoveBy(Integer Distance) {
   if (Distance == 0 || !DataLink()->Active()) return 0;
   if (!GetGridOptions().Contains(goAlwaysShowEditorEh)) HideEditor();
   if (!FOptions.Contains(dgMultiSelect) && FSelection->SelectionType() != gstNon) FSelection->Clear();
+  if (IsGroupingWorks()) return MoveByGroupRows(Distance, /*CanAppend=*/false);
   return DataLink()->MoveBy(Distance);
 }
 
-bool TCustomDBGridEh::Eof() { return DataLink()->Eof(); }
+bool TCustomDBGridEh::Eof() { return IsGroupingWorks() ? FCurGroupDataListEof : DataLink()->Eof(); }
 
-bool TCustomDBGridEh::Bof() { return DataLink()->BOF(); }
+bool TCustomDBGridEh::Bof() { return IsGroupingWorks() ? FCurGroupDataListBof : DataLink()->BOF(); }
 
 void TCustomDBGridEh::CancelEditing() {
   if (TDataSet* DataSet = DataLink()->DataSet()) DataSet->Cancel();
@@ -200,6 +201,12 @@ void TCustomDBGridEh::ReceiveMTEvent(Integer RowNum, Integer Event, Integer OldR
   if (IntMemTable()->IsTreeView() && FOptionsEh.Contains(dghAutoFitRowHeight)) FUpdatingDataRowHeightsNeeded = true;
   const auto Kind = TMTViewEventTypeEh(Event);
   for (Integer I = 0; I < Columns()->Count(); ++I) Columns()->Items(I)->UpdateLookupCacheOnMTEvent(RowNum, Kind);
+  if (IsGroupingWorks()) {
+    receiveGroupMTEvent(RowNum, Kind);
+    return;
+  }
+  // the tree's nodes are gone or stale once grouping stops
+  FCurGroupDataNode = nullptr;
   const Integer Top = TopDataOffset();
   switch (Kind) {
     case mtRowInsertedEh:
@@ -340,7 +347,7 @@ void TCustomDBGridEh::ViewLayoutRows() {
     }
     // rows fitted to their texts lost their heights to the reset
     if (FOptionsEh.Contains(dghAutoFitRowHeight)) FUpdatingDataRowHeightsNeeded = true;
-    const Integer Count = Active ? IntMemTable()->InstantReadRowCount() : 0;
+    const Integer Count = Active ? InstantReadRecordCount() : 0;
     SetRowCountClamped(std::max(Count, 1) + Top);
     layoutFooterRows();
   }
@@ -351,7 +358,7 @@ void TCustomDBGridEh::ViewLayoutRows() {
     FUpdatingDataRowHeightsNeeded = false;
   }
   if (Active) {
-    const Integer Current = IntMemTable()->GetInstantReadCurRow();
+    const Integer Current = currentViewDataRow();
     if (Row() - Top != Current) InvalidateRow(Row());
     Integer Target = Current < 0 ? FixedRowCount() : Current + Top;
     if (Target >= RowCount()) Target = FixedRowCount();
@@ -367,8 +374,9 @@ void TCustomDBGridEh::ViewSyncCurrentCell(Integer Distance) {
   if (!DataLink()) return;
   if (HasIntMemTable() && DataLink()->Active()) {
     InvalidateRow(Row());
+    if (IsGroupingWorks()) UpdateGroupNodeFromDataSetPos();
     if (HandleAllocated() && !isLoading()) {
-      const Integer Current = IntMemTable()->GetInstantReadCurRow();
+      const Integer Current = currentViewDataRow();
       Integer Target = Current < 0 ? FixedRowCount() : Current + TopDataOffset();
       if (Target >= RowCount()) Target = FixedRowCount();
       const Integer TargetCol = FGridRowPanel->Active() ? FixedColCount() : std::max(Col(), FixedColCount());
@@ -407,7 +415,7 @@ bool TCustomDBGridEh::IsDataRowCurrent(Integer DataRow) {
   TDataSet* DataSet = DataLink()->DataSet();
   if (!DataLink()->Active() || !DataSet) return false;
   const bool HasCurrent = !DataSet->IsEmpty();
-  if (ViewScrollAvailable()) return DataRow == IntMemTable()->GetInstantReadCurRow() && HasCurrent;
+  if (ViewScrollAvailable()) return DataRow == currentViewDataRow() && HasCurrent;
   return DataRow == DataLink()->ActiveRecord() && HasCurrent;
 }
 

@@ -7,6 +7,7 @@
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
+#include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/textsearch.h"
 #include "gridlib/base/winroutines.h"
@@ -104,6 +105,8 @@ Integer TCustomDBGridEh::CalcRecordRowHeight() {
 Integer TCustomDBGridEh::CalcDataRowHeight(Integer DataRow) {
   if (!DataLink()->Active()) return FStdDefaultRowHeight;
   if (!FOptionsEh.Contains(dghAutoFitRowHeight) && !IsGroupingWorks()) return FStdDefaultRowHeight;
+  // a grouped grid's rows keep their heights in the tree's nodes
+  if (TGroupDataTreeNodeEh* Node = flatNode(DataRow)) return Node->RowHeight();
   InstantReadDataRowEnter(DataRow);
   const TScopeExit Leave([this] { InstantReadDataRowLeave(); });
   return CalcRecordRowHeight();
@@ -290,7 +293,6 @@ void TCustomDBGridEh::UpdateFooterRowHeights() {
 // Group footers come with the group tree; until then there are none.
 void TCustomDBGridEh::UpdateGroupFooterRowHeights() {}
 
-Integer TCustomDBGridEh::CalcGroupNodeRowHeight(TGroupDataTreeNodeEh*) { return 0; }
 
 Integer TCustomDBGridEh::CalcTextLinesHeight(TFont* Font, Integer Lines, Integer ExtraHeight) {
   Canvas()->Font()->Assign(Font);

@@ -5,6 +5,7 @@
 #include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
+#include "gridlib/dbgrid/dbgridgrouprows.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridscrollbars.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
@@ -13,6 +14,7 @@
 #include "gridlib/dbgrid/emptydatainfo.h"
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
+#include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/dbgrid/multititle.h"
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
@@ -117,6 +119,8 @@ void TCustomDBGridEh::createParts() {
   FRecNoTextWidth = CalcIndicatorColWidth();
   FStdDefaultRowHeight = measuredStdDefaultRowHeight();
   FDataGrouping = new TDBGridEhDataGroupsEh(this);
+  FGroupRowParams = new TGroupRowParamsEh();
+  FGroupFooterParams = new TGroupFooterParamsEh();
   FEmptyDataInfo = new TGridEmptyDataInfoEh(this);
   FTreeViewParams = new TGridTreeViewParamsEh(this);
   FTitleCellDrawState = new TDBGridDrawTitleCellParamsEh();
@@ -156,6 +160,11 @@ void TCustomDBGridEh::destroyFirstParts() {
   SetCenter(nullptr);
   if (FSelection) FSelection->Clear();
   FreeAndNil(FDataGrouping);
+  FCurGroupDataNode = nullptr;
+  delete FGroupRowParams;
+  FGroupRowParams = nullptr;
+  delete FGroupFooterParams;
+  FGroupFooterParams = nullptr;
   FreeAndNil(FTitleParams);
   FreeAndNil(FIndicatorParams);
   FreeAndNil(FFooterParams);
@@ -615,6 +624,8 @@ void TCustomDBGridEh::EditingChanged() {
 }
 
 bool TCustomDBGridEh::CanEditModify() {
+  // group rows and group footers hold no field to edit
+  if (IsGroupingWorks() && (!FCurGroupDataNode || FCurGroupDataNode->NodeType() != dntDataSetRecordEh)) return false;
   TAxisBarEh* Bar = SelectedBar();
   if (Bar && Bar->GetBarType() == ctCheckboxes) return false;
   return CanEditModifyData();
@@ -622,6 +633,7 @@ bool TCustomDBGridEh::CanEditModify() {
 
 bool TCustomDBGridEh::CanEditShow() {
   if (!TCustomDBAxisGridEh::CanEditShow()) return false;
+  if (IsGroupingWorks() && (!FCurGroupDataNode || FCurGroupDataNode->NodeType() != dntDataSetRecordEh)) return false;
   // the editor would hide a selection that the next key clears anyway
   return !(FSelection->SelectionType() != gstNon && FOptionsEh.Contains(dghClearSelection) &&
            FAllowedSelections.Contains(gstRectangle));

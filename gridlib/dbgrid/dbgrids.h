@@ -56,10 +56,15 @@ class TBMListEh;
 class TSTDBGridEhFilter;
 class TGridEmptyDataInfoEh;
 class TDBGridEhDataGroupsEh;
+class TDBGridEhDataGroupLevelEh;
 class TDBGridDrawTitleCellParamsEh;
 class TDBGridMultiTitleNodeEh;
 class TDBGridMultiTitleTreeListEh;
 class TGroupDataTreeNodeEh;
+class TGridDataGroupLevelEh;
+class TGridDataGroupFooterColumnItemEh;
+class TGroupRowParamsEh;
+class TGroupFooterParamsEh;
 class TMemTableFilterItemEh;
 class IDatasetFeaturesEh;
 class IDBGridSearchPanelControlEh;
@@ -146,6 +151,13 @@ using TDBGridCanUserSelectRowEventEh = TMethodPtr<void(TCustomDBGridEh* Grid, bo
 using TDBGridSelectedRowsItemChangedEh =
     TMethodPtr<void(TCustomDBGridEh* Sender, const TBookmark& Item, TListNotification Action)>;
 
+// The parameters of a group row or of a group footer cell, which the
+// handler may change.
+using TDataGroupGetRowParamsEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Sender, TGroupDataTreeNodeEh* GroupDataTreeNode, TGroupRowParamsEh* Params)>;
+using TDataGroupGetFooterParamsEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Sender, TGroupDataTreeNodeEh* GroupDataTreeNode,
+                    TGridDataGroupFooterColumnItemEh* FooterColumnItem, TGroupFooterParamsEh* Params)>;
 // The text of a group row, which the handler may change.
 using TDBGridEhDataGroupGetGroupRowTextEvent =
     TMethodPtr<void(TCustomDBGridEh* Sender, TGroupDataTreeNodeEh* GroupDataTreeNode, String& GroupRowText)>;
@@ -518,9 +530,8 @@ public:
   void ApplyFilterViaDataSetFilterEvent();
   // With dghAutoSortMarking: OnSortMarkingChanged, else the default sorting.
   virtual void SortMarkingChanged();
-  // Lays out the grouping panel and the search panel again; nothing until
-  // the grid lays them out.
-  virtual void GroupPanelChanged() {}
+  // Lays out the grouping panel and the area above the titles again.
+  virtual void GroupPanelChanged();
   // Follows a change of the memory table's view (view mode only): rows
   // inserted, changed, deleted or moved, or the whole view changed.
   virtual void ReceiveMTEvent(Integer RecIndex, Integer Event, Integer SecondIndex);
@@ -857,8 +868,81 @@ public:
                          TGridDrawState State, TCellAreaTypeEh AreaType);
   virtual void DrawGroupFooterCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
                                    TGridDrawState State, TCellAreaTypeEh AreaType);
-  // Whether grouping works on the grid's data; False until grouping is built.
-  bool IsGroupingWorks() { return false; }
+  // Whether the grouping works: active, over a memory table, link open.
+  bool IsGroupingWorks();
+
+  // ---- group rows, group footers and the group tree (dbgridgrouprows.cpp,
+  // dbgridgroupnav.cpp) ----
+  // The current row of the group tree; nil without grouping.
+  TGroupDataTreeNodeEh* CurDataNode() { return IsGroupingWorks() ? FCurGroupDataNode : nullptr; }
+  // One group level's indent: 18 pixels at 96 pixels per inch.
+  Integer GroupLevelIndent();
+  virtual void DrawThemedSelection(Integer ACol, Integer ARow, Integer DataCol, Integer DataRow, TColumnEh* Column,
+                                   TRect& ARect, TGridDrawState State, bool RowSelect);
+  virtual void DrawDataGroupIndent(Integer ACol, Integer ARow, Integer DataCol, Integer DataRow, Integer Level,
+                                   TGridDrawState State, TRect& ARect, bool DrawBottomLine);
+  virtual void DrawDataGroupRow(Integer ACol, Integer ARow, Integer DataCol, Integer DataRow, const TRect& ARect,
+                                TGridDrawState State);
+  virtual void DrawDataGroupFooterIndent(Integer DataCol, Integer DataRow, Integer Level, TGridDrawState State,
+                                         TRect& ARect);
+  virtual void FillDataGroupRowParams(TGroupDataTreeNodeEh* Node, TGridDrawState State, Integer DataCol,
+                                      Integer DataRow, TGroupRowParamsEh* Params);
+  virtual void FillDataGroupFooterParams(TGroupDataTreeNodeEh* Node, TColumnEh* Column,
+                                         TGridDataGroupFooterColumnItemEh* FooterColumnItem, TGridDrawState State,
+                                         Integer DataCol, Integer DataRow, TGroupFooterParamsEh* Params);
+  // The selection colours of a group row; True when it is drawn selected.
+  virtual bool HighlightGroupDataCellColor(Integer DataCol, Integer DataRow, const String& Text,
+                                           TGridDrawState State, TColor& AColor, TFont* AFont);
+  // The first visible column's room for the group levels' indent.
+  void UpdateExtraFirstColumnWidth();
+  TDataGroupGetRowParamsEventEh OnDataGroupGetRowParams;
+  TDataGroupGetFooterParamsEventEh OnDataGroupGetFooterParams;
+  // Moves the current node Distance rows through the shown rows; answers
+  // the distance moved.  CanAppend lets a move past the last record add one.
+  Integer MoveByGroupRows(Integer Distance, bool CanAppend);
+  // Makes a shown node current, opening its groups.
+  void SetCurGroupDataNode(TGroupDataTreeNodeEh* Node, bool ShowCell);
+  // Makes current the nearest node on Node's path that is shown.
+  void SetCurGroupNodeOnPath(TGroupDataTreeNodeEh* Node, bool ShowCell);
+  // Makes the node of the view record ViewRecNo current; Expand opens its
+  // groups, else its closed group row becomes current.
+  void GoToGroupNodeOfRecord(Integer ViewRecNo, bool Expand);
+  // The dataset moves to the current node's record.
+  void UpdateDataSetPosFromGroupNode();
+  // The current node follows the dataset.
+  virtual void UpdateGroupNodeFromDataSetPos();
+  // Keys while the current row is a group row or a group footer row.
+  virtual void GroupRowKeyDown(Word& Key, TShiftState Shift);
+  virtual void GroupFooterRowKeyDown(Word& Key, TShiftState Shift);
+  // A press on a group row: the sign opens or closes it, elsewhere it
+  // becomes current.
+  virtual void GroupRowMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
+                                 TGroupDataTreeNodeEh* Node);
+  // A press on a group row's indicator selects or deselects its records.
+  virtual void GroupRowIndicatorClick(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, TGridCoord Cell,
+                                      TGroupDataTreeNodeEh* Node);
+  bool CurGroupDataListBof() const { return FCurGroupDataListBof; }
+  bool CurGroupDataListEof() const { return FCurGroupDataListEof; }
+
+  // ---- the grouping panel (dbgridgrouppanel.cpp) ----
+  // Sets the height of the area above the titles; True when it changed.
+  virtual bool UpdateTopIndent();
+  // Places every active level's box in the panel.
+  void UpdateGroupPanelLayout();
+  virtual void DrawGroupPanelTitle(const TRect& ARect, TGridDataGroupLevelEh* Level);
+  virtual void GroupPanelMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  virtual void StartGroupPanelTitleMoving(TShiftState Shift, Integer X, Integer Y);
+  // Where a box or a title dropped at (X, Y) goes: the line's point and
+  // height and the active-level position.
+  void GetGroupPanelDropPos(Integer X, Integer Y, TPoint& Pt, Integer& LineHeight, Integer& Index);
+  void GroupPanelTitleMouseMove(TShiftState Shift, Integer X, Integer Y);
+  // Ends a drag in the panel; Drop groups or reorders.
+  void EndGroupPanelTitleMoving(TShiftState Shift, Integer X, Integer Y, bool Drop);
+  void GroupPanelTitleMouseUp(TShiftState Shift, Integer X, Integer Y);
+  // A press in an area around the cells (the grouping panel above them).
+  virtual void OutBoundaryMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  // The drag under way: the box's active-level position, -1 for a title.
+  Integer GroupDataMovingIndex() const { return FGroupDataMovingIndex; }
   // The colours of odd and even data rows: the grid's Color until set.
   TColor EvenRowColor() const { return FEvenRowColorStored ? FEvenRowColor : Color(); }
   void SetEvenRowColor(TColor Value);
@@ -1195,6 +1279,8 @@ public:
   // initial widths follow the user's change.
   void ColWidthsChanged() override;
   void DataChanged() override;
+  // The grouping panel above the titles.
+  void PaintTopOutBoundary(const TRect& ARect) override;
   void EditingChanged() override;
   bool CanShowEditorOnLinkActive() override { return !FFilterEditMode; }
   TColor GetSelectionColor() override;
@@ -1695,6 +1781,56 @@ private:
   Integer FDataRowMoveRightBoundary = 0;
   bool FDataRowMoveVisible = false;
   Integer FGroupDataMovingIndex = -1;
+  Integer FPressedDataGroupLevelIdx = -1;
+  // grouping: the current node of the group tree, where its last move
+  // stopped, the nodes being read (a stack) and the group rows painted in
+  // this paint; the lists refer to the tree's nodes without owning them
+  TGroupDataTreeNodeEh* FCurGroupDataNode = nullptr;
+  bool FCurGroupDataListBof = false;
+  bool FCurGroupDataListEof = false;
+  // set while the grid moves the dataset to the node or the node follows
+  // the dataset: each returns at once when it finds it set
+  bool FInternalUpdatingDatasetPos = false;
+  // the nodes being read; a footer row enters no record of the table
+  struct TInstantReadNodeEh {
+    TGroupDataTreeNodeEh* Node;
+    bool Entered;
+  };
+  std::vector<TInstantReadNodeEh> FInstantReadDataNodes;
+  std::vector<TGroupDataTreeNodeEh*> FDrawnGroupList;
+  TGroupRowParamsEh* FGroupRowParams = nullptr;
+  TGroupFooterParamsEh* FGroupFooterParams = nullptr;
+  TPopupMenu* FGroupFooterPopupMenu = nullptr;  // owned through the grid
+  bool FGroupPanelMoveLineShown = false;
+  // group rows
+  // The shown node of the tree at DataRow; nil without grouping.
+  TGroupDataTreeNodeEh* flatNode(Integer DataRow);
+  void escapeKeyDown();
+  // The data row of the current node, or of the table's current record.
+  Integer currentViewDataRow();
+  void receiveGroupMTEvent(Integer RowNum, TMTViewEventTypeEh Kind);
+  void appendAfterLastGroupRecord(bool CanAppend);
+  // A record appended into Node's group, when the grid and dataset allow it.
+  void appendIntoGroup(TGroupDataTreeNodeEh* Node);
+  void drawDataRowCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow, const TRect& ARect,
+                       TGridDrawState State, TCellAreaTypeEh AreaType);
+  void drawGroupRowBand(TGroupDataTreeNodeEh* Node, Integer ARow, Integer DataRow, TRect Band, TGridDrawState State);
+  void drawGroupRowContraCell(TGroupDataTreeNodeEh* Node, Integer DataRow, const TRect& ARect, TGridDrawState State);
+  void drawInRowFooters(TGroupDataTreeNodeEh* Node, Integer DataRow, const TRect& TextRect, TGridDrawState State,
+                        bool Texts);
+  bool groupBottomLineDrawn();
+  TColor groupLineColor();
+  TColor activeLevelColor(Integer Index);
+  void moveGroupPanelLine(Integer X, Integer Y);
+  void hideGroupPanelLine();
+  // The box of active level Index in client coordinates.
+  TRect groupPanelBox(Integer Index);
+  // A level for Column at active position Index (an existing one moves).
+  void groupByColumn(TColumnEh* Column, Integer Index);
+  void ungroupLevel(TDBGridEhDataGroupLevelEh* Level);
+  // The panel's part of the mouse handlers; True when it took the event.
+  bool groupPanelMouseMove(TShiftState Shift, Integer X, Integer Y);
+  bool groupPanelMouseUp(TShiftState Shift, Integer X, Integer Y);
   TShiftState FStartShiftState;
   // a press went to this grid: a release alone clicks nothing
   bool FMousePressed = false;

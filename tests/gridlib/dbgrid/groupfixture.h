@@ -1,7 +1,6 @@
 // A grouped data grid over a memory table loaded from a SQLite file of
 // references (author, year, journal, pages), for the group tree and group
-// footer tests.  The grid forwards the table's view events to the tree as
-// the grid's own event handler does once grouping is switched on in it.
+// footer tests.
 #pragma once
 
 #include "gridlib/dbgrid/datagroups.h"
@@ -32,34 +31,22 @@ INSERT INTO refs VALUES ('Davis', NULL, 'Cell', 3);
 INSERT INTO refs VALUES ('Evans', 2001, 'Nature', 2);
 )";
 
-// A grid that forwards the table's view events to its group tree and
-// counts its row-count updates.
+// A grid that counts its row-count and row-height updates; the grid itself
+// forwards the table's view events to its group tree.
 class TGroupingGridEh : public TDBGridEh {
   RTL_CLASS(TGroupingGridEh, TDBGridEh)
 public:
   using TDBGridEh::TDBGridEh;
-  void UpdateRowCount() override { ++RowCountUpdates; }
+  void UpdateRowCount() override {
+    ++RowCountUpdates;
+    TDBGridEh::UpdateRowCount();
+  }
   void UpdateAllDataRowHeights() override {
     ++RowHeightUpdates;
     TDBGridEh::UpdateAllDataRowHeights();
   }
-  void ReceiveMTEvent(Integer RowNum, Integer Event, Integer OldRowNum) override {
-    TDBGridEh::ReceiveMTEvent(RowNum, Event, OldRowNum);
-    TGridGroupDataTreeEh* Tree = DataGrouping()->GroupDataTree();
-    if (!Forwarding || !DataGrouping()->Active() || !HasIntMemTable()) return;
-    switch (TMTViewEventTypeEh(Event)) {
-      case mtRowInsertedEh: Tree->RecordInserted(RowNum); break;
-      case mtRowChangedEh: Tree->RecordChanged(RowNum); break;
-      case mtRowDeletedEh: Tree->RecordDeleted(RowNum); break;
-      case mtViewDataChangedEh:
-        if (Tree->UpdateCount() == 0) Tree->RebuildDataTreeEx(IntMemTable());
-        break;
-      default: break;
-    }
-  }
   Integer RowCountUpdates = 0;
   Integer RowHeightUpdates = 0;
-  bool Forwarding = true;
 };
 
 class GroupFixture : public DBGridFixture {

@@ -1,0 +1,391 @@
+// The grouping panel above the titles: a box per active group level, laid
+// out as a staircase.  A column title dragged up into it adds a level at
+// the drop place; a box dragged along reorders the levels, dragged out of
+// the panel ungroups; a click on a box reverses its sort order.
+//
+//   [Year v]
+//        |__[Journal ^]         box i+1 starts g right of box i, half a
+//                               box lower; w = width of "o", g = 2w/3
+#include "gridlib/base/colors.h"
+#include "gridlib/base/dragwindows.h"
+#include "gridlib/base/langconsts.h"
+#include "gridlib/base/winroutines.h"
+#include "gridlib/dbgrid/datagroups.h"
+#include "gridlib/dbgrid/dbgridcenter.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridparams.h"
+#include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/dbgridstyle.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/groupdatatree.h"
+#include "gridlib/grid/gridparts.h"
+#include "gridlib/grid/gridstyle.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/ui/graphics/canvas.h"
+#include "platform/ui/graphics/edges.h"
+#include "platform/ui/windowing/window.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The panel's hint is the font colour mixed half and half with the lines'.
+constexpr double HalfWeight = 128;
+
+// A box dragged this far from its press starts moving.
+constexpr Integer GroupBoxMoveThreshold = 4;
+
+struct TPanelMeasures {
+  Integer W;  // the width of "o" in the grid font
+  Integer G;  // the gap between boxes
+};
+
+TPanelMeasures panelMeasures(TCanvas* C, TFont* Font) {
+  C->Font()->Assign(Font);
+  const Integer W = C->TextWidth(QStringLiteral("o"));
+  return {W, 2 * W / 3};
+}
+
+TDBGridEhDataGroupLevelEh* activeLevel(TDBGridEhDataGroupsEh* Groups, Integer Index) {
+  return static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GetActiveGroupLevels(Index));
+}
+
+// The collection position where active level Index stands (the end for
+// Index = the active count).
+Integer collectionIndexOfActive(TDBGridEhDataGroupsEh* Groups, Integer Index) {
+  if (Index >= Groups->GetActiveGroupLevelsCount()) return Groups->GroupLevels()->Count();
+  return Groups->GetActiveGroupLevels(Index)->Index();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// layout
+
+void TCustomDBGridEh::GroupPanelChanged() {
+  LayoutChanged();
+  if (FDataGrouping->GroupPanelVisible()) UpdateGroupPanelLayout();
+  UpdateTopIndent();
+  LayoutChanged();
+}
+
+bool TCustomDBGridEh::UpdateTopIndent() {
+  if (!HandleAllocated()) return false;
+  Integer V = 0;
+  if (FDataGrouping->GroupPanelVisible()) {
+    FDataGrouping->SetTop(V);
+    const Integer Count = FDataGrouping->GetActiveGroupLevelsCount();
+    if (Count > 0) {
+      V += FDataGrouping->GetActiveGroupLevels(Count - 1)->GroupPanelRect.Bottom + 5;
+    } else {
+      const TPanelMeasures M = panelMeasures(Canvas(), Font());
+      V += M.G + Canvas()->TextHeight(QStringLiteral("Wg")) + Interlinear() + 8;
+    }
+  }
+  if (V == OutBoundaryData()->TopIndent()) return false;
+  OutBoundaryData()->SetTopIndent(V);
+  return true;
+}
+
+void TCustomDBGridEh::UpdateGroupPanelLayout() {
+  if (!HandleAllocated()) return;
+  TCanvas* C = Canvas();
+  const TPanelMeasures M = panelMeasures(C, Font());
+  const Integer TextHeight = std::min(CalcTextLinesHeight(TitleFont(), 1, 7), FTitleRowHeight);
+  C->Font()->Assign(TitleFont());
+  TRect R(M.W, M.G, M.W, M.G);
+  for (Integer I = 0; I < FDataGrouping->GetActiveGroupLevelsCount(); ++I) {
+    TDBGridEhDataGroupLevelEh* Level = activeLevel(FDataGrouping, I);
+    if (!Level->Column()) continue;
+    R.Bottom = R.Top + TextHeight + 2;
+    R.Right = R.Left + C->TextWidth(Level->Column()->Title()->Caption()) + Interlinear() + 7 + 16;
+    Level->GroupPanelRect = R;
+    const Integer Height = R.Height();
+    R.Left = R.Right + M.G;
+    R.Top += Height / 2;
+  }
+}
+
+TRect TCustomDBGridEh::groupPanelBox(Integer Index) {
+  TRect R = FDataGrouping->GetActiveGroupLevels(Index)->GroupPanelRect;
+  OffsetRect(R, 0, FDataGrouping->Top());
+  if (UseRightToLeftAlignment()) {
+    const Integer Left = ClientWidth() - R.Right;
+    R.Right = ClientWidth() - R.Left;
+    R.Left = Left;
+  }
+  return R;
+}
+
+// ---------------------------------------------------------------------------
+// painting
+
+void TCustomDBGridEh::PaintTopOutBoundary(const TRect& ARect) {
+  if (!FDataGrouping->GroupPanelVisible()) {
+    TCustomDBAxisGridEh::PaintTopOutBoundary(ARect);
+    return;
+  }
+  TCanvas* C = Canvas();
+  TRect R = ARect;
+  R.Top = FDataGrouping->Top();
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(GetStyledSystemColorEh(FDataGrouping->GroupPanel()->GetColor()));
+  C->FillRect(R);
+  C->Pen()->SetColor(GetStyledSystemColorEh(TitleParams()->GetHorzLineColor()));
+  C->MoveTo(R.Left, R.Bottom - 1);
+  C->LineTo(R.Right, R.Bottom - 1);
+  const Integer Count = FDataGrouping->GetActiveGroupLevelsCount();
+  const TColor Dark = GetStyledSystemColorEh(GridLineParams()->GetDarkColor());
+  if (Count == 0) {
+    const Integer H = R.Height() / 6;
+    C->Font()->Assign(Font());
+    C->Font()->SetColor(MixColorsEh(Font()->Color(), Dark, HalfWeight));
+    C->Brush()->SetStyle(bsClear);
+    C->TextOut(R.Left + H, R.Top + H, GetGridLibLanguageConsts()->GroupingPanelText);
+    C->Brush()->SetStyle(bsSolid);
+    return;
+  }
+  const TPanelMeasures M = panelMeasures(C, Font());
+  for (Integer I = 0; I < Count; ++I) {
+    const TRect Box = groupPanelBox(I);
+    DrawGroupPanelTitle(Box, FDataGrouping->GetActiveGroupLevels(I));
+    if (I == Count - 1) continue;
+    C->Pen()->SetColor(Dark);
+    C->MoveTo(Box.Right - M.W, Box.Bottom);
+    C->LineTo(Box.Right - M.W, Box.Bottom + M.G);
+    C->LineTo(Box.Right + M.G, Box.Bottom + M.G);
+  }
+}
+
+void TCustomDBGridEh::DrawGroupPanelTitle(const TRect& ARect, TGridDataGroupLevelEh* Level) {
+  auto* DBLevel = static_cast<TDBGridEhDataGroupLevelEh*>(Level);
+  TColumnEh* Column = DBLevel->Column();
+  if (!Column) return;
+  TCanvas* C = Canvas();
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(GetStyledSystemColorEh(GridLineParams()->GetDarkColor()));
+  C->FrameRect(ARect);
+  TRect Inner = ARect;
+  InflateRect(Inner, -1, -1);
+  C->Brush()->SetColor(GetStyledSystemColorEh(Column->Title()->Color()));
+  C->FillRect(Inner);
+  const bool Down = FDBGridEhState == dgsGroupPanelTitleDown &&
+                    FPressedDataGroupLevelIdx >= 0 &&
+                    FPressedDataGroupLevelIdx < FDataGrouping->GetActiveGroupLevelsCount() &&
+                    FDataGrouping->GetActiveGroupLevels(FPressedDataGroupLevelIdx) == Level;
+  if (FOptionsEh.Contains(dghFixed3D)) {
+    TRect Edge = Inner;
+    gdi::DrawEdge(C->Handle(), &Edge, Down ? gdi::BDR_SUNKENOUTER : gdi::BDR_RAISEDINNER, gdi::BF_RECT);
+  }
+  constexpr Integer MarkerWidth = 16;
+  C->Font()->Assign(Font());
+  C->Brush()->SetStyle(bsClear);
+  TRect Text = Inner;
+  Text.Right -= MarkerWidth;
+  const Integer TextTop = Text.Top + (Text.Height() - C->TextHeight(QStringLiteral("Wg"))) / 2;
+  C->TextRect(Text, Text.Left + 3 + (Down ? 1 : 0), TextTop + (Down ? 1 : 0), Column->Title()->Caption());
+  C->Brush()->SetStyle(bsSolid);
+  if (FStyle) {
+    const TRect Marker(Text.Right, Inner.Top, Inner.Right, Inner.Bottom);
+    FStyle->DrawSortMarker(C, FStyle->SortMarkerStyle(), this, Level->SortOrder() == soAscEh ? smUpEh : smDownEh,
+                           false, Marker);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// the mouse
+
+void TCustomDBGridEh::OutBoundaryMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (FDataGrouping->GroupPanelVisible() && Y >= FDataGrouping->Top()) GroupPanelMouseDown(Button, Shift, X, Y);
+}
+
+void TCustomDBGridEh::GroupPanelMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button != mbLeft) return;
+  for (Integer I = 0; I < FDataGrouping->GetActiveGroupLevelsCount(); ++I) {
+    TDBGridEhDataGroupLevelEh* Level = activeLevel(FDataGrouping, I);
+    TRect Box = groupPanelBox(I);
+    InflateRect(Box, -1, -1);
+    if (!Level->Column() || !Box.Contains(TPoint{X, Y})) continue;
+    bool Button = Level->Column()->Title()->TitleButton();
+    CheckTitleButton(Level->Column()->Index(), Button);
+    FPressedDataCol = Level->Column()->Index();
+    FPressedDataGroupLevelIdx = I;
+    if (!Button || ComponentState().Contains(csDesigning)) {
+      FGroupDataMovingIndex = I;
+      StartGroupPanelTitleMoving(Shift, X, Y);
+      return;
+    }
+    SetMouseCapture(true);
+    FDBGridEhState = dgsGroupPanelTitleDown;
+    gdi::InvalidateRect(Handle(), &Box, false);
+    return;
+  }
+}
+
+void TCustomDBGridEh::StartGroupPanelTitleMoving(TShiftState, Integer X, Integer Y) {
+  SetMouseCapture(true);
+  FDBGridEhState = dgsGroupPanelTitleMoving;
+  moveGroupPanelLine(X, Y);
+}
+
+void TCustomDBGridEh::GetGroupPanelDropPos(Integer X, Integer Y, TPoint& Pt, Integer& LineHeight, Integer& Index) {
+  if (UseRightToLeftAlignment()) X = ClientWidth() - X;
+  const TPanelMeasures M = panelMeasures(Canvas(), Font());
+  LineHeight = Canvas()->TextHeight(QStringLiteral("Wg")) + Interlinear() + 3;
+  Pt = TPoint{M.W - M.W / 2, M.G + FDataGrouping->Top()};
+  Index = 0;
+  const Integer Count = FDataGrouping->GetActiveGroupLevelsCount();
+  for (Integer I = 0; I < Count; ++I) {
+    const TRect Box = FDataGrouping->GetActiveGroupLevels(I)->GroupPanelRect;
+    if (X < Box.Left + Box.Width() / 2) break;
+    ++Index;
+    if (I + 1 < Count) {
+      const TRect Next = FDataGrouping->GetActiveGroupLevels(I + 1)->GroupPanelRect;
+      Pt = TPoint{Next.Left - M.W / 2, Next.Top + FDataGrouping->Top()};
+    } else {
+      Pt = TPoint{Box.Right + M.W / 2, Box.Top + FDataGrouping->Top()};
+    }
+  }
+  if (UseRightToLeftAlignment()) Pt.X = ClientWidth() - Pt.X;
+}
+
+void TCustomDBGridEh::moveGroupPanelLine(Integer X, Integer Y) {
+  TPoint Pt;
+  Integer LineHeight = 0, Index = 0;
+  GetGroupPanelDropPos(X, Y, Pt, LineHeight, Index);
+  TGridMoveLineEh* Line = GetGridMoveLineEh();
+  const TPoint At = ClientToScreen(Pt);
+  if (FGroupPanelMoveLineShown && Line->Visible()) {
+    Line->MoveToFor(At);
+  } else {
+    Line->Hide();
+    Line->StartShow(At, /*AIsVert=*/true, LineHeight, this);
+  }
+  FGroupPanelMoveLineShown = true;
+}
+
+void TCustomDBGridEh::hideGroupPanelLine() {
+  if (!std::exchange(FGroupPanelMoveLineShown, false)) return;
+  GetGridMoveLineEh()->Hide();
+}
+
+void TCustomDBGridEh::GroupPanelTitleMouseMove(TShiftState, Integer X, Integer Y) {
+  // below the panel the line goes: a release there ungroups a dragged box
+  if (Y < OutBoundaryData()->TopIndent())
+    moveGroupPanelLine(X, Y);
+  else
+    hideGroupPanelLine();
+}
+
+void TCustomDBGridEh::EndGroupPanelTitleMoving(TShiftState, Integer X, Integer Y, bool Drop) {
+  TPoint Pt;
+  Integer LineHeight = 0, Index = 0;
+  GetGroupPanelDropPos(X, Y, Pt, LineHeight, Index);
+  hideGroupPanelLine();
+  FDBGridEhState = dgsNormal;
+  SetMouseCapture(false);
+  const Integer Moving = std::exchange(FGroupDataMovingIndex, -1);
+  const Integer PressedCol = FPressedDataCol;
+  FPressedDataCol = -1;
+  FPressedDataGroupLevelIdx = -1;
+  if (!Drop) return;
+  const bool InPanel = Y < OutBoundaryData()->TopIndent();
+  if (Moving >= 0) {
+    if (Moving >= FDataGrouping->GetActiveGroupLevelsCount()) return;
+    TDBGridEhDataGroupLevelEh* Level = activeLevel(FDataGrouping, Moving);
+    if (!InPanel) {
+      ungroupLevel(Level);
+      return;
+    }
+    // the box's own place does not count among the places right of it
+    if (Index > Moving) --Index;
+    if (Index == Moving) return;
+    Level->SetIndex(FDataGrouping->GetActiveGroupLevels(Index)->Index());
+    return;
+  }
+  if (!InPanel || PressedCol < 0 || PressedCol >= Columns()->Count()) return;
+  groupByColumn(Columns()->Items(PressedCol), Index);
+}
+
+void TCustomDBGridEh::groupByColumn(TColumnEh* Column, Integer Index) {
+  TGridDataGroupLevelsEh* Levels = FDataGrouping->GroupLevels();
+  for (Integer I = 0; I < Levels->Count(); ++I) {
+    auto* Level = static_cast<TDBGridEhDataGroupLevelEh*>(Levels->Items(I));
+    if (Level->Column() != Column) continue;
+    Level->SetIndex(std::min(collectionIndexOfActive(FDataGrouping, Index), Levels->Count() - 1));
+    return;
+  }
+  if (FCenter && !FCenter->ColumnValueTypeIsComparable(this, Column))
+    throw Exception(GetGridLibLanguageConsts()->GroupingByThisColumnIsNotPossibleEh);
+  const Integer At = collectionIndexOfActive(FDataGrouping, Index);
+  auto* Level = static_cast<TDBGridEhDataGroupLevelEh*>(Levels->Insert(At));
+  Level->SetColumn(Column);
+  if (VisibleAxisBars().Count() > 1) Column->SetVisible(false);
+  FDataGrouping->SetActive(true);
+}
+
+// Dragging a level out of the panel ungroups it: its column shows again.
+void TCustomDBGridEh::ungroupLevel(TDBGridEhDataGroupLevelEh* Level) {
+  LockPaint();
+  const TScopeExit Unlock([this] { UnlockPaint(); });
+  if (TColumnEh* Column = Level->Column()) Column->SetVisible(true);
+  FDataGrouping->GroupLevels()->Delete(Level->Index());
+  Invalidate();
+}
+
+void TCustomDBGridEh::GroupPanelTitleMouseUp(TShiftState, Integer X, Integer Y) {
+  const Integer Index = std::exchange(FPressedDataGroupLevelIdx, -1);
+  const Integer DataCol = std::exchange(FPressedDataCol, -1);
+  FDBGridEhState = dgsNormal;
+  SetMouseCapture(false);
+  if (Index < 0 || Index >= FDataGrouping->GetActiveGroupLevelsCount()) return;
+  TRect Box = groupPanelBox(Index);
+  gdi::InvalidateRect(Handle(), &Box, false);
+  InflateRect(Box, -1, -1);
+  if (!Box.Contains(TPoint{X, Y})) return;
+  if (DataCol >= 0 && DataCol < Columns()->Count()) TitleButtonClick(DataCol, Columns()->Items(DataCol));
+  TGridDataGroupLevelEh* Level = FDataGrouping->GetActiveGroupLevels(Index);
+  Level->SetSortOrder(Level->SortOrder() == soAscEh ? soDescEh : soAscEh);
+  SetCurGroupNodeOnPath(FCurGroupDataNode, /*ShowCell=*/true);
+}
+
+// A press held on a box turns into a drag once the mouse leaves it.
+bool TCustomDBGridEh::groupPanelMouseMove(TShiftState Shift, Integer X, Integer Y) {
+  if (FDBGridEhState == dgsGroupPanelTitleMoving) {
+    GroupPanelTitleMouseMove(Shift, X, Y);
+    return true;
+  }
+  if (FDBGridEhState == dgsGroupPanelTitleDown) {
+    const TPoint Down = DownMousePos();
+    if (std::abs(X - Down.X) > GroupBoxMoveThreshold || std::abs(Y - Down.Y) > GroupBoxMoveThreshold) {
+      FGroupDataMovingIndex = FPressedDataGroupLevelIdx;
+      StartGroupPanelTitleMoving(Shift, X, Y);
+    }
+    return true;
+  }
+  // a column title carried up into the panel leaves the column move
+  if (GridState() == gsColMovingEh && FDataGrouping->GroupPanelVisible() && Y < OutBoundaryData()->TopIndent() &&
+      Y >= FDataGrouping->Top()) {
+    const Integer DataCol = GridColToDataCol(MoveFromIndex());
+    TCustomDBAxisGridEh::CancelMode();
+    FGroupDataMovingIndex = -1;
+    FPressedDataCol = DataCol;
+    StartGroupPanelTitleMoving(Shift, X, Y);
+    return true;
+  }
+  return false;
+}
+
+bool TCustomDBGridEh::groupPanelMouseUp(TShiftState Shift, Integer X, Integer Y) {
+  if (FDBGridEhState == dgsGroupPanelTitleMoving) {
+    EndGroupPanelTitleMoving(Shift, X, Y, /*Drop=*/true);
+    return true;
+  }
+  if (FDBGridEhState == dgsGroupPanelTitleDown) {
+    GroupPanelTitleMouseUp(Shift, X, Y);
+    return true;
+  }
+  return false;
+}

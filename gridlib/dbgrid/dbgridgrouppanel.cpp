@@ -16,6 +16,7 @@
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
+#include "gridlib/dbgrid/searchpanel.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/grid/gridparts.h"
@@ -73,7 +74,7 @@ void TCustomDBGridEh::GroupPanelChanged() {
 
 bool TCustomDBGridEh::UpdateTopIndent() {
   if (!HandleAllocated()) return false;
-  Integer V = 0;
+  Integer V = FSearchPanel ? FSearchPanel->InGridVertCaptureSize() : 0;
   if (FDataGrouping->GroupPanelVisible()) {
     FDataGrouping->SetTop(V);
     const Integer Count = FDataGrouping->GetActiveGroupLevelsCount();

@@ -538,8 +538,6 @@ public:
   // Places the search panel control by its location: over the titles, in
   // the horizontal scroll bar's navigator panel, or hidden.
   virtual void RealignSearchPanel();
-  // Sets the height of the band above the titles; true when it changed.
-  virtual bool UpdateTopIndent();
   // The grid's search panel settings object; a derived grid's own is made
   // when construction is over.
   virtual TDBGridSearchPanelEh* CreateSearchPanel();
@@ -925,7 +923,8 @@ public:
   bool CurGroupDataListEof() const { return FCurGroupDataListEof; }
 
   // ---- the grouping panel (dbgridgrouppanel.cpp) ----
-  // Sets the height of the area above the titles; True when it changed.
+  // Sets the height of the area above the titles (the search panel's band,
+  // then the grouping panel); True when it changed.
   virtual bool UpdateTopIndent();
   // Places every active level's box in the panel.
   void UpdateGroupPanelLayout();

@@ -97,14 +97,6 @@ void TCustomDBGridEh::hideSearchPanelControl() {
   if (UpdateTopIndent() || Moved || Hid) LayoutChanged();
 }
 
-bool TCustomDBGridEh::UpdateTopIndent() {
-  if (!HandleAllocated()) return false;
-  const Integer Value = FSearchPanel ? FSearchPanel->InGridVertCaptureSize() : 0;
-  if (Value == OutBoundaryData()->TopIndent()) return false;
-  OutBoundaryData()->SetTopIndent(Value);
-  return true;
-}
-
 void TCustomDBGridEh::UpdateEditorVisibility() {
   if (!FOptions.Contains(dgAlwaysShowEditor) || FFilterEditMode || ComponentState().Contains(csDesigning) ||
       GetSearchPanelInplaceMode())

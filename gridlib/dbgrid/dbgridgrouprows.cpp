@@ -82,6 +82,7 @@ void TCustomDBGridEh::UpdateExtraFirstColumnWidth() {
 }
 
 Integer TCustomDBGridEh::CalcGroupNodeRowHeight(TGroupDataTreeNodeEh* Node) {
+  if (!HandleAllocated() || !Node) return 0;
   TGridDataGroupLevelEh* Level = Node->DataGroupLevel();
   if (Node->NodeType() != dntDataGroupEh || !Level || (Level->RowHeight() == 0 && Level->RowLines() == 0))
     return FStdDefaultRowHeight;

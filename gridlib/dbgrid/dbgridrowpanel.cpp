@@ -29,6 +29,19 @@ TRect dataRect(const TColumnEhInRowPanelPlacement& P) {
   return TRect(P.DataCellLeft, P.Top, P.DataCellLeft + P.DataCellWidth, P.Top + P.Height);
 }
 
+// Calls Paint(Index, Rect) for every visible column with its title or data
+// place in the panel cell Cell.
+template <class F>
+void forEachPlacedColumn(TDBGridColumnsEh* Cols, const TRect& Cell, bool Data, F Paint) {
+  for (Integer I = 0; I < Cols->Count(); ++I) {
+    TColumnEh* Column = Cols->Items(I);
+    if (!Column->Visible()) continue;
+    TRect R = Data ? dataRect(Column->RowPlacement()) : titleRect(Column->RowPlacement());
+    OffsetRect(R, Cell.Left, Cell.Top);
+    Paint(I, R);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -199,15 +212,11 @@ void TCustomDBGridEh::DrawRowPanelCell(Integer ACol, Integer ARow, Integer AreaC
                                        const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType) {
   Canvas()->Brush()->SetColor(GetStyledSystemColorEh(ColumnDefValues()->Title()->Color()));
   Canvas()->FillRect(ARect);
-  TDBGridColumnsEh* Cols = Columns();
-  for (Integer I = 0; I < Cols->Count(); ++I) {
-    TColumnEh* Column = Cols->Items(I);
-    if (!Column->Visible()) continue;
-    TRect R = titleRect(Column->RowPlacement());
-    OffsetRect(R, ARect.Left, ARect.Top);
-    drawRowPanelSeparators(ARect, R, GridLineParams()->GetDarkColor());
+  const TColor LineColor = GridLineParams()->GetDarkColor();
+  forEachPlacedColumn(Columns(), ARect, /*Data=*/false, [&](Integer I, const TRect& R) {
+    drawRowPanelSeparators(ARect, R, LineColor);
     DrawTitleCell(ACol, ARow, I, AreaRow, R, rowPanelCellState(State, I, ARow, false), AreaType);
-  }
+  });
 }
 
 void TCustomDBGridEh::DrawRowPanelDataCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
@@ -218,30 +227,21 @@ void TCustomDBGridEh::DrawRowPanelDataCell(Integer ACol, Integer ARow, Integer A
   const bool OneLine = FGridMasterCellHeight / std::max(InRowPanelLineHeight(), 1) <= 1;
   const TColor LineColor =
       ARow == Row() || OneLine ? Bright : MixColorsPercentEh(Bright, GetStyledSystemColorEh(clWindow), InnerLinePercent);
-  TDBGridColumnsEh* Cols = Columns();
-  for (Integer I = 0; I < Cols->Count(); ++I) {
-    TColumnEh* Column = Cols->Items(I);
-    if (!Column->Visible()) continue;
-    TRect R = dataRect(Column->RowPlacement());
-    OffsetRect(R, ARect.Left, ARect.Top);
+  forEachPlacedColumn(Columns(), ARect, /*Data=*/true, [&](Integer I, const TRect& R) {
     drawRowPanelSeparators(ARect, R, LineColor);
     DrawDataCell(ACol, ARow, I, AreaRow, R, rowPanelCellState(State, I, ARow, true), AreaType);
-  }
+  });
 }
 
 void TCustomDBGridEh::DrawRowPanelFooterCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
                                              const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType) {
   Canvas()->Brush()->SetColor(Color());
   Canvas()->FillRect(ARect);
-  TDBGridColumnsEh* Cols = Columns();
-  for (Integer I = 0; I < Cols->Count(); ++I) {
-    TColumnEh* Column = Cols->Items(I);
-    if (!Column->Visible()) continue;
-    TRect R = titleRect(Column->RowPlacement());
-    OffsetRect(R, ARect.Left, ARect.Top);
-    drawRowPanelSeparators(ARect, R, GridLineParams()->GetBrightColor());
+  const TColor LineColor = GridLineParams()->GetBrightColor();
+  forEachPlacedColumn(Columns(), ARect, /*Data=*/false, [&](Integer I, const TRect& R) {
+    drawRowPanelSeparators(ARect, R, LineColor);
     DrawFooterCell(ACol, ARow, I, AreaRow, R, State, AreaType);
-  }
+  });
 }
 
 Integer TCustomDBGridEh::GetSelectedIndex() {

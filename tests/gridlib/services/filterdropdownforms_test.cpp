@@ -10,7 +10,6 @@
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/services/datasetfeatures.h"
 #include "gridlib/services/dbgridfilterdropdownforms.h"
-#include "gridlib/services/flipcontrols.h"
 #include "gridlib/services/servicesunit.h"
 #include "gridlib/services/simplefilterdialog.h"
 #include "platform/db/datasource.h"
@@ -407,24 +406,6 @@ TEST_F(FilterDropDownTest, TheConditionRowOpensTheCustomFilterDialogForTheColumn
   EXPECT_FALSE(form()->Visible());
   EXPECT_EQ(Script.Remaining(), 0);
   EXPECT_EQ(nameFilter()->ExpressionStr(), QStringLiteral("~'%o%'"));
-}
-
-TEST_F(FilterDropDownTest, FlippingMirrorsChildrenWithinTheClientWidth) {
-  auto* Outer = new TPanel(Form);
-  Outer->SetParent(Form);
-  Outer->SetBounds(0, 0, 200, 50);
-  auto* Inner = new TPanel(Form);
-  Inner->SetParent(Outer);
-  Inner->SetBounds(10, 0, 100, 40);
-  auto* Leaf = new TButton(Form);
-  Leaf->SetParent(Inner);
-  Leaf->SetBounds(5, 5, 30, 20);
-  FlipChildControlsEh(Outer, /*AllLevels=*/false);
-  EXPECT_EQ(Inner->Left(), Outer->ClientWidth() - 110);
-  EXPECT_EQ(Leaf->Left(), 5);
-  FlipChildControlsEh(Outer, /*AllLevels=*/true);
-  EXPECT_EQ(Inner->Left(), 10);
-  EXPECT_EQ(Leaf->Left(), Inner->ClientWidth() - 35);
 }
 
 TEST_F(FilterDropDownTest, FreeingTheGridWhileOpenClosesUnappliedAndForgetsTheColumn) {

@@ -11,7 +11,6 @@
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/editors/editbuttons.h"
 #include "gridlib/grid/gridstyle.h"
-#include "gridlib/services/flipcontrols.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls/buttons.h"
@@ -405,7 +404,7 @@ void TFilterDropDownForm::FilterListKeyPress(TObject*, Char& Key) {
 void TFilterDropDownForm::RealignControls() {
   const bool RightToLeft = UseRightToLeftAlignment();
   const bool OkAnchoredLeft = bOk->Anchors().Contains(akLeft);
-  if (RightToLeft != OkAnchoredLeft) FlipChildControlsEh(Panel1, /*AllLevels=*/false);
+  if (RightToLeft != OkAnchoredLeft) Panel1->FlipChildren(/*AllLevels=*/false);
   const TAnchors ButtonAnchors = RightToLeft ? TAnchors{akLeft, akTop} : TAnchors{akTop, akRight};
   bOk->SetAnchors(ButtonAnchors);
   bCancel->SetAnchors(ButtonAnchors);

@@ -8,7 +8,6 @@
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/stfilterparser.h"
 #include "gridlib/editors/dbcombobox.h"
-#include "gridlib/services/flipcontrols.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/stringlist.h"
@@ -178,7 +177,7 @@ void TDBGridEhSimpleFilterDialog::CMBiDiModeChanged(TMessage& Message) {
   DispatchAs<TForm>(Message);
   if (UseRightToLeftAlignment() == ChildrenRightToLeft) return;
   ChildrenRightToLeft = !ChildrenRightToLeft;
-  FlipChildControlsEh(this, /*AllLevels=*/true);
+  FlipChildren(/*AllLevels=*/true);
 }
 
 void TDBGridEhSimpleFilterDialog::Init() {

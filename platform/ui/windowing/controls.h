@@ -633,6 +633,9 @@ public:
   void NotifyControls(gdi::UINT Msg);
   // Shows AControl: asks the parents to show this control.
   virtual void ShowControl(TControl* AControl);
+  // Mirrors each child's left within the client width (right-to-left
+  // layouts); with AllLevels the windowed children flip their own too.
+  void FlipChildren(bool AllLevels);
 
   // alignment
   void DisableAlign();

@@ -599,6 +599,15 @@ bool TWinControl::ContainsControl(TControl* AControl) {
   return false;
 }
 
+void TWinControl::FlipChildren(bool AllLevels) {
+  const Integer Width = ClientWidth();
+  for (Integer I = 0; I < ControlCount(); ++I) {
+    TControl* Child = Controls(I);
+    Child->SetLeft(Width - Child->Left() - Child->Width());
+    if (auto* Windowed = dynamic_cast<TWinControl*>(Child); Windowed && AllLevels) Windowed->FlipChildren(true);
+  }
+}
+
 void TWinControl::Broadcast(TMessage& Message) {
   for (Integer I = 0; I < ControlCount(); ++I) {
     Controls(I)->WindowProc(Message);

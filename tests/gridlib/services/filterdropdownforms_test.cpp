@@ -10,7 +10,6 @@
 #include "gridlib/editors/dbedit.h"
 #include "gridlib/services/datasetfeatures.h"
 #include "gridlib/services/dbgridfilterdropdownforms.h"
-#include "gridlib/services/flipcontrols.h"
 #include "gridlib/services/servicesunit.h"
 #include "gridlib/services/simplefilterdialog.h"
 #include "platform/db/datasource.h"
@@ -140,6 +139,7 @@ TEST_F(FilterDropDownTest, RowsFollowTheSearchTextAndTheSelectAllRowCountsOnlySh
   const String Empties = GetGridLibLanguageConsts()->STFilterListItem_Empties;
   const String All = GetGridLibLanguageConsts()->STFilterListItem_SelectAll;
   EXPECT_EQ(Empties, QStringLiteral("(Пустые)"));
+  EXPECT_EQ(All, QStringLiteral("(Выбрать все элементы)"));
   struct Case {
     const char* Search;
     std::initializer_list<int> Checked;
@@ -408,24 +408,6 @@ TEST_F(FilterDropDownTest, TheConditionRowOpensTheCustomFilterDialogForTheColumn
   EXPECT_EQ(nameFilter()->ExpressionStr(), QStringLiteral("~'%o%'"));
 }
 
-TEST_F(FilterDropDownTest, FlippingMirrorsChildrenWithinTheClientWidth) {
-  auto* Outer = new TPanel(Form);
-  Outer->SetParent(Form);
-  Outer->SetBounds(0, 0, 200, 50);
-  auto* Inner = new TPanel(Form);
-  Inner->SetParent(Outer);
-  Inner->SetBounds(10, 0, 100, 40);
-  auto* Leaf = new TButton(Form);
-  Leaf->SetParent(Inner);
-  Leaf->SetBounds(5, 5, 30, 20);
-  FlipChildControlsEh(Outer, /*AllLevels=*/false);
-  EXPECT_EQ(Inner->Left(), Outer->ClientWidth() - 110);
-  EXPECT_EQ(Leaf->Left(), 5);
-  FlipChildControlsEh(Outer, /*AllLevels=*/true);
-  EXPECT_EQ(Inner->Left(), 10);
-  EXPECT_EQ(Leaf->Left(), Inner->ClientWidth() - 35);
-}
-
 TEST_F(FilterDropDownTest, FreeingTheGridWhileOpenClosesUnappliedAndForgetsTheColumn) {
   Grid->ShowColumnTitleFilterDropDown(nameColumn());
   ASSERT_TRUE(form()->Visible());
@@ -438,30 +420,37 @@ TEST_F(FilterDropDownTest, FreeingTheGridWhileOpenClosesUnappliedAndForgetsTheCo
   Application->ProcessMessages();
 }
 
-// Off until the column filter writes such lists soundly: with the values
-// "_", "(" and ",\n!\r~" and only "_" ticked, the written expression is
-// empty and nothing reads back ticked.
-TEST_F(FilterDropDownTest, DISABLED_TickedValuesWithAwkwardCharactersReadBackFromTheirExpression) {
-  // Random texts over quotes, wildcards, commas, brackets and line breaks.
-  const QString Alphabet = QStringLiteral("ab '%_,()\r\n\"=~!");
-  std::mt19937 Random(20261213);
-  for (int Round = 0; Round < 200; ++Round) {
+// The ticked data items become an expression that names exactly them again,
+// whatever quotes, wildcards, commas, brackets and line breaks they hold; the
+// first round is "_" ticked beside "(" and ",\n!\r~".
+TEST_F(FilterDropDownTest, TickedValuesWithAwkwardCharactersReadBackFromTheirExpression) {
+  auto roundTrip = [this](const QStringList& Texts, const std::vector<bool>& Ticks) {
     TStringList Values;
-    const int Count = 1 + int(Random() % 6);
-    while (Values.Count() < Count) {
-      QString Text;
-      for (int L = 1 + int(Random() % 8); L > 0; --L) Text += Alphabet[qsizetype(Random() % Alphabet.size())];
-      if (Values.IndexOf(Text) < 0) Values.Add(Text);
-    }
-    std::vector<bool> Ticks(static_cast<size_t>(Count), false);
-    for (auto&& T : Ticks) T = Random() % 2;
-    if (std::find(Ticks.begin(), Ticks.end(), true) == Ticks.end()) Ticks[0] = true;
+    for (const QString& T : Texts) Values.AddObject(T, DDFormListboxItemEhData());
     QString Shown;
-    for (Integer I = 0; I < Values.Count(); ++I) Shown += QString::fromLatin1(Values.Strings(I).toUtf8().toPercentEncoding(" ")) + " | ";
+    for (const QString& T : Texts) Shown += QString::fromLatin1(T.toUtf8().toPercentEncoding(" ")) + " | ";
     SCOPED_TRACE(Shown.toStdString());
     nameFilter()->SetExpressionFromCheckedList(&Values, Ticks);
     std::vector<bool> Back(Ticks.size(), false);
     nameFilter()->CheckListItemsFromExpression(&Values, Back);
-    ASSERT_EQ(Back, Ticks) << "expression: [" << nameFilter()->ExpressionStr().toStdString() << "]";
+    EXPECT_EQ(Back, Ticks) << "expression: [" << nameFilter()->ExpressionStr().toStdString() << "]";
+  };
+  roundTrip({"_", "(", ",\n!\r~"}, {true, false, false});
+  roundTrip({"", "Null", "'", "''", "in (x)", "a OR b", "<>"}, {true, true, true, true, true, true, true});
+  // Random texts over quotes, wildcards, commas, brackets and line breaks.
+  const QString Alphabet = QStringLiteral("ab '%_,()\r\n\"=~!");
+  std::mt19937 Random(20261213);
+  for (int Round = 0; Round < 200; ++Round) {
+    QStringList Texts;
+    const int Count = 1 + int(Random() % 6);
+    while (Texts.size() < Count) {
+      QString Text;
+      for (int L = 1 + int(Random() % 8); L > 0; --L) Text += Alphabet[qsizetype(Random() % Alphabet.size())];
+      if (!Texts.contains(Text)) Texts << Text;
+    }
+    std::vector<bool> Ticks(static_cast<size_t>(Count), false);
+    for (auto&& T : Ticks) T = Random() % 2;
+    if (std::find(Ticks.begin(), Ticks.end(), true) == Ticks.end()) Ticks[0] = true;
+    roundTrip(Texts, Ticks);
   }
 }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,7 +86,7 @@ TEST_F(SimpleFilterDialogTest, ALikeTextOpensAsItsWordsAndOkWritesItBack) {
       ASSERT_TRUE(D);
       EXPECT_EQ(SimpleFilterOperatorCodeEh(D->ComboBox1), C.Code);
       EXPECT_EQ(D->DBComboBoxEh1->Text(), QString(C.Value));
-      EXPECT_EQ(D->Caption(), GetGridLibLanguageConsts()->DBGridEhSimpleFilterDialog_Caption);
+      EXPECT_EQ(D->Caption(), QStringLiteral("Пользовательский фильтр"));
       EXPECT_EQ(D->ClientWidth(), 410);
       D->SetModalResult(mrOk);
     });
@@ -130,6 +132,48 @@ TEST_F(SimpleFilterDialogTest, OkWritesTheConditionsAsFilterText) {
     EXPECT_TRUE(ShowSimpleFilterDialog(column(C.Column)));
     EXPECT_EQ(column(C.Column)->STFilter()->ExpressionStr(), QString(C.Out));
   }
+}
+
+TEST_F(SimpleFilterDialogTest, TheDialogShowsItsRussianTexts) {
+  test::ModalScript Script;
+  Script.Then([](TModalRequest& R) {
+    TDBGridEhSimpleFilterDialog* D = dialogOf(R);
+    const std::pair<TControl*, const char*> Texts[] = {
+        {D, "Пользовательский фильтр"},
+        {D->Label1, "Показывать только те записи, значения которых:"},
+        {D->Label2, "Знак \"_\" обозначает один любой знак"},
+        {D->Label3, "Знак \"%\" обозначает последовательность любых знаков"},
+        {D->rbOr, "И&ли"},
+        {D->rbAnd, "&И"},
+        {D->bOk, "OK"},
+        {D->bCancel, "Отмена"},
+    };
+    for (auto [Control, Text] : Texts) EXPECT_EQ(Control->Caption(), QString::fromUtf8(Text));
+    const char* const Operators[] = {"",
+                                     "равно",
+                                     "не равно",
+                                     "больше",
+                                     "больше или равно",
+                                     "меньше",
+                                     "меньше или равно",
+                                     "начинается с",
+                                     "не начинается с",
+                                     "заканчивается на",
+                                     "не заканчивается на",
+                                     "содержит",
+                                     "не содержит",
+                                     "подобно",
+                                     "не подобно",
+                                     "в списке",
+                                     "не в списке",
+                                     "пустые",
+                                     "не пустые"};
+    ASSERT_EQ(D->ComboBox1->Items()->Count(), Integer(std::size(Operators)));
+    for (Integer I = 0; I < D->ComboBox1->Items()->Count(); ++I)
+      EXPECT_EQ(D->ComboBox1->Items()->Strings(I), QString::fromUtf8(Operators[I]));
+    R.Form->SetModalResult(mrCancel);
+  });
+  EXPECT_FALSE(ShowSimpleFilterDialog(column(1)));
 }
 
 TEST_F(SimpleFilterDialogTest, TheColumnKindDecidesTheOperatorsOffered) {

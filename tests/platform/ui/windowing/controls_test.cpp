@@ -962,6 +962,30 @@ TEST_F(ControlsTest, ControlAtPosHonoursItsFlags) {
   EXPECT_FALSE(P->ContainsControl(Disabled));
 }
 
+TEST_F(ControlsTest, FlipChildrenMirrorsLeftsWithinTheClientWidth) {
+  auto* Framed = new TPanel(Root);
+  Framed->ExtraExStyle = WS_EX_CLIENTEDGE;  // its client area is narrower than the panel
+  auto* P = add(Framed, Bounds(10, 20, 100, 50));
+  ASSERT_LT(P->ClientWidth(), P->Width());
+  auto* Shape = add(new TShape(Root), Bounds(0, 0, 20, 20));
+  auto* Inner = add(new TShape(Root), Bounds(5, 5, 30, 20), P);
+  auto* Nested = add(new TPanel(Root), Bounds(60, 5, 40, 20), P);
+  auto* Leaf = add(new TShape(Root), Bounds(2, 2, 10, 10), Nested);
+
+  Root->FlipChildren(/*AllLevels=*/false);
+  EXPECT_EQ(P->BoundsRect(), Bounds(200 - 110, 20, 100, 50));
+  EXPECT_EQ(Shape->Left(), 180);
+  EXPECT_EQ(Inner->Left(), 5);
+
+  Root->FlipChildren(/*AllLevels=*/true);
+  EXPECT_EQ(P->Left(), 10);
+  EXPECT_EQ(Shape->Left(), 0);
+  EXPECT_EQ(Inner->Left(), P->ClientWidth() - 35);
+  EXPECT_EQ(Nested->Left(), P->ClientWidth() - 100);
+  EXPECT_EQ(Leaf->Left(), Nested->ClientWidth() - 12);
+  EXPECT_EQ(Leaf->Top(), 2);
+}
+
 TEST_F(ControlsTest, TabOrderIsItsOwnListAmongWindowedSiblings) {
   auto* A = add(new TPanel(Root), Bounds(0, 0, 10, 10));
   auto* B = add(new TPanel(Root), Bounds(0, 0, 10, 10));

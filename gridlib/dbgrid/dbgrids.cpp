@@ -273,6 +273,8 @@ const TMessageMap& TCustomDBGridEh::MessageMap() {
       {gdi::WM_CANCELMODE, &TCustomDBGridEh::WMCancelMode},
       {CM_CANCELMODE, &TCustomDBGridEh::CMCancelMode},
       {WM_LAYOUTUPDATE_EH, &TCustomDBGridEh::WMLayoutUpdate},
+      {CM_HINTSHOWPAUSE, &TCustomDBGridEh::CMHintShowPause},
+      {CM_HINTSHOW, &TCustomDBGridEh::CMHintShow},
   });
   return Map;
 }

@@ -311,6 +311,7 @@ void TDBGridEhCustomizeColumnsDialog::AssignBackColumnSettings(TMemTableEh*, TCu
   for (Integer I = 0; I < Records->Count(); ++I) {
     TMemoryRecordEh* Rec = Records->Rec(I);
     TColumnEh* Column = columnOf(Rec);
+    if (!Column) continue;
     Column->SetWidth(Rec->GetDataValue(WidthIndex, dvvValueEh).AsInteger());
     Column->SetVisible(Rec->GetDataValue(VisibleIndex, dvvValueEh).AsBoolean());
     Column->SetIndex(I);
@@ -457,6 +458,7 @@ void TDBGridEhCustomizeColumnsDialog::bSetWidthClick(TObject*) {
 // the launcher
 
 bool ExecuteCustomizeColumnsDialogEh(TCustomDBGridEh* Grid, TSize& FormSize, TClass FormClass) {
+  if (!Grid) return false;
   // A class that is no customize dialog could not be initialised: the
   // dialog's own class stands in.
   if (!FormClass || !FormClass->InheritsFrom(TDBGridEhCustomizeColumnsDialog::StaticClass()))

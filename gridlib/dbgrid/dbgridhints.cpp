@@ -68,6 +68,7 @@ struct TCustomDBGridEh::TToolTipText {
   Integer ColRight = 0;
   TAlignment Alignment = taLeftJustify;
   bool WordWrap = false;
+  bool RightToLeft = false;  // the column's alignment mirrored
 };
 
 void TCustomDBGridEh::CMHintShowPause(TMessage& Message) {
@@ -125,9 +126,10 @@ void TCustomDBGridEh::CMHintShow(TMessage& Message) {
   // a drag or Ctrl keeps the control's own hint
   if (GetCapture() != 0 || GetKeyState(VK_CONTROL) < 0) return;
 
-  TRect R = CellRect(Cell.X, Cell.Y, false);
-  if (Column->UseRightToLeftAlignment()) R = TRect(ClientWidth() - R.Right, R.Top, ClientWidth() - R.Left, R.Bottom);
   TToolTipText Tip;
+  Tip.RightToLeft = Column->UseRightToLeftAlignment();
+  TRect R = CellRect(Cell.X, Cell.Y, false);
+  if (Tip.RightToLeft) R = TRect(ClientWidth() - R.Right, R.Top, ClientWidth() - R.Left, R.Bottom);
   Tip.R = R;
   Tip.ColRight = R.Left + Column->Width();
   if (TitleRow) {
@@ -215,7 +217,7 @@ void TCustomDBGridEh::fitToolTip(THintInfo& Info, const TToolTipText& Tip) {
   if (Tip.Alignment == taRightJustify) X = Tip.ColRight - TextWidth - 6;
   else if (Tip.Alignment == taCenter)
     X = Tip.ColRight - TextWidth + TextWidth / 2 - (Tip.ColRight - Tip.R.Left - 4) / 2 - 5;
-  if (UseRightToLeftAlignment()) X = ClientWidth() - X;
+  if (Tip.RightToLeft) X = ClientWidth() - X;
   Info.HintPos = ClientToScreen(TPoint{X, Tip.R.Top - D});
   if (Tip.WordWrap) Info.HintMaxWidth = Tip.R.Width() - 4;
   Info.HintWindowClass = THintWindowEh::StaticClass();

@@ -463,6 +463,9 @@ protected:
   void CMSysColorChange(TMessage& Message);
   void CMFontChanged(TMessage& Message);
   void CMHintShowPause(TMessage& Message);
+  // The font hint windows draw with (handed over as the hint data); made on
+  // first use.
+  TFont* HintFont();
 
   bool isDestroying() const { return ComponentState().Contains(csDestroying); }
   bool isLoading() const { return ComponentState().Contains(csLoading); }

@@ -113,8 +113,7 @@ void TCustomDBAxisGridEh::DefaultFillDataHintShowInfo(TPoint CursorPos, TGridCoo
   TAlignment Align = StateText ? taLeftJustify : AxisBar->Alignment();
   const bool WordWrap = AxisBar->WordWrap() && AxisBar->CurLineWordWrap(R.Height());
 
-  if (!FHintFont) FHintFont = new TFont();
-  FHintFont->Assign(AxisBar->Font());
+  HintFont()->Assign(AxisBar->Font());
   TAxisColCellParamsEh* CellParams = ColCellParams();
   AxisBar->FillColCellParams(CellParams);
   CellParams->Background = Canvas()->Brush()->Color();
@@ -153,6 +152,11 @@ void TCustomDBAxisGridEh::DefaultFillDataHintShowInfo(TPoint CursorPos, TGridCoo
   ++Params->HintPos.X;
   if (AxisBar->UseRightToLeftAlignment()) Params->HintPos.X = ClientWidth() - Params->HintPos.X;
   if (WordWrap) Params->HintMaxWidth = T.Right - T.Left - 4;
+}
+
+TFont* TCustomDBAxisGridEh::HintFont() {
+  if (!FHintFont) FHintFont = new TFont();
+  return FHintFont;
 }
 
 // ---------------------------------------------------------------------------

@@ -25,6 +25,7 @@ class TColCellParamsEh;
 class TColumnEh;
 class TColumnTitleEh;
 class TCustomDBGridEh;
+class TDBGridEhDataHintParams;
 class TGroupDataTreeNodeEh;
 class TLaFlowRichBlockEh;
 class TLaObjectEh;
@@ -39,6 +40,15 @@ public:
   TColumnEh* Column;
   TLaObjectEh* LaControlTemplate;
 };
+
+// The hint pause (ms) over a cell, and what a data cell's hint shows; a
+// handler that sets Processed keeps the later handlers and the default out.
+using TDBGridEhHintShowPauseEvent =
+    TMethodPtr<void(TCustomDBGridEh* Sender, TPoint CursorPos, TGridCoord Cell, TPoint InCellCursorPos,
+                    TColumnEh* Column, Integer& HintPause, bool& Processed)>;
+using TDBGridEhDataHintShowEvent =
+    TMethodPtr<void(TCustomDBGridEh* Sender, TPoint CursorPos, TGridCoord Cell, TPoint InCellCursorPos,
+                    TColumnEh* Column, TDBGridEhDataHintParams* Params, bool& Processed)>;
 
 // The link of a clicked in-cell hyperlink.
 class TDBGridEhInCellHyperLinkClickEventErgs : public TObject {
@@ -145,6 +155,9 @@ public:
   // May change whether an empty required field of the edited record is
   // marked in this column.
   TColumnCheckDrawRequiredStateEventEh OnCheckDrawRequiredState;
+  // Asked after the grid's own handlers left the hint unprocessed.
+  TDBGridEhHintShowPauseEvent OnHintShowPause;
+  TDBGridEhDataHintShowEvent OnDataHintShow;
 
   // cell texts and parameters
   const TGetColCellParamsEventEh& OnGetCellParams() const { return FOnGetCellParams; }

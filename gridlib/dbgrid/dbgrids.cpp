@@ -277,6 +277,8 @@ const TMessageMap& TCustomDBGridEh::MessageMap() {
       {WM_LAYOUTUPDATE_EH, &TCustomDBGridEh::WMLayoutUpdate},
       {gdi::WM_LBUTTONDOWN, &TCustomDBGridEh::WMMouseButtonDown},
       {gdi::WM_RBUTTONDOWN, &TCustomDBGridEh::WMMouseButtonDown},
+      {CM_HINTSHOWPAUSE, &TCustomDBGridEh::CMHintShowPause},
+      {CM_HINTSHOW, &TCustomDBGridEh::CMHintShow},
   });
   return Map;
 }

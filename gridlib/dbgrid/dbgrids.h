@@ -43,6 +43,8 @@ class TColumnFooterEh;
 class TDBGridEhCenter;
 class TDBGridEhStyle;
 class TDBGridEhSumList;
+class TDBGridEhDataHintParams;
+struct THintInfo;
 class TDBGridBackgroundDataEh;
 class TDBGridEhIndicatorTitle;
 class TDBGridEhPopupMenuParams;
@@ -1088,6 +1090,10 @@ public:
                                TAlignment& Alignment, TGridDrawState State, String& Text);
   TGetFooterParamsEvent OnGetFooterParams;
   TDrawFooterCellEvent OnDrawFooterCell;
+  // hints of titles, footers and cells (dbgridhints.cpp); the column's
+  // handlers run after these when they leave the hint unprocessed
+  TDBGridEhHintShowPauseEvent OnHintShowPause;
+  TDBGridEhDataHintShowEvent OnDataHintShow;
   // Repaints every footer row.
   void InvalidateFooter();
   // Copies the list's stored settings (Active, ExternalRecalc,
@@ -1404,6 +1410,9 @@ protected:
   // A left or right press on an editable filter cell opens the filter
   // editor there instead of the grid's own press.
   void WMMouseButtonDown(TWMMouse& Message);
+  // hint messages (dbgridhints.cpp)
+  void CMHintShowPause(TMessage& Message);
+  void CMHintShow(TMessage& Message);
 
 private:
   // data cells and cell borders
@@ -1710,6 +1719,19 @@ private:
     void operator()(TBitmap* Picture) const;
   };
   std::unique_ptr<TBitmap, TLoadingPictureDeleter> FLoadingModeBitmap;
+  // hints (dbgridhints.cpp)
+  struct TDataHintParamsDeleter {
+    void operator()(TDBGridEhDataHintParams* Params) const;
+  };
+  // One object per grid, made on first use and cleared before each later one.
+  std::unique_ptr<TDBGridEhDataHintParams, TDataHintParamsDeleter> FDataHintParams;
+  struct TToolTipText;
+  // The rules of the hint pause, after the handlers left it unprocessed.
+  Integer defaultHintPause(TGridCoord Cell, TPoint InCell, TColumnEh* Column);
+  bool titleToolTip(TColumnEh* Column, TPoint CursorPos, TToolTipText& Tip);
+  bool footerToolTip(TColumnEh* Column, Integer DataCol, Integer FooterRow, TToolTipText& Tip);
+  void fitToolTip(THintInfo& Info, const TToolTipText& Tip);
+  void showDataHint(THintInfo& Info, TGridCoord Cell, TColumnEh* Column, const TRect& R);
   String FLoadingModeText;
   bool FLoadingShowText = false;
   bool FShowingLoadingMode = false;

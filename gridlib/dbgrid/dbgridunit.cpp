@@ -3,6 +3,7 @@
 #include "gridlib/dbgrid/dbgridcellparams.h"
 #include "gridlib/dbgrid/columninterceptors.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
+#include "gridlib/dbgrid/customizecolumnsdlg.h"
 #include "gridlib/dbgrid/dbgridfinddlg.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "platform/ui/graphics/bitmap.h"
@@ -254,9 +255,11 @@ void InitializeDBGridsEh() {
   FilterListDataItem = new TPopupListboxItemEhData();
   SharedTextValueCellParams = new TColCellParamsEh();
   InitializeDBGridEhFindDlg();
+  InitializeCustomizeColumnsDialogEh();
 }
 
 void FinalizeDBGridsEh() {
+  FinalizeCustomizeColumnsDialogEh();
   FinalizeDBGridEhFindDlg();
   UnregisterColumnPropertyInterceptorsEh();
   freeAndNil(DBGridIndicatorImages);

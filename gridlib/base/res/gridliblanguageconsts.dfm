@@ -266,7 +266,7 @@ object GridLibLanguageConsts: TGridLibLanguageConsts
   DBGridEhCustomizeColumnsDialog_MoveDown_Hint = 'Переместить вниз'
   DBGridEhCustomizeColumnsDialog_Hide_Hint = 'Скрыть'
   DBGridEhCustomizeColumnsDialog_Show_Hint = 'Показать'
-  DBGridEhCustomizeColumnsDialog_EnterNumericalValue = 'Введите числовое значение'
+  DBGridEhCustomizeColumnsDialog_EnterNumericalValue = 'Введите цифровое значение'
   DBGridEhCustomizeColumnsDialog_EnterColumnWidthS = 'Ширина столбца(ов)'
   FilterListValuesLimitExceeded = 'Выбрано слишком много значений.'#13#10'Количество выбранных значений не может превышать %d'
 end

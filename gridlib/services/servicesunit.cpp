@@ -6,6 +6,7 @@
 #include "gridlib/services/filterdropdownforms.h"
 #include "gridlib/services/gridclipboard.h"
 #include "gridlib/services/locatetext.h"
+#include "gridlib/services/navigatorpanel.h"
 #include "gridlib/services/popupdatagridbox.h"
 #include "gridlib/services/simplefilterdialog.h"
 #include "gridlib/services/zipprovider.h"
@@ -20,9 +21,11 @@ void InitializeGridLibServicesEh() {
   InitializeFilterDropDownFormsEh();
   InitializeDBGridFilterDropDownFormsEh();
   InitializeSimpleFilterDialogEh();
+  InitializeNavigatorPanelEh();
 }
 
 void FinalizeGridLibServicesEh() {
+  FinalizeNavigatorPanelEh();
   FinalizeSimpleFilterDialogEh();
   FinalizeDBGridFilterDropDownFormsEh();
   FinalizeFilterDropDownFormsEh();

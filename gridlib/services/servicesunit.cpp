@@ -9,6 +9,7 @@
 #include "gridlib/services/navigatorpanel.h"
 #include "gridlib/services/popupdatagridbox.h"
 #include "gridlib/services/simplefilterdialog.h"
+#include "gridlib/services/titledragwin.h"
 #include "gridlib/services/zipprovider.h"
 
 void InitializeGridLibServicesEh() {
@@ -22,9 +23,11 @@ void InitializeGridLibServicesEh() {
   InitializeDBGridFilterDropDownFormsEh();
   InitializeSimpleFilterDialogEh();
   InitializeNavigatorPanelEh();
+  InitializeTitleDragWinEh();
 }
 
 void FinalizeGridLibServicesEh() {
+  FinalizeTitleDragWinEh();
   FinalizeNavigatorPanelEh();
   FinalizeSimpleFilterDialogEh();
   FinalizeDBGridFilterDropDownFormsEh();

@@ -16,9 +16,12 @@
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/windowing/menus.h"
 
+#include <optional>
+
 namespace {
 
-// Adds the values of the selected cells into the five totals.
+// Adds the values of the selected cells into the five totals.  The totals
+// stay decimals until Finish: a variant per step costs twice the reading.
 class TAggregatorEh {
 public:
   explicit TAggregatorEh(TGridAggrInfoArrEh& Result) : FResult(Result) {
@@ -29,19 +32,22 @@ public:
   void Add(const Variant& V) {
     if (VarIsNull(V) || VarIsEmpty(V)) return;
     if (VarIsStr(V) && VarToStr(V).isEmpty()) return;
-    FResult[gaiCountEh] = FResult[gaiCountEh] + Variant(Integer(1));
+    ++FCount;
     if (!isNumber(V)) return;
     const TBcd N = VarToBcd(V);
     ++FNumericCount;
-    const Variant Value = VarFMTBcdCreate(N);
     if (!FSumOverflow) addToSum(N);
-    if (VarIsNull(FResult[gaiMinEh]) || BcdCompare(VarToBcd(FResult[gaiMinEh]), N) > 0) FResult[gaiMinEh] = Value;
-    if (VarIsNull(FResult[gaiMaxEh]) || BcdCompare(VarToBcd(FResult[gaiMaxEh]), N) < 0) FResult[gaiMaxEh] = Value;
+    if (!FMin || BcdCompare(*FMin, N) > 0) FMin = N;
+    if (!FMax || BcdCompare(*FMax, N) < 0) FMax = N;
   }
 
   void Finish() {
-    if (VarIsNull(FResult[gaiSumEh])) return;
-    FResult[gaiAverageEh] = VarFMTBcdCreate(VarToBcd(FResult[gaiSumEh]) / IntegerToBcd(FNumericCount));
+    FResult[gaiCountEh] = FCount;
+    if (FMin) FResult[gaiMinEh] = VarFMTBcdCreate(*FMin);
+    if (FMax) FResult[gaiMaxEh] = VarFMTBcdCreate(*FMax);
+    if (!FSum || FSumOverflow) return;
+    FResult[gaiSumEh] = VarFMTBcdCreate(*FSum);
+    FResult[gaiAverageEh] = VarFMTBcdCreate(*FSum / IntegerToBcd(FNumericCount));
   }
 
 private:
@@ -51,16 +57,18 @@ private:
   // A sum beyond the decimal range is dropped, never shown wrong.
   void addToSum(const TBcd& N) {
     try {
-      FResult[gaiSumEh] =
-          VarFMTBcdCreate(VarIsNull(FResult[gaiSumEh]) ? N : VarToBcd(FResult[gaiSumEh]) + N);
+      FSum = FSum ? *FSum + N : N;
     } catch (const EBcdOverflowException&) {
       FSumOverflow = true;
-      FResult[gaiSumEh] = Null();
     }
   }
 
   TGridAggrInfoArrEh& FResult;
+  Integer FCount = 0;
   Integer FNumericCount = 0;
+  std::optional<TBcd> FSum;
+  std::optional<TBcd> FMin;
+  std::optional<TBcd> FMax;
   bool FSumOverflow = false;
 };
 

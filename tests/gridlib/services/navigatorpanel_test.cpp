@@ -7,6 +7,8 @@
 #include "gridlib/base/langconsts.h"
 #include "gridlib/dbgrid/dbgridscrollbars.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/stringlist.h"
+#include "platform/ui/windowing/messages.h"
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/modaltest.h"
 #include "platform/ui/windowing/timers.h"
@@ -231,4 +233,30 @@ TEST_F(NavigatorPanelTest, AFailingPostReachesTheUserAndTheButtonsFollowTheDatas
   EXPECT_TRUE(navigator()->Button(nbPostEh)->Enabled());
   click(nbCancelEh);
   EXPECT_FALSE(navigator()->Button(nbPostEh)->Enabled());
+}
+
+TEST_F(NavigatorPanelTest, UserHintsReplaceTheDefaultsLineByLine) {
+  TStringList Hints;
+  Hints.SetText(QStringLiteral("\nBack one\n"));
+  navigator()->SetHints(&Hints);
+  EXPECT_EQ(navigator()->Button(nbFirstEh)->Hint(), GetGridLibLanguageConsts()->FirstRecordEh) << "empty line";
+  EXPECT_EQ(navigator()->Button(nbPriorEh)->Hint(), "Back one");
+  EXPECT_EQ(navigator()->Button(nbRefreshEh)->Hint(), "Обновить данные");
+}
+
+TEST_F(NavigatorPanelTest, ArrowKeysMoveTheFocusedButtonOverHiddenOnes) {
+  fill(3);
+  navigator()->SetTabStop(true);
+  navigator()->SetVisibleButtons(TNavButtonSetEh{nbFirstEh, nbLastEh, nbRefreshEh});
+  navigator()->SetFocus();
+  test::Key(gdi::VK_RIGHT);
+  EXPECT_EQ(navigator()->FocusedButton(), nbLastEh);
+  test::Key(gdi::VK_RIGHT);
+  EXPECT_EQ(navigator()->FocusedButton(), nbRefreshEh);
+  test::Key(gdi::VK_RIGHT);
+  EXPECT_EQ(navigator()->FocusedButton(), nbRefreshEh) << "none visible after it";
+  test::Key(gdi::VK_LEFT);
+  test::Key(gdi::VK_LEFT);
+  test::Key(gdi::VK_LEFT);
+  EXPECT_EQ(navigator()->FocusedButton(), nbFirstEh);
 }

@@ -5,12 +5,14 @@
 // data grid draws its own lines.
 #include "gridlib/dbgrid/dbgrids.h"
 
+#include "gridlib/base/scrollbarpanels.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strutils.h"
@@ -310,6 +312,10 @@ void TCustomDBGridEh::DoTitleClick(TColumnEh* Column) {
 
 void TCustomDBGridEh::SelectionChanged() {
   if (isDestroying()) return;
+  for (TGridScrollBarPanelControlEh* Control : {HorzScrollBarPanelControl(), VertScrollBarPanelControl()}) {
+    auto* Panel = dynamic_cast<IDBGridScrollBarPanelControlEh*>(Control);
+    if (Panel && Control->Visible()) Panel->GridSelectionChanged();
+  }
   if (OnSelectionChanged) OnSelectionChanged(this);
   if (FSelection->SelectionType() == gstRecordBookmarks && IsGroupingWorks()) Invalidate();
 }

@@ -17,6 +17,7 @@
 #include "gridlib/base/drawstyle.h"
 #include "gridlib/base/memtableintf.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridscrollbars.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/searchpanel.h"
 #include "gridlib/dbgrid/settingskeeperoptions.h"
@@ -106,6 +107,9 @@ using TEditButtonsShowOptionsEh = TSet<TEditButtonsShowOptionEh>;
 // the application's cell painters and parameter events
 using TDrawDataCellEvent = TMethodPtr<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
 using TCheckRowHaveDetailPanelEventEh = TMethodPtr<void(TCustomDBGridEh* Sender, bool& HaveDetailPanel)>;
+// A navigator button pressed; Processed skips the button's dataset action.
+using TDBGridEhNavigatorPanelButtonClickEvent =
+    TMethodPtr<void(TObject* Sender, TNavigateBtnEh Button, bool& Processed)>;
 // Moves (or with CheckOnly asks whether it may move) the records of
 // BookmarkList to the 1-based record ToRecNo, in a tree to level TreeLevel.
 using TGridMoveRecordsEventEh = TMethodPtr<bool(TObject* Sender, TBMListEh* BookmarkList, Integer ToRecNo,
@@ -652,6 +656,11 @@ public:
   void UpdateHorzScrollBarParams() override;
   // Either bar shows as a panel.
   virtual bool ScrollBarPanel();
+  // Then the navigator follows the horizontal bar's extra panel.
+  void UpdateScrollBars() override;
+  // Fires OnNavigatorPanelButtonClick.
+  void NavigatorPanelButtonClick(TNavigateBtnEh Button, bool& Processed);
+  TDBGridEhNavigatorPanelButtonClickEvent OnNavigatorPanelButtonClick;
   // Moves the dataset unless extended scrolling is active: a line to the
   // record beyond the rows shown, a page by the rows shown, the thumb to a
   // record number (or one of five steps without record numbers).
@@ -1236,6 +1245,9 @@ public:
   TGridLineColorsEh* CreateGridLineColors() override;
   TGridBackgroundDataEh* CreateBackgroundData() override;
   TGridScrollBarEh* CreateScrollBar(TScrollBarKind Kind) override;
+  // The services' panel control when they provide one, else the base's.
+  TGridScrollBarPanelControlEh* CreateHorzScrollBarPanel() override;
+  TGridScrollBarPanelControlEh* CreateVertScrollBarPanel() override;
   TAxisGridDataLinkEh* CreateDataLink() override;
   String GetBarsPropertyName() override { return QStringLiteral("Columns"); }
   TFont* GetTitleFont() override { return TitleFont(); }

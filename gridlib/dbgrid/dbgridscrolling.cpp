@@ -3,8 +3,11 @@
 // dataset rather than the grid's own rows.
 #include "gridlib/dbgrid/dbgrids.h"
 
+#include "gridlib/base/scrollbarpanels.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
+#include "gridlib/dbgrid/dbgridparams.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/grid/gridaxis.h"
 #include "gridlib/grid/gridstyle.h"
 #include "platform/db/datasource.h"
@@ -64,6 +67,42 @@ void TCustomDBGridEh::UpdateHorzScrollBarParams() {
 
 bool TCustomDBGridEh::ScrollBarPanel() {
   return HorzScrollBar()->ScrollBarPanel() || VertScrollBar()->ScrollBarPanel();
+}
+
+namespace {
+
+TGridScrollBarPanelControlEh* createScrollBarPanel(TCustomDBGridEh* Grid, TScrollBarKind Kind) {
+  if (!CreateDBGridScrollBarPanelControlProc) return nullptr;
+  return CreateDBGridScrollBarPanelControlProc(Grid, Kind);
+}
+
+}  // namespace
+
+TGridScrollBarPanelControlEh* TCustomDBGridEh::CreateHorzScrollBarPanel() {
+  TGridScrollBarPanelControlEh* Panel = createScrollBarPanel(this, sbHorizontal);
+  if (!Panel) return TCustomDBAxisGridEh::CreateHorzScrollBarPanel();
+  auto* Intf = dynamic_cast<IDBGridScrollBarPanelControlEh*>(Panel);
+  if (auto* Bar = dynamic_cast<THorzDBGridEhScrollBar*>(HorzScrollBar()); Bar && Intf)
+    Bar->ExtraPanel()->SetNavigatorPanel(Intf->NavigatorPanel());
+  return Panel;
+}
+
+TGridScrollBarPanelControlEh* TCustomDBGridEh::CreateVertScrollBarPanel() {
+  TGridScrollBarPanelControlEh* Panel = createScrollBarPanel(this, sbVertical);
+  return Panel ? Panel : TCustomDBAxisGridEh::CreateVertScrollBarPanel();
+}
+
+void TCustomDBGridEh::UpdateScrollBars() {
+  TCustomDBAxisGridEh::UpdateScrollBars();
+  if (!DataLink()) return;
+  auto* Panel = dynamic_cast<IDBGridScrollBarPanelControlEh*>(HorzScrollBarPanelControl());
+  auto* Bar = dynamic_cast<THorzDBGridEhScrollBar*>(HorzScrollBar());
+  if (Panel && Bar)
+    Panel->UpdateNavigator(Bar->ExtraPanel()->Visible(), DataSource(), GridLineParams()->GetBrightColor());
+}
+
+void TCustomDBGridEh::NavigatorPanelButtonClick(TNavigateBtnEh Button, bool& Processed) {
+  if (OnNavigatorPanelButtonClick) OnNavigatorPanelButtonClick(this, Button, Processed);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@ TShowSimpleFilterDialogProcEh ShowSimpleFilterDialogProc = nullptr;
 TGetDBGridFilterDropDownFormProcEh GetDBGridFilterDropDownFormProc = nullptr;
 TGetDBGridTitleDragWinProcEh GetDBGridTitleDragWinProc = nullptr;
 TCreateDBGridSearchPanelControlProcEh CreateDBGridSearchPanelControlProc = nullptr;
+TCreateDBGridScrollBarPanelControlProcEh CreateDBGridScrollBarPanelControlProc = nullptr;
 
 namespace {
 

@@ -1,20 +1,26 @@
 // The calls from the data grid up to the grid services, which stand above
 // this library: the filter text of a grid's filter row, the generic text
-// search, the four clipboard operations and the find dialog.  The services
+// search, the four clipboard operations, the find dialog and the factories
+// of the panels the services provide.  The services
 // install them at start-up; until then each does nothing and answers
 // "none" (an empty text, not found).
 #pragma once
 
 #include "gridlib/base/datasetfeatureshook.h"
+#include "platform/ui/controls/scrollbar.h"
 #include "platform/ui/graphics/geometry.h"
+#include "platform/ui/graphics/graphics.h"
 
 #include <vector>
 
+class IDBGridEhNavigatorPanelEh;
 class IDBGridSearchPanelControlEh;
 class TColumnEh;
 class TColumnTitleEh;
 class TCustomDBGridEh;
 class TCustomForm;
+class TDataSource;
+class TGridScrollBarPanelControlEh;
 class TStrings;
 
 // The filter-row conditions of all the grid's columns joined with " AND ",
@@ -122,3 +128,26 @@ extern TGetDBGridTitleDragWinProcEh GetDBGridTitleDragWinProc;
 // edit-box calls do nothing.
 using TCreateDBGridSearchPanelControlProcEh = IDBGridSearchPanelControlEh* (*)(TCustomDBGridEh* Grid);
 extern TCreateDBGridSearchPanelControlProcEh CreateDBGridSearchPanelControlProc;
+
+// What the data grid asks of a scroll-bar panel control the services made
+// (reached by a cast of the grid's panel control; a base panel has none).
+class IDBGridScrollBarPanelControlEh {
+public:
+  virtual ~IDBGridScrollBarPanelControlEh() = default;
+  // The grid's selection changed: the records info and the totals follow.
+  virtual void GridSelectionChanged() = 0;
+  // The grid's data changed outside its data link's notices.
+  virtual void DataSetChanged() = 0;
+  // The navigator follows the grid's scroll-bar settings.
+  virtual void UpdateNavigator(bool Visible, TDataSource* DataSource, TColor BorderColor) = 0;
+  // The navigator panel, owned by the control.
+  virtual IDBGridEhNavigatorPanelEh* NavigatorPanel() = 0;
+};
+
+// The scroll-bar panel control of Kind for Grid, made while the grid makes
+// its parts.  The control is a component owned by Grid; the grid parents
+// and places it.  Unset until the services store it; the grid then makes
+// the base grid's plain panel, without a navigator.
+using TCreateDBGridScrollBarPanelControlProcEh = TGridScrollBarPanelControlEh* (*)(TCustomDBGridEh* Grid,
+                                                                                 TScrollBarKind Kind);
+extern TCreateDBGridScrollBarPanelControlProcEh CreateDBGridScrollBarPanelControlProc;

@@ -6,8 +6,10 @@
 #include "gridlib/services/filterdropdownforms.h"
 #include "gridlib/services/gridclipboard.h"
 #include "gridlib/services/locatetext.h"
+#include "gridlib/services/navigatorpanel.h"
 #include "gridlib/services/popupdatagridbox.h"
 #include "gridlib/services/simplefilterdialog.h"
+#include "gridlib/services/titledragwin.h"
 #include "gridlib/services/zipprovider.h"
 
 void InitializeGridLibServicesEh() {
@@ -20,9 +22,13 @@ void InitializeGridLibServicesEh() {
   InitializeFilterDropDownFormsEh();
   InitializeDBGridFilterDropDownFormsEh();
   InitializeSimpleFilterDialogEh();
+  InitializeNavigatorPanelEh();
+  InitializeTitleDragWinEh();
 }
 
 void FinalizeGridLibServicesEh() {
+  FinalizeTitleDragWinEh();
+  FinalizeNavigatorPanelEh();
   FinalizeSimpleFilterDialogEh();
   FinalizeDBGridFilterDropDownFormsEh();
   FinalizeFilterDropDownFormsEh();

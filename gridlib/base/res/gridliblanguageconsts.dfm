@@ -57,7 +57,7 @@ object GridLibLanguageConsts: TGridLibLanguageConsts
   IncorrectExpressionEh = 'Неверное выражение: '
   UnexpectedANDorOREh = 'Пропущен AND или OR: '
   GridSelectionInfo_Sum = 'СУММ'
-  GridSelectionInfo_Cnt = 'КОЛ'
+  GridSelectionInfo_Cnt = 'КОЛ-ВО'
   GridSelectionInfo_Evg = 'СРЕДН'
   GridSelectionInfo_Min = 'МИН'
   GridSelectionInfo_Max = 'МАКС'

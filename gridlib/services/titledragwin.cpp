@@ -1,0 +1,265 @@
+#include "gridlib/services/titledragwin.h"
+
+#include "gridlib/dbgrid/dbgridcellparams.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/dbgridselection.h"
+#include "gridlib/dbgrid/dbgridstyle.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
+#include "platform/rtl/clock.h"
+#include "platform/rtl/numconv.h"
+#include "platform/ui/graphics/canvas.h"
+#include "platform/ui/windowing/application.h"
+#include "platform/ui/windowing/forms.h"
+#include "platform/ui/windowing/messages.h"
+
+#include <cmath>
+
+namespace {
+
+TDBGridTitleDragWin* TitleDragWin = nullptr;
+
+// The marker window stands 3 pixels left of the drop place, so its stem
+// (at x 3) marks it; the stem starts under the 4-row triangle and the
+// window reaches 5 pixels past the stem length.
+constexpr Integer MovePointStemX = 3;
+constexpr Integer MovePointExtraLength = 5;
+constexpr Integer BadgeFontSize = 6;
+
+Integer towards(Integer P1, Integer P2, double F) { return P1 + Integer(std::trunc((P2 - P1) * F)); }
+
+TRect towards(const TRect& From, const TRect& To, double F) {
+  return TRect{towards(From.Left, To.Left, F), towards(From.Top, To.Top, F), towards(From.Right, To.Right, F),
+               towards(From.Bottom, To.Bottom, F)};
+}
+
+// The share of an animation of Duration ms started at T0, or 1 when over.
+class TAnimationClock {
+public:
+  explicit TAnimationClock(Cardinal Duration) : FT0(Clock().TickCount64()), FEnd(FT0 + Duration) {}
+  // False once the time is up; F then stays as last read.
+  bool Next(double& F) {
+    const UInt64 T = Clock().TickCount64();
+    if (T >= FEnd) return false;
+    F = double(T - FT0) / double(FEnd - FT0);
+    return true;
+  }
+
+private:
+  UInt64 FT0;
+  UInt64 FEnd;
+};
+
+// The seam the data grid calls.
+class TTitleDragWinIntf : public TDBGridTitleDragWinIntfEh {
+public:
+  void StartShowAnimated(TColumnTitleEh* Title, const TRect& SourceBounds, const TRect& Bounds, Integer MovePointPos,
+                         Integer MoveSize) override {
+    GetTitleDragWin()->StartShowAnimated(Title, SourceBounds, TPoint{Bounds.Left, Bounds.Top}, Bounds.Width(),
+                                         Bounds.Height(), MovePointPos, MoveSize);
+  }
+  void SetBounds(const TRect& Bounds, Integer MovePointPos, Integer MoveSize) override {
+    GetTitleDragWin()->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height(), MovePointPos, MoveSize);
+  }
+  void HideAnimated(const TRect& TargetBounds) override { GetTitleDragWin()->HideAnimated(TargetBounds); }
+  bool Visible() override { return TitleDragWin && TitleDragWin->Visible(); }
+};
+
+TTitleDragWinIntf* Intf = nullptr;
+
+TDBGridTitleDragWinIntfEh* getTitleDragWinIntf() { return Intf; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TDBGridMovePointEh
+
+TDBGridMovePointEh::TDBGridMovePointEh(TComponent* AOwner) : TGridMoveLineEh(AOwner) {}
+
+void TDBGridMovePointEh::Paint() {
+  TCanvas* C = Canvas();
+  C->Pen()->SetColor(FForePaintColor);
+  for (Integer I = 0; I < 4; ++I) {
+    C->MoveTo(I, I);
+    C->LineTo(7 - I, I);
+  }
+  C->MoveTo(MovePointStemX, 4);
+  C->LineTo(MovePointStemX, ClientHeight());
+}
+
+// ---------------------------------------------------------------------------
+// TDBGridTitleDragWin
+
+const TMessageMap& TDBGridTitleDragWin::MessageMap() {
+  static const TMessageMap Map(TGridDragFormEh::MessageMap(),
+                               {{CM_SHOWINGCHANGED, &TDBGridTitleDragWin::CMShowingChanged}});
+  return Map;
+}
+
+TDBGridTitleDragWin::TDBGridTitleDragWin(TComponent* AOwner) : TGridDragFormEh(AOwner) {
+  FMovePoint = new TDBGridMovePointEh(this);
+  FMovePoint->SetLeft(7);
+  FMovePoint->SetTop(4);
+  SetAlphaBlendValue(255);
+  SetTransparentColorValue(clNone);
+  SetDoubleBuffered(true);
+  SetControlStyle(ControlStyle() - TControlStyle{csOpaque});
+  SetColor(clWindow);
+}
+
+void TDBGridTitleDragWin::BeforeDestruction() {
+  if (TitleDragWin == this) TitleDragWin = nullptr;
+  TGridDragFormEh::BeforeDestruction();
+}
+
+TCustomDBGridEh* TDBGridTitleDragWin::grid() const {
+  return FDrawObject && FDrawObject->Column() ? FDrawObject->Column()->Grid() : nullptr;
+}
+
+void TDBGridTitleDragWin::UpdateMovePoint() {
+  FMovePoint->SetBounds(FMovePointPos - MovePointStemX, Top() + Height(), FMovePoint->Width(),
+                        FMovePointSize + MovePointExtraLength);
+  if (FMovePoint->Visible() == Visible()) return;
+  if (Visible())
+    FMovePoint->StartShow(TPoint{FMovePoint->Left(), FMovePoint->Top()}, FMovePoint->Width(), FMovePoint->Height());
+  else
+    FMovePoint->Hide();
+}
+
+void TDBGridTitleDragWin::CMShowingChanged(TMessage& Message) {
+  DispatchAs<TGridDragFormEh>(Message);
+  UpdateMovePoint();
+  FMovePoint->FForePaintColor = cl3DDkShadow;
+  if (FDrawObject) FMovePoint->FBackPaintColor = FDrawObject->Color();
+  FMovePoint->FLineColor = cl3DDkShadow;
+}
+
+void TDBGridTitleDragWin::StartShow(TColumnTitleEh* DrawObject, TPoint Pos, Integer AWidth, Integer AHeight,
+                                    Integer MovePointPos, Integer MoveSize) {
+  FDrawObject = DrawObject;
+  FMovePointPos = MovePointPos;
+  FMovePointSize = MoveSize;
+  TGridDragFormEh::StartShow(Pos, AWidth, AHeight);
+}
+
+void TDBGridTitleDragWin::SetBounds(Integer X, Integer Y, Integer AWidth, Integer AHeight, Integer MovePointPos,
+                                    Integer MoveSize) {
+  const Integer OldLeft = Left();
+  const Integer OldTop = Top();
+  FMovePointPos = MovePointPos;
+  FMovePointSize = MoveSize;
+  UpdateMovePoint();
+  TGridDragFormEh::SetBounds(X, Y, AWidth, AHeight);
+  if (OldLeft != Left() || OldTop != Top()) Repaint();
+}
+
+void TDBGridTitleDragWin::setAnimatedBounds(const TRect& From, const TRect& To, double F) {
+  const TRect R = towards(From, To, F);
+  SetBounds(R.Left, R.Top, R.Width(), R.Height(), FMovePointPos, FMovePointSize);
+}
+
+void TDBGridTitleDragWin::StartShowAnimated(TColumnTitleEh* DrawObject, const TRect& SourceBounds, TPoint Pos,
+                                            Integer AWidth, Integer AHeight, Integer MovePointPos, Integer MoveSize) {
+  FMovePointPos = MovePointPos;
+  FMovePointSize = MoveSize;
+  FDrawObject = DrawObject;
+  TCustomDBGridEh* G = grid();
+  const Cardinal Duration = G ? G->Style()->TitleStartColumnMovingAnimationTime() : 0;
+  const TRect Target = Bounds(Pos.X, Pos.Y, AWidth, AHeight);
+  TAnimationClock Animation(Duration);
+  SetAlphaBlendValue(0);
+  TGridDragFormEh::StartShow(Pos, AWidth, AHeight);
+  Repaint();
+  for (double F = 0; Animation.Next(F);) {
+    setAnimatedBounds(SourceBounds, Target, F);
+    SetAlphaBlendValue(Byte(std::trunc(F * 255)));
+    Repaint();
+  }
+  SetBounds(Pos.X, Pos.Y, AWidth, AHeight, FMovePointPos, FMovePointSize);
+  SetAlphaBlendValue(255);
+  Repaint();
+}
+
+void TDBGridTitleDragWin::HideAnimated(const TRect& TargetBounds) {
+  TCustomDBGridEh* G = grid();
+  const Cardinal Duration = G ? G->Style()->TitleFinishColumnMovingAnimationTime() : 0;
+  TAnimationClock Animation(Duration);
+  const TRect From = BoundsRect();
+  SetAlphaBlendValue(0);
+  for (double F = 0; Animation.Next(F);) {
+    setAnimatedBounds(From, TargetBounds, F);
+    SetAlphaBlendValue(Byte(std::trunc((1 - F) * 255)));
+    Repaint();
+  }
+  Hide();
+  SetAlphaBlendValue(255);
+}
+
+void TDBGridTitleDragWin::Paint() {
+  TCustomDBGridEh* G = grid();
+  TCanvas* C = Canvas();
+  if (G) {
+    TColumnEh* Column = FDrawObject->Column();
+    TDBGridDrawTitleCellParamsEh Params;
+    Params.InitParams(Column, nullptr);
+    Params.WordWrap = G->UseMultiTitle();
+    Params.Orientation = tohHorizontal;
+    Params.Draw3DBorder = G->OptionsEh().Contains(dghFixed3D);
+    Params.DrawByThemes = false;
+    Params.DrawByThemesOverLines = false;
+    Params.Color = FDrawObject->Color();
+    Params.CellMultiSelected = false;
+    Params.SortMarker = FDrawObject->SortMarker();
+    Params.DrawSortIndex = false;
+    Params.Font->Assign(Font());
+    Params.VertBorderInFillStyle = false;
+    Params.HorzBorderInFillStyle = false;
+    Params.Layout = tlCenter;
+    Params.Text = FDrawObject->Caption();
+    Params.CellState = TGridDrawState{gdFixed};
+    TRect R = ClientRect();
+    InflateRect(R, -1, -1);
+    G->DefaultDrawTitleCell(C, R, &Params);
+  }
+  C->Brush()->SetColor(cl3DDkShadow);
+  C->FrameRect(TRect{0, 0, Width(), Height()});
+  const Integer Selected = G ? G->Selection()->Columns()->Count() : 0;
+  if (Selected > 0) paintBadge(Selected);
+}
+
+// The number of selected columns in a small box at the top right.
+void TDBGridTitleDragWin::paintBadge(Integer Count) {
+  TCanvas* C = Canvas();
+  C->Font()->SetSize(BadgeFontSize);
+  const String Text = IntToStr(Count);
+  const Integer W = C->TextWidth(Text) + 4;
+  const Integer H = C->TextHeight(Text) + 2;
+  const TRect Box{Width() - 2 - W, 2, Width() - 2, 2 + H};
+  C->Brush()->SetColor(cl3DDkShadow);
+  C->FrameRect(Box);
+  TRect Inside = Box;
+  InflateRect(Inside, -1, -1);
+  C->Brush()->SetColor(clWindow);
+  C->FillRect(Inside);
+  C->Font()->SetColor(clWindowText);
+  C->Brush()->SetStyle(bsClear);
+  C->TextOut(Box.Left + 2, Box.Top + 1, Text);
+}
+
+TDBGridTitleDragWin* GetTitleDragWin() {
+  if (!TitleDragWin) TitleDragWin = new TDBGridTitleDragWin(Application);
+  return TitleDragWin;
+}
+
+void InitializeTitleDragWinEh() {
+  Intf = new TTitleDragWinIntf();
+  GetDBGridTitleDragWinProc = &getTitleDragWinIntf;
+}
+
+void FinalizeTitleDragWinEh() {
+  GetDBGridTitleDragWinProc = nullptr;
+  if (TitleDragWin) TitleDragWin->Free();
+  TitleDragWin = nullptr;
+  delete Intf;
+  Intf = nullptr;
+}

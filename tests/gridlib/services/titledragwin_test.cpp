@@ -1,0 +1,132 @@
+// The title drag window: showing and hiding with and without animation on
+// the step clock, the marker under the drop place, the selected-count badge
+// on painted pixels, and a real title drag through the data grid.
+#include "gridlib/services/titledragwin.h"
+
+#include "gridlib/dbgrid/dbgridstyle.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
+#include "platform/rtl/clock.h"
+#include "platform/ui/graphics/gdi.h"
+#include "platform/ui/graphics/graphics.h"
+#include "platform/ui/windowing/timers.h"
+#include "platform/ui/windowing/uitest.h"
+#include "tests/gridlib/services/exportfixture.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TitleDragWinTest : public ExportFixture {
+protected:
+  void SetUp() override {
+    ExportFixture::SetUp();
+    Raw.Exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, A INTEGER, B INTEGER, C INTEGER)");
+    Raw.Exec("INSERT INTO t (A, B, C) VALUES (1, 2, 3)");
+    open("SELECT * FROM t", {"A", "B", "C"});
+    Form->Show();
+    Win = GetTitleDragWin();
+    Style = Grid->Style();
+    OldStart = Style->TitleStartColumnMovingAnimationTime();
+    OldFinish = Style->TitleFinishColumnMovingAnimationTime();
+  }
+  void TearDown() override {
+    Style->SetTitleStartColumnMovingAnimationTime(OldStart);
+    Style->SetTitleFinishColumnMovingAnimationTime(OldFinish);
+    ExportFixture::TearDown();
+  }
+  TColumnTitleEh* title(int Index) { return Grid->Columns()->Items(Index)->Title(); }
+  void showAt(const TRect& Target, Integer DropX = 240) {
+    Win->StartShowAnimated(title(0), Bounds(100, 100, 60, 20), TPoint{Target.Left, Target.Top}, Target.Width(),
+                           Target.Height(), DropX, 30);
+  }
+  // Pixels of colour Color in R of Image.
+  static int count(const QImage& Image, const TRect& R, TColor Color) {
+    const QRgb Want = qRgb(gdi::GetRValue(ColorToRGB(Color)), gdi::GetGValue(ColorToRGB(Color)), gdi::GetBValue(ColorToRGB(Color)));
+    int N = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) N += (Image.pixel(X, Y) & 0xFFFFFF) == (Want & 0xFFFFFF);
+    return N;
+  }
+
+  TDBGridTitleDragWin* Win = nullptr;
+  TDBGridEhStyle* Style = nullptr;
+  Cardinal OldStart = 0;
+  Cardinal OldFinish = 0;
+};
+
+}  // namespace
+
+TEST_F(TitleDragWinTest, WithoutAnimationTimesItShowsAndHidesAtOnce) {
+  Style->SetTitleStartColumnMovingAnimationTime(0);
+  Style->SetTitleFinishColumnMovingAnimationTime(0);
+  const TRect Target = Bounds(200, 150, 70, 22);
+  showAt(Target);
+  EXPECT_TRUE(Win->Visible());
+  EXPECT_EQ(Win->BoundsRect(), Target);
+  EXPECT_EQ(Win->AlphaBlendValue(), 255);
+  EXPECT_TRUE(Win->MovePoint()->Visible());
+  Win->HideAnimated(Bounds(300, 150, 70, 22));
+  EXPECT_FALSE(Win->Visible());
+  EXPECT_FALSE(Win->MovePoint()->Visible());
+  EXPECT_EQ(Win->AlphaBlendValue(), 255);
+}
+
+TEST_F(TitleDragWinTest, TheAnimationRunsOnTheClockAndEndsAtItsTarget) {
+  test::TStepClock Clock(1000, /*Step=*/7);
+  TClockScope Scope(Clock);
+  const UInt64 Start = Clock.Ticks();
+  const TRect Target = Bounds(200, 150, 70, 22);
+  showAt(Target);
+  EXPECT_GE(Clock.Ticks() - Start, 120u);
+  EXPECT_EQ(Win->BoundsRect(), Target);
+  EXPECT_EQ(Win->AlphaBlendValue(), 255);
+  const TRect Landing = Bounds(320, 160, 60, 20);
+  const UInt64 HideStart = Clock.Ticks();
+  Win->HideAnimated(Landing);
+  EXPECT_GE(Clock.Ticks() - HideStart, 150u);
+  EXPECT_FALSE(Win->Visible());
+  // the last step stops short of the landing place, but moved toward it
+  EXPECT_GT(Win->Left(), Target.Left);
+}
+
+TEST_F(TitleDragWinTest, TheMarkerStemStandsAtTheDropPlace) {
+  Style->SetTitleStartColumnMovingAnimationTime(0);
+  showAt(Bounds(200, 150, 70, 22), 255);
+  Win->SetBounds(210, 150, 70, 22, 260, 40);
+  TDBGridMovePointEh* Marker = Win->MovePoint();
+  EXPECT_EQ(Marker->Left() + 3, 260);
+  EXPECT_EQ(Marker->Top(), 150 + 22);
+  EXPECT_EQ(Marker->Height(), 45);
+  Marker->Repaint();
+  const QImage& Image = test::WindowImage(Marker);
+  EXPECT_EQ(count(Image, TRect{3, 10, 4, 44}, cl3DDkShadow), 34) << "stem";
+  EXPECT_EQ(count(Image, TRect{0, 0, 7, 1}, cl3DDkShadow), 7) << "triangle's top";
+  EXPECT_EQ(count(Image, TRect{0, 10, 3, 44}, cl3DDkShadow), 0) << "left of the stem";
+}
+
+TEST_F(TitleDragWinTest, TheBadgeCountsTheSelectedColumns) {
+  Style->SetTitleStartColumnMovingAnimationTime(0);
+  showAt(Bounds(200, 150, 80, 24));
+  const TRect BadgeArea{80 - 20, 2, 80 - 2, 14};
+  Win->Repaint();
+  EXPECT_EQ(count(test::WindowImage(Win), BadgeArea, cl3DDkShadow), 0) << "no selection";
+  for (int I = 0; I < 3; ++I) Grid->Selection()->Columns()->Add(Grid->Columns()->Items(I));
+  Win->Repaint();
+  EXPECT_GT(count(test::WindowImage(Win), BadgeArea, cl3DDkShadow), 20) << "three columns selected";
+}
+
+TEST_F(TitleDragWinTest, DraggingATitleShowsTheWindowAndDropHidesIt) {
+  Style->SetTitleStartColumnMovingAnimationTime(0);
+  Style->SetTitleFinishColumnMovingAnimationTime(0);
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghColumnMove});
+  const TRect First = Grid->CalcCellRect(1, 0);
+  const TRect Third = Grid->CalcCellRect(3, 0);
+  const TPoint From{First.Left + 10, (First.Top + First.Bottom) / 2};
+  test::MouseDown(Grid, From);
+  test::MouseMove(Grid, TPoint{From.X + 15, From.Y}, {ssLeft});
+  test::MouseMove(Grid, TPoint{Third.Left + 20, From.Y}, {ssLeft});
+  EXPECT_TRUE(Win->Visible());
+  test::MouseUp(Grid, TPoint{Third.Left + 20, From.Y});
+  EXPECT_FALSE(Win->Visible());
+}

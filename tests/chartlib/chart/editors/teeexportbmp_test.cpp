@@ -4,6 +4,8 @@
 
 #include "chartlib/canvas/teecontrols.h"
 #include "chartlib/canvas/teefilters.h"
+#include "chartlib/canvas/teeshadow.h"
+#include "chartlib/engine/seriesmarks.h"
 #include "platform/ui/controls/buttons.h"
 #include "platform/ui/controls/spin.h"
 
@@ -91,6 +93,24 @@ TEST_F(BMPExportTest, ShowingStartsFromDefaultColoursWithAPreview) {
   EXPECT_EQ(Options->CBColors->ItemIndex(), 0);
   ASSERT_NE(Options->ImageFiltered1->Picture()->Graphic(), nullptr);
   EXPECT_EQ(Options->ImageFiltered1->Picture()->Width(), 400);
+}
+
+// Marks with blurred, translucent shadows draw through the canvas's back
+// buffer: exporting must neither read the window's picture nor change it.
+TEST_F(BMPExportTest, AShownChartExportsAsOneNeverShown) {
+  TChartSeries* Series = Chart->GetSeries(0);
+  Series->Marks()->SetVisible(true);
+  TTeeShadow* Shadow = Series->Marks()->Shadow();
+  Shadow->SetSize(4);
+  Shadow->SetSmoothBlur(3);
+  Shadow->SetTransparency(50);
+  std::unique_ptr<TBitmap> Hidden(Format.Bitmap());
+  Form->Show();
+  Chart->Repaint();
+  const QImage Window = test::WindowImage(Chart).copy();
+  std::unique_ptr<TBitmap> Shown(Format.Bitmap());
+  EXPECT_TRUE(ImagesEqual(Hidden.get(), Shown.get(), 0));
+  EXPECT_EQ(test::WindowImage(Chart), Window);
 }
 
 TEST_F(BMPExportTest, CopyPutsABitmapOnTheClipboard) {

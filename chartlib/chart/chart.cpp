@@ -13,6 +13,7 @@
 #include "platform/rtl/filer.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/ui/windowing/dragdrop.h"
 
 namespace {
 
@@ -302,6 +303,31 @@ void TCustomChart::KeyDown(Word& Key, TShiftState Shift) {
   TCustomAxisPanel::KeyDown(Key, Shift);
   Char None{};
   NotifyToolsKey(ckeDown, Key, None, Shift);
+}
+
+void TCustomChart::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TCustomAxisPanel::DragOver(Source, X, Y, State, Accept);
+  NotifyToolsDrag(cdeDragOver, Source, X, Y, State, Accept);
+}
+
+void TCustomChart::DragDrop(TObject* Source, int X, int Y) {
+  TCustomAxisPanel::DragDrop(Source, X, Y);
+  bool Accept = true;
+  NotifyToolsDrag(cdeDragDrop, Source, X, Y, dsDragMove, Accept);
+}
+
+// The drag has no position yet: the tools hear (0, 0) and the drag object
+// OnStartDrag supplied, if any.
+void TCustomChart::DoStartDrag(TDragObject*& DragObject) {
+  TCustomAxisPanel::DoStartDrag(DragObject);
+  bool Accept = true;
+  NotifyToolsDrag(cdeStartDrag, DragObject, 0, 0, dsDragEnter, Accept);
+}
+
+void TCustomChart::DoEndDrag(TObject* Target, int X, int Y) {
+  TCustomAxisPanel::DoEndDrag(Target, X, Y);
+  bool Accept = Target != nullptr;
+  NotifyToolsDrag(cdeEndDrag, Target, X, Y, dsDragLeave, Accept);
 }
 
 void TCustomChart::KeyUp(Word& Key, TShiftState Shift) {

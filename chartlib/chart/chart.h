@@ -245,6 +245,12 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
+  // Then every active tool hears the drag: over (kind 0) and drop (1) with
+  // the source, start (2) and end (3) with the target.
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, int X, int Y) override;
+  void DoStartDrag(TDragObject*& DragObject) override;
+  void DoEndDrag(TObject* Target, int X, int Y) override;
   // Clicks, drags, hover and cursor; every event then reaches the tools and
   // animations (codes 0 down, 1 move, 2 up).
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -267,6 +267,12 @@ void TCustomAxisPanel::NotifyToolsKey(Integer Kind, Word& Key, Char& KeyChar, TS
     if (T->Active()) T->ChartKeyEvent(TChartKeyEvent(Kind), Key, KeyChar, Shift);
 }
 
+void TCustomAxisPanel::NotifyToolsDrag(Integer Kind, TObject* Object, Integer X, Integer Y, TDragState State,
+                                       bool& Accept) {
+  for (TTeeCustomTool* T : *FTools)
+    if (T->Active()) T->ChartDragEvent(TChartDragEvent(Kind), Object, X, Y, State, Accept);
+}
+
 void TCustomAxisPanel::NotifyToolsWheel(Integer Kind, Integer WheelDelta, Integer X, Integer Y) {
   for (TTeeCustomTool* T : *FTools) {
     if (!T->Active()) continue;

@@ -419,6 +419,7 @@ public:
   // CancelMouse.
   void NotifyToolsMouse(Integer Kind, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void NotifyToolsKey(Integer Kind, Word& Key, Char& KeyChar, TShiftState Shift);
+  void NotifyToolsDrag(Integer Kind, TObject* Object, Integer X, Integer Y, TDragState State, bool& Accept);
   // Stops at CancelMouse.
   void NotifyToolsWheel(Integer Kind, Integer WheelDelta, Integer X, Integer Y);
   // An editor's hook, owned; nil without one.

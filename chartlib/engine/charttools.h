@@ -22,6 +22,9 @@ enum : Integer {
 enum TChartMouseEvent : Integer { cmeDown, cmeMove, cmeUp };
 // Key events: down, up, press.
 enum TChartKeyEvent : Integer { ckeDown, ckeUp, ckePress };
+// Drag over and drop (Object: the source), start and end (Object: the
+// target, nullptr when the drag ended nowhere).
+enum TChartDragEvent : Integer { cdeDragOver, cdeDragDrop, cdeStartDrag, cdeEndDrag };
 
 class TTeeCustomTool : public TCustomChartElement {
   RTL_CLASS(TTeeCustomTool, TCustomChartElement)
@@ -33,6 +36,9 @@ public:
 
   virtual void ChartEvent(Integer Stage) {}
   virtual void ChartMouseEvent(TChartMouseEvent Kind, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {}
+  // Accept may be changed by a drag over; the others pass it on untouched.
+  virtual void ChartDragEvent(TChartDragEvent Kind, TObject* Object, Integer X, Integer Y, TDragState State,
+                              bool& Accept) {}
   virtual void ChartKeyEvent(TChartKeyEvent Kind, Word& Key, Char& KeyChar, TShiftState Shift) {}
   // Stage 1 before a series draws its values, 4 after.
   virtual void SeriesDrawEvent(Integer Stage, TChartSeries* Series) {}

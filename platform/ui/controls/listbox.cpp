@@ -237,10 +237,8 @@ void TCustomListBox::Paint() {
     const TRect R = ItemRect(I);
     if (R.Top >= Bottom) break;
     TOwnerDrawState State;
-    if (I == FItemIndex) {
-      State.Include(odSelected);
-      if (Focused()) State.Include(odFocused);
-    }
+    if (Selected(I)) State.Include(odSelected);
+    if (I == FItemIndex && Focused()) State.Include(odFocused);
     if (!Enabled()) State.Include(odDisabled);
     DrawItem(I, R, State);
   }
@@ -274,6 +272,8 @@ void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     if (CanFocus() && !Focused()) SetFocus();
     if (Count() == 0)
       FControlState.Exclude(csClicked);  // nothing chosen, nothing to report
+    else if (FMultiSelect && Shift.Contains(ssCtrl))
+      toggleAt(X, Y);
     else
       selectAt(X, Y);
   }
@@ -324,10 +324,14 @@ void TCustomListBox::CMExit(TMessage& Message) {
 
 void TCustomListBox::ItemInserted(Integer Index) {
   FItemIndex = FollowItem(FItemIndex, Index, /*Inserted=*/true);
+  if (FMultiSelect && Index <= Integer(FSelected.size())) FSelected.insert(FSelected.begin() + Index, false);
   Invalidate();
 }
 
-void TCustomListBox::ItemDeleted(Integer Index) { FItemIndex = FollowItem(FItemIndex, Index, /*Inserted=*/false); }
+void TCustomListBox::ItemDeleted(Integer Index) {
+  FItemIndex = FollowItem(FItemIndex, Index, /*Inserted=*/false);
+  if (Index < Integer(FSelected.size())) FSelected.erase(FSelected.begin() + Index);
+}
 
 Integer TCustomListBox::FollowItem(Integer Selected, Integer Index, bool Inserted) {
   if (Selected < 0 || Selected < Index) return Selected;
@@ -337,6 +341,7 @@ Integer TCustomListBox::FollowItem(Integer Selected, Integer Index, bool Inserte
 
 void TCustomListBox::ItemsChanged() {
   if (FItemIndex >= Count()) FItemIndex = -1;
+  if (Integer(FSelected.size()) > Count()) FSelected.resize(Count());
   updateScrollBar();
   Invalidate();
 }
@@ -354,7 +359,46 @@ void TCustomListBox::updateScrollBar() {
 }
 
 void TCustomListBox::selectAt(int X, int Y) {
-  SetItemIndex(std::min(ItemAtPos({X, Y}, /*Existing=*/false), Count() - 1));
+  const Integer Index = std::min(ItemAtPos({X, Y}, /*Existing=*/false), Count() - 1);
+  if (FMultiSelect) {
+    FSelected.assign(FSelected.size(), false);
+    SetSelected(Index, true);
+  }
+  SetItemIndex(Index);
+}
+
+void TCustomListBox::toggleAt(int X, int Y) {
+  const Integer Index = std::min(ItemAtPos({X, Y}, /*Existing=*/false), Count() - 1);
+  SetSelected(Index, !Selected(Index));
+  SetItemIndex(Index);
+}
+
+void TCustomListBox::SetMultiSelect(bool Value) {
+  FMultiSelect = Value;
+  FSelected.assign(Value ? Count() : 0, false);
+  Invalidate();
+}
+
+bool TCustomListBox::Selected(Integer Index) const {
+  if (!FMultiSelect) return Index >= 0 && Index == FItemIndex;
+  return Index >= 0 && Index < Integer(FSelected.size()) && FSelected[Index];
+}
+
+void TCustomListBox::SetSelected(Integer Index, bool Value) {
+  if (Index < 0 || Index >= Count()) return;
+  if (!FMultiSelect) {
+    if (Value) SetItemIndex(Index);
+    else if (Index == FItemIndex) SetItemIndex(-1);
+    return;
+  }
+  FSelected.resize(Count(), false);
+  FSelected[Index] = Value;
+  Invalidate();
+}
+
+Integer TCustomListBox::SelCount() const {
+  if (!FMultiSelect) return FItemIndex >= 0 ? 1 : 0;
+  return Integer(std::count(FSelected.begin(), FSelected.end(), true));
 }
 
 // ---------------------------------------------------------------------------

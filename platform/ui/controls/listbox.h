@@ -14,11 +14,16 @@
 // character, a click) fire OnClick.  A typed character selects the next item
 // after the selected one whose text starts with it ignoring case, wrapping
 // round to the first.
+//
+// With MultiSelect each item carries its own selected flag beside ItemIndex
+// (the focused row): a click selects only the row under the mouse, a click
+// with Ctrl toggles it; the flags follow their items as the selection does.
 #pragma once
 
 #include "platform/ui/windowing/controls.h"
 
 #include <memory>
+#include <vector>
 
 class TStrings;
 class TListBoxStrings;
@@ -62,6 +67,13 @@ public:
   // Pixels per row; 0 gives back the font's height (TextHeight of the font).
   Integer ItemHeight() const;
   void SetItemHeight(Integer Value);
+  // Switching clears every item's flag.
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool Value);
+  // Without MultiSelect, the item at ItemIndex is the selected one.
+  bool Selected(Integer Index) const;
+  void SetSelected(Integer Index, bool Value);
+  Integer SelCount() const;
 
   // geometry
   // The item at Pos (client coordinates): −1 beside the items when Existing,
@@ -132,11 +144,14 @@ private:
   // The bar's range, page and position from the rows (hidden while all fit).
   void updateScrollBar();
   void selectAt(int X, int Y);
+  void toggleAt(int X, int Y);
 
   std::unique_ptr<TListBoxStrings> FItems;
   Integer FItemIndex = -1;
   Integer FTopIndex = 0;
   Integer FItemHeight = 0;  // 0: the font's
+  bool FMultiSelect = false;
+  std::vector<bool> FSelected;  // MultiSelect: one flag per item
   mutable Integer FFontHeight = 0;  // the font's line height; 0: not measured yet
 };
 

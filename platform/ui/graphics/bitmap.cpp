@@ -323,7 +323,7 @@ void TBitmap::LoadFromStream(TStream* Stream) {
 
 void TBitmap::SaveToStream(TStream* Stream) {
   if (Empty()) return;
-  WriteBmp(Stream, FSurface->Image(), FXPelsPerMeter, FYPelsPerMeter);
+  WriteBmp(Stream, FSurface->Image(), FXPelsPerMeter, FYPelsPerMeter, FPixelFormat == pf4bit ? 4 : 0);
 }
 
 void TBitmap::ReadData(TStream* Stream) {

@@ -268,19 +268,88 @@ TBmpImage ReadBmp(TStream* Stream) {
   return Result;
 }
 
-void WriteBmp(TStream* Stream, const QImage& Image, Integer XPelsPerMeter, Integer YPelsPerMeter) {
-  assert(!Image.isNull() && "an empty bitmap writes no file");
+namespace {
+
+// How an image is stored in a written file: its bit count, the compression,
+// and what sits between the info header and the pixels (colour table or
+// the 5-6-5 masks).
+struct TBmpLayout {
+  int BitCount = 24;
+  Cardinal Compression = BI_RGB;
+  QByteArray Extra;
+  QImage Rows;  // the image in the format whose scanlines are the file's rows
+};
+
+QByteArray colourTable(const QImage& Image, int Entries) {
+  QByteArray Table(Entries * 4, '\0');
+  const QList<QRgb> Colours = Image.colorTable();
+  for (int I = 0; I < Entries && I < Colours.size(); ++I) {
+    Table[I * 4] = char(qBlue(Colours[I]));
+    Table[I * 4 + 1] = char(qGreen(Colours[I]));
+    Table[I * 4 + 2] = char(qRed(Colours[I]));
+  }
+  return Table;
+}
+
+TBmpLayout layoutOf(const QImage& Image, int BitCount) {
+  TBmpLayout L;
+  switch (Image.format()) {
+    case QImage::Format_Mono:
+      L.BitCount = 1;
+      L.Extra = colourTable(Image, 2);
+      L.Rows = Image;
+      return L;
+    case QImage::Format_Indexed8:
+      L.BitCount = BitCount == 4 ? 4 : 8;
+      L.Extra = colourTable(Image, 1 << L.BitCount);
+      L.Rows = Image;
+      return L;
+    case QImage::Format_RGB555:
+      L.BitCount = 16;
+      L.Rows = Image;
+      return L;
+    case QImage::Format_RGB16: {
+      L.BitCount = 16;
+      L.Compression = BI_BITFIELDS;
+      L.Extra = QByteArray(12, '\0');
+      qToLittleEndian<quint32>(0xF800, L.Extra.data());
+      qToLittleEndian<quint32>(0x07E0, L.Extra.data() + 4);
+      qToLittleEndian<quint32>(0x001F, L.Extra.data() + 8);
+      L.Rows = Image;
+      return L;
+    }
+    default:
+      break;
+  }
   const bool Bits32 = Image.depth() == 32;
-  const QImage Rows = Bits32 || Image.format() == QImage::Format_BGR888 ? Image
-                                                                        : Image.convertToFormat(QImage::Format_BGR888);
-  const int BitCount = Bits32 ? 32 : 24;
-  const int Width = Rows.width(), Height = Rows.height();
-  const int RowBytes = Width * BitCount / 8;
-  const int Stride = ((Width * BitCount + 31) / 32) * 4;
-  const Cardinal HeadersSize = FileHeaderSize + InfoHeaderSize;
+  L.BitCount = Bits32 ? 32 : 24;
+  L.Rows = Bits32 || Image.format() == QImage::Format_BGR888 ? Image : Image.convertToFormat(QImage::Format_BGR888);
+  return L;
+}
+
+// Row Y of L as the file stores it (Stride bytes, padding zero).
+void fileRow(const TBmpLayout& L, int Y, QByteArray& Row) {
+  const uchar* Source = L.Rows.constScanLine(Y);
+  if (L.BitCount == 4) {
+    Row.fill('\0');
+    for (int X = 0; X < L.Rows.width(); ++X)
+      Row[X / 2] = char(uchar(Row[X / 2]) | ((Source[X] & 0x0F) << (X % 2 ? 0 : 4)));
+    return;
+  }
+  std::memcpy(Row.data(), Source, size_t((L.Rows.width() * L.BitCount + 7) / 8));
+}
+
+}  // namespace
+
+void WriteBmp(TStream* Stream, const QImage& Image, Integer XPelsPerMeter, Integer YPelsPerMeter, int BitCount) {
+  assert(!Image.isNull() && "an empty bitmap writes no file");
+  const TBmpLayout L = layoutOf(Image, BitCount);
+  const int Width = L.Rows.width(), Height = L.Rows.height();
+  const int Stride = ((Width * L.BitCount + 31) / 32) * 4;
+  const Cardinal HeadersSize = FileHeaderSize + InfoHeaderSize + Cardinal(L.Extra.size());
   const Cardinal ImageSize = Cardinal(Stride) * Cardinal(Height);
 
-  QByteArray Headers(int(HeadersSize), '\0');
+  QByteArray Headers(int(FileHeaderSize + InfoHeaderSize), '\0');
   char* H = Headers.data();
   H[0] = 'B';
   H[1] = 'M';
@@ -290,16 +359,17 @@ void WriteBmp(TStream* Stream, const QImage& Image, Integer XPelsPerMeter, Integ
   qToLittleEndian<qint32>(Width, H + 18);
   qToLittleEndian<qint32>(Height, H + 22);  // positive: bottom-up
   qToLittleEndian<quint16>(1, H + 26);
-  qToLittleEndian<quint16>(quint16(BitCount), H + 28);
-  qToLittleEndian<quint32>(BI_RGB, H + 30);
+  qToLittleEndian<quint16>(quint16(L.BitCount), H + 28);
+  qToLittleEndian<quint32>(L.Compression, H + 30);
   qToLittleEndian<quint32>(ImageSize, H + 34);
   qToLittleEndian<qint32>(XPelsPerMeter, H + 38);
   qToLittleEndian<qint32>(YPelsPerMeter, H + 42);
   Stream->WriteBuffer(Headers.constData(), Headers.size());
+  if (!L.Extra.isEmpty()) Stream->WriteBuffer(L.Extra.constData(), Integer(L.Extra.size()));
 
   QByteArray Row(Stride, '\0');  // the padding stays zero
   for (int Y = Height - 1; Y >= 0; --Y) {
-    std::memcpy(Row.data(), Rows.constScanLine(Y), size_t(RowBytes));
+    fileRow(L, Y, Row);
     Stream->WriteBuffer(Row.constData(), Stride);
   }
 }

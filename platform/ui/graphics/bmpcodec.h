@@ -44,9 +44,11 @@ struct TBmpImage {
 // pixel rows.  Bad data raises EInvalidGraphic "Bitmap image is not valid";
 // an image over the graphic limits raises CheckGraphicSize's error.
 TBmpImage ReadBmp(TStream* Stream);
-// Writes a non-null Image: 32-bit formats as 32 bits with their stored
-// bytes, every other format as 24 bits.
-void WriteBmp(TStream* Stream, const QImage& Image, Integer XPelsPerMeter, Integer YPelsPerMeter);
+// Writes a non-null Image in its own depth: 1 bit (Mono) and 8 bits
+// (Indexed8, or 4 bits when BitCount asks for 4) with their colour tables,
+// 16 bits (5-5-5, or 5-6-5 with its masks), 32-bit formats as 32 bits with
+// their stored bytes, every other format as 24 bits.
+void WriteBmp(TStream* Stream, const QImage& Image, Integer XPelsPerMeter, Integer YPelsPerMeter, int BitCount = 0);
 // A BMP file of a packed device-independent bitmap (an info header, masks,
 // colour table and rows, as bitmap resources keep them): the 14-byte file
 // header put in front.  A header that does not fit raises EInvalidGraphic

@@ -376,3 +376,40 @@ TEST_F(ListBoxTest, PublishesItsProperties) {
 }
 
 }  // namespace
+
+namespace {
+
+// Multiple selection: a click selects one row, Ctrl toggles rows, and the
+// flags follow their items when lines above them go.
+TEST_F(ListBoxTest, MultiSelectTogglesWithCtrlAndFlagsFollowTheirItems) {
+  addNumbered(5);
+  List->SetMultiSelect(true);
+  Form->Show();
+  test::Click(List, rowPoint(1));
+  test::Click(List, rowPoint(3), mbLeft, {ssCtrl});
+  EXPECT_EQ(List->SelCount(), 2);
+  EXPECT_TRUE(List->Selected(1) && List->Selected(3));
+  test::Click(List, rowPoint(1), mbLeft, {ssCtrl});
+  EXPECT_FALSE(List->Selected(1));
+  List->SetSelected(0, true);
+  List->Items()->Delete(0);
+  EXPECT_EQ(List->SelCount(), 1);
+  EXPECT_TRUE(List->Selected(2));
+  EXPECT_EQ(List->Items()->Strings(2), QStringLiteral("item 3"));
+  test::Click(List, rowPoint(0));
+  EXPECT_EQ(List->SelCount(), 1);
+  EXPECT_TRUE(List->Selected(0));
+}
+
+TEST_F(ListBoxTest, SingleSelectionAnswersThroughSelected) {
+  addNumbered(3);
+  List->SetSelected(2, true);
+  EXPECT_EQ(List->ItemIndex(), 2);
+  EXPECT_TRUE(List->Selected(2));
+  EXPECT_EQ(List->SelCount(), 1);
+  List->SetSelected(2, false);
+  EXPECT_EQ(List->ItemIndex(), -1);
+  EXPECT_EQ(List->SelCount(), 0);
+}
+
+}  // namespace

@@ -130,6 +130,32 @@ TEST(BmpCodecTest, TwentyFourAndThirtyTwoBitsRoundTrip) {
   }
 }
 
+// Every depth a bitmap can take is written in that depth: colour tables for
+// the indexed ones, the 5-6-5 masks for 16 bits, and read back alike.
+TEST(BmpCodecTest, LowerDepthsAreWrittenInTheirOwnDepth) {
+  struct Case {
+    TPixelFormat Format;
+    quint16 Bits;
+    quint32 Compression;
+    quint32 PixelOffset;  // after the colour table or the masks
+  } Cases[] = {{pf1bit, 1, 0, 54 + 2 * 4},   {pf4bit, 4, 0, 54 + 16 * 4}, {pf8bit, 8, 0, 54 + 256 * 4},
+               {pf15bit, 16, 0, 54},         {pf16bit, 16, 3, 54 + 12}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Bits);
+    TBitmap B;
+    paintSample(B, C.Format);
+    const QByteArray File = savedBytes(B);
+    const int Stride = (3 * C.Bits + 31) / 32 * 4;
+    ASSERT_EQ(File.size(), qsizetype(C.PixelOffset) + 2 * Stride);
+    EXPECT_EQ(qFromLittleEndian<quint16>(File.constData() + 28), C.Bits);
+    EXPECT_EQ(qFromLittleEndian<quint32>(File.constData() + 30), C.Compression);
+    EXPECT_EQ(qFromLittleEndian<quint32>(File.constData() + 10), C.PixelOffset);
+    TBitmap Read;
+    loadBytes(Read, File);
+    EXPECT_TRUE(ImagesEqual(&B, &Read, 0));
+  }
+}
+
 TEST(BmpCodecTest, PixelsPerMetreAreWrittenAndKept) {
   TBitmap B;
   paintSample(B, pf24bit);

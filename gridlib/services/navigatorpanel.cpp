@@ -5,6 +5,7 @@
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
+#include "gridlib/dbgrid/searchpanel.h"
 #include "gridlib/grid/gridstyle.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/numconv.h"
@@ -284,8 +285,7 @@ void TDBGridEhNavigatorPanel::UpdateItemsVisibility() {
     AnyButton = AnyButton || Btn->Visible();
   }
   NavButtonsDivider->SetVisible(FRecordsInfoPanel->Visible() && AnyButton);
-  // no search panel control is placed here yet
-  FindEditDivider->SetVisible(false);
+  FindEditDivider->SetVisible(FSearchPanelControl && (AnyButton || FRecordsInfoPanel->Visible()));
   UpdateInfoPanels();
   resizeOwner();
   Invalidate();
@@ -318,6 +318,9 @@ void TDBGridEhNavigatorPanel::LayoutButtons(Integer& W, Integer H) {
     else
       Btn->SetBounds(Width() + 1, 0, ButtonWidth, Height());
   }
+  layoutItem(FindEditDivider, FindEditDivider->Visible(), DividerWidth(), X, H, RightToLeft);
+  if (searchControlShown())
+    layoutItem(FSearchPanelControl->Control(), true, searchControlWidth(H), X, H, RightToLeft);
   layoutItem(SelectionInfoDivider, SelectionInfoDivider->Visible(), SelectionInfoDivider->Width(), X, H,
              RightToLeft);
   layoutItem(FSelectionInfoPanel, SelectionInfoDivider->Visible(), FSelectionInfoPanel->Width(), X, H, RightToLeft);
@@ -349,7 +352,25 @@ Integer TDBGridEhNavigatorPanel::OptimalWidth() {
   for (TNavButtonEh* Btn : NavButtons)
     if (Btn->Visible()) W += ClientHeight();
   if (FSelectionInfoPanel->Visible()) W += FSelectionInfoPanel->Width() + SelectionInfoDivider->Width();
+  if (FindEditDivider->Visible()) W += DividerWidth();
+  if (searchControlShown()) W += searchControlWidth(ClientHeight());
   return W + Width() - ClientWidth();
+}
+
+bool TDBGridEhNavigatorPanel::searchControlShown() const {
+  return FSearchPanelControl && FSearchPanelControl->Visible();
+}
+
+// The search edit gets a fixed share of the strip: four buttons' worth
+// beside room for a word or two.
+Integer TDBGridEhNavigatorPanel::searchControlWidth(Integer H) { return 4 * H + 120; }
+
+void TDBGridEhNavigatorPanel::SetSearchPanelControl(IDBGridSearchPanelControlEh* Value) {
+  if (Value == FSearchPanelControl) return;
+  if (FSearchPanelControl) FSearchPanelControl->Control()->SetParent(nullptr);
+  FSearchPanelControl = Value;
+  if (FSearchPanelControl) FSearchPanelControl->Control()->SetParent(this);
+  UpdateItemsVisibility();
 }
 
 void TDBGridEhNavigatorPanel::ResetWidth() {

@@ -146,8 +146,11 @@ public:
 
   bool CheckConfirmDelete();
   bool DataSetActive();
+  IDBGridSearchPanelControlEh* SearchPanelControl() override { return FSearchPanelControl; }
+  // The previous control's window loses its parent, the new one's gets this panel.
+  void SetSearchPanelControl(IDBGridSearchPanelControlEh* Value) override;
   Integer OptimalWidth();
-  void ResetWidth();
+  void ResetWidth() override;
   void InitButtons();
   void InitHints();
   void UpdateItemsVisibility();
@@ -190,6 +193,8 @@ private:
   void moveFocus(TNavigateBtnEh NewFocus);
   void resizeOwner();
   void repaintButtons();
+  bool searchControlShown() const;
+  static Integer searchControlWidth(Integer H);
 
   Integer ButtonWidth = 0;
   TColor FBorderColor = clBtnShadow;
@@ -203,6 +208,7 @@ private:
   TGridSBItemsEh FVisibleItems;
   TPoint MinBtnSize{10, 10};
   TNavButtonEh* FindEditDivider = nullptr;
+  IDBGridSearchPanelControlEh* FSearchPanelControl = nullptr;
   std::array<TNavButtonEh*, 10> NavButtons{};
   TNavButtonEh* NavButtonsDivider = nullptr;
   TNavButtonEh* FRecordsInfoPanel = nullptr;

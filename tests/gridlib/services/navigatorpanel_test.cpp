@@ -6,6 +6,7 @@
 
 #include "gridlib/base/langconsts.h"
 #include "gridlib/dbgrid/dbgridscrollbars.h"
+#include "gridlib/dbgrid/searchpanel.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/windowing/messages.h"
@@ -20,6 +21,28 @@
 namespace {
 
 using TButtonStates = std::array<bool, 10>;
+
+// Only the window matters to the navigator.
+class TStubSearchPanelControl : public TCustomControl, public IDBGridSearchPanelControlEh {
+public:
+  explicit TStubSearchPanelControl(TComponent* AOwner) : TCustomControl(AOwner), List(nullptr) {}
+  TMRUListEh* MRUList() override { return &List; }
+  void SetEditText(const String&) override {}
+  void SetEditIsEmptyState(bool) override {}
+  bool EditVisible() override { return true; }
+  bool EditFocused() override { return false; }
+  void FocusEdit() override {}
+  Integer Height() override { return TCustomControl::Height(); }
+  bool Showing() override { return TCustomControl::Showing(); }
+  bool Visible() override { return TCustomControl::Visible(); }
+  void CancelSearchEditorMode() override {}
+  void ResetVisibleControls() override {}
+  TWinControl* Control() override { return this; }
+  Integer CalcAutoHeight() override { return 20; }
+  void SetEditFont(TFont*) override {}
+  void LanguageChanged() override {}
+  TMRUListEh List;
+};
 
 class NavigatorPanelTest : public ExportFixture {
 protected:
@@ -201,6 +224,23 @@ TEST_F(NavigatorPanelTest, TheNavigatorLeavesRoomForTheScrollBarArrows) {
   Nav->SetBounds(0, 0, 60, 200);
   EXPECT_GE(navigator()->Width(), 0);
   EXPECT_LE(navigator()->Width(), std::max(0, Control->Width() - 2 * GetSystemMetrics(SM_CYHSCROLL)));
+}
+
+TEST_F(NavigatorPanelTest, ASearchPanelControlSitsAfterTheButtonsAndWidensThePanel) {
+  fill(3);
+  Nav->SetBounds(0, 0, 900, 200);
+  navigator()->SetVisibleButtons(TNavButtonSetEh{nbFirstEh, nbLastEh});
+  const Integer Before = navigator()->Width();
+  TStubSearchPanelControl Search(nullptr);
+  navigator()->SetSearchPanelControl(&Search);
+  EXPECT_EQ(Search.Parent(), navigator());
+  const Integer H = navigator()->ClientHeight();
+  EXPECT_EQ(navigator()->Width(), Before + navigator()->DividerWidth() + 4 * H + 120);
+  EXPECT_EQ(Search.Width(), 4 * (H - 1) + 120);
+  EXPECT_GE(Search.Left(), navigator()->Button(nbLastEh)->Left() + navigator()->Button(nbLastEh)->Width());
+  navigator()->SetSearchPanelControl(nullptr);
+  EXPECT_EQ(Search.Parent(), nullptr);
+  EXPECT_EQ(navigator()->Width(), Before);
 }
 
 TEST_F(NavigatorPanelTest, DeleteAsksAsTheGridOrItsSelectionDoes) {

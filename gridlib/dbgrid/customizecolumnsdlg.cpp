@@ -122,6 +122,7 @@ TColIndex::TColIndex(TColumnEh* AColumn) : Column(AColumn), ColumnIndex(AColumn-
 
 const TMessageMap& TDBGridEhCustomizeColumnsDialog::MessageMap() {
   static const TMessageMap Map(TForm::MessageMap(), {
+      {gdi::WM_SETTINGCHANGE, &TDBGridEhCustomizeColumnsDialog::WMSettingChange},
       {CM_BIDIMODECHANGED, &TDBGridEhCustomizeColumnsDialog::CMBiDiModeChanged},
   });
   return Map;
@@ -240,6 +241,13 @@ void TDBGridEhCustomizeColumnsDialog::UpdateLocalizedTexts() {
   }
   bOk->SetCaption(T->OKButtonEh);
   bCancel->SetCaption(T->CancelButtonEh);
+}
+
+void TDBGridEhCustomizeColumnsDialog::WMSettingChange(TMessage& Message) {
+  DispatchAs<TForm>(Message);
+  if (UseRightToLeftAlignment() == ChildrenRightToLeft) return;
+  ChildrenRightToLeft = !ChildrenRightToLeft;
+  FlipChildren(/*AllLevels=*/true);
 }
 
 void TDBGridEhCustomizeColumnsDialog::CMBiDiModeChanged(TMessage& Message) {

@@ -111,6 +111,8 @@ public:
 
 protected:
   void BeforeDestruction() override;
+  // A right-to-left change mirrors the dialog's children once.
+  void WMSettingChange(TMessage& Message);
   void CMBiDiModeChanged(TMessage& Message);
 
 private:

@@ -218,3 +218,18 @@ TEST_F(CustomizeColumnsDlgTest, TheCentreRemembersTheSizeTheUserGave) {
 }
 
 }  // namespace
+
+TEST_F(CustomizeColumnsDlgTest, ASettingsChangeToRightToLeftMirrorsTheChildrenOnce) {
+  run([&](TDialog* D) {
+    const Integer OkLeft = D->bOk->Left();
+    const Integer Mirrored = D->ClientWidth() - OkLeft - D->bOk->Width();
+    D->Perform(WM_SETTINGCHANGE, 0, 0);
+    EXPECT_EQ(D->bOk->Left(), OkLeft) << "left to right: nothing to flip";
+    D->SetBiDiMode(bdRightToLeft);
+    D->Perform(WM_SETTINGCHANGE, 0, 0);
+    EXPECT_EQ(D->bOk->Left(), Mirrored);
+    D->Perform(WM_SETTINGCHANGE, 0, 0);
+    EXPECT_EQ(D->bOk->Left(), Mirrored) << "a second change keeps the mirrored place";
+    click(D->bCancel);
+  });
+}

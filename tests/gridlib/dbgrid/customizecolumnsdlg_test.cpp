@@ -12,6 +12,8 @@
 #include "platform/db/datasource.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/windowing/modaltest.h"
 #include "platform/ui/windowing/uitest.h"
@@ -226,6 +228,8 @@ TEST_F(CustomizeColumnsDlgTest, ASettingsChangeToRightToLeftMirrorsTheChildrenOn
     D->Perform(WM_SETTINGCHANGE, 0, 0);
     EXPECT_EQ(D->bOk->Left(), OkLeft) << "left to right: nothing to flip";
     D->SetBiDiMode(bdRightToLeft);
+    SysLocale.MiddleEast = true;
+    const TScopeExit Restore([] { SysLocale.MiddleEast = false; });
     D->Perform(WM_SETTINGCHANGE, 0, 0);
     EXPECT_EQ(D->bOk->Left(), Mirrored);
     D->Perform(WM_SETTINGCHANGE, 0, 0);

@@ -236,7 +236,7 @@ TEST_F(NavigatorPanelTest, ASearchPanelControlSitsAfterTheButtonsAndWidensThePan
   EXPECT_EQ(Search.Parent(), navigator());
   const Integer H = navigator()->ClientHeight();
   EXPECT_EQ(navigator()->Width(), Before + navigator()->DividerWidth() + 4 * H + 120);
-  EXPECT_EQ(Search.Width(), 4 * (H - 1) + 120);
+  EXPECT_EQ(Search.Width(), 4 * (navigator()->Height() - 1) + 120) << "laid out for the buttons' height";
   EXPECT_GE(Search.Left(), navigator()->Button(nbLastEh)->Left() + navigator()->Button(nbLastEh)->Width());
   navigator()->SetSearchPanelControl(nullptr);
   EXPECT_EQ(Search.Parent(), nullptr);

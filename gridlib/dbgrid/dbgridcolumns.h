@@ -61,6 +61,20 @@ public:
   String LinkText;
 };
 
+// What OnLaControlLayoutNeeded is told before a cell's layout object is
+// laid out for the cell under the mouse.
+class TDBGridLaControlLayoutNeededEventParamsEh : public TObject {
+  RTL_CLASS(TDBGridLaControlLayoutNeededEventParamsEh, TObject)
+public:
+  TDBGridLaControlLayoutNeededEventParamsEh(TColumnEh* AColumn, TLaObjectEh* ALaControl, TGridDrawState ACellState)
+      : Column(AColumn), LaControl(ALaControl), CellState(ACellState) {}
+  TColumnEh* Column;
+  TLaObjectEh* LaControl;
+  TGridDrawState CellState;
+};
+
+using TDBGridLaControlLayoutNeededEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Grid, TDBGridLaControlLayoutNeededEventParamsEh* Params)>;
 using TDBGridGetLaControlTemplateEventEh =
     TMethodPtr<void(TCustomDBGridEh* Grid, TDBGridGetLaControlTemplateEventParamsEh* Params)>;
 using TDBGridEhInCellHyperLinkClickEventEh =
@@ -186,6 +200,7 @@ public:
   // Repaints the grid when changed.
   void SetHighlightHyperLinks(bool Value);
   TDBGridGetLaControlTemplateEventEh OnGetLaControlTemplate;
+  TDBGridLaControlLayoutNeededEventEh OnLaControlLayoutNeeded;
   TDBGridEhInCellHyperLinkClickEventEh OnInCellHyperLinkClick;
 
   // grouping

@@ -306,7 +306,9 @@ void TCustomDBGridEh::DefaultDrawColumnDataCell(TGridCoord Cell, TGridCoord Area
   DrawColumnDataCellBackground(Cell, AreaCell, Column, FillRect, Params);
 
   if (DefaultDrawing() && FillRect.Right > FillRect.Left && !(Params.BlankCell && Params.The3DRect)) {
-    if (TInCellPlaceBoxEh* Box = GetCellPlaceBox(Cell.X, Cell.Y)) {
+    if (TLaObjectEh* LaControl = Column->GetCellLaControl()) {
+      drawCellLaControl(Cell, Column, LaControl, ContentRect, Params);
+    } else if (TInCellPlaceBoxEh* Box = GetCellPlaceBox(Cell.X, Cell.Y)) {
       for (Integer I = 0; I < Box->ChildCount(); ++I) {
         TInCellPlaceBoxEh* Child = Box->GetChildItem(I);
         if (auto* Control = dynamic_cast<IInCellControlEh*>(Child->Control()))

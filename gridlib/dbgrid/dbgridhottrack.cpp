@@ -38,6 +38,7 @@ void TCustomDBGridEh::UpdateHotTrackAtPos(TPoint Pos) {
   // the title row is row 0: its cells measure from their own corner too
   const TRect CellBox = Cell.X >= 0 && Cell.Y >= 0 ? CellRect(Cell.X, Cell.Y, true) : TRect();
   const TPoint InCell{Pos.X - CellBox.Left, Pos.Y - CellBox.Top};
+  UpdateMouseOverLaHost(Cell, Pos);
   TCustomDBAxisGridEh::UpdateHotTrackAtPos(Pos);
   const TGridCoord Hot = HotTrackCell();
   const bool Changed = !(Hot == Old);

@@ -9,6 +9,7 @@
 //   every state returns to dgsNormal on the release, on CancelMode and when
 //   tracking stops.
 #include "gridlib/axisgrid/axisgriddatalink.h"
+#include "gridlib/base/lahost.h"
 #include "gridlib/base/langconsts.h"
 #include "gridlib/base/winroutines.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
@@ -275,6 +276,8 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
     return;
   }
   const bool InIndicator = Cell.X < FIndicatorOffset;
+  TLaHost* PressedLaHost = nullptr;
+  TPoint LaHostPoint;
   BeginUpdate();
   bool Locked = true;
   {
@@ -341,6 +344,13 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
       }
     }
     selectRowsOnPress(Button, Shift, InIndicator, Cell.Y);
+    if (Button == mbLeft && FMouseOverLaHost && Cell == FMouseOverLaHostCell) {
+      // a press on a hyperlink or layout object of the cell is theirs, not a drag
+      PressedLaHost = FMouseOverLaHost;
+      const TRect Edit = CellEditRectAbs(Cell.X, Cell.Y);
+      LaHostPoint = TPoint{X - Edit.Left, Y - Edit.Top};
+      StopTracking();
+    }
     const bool ShowsEditor = Button == mbLeft && Cell.X >= FIndicatorOffset && Cell.Y >= 0 && !SearchPanelMode() &&
                              (Cell == OldCell || FOptions.Contains(dgAlwaysShowEditor)) && !IsHotDataLink() &&
                              CanEditShow();
@@ -349,6 +359,8 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
         !isCheckBoxColumn(Columns()->Items(GridColToDataCol(Cell.X))))
       SetPressedCell(TGridCoord{-1, -1});
   }
+  if (PressedLaHost && PressedLaHost == FMouseOverLaHost)
+    PressedLaHost->HandleMouseDown(mbLeft, Shift, LaHostPoint.X, LaHostPoint.Y);
   TCustomControlEh::MouseDown(Button, Shift, X, Y);
 }
 

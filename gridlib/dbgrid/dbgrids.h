@@ -45,6 +45,9 @@ class TDBGridEhCenter;
 class TDBGridEhStyle;
 class TDBGridEhSumList;
 class TDBGridEhDataHintParams;
+class TDBGridLaControlLayoutNeededEventParamsEh;
+class ILaHostWinControl;
+class TLaHost;
 struct THintInfo;
 class TDBGridBackgroundDataEh;
 class TDBGridEhIndicatorTitle;
@@ -475,6 +478,22 @@ public:
   // Makes data row DataRow readable without moving the dataset, until Leave.
   void InstantReadDataRowEnter(Integer DataRow);
   void InstantReadDataRowLeave();
+  // layout hosts of the cells with a layout template (dbgridlahost.cpp)
+  // The host every such cell is drawn through, made on first use.
+  TLaHost* GetLaHost();
+  // The caller frees the parameters.
+  virtual TDBGridLaControlLayoutNeededEventParamsEh* CreateLaControlLayoutNeededParams(TColumnEh* Column,
+                                                                                       TLaObjectEh* LaControl,
+                                                                                       TGridDrawState CellState);
+  // Runs the column's OnLaControlLayoutNeeded for LaControl.
+  void DoLaControlLayoutNeeded(TColumnEh* Column, TLaObjectEh* LaControl, TGridDrawState State);
+  // The cell under the mouse gets a host of its own with a copy of its
+  // template; the host hears the mouse at Pos relative to the cell's edit
+  // rectangle.  Any other place drops it.
+  void UpdateMouseOverLaHost(TGridCoord Cell, TPoint Pos);
+  // Repaints the mouse-over host's cell when Host is that host.
+  void InvalidateLaHost(TLaHost* Host);
+  TObject* GetCellLaHost(Integer ACol, Integer ARow, TAxisBarEh* AxisBar) override;
   // The data rows that fit in the grid.
   Integer GetVisibleDataRowCount();
   // events
@@ -1737,6 +1756,15 @@ private:
   };
   // One object per grid, made on first use and cleared before each later one.
   std::unique_ptr<TDBGridEhDataHintParams, TDataHintParamsDeleter> FDataHintParams;
+  // layout hosts, owned as components
+  ILaHostWinControl* FLaHostWinControl = nullptr;  // a component the grid owns
+  TLaHost* FLaHost = nullptr;
+  TLaHost* FMouseOverLaHost = nullptr;
+  TGridCoord FMouseOverLaHostCell{-1, -1};
+  ILaHostWinControl* laHostWinControl();
+  void dropMouseOverLaHost();
+  void drawCellLaControl(TGridCoord Cell, TColumnEh* Column, TLaObjectEh* LaControl, const TRect& ContentRect,
+                         const TColCellParamsEh& Params);
   struct TToolTipText;
   // The rules of the hint pause, after the handlers left it unprocessed.
   Integer defaultHintPause(TGridCoord Cell, TPoint InCell, TColumnEh* Column);

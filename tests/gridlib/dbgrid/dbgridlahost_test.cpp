@@ -1,0 +1,115 @@
+// Cells drawn through layout hosts: a column that highlights hyperlinks
+// paints its links in the link colour, the cell under the mouse gets a host
+// of its own (and only that cell), and a press on the link there reaches
+// the column's link event.
+#include "gridlib/base/lahost.h"
+#include "gridlib/base/laflow.h"
+#include "gridlib/base/laobjects.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/windowing/uitest.h"
+#include "tests/gridlib/dbgrid/dbgridfixture.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DBGridLaHostTest : public DBGridFixture {
+protected:
+  void SetUp() override {
+    DBGridFixture::SetUp();
+    auto* Data = new TRowListDataSet(Form);
+    Data->FieldDefs()->Add("K", ftInteger);
+    Data->FieldDefs()->Add("Url", ftString, 60);
+    Data->AppendRow({1, String("see http://a.org now")});
+    Data->AppendRow({2, String("plain words only")});
+    Data->Open();
+    auto* Source = new TDataSource(Form);
+    Source->SetDataSet(Data);
+    Grid->SetDataSource(Source);
+    Grid->Columns()->Add()->SetFieldName("K");
+    Links = Grid->Columns()->Add();
+    Links->SetFieldName("Url");
+    Links->SetWidth(200);
+    Links->SetHighlightHyperLinks(true);
+    Form->Show();
+  }
+  // The middle of a data cell of the link column (data row 0 the first).
+  TPoint cellPoint(Integer DataRow, Integer DX = -1) {
+    const TRect R = Grid->CellRect(Grid->IndicatorOffset() + 1, Grid->TopDataOffset() + DataRow, false);
+    return TPoint{DX < 0 ? (R.Left + R.Right) / 2 : R.Left + DX, (R.Top + R.Bottom) / 2};
+  }
+  TObject* hostOf(Integer DataRow, Integer Col = 1) {
+    return Grid->GetCellLaHost(Grid->IndicatorOffset() + Col, Grid->TopDataOffset() + DataRow, nullptr);
+  }
+  TColumnEh* Links = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DBGridLaHostTest, LinksArePaintedInTheLinkColourOnlyWhereTheTextHasOne) {
+  Grid->Repaint();
+  std::unique_ptr<TBitmap> Shot = test::Snapshot(Grid);
+  const Integer Col = Grid->IndicatorOffset() + 1;
+  const TRect WithLink = Grid->CellRect(Col, Grid->TopDataOffset(), false);
+  const TRect Plain = Grid->CellRect(Col, Grid->TopDataOffset() + 1, false);
+  // the link colour's ink, smoothed edges included
+  const auto bluish = [&](const TRect& R) {
+    int Count = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) {
+        const QRgb P = Shot->Image().pixel(X, Y);
+        Count += qBlue(P) > qRed(P) + 60 && qBlue(P) > qGreen(P) + 20;
+      }
+    return Count;
+  };
+  EXPECT_GT(bluish(WithLink), 10);
+  EXPECT_EQ(bluish(Plain), 0);
+  EXPECT_GT(InkIn(Shot.get(), Plain), 0) << "the plain text is drawn through the host too";
+}
+
+TEST_F(DBGridLaHostTest, TheCellUnderTheMouseHasAHostOfItsOwnUntilTheMouseMovesOn) {
+  EXPECT_EQ(hostOf(0), nullptr);
+  test::MouseMove(Grid, cellPoint(0));
+  TObject* First = hostOf(0);
+  ASSERT_NE(First, nullptr);
+  EXPECT_EQ(hostOf(1), nullptr);
+  EXPECT_EQ(hostOf(0, 0), nullptr) << "a column without links has no host";
+
+  test::MouseMove(Grid, cellPoint(1));
+  EXPECT_EQ(hostOf(0), nullptr);
+  EXPECT_NE(hostOf(1), nullptr);
+
+  test::MouseMove(Grid, TPoint{2, cellPoint(1).Y});  // the indicator
+  EXPECT_EQ(hostOf(1), nullptr);
+}
+
+TEST_F(DBGridLaHostTest, APressOnTheLinkReachesTheColumnsLinkEvent) {
+  String Clicked;
+  Links->OnInCellHyperLinkClick = TDBGridEhInCellHyperLinkClickEventEh(
+      [&](TCustomDBGridEh*, TDBGridEhInCellHyperLinkClickEventErgs* Params) { Clicked = Params->LinkText; });
+  // find the link's place through the host's own hit test
+  test::MouseMove(Grid, cellPoint(0, 2));
+  Grid->Repaint();  // lays the host's copy out
+  auto* Host = dynamic_cast<TLaHost*>(hostOf(0));
+  ASSERT_NE(Host, nullptr);
+  const TRect Edit = Grid->CellEditRectAbs(Grid->IndicatorOffset() + 1, Grid->TopDataOffset());
+  auto* Block = dynamic_cast<TLaFlowRichBlockEh*>(Host->LaObject());
+  ASSERT_NE(Block, nullptr);
+  const TRect InHost = Host->LaObjectInHostRect(Block);
+  TPoint LinkAt{-1, -1};
+  for (Integer X = InHost.Left; X < InHost.Right && LinkAt.X < 0; ++X) {
+    const TPoint P{X, (InHost.Top + InHost.Bottom) / 2};
+    if (Block->GetBlockItemAtPos(TPoint{P.X - InHost.Left, P.Y - InHost.Top})) LinkAt = P;
+  }
+  ASSERT_GE(LinkAt.X, 0) << "no link found in the cell";
+  const TPoint OnLink{Edit.Left + LinkAt.X, Edit.Top + LinkAt.Y};
+  test::MouseMove(Grid, OnLink);
+  test::Click(Grid, OnLink);
+  EXPECT_EQ(Clicked, "http://a.org");
+  Clicked.clear();
+  test::Click(Grid, cellPoint(1));
+  EXPECT_TRUE(Clicked.isEmpty());
+}

@@ -5,6 +5,8 @@
 #include "chartlib/canvas/teegradient.h"
 #include "chartlib/canvas/teepen.h"
 #include "chartlib/engine/axispanel.h"
+#include "chartlib/engine/callout.h"
+#include "chartlib/engine/seriesmarks.h"
 #include "platform/rtl/typinfo.h"
 
 #include <algorithm>
@@ -157,4 +159,15 @@ THorizAreaSeries::THorizAreaSeries(TComponent* AOwner) : TAreaSeries(AOwner) {
   XValues()->SetOrder(loNone);
   YValues()->SetOrder(loAscending);
   Gradient()->SetDirection(gdRightLeft);
+}
+
+void THorizAreaSeries::DrawMark(Integer ValueIndex, const String& Text, TSeriesMarkPosition& APosition) {
+  const Integer Distance = Marks()->Callout()->Distance();
+  const Integer L = TCustomStackSeries::MarksMargin();
+  APosition.LeftTop.Y = APosition.ArrowTo.Y - APosition.Height / 2;
+  APosition.LeftTop.X += L + APosition.Width / 2;
+  APosition.ArrowTo.X += L;
+  APosition.ArrowFrom.Y = APosition.ArrowTo.Y;
+  APosition.ArrowFrom.X += Distance;
+  TAreaSeries::DrawMark(ValueIndex, Text, APosition);
 }

@@ -64,4 +64,6 @@ class THorizAreaSeries : public TAreaSeries {
 public:
   explicit THorizAreaSeries(TComponent* AOwner);
   Integer NumSampleValues() override { return 10; }
+  // Always right of the point, level with it.
+  void DrawMark(Integer ValueIndex, const String& Text, TSeriesMarkPosition& APosition) override;
 };

@@ -610,6 +610,12 @@ Integer TCustomStackSeries::Clicked(Integer X, Integer Y) {
   return -1;
 }
 
+void TCustomStackSeries::DrawMark(Integer ValueIndex, const String& Text, TSeriesMarkPosition& APosition) {
+  Marks()->ZPosition = StartZ;
+  if (YMandatory) Marks()->ApplyArrowLength(APosition);
+  TCustomSeries::DrawMark(ValueIndex, Text, APosition);
+}
+
 // ---------------------------------------------------------------------------
 // margins
 
@@ -773,6 +779,19 @@ THorizLineSeries::THorizLineSeries(TComponent* AOwner) : TLineSeries(AOwner) {
   CalcVisiblePoints = false;
   XValues()->SetOrder(loNone);
   YValues()->SetOrder(loAscending);
+}
+
+void THorizLineSeries::DrawMark(Integer ValueIndex, const String& Text, TSeriesMarkPosition& APosition) {
+  const Integer Distance = Marks()->Callout()->Distance();
+  // the callout's length and distance
+  Integer L = TCustomStackSeries::MarksMargin();
+  const bool LeftSide = APosition.ArrowFrom.X < GetOriginPos(ValueIndex);
+  if (LeftSide) L = -L - APosition.Width;
+  APosition.LeftTop.X += L + APosition.Width / 2;
+  APosition.LeftTop.Y += APosition.Height / 2;
+  APosition.ArrowTo.X += L;
+  APosition.ArrowFrom.X += LeftSide ? -Distance : Distance;
+  TCustomStackSeries::DrawMark(ValueIndex, Text, APosition);
 }
 
 TPointSeries::TPointSeries(TComponent* AOwner) : TCustomStackSeries(AOwner) {

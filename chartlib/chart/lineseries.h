@@ -167,6 +167,9 @@ public:
   // The pointer symbol and the line across Rect, or the filled rectangle of
   // a series without a line (or with an area); -1 is the whole series.
   void DrawLegendShape(Integer ValueIndex, const TRect& Rect) override;
+  // At the front of the series; a vertical series lifts the mark by the
+  // callout's length.
+  void DrawMark(Integer ValueIndex, const String& Text, TSeriesMarkPosition& APosition) override;
 
   // new operations
   virtual Integer MarksMargin();
@@ -294,7 +297,8 @@ protected:
   // The area between the segment and the origins: its front face (a step
   // or a quadrilateral), the end face in 3D and the closing lines.
   void drawArea(Integer ValueIndex, bool IsLast, Integer X, Integer Y, TColor C);
-  void drawAreaStep(Integer X, Integer Y);
+  void drawAreaStep(Integer ValueIndex, Integer X, Integer Y);
+  void drawAreaStepLines(Integer ValueIndex, Integer X, Integer Y);
   void drawAreaEnd(Integer ValueIndex, bool IsLast, Integer X, Integer Y, TColor K, TColor Back);
   void drawClosingLines(Integer ValueIndex, Integer X, Integer Y);
 
@@ -371,6 +375,8 @@ class THorizLineSeries : public TLineSeries {
 public:
   explicit THorizLineSeries(TComponent* AOwner);
   Integer MarksMargin() override { return MaxMarkWidth(); }
+  // Beside the point, on the side away from the origin.
+  void DrawMark(Integer ValueIndex, const String& Text, TSeriesMarkPosition& APosition) override;
 };
 
 // Pointers only: no line, no area.

@@ -159,7 +159,7 @@ void TCustomStackSeries::drawArea(Integer ValueIndex, bool IsLast, Integer X, In
   const bool In3D = FParent->View3D();
   if (In3D) drawAreaEnd(ValueIndex, IsLast, X, Y, K, Back);
   if (FStairs) {
-    drawAreaStep(X, Y);
+    drawAreaStep(ValueIndex, X, Y);
   } else {
     const TFourPoints Face = YMandatory ? TFourPoints{{{OldX, OldBottomPos}, {OldX, OldY}, {X, Y}, {X, BottomPos}}}
                                         : TFourPoints{{{OldBottomPos, OldY}, {OldX, OldY}, {X, Y}, {BottomPos, Y}}};
@@ -202,7 +202,7 @@ void TCustomStackSeries::drawAreaEnd(Integer ValueIndex, bool IsLast, Integer X,
 
 // The rectangle under one step, from the origin to the step's value, and
 // the step's lines over it.
-void TCustomStackSeries::drawAreaStep(Integer X, Integer Y) {
+void TCustomStackSeries::drawAreaStep(Integer ValueIndex, Integer X, Integer Y) {
   TCanvas3D* Canvas = FParent->Canvas();
   const bool Forward = DrawValuesForward();
   // anti-aliased edges would leave a seam between neighbouring steps
@@ -228,11 +228,43 @@ void TCustomStackSeries::drawAreaStep(Integer X, Integer Y) {
       if (Canvas->SupportsFullRotation()) Canvas->RectangleWithZ(R, EndZ);
     }
   }
-  if (!Pen()->Visible()) return;
+  if (Pen()->Visible()) drawAreaStepLines(ValueIndex, X, Y);
+}
+
+// The tread of the step and its risers.  The first riser of inverted
+// stairs and the last of normal ones stay open; the step's rectangle
+// covers the riser before it, which normal stairs draw again.
+void TCustomStackSeries::drawAreaStepLines(Integer ValueIndex, Integer X, Integer Y) {
+  TCanvas3D* Canvas = FParent->Canvas();
   Canvas->AssignVisiblePen(Pen());
-  const TPoint Corner = YMandatory == FInvertedStairs ? TPoint{OldX, Y} : TPoint{X, OldY};
-  Canvas->LineWithZ(OldX, OldY, Corner.X, Corner.Y, StartZ);
-  Canvas->LineWithZ(Corner.X, Corner.Y, X, Y, StartZ);
+  // along the index axis, then across it to the value
+  auto line = [&](Integer Along0, Integer Value0, Integer Along1, Integer Value1) {
+    if (YMandatory)
+      Canvas->LineWithZ(Along0, Value0, Along1, Value1, StartZ);
+    else
+      Canvas->LineWithZ(Value0, Along0, Value1, Along1, StartZ);
+  };
+  const bool Forward = DrawValuesForward();
+  const Integer OldAlong = YMandatory ? OldX : OldY, Along = YMandatory ? X : Y;
+  const Integer OldValue = YMandatory ? OldY : OldX, Value = YMandatory ? Y : X;
+  if (FInvertedStairs) {
+    const Integer Tread = Forward ? Value : OldValue;
+    line(OldAlong, Tread, Along, Tread);
+    if (ValueIndex > FirstValueIndex() + 1) {
+      const Integer Riser = Forward ? OldAlong : Along;
+      line(Riser, OldValue, Riser, Value);
+    }
+    return;
+  }
+  const Integer Tread = Forward ? OldValue : Value;
+  line(OldAlong, Tread, Along, Tread);
+  if (ValueIndex < LastValueIndex()) {
+    const Integer Riser = Forward ? Along : OldAlong;
+    line(Riser, OldValue, Riser, Value);
+  }
+  // backward, the value two before lies on the side already drawn
+  if (Forward && ValueIndex > FirstDisplayedIndex() + 1)
+    line(OldAlong, OldValue, OldAlong, YMandatory ? CalcYPos(ValueIndex - 2) : CalcXPos(ValueIndex - 2));
 }
 
 void TCustomStackSeries::drawClosingLines(Integer ValueIndex, Integer X, Integer Y) {

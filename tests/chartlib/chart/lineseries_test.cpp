@@ -4,6 +4,8 @@
 
 #include "chartlib/chart/bspline.h"
 #include "chartlib/chart/chartunit.h"
+#include "chartlib/engine/callout.h"
+#include "chartlib/engine/seriesmarks.h"
 #include "chartlib/engine/engineunit.h"
 #include "platform/ui/graphics/bitmap.h"
 
@@ -179,6 +181,69 @@ TEST_F(LineSeriesTest, StairCorners) {
   layout();
   S->DrawAllValues();
   EXPECT_EQ(segments(), (QStringList{seg(0, 10, 0, 30), seg(0, 30, 1, 30), seg(1, 30, 1, 20), seg(1, 20, 2, 20)}));
+}
+
+// The lines over an area's steps: the tread and the riser into the next
+// step, the riser before it again (its rectangle painted over it), and no
+// riser past the last step or (inverted) before the first.
+TEST_F(LineSeriesTest, AreaStairLines) {
+  auto* S = add<TAreaSeries>({10, 30, 20, 40});
+  left()->SetMinMax(0, 50);
+  bottom()->SetMinMax(0, 3);
+  S->SetStairs(true);
+  S->SetClosed(false);
+  layout();
+  S->DrawAllValues();
+  EXPECT_EQ(segments(), (QStringList{seg(0, 10, 1, 10), seg(1, 10, 1, 30), seg(1, 30, 2, 30), seg(2, 30, 2, 20),
+                                     seg(1, 30, 1, 10), seg(2, 20, 3, 20), seg(2, 20, 2, 30)}));
+  S->SetInvertedStairs(true);
+  layout();
+  S->DrawAllValues();
+  EXPECT_EQ(segments(), (QStringList{seg(0, 30, 1, 30), seg(1, 20, 2, 20), seg(1, 30, 1, 20), seg(2, 40, 3, 40),
+                                     seg(2, 20, 2, 40)}));
+}
+
+// Marks of horizontal series stand beside the point: a line's on the side
+// away from the origin, an area's always right; a vertical line's above.
+TEST_F(LineSeriesTest, MarksBesideHorizontalSeries) {
+  auto* Line = add<THorizLineSeries>({5});
+  auto* Area = add<THorizAreaSeries>({5});
+  auto* Vertical = add({5});
+  for (TChartSeries* S : {(TChartSeries*)Line, (TChartSeries*)Area, (TChartSeries*)Vertical}) {
+    S->Marks()->Callout()->SetLength(8);
+    S->Marks()->Callout()->SetDistance(2);
+  }
+  const auto mark = [](TChartSeries* S) {
+    TSeriesMarkPosition P;
+    P.Width = 30;
+    P.Height = 12;
+    S->Marks()->Positions()->MoveTo(P, 500, 300);
+    S->DrawMark(0, "5", P);
+    return P;
+  };
+  struct Case {
+    TChartSeries* Series;
+    bool Inverted;
+    TPoint LeftTop, ArrowFrom, ArrowTo;
+  };
+  // MoveTo puts the mark's left top at (485, 289)
+  const Case Cases[] = {
+      {Line, false, {485 + 10 + 15, 289 + 6}, {502, 300}, {510, 300}},
+      {Line, true, {485 - 40 + 15, 289 + 6}, {498, 300}, {460, 300}},
+      {Area, false, {485 + 10 + 15, 300 - 6}, {502, 300}, {510, 300}},
+      {Area, true, {485 + 10 + 15, 300 - 6}, {502, 300}, {510, 300}},
+      {Vertical, false, {485, 289 - 10}, {500, 298}, {500, 290}},
+  };
+  for (const Case& C : Cases) {
+    bottom()->SetInverted(C.Inverted);
+    layout();
+    const TSeriesMarkPosition P = mark(C.Series);
+    SCOPED_TRACE(C.Series->ClassName().toStdString() + (C.Inverted ? " inverted" : ""));
+    EXPECT_EQ(P.LeftTop, C.LeftTop);
+    EXPECT_EQ(P.ArrowFrom, C.ArrowFrom);
+    EXPECT_EQ(P.ArrowTo, C.ArrowTo);
+    EXPECT_EQ(C.Series->Marks()->ZPosition, C.Series->StartZ);
+  }
 }
 
 TEST_F(LineSeriesTest, FarPointsAreClipped) {

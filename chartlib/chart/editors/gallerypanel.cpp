@@ -231,32 +231,34 @@ void TGalleryChart::afterDraw(TObject*) {
   }
 }
 
+// A function sample's series are plain sample series: the function then
+// takes the last one over, fed by the one before it, as a user's chart
+// would have it.  A function that took no series is freed.
 void TGalleryChart::BuildTypeSample(TChartGalleryPanel* Gallery) {
   TStrings* Lines = Title()->Lines();
   Lines->Clear();
   for (const String& Line : SeriesType->Description->split(TeeTextLineBreak)) Lines->Add(Line);
-  std::unique_ptr<TTeeFunction> Function;
+  TTeeFunction* Function = nullptr;
   TChartSeriesClass SeriesClass = SeriesType->SeriesClass;
   if (SeriesType->FunctionClass) {
-    Function.reset(static_cast<TTeeFunction*>(SeriesType->FunctionClass->Create(static_cast<TComponent*>(nullptr))));
+    Function = static_cast<TTeeFunction*>(SeriesType->FunctionClass->Create(this));
     if (!SeriesClass) SeriesClass = Function->PreferredSeriesClass();
     if (!SeriesClass) SeriesClass = TFastLineSeries::StaticClass();
   } else if (!SeriesClass) {
     SeriesClass = TLineSeries::StaticClass();
   }
   for (Integer I = 0; I < std::max(Integer(1), SeriesType->NumGallerySeries); ++I) {
-    TChartSeries* S = TeeNewSeriesOfClass(this, this, SeriesClass, SeriesType->FunctionClass);
+    TChartSeries* S = TeeNewSeriesOfClass(this, this, SeriesClass, nullptr);
     if (SeriesType->SubIndex != 0) S->ApplySubGalleryStyle(S, SeriesType->SubIndex);
   }
   DisabledSeries = Gallery->CheckSeries && Gallery->SelectedSeries &&
                    !Series(0)->IsValidSourceOf(Gallery->SelectedSeries);
   SetMargins();
   setFirstSeriesView3D(this, Gallery->View3D());
-  if (Function) {
-    Function->PrepareForGallery(this);
-    return;
-  }
   for (Integer I = 0; I < SeriesCount(); ++I) Series(I)->PrepareForGallery(!DisabledSeries);
+  if (!Function) return;
+  Function->PrepareForGallery(this);
+  if (!Function->ParentSeries()) Function->Free();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 // The chart gallery's first paint: a 400 x 600 panel builds 22 samples
 // (the registered types in turn) and paints them, beside 22 charts of one
 // series each, tuned with the same sample values, drawn into 99 x 99
-// bitmaps.  Goal: within 1.5x of the yardstick; absolute aim 150 ms.
+// bitmaps.  Goal: within 1.5x of the yardstick; absolute aim 150 ms.  The
+// gallery runs on its chosen (antialiased) canvas (/0) and on the plain 3D
+// canvas the yardstick's charts use (/1).
 #include "bench/support/guibench.h"
+#include "chartlib/canvas/canvas3d.h"
 #include "chartlib/canvas/canvasunit.h"
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/gdipluscanvas.h"
@@ -46,6 +49,8 @@ void BM_GalleryFirstPaint(benchmark::State& State) {
   auto* Gallery = new TChartGalleryPanel(Form);
   Gallery->SetParent(Form);
   Gallery->SetBounds(0, 0, 400, 600);
+  // 1: the samples on the plain 3D canvas instead of the antialiased one.
+  if (State.range(0) == 1) Gallery->CanvasClass = TeeFindCanvasClass(QStringLiteral("TTeeCanvas3D"));
   Form->Show();
   TBitmap Target;
   Target.SetSize(400, 600);
@@ -56,7 +61,7 @@ void BM_GalleryFirstPaint(benchmark::State& State) {
   State.counters["samples"] = double(Gallery->Charts().Count());
   Form->Free();
 }
-BENCHMARK(BM_GalleryFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GalleryFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SeparateChartsYardstick(benchmark::State& State) {
   const std::vector<TChartSeriesClass> Classes = sampleClasses();

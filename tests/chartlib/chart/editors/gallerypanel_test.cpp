@@ -120,6 +120,17 @@ TEST_F(GalleryTest, ArrowKeysMoveTheFocusAndEnterChooses) {
   test::Key(VK_RETURN);
   EXPECT_EQ(Chosen, std::vector<TObject*>{G});
 
+  // Alt+Down asks for the sub-gallery only where sub-galleries are shown.
+  Integer SubShows = 0;
+  G->OnShowSubGallery = TNotifyEvent([&](TObject*) { ++SubShows; });
+  test::Key(VK_DOWN, TShiftState{ssAlt});
+  EXPECT_EQ(SubShows, 0);
+  G->SetDisplaySub(true);
+  test::Key(VK_DOWN, TShiftState{ssAlt});
+  EXPECT_EQ(SubShows, 1);
+  EXPECT_EQ(G->SelectedChart(), G->GetChart(0));
+  G->SetDisplaySub(false);
+
   // A click focuses, a double click chooses.
   test::Click(G->GetChart(3), centre(G->GetChart(3)));
   EXPECT_EQ(G->SelectedChart(), G->GetChart(3));
@@ -127,6 +138,18 @@ TEST_F(GalleryTest, ArrowKeysMoveTheFocusAndEnterChooses) {
   test::DblClick(G->GetChart(2), centre(G->GetChart(2)));
   EXPECT_EQ(G->SelectedChart(), G->GetChart(2));
   EXPECT_EQ(Chosen.size(), 2u);
+}
+
+TEST_F(GalleryTest, TheWheelScrollsAFifthOfItsTurn) {
+  showForm();
+  TChartGalleryPanel* G = gallery(Bounds(0, 0, 400, 200));
+  G->CreateGalleryPage(QStringLiteral("Standard"));
+  ASSERT_TRUE(G->VertScrollBar()->IsScrollBarVisible());
+  test::Wheel(G->GetChart(0), centre(G->GetChart(0)), -120);
+  EXPECT_EQ(G->VertScrollBar()->Position(), 24);
+  EXPECT_EQ(G->GetChart(0)->Top(), -24);
+  test::Wheel(G->GetChart(4), centre(G->GetChart(4)), 240);
+  EXPECT_EQ(G->VertScrollBar()->Position(), 0);
 }
 
 TEST_F(GalleryTest, ATypeThatCannotTakeTheSourceIsGreyAndIgnoresClicks) {

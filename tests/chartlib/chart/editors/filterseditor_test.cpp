@@ -9,7 +9,9 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls/buttons.h"
 #include "platform/ui/controls/checklst.h"
+#include "platform/ui/controls/extctrls.h"
 #include "platform/ui/controls/pages.h"
+#include "platform/ui/controls/spin.h"
 #include "platform/ui/graphics/bitmap.h"
 
 #include "tests/chartlib/chart/editors/exportfixture.h"
@@ -191,4 +193,29 @@ TEST_F(FiltersEditorTest, TheBitmapOptionsFiltersButtonEditsTheFormatsFilters) {
       const TColor C = Preview->Canvas()->Pixels(X, Y);
       ASSERT_TRUE(GetRValue(C) == GetGValue(C) && GetGValue(C) == GetBValue(C)) << X << "," << Y;
     }
+}
+
+TEST_F(FiltersEditorTest, EmbeddedTheEditorEditsThePicturesFiltersAndRegion) {
+  TTeePicture Picture;
+  auto Bitmap = solid(pf24bit, clRed, 8);
+  Picture.Assign(Bitmap.get());
+  Picture.Filters()->Add(TInvertFilter::StaticClass());
+  auto* Host = make<TPanel>(Bounds(0, 0, 390, 290));
+  Form->Show();
+  TFiltersEditor* E = TFiltersEditor::InsertForm(&Picture, Host);
+  EXPECT_EQ(E->Parent(), Host);
+  EXPECT_FALSE(E->BOK->Visible());
+  EXPECT_EQ(E->FilterItems, Picture.Filters());
+  ASSERT_EQ(E->Filters->ItemIndex(), 0);
+
+  // The region's edits write the selected filter's region once the
+  // selection is shown.
+  E->UDLeft->SetPosition(2);
+  E->UDWidth->SetPosition(3);
+  const TFilterRegion* Region = Picture.Filters()->Items(0)->Region();
+  EXPECT_EQ(Region->Left, 2);
+  EXPECT_EQ(Region->Width, 3);
+  EXPECT_EQ(E->IBitmap->Canvas()->Pixels(1, 0), clRed) << "left of the region";
+  EXPECT_EQ(E->IBitmap->Canvas()->Pixels(2, 0), clAqua) << "inside the region";
+  EXPECT_EQ(E->IBitmap->Canvas()->Pixels(6, 0), clRed) << "right of the region";
 }

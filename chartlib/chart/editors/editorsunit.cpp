@@ -4,6 +4,7 @@
 #include "chartlib/chart/editors/teeexport.h"
 #include "chartlib/chart/editors/teeexportbmp.h"
 #include "chartlib/chart/editors/teeexportemf.h"
+#include "chartlib/chart/standardseries.h"
 
 namespace {
 // Repeated start-ups are counted; the last matching shutdown undoes them.
@@ -11,9 +12,10 @@ Integer StartupCount = 0;
 }  // namespace
 
 // The metafile format first, then the bitmap format; the registry's hook
-// after both.
+// after both.  The gallery shows the standard series types.
 void InitializeChartEditorsUnit() {
   if (StartupCount++ > 0) return;
+  TeeRegisterStandardSeries();
   RegisterClasses({TChartChart::StaticClass(), TODBCChart::StaticClass()});
   TeeRegisterExportFormat(TEMFExportFormat::StaticClass());
   TeeRegisterExportFormat(TBMPExportFormat::StaticClass());

@@ -3,6 +3,7 @@
 #include "chartlib/canvas/chartmessages.h"
 #include "chartlib/canvas/teecontrols.h"
 #include "chartlib/canvas/teefilters.h"
+#include "chartlib/chart/editors/filterseditor.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls/buttons.h"
@@ -88,7 +89,11 @@ void TBMPOptions::CBMonoClick(TObject*) {
   RefreshPreview();
 }
 
-void TBMPOptions::Button1Click(TObject*) {}
+void TBMPOptions::Button1Click(TObject*) {
+  if (!IFormat) return;
+  std::unique_ptr<TBitmap> B(IFormat->RawBitmap());
+  if (TFiltersEditor::ShowEditor(this, B.get(), IFormat->Filters())) RefreshPreview();
+}
 
 // ---------------------------------------------------------------------------
 // TBMPExportFormat

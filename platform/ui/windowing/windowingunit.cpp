@@ -7,6 +7,7 @@
 #include "platform/ui/windowing/dialogs.h"
 #include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/menus.h"
+#include "platform/ui/windowing/scrollbox.h"
 #include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 
@@ -22,7 +23,8 @@ std::mutex GStateLock;
 const std::vector<TClass>& componentClasses() {
   static const std::vector<TClass> Classes = {
       TForm::StaticClass(),     TTimer::StaticClass(),    TMainMenu::StaticClass(),
-      TPopupMenu::StaticClass(), TMenuItem::StaticClass(), TAction::StaticClass()};
+      TPopupMenu::StaticClass(), TMenuItem::StaticClass(), TAction::StaticClass(),
+      TScrollBox::StaticClass()};
   return Classes;
 }
 

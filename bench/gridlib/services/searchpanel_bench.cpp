@@ -3,6 +3,7 @@
 // plain loop on the GUI thread calling the same hit check: goal 1.3x wall
 // time.  gui_share is the GUI thread's CPU time over the wall time of the
 // threaded count: what the count takes from the window while it runs.
+#include "bench/gridlib/services/memtablegridbench.h"
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/memtableintf.h"
@@ -30,37 +31,21 @@ constexpr int Rows = 200000;
 constexpr int Columns = 5;
 const char* const SearchText = "heart";
 
-struct TBenchGrid {
-  TForm* Form;
-  TMemTableEh* Table;
-  TDBGridEh* Grid;
-};
+using TBenchGrid = TMemTableGridBench;
 
 TBenchGrid& benchGrid() {
   static TBenchGrid G = [] {
-    TBenchGrid R;
-    R.Form = new TForm(nullptr);
-    R.Form->SetBounds(0, 0, 600, 400);
-    R.Table = new TMemTableEh(R.Form);
-    for (int C = 0; C < Columns; ++C) R.Table->FieldDefs()->Add(QStringLiteral("F%1").arg(C), ftString, 30);
-    R.Table->CreateDataSet();
-    for (int I = 0; I < Rows; ++I) {
-      R.Table->Append();
-      for (int C = 0; C < Columns; ++C)
-        R.Table->Fields()->Fields(C)->SetAsString((I + C) % 7 == 0 ? QStringLiteral("a heart study %1").arg(I)
-                                                                   : QStringLiteral("lungs %1").arg(I));
-      R.Table->Post();
-    }
-    R.Table->First();
-    auto* Source = new TDataSource(R.Form);
-    Source->SetDataSet(R.Table);
-    R.Grid = CreateGridEh<TDBGridEh>(R.Form);
-    R.Grid->SetParent(R.Form);
-    R.Grid->SetBounds(0, 0, 580, 380);
-    R.Grid->SetDataSource(Source);
-    for (int C = 0; C < Columns; ++C) R.Grid->Columns()->Add()->SetFieldName(QStringLiteral("F%1").arg(C));
+    TBenchGrid R = MakeMemTableGridBench(
+        [](TMemTableEh* Table) {
+          for (int C = 0; C < Columns; ++C) Table->FieldDefs()->Add(QStringLiteral("F%1").arg(C), ftString, 30);
+        },
+        Rows,
+        [](TMemTableEh* Table, int I) {
+          for (int C = 0; C < Columns; ++C)
+            Table->Fields()->Fields(C)->SetAsString((I + C) % 7 == 0 ? QStringLiteral("a heart study %1").arg(I)
+                                                                     : QStringLiteral("lungs %1").arg(I));
+        });
     R.Grid->SearchPanel()->SetEnabled(true);
-    R.Form->Show();
     R.Grid->SearchPanel()->InternalSetSearchingText(QString::fromLatin1(SearchText));
     return R;
   }();

@@ -27,6 +27,10 @@ namespace {
 
 // A running total is published at most this often.
 constexpr Cardinal PublishIntervalMs = 500;
+// Looking for a waiting key press pumps the window system's input, which
+// costs more than a row's hit checks; this often keeps typing answered at
+// once.
+constexpr Cardinal KeyCheckIntervalMs = 20;
 
 // Whether Column's cell of the row being read is a hit for the grid's
 // searching text.
@@ -99,7 +103,10 @@ void TSearchResultThread::DoGetHitCountAt() {
     return;
   }
   if (FCurRow >= FMemTable->InstantReadRowCount()) return;
-  if (keyPressWaiting()) Terminate();
+  if (GetTickCount() - FLastKeyCheck >= KeyCheckIntervalMs) {
+    FLastKeyCheck = GetTickCount();
+    if (keyPressWaiting()) Terminate();
+  }
   FMemTable->InstantReadEnter(FCurRow);
   const TScopeExit Leave([this] { FMemTable->InstantReadLeave(); });
   try {

@@ -68,6 +68,8 @@ private:
   TCustomDBGridEh* FGrid;
   Integer FRowCount = 0;
   IMemTableEh* FMemTable;
+  // GUI thread: when a waiting key press was last looked for.
+  Cardinal FLastKeyCheck = 0;
 };
 
 // ---------------------------------------------------------------------------

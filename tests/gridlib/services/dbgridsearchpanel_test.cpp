@@ -1,13 +1,14 @@
 // The data grid's search panel over a memory table: typing finds and
 // filters, and the hit counter's thread: the running total in brackets on
-// the step clock, the final total against a plain loop, a new text stopping
-// the old count, the grid or its data going mid-count, a hit check that
+// the step clock, the final total against a plain loop, a new text or a
+// waiting key press stopping the old count, the grid or its data going mid-count, a hit check that
 // raises, and a memo column searched by its text.
 #include "gridlib/services/dbgridsearchpanel.h"
 
 #include "gridlib/memtable/memtable.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/clock.h"
+#include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/services/exportfixture.h"
 
@@ -178,6 +179,18 @@ TEST_F(DBGridSearchPanelTest, ANewTextStopsTheOldCountFirst) {
   EXPECT_FALSE(panel()->SearchResultFinished());
   finishCount();
   EXPECT_EQ(panel()->GetSearchInfoText(), QStringLiteral("1111")) << "1, 10-19, 100-199, 1000-1999";
+}
+
+TEST_F(DBGridSearchPanelTest, AWaitingKeyPressStopsTheCountForTyping) {
+  fill(2000);
+  TManualClock Steps(0, 1000);
+  TClockScope Scope(Steps);
+  startCount(QStringLiteral("name"));
+  PostMessage(panel()->FindEditor()->Handle(), WM_KEYDOWN, 'X', 0);
+  Steps.Advance(25);
+  finishCount();
+  EXPECT_EQ(panel()->FoundCells(), -1);
+  EXPECT_EQ(panel()->GetSearchInfoText(), String()) << "empty until the next text's count publishes";
 }
 
 TEST_F(DBGridSearchPanelTest, TheCountStopsEmptyWhenTheDatasetCloses) {

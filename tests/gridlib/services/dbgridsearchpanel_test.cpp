@@ -1,8 +1,9 @@
 // The data grid's search panel over a memory table: typing finds and
 // filters, and the hit counter's thread: the running total in brackets on
 // the step clock, the final total against a plain loop, a new text or a
-// waiting key press stopping the old count, the grid or its data going mid-count, a hit check that
-// raises, and a memo column searched by its text.
+// waiting key press stopping the old count, the grid or its data going
+// mid-count, a hit check that raises, and a memo column searched by its
+// text.
 #include "gridlib/services/dbgridsearchpanel.h"
 
 #include "gridlib/memtable/memtable.h"

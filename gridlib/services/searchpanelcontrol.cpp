@@ -587,11 +587,11 @@ void TSearchPanelControlEh::layoutItems(Integer H) {
   if (ComponentState().Contains(csLoading) || !HandleAllocated() || !FFindEditor) return;
   FButtonWidth = H - 1;
   Integer X = UseRightToLeftAlignment() ? 3 : ClientWidth() - 3;
-  layoutButtons(H, X);
+  layoutButtons(X);
   layoutEditor(H, X);
 }
 
-void TSearchPanelControlEh::layoutButtons(Integer, Integer& X) {
+void TSearchPanelControlEh::layoutButtons(Integer& X) {
   const bool RightToLeft = UseRightToLeftAlignment();
   for (Integer I = gnfbOptionsEh; I >= gnfbSearchInfoBoxEh; --I) {
     TNavFindButtonEh* Btn = FFindButtons[size_t(I)];

@@ -199,7 +199,8 @@ private:
   void InitItems();
   // The items for a panel H pixels high.
   void layoutItems(Integer H);
-  void layoutButtons(Integer H, Integer& X);
+  // From X (the strip's inner edge) inwards; X ends at the editor's side.
+  void layoutButtons(Integer& X);
   void layoutEditor(Integer H, Integer X);
   // Find next and previous shown and enabled exactly while the editor holds
   // a text; true when that changed.

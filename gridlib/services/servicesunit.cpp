@@ -1,6 +1,7 @@
 #include "gridlib/services/servicesunit.h"
 
 #include "gridlib/services/datasetfeatures.h"
+#include "gridlib/services/dbgridsearchpanel.h"
 #include "gridlib/services/dbgridfilterdropdownforms.h"
 #include "gridlib/services/fddatasetfeatures.h"
 #include "gridlib/services/filterdropdownforms.h"
@@ -24,9 +25,11 @@ void InitializeGridLibServicesEh() {
   InitializeSimpleFilterDialogEh();
   InitializeNavigatorPanelEh();
   InitializeTitleDragWinEh();
+  InitializeDBGridSearchPanelEh();
 }
 
 void FinalizeGridLibServicesEh() {
+  FinalizeDBGridSearchPanelEh();
   FinalizeTitleDragWinEh();
   FinalizeNavigatorPanelEh();
   FinalizeSimpleFilterDialogEh();

@@ -6,9 +6,9 @@
 // the base library, and registers the grid's clipboard formats and
 // installs its clipboard operations and the popup data-grid box as the
 // axis bars' data list box, and installs the data grid's scroll-bar panel
-// control (with its navigator) and title drag window factories; shutdown
-// clears them all.  Counted, as every unit of the library: the last shutdown undoes the
-// first start-up.
+// control (with its navigator), search panel control and title drag window
+// factories; shutdown clears them all.  Counted, as every unit of the
+// library: the last shutdown undoes the first start-up.
 #pragma once
 
 #include "platform/rtl/units.h"

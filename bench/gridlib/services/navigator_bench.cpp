@@ -4,6 +4,7 @@
 //   1.5x;
 // - the navigator's DataChanged on each record move beside the grid's own
 //   repaint of the same move: aim below 0.1 ms, it runs on every scroll.
+#include "bench/gridlib/services/memtablegridbench.h"
 #include "bench/support/guibench.h"
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/baseunit.h"
@@ -27,35 +28,15 @@ namespace {
 
 constexpr int Rows = 100000;
 
-struct TBenchGrid {
-  TForm* Form;
-  TMemTableEh* Table;
-  TDBGridEh* Grid;
-};
+using TBenchGrid = TMemTableGridBench;
 
 TBenchGrid& benchGrid() {
   static TBenchGrid G = [] {
-    TBenchGrid R;
-    R.Form = new TForm(nullptr);
-    R.Form->SetBounds(0, 0, 600, 400);
-    R.Table = new TMemTableEh(R.Form);
-    R.Table->FieldDefs()->Add(QStringLiteral("N"), ftFloat);
-    R.Table->CreateDataSet();
-    for (int I = 0; I < Rows; ++I) {
-      R.Table->Append();
-      R.Table->FieldByName("N")->SetAsFloat(I % 1000 + 0.25);
-      R.Table->Post();
-    }
-    R.Table->First();
-    auto* Source = new TDataSource(R.Form);
-    Source->SetDataSet(R.Table);
-    R.Grid = CreateGridEh<TDBGridEh>(R.Form);
-    R.Grid->SetParent(R.Form);
-    R.Grid->SetBounds(0, 0, 580, 380);
+    TBenchGrid R = MakeMemTableGridBench([](TMemTableEh* Table) { Table->FieldDefs()->Add(QStringLiteral("N"), ftFloat); },
+                                         Rows, [](TMemTableEh* Table, int I) {
+                                           Table->FieldByName("N")->SetAsFloat(I % 1000 + 0.25);
+                                         });
     static_cast<THorzDBGridEhScrollBar*>(R.Grid->HorzScrollBar())->ExtraPanel()->SetVisible(true);
-    R.Grid->SetDataSource(Source);
-    R.Grid->Columns()->Add()->SetFieldName("N");
-    R.Form->Show();
     return R;
   }();
   return G;

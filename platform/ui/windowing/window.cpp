@@ -12,6 +12,7 @@
 #include "platform/ui/windowing/window_p.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QMoveEvent>
 #include <QPaintEvent>
@@ -345,8 +346,10 @@ protected:
     const QImage& Image = FWindow->Store().Image();
     if ((FWindow->LayeredFlags() & LWA_COLORKEY) && (FWindow->ExStyle() & WS_EX_LAYERED)) {
       const COLORREF Key = FWindow->LayeredKey();
-      const QImage Keyed = keyedOut(Image.copy(Event->rect()), QColor(GetRValue(Key), GetGValue(Key), GetBValue(Key)));
+      const QColor KeyColor(GetRValue(Key), GetGValue(Key), GetBValue(Key));
+      const QImage Keyed = keyedOut(Image.copy(Event->rect()), KeyColor);
       P.drawImage(Event->rect().topLeft(), Keyed);
+      if (isWindow() && !FWindow->Store().Shape()) maskKeyedOut(keyedOut(Image, KeyColor));
       return;
     }
     P.drawImage(Event->rect(), Image, Event->rect());
@@ -354,6 +357,13 @@ protected:
   }
 
 private:
+  // Without a compositor the window system shows the transparent pixels of
+  // a top level black; a shape mask leaves the keyed-out ones out instead.
+  void maskKeyedOut(const QImage& Keyed) {
+    const QRegion Opaque(QBitmap::fromImage(Keyed.createAlphaMask()));
+    if (Opaque != mask()) setMask(Opaque);
+  }
+
   // The key colour's pixels become transparent (colour-keyed layered windows).
   static QImage keyedOut(QImage Image, QColor Key) {
     Image = Image.convertToFormat(QImage::Format_ARGB32);

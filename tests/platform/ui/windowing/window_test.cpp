@@ -540,6 +540,26 @@ TEST_F(WindowTest, LayeredAttributesNeedTheLayeredStyle) {
   EXPECT_EQ(SendMessage(H, WM_NCHITTEST, 0, PointToLParam({310, 210})), HTNOWHERE);
 }
 
+// Without a compositor the transparent pixels would show black.
+TEST_F(WindowTest, AColourKeyedTopLevelIsMaskedToItsOtherPixels) {
+  makeRoot(40, 40, 0, WS_EX_LAYERED);
+  const HWND H = Root->Handle();
+  ASSERT_TRUE(SetLayeredWindowAttributes(H, 0xFFFFFF, 255, LWA_COLORKEY));
+  ShowWindow(H, SW_SHOWNA);
+  const HDC DC = GetDC(H);
+  const HBRUSH White = CreateSolidBrush(0xFFFFFF);
+  const HBRUSH Blue = CreateSolidBrush(0xFF0000);
+  FillRect(DC, Rect(0, 0, 40, 40), White);
+  FillRect(DC, Rect(10, 5, 13, 35), Blue);
+  DeleteObject(White);
+  DeleteObject(Blue);
+  ReleaseDC(H, DC);
+  QWidget* Widget = FindWindowObject(H)->Widget();
+  ASSERT_TRUE(Widget->isVisible());
+  Widget->grab();
+  EXPECT_EQ(Widget->mask(), QRegion(10, 5, 3, 30));
+}
+
 TEST_F(WindowTest, MapWindowPointsAndWindowFromPointFollowTheTree) {
   makeRoot(200, 150, WS_BORDER);
   auto* Child = new TProbe(Root);

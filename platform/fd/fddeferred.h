@@ -33,6 +33,8 @@ public:
   int SlotOf(int Column) const;
   // The record's row lacks values (unread or side).
   bool Incomplete(TFDRecordId Id) const { return Id <= FState.size() && FState[Id - 1] != stInline; }
+  // The record's deferred values were never read (or were forgotten).
+  bool Unread(TFDRecordId Id) const { return Id != 0 && Id <= FState.size() && FState[Id - 1] == stUnread; }
   // The side row of a record read aside; nullptr otherwise.
   const TFDRow* Side(TFDRecordId Id) const;
 

@@ -1,8 +1,8 @@
-// The long values a dataset left in the database when it opened.
+// The values a dataset left in the database when it opened.
 //
-// A query may leave its memo and blob columns unread at open: the rows it
-// loads hold Null in those columns, and each record is in one of three
-// states:
+// A query may leave columns unread at open (its memo and blob columns, or
+// every column its view does not compare): the rows it loads hold Null in
+// those columns, and each record is in one of three states:
 //
 //   unread   the row's deferred columns are placeholders
 //   side     their values were read and wait in a side row (one value per

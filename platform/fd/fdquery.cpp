@@ -74,6 +74,47 @@ String scanSQL(const TFDStatement& Command, const std::vector<int>& Deferred) {
       .arg(Names.join(QStringLiteral(", ")), Inner, Outputs.join(QStringLiteral(", ")));
 }
 
+// The Key values of Row, packed; empty when they are all Null (an outer
+// join's row without a row of the table).
+QByteArray packedKey(const TFDRow& Row, const std::vector<int>& Key) {
+  TFDRowBuilder Builder;
+  bool AllNull = true;
+  for (const int Column : Key) {
+    AllNull = AllNull && Row.Value(Column).IsNull();
+    Builder.Add(Row.Value(Column));
+  }
+  const TFDRow Packed = Builder.Finish();
+  return AllNull ? QByteArray() : Packed.Bytes();
+}
+
+// Fills Columns (ascending) of Rows from Table, which answers the key
+// columns then Columns, matched by the rows' Key; a row the table lacks
+// gets Null there.
+void readTableColumns(TFDStatement& Table, std::vector<TFDRow>& Rows, const std::vector<int>& Key,
+                      const std::vector<int>& Columns, int Count) {
+  const int KeyCount = int(Key.size());
+  std::unordered_map<QByteArray, TFDRow> Values;
+  TFDRowBuilder Builder;
+  while (Table.Step()) {
+    for (int C = 0; C < KeyCount; ++C) Builder.Add(Table.Column(C));
+    QByteArray Packed = Builder.Finish().Bytes();
+    for (std::size_t C = 0; C < Columns.size(); ++C) Builder.Add(Table.Column(KeyCount + int(C)));
+    Values.emplace(std::move(Packed), Builder.Finish());
+  }
+  for (TFDRow& Row : Rows) {
+    const QByteArray Packed = packedKey(Row, Key);
+    const auto Found = Packed.isEmpty() ? Values.end() : Values.find(Packed);
+    for (int Column = 0; Column < Count; ++Column) {
+      const auto Slot = std::lower_bound(Columns.begin(), Columns.end(), Column);
+      if (Slot == Columns.end() || *Slot != Column)
+        Builder.Add(Row.Value(Column));
+      else
+        Builder.Add(Found == Values.end() ? TFDValueRef() : Found->second.Value(int(Slot - Columns.begin())));
+    }
+    Row = Builder.Finish();
+  }
+}
+
 // Name, or Name_1, Name_2 ... when a column before it has the name (fields
 // are found ignoring case).
 String uniqueName(const String& Name, const std::vector<String>& Taken) {
@@ -175,10 +216,28 @@ void TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, bool Describe) {
     readColumnInfo(Statement);
     Deferred = FLongColumns = deferrableColumns(Statement);
   }
+  // With rows on demand the columns the view compares come from the update
+  // table alone, where an index that holds them serves the scan; read
+  // through the command they would cost a visit to every row of the table.
+  std::vector<int> Compared;
+  QStringList TableNames;
+  for (const int Column : FLongKey) TableNames.push_back(FDQuoteName(FColumns[Column].Origin));
+  for (int I = 0; I < Count && !Deferred.empty() && FetchOptions()->Mode() == fmOnDemand; ++I) {
+    int Size = 0;
+    const bool InKey = std::find(FLongKey.begin(), FLongKey.end(), I) != FLongKey.end();
+    if (!FColumns[I].Updatable || InKey || std::binary_search(Deferred.begin(), Deferred.end(), I) ||
+        typeOfDeclared(utf8(sqlite3_column_decltype(Statement.Handle(), I)), Size) == ftUnknown)
+      continue;
+    Compared.push_back(I);
+    TableNames.push_back(FDQuoteName(FColumns[I].Origin));
+  }
   TFDStatement Scan;
   if (!Deferred.empty()) {
+    std::vector<int> Left = Deferred;
+    Left.insert(Left.end(), Compared.begin(), Compared.end());
+    std::sort(Left.begin(), Left.end());
     std::vector<Variant> ScanBinds;
-    Scan = prepareCommand(scanSQL(Statement, Deferred), ScanBinds);
+    Scan = prepareCommand(scanSQL(Statement, Left), ScanBinds);
   }
   TFDStatement& Source = Deferred.empty() ? Statement : Scan;
   std::vector<TFDValueKind> FirstKinds(Count, TFDValueKind::Null);
@@ -190,6 +249,12 @@ void TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, bool Describe) {
       Builder.Add(Value);
     }
     Rows.push_back(Builder.Finish());
+  }
+  if (!Compared.empty()) {
+    const String SQL = QStringLiteral("SELECT %1 FROM %2").arg(TableNames.join(QStringLiteral(", ")), updateTableSQL());
+    TFDStatement Table = FConnection->Prepare(SQL);
+    FConnection->Trace(SQL, {});
+    readTableColumns(Table, Rows, FLongKey, Compared, Count);
   }
   if (Describe) describeColumns(Statement, FirstKinds);
 }
@@ -359,10 +424,9 @@ std::vector<int> TFDAdaptedDataSet::deferrableColumns(const TFDStatement& Statem
 }
 
 String TFDAdaptedDataSet::longValuesSQL(int Count) const {
-  QStringList Names;
   QStringList Keys;
   for (const int Column : FLongKey) Keys.push_back(FDQuoteName(FColumns[Column].Origin));
-  Names = Keys;
+  QStringList Names = Keys;
   for (const int Column : FLongColumns) Names.push_back(FDQuoteName(FColumns[Column].Origin));
   QStringList Markers(FLongKey.size(), QStringLiteral("?"));
   const String Tuple = Markers.join(QStringLiteral(", "));
@@ -374,16 +438,7 @@ String TFDAdaptedDataSet::longValuesSQL(int Count) const {
   return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(Names.join(QStringLiteral(", ")), updateTableSQL(), Where);
 }
 
-QByteArray TFDAdaptedDataSet::longKeyOf(const TFDRow& Row) const {
-  TFDRowBuilder Builder;
-  bool AllNull = true;
-  for (const int Column : FLongKey) {
-    AllNull = AllNull && Row.Value(Column).IsNull();
-    Builder.Add(Row.Value(Column));
-  }
-  const TFDRow Key = Builder.Finish();
-  return AllNull ? QByteArray() : Key.Bytes();
-}
+QByteArray TFDAdaptedDataSet::longKeyOf(const TFDRow& Row) const { return packedKey(Row, FLongKey); }
 
 void TFDAdaptedDataSet::rowGone(const TFDRow& Row) const {
   QStringList Key;

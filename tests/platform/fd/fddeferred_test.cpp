@@ -206,6 +206,30 @@ TEST_P(TDeferredTest, ARowsetIsReadInOneStatementAlongTheView) {
   EXPECT_EQ(RowReads(), 3);
 }
 
+TEST_P(TDeferredTest, OrdersSetBeforeOpeningGiveTheFullFetchsRows) {
+  struct TCase {
+    const char* Sql;
+    const char* Index;
+  } Cases[] = {
+      {"select * from bibliona where number % 7 = 0 order by data_make", "author:D;data_make"},
+      {"select b.number, b.sbgr4_nmb, b.summary, s.sbgr4_name from sbgr4_nm s left join bibliona b "
+       "on b.sbgr4_nmb = s.sbgr4_nmb and b.number < 3 order by s.sbgr4_nmb",
+       "sbgr4_nmb"},
+      {"select * from notes order by page desc", "body;topic"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Sql);
+    TFDQuery* Ahead = Catalog.Query(Case.Sql, /*Open=*/false);
+    TFDQuery* OnDemand = Lazy(Case.Sql, /*Open=*/false);
+    for (TFDQuery* Query : {Ahead, OnDemand}) {
+      Query->SetIndexFieldNames(QLatin1String(Case.Index));
+      Query->Open();
+    }
+    EXPECT_EQ(everyRow(OnDemand), everyRow(Ahead));
+    EXPECT_TRUE(OnDemand->CheckConsistency());
+  }
+}
+
 // ---------------------------------------------------------------------------
 // positions: locate, filters, ranges, counts, orders, bookmarks
 

@@ -167,10 +167,10 @@ void TdmCatalog::createComponents() {
       Source->SetDataSet(Query);
     }
   }
-  // The references' long texts (source, summary) are read when shown, so
-  // opening the catalog reads only the short columns of its rows.
+  // The references' values are read when shown, a page at a time: opening
+  // the catalog reads each row's number and the column its range compares.
   for (TFDQuery* Query : {fdqCatalog, fdqSeek, fdqSelected})
-    Query->FetchOptions()->SetItems(Query->FetchOptions()->Items() - TFDFetchItems{fiBlobs});
+    Query->FetchOptions()->SetMode(fmOnDemand);
   FDQuery1->UpdateOptions()->SetUpdateMode(upWhereChanged);
 
   FileOpenDialog = new TOpenDialog(this);

@@ -25,7 +25,7 @@ inline constexpr const char* SOneStatement = "Only one SQL statement can be exec
 inline constexpr const char* STransactionStatement = "Use the connection's transaction methods";
 inline constexpr const char* STransactionRolledBack = "The transaction was rolled back by the database";
 inline constexpr const char* SDeferredRowGone =
-    "The row %s of table \"%s\" no longer exists; its long values cannot be read";
+    "The row %s of table \"%s\" no longer exists; its values cannot be read";
 inline constexpr const char* SUpdateRowCount = "Update of table \"%s\" affected %d rows instead of 1";
 inline constexpr const char* SConnectionMissing = "Connection is not assigned for [%s]";
 inline constexpr const char* SActiveConnectionParams = "Cannot change parameters of an active connection";

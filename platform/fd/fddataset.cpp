@@ -493,6 +493,17 @@ void TFDDataSet::SetOnFilterRecord(const TFilterRecordEvent& Value) {
 // ---------------------------------------------------------------------------
 // the client-side index
 
+std::vector<String> TFDDataSet::ViewFieldNames() const {
+  std::vector<String> Names;
+  for (const String& Item : splitNames(FIndexFieldNames)) {
+    const qsizetype Colon = Item.indexOf(u':');
+    Names.push_back(Colon < 0 ? Item : Trim(Item.left(Colon)));
+  }
+  for (const String& List : {FDetailFields, MasterFields()})
+    for (const String& Name : splitNames(List)) Names.push_back(Name);
+  return Names;
+}
+
 TFDRowOrder TFDDataSet::parseIndex(const String& Names) {
   std::vector<TFDOrderColumn> Columns;
   for (const String& Item : splitNames(Names)) {
@@ -712,7 +723,9 @@ void TFDDataSet::ApplyItems(std::span<TFDApplyItem>) {}
 int TFDDataSet::ApplyLevel() { return 0; }
 bool TFDDataSet::FetchRows(std::vector<TFDRow>&) { return false; }
 std::vector<int> TFDDataSet::KeyColumns() { return {}; }
-TFDRow TFDDataSet::FetchDeferred(const TFDRow&) { return TFDRow(); }
+std::vector<TFDRow> TFDDataSet::FetchDeferred(std::span<const TFDRow* const> Rows) {
+  return std::vector<TFDRow>(Rows.size());
+}
 
 int TFDDataSet::ApplyUpdates(int) {
   CheckBrowseMode();
@@ -797,8 +810,30 @@ TFDValueRef TFDDataSet::storedValue(TFDRecordId Id, int Column) {
 
 const TFDRow& TFDDataSet::sideRow(TFDRecordId Id) {
   if (const TFDRow* Side = FDeferred->Side(Id)) return *Side;
-  // A failed read leaves the record unread: nothing of it is kept.
-  return FDeferred->SetSide(Id, FetchDeferred(FStore.Row(Id)), ApplyLevel());
+  // One statement serves the rows a window shows next.  A failed read
+  // leaves every record of the page unread: nothing of it is kept.
+  const std::vector<TFDRecordId> Page = unreadPage(Id);
+  std::vector<const TFDRow*> Rows;
+  for (const TFDRecordId Next : Page) Rows.push_back(&FStore.Row(Next));
+  std::vector<TFDRow> Values = FetchDeferred(Rows);
+  const int Level = ApplyLevel();
+  for (std::size_t I = 1; I < Page.size(); ++I)
+    if (!Values[I].IsEmpty()) FDeferred->SetSide(Page[I], std::move(Values[I]), Level);
+  return FDeferred->SetSide(Id, std::move(Values.front()), Level);
+}
+
+std::vector<TFDRecordId> TFDDataSet::unreadPage(TFDRecordId Id) {
+  std::vector<TFDRecordId> Page{Id};
+  const int Size = FFetchOptions->RowsetSize();
+  auto take = [&](TFDRecordId Next) {
+    if (FStore.Exists(Next) && FDeferred->Unread(Next)) Page.push_back(Next);
+  };
+  if (const int Pos = FViewDirty ? -1 : FView.Find(FStore, Id); Pos >= 0) {
+    for (int Next = Pos + 1; Next < std::min(FView.Size(), Pos + Size); ++Next) take(FView.At(Next));
+  } else {
+    for (TFDRecordId Next = Id + 1; Next < Id + TFDRecordId(Size); ++Next) take(Next);
+  }
+  return Page;
 }
 
 const TFDRow& TFDDataSet::fullRow(TFDRecordId Id) {

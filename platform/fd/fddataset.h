@@ -196,9 +196,11 @@ protected:
   virtual bool FetchRows(std::vector<TFDRow>& Rows);
   // Columns that identify a row for Refresh; empty: all of them.
   virtual std::vector<int> KeyColumns();
-  // The values of the deferred columns (DeferColumns) of the row whose
-  // other values are Row, one per column in order.  Base: never called.
-  virtual TFDRow FetchDeferred(const TFDRow& Row);
+  // The values of the deferred columns (DeferColumns) of each row, found by
+  // its other values: one row of values per column in order, or an empty
+  // row for a row the database no longer holds.  Rows[0] is the row a field
+  // asked for: a class raises when that one is gone.  Base: never called.
+  virtual std::vector<TFDRow> FetchDeferred(std::span<const TFDRow* const> Rows);
 
   // for dataset classes
   // Replaces the records (before InternalOpen or in FetchRows' place).
@@ -208,6 +210,9 @@ protected:
   void DeferColumns(std::vector<int> Columns);
   // The column of a data field in the rows, -1 for other kinds.
   static int ColumnOf(TField* Field);
+  // The names of the fields the client-side order and the master range
+  // compare (they may not be fields yet).
+  std::vector<String> ViewFieldNames() const;
 
 private:
   struct TFDBuffer;
@@ -248,6 +253,9 @@ private:
   // A stored value, read from the database first when it was deferred.
   TFDValueRef storedValue(TFDRecordId Id, int Column);
   const TFDRow& sideRow(TFDRecordId Id);
+  // Id and the unread records after it in the view (or, while the view is
+  // stale, in fetch order), at most RowsetSize of them.
+  std::vector<TFDRecordId> unreadPage(TFDRecordId Id);
   // The record's row with every value in it.
   const TFDRow& fullRow(TFDRecordId Id);
   // Every record's row holds Columns' values (orders and keys compare rows).

@@ -1,8 +1,8 @@
-// The long values a dataset left in the database when it opened.
+// The values a dataset left in the database when it opened.
 //
-// A query may leave its memo and blob columns unread at open: the rows it
-// loads hold Null in those columns, and each record is in one of three
-// states:
+// A query may leave columns unread at open (its memo and blob columns, or
+// every column its view does not compare): the rows it loads hold Null in
+// those columns, and each record is in one of three states:
 //
 //   unread   the row's deferred columns are placeholders
 //   side     their values were read and wait in a side row (one value per
@@ -33,6 +33,8 @@ public:
   int SlotOf(int Column) const;
   // The record's row lacks values (unread or side).
   bool Incomplete(TFDRecordId Id) const { return Id <= FState.size() && FState[Id - 1] != stInline; }
+  // The record's deferred values were never read (or were forgotten).
+  bool Unread(TFDRecordId Id) const { return Id != 0 && Id <= FState.size() && FState[Id - 1] == stUnread; }
   // The side row of a record read aside; nullptr otherwise.
   const TFDRow* Side(TFDRecordId Id) const;
 

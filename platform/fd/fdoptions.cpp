@@ -76,6 +76,7 @@ bool TFDUpdateOptions::AutoCommitUpdates() const {
 void TFDFetchOptions::DescribeProperties(TPropertyTable& Props) {
   Props.Add("Mode", &TFDFetchOptions::Mode, &TFDFetchOptions::SetMode).Default(fmAll);
   Props.Add("Items", &TFDFetchOptions::Items, &TFDFetchOptions::SetItems).Default(TFDFetchItems{fiBlobs});
+  Props.Add("RowsetSize", &TFDFetchOptions::RowsetSize, &TFDFetchOptions::SetRowsetSize).Default(50);
   Props.Add("DetailCascade", &TFDFetchOptions::DetailCascade, &TFDFetchOptions::SetDetailCascade).Default(false);
 }
 
@@ -87,6 +88,7 @@ void TFDFetchOptions::Assign(TPersistent* Source) {
   }
   FMode = Other->FMode;
   FItems = Other->FItems;
+  FRowsetSize = Other->FRowsetSize;
   FDetailCascade = Other->FDetailCascade;
 }
 

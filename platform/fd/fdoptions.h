@@ -7,6 +7,7 @@
 
 #include "platform/rtl/component.h"
 
+#include <algorithm>
 #include <optional>
 
 RTL_ENUM(TFDTxAction, xdNone, xdCommit, xdRollback)
@@ -83,7 +84,7 @@ class TFDFetchOptions : public TPersistent {
   RTL_CLASS(TFDFetchOptions, TPersistent)
 public:
   TFDFetchOptions() = default;
-  // Mode, Items, DetailCascade.
+  // Mode, Items, RowsetSize, DetailCascade.
   static void DescribeProperties(TPropertyTable& Props);
   void Assign(TPersistent* Source) override;
 
@@ -93,9 +94,17 @@ public:
   // primary key; a result without such a key reads them ahead regardless.
   TFDFetchItems Items() const { return FItems; }
   void SetItems(TFDFetchItems Value) { FItems = Value; }
-  // Stored only: every query fetches all its rows when it opens.
+  // fmOnDemand: opening reads of each row only its key and the columns the
+  // client-side order and master range compare; every other column of the
+  // update table whose declared type decides its field (long or not) is read
+  // when first needed, RowsetSize rows per statement.  A result without a
+  // key reads everything ahead.  The other modes read every row ahead.
   TFDFetchMode Mode() const { return FMode; }
   void SetMode(TFDFetchMode Value) { FMode = Value; }
+  // The rows one statement reads on demand: the row asked for and the
+  // unread ones after it in the view; at least 1.
+  int RowsetSize() const { return FRowsetSize; }
+  void SetRowsetSize(int Value) { FRowsetSize = std::max(Value, 1); }
   // Stored only: details always follow their master at once.
   bool DetailCascade() const { return FDetailCascade; }
   void SetDetailCascade(bool Value) { FDetailCascade = Value; }
@@ -103,6 +112,7 @@ public:
 private:
   TFDFetchMode FMode = fmAll;
   TFDFetchItems FItems{fiBlobs};
+  int FRowsetSize = 50;
   bool FDetailCascade = false;
 };
 

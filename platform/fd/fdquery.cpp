@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -71,6 +72,47 @@ String scanSQL(const TFDStatement& Command, const std::vector<int>& Deferred) {
   // The line break ends a trailing "--" comment of the command.
   return QStringLiteral("WITH \"fd_deferred_scan\"(%1) AS (\n%2\n) SELECT %3 FROM \"fd_deferred_scan\"")
       .arg(Names.join(QStringLiteral(", ")), Inner, Outputs.join(QStringLiteral(", ")));
+}
+
+// The Key values of Row, packed; empty when they are all Null (an outer
+// join's row without a row of the table).
+QByteArray packedKey(const TFDRow& Row, const std::vector<int>& Key) {
+  TFDRowBuilder Builder;
+  bool AllNull = true;
+  for (const int Column : Key) {
+    AllNull = AllNull && Row.Value(Column).IsNull();
+    Builder.Add(Row.Value(Column));
+  }
+  const TFDRow Packed = Builder.Finish();
+  return AllNull ? QByteArray() : Packed.Bytes();
+}
+
+// Fills Columns (ascending) of Rows from Table, which answers the key
+// columns then Columns, matched by the rows' Key; a row the table lacks
+// gets Null there.
+void readTableColumns(TFDStatement& Table, std::vector<TFDRow>& Rows, const std::vector<int>& Key,
+                      const std::vector<int>& Columns, int Count) {
+  const int KeyCount = int(Key.size());
+  std::unordered_map<QByteArray, TFDRow> Values;
+  TFDRowBuilder Builder;
+  while (Table.Step()) {
+    for (int C = 0; C < KeyCount; ++C) Builder.Add(Table.Column(C));
+    QByteArray Packed = Builder.Finish().Bytes();
+    for (std::size_t C = 0; C < Columns.size(); ++C) Builder.Add(Table.Column(KeyCount + int(C)));
+    Values.emplace(std::move(Packed), Builder.Finish());
+  }
+  for (TFDRow& Row : Rows) {
+    const QByteArray Packed = packedKey(Row, Key);
+    const auto Found = Packed.isEmpty() ? Values.end() : Values.find(Packed);
+    for (int Column = 0; Column < Count; ++Column) {
+      const auto Slot = std::lower_bound(Columns.begin(), Columns.end(), Column);
+      if (Slot == Columns.end() || *Slot != Column)
+        Builder.Add(Row.Value(Column));
+      else
+        Builder.Add(Found == Values.end() ? TFDValueRef() : Found->second.Value(int(Slot - Columns.begin())));
+    }
+    Row = Builder.Finish();
+  }
 }
 
 // Name, or Name_1, Name_2 ... when a column before it has the name (fields
@@ -174,10 +216,28 @@ void TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, bool Describe) {
     readColumnInfo(Statement);
     Deferred = FLongColumns = deferrableColumns(Statement);
   }
+  // With rows on demand the columns the view compares come from the update
+  // table alone, where an index that holds them serves the scan; read
+  // through the command they would cost a visit to every row of the table.
+  std::vector<int> Compared;
+  QStringList TableNames;
+  for (const int Column : FLongKey) TableNames.push_back(FDQuoteName(FColumns[Column].Origin));
+  for (int I = 0; I < Count && !Deferred.empty() && FetchOptions()->Mode() == fmOnDemand; ++I) {
+    int Size = 0;
+    const bool InKey = std::find(FLongKey.begin(), FLongKey.end(), I) != FLongKey.end();
+    if (!FColumns[I].Updatable || InKey || std::binary_search(Deferred.begin(), Deferred.end(), I) ||
+        typeOfDeclared(utf8(sqlite3_column_decltype(Statement.Handle(), I)), Size) == ftUnknown)
+      continue;
+    Compared.push_back(I);
+    TableNames.push_back(FDQuoteName(FColumns[I].Origin));
+  }
   TFDStatement Scan;
   if (!Deferred.empty()) {
+    std::vector<int> Left = Deferred;
+    Left.insert(Left.end(), Compared.begin(), Compared.end());
+    std::sort(Left.begin(), Left.end());
     std::vector<Variant> ScanBinds;
-    Scan = prepareCommand(scanSQL(Statement, Deferred), ScanBinds);
+    Scan = prepareCommand(scanSQL(Statement, Left), ScanBinds);
   }
   TFDStatement& Source = Deferred.empty() ? Statement : Scan;
   std::vector<TFDValueKind> FirstKinds(Count, TFDValueKind::Null);
@@ -189,6 +249,12 @@ void TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, bool Describe) {
       Builder.Add(Value);
     }
     Rows.push_back(Builder.Finish());
+  }
+  if (!Compared.empty()) {
+    const String SQL = QStringLiteral("SELECT %1 FROM %2").arg(TableNames.join(QStringLiteral(", ")), updateTableSQL());
+    TFDStatement Table = FConnection->Prepare(SQL);
+    FConnection->Trace(SQL, {});
+    readTableColumns(Table, Rows, FLongKey, Compared, Count);
   }
   if (Describe) describeColumns(Statement, FirstKinds);
 }
@@ -288,6 +354,7 @@ void TFDAdaptedDataSet::InternalOpen() {
 void TFDAdaptedDataSet::InternalClose() {
   // Finalized with the result: no statement outlives what it serves.
   FLongValues = TFDStatement();
+  FLongBatch = 0;
   TFDDataSet::InternalClose();
 }
 
@@ -308,7 +375,8 @@ std::vector<int> TFDAdaptedDataSet::KeyColumns() { return FKeyColumns; }
 
 std::vector<int> TFDAdaptedDataSet::deferrableColumns(const TFDStatement& Statement) {
   FLongKey.clear();
-  if (FetchOptions()->Items().Contains(fiBlobs) || FUpdateTable.isEmpty()) return {};
+  const bool RowsOnDemand = FetchOptions()->Mode() == fmOnDemand;
+  if ((!RowsOnDemand && FetchOptions()->Items().Contains(fiBlobs)) || FUpdateTable.isEmpty()) return {};
   // The rows of a compound statement come from several tables, while the
   // columns name the first one's.
   for (const char* Compound : {"UNION", "INTERSECT", "EXCEPT"})
@@ -337,53 +405,97 @@ std::vector<int> TFDAdaptedDataSet::deferrableColumns(const TFDStatement& Statem
     }
     if (FLongKey.empty()) return {};
   }
+  // The view's columns are compared across every row as soon as it opens.
+  const std::vector<String> Compared = RowsOnDemand ? ViewFieldNames() : std::vector<String>();
+  auto compared = [&](int I) {
+    const String Name = utf8(sqlite3_column_name(Statement.Handle(), I));
+    return std::any_of(Compared.begin(), Compared.end(), [&](const String& N) { return SameText(N, Name); });
+  };
   std::vector<int> Long;
   for (int I = 0; I < Count; ++I) {
     int Size = 0;
     const bool InKey = std::find(FLongKey.begin(), FLongKey.end(), I) != FLongKey.end();
-    if (FColumns[I].Updatable && !InKey &&
-        isLong(typeOfDeclared(utf8(sqlite3_column_decltype(Statement.Handle(), I)), Size)))
-      Long.push_back(I);
+    if (!FColumns[I].Updatable || InKey) continue;
+    // A type the values decide must be seen in the scan.
+    const TFieldType Type = typeOfDeclared(utf8(sqlite3_column_decltype(Statement.Handle(), I)), Size);
+    if (RowsOnDemand ? Type != ftUnknown && !compared(I) : isLong(Type)) Long.push_back(I);
   }
   return Long;
 }
 
-String TFDAdaptedDataSet::longValuesSQL() const {
-  QStringList Names;
+String TFDAdaptedDataSet::longValuesSQL(int Count) const {
+  QStringList Keys;
+  for (const int Column : FLongKey) Keys.push_back(FDQuoteName(FColumns[Column].Origin));
+  QStringList Names = Keys;
   for (const int Column : FLongColumns) Names.push_back(FDQuoteName(FColumns[Column].Origin));
-  QStringList Terms;
-  for (const int Column : FLongKey) Terms.push_back(FDQuoteName(FColumns[Column].Origin) + QStringLiteral(" IS ?"));
-  return QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-      .arg(Names.join(QStringLiteral(", ")), updateTableSQL(), Terms.join(QStringLiteral(" AND ")));
+  QStringList Markers(FLongKey.size(), QStringLiteral("?"));
+  const String Tuple = Markers.join(QStringLiteral(", "));
+  const QStringList Tuples(Count, FLongKey.size() == 1 ? Tuple : u'(' + Tuple + u')');
+  const String Where = FLongKey.size() == 1
+                           ? QStringLiteral("%1 IN (%2)").arg(Keys.front(), Tuples.join(QStringLiteral(", ")))
+                           : QStringLiteral("(%1) IN (VALUES %2)")
+                                 .arg(Keys.join(QStringLiteral(", ")), Tuples.join(QStringLiteral(", ")));
+  return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(Names.join(QStringLiteral(", ")), updateTableSQL(), Where);
 }
 
-TFDRow TFDAdaptedDataSet::FetchDeferred(const TFDRow& Row) {
+QByteArray TFDAdaptedDataSet::longKeyOf(const TFDRow& Row) const { return packedKey(Row, FLongKey); }
+
+void TFDAdaptedDataSet::rowGone(const TFDRow& Row) const {
+  QStringList Key;
+  for (const int Column : FLongKey)
+    Key.push_back(FColumns[Column].Origin + QStringLiteral(" = ") + VarToStr(FDValueToVariant(Row.Value(Column))));
+  FDExceptionFmt(FDConsts::SDeferredRowGone, {Key.join(QStringLiteral(", ")), FUpdateTable});
+}
+
+std::vector<TFDRow> TFDAdaptedDataSet::FetchDeferred(std::span<const TFDRow* const> Rows) {
   TFDCustomConnection* Connection = checkConnection();
-  const String SQL = longValuesSQL();
-  if (!FLongValues.Handle()) FLongValues = Connection->Prepare(SQL);
+  std::vector<TFDRow> Values(Rows.size());
+  // An outer join's row without a row of the table: its values are Null.
+  // Rows of a join may share one row of the table.
+  std::unordered_map<QByteArray, std::vector<std::size_t>> Wanted;
+  std::vector<const TFDRow*> Asked;
+  for (std::size_t I = 0; I < Rows.size(); ++I) {
+    if (QByteArray Key = longKeyOf(*Rows[I]); !Key.isEmpty()) {
+      std::vector<std::size_t>& Places = Wanted[Key];
+      if (Places.empty()) Asked.push_back(Rows[I]);
+      Places.push_back(I);
+      continue;
+    }
+    TFDRowBuilder Builder;
+    for (std::size_t C = 0; C < FLongColumns.size(); ++C) Builder.Add(TFDValueRef());
+    Values[I] = Builder.Finish();
+  }
+  if (Asked.empty()) return Values;
+  const int Batch = std::max(FetchOptions()->RowsetSize(), int(Asked.size()));
+  const String SQL = longValuesSQL(Batch);
+  if (!FLongValues.Handle() || FLongBatch != Batch) {
+    FLongValues = Connection->Prepare(SQL);
+    FLongBatch = Batch;
+  }
   // A statement left on its row would hold the file's read lock.
   const TScopeExit Reset([Handle = FLongValues.Handle()] { sqlite3_reset(Handle); });
   std::vector<Variant> Binds;
-  QStringList Key;
-  bool NoRow = true;
-  for (std::size_t I = 0; I < FLongKey.size(); ++I) {
-    const TFDValueRef Value = Row.Value(FLongKey[I]);
-    NoRow = NoRow && Value.IsNull();
-    FLongValues.Bind(int(I + 1), Value);
-    Binds.push_back(FDValueToVariant(Value));
-    Key.push_back(FColumns[FLongKey[I]].Origin + QStringLiteral(" = ") + VarToStr(Binds.back()));
-  }
-  TFDRowBuilder Builder;
-  // An outer join's row without a row of the table: its values are Null.
-  if (NoRow) {
-    for (std::size_t I = 0; I < FLongColumns.size(); ++I) Builder.Add(TFDValueRef());
-    return Builder.Finish();
-  }
+  int Marker = 0;
+  // The first row stands in for the places a short page leaves over.
+  for (int I = 0; I < Batch; ++I)
+    for (const int Column : FLongKey) {
+      const TFDValueRef Value = Asked[std::size_t(I) < Asked.size() ? I : 0]->Value(Column);
+      FLongValues.Bind(++Marker, Value);
+      Binds.push_back(FDValueToVariant(Value));
+    }
   Connection->Trace(SQL, Binds);
-  if (!FLongValues.Step())
-    FDExceptionFmt(FDConsts::SDeferredRowGone, {Key.join(QStringLiteral(", ")), FUpdateTable});
-  for (std::size_t I = 0; I < FLongColumns.size(); ++I) Builder.Add(FLongValues.Column(int(I)));
-  return Builder.Finish();
+  const int KeyCount = int(FLongKey.size());
+  TFDRowBuilder Builder;
+  while (FLongValues.Step()) {
+    for (int C = 0; C < KeyCount; ++C) Builder.Add(FLongValues.Column(C));
+    const auto Places = Wanted.find(Builder.Finish().Bytes());
+    if (Places == Wanted.end()) continue;
+    for (std::size_t C = 0; C < FLongColumns.size(); ++C) Builder.Add(FLongValues.Column(KeyCount + int(C)));
+    TFDRow Found = Builder.Finish();
+    for (const std::size_t Place : Places->second) Values[Place] = Found.Clone();
+  }
+  if (Values.front().IsEmpty()) rowGone(*Rows.front());
+  return Values;
 }
 
 bool TFDAdaptedDataSet::GetCanModify() { return TFDDataSet::GetCanModify() && !FUpdateTable.isEmpty(); }

@@ -4,8 +4,10 @@
 //
 // Opening binds Params, fetches every row and finalizes its statements, so
 // no open cursor ever holds a lock.  Without fiBlobs in FetchOptions.Items
-// the long columns of the update table are read later, a row at a time, by
-// one prepared statement reset after each read (see fddeferred.h).  Fields come
+// the long columns of the update table are read later, and with Mode
+// fmOnDemand every column the view does not compare: a page of rows at a
+// time by their keys, through one prepared statement reset after each read
+// (see fddeferred.h).  Fields come
 // from the result columns (types by declared type, Origin, keys and the
 // rowid from the table's metadata); INTEGER columns keep the 32-bit integer
 // field type with the engine's 64-bit values behind it (TFDIntegerField), so
@@ -83,7 +85,7 @@ protected:
   int ApplyLevel() override;
   bool FetchRows(std::vector<TFDRow>& Rows) override;
   std::vector<int> KeyColumns() override;
-  TFDRow FetchDeferred(const TFDRow& Row) override;
+  std::vector<TFDRow> FetchDeferred(std::span<const TFDRow* const> Rows) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
@@ -112,9 +114,14 @@ private:
   void runQuery(std::vector<TFDRow>& Rows, bool Describe);
   void readColumnInfo(const TFDStatement& Statement);
   void describeColumns(const TFDStatement& Statement, const std::vector<TFDValueKind>& FirstKinds);
-  // The long columns that can be read later by the row's key (FLongKey).
+  // The columns that can be read later by the row's key (FLongKey): the
+  // long ones, or with rows on demand every one the view does not compare.
   std::vector<int> deferrableColumns(const TFDStatement& Statement);
-  String longValuesSQL() const;
+  // Reads the key and FLongColumns of Count rows, by their keys.
+  String longValuesSQL(int Count) const;
+  // The key values of Row, packed; empty when they are all Null.
+  QByteArray longKeyOf(const TFDRow& Row) const;
+  [[noreturn]] void rowGone(const TFDRow& Row) const;
   void applyColumnInfo();
   String updateTableSQL() const;
   // Result columns of the update table; the key ones.
@@ -136,6 +143,7 @@ private:
   std::vector<int> FLongColumns;  // left to demand by the open result
   std::vector<int> FLongKey;      // the columns that find a row again
   TFDStatement FLongValues;       // reads FLongColumns by FLongKey; prepared when first used
+  int FLongBatch = 0;             // the rows FLongValues reads at once
 };
 
 class TFDQuery : public TFDAdaptedDataSet {

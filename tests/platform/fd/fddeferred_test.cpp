@@ -1,5 +1,6 @@
-// Long values left to demand: every read, order, range, edit, apply and
-// cancel gives what a query that read everything ahead gives on the same file.
+// Values left to demand (the long ones, or every one the view does not
+// compare): every read, order, range, edit, apply and cancel gives what a
+// query that read everything ahead gives on the same file.
 #include "platform/fd/fdquery.h"
 
 #include "platform/db/datasource.h"
@@ -69,30 +70,42 @@ std::vector<String> fieldDefs(TDataSet* DataSet) {
   return Defs;
 }
 
-struct TDeferredTest : ::testing::Test {
+// What a query leaves to demand.
+enum class TDemand { LongValues, Rows };
+
+struct TDeferredTest : ::testing::TestWithParam<TDemand> {
   TCatalogFixture Catalog{Sample};
 
-  // The same statement read ahead (Full) and with its long values on demand.
+  bool RowsOnDemand() const { return GetParam() == TDemand::Rows; }
+  // The same statement read ahead (Full) and with values on demand.
   TFDQuery* Full(const char* Sql) { return Catalog.Query(Sql); }
   TFDQuery* Lazy(const char* Sql, bool Open = true) {
     TFDQuery* Query = Catalog.Query(Sql, /*Open=*/false);
-    Query->FetchOptions()->SetItems(TFDFetchItems{});
+    if (RowsOnDemand())
+      Query->FetchOptions()->SetMode(fmOnDemand);
+    else
+      Query->FetchOptions()->SetItems(TFDFetchItems{});
     if (Open) Query->Open();
     return Query;
   }
-  // The statements that read long values of single rows.
+  // The statements that read the values of rows by their keys.
   int RowReads() const {
     return int(std::count_if(Catalog.Trace.Statements.begin(), Catalog.Trace.Statements.end(),
-                             [](const String& S) { return S.endsWith(QStringLiteral(" IS ?")); }));
+                             [](const String& S) { return S.contains(QStringLiteral(" IN (")); }));
   }
 };
 
 }  // namespace
 
+INSTANTIATE_TEST_SUITE_P(Demand, TDeferredTest, ::testing::Values(TDemand::LongValues, TDemand::Rows),
+                         [](const auto& Info) {
+                           return std::string(Info.param == TDemand::Rows ? "Rows" : "LongValues");
+                         });
+
 // ---------------------------------------------------------------------------
 // reading
 
-TEST_F(TDeferredTest, EveryValueInAnyOrderIsTheFullFetchs) {
+TEST_P(TDeferredTest, EveryValueInAnyOrderIsTheFullFetchs) {
   struct TCase {
     const char* Sql;
     bool Deferred;  // the long values wait for a field to ask
@@ -141,17 +154,22 @@ TEST_F(TDeferredTest, EveryValueInAnyOrderIsTheFullFetchs) {
   }
 }
 
-TEST_F(TDeferredTest, OpeningReadsNoLongValueAndARowsAreReadOnce) {
+TEST_P(TDeferredTest, OpeningReadsNoLongValueAndARowsAreReadOnce) {
   TFDQuery* Query = Lazy("select * from bibliona order by number");
   EXPECT_EQ(RowReads(), 0);
   EXPECT_EQ(Query->RecordCount(), 241);
   Query->SetRecNo(5);
   for (const char* Name : {"summary", "source", "author", "summary"}) Query->FieldByName(QLatin1String(Name))->AsString();
-  // One statement for the row's long values, by its rowid, held prepared.
+  // One statement for the values of the row and the page after it, by
+  // their rowids, held prepared.
   EXPECT_EQ(RowReads(), 1);
-  EXPECT_EQ(Catalog.Trace.Statements.back(),
-            QStringLiteral("SELECT \"source\", \"summary\", \"author\", \"journal\", \"file_doc\", \"file_doc1\", "
-                           "\"data_input\", \"file_type\", \"doi\" FROM \"bibliona\" WHERE \"number\" IS ?"));
+  const String Short = RowsOnDemand() ? QStringLiteral("\"sbgr4_nmb\", ") : String();
+  const String MakeColumn = RowsOnDemand() ? QStringLiteral("\"data_make\", ") : String();
+  EXPECT_TRUE(Catalog.Trace.Statements.back().startsWith(
+      QStringLiteral("SELECT \"number\", ") + Short + QStringLiteral("\"source\", \"summary\", \"author\", ") + MakeColumn +
+      QStringLiteral("\"journal\", \"file_doc\", \"file_doc1\", \"data_input\", \"file_type\", \"doi\" FROM \"bibliona\" "
+                     "WHERE \"number\" IN (?, ?, ")))
+      << Catalog.Trace.Statements.back().toStdString();
   // Values borrowed from a row stay valid when another value of it is read.
   Query->SetRecNo(6);
   TFDValueRef Made;
@@ -166,10 +184,56 @@ TEST_F(TDeferredTest, OpeningReadsNoLongValueAndARowsAreReadOnce) {
   Catalog.Connection->Commit();
 }
 
+TEST_P(TDeferredTest, ARowsetIsReadInOneStatementAlongTheView) {
+  TFDQuery* Master = Full("select * from sbgr4_nm order by sbgr4_nmb");
+  auto* Source = new TDataSource(Catalog.Connection);
+  Source->SetDataSet(Master);
+  TFDQuery* Query = Lazy("select * from bibliona order by data_make desc", /*Open=*/false);
+  Query->FetchOptions()->SetRowsetSize(20);
+  Query->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
+  Query->SetMasterSource(Source);
+  Query->SetMasterFields(QStringLiteral("sbgr4_nmb"));
+  Query->Open();
+  Catalog.Trace.Clear();
+  // The compared column came with the keys; a short one waits with rows on
+  // demand; the 60 rows of the range come in three statements.
+  ASSERT_EQ(Query->RecordCount(), 60);
+  column(Query, "sbgr4_nmb");
+  EXPECT_EQ(RowReads(), 0);
+  column(Query, "data_make");
+  EXPECT_EQ(RowReads(), RowsOnDemand() ? 3 : 0);
+  everyRow(Query);
+  EXPECT_EQ(RowReads(), 3);
+}
+
+TEST_P(TDeferredTest, OrdersSetBeforeOpeningGiveTheFullFetchsRows) {
+  struct TCase {
+    const char* Sql;
+    const char* Index;
+  } Cases[] = {
+      {"select * from bibliona where number % 7 = 0 order by data_make", "author:D;data_make"},
+      {"select b.number, b.sbgr4_nmb, b.summary, s.sbgr4_name from sbgr4_nm s left join bibliona b "
+       "on b.sbgr4_nmb = s.sbgr4_nmb and b.number < 3 order by s.sbgr4_nmb",
+       "sbgr4_nmb"},
+      {"select * from notes order by page desc", "body;topic"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Sql);
+    TFDQuery* Ahead = Catalog.Query(Case.Sql, /*Open=*/false);
+    TFDQuery* OnDemand = Lazy(Case.Sql, /*Open=*/false);
+    for (TFDQuery* Query : {Ahead, OnDemand}) {
+      Query->SetIndexFieldNames(QLatin1String(Case.Index));
+      Query->Open();
+    }
+    EXPECT_EQ(everyRow(OnDemand), everyRow(Ahead));
+    EXPECT_TRUE(OnDemand->CheckConsistency());
+  }
+}
+
 // ---------------------------------------------------------------------------
 // positions: locate, filters, ranges, counts, orders, bookmarks
 
-TEST_F(TDeferredTest, PositionsAndSubsetsAreTheFullFetchs) {
+TEST_P(TDeferredTest, PositionsAndSubsetsAreTheFullFetchs) {
   const char* Sql = "select * from bibliona order by data_make desc, data_input desc";
   TFDQuery* Ahead = Full(Sql);
   TFDQuery* OnDemand = Lazy(Sql);
@@ -216,7 +280,7 @@ TEST_F(TDeferredTest, PositionsAndSubsetsAreTheFullFetchs) {
   });
 }
 
-TEST_F(TDeferredTest, DetailRangesFollowTheMasterAsAFullFetchDoes) {
+TEST_P(TDeferredTest, DetailRangesFollowTheMasterAsAFullFetchDoes) {
   TFDQuery* Master = Full("select * from sbgr4_nm order by sbgr4_nmb");
   auto* Source = new TDataSource(Catalog.Connection);
   Source->SetDataSet(Master);
@@ -244,7 +308,7 @@ TEST_F(TDeferredTest, DetailRangesFollowTheMasterAsAFullFetchDoes) {
 // ---------------------------------------------------------------------------
 // editing, applying, cancelling
 
-TEST_F(TDeferredTest, EditsApplyOnlyWhatChangedAndCancelRestoresTheFile) {
+TEST_P(TDeferredTest, EditsApplyOnlyWhatChangedAndCancelRestoresTheFile) {
   const char* Sql = "select * from bibliona order by number";
   TFDQuery* OnDemand = Lazy(Sql);
   OnDemand->SetCachedUpdates(true);
@@ -288,7 +352,7 @@ TEST_F(TDeferredTest, EditsApplyOnlyWhatChangedAndCancelRestoresTheFile) {
   EXPECT_TRUE(OnDemand->CheckConsistency());
 }
 
-TEST_F(TDeferredTest, RefreshAfterEditsKeepsTheCachedChanges) {
+TEST_P(TDeferredTest, RefreshAfterEditsKeepsTheCachedChanges) {
   const char* Sql = "select * from bibliona order by number";
   TFDQuery* OnDemand = Lazy(Sql);
   OnDemand->SetCachedUpdates(true);
@@ -311,7 +375,7 @@ TEST_F(TDeferredTest, RefreshAfterEditsKeepsTheCachedChanges) {
 // ---------------------------------------------------------------------------
 // the file changing underneath
 
-TEST_F(TDeferredTest, ARowDeletedElsewhereFailsClearlyAndLeavesTheQueryUsable) {
+TEST_P(TDeferredTest, ARowDeletedElsewhereFailsClearlyAndLeavesTheQueryUsable) {
   TFDQuery* Query = Lazy("select * from bibliona order by number");
   TRawConnection Other(Catalog.File.Path);
   ASSERT_EQ(Other.Exec("DELETE FROM bibliona WHERE number = 8"), SQLITE_OK);
@@ -321,7 +385,7 @@ TEST_F(TDeferredTest, ARowDeletedElsewhereFailsClearlyAndLeavesTheQueryUsable) {
     ADD_FAILURE() << "no error";
   } catch (const EFDException& E) {
     EXPECT_EQ(E.Message,
-              QStringLiteral("The row number = 8 of table \"bibliona\" no longer exists; its long values cannot be read"));
+              QStringLiteral("The row number = 8 of table \"bibliona\" no longer exists; its values cannot be read"));
   }
   // Short values stay; the neighbours read on; the row fails the same way
   // again rather than showing half its values.
@@ -336,9 +400,12 @@ TEST_F(TDeferredTest, ARowDeletedElsewhereFailsClearlyAndLeavesTheQueryUsable) {
   EXPECT_EQ(Query->RecordCount(), 240);
 }
 
-TEST_F(TDeferredTest, ValuesReadInsideARolledBackLevelAreReadAgain) {
+TEST_P(TDeferredTest, ValuesReadInsideARolledBackLevelAreReadAgain) {
   const std::vector<String> Summaries = column(Full("select summary from bibliona order by number"), "summary");
-  TFDQuery* Query = Lazy("select * from bibliona order by number");
+  TFDQuery* Query = Lazy("select * from bibliona order by number", /*Open=*/false);
+  // Row by row, so that each row is read where the case says.
+  Query->FetchOptions()->SetRowsetSize(1);
+  Query->Open();
   Query->SetCachedUpdates(true);
   auto summaryOf = [&](int Number) {
     EXPECT_TRUE(Query->Locate(QStringLiteral("number"), Variant(Number), {}));

@@ -3,8 +3,9 @@
 //   level indent) repainted whole, vs the same page of the same table
 //   ungrouped (goal at most 1.5 x);
 // - opening a group of 10,000 records (the shown rows, the grid's rows and
-//   their heights follow), vs the ungrouped grid's layout of the same
-//   10,000 rows rebuilt (LayoutChanged; goal at most 1.5 x).
+//   their heights follow), vs the memory table's plain view of the same
+//   10,000 records rebuilt, the ungrouped grid following (goal at most
+//   1.5 x).
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/dbgrid/datagroups.h"
@@ -14,6 +15,7 @@
 #include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/memtable/memtable.h"
 #include "gridlib/memtable/memtableunit.h"
+#include "gridlib/memtable/recordsview.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
@@ -102,23 +104,25 @@ void BM_ExpandBigGroup(benchmark::State& State) {
   Page.Groups->SetDefaultStateExpanded(false);
   Page.group();
   TGroupDataTreeNodeEh* Group = Page.Groups->GroupDataTree()->Root()->GetDataItem(0);
+  Integer Rows = 0;
   for (auto _ : State) {
     Group->SetExpanded(true);
     State.PauseTiming();
+    Rows = Page.Grid->RowCount();
     Group->SetExpanded(false);
     State.ResumeTiming();
   }
-  State.counters["rows"] = Page.Grid->RowCount();
+  State.counters["rows"] = Rows;
 }
 BENCHMARK(BM_ExpandBigGroup)->Unit(benchmark::kMillisecond);
 
-void BM_PlainViewLayout(benchmark::State& State) {
+void BM_PlainViewRebuild(benchmark::State& State) {
   TGroupPage Page(BigGroup, 1);
   Page.Grid->Repaint();
-  for (auto _ : State) Page.Grid->LayoutChanged();
+  for (auto _ : State) Page.Table->RecordsView()->RefreshFilteredRecsList(/*NotifyListChanged=*/true);
   State.counters["rows"] = Page.Grid->RowCount();
 }
-BENCHMARK(BM_PlainViewLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainViewRebuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -341,18 +341,20 @@ TEST_F(DBGridX11Test, TheReferencesGroupedByYearWithTwoGroupsOpen) {
   Table->SetDataDriver(Driver);
   Table->Open();
   Source->SetDataSet(Table);
+  Grid->SetBounds(6, 6, 1003, 620);
   TDBGridEhDataGroupsEh* Groups = Grid->DataGrouping();
-  Groups->SetGroupPanelVisible(true);
   TColumnEh* Year = Grid->Columns()->Items(2);
   auto* Level = static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add());
   Level->SetColumn(Year);
   Level->SetSortOrder(soDescEh);
-  TGridDataGroupFooterEh* Footer = Level->Footers()->Add();
+  TGridDataGroupFooterEh* Footer = Groups->Footers()->Add();
   Footer->ColumnItems()->GetItem(1)->SetValueType(gfvCountEh);
   Footer->SetVisible(true);
   Groups->SetActive(true);
   Year->SetVisible(false);
   show();
+  Groups->SetGroupPanelVisible(true);
+  settle();
   TGridGroupDataTreeEh* Tree = Groups->GroupDataTree();
   ASSERT_GE(Tree->Root()->Count(), 2);
   for (Integer G = 0; G < 2; ++G) {

@@ -295,7 +295,6 @@ void TCustomDBGridEh::panelDragToColumnMove(Integer X, Integer Y) {
   StartColMoving(DataColToGridCol(Column->Index()), X, Y);
 }
 
-
 void TCustomDBGridEh::EndGroupPanelTitleMoving(TShiftState, Integer X, Integer Y, bool Drop) {
   TPoint Pt;
   Integer LineHeight = 0, Index = 0;

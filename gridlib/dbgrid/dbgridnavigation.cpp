@@ -95,13 +95,15 @@ void TCustomDBGridEh::CancelEditing() {
     return;
   }
   // the record inserted after a group's last one is left by stepping back
-  // to it, and the current node follows the record
+  // to it, and the current node follows the record.  The insert is dropped
+  // first: a step alone would post it when a value was set in it.
   const bool Guarded = std::exchange(FInternalUpdatingDatasetPos, true);
   const TScopeExit Done([this, Guarded] {
     if (Guarded) return;
     FInternalUpdatingDatasetPos = false;
     GoToGroupNodeOfRecord(IntMemTable()->GetInstantReadCurRow(), /*Expand=*/false);
   });
+  DataSet->Cancel();
   DataSet->Prior();
 }
 

@@ -349,6 +349,8 @@ TEST_F(DBGridGroupRowsTest, EscapeDropsARecordAddedToAGroupAndItsLastRecordComes
   // the new record's row becomes current
   G->UpdateGroupNodeFromDataSetPos();
   ASSERT_TRUE(current()->RecordNodeLastInGroup());
+  // a value set in the new record does not get it posted by Esc
+  field("author")->SetAsString(QStringLiteral("Young"));
   test::Key(VK_ESCAPE);
   EXPECT_EQ(Table->State(), dsBrowse);
   EXPECT_EQ(Table->RecordCount(), 7) << "nothing was posted";

@@ -234,8 +234,7 @@ void TCustomDBGridEh::GroupRowKeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_TAB && !Shift.Contains(ssAlt)) {
-    if (FOptionsEh.Contains(dghClearSelection)) ClearSelection();
-    MoveBy(Shift.Contains(ssShift) ? -1 : 1);
+    groupRowTab(!Shift.Contains(ssShift));
     return;
   }
   if (!Plain) return;
@@ -244,10 +243,16 @@ void TCustomDBGridEh::GroupRowKeyDown(Word& Key, TShiftState Shift) {
     case VK_PRIOR: MoveBy(-GetVisibleDataRowCount()); break;
     case VK_NEXT: MoveBy(GetVisibleDataRowCount()); break;
     case VK_LEFT:
-      if (Node->Expanded()) Node->SetExpanded(false);
+      if (Node->Expanded())
+        Node->SetExpanded(false);
+      else
+        groupRowScroll(-1);
       break;
     case VK_RIGHT:
-      if (!Node->Expanded()) Node->SetExpanded(true);
+      if (!Node->Expanded())
+        Node->SetExpanded(true);
+      else
+        groupRowScroll(1);
       break;
     case VK_UP: MoveBy(-1); break;
     case VK_DOWN: MoveBy(1); break;
@@ -256,6 +261,23 @@ void TCustomDBGridEh::GroupRowKeyDown(Word& Key, TShiftState Shift) {
     case VK_ADD: Node->SetExpanded(true); break;
     case VK_SUBTRACT: Node->SetExpanded(false); break;
   }
+}
+
+void TCustomDBGridEh::groupRowTab(bool Forward) {
+  if (FOptionsEh.Contains(dghClearSelection)) ClearSelection();
+  BeginUpdate();
+  const TScopeExit Unlock([this] { EndUpdate(); });
+  MoveBy(Forward ? 1 : -1);
+  // a group row has no cells to tab through: the column stays
+  TGroupDataTreeNodeEh* Node = FCurGroupDataNode;
+  if (Node && Node->NodeType() == dntDataGroupEh) return;
+  TColumnEh* Column = Forward ? Columns()->GetFirstTabColumn() : Columns()->GetLastTabColumn();
+  if (Column) SetSelectedIndex(Column->Index());
+}
+
+void TCustomDBGridEh::groupRowScroll(Integer Direction) {
+  TGridAxisDataEh* Axis = HorzAxis();
+  Axis->SetRolStartVisPos(Axis->CheckRolStartVisPos(Axis->RolStartVisPos() + Direction * VertScrollStep()));
 }
 
 void TCustomDBGridEh::GroupFooterRowKeyDown(Word& Key, TShiftState Shift) {

@@ -273,11 +273,26 @@ void TCustomDBGridEh::hideGroupPanelLine() {
 }
 
 void TCustomDBGridEh::GroupPanelTitleMouseMove(TShiftState, Integer X, Integer Y) {
-  // below the panel the line goes: a release there ungroups a dragged box
   if (Y < OutBoundaryData()->TopIndent())
     moveGroupPanelLine(X, Y);
   else
-    hideGroupPanelLine();
+    panelDragToColumnMove(X, Y);
+}
+
+// The grid's column move carries the drag on; at its end (MouseUp) a
+// dragged box's level is ungrouped, a dragged title just moves.
+void TCustomDBGridEh::panelDragToColumnMove(Integer X, Integer Y) {
+  TColumnEh* Column = nullptr;
+  if (FGroupDataMovingIndex >= 0 && FGroupDataMovingIndex < FDataGrouping->GetActiveGroupLevelsCount())
+    Column = activeLevel(FDataGrouping, FGroupDataMovingIndex)->Column();
+  else if (FPressedDataCol >= 0 && FPressedDataCol < Columns()->Count())
+    Column = Columns()->Items(FPressedDataCol);
+  hideGroupPanelLine();
+  if (!Column) return;
+  FDBGridEhState = dgsNormal;
+  FPressedDataCol = -1;
+  FPressedDataGroupLevelIdx = -1;
+  StartColMoving(DataColToGridCol(Column->Index()), X, Y);
 }
 
 void TCustomDBGridEh::EndGroupPanelTitleMoving(TShiftState, Integer X, Integer Y, bool Drop) {

@@ -83,12 +83,70 @@ void TCustomDBGridEh::UpdateExtraFirstColumnWidth() {
 
 Integer TCustomDBGridEh::CalcGroupNodeRowHeight(TGroupDataTreeNodeEh* Node) {
   if (!HandleAllocated() || !Node) return 0;
+  switch (Node->NodeType()) {
+    case dntDataGroupEh:
+      return Node->DataGroupLevel() ? groupRowHeight(Node) : 0;
+    case dntDataGroupFooterEh:
+      return Node->DataGroupFooter() ? groupFooterHeight(Node->DataGroupFooter(), /*LineOnLines=*/false) : 0;
+    default:
+      return 0;
+  }
+}
+
+Integer TCustomDBGridEh::groupRowHeight(TGroupDataTreeNodeEh* Node) {
   TGridDataGroupLevelEh* Level = Node->DataGroupLevel();
-  if (Node->NodeType() != dntDataGroupEh || !Level || (Level->RowHeight() == 0 && Level->RowLines() == 0))
-    return FStdDefaultRowHeight;
-  const Integer Lines = std::max(Level->RowLines(), 1);
-  return CalcTextLinesHeight(Level->Font(), Lines, Level->RowHeight()) +
-         (FOptions.Contains(dgRowLines) ? GridLineWidth() : 0);
+  TCanvas* C = Canvas();
+  C->Font()->Assign(Level->Font());
+  const Integer TextHeight = C->TextHeight(QStringLiteral("Wg"));
+  if (Level->RowHeight() == 0 && Level->RowLines() == 0) {
+    const bool Line = FOptions.Contains(dgRowLines) || GridLineParams()->DataHorzLines();
+    return TextHeight + (Flat() ? 1 : 3) + (Line ? GridLineWidth() : 0);
+  }
+  const Integer Height = (Level->RowLines() > 0 ? TextHeight * Level->RowLines() : 0) + Level->RowHeight();
+  if (!OnDataGroupGetRowParams) return Height;
+  // the handler may read the group's record and give the row an image
+  IMemTableEh* Table = IntMemTable();
+  const Integer ViewNo = Node->DataSetRecordViewNo();
+  const bool Enter = Table && ViewNo >= 0 && ViewNo < Table->InstantReadRowCount();
+  if (Enter) Table->InstantReadEnter(ViewNo);
+  const TScopeExit Leave([Table, Enter] {
+    if (Enter) Table->InstantReadLeave();
+  });
+  TGroupRowParamsEh* P = FGroupRowParams;
+  P->Color = 0;
+  P->ImageList = nullptr;
+  P->ImageIndex = 0;
+  P->GroupRowText = Level->GetGroupRowText(Node);
+  P->Font = C->Font();
+  P->State = TGridDrawState();
+  OnDataGroupGetRowParams(this, Node, P);
+  return P->ImageList ? std::max(Height, P->ImageList->Height() + 2) : Height;
+}
+
+Integer TCustomDBGridEh::groupFooterHeight(TGridDataGroupFooterEh* Footer, bool LineOnLines) {
+  TCanvas* C = Canvas();
+  TGridDataGroupFooterColumnItemsEh* Items = Footer->ColumnItems();
+  const Integer Lines = FFooterParams->RowLines();
+  const Integer Extra = FFooterParams->RowHeight();
+  const Integer RowLine = FOptions.Contains(dgRowLines) ? GridLineWidth() : 0;
+  Integer Result = 0;
+  for (Integer I = 0; I < Items->Count(); ++I) {
+    C->Font()->Assign(Items->GetItem(I)->Font());
+    const Integer TextHeight = C->TextHeight(QStringLiteral("Wg"));
+    const Integer Height = Lines != 0 || Extra != 0 ? TextHeight * Lines + Extra + (LineOnLines ? RowLine : 0)
+                                                    : TextHeight + (Flat() ? 1 : 3) + RowLine;
+    Result = std::max(Result, Height);
+  }
+  return Result;
+}
+
+void TCustomDBGridEh::UpdateGroupFooterRowHeights() {
+  if (!HandleAllocated() || !FDataGrouping) return;
+  TGridDataGroupFootersEh* Footers = FDataGrouping->Footers();
+  for (Integer I = 0; I < Footers->VisibleItemsCount(); ++I) {
+    TGridDataGroupFooterEh* Footer = Footers->GetVisibleFooter(I);
+    Footer->SetAutoCalcHeight(std::max(1, groupFooterHeight(Footer, /*LineOnLines=*/true)));
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -516,6 +516,10 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
   if (FIndicatorPressed || FDataTracking) StopTracking();
   if (OldState != dgsNormal) StopGridTimer();
   TCustomDBAxisGridEh::MouseUp(Button, Shift, X, Y);
+  // a level's box dragged out of the grouping panel ended as a column move
+  if (const Integer Moving = std::exchange(FGroupDataMovingIndex, -1);
+      OldGridState == gsColMovingEh && Moving >= 0 && Moving < FDataGrouping->GetActiveGroupLevelsCount())
+    ungroupLevel(static_cast<TDBGridEhDataGroupLevelEh*>(FDataGrouping->GetActiveGroupLevels(Moving)));
 
   const bool Sized = OldGridState == gsRowSizingEh || OldGridState == gsColSizingEh;
   const bool DataColumn = Cell.X >= FIndicatorOffset && GridColToDataCol(Cell.X) < Columns()->Count();

@@ -8,11 +8,13 @@
 #include "gridlib/dbgrid/dbgrids.h"
 
 #include "gridlib/axisgrid/axisgriddatalink.h"
+#include "gridlib/base/memtableintf.h"
 #include "gridlib/base/scrollbarpanels.h"
 #include "gridlib/base/winroutines.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
+#include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/grid/gridaxis.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dataset.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 // The pixel row below the first Rows data rows.
@@ -84,7 +87,24 @@ bool TCustomDBGridEh::Eof() { return IsGroupingWorks() ? FCurGroupDataListEof : 
 bool TCustomDBGridEh::Bof() { return IsGroupingWorks() ? FCurGroupDataListBof : DataLink()->BOF(); }
 
 void TCustomDBGridEh::CancelEditing() {
-  if (TDataSet* DataSet = DataLink()->DataSet()) DataSet->Cancel();
+  TDataSet* DataSet = DataLink()->DataSet();
+  if (!DataSet) return;
+  TGroupDataTreeNodeEh* Node = IsGroupingWorks() ? FCurGroupDataNode : nullptr;
+  if (!Node || DataSet->State() != dsInsert || !Node->RecordNodeLastInGroup() || DataSet->Eof()) {
+    DataSet->Cancel();
+    return;
+  }
+  // the record inserted after a group's last one is left by stepping back
+  // to it, and the current node follows the record.  The insert is dropped
+  // first: a step alone would post it when a value was set in it.
+  const bool Guarded = std::exchange(FInternalUpdatingDatasetPos, true);
+  const TScopeExit Done([this, Guarded] {
+    if (Guarded) return;
+    FInternalUpdatingDatasetPos = false;
+    GoToGroupNodeOfRecord(IntMemTable()->GetInstantReadCurRow(), /*Expand=*/false);
+  });
+  DataSet->Cancel();
+  DataSet->Prior();
 }
 
 TRect TCustomDBGridEh::currentRowRect() {

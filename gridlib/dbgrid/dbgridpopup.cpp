@@ -2,12 +2,16 @@
 // request (a title's, the title parameters', a column's, the grid's, the
 // indicator title's), and the composite menu assembled at popup time in the
 // one menu all grids share.
+#include "gridlib/base/langconsts.h"
 #include "gridlib/base/popupmenus.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/groupdatatree.h"
+#include "gridlib/dbgrid/groupfooters.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/windowing/application.h"
@@ -126,7 +130,10 @@ TPopupMenu* TCustomDBGridEh::InternalGetCellPopupMenu(TPoint MousePos, TGridCoor
                                                       TGroupDataTreeNodeEh* AGroupDataNode) {
   const bool Composite = FPopupMenuParams->BuildMenuOnPopup();
   TPopupMenu* Menu = nullptr;
-  if (AColumn) {
+  if (!Composite)
+    if (TGridDataGroupFooterColumnItemEh* Item = customizableFooterItem(AGroupDataNode, InAreaCell.X))
+      BuildGroupFooterMenu(Item, Menu);
+  if (!Menu && AColumn) {
     if (CellAreaType.VertType == vctTitleEh) {
       Menu = AColumn->Title()->PopupMenu();
       if (!Menu) Menu = FTitleParams->PopupMenu();
@@ -161,7 +168,67 @@ void TCustomDBGridEh::InternalBuildCellPopupMenu(TPopupMenu* PopupMenu, TPoint M
                                                  TPoint InCellMousePos, TCellAreaTypeEh CellAreaType,
                                                  TGridCoord InAreaCell, bool InplaceEditorVisible,
                                                  TColumnEh* AColumn, TGroupDataTreeNodeEh* AGroupDataNode) {
+  if (TGridDataGroupFooterColumnItemEh* Item = customizableFooterItem(AGroupDataNode, InAreaCell.X))
+    BuildGroupFooterMenu(Item, PopupMenu);
   if (FPopupMenuParams->UseIndicatorMenu() && FCenter) FCenter->BuildIndicatorTitleMenu(this, PopupMenu);
+}
+
+// ---------------------------------------------------------------------------
+// the aggregate menu of a group footer cell
+
+TGridDataGroupFooterColumnItemEh* TCustomDBGridEh::customizableFooterItem(TGroupDataTreeNodeEh* Node,
+                                                                          Integer AreaCol) {
+  if (!Node || Node->NodeType() != dntDataGroupFooterEh || !Node->DataGroupFooter()) return nullptr;
+  TGridDataGroupFooterColumnItemsEh* Items = Node->DataGroupFooter()->ColumnItems();
+  if (AreaCol < 0 || AreaCol >= Items->Count()) return nullptr;
+  TGridDataGroupFooterColumnItemEh* Item = Items->GetItem(AreaCol);
+  return Item->RunTimeCustomizable() ? Item : nullptr;
+}
+
+void TCustomDBGridEh::BuildGroupFooterMenu(TGridDataGroupFooterColumnItemEh* FooterItem, TPopupMenu*& PopupMenu) {
+  if (!PopupMenu) {
+    if (!FGroupFooterPopupMenu) FGroupFooterPopupMenu = new TPopupMenu(this);
+    emptyMenu(FGroupFooterPopupMenu);
+    FGroupFooterPopupMenu->Items()->SetAutoHotkeys(maManual);
+    PopupMenu = FGroupFooterPopupMenu;
+  }
+  TMenuItem* Root = PopupMenu->Items();
+  if (Root->Count() > 0) {
+    auto* Separator = new TMenuItem(PopupMenu);
+    Separator->SetCaption(QStringLiteral("-"));
+    Root->Add(Separator);
+  }
+  TGridLibLanguageConsts* Texts = GetGridLibLanguageConsts();
+  struct TChoice {
+    TGroupFooterValueTypeEh Type;
+    TFooterValueType Aggregate;
+    const String& Caption;
+  };
+  const TChoice Choices[] = {{gfvSumEh, fvtSum, Texts->DBGridEhGroupingFooter_Sum},
+                             {gfvMaxEh, fvtMax, Texts->DBGridEhGroupingFooter_Max},
+                             {gfvMinEh, fvtMin, Texts->DBGridEhGroupingFooter_Min},
+                             {gfvCountEh, fvtCount, Texts->DBGridEhGroupingFooter_Count},
+                             {gfvAvgEh, fvtAvg, Texts->DBGridEhGroupingFooter_Avg},
+                             {gfvNonEh, fvtNon, Texts->DBGridEhGroupingFooter_Empty}};
+  auto* Column = dynamic_cast<TColumnEh*>(FooterItem->Column());
+  for (const TChoice& Choice : Choices) {
+    // the empty choice is always offered
+    if (Choice.Type != gfvNonEh && !(Column && Column->CanApplyAggregateFunction(Choice.Aggregate))) continue;
+    auto* Item = new TDBGridEhIndicatorTitleMenuItemEh(PopupMenu);
+    Item->SetCaption(Choice.Caption);
+    Item->SetGrid(this);
+    Item->SetTagObject(FooterItem);
+    Item->SetTag(Integer(Choice.Type));
+    Item->OnClick = TNotifyEvent(this, &TCustomDBGridEh::GroupFooterMenuItemClick);
+    Root->Add(Item);
+  }
+}
+
+void TCustomDBGridEh::GroupFooterMenuItemClick(TObject* Sender) {
+  auto* Item = dynamic_cast<TDBGridEhIndicatorTitleMenuItemEh*>(Sender);
+  if (!Item) return;
+  if (auto* FooterItem = dynamic_cast<TGridDataGroupFooterColumnItemEh*>(Item->TagObject()))
+    FooterItem->SetValueType(TGroupFooterValueTypeEh(Item->Tag()));
 }
 
 TPopupMenu* TDBGridEhCenter::GetCellPopupMenu(TCustomDBGridEh* Grid, TPoint MousePos, TGridCoord Cell,

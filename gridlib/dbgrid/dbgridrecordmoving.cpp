@@ -138,11 +138,17 @@ void TCustomDBGridEh::TrackDataRowMoving(Integer X, Integer Y) {
   const Integer FirstData = TopDataOffset();
   Integer Dest = 0;
   if (Y < R.Top) {
-    if (TopRow() > FirstData) SetTopRow(TopRow() - 1);
+    if (TopRow() > FirstData)
+      SetTopRow(TopRow() - 1);
+    else
+      rowMovingPastBuffer(-1);
     Dest = TopRow();
   } else if (Y >= R.Bottom) {
     const Integer Last = std::max<Integer>(FirstData, TopRow() + VisibleRowCount() - 1);
-    if (Last < RowCount() - 1) SetTopRow(TopRow() + 1);
+    if (Last < RowCount() - 1)
+      SetTopRow(TopRow() + 1);
+    else
+      rowMovingPastBuffer(1);
     Dest = std::min<Integer>(RowCount() - 1, TopRow() + VisibleRowCount() - 1);
   } else {
     Dest = std::clamp(MouseCoord(X, Y).Y, FirstData, RowCount() - 1);
@@ -156,6 +162,18 @@ void TCustomDBGridEh::TrackDataRowMoving(Integer X, Integer Y) {
   FMoveRowDestLevel = Level;
   FMoveRowLeftBounds = Left;
   showDataRowMoveLine();
+}
+
+bool TCustomDBGridEh::rowMovingPastBuffer(Integer Direction) {
+  // a view holds every row: scrolling it is enough
+  if (ViewScrollAvailable()) return false;
+  TAxisGridDataLinkEh* Link = DataLink();
+  const Integer Edge = Direction < 0 ? 0 : Link->RecordCount() - 1;
+  const Integer Distance = Edge - Link->ActiveRecord() + Direction;
+  if (Link->DataSet()->MoveBy(Distance) != Distance) return false;
+  // the rows shifted by one under the dragged record's row
+  FMoveRowSour -= Direction;
+  return true;
 }
 
 void TCustomDBGridEh::EndDataRowMoving(Integer, Integer, bool Accept) {

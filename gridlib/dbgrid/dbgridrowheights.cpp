@@ -4,6 +4,7 @@
 // rows shown.  Footer rows take their heights from the footer font.
 #include "gridlib/dbgrid/dbgrids.h"
 
+#include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
@@ -266,6 +267,10 @@ Integer TCustomDBGridEh::fitBufferToRowHeights(std::vector<Integer> Below) {
 
 void TCustomDBGridEh::UpdateAllDataRowHeights() {
   if (isLoading() || !HandleAllocated()) return;
+  if (IsGroupingWorks()) {
+    const TSavedCanvasFont Saved(Canvas());
+    FDataGrouping->GroupDataTree()->UpdateAllDataRowHeights();
+  }
   UpdateAllGridDataRowHeights();
   UpdateGroupFooterRowHeights();
   UpdateFooterRowHeights();
@@ -289,9 +294,6 @@ void TCustomDBGridEh::UpdateFooterRowHeights() {
     }
   }
 }
-
-// Group footers come with the group tree; until then there are none.
-void TCustomDBGridEh::UpdateGroupFooterRowHeights() {}
 
 
 Integer TCustomDBGridEh::CalcTextLinesHeight(TFont* Font, Integer Lines, Integer ExtraHeight) {

@@ -69,6 +69,7 @@ class TDBGridMultiTitleTreeListEh;
 class TGroupDataTreeNodeEh;
 class TGridDataGroupLevelEh;
 class TGridDataGroupFooterColumnItemEh;
+class TGridDataGroupFooterEh;
 class TGroupRowParamsEh;
 class TGroupFooterParamsEh;
 class TMemTableFilterItemEh;
@@ -1202,6 +1203,10 @@ public:
   void InternalBuildCellPopupMenu(TPopupMenu* PopupMenu, TPoint MousePos, TGridCoord Cell, TPoint InCellMousePos,
                                   TCellAreaTypeEh CellAreaType, TGridCoord InAreaCell, bool InplaceEditorVisible,
                                   TColumnEh* AColumn, TGroupDataTreeNodeEh* AGroupDataNode);
+  // The aggregate choices of a group footer cell, appended to PopupMenu; a
+  // nil PopupMenu gets the grid's own group footer menu, emptied.
+  virtual void BuildGroupFooterMenu(TGridDataGroupFooterColumnItemEh* FooterItem, TPopupMenu*& PopupMenu);
+  virtual void GroupFooterMenuItemClick(TObject* Sender);
 
   // ---- hot tracking and hit tests ----
   // 0 when the point (relative to the cell) lies on the cell's filter
@@ -1880,6 +1885,22 @@ private:
   void drawInRowFooters(TGroupDataTreeNodeEh* Node, Integer DataRow, const TRect& TextRect, TGridDrawState State,
                         bool Texts);
   bool groupBottomLineDrawn();
+  Integer groupRowHeight(TGroupDataTreeNodeEh* Node);
+  // Tab on a group row: the next or previous row, then its tab column.
+  void groupRowTab(bool Forward);
+  // The view scrolled sideways by the vertical scroll step.
+  void groupRowScroll(Integer Direction);
+  // The run-time customizable footer item of a group footer node's data
+  // column AreaCol; nil for any other cell.
+  TGridDataGroupFooterColumnItemEh* customizableFooterItem(TGroupDataTreeNodeEh* Node, Integer AreaCol);
+  // A box or title dragged down out of the panel becomes a column move.
+  void panelDragToColumnMove(Integer X, Integer Y);
+  // Record moving past the rows shown: the dataset moves one record and
+  // the view follows; False at the end of the data.
+  bool rowMovingPastBuffer(Integer Direction);
+  // The tallest column item of Footer; LineOnLines adds the row line to a
+  // height set by the footer parameters too.
+  Integer groupFooterHeight(TGridDataGroupFooterEh* Footer, bool LineOnLines);
   TColor groupLineColor();
   TColor activeLevelColor(Integer Index);
   void moveGroupPanelLine(Integer X, Integer Y);

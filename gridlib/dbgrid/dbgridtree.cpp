@@ -9,10 +9,12 @@
 //   level 2    | [+]Novels        ancestor column, then the node's element
 //   level 3    |  |  '-Leaf       a last child: tehCrossUp
 #include "gridlib/axisgrid/axisgriddatalink.h"
+#include "gridlib/base/colors.h"
 #include "gridlib/base/drawstyle.h"
 #include "gridlib/base/memtableintf.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/grid/gridstyle.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/scopeexit.h"
 
@@ -126,6 +128,14 @@ void TCustomDBGridEh::drawTreeArea(TCanvas* ACanvas, TRect& Rect, bool RowLines,
     else
       ACanvas->FillRect(S);
   }
+  // the data lines' colour closes the tree area off from the cell's text
+  if (RowLines && GridLineParams()->DataHorzLines()) {
+    const TColor OldPen = ACanvas->Pen()->Color();
+    ACanvas->Pen()->SetColor(GetStyledSystemColorEh(GridLineParams()->GetDataHorzColor()));
+    ACanvas->MoveTo(S.Right - 1, S.Top);
+    ACanvas->LineTo(S.Right - 1, S.Bottom);
+    ACanvas->Pen()->SetColor(OldPen);
+  }
   Rect.Left = S.Right;
 }
 
@@ -139,6 +149,7 @@ void TCustomDBGridEh::drawTreeElement(TCanvas* ACanvas, const TRect& S, TTreeEle
   // dotted lines stay continuous from row to row
   Args.BackDot = (StdDefaultRowHeight() % 2 != 0) && (TopRow() % 2 != 0);
   Args.ScaleX = Args.ScaleY = ScaleFactor();
+  Args.RightToLeft = UseRightToLeftAlignment();
   Args.GlyphStyle = TreeViewParams()->GetActualGlyphStyle();
   // the pen holds the cell colour (it hides the row line): lines and signs
   // take the painter's own colours

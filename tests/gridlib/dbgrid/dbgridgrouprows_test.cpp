@@ -5,10 +5,16 @@
 // panel groups by a title dragged into it and ungroups a box dragged out.
 #include "gridlib/dbgrid/dbgridgrouprows.h"
 
+#include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/grid/gridaxis.h"
 #include "gridlib/grid/gridparts.h"
 #include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/canvas.h"
+#include "platform/ui/graphics/imagelist.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/ui/windowing/menus.h"
 #include "platform/ui/windowing/messages.h"
 #include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/uitest.h"
@@ -232,6 +238,164 @@ TEST_F(DBGridGroupRowsTest, TheGroupedColumnFreedLeavesAPaintableGrid) {
   EXPECT_EQ(Table->RecNo(), 4);
 }
 
+TEST_F(DBGridGroupRowsTest, GroupRowsAndFootersAreAsTallAsTheirTexts) {
+  TDBGridEhDataGroupLevelEh* Level = addLevel(Year);
+  Groups->SetActive(true);
+  TGridDataGroupFooterEh* Footer = addFooter(Groups->Footers(), gfvSumEh);
+  TCanvas* C = G->Canvas();
+  const auto sampleHeight = [C](TFont* Font) {
+    C->Font()->Assign(Font);
+    return C->TextHeight(QStringLiteral("Wg"));
+  };
+  std::unique_ptr<TImageList> Images(new TImageList(nullptr));
+  Images->SetHeight(40);
+  bool GiveImage = false;
+  G->OnDataGroupGetRowParams = [&](TCustomDBGridEh*, TGroupDataTreeNodeEh*, TGroupRowParamsEh* Params) {
+    if (GiveImage) Params->ImageList = Images.get();
+  };
+  const Integer Text = sampleHeight(Level->Font());
+  const Integer Line = G->GridLineWidth();
+  struct Case {
+    const char* Name;
+    bool Flat;
+    Integer RowLines, RowHeight;
+    bool Image;
+    Integer Expected;
+  } Cases[] = {
+      {"the text, its margin and the row line", false, 0, 0, false, Text + 3 + Line},
+      {"flat: a thinner margin", true, 0, 0, false, Text + 1 + Line},
+      {"an image is no reason to grow by default", false, 0, 0, true, Text + 3 + Line},
+      {"two lines and extra pixels", false, 2, 4, false, 2 * Text + 4},
+      {"only extra pixels", false, 0, 30, false, 30},
+      {"an image taller than the line", false, 1, 0, true, 42},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    G->SetFlat(K.Flat);
+    Level->SetRowLines(K.RowLines);
+    Level->SetRowHeight(K.RowHeight);
+    GiveImage = K.Image;
+    G->UpdateAllDataRowHeights();
+    TGroupDataTreeNodeEh* Group = rowNode(groupRow(QStringLiteral("2001")));
+    EXPECT_EQ(Group->RowHeight(), K.Expected);
+    EXPECT_EQ(G->RowHeights(G->TopDataOffset() + groupRow(QStringLiteral("2001"))),
+              K.Expected);
+  }
+  // a footer row is as tall as its tallest item's text
+  G->SetFlat(false);
+  TGridDataGroupFooterColumnItemEh* Item = Footer->ColumnItems()->GetItem(Pages->Index());
+  Item->Font()->SetSize(20);
+  G->UpdateAllDataRowHeights();
+  TGroupDataTreeNodeEh* FooterNode = rowNode(groupRow(QStringLiteral("2001")))->GetFooterItem(0);
+  EXPECT_EQ(FooterNode->RowHeight(), sampleHeight(Item->Font()) + 3 + Line);
+  G->FooterParams()->SetRowLines(2);
+  G->UpdateAllDataRowHeights();
+  EXPECT_EQ(FooterNode->RowHeight(), 2 * sampleHeight(Item->Font()));
+  // its grand totals' row takes the same measure, the row line included
+  G->UpdateGroupFooterRowHeights();
+  EXPECT_EQ(Footer->AutoCalcHeight(),
+            2 * sampleHeight(Item->Font()) + (G->Options().Contains(dgRowLines) ? Line : 0));
+}
+
+TEST_F(DBGridGroupRowsTest, SidewaysKeysScrollPastAGroupsOwnStateAndTabLeavesTheRow) {
+  for (TColumnEh* C : {Author, Year, Journal, Pages}) C->SetWidth(200);
+  groupByYear();
+  TGridAxisDataEh* Axis = G->HorzAxis();
+  const Integer Row2001 = groupRow(QStringLiteral("2001"));
+  G->DataFirst();
+  G->MoveBy(Row2001);
+  TGroupDataTreeNodeEh* Group = current();
+  ASSERT_EQ(Group, rowNode(Row2001));
+  ASSERT_TRUE(Group->Expanded());
+  const Int64 Start = Axis->RolStartVisPos();
+  // an open group: Right scrolls, Left closes; a closed one: Left scrolls back
+  test::Key(VK_RIGHT);
+  EXPECT_TRUE(Group->Expanded());
+  EXPECT_GT(Axis->RolStartVisPos(), Start);
+  test::Key(VK_LEFT);
+  EXPECT_FALSE(Group->Expanded());
+  EXPECT_GT(Axis->RolStartVisPos(), Start);
+  test::Key(VK_LEFT);
+  EXPECT_EQ(Axis->RolStartVisPos(), Start);
+  Group->SetExpanded(true);
+  // Tab to the group's first record: its first tab column; Shift+Tab back
+  // to the record above the group: its last one
+  G->SetSelectedIndex(2);
+  test::Key(VK_TAB);
+  EXPECT_EQ(current(), Group->GetDataItem(0));
+  EXPECT_EQ(G->SelectedIndex(), Author->Index());
+  test::Key(VK_TAB, TShiftState{ssShift});
+  ASSERT_EQ(current(), Group);
+  test::Key(VK_TAB, TShiftState{ssShift});
+  EXPECT_EQ(current()->NodeType(), dntDataSetRecordEh);
+  EXPECT_EQ(G->SelectedIndex(), Pages->Index());
+}
+
+// A record added into a group other than the last goes in before the next
+// group's first record; Esc leaves it for the group's last record.
+TEST_F(DBGridGroupRowsTest, EscapeDropsARecordAddedToAGroupAndItsLastRecordComesBack) {
+  groupByYear();
+  G->SetOptions(G->Options() + TDBGridOptions{dgEditing});
+  const Integer Row2002 = groupRow(QStringLiteral("2002"));
+  TGroupDataTreeNodeEh* Group = rowNode(Row2002);
+  TGroupDataTreeNodeEh* Last = Group->GetDataItem(Group->Count() - 1);
+  const Integer LastRecNo = Last->DataSetRecordViewNo() + 1;
+  ASSERT_LT(LastRecNo, 7) << "not the table's last record";
+  G->DataFirst();
+  G->MoveBy(Row2002);
+  ASSERT_EQ(current(), Group);
+  test::Key(VK_INSERT);
+  ASSERT_EQ(Table->State(), dsInsert);
+  // the new record's row becomes current
+  G->UpdateGroupNodeFromDataSetPos();
+  ASSERT_TRUE(current()->RecordNodeLastInGroup());
+  // a value set in the new record does not get it posted by Esc
+  field("author")->SetAsString(QStringLiteral("Young"));
+  test::Key(VK_ESCAPE);
+  EXPECT_EQ(Table->State(), dsBrowse);
+  EXPECT_EQ(Table->RecordCount(), 7) << "nothing was posted";
+  EXPECT_EQ(Table->RecNo(), LastRecNo);
+  EXPECT_EQ(current(), Last);
+  EXPECT_EQ(Group->Count(), 2);
+}
+
+TEST_F(DBGridGroupRowsTest, AGroupFootersCellOffersItsAggregatesAndAChoiceTakesEffect) {
+  addLevel(Year);
+  Groups->SetActive(true);
+  TGridDataGroupFooterEh* Footer = addFooter(Groups->Footers(), gfvSumEh);
+  for (TColumnEh* C : {Author, Pages}) Footer->ColumnItems()->GetItem(C->Index())->SetRunTimeCustomizable(true);
+  repaint();
+  std::vector<std::vector<String>> Shown;
+  String Choice;
+  const TMenuResponder Previous = SetMenuResponder([&](const TMenuRequest& Request) -> TMenuItem* {
+    std::vector<String> Captions;
+    TMenuItem* Chosen = nullptr;
+    for (Integer I = 0; I < Request.Menu->Items()->Count(); ++I) {
+      TMenuItem* Item = Request.Menu->Items()->Items(I);
+      Captions.push_back(Item->Caption());
+      if (Item->Caption() == Choice) Chosen = Item;
+    }
+    Shown.push_back(Captions);
+    return Chosen;
+  });
+  const TScopeExit Restore([&] { SetMenuResponder(Previous); });
+  TGroupDataTreeNodeEh* Group = rowNode(groupRow(QStringLiteral("2001")));
+  const Integer FooterRow = Tree->IndexOfVisibleNode(Group->GetFooterItem(0));
+  const auto cellCenter = [&](TColumnEh* Column) {
+    const TRect R = G->CellRect(G->IndicatorOffset() + Column->Index(), G->TopDataOffset() + FooterRow, false);
+    return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  };
+  test::Click(G, cellCenter(Author), mbRight);
+  Clock.Advance(1000);
+  Choice = QStringLiteral("Макс");
+  test::Click(G, cellCenter(Pages), mbRight);
+  ASSERT_EQ(Shown.size(), 2u);
+  EXPECT_EQ(Shown[0], (std::vector<String>{"Макс", "Мин", "Кол-во", "(Пусто)"})) << "a text column";
+  EXPECT_EQ(Shown[1], (std::vector<String>{"Сумма", "Макс", "Мин", "Кол-во", "Среднее", "(Пусто)"}));
+  EXPECT_EQ(Footer->ColumnItems()->GetItem(Pages->Index())->ValueType(), gfvMaxEh);
+  EXPECT_EQ(VarToStr(Group->GetFooterItem(0)->GetFooterValues(Pages->Index())), QStringLiteral("10"));
+}
+
 // ---------------------------------------------------------------------------
 // the grouping panel
 
@@ -285,6 +449,23 @@ TEST_F(DBGridGroupPanelTest, ATitleDraggedIntoThePanelGroupsAndTheBoxDraggedOutU
   EXPECT_EQ(G->RowCount() - G->TopDataOffset(), 7);
 }
 
+TEST_F(DBGridGroupPanelTest, ABoxDroppedOnTheTitlesUngroupsAndPlacesItsColumnThere) {
+  G->SetOptionsEh(G->OptionsEh() + TDBGridEhOptions{dghColumnMove});
+  const Integer PanelY = G->OutBoundaryData()->TopIndent() / 2;
+  drag(titleCenter(Year), TPoint{20, PanelY});
+  ASSERT_EQ(Groups->GetActiveGroupLevelsCount(), 1);
+  ASSERT_FALSE(Year->Visible());
+  repaint();
+  // onto the right half of the pages title: the column goes after it
+  const TRect PagesTitle = G->CellRect(G->IndicatorOffset() + Pages->Index(), 0, false);
+  drag(boxCenter(0), TPoint{PagesTitle.Right - 5, (PagesTitle.Top + PagesTitle.Bottom) / 2});
+  EXPECT_EQ(G->GridState(), gsNormalEh);
+  EXPECT_EQ(Groups->GetActiveGroupLevelsCount(), 0);
+  EXPECT_TRUE(Year->Visible());
+  EXPECT_EQ(Year->Index(), 3);
+  EXPECT_EQ(Pages->Index(), 2);
+}
+
 TEST_F(DBGridGroupPanelTest, BoxesReorderByDragAndAClickReversesTheSortOrder) {
   addLevel(Year);
   addLevel(Journal);
@@ -316,3 +497,39 @@ TEST_F(DBGridGroupPanelTest, EscapeEndsADragWithoutChangingTheGrouping) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hundred thousand more references, every one in a year of its own.
+class DBGridManyGroupsTest : public DBGridGroupRowsTest {
+protected:
+  static constexpr int Records = 100000;
+  void SetUp() override {
+    Catalog.Connection->ExecSQLScript(
+        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                       "INSERT INTO refs SELECT 'A' || x, 3000 + x, 'J', x FROM n;")
+            .arg(Records));
+    DBGridGroupRowsTest::SetUp();
+  }
+};
+
+}  // namespace
+
+TEST_F(DBGridManyGroupsTest, AHundredThousandDistinctKeysMakeAsManyGroups) {
+  ASSERT_EQ(Table->RecordCount(), Records + 7);
+  Groups->SetDefaultStateExpanded(false);
+  groupByYear();
+  EXPECT_EQ(Tree->Root()->Count(), Records + 3);
+  EXPECT_EQ(Tree->FlatVisibleCount(), Records + 3);
+  // the last group opens, the grid goes into it and paints
+  G->DataLast();
+  TGroupDataTreeNodeEh* Last = current();
+  ASSERT_EQ(Last->NodeType(), dntDataGroupEh);
+  test::Key(VK_RIGHT);
+  EXPECT_TRUE(Last->Expanded());
+  test::Key(VK_DOWN);
+  EXPECT_EQ(current()->NodeType(), dntDataSetRecordEh);
+  repaint();
+  EXPECT_EQ(G->RowCount() - G->TopDataOffset(), Records + 4);
+  EXPECT_TRUE(Tree->CheckConsistency());
+}

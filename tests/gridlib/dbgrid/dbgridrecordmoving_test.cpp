@@ -139,3 +139,18 @@ TEST_F(DBGridRecordMovingTest, WithoutOnMoveRecordsAMemoryTableMovesTheRecordIts
 }
 
 }  // namespace
+
+// Past the rows shown, each step below the data area brings the next record
+// in, up to the last one.
+TEST_F(DBGridRecordMovingTest, DraggedBelowTheRowsShownTheDataScrollsOnToTheLastRecord) {
+  ASSERT_LT(Grid->RowCount() - Grid->TopDataOffset(), RecordTotal);
+  const TPoint Below{indicator(0).X, Grid->ClientHeight() + 5};
+  test::MouseDown(Grid, indicator(2));
+  for (int I = 0; I < RecordTotal; ++I) test::MouseMove(Grid, TPoint{Below.X, Below.Y + I % 2});
+  test::MouseUp(Grid, Below);
+  ASSERT_FALSE(Calls.empty());
+  EXPECT_EQ(Calls.back(), QStringLiteral("move 1 to %1 level -1").arg(RecordTotal));
+  Data->GotoBookmark(Dragged);
+  EXPECT_EQ(current(), 2) << "the dragged record, though it scrolled away";
+  expectIdle();
+}

@@ -18,6 +18,8 @@
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strutils.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/graphics/bitmap.h"
@@ -209,6 +211,41 @@ TEST_F(DBGridTreeTest, TheDefaultPainterDrawsSignsInInkAndLinesInShadow) {
   const TColor Shadow = ColorToRGB(clBtnShadow);
   EXPECT_GE(CountPixels(Shot.get(), square(3, 1), Shadow), 4) << "War's second column: the line down to Poems";
   EXPECT_GE(CountPixels(Shot.get(), square(3, 2), Shadow), 4) << "War's own line";
+}
+
+TEST_F(DBGridTreeTest, UnderDataLinesTheAreaEndsInALineOfTheirColour) {
+  Grid->Invalidate();
+  std::unique_ptr<TBitmap> Shot = test::Snapshot(Grid);
+  const TColor Line = ColorToRGB(Grid->GridLineParams()->GetDataHorzColor());
+  // Apress's own square, top half: its line goes down and right from the middle
+  const TRect Cell = nameCell(0);
+  const TRect Edge(Cell.Left + signWidth() - 1, Cell.Top + 1, Cell.Left + signWidth(), Cell.Top + Cell.Height() / 2 - 1);
+  EXPECT_EQ(CountPixels(Shot.get(), Edge, Line), Edge.Height());
+  Grid->GridLineParams()->SetDataHorzLines(false);
+  Grid->Invalidate();
+  Shot = test::Snapshot(Grid);
+  EXPECT_EQ(CountPixels(Shot.get(), Edge, Line), 0);
+}
+
+TEST_F(DBGridTreeTest, RightToLeftTheAreaStandsMirroredAtTheCellsRight) {
+  const bool MiddleEast = SysLocale.MiddleEast;
+  SysLocale.MiddleEast = true;
+  const TScopeExit Restore([MiddleEast] { SysLocale.MiddleEast = MiddleEast; });
+  Grid->SetBiDiMode(bdRightToLeft);
+  ASSERT_TRUE(Grid->UseRightToLeftAlignment());
+  Grid->Invalidate();
+  std::unique_ptr<TBitmap> Shot = test::Snapshot(Grid);
+  SaveForReview(Shot->Image(), QStringLiteral("dbgrid-memtable-tree-rtl.png"));
+  const Integer W = signWidth();
+  // Books' minus sign: the first tree column, counted from the cell's right
+  // (cell rectangles come mirrored)
+  const TRect Cell = nameCell(1);
+  const Integer Right = Cell.Right;
+  EXPECT_GE(InkIn(Shot.get(), TRect(Right - W + 1, Cell.Top + 1, Right - 1, Cell.Bottom - 1)), 5);
+  EXPECT_EQ(InkIn(Shot.get(), TRect(Cell.Left + 1, Cell.Top + 1, Cell.Left + W - 1, Cell.Bottom - 1)), 0);
+  // a click there opens and closes it, as left to right
+  test::Click(Grid, TPoint{Right - W / 2, (Cell.Top + Cell.Bottom) / 2});
+  EXPECT_EQ(visibleIds(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(DBGridTreeTest, AClickOnASignTogglesTheNodeAndOnTheIndentationDoesNothing) {

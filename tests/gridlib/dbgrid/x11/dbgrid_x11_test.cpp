@@ -8,6 +8,9 @@
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/axisgrid/gridlineparams.h"
 #include "gridlib/base/baseunit.h"
+#include "gridlib/base/bookmarklist.h"
+#include "gridlib/base/dragwindows.h"
+#include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridinplaceedit.h"
 #include "gridlib/dbgrid/dbgridparams.h"
@@ -15,11 +18,16 @@
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/dbgrid/groupdatatree.h"
+#include "gridlib/dbgrid/groupfooters.h"
 #include "gridlib/editors/buttonsbox.h"
 #include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/editors/editorsunit.h"
 #include "gridlib/grid/gridstyle.h"
 #include "gridlib/grid/popuplistboxes.h"
+#include "gridlib/memtable/datadriver.h"
+#include "gridlib/memtable/memtable.h"
+#include "gridlib/memtable/memtableunit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
@@ -94,7 +102,7 @@ class DBGridX11Test : public X11Fixture {
 protected:
   static void SetUpTestSuite() {
     InitializeUnits({GraphicsUnit, WindowingUnit, UiUnit, GridLibBaseUnitEh, GridsUnitEh, GridLibEditorsUnitEh,
-                     AxisGridsUnitEh, DBGridsUnitEh});
+                     AxisGridsUnitEh, DBGridsUnitEh, GridLibMemTableUnitEh});
   }
   void SetUp() override {
     X11Fixture::SetUp();
@@ -318,6 +326,89 @@ TEST_F(DBGridX11Test, AShortSubgroupShowsTheEmptyAreaContinuingRowsAndColumns) {
   EXPECT_EQ(at(Shot, rightOfColumns(Grid->TopDataOffset() + 3)), qtColor(EvenRows));
   EXPECT_EQ(at(Shot, rightOfColumns(Grid->TopDataOffset() + 2)), qtColor(clWindow));
   EXPECT_EQ(at(Shot, {Rows.Right + 6, Rows.Bottom + 20}), qtColor(clWindow)) << "below and right: the grid's colour";
+}
+
+// The reference grid grouped by year through the memory table: the grouping
+// panel above the titles with the year's box, a count of authors under
+// each group, and two groups opened by clicks on their signs.
+TEST_F(DBGridX11Test, TheReferencesGroupedByYearWithTwoGroupsOpen) {
+  referenceGrid(StartSubgroup);
+  Grid->SetOptions(Grid->Options() - TDBGridOptions{dgRowSelect});
+  auto* Driver = new TDataDriverEh(Form);
+  Driver->SetProviderDataSet(Query);
+  auto* Table = new TMemTableEh(Form);
+  Table->SetFetchAllOnOpen(true);
+  Table->SetDataDriver(Driver);
+  Table->Open();
+  Source->SetDataSet(Table);
+  Grid->SetBounds(6, 6, 1003, 620);
+  TDBGridEhDataGroupsEh* Groups = Grid->DataGrouping();
+  TColumnEh* Year = Grid->Columns()->Items(2);
+  auto* Level = static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add());
+  Level->SetColumn(Year);
+  Level->SetSortOrder(soDescEh);
+  TGridDataGroupFooterEh* Footer = Groups->Footers()->Add();
+  Footer->ColumnItems()->GetItem(1)->SetValueType(gfvCountEh);
+  Footer->SetVisible(true);
+  Groups->SetActive(true);
+  Year->SetVisible(false);
+  show();
+  Groups->SetGroupPanelVisible(true);
+  settle();
+  TGridGroupDataTreeEh* Tree = Groups->GroupDataTree();
+  ASSERT_GE(Tree->Root()->Count(), 2);
+  for (Integer G = 0; G < 2; ++G) {
+    TGroupDataTreeNodeEh* Group = Tree->Root()->GetDataItem(G);
+    const Integer Row = Grid->TopDataOffset() + Tree->IndexOfVisibleNode(Group);
+    const TRect R = Grid->CalcCellRect(Grid->IndicatorOffset(), Row);
+    click({R.Left + Grid->GroupLevelIndent() / 2, (R.Top + R.Bottom) / 2});
+    ASSERT_TRUE(waitUntil([&] { return Group->Expanded(); })) << "group " << G;
+  }
+  const QImage Shot = shot(gridOnScreen(), QStringLiteral("dbgrid-x11-grouped.png"));
+  // the panel's box and the footer under the first group
+  EXPECT_GT(Grid->OutBoundaryData()->TopIndent(), 0);
+  TGroupDataTreeNodeEh* First = Tree->Root()->GetDataItem(0);
+  EXPECT_GE(Tree->IndexOfVisibleNode(First->GetFooterItem(0)), First->Count());
+  EXPECT_EQ(VarToStr(First->GetFooterItem(0)->GetFooterValues(1)), QString::number(First->Count()));
+  const TRect Box = Level->GroupPanelRect;
+  EXPECT_LT(at(Shot, {Box.Left, Box.Top + Groups->Top() + 1}).lightness(), 160) << "the box's frame";
+}
+
+// A record dragged by the indicator from the second row towards the fifth:
+// the drop line under the destination while the button is held.
+TEST_F(DBGridX11Test, ARecordBeingMovedShowsItsDropLine) {
+  referenceGrid(ShortSubgroup);
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgIndicator});
+  Grid->SetIndicatorOptions({gioShowRowIndicatorEh});
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghRecordMoving});
+  std::vector<Integer> Drops;
+  Grid->OnMoveRecords = [&Drops](TObject*, TBMListEh*, Integer ToRecNo, Integer, bool CheckOnly) {
+    if (!CheckOnly) Drops.push_back(ToRecNo);
+    return true;
+  };
+  show();
+  const auto indicator = [this](Integer DataRow) { return cellCentre(0, Grid->TopDataOffset() + DataRow); };
+  moveTo(indicator(1));
+  settle();
+  Input.Press(XLeft);
+  ASSERT_TRUE(waitUntil([&] { return Grid->DBGridEhState() == dgsRowMoving; }));
+  for (Integer Row = 2; Row <= 4; ++Row) {
+    moveTo(indicator(Row));
+    settle();
+  }
+  ASSERT_TRUE(waitUntil([&] { return GetGridMoveLineEh()->Visible(); }));
+  const QRect Around = gridOnScreen().adjusted(-4, -4, 4, 4);
+  const QImage Shot = shot(Around, QStringLiteral("dbgrid-x11-record-moving.png"));
+  Input.Release(XLeft);
+  ASSERT_TRUE(waitUntil([&] { return !Drops.empty(); }));
+  EXPECT_EQ(Drops, (std::vector<Integer>{5}));
+  EXPECT_FALSE(GetGridMoveLineEh()->Visible());
+  // the line: dark across the row boundary under the destination
+  const TRect Dest = Grid->CalcCellRect(Grid->IndicatorOffset(), Grid->TopDataOffset() + 4);
+  const QPoint Line = onScreen({Dest.Left + 40, Dest.Bottom}) - Around.topLeft();
+  Integer Dark = 0;
+  for (Integer Dy = -2; Dy <= 2; ++Dy) Dark += Shot.pixelColor(Line.x(), Line.y() + Dy).lightness() < 80;
+  EXPECT_GE(Dark, 1);
 }
 
 // A plain titled grid of 1000 x 700 over every reference, its columns

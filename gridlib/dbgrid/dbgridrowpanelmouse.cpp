@@ -105,17 +105,17 @@ void TCustomDBGridEh::FitRowPanelColumnToNeighbour(Integer Index) {
   const Integer Right = P.Left + P.Width + GetVertLineWidth();
   const Integer First = Column->InRowLinePos(), Last = First + Column->InRowLineHeight() - 1;
   Integer Limit = FGridMasterCellWidth;
-  bool Neighbour = false;
   for (Integer I = 0; I < Cols->Count(); ++I) {
     TColumnEh* Other = Cols->Items(I);
     const Integer OtherLeft = Other->RowPlacement().Left;
     const bool SharesLine = Other->InRowLinePos() <= Last && Other->InRowLinePos() + Other->InRowLineHeight() > First;
     if (Other == Column || !Other->Visible() || !SharesLine || OtherLeft < Right || OtherLeft >= Limit) continue;
     Limit = OtherLeft;
-    Neighbour = true;
   }
+  // the column's line then meets the neighbour's left edge: the neighbour
+  // keeps its place
   if (Limit <= Right) return;
-  Column->SetWidth(Column->Width() + Limit - Right + (Neighbour ? GetVertLineWidth() : 0));
+  Column->SetWidth(Column->Width() + Limit - Right);
 }
 
 // The new width: the mouse's travel since the press, snapped (without

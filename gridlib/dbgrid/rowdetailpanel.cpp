@@ -449,6 +449,7 @@ Integer TCustomDBGridEh::DrawRowDetailExpander(Integer ACol, Integer ARow, TGrid
   Args.RightToLeft = UseRightToLeftAlignment();
   Args.GlyphStyle = TreeViewParams()->GetActualGlyphStyle();
   Args.BackDot = FStdDefaultRowHeight % 2 != 0 && TopRow() % 2 != 0;
+  Args.Coloured = true;  // the canvas pen is the last cell's, not the sign's
   TreeViewParams()->TreeSignPainter()->Draw(&Args);
   return E;
 }

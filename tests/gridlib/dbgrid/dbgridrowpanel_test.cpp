@@ -98,6 +98,8 @@ TEST_F(RowPanelTest, TheEditorSitsOnTheCurrentPanelColumnAndFollowsIt) {
     SCOPED_TRACE(Name);
     TColumnEh* C = col(Name);
     Grid->SetSelectedIndex(C->Index());
+    Grid->ShowEditor();  // a move to another column hides it, as in plain rows
+    ASSERT_TRUE(Editor->Visible());
     const TColumnEhInRowPanelPlacement& P = C->RowPlacement();
     const TRect Expected(Cell.Left + P.DataCellLeft + C->GetCellEditorLeftMargin(), Cell.Top + P.Top,
                          Cell.Left + P.DataCellLeft + P.DataCellWidth - C->GetCellEditorRightMargin(),
@@ -109,7 +111,9 @@ TEST_F(RowPanelTest, TheEditorSitsOnTheCurrentPanelColumnAndFollowsIt) {
 
 TEST_F(RowPanelTest, TheViewScrollsToTheCurrentPanelColumn) {
   placeFour();
+  Grid->BeginLayout();
   col("B")->SetWidth(500);  // wider than the view
+  Grid->EndLayout();
   const Integer View = Grid->HorzAxis()->RolClientLen();
   ASSERT_LT(View, 500);
   const struct {

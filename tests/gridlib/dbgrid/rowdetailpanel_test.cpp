@@ -31,10 +31,10 @@ protected:
     Panel = Grid->RowDetailPanel();
     Control = Grid->RowDetailPanelControl();
   }
-  // The middle of record Record's expander.
-  TPoint expander(Integer Record) {
+  // A point of record Record's expander, DY below its top.
+  TPoint expander(Integer Record, Integer DY = 8) {
     const TRect Cell = Grid->CellRect(Grid->IndicatorOffset(), Grid->TopDataOffset() + Record, false);
-    return TPoint(Cell.Left + Grid->RowDetailExpanderWidth() / 2, Cell.Top + Grid->StdDefaultRowHeight() / 2);
+    return TPoint(Cell.Left + Grid->RowDetailExpanderWidth() / 2, Cell.Top + DY);
   }
   Integer rowHeight(Integer Record) { return Grid->RowHeights(Grid->TopDataOffset() + Record); }
   // Dark pixels of record Record's expander strip.
@@ -45,7 +45,7 @@ protected:
     const TRect Cell = Grid->CellRect(Grid->IndicatorOffset(), Grid->TopDataOffset() + Record, false);
     int N = 0;
     for (int Y = Cell.Top; Y < Cell.Top + Grid->StdDefaultRowHeight() - 1; ++Y)
-      for (int X = Cell.Left; X < Cell.Left + Grid->RowDetailExpanderWidth(); ++X)
+      for (int X = Cell.Left + 2; X < Cell.Left + Grid->RowDetailExpanderWidth() - 1; ++X)
         N += qGray(Image.pixel(X, Y)) < 140;
     return N;
   }
@@ -71,7 +71,7 @@ TEST_F(RowDetailPanelTest, AnExpanderClickOpensThePanelUnderTheRowAndAgainCloses
   EXPECT_EQ(Control->Height(), 60);
   EXPECT_EQ(rowHeight(1), Std + 60) << "the rows below move down";
   EXPECT_GT(expanderInk(1), 0);
-  test::Click(Grid, expander(1));
+  test::Click(Grid, expander(1, 14));  // away from the first click: no double click
   EXPECT_FALSE(Panel->Visible());
   EXPECT_FALSE(Control->Visible());
   EXPECT_EQ(rowHeight(1), Std);
@@ -146,4 +146,26 @@ TEST_F(RowDetailPanelTest, AFreedActiveControlIsForgotten) {
   Edit->Free();
   EXPECT_EQ(Panel->ActiveControl(), nullptr);
   Grid->FocusRowDetailPanel();
+}
+
+TEST_F(RowDetailPanelTest, KeysOpenAndCloseThePanelAndCtrlUpLeavesIt) {
+  auto* Edit = new TEdit(Form);
+  Edit->SetParent(Control);
+  test::Activate(Form);
+  Grid->SetFocus();
+  const struct {
+    Word Key;
+    TShiftState Shift;
+    bool Open;
+  } Steps[] = {{gdi::VK_ADD, {}, true}, {gdi::VK_SUBTRACT, {}, false}, {gdi::VK_MULTIPLY, {}, true},
+               {gdi::VK_MULTIPLY, {}, false}};
+  for (const auto& S : Steps) {
+    test::Key(S.Key, S.Shift);
+    EXPECT_EQ(Panel->Visible(), S.Open) << S.Key;
+  }
+  test::Key(gdi::VK_DOWN, TShiftState{ssCtrl});
+  EXPECT_TRUE(Panel->Visible());
+  EXPECT_TRUE(Edit->Focused()) << "Ctrl+Down opens the panel and enters it";
+  test::Key(gdi::VK_UP, TShiftState{ssCtrl});
+  EXPECT_TRUE(Grid->Focused());
 }

@@ -8,6 +8,7 @@
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/axisgrid/gridlineparams.h"
 #include "gridlib/base/baseunit.h"
+#include "gridlib/base/textsearch.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridinplaceedit.h"
 #include "gridlib/dbgrid/dbgridparams.h"
@@ -15,6 +16,8 @@
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/dbgrid/rowdetailpanel.h"
+#include "gridlib/dbgrid/searchpanel.h"
 #include "gridlib/editors/buttonsbox.h"
 #include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/editors/editorsunit.h"
@@ -492,6 +495,66 @@ TEST_F(DBGridTitledX11Test, ATitlesMenuOpenOverTheTitle) {
   EXPECT_LE((MenuArea.topLeft() - Pointer).manhattanLength(), 4) << "menu at " << MenuArea.x() << "," << MenuArea.y();
   EXPECT_GT(MenuArea.height(), 3 * 12) << "three items";
   expectIdle();
+}
+
+// The search panel's text marked in the titled grid's cells: every "an"
+// of the author and journal columns on its highlight colour.
+TEST_F(DBGridTitledX11Test, SearchHitsMarkedInTheCells) {
+  const TFindSubstringFuncEh OldFind = SetFindSubstringFuncEh(&FindSubstringEh);
+  Grid->SearchPanel()->SetEnabled(true);
+  Grid->SetSearchPanelMode(true);
+  Grid->SearchPanel()->SetSearchingText(QStringLiteral("an"));
+  Grid->Invalidate();
+  const QImage Shot = shot(gridOnScreen(), QStringLiteral("dbgrid-x11-search-hits.png"));
+  SetFindSubstringFuncEh(OldFind);
+  Integer Hits = 0;
+  for (Integer Row = 0; Row < 20; ++Row) {
+    const TRect R = Grid->CalcCellRect(Grid->DataColToGridCol(1), Grid->TopDataOffset() + Row);
+    for (Integer X = R.Left; X < R.Right; ++X) Hits += at(Shot, {X, (R.Top + R.Bottom) / 2}) == qtColor(TColor(0x0096FFFF));
+  }
+  EXPECT_GT(Hits, 0) << "marked hits in the author column";
+}
+
+// The titled grid as a row panel of three lines per record, the author
+// column's title dragged by the mouse toward the third line.
+TEST_F(DBGridTitledX11Test, ARowPanelColumnBeingMoved) {
+  Grid->BeginLayout();
+  const Integer Lines[] = {0, 0, 1, 1, 2};
+  for (Integer I = 0; I < Grid->Columns()->Count(); ++I) Grid->Columns()->Items(I)->SetInRowLinePos(Lines[I]);
+  Grid->Columns()->Items(4)->SetWidth(400);
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghColumnMove});
+  Grid->RowPanel()->SetActive(true);
+  Grid->EndLayout();
+  settle();
+  const TRect Cell = Grid->CalcCellRect(Grid->IndicatorOffset(), 0);
+  const TColumnEhInRowPanelPlacement& P = Grid->Columns()->Items(1)->RowPlacement();
+  const TPoint From{Cell.Left + P.Left + 10, Cell.Top + P.Top + P.Height / 2};
+  moveTo(From);
+  Input.Press(XLeft);
+  for (int Step = 1; Step <= 6; ++Step) moveTo({From.X + 70 * Step, From.Y + 7 * Step});
+  ASSERT_TRUE(waitUntil([&] { return Grid->GridState() == gsColMovingEh; }));
+  shot(gridOnScreen().adjusted(-20, -20, 60, 20), QStringLiteral("dbgrid-x11-rowpanel-moving.png"));
+  Input.Release(XLeft);
+  ASSERT_TRUE(waitUntil([&] { return Grid->GridState() == gsNormalEh; }));
+  EXPECT_EQ(Grid->Columns()->Items(Grid->Columns()->Count() - 1)->FieldName(), QStringLiteral("author"))
+      << "the author column went after the source column on the last line";
+  expectIdle();
+}
+
+// The detail panel opened by a click on the third record's expander, with
+// its sizing bar at the bottom.
+TEST_F(DBGridTitledX11Test, AnOpenRowDetailPanelWithItsSizingBar) {
+  TRowDetailPanelEh* Panel = Grid->RowDetailPanel();
+  Panel->SetActive(true);
+  Panel->SetVertSizing(true);
+  Panel->SetHeight(150);
+  settle();
+  const TRect R = Grid->CalcCellRect(Grid->DataColToGridCol(0), Grid->TopDataOffset() + 2);
+  click({R.Left + Grid->RowDetailExpanderWidth() / 2, (R.Top + R.Bottom) / 2});
+  ASSERT_TRUE(waitUntil([&] { return Panel->Visible() && Grid->RowDetailPanelControl()->Visible(); }));
+  shot(gridOnScreen(), QStringLiteral("dbgrid-x11-row-detail-panel.png"));
+  EXPECT_EQ(recNo(), 3);
+  EXPECT_EQ(Grid->RowDetailPanelControl()->Height(), 150);
 }
 
 // The cell editor over the catalog's journals.  The SQLite layer types no

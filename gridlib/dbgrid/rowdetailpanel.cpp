@@ -392,6 +392,10 @@ void TCustomDBGridEh::UpdateRowDetailPanelBounds() {
   TRowDetailPanelEh* P = FRowDetailPanel;
   TRowDetailPanelControlEh* Control = FRowDetailControl;
   const bool Designing = ComponentState().Contains(csDesigning);
+  if (Designing && !P->Active()) Control->SetBounds(0, 0, 0, 0);
+  // nothing to place or to give back: a grid without the panel measures
+  // no row more
+  if (!P->Active() && !Control->Visible()) return;
   const bool Current = Row() >= TopDataOffset() && Row() < RowCount();
   TRect R = Current ? CalcCellRectFull(FrozenColCount() >= 1 ? 0 : LeftCol(), Row()) : TRect();
   if (Current && !FWholeGridChanged) R.Bottom = R.Top + CalcDataRowHeight(Row() - TopDataOffset());
@@ -422,7 +426,6 @@ void TCustomDBGridEh::UpdateRowDetailPanelBounds() {
   } else {
     Control->SetVisible(false);
   }
-  if (Designing && !P->Active()) Control->SetBounds(0, 0, 0, 0);
   if (Current && !FWholeGridChanged) UpdateDataRowHeight(Row() - TopDataOffset());
 }
 
@@ -466,6 +469,9 @@ bool TCustomDBGridEh::IsInRowDetailExpander(TMouseButton, TShiftState, Integer, 
 bool TCustomDBGridEh::IsRowDetailExpanderHit(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   const TGridCoord Cell = MouseCoord(X, Y);
   if (Cell.Y < TopDataOffset() || Cell.Y >= RowCount() || Cell.X < FIndicatorOffset) return false;
+  // OnCheckRowHaveDetailPanel reads the record under the mouse
+  InstantReadDataRowEnter(Cell.Y - TopDataOffset());
+  const TScopeExit Leave([this] { InstantReadDataRowLeave(); });
   const TRect R = CalcCellRectFull(Cell.X, Cell.Y);
   TColumnEh* Column = nullptr;
   if (FGridRowPanel->Active()) {

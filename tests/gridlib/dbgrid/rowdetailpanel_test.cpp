@@ -79,12 +79,18 @@ TEST_F(RowDetailPanelTest, AnExpanderClickOpensThePanelUnderTheRowAndAgainCloses
 
 TEST_F(RowDetailPanelTest, ARowWithoutAPanelKeepsAnEmptyStrip) {
   const int WithSign = expanderInk(2);
-  Grid->OnCheckRowHaveDetailPanel = [](TCustomDBGridEh*, bool& Has) { Has = false; };
+  // the third record has no panel: the event reads the record asked about
+  Grid->OnCheckRowHaveDetailPanel = [this](TCustomDBGridEh*, bool& Has) {
+    Has = Data->FieldByName("B")->AsInteger() != 3;
+  };
   EXPECT_GT(WithSign, 0);
   EXPECT_EQ(expanderInk(2), 0);
+  EXPECT_EQ(expanderInk(3), WithSign);
   test::Click(Grid, expander(2));
   EXPECT_EQ(Data->FieldByName("A")->AsString(), "a3") << "a plain click on the row";
   EXPECT_FALSE(Panel->Visible());
+  test::Click(Grid, expander(3));
+  EXPECT_TRUE(Panel->Visible());
 }
 
 TEST_F(RowDetailPanelTest, TheHandlersMayRefuseAndAnOpenPanelHoldsTheRecord) {

@@ -164,8 +164,8 @@ void BM_DataGridRowPanelPage(benchmark::State& State) {
 }
 BENCHMARK(BM_DataGridRowPanelPage)->Unit(benchmark::kMillisecond);
 
-// The 1,000-reference page with the search panel marking every "a" of the
-// author column: some 200 hits on the page.  Goal: at most 1.5 x
+// The 1,000-reference page with the search panel marking every "a" its
+// cells show (well over 200 hits on the page).  Goal: at most 1.5 x
 // BM_DataGridPage/1000.
 void BM_DataGridPageSearchHits(benchmark::State& State) {
   std::unique_ptr<TFDQuery> Query = pageQuery(1000);

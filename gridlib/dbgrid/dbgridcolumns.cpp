@@ -6,6 +6,7 @@
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/dbgrid/rowdetailpanel.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/laflow.h"
@@ -468,6 +469,7 @@ void TColumnEh::SetTextArea(TRect& ARect) {
   if (isFirstVisible()) {
     TCustomDBGridEh* G = Grid();
     ARect.Left += G->GetCellTreeElmentsAreaWidth();
+    if (G->RowDetailPanel()->Active()) ARect.Left += G->RowDetailExpanderWidth();
     if (groupedWithLevels(G)) ARect.Left += G->ExtraFirstColumnWidth();
   }
   // the image slot of the cell painter: the image and a gap of 5

@@ -26,6 +26,7 @@
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/groupdatatree.h"
+#include "gridlib/dbgrid/rowdetailpanel.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/scopeexit.h"
@@ -117,6 +118,18 @@ void TCustomDBGridEh::DrawDataCell(Integer ACol, Integer ARow, Integer AreaCol, 
     C->FillRect(ARect);
     return;
   }
+  // an open detail panel lies under the current record's line: the cell
+  // paints that line, the grid's background the rest
+  if (FRowDetailPanel->Visible() && ARow == Row()) {
+    const Integer Own = CalcDataRowHeight(AreaRow);
+    if (Own < ARect.Height()) {
+      C->Brush()->SetColor(GetStyledSystemColorEh(Color()));
+      C->FillRect(TRect(ARect.Left, ARect.Top + Own, ARect.Right, ARect.Bottom));
+      DrawDataCell(ACol, ARow, AreaCol, AreaRow, TRect(ARect.Left, ARect.Top, ARect.Right, ARect.Top + Own), State,
+                   AreaType);
+      return;
+    }
+  }
   TColumnEh* Column = Columns()->Items(AreaCol);
   C->Font()->Assign(Column->Font());
   C->Font()->SetColor(GetColumnFontColor(Column, State));
@@ -166,10 +179,7 @@ void TCustomDBGridEh::DrawDataCell(Integer ACol, Integer ARow, Integer AreaCol, 
   GetCellParams(Column, C->Font(), Params.Background, State);
   Column->GetColCellParams(false, &Params);
 
-  // The answer decides the row detail panel's expander, which the grid
-  // draws once it has a detail panel to show.
-  bool HaveDetailPanel = false;
-  if (OnCheckRowHaveDetailPanel) OnCheckRowHaveDetailPanel(this, HaveDetailPanel);
+  const bool HaveDetailPanel = RowHasDetailPanel();
 
   // a memory table's tree takes the left of the first visible column
   TRect R = ARect;
@@ -189,6 +199,16 @@ void TCustomDBGridEh::DrawDataCell(Integer ACol, Integer ARow, Integer AreaCol, 
       C->LineTo(R.Right, R.Top - 1);
     }
     R.Left += TreeWidth;
+  }
+  if (AreaCol == firstVisibleColumn() && FRowDetailPanel->Active()) {
+    if (HaveDetailPanel) {
+      R.Left += DrawRowDetailExpander(AreaCol, AreaRow, State, R);
+    } else {
+      // a row without a panel keeps the strip, so the columns stay aligned
+      const Integer E = RowDetailExpanderWidth();
+      C->FillRect(TRect(R.Left, R.Top, R.Left + E, R.Bottom));
+      R.Left += E;
+    }
   }
 
   const TGridCoord Cell{ACol, ARow}, AreaCell{AreaCol, AreaRow};

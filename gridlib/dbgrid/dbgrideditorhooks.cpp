@@ -8,6 +8,7 @@
 #include "gridlib/dbgrid/dbgridinplaceedit.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridselection.h"
+#include "gridlib/dbgrid/rowdetailpanel.h"
 #include "gridlib/editors/dbedit.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
@@ -48,6 +49,7 @@ TRect TCustomDBGridEh::CellEditRect(Integer ACol, Integer ARow) {
   Integer AreaCol = 0, AreaRow = 0;
   const TCellAreaTypeEh Area = GetCellAreaType(ACol, ARow, AreaCol, AreaRow);
   if (Area.HorzType != hctDataEh || Area.VertType != vctDataEh) return R;
+  if (FGridRowPanel->Active()) return rowPanelEditRect(ACol, ARow);
   const Integer DataCol = GridColToDataCol(ACol);
   if (DataCol < 0 || DataCol >= Columns()->Count()) return R;
   TColumnEh* Column = Columns()->Items(DataCol);
@@ -63,11 +65,19 @@ TRect TCustomDBGridEh::CellEditRect(Integer ACol, Integer ARow) {
   R.Right = std::min(R.Right, A.Right);
   R.Left = std::min(R.Left, R.Right);
   R.Right = std::max(R.Right, R.Left);
+  if (FRowDetailPanel->Active() && DataCol == firstVisibleColumn()) {
+    const Integer E = RowDetailExpanderWidth();
+    if (UseRightToLeftAlignment() && R.Left < R.Right - E) R.Right -= E;
+    if (!UseRightToLeftAlignment() && R.Left + E < R.Right) R.Left += E;
+  }
+  // the editor stays on the record line above the open panel
+  if (FRowDetailPanel->Visible() && ARow == Row()) R.Bottom = std::min(R.Bottom, R.Top + CalcDataRowHeight(ARow - TopDataOffset()));
   return R;
 }
 
 void TCustomDBGridEh::ShowEditor() {
   if (FFilterEditMode) ExitFilterEditMode();
+  if (FGridRowPanel->Active()) ScrollToRowPanelColumn(SelectedIndex());
   TCustomDBAxisGridEh::ShowEditor();
 }
 

@@ -12,6 +12,7 @@
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/groupdatatree.h"
+#include "gridlib/dbgrid/rowdetailpanel.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "gridlib/grid/inplaceedit.h"
 #include "platform/db/dataset.h"
@@ -195,6 +196,13 @@ void TCustomDBGridEh::ctrlKeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_NEXT:
     case VK_DOWN: {
+      if (Key == VK_DOWN && FRowDetailPanel->Active()) {
+        if (RowHasDetailPanel()) {
+          FRowDetailPanel->SetVisible(true);
+          FocusRowDetailPanel();
+        }
+        break;
+      }
       const Integer ToBottom = Link->BufferCount() - Link->ActiveRecord() - 1;
       if (Select)
         MoveWithSelection(true, ToBottom, false, false);
@@ -306,7 +314,18 @@ void TCustomDBGridEh::plainKeyDown(Word& Key, TShiftState Shift) {
       break;
     }
     case VK_UP: PriorRow(true, Shift); break;
-    case VK_DOWN: NextRow(true, Shift); break;
+    case VK_DOWN:
+      if (FRowDetailPanel->Visible())
+        FocusRowDetailPanel();
+      else
+        NextRow(true, Shift);
+      break;
+    case VK_MULTIPLY:
+    case VK_ADD:
+    case VK_SUBTRACT:
+      if (!FRowDetailPanel->Active() || !RowHasDetailPanel()) return;
+      FRowDetailPanel->SetVisible(Key == VK_MULTIPLY ? !FRowDetailPanel->Visible() : Key == VK_ADD);
+      break;
     case VK_INSERT:
       if (Shift.Contains(ssShift)) {
         pasteByKey(this, FInplaceSearchTimeOut);
@@ -540,7 +559,10 @@ void TCustomDBGridEh::WMChar(TWMKey& Message) {
       (FOptionsEh.Contains(dghIncSearch) && !IsEditorAlwaysShown()) ||
       (FOptionsEh.Contains(dghIncSearch) && FOptionsEh.Contains(dghPreferIncSearch) &&
        !FOptions.Contains(dgAlwaysShowEditor) && !(InplaceEditor() && InplaceEditor()->Visible()));
-  if (Searching && (Ch == BackspaceChar || Ch >= SpaceChar) && !isEditingState(DataLink()->DataSet()))
+  // with a detail panel "*", "+" and "-" open and close it (KeyDown): they
+  // open no editor
+  const bool PanelKey = FRowDetailPanel->Active() && (Ch == u'*' || Ch == u'+' || Ch == u'-');
+  if (PanelKey || (Searching && (Ch == BackspaceChar || Ch >= SpaceChar) && !isEditingState(DataLink()->DataSet())))
     DoKeyPress(Message);
   else
     DispatchAs<TCustomDBAxisGridEh>(Message);

@@ -11,6 +11,7 @@
 #include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/groupdatatree.h"
+#include "gridlib/dbgrid/rowdetailpanel.h"
 #include "gridlib/dbgrid/multititle.h"
 #include "gridlib/base/textsearch.h"
 #include "platform/db/datasource.h"
@@ -324,6 +325,7 @@ void TCustomDBGridEh::InternalLayout() {
   // hidden or deleted columns leave the column selection
   if (FSelection->SelectionType() == gstColumns) FSelection->Columns()->Refresh();
   UpdateFilterEdit(true);
+  UpdateRowDetailPanelBounds();
 }
 
 namespace {
@@ -572,6 +574,8 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
   if (Operation != opRemove) return;
   memTableRemoved(AComponent);
   if (AComponent == FFilterEdit) FFilterEdit = nullptr;
+  if (AComponent == FRowDetailControl) FRowDetailControl = nullptr;
+  if (FRowDetailPanel && AComponent == FRowDetailPanel->ActiveControl()) FRowDetailPanel->SetActiveControl(nullptr);
   if (FTitleParams && AComponent == TitleImages()) SetTitleImages(nullptr);
   if (dynamic_cast<TDataSet*>(AComponent) && FSumList) {
     UpdateIntMemTable();

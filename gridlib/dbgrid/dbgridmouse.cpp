@@ -22,6 +22,7 @@
 #include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/grid/gridparts.h"
 #include "gridlib/dbgrid/multititle.h"
+#include "gridlib/dbgrid/rowdetailpanel.h"
 #include "gridlib/grid/gridaxis.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/scopeexit.h"
@@ -160,7 +161,8 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   }
   if (IsSizingHitAt(TPoint{X, Y})) {
     DataLink()->UpdateData();
-    if (FOptionsEh.Contains(dghTraceColSizing) && Button == mbLeft && !ComponentState().Contains(csDesigning)) {
+    if (FOptionsEh.Contains(dghTraceColSizing) && Button == mbLeft && !ComponentState().Contains(csDesigning) &&
+        !FGridRowPanel->Active()) {
       TGridStateEh State = gsNormalEh;
       Integer Index = -1, Pos = 0, Ofs = 0;
       CalcSizingState(X, Y, State, Index, Pos, Ofs);
@@ -172,6 +174,11 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       }
     }
     TCustomDBAxisGridEh::MouseDown(Button, Shift, X, Y);
+    return;
+  }
+  if (FGridRowPanel->Active() && Cell.Y == 0 && FOptions.Contains(dgTitles) && Cell.X >= FIndicatorOffset &&
+      Y >= OutBoundaryData()->TopIndent()) {
+    RowPanelTitleMouseDown(Button, Shift, X, Y);
     return;
   }
   if (Button == mbLeft && SizingCursorAt(TPoint{X, Y}) == DownCursorEh && Cell.X >= FIndicatorOffset) {
@@ -197,6 +204,14 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     mouseDownOnTitle(Button, Shift, Cell, X, Y);
     return;
   }
+  if (Button == mbLeft && FRowDetailPanel->Active() && DataLink()->Active() && IsRowDetailExpanderHit(Button, Shift, X, Y)) {
+    // the expander of another row moves there first (which closes an open panel)
+    DataLink()->UpdateData();
+    HideEditor();
+    if (Cell.Y != Row()) MoveBy(Cell.Y - Row());
+    FRowDetailPanel->SetVisible(!FRowDetailPanel->Visible());
+    return;
+  }
   if (Cell.X >= 0 && Cell.X < ColCount() && Cell.Y >= TopDataOffset() && Cell.Y < RowCount()) {
     mouseDownOnData(Button, Shift, Cell, X, Y);
     return;
@@ -208,6 +223,10 @@ void TCustomDBGridEh::mouseDownDouble(TShiftState Shift, TGridCoord Cell, Intege
   TGridStateEh State = gsNormalEh;
   Integer Index = -1, Pos = 0, Ofs = 0;
   CalcSizingState(X, Y, State, Index, Pos, Ofs);
+  if (FGridRowPanel->Active() && State == gsColSizingEh) {
+    FitRowPanelColumnToNeighbour(Index);
+    return;
+  }
   TColumnEh* BorderColumn = nullptr;
   if (State == gsColSizingEh && Index >= FIndicatorOffset && GridColToDataCol(Index) < Columns()->Count())
     BorderColumn = Columns()->Items(GridColToDataCol(Index));
@@ -308,6 +327,7 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
     FLockAutoShowCurCell = false;
     if (Cell.X >= FIndicatorOffset)
       SetSelectedIndex(FGridRowPanel->Active() ? rowPanelDataColAt(Cell, X, Y) : GridColToDataCol(Cell.X));
+    if (FGridRowPanel->Active()) FPressedDataCol = SelectedIndex();
     if (!MouseCapture()) return;
     if (FAutoDrag && !Shift.Contains(ssShift) && Button == mbLeft && Cell.X >= FIndicatorOffset &&
         IsDataCellSelected(GridColToDataCol(Cell.X), DataLink()->DataSet()->Bookmark())) {
@@ -400,6 +420,10 @@ void TCustomDBGridEh::selectRowsOnPress(TMouseButton Button, TShiftState Shift, 
 // moves
 
 void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
+  if (FGridRowPanel->Active() && rowPanelMouseMove(Shift, X, Y)) {
+    FPrevMoveMousePos = TPoint{X, Y};
+    return;
+  }
   const TPoint Previous = FPrevMoveMousePos;
   FPrevMoveMousePos = TPoint{X, Y};
   if (std::exchange(FSelectedCellPressed, false)) {
@@ -480,8 +504,15 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
       ClearSelection();
   }
   const TGridCoord Cell = MouseCoord(X, Y);
+  const Integer PressedDataCol = FPressedDataCol;
+  if (FGridRowPanel->Active() && GridState() == gsColMovingEh) {
+    FinishRowPanelCellMoving(Shift, X, Y, /*Accept=*/true);
+    TCustomDBAxisGridEh::MouseUp(Button, Shift, X, Y);
+    SetMouseCapture(false);
+    return;
+  }
   if (FOptionsEh.Contains(dghTraceColSizing) && GridState() == gsColSizingEh &&
-      !ComponentState().Contains(csDesigning)) {
+      !ComponentState().Contains(csDesigning) && !FGridRowPanel->Active()) {
     UpdateHorzScrollBarParams();
     FGridState = gsNormalEh;
     SetMouseCapture(false);
@@ -506,9 +537,14 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
   // A refused sort still ends the press: the base release and the capture
   // release run, then the refusal passes on.
   std::exception_ptr Refused;
-  if (FTracking && FPressedCol >= 0) {
+  const bool Sizing = OldGridState == gsRowSizingEh || OldGridState == gsColSizingEh;
+  const bool PanelTitle = FGridRowPanel->Active() && (Sizing || (FTracking && FPressedCol >= 0));
+  if (PanelTitle || (FTracking && FPressedCol >= 0)) {
     try {
-      titleButtonRelease(Shift, Cell, X, Y);
+      if (PanelTitle)
+        RowPanelTitleMouseUp(Button, Shift, X, Y);
+      else
+        titleButtonRelease(Shift, Cell, X, Y);
     } catch (...) {
       Refused = std::current_exception();
     }
@@ -521,10 +557,10 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
       OldGridState == gsColMovingEh && Moving >= 0 && Moving < FDataGrouping->GetActiveGroupLevelsCount())
     ungroupLevel(static_cast<TDBGridEhDataGroupLevelEh*>(FDataGrouping->GetActiveGroupLevels(Moving)));
 
-  const bool Sized = OldGridState == gsRowSizingEh || OldGridState == gsColSizingEh;
   const bool DataColumn = Cell.X >= FIndicatorOffset && GridColToDataCol(Cell.X) < Columns()->Count();
   TColumnEh* Column = DataColumn ? Columns()->Items(GridColToDataCol(Cell.X)) : nullptr;
-  if (Pressed && !Refused && !Sized && Button == mbLeft && Column) {
+  if (Column && FGridRowPanel->Active()) Column = rowPanelColumnAt(Cell, X, Y);
+  if (Pressed && !Refused && !Sizing && Button == mbLeft && Column) {
     if (Cell.Y >= 0 && Cell.Y < TopDataOffset()) {
       DoTitleClick(Column);
     } else if (Cell.Y >= TopDataOffset() && Cell.Y < RowCount()) {
@@ -533,6 +569,7 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     }
   }
   if (Pressed && !Refused && Column && Cell == PressedCell() && Cell.Y >= TopDataOffset() && Cell.Y < RowCount() &&
+      (!FGridRowPanel->Active() || Column->Index() == PressedDataCol) &&
       isCheckBoxColumn(Column) && !FCellTreeElementMouseDown && !Column->DblClickNextVal() && Button == mbLeft &&
       !Shift.Contains(ssDouble) && Column->CanModify(true))
     Column->SetNextFieldValue(Shift.Contains(ssShift) ? -1 : 1);
@@ -613,6 +650,11 @@ void TDBGridEhCenter::DefaultIndicatorTitleMouseDown(TCustomDBGridEh* Grid, TGri
 // the selection drag's auto-scroll
 
 void TCustomDBGridEh::GridTimerTick(TObject* Sender) {
+  if (FGridRowPanel->Active() && GridState() == gsColMovingEh) {
+    const TPoint P = ScreenToClient(GetCursorPosSafeEh());
+    TrackRowPanelCellMoving(TShiftState{}, P.X, P.Y);
+    return;
+  }
   if (FDBGridEhState == dgsRowMoving) {
     const TPoint P = ScreenToClient(GetCursorPosSafeEh());
     TrackRecordMoving(P.X, P.Y);
@@ -707,6 +749,7 @@ void TCustomDBGridEh::selectColumnsByMouse() {
 
 void TCustomDBGridEh::CancelMode() {
   FinishRecordMoving(0, 0, /*Accept=*/false);
+  if (FGridRowPanel->Active()) FinishRowPanelCellMoving(TShiftState{}, 0, 0, /*Accept=*/false);
   if (FDBGridEhState == dgsGroupPanelTitleMoving) EndGroupPanelTitleMoving(TShiftState{}, 0, 0, /*Drop=*/false);
   SetMouseCapture(false);
   TCustomDBAxisGridEh::CancelMode();
@@ -825,6 +868,7 @@ bool TCustomDBGridEh::IsTitleColBorderAt(Integer X, Integer Y, TColumnEh*& Colum
 
 void TCustomDBGridEh::CalcSizingState(Integer X, Integer Y, TGridStateEh& State, Integer& Index,
                                       Integer& SizingPos, Integer& SizingOfs) {
+  if (FGridRowPanel->Active() && rowPanelSizingState(X, Y, State, Index, SizingPos, SizingOfs)) return;
   TCustomDBAxisGridEh::CalcSizingState(X, Y, State, Index, SizingPos, SizingOfs);
   if (State == gsRowSizingEh) {
     // row sizing from the indicator only, never in the row panel

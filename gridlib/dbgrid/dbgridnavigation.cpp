@@ -15,6 +15,7 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/dbgrid/groupdatatree.h"
+#include "gridlib/dbgrid/rowdetailpanel.h"
 #include "gridlib/grid/gridaxis.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dataset.h"
@@ -76,6 +77,9 @@ Integer TCustomDBGridEh::GetDataRowHeight(Integer DataRow) { return FStdDefaultR
 
 Integer TCustomDBGridEh::MoveBy(Integer Distance) {
   if (Distance == 0 || !DataLink()->Active()) return 0;
+  // an open detail panel closes first; a refused close keeps the record
+  if (FRowDetailPanel->Visible()) FRowDetailPanel->SetVisible(false);
+  if (FRowDetailPanel->Visible()) return 0;
   if (!GetGridOptions().Contains(goAlwaysShowEditorEh)) HideEditor();
   if (!FOptions.Contains(dgMultiSelect) && FSelection->SelectionType() != gstNon) FSelection->Clear();
   if (IsGroupingWorks()) return MoveByGroupRows(Distance, /*CanAppend=*/false);

@@ -9,6 +9,7 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/groupdatatree.h"
+#include "gridlib/dbgrid/rowdetailpanel.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/textsearch.h"
 #include "gridlib/base/winroutines.h"
@@ -103,6 +104,12 @@ Integer TCustomDBGridEh::CalcRecordRowHeight() {
   return Height;
 }
 
+namespace {
+// A panel's height as a row's share: window extents travel as 16-bit values
+// in messages, and a row of any stored height must not overflow.
+constexpr Integer MaxDetailPanelHeight = 0x7FFF;
+}  // namespace
+
 Integer TCustomDBGridEh::CalcDataRowHeight(Integer DataRow) {
   if (!DataLink()->Active()) return FStdDefaultRowHeight;
   if (!FOptionsEh.Contains(dghAutoFitRowHeight) && !IsGroupingWorks()) return FStdDefaultRowHeight;
@@ -115,7 +122,12 @@ Integer TCustomDBGridEh::CalcDataRowHeight(Integer DataRow) {
 
 // The height includes the row line once, as the standard height does.
 void TCustomDBGridEh::UpdateDataRowHeight(Integer DataRow) {
-  SetRowHeights(DataRow + TopDataOffset(), CalcDataRowHeight(DataRow));
+  Integer Height = CalcDataRowHeight(DataRow);
+  // the open detail panel lies in the current row, under its record line
+  if (FRowDetailPanel && FRowDetailPanel->Active() && FRowDetailPanel->Visible() &&
+      DataRow + TopDataOffset() == Row())
+    Height += std::clamp(FRowDetailPanel->Height(), 0, MaxDetailPanelHeight);
+  SetRowHeights(DataRow + TopDataOffset(), Height);
 }
 
 void TCustomDBGridEh::UpdateAllGridDataRowHeights() {

@@ -8,6 +8,8 @@
 #include "gridlib/base/colors.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
+#include "gridlib/grid/gridaxis.h"
+#include "gridlib/grid/inplaceedit.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/canvas.h"
 
@@ -172,9 +174,87 @@ TColumnEh* TCustomDBGridEh::GetCellRectInRowPanelAtPos(TPoint InCellPos, TRect& 
 
 void TCustomDBGridEh::SetInRowPanelCol(Integer Index) {
   if (Index == FInRowPanelCol) return;
+  ScrollToRowPanelColumn(Index);
   FInRowPanelCol = Index;
   UpdateEditor();
   InvalidateRow(Row());
+}
+
+void TCustomDBGridEh::ScrollToRowPanelColumn(Integer Index) {
+  if (!HandleAllocated() || Index < 0 || Index >= Columns()->Count()) return;
+  TGridAxisDataEh* H = HorzAxis();
+  const Integer View = H->RolClientLen();
+  const auto scrolled = [this, H, View] {
+    const Integer S = Integer(H->RolStartVisPos());
+    return UseRightToLeftAlignment() ? Integer(H->RolLen()) - S - View : S;
+  };
+  const TColumnEhInRowPanelPlacement& P = Columns()->Items(Index)->RowPlacement();
+  const Integer Right = P.DataCellLeft + P.DataCellWidth;
+  Integer S = scrolled();
+  if (S + View < Right) {
+    // a cell wider than the view shows its left edge
+    const Integer T = View < P.DataCellWidth ? P.DataCellLeft : Right - View + GetVertLineWidth();
+    ScrollViewBy(T - S, 0);
+    S = scrolled();
+  }
+  if (P.DataCellLeft < S) ScrollViewBy(P.DataCellLeft - S, 0);
+}
+
+bool TCustomDBGridEh::IsSmoothHorzScroll() {
+  return TCustomDBAxisGridEh::IsSmoothHorzScroll() || FGridRowPanel->Active();
+}
+
+void TCustomDBGridEh::FocusCell(Integer ACol, Integer ARow, bool MoveAnchor) {
+  if (!FGridRowPanel->Active()) {
+    TCustomDBAxisGridEh::FocusCell(ACol, ARow, MoveAnchor);
+    return;
+  }
+  MoveCurrentCell(ACol, ARow, /*ShowHorz=*/false, /*ShowVert=*/true);
+  ScrollToRowPanelColumn(SelectedIndex());
+  UpdateEditor();
+}
+
+// ---------------------------------------------------------------------------
+// the cell editor inside the panel
+
+void TCustomDBGridEh::UpdateEditor() {
+  if (!FGridRowPanel->Active()) {
+    TCustomDBAxisGridEh::UpdateEditor();
+    return;
+  }
+  if (LockEditorCount() > 0) return;
+  // another panel column: its old text goes back and the editor reloads
+  if (InplaceEditor() && FInplaceColInRowPanel != FInRowPanelCol && CanEditShow()) HideEdit();
+  TCustomDBAxisGridEh::UpdateEditor();
+  if (InplaceEditor() && InplaceEditor()->Visible()) FInplaceColInRowPanel = FInRowPanelCol;
+}
+
+void TCustomDBGridEh::HideEditor() {
+  TCustomDBAxisGridEh::HideEditor();
+  if (!FGridRowPanel->Active()) return;
+  InvalidateCell(Col(), Row());
+  FInplaceColInRowPanel = -1;
+}
+
+// The current column's data cell, within the column's editor margins,
+// placed in the record's panel cell (mirrored there right to left).
+TRect TCustomDBGridEh::rowPanelEditRect(Integer ACol, Integer ARow) {
+  const TRect Cell = CellRectAbs(ACol, ARow, false);
+  if (FInRowPanelCol < 0 || FInRowPanelCol >= Columns()->Count()) return Cell;
+  TColumnEh* Column = Columns()->Items(FInRowPanelCol);
+  const TColumnEhInRowPanelPlacement& P = Column->RowPlacement();
+  TRect R = dataRect(P);
+  R.Left += Column->GetCellEditorLeftMargin();
+  R.Right -= Column->GetCellEditorRightMargin();
+  if (UseRightToLeftAlignment())
+    R = TRect(Cell.Right - R.Right, Cell.Top + R.Top, Cell.Right - R.Left, Cell.Top + R.Bottom);
+  else
+    OffsetRect(R, Cell.Left, Cell.Top);
+  R.Left = std::min(R.Left, R.Right);
+  R.Right = std::max(R.Right, R.Left);
+  // a record scrolled partly under the titles keeps its editor below them
+  if (ARow >= FixedRowCount()) R.Top = std::max(R.Top, VertAxis()->FixedBoundary());
+  return R;
 }
 
 // ---------------------------------------------------------------------------

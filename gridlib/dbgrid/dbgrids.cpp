@@ -38,6 +38,7 @@
 #include "platform/ui/graphics/gdi.h"
 #include "platform/ui/graphics/graphics.h"
 #include "gridlib/grid/inplaceedit.h"
+#include "gridlib/dbgrid/rowdetailpanel.h"
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/focus.h"
 #include "platform/ui/windowing/forms.h"
@@ -122,6 +123,13 @@ void TCustomDBGridEh::createParts() {
   FGroupRowParams = new TGroupRowParamsEh();
   FGroupFooterParams = new TGroupFooterParamsEh();
   FEmptyDataInfo = new TGridEmptyDataInfoEh(this);
+  FRowDetailPanel = new TRowDetailPanelEh(this);
+  // owned by the grid, which frees it with its other components
+  FRowDetailControl = new TRowDetailPanelControlEh(this);
+  FRowDetailControl->SetName(QStringLiteral("RowDetailData"));
+  FRowDetailControl->SetVisible(false);
+  FRowDetailControl->SetParent(this);
+  FRowDetailControl->SetBounds(0, 0, 0, 0);
   FTreeViewParams = new TGridTreeViewParamsEh(this);
   FTitleCellDrawState = new TDBGridDrawTitleCellParamsEh();
   FSearchPanel = new TDBGridSearchPanelEh(this);
@@ -189,6 +197,7 @@ void TCustomDBGridEh::destroyLastParts() {
   FreeAndNil(FSearchFilterSelection);
   FreeAndNil(FSTFilter);
   FreeAndNil(FGridRowPanel);
+  FreeAndNil(FRowDetailPanel);
   FreeAndNil(FEmptyDataInfo);
   FreeAndNil(FTreeViewParams);
   FreeAndNil(FTitleCellDrawState);

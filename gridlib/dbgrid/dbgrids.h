@@ -28,6 +28,8 @@
 #include <vector>
 
 class TColCellParamsEh;
+class TRowDetailPanelControlEh;
+class TRowDetailPanelEh;
 class TColumnEh;
 class TTimer;
 class TColumnDefValuesEh;
@@ -114,6 +116,9 @@ using TCheckRowHaveDetailPanelEventEh = TMethodPtr<void(TCustomDBGridEh* Sender,
 // A navigator button pressed; Processed skips the button's dataset action.
 using TDBGridEhNavigatorPanelButtonClickEvent =
     TMethodPtr<void(TObject* Sender, TNavigateBtnEh Button, bool& Processed)>;
+// Asked before the row detail panel opens or closes; clearing the flag refuses.
+using TDBGridEhRowDetailPanelShowEvent = TMethodPtr<void(TCustomDBGridEh* Sender, bool& CanShow)>;
+using TDBGridEhRowDetailPanelHideEvent = TMethodPtr<void(TCustomDBGridEh* Sender, bool& CanHide)>;
 // Moves (or with CheckOnly asks whether it may move) the records of
 // BookmarkList to the 1-based record ToRecNo, in a tree to level TreeLevel.
 using TGridMoveRecordsEventEh = TMethodPtr<bool(TObject* Sender, TBMListEh* BookmarkList, Integer ToRecNo,
@@ -1078,6 +1083,8 @@ public:
   bool SortMarking() const { return FSortMarking; }
   void SetSortMarking(bool Value) { FSortMarking = Value; }
   TCheckRowHaveDetailPanelEventEh OnCheckRowHaveDetailPanel;
+  TDBGridEhRowDetailPanelShowEvent OnRowDetailPanelShow;
+  TDBGridEhRowDetailPanelHideEvent OnRowDetailPanelHide;
   TDBGridEhAdvDrawColumnDataEvent OnAdvDrawDataCell;
   TDrawColumnEhCellEvent OnDrawColumnCell;
   TDrawDataCellEvent OnDrawDataCell;
@@ -1228,8 +1235,72 @@ public:
   Integer InRowPanelCol() const { return FInRowPanelCol; }
   // Makes the column at Index current inside the panel.
   void SetInRowPanelCol(Integer Index);
+  // Scrolls horizontally until the data cell of the column at Index is in
+  // view, its left edge first when it is wider than the view.
+  void ScrollToRowPanelColumn(Integer Index);
+  // The panel scrolls by pixels: its one master cell is wider than the view.
+  bool IsSmoothHorzScroll() override;
+  // With the row panel the current cell stays put and the panel scrolls to
+  // the current column.
+  void FocusCell(Integer ACol, Integer ARow, bool MoveAnchor = true) override;
+  // The editor follows the current column inside the panel.
+  void UpdateEditor() override;
+  void HideEditor() override;
   Integer GridMasterCellWidth() const { return FGridMasterCellWidth; }
   Integer GridMasterCellHeight() const { return FGridMasterCellHeight; }
+
+  // ---- the row detail panel (rowdetailpanel.cpp) ----
+  TRowDetailPanelEh* RowDetailPanel() const { return FRowDetailPanel; }
+  // Takes Value's settings.
+  void SetRowDetailPanel(TRowDetailPanelEh* Value);
+  TRowDetailPanelControlEh* RowDetailPanelControl() const { return FRowDetailControl; }
+  // Lays the panel's control over the client under the current record, or
+  // hides it, and gives the current row its height.
+  void UpdateRowDetailPanelBounds();
+  // Paints the expander strip at the left of ARect; its width, 0 without an
+  // active panel.
+  virtual Integer DrawRowDetailExpander(Integer ACol, Integer ARow, TGridDrawState State, const TRect& ARect);
+  // Whether (InCellX, InCellY) of the cell lies on its expander.
+  virtual bool IsInRowDetailExpander(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, TGridCoord Cell,
+                                     TColumnEh* Column, const TRect& CellRect, Integer InCellX, Integer InCellY);
+  // Whether the client point lies on a data row's expander.
+  virtual bool IsRowDetailExpanderHit(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  // The focus to the panel's ActiveControl, else to its first tab stop.
+  void FocusRowDetailPanel();
+  // The expander strip: 18 pixels at 96 dots per inch.
+  Integer RowDetailExpanderWidth();
+  // The settings' Active as OnCheckRowHaveDetailPanel leaves it for the
+  // record being read.
+  bool RowHasDetailPanel();
+
+  // ---- the row panel's mouse (dbgridrowpanelmouse.cpp) ----
+  // A press on the panel's title: the column under it is pressed, its
+  // title button tracked.
+  void RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void RowPanelTitleButtonDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, TGridCoord Cell,
+                               TColumnEh* Column);
+  // Widens the column at Index up to the next column on its lines, or to
+  // the panel's right edge.
+  void FitRowPanelColumnToNeighbour(Integer Index);
+  // A column of the panel's title dragged: the drag box follows the mouse
+  // and the move line shows where the column lands.
+  virtual void BeginRowPanelCellMoving(TShiftState Shift, Integer X, Integer Y, Integer Index);
+  virtual void StartRowPanelCellMoving(TShiftState Shift, Integer X, Integer Y, Integer Index,
+                                       const TRect& ColumnRect);
+  virtual void TrackRowPanelCellMoving(TShiftState Shift, Integer X, Integer Y);
+  // Ends the drag; with Accept the column takes the target's line and its
+  // place after the target column (first on the line for target -1).
+  virtual void FinishRowPanelCellMoving(TShiftState Shift, Integer X, Integer Y, bool Accept);
+  // Shows the move line at the target, or hides it.
+  void DrawRowPanelMoveLine(bool Show);
+  // A release after sizing inside the panel or a title-button press.
+  void RowPanelTitleMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void RowPanelTitleRelease(TShiftState Shift, Integer X, Integer Y, TColumnEh* Column);
+  // The column the dragged one goes after (-1: first on the line) and the
+  // line it goes on; the drag box in client coordinates.
+  Integer ToMoveColumnIndex() const { return FToMoveColumnIndex; }
+  Integer ToMoveInRowLinePos() const { return FToMoveInRowLinePos; }
+  TRect DragCellRect() const { return FDragCellRect; }
 
   // ---- row heights ----
   virtual Integer CalcDataRowHeight(Integer DataRow);
@@ -1335,9 +1406,10 @@ public:
   bool IsEditorAlwaysShown() override;
   // the cell editor and its holder's answers (dbgrideditorhooks.cpp)
   TInplaceEdit* CreateEditor() override;
-  // The axis grid's rectangle narrowed to the column's editor margins.
+  // The axis grid's rectangle narrowed to the column's editor margins; in
+  // the row panel the current column's data cell inside the panel.
   TRect CellEditRect(Integer ACol, Integer ARow) override;
-  // Leaves filter-row editing first.
+  // Leaves filter-row editing first; brings the panel's column into view.
   void ShowEditor() override;
   // The keys of the filter-row editor: moves between filter cells.
   void InplaceEditKeyDown(TControl* Editor, Word& Key, TShiftState Shift) override;
@@ -1499,6 +1571,17 @@ private:
   Integer rowPanelDataColAt(TGridCoord Cell, Integer X, Integer Y);
   void drawRowPanelSeparators(const TRect& Cell, const TRect& R, TColor Color);
   TGridDrawState rowPanelCellState(TGridDrawState State, Integer Index, Integer ARow, bool Data);
+  TRect rowPanelEditRect(Integer ACol, Integer ARow);
+  // row panel mouse (dbgridrowpanelmouse.cpp)
+  TPoint rowPanelPoint(TGridCoord Cell, Integer X, Integer Y);
+  TColumnEh* rowPanelColumnAt(TGridCoord Cell, Integer X, Integer Y);
+  bool rowPanelSizingState(Integer X, Integer Y, TGridStateEh& State, Integer& Index, Integer& SizingPos,
+                           Integer& SizingOfs);
+  bool rowPanelMouseMove(TShiftState Shift, Integer X, Integer Y);
+  void rowPanelSizeWidth(TShiftState Shift, Integer X, TColumnEh* Column);
+  void rowPanelSizeLines(TShiftState Shift, Integer Y, TColumnEh* Column);
+  TRect rowPanelTitleCell();
+  bool rowPanelAutoScroll(Integer X);
   // search panel placement (dbgridsearchpanelplace.cpp)
   void replaceSearchPanelByFactory();
   IDBGridEhNavigatorPanelEh* searchPanelNavigator();
@@ -1569,10 +1652,21 @@ private:
   TFont* FSortMarkerFont = nullptr;
   TDBGridEhSumList* FSumList = nullptr;
   TGridRowPanelEh* FGridRowPanel = nullptr;
+  TRowDetailPanelEh* FRowDetailPanel = nullptr;
+  TRowDetailPanelControlEh* FRowDetailControl = nullptr;
   // the row panel's master cell, sized by the columns' relayout
   Integer FGridMasterCellWidth = 0;
   Integer FGridMasterCellHeight = 0;
   Integer FInRowPanelCol = 0;
+  // the panel column whose value the cell editor holds; -1 when none
+  Integer FInplaceColInRowPanel = -1;
+  // a panel column's drag: target column and line, the press point's
+  // offset to the column's corner, the drag box, the edge scroll running
+  Integer FToMoveColumnIndex = -1;
+  Integer FToMoveInRowLinePos = 0;
+  TPoint FTopLeftCellOffset;
+  TRect FDragCellRect;
+  bool FRowPanelMoveScrolling = false;
   TDBGridMultiTitleTreeListEh* FHeadTree = nullptr;
   TGridEditActionsEh FEditActions;
   // the saved vertical position (dbgridvertpos.cpp)

@@ -1,6 +1,7 @@
 #include "gridlib/dbgrid/dbgridunit.h"
 
 #include "gridlib/dbgrid/dbgridcellparams.h"
+#include "gridlib/dbgrid/rowdetailpanel.h"
 #include "gridlib/dbgrid/columninterceptors.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/customizecolumnsdlg.h"
@@ -248,6 +249,7 @@ void InitializeDBGridsEh() {
   GridIncSearchHighlightFontColorEh = clBlack;
   loadDBGridEhImages();
   SharedCellParams = new TColCellParamsEh();
+  RegisterClass(TRowDetailPanelControlEh::StaticClass());
   FilterListLineItem = new TPopupListboxItemEhLine();
   FilterListSortItems[0] = new TPopupListboxItemEhSort(smUpEh);
   FilterListSortItems[1] = new TPopupListboxItemEhSort(smDownEh);

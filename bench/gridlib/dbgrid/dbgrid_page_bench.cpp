@@ -13,10 +13,12 @@
 #include "bench/support/referencecatalog.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/baseunit.h"
+#include "gridlib/base/textsearch.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/dbgrid/searchpanel.h"
 #include "gridlib/grid/grids.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fields.h"
@@ -145,6 +147,40 @@ void BM_CheckColumnDuplicateValuesPage(benchmark::State& State) {
     }
 }
 BENCHMARK(BM_CheckColumnDuplicateValuesPage)->Unit(benchmark::kMicrosecond);
+
+// The 1,000-reference page as a row panel: the same ten columns, five on
+// each of two panel lines.  Goal: at most 1.5 x BM_DataGridPage/1000.
+void BM_DataGridRowPanelPage(benchmark::State& State) {
+  std::unique_ptr<TFDQuery> Query = pageQuery(1000);
+  TDataPage Page(Query.get());
+  TDBGridEh* Grid = Page.Grid;
+  Grid->BeginLayout();
+  for (Integer I = 0; I < Grid->Columns()->Count(); ++I) Grid->Columns()->Items(I)->SetInRowLinePos(I % 2);
+  Grid->RowPanel()->SetActive(true);
+  Grid->EndLayout();
+  Grid->Repaint();
+  repaintPages(State, Grid);
+  State.counters["rows"] = Grid->DataRowCount();
+}
+BENCHMARK(BM_DataGridRowPanelPage)->Unit(benchmark::kMillisecond);
+
+// The 1,000-reference page with the search panel marking every "a" its
+// cells show (well over 200 hits on the page).  Goal: at most 1.5 x
+// BM_DataGridPage/1000.
+void BM_DataGridPageSearchHits(benchmark::State& State) {
+  std::unique_ptr<TFDQuery> Query = pageQuery(1000);
+  TDataPage Page(Query.get());
+  TDBGridEh* Grid = Page.Grid;
+  const TFindSubstringFuncEh OldFind = SetFindSubstringFuncEh(&FindSubstringEh);
+  Grid->SearchPanel()->SetEnabled(true);
+  Grid->SetSearchPanelMode(true);
+  Grid->SearchPanel()->SetSearchingText(QStringLiteral("a"));
+  Grid->Repaint();
+  repaintPages(State, Grid);
+  SetFindSubstringFuncEh(OldFind);
+  State.counters["rows"] = Grid->DataRowCount();
+}
+BENCHMARK(BM_DataGridPageSearchHits)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // the yardstick: the base grid of the page's geometry writing the page's

@@ -1,64 +1,11 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/grid/gridaxis.h"
+#include "gridlib/grid/inplaceedit.h"
 #include "platform/ui/windowing/uitest.h"
-#include "tests/gridlib/dbgrid/dbgridpaintfixture.h"
+#include "tests/gridlib/dbgrid/rowpanelfixture.h"
 
 #include <climits>
 
-namespace {
-
-// Four columns A, B, C, D over four records; the grid's own layout (not
-// the hand layout of the paint fixture) places them in the panel.
-class RowPanelTest : public DBGridFixture {
-protected:
-  void SetUp() override {
-    DBGridFixture::SetUp();
-    Data = new TRowListDataSet(Form);
-    for (const char* Name : {"A", "B", "C", "D"}) Data->FieldDefs()->Add(Name, ftString, 10);
-    for (int R = 1; R <= 4; ++R)
-      Data->AppendRow({String("a%1").arg(R), String("b%1").arg(R), String("c%1").arg(R), String("d%1").arg(R)});
-    Data->Open();
-    Source = new TDataSource(Form);
-    Source->SetDataSet(Data);
-    Form->Show();
-    Grid->SetOptions(Grid->Options() + TDBGridOptions{dgColLines, dgRowLines});
-    Grid->SetDataSource(Source);
-    Grid->Columns()->AddAllColumns(true);
-  }
-  TColumnEh* col(const char* FieldName) {
-    for (Integer I = 0; I < Grid->Columns()->Count(); ++I)
-      if (Grid->Columns()->Items(I)->FieldName() == FieldName) return Grid->Columns()->Items(I);
-    return nullptr;
-  }
-  // A, B spanning two lines, C on line 1, D hidden on line "-3"
-  void placeFour() {
-    Grid->BeginLayout();
-    const struct {
-      const char* Name;
-      Integer Pos, Lines, Width;
-      bool Visible;
-    } Places[] = {{"A", 0, 1, 50, true}, {"B", 0, 2, 40, true}, {"C", 1, 1, 30, true}, {"D", -3, 0, 20, false}};
-    for (const auto& P : Places) {
-      TColumnEh* C = col(P.Name);
-      C->SetInRowLinePos(P.Pos);
-      C->SetInRowLineHeight(P.Lines);
-      C->SetWidth(P.Width);
-      C->SetVisible(P.Visible);
-    }
-    Grid->RowPanel()->SetActive(true);
-    Grid->EndLayout();
-  }
-  Integer step() { return Grid->InRowPanelLineHeight() + Grid->GridLineWidth(); }
-  TPoint inPanel(Integer Record, TColumnEh* Column) {
-    const TRect Cell = Grid->CellRect(Grid->IndicatorOffset(), Grid->TopDataOffset() + Record, false);
-    const TColumnEhInRowPanelPlacement& P = Column->RowPlacement();
-    return TPoint(Cell.Left + P.DataCellLeft + P.DataCellWidth / 2, Cell.Top + P.Top + P.Height / 2);
-  }
-
-  TRowListDataSet* Data = nullptr;
-  TDataSource* Source = nullptr;
-};
-
-}  // namespace
 
 TEST_F(RowPanelTest, ColumnsPackOnTheirLinesAndTheCollectionFollowsThePanel) {
   placeFour();
@@ -137,4 +84,47 @@ TEST_F(RowPanelTest, AssignCopiesEverySetting) {
   EXPECT_EQ(Grid->RowPanel()->NavKeysNavigationType(), rpntCellToCellEh);
   EXPECT_EQ(Grid->RowPanel()->TabNavigationType(), rpntLeftToRightPriorityEh);
   EXPECT_FALSE(Grid->RowPanel()->Active());
+}
+
+TEST_F(RowPanelTest, TheEditorSitsOnTheCurrentPanelColumnAndFollowsIt) {
+  placeFour();
+  Grid->SetFocus();
+  Grid->SetSelectedIndex(col("C")->Index());
+  Grid->ShowEditor();
+  TInplaceEdit* Editor = Grid->InplaceEditor();
+  ASSERT_TRUE(Editor && Editor->Visible());
+  const TRect Cell = Grid->CellRectAbs(Grid->IndicatorOffset(), Grid->Row(), false);
+  for (const char* Name : {"C", "A"}) {
+    SCOPED_TRACE(Name);
+    TColumnEh* C = col(Name);
+    Grid->SetSelectedIndex(C->Index());
+    Grid->ShowEditor();  // a move to another column hides it, as in plain rows
+    ASSERT_TRUE(Editor->Visible());
+    const TColumnEhInRowPanelPlacement& P = C->RowPlacement();
+    const TRect Expected(Cell.Left + P.DataCellLeft + C->GetCellEditorLeftMargin(), Cell.Top + P.Top,
+                         Cell.Left + P.DataCellLeft + P.DataCellWidth - C->GetCellEditorRightMargin(),
+                         Cell.Top + P.Top + P.Height);
+    EXPECT_EQ(Editor->BoundsRect(), Expected);
+    EXPECT_EQ(Editor->Text(), Data->FieldByName(Name)->AsString());
+  }
+}
+
+TEST_F(RowPanelTest, TheViewScrollsToTheCurrentPanelColumn) {
+  placeFour();
+  Grid->BeginLayout();
+  col("B")->SetWidth(500);  // wider than the view
+  Grid->EndLayout();
+  const Integer View = Grid->HorzAxis()->RolClientLen();
+  ASSERT_LT(View, 500);
+  const struct {
+    const char* Name;
+    Integer LeftPos;
+  } Cases[] = {{"C", col("C")->RowPlacement().DataCellLeft + 30 + 1 - View},  // right end in view
+               {"A", 0},                                                      // left end in view
+               {"B", col("B")->RowPlacement().DataCellLeft}};                 // too wide: its left edge
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Grid->SetSelectedIndex(col(Case.Name)->Index());
+    EXPECT_EQ(Grid->LeftPos(), Case.LeftPos);
+  }
 }

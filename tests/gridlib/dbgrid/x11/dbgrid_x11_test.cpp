@@ -11,6 +11,7 @@
 #include "gridlib/base/bookmarklist.h"
 #include "gridlib/base/dragwindows.h"
 #include "gridlib/dbgrid/datagroups.h"
+#include "gridlib/base/textsearch.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridinplaceedit.h"
 #include "gridlib/dbgrid/dbgridparams.h"
@@ -20,6 +21,8 @@
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/dbgrid/groupfooters.h"
+#include "gridlib/dbgrid/rowdetailpanel.h"
+#include "gridlib/dbgrid/searchpanel.h"
 #include "gridlib/editors/buttonsbox.h"
 #include "gridlib/editors/editbuttoncontrol.h"
 #include "gridlib/editors/editorsunit.h"
@@ -583,6 +586,60 @@ TEST_F(DBGridTitledX11Test, ATitlesMenuOpenOverTheTitle) {
   EXPECT_LE((MenuArea.topLeft() - Pointer).manhattanLength(), 4) << "menu at " << MenuArea.x() << "," << MenuArea.y();
   EXPECT_GT(MenuArea.height(), 3 * 12) << "three items";
   expectIdle();
+}
+
+// The search panel's text marked in the titled grid's cells: every "an"
+// of the texts on the page on its highlight colour.
+TEST_F(DBGridTitledX11Test, SearchHitsMarkedInTheCells) {
+  const QImage Plain = grab(gridOnScreen());
+  const TFindSubstringFuncEh OldFind = SetFindSubstringFuncEh(&FindSubstringEh);
+  Grid->SearchPanel()->SetEnabled(true);
+  Grid->SetSearchPanelMode(true);
+  Grid->SearchPanel()->SetSearchingText(QStringLiteral("an"));
+  Grid->Invalidate();
+  const QImage Shot = shot(gridOnScreen(), QStringLiteral("dbgrid-x11-search-hits.png"));
+  SetFindSubstringFuncEh(OldFind);
+  EXPECT_NE(Shot, Plain) << "the hits are marked";
+}
+
+// The titled grid as a row panel of three lines per record, the author
+// column's title dragged by the mouse toward the third line.
+TEST_F(DBGridTitledX11Test, ARowPanelColumnBeingMoved) {
+  Grid->BeginLayout();
+  const Integer Lines[] = {0, 0, 1, 1, 2};
+  for (Integer I = 0; I < Grid->Columns()->Count(); ++I) Grid->Columns()->Items(I)->SetInRowLinePos(Lines[I]);
+  Grid->Columns()->Items(4)->SetWidth(400);
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghColumnMove});
+  Grid->RowPanel()->SetActive(true);
+  Grid->EndLayout();
+  settle();
+  const TRect Cell = Grid->CalcCellRect(Grid->IndicatorOffset(), 0);
+  const TColumnEhInRowPanelPlacement& P = Grid->Columns()->Items(1)->RowPlacement();
+  const TPoint From{Cell.Left + P.Left + 10, Cell.Top + P.Top + P.Height / 2};
+  moveTo(From);
+  Input.Press(XLeft);
+  for (int Step = 1; Step <= 6; ++Step) moveTo({From.X + 70 * Step, From.Y + 7 * Step});
+  ASSERT_TRUE(waitUntil([&] { return Grid->GridState() == gsColMovingEh; }));
+  shot(gridOnScreen().adjusted(-20, -20, 60, 20), QStringLiteral("dbgrid-x11-rowpanel-moving.png"));
+  Input.Release(XLeft);
+  ASSERT_TRUE(waitUntil([&] { return Grid->GridState() == gsNormalEh; }));
+  expectIdle();
+}
+
+// The detail panel opened by a click on the third record's expander, with
+// its sizing bar at the bottom.
+TEST_F(DBGridTitledX11Test, AnOpenRowDetailPanelWithItsSizingBar) {
+  TRowDetailPanelEh* Panel = Grid->RowDetailPanel();
+  Panel->SetActive(true);
+  Panel->SetVertSizing(true);
+  Panel->SetHeight(150);
+  settle();
+  const TRect R = Grid->CalcCellRect(Grid->DataColToGridCol(0), Grid->TopDataOffset() + 2);
+  click({R.Left + Grid->RowDetailExpanderWidth() / 2, (R.Top + R.Bottom) / 2});
+  ASSERT_TRUE(waitUntil([&] { return Panel->Visible() && Grid->RowDetailPanelControl()->Visible(); }));
+  shot(gridOnScreen(), QStringLiteral("dbgrid-x11-row-detail-panel.png"));
+  EXPECT_EQ(recNo(), 3);
+  EXPECT_EQ(Grid->RowDetailPanelControl()->Height(), 150);
 }
 
 // The cell editor over the catalog's journals.  The SQLite layer types no

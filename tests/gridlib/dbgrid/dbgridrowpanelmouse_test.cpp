@@ -1,0 +1,139 @@
+#include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
+#include "platform/ui/windowing/uitest.h"
+#include "tests/gridlib/dbgrid/rowpanelfixture.h"
+
+namespace {
+
+class RowPanelMouseTest : public RowPanelTest {
+protected:
+  void SetUp() override {
+    RowPanelTest::SetUp();
+    Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghColumnMove, dghColumnResize});
+  }
+  // A press on Column's title at (DX, DY), moves by each step, a release.
+  void drag(TColumnEh* Column, TPoint At, std::initializer_list<TPoint> Moves, TShiftState Shift = {}) {
+    TPoint P = inTitle(Column, At.X, At.Y);
+    test::MouseDown(Grid, P, mbLeft, Shift);
+    for (const TPoint& M : Moves) {
+      P = TPoint(P.X + M.X, P.Y + M.Y);
+      test::MouseMove(Grid, P, Shift + TShiftState{ssLeft});
+    }
+    test::MouseUp(Grid, P, mbLeft, Shift);
+  }
+};
+
+}  // namespace
+
+TEST_F(RowPanelMouseTest, ATitleDragStartsPastThreePixels) {
+  placeFour();
+  const TPoint P = inTitle(col("A"), 10, 5);
+  test::MouseDown(Grid, P);
+  test::MouseMove(Grid, TPoint(P.X + 3, P.Y), TShiftState{ssLeft});
+  EXPECT_EQ(Grid->GridState(), gsNormalEh);
+  test::MouseMove(Grid, TPoint(P.X + 4, P.Y), TShiftState{ssLeft});
+  EXPECT_EQ(Grid->GridState(), gsColMovingEh);
+  EXPECT_EQ(Grid->DragCellRect().Width(), 50);
+  Grid->CancelMode();
+  EXPECT_EQ(Grid->GridState(), gsNormalEh);
+  EXPECT_EQ(col("A")->InRowLinePos(), 0) << "a cancelled drag changes nothing";
+}
+
+TEST_F(RowPanelMouseTest, ADroppedColumnTakesTheTargetsLineAndPlace) {
+  const Integer S = step();
+  const struct {
+    const char* Name;
+    const char* Moved;
+    Integer DX, DY;  // from a press 5 pixels into the title's corner
+    Integer Line;
+    const char* After;  // the column the moved one follows on its line; none: first
+  } Cases[] = {
+      {"down after C", "A", 130 - 5, S, 1, "C"},
+      {"up, left of every column", "C", -90, -S, 0, nullptr},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    placeFour();
+    TColumnEh* Moved = col(Case.Moved);
+    drag(Moved, TPoint(5, 5), {TPoint(0, 0), TPoint(Case.DX / 2, Case.DY / 2), TPoint(Case.DX - Case.DX / 2, Case.DY - Case.DY / 2)});
+    EXPECT_EQ(Grid->GridState(), gsNormalEh);
+    EXPECT_EQ(Moved->InRowLinePos(), Case.Line);
+    const TColumnEhInRowPanelPlacement& P = Moved->RowPlacement();
+    EXPECT_EQ(P.Top, Case.Line * S);
+    if (!Case.After) {
+      EXPECT_EQ(P.Left, 0);
+      continue;
+    }
+    const TColumnEhInRowPanelPlacement& A = col(Case.After)->RowPlacement();
+    EXPECT_EQ(P.Left, A.Left + A.Width + Grid->GridLineWidth());
+    EXPECT_EQ(Moved->Index(), col(Case.After)->Index() + 1);
+  }
+}
+
+TEST_F(RowPanelMouseTest, AWidthSizedInTheTitleSnapsToAnEdgeWithoutCtrl) {
+  const struct {
+    const char* Name;
+    Integer DX;  // the mouse's travel; the edge moves as far
+    TShiftState Shift;
+    Integer Width;
+  } Cases[] = {
+      {"follows the mouse", 20, {}, 70},
+      {"meets B's right edge", 39, {}, 91},
+      {"Ctrl: no snapping", 39, {ssCtrl}, 89},
+      {"never below 2", -60, {}, 50},
+  };
+  // each press elsewhere: two presses close together make a double click
+  Integer Y = 0, X = 53;
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    placeFour();
+    Y += 4;
+    X = 100 - X;
+    EXPECT_EQ(Grid->SizingCursorAt(inTitle(col("A"), X, Y)), crHSplit);
+    drag(col("A"), TPoint(X, Y), {TPoint(Case.DX, 0)}, Case.Shift);
+    EXPECT_EQ(col("A")->Width(), Case.Width);
+  }
+}
+
+TEST_F(RowPanelMouseTest, LinesSizedInTheTitleCarryTheColumnsEndingWithIt) {
+  Grid->SetRowSizingAllowed(true);
+  const struct {
+    const char* Name;
+    TShiftState Shift;
+    Integer CLines, BLines;
+  } Cases[] = {{"B ends where C ends", {}, 2, 3}, {"Shift: C alone", {ssShift}, 2, 2}};
+  Integer X = 4;  // each press elsewhere: two at one point make a double click
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    placeFour();
+    X += 5;
+    const Integer Bottom = col("C")->RowPlacement().Height - 1;
+    EXPECT_EQ(Grid->SizingCursorAt(inTitle(col("C"), X, Bottom)), crVSplit);
+    drag(col("C"), TPoint(X, Bottom), {TPoint(0, step())}, Case.Shift);
+    EXPECT_EQ(col("C")->InRowLineHeight(), Case.CLines);
+    EXPECT_EQ(col("B")->InRowLineHeight(), Case.BLines);
+  }
+  placeFour();
+  drag(col("C"), TPoint(20, col("C")->RowPlacement().Height - 1), {TPoint(0, -step())});
+  EXPECT_EQ(col("C")->InRowLineHeight(), 1) << "less than one line changes nothing";
+}
+
+TEST_F(RowPanelMouseTest, ADoubleClickOnAnEdgeFitsTheColumnToItsNeighbour) {
+  // B on line 1 ends 30 pixels short of C, which spans both lines after A
+  place({{"A", 0, 1, 50, true}, {"B", 1, 1, 20, true}, {"C", 0, 2, 30, true}, {"D", 0, 1, 20, false}});
+  const Integer CLeft = col("C")->RowPlacement().Left;
+  test::DblClick(Grid, inTitle(col("B"), 20, 5));
+  EXPECT_EQ(col("B")->Width(), 50);
+  EXPECT_EQ(col("C")->RowPlacement().Left, CLeft) << "the neighbour stays";
+}
+
+TEST_F(RowPanelMouseTest, ATitleClickOnAPanelColumnReachesThatColumn) {
+  placeFour();
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoSortMarking});
+  col("C")->Title()->SetTitleButton(true);
+  TColumnEh* Clicked = nullptr;
+  Grid->OnTitleBtnClick = [&](TObject*, Integer, TColumnEh* Column) { Clicked = Column; };
+  test::Click(Grid, inTitle(col("C"), 10, 5));
+  EXPECT_EQ(Clicked, col("C"));
+  EXPECT_NE(col("C")->Title()->SortMarker(), smNoneEh);
+}

@@ -20,9 +20,7 @@ void play(TMetafile& Metafile) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   StartFuzzing();
   try {
-    TMemoryStream Stream;
-    Stream.WriteBuffer(Data, Int64(Size));
-    Stream.SetPosition(0);
+    TBytesStream Stream(TBytes(Data, Data + Size));
     TMetafile Metafile;
     Metafile.LoadFromStream(&Stream);
     play(Metafile);

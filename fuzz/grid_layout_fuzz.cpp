@@ -12,10 +12,13 @@
 #include "gridlib/grid/gridstyle.h"
 #include "platform/db/datasource.h"
 #include "platform/rtl/units.h"
+#include "platform/ui/windowing/application.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   StartFuzzing();
-  static const bool Started = (InitializeUnits({GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh, DBGridsUnitEh}), true);
+  // the screen a grid's wait cursor and metrics use, as in the program
+  static const bool Started =
+      (InitializeForms(), InitializeUnits({GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh, DBGridsUnitEh}), true);
   (void)Started;
   const String FileName = FuzzFile(Data, Size, "layout.ini");
   const TCatalogTable Table = NewTable();

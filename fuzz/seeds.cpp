@@ -10,22 +10,33 @@
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/fuzztables.h"
 #include "fuzz/seriesseeds.h"
+#include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/langconsts.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/grid/grids.h"
+#include "gridlib/grid/gridstyle.h"
+#include "platform/db/datasource.h"
 #include "platform/os/zipfile.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/objtext.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/units.h"
+#include "platform/ui/controls/richtext.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/jpeg.h"
+#include "platform/ui/graphics/metafile.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cstdio>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -48,6 +59,12 @@ QByteArray bytesOf(TMemoryStream& Stream) {
 void texts(const char* Harness, std::initializer_list<const char*> Texts) {
   int N = 0;
   for (const char* Text : Texts) put(Harness, QString::number(++N), QByteArray(Text));
+}
+
+// Texts after a harness's mode byte.
+void typed(const char* Harness, std::initializer_list<std::pair<char, const char*>> Texts) {
+  int N = 0;
+  for (const auto& [Mode, Text] : Texts) put(Harness, QString::number(++N), Mode + QByteArray(Text));
 }
 
 void memtableStreams() {
@@ -105,6 +122,66 @@ void pictures() {
   }
 }
 
+void richTexts() {
+  TRichCharFormat Bold;
+  Bold.Bold = true;
+  Bold.FontName = QStringLiteral("Times New Roman");
+  Bold.Color = clRed;
+  TRichDocument Document = PlainTextToRichDocument(QString::fromUtf8("Heart failure\nАритмия у детей\tè"), Bold);
+  Document.Paragraphs[0].Alignment = TRichAlignment::Center;
+  Document.Paragraphs[1].LeftIndent = 720;
+  Document.Paragraphs[1].Bullet = true;
+  put("rtf", QStringLiteral("written.rtf"), WriteRtf(Document));
+}
+
+// A drawing of the kinds the chart and the picture editor record, kept by
+// both writers.
+void metafiles() {
+  TMetafile Metafile;
+  Metafile.SetWidth(120);
+  Metafile.SetHeight(80);
+  {
+    TMetafileCanvas Canvas(&Metafile, nullptr);
+    Canvas.Brush()->SetColor(clYellow);
+    Canvas.Rectangle(5, 5, 60, 40);
+    Canvas.Pen()->SetColor(clBlue);
+    Canvas.Ellipse(30, 20, 110, 75);
+    const TPoint Line[] = {{0, 79}, {40, 10}, {80, 60}, {119, 0}};
+    Canvas.Polyline(Line);
+    Canvas.Font()->SetColor(clRed);
+    Canvas.TextOut(10, 50, QStringLiteral("Chart"));
+  }
+  for (bool Enhanced : {true, false}) {
+    Metafile.SetEnhanced(Enhanced);
+    TMemoryStream Stream;
+    Metafile.SaveToStream(&Stream);
+    put("metafile", Enhanced ? QStringLiteral("drawing.emf") : QStringLiteral("drawing.wmf"), bytesOf(Stream));
+  }
+}
+
+// The catalog grid's layout as the grid writes it, columns moved, sized,
+// hidden and sorted.
+void gridLayouts() {
+  const TCatalogTable Table = NewTable();
+  OpenCatalogTable(*Table);
+  TDataSource Source(nullptr);
+  Source.SetDataSet(Table.get());
+  auto* Grid = CreateGridEh<TDBGridEh>(nullptr);
+  Grid->SetDataSource(&Source);
+  Grid->Columns()->AddAllColumns(true);
+  Grid->Columns()->Items(1)->SetWidth(140);
+  Grid->Columns()->Items(2)->SetIndex(0);
+  Grid->Columns()->Items(3)->SetVisible(false);
+  Grid->Columns()->Items(4)->Title()->SetSortMarker(smDownEh);
+  const String File = Root + QStringLiteral("/layout.ini");
+  Grid->SaveGridLayoutIni(File, QStringLiteral("dbgrCatalog"), true);
+  Grid->Free();
+  QFile Saved(File);
+  Saved.open(QIODevice::ReadOnly);
+  put("grid_layout", QStringLiteral("layout.ini"), Saved.readAll());
+  Saved.remove();
+}
+
 void archives() {
   TMemoryStream Archive, Small, Large;
   Small.WriteBuffer("catalog", 7);
@@ -128,13 +205,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   StartFuzzing();
-  InitializeUnits({ChartMessagesUnit, CanvasUnit, FiltersUnit, GridLibBaseUnitEh});
+  InitializeUnits({ChartMessagesUnit, CanvasUnit, FiltersUnit, GridLibBaseUnitEh, GridsUnitEh, AxisGridsUnitEh,
+                   DBGridsUnitEh});
   Root = QString::fromLocal8Bit(argv[1]);
   memtableStreams();
   filterStreams();
   componentStreams();
   pictures();
   archives();
+  richTexts();
+  metafiles();
+  gridLayouts();
   SeriesDataSeeds(Root + QStringLiteral("/series_data"));
   texts("citation", {"Smith J, Jones K, Lee M, et al. Heart failure in children. Lancet. 2020;395(10220):123-9. "
                      "doi: 10.1016/S0140-6736(20)30001-1.",
@@ -154,6 +235,9 @@ int main(int argc, char** argv) {
                                 "1COUNT(*) + MAX(Year) - AVG(ID)", "0TRIM(Title) <> '' OR Read = True"});
   // the text a paste splits; a VCLDBIF block needs a grid's columns to write
   texts("vcldbif", {"1\tb1\tc1\r\n2\tb2\tc2\r\n", "\"a\tb\"\tc\r\n\"unclosed\tx", "\t\t\t\r\n\r\n"});
+  // the operand type (0 text, 1 number, 2 date, 3 yes/no; 36: text, begins with) and the typed text
+  typed("stfilter", {{0, "> b AND < e"}, {1, ">= 5 OR <= -2.5"}, {2, "<> 2024-02-29"}, {3, "= True"},
+                     {0, "!in ('a', 'it''s', b)"}, {36, "abc"}, {1, "not null"}, {0, "~ h%f_il"}});
   texts("orderby", {"Year DESC, Title", "ID", "Title ASC, Added DESC, Price", "[Read] DESC"});
   texts("html_text", {"<b>Bold</B> text &lt;tag&gt; &amp;", "<FONT color=red size=+2>x</FONT><I>y</I>",
                       "line<br>next<p>para<u>under</u><s>strike</s>", "<img src=\"a.png\" width=10 height=5>"});

@@ -274,8 +274,10 @@ void TCustomDBAxisGridEh::LayoutChanged() {
 
 void TCustomDBAxisGridEh::DeferLayoutUpdate() {
   if (HandleAllocated()) {
+    // Without yielding: a layout must not let other windows paint (another
+    // grid on the same source may be halfway through losing its dataset).
     MSG Msg;
-    if (!PeekMessage(Msg, Handle(), WM_LAYOUTUPDATE_EH, WM_LAYOUTUPDATE_EH, PM_NOREMOVE))
+    if (!PeekMessage(Msg, Handle(), WM_LAYOUTUPDATE_EH, WM_LAYOUTUPDATE_EH, PM_NOREMOVE | PM_NOYIELD))
       PostMessage(Handle(), WM_LAYOUTUPDATE_EH, GetDeferredLayoutParam(), 0);
   }
   // The caller's one BeginLayout level ends here; releasing it takes its

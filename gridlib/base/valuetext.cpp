@@ -9,9 +9,13 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/jpeg.h"
+#include "platform/ui/graphics/metafile.h"
 #include "platform/ui/graphics/picture.h"
+#include "platform/ui/graphics/pngimage.h"
 
 #include <algorithm>
 #include <cassert>
@@ -74,6 +78,25 @@ bool graphicHeaderMatches(const Byte* Header, Int64 BlobSize) {
   return Count == GraphicHeaderCount && Type == GraphicHeaderType && Int64(Size) == BlobSize - GraphicHeaderSize;
 }
 
+// The other formats the platform's pictures read: PNG, JPEG, GIF, icons and
+// metafiles, each known by its graphic class's signature test.
+class TPictureFormatGraphicProviderEh : public TGraphicProviderEh {
+  RTL_CLASS_META(TPictureFormatGraphicProviderEh, TGraphicProviderEh,
+                 TGraphicProviderClassOfEh<TPictureFormatGraphicProviderEh>)
+public:
+  static TClass GetImageClassForStream(const Byte* Data, Integer Size) {
+    if (!Data || Size <= 0) return nullptr;
+    TMemoryStream Stream;
+    Stream.WriteBuffer(Data, Size);
+    for (TClass Class : {TPngImage::StaticClass(), TJPEGImage::StaticClass(), TGIFImage::StaticClass(),
+                         TIcon::StaticClass(), TMetafile::StaticClass()}) {
+      Stream.SetPosition(0);
+      if (GraphicMeta(Class)->CanLoadFromStream(&Stream)) return Class;
+    }
+    return nullptr;
+  }
+};
+
 std::vector<const TGraphicProviderMetaEh*>*& providerRegistry() {
   static std::vector<const TGraphicProviderMetaEh*>* Registry = nullptr;
   return Registry;
@@ -83,6 +106,8 @@ std::vector<const TGraphicProviderMetaEh*>& providers() {
   auto*& Registry = providerRegistry();
   if (!Registry) {
     Registry = new std::vector<const TGraphicProviderMetaEh*>;
+    // A blob of any format the pictures read shows as that picture.
+    RegisterGraphicProviderEh(TPictureFormatGraphicProviderEh::StaticClass());
     RegisterGraphicProviderEh(TBMPGraphicProviderEh::StaticClass());
   }
   return *Registry;

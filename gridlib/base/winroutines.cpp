@@ -110,7 +110,9 @@ void PostQuitMessageEh(Integer ExitCode) { PostQuitMessage(ExitCode); }
 
 void RemoveMessageKeepQuitEh(HWND Wnd, UINT Msg) {
   MSG Taken;
-  if (PeekMessage(Taken, Wnd, Msg, Msg, PM_REMOVE) && Taken.message == WM_QUIT)
+  // The queue alone, without yielding: callers sit in the middle of a
+  // layout, which other windows must not paint into.
+  if (PeekMessage(Taken, Wnd, Msg, Msg, PM_REMOVE | PM_NOYIELD) && Taken.message == WM_QUIT)
     PostQuitMessage(int(Taken.wParam));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/controls/commdlg.h"
 #include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/picture.h"
 #include "platform/ui/graphics/styles.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/forms.h"
@@ -281,7 +282,18 @@ void TCustomDBImageEh::LoadPicture() {
   if (FPictureLoaded) return;
   TField* F = Field();
   if (F && !Is<TBlobField>(F)) return;
-  LoadPictureFromFieldEh(F, FPicture);
+  TGraphic* Graphic = nullptr;
+  try {
+    Graphic = CreateGraphicFromFieldEh(F, /*RaiseInvalid=*/true);
+  } catch (const EInvalidGraphic& E) {
+    // The picture stays unloaded, so no later change writes an empty one
+    // over the field's bytes.
+    FLoadError = E.Message;
+    Invalidate();
+    return;
+  }
+  FPicture->SetGraphic(Graphic);
+  FreeObjectEh(Graphic);
   ResetZoom();
   ResetPos();
 }
@@ -366,6 +378,7 @@ void TCustomDBImageEh::DataChange(TObject*) {
   FPictureLoaded = false;
   FPicture->SetGraphic(nullptr);
   FPictureLoaded = false;
+  FLoadError = String();
   if (FAutoDisplay) LoadPicture();
   if (FControlLabel) FControlLabel->UpdateCaption();
   Invalidate();
@@ -423,7 +436,7 @@ void TCustomDBImageEh::paintPicture(TCanvas* Canvas, TPictureEh* Pic) {
 
 void TCustomDBImageEh::paintNoPictureText(TCanvas* Canvas) {
   Canvas->Font()->Assign(Font());
-  const String S = QStringLiteral("(") + displayLabel() + QStringLiteral(")");
+  const String S = FLoadError.isEmpty() ? QStringLiteral("(") + displayLabel() + QStringLiteral(")") : FLoadError;
   const TSize Size = Canvas->TextExtent(S);
   const TRect Client = ClientRect();
   Canvas->Brush()->SetStyle(bsClear);

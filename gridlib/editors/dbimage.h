@@ -226,6 +226,8 @@ private:
   TDBImageEmptyDataInfoEh* FEmptyDataInfo = nullptr;
   TPictureEh* FPicture = nullptr;
   bool FPictureLoaded = false;
+  // Why the field's picture could not be read; painted in its place.
+  String FLoadError;
   TImagePlacementEh FPicturePlacement = ipReduceFitEh;
   TSelectionDrawStyleEh FSelectionDrawStyle = sdsDefaultEh;
   TPopupMenu* FSystemPopupMenu = nullptr;

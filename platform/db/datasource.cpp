@@ -148,6 +148,15 @@ void TDataLink::SetDataSource(TDataSource* ADataSource) {
 
 TDataSet* TDataLink::DataSet() const { return FDataSource ? FDataSource->DataSet() : nullptr; }
 
+namespace {
+
+// Active, and the source still holds a dataset: the links of a source that
+// loses its dataset hear of it one after another, and one that has not yet
+// may be asked (a control repainting) while an earlier one is told.
+bool reachesData(const TDataLink& Link) { return Link.Active() && Link.DataSet(); }
+
+}  // namespace
+
 void TDataLink::SetReadOnly(bool Value) {
   if (FReadOnly == Value) return;
   FReadOnly = Value;
@@ -158,13 +167,13 @@ void TDataLink::SetBufferCount(int Value) {
   assert(Value >= 1 && "a link shows at least one row");
   if (FBufferCount == Value) return;
   FBufferCount = Value;
-  if (!FActive) return;
+  if (!reachesData(*this)) return;
   DataSet()->updateBufferCount();
   updateRange();
 }
 
 int TDataLink::ActiveRecord() const {
-  if (!FActive || FDataSource->State() == dsSetKey) return 0;
+  if (!reachesData(*this) || FDataSource->State() == dsSetKey) return 0;
   return DataSet()->FActiveRecord - FFirstRecord;
 }
 
@@ -173,7 +182,7 @@ void TDataLink::SetActiveRecord(int Value) {
 }
 
 int TDataLink::RecordCount() const {
-  if (!FActive) return 0;
+  if (!reachesData(*this)) return 0;
   if (FDataSource->State() == dsSetKey) return 1;
   return std::max(0, std::min(FBufferCount, DataSet()->FRecordCount - FFirstRecord));
 }
@@ -190,8 +199,8 @@ void TDataLink::UpdateRecord() {
 }
 
 int TDataLink::MoveBy(int Distance) { return DataSet()->MoveBy(Distance); }
-bool TDataLink::Eof() const { return FActive && DataSet()->Eof(); }
-bool TDataLink::BOF() const { return FActive && DataSet()->Bof(); }
+bool TDataLink::Eof() const { return reachesData(*this) && DataSet()->Eof(); }
+bool TDataLink::BOF() const { return reachesData(*this) && DataSet()->Bof(); }
 
 void TDataLink::updateState() {
   setActive(FDataSource && FDataSource->State() != dsInactive);

@@ -568,7 +568,7 @@ public:
     for (int I = 0; I < int(FFonts.size()); ++I) {
       controlWord("{\\f", I);
       FOut += "\\fnil ";
-      escaped(String(FFonts[I]).remove(u';'));
+      escaped(FFonts[I]);
       FOut += ";}";
     }
     FOut += "}";
@@ -602,7 +602,8 @@ private:
   void collectTables() {
     for (const TRichParagraph& P : FDocument.Paragraphs)
       for (const TRichRun& R : P.Runs) {
-        if (!FFonts.contains(R.Format.FontName)) FFonts.append(R.Format.FontName);
+        if (!written(R)) continue;  // its font and colour would read back as unused
+        if (!FFonts.contains(tableName(R.Format.FontName))) FFonts.append(tableName(R.Format.FontName));
         if (R.Format.Color != clDefault && std::find(FColors.begin(), FColors.end(), R.Format.Color) == FColors.end())
           FColors.push_back(R.Format.Color);
       }
@@ -617,6 +618,7 @@ private:
     if (P.LeftIndent) controlWord("\\li", P.LeftIndent);
     if (P.RightIndent) controlWord("\\ri", P.RightIndent);
     if (P.Bullet) FOut += "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}";
+    FLastFormat = nullptr;
     for (const TRichRun& R : P.Runs) run(R);
     FOut += "\\par\r\n";
   }
@@ -624,10 +626,18 @@ private:
   void run(const TRichRun& R) {
     // A run of nothing the writer keeps would leave only its formatting,
     // which reads back as no run: writing, reading and writing would differ.
-    if (std::none_of(R.Text.begin(), R.Text.end(), isWritten)) return;
-    const TRichCharFormat& F = R.Format;
+    if (!written(R)) return;
+    // Runs of one format side by side read back as one: written apart,
+    // writing, reading and writing would differ.
+    const bool SameFormat = FLastFormat && *FLastFormat == R.Format;
+    FLastFormat = &R.Format;
+    if (!SameFormat) format(R.Format);
+    escaped(R.Text);
+  }
+
+  void format(const TRichCharFormat& F) {
     const auto flag = [this](const char* On, const char* Off, bool Value) { FOut += Value ? On : Off; };
-    controlWord("\\f", int(FFonts.indexOf(F.FontName)));
+    controlWord("\\f", int(FFonts.indexOf(tableName(F.FontName))));
     controlWord("\\fs", F.HalfPoints);
     flag("\\b", "\\b0", F.Bold);
     flag("\\i", "\\i0", F.Italic);
@@ -636,7 +646,6 @@ private:
     const auto Color = std::find(FColors.begin(), FColors.end(), F.Color);
     controlWord("\\cf", Color == FColors.end() ? 0 : int(Color - FColors.begin()) + 1);
     FOut += ' ';
-    escaped(R.Text);
   }
 
   // Word and its number, without building temporaries: runs and \\u
@@ -649,6 +658,14 @@ private:
 
   // Characters below a space other than tab and line break are dropped.
   static bool isWritten(QChar C) { return C.unicode() >= 0x20 || C == u'\t' || C == u'\v'; }
+  static bool written(const TRichRun& R) { return std::any_of(R.Text.begin(), R.Text.end(), isWritten); }
+  // A font's name as the font table can hold it and reads it back: no
+  // semicolon (the entry's end), no control character, no outer spaces.
+  static String tableName(const String& Name) {
+    String Result = Name;
+    Result.removeIf([](QChar C) { return C == u';' || C.unicode() < 0x20; });
+    return Result.trimmed();
+  }
 
   void escaped(const String& Text) {
     for (QChar C : Text) {
@@ -673,6 +690,7 @@ private:
   QByteArray FOut;
   QStringList FFonts;
   std::vector<TColor> FColors;
+  const TRichCharFormat* FLastFormat = nullptr;  // of the paragraph's last written run
 };
 
 }  // namespace

@@ -21,6 +21,7 @@ struct windowing_detail::TFocusState {
   HWND Focus = nullptr;
   HWND Active = nullptr;
   std::map<HWND, HWND> LastFocus;  // top level -> the window focused in it last
+  HWND QtAsked = nullptr;          // the top level Qt was asked to activate and has not reported yet
   bool Installed = false;      // the router hooks
   bool PumpInstalled = false;  // the pump filter (kept between tests)
   bool AltAlone = false;       // Alt went down and no other key since
@@ -29,6 +30,7 @@ struct windowing_detail::TFocusState {
     Focus = nullptr;
     Active = nullptr;
     LastFocus.clear();
+    QtAsked = nullptr;
     Installed = false;
     AltAlone = false;
   }
@@ -48,12 +50,26 @@ void ensureInstalled() {
 
 bool isInside(HWND Window, HWND TopLevel) { return Window && TopLevelWindow(Window) == TopLevel; }
 
-// Qt follows our activation: the top level's widget becomes Qt's active window.
+// Qt follows our activation: the top level's widget becomes Qt's active
+// window.  Qt reports an activation later than it is asked for, so a widget
+// it still shows active is asked again when another request is under way
+// (a wait window freed before Qt got to it would otherwise leave Qt's
+// activation on a window that is gone).
 void followInQt(HWND TopLevel) {
   IWindow* Object = FindWindowObject(TopLevel);
   QWidget* Widget = Object ? Object->Widget() : nullptr;
-  if (!Widget || !Widget->isVisible() || Widget->isActiveWindow()) return;
+  if (!Widget || !Widget->isVisible()) return;
+  TFocusState& S = state();
+  if (Widget->isActiveWindow() && (!S.QtAsked || S.QtAsked == TopLevel)) return;
+  S.QtAsked = TopLevel;
   Widget->activateWindow();
+}
+
+// Qt has not yet caught up with an activation it was asked for: what it
+// reports meanwhile is the past, not the application losing the activation.
+bool qtBehind() {
+  const HWND Asked = state().QtAsked;
+  return Asked && IsWindow(Asked);
 }
 
 // Step 3's mask: which DLGC_ answer claims the key; 0 for other keys.
@@ -261,9 +277,10 @@ void InstallFocusHooks() {
   // focus) and regaining it, never through a window that does not activate
   // (a window system may ignore that hint).
   Input.WindowActivation = [](HWND TopLevel, bool Active) {
+    if (Active && TopLevel == state().QtAsked) state().QtAsked = nullptr;
     if (Active && !GetActiveWindow() && !(GetWindowLong(TopLevel, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
       ActivateWindow(TopLevel);
-    else if (!Active && TopLevel == GetActiveWindow() && !QGuiApplication::focusWindow())
+    else if (!Active && TopLevel == GetActiveWindow() && !QGuiApplication::focusWindow() && !qtBehind())
       ActivateWindow(nullptr);
   };
   SetInputHooks(std::move(Input));

@@ -395,8 +395,10 @@ LRESULT SendMessage(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
 BOOL PeekMessage(MSG& Msg, HWND Window, UINT Min, UINT Max, UINT RemoveFlags) {
   // Input that Qt holds reaches the queue first, so a long loop that peeks
   // sees a key typed meanwhile; inside our own processEvents that pump
-  // takes the input already.
-  if (queue().QtDepth == 0) runQt(QEventLoop::ExcludeSocketNotifiers);
+  // takes the input already.  PM_NOYIELD looks at the queue alone: Qt's
+  // delivery paints windows, which a caller in the middle of a change of
+  // its own may not allow.
+  if (queue().QtDepth == 0 && (RemoveFlags & PM_NOYIELD) == 0) runQt(QEventLoop::ExcludeSocketNotifiers);
   return take(Msg, Window, Min, Max, (RemoveFlags & PM_REMOVE) != 0, kAll);
 }
 

@@ -56,7 +56,7 @@ TEST_F(GridLibBaseEh, StartUpMakesTheSharedObjects) {
   EXPECT_NE(GetGridLibDrawStyleEh()->SortmarkerPainter(), nullptr);
   EXPECT_NE(GetGridLibDrawStyleEh()->TreeSignPainter(), nullptr);
   EXPECT_NE(SharedTextBitmapEh(), nullptr);
-  EXPECT_EQ(GraphicProviderCountEh(), 1);
+  EXPECT_EQ(GraphicProviderCountEh(), 2);
   EXPECT_GT(CheckBoxSizeEh().cx, 0);
   EXPECT_EQ(GetButtonsBitmapCacheEh(), nullptr) << "the edit-button unit fills the slot";
   EXPECT_EQ(GetClass("TSizeGripEh"), TSizeGripEh::StaticClass()) << "registered for streaming";

@@ -361,13 +361,13 @@ public:
 };
 
 TEST_F(PicturesEh, ProvidersNewestFirstAndOtherErrorsPropagate) {
-  EXPECT_EQ(GraphicProviderCountEh(), 1);
+  EXPECT_EQ(GraphicProviderCountEh(), 2);
   const Byte Bm[] = {'B', 'M'};
   EXPECT_EQ(GetImageClassForStreamEh(Bm, 2), TBitmap::StaticClass());
   EXPECT_EQ(GetImageClassForStreamEh(Bm, 1), nullptr);  // too short to tell
   RegisterGraphicProviderEh(TGreedyProvider::StaticClass());
   RegisterGraphicProviderEh(TGreedyProvider::StaticClass());
-  EXPECT_EQ(GraphicProviderCountEh(), 2);
+  EXPECT_EQ(GraphicProviderCountEh(), 3);
   EXPECT_EQ(GetImageClassForStreamEh(Bm, 2), TFailingGraphic::StaticClass());
   store(bitmapFile());
   EXPECT_THROW(CreateGraphicFromFieldEh(blob()), EReadError);

@@ -8,6 +8,7 @@
 #include "gridlib/base/textsearch.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/windowing/forms.h"
+#include "platform/ui/windowing/msgqueue.h"
 #include "tests/gridlib/dbgrid/dbgridpaintfixture.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,31 @@ TEST_F(DBGridLifeCycleTest, TheSumListsDataSetGoingAwayRebuildsTheView) {
   EXPECT_FALSE(Painted->DataLink()->Active());
   painted();  // titles and one empty row; the sanitizers watch the freed dataset
   EXPECT_EQ(Painted->RowCount(), Painted->TopDataOffset() + 1);
+}
+
+// Two shown grids on one source whose dataset goes or is swapped while both
+// wait for a paint: the first grid's layout used to let the second paint
+// while its link still counted as active over no dataset.
+TEST_F(DBGridLifeCycleTest, AGridWaitingToPaintOutlivesItsSourceLosingTheDataSet) {
+  open({{"a", 1}, {"b", 2}});
+  TLaidOutDBGridEh* Second = makeGrid();
+  Second->SetTop(200);
+  Second->SetDataSource(Source);
+  auto* Other = new TRowListDataSet(Form);
+  Other->FieldDefs()->Add("C", ftString, 10);
+  Other->AppendRow({"c"});
+  Other->Open();
+  for (TDataSet* Next : std::initializer_list<TDataSet*>{nullptr, Other, Data}) {
+    painted();
+    Painted->Invalidate();
+    Second->Invalidate();
+    Source->SetDataSet(Next);
+    ProcessMessages();
+    EXPECT_EQ(Second->DataLink()->Active(), Next != nullptr);
+    Second->Repaint();
+    painted();
+  }
+  EXPECT_EQ(Painted->RowCount(), Painted->TopDataOffset() + 2);
 }
 
 }  // namespace

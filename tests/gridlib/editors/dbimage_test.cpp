@@ -18,7 +18,9 @@
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/menus.h"
+#include "platform/ui/graphics/pngimage.h"
 #include "tests/gridlib/editors/editorsfixture.h"
+#include "tests/support/sourcepath.h"
 
 #include <QDir>
 #include <QFile>
@@ -335,6 +337,54 @@ TEST_F(DBImageEhTest, LoadFromFileWritesAndRejectsUnsupportedFiles) {
   LoadPictureFromFieldEh(photo(), &Stored);
   EXPECT_EQ(Stored.Width(), 7);
   EXPECT_EQ(Stored.Height(), 3);
+}
+
+// A PNG loaded from a file used to come back from the field as an empty
+// bitmap (only bitmaps were known), which the next change wrote back.
+TEST_F(DBImageEhTest, APngLoadedFromAFileShowsAgainAndKeepsItsBytes) {
+  const String File = SourcePath("fuzz/findings/picture_blob/dbimage-picture.png");
+  const QByteArray FileData = FileBytes(File);
+  TDBImageEh* I = image();
+  const TModalResponder Previous = SetModalResponder([&](TModalRequest& R) {
+    R.Value = File;
+    R.Result = mrOk;
+  });
+  I->MenuItemLoad(nullptr);
+  SetModalResponder(Previous);
+  DataSet.Post();
+  DataSet.Next();
+  DataSet.Prior();
+  ASSERT_TRUE(I->PictureLoaded());
+  EXPECT_TRUE(Is<TPngImage>(I->Picture()->Graphic()));
+  EXPECT_EQ(I->Picture()->Width(), 9);
+  EXPECT_EQ(I->Picture()->Height(), 7);
+  const TBytes Stored = photo()->AsBytes();
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Stored.data()), qsizetype(Stored.size())), FileData);
+}
+
+// Bytes no picture class reads: the library's error in the image, and the
+// record is left as it was through a later edit.
+TEST_F(DBImageEhTest, AnUnreadablePictureShowsTheErrorAndIsNeverWrittenBack) {
+  const QByteArray Png = FileBytes(SourcePath("fuzz/findings/picture_blob/dbimage-picture.png"));
+  const QByteArray Broken = Png.left(40);
+  DataSet.Edit();
+  photo()->SetAsBytes(TBytes(Broken.begin(), Broken.end()));
+  DataSet.Post();
+  TDBImageEh* I = image();
+  EXPECT_FALSE(I->PictureLoaded());
+  I->Repaint();
+  const QImage ErrorShown = test::WindowImage(I);
+  DataSet.Next();  // no picture there: the field's name in brackets
+  I->Repaint();
+  EXPECT_NE(test::WindowImage(I), ErrorShown);
+  DataSet.Prior();
+  I->Repaint();
+  EXPECT_EQ(test::WindowImage(I), ErrorShown);
+  DataSet.Edit();
+  DataSet.FieldByName("ID")->SetAsInteger(7);
+  DataSet.Post();
+  const TBytes Stored = photo()->AsBytes();
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(Stored.data()), qsizetype(Stored.size())), Broken);
 }
 
 TEST_F(DBImageEhTest, FocusedLooksAndEmptyDataNotice) {

@@ -4,6 +4,9 @@
 
 #include "platform/rtl/typinfo.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using dbtest::Seq;
@@ -53,6 +56,34 @@ TEST(DataSourceTest, FreeingEitherSideDetaches) {
   Link.SetDataSource(Other);
   Other->Free();
   EXPECT_EQ(Link.DataSource(), nullptr);
+}
+
+// A link told of the lost dataset before another asks that other one, which
+// has not heard yet, as a grid repainting its neighbour would.
+class TAskingLink : public TDataLink {
+public:
+  std::function<void()> OnActiveChanged;
+
+protected:
+  void ActiveChanged() override {
+    if (OnActiveChanged) OnActiveChanged();
+  }
+};
+
+TEST(DataSourceTest, ALinkNotYetToldOfALostDataSetAnswersAsInactive) {
+  TDataSetFixture F(/*RowCount=*/3, /*LinkRows=*/2);
+  F.DataSet.Open();
+  TAskingLink First, Second;
+  First.SetDataSource(&F.Source);
+  Second.SetDataSource(&F.Source);
+  std::vector<int> Seen;
+  First.OnActiveChanged = [&] {
+    Second.SetBufferCount(3);
+    Seen = {Second.RecordCount(), Second.ActiveRecord(), Second.Eof(), Second.BOF()};
+  };
+  F.Source.SetDataSet(nullptr);
+  EXPECT_EQ(Seen, (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_FALSE(Second.Active());
 }
 
 TEST(DataSourceTest, LinksLeavingShrinkTheWindow) {

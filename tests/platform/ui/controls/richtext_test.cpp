@@ -144,6 +144,30 @@ TEST(RichTextTest, ARunEmptiedByDroppingIsNotWritten) {
   EXPECT_FALSE(Once.contains("\\b\\i")) << "no bold run: " << Once.constData();
 }
 
+// Found by fuzzing: runs of one format side by side were written apart and
+// read back as one, a dropped run's font stayed in the font table, and font
+// names kept what the table reads back otherwise; the second writing
+// differed from the first.
+TEST(RichTextTest, WritingWhatWasWrittenGivesItAgain) {
+  TRichCharFormat Courier;
+  Courier.FontName = QStringLiteral("Courier New");
+  TRichParagraph P;
+  P.Runs = {{{}, QStringLiteral("ab")}, {{}, QString::fromUtf8("cd\u0416")}, {Courier, QStringLiteral("\x07")},
+            {{}, QStringLiteral("ef")}};
+  TRichDocument Document;
+  Document.Paragraphs = {P};
+  const QByteArray Once = WriteRtf(Document);
+  EXPECT_EQ(WriteRtf(ReadRtf(Once)), Once);
+  EXPECT_FALSE(Once.contains("Courier")) << Once.constData();
+  EXPECT_EQ(ReadRtf(Once).Paragraphs.at(0).Runs.size(), 1u);
+  // and font names with a tab or outer spaces read back without them
+  for (const char* Found : {"crash-afc5bcf0f03cab3e6a7a303aa6057d7ee0056ecd", "crash-2d6e84408e71c81eefab91bacfdcda294ff45828",
+                            "crash-80c0559da82559de5243299e87fcf0c2816509f2", "crash-d9ee78295adeade3ecd3e0a87aa1956b888d6fdd"}) {
+    const QByteArray Written = WriteRtf(ReadRtf(FileBytes(SourcePath(QStringLiteral("fuzz/findings/rtf/") + Found))));
+    EXPECT_EQ(WriteRtf(ReadRtf(Written)), Written) << Found;
+  }
+}
+
 TEST(RichTextTest, MalformedInputGivesWhatWasReadBeforeAndTellsTheFault) {
   const QByteArray Deep = "{\\rtf1 before" + QByteArray(100000, '{') + "x" + QByteArray(100000, '}') + "}";
   struct Case {

@@ -339,12 +339,17 @@ TEST_F(FormsTest, FreeingTheActiveFormHandsActivationBackAsHidingDoes) {
   auto* Edit = new TFocusLog(A, "Edit", &Log);
   A->Show();
   Edit->SetFocus();
+  ProcessMessages();
   TForm* Wait = NewForm("wait");
   Wait->Show();
   ASSERT_EQ(Screen->ActiveForm(), Wait);
   Wait->Free();
   EXPECT_EQ(Screen->ActiveForm(), A);
   EXPECT_EQ(GetFocus(), Edit->Handle()) << "keys reach the control focused before";
+  // Qt hears of the wait window's activation only now, when it is gone.
+  ProcessMessages();
+  EXPECT_EQ(Screen->ActiveForm(), A);
+  EXPECT_EQ(GetFocus(), Edit->Handle());
 }
 
 TEST_F(FormsTest, ControlsFreedWithTheFocusLeaveTheFormFocusedAndForgotten) {

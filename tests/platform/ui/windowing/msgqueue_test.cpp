@@ -6,6 +6,8 @@
 #include "platform/ui/windowing/inputrouter.h"
 #include "tests/support/testing.h"
 
+#include <QObject>
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -119,6 +121,22 @@ TEST_F(MsgQueueTest, FiltersSelectByWindowAndRange) {
   MSG M;
   ASSERT_TRUE(PeekMessage(M, W1.Handle, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
   EXPECT_EQ(pendingIds(), (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_KEYDOWN}));
+}
+
+// A peek lets Qt deliver what it holds (paints among it), unless told not
+// to yield: a grid's layout takes its own queued message out that way.
+TEST_F(MsgQueueTest, APeekWithoutYieldingLeavesQtsEventsWaiting) {
+  TRecorder W;
+  PostMessage(W.Handle, WM_USER + 1, 0, 0);
+  QObject Receiver;
+  int Delivered = 0;
+  QMetaObject::invokeMethod(&Receiver, [&Delivered] { ++Delivered; }, Qt::QueuedConnection);
+  MSG Msg;
+  ASSERT_TRUE(PeekMessage(Msg, W.Handle, WM_USER + 1, WM_USER + 1, PM_REMOVE | PM_NOYIELD));
+  EXPECT_EQ(Msg.message, WM_USER + 1);
+  EXPECT_EQ(Delivered, 0);
+  EXPECT_FALSE(PeekMessage(Msg, W.Handle, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(Delivered, 1);
 }
 
 TEST_F(MsgQueueTest, QuitIsHandedOutWhateverTheFilterAndCanBePostedAgain) {

@@ -64,18 +64,17 @@ void drawCheckRow(TFilterDropDownForm* Form, TCustomListboxEh* Listbox, Integer 
   } else {
     C->Brush()->SetColor(Listbox->Color());
   }
+  // Right to left, the list paints its rows on a mirrored canvas: the
+  // leading edge is ARect's left either way, and only the check box, which
+  // would draw mirrored, is painted in window coordinates.
   const bool RightToLeft = Listbox->UseRightToLeftAlignment();
+  C->FillRect(TRect(ARect.Left, ARect.Top, ARect.Left + BoxWidth + 2, ARect.Bottom));
   TRect Box{ARect.Left, ARect.Top, ARect.Left + BoxWidth, ARect.Bottom};
-  TRect Fill{ARect.Left, ARect.Top, ARect.Left + BoxWidth + 2, ARect.Bottom};
-  if (RightToLeft) {
-    Box = TRect(ARect.Right - BoxWidth, ARect.Top, ARect.Right, ARect.Bottom);
-    Fill = TRect(ARect.Right - BoxWidth - 2, ARect.Top, ARect.Right, ARect.Bottom);
-  }
-  C->FillRect(Fill);
+  const bool Unreflected = Listbox->UnreflectCanvasForRect(Box);
   PaintButtonControlEh(C, Box, C->Brush()->Color(), bcsCheckboxEh, Pressed ? 1 : 0, /*Flat=*/true, /*Active=*/false,
                        /*Enabled=*/true, CheckState);
-  const TRect TextRect = RightToLeft ? TRect(ARect.Left, ARect.Top, ARect.Right - BoxWidth - 2, ARect.Bottom)
-                                     : TRect(ARect.Left + BoxWidth + 2, ARect.Top, ARect.Right, ARect.Bottom);
+  if (Unreflected) Listbox->ReflectCanvas();
+  const TRect TextRect(ARect.Left + BoxWidth + 2, ARect.Top, ARect.Right, ARect.Bottom);
   Listbox->DefaultDrawItem(Row, TextRect, State);
   const String Search = Form->SearchEdit()->Text();
   if (!HighlightHits || Search.isEmpty()) return;
@@ -230,9 +229,10 @@ void TMenuButtonEh::Paint() {
   }
   C->Brush()->SetStyle(bsClear);
   const bool RightToLeft = Parent() && Parent()->UseRightToLeftAlignment();
+  // right-justified text keeps its distance from the right edge by the left
+  // margin: the caption margin is the leading one either way
   DrawTextInRectEh(C, R, /*FillRect=*/false, 0, 0, Caption(), RightToLeft ? taRightJustify : taLeftJustify,
-                   tlCenter, false, false, RightToLeft ? 0 : FCaptionMargin, RightToLeft ? FCaptionMargin : 0,
-                   RightToLeft, /*SingleLine=*/true);
+                   tlCenter, false, false, FCaptionMargin, 0, RightToLeft, /*SingleLine=*/true);
 }
 
 void TMenuButtonEh::CMMouseEnter(TMessage& Message) {

@@ -117,7 +117,7 @@ struct TTextLayoutResult {
 
   // buffers behind the line views
   QString Display;                  // the text without prefixes, when it had any
-  std::vector<QString> Shortened;   // ellipsised lines
+  std::vector<QString> Shortened;   // ellipsised lines and lines with mirrored brackets
 };
 
 // Lays out In with M into Out (whose previous content is dropped).
@@ -126,6 +126,9 @@ void LayoutText(const TTextLayoutInput& In, const TTextMeasurer& M, TTextLayoutR
 // Left edge of each unit when units of the given widths are placed in display
 // order: logical order, unless the text holds right-to-left letters or the
 // paragraph is right-to-left; then runs are reordered by the bidirectional
-// rules (levels for letters, numbers and neutrals; no explicit embeddings,
-// no mirrored brackets).  Offsets has Text.size() entries.
-void PlaceUnits(QStringView Text, const Integer* Widths, bool RightToLeft, Integer* Offsets);
+// rules (levels for letters, numbers and neutrals; no explicit embeddings).
+// Offsets has Text.size() entries.  A bracket (or other mirrored character)
+// read right to left shows its mirror image: Shown, when given, receives Text
+// with those swapped, and stays empty when nothing is.
+void PlaceUnits(QStringView Text, const Integer* Widths, bool RightToLeft, Integer* Offsets,
+                QString* Shown = nullptr);

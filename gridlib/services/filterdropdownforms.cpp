@@ -78,10 +78,16 @@ void drawCheckRow(TFilterDropDownForm* Form, TCustomListboxEh* Listbox, Integer 
   Listbox->DefaultDrawItem(Row, TextRect, State);
   const String Search = Form->SearchEdit()->Text();
   if (!HighlightHits || Search.isEmpty()) return;
+  // The hits are placed in window coordinates too: there the row text stands
+  // right-aligned, one pixel nearer the edge than right alignment puts it.
+  TRect HitRect = TextRect;
+  const bool HitsUnreflected = Listbox->UnreflectCanvasForRect(HitRect);
   Integer Hidden = 0;
-  DrawTextHighlightMatchesEh(C, TextRect, 2, 0, Listbox->GetVisibleItemText(Row), taLeftJustify, tlTop, false, false,
-                             0, 0, RightToLeft, Search, /*IgnoreCase=*/true, /*WholeWord=*/false,
-                             /*FromBeginning=*/false, SearchHitColor, clWindowText, /*SingleLine=*/true, Hidden);
+  DrawTextHighlightMatchesEh(C, HitRect, HitsUnreflected ? 1 : 2, 0, Listbox->GetVisibleItemText(Row),
+                             HitsUnreflected ? taRightJustify : taLeftJustify, tlTop, false, false, 0, 0, RightToLeft,
+                             Search, /*IgnoreCase=*/true, /*WholeWord=*/false, /*FromBeginning=*/false,
+                             SearchHitColor, clWindowText, /*SingleLine=*/true, Hidden);
+  if (HitsUnreflected) Listbox->ReflectCanvas();
 }
 
 }  // namespace

@@ -702,9 +702,11 @@ void TCustomDBGridEh::drawTitleFilterButton(TCanvas* ACanvas, TColumnEh* Column,
   const bool CellHot = HotTrackCell() == TGridCoord{P.Col, P.Row};
   const bool Idle = GridState() == gsNormalEh;
   const bool ButtonHot = CellHot && Idle && FHotTrackEditButton == 0;
+  // the button stays down while its column's drop-down is open
+  const bool ListOpen = FInTitleFilterListboxVisible && FInTitleFilterListboxColumn == Column;
   Integer Fade;
   if (ComponentState().Contains(csDesigning)) Fade = FilterButtonNearFade;
-  else if (ButtonHot || Filtered) Fade = 0;
+  else if (ButtonHot || ListOpen || Filtered) Fade = 0;
   else if (!CellHot) Fade = FilterButtonFarFade;
   else Fade = Idle ? FilterButtonNearFade : FilterButtonFarFade;
 
@@ -727,9 +729,9 @@ void TCustomDBGridEh::drawTitleFilterButton(TCanvas* ACanvas, TColumnEh* Column,
   } else if (IsMouseInRect(Button)) {
     Fade = 0;
   }
-  PaintAxisBarEditButtonEh(this, Column, ACanvas, Style, Button, ButtonColumn, /*Pressed=*/0, ButtonHot, Flat(),
-                           DataLink()->Active(), clNone, nullptr, Fade, Images, ImageIndex, DrawBack, String(),
-                           nullptr);
+  PaintAxisBarEditButtonEh(this, Column, ACanvas, Style, Button, ButtonColumn, /*Pressed=*/ListOpen ? 1 : 0,
+                           ButtonHot || ListOpen, Flat(), DataLink()->Active(), clNone, nullptr, Fade, Images,
+                           ImageIndex, DrawBack, String(), nullptr);
 }
 
 // ---------------------------------------------------------------------------

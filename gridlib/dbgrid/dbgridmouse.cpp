@@ -250,6 +250,7 @@ void TCustomDBGridEh::mouseDownOnTitle(TMouseButton Button, TShiftState Shift, T
   const bool DataColumn = Cell.X >= FIndicatorOffset && GridColToDataCol(Cell.X) < Columns()->Count();
   if (DataColumn && !ComponentState().Contains(csDesigning) && isTitleLeafPress(Cell.X, Y) && Button == mbLeft) {
     const Integer DataCol = GridColToDataCol(Cell.X);
+    if (mouseDownOnTitleFilterButton(Cell, Columns()->Items(DataCol), X, Y)) return;
     bool Enabled = Columns()->Items(DataCol)->Title()->TitleButton();
     CheckTitleButton(DataCol, Enabled);
     if (Enabled) {
@@ -270,6 +271,23 @@ void TCustomDBGridEh::mouseDownOnTitle(TMouseButton Button, TShiftState Shift, T
   DataLink()->UpdateData();
   Canvas()->Pen()->SetColor(TColor(0xC0C0C0));
   TCustomDBAxisGridEh::MouseDown(Button, Shift, X, Y);
+}
+
+// The press itself opens the list (or closes an open one): the click that
+// closed the drop-down reaches the grid as a press, and the guard against
+// reopening it looks for the close notice at that moment.
+bool TCustomDBGridEh::mouseDownOnTitleFilterButton(TGridCoord Cell, TColumnEh* Column, Integer X, Integer Y) {
+  if (Cell.Y != 0) return false;
+  const TRect Box = CellRect(Cell.X, Cell.Y, /*IncludeCellLines=*/true);
+  if (IsTitleFilterButtonAt(Cell.X, Cell.Y, Column, X - Box.Left, Y - Box.Top) != 0) return false;
+  FTrackingStateRect = FTitleFilterButtonRects[size_t(Cell.X - FIndicatorOffset)];
+  OffsetRect(FTrackingStateRect, Box.Left, Box.Top);
+  if (FInTitleFilterListboxVisible)
+    closeTitleFilterDropDown();
+  else
+    ShowColumnTitleFilterDropDown(Column);
+  InvalidateTitle();
+  return true;
 }
 
 void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TGridCoord Cell, Integer X,

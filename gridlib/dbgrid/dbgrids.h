@@ -1905,6 +1905,7 @@ private:
   bool FSortMarking = false;
   // the mouse
   void mouseDownOnTitle(TMouseButton Button, TShiftState Shift, TGridCoord Cell, Integer X, Integer Y);
+  bool mouseDownOnTitleFilterButton(TGridCoord Cell, TColumnEh* Column, Integer X, Integer Y);
   void mouseDownOnData(TMouseButton Button, TShiftState Shift, TGridCoord Cell, Integer X, Integer Y);
   void mouseDownDouble(TShiftState Shift, TGridCoord Cell, Integer X, Integer Y);
   void selectRowsOnPress(TMouseButton Button, TShiftState Shift, bool InIndicator, Integer PressedRow);

@@ -571,12 +571,17 @@ bool TCustomDBEditEh::IsDroppedChar(Char C) const {
   return (C == CarriageReturn && !FWantReturns) || (C == Tab && !FWantTabs) || C == LineFeed;
 }
 
-// Clicks on the buttons or the image never reach the inner edit.
+// Clicks on the buttons or the image never reach the inner edit, so the
+// caret stays where it was; a left press still gives the edit the focus, as
+// a press anywhere on it does.
 void TCustomDBEditEh::DefaultHandler(TMessage& Message) {
   if (Message.Msg == WM_CHAR && IsDroppedChar(Char(ushort(Message.WParam)))) return;
   if (Message.Msg >= WM_LBUTTONDOWN && Message.Msg <= WM_MBUTTONDBLCLK && !MouseCapture()) {
     const TPoint P{SmallInt(LOWORD(DWORD(Message.LParam))), SmallInt(HIWORD(DWORD(Message.LParam)))};
-    if (PtInRect(GetButtonsRect(), P) || PtInRect(GetImageRect(), P)) return;
+    if (PtInRect(GetButtonsRect(), P) || PtInRect(GetImageRect(), P)) {
+      if (Message.Msg == WM_LBUTTONDOWN && !Focused() && CanFocus()) SetFocus();
+      return;
+    }
   }
   TCustomMaskEdit::DefaultHandler(Message);
 }

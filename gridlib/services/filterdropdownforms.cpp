@@ -64,25 +64,30 @@ void drawCheckRow(TFilterDropDownForm* Form, TCustomListboxEh* Listbox, Integer 
   } else {
     C->Brush()->SetColor(Listbox->Color());
   }
+  // Right to left, the list paints its rows on a mirrored canvas: the
+  // leading edge is ARect's left either way, and only the check box, which
+  // would draw mirrored, is painted in window coordinates.
   const bool RightToLeft = Listbox->UseRightToLeftAlignment();
+  C->FillRect(TRect(ARect.Left, ARect.Top, ARect.Left + BoxWidth + 2, ARect.Bottom));
   TRect Box{ARect.Left, ARect.Top, ARect.Left + BoxWidth, ARect.Bottom};
-  TRect Fill{ARect.Left, ARect.Top, ARect.Left + BoxWidth + 2, ARect.Bottom};
-  if (RightToLeft) {
-    Box = TRect(ARect.Right - BoxWidth, ARect.Top, ARect.Right, ARect.Bottom);
-    Fill = TRect(ARect.Right - BoxWidth - 2, ARect.Top, ARect.Right, ARect.Bottom);
-  }
-  C->FillRect(Fill);
+  const bool Unreflected = Listbox->UnreflectCanvasForRect(Box);
   PaintButtonControlEh(C, Box, C->Brush()->Color(), bcsCheckboxEh, Pressed ? 1 : 0, /*Flat=*/true, /*Active=*/false,
                        /*Enabled=*/true, CheckState);
-  const TRect TextRect = RightToLeft ? TRect(ARect.Left, ARect.Top, ARect.Right - BoxWidth - 2, ARect.Bottom)
-                                     : TRect(ARect.Left + BoxWidth + 2, ARect.Top, ARect.Right, ARect.Bottom);
+  if (Unreflected) Listbox->ReflectCanvas();
+  const TRect TextRect(ARect.Left + BoxWidth + 2, ARect.Top, ARect.Right, ARect.Bottom);
   Listbox->DefaultDrawItem(Row, TextRect, State);
   const String Search = Form->SearchEdit()->Text();
   if (!HighlightHits || Search.isEmpty()) return;
+  // The hits are placed in window coordinates too: there the row text stands
+  // right-aligned, one pixel nearer the edge than right alignment puts it.
+  TRect HitRect = TextRect;
+  const bool HitsUnreflected = Listbox->UnreflectCanvasForRect(HitRect);
   Integer Hidden = 0;
-  DrawTextHighlightMatchesEh(C, TextRect, 2, 0, Listbox->GetVisibleItemText(Row), taLeftJustify, tlTop, false, false,
-                             0, 0, RightToLeft, Search, /*IgnoreCase=*/true, /*WholeWord=*/false,
-                             /*FromBeginning=*/false, SearchHitColor, clWindowText, /*SingleLine=*/true, Hidden);
+  DrawTextHighlightMatchesEh(C, HitRect, HitsUnreflected ? 1 : 2, 0, Listbox->GetVisibleItemText(Row),
+                             HitsUnreflected ? taRightJustify : taLeftJustify, tlTop, false, false, 0, 0, RightToLeft,
+                             Search, /*IgnoreCase=*/true, /*WholeWord=*/false, /*FromBeginning=*/false,
+                             SearchHitColor, clWindowText, /*SingleLine=*/true, Hidden);
+  if (HitsUnreflected) Listbox->ReflectCanvas();
 }
 
 }  // namespace
@@ -230,9 +235,10 @@ void TMenuButtonEh::Paint() {
   }
   C->Brush()->SetStyle(bsClear);
   const bool RightToLeft = Parent() && Parent()->UseRightToLeftAlignment();
+  // right-justified text keeps its distance from the right edge by the left
+  // margin: the caption margin is the leading one either way
   DrawTextInRectEh(C, R, /*FillRect=*/false, 0, 0, Caption(), RightToLeft ? taRightJustify : taLeftJustify,
-                   tlCenter, false, false, RightToLeft ? 0 : FCaptionMargin, RightToLeft ? FCaptionMargin : 0,
-                   RightToLeft, /*SingleLine=*/true);
+                   tlCenter, false, false, FCaptionMargin, 0, RightToLeft, /*SingleLine=*/true);
 }
 
 void TMenuButtonEh::CMMouseEnter(TMessage& Message) {

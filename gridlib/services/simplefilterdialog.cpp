@@ -95,6 +95,13 @@ T* place(TDBGridEhSimpleFilterDialog* Form, Integer Left, Integer Top, Integer W
   return C;
 }
 
+// A filter whose text was never set has not learnt its column's operand type
+// yet; parsing its (empty) text does, so that string values are quoted.
+TSTOperandTypeEh operandTypeOf(TSTColumnFilterEh* Filter) {
+  if (Filter->Expression().ExpressionType == botNon) Filter->ParseExpression(Filter->ExpressionStr());
+  return Filter->Expression().ExpressionType;
+}
+
 }  // namespace
 
 Integer SimpleFilterOperatorCodeEh(TComboBox* ComboBox) {
@@ -287,7 +294,7 @@ void TDBGridEhSimpleFilterDialog::SetFilterFromDialog1(String& FilterString, TCo
   String T = OperandComboBox->Text();
   if (Code == 7 || Code == 8 || Code == 11 || Code == 12) T += u'%';
   if (Code >= 9 && Code <= 12) T.prepend(u'%');
-  if (Column->STFilter()->Expression().ExpressionType == botString && Code >= 1 && Code <= 14)
+  if (operandTypeOf(Column->STFilter()) == botString && Code >= 1 && Code <= 14)
     T = u'\'' + T + u'\'';
   if (Code == CodeIn || Code == CodeIn + 1) T = u'(' + T + u')';
   if (Code < CodeIsBlank && !T.isEmpty()) FilterString += T;

@@ -4,6 +4,7 @@
 #include "platform/ui/graphics/graphicsstate_p.h"
 #include "platform/ui/graphics/metafile_p.h"
 #include "platform/ui/graphics/metrics.h"
+#include "platform/ui/graphics/mirroredtext.h"
 #include "platform/ui/graphics/paths_p.h"
 
 #include <QCoreApplication>
@@ -726,7 +727,10 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const Cha
   Integer Width = 0;
   for (const Integer W : S.Widths) Width += W;
   S.Offsets.resize(Units.size());
-  PlaceUnits(Units, S.Widths.data(), (Options & ETO_RTLREADING) || (Align & TA_RTLREADING), S.Offsets.data());
+  QString Mirrored;
+  PlaceUnits(Units, S.Widths.data(), (Options & ETO_RTLREADING) || (Align & TA_RTLREADING), S.Offsets.data(),
+             &Mirrored);
+  const QStringView Shown = Mirrored.isEmpty() ? Units : QStringView(Mirrored);
 
   const TTextFontMetrics& M = T.Font->Metrics();
   const TPoint Anchor = T.toLayout(X, Y);
@@ -747,7 +751,7 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const Cha
   if (IsRecordingDC(DC)) RecordTextCall(DC, QStringLiteral("TextOut(%1,%2,%3)").arg(X).arg(Y).arg(Units));
   const TTextTurn Turn = textTurn(T, Anchor);
   if (detail::PathOpen(DC)) {
-    detail::PathAddRegion(DC, glyphPixels(*T.Font, Units, S.Offsets.data(), Left, Top, Width, Turn));
+    detail::PathAddRegion(DC, glyphPixels(*T.Font, Shown, S.Offsets.data(), Left, Top, Width, Turn));
     return 1;
   }
   TTextCanvas Canvas(T, Turn);
@@ -758,7 +762,7 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const Cha
   if (Units.isEmpty()) return 1;
   if (Rect && (Options & ETO_CLIPPED)) Canvas.ClipTo(Box);
   if (T.State.BkMode == OPAQUE) Canvas.Fill(Left, Top, Width, M.Height, BkColor);
-  Canvas.Line(Units, S.Offsets.data(), Left, Top, Width, T.State.TextColor);
+  Canvas.Line(Shown, S.Offsets.data(), Left, Top, Width, T.State.TextColor);
   return 1;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/graphics/textengine.h"
+#include "platform/ui/graphics/mirroredtext.h"
 
 #include "platform/ui/graphics/graphicsstate_p.h"
 
@@ -218,8 +219,13 @@ void emitLine(TLayoutContext& C, const TLineShape& Line) {
   Result.FirstOffset = static_cast<Integer>(Out.Offsets.size());
   Out.Offsets.resize(Out.Offsets.size() + Text.size() + 1);
   Integer* Offsets = Out.Offsets.data() + Result.FirstOffset;
-  PlaceUnits(Text, Widths.constData(), Out.RightToLeft, Offsets);
+  QString Shown;
+  PlaceUnits(Text, Widths.constData(), Out.RightToLeft, Offsets, &Shown);
   Offsets[Text.size()] = X;
+  if (!Shown.isEmpty()) {
+    Out.Shortened.push_back(std::move(Shown));
+    Result.Text = Out.Shortened.back();
+  }
 
   if (!C.has(DT_HIDEPREFIX)) {
     for (const qsizetype U : C.PrefixUnits) {
@@ -268,9 +274,20 @@ bool needsReordering(QStringView Text, bool RightToLeft) {
   return std::any_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() >= FirstRightToLeftUnit; });
 }
 
+// An odd level reads right to left: its brackets turn round.  Only single
+// units are mirrored; no pair of surrogates has a mirror image.
+template <class TItems>
+void mirrorRightToLeftUnits(QStringView Text, const TItems& Items, QString& Shown) {
+  for (const auto& Item : Items) {
+    if (Item.Level % 2 == 0 || Item.Length != 1 || !Text[Item.Start].hasMirrored()) continue;
+    if (Shown.isEmpty()) Shown = Text.toString();
+    Shown[Item.Start] = Text[Item.Start].mirroredChar();
+  }
+}
+
 // Resolved embedding levels per item (a surrogate pair is one item), then the
 // items reversed run by run from the highest level down to 1.
-void placeReordered(QStringView Text, const Integer* Widths, bool RightToLeft, Integer* Offsets) {
+void placeReordered(QStringView Text, const Integer* Widths, bool RightToLeft, Integer* Offsets, QString* Shown) {
   struct TItem {
     qsizetype Start;
     qsizetype Length;
@@ -317,6 +334,7 @@ void placeReordered(QStringView Text, const Integer* Widths, bool RightToLeft, I
       Item.Level = 2;
     MaxLevel = std::max(MaxLevel, Item.Level);
   }
+  if (Shown) mirrorRightToLeftUnits(Text, Items, *Shown);
   QVarLengthArray<qsizetype, 128> Order(Items.size());
   for (qsizetype I = 0; I < Items.size(); ++I) Order[I] = I;
   for (int Level = MaxLevel; Level >= 1; --Level) {
@@ -416,8 +434,13 @@ void LayoutText(const TTextLayoutInput& In, const TTextMeasurer& M, TTextLayoutR
 }
 
 void PlaceUnits(QStringView Text, const Integer* Widths, bool RightToLeft, Integer* Offsets) {
+  PlaceUnits(Text, Widths, RightToLeft, Offsets, nullptr);
+}
+
+void PlaceUnits(QStringView Text, const Integer* Widths, bool RightToLeft, Integer* Offsets, QString* Shown) {
+  if (Shown) Shown->clear();
   if (needsReordering(Text, RightToLeft)) {
-    placeReordered(Text, Widths, RightToLeft, Offsets);
+    placeReordered(Text, Widths, RightToLeft, Offsets, Shown);
     return;
   }
   Integer X = 0;

@@ -9,16 +9,19 @@
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/inplacefilteredit.h"
 #include "gridlib/editors/dropdowncall.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/scopeexit.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "platform/db/datasource.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/modaltest.h"
+#include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 #include "tests/gridlib/dbgrid/filterdropdownstandin.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -312,6 +315,44 @@ TEST_F(DBGridFilterEditTest, TitleFilterDropDownTicksBecomeTheConditionAndFilter
   EXPECT_EQ(TestDropDown->Opened, 2);
   TestDropDown->CloseWith(false);
   EXPECT_EQ(Applied.size(), 1);
+}
+
+TEST_F(DBGridFilterEditTest, PressOnTitleFilterButtonOpensItsDropDownAndASecondCloses) {
+  test::TStepClock Clock;
+  const TClockScope ClockScope{Clock};
+  Grid->STFilter()->SetLocation(stflInTitleFilterEh);
+  TestDropDown = new TTestFilterDropDownForm(Form);
+  const auto Saved = GetDBGridFilterDropDownFormProc;
+  GetDBGridFilterDropDownFormProc = &testDropDown;
+  const TScopeExit Restore([Saved] { GetDBGridFilterDropDownFormProc = Saved; });
+  const TRect Title = Grid->CellRect(Grid->DataColToGridCol(1), 0, /*IncludeCellLines=*/true);
+  const TPoint OnButton{Title.Right - 5, (Title.Top + Title.Bottom) / 2};
+  const auto buttonFace = [&] {
+    Grid->Invalidate();
+    Grid->Repaint();
+    return test::WindowImage(Grid).copy(Title.Right - 20, Title.Top, 20, Title.Height());
+  };
+  const QImage UpFace = buttonFace();
+
+  // a press beside the button is a title press
+  test::Click(Grid, TPoint{Title.Left + 5, OnButton.Y});
+  EXPECT_EQ(TestDropDown->Opened, 0);
+
+  test::AdvanceTime(1000);  // past the double-click time
+  test::MouseDown(Grid, OnButton);
+  ASSERT_EQ(TestDropDown->Opened, 1);
+  EXPECT_EQ(TestDropDown->Column(), Grid->Columns()->Items(1));
+  EXPECT_TRUE(Grid->InTitleFilterListboxVisible());
+  test::MouseUp(Grid, OnButton);
+  EXPECT_EQ(TestDropDown->Opened, 1);
+  EXPECT_NE(buttonFace(), UpFace) << "the button is drawn down while its list is open";
+
+  test::AdvanceTime(1000);
+  test::Click(Grid, OnButton);
+  EXPECT_EQ(TestDropDown->Closed, 1);
+  EXPECT_EQ(TestDropDown->Opened, 1);
+  EXPECT_FALSE(Grid->InTitleFilterListboxVisible());
+  EXPECT_EQ(buttonFace(), UpFace);
 }
 
 TEST_F(DBGridFilterEditTest, GridFreedWhileItsTitleDropDownIsOpenClosesItFirst) {

@@ -16,6 +16,7 @@
 #include "platform/db/fields.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/controls/buttons.h"
 #include "platform/ui/controls/combobox.h"
 #include "platform/ui/controls/extctrls.h"
@@ -309,6 +310,82 @@ TEST_F(FilterDropDownTest, SortRowsShowWithAutoSortMarkingAndATitleButton) {
   EXPECT_EQ(nameColumn()->Title()->SortMarker(), smDownEh);
   EXPECT_TRUE(Applied.isEmpty());
   EXPECT_EQ(nameFilter()->ExpressionStr(), String());
+}
+
+TEST_F(FilterDropDownTest, RightToLeftRowsKeepTheirCheckBoxesOnTheRightClearOfTheText) {
+  SysLocale.MiddleEast = true;
+  const TScopeExit Back([] { SysLocale.MiddleEast = false; });
+  Grid->SetBiDiMode(bdRightToLeft);
+  nameFilter()->SetExpressionStr(QStringLiteral("='Brown'"));
+  Grid->ShowColumnTitleFilterDropDown(nameColumn());
+  TDBGridFilterDropDownForm* F = form();
+  ASSERT_TRUE(F->UseRightToLeftAlignment());
+  list()->Invalidate();
+  list()->Repaint();
+  const QImage Image = test::WindowImage(list()).copy();
+  const Integer Width = list()->ClientWidth();
+  // rows: select-all, Adams, Brown (ticked), Carter
+  const auto rowTop = [this](Integer Row) { return list()->ItemRect(Row).Top; };
+  const Integer Box = list()->ItemRect(1).Height();
+  const auto leadingBox = [&](Integer Row) { return Image.copy(Width - Box, rowTop(Row), Box, Box); };
+  EXPECT_EQ(leadingBox(1), leadingBox(3)) << "unticked boxes alike, no text over them";
+  EXPECT_NE(leadingBox(1), leadingBox(2)) << "a ticked box differs";
+  const auto inkIn = [&](Integer Row, Integer Left, Integer Right) {
+    int N = 0;
+    for (int Y = rowTop(Row); Y < rowTop(Row) + Box; ++Y)
+      for (int X = Left; X < Right; ++X) N += qGray(Image.pixel(X, Y)) < 100;
+    return N;
+  };
+  EXPECT_GT(inkIn(1, Width - Box - 50, Width - Box), 10) << "Adams right-aligned beside its box";
+  EXPECT_EQ(inkIn(1, 0, Width / 2), 0);
+  closeIfOpen();
+}
+
+TEST_F(FilterDropDownTest, RightToLeftMenuTextsKeepTheMarkerColumnFree) {
+  SysLocale.MiddleEast = true;
+  const TScopeExit Back([] { SysLocale.MiddleEast = false; });
+  Grid->SetBiDiMode(bdRightToLeft);
+  Grid->SetOptionsEh(TDBGridEhOptions(Grid->OptionsEh()).Include(dghAutoSortMarking));
+  nameColumn()->Title()->SetTitleButton(true);
+  Grid->ShowColumnTitleFilterDropDown(nameColumn());
+  TDBGridFilterDropDownForm* F = form();
+  for (TDBGridMenuButtonEh* B : {F->SortButton1(), F->ClearFilterButton()}) {
+    SCOPED_TRACE(B->Caption().toStdString());
+    B->Invalidate();
+    B->Repaint();
+    const QImage Image = test::WindowImage(B).copy();
+    const auto ink = [&](Integer Left, Integer Right) {
+      int N = 0;
+      for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = Left; X < Right; ++X) N += qGray(Image.pixel(X, Y)) < 100;
+      return N;
+    };
+    const Integer Free = B->Width() - F->LeftMargin();
+    EXPECT_GT(ink(Free - 60, Free), 10) << "the caption ends at the marker column";
+    // the column holds at most the sort marker, away from its edges
+    EXPECT_EQ(ink(Free, Free + 3), 0);
+  }
+  closeIfOpen();
+}
+
+TEST_F(FilterDropDownTest, RightToLeftTypingReachesTheSearchBox) {
+  SysLocale.MiddleEast = true;
+  const TScopeExit Back([] { SysLocale.MiddleEast = false; });
+  Grid->SetBiDiMode(bdRightToLeft);
+  TDBEditEh* Search = form()->SearchEdit();
+  // the middle, and the leading side where the (disabled) search button lies
+  for (const Integer X : {Search->ClientWidth() / 2, 4}) {
+    SCOPED_TRACE(X);
+    Grid->ShowColumnTitleFilterDropDown(nameColumn());
+    ASSERT_TRUE(form()->Visible());
+    test::Click(Search, TPoint{X, Search->Height() / 2});
+    EXPECT_TRUE(Search->Focused());
+    test::Type(QStringLiteral("ar"));
+    EXPECT_EQ(Search->Text(), QStringLiteral("ar"));
+    EXPECT_EQ(rows(), QStringList({"(Выбрать все элементы)", "Carter"}));
+    closeIfOpen();
+    Application->ProcessMessages();
+  }
 }
 
 TEST_F(FilterDropDownTest, ClearRowsEmptyTheFiltersAndApply) {

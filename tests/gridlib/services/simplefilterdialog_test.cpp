@@ -107,6 +107,9 @@ TEST_F(SimpleFilterDialogTest, OkWritesTheConditionsAsFilterText) {
     bool Or;
     const char* Out;
   } Cases[] = {
+      // first: filters whose text was never set (no Before)
+      {"equals on a string never filtered", 1, nullptr, 1, "5", 0, "", false, "='5'"},
+      {"equals on a number never filtered", 0, nullptr, 1, "5", 0, "", false, "=5"},
       {"equals on a number", 0, "", 1, "5", 0, "", false, "=5"},
       {"equals on a string", 1, "='x'", 1, "5", 0, "", false, "='5'"},
       {"in list", 0, "", 15, "1,2,3", 0, "", false, "in(1,2,3)"},
@@ -117,7 +120,7 @@ TEST_F(SimpleFilterDialogTest, OkWritesTheConditionsAsFilterText) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    column(C.Column)->STFilter()->SetExpressionStr(C.Before);
+    if (C.Before) column(C.Column)->STFilter()->SetExpressionStr(C.Before);
     test::ModalScript Script;
     Script.Then([&](TModalRequest& R) {
       TDBGridEhSimpleFilterDialog* D = dialogOf(R);

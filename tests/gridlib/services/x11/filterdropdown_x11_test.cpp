@@ -7,6 +7,7 @@
 #include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "gridlib/editors/dbcombobox.h"
+#include "gridlib/editors/dbedit.h"
 #include "gridlib/services/dbgridfilterdropdownforms.h"
 #include "gridlib/services/simplefilterdialog.h"
 #include "platform/rtl/stringlist.h"
@@ -99,7 +100,8 @@ protected:
     settle();
   }
   void typeInSearchBox(const char* Text) {
-    const TPoint S = form()->SearchEdit()->ClientToScreen(TPoint{10, form()->SearchEdit()->Height() / 2});
+    TDBEditEh* Edit = form()->SearchEdit();
+    const TPoint S = Edit->ClientToScreen(TPoint{Edit->Width() / 2, Edit->Height() / 2});
     Input.Click(S.X, S.Y);
     type(Text);
     ASSERT_TRUE(waitUntil([&] { return form()->SearchEdit()->Text() == QString::fromLatin1(Text); }))
@@ -147,6 +149,22 @@ TEST_F(FilterDropDownX11Test, ShortcutTypeDragOverFourRowsAndOkFilterTheQuery) {
   SaveForReview(grab(onScreen(Form)), QStringLiteral("filterdropdown-x11-filtered.png"));
 }
 
+TEST_F(FilterDropDownX11Test, AClickOnTheTitleFilterButtonDropsItDownAndASecondClickClosesIt) {
+  ASSERT_TRUE(Input.Ready());
+  const TRect Title = Grid->CellRect(Grid->DataColToGridCol(1), 0, /*IncludeCellLines=*/true);
+  const TPoint OnButton{Title.Right - 6, (Title.Top + Title.Bottom) / 2};
+  clickAt(Grid, OnButton);
+  ASSERT_TRUE(waitUntil([] { return form() && form()->Visible() && widgetOf(form()); }));
+  EXPECT_EQ(form()->Column(), journal());
+  EXPECT_TRUE(Grid->InTitleFilterListboxVisible());
+  settle();
+  clickAt(Grid, OnButton);
+  ASSERT_TRUE(waitUntil([] { return !form()->Visible(); }));
+  settle();
+  EXPECT_FALSE(form()->Visible()) << "the click that closed it did not open it again";
+  EXPECT_FALSE(Grid->InTitleFilterListboxVisible());
+}
+
 TEST_F(FilterDropDownX11Test, PictureOfTheDropDownWithMatchesAndTwoTicks) {
   ASSERT_TRUE(Input.Ready());
   dropDownByKeys();
@@ -183,10 +201,9 @@ TEST_F(FilterDropDownX11Test, PictureOfTheCustomFilterDialog) {
   });
   clickAt(form()->CustomFilterButton(), TPoint{20, form()->CustomFilterButton()->Height() / 2});
   ASSERT_TRUE(waitUntil([&Script] { return Script.Remaining() == 0; }));
-  // the first opening of a column never parsed a text: the values go
-  // unquoted and the parser reads them with the column's type
+  // a text column's values are quoted, also when its filter was never set
   const TSTFilterExpressionEh E = journal()->STFilter()->Expression();
-  EXPECT_EQ(journal()->STFilter()->ExpressionStr(), QStringLiteral("~%abc% OR >5"));
+  EXPECT_EQ(journal()->STFilter()->ExpressionStr(), QStringLiteral("~'%abc%' OR >'5'"));
   EXPECT_EQ(E.Operator1, foLike);
   EXPECT_EQ(VarToStr(E.Operand1), QStringLiteral("%abc%"));
   EXPECT_EQ(E.Relation, foOR);
@@ -202,6 +219,7 @@ TEST_F(FilterDropDownX11Test, PictureOfTheRightToLeftDropDown) {
   dropDownByKeys();
   EXPECT_TRUE(form()->UseRightToLeftAlignment());
   EXPECT_GT(form()->bOk->Left(), form()->bCancel->Left()) << "the buttons mirrored";
+  typeInSearchBox("of");
   clickRow(2);
   SaveForReview(gridAndDropDown(), QStringLiteral("filterdropdown-x11-right-to-left.png"));
 }

@@ -1,4 +1,5 @@
 #include "platform/ui/graphics/textengine.h"
+#include "platform/ui/graphics/mirroredtext.h"
 
 #include "tests/support/testing.h"
 
@@ -339,6 +340,29 @@ TEST(PlaceUnitsTest, DisplayOrder) {
     std::vector<Integer> Widths(C.Text.size(), 6), Offsets(C.Text.size());
     PlaceUnits(C.Text, Widths.data(), C.RightToLeft, Offsets.data());
     EXPECT_EQ(Offsets, C.Offsets);
+  }
+}
+
+TEST(PlaceUnitsTest, BracketsReadRightToLeftShowTheirMirrorImage) {
+  const QChar Alef(0x05D0);
+  struct Case {
+    const char* Name;
+    String Text;
+    bool RightToLeft;
+    String Shown;  // empty: the text as it is
+  } Cases[] = {
+      {"left to right untouched", "(ab)", false, ""},
+      {"brackets round a left-to-right word in a right-to-left line", "(ab)", true, ")ab("},
+      {"inside left-to-right words they stay", "a(b)c", true, ""},
+      {"between right-to-left letters", String(Alef) + "(" + Alef, false, String(Alef) + ")" + Alef},
+      {"other mirrored pairs", "<a>", true, ">a<"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<Integer> Widths(C.Text.size(), 6), Offsets(C.Text.size());
+    String Shown = "stale";
+    PlaceUnits(C.Text, Widths.data(), C.RightToLeft, Offsets.data(), &Shown);
+    EXPECT_EQ(Shown, C.Shown);
   }
 }
 

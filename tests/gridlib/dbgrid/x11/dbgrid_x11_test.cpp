@@ -406,12 +406,15 @@ TEST_F(DBGridX11Test, ARecordBeingMovedShowsItsDropLine) {
   ASSERT_TRUE(waitUntil([&] { return !Drops.empty(); }));
   EXPECT_EQ(Drops, (std::vector<Integer>{5}));
   EXPECT_FALSE(GetGridMoveLineEh()->Visible());
-  // the line: dark across the row boundary under the destination
+  // the line: the move line's red across the row boundary under the destination
   const TRect Dest = Grid->CalcCellRect(Grid->IndicatorOffset(), Grid->TopDataOffset() + 4);
   const QPoint Line = onScreen({Dest.Left + 40, Dest.Bottom}) - Around.topLeft();
-  Integer Dark = 0;
-  for (Integer Dy = -2; Dy <= 2; ++Dy) Dark += Shot.pixelColor(Line.x(), Line.y() + Dy).lightness() < 80;
-  EXPECT_GE(Dark, 1);
+  Integer Red = 0;
+  for (Integer Dy = -2; Dy <= 2; ++Dy) {
+    const QColor P = Shot.pixelColor(Line.x(), Line.y() + Dy);
+    Red += P.red() > 180 && P.green() < 90 && P.blue() < 90;
+  }
+  EXPECT_GE(Red, 1);
 }
 
 // A plain titled grid of 1000 x 700 over every reference, its columns

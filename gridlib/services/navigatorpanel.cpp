@@ -683,7 +683,8 @@ void TDBGridEhScrollBarPanelControl::Resize() {
 // ---------------------------------------------------------------------------
 
 void InitializeNavigatorPanelEh() {
-  SharedRes = new TDBGridEhRes(nullptr);
+  // a nested start-up keeps the resources it finds
+  if (!SharedRes) SharedRes = new TDBGridEhRes(nullptr);
   CreateDBGridScrollBarPanelControlProc = &createScrollBarPanelControl;
 }
 

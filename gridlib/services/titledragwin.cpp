@@ -252,7 +252,8 @@ TDBGridTitleDragWin* GetTitleDragWin() {
 }
 
 void InitializeTitleDragWinEh() {
-  Intf = new TTitleDragWinIntf();
+  // a nested start-up keeps the window's interface it finds
+  if (!Intf) Intf = new TTitleDragWinIntf();
   GetDBGridTitleDragWinProc = &getTitleDragWinIntf;
 }
 

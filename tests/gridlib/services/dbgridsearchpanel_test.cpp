@@ -228,11 +228,14 @@ TEST_F(DBGridSearchPanelTest, ARaisingHitCheckEndsTheCountEmptyAndIsShown) {
   hookCheck([this] {
     if (Checks == 100) throw Exception(QStringLiteral("check failed"));
   });
-  type(QStringLiteral("name"));
+  // one text, one count: typed letters would each start a count of their own
+  panel()->FindEditor()->SetFocus();
+  Checks = 0;
+  panel()->FindEditor()->SetText(QStringLiteral("name"));
   finishCount();
   EXPECT_EQ(panel()->GetSearchInfoText(), String());
   EXPECT_TRUE(Shown.contains(QStringLiteral("check failed."))) << Shown.join(u'|').toStdString();
-  type(QStringLiteral(" 1"));
+  panel()->FindEditor()->SetText(QStringLiteral("name 1"));
   finishCount();
   EXPECT_EQ(panel()->GetSearchInfoText(), QStringLiteral("111")) << "the next text counts anew";
 }

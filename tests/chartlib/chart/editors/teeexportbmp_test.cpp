@@ -114,11 +114,10 @@ TEST_F(BMPExportTest, AShownChartExportsAsOneNeverShown) {
 }
 
 TEST_F(BMPExportTest, CopyPutsABitmapOnTheClipboard) {
-  InitializeClipboard();
+  // the windowing unit made the clipboard; the test keeps off the system's
   Clipboard()->SetBackend(std::make_unique<TMemoryClipboardBackend>());
   Format.CopyToClipboard();
   EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
-  FinalizeClipboard();
 }
 
 }  // namespace

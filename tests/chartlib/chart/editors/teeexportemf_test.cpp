@@ -73,11 +73,10 @@ TEST_F(EMFExportTest, TheOptionsFormPreviewsTheKindChosen) {
 }
 
 TEST_F(EMFExportTest, CopyPutsAnEnhancedMetafileOnTheClipboard) {
-  InitializeClipboard();
+  // the windowing unit made the clipboard; the test keeps off the system's
   Clipboard()->SetBackend(std::make_unique<TMemoryClipboardBackend>());
   Format.CopyToClipboard();
   EXPECT_TRUE(isEmf(Clipboard()->GetAsHandle(CF_ENHMETAFILE)));
-  FinalizeClipboard();
 }
 
 }  // namespace

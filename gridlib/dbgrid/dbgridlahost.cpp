@@ -61,8 +61,10 @@ void TCustomDBGridEh::dropMouseOverLaHost() {
   TLaHost* Host = std::exchange(FMouseOverLaHost, nullptr);
   const TGridCoord Cell = std::exchange(FMouseOverLaHostCell, TGridCoord{-1, -1});
   Host->HandleMouseLeave();
-  // the template's copy is owned by the host
+  // the host lets go of its root as it goes, so the copy goes after it
+  TLaObjectEh* Copy = Host->LaObject();
   delete Host;
+  delete Copy;
   InvalidateCell(Cell.X, Cell.Y);
 }
 
@@ -82,8 +84,12 @@ void TCustomDBGridEh::UpdateMouseOverLaHost(TGridCoord Cell, TPoint Pos) {
     InstantReadDataRowEnter(DataRow);
     const TScopeExit Leave([this] { InstantReadDataRowLeave(); });
     if (TLaObjectEh* Template = Column->GetCellLaControl()) {
+      // The copy belongs to the grid's window adapter, made before any host:
+      // a grid going away frees its later components first, so a host is
+      // gone before the copy it holds.
+      auto* Adapter = dynamic_cast<TComponent*>(laHostWinControl());
       FMouseOverLaHost = new TLaHost(this, laHostWinControl());
-      FMouseOverLaHost->SetLaObject(Template->CreateCopy(FMouseOverLaHost));
+      FMouseOverLaHost->SetLaObject(Template->CreateCopy(Adapter));
       FMouseOverLaHost->HandleMouseEnter();
       FMouseOverLaHostCell = Cell;
       InvalidateCell(Cell.X, Cell.Y);

@@ -69,7 +69,13 @@ Integer TCustomDBGridEh::currentViewDataRow() {
 void TCustomDBGridEh::receiveGroupMTEvent(Integer RowNum, TMTViewEventTypeEh Kind) {
   TGridGroupDataTreeEh* Tree = FDataGrouping->GroupDataTree();
   switch (Kind) {
-    case mtRowInsertedEh: Tree->RecordInserted(RowNum); break;
+    case mtRowInsertedEh:
+      Tree->RecordInserted(RowNum);
+      // the user's new record shows inside its group: its row becomes current
+      if (DataLink()->Active() && DataLink()->DataSet()->State() == dsInsert &&
+          RowNum == IntMemTable()->GetInstantReadCurRow())
+        UpdateGroupNodeFromDataSetPos();
+      break;
     case mtRowChangedEh: Tree->RecordChanged(RowNum); break;
     case mtRowDeletedEh: Tree->RecordDeleted(RowNum); break;
     case mtRowMovedEh:

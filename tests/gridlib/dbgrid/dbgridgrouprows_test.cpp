@@ -346,9 +346,11 @@ TEST_F(DBGridGroupRowsTest, EscapeDropsARecordAddedToAGroupAndItsLastRecordComes
   ASSERT_EQ(current(), Group);
   test::Key(VK_INSERT);
   ASSERT_EQ(Table->State(), dsInsert);
-  // the new record's row becomes current
-  G->UpdateGroupNodeFromDataSetPos();
+  // the new record's row becomes current, inside its group
+  ASSERT_EQ(current()->NodeType(), dntDataSetRecordEh);
+  EXPECT_EQ(current()->Parent(), Group);
   ASSERT_TRUE(current()->RecordNodeLastInGroup());
+  EXPECT_EQ(G->Row(), G->TopDataOffset() + Tree->IndexOfVisibleNode(current()));
   // a value set in the new record does not get it posted by Esc
   field("author")->SetAsString(QStringLiteral("Young"));
   test::Key(VK_ESCAPE);
@@ -357,6 +359,29 @@ TEST_F(DBGridGroupRowsTest, EscapeDropsARecordAddedToAGroupAndItsLastRecordComes
   EXPECT_EQ(Table->RecNo(), LastRecNo);
   EXPECT_EQ(current(), Last);
   EXPECT_EQ(Group->Count(), 2);
+}
+
+// Insert on a record row puts the new record in that record's place, in its group.
+TEST_F(DBGridGroupRowsTest, ARecordInsertedOnARecordRowBecomesTheCurrentRowOfItsGroup) {
+  groupByYear();
+  G->SetOptions(G->Options() + TDBGridOptions{dgEditing});
+  const Integer Row2002 = groupRow(QStringLiteral("2002"));
+  TGroupDataTreeNodeEh* Group = rowNode(Row2002);
+  TGroupDataTreeNodeEh* Second = Group->GetDataItem(1);
+  G->DataFirst();
+  G->MoveBy(Row2002 + 2);
+  ASSERT_EQ(current(), Second);
+  test::Key(VK_INSERT);
+  ASSERT_EQ(Table->State(), dsInsert);
+  ASSERT_EQ(current()->NodeType(), dntDataSetRecordEh);
+  EXPECT_NE(current(), Second);
+  EXPECT_EQ(current()->Parent(), Group);
+  EXPECT_EQ(Group->Count(), 3);
+  EXPECT_EQ(G->Row(), G->TopDataOffset() + Tree->IndexOfVisibleNode(current()));
+  field("author")->SetAsString(QStringLiteral("Young"));
+  Table->Post();
+  EXPECT_EQ(Table->RecordCount(), 8);
+  EXPECT_EQ(current()->Parent()->KeyValue(), Variant(2002));
 }
 
 TEST_F(DBGridGroupRowsTest, AGroupFootersCellOffersItsAggregatesAndAChoiceTakesEffect) {

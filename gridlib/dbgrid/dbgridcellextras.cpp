@@ -1,5 +1,5 @@
 // The data grid's painters of cells that the catalog's grids do not show:
-// group rows and the row detail panel.
+// the row detail panel.
 #include "gridlib/dbgrid/dbgrids.h"
 
 void TCustomDBGridEh::DrawCellSelectionHighlight(TGridCoord Cell, TGridCoord AreaCell, TColumnEh* Column,
@@ -13,8 +13,5 @@ Integer TCustomDBGridEh::DrawRowDetailPanelSign(Integer AreaCol, Integer AreaRow
 void TCustomDBGridEh::RefreshCanvasTools() {}
 
 void TCustomDBGridEh::SetCanvasRightToLeftMapping(bool Mirrored) {}
-
-void TCustomDBGridEh::DrawGroupRow(Integer Level, TGridDrawState State, const TRect& ARect, bool The3DRect,
-                                   bool NotCurrentDetailRow) {}
 
 

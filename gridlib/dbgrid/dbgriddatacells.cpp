@@ -19,10 +19,12 @@
 #include "gridlib/base/textdraw.h"
 #include "gridlib/base/valuetext.h"
 #include "gridlib/base/winroutines.h"
+#include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/dbgrid/dbgridcellparams.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
+#include "gridlib/dbgrid/dbgridgrouprows.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/groupdatatree.h"
@@ -124,7 +126,13 @@ void TCustomDBGridEh::DrawDataCell(Integer ACol, Integer ARow, Integer AreaCol, 
     const Integer Own = CalcDataRowHeight(AreaRow);
     if (Own < ARect.Height()) {
       C->Brush()->SetColor(GetStyledSystemColorEh(Color()));
-      C->FillRect(TRect(ARect.Left, ARect.Top + Own, ARect.Right, ARect.Bottom));
+      const TRect Below(ARect.Left, ARect.Top + Own, ARect.Right, ARect.Bottom);
+      C->FillRect(Below);
+      // the group levels run on down beside the panel
+      if (IsGroupingWorks() && AreaCol == firstVisibleColumn()) {
+        const Integer Levels = FDataGrouping->GetActiveGroupLevelsCount();
+        DrawGroupRow(Levels + 1, State, Below, /*The3DRect=*/true, /*DrawBottomLine=*/Levels > 0);
+      }
       DrawDataCell(ACol, ARow, AreaCol, AreaRow, TRect(ARect.Left, ARect.Top, ARect.Right, ARect.Top + Own), State,
                    AreaType);
       return;
@@ -181,12 +189,15 @@ void TCustomDBGridEh::DrawDataCell(Integer ACol, Integer ARow, Integer AreaCol, 
 
   const bool HaveDetailPanel = RowHasDetailPanel();
 
-  // a memory table's tree takes the left of the first visible column
+  // the group indent and a memory table's tree take the left of the first visible column
   TRect R = ARect;
-  if (AreaCol == firstVisibleColumn() && FExtraFirstColumnWidth > 0) {
+  if (AreaCol == firstVisibleColumn() && FExtraFirstColumnWidth > 0 && !FGridRowPanel->Active()) {
     if (TGroupDataTreeNodeEh* Node = flatNode(AreaRow)) {
-      DrawDataGroupIndent(ACol, ARow, AreaCol, AreaRow, Node->Level(), State, R, /*DrawBottomLine=*/true);
+      // the line under the current row gives way to its open detail panel
+      const bool DrawBottomLine = !(FRowDetailPanel->Visible() && ARow == Row());
+      DrawGroupRow(Node->Level(), State, R, Params.The3DRect, DrawBottomLine);
       R.Left += FExtraFirstColumnWidth;
+      if (GroupIndentHasBottomLine(this, AreaRow, DrawBottomLine)) --R.Bottom;
     }
   }
   if (AreaCol == firstVisibleColumn() && HasIntMemTable() && IntMemTable()->IsTreeView()) {

@@ -433,6 +433,29 @@ void TCustomDBGridEh::drawGroupRowContraCell(TGroupDataTreeNodeEh* Node, Integer
 // ---------------------------------------------------------------------------
 // indents of records and footers
 
+bool GroupIndentHasBottomLine(TCustomDBGridEh* Grid, Integer DataRow, bool DrawBottomLine) {
+  if (Grid->GridLineParams()->DataHorzLines()) return DrawBottomLine;
+  TGridGroupDataTreeEh* Tree = Grid->DataGrouping()->GroupDataTree();
+  if (DataRow + 1 >= Tree->FlatVisibleCount()) return true;
+  if (Tree->GetFlatVisibleItem(DataRow + 1)->NodeType() != dntDataGroupEh) return false;
+  return Grid->DataGrouping()->GroupRowDefValues()->BottomLine()->Width() > 0;
+}
+
+// The indent of a record's first cell.  The record is the row being read;
+// the open detail panel's part of the current row is painted outside any
+// read, so there the current row stands for it.
+void TCustomDBGridEh::DrawGroupRow(Integer Level, TGridDrawState State, const TRect& ARect, bool,
+                                   bool DrawBottomLine) {
+  if (!IsGroupingWorks()) return;
+  TGroupDataTreeNodeEh* Node = InstantReadCurDataNode();
+  const Integer DataRow =
+      Node ? FDataGrouping->GroupDataTree()->IndexOfVisibleNode(Node) : Row() - TopDataOffset();
+  const Integer DataCol = firstVisibleColumn();
+  TRect R = ARect;
+  DrawDataGroupIndent(DataCol + FIndicatorOffset, DataRow + TopDataOffset(), DataCol, DataRow, Level, State, R,
+                      DrawBottomLine);
+}
+
 void TCustomDBGridEh::DrawDataGroupIndent(Integer, Integer, Integer, Integer DataRow, Integer Level,
                                           TGridDrawState, TRect& ARect, bool DrawBottomLine) {
   TCanvas* C = Canvas();
@@ -442,10 +465,7 @@ void TCustomDBGridEh::DrawDataGroupIndent(Integer, Integer, Integer, Integer Dat
   TGroupDataTreeNodeEh* Next = flatNode(DataRow + 1);
   TDBGridLineParamsEh* Lines = GridLineParams();
   const TColor HorzColor = GetStyledSystemColorEh(Lines->GetDataHorzColor());
-  bool Bottom = Lines->DataHorzLines() ? DrawBottomLine : false;
-  if (!Lines->DataHorzLines() && Next && Next->NodeType() == dntDataGroupEh)
-    Bottom = FDataGrouping->GroupRowDefValues()->BottomLine()->Width() > 0;
-  if (!Next) Bottom = true;
+  const bool Bottom = GroupIndentHasBottomLine(this, DataRow, DrawBottomLine);
   if (Bottom) hLine(C, ARect.Left + FExtraFirstColumnWidth - 1, ARect.Right, ARect.Bottom - 1, HorzColor);
   Integer W = FExtraFirstColumnWidth;
   Integer S = 0;

@@ -8,6 +8,7 @@
 #include "platform/ui/dbctrls/gridtypes.h"
 #include "platform/ui/graphics/graphics.h"
 
+class TCustomDBGridEh;
 class TCustomImageList;
 class TFont;
 
@@ -31,3 +32,7 @@ public:
   Variant Value;  // the aggregate
   String DisplayFormat;
 };
+
+// Whether the group indent of the record in flat row DataRow ends in a
+// bottom line; the row's first cell then keeps clear of it.
+bool GroupIndentHasBottomLine(TCustomDBGridEh* Grid, Integer DataRow, bool DrawBottomLine);

@@ -7,6 +7,7 @@
 
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/dbgrid/rowdetailpanel.h"
 #include "gridlib/grid/gridaxis.h"
 #include "gridlib/grid/gridparts.h"
 #include "platform/ui/graphics/bitmap.h"
@@ -126,6 +127,45 @@ TEST_F(DBGridGroupRowsTest, AGroupRowPaintsOnceAsABandWithItsSignAndText) {
   repaint();
   Shot = test::Snapshot(G);
   EXPECT_EQ(InkIn(Shot.get(), TRect(R.Left + Indent + 2, R.Top, R.Left + Indent + 120, R.Bottom - 2)), 0);
+}
+
+// A record under two levels has a stripe in each level's colour left of its
+// cell; beside an open detail panel the stripes run on down.
+TEST_F(DBGridGroupRowsTest, ARecordsIndentShowsTheLevelsAboveItAndRunsOnBesideItsDetailPanel) {
+  groupByYearAndJournal();
+  Groups->GetActiveGroupLevels(0)->SetColor(clYellow);
+  Groups->GetActiveGroupLevels(1)->SetColor(clAqua);
+  repaint();
+  const Integer Indent = G->GroupLevelIndent();
+  ASSERT_TRUE(Groups->ShiftFolldataGroupRow());
+  ASSERT_EQ(G->ExtraFirstColumnWidth(), 2 * Indent);
+  Integer Record = 0;
+  while (rowNode(Record)->NodeType() != dntDataSetRecordEh) ++Record;
+  ASSERT_EQ(rowNode(Record)->Level(), 3);
+  std::unique_ptr<TBitmap> Shot = test::Snapshot(G);
+  TRect R = dataRowRect(Record);
+  const Integer Mid = (R.Top + R.Bottom) / 2;
+  EXPECT_EQ(PixelAt(Shot.get(), R.Left + Indent / 2, Mid), clYellow);
+  EXPECT_EQ(PixelAt(Shot.get(), R.Left + Indent * 3 / 2, Mid), clAqua);
+  const TColor CellStart = PixelAt(Shot.get(), R.Left + 2 * Indent + 2, Mid);
+  EXPECT_TRUE(CellStart != clYellow && CellStart != clAqua) << "the cell starts after the indent";
+
+  G->DataFirst();
+  G->MoveBy(Record);
+  ASSERT_EQ(current(), rowNode(Record));
+  G->RowDetailPanel()->SetActive(true);
+  G->RowDetailPanel()->SetHeight(60);
+  G->RowDetailPanel()->SetVisible(true);
+  ASSERT_TRUE(G->RowDetailPanel()->Visible());
+  repaint();
+  Shot = test::Snapshot(G);
+  R = dataRowRect(Record);
+  ASSERT_GE(R.Height(), 60);
+  const Integer Below = R.Bottom - 20;
+  for (const Integer Y : {R.Top + 4, Below}) {
+    EXPECT_EQ(PixelAt(Shot.get(), R.Left + Indent / 2, Y), clYellow) << Y;
+    EXPECT_EQ(PixelAt(Shot.get(), R.Left + Indent * 3 / 2, Y), clAqua) << Y;
+  }
 }
 
 TEST_F(DBGridGroupRowsTest, GroupFootersTotalTheirGroupAndTheHandlerSeesEachValue) {

@@ -6,8 +6,10 @@
 #include "gridlib/dbgrid/dbgrids.h"
 
 #include "gridlib/base/colors.h"
+#include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
+#include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/grid/gridaxis.h"
 #include "gridlib/grid/inplaceedit.h"
 #include "platform/rtl/scopeexit.h"
@@ -301,8 +303,24 @@ void TCustomDBGridEh::DrawRowPanelCell(Integer ACol, Integer ARow, Integer AreaC
 
 void TCustomDBGridEh::DrawRowPanelDataCell(Integer ACol, Integer ARow, Integer AreaCol, Integer AreaRow,
                                            const TRect& ARect, TGridDrawState State, TCellAreaTypeEh AreaType) {
+  TRect Fill = ARect;
+  if (IsGroupingWorks() && DataGrouping()->GroupDataTree()->FlatVisibleCount() > 0) {
+    InstantReadDataRowEnter(AreaRow);
+    const TScopeExit Leave([this] { InstantReadDataRowLeave(); });
+    TGroupDataTreeNodeEh* Node = InstantReadCurDataNode();
+    if (Node && Node->NodeType() == dntDataGroupEh) {
+      DrawDataGroupRow(ACol, ARow, AreaCol, AreaRow, ARect, State);
+      return;
+    }
+    if (Node && Node->NodeType() == dntDataSetRecordEh) {
+      TRect Indent = ARect;
+      DrawDataGroupIndent(ACol, ARow, AreaCol, AreaRow, Node->Level(), State, Indent, /*DrawBottomLine=*/true);
+    }
+    // the indent stays; the layout placed the first cells after it
+    Fill.Left += FExtraFirstColumnWidth;
+  }
   Canvas()->Brush()->SetColor(Color());
-  Canvas()->FillRect(ARect);
+  Canvas()->FillRect(Fill);
   const TColor Bright = GridLineParams()->GetBrightColor();
   const bool OneLine = FGridMasterCellHeight / std::max(InRowPanelLineHeight(), 1) <= 1;
   const TColor LineColor =

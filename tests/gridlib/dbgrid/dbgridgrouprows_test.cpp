@@ -168,6 +168,32 @@ TEST_F(DBGridGroupRowsTest, ARecordsIndentShowsTheLevelsAboveItAndRunsOnBesideIt
   }
 }
 
+// With the row panel a group row is still one band, and a record's panel
+// keeps its indent at the left.
+TEST_F(DBGridGroupRowsTest, InTheRowPanelGroupRowsAreBandsAndRecordsKeepTheirIndent) {
+  groupByYear();
+  Groups->GetActiveGroupLevels(0)->SetColor(clYellow);
+  G->RowPanel()->SetActive(true);
+  std::map<TGroupDataTreeNodeEh*, int> Calls;
+  G->OnDataGroupGetRowParams = [&](TCustomDBGridEh*, TGroupDataTreeNodeEh* Node, TGroupRowParamsEh*) {
+    ++Calls[Node];
+  };
+  repaint();
+  const Integer Row2001 = groupRow(QStringLiteral("2001"));
+  EXPECT_EQ(Calls[rowNode(Row2001)], 1);
+  std::unique_ptr<TBitmap> Shot = test::Snapshot(G);
+  const Integer Indent = G->GroupLevelIndent();
+  const TRect Band = dataRowRect(Row2001);
+  EXPECT_GT(InkIn(Shot.get(), TRect(Band.Left + Indent, Band.Top, Band.Left + Indent + 60, Band.Bottom)), 0);
+  // the second record: the first is current and drawn selected
+  const TRect Record = dataRowRect(Row2001 + 2);
+  ASSERT_EQ(rowNode(Row2001 + 2)->NodeType(), dntDataSetRecordEh);
+  EXPECT_EQ(PixelAt(Shot.get(), Record.Left + Indent / 2, (Record.Top + Record.Bottom) / 2), clYellow);
+  EXPECT_GT(InkIn(Shot.get(), TRect(Record.Left + Indent, Record.Top, Record.Left + Indent + 60, Record.Bottom)),
+            0)
+      << "the record's cells stand after the indent";
+}
+
 TEST_F(DBGridGroupRowsTest, GroupFootersTotalTheirGroupAndTheHandlerSeesEachValue) {
   addLevel(Year);
   Groups->SetActive(true);

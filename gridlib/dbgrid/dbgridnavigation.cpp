@@ -126,6 +126,8 @@ void TCustomDBGridEh::resetDataRowHeights() {
 }
 
 void TCustomDBGridEh::Scroll(Integer Distance) {
+  // the dataset moved by itself: the panel belonged to the record it left
+  if (FRowDetailPanel->Visible()) FRowDetailPanel->SetVisible(false);
   if (ViewScrollAvailable()) {
     ViewSyncCurrentCell(Distance);
     return;
@@ -225,6 +227,7 @@ void TCustomDBGridEh::ReceiveMTEvent(Integer RowNum, Integer Event, Integer OldR
   if (IntMemTable()->IsTreeView() && FOptionsEh.Contains(dghAutoFitRowHeight)) FUpdatingDataRowHeightsNeeded = true;
   const auto Kind = TMTViewEventTypeEh(Event);
   for (Integer I = 0; I < Columns()->Count(); ++I) Columns()->Items(I)->UpdateLookupCacheOnMTEvent(RowNum, Kind);
+  if (Kind == mtViewDataChangedEh && FRowDetailPanel->Active()) FRowDetailPanel->SetVisible(false);
   if (IsGroupingWorks()) {
     receiveGroupMTEvent(RowNum, Kind);
     return;

@@ -4,6 +4,7 @@
 #include "gridlib/base/colors.h"
 #include "gridlib/base/drawstyle.h"
 #include "gridlib/base/painters.h"
+#include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgrids.h"
@@ -93,6 +94,18 @@ void TRowDetailPanelEh::SetActive(bool Value) {
   FGrid->LayoutChanged();
 }
 
+// The grid's centre is asked first, then the grid's handler; either may refuse.
+void TRowDetailPanelEh::askToChangeVisible(bool Value, bool& Allowed) {
+  TDBGridEhCenter* Center = FGrid->Center();
+  if (Value) {
+    if (Center) Center->RowDetailPanelShow(FGrid, Allowed);
+    if (FGrid->OnRowDetailPanelShow) FGrid->OnRowDetailPanelShow(FGrid, Allowed);
+    return;
+  }
+  if (Center) Center->RowDetailPanelHide(FGrid, Allowed);
+  if (FGrid->OnRowDetailPanelHide) FGrid->OnRowDetailPanelHide(FGrid, Allowed);
+}
+
 void TRowDetailPanelEh::SetVisible(bool Value) {
   if (Value == FVisible) return;
   bool Allowed = true;
@@ -102,8 +115,7 @@ void TRowDetailPanelEh::SetVisible(bool Value) {
     Allowed = FActive && DataSet && !DataSet->IsEmpty() && Link->ActiveRecord() < Link->RecordCount();
   }
   const bool Destroying = FGrid->ComponentState().Contains(csDestroying);
-  if (!Destroying && Value && FGrid->OnRowDetailPanelShow) FGrid->OnRowDetailPanelShow(FGrid, Allowed);
-  if (!Destroying && !Value && FGrid->OnRowDetailPanelHide) FGrid->OnRowDetailPanelHide(FGrid, Allowed);
+  if (!Destroying) askToChangeVisible(Value, Allowed);
   if (!Allowed) return;
   FVisible = Value;
   changed();

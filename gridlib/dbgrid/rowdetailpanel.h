@@ -88,6 +88,7 @@ public:
 private:
   bool setIfChanged(Integer& Field, Integer Value);
   void changed();
+  void askToChangeVisible(bool Value, bool& Allowed);
 
   TCustomDBGridEh* FGrid;
   bool FActive = false;

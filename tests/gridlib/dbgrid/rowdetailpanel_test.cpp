@@ -1,8 +1,10 @@
 #include "gridlib/dbgrid/rowdetailpanel.h"
 
+#include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fields.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/controls/edits.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
@@ -107,6 +109,45 @@ TEST_F(RowDetailPanelTest, TheHandlersMayRefuseAndAnOpenPanelHoldsTheRecord) {
   MayHide = true;
   EXPECT_EQ(Grid->MoveBy(1), 1);
   EXPECT_FALSE(Panel->Visible()) << "moving closes the panel";
+}
+
+// A centre that says whether the panel may open and close, before the grid's handlers.
+class TPanelCentre : public TDBGridEhCenter {
+public:
+  void RowDetailPanelShow(TObject*, bool& CanShow) override {
+    Asked << QStringLiteral("show");
+    CanShow = CanShow && MayShow;
+  }
+  void RowDetailPanelHide(TObject*, bool& CanHide) override {
+    Asked << QStringLiteral("hide");
+    CanHide = CanHide && MayHide;
+  }
+  bool MayShow = false, MayHide = false;
+  QStringList Asked;
+};
+
+TEST_F(RowDetailPanelTest, TheCentreIsAskedFirstAndTheDatasetMovingByItselfClosesThePanel) {
+  TDBGridEhCenter* Default = Grid->Center();
+  auto* Centre = new TPanelCentre();
+  Grid->SetCenter(Centre);
+  const TScopeExit Restore([&] {
+    Grid->SetCenter(Default);
+    Centre->Free();
+  });
+  bool HandlerSaw = true;
+  Grid->OnRowDetailPanelShow = [&](TCustomDBGridEh*, bool& Can) { HandlerSaw = Can; };
+  Panel->SetVisible(true);
+  EXPECT_FALSE(Panel->Visible());
+  EXPECT_FALSE(HandlerSaw) << "the handler hears the centre's refusal";
+  Centre->MayShow = true;
+  Panel->SetVisible(true);
+  ASSERT_TRUE(Panel->Visible());
+  Data->Next();
+  EXPECT_TRUE(Panel->Visible()) << "the centre refused to close";
+  Centre->MayHide = true;
+  Data->Next();
+  EXPECT_FALSE(Panel->Visible()) << "the panel belonged to the record the dataset left";
+  EXPECT_EQ(Centre->Asked, (QStringList{"show", "show", "hide", "hide"}));
 }
 
 TEST_F(RowDetailPanelTest, TheSizingBarDragFollowsTheMouseDownToMinHeight) {

@@ -292,6 +292,11 @@ void TCustomDBGridEh::panelDragToColumnMove(Integer X, Integer Y) {
   FDBGridEhState = dgsNormal;
   FPressedDataCol = -1;
   FPressedDataGroupLevelIdx = -1;
+  if (FGridRowPanel->Active()) {
+    // every column shares the panel's grid column: the panel moves the cell
+    BeginRowPanelCellMoving(TShiftState{}, X, Y, Column->Index());
+    return;
+  }
   StartColMoving(DataColToGridCol(Column->Index()), X, Y);
 }
 

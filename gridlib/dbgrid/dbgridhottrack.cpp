@@ -93,7 +93,14 @@ Integer TCustomDBGridEh::IsTitleFilterButtonAt(Integer ACol, Integer ARow, TColu
     return PtInRect(Button, P) ? 0 : -1;
   }
   if (Area.VertType != vctTitleEh) return -1;
-  // the button is where the title painter last put it
+  // the button is where the title painter last put it; in the row panel
+  // each column's title has its own, found under the point
+  if (FGridRowPanel->Active()) {
+    const TRect Box = CellRect(ACol, ARow, true);
+    Column = rowPanelColumnAt({ACol, ARow}, Box.Left + X, Box.Top + Y);
+    if (!Column) return -1;
+    AreaCol = Column->Index();
+  }
   const size_t Index = size_t(AreaCol);
   if (Index >= FTitleFilterButtonRects.size()) return -1;
   return PtInRect(FTitleFilterButtonRects[Index], P) ? 0 : -1;

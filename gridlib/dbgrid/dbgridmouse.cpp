@@ -280,7 +280,7 @@ bool TCustomDBGridEh::mouseDownOnTitleFilterButton(TGridCoord Cell, TColumnEh* C
   if (Cell.Y != 0) return false;
   const TRect Box = CellRect(Cell.X, Cell.Y, /*IncludeCellLines=*/true);
   if (IsTitleFilterButtonAt(Cell.X, Cell.Y, Column, X - Box.Left, Y - Box.Top) != 0) return false;
-  FTrackingStateRect = FTitleFilterButtonRects[size_t(Cell.X - FIndicatorOffset)];
+  FTrackingStateRect = FTitleFilterButtonRects[size_t(Column->Index())];
   OffsetRect(FTrackingStateRect, Box.Left, Box.Top);
   if (FInTitleFilterListboxVisible)
     closeTitleFilterDropDown();

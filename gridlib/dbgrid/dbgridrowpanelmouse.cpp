@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -187,6 +188,7 @@ void TCustomDBGridEh::RowPanelTitleMouseDown(TMouseButton Button, TShiftState Sh
 void TCustomDBGridEh::RowPanelTitleButtonDown(TMouseButton, TShiftState, Integer X, Integer Y, TGridCoord Cell,
                                               TColumnEh* Column) {
   FPressedDataCol = Column->Index();
+  if (!ComponentState().Contains(csDesigning) && mouseDownOnTitleFilterButton(Cell, Column, X, Y)) return;
   bool Enabled = Column->Title()->TitleButton();
   CheckTitleButton(Column->Index(), Enabled);
   if (!Enabled || ComponentState().Contains(csDesigning) || !MouseCapture()) return;
@@ -266,9 +268,12 @@ void TCustomDBGridEh::StartRowPanelCellMoving(TShiftState, Integer X, Integer Y,
   const TRect Cell = rowPanelTitleCell();
   const Integer Left =
       UseRightToLeftAlignment() ? Cell.Right - ColumnRect.Right : Cell.Left + ColumnRect.Left;
-  // the box keeps the grip of the press, not of the move that started it
+  // the box keeps the grip of the press, not of the move that started it;
+  // a level's box pressed in the grouping panel is held by its top-left
+  // corner, or the drop would land as far below the pointer as the press was above
   const TPoint Down = DownMousePos();
-  FTopLeftCellOffset = TPoint(Left - Down.X, Cell.Top + ColumnRect.Top - Down.Y);
+  FTopLeftCellOffset = FGroupDataMovingIndex >= 0 ? TPoint(0, 0)
+                                                  : TPoint(Left - Down.X, Cell.Top + ColumnRect.Top - Down.Y);
   DrawRowPanelMoveLine(/*Show=*/true);
   FDragCellRect = Bounds(X + FTopLeftCellOffset.X, Y + FTopLeftCellOffset.Y, ColumnRect.Width(), ColumnRect.Height());
   GetGridDragBoxEh()->StartShow(ClientToScreen(FDragCellRect.TopLeft()), FDragCellRect.Width(),
@@ -366,6 +371,7 @@ void TCustomDBGridEh::FinishRowPanelCellMoving(TShiftState, Integer, Integer, bo
   TDBGridColumnsEh* Cols = Columns();
   const Integer MovedIndex = FPressedDataCol;
   FPressedDataCol = -1;
+  const Integer Level = std::exchange(FGroupDataMovingIndex, -1);
   if (!Accept || MovedIndex < 0 || MovedIndex >= Cols->Count() || FToMoveColumnIndex == MovedIndex) return;
   TColumnEh* Moved = Cols->Items(MovedIndex);
   Integer Target = FToMoveColumnIndex;
@@ -382,9 +388,14 @@ void TCustomDBGridEh::FinishRowPanelCellMoving(TShiftState, Integer, Integer, bo
       }
     }
   }
-  Cols->BeginUpdate();
-  const TScopeExit End([Cols] { Cols->EndUpdate(); });
-  Moved->SetInRowLinePos(FToMoveInRowLinePos);
-  const bool After = Moved->Index() >= Target && Target != Cols->Count() - 1;
-  Moved->SetIndex(std::max(After ? Target + 1 : Target, 0));
+  {
+    Cols->BeginUpdate();
+    const TScopeExit End([Cols] { Cols->EndUpdate(); });
+    Moved->SetInRowLinePos(FToMoveInRowLinePos);
+    const bool After = Moved->Index() >= Target && Target != Cols->Count() - 1;
+    Moved->SetIndex(std::max(After ? Target + 1 : Target, 0));
+  }
+  // a level's box dragged out of the grouping panel ungroups once placed
+  if (Level >= 0 && Level < FDataGrouping->GetActiveGroupLevelsCount())
+    ungroupLevel(static_cast<TDBGridEhDataGroupLevelEh*>(FDataGrouping->GetActiveGroupLevels(Level)));
 }

@@ -540,6 +540,31 @@ TEST_F(DBGridGroupPanelTest, ATitleDraggedIntoThePanelGroupsAndTheBoxDraggedOutU
   EXPECT_EQ(G->RowCount() - G->TopDataOffset(), 7);
 }
 
+// In the row panel the box dragged out of the grouping panel goes on as a
+// move of its column's cell: dropped right of the last title it lands there.
+TEST_F(DBGridGroupPanelTest, ABoxDraggedIntoTheRowPanelUngroupsAndPlacesItsColumnThere) {
+  G->SetOptionsEh(G->OptionsEh() + TDBGridEhOptions{dghColumnMove});
+  G->RowPanel()->SetActive(true);
+  addLevel(Year);
+  Groups->SetActive(true);
+  Year->SetVisible(false);
+  repaint();
+  ASSERT_TRUE(G->IsGroupingWorks());
+  const TRect Titles = G->CellRect(G->IndicatorOffset(), 0, false);
+  const TColumnEhInRowPanelPlacement& Last = Pages->RowPlacement();
+  const TPoint To{Titles.Left + Last.Left + Last.Width + 8, Titles.Top + Last.Top + Last.Height / 2};
+  const TPoint Box = boxCenter(0);
+  test::MouseDown(G, Box);
+  test::MouseMove(G, TPoint{Box.X + 10, Box.Y + 2}, TShiftState{ssLeft});
+  test::MouseMove(G, TPoint{To.X, To.Y - 2}, TShiftState{ssLeft});
+  test::MouseMove(G, To, TShiftState{ssLeft});
+  test::MouseUp(G, To);
+  EXPECT_EQ(Groups->GetActiveGroupLevelsCount(), 0);
+  EXPECT_TRUE(Year->Visible());
+  EXPECT_EQ(Year->Index(), Pages->Index() + 1) << "after the last title";
+  EXPECT_EQ(G->RowCount() - G->TopDataOffset(), 7);
+}
+
 TEST_F(DBGridGroupPanelTest, ABoxDroppedOnTheTitlesUngroupsAndPlacesItsColumnThere) {
   G->SetOptionsEh(G->OptionsEh() + TDBGridEhOptions{dghColumnMove});
   const Integer PanelY = G->OutBoundaryData()->TopIndent() / 2;

@@ -1,6 +1,10 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
+#include "gridlib/dbgrid/stfilter.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/windowing/uitest.h"
+#include "tests/gridlib/dbgrid/filterdropdownstandin.h"
 #include "tests/gridlib/dbgrid/rowpanelfixture.h"
 
 namespace {
@@ -23,7 +27,45 @@ protected:
   }
 };
 
+TTestFilterDropDownForm* TestDropDown = nullptr;
+TDBGridFilterDropDownFormIntfEh* testDropDown() { return TestDropDown; }
+
 }  // namespace
+
+// Each panel column's title has its own filter button: the point finds it,
+// and a press on it opens that column's list.
+TEST_F(RowPanelMouseTest, ATitlesFilterButtonInThePanelIsFoundAndAPressOpensItsColumnsList) {
+  placeFour();
+  Grid->STFilter()->SetVisible(true);
+  Grid->STFilter()->SetLocation(stflInTitleFilterEh);
+  Grid->Invalidate();
+  Grid->Update();
+  TColumnEh* C = col("C");
+  const TColumnEhInRowPanelPlacement& P = C->RowPlacement();
+  const Integer Y = P.Top + P.Height / 2;
+  const Integer Title = Grid->IndicatorOffset();
+  Integer First = -1, Last = -1;
+  for (Integer X = P.Left; X < P.Left + P.Width; ++X) {
+    if (Grid->IsTitleFilterButtonAt(Title, 0, col("A"), X, Y) != 0) continue;
+    if (First < 0) First = X;
+    Last = X;
+  }
+  ASSERT_GE(First, P.Left) << "C's button, whatever column the caller names";
+  const Integer Hit = (First + Last) / 2;
+  EXPECT_EQ(Grid->IsTitleFilterButtonAt(Title, 0, C, P.Left + 2, Y), -1);
+  EXPECT_EQ(Grid->IsTitleFilterButtonAt(Title, 0, C, Hit, P.Top - 1), -1) << "A's title above it has no button there";
+
+  TestDropDown = new TTestFilterDropDownForm(Form);
+  const auto Saved = GetDBGridFilterDropDownFormProc;
+  GetDBGridFilterDropDownFormProc = &testDropDown;
+  const TScopeExit Restore([Saved] { GetDBGridFilterDropDownFormProc = Saved; });
+  const TRect Cell = Grid->CellRect(Title, 0, true);
+  const TPoint At(Cell.Left + Hit, Cell.Top + Y);
+  test::MouseDown(Grid, At, mbLeft);
+  test::MouseUp(Grid, At, mbLeft);
+  EXPECT_EQ(TestDropDown->Opened, 1);
+  EXPECT_EQ(TestDropDown->Column(), C);
+}
 
 TEST_F(RowPanelMouseTest, ATitleDragStartsPastThreePixels) {
   placeFour();

@@ -116,9 +116,14 @@ TInCellPlaceBoxEh* TCustomDBAxisGridEh::GetCellPlaceBox(Integer ACol, Integer AR
   return FCellPlaceBoxVisibleList->GetPlaceBox(C.X, C.Y);
 }
 
+// A cell laid out in parts (the columns of a row panel) holds a box per
+// part, placed in the cell, whose children are placed in the part.
 TInCellPlaceBoxEh* TCustomDBAxisGridEh::GetInCellControlAtPos(Integer ACol, Integer ARow, Integer X, Integer Y) {
   TInCellPlaceBoxEh* Box = GetCellPlaceBox(ACol, ARow);
-  return Box ? Box->GetChildAtPos(X, Y) : nullptr;
+  TInCellPlaceBoxEh* Child = Box ? Box->GetChildAtPos(X, Y) : nullptr;
+  if (!Child || Child->ChildCount() == 0) return Child;
+  const TRect& Part = Child->CtrlClientRect();
+  return Child->GetChildAtPos(X - Part.Left, Y - Part.Top);
 }
 
 // ---------------------------------------------------------------------------

@@ -40,6 +40,14 @@
 
 namespace {
 
+// The place box of Column's part of Cell: the cell's own, or in the row
+// panel the column's child of it.
+TInCellPlaceBoxEh* columnPlaceBox(TCustomDBGridEh* Grid, TGridCoord Cell, TColumnEh* Column) {
+  TInCellPlaceBoxEh* Box = Grid->GetCellPlaceBox(Cell.X, Cell.Y);
+  if (!Box || !Grid->RowPanel()->Active()) return Box;
+  return Column->Index() < Box->ChildCount() ? Box->GetChildItem(Column->Index()) : nullptr;
+}
+
 // The cell parameters every grid uses to read a neighbouring row's text
 // while it checks for repeated values.
 TColCellParamsEh& neighbourParams() {
@@ -103,7 +111,23 @@ void TCustomDBGridEh::UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInC
     PlaceBox->Clear();
     return;
   }
-  CellClientRect(ACol, ARow, Columns()->Items(AreaCol), PlaceBox);
+  if (!FGridRowPanel->Active()) {
+    CellClientRect(ACol, ARow, Columns()->Items(AreaCol), PlaceBox);
+    return;
+  }
+  // one child per column where its data cell lies in the panel, each laid
+  // out as a cell of its own; the first keeps clear of the detail expander
+  PlaceBox->Clear();
+  const Integer First = firstVisibleColumn();
+  for (Integer I = 0; I < Columns()->Count(); ++I) {
+    const TColumnEhInRowPanelPlacement& P = Columns()->Items(I)->RowPlacement();
+    TRect R(P.DataCellLeft, P.Top, P.DataCellLeft + P.DataCellWidth, P.Top + P.Height);
+    if (I == First && FRowDetailPanel->Active()) R.Left = std::min(R.Left + RowDetailExpanderWidth(), R.Right);
+    TInCellPlaceBoxEh* Child = PlaceBox->AddChild();
+    LayoutCellPlaceBox(ACol, ARow, TRect(0, 0, R.Width(), R.Height()), Columns()->Items(I), Child);
+    Child->SetAreaRect(R);
+    Child->SetCtrlClientRect(R);
+  }
 }
 
 bool TCustomDBGridEh::isBlankDataRow(Integer AreaRow) {
@@ -339,7 +363,7 @@ void TCustomDBGridEh::DefaultDrawColumnDataCell(TGridCoord Cell, TGridCoord Area
   if (DefaultDrawing() && FillRect.Right > FillRect.Left && !(Params.BlankCell && Params.The3DRect)) {
     if (TLaObjectEh* LaControl = Column->GetCellLaControl()) {
       drawCellLaControl(Cell, Column, LaControl, ContentRect, Params);
-    } else if (TInCellPlaceBoxEh* Box = GetCellPlaceBox(Cell.X, Cell.Y)) {
+    } else if (TInCellPlaceBoxEh* Box = columnPlaceBox(this, Cell, Column)) {
       for (Integer I = 0; I < Box->ChildCount(); ++I) {
         TInCellPlaceBoxEh* Child = Box->GetChildItem(I);
         if (auto* Control = dynamic_cast<IInCellControlEh*>(Child->Control()))

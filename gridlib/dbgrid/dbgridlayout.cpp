@@ -258,6 +258,9 @@ void TCustomDBGridEh::InternalLayout() {
   if (isLoading() || isDestroying()) return;
   UpdateExtraFirstColumnWidth();
   UpdateGridLayout();
+  // the buttons of a cell's place box are as high as the column's own widths give
+  for (Integer I = 0; I < Columns()->Count(); ++I)
+    Columns()->Items(I)->SetEditorButtonHeight(Columns()->Items(I)->CalcEditorButtonHeight());
   FColWidthsChanged = false;
   LockPaint();
   const TScopeExit Unlock([this] {

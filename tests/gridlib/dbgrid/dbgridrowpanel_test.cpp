@@ -1,3 +1,4 @@
+#include "gridlib/axisgrid/placeboxes.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/grid/gridaxis.h"
 #include "gridlib/grid/inplaceedit.h"
@@ -127,4 +128,32 @@ TEST_F(RowPanelTest, TheViewScrollsToTheCurrentPanelColumn) {
     Grid->SetSelectedIndex(col(Case.Name)->Index());
     EXPECT_EQ(Grid->LeftPos(), Case.LeftPos);
   }
+}
+
+// The panel cell's place box holds each column's own box where its data cell
+// lies; the point finds the control inside the column under it.
+TEST_F(RowPanelTest, EachPanelColumnHasItsOwnPlaceBoxAndThePointFindsItsControls) {
+  placeFour();
+  TColumnEh* B = col("B");
+  B->SetButtonStyle(cbsDropDown);
+  B->SetAlwaysShowEditButton(true);
+  Grid->Invalidate();
+  Grid->Update();
+  const Integer Col = Grid->IndicatorOffset(), Row = Grid->TopDataOffset() + 1;
+  TInCellPlaceBoxEh* Box = Grid->GetCellPlaceBox(Col, Row);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_EQ(Box->ChildCount(), Grid->Columns()->Count());
+  const TColumnEhInRowPanelPlacement& P = B->RowPlacement();
+  const TRect Data(P.DataCellLeft, P.Top, P.DataCellLeft + P.DataCellWidth, P.Top + P.Height);
+  EXPECT_EQ(Box->GetChildItem(B->Index())->CtrlClientRect(), Data);
+  TInCellPlaceBoxEh* Button = Grid->GetInCellControlAtPos(Col, Row, Data.Right - 3, Data.Top + 3);
+  ASSERT_NE(Button, nullptr);
+  EXPECT_EQ(Button->Control(), B->EditButton());
+  TInCellPlaceBoxEh* Text = Grid->GetInCellControlAtPos(Col, Row, Data.Left + 3, Data.Top + 3);
+  ASSERT_NE(Text, nullptr);
+  EXPECT_EQ(Text->Control(), nullptr) << "B's text area";
+  const TColumnEhInRowPanelPlacement& A = col("A")->RowPlacement();
+  TInCellPlaceBoxEh* InA = Grid->GetInCellControlAtPos(Col, Row, A.DataCellLeft + A.DataCellWidth - 3, A.Top + 3);
+  ASSERT_NE(InA, nullptr);
+  EXPECT_EQ(InA->Control(), nullptr) << "A shows no button of B's";
 }

@@ -31,7 +31,6 @@ constexpr Integer MoveThreshold = 3;
 constexpr Integer SizingZone = 3;
 // The grid timer while a dragged column scrolls the panel at an edge.
 constexpr Integer EdgeScrollInterval = 60;
-constexpr Integer EdgeScrollPixels = 8;
 
 TRect titlePlace(const TColumnEhInRowPanelPlacement& P) {
   return TRect(P.Left, P.Top, P.Left + P.Width, P.Top + P.Height);
@@ -287,7 +286,9 @@ bool TCustomDBGridEh::rowPanelAutoScroll(Integer X) {
   const bool Right = FDragCellRect.Right > ClientWidth() && X > FPrevMoveMousePos.X - 1;
   if (!FRowPanelMoveScrolling && !Left && !Right) return false;
   const Int64 Before = LeftPos();
-  if (Left || Right) ScrollViewBy(Left ? -EdgeScrollPixels : EdgeScrollPixels, 0);
+  // half a scroll step a tick: slow enough to aim at a place while it moves
+  const Integer Step = std::max(HorzAxis()->GetScrollStep() / 2, 1);
+  if (Left || Right) ScrollViewBy(Left ? -Step : Step, 0);
   if (LeftPos() == Before) {
     FRowPanelMoveScrolling = false;
     StopGridTimer();

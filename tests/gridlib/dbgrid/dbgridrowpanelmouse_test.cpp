@@ -1,11 +1,14 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
+#include "gridlib/grid/gridaxis.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/filterdropdownstandin.h"
 #include "tests/gridlib/dbgrid/rowpanelfixture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -178,4 +181,22 @@ TEST_F(RowPanelMouseTest, ATitleClickOnAPanelColumnReachesThatColumn) {
   test::Click(Grid, inTitle(col("C"), 10, 5));
   EXPECT_EQ(Clicked, col("C"));
   EXPECT_NE(col("C")->Title()->SortMarker(), smNoneEh);
+}
+
+// A column dragged until its box leaves the view on the right scrolls the
+// panel half a scroll step toward the mouse at a time.
+TEST_F(RowPanelMouseTest, ADragBoxLeavingTheRightEdgeScrollsThePanelByHalfAScrollStep) {
+  place({{"A", 0, 1, 300, true}, {"B", 0, 1, 300, true}, {"C", 0, 1, 300, true}, {"D", 0, 1, 300, true}});
+  ASSERT_GT(Grid->Columns()->Items(0)->RowPlacement().Width * 4, Grid->ClientWidth());
+  const Int64 Before = Grid->LeftPos();
+  const TPoint P = inTitle(col("A"), 150, 5);
+  test::MouseDown(Grid, P, mbLeft);
+  test::MouseMove(Grid, TPoint(P.X + 10, P.Y), TShiftState{ssLeft});
+  ASSERT_EQ(Grid->GridState(), gsColMovingEh);
+  EXPECT_EQ(Grid->LeftPos(), Before) << "the box is still inside";
+  test::MouseMove(Grid, TPoint(Grid->ClientWidth() - 5, P.Y), TShiftState{ssLeft});
+  const Integer Step = std::max(Grid->HorzAxis()->GetScrollStep() / 2, 1);
+  EXPECT_EQ(Grid->LeftPos() - Before, Step);
+  test::MouseUp(Grid, TPoint(Grid->ClientWidth() - 5, P.Y), mbLeft);
+  EXPECT_EQ(Grid->GridState(), gsNormalEh);
 }

@@ -12,6 +12,7 @@
 #include "gridlib/base/dragwindows.h"
 #include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/base/textsearch.h"
+#include "gridlib/base/winroutines.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridinplaceedit.h"
 #include "gridlib/dbgrid/dbgridparams.h"
@@ -606,7 +607,8 @@ TEST_F(DBGridTitledX11Test, SearchHitsMarkedInTheCells) {
 }
 
 // The titled grid as a row panel of three lines per record, the author
-// column's title dragged by the mouse toward the third line.
+// column's title dragged by the mouse to the third line, right of the
+// source column there, where it is dropped.
 TEST_F(DBGridTitledX11Test, ARowPanelColumnBeingMoved) {
   Grid->BeginLayout();
   const Integer Lines[] = {0, 0, 1, 1, 2};
@@ -616,17 +618,37 @@ TEST_F(DBGridTitledX11Test, ARowPanelColumnBeingMoved) {
   Grid->RowPanel()->SetActive(true);
   Grid->EndLayout();
   settle();
+  // the panel orders the columns by their places: find them by field
+  const auto column = [this](const char* Field) {
+    for (Integer I = 0; I < Grid->Columns()->Count(); ++I)
+      if (Grid->Columns()->Items(I)->FieldName() == QLatin1String(Field)) return Grid->Columns()->Items(I);
+    return static_cast<TColumnEh*>(nullptr);
+  };
+  TColumnEh* Author = column("author");
+  TColumnEh* Source = column("source");
+  ASSERT_TRUE(Author && Source);
   const TRect Cell = Grid->CalcCellRect(Grid->IndicatorOffset(), 0);
-  const TColumnEhInRowPanelPlacement& P = Grid->Columns()->Items(1)->RowPlacement();
+  const TColumnEhInRowPanelPlacement P = Author->RowPlacement();
+  const TColumnEhInRowPanelPlacement S = Source->RowPlacement();
+  // the grip stays where it was pressed: the box's top reaches the third line
   const TPoint From{Cell.Left + P.Left + 10, Cell.Top + P.Top + P.Height / 2};
+  const TPoint To{Cell.Left + S.Left + S.Width + 40, From.Y + S.Top - P.Top + 2};
   moveTo(From);
   Input.Press(XLeft);
-  for (int Step = 1; Step <= 6; ++Step) moveTo({From.X + 70 * Step, From.Y + 7 * Step});
+  for (int Step = 1; Step <= 6; ++Step) {
+    moveTo({From.X + (To.X - From.X) * Step / 6, From.Y + (To.Y - From.Y) * Step / 6});
+    settle();
+  }
   ASSERT_TRUE(waitUntil([&] { return Grid->GridState() == gsColMovingEh; }));
+  ASSERT_TRUE(waitUntil([&] { return Grid->ScreenToClient(GetCursorPosSafeEh()) == To; }));
   shot(gridOnScreen().adjusted(-20, -20, 60, 20), QStringLiteral("dbgrid-x11-rowpanel-moving.png"));
   Input.Release(XLeft);
   ASSERT_TRUE(waitUntil([&] { return Grid->GridState() == gsNormalEh; }));
   expectIdle();
+  EXPECT_EQ(Author->InRowLinePos(), 2);
+  const TColumnEhInRowPanelPlacement& Dropped = Author->RowPlacement();
+  EXPECT_EQ(Dropped.Left, Source->RowPlacement().Left + Source->RowPlacement().Width + Grid->GetVertLineWidth())
+      << "beside the source column on its line";
 }
 
 // The detail panel opened by a click on the third record's expander, with

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -56,8 +57,9 @@ struct TColorEntry {
   bool Set = false;
 };
 
-// Text bytes that stand for themselves in the text destination.
-bool isPlainText(char C) { return C >= 0x20 && C < 0x7F && C != '\\' && C != '{' && C != '}'; }
+// Text bytes (and chars, when written) that stand for themselves in the text
+// destination.  A byte above 0x7F reads here as a char above 0xFF7F.
+bool isPlainText(char16_t C) { return C >= 0x20 && C < 0x7F && C != u'\\' && C != u'{' && C != u'}'; }
 
 bool isLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool isDigit(char C) { return C >= '0' && C <= '9'; }
@@ -614,7 +616,7 @@ public:
 
   QByteArray Write() {
     collectTables();
-    FOut.reserve(estimatedSize());
+    FOut.reserve(std::size_t(estimatedSize()));
     FOut += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
     for (int I = 0; I < int(FFonts.size()); ++I) {
       controlWord("{\\f", I);
@@ -637,7 +639,7 @@ public:
     FOut += "\r\n";
     for (const TRichParagraph& P : FDocument.Paragraphs) paragraph(P);
     FOut += "}";
-    return FOut;
+    return QByteArray(FOut.data(), qsizetype(FOut.size()));
   }
 
 private:
@@ -719,8 +721,14 @@ private:
   }
 
   void escaped(const String& Text) {
-    for (QChar C : Text) {
-      const char16_t U = C.unicode();
+    for (const QChar *C = Text.begin(), *End = Text.end(); C != End;) {
+      const QChar* Plain = std::find_if_not(C, End, [](QChar P) { return isPlainText(P.unicode()); });
+      if (Plain != C) {
+        plainChars(C, Plain);
+        C = Plain;
+        continue;
+      }
+      const char16_t U = (C++)->unicode();
       if (U == u'\\' || U == u'{' || U == u'}') {
         FOut += '\\';
         FOut += char(U);
@@ -728,8 +736,6 @@ private:
         FOut += "\\tab ";
       } else if (U == u'\v') {
         FOut += "\\line ";
-      } else if (U >= 0x20 && U < 0x7F) {
-        FOut += char(U);
       } else if (U >= 0x80 || U == 0x7F) {
         controlWord("\\u", std::int16_t(U));
         FOut += '?';
@@ -737,8 +743,18 @@ private:
     }
   }
 
+  // ASCII text written as one block into the output's room rather than
+  // appended char by char: most of a document is such text.
+  void plainChars(const QChar* From, const QChar* To) {
+    const std::size_t Kept = FOut.size();
+    FOut.resize(Kept + std::size_t(To - From));
+    std::transform(From, To, FOut.data() + Kept, [](QChar C) { return char(C.unicode()); });
+  }
+
   const TRichDocument& FDocument;
-  QByteArray FOut;
+  // built in a standard string, whose appends are inlined, and copied into
+  // the answer once
+  std::string FOut;
   QStringList FFonts;
   std::vector<TColor> FColors;
   const TRichCharFormat* FLastFormat = nullptr;  // of the paragraph's last written run

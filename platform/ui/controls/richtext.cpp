@@ -404,7 +404,10 @@ private:
   void setFont(int Number) {
     const auto It = FFonts.find(Number);
     if (It == FFonts.end()) return;
-    state().Format.FontName = It->second.Name;
+    // a run's every \f names the font it has already: the name is shared
+    // then, and assigning it again would only count its references
+    String& Name = state().Format.FontName;
+    if (!Name.isSharedWith(It->second.Name)) Name = It->second.Name;
     state().Encoding = It->second.Encoding;
   }
 

@@ -646,12 +646,18 @@ public:
   }
 
 private:
-  // Room for the text and its run words, so the output grows rarely.
+  // Room for the text and its words, so the output does not grow: a plain
+  // char is one byte, any other at most nine ("\\u-32768?").
   qsizetype estimatedSize() const {
-    constexpr qsizetype RunWords = 48;
-    qsizetype Size = 0;
-    for (const TRichParagraph& P : FDocument.Paragraphs)
-      for (const TRichRun& R : P.Runs) Size += RunWords + R.Text.size() * 2;
+    constexpr qsizetype Tables = 1024, ParagraphWords = 96, RunWords = 48, WidestChar = 9;
+    qsizetype Size = Tables;
+    for (const TRichParagraph& P : FDocument.Paragraphs) {
+      Size += ParagraphWords;
+      for (const TRichRun& R : P.Runs) {
+        const auto Plain = std::count_if(R.Text.begin(), R.Text.end(), [](QChar C) { return isPlainText(C.unicode()); });
+        Size += RunWords + Plain + (R.Text.size() - Plain) * WidestChar;
+      }
+    }
     return Size;
   }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cstdint>
 #include <initializer_list>
@@ -152,10 +153,13 @@ private:
     TWord Word = TWord::Unknown;
   };
 
+  // The length and the first, second and last letters: no loop over the
+  // word, and the few words alike in them only probe a slot further.
   static std::size_t hash(std::string_view Name) {
-    std::uint32_t H = 2166136261u;
-    for (const char C : Name) H = (H ^ std::uint8_t(C)) * 16777619u;
-    return (H ^ (H >> 16)) & SlotMask;
+    assert(Name.size() >= 2 && "the table holds words of three letters and more");
+    const std::uint32_t H = std::uint32_t(Name.size()) * 0x9E3779B1u ^ std::uint8_t(Name[0]) * 0x85EBCA77u ^
+                            std::uint8_t(Name[1]) * 0xC2B2AE3Du ^ std::uint8_t(Name.back()) * 0x27D4EB2Fu;
+    return (H ^ (H >> 15)) & SlotMask;
   }
 
   void add(std::string_view Name, TWord Word) {

@@ -544,9 +544,10 @@ private:
         Chars[Count++] = char16_t(Code);
         if (Count == Chars.size()) flush();
       }
-      FSkipChars = state().UnicodeSkip;
+      int Skip = state().UnicodeSkip;
       const char* Fallback = at();
-      for (; FSkipChars > 0 && Fallback < end() && isPlainText(*Fallback); ++Fallback) --FSkipChars;
+      for (; Skip > 0 && Fallback < end() && isPlainText(*Fallback); ++Fallback) --Skip;
+      FSkipChars = Skip;
       moveTo(Fallback);
       if (FSkipChars > 0 || !nextUnicodeWord(P)) break;
     }

@@ -75,15 +75,12 @@ void assign(String& Text, QStringView Value) {
   Text += Value;
 }
 
-// With a line that begins with Tag: Value := the line without the tag and its
-// first "-", trimmed (RIS "AU  - Smith, John", MEDLINE "AU  - Smith J").
-template <std::size_t N>
-bool takes(QStringView Line, const char (&Tag)[N], String& Value) {
-  if (!begins(Line, Tag)) return false;
-  String Joined;
-  assign(Value, valueOf(Line, N - 1, Joined));
-  return true;
-}
+// A line's first two chars as one number, so that a line is dispatched on
+// its tag once; 0 for a line shorter than that.  RIS tags have two chars,
+// and the MEDLINE tags a citation is made of differ in their first two.
+constexpr char32_t tagOf(QChar First, QChar Second) { return char32_t(First.unicode()) << 16 | Second.unicode(); }
+constexpr char32_t tagOf(const char (&Tag)[3]) { return tagOf(QLatin1Char(Tag[0]), QLatin1Char(Tag[1])); }
+char32_t tagOf(QStringView Line) { return Line.size() < 2 ? 0 : tagOf(Line[0], Line[1]); }
 
 // "ER  -" (RIS): the tag, blanks and the hyphen, or the tag alone.  A
 // continuation line such as "ER-positive tumours" is not one.
@@ -182,12 +179,6 @@ protected:
   bool FStarted = false;  // a line of the record was taken
 };
 
-// A RIS line's tag, its first two chars as one number, so that a line is
-// dispatched on its tag once; 0 for a line shorter than a tag.
-constexpr char32_t risTag(QChar First, QChar Second) { return char32_t(First.unicode()) << 16 | Second.unicode(); }
-constexpr char32_t risTag(const char (&Tag)[3]) { return risTag(QLatin1Char(Tag[0]), QLatin1Char(Tag[1])); }
-char32_t risTag(QStringView Line) { return Line.size() < 2 ? 0 : risTag(Line[0], Line[1]); }
-
 class TRisReader : public TRecordReader {
 public:
   explicit TRisReader(const String& DoiResolverPrefix) : FDoiResolverPrefix(DoiResolverPrefix) {}
@@ -196,8 +187,8 @@ public:
     const QStringView Line = trimmed(RawLine);
     if (Line.isEmpty()) return true;
     if (isRisRecordEnd(Line)) return !FStarted;
-    const char32_t Tag = risTag(Line);
-    FStarted = takeLine(Tag, Line) || FStarted || Tag == risTag("TY");
+    const char32_t Tag = tagOf(Line);
+    FStarted = takeLine(Tag, Line) || FStarted || Tag == tagOf("TY");
     return true;
   }
 
@@ -219,60 +210,60 @@ private:
     String Joined;
     const auto value = [&] { return valueOf(Line, 2, Joined); };
     switch (Tag) {
-      case risTag("AU"):
-      case risTag("A1"):
+      case tagOf("AU"):
+      case tagOf("A1"):
         if (R.Authors.Full()) return false;
-        R.Authors.Add(authorName(value().toString(), Tag == risTag("AU") ? TAuthorRule::RisAu : TAuthorRule::Initial));
+        R.Authors.Add(authorName(value().toString(), Tag == tagOf("AU") ? TAuthorRule::RisAu : TAuthorRule::Initial));
         return true;
-      case risTag("T1"):
-      case risTag("TI"):
+      case tagOf("T1"):
+      case tagOf("TI"):
         assign(R.Title, value());
         return true;
-      case risTag("JF"):
-      case risTag("JO"):
-      case risTag("T2"):
+      case tagOf("JF"):
+      case tagOf("JO"):
+      case tagOf("T2"):
         assign(R.Journal, value());
         return true;
-      case risTag("PY"):
+      case tagOf("PY"):
         setYear(value().toString());
         return true;
-      case risTag("Y1"):
+      case tagOf("Y1"):
         setYear(TextBefore(value().toString(), QStringLiteral("/")));
         return true;
-      case risTag("Y2"):
+      case tagOf("Y2"):
         // a secondary date only fills in, and only with a "/"-separated date
         if (!R.YearSeen) {
           const String V = value().toString();
           R.Year = Copy(V, 1, Pos(QStringLiteral("/"), V) - 1);
         }
         return true;
-      case risTag("DO"):
-      case risTag("M3"):
+      case tagOf("DO"):
+      case tagOf("M3"):
         R.Doi = doiOf(value().toString(), FDoiResolverPrefix);
         R.DoiSeen = true;
         return true;
-      case risTag("VL"):
-      case risTag("IS"):
+      case tagOf("VL"):
+      case tagOf("IS"):
         // an issue line takes the volume's place in the citation
         assign(R.Volume, value());
         R.VolumeSeen = true;
         return true;
-      case risTag("AN"):
-      case risTag("SP"):
+      case tagOf("AN"):
+      case tagOf("SP"):
         assign(R.FirstPage, value());
         R.PagesSeen = true;
         return true;
-      case risTag("EP"):
-      case risTag("LP"):
+      case tagOf("EP"):
+      case tagOf("LP"):
         assign(R.LastPage, value());
         R.LastPageSeen = true;
         R.PagesSeen = true;
         return true;
-      case risTag("N2"):
+      case tagOf("N2"):
         assign(R.Abstract, value());
         FN2Seen = true;
         return true;
-      case risTag("AB"):
+      case tagOf("AB"):
         // current exports name the abstract "AB"; an "N2" abstract wins
         if (!FN2Seen) assign(R.Abstract, value());
         return true;
@@ -309,7 +300,7 @@ public:
   }
 
 private:
-  // The first row of the tag table that holds acts; false when none does.
+  // Acts on a line of a tag a citation is made of; false for any other line.
   // PubMed wraps values at 80 characters onto lines that begin with blanks:
   // such a line joins the title, abstract or source it continues (the
   // values a citation is made of) and is dropped after any other tag.
@@ -321,20 +312,22 @@ private:
     }
     TRecord& R = FRecord;
     FContinued = nullptr;
-    if (String Author; !R.Authors.Full() && !begins(Line, "AUID") && takes(Line, "AU", Author)) {
-      R.Authors.Add(authorName(Author, TAuthorRule::Initial));
-      return true;
+    String Joined;
+    const auto value = [&] { return valueOf(Line, 2, Joined); };
+    switch (tagOf(Line)) {
+      case tagOf("AU"):
+        if (R.Authors.Full() || begins(Line, "AUID")) return false;
+        R.Authors.Add(authorName(value().toString(), TAuthorRule::Initial));
+        return true;
+      case tagOf("TI"): FContinued = &R.Title; break;
+      case tagOf("N2"):
+      case tagOf("AB"): FContinued = &R.Abstract; break;
+      case tagOf("SO"): FContinued = &R.SourceLine; break;
+      default: return false;
     }
     // taken into the value's own buffer: a long record repeats these tags,
     // and the wrapped lines then append without growing it again
-    if (takes(Line, "TI", R.Title))
-      FContinued = &R.Title;
-    else if (takes(Line, "N2", R.Abstract) || takes(Line, "AB", R.Abstract))
-      FContinued = &R.Abstract;
-    else if (takes(Line, "SO", R.SourceLine))
-      FContinued = &R.SourceLine;
-    else
-      return false;
+    assign(*FContinued, value());
     return true;
   }
 

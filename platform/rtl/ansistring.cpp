@@ -190,7 +190,8 @@ char encodeChar(char16_t C, const TReverseTable* Reverse) {
 
 QByteArray encodeSingleByte(QStringView S, TSingleByte Tables) {
   QByteArray R(S.size(), Qt::Uninitialized);
-  for (qsizetype I = 0; I < S.size(); ++I) R[I] = encodeChar(S[I].unicode(), Tables.Reverse);
+  // written through one pointer: indexing the array checks its sharing per byte
+  std::transform(S.begin(), S.end(), R.data(), [&](QChar C) { return encodeChar(C.unicode(), Tables.Reverse); });
   return R;
 }
 

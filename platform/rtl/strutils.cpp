@@ -3,8 +3,13 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 constinit TSysLocale SysLocale{};
 
@@ -306,6 +311,33 @@ bool CharInSet(Char C, std::initializer_list<char16_t> CharSet) {
   return std::find(CharSet.begin(), CharSet.end(), C.unicode()) != CharSet.end();
 }
 
+#if defined(__SSE2__)
+
+qsizetype FirstCharBelow(QStringView Text, char16_t Limit) {
+  assert(Limit <= 0x8000 && "FirstCharBelow needs the top bit of each char free");
+  // A saturated Limit - char is zero exactly in the lanes of chars at or
+  // above Limit.  32 chars give one mask of a bit each, whose lowest clear
+  // bit is the answer: a line break is found in one step of the loop.
+  const __m128i Limits = _mm_set1_epi16(short(Limit));
+  const __m128i Zero = _mm_setzero_si128();
+  const QChar* Chars = Text.data();
+  const auto notBelow = [&](qsizetype From) {
+    const __m128i Eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Chars + From));
+    return _mm_cmpeq_epi16(_mm_subs_epu16(Limits, Eight), Zero);
+  };
+  const auto bitsBelow = [&](qsizetype From) {
+    const auto mask = [](__m128i Low, __m128i High) { return quint32(_mm_movemask_epi8(_mm_packs_epi16(Low, High))); };
+    return ~(mask(notBelow(From), notBelow(From + 8)) | mask(notBelow(From + 16), notBelow(From + 24)) << 16);
+  };
+  qsizetype Index = 0;
+  for (; Index + 32 <= Text.size(); Index += 32)
+    if (const quint32 Bits = bitsBelow(Index)) return Index + std::countr_zero(Bits);
+  while (Index < Text.size() && Chars[Index].unicode() >= Limit) ++Index;
+  return Index;
+}
+
+#else
+
 qsizetype FirstCharBelow(QStringView Text, char16_t Limit) {
   assert(Limit <= 0x8000 && "FirstCharBelow needs the top bit of each char free");
   // Subtracting Limit from each 16-bit lane sets the top bit of a lane that
@@ -330,6 +362,8 @@ qsizetype FirstCharBelow(QStringView Text, char16_t Limit) {
   while (Index < Text.size() && Chars[Index].unicode() >= Limit) ++Index;
   return Index;
 }
+
+#endif
 
 // path text
 

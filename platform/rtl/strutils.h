@@ -92,7 +92,7 @@ String GetShortHint(const String& Hint);
 String GetLongHint(const String& Hint);
 bool CharInSet(Char C, std::initializer_list<char16_t> CharSet);
 // 0-based index of the first char of Text below Limit (at most U+8000), or
-// Text.size() when there is none.  Looks at four chars at a time: the scans
+// Text.size() when there is none.  Looks at many chars at a time: the scans
 // of a line reader for its breaks and of an importer for NUL chars.
 qsizetype FirstCharBelow(QStringView Text, char16_t Limit);
 

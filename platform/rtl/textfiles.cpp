@@ -28,14 +28,14 @@ constexpr mode_t NewFileMode = 0666;
 // and LF never occur inside a sequence, so no sequence, valid or not, spans
 // the cut.  In UTF-16 it is every whole code unit; in a single-byte
 // encoding every byte.
-size_t decodableLength(const TBytes& Bytes, Cardinal CodePage) {
+qsizetype decodableLength(const QByteArray& Bytes, Cardinal CodePage) {
   switch (CodePage) {
     case CP_UTF8: {
-      const auto Break = std::find_if(Bytes.rbegin(), Bytes.rend(), [](Byte B) { return B == '\n' || B == '\r'; });
-      return size_t(Bytes.rend() - Break);
+      const auto Break = std::find_if(Bytes.rbegin(), Bytes.rend(), [](char B) { return B == '\n' || B == '\r'; });
+      return Bytes.rend() - Break;
     }
     case CP_UTF16LE:
-    case CP_UTF16BE: return Bytes.size() & ~size_t(1);
+    case CP_UTF16BE: return Bytes.size() & ~qsizetype(1);
     default: return Bytes.size();
   }
 }
@@ -95,10 +95,11 @@ void TStreamReader::start() {
   // enough bytes for any byte-order mark
   while (FPending.size() < 4 && !FEnded) readChunk();
   TEncoding* Found = FDetectBOM ? nullptr : FEncoding;
-  const int MarkLength = TEncoding::GetBufferEncoding(FPending, Found);
+  const TBytes Head(FPending.begin(), FPending.begin() + std::min<qsizetype>(FPending.size(), 4));
+  const int MarkLength = TEncoding::GetBufferEncoding(Head, Found);
   // Without a mark, detection leaves the given encoding in charge.
   if (MarkLength > 0) FEncoding = Found;
-  FPending.erase(FPending.begin(), FPending.begin() + MarkLength);
+  FPending.remove(0, MarkLength);
   decodePending();
 }
 
@@ -107,21 +108,21 @@ void TStreamReader::readChunk() {
     FEnded = true;
     return;
   }
-  const size_t Kept = FPending.size();
+  const qsizetype Kept = FPending.size();
   FPending.resize(Kept + ReadChunkSize);
   const Integer Got = FStream->Read(FPending.data() + Kept, ReadChunkSize);
-  FPending.resize(Kept + static_cast<size_t>(std::max(Got, 0)));
+  FPending.resize(Kept + std::max(Got, 0));
   FEnded = Got <= 0;
 }
 
 void TStreamReader::decodePending() {
-  const size_t Length = FEnded ? FPending.size() : decodableLength(FPending, FEncoding->CodePage());
+  const qsizetype Length = FEnded ? FPending.size() : decodableLength(FPending, FEncoding->CodePage());
   if (Length == 0) return;
   if (FEncoding->CodePage() == CP_UTF8)
-    AppendUtf8(FText, QByteArrayView(FPending.data(), static_cast<qsizetype>(Length)));
+    AppendUtf8(FText, QByteArrayView(FPending.constData(), Length));
   else
-    FText += FEncoding->GetString(FPending.data(), static_cast<int>(Length));
-  FPending.erase(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(Length));
+    FText += FEncoding->GetString(reinterpret_cast<const Byte*>(FPending.constData()), static_cast<int>(Length));
+  FPending.remove(0, Length);
 }
 
 // Drops the text already read, then decodes the next step of the stream.

@@ -7,6 +7,8 @@
 
 #include "platform/rtl/system.h"
 
+#include <QByteArray>
+
 #include <memory>
 
 class QByteArrayView;
@@ -63,7 +65,9 @@ private:
   bool FDetectBOM;
   bool FStarted = false;
   bool FEnded = false;   // the stream has no more bytes
-  TBytes FPending;       // bytes read and not yet decoded
+  // bytes read and not yet decoded: a byte array, whose growth leaves the
+  // room a read fills uninitialised
+  QByteArray FPending;
   String FText;          // decoded text
   qsizetype FIndex = 0;  // 0-based: the next unread char of FText
   bool FLineHasNul = false;

@@ -6,11 +6,14 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -55,8 +58,9 @@ struct TColorEntry {
   bool Set = false;
 };
 
-// Text bytes that stand for themselves in the text destination.
-bool isPlainText(char C) { return C >= 0x20 && C < 0x7F && C != '\\' && C != '{' && C != '}'; }
+// Text bytes (and chars, when written) that stand for themselves in the text
+// destination.  A byte above 0x7F reads here as a char above 0xFF7F.
+bool isPlainText(char16_t C) { return C >= 0x20 && C < 0x7F && C != u'\\' && C != u'{' && C != u'}'; }
 
 bool isLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool isDigit(char C) { return C >= '0' && C <= '9'; }
@@ -106,35 +110,72 @@ TWord shortWord(QByteArrayView W) {
   }
 }
 
-TWord lookupWord(QByteArrayView Word) {
-  if (Word.isEmpty()) return TWord::Unknown;
-  if (Word.size() <= 2) return shortWord(Word);
-  // Made once, asked for every control word: the dispatch is the reader's
-  // hottest path.
-  static const std::unordered_map<std::string_view, TWord> Table = [] {
-    std::unordered_map<std::string_view, TWord> T = {
-        {"par", TWord::Par}, {"line", TWord::Line}, {"tab", TWord::Tab}, {"u", TWord::U}, {"uc", TWord::Uc},
-        {"b", TWord::B}, {"i", TWord::I}, {"ul", TWord::Ul}, {"uld", TWord::Ul}, {"uldb", TWord::Ul},
-        {"ulw", TWord::Ul}, {"uldash", TWord::Ul}, {"ulnone", TWord::UlNone}, {"strike", TWord::Strike},
-        {"f", TWord::F}, {"fs", TWord::Fs}, {"cf", TWord::Cf}, {"plain", TWord::Plain}, {"pard", TWord::Pard},
-        {"ql", TWord::Ql}, {"qc", TWord::Qc}, {"qr", TWord::Qr}, {"qj", TWord::Qj}, {"fi", TWord::Fi},
-        {"li", TWord::Li}, {"ri", TWord::Ri}, {"deff", TWord::Deff}, {"ansicpg", TWord::AnsiCpg},
-        {"bin", TWord::Bin}, {"emdash", TWord::EmDash}, {"endash", TWord::EnDash}, {"bullet", TWord::Bullet},
-        {"lquote", TWord::LQuote}, {"rquote", TWord::RQuote}, {"ldblquote", TWord::LDblQuote},
-        {"rdblquote", TWord::RDblQuote}, {"fonttbl", TWord::FontTbl}, {"colortbl", TWord::ColorTbl},
-        {"pntext", TWord::PnText}, {"pn", TWord::Pn}, {"red", TWord::Red}, {"green", TWord::Green},
-        {"blue", TWord::Blue}, {"fcharset", TWord::FCharset}, {"cell", TWord::Cell}, {"row", TWord::Row}};
+// The words of three letters and more in an open-addressed table made once:
+// the dispatch is the reader's hottest path, where a general hash map's
+// hashing and probing cost more than reading the word.
+class TWordTable {
+public:
+  TWordTable() {
+    for (const auto& [Name, Word] : std::initializer_list<std::pair<std::string_view, TWord>>{
+             {"par", TWord::Par}, {"line", TWord::Line}, {"tab", TWord::Tab}, {"uld", TWord::Ul},
+             {"uldb", TWord::Ul}, {"ulw", TWord::Ul}, {"uldash", TWord::Ul}, {"ulnone", TWord::UlNone},
+             {"strike", TWord::Strike}, {"plain", TWord::Plain}, {"pard", TWord::Pard}, {"deff", TWord::Deff},
+             {"ansicpg", TWord::AnsiCpg}, {"bin", TWord::Bin}, {"emdash", TWord::EmDash},
+             {"endash", TWord::EnDash}, {"bullet", TWord::Bullet}, {"lquote", TWord::LQuote},
+             {"rquote", TWord::RQuote}, {"ldblquote", TWord::LDblQuote}, {"rdblquote", TWord::RDblQuote},
+             {"fonttbl", TWord::FontTbl}, {"colortbl", TWord::ColorTbl}, {"pntext", TWord::PnText},
+             {"red", TWord::Red}, {"green", TWord::Green}, {"blue", TWord::Blue}, {"fcharset", TWord::FCharset},
+             {"cell", TWord::Cell}, {"row", TWord::Row}})
+      add(Name, Word);
     for (const char* Name :
          {"info", "stylesheet", "pict", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
           "footerf", "footnote", "object", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator",
           "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "fldinst", "filetbl",
           "private", "annotation", "atnid", "atnauthor", "bkmkstart", "bkmkend", "nonshppict", "shppict", "author",
           "operator", "title", "subject", "keywords", "comment", "doccomm", "company"})
-      T.emplace(Name, TWord::Skipped);
-    return T;
-  }();
-  const auto It = Table.find(std::string_view(Word.data(), size_t(Word.size())));
-  return It != Table.end() ? It->second : TWord::Unknown;
+      add(Name, TWord::Skipped);
+  }
+
+  TWord Find(std::string_view Name) const {
+    for (std::size_t Slot = hash(Name);; Slot = (Slot + 1) & SlotMask) {
+      const TEntry& E = FEntries[Slot];
+      if (E.Name.empty()) return TWord::Unknown;
+      if (E.Name == Name) return E.Word;
+    }
+  }
+
+private:
+  // Four times the words the table holds, so a probe rarely goes on.
+  static constexpr std::size_t SlotCount = 256, SlotMask = SlotCount - 1;
+
+  struct TEntry {
+    std::string_view Name;
+    TWord Word = TWord::Unknown;
+  };
+
+  // The length and the first, second and last letters: no loop over the
+  // word, and the few words alike in them only probe a slot further.
+  static std::size_t hash(std::string_view Name) {
+    assert(Name.size() >= 2 && "the table holds words of three letters and more");
+    const std::uint32_t H = std::uint32_t(Name.size()) * 0x9E3779B1u ^ std::uint8_t(Name[0]) * 0x85EBCA77u ^
+                            std::uint8_t(Name[1]) * 0xC2B2AE3Du ^ std::uint8_t(Name.back()) * 0x27D4EB2Fu;
+    return (H ^ (H >> 15)) & SlotMask;
+  }
+
+  void add(std::string_view Name, TWord Word) {
+    std::size_t Slot = hash(Name);
+    while (!FEntries[Slot].Name.empty()) Slot = (Slot + 1) & SlotMask;
+    FEntries[Slot] = {Name, Word};
+  }
+
+  std::array<TEntry, SlotCount> FEntries{};
+};
+
+TWord lookupWord(QByteArrayView Word) {
+  if (Word.isEmpty()) return TWord::Unknown;
+  if (Word.size() <= 2) return shortWord(Word);
+  static const TWordTable Table;
+  return Table.Find(std::string_view(Word.data(), size_t(Word.size())));
 }
 
 TEncoding* encodingOf(Cardinal CodePage) {
@@ -195,10 +236,18 @@ private:
 
   // A run of plain text bytes taken at once: most of a document's text.
   void plainSpan() {
-    const qsizetype Start = FPos - 1;
-    while (FPos < FIn.size() && isPlainText(FIn[FPos])) ++FPos;
-    runText().append(QLatin1StringView(FIn.constData() + Start, FPos - Start));
+    const char* const Start = at() - 1;
+    const char* P = at();
+    while (P < end() && isPlainText(*P)) ++P;
+    moveTo(P);
+    runText().append(QLatin1StringView(Start, P - Start));
   }
+
+  // The bytes are scanned through pointers kept in registers; the position
+  // is stored once a token is read.
+  const char* at() const { return FIn.constData() + FPos; }
+  const char* end() const { return FIn.constData() + FIn.size(); }
+  void moveTo(const char* P) { FPos = P - FIn.constData(); }
 
   void openGroup() {
     if (int(FStack.size()) >= MaxRtfGroupDepth) {
@@ -224,17 +273,18 @@ private:
   }
 
   void control() {
-    if (FPos >= FIn.size()) return;
-    const char C = FIn[FPos];
-    if (!isLetter(C)) {
+    const char* P = at();
+    if (P == end()) return;
+    if (!isLetter(*P)) {
       ++FPos;
-      symbol(C);
+      symbol(*P);
       return;
     }
-    const qsizetype Start = FPos;
-    while (FPos < FIn.size() && isLetter(FIn[FPos])) ++FPos;
-    const qsizetype Length = FPos - Start;
-    const QByteArrayView Word(FIn.constData() + Start, Length > MaxControlWordLength ? 0 : Length);
+    const char* const Start = P;
+    while (P < end() && isLetter(*P)) ++P;
+    const qsizetype Length = P - Start;
+    const QByteArrayView Word(Start, Length > MaxControlWordLength ? 0 : Length);
+    moveTo(P);
     bool HasParam = false;
     const int Param = number(HasParam);
     if (FPos < FIn.size() && FIn[FPos] == ' ') ++FPos;
@@ -242,16 +292,17 @@ private:
   }
 
   int number(bool& HasParam) {
-    bool Negative = false;
-    if (FPos < FIn.size() && FIn[FPos] == '-' && FPos + 1 < FIn.size() && isDigit(FIn[FPos + 1])) {
-      Negative = true;
-      ++FPos;
-    }
+    const char* P = at();
+    const bool Negative = end() - P >= 2 && *P == '-' && isDigit(P[1]);
+    if (Negative) ++P;
+    const char* const Digits = P;
     std::int64_t Value = 0;
-    while (FPos < FIn.size() && isDigit(FIn[FPos])) {
-      HasParam = true;
-      Value = std::min(Value * 10 + (FIn[FPos++] - '0'), MaxRtfNumber);
-    }
+    // past the clamp the digits are only read over: the value cannot overflow
+    for (; P < end() && isDigit(*P); ++P)
+      if (Value <= MaxRtfNumber) Value = Value * 10 + (*P - '0');
+    HasParam = P > Digits;
+    moveTo(P);
+    Value = std::min(Value, MaxRtfNumber);
     return int(Negative ? -Value : Value);
   }
 
@@ -357,7 +408,10 @@ private:
   void setFont(int Number) {
     const auto It = FFonts.find(Number);
     if (It == FFonts.end()) return;
-    state().Format.FontName = It->second.Name;
+    // a run's every \f names the font it has already: the name is shared
+    // then, and assigning it again would only count its references
+    String& Name = state().Format.FontName;
+    if (!Name.isSharedWith(It->second.Name)) Name = It->second.Name;
     state().Encoding = It->second.Encoding;
   }
 
@@ -477,20 +531,27 @@ private:
   // other fallback or word is left to the general path, as is a \uN met
   // while a fallback is still being skipped.
   void unicodeText(int P) {
-    String* Text = nullptr;
+    // gathered here and appended in pieces, not one char at a time
+    std::array<char16_t, 64> Chars;
+    std::size_t Count = 0;
+    const auto flush = [&] {
+      if (Count > 0) runText().append(QStringView(Chars.data(), qsizetype(Count)));
+      Count = 0;
+    };
     for (;;) {
       const int Code = P < 0 ? P + 0x10000 : P;
       if (Code >= 0 && Code <= 0xFFFF) {
-        if (!Text) Text = &runText();
-        *Text += QChar(char16_t(Code));
+        Chars[Count++] = char16_t(Code);
+        if (Count == Chars.size()) flush();
       }
-      FSkipChars = state().UnicodeSkip;
-      while (FSkipChars > 0 && FPos < FIn.size() && isPlainText(FIn[FPos])) {
-        --FSkipChars;
-        ++FPos;
-      }
-      if (FSkipChars > 0 || !nextUnicodeWord(P)) return;
+      int Skip = state().UnicodeSkip;
+      const char* Fallback = at();
+      for (; Skip > 0 && Fallback < end() && isPlainText(*Fallback); ++Fallback) --Skip;
+      FSkipChars = Skip;
+      moveTo(Fallback);
+      if (FSkipChars > 0 || !nextUnicodeWord(P)) break;
     }
+    flush();
   }
 
   // At "\uN" (N a number, not "\uc1"): P := N and the word is read.
@@ -563,7 +624,7 @@ public:
 
   QByteArray Write() {
     collectTables();
-    FOut.reserve(estimatedSize());
+    FOut.reserve(std::size_t(estimatedSize()));
     FOut += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
     for (int I = 0; I < int(FFonts.size()); ++I) {
       controlWord("{\\f", I);
@@ -586,16 +647,22 @@ public:
     FOut += "\r\n";
     for (const TRichParagraph& P : FDocument.Paragraphs) paragraph(P);
     FOut += "}";
-    return FOut;
+    return QByteArray(FOut.data(), qsizetype(FOut.size()));
   }
 
 private:
-  // Room for the text and its run words, so the output grows rarely.
+  // Room for the text and its words, so the output does not grow: a plain
+  // char is one byte, any other at most nine ("\\u-32768?").
   qsizetype estimatedSize() const {
-    constexpr qsizetype RunWords = 48;
-    qsizetype Size = 0;
-    for (const TRichParagraph& P : FDocument.Paragraphs)
-      for (const TRichRun& R : P.Runs) Size += RunWords + R.Text.size() * 2;
+    constexpr qsizetype Tables = 1024, ParagraphWords = 96, RunWords = 48, WidestChar = 9;
+    qsizetype Size = Tables;
+    for (const TRichParagraph& P : FDocument.Paragraphs) {
+      Size += ParagraphWords;
+      for (const TRichRun& R : P.Runs) {
+        const auto Plain = std::count_if(R.Text.begin(), R.Text.end(), [](QChar C) { return isPlainText(C.unicode()); });
+        Size += RunWords + Plain + (R.Text.size() - Plain) * WidestChar;
+      }
+    }
     return Size;
   }
 
@@ -668,8 +735,14 @@ private:
   }
 
   void escaped(const String& Text) {
-    for (QChar C : Text) {
-      const char16_t U = C.unicode();
+    for (const QChar *C = Text.begin(), *End = Text.end(); C != End;) {
+      const QChar* Plain = std::find_if_not(C, End, [](QChar P) { return isPlainText(P.unicode()); });
+      if (Plain != C) {
+        plainChars(C, Plain);
+        C = Plain;
+        continue;
+      }
+      const char16_t U = (C++)->unicode();
       if (U == u'\\' || U == u'{' || U == u'}') {
         FOut += '\\';
         FOut += char(U);
@@ -677,8 +750,6 @@ private:
         FOut += "\\tab ";
       } else if (U == u'\v') {
         FOut += "\\line ";
-      } else if (U >= 0x20 && U < 0x7F) {
-        FOut += char(U);
       } else if (U >= 0x80 || U == 0x7F) {
         controlWord("\\u", std::int16_t(U));
         FOut += '?';
@@ -686,8 +757,18 @@ private:
     }
   }
 
+  // ASCII text written as one block into the output's room rather than
+  // appended char by char: most of a document is such text.
+  void plainChars(const QChar* From, const QChar* To) {
+    const std::size_t Kept = FOut.size();
+    FOut.resize(Kept + std::size_t(To - From));
+    std::transform(From, To, FOut.data() + Kept, [](QChar C) { return char(C.unicode()); });
+  }
+
   const TRichDocument& FDocument;
-  QByteArray FOut;
+  // built in a standard string, whose appends are inlined, and copied into
+  // the answer once
+  std::string FOut;
   QStringList FFonts;
   std::vector<TColor> FColors;
   const TRichCharFormat* FLastFormat = nullptr;  // of the paragraph's last written run

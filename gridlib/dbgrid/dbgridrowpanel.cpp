@@ -366,6 +366,6 @@ Integer TCustomDBGridEh::rowPanelGridColWidth(TColumnEh* Column) {
 // gaps between the columns.
 Integer TCustomDBGridEh::rowPanelDataColAt(TGridCoord Cell, Integer X, Integer Y) {
   const TRect R = CellRect(Cell.X, Cell.Y, false);
-  TColumnEh* Column = GetColumnInRowPanelAtPos(TPoint(X - R.Left, Y - R.Top), /*IsTitleTypeCell=*/false);
+  TColumnEh* Column = GetColumnInRowPanelAtPos(TPoint{X - R.Left, Y - R.Top}, /*IsTitleTypeCell=*/false);
   return Column && Column->Visible() ? Column->Index() : SelectedIndex();
 }

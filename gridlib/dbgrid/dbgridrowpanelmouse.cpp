@@ -48,8 +48,8 @@ TRect TCustomDBGridEh::rowPanelTitleCell() { return CalcCellRectFull(FIndicatorO
 // (X, Y) in the panel of Cell, mirrored in a right-to-left grid.
 TPoint TCustomDBGridEh::rowPanelPoint(TGridCoord Cell, Integer X, Integer Y) {
   const TRect R = CalcCellRectFull(Cell.X, Cell.Y);
-  if (UseRightToLeftAlignment()) return TPoint(R.Right - X, Y - R.Top);
-  return TPoint(X - R.Left, Y - R.Top);
+  if (UseRightToLeftAlignment()) return TPoint{R.Right - X, Y - R.Top};
+  return TPoint{X - R.Left, Y - R.Top};
 }
 
 TColumnEh* TCustomDBGridEh::rowPanelColumnAt(TGridCoord Cell, Integer X, Integer Y) {
@@ -271,8 +271,8 @@ void TCustomDBGridEh::StartRowPanelCellMoving(TShiftState, Integer X, Integer Y,
   // a level's box pressed in the grouping panel is held by its top-left
   // corner, or the drop would land as far below the pointer as the press was above
   const TPoint Down = DownMousePos();
-  FTopLeftCellOffset = FGroupDataMovingIndex >= 0 ? TPoint(0, 0)
-                                                  : TPoint(Left - Down.X, Cell.Top + ColumnRect.Top - Down.Y);
+  FTopLeftCellOffset = FGroupDataMovingIndex >= 0 ? TPoint{0, 0}
+                                                  : TPoint{Left - Down.X, Cell.Top + ColumnRect.Top - Down.Y};
   DrawRowPanelMoveLine(/*Show=*/true);
   FDragCellRect = Bounds(X + FTopLeftCellOffset.X, Y + FTopLeftCellOffset.Y, ColumnRect.Width(), ColumnRect.Height());
   GetGridDragBoxEh()->StartShow(ClientToScreen(FDragCellRect.TopLeft()), FDragCellRect.Width(),
@@ -354,7 +354,7 @@ void TCustomDBGridEh::DrawRowPanelMoveLine(bool Show) {
     PanelX = P.Left + P.Width;
   }
   const Integer X = UseRightToLeftAlignment() ? Cell.Right - PanelX : Cell.Left + PanelX;
-  const TPoint At = ClientToScreen(TPoint(X, Cell.Top + FToMoveInRowLinePos * Step));
+  const TPoint At = ClientToScreen(TPoint{X, Cell.Top + FToMoveInRowLinePos * Step});
   const Integer Height = std::max(Columns()->Items(FPressedDataCol)->RowPlacement().Height, 1);
   if (MoveLine->Visible())
     MoveLine->MoveToFor(At);

@@ -333,7 +333,7 @@ void TRowDetailPanelControlEh::WMNCPaint(TWMNCPaint& Message) {
 void TRowDetailPanelControlEh::WMNCHitTest(TWMNCHitTest& Message) {
   TRect Window;
   gdi::GetWindowRect(Handle(), &Window);
-  FHitTest = TPoint(Message.XPos - Window.Left, Message.YPos - Window.Top);
+  FHitTest = TPoint{Message.XPos - Window.Left, Message.YPos - Window.Top};
   DispatchAs<TCustomControl>(Message);
   if (MouseCapture()) return;
   FSizeArea = FVertSizing && belowClient(FHitTest.Y);

@@ -203,7 +203,7 @@ void TGalleryChart::DrawSubGalleryMark() {
   C->Brush()->SetStyle(bsSolid);
   C->Brush()->SetColor(clBlack);
   C->Pen()->SetStyle(psClear);
-  const std::array<TPoint, 3> Mark{TPoint(R.Left, R.Top), TPoint(R.Right, R.Top), TPoint((R.Left + R.Right) / 2, R.Bottom)};
+  const std::array<TPoint, 3> Mark{TPoint{R.Left, R.Top}, TPoint{R.Right, R.Top}, TPoint{(R.Left + R.Right) / 2, R.Bottom}};
   C->Polygon(Mark);
   C->Pen()->SetStyle(psSolid);
   C->Pen()->SetMode(pmCopy);

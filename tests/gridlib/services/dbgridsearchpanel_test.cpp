@@ -257,7 +257,10 @@ TEST_F(DBGridSearchPanelTest, ARaisingHitCheckEndsTheCountEmptyAndIsShown) {
   finishCount();
   EXPECT_EQ(panel()->GetSearchInfoText(), String());
   EXPECT_TRUE(Shown.contains(QStringLiteral("check failed."))) << Shown.join(u'|').toStdString();
-  panel()->FindEditor()->SetText(QStringLiteral("name 1"));
+  // typed after the text: a text set whole leaves the caret at its start
+  test::Key(VK_END);
+  test::Type(QStringLiteral(" 1"));
+  ASSERT_EQ(panel()->FindEditor()->Text(), QStringLiteral("name 1"));
   finishCount();
   EXPECT_EQ(panel()->GetSearchInfoText(), QStringLiteral("111")) << "the next text counts anew";
 }

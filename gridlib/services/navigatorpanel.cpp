@@ -13,6 +13,7 @@
 #include "platform/ui/dbctrls/dbctrls.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
+#include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/graphics/textengine.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/dialogs.h"
@@ -74,7 +75,8 @@ TGridScrollBarPanelControlEh* createScrollBarPanelControl(TCustomDBGridEh* Grid,
 // ---------------------------------------------------------------------------
 // TDBGridEhRes
 
-TDBGridEhRes::TDBGridEhRes(TComponent* AOwner) : TDataModule(AOwner) {
+TDBGridEhRes::TDBGridEhRes(TComponent* AOwner)
+    : TNavImageListsResEh(AOwner, {18, 16, 17, 19, 18, 16}) {
   PopupMenu1 = new TPopupMenu(this);
   Copy1 = new TMenuItem(PopupMenu1);
   Copy1->SetCaption(QStringLiteral("Copy"));
@@ -247,7 +249,11 @@ void TDBGridEhNavigatorPanel::SetDataSource(TDataSource* Value) {
 
 void TDBGridEhNavigatorPanel::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && FDataLink && AComponent == DataSource()) SetDataSource(nullptr);
+  if (Operation != opRemove) return;
+  if (FDataLink && AComponent == DataSource()) SetDataSource(nullptr);
+  // a list freed while held is let go, as a data source is
+  if (AComponent == FImages) FImages = nullptr;
+  if (AComponent == FDisabledImages) FDisabledImages = nullptr;
 }
 
 void TDBGridEhNavigatorPanel::SetVisibleButtons(TNavButtonSetEh Value) {
@@ -275,6 +281,18 @@ void TDBGridEhNavigatorPanel::SetBorderColor(TColor Value) {
 
 void TDBGridEhNavigatorPanel::resizeOwner() {
   if (auto* Owner = dynamic_cast<TDBGridEhScrollBarPanelControl*>(Parent())) Owner->Resize();
+}
+
+void TDBGridEhNavigatorPanel::SetImages(TCustomImageList* Value) {
+  FImages = Value;
+  if (Value) Value->FreeNotification(this);
+  UpdateItemsVisibility();
+}
+
+void TDBGridEhNavigatorPanel::SetDisabledImages(TCustomImageList* Value) {
+  FDisabledImages = Value;
+  if (Value) Value->FreeNotification(this);
+  UpdateItemsVisibility();
 }
 
 void TDBGridEhNavigatorPanel::UpdateItemsVisibility() {
@@ -628,6 +646,10 @@ TDBGridEhScrollBarPanelControl::TDBGridEhScrollBarPanelControl(TComponent* AOwne
   FExtraPanel->SetBevelKind(bkFlat);
   FExtraPanel->SetVisible(AKind == sbHorizontal);
   FExtraPanel->SetFlat(true);
+  if (SharedRes) {
+    FExtraPanel->SetImages(SharedRes->GetIMList10());
+    FExtraPanel->SetDisabledImages(SharedRes->GetIMList10Disabled());
+  }
   FExtraPanel->SetParentColor(true);
   FExtraPanel->SetDoubleBuffered(true);
   FExtraPanel->SetParent(this);

@@ -5,6 +5,7 @@
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
+#include "gridlib/dbgrid/gridresimages.h"
 #include "gridlib/dbgrid/searchpanel.h"
 #include "gridlib/grid/gridstyle.h"
 #include "platform/db/dataset.h"
@@ -65,6 +66,8 @@ Integer infoBoxWidth(TCustomDBGridEh* Grid, const String& Text, Integer Delta) {
   if (Grid->Options().Contains(dgIndicator)) W = std::max(W, Grid->CalcIndicatorColWidth());
   return W;
 }
+
+TCustomImageList* sharedIMList10() { return SharedRes ? SharedRes->GetIMList10() : nullptr; }
 
 TGridScrollBarPanelControlEh* createScrollBarPanelControl(TCustomDBGridEh* Grid, TScrollBarKind Kind) {
   return new TDBGridEhScrollBarPanelControl(Grid, Kind);
@@ -708,9 +711,11 @@ void InitializeNavigatorPanelEh() {
   // a nested start-up keeps the resources it finds
   if (!SharedRes) SharedRes = new TDBGridEhRes(nullptr);
   CreateDBGridScrollBarPanelControlProc = &createScrollBarPanelControl;
+  GetGridResIMList10Proc = &sharedIMList10;
 }
 
 void FinalizeNavigatorPanelEh() {
+  GetGridResIMList10Proc = nullptr;
   CreateDBGridScrollBarPanelControlProc = nullptr;
   if (SharedRes) SharedRes->Free();
   SharedRes = nullptr;

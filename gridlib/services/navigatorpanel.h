@@ -253,7 +253,7 @@ private:
   TDBGridEhNavigatorPanel* FExtraPanel;
 };
 
-// Start-up installs the scroll-bar panel factory and makes TDBGridEhRes;
-// shutdown undoes both.
+// Start-up makes TDBGridEhRes and installs the scroll-bar panel factory and
+// the grid's getter of GetIMList10 (gridresimages.h); shutdown undoes them.
 void InitializeNavigatorPanelEh();
 void FinalizeNavigatorPanelEh();

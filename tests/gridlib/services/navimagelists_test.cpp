@@ -5,13 +5,18 @@
 #include "gridlib/services/navimagelists.h"
 
 #include "gridlib/base/imageresources.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridscrollbars.h"
+#include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/dbgrid/gridresimages.h"
+#include "gridlib/dbgrid/stfilter.h"
 #include "gridlib/services/navigatorpanel.h"
 #include "gridlib/services/searchpanelcontrol.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/graphics/styles.h"
+#include "platform/ui/windowing/controls.h"
 #include "tests/gridlib/services/exportfixture.h"
 
 #include <QImage>
@@ -89,7 +94,32 @@ double meanLightness(const QImage& Picture) {
 class NavImageListsTest : public ExportFixture {
 protected:
   TDBGridEhRes* Res() { return DBGridEhRes(); }
+  // What Draw paints with the grid's canvas on a white 100 x 30 bitmap.
+  template <class F>
+  QImage paint(F Draw) {
+    TBitmap B;
+    B.SetPixelFormat(pf24bit);
+    B.SetSize(100, 30);
+    B.Canvas()->Brush()->SetColor(clWhite);
+    B.Canvas()->FillRect(TRect(0, 0, 100, 30));
+    PaintOnCanvas(Grid->Canvas(), B.Canvas()->Handle(), Draw);
+    return B.Image().convertToFormat(QImage::Format_RGB32);
+  }
 };
+
+// Whether Picture's shown pixels (those not Background) appear in Painted
+// with their top left corner anywhere.
+bool containsPicture(const QImage& Painted, const QImage& Picture, QRgb Background) {
+  for (int Top = 0; Top + Side <= Painted.height(); ++Top)
+    for (int Left = 0; Left + Side <= Painted.width(); ++Left) {
+      bool Match = true;
+      for (int Y = 0; Y < Side && Match; ++Y)
+        for (int X = 0; X < Side && Match; ++X)
+          Match = Picture.pixel(X, Y) == Background || Picture.pixel(X, Y) == Painted.pixel(Left + X, Top + Y);
+      if (Match) return true;
+    }
+  return false;
+}
 
 TEST_F(NavImageListsTest, ListsHaveTheirCountsAndSizes) {
   struct Case {
@@ -208,6 +238,40 @@ TEST_F(NavImageListsTest, TheNavigatorHoldsTheChosenListsUntilTheyGo) {
   Own->Free();
   EXPECT_EQ(Nav->Images(), nullptr);
   EXPECT_EQ(Nav->DisabledImages(), nullptr);
+}
+
+TEST_F(NavImageListsTest, TheGridDrawsItsStyledMarksFromTheList) {
+  TRecordingStyleServices Styled;
+  TCustomStyleServices* Previous = SetStyleServices(&Styled);
+  const TRect Cell(0, 0, 11, 20);
+  for (auto [Kind, Picture] : {std::pair{2, 6}, std::pair{3, 4}}) {
+    SCOPED_TRACE(Kind);
+    const QImage Painted = paint([&] { Grid->DrawIndicatorStateGlyph(0, 1, Cell, 0, 0, Byte(Kind)); });
+    // centred, one pixel lower
+    EXPECT_EQ(Painted.copy(0, 6, Side, Side), listPicture(Res()->IMList10, Picture));
+  }
+  SetStyleServices(Previous);
+}
+
+TEST_F(NavImageListsTest, AFilteredTitleShowsTheFunnelWithItsMark) {
+  twoColumns("(1, 'a')");  // an active link: the button is enabled
+  Grid->HandleNeeded();
+  Grid->STFilter()->SetLocation(stflInTitleFilterEh);
+  Grid->STFilter()->SetVisible(true);
+  Grid->Columns()->Items(0)->STFilter()->SetExpressionStr("1");
+  const auto title = [&] {
+    return paint([&] {
+      Grid->DrawTitleCell(1, 0, 0, 0, TRect(0, 0, 100, 22), {gdFixed}, {hctDataEh, vctTitleEh});
+    });
+  };
+  // the classic form: its shown pixels are exact colours
+  const QImage Marked = listPicture(Res()->IMList10Bmp, 17, clRed);
+  EXPECT_TRUE(containsPicture(title(), Marked, qRgb(255, 0, 0)));
+  // without the services' list the grid keeps its own funnel
+  const TGetGridResImageListProcEh Installed = GetGridResIMList10Proc;
+  GetGridResIMList10Proc = nullptr;
+  EXPECT_FALSE(containsPicture(title(), Marked, qRgb(255, 0, 0)));
+  GetGridResIMList10Proc = Installed;
 }
 
 }  // namespace

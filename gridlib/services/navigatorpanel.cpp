@@ -67,7 +67,12 @@ Integer infoBoxWidth(TCustomDBGridEh* Grid, const String& Text, Integer Delta) {
   return W;
 }
 
-TCustomImageList* sharedIMList10() { return SharedRes ? SharedRes->GetIMList10() : nullptr; }
+// The grid draws its own pictures while the lists are empty (made before
+// the image items).
+TCustomImageList* sharedIMList10() {
+  TCustomImageList* List = SharedRes ? SharedRes->GetIMList10() : nullptr;
+  return List && List->Count() > 0 ? List : nullptr;
+}
 
 TGridScrollBarPanelControlEh* createScrollBarPanelControl(TCustomDBGridEh* Grid, TScrollBarKind Kind) {
   return new TDBGridEhScrollBarPanelControl(Grid, Kind);

@@ -211,6 +211,23 @@ TEST_F(NavImageListsTest, BmpFormsAreOpaquePicturesWithTransparentMasks) {
   }
 }
 
+// Resources made before the image items have empty lists, which the grid
+// is not given.
+TEST_F(NavImageListsTest, WithoutTheImageItemsTheListsAreEmpty) {
+  FinalizeNavigatorPanelEh();
+  FinalizeGridLibImageResourcesEh();
+  InitializeNavigatorPanelEh();
+  TDBGridEhRes* Early = DBGridEhRes();
+  for (TImageList* L : {Early->IMList10, Early->IMList10D, Early->IMList12_D, Early->IMList12, Early->IMList10Bmp,
+                        Early->IMList10DBmp})
+    EXPECT_EQ(L->Count(), 0);
+  EXPECT_EQ(GridResIMList10Eh(), nullptr);
+  FinalizeNavigatorPanelEh();
+  InitializeGridLibImageResourcesEh();
+  InitializeNavigatorPanelEh();
+  EXPECT_EQ(GridResIMList10Eh(), DBGridEhRes()->IMList10Bmp);
+}
+
 TEST_F(NavImageListsTest, VisualStylesChooseTheAlphaForms) {
   for (TNavImageListsResEh* R : {static_cast<TNavImageListsResEh*>(DBGridEhRes()),
                                  static_cast<TNavImageListsResEh*>(SearchPanelRes())}) {

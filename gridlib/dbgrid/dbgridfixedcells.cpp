@@ -20,6 +20,7 @@
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/dbgrid/gridresimages.h"
 #include "gridlib/dbgrid/multititle.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "gridlib/grid/gridparts.h"
@@ -62,9 +63,14 @@ constexpr Integer FilterButtonFarFade = 80;
 constexpr Integer FilterButtonNearFade = 30;
 // Buttons lower than this grow by a pixel under styles, so their face shows whole.
 constexpr Integer ThemedButtonMinHeight = 16;
-// The funnel of a filtered column's title button: the filter picture of the
-// library's small pictures.
+// The funnel of a filtered column's title button: the funnel with a
+// drop-down mark of the services' 10-pixel list, or else the filter picture
+// of the library's small pictures.
+constexpr Integer ResFilterPictureIndex = 17;
 constexpr Integer FilterPictureIndex = 14;
+// The services' 10-pixel pictures of the edit and insert marks, and their
+// light forms for a dark fixed colour.
+constexpr Integer ResEditPicture = 6, ResInsertPicture = 4, ResLightEditPicture = 16, ResLightInsertPicture = 15;
 
 // What the indicator writes for record RecNo of Count: its number on every
 // Step-th record and on the first, the last and the current one; "-" half
@@ -119,13 +125,24 @@ void TCustomDBGridEh::DrawIndicatorStateGlyph(Integer, Integer, const TRect& ARe
                                               Integer YOffset, Byte Kind) {
   if (Kind > GlyphSearching) return;
   TCustomImageList* Images = DBGridIndicatorImagesEh();
+  Integer Index = ClassicGlyphImages[Kind];
+  const bool Mark = Kind == GlyphEdit || Kind == GlyphInsert;
+  // under a visual style the marks come from the services' list, light on
+  // a custom style whose fixed colour is the darker of it and its font's
+  if (IsStyleServicesEnabledEh() && Mark && GridResIMList10Eh()) {
+    Images = GridResIMList10Eh();
+    const bool Light = IsCustomStyleActiveEh() &&
+                       FInternalFixedColor == DarkerOfColorsEh(FInternalFixedFontColor, FInternalFixedColor);
+    Index = Kind == GlyphEdit ? (Light ? ResLightEditPicture : ResEditPicture)
+                              : (Light ? ResLightInsertPicture : ResInsertPicture);
+  }
   if (!Images) return;
   const Integer X = (ARect.Left + ARect.Right - Images->Width()) / 2 + XOffset;
   const Integer Y = (ARect.Top + ARect.Bottom - Images->Height()) / 2 + YOffset;
   // the edit and insert marks are pictures in either look, one pixel lower
   // under a visual style
-  if (!IsStyleServicesEnabledEh() || Kind == GlyphEdit || Kind == GlyphInsert) {
-    Images->Draw(Canvas(), X, Y + (IsStyleServicesEnabledEh() ? 1 : 0), ClassicGlyphImages[Kind], /*Enabled=*/true);
+  if (!IsStyleServicesEnabledEh() || Mark) {
+    Images->Draw(Canvas(), X, Y + (IsStyleServicesEnabledEh() ? 1 : 0), Index, /*Enabled=*/true);
     return;
   }
   // an arrow of one-pixel rows stepping from the first colour to the second
@@ -715,8 +732,12 @@ void TCustomDBGridEh::drawTitleFilterButton(TCanvas* ACanvas, TColumnEh* Column,
   Integer ImageIndex = -1;
   if (Filtered) {
     Style = ebsGlyphEh;
-    Images = GetGridLibImageListDataMod() ? GetGridLibImageListDataMod()->imList12_12 : nullptr;
-    ImageIndex = FilterPictureIndex;
+    Images = GridResIMList10Eh();
+    ImageIndex = ResFilterPictureIndex;
+    if (!Images) {
+      Images = GetGridLibImageListDataMod() ? GetGridLibImageListDataMod()->imList12_12 : nullptr;
+      ImageIndex = FilterPictureIndex;
+    }
   }
   bool DrawBack = true;
   const TEditButtonDrawBackTimeEh BackTime = FSTFilter->FilterButtonDrawBackTime();

@@ -339,7 +339,10 @@ void TDBGridSearchPanelControlEh::SetEditFont(TFont* AFont) {
 
 // ---------------------------------------------------------------------------
 
-void InitializeDBGridSearchPanelEh() { CreateDBGridSearchPanelControlProc = &createSearchPanelControl; }
+void InitializeDBGridSearchPanelEh() {
+  InitializeSearchPanelControlEh();
+  CreateDBGridSearchPanelControlProc = &createSearchPanelControl;
+}
 
 void FinalizeDBGridSearchPanelEh() {
   CreateDBGridSearchPanelControlProc = nullptr;

@@ -5,6 +5,7 @@
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
+#include "gridlib/dbgrid/gridresimages.h"
 #include "gridlib/dbgrid/searchpanel.h"
 #include "gridlib/grid/gridstyle.h"
 #include "platform/db/dataset.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/dbctrls/dbctrls.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
+#include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/graphics/textengine.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/dialogs.h"
@@ -65,6 +67,13 @@ Integer infoBoxWidth(TCustomDBGridEh* Grid, const String& Text, Integer Delta) {
   return W;
 }
 
+// The grid draws its own pictures while the lists are empty (made before
+// the image items).
+TCustomImageList* sharedIMList10() {
+  TCustomImageList* List = SharedRes ? SharedRes->GetIMList10() : nullptr;
+  return List && List->Count() > 0 ? List : nullptr;
+}
+
 TGridScrollBarPanelControlEh* createScrollBarPanelControl(TCustomDBGridEh* Grid, TScrollBarKind Kind) {
   return new TDBGridEhScrollBarPanelControl(Grid, Kind);
 }
@@ -74,7 +83,8 @@ TGridScrollBarPanelControlEh* createScrollBarPanelControl(TCustomDBGridEh* Grid,
 // ---------------------------------------------------------------------------
 // TDBGridEhRes
 
-TDBGridEhRes::TDBGridEhRes(TComponent* AOwner) : TDataModule(AOwner) {
+TDBGridEhRes::TDBGridEhRes(TComponent* AOwner)
+    : TNavImageListsResEh(AOwner, {18, 16, 17, 19, 18, 16}) {
   PopupMenu1 = new TPopupMenu(this);
   Copy1 = new TMenuItem(PopupMenu1);
   Copy1->SetCaption(QStringLiteral("Copy"));
@@ -247,7 +257,11 @@ void TDBGridEhNavigatorPanel::SetDataSource(TDataSource* Value) {
 
 void TDBGridEhNavigatorPanel::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && FDataLink && AComponent == DataSource()) SetDataSource(nullptr);
+  if (Operation != opRemove) return;
+  if (FDataLink && AComponent == DataSource()) SetDataSource(nullptr);
+  // a list freed while held is let go, as a data source is
+  if (AComponent == FImages) FImages = nullptr;
+  if (AComponent == FDisabledImages) FDisabledImages = nullptr;
 }
 
 void TDBGridEhNavigatorPanel::SetVisibleButtons(TNavButtonSetEh Value) {
@@ -275,6 +289,18 @@ void TDBGridEhNavigatorPanel::SetBorderColor(TColor Value) {
 
 void TDBGridEhNavigatorPanel::resizeOwner() {
   if (auto* Owner = dynamic_cast<TDBGridEhScrollBarPanelControl*>(Parent())) Owner->Resize();
+}
+
+void TDBGridEhNavigatorPanel::SetImages(TCustomImageList* Value) {
+  FImages = Value;
+  if (Value) Value->FreeNotification(this);
+  UpdateItemsVisibility();
+}
+
+void TDBGridEhNavigatorPanel::SetDisabledImages(TCustomImageList* Value) {
+  FDisabledImages = Value;
+  if (Value) Value->FreeNotification(this);
+  UpdateItemsVisibility();
 }
 
 void TDBGridEhNavigatorPanel::UpdateItemsVisibility() {
@@ -628,6 +654,10 @@ TDBGridEhScrollBarPanelControl::TDBGridEhScrollBarPanelControl(TComponent* AOwne
   FExtraPanel->SetBevelKind(bkFlat);
   FExtraPanel->SetVisible(AKind == sbHorizontal);
   FExtraPanel->SetFlat(true);
+  if (SharedRes) {
+    FExtraPanel->SetImages(SharedRes->GetIMList10());
+    FExtraPanel->SetDisabledImages(SharedRes->GetIMList10Disabled());
+  }
   FExtraPanel->SetParentColor(true);
   FExtraPanel->SetDoubleBuffered(true);
   FExtraPanel->SetParent(this);
@@ -686,9 +716,11 @@ void InitializeNavigatorPanelEh() {
   // a nested start-up keeps the resources it finds
   if (!SharedRes) SharedRes = new TDBGridEhRes(nullptr);
   CreateDBGridScrollBarPanelControlProc = &createScrollBarPanelControl;
+  GetGridResIMList10Proc = &sharedIMList10;
 }
 
 void FinalizeNavigatorPanelEh() {
+  GetGridResIMList10Proc = nullptr;
   CreateDBGridScrollBarPanelControlProc = nullptr;
   if (SharedRes) SharedRes->Free();
   SharedRes = nullptr;

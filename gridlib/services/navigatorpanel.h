@@ -15,6 +15,7 @@
 #include "gridlib/dbgrid/dbgridscrollbars.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/editors/speedbutton.h"
+#include "gridlib/services/navimagelists.h"
 #include "gridlib/services/selectioninfo.h"
 #include "platform/db/datasource.h"
 
@@ -22,6 +23,7 @@
 #include <vector>
 
 class TCustomDBGridEh;
+class TCustomImageList;
 class TDBGridEhNavigatorPanel;
 class TMenuItem;
 class TPopupMenu;
@@ -32,10 +34,10 @@ using TNavClickEh = TMethodPtr<void(TObject* Sender, TNavigateBtnEh Button)>;
 RTL_ENUM(TNavButtonStyleItem, nsAllowTimer)
 using TNavButtonStyle = TSet<TNavButtonStyleItem>;
 
-// The resources the navigator shares: the one-item "Copy" menu of the
-// selection totals.
-class TDBGridEhRes : public TDataModule {
-  RTL_CLASS(TDBGridEhRes, TDataModule)
+// The resources the navigator shares: the small image lists of
+// navimagelists.h and the one-item "Copy" menu of the selection totals.
+class TDBGridEhRes : public TNavImageListsResEh {
+  RTL_CLASS(TDBGridEhRes, TNavImageListsResEh)
 public:
   explicit TDBGridEhRes(TComponent* AOwner);
 
@@ -119,6 +121,12 @@ public:
   void SetVisibleItems(TGridSBItemsEh Value) override;
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
+  // The lists the scroll-bar panel control hands over; stored only, the
+  // buttons draw from the image items.
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  TCustomImageList* DisabledImages() const { return FDisabledImages; }
+  void SetDisabledImages(TCustomImageList* Value);
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor Value);
   // User hints, one line a button; an empty line keeps the default.
@@ -200,8 +208,10 @@ private:
   TColor FBorderColor = clBtnShadow;
   TNavDataLinkEh* FDataLink;
   TStringList* FDefHints = nullptr;
+  TCustomImageList* FDisabledImages = nullptr;
   bool FFlat = true;
   TStringList* FHints;
+  TCustomImageList* FImages = nullptr;
   TNavigateBtnEh FFocusedButton = nbFirstEh;
   String FSelectionInfoPanelText;
   TNavButtonSetEh FVisibleButtons;
@@ -243,7 +253,7 @@ private:
   TDBGridEhNavigatorPanel* FExtraPanel;
 };
 
-// Start-up installs the scroll-bar panel factory and makes TDBGridEhRes;
-// shutdown undoes both.
+// Start-up makes TDBGridEhRes and installs the scroll-bar panel factory and
+// the grid's getter of GetIMList10 (gridresimages.h); shutdown undoes them.
 void InitializeNavigatorPanelEh();
 void FinalizeNavigatorPanelEh();

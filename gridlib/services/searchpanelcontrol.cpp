@@ -32,6 +32,7 @@ constexpr TColor NonClientFrameColor = TColor(0xC5DEE2);
 constexpr double InactiveColorWeight = 170;
 
 TPopupMenuEh* SharedOptionsMenu = nullptr;
+TSearchPanelRes* SharedRes = nullptr;
 
 TResourceImageItemEh* buttonImage(TDBGridEhNavigatorFindBtn Kind) {
   TGridLibImageResources* Res = GetGridLibImageResources();
@@ -64,6 +65,11 @@ void frameWindow(TWinControl* Control, TColor Color) {
 
 }  // namespace
 
+TSearchPanelRes::TSearchPanelRes(TComponent* AOwner)
+    : TNavImageListsResEh(AOwner, {17, 16, 17, 19, 16, 16}) {}
+
+TSearchPanelRes* SearchPanelRes() { return SharedRes; }
+
 TPopupMenu* SearchPanelOptionsPopupMenuEh() {
   if (!SharedOptionsMenu) {
     SharedOptionsMenu = new TPopupMenuEh(Screen);
@@ -74,7 +80,14 @@ TPopupMenu* SearchPanelOptionsPopupMenuEh() {
   return SharedOptionsMenu;
 }
 
+void InitializeSearchPanelControlEh() {
+  // a nested start-up keeps the resources it finds
+  if (!SharedRes) SharedRes = new TSearchPanelRes(nullptr);
+}
+
 void FinalizeSearchPanelControlEh() {
+  if (SharedRes) SharedRes->Free();
+  SharedRes = nullptr;
   if (!SharedOptionsMenu) return;
   TMenuItem* Root = SharedOptionsMenu->Items();
   while (Root->Count() > 0) Root->Remove(Root->Items(0));

@@ -13,6 +13,7 @@
 #include "gridlib/dbgrid/searchpanel.h"
 #include "gridlib/editors/dbcombobox.h"
 #include "gridlib/editors/speedbutton.h"
+#include "gridlib/services/navimagelists.h"
 
 #include <array>
 
@@ -215,8 +216,22 @@ private:
   std::array<TNavFindButtonEh*, 5> FFindButtons{};
 };
 
+// The search panel's small image lists (navimagelists.h); its buttons draw
+// from the image items instead.
+class TSearchPanelRes : public TNavImageListsResEh {
+  RTL_CLASS(TSearchPanelRes, TNavImageListsResEh)
+public:
+  explicit TSearchPanelRes(TComponent* AOwner);
+};
+
+// The shared instance; nullptr outside start-up and shutdown.
+TSearchPanelRes* SearchPanelRes();
+
 // The options menu every search panel shares, made on first use and emptied
 // (items removed, not freed) before each use.
 TPopupMenu* SearchPanelOptionsPopupMenuEh();
-// Unit shutdown: removes the shared menu's items and frees it.
+// Unit start-up makes TSearchPanelRes.
+void InitializeSearchPanelControlEh();
+// Unit shutdown: removes the shared menu's items and frees it, and frees
+// TSearchPanelRes.
 void FinalizeSearchPanelControlEh();

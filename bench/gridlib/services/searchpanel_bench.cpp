@@ -1,7 +1,8 @@
 // The search panel's hit count over 200,000 rows x 5 columns in its thread,
 // every row examined on the GUI thread through a synchronised call, beside a
 // plain loop on the GUI thread calling the same hit check: goal 1.3x wall
-// time.  gui_share is the GUI thread's CPU time over the wall time of the
+// time; and the count served by the program's message loop (rows_per_s).
+// gui_share is the GUI thread's CPU time over the wall time of the
 // threaded count: what the count takes from the window while it runs.
 #include "bench/gridlib/services/memtablegridbench.h"
 #include "bench/support/guibench.h"
@@ -20,6 +21,7 @@
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
 #include "platform/ui/windowing/forms.h"
+#include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/windowingunit.h"
 
 #include <chrono>
@@ -76,6 +78,23 @@ void BM_HitCountInThread(benchmark::State& State) {
   State.counters["gui_share"] = Wall > 0 ? GuiCpu / Wall : 0;
 }
 BENCHMARK(BM_HitCountInThread)->Unit(benchmark::kMillisecond);
+
+// The same count served by the program's own message loop, as while the
+// user works: each row's synchronised call wakes the loop through a posted
+// message, and the loop's idle work and window-system wait run between rows.
+void BM_HitCountThroughMessageLoop(benchmark::State& State) {
+  TBenchGrid& G = benchGrid();
+  auto* Panel = static_cast<TDBGridSearchPanelControlEh*>(G.Grid->SearchPanel()->PanelControl());
+  Panel->SetEditText(QString::fromLatin1(SearchText));
+  for (auto _ : State) {
+    Panel->UpdateFoundInfo();
+    RunMessageLoop([Panel] { return Panel->SearchResultFinished(); });
+    benchmark::DoNotOptimize(Panel->FoundCells());
+  }
+  State.counters["hits"] = Panel->FoundCells();
+  State.counters["rows_per_s"] = benchmark::Counter(double(Rows) * double(State.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HitCountThroughMessageLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Yardstick_PlainHitLoop(benchmark::State& State) {
   TBenchGrid& G = benchGrid();

@@ -1,4 +1,3 @@
-#include "gridlib/base/mrulist.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/searchpanel.h"
@@ -7,39 +6,17 @@
 #include "platform/rtl/clock.h"
 #include "platform/ui/windowing/application.h"
 #include "tests/gridlib/dbgrid/dbgridpaintfixture.h"
+#include "tests/gridlib/dbgrid/searchpanelcontrolstandin.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-// A panel control the services would make: a component of the grid.
-class TOwnedSearchPanelControl : public TComponent, public IDBGridSearchPanelControlEh {
-  RTL_CLASS(TOwnedSearchPanelControl, TComponent)
-public:
-  explicit TOwnedSearchPanelControl(TComponent* AOwner) : TComponent(AOwner), List(nullptr) {}
-  TMRUListEh* MRUList() override { return &List; }
-  void SetEditText(const String&) override {}
-  void SetEditIsEmptyState(bool) override {}
-  bool EditVisible() override { return true; }
-  bool EditFocused() override { return false; }
-  void FocusEdit() override {}
-  Integer Height() override { return 27; }
-  bool Showing() override { return true; }
-  bool Visible() override { return true; }
-  void CancelSearchEditorMode() override {}
-  void ResetVisibleControls() override {}
-  TWinControl* Control() override { return nullptr; }
-  Integer CalcAutoHeight() override { return 27; }
-  void SetEditFont(TFont*) override {}
-  void LanguageChanged() override {}
-  TMRUListEh List;
-};
-
 TCustomDBGridEh* MadeFor = nullptr;
 
 IDBGridSearchPanelControlEh* makeControl(TCustomDBGridEh* Grid) {
   MadeFor = Grid;
-  return new TOwnedSearchPanelControl(Grid);
+  return new TSearchPanelControlStandIn(Grid);
 }
 
 class SearchHitsTest : public DBGridFixture {};
@@ -89,7 +66,7 @@ TEST_F(SearchHitsTest, TheConstructorMakesThePanelControlThroughTheServices) {
   TCountingDBGridEh* Made = newGrid();
   CreateDBGridSearchPanelControlProc = nullptr;
   EXPECT_EQ(MadeFor, Made);
-  auto* Control = dynamic_cast<TOwnedSearchPanelControl*>(Made->SearchPanel()->PanelControl());
+  auto* Control = dynamic_cast<TSearchPanelControlStandIn*>(Made->SearchPanel()->PanelControl());
   ASSERT_NE(Control, nullptr);
   EXPECT_EQ(Control->Owner(), Made);
   EXPECT_EQ(Made->SearchPanel()->MRUList(), &Control->List);

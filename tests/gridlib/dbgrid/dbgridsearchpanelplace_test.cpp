@@ -1,4 +1,3 @@
-#include "gridlib/base/mrulist.h"
 #include "gridlib/base/scrollbarpanels.h"
 #include "gridlib/dbgrid/dbgridscrollbars.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
@@ -6,44 +5,16 @@
 #include "gridlib/grid/gridparts.h"
 #include "platform/ui/windowing/messages.h"
 #include "tests/gridlib/dbgrid/dbgridpaintfixture.h"
+#include "tests/gridlib/dbgrid/searchpanelcontrolstandin.h"
 
 namespace {
 
 constexpr Integer PanelHeight = 26;
 
-// The search panel control the services would make, as a plain window of
-// the grid that records what the grid asks of it.
-class TPlacedSearchPanelControl : public TCustomControl, public IDBGridSearchPanelControlEh {
-  RTL_CLASS(TPlacedSearchPanelControl, TCustomControl)
-public:
-  explicit TPlacedSearchPanelControl(TComponent* AOwner) : TCustomControl(AOwner), List(nullptr) {
-    SetVisible(false);
-  }
-  TMRUListEh* MRUList() override { return &List; }
-  void SetEditText(const String&) override {}
-  void SetEditIsEmptyState(bool) override {}
-  bool EditVisible() override { return true; }
-  bool EditFocused() override { return false; }
-  void FocusEdit() override { ++EditFocusings; }
-  Integer Height() override { return TCustomControl::Height(); }
-  bool Showing() override { return TCustomControl::Showing(); }
-  bool Visible() override { return TCustomControl::Visible(); }
-  void CancelSearchEditorMode() override {}
-  void ResetVisibleControls() override { ++Resets; }
-  TWinControl* Control() override { return this; }
-  Integer CalcAutoHeight() override { return PanelHeight; }
-  void SetEditFont(TFont* AFont) override { EditFontSize = AFont->Size(); }
-  void LanguageChanged() override { ++LanguageReloads; }
-
-  TMRUListEh List;
-  int EditFocusings = 0;
-  int Resets = 0;
-  int LanguageReloads = 0;
-  Integer EditFontSize = 0;
-};
-
 IDBGridSearchPanelControlEh* makePlacedControl(TCustomDBGridEh* Grid) {
-  auto* Control = new TPlacedSearchPanelControl(Grid);
+  // a hidden window of the grid, as the services make it
+  auto* Control = new TSearchPanelControlStandIn(Grid, PanelHeight);
+  Control->SetVisible(false);
   Control->SetParent(Grid);
   return Control;
 }
@@ -86,7 +57,7 @@ protected:
     CreateDBGridSearchPanelControlProc = nullptr;
     Form->Show();
     open({{"Apple", 1}, {"Banana", 2}, {"Cherry", 3}}, 120);
-    Panel = dynamic_cast<TPlacedSearchPanelControl*>(Painted->SearchPanel()->PanelControl());
+    Panel = dynamic_cast<TSearchPanelControlStandIn*>(Painted->SearchPanel()->PanelControl());
     ASSERT_NE(Panel, nullptr);
   }
   void TearDown() override {
@@ -95,7 +66,7 @@ protected:
     DBGridPaintFixture::TearDown();
   }
   Integer topIndent() { return Painted->OutBoundaryData()->TopIndent(); }
-  TPlacedSearchPanelControl* Panel = nullptr;
+  TSearchPanelControlStandIn* Panel = nullptr;
 };
 
 }  // namespace

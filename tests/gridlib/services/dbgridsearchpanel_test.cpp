@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
+
 using namespace gdi;
 
 namespace {
@@ -194,6 +196,26 @@ TEST_F(DBGridSearchPanelTest, AWaitingKeyPressStopsTheCountForTyping) {
   EXPECT_EQ(panel()->GetSearchInfoText(), String()) << "empty until the next text's count publishes";
 }
 
+// Looking for a waiting key press lets the window system deliver its input,
+// which on an X server costs more than a row's hit checks: done for every row
+// it held the count to about 150 rows a second there.
+TEST_F(DBGridSearchPanelTest, TheCountPumpsWindowInputAtMostEveryFewRowsNotEveryRow) {
+  constexpr int Rows = 2000;
+  fill(Rows);
+  TManualClock Steps(0, 1000);
+  TClockScope Scope(Steps);
+  hookCheck([&Steps] { Steps.Advance(1); });  // two columns: 2 ms a row
+  int Pumps = 0;
+  const QMetaObject::Connection Counting = QObject::connect(QAbstractEventDispatcher::instance(),
+                                                            &QAbstractEventDispatcher::awake, [&Pumps] { ++Pumps; });
+  panel()->FindEditor()->SetFocus();
+  panel()->FindEditor()->SetText(QStringLiteral("name"));
+  finishCount();
+  QObject::disconnect(Counting);
+  EXPECT_EQ(panel()->GetSearchInfoText(), QString::number(Rows));
+  EXPECT_LE(Pumps, Rows * 2 / 20 + 10) << "input looked for once per 20 ms of the clock, not once a row";
+}
+
 TEST_F(DBGridSearchPanelTest, TheCountStopsEmptyWhenTheDatasetCloses) {
   fill(2000);
   startCount(QStringLiteral("name"));
@@ -235,7 +257,10 @@ TEST_F(DBGridSearchPanelTest, ARaisingHitCheckEndsTheCountEmptyAndIsShown) {
   finishCount();
   EXPECT_EQ(panel()->GetSearchInfoText(), String());
   EXPECT_TRUE(Shown.contains(QStringLiteral("check failed."))) << Shown.join(u'|').toStdString();
-  panel()->FindEditor()->SetText(QStringLiteral("name 1"));
+  // typed after the text: a text set whole leaves the caret at its start
+  test::Key(VK_END);
+  test::Type(QStringLiteral(" 1"));
+  ASSERT_EQ(panel()->FindEditor()->Text(), QStringLiteral("name 1"));
   finishCount();
   EXPECT_EQ(panel()->GetSearchInfoText(), QStringLiteral("111")) << "the next text counts anew";
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/windowing/modaltest.h"
 #include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/uitest.h"
+#include "tests/gridlib/dbgrid/searchpanelcontrolstandin.h"
 #include "tests/gridlib/services/exportfixture.h"
 
 #include <gtest/gtest.h>
@@ -21,28 +22,6 @@
 namespace {
 
 using TButtonStates = std::array<bool, 10>;
-
-// Only the window matters to the navigator.
-class TStubSearchPanelControl : public TCustomControl, public IDBGridSearchPanelControlEh {
-public:
-  explicit TStubSearchPanelControl(TComponent* AOwner) : TCustomControl(AOwner), List(nullptr) {}
-  TMRUListEh* MRUList() override { return &List; }
-  void SetEditText(const String&) override {}
-  void SetEditIsEmptyState(bool) override {}
-  bool EditVisible() override { return true; }
-  bool EditFocused() override { return false; }
-  void FocusEdit() override {}
-  Integer Height() override { return TCustomControl::Height(); }
-  bool Showing() override { return TCustomControl::Showing(); }
-  bool Visible() override { return TCustomControl::Visible(); }
-  void CancelSearchEditorMode() override {}
-  void ResetVisibleControls() override {}
-  TWinControl* Control() override { return this; }
-  Integer CalcAutoHeight() override { return 20; }
-  void SetEditFont(TFont*) override {}
-  void LanguageChanged() override {}
-  TMRUListEh List;
-};
 
 class NavigatorPanelTest : public ExportFixture {
 protected:
@@ -231,7 +210,7 @@ TEST_F(NavigatorPanelTest, ASearchPanelControlSitsAfterTheButtonsAndWidensThePan
   Nav->SetBounds(0, 0, 900, 200);
   navigator()->SetVisibleButtons(TNavButtonSetEh{nbFirstEh, nbLastEh});
   const Integer Before = navigator()->Width();
-  TStubSearchPanelControl Search(nullptr);
+  TSearchPanelControlStandIn Search(nullptr);
   navigator()->SetSearchPanelControl(&Search);
   EXPECT_EQ(Search.Parent(), navigator());
   const Integer H = navigator()->ClientHeight();

@@ -21,7 +21,7 @@ using namespace x11test;
 class SearchPanelX11Test : public ServicesX11Fixture {
 protected:
   // Rows enough that the count publishes a running total before its end.
-  static constexpr int RowCount = 3000;
+  static constexpr int RowCount = 60000;
 
   void SetUp() override {
     ServicesX11Fixture::SetUp();
@@ -74,7 +74,7 @@ TEST_F(SearchPanelX11Test, AtTheGridTopTheCountRunsThenEnds) {
       << "box: " << panel()->GetSearchInfoText().toStdString();
   SaveForReview(grab(onScreen(Grid)), QStringLiteral("searchpanel-x11-top-counting.png"));
   ASSERT_TRUE(waitUntil([this] { return panel()->SearchResultFinished(); }, 120));
-  EXPECT_EQ(panel()->GetSearchInfoText(), QStringLiteral("1500"));
+  EXPECT_EQ(panel()->GetSearchInfoText(), QString::number(RowCount / 2));
   EXPECT_EQ(Grid->SearchPanel()->SearchingText(), QStringLiteral("heart"));
   SaveForReview(grab(onScreen(Grid)), QStringLiteral("searchpanel-x11-top-done.png"));
 }
@@ -85,7 +85,7 @@ TEST_F(SearchPanelX11Test, InTheScrollBarStripBesideTheNavigator) {
   show();
   ASSERT_EQ(panel()->Parent(), static_cast<TDBGridEhScrollBarPanelControl*>(Grid->HorzScrollBarPanelControl())->ExtraPanel());
   typeIntoPanel("stroke");
-  EXPECT_TRUE(waitUntil([this] { return panel()->GetSearchInfoText() == QStringLiteral("750"); }, 120))
+  EXPECT_TRUE(waitUntil([this] { return panel()->GetSearchInfoText() == QString::number(RowCount / 4); }, 120))
       << "box: " << panel()->GetSearchInfoText().toStdString();
   SaveForReview(grab(onScreen(Grid)), QStringLiteral("searchpanel-x11-strip.png"));
 }

@@ -6,6 +6,8 @@
 // runs out; nothing asserts on how long anything took.
 #pragma once
 
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/threads.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/forms.h"
@@ -26,11 +28,29 @@
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
+#include <exception>
 #include <functional>
 
 namespace x11test {
 
 constexpr int WaitSeconds = 10;
+
+// Rests RestMs between two pump turns, running a worker's synchronised
+// calls the moment they come, as the program's own wait does.  A plain sleep
+// held a worker that hands every step to the GUI thread (the search panel's
+// hit count, one row a call) to one step a rest whenever the machine was too
+// busy for the worker to queue its next call within the turn.
+inline void restServingWorkers(int RestMs = 5) {
+  QDeadlineTimer Rest(RestMs);
+  while (!Rest.hasExpired()) {
+    try {
+      CheckSynchronize(Cardinal(std::max<qint64>(Rest.remainingTime(), 1)));
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+  }
+}
 
 // Pumps Qt and our queue until Pred holds or Seconds have passed.
 inline bool waitUntil(const std::function<bool()>& Pred, int Seconds = WaitSeconds) {
@@ -39,7 +59,7 @@ inline bool waitUntil(const std::function<bool()>& Pred, int Seconds = WaitSecon
     if (Deadline.hasExpired()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ProcessMessages();
-    QThread::msleep(5);
+    restServingWorkers();
   }
   return true;
 }

@@ -266,7 +266,8 @@ bool TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, TRun Run) {
   if (Describe) {
     readColumnInfo(Statement);
     FLongColumns = deferrableColumns(Statement);
-    if (rangesServe()) {
+    FByRanges = rangesServe();
+    if (FByRanges) {
       describeColumns(Statement, std::vector<TFDValueKind>(Count, TFDValueKind::Null));
       return true;
     }
@@ -430,6 +431,7 @@ void TFDAdaptedDataSet::InternalClose() {
   // Finalized with the result: no statement outlives what it serves.
   FLongValues = TFDStatement();
   FLongBatch = 0;
+  FByRanges = false;
   TFDDataSet::InternalClose();
 }
 
@@ -461,7 +463,7 @@ bool TFDAdaptedDataSet::FetchRange(const std::vector<int>& Columns, const std::v
     const TFieldType Type = FColumns[Column].Declared;
     return FColumns[Column].RowId || Type == ftInteger || Type == ftLargeint;
   });
-  if (!Integers) return false;
+  if (!FByRanges || !Integers) return false;
   TFDWaitScope Wait;
   std::vector<Variant> Binds;
   const TFDStatement Command = prepareCommand(CommandText(), Binds);
@@ -486,7 +488,10 @@ bool TFDAdaptedDataSet::FetchRange(const std::vector<int>& Columns, const std::v
   return true;
 }
 
-void TFDAdaptedDataSet::FetchAll(std::vector<TFDRow>& Rows) { runQuery(Rows, TRun::Rest); }
+void TFDAdaptedDataSet::FetchAll(std::vector<TFDRow>& Rows) {
+  FByRanges = false;
+  runQuery(Rows, TRun::Rest);
+}
 
 std::vector<int> TFDAdaptedDataSet::KeyColumns() { return FKeyColumns; }
 

@@ -42,12 +42,25 @@ void withCatalogSizes(benchmark::internal::Benchmark* Benchmark) {
   Benchmark->Arg(10000)->Arg(ReferenceCount)->Arg(1000000);
 }
 
+// The process's peak resident memory so far, in megabytes (0 when the
+// system does not tell).
+double peakResidentMegabytes() {
+  QFile Status(QStringLiteral("/proc/self/status"));
+  if (!Status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& Line : Status.readAll().split('\n'))
+    if (Line.startsWith("VmHWM:")) return Line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+  return 0;
+}
+
+// Run one size a process for its peak memory: the catalog's making and the
+// other sizes' starts count in the process's peak too.
 void BM_MainWindowStartsAndPaints(benchmark::State& State) {
   const TProgramFolder Program(int(State.range(0)));
   for (auto _ : State) {
     startMainWindow();
     State.PauseTiming();
     State.counters["refs_shown"] = dmCatalog->fdqCatalog->RecordCount();
+    State.counters["peak_rss_mb"] = peakResidentMegabytes();
     freeMainWindow();
     State.ResumeTiming();
   }

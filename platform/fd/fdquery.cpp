@@ -10,10 +10,13 @@
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
 
+#include <QHashFunctions>
 #include <QStringList>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -87,33 +90,69 @@ QByteArray packedKey(const TFDRow& Row, const std::vector<int>& Key) {
   return AllNull ? QByteArray() : Packed.Bytes();
 }
 
-// Fills Columns (ascending) of Rows from Table, which answers the key
-// columns then Columns, matched by the rows' Key; a row the table lacks
-// gets Null there.
-void readTableColumns(TFDStatement& Table, std::vector<TFDRow>& Rows, const std::vector<int>& Key,
-                      const std::vector<int>& Columns, int Count) {
-  const int KeyCount = int(Key.size());
-  std::unordered_map<QByteArray, TFDRow> Values;
-  TFDRowBuilder Builder;
-  while (Table.Step()) {
-    for (int C = 0; C < KeyCount; ++C) Builder.Add(Table.Column(C));
-    QByteArray Packed = Builder.Finish().Bytes();
-    for (std::size_t C = 0; C < Columns.size(); ++C) Builder.Add(Table.Column(KeyCount + int(C)));
-    Values.emplace(std::move(Packed), Builder.Finish());
+// A value's bits folded into a hash of a row's key.
+std::uint64_t mixedHash(std::uint64_t Hash, const TFDValueRef& Value) {
+  std::uint64_t Bits = 0;
+  switch (Value.Kind) {
+    case TFDValueKind::Null: break;
+    case TFDValueKind::Integer: Bits = std::uint64_t(Value.Int); break;
+    case TFDValueKind::Real: std::memcpy(&Bits, &Value.Real, sizeof Bits); break;
+    default: Bits = qHashBits(Value.Data, Value.Size); break;
   }
-  for (TFDRow& Row : Rows) {
-    const QByteArray Packed = packedKey(Row, Key);
-    const auto Found = Packed.isEmpty() ? Values.end() : Values.find(Packed);
-    for (int Column = 0; Column < Count; ++Column) {
-      const auto Slot = std::lower_bound(Columns.begin(), Columns.end(), Column);
-      if (Slot == Columns.end() || *Slot != Column)
-        Builder.Add(Row.Value(Column));
-      else
-        Builder.Add(Found == Values.end() ? TFDValueRef() : Found->second.Value(int(Slot - Columns.begin())));
-    }
-    Row = Builder.Finish();
-  }
+  Hash = (Hash ^ Bits ^ std::uint64_t(Value.Kind)) * 0x9E3779B97F4A7C15ULL;
+  return Hash ^ (Hash >> 29);
 }
+
+// The rows of a scan of the update table, found by their key values (the
+// first KeyCount values of each row, identical values matching).  Open
+// addressing over one array: with a node per row the look-ups were most of
+// opening a catalog of a million references.
+class TKeyedRows {
+public:
+  TKeyedRows(TFDStatement& Table, int KeyCount, int ValueCount) : FKeyCount(KeyCount) {
+    TFDRowBuilder Builder;
+    while (Table.Step()) {
+      for (int C = 0; C < KeyCount + ValueCount; ++C) Builder.Add(Table.Column(C));
+      FRows.push_back(Builder.Finish());
+    }
+    std::size_t Size = 16;
+    while (Size < 2 * FRows.size()) Size *= 2;
+    FSlots.assign(Size, 0);
+    std::vector<TFDValueRef> Key(KeyCount);
+    for (std::uint32_t I = 0; I < FRows.size(); ++I) {
+      for (int C = 0; C < KeyCount; ++C) Key[C] = FRows[I].Value(C);
+      // Keys are unique in the table; a repeated one keeps its first row.
+      if (std::uint32_t& Slot = slotOf(Key); Slot == 0) Slot = I + 1;
+    }
+  }
+
+  // The row whose key values are identical to Key; nullptr when there is
+  // none or Key is all Null (an outer join's row without a row of the table).
+  const TFDRow* Find(const std::vector<TFDValueRef>& Key) {
+    if (std::all_of(Key.begin(), Key.end(), [](const TFDValueRef& V) { return V.IsNull(); })) return nullptr;
+    const std::uint32_t Slot = slotOf(Key);
+    return Slot == 0 ? nullptr : &FRows[Slot - 1];
+  }
+
+private:
+  // The slot holding Key, else the empty one where it would go.
+  std::uint32_t& slotOf(const std::vector<TFDValueRef>& Key) {
+    std::uint64_t Hash = 0;
+    for (const TFDValueRef& Value : Key) Hash = mixedHash(Hash, Value);
+    const std::size_t Mask = FSlots.size() - 1;
+    for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask)
+      if (FSlots[At] == 0 || holds(FRows[FSlots[At] - 1], Key)) return FSlots[At];
+  }
+  bool holds(const TFDRow& Row, const std::vector<TFDValueRef>& Key) const {
+    for (int C = 0; C < FKeyCount; ++C)
+      if (!FDIdenticalValues(Row.Value(C), Key[C])) return false;
+    return true;
+  }
+
+  int FKeyCount;
+  std::vector<TFDRow> FRows;
+  std::vector<std::uint32_t> FSlots;  // a row's index + 1; 0: empty
+};
 
 // Name, or Name_1, Name_2 ... when a column before it has the name (fields
 // are found ignoring case).
@@ -240,21 +279,36 @@ void TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, bool Describe) {
     Scan = prepareCommand(scanSQL(Statement, Left), ScanBinds);
   }
   TFDStatement& Source = Deferred.empty() ? Statement : Scan;
+  // The table is read first, so each row of the scan takes its compared
+  // values as it is packed.
+  std::optional<TKeyedRows> Table;
+  std::vector<int> ComparedSlot(Count, -1);
+  if (!Compared.empty()) {
+    const String SQL = QStringLiteral("SELECT %1 FROM %2").arg(TableNames.join(QStringLiteral(", ")), updateTableSQL());
+    TFDStatement TableScan = FConnection->Prepare(SQL);
+    FConnection->Trace(SQL, {});
+    Table.emplace(TableScan, int(FLongKey.size()), int(Compared.size()));
+    for (std::size_t Slot = 0; Slot < Compared.size(); ++Slot) ComparedSlot[Compared[Slot]] = int(FLongKey.size() + Slot);
+  }
+  std::vector<TFDValueRef> Key(FLongKey.size());
   std::vector<TFDValueKind> FirstKinds(Count, TFDValueKind::Null);
   TFDRowBuilder Builder;
   while (Source.Step()) {
+    const TFDRow* Found = nullptr;
+    if (Table) {
+      for (std::size_t K = 0; K < Key.size(); ++K) Key[K] = Source.Column(FLongKey[K]);
+      Found = Table->Find(Key);
+    }
     for (int I = 0; I < Count; ++I) {
-      const TFDValueRef Value = Source.Column(I);
+      TFDValueRef Value;
+      if (ComparedSlot[I] < 0)
+        Value = Source.Column(I);
+      else if (Found)
+        Value = Found->Value(ComparedSlot[I]);
       if (FirstKinds[I] == TFDValueKind::Null) FirstKinds[I] = Value.Kind;
       Builder.Add(Value);
     }
     Rows.push_back(Builder.Finish());
-  }
-  if (!Compared.empty()) {
-    const String SQL = QStringLiteral("SELECT %1 FROM %2").arg(TableNames.join(QStringLiteral(", ")), updateTableSQL());
-    TFDStatement Table = FConnection->Prepare(SQL);
-    FConnection->Trace(SQL, {});
-    readTableColumns(Table, Rows, FLongKey, Compared, Count);
   }
   if (Describe) describeColumns(Statement, FirstKinds);
 }

@@ -13,6 +13,33 @@ QByteArray foldedText(const TFDValueRef& Value) {
   return QString::fromUtf8(Value.Data, qsizetype(Value.Size)).toCaseFolded().toUtf8();
 }
 
+bool integersOnly(const std::vector<TFDValueRef>& Keys) {
+  return std::all_of(Keys.begin(), Keys.end(),
+                     [](const TFDValueRef& Key) { return Key.IsNull() || Key.Kind == TFDValueKind::Integer; });
+}
+
+// The places of Keys (integers and Nulls, one per record) in key order, ties
+// in place order.  The keys sit beside their places in one compact array:
+// sorting a million records through the general comparison took most of a
+// large catalog's open.
+std::vector<std::uint32_t> integerOrder(const std::vector<TFDValueRef>& Keys, bool Descending) {
+  struct TIntegerKey {
+    bool NotNull;  // Nulls are the lowest values
+    Int64 Value;
+    std::uint32_t Place;
+  };
+  std::vector<TIntegerKey> Sortable(Keys.size());
+  for (std::uint32_t I = 0; I < Keys.size(); ++I) Sortable[I] = {!Keys[I].IsNull(), Keys[I].Int, I};
+  std::sort(Sortable.begin(), Sortable.end(), [Descending](const TIntegerKey& A, const TIntegerKey& B) {
+    if (A.NotNull == B.NotNull && A.Value == B.Value) return A.Place < B.Place;
+    const bool Less = A.NotNull != B.NotNull ? B.NotNull : A.Value < B.Value;
+    return Descending ? !Less : Less;
+  });
+  std::vector<std::uint32_t> Order(Keys.size());
+  for (std::size_t I = 0; I < Sortable.size(); ++I) Order[I] = Sortable[I].Place;
+  return Order;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -217,17 +244,22 @@ void TFDRecordStore::sortAll() {
       Keys[I * KeyCount + K] = Value;
     }
   }
-  std::vector<std::uint32_t> Order(Count);
-  std::iota(Order.begin(), Order.end(), 0);
-  // Stable over the natural order: ties keep their rank order.
-  std::stable_sort(Order.begin(), Order.end(), [&](std::uint32_t A, std::uint32_t B) {
-    for (std::size_t K = 0; K < KeyCount; ++K) {
-      int Result = FDCompareValues(Keys[A * KeyCount + K], Keys[B * KeyCount + K]);
-      if (Columns[K].Descending) Result = -Result;
-      if (Result != 0) return Result < 0;
-    }
-    return false;
-  });
+  std::vector<std::uint32_t> Order;
+  if (KeyCount == 1 && integersOnly(Keys)) {
+    Order = integerOrder(Keys, Columns.front().Descending);
+  } else {
+    Order.resize(Count);
+    std::iota(Order.begin(), Order.end(), 0);
+    // Stable over the natural order: ties keep their rank order.
+    std::stable_sort(Order.begin(), Order.end(), [&](std::uint32_t A, std::uint32_t B) {
+      for (std::size_t K = 0; K < KeyCount; ++K) {
+        int Result = FDCompareValues(Keys[A * KeyCount + K], Keys[B * KeyCount + K]);
+        if (Columns[K].Descending) Result = -Result;
+        if (Result != 0) return Result < 0;
+      }
+      return false;
+    });
+  }
   std::vector<TFDRecordId> Sorted(Count);
   for (std::size_t I = 0; I < Count; ++I) Sorted[I] = FSorted[Order[I]];
   FSorted = std::move(Sorted);

@@ -3,6 +3,8 @@
 #include "tests/support/testing.h"
 
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -40,6 +42,33 @@ TEST(FDRecordStore, OrdersAreStableAndRecordsMoveWhenTheyChange) {
   Store.Remove(New);
   EXPECT_FALSE(Store.Exists(New));
   EXPECT_EQ(sorted(Store), (std::vector{A, B, B2, N}));
+  EXPECT_TRUE(Store.CheckConsistency());
+}
+
+// Integer keys sort apart from other values; the results must be the
+// general comparison's, Nulls lowest and ties in natural order.
+TEST(FDRecordStore, IntegerOrdersKeepNullsAndTies) {
+  TFDRecordStore Store;
+  auto add = [&Store](std::optional<Int64> Group) {
+    TFDRowBuilder Builder;
+    Builder.Add(TFDValueRef::Text("x", 1));
+    Builder.Add(Group ? TFDValueRef::Integer(*Group) : TFDValueRef());
+    return Store.Append(Builder.Finish());
+  };
+  const Int64 Big = std::numeric_limits<Int64>::max();
+  const TFDRecordId A = add(3), N1 = add(std::nullopt), B = add(-5), C = add(3), N2 = add(std::nullopt), D = add(Big);
+  Store.SetOrder(TFDRowOrder({{1, false, false}}));
+  EXPECT_EQ(sorted(Store), (std::vector{N1, N2, B, A, C, D}));
+  EXPECT_TRUE(Store.CheckConsistency());
+  Store.SetOrder(TFDRowOrder({{1, true, false}}));
+  EXPECT_EQ(sorted(Store), (std::vector{D, A, C, B, N1, N2}));
+  EXPECT_TRUE(Store.CheckConsistency());
+  // A real among the integers takes the general comparison.
+  TFDRowBuilder Builder;
+  Builder.Add(TFDValueRef::Text("x", 1));
+  Builder.Add(TFDValueRef::Float(2.5));
+  Store.ReplaceRow(C, Builder.Finish());
+  EXPECT_EQ(sorted(Store), (std::vector{D, A, C, B, N1, N2}));
   EXPECT_TRUE(Store.CheckConsistency());
 }
 

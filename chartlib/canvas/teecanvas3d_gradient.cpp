@@ -102,9 +102,14 @@ void bands(TBandPainter& P, const TGradientSteps& Colour, const TRect& R, bool H
   const Integer Size = Horizontal ? R.Bottom - R.Top : R.Right - R.Left;
   const Integer N = std::min(Size, MaxBands), S = N - 1;
   if (S <= 0) return;
-  for (Integer K = 0; K < N; ++K) {
-    P.SetColor(Colour(K, S));
-    const Integer Near = Int64(K) * Size / N, Far = Int64(K + 1) * Size / N;
+  // Neighbouring bands of one colour are painted as one: a gradient between
+  // close colours has few distinct steps, and each fill costs far more than
+  // its pixels.
+  for (Integer K = 0, Next; K < N; K = Next) {
+    const TColor Color = Colour(K, S);
+    for (Next = K + 1; Next < N && Colour(Next, S) == Color;) ++Next;
+    P.SetColor(Color);
+    const Integer Near = Int64(K) * Size / N, Far = Int64(Next) * Size / N;
     if (Horizontal)
       P.Fill(R.Left, R.Bottom - Far, R.Right - R.Left, Far - Near);
     else

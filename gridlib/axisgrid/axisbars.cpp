@@ -33,6 +33,8 @@
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/menus.h"
 
+#include <utility>
+
 namespace {
 
 bool isMemoType(TField* Field) {
@@ -44,6 +46,23 @@ bool isStringVariant(const Variant& Value) { return VarIsStr(Value); }
 
 constexpr Integer InterfaceFound = 0;
 constexpr Integer NoInterface = Integer(0x80004002);
+
+// While a bar fills its cell's parameters, the image index and the text
+// both look the field's text up in the key list, a locale compare per key:
+// the second look-up reads the first's answer.
+struct TKeyListLookup {
+  const TStrings* Keys = nullptr;
+  String Text;
+  Integer Index = -1;
+};
+thread_local TKeyListLookup* CellKeyListLookup = nullptr;
+
+Integer keyListIndex(const TStrings* Keys, const String& Text) {
+  TKeyListLookup* Memo = CellKeyListLookup;
+  if (!Memo) return Keys->IndexOf(Text);
+  if (Memo->Keys != Keys || Memo->Text != Text) *Memo = {Keys, Text, Keys->IndexOf(Text)};
+  return Memo->Index;
+}
 
 }  // namespace
 
@@ -993,7 +1012,7 @@ String TAxisBarEh::DisplayText() {
   if (!HasKeyList()) return isMemoShownAsText() ? F->AsString() : FormatFieldDisplayTextEh(F, FDisplayFormat);
   String EditTextOfField = F->Text();
   if (!HasPickList()) return EditTextOfField;
-  Integer I = FKeyList->IndexOf(EditTextOfField);
+  Integer I = keyListIndex(FKeyList, EditTextOfField);
   if (I >= 0 && I < FPickList->Count()) return FPickList->Strings(I);
   if (FNotInKeyListIndex >= 0 && FNotInKeyListIndex < FPickList->Count())
     return FPickList->Strings(FNotInKeyListIndex);
@@ -1152,6 +1171,9 @@ Integer TAxisBarEh::LocatePickList(const String& Str, bool PartialKey) {
 }
 
 void TAxisBarEh::FillColCellParams(TAxisColCellParamsEh* Params) {
+  TKeyListLookup Lookup;
+  TKeyListLookup* const Outer = std::exchange(CellKeyListLookup, &Lookup);
+  const TScopeExit Restore([Outer] { CellKeyListLookup = Outer; });
   if (FGrid) FGrid->GetBarCurrentCell(this, Params->Col, Params->Row);
   Params->State = TGridDrawState();
   if (FGrid) {
@@ -1557,7 +1579,7 @@ Integer TAxisBarEh::GetImageIndex() {
   if (!F || !FGrid || !FGrid->DataLink()->Active()) return -1;
   Integer Result = -1;
   if (HasKeyList())
-    Result = FKeyList->IndexOf(F->Text());
+    Result = keyListIndex(FKeyList, F->Text());
   else if (HasPickList())
     Result = FPickList->IndexOf(F->Text());
   else if (IsNumericFieldTypeEh(F->DataType()) && !F->IsNull()) {  // the type is the cheaper test

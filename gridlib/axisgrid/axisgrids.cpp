@@ -843,6 +843,12 @@ void TCustomDBAxisGridEh::UpdateData() {
 // notifications
 
 void TCustomDBAxisGridEh::fieldRemoved(TField* Field) {
+  // A closing dataset frees its default fields after the grid has already
+  // dropped them; a layout per field would only rebuild the same bars.
+  bool Referenced = fieldInMap(Field);
+  for (Integer I = 0; I < FAxisBars->Count() && !Referenced; ++I)
+    Referenced = FAxisBars->AxisBar(I)->FField == Field;
+  if (!Referenced) return;
   TDataSet* DS = FDataLink->DataSet();
   if (DS && DS->ControlsDisabled()) {
     // No layout while controls are disabled: only the reference goes; the

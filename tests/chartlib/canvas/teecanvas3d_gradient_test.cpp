@@ -61,6 +61,19 @@ TEST_F(GradientFillTest, BandsAreCappedAt256AndOneRowPaintsNothing) {
   EXPECT_EQ(Pixel(1, 10), clWhite);
 }
 
+// Close colours give few distinct steps over many bands: every row (or
+// column) still has its own band's colour, edge to edge.
+TEST_F(GradientFillTest, BandsOfCloseColoursKeepTheirRowsAndColumns) {
+  open(600, 600);
+  for (TGradientDirection D : {gdTopBottom, gdLeftRight}) {
+    C.GradientFill(Rect(0, 0, 600, 600), clBlack, TColor(0x0A0A0A), D, 50, 0, 0);
+    for (Integer K = 0; K < 256; ++K)
+      for (Integer P = 600 - (K + 1) * 600 / 256; P < 600 - K * 600 / 256; ++P)
+        ASSERT_EQ(D == gdTopBottom ? Pixel(300, P) : Pixel(P, 300), TColor(0x010101 * (K * 10 / 255)))
+            << "direction " << int(D) << ", band " << K << ", at " << P;
+  }
+}
+
 TEST_F(GradientFillTest, MiddleColourSplitsBandsButNotCentreFills) {
   open(20, 100);
   G.SetMidColor(clRed);

@@ -103,6 +103,25 @@ TEST_F(AxisBarTest, DisplayAndEditTexts) {
   EXPECT_EQ(Keys->GetTextValue(true), "two");
 }
 
+TEST_F(AxisBarTest, KeyListCellParamsFollowTheRecord) {
+  open();
+  TAxisBarEh* Keys = bar(0);
+  for (const char* Key : {"2", "1"}) Keys->KeyList()->Add(Key);
+  for (const char* Pick : {"two", "one"}) Keys->PickList()->Add(Pick);
+  struct Case {
+    int Row;
+    const char* Text;
+    Integer ImageIndex;
+  };
+  for (const Case& C : {Case{1, "one", 1}, Case{2, "two", 0}, Case{3, "", -1}, Case{1, "one", 1}}) {
+    Data->SetRecNo(C.Row);
+    TAxisColCellParamsEh Params;
+    Keys->FillColCellParams(&Params);
+    EXPECT_EQ(Params.Text, C.Text) << C.Row;
+    EXPECT_EQ(Params.ImageIndex, C.ImageIndex) << C.Row;
+  }
+}
+
 TEST(FormatFieldDisplayTextTest, FormatsNumbersAndDatesAndShowsOtherFieldsAsThey) {
   TRowListDataSet Data(nullptr);
   Data.FieldDefs()->Add("F", ftFloat);

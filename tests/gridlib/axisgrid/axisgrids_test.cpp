@@ -574,6 +574,23 @@ TEST_F(AxisGridNotificationTest, AFreedFieldRebuildsOnceOrOnlyDropsTheReferenceU
   Data->EnableControls();
 }
 
+TEST_F(AxisGridNotificationTest, FreedFieldsNoBarShowsRebuildNothing) {
+  open();
+  Data->FieldByName("B")->SetVisible(false);
+  Grid->LayoutCount = 0;
+  Grid->DoNotification(Data->FieldByName("B"), opRemove);
+  EXPECT_EQ(Grid->LayoutCount, 0);
+
+  // The default fields go after the closed link has dropped them: one
+  // rebuild for the close, none per field.
+  Data->Close();
+  EXPECT_EQ(Grid->LayoutCount, 1);
+  ASSERT_EQ(Grid->AxisBars()->Count(), 1);
+  EXPECT_EQ(bar(0)->Field(), nullptr);
+  Data->Open();
+  EXPECT_EQ(barFieldNames(), (std::vector<String>{"A", "B", "C"}));
+}
+
 // ---------------------------------------------------------------------------
 // routines and the core's fixed answers
 

@@ -408,6 +408,34 @@ TEST_F(GdiplusDrawTest, DrawingKeepsToTheDCsClip) {
   EXPECT_EQ(Visible, Rect(5, 3, 3, 6));
 }
 
+// The painter keeps a graphics' state between its calls; pixels are read
+// only at the end, as reading them ends the painter.
+TEST_F(GdiplusDrawTest, CallsBetweenOthersAndStateChangesDrawWithTheirOwnState) {
+  HDC DC = makeSurface(20, 20);
+  Graphics G(DC);
+  G.SetSmoothingMode(SmoothingModeAntiAlias);
+  G.SetClip(Rect(0, 0, 10, 20));
+  SolidBrush Brush{Color(Black)};
+  const gdi::HBRUSH RedBrush = gdi::CreateSolidBrush(0x0000FF);
+  G.FillRectangle(&Brush, 0, 0, 20, 5);
+  gdi::FillRect(DC, gdi::RECT{0, 5, 20, 10}, RedBrush);
+  G.FillRectangle(&Brush, 0, 10, 20, 5);
+  G.ResetClip();
+  gdi::IntersectClipRect(DC, 0, 0, 20, 18);
+  G.FillRectangle(&Brush, 0, 15, 20, 5);
+  gdi::DeleteObject(RedBrush);
+  const struct {
+    int Y;
+    ARGB Inside, Outside;  // at x 5 and x 15
+  } Rows[] = {{2, Black, White}, {7, Red, Red}, {12, Black, White}, {16, Black, Black},
+              {19, White, White}};
+  for (const auto& R : Rows) {
+    SCOPED_TRACE(R.Y);
+    EXPECT_EQ(pixel(5, R.Y), R.Inside) << art();
+    EXPECT_EQ(pixel(15, R.Y), R.Outside);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // transforms
 

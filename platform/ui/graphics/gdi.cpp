@@ -1309,6 +1309,13 @@ QPainter* DCPainter(HDC DC, QImage** Pixels) {
   return P;
 }
 
+bool GetDCTextKey(HDC DC, TDCTextKey& Key) {
+  TDC* D = FindDC(DC);
+  if (!D || !D->State.Font) return false;
+  Key = {HandleOf(D), D->Version(), D->State.Font->Id, D->State.GraphicsMode, D->State.CharExtra};
+  return true;
+}
+
 QPainter* HoldDCPainter(HDC DC, std::uint64_t Serial, int Kind, TPainterHoldState& State) {
   State = TPainterHoldState::Unheld;
   TDC* D = FindDC(DC);

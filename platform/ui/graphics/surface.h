@@ -137,6 +137,19 @@ namespace gdi {
 // save()/restore().
 enum class TPainterHoldState { Held, Fresh, Unheld };
 QPainter* HoldDCPainter(HDC DC, std::uint64_t Serial, int Kind, TPainterHoldState& State);
+
+// What text measuring reads from a DC, by identity: equal keys mean equal
+// font, transform, graphics mode and character extra (handles are never
+// reused).  False for a bad handle or a DC without a font.
+struct TDCTextKey {
+  const void* DC = nullptr;
+  Cardinal Version = 0;
+  std::uintptr_t Font = 0;
+  int GraphicsMode = 0;
+  int CharExtra = 0;
+  friend bool operator==(const TDCTextKey&, const TDCTextKey&) = default;
+};
+bool GetDCTextKey(HDC DC, TDCTextKey& Key);
 }  // namespace gdi
 
 // A DC drawing on Surface, which it keeps alive; DeleteDC (or ReleaseDC) frees it.

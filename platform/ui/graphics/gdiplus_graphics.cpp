@@ -420,13 +420,17 @@ void Graphics::Flush(FlushIntention /*intention*/) {}
 // lines and outlines
 
 Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
-  // A lone segment without cap shapes needs no path object: the painter
-  // strokes a line as it strokes the path of that line.
+  // A lone segment without cap shapes skips the path object and its
+  // conversion.  It stays a path: the painter strokes lines and paths with
+  // different end pixels.
   if (FValid && pen && !pen->NeedsCapShapes() && !recording()) {
     TGraphicsPaint Paint(*this, TGraphicsPaint::TKind::Shape);
     if (!Paint) return Ok;
+    QPainterPath Line(QPointF(x1, y1));
+    Line.lineTo(x2, y2);
     Paint->setPen(pen->QtPen());
-    Paint->drawLine(QLineF(x1, y1, x2, y2));
+    Paint->setBrush(Qt::NoBrush);
+    Paint->drawPath(Line);
     return Ok;
   }
   GraphicsPath Path;

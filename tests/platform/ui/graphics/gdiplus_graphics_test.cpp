@@ -206,6 +206,28 @@ TEST_F(GdiplusDrawTest, DashPatternsAreMultiplesOfThePenWidth) {
   }
 }
 
+// DrawLine takes a shorter way than a path; its pixels must not change.
+TEST_F(GdiplusDrawTest, LinesArePixelForPixelTheirTwoPointPaths) {
+  // steep, flat, one-pixel and empty segments, as a dense series draws them
+  const PointF Zigzag[] = {{1, 18}, {6, 2}, {9, 17}, {13, 3.5f}, {14, 16}, {15, 16}, {15, 16},
+                           {16, 15}, {17, 15}, {18, 14}, {18, 13}, {18.5f, 1}};
+  QImage Drawn[2];
+  for (int AsPath = 0; AsPath < 2; ++AsPath) {
+    HDC DC = makeSurface(20, 20);
+    Graphics G(DC);
+    G.SetSmoothingMode(SmoothingModeAntiAlias);
+    Pen P(Color(Black), 1);
+    for (size_t I = 1; I < std::size(Zigzag); ++I) {
+      if (AsPath)
+        G.DrawLines(&P, &Zigzag[I - 1], 2);
+      else
+        G.DrawLine(&P, Zigzag[I - 1], Zigzag[I]);
+    }
+    Drawn[AsPath] = Surface->Image();
+  }
+  EXPECT_EQ(Drawn[0], Drawn[1]);
+}
+
 TEST_F(GdiplusDrawTest, WidthZeroIsOnePixelWhateverTheTransform) {
   HDC DC = makeSurface(30, 30);
   Graphics G(DC);

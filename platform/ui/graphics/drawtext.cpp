@@ -6,6 +6,7 @@
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/graphics/mirroredtext.h"
 #include "platform/ui/graphics/paths_p.h"
+#include "platform/ui/graphics/surface.h"
 
 #include <QCoreApplication>
 #include <QFontInfo>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -345,6 +347,12 @@ class TFontCache {
   static TFontCache& Instance() { return GraphicsState().FontCache.Get(); }
 
   void Reset() { clear(); }
+  // Fonts handed out while the cache was at Epoch are still alive, and
+  // Font() would answer them again.
+  Cardinal Epoch() const { return FEpoch; }
+  bool Holds(Cardinal Epoch) const {
+    return Epoch == FEpoch && FEngine == TextEngine() && FGeneration == FontMapGeneration();
+  }
 
   const TTextFont& Font(const LOGFONTW& LogFont, double ScaleY) {
     if (FEngine != TextEngine() || FGeneration != FontMapGeneration()) clear();
@@ -363,6 +371,9 @@ class TFontCache {
 
   void clear() {
     FFonts.clear();
+    // unique across caches: the graphics unit may make a new cache
+    static std::atomic<Cardinal> LastEpoch{0};
+    FEpoch = ++LastEpoch;
     FLast = nullptr;
     FEngine = TextEngine();
     FGeneration = FontMapGeneration();
@@ -397,6 +408,7 @@ class TFontCache {
   const TTextFont* FLast = nullptr;
   TTextEngine FEngine = TTextEngine::Qt;
   Integer FGeneration = -1;
+  Cardinal FEpoch = 0;
 };
 
 }  // namespace graphics_detail
@@ -454,6 +466,30 @@ bool prepareTarget(HDC DC, TTextTarget& T) {
   T.Font = &TFontCache::Instance().Font(T.State.LogFont, T.ScaleY);
   T.CharExtra = T.toLayoutX(T.State.CharExtra);
   return true;
+}
+
+// The target of a measuring call.  Labels measure thousands of texts on one
+// DC in a row: the last target is kept while the DC's text key and the font
+// cache stay the same, as looking up the DC's state and font costs more than
+// measuring a short text.  Only the font, the transform and the character
+// extra are valid (text colours and alignment are not kept up to date).
+const TTextTarget* measuringTarget(HDC DC) {
+  struct TLast {
+    TDCTextKey Key;
+    Cardinal Epoch = 0;
+    TTextTarget Target;
+  };
+  thread_local std::optional<TLast> Last;
+  TDCTextKey Key;
+  if (!GetDCTextKey(DC, Key)) return nullptr;
+  if (Last && Last->Key == Key && TFontCache::Instance().Holds(Last->Epoch)) return &Last->Target;
+  TTextTarget T;
+  if (!prepareTarget(DC, T)) {
+    Last.reset();
+    return nullptr;
+  }
+  Last = TLast{Key, TFontCache::Instance().Epoch(), T};
+  return &Last->Target;
 }
 
 // Widths of the units as placed: advances plus character extra, or the
@@ -805,8 +841,9 @@ int DrawTextW(HDC DC, const Char* Text, int Count, RECT* Rect, UINT Format) {
 }
 
 BOOL GetTextExtentExPointW(HDC DC, const Char* Text, int Count, int MaxExtent, int* Fit, int* Dx, SIZE* Size) {
-  TTextTarget T;
-  if (Count < 0 || !prepareTarget(DC, T)) return 0;
+  const TTextTarget* Measuring = Count < 0 ? nullptr : measuringTarget(DC);
+  if (!Measuring) return 0;
+  const TTextTarget& T = *Measuring;
   const QStringView Units = textView(Text, Count);
   std::vector<Integer>& Widths = scratch().Widths;
   unitWidths(T, Units, nullptr, Widths);

@@ -1316,6 +1316,28 @@ QPainter* DCPainter(HDC DC, QImage** Pixels) {
   return P;
 }
 
+bool GetDCTextKey(HDC DC, TDCTextKey& Key) {
+  TDC* D = FindDC(DC);
+  if (!D || !D->State.Font) return false;
+  Key = {HandleOf(D), D->Version(), D->State.Font->Id, D->State.GraphicsMode, D->State.CharExtra};
+  return true;
+}
+
+QPainter* HoldDCPainter(HDC DC, std::uint64_t Serial, int Kind, TPainterHoldState& State) {
+  State = TPainterHoldState::Unheld;
+  TDC* D = FindDC(DC);
+  TSurface* S = D ? D->Surface() : nullptr;
+  if (!S) return nullptr;
+  const TSurface::TPainterHold Hold{HandleOf(D), D->Version(), Serial, Kind};
+  if (QPainter* P = S->HeldPainter(Hold)) {
+    State = TPainterHoldState::Held;
+    return P;
+  }
+  QPainter* P = DCPainter(DC);
+  if (P && S->BeginHold(Hold)) State = TPainterHoldState::Fresh;
+  return P;
+}
+
 bool GetDCDeviceInfo(HDC DC, TDCDeviceInfo& Info) {
   TDC* D = FindDC(DC);
   if (!D) return false;

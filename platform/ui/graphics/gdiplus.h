@@ -1074,6 +1074,9 @@ private:
   Status combineClip(const QPainterPath& Area, bool Infinite, CombineMode Mode);
   bool recording() const;
   void record(const String& Line) const;
+  // Every change of the drawing state takes a new serial, so a painter set
+  // up for an older state is set up again.
+  void stateChanged();
 
   HDC FDC;
   bool FValid = false;
@@ -1086,6 +1089,7 @@ private:
   PixelOffsetMode FPixelOffset = PixelOffsetModeDefault;
   TextRenderingHint FTextHint = TextRenderingHintSystemDefault;
   InterpolationMode FInterpolation = InterpolationModeDefault;
+  std::uint64_t FPaintSerial = 0;
   mutable Status FLastStatus = Ok;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/ui/graphics/surface.h"
 
 #include <QPaintDevice>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -34,12 +35,20 @@ constexpr qreal AliasedCentreShift = 0.5 - 1.0 / 64;
 
 }  // namespace
 
-TGraphicsPaint::TGraphicsPaint(const Graphics& G, TKind Kind) {
+TGraphicsPaint::TGraphicsPaint(const Graphics& G, TKind Kind, bool Scratch) {
   if (!G.FValid) return;
-  QPainter* P = gdi::DCPainter(G.FDC);
+  gdi::TPainterHoldState Hold;
+  QPainter* P = gdi::HoldDCPainter(G.FDC, G.FPaintSerial, int(Kind), Hold);
   if (!P) return;
   FPainter = P;
-  P->save();
+  FRestore = Scratch || Hold == gdi::TPainterHoldState::Unheld;
+  if (Hold == gdi::TPainterHoldState::Fresh) setUp(G, Kind);
+  if (FRestore) P->save();
+  if (Hold == gdi::TPainterHoldState::Unheld) setUp(G, Kind);
+}
+
+void TGraphicsPaint::setUp(const Graphics& G, TKind Kind) {
+  QPainter* P = FPainter;
   if (G.FClip) {
     // Clips are pixel sets, whatever the smoothing.
     P->setRenderHint(QPainter::Antialiasing, false);
@@ -68,13 +77,14 @@ TGraphicsPaint::TGraphicsPaint(const Graphics& G, TKind Kind) {
 }
 
 TGraphicsPaint::~TGraphicsPaint() {
-  if (FPainter) FPainter->restore();
+  if (FRestore) FPainter->restore();
 }
 
 // ---------------------------------------------------------------------------
 // creation, modes
 
 Graphics::Graphics(HDC hdc) : FDC(hdc) {
+  stateChanged();
   gdi::TDCDeviceInfo Info;
   FValid = gdi::GetDCDeviceInfo(hdc, Info);
   if (!FValid) {
@@ -96,6 +106,11 @@ Graphics::~Graphics() = default;
 
 Status Graphics::GetLastStatus() const { return std::exchange(FLastStatus, Ok); }
 
+void Graphics::stateChanged() {
+  static std::atomic<std::uint64_t> LastSerial{0};
+  FPaintSerial = ++LastSerial;
+}
+
 Status Graphics::setStatus(Status S) const {
   if (S != Ok) FLastStatus = S;
   return S;
@@ -105,6 +120,7 @@ Status Graphics::SetSmoothingMode(SmoothingMode smoothingMode) {
   if (smoothingMode < SmoothingModeDefault || smoothingMode > SmoothingModeAntiAlias8x8)
     return setStatus(InvalidParameter);
   FSmoothing = smoothingMode;
+  stateChanged();
   return Ok;
 }
 
@@ -112,6 +128,7 @@ Status Graphics::SetPixelOffsetMode(PixelOffsetMode pixelOffsetMode) {
   if (pixelOffsetMode < PixelOffsetModeDefault || pixelOffsetMode > PixelOffsetModeHalf)
     return setStatus(InvalidParameter);
   FPixelOffset = pixelOffsetMode;
+  stateChanged();
   return Ok;
 }
 
@@ -119,6 +136,7 @@ Status Graphics::SetTextRenderingHint(TextRenderingHint newMode) {
   if (newMode < TextRenderingHintSystemDefault || newMode > TextRenderingHintClearTypeGridFit)
     return setStatus(InvalidParameter);
   FTextHint = newMode;
+  stateChanged();
   return Ok;
 }
 
@@ -126,6 +144,7 @@ Status Graphics::SetInterpolationMode(InterpolationMode interpolationMode) {
   if (interpolationMode < InterpolationModeDefault || interpolationMode > InterpolationModeHighQualityBicubic)
     return setStatus(InvalidParameter);
   FInterpolation = interpolationMode;
+  stateChanged();
   return Ok;
 }
 
@@ -140,6 +159,7 @@ REAL Graphics::GetDpiY() const { return FDpiY; }
 Status Graphics::SetTransform(const Matrix* matrix) {
   if (!matrix) return setStatus(InvalidParameter);
   FWorld = *matrix;
+  stateChanged();
   return Ok;
 }
 
@@ -149,21 +169,30 @@ Status Graphics::GetTransform(Matrix* matrix) const {
   return Ok;
 }
 
-Status Graphics::ResetTransform() { return FWorld.Reset(); }
+Status Graphics::ResetTransform() {
+  stateChanged();
+  return FWorld.Reset();
+}
 
 Status Graphics::MultiplyTransform(const Matrix* matrix, MatrixOrder order) {
+  stateChanged();
   return setStatus(FWorld.Multiply(matrix, order));
 }
 
 Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) {
+  stateChanged();
   return setStatus(FWorld.Translate(dx, dy, order));
 }
 
 Status Graphics::ScaleTransform(REAL sx, REAL sy, MatrixOrder order) {
+  stateChanged();
   return setStatus(FWorld.Scale(sx, sy, order));
 }
 
-Status Graphics::RotateTransform(REAL angle, MatrixOrder order) { return setStatus(FWorld.Rotate(angle, order)); }
+Status Graphics::RotateTransform(REAL angle, MatrixOrder order) {
+  stateChanged();
+  return setStatus(FWorld.Rotate(angle, order));
+}
 
 // ---------------------------------------------------------------------------
 // clip
@@ -183,6 +212,7 @@ Status Graphics::combineClip(const QPainterPath& Area, bool Infinite, CombineMod
   if (Mode < CombineModeReplace || Mode > CombineModeComplement) return setStatus(InvalidParameter);
   const QPainterPath New =
       Infinite ? rectPath(InfiniteRect) : (QtTransform(FWorld) * QtTransform(FBase)).map(Area);
+  stateChanged();
   if (Mode == CombineModeReplace) {
     FClip = Infinite ? nullptr : std::make_unique<QPainterPath>(New);
     return Ok;
@@ -229,6 +259,7 @@ Status Graphics::SetClip(const Region* region, CombineMode combineMode) {
 
 Status Graphics::ResetClip() {
   FClip.reset();
+  stateChanged();
   return Ok;
 }
 
@@ -374,7 +405,7 @@ Status Graphics::fillPath(const Brush* brush, const GraphicsPath& Path, const ch
 Status Graphics::Clear(const Color& color) {
   if (!FValid) return setStatus(InvalidParameter);
   if (recording()) record(QStringLiteral("Clear(%1)").arg(RecordColor(color)));
-  TGraphicsPaint Paint(*this, TGraphicsPaint::TKind::Shape);
+  TGraphicsPaint Paint(*this, TGraphicsPaint::TKind::Shape, /*Scratch=*/true);
   if (!Paint) return Ok;
   Paint->setTransform(QTransform());
   Paint->setCompositionMode(QPainter::CompositionMode_Source);
@@ -389,6 +420,19 @@ void Graphics::Flush(FlushIntention /*intention*/) {}
 // lines and outlines
 
 Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
+  // A lone segment without cap shapes skips the path object and its
+  // conversion.  It stays a path: the painter strokes lines and paths with
+  // different end pixels.
+  if (FValid && pen && !pen->NeedsCapShapes() && !recording()) {
+    TGraphicsPaint Paint(*this, TGraphicsPaint::TKind::Shape);
+    if (!Paint) return Ok;
+    QPainterPath Line(QPointF(x1, y1));
+    Line.lineTo(x2, y2);
+    Paint->setPen(pen->QtPen());
+    Paint->setBrush(Qt::NoBrush);
+    Paint->drawPath(Line);
+    return Ok;
+  }
   GraphicsPath Path;
   Path.AddLine(x1, y1, x2, y2);
   return strokePath(pen, Path, "DrawLine", {x1, y1, x2, y2});

@@ -167,7 +167,7 @@ Status Graphics::DrawImage(const Image* image, const RectF& destRect, REAL srcx,
                .arg(RecordArgs({destRect.X, destRect.Y, destRect.Width, destRect.Height}),
                     RecordArgs({srcx, srcy, srcwidth, srcheight})));
   }
-  TGraphicsPaint Paint(*this, TGraphicsPaint::TKind::Image);
+  TGraphicsPaint Paint(*this, TGraphicsPaint::TKind::Image, /*Scratch=*/imageAttributes != nullptr);
   if (!Paint) return Ok;
   if (imageAttributes) Paint->setOpacity(std::clamp<qreal>(imageAttributes->AlphaScale(), 0, 1));
   Paint->drawImage(QtRect(destRect), image->QtImage(), QRectF(srcx, srcy, srcwidth, srcheight));

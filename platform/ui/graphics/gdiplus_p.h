@@ -49,15 +49,20 @@ String RecordArgs(std::initializer_list<double> Args);
 // "$AARRGGBB"
 String RecordColor(const Color& C);
 
-// The surface's painter made ready for one drawing call of a Graphics, and
-// put back into the DC's state afterwards.  Shapes follow the smoothing and
-// pixel offset modes, text the text rendering hint, images the
-// interpolation mode (and always map pixel corners).  Null when nothing is
-// drawn (a surface without pixels, a bad DC).
+// The surface's painter made ready for one drawing call of a Graphics.
+// Shapes follow the smoothing and pixel offset modes, text the text
+// rendering hint, images the interpolation mode (and always map pixel
+// corners).  On image surfaces the state stays set for the Graphics' next
+// call of the same kind and the surface puts the DC's state back before
+// any other use (per-call set-up and put-back cost more than a short line
+// itself); elsewhere it is put back after each call.  A call that changes
+// more than pen, brush and font asks for Scratch: its changes are put back
+// afterwards.  Null when nothing is drawn (a surface without pixels, a bad
+// DC).
 class TGraphicsPaint {
 public:
   enum class TKind { Shape, Text, Image };
-  TGraphicsPaint(const Graphics& G, TKind Kind);
+  TGraphicsPaint(const Graphics& G, TKind Kind, bool Scratch = false);
   ~TGraphicsPaint();
   TGraphicsPaint(const TGraphicsPaint&) = delete;
   TGraphicsPaint& operator=(const TGraphicsPaint&) = delete;
@@ -67,7 +72,10 @@ public:
   QPainter* Painter() const { return FPainter; }
 
 private:
+  void setUp(const Graphics& G, TKind Kind);
+
   QPainter* FPainter = nullptr;
+  bool FRestore = false;
 };
 
 }  // namespace gdiplus

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace gdi {
 
@@ -434,6 +435,63 @@ bool recordShape(TDC& D, const TShape& Shape) {
   return true;
 }
 
+// A shape's pixels: the interior without the pen's pixels, the pen's
+// pixels, and its dash gaps that the pen does not cover (each pixel
+// painted once).
+struct TShapeSpans {
+  TSpans Interior, On, Gap;
+  bool Styled = false;  // the pen has dashes
+
+  void Translate(int DX, int DY) {
+    for (TSpans* Part : {&Interior, &On, &Gap})
+      for (TSpan& Span : *Part) Span = {Span.Y + DY, Span.X0 + DX, Span.X1 + DX};
+  }
+};
+
+TShapeSpans shapeSpans(const TShape& Shape, const TPenInk& Pen, bool HasBrush, const QPainterPath& PenArea,
+                       const QRect& Bounds) {
+  TShapeSpans Result;
+  TThinStroke Stroke(Pen);
+  if (HasBrush) AppendPathSpans(Result.Interior, Shape.Fill, Shape.Rule, Bounds);
+  if (Pen.Null) return Result;
+  if (Pen.Wide) {
+    AppendPathSpans(Result.On, PenArea, Qt::WindingFill, Bounds);
+  } else {
+    for (const std::vector<TPoint>& Line : flatten(Shape.Outline)) {
+      std::vector<TPoint> Points = Line;
+      const bool EndsAtStart = Points.size() > 1 && Points.front() == Points.back();
+      const bool Closed = Shape.Closed || (Shape.ClosedByFigure && EndsAtStart);
+      if (Closed && EndsAtStart) Points.pop_back();
+      Stroke.Polyline(Points, Closed);
+    }
+    Result.On = PixelSpans(Stroke.On, Bounds);
+    Result.Styled = Stroke.Styled();
+    if (Result.Styled) Result.Gap = SubtractSpans(PixelSpans(Stroke.Gap, Bounds), Result.On);
+  }
+  Result.Interior = SubtractSpans(SubtractSpans(Result.Interior, Result.On), Result.Gap);
+  return Result;
+}
+
+void paintShape(TDC& D, const TShapeSpans& Spans, const TPenInk& Pen, const TInk* Brush) {
+  if (Brush) PaintSpans(D, Spans.Interior, *Brush);
+  if (Pen.Null) return;
+  if (Spans.Styled && D.State.BkMode == OPAQUE) {
+    TInk Back;
+    Back.Color = D.State.BkColor;
+    Back.Rop2 = D.State.Rop2;
+    PaintSpans(D, Spans.Gap, Back);
+  }
+  PaintSpans(D, Spans.On, inkOf(Pen, D.State.Rop2));
+}
+
+// The spans of a small shape in surface pixels from its own bounds, clipped
+// only when painted.
+QRect shapeBounds(const TShape& Shape, const TPenInk& Pen, bool HasBrush) {
+  QRect Bounds = boundsOf(Shape.Outline, Pen.Width + 1);
+  if (HasBrush) Bounds |= boundsOf(Shape.Fill, 1);
+  return Bounds;
+}
+
 void drawShape(TDC& D, const TShape& Shape) {
   if (recordShape(D, Shape)) return;
   const TPenInk Pen = Shape.UsePen ? penOf(D) : TPenInk();
@@ -443,46 +501,52 @@ void drawShape(TDC& D, const TShape& Shape) {
   if (Pen.Null && !HasBrush) return;
 
   QPainterPath PenArea;
-  QRect Bounds = boundsOf(Shape.Outline, Pen.Width + 1);
+  QRect Bounds = shapeBounds(Shape, Pen, HasBrush);
   if (!Pen.Null && Pen.Wide) {
     PenArea = wideStroke(Shape.Outline, Pen);
     Bounds |= boundsOf(PenArea, 1);
   }
-  if (HasBrush) Bounds |= boundsOf(Shape.Fill, 1);
   Bounds &= D.SurfaceClip().Bounds;
   if (Bounds.isEmpty()) return;
+  paintShape(D, shapeSpans(Shape, Pen, HasBrush, PenArea, Bounds), Pen, HasBrush ? &Brush : nullptr);
+}
 
-  // the pen's pixels, then its dash gaps that the pen does not cover, then
-  // the interior without both: each pixel painted once
-  TThinStroke Stroke(Pen);
-  TSpans Interior, On, Gap;
-  if (HasBrush) AppendPathSpans(Interior, Shape.Fill, Shape.Rule, Bounds);
-  if (!Pen.Null) {
-    if (Pen.Wide) {
-      AppendPathSpans(On, PenArea, Qt::WindingFill, Bounds);
-    } else {
-      for (const std::vector<TPoint>& Line : flatten(Shape.Outline)) {
-        std::vector<TPoint> Points = Line;
-        const bool EndsAtStart = Points.size() > 1 && Points.front() == Points.back();
-        const bool Closed = Shape.Closed || (Shape.ClosedByFigure && EndsAtStart);
-        if (Closed && EndsAtStart) Points.pop_back();
-        Stroke.Polyline(Points, Closed);
-      }
-      On = PixelSpans(Stroke.On, Bounds);
-      if (Stroke.Styled()) Gap = SubtractSpans(PixelSpans(Stroke.Gap, Bounds), On);
-    }
-    Interior = SubtractSpans(SubtractSpans(Interior, On), Gap);
-  }
+// Series pointers draw thousands of equal small ellipses: the spans of the
+// last one move to the next of the same size and pen instead of being
+// scan converted again.  Only solid one-pixel or no pens, upright boxes of
+// whole pixels and images qualify, where moving by whole pixels moves
+// every pixel of the shape alike.
+struct TEllipseStamp {
+  QSizeF Size;
+  bool PenNull = false;
+  bool Brush = false;
+  QPointF Origin;
+  TShapeSpans Spans;
+};
 
-  if (HasBrush) PaintSpans(D, Interior, Brush);
-  if (Pen.Null) return;
-  if (Stroke.Styled() && D.State.BkMode == OPAQUE) {
-    TInk Back;
-    Back.Color = D.State.BkColor;
-    Back.Rop2 = D.State.Rop2;
-    PaintSpans(D, Gap, Back);
+constexpr qreal StampedEllipseSide = 64;
+
+bool drawStampedEllipse(TDC& D, const QRectF& Box) {
+  thread_local std::optional<TEllipseStamp> Last;
+  const TSurface* S = D.Surface();
+  if (!S || S->Kind() != TSurface::TKind::Image) return false;
+  if (Box.width() > StampedEllipseSide || Box.height() > StampedEllipseSide) return false;
+  const TPenInk Pen = penOf(D);
+  if (!Pen.Null && (Pen.Wide || Pen.Style != PS_SOLID || !Pen.Dashes.empty())) return false;
+  TInk Brush;
+  const bool HasBrush = brushInk(D, D.State.Brush, D.State.Rop2, Brush);
+  if (Pen.Null && !HasBrush) return true;
+  if (!Last || Last->Size != Box.size() || Last->PenNull != Pen.Null || Last->Brush != HasBrush) {
+    TShape Shape;
+    Shape.Outline.addEllipse(Box);
+    Shape.Fill = Shape.Outline;
+    Last = TEllipseStamp{Box.size(), Pen.Null, HasBrush, Box.topLeft(),
+                         shapeSpans(Shape, Pen, HasBrush, {}, shapeBounds(Shape, Pen, HasBrush))};
   }
-  PaintSpans(D, On, inkOf(Pen, D.State.Rop2));
+  TShapeSpans Spans = Last->Spans;
+  Spans.Translate(int(Box.left() - Last->Origin.x()), int(Box.top() - Last->Origin.y()));
+  paintShape(D, Spans, Pen, HasBrush ? &Brush : nullptr);
+  return true;
 }
 
 // The box of a bounding-rectangle shape in the space its path is built in:
@@ -719,6 +783,7 @@ BOOL Ellipse(HDC DC, int Left, int Top, int Right, int Bottom) {
       recordBox(*D, TMetaOpKind::Ellipse,
                 QRect(int(Box.Box.left()), int(Box.Box.top()), int(Box.Box.width()) + 1, int(Box.Box.height()) + 1)))
     return 1;
+  if (!Box.Logical && !PathOpen(*D) && drawStampedEllipse(*D, Box.Box)) return 1;
   TShape Shape;
   Shape.Outline.addEllipse(Box.Box);
   Shape.Fill = Shape.Outline;

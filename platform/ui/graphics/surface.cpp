@@ -42,6 +42,7 @@ void TSurface::SetImage(QImage Image) {
 }
 
 void TSurface::EndPainting() {
+  endHold();
   if (FPainter && FPainter->isActive()) FPainter->end();
   PainterStateOwner = nullptr;
 }
@@ -51,6 +52,7 @@ QPainter* TSurface::Painter() {
   // The raster engine cannot paint on 8-bit palette images.
   if (FKind == TKind::Image && (FImage.isNull() || FImage.format() == QImage::Format_Indexed8)) return nullptr;
   Drawn = true;
+  endHold();
   if (!FPainter) FPainter = std::make_unique<QPainter>();
   if (!FPainter->isActive()) {
     QPaintDevice* Device = FKind == TKind::Image ? static_cast<QPaintDevice*>(&FImage) : FDevice;
@@ -59,6 +61,25 @@ QPainter* TSurface::Painter() {
     PainterStateOwner = nullptr;
   }
   return FPainter.get();
+}
+
+QPainter* TSurface::HeldPainter(const TPainterHold& Hold) {
+  if (FHold.Serial == 0 || !(FHold == Hold)) return nullptr;
+  Drawn = true;
+  return FPainter.get();
+}
+
+bool TSurface::BeginHold(const TPainterHold& Hold) {
+  if (FKind != TKind::Image || !FPainter || !FPainter->isActive()) return false;
+  FPainter->save();
+  FHold = Hold;
+  return true;
+}
+
+void TSurface::endHold() {
+  if (FHold.Serial == 0) return;
+  FHold = {};
+  if (FPainter && FPainter->isActive()) FPainter->restore();
 }
 
 QImage* TSurface::DrawingPixels() {

@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QRegion>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,13 +82,33 @@ public:
   // Which DC's clip the painter currently holds (see DCPainter in gdi.h).
   const void* PainterStateOwner = nullptr;
   Cardinal PainterStateVersion = 0;
+  // A drawing state kept between the calls of one holder (a GDI+ graphics
+  // drawing on a DC) instead of being set up and put back per call.  It
+  // lies on top of a save() of the state below, and Painter() and
+  // EndPainting put that state back before anyone else uses the painter,
+  // so nobody else ever sees it.  Only image surfaces hold.
+  struct TPainterHold {
+    const void* DC = nullptr;
+    Cardinal DCVersion = 0;
+    std::uint64_t Serial = 0;  // the holder's state; 0: no hold
+    int Kind = 0;              // the holder's kind of call
+    friend bool operator==(const TPainterHold&, const TPainterHold&) = default;
+  };
+  // The painter while it still holds Hold's state, else nullptr.
+  QPainter* HeldPainter(const TPainterHold& Hold);
+  // Saves the active painter's state and marks Hold as set up on top of it;
+  // false (nothing saved) on surfaces that do not hold.
+  bool BeginHold(const TPainterHold& Hold);
   // Set by Painter and DrawingPixels, so by every drawing call; the owner
   // clears it once it has shown the pixels (a window drawn on outside its
   // paint cycle).
   bool Drawn = false;
 
 private:
+  void endHold();
+
   TKind FKind;
+  TPainterHold FHold;
   QImage FImage;
   QPaintDevice* FDevice = nullptr;  // not owned: printer and metafile surfaces
   int FWidth = 0;
@@ -106,6 +127,30 @@ struct TSurfaceDCOptions {
   int Height = -1;
   std::optional<QRegion> VisibleRegion; // device coordinates; drawing never leaves it
 };
+
+namespace gdi {
+// The painter of DC's surface for one drawing call of a holder whose state
+// is Serial (see TSurface::TPainterHold), or nullptr.  Held: the painter
+// still has the state the holder set up for Kind, nothing to set.  Fresh:
+// made ready as DCPainter does and saved; the holder sets its state up and
+// leaves it.  Unheld: as DCPainter; the holder wraps its changes in
+// save()/restore().
+enum class TPainterHoldState { Held, Fresh, Unheld };
+QPainter* HoldDCPainter(HDC DC, std::uint64_t Serial, int Kind, TPainterHoldState& State);
+
+// What text measuring reads from a DC, by identity: equal keys mean equal
+// font, transform, graphics mode and character extra (handles are never
+// reused).  False for a bad handle or a DC without a font.
+struct TDCTextKey {
+  const void* DC = nullptr;
+  Cardinal Version = 0;
+  std::uintptr_t Font = 0;
+  int GraphicsMode = 0;
+  int CharExtra = 0;
+  friend bool operator==(const TDCTextKey&, const TDCTextKey&) = default;
+};
+bool GetDCTextKey(HDC DC, TDCTextKey& Key);
+}  // namespace gdi
 
 // A DC drawing on Surface, which it keeps alive; DeleteDC (or ReleaseDC) frees it.
 gdi::HDC CreateSurfaceDC(std::shared_ptr<TSurface> Surface, const TSurfaceDCOptions& Options = {});

@@ -329,6 +329,28 @@ TEST_F(DrawTextTest, ExtentsAreCumulative) {
   EXPECT_EQ(Dx[2], 24);
 }
 
+// Measuring keeps the DC's last text set-up between calls; every change of
+// what it reads must still show.
+TEST_F(DrawTextTest, ExtentsFollowTheSelectedFontAndTheTextEngine) {
+  const String Text = "abc";
+  auto width = [&] {
+    SIZE Size{};
+    EXPECT_TRUE(GetTextExtentPoint32W(DC, Text.constData(), 3, &Size));
+    return Size.cx;
+  };
+  EXPECT_EQ(width(), 18);
+  SelectFont(-22);
+  EXPECT_GT(width(), 18);
+  SelectFont(-11);  // a new font equal to the first
+  EXPECT_EQ(width(), 18);
+  SetTextEngine(TTextEngine::Qt);
+  const int QtWidth = width();
+  EXPECT_GT(QtWidth, 0);
+  EXPECT_NE(QtWidth, 18);
+  SetTextEngine(TTextEngine::FixedMetrics);
+  EXPECT_EQ(width(), 18);
+}
+
 TEST_F(DrawTextTest, FixedTextMetrics) {
   TEXTMETRICW M;
   ASSERT_TRUE(GetTextMetricsW(DC, &M));

@@ -202,6 +202,36 @@ TEST_F(GdiTest, NullPenEllipseFillsTheBoxLessOne) {
   EXPECT_EQ(ink(), QRect(0, 0, 9, 9));
 }
 
+// Equal ellipses reuse the pixels of the one before, moved; each must still
+// be the ellipse drawn on its own (a different one in between).
+TEST_F(GdiTest, AnEllipseAfterAnEqualOneIsTheEllipseDrawnAlone) {
+  const struct {
+    int Width, Height;
+    QPoint First, Second;
+    bool NullPen;
+  } Cases[] = {{9, 9, {2, 3}, {30, 20}, false},   {10, 7, {0, 0}, {41, 5}, false},
+               {37, 41, {5, 5}, {-5, -9}, false}, {64, 3, {3, 60}, {20, 70}, false},
+               {8, 8, {2, 3}, {33, 31}, true},    {5, 6, {70, 70}, {26, 26}, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Width) + " x " + std::to_string(C.Height));
+    QImage Drawn[2];
+    for (int Alone = 0; Alone < 2; ++Alone) {
+      HDC DC = makeSurface(80, 80);
+      C.NullPen ? nullPen() : pen(PS_SOLID, 1, Black);
+      brush(Red);
+      IntersectClipRect(DC, 0, 0, 60, 75);
+      Ellipse(DC, C.First.x(), C.First.y(), C.First.x() + C.Width, C.First.y() + C.Height);
+      if (Alone) Ellipse(DC, -50, -50, -50 + C.Width + 1, -50 + C.Height);
+      Ellipse(DC, C.Second.x(), C.Second.y(), C.Second.x() + C.Width, C.Second.y() + C.Height);
+      Drawn[Alone] = Surface->Image();
+      DeleteDC(DC);
+      DCs.clear();
+    }
+    EXPECT_EQ(Drawn[0], Drawn[1]);
+    EXPECT_NE(Drawn[0].pixel(C.Second.x() + C.Width / 2, C.Second.y() + C.Height / 2), qRgb(255, 255, 255));
+  }
+}
+
 TEST_F(GdiTest, WidePenStraddlesTheOutline) {
   HDC DC = makeSurface(30, 30);
   pen(PS_SOLID, 3, Black);

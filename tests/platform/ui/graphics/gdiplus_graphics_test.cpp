@@ -206,6 +206,28 @@ TEST_F(GdiplusDrawTest, DashPatternsAreMultiplesOfThePenWidth) {
   }
 }
 
+// DrawLine takes a shorter way than a path; its pixels must not change.
+TEST_F(GdiplusDrawTest, LinesArePixelForPixelTheirTwoPointPaths) {
+  // steep, flat, one-pixel and empty segments, as a dense series draws them
+  const PointF Zigzag[] = {{1, 18}, {6, 2}, {9, 17}, {13, 3.5f}, {14, 16}, {15, 16}, {15, 16},
+                           {16, 15}, {17, 15}, {18, 14}, {18, 13}, {18.5f, 1}};
+  QImage Drawn[2];
+  for (int AsPath = 0; AsPath < 2; ++AsPath) {
+    HDC DC = makeSurface(20, 20);
+    Graphics G(DC);
+    G.SetSmoothingMode(SmoothingModeAntiAlias);
+    Pen P(Color(Black), 1);
+    for (size_t I = 1; I < std::size(Zigzag); ++I) {
+      if (AsPath)
+        G.DrawLines(&P, &Zigzag[I - 1], 2);
+      else
+        G.DrawLine(&P, Zigzag[I - 1], Zigzag[I]);
+    }
+    Drawn[AsPath] = Surface->Image();
+  }
+  EXPECT_EQ(Drawn[0], Drawn[1]);
+}
+
 TEST_F(GdiplusDrawTest, WidthZeroIsOnePixelWhateverTheTransform) {
   HDC DC = makeSurface(30, 30);
   Graphics G(DC);
@@ -406,6 +428,34 @@ TEST_F(GdiplusDrawTest, DrawingKeepsToTheDCsClip) {
   G.SetClip(Rect(5, 0, 20, 20), CombineModeIntersect);
   G.GetVisibleClipBounds(&Visible);
   EXPECT_EQ(Visible, Rect(5, 3, 3, 6));
+}
+
+// The painter keeps a graphics' state between its calls; pixels are read
+// only at the end, as reading them ends the painter.
+TEST_F(GdiplusDrawTest, CallsBetweenOthersAndStateChangesDrawWithTheirOwnState) {
+  HDC DC = makeSurface(20, 20);
+  Graphics G(DC);
+  G.SetSmoothingMode(SmoothingModeAntiAlias);
+  G.SetClip(Rect(0, 0, 10, 20));
+  SolidBrush Brush{Color(Black)};
+  const gdi::HBRUSH RedBrush = gdi::CreateSolidBrush(0x0000FF);
+  G.FillRectangle(&Brush, 0, 0, 20, 5);
+  gdi::FillRect(DC, gdi::RECT{0, 5, 20, 10}, RedBrush);
+  G.FillRectangle(&Brush, 0, 10, 20, 5);
+  G.ResetClip();
+  gdi::IntersectClipRect(DC, 0, 0, 20, 18);
+  G.FillRectangle(&Brush, 0, 15, 20, 5);
+  gdi::DeleteObject(RedBrush);
+  const struct {
+    int Y;
+    ARGB Inside, Outside;  // at x 5 and x 15
+  } Rows[] = {{2, Black, White}, {7, Red, Red}, {12, Black, White}, {16, Black, Black},
+              {19, White, White}};
+  for (const auto& R : Rows) {
+    SCOPED_TRACE(R.Y);
+    EXPECT_EQ(pixel(5, R.Y), R.Inside) << art();
+    EXPECT_EQ(pixel(15, R.Y), R.Outside);
+  }
 }
 
 // ---------------------------------------------------------------------------

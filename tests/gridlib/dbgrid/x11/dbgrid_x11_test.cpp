@@ -480,6 +480,7 @@ TEST_F(DBGridX11Test, ATitleHintAndAClippedCellsHint) {
   TColumnEh* Author = Grid->Columns()->Items(1);
   Author->Title()->SetHint(QStringLiteral("The first author|Surname and initials of the first author"));
   Author->SetToolTips(true);
+  Author->SetWidth(44);  // narrow enough to cut the longer surnames
   show();
   auto waitForHint = [&](const String& Text) {
     return waitUntil([&] {

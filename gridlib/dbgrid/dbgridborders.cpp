@@ -49,9 +49,10 @@ void TCustomDBGridEh::GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridC
     return;
   }
   TDBGridLineParamsEh* Lines = GridLineParams();
-  const TColor Dark = Lines->GetDarkColor();
+  // asked only where a rule uses it: a data cell's borders, most of a page, do not
+  const auto Dark = [Lines] { return Lines->GetDarkColor(); };
   IsDraw = FOptions.Contains(Vert ? dgColLines : dgRowLines);
-  BorderColor = ACol < FixedColCount() || ARow < FixedRowCount() ? Dark : Lines->GetBrightColor();
+  BorderColor = ACol < FixedColCount() || ARow < FixedRowCount() ? Dark() : Lines->GetBrightColor();
 
   Integer AreaCol = 0, AreaRow = 0;
   const TCellAreaTypeEh Area = GetCellAreaType(ACol, ARow, AreaCol, AreaRow);
@@ -133,7 +134,7 @@ void TCustomDBGridEh::GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridC
         if (!Vert)
           BorderColor = Lines->DataHorzLines() ? Lines->GetDataHorzColor() : clNone;
         else if (FrozenColCount() > 0 && ACol == FixedColCount() - 1)
-          BorderColor = Dark;
+          BorderColor = Dark();
         else
           BorderColor = Lines->DataVertLines() ? Lines->GetDataVertColor() : clNone;
         IsDraw = BorderColor != clNone;
@@ -160,7 +161,7 @@ void TCustomDBGridEh::GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridC
     }
     const TColor H = Lines->GetDataHorzColor(), V = Lines->GetDataVertColor();
     if (Lines->DataHorzColor() == clDefault && Lines->DataVertColor() == clDefault)
-      BorderColor = Dark;
+      BorderColor = Dark();
     else if (V == H && V != clNone)
       BorderColor = V;
     else
@@ -171,7 +172,7 @@ void TCustomDBGridEh::GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridC
     switch (Area.VertType) {
       case vctTitleEh:
         if (TitleCondition) {
-          BorderColor = darkerLine(Title->GetVertLineColor(), Title->GetHorzLineColor(), Dark);
+          BorderColor = darkerLine(Title->GetVertLineColor(), Title->GetHorzLineColor(), Dark());
           Boundary = true;
         }
         break;
@@ -180,13 +181,13 @@ void TCustomDBGridEh::GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridC
         break;
       case vctFooterEh:
         if (GridBoundaries || (!FAutoFitColWidths && Foot->HorzLines() && ACol == lastVisibleCol()) || ContraLine) {
-          BorderColor = darkerLine(Foot->GetVertLineColor(), Foot->GetHorzLineColor(), Dark);
+          BorderColor = darkerLine(Foot->GetVertLineColor(), Foot->GetHorzLineColor(), Dark());
           Boundary = true;
         }
         break;
       case vctSubTitleEh:
         if (TitleCondition) {
-          BorderColor = darkerLine(FSTFilter->GetVertLineColor(), FSTFilter->GetHorzLineColor(), Dark);
+          BorderColor = darkerLine(FSTFilter->GetVertLineColor(), FSTFilter->GetHorzLineColor(), Dark());
           Boundary = true;
         }
         break;
@@ -200,7 +201,7 @@ void TCustomDBGridEh::GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridC
   }
   if (GridBoundaries && !Vert && ARow == lastVisibleRow() && Lines->VertEmptySpaceStyle() == dessNonEh) {
     if (Indicator) {
-      BorderColor = Dark;
+      BorderColor = Dark();
       Boundary = true;
     } else {
       const TColor Color = Lines->GetDataBoundaryColor();

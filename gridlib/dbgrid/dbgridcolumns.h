@@ -119,6 +119,10 @@ struct TColumnEhInRowPanelPlacement {
   Integer Height = 0;
   Integer DataCellLeft = 0;
   Integer DataCellWidth = 0;
+
+  // The column's title and data-cell places in the panel.
+  TRect TitleRect() const { return TRect(Left, Top, Left + Width, Top + Height); }
+  TRect DataRect() const { return TRect(DataCellLeft, Top, DataCellLeft + DataCellWidth, Top + Height); }
 };
 
 class TColumnEh : public TBaseColumnEh {
@@ -164,6 +168,11 @@ public:
   // Per paint, one flag per visible data row (plus two): the row's value
   // was hidden as a repeat.  The grid sizes and clears it before painting.
   std::vector<Byte> CheckedDuplicates;
+  // During a paint, whether the column's cells can be edited, asked once:
+  // asking reads the column's whole cell parameters, a fifteenth of a page.
+  // The grid sets Unknown before painting and NotPainting after.
+  enum class TPaintCanModify : Byte { NotPainting, Unknown, Yes, No };
+  TPaintCanModify PaintCanModify = TPaintCanModify::NotPainting;
   // Asked after the grid's own OnAdvDrawDataCell left the cell unprocessed.
   TDBGridEhAdvDrawColumnDataEvent OnAdvDrawDataCell;
   // May change whether an empty required field of the edited record is

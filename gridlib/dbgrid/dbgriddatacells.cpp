@@ -55,6 +55,20 @@ TColCellParamsEh& neighbourParams() {
   return Params;
 }
 
+// Whether the painted cells of Column can be edited: asked once per paint.
+bool paintedCellsCanModify(TColumnEh* Column) {
+  using T = TColumnEh::TPaintCanModify;
+  switch (Column->PaintCanModify) {
+    case T::Yes: return true;
+    case T::No: return false;
+    case T::NotPainting: return Column->CanModify(/*TryEdit=*/false);
+    case T::Unknown: break;
+  }
+  const bool Result = Column->CanModify(/*TryEdit=*/false);
+  Column->PaintCanModify = Result ? T::Yes : T::No;
+  return Result;
+}
+
 bool isTextColumn(TAxisBarEhType Type) {
   return Type == ctCommon || Type == ctPickList || Type == ctLookupField || Type == ctKeyPickList ||
          Type == ctDataList;
@@ -206,7 +220,7 @@ void TCustomDBGridEh::DrawDataCell(Integer ACol, Integer ARow, Integer AreaCol, 
   Params.CellRect = ARect;
   Params.Row = ARow;
   Params.TextEditing = Column->TextEditing();
-  Params.ReadOnly = !Column->CanModify(false);
+  Params.ReadOnly = !paintedCellsCanModify(Column);
   Params.AxisBarIndex = AreaCol;
   GetCellParams(Column, C->Font(), Params.Background, State);
   Column->GetColCellParams(false, &Params);

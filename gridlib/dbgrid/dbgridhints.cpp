@@ -14,7 +14,9 @@
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/dbgrid/multititle.h"
+#include "gridlib/dbgrid/rowdetailpanel.h"
 #include "gridlib/editors/editbuttons.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strutils.h"
@@ -25,6 +27,8 @@
 #include "platform/ui/windowing/hints.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/messages.h"
+
+#include <algorithm>
 
 using namespace gdi;
 
@@ -126,23 +130,47 @@ void TCustomDBGridEh::CMHintShow(TMessage& Message) {
   // a drag or Ctrl keeps the control's own hint
   if (GetCapture() != 0 || GetKeyState(VK_CONTROL) < 0) return;
 
+  TRect R = CellRect(Cell.X, Cell.Y, false);
+  if (RowPanel()->Active()) {
+    if (!rowPanelHintPart(Cell, Pos, Column, R)) return;
+    Footer = FooterRow >= 0 ? Column->ColumnUsedFooter(FooterRow) : nullptr;
+  }
   TToolTipText Tip;
   Tip.RightToLeft = Column->UseRightToLeftAlignment();
-  TRect R = CellRect(Cell.X, Cell.Y, false);
   if (Tip.RightToLeft) R = TRect(ClientWidth() - R.Right, R.Top, ClientWidth() - R.Left, R.Bottom);
   Tip.R = R;
   Tip.ColRight = R.Left + Column->Width();
   if (TitleRow) {
     if (!Column->Title()->ToolTips() || !titleToolTip(Column, Pos, Tip)) return;
   } else if (Cell.Y >= GetTopDataOffset() && Cell.Y < RowCount()) {
-    if (DataLink()->Active()) showDataHint(Info, Cell, Column, R);
+    if (!DataLink()->Active()) return;
+    // a group row or a group footer row stands for no one record
+    if (TGroupDataTreeNodeEh* Node = flatNode(Cell.Y - GetTopDataOffset());
+        Node && Node->NodeType() != dntDataSetRecordEh) {
+      Info.HintStr.clear();
+      return;
+    }
+    showDataHint(Info, Cell, Column, R);
     return;
   } else if (Footer) {
-    if (!footerToolTip(Column, DataCol, FooterRow, Tip)) return;
+    if (!footerToolTip(Column, Column->Index(), FooterRow, Tip)) return;
   } else {
     return;
   }
   fitToolTip(Info, Tip);
+}
+
+// The column under Pos inside the row panel's cell and its part of the
+// cell: the title part in the title band, the data-cell part elsewhere.
+bool TCustomDBGridEh::rowPanelHintPart(TGridCoord Cell, TPoint Pos, TColumnEh*& Column, TRect& R) {
+  TColumnEh* InPanel = rowPanelColumnAt(Cell, Pos.X, Pos.Y);
+  if (!InPanel) return false;
+  const TColumnEhInRowPanelPlacement& Place = InPanel->RowPlacement();
+  const TRect Panel = CalcCellRectFull(Cell.X, Cell.Y);
+  R = Cell.Y < TopDataOffset() ? Place.TitleRect() : Place.DataRect();
+  OffsetRect(R, Panel.Left, Panel.Top);
+  Column = InPanel;
+  return true;
 }
 
 bool TCustomDBGridEh::titleToolTip(TColumnEh* Column, TPoint CursorPos, TToolTipText& Tip) {
@@ -228,6 +256,10 @@ void TCustomDBGridEh::showDataHint(THintInfo& Info, TGridCoord Cell, TColumnEh* 
   const Integer DataRow = Cell.Y - GetTopDataOffset();
   InstantReadDataRowEnter(DataRow);
   const TScopeExit Leave([this] { InstantReadDataRowLeave(); });
+  // the current row's cell also holds the detail panel: the hint stays on the row
+  TRect RowR = R;
+  if (FRowDetailPanel->Visible() && Cell.Y == Row())
+    RowR.Bottom = std::min(RowR.Bottom, RowR.Top + CalcDataRowHeight(DataRow));
   if (!FDataHintParams) FDataHintParams.reset(new TDBGridEhDataHintParams());
   TDBGridEhDataHintParams* Params = FDataHintParams.get();
   Params->Clear();
@@ -239,7 +271,7 @@ void TCustomDBGridEh::showDataHint(THintInfo& Info, TGridCoord Cell, TColumnEh* 
   Params->ReshowTimeout = Info.ReshowTimeout;
   Params->HideTimeout = Info.HideTimeout;
   Params->HintStr = Hint();
-  Params->CursorRect = R;
+  Params->CursorRect = RowR;
   Params->HintFont = HintFont();
   HintFont()->Assign(Screen->HintFont());
 

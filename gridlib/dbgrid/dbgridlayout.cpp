@@ -132,6 +132,10 @@ void clearDrawnMarks(TDBGridMultiTitleNodeEh* Node) {
   Node->SetDrawn(false);
   for (Integer I = 0; I < Node->Count(); ++I) clearDrawnMarks(Node->Items(I));
 }
+
+void setPaintCanModify(TDBGridColumnsEh* Columns, TColumnEh::TPaintCanModify Value) {
+  for (Integer I = 0; I < Columns->Count(); ++I) Columns->Items(I)->PaintCanModify = Value;
+}
 }  // namespace
 
 void TCustomDBGridEh::Paint() {
@@ -146,6 +150,8 @@ void TCustomDBGridEh::Paint() {
   }
   if (IsUseMultiTitle()) clearDrawnMarks(FHeadTree->Root());
   FDrawnGroupList.clear();
+  setPaintCanModify(Columns(), TColumnEh::TPaintCanModify::Unknown);
+  const TScopeExit EndPaint([this] { setPaintCanModify(Columns(), TColumnEh::TPaintCanModify::NotPainting); });
   TCustomDBAxisGridEh::Paint();
   if (FEmptyDataInfo->Showing()) FEmptyDataInfo->PaintEmptyDataInfo();
 }

@@ -25,14 +25,6 @@ namespace {
 // are not current, so a many-line record still reads as one.
 constexpr Integer InnerLinePercent = 66;
 
-TRect titleRect(const TColumnEhInRowPanelPlacement& P) {
-  return TRect(P.Left, P.Top, P.Left + P.Width, P.Top + P.Height);
-}
-
-TRect dataRect(const TColumnEhInRowPanelPlacement& P) {
-  return TRect(P.DataCellLeft, P.Top, P.DataCellLeft + P.DataCellWidth, P.Top + P.Height);
-}
-
 // Calls Paint(Index, Rect) for every visible column with its title or data
 // place in the panel cell Cell.
 template <class F>
@@ -40,7 +32,7 @@ void forEachPlacedColumn(TDBGridColumnsEh* Cols, const TRect& Cell, bool Data, F
   for (Integer I = 0; I < Cols->Count(); ++I) {
     TColumnEh* Column = Cols->Items(I);
     if (!Column->Visible()) continue;
-    TRect R = Data ? dataRect(Column->RowPlacement()) : titleRect(Column->RowPlacement());
+    TRect R = Data ? Column->RowPlacement().DataRect() : Column->RowPlacement().TitleRect();
     OffsetRect(R, Cell.Left, Cell.Top);
     Paint(I, R);
   }
@@ -150,7 +142,7 @@ TColumnEh* TCustomDBGridEh::GetColumnInRowPanelAtPos(TPoint InCellPos, bool IsTi
   TDBGridColumnsEh* Cols = Columns();
   for (Integer I = 0; I < Cols->Count(); ++I) {
     TColumnEh* Column = Cols->Items(I);
-    TRect R = IsTitleTypeCell ? titleRect(Column->RowPlacement()) : dataRect(Column->RowPlacement());
+    TRect R = IsTitleTypeCell ? Column->RowPlacement().TitleRect() : Column->RowPlacement().DataRect();
     if (FOptions.Contains(dgColLines)) R.Right += LineW;
     if (FOptions.Contains(dgRowLines)) R.Bottom += LineW;
     if (PtInRect(R, InCellPos)) return Column;
@@ -163,7 +155,7 @@ TColumnEh* TCustomDBGridEh::GetCellRectInRowPanelAtPos(TPoint InCellPos, TRect& 
   TDBGridColumnsEh* Cols = Columns();
   for (Integer I = 0; I < Cols->Count(); ++I) {
     TColumnEh* Column = Cols->Items(I);
-    ACellRect = titleRect(Column->RowPlacement());
+    ACellRect = Column->RowPlacement().TitleRect();
     if (IncludeLines && FOptions.Contains(dgColLines)) ACellRect.Right += LineW;
     if (IncludeLines && FOptions.Contains(dgRowLines)) ACellRect.Bottom += LineW;
     if (PtInRect(ACellRect, InCellPos)) return Column;
@@ -245,7 +237,7 @@ TRect TCustomDBGridEh::rowPanelEditRect(Integer ACol, Integer ARow) {
   if (FInRowPanelCol < 0 || FInRowPanelCol >= Columns()->Count()) return Cell;
   TColumnEh* Column = Columns()->Items(FInRowPanelCol);
   const TColumnEhInRowPanelPlacement& P = Column->RowPlacement();
-  TRect R = dataRect(P);
+  TRect R = P.DataRect();
   R.Left += Column->GetCellEditorLeftMargin();
   R.Right -= Column->GetCellEditorRightMargin();
   if (UseRightToLeftAlignment())

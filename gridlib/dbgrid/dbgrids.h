@@ -1871,6 +1871,7 @@ private:
   bool footerToolTip(TColumnEh* Column, Integer DataCol, Integer FooterRow, TToolTipText& Tip);
   void fitToolTip(THintInfo& Info, const TToolTipText& Tip);
   void showDataHint(THintInfo& Info, TGridCoord Cell, TColumnEh* Column, const TRect& R);
+  bool rowPanelHintPart(TGridCoord Cell, TPoint Pos, TColumnEh*& Column, TRect& R);
   String FLoadingModeText;
   bool FLoadingShowText = false;
   bool FShowingLoadingMode = false;

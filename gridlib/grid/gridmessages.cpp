@@ -99,15 +99,11 @@ void TCustomGridEh::WMPaint(TWMPaint& Message) {
     return;
   }
   const Integer W = ClientWidth(), H = ClientHeight();
-  HDC ScreenDC = GetDC(nullptr);
-  HBITMAP Bitmap = CreateCompatibleBitmap(ScreenDC, W, H);
-  ReleaseDC(nullptr, ScreenDC);
   HDC MemDC = CreateCompatibleDC(nullptr);
-  HGDIOBJ OldBitmap = SelectObject(MemDC, Bitmap);
-  const TScopeExit FreeBuffer([=] {
+  HGDIOBJ OldBitmap = SelectObject(MemDC, paintBuffer(W, H));
+  const TScopeExit FreeDC([=] {
     SelectObject(MemDC, OldBitmap);
     DeleteDC(MemDC);
-    DeleteObject(Bitmap);
   });
   PAINTSTRUCT PS;
   HDC DC = BeginPaint(Handle(), &PS);
@@ -122,6 +118,16 @@ void TCustomGridEh::WMPaint(TWMPaint& Message) {
     WMPaint(Message);
   }
   BitBlt(DC, 0, 0, W, H, MemDC, 0, 0, SRCCOPY);
+}
+
+HBITMAP TCustomGridEh::paintBuffer(Integer Width, Integer Height) {
+  if (FPaintBuffer && FPaintBufferSize == TPoint{Width, Height}) return FPaintBuffer;
+  if (FPaintBuffer) DeleteObject(FPaintBuffer);
+  HDC ScreenDC = GetDC(nullptr);
+  FPaintBuffer = CreateCompatibleBitmap(ScreenDC, Width, Height);
+  ReleaseDC(nullptr, ScreenDC);
+  FPaintBufferSize = TPoint{Width, Height};
+  return FPaintBuffer;
 }
 
 void TCustomGridEh::WMEraseBkgnd(TWMEraseBkgnd& Message) { Message.Result = 1; }

@@ -131,6 +131,7 @@ TCustomGridEh::~TCustomGridEh() {
   delete std::exchange(FGridLineColors, nullptr);
   delete std::exchange(FOldHotTrackSpot, nullptr);
   delete std::exchange(FNewHotTrackSpot, nullptr);
+  if (FPaintBuffer) gdi::DeleteObject(std::exchange(FPaintBuffer, nullptr));
   // Last: painting during the inherited destruction may still read it.
   delete std::exchange(FBackgroundData, nullptr);
 }

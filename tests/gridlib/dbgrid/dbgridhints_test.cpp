@@ -7,20 +7,40 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/rowdetailpanel.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/hints.h"
 #include "platform/ui/windowing/messages.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
+#include "tests/gridlib/dbgrid/groupfixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace gdi;
 
 namespace {
 
 const char* const LongName = "Proceedings of the Royal Society of London";
+
+// The hint record as the hint manager fills it, after Grid's answer.
+THintInfo hintOf(TCustomDBGridEh* Grid, TPoint P) {
+  THintInfo Info;
+  Info.HintControl = Grid;
+  Info.CursorPos = P;
+  Info.HintPos = Grid->ClientToScreen(TPoint{P.X, P.Y + 20});
+  Info.CursorRect = Grid->ClientRect();
+  Info.HideTimeout = 2500;
+  Info.HintMaxWidth = 1000;
+  Info.HintStr = Grid->Hint();
+  Grid->Perform(CM_HINTSHOW, 0, LPARAM(&Info));
+  return Info;
+}
+
+TPoint centreOf(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
 
 class DBGridHintsTest : public DBGridFixture {
 protected:
@@ -57,19 +77,7 @@ protected:
     Grid->Perform(CM_HINTSHOWPAUSE, 0, LPARAM(&Pause));
     return Pause;
   }
-  // The hint record as the hint manager fills it, after the grid's answer.
-  THintInfo hintAt(TPoint P) {
-    THintInfo Info;
-    Info.HintControl = Grid;
-    Info.CursorPos = P;
-    Info.HintPos = Grid->ClientToScreen(TPoint{P.X, P.Y + 20});
-    Info.CursorRect = Grid->ClientRect();
-    Info.HideTimeout = 2500;
-    Info.HintMaxWidth = 1000;
-    Info.HintStr = Grid->Hint();
-    Grid->Perform(CM_HINTSHOW, 0, LPARAM(&Info));
-    return Info;
-  }
+  THintInfo hintAt(TPoint P) { return hintOf(Grid, P); }
 
   TColumnEh* Name = nullptr;
   TColumnEh* Id = nullptr;
@@ -175,6 +183,52 @@ TEST_F(DBGridHintsTest, DataCellsGoThroughTheGridTheColumnAndTheDefault) {
   EXPECT_EQ(pauseAt(cellPoint(Name, 2)), 444);
 }
 
+TEST_F(DBGridHintsTest, InTheRowPanelTheColumnUnderTheMouseAndItsPartAnswer) {
+  Grid->BeginLayout();
+  Id->SetInRowLinePos(1);
+  Grid->RowPanel()->SetActive(true);
+  Grid->EndLayout();
+  Name->SetToolTips(true);
+  TColumnEh* Asked = nullptr;
+  TRect AskedRect;
+  Grid->OnDataHintShow = [&](TCustomDBGridEh*, TPoint, TGridCoord, TPoint, TColumnEh* Column,
+                             TDBGridEhDataHintParams* P, bool&) {
+    Asked = Column;
+    AskedRect = P->CursorRect;
+  };
+  const TRect Panel = Grid->CellRect(Grid->IndicatorOffset(), Grid->TopDataOffset(), false);
+  const TRect TitlePanel = Grid->CellRect(Grid->IndicatorOffset(), Grid->TopDataOffset() - 1, false);
+  auto part = [&](TColumnEh* Column, bool Title) {
+    TRect R = Title ? Column->RowPlacement().TitleRect() : Column->RowPlacement().DataRect();
+    OffsetRect(R, Panel.Left, Title ? TitlePanel.Top : Panel.Top);
+    return R;
+  };
+  const THintInfo OverId = hintAt(centreOf(part(Id, false)));
+  EXPECT_EQ(Asked, Id);
+  EXPECT_EQ(AskedRect, part(Id, false));
+  EXPECT_TRUE(OverId.HintStr.isEmpty()) << "the id fits its part";
+  EXPECT_EQ(hintAt(centreOf(part(Name, false))).HintStr, QString(LongName)) << "the name is cut in its part";
+  EXPECT_EQ(Asked, Name);
+
+  Name->Title()->SetCaption(LongName);
+  Name->Title()->SetToolTips(true);
+  const THintInfo Title = hintAt(centreOf(part(Name, true)));
+  EXPECT_EQ(Title.HintStr, QString(LongName));
+  EXPECT_EQ(Title.CursorRect.Left, part(Name, true).Left);
+}
+
+TEST_F(DBGridHintsTest, TheCurrentRowsHintLeavesItsDetailPanelOut) {
+  Grid->RowDetailPanel()->SetActive(true);
+  Grid->RowDetailPanel()->SetVisible(true);
+  Name->SetToolTips(true);
+  const TRect Cell = Grid->CellRect(Grid->DataColToGridCol(0), Grid->TopDataOffset(), false);
+  ASSERT_GT(Cell.Height(), Grid->StdDefaultRowHeight() * 2) << "the current row holds the panel";
+  const THintInfo Info = hintAt(TPoint{(Cell.Left + Cell.Right) / 2, Cell.Top + 4});
+  EXPECT_EQ(Info.HintStr, QString(LongName));
+  EXPECT_EQ(Info.CursorRect.Top, Cell.Top);
+  EXPECT_LE(Info.CursorRect.Height(), Grid->StdDefaultRowHeight());
+}
+
 TEST_F(DBGridHintsTest, TheHintManagerShowsTheCutTextInTheGridsHintWindow) {
   Name->SetToolTips(true);
   Grid->SetShowHint(true);
@@ -186,6 +240,36 @@ TEST_F(DBGridHintsTest, TheHintManagerShowsTheCutTextInTheGridsHintWindow) {
   EXPECT_TRUE(Window->Visible());
   EXPECT_EQ(Window->Caption(), QString(LongName));
   Application->HintManager()->CancelHint();
+}
+
+// Group rows and group footer rows stand for no one record: no data hint.
+class DBGridGroupHintsTest : public grouptest::GroupFixture {};
+
+TEST_F(DBGridGroupHintsTest, GroupAndGroupFooterRowsShowNoDataHint) {
+  Form->Show();
+  addLevel(Year);
+  Groups->SetActive(true);
+  addFooter(Groups->Footers(), gfvSumEh);
+  Author->SetToolTips(true);
+  Author->SetWidth(4);
+  Integer Asked = 0;
+  G->OnDataHintShow = [&](TCustomDBGridEh*, TPoint, TGridCoord, TPoint, TColumnEh*, TDBGridEhDataHintParams*,
+                          bool&) { ++Asked; };
+  QStringList Kinds;
+  for (Integer Row = 0; Row < std::min(Tree->FlatVisibleCount(), Integer(5)); ++Row) {
+    const TGroupDataTreeNodeEh* Node = Tree->GetFlatVisibleItem(Row);
+    const TRect Cell = G->CellRect(G->DataColToGridCol(Author->Index()), G->TopDataOffset() + Row, false);
+    const bool Record = Node->NodeType() == dntDataSetRecordEh;
+    Kinds << (Record ? "record" : "group");
+    const Integer Before = Asked;
+    const THintInfo Info = hintOf(G, centreOf(Cell));
+    EXPECT_EQ(Asked - Before, Record ? 1 : 0) << "row " << Row;
+    if (!Record) {
+      EXPECT_TRUE(Info.HintStr.isEmpty()) << "row " << Row;
+    }
+  }
+  EXPECT_TRUE(Kinds.contains("group"));
+  EXPECT_TRUE(Kinds.contains("record"));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/window.h"
 
+#include <vector>
+
 using namespace gdi;
 
 namespace {
@@ -229,6 +231,26 @@ TEST_F(GridMessagesTest, SizingCursorOverALine) {
   show();
   EXPECT_EQ(Grid->SizingCursorAt({101, 10}), crHSplit);
   EXPECT_EQ(Grid->SizingCursorAt({75, 10}), crDefault);
+}
+
+// The buffer is kept between paints: one of another size must not leave
+// cells unpainted or cut.
+TEST_F(GridMessagesTest, BufferedPaintingFollowsTheGridsSize) {
+  show();
+  const TPoint Sizes[] = {{Grid->Width(), Grid->Height()}, {Grid->Width() + 60, Grid->Height() + 40},
+                          {Grid->Width() - 30, Grid->Height() - 20}};
+  std::vector<QImage> Plain;
+  for (const TPoint& Size : Sizes) {
+    Grid->SetBounds(Grid->Left(), Grid->Top(), Size.X, Size.Y);
+    Grid->Repaint();
+    Plain.push_back(test::WindowImage(Grid).copy());
+  }
+  Grid->SetDoubleBuffered(true);
+  for (const size_t I : {0, 1, 1, 2, 0}) {
+    Grid->SetBounds(Grid->Left(), Grid->Top(), Sizes[I].X, Sizes[I].Y);
+    Grid->Repaint();
+    EXPECT_EQ(test::WindowImage(Grid), Plain[I]) << Sizes[I].X << "x" << Sizes[I].Y;
+  }
 }
 
 TEST_F(GridMessagesTest, BufferedPaintingPaintsTheSameCells) {

@@ -10,9 +10,11 @@
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/bookmarklist.h"
 #include "gridlib/base/dragwindows.h"
+#include "gridlib/dbgrid/customizecolumnsdlg.h"
 #include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/base/textsearch.h"
 #include "gridlib/base/winroutines.h"
+#include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridinplaceedit.h"
 #include "gridlib/dbgrid/dbgridparams.h"
@@ -38,8 +40,11 @@
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/fd/fdquery.h"
 #include "platform/os/locales.h"
+#include "platform/ui/controls/buttons.h"
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/windowing/application.h"
+#include "platform/ui/windowing/hints.h"
 #include "platform/ui/windowing/menus.h"
 #include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/windowingunit.h"
@@ -416,6 +421,104 @@ TEST_F(DBGridX11Test, ARecordBeingMovedShowsItsDropLine) {
     Red += P.red() > 180 && P.green() < 90 && P.blue() < 90;
   }
   EXPECT_GE(Red, 1);
+}
+
+// The customize-columns dialog over the reference grid, opened the way the
+// indicator title's menu opens it: a double click on the "Source" row moves
+// it to the hidden list; the picture is taken with the dialog open, then
+// OK is clicked and the grid shows three columns.
+TEST_F(DBGridX11Test, TheCustomizeDialogWithAColumnMovedToTheHiddenList) {
+  referenceGrid(StartSubgroup);
+  show();
+  TColumnEh* Journal = Grid->Columns()->Items(3);
+  ASSERT_EQ(Journal->FieldName(), QStringLiteral("journal"));
+  ASSERT_NE(ExecuteCustomizeColumnsDialogProc, nullptr);
+
+  QImage Shot;
+  int Ticks = 0;
+  bool Moved = false, OkClicked = false;
+  auto* Driver = new TTimer(Form);
+  Driver->SetInterval(50);
+  // the dialog's loop runs the timer: each step waits for the last one's effect
+  Driver->SetOnTimer(TNotifyEvent([&](TObject*) {
+    auto* Dialog = dynamic_cast<TDBGridEhCustomizeColumnsDialog*>(Screen->ActiveForm());
+    if (!Dialog || !Dialog->Visible() || ++Ticks < 6) return;
+    TDBGridEh* Visible = Dialog->GridVisibleColumns;
+    TDBGridEh* Hidden = Dialog->GridHiddenColumns;
+    if (!Moved) {
+      const TRect R = Visible->CalcCellRect(Visible->DataColToGridCol(0), Visible->TopDataOffset() + 3);
+      const TPoint P = Visible->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+      Input.Click(P.X, P.Y);
+      Input.Click(P.X, P.Y);
+      Moved = true;
+      return;
+    }
+    if (Hidden->DataSource()->DataSet()->RecordCount() != 1 || Ticks < 16 || OkClicked) return;
+    const TPoint D = Dialog->ClientToScreen(TPoint{0, 0});
+    const QRect DialogArea = widgetOf(Dialog) ? widgetOf(Dialog)->frameGeometry()
+                                              : QRect(D.X, D.Y, Dialog->Width(), Dialog->Height());
+    Shot = shot(gridOnScreen().united(DialogArea), QStringLiteral("dbgrid-x11-customize-columns.png"),
+                /*Settle=*/false);
+    const TPoint Ok = Dialog->bOk->ClientToScreen(TPoint{Dialog->bOk->Width() / 2, Dialog->bOk->Height() / 2});
+    Input.Click(Ok.X, Ok.Y);
+    OkClicked = true;
+  }));
+  TSize Size{0, 0};
+  const bool Accepted = ExecuteCustomizeColumnsDialogProc(Grid, Size, nullptr);
+  Driver->SetEnabled(false);
+  ASSERT_FALSE(Shot.isNull()) << "the dialog was shown and shot";
+  EXPECT_TRUE(Accepted);
+  EXPECT_FALSE(Journal->Visible()) << "the hidden list's column is hidden in the grid";
+  EXPECT_TRUE(Grid->Columns()->Items(1)->Visible());
+  shot(gridOnScreen(), QStringLiteral("dbgrid-x11-customize-columns-after.png"));
+}
+
+// The hints a user meets by resting the pointer: a title's own hint, and
+// the whole text of a clipped cell laid over the cell.
+TEST_F(DBGridX11Test, ATitleHintAndAClippedCellsHint) {
+  referenceGrid(StartSubgroup);
+  Grid->SetShowHint(true);
+  TColumnEh* Author = Grid->Columns()->Items(1);
+  Author->Title()->SetHint(QStringLiteral("The first author|Surname and initials of the first author"));
+  Author->SetToolTips(true);
+  Author->SetWidth(44);  // narrow enough to cut the longer surnames
+  show();
+  auto waitForHint = [&](const String& Text) {
+    return waitUntil([&] {
+      THintWindow* W = Application->HintManager()->HintWindow();
+      return W && W->Visible() && W->Caption() == Text;
+    });
+  };
+  auto hintArea = [&] {
+    THintWindow* W = Application->HintManager()->HintWindow();
+    const TPoint S = W->ClientToScreen(TPoint{0, 0});
+    return QRect(S.X, S.Y, W->Width(), W->Height());
+  };
+  moveTo(cellCentre(Grid->DataColToGridCol(1), 0));
+  ASSERT_TRUE(waitForHint(QStringLiteral("The first author"))) << "the title's short hint";
+  settle();
+  shot(gridOnScreen().united(hintArea()), QStringLiteral("dbgrid-x11-title-hint.png"), /*Settle=*/false);
+
+  // the first data row whose author does not fit the column
+  Grid->Canvas()->Font()->Assign(Grid->Font());
+  Integer Clipped = -1;
+  String Text;
+  for (Integer Row = 0; Row < Grid->GetVisibleDataRowCount() && Clipped < 0; ++Row) {
+    Grid->InstantReadDataRowEnter(Row);
+    Text = Author->DisplayText();
+    Grid->InstantReadDataRowLeave();
+    if (Grid->Canvas()->TextWidth(Text) > Author->Width() - 4) Clipped = Row;
+  }
+  ASSERT_GE(Clipped, 0) << "an author cut by the column";
+  moveTo(cellCentre(Grid->DataColToGridCol(1), Grid->TopDataOffset() + Clipped));
+  ASSERT_TRUE(waitForHint(Text)) << "the cut text whole: " << Text.toStdString();
+  settle();
+  const QRect Area = hintArea();
+  shot(gridOnScreen().united(Area), QStringLiteral("dbgrid-x11-clipped-cell-hint.png"), /*Settle=*/false);
+  const TRect Cell = Grid->CalcCellRect(Grid->DataColToGridCol(1), Grid->TopDataOffset() + Clipped);
+  EXPECT_GT(Area.width(), Author->Width()) << "wider than the cell";
+  EXPECT_LE(std::abs(Area.left() - onScreen({Cell.Left, Cell.Top}).x()), 8) << "over the cell's text";
+  Application->HintManager()->CancelHint();
 }
 
 // A plain titled grid of 1000 x 700 over every reference, its columns

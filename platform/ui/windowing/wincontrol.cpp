@@ -146,6 +146,11 @@ void TWinControl::Loaded() {
   Realign();
 }
 
+void TWinControl::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  for (Integer I = 0; I < ControlCount(); ++I)
+    if (TControl* Child = Controls(I); Child->Owner() == Root) Proc(Child);
+}
+
 // ---------------------------------------------------------------------------
 // messages
 

@@ -15,10 +15,12 @@
 #include "chartlib/engine/engineunit.h"
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/teepanelext.h"
+#include "platform/ui/controls/extctrls.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/textengine.h"
 #include "platform/ui/windowing/window.h"
 
+#include "tests/chartlib/engine/chartstream.h"
 #include "tests/chartlib/engine/panelfixture.h"
 
 #include <QImage>
@@ -233,13 +235,38 @@ TEST_F(ChartTest, ChildrenInOrder) {
   C->SetParent(Form);
   TBarSeries* A = bars(C);
   TBarSeries* B = bars(C);
+  auto* Inset = new TPanel(Form);
+  Inset->SetParent(C);
+  (new TPanel(Inset))->SetParent(C);  // made by another control for itself: not the form's
   auto* Tool = new TKeyTool(Form);
   Tool->SetParentChart(C);
   auto* Animation = new TStillAnimation(Form);
   Animation->SetParentChart(C);
   std::vector<TComponent*> Children;
   C->GetChildren(TGetChildProc([&](TComponent* Child) { Children.push_back(Child); }), Form);
-  EXPECT_EQ(Children, (std::vector<TComponent*>{A, B, Tool, Animation}));
+  EXPECT_EQ(Children, (std::vector<TComponent*>{Inset, A, B, Tool, Animation}));
+}
+
+TEST_F(ChartTest, AChildControlIsStoredBeforeTheSeriesAndReadBackIntoTheChart) {
+  const TClassRegistrationScope Classes{TPanel::StaticClass()};
+  TTestChart* C = chart();
+  bars(C, QStringLiteral("Bars"));
+  auto* Inset = new TPanel(C);
+  Inset->SetName(QStringLiteral("Inset"));
+  Inset->SetParent(C);
+  Inset->SetBounds(10, 20, 60, 30);
+  TTestChart* Read = ReloadChart(C, Form);
+  ASSERT_EQ(Read->ControlCount(), 1);
+  auto* InsetCopy = dynamic_cast<TPanel*>(Read->Controls(0));
+  ASSERT_NE(InsetCopy, nullptr);
+  EXPECT_EQ(InsetCopy->Name(), QStringLiteral("Inset"));
+  EXPECT_EQ(InsetCopy->BoundsRect(), Inset->BoundsRect());
+  ASSERT_EQ(Read->SeriesCount(), 1);
+  EXPECT_EQ(Read->Series(0)->Name(), QStringLiteral("Bars"));
+
+  std::vector<TComponent*> Children;
+  Read->GetChildren(TGetChildProc([&](TComponent* Child) { Children.push_back(Child); }), Read);
+  EXPECT_EQ(Children, (std::vector<TComponent*>{InsetCopy, Read->Series(0)})) << "each once, the control first";
 }
 
 TEST_F(ChartTest, OrthogonalDepthTakesItsRoom) {

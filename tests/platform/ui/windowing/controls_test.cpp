@@ -1,7 +1,9 @@
 #include "platform/ui/windowing/controls.h"
 
 #include "platform/rtl/format.h"
+#include "platform/rtl/objtext.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/regions.h"
@@ -386,6 +388,45 @@ TEST_F(ControlsTest, ParentsHostAndFreeTheirChildren) {
   EXPECT_EQ(Root->ControlCount(), 0);
   Holder->Free();
   (void)W;
+}
+
+// A stream writes each control once, under its parent, and only the controls
+// the root owns; reading puts them back into their parents.
+TEST_F(ControlsTest, StreamsWriteTheRootsControlsUnderTheirParents) {
+  const TClassRegistrationScope Classes{TPanel::StaticClass(), TShape::StaticClass()};
+  auto* Outer = add(new TPanel(Root), Bounds(0, 0, 100, 100));
+  Outer->SetName(QStringLiteral("Outer"));
+  add(new TShape(Root), Bounds(5, 5, 10, 10), Outer)->SetName(QStringLiteral("Inner"));
+  add(new TShape(Outer), Bounds(20, 5, 10, 10), Outer)->SetName(QStringLiteral("OwnPart"));
+  add(new TShape(Root), Bounds(120, 0, 10, 10))->SetName(QStringLiteral("Beside"));
+  TMemoryStream Binary;
+  Binary.WriteComponent(Root);
+  auto text = [](TMemoryStream& B) {
+    B.SetPosition(0);
+    TMemoryStream Text;
+    ObjectBinaryToText(&B, &Text);
+    return String::fromUtf8(static_cast<const char*>(Text.Memory()), qsizetype(Text.Size()));
+  };
+  const String Written = text(Binary);
+  EXPECT_EQ(Written.count(QStringLiteral("object ")), 4) << Written.toStdString();
+  EXPECT_FALSE(Written.contains(QStringLiteral("OwnPart")));
+  EXPECT_TRUE(Written.contains(QStringLiteral("\n    object Inner: TShape")))
+      << "a child is written inside its parent's entry\n" << Written.toStdString();
+
+  auto* Copy = new TPanel(nullptr);
+  const TScopeExit FreeCopy([Copy] { Copy->Free(); });
+  Copy->SetBoundsRect(Root->BoundsRect());
+  Binary.SetPosition(0);
+  Binary.ReadComponent(Copy);
+  ASSERT_EQ(Copy->ControlCount(), 2);
+  auto* OuterCopy = dynamic_cast<TPanel*>(Copy->FindComponent(QStringLiteral("Outer")));
+  ASSERT_NE(OuterCopy, nullptr);
+  EXPECT_EQ(OuterCopy->Parent(), Copy);
+  EXPECT_EQ(Copy->FindComponent(QStringLiteral("Inner"))->GetParentComponent(), OuterCopy);
+  EXPECT_EQ(Copy->FindComponent(QStringLiteral("Beside"))->GetParentComponent(), Copy);
+  TMemoryStream Again;
+  Again.WriteComponent(Copy);
+  EXPECT_EQ(text(Again), Written) << "the copy writes what the original wrote";
 }
 
 TEST_F(ControlsTest, ParentRulesAndWindowsFollowTheParent) {

@@ -15,13 +15,14 @@
 #include "chartlib/engine/engineunit.h"
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/teepanelext.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/controls/extctrls.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/textengine.h"
 #include "platform/ui/windowing/window.h"
 
-#include "tests/chartlib/engine/chartstream.h"
 #include "tests/chartlib/engine/panelfixture.h"
+#include "tests/platform/ui/streamhost.h"
 
 #include <QImage>
 #include <functional>
@@ -248,14 +249,30 @@ TEST_F(ChartTest, ChildrenInOrder) {
 }
 
 TEST_F(ChartTest, AChildControlIsStoredBeforeTheSeriesAndReadBackIntoTheChart) {
-  const TClassRegistrationScope Classes{TPanel::StaticClass()};
-  TTestChart* C = chart();
-  bars(C, QStringLiteral("Bars"));
-  auto* Inset = new TPanel(C);
+  const TClassRegistrationScope Classes{TPanel::StaticClass(), TTestChart::StaticClass()};
+  auto* Host = new TStreamHost(nullptr);
+  const TScopeExit FreeHost([Host] { Host->Free(); });
+  auto* C = new TTestChart(Host);
+  C->SetName(QStringLiteral("Chart"));
+  C->SetParent(Host);
+  auto* S = new TBarSeries(Host);
+  S->SetName(QStringLiteral("Bars"));
+  S->Add(1);
+  C->AddSeries(S);
+  auto* Inset = new TPanel(Host);
   Inset->SetName(QStringLiteral("Inset"));
   Inset->SetParent(C);
   Inset->SetBounds(10, 20, 60, 30);
-  TTestChart* Read = ReloadChart(C, Form);
+  (new TPanel(C))->SetParent(C);  // the chart's own part: made again, never written
+  const String Written = StreamText(Host);
+  EXPECT_LT(Written.indexOf(QStringLiteral("object Inset")), Written.indexOf(QStringLiteral("object Bars")))
+      << Written.toStdString();
+
+  auto* Copy = new TStreamHost(nullptr);
+  const TScopeExit FreeCopy([Copy] { Copy->Free(); });
+  ReadStreamText(Copy, Written);
+  auto* Read = dynamic_cast<TTestChart*>(Copy->FindComponent(QStringLiteral("Chart")));
+  ASSERT_NE(Read, nullptr);
   ASSERT_EQ(Read->ControlCount(), 1);
   auto* InsetCopy = dynamic_cast<TPanel*>(Read->Controls(0));
   ASSERT_NE(InsetCopy, nullptr);
@@ -263,10 +280,7 @@ TEST_F(ChartTest, AChildControlIsStoredBeforeTheSeriesAndReadBackIntoTheChart) {
   EXPECT_EQ(InsetCopy->BoundsRect(), Inset->BoundsRect());
   ASSERT_EQ(Read->SeriesCount(), 1);
   EXPECT_EQ(Read->Series(0)->Name(), QStringLiteral("Bars"));
-
-  std::vector<TComponent*> Children;
-  Read->GetChildren(TGetChildProc([&](TComponent* Child) { Children.push_back(Child); }), Read);
-  EXPECT_EQ(Children, (std::vector<TComponent*>{InsetCopy, Read->Series(0)})) << "each once, the control first";
+  EXPECT_EQ(StreamText(Copy), Written) << "each child once";
 }
 
 TEST_F(ChartTest, OrthogonalDepthTakesItsRoom) {

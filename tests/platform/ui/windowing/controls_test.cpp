@@ -1,9 +1,7 @@
 #include "platform/ui/windowing/controls.h"
 
 #include "platform/rtl/format.h"
-#include "platform/rtl/objtext.h"
 #include "platform/rtl/scopeexit.h"
-#include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/regions.h"
@@ -18,6 +16,7 @@
 #include "platform/ui/windowing/window.h"
 #include "tests/platform/ui/formfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
+#include "tests/platform/ui/streamhost.h"
 
 #include <QDir>
 #include <QImage>
@@ -391,42 +390,34 @@ TEST_F(ControlsTest, ParentsHostAndFreeTheirChildren) {
 }
 
 // A stream writes each control once, under its parent, and only the controls
-// the root owns; reading puts them back into their parents.
+// the root owns; reading puts them back into their parents.  A control
+// written as the root writes none: what it hosts then is its own.
 TEST_F(ControlsTest, StreamsWriteTheRootsControlsUnderTheirParents) {
   const TClassRegistrationScope Classes{TPanel::StaticClass(), TShape::StaticClass()};
-  auto* Outer = add(new TPanel(Root), Bounds(0, 0, 100, 100));
+  auto* Host = new TStreamHost(nullptr);
+  const TScopeExit FreeHost([Host] { Host->Free(); });
+  auto* Outer = add(new TPanel(Host), Bounds(0, 0, 100, 100), Host);
   Outer->SetName(QStringLiteral("Outer"));
-  add(new TShape(Root), Bounds(5, 5, 10, 10), Outer)->SetName(QStringLiteral("Inner"));
+  add(new TShape(Host), Bounds(5, 5, 10, 10), Outer)->SetName(QStringLiteral("Inner"));
   add(new TShape(Outer), Bounds(20, 5, 10, 10), Outer)->SetName(QStringLiteral("OwnPart"));
-  add(new TShape(Root), Bounds(120, 0, 10, 10))->SetName(QStringLiteral("Beside"));
-  TMemoryStream Binary;
-  Binary.WriteComponent(Root);
-  auto text = [](TMemoryStream& B) {
-    B.SetPosition(0);
-    TMemoryStream Text;
-    ObjectBinaryToText(&B, &Text);
-    return String::fromUtf8(static_cast<const char*>(Text.Memory()), qsizetype(Text.Size()));
-  };
-  const String Written = text(Binary);
+  add(new TShape(Host), Bounds(120, 0, 10, 10), Host)->SetName(QStringLiteral("Beside"));
+  const String Written = StreamText(Host);
   EXPECT_EQ(Written.count(QStringLiteral("object ")), 4) << Written.toStdString();
   EXPECT_FALSE(Written.contains(QStringLiteral("OwnPart")));
   EXPECT_TRUE(Written.contains(QStringLiteral("\n    object Inner: TShape")))
       << "a child is written inside its parent's entry\n" << Written.toStdString();
+  EXPECT_EQ(StreamText(Outer).count(QStringLiteral("object ")), 1) << "the root's own parts stay out";
 
-  auto* Copy = new TPanel(nullptr);
+  auto* Copy = new TStreamHost(nullptr);
   const TScopeExit FreeCopy([Copy] { Copy->Free(); });
-  Copy->SetBoundsRect(Root->BoundsRect());
-  Binary.SetPosition(0);
-  Binary.ReadComponent(Copy);
+  ReadStreamText(Copy, Written);
   ASSERT_EQ(Copy->ControlCount(), 2);
   auto* OuterCopy = dynamic_cast<TPanel*>(Copy->FindComponent(QStringLiteral("Outer")));
   ASSERT_NE(OuterCopy, nullptr);
   EXPECT_EQ(OuterCopy->Parent(), Copy);
   EXPECT_EQ(Copy->FindComponent(QStringLiteral("Inner"))->GetParentComponent(), OuterCopy);
   EXPECT_EQ(Copy->FindComponent(QStringLiteral("Beside"))->GetParentComponent(), Copy);
-  TMemoryStream Again;
-  Again.WriteComponent(Copy);
-  EXPECT_EQ(text(Again), Written) << "the copy writes what the original wrote";
+  EXPECT_EQ(StreamText(Copy), Written) << "the copy writes what the original wrote";
 }
 
 TEST_F(ControlsTest, ParentRulesAndWindowsFollowTheParent) {

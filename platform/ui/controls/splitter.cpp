@@ -14,6 +14,9 @@ TSplitter::TSplitter(TComponent* AOwner) : TGraphicControl(AOwner) {
 
 void TSplitter::DescribeProperties(TPropertyTable& Props) {
   DescribeControlProperties(Props);
+  Props.Override("Align").Default(alLeft);
+  Props.Override("Anchors").Default(AnchorAlign(alLeft));
+  Props.Override("Cursor").Default(crHSplit);
   Props.Add("MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).Default(30);
   Props.Add<TControl>("Color", &TControl::Color, &TControl::SetColor);
   Props.Add("OnMoved", &TSplitter::OnMoved, &TSplitter::OnMoved);

@@ -73,3 +73,10 @@ TEST_F(SplitterTest, WithoutAControlBesideItADragChangesNothing) {
   EXPECT_EQ(Middle->BoundsRect(), Before);
   EXPECT_EQ(Moves, 0);
 }
+
+TEST_F(SplitterTest, PublishedOnceAtTheirDefaults) {
+  auto* Fresh = new TSplitter(Form);
+  EXPECT_EQ(Fresh->Align(), alLeft);
+  EXPECT_EQ(Fresh->Cursor(), crHSplit);
+  ExpectPublishedOnceAtDefaults(Fresh, {"Align", "MinSize", "OnMoved"});
+}

@@ -97,12 +97,14 @@ std::unique_ptr<TBitmap> thumbnail(TGraphic* Sample, Integer Side) {
   auto Copy = std::make_unique<TBitmap>();
   TTeePicture::AssignGraphic(Copy.get(), Sample);
   const Integer Longest = std::max(Copy->Width(), Copy->Height());
-  if (Side < 1 || Longest <= Side || Copy->Width() < 1 || Copy->Height() < 1) return Copy;
+  if (Side < 1 || Longest <= Side) return Copy;
   const double Scale = double(Side) / Longest;
+  const Integer Width = Integer(Round(Copy->Width() * Scale)), Height = Integer(Round(Copy->Height() * Scale));
+  // The stretch needs two pixels a side; so thin a picture is small anyway.
+  if (Width < 2 || Height < 2) return Copy;
   auto Small = std::make_unique<TBitmap>();
   Small->SetPixelFormat(pf24bit);
-  Small->SetSize(std::max(Integer(1), Integer(Round(Copy->Width() * Scale))),
-                 std::max(Integer(1), Integer(Round(Copy->Height() * Scale))));
+  Small->SetSize(Width, Height);
   TeeSmoothStretch(Copy.get(), Small.get());
   return Small;
 }

@@ -51,9 +51,31 @@ public:
 // lock.
 TColorPalettes* TeeColorPalettes();
 
+class TChartTheme;
+
+// The metaclass of chart themes: the class-level constructor that makes a
+// theme for a chart (or for none, to be pointed at charts later).
+class TChartThemeMeta : public TMetaClass {
+public:
+  using TMetaClass::TMetaClass;
+  virtual TChartTheme* CreateTheme(TCustomChart* AChart) const = 0;
+};
+
+template <class T>
+class TChartThemeClassOf : public TClassOf<T, TChartThemeMeta> {
+public:
+  using TClassOf<T, TChartThemeMeta>::TClassOf;
+  TChartTheme* CreateTheme(TCustomChart* AChart) const override { return new T(AChart); }
+};
+
+// A class derived from TChartTheme (its metaclass is a TChartThemeMeta).
+using TChartThemeClass = TClass;
+
 // The base of chart themes: it remembers its chart and changes nothing.
+// Every theme class joins the object model with
+//   RTL_CLASS_META(TFooTheme, TChartTheme, TChartThemeClassOf<TFooTheme>)
 class TChartTheme : public TPersistent {
-  RTL_CLASS(TChartTheme, TPersistent)
+  RTL_CLASS_META(TChartTheme, TPersistent, TChartThemeClassOf<TChartTheme>)
 public:
   explicit TChartTheme(TCustomChart* AChart) : Chart(AChart) {}
   virtual void Apply() {}

@@ -54,15 +54,21 @@ struct TExportChart {
   TBarSeries* Series;
 };
 
-void BM_ExportBmp24(benchmark::State& State) {
+// The frame written through Format once per iteration.
+void saveThrough(benchmark::State& State, TTeeExportFormat& Format) {
   TExportChart C;
-  TBMPExportFormat Format;
   Format.SetPanel(C.Chart);
-  static_cast<TBMPOptions*>(Format.Options(true))->CBColors->SetItemIndex(PixelFormat24);
   for (auto _ : State) {
     TMemoryStream Stream;
     Format.SaveToStream(&Stream);
   }
+  Format.SetPanel(nullptr);
+}
+
+void BM_ExportBmp24(benchmark::State& State) {
+  TBMPExportFormat Format;
+  static_cast<TBMPOptions*>(Format.Options(true))->CBColors->SetItemIndex(PixelFormat24);
+  saveThrough(State, Format);
 }
 BENCHMARK(BM_ExportBmp24)->Unit(benchmark::kMillisecond);
 
@@ -78,13 +84,8 @@ void BM_CreateBitmapAndSaveYardstick(benchmark::State& State) {
 BENCHMARK(BM_CreateBitmapAndSaveYardstick)->Unit(benchmark::kMillisecond);
 
 void BM_ExportEmf(benchmark::State& State) {
-  TExportChart C;
   TEMFExportFormat Format;
-  Format.SetPanel(C.Chart);
-  for (auto _ : State) {
-    TMemoryStream Stream;
-    Format.SaveToStream(&Stream);
-  }
+  saveThrough(State, Format);
 }
 BENCHMARK(BM_ExportEmf)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include "chartlib/canvas/teecontrols.h"
 #include "chartlib/canvas/teefilter.h"
 #include "chartlib/canvas/teefilters.h"
+#include "chartlib/canvas/teeresample.h"
 #include "chartlib/chart/chart.h"
 #include "chartlib/chart/chartlegend.h"
 #include "chartlib/chart/chartshapes.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/controls/extctrls.h"
 #include "platform/ui/controls/pages.h"
 #include "platform/ui/controls/spin.h"
+#include "platform/ui/controls/splitter.h"
 #include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/windowing/timers.h"
@@ -87,6 +89,26 @@ TRect proportional(TBitmap* B, Integer Width, Integer Height) {
   return TRect(0, 0, Width, Integer(Round(Width / Ratio)));
 }
 
+// The picture every filter sample shows, no larger than Side on either side:
+// one small copy serves them all, so a large picture is neither copied nor
+// filtered whole for each sample.  Nil without a picture.
+std::unique_ptr<TBitmap> thumbnail(TGraphic* Sample, Integer Side) {
+  if (!Sample) return nullptr;
+  auto Copy = std::make_unique<TBitmap>();
+  TTeePicture::AssignGraphic(Copy.get(), Sample);
+  const Integer Longest = std::max(Copy->Width(), Copy->Height());
+  if (Side < 1 || Longest <= Side) return Copy;
+  const double Scale = double(Side) / Longest;
+  const Integer Width = Integer(Round(Copy->Width() * Scale)), Height = Integer(Round(Copy->Height() * Scale));
+  // The stretch needs two pixels a side; so thin a picture is small anyway.
+  if (Width < 2 || Height < 2) return Copy;
+  auto Small = std::make_unique<TBitmap>();
+  Small->SetPixelFormat(pf24bit);
+  Small->SetSize(Width, Height);
+  TeeSmoothStretch(Copy.get(), Small.get());
+  return Small;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -118,6 +140,11 @@ TFiltersEditor::TFiltersEditor(TComponent* AOwner) : TForm(AOwner) {
   for (TSpeedButton* B : {BDelete, BMoveUp, BMoveDown}) B->SetEnabled(false);
 
   PageProps = place<TPageControl>(Panel1, Bounds(0, 186, 126, 164), alBottom);
+  // Aligned before it has a parent: a splitter starts left-aligned.
+  Splitter2 = new TSplitter(this);
+  Splitter2->SetAlign(alBottom);
+  Splitter2->SetBoundsRect(Bounds(0, 183, 126, 3));
+  Splitter2->SetParent(Panel1);
   Properties = sheet(PageProps, QStringLiteral("Options"));
   TabRegion = sheet(PageProps, QStringLiteral("Region"));
   buildRegionSheet();
@@ -498,7 +525,7 @@ TClass TFilterGallery::Choose(TComponent* AOwner, TGraphic* ASample) {
   return Gallery->ShowModal() == mrOk ? Gallery->SelectedFilter : nullptr;
 }
 
-void TFilterGallery::addSample(TChartGalleryPanel* Gallery, TClass FilterClass) {
+void TFilterGallery::addSample(TChartGalleryPanel* Gallery, TClass FilterClass, TGraphic* Picture) {
   TTeeSeriesType* LineType = TeeSeriesTypesList()->Find(TLineSeries::StaticClass(), 0);
   if (!LineType) return;
   auto* Chart = static_cast<TGalleryChart*>(Gallery->CreateChart(LineType));
@@ -508,7 +535,7 @@ void TFilterGallery::addSample(TChartGalleryPanel* Gallery, TClass FilterClass) 
   std::unique_ptr<TTeeFilter> Probe(static_cast<TTeeFilter*>(FilterClass->Create(static_cast<TCollection*>(nullptr))));
   Chart->Title()->SetCaption(Probe->Description());
   TBackImage* Back = Chart->BackImage();
-  if (Sample) Back->Assign(Sample);
+  if (Picture) Back->Assign(Picture);
   Back->SetInside(true);
   Back->Filters()->Add(FilterClass)->PrepareForGallery();
 }
@@ -518,6 +545,8 @@ void TFilterGallery::FormShow(TObject*) {
   const Integer PerPage = std::max(ChartGalleryPanel1->NumRows(), Integer(4)) * ChartGalleryPanel1->NumCols();
   TChartGalleryPanel* Gallery = ChartGalleryPanel1;
   const std::vector<String>& Names = TeeFilterClassNames();
+  const std::unique_ptr<TBitmap> Picture =
+      thumbnail(Sample, ChartGalleryPanel1->Width() / std::max(ChartGalleryPanel1->NumCols(), Integer(1)));
   for (Integer I = 0; I < Integer(Names.size()); ++I) {
     if (I > 1 && I % PerPage == 1) {
       TTabSheet* Page = sheet(PageControl1, ChartMessage(msgExtendedPage));
@@ -525,7 +554,7 @@ void TFilterGallery::FormShow(TObject*) {
       Gallery->SetDisplaySub(false);
       setupGallery(Gallery);
     }
-    if (TClass C = GetClass(Names[size_t(I)])) addSample(Gallery, C);
+    if (TClass C = GetClass(Names[size_t(I)])) addSample(Gallery, C, Picture.get());
   }
   for (Integer I = 0; I < PageControl1->PageCount(); ++I)
     for (Integer J = 0; J < PageControl1->Pages(I)->ControlCount(); ++J)

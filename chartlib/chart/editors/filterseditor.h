@@ -24,6 +24,7 @@ class TLabel;
 class TPageControl;
 class TPanel;
 class TSpeedButton;
+class TSplitter;
 class TTabSheet;
 class TTeeFilter;
 class TTeePicture;
@@ -56,6 +57,7 @@ public:
   TSpeedButton* BMoveUp = nullptr;
   TSpeedButton* BMoveDown = nullptr;
   TCheckListBox* Filters = nullptr;
+  TSplitter* Splitter2 = nullptr;
   TPageControl* PageProps = nullptr;
   TTabSheet* Properties = nullptr;
   TTabSheet* TabRegion = nullptr;
@@ -142,6 +144,6 @@ public:
 
 private:
   void setupGallery(TChartGalleryPanel* Gallery);
-  void addSample(TChartGalleryPanel* Gallery, TClass FilterClass);
+  void addSample(TChartGalleryPanel* Gallery, TClass FilterClass, TGraphic* Picture);
   TChartGalleryPanel* activeGallery() const;
 };

@@ -476,6 +476,21 @@ bool TChartGalleryPanel::GetSeriesClass(TChartSeriesClass& AClass, TTeeFunctionC
   return true;
 }
 
+// A calculated series takes its values from its source again: the sample
+// values its own preparation put in would hide the function.
+void TChartGalleryPanel::UseTheme(TChartThemeClass Theme) {
+  const auto* Meta = dynamic_cast<const TChartThemeMeta*>(Theme);
+  if (!Meta) return;  // nil, or not a theme class
+  const std::unique_ptr<TChartTheme> Instance(Meta->CreateTheme(/*AChart=*/nullptr));
+  for (TGalleryChart* Chart : FCharts) {
+    Instance->Chart = Chart;
+    Instance->Apply();
+    for (Integer I = 0; I < Chart->SeriesCount(); ++I) Chart->Series(I)->PrepareForGallery(!Chart->DisabledSeries);
+    for (Integer I = 0; I < Chart->SeriesCount(); ++I)
+      if (Chart->Series(I)->FunctionType()) Chart->Series(I)->CheckDataSource();
+  }
+}
+
 void TChartGalleryPanel::CalcGridLayout() {
   if (FNumRows != 0) return;
   if (FNumCols < 1) FNumCols = 4;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "chartlib/chart/chart.h"
+#include "chartlib/chart/palettes.h"
 #include "chartlib/chart/seriestypes.h"
 #include "platform/ui/windowing/scrollbox.h"
 
@@ -113,6 +114,10 @@ public:
   // without a focus.
   TChartSeriesClass SelectedSeriesClass();
   bool GetSeriesClass(TChartSeriesClass& AClass, TTeeFunctionClass& AFunctionClass, Integer& ASubIndex);
+  // One theme of class Theme applied to every sample in order, whose series
+  // then tune themselves for the gallery again; nothing when nil or not a
+  // theme class.
+  void UseTheme(TChartThemeClass Theme);
   // Lays the samples out in the grid.
   void ResizeCharts();
   // (Col, Row) of Chart among the visible samples.

@@ -10,6 +10,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/streams.h"
+#include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/graphics/picture.h"
 #include "platform/ui/windowing/controls.h"
 #include "platform/ui/windowing/forms.h"
@@ -31,6 +32,22 @@ void checkSide(const char* What, double Value) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// TTeeExportOptions
+
+TTeeExportOptions::TTeeExportOptions(TComponent* AOwner) : TForm(AOwner) {
+  GroupBox1 = new TGroupBox(this);
+  GroupBox1->SetParent(this);
+  GroupBox1->SetCaption(QStringLiteral("Preview:"));
+}
+
+void TTeeExportOptions::RefreshPreview() {
+  TTeeExportFormat* Format = OwningFormat();
+  if (!Format || !Format->Panel()) return;
+  const std::unique_ptr<TGraphic> Preview(CreatePreview());
+  PreviewPicture()->Assign(Preview.get());
+}
 
 // ---------------------------------------------------------------------------
 // TTeeExportFormat

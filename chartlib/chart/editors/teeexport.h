@@ -15,10 +15,12 @@
 #include "platform/rtl/lists.h"
 #include "platform/rtl/object.h"
 #include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/windowing/forms.h"
 
 class TCustomTeePanel;
-class TForm;
 class TGraphic;
+class TGroupBox;
+class TPicture;
 class TStream;
 
 // The largest side of an exported picture, in pixels.
@@ -104,6 +106,28 @@ private:
 };
 
 using TTeeExportFormatClass = TClass;
+
+// The base of the formats' options forms: the "Preview:" group, and the
+// preview of the picture the form's format would write with its settings.
+class TTeeExportOptions : public TForm {
+  RTL_CLASS(TTeeExportOptions, TForm)
+public:
+  // Makes GroupBox1; the derived form places it.
+  explicit TTeeExportOptions(TComponent* AOwner);
+
+  TGroupBox* GroupBox1 = nullptr;
+
+  // Nothing without a format or without its panel.
+  void RefreshPreview();
+
+protected:
+  // The format owning the form; nullptr for a stand-alone form.
+  virtual TTeeExportFormat* OwningFormat() const = 0;
+  // The format's picture for the preview; the caller owns it.
+  virtual TGraphic* CreatePreview() = 0;
+  // Where the preview shows it.
+  virtual TPicture* PreviewPicture() const = 0;
+};
 
 // The registered format classes, in registration order.
 class TTeeExportFormats : public TList {

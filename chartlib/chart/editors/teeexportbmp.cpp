@@ -35,7 +35,7 @@ T* place(TWinControl* Parent, TRect Bounds) {
 // ---------------------------------------------------------------------------
 // TBMPOptions
 
-TBMPOptions::TBMPOptions(TComponent* AOwner) : TForm(AOwner) {
+TBMPOptions::TBMPOptions(TComponent* AOwner) : TTeeExportOptions(AOwner) {
   SetClientWidth(202);
   SetClientHeight(216);
   SetBorderIcons({biSystemMenu});
@@ -55,8 +55,7 @@ TBMPOptions::TBMPOptions(TComponent* AOwner) : TForm(AOwner) {
   Button1 = place<TButton>(this, Bounds(112, 34, 81, 25));
   Button1->SetCaption(ChartMessage(msgFiltersButton));
   Button1->OnClick = TNotifyEvent(this, &TBMPOptions::Button1Click);
-  GroupBox1 = place<TGroupBox>(this, Bounds(8, 64, 185, 113));
-  GroupBox1->SetCaption(QStringLiteral("Preview:"));
+  GroupBox1->SetBounds(8, 64, 185, 113);
   ImageFiltered1 = place<TImageFiltered>(GroupBox1, Bounds(16, 18, 153, 89));
   ImageFiltered1->SetStretch(true);
   Label2 = place<TLabel>(this, Bounds(8, 190, 40, 13));
@@ -76,11 +75,11 @@ void TBMPOptions::FormShow(TObject*) {
   RefreshPreview();
 }
 
-void TBMPOptions::RefreshPreview() {
-  if (!IFormat || !IFormat->Panel()) return;
-  std::unique_ptr<TBitmap> B(IFormat->Bitmap(nullptr));
-  ImageFiltered1->Picture()->Assign(B.get());
-}
+TTeeExportFormat* TBMPOptions::OwningFormat() const { return IFormat; }
+
+TGraphic* TBMPOptions::CreatePreview() { return IFormat->Bitmap(nullptr); }
+
+TPicture* TBMPOptions::PreviewPicture() const { return ImageFiltered1->Picture(); }
 
 void TBMPOptions::CBColorsChange(TObject*) { RefreshPreview(); }
 

@@ -6,21 +6,19 @@
 #pragma once
 
 #include "chartlib/chart/editors/teeexport.h"
-#include "platform/ui/windowing/forms.h"
 
 class TButton;
 class TCheckBox;
 class TComboFlat;
 class TEdit;
 class TFilterItems;
-class TGroupBox;
 class TImageFiltered;
 class TLabel;
 class TUpDown;
 class TBMPExportFormat;
 
-class TBMPOptions : public TForm {
-  RTL_CLASS(TBMPOptions, TForm)
+class TBMPOptions : public TTeeExportOptions {
+  RTL_CLASS(TBMPOptions, TTeeExportOptions)
 public:
   // Builds the controls; "Default" colours.
   explicit TBMPOptions(TComponent* AOwner);
@@ -30,7 +28,6 @@ public:
   TComboFlat* CBColors = nullptr;
   TCheckBox* CBMono = nullptr;
   TButton* Button1 = nullptr;
-  TGroupBox* GroupBox1 = nullptr;
   TImageFiltered* ImageFiltered1 = nullptr;
   TLabel* Label2 = nullptr;
   TEdit* EDpi = nullptr;
@@ -40,7 +37,13 @@ public:
 
   // Every showing starts again from "Default" colours, then previews.
   void FormShow(TObject* Sender);
-  void RefreshPreview();
+
+protected:
+  // reimplemented
+  TTeeExportFormat* OwningFormat() const override;
+  // The format's picture with its filters.
+  TGraphic* CreatePreview() override;
+  TPicture* PreviewPicture() const override;
 
 private:
   void CBColorsChange(TObject* Sender);

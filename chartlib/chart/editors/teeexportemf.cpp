@@ -19,7 +19,7 @@ constexpr int msgMetafilesFilter = 174;  // "Enhanced Metafiles (*.emf)|*.emf|Me
 // ---------------------------------------------------------------------------
 // TEMFOptions
 
-TEMFOptions::TEMFOptions(TComponent* AOwner) : TForm(AOwner) {
+TEMFOptions::TEMFOptions(TComponent* AOwner) : TTeeExportOptions(AOwner) {
   SetClientWidth(242);
   SetClientHeight(240);
   SetParentFont(true);
@@ -34,10 +34,7 @@ TEMFOptions::TEMFOptions(TComponent* AOwner) : TForm(AOwner) {
   CBEnhanced->SetCaption(QStringLiteral("&Enhanced"));
   CBEnhanced->SetChecked(true);
   CBEnhanced->OnClick = TNotifyEvent(this, &TEMFOptions::CBEnhancedClick);
-  GroupBox1 = new TGroupBox(this);
-  GroupBox1->SetParent(this);
   GroupBox1->SetAlign(alClient);
-  GroupBox1->SetCaption(QStringLiteral("Preview:"));
   ImagePreview = new TImage(this);
   ImagePreview->SetParent(GroupBox1);
   ImagePreview->SetAlign(alClient);
@@ -50,11 +47,11 @@ void TEMFOptions::FormShow(TObject*) {
   RefreshPreview();
 }
 
-void TEMFOptions::RefreshPreview() {
-  if (!IFormat || !IFormat->Panel()) return;
-  std::unique_ptr<TMetafile> M(IFormat->Metafile());
-  ImagePreview->Picture()->Assign(M.get());
-}
+TTeeExportFormat* TEMFOptions::OwningFormat() const { return IFormat; }
+
+TGraphic* TEMFOptions::CreatePreview() { return IFormat->Metafile(); }
+
+TPicture* TEMFOptions::PreviewPicture() const { return ImagePreview->Picture(); }
 
 void TEMFOptions::CBEnhancedClick(TObject*) { RefreshPreview(); }
 

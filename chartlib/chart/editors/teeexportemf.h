@@ -4,29 +4,32 @@
 #pragma once
 
 #include "chartlib/chart/editors/teeexport.h"
-#include "platform/ui/windowing/forms.h"
 
 class TCheckBox;
-class TGroupBox;
 class TImage;
 class TMetafile;
 class TPanel;
 class TEMFExportFormat;
 
-class TEMFOptions : public TForm {
-  RTL_CLASS(TEMFOptions, TForm)
+class TEMFOptions : public TTeeExportOptions {
+  RTL_CLASS(TEMFOptions, TTeeExportOptions)
 public:
   // Builds the controls; "Enhanced" checked.
   explicit TEMFOptions(TComponent* AOwner);
 
   TPanel* Panel1 = nullptr;
   TCheckBox* CBEnhanced = nullptr;
-  TGroupBox* GroupBox1 = nullptr;
   TImage* ImagePreview = nullptr;
   TEMFExportFormat* IFormat = nullptr;
 
+  // Fills the parent's client area, then previews.
   void FormShow(TObject* Sender);
-  void RefreshPreview();
+
+protected:
+  // reimplemented
+  TTeeExportFormat* OwningFormat() const override;
+  TGraphic* CreatePreview() override;
+  TPicture* PreviewPicture() const override;
 
 private:
   void CBEnhancedClick(TObject* Sender);

@@ -624,6 +624,10 @@ TComponent* TControl::GetParentComponent() const { return FParent; }
 
 bool TControl::HasParent() const { return true; }
 
+void TControl::SetParentComponent(TComponent* Value) {
+  if (auto* Parent = dynamic_cast<TWinControl*>(Value)) SetParent(Parent);
+}
+
 // ---------------------------------------------------------------------------
 // TControl: bounds
 

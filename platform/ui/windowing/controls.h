@@ -422,6 +422,8 @@ protected:
 
   // Forgets a freed PopupMenu or Action.
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // A control read from a stream under a windowed control goes into it.
+  void SetParentComponent(TComponent* Value) override;
 
   // action
   TControlActionLink* ActionLink() const { return FActionLink; }
@@ -789,6 +791,9 @@ protected:
   void CustomPaint(TWMPaint& Message);
 
   // reimplemented
+  // The child controls Root owns, in z-order; a control's own parts (owned
+  // by itself) are not written, as it makes them again.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
   bool CanAutoSize(int& NewWidth, int& NewHeight) override;
   TRect GetClientRect() override;
   void SetClientSize(TPoint Value) override;

@@ -146,6 +146,14 @@ void TWinControl::Loaded() {
   Realign();
 }
 
+// Written as the root itself, a control's children are all its own: a
+// form-like root that holds designed controls lists them itself.
+void TWinControl::GetChildren(TGetChildProc Proc, TComponent* Root) {
+  if (Root == this) return;
+  for (Integer I = 0; I < ControlCount(); ++I)
+    if (TControl* Child = Controls(I); Child->Owner() == Root) Proc(Child);
+}
+
 // ---------------------------------------------------------------------------
 // messages
 

@@ -15,11 +15,14 @@
 #include "chartlib/engine/engineunit.h"
 #include "chartlib/engine/panelunit.h"
 #include "chartlib/engine/teepanelext.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/ui/controls/extctrls.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/textengine.h"
 #include "platform/ui/windowing/window.h"
 
 #include "tests/chartlib/engine/panelfixture.h"
+#include "tests/platform/ui/streamhost.h"
 
 #include <QImage>
 #include <functional>
@@ -233,13 +236,51 @@ TEST_F(ChartTest, ChildrenInOrder) {
   C->SetParent(Form);
   TBarSeries* A = bars(C);
   TBarSeries* B = bars(C);
+  auto* Inset = new TPanel(Form);
+  Inset->SetParent(C);
+  (new TPanel(Inset))->SetParent(C);  // made by another control for itself: not the form's
   auto* Tool = new TKeyTool(Form);
   Tool->SetParentChart(C);
   auto* Animation = new TStillAnimation(Form);
   Animation->SetParentChart(C);
   std::vector<TComponent*> Children;
   C->GetChildren(TGetChildProc([&](TComponent* Child) { Children.push_back(Child); }), Form);
-  EXPECT_EQ(Children, (std::vector<TComponent*>{A, B, Tool, Animation}));
+  EXPECT_EQ(Children, (std::vector<TComponent*>{Inset, A, B, Tool, Animation}));
+}
+
+TEST_F(ChartTest, AChildControlIsStoredBeforeTheSeriesAndReadBackIntoTheChart) {
+  const TClassRegistrationScope Classes{TPanel::StaticClass(), TTestChart::StaticClass()};
+  auto* Host = new TStreamHost(nullptr);
+  const TScopeExit FreeHost([Host] { Host->Free(); });
+  auto* C = new TTestChart(Host);
+  C->SetName(QStringLiteral("Chart"));
+  C->SetParent(Host);
+  auto* S = new TBarSeries(Host);
+  S->SetName(QStringLiteral("Bars"));
+  S->Add(1);
+  C->AddSeries(S);
+  auto* Inset = new TPanel(Host);
+  Inset->SetName(QStringLiteral("Inset"));
+  Inset->SetParent(C);
+  Inset->SetBounds(10, 20, 60, 30);
+  (new TPanel(C))->SetParent(C);  // the chart's own part: made again, never written
+  const String Written = StreamText(Host);
+  EXPECT_LT(Written.indexOf(QStringLiteral("object Inset")), Written.indexOf(QStringLiteral("object Bars")))
+      << Written.toStdString();
+
+  auto* Copy = new TStreamHost(nullptr);
+  const TScopeExit FreeCopy([Copy] { Copy->Free(); });
+  ReadStreamText(Copy, Written);
+  auto* Read = dynamic_cast<TTestChart*>(Copy->FindComponent(QStringLiteral("Chart")));
+  ASSERT_NE(Read, nullptr);
+  ASSERT_EQ(Read->ControlCount(), 1);
+  auto* InsetCopy = dynamic_cast<TPanel*>(Read->Controls(0));
+  ASSERT_NE(InsetCopy, nullptr);
+  EXPECT_EQ(InsetCopy->Name(), QStringLiteral("Inset"));
+  EXPECT_EQ(InsetCopy->BoundsRect(), Inset->BoundsRect());
+  ASSERT_EQ(Read->SeriesCount(), 1);
+  EXPECT_EQ(Read->Series(0)->Name(), QStringLiteral("Bars"));
+  EXPECT_EQ(StreamText(Copy), Written) << "each child once";
 }
 
 TEST_F(ChartTest, OrthogonalDepthTakesItsRoom) {

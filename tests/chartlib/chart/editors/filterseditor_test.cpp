@@ -12,6 +12,7 @@
 #include "platform/ui/controls/extctrls.h"
 #include "platform/ui/controls/pages.h"
 #include "platform/ui/controls/spin.h"
+#include "platform/ui/controls/splitter.h"
 #include "platform/ui/graphics/bitmap.h"
 
 #include "tests/chartlib/chart/editors/exportfixture.h"
@@ -120,6 +121,21 @@ TEST_F(FiltersEditorTest, ButtonsDeleteMoveAndSwitchFilters) {
   E->Free();
 }
 
+TEST_F(FiltersEditorTest, TheSplitterSharesTheListsRoomWithTheSettings) {
+  auto Picture = solid(pf24bit, clRed, 8);
+  Items->Add(TInvertFilter::StaticClass());
+  TFiltersEditor* E = editor(Picture.get());
+  ASSERT_TRUE(E->PageProps->Visible());
+  EXPECT_EQ(E->Splitter2->Top() + E->Splitter2->Height(), E->PageProps->Top()) << "just above the settings";
+  const Integer Pages = E->PageProps->Height(), List = E->Filters->Height();
+  test::MouseDown(E->Splitter2, {20, 1});
+  test::MouseMove(E->Splitter2, {20, 1 - 30});
+  test::MouseUp(E->Splitter2, {20, 1 - 30});
+  EXPECT_EQ(E->PageProps->Height(), Pages + 30);
+  EXPECT_EQ(E->Filters->Height(), List - 30);
+  E->Free();
+}
+
 TEST_F(FiltersEditorTest, TheCheckSwitchesTheFilterAndThePreviewFollows) {
   auto Picture = solid(pf24bit, clRed, 8);
   Items->Add(TInvertFilter::StaticClass());
@@ -167,6 +183,25 @@ TEST_F(FiltersEditorTest, TheGalleryShowsEveryFilterOnTwoSheetsAndAddsTheChosenO
   test::Click(E->BAdd, centre(E->BAdd));
   EXPECT_EQ(Items->Count(), 1);
   E->Free();
+}
+
+TEST_F(FiltersEditorTest, TheGallerysSamplesShowALargePictureAtTheirOwnSize) {
+  TBitmap Picture;
+  Picture.SetPixelFormat(pf24bit);
+  Picture.SetSize(1200, 600);
+  auto* G = new TFilterGallery(Form);
+  G->Sample = &Picture;
+  G->Show();
+  TChartGalleryPanel* P = G->ChartGalleryPanel1;
+  ASSERT_GT(P->Charts().Count(), 0);
+  for (TGalleryChart* C : P->Charts()) {
+    TGraphic* Shown = C->BackImage()->Graphic();
+    ASSERT_NE(Shown, nullptr);
+    EXPECT_LE(Shown->Width(), P->Width() / P->NumCols());
+    EXPECT_GT(Shown->Width(), 50);
+    EXPECT_NEAR(Shown->Width(), 2 * Shown->Height(), 1) << "the picture's proportions";
+  }
+  G->Free();
 }
 
 TEST_F(FiltersEditorTest, TheBitmapOptionsFiltersButtonEditsTheFormatsFilters) {

@@ -5,8 +5,11 @@
 #include "chartlib/chart/chartshapes.h"
 #include "chartlib/chart/chartunit.h"
 #include "chartlib/chart/editors/editorsunit.h"
+#include "chartlib/chart/functions.h"
 #include "chartlib/chart/lineseries.h"
+#include "chartlib/chart/palettes.h"
 #include "chartlib/engine/engineunit.h"
+#include "chartlib/engine/valuelist.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 
@@ -26,6 +29,19 @@ public:
   bool IsValidSourceOf(TChartSeries*) override { return false; }
 };
 
+// Paints each chart it is applied to yellow, with a one-colour red palette.
+class TYellowTheme : public TChartTheme {
+  RTL_CLASS_META(TYellowTheme, TChartTheme, TChartThemeClassOf<TYellowTheme>)
+public:
+  using TChartTheme::TChartTheme;
+  void Apply() override {
+    Applied.push_back(Chart);
+    Chart->SetColor(clYellow);
+    TColorPalettes::ApplyPalette(Chart, TColorArray{clRed});
+  }
+  static inline std::vector<TCustomChart*> Applied;
+};
+
 const String PickyDescription = QStringLiteral("Picky");
 const String PickyPage = QStringLiteral("Picky");
 
@@ -33,7 +49,7 @@ class GalleryTest : public PanelTest {
 protected:
   static void SetUpTestSuite() {
     PanelTest::SetUpTestSuite();
-    InitializeUnits({EngineUnit, ChartUnit, ChartEditorsUnit});
+    InitializeUnits({EngineUnit, FunctionsUnit, ChartUnit, ChartEditorsUnit});
   }
   // A gallery at Bounds without border or bevels.
   TChartGalleryPanel* gallery(TRect Bounds) {
@@ -198,4 +214,32 @@ TEST_F(GalleryTest, TheSmoothOptionIsWrittenOnlyWhenChanged) {
     G->Free();
     EXPECT_EQ(TeeReadBoolOption(QStringLiteral("SmoothGallery"), !C.After), C.After);
   }
+}
+
+TEST_F(GalleryTest, AThemeReachesEverySampleAndItsSeriesTakeItsColours) {
+  TChartGalleryPanel* G = gallery(Bounds(0, 0, 400, 400));
+  G->FunctionsVisible = true;
+  G->CreateGalleryPage(String());
+  ASSERT_GT(G->Charts().Count(), 1);
+  TYellowTheme::Applied.clear();
+  G->UseTheme(nullptr);
+  G->UseTheme(TLineSeries::StaticClass());
+  EXPECT_TRUE(TYellowTheme::Applied.empty()) << "nil and a class that is no theme change nothing";
+
+  G->UseTheme(TYellowTheme::StaticClass());
+  ASSERT_EQ(TYellowTheme::Applied.size(), size_t(G->Charts().Count()));
+  bool SawHigh = false;
+  for (Integer I = 0; I < G->Charts().Count(); ++I) {
+    TGalleryChart* Chart = G->GetChart(I);
+    SCOPED_TRACE(Chart->Title()->Lines()->Text().toStdString());
+    EXPECT_EQ(TYellowTheme::Applied[size_t(I)], Chart) << "in list order";
+    EXPECT_EQ(Chart->Color(), clYellow);
+    EXPECT_EQ(Chart->Series(0)->SeriesColor(), clRed) << "prepared again under the theme's palette";
+    TChartSeries* Last = Chart->Series(Chart->SeriesCount() - 1);
+    if (!Is<THighTeeFunction>(Last->FunctionType())) continue;
+    SawHigh = true;
+    TChartSeries* Source = Chart->Series(Chart->SeriesCount() - 2);
+    EXPECT_EQ(Last->YValues()->MaxValue(), Source->YValues()->MaxValue()) << "still calculated from its source";
+  }
+  EXPECT_TRUE(SawHigh);
 }

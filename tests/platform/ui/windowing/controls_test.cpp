@@ -16,6 +16,7 @@
 #include "platform/ui/windowing/window.h"
 #include "tests/platform/ui/formfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
+#include "tests/platform/ui/streamhost.h"
 
 #include <QDir>
 #include <QImage>
@@ -386,6 +387,37 @@ TEST_F(ControlsTest, ParentsHostAndFreeTheirChildren) {
   EXPECT_EQ(Root->ControlCount(), 0);
   Holder->Free();
   (void)W;
+}
+
+// A stream writes each control once, under its parent, and only the controls
+// the root owns; reading puts them back into their parents.  A control
+// written as the root writes none: what it hosts then is its own.
+TEST_F(ControlsTest, StreamsWriteTheRootsControlsUnderTheirParents) {
+  const TClassRegistrationScope Classes{TPanel::StaticClass(), TShape::StaticClass()};
+  auto* Host = new TStreamHost(nullptr);
+  const TScopeExit FreeHost([Host] { Host->Free(); });
+  auto* Outer = add(new TPanel(Host), Bounds(0, 0, 100, 100), Host);
+  Outer->SetName(QStringLiteral("Outer"));
+  add(new TShape(Host), Bounds(5, 5, 10, 10), Outer)->SetName(QStringLiteral("Inner"));
+  add(new TShape(Outer), Bounds(20, 5, 10, 10), Outer)->SetName(QStringLiteral("OwnPart"));
+  add(new TShape(Host), Bounds(120, 0, 10, 10), Host)->SetName(QStringLiteral("Beside"));
+  const String Written = StreamText(Host);
+  EXPECT_EQ(Written.count(QStringLiteral("object ")), 4) << Written.toStdString();
+  EXPECT_FALSE(Written.contains(QStringLiteral("OwnPart")));
+  EXPECT_TRUE(Written.contains(QStringLiteral("\n    object Inner: TShape")))
+      << "a child is written inside its parent's entry\n" << Written.toStdString();
+  EXPECT_EQ(StreamText(Outer).count(QStringLiteral("object ")), 1) << "the root's own parts stay out";
+
+  auto* Copy = new TStreamHost(nullptr);
+  const TScopeExit FreeCopy([Copy] { Copy->Free(); });
+  ReadStreamText(Copy, Written);
+  ASSERT_EQ(Copy->ControlCount(), 2);
+  auto* OuterCopy = dynamic_cast<TPanel*>(Copy->FindComponent(QStringLiteral("Outer")));
+  ASSERT_NE(OuterCopy, nullptr);
+  EXPECT_EQ(OuterCopy->Parent(), Copy);
+  EXPECT_EQ(Copy->FindComponent(QStringLiteral("Inner"))->GetParentComponent(), OuterCopy);
+  EXPECT_EQ(Copy->FindComponent(QStringLiteral("Beside"))->GetParentComponent(), Copy);
+  EXPECT_EQ(StreamText(Copy), Written) << "the copy writes what the original wrote";
 }
 
 TEST_F(ControlsTest, ParentRulesAndWindowsFollowTheParent) {

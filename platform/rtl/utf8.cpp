@@ -96,3 +96,56 @@ TUtf8Decoded DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count,
   }
   return {Out - Start, Seen < 0x100};
 }
+
+// A word at a time: a continuation byte is 10xxxxxx; a lead of four bytes
+// (two UTF-16 units) is 11110xxx or above; a lead from 0xC4 on starts a char
+// above 255.  Each test keeps bit 7 of the bytes that pass it.
+TUtf8Decoded MeasureUtf8(const unsigned char* Bytes, std::size_t Count) {
+  std::size_t Continuations = 0;
+  std::size_t FourByteLeads = 0;
+  std::uint64_t WideLeads = 0;
+  std::size_t I = 0;
+  for (; I + WordBytes <= Count; I += WordBytes) {
+    std::uint64_t W;
+    std::memcpy(&W, Bytes + I, WordBytes);
+    if (!(W & HighBits)) continue;
+    const std::uint64_t TwoHigh = W & (W << 1);
+    Continuations += std::size_t(__builtin_popcountll(W & ~(W << 1) & HighBits));
+    FourByteLeads += std::size_t(__builtin_popcountll(TwoHigh & (W << 2) & (W << 3) & HighBits));
+    WideLeads |= TwoHigh & ((W << 2) | (W << 3) | (W << 4) | (W << 5)) & HighBits;
+  }
+  bool Wide = WideLeads != 0;
+  for (; I < Count; ++I) {
+    const unsigned char Byte = Bytes[I];
+    Continuations += isContinuation(Byte);
+    FourByteLeads += Byte >= 0xF0;
+    Wide |= Byte >= 0xC4;
+  }
+  return {std::ptrdiff_t(Count - Continuations + FourByteLeads), !Wide};
+}
+
+std::ptrdiff_t DecodeUtf8ToLatin1(const unsigned char* Bytes, std::size_t Count, unsigned char* Out, std::size_t Room) {
+  const unsigned char* P = Bytes;
+  const unsigned char* const Last = Bytes + Count;
+  unsigned char* const Start = Out;
+  unsigned char* const End = Out + Room;
+  while (P != Last) {
+    if (Out == End) return -1;
+    if (std::size_t(Last - P) >= WordBytes && std::size_t(End - Out) >= WordBytes && isAsciiWord(P)) {
+      std::memcpy(Out, P, WordBytes);
+      P += WordBytes;
+      Out += WordBytes;
+      continue;
+    }
+    const unsigned char Lead = *P;
+    if (Lead < 0x80) {
+      *Out++ = Lead;
+      ++P;
+      continue;
+    }
+    if ((Lead != 0xC2 && Lead != 0xC3) || Last - P < 2 || !isContinuation(P[1])) return -1;
+    *Out++ = static_cast<unsigned char>(((Lead & 0x1F) << 6) | (P[1] & 0x3F));
+    P += 2;
+  }
+  return Out - Start;
+}

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace {
 // The integer kinds, as Variant makes them from C++ integers.
@@ -61,6 +62,9 @@ TIndexKeyEh::TIndexKeyEh(const Variant& Value) : FInt(0), FVarType(VarType(Value
     FKind = TKind::Other;
   }
 }
+
+TIndexKeyEh::TIndexKeyEh(std::vector<TIndexKeyEh>&& Cells)
+    : FCells(new std::vector<TIndexKeyEh>(std::move(Cells))), FVarType(varArray | varVariant), FKind(TKind::Multi) {}
 
 TIndexKeyEh::TIndexKeyEh(const TIndexKeyEh& Other) : TIndexKeyEh() { copyFrom(Other); }
 

@@ -32,6 +32,9 @@ class TIndexKeyEh {
 public:
   TIndexKeyEh() noexcept : FInt(0), FVarType(varNull), FKind(TKind::Null) {}
   explicit TIndexKeyEh(const Variant& Value);
+  // The key of several fields from the keys of their values (at least one),
+  // as made from the array of those values, without that array.
+  explicit TIndexKeyEh(std::vector<TIndexKeyEh>&& Cells);
   TIndexKeyEh(const TIndexKeyEh& Other);
   TIndexKeyEh(TIndexKeyEh&& Other) noexcept : FInt(Other.FInt), FVarType(Other.FVarType), FKind(Other.FKind) {
     Other.FKind = TKind::Null;

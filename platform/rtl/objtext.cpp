@@ -428,16 +428,21 @@ qsizetype quotedRunEnd(const char* Text, qsizetype Pos, qsizetype Size) {
 // the three bytes its code would take, which well-formed text never holds,
 // for joinedSurrogates to pair or replace once the whole value is known.
 void appendUnitUtf8(std::string& Utf8, char16_t Unit) {
+  char Bytes[3];
+  std::size_t Count = 1;
   if (Unit < 0x80) {
-    Utf8 += char(Unit);
+    Bytes[0] = char(Unit);
   } else if (Unit < 0x800) {
-    Utf8 += char(0xC0 | Unit >> 6);
-    Utf8 += char(0x80 | (Unit & 0x3F));
+    Bytes[0] = char(0xC0 | Unit >> 6);
+    Bytes[1] = char(0x80 | (Unit & 0x3F));
+    Count = 2;
   } else {
-    Utf8 += char(0xE0 | Unit >> 12);
-    Utf8 += char(0x80 | ((Unit >> 6) & 0x3F));
-    Utf8 += char(0x80 | (Unit & 0x3F));
+    Bytes[0] = char(0xE0 | Unit >> 12);
+    Bytes[1] = char(0x80 | ((Unit >> 6) & 0x3F));
+    Bytes[2] = char(0x80 | (Unit & 0x3F));
+    Count = 3;
   }
+  Utf8.append(Bytes, Count);
 }
 
 // The surrogates appendUnitUtf8 wrote, as the writer's UTF-16 to UTF-8 makes

@@ -9,7 +9,7 @@
 #include "platform/fd/fdconnection.h"
 #include "platform/fd/fdquery.h"
 #include "platform/rtl/scopeexit.h"
-#include "platform/rtl/streams.h"
+#include "tests/gridlib/memtable/memtablestreams.h"
 
 #include <QCryptographicHash>
 
@@ -19,27 +19,16 @@
 
 namespace {
 
+using namespace memtabletest;
+
 // The first references of the benchmarks' catalog: every kind of value it
 // holds (Cyrillic and Latin texts, missing abstracts, numbers, paths).
 constexpr int References = 2000;
 constexpr const char* BinarySha256 = "a4a28369fa7d781ebf9f160d42055fe1c9855b9acc21aa07d3f174f45e6b8c25";
 constexpr const char* TextSha256 = "dd967ac63a15d3fdf16df8763a6e07d002416f275eda440e0ff759d65c3acce0";
 
-QByteArray saved(TCustomMemTableEh* Table, TDfmStreamFormatEh Format) {
-  TMemoryStream Stream;
-  Table->SaveToStream(&Stream, Format);
-  return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
-}
-
 std::string sha256(const QByteArray& Bytes) {
   return QCryptographicHash::hash(Bytes, QCryptographicHash::Sha256).toHex().toStdString();
-}
-
-void load(TCustomMemTableEh* Table, const QByteArray& Bytes) {
-  TMemoryStream Stream;
-  Stream.WriteBuffer(Bytes.constData(), Bytes.size());
-  Stream.SetPosition(0);
-  Table->LoadFromStream(&Stream);
 }
 
 class StoredBytesTest : public ::testing::Test {
@@ -76,19 +65,19 @@ TEST_F(StoredBytesTest, EveryWayOfFillingTheTableStoresThePinnedBytes) {
   OverDriver->SetDataDriver(Driver);
   OverDriver->Open();
   ASSERT_EQ(OverDriver->RecordCount(), References);
-  const QByteArray Binary = saved(OverDriver, dfmBinaryEh);
-  const QByteArray Text = saved(OverDriver, dfmTextEh);
+  const QByteArray Binary = savedTable(OverDriver, dfmBinaryEh);
+  const QByteArray Text = savedTable(OverDriver, dfmTextEh);
   EXPECT_EQ(sha256(Binary), BinarySha256);
   EXPECT_EQ(sha256(Text), TextSha256);
 
   Query->Open();
   Loaded->DefaultLoadFromDataSet(Query, 0, lmCopy, /*UseCachedUpdates=*/false);
-  EXPECT_EQ(saved(Loaded, dfmBinaryEh), Binary) << "loaded from the query";
+  EXPECT_EQ(savedTable(Loaded, dfmBinaryEh), Binary) << "loaded from the query";
 
-  load(Reloaded, Text);
-  EXPECT_EQ(saved(Reloaded, dfmBinaryEh), Binary) << "read from the text form";
-  load(Reloaded, Binary);
-  EXPECT_EQ(saved(Reloaded, dfmTextEh), Text) << "read from the binary form";
+  loadTable(Reloaded, Text);
+  EXPECT_EQ(savedTable(Reloaded, dfmBinaryEh), Binary) << "read from the text form";
+  loadTable(Reloaded, Binary);
+  EXPECT_EQ(savedTable(Reloaded, dfmTextEh), Text) << "read from the binary form";
 }
 
 }  // namespace

@@ -76,18 +76,6 @@ TIndexKeyEh& TIndexKeyEh::operator=(const TIndexKeyEh& Other) {
   return *this;
 }
 
-TIndexKeyEh& TIndexKeyEh::operator=(TIndexKeyEh&& Other) noexcept {
-  if (this != &Other) {
-    release();
-    FInt = Other.FInt;
-    FVarType = Other.FVarType;
-    FKind = Other.FKind;
-    Other.FKind = TKind::Null;
-    Other.FVarType = varNull;
-  }
-  return *this;
-}
-
 void TIndexKeyEh::copyFrom(const TIndexKeyEh& Other) {
   switch (Other.FKind) {
     case TKind::Text: FText = new String(*Other.FText); break;

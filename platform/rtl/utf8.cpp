@@ -10,6 +10,11 @@ constexpr std::size_t WordBytes = sizeof(std::uint64_t);
 
 bool isContinuation(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
 
+// How many bytes of Mask have bit 7 set (no other bit is): the bits moved
+// down to bit 0 and summed into the top byte by one multiplication, cheaper
+// than a population count the baseline instruction set lacks.
+std::size_t countHighBits(std::uint64_t Mask) { return std::size_t(((Mask >> 7) * 0x0101010101010101ULL) >> 56); }
+
 bool isAsciiWord(const unsigned char* P) {
   std::uint64_t Word;
   std::memcpy(&Word, P, WordBytes);
@@ -110,8 +115,8 @@ TUtf8Decoded MeasureUtf8(const unsigned char* Bytes, std::size_t Count) {
     std::memcpy(&W, Bytes + I, WordBytes);
     if (!(W & HighBits)) continue;
     const std::uint64_t TwoHigh = W & (W << 1);
-    Continuations += std::size_t(__builtin_popcountll(W & ~(W << 1) & HighBits));
-    FourByteLeads += std::size_t(__builtin_popcountll(TwoHigh & (W << 2) & (W << 3) & HighBits));
+    Continuations += countHighBits(W & ~(W << 1) & HighBits);
+    FourByteLeads += countHighBits(TwoHigh & (W << 2) & (W << 3) & HighBits);
     WideLeads |= TwoHigh & ((W << 2) | (W << 3) | (W << 4) | (W << 5)) & HighBits;
   }
   bool Wide = WideLeads != 0;

@@ -4,6 +4,7 @@
 #include "gridlib/memtable/memtable.h"
 #include "gridlib/memtable/memtabledata.h"
 #include "gridlib/memtable/recordslist.h"
+#include "gridlib/memtable/storedtext.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/fieldclasses.h"
@@ -54,13 +55,6 @@ bool isKeyableType(TFieldType DataType) {
 // In TDataDriverEh::FRowTexts, a value the reader's row does not show:
 // assignStoredText falls back to the field's Value as for a blob.
 constexpr TFDValueRef NoRowText{TFDValueKind::Blob};
-
-// Fields whose Value is the stored text itself, unconverted.
-bool isPlainTextField(TField* Field) {
-  if (Field->FieldKind() != fkData) return false;
-  return dynamic_cast<TStringField*>(Field) || dynamic_cast<TMemoField*>(Field) ||
-         dynamic_cast<TWideMemoField*>(Field);
-}
 
 }  // namespace
 
@@ -330,7 +324,7 @@ void TDataDriverEh::buildFieldMap(TMTDataStructEh* Struct, TDataSet* ReaderDataS
     for (Integer J = 0; J < ReaderFields->Count(); ++J)
       if (AnsiSameText(ReaderFields->Fields(J)->FieldName(), Name)) {
         FDataToRecFields[size_t(I)] = J;
-        FReaderTextFields[size_t(I)] = FPackedReader && isPlainTextField(ReaderFields->Fields(J));
+        FReaderTextFields[size_t(I)] = FPackedReader && IsPlainTextFieldEh(ReaderFields->Fields(J));
         break;
       }
   }
@@ -348,20 +342,12 @@ void TDataDriverEh::DefaultAssignFieldValue(TMemTableDataEh*, TMemoryRecordEh* M
   MemRec->SetDataValue(DataFieldIndex, DataValueVersion, Field->Value());
 }
 
-// Decoding every text into a String only for the record to encode it again
-// was the largest part of reading a table from a query.
 bool TDataDriverEh::assignStoredText(TMemoryRecordEh* MemRec, Integer DataFieldIndex,
                                      TDataValueVersionEh DataValueVersion, TField* Field) {
   if (Field->DataSet() != FPackedReader) return false;
   TFDValueRef Stored = FRowTextsValid ? FRowTexts[size_t(DataFieldIndex)] : NoRowText;
   if (!FRowTextsValid && !FPackedReader->GetFieldRawValue(Field, Stored)) return false;
-  if (Stored.Kind == TFDValueKind::Null) {
-    MemRec->SetDataValue(DataFieldIndex, DataValueVersion, Null());
-    return true;
-  }
-  if (Stored.Kind != TFDValueKind::Text) return false;
-  MemRec->SetDataText(DataFieldIndex, DataValueVersion, Stored.Data, Stored.Size);
-  return true;
+  return AssignStoredTextEh(MemRec, DataFieldIndex, DataValueVersion, Stored);
 }
 
 // ---------------------------------------------------------------------------

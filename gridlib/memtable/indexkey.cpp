@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace {
 // The integer kinds, as Variant makes them from C++ integers.
@@ -62,24 +63,15 @@ TIndexKeyEh::TIndexKeyEh(const Variant& Value) : FInt(0), FVarType(VarType(Value
   }
 }
 
+TIndexKeyEh::TIndexKeyEh(std::vector<TIndexKeyEh>&& Cells)
+    : FCells(new std::vector<TIndexKeyEh>(std::move(Cells))), FVarType(varArray | varVariant), FKind(TKind::Multi) {}
+
 TIndexKeyEh::TIndexKeyEh(const TIndexKeyEh& Other) : TIndexKeyEh() { copyFrom(Other); }
 
 TIndexKeyEh& TIndexKeyEh::operator=(const TIndexKeyEh& Other) {
   if (this != &Other) {
     release();
     copyFrom(Other);
-  }
-  return *this;
-}
-
-TIndexKeyEh& TIndexKeyEh::operator=(TIndexKeyEh&& Other) noexcept {
-  if (this != &Other) {
-    release();
-    FInt = Other.FInt;
-    FVarType = Other.FVarType;
-    FKind = Other.FKind;
-    Other.FKind = TKind::Null;
-    Other.FVarType = varNull;
   }
   return *this;
 }

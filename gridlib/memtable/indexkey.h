@@ -32,14 +32,31 @@ class TIndexKeyEh {
 public:
   TIndexKeyEh() noexcept : FInt(0), FVarType(varNull), FKind(TKind::Null) {}
   explicit TIndexKeyEh(const Variant& Value);
+  // The key of several fields from the keys of their values (at least one),
+  // as made from the array of those values, without that array.
+  explicit TIndexKeyEh(std::vector<TIndexKeyEh>&& Cells);
   TIndexKeyEh(const TIndexKeyEh& Other);
   TIndexKeyEh(TIndexKeyEh&& Other) noexcept : FInt(Other.FInt), FVarType(Other.FVarType), FKind(Other.FKind) {
     Other.FKind = TKind::Null;
     Other.FVarType = varNull;
   }
   TIndexKeyEh& operator=(const TIndexKeyEh& Other);
-  TIndexKeyEh& operator=(TIndexKeyEh&& Other) noexcept;
-  ~TIndexKeyEh() { release(); }
+  // Inline, with only a key holding a heap part going out of line: an
+  // index moves its items many at a time when it inserts or merges.
+  TIndexKeyEh& operator=(TIndexKeyEh&& Other) noexcept {
+    if (this != &Other) {
+      if (holdsHeap()) release();
+      FInt = Other.FInt;
+      FVarType = Other.FVarType;
+      FKind = Other.FKind;
+      Other.FKind = TKind::Null;
+      Other.FVarType = varNull;
+    }
+    return *this;
+  }
+  ~TIndexKeyEh() {
+    if (holdsHeap()) release();
+  }
 
   Variant ToVariant() const;
   bool IsNull() const { return FKind == TKind::Null; }
@@ -53,11 +70,13 @@ public:
   friend bool operator<(const TIndexKeyEh& A, const TIndexKeyEh& B) { return Compare(A, B) == vrLessThan; }
 
 private:
+  // The kinds from Text on hold a heap part.
   enum class TKind : std::uint8_t { Null, Int, Float, Text, Multi, Other };
 
   static TVariantRelationship compareSlow(const TIndexKeyEh& A, const TIndexKeyEh& B);
   static TVariantRelationship compareNumbers(const TIndexKeyEh& A, const TIndexKeyEh& B);
   bool isNumber() const { return FKind == TKind::Int || FKind == TKind::Float; }
+  bool holdsHeap() const { return FKind >= TKind::Text; }
   double asDouble() const { return FKind == TKind::Int ? double(FInt) : FDouble; }
   // The variant itself when the key holds one, else ToVariant in Scratch.
   const Variant& variantOf(Variant& Scratch) const;

@@ -603,7 +603,10 @@ private:
 
   // loading and saving (memtable_loadsave.cpp)
   void appendEditedRecord(const std::vector<TField*>& SourceFields, TLoadMode Mode);
-  void fetchLoadedRecord(const std::vector<TField*>& SourceFields, TLoadMode Mode);
+  // StoredTexts marks the source fields whose values are copied as their
+  // rows keep them (IsPlainTextFieldEh of a packed dataset's field).
+  void fetchLoadedRecord(const std::vector<TField*>& SourceFields, const std::vector<bool>& StoredTexts,
+                         TLoadMode Mode);
   // The records LoadFromMemTableEh takes from this table as its source.
   std::vector<TMemoryRecordEh*> loadRange(Integer RecordCount, TMemTableLoadOptionsEh LoadOptions);
   void copyLoadedRecord(TMemoryRecordEh* SourceRec, TLoadMode Mode, TMemTableLoadOptionsEh LoadOptions);

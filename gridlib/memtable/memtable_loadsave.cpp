@@ -7,10 +7,13 @@
 #include "gridlib/memtable/memoryrecord.h"
 #include "gridlib/memtable/memorytreelist.h"
 #include "gridlib/memtable/recordsview.h"
+#include "gridlib/memtable/storedtext.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/fieldclasses.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
+#include "platform/fd/fddataset.h"
+#include "platform/fd/fdrow.h"
 #include "platform/rtl/objtext.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/streams.h"
@@ -66,6 +69,14 @@ void moveTableData(TMemTableDataEh* From, TMemTableDataEh* To) {
   Records->BeginUpdate();
   const TScopeExit EndUpdate([Records] { Records->EndUpdate(); });
   Records->FetchRecordsFrom(From->RecordsList());
+}
+
+// Copies the text of a packed dataset's field into Rec as the row keeps it;
+// false when the row shows no stored value for it (an edited record).
+bool storedTextCopied(TField* SourceField, TMemoryRecordEh* Rec, Integer DataIndex) {
+  TFDValueRef Stored;
+  return static_cast<TFDDataSet*>(SourceField->DataSet())->GetFieldRawValue(SourceField, Stored) &&
+         AssignStoredTextEh(Rec, DataIndex, dvvValueEh, Stored);
 }
 
 }  // namespace
@@ -126,8 +137,13 @@ Integer TCustomMemTableEh::DefaultLoadFromDataSet(TDataSet* Source, Integer Reco
   if (Source->IsEmpty() || Source->Eof()) return 0;
 
   std::vector<TField*> SourceFields(size_t(Fields()->Count()), nullptr);
-  for (Integer I = 0; I < Fields()->Count(); ++I)
-    SourceFields[size_t(I)] = Source->FindField(Fields()->Fields(I)->FieldName());
+  std::vector<bool> StoredTexts(SourceFields.size(), false);
+  const bool Packed = dynamic_cast<TFDDataSet*>(Source) != nullptr;
+  for (Integer I = 0; I < Fields()->Count(); ++I) {
+    TField* SourceField = Source->FindField(Fields()->Fields(I)->FieldName());
+    SourceFields[size_t(I)] = SourceField;
+    StoredTexts[size_t(I)] = Packed && SourceField && SourceField->DataSet() == Source && IsPlainTextFieldEh(SourceField);
+  }
 
   const bool ThroughEditing = UseCachedUpdates && CachedUpdates();
   Integer Taken = 0;
@@ -135,7 +151,7 @@ Integer TCustomMemTableEh::DefaultLoadFromDataSet(TDataSet* Source, Integer Reco
     if (ThroughEditing)
       appendEditedRecord(SourceFields, Mode);
     else
-      fetchLoadedRecord(SourceFields, Mode);
+      fetchLoadedRecord(SourceFields, StoredTexts, Mode);
     ++Taken;
     Source->Next();
   }
@@ -154,7 +170,8 @@ void TCustomMemTableEh::appendEditedRecord(const std::vector<TField*>& SourceFie
   Post();
 }
 
-void TCustomMemTableEh::fetchLoadedRecord(const std::vector<TField*>& SourceFields, TLoadMode Mode) {
+void TCustomMemTableEh::fetchLoadedRecord(const std::vector<TField*>& SourceFields,
+                                          const std::vector<bool>& StoredTexts, TLoadMode Mode) {
   TMemTableDataEh* Data = FRecordsView->MemTableData();
   std::unique_ptr<TMemoryRecordEh, void (*)(TMemoryRecordEh*)> Rec(FRecordsView->NewRecord(),
                                                                      [](TMemoryRecordEh* R) { R->Free(); });
@@ -164,8 +181,10 @@ void TCustomMemTableEh::fetchLoadedRecord(const std::vector<TField*>& SourceFiel
     const Integer DataIndex = Field->FieldNo() - 1;
     if (Mode == lmAppend && isAutoIncField(Field))
       Rec->SetDataValue(DataIndex, dvvValueEh, Variant(Integer(Data->AutoIncrement()->Promote())));
-    else if (TField* SourceField = SourceFields[size_t(I)])
-      Rec->SetDataValue(DataIndex, dvvValueEh, SourceField->AsVariant());
+    else if (TField* SourceField = SourceFields[size_t(I)]) {
+      if (!StoredTexts[size_t(I)] || !storedTextCopied(SourceField, Rec.get(), DataIndex))
+        Rec->SetDataValue(DataIndex, dvvValueEh, SourceField->AsVariant());
+    }
   }
   Data->RecordsList()->FetchRecord(Rec.get());
   Rec.release();

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -719,6 +720,66 @@ bool isAggregatableVarType(TVarType Type) {
   }
 }
 
+// Sum, minimum and maximum of a range's values, as the variant arithmetic
+// and compare make them value by value (the first value copied).  Integer
+// values, a year or a count, are totalled natively until another kind of
+// value comes: a variant sum and two variant compares per row took most of
+// a total's time.  They are then handed over as the variants those steps
+// would have made: the sum an Integer until it leaves that range, an Int64
+// from then on, as the arithmetic widens it.
+class TRangeTotals {
+public:
+  TRangeTotals(TAggrResultArr& Result, bool Summed) : FResult(Result), FSummed(Summed) {}
+
+  void Add(const Variant& Value) {
+    if (FNative && VarType(Value) == varInteger) {
+      addInteger(Value.AsInteger());
+      return;
+    }
+    Finish();
+    FNative = false;
+    addVariant(Value);
+  }
+  // Hands the native totals over to the results.
+  void Finish() {
+    if (!FNative || !FAny) return;
+    if (FSummed) FResult[agfSumEh] = FWide ? Variant(FSum) : Variant(Integer(FSum));
+    FResult[agfMin] = Variant(FMin);
+    FResult[agfMax] = Variant(FMax);
+    FAny = false;
+  }
+
+private:
+  void addInteger(Integer Value) {
+    if (!FAny) {
+      FAny = true;
+      FSum = FMin = FMax = Value;
+      return;
+    }
+    FSum += Value;
+    FWide = FWide || FSum < std::numeric_limits<Integer>::min() || FSum > std::numeric_limits<Integer>::max();
+    FMin = std::min(FMin, Value);
+    FMax = std::max(FMax, Value);
+  }
+  void addVariant(const Variant& Value) {
+    Variant& Sum = FResult[agfSumEh];
+    if (FSummed) Sum = VarIsNull(Sum) ? Value : Sum + Value;
+    Variant& Min = FResult[agfMin];
+    if (VarIsNull(Min) || VarCompareValue(Value, Min) == vrLessThan) Min = Value;
+    Variant& Max = FResult[agfMax];
+    if (VarIsNull(Max) || VarCompareValue(Value, Max) == vrGreaterThan) Max = Value;
+  }
+
+  TAggrResultArr& FResult;
+  bool FSummed;
+  bool FNative = true;
+  bool FAny = false;
+  bool FWide = false;
+  Int64 FSum = 0;
+  Integer FMin = 0;
+  Integer FMax = 0;
+};
+
 }  // namespace
 
 void TCustomMemTableEh::GetAggregatedValuesForRange(const TBookmark& FromBM, const TBookmark& ToBM,
@@ -744,7 +805,9 @@ void TCustomMemTableEh::GetAggregatedValuesForRange(const TBookmark& FromBM, con
   const bool Counted = AggrFuncs.Contains(agfCountEh) || AggrFuncs.Contains(agfAvg);
   Integer Count = 0;
   Variant Decoded;
+  TRangeTotals Totals(ResultArr, Summed);
   for (Integer Row = FromRow; Row <= ToRow; ++Row) {
+    prefetchRowsAhead(Row - 1, FieldIndex);
     const TRecDataValues::TView Stored = storedView(FRecordsView->ViewRecord(Row - 1), FieldIndex);
     // A stored text is never Null: only a numeric field's total reads it.
     if (Stored.IsText() && !Numeric) {
@@ -754,14 +817,9 @@ void TCustomMemTableEh::GetAggregatedValuesForRange(const TBookmark& FromBM, con
     const Variant& Value = storedVariant(Stored, Decoded);
     if (VarIsNull(Value)) continue;
     if (Counted) ++Count;
-    if (!Numeric) continue;
-    Variant& Sum = ResultArr[agfSumEh];
-    if (Summed) Sum = VarIsNull(Sum) ? Value : Sum + Value;
-    Variant& Min = ResultArr[agfMin];
-    if (VarIsNull(Min) || VarCompareValue(Value, Min) == vrLessThan) Min = Value;
-    Variant& Max = ResultArr[agfMax];
-    if (VarIsNull(Max) || VarCompareValue(Value, Max) == vrGreaterThan) Max = Value;
+    if (Numeric) Totals.Add(Value);
   }
+  Totals.Finish();
   ResultArr[agfCountEh] = Count;
   if (AggrFuncs.Contains(agfAvg) && !VarIsNull(ResultArr[agfSumEh]))
     ResultArr[agfAvg] = VarAsType(ResultArr[agfSumEh], varDouble).AsDouble() / Count;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 const char* const SNotComparable = "TMTIndexEh.FindKeyValueIndex: values is not comparable.";
@@ -111,7 +113,13 @@ TIndexKeyEh TMTIndexEh::recordKey(TMemoryRecordEh* Rec, TDataValueVersionEh Vers
       FFieldIndexes.push_back(static_cast<TMTDataFieldEh*>(Fields.Items(I))->Index());
   }
   if (FFieldIndexes.size() == 1) return TIndexKeyEh(Rec->GetDataValue(FFieldIndexes[0], Version));
-  return TIndexKeyEh(Rec->GetDataIndexValues(FFieldIndexes, Version));
+  if (FFieldIndexes.empty()) return TIndexKeyEh(Rec->GetDataIndexValues(FFieldIndexes, Version));
+  // The cells straight from the values: an array of them made for each key
+  // cost more than the key itself.
+  std::vector<TIndexKeyEh> Cells;
+  Cells.reserve(FFieldIndexes.size());
+  for (const Integer Field : FFieldIndexes) Cells.emplace_back(Rec->GetDataValue(Field, Version));
+  return TIndexKeyEh(std::move(Cells));
 }
 
 void TMTIndexEh::RebuildIndex() {

@@ -11,7 +11,6 @@
 #include <limits>
 #include <new>
 #include <utility>
-#include <vector>
 
 // A Variant owns at most a pointer to a shared cell and never points to
 // itself, so a block holding variants may be moved bytewise (realloc).
@@ -33,16 +32,10 @@ std::size_t alignUp(std::size_t Offset, std::size_t To) { return (Offset + To - 
 // UTF-8, as the database and the component streams hand text over.  Only
 // well-formed sequences are decoded here; anything else, and a byte-order
 // mark at the start, is left to QString::fromUtf8, so a stored text is
-// always what that decoder would make of the bytes.  The units go to a
-// buffer kept for the next text on this thread (a unit per byte at most),
-// from which the row takes them at the width the decoding found.
-thread_local std::vector<char16_t> DecodedUnits;
-
-TUtf8Decoded decodeUtf8(const unsigned char* P, std::size_t Bytes) {
+// always what that decoder would make of the bytes.
+bool startsWithBom(const unsigned char* P, std::size_t Bytes) {
   constexpr unsigned char Bom[] = {0xEF, 0xBB, 0xBF};
-  if (Bytes >= sizeof Bom && std::memcmp(P, Bom, sizeof Bom) == 0) return {-1, false};
-  if (DecodedUnits.size() < Bytes) DecodedUnits.resize(Bytes);
-  return DecodeWellFormedUtf8(P, Bytes, DecodedUnits.data(), Bytes);
+  return Bytes >= sizeof Bom && std::memcmp(P, Bom, sizeof Bom) == 0;
 }
 
 // The text bytes of the last row filled and shrunk on this thread.  Rows of
@@ -280,9 +273,26 @@ bool TRecDataValues::storeLatin1(std::size_t Index, QLatin1StringView Text) {
   return true;
 }
 
+// Measured first, then decoded once straight into the block at the width
+// the measure found: decoding into a buffer and copying from there took a
+// second pass over every text.
 bool TRecDataValues::storeUtf8(std::size_t Index, const unsigned char* Utf8, std::size_t Bytes) {
-  const TUtf8Decoded Text = decodeUtf8(Utf8, Bytes);
-  return Text.Units >= 0 && storeUnits(Index, DecodedUnits.data(), std::size_t(Text.Units), Text.Latin1);
+  if (startsWithBom(Utf8, Bytes)) return false;
+  const TUtf8Decoded Size = MeasureUtf8(Utf8, Bytes);
+  const auto Units = std::size_t(Size.Units);
+  const std::size_t Room = Size.Latin1 ? Units : Units * 2;
+  if (!hasRoomFor(Room)) return false;
+  reserveText(Room);
+  const std::size_t Offset = Size.Latin1 ? header()->End : alignUp(header()->End, 2);
+  unsigned char* At = FBlock + Offset;
+  if (Size.Latin1) {
+    if (DecodeUtf8ToLatin1(Utf8, Bytes, At, Units) != Size.Units) return false;
+  } else {
+    const TUtf8Decoded Text = DecodeWellFormedUtf8(Utf8, Bytes, reinterpret_cast<char16_t*>(At), Units);
+    if (Text.Units != Size.Units || Text.Latin1) return false;
+  }
+  setTextRef(Index, Offset, Units, Size.Latin1 ? TKind::Latin1 : TKind::Utf16);
+  return true;
 }
 
 void TRecDataValues::Set(std::size_t Index, Variant&& Value) {
@@ -298,10 +308,8 @@ void TRecDataValues::Set(std::size_t Index, Variant&& Value) {
 
 std::size_t TRecDataValues::Utf8TextRoom(const char* Utf8, std::size_t Bytes) {
   if (Bytes == 0) return 0;
-  const TUtf8Decoded Text = decodeUtf8(reinterpret_cast<const unsigned char*>(Utf8), Bytes);
-  // Ill-formed bytes decode to a unit each at most; reserveText keeps a byte
-  // for aligning each text.
-  if (Text.Units < 0) return Bytes * 2 + 1;
+  const TUtf8Decoded Text = MeasureUtf8(reinterpret_cast<const unsigned char*>(Utf8), Bytes);
+  // reserveText keeps a byte for aligning each text.
   return (Text.Latin1 ? std::size_t(Text.Units) : std::size_t(Text.Units) * 2) + 1;
 }
 

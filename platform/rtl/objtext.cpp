@@ -24,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -423,6 +424,59 @@ qsizetype quotedRunEnd(const char* Text, qsizetype Pos, qsizetype Size) {
   return Pos;
 }
 
+// A UTF-16 unit as UTF-8 of one to three bytes; a surrogate is written as
+// the three bytes its code would take, which well-formed text never holds,
+// for joinedSurrogates to pair or replace once the whole value is known.
+void appendUnitUtf8(std::string& Utf8, char16_t Unit) {
+  char Bytes[3];
+  std::size_t Count = 1;
+  if (Unit < 0x80) {
+    Bytes[0] = char(Unit);
+  } else if (Unit < 0x800) {
+    Bytes[0] = char(0xC0 | Unit >> 6);
+    Bytes[1] = char(0x80 | (Unit & 0x3F));
+    Count = 2;
+  } else {
+    Bytes[0] = char(0xE0 | Unit >> 12);
+    Bytes[1] = char(0x80 | ((Unit >> 6) & 0x3F));
+    Bytes[2] = char(0x80 | (Unit & 0x3F));
+    Count = 3;
+  }
+  Utf8.append(Bytes, Count);
+}
+
+// The surrogates appendUnitUtf8 wrote, as the writer's UTF-16 to UTF-8 makes
+// them: a high one right before a low one becomes the four bytes of their
+// char, any other a '?'.
+void joinSurrogates(std::string& Utf8) {
+  const auto surrogateAt = [&Utf8](std::size_t I, unsigned char Low, unsigned char High) {
+    if (I + 2 >= Utf8.size() || static_cast<unsigned char>(Utf8[I]) != 0xED) return false;
+    const auto Second = static_cast<unsigned char>(Utf8[I + 1]);
+    return Second >= Low && Second <= High;
+  };
+  const auto unitAt = [&Utf8](std::size_t I) {
+    return char32_t(0xD000 | (Utf8[I + 1] & 0x3F) << 6 | (Utf8[I + 2] & 0x3F));
+  };
+  std::string Joined;
+  Joined.reserve(Utf8.size());
+  for (std::size_t I = 0; I < Utf8.size();) {
+    if (!surrogateAt(I, 0xA0, 0xBF)) {
+      Joined += Utf8[I++];
+    } else if (surrogateAt(I, 0xA0, 0xAF) && surrogateAt(I + 3, 0xB0, 0xBF)) {
+      const char32_t Code = 0x10000 + ((unitAt(I) - 0xD800) << 10) + (unitAt(I + 3) - 0xDC00);
+      Joined += char(0xF0 | Code >> 18);
+      Joined += char(0x80 | ((Code >> 12) & 0x3F));
+      Joined += char(0x80 | ((Code >> 6) & 0x3F));
+      Joined += char(0x80 | (Code & 0x3F));
+      I += 6;
+    } else {
+      Joined += '?';
+      I += 3;
+    }
+  }
+  Utf8.swap(Joined);
+}
+
 // Splits the text form into tokens.  A string token joins adjacent quoted
 // parts and #codes; a number token keeps its text and its suffix.  The
 // parser reads the bytes themselves, in Encoding from Start on: the syntax
@@ -430,8 +484,10 @@ qsizetype quotedRunEnd(const char* Text, qsizetype Pos, qsizetype Size) {
 // of MB is not held a second time as UTF-16.
 class TParser {
 public:
-  TParser(const QByteArray& Bytes, qsizetype Start, TEncoding* Encoding)
-      : FText(Bytes), FEncoding(Encoding), FPos(Start) {
+  // WellFormedUtf8: the text is UTF-8 with no ill-formed sequence, so that
+  // its quoted runs are the UTF-8 of their chars.
+  TParser(const QByteArray& Bytes, qsizetype Start, TEncoding* Encoding, bool WellFormedUtf8)
+      : FText(Bytes), FEncoding(Encoding), FPos(Start), FUtf8Strings(WellFormedUtf8) {
     NextToken();
   }
 
@@ -441,6 +497,11 @@ public:
     return FToken == TToken::Symbol && FTokenString.compare(QLatin1StringView(Symbol), Qt::CaseInsensitive) == 0;
   }
   const String& TokenString() const { return FTokenString; }
+  // In well-formed UTF-8 text a string token keeps its UTF-8 instead of its chars
+  // (TokenString is then empty): quoted runs as they are, #codes encoded,
+  // surrogates as appendUnitUtf8 writes them.
+  bool Utf8Strings() const { return FUtf8Strings; }
+  const std::string& TokenUtf8() const { return FTokenUtf8; }
   // The float suffix: 0 (none or 'f'), 's', 'c' or 'd'.
   char16_t FloatType() const { return FFloatType; }
   Int64 TokenInt() const;
@@ -495,9 +556,11 @@ private:
   qsizetype FPos;
   int FLine = 1;
   int FTokenLine = 1;
+  const bool FUtf8Strings;
   TToken FToken = TToken::EndOfText;
   Char FTokenChar;
   String FTokenString;
+  std::string FTokenUtf8;
   qsizetype FNumberStart = 0;
   qsizetype FNumberEnd = 0;
   char16_t FFloatType = 0;
@@ -580,6 +643,7 @@ void TParser::NextToken() {
 
 void TParser::readString() {
   FToken = TToken::String;
+  FTokenUtf8.clear();
   for (;;) {
     if (at(FPos) == u'\'')
       readQuoted();
@@ -596,12 +660,19 @@ void TParser::readQuoted() {
   for (;;) {
     FPos = quotedRunEnd(FText.constData(), FPos, FText.size());
     if (at(FPos) != u'\'') Error(QStringLiteral("Unterminated string"));  // a line break or the end
-    appendText(RunStart, FPos + 1);
+    if (FUtf8Strings)
+      FTokenUtf8.append(FText.constData() + RunStart, std::size_t(FPos + 1 - RunStart));
+    else
+      appendText(RunStart, FPos + 1);
     if (at(FPos + 1) != u'\'') break;
     FPos += 2;
     RunStart = FPos;
   }
-  FTokenString.chop(1);  // the closing quote
+  // the closing quote
+  if (FUtf8Strings)
+    FTokenUtf8.pop_back();
+  else
+    FTokenString.chop(1);
   ++FPos;
 }
 
@@ -617,7 +688,10 @@ void TParser::readCharCode() {
     if (Code <= 0xFFFF) Code = Code * (Hex ? 16 : 10) + Value;
   FPos = Pos;
   if (Pos == Digits || Code > 0xFFFF) Error(QStringLiteral("Invalid character code #%1").arg(text(Start, FPos)));
-  FTokenString += Char(char16_t(Code));
+  if (FUtf8Strings)
+    appendUnitUtf8(FTokenUtf8, char16_t(Code));
+  else
+    FTokenString += Char(char16_t(Code));
 }
 
 void TParser::readNumber() {
@@ -722,8 +796,8 @@ void TParser::CheckTokenSymbol(const char* Symbol) const {
 
 class TTextToBinary {
 public:
-  TTextToBinary(const QByteArray& Text, qsizetype Start, TEncoding* Encoding, TStream* Output)
-      : FParser(Text, Start, Encoding), FWriter(Output) {}
+  TTextToBinary(const QByteArray& Text, qsizetype Start, TEncoding* Encoding, bool WellFormedUtf8, TStream* Output)
+      : FParser(Text, Start, Encoding, WellFormedUtf8), FWriter(Output) {}
 
   void Convert() {
     FWriter.WriteSignature();
@@ -747,6 +821,8 @@ private:
   void convertHeader(TFilerFlags Flags);
   void convertProperty();
   void convertValue();
+  void convertUtf8String();
+  void writeUtf8String();
   void convertSet();
   void convertCollection();
 
@@ -754,6 +830,7 @@ private:
   TWriter FWriter;
   int FDepth = 0;
   String FValue;  // a string value's parts joined, its block kept for the next
+  std::string FUtf8Value;  // the same in a UTF-8 text
 };
 
 void TTextToBinary::convertObject() {
@@ -818,6 +895,10 @@ void TTextToBinary::convertProperty() {
 }
 
 void TTextToBinary::convertValue() {
+  if (FParser.Token() == TToken::String && FParser.Utf8Strings()) {
+    convertUtf8String();
+    return;
+  }
   if (FParser.Token() == TToken::String) {
     // Copied, not shared: the token's block then stays the parser's own.
     FValue.resize(0);
@@ -877,6 +958,34 @@ void TTextToBinary::convertValue() {
   FParser.NextToken();
 }
 
+// A string value's parts joined as UTF-8 and written as they are, with no
+// chars decoded from the text only for the writer to encode them again.
+void TTextToBinary::convertUtf8String() {
+  FUtf8Value = FParser.TokenUtf8();
+  for (FParser.NextToken(); FParser.TokenIs(u'+'); FParser.NextToken()) {
+    FParser.NextToken();
+    FParser.CheckToken(TToken::String);
+    FUtf8Value += FParser.TokenUtf8();
+  }
+  writeUtf8String();
+}
+
+// As TWriter::WriteString writes the chars: ASCII in a string of its own
+// kind, anything else (a lone surrogate too, whose '?' is ASCII) as UTF-8.
+void TTextToBinary::writeUtf8String() {
+  const bool Ascii = std::all_of(FUtf8Value.begin(), FUtf8Value.end(),
+                                 [](char B) { return static_cast<unsigned char>(B) < 0x80; });
+  if (Ascii) {
+    FWriter.WriteString(QLatin1StringView(FUtf8Value.data(), qsizetype(FUtf8Value.size())));
+    return;
+  }
+  joinSurrogates(FUtf8Value);
+  const auto Count = std::uint32_t(FUtf8Value.size());
+  const Byte Head[] = {vaUTF8String, Byte(Count), Byte(Count >> 8), Byte(Count >> 16), Byte(Count >> 24)};
+  FWriter.Write(Head, sizeof Head);
+  FWriter.Write(FUtf8Value.data(), Int64(FUtf8Value.size()));
+}
+
 void TTextToBinary::convertSet() {
   FParser.NextToken();
   FWriter.WriteValue(vaSet);
@@ -914,21 +1023,24 @@ void TTextToBinary::convertCollection() {
   FWriter.WriteListEnd();
 }
 
-// UTF-8 after a byte-order mark, which Start skips, or when valid; other
-// text was written in the ANSI code page.  Checked in pieces, so that no
-// decoded copy of the whole text is made.
-TEncoding* textEncoding(const QByteArray& Bytes, qsizetype& Start) {
-  Start = 0;
-  if (Bytes.startsWith(QByteArrayView(Utf8Bom, sizeof Utf8Bom))) {
-    Start = sizeof Utf8Bom;
-    return TEncoding::UTF8();
-  }
+// Whether the bytes from Start on are well-formed UTF-8.  Checked in pieces,
+// so that no decoded copy of the whole text is made.
+bool wellFormedUtf8(const QByteArray& Bytes, qsizetype Start) {
   constexpr qsizetype Piece = 1 << 16;
   QStringDecoder Decoder(QStringDecoder::Utf8);
   std::vector<QChar> Decoded(std::size_t(Decoder.requiredSpace(Piece)));
-  for (qsizetype At = 0; At < Bytes.size() && !Decoder.hasError(); At += Piece)
+  for (qsizetype At = Start; At < Bytes.size() && !Decoder.hasError(); At += Piece)
     Decoder.appendToBuffer(Decoded.data(), QByteArrayView(Bytes).sliced(At, std::min(Piece, Bytes.size() - At)));
-  return Decoder.hasError() ? TEncoding::ANSI() : TEncoding::UTF8();
+  return !Decoder.hasError();
+}
+
+// UTF-8 after a byte-order mark, which Start skips, or when well formed;
+// other text was written in the ANSI code page.  WellFormed tells whether
+// the text's quoted runs may be taken as the UTF-8 of their chars.
+TEncoding* textEncoding(const QByteArray& Bytes, qsizetype& Start, bool& WellFormed) {
+  Start = Bytes.startsWith(QByteArrayView(Utf8Bom, sizeof Utf8Bom)) ? qsizetype(sizeof Utf8Bom) : 0;
+  WellFormed = wellFormedUtf8(Bytes, Start);
+  return Start > 0 || WellFormed ? TEncoding::UTF8() : TEncoding::ANSI();
 }
 
 // The bytes from Input's position to its end.  A memory stream's stay where
@@ -1114,8 +1226,9 @@ TComponent* ReadComponentFromText(TStream* Input, TComponent* Instance) {
 void ObjectTextToBinary(TStream* Input, TStream* Output) {
   const QByteArray Text = remainingBytes(Input, Output);
   qsizetype Start = 0;
-  TEncoding* const Encoding = textEncoding(Text, Start);
-  TTextToBinary(Text, Start, Encoding, Output).Convert();
+  bool WellFormed = false;
+  TEncoding* const Encoding = textEncoding(Text, Start, WellFormed);
+  TTextToBinary(Text, Start, Encoding, WellFormed, Output).Convert();
 }
 
 TStreamOriginalFormat TestStreamFormat(TStream* Stream) {

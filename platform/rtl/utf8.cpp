@@ -10,6 +10,11 @@ constexpr std::size_t WordBytes = sizeof(std::uint64_t);
 
 bool isContinuation(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
 
+// How many bytes of Mask have bit 7 set (no other bit is): the bits moved
+// down to bit 0 and summed into the top byte by one multiplication, cheaper
+// than a population count the baseline instruction set lacks.
+std::size_t countHighBits(std::uint64_t Mask) { return std::size_t(((Mask >> 7) * 0x0101010101010101ULL) >> 56); }
+
 bool isAsciiWord(const unsigned char* P) {
   std::uint64_t Word;
   std::memcpy(&Word, P, WordBytes);
@@ -95,4 +100,57 @@ TUtf8Decoded DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count,
     Seen |= 0xD800;
   }
   return {Out - Start, Seen < 0x100};
+}
+
+// A word at a time: a continuation byte is 10xxxxxx; a lead of four bytes
+// (two UTF-16 units) is 11110xxx or above; a lead from 0xC4 on starts a char
+// above 255.  Each test keeps bit 7 of the bytes that pass it.
+TUtf8Decoded MeasureUtf8(const unsigned char* Bytes, std::size_t Count) {
+  std::size_t Continuations = 0;
+  std::size_t FourByteLeads = 0;
+  std::uint64_t WideLeads = 0;
+  std::size_t I = 0;
+  for (; I + WordBytes <= Count; I += WordBytes) {
+    std::uint64_t W;
+    std::memcpy(&W, Bytes + I, WordBytes);
+    if (!(W & HighBits)) continue;
+    const std::uint64_t TwoHigh = W & (W << 1);
+    Continuations += countHighBits(W & ~(W << 1) & HighBits);
+    FourByteLeads += countHighBits(TwoHigh & (W << 2) & (W << 3) & HighBits);
+    WideLeads |= TwoHigh & ((W << 2) | (W << 3) | (W << 4) | (W << 5)) & HighBits;
+  }
+  bool Wide = WideLeads != 0;
+  for (; I < Count; ++I) {
+    const unsigned char Byte = Bytes[I];
+    Continuations += isContinuation(Byte);
+    FourByteLeads += Byte >= 0xF0;
+    Wide |= Byte >= 0xC4;
+  }
+  return {std::ptrdiff_t(Count - Continuations + FourByteLeads), !Wide};
+}
+
+std::ptrdiff_t DecodeUtf8ToLatin1(const unsigned char* Bytes, std::size_t Count, unsigned char* Out, std::size_t Room) {
+  const unsigned char* P = Bytes;
+  const unsigned char* const Last = Bytes + Count;
+  unsigned char* const Start = Out;
+  unsigned char* const End = Out + Room;
+  while (P != Last) {
+    if (Out == End) return -1;
+    if (std::size_t(Last - P) >= WordBytes && std::size_t(End - Out) >= WordBytes && isAsciiWord(P)) {
+      std::memcpy(Out, P, WordBytes);
+      P += WordBytes;
+      Out += WordBytes;
+      continue;
+    }
+    const unsigned char Lead = *P;
+    if (Lead < 0x80) {
+      *Out++ = Lead;
+      ++P;
+      continue;
+    }
+    if ((Lead != 0xC2 && Lead != 0xC3) || Last - P < 2 || !isContinuation(P[1])) return -1;
+    *Out++ = static_cast<unsigned char>(((Lead & 0x1F) << 6) | (P[1] & 0x3F));
+    P += 2;
+  }
+  return Out - Start;
 }

@@ -19,3 +19,14 @@ struct TUtf8Decoded {
 // are always enough).  A leading byte-order mark decodes as U+FEFF, as
 // QStringDecoder's ConvertInitialBom keeps it.
 TUtf8Decoded DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count, char16_t* Out, std::size_t Room);
+
+// What DecodeWellFormedUtf8 would answer for well-formed bytes, counted
+// without decoding, so that a caller can make room of the right width and
+// decode once, straight into it.  For ill-formed bytes it is only a guess:
+// decoding them is refused anyway.
+TUtf8Decoded MeasureUtf8(const unsigned char* Bytes, std::size_t Count);
+
+// Decodes well-formed UTF-8 whose every char is below 256 into Out, one
+// byte a char, with room for Room chars.  The chars written, or -1 when the
+// bytes are ill formed, hold a char above 255, or the room is too little.
+std::ptrdiff_t DecodeUtf8ToLatin1(const unsigned char* Bytes, std::size_t Count, unsigned char* Out, std::size_t Room);

@@ -11,6 +11,8 @@
 //   transaction rolled back after, against Locate, Edit, Post on the query
 //   (<= 1.2x).  Both sides scale with the edits, so 100 of them give the
 //   ratio of 500 in a fifth of the time and keep the whole run short.
+// Measured in the tree tools/build makes (RelWithDebInfo, -O2), as users
+// build it; run with --benchmark_repetitions=3 and compare medians.
 #include "bench/support/referencecatalog.h"
 #include "gridlib/memtable/datadriver.h"
 #include "gridlib/memtable/memtable.h"

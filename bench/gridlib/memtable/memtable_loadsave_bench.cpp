@@ -4,6 +4,8 @@
 // 1x; the binary SaveToStream 1x and LoadFromStream 1.5x; the text form 3x.
 // The counters give the stream size, MB/s and the heap bytes per record and
 // per query row.
+// Measured in the tree tools/build makes (RelWithDebInfo, -O2), as users
+// build it; run with --benchmark_repetitions=3 and compare medians.
 #include "bench/support/referencecatalog.h"
 #include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtable.h"

@@ -5,6 +5,8 @@
 // ("table_ms", "query_ms") and their ratio ("ratio", table over query); the
 // targets are in each benchmark's comment.  BM_BytesPerRecord reports the
 // heap (malloc's bytes in use) the table and the query hold per row.
+// Measured in the tree tools/build makes (RelWithDebInfo, -O2), as users
+// build it; run with --benchmark_repetitions=3 and compare medians.
 #include "bench/support/referencecatalog.h"
 #include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtable.h"

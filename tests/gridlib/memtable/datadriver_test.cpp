@@ -153,7 +153,8 @@ TEST_F(DataDriverTest, FetchAllOnOpenReadsEverythingAtOnce) {
 }
 
 // Texts reach the table as the query's own fields read them, whatever their
-// bytes: declared-length text (a string field) and TEXT (a memo) alike.
+// bytes: declared-length text (a string field) and TEXT (a memo) alike,
+// read through the driver or loaded from the query.
 TEST(DataDriverTexts, TheTableHoldsWhatTheQueryReads) {
   const struct {
     const char* Name;
@@ -178,7 +179,9 @@ TEST(DataDriverTexts, TheTableHoldsWhatTheQueryReads) {
   TFDQuery* Query = Db.Query("SELECT n, s, m FROM texts ORDER BY n", /*Open=*/false);
   auto* Driver = new TDataDriverEh(nullptr);
   auto* Table = new TMemTableEh(nullptr);
-  const TScopeExit FreeBoth([&] {
+  auto* Loaded = new TMemTableEh(nullptr);
+  const TScopeExit FreeAll([&] {
+    Loaded->Free();
     Table->Free();
     Driver->Free();
   });
@@ -186,20 +189,27 @@ TEST(DataDriverTexts, TheTableHoldsWhatTheQueryReads) {
   Table->SetFetchAllOnOpen(true);
   Table->SetDataDriver(Driver);
   Table->Open();
-  ASSERT_EQ(Table->RecordCount(), Integer(std::size(Cases)));
+  // A table loading from the open query copies its texts the same way.
+  Query->Open();
+  Loaded->DefaultLoadFromDataSet(Query, 0, lmCopy, /*UseCachedUpdates=*/false);
   ASSERT_TRUE(dynamic_cast<TStringField*>(Query->FieldByName(QStringLiteral("s"))));
   ASSERT_TRUE(dynamic_cast<TMemoField*>(Query->FieldByName(QStringLiteral("m"))));
-  Query->First();
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    for (const char* Name : {"s", "m"}) {
-      const Variant Read = Query->FieldByName(QLatin1String(Name))->Value();
-      const Variant Held = Table->FieldByName(QLatin1String(Name))->Value();
-      EXPECT_EQ(VarType(Held), VarType(Read)) << Name;
-      EXPECT_EQ(VarToStr(Held), VarToStr(Read)) << Name;
+  for (TMemTableEh* Held : {Table, Loaded}) {
+    SCOPED_TRACE(Held == Table ? "over the driver" : "loaded");
+    ASSERT_EQ(Held->RecordCount(), Integer(std::size(Cases)));
+    Query->First();
+    Held->First();
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(C.Name);
+      for (const char* Name : {"s", "m"}) {
+        const Variant Read = Query->FieldByName(QLatin1String(Name))->Value();
+        const Variant Value = Held->FieldByName(QLatin1String(Name))->Value();
+        EXPECT_EQ(VarType(Value), VarType(Read)) << Name;
+        EXPECT_EQ(VarToStr(Value), VarToStr(Read)) << Name;
+      }
+      Query->Next();
+      Held->Next();
     }
-    Query->Next();
-    Table->Next();
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/streams.h"
 #include "tests/gridlib/memtable/memtablefixture.h"
+#include "tests/gridlib/memtable/memtablestreams.h"
 #include "tests/platform/fd/fdfixture.h"
 
 #include <QFile>
@@ -45,20 +46,6 @@ String text(TField* Field) {
   }
   if (Field->IsNull()) return QStringLiteral("NULL");
   return Field->AsString();
-}
-
-// The bytes Table saves in Format, and Table loaded from such bytes.
-QByteArray savedTable(TCustomMemTableEh* Table, TDfmStreamFormatEh Format) {
-  TMemoryStream Stream;
-  Table->SaveToStream(&Stream, Format);
-  return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
-}
-
-void loadTable(TCustomMemTableEh* Table, const QByteArray& Bytes) {
-  TMemoryStream Stream;
-  Stream.WriteBuffer(Bytes.constData(), Bytes.size());
-  Stream.SetPosition(0);
-  Table->LoadFromStream(&Stream);
 }
 
 // A database file with the item table, a connection and a memory table.

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 #include <random>
 
 namespace {
@@ -470,6 +471,36 @@ TEST(MemTableAggregates, RangesAndFunctions) {
       if (!VarIsNull(C.Expected[I])) {
         EXPECT_EQ(VarCompareValue(Result[I], C.Expected[I]), vrEqual);
       }
+    }
+  }
+}
+
+// Totals are the variant arithmetic's: an Integer sum that once leaves the
+// Integer range stays an Int64, as adding value by value widens it.
+TEST(MemTableAggregates, TotalsHaveTheKindsTheVariantArithmeticGives) {
+  TMemTableViewFixture T({{"Count", ftInteger}, {"Big", ftLargeint}, {"Rate", ftFloat}});
+  const Integer Top = std::numeric_limits<Integer>::max();
+  T.AppendRow({Top, Int64(Top) * 4, 0.5});
+  T.AppendRow({1, Int64(-1), 0.25});
+  T.AppendRow({-5, Int64(7), Null()});
+  const struct {
+    const char* Field;
+    Variant Sum, Min, Max;
+  } Cases[] = {
+      {"Count", Variant(Int64(Top) - 4), Variant(-5), Variant(Top)},
+      {"Big", Variant(Int64(Top) * 4 + 6), Variant(Int64(-1)), Variant(Int64(Top) * 4)},
+      {"Rate", Variant(0.75), Variant(0.25), Variant(0.5)},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Field);
+    TAggrResultArr Result;
+    T.Table->GetAggregatedValuesForRange(TBookmark(), TBookmark(), QString::fromLatin1(C.Field), Result,
+                                         {agfSumEh, agfMin, agfMax});
+    const Variant Expected[] = {C.Sum, C.Min, C.Max};
+    const int Slots[] = {agfSumEh, agfMin, agfMax};
+    for (int I = 0; I < 3; ++I) {
+      EXPECT_EQ(VarType(Result[Slots[I]]), VarType(Expected[I])) << Slots[I];
+      EXPECT_EQ(VarCompareValue(Result[Slots[I]], Expected[I]), vrEqual) << Slots[I];
     }
   }
 }

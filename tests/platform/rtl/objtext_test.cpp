@@ -132,6 +132,13 @@ TEST(ObjectTextTest, ReadsEveryWayOfWritingAValue) {
       {"quote inside", "''''", "060127"},
       {"quote pair past a word", "'abcdefghij''klmnopqrstu'", "0616 6162636465666768696a 27 6b6c6d6e6f707172737475"},
       {"run of codes", "#1046#$436#1078", "14 06000000 d096d0b6d0b6"},
+      {"raw UTF-8 amid codes", "'\xC3\xA9t\xC3\xA9'#1046", "14 07000000 c3a974c3a9d096"},
+      {"surrogate pair", "#55357#56832", "14 04000000 f09f9880"},
+      {"surrogate pair split by plus", "'a'#55357 +\r\n  #56832'b'", "14 06000000 61f09f988062"},
+      {"lone high surrogate", "#55357'a'", "14 02000000 3f61"},
+      {"lone low surrogate", "'a'#56832", "14 02000000 613f"},
+      {"high surrogate twice", "#55357#55357#56832", "14 05000000 3ff09f9880"},
+      {"NUL and Latin-1 codes", "#0#233", "14 03000000 00c3a9"},
       {"currency with a point", "1.5c", "10 0200000000000000"},
       {"set of one", "[a]", "0b 0161 00"},
       {"dotted identifier", "A.B.C", "07 05412e422e43"},
@@ -153,6 +160,15 @@ TEST(ObjectTextTest, TextEncodings) {
   EXPECT_EQ(toBinary("\xEF\xBB\xBF" + Raw), Escaped);
   // Not valid UTF-8: the ANSI code page (1251: C6 is Ж, E6 is ж).
   EXPECT_EQ(toBinary("object A: TA\r\n  X = '\xC6\xE6'\r\nend\r\n"), Escaped);
+  // UTF-8 by its byte-order mark but ill formed: the chars decoded, with
+  // replacements, not the bytes as they are.
+  for (const QByteArray& Run : {QByteArray("a\xFF"), QByteArray("\xED\xA0\x80z"), QByteArray("\xC0\xAF")}) {
+    SCOPED_TRACE(Run.toHex().toStdString());
+    const QByteArray Chars = QString::fromUtf8(Run).toUtf8();
+    QByteArray Head = QByteArray::fromHex("14");
+    for (int I = 0; I < 4; ++I) Head += char(Chars.size() >> (8 * I));
+    EXPECT_TRUE(toBinary("\xEF\xBB\xBF" "object A: TA\r\n  X = '" + Run + "'\r\nend\r\n").contains(Head + Chars));
+  }
 }
 
 TEST(ObjectTextTest, NamesAreLettersOfAnyScriptInEitherEncoding) {

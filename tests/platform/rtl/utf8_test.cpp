@@ -13,43 +13,47 @@ bool fitsLatin1(const QString& Text) {
   return std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() < 0x100; });
 }
 
+const struct TCase {
+  const char* Name;
+  QByteArray Bytes;
+  bool WellFormed;
+} Cases[] = {
+    {"empty", "", true},
+    {"ASCII", "abc\x7F", true},
+    {"two bytes, lowest and highest", "\xC2\x80\xDF\xBF", true},
+    {"Cyrillic", "\xD0\x98\xD0\xB2", true},
+    {"three bytes past the overlong range", "\xE0\xA0\x80", true},
+    {"last before the surrogates", "\xED\x9F\xBF", true},
+    {"byte-order mark first", "\xEF\xBB\xBF" "a", true},
+    {"noncharacter", "\xEF\xBF\xBF", true},
+    {"four bytes", "a\xF0\x9F\x98\x80z", true},
+    {"Latin-1 highest", "caf\xC3\xA9 \xC3\xBF", true},
+    {"one past Latin-1", "\xC3\xBF\xC4\x80", true},
+    {"eight ASCII, then two bytes", "abcdefgh\xC3\xA9", true},
+    {"two bytes amid ASCII words", "abcdefg\xD0\x96" "abcdefghijklmnop", true},
+    {"nine ASCII after a word", "\xD0\x96" "abcdefghi", true},
+    {"three bytes below 256 never", "\xE0\xA0\x80" "abc", true},
+    {"largest code point", "\xF4\x8F\xBF\xBF", true},
+    {"Latin-1 amid ASCII words", "abcdefg\xC3\xBC" "abcdefghij\xC3\xA9xyz", true},
+    {"one past Latin-1 within a word", "abcdefg\xC4\x80" "abcdefgh", true},
+    {"four bytes within a word", "ab\xF0\x9F\x98\x80" "cdefgh\xD0\x96", true},
+    {"overlong two bytes", "\xC0\x80", false},
+    {"overlong three bytes", "\xE0\x9F\xBF", false},
+    {"overlong four bytes", "\xF0\x8F\xBF\xBF", false},
+    {"surrogate", "\xED\xA0\x80", false},
+    {"past the largest", "\xF4\x90\x80\x80", false},
+    {"no lead byte", "\xF5\x80\x80\x80", false},
+    {"cut sequence", "\xE2\x82", false},
+    {"lone continuation", "a\x80" "b", false},
+    {"lead before ASCII", "\xD0" "a", false},
+    {"two-byte lead last", "abcdefgh\xD0", false},
+    {"overlong two bytes, C1", "\xC1\xBF", false},
+    {"ill formed past an ASCII word", "abcdefgh\x80", false},
+};
+
 // Well-formed bytes decode to Qt's chars, with the text's width found on the
 // way; ill-formed ones, which Qt's decoder reports as errors, are refused.
 TEST(Utf8Test, DecodesWhatIsWellFormedAsQtDoesAndRefusesTheRest) {
-  const struct {
-    const char* Name;
-    QByteArray Bytes;
-    bool WellFormed;
-  } Cases[] = {
-      {"empty", "", true},
-      {"ASCII", "abc\x7F", true},
-      {"two bytes, lowest and highest", "\xC2\x80\xDF\xBF", true},
-      {"Cyrillic", "\xD0\x98\xD0\xB2", true},
-      {"three bytes past the overlong range", "\xE0\xA0\x80", true},
-      {"last before the surrogates", "\xED\x9F\xBF", true},
-      {"byte-order mark first", "\xEF\xBB\xBF" "a", true},
-      {"noncharacter", "\xEF\xBF\xBF", true},
-      {"four bytes", "a\xF0\x9F\x98\x80z", true},
-      {"Latin-1 highest", "caf\xC3\xA9 \xC3\xBF", true},
-      {"one past Latin-1", "\xC3\xBF\xC4\x80", true},
-      {"eight ASCII, then two bytes", "abcdefgh\xC3\xA9", true},
-      {"two bytes amid ASCII words", "abcdefg\xD0\x96" "abcdefghijklmnop", true},
-      {"nine ASCII after a word", "\xD0\x96" "abcdefghi", true},
-      {"three bytes below 256 never", "\xE0\xA0\x80" "abc", true},
-      {"largest code point", "\xF4\x8F\xBF\xBF", true},
-      {"overlong two bytes", "\xC0\x80", false},
-      {"overlong three bytes", "\xE0\x9F\xBF", false},
-      {"overlong four bytes", "\xF0\x8F\xBF\xBF", false},
-      {"surrogate", "\xED\xA0\x80", false},
-      {"past the largest", "\xF4\x90\x80\x80", false},
-      {"no lead byte", "\xF5\x80\x80\x80", false},
-      {"cut sequence", "\xE2\x82", false},
-      {"lone continuation", "a\x80" "b", false},
-      {"lead before ASCII", "\xD0" "a", false},
-      {"two-byte lead last", "abcdefgh\xD0", false},
-      {"overlong two bytes, C1", "\xC1\xBF", false},
-      {"ill formed past an ASCII word", "abcdefgh\x80", false},
-  };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     QStringDecoder Decoder(QStringConverter::Utf8,
@@ -66,6 +70,36 @@ TEST(Utf8Test, DecodesWhatIsWellFormedAsQtDoesAndRefusesTheRest) {
     ASSERT_EQ(Decoded.Units, Expected.size());
     EXPECT_EQ(QStringView(Out.data(), Decoded.Units), Expected);
     EXPECT_EQ(Decoded.Latin1, fitsLatin1(Expected));
+  }
+}
+
+// Counting well-formed bytes foresees the decoding exactly; decoding to
+// Latin-1 takes what fits it and refuses the rest.
+TEST(Utf8Test, TheMeasureForeseesTheDecodingAndLatin1TakesWhatFits) {
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const auto* Bytes = reinterpret_cast<const unsigned char*>(C.Bytes.constData());
+    const auto Count = std::size_t(C.Bytes.size());
+    std::vector<char16_t> Wide(Count + 1);
+    const TUtf8Decoded Decoded = DecodeWellFormedUtf8(Bytes, Count, Wide.data(), Wide.size());
+    std::vector<unsigned char> Narrow(Count + 1);
+    const std::ptrdiff_t Chars = DecodeUtf8ToLatin1(Bytes, Count, Narrow.data(), Narrow.size());
+    if (!C.WellFormed) {
+      EXPECT_EQ(Chars, -1);
+      continue;
+    }
+    const TUtf8Decoded Measured = MeasureUtf8(Bytes, Count);
+    EXPECT_EQ(Measured.Units, Decoded.Units);
+    EXPECT_EQ(Measured.Latin1, Decoded.Latin1);
+    if (!Decoded.Latin1) {
+      EXPECT_EQ(Chars, -1);
+      continue;
+    }
+    ASSERT_EQ(Chars, Decoded.Units);
+    for (std::ptrdiff_t I = 0; I < Chars; ++I) EXPECT_EQ(Narrow[std::size_t(I)], Wide[std::size_t(I)]);
+    if (Chars > 0) {
+      EXPECT_EQ(DecodeUtf8ToLatin1(Bytes, Count, Narrow.data(), std::size_t(Chars - 1)), -1) << "too little room";
+    }
   }
 }
 

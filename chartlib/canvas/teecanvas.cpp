@@ -182,7 +182,26 @@ void TTeeCanvas::SetTextAlign(Integer) { TeeAbstractCall(); }
 void TTeeCanvas::SetUseBuffer(bool) { TeeAbstractCall(); }
 TPointFloatArray TTeeCanvas::GetFloatPoints() { return {}; }
 
+namespace {
+
+// True when assigning the plain solid brush ABrush in AColor over ABackColor
+// would leave both brushes as they are: a run of equal bars then sets its
+// brush up once.  Patterns, pictures, gradients and a clear back colour also
+// touch the background mode, so they always take the full path.
+bool plainBrushInPlace(const TTeeBrush* ABrush, TColor AColor, TColor ABackColor, TTeeBrush* Current,
+                       const TBrush* Target) {
+  if (ABrush->Style() != bsSolid || ABrush->Bitmap() || ABrush->HasImageObject() || ABrush->IsGradientVisible())
+    return false;
+  if (ABackColor == clNone || !Current->HasGradient() || Current->IsGradientVisible()) return false;
+  return Current->Style() == bsSolid && Current->Color() == AColor && Current->BackColor() == ABackColor &&
+         Current->HatchStyle() == ABrush->HatchStyle() && !Current->Bitmap() && !Current->HasImageObject() &&
+         Target->Style() == bsSolid && Target->Color() == AColor && !Target->Bitmap();
+}
+
+}  // namespace
+
 void TTeeCanvas::AssignBrush(TTeeBrush* ABrush, TColor AColor, TColor ABackColor) {
+  if (plainBrushInPlace(ABrush, Monochrome() ? clWhite : AColor, ABackColor, FBrush, FCanvas->Brush())) return;
   const TNotifyEvent Saved = FBrush->OnChange;
   FBrush->OnChange = nullptr;
   if (ABrush->HasImageObject() && ABrush->Image()->Graphic()) {

@@ -429,7 +429,12 @@ void TCustomTeePanel::SetView3D(bool Value) {
 // ---------------------------------------------------------------------------
 // text measurement
 
-TSize TCustomTeePanel::MultiLineTextSize(const String& S, TTextFormat TextFormat, Integer& NumLines) {
+namespace {
+
+// The widest line and the lines' total height of S; Heights false leaves
+// the plain lines' height unmeasured, for callers that want the width only
+// (the axes measure every point label).
+TSize measureLines(TTeeCanvas* Canvas, const String& S, TTextFormat TextFormat, Integer& NumLines, bool Heights) {
   TSize Result{0, 0};
   NumLines = 0;
   if (S.isEmpty()) return Result;
@@ -437,12 +442,12 @@ TSize TCustomTeePanel::MultiLineTextSize(const String& S, TTextFormat TextFormat
   auto Add = [&](const String& Line) {
     Integer W = 0, H = 0;
     if (TextFormat == ttfHtml) {
-      const TSize Size = TeeHtmlTextExtent(InternalCanvas, Line);
+      const TSize Size = TeeHtmlTextExtent(Canvas, Line);
       W = Size.cx;
       H = Size.cy;
     } else {
-      W = InternalCanvas->TextWidth(Line);
-      if (LineHeight < 0) LineHeight = InternalCanvas->TextHeight(QStringLiteral("W"));
+      W = Canvas->TextWidth(Line);
+      if (Heights && LineHeight < 0) LineHeight = Canvas->TextHeight(QStringLiteral("W"));
       H = LineHeight;
     }
     Result.cx = std::max(Result.cx, W);
@@ -461,8 +466,14 @@ TSize TCustomTeePanel::MultiLineTextSize(const String& S, TTextFormat TextFormat
   return Result;
 }
 
+}  // namespace
+
+TSize TCustomTeePanel::MultiLineTextSize(const String& S, TTextFormat TextFormat, Integer& NumLines) {
+  return measureLines(InternalCanvas, S, TextFormat, NumLines, true);
+}
+
 Integer TCustomTeePanel::MultiLineTextWidth(const String& S, Integer& NumLines, TTextFormat TextFormat) {
-  return MultiLineTextSize(S, TextFormat, NumLines).cx;
+  return measureLines(InternalCanvas, S, TextFormat, NumLines, false).cx;
 }
 
 Integer TCustomTeePanel::CountTextLines(const String& S) {

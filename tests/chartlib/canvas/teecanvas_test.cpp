@@ -6,6 +6,7 @@
 #include "tests/chartlib/canvas/canvasfixture.h"
 #include "tests/chartlib/canvas/recordingcanvas.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -186,6 +187,35 @@ TEST_F(TeeCanvasTest, AssignBrushAppliesColourOrPattern) {
   C.FillRect(Rect(10, 10, 14, 11));
   EXPECT_EQ(C.Pixels(10, 10), clLime);
   EXPECT_EQ(C.Pixels(11, 10), clYellow);
+}
+
+// Assigning the same plain brush again is cheap, yet whatever was changed in
+// between on either brush is put back.
+TEST_F(TeeCanvasTest, AssigningTheSameBrushAgainRestoresWhatChangedBetween) {
+  TTeeBrush B(nullptr);
+  B.Gradient()->SetVisible(false);
+  const std::function<void()> Changes[] = {
+      [] {},
+      [this] { C.Brush()->SetColor(clLime); },
+      [this] { C.ReferenceCanvas()->Brush()->SetColor(clLime); },
+      [this] { C.ReferenceCanvas()->Brush()->SetStyle(bsClear); },
+      [this] { C.Brush()->SetBackColor(clLime); },
+      [this] { C.Brush()->Gradient()->SetVisible(true); },
+      [this] { C.Brush()->SetStyle(bsCross); },
+  };
+  int Step = 0;
+  for (const auto& Change : Changes) {
+    C.AssignBrush(&B, clRed, clWhite);
+    Change();
+    C.AssignBrush(&B, clRed, clWhite);
+    EXPECT_EQ(C.Brush()->Color(), clRed) << Step;
+    EXPECT_EQ(C.Brush()->Style(), bsSolid) << Step;
+    EXPECT_EQ(C.Brush()->BackColor(), clWhite) << Step;
+    EXPECT_FALSE(C.Brush()->IsGradientVisible()) << Step;
+    C.FillRect(Rect(0, 0, 5, 5));
+    EXPECT_EQ(C.Pixels(2, 2), clRed) << Step;
+    ++Step;
+  }
 }
 
 TEST_F(TeeCanvasTest, ResetStateGivesTheDefaults) {

@@ -35,6 +35,7 @@ TRecordsListEh* TMTIndexEh::RecordsList() const {
 void TMTIndexEh::ClearIndex() {
   FRecList.clear();
   FPending.clear();
+  FRuns.clear();
 }
 
 namespace {
@@ -71,12 +72,37 @@ bool searchItems(const TIndexItemsEh& Items, const TIndexKeyEh& Key, Integer& In
 // Up to this many pending items are inserted one by one; more are sorted and
 // merged in one pass.
 constexpr std::size_t MergeAtOnce = 8;
+// A unique index's sorted buffer of pending items: each add shifts part of
+// it, so it stays small.
+constexpr std::size_t BufferSize = 128;
+// Each run holds at most this share of the one before it.
+constexpr std::size_t RunShare = 8;
+
+// Merges sorted Sorted into sorted Into from the back of the grown array:
+// each item finds its place by binary search, the items after it move up as
+// one block, and no buffer is needed.  Keys of several fields compare
+// slowly, so comparing every moved item would cost more than moving it.
+void mergeSorted(TIndexItemsEh& Into, TIndexItemsEh& Sorted) {
+  const auto OldSize = std::ptrdiff_t(Into.size());
+  Into.resize(Into.size() + Sorted.size());
+  auto OldEnd = Into.begin() + OldSize;
+  auto Out = Into.end();
+  for (auto Item = Sorted.rbegin(); Item != Sorted.rend(); ++Item) {
+    // items appended in key order all go behind the old ones
+    const auto Pos = OldEnd != Into.begin() && inKeyOrder(OldEnd[-1], *Item)
+                         ? OldEnd
+                         : std::upper_bound(Into.begin(), OldEnd, *Item, keyLess);
+    Out = std::move_backward(Pos, OldEnd, Out);
+    *--Out = std::move(*Item);
+    OldEnd = Pos;
+  }
+}
 }  // namespace
 
 void TMTIndexEh::mergePending() const {
-  TIndexItemsEh Pending;
-  Pending.swap(FPending);
-  if (Pending.size() <= MergeAtOnce) {
+  if (FRuns.empty() && FPending.size() <= MergeAtOnce) {
+    TIndexItemsEh Pending;
+    Pending.swap(FPending);
     auto* Self = const_cast<TMTIndexEh*>(this);
     for (TIndexItemEh& Item : Pending) {
       Integer Pos;
@@ -85,24 +111,22 @@ void TMTIndexEh::mergePending() const {
     }
     return;
   }
-  if (!checksUnique()) std::sort(Pending.begin(), Pending.end(), keyLess);
-  // Merged from the back into the grown array: each pending item finds its
-  // place by binary search, the items after it move up as one block, and no
-  // buffer is needed.  Keys of several fields compare slowly, so comparing
-  // every moved item would cost more than moving it.
-  const auto OldSize = std::ptrdiff_t(FRecList.size());
-  FRecList.resize(FRecList.size() + Pending.size());
-  auto OldEnd = FRecList.begin() + OldSize;
-  auto Out = FRecList.end();
-  for (auto Item = Pending.rbegin(); Item != Pending.rend(); ++Item) {
-    // items appended in key order all go behind the old ones
-    const auto Pos = OldEnd != FRecList.begin() && inKeyOrder(OldEnd[-1], *Item)
-                         ? OldEnd
-                         : std::upper_bound(FRecList.begin(), OldEnd, *Item, keyLess);
-    Out = std::move_backward(Pos, OldEnd, Out);
-    *--Out = std::move(*Item);
-    OldEnd = Pos;
-  }
+  if (!checksUnique()) std::sort(FPending.begin(), FPending.end(), keyLess);
+  FRuns.emplace_back().swap(FPending);
+  while (!FRuns.empty()) foldLastRun();
+}
+
+void TMTIndexEh::pushRun() {
+  FRuns.emplace_back().swap(FPending);
+  auto before = [this](std::size_t Run) -> const TIndexItemsEh& { return Run ? FRuns[Run - 1] : FRecList; };
+  while (!FRuns.empty() && FRuns.back().size() * RunShare > before(FRuns.size() - 1).size()) foldLastRun();
+}
+
+void TMTIndexEh::foldLastRun() const {
+  TIndexItemsEh Run;
+  Run.swap(FRuns.back());
+  FRuns.pop_back();
+  mergeSorted(FRuns.empty() ? FRecList : FRuns.back(), Run);
 }
 
 TIndexKeyEh TMTIndexEh::recordKey(TMemoryRecordEh* Rec, TDataValueVersionEh Version) const {
@@ -186,13 +210,20 @@ bool TMTIndexEh::FindKeyValueIndex(const Variant& Value, Integer& Index) const {
 }
 
 bool TMTIndexEh::aboveAllKeys(const TIndexKeyEh& Key) const {
-  return (FRecList.empty() || FRecList.back().Key < Key) && (FPending.empty() || FPending.back().Key < Key);
+  auto below = [&Key](const TIndexItemsEh& Items) { return Items.empty() || Items.back().Key < Key; };
+  return below(FRecList) && below(FPending) && std::all_of(FRuns.begin(), FRuns.end(), below);
+}
+
+bool TMTIndexEh::holdsKey(const TIndexKeyEh& Key) const {
+  Integer Pos;
+  auto holds = [&](const TIndexItemsEh& Items) { return searchItems(Items, Key, Pos); };
+  return holds(FRecList) || holds(FPending) || std::any_of(FRuns.begin(), FRuns.end(), holds);
 }
 
 void TMTIndexEh::deferAppend(TIndexKeyEh Key, Integer RecIndex) {
   TIndexItemEh Item{std::move(Key), RecIndex};
   // Keys appended in order go straight to the end, unsearched and unmerged.
-  if (FPending.empty() && (FRecList.empty() || inKeyOrder(FRecList.back(), Item))) {
+  if (FPending.empty() && FRuns.empty() && (FRecList.empty() || inKeyOrder(FRecList.back(), Item))) {
     FRecList.push_back(std::move(Item));
     return;
   }
@@ -201,10 +232,9 @@ void TMTIndexEh::deferAppend(TIndexKeyEh Key, Integer RecIndex) {
     return;
   }
   // A unique index searches its pending items on every add, so it keeps them
-  // sorted and merges them once they pass about the square root of the
-  // index's size: inserts and merges then cost about the same.
+  // sorted.
   FPending.insert(std::upper_bound(FPending.begin(), FPending.end(), Item, keyLess), std::move(Item));
-  if (FPending.size() * FPending.size() > FRecList.size() + 4096) mergePending();
+  if (FPending.size() >= BufferSize) pushRun();
 }
 
 bool TMTIndexEh::FindRecordIndexByKey(const Variant& Value, Integer& Index) const {
@@ -258,7 +288,7 @@ void TMTIndexEh::DataEvent(TMemoryRecordEh* Rec, Integer Index, TRecordsListNoti
       if (checksUnique()) {
         const TIndexKeyEh Key = recordKey(Rec, dvvValueEh);
         if (aboveAllKeys(Key)) break;
-        if (searchItems(FRecList, Key, Pos) || searchItems(FPending, Key, Pos)) raiseViolation(Key);
+        if (holdsKey(Key)) raiseViolation(Key);
       }
       break;
     case rlnRecAddedEh: {

@@ -103,11 +103,16 @@ private:
   Integer ownItemIndex(const TIndexKeyEh& Key, Integer RecIndex) const;
   void shiftRecIndexes(Integer From, Integer Delta);
   const TIndexItemsEh& items() const {
-    if (!FPending.empty()) mergePending();
+    if (!FPending.empty() || !FRuns.empty()) mergePending();
     return FRecList;
   }
   void mergePending() const;
   void deferAppend(TIndexKeyEh Key, Integer RecIndex);
+  // Whether an item, pending ones included, holds a key equal to Key.
+  bool holdsKey(const TIndexKeyEh& Key) const;
+  // The unique index's full buffer becomes the newest run.
+  void pushRun();
+  void foldLastRun() const;
 
   bool FActive = false;
   String FFields;
@@ -123,8 +128,15 @@ private:
   // Items of records appended to the end of the list, not yet in FRecList:
   // a fetch of many records out of key order would otherwise shift the
   // array once per record.  Merged before the index is next read, so both
-  // are mutable.  A unique index keeps them sorted, to search them.
+  // are mutable.  A unique index keeps them sorted, to search them, and few:
+  // a full buffer moves to FRuns.
   mutable TIndexItemsEh FPending;
+  // A unique index's earlier pending items: sorted runs, each at most an
+  // eighth of the one before it (FRecList before the first).  A new run
+  // folds into the one before it once past that share, so every item moves
+  // a few times in all instead of once per merge, and a duplicate is looked
+  // for in a few runs.
+  mutable std::vector<TIndexItemsEh> FRuns;
   TRecordsListEh* FRecordsList = nullptr;
   bool FUnique = false;
 };

@@ -66,6 +66,40 @@ TEST_F(Indexes, AppendedDuplicatesRaiseWhereverTheTwinIs) {
   EXPECT_EQ(RecIndex, 4);
 }
 
+// Keys of two fields fetched out of order: many wait aside, in several
+// batches that fold into one another; a duplicate of any of them, just
+// added, from the batch before or long folded in, is refused at once with
+// the violation, and nothing is kept of it.
+TEST_F(Indexes, DuplicatesOutOfOrderRaiseInWhicheverBatchTheTwinWaits) {
+  TMTIndexEh* Unique = addIndex(QStringLiteral("A;ID"), /*Unique=*/true);
+  std::vector<int> Ids(3000);
+  for (int I = 0; I < int(Ids.size()); I++) Ids[I] = I;
+  std::shuffle(Ids.begin(), Ids.end(), std::mt19937(7));
+  auto appendTwin = [&](int Id) {
+    EXPECT_RAISES(Append({Id, Id % 7}), EUniqueKeyViolationEh,
+                  QStringLiteral("Unique key violation \r\n FieldNames: A;ID\r\n Value: \"[%1, %2]\"").arg(Id % 7).arg(Id));
+  };
+  for (int I = 0; I < int(Ids.size()); I++) {
+    Append({Ids[I], Ids[I] % 7});
+    if (I % 97 != 0) continue;
+    SCOPED_TRACE(testing::Message() << "after " << I + 1 << " keys");
+    for (const int Back : {0, 1, 127, 128, 129, 1000}) {
+      if (Back <= I) appendTwin(Ids[I - Back]);
+    }
+    ASSERT_EQ(List()->Count(), I + 1);
+  }
+  // the same first field with another second one is a new key
+  Append({3000, 3000 % 7});
+  for (const int Id : {0, 1, 2999, 3000}) appendTwin(Id);
+  EXPECT_EQ(List()->Count(), 3001);
+  EXPECT_TRUE(Unique->CheckConsistency());
+  for (const int Id : {0, 1500, 2999}) {
+    Integer RecIndex = -1;
+    EXPECT_TRUE(Unique->FindRecordIndexByKey(VarArrayOf({Id % 7, Id}), RecIndex));
+    EXPECT_EQ(List()->GetRec(RecIndex)->GetDataValue(0, dvvValueEh).AsInteger(), Id);
+  }
+}
+
 TEST_F(Indexes, NullKeysPassARebuildButNotAnAdd) {
   Append({Null()});
   Append({Null()});

@@ -653,6 +653,16 @@ void TDBGridColumnsEh::syncColumnWidth(TColumnEh* Column) {
   G->LayoutChanged();
 }
 
+// Inside an update bracket (and outside a layout pass) the closing layout
+// pushes every width to the grid and repaints it once, so a column change
+// need not re-apply all widths now: a restore of n columns stays linear.
+// An auto-fitting grid keeps the immediate path, whose initial-width
+// bookkeeping reads the grid column's width as it is at this moment.
+bool TDBGridColumnsEh::widthsWaitForLayout() const {
+  const TCustomDBGridEh* G = Grid();
+  return G->UpdateLock() > 0 && G->LayoutLock() == 0 && !G->IsAutoFitColWidthsActive();
+}
+
 void TDBGridColumnsEh::Update(TCollectionItem* Item) {
   TCustomDBGridEh* G = Grid();
   if (!G || G->ComponentState().Contains(csLoading)) return;
@@ -661,10 +671,14 @@ void TDBGridColumnsEh::Update(TCollectionItem* Item) {
     G->LayoutChanged();
   } else {
     auto* Column = static_cast<TColumnEh*>(Item);
-    G->UpdateGridColWidths();
-    const Integer GridCol = G->DataColToGridCol(Column->Index());
-    if (GridCol < G->ColCount()) G->InvalidateCol(GridCol);
-    syncColumnWidth(Column);
+    if (widthsWaitForLayout()) {
+      G->LayoutChanged();
+    } else {
+      G->UpdateGridColWidths();
+      const Integer GridCol = G->DataColToGridCol(Column->Index());
+      if (GridCol < G->ColCount()) G->InvalidateCol(GridCol);
+      syncColumnWidth(Column);
+    }
   }
   const Integer Selected = G->SelectedIndex();
   if (Selected < 0 || Selected >= Count() || !Items(Selected)->Visible()) {

@@ -447,6 +447,7 @@ protected:
 
 private:
   void syncColumnWidth(TColumnEh* Column);
+  bool widthsWaitForLayout() const;
   bool leftToRightRowPanel() const;
 
   TColumnEh* FUpDownBaseColumn = nullptr;

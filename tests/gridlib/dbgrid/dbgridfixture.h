@@ -15,7 +15,8 @@
 #include "platform/ui/graphics/canvas.h"
 #include "tests/platform/ui/formfixture.h"
 
-// A data grid that counts the style's change notices.
+// A data grid that counts the style's change notices and how often it
+// pushes the column widths to its grid columns.
 class TCountingDBGridEh : public TDBGridEh {
   RTL_CLASS(TCountingDBGridEh, TDBGridEh)
 public:
@@ -24,7 +25,12 @@ public:
     ++StyleChanges;
     TDBGridEh::DrawStyleChanged();
   }
+  void UpdateGridColWidths() override {
+    ++WidthPushes;
+    TDBGridEh::UpdateGridColWidths();
+  }
   Integer StyleChanges = 0;
+  Integer WidthPushes = 0;
 };
 
 class DBGridFixture : public FormFixture {

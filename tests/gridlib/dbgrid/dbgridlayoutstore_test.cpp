@@ -221,6 +221,45 @@ TEST_F(DBGridLayoutStoreTest, HostileValuesNeverBreakTheGrid) {
   Grid->Repaint();
 }
 
+TEST_F(DBGridLayoutStoreTest, RestorePushesWidthsOncePerLayoutAndMatchesSettingThemOneByOne) {
+  QStringList Fields;
+  for (int I = 0; I < 40; ++I) Fields << QStringLiteral("f%1").arg(I);
+  // every width different, every ninth column hidden, the order reversed
+  const auto shape = [&Fields](TCountingDBGridEh* G) {
+    for (int I = 0; I < Fields.size(); ++I) {
+      TColumnEh* C = G->FindFieldColumn(Fields[I]);
+      C->SetWidth(30 + 7 * I);
+      C->SetVisible(I % 9 != 4);
+    }
+    for (int I = 0; I < Fields.size(); ++I) G->FindFieldColumn(Fields[I])->SetIndex(Fields.size() - 1 - I);
+  };
+  bind(Fields);
+  Grid->SetSelectedIndex(Fields.size() - 1 - 4);
+  shape(Grid);
+  Grid->SaveColumnsLayoutIni(iniPath(), Section, /*DeleteSection=*/true);
+  for (int I = 0; I < Fields.size(); ++I) {
+    TColumnEh* C = col(Fields[I]);
+    C->SetWidth(64);
+    C->SetVisible(true);
+    C->SetIndex(I);
+  }
+  Grid->SetSelectedIndex(4);
+
+  // the same layout set column by column, outside any update
+  Other->SetBounds(Grid->Left(), Grid->Top(), Grid->Width(), Grid->Height());
+  for (const String& F : Fields) Other->Columns()->Add()->SetFieldName(F);
+  Other->SetDataSource(Grid->DataSource());
+  Other->SetSelectedIndex(4);
+  shape(Other);
+
+  const Integer Pushes = Grid->WidthPushes;
+  restoreAll();
+  EXPECT_LE(Grid->WidthPushes - Pushes, 2) << "once per closing layout, not once per column";
+  ASSERT_EQ(Grid->ColCount(), Other->ColCount());
+  for (Integer I = 0; I < Grid->ColCount(); ++I) EXPECT_EQ(Grid->ColWidths(I), Other->ColWidths(I)) << I;
+  EXPECT_EQ(Grid->SelectedIndex(), 0) << "off the column that became hidden, to the first visible one";
+}
+
 TEST_F(DBGridLayoutStoreTest, GridEntryFollowsTheRowHeightFlag) {
   bind({"a"});
   Grid->SetRowHeight(30);

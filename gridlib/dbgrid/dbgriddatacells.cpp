@@ -55,9 +55,11 @@ TColCellParamsEh& neighbourParams() {
   return Params;
 }
 
-// Whether the painted cells of Column can be edited: asked once per paint.
+// Whether the painted cells of Column can be edited: asked once per paint,
+// unless the column's cell-params handler may answer row by row.
 bool paintedCellsCanModify(TColumnEh* Column) {
   using T = TColumnEh::TPaintCanModify;
+  if (Column->OnGetCellParams()) return Column->CanModify(/*TryEdit=*/false);
   switch (Column->PaintCanModify) {
     case T::Yes: return true;
     case T::No: return false;

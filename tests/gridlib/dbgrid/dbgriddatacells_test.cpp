@@ -464,3 +464,18 @@ TEST_F(DBGridDuplicatesTest, KeyEventJoinsDatesOfOneYear) {
 }
 
 }  // namespace
+
+// The editable state is asked once a paint per column, but a column whose
+// own handler decides it may answer row by row, and each row keeps its answer.
+TEST_F(DBGridDataCellsTest, AColumnsCellParamsHandlerDecidesReadOnlyRowByRow) {
+  openRows();
+  std::map<String, bool> ReadOnlySeen;
+  column(0)->SetOnGetCellParams(TGetColCellParamsEventEh([&](TObject*, bool EditMode, TAxisColCellParamsEh* Params) {
+    if (EditMode)
+      Params->ReadOnly = Data->FieldByName("B")->AsInteger() % 2 == 0;
+    else
+      ReadOnlySeen[Params->Text] = Params->ReadOnly;
+  }));
+  painted();
+  EXPECT_EQ(ReadOnlySeen, (std::map<String, bool>{{"r0", false}, {"r1", true}, {"r2", false}}));
+}

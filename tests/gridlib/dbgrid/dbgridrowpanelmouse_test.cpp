@@ -68,6 +68,7 @@ TEST_F(RowPanelMouseTest, ATitlesFilterButtonInThePanelIsFoundAndAPressOpensItsC
   test::MouseUp(Grid, At, mbLeft);
   EXPECT_EQ(TestDropDown->Opened, 1);
   EXPECT_EQ(TestDropDown->Column(), C);
+  TestDropDown->CloseWith(false);  // the grid frees the call's parameters on the close
 }
 
 TEST_F(RowPanelMouseTest, ATitleDragStartsPastThreePixels) {

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -140,7 +141,7 @@ public:
     for (std::size_t Slot = hash(Name);; Slot = (Slot + 1) & SlotMask) {
       const TEntry& E = FEntries[Slot];
       if (E.Name.empty()) return TWord::Unknown;
-      if (E.Name == Name) return E.Word;
+      if (same(E.Name, Name)) return E.Word;
     }
   }
 
@@ -152,6 +153,15 @@ private:
     std::string_view Name;
     TWord Word = TWord::Unknown;
   };
+
+  // Compared here, not by a library call: the words are a few letters long
+  // and the call would cost more than the compare.
+  static bool same(std::string_view A, std::string_view B) {
+    if (A.size() != B.size()) return false;
+    for (std::size_t I = 0; I < A.size(); ++I)
+      if (A[I] != B[I]) return false;
+    return true;
+  }
 
   // The length and the first, second and last letters: no loop over the
   // word, and the few words alike in them only probe a slot further.
@@ -205,7 +215,7 @@ public:
       control();
     }
     while (FPos < FIn.size() && !FStopped) step();
-    if (!FParagraph.Runs.empty()) endParagraph();
+    if (!FRuns.empty()) endParagraph();
     if (!FStopped)
       fault(QStringLiteral("the document's group is not closed (%d bytes, truncated)"), {FIn.size()});
     return std::move(FDocument);
@@ -240,7 +250,10 @@ private:
     const char* P = at();
     while (P < end() && isPlainText(*P)) ++P;
     moveTo(P);
-    runText().append(QLatin1StringView(Start, P - Start));
+    std::u16string& Text = runText();
+    const std::size_t Kept = Text.size();
+    Text.resize(Kept + std::size_t(P - Start));
+    std::copy(Start, P, Text.data() + Kept);  // ASCII: each byte is its char
   }
 
   // The bytes are scanned through pointers kept in registers; the position
@@ -265,7 +278,7 @@ private:
     // The document's group closes: the reading ends, and a last paragraph
     // without \par keeps the properties it was written with.
     if (FStack.size() == 2) {
-      if (!FParagraph.Runs.empty()) endParagraph();
+      if (!FRuns.empty()) endParagraph();
       FStopped = true;
     }
     if (FStack.size() > 1) FStack.pop_back();
@@ -281,29 +294,32 @@ private:
       return;
     }
     const char* const Start = P;
-    while (P < end() && isLetter(*P)) ++P;
+    const char* const End = end();
+    while (P < End && isLetter(*P)) ++P;
     const qsizetype Length = P - Start;
     const QByteArrayView Word(Start, Length > MaxControlWordLength ? 0 : Length);
-    moveTo(P);
     bool HasParam = false;
-    const int Param = number(HasParam);
-    if (FPos < FIn.size() && FIn[FPos] == ' ') ++FPos;
+    int Param = 0;
+    P = numberAt(P, Param, HasParam);
+    if (P < End && *P == ' ') ++P;
+    moveTo(P);
     word(lookupWord(Word), HasParam, Param);
   }
 
-  int number(bool& HasParam) {
-    const char* P = at();
-    const bool Negative = end() - P >= 2 && *P == '-' && isDigit(P[1]);
+  // The number at P, if any, into Value; answers where it ends.
+  const char* numberAt(const char* P, int& Value, bool& HasParam) const {
+    const char* const End = end();
+    const bool Negative = End - P >= 2 && *P == '-' && isDigit(P[1]);
     if (Negative) ++P;
     const char* const Digits = P;
-    std::int64_t Value = 0;
+    std::int64_t Read = 0;
     // past the clamp the digits are only read over: the value cannot overflow
-    for (; P < end() && isDigit(*P); ++P)
-      if (Value <= MaxRtfNumber) Value = Value * 10 + (*P - '0');
+    for (; P < End && isDigit(*P); ++P)
+      if (Read <= MaxRtfNumber) Read = Read * 10 + (*P - '0');
     HasParam = P > Digits;
-    moveTo(P);
-    Value = std::min(Value, MaxRtfNumber);
-    return int(Negative ? -Value : Value);
+    Read = std::min(Read, MaxRtfNumber);
+    Value = int(Negative ? -Read : Read);
+    return P;
   }
 
   void symbol(char C) {
@@ -365,33 +381,46 @@ private:
     }
   }
 
-  void text(QChar C) { runText() += C; }
+  void text(QChar C) { runText() += C.unicode(); }
 
   // The text of the run the current format writes to: the last one, or a new
   // one when the format differs from it.  The formats are compared only after
   // a control word or a group's end could have changed the current one.
-  String& runText() {
-    std::vector<TRichRun>& Runs = FParagraph.Runs;
-    if (Runs.empty() || (FFormatMayDiffer && !(Runs.back().Format == state().Format)))
-      Runs.push_back({state().Format, String()});
+  // The last run's text is gathered in a buffer kept from run to run and
+  // given to the run when it ends, so each run's text is allocated once, at
+  // its size, rather than grown piece by piece.
+  std::u16string& runText() {
+    if (FRuns.empty() || (FFormatMayDiffer && !(FRuns.back().Format == state().Format))) {
+      endRun();
+      FRuns.push_back({state().Format, String()});
+    }
     FFormatMayDiffer = false;
-    String& Text = Runs.back().Text;
     // the tab after a cell comes only before the next cell's text, so a
     // row's last cell ends without one
-    if (FCellEnded) Text += u'\t';
+    if (FCellEnded) FRunText += u'\t';
     FCellEnded = false;
-    return Text;
+    return FRunText;
   }
 
+  void endRun() {
+    if (FRunText.empty()) return;
+    FRuns.back().Text = String(reinterpret_cast<const QChar*>(FRunText.data()), qsizetype(FRunText.size()));
+    FRunText.clear();
+  }
+
+  // The paragraph's runs move out of the reader's list, which keeps its room
+  // for the next paragraph; the paragraph's own list is allocated once.
   void endParagraph() {
+    endRun();
     const TGroupState& S = state();
-    FParagraph.Alignment = S.Alignment;
-    FParagraph.FirstIndent = S.FirstIndent;
-    FParagraph.LeftIndent = S.LeftIndent;
-    FParagraph.RightIndent = S.RightIndent;
-    FParagraph.Bullet = S.Bullet;
-    FDocument.Paragraphs.push_back(std::move(FParagraph));
-    FParagraph = {};
+    TRichParagraph& P = FDocument.Paragraphs.emplace_back();
+    P.Alignment = S.Alignment;
+    P.FirstIndent = S.FirstIndent;
+    P.LeftIndent = S.LeftIndent;
+    P.RightIndent = S.RightIndent;
+    P.Bullet = S.Bullet;
+    P.Runs.assign(std::make_move_iterator(FRuns.begin()), std::make_move_iterator(FRuns.end()));
+    FRuns.clear();
     FCellEnded = false;
   }
 
@@ -530,40 +559,40 @@ private:
   // text, where the general path looked the run up for every char.  Any
   // other fallback or word is left to the general path, as is a \uN met
   // while a fallback is still being skipped.
-  void unicodeText(int P) {
+  void unicodeText(int N) {
     // gathered here and appended in pieces, not one char at a time
     std::array<char16_t, 64> Chars;
     std::size_t Count = 0;
     const auto flush = [&] {
-      if (Count > 0) runText().append(QStringView(Chars.data(), qsizetype(Count)));
+      if (Count > 0) runText().append(Chars.data(), Count);
       Count = 0;
     };
+    const int Skip = state().UnicodeSkip;
+    const char* P = at();
     for (;;) {
-      const int Code = P < 0 ? P + 0x10000 : P;
+      const int Code = N < 0 ? N + 0x10000 : N;
       if (Code >= 0 && Code <= 0xFFFF) {
         Chars[Count++] = char16_t(Code);
         if (Count == Chars.size()) flush();
       }
-      int Skip = state().UnicodeSkip;
-      const char* Fallback = at();
-      for (; Skip > 0 && Fallback < end() && isPlainText(*Fallback); ++Fallback) --Skip;
-      FSkipChars = Skip;
-      moveTo(Fallback);
-      if (FSkipChars > 0 || !nextUnicodeWord(P)) break;
+      int Left = Skip;
+      for (; Left > 0 && P < end() && isPlainText(*P); ++P) --Left;
+      FSkipChars = Left;
+      if (Left > 0 || !nextUnicodeWord(P, N)) break;
     }
+    moveTo(P);
     flush();
   }
 
-  // At "\uN" (N a number, not "\uc1"): P := N and the word is read.
-  bool nextUnicodeWord(int& P) {
-    const qsizetype Left = FIn.size() - FPos;
-    if (Left < 3 || FIn[FPos] != '\\' || FIn[FPos + 1] != 'u') return false;
-    const char First = FIn[FPos + 2];
-    if (!isDigit(First) && !(First == '-' && Left > 3 && isDigit(FIn[FPos + 3]))) return false;
-    FPos += 2;
+  // At "\uN" (N a number, not "\uc1"): N is read and P moved past the word.
+  bool nextUnicodeWord(const char*& P, int& N) const {
+    const qsizetype Left = end() - P;
+    if (Left < 3 || P[0] != '\\' || P[1] != 'u') return false;
+    const char First = P[2];
+    if (!isDigit(First) && !(First == '-' && Left > 3 && isDigit(P[3]))) return false;
     bool HasParam = false;
-    P = number(HasParam);
-    if (FPos < FIn.size() && FIn[FPos] == ' ') ++FPos;
+    P = numberAt(P + 2, N, HasParam);
+    if (P < end() && *P == ' ') ++P;
     return true;
   }
 
@@ -608,7 +637,8 @@ private:
   bool FFormatMayDiffer = true;
   bool FCellEnded = false;  // a \cell whose tab waits for the next cell's text
   TRichDocument FDocument;
-  TRichParagraph FParagraph;
+  std::vector<TRichRun> FRuns;  // the paragraph's so far
+  std::u16string FRunText;      // the last run's, until it ends
   std::map<int, TFontEntry> FFonts;
   int FFontNumber = -1;
   String FFontName;

@@ -48,6 +48,26 @@ TEST(RichTextTest, DocumentReadsBackEqualAndWritesTheSameBytes) {
   EXPECT_EQ(ReadRtf(WriteRtf(TRichDocument{})), TRichDocument{});
 }
 
+// The reader gathers a run's text apart from the run and hands it over when
+// the run ends: each run must get back exactly its own text, whether the
+// run ends by a new format, by the paragraph's end or by the document's.
+TEST(RichTextTest, EveryRunReadsBackItsOwnText) {
+  TRichCharFormat Bold, Red;
+  Bold.Bold = true;
+  Red.Color = clRed;
+  const String LongCyrillic = QString::fromUtf8("Жё").repeated(50);  // past one gathered chunk
+  const std::vector<std::vector<TRichRun>> Paragraphs = {
+      {runOf("plain"), runOf(LongCyrillic, Bold), runOf("a\tb", Red)},
+      {runOf(QString::fromUtf8("é"), Bold)},
+      {},
+      {runOf(QString::fromUtf8("Ж") + "x", Red), runOf(QString::fromUtf8("xЖ")), runOf(LongCyrillic + "end", Bold)},
+      {runOf("last"), runOf(QString::fromUtf8("ЖЖ"), Red)},
+  };
+  TRichDocument D;
+  for (const std::vector<TRichRun>& Runs : Paragraphs) D.Paragraphs.push_back({.Runs = Runs});
+  EXPECT_EQ(ReadRtf(WriteRtf(D)), D);
+}
+
 TEST(RichTextTest, ReaderTable) {
   const QByteArray Head = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fcharset204 Tahoma;}}"
                           "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";

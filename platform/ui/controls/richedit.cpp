@@ -331,6 +331,7 @@ TRichDocument TCustomRichEdit::SelectionDocument() {
 TRichDocument TCustomRichEdit::documentOf(Integer From, Integer To) {
   TRichDocument Doc;
   Integer Para = paragraphOf(From);
+  Doc.Paragraphs.reserve(size_t(paragraphOf(To) - Para + 1));
   Doc.Paragraphs.push_back(FParagraphs[size_t(Para)]);
   const auto isBreak = [this](Integer I) { return FModelText[I] == u'\r' || FModelText[I] == u'\n'; };
   // Interned formats are distinct, so runs split where the index changes.
@@ -345,9 +346,13 @@ TRichDocument TCustomRichEdit::documentOf(Integer From, Integer To) {
     Integer End = I + 1;
     while (End < To && FCharFormats[size_t(End)] == Format && !isBreak(End)) ++End;
     std::vector<TRichRun>& Runs = Doc.Paragraphs.back().Runs;
-    if (Runs.empty() || RunFormat != Format) Runs.push_back({FFormats[Format], String()});
+    const QStringView Text = QStringView(FModelText).mid(I, End - I);
+    // a new run's text is made at its size, not grown from nothing
+    if (Runs.empty() || RunFormat != Format)
+      Runs.push_back({FFormats[Format], Text.toString()});
+    else
+      Runs.back().Text.append(Text);
     RunFormat = Format;
-    Runs.back().Text.append(QStringView(FModelText).mid(I, End - I));
     I = End;
   }
   return Doc;

@@ -700,7 +700,7 @@ private:
     for (const TRichParagraph& P : FDocument.Paragraphs)
       for (const TRichRun& R : P.Runs) {
         if (!written(R)) continue;  // its font and colour would read back as unused
-        if (!FFonts.contains(tableName(R.Format.FontName))) FFonts.append(tableName(R.Format.FontName));
+        if (fontIndex(R.Format.FontName) < 0) FFonts.append(tableName(R.Format.FontName));
         if (R.Format.Color != clDefault && std::find(FColors.begin(), FColors.end(), R.Format.Color) == FColors.end())
           FColors.push_back(R.Format.Color);
       }
@@ -734,7 +734,7 @@ private:
 
   void format(const TRichCharFormat& F) {
     const auto flag = [this](const char* On, const char* Off, bool Value) { FOut += Value ? On : Off; };
-    controlWord("\\f", int(FFonts.indexOf(tableName(F.FontName))));
+    controlWord("\\f", fontIndex(F.FontName));
     controlWord("\\fs", F.HalfPoints);
     flag("\\b", "\\b0", F.Bold);
     flag("\\i", "\\i0", F.Italic);
@@ -751,6 +751,17 @@ private:
     char Digits[12];
     const auto End = std::to_chars(Digits, Digits + sizeof Digits, Number).ptr;
     FOut.append(Word).append(Digits, End - Digits);
+  }
+
+  // The font table's entry for a run's font, or -1.  Runs side by side
+  // mostly share their font: the last name's entry is kept, so the name is
+  // not made into its table form and searched for at every run.
+  int fontIndex(const String& Name) {
+    if (FLastFontIndex < 0 || Name != FLastFontName) {
+      FLastFontIndex = int(FFonts.indexOf(tableName(Name)));
+      FLastFontName = Name;
+    }
+    return FLastFontIndex;
   }
 
   // Characters below a space other than tab and line break are dropped.
@@ -802,6 +813,8 @@ private:
   QStringList FFonts;
   std::vector<TColor> FColors;
   const TRichCharFormat* FLastFormat = nullptr;  // of the paragraph's last written run
+  String FLastFontName;     // the name fontIndex was last asked for
+  int FLastFontIndex = -1;  // and its entry; -1: none yet, or not in the table
 };
 
 }  // namespace

@@ -333,12 +333,15 @@ TRichDocument TCustomRichEdit::documentOf(Integer From, Integer To) {
   Integer Para = paragraphOf(From);
   Doc.Paragraphs.reserve(size_t(paragraphOf(To) - Para + 1));
   Doc.Paragraphs.push_back(FParagraphs[size_t(Para)]);
-  const auto isBreak = [this](Integer I) { return FModelText[I] == u'\r' || FModelText[I] == u'\n'; };
+  // read through a view: the string's own [] would check for a copy to
+  // detach at every char
+  const QStringView Model(FModelText);
+  const auto isBreak = [Model](Integer I) { return Model[I] == u'\r' || Model[I] == u'\n'; };
   // Interned formats are distinct, so runs split where the index changes.
   std::uint32_t RunFormat = 0;
   for (Integer I = From; I < To;) {
     if (isBreak(I)) {
-      if (FModelText[I] == u'\n') Doc.Paragraphs.push_back(FParagraphs[size_t(++Para)]);
+      if (Model[I] == u'\n') Doc.Paragraphs.push_back(FParagraphs[size_t(++Para)]);
       ++I;
       continue;
     }
@@ -346,7 +349,7 @@ TRichDocument TCustomRichEdit::documentOf(Integer From, Integer To) {
     Integer End = I + 1;
     while (End < To && FCharFormats[size_t(End)] == Format && !isBreak(End)) ++End;
     std::vector<TRichRun>& Runs = Doc.Paragraphs.back().Runs;
-    const QStringView Text = QStringView(FModelText).mid(I, End - I);
+    const QStringView Text = Model.mid(I, End - I);
     // a new run's text is made at its size, not grown from nothing
     if (Runs.empty() || RunFormat != Format)
       Runs.push_back({FFormats[Format], Text.toString()});

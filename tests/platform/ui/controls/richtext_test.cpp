@@ -55,6 +55,7 @@ TEST(RichTextTest, EveryRunReadsBackItsOwnText) {
   TRichCharFormat Bold, Red;
   Bold.Bold = true;
   Red.Color = clRed;
+  Red.FontName = QStringLiteral("Courier New");  // runs switch fonts back and forth
   const String LongCyrillic = QString::fromUtf8("Жё").repeated(50);  // past one gathered chunk
   const std::vector<std::vector<TRichRun>> Paragraphs = {
       {runOf("plain"), runOf(LongCyrillic, Bold), runOf("a\tb", Red)},

@@ -8,6 +8,13 @@
 // measured in its line and the old and new lines of a plain editor QWidget
 // marked for repaint, three marker widgets of a plain ruler QWidget moved,
 // the buttons' states and the font and status texts set).
+// Measured in the tree tools/build makes (RelWithDebInfo, -O2), as users
+// build it; run with --benchmark_repetitions=3 and compare medians.  The
+// opening stays near 1.5 times its yardstick: beside the same load and
+// paint, the bound edit's document is written as RTF for the window (about
+// 15 % of the opening), that text is turned into bytes through a string
+// stream (about 4 %), and the drop-down window is shown and activated
+// (about 6 %).
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"

@@ -5,6 +5,13 @@
 // 50 ms, and at most 100 times the plain encoding pass beside it (each
 // paragraph's and run's control words appended as fixed bytes and each run's
 // text through QString::toUtf8 into one reserved QByteArray).
+// Measured in the tree tools/build makes (RelWithDebInfo, -O2), as users
+// build it; run with --benchmark_repetitions=3 and compare medians.  The
+// reading stays above 3 times the tokenizer (3.6-4.7x on a loaded machine):
+// the tokenizer only counts, while the reader builds the document, a string
+// per run and a run list per paragraph, made and freed on every pass (the
+// same pass keeping no document takes about four fifths of the time), and
+// gives each control word its meaning.
 #include "platform/ui/controls/richtext.h"
 
 #include <benchmark/benchmark.h>

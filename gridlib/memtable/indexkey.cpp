@@ -142,17 +142,21 @@ TVariantRelationship TIndexKeyEh::compareSlow(const TIndexKeyEh& A, const TIndex
     if (A.IsNull() || B.IsNull()) return A.IsNull() == B.IsNull() ? vrEqual : A.IsNull() ? vrLessThan : vrGreaterThan;
     if (A.isNumber() && B.isNumber()) return compareNumbers(A, B);
     if (A.FKind == TKind::Text && B.FKind == TKind::Text) return relationOf(A.FText->compare(*B.FText));
-  } else if (A.FKind == TKind::Multi && B.FKind == TKind::Multi && A.FCells->Count == B.FCells->Count) {
-    for (std::size_t I = 0; I < A.FCells->Count; I++) {
-      const TVariantRelationship R = Compare(A.cellsBegin()[I], B.cellsBegin()[I]);
-      if (R != vrEqual) return R;
-    }
-    return vrEqual;
   }
   // text meeting a number converts; arrays of other shapes, Empty, Booleans,
   // currency and the rest follow the variant compare's own rules
   Variant ScratchA, ScratchB;
   return CompareVariantsEh(A.variantOf(ScratchA), B.variantOf(ScratchB));
+}
+
+TVariantRelationship TIndexKeyEh::compareCells(const TIndexKeyEh& A, const TIndexKeyEh& B) {
+  if (A.FCells->Count != B.FCells->Count) return compareSlow(A, B);
+  const TIndexKeyEh* const CellsB = B.cellsBegin();
+  for (const TIndexKeyEh* Cell = A.cellsBegin(); Cell != A.cellsEnd(); ++Cell) {
+    const TVariantRelationship R = Compare(*Cell, CellsB[Cell - A.cellsBegin()]);
+    if (R != vrEqual) return R;
+  }
+  return vrEqual;
 }
 
 const Variant& TIndexKeyEh::variantOf(Variant& Scratch) const {

@@ -71,6 +71,7 @@ public:
   friend TVariantRelationship Compare(const TIndexKeyEh& A, const TIndexKeyEh& B) {
     if (A.FKind == TKind::Int && B.FKind == TKind::Int)
       return A.FInt < B.FInt ? vrLessThan : B.FInt < A.FInt ? vrGreaterThan : vrEqual;
+    if (A.FKind == TKind::Multi && B.FKind == TKind::Multi) return compareCells(A, B);
     return compareSlow(A, B);
   }
   friend bool operator<(const TIndexKeyEh& A, const TIndexKeyEh& B) { return Compare(A, B) == vrLessThan; }
@@ -85,6 +86,8 @@ private:
   };
 
   static TVariantRelationship compareSlow(const TIndexKeyEh& A, const TIndexKeyEh& B);
+  // Two keys of several fields: cell by cell when their counts match.
+  static TVariantRelationship compareCells(const TIndexKeyEh& A, const TIndexKeyEh& B);
   static TVariantRelationship compareNumbers(const TIndexKeyEh& A, const TIndexKeyEh& B);
   bool isNumber() const { return FKind == TKind::Int || FKind == TKind::Float; }
   bool holdsHeap() const { return FKind >= TKind::Text; }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace {
@@ -52,19 +54,22 @@ TIndexKeyEh::TIndexKeyEh(const Variant& Value) : FInt(0), FVarType(VarType(Value
     FText = new String(Value.AsString());
     FKind = TKind::Text;
   } else if (isFieldsArray(Value)) {
-    const Integer High = VarArrayHighBound(Value, 1);
-    FCells = new std::vector<TIndexKeyEh>;
-    FKind = TKind::Multi;
-    FCells->reserve(std::size_t(High) + 1);
-    for (Integer I = 0; I <= High; I++) FCells->emplace_back(VarArrayGet(Value, I));
+    makeCells(std::size_t(VarArrayHighBound(Value, 1)) + 1);
+    for (std::size_t I = 0; I < FCells->Count; I++) cellsBegin()[I] = TIndexKeyEh(VarArrayGet(Value, Integer(I)));
   } else {
     FOther = new Variant(Value);
     FKind = TKind::Other;
   }
 }
 
-TIndexKeyEh::TIndexKeyEh(std::vector<TIndexKeyEh>&& Cells)
-    : FCells(new std::vector<TIndexKeyEh>(std::move(Cells))), FVarType(varArray | varVariant), FKind(TKind::Multi) {}
+void TIndexKeyEh::makeCells(std::size_t Count) {
+  static_assert(sizeof(TCells) % alignof(TIndexKeyEh) == 0, "cells follow their count unpadded");
+  void* Block = ::operator new(sizeof(TCells) + Count * sizeof(TIndexKeyEh));
+  FCells = new (Block) TCells{Count};
+  std::uninitialized_default_construct_n(cellsBegin(), Count);
+  FVarType = varArray | varVariant;
+  FKind = TKind::Multi;
+}
 
 TIndexKeyEh::TIndexKeyEh(const TIndexKeyEh& Other) : TIndexKeyEh() { copyFrom(Other); }
 
@@ -79,7 +84,10 @@ TIndexKeyEh& TIndexKeyEh::operator=(const TIndexKeyEh& Other) {
 void TIndexKeyEh::copyFrom(const TIndexKeyEh& Other) {
   switch (Other.FKind) {
     case TKind::Text: FText = new String(*Other.FText); break;
-    case TKind::Multi: FCells = new std::vector<TIndexKeyEh>(*Other.FCells); break;
+    case TKind::Multi:
+      makeCells(Other.FCells->Count);
+      std::copy(Other.cellsBegin(), Other.cellsEnd(), cellsBegin());
+      break;
     case TKind::Other: FOther = new Variant(*Other.FOther); break;
     default: FInt = Other.FInt; break;
   }
@@ -90,7 +98,10 @@ void TIndexKeyEh::copyFrom(const TIndexKeyEh& Other) {
 void TIndexKeyEh::release() noexcept {
   switch (FKind) {
     case TKind::Text: delete FText; break;
-    case TKind::Multi: delete FCells; break;
+    case TKind::Multi:
+      std::destroy(cellsBegin(), cellsEnd());
+      ::operator delete(FCells);
+      break;
     case TKind::Other: delete FOther; break;
     default: break;
   }
@@ -107,8 +118,8 @@ Variant TIndexKeyEh::ToVariant() const {
       return Variant(FDouble);
     case TKind::Text: return FVarType == varUString ? Variant(*FText) : VarAsType(Variant(*FText), FVarType);
     case TKind::Multi: {
-      Variant Result = VarArrayCreate({0, Integer(FCells->size()) - 1}, varVariant);
-      for (std::size_t I = 0; I < FCells->size(); I++) VarArrayPut(Result, (*FCells)[I].ToVariant(), Integer(I));
+      Variant Result = VarArrayCreate({0, Integer(FCells->Count) - 1}, varVariant);
+      for (std::size_t I = 0; I < FCells->Count; I++) VarArrayPut(Result, cellsBegin()[I].ToVariant(), Integer(I));
       return Result;
     }
     case TKind::Other: return *FOther;
@@ -131,17 +142,21 @@ TVariantRelationship TIndexKeyEh::compareSlow(const TIndexKeyEh& A, const TIndex
     if (A.IsNull() || B.IsNull()) return A.IsNull() == B.IsNull() ? vrEqual : A.IsNull() ? vrLessThan : vrGreaterThan;
     if (A.isNumber() && B.isNumber()) return compareNumbers(A, B);
     if (A.FKind == TKind::Text && B.FKind == TKind::Text) return relationOf(A.FText->compare(*B.FText));
-  } else if (A.FKind == TKind::Multi && B.FKind == TKind::Multi && A.FCells->size() == B.FCells->size()) {
-    for (std::size_t I = 0; I < A.FCells->size(); I++) {
-      const TVariantRelationship R = Compare((*A.FCells)[I], (*B.FCells)[I]);
-      if (R != vrEqual) return R;
-    }
-    return vrEqual;
   }
   // text meeting a number converts; arrays of other shapes, Empty, Booleans,
   // currency and the rest follow the variant compare's own rules
   Variant ScratchA, ScratchB;
   return CompareVariantsEh(A.variantOf(ScratchA), B.variantOf(ScratchB));
+}
+
+TVariantRelationship TIndexKeyEh::compareCells(const TIndexKeyEh& A, const TIndexKeyEh& B) {
+  if (A.FCells->Count != B.FCells->Count) return compareSlow(A, B);
+  const TIndexKeyEh* const CellsB = B.cellsBegin();
+  for (const TIndexKeyEh* Cell = A.cellsBegin(); Cell != A.cellsEnd(); ++Cell) {
+    const TVariantRelationship R = Compare(*Cell, CellsB[Cell - A.cellsBegin()]);
+    if (R != vrEqual) return R;
+  }
+  return vrEqual;
 }
 
 const Variant& TIndexKeyEh::variantOf(Variant& Scratch) const {

@@ -9,8 +9,8 @@
 //   Int     the value as Int64             the integer kinds an Int64 holds
 //   Float   the value as double            Double, Single, Date (not NaN)
 //   Text    the text (heap)                UnicodeString, OleStr
-//   Multi   one key per element (heap)     an array of variants from 0 with
-//                                          elements (the key of several fields)
+//   Multi   one key per element, in one    an array of variants from 0 with
+//           heap block with their count    elements (the key of several fields)
 //   Other   the variant itself (heap)      anything else
 //
 // Compare answers what CompareVariantsEh answers for the two variants the
@@ -25,16 +25,22 @@
 
 #include "platform/rtl/variant.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class TIndexKeyEh {
 public:
   TIndexKeyEh() noexcept : FInt(0), FVarType(varNull), FKind(TKind::Null) {}
   explicit TIndexKeyEh(const Variant& Value);
-  // The key of several fields from the keys of their values (at least one),
-  // as made from the array of those values, without that array.
-  explicit TIndexKeyEh(std::vector<TIndexKeyEh>&& Cells);
+  // The key of Count fields (at least one) whose Ith value is ValueOf(I), as
+  // made from the array of those values, without that array.
+  template <class TValueOf>
+  static TIndexKeyEh OfFields(std::size_t Count, TValueOf&& ValueOf) {
+    TIndexKeyEh Key;
+    Key.makeCells(Count);
+    for (std::size_t I = 0; I < Count; I++) Key.cellsBegin()[I] = TIndexKeyEh(ValueOf(I));
+    return Key;
+  }
   TIndexKeyEh(const TIndexKeyEh& Other);
   TIndexKeyEh(TIndexKeyEh&& Other) noexcept : FInt(Other.FInt), FVarType(Other.FVarType), FKind(Other.FKind) {
     Other.FKind = TKind::Null;
@@ -65,6 +71,7 @@ public:
   friend TVariantRelationship Compare(const TIndexKeyEh& A, const TIndexKeyEh& B) {
     if (A.FKind == TKind::Int && B.FKind == TKind::Int)
       return A.FInt < B.FInt ? vrLessThan : B.FInt < A.FInt ? vrGreaterThan : vrEqual;
+    if (A.FKind == TKind::Multi && B.FKind == TKind::Multi) return compareCells(A, B);
     return compareSlow(A, B);
   }
   friend bool operator<(const TIndexKeyEh& A, const TIndexKeyEh& B) { return Compare(A, B) == vrLessThan; }
@@ -72,14 +79,25 @@ public:
 private:
   // The kinds from Text on hold a heap part.
   enum class TKind : std::uint8_t { Null, Int, Float, Text, Multi, Other };
+  // A Multi key's block: its count, then its cells.  One block rather than a
+  // vector: a search probing many keys follows one pointer per key, not two.
+  struct TCells {
+    std::size_t Count;
+  };
 
   static TVariantRelationship compareSlow(const TIndexKeyEh& A, const TIndexKeyEh& B);
+  // Two keys of several fields: cell by cell when their counts match.
+  static TVariantRelationship compareCells(const TIndexKeyEh& A, const TIndexKeyEh& B);
   static TVariantRelationship compareNumbers(const TIndexKeyEh& A, const TIndexKeyEh& B);
   bool isNumber() const { return FKind == TKind::Int || FKind == TKind::Float; }
   bool holdsHeap() const { return FKind >= TKind::Text; }
   double asDouble() const { return FKind == TKind::Int ? double(FInt) : FDouble; }
   // The variant itself when the key holds one, else ToVariant in Scratch.
   const Variant& variantOf(Variant& Scratch) const;
+  // Makes this Null key a Multi one of Count Null cells.
+  void makeCells(std::size_t Count);
+  TIndexKeyEh* cellsBegin() const { return reinterpret_cast<TIndexKeyEh*>(FCells + 1); }
+  TIndexKeyEh* cellsEnd() const { return cellsBegin() + FCells->Count; }
   void copyFrom(const TIndexKeyEh& Other);
   void release() noexcept;
 
@@ -87,7 +105,7 @@ private:
     Int64 FInt;
     double FDouble;
     String* FText;
-    std::vector<TIndexKeyEh>* FCells;
+    TCells* FCells;
     Variant* FOther;
   };
   TVarType FVarType;  // the kind of variant the key was made from

@@ -140,10 +140,8 @@ TIndexKeyEh TMTIndexEh::recordKey(TMemoryRecordEh* Rec, TDataValueVersionEh Vers
   if (FFieldIndexes.empty()) return TIndexKeyEh(Rec->GetDataIndexValues(FFieldIndexes, Version));
   // The cells straight from the values: an array of them made for each key
   // cost more than the key itself.
-  std::vector<TIndexKeyEh> Cells;
-  Cells.reserve(FFieldIndexes.size());
-  for (const Integer Field : FFieldIndexes) Cells.emplace_back(Rec->GetDataValue(Field, Version));
-  return TIndexKeyEh(std::move(Cells));
+  return TIndexKeyEh::OfFields(FFieldIndexes.size(),
+                               [&](std::size_t I) { return Rec->GetDataValue(FFieldIndexes[I], Version); });
 }
 
 void TMTIndexEh::RebuildIndex() {

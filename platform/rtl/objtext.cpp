@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <string_view>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -445,10 +446,11 @@ void appendUnitUtf8(std::string& Utf8, char16_t Unit) {
   Utf8.append(Bytes, Count);
 }
 
-// The surrogates appendUnitUtf8 wrote, as the writer's UTF-16 to UTF-8 makes
-// them: a high one right before a low one becomes the four bytes of their
-// char, any other a '?'.
-void joinSurrogates(std::string& Utf8) {
+// Utf8 with the surrogates appendUnitUtf8 wrote as the writer's UTF-16 to
+// UTF-8 makes them: a high one right before a low one becomes the four bytes
+// of their char, any other a '?'.  Utf8 itself when it holds none, as nearly
+// every text does, else the text made in Joined.
+std::string_view joinedSurrogates(std::string_view Utf8, std::string& Joined) {
   const auto surrogateAt = [&Utf8](std::size_t I, unsigned char Low, unsigned char High) {
     if (I + 2 >= Utf8.size() || static_cast<unsigned char>(Utf8[I]) != 0xED) return false;
     const auto Second = static_cast<unsigned char>(Utf8[I + 1]);
@@ -457,9 +459,11 @@ void joinSurrogates(std::string& Utf8) {
   const auto unitAt = [&Utf8](std::size_t I) {
     return char32_t(0xD000 | (Utf8[I + 1] & 0x3F) << 6 | (Utf8[I + 2] & 0x3F));
   };
-  std::string Joined;
-  Joined.reserve(Utf8.size());
-  for (std::size_t I = 0; I < Utf8.size();) {
+  std::size_t I = Utf8.find('\xED');
+  while (I != std::string_view::npos && !surrogateAt(I, 0xA0, 0xBF)) I = Utf8.find('\xED', I + 1);
+  if (I == std::string_view::npos) return Utf8;
+  Joined.assign(Utf8.substr(0, I));
+  while (I < Utf8.size()) {
     if (!surrogateAt(I, 0xA0, 0xBF)) {
       Joined += Utf8[I++];
     } else if (surrogateAt(I, 0xA0, 0xAF) && surrogateAt(I + 3, 0xB0, 0xBF)) {
@@ -474,7 +478,7 @@ void joinSurrogates(std::string& Utf8) {
       I += 3;
     }
   }
-  Utf8.swap(Joined);
+  return Joined;
 }
 
 // Splits the text form into tokens.  A string token joins adjacent quoted
@@ -501,7 +505,11 @@ public:
   // (TokenString is then empty): quoted runs as they are, #codes encoded,
   // surrogates as appendUnitUtf8 writes them.
   bool Utf8Strings() const { return FUtf8Strings; }
-  const std::string& TokenUtf8() const { return FTokenUtf8; }
+  // Valid until the next string token; a lone quoted run without '' is read
+  // in place, the others are gathered in the token's own block.
+  std::string_view TokenUtf8() const { return FTokenUtf8View; }
+  // Whether TokenUtf8 lies in the text itself, and so outlives the token.
+  bool TokenUtf8InText() const { return FTokenUtf8View.data() != FTokenUtf8.data(); }
   // The float suffix: 0 (none or 'f'), 's', 'c' or 'd'.
   char16_t FloatType() const { return FFloatType; }
   Int64 TokenInt() const;
@@ -561,6 +569,7 @@ private:
   Char FTokenChar;
   String FTokenString;
   std::string FTokenUtf8;
+  std::string_view FTokenUtf8View;
   qsizetype FNumberStart = 0;
   qsizetype FNumberEnd = 0;
   char16_t FFloatType = 0;
@@ -644,14 +653,24 @@ void TParser::NextToken() {
 void TParser::readString() {
   FToken = TToken::String;
   FTokenUtf8.clear();
+  if (FUtf8Strings && at(FPos) == u'\'') {
+    const qsizetype End = quotedRunEnd(FText.constData(), FPos + 1, FText.size());
+    const Char After = at(End + 1);
+    if (at(End) == u'\'' && After != u'\'' && After != u'#') {
+      FTokenUtf8View = std::string_view(FText.constData() + FPos + 1, std::size_t(End - FPos - 1));
+      FPos = End + 1;
+      return;
+    }
+  }
   for (;;) {
     if (at(FPos) == u'\'')
       readQuoted();
     else if (at(FPos) == u'#')
       readCharCode();
     else
-      return;
+      break;
   }
+  FTokenUtf8View = FTokenUtf8;
 }
 
 // A quoted part, where '' stands for a quote; its runs are appended whole.
@@ -822,7 +841,7 @@ private:
   void convertProperty();
   void convertValue();
   void convertUtf8String();
-  void writeUtf8String();
+  void writeUtf8String(std::string_view Value);
   void convertSet();
   void convertCollection();
 
@@ -831,6 +850,7 @@ private:
   int FDepth = 0;
   String FValue;  // a string value's parts joined, its block kept for the next
   std::string FUtf8Value;  // the same in a UTF-8 text
+  std::string FJoined;     // a value whose surrogates were joined
 };
 
 void TTextToBinary::convertObject() {
@@ -959,31 +979,34 @@ void TTextToBinary::convertValue() {
 }
 
 // A string value's parts joined as UTF-8 and written as they are, with no
-// chars decoded from the text only for the writer to encode them again.
+// chars decoded from the text only for the writer to encode them again.  A
+// value of one part in the text is written from there, uncopied.
 void TTextToBinary::convertUtf8String() {
-  FUtf8Value = FParser.TokenUtf8();
+  std::string_view Value = FParser.TokenUtf8();
+  if (!FParser.TokenUtf8InText()) Value = FUtf8Value.assign(Value);
   for (FParser.NextToken(); FParser.TokenIs(u'+'); FParser.NextToken()) {
     FParser.NextToken();
     FParser.CheckToken(TToken::String);
-    FUtf8Value += FParser.TokenUtf8();
+    if (Value.data() != FUtf8Value.data()) FUtf8Value.assign(Value);
+    Value = FUtf8Value.append(FParser.TokenUtf8());
   }
-  writeUtf8String();
+  writeUtf8String(Value);
 }
 
 // As TWriter::WriteString writes the chars: ASCII in a string of its own
 // kind, anything else (a lone surrogate too, whose '?' is ASCII) as UTF-8.
-void TTextToBinary::writeUtf8String() {
-  const bool Ascii = std::all_of(FUtf8Value.begin(), FUtf8Value.end(),
-                                 [](char B) { return static_cast<unsigned char>(B) < 0x80; });
+void TTextToBinary::writeUtf8String(std::string_view Value) {
+  const bool Ascii =
+      std::all_of(Value.begin(), Value.end(), [](char B) { return static_cast<unsigned char>(B) < 0x80; });
   if (Ascii) {
-    FWriter.WriteString(QLatin1StringView(FUtf8Value.data(), qsizetype(FUtf8Value.size())));
+    FWriter.WriteString(QLatin1StringView(Value.data(), qsizetype(Value.size())));
     return;
   }
-  joinSurrogates(FUtf8Value);
-  const auto Count = std::uint32_t(FUtf8Value.size());
+  const std::string_view Utf8 = joinedSurrogates(Value, FJoined);
+  const auto Count = std::uint32_t(Utf8.size());
   const Byte Head[] = {vaUTF8String, Byte(Count), Byte(Count >> 8), Byte(Count >> 16), Byte(Count >> 24)};
   FWriter.Write(Head, sizeof Head);
-  FWriter.Write(FUtf8Value.data(), Int64(FUtf8Value.size()));
+  FWriter.Write(Utf8.data(), Int64(Utf8.size()));
 }
 
 void TTextToBinary::convertSet() {

@@ -1,7 +1,11 @@
 #include "platform/rtl/utf8.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+// Words of bytes are read with their first byte lowest.
+static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
@@ -19,6 +23,28 @@ bool isAsciiWord(const unsigned char* P) {
   std::uint64_t Word;
   std::memcpy(&Word, P, WordBytes);
   return !(Word & HighBits);
+}
+
+// Four chars of two bytes each at P (eight bytes there): their UTF-16 units
+// in the four 16-bit lanes of Units, in memory order.  False when the word
+// holds anything else, or a lead of an overlong form (0xC0, 0xC1).  Whole
+// words of such chars are most of a text in Cyrillic or Greek.
+bool twoByteWord(const unsigned char* P, std::uint64_t& Units) {
+  std::uint64_t Word;
+  std::memcpy(&Word, P, WordBytes);
+  // each lane: a lead 110xxxxx in its low byte, a continuation 10xxxxxx in its high one
+  if ((Word & 0xC0E0C0E0C0E0C0E0ULL) != 0x80C080C080C080C0ULL) return false;
+  // a lead's bits 1-4 are not all clear: the lane plus 0x7F carries into bit 7
+  if ((((Word & 0x001E001E001E001EULL) + 0x007F007F007F007FULL) & 0x0080008000800080ULL) != 0x0080008000800080ULL)
+    return false;
+  Units = ((Word & 0x001F001F001F001FULL) << 6) | ((Word >> 8) & 0x003F003F003F003FULL);
+  return true;
+}
+
+// The four lanes of Units or-ed together.
+char16_t orLanes(std::uint64_t Units) {
+  Units |= Units >> 32;
+  return char16_t(Units | Units >> 16);
 }
 
 // The length of the well-formed sequence of three or four bytes led by P[0]
@@ -76,6 +102,14 @@ TUtf8Decoded DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count,
       }
       continue;
     }
+    std::uint64_t Units;
+    if (std::size_t(Last - P) >= WordBytes && std::size_t(End - Out) >= 4 && twoByteWord(P, Units)) {
+      Seen |= orLanes(Units);
+      std::memcpy(Out, &Units, sizeof Units);  // the lanes are in memory order on little-endian machines
+      P += WordBytes;
+      Out += 4;
+      continue;
+    }
     // Two bytes: Latin-1 above ASCII, Cyrillic, Greek.
     if (Lead >= 0xC2 && Lead <= 0xDF) {
       if (Last - P < 2 || !isContinuation(P[1])) return Refused;
@@ -116,8 +150,10 @@ TUtf8Decoded MeasureUtf8(const unsigned char* Bytes, std::size_t Count) {
     if (!(W & HighBits)) continue;
     const std::uint64_t TwoHigh = W & (W << 1);
     Continuations += countHighBits(W & ~(W << 1) & HighBits);
-    FourByteLeads += countHighBits(TwoHigh & (W << 2) & (W << 3) & HighBits);
-    WideLeads |= TwoHigh & ((W << 2) | (W << 3) | (W << 4) | (W << 5)) & HighBits;
+    // Leads of four bytes are rare, and a wide lead once found stays found:
+    // neither is worked out for every word.
+    if (const std::uint64_t Four = TwoHigh & (W << 2) & (W << 3) & HighBits) FourByteLeads += countHighBits(Four);
+    if (!WideLeads) WideLeads = TwoHigh & ((W << 2) | (W << 3) | (W << 4) | (W << 5)) & HighBits;
   }
   bool Wide = WideLeads != 0;
   for (; I < Count; ++I) {

@@ -49,6 +49,13 @@ const struct TCase {
     {"two-byte lead last", "abcdefgh\xD0", false},
     {"overlong two bytes, C1", "\xC1\xBF", false},
     {"ill formed past an ASCII word", "abcdefgh\x80", false},
+    {"words of Cyrillic", "\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0 \xD0\xBE \xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x85\xD1\x8F", true},
+    {"a word of two-byte Latin-1", "\xC3\xA9\xC2\x80\xC3\xBF\xC3\x80" "a", true},
+    {"one past Latin-1 last in a word of two bytes", "\xC3\xA9\xC3\xA9\xC3\xA9\xC4\x80", true},
+    {"three bytes amid two-byte chars", "\xD0\x96\xE2\x82\xAC\xD0\x96\xD0\x96\xD0\x96", true},
+    {"overlong C1 in a word of two bytes", "\xD0\x96\xD0\x96\xC1\xBF\xD0\x96", false},
+    {"overlong C0 leading a word of two bytes", "\xC0\x80\xD0\x96\xD0\x96\xD0\x96", false},
+    {"ASCII for a continuation in a word of two bytes", "\xD0\x96\xD0\x96\xD0\x96\xD0" "a", false},
 };
 
 // Well-formed bytes decode to Qt's chars, with the text's width found on the
@@ -114,6 +121,10 @@ TEST(Utf8Test, TooLittleRoomIsRefused) {
   char16_t Wide[10];
   EXPECT_EQ(DecodeWellFormedUtf8(Word, 10, Wide, 10).Units, 10);
   EXPECT_EQ(DecodeWellFormedUtf8(Word, 10, Wide, 7).Units, -1);
+  // A word of four two-byte chars with room for three.
+  const auto* Cyrillic = reinterpret_cast<const unsigned char*>("\xD0\x96\xD0\x96\xD0\x96\xD0\x96");
+  EXPECT_EQ(DecodeWellFormedUtf8(Cyrillic, 8, Wide, 4).Units, 4);
+  EXPECT_EQ(DecodeWellFormedUtf8(Cyrillic, 8, Wide, 3).Units, -1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/platform/fd/fdfixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 using namespace fdtest;
@@ -302,6 +303,112 @@ TEST_P(TDeferredTest, DetailRangesFollowTheMasterAsAFullFetchDoes) {
     EXPECT_EQ(everyRow(OnDemand), Expected);
     // Ties keep the fetch order, so the pass finds the same rows in order.
     EXPECT_EQ(everyRow(Unindexed), Expected);
+  }
+}
+
+// A detail with rows on demand loads only the ranges its master shows; each
+// step that needs more loads the rest, and the view stays the full fetch's.
+TEST_P(TDeferredTest, RangesLoadedOnDemandShowTheFullFetchsViews) {
+  TFDQuery* Master = Full("select * from sbgr4_nm order by sbgr4_nmb");
+  auto* Source = new TDataSource(Catalog.Connection);
+  Source->SetDataSet(Master);
+  const char* Sql = "select * from bibliona order by data_make desc, data_input desc";
+  TFDQuery* Ahead = Catalog.Query(Sql, /*Open=*/false);
+  TFDQuery* OnDemand = Lazy(Sql, /*Open=*/false);
+  for (TFDQuery* Query : {Ahead, OnDemand}) {
+    Query->SetCachedUpdates(true);
+    Query->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
+    Query->SetMasterSource(Source);
+    Query->SetMasterFields(QStringLiteral("sbgr4_nmb"));
+  }
+  Ahead->Open();
+  Catalog.Trace.Clear();
+  OnDemand->Open();
+  // The open reads no row beyond the first range's, in one statement.
+  ASSERT_EQ(Catalog.Trace.Statements.size(), RowsOnDemand() ? 2u : 1u);
+  EXPECT_EQ(Catalog.Trace.Statements.back().contains(QStringLiteral("WHERE c1 = :fd_range_0")), RowsOnDemand());
+  ASSERT_EQ(OnDemand->RecordCount(), Ahead->RecordCount());
+
+  auto same = [&](const char* Step) {
+    SCOPED_TRACE(Step);
+    EXPECT_EQ(OnDemand->RecordCount(), Ahead->RecordCount());
+    EXPECT_EQ(everyRow(OnDemand), everyRow(Ahead));
+    EXPECT_TRUE(OnDemand->CheckConsistency());
+  };
+  auto locate = [](TFDQuery* Query, int Number) {
+    return Query->Locate(QStringLiteral("number"), Variant(Number), {});
+  };
+  // Bookmarks of a range stay valid after the master went elsewhere.
+  OnDemand->SetRecNo(7);
+  const TBookmark Mark = OnDemand->Bookmark();
+  const String Marked = OnDemand->FieldByName(QStringLiteral("number"))->AsString();
+  for (const int Subgroup : {11, 13, 10, 11}) {
+    ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(Subgroup), {}));
+    same("a master move");
+  }
+  // The file moves a loaded row to a range not loaded yet: the row stays
+  // where it was first seen, as in rows read ahead.
+  TRawConnection Other(Catalog.File.Path);
+  ASSERT_EQ(Other.Exec("UPDATE bibliona SET sbgr4_nmb = 12 WHERE number = 16"), SQLITE_OK);
+  ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(12), {}));
+  same("the range the row moved to");
+  ASSERT_EQ(Other.Exec("UPDATE bibliona SET sbgr4_nmb = 10 WHERE number = 16"), SQLITE_OK);
+  ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(10), {}));
+  OnDemand->GotoBookmark(Mark);
+  EXPECT_EQ(OnDemand->FieldByName(QStringLiteral("number"))->AsString(), Marked);
+  same("back at the first range");
+
+  // An edit loads every row first: a record moved to a range not loaded
+  // yet takes its place among that range's rows.
+  for (TFDQuery* Query : {Ahead, OnDemand}) {
+    ASSERT_TRUE(locate(Query, 20));
+    Query->Edit();
+    Query->FieldByName(QStringLiteral("sbgr4_nmb"))->SetAsInteger(11);
+    Query->Post();
+  }
+  same("after the edit");
+  ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(11), {}));
+  same("the edited row's new range");
+  for (TFDQuery* Query : {Ahead, OnDemand}) Query->CancelUpdates();
+  same("cancelled");
+}
+
+TEST_P(TDeferredTest, RangesGiveWayToEveryRowWhenTheViewNeedsMore) {
+  const char* Sql = "select * from bibliona order by data_make desc, data_input desc";
+  struct TCase {
+    const char* Name;
+    std::function<void(TFDQuery*)> Step;
+  } Cases[] = {
+      {"the master unlinked", [](TFDQuery* Q) { Q->SetMasterSource(nullptr); }},
+      {"an order on a column left to demand", [](TFDQuery* Q) { Q->SetIndexFieldNames(QStringLiteral("author;number")); }},
+      {"a refresh", [](TFDQuery* Q) { Q->Refresh(); }},
+      {"a range by a text column",
+       [](TFDQuery* Q) {
+         Q->SetMasterFields(QStringLiteral("sbgr4_name"));
+         Q->SetDetailFields(QStringLiteral("author"));
+       }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TFDQuery* Master = Full("select sbgr4_nmb, 'A' || (sbgr4_nmb % 7) as sbgr4_name from sbgr4_nm order by sbgr4_nmb");
+    auto* Source = new TDataSource(Catalog.Connection);
+    Source->SetDataSet(Master);
+    ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(12), {}));
+    TFDQuery* Ahead = Catalog.Query(Sql, /*Open=*/false);
+    TFDQuery* OnDemand = Lazy(Sql, /*Open=*/false);
+    for (TFDQuery* Query : {Ahead, OnDemand}) {
+      Query->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
+      Query->SetMasterSource(Source);
+      Query->SetMasterFields(QStringLiteral("sbgr4_nmb"));
+      Query->Open();
+      Query->SetRecNo(3);
+      Case.Step(Query);
+    }
+    EXPECT_EQ(OnDemand->RecNo(), Ahead->RecNo());
+    EXPECT_EQ(everyRow(OnDemand), everyRow(Ahead));
+    EXPECT_TRUE(OnDemand->CheckConsistency());
+    ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(10), {}));
+    EXPECT_EQ(everyRow(OnDemand), everyRow(Ahead));
   }
 }
 

@@ -329,7 +329,6 @@ bool TFDDataSet::inRange(TFDRecordId Id, const std::vector<TFDValueRef>& Keys) {
 }
 
 void TFDDataSet::rebuildView() {
-  if (FByRanges) loadShownRange();
   const std::vector<TFDRecordId>& Sorted = FStore.Sorted();
   if (FRangeKind == TRangeKind::Empty) {
     FView.SetList({});
@@ -363,6 +362,8 @@ void TFDDataSet::rebuildView() {
 
 void TFDDataSet::ensureView() {
   if (!FViewDirty) return;
+  // A range that fails to load leaves the view to be made again.
+  if (FByRanges) loadShownRange();
   FViewDirty = false;
   const int OldSize = FView.Size();
   rebuildView();
@@ -923,10 +924,10 @@ void TFDDataSet::loadShownRange() {
 }
 
 void TFDDataSet::loadEverything() {
-  const std::vector<TFDRecordId> Loaded = FStore.Natural();
-  forgetRanges();
   std::vector<TFDRow> Rows;
   FetchAll(Rows);
+  const std::vector<TFDRecordId> Loaded = FStore.Natural();
+  forgetRanges();
   const std::vector<int> Key = KeyColumns();
   TFDRowBuilder Builder;
   std::unordered_map<QByteArray, TFDRecordId, TFDBytesHash> Known;

@@ -266,8 +266,7 @@ bool TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, TRun Run) {
   if (Describe) {
     readColumnInfo(Statement);
     FLongColumns = deferrableColumns(Statement);
-    FByRanges = rangesServe();
-    if (FByRanges) {
+    if (rangesServe()) {
       describeColumns(Statement, std::vector<TFDValueKind>(Count, TFDValueKind::Null));
       return true;
     }
@@ -431,7 +430,6 @@ void TFDAdaptedDataSet::InternalClose() {
   // Finalized with the result: no statement outlives what it serves.
   FLongValues = TFDStatement();
   FLongBatch = 0;
-  FByRanges = false;
   TFDDataSet::InternalClose();
 }
 
@@ -463,7 +461,7 @@ bool TFDAdaptedDataSet::FetchRange(const std::vector<int>& Columns, const std::v
     const TFieldType Type = FColumns[Column].Declared;
     return FColumns[Column].RowId || Type == ftInteger || Type == ftLargeint;
   });
-  if (!FByRanges || !Integers) return false;
+  if (!Integers) return false;
   TFDWaitScope Wait;
   std::vector<Variant> Binds;
   const TFDStatement Command = prepareCommand(CommandText(), Binds);
@@ -488,10 +486,7 @@ bool TFDAdaptedDataSet::FetchRange(const std::vector<int>& Columns, const std::v
   return true;
 }
 
-void TFDAdaptedDataSet::FetchAll(std::vector<TFDRow>& Rows) {
-  FByRanges = false;
-  runQuery(Rows, TRun::Rest);
-}
+void TFDAdaptedDataSet::FetchAll(std::vector<TFDRow>& Rows) { runQuery(Rows, TRun::Rest); }
 
 std::vector<int> TFDAdaptedDataSet::KeyColumns() { return FKeyColumns; }
 

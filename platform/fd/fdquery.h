@@ -157,7 +157,6 @@ private:
   std::vector<int> FLongKey;      // the columns that find a row again
   TFDStatement FLongValues;       // reads FLongColumns by FLongKey; prepared when first used
   int FLongBatch = 0;             // the rows FLongValues reads at once
-  bool FByRanges = false;         // the open left the rows to ranges
 };
 
 class TFDQuery : public TFDAdaptedDataSet {

@@ -234,8 +234,9 @@ TFDCustomConnection* TFDAdaptedDataSet::checkConnection() {
   return FConnection;
 }
 
-TFDStatement TFDAdaptedDataSet::prepareCommand(const String& Sql, std::vector<Variant>& Binds) {
-  TFDStatement Statement = checkConnection()->Prepare(Sql);
+TFDStatement TFDAdaptedDataSet::prepareCommand(const String& Sql, std::vector<Variant>& Binds, bool Later) {
+  TFDCustomConnection* Connection = checkConnection();
+  TFDStatement Statement = Later ? Connection->PrepareRead(Sql) : Connection->Prepare(Sql);
   for (int I = 1; I <= Statement.ParamCount(); ++I) {
     // Markers keep their prefix character (":name").
     const String Name = Statement.ParamName(I).mid(1);
@@ -254,8 +255,9 @@ TFDStatement TFDAdaptedDataSet::prepareCommand(const String& Sql, std::vector<Va
 
 bool TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, TRun Run) {
   TFDWaitScope Wait;
+  const bool Later = Run == TRun::Rest;
   std::vector<Variant> Binds;
-  TFDStatement Statement = prepareCommand(CommandText(), Binds);
+  TFDStatement Statement = prepareCommand(CommandText(), Binds, Later);
   const int Count = Statement.ColumnCount();
   // Checked before any step: a statement without result columns (an UPDATE
   // left in the text) must never run through Open.
@@ -293,7 +295,7 @@ bool TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, TRun Run) {
     Left.insert(Left.end(), Compared.begin(), Compared.end());
     std::sort(Left.begin(), Left.end());
     std::vector<Variant> ScanBinds;
-    Scan = prepareCommand(scanSQL(Statement, Left), ScanBinds);
+    Scan = prepareCommand(scanSQL(Statement, Left), ScanBinds, Later);
   }
   TFDStatement& Source = Deferred.empty() ? Statement : Scan;
   // The table is read first, so each row of the scan takes its compared
@@ -302,7 +304,7 @@ bool TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, TRun Run) {
   std::vector<int> ComparedSlot(Count, -1);
   if (!Compared.empty()) {
     const String SQL = QStringLiteral("SELECT %1 FROM %2").arg(TableNames.join(QStringLiteral(", ")), updateTableSQL());
-    TFDStatement TableScan = FConnection->Prepare(SQL);
+    TFDStatement TableScan = Later ? FConnection->PrepareRead(SQL) : FConnection->Prepare(SQL);
     FConnection->Trace(SQL, {});
     Table.emplace(TableScan, int(FLongKey.size()), int(Compared.size()));
     for (std::size_t Slot = 0; Slot < Compared.size(); ++Slot) ComparedSlot[Compared[Slot]] = int(FLongKey.size() + Slot);
@@ -464,12 +466,12 @@ bool TFDAdaptedDataSet::FetchRange(const std::vector<int>& Columns, const std::v
   if (!Integers) return false;
   TFDWaitScope Wait;
   std::vector<Variant> Binds;
-  const TFDStatement Command = prepareCommand(CommandText(), Binds);
+  const TFDStatement Command = prepareCommand(CommandText(), Binds, /*Later=*/true);
   QStringList Terms;
   for (std::size_t I = 0; I < Columns.size(); ++I) Terms.push_back(QStringLiteral("c%1 = :fd_range_%2").arg(Columns[I]).arg(I));
   const String SQL = scanSQL(Command, FLongColumns) + QStringLiteral(" WHERE ") + Terms.join(QStringLiteral(" AND "));
   Binds.clear();
-  TFDStatement Scan = prepareCommand(SQL, Binds);
+  TFDStatement Scan = prepareCommand(SQL, Binds, /*Later=*/true);
   for (std::size_t I = 0; I < Columns.size(); ++I) {
     const QByteArray Name = QStringLiteral(":fd_range_%1").arg(I).toUtf8();
     const int Index = sqlite3_bind_parameter_index(Scan.Handle(), Name.constData());
@@ -588,8 +590,11 @@ std::vector<TFDRow> TFDAdaptedDataSet::FetchDeferred(std::span<const TFDRow* con
   if (Asked.empty()) return Values;
   const int Batch = std::max(FetchOptions()->RowsetSize(), int(Asked.size()));
   const String SQL = longValuesSQL(Batch);
-  if (!FLongValues.Handle() || FLongBatch != Batch) {
-    FLongValues = Connection->Prepare(SQL);
+  // Read where the transaction takes no lock for it (ReadHandle); the
+  // statement follows that choice.
+  if (!FLongValues.Handle() || FLongBatch != Batch ||
+      sqlite3_db_handle(FLongValues.Handle()) != Connection->ReadHandle()) {
+    FLongValues = Connection->PrepareRead(SQL);
     FLongBatch = Batch;
   }
   // A statement left on its row would hold the file's read lock.

@@ -115,8 +115,10 @@ private:
 
   TFDCustomConnection* checkConnection();
   // Prepares and binds Sql (the command or a text around it); Binds gets
-  // the values for the trace.
-  TFDStatement prepareCommand(const String& Sql, std::vector<Variant>& Binds);
+  // the values for the trace.  Later: a read of rows the open left to
+  // ranges, which must not start the connection's hold on the file inside
+  // its transaction (TFDCustomConnection::PrepareRead).
+  TFDStatement prepareCommand(const String& Sql, std::vector<Variant>& Binds, bool Later = false);
   // Runs the command and fetches its rows; an open also makes FieldDefs
   // and leaves the long columns to demand when FetchOptions say so.
   // Answers whether the open left the rows to ranges.

@@ -412,6 +412,77 @@ TEST_P(TDeferredTest, RangesGiveWayToEveryRowWhenTheViewNeedsMore) {
   }
 }
 
+// Inside the connection's open transaction, what is read on demand before
+// the transaction touched the file leaves the file to other writers and
+// shows what they committed; once the transaction has written, a read shows
+// its writes.  A saved change that moves a row to another range shows as
+// the file then holds it.
+TEST_P(TDeferredTest, ReadsInsideAnUntouchedTransactionLeaveTheFileToOtherWriters) {
+  TFDQuery* Master = Full("select * from sbgr4_nm order by sbgr4_nmb");
+  auto* Source = new TDataSource(Catalog.Connection);
+  Source->SetDataSet(Master);
+  TFDQuery* OnDemand = Lazy("select * from bibliona order by data_make desc, data_input desc", /*Open=*/false);
+  OnDemand->SetCachedUpdates(true);
+  OnDemand->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
+  OnDemand->SetMasterSource(Source);
+  OnDemand->SetMasterFields(QStringLiteral("sbgr4_nmb"));
+  OnDemand->Open();
+  TRawConnection Other(Catalog.File.Path);
+  // A subgroup's rows as "number|author", in the file and in the view.
+  auto held = [&](int Subgroup) {
+    std::vector<String> Rows = Other.Rows(
+        QStringLiteral("select number, author from bibliona where sbgr4_nmb = %1").arg(Subgroup).toUtf8().constData());
+    std::sort(Rows.begin(), Rows.end());
+    return Rows;
+  };
+  auto shown = [&](int Subgroup) {
+    EXPECT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(Subgroup), {}));
+    std::vector<String> Rows;
+    for (OnDemand->First(); !OnDemand->Eof(); OnDemand->Next()) {
+      TField* Author = OnDemand->FieldByName(QStringLiteral("author"));
+      Rows.push_back(OnDemand->FieldByName(QStringLiteral("number"))->AsString() + u'|' +
+                     (Author->IsNull() ? QStringLiteral("NULL") : Author->AsString()));
+    }
+    std::sort(Rows.begin(), Rows.end());
+    return Rows;
+  };
+
+  Catalog.Connection->StartTransaction();
+  for (const int Subgroup : {11, 12}) {
+    SCOPED_TRACE(Subgroup);
+    // A writer that began before the read commits after it.
+    ASSERT_EQ(Other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    EXPECT_EQ(shown(Subgroup), held(Subgroup));
+    ASSERT_EQ(Other.Exec("UPDATE bibliona SET author = 'other ' || number WHERE sbgr4_nmb = 13"), SQLITE_OK);
+    EXPECT_EQ(Other.Exec("COMMIT"), SQLITE_OK) << "the read kept the file locked";
+  }
+  const std::vector<String> Committed = shown(13);
+  EXPECT_EQ(Committed, held(13));
+  EXPECT_NE(std::find(Committed.begin(), Committed.end(), "103|other 103"), Committed.end());
+
+  // The transaction writes: what it reads next holds the write.
+  Catalog.Connection->ExecSQL(QStringLiteral("UPDATE bibliona SET author = 'mine' WHERE number = 20"));
+  const std::vector<String> Shown = shown(10);
+  EXPECT_NE(std::find(Shown.begin(), Shown.end(), "20|mine"), Shown.end());
+  EXPECT_EQ(Shown.size(), held(10).size());
+
+  // A saved move between ranges, then durable.
+  ASSERT_TRUE(OnDemand->Locate(QStringLiteral("number"), Variant(24), {}));
+  OnDemand->Edit();
+  OnDemand->FieldByName(QStringLiteral("sbgr4_nmb"))->SetAsInteger(11);
+  OnDemand->Post();
+  OnDemand->ApplyUpdates(-1);
+  OnDemand->CommitUpdates();
+  Catalog.Connection->Commit();
+  Catalog.Connection->StartTransaction();
+  for (const int Subgroup : {10, 11, 12, 13}) {
+    SCOPED_TRACE(Subgroup);
+    EXPECT_EQ(shown(Subgroup), held(Subgroup));
+  }
+  EXPECT_EQ(Other.Exec("UPDATE bibliona SET author = 'last' WHERE number = 1"), SQLITE_OK);
+  Catalog.Connection->Commit();
+}
+
 // ---------------------------------------------------------------------------
 // editing, applying, cancelling
 

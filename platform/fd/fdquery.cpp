@@ -304,8 +304,9 @@ bool TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, TRun Run) {
   std::vector<int> ComparedSlot(Count, -1);
   if (!Compared.empty()) {
     const String SQL = QStringLiteral("SELECT %1 FROM %2").arg(TableNames.join(QStringLiteral(", ")), updateTableSQL());
-    TFDStatement TableScan = Later ? FConnection->PrepareRead(SQL) : FConnection->Prepare(SQL);
-    FConnection->Trace(SQL, {});
+    std::vector<Variant> TableBinds;
+    TFDStatement TableScan = prepareCommand(SQL, TableBinds, Later);
+    FConnection->Trace(SQL, TableBinds);
     Table.emplace(TableScan, int(FLongKey.size()), int(Compared.size()));
     for (std::size_t Slot = 0; Slot < Compared.size(); ++Slot) ComparedSlot[Compared[Slot]] = int(FLongKey.size() + Slot);
   }

@@ -30,6 +30,25 @@ String lockingModeOf(const TFDConnectionDefParams& Params) {
   FDExceptionFmt(FDConsts::SInvalidParamValue, {Text, QStringLiteral("LockingMode")});
 }
 
+// Opens Path with the settings every statement of the layer relies on;
+// engine failures raise EFDDBEngineException with the engine's text.
+sqlite3* openDatabase(const QByteArray& Path, int Flags, int BusyTimeout) {
+  sqlite3* Db = nullptr;
+  const int Result = sqlite3_open_v2(Path.constData(), &Db, Flags, nullptr);
+  if (Result != SQLITE_OK) {
+    const String Message = String::fromUtf8(Db ? sqlite3_errmsg(Db) : sqlite3_errstr(Result));
+    const int Code = Db ? sqlite3_extended_errcode(Db) : Result;
+    sqlite3_close_v2(Db);
+    throw EFDDBEngineException(Message, Code);
+  }
+  sqlite3_extended_result_codes(Db, 1);
+  // User SQL may write "..." strings; on whatever the engine's build says.
+  sqlite3_db_config(Db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+  sqlite3_db_config(Db, SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
+  sqlite3_busy_timeout(Db, BusyTimeout);
+  return Db;
+}
+
 }  // namespace
 
 String FDRDBMSKindName(TFDRDBMSKind Kind) {
@@ -132,20 +151,7 @@ void TFDCustomConnection::DoConnect() {
 
   // Without SQLITE_OPEN_CREATE: a wrong path must fail, not give an empty
   // database.
-  sqlite3* Db = nullptr;
-  const int Result = sqlite3_open_v2(FParams->Database().toUtf8().constData(), &Db, SQLITE_OPEN_READWRITE, nullptr);
-  if (Result != SQLITE_OK) {
-    const String Message = String::fromUtf8(Db ? sqlite3_errmsg(Db) : sqlite3_errstr(Result));
-    const int Code = Db ? sqlite3_extended_errcode(Db) : Result;
-    sqlite3_close_v2(Db);
-    throw EFDDBEngineException(Message, Code);
-  }
-  sqlite3_extended_result_codes(Db, 1);
-  // User SQL may write "..." strings; on whatever the engine's build says.
-  sqlite3_db_config(Db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
-  sqlite3_db_config(Db, SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
-  sqlite3_busy_timeout(Db, BusyTimeout);
-  FHandle = Db;
+  FHandle = openDatabase(FParams->Database().toUtf8(), SQLITE_OPEN_READWRITE, BusyTimeout);
   try {
     if (!LockingMode.isEmpty()) runControl(QStringLiteral("PRAGMA locking_mode=") + LockingMode);
     // Opening is lazy: reading the schema makes a file that is not a
@@ -159,6 +165,8 @@ void TFDCustomConnection::DoConnect() {
 
 void TFDCustomConnection::DoDisconnect() {
   FTableInfo.clear();
+  sqlite3_close_v2(FReader);
+  FReader = nullptr;
   if (!FHandle) return;
   sqlite3_close_v2(FHandle);
   FHandle = nullptr;
@@ -289,6 +297,46 @@ TFDStatement TFDCustomConnection::Prepare(const String& SQL) {
   CheckConnected();
   checkLevels();
   return TFDStatement::PrepareOne(FHandle, SQL, this);
+}
+
+TFDStatement TFDCustomConnection::PrepareRead(const String& SQL) {
+  if (FDIsTransactionStatement(SQL)) FDException(FDConsts::STransactionStatement);
+  CheckConnected();
+  checkLevels();
+  if (sqlite3* Handle = ReadHandle(); Handle != FHandle) {
+    try {
+      return TFDStatement::PrepareOne(Handle, SQL);
+    } catch (const EFDDBEngineException&) {
+      // What the file alone cannot answer (a temporary table of this
+      // connection) is read here after all.
+    }
+  }
+  return Prepare(SQL);
+}
+
+sqlite3* TFDCustomConnection::ReadHandle() {
+  sqlite3* Reader = readWouldHoldLock() ? reader() : nullptr;
+  return Reader ? Reader : FHandle;
+}
+
+bool TFDCustomConnection::readWouldHoldLock() const {
+  // In exclusive locking mode the connection keeps its lock between
+  // transactions anyway, and a second one would find the file busy.
+  return FHandle && !sqlite3_get_autocommit(FHandle) && sqlite3_txn_state(FHandle, nullptr) == SQLITE_TXN_NONE &&
+         lockingModeOf(*FParams) != QLatin1String("EXCLUSIVE");
+}
+
+sqlite3* TFDCustomConnection::reader() {
+  if (FReader) return FReader;
+  // A database in memory or a temporary one has no file to share.
+  const char* File = sqlite3_db_filename(FHandle, "main");
+  if (!File || !*File) return nullptr;
+  try {
+    FReader = openDatabase(File, SQLITE_OPEN_READONLY, busyTimeoutOf(*FParams));
+  } catch (const EFDDBEngineException&) {
+    // Read through this connection instead.
+  }
+  return FReader;
 }
 
 int TFDCustomConnection::Execute(const String& SQL, const std::vector<Variant>& Binds) {

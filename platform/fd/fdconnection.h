@@ -171,6 +171,20 @@ public:
   // statements raise "Use the connection's transaction methods" before
   // anything runs.
   TFDStatement Prepare(const String& SQL);
+  // Where a read goes now, so that it takes no lock that outlasts it: while
+  // a transaction is open that has neither read nor written, a read on this
+  // connection would keep the file's read lock until the transaction ends,
+  // and no other program could commit meanwhile.  Such a read goes through
+  // a second, read-only connection to the file, which sees what this one
+  // would, since this one holds no snapshot yet.  Otherwise (no
+  // transaction, or one that must see its own writes and holds the lock
+  // already) this connection's handle.
+  sqlite3* ReadHandle();
+  // Prepares SQL, a read, on ReadHandle (no owner hears it there), or as
+  // Prepare where the file alone cannot answer it (this connection's
+  // temporary tables).  The statement holds its lock until it ends, is
+  // reset or finalized.
+  TFDStatement PrepareRead(const String& SQL);
   void Trace(const String& SQL, const std::vector<Variant>& Binds);
   // Prepares as Prepare, binds Binds in order, traces and runs SQL; answers
   // the rows changed.
@@ -197,6 +211,11 @@ private:
   };
 
   void paramsChanging(TObject* Sender);
+  // Whether a read now would start the open transaction's hold on the file.
+  bool readWouldHoldLock() const;
+  // The read-only connection, opened when first needed; nullptr when the
+  // file cannot be opened so (a database in memory).
+  sqlite3* reader();
   // Runs a statement of the layer's own (transaction control).
   void runControl(const String& SQL);
   // Whether levels are open that the engine has ended.
@@ -220,6 +239,7 @@ private:
   std::unique_ptr<TFDUpdateOptions> FUpdateOptions;
   bool FLoginPrompt = true;
   sqlite3* FHandle = nullptr;
+  sqlite3* FReader = nullptr;  // reads outside the open transaction; see ReadHandle
   std::vector<String> FLevels;  // savepoint name of each level; "" for level 1
   int FSavepointCounter = 0;
   std::vector<TClient> FClients;  // attach order; not owned

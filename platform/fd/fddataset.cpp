@@ -19,10 +19,6 @@ namespace {
 
 constexpr int bookmarkBytes = 2 * sizeof(std::uint32_t);
 
-struct byteArrayHash {
-  std::size_t operator()(const QByteArray& Bytes) const { return qHash(Bytes); }
-};
-
 std::vector<String> splitNames(const String& Names) {
   std::vector<String> Result;
   int Pos = 1;
@@ -35,6 +31,14 @@ std::vector<int> orderColumns(const TFDRowOrder& Order) {
   std::vector<int> Columns;
   for (const TFDOrderColumn& Column : Order.Columns()) Columns.push_back(Column.Column);
   return Columns;
+}
+
+// A row's identity for matching: its Key values packed, or every value
+// without a key.
+QByteArray identityOf(const TFDRow& Row, const std::vector<int>& Key, TFDRowBuilder& Builder) {
+  if (Key.empty()) return Row.Bytes();
+  for (const int Column : Key) Builder.Add(Row.Value(Column));
+  return Builder.Finish().Bytes();
 }
 
 bool sameValues(const std::vector<Variant>& A, const std::vector<Variant>& B) {
@@ -54,6 +58,8 @@ struct TFDDataSet::TFDBuffer {
   std::vector<Variant> Values;      // one per column while Editing
   std::vector<Variant> CalcValues;  // one per calculated or lookup field
 };
+
+std::size_t TFDBytesHash::operator()(const QByteArray& Bytes) const { return qHash(Bytes); }
 
 void TFDStringField::SetAsString(const String& AValue) { SetData(Variant(AValue)); }
 
@@ -285,6 +291,7 @@ void TFDDataSet::InternalClose() {
   FCursorOpen = false;
   FStore.Clear();
   FDeferred.reset();
+  forgetRanges();
   FChangeLog.Clear();
   FView.Clear();
   FViewDirty = true;
@@ -355,6 +362,8 @@ void TFDDataSet::rebuildView() {
 
 void TFDDataSet::ensureView() {
   if (!FViewDirty) return;
+  // A range that fails to load leaves the view to be made again.
+  if (FByRanges) loadShownRange();
   FViewDirty = false;
   const int OldSize = FView.Size();
   rebuildView();
@@ -854,6 +863,8 @@ void TFDDataSet::readColumns(const std::vector<int>& Columns) {
   if (!FDeferred) return;
   if (std::none_of(Columns.begin(), Columns.end(), [this](int Column) { return FDeferred->SlotOf(Column) >= 0; }))
     return;
+  // Ranges loaded later would come without the values.
+  if (FByRanges) loadEverything();
   for (const TFDRecordId Id : FStore.Natural()) fullRow(Id);
   // Every row is whole now, and stays so: a rollback must not take values
   // from under an order.
@@ -873,11 +884,105 @@ void TFDDataSet::forgetRead(TFDRecordId Id) {
 }
 
 // ---------------------------------------------------------------------------
+// rows by ranges
+
+bool TFDDataSet::FetchRange(const std::vector<int>&, const std::vector<Variant>&, std::vector<TFDRow>&) {
+  return false;
+}
+
+void TFDDataSet::FetchAll(std::vector<TFDRow>&) {}
+
+void TFDDataSet::loadShownRange() {
+  if (FRangeKind == TRangeKind::Empty) return;
+  std::vector<int> Columns;
+  std::vector<Int64> Values;
+  bool Ranged = FRangeKind == TRangeKind::Keys && !KeyColumns().empty();
+  QByteArray Scratch;
+  for (std::size_t I = 0; Ranged && I < FRangeValues.size(); ++I) {
+    const TFDValueRef Value = FDVariantToValue(FRangeValues[I], Scratch);
+    Ranged = Value.Kind == TFDValueKind::Integer;
+    Columns.push_back(ColumnOf(FDetailFieldList[I]));
+    Values.push_back(Value.Int);
+  }
+  // Ranges of other columns would load rows that tie with rows loaded
+  // before, in an order the loads do not give.
+  Ranged = Ranged && (FRangeColumns.empty() || FRangeColumns == Columns);
+  if (Ranged && FLoadedRanges.contains(Values)) return;
+  std::vector<TFDRow> Rows;
+  if (!Ranged || !FetchRange(Columns, FRangeValues, Rows)) {
+    loadEverything();
+    return;
+  }
+  FRangeColumns = Columns;
+  FLoadedRanges.insert(Values);
+  // A row the file moved between ranges since an earlier load is loaded once.
+  const std::vector<int> Key = KeyColumns();
+  TFDRowBuilder Builder;
+  for (TFDRow& Row : Rows)
+    if (FLoadedKeys.insert(identityOf(Row, Key, Builder)).second) FStore.Append(std::move(Row));
+  if (FDeferred) FDeferred->Extend(std::size_t(FStore.Count()));
+}
+
+void TFDDataSet::loadEverything() {
+  std::vector<TFDRow> Rows;
+  FetchAll(Rows);
+  const std::vector<TFDRecordId> Loaded = FStore.Natural();
+  forgetRanges();
+  const std::vector<int> Key = KeyColumns();
+  TFDRowBuilder Builder;
+  std::unordered_map<QByteArray, TFDRecordId, TFDBytesHash> Known;
+  for (const TFDRecordId Id : Loaded) Known.emplace(identityOf(FStore.Row(Id), Key, Builder), Id);
+  std::vector<TFDRecordId> Natural;
+  Natural.reserve(Rows.size() + Loaded.size());
+  std::vector<bool> Placed(Loaded.empty() ? 1 : *std::max_element(Loaded.begin(), Loaded.end()) + 1, false);
+  for (TFDRow& Row : Rows) {
+    const auto Found = Known.empty() ? Known.end() : Known.find(identityOf(Row, Key, Builder));
+    if (Found == Known.end()) {
+      Natural.push_back(FStore.AddUnplaced(std::move(Row)));
+      continue;
+    }
+    Natural.push_back(Found->second);
+    Placed[Found->second] = true;
+    Known.erase(Found);
+  }
+  // A loaded row the file no longer holds stays, after the others.
+  for (const TFDRecordId Id : Loaded)
+    if (!Placed[Id]) Natural.push_back(Id);
+  FStore.Rebuild(std::move(Natural));
+  if (FDeferred) FDeferred->Extend(std::size_t(FStore.Count()));
+  FViewDirty = true;
+}
+
+void TFDDataSet::forgetRanges() {
+  FByRanges = false;
+  FRangeColumns.clear();
+  FLoadedRanges.clear();
+  FLoadedKeys.clear();
+}
+
+void TFDDataSet::DoBeforeEdit() {
+  if (FByRanges) loadEverything();
+  TDataSet::DoBeforeEdit();
+}
+
+void TFDDataSet::DoBeforeInsert() {
+  if (FByRanges) loadEverything();
+  TDataSet::DoBeforeInsert();
+}
+
+void TFDDataSet::DoBeforeDelete() {
+  if (FByRanges) loadEverything();
+  TDataSet::DoBeforeDelete();
+}
+
+// ---------------------------------------------------------------------------
 // refresh
 
 void TFDDataSet::InternalRefresh() {
   std::vector<TFDRow> Rows;
   if (!FetchRows(Rows)) return;
+  // Every row is here now; the ones not loaded yet join as new records.
+  forgetRanges();
   const TFDRecordId Current = FCursorId;
   // Rows are matched by their key values, or by all of them without a key.
   if (const std::vector<int> Key = KeyColumns(); Key.empty())
@@ -898,18 +1003,14 @@ void TFDDataSet::InternalRefresh() {
 void TFDDataSet::overlayRows(std::vector<TFDRow> Rows) {
   const std::vector<int> Key = KeyColumns();
   TFDRowBuilder Builder;
-  auto keyOf = [&](const TFDRow& Row) {
-    if (Key.empty()) return Row.Bytes();
-    for (const int Column : Key) Builder.Add(Row.Value(Column));
-    return Builder.Finish().Bytes();
-  };
+  auto keyOf = [&](const TFDRow& Row) { return identityOf(Row, Key, Builder); };
   // Each stored record under the values the database held for it; equal
   // keys (rows without a key) are matched in order.
   struct TBucket {
     std::vector<TFDRecordId> Ids;
     std::size_t Next = 0;
   };
-  std::unordered_map<QByteArray, TBucket, byteArrayHash> Known;
+  std::unordered_map<QByteArray, TBucket, TFDBytesHash> Known;
   const std::vector<TFDRecordId> OldNatural = FStore.Natural();
   for (const TFDRecordId Id : OldNatural) {
     const TFDChange* Pending = FChangeLog.Pending(Id);

@@ -34,11 +34,17 @@
 #include "platform/fd/fdstore.h"
 
 #include <memory>
+#include <set>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 class TFDDeferredValues;
 class TMasterDataLink;
+
+struct TFDBytesHash {
+  std::size_t operator()(const QByteArray& Bytes) const;
+};
 
 // Text of a declared length (VARCHAR(n)): the length is informational and a
 // value is never cut, because the database does not enforce it.
@@ -183,6 +189,10 @@ protected:
   int GetRecNo() override;
   // Fills the detail fields from the master before the handler runs.
   void DoOnNewRecord() override;
+  // A change needs every row loaded: it may move a record between ranges.
+  void DoBeforeEdit() override;
+  void DoBeforeInsert() override;
+  void DoBeforeDelete() override;
   void SetFilterText(const String& Value) override;
 
   // introduced virtuals: what a dataset class adds
@@ -201,6 +211,13 @@ protected:
   // row for a row the database no longer holds.  Rows[0] is the row a field
   // asked for: a class raises when that one is gone.  Base: never called.
   virtual std::vector<TFDRow> FetchDeferred(std::span<const TFDRow* const> Rows);
+  // The rows whose Columns hold Values, in fetch order, as the open would
+  // have loaded them (LoadByRanges); false when the class cannot read this
+  // range, and the dataset loads every row instead.  Base: false.
+  virtual bool FetchRange(const std::vector<int>& Columns, const std::vector<Variant>& Values,
+                          std::vector<TFDRow>& Rows);
+  // Every row as the open would have loaded it (LoadByRanges).  Base: none.
+  virtual void FetchAll(std::vector<TFDRow>& Rows);
 
   // for dataset classes
   // Replaces the records (before InternalOpen or in FetchRows' place).
@@ -208,6 +225,13 @@ protected:
   // The loaded rows hold placeholders in Columns (ascending): their values
   // are read through FetchDeferred when first needed.
   void DeferColumns(std::vector<int> Columns);
+  // The store starts empty: the rows of each master range are loaded when
+  // the view first shows it (FetchRange), and every row (FetchAll) once
+  // anything needs more than ranges: no master range, a range of other than
+  // integers, an edit, an order on a column left to demand.  Rows of one
+  // range load in fetch order and ranges never share a view, so the view
+  // is the one a full load shows.
+  void LoadByRanges() { FByRanges = true; }
   // The column of a data field in the rows, -1 for other kinds.
   static int ColumnOf(TField* Field);
   // The names of the fields the client-side order and the master range
@@ -261,6 +285,11 @@ private:
   // Every record's row holds Columns' values (orders and keys compare rows).
   void readColumns(const std::vector<int>& Columns);
   void forgetRead(TFDRecordId Id);
+  // The rows of the master range the view shows, when loading by ranges.
+  void loadShownRange();
+  // Every row, the records loaded so far keeping their ids.
+  void loadEverything();
+  void forgetRanges();
 
   // changes
   void applyOne(TFDApplyItem& Item);
@@ -275,6 +304,10 @@ private:
   int FColumnCount = 0;           // values per row
   std::vector<TField*> FCalcFields;  // calculated and lookup fields, slot order
   std::unique_ptr<TFDDeferredValues> FDeferred;  // nullptr: every value read ahead
+  bool FByRanges = false;                        // the store holds only the ranges loaded
+  std::vector<int> FRangeColumns;                // the columns of the ranges loaded
+  std::set<std::vector<Int64>> FLoadedRanges;
+  std::unordered_set<QByteArray, TFDBytesHash> FLoadedKeys;  // of the records loaded
   std::unique_ptr<TFDBuffer> FScratch;  // the record a filter is testing
   TFDBuffer* FFilterBuffer = nullptr;
 

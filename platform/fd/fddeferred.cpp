@@ -10,6 +10,10 @@ int TFDDeferredValues::SlotOf(int Column) const {
   return Found != FColumns.end() && *Found == Column ? int(Found - FColumns.begin()) : -1;
 }
 
+void TFDDeferredValues::Extend(std::size_t RecordCount) {
+  if (RecordCount > FState.size()) FState.resize(RecordCount, stUnread);
+}
+
 const TFDRow* TFDDeferredValues::Side(TFDRecordId Id) const {
   if (!Incomplete(Id) || FState[Id - 1] != stSide) return nullptr;
   return &FSide.at(Id);

@@ -105,11 +105,12 @@ std::uint64_t mixedHash(std::uint64_t Hash, const TFDValueRef& Value) {
 
 // The rows of a scan of the update table, found by their key values (the
 // first KeyCount values of each row, identical values matching).  Open
-// addressing over one array: with a node per row the look-ups were most of
-// opening a catalog of a million references.
+// addressing over one array whose slots keep the keys' hashes, so a probe
+// visits a row only to confirm a match: with a node per row the look-ups
+// were most of opening a catalog of a million references.
 class TKeyedRows {
 public:
-  TKeyedRows(TFDStatement& Table, int KeyCount, int ValueCount) : FKeyCount(KeyCount) {
+  TKeyedRows(TFDStatement& Table, int KeyCount, int ValueCount) : FKeyCount(KeyCount), FKey(KeyCount) {
     TFDRowBuilder Builder;
     while (Table.Step()) {
       for (int C = 0; C < KeyCount + ValueCount; ++C) Builder.Add(Table.Column(C));
@@ -117,12 +118,11 @@ public:
     }
     std::size_t Size = 16;
     while (Size < 2 * FRows.size()) Size *= 2;
-    FSlots.assign(Size, 0);
-    std::vector<TFDValueRef> Key(KeyCount);
+    FSlots.assign(Size, TSlot());
     for (std::uint32_t I = 0; I < FRows.size(); ++I) {
-      for (int C = 0; C < KeyCount; ++C) Key[C] = FRows[I].Value(C);
+      for (int C = 0; C < KeyCount; ++C) FKey[C] = FRows[I].Value(C);
       // Keys are unique in the table; a repeated one keeps its first row.
-      if (std::uint32_t& Slot = slotOf(Key); Slot == 0) Slot = I + 1;
+      if (TSlot& Slot = slotOf(FKey); Slot.Row == 0) Slot = {hashOf(FKey), I + 1};
     }
   }
 
@@ -130,18 +130,29 @@ public:
   // none or Key is all Null (an outer join's row without a row of the table).
   const TFDRow* Find(const std::vector<TFDValueRef>& Key) {
     if (std::all_of(Key.begin(), Key.end(), [](const TFDValueRef& V) { return V.IsNull(); })) return nullptr;
-    const std::uint32_t Slot = slotOf(Key);
-    return Slot == 0 ? nullptr : &FRows[Slot - 1];
+    const TSlot& Slot = slotOf(Key);
+    return Slot.Row == 0 ? nullptr : &FRows[Slot.Row - 1];
   }
 
 private:
-  // The slot holding Key, else the empty one where it would go.
-  std::uint32_t& slotOf(const std::vector<TFDValueRef>& Key) {
+  struct TSlot {
+    std::uint64_t Hash = 0;
+    std::uint32_t Row = 0;  // the row's index + 1; 0: empty
+  };
+
+  static std::uint64_t hashOf(const std::vector<TFDValueRef>& Key) {
     std::uint64_t Hash = 0;
     for (const TFDValueRef& Value : Key) Hash = mixedHash(Hash, Value);
+    return Hash;
+  }
+  // The slot holding Key, else the empty one where it would go.
+  TSlot& slotOf(const std::vector<TFDValueRef>& Key) {
+    const std::uint64_t Hash = hashOf(Key);
     const std::size_t Mask = FSlots.size() - 1;
-    for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask)
-      if (FSlots[At] == 0 || holds(FRows[FSlots[At] - 1], Key)) return FSlots[At];
+    for (std::size_t At = Hash & Mask;; At = (At + 1) & Mask) {
+      TSlot& Slot = FSlots[At];
+      if (Slot.Row == 0 || (Slot.Hash == Hash && holds(FRows[Slot.Row - 1], Key))) return Slot;
+    }
   }
   bool holds(const TFDRow& Row, const std::vector<TFDValueRef>& Key) const {
     for (int C = 0; C < FKeyCount; ++C)
@@ -150,8 +161,9 @@ private:
   }
 
   int FKeyCount;
+  std::vector<TFDValueRef> FKey;  // scratch for the rows' keys
   std::vector<TFDRow> FRows;
-  std::vector<std::uint32_t> FSlots;  // a row's index + 1; 0: empty
+  std::vector<TSlot> FSlots;
 };
 
 // Name, or Name_1, Name_2 ... when a column before it has the name (fields
@@ -222,8 +234,9 @@ TFDCustomConnection* TFDAdaptedDataSet::checkConnection() {
   return FConnection;
 }
 
-TFDStatement TFDAdaptedDataSet::prepareCommand(const String& Sql, std::vector<Variant>& Binds) {
-  TFDStatement Statement = checkConnection()->Prepare(Sql);
+TFDStatement TFDAdaptedDataSet::prepareCommand(const String& Sql, std::vector<Variant>& Binds, bool Later) {
+  TFDCustomConnection* Connection = checkConnection();
+  TFDStatement Statement = Later ? Connection->PrepareRead(Sql) : Connection->Prepare(Sql);
   for (int I = 1; I <= Statement.ParamCount(); ++I) {
     // Markers keep their prefix character (":name").
     const String Name = Statement.ParamName(I).mid(1);
@@ -240,21 +253,27 @@ TFDStatement TFDAdaptedDataSet::prepareCommand(const String& Sql, std::vector<Va
   return Statement;
 }
 
-void TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, bool Describe) {
+bool TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, TRun Run) {
   TFDWaitScope Wait;
+  const bool Later = Run == TRun::Rest;
   std::vector<Variant> Binds;
-  TFDStatement Statement = prepareCommand(CommandText(), Binds);
+  TFDStatement Statement = prepareCommand(CommandText(), Binds, Later);
   const int Count = Statement.ColumnCount();
   // Checked before any step: a statement without result columns (an UPDATE
   // left in the text) must never run through Open.
   if (Count == 0) FDException(FDConsts::SNoResultSet);
   FConnection->Trace(CommandText(), Binds);
   // Refresh reads every value: the rows it brings replace whole records.
-  std::vector<int> Deferred;
+  const bool Describe = Run == TRun::Open;
   if (Describe) {
     readColumnInfo(Statement);
-    Deferred = FLongColumns = deferrableColumns(Statement);
+    FLongColumns = deferrableColumns(Statement);
+    if (rangesServe()) {
+      describeColumns(Statement, std::vector<TFDValueKind>(Count, TFDValueKind::Null));
+      return true;
+    }
   }
+  const std::vector<int> Deferred = Run == TRun::Refresh ? std::vector<int>() : FLongColumns;
   // With rows on demand the columns the view compares come from the update
   // table alone, where an index that holds them serves the scan; read
   // through the command they would cost a visit to every row of the table.
@@ -276,7 +295,7 @@ void TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, bool Describe) {
     Left.insert(Left.end(), Compared.begin(), Compared.end());
     std::sort(Left.begin(), Left.end());
     std::vector<Variant> ScanBinds;
-    Scan = prepareCommand(scanSQL(Statement, Left), ScanBinds);
+    Scan = prepareCommand(scanSQL(Statement, Left), ScanBinds, Later);
   }
   TFDStatement& Source = Deferred.empty() ? Statement : Scan;
   // The table is read first, so each row of the scan takes its compared
@@ -285,8 +304,9 @@ void TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, bool Describe) {
   std::vector<int> ComparedSlot(Count, -1);
   if (!Compared.empty()) {
     const String SQL = QStringLiteral("SELECT %1 FROM %2").arg(TableNames.join(QStringLiteral(", ")), updateTableSQL());
-    TFDStatement TableScan = FConnection->Prepare(SQL);
-    FConnection->Trace(SQL, {});
+    std::vector<Variant> TableBinds;
+    TFDStatement TableScan = prepareCommand(SQL, TableBinds, Later);
+    FConnection->Trace(SQL, TableBinds);
     Table.emplace(TableScan, int(FLongKey.size()), int(Compared.size()));
     for (std::size_t Slot = 0; Slot < Compared.size(); ++Slot) ComparedSlot[Compared[Slot]] = int(FLongKey.size() + Slot);
   }
@@ -311,6 +331,7 @@ void TFDAdaptedDataSet::runQuery(std::vector<TFDRow>& Rows, bool Describe) {
     Rows.push_back(Builder.Finish());
   }
   if (Describe) describeColumns(Statement, FirstKinds);
+  return false;
 }
 
 void TFDAdaptedDataSet::readColumnInfo(const TFDStatement& Statement) {
@@ -321,6 +342,8 @@ void TFDAdaptedDataSet::readColumnInfo(const TFDStatement& Statement) {
     Info.Schema = utf8(sqlite3_column_database_name(Stmt, I));
     Info.Table = utf8(sqlite3_column_table_name(Stmt, I));
     Info.Origin = utf8(sqlite3_column_origin_name(Stmt, I));
+    int Size = 0;
+    Info.Declared = typeOfDeclared(utf8(sqlite3_column_decltype(Stmt, I)), Size);
     if (!Info.Table.isEmpty()) {
       const TFDTableInfo& Table = FConnection->TableInfo(Info.Schema, Info.Table);
       if (const TFDTableInfo::TColumn* Column = Table.Find(Info.Origin)) {
@@ -398,9 +421,10 @@ void TFDAdaptedDataSet::applyColumnInfo() {
 
 void TFDAdaptedDataSet::InternalOpen() {
   std::vector<TFDRow> Rows;
-  runQuery(Rows, /*Describe=*/true);
+  const bool ByRanges = runQuery(Rows, TRun::Open);
   LoadRows(std::move(Rows));
   DeferColumns(FLongColumns);
+  if (ByRanges) LoadByRanges();
   TFDDataSet::InternalOpen();
   applyColumnInfo();
 }
@@ -414,13 +438,58 @@ void TFDAdaptedDataSet::InternalClose() {
 
 void TFDAdaptedDataSet::InternalInitFieldDefs() {
   std::vector<TFDRow> Rows;
-  runQuery(Rows, /*Describe=*/true);
+  runQuery(Rows, TRun::Open);
 }
 
 bool TFDAdaptedDataSet::FetchRows(std::vector<TFDRow>& Rows) {
-  runQuery(Rows, /*Describe=*/false);
+  runQuery(Rows, TRun::Refresh);
   return true;
 }
+
+// ---------------------------------------------------------------------------
+// rows by master ranges
+
+bool TFDAdaptedDataSet::rangesServe() const {
+  if (FetchOptions()->Mode() != fmOnDemand || FLongColumns.empty() || !MasterSource() || MasterFields().isEmpty())
+    return false;
+  return std::all_of(FColumns.begin(), FColumns.end(),
+                     [](const TColumnInfo& Info) { return Info.RowId || Info.Declared != ftUnknown; });
+}
+
+bool TFDAdaptedDataSet::FetchRange(const std::vector<int>& Columns, const std::vector<Variant>& Values,
+                                   std::vector<TFDRow>& Rows) {
+  // The statement's "=" finds what the view's comparison finds only for
+  // integers in integer columns (an integer column keeps numbers as numbers).
+  const bool Integers = std::all_of(Columns.begin(), Columns.end(), [this](int Column) {
+    const TFieldType Type = FColumns[Column].Declared;
+    return FColumns[Column].RowId || Type == ftInteger || Type == ftLargeint;
+  });
+  if (!Integers) return false;
+  TFDWaitScope Wait;
+  std::vector<Variant> Binds;
+  const TFDStatement Command = prepareCommand(CommandText(), Binds, /*Later=*/true);
+  QStringList Terms;
+  for (std::size_t I = 0; I < Columns.size(); ++I) Terms.push_back(QStringLiteral("c%1 = :fd_range_%2").arg(Columns[I]).arg(I));
+  const String SQL = scanSQL(Command, FLongColumns) + QStringLiteral(" WHERE ") + Terms.join(QStringLiteral(" AND "));
+  Binds.clear();
+  TFDStatement Scan = prepareCommand(SQL, Binds, /*Later=*/true);
+  for (std::size_t I = 0; I < Columns.size(); ++I) {
+    const QByteArray Name = QStringLiteral(":fd_range_%1").arg(I).toUtf8();
+    const int Index = sqlite3_bind_parameter_index(Scan.Handle(), Name.constData());
+    Scan.Bind(Index, Values[I]);
+    Binds[std::size_t(Index) - 1] = Values[I];
+  }
+  FConnection->Trace(SQL, Binds);
+  const int Count = Scan.ColumnCount();
+  TFDRowBuilder Builder;
+  while (Scan.Step()) {
+    for (int I = 0; I < Count; ++I) Builder.Add(Scan.Column(I));
+    Rows.push_back(Builder.Finish());
+  }
+  return true;
+}
+
+void TFDAdaptedDataSet::FetchAll(std::vector<TFDRow>& Rows) { runQuery(Rows, TRun::Rest); }
 
 std::vector<int> TFDAdaptedDataSet::KeyColumns() { return FKeyColumns; }
 
@@ -522,8 +591,11 @@ std::vector<TFDRow> TFDAdaptedDataSet::FetchDeferred(std::span<const TFDRow* con
   if (Asked.empty()) return Values;
   const int Batch = std::max(FetchOptions()->RowsetSize(), int(Asked.size()));
   const String SQL = longValuesSQL(Batch);
-  if (!FLongValues.Handle() || FLongBatch != Batch) {
-    FLongValues = Connection->Prepare(SQL);
+  // Read where the transaction takes no lock for it (ReadHandle); the
+  // statement follows that choice.
+  if (!FLongValues.Handle() || FLongBatch != Batch ||
+      sqlite3_db_handle(FLongValues.Handle()) != Connection->ReadHandle()) {
+    FLongValues = Connection->PrepareRead(SQL);
     FLongBatch = Batch;
   }
   // A statement left on its row would hold the file's read lock.

@@ -86,6 +86,9 @@ protected:
   bool FetchRows(std::vector<TFDRow>& Rows) override;
   std::vector<int> KeyColumns() override;
   std::vector<TFDRow> FetchDeferred(std::span<const TFDRow* const> Rows) override;
+  bool FetchRange(const std::vector<int>& Columns, const std::vector<Variant>& Values,
+                  std::vector<TFDRow>& Rows) override;
+  void FetchAll(std::vector<TFDRow>& Rows) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
@@ -103,15 +106,27 @@ private:
     bool InKey = false;     // part of the table's primary key
     bool Required = false;  // NOT NULL without a default
     bool Updatable = false; // belongs to the update table
+    TFieldType Declared = ftUnknown;  // the type its declaration gives
   };
+  // What a run of the command reads: at open, the rows (or none when they
+  // are left to ranges) and the fields; for refresh, every value; for the
+  // rest of a result opened by ranges, the rows as the open reads them.
+  enum class TRun { Open, Refresh, Rest };
 
   TFDCustomConnection* checkConnection();
   // Prepares and binds Sql (the command or a text around it); Binds gets
-  // the values for the trace.
-  TFDStatement prepareCommand(const String& Sql, std::vector<Variant>& Binds);
-  // Runs the command and fetches its rows; Describe also makes FieldDefs
+  // the values for the trace.  Later: a read of rows the open left to
+  // ranges, which must not start the connection's hold on the file inside
+  // its transaction (TFDCustomConnection::PrepareRead).
+  TFDStatement prepareCommand(const String& Sql, std::vector<Variant>& Binds, bool Later = false);
+  // Runs the command and fetches its rows; an open also makes FieldDefs
   // and leaves the long columns to demand when FetchOptions say so.
-  void runQuery(std::vector<TFDRow>& Rows, bool Describe);
+  // Answers whether the open left the rows to ranges.
+  bool runQuery(std::vector<TFDRow>& Rows, TRun Run);
+  // The open can leave the rows to master ranges: rows on demand, a master,
+  // and every column typed by its declaration (else the first values of the
+  // whole result decide).
+  bool rangesServe() const;
   void readColumnInfo(const TFDStatement& Statement);
   void describeColumns(const TFDStatement& Statement, const std::vector<TFDValueKind>& FirstKinds);
   // The columns that can be read later by the row's key (FLongKey): the

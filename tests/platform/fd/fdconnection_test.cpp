@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 using namespace fdtest;
 
 namespace {
@@ -316,4 +318,57 @@ TEST_F(TConnectionFixture, ALockedDatabaseFailsClearlyAndKeepsTheLevel) {
   Writer.Exec("ROLLBACK");
   Write("late");
   EXPECT_EQ(Committed(), Lines({"mine", "late"}));
+}
+
+// A read prepared to run later (PrepareRead) inside a transaction that has
+// not touched the file runs beside the connection, so that it keeps no lock
+// once it ends and another program can commit; once the transaction has read
+// or written, it runs on the connection and sees the transaction's writes.
+TEST_F(TConnectionFixture, ReadsGoAsideOnlyWhileTheTransactionHasNotTouchedTheFile) {
+  Write("committed");
+  Connection->ExecSQL(QStringLiteral("CREATE TEMP TABLE scratch AS SELECT 'temporary' AS v"));
+  struct TCase {
+    const char* Name;
+    std::function<void()> Start;
+    const char* Sql;
+    bool Aside;
+    std::vector<String> Rows;
+    bool OthersCommit;
+  } const Cases[] = {
+      {"no transaction", [] {}, "SELECT v FROM t", false, Lines({"committed"}), true},
+      {"an untouched transaction", [&] { Connection->StartTransaction(); }, "SELECT v FROM t", true,
+       Lines({"committed"}), true},
+      {"a transaction that read",
+       [&] {
+         Connection->StartTransaction();
+         Connection->ExecSQL(QStringLiteral("SELECT count(*) FROM t"));
+       },
+       "SELECT v FROM t", false, Lines({"committed"}), false},
+      {"a transaction that wrote",
+       [&] {
+         Connection->StartTransaction();
+         Write("mine");
+       },
+       "SELECT v FROM t", false, Lines({"committed", "mine"}), false},
+      // Only this connection holds the table: read on it after all, which
+      // leaves the file alone.
+      {"a temporary table", [&] { Connection->StartTransaction(); }, "SELECT v FROM scratch", false,
+       Lines({"temporary"}), true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Case.Start();
+    {
+      TFDStatement Read = Connection->PrepareRead(QString::fromUtf8(Case.Sql));
+      EXPECT_EQ(sqlite3_db_handle(Read.Handle()) != Connection->SQLiteHandle(), Case.Aside);
+      std::vector<String> Rows;
+      while (Read.Step()) Rows.push_back(FDValueToVariant(Read.Column(0)).AsString());
+      EXPECT_EQ(Rows, Case.Rows);
+    }
+    TRawConnection Other(File.Path);
+    EXPECT_EQ(Other.Exec("DELETE FROM t WHERE v = 'other'; INSERT INTO t VALUES ('other')") == SQLITE_OK,
+              Case.OthersCommit);
+    Connection->Rollback();
+    Other.Exec("DELETE FROM t WHERE v = 'other'");
+  }
 }

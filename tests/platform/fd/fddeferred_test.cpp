@@ -10,6 +10,7 @@
 #include "tests/platform/fd/fdfixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 using namespace fdtest;
@@ -303,6 +304,183 @@ TEST_P(TDeferredTest, DetailRangesFollowTheMasterAsAFullFetchDoes) {
     // Ties keep the fetch order, so the pass finds the same rows in order.
     EXPECT_EQ(everyRow(Unindexed), Expected);
   }
+}
+
+// A detail with rows on demand loads only the ranges its master shows; each
+// step that needs more loads the rest, and the view stays the full fetch's.
+TEST_P(TDeferredTest, RangesLoadedOnDemandShowTheFullFetchsViews) {
+  TFDQuery* Master = Full("select * from sbgr4_nm order by sbgr4_nmb");
+  auto* Source = new TDataSource(Catalog.Connection);
+  Source->SetDataSet(Master);
+  const char* Sql = "select * from bibliona order by data_make desc, data_input desc";
+  TFDQuery* Ahead = Catalog.Query(Sql, /*Open=*/false);
+  TFDQuery* OnDemand = Lazy(Sql, /*Open=*/false);
+  for (TFDQuery* Query : {Ahead, OnDemand}) {
+    Query->SetCachedUpdates(true);
+    Query->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
+    Query->SetMasterSource(Source);
+    Query->SetMasterFields(QStringLiteral("sbgr4_nmb"));
+  }
+  Ahead->Open();
+  Catalog.Trace.Clear();
+  OnDemand->Open();
+  // The open reads no row beyond the first range's, in one statement.
+  ASSERT_EQ(Catalog.Trace.Statements.size(), RowsOnDemand() ? 2u : 1u);
+  EXPECT_EQ(Catalog.Trace.Statements.back().contains(QStringLiteral("WHERE c1 = :fd_range_0")), RowsOnDemand());
+  ASSERT_EQ(OnDemand->RecordCount(), Ahead->RecordCount());
+
+  auto same = [&](const char* Step) {
+    SCOPED_TRACE(Step);
+    EXPECT_EQ(OnDemand->RecordCount(), Ahead->RecordCount());
+    EXPECT_EQ(everyRow(OnDemand), everyRow(Ahead));
+    EXPECT_TRUE(OnDemand->CheckConsistency());
+  };
+  auto locate = [](TFDQuery* Query, int Number) {
+    return Query->Locate(QStringLiteral("number"), Variant(Number), {});
+  };
+  // Bookmarks of a range stay valid after the master went elsewhere.
+  OnDemand->SetRecNo(7);
+  const TBookmark Mark = OnDemand->Bookmark();
+  const String Marked = OnDemand->FieldByName(QStringLiteral("number"))->AsString();
+  for (const int Subgroup : {11, 13, 10, 11}) {
+    ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(Subgroup), {}));
+    same("a master move");
+  }
+  // The file moves a loaded row to a range not loaded yet: the row stays
+  // where it was first seen, as in rows read ahead.
+  TRawConnection Other(Catalog.File.Path);
+  ASSERT_EQ(Other.Exec("UPDATE bibliona SET sbgr4_nmb = 12 WHERE number = 16"), SQLITE_OK);
+  ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(12), {}));
+  same("the range the row moved to");
+  ASSERT_EQ(Other.Exec("UPDATE bibliona SET sbgr4_nmb = 10 WHERE number = 16"), SQLITE_OK);
+  ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(10), {}));
+  OnDemand->GotoBookmark(Mark);
+  EXPECT_EQ(OnDemand->FieldByName(QStringLiteral("number"))->AsString(), Marked);
+  same("back at the first range");
+
+  // An edit loads every row first: a record moved to a range not loaded
+  // yet takes its place among that range's rows.
+  for (TFDQuery* Query : {Ahead, OnDemand}) {
+    ASSERT_TRUE(locate(Query, 20));
+    Query->Edit();
+    Query->FieldByName(QStringLiteral("sbgr4_nmb"))->SetAsInteger(11);
+    Query->Post();
+  }
+  same("after the edit");
+  ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(11), {}));
+  same("the edited row's new range");
+  for (TFDQuery* Query : {Ahead, OnDemand}) Query->CancelUpdates();
+  same("cancelled");
+}
+
+TEST_P(TDeferredTest, RangesGiveWayToEveryRowWhenTheViewNeedsMore) {
+  const char* Sql = "select * from bibliona order by data_make desc, data_input desc";
+  struct TCase {
+    const char* Name;
+    std::function<void(TFDQuery*)> Step;
+  } Cases[] = {
+      {"the master unlinked", [](TFDQuery* Q) { Q->SetMasterSource(nullptr); }},
+      {"an order on a column left to demand", [](TFDQuery* Q) { Q->SetIndexFieldNames(QStringLiteral("author;number")); }},
+      {"a refresh", [](TFDQuery* Q) { Q->Refresh(); }},
+      {"a range by a text column",
+       [](TFDQuery* Q) {
+         Q->SetMasterFields(QStringLiteral("sbgr4_name"));
+         Q->SetDetailFields(QStringLiteral("author"));
+       }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TFDQuery* Master = Full("select sbgr4_nmb, 'A' || (sbgr4_nmb % 7) as sbgr4_name from sbgr4_nm order by sbgr4_nmb");
+    auto* Source = new TDataSource(Catalog.Connection);
+    Source->SetDataSet(Master);
+    ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(12), {}));
+    TFDQuery* Ahead = Catalog.Query(Sql, /*Open=*/false);
+    TFDQuery* OnDemand = Lazy(Sql, /*Open=*/false);
+    for (TFDQuery* Query : {Ahead, OnDemand}) {
+      Query->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
+      Query->SetMasterSource(Source);
+      Query->SetMasterFields(QStringLiteral("sbgr4_nmb"));
+      Query->Open();
+      Query->SetRecNo(3);
+      Case.Step(Query);
+    }
+    EXPECT_EQ(OnDemand->RecNo(), Ahead->RecNo());
+    EXPECT_EQ(everyRow(OnDemand), everyRow(Ahead));
+    EXPECT_TRUE(OnDemand->CheckConsistency());
+    ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(10), {}));
+    EXPECT_EQ(everyRow(OnDemand), everyRow(Ahead));
+  }
+}
+
+// Inside the connection's open transaction, what is read on demand before
+// the transaction touched the file leaves the file to other writers and
+// shows what they committed; once the transaction has written, a read shows
+// its writes.  A saved change that moves a row to another range shows as
+// the file then holds it.
+TEST_P(TDeferredTest, ReadsInsideAnUntouchedTransactionLeaveTheFileToOtherWriters) {
+  TFDQuery* Master = Full("select * from sbgr4_nm order by sbgr4_nmb");
+  auto* Source = new TDataSource(Catalog.Connection);
+  Source->SetDataSet(Master);
+  TFDQuery* OnDemand = Lazy("select * from bibliona order by data_make desc, data_input desc", /*Open=*/false);
+  OnDemand->SetCachedUpdates(true);
+  OnDemand->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
+  OnDemand->SetMasterSource(Source);
+  OnDemand->SetMasterFields(QStringLiteral("sbgr4_nmb"));
+  OnDemand->Open();
+  TRawConnection Other(Catalog.File.Path);
+  // A subgroup's rows as "number|author", in the file and in the view.
+  auto held = [&](int Subgroup) {
+    std::vector<String> Rows = Other.Rows(
+        QStringLiteral("select number, author from bibliona where sbgr4_nmb = %1").arg(Subgroup).toUtf8().constData());
+    std::sort(Rows.begin(), Rows.end());
+    return Rows;
+  };
+  auto shown = [&](int Subgroup) {
+    EXPECT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(Subgroup), {}));
+    std::vector<String> Rows;
+    for (OnDemand->First(); !OnDemand->Eof(); OnDemand->Next()) {
+      TField* Author = OnDemand->FieldByName(QStringLiteral("author"));
+      Rows.push_back(OnDemand->FieldByName(QStringLiteral("number"))->AsString() + u'|' +
+                     (Author->IsNull() ? QStringLiteral("NULL") : Author->AsString()));
+    }
+    std::sort(Rows.begin(), Rows.end());
+    return Rows;
+  };
+
+  Catalog.Connection->StartTransaction();
+  for (const int Subgroup : {11, 12}) {
+    SCOPED_TRACE(Subgroup);
+    // A writer that began before the read commits after it.
+    ASSERT_EQ(Other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    EXPECT_EQ(shown(Subgroup), held(Subgroup));
+    ASSERT_EQ(Other.Exec("UPDATE bibliona SET author = 'other ' || number WHERE sbgr4_nmb = 13"), SQLITE_OK);
+    EXPECT_EQ(Other.Exec("COMMIT"), SQLITE_OK) << "the read kept the file locked";
+  }
+  const std::vector<String> Committed = shown(13);
+  EXPECT_EQ(Committed, held(13));
+  EXPECT_NE(std::find(Committed.begin(), Committed.end(), "103|other 103"), Committed.end());
+
+  // The transaction writes: what it reads next holds the write.
+  Catalog.Connection->ExecSQL(QStringLiteral("UPDATE bibliona SET author = 'mine' WHERE number = 20"));
+  const std::vector<String> Shown = shown(10);
+  EXPECT_NE(std::find(Shown.begin(), Shown.end(), "20|mine"), Shown.end());
+  EXPECT_EQ(Shown.size(), held(10).size());
+
+  // A saved move between ranges, then durable.
+  ASSERT_TRUE(OnDemand->Locate(QStringLiteral("number"), Variant(24), {}));
+  OnDemand->Edit();
+  OnDemand->FieldByName(QStringLiteral("sbgr4_nmb"))->SetAsInteger(11);
+  OnDemand->Post();
+  OnDemand->ApplyUpdates(-1);
+  OnDemand->CommitUpdates();
+  Catalog.Connection->Commit();
+  Catalog.Connection->StartTransaction();
+  for (const int Subgroup : {10, 11, 12, 13}) {
+    SCOPED_TRACE(Subgroup);
+    EXPECT_EQ(shown(Subgroup), held(Subgroup));
+  }
+  EXPECT_EQ(Other.Exec("UPDATE bibliona SET author = 'last' WHERE number = 1"), SQLITE_OK);
+  Catalog.Connection->Commit();
 }
 
 // ---------------------------------------------------------------------------

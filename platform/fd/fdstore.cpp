@@ -80,6 +80,7 @@ void TFDRecordStore::Clear() {
   FRank.clear();
   FNatural.clear();
   FSorted.clear();
+  FAppended.clear();
   FSortedStale = false;
 }
 
@@ -94,12 +95,13 @@ TFDRecordId TFDRecordStore::Append(TFDRow Row) {
   const TFDRecordId Id = AddUnplaced(std::move(Row));
   FRank[Id - 1] = std::uint32_t(FNatural.size());
   FNatural.push_back(Id);
-  // Without key columns sorted is the natural order; with them a bulk load
-  // sorts once, later than each append could.
-  if (FOrder.Empty() && !FSortedStale)
+  // Without key columns sorted is the natural order; with them the appends
+  // of a load are sorted together, later than each append could be placed.
+  if (FSortedStale) return Id;
+  if (FOrder.Empty())
     FSorted.push_back(Id);
   else
-    FSortedStale = true;
+    FAppended.push_back(Id);
   return Id;
 }
 
@@ -178,7 +180,10 @@ void TFDRecordStore::SetOrder(TFDRowOrder Order) {
 }
 
 const std::vector<TFDRecordId>& TFDRecordStore::Sorted() {
-  if (FSortedStale) sortAll();
+  if (FSortedStale)
+    sortAll();
+  else if (!FAppended.empty())
+    mergeAppended();
   return FSorted;
 }
 
@@ -208,7 +213,8 @@ std::pair<int, int> TFDRecordStore::EqualRange(std::span<const TFDValueRef> Keys
 
 void TFDRecordStore::place(TFDRecordId Id) {
   if (FSortedStale) return;
-  FSorted.insert(FSorted.begin() + LowerBound(Id), Id);
+  const int At = LowerBound(Id);  // first: it may merge appended records into sorted
+  FSorted.insert(FSorted.begin() + At, Id);
 }
 
 void TFDRecordStore::unplace(TFDRecordId Id) {
@@ -220,21 +226,50 @@ void TFDRecordStore::unplace(TFDRecordId Id) {
 
 void TFDRecordStore::sortAll() {
   FSortedStale = false;
+  FAppended.clear();
   FSorted.clear();
   FSorted.reserve(FNatural.size());
   for (TFDRecordId Id : FNatural)
     if (!FHidden[Id - 1]) FSorted.push_back(Id);
+  sortByKeys(FSorted);
+}
+
+// A load of rows into a large store (a range read on demand) sorts only the
+// new rows and places them among the sorted ones: sorting every row again
+// for each load grew with all the rows loaded before.  The new rows come last
+// in the natural order, so among equal keys they go after the others.
+void TFDRecordStore::mergeAppended() {
+  std::vector<TFDRecordId> Appended = std::move(FAppended);
+  FAppended.clear();
+  sortByKeys(Appended);
+  std::vector<TFDRecordId> Merged;
+  Merged.reserve(FSorted.size() + Appended.size());
+  auto From = FSorted.begin();
+  for (const TFDRecordId Id : Appended) {
+    const auto At = std::lower_bound(From, FSorted.end(), Id,
+                                     [this](TFDRecordId A, TFDRecordId B) { return Compare(A, B) < 0; });
+    Merged.insert(Merged.end(), From, At);
+    Merged.push_back(Id);
+    From = At;
+  }
+  Merged.insert(Merged.end(), From, FSorted.end());
+  FSorted = std::move(Merged);
+}
+
+// Sorts Ids, given in natural order, by the key columns; ties keep their
+// natural order.
+void TFDRecordStore::sortByKeys(std::vector<TFDRecordId>& Ids) const {
   if (FOrder.Empty()) return;
 
   // The key values of every record, read once; case-insensitive text is
   // folded once here too, so the sort itself only compares references.
   const std::vector<TFDOrderColumn>& Columns = FOrder.Columns();
   const std::size_t KeyCount = Columns.size();
-  const std::size_t Count = FSorted.size();
+  const std::size_t Count = Ids.size();
   std::vector<TFDValueRef> Keys(Count * KeyCount);
   std::vector<QByteArray> Folded;
   for (std::size_t I = 0; I < Count; ++I) {
-    const TFDRow& Row = FRows[FSorted[I] - 1];
+    const TFDRow& Row = FRows[Ids[I] - 1];
     for (std::size_t K = 0; K < KeyCount; ++K) {
       TFDValueRef Value = Row.Value(Columns[K].Column);
       if (Columns[K].CaseInsensitive && Value.Kind == TFDValueKind::Text) {
@@ -261,8 +296,8 @@ void TFDRecordStore::sortAll() {
     });
   }
   std::vector<TFDRecordId> Sorted(Count);
-  for (std::size_t I = 0; I < Count; ++I) Sorted[I] = FSorted[Order[I]];
-  FSorted = std::move(Sorted);
+  for (std::size_t I = 0; I < Count; ++I) Sorted[I] = Ids[Order[I]];
+  Ids = std::move(Sorted);
 }
 
 bool TFDRecordStore::CheckConsistency() {

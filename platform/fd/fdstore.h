@@ -15,8 +15,9 @@
 // Invariants: ranks are 0..N-1 along the natural order; sorted is strictly
 // increasing under Compare (keys, then rank), so any record is found by
 // binary search with its current row; a row changes only through SetRow,
-// which moves the record to its new place.  Appends while loading make the
-// sorted sequence stale; it is sorted once when next read.
+// which moves the record to its new place.  Appends while loading wait
+// beside the sorted sequence and are sorted and merged into it once, when it
+// is next read; other bulk changes make it stale, and it is sorted whole.
 #pragma once
 
 #include "platform/fd/fdrow.h"
@@ -109,12 +110,15 @@ private:
   void place(TFDRecordId Id);
   void unplace(TFDRecordId Id);
   void sortAll();
+  void mergeAppended();
+  void sortByKeys(std::vector<TFDRecordId>& Ids) const;
 
   std::vector<TFDRow> FRows;           // by id - 1; an empty row: removed
   std::vector<bool> FHidden;           // by id - 1
   std::vector<std::uint32_t> FRank;    // by id - 1: place in FNatural
   std::vector<TFDRecordId> FNatural;
   std::vector<TFDRecordId> FSorted;
+  std::vector<TFDRecordId> FAppended;  // appended since sorted was read, not in it yet
   bool FSortedStale = false;
   TFDRowOrder FOrder;
 };

@@ -120,3 +120,32 @@ TEST(FDRecordStore, EqualRangeFindsTheSliceOfTheLeadingKeys) {
     EXPECT_EQ(Hi - Lo, 3);
   }
 }
+
+// Rows loaded in batches, with the sorted sequence read between them (as
+// ranges read on demand do), end in the order one sort of every row gives:
+// ties across batches in natural order, case folded, hidden and changed
+// records kept out of or moved in the merge.
+TEST(FDRecordStore, BatchesMergedIntoTheOrderEqualOneWholeSort) {
+  const char* const Names[] = {"b", "A", "a", nullptr, "c", "B", "a", "C", nullptr, "b"};
+  for (const bool Descending : {false, true}) {
+    TFDRecordStore Batched, Whole;
+    const TFDRowOrder Order({{0, Descending, true}, {1, false, false}});
+    Batched.SetOrder(Order);
+    std::vector<TFDRecordId> Ids;
+    for (int I = 0; I < 30; ++I) {
+      Ids.push_back(Batched.Append(row(Names[(I * 7) % 10], I % 3)));
+      Whole.Append(row(Names[(I * 7) % 10], I % 3));
+      if (I % 4 == 3) EXPECT_TRUE(Batched.CheckConsistency()) << "after row " << I;
+    }
+    Batched.SetRow(Ids[28], row("a", 0));  // still waiting to be merged
+    Batched.Hide(Ids[5]);
+    const TFDRecordId Late = Batched.Append(row("b", 1));
+    Whole.SetRow(Ids[28], row("a", 0));
+    Whole.Hide(Ids[5]);
+    Whole.Append(row("b", 1));
+    Whole.SetOrder(Order);
+    EXPECT_EQ(sorted(Batched), sorted(Whole)) << (Descending ? "descending" : "ascending");
+    EXPECT_TRUE(Batched.CheckConsistency());
+    EXPECT_TRUE(Batched.Exists(Late));
+  }
+}

@@ -412,7 +412,7 @@ public:
     // nearly every line begins with its tag: only a line that begins with
     // a blank can be blank or wrapped, and needs trimming
     const bool Indented = !Line.isEmpty() && isBlank(Line[0]);
-    const TLine Text = Indented ? trimmed(Line) : Line;
+    const TLine Text = Indented ? trimmedStart(Line) : Line;
     if (Text.isEmpty() || isPubMedIdLine(Line)) {
       if (FStarted) return false;
       FStarted = !Text.isEmpty();
@@ -420,7 +420,7 @@ public:
     }
     if (isContinuationLine(Line)) {
       // a value wrapped onto the next line goes on after one blank
-      if (FContinued) FContinued->Append(Text);
+      if (FContinued) FContinued->Append(trimmedEnd(Text));
       return true;
     }
     FStarted = takeLine(Line) || FStarted;
@@ -478,15 +478,13 @@ constexpr qsizetype ReadStep = 0x10000;
 // bit, not with a search of its own.
 quint64 controlBytes(const char* Bytes) {
 #if defined(__SSE2__)
-  quint64 Bits = 0;
   const __m128i Limit = _mm_set1_epi8(char(u'\r'));
-  for (int Part = 0; Part < 4; ++Part) {
+  const auto bits = [&](int Part) {
     const __m128i Sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + 16 * Part));
     // unsigned min(Byte, CR) == Byte exactly for the bytes at most CR
-    const __m128i AtMostCr = _mm_cmpeq_epi8(_mm_min_epu8(Sixteen, Limit), Sixteen);
-    Bits |= quint64(quint16(_mm_movemask_epi8(AtMostCr))) << (16 * Part);
-  }
-  return Bits;
+    return quint64(quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(Sixteen, Limit), Sixteen))));
+  };
+  return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
 #else
   return controlBytes(Bytes, 64);
 #endif

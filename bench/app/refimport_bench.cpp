@@ -16,7 +16,7 @@
 //
 // Measured in the RelWithDebInfo tree (tools/build, -O2), CPU time, medians
 // of three interleaved rounds on a loaded machine: one MEDLINE record 1.9x
-// its yardstick (2.4 GB/s), one RIS record 1.5x (1.7 GB/s).
+// its yardstick (2.3 GB/s), one RIS record 1.5x (0.9 GB/s).
 #include "app/citationparser.h"
 #include "app/refimport.h"
 #include "platform/rtl/units.h"

@@ -11,10 +11,21 @@
 #include "platform/rtl/strutils.h"
 #include "platform/rtl/textfiles.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
+
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -30,67 +41,164 @@ constexpr int MaxAuthors = 3;
 // ------------------------------------------------------------ tagged lines
 //
 // Every line of a file goes through a tag table, so lines are looked at in
-// place, as views: only a value that is kept becomes a string of its own.
+// place, as views: only a value that is kept becomes text of its own.  A
+// UTF-8 file (nearly every one) is looked at in its bytes, and only kept
+// values are decoded; a file that a byte-order mark makes UTF-16 is decoded
+// first.  The tests below read the same either way: tags, blanks, hyphens
+// and line breaks are ASCII, and no UTF-8 sequence, valid or not, holds an
+// ASCII byte or goes on past one, so a value cut at such bytes decodes to
+// exactly the chars it has within the whole decoded line.
+
+constexpr char16_t unitOf(QChar C) { return C.unicode(); }
+constexpr char16_t unitOf(char C) { return static_cast<unsigned char>(C); }
 
 // A lambda rather than a function, so that the scans below inline it.
-constexpr auto isBlank = [](QChar C) { return C.unicode() <= u' '; };
+constexpr auto isBlank = [](auto C) { return unitOf(C) <= u' '; };
 
-bool isBlankText(QStringView Text) { return std::all_of(Text.begin(), Text.end(), isBlank); }
-
-// Text without its leading and trailing blanks, as Trim.
-QStringView trimmed(QStringView Text) {
-  const auto First = std::find_if_not(Text.begin(), Text.end(), isBlank);
-  const auto Last = std::find_if_not(Text.rbegin(), std::make_reverse_iterator(First), isBlank).base();
-  return QStringView(First, Last);
+template <class TLine>
+bool isBlankText(TLine Text) {
+  return std::all_of(Text.begin(), Text.end(), isBlank);
 }
 
-template <std::size_t N>
-bool begins(QStringView Line, const char (&Tag)[N]) {
+// Plain loops: a line has a blank or two at either end, if any.
+template <class TLine>
+TLine trimmedStart(TLine Text) {
+  qsizetype First = 0;
+  while (First < Text.size() && isBlank(Text[First])) ++First;
+  return Text.sliced(First);
+}
+
+template <class TLine>
+TLine trimmedEnd(TLine Text) {
+  qsizetype Size = Text.size();
+  while (Size > 0 && isBlank(Text[Size - 1])) --Size;
+  return Text.first(Size);
+}
+
+// Text without its leading and trailing blanks, as Trim.
+template <class TLine>
+TLine trimmed(TLine Text) {
+  return trimmedEnd(trimmedStart(Text));
+}
+
+template <class TLine, std::size_t N>
+bool begins(TLine Line, const char (&Tag)[N]) {
   constexpr qsizetype Length = N - 1;
   if (Line.size() < Length) return false;
   for (qsizetype I = 0; I < Length; ++I)
-    if (Line[I] != QLatin1Char(Tag[I])) return false;
+    if (unitOf(Line[I]) != char16_t(Tag[I])) return false;
   return true;
 }
 
-// The line without its first TagLength chars and the first "-" after them,
-// trimmed.  The hyphen nearly always follows the tag's blanks, and then the
-// value is a view of all that follows it; else Joined holds the value.
-QStringView valueOf(QStringView Line, qsizetype TagLength, String& Joined) {
-  const QStringView Rest = Line.mid(TagLength);
+void appendText(String& Text, QStringView Chars) { Text += Chars; }
+void appendText(String& Text, QByteArrayView Utf8) { AppendUtf8(Text, Utf8); }
+
+// Text kept in the form it was read in: the bytes of a UTF-8 line, the chars
+// of a UTF-16 one.
+template <class TLine>
+using TReadText = std::conditional_t<std::is_same_v<TLine, QStringView>, String, std::string>;
+
+void gather(String& Text, QStringView Chars) { Text += Chars; }
+void gather(std::string& Utf8, QByteArrayView Bytes) { Utf8.append(Bytes.data(), Bytes.size()); }
+
+// The line's value, in at most two parts: the line without its first
+// TagLength chars and the first "-" after them, trimmed.
+template <class TLine>
+std::pair<TLine, TLine> valueParts(TLine Line, qsizetype TagLength) {
+  const TLine Rest = Line.sliced(std::min(TagLength, Line.size()));
   // a plain scan: the hyphen is a few chars in, where a general search
   // costs more to set up than to run
-  const qsizetype Hyphen = std::find(Rest.begin(), Rest.end(), u'-') - Rest.begin();
-  if (Hyphen == Rest.size()) return trimmed(Rest);
-  if (isBlankText(Rest.left(Hyphen))) return trimmed(Rest.mid(Hyphen + 1));
-  Joined = Rest.left(Hyphen).toString();
-  Joined += Rest.mid(Hyphen + 1);
-  return trimmed(Joined);
+  const auto Hyphen = std::find_if(Rest.begin(), Rest.end(), [](auto C) { return unitOf(C) == u'-'; });
+  if (Hyphen == Rest.end()) return {trimmed(Rest), TLine()};
+  const TLine Before(Rest.begin(), Hyphen);
+  const TLine After(Hyphen + 1, Rest.end());
+  if (isBlankText(Before)) return {trimmed(After), TLine()};
+  // the hyphen is within the value: it is dropped, and the rest trimmed as one
+  if (isBlankText(After)) return {trimmed(Before), TLine()};
+  return {trimmedStart(Before), trimmedEnd(After)};
 }
 
-// Text := Value, in the buffer Text already has: a value that a long record
-// repeats is copied without a new allocation each time.
-void assign(String& Text, QStringView Value) {
+// Text := the line's value, in the buffer Text already has: a value that a
+// long record repeats is taken without a new allocation each time.
+template <class TLine>
+void assignValue(String& Text, TLine Line, qsizetype TagLength) {
+  const auto [Head, Tail] = valueParts(Line, TagLength);
   Text.resize(0);
-  Text += Value;
+  appendText(Text, Head);
+  appendText(Text, Tail);
 }
+
+// A value taken from a line and the lines wrapped onto it, kept as read and
+// decoded once the record is read: a long record repeats its tags, and only
+// the last of each counts.
+template <class TLine>
+class TReadValue {
+public:
+  explicit TReadValue(String& Text) : FText(Text) {}
+
+  // Text := the line's value.
+  void Assign(TLine Line, qsizetype TagLength) {
+    const auto [Head, Tail] = valueParts(Line, TagLength);
+    // only a value decoded in steps holds text here; resizing a null
+    // string would allocate
+    if (!FText.isEmpty()) FText.resize(0);
+    FRead.clear();
+    gather(FRead, Head);
+    FHeadSize = Head.size();
+    gather(FRead, Tail);
+  }
+
+  // Text += Wrapped, after one blank if Text holds anything.
+  void Append(TLine Wrapped) {
+    if (!FText.isEmpty() || FRead.size() > 0) FRead += typename TReadText<TLine>::value_type(u' ');
+    gather(FRead, Wrapped);
+    // an abstract of many lines is decoded while they are in the cache
+    if (FRead.size() >= DecodeStep) Decode();
+  }
+
+  // Puts the value into Text.
+  void Decode() {
+    const TLine Read(FRead);
+    // decoded in the parts the line had: no UTF-8 sequence spans the hyphen
+    appendText(FText, Read.first(FHeadSize));
+    appendText(FText, Read.sliced(FHeadSize));
+    FRead.clear();
+    FHeadSize = 0;
+  }
+
+private:
+  static constexpr qsizetype DecodeStep = 0x10000;
+
+  String& FText;
+  TReadText<TLine> FRead;  // what Text lacks, as read
+  qsizetype FHeadSize = 0;  // FRead's first part, before a hyphen that was dropped
+};
 
 // A line's first two chars as one number, so that a line is dispatched on
 // its tag once; 0 for a line shorter than that.  RIS tags have two chars,
 // and the MEDLINE tags a citation is made of differ in their first two.
-constexpr char32_t tagOf(QChar First, QChar Second) { return char32_t(First.unicode()) << 16 | Second.unicode(); }
-constexpr char32_t tagOf(const char (&Tag)[3]) { return tagOf(QLatin1Char(Tag[0]), QLatin1Char(Tag[1])); }
-char32_t tagOf(QStringView Line) { return Line.size() < 2 ? 0 : tagOf(Line[0], Line[1]); }
+constexpr char32_t tagOf(char16_t First, char16_t Second) { return char32_t(First) << 16 | Second; }
+constexpr char32_t tagOf(const char (&Tag)[3]) { return tagOf(char16_t(Tag[0]), char16_t(Tag[1])); }
+template <class TLine>
+char32_t tagOf(TLine Line) {
+  return Line.size() < 2 ? 0 : tagOf(unitOf(Line[0]), unitOf(Line[1]));
+}
 
 // "ER  -" (RIS): the tag, blanks and the hyphen, or the tag alone.  A
 // continuation line such as "ER-positive tumours" is not one.
-bool isRisRecordEnd(QStringView Line) {
+template <class TLine>
+bool isRisRecordEnd(TLine Line) {
   if (!begins(Line, "ER")) return false;
-  const QStringView After = Line.mid(2);
-  return After.isEmpty() || (After[0] == u' ' && trimmed(After).startsWith(u'-'));
+  const TLine After = Line.sliced(2);
+  if (After.isEmpty()) return true;
+  const TLine Value = trimmed(After);
+  return unitOf(After[0]) == u' ' && !Value.isEmpty() && unitOf(Value[0]) == u'-';
 }
 
-bool isPubMedIdLine(QStringView Line) { return begins(Line, "PMID-"); }
+template <class TLine>
+bool isPubMedIdLine(TLine Line) {
+  return begins(Line, "PMID-");
+}
 
 // ------------------------------------------------------------ authors
 
@@ -165,13 +273,12 @@ String doiOf(const String& Value, const String& DoiResolverPrefix) {
   return Trim(Doi);
 }
 
-// A line reader for one format: Take answers false once the record has
-// ended, and the line is not looked at.
+// The state a line reader of either format keeps.  A reader of TLine lines
+// (QByteArrayView of UTF-8 bytes or QStringView) has Take, which answers
+// false once the record has ended, and the line is not looked at; Finish,
+// after the last line taken; and Citation.
 class TRecordReader {
 public:
-  virtual ~TRecordReader() = default;
-  virtual bool Take(QStringView Line) = 0;
-  virtual String Citation() const = 0;
   const TRecord& Record() const { return FRecord; }
 
 protected:
@@ -179,12 +286,13 @@ protected:
   bool FStarted = false;  // a line of the record was taken
 };
 
+template <class TLine>
 class TRisReader : public TRecordReader {
 public:
   explicit TRisReader(const String& DoiResolverPrefix) : FDoiResolverPrefix(DoiResolverPrefix) {}
 
-  bool Take(QStringView RawLine) override {
-    const QStringView Line = trimmed(RawLine);
+  bool Take(TLine RawLine) {
+    const TLine Line = trimmed(RawLine);
     if (Line.isEmpty()) return true;
     if (isRisRecordEnd(Line)) return !FStarted;
     const char32_t Tag = tagOf(Line);
@@ -192,7 +300,19 @@ public:
     return true;
   }
 
-  String Citation() const override {
+  void Finish() {
+    for (TReadValue<TLine>* Value :
+         {&FTitle, &FJournal, &FVolume, &FFirstPage, &FLastPage, &FAbstract, &FYear, &FSecondYear, &FDoi})
+      Value->Decode();
+    TRecord& R = FRecord;
+    if (R.YearSeen)
+      R.Year = FYearTag == tagOf("Y1") ? TextBefore(FYearText, QStringLiteral("/")) : FYearText;
+    else if (FSecondYearSeen)
+      R.Year = Copy(FSecondYearText, 1, Pos(QStringLiteral("/"), FSecondYearText) - 1);
+    if (R.DoiSeen) R.Doi = doiOf(FDoiText, FDoiResolverPrefix);
+  }
+
+  String Citation() const {
     const TRecord& R = FRecord;
     const String Pages = R.LastPageSeen && !R.LastPage.isEmpty() ? R.FirstPage + u'-' + R.LastPage : R.FirstPage;
     const String Head = R.Authors.Text() + QStringLiteral(". ") + R.Title + QStringLiteral(". ") + R.Journal +
@@ -205,97 +325,113 @@ public:
 
 private:
   // Acts on a line of a tag of the table; false for any other line.
-  bool takeLine(char32_t Tag, QStringView Line) {
+  bool takeLine(char32_t Tag, TLine Line) {
     TRecord& R = FRecord;
-    String Joined;
-    const auto value = [&] { return valueOf(Line, 2, Joined); };
     switch (Tag) {
       case tagOf("AU"):
       case tagOf("A1"):
         if (R.Authors.Full()) return false;
-        R.Authors.Add(authorName(value().toString(), Tag == tagOf("AU") ? TAuthorRule::RisAu : TAuthorRule::Initial));
+        assignValue(FValue, Line, 2);
+        R.Authors.Add(authorName(FValue, Tag == tagOf("AU") ? TAuthorRule::RisAu : TAuthorRule::Initial));
         return true;
       case tagOf("T1"):
       case tagOf("TI"):
-        assign(R.Title, value());
+        FTitle.Assign(Line, 2);
         return true;
       case tagOf("JF"):
       case tagOf("JO"):
       case tagOf("T2"):
-        assign(R.Journal, value());
+        FJournal.Assign(Line, 2);
         return true;
       case tagOf("PY"):
-        setYear(value().toString());
-        return true;
       case tagOf("Y1"):
-        setYear(TextBefore(value().toString(), QStringLiteral("/")));
+        FYear.Assign(Line, 2);
+        FYearTag = Tag;
+        R.YearSeen = true;
         return true;
       case tagOf("Y2"):
         // a secondary date only fills in, and only with a "/"-separated date
         if (!R.YearSeen) {
-          const String V = value().toString();
-          R.Year = Copy(V, 1, Pos(QStringLiteral("/"), V) - 1);
+          FSecondYear.Assign(Line, 2);
+          FSecondYearSeen = true;
         }
         return true;
       case tagOf("DO"):
       case tagOf("M3"):
-        R.Doi = doiOf(value().toString(), FDoiResolverPrefix);
+        FDoi.Assign(Line, 2);
         R.DoiSeen = true;
         return true;
       case tagOf("VL"):
       case tagOf("IS"):
         // an issue line takes the volume's place in the citation
-        assign(R.Volume, value());
+        FVolume.Assign(Line, 2);
         R.VolumeSeen = true;
         return true;
       case tagOf("AN"):
       case tagOf("SP"):
-        assign(R.FirstPage, value());
+        FFirstPage.Assign(Line, 2);
         R.PagesSeen = true;
         return true;
       case tagOf("EP"):
       case tagOf("LP"):
-        assign(R.LastPage, value());
+        FLastPage.Assign(Line, 2);
         R.LastPageSeen = true;
         R.PagesSeen = true;
         return true;
       case tagOf("N2"):
-        assign(R.Abstract, value());
+        FAbstract.Assign(Line, 2);
         FN2Seen = true;
         return true;
       case tagOf("AB"):
         // current exports name the abstract "AB"; an "N2" abstract wins
-        if (!FN2Seen) assign(R.Abstract, value());
+        if (!FN2Seen) FAbstract.Assign(Line, 2);
         return true;
       default:
         return false;
     }
   }
 
-  void setYear(const String& Year) {
-    FRecord.Year = Year;
-    FRecord.YearSeen = true;
-  }
-
   const String FDoiResolverPrefix;
   bool FN2Seen = false;
+  String FValue;  // an author's value before it is kept
+  TReadValue<TLine> FTitle{FRecord.Title}, FJournal{FRecord.Journal}, FVolume{FRecord.Volume},
+      FFirstPage{FRecord.FirstPage}, FLastPage{FRecord.LastPage}, FAbstract{FRecord.Abstract};
+  // the year and the DOI as their last lines give them, made into the
+  // record's once it is read
+  String FYearText, FSecondYearText, FDoiText;
+  TReadValue<TLine> FYear{FYearText}, FSecondYear{FSecondYearText}, FDoi{FDoiText};
+  char32_t FYearTag = 0;  // PY or Y1
+  bool FSecondYearSeen = false;
 };
 
+template <class TLine>
 class TMedlineReader : public TRecordReader {
 public:
   // MEDLINE lines are looked at as read, with their indentation.
-  bool Take(QStringView Line) override {
-    const bool Blank = isBlankText(Line);
-    if (Blank || isPubMedIdLine(Line)) {
+  bool Take(TLine Line) {
+    // nearly every line begins with its tag: only a line that begins with
+    // a blank can be blank or wrapped, and needs trimming
+    const bool Indented = !Line.isEmpty() && isBlank(Line[0]);
+    const TLine Text = Indented ? trimmedStart(Line) : Line;
+    if (Text.isEmpty() || isPubMedIdLine(Line)) {
       if (FStarted) return false;
-      FStarted = !Blank;
+      FStarted = !Text.isEmpty();
+      return true;
+    }
+    if (isContinuationLine(Line)) {
+      // a value wrapped onto the next line goes on after one blank
+      if (FContinued) FContinued->Append(trimmedEnd(Text));
       return true;
     }
     FStarted = takeLine(Line) || FStarted;
     return true;
   }
 
-  String Citation() const override {
+  void Finish() {
+    for (TReadValue<TLine>& Value : FWrapped) Value.Decode();
+  }
+
+  String Citation() const {
     return FRecord.Authors.Text() + QStringLiteral(". ") + FRecord.Title + u' ' + FRecord.SourceLine;
   }
 
@@ -304,49 +440,147 @@ private:
   // PubMed wraps values at 80 characters onto lines that begin with blanks:
   // such a line joins the title, abstract or source it continues (the
   // values a citation is made of) and is dropped after any other tag.
-  bool takeLine(QStringView Line) {
-    if (isContinuationLine(Line)) {
-      if (!FContinued) return false;
-      joinWrapped(*FContinued, trimmed(Line));
-      return true;
-    }
+  bool takeLine(TLine Line) {
     TRecord& R = FRecord;
     FContinued = nullptr;
-    String Joined;
-    const auto value = [&] { return valueOf(Line, 2, Joined); };
     switch (tagOf(Line)) {
       case tagOf("AU"):
         if (R.Authors.Full() || begins(Line, "AUID")) return false;
-        R.Authors.Add(authorName(value().toString(), TAuthorRule::Initial));
+        assignValue(FValue, Line, 2);
+        R.Authors.Add(authorName(FValue, TAuthorRule::Initial));
         return true;
-      case tagOf("TI"): FContinued = &R.Title; break;
+      case tagOf("TI"): FContinued = &FWrapped[0]; break;
       case tagOf("N2"):
-      case tagOf("AB"): FContinued = &R.Abstract; break;
-      case tagOf("SO"): FContinued = &R.SourceLine; break;
+      case tagOf("AB"): FContinued = &FWrapped[1]; break;
+      case tagOf("SO"): FContinued = &FWrapped[2]; break;
       default: return false;
     }
-    // taken into the value's own buffer: a long record repeats these tags,
-    // and the wrapped lines then append without growing it again
-    assign(*FContinued, value());
+    FContinued->Assign(Line, 2);
     return true;
   }
 
-  static bool isContinuationLine(QStringView Line) { return Line.startsWith(u' ') || Line.startsWith(u'\t'); }
+  static bool isContinuationLine(TLine Line) { return unitOf(Line[0]) == u' ' || unitOf(Line[0]) == u'\t'; }
 
-  // A value wrapped onto the next line goes on after one blank.  Appended in
-  // place: an abstract is wrapped over dozens of lines.
-  static void joinWrapped(String& Value, QStringView Wrapped) {
-    if (!Value.isEmpty()) Value += u' ';
-    Value += Wrapped;
-  }
-
-  String* FContinued = nullptr;  // the value the next wrapped line belongs to
+  // the values a wrapped line can continue
+  TReadValue<TLine> FWrapped[3] = {TReadValue<TLine>(FRecord.Title), TReadValue<TLine>(FRecord.Abstract),
+                                   TReadValue<TLine>(FRecord.SourceLine)};
+  TReadValue<TLine>* FContinued = nullptr;  // the value the next wrapped line belongs to
+  String FValue;  // an author's value before it is kept
 };
 
-std::unique_ptr<TRecordReader> recordReader(const String& FileName, const String& DoiResolverPrefix) {
-  if (ReferenceFormatOf(FileName) == TReferenceFormat::Ris) return std::make_unique<TRisReader>(DoiResolverPrefix);
-  return std::make_unique<TMedlineReader>();
+// ------------------------------------------------------------ lines
+
+// The file is taken in steps of this many bytes.
+constexpr qsizetype ReadStep = 0x10000;
+
+// Bit I set: byte I of the 64 at Bytes is at most CR, one of the few bytes
+// a line's end or a NUL can be.  A line is found with a look at the next
+// bit, not with a search of its own.
+quint64 controlBytes(const char* Bytes) {
+#if defined(__SSE2__)
+  const __m128i Limit = _mm_set1_epi8(char(u'\r'));
+  const auto bits = [&](int Part) {
+    const __m128i Sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes + 16 * Part));
+    // unsigned min(Byte, CR) == Byte exactly for the bytes at most CR
+    return quint64(quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(Sixteen, Limit), Sixteen))));
+  };
+  return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
+#else
+  return controlBytes(Bytes, 64);
+#endif
 }
+
+// As above for the Count (less than 64) bytes at the end of the bytes read.
+quint64 controlBytes(const char* Bytes, qsizetype Count) {
+  quint64 Bits = 0;
+  for (qsizetype I = 0; I < Count; ++I)
+    if (static_cast<unsigned char>(Bytes[I]) <= '\r') Bits |= quint64(1) << I;
+  return Bits;
+}
+
+// The lines of a UTF-8 file as views of its bytes, with the byte-order mark
+// skipped.  The file is read in steps as the lines are asked for, so a
+// reader that stops early never reads the rest; CR, LF and CR LF each end a
+// line.
+class TUtf8Lines {
+public:
+  // Reads the file's first bytes: a byte-order mark may make it UTF-16.
+  explicit TUtf8Lines(TStream* Stream) : FStream(Stream) {
+    while (FBytes.size() < 4 && !FEnded) readStep();
+    TEncoding* Found = nullptr;
+    const TBytes Head(FBytes.begin(), FBytes.begin() + std::min<qsizetype>(FBytes.size(), 4));
+    const int MarkLength = TEncoding::GetBufferEncoding(Head, Found);
+    FUtf8 = MarkLength == 0 || Found->CodePage() == CP_UTF8;
+    FScan = FLine = MarkLength;
+  }
+
+  bool IsUtf8() const { return FUtf8; }
+
+  // Take(Line, HasNul) for each line until it answers false; HasNul tells
+  // whether the line holds a NUL byte.
+  template <class TTake>
+  void ForEach(TTake&& Take) {
+    for (;;) {
+      if (!scan(Take)) return;
+      if (FEnded) {
+        if (FLine < FBytes.size()) Take(QByteArrayView(FBytes).sliced(FLine), FHasNul);
+        return;
+      }
+      // the line begun stays, and the scan goes on where it stopped
+      FBytes.remove(0, FLine);
+      FScan -= FLine;
+      FLine = 0;
+      readStep();
+    }
+  }
+
+private:
+  // Hands over the lines whose end is in the bytes read; false once Take
+  // answered false.
+  template <class TTake>
+  bool scan(TTake& Take) {
+    const char* const Bytes = FBytes.constData();
+    const qsizetype Size = FBytes.size();
+    for (; FScan < Size; FScan += 64) {
+      quint64 Bits = Size - FScan >= 64 ? controlBytes(Bytes + FScan) : controlBytes(Bytes + FScan, Size - FScan);
+      for (; Bits; Bits &= Bits - 1) {
+        const qsizetype At = FScan + std::countr_zero(Bits);
+        if (At < FLine) continue;  // the LF of a CR LF
+        const char Byte = Bytes[At];
+        FHasNul = FHasNul || Byte == '\0';
+        if (Byte != '\n' && Byte != '\r') continue;
+        if (Byte == '\r' && At + 1 == Size && !FEnded) {
+          // a LF in the next step would belong to this break
+          FScan = At;
+          return true;
+        }
+        const bool HasNul = FHasNul;
+        const QByteArrayView Line(Bytes + FLine, At - FLine);
+        FLine = At + 1 + (Byte == '\r' && At + 1 < Size && Bytes[At + 1] == '\n');
+        FHasNul = false;
+        if (!Take(Line, HasNul)) return false;
+      }
+    }
+    FScan = Size;
+    return true;
+  }
+
+  void readStep() {
+    const qsizetype Kept = FBytes.size();
+    FBytes.resize(Kept + ReadStep);
+    const Integer Got = FStream->Read(FBytes.data() + Kept, ReadStep);
+    FBytes.resize(Kept + std::max(Got, 0));
+    FEnded = Got <= 0;
+  }
+
+  TStream* FStream;
+  QByteArray FBytes;  // bytes read and not yet handed over
+  qsizetype FLine = 0;  // where the next line begins in FBytes
+  qsizetype FScan = 0;  // the scan's next byte in FBytes
+  bool FHasNul = false;  // the scan met a NUL in the next line
+  bool FEnded = false;   // the file has no more bytes
+  bool FUtf8 = true;
+};
 
 std::unique_ptr<TFileStream> openReferenceFile(const String& FileName) {
   std::unique_ptr<TFileStream> Stream;
@@ -364,6 +598,50 @@ std::unique_ptr<TFileStream> openReferenceFile(const String& FileName) {
   return Stream;
 }
 
+// Kept out of the loop over the lines, which then has nothing to set up.
+[[noreturn]] void throwNotText(const String& FileName, int LineNo) {
+  throw EReferenceFileError(
+      QStringLiteral("File \"%1\" is not a text file: line %2 holds a NUL character").arg(FileName).arg(LineNo));
+}
+
+// Hands the lines ForEachLine gives over to Record until it ends, and
+// answers the reference.
+template <class TReader, class TForEachLine>
+TReferenceText readRecord(const String& FileName, TReader& Record, TForEachLine&& ForEachLine) {
+  int LineNo = 0;
+  ForEachLine([&](auto Line, bool HasNul) {
+    ++LineNo;
+    if (HasNul) throwNotText(FileName, LineNo);
+    return Record.Take(Line);
+  });
+  Record.Finish();
+  if (!Record.Record().HasValues())
+    throw EReferenceFileError(QStringLiteral("File \"%1\" holds no reference: its first record has no values")
+                                  .arg(FileName));
+  return {Record.Citation(), Record.Record().Abstract};
+}
+
+// The first record of the file read by a TReader of its lines, made with
+// Args.
+template <template <class> class TReader, class... TArgs>
+TReferenceText readFile(const String& FileName, const TArgs&... Args) {
+  const std::unique_ptr<TFileStream> Stream = openReferenceFile(FileName);
+  TUtf8Lines Bytes(Stream.get());
+  if (Bytes.IsUtf8()) {
+    TReader<QByteArrayView> Record(Args...);
+    return readRecord(FileName, Record, [&](auto&& Take) { Bytes.ForEach(Take); });
+  }
+  Stream->Seek(0, soBeginning);
+  TStreamReader Text(Stream.get(), TEncoding::UTF8(), /*DetectBOM=*/true);
+  TReader<QStringView> Record(Args...);
+  return readRecord(FileName, Record, [&](auto&& Take) {
+    while (!Text.EndOfStream()) {
+      const QStringView Line = Text.ReadLineView();
+      if (!Take(Line, Text.LineHasNul())) return;
+    }
+  });
+}
+
 }  // namespace
 
 EReferenceFileError::EReferenceFileError(const String& AReason)
@@ -375,20 +653,8 @@ TReferenceFormat ReferenceFormatOf(const String& FileName) {
 }
 
 TReferenceText ReadReferenceFile(const String& FileName, const String& DoiResolverPrefix) {
-  const std::unique_ptr<TFileStream> Stream = openReferenceFile(FileName);
-  TStreamReader Reader(Stream.get(), TEncoding::UTF8(), /*DetectBOM=*/true);
-  const std::unique_ptr<TRecordReader> Record = recordReader(FileName, DoiResolverPrefix);
-  for (int LineNo = 1; !Reader.EndOfStream(); ++LineNo) {
-    const QStringView Line = Reader.ReadLineView();
-    if (Reader.LineHasNul())
-      throw EReferenceFileError(
-          QStringLiteral("File \"%1\" is not a text file: line %2 holds a NUL character").arg(FileName).arg(LineNo));
-    if (!Record->Take(Line)) break;
-  }
-  if (!Record->Record().HasValues())
-    throw EReferenceFileError(QStringLiteral("File \"%1\" holds no reference: its first record has no values")
-                                  .arg(FileName));
-  return {Record->Citation(), Record->Record().Abstract};
+  if (ReferenceFormatOf(FileName) == TReferenceFormat::Ris) return readFile<TRisReader>(FileName, DoiResolverPrefix);
+  return readFile<TMedlineReader>(FileName);
 }
 
 String ImportReferenceFile(TDataSet* Catalog, TDataSet* Refuse, TDataSet* Journal, const String& FileName,

@@ -13,6 +13,10 @@
 // name particle, the year before the first semicolon or the first plausible
 // number, the type keywords in the lower-cased text).  That plain work alone
 // takes longer than the old goal of 50 ms, so the goal is at most 1x it.
+//
+// Measured in the RelWithDebInfo tree (tools/build, -O2), CPU time, medians
+// of three interleaved rounds on a loaded machine: one MEDLINE record 1.9x
+// its yardstick (2.3 GB/s), one RIS record 1.5x (0.9 GB/s).
 #include "app/citationparser.h"
 #include "app/refimport.h"
 #include "platform/rtl/units.h"

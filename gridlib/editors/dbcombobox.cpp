@@ -18,6 +18,7 @@
 #include "platform/ui/windowing/window.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 using namespace gdi;
 
@@ -31,7 +32,14 @@ constexpr Char Space = Char(32);
 TPoint pointOf(LPARAM LParam) { return {SmallInt(LOWORD(DWORD(LParam))), SmallInt(HIWORD(DWORD(LParam)))}; }
 
 // Compared by the locale's collation, as the user reads the captions.
-bool isAsciiLetterOrDigit(QChar C) { return C.unicode() < 0x80 && C.isLetterOrNumber(); }
+bool isAsciiLetterOrDigit(QChar C) {
+  const char16_t U = C.unicode();
+  return (U >= u'0' && U <= u'9') || (U >= u'A' && U <= u'Z') || (U >= u'a' && U <= u'z');
+}
+
+// An ASCII letter in lower case, a digit as it is: the bit that tells the
+// cases apart is set in every digit already.
+char16_t asciiLower(QChar C) { return C.unicode() | 0x20; }
 
 // Texts that begin with different ASCII letters or digits (told apart by
 // case only when case matters) never collate equal: such chars are never
@@ -42,7 +50,7 @@ bool differAtFirstChar(const String& Caption, const String& Text, bool IgnoreCas
   if (Caption.isEmpty() || Text.isEmpty()) return false;
   const QChar A = Caption[0], B = Text[0];
   if (!isAsciiLetterOrDigit(A) || !isAsciiLetterOrDigit(B)) return false;
-  return IgnoreCase ? A.toLower() != B.toLower() : A != B;
+  return IgnoreCase ? asciiLower(A) != asciiLower(B) : A != B;
 }
 
 bool beginsWith(const String& Caption, const String& Text, bool IgnoreCase) {
@@ -53,6 +61,21 @@ bool beginsWith(const String& Caption, const String& Text, bool IgnoreCase) {
 bool equalsText(const String& Caption, const String& Text, bool IgnoreCase) {
   return Caption.size() == Text.size() && !differAtFirstChar(Caption, Text, IgnoreCase) &&
          CompareStrLocaleCountEh(Caption, Text, 0, IgnoreCase) == 0;
+}
+
+// Items->IndexOf(Text).  An unsorted list of the combo's own class compares
+// every caption by the locale, which the look at the first chars spares;
+// any other list answers itself, as it may search in its own way.
+Integer indexOfCaption(TStrings* Items, const String& Text) {
+  const auto* List = static_cast<const TStringList*>(Items);
+  if (typeid(*Items) != typeid(TCustomComboBoxStringsEh) || List->Sorted()) return Items->IndexOf(Text);
+  const bool IgnoreCase = !List->CaseSensitive();
+  for (Integer I = 0, Count = List->Count(); I < Count; ++I) {
+    const String Caption = List->Strings(I);
+    if (differAtFirstChar(Caption, Text, IgnoreCase)) continue;
+    if ((IgnoreCase ? AnsiCompareText(Caption, Text) : AnsiCompareStr(Caption, Text)) == 0) return I;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -365,7 +388,7 @@ void TCustomDBComboBoxEh::SelectNextValue(bool IsPrior) {
 }
 
 void TCustomDBComboBoxEh::UpdateItemIndex() {
-  FItemIndex = FItems->IndexOf(Text());
+  FItemIndex = indexOfCaption(FItems, Text());
   if (FItemIndex >= FItemsCount) FItemIndex = -1;
   UpdateListboxItemIndex();
   UpdateImageIndex();
@@ -400,15 +423,21 @@ bool TCustomDBComboBoxEh::LocateItemByText(const String& Text, bool Partial) {
   if (!EditCanModify()) return false;
   const Integer Old = FItemIndex;
   try {
-    auto find = [&](bool IgnoreCase) {
-      for (Integer I = 0; I < FItems->Count(); ++I) {
-        const String& Caption = FItems->Strings(I);
-        if (Partial ? beginsWith(Caption, Text, IgnoreCase) : equalsText(Caption, Text, IgnoreCase)) return I;
-      }
-      return Integer(-1);
+    const auto matches = [&](const String& Caption, bool IgnoreCase) {
+      return Partial ? beginsWith(Caption, Text, IgnoreCase) : equalsText(Caption, Text, IgnoreCase);
     };
-    Integer Found = find(false);
-    if (Found < 0 && FCaseInsensitiveTextSearch) Found = find(true);
+    // The first caption that matches with its case, else the first that
+    // matches without it: one pass, as each caption is a copy out of the list.
+    const auto find = [&] {
+      Integer WithoutCase = -1;
+      for (Integer I = 0, Count = FItems->Count(); I < Count; ++I) {
+        const String Caption = FItems->Strings(I);
+        if (matches(Caption, false)) return I;
+        if (WithoutCase < 0 && FCaseInsensitiveTextSearch && matches(Caption, true)) WithoutCase = I;
+      }
+      return WithoutCase;
+    };
+    const Integer Found = find();
     if (Found >= 0) {
       ApplyItemIndex(Found);
       const String Caption = FItems->Strings(Found);

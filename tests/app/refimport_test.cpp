@@ -25,6 +25,12 @@ QByteArray dataBytes(const String& Name) {
   return FileBytes(dataDir() + Name);
 }
 
+// The UTF-8 Bytes as UTF-16 with its byte-order mark.
+QByteArray utf16(const QByteArray& Bytes) {
+  const QString Text = QString::fromUtf8(Bytes);
+  return QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
+}
+
 // Every test writes the files it reads into a folder of its own: the import
 // deletes what it has read.
 class RefImportTest : public ::testing::Test {
@@ -179,6 +185,7 @@ TEST_F(RefImportTest, RisSourceDetails) {
     SCOPED_TRACE(C.Name);
     const QByteArray File = QByteArray("TY  - JOUR\nAU  - Abe, Bo\nT1  - T\nJF  - J\n") + C.Lines + "ER  -\n";
     EXPECT_EQ(read("a.ris", File).Citation, String::fromUtf8(C.Citation));
+    EXPECT_EQ(read("b.ris", utf16(File)).Citation, String::fromUtf8(C.Citation)) << "UTF-16";
   }
 }
 
@@ -256,9 +263,7 @@ TEST_F(RefImportTest, LineEndsAndEncodingsReadAlike) {
   Cr.replace("\n", "\r");
   QByteArray Mixed = Lf;
   Mixed.replace("\nTI  -", "\r\nTI  -").replace("\nPG  -", "\rPG  -");
-  const QString Text = QString::fromUtf8(Lf);
-  const QByteArray Utf16 = QByteArray("\xff\xfe", 2) +
-                           QByteArray(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
+  const QByteArray Utf16 = utf16(Lf);
   struct Case {
     const char* Name;
     QByteArray Bytes;
@@ -284,6 +289,11 @@ TEST_F(RefImportTest, InvalidUtf8BecomesReplacementCharacters) {
                                              "AB  - \xff\xfe\x80 abstract\nSO  - J. 2020;1:2.\n");
   EXPECT_EQ(Text.Citation, QString::fromUtf8("Smith J. Caf\xef\xbf\xbd au \xef\xbf\xbd lait J. 2020;1:2."));
   EXPECT_EQ(Text.Abstract, QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd abstract"));
+
+  // The hyphen after a tag is dropped; the bytes on either side of it stay
+  // apart, so they never make one character of two halves.
+  EXPECT_EQ(read("b.ris", "TY  - JOUR\nT1\xe2-\x82\xac x\nER  -\n").Citation,
+            QString::fromUtf8(". \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd x. . . "));
 }
 
 TEST_F(RefImportTest, ReadingEndsWithTheFirstRecord) {
@@ -361,6 +371,29 @@ TEST_F(RefImportTest, LargeFilesAndLongLines) {
   QByteArray Big = "PMID- 1\nTI  - T\nPG  - 1\n";
   while (Big.size() < 10 * 1024 * 1024) Big += "MH  - Humans\nAU  - Smith J\nAB  - Abstract\n";
   EXPECT_EQ(read("big.nbib", Big).Citation, "Smith J, Smith J, Smith J, et al. T ");
+}
+
+// The file is read in steps of some kilobytes: a line, a CR LF or a NUL
+// that one step ends in the middle of reads as in one piece.
+TEST_F(RefImportTest, LinesAcrossReadSteps) {
+  for (int Size = 65510; Size < 65550; ++Size) {
+    SCOPED_TRACE(Size);
+    const QByteArray Padding = "AD  - " + QByteArray(Size - 6, 'x');
+    // a CR LF read as two breaks would make a blank line, which ends the record
+    const QByteArray Medline = "PMID- 1\r\n" + Padding + "\r\nTI  - T\r\n      wrapped\r\nAB  - A\r\n";
+    EXPECT_EQ(read("a.nbib", Medline).Citation, ". T wrapped ");
+    EXPECT_TRUE(failure(write("b.nbib", Medline + QByteArray("AU  - X\0Y\n", 10))).contains("line 6 holds a NUL"));
+  }
+  // a wrapped value longer than a step, and one that replaces it
+  QByteArray Wrapped = "PMID- 1\nTI  - T\nAB  - first\n";
+  QString Expected = "first";
+  for (int I = 0; Expected.size() < 200000; ++I) {
+    const QByteArray Line = "line " + QByteArray::number(I) + " \xc3\xa9t\xc3\xa9";
+    Wrapped += "      " + Line + "  \n";
+    Expected += ' ' + QString::fromUtf8(Line);
+  }
+  EXPECT_EQ(read("long.nbib", Wrapped).Abstract, Expected);
+  EXPECT_EQ(read("later.nbib", Wrapped + "AB  - second\n      line\n").Abstract, "second line");
 }
 
 class ImportReferenceFileTest : public RefImportTest {

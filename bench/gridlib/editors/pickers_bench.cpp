@@ -25,6 +25,13 @@
 // Next 40 times BM_PlainNextAndKeyCaption, the calculator key 7
 // times BM_PlainCalculatorDisplay, the popup calculator 60 times
 // BM_PlainCalculatorWidgetShownAndPainted.
+//
+// Typing into the filtered list, measured in the RelWithDebInfo tree
+// (tools/build, -O2), CPU time, median of three interleaved rounds on a
+// loaded machine: 1.29 x its goal.  What remains beyond the list's filter is
+// three passes over the 100,000 captions (the typed text's match, and the
+// text's item after the edit's change and after the search), each caption
+// copied out of the list through its Get.
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/datasetwalk.h"
 #include "bench/support/guibench.h"

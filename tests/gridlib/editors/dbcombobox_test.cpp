@@ -251,6 +251,33 @@ TEST_F(DBComboBoxEhTest, TheWheelStepsOnlyWhileFocusedAndWithoutModifiers) {
   DataSet.Cancel();
 }
 
+// The item of a free text is the first caption equal to it by the locale,
+// with case as the list says; captions that begin with other chars than
+// letters and digits are compared too.
+TEST_F(DBComboBoxEhTest, FreeTextFindsItsItemByTheLocalesCompare) {
+  struct Case {
+    const char* Text;
+    bool CaseSensitive;
+    bool Sorted;
+    int Item;
+  } const Cases[] = {
+      {"book", false, false, 1},   {"BOOK", false, false, 1},  {"BOOK", true, false, 3},
+      {"Book", true, false, 1},    {"\xc3\x84pfel", false, false, 5}, {"\xc3\xa4PFEL", false, false, 5},
+      {"(draft)", false, false, 0}, {"2nd", false, false, 4},   {"2ND", true, false, -1},
+      {"book", false, true, 4},     {"zebra", false, false, -1}, {"", false, false, -1},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Text);
+    auto* C = combo(/*Bound=*/false, /*WithKeys=*/false);
+    auto* List = static_cast<TStringList*>(C->Items());
+    List->SetCaseSensitive(K.CaseSensitive);
+    fill(List, {"(draft)", "Book", "abstract", "BOOK", "2nd", QString::fromUtf8("\xc3\x84pfel")});
+    List->SetSorted(K.Sorted);
+    C->SetText(String::fromUtf8(K.Text));
+    EXPECT_EQ(C->ItemIndex(), K.Item);
+  }
+}
+
 TEST_F(DBComboBoxEhTest, FreeTextCompletesButNeverAfterADotAndTracksItsItem) {
   auto* C = combo(/*Bound=*/false, /*WithKeys=*/false);
   fill(C->Items(), Captions + QStringList{"a.b"});

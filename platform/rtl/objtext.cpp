@@ -534,8 +534,14 @@ private:
   static bool isDigit(Char C) { return C >= u'0' && C <= u'9'; }
   static bool isHexDigit(Char C) { return isDigit(C) || (C >= u'a' && C <= u'f') || (C >= u'A' && C <= u'F'); }
   static int hexValue(Char C) { return isDigit(C) ? C.unicode() - u'0' : (C.unicode() | 0x20) - u'a' + 10; }
-  // The value of a decimal digit, or with Hex of a hex one; -1 for another char.
-  static int digitValue(Char C, bool Hex) { return (Hex ? isHexDigit(C) : isDigit(C)) ? hexValue(C) : -1; }
+  // The value of a decimal digit byte, or with Hex of a hex one; -1 for
+  // another byte.  On bytes: char codes are most of a text in a script
+  // outside ASCII, four or five digits each.
+  static int digitValue(unsigned char B, bool Hex) {
+    if (unsigned(B - '0') < 10) return B - '0';
+    const unsigned Letter = unsigned(B | 0x20) - 'a';
+    return Hex && Letter < 6 ? int(Letter) + 10 : -1;
+  }
   // The bytes of the identifier char at I (a letter, '_', or past the first
   // a digit), 0 when there is none there.
   qsizetype identCharLength(qsizetype I, bool First) const;
@@ -698,12 +704,14 @@ void TParser::readQuoted() {
 // #code, decimal or $hex, for one UTF-16 unit.  Read with a local position:
 // a text in a script outside ASCII is all codes.
 void TParser::readCharCode() {
+  const char* const Text = FText.constData();
+  const qsizetype Size = FText.size();
   const qsizetype Start = ++FPos;
   const bool Hex = at(FPos) == u'$';
   qsizetype Pos = Hex ? FPos + 1 : FPos;
   const qsizetype Digits = Pos;
   Int64 Code = 0;
-  for (int Value; (Value = digitValue(at(Pos), Hex)) >= 0; ++Pos)
+  for (int Value; Pos < Size && (Value = digitValue(static_cast<unsigned char>(Text[Pos]), Hex)) >= 0; ++Pos)
     if (Code <= 0xFFFF) Code = Code * (Hex ? 16 : 10) + Value;
   FPos = Pos;
   if (Pos == Digits || Code > 0xFFFF) Error(QStringLiteral("Invalid character code #%1").arg(text(Start, FPos)));

@@ -128,6 +128,7 @@ TEST(ObjectTextTest, ReadsEveryWayOfWritingAValue) {
       {"float suffix f", "2f", "15 0000000000000040"},
       {"adjacent parts", "'a'#66'c'", "0603614263"},
       {"hex char code", "#$41", "060141"},
+      {"hex char codes in either case", "#$4a#$4A#$fF", "14 04000000 4a4ac3bf"},
       {"joined by plus", "'a' +\r\n  'b'", "06026162"},
       {"quote inside", "''''", "060127"},
       {"quote pair past a word", "'abcdefghij''klmnopqrstu'", "0616 6162636465666768696a 27 6b6c6d6e6f707172737475"},

@@ -6,6 +6,18 @@
 // per query row.
 // Measured in the tree tools/build makes (RelWithDebInfo, -O2), as users
 // build it; run with --benchmark_repetitions=3 and compare medians.
+//
+// The text load's process CPU is two threads' work.  One parses the text
+// into the binary form; the other reads that form into records, the same
+// reading the binary load does.  Nothing is done twice between them: a
+// string's UTF-8 is passed on as it is and decoded once, into the record.
+// Instructions per load (callgrind, this tree): the reader 2.11 G, the
+// parser 7.54 G, 35 a byte of the 217 MB text, most of them in its
+// tokenizer: a text outside ASCII is written as char codes (#1046), some 24
+// million per load, each read and turned back into UTF-8.  Even a free
+// parser leaves the reader's share, the binary load's time (0.84x Open);
+// the parser is the rest.  At load 17 on 8 cores the process CPU was 2.9x
+// Open (3.5x in an earlier round: Open's own time varies most).
 #include "bench/support/referencecatalog.h"
 #include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtable.h"

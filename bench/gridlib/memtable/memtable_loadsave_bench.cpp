@@ -9,8 +9,9 @@
 //
 // The text load's process CPU is two threads' work.  One parses the text
 // into the binary form; the other reads that form into records, the same
-// reading the binary load does.  Nothing is done twice between them: a
-// string's UTF-8 is passed on as it is and decoded once, into the record.
+// reading the binary load does.  A string's UTF-8 is passed on as it is
+// and decoded once, into the record; the only second pass over it is the
+// parser's check that the text is well-formed UTF-8 (0.3 G instructions).
 // Instructions per load (callgrind, this tree): the reader 2.11 G, the
 // parser 7.54 G, 35 a byte of the 217 MB text, most of them in its
 // tokenizer: a text outside ASCII is written as char codes (#1046), some 24

@@ -45,22 +45,36 @@ char16_t asciiLower(QChar C) { return C.unicode() | 0x20; }
 // case only when case matters) never collate equal: such chars are never
 // ignorable and weigh apart in every locale.  Nearly every caption of a long
 // list differs from the typed text right there, and the locale's compare
-// costs far more than this look.
-bool differAtFirstChar(const String& Caption, const String& Text, bool IgnoreCase) {
-  if (Caption.isEmpty() || Text.isEmpty()) return false;
-  const QChar A = Caption[0], B = Text[0];
+// costs far more than this look.  An empty text's first char is 0.
+bool differAtFirstChar(QChar A, QChar B, bool IgnoreCase) {
   if (!isAsciiLetterOrDigit(A) || !isAsciiLetterOrDigit(B)) return false;
   return IgnoreCase ? asciiLower(A) != asciiLower(B) : A != B;
 }
 
+QChar firstChar(const String& S) { return S.isEmpty() ? QChar() : S[0]; }
+
 bool beginsWith(const String& Caption, const String& Text, bool IgnoreCase) {
-  if (Caption.size() < Text.size() || differAtFirstChar(Caption, Text, IgnoreCase)) return false;
+  if (Caption.size() < Text.size() || differAtFirstChar(firstChar(Caption), firstChar(Text), IgnoreCase)) return false;
   return CompareStrLocaleCountEh(Caption, Text, Integer(Text.size()), IgnoreCase) == 0;
 }
 
 bool equalsText(const String& Caption, const String& Text, bool IgnoreCase) {
-  return Caption.size() == Text.size() && !differAtFirstChar(Caption, Text, IgnoreCase) &&
+  return Caption.size() == Text.size() && !differAtFirstChar(firstChar(Caption), firstChar(Text), IgnoreCase) &&
          CompareStrLocaleCountEh(Caption, Text, 0, IgnoreCase) == 0;
+}
+
+// The first chars of Items when the list is the combo's own class, which
+// keeps them; any other list may answer its strings in its own way, so its
+// every caption is read.
+const std::vector<char16_t>* firstCharsOf(TStrings* Items) {
+  if (typeid(*Items) != typeid(TCustomComboBoxStringsEh)) return nullptr;
+  return &static_cast<const TCustomComboBoxStringsEh*>(Items)->FirstChars();
+}
+
+// Whether caption I of a list with the kept chars First may match a text
+// beginning with C; without kept chars every caption may.
+bool mayMatch(const std::vector<char16_t>* First, Integer I, QChar C, bool IgnoreCase) {
+  return !First || !differAtFirstChar(QChar((*First)[size_t(I)]), C, IgnoreCase);
 }
 
 // Items->IndexOf(Text).  An unsorted list of the combo's own class compares
@@ -68,17 +82,41 @@ bool equalsText(const String& Caption, const String& Text, bool IgnoreCase) {
 // any other list answers itself, as it may search in its own way.
 Integer indexOfCaption(TStrings* Items, const String& Text) {
   const auto* List = static_cast<const TStringList*>(Items);
-  if (typeid(*Items) != typeid(TCustomComboBoxStringsEh) || List->Sorted()) return Items->IndexOf(Text);
+  const std::vector<char16_t>* First = firstCharsOf(Items);
+  if (!First || List->Sorted()) return Items->IndexOf(Text);
   const bool IgnoreCase = !List->CaseSensitive();
+  const QChar TextFirst = firstChar(Text);
   for (Integer I = 0, Count = List->Count(); I < Count; ++I) {
+    if (!mayMatch(First, I, TextFirst, IgnoreCase)) continue;
     const String Caption = List->Strings(I);
-    if (differAtFirstChar(Caption, Text, IgnoreCase)) continue;
     if ((IgnoreCase ? AnsiCompareText(Caption, Text) : AnsiCompareStr(Caption, Text)) == 0) return I;
   }
   return -1;
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// TCustomComboBoxStringsEh
+
+const std::vector<char16_t>& TCustomComboBoxStringsEh::FirstChars() const {
+  if (!FFirstCharsKept) {
+    FFirstChars.resize(size_t(Count()));
+    for (Integer I = 0; I < Count(); ++I) FFirstChars[size_t(I)] = firstChar(Strings(I)).unicode();
+    FFirstCharsKept = true;
+  }
+  return FFirstChars;
+}
+
+void TCustomComboBoxStringsEh::Changing() {
+  FFirstCharsKept = false;
+  TStringList::Changing();
+}
+
+void TCustomComboBoxStringsEh::Changed() {
+  FFirstCharsKept = false;
+  TStringList::Changed();
+}
 
 // ---------------------------------------------------------------------------
 // TDropDownBoxEh
@@ -429,8 +467,11 @@ bool TCustomDBComboBoxEh::LocateItemByText(const String& Text, bool Partial) {
     // The first caption that matches with its case, else the first that
     // matches without it: one pass, as each caption is a copy out of the list.
     const auto find = [&] {
+      const std::vector<char16_t>* First = firstCharsOf(FItems);
+      const QChar TextFirst = firstChar(Text);
       Integer WithoutCase = -1;
       for (Integer I = 0, Count = FItems->Count(); I < Count; ++I) {
+        if (!mayMatch(First, I, TextFirst, FCaseInsensitiveTextSearch)) continue;
         const String Caption = FItems->Strings(I);
         if (matches(Caption, false)) return I;
         if (WithoutCase < 0 && FCaseInsensitiveTextSearch && matches(Caption, true)) WithoutCase = I;

@@ -21,6 +21,8 @@
 #include "gridlib/grid/listboxes.h"
 #include "platform/rtl/stringlist.h"
 
+#include <vector>
+
 class TCustomDBComboBoxEh;
 class TPopupListboxFormEh;
 class TPopupListboxGridEh;
@@ -72,6 +74,21 @@ public:
   TCustomComboBoxStringsEh() = default;
   // The combo box that owns the list (set right after creating it).
   TCustomDBComboBoxEh* FComboBox = nullptr;
+
+  // The first char of each caption (0 for an empty one), made on demand and
+  // kept until the list changes: a search of typed text passes over the
+  // captions that differ there without copying each out of the list.
+  const std::vector<char16_t>& FirstChars() const;
+
+protected:
+  // Every change passes both; either drops the kept chars, so none survive
+  // a change, whether or not an update holds back the events.
+  void Changing() override;
+  void Changed() override;
+
+private:
+  mutable std::vector<char16_t> FFirstChars;
+  mutable bool FFirstCharsKept = false;
 };
 
 // ---------------------------------------------------------------------------

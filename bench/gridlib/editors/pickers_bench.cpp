@@ -26,12 +26,14 @@
 // times BM_PlainCalculatorDisplay, the popup calculator 60 times
 // BM_PlainCalculatorWidgetShownAndPainted.
 //
-// Typing into the filtered list, measured in the RelWithDebInfo tree
-// (tools/build, -O2), CPU time, median of three interleaved rounds on a
-// loaded machine: 1.29 x its goal.  What remains beyond the list's filter is
-// three passes over the 100,000 captions (the typed text's match, and the
-// text's item after the edit's change and after the search), each caption
-// copied out of the list through its Get.
+// Typing into the filtered list, CPU time, median of three rounds: 4.2 ms
+// beside the list's filter at 4.4 ms in the RelWithDebInfo tree (tools/build,
+// -O2), 3.9 ms beside 4.4-4.7 ms in Release, against a goal of the filter +
+// 2 ms.  The combo's three searches of the typed text (its item after the
+// edit's change, the completion, the item again) read the list's kept first
+// chars and copy out only the captions that may match; the list's filter is
+// nearly all that is left.  It comes out below the filter measured alone,
+// whose list keeps a selected item to look for among the rows it shows.
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/datasetwalk.h"
 #include "bench/support/guibench.h"

@@ -16,6 +16,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 using namespace gdi;
 
 namespace {
@@ -276,6 +278,61 @@ TEST_F(DBComboBoxEhTest, FreeTextFindsItsItemByTheLocalesCompare) {
     C->SetText(String::fromUtf8(K.Text));
     EXPECT_EQ(C->ItemIndex(), K.Item);
   }
+}
+
+// The list keeps its captions' first chars for the search; each kind of
+// change must drop them, inside an update too, where the search may run
+// between two changes.
+TEST_F(DBComboBoxEhTest, TheItemFollowsEveryChangeOfTheCaptions) {
+  auto* C = combo(/*Bound=*/false, /*WithKeys=*/false);
+  TStrings* Items = C->Items();
+  fill(Items, {"abstract", "book"});
+  const auto itemOf = [C](const char* Text) {
+    C->SetText(Text);
+    return C->ItemIndex();
+  };
+  ASSERT_EQ(itemOf("book"), 1);
+  struct Step {
+    const char* Change;
+    std::function<void()> Make;
+    const char* Text;
+    int Item;
+  } const Steps[] = {
+      {"put", [&] { Items->SetStrings(0, "zebra"); }, "zebra", 0},
+      {"insert", [&] { Items->Insert(0, "yak"); }, "zebra", 1},
+      {"exchange", [&] { Items->Exchange(0, 2); }, "yak", 2},
+      {"move", [&] { Items->Move(2, 0); }, "yak", 0},
+      {"delete", [&] { Items->Delete(0); }, "zebra", 1},
+      {"two puts in an update, searched between them",
+       [&] {
+         Items->BeginUpdate();
+         Items->SetStrings(1, "xylem");
+         EXPECT_EQ(itemOf("xylem"), 1);
+         Items->SetStrings(1, "wombat");
+       },
+       "wombat", 1},
+      {"the update's end", [&] { Items->EndUpdate(); }, "wombat", 1},
+      {"a put whose changing handler searches",
+       [&] {
+         auto* List = static_cast<TStringList*>(Items);
+         List->OnChanging = TNotifyEvent([&](TObject*) { itemOf("wombat"); });
+         Items->SetStrings(1, "yeti");
+         List->OnChanging = TNotifyEvent();
+       },
+       "yeti", 1},
+      {"text", [&] { Items->SetText("oak\nbook"); }, "oak", 0},
+      {"clear", [&] { Items->Clear(); }, "oak", -1},
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Change);
+    S.Make();
+    EXPECT_EQ(itemOf(S.Text), S.Item);
+  }
+  fill(Items, {"abstract", "zebra"});
+  C->SetText("");
+  C->SetFocus();
+  test::Type("ze");
+  EXPECT_EQ(C->Text(), "zebra") << "typing searches the changed captions";
 }
 
 TEST_F(DBComboBoxEhTest, FreeTextCompletesButNeverAfterADotAndTracksItsItem) {

@@ -328,7 +328,12 @@ TRichDocument TCustomRichEdit::SelectionDocument() {
   return documentOf(Buffer().SelStart(), Buffer().SelStart() + Buffer().SelLength());
 }
 
-TRichDocument TCustomRichEdit::documentOf(Integer From, Integer To) {
+QByteArray TCustomRichEdit::DocumentRtf() {
+  followText();
+  return WriteRtf(documentOf(0, Integer(FModelText.size()), /*Borrowed=*/true));
+}
+
+TRichDocument TCustomRichEdit::documentOf(Integer From, Integer To, bool Borrowed) {
   TRichDocument Doc;
   Integer Para = paragraphOf(From);
   Doc.Paragraphs.reserve(size_t(paragraphOf(To) - Para + 1));
@@ -337,27 +342,37 @@ TRichDocument TCustomRichEdit::documentOf(Integer From, Integer To) {
   // detach at every char
   const QStringView Model(FModelText);
   const auto isBreak = [Model](Integer I) { return Model[I] == u'\r' || Model[I] == u'\n'; };
+  // A paragraph's runs gather here and move into it at their final count:
+  // its own array would grow, and allocate, several times.
+  std::vector<TRichRun> Runs;
+  const auto endParagraph = [&Doc, &Runs] {
+    Doc.Paragraphs.back().Runs.assign(std::make_move_iterator(Runs.begin()), std::make_move_iterator(Runs.end()));
+    Runs.clear();
+  };
   // Interned formats are distinct, so runs split where the index changes.
   std::uint32_t RunFormat = 0;
   for (Integer I = From; I < To;) {
     if (isBreak(I)) {
-      if (Model[I] == u'\n') Doc.Paragraphs.push_back(FParagraphs[size_t(++Para)]);
+      if (Model[I] == u'\n') {
+        endParagraph();
+        Doc.Paragraphs.push_back(FParagraphs[size_t(++Para)]);
+      }
       ++I;
       continue;
     }
     const std::uint32_t Format = FCharFormats[size_t(I)];
     Integer End = I + 1;
     while (End < To && FCharFormats[size_t(End)] == Format && !isBreak(End)) ++End;
-    std::vector<TRichRun>& Runs = Doc.Paragraphs.back().Runs;
     const QStringView Text = Model.mid(I, End - I);
     // a new run's text is made at its size, not grown from nothing
     if (Runs.empty() || RunFormat != Format)
-      Runs.push_back({FFormats[Format], Text.toString()});
+      Runs.push_back({FFormats[Format], Borrowed ? String::fromRawData(Text.data(), Text.size()) : Text.toString()});
     else
       Runs.back().Text.append(Text);
     RunFormat = Format;
     I = End;
   }
+  endParagraph();
   return Doc;
 }
 
@@ -822,7 +837,7 @@ void TRichEditStrings::SaveToStream(TStream* Stream, TEncoding* Encoding) {
     TMemoStrings::SaveToStream(Stream, Encoding);
     return;
   }
-  const QByteArray Rtf = WriteRtf(FRichEdit->Document());
+  const QByteArray Rtf = FRichEdit->DocumentRtf();
   Stream->WriteBuffer(Rtf.constData(), Rtf.size());
 }
 

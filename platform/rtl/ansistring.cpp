@@ -371,8 +371,9 @@ int TEncoding::GetBufferEncoding(const TBytes& Buffer, TEncoding*& Encoding) {
 }
 
 TBytes TEncoding::GetBytes(const String& S) const {
-  // ASCII, most text and all RTF, is the same bytes in UTF-8 and in every
-  // single-byte code page: narrowed straight into the array.
+  // ASCII (most text, and all RTF the rich edits write) is the same bytes
+  // in UTF-8 and in every single-byte code page: narrowed straight into the
+  // array, without a table look-up per char or a second copy.
   if (FCodePage != CP_UTF16LE && FCodePage != CP_UTF16BE) {
     TBytes Bytes(size_t(S.size()));
     if (narrowAscii(QStringView(S).utf16(), S.size(), Bytes.data())) return Bytes;

@@ -288,7 +288,7 @@ TEST_F(RichEditTest, TheSelectionsDocumentKeepsItsParagraphsAndRuns) {
     EXPECT_EQ(outline(Rich->SelectionDocument()), C.Outline);
   }
   EXPECT_EQ(ReadRtf(Rich->DocumentRtf()), Rich->Document());
-  EXPECT_EQ(Rich->DocumentRtf(), saved(Rich));
+  EXPECT_EQ(Rich->DocumentRtf(), WriteRtf(Rich->Document())) << "written without copies, the same RTF";
 }
 
 TEST_F(RichEditTest, PlainTextStreamsTheTextOnly) {

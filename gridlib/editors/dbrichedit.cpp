@@ -183,7 +183,7 @@ bool TCustomDBRichEditEh::UpdateAction(TBasicAction* Action) {
 // ---------------------------------------------------------------------------
 // RtfText
 
-String TCustomDBRichEditEh::RtfText() { return String::fromLatin1(WriteRtf(Document())); }
+String TCustomDBRichEditEh::RtfText() { return String::fromLatin1(DocumentRtf()); }
 
 void TCustomDBRichEditEh::loadText(const String& Value) {
   if (IsRtfText(Value))

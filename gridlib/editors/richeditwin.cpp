@@ -570,7 +570,8 @@ void TRichEditWinEh::CustomDropDownFormEhReturnParams(TCustomDropDownFormEh*, TD
 // showing, status and layout
 
 void TRichEditWinEh::FormShow(TObject*) {
-  if (!Editor->Text().isEmpty()) {
+  // The length, not the text: a long document is not copied to be tested.
+  if (Editor->Perform(WM_GETTEXTLENGTH, 0, 0) > 0) {
     Editor->DefAttributes()->SetName(Editor->SelAttributes()->Name());
     Editor->DefAttributes()->SetSize(Editor->SelAttributes()->Size());
   } else {

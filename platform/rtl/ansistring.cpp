@@ -267,6 +267,28 @@ String decode(Cardinal CodePage, const char* P, qsizetype N) {
 
 TBytes toBytes(const QByteArray& A) { return TBytes(A.begin(), A.end()); }
 
+// Narrows Size units into Out while they are ASCII; answers false at a
+// block holding one that is not, with Out then partly written.
+bool narrowAscii(const char16_t* __restrict In, qsizetype Size, Byte* __restrict Out) {
+  // Blocks of a fixed count, the arrays apart: the compiler turns the block
+  // into vector code, which it does not for a loop of unknown length at -O2.
+  constexpr qsizetype Block = 32;
+  qsizetype I = 0;
+  for (; I + Block <= Size; I += Block) {
+    char16_t Bits = 0;
+    for (qsizetype J = 0; J < Block; ++J) {
+      Bits |= In[I + J];
+      Out[I + J] = Byte(In[I + J]);
+    }
+    if (Bits >= 0x80) return false;
+  }
+  for (; I < Size; ++I) {
+    if (In[I] >= 0x80) return false;
+    Out[I] = Byte(In[I]);
+  }
+  return true;
+}
+
 bool startsWith(const TBytes& Buffer, const TBytes& Prefix) {
   return !Prefix.empty() && Buffer.size() >= Prefix.size() &&
          std::equal(Prefix.begin(), Prefix.end(), Buffer.begin());
@@ -348,7 +370,16 @@ int TEncoding::GetBufferEncoding(const TBytes& Buffer, TEncoding*& Encoding) {
   return 0;
 }
 
-TBytes TEncoding::GetBytes(const String& S) const { return toBytes(encode(FCodePage, S)); }
+TBytes TEncoding::GetBytes(const String& S) const {
+  // ASCII (most text, and all RTF the rich edits write) is the same bytes
+  // in UTF-8 and in every single-byte code page: narrowed straight into the
+  // array, without a table look-up per char or a second copy.
+  if (FCodePage != CP_UTF16LE && FCodePage != CP_UTF16BE) {
+    TBytes Bytes(size_t(S.size()));
+    if (narrowAscii(QStringView(S).utf16(), S.size(), Bytes.data())) return Bytes;
+  }
+  return toBytes(encode(FCodePage, S));
+}
 
 String TEncoding::GetString(const TBytes& Bytes) const {
   return decode(FCodePage, reinterpret_cast<const char*>(Bytes.data()), qsizetype(Bytes.size()));

@@ -9,12 +9,18 @@
 // marked for repaint, three marker widgets of a plain ruler QWidget moved,
 // the buttons' states and the font and status texts set).
 // Measured in the tree tools/build makes (RelWithDebInfo, -O2), as users
-// build it; run with --benchmark_repetitions=3 and compare medians.  The
-// opening stays near 1.5 times its yardstick: beside the same load and
-// paint, the bound edit's document is written as RTF for the window (about
-// 15 % of the opening), that text is turned into bytes through a string
-// stream (about 4 %), and the drop-down window is shown and activated
-// (about 6 %).
+// build it, and in Release (-O3); run with --benchmark_repetitions=3 and
+// compare medians.  Six rounds on a shared machine, each running the two
+// benchmarks' repetitions randomly interleaved, gave medians of 2.64 ms
+// beside 2.05 ms, 1.28 times (RelWithDebInfo), and 2.38 ms beside 1.84 ms,
+// 1.30 times (Release); the same rounds gave 1.44 times in both before the
+// RTF was written without copies and the stream's bytes made in one pass.
+// Instruction counts (valgrind) give 1.23 and 1.21 times.  The opening
+// stays above its yardstick by the steps only the window takes (shares of
+// the opening in a RelWithDebInfo profile): the bound edit's document
+// written as RTF for the window, 16 % (the RTF writer 11 %, the document it
+// writes 5 %); the drop-down window shown and activated, 5 %; its frame and
+// border painted, 4 %; the text turned into the stream's bytes, 1 %.
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"

@@ -328,35 +328,50 @@ TRichDocument TCustomRichEdit::SelectionDocument() {
   return documentOf(Buffer().SelStart(), Buffer().SelStart() + Buffer().SelLength());
 }
 
-TRichDocument TCustomRichEdit::documentOf(Integer From, Integer To) {
+QByteArray TCustomRichEdit::DocumentRtf() {
+  followText();
+  return WriteRtf(documentOf(0, Integer(FModelText.size()), /*Borrowed=*/true));
+}
+
+TRichDocument TCustomRichEdit::documentOf(Integer From, Integer To, bool Borrowed) {
   TRichDocument Doc;
-  Integer Para = paragraphOf(From);
-  Doc.Paragraphs.reserve(size_t(paragraphOf(To) - Para + 1));
-  Doc.Paragraphs.push_back(FParagraphs[size_t(Para)]);
+  const Integer First = paragraphOf(From), Last = paragraphOf(To);
+  Doc.Paragraphs.reserve(size_t(Last - First + 1));
   // read through a view: the string's own [] would check for a copy to
   // detach at every char
   const QStringView Model(FModelText);
-  const auto isBreak = [Model](Integer I) { return Model[I] == u'\r' || Model[I] == u'\n'; };
+  // A paragraph's runs gather here and move into it at their final count:
+  // its own array would grow, and allocate, several times.
+  std::vector<TRichRun> Runs;
   // Interned formats are distinct, so runs split where the index changes.
   std::uint32_t RunFormat = 0;
-  for (Integer I = From; I < To;) {
-    if (isBreak(I)) {
-      if (Model[I] == u'\n') Doc.Paragraphs.push_back(FParagraphs[size_t(++Para)]);
-      ++I;
-      continue;
-    }
-    const std::uint32_t Format = FCharFormats[size_t(I)];
-    Integer End = I + 1;
-    while (End < To && FCharFormats[size_t(End)] == Format && !isBreak(End)) ++End;
-    std::vector<TRichRun>& Runs = Doc.Paragraphs.back().Runs;
-    const QStringView Text = Model.mid(I, End - I);
+  const auto addRun = [&](Integer Start, Integer End) {
+    const std::uint32_t Format = FCharFormats[size_t(Start)];
+    const QStringView Text = Model.mid(Start, End - Start);
     // a new run's text is made at its size, not grown from nothing
     if (Runs.empty() || RunFormat != Format)
-      Runs.push_back({FFormats[Format], Text.toString()});
+      Runs.push_back({FFormats[Format], Borrowed ? String::fromRawData(Text.data(), Text.size()) : Text.toString()});
     else
       Runs.back().Text.append(Text);
     RunFormat = Format;
-    I = End;
+  };
+  for (Integer Para = First; Para <= Last; ++Para) {
+    // The paragraph's units before its line feed; a CR is in no run.
+    const Integer End = Para < Last ? breaks()[size_t(Para)] : To;
+    for (Integer I = std::max(From, paragraphStart(Para)); I < End;) {
+      qsizetype Cr = Model.left(End).indexOf(u'\r', I);
+      if (Cr < 0) Cr = End;
+      while (I < Cr) {
+        Integer RunEnd = I + 1;
+        while (RunEnd < Cr && FCharFormats[size_t(RunEnd)] == FCharFormats[size_t(I)]) ++RunEnd;
+        addRun(I, RunEnd);
+        I = RunEnd;
+      }
+      I = Integer(Cr) + 1;
+    }
+    Doc.Paragraphs.push_back(FParagraphs[size_t(Para)]);
+    Doc.Paragraphs.back().Runs.assign(std::make_move_iterator(Runs.begin()), std::make_move_iterator(Runs.end()));
+    Runs.clear();
   }
   return Doc;
 }
@@ -822,7 +837,7 @@ void TRichEditStrings::SaveToStream(TStream* Stream, TEncoding* Encoding) {
     TMemoStrings::SaveToStream(Stream, Encoding);
     return;
   }
-  const QByteArray Rtf = WriteRtf(FRichEdit->Document());
+  const QByteArray Rtf = FRichEdit->DocumentRtf();
   Stream->WriteBuffer(Rtf.constData(), Rtf.size());
 }
 

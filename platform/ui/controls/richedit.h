@@ -104,6 +104,8 @@ public:
   // The whole document, or the selection's part of it.
   TRichDocument Document();
   TRichDocument SelectionDocument();
+  // The whole document as RTF, as Lines.SaveToStream writes it.
+  QByteArray DocumentRtf();
   // Replaces the text and formats (Modified cleared, Change once); beyond
   // MaxLength raises EOutOfResources and keeps the document.
   void SetDocument(const TRichDocument& Value);
@@ -156,7 +158,9 @@ private:
   Integer paragraphStart(Integer Paragraph) const;
   const std::vector<Integer>& breaks() const;
   void applyCharFormat(Integer From, Integer To, gdi::DWORD Mask, const TRichCharFormat& Format);
-  TRichDocument documentOf(Integer From, Integer To);
+  // With Borrowed the runs' texts point into the model's text instead of
+  // copying it: for a document that is gone before the text changes.
+  TRichDocument documentOf(Integer From, Integer To, bool Borrowed = false);
   // Shows the changed formats.
   void formatsChanged();
   void selectFont(TFont* Font, const TRichCharFormat& Format) const;

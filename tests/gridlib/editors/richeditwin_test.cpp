@@ -372,6 +372,39 @@ TEST_F(RichEditWinBoundTest, TheDropDownOpensUnderTheControlAndOnlyOkWrites) {
   }
 }
 
+// The field's value reaches the window as RTF text through a stream and
+// comes back on OK: text beyond ASCII (written as \uN), several formats in
+// a paragraph, paragraph attributes and many paragraphs arrive and return
+// as they were.
+TEST_F(RichEditWinBoundTest, TheValuePassesThroughTheDropDownAndBackUnchanged) {
+  String Long = "{\\rtf1 ";
+  for (int I = 0; I < 60; ++I)
+    Long += QStringLiteral("{\\b %1} \\u1078?\\u1080?{\\i \\u233?t\\u233?} plain\\par ").arg(I);
+  Long += "}";
+  const struct Case {
+    const char* Name;
+    String Value;
+  } Cases[] = {
+      {"formats and attributes",
+       "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\pard\\qc {\\b \\u1046?\\u1080?\\u1079?\\u1085?\\u1100?} "
+       "and {\\i life}\\par\\pard\\li720 {\\f1\\fs32 second} paragraph\\par caf\\'e9 \\u8364?}"},
+      {"many paragraphs", Long},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    DataSet.Edit();
+    DataSet.FieldByName("Body")->SetAsString(C.Value);
+    DataSet.Post();
+    const TRichDocument Before = Rich->Document();
+    ASSERT_FALSE(Before.PlainText().isEmpty());
+    dropDown();
+    EXPECT_EQ(window()->Editor->Document(), Before);
+    click(window()->OKButton);
+    EXPECT_EQ(Rich->Document(), Before);
+    EXPECT_EQ(ReadRtf(body().toUtf8()), Before) << "the field stores the same document";
+  }
+}
+
 TEST_F(RichEditWinBoundTest, TheEllipsisEditsRtfTextInTheSameWindowModally) {
   Button->SetStyle(ebsEllipsisEh);
   DataSet.Next();

@@ -140,6 +140,32 @@ TEST_F(AnsiStringTest, Encodings) {
   }
 }
 
+// Long text is encoded a block of chars at a time: one char that is not
+// ASCII, wherever it sits (first block, either side of a block's end, the
+// tail), must give the bytes encoding char by char gives.  U+0141 has an
+// ASCII low byte, which a check of the narrowed byte alone would miss.
+TEST_F(AnsiStringTest, OneCharOutsideAsciiInLongText) {
+  const char16_t Outside[] = {u'ж', u'é', u'\u0141'};
+  const qsizetype Length = 100;
+  const qsizetype Places[] = {-1, 0, 31, 32, 33, 63, 64, 95, 96, 99};
+  TEncoding* const Encodings[] = {TEncoding::ANSI(), TEncoding::GetEncoding(CP_WINLATIN1), TEncoding::ASCII(),
+                                  TEncoding::UTF8(), TEncoding::Unicode()};
+  for (TEncoding* Encoding : Encodings)
+    for (const char16_t Char : Outside)
+      for (const qsizetype Place : Places) {
+        SCOPED_TRACE(testing::Message() << "code page " << Encoding->CodePage() << ", U+" << std::hex
+                                        << unsigned(Char) << std::dec << " at " << Place);
+        String Text;
+        for (qsizetype I = 0; I < Length; ++I) Text += QChar(I == Place ? Char : char16_t(u'!' + I % 90));
+        TBytes CharByChar;
+        for (const QChar C : Text) {
+          const TBytes One = Encoding->GetBytes(String(C));
+          CharByChar.insert(CharByChar.end(), One.begin(), One.end());
+        }
+        EXPECT_EQ(Encoding->GetBytes(Text), CharByChar);
+      }
+}
+
 TEST_F(AnsiStringTest, DefaultFollowsTheSystemCodePage) {
   EXPECT_EQ(TEncoding::Default(), TEncoding::ANSI());
   EXPECT_EQ(TEncoding::Default()->CodePage(), CP_WINCYRILLIC);

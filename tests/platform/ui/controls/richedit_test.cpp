@@ -253,6 +253,44 @@ TEST_F(RichEditTest, TheClipboardCarriesRtfBetweenRichEditsAndTextElsewhere) {
   EXPECT_EQ(Rich->Text(), "boldz");
 }
 
+// A document as "alignment:runs" per paragraph, '|' between paragraphs,
+// '/' between runs, '*' before a bold run.
+std::string outline(const TRichDocument& Doc) {
+  std::string Out;
+  for (const TRichParagraph& P : Doc.Paragraphs) {
+    if (!Out.empty()) Out += '|';
+    Out += "LRCJ"[int(P.Alignment)];
+    Out += ':';
+    for (const TRichRun& R : P.Runs) {
+      if (Out.back() != ':') Out += '/';
+      Out += (R.Format.Bold ? "*" : "") + R.Text.toStdString();
+    }
+  }
+  return Out;
+}
+
+// Any part of the document, cut at runs, at a CR, between CR and LF or at
+// the ends, keeps its paragraphs' attributes and its runs' formats.
+TEST_F(RichEditTest, TheSelectionsDocumentKeepsItsParagraphsAndRuns) {
+  load(Rich, "{\\rtf1 a{\\b B}\\par\\pard\\qc cd\\par\\pard\\qr e{\\b f}g}");
+  ASSERT_EQ(Rich->Text(), "aB\r\ncd\r\nefg");
+  const struct Case {
+    Integer Start, Length;
+    const char* Outline;
+  } Cases[] = {
+      {0, 0, "L:"},           {0, 11, "L:a/*B|C:cd|R:e/*f/g"}, {1, 5, "L:*B|C:cd"},
+      {2, 1, "L:"},           {2, 2, "L:|C:"},                 {3, 4, "L:|C:cd"},
+      {5, 5, "C:d|R:e/*f"},   {9, 1, "R:*f"},                  {6, 1, "C:"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "from " << C.Start << ", " << C.Length << " units");
+    Rich->SetSel(C.Start, C.Length);
+    EXPECT_EQ(outline(Rich->SelectionDocument()), C.Outline);
+  }
+  EXPECT_EQ(ReadRtf(Rich->DocumentRtf()), Rich->Document());
+  EXPECT_EQ(Rich->DocumentRtf(), WriteRtf(Rich->Document())) << "written without copies, the same RTF";
+}
+
 TEST_F(RichEditTest, PlainTextStreamsTheTextOnly) {
   load(Rich, Sample);
   Rich->SetPlainText(true);

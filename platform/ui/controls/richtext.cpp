@@ -7,9 +7,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -81,47 +82,21 @@ enum class TWord {
   Red, Green, Blue, FCharset, Cell, Row
 };
 
-// The one- and two-letter words, which carry most of a document's
-// formatting, without a table look-up.
-TWord shortWord(QByteArrayView W) {
-  if (W.size() == 1) {
-    switch (W[0]) {
-      case 'u': return TWord::U;
-      case 'b': return TWord::B;
-      case 'i': return TWord::I;
-      case 'f': return TWord::F;
-      default: return TWord::Unknown;
-    }
-  }
-  const int Pair = (W[0] << 8) | W[1];
-  switch (Pair) {
-    case ('f' << 8) | 's': return TWord::Fs;
-    case ('c' << 8) | 'f': return TWord::Cf;
-    case ('u' << 8) | 'l': return TWord::Ul;
-    case ('u' << 8) | 'c': return TWord::Uc;
-    case ('q' << 8) | 'l': return TWord::Ql;
-    case ('q' << 8) | 'c': return TWord::Qc;
-    case ('q' << 8) | 'r': return TWord::Qr;
-    case ('q' << 8) | 'j': return TWord::Qj;
-    case ('f' << 8) | 'i': return TWord::Fi;
-    case ('l' << 8) | 'i': return TWord::Li;
-    case ('r' << 8) | 'i': return TWord::Ri;
-    case ('p' << 8) | 'n': return TWord::Pn;
-    default: return TWord::Unknown;
-  }
-}
-
-// The words of three letters and more in an open-addressed table made once:
-// the dispatch is the reader's hottest path, where a general hash map's
-// hashing and probing cost more than reading the word.
+// The words in an open-addressed table made once, keyed by their first eight
+// letters read as one number: the dispatch is the reader's hottest path,
+// where a general hash map's hashing and probing, or comparing letter by
+// letter, cost more than reading the word.
 class TWordTable {
 public:
   TWordTable() {
     for (const auto& [Name, Word] : std::initializer_list<std::pair<std::string_view, TWord>>{
-             {"par", TWord::Par}, {"line", TWord::Line}, {"tab", TWord::Tab}, {"uld", TWord::Ul},
-             {"uldb", TWord::Ul}, {"ulw", TWord::Ul}, {"uldash", TWord::Ul}, {"ulnone", TWord::UlNone},
-             {"strike", TWord::Strike}, {"plain", TWord::Plain}, {"pard", TWord::Pard}, {"deff", TWord::Deff},
-             {"ansicpg", TWord::AnsiCpg}, {"bin", TWord::Bin}, {"emdash", TWord::EmDash},
+             {"u", TWord::U}, {"b", TWord::B}, {"i", TWord::I}, {"f", TWord::F}, {"fs", TWord::Fs},
+             {"cf", TWord::Cf}, {"ul", TWord::Ul}, {"uc", TWord::Uc}, {"ql", TWord::Ql}, {"qc", TWord::Qc},
+             {"qr", TWord::Qr}, {"qj", TWord::Qj}, {"fi", TWord::Fi}, {"li", TWord::Li}, {"ri", TWord::Ri},
+             {"pn", TWord::Pn}, {"par", TWord::Par}, {"line", TWord::Line}, {"tab", TWord::Tab},
+             {"uld", TWord::Ul}, {"uldb", TWord::Ul}, {"ulw", TWord::Ul}, {"uldash", TWord::Ul},
+             {"ulnone", TWord::UlNone}, {"strike", TWord::Strike}, {"plain", TWord::Plain}, {"pard", TWord::Pard},
+             {"deff", TWord::Deff}, {"ansicpg", TWord::AnsiCpg}, {"bin", TWord::Bin}, {"emdash", TWord::EmDash},
              {"endash", TWord::EnDash}, {"bullet", TWord::Bullet}, {"lquote", TWord::LQuote},
              {"rquote", TWord::RQuote}, {"ldblquote", TWord::LDblQuote}, {"rdblquote", TWord::RDblQuote},
              {"fonttbl", TWord::FontTbl}, {"colortbl", TWord::ColorTbl}, {"pntext", TWord::PnText},
@@ -137,55 +112,58 @@ public:
       add(Name, TWord::Skipped);
   }
 
-  TWord Find(std::string_view Name) const {
-    for (std::size_t Slot = hash(Name);; Slot = (Slot + 1) & SlotMask) {
+  // Word is the whole word, Key its first eight letters as keyOf reads them.
+  TWord Find(std::uint64_t Key, std::string_view Word) const {
+    for (std::size_t Slot = hash(Key);; Slot = (Slot + 1) & SlotMask) {
       const TEntry& E = FEntries[Slot];
       if (E.Name.empty()) return TWord::Unknown;
-      if (same(E.Name, Name)) return E.Word;
+      // no letter is a zero byte, so up to eight letters equal keys are equal words
+      if (E.Key == Key && E.Name.size() == Word.size() && (Word.size() <= 8 || E.Name == Word)) return E.Word;
     }
   }
 
+  // The first eight bytes at Word (all of a shorter word's, then zeros),
+  // the first lowest.  Those of the input are read in one load when eight
+  // bytes are left, whatever the word's length.
+  static std::uint64_t keyOf(std::string_view Word, const char* End) {
+    std::uint64_t Key = 0;
+    if (End - Word.data() < 8) {
+      std::memcpy(&Key, Word.data(), Word.size());
+      return Key;
+    }
+    std::memcpy(&Key, Word.data(), 8);
+    return Word.size() >= 8 ? Key : Key & ((std::uint64_t(1) << (8 * Word.size())) - 1);
+  }
+
 private:
-  // Four times the words the table holds, so a probe rarely goes on.
+  static_assert(std::endian::native == std::endian::little, "keys are read first byte lowest");
+  // Three times the words the table holds, so a probe rarely goes on.
   static constexpr std::size_t SlotCount = 256, SlotMask = SlotCount - 1;
 
   struct TEntry {
     std::string_view Name;
+    std::uint64_t Key = 0;
     TWord Word = TWord::Unknown;
   };
 
-  // Compared here, not by a library call: the words are a few letters long
-  // and the call would cost more than the compare.
-  static bool same(std::string_view A, std::string_view B) {
-    if (A.size() != B.size()) return false;
-    for (std::size_t I = 0; I < A.size(); ++I)
-      if (A[I] != B[I]) return false;
-    return true;
-  }
-
-  // The length and the first, second and last letters: no loop over the
-  // word, and the few words alike in them only probe a slot further.
-  static std::size_t hash(std::string_view Name) {
-    assert(Name.size() >= 2 && "the table holds words of three letters and more");
-    const std::uint32_t H = std::uint32_t(Name.size()) * 0x9E3779B1u ^ std::uint8_t(Name[0]) * 0x85EBCA77u ^
-                            std::uint8_t(Name[1]) * 0xC2B2AE3Du ^ std::uint8_t(Name.back()) * 0x27D4EB2Fu;
-    return (H ^ (H >> 15)) & SlotMask;
-  }
+  // The top bits of a product, which every letter of the key reaches.
+  static std::size_t hash(std::uint64_t Key) { return std::size_t((Key * 0x9E3779B97F4A7C15ull) >> 56); }
 
   void add(std::string_view Name, TWord Word) {
-    std::size_t Slot = hash(Name);
+    const std::uint64_t Key = keyOf(Name, Name.data() + Name.size());
+    std::size_t Slot = hash(Key);
     while (!FEntries[Slot].Name.empty()) Slot = (Slot + 1) & SlotMask;
-    FEntries[Slot] = {Name, Word};
+    FEntries[Slot] = {Name, Key, Word};
   }
 
   std::array<TEntry, SlotCount> FEntries{};
 };
 
-TWord lookupWord(QByteArrayView Word) {
-  if (Word.isEmpty()) return TWord::Unknown;
-  if (Word.size() <= 2) return shortWord(Word);
+// Word lies in an input that ends at End.
+TWord lookupWord(std::string_view Word, const char* End) {
+  if (Word.size() > MaxControlWordLength) return TWord::Unknown;
   static const TWordTable Table;
-  return Table.Find(std::string_view(Word.data(), size_t(Word.size())));
+  return Table.Find(TWordTable::keyOf(Word, End), Word);
 }
 
 TEncoding* encodingOf(Cardinal CodePage) {
@@ -208,6 +186,7 @@ public:
 
   TRichDocument Read() {
     FStack.push_back(TGroupState{});
+    FDocument.Paragraphs.reserve(6000);
     // Some writers open the document "{urtf" where RTF has "{\rtf".
     if (FIn.startsWith("{urtf")) {
       FPos = 1;
@@ -285,25 +264,31 @@ private:
     FSkipChars = 0;
   }
 
+  // A control symbol, or a control word and the words straight after it: a
+  // run's format is written as a row of words, read here one after another
+  // rather than each through step().
   void control() {
-    const char* P = at();
-    if (P == end()) return;
-    if (!isLetter(*P)) {
+    for (;;) {
+      const char* P = at();
+      if (P == end()) return;
+      if (!isLetter(*P)) {
+        ++FPos;
+        symbol(*P);
+        return;
+      }
+      const char* const Start = P;
+      const char* const End = end();
+      while (P < End && isLetter(*P)) ++P;
+      const std::string_view Word(Start, std::size_t(P - Start));
+      bool HasParam = false;
+      int Param = 0;
+      P = numberAt(P, Param, HasParam);
+      if (P < End && *P == ' ') ++P;
+      moveTo(P);
+      word(lookupWord(Word, End), HasParam, Param);
+      if (FStopped || FPos >= FIn.size() || FIn[FPos] != '\\') return;
       ++FPos;
-      symbol(*P);
-      return;
     }
-    const char* const Start = P;
-    const char* const End = end();
-    while (P < End && isLetter(*P)) ++P;
-    const qsizetype Length = P - Start;
-    const QByteArrayView Word(Start, Length > MaxControlWordLength ? 0 : Length);
-    bool HasParam = false;
-    int Param = 0;
-    P = numberAt(P, Param, HasParam);
-    if (P < End && *P == ' ') ++P;
-    moveTo(P);
-    word(lookupWord(Word), HasParam, Param);
   }
 
   // The number at P, if any, into Value; answers where it ends.
@@ -428,6 +413,10 @@ private:
     if (FFontNumber < 0) return;
     TFontEntry& Entry = FFonts[FFontNumber];
     Entry.Name = FFontName.trimmed();
+    // A name like the default's takes the default's text, which is static and
+    // so copied into every run's format without counting references.
+    static const String DefaultName = TRichCharFormat{}.FontName;
+    if (Entry.Name == DefaultName) Entry.Name = DefaultName;
     Entry.Encoding = FFontEncoding;
     FFontName.clear();
     FFontNumber = -1;

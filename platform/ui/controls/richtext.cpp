@@ -166,6 +166,47 @@ TWord lookupWord(std::string_view Word, const char* End) {
   return Table.Find(TWordTable::keyOf(Word, End), Word);
 }
 
+// A control word as read: which it is, its number, and the bytes it takes
+// after its backslash, the space that ends it included.
+struct TToken {
+  TWord Word = TWord::Unknown;
+  bool HasParam = false;
+  int Param = 0;
+  qsizetype Length = 0;
+};
+
+// The control words read last, keyed by the eight bytes after their
+// backslash.  A document repeats the same few words in the same order (every
+// run's format, every char written as \uN), so most words are found here and
+// their letters, number and the word table are not read again.  A word is
+// kept when it and the byte that ends it lie within the eight bytes: those
+// bytes alone then decide it.
+class TTokenCache {
+public:
+  // The word at the eight bytes Window, or null.
+  const TToken* Find(std::uint64_t Window) const {
+    const TEntry& E = FEntries[slot(Window)];
+    return (Window & E.Mask) == E.Bytes ? &E.Token : nullptr;
+  }
+
+  // T was read from Window; Decided: the bytes that decide it.
+  void Keep(std::uint64_t Window, const TToken& T, qsizetype Decided) {
+    if (Decided > 8) return;
+    const std::uint64_t Mask = Decided == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * Decided)) - 1;
+    FEntries[slot(Window)] = {Window & Mask, Mask, T};
+  }
+
+private:
+  static constexpr std::size_t SlotCount = 256;
+  struct TEntry {
+    std::uint64_t Bytes = 1, Mask = 0;  // an empty entry: no window matches
+    TToken Token;
+  };
+  static std::size_t slot(std::uint64_t Window) { return std::size_t((Window * 0x9E3779B97F4A7C15ull) >> 56); }
+
+  std::array<TEntry, SlotCount> FEntries{};
+};
+
 TEncoding* encodingOf(Cardinal CodePage) {
   try {
     return TEncoding::GetEncoding(CodePage);
@@ -276,19 +317,35 @@ private:
         symbol(*P);
         return;
       }
-      const char* const Start = P;
-      const char* const End = end();
-      while (P < End && isLetter(*P)) ++P;
-      const std::string_view Word(Start, std::size_t(P - Start));
-      bool HasParam = false;
-      int Param = 0;
-      P = numberAt(P, Param, HasParam);
-      if (P < End && *P == ' ') ++P;
-      moveTo(P);
-      word(lookupWord(Word, End), HasParam, Param);
+      const TToken T = token(P);
+      moveTo(P + T.Length);
+      word(T.Word, T.HasParam, T.Param);
       if (FStopped || FPos >= FIn.size() || FIn[FPos] != '\\') return;
       ++FPos;
     }
+  }
+
+  // The control word whose first letter is at P.
+  TToken token(const char* P) {
+    if (end() - P < 8) return readToken(P);
+    std::uint64_t Window;
+    std::memcpy(&Window, P, 8);
+    if (const TToken* Known = FTokens.Find(Window)) return *Known;
+    const TToken T = readToken(P);
+    FTokens.Keep(Window, T, P[T.Length - 1] == ' ' ? T.Length : T.Length + 1);
+    return T;
+  }
+
+  TToken readToken(const char* const Start) const {
+    const char* const End = end();
+    const char* P = Start;
+    while (P < End && isLetter(*P)) ++P;
+    TToken T;
+    T.Word = lookupWord(std::string_view(Start, std::size_t(P - Start)), End);
+    P = numberAt(P, T.Param, T.HasParam);
+    if (P < End && *P == ' ') ++P;
+    T.Length = P - Start;
+    return T;
   }
 
   // The number at P, if any, into Value; answers where it ends.
@@ -574,14 +631,12 @@ private:
   }
 
   // At "\uN" (N a number, not "\uc1"): N is read and P moved past the word.
-  bool nextUnicodeWord(const char*& P, int& N) const {
-    const qsizetype Left = end() - P;
-    if (Left < 3 || P[0] != '\\' || P[1] != 'u') return false;
-    const char First = P[2];
-    if (!isDigit(First) && !(First == '-' && Left > 3 && isDigit(P[3]))) return false;
-    bool HasParam = false;
-    P = numberAt(P + 2, N, HasParam);
-    if (P < end() && *P == ' ') ++P;
+  bool nextUnicodeWord(const char*& P, int& N) {
+    if (end() - P < 3 || P[0] != '\\' || P[1] != 'u') return false;
+    const TToken T = token(P + 1);
+    if (T.Word != TWord::U || !T.HasParam) return false;
+    N = T.Param;
+    P += 1 + T.Length;
     return true;
   }
 
@@ -635,6 +690,7 @@ private:
   int FDefaultFont = 0;
   std::vector<TColorEntry> FColors;
   TColorEntry FColor;
+  TTokenCache FTokens;
 };
 
 class TRtfWriter {

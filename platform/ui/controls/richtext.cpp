@@ -62,7 +62,18 @@ struct TColorEntry {
 
 // Text bytes (and chars, when written) that stand for themselves in the text
 // destination.  A byte above 0x7F reads here as a char above 0xFF7F.
-bool isPlainText(char16_t C) { return C >= 0x20 && C < 0x7F && C != u'\\' && C != u'{' && C != u'}'; }
+constexpr bool isPlainText(char16_t C) { return C >= 0x20 && C < 0x7F && C != u'\\' && C != u'{' && C != u'}'; }
+
+// The same for a byte of the input, by a table: the test runs for every byte
+// of the text.
+bool isPlainByte(char C) {
+  static constexpr auto Plain = [] {
+    std::array<bool, 256> Table{};
+    for (int B = 0; B < 256; ++B) Table[std::size_t(B)] = isPlainText(char16_t(B));
+    return Table;
+  }();
+  return Plain[uchar(C)];
+}
 
 bool isLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool isDigit(char C) { return C >= '0' && C <= '9'; }
@@ -223,7 +234,9 @@ TEncoding* charsetEncoding(int Charset) {
 
 class TRtfReader {
 public:
-  explicit TRtfReader(const QByteArray& Rtf) : FIn(Rtf), FAnsi(TEncoding::GetEncoding(CodePageWesternEurope)) {}
+  explicit TRtfReader(const QByteArray& Rtf)
+      : FIn(Rtf), FBegin(Rtf.constData()), FEnd(FBegin + Rtf.size()),
+        FAnsi(TEncoding::GetEncoding(CodePageWesternEurope)) {}
 
   TRichDocument Read() {
     FStack.push_back(TGroupState{});
@@ -234,7 +247,7 @@ public:
       openGroup();
       control();
     }
-    while (FPos < FIn.size() && !FStopped) step();
+    while (FPos < size() && !FStopped) step();
     if (!FRuns.empty()) endParagraph();
     if (!FStopped)
       fault(QStringLiteral("the document's group is not closed (%d bytes, truncated)"), {FIn.size()});
@@ -249,7 +262,7 @@ private:
   TGroupState& state() { return FStack.back(); }
 
   void step() {
-    const char C = FIn[FPos++];
+    const char C = FBegin[FPos++];
     switch (C) {
       case '{': openGroup(); break;
       case '}': closeGroup(); break;
@@ -257,7 +270,7 @@ private:
       case '\r':
       case '\n': break;
       default:
-        if (isPlainText(C) && FSkipChars == 0 && state().Destination == TDestination::Text)
+        if (isPlainByte(C) && FSkipChars == 0 && state().Destination == TDestination::Text)
           plainSpan();
         else
           rawByte(C);
@@ -268,7 +281,7 @@ private:
   void plainSpan() {
     const char* const Start = at() - 1;
     const char* P = at();
-    while (P < end() && isPlainText(*P)) ++P;
+    while (P < end() && isPlainByte(*P)) ++P;
     moveTo(P);
     std::u16string& Text = runText();
     const std::size_t Kept = Text.size();
@@ -278,9 +291,10 @@ private:
 
   // The bytes are scanned through pointers kept in registers; the position
   // is stored once a token is read.
-  const char* at() const { return FIn.constData() + FPos; }
-  const char* end() const { return FIn.constData() + FIn.size(); }
-  void moveTo(const char* P) { FPos = P - FIn.constData(); }
+  const char* at() const { return FBegin + FPos; }
+  const char* end() const { return FEnd; }
+  qsizetype size() const { return FEnd - FBegin; }
+  void moveTo(const char* P) { FPos = P - FBegin; }
 
   void openGroup() {
     if (int(FStack.size()) >= MaxRtfGroupDepth) {
@@ -320,7 +334,7 @@ private:
       const TToken T = token(P);
       moveTo(P + T.Length);
       word(T.Word, T.HasParam, T.Param);
-      if (FStopped || FPos >= FIn.size() || FIn[FPos] != '\\') return;
+      if (FStopped || FPos >= size() || FBegin[FPos] != '\\') return;
       ++FPos;
     }
   }
@@ -622,7 +636,7 @@ private:
         if (Count == Chars.size()) flush();
       }
       int Left = Skip;
-      for (; Left > 0 && P < end() && isPlainText(*P); ++P) --Left;
+      for (; Left > 0 && P < end() && isPlainByte(*P); ++P) --Left;
       FSkipChars = Left;
       if (Left > 0 || !nextUnicodeWord(P, N)) break;
     }
@@ -672,6 +686,8 @@ private:
   }
 
   const QByteArray& FIn;
+  const char* const FBegin;
+  const char* const FEnd;
   qsizetype FPos = 0;
   bool FStopped = false;
   String FFault;

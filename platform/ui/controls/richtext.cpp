@@ -522,8 +522,6 @@ private:
 
   void word(TWord W, bool HasParam, int P) {
     TGroupState& S = state();
-    TRichCharFormat& F = S.Format;
-    const bool On = !HasParam || P != 0;
     if (W != TWord::U) FFormatMayDiffer = true;
     switch (S.Destination) {
       case TDestination::Skip:
@@ -533,15 +531,15 @@ private:
       case TDestination::ColorTable: colorTableWord(W, P); return;
       case TDestination::Text: break;
     }
+    if (!formatWord(S, W, !HasParam || P != 0, P)) textWord(W, HasParam, P);
+  }
+
+  // The words of the character and paragraph format, most of a document's
+  // words, apart from the others: their calls then need not set up what the
+  // others' do.  False for any other word.
+  bool formatWord(TGroupState& S, TWord W, bool On, int P) {
+    TRichCharFormat& F = S.Format;
     switch (W) {
-      case TWord::Par: endParagraph(); break;
-      // A table shows as text: a tab between cells, a paragraph per row.
-      case TWord::Cell: FCellEnded = true; break;
-      case TWord::Row: endParagraph(); break;
-      case TWord::Line: character(u'\v'); break;
-      case TWord::Tab: character(u'\t'); break;
-      case TWord::U: FSkipChars == 0 ? unicodeText(P) : unicode(P); break;
-      case TWord::Uc: S.UnicodeSkip = std::clamp(P, 0, MaxRtfUnicodeSkip); break;
       case TWord::B: F.Bold = On; break;
       case TWord::I: F.Italic = On; break;
       case TWord::Ul: F.Underline = On; break;
@@ -559,6 +557,22 @@ private:
       case TWord::Fi: S.FirstIndent = P; break;
       case TWord::Li: S.LeftIndent = P; break;
       case TWord::Ri: S.RightIndent = P; break;
+      default: return false;
+    }
+    return true;
+  }
+
+  [[gnu::noinline]] void textWord(TWord W, bool HasParam, int P) {
+    TGroupState& S = state();
+    switch (W) {
+      case TWord::Par: endParagraph(); break;
+      // A table shows as text: a tab between cells, a paragraph per row.
+      case TWord::Cell: FCellEnded = true; break;
+      case TWord::Row: endParagraph(); break;
+      case TWord::Line: character(u'\v'); break;
+      case TWord::Tab: character(u'\t'); break;
+      case TWord::U: FSkipChars == 0 ? unicodeText(P) : unicode(P); break;
+      case TWord::Uc: S.UnicodeSkip = std::clamp(P, 0, MaxRtfUnicodeSkip); break;
       case TWord::Deff: FDefaultFont = P; break;
       case TWord::AnsiCpg: ansiCodePage(P); break;
       case TWord::Bin: binary(HasParam ? P : 0); break;

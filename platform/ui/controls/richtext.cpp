@@ -218,6 +218,44 @@ private:
   std::array<TEntry, SlotCount> FEntries{};
 };
 
+// The rows of format words read last, keyed by the eight bytes after their
+// first backslash.  A writer puts the same row before every run of a format
+// ("\\f0\\fs20\\b0\\i0 ..."): met again, its words are taken from here in one
+// step instead of one by one, and only their meaning is given again.
+class TFormatRows {
+public:
+  static constexpr qsizetype MaxBytes = 64;
+  static constexpr int MaxWords = 12;
+
+  struct TRow {
+    std::array<char, MaxBytes> Bytes{};  // from the first letter on
+    qsizetype Length = 0;   // the bytes the row takes
+    qsizetype Decided = 0;  // the bytes that decide it: the byte after the row too unless its last word took a space
+    int Count = 0;
+    std::array<TToken, MaxWords> Words{};
+  };
+
+  // The row that the bytes from Start on are, or null; Window: the eight bytes at Start.
+  const TRow* Find(std::uint64_t Window, const char* Start, const char* End) const {
+    if (FRows.empty()) return nullptr;
+    const TRow& R = FRows[slot(Window)];
+    if (R.Decided == 0 || End - Start < R.Decided || std::memcmp(Start, R.Bytes.data(), std::size_t(R.Decided)) != 0)
+      return nullptr;
+    return &R;
+  }
+
+  void Keep(std::uint64_t Window, const TRow& Row) {
+    if (FRows.empty()) FRows.resize(SlotCount);
+    FRows[slot(Window)] = Row;
+  }
+
+private:
+  static constexpr std::size_t SlotCount = 16;
+  static std::size_t slot(std::uint64_t Window) { return std::size_t((Window * 0x9E3779B97F4A7C15ull) >> 60); }
+
+  std::vector<TRow> FRows;  // made with the first row: most texts a reader reads are short
+};
+
 TEncoding* encodingOf(Cardinal CodePage) {
   try {
     return TEncoding::GetEncoding(CodePage);
@@ -323,20 +361,68 @@ private:
   // run's format is written as a row of words, read here one after another
   // rather than each through step().
   void control() {
+    TFormatRows::TRow Row;  // the format words read one by one since the last other word
+    const char* RowStart = nullptr;
     for (;;) {
       const char* P = at();
-      if (P == end()) return;
+      if (P == end()) break;
       if (!isLetter(*P)) {
+        keepRow(Row, RowStart, P - 1);
         ++FPos;
         symbol(*P);
         return;
       }
+      if (Row.Count == 0 && knownRow(P)) {
+        if (FPos >= size() || FBegin[FPos] != '\\') return;
+        ++FPos;
+        continue;
+      }
       const TToken T = token(P);
       moveTo(P + T.Length);
-      word(T.Word, T.HasParam, T.Param);
-      if (FStopped || FPos >= size() || FBegin[FPos] != '\\') return;
+      if (word(T.Word, T.HasParam, T.Param) && at() - (RowStart ? RowStart : P) <= TFormatRows::MaxBytes &&
+          Row.Count < TFormatRows::MaxWords) {
+        if (Row.Count == 0) RowStart = P;
+        Row.Words[std::size_t(Row.Count++)] = T;
+      } else {
+        keepRow(Row, RowStart, P - 1);
+        Row.Count = 0;
+      }
+      if (FStopped || FPos >= size() || FBegin[FPos] != '\\') break;
       ++FPos;
     }
+    keepRow(Row, RowStart, at());
+  }
+
+  // At P, the first letter of a row of format words read before: its words
+  // are given their meaning again and the reading goes on after it.
+  bool knownRow(const char* P) {
+    if (end() - P < 8 || state().Destination != TDestination::Text) return false;
+    std::uint64_t Window;
+    std::memcpy(&Window, P, 8);
+    const TFormatRows::TRow* Row = FRows.Find(Window, P, end());
+    if (!Row) return false;
+    FFormatMayDiffer = true;
+    TGroupState& S = state();
+    for (int I = 0; I < Row->Count; ++I) {
+      const TToken& T = Row->Words[std::size_t(I)];
+      formatWord(S, T.Word, !T.HasParam || T.Param != 0, T.Param);
+    }
+    moveTo(P + Row->Length);
+    return true;
+  }
+
+  // The row of Row's words, from Start up to End, is kept if it has more
+  // than one word and its end is decided within the input.
+  void keepRow(TFormatRows::TRow& Row, const char* Start, const char* End) {
+    if (Row.Count < 2) return;
+    Row.Length = End - Start;
+    const bool SpaceEnded = End[-1] == ' ';
+    Row.Decided = Row.Length + (SpaceEnded ? 0 : 1);
+    if (Row.Decided > TFormatRows::MaxBytes || Start + Row.Decided > end() || end() - Start < 8) return;
+    std::memcpy(Row.Bytes.data(), Start, std::size_t(Row.Decided));
+    std::uint64_t Window;
+    std::memcpy(&Window, Start, 8);
+    FRows.Keep(Window, Row);
   }
 
   // The control word whose first letter is at P.
@@ -520,18 +606,21 @@ private:
 
   void destination(TDestination D) { state().Destination = D; }
 
-  void word(TWord W, bool HasParam, int P) {
+  // True for a word of the text's format.
+  bool word(TWord W, bool HasParam, int P) {
     TGroupState& S = state();
     if (W != TWord::U) FFormatMayDiffer = true;
     switch (S.Destination) {
       case TDestination::Skip:
         if (W == TWord::Bin) binary(HasParam ? P : 0);
-        return;
-      case TDestination::FontTable: fontTableWord(W, P); return;
-      case TDestination::ColorTable: colorTableWord(W, P); return;
+        return false;
+      case TDestination::FontTable: fontTableWord(W, P); return false;
+      case TDestination::ColorTable: colorTableWord(W, P); return false;
       case TDestination::Text: break;
     }
-    if (!formatWord(S, W, !HasParam || P != 0, P)) textWord(W, HasParam, P);
+    if (formatWord(S, W, !HasParam || P != 0, P)) return true;
+    textWord(W, HasParam, P);
+    return false;
   }
 
   // The words of the character and paragraph format, most of a document's
@@ -721,6 +810,7 @@ private:
   std::vector<TColorEntry> FColors;
   TColorEntry FColor;
   TTokenCache FTokens;
+  TFormatRows FRows;
 };
 
 class TRtfWriter {

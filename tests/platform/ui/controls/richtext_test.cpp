@@ -185,6 +185,13 @@ TEST(RichTextTest, RepeatedWordsReadAsTheFirstTime) {
          EXPECT_EQ(format(D, 0).HalfPoints, 20);
          EXPECT_EQ(format(D, 1).HalfPoints, 200);
        }},
+      // and so do those after the first backslashes of these two rows of words
+      {"a row of words and a longer one kept in one place", "\\b\\i0xyzw\\b\\i05aap", "xyzwaap",
+       [&](const TRichDocument& D) {
+         EXPECT_FALSE(format(D, 0).Italic);
+         EXPECT_TRUE(format(D, 1).Italic);
+         EXPECT_TRUE(format(D, 1).Bold);
+       }},
       {"words alike in their first letters", "\\strikeout\\strike x\\ulnonex\\ul y\\ulnone z", "xyz",
        [&](const TRichDocument& D) {
          EXPECT_TRUE(format(D, 0).StrikeOut);

@@ -361,7 +361,8 @@ private:
   // run's format is written as a row of words, read here one after another
   // rather than each through step().
   void control() {
-    TFormatRows::TRow Row;  // the format words read one by one since the last other word
+    TFormatRows::TRow& Row = FRow;
+    Row.Count = 0;
     const char* RowStart = nullptr;
     for (;;) {
       const char* P = at();
@@ -811,6 +812,7 @@ private:
   TColorEntry FColor;
   TTokenCache FTokens;
   TFormatRows FRows;
+  TFormatRows::TRow FRow;  // the format words read one by one since the last other word
 };
 
 class TRtfWriter {

@@ -278,7 +278,6 @@ public:
 
   TRichDocument Read() {
     FStack.push_back(TGroupState{});
-    FDocument.Paragraphs.reserve(6000);
     // Some writers open the document "{urtf" where RTF has "{\rtf".
     if (FIn.startsWith("{urtf")) {
       FPos = 1;
@@ -359,7 +358,7 @@ private:
 
   // A control symbol, or a control word and the words straight after it: a
   // run's format is written as a row of words, read here one after another
-  // rather than each through step().
+  // rather than each through step(), and taken whole when it was met before.
   void control() {
     TFormatRows::TRow& Row = FRow;
     Row.Count = 0;
@@ -380,7 +379,7 @@ private:
       }
       const TToken T = token(P);
       moveTo(P + T.Length);
-      if (word(T.Word, T.HasParam, T.Param) && at() - (RowStart ? RowStart : P) <= TFormatRows::MaxBytes &&
+      if (word(T.Word, T.HasParam, T.Param) && at() - (Row.Count == 0 ? P : RowStart) <= TFormatRows::MaxBytes &&
           Row.Count < TFormatRows::MaxWords) {
         if (Row.Count == 0) RowStart = P;
         Row.Words[std::size_t(Row.Count++)] = T;
@@ -652,6 +651,8 @@ private:
     return true;
   }
 
+  // The other words of the text, out of line: word() runs for every word
+  // and stays small.
   [[gnu::noinline]] void textWord(TWord W, bool HasParam, int P) {
     TGroupState& S = state();
     switch (W) {

@@ -75,6 +75,9 @@ bool isPlainByte(char C) {
   return Plain[uchar(C)];
 }
 
+// The same for a char of a run's text, as the writer scans it.
+bool isPlainChar(char16_t C) { return C < 0x80 && isPlainByte(char(C)); }
+
 bool isLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool isDigit(char C) { return C >= '0' && C <= '9'; }
 
@@ -190,8 +193,8 @@ struct TToken {
 // backslash.  A document repeats the same few words in the same order (every
 // run's format, every char written as \uN), so most words are found here and
 // their letters, number and the word table are not read again.  A word is
-// kept when it and the byte that ends it lie within the eight bytes: those
-// bytes alone then decide it.
+// kept when the bytes that decide it (itself and what ended it) lie within
+// the eight: those bytes alone then give it.
 class TTokenCache {
 public:
   // The word at the eight bytes Window, or null.
@@ -202,7 +205,7 @@ public:
 
   // T was read from Window; Decided: the bytes that decide it.
   void Keep(std::uint64_t Window, const TToken& T, qsizetype Decided) {
-    if (Decided > 8) return;
+    if (Decided == 0 || Decided > 8) return;
     const std::uint64_t Mask = Decided == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * Decided)) - 1;
     FEntries[slot(Window)] = {Window & Mask, Mask, T};
   }
@@ -230,7 +233,7 @@ public:
   struct TRow {
     std::array<char, MaxBytes> Bytes{};  // from the first letter on
     qsizetype Length = 0;   // the bytes the row takes
-    qsizetype Decided = 0;  // the bytes that decide it: the byte after the row too unless its last word took a space
+    qsizetype Decided = 0;  // the bytes that decide it, as the reader's decidingBytes counts them
     int Count = 0;
     std::array<TToken, MaxWords> Words{};
   };
@@ -416,9 +419,8 @@ private:
   void keepRow(TFormatRows::TRow& Row, const char* Start, const char* End) {
     if (Row.Count < 2) return;
     Row.Length = End - Start;
-    const bool SpaceEnded = End[-1] == ' ';
-    Row.Decided = Row.Length + (SpaceEnded ? 0 : 1);
-    if (Row.Decided > TFormatRows::MaxBytes || Start + Row.Decided > end() || end() - Start < 8) return;
+    Row.Decided = decidingBytes(Start, End);
+    if (Row.Decided == 0 || Row.Decided > TFormatRows::MaxBytes || end() - Start < 8) return;
     std::memcpy(Row.Bytes.data(), Start, std::size_t(Row.Decided));
     std::uint64_t Window;
     std::memcpy(&Window, Start, 8);
@@ -432,8 +434,18 @@ private:
     std::memcpy(&Window, P, 8);
     if (const TToken* Known = FTokens.Find(Window)) return *Known;
     const TToken T = readToken(P);
-    FTokens.Keep(Window, T, P[T.Length - 1] == ' ' ? T.Length : T.Length + 1);
+    FTokens.Keep(Window, T, decidingBytes(P, P + T.Length));
     return T;
+  }
+
+  // The bytes from Start that decide the words read up to End: their own,
+  // the byte that ended the last unless it was a space it took, and after a
+  // '-' the byte that would have made it a number's sign.  0 when the input
+  // ends before they do.
+  qsizetype decidingBytes(const char* Start, const char* End) const {
+    if (End[-1] == ' ') return End - Start;
+    const qsizetype Decided = End - Start + (End < end() && *End == '-' ? 2 : 1);
+    return Decided <= end() - Start ? Decided : 0;
   }
 
   TToken readToken(const char* const Start) const {
@@ -857,7 +869,7 @@ private:
     for (const TRichParagraph& P : FDocument.Paragraphs) {
       Size += ParagraphWords;
       for (const TRichRun& R : P.Runs) {
-        const auto Plain = std::count_if(R.Text.begin(), R.Text.end(), [](QChar C) { return isPlainText(C.unicode()); });
+        const auto Plain = std::count_if(R.Text.begin(), R.Text.end(), [](QChar C) { return isPlainChar(C.unicode()); });
         Size += RunWords + Plain + (R.Text.size() - Plain) * WidestChar;
       }
     }
@@ -901,7 +913,7 @@ private:
   }
 
   void format(const TRichCharFormat& F) {
-    const auto flag = [this](const char* On, const char* Off, bool Value) { FOut += Value ? On : Off; };
+    const auto flag = [this](std::string_view On, std::string_view Off, bool Value) { FOut += Value ? On : Off; };
     controlWord("\\f", fontIndex(F.FontName));
     controlWord("\\fs", F.HalfPoints);
     flag("\\b", "\\b0", F.Bold);
@@ -913,12 +925,13 @@ private:
     FOut += ' ';
   }
 
-  // Word and its number, without building temporaries: runs and \\u
-  // characters write one each.
-  void controlWord(const char* Word, int Number) {
-    char Digits[12];
-    const auto End = std::to_chars(Digits, Digits + sizeof Digits, Number).ptr;
-    FOut.append(Word).append(Digits, End - Digits);
+  // Word and its number, appended at once without building temporaries:
+  // runs and \\u characters write one each.
+  void controlWord(std::string_view Word, int Number) {
+    char Bytes[32];  // room for the longest word written, "\\green", and "-2147483648"
+    std::memcpy(Bytes, Word.data(), Word.size());
+    const auto End = std::to_chars(Bytes + Word.size(), std::end(Bytes), Number).ptr;
+    FOut.append(Bytes, std::size_t(End - Bytes));
   }
 
   // The font table's entry for a run's font, or -1.  Runs side by side
@@ -945,7 +958,7 @@ private:
 
   void escaped(const String& Text) {
     for (const QChar *C = Text.begin(), *End = Text.end(); C != End;) {
-      const QChar* Plain = std::find_if_not(C, End, [](QChar P) { return isPlainText(P.unicode()); });
+      const QChar* Plain = std::find_if_not(C, End, [](QChar P) { return isPlainChar(P.unicode()); });
       if (Plain != C) {
         plainChars(C, Plain);
         C = Plain;

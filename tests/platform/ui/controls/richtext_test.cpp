@@ -192,6 +192,11 @@ TEST(RichTextTest, RepeatedWordsReadAsTheFirstTime) {
          EXPECT_TRUE(format(D, 1).Italic);
          EXPECT_TRUE(format(D, 1).Bold);
        }},
+      // and so do these two, and these two rows, where a minus ends a word or begins its number
+      {"a word ended by a minus and one with a negative number", "\\fi-abcde\\fi-3aadj", "-abcdeaadj",
+       [](const TRichDocument& D) { EXPECT_EQ(D.Paragraphs[0].FirstIndent, -3); }},
+      {"a row ended by a minus and one with a negative number", "\\b\\fi-abc\\b\\fi-3aa", "-abcaa",
+       [](const TRichDocument& D) { EXPECT_EQ(D.Paragraphs[0].FirstIndent, -3); }},
       {"words alike in their first letters", "\\strikeout\\strike x\\ulnonex\\ul y\\ulnone z", "xyz",
        [&](const TRichDocument& D) {
          EXPECT_TRUE(format(D, 0).StrikeOut);

@@ -762,12 +762,17 @@ private:
   }
 
   // At "\uN" (N a number, not "\uc1"): N is read and P moved past the word.
-  bool nextUnicodeWord(const char*& P, int& N) {
-    if (end() - P < 3 || P[0] != '\\' || P[1] != 'u') return false;
-    const TToken T = token(P + 1);
-    if (T.Word != TWord::U || !T.HasParam) return false;
-    N = T.Param;
-    P += 1 + T.Length;
+  // Read here, not through the kept words: the next char's place then follows
+  // from the digits' loop, whose branches are foreseen, rather than waiting
+  // on a look-up, and a text of such chars is a chain of them.
+  bool nextUnicodeWord(const char*& P, int& N) const {
+    const qsizetype Left = end() - P;
+    if (Left < 3 || P[0] != '\\' || P[1] != 'u') return false;
+    const char First = P[2];
+    if (!isDigit(First) && !(First == '-' && Left > 3 && isDigit(P[3]))) return false;
+    bool HasParam = false;
+    P = numberAt(P + 2, N, HasParam);
+    if (P < end() && *P == ' ') ++P;
     return true;
   }
 

@@ -5,13 +5,21 @@
 // 50 ms, and at most 100 times the plain encoding pass beside it (each
 // paragraph's and run's control words appended as fixed bytes and each run's
 // text through QString::toUtf8 into one reserved QByteArray).
-// Measured in the tree tools/build makes (RelWithDebInfo, -O2), as users
-// build it; run with --benchmark_repetitions=3 and compare medians.  The
-// reading stays above 3 times the tokenizer (3.6-4.7x on a loaded machine):
-// the tokenizer only counts, while the reader builds the document, a string
-// per run and a run list per paragraph, made and freed on every pass (the
-// same pass keeping no document takes about four fifths of the time), and
-// gives each control word its meaning.
+// Run with --benchmark_repetitions=3 and compare medians of rounds taken
+// beside each other.  Five interleaved rounds, each the median of three
+// repetitions, the former reader and writer in the same minutes (load 1-2.7,
+// so a few rounds ran beside other work; the ratios are the rounds' medians):
+//   build                          read / tokenizer           write / plain encoding
+//   RelWithDebInfo (tools/build)   1.54 / 0.54 ms (2.86x)      1.25 / 0.47 ms (2.6x)
+//     former                       2.14 / 0.53 ms (4.04x)      1.48 / 0.48 ms (3.1x)
+//   Release                        1.37 / 0.59 ms (2.36x)      1.03 / 0.47 ms (2.25x)
+//     former                       2.06 / 0.59 ms (3.50x)      1.31 / 0.47 ms (2.7x)
+// The reader keeps the words it read by the bytes they came from, and whole
+// rows of format words, so the words a document repeats for every run are
+// not read letter by letter again.  What remains (a Release profile): the
+// document's own making, about 28 % (a string per run and a run list per
+// paragraph allocated, filled and freed again on every pass, the text copied
+// into the runs), the \uN chars a quarter, and the format words' meaning.
 #include "platform/ui/controls/richtext.h"
 
 #include <benchmark/benchmark.h>

@@ -7,9 +7,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -61,7 +62,21 @@ struct TColorEntry {
 
 // Text bytes (and chars, when written) that stand for themselves in the text
 // destination.  A byte above 0x7F reads here as a char above 0xFF7F.
-bool isPlainText(char16_t C) { return C >= 0x20 && C < 0x7F && C != u'\\' && C != u'{' && C != u'}'; }
+constexpr bool isPlainText(char16_t C) { return C >= 0x20 && C < 0x7F && C != u'\\' && C != u'{' && C != u'}'; }
+
+// The same for a byte of the input, by a table: the test runs for every byte
+// of the text.
+bool isPlainByte(char C) {
+  static constexpr auto Plain = [] {
+    std::array<bool, 256> Table{};
+    for (int B = 0; B < 256; ++B) Table[std::size_t(B)] = isPlainText(char16_t(B));
+    return Table;
+  }();
+  return Plain[uchar(C)];
+}
+
+// The same for a char of a run's text, as the writer scans it.
+bool isPlainChar(char16_t C) { return C < 0x80 && isPlainByte(char(C)); }
 
 bool isLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool isDigit(char C) { return C >= '0' && C <= '9'; }
@@ -81,47 +96,21 @@ enum class TWord {
   Red, Green, Blue, FCharset, Cell, Row
 };
 
-// The one- and two-letter words, which carry most of a document's
-// formatting, without a table look-up.
-TWord shortWord(QByteArrayView W) {
-  if (W.size() == 1) {
-    switch (W[0]) {
-      case 'u': return TWord::U;
-      case 'b': return TWord::B;
-      case 'i': return TWord::I;
-      case 'f': return TWord::F;
-      default: return TWord::Unknown;
-    }
-  }
-  const int Pair = (W[0] << 8) | W[1];
-  switch (Pair) {
-    case ('f' << 8) | 's': return TWord::Fs;
-    case ('c' << 8) | 'f': return TWord::Cf;
-    case ('u' << 8) | 'l': return TWord::Ul;
-    case ('u' << 8) | 'c': return TWord::Uc;
-    case ('q' << 8) | 'l': return TWord::Ql;
-    case ('q' << 8) | 'c': return TWord::Qc;
-    case ('q' << 8) | 'r': return TWord::Qr;
-    case ('q' << 8) | 'j': return TWord::Qj;
-    case ('f' << 8) | 'i': return TWord::Fi;
-    case ('l' << 8) | 'i': return TWord::Li;
-    case ('r' << 8) | 'i': return TWord::Ri;
-    case ('p' << 8) | 'n': return TWord::Pn;
-    default: return TWord::Unknown;
-  }
-}
-
-// The words of three letters and more in an open-addressed table made once:
-// the dispatch is the reader's hottest path, where a general hash map's
-// hashing and probing cost more than reading the word.
+// The words in an open-addressed table made once, keyed by their first eight
+// letters read as one number: the dispatch is the reader's hottest path,
+// where a general hash map's hashing and probing, or comparing letter by
+// letter, cost more than reading the word.
 class TWordTable {
 public:
   TWordTable() {
     for (const auto& [Name, Word] : std::initializer_list<std::pair<std::string_view, TWord>>{
-             {"par", TWord::Par}, {"line", TWord::Line}, {"tab", TWord::Tab}, {"uld", TWord::Ul},
-             {"uldb", TWord::Ul}, {"ulw", TWord::Ul}, {"uldash", TWord::Ul}, {"ulnone", TWord::UlNone},
-             {"strike", TWord::Strike}, {"plain", TWord::Plain}, {"pard", TWord::Pard}, {"deff", TWord::Deff},
-             {"ansicpg", TWord::AnsiCpg}, {"bin", TWord::Bin}, {"emdash", TWord::EmDash},
+             {"u", TWord::U}, {"b", TWord::B}, {"i", TWord::I}, {"f", TWord::F}, {"fs", TWord::Fs},
+             {"cf", TWord::Cf}, {"ul", TWord::Ul}, {"uc", TWord::Uc}, {"ql", TWord::Ql}, {"qc", TWord::Qc},
+             {"qr", TWord::Qr}, {"qj", TWord::Qj}, {"fi", TWord::Fi}, {"li", TWord::Li}, {"ri", TWord::Ri},
+             {"pn", TWord::Pn}, {"par", TWord::Par}, {"line", TWord::Line}, {"tab", TWord::Tab},
+             {"uld", TWord::Ul}, {"uldb", TWord::Ul}, {"ulw", TWord::Ul}, {"uldash", TWord::Ul},
+             {"ulnone", TWord::UlNone}, {"strike", TWord::Strike}, {"plain", TWord::Plain}, {"pard", TWord::Pard},
+             {"deff", TWord::Deff}, {"ansicpg", TWord::AnsiCpg}, {"bin", TWord::Bin}, {"emdash", TWord::EmDash},
              {"endash", TWord::EnDash}, {"bullet", TWord::Bullet}, {"lquote", TWord::LQuote},
              {"rquote", TWord::RQuote}, {"ldblquote", TWord::LDblQuote}, {"rdblquote", TWord::RDblQuote},
              {"fonttbl", TWord::FontTbl}, {"colortbl", TWord::ColorTbl}, {"pntext", TWord::PnText},
@@ -137,56 +126,138 @@ public:
       add(Name, TWord::Skipped);
   }
 
-  TWord Find(std::string_view Name) const {
-    for (std::size_t Slot = hash(Name);; Slot = (Slot + 1) & SlotMask) {
+  // Word is the whole word, Key its first eight letters as keyOf reads them.
+  TWord Find(std::uint64_t Key, std::string_view Word) const {
+    for (std::size_t Slot = hash(Key);; Slot = (Slot + 1) & SlotMask) {
       const TEntry& E = FEntries[Slot];
       if (E.Name.empty()) return TWord::Unknown;
-      if (same(E.Name, Name)) return E.Word;
+      // no letter is a zero byte, so up to eight letters equal keys are equal words
+      if (E.Key == Key && E.Name.size() == Word.size() && (Word.size() <= 8 || E.Name == Word)) return E.Word;
     }
   }
 
+  // The first eight bytes at Word (all of a shorter word's, then zeros),
+  // the first lowest.  Those of the input are read in one load when eight
+  // bytes are left, whatever the word's length.
+  static std::uint64_t keyOf(std::string_view Word, const char* End) {
+    std::uint64_t Key = 0;
+    if (End - Word.data() < 8) {
+      std::memcpy(&Key, Word.data(), Word.size());
+      return Key;
+    }
+    std::memcpy(&Key, Word.data(), 8);
+    return Word.size() >= 8 ? Key : Key & ((std::uint64_t(1) << (8 * Word.size())) - 1);
+  }
+
 private:
-  // Four times the words the table holds, so a probe rarely goes on.
+  static_assert(std::endian::native == std::endian::little, "keys are read first byte lowest");
+  // Three times the words the table holds, so a probe rarely goes on.
   static constexpr std::size_t SlotCount = 256, SlotMask = SlotCount - 1;
 
   struct TEntry {
     std::string_view Name;
+    std::uint64_t Key = 0;
     TWord Word = TWord::Unknown;
   };
 
-  // Compared here, not by a library call: the words are a few letters long
-  // and the call would cost more than the compare.
-  static bool same(std::string_view A, std::string_view B) {
-    if (A.size() != B.size()) return false;
-    for (std::size_t I = 0; I < A.size(); ++I)
-      if (A[I] != B[I]) return false;
-    return true;
-  }
-
-  // The length and the first, second and last letters: no loop over the
-  // word, and the few words alike in them only probe a slot further.
-  static std::size_t hash(std::string_view Name) {
-    assert(Name.size() >= 2 && "the table holds words of three letters and more");
-    const std::uint32_t H = std::uint32_t(Name.size()) * 0x9E3779B1u ^ std::uint8_t(Name[0]) * 0x85EBCA77u ^
-                            std::uint8_t(Name[1]) * 0xC2B2AE3Du ^ std::uint8_t(Name.back()) * 0x27D4EB2Fu;
-    return (H ^ (H >> 15)) & SlotMask;
-  }
+  // The top bits of a product, which every letter of the key reaches.
+  static std::size_t hash(std::uint64_t Key) { return std::size_t((Key * 0x9E3779B97F4A7C15ull) >> 56); }
 
   void add(std::string_view Name, TWord Word) {
-    std::size_t Slot = hash(Name);
+    const std::uint64_t Key = keyOf(Name, Name.data() + Name.size());
+    std::size_t Slot = hash(Key);
     while (!FEntries[Slot].Name.empty()) Slot = (Slot + 1) & SlotMask;
-    FEntries[Slot] = {Name, Word};
+    FEntries[Slot] = {Name, Key, Word};
   }
 
   std::array<TEntry, SlotCount> FEntries{};
 };
 
-TWord lookupWord(QByteArrayView Word) {
-  if (Word.isEmpty()) return TWord::Unknown;
-  if (Word.size() <= 2) return shortWord(Word);
+// Word lies in an input that ends at End.
+TWord lookupWord(std::string_view Word, const char* End) {
+  if (Word.size() > MaxControlWordLength) return TWord::Unknown;
   static const TWordTable Table;
-  return Table.Find(std::string_view(Word.data(), size_t(Word.size())));
+  return Table.Find(TWordTable::keyOf(Word, End), Word);
 }
+
+// A control word as read: which it is, its number, and the bytes it takes
+// after its backslash, the space that ends it included.
+struct TToken {
+  TWord Word = TWord::Unknown;
+  bool HasParam = false;
+  int Param = 0;
+  qsizetype Length = 0;
+};
+
+// The control words read last, keyed by the eight bytes after their
+// backslash.  A document repeats the same few words in the same order (every
+// run's format, every char written as \uN), so most words are found here and
+// their letters, number and the word table are not read again.  A word is
+// kept when the bytes that decide it (itself and what ended it) lie within
+// the eight: those bytes alone then give it.
+class TTokenCache {
+public:
+  // The word at the eight bytes Window, or null.
+  const TToken* Find(std::uint64_t Window) const {
+    const TEntry& E = FEntries[slot(Window)];
+    return (Window & E.Mask) == E.Bytes ? &E.Token : nullptr;
+  }
+
+  // T was read from Window; Decided: the bytes that decide it.
+  void Keep(std::uint64_t Window, const TToken& T, qsizetype Decided) {
+    if (Decided == 0 || Decided > 8) return;
+    const std::uint64_t Mask = Decided == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * Decided)) - 1;
+    FEntries[slot(Window)] = {Window & Mask, Mask, T};
+  }
+
+private:
+  static constexpr std::size_t SlotCount = 256;
+  struct TEntry {
+    std::uint64_t Bytes = 1, Mask = 0;  // an empty entry: no window matches
+    TToken Token;
+  };
+  static std::size_t slot(std::uint64_t Window) { return std::size_t((Window * 0x9E3779B97F4A7C15ull) >> 56); }
+
+  std::array<TEntry, SlotCount> FEntries{};
+};
+
+// The rows of format words read last, keyed by the eight bytes after their
+// first backslash.  A writer puts the same row before every run of a format
+// ("\\f0\\fs20\\b0\\i0 ..."): met again, its words are taken from here in one
+// step instead of one by one, and only their meaning is given again.
+class TFormatRows {
+public:
+  static constexpr qsizetype MaxBytes = 64;
+  static constexpr int MaxWords = 12;
+
+  struct TRow {
+    std::array<char, MaxBytes> Bytes{};  // from the first letter on
+    qsizetype Length = 0;   // the bytes the row takes
+    qsizetype Decided = 0;  // the bytes that decide it, as the reader's decidingBytes counts them
+    int Count = 0;
+    std::array<TToken, MaxWords> Words{};
+  };
+
+  // The row that the bytes from Start on are, or null; Window: the eight bytes at Start.
+  const TRow* Find(std::uint64_t Window, const char* Start, const char* End) const {
+    if (FRows.empty()) return nullptr;
+    const TRow& R = FRows[slot(Window)];
+    if (R.Decided == 0 || End - Start < R.Decided || std::memcmp(Start, R.Bytes.data(), std::size_t(R.Decided)) != 0)
+      return nullptr;
+    return &R;
+  }
+
+  void Keep(std::uint64_t Window, const TRow& Row) {
+    if (FRows.empty()) FRows.resize(SlotCount);
+    FRows[slot(Window)] = Row;
+  }
+
+private:
+  static constexpr std::size_t SlotCount = 16;
+  static std::size_t slot(std::uint64_t Window) { return std::size_t((Window * 0x9E3779B97F4A7C15ull) >> 60); }
+
+  std::vector<TRow> FRows;  // made with the first row: most texts a reader reads are short
+};
 
 TEncoding* encodingOf(Cardinal CodePage) {
   try {
@@ -204,7 +275,9 @@ TEncoding* charsetEncoding(int Charset) {
 
 class TRtfReader {
 public:
-  explicit TRtfReader(const QByteArray& Rtf) : FIn(Rtf), FAnsi(TEncoding::GetEncoding(CodePageWesternEurope)) {}
+  explicit TRtfReader(const QByteArray& Rtf)
+      : FIn(Rtf), FBegin(Rtf.constData()), FEnd(FBegin + Rtf.size()),
+        FAnsi(TEncoding::GetEncoding(CodePageWesternEurope)) {}
 
   TRichDocument Read() {
     FStack.push_back(TGroupState{});
@@ -214,7 +287,7 @@ public:
       openGroup();
       control();
     }
-    while (FPos < FIn.size() && !FStopped) step();
+    while (FPos < size() && !FStopped) step();
     if (!FRuns.empty()) endParagraph();
     if (!FStopped)
       fault(QStringLiteral("the document's group is not closed (%d bytes, truncated)"), {FIn.size()});
@@ -229,7 +302,7 @@ private:
   TGroupState& state() { return FStack.back(); }
 
   void step() {
-    const char C = FIn[FPos++];
+    const char C = FBegin[FPos++];
     switch (C) {
       case '{': openGroup(); break;
       case '}': closeGroup(); break;
@@ -237,7 +310,7 @@ private:
       case '\r':
       case '\n': break;
       default:
-        if (isPlainText(C) && FSkipChars == 0 && state().Destination == TDestination::Text)
+        if (isPlainByte(C) && FSkipChars == 0 && state().Destination == TDestination::Text)
           plainSpan();
         else
           rawByte(C);
@@ -248,7 +321,7 @@ private:
   void plainSpan() {
     const char* const Start = at() - 1;
     const char* P = at();
-    while (P < end() && isPlainText(*P)) ++P;
+    while (P < end() && isPlainByte(*P)) ++P;
     moveTo(P);
     std::u16string& Text = runText();
     const std::size_t Kept = Text.size();
@@ -258,9 +331,10 @@ private:
 
   // The bytes are scanned through pointers kept in registers; the position
   // is stored once a token is read.
-  const char* at() const { return FIn.constData() + FPos; }
-  const char* end() const { return FIn.constData() + FIn.size(); }
-  void moveTo(const char* P) { FPos = P - FIn.constData(); }
+  const char* at() const { return FBegin + FPos; }
+  const char* end() const { return FEnd; }
+  qsizetype size() const { return FEnd - FBegin; }
+  void moveTo(const char* P) { FPos = P - FBegin; }
 
   void openGroup() {
     if (int(FStack.size()) >= MaxRtfGroupDepth) {
@@ -285,25 +359,105 @@ private:
     FSkipChars = 0;
   }
 
+  // A control symbol, or a control word and the words straight after it: a
+  // run's format is written as a row of words, read here one after another
+  // rather than each through step(), and taken whole when it was met before.
   void control() {
-    const char* P = at();
-    if (P == end()) return;
-    if (!isLetter(*P)) {
+    TFormatRows::TRow& Row = FRow;
+    Row.Count = 0;
+    const char* RowStart = nullptr;
+    for (;;) {
+      const char* P = at();
+      if (P == end()) break;
+      if (!isLetter(*P)) {
+        keepRow(Row, RowStart, P - 1);
+        ++FPos;
+        symbol(*P);
+        return;
+      }
+      if (Row.Count == 0 && knownRow(P)) {
+        if (FPos >= size() || FBegin[FPos] != '\\') return;
+        ++FPos;
+        continue;
+      }
+      const TToken T = token(P);
+      moveTo(P + T.Length);
+      if (word(T.Word, T.HasParam, T.Param) && at() - (Row.Count == 0 ? P : RowStart) <= TFormatRows::MaxBytes &&
+          Row.Count < TFormatRows::MaxWords) {
+        if (Row.Count == 0) RowStart = P;
+        Row.Words[std::size_t(Row.Count++)] = T;
+      } else {
+        keepRow(Row, RowStart, P - 1);
+        Row.Count = 0;
+      }
+      if (FStopped || FPos >= size() || FBegin[FPos] != '\\') break;
       ++FPos;
-      symbol(*P);
-      return;
     }
-    const char* const Start = P;
+    keepRow(Row, RowStart, at());
+  }
+
+  // At P, the first letter of a row of format words read before: its words
+  // are given their meaning again and the reading goes on after it.
+  bool knownRow(const char* P) {
+    if (end() - P < 8 || state().Destination != TDestination::Text) return false;
+    std::uint64_t Window;
+    std::memcpy(&Window, P, 8);
+    const TFormatRows::TRow* Row = FRows.Find(Window, P, end());
+    if (!Row) return false;
+    FFormatMayDiffer = true;
+    TGroupState& S = state();
+    for (int I = 0; I < Row->Count; ++I) {
+      const TToken& T = Row->Words[std::size_t(I)];
+      formatWord(S, T.Word, !T.HasParam || T.Param != 0, T.Param);
+    }
+    moveTo(P + Row->Length);
+    return true;
+  }
+
+  // The row of Row's words, from Start up to End, is kept if it has more
+  // than one word and its end is decided within the input.
+  void keepRow(TFormatRows::TRow& Row, const char* Start, const char* End) {
+    if (Row.Count < 2) return;
+    Row.Length = End - Start;
+    Row.Decided = decidingBytes(Start, End);
+    if (Row.Decided == 0 || Row.Decided > TFormatRows::MaxBytes || end() - Start < 8) return;
+    std::memcpy(Row.Bytes.data(), Start, std::size_t(Row.Decided));
+    std::uint64_t Window;
+    std::memcpy(&Window, Start, 8);
+    FRows.Keep(Window, Row);
+  }
+
+  // The control word whose first letter is at P.
+  TToken token(const char* P) {
+    if (end() - P < 8) return readToken(P);
+    std::uint64_t Window;
+    std::memcpy(&Window, P, 8);
+    if (const TToken* Known = FTokens.Find(Window)) return *Known;
+    const TToken T = readToken(P);
+    FTokens.Keep(Window, T, decidingBytes(P, P + T.Length));
+    return T;
+  }
+
+  // The bytes from Start that decide the words read up to End: their own,
+  // the byte that ended the last unless it was a space it took, and after a
+  // '-' the byte that would have made it a number's sign.  0 when the input
+  // ends before they do.
+  qsizetype decidingBytes(const char* Start, const char* End) const {
+    if (End[-1] == ' ') return End - Start;
+    const qsizetype Decided = End - Start + (End < end() && *End == '-' ? 2 : 1);
+    return Decided <= end() - Start ? Decided : 0;
+  }
+
+  TToken readToken(const char* const Start) const {
     const char* const End = end();
+    const char* P = Start;
     while (P < End && isLetter(*P)) ++P;
-    const qsizetype Length = P - Start;
-    const QByteArrayView Word(Start, Length > MaxControlWordLength ? 0 : Length);
-    bool HasParam = false;
-    int Param = 0;
-    P = numberAt(P, Param, HasParam);
+    TToken T;
+    T.Word = lookupWord(std::string_view(Start, std::size_t(P - Start)), End);
+    P = numberAt(P, T.Param, T.HasParam);
     if (P < End && *P == ' ') ++P;
-    moveTo(P);
-    word(lookupWord(Word), HasParam, Param);
+    T.Length = P - Start;
+    return T;
   }
 
   // The number at P, if any, into Value; answers where it ends.
@@ -428,6 +582,10 @@ private:
     if (FFontNumber < 0) return;
     TFontEntry& Entry = FFonts[FFontNumber];
     Entry.Name = FFontName.trimmed();
+    // A name like the default's takes the default's text, which is static and
+    // so copied into every run's format without counting references.
+    static const String DefaultName = TRichCharFormat{}.FontName;
+    if (Entry.Name == DefaultName) Entry.Name = DefaultName;
     Entry.Encoding = FFontEncoding;
     FFontName.clear();
     FFontNumber = -1;
@@ -460,28 +618,29 @@ private:
 
   void destination(TDestination D) { state().Destination = D; }
 
-  void word(TWord W, bool HasParam, int P) {
+  // True for a word of the text's format.
+  bool word(TWord W, bool HasParam, int P) {
     TGroupState& S = state();
-    TRichCharFormat& F = S.Format;
-    const bool On = !HasParam || P != 0;
     if (W != TWord::U) FFormatMayDiffer = true;
     switch (S.Destination) {
       case TDestination::Skip:
         if (W == TWord::Bin) binary(HasParam ? P : 0);
-        return;
-      case TDestination::FontTable: fontTableWord(W, P); return;
-      case TDestination::ColorTable: colorTableWord(W, P); return;
+        return false;
+      case TDestination::FontTable: fontTableWord(W, P); return false;
+      case TDestination::ColorTable: colorTableWord(W, P); return false;
       case TDestination::Text: break;
     }
+    if (formatWord(S, W, !HasParam || P != 0, P)) return true;
+    textWord(W, HasParam, P);
+    return false;
+  }
+
+  // The words of the character and paragraph format, most of a document's
+  // words, apart from the others: their calls then need not set up what the
+  // others' do.  False for any other word.
+  bool formatWord(TGroupState& S, TWord W, bool On, int P) {
+    TRichCharFormat& F = S.Format;
     switch (W) {
-      case TWord::Par: endParagraph(); break;
-      // A table shows as text: a tab between cells, a paragraph per row.
-      case TWord::Cell: FCellEnded = true; break;
-      case TWord::Row: endParagraph(); break;
-      case TWord::Line: character(u'\v'); break;
-      case TWord::Tab: character(u'\t'); break;
-      case TWord::U: FSkipChars == 0 ? unicodeText(P) : unicode(P); break;
-      case TWord::Uc: S.UnicodeSkip = std::clamp(P, 0, MaxRtfUnicodeSkip); break;
       case TWord::B: F.Bold = On; break;
       case TWord::I: F.Italic = On; break;
       case TWord::Ul: F.Underline = On; break;
@@ -499,6 +658,24 @@ private:
       case TWord::Fi: S.FirstIndent = P; break;
       case TWord::Li: S.LeftIndent = P; break;
       case TWord::Ri: S.RightIndent = P; break;
+      default: return false;
+    }
+    return true;
+  }
+
+  // The other words of the text, out of line: word() runs for every word
+  // and stays small.
+  [[gnu::noinline]] void textWord(TWord W, bool HasParam, int P) {
+    TGroupState& S = state();
+    switch (W) {
+      case TWord::Par: endParagraph(); break;
+      // A table shows as text: a tab between cells, a paragraph per row.
+      case TWord::Cell: FCellEnded = true; break;
+      case TWord::Row: endParagraph(); break;
+      case TWord::Line: character(u'\v'); break;
+      case TWord::Tab: character(u'\t'); break;
+      case TWord::U: FSkipChars == 0 ? unicodeText(P) : unicode(P); break;
+      case TWord::Uc: S.UnicodeSkip = std::clamp(P, 0, MaxRtfUnicodeSkip); break;
       case TWord::Deff: FDefaultFont = P; break;
       case TWord::AnsiCpg: ansiCodePage(P); break;
       case TWord::Bin: binary(HasParam ? P : 0); break;
@@ -576,7 +753,7 @@ private:
         if (Count == Chars.size()) flush();
       }
       int Left = Skip;
-      for (; Left > 0 && P < end() && isPlainText(*P); ++P) --Left;
+      for (; Left > 0 && P < end() && isPlainByte(*P); ++P) --Left;
       FSkipChars = Left;
       if (Left > 0 || !nextUnicodeWord(P, N)) break;
     }
@@ -585,6 +762,9 @@ private:
   }
 
   // At "\uN" (N a number, not "\uc1"): N is read and P moved past the word.
+  // Read here, not through the kept words: the next char's place then follows
+  // from the digits' loop, whose branches are foreseen, rather than waiting
+  // on a look-up, and a text of such chars is a chain of them.
   bool nextUnicodeWord(const char*& P, int& N) const {
     const qsizetype Left = end() - P;
     if (Left < 3 || P[0] != '\\' || P[1] != 'u') return false;
@@ -628,6 +808,8 @@ private:
   }
 
   const QByteArray& FIn;
+  const char* const FBegin;
+  const char* const FEnd;
   qsizetype FPos = 0;
   bool FStopped = false;
   String FFault;
@@ -646,6 +828,9 @@ private:
   int FDefaultFont = 0;
   std::vector<TColorEntry> FColors;
   TColorEntry FColor;
+  TTokenCache FTokens;
+  TFormatRows FRows;
+  TFormatRows::TRow FRow;  // the format words read one by one since the last other word
 };
 
 class TRtfWriter {
@@ -689,7 +874,7 @@ private:
     for (const TRichParagraph& P : FDocument.Paragraphs) {
       Size += ParagraphWords;
       for (const TRichRun& R : P.Runs) {
-        const auto Plain = std::count_if(R.Text.begin(), R.Text.end(), [](QChar C) { return isPlainText(C.unicode()); });
+        const auto Plain = std::count_if(R.Text.begin(), R.Text.end(), [](QChar C) { return isPlainChar(C.unicode()); });
         Size += RunWords + Plain + (R.Text.size() - Plain) * WidestChar;
       }
     }
@@ -733,7 +918,7 @@ private:
   }
 
   void format(const TRichCharFormat& F) {
-    const auto flag = [this](const char* On, const char* Off, bool Value) { FOut += Value ? On : Off; };
+    const auto flag = [this](std::string_view On, std::string_view Off, bool Value) { FOut += Value ? On : Off; };
     controlWord("\\f", fontIndex(F.FontName));
     controlWord("\\fs", F.HalfPoints);
     flag("\\b", "\\b0", F.Bold);
@@ -745,12 +930,13 @@ private:
     FOut += ' ';
   }
 
-  // Word and its number, without building temporaries: runs and \\u
-  // characters write one each.
-  void controlWord(const char* Word, int Number) {
-    char Digits[12];
-    const auto End = std::to_chars(Digits, Digits + sizeof Digits, Number).ptr;
-    FOut.append(Word).append(Digits, End - Digits);
+  // Word and its number, appended at once without building temporaries:
+  // runs and \\u characters write one each.
+  void controlWord(std::string_view Word, int Number) {
+    char Bytes[32];  // room for the longest word written, "\\green", and "-2147483648"
+    std::memcpy(Bytes, Word.data(), Word.size());
+    const auto End = std::to_chars(Bytes + Word.size(), std::end(Bytes), Number).ptr;
+    FOut.append(Bytes, std::size_t(End - Bytes));
   }
 
   // The font table's entry for a run's font, or -1.  Runs side by side
@@ -777,7 +963,7 @@ private:
 
   void escaped(const String& Text) {
     for (const QChar *C = Text.begin(), *End = Text.end(); C != End;) {
-      const QChar* Plain = std::find_if_not(C, End, [](QChar P) { return isPlainText(P.unicode()); });
+      const QChar* Plain = std::find_if_not(C, End, [](QChar P) { return isPlainChar(P.unicode()); });
       if (Plain != C) {
         plainChars(C, Plain);
         C = Plain;

@@ -136,6 +136,93 @@ TEST(RichTextTest, ReaderTable) {
   }
 }
 
+// Control words are kept by the bytes they were read from, and a document
+// repeats them: each body is read three times in one document, the later
+// times from what the first kept, and every time must read alike.  The
+// bodies hold words alike in their first bytes, numbers at the clamp and
+// longer than eight digits, and words of eight letters and more.
+TEST(RichTextTest, RepeatedWordsReadAsTheFirstTime) {
+  const QByteArray Head = "{\\rtf1\\ansi\\deff3{\\fonttbl{\\f3\\fnil Arial;}{\\f1\\fcharset204 Tahoma;}}"
+                          "{\\colortbl;\\red255\\green0\\blue0;}";
+  const auto format = [](const TRichDocument& D, std::size_t Run) { return D.Paragraphs[0].Runs.at(Run).Format; };
+  struct Case {
+    const char* Name;
+    QByteArray Body;
+    String Text;
+    std::function<void(const TRichDocument&)> Check;
+  } Cases[] = {
+      {"numbers at the clamp", "\\li2147483647\\ri2147483648\\fi-99999999999 x", "x",
+       [](const TRichDocument& D) {
+         EXPECT_EQ(D.Paragraphs[0].LeftIndent, 2147483647);
+         EXPECT_EQ(D.Paragraphs[0].RightIndent, 2147483647);
+         EXPECT_EQ(D.Paragraphs[0].FirstIndent, -2147483647);
+       }},
+      {"negative numbers and a lone minus", "\\fi-360\\li-0\\ri-5\\b- x", "- x",
+       [&](const TRichDocument& D) {
+         EXPECT_EQ(D.Paragraphs[0].FirstIndent, -360);
+         EXPECT_EQ(D.Paragraphs[0].LeftIndent, 0);
+         EXPECT_EQ(D.Paragraphs[0].RightIndent, -5);
+         EXPECT_TRUE(format(D, 0).Bold);
+       }},
+      {"a number longer than eight digits", "\\fs000000000000000030 x\\fs20000000000 y", "xy",
+       [&](const TRichDocument& D) {
+         EXPECT_EQ(format(D, 0).HalfPoints, 30);
+         EXPECT_EQ(format(D, 1).HalfPoints, 3276);
+       }},
+      {"one word ended by a space, a letter, a digit and a word", "\\b x\\b0y\\b1 z\\b0\\i w", "xyzw",
+       [&](const TRichDocument& D) {
+         EXPECT_TRUE(format(D, 0).Bold);
+         EXPECT_FALSE(format(D, 1).Bold);
+         EXPECT_TRUE(format(D, 2).Bold);
+         EXPECT_FALSE(format(D, 3).Bold);
+         EXPECT_TRUE(format(D, 3).Italic);
+       }},
+      {"unicode words alike in their first bytes", "\\u1072?\\u10720?\\u1072 ab\\u-1072?", 
+       QString::fromUtf8("а") + QChar(char16_t(10720)) + QString::fromUtf8("аb") + QChar(char16_t(0x10000 - 1072)), {}},
+      // the two sets of eight bytes after the backslashes share an entry of the kept words
+      {"a word and a longer one kept in one place", "\\fs20xyzw\\fs200acj", "xyzwacj",
+       [&](const TRichDocument& D) {
+         EXPECT_EQ(format(D, 0).HalfPoints, 20);
+         EXPECT_EQ(format(D, 1).HalfPoints, 200);
+       }},
+      // and so do those after the first backslashes of these two rows of words
+      {"a row of words and a longer one kept in one place", "\\b\\i0xyzw\\b\\i05aap", "xyzwaap",
+       [&](const TRichDocument& D) {
+         EXPECT_FALSE(format(D, 0).Italic);
+         EXPECT_TRUE(format(D, 1).Italic);
+         EXPECT_TRUE(format(D, 1).Bold);
+       }},
+      // and so do these two, and these two rows, where a minus ends a word or begins its number
+      {"a word ended by a minus and one with a negative number", "\\fi-abcde\\fi-3aadj", "-abcdeaadj",
+       [](const TRichDocument& D) { EXPECT_EQ(D.Paragraphs[0].FirstIndent, -3); }},
+      {"a row ended by a minus and one with a negative number", "\\b\\fi-abc\\b\\fi-3aa", "-abcaa",
+       [](const TRichDocument& D) { EXPECT_EQ(D.Paragraphs[0].FirstIndent, -3); }},
+      {"words alike in their first letters", "\\strikeout\\strike x\\ulnonex\\ul y\\ulnone z", "xyz",
+       [&](const TRichDocument& D) {
+         EXPECT_TRUE(format(D, 0).StrikeOut);
+         EXPECT_TRUE(format(D, 1).Underline);
+         EXPECT_FALSE(format(D, 2).Underline);
+       }},
+      {"words of eight letters and more", "\\ldblquote\\rdblquote\\endash\\ldblquotex x", QString::fromUtf8("“”–x"), {}},
+      {"fonts numbered out of order, one named like the default", "\\f1 a\\f3 b\\cf1 c", "abc",
+       [&](const TRichDocument& D) {
+         EXPECT_EQ(format(D, 0).FontName, "Tahoma");
+         EXPECT_EQ(format(D, 1), TRichCharFormat{});
+         EXPECT_EQ(format(D, 2).Color, clRed);
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const QByteArray Again = "\\par\\pard\\plain " + C.Body;
+    const TRichDocument D = ReadRtf(Head + C.Body + Again + Again + "}");
+    ASSERT_EQ(D.Paragraphs.size(), 3u);
+    EXPECT_EQ(D.Paragraphs[0].Text(), C.Text);
+    EXPECT_EQ(D.Paragraphs[1], D.Paragraphs[0]);
+    EXPECT_EQ(D.Paragraphs[2], D.Paragraphs[0]);
+    if (C.Check) C.Check(D);
+  }
+}
+
 QByteArray dataFile(const char* Name) {
   return FileBytes(SourcePath(QStringLiteral("tests/platform/ui/controls/data/") + QString::fromUtf8(Name)));
 }

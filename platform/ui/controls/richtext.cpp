@@ -886,10 +886,25 @@ private:
       for (const TRichRun& R : P.Runs) {
         if (!written(R)) continue;  // its font and colour would read back as unused
         if (fontIndex(R.Format.FontName) < 0) FFonts.append(tableName(R.Format.FontName));
-        if (R.Format.Color != clDefault && std::find(FColors.begin(), FColors.end(), R.Format.Color) == FColors.end())
+        if (!automatic(R.Format.Color) && std::find(FColors.begin(), FColors.end(), R.Format.Color) == FColors.end())
           FColors.push_back(R.Format.Color);
       }
     if (FFonts.isEmpty()) FFonts.append(TRichCharFormat{}.FontName);
+  }
+
+  // The window text colour is the automatic one (a rich edit's default
+  // format takes it from its font): written as such, so a plain text keeps
+  // following the system's colours, where a colour table would fix it to
+  // the black it is today.  Not in the table, it is written as \cf0.
+  static bool automatic(TColor Color) { return Color == clDefault || Color == clWindowText; }
+
+  // Whether A and B are written alike: equal, or but for their automatic colours.
+  static bool sameWritten(const TRichCharFormat& A, const TRichCharFormat& B) {
+    if (A == B) return true;
+    if (!automatic(A.Color) || !automatic(B.Color)) return false;
+    TRichCharFormat Recoloured = B;
+    Recoloured.Color = A.Color;
+    return A == Recoloured;
   }
 
   void paragraph(const TRichParagraph& P) {
@@ -911,7 +926,7 @@ private:
     if (!written(R)) return;
     // Runs of one format side by side read back as one: written apart,
     // writing, reading and writing would differ.
-    const bool SameFormat = FLastFormat && *FLastFormat == R.Format;
+    const bool SameFormat = FLastFormat && sameWritten(*FLastFormat, R.Format);
     FLastFormat = &R.Format;
     if (!SameFormat) format(R.Format);
     escaped(R.Text);

@@ -405,6 +405,20 @@ TEST_F(RichEditWinBoundTest, TheValuePassesThroughTheDropDownAndBackUnchanged) {
   }
 }
 
+// A plain value shows in the window text colour; stored back as RTF it
+// must keep the automatic colour, not a fixed black.
+TEST_F(RichEditWinBoundTest, APlainValueKeepsTheAutomaticColourThroughTheDropDown) {
+  DataSet.Edit();
+  DataSet.FieldByName("Body")->SetAsString("first line\r\nsecond line");
+  DataSet.Post();
+  dropDown();
+  click(window()->OKButton);
+  const TRichDocument Stored = ReadRtf(body().toUtf8());
+  EXPECT_EQ(Stored.PlainText(), "first line\r\nsecond line");
+  for (const TRichParagraph& P : Stored.Paragraphs)
+    for (const TRichRun& R : P.Runs) EXPECT_EQ(R.Format.Color, clDefault) << R.Text.toStdString();
+}
+
 TEST_F(RichEditWinBoundTest, TheEllipsisEditsRtfTextInTheSameWindowModally) {
   Button->SetStyle(ebsEllipsisEh);
   DataSet.Next();

@@ -246,6 +246,25 @@ TEST(RichTextTest, TableCellsAreTabsAndRowsParagraphs) {
 }
 
 // A run of only dropped characters kept its formatting in the output.
+// A plain text takes the rich edit's default format, whose colour is the
+// window text's: written with a colour table it would come back as fixed
+// black, whatever the system's colours.
+TEST(RichTextTest, TheWindowTextColourIsWrittenAsTheAutomaticOne) {
+  TRichCharFormat WindowText, Red;
+  WindowText.Color = clWindowText;
+  Red.Color = clRed;
+  TRichDocument D;
+  D.Paragraphs.push_back({.Runs = {runOf("system", WindowText), runOf("automatic"), runOf("red", Red)}});
+  const QByteArray Rtf = WriteRtf(D);
+  EXPECT_FALSE(Rtf.contains("\\red0\\green0\\blue0")) << Rtf.constData();
+  const std::vector<TRichRun> Back = ReadRtf(Rtf).Paragraphs.at(0).Runs;
+  ASSERT_EQ(Back.size(), 2u) << "the two automatic runs read back as one";
+  EXPECT_EQ(Back[0].Text, "systemautomatic");
+  EXPECT_EQ(Back[0].Format.Color, clDefault);
+  EXPECT_EQ(Back[1].Format.Color, clRed);
+  EXPECT_EQ(WriteRtf(ReadRtf(Rtf)), Rtf) << "written alike, so writing what was read gives the same bytes";
+}
+
 TEST(RichTextTest, ARunEmptiedByDroppingIsNotWritten) {
   const QByteArray Once = WriteRtf(ReadRtf(dataFile("rtf-writer-empty-run.rtf")));
   EXPECT_EQ(WriteRtf(ReadRtf(Once)), Once);

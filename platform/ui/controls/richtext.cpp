@@ -833,13 +833,72 @@ private:
   TFormatRows::TRow FRow;  // the format words read one by one since the last other word
 };
 
+// The writer's bytes, written through a cursor into an array made at the
+// estimated size and cut to what was written at the end: appends are pointer
+// steps and copies of known size, which the compiler writes out in place of
+// a call, and the answer is the array itself, not a copy of it.
+class TRtfOutput {
+public:
+  void Reserve(qsizetype Size) {
+    FBytes = QByteArray(Size, Qt::Uninitialized);
+    FAt = FBytes.data();
+    FEnd = FAt + Size;
+  }
+
+  TRtfOutput& operator+=(std::string_view S) {
+    std::memcpy(Extend(qsizetype(S.size())), S.data(), S.size());
+    return *this;
+  }
+  TRtfOutput& operator+=(char C) {
+    *Extend(1) = C;
+    return *this;
+  }
+
+  // Room for N bytes at the cursor, which moves past them: the caller
+  // writes them.
+  char* Extend(qsizetype N) {
+    if (FEnd - FAt < N) grow(N);
+    char* const At = FAt;
+    FAt += N;
+    return At;
+  }
+
+  // The first N of the Width bytes at Bytes: all Width are copied, a copy
+  // of fixed size, and the cursor moves by N.
+  template <std::size_t Width>
+  void AppendPart(const char (&Bytes)[Width], qsizetype N) {
+    if (FEnd - FAt < qsizetype(Width)) grow(qsizetype(Width));
+    std::memcpy(FAt, Bytes, Width);
+    FAt += N;
+  }
+
+  QByteArray Take() {
+    FBytes.truncate(FAt - FBytes.constData());
+    FAt = FEnd = nullptr;
+    return std::move(FBytes);
+  }
+
+private:
+  // Only when the estimate fell short.
+  void grow(qsizetype N) {
+    const qsizetype Used = FAt - FBytes.constData();
+    FBytes.resize(std::max(2 * FBytes.size(), Used + N));
+    FAt = FBytes.data() + Used;
+    FEnd = FBytes.data() + FBytes.size();
+  }
+
+  QByteArray FBytes;
+  char* FAt = nullptr;
+  char* FEnd = nullptr;
+};
+
 class TRtfWriter {
 public:
   explicit TRtfWriter(const TRichDocument& Document) : FDocument(Document) {}
 
   QByteArray Write() {
     collectTables();
-    FOut.reserve(std::size_t(estimatedSize()));
+    FOut.Reserve(estimatedSize());
     FOut += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
     for (int I = 0; I < int(FFonts.size()); ++I) {
       controlWord("{\\f", I);
@@ -862,7 +921,7 @@ public:
     FOut += "\r\n";
     for (const TRichParagraph& P : FDocument.Paragraphs) paragraph(P);
     FOut += "}";
-    return QByteArray(FOut.data(), qsizetype(FOut.size()));
+    return FOut.Take();
   }
 
 private:
@@ -908,7 +967,7 @@ private:
   }
 
   void paragraph(const TRichParagraph& P) {
-    static const char* const Alignments[] = {"\\ql", "\\qr", "\\qc", "\\qj"};
+    static constexpr std::string_view Alignments[] = {"\\ql", "\\qr", "\\qc", "\\qj"};
     FOut += "\\pard";
     FOut += Alignments[int(P.Alignment)];
     if (P.FirstIndent) controlWord("\\fi", P.FirstIndent);
@@ -951,7 +1010,7 @@ private:
     char Bytes[32];  // room for the longest word written, "\\green", and "-2147483648"
     std::memcpy(Bytes, Word.data(), Word.size());
     const auto End = std::to_chars(Bytes + Word.size(), std::end(Bytes), Number).ptr;
-    FOut.append(Bytes, std::size_t(End - Bytes));
+    FOut.AppendPart(Bytes, End - Bytes);
   }
 
   // The font table's entry for a run's font, or -1.  Runs side by side
@@ -1002,15 +1061,11 @@ private:
   // ASCII text written as one block into the output's room rather than
   // appended char by char: most of a document is such text.
   void plainChars(const QChar* From, const QChar* To) {
-    const std::size_t Kept = FOut.size();
-    FOut.resize(Kept + std::size_t(To - From));
-    std::transform(From, To, FOut.data() + Kept, [](QChar C) { return char(C.unicode()); });
+    std::transform(From, To, FOut.Extend(To - From), [](QChar C) { return char(C.unicode()); });
   }
 
   const TRichDocument& FDocument;
-  // built in a standard string, whose appends are inlined, and copied into
-  // the answer once
-  std::string FOut;
+  TRtfOutput FOut;
   QStringList FFonts;
   std::vector<TColor> FColors;
   const TRichCharFormat* FLastFormat = nullptr;  // of the paragraph's last written run

@@ -15,12 +15,17 @@
 // beside 2.05 ms, 1.28 times (RelWithDebInfo), and 2.38 ms beside 1.84 ms,
 // 1.30 times (Release); the same rounds gave 1.44 times in both before the
 // RTF was written without copies and the stream's bytes made in one pass.
-// Instruction counts (valgrind) give 1.23 and 1.21 times.  The opening
-// stays above its yardstick by the steps only the window takes (shares of
-// the opening in a RelWithDebInfo profile): the bound edit's document
-// written as RTF for the window, 16 % (the RTF writer 11 %, the document it
-// writes 5 %); the drop-down window shown and activated, 5 %; its frame and
-// border painted, 4 %; the text turned into the stream's bytes, 1 %.
+// Instruction counts (valgrind) give 1.23 and 1.21 times.  With the faster
+// RTF reader (both sides read the value) and writer (the window's side
+// only), five rounds of five repetitions, the quiet ones: 1.21-1.24 times
+// (RelWithDebInfo, about 2.2 ms beside 1.8 ms) and 1.26-1.30 times
+// (Release, 2.1 ms beside 1.63 ms); a round the machine disturbed gives up
+// to 1.9 times, nearly always in the opening.  The opening stays above its
+// yardstick by the steps only the window takes (shares of the opening in a
+// RelWithDebInfo profile): the bound edit's document written as RTF for the
+// window, 13 % (the RTF writer 10 %, the document it writes 3 %); the
+// drop-down window shown and activated, 4-5 %; its frame and border
+// painted, 4 %; the text turned into the stream's bytes, 1 %.
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"

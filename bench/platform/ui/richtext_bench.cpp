@@ -14,6 +14,11 @@
 //     former                       2.14 / 0.53 ms (4.04x)      1.48 / 0.48 ms (3.1x)
 //   Release                        1.37 / 0.59 ms (2.36x)      1.03 / 0.47 ms (2.25x)
 //     former                       2.06 / 0.59 ms (3.50x)      1.31 / 0.47 ms (2.7x)
+// Since, the writer puts its bytes through a cursor into an array of the
+// estimated size (no copy routine called per word, no final copy): beside
+// the former writer in the same minutes 10-15 % less; three rounds on a
+// noisy machine gave write / plain encoding 2.1-2.5x (RelWithDebInfo) and
+// 1.4-2.0x (Release), reading 2.0-2.4x and 1.7-2.5x.
 // The reader keeps the words it read by the bytes they came from, and whole
 // rows of format words, so the words a document repeats for every run are
 // not read letter by letter again.  What remains (a Release profile): the

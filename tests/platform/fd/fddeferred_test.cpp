@@ -89,6 +89,19 @@ struct TDeferredTest : ::testing::TestWithParam<TDemand> {
     if (Open) Query->Open();
     return Query;
   }
+  // The subgroups, the masters of the detail queries below, and a source on
+  // a master.
+  TFDQuery* Subgroups() { return Full("select * from sbgr4_nm order by sbgr4_nmb"); }
+  TDataSource* SourceOn(TFDQuery* Master) {
+    auto* Source = new TDataSource(Catalog.Connection);
+    Source->SetDataSet(Master);
+    return Source;
+  }
+  // Query ranged by the subgroup of Source's current row.
+  static void BySubgroup(TFDQuery* Query, TDataSource* Source) {
+    Query->SetMasterSource(Source);
+    Query->SetMasterFields(QStringLiteral("sbgr4_nmb"));
+  }
   // The statements that read the values of rows by their keys.
   int RowReads() const {
     return int(std::count_if(Catalog.Trace.Statements.begin(), Catalog.Trace.Statements.end(),
@@ -186,14 +199,12 @@ TEST_P(TDeferredTest, OpeningReadsNoLongValueAndARowsAreReadOnce) {
 }
 
 TEST_P(TDeferredTest, ARowsetIsReadInOneStatementAlongTheView) {
-  TFDQuery* Master = Full("select * from sbgr4_nm order by sbgr4_nmb");
-  auto* Source = new TDataSource(Catalog.Connection);
-  Source->SetDataSet(Master);
+  TFDQuery* Master = Subgroups();
+  TDataSource* Source = SourceOn(Master);
   TFDQuery* Query = Lazy("select * from bibliona order by data_make desc", /*Open=*/false);
   Query->FetchOptions()->SetRowsetSize(20);
   Query->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
-  Query->SetMasterSource(Source);
-  Query->SetMasterFields(QStringLiteral("sbgr4_nmb"));
+  BySubgroup(Query, Source);
   Query->Open();
   Catalog.Trace.Clear();
   // The compared column came with the keys; a short one waits with rows on
@@ -282,9 +293,8 @@ TEST_P(TDeferredTest, PositionsAndSubsetsAreTheFullFetchs) {
 }
 
 TEST_P(TDeferredTest, DetailRangesFollowTheMasterAsAFullFetchDoes) {
-  TFDQuery* Master = Full("select * from sbgr4_nm order by sbgr4_nmb");
-  auto* Source = new TDataSource(Catalog.Connection);
-  Source->SetDataSet(Master);
+  TFDQuery* Master = Subgroups();
+  TDataSource* Source = SourceOn(Master);
   const char* Sql = "select * from bibliona order by data_make desc";
   TFDQuery* Ahead = Catalog.Query(Sql, /*Open=*/false);
   TFDQuery* OnDemand = Lazy(Sql, /*Open=*/false);
@@ -293,8 +303,7 @@ TEST_P(TDeferredTest, DetailRangesFollowTheMasterAsAFullFetchDoes) {
   OnDemand->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
   TFDQuery* Unindexed = Lazy(Sql, /*Open=*/false);
   for (TFDQuery* Query : {Ahead, OnDemand, Unindexed}) {
-    Query->SetMasterSource(Source);
-    Query->SetMasterFields(QStringLiteral("sbgr4_nmb"));
+    BySubgroup(Query, Source);
     Query->Open();
   }
   for (Master->First(); !Master->Eof(); Master->Next()) {
@@ -309,17 +318,15 @@ TEST_P(TDeferredTest, DetailRangesFollowTheMasterAsAFullFetchDoes) {
 // A detail with rows on demand loads only the ranges its master shows; each
 // step that needs more loads the rest, and the view stays the full fetch's.
 TEST_P(TDeferredTest, RangesLoadedOnDemandShowTheFullFetchsViews) {
-  TFDQuery* Master = Full("select * from sbgr4_nm order by sbgr4_nmb");
-  auto* Source = new TDataSource(Catalog.Connection);
-  Source->SetDataSet(Master);
+  TFDQuery* Master = Subgroups();
+  TDataSource* Source = SourceOn(Master);
   const char* Sql = "select * from bibliona order by data_make desc, data_input desc";
   TFDQuery* Ahead = Catalog.Query(Sql, /*Open=*/false);
   TFDQuery* OnDemand = Lazy(Sql, /*Open=*/false);
   for (TFDQuery* Query : {Ahead, OnDemand}) {
     Query->SetCachedUpdates(true);
     Query->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
-    Query->SetMasterSource(Source);
-    Query->SetMasterFields(QStringLiteral("sbgr4_nmb"));
+    BySubgroup(Query, Source);
   }
   Ahead->Open();
   Catalog.Trace.Clear();
@@ -391,15 +398,13 @@ TEST_P(TDeferredTest, RangesGiveWayToEveryRowWhenTheViewNeedsMore) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TFDQuery* Master = Full("select sbgr4_nmb, 'A' || (sbgr4_nmb % 7) as sbgr4_name from sbgr4_nm order by sbgr4_nmb");
-    auto* Source = new TDataSource(Catalog.Connection);
-    Source->SetDataSet(Master);
+    TDataSource* Source = SourceOn(Master);
     ASSERT_TRUE(Master->Locate(QStringLiteral("sbgr4_nmb"), Variant(12), {}));
     TFDQuery* Ahead = Catalog.Query(Sql, /*Open=*/false);
     TFDQuery* OnDemand = Lazy(Sql, /*Open=*/false);
     for (TFDQuery* Query : {Ahead, OnDemand}) {
       Query->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
-      Query->SetMasterSource(Source);
-      Query->SetMasterFields(QStringLiteral("sbgr4_nmb"));
+      BySubgroup(Query, Source);
       Query->Open();
       Query->SetRecNo(3);
       Case.Step(Query);
@@ -418,14 +423,12 @@ TEST_P(TDeferredTest, RangesGiveWayToEveryRowWhenTheViewNeedsMore) {
 // its writes.  A saved change that moves a row to another range shows as
 // the file then holds it.
 TEST_P(TDeferredTest, ReadsInsideAnUntouchedTransactionLeaveTheFileToOtherWriters) {
-  TFDQuery* Master = Full("select * from sbgr4_nm order by sbgr4_nmb");
-  auto* Source = new TDataSource(Catalog.Connection);
-  Source->SetDataSet(Master);
+  TFDQuery* Master = Subgroups();
+  TDataSource* Source = SourceOn(Master);
   TFDQuery* OnDemand = Lazy("select * from bibliona order by data_make desc, data_input desc", /*Open=*/false);
   OnDemand->SetCachedUpdates(true);
   OnDemand->SetIndexFieldNames(QStringLiteral("sbgr4_nmb"));
-  OnDemand->SetMasterSource(Source);
-  OnDemand->SetMasterFields(QStringLiteral("sbgr4_nmb"));
+  BySubgroup(OnDemand, Source);
   OnDemand->Open();
   TRawConnection Other(Catalog.File.Path);
   // A subgroup's rows as "number|author", in the file and in the view.

@@ -1,12 +1,15 @@
-// The date-time edit with its calendar dropped down and the rich-text
-// editor window, as the X server shows them.
+// The date-time edit with its calendar dropped down, the combo box
+// filtering its open list while typed into, and the rich-text editor
+// window, as the X server shows them.
 #include "gridlib/base/baseunit.h"
 #include "gridlib/editors/calendarviews.h"
 #include "gridlib/editors/datetimepicker.h"
+#include "gridlib/editors/dbcombobox.h"
 #include "gridlib/editors/dbdatetimeedit.h"
 #include "gridlib/editors/editorsunit.h"
 #include "gridlib/editors/popupdatetimecalendar.h"
 #include "gridlib/editors/richeditwin.h"
+#include "gridlib/grid/popuplistboxes.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
@@ -23,7 +26,9 @@
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
 
+#include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/x11/x11fixture.h"
+#include "tests/platform/ui/x11/xtestinput.h"
 
 #include <QDir>
 #include <QPainter>
@@ -100,6 +105,45 @@ TEST_F(EditorsX11Test, TheDateTimeEditWithItsCalendarDroppedDown) {
   EXPECT_EQ(Edit->Text(), "15/06/2024 10:30:00");
 
   Edit->CloseUp(false);
+  Form->Free();
+}
+
+// A long list of captions that all begin alike: the typed text's searches
+// pass over them by their first chars, and the open list keeps only the
+// captions holding the text.
+TEST_F(EditorsX11Test, TheComboFiltersItsOpenListWhileTyped) {
+  TXInput Input;
+  ASSERT_TRUE(Input.Ready());
+  auto* Form = new TForm(nullptr);
+  Form->SetBounds(100, 100, 360, 320);
+  auto* Combo = new TDBComboBoxEh(Form);
+  Combo->SetParent(Form);
+  Combo->SetBounds(20, 20, 220, 21);
+  Combo->Items()->BeginUpdate();
+  for (int I = 0; I < 5000; ++I) Combo->Items()->Add(QStringLiteral("Reference %1 of the catalog").arg(I));
+  Combo->Items()->Add(QStringLiteral("Zulu"));
+  Combo->Items()->EndUpdate();
+  Combo->DropDownBox()->SetAutoFilter(true);
+  Combo->DropDownBox()->SetAutoFilterType(lsftContainsEh);
+  Form->Show();
+  waitShown(Form);
+  const QPoint Button = screenPoint(Combo, TPoint(Combo->Width() - 8, Combo->Height() / 2));
+  Input.Click(Button.x(), Button.y());
+  ASSERT_TRUE(waitUntil([Combo] { return Combo->ListVisible(); }));
+  for (TKeySym Key : {TKeySym('4'), TKeySym('9'), TKeySym('9')}) Input.Key(Key);
+  ASSERT_TRUE(waitUntil([Combo] { return Combo->Text() == "499"; }));
+  auto* List = static_cast<TPopupListboxFormEh*>(Combo->PopupListbox());
+  QWidget* ListTop = widgetOf(List);
+  settle();
+
+  const QImage Screen = widgetOf(Form)->screen()->grabWindow(0).toImage();
+  const QRect Around = widgetOf(Form)->frameGeometry().united(ListTop->frameGeometry()).adjusted(-4, -4, 4, 4);
+  SaveForReview(Screen.copy(Around), QStringLiteral("combo_filtered_x11.png"));
+  // "Reference 499", "Reference 1499", ... "Reference 4990" to "4999": 15 rows.
+  EXPECT_EQ(List->ListGrid()->VisibleItems()->Count(), 15);
+  EXPECT_EQ(Combo->ItemIndex(), -1) << "no caption is the typed text";
+  Input.Key(SymEscape);
+  EXPECT_TRUE(waitUntil([Combo] { return !Combo->ListVisible(); }));
   Form->Free();
 }
 

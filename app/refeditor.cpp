@@ -6,6 +6,7 @@
 #include "app/datamodule.h"
 #include "app/mainwindow.h"
 #include "app/splash.h"
+#include "app/toolimages.h"
 #include "gridlib/editors/dbcombobox.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/controls/buttons.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/dbctrls/dbctrls.h"
 #include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/gdiplus.h"
 #include "platform/ui/graphics/imagelist.h"
 
 TfmShow* fmShow = nullptr;
@@ -46,58 +48,109 @@ constexpr Integer TextPixels = 15;
 constexpr Integer JournalRows = 28;
 constexpr Integer TypeRows = 15;
 
-// The images: a coloured badge with a short mark, on a masked background.
+// The images: the icon theme's where one means the command, otherwise a mark
+// of letters drawn in the theme's manner (smooth, dark, a soft gradient).
 constexpr Integer GlyphSize = 16;
-constexpr TColor GlyphBackground = clFuchsia;
 
 struct TGlyphDesign {
+  const char* Icon;  // theme path, or nullptr for a drawn mark
   const char* Mark;
-  TColor Color;
+  TColor Light, Dark;  // the mark's gradient, top to bottom
 };
 
 enum TGlyph {
-  glImport, glCopyAll, glCopy, glCut, glPaste, glCancel, glClear, glGarbage, glCapital, glLower, glEtal,
+  glImport, glCopyAll, glCopy, glCut, glPaste, glUndo, glClear, glGarbage, glCapital, glLower, glEtal,
   glEtal3, glEditBy, glParse, glToAuthor, glHyphens, glToStorage, glFromStorage, glDate, glGarbageTable,
   glJournals, glExamples, glExit, glFormat, glStudyType, glAddFile, glDeleteFile, glViewFile, glDoi,
   glPubmed, glWeb, GlyphCount
 };
 
+// The theme's blue, plum and chocolate, light and dark shades ($00BBGGRR).
+constexpr TColor SkyBlue = TColor(0xCF9F72), SkyBlueDark = TColor(0x874A20);
+constexpr TColor Plum = TColor(0xA87FAD), PlumDark = TColor(0x35355C);
+constexpr TColor Chocolate = TColor(0x2F7DC1), ChocolateDark = TColor(0x02598F);
+
+// One row per TGlyph, in its order; a theme icon is quoted first on its row
+// (the build compiles those in).
 constexpr TGlyphDesign GlyphDesigns[GlyphCount] = {
-    {"Ri", clNavy},  {"C+", clTeal},   {"C", clTeal},    {"X", clMaroon},  {"P", clTeal},   {"<", clOlive},
-    {"0", clMaroon}, {"G", clGreen},   {"Aa", clNavy},   {"a", clNavy},    {"et", clPurple}, {"e3", clPurple},
-    {"Ed", clPurple}, {"AY", clRed},   {"A", clGreen},   {"-", clOlive},   {"S", clBlue},   {"T", clBlue},
-    {"D", clGreen},  {"G?", clGray},   {"J", clGray},    {"R", clGray},    {"Ex", clMaroon}, {"F", clNavy},
-    {"St", clRed},   {"+", clGreen},   {"x", clMaroon},  {"V", clNavy},    {"doi", clBlue}, {"Pm", clTeal},
-    {"W", clBlue},
+    {"actions/document-open", nullptr, 0, 0},               // glImport
+    {"actions/edit-select-all", nullptr, 0, 0},             // glCopyAll
+    {"actions/edit-copy", nullptr, 0, 0},                   // glCopy
+    {"actions/edit-cut", nullptr, 0, 0},                    // glCut
+    {"actions/edit-paste", nullptr, 0, 0},                  // glPaste
+    {"actions/edit-undo", nullptr, 0, 0},                   // glUndo
+    {"actions/edit-clear", nullptr, 0, 0},                  // glClear
+    {"actions/edit-find-replace", nullptr, 0, 0},           // glGarbage: the cleaning pairs replace
+    {nullptr, "Aa", SkyBlue, SkyBlueDark},                  // glCapital
+    {nullptr, "aa", SkyBlue, SkyBlueDark},                  // glLower
+    {nullptr, "et", Plum, PlumDark},                        // glEtal
+    {nullptr, "3+", Plum, PlumDark},                        // glEtal3: three authors, then "et al."
+    {nullptr, "Ed", Plum, PlumDark},                        // glEditBy
+    {"actions/document-properties", nullptr, 0, 0},         // glParse: the fields from the citation
+    {"actions/contact-new", nullptr, 0, 0},                 // glToAuthor
+    {"actions/format-justify-fill", nullptr, 0, 0},         // glHyphens: the lines joined
+    {"actions/go-next", nullptr, 0, 0},                     // glToStorage: into the box beside it
+    {"actions/go-down", nullptr, 0, 0},                     // glFromStorage: into the title below
+    {"apps/office-calendar", nullptr, 0, 0},                // glDate
+    {"mimetypes/x-office-spreadsheet", nullptr, 0, 0},      // glGarbageTable: the pairs' table
+    {"apps/internet-news-reader", nullptr, 0, 0},           // glJournals
+    {"mimetypes/x-office-document-template", nullptr, 0, 0},  // glExamples
+    {"actions/system-log-out", nullptr, 0, 0},              // glExit
+    {"actions/format-indent-more", nullptr, 0, 0},          // glFormat: the headings on lines of their own
+    {"actions/edit-find", nullptr, 0, 0},                   // glStudyType: the type from the words
+    {"status/mail-attachment", nullptr, 0, 0},              // glAddFile
+    {"actions/edit-delete", nullptr, 0, 0},                 // glDeleteFile
+    {"actions/document-print-preview", nullptr, 0, 0},      // glViewFile
+    {nullptr, "doi", Chocolate, ChocolateDark},             // glDoi
+    {"actions/system-search", nullptr, 0, 0},               // glPubmed
+    {"apps/internet-web-browser", nullptr, 0, 0},           // glWeb
 };
 
-void drawGlyph(TCanvas* Canvas, const TGlyphDesign& Design) {
-  Canvas->Brush()->SetColor(GlyphBackground);
-  Canvas->FillRect(Rect(0, 0, GlyphSize, GlyphSize));
-  Canvas->Brush()->SetColor(Design.Color);
-  Canvas->Pen()->SetColor(clBlack);
-  Canvas->RoundRect(0, 1, GlyphSize, GlyphSize - 1, 4, 4);
-  TFont* Font = Canvas->Font();
-  Font->SetName(QStringLiteral("Arial"));
+gdiplus::Color themeColor(TColor Color) {
+  const Integer Rgb = ColorToRGB(Color);
+  return gdiplus::Color(255, Rgb & 0xFF, (Rgb >> 8) & 0xFF, (Rgb >> 16) & 0xFF);
+}
+
+// The mark's letters as outlines, as large as the image holds, filled with
+// the gradient and edged in the dark shade, on a clear background.
+void drawMark(TBitmap& Picture, const TGlyphDesign& Design) {
+  using namespace gdiplus;
+  Picture.SetPixelFormat(pf32bit);
+  Picture.SetAlphaFormat(afDefined);
+  Picture.SetSize(GlyphSize, GlyphSize);
+  Graphics G(Picture.Canvas()->Handle());
+  G.Clear(Color(0, 0, 0, 0));
+  G.SetSmoothingMode(SmoothingModeAntiAlias);
   const String Mark = QString::fromLatin1(Design.Mark);
-  Font->SetHeight(Mark.size() > 2 ? -7 : -10);
-  Font->SetStyle(TFontStyles{fsBold});
-  Font->SetColor(clWhite);
-  Canvas->Brush()->SetStyle(bsClear);
-  const Integer X = (GlyphSize - Canvas->TextWidth(Mark)) / 2;
-  const Integer Y = (GlyphSize - Canvas->TextHeight(Mark)) / 2;
-  Canvas->TextOut(X, Y, Mark);
-  Canvas->Brush()->SetStyle(bsSolid);
+  const String FamilyName = QStringLiteral("Arial");
+  const FontFamily Family(FamilyName.constData());
+  GraphicsPath Path;
+  const REAL Em = Mark.size() > 2 ? 10.0f : 13.0f;
+  Path.AddString(Mark.constData(), INT(Mark.size()), &Family, FontStyleBold, Em, PointF(0, 0), nullptr);
+  RectF Bounds;
+  Path.GetBounds(&Bounds);
+  G.TranslateTransform((GlyphSize - Bounds.Width) / 2 - Bounds.X, (GlyphSize - Bounds.Height) / 2 - Bounds.Y);
+  const LinearGradientBrush Fill(RectF(0, 0, GlyphSize, GlyphSize), themeColor(Design.Light),
+                                 themeColor(Design.Dark), LinearGradientModeVertical);
+  G.FillPath(&Fill, &Path);
+  const Pen Edge(themeColor(Design.Dark), 0.8f);
+  G.DrawPath(&Edge, &Path);
+}
+
+void makeGlyph(TBitmap& Picture, const TGlyphDesign& Design) {
+  if (Design.Icon)
+    LoadToolImage(Design.Icon, Picture);
+  else
+    drawMark(Picture, Design);
 }
 
 void fillGlyphs(TImageList* Images) {
   Images->SetWidth(GlyphSize);
   Images->SetHeight(GlyphSize);
-  TBitmap Glyph;
-  Glyph.SetSize(GlyphSize, GlyphSize);
   for (const TGlyphDesign& Design : GlyphDesigns) {
-    drawGlyph(Glyph.Canvas(), Design);
-    Images->AddMasked(&Glyph, GlyphBackground);
+    TBitmap Picture;
+    makeGlyph(Picture, Design);
+    Images->Add(&Picture, /*Mask=*/nullptr);  // the image's own alpha
   }
 }
 
@@ -106,7 +159,8 @@ using TSpeedField = TSpeedButton* TfmShow::*;
 using TClickHandler = void (TfmShow::*)(TObject*);
 
 // A tool or speed button: its field, hint, image and command; no command is
-// a side window that does not exist yet (the button stays disabled).
+// a side window that does not exist yet (the button stays disabled).  A row
+// without a field is the divider between two groups.
 template <class TField>
 struct TButtonDesign {
   TField Button;
@@ -114,53 +168,64 @@ struct TButtonDesign {
   TGlyph Glyph;
   TClickHandler Click;
 };
+constexpr TButtonDesign<TButtonField> Divider{nullptr, nullptr, GlyphCount, nullptr};
 
-// The hint of both "et al" buttons is the text between double quotation
-// marks; the copy hint's first letter is the Cyrillic Es, as the program
-// always showed it.
-constexpr const char* EtalHint = "\"et al\"";
-
+// The hints tell every button apart, the lower bar's naming the abstract;
+// the copy hint's first letter is the Cyrillic Es, as the program always
+// showed it.
 constexpr TButtonDesign<TButtonField> UpperBarDesigns[] = {
     {&TfmShow::tbtnImportRis, "Import reference", glImport, &TfmShow::tbtnImportRisClick},
+    Divider,
     {&TfmShow::tbtnCopy0all, "Сopy reference to clipboard", glCopyAll, &TfmShow::tbtnCopy0allClick},
     {&TfmShow::tbtnCopy0, "Copy selection", glCopy, &TfmShow::tbtnCopy0Click},
     {&TfmShow::tbtnCut0, "Cut selection", glCut, &TfmShow::tbtnCut0Click},
     {&TfmShow::tbtnPaste0, "Insert", glPaste, &TfmShow::tbtnPaste0Click},
-    {&TfmShow::tbtnCancel, "Cancel", glCancel, &TfmShow::tbtnCancelClick},
+    Divider,
+    {&TfmShow::tbtnCancel, "Cancel", glUndo, &TfmShow::tbtnCancelClick},
     {&TfmShow::tbtnClear, "Clear", glClear, &TfmShow::tbtnClearClick},
+    Divider,
     {&TfmShow::tbtnCharDel, "Remove garbage", glGarbage, &TfmShow::tbtnCharDelClick},
     {&TfmShow::tbtnUpLow, "First capital letter", glCapital, &TfmShow::tbtnUpLowClick},
     {&TfmShow::tbtnLow, "Lower case", glLower, &TfmShow::tbtnLowClick},
-    {&TfmShow::tbtnEtal, EtalHint, glEtal, &TfmShow::tbtnEtalClick},
-    {&TfmShow::tbtnEtal1, EtalHint, glEtal3, &TfmShow::tbtnEtal1Click},
+    {&TfmShow::tbtnEtal, "Insert \"et al\"", glEtal, &TfmShow::tbtnEtalClick},
+    {&TfmShow::tbtnEtal1, "Three authors, then \"et al\"", glEtal3, &TfmShow::tbtnEtal1Click},
     {&TfmShow::tbtnEditBy, "Edited by", glEditBy, &TfmShow::tbtnEditByClick},
-    {&TfmShow::tbtnAuthor, "Author, year, magazine", glParse, &TfmShow::tbtnAuthorClick},
+    Divider,
+    {&TfmShow::tbtnAuthor, "Author, year, journal", glParse, &TfmShow::tbtnAuthorClick},
     {&TfmShow::tbtnCopyStudyToAuthor, "Copy to author field", glToAuthor, &TfmShow::tbtnCopyStudyToAuthorClick},
     {&TfmShow::tbtnDelCR, "Removing hyphens", glHyphens, &TfmShow::tbtnDelCRClick},
+    Divider,
     {&TfmShow::tbtnToBuffer, "Text in storage", glToStorage, &TfmShow::tbtnToBufferClick},
     // edBuffer sits here
     {&TfmShow::tbtnBuffer, "Text in title", glFromStorage, &TfmShow::tbtnBufferClick},
+    Divider,
     {&TfmShow::tbtnSetData, "Current entry date", glDate, &TfmShow::tbtnSetDataClick},
+    Divider,
     // the cleaning-pair, journal and formatting-rule windows
     {&TfmShow::tbtnCharDelEdit, "Samples of garbage", glGarbageTable, &TfmShow::tbtnCharDelEditClick},
     {&TfmShow::tbtnShortName, "Journal abbreviations", glJournals, &TfmShow::tbtnShortNameClick},
     {&TfmShow::tbtnRef, "Reference examples", glExamples, &TfmShow::tbtnRefClick},
+    Divider,
     {&TfmShow::tbtnExit, "Exit", glExit, &TfmShow::tbtnExitClick},
 };
 constexpr TButtonField BufferFollows = &TfmShow::tbtnToBuffer;
 
 constexpr TButtonDesign<TButtonField> LowerBarDesigns[] = {
     {&TfmShow::tbtnCopyAll, "Copy abstract", glCopyAll, &TfmShow::tbtnCopyAllClick},
-    {&TfmShow::tbtnCopy, "Copy selection", glCopy, &TfmShow::tbtnCopyClick},
-    {&TfmShow::tbtnCut, "Cut", glCut, &TfmShow::tbtnCutClick},
-    {&TfmShow::tbtnPaste, "Insert", glPaste, &TfmShow::tbtnPasteClick},
-    {&TfmShow::tbtnUndoRef, "Cancel", glCancel, &TfmShow::tbtnUndoRefClick},
+    {&TfmShow::tbtnCopy, "Copy selection of the abstract", glCopy, &TfmShow::tbtnCopyClick},
+    {&TfmShow::tbtnCut, "Cut selection of the abstract", glCut, &TfmShow::tbtnCutClick},
+    {&TfmShow::tbtnPaste, "Insert into the abstract", glPaste, &TfmShow::tbtnPasteClick},
+    Divider,
+    {&TfmShow::tbtnUndoRef, "Undo in the abstract", glUndo, &TfmShow::tbtnUndoRefClick},
     {&TfmShow::tbtnClearRef, "Clear abstract", glClear, &TfmShow::tbtnClearRefClick},
-    {&TfmShow::tbtnCharDel2, "Remove garbage", glGarbage, &TfmShow::tbtnCharDel2Click},
-    {&TfmShow::tbtnDelhyphenRef, "Remove hyphens ", glHyphens, &TfmShow::tbtnDelhyphenRefClick},
+    Divider,
+    {&TfmShow::tbtnCharDel2, "Remove garbage from the abstract", glGarbage, &TfmShow::tbtnCharDel2Click},
+    {&TfmShow::tbtnDelhyphenRef, "Remove hyphens in the abstract", glHyphens, &TfmShow::tbtnDelhyphenRefClick},
     {&TfmShow::tbtnFormat1, "Format text", glFormat, &TfmShow::tbtnFormat1Click},
+    Divider,
     {&TfmShow::tbtnStudyType, "Study type", glStudyType, &TfmShow::tbtnStudyTypeClick},
-    {&TfmShow::tbtnCopyStudyToAuthor1, "Copy to author field", glToAuthor, &TfmShow::tbtnCopyStudyToAuthor1Click},
+    {&TfmShow::tbtnCopyStudyToAuthor1, "Copy abstract selection to author field", glToAuthor,
+     &TfmShow::tbtnCopyStudyToAuthor1Click},
 };
 
 // The field panel's speed buttons: beside the file box (add, delete, view)
@@ -202,6 +267,10 @@ T* placeBound(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top,
 
 TToolBar* makeBar(TfmShow* Form, const char* Name, Integer Top) {
   auto* Bar = PlaceControl<TToolBar>(Form, Form, 0, Top, ClientW, BarHeight);
+  // Where the layout puts it: a tool bar's own alignment is the top edge,
+  // which would stack the abstract's bar under the title's.
+  Bar->SetAlign(alNone);
+  Bar->SetBounds(0, Top, ClientW, BarHeight);
   Bar->SetName(QString::fromLatin1(Name));
   Bar->SetButtonWidth(ButtonSize);
   Bar->SetButtonHeight(ButtonSize);
@@ -241,6 +310,11 @@ void TfmShow::createToolBars() {
   const auto fill = [this](TToolBar* Bar, const auto& Designs) {
     for (const TButtonDesign<TButtonField>& Design : Designs) {
       auto* Button = new TToolButton(this);
+      if (!Design.Button) {
+        Button->SetStyle(tbsDivider);
+        Button->SetParent(Bar);
+        continue;
+      }
       Button->SetHint(text(Design.Hint));
       Button->SetImageIndex(Design.Glyph);
       if (Design.Click)
@@ -313,14 +387,16 @@ void TfmShow::createFieldPanel() {
 }
 
 void TfmShow::createSpeedButtons() {
-  TBitmap Glyph;
-  Glyph.SetSize(GlyphSize, GlyphSize);
   int Index = 0;
   for (const TButtonDesign<TSpeedField>& Design : SpeedDesigns) {
     const TWinControl* Beside = Index < SpeedButtonsPerRow ? static_cast<TWinControl*>(dbedFilePath) : dbedFilePath1;
     const Integer Left = Beside->Left() + Beside->Width() + 4 + (Index % SpeedButtonsPerRow) * (ButtonSize + 2);
     auto* Button = PlaceControl<TSpeedButton>(pnlFields, this, Left, Beside->Top(), ButtonSize, EditHeight);
-    drawGlyph(Glyph.Canvas(), GlyphDesigns[Design.Glyph]);
+    TBitmap Glyph;
+    makeGlyph(Glyph, GlyphDesigns[Design.Glyph]);
+    // Only the image's alpha is clear: no colour of it is taken for clear.
+    Glyph.SetTransparentMode(tmFixed);
+    Glyph.SetTransparentColor(clFuchsia);
     Button->SetGlyph(&Glyph);
     Button->SetHint(text(Design.Hint));
     Button->OnClick = TNotifyEvent(this, Design.Click);

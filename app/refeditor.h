@@ -54,10 +54,10 @@ public:
   TToolButton* tbtnCharDel = nullptr;            // "Remove garbage"
   TToolButton* tbtnUpLow = nullptr;              // "First capital letter"
   TToolButton* tbtnLow = nullptr;                // "Lower case"
-  TToolButton* tbtnEtal = nullptr;               // "\"et al\""
-  TToolButton* tbtnEtal1 = nullptr;              // "\"et al\"": the author list shortened
+  TToolButton* tbtnEtal = nullptr;               // "Insert \"et al\""
+  TToolButton* tbtnEtal1 = nullptr;              // "Three authors, then \"et al\""
   TToolButton* tbtnEditBy = nullptr;             // "Edited by"
-  TToolButton* tbtnAuthor = nullptr;             // "Author, year, magazine"
+  TToolButton* tbtnAuthor = nullptr;             // "Author, year, journal"
   TToolButton* tbtnCopyStudyToAuthor = nullptr;  // "Copy to author field"
   TToolButton* tbtnDelCR = nullptr;              // "Removing hyphens"
   TToolButton* tbtnToBuffer = nullptr;           // "Text in storage"
@@ -73,16 +73,16 @@ public:
   // ---- the lower tool bar (abstract side)
   TToolBar* ToolBar2 = nullptr;
   TToolButton* tbtnCopyAll = nullptr;             // "Copy abstract"
-  TToolButton* tbtnCopy = nullptr;                // "Copy selection"
-  TToolButton* tbtnCut = nullptr;                 // "Cut"
-  TToolButton* tbtnPaste = nullptr;               // "Insert"
-  TToolButton* tbtnUndoRef = nullptr;             // "Cancel": the abstract's one-step undo
+  TToolButton* tbtnCopy = nullptr;                // "Copy selection of the abstract"
+  TToolButton* tbtnCut = nullptr;                 // "Cut selection of the abstract"
+  TToolButton* tbtnPaste = nullptr;               // "Insert into the abstract"
+  TToolButton* tbtnUndoRef = nullptr;             // "Undo in the abstract": its one-step undo
   TToolButton* tbtnClearRef = nullptr;            // "Clear abstract"
-  TToolButton* tbtnCharDel2 = nullptr;            // "Remove garbage"
-  TToolButton* tbtnDelhyphenRef = nullptr;        // "Remove hyphens "
+  TToolButton* tbtnCharDel2 = nullptr;            // "Remove garbage from the abstract"
+  TToolButton* tbtnDelhyphenRef = nullptr;        // "Remove hyphens in the abstract"
   TToolButton* tbtnFormat1 = nullptr;             // "Format text"
   TToolButton* tbtnStudyType = nullptr;           // "Study type"
-  TToolButton* tbtnCopyStudyToAuthor1 = nullptr;  // "Copy to author field"
+  TToolButton* tbtnCopyStudyToAuthor1 = nullptr;  // "Copy abstract selection to author field"
   TDBMemo* dbmSummary = nullptr;                  // SUMMARY, "Abstract"
 
   // ---- the field panel

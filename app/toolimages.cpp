@@ -51,15 +51,19 @@ String ToolImageResource(const char* Icon) {
   return Name;
 }
 
+void LoadToolImage(const char* Icon, TBitmap& Picture) {
+  TResourceStream Stream(HInstance(), ToolImageResource(Icon), RT_RCDATA);
+  TPngImage Png;
+  Png.LoadFromStream(&Stream);
+  Picture.Assign(&Png);
+}
+
 void FillToolImages(TImageList* Images) {
   Images->SetWidth(ToolImageSize);
   Images->SetHeight(ToolImageSize);
   for (const char* Icon : ToolIcons) {
-    TResourceStream Stream(HInstance(), ToolImageResource(Icon), RT_RCDATA);
-    TPngImage Png;
-    Png.LoadFromStream(&Stream);
     TBitmap Picture;
-    Picture.Assign(&Png);
+    LoadToolImage(Icon, Picture);
     Images->Add(&Picture, /*Mask=*/nullptr);  // the icon's own alpha
   }
 }

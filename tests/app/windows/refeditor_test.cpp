@@ -4,6 +4,7 @@
 #include "app/refeditor.h"
 
 #include "app/showdoc.h"
+#include "app/toolimages.h"
 #include "gridlib/editors/dbcombobox.h"
 #include "platform/os/filesys.h"
 #include "platform/os/osunit.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/controls/combobox.h"
 #include "platform/ui/controls/commdlg.h"
 #include "platform/ui/controls/edits.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "tests/app/windows/mainwindowfixture.h"
 #include "tests/platform/os/recordingshell.h"
@@ -142,27 +145,99 @@ TEST_F(RefEditorTest, CreationFillsTheJournalListOnceAndSetsTheDocumentDialog) {
   EXPECT_NE(fmShow->FileOpenDialog, Dialog);
 }
 
-TEST_F(RefEditorTest, ToolBarsCarryTheirHintsInOrderEachWithAnImage) {
+// The bars' groups, between dividers, each button with its hint and image;
+// no two hints alike in the whole window, and no two images alike on a bar
+// or among the speed buttons.
+TEST_F(RefEditorTest, ToolBarsGroupButtonsAUserCanTellApart) {
   launch();
-  const auto hints = [](TToolBar* Bar) {
-    QStringList Hints;
-    std::set<Integer> Images;
-    for (int I = 0; I < Bar->ButtonCount(); ++I) {
-      Hints.append(Bar->Buttons(I)->Hint());
-      EXPECT_GE(Bar->Buttons(I)->ImageIndex(), 0);
-    }
-    return Hints;
+  TImageList* Images = fmShow->ImageList1;
+  const auto picture = [Images](Integer Index) {
+    TBitmap Picture;
+    EXPECT_TRUE(Images->GetBitmap(Index, &Picture)) << Index;
+    return Picture.Image().convertToFormat(QImage::Format_ARGB32);
   };
-  EXPECT_EQ(hints(fmShow->ToolBar1),
-            (QStringList{"Import reference", QString::fromUtf8("Сopy reference to clipboard"), "Copy selection",
-                         "Cut selection", "Insert", "Cancel", "Clear", "Remove garbage", "First capital letter",
-                         "Lower case", "\"et al\"", "\"et al\"", "Edited by", "Author, year, magazine",
-                         "Copy to author field", "Removing hyphens", "Text in storage", "Text in title",
-                         "Current entry date", "Samples of garbage", "Journal abbreviations", "Reference examples",
-                         "Exit"}));
-  EXPECT_EQ(hints(fmShow->ToolBar2),
-            (QStringList{"Copy abstract", "Copy selection", "Cut", "Insert", "Cancel", "Clear abstract",
-                         "Remove garbage", "Remove hyphens ", "Format text", "Study type", "Copy to author field"}));
+  std::vector<String> Hints;
+  const auto groups = [&](TToolBar* Bar) {
+    std::vector<QStringList> Groups(1);
+    std::vector<QImage> Pictures;
+    for (int I = 0; I < Bar->ButtonCount(); ++I) {
+      TToolButton* Button = Bar->Buttons(I);
+      if (Button->Style() == tbsDivider) {
+        Groups.emplace_back();
+        continue;
+      }
+      Groups.back().append(Button->Hint());
+      Hints.push_back(Button->Hint());
+      const QImage Picture = picture(Button->ImageIndex());
+      for (const QImage& Other : Pictures) EXPECT_NE(Picture, Other) << Button->Hint().toStdString();
+      Pictures.push_back(Picture);
+    }
+    return Groups;
+  };
+  using TGroups = std::vector<QStringList>;
+  EXPECT_EQ(groups(fmShow->ToolBar1),
+            (TGroups{{"Import reference"},
+                     {QString::fromUtf8("Сopy reference to clipboard"), "Copy selection", "Cut selection", "Insert"},
+                     {"Cancel", "Clear"},
+                     {"Remove garbage", "First capital letter", "Lower case", "Insert \"et al\"",
+                      "Three authors, then \"et al\"", "Edited by"},
+                     {"Author, year, journal", "Copy to author field", "Removing hyphens"},
+                     {"Text in storage", "Text in title"},
+                     {"Current entry date"},
+                     {"Samples of garbage", "Journal abbreviations", "Reference examples"},
+                     {"Exit"}}));
+  EXPECT_EQ(groups(fmShow->ToolBar2),
+            (TGroups{{"Copy abstract", "Copy selection of the abstract", "Cut selection of the abstract",
+                      "Insert into the abstract"},
+                     {"Undo in the abstract", "Clear abstract"},
+                     {"Remove garbage from the abstract", "Remove hyphens in the abstract", "Format text"},
+                     {"Study type", "Copy abstract selection to author field"}}));
+  std::vector<QImage> Glyphs;
+  for (TSpeedButton* Button : {fmShow->sbAdd, fmShow->sbDel, fmShow->sbShow, fmShow->sbtnShowDoi,
+                               fmShow->sbtnFindInPubmed, fmShow->sbtnShowInternet}) {
+    Hints.push_back(Button->Hint());
+    const QImage Glyph = Button->Glyph()->Image().convertToFormat(QImage::Format_ARGB32);
+    for (const QImage& Other : Glyphs) EXPECT_NE(Glyph, Other) << Button->Hint().toStdString();
+    Glyphs.push_back(Glyph);
+  }
+  EXPECT_EQ(std::set<String>(Hints.begin(), Hints.end()).size(), Hints.size()) << "no two hints alike";
+  for (const String& Hint : Hints) EXPECT_FALSE(Hint.contains(QStringLiteral("magazine"))) << Hint.toStdString();
+
+  // Where the theme has the command's icon, the button shows it.
+  const struct {
+    TToolButton* Button;
+    const char* Icon;
+  } Themed[] = {{fmShow->tbtnCut0, "actions/edit-cut"},     {fmShow->tbtnCopy, "actions/edit-copy"},
+                {fmShow->tbtnPaste0, "actions/edit-paste"}, {fmShow->tbtnUndoRef, "actions/edit-undo"},
+                {fmShow->tbtnImportRis, "actions/document-open"}, {fmShow->tbtnExit, "actions/system-log-out"}};
+  for (const auto& T : Themed) {
+    SCOPED_TRACE(T.Icon);
+    TImageList Theme(nullptr);
+    Theme.SetWidth(16);
+    Theme.SetHeight(16);
+    TBitmap Icon;
+    LoadToolImage(T.Icon, Icon);
+    Theme.Add(&Icon, nullptr);
+    TBitmap Expected;
+    ASSERT_TRUE(Theme.GetBitmap(0, &Expected));
+    EXPECT_EQ(picture(T.Button->ImageIndex()), Expected.Image().convertToFormat(QImage::Format_ARGB32));
+  }
+
+  // Each bar above its memo, the lower one between the title and the abstract.
+  EXPECT_LT(fmShow->ToolBar1->Top() + fmShow->ToolBar1->Height(), fmShow->dbmSource->Top());
+  EXPECT_GT(fmShow->ToolBar2->Top(), fmShow->dbmSource->Top() + fmShow->dbmSource->Height());
+  EXPECT_LT(fmShow->ToolBar2->Top() + fmShow->ToolBar2->Height(), fmShow->dbmSummary->Top());
+  edit([] {
+    test::Activate(fmShow);
+    const QImage Shot = test::Snapshot(fmShow)->Image();
+    SaveForReview(Shot, QStringLiteral("refeditor-window.png"));
+    // The bars three times as large, to judge the images.
+    for (TToolBar* Bar : {fmShow->ToolBar1, fmShow->ToolBar2}) {
+      const QImage Strip = test::Snapshot(Bar)->Image();
+      SaveForReview(Strip.copy(0, 0, Strip.width() * 5 / 6, Strip.height()).scaled(Strip.width() * 5 / 2, Strip.height() * 3),
+                    QStringLiteral("refeditor-%1-x3.png").arg(Bar->Name()));
+    }
+  });
   EXPECT_EQ(fmShow->edBuffer->Parent(), fmShow->ToolBar1);
   for (TToolButton* Button : {fmShow->tbtnCharDelEdit, fmShow->tbtnShortName, fmShow->tbtnRef})
     EXPECT_TRUE(Button->Enabled()) << Button->Hint().toStdString();
@@ -421,7 +496,7 @@ TEST_F(RefEditorTest, CaseCommandsWorkOnTheSelectionOrTheWholeTitle) {
   EXPECT_EQ(stored("source"), QStringLiteral("o'neil-smith j. van gogh"));
 }
 
-TEST_F(RefEditorTest, AuthorYearMagazineFillsTheFieldsFromThePastedCitation) {
+TEST_F(RefEditorTest, AuthorYearJournalFillsTheFieldsFromThePastedCitation) {
   ASSERT_EQ(TRawConnection(path("bibliona.sqlite")).Exec("INSERT INTO journal VALUES ('Lancet', 'Lancet')"), SQLITE_OK);
   launch();
   edit([&] {

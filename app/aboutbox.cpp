@@ -73,7 +73,7 @@ void TfmAboutBx::MediaPlayer1Notify(TObject*) {
 void ShowAboutBox(TComponent* Owner) {
   auto* Box = new TfmAboutBx(Owner);
   const TScopeExit FreeBox([Box] { Box->Free(); });
-  Box->lbTitle1->SetCaption(QStringLiteral("Vadetra"));
+  Box->lbTitle1->SetCaption(String(ProductName));
   Box->lbTitle2->SetCaption(QStringLiteral("of bibliographic references"));
   Box->lbText1->SetCaption(VersionLine());
   Box->lbText2->SetCaption(QStringLiteral("Catalog of medical literature"));

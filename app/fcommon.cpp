@@ -2,6 +2,7 @@
 
 #include "platform/os/filesys.h"
 #include "platform/os/program.h"
+#include "platform/os/shell.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/strutils.h"
@@ -167,7 +168,23 @@ String VersionNumbers() {
   return QStringLiteral("%1.%2.%3.%4").arg(Major).arg(Minor).arg(Release).arg(Build);
 }
 
-String VersionLine() { return QStringLiteral("Lexoria, version ") + VersionNumbers(); }
+void ReportFailedOpeners() {
+  SetOpenerFailedHandler([](const String& Target, Integer Status) {
+    ShowMessageBox(TMessageKind::Warning,
+                   QStringLiteral("Cannot open %1: no program took it (the opener ended with status %2).")
+                       .arg(Target)
+                       .arg(Status));
+  });
+}
+
+String CopiedToSampleText(int Copied, int Holds) {
+  return QStringLiteral("Copied to the sample: %1 %2; it holds %3.")
+      .arg(Copied)
+      .arg(Copied == 1 ? QStringLiteral("reference") : QStringLiteral("references"))
+      .arg(Holds);
+}
+
+String VersionLine() { return String(ProductName) + QStringLiteral(", version ") + VersionNumbers(); }
 
 void ShowMessageBox(TMessageKind Kind, const String& Text) {
   if (messageHandler()) {

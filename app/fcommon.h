@@ -52,11 +52,23 @@ Int64 FileSizeBytes(const String& FileName);
 void GetExeVersion(const String& FileName, Integer& Major, Integer& Minor, Integer& Release, Integer& Build);
 // The running program's four version numbers joined by ".".
 String VersionNumbers();
-// "Lexoria, version " + VersionNumbers(), the version line of the splash and
-// the about box.
+// The one name the user reads everywhere: captions, the splash, the about
+// box, the message boxes.
+inline constexpr QLatin1StringView ProductName{"Bibliona"};
+// ProductName + ", version " + VersionNumbers(), the version line of the
+// splash and the about box.
 String VersionLine();
 
 // messages
+
+// Makes an opener that fails after it started (no program takes a document,
+// a report or a web address) say so in a message box, as ShellOpen says the
+// failures it sees at once.  The program installs it at start-up.
+void ReportFailedOpeners();
+
+// The word after a copy into the selection buffer: "Copied to the sample: 1
+// reference; it holds 8." (references for more than one).
+String CopiedToSampleText(int Copied, int Holds);
 
 // The icon of the box; Plain has none.
 enum class TMessageKind { Warning, Information, Error, Confirmation, Plain };

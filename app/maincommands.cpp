@@ -12,6 +12,7 @@
 #include "app/buffer.h"
 #include "app/configform.h"
 #include "app/datamodule.h"
+#include "app/fcommon.h"
 #include "app/editcat.h"
 #include "app/editgrid.h"
 #include "app/filedir.h"
@@ -184,6 +185,7 @@ void TfmMain::SelectOneRec() {
   if (references()->IsEmpty()) return;
   appendToBuffer();
   storeDurably(dmCatalog->fdqSelected);
+  SayInStatus(CopiedToSampleText(1, dmCatalog->fdqSelected->RecordCount()));
 }
 
 void TfmMain::SelectAllRec() {
@@ -211,6 +213,7 @@ void TfmMain::SelectAllRec() {
   Connection->Commit();
   Undo.Release();
   dmCatalog->MakeStoredDurable();
+  SayInStatus(CopiedToSampleText(List->RecordCount(), Buffer->RecordCount()));
 }
 
 // ---------------------------------------------------------------------------

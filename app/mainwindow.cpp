@@ -71,6 +71,7 @@ constexpr const char* ReferencesPanelStart = "References:    ";
 constexpr const char* KeysPanelText =
     "| F3 view | F4 edit | F5 file view | F6 search | Ctrl-A COMORBIDITY | Ctrl-B PROGNOSIS | "
     "Ctrl-F PSYCHOSOMATICS | Alt-Х exit";
+constexpr Integer KeysPanelWidth = 616;
 
 // The reference list's columns: field, title, width, alignment.
 struct TListColumn {
@@ -187,7 +188,11 @@ void TfmMain::createLayout() {
   TStatusPanel* Count = StatusBar1->Panels()->Add();
   Count->SetWidth(90);
   Count->SetText(QString::fromUtf8(ReferencesPanelStart));
-  StatusBar1->Panels()->Add()->SetText(QString::fromUtf8(KeysPanelText));
+  TStatusPanel* Keys = StatusBar1->Panels()->Add();
+  Keys->SetText(QString::fromUtf8(KeysPanelText));
+  Keys->SetWidth(KeysPanelWidth);
+  // What the last command did, where a command says nothing else.
+  StatusBar1->Panels()->Add();
 }
 
 void TfmMain::createLevelGrids() {
@@ -285,7 +290,7 @@ void TfmMain::createReferenceList() {
 }
 
 void TfmMain::FormCreate(TObject*) {
-  SetCaption(QStringLiteral("Vadetra ") + VersionNumbers());
+  SetCaption(String(ProductName) + u' ' + VersionNumbers());
   TFormatSettings& Format = FormatSettings();
   Format.DateSeparator = u'-';
   Format.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
@@ -318,9 +323,17 @@ void TfmMain::FormShow(TObject*) {
 
 void TfmMain::FormClose(TObject*, TCloseAction& Action) {
   if (!catalogOpen()) return;
+  // A second close while a backup window is up (the caption's close button
+  // or Alt+F4 reach the main window past the modal one) waits for it: one
+  // offer, and the store after it.
+  if (FindComponent(QStringLiteral("fmSaveDB"))) {
+    Action = caNone;
+    return;
+  }
   // Before the store: the backup stores and makes the work durable itself,
   // so it holds the whole run.
-  if (BackupDue(CurrDate, Settings.SaveDate, Settings.SaveInterval)) ShowSaveDB(this);
+  if (BackupDue(CurrDate, Settings.SaveDate, Settings.SaveInterval))
+    ShowSaveDB(this, BackupReason(CurrDate, Settings.SaveDate, Settings.SaveInterval));
   try {
     dmCatalog->CommitProgramTransaction();
   } catch (const Exception& E) {
@@ -345,6 +358,8 @@ void TfmMain::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TfmMain::ExitClick(TObject*) { Close(); }
+
+void TfmMain::SayInStatus(const String& Text) { StatusBar1->Panels()->Items(2)->SetText(Text); }
 
 void ReportMissingCatalog(const String& FullPath) {
   // The program always looks for this name beside itself, whatever the

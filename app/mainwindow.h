@@ -60,7 +60,7 @@ class TfmMain : public TForm {
   TDBMemo* DBMemo1 = nullptr;         // dsCatalog SOURCE, 1003 x 42
   TDBGridEh* dbgrCatalog1 = nullptr;  // dsCatalog, 1003 x 319
   TImageList* ImageList1 = nullptr;   // the nine reference-type images of dbgrCatalog1
-  TStatusBar* StatusBar1 = nullptr;   // panel 0: the reference count; panel 1: the keys
+  TStatusBar* StatusBar1 = nullptr;   // panels: the reference count, the keys, the last command's word
   // the sort popup of dbgrCatalog1
   TPopupMenu* PopupMenu1 = nullptr;
   TMenuItem* miSortDatesAsc = nullptr;    // "Sort by >dates"
@@ -158,6 +158,9 @@ class TfmMain : public TForm {
   void FormClose(TObject* Sender, TCloseAction& Action);
   // "Exit" and Alt+X: closes the window, which ends the program.
   void ExitClick(TObject* Sender);
+  // Text in the status bar's last panel: what a command that opens no
+  // window did.
+  void SayInStatus(const String& Text);
 
   // ---- browsing (mainbrowsing.cpp)
   // The current keys of the five levels and the reference's number into

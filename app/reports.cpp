@@ -90,6 +90,10 @@ void ensureReportFolder(const String& ReportCatalog) {
                           .arg(ReportCatalog, String::fromLocal8Bit(std::strerror(errno))));
 }
 
+void sayWritten(const String& FileName) {
+  ShowMessageBox(TMessageKind::Information, String(ReportWrittenText).arg(FileName));
+}
+
 }  // namespace
 
 bool IsWordInstalled() { return WordServer().Installed(); }
@@ -109,6 +113,7 @@ void LiterToFile(TDataSet* Buffer, const String& FileOut, const TSettings& Setti
     });
     Writer.Close();
   }
+  sayWritten(FileOut);
   if (Settings.ReportEdit) ShellOpen(QStringLiteral("open"), FileOut, SW_SHOWNORMAL);
 }
 
@@ -149,5 +154,6 @@ String MakeText1(TComponent* Owner, TDataSet* Buffer, const TSettings& Settings,
     throw;
   }
   if (!Settings.ReportEdit) release();
+  sayWritten(FileName);
   return FileName;
 }

@@ -20,8 +20,8 @@ bool IsWordInstalled();
 // LiterToFile after the save dialog chose FileOut: writes the buffer's
 // citations (field "Source"), each with "ABSTRACT" and its abstract
 // ("Summary") when Settings.ReferatOut is set and it has one, every block
-// followed by an empty line; CR LF line ends.  With Settings.ReportEdit the
-// shell then opens the file.  An empty FileOut writes nothing.  A file that
+// followed by an empty line; CR LF line ends.  Then ReportWrittenText, and
+// with Settings.ReportEdit the shell opens the file.  An empty FileOut writes nothing.  A file that
 // cannot be written raises the runtime's file error.
 void LiterToFile(TDataSet* Buffer, const String& FileOut, const TSettings& Settings);
 
@@ -35,7 +35,8 @@ String ReportFileName(const String& ReportCatalog, Integer Cnt);
 // Settings.prFontName at 16 points, the citations (and abstracts, as in the
 // text report) at prFontSize, then the date and time.  cnt (the run's report
 // counter) moves on to the first number whose file does not exist, and the
-// document is saved under that name, which is answered.  With ReportEdit,
+// document is saved under that name, which is answered and named in
+// ReportWrittenText.  With ReportEdit,
 // Word stays visible with the document open; otherwise it is closed and
 // Word quits.
 //
@@ -46,3 +47,5 @@ String ReportFileName(const String& ReportCatalog, Integer Cnt);
 String MakeText1(TComponent* Owner, TDataSet* Buffer, const TSettings& Settings, Integer& cnt);
 
 inline constexpr QLatin1StringView WordMissingText{"MS Word not installed"};
+// Both reports say where they are written, before the shell opens one.
+inline constexpr QLatin1StringView ReportWrittenText{"The report is written to %1."};

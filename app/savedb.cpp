@@ -187,6 +187,17 @@ bool BackupDue(TDateTime CurrDate, TDateTime SaveDate, Integer SaveInterval) {
   return DaysBetween(CurrDate, SaveDate) >= SaveInterval;
 }
 
+String BackupReason(TDateTime CurrDate, TDateTime SaveDate, Integer SaveInterval) {
+  const Integer Days = DaysBetween(CurrDate, SaveDate);
+  const String Age = Days == 0 ? QStringLiteral("today") : Days == 1 ? QStringLiteral("1 day ago")
+                                                                      : QStringLiteral("%1 days ago").arg(Days);
+  const String Interval = SaveInterval == 0   ? QStringLiteral("at every close")
+                          : SaveInterval == 1 ? QStringLiteral("every day")
+                                              : QStringLiteral("every %1 days").arg(SaveInterval);
+  return QStringLiteral("The last archive was made on %1 (%2), and a backup is offered %3.")
+      .arg(FormatDateTime(QString::fromLatin1(DateFormat), SaveDate), Age, Interval);
+}
+
 bool SaveDB1(TdmCatalog* Dm, TSettings& Settings, const TBackupOrder& Order, const TBackupProgress& Progress) {
   storeBrowsingQueries(Dm);
   const String Folder = IncludeTrailingPathDelimiter(NativePath(Order.ArcCatalog));

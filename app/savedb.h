@@ -51,6 +51,9 @@ String ArchiverProgram(const String& Archiver);
 // The main window's close offers a backup when the whole days between
 // CurrDate and SaveDate are at least SaveInterval.
 bool BackupDue(TDateTime CurrDate, TDateTime SaveDate, Integer SaveInterval);
+// The one sentence the offered backup window says of why it appears: the
+// last archive's date, its age and the interval.
+String BackupReason(TDateTime CurrDate, TDateTime SaveDate, Integer SaveInterval);
 
 // What the window's controls hold when "Further" is pressed.
 struct TBackupOrder {

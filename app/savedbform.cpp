@@ -1,6 +1,7 @@
 #include "app/savedbform.h"
 
 #include "app/datamodule.h"
+#include "app/fcommon.h"
 #include "app/mainwindow.h"
 #include "app/savedb.h"
 #include "app/splash.h"
@@ -33,6 +34,7 @@ constexpr Integer LabelOffset = 4;  // a label's text level with its box's
 constexpr Integer ButtonWidth = 110;
 constexpr Integer ButtonHeight = 28;
 constexpr Integer FolderButtonWidth = 24;
+constexpr Integer ReasonHeight = 34;  // two lines of the window's font
 
 constexpr Integer IntervalMin = 0;
 constexpr Integer IntervalMax = 365;
@@ -132,6 +134,20 @@ void TfmSaveDB::createControls() {
   bbtnCancel->SetCancel(true);
   bbtnCancel->SetModalResult(mrCancel);
   bbtnCancel->OnClick = TNotifyEvent(this, &TfmSaveDB::bbtnCancelClick);
+  lbReason = PlaceControl<TLabel>(this, this, Margin, RowTop, ClientW - 2 * Margin, ReasonHeight);
+  lbReason->SetAutoSize(false);
+  lbReason->SetWordWrap(true);
+  lbReason->SetVisible(false);
+}
+
+void TfmSaveDB::ShowReason(const String& Reason) {
+  for (Integer I = 0; I < ControlCount(); ++I) {
+    TControl* Control = Controls(I);
+    if (Control != lbReason) Control->SetTop(Control->Top() + ReasonHeight);
+  }
+  SetClientHeight(ClientHeight() + ReasonHeight);
+  lbReason->SetCaption(Reason);
+  lbReason->SetVisible(true);
 }
 
 void TfmSaveDB::FormShow(TObject*) {
@@ -203,19 +219,24 @@ void TfmSaveDB::bbtnOK1Click(TObject*) {
   Order.FullArc = Flarc;
   Order.Interval = std::clamp(seSaveInterval->Value(), IntervalMin, IntervalMax);
 
-  fmMessage = new TfmMessage(nullptr);
-  const TScopeExit FreeWait([] {
-    fmMessage->Free();
-    fmMessage = nullptr;
-  });
-  fmMessage->ShowMess(SaveDBWaitText);
-  SaveDB1(dmCatalog, settings(), Order, TWaitProgress());
+  bool Made = false;
+  {
+    fmMessage = new TfmMessage(nullptr);
+    const TScopeExit FreeWait([] {
+      fmMessage->Free();
+      fmMessage = nullptr;
+    });
+    fmMessage->ShowMess(SaveDBWaitText);
+    Made = SaveDB1(dmCatalog, settings(), Order, TWaitProgress());
+  }
+  if (Made) ShowMessageBox(TMessageKind::Information, String(BackupMadeText).arg(Order.ArcCatalog));
 }
 
 void TfmSaveDB::bbtnCancelClick(TObject*) { Close(); }
 
-TModalResult ShowSaveDB(TComponent* Owner) {
+TModalResult ShowSaveDB(TComponent* Owner, const String& Reason) {
   auto* Window = CreateForm<TfmSaveDB>(Owner);
   const TScopeExit FreeWindow([Window] { Window->Free(); });
+  if (!Reason.isEmpty()) Window->ShowReason(Reason);
   return Window->ShowModal();
 }

@@ -21,6 +21,7 @@ class TSpinEdit;
 
 inline constexpr QLatin1StringView SaveDBWaitText{" Save database..."};
 inline constexpr QLatin1StringView CatalogSelectTitle{"Catalog select"};
+inline constexpr QLatin1StringView BackupMadeText{"The backup is made in %1."};
 
 class TfmSaveDB : public TForm {
   RTL_CLASS(TfmSaveDB, TForm)
@@ -45,12 +46,16 @@ public:
   TEdit* edFullArc;
   TBitBtn* bbtnOK1;         // "Further", the default, OK result
   TBitBtn* bbtnCancel;      // "Cancel"
+  TLabel* lbReason;         // why the close offers the backup; hidden otherwise
 
   // fields
   String Flarcdate;  // "qv" + today, fixed at show
   String sArc1;      // the settings' archiver command line at show
   String arc;        // the archiver's arguments
   String Flarc;      // the full command line when the backup starts
+
+  // Shows Reason in a line above the controls, which move down for it.
+  void ShowReason(const String& Reason);
 
   // handlers
   // Fills the controls from the settings and today.
@@ -66,8 +71,9 @@ public:
   void edArcChange(TObject* Sender);
   // "...": the folder of a file chosen in "Catalog select".
   void sbtnCatArcClick(TObject* Sender);
-  // SaveDB1 with the controls' order under the wait window; the window
-  // closes whatever happens.
+  // SaveDB1 with the controls' order under the wait window, then "The
+  // backup is made in <folder>." when it was; the window closes whatever
+  // happens.
   void bbtnOK1Click(TObject* Sender);
   void bbtnCancelClick(TObject* Sender);
 
@@ -82,5 +88,5 @@ private:
 extern TfmSaveDB* fmSaveDB;
 
 // The backup window made with Owner, shown modally and freed; answers its
-// modal result.
-TModalResult ShowSaveDB(TComponent* Owner);
+// modal result.  A Reason (the close's offer) is shown above the controls.
+TModalResult ShowSaveDB(TComponent* Owner, const String& Reason = String());

@@ -571,6 +571,7 @@ void TfmSeekAll::tbtnToBuffer1Click(TObject*) {
   if (!hasFound()) return;
   copyToBuffer();
   TdmCatalog::ApplyAndClear(dmCatalog->fdqSelected);
+  StatusBar1->Panels()->Items(0)->SetText(CopiedToSampleText(1, dmCatalog->fdqSelected->RecordCount()));
 }
 
 void TfmSeekAll::tbtnAllToBuffer1Click(TObject*) {
@@ -588,6 +589,7 @@ void TfmSeekAll::tbtnAllToBuffer1Click(TObject*) {
   for (Seek->First(); !Seek->Eof(); Seek->Next()) copyToBuffer();
   TdmCatalog::ApplyAndClear(Buffer);
   Undo.Release();
+  StatusBar1->Panels()->Items(0)->SetText(CopiedToSampleText(Seek->RecordCount(), Buffer->RecordCount()));
 }
 
 void TfmSeekAll::tbtnExitClick(TObject*) { Close(); }

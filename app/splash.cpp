@@ -62,7 +62,7 @@ TfmFirst::TfmFirst(TComponent* AOwner) : TForm(AOwner) {
   Panel1->SetBevelInner(bvLowered);
   Image1 = PlaceControl<TImage>(Panel1, this, 10, 24, 102, 151);
   DrawCatalogPicture(Image1);
-  lbTitle1 = line(Panel1, this, 10, 42, QStringLiteral("Vadetra"));
+  lbTitle1 = line(Panel1, this, 10, 42, String(ProductName));
   titleFont(lbTitle1, 35);
   lbTitle2 = line(Panel1, this, 54, 18, QStringLiteral("of bibliographic references"));
   Bevel1 = PlaceControl<TBevel>(Panel1, this, 126, 80, 248, 2);

@@ -6,6 +6,7 @@
 #include "app/seekallform.h"
 #include "app/settings.h"
 #include "app/showfind.h"
+#include "platform/db/dbconsts.h"
 #include "platform/db/fields.h"
 #include "platform/fd/fdconnection.h"
 #include "platform/fd/fdquery.h"
@@ -23,7 +24,11 @@
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/menus.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +62,19 @@ void postAndStore(TFDQuery* Query) {
   if (!Query->Active()) return;
   if (Query->State() == dsEdit || Query->State() == dsInsert) Query->Post();
   TdmCatalog::ApplyAndClear(Query);
+}
+
+// A control bound to fdqSeek in another window (the search window's memos)
+// names a field the user's statement did not return: the result itself is
+// sound, so the error is passed over.
+bool missingFieldOfAControl(const Exception& E) {
+  if (!dynamic_cast<const EDatabaseError*>(&E)) return false;
+  static const QRegularExpression Missing([] {
+    QStringList Parts = String::fromLatin1(DBConsts::SFieldNotFound).split(QStringLiteral("%s"));
+    for (String& Part : Parts) Part = QRegularExpression::escape(Part);
+    return Parts.join(QStringLiteral(".*")) + u'$';
+  }());
+  return Missing.match(E.Message).hasMatch();
 }
 
 TLabel* addLabel(TWinControl* Parent, const char* Caption, TAlign Align) {
@@ -152,12 +170,6 @@ void TfmSQL::createGrid() {
   dbgrSQL->SetAlign(alClient);
   dbgrSQL->SetOptions({dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
                        dgAlwaysShowSelection, dgConfirmDelete, dgCancelOnExit});
-  for (const TSQLColumn& Design : SQLColumns) {
-    TColumn* Column = dbgrSQL->Columns()->Add();
-    Column->SetFieldName(text(Design.Field));
-    if (Design.Width) Column->SetWidth(Design.Width);
-    Column->Title()->SetAlignment(taCenter);
-  }
   dbgrSQL->SetPopupMenu(PopupMenu1);
   dbgrSQL->OnDrawColumnCell = TDrawColumnCellEvent(this, &TfmSQL::dbgrSQLDrawColumnCell);
   dbgrSQL->OnDblClick = TNotifyEvent(this, &TfmSQL::dbgrSQLDblClick);
@@ -171,12 +183,20 @@ void TfmSQL::createGrid() {
 void TfmSQL::FormShow(TObject*) {
   TFDQuery* Seek = seek();
   sql0 = Seek->SQL()->Text();
-  Seek->Open();
+  // What the user changed before (a move, typing in the main window) is
+  // stored outside the window's level, so a No at the close undoes only
+  // the window's own changes.
+  postAndStore(Seek);
+  postAndStore(dmCatalog->fdqCatalog);
+  postAndStore(dmCatalog->fdqSelected);
+  dmCatalog->MakeStoredDurable();
+  FLevel.Start();
+  // The grid shows the result of the statement in the memo, not rows an
+  // earlier search left in the shared query.
+  tbtnSQLClick(this);
   lboxFieldNames->Items()->Clear();
   TFields* Fields = Seek->Fields();
   for (Integer I = 0; I < Fields->Count(); ++I) lboxFieldNames->Items()->Add(Fields->Fields(I)->FieldName());
-  FLevel.Start();
-  updateCommands();
 }
 
 void TfmSQL::FormClose(TObject*, TCloseAction& Action) {
@@ -220,7 +240,34 @@ void TfmSQL::runStatement(const String& SQL) {
   TFDQuery* Seek = seek();
   Seek->Close();
   Seek->SQL()->SetText(SQL);
-  Seek->Open();
+  try {
+    Seek->Open();
+  } catch (const Exception& E) {
+    if (!Seek->Active() || !missingFieldOfAControl(E)) throw;
+    // The error stopped the news of the open before it reached the grid.
+    dbgrSQL->SetDataSource(nullptr);
+    dbgrSQL->SetDataSource(dmCatalog->dsSeekAll);
+  }
+  fitColumns();
+}
+
+void TfmSQL::fitColumns() {
+  TDBGridColumns* Columns = dbgrSQL->Columns();
+  Columns->BeginUpdate();
+  const TScopeExit Lay([Columns] { Columns->EndUpdate(); });
+  Columns->Clear();
+  // The designed columns for a result that has them all ("select *");
+  // any other result shows its own columns, in its order.
+  const bool Designed = std::all_of(std::begin(SQLColumns), std::end(SQLColumns), [](const TSQLColumn& Design) {
+    return seek()->FindField(text(Design.Field)) != nullptr;
+  });
+  if (!Designed) return;
+  for (const TSQLColumn& Design : SQLColumns) {
+    TColumn* Column = Columns->Add();
+    Column->SetFieldName(text(Design.Field));
+    if (Design.Width) Column->SetWidth(Design.Width);
+    Column->Title()->SetAlignment(taCenter);
+  }
 }
 
 void TfmSQL::tbtnSQLClick(TObject*) {
@@ -231,14 +278,10 @@ void TfmSQL::tbtnSQLClick(TObject*) {
   const int Before = totalChanges();
   try {
     runStatement(Memo1->Text());
-  } catch (const Exception&) {
-    // An open result ran: the error came from a control of another window
-    // (the viewer's) whose field the user's statement did not return.
-    if (!seek()->Active()) {
-      ShowMessageBox(TMessageKind::Warning, InvalidRequestText);
-      Memo1->SetText(FallbackStatement);
-      runStatement(FallbackStatement);
-    }
+  } catch (const Exception& E) {
+    ShowMessageBox(TMessageKind::Warning, String(InvalidRequestText) + u'\n' + E.Message);
+    Memo1->SetText(FallbackStatement);
+    runStatement(FallbackStatement);
   }
   FStatementChanges += totalChanges() - Before;
   updateCommands();
@@ -314,7 +357,9 @@ void TfmSQL::copyToBuffer() {
 }
 
 void TfmSQL::mnpToBufferClick(TObject*) {
-  if (hasRecord()) copyToBuffer();
+  if (!hasRecord()) return;
+  copyToBuffer();
+  ShowMessageBox(TMessageKind::Information, CopiedToSampleText(1, dmCatalog->fdqSelected->RecordCount()));
 }
 
 void TfmSQL::mnpAllToBufferClick(TObject*) {
@@ -327,6 +372,8 @@ void TfmSQL::mnpAllToBufferClick(TObject*) {
     Seek->EnableControls();
   });
   for (Seek->First(); !Seek->Eof(); Seek->Next()) copyToBuffer();
+  ShowMessageBox(TMessageKind::Information,
+                 CopiedToSampleText(Seek->RecordCount(), dmCatalog->fdqSelected->RecordCount()));
 }
 
 void TfmSQL::dbgrSQLDrawColumnCell(TObject*, const TRect& Rect, Integer, TColumn* Column, TGridDrawState) {

@@ -7,7 +7,8 @@
 // modally and freed.
 //
 // Everything the window does runs inside a transaction level of its own,
-// ended on every way out.  The close stores the grid's edits and commits;
+// ended on every way out; what was pending before is stored when the
+// window shows, outside that level.  The close stores the grid's edits and commits;
 // when the user's statements changed rows ("delete from bibliona"), the
 // close asks "Store the changes of the statement?" first (No by default),
 // and No rolls back the whole level: nothing the window did is kept.  A
@@ -57,9 +58,10 @@ public:
 
   void FormShow(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
-  // Runs Memo1's text; a statement the engine refuses: "Invalid request",
-  // then "select * from bibliona" in the memo and run.  The grid's edits of
-  // the result before are stored first.
+  // Runs Memo1's text; a statement the engine refuses: "Invalid request"
+  // and the engine's reason on a second line, then "select * from
+  // bibliona" in the memo and run.  The grid's edits of the result before
+  // are stored first.  The showing runs it too.
   void tbtnSQLClick(TObject* Sender);
   // The viewer on the current row; nothing on an empty result.
   void tbtnShowRecClick(TObject* Sender);
@@ -85,7 +87,12 @@ private:
   void createControls();
   void createGrid();
   void createPopup();
+  // Opens SQL in fdqSeek and fits the grid's columns to its result; a
+  // control of another window missing a field of it is no error.
   void runStatement(const String& SQL);
+  // The designed columns when the result has all their fields, else every
+  // field of the result.
+  void fitColumns();
   void updateCommands();
   bool hasRecord() const;
   void showFound();

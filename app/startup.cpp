@@ -118,7 +118,8 @@ int runCatalog() {
   }
   Application->Initialize();
   ShowSplash();
-  Application->SetTitle(QStringLiteral("Bibliona"));
+  Application->SetTitle(ProductName);
+  ReportFailedOpeners();
   return RunMainWindow();
 }
 

@@ -4,6 +4,9 @@
 #include "platform/os/filesys.h"
 #include "platform/os/process.h"
 #include "platform/rtl/strutils.h"
+#include "platform/rtl/threads.h"
+
+#include <thread>
 
 namespace {
 
@@ -11,6 +14,22 @@ constinit IShell* ScopeShell = nullptr;
 constinit const String* OpenerOverride = nullptr;
 
 constexpr char16_t DefaultOpener[] = u"xdg-open";
+
+// Main thread only: set by the program, read when a failure is handed over.
+TOpenerFailedHandler OpenerFailed;
+
+// The opener may run as long as the viewer it starts; a waiter reaps it and
+// hands a failing status to the main thread, where a window can say it.
+void watchOpener(pid_t Pid, const String& Target) {
+  std::thread([Pid, Target] {
+    // -1: not a child of ours (a recording launcher's), nothing to say.
+    const Integer Status = WaitForProcess(Pid);
+    if (Status <= 0) return;
+    TThread::Queue(nullptr, TThreadMethod([Target, Status] {
+                     if (OpenerFailed) OpenerFailed(Target, Status);
+                   }));
+  }).detach();
+}
 
 bool isSchemeChar(Char C) {
   const char16_t U = C.unicode();
@@ -27,8 +46,10 @@ public:
     Argv[0] = FindProgram(Argv[0]);
     if (Argv[0].isEmpty()) return SE_ERR_NOASSOC;
     Argv.push_back(Target);
-    // Detached: an opener may stay until the viewer closes.
-    return SpawnProcess(Argv, {.Hidden = false, .Detached = true}) < 0 ? SE_ERR_NOASSOC : ShellLaunched;
+    const pid_t Pid = SpawnProcess(Argv, {.Hidden = false, .Detached = false});
+    if (Pid < 0) return SE_ERR_NOASSOC;
+    watchOpener(Pid, Target);
+    return ShellLaunched;
   }
 };
 
@@ -57,6 +78,11 @@ IShell& Shell() {
 TShellScope::TShellScope(IShell& AShell) : FPrevious(ScopeShell) { ScopeShell = &AShell; }
 
 TShellScope::~TShellScope() { ScopeShell = FPrevious; }
+
+TOpenerFailedHandler SetOpenerFailedHandler(TOpenerFailedHandler Handler) {
+  std::swap(OpenerFailed, Handler);
+  return Handler;
+}
 
 String OpenerCommand() { return OpenerOverride ? *OpenerOverride : String::fromUtf16(DefaultOpener); }
 

@@ -10,6 +10,8 @@
 
 #include "platform/rtl/system.h"
 
+#include <functional>
+
 // ShellExecute results: any value above 32 means "launched".
 inline constexpr Integer SE_ERR_FNF = 2;       // the file does not exist
 inline constexpr Integer SE_ERR_NOASSOC = 31;  // no program opens it
@@ -49,6 +51,15 @@ public:
 private:
   IShell* FPrevious;
 };
+
+// The real shell's opener is started and not waited for: it may stay until
+// the viewer it starts is closed.  When it ends with a status other than 0
+// (xdg-open: no program takes the target, or the program failed to start),
+// the handler runs on the main thread, queued (TThread::Queue), with the
+// target and the status; without one nothing more happens.  Main thread only;
+// installs Handler (empty: none) and returns the previous one.
+using TOpenerFailedHandler = std::function<void(const String& Target, Integer Status)>;
+TOpenerFailedHandler SetOpenerFailedHandler(TOpenerFailedHandler Handler);
 
 // The real shell's opener: a command line (split by SplitCommandLine) to
 // which the target is appended as one more argument.  "xdg-open" unless a

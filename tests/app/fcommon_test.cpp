@@ -1,7 +1,9 @@
 #include "app/fcommon.h"
 
 #include "platform/os/program.h"
+#include "platform/os/shell.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/threads.h"
 #include "platform/ui/windowing/dialogs.h"
 #include <QStringList>
 #include "platform/ui/windowing/modaltest.h"  // after <QStringList>, which it uses unincluded
@@ -205,6 +207,27 @@ TEST(RunAndWaitTest, RunsALongCommandLineWhole) {
   const String Line = QStringLiteral("test ") + Word + QStringLiteral(" != ") + Word;
   ASSERT_GT(Line.size(), 512);
   EXPECT_EQ(RunAndWait(Line, SW_HIDE), 1);  // the two words are equal
+}
+
+// An opener that started and then found no program for the target (no
+// browser, no viewer) is said in a message box, not only on its standard
+// error.
+TEST(MessageBoxTest, AnOpenerThatFailsAfterItStartedIsSaid) {
+  std::vector<String> Shown;
+  const TMessageBoxHandler Previous =
+      SetMessageHandler([&](TMessageKind, const String& Text) { Shown.push_back(Text); });
+  ReportFailedOpeners();
+  {
+    const TOpenerCommandScope Opener(QStringLiteral("sh -c \"exit 3\""));
+    ASSERT_EQ(ShellExecute(0, String(), QStringLiteral("https://example.org/?q=a"), String(), String(), SW_SHOWNORMAL),
+              ShellLaunched);
+  }
+  // Polled, no time asserted: the bound only keeps a broken build from hanging.
+  for (int Round = 0; Shown.empty() && Round < 600; ++Round) CheckSynchronize(100);
+  SetOpenerFailedHandler({});
+  SetMessageHandler(Previous);
+  EXPECT_EQ(Shown, std::vector<String>{QStringLiteral(
+                       "Cannot open https://example.org/?q=a: no program took it (the opener ended with status 3).")});
 }
 
 TEST(MessageBoxTest, GoesToTheInstalledHandlerThenBackToThePlatformBox) {

@@ -73,8 +73,12 @@ TEST_F(ReportsTest, TheTextReportIsUtf8WithAMark) {
     }
     Settings.ReferatOut = C.ReferatOut;
     const String File = Dir.filePath(QStringLiteral("report.txt"));
+    Shown.clear();
+    ShownKinds.clear();
     LiterToFile(Dm->fdqSelected, File, Settings);
     EXPECT_EQ(FileBytes(File), C.Bytes);
+    EXPECT_EQ(Shown, std::vector<String>{"The report is written to " + File + "."});
+    EXPECT_EQ(ShownKinds, std::vector<TMessageKind>{TMessageKind::Information});
   }
   EXPECT_TRUE(Shell.Opened.empty());
 
@@ -103,6 +107,7 @@ TEST_F(ReportsTest, TheWordReportCallForCall) {
   Expected.push_back("Close(True)");
   Expected.push_back("Quit");
   EXPECT_EQ(Word.Log, Expected);
+  EXPECT_EQ(Shown, std::vector<String>{"The report is written to " + File + "."});
 
   // shown: Word stays visible with the document, and no abstract is typed without ReferatOut
   Word.Log.clear();

@@ -61,6 +61,21 @@ TEST(SaveDBTextsTest, CommandLinesProgramsAndTheDueTest) {
     SCOPED_TRACE(testing::Message() << "05-" << D.SaveDay << ", interval " << D.Interval);
     EXPECT_EQ(BackupDue(EncodeDate(2024, 5, 19), EncodeDate(2024, 5, D.SaveDay), D.Interval), D.Expected);
   }
+
+  struct Reason {
+    int SaveDay;
+    Integer Interval;
+    const char* Expected;
+  } Reasons[] = {
+      {19, 0, "The last archive was made on 2024-05-19 (today), and a backup is offered at every close."},
+      {18, 1, "The last archive was made on 2024-05-18 (1 day ago), and a backup is offered every day."},
+      {1, 14, "The last archive was made on 2024-05-01 (18 days ago), and a backup is offered every 14 days."},
+  };
+  for (const Reason& R : Reasons) {
+    SCOPED_TRACE(R.Expected);
+    EXPECT_EQ(BackupReason(EncodeDate(2024, 5, 19), EncodeDate(2024, 5, R.SaveDay), R.Interval),
+              QString::fromUtf8(R.Expected));
+  }
 }
 
 // The module on the fixture's catalog, which lies in the program folder; the

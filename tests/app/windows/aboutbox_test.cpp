@@ -46,9 +46,9 @@ TEST_F(AboutBoxTest, TheAboutCommandShowsTheTextsAndIsSilentWithoutMusic) {
     auto* Box = dynamic_cast<TfmAboutBx*>(Request.Form);
     ASSERT_TRUE(Box);
     EXPECT_EQ(Box->Caption(), QStringLiteral("About "));
-    EXPECT_EQ(Box->lbTitle1->Caption(), QStringLiteral("Vadetra"));
+    EXPECT_EQ(Box->lbTitle1->Caption(), QStringLiteral("Bibliona"));
     EXPECT_EQ(Box->lbTitle2->Caption(), QStringLiteral("of bibliographic references"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Lexoria, version \\d+\\.\\d+\\.\\d+\\.\\d+$"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Bibliona, version \\d+\\.\\d+\\.\\d+\\.\\d+$"))
                     .match(Box->lbText1->Caption())
                     .hasMatch());
     EXPECT_FALSE(Box->lbText2->Caption().isEmpty());

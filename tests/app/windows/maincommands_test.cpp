@@ -280,6 +280,8 @@ TEST_F(MainCommandsTest, CopyToSampleStoresAWholeBufferRowAtOnce) {
                .arg(Number));
   EXPECT_EQ(Row, Reference);
   EXPECT_EQ(current(), Number);
+  EXPECT_EQ(fmMain->StatusBar1->Panels()->Items(2)->Text(),
+            QStringLiteral("Copied to the sample: 1 reference; it holds %1.").arg(Before + 1));
 }
 
 TEST_F(MainCommandsTest, CopyAllToSampleStoresEveryReferenceInOneNestedLevel) {
@@ -312,6 +314,8 @@ TEST_F(MainCommandsTest, CopyAllToSampleStoresEveryReferenceInOneNestedLevel) {
   EXPECT_EQ(FrozenPosts, 2 * Copied);
   EXPECT_EQ(current(), Number) << "the current reference is kept";
   EXPECT_FALSE(list()->ControlsDisabled());
+  EXPECT_EQ(fmMain->StatusBar1->Panels()->Items(2)->Text(),
+            QStringLiteral("Copied to the sample: %1 references; it holds %2.").arg(Copied).arg(Before + Copied));
 }
 
 // A copy that cannot be stored leaves the buffer as it was, in the file and
@@ -514,6 +518,9 @@ TEST_F(MainCommandsTest, OutputToWordNumbersTheReportsOfTheRunAndSaysWhenWordIsM
     const String SaveAs = QStringLiteral("SaveAs(%1)").arg(Reports + QLatin1String(Name));
     EXPECT_NE(std::find(Word.Log.begin(), Word.Log.end(), SaveAs), Word.Log.end()) << Name;
   }
+  EXPECT_EQ(Shown, (std::vector<String>{"The report is written to " + Reports + "report1.doc.",
+                                        "The report is written to " + Reports + "report2.doc."}));
+  Shown.clear();
   Word.Absent = true;
   Word.Log.clear();
   choose(fmMain->miOutputWord);
@@ -533,7 +540,8 @@ TEST_F(MainCommandsTest, TheSampleSettingsWriteBothReportsBesideTheProgram) {
   const String Citation = value(list(), "source");
 
   choose(fmMain->miOutputWord);
-  EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
+  EXPECT_EQ(Shown, std::vector<String>{"The report is written to " + Reports + "report1.doc."});
+  Shown.clear();
   EXPECT_TRUE(FileBytes(Reports + QStringLiteral("report1.doc")).startsWith("{\\rtf"));
 
   test::ModalScript Script;
@@ -549,6 +557,7 @@ TEST_F(MainCommandsTest, TheSampleSettingsWriteBothReportsBesideTheProgram) {
   pressKey('R', TShiftState{ssCtrl});
   EXPECT_EQ(Script.Remaining(), 0);
   EXPECT_TRUE(String::fromUtf8(FileBytes(Reports + QStringLiteral("list.txt"))).contains(Citation));
+  EXPECT_EQ(Shown, std::vector<String>{"The report is written to " + Reports + "list.txt."});
   EXPECT_EQ(Shell.Opened, std::vector<String>{QStringLiteral("open ") + Reports + QStringLiteral("list.txt")});
 }
 

@@ -28,7 +28,7 @@ TEST_F(MainWindowTest, StartsInTheProgramsOrderAndFreesTheSplashAtTheFirstShow) 
   EXPECT_EQ(Screen->Cursor(), crHourGlass);
   EXPECT_EQ(Application->MainForm(), fmMain);
   EXPECT_TRUE(
-      QRegularExpression(QStringLiteral("^Vadetra \\d+\\.\\d+\\.\\d+\\.\\d+$")).match(fmMain->Caption()).hasMatch())
+      QRegularExpression(QStringLiteral("^Bibliona \\d+\\.\\d+\\.\\d+\\.\\d+$")).match(fmMain->Caption()).hasMatch())
       << fmMain->Caption().toStdString();
   EXPECT_EQ(FormatSettings().ShortDateFormat, QStringLiteral("yyyy-mm-dd"));
   EXPECT_EQ(FormatSettings().DateSeparator, u'-');
@@ -135,6 +135,7 @@ TEST_F(MainWindowTest, EveryFixedTextFitsItsBox) {
       {0, QStringLiteral("References: 13")},
       {0, QStringLiteral("References: 9999")},
       {1, Bar->Panels()->Items(1)->Text()},
+      {2, QStringLiteral("Copied to the sample: 416 references; it holds 1416.")},
   };
   for (const auto& P : Panels) {
     SCOPED_TRACE(P.Text.toStdString());

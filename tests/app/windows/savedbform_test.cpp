@@ -120,6 +120,7 @@ TEST_F(SaveDBFormTest, ShowFillsTheControlsFromTheSettingsAndToday) {
     EXPECT_EQ(Form->seSaveInterval->Value(), 14);
     EXPECT_EQ(Form->cbxArcSel->ItemIndex(), akInternal);
     EXPECT_TRUE(Form->bbtnOK1->Default());
+    EXPECT_FALSE(Form->lbReason->Visible()) << "asked for, the backup needs no reason";
     press(Form->bbtnCancel);
   });
   EXPECT_EQ(Log, QStringList{"form TfmSaveDB 'Save database'"});
@@ -176,8 +177,10 @@ TEST_F(SaveDBFormTest, TheInternalZipHoldsTheRunsWorkAndReplacesTheDaysArchive) 
   list()->Post();
   for (int Run = 0; Run < 2; ++Run) {
     SCOPED_TRACE(Run);
+    Shown.clear();
     further([Run](TfmSaveDB* Form) { Form->seSaveInterval->SetValue(Run == 0 ? 30 : 45); });
     EXPECT_EQ(Result, mrOk);
+    EXPECT_EQ(Shown, std::vector<String>{"The backup is made in " + path("arc") + "/."});
     EXPECT_EQ(zipEntries(), QStringList{"bibliona.sqlite"});
     const String Unpacked = unpack();
     EXPECT_EQ(integrity(Unpacked), QStringList{"ok"});
@@ -225,7 +228,7 @@ TEST_F(SaveDBFormTest, AnExternalArchiverIsRecordedOnlyWhenItSucceeds) {
       ASSERT_EQ(Shown.size(), 1u);
       EXPECT_TRUE(Shown[0].contains(QString::fromUtf8(C.Message))) << Shown[0].toStdString();
     } else {
-      EXPECT_TRUE(Shown.empty());
+      EXPECT_EQ(Shown, std::vector<String>{"The backup is made in " + path("arc") + "/."});
     }
   }
 }
@@ -269,6 +272,30 @@ TEST_F(SaveDBFormTest, TheCloseOffersADueBackupUntilOneIsMade) {
     EXPECT_EQ(Script.Log(), QStringList{"form TfmSaveDB 'Save database'"});
     EXPECT_EQ(contents("bibliona.ini"), Ini);
   }
+}
+
+// The offer says why it appears, above the controls it pushes down; a
+// second close while it is up (the caption's close button, Alt+F4) is
+// refused, so the offer is shown once and the first close goes on.
+TEST_F(SaveDBFormTest, TheCloseOffersTheBackupOnceAndSaysWhy) {
+  launch(/*InternalZip=*/true, "2024-05-01", 14);
+  test::ModalScript Script;
+  bool SecondClosed = true;
+  Script.Then([&](TModalRequest& Request) {
+    TfmSaveDB* Form = form(Request);
+    EXPECT_TRUE(Form->lbReason->Visible());
+    EXPECT_EQ(Form->lbReason->Caption(), "The last archive was made on 2024-05-01 (18 days ago), and a backup is "
+                                         "offered every 14 days.");
+    EXPECT_GE(Form->lbLastArc->Top(), Form->lbReason->Top() + Form->lbReason->Height());
+    EXPECT_LE(Form->bbtnOK1->Top() + Form->bbtnOK1->Height(), Form->ClientHeight());
+    SaveForReview(test::Snapshot(Form)->Image(), QStringLiteral("savedb-offer.png"));
+    EXPECT_NO_THROW(SecondClosed = closeWindow());
+    press(Form->bbtnCancel);
+  });
+  EXPECT_TRUE(closeWindow());
+  EXPECT_FALSE(SecondClosed);
+  EXPECT_EQ(Script.Log(), QStringList{"form TfmSaveDB 'Save database'"});
+  EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
 }
 
 TEST_F(SaveDBFormTest, TheCloseMakesTheBackupBeforeItStores) {

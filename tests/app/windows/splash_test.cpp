@@ -42,7 +42,8 @@ TEST_F(SplashTest, TheSplashShowsTheVersionUnderTheHourglassUntilFreed) {
   EXPECT_EQ(fmFirst->ClientWidth(), 388);
   EXPECT_EQ(fmFirst->ClientHeight(), 201);
   EXPECT_EQ(Screen->Cursor(), crHourGlass);
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Lexoria, version \\d+\\.\\d+\\.\\d+\\.\\d+$"))
+  EXPECT_EQ(fmFirst->lbTitle1->Caption(), QStringLiteral("Bibliona"));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Bibliona, version \\d+\\.\\d+\\.\\d+\\.\\d+$"))
                   .match(fmFirst->lbText1->Caption())
                   .hasMatch())
       << fmFirst->lbText1->Caption().toStdString();

@@ -1,12 +1,14 @@
 // The free SQL window on a copy of the sample catalog: opened from the main
-// menu as the program opens it, driven by real clicks while modal, its
-// effects read back through a second connection once the window is gone.
+// menu among the windows the start-up makes (the search window's controls
+// share its query), driven by real clicks while modal, its effects read back
+// through a second connection once the window is gone.
 #include "app/seekallform.h"
 #include "app/showfind.h"
 #include "app/sqlform.h"
 #include "platform/os/osunit.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/imagelist.h"
+#include "platform/db/dbconsts.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls/commdlg.h"
@@ -18,6 +20,7 @@
 #include "tests/app/windows/mainwindowfixture.h"
 
 #include <functional>
+#include <utility>
 
 using namespace mwtest;
 
@@ -37,6 +40,9 @@ protected:
     Ini.replace("ReportCatalog=", "ReportCatalogUnused=");
     writeFile("bibliona.ini", Ini);
     start();
+    // As the start-up makes them: the search window's memos are bound to
+    // the shared query's fields whatever the statement returns.
+    Application->CreateForm(fmSeekAll);
     Application->CreateForm(fmShowFind);
     ProgramLevel = level();
     Statement = seek()->SQL()->Text();
@@ -44,6 +50,8 @@ protected:
   void TearDown() override {
     if (fmShowFind) fmShowFind->Free();
     fmShowFind = nullptr;
+    if (fmSeekAll) fmSeekAll->Free();
+    fmSeekAll = nullptr;
     MainWindowFixture::TearDown();
   }
 
@@ -81,24 +89,45 @@ protected:
 };
 
 TEST_F(SqlFormTest, ShowingListsTheFieldsAndKeepsTheStoredStatement) {
-  sql([](TfmSQL* W) {
+  // An earlier search left rows the stored statement does not return.
+  seek()->Close();
+  seek()->SQL()->SetText(QStringLiteral("select * from bibliona where sbgr4_nmb = 627"));
+  seek()->Open();
+  Statement = seek()->SQL()->Text();
+  const int Smith = count("SELECT count(*) FROM bibliona WHERE author LIKE 'Smith' AND data_make > 2019");
+  sql([&](TfmSQL* W) {
+    EXPECT_EQ(seek()->RecordCount(), Smith) << "the grid shows the memo's statement, not the search's rows";
+    for (seek()->First(); !seek()->Eof(); seek()->Next()) EXPECT_EQ(value(seek(), "author"), QStringLiteral("Smith"));
+    EXPECT_EQ(W->dbgrSQL->ColumnCount(), 7);
+    EXPECT_EQ(W->tbtnShowRec->Enabled(), Smith > 0);
     EXPECT_EQ(W->Caption(), QStringLiteral("SQL queries"));
     EXPECT_EQ(W->Memo1->Text(), QStringLiteral("select * from bibliona where author like 'Smith' and data_make>2019"));
     TStrings* Names = W->lboxFieldNames->Items();
     EXPECT_EQ(Names->Count(), seek()->Fields()->Count());
     for (Integer I = 1; I < Names->Count(); ++I) EXPECT_LE(Names->Strings(I - 1).compare(Names->Strings(I), Qt::CaseInsensitive), 0);
-    EXPECT_EQ(W->sql0, seek()->SQL()->Text());
+    EXPECT_EQ(W->sql0, Statement);
   });
 }
 
+// The engine's own reason comes on a second line.
 TEST_F(SqlFormTest, AStatementTheEngineRefusesFallsBackToAllReferences) {
   const int All = count("SELECT count(*) FROM bibliona");
-  for (const char* Bad : {"", "selec * form bibliona", "select * from no_such_table", "delete from bibliona"}) {
-    SCOPED_TRACE(Bad);
+  const struct {
+    const char* Statement;
+    const char* Reason;
+  } Cases[] = {
+      {"", "Command text must not be empty"},
+      {"selec * form bibliona", "near \"selec\": syntax error"},
+      {"select * from no_such_table", "no such table: no_such_table"},
+      {"select number, nonsense from bibliona", "no such column: nonsense"},
+      {"delete from bibliona", "The statement returns no result set; use ExecSQL"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Statement);
     Shown.clear();
     sql([&](TfmSQL* W) {
-      run(W, Bad);
-      EXPECT_EQ(Shown, Lines({"Invalid request"}));
+      run(W, C.Statement);
+      EXPECT_EQ(Shown, std::vector<String>{QStringLiteral("Invalid request\n") + String::fromUtf8(C.Reason)});
       EXPECT_EQ(W->Memo1->Text(), QStringLiteral("select * from bibliona"));
       EXPECT_EQ(seek()->RecordCount(), All);
       EXPECT_TRUE(W->tbtnShowRec->Enabled());
@@ -108,10 +137,13 @@ TEST_F(SqlFormTest, AStatementTheEngineRefusesFallsBackToAllReferences) {
 
 TEST_F(SqlFormTest, CopiesIntoTheBufferFillWhatTheResultHasAndNumberOn) {
   const int Before = count("SELECT count(*) FROM cat_arc");
-  sql([](TfmSQL* W) {
+  Shown.clear();
+  sql([&](TfmSQL* W) {
     run(W, "select source, author from bibliona where number = 41974");
     ASSERT_EQ(seek()->RecordCount(), 1);
     W->mnpToBuffer->Click();
+    EXPECT_EQ(Shown, std::vector<String>{QStringLiteral("Copied to the sample: 1 reference; it holds %1.")
+                                             .arg(Before + 1)});
   });
   EXPECT_EQ(durable("SELECT number, sbgr4_nmb, author, data_input, data_make IS NULL, source = (SELECT source FROM "
                     "bibliona WHERE number = 41974) FROM cat_arc ORDER BY rowid DESC LIMIT 1")
@@ -120,10 +152,14 @@ TEST_F(SqlFormTest, CopiesIntoTheBufferFillWhatTheResultHasAndNumberOn) {
                 .arg(Before + 1)
                 .arg(durable("SELECT author FROM bibliona WHERE number = 41974").front()));
 
-  sql([](TfmSQL* W) {
+  Shown.clear();
+  sql([&](TfmSQL* W) {
     run(W, "select * from bibliona where sbgr4_nmb = 627 order by number");
     seek()->Last();
     W->mnpAllToBuffer->Click();
+    EXPECT_EQ(Shown, std::vector<String>{QStringLiteral("Copied to the sample: %1 references; it holds %2.")
+                                             .arg(Count627)
+                                             .arg(Before + 1 + Count627)});
     EXPECT_EQ(key(seek(), "number"), 42271) << "back on the row it was";
   });
   EXPECT_EQ(count("SELECT count(*) FROM cat_arc"), Before + 1 + Count627);
@@ -190,7 +226,7 @@ TEST_F(SqlFormTest, AWritingStatementIsKeptOnlyWhenTheCloseIsToldSo) {
     run(W, "delete from bibliona");
     run(W, "select number from bibliona where number = 41978; delete from bibliona");
   });
-  EXPECT_EQ(Shown.front(), QStringLiteral("Invalid request")) << "a statement without a result never runs";
+  EXPECT_TRUE(Shown.front().startsWith(QStringLiteral("Invalid request\n"))) << "a statement without a result never runs";
   EXPECT_TRUE(Asked.empty()) << "a reading statement asks nothing";
   EXPECT_EQ(count("SELECT count(*) FROM bibliona"), All - 1);
 }
@@ -290,3 +326,78 @@ TEST_F(SqlFormTest, APictureRowShowsTypeImageSevenCentred) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ink (dark pixels) in the grid's cell of shown column Col, first data row.
+int cellInk(TDBGrid* Grid, Integer Col) {
+  Grid->Invalidate();
+  Grid->Repaint();
+  const QImage Shown = test::WindowImage(Grid).convertToFormat(QImage::Format_RGB32);
+  const int Border = (Shown.width() - Grid->ClientWidth()) / 2;
+  const TRect Cell = Grid->CellRect(Col, 0);
+  int Ink = 0;
+  for (int Y = Cell.Top + Border; Y < Cell.Bottom + Border; ++Y)
+    for (int X = Cell.Left + Border; X < Cell.Right + Border; ++X) Ink += qGray(Shown.pixel(X, Y)) < 96 ? 1 : 0;
+  return Ink;
+}
+
+}  // namespace
+
+// A statement that names its columns shows them, with its rows, although
+// the search window's memos are bound to a field it does not return.
+TEST_F(SqlFormTest, AStatementNamingItsColumnsShowsThem) {
+  sql([this](TfmSQL* W) {
+    run(W, "select number, author, journal from bibliona where sbgr4_nmb = 627 order by number");
+    EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
+    EXPECT_EQ(seek()->RecordCount(), Count627);
+    ASSERT_EQ(W->dbgrSQL->ColumnCount(), 3);
+    const char* const Names[] = {"number", "author", "journal"};
+    for (int I = 0; I < 3; ++I) EXPECT_EQ(W->dbgrSQL->ShownColumn(I)->FieldName(), QString::fromLatin1(Names[I]));
+    EXPECT_GT(cellInk(W->dbgrSQL, 0), 10) << "the first row's number is drawn";
+    SaveForReview(test::Snapshot(W)->Image(), QStringLiteral("sqlform-named-columns.png"));
+    run(W, "select * from bibliona where sbgr4_nmb = 627");
+    EXPECT_EQ(W->dbgrSQL->ColumnCount(), 7) << "a whole row gets the designed columns again";
+    EXPECT_EQ(W->dbgrSQL->ShownColumn(0)->FieldName(), QStringLiteral("author"));
+  });
+}
+
+// Only a missing field of another window's control is passed over; any
+// other error after the result opened is shown with its reason.
+TEST_F(SqlFormTest, AnErrorAfterTheResultOpenedIsShown) {
+  bool Fail = false;
+  seek()->AfterOpen = TDataSetNotifyEvent([&Fail](TDataSet*) {
+    if (std::exchange(Fail, false)) throw EDatabaseError(QStringLiteral("disk I/O error"));
+  });
+  sql([&](TfmSQL* W) {
+    Fail = true;
+    run(W, "select * from bibliona where sbgr4_nmb = 627");
+    EXPECT_EQ(Shown, std::vector<String>{QStringLiteral("Invalid request\ndisk I/O error")});
+    EXPECT_EQ(W->Memo1->Text(), QStringLiteral("select * from bibliona"));
+  });
+  seek()->AfterOpen = TDataSetNotifyEvent();
+}
+
+// No at the close undoes what the window's statements did, and nothing the
+// user changed before opening it: a move between subgroups, typing in the
+// main window's memo.
+TEST_F(SqlFormTest, NoAtTheCloseUndoesOnlyTheWindowsOwnChanges) {
+  list()->First();
+  const String Moved = value(list(), "number");
+  list()->Edit();
+  list()->FieldByName(QStringLiteral("sbgr4_nmb"))->SetAsInteger(614);
+  list()->Post();
+  list()->First();
+  const String Typed = value(list(), "number");
+  list()->Edit();
+  fmMain->DBMemo1->SetFocus();
+  test::Type(QStringLiteral(" typed"));
+  const String Source = fmMain->DBMemo1->Text();
+  const int All = count("SELECT count(*) FROM bibliona");
+  Answers = {TMessageAnswer::No};
+  sql([](TfmSQL* W) { run(W, "delete from bibliona where number = 41974 returning number"); });
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(count("SELECT count(*) FROM bibliona"), All) << "the window's delete is undone";
+  EXPECT_EQ(durable(("SELECT sbgr4_nmb FROM bibliona WHERE number = " + Moved).toUtf8()), Lines({"614"}));
+  EXPECT_EQ(durable(("SELECT source FROM bibliona WHERE number = " + Typed).toUtf8()), std::vector<String>{Source});
+}

@@ -165,12 +165,12 @@ class ProgramX11Test : public ::testing::Test {
   }
 
   // The main windows on the server now.
-  std::vector<xcb_window_t> mainWindows() { return X.WindowsNamed("Vadetra "); }
+  std::vector<xcb_window_t> mainWindows() { return X.WindowsNamed("Bibliona "); }
   // The other named windows (a message box).
   std::vector<xcb_window_t> otherWindows() {
     std::vector<xcb_window_t> Others;
     for (xcb_window_t Window : X.WindowsNamed(""))
-      if (!X.Name(Window).startsWith("Vadetra ") && !X.Name(Window).isEmpty()) Others.push_back(Window);
+      if (!X.Name(Window).startsWith("Bibliona ") && !X.Name(Window).isEmpty()) Others.push_back(Window);
     return Others;
   }
 

@@ -3,6 +3,7 @@
 #include "platform/os/drivemap.h"
 #include "platform/os/osunit.h"
 #include "platform/os/process.h"
+#include "platform/rtl/threads.h"
 #include "tests/platform/os/recordingshell.h"
 #include "tests/support/testing.h"
 
@@ -119,7 +120,39 @@ TEST_F(ShellTest, TargetsAreMappedOrPassedOn) {
       {QStringLiteral("/usr/bin/xdg-open"), Dir.path() + QStringLiteral("/docs")},
   };
   EXPECT_EQ(Launcher.Spawns, Expected) << "no start for a missing file or an unknown verb";
-  EXPECT_TRUE(Launcher.Detached);
+  EXPECT_FALSE(Launcher.Detached) << "the shell waits for its opener's status itself";
+}
+
+// An opener that ends with a failing status (no program takes the target)
+// is handed to the main thread with the target; one that succeeds says
+// nothing.
+TEST_F(ShellTest, AFailingOpenerIsReportedOnTheMainThread) {
+  struct TCall {
+    String Target;
+    Integer Status;
+    bool Main;
+  };
+  std::vector<TCall> Calls;
+  const TOpenerFailedHandler Previous = SetOpenerFailedHandler(
+      [&Calls](const String& Target, Integer Status) { Calls.push_back({Target, Status, IsMainThread()}); });
+  const String Fine = touch(QStringLiteral("fine.pdf"));
+  const String Failing = touch(QStringLiteral("failing.pdf"));
+  {
+    const TOpenerCommandScope Opener(QStringLiteral("sh -c \"exit 0\""));
+    ASSERT_EQ(ShellExecute(0, String(), Fine, String(), String(), SW_SHOWNORMAL), ShellLaunched);
+  }
+  {
+    const TOpenerCommandScope Opener(QStringLiteral("sh -c \"exit 3\""));
+    ASSERT_EQ(ShellExecute(0, String(), Failing, String(), String(), SW_SHOWNORMAL), ShellLaunched)
+        << "started: the failure comes later";
+  }
+  // Polled, no time asserted: the bound only keeps a broken build from hanging.
+  for (int Round = 0; Calls.empty() && Round < 600; ++Round) CheckSynchronize(100);
+  SetOpenerFailedHandler(Previous);
+  ASSERT_EQ(Calls.size(), 1u);
+  EXPECT_EQ(Calls[0].Target, Failing);
+  EXPECT_EQ(Calls[0].Status, 3);
+  EXPECT_TRUE(Calls[0].Main);
 }
 
 TEST_F(ShellTest, NoOpenerAnswersNoAssociation) {

@@ -202,8 +202,11 @@ TEST_F(SeekAllWindowTest, CopiesIntoTheBufferKeepTheirEntryDates) {
   const std::vector<String> Before = durable("SELECT count(*) FROM cat_arc");
   search(2013, 2015, "Smith", "");
   seek()->Last();
+  const int Held = Before[0].toInt();
   press(Window->tbtnToBuffer1);
+  EXPECT_EQ(status(), QStringLiteral("Copied to the sample: 1 reference; it holds %1.").arg(Held + 1));
   press(Window->tbtnAllToBuffer1);
+  EXPECT_EQ(status(), QStringLiteral("Copied to the sample: 2 references; it holds %1.").arg(Held + 3));
   EXPECT_EQ(value(seek(), "number"), QString::number(Smith2013)) << "the current row stays";
   Window->Close();
   EXPECT_EQ(level(), 1);

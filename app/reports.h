@@ -21,8 +21,9 @@ bool IsWordInstalled();
 // citations (field "Source"), each with "ABSTRACT" and its abstract
 // ("Summary") when Settings.ReferatOut is set and it has one, every block
 // followed by an empty line; CR LF line ends.  Then ReportWrittenText, and
-// with Settings.ReportEdit the shell opens the file.  An empty FileOut writes nothing.  A file that
-// cannot be written raises the runtime's file error.
+// with Settings.ReportEdit the shell opens the file.  An empty FileOut
+// writes nothing.  A file that cannot be written raises the runtime's file
+// error.
 void LiterToFile(TDataSet* Buffer, const String& FileOut, const TSettings& Settings);
 
 // The Word report's file name for counter Cnt: ReportCatalog joined with
@@ -36,9 +37,8 @@ String ReportFileName(const String& ReportCatalog, Integer Cnt);
 // text report) at prFontSize, then the date and time.  cnt (the run's report
 // counter) moves on to the first number whose file does not exist, and the
 // document is saved under that name, which is answered and named in
-// ReportWrittenText.  With ReportEdit,
-// Word stays visible with the document open; otherwise it is closed and
-// Word quits.
+// ReportWrittenText.  With ReportEdit, Word stays visible with the document
+// open; otherwise it is closed and Word quits.
 //
 // A missing ReportCatalog folder is made first; one that cannot be made
 // raises EFCreateError naming it and the setting.

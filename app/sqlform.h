@@ -8,12 +8,13 @@
 //
 // Everything the window does runs inside a transaction level of its own,
 // ended on every way out; what was pending before is stored when the
-// window shows, outside that level.  The close stores the grid's edits and commits;
-// when the user's statements changed rows ("delete from bibliona"), the
-// close asks "Store the changes of the statement?" first (No by default),
-// and No rolls back the whole level: nothing the window did is kept.  A
-// close that fails to store shows the error and keeps the window open;
-// freed without a close, the window rolls its level back.
+// window shows, outside that level.  The close stores the grid's edits and
+// commits; when the user's statements changed rows ("delete from
+// bibliona"), the close asks "Store the changes of the statement?" first (No
+// by default), and No rolls back the whole level: nothing the window did is
+// kept, and nothing from before is lost.  A close that fails to store shows
+// the error and keeps the window open; freed without a close, the window
+// rolls its level back.
 #pragma once
 
 #include "app/modalwindow.h"

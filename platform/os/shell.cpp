@@ -16,7 +16,10 @@ constinit const String* OpenerOverride = nullptr;
 constexpr char16_t DefaultOpener[] = u"xdg-open";
 
 // Main thread only: set by the program, read when a failure is handed over.
-TOpenerFailedHandler OpenerFailed;
+TOpenerFailedHandler& openerFailed() {
+  static TOpenerFailedHandler Handler;
+  return Handler;
+}
 
 // The opener may run as long as the viewer it starts; a waiter reaps it and
 // hands a failing status to the main thread, where a window can say it.
@@ -26,7 +29,7 @@ void watchOpener(pid_t Pid, const String& Target) {
     const Integer Status = WaitForProcess(Pid);
     if (Status <= 0) return;
     TThread::Queue(nullptr, TThreadMethod([Target, Status] {
-                     if (OpenerFailed) OpenerFailed(Target, Status);
+                     if (openerFailed()) openerFailed()(Target, Status);
                    }));
   }).detach();
 }
@@ -80,7 +83,7 @@ TShellScope::TShellScope(IShell& AShell) : FPrevious(ScopeShell) { ScopeShell = 
 TShellScope::~TShellScope() { ScopeShell = FPrevious; }
 
 TOpenerFailedHandler SetOpenerFailedHandler(TOpenerFailedHandler Handler) {
-  std::swap(OpenerFailed, Handler);
+  std::swap(openerFailed(), Handler);
   return Handler;
 }
 

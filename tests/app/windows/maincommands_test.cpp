@@ -282,6 +282,7 @@ TEST_F(MainCommandsTest, CopyToSampleStoresAWholeBufferRowAtOnce) {
   EXPECT_EQ(current(), Number);
   EXPECT_EQ(fmMain->StatusBar1->Panels()->Items(2)->Text(),
             QStringLiteral("Copied to the sample: 1 reference; it holds %1.").arg(Before + 1));
+  SaveForReview(test::Snapshot(fmMain->StatusBar1)->Image(), QStringLiteral("main-status-copied.png"));
 }
 
 TEST_F(MainCommandsTest, CopyAllToSampleStoresEveryReferenceInOneNestedLevel) {

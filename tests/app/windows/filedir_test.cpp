@@ -135,6 +135,31 @@ TEST_F(FileDirTest, ADriveLetterPathIsTestedAsTheDocumentDriveGivesIt) {
   EXPECT_EQ(window()->lblTxt->Caption(), "Verification of documents: Check is over!");
 }
 
+// A stored path that is relative names a file in the catalog's folder (the
+// sample's documents lie beside it); a folder is no document.
+TEST_F(FileDirTest, ARelativePathIsTestedBesideTheCatalogAndAFolderIsMissing) {
+  const String Found = document("docs/b.pdf");
+  const String Folder = path("docs");
+  launch({QStringLiteral("docs/b.pdf"), Folder, QStringLiteral("docs/none.pdf")});
+  press(window()->bbtnVerify);  // No, the default
+  // In descending order of the stored paths.
+  EXPECT_EQ(listFile(), ("*" + path("docs/none.pdf") + "\r\n" + Found + "\r\n*" + Folder + "\r\n").toUtf8());
+  EXPECT_EQ(questions(), Lines({"Clear the links of 2 missing documents?"}));
+  EXPECT_EQ(window()->lblTxt->Caption(), "Verification of documents: Check is over!");
+  EXPECT_EQ(stored(0), "docs/b.pdf");
+  EXPECT_EQ(stored(1), Folder);
+}
+
+// A report folder not made yet, as the default one in the user's data
+// folder before the first report, is made for the list.
+TEST_F(FileDirTest, AReportFolderNotMadeYetIsMade) {
+  const String Found = document("docs/b.pdf");
+  launch({Found}, path("data/bibliona/report") + "/");
+  press(window()->bbtnVerify);
+  EXPECT_EQ(fmMain->FileOut, path("data/bibliona/report") + "/filelist.txt");
+  EXPECT_EQ(contents("data/bibliona/report/filelist.txt"), (Found + "\r\n").toUtf8());
+}
+
 // A report folder that is a file: the list goes to "report" under the
 // current folder.
 TEST_F(FileDirTest, AReportFolderThatIsAFileFallsBackToTheCurrentFolder) {

@@ -75,7 +75,7 @@ TDocumentCheck checkDocuments(TFDQuery* Seek, const TSettings& Settings,
   Cardinal Shown = GetTickCount() - ShowInterval;
   for (Seek->First(); !Seek->Eof(); Seek->Next()) {
     const String Stored = FileDoc->AsString();
-    const String Path = Settings.IsDriveSel ? DocumentPath(Stored, Settings) : Trim(Stored);
+    const String Path = DocumentPath(Settings.IsDriveSel ? Stored : Trim(Stored), Settings);
     if (Trim(Stored).isEmpty()) break;
     if (GetTickCount() - Shown >= ShowInterval) {
       ShowPath(Path);
@@ -199,7 +199,9 @@ void ShowFileDir(TComponent* Owner) {
 }
 
 String FileListPath(const String& ReportCatalog) {
-  if (!ReportCatalog.isEmpty() && DirectoryExists(ReportCatalog))
+  // The reports make their folder too; the default one in the user's data
+  // folder does not exist before the first report.
+  if (!ReportCatalog.isEmpty() && ForceDirectories(ReportCatalog))
     return IncludeTrailingPathDelimiter(ReportCatalog) + FileListName;
   const String Folder = FallbackReportFolder;
   if (!ForceDirectories(Folder)) RaiseLastOSError(QStringLiteral("Create folder"), Folder);

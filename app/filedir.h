@@ -45,7 +45,9 @@ public:
   TBitBtn* bbtnReport; // "Report"
   TBitBtn* bbtnOK;     // "Exit"
 
-  // The check: the list written, the missing links cleared on "Yes".
+  // The check: the list written, the missing links cleared on "Yes".  Each
+  // path is tested as DocumentPath gives it (a relative one in the
+  // catalog's folder); a folder is no document and counts as missing.
   void CheckFiles();
 
   // handlers
@@ -62,6 +64,7 @@ extern TfmFileDir* fmFileDir;
 void ShowFileDir(TComponent* Owner);
 
 // The list file for ReportCatalog: ReportCatalog + "filelist.txt" when that
-// folder exists, else "report/filelist.txt" under the current folder, which
-// is made then.  EInOutError naming the folder when it cannot be made.
+// folder exists or can be made, else "report/filelist.txt" under the current
+// folder, which is made then.  EInOutError naming the folder when it cannot
+// be made.
 String FileListPath(const String& ReportCatalog);

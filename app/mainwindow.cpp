@@ -25,6 +25,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/controls/comctrls.h"
 #include "platform/ui/controls/extctrls.h"
 #include "platform/ui/dbctrls/dbctrls.h"
@@ -306,6 +307,7 @@ void TfmMain::FormCreate(TObject*) {
   Settings.SetSaveDate(CurrDate, MainDateFormatMessage);
   cnt = 0;
   DataBaseFullPath = path_ini + Settings.DataBase;
+  Settings.CatalogFolder = ExtractFilePath(DataBaseFullPath);
   CatalogOpen = dmCatalog->OpenCatalog(DataBaseFullPath);
 }
 
@@ -348,7 +350,7 @@ void TfmMain::FormClose(TObject*, TCloseAction& Action) {
   if (Settings.IsLastCatalog) {
     Settings.FirstPart = SetPosition();
     try {
-      WriteFirstPart(SettingsFile(path_ini), Settings.FirstPart);
+      WriteClosingPosition(SettingsFile(path_ini), Settings);
     } catch (const Exception& E) {
       // The catalog is stored; only the start position is lost.
       ShowMessageBox(TMessageKind::Error, E.Message);

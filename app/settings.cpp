@@ -3,6 +3,7 @@
 #include "app/fcommon.h"
 #include "platform/os/drivemap.h"
 #include "platform/os/filesys.h"
+#include "platform/os/program.h"
 #include "platform/rtl/ansistring.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -41,7 +42,25 @@ constexpr Integer KeyMissingYear1 = 2015;
 constexpr Integer KeyMissingYear2 = 2024;
 constexpr Integer KeyMissingInterval = 1;
 
+// The program's folder under the user's data folder.
+constexpr QLatin1StringView UserFilesName{"bibliona/"};
+
 String boolText(bool Value) { return Value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// A folder as the program uses it: a relative one lies in Base, the settings
+// file's folder.
+String resolvedFolder(const String& Stored, const String& Base) {
+  if (Stored.isEmpty() || TPath::IsPathRooted(Stored)) return Stored;
+  return IncludeTrailingPathDelimiter(QDir::cleanPath(Base + Stored));
+}
+
+// A folder as the file keeps it: one inside Base relative to it, Base itself
+// as "./" (an empty value would be no folder at all).
+String storedFolder(const String& Folder, const String& Base) {
+  if (Base.isEmpty() || !Folder.startsWith(Base)) return Folder;
+  const String Rest = Folder.mid(Base.size());
+  return Rest.isEmpty() ? QStringLiteral("./") : Rest;
+}
 
 TFormatSettings isoDates() {
   TFormatSettings Settings = TFormatSettings::Invariant();
@@ -206,6 +225,10 @@ private:
 
 }  // namespace
 
+String UserFilesFolder(QLatin1StringView Name) {
+  return UserDataFolder() + UserFilesName + Name + u'/';
+}
+
 String SettingsFile(const String& Folder) {
   const String Exact = Folder + SettingsFileName;
   if (FileExists(Exact)) return Exact;
@@ -250,11 +273,12 @@ bool TSettings::ReadSettings(const String& FileName) {
   Server = Keys.text(SystemSection, QStringLiteral("Server"));
   FileInServer = Keys.text(SystemSection, QStringLiteral("FileInServer"));
   InternalZip = Keys.flag(SaveSection, QStringLiteral("InternalZip"), false);
-  ArcCatalog = Keys.text(SaveSection, QStringLiteral("ArcCatalog"));
+  const String Folder = ExtractFilePath(FileName);
+  ArcCatalog = resolvedFolder(Keys.text(SaveSection, QStringLiteral("ArcCatalog")), Folder);
   Arc1 = Keys.text(SaveSection, QStringLiteral("Arc1"));
   SaveInterval = Keys.number(SaveSection, QStringLiteral("Interval"), KeyMissingInterval);
   SaveDateStr = Keys.text(SaveSection, QStringLiteral("LastSaveDate"));
-  ReportCatalog = Keys.text(ReportSection, QStringLiteral("ReportCatalog"));
+  ReportCatalog = resolvedFolder(Keys.text(ReportSection, QStringLiteral("ReportCatalog")), Folder);
   ReferatOut = Keys.flag(ReportSection, QStringLiteral("ReferatOut"), false);
   ReportEdit = Keys.flag(ReportSection, QStringLiteral("ReportEdit"), false);
 
@@ -279,14 +303,15 @@ void TSettings::WriteSettings(const String& FileName) const {
   Ini.WriteString(FontSection, QStringLiteral("PrintFontName"), prFontName);
   Ini.WriteInteger(DataSection, QStringLiteral("Year1"), Year1);
   Ini.WriteInteger(DataSection, QStringLiteral("Year2"), Year2);
-  Ini.WriteString(SaveSection, QStringLiteral("ArcCatalog"), ArcCatalog);
+  const String Folder = ExtractFilePath(FileName);
+  Ini.WriteString(SaveSection, QStringLiteral("ArcCatalog"), storedFolder(ArcCatalog, Folder));
   Ini.WriteString(SaveSection, QStringLiteral("Arc1"), Arc1);
   Ini.WriteBool(SaveSection, QStringLiteral("InternalZip"), InternalZip);
   Ini.WriteInteger(SaveSection, QStringLiteral("Interval"), SaveInterval);
   Ini.WriteString(SaveSection, QStringLiteral("LastSaveDate"), SaveDateStr);
   Ini.WriteBool(ReportSection, QStringLiteral("ReportEdit"), ReportEdit);
   Ini.WriteBool(ReportSection, QStringLiteral("ReferatOut"), ReferatOut);
-  Ini.WriteString(ReportSection, QStringLiteral("ReportCatalog"), ReportCatalog);
+  Ini.WriteString(ReportSection, QStringLiteral("ReportCatalog"), storedFolder(ReportCatalog, Folder));
   Ini.UpdateFile();
 }
 
@@ -305,6 +330,13 @@ void WriteFirstPart(const String& FileName, const String& FirstPart) {
   openWhole(Ini, FileName, Unreported);
   Ini.WriteString(SystemSection, QStringLiteral("FirstPart"), FirstPart);
   Ini.UpdateFile();
+}
+
+void WriteClosingPosition(const String& FileName, const TSettings& Settings) {
+  if (FileExists(FileName))
+    WriteFirstPart(FileName, Settings.FirstPart);
+  else
+    Settings.WriteSettings(FileName);
 }
 
 void WriteLastSave(const String& FileName, const String& SaveDateStr, Integer SaveInterval) {

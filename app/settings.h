@@ -22,6 +22,12 @@
 // A value that cannot be read, or a line that is neither a section nor a key,
 // is reported in one warning naming the file, the key and the value used
 // instead; the readers never stop on it.
+//
+// Folders (ArcCatalog, ReportCatalog) may be written relative to the file's
+// own folder, the program folder ("report/"): the reader resolves them
+// there, and the whole-file writer writes a folder inside the program
+// folder that way, so a copied or moved program takes its folders along
+// instead of writing into the old place.
 #pragma once
 
 #include "platform/rtl/system.h"
@@ -37,6 +43,11 @@ inline constexpr QLatin1StringView SettingsFileName{"bibliona.ini"};
 // file whose name matches "bibliona.ini" in any letter case, else Folder +
 // "bibliona.ini".
 String SettingsFile(const String& Folder);
+
+// The folder Name of the program's own files in the user's data folder
+// (UserDataFolder), with a trailing "/": where the backups and reports of a
+// run without a settings file go.
+String UserFilesFolder(QLatin1StringView Name);
 
 // The settings the main window keeps in its public fields, with their names.
 // A default-constructed object holds the built-in defaults, the ones used when
@@ -60,15 +71,20 @@ public:
   Integer Year2 = 2024;
   // [Save] (the backup)
   bool InternalZip = true;
-  String ArcCatalog = QStringLiteral("c:\\kestrel\\bibliona\\arc\\");
-  String Arc1 = QStringLiteral("c:\\tools\\winrar\\winrar.exe m -ep -afrar");
+  String ArcCatalog = UserFilesFolder(QLatin1StringView("arc"));
+  String Arc1;                   // no external archiver: the internal zip is chosen
   Integer SaveInterval = 255;    // days, 0 to 365
   String SaveDateStr = QStringLiteral("2024-01-01");  // [Save] LastSaveDate as written
   TDateTime SaveDate = 0;        // SaveDateStr as a date, set by SetSaveDate
   // [Report]
-  String ReportCatalog = QStringLiteral("c:\\kestrel\\bibliona\\report\\");
+  String ReportCatalog = UserFilesFolder(QLatin1StringView("report"));
   bool ReferatOut = false;       // reports include the abstracts
   bool ReportEdit = false;       // show the report while and after it is made
+
+  // Not in the file: the folder of the open catalog, with a trailing
+  // delimiter, where a relative document path starts (DocumentPath); the
+  // main window sets it when it opens the catalog.
+  String CatalogFolder;
 
   // Reads every key of FileName.  A missing file shows "No configuration
   // file:" + FileName, leaves the built-in defaults and answers false.
@@ -91,9 +107,14 @@ inline constexpr QLatin1StringView MainDateFormatMessage{
 inline constexpr QLatin1StringView ConfigDateFormatMessage{
     "Establish date format 'yyyy-mm-dd' in settings file bibliona.ini"};
 
-// [System] FirstPart := FirstPart, keeping the rest of the file (the main
-// window's close); raises as WriteSettings does.
+// [System] FirstPart := FirstPart, keeping the rest of the file; raises as
+// WriteSettings does.
 void WriteFirstPart(const String& FileName, const String& FirstPart);
+// The main window's close: the start position, by WriteFirstPart when the
+// file exists; without one every setting in force is written
+// (WriteSettings), since a file holding the position alone would start the
+// next run without its catalog.
+void WriteClosingPosition(const String& FileName, const TSettings& Settings);
 // [Save] LastSaveDate and Interval, one key at a time (the backup window).
 void WriteLastSave(const String& FileName, const String& SaveDateStr, Integer SaveInterval);
 

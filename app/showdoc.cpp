@@ -2,8 +2,10 @@
 
 #include "app/fcommon.h"
 #include "app/settings.h"
+#include "platform/os/filesys.h"
 #include "platform/os/process.h"
 #include "platform/os/shell.h"
+#include "platform/rtl/strutils.h"
 
 #include <QUrl>
 
@@ -43,9 +45,13 @@ String DiskName(Integer Index) {
 }
 
 String DocumentPath(const String& FileDoc, const TSettings& Settings) {
-  if (!Settings.IsDriveSel) return FileDoc;
-  const qsizetype Slash = FileDoc.indexOf(u'\\');
-  return DiskName(Settings.LitCatalogInt) + (Slash < 0 ? FileDoc : FileDoc.mid(Slash + 1));
+  if (FileDoc.isEmpty()) return FileDoc;
+  String Path = FileDoc;
+  if (Settings.IsDriveSel) {
+    const qsizetype Slash = FileDoc.indexOf(u'\\');
+    Path = DiskName(Settings.LitCatalogInt) + (Slash < 0 ? FileDoc : FileDoc.mid(Slash + 1));
+  }
+  return TPath::Combine(Settings.CatalogFolder, Path);
 }
 
 void ShowDoc(const String& FileDoc, const TSettings& Settings) {
@@ -53,7 +59,14 @@ void ShowDoc(const String& FileDoc, const TSettings& Settings) {
     ShowMessageBox(TMessageKind::Information, QStringLiteral("Файл не указан"));
     return;
   }
-  ShellOpen(QStringLiteral("open"), DocumentPath(FileDoc, Settings), SW_SHOWMAXIMIZED);
+  const String Path = DocumentPath(FileDoc, Settings);
+  // The shell would show a folder in a file manager, which the document
+  // check counts as missing too.
+  if (DirectoryExists(Path)) {
+    ShowMessageBox(TMessageKind::Warning, QStringLiteral("The document %1 is a folder, not a file.").arg(Path));
+    return;
+  }
+  ShellOpen(QStringLiteral("open"), Path, SW_SHOWMAXIMIZED);
 }
 
 String WebLookupQuery(const String& SelText, const String& Text) {

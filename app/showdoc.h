@@ -25,13 +25,16 @@ bool ShellOpen(const String& Verb, const String& Target, Integer ShowCmd);
 // 8 "l:\" (no "j:\"); "" for any other index.
 String DiskName(Integer Index);
 
-// FileDoc with its drive put right: with IsDriveSel everything up to and with
-// its first "\" becomes the root of drive LitCatalogInt (a path without "\"
-// gets the root in front); without, FileDoc itself.
+// The file FileDoc names: with IsDriveSel everything up to and with its
+// first "\" becomes the root of drive LitCatalogInt (a path without "\"
+// gets the root in front); a path that is still relative ("lit/a.pdf") lies
+// in the catalog's folder, Settings.CatalogFolder, so documents kept beside
+// a catalog move with it.  "" for an empty FileDoc.
 String DocumentPath(const String& FileDoc, const TSettings& Settings);
 
-// Opens the document FileDoc through the shell, maximised; "Файл не указан"
-// when there is none.
+// Opens the document FileDoc through the shell, maximised (ShellOpen says
+// a missing file).  "Файл не указан" when there is none; a folder is said in
+// a warning naming it, and nothing opens.
 void ShowDoc(const String& FileDoc, const TSettings& Settings);
 
 // The query of a web look-up from a memo: the selection when its trimmed text

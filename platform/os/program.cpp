@@ -32,6 +32,12 @@ String ExecutablePath() {
 
 String ProgramFolder() { return ExtractFilePath(ExecutablePath()); }
 
+String UserDataFolder() {
+  const String Base = qEnvironmentVariable("XDG_DATA_HOME");
+  if (Base.startsWith(u'/')) return IncludeTrailingPathDelimiter(Base);
+  return IncludeTrailingPathDelimiter(qEnvironmentVariable("HOME")) + QStringLiteral(".local/share/");
+}
+
 String ExecutableTitle() {
   String Name = ExtractFileName(ExecutablePath());
   const qsizetype Dot = Name.indexOf(u'.');

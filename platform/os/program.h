@@ -12,6 +12,10 @@
 String ExecutablePath();
 // The executable's folder with a trailing "/".
 String ProgramFolder();
+// The folder of the user's own data files, with a trailing "/":
+// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share (the
+// base directory rules of the desktop, which ignore a relative value).
+String UserDataFolder();
 // The executable's file name up to its first ".", every character after the
 // first in lower case: "LEXORIA.EXE" -> "Lexoria", "a.b.c" -> "a".
 String ExecutableTitle();

@@ -400,10 +400,13 @@ String ExcludeTrailingPathDelimiter(const String& S) {
   return !S.isEmpty() && isPathDelimiter(S.back()) ? S.chopped(1) : S;
 }
 
+bool TPath::IsPathRooted(const String& Path) {
+  const bool DriveFirst = Path.size() >= 2 && Path[1] == u':' && Path[0].isLetter();
+  return (!Path.isEmpty() && isPathDelimiter(Path[0])) || DriveFirst;
+}
+
 String TPath::Combine(const String& A, const String& B) {
-  const bool DriveFirst = B.size() >= 2 && B[1] == u':' && B[0].isLetter();
-  const bool Absolute = (!B.isEmpty() && isPathDelimiter(B[0])) || DriveFirst;
-  if (Absolute || A.isEmpty()) return B;
+  if (IsPathRooted(B) || A.isEmpty()) return B;
   if (B.isEmpty()) return A;
   return IncludeTrailingPathDelimiter(A) + B;
 }

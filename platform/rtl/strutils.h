@@ -112,6 +112,8 @@ String IncludeTrailingPathDelimiter(const String& S);
 String ExcludeTrailingPathDelimiter(const String& S);
 
 struct TPath {
+  // Whether Path starts at a root: a delimiter or a drive letter first.
+  static bool IsPathRooted(const String& Path);
   // B when B is absolute (a delimiter or a drive letter first), else A joined
   // to B with one delimiter.
   static String Combine(const String& A, const String& B);

@@ -9,6 +9,7 @@
 #include "tests/support/testing.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -24,9 +25,10 @@ namespace {
 
 using TRow = std::vector<String>;
 
-// The build folder holds tests/app/<this test> and app/bibliona.sqlite.
+// The build folder holds tests/app/<this test>, the program app/bibliona
+// and the tests' copy of the sample catalog, tests/sample/bibliona.sqlite.
 String buildFolder() { return QDir::cleanPath(ExtractFilePath(ExecutablePath()) + QStringLiteral("../..")); }
-String catalogPath() { return buildFolder() + QStringLiteral("/app/bibliona.sqlite"); }
+String catalogPath() { return buildFolder() + QStringLiteral("/tests/sample/bibliona.sqlite"); }
 String toolPath() { return buildFolder() + QStringLiteral("/app/makecatalog"); }
 String sqlPath(const char* Name) {
   return SourcePath(QStringLiteral("app/catalog/") + QString::fromUtf8(Name));
@@ -290,56 +292,104 @@ TEST_F(MakeCatalogTest, FailingSqlLeavesNoCatalog) {
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("bad.sql")});
 }
 
-// The sample settings file beside the program reads without a complaint and
-// opens the sample catalog at its default start position.
+// Places the sample's settings file and documents into Dir as the build
+// places them beside the program.
+bool placeSample(const QTemporaryDir& Dir) {
+  QProcess Process;
+  Process.start(QStringLiteral(BIBLIONA_CMAKE_COMMAND),
+                {QStringLiteral("-DSOURCE=") + SourcePath(QStringLiteral("app/catalog/bibliona.ini")),
+                 QStringLiteral("-DDOCUMENTS=") + SourcePath(QStringLiteral("app/catalog/documents")),
+                 QStringLiteral("-DFOLDER=") + Dir.path(), QStringLiteral("-P"),
+                 SourcePath(QStringLiteral("app/catalog/samplefiles.cmake"))});
+  return Process.waitForFinished(60000) && Process.exitCode() == 0;
+}
+
+// The documents shipped with the sample, relative to the catalog's folder.
+QStringList sampleDocuments() {
+  const QDir Documents(SourcePath(QStringLiteral("app/catalog/documents")));
+  QStringList Names;
+  QDirIterator It(Documents.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (It.hasNext()) Names << Documents.relativeFilePath(It.next());
+  Names.sort();
+  return Names;
+}
+
+// The sample settings, placed as the build places them, read without a
+// complaint, open the sample catalog at its default start position, and
+// keep the reports and backups in folders beside the program, wherever it
+// lies: the file names them relative to its own folder.
 TEST(SampleSettingsTest, ReadsCleanlyAndNamesTheSampleCatalog) {
+  QTemporaryDir Folder;
+  ASSERT_TRUE(placeSample(Folder));
   std::vector<String> Shown;
   const TMessageBoxHandler Previous =
       SetMessageHandler([&](TMessageKind, const String& Text) { Shown.push_back(Text); });
   TSettings Settings;
-  EXPECT_TRUE(Settings.ReadSettings(buildFolder() + QStringLiteral("/app/bibliona.ini")));
+  EXPECT_TRUE(Settings.ReadSettings(Folder.filePath(QStringLiteral("bibliona.ini"))));
   Settings.SetSaveDate(Now(), MainDateFormatMessage);
   SetMessageHandler(Previous);
   EXPECT_EQ(Shown, std::vector<String>{});
   EXPECT_EQ(Settings.DataBase, QStringLiteral("bibliona.sqlite"));
   EXPECT_EQ(Settings.FirstPart, TSettings().FirstPart);
-  // The reports and the backups go beside the program, into folders the
-  // build made.
-  EXPECT_EQ(Settings.ReportCatalog, buildFolder() + QStringLiteral("/app/report/"));
-  EXPECT_EQ(Settings.ArcCatalog, buildFolder() + QStringLiteral("/app/arc/"));
+  EXPECT_TRUE(Settings.InternalZip);
+  EXPECT_EQ(Settings.ReportCatalog, Folder.path() + QStringLiteral("/report/"));
+  EXPECT_EQ(Settings.ArcCatalog, Folder.path() + QStringLiteral("/arc/"));
   EXPECT_TRUE(QFileInfo(Settings.ReportCatalog).isDir());
   EXPECT_TRUE(QFileInfo(Settings.ArcCatalog).isDir());
 }
 
-// Placing the sample never replaces a settings file, whatever its letter case.
+// Placing the sample never replaces a settings file, whatever its letter
+// case, nor a document.
 TEST(SampleSettingsTest, AnExistingSettingsFileIsKept) {
-  const auto place = [](const QTemporaryDir& Dir) {
-    QProcess Process;
-    Process.start(QStringLiteral(BIBLIONA_CMAKE_COMMAND),
-                  {QStringLiteral("-DSOURCE=") + SourcePath(QStringLiteral("app/catalog/bibliona.ini")),
-                   QStringLiteral("-DFOLDER=") + Dir.path(), QStringLiteral("-P"),
-                   SourcePath(QStringLiteral("app/catalog/samplesettings.cmake"))});
-    return Process.waitForFinished(60000) && Process.exitCode() == 0;
-  };
-  // The sample's folders lie beside the program, and the placing makes them.
+  // The sample's folders and documents lie beside the program, and the
+  // placing makes them.
   QTemporaryDir Empty;
-  ASSERT_TRUE(place(Empty));
-  QFile Placed(Empty.filePath(QStringLiteral("bibliona.ini")));
-  QFile Sample(SourcePath(QStringLiteral("app/catalog/bibliona.ini")));
-  ASSERT_TRUE(Placed.open(QIODevice::ReadOnly) && Sample.open(QIODevice::ReadOnly));
-  EXPECT_EQ(Placed.readAll(), Sample.readAll().replace("@PROGRAM_FOLDER@", Empty.path().toUtf8()));
+  ASSERT_TRUE(placeSample(Empty));
+  EXPECT_EQ(FileBytes(Empty.filePath(QStringLiteral("bibliona.ini"))),
+            FileBytes(SourcePath(QStringLiteral("app/catalog/bibliona.ini"))));
   for (const char* Name : {"report", "arc"}) EXPECT_TRUE(QFileInfo(Empty.filePath(QString::fromUtf8(Name))).isDir());
+  const QStringList Documents = sampleDocuments();
+  ASSERT_FALSE(Documents.isEmpty());
+  for (const String& Document : Documents) {
+    SCOPED_TRACE(Document.toStdString());
+    EXPECT_EQ(FileBytes(Empty.filePath(Document)),
+              FileBytes(SourcePath(QStringLiteral("app/catalog/documents/") + Document)));
+  }
 
   for (const char* Name : {"bibliona.ini", "Bibliona.ini"}) {
     QTemporaryDir Dir;
-    QFile Existing(Dir.filePath(QString::fromUtf8(Name)));
-    ASSERT_TRUE(Existing.open(QIODevice::WriteOnly));
-    Existing.write("[System]\nIsLastCatalog=0\n");
-    Existing.close();
-    ASSERT_TRUE(place(Dir));
+    WriteFileBytes(Dir.filePath(QString::fromUtf8(Name)), "[System]\nIsLastCatalog=0\n");
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(ExtractFilePath(Documents.front())));
+    WriteFileBytes(Dir.filePath(Documents.front()), "the user's own");
+    ASSERT_TRUE(placeSample(Dir));
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QString::fromUtf8(Name)});
-    ASSERT_TRUE(Existing.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Existing.readAll(), QByteArray("[System]\nIsLastCatalog=0\n"));
+    EXPECT_EQ(FileBytes(Dir.filePath(QString::fromUtf8(Name))), QByteArray("[System]\nIsLastCatalog=0\n"));
+    EXPECT_EQ(FileBytes(Dir.filePath(Documents.front())), QByteArray("the user's own"));
+  }
+}
+
+// The sample's document paths name files relative to the catalog's folder,
+// so the documents shipped beside it are found wherever it lies; each
+// shipped one is a real PDF that a reference of the start subgroup names.
+TEST_F(CatalogTest, DocumentPathsAreRelativeAndTheShippedDocumentsAreNamed) {
+  TCatalog Db(catalogPath());
+  const std::vector<TRow> Paths =
+      Db.rows("SELECT file_doc FROM bibliona WHERE file_doc <> '' UNION ALL "
+              "SELECT file_doc1 FROM bibliona WHERE file_doc1 <> '' UNION ALL "
+              "SELECT file_doc FROM cat_arc WHERE file_doc <> ''");
+  EXPECT_GE(Paths.size(), 200u);
+  for (const TRow& Row : Paths) {
+    SCOPED_TRACE(Row[0].toStdString());
+    EXPECT_FALSE(TPath::IsPathRooted(Row[0]));
+    EXPECT_FALSE(Row[0].contains(u'\\')) << "a Linux path";
+  }
+  for (const String& Document : sampleDocuments()) {
+    SCOPED_TRACE(Document.toStdString());
+    EXPECT_TRUE(FileBytes(SourcePath(QStringLiteral("app/catalog/documents/") + Document)).startsWith("%PDF-"));
+    const QByteArray Sql = QStringLiteral("SELECT count(*) FROM bibliona WHERE sbgr4_nmb = 627 AND file_doc = '%1'")
+                               .arg(Document)
+                               .toUtf8();
+    EXPECT_EQ(Db.count(Sql.constData()), 1);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "app/fcommon.h"
+#include "platform/os/program.h"
 #include "platform/rtl/ansistring.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/inifiles.h"
@@ -57,6 +58,30 @@ const QByteArray FullFile = Mark +
                             "ReferatOut=1\r\n"
                             "ReportEdit=-1\r\n";
 
+// Every field of Read equals Written's.
+void expectSameSettings(const TSettings& Read, const TSettings& Written) {
+  EXPECT_EQ(Read.IsDriveSel, Written.IsDriveSel);
+  EXPECT_EQ(Read.IsLastCatalog, Written.IsLastCatalog);
+  EXPECT_EQ(Read.LitCatalogInt, Written.LitCatalogInt);
+  EXPECT_EQ(Read.Paste, Written.Paste);
+  EXPECT_EQ(Read.FirstPart, Written.FirstPart);
+  EXPECT_EQ(Read.DataBase, Written.DataBase);
+  EXPECT_EQ(Read.Server, Written.Server);
+  EXPECT_EQ(Read.FileInServer, Written.FileInServer);
+  EXPECT_EQ(Read.prFontSize, Written.prFontSize);
+  EXPECT_EQ(Read.prFontName, Written.prFontName);
+  EXPECT_EQ(Read.Year1, Written.Year1);
+  EXPECT_EQ(Read.Year2, Written.Year2);
+  EXPECT_EQ(Read.InternalZip, Written.InternalZip);
+  EXPECT_EQ(Read.ArcCatalog, Written.ArcCatalog);
+  EXPECT_EQ(Read.Arc1, Written.Arc1);
+  EXPECT_EQ(Read.SaveInterval, Written.SaveInterval);
+  EXPECT_EQ(Read.SaveDateStr, Written.SaveDateStr);
+  EXPECT_EQ(Read.ReportCatalog, Written.ReportCatalog);
+  EXPECT_EQ(Read.ReferatOut, Written.ReferatOut);
+  EXPECT_EQ(Read.ReportEdit, Written.ReportEdit);
+}
+
 class SettingsTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -98,11 +123,14 @@ TEST_F(SettingsTest, MissingFileGivesBuiltInDefaultsAndOneWarning) {
   EXPECT_EQ(S.Year1, 2010);
   EXPECT_EQ(S.Year2, 2024);
   EXPECT_TRUE(S.InternalZip);
-  EXPECT_EQ(S.ArcCatalog, QStringLiteral("c:\\kestrel\\bibliona\\arc\\"));
-  EXPECT_EQ(S.Arc1, QStringLiteral("c:\\tools\\winrar\\winrar.exe m -ep -afrar"));
+  // Linux folders of the user's, and the internal zip with no external
+  // archiver.
+  EXPECT_EQ(S.ArcCatalog, UserDataFolder() + QStringLiteral("bibliona/arc/"));
+  EXPECT_TRUE(S.ArcCatalog.startsWith(u'/'));
+  EXPECT_EQ(S.Arc1, QString());
   EXPECT_EQ(S.SaveInterval, 255);
   EXPECT_EQ(S.SaveDateStr, QStringLiteral("2024-01-01"));
-  EXPECT_EQ(S.ReportCatalog, QStringLiteral("c:\\kestrel\\bibliona\\report\\"));
+  EXPECT_EQ(S.ReportCatalog, UserDataFolder() + QStringLiteral("bibliona/report/"));
   EXPECT_FALSE(S.ReferatOut);
   EXPECT_FALSE(S.ReportEdit);
 
@@ -236,26 +264,8 @@ TEST_F(SettingsTest, EveryFieldSurvivesAWriteAndARead) {
   TSettings Read;
   ASSERT_TRUE(Read.ReadSettings(iniPath()));
   EXPECT_TRUE(Shown.empty());
-  EXPECT_EQ(Read.IsDriveSel, Written.IsDriveSel);
-  EXPECT_EQ(Read.IsLastCatalog, Written.IsLastCatalog);
-  EXPECT_EQ(Read.LitCatalogInt, Written.LitCatalogInt);
-  EXPECT_EQ(Read.Paste, Written.Paste);
-  EXPECT_EQ(Read.FirstPart, Written.FirstPart);
-  EXPECT_EQ(Read.DataBase, Written.DataBase);
-  EXPECT_EQ(Read.Server, Written.Server);
-  EXPECT_EQ(Read.FileInServer, Written.FileInServer);
-  EXPECT_EQ(Read.prFontSize, Written.prFontSize);
-  EXPECT_EQ(Read.prFontName, Written.prFontName);
-  EXPECT_EQ(Read.Year1, Written.Year1);
-  EXPECT_EQ(Read.Year2, Written.Year2);
-  EXPECT_EQ(Read.InternalZip, Written.InternalZip);
-  EXPECT_EQ(Read.ArcCatalog, Written.ArcCatalog);
-  EXPECT_EQ(Read.Arc1, Written.Arc1);
+  expectSameSettings(Read, Written);
   EXPECT_EQ(Read.SaveInterval, 300);
-  EXPECT_EQ(Read.SaveDateStr, Written.SaveDateStr);
-  EXPECT_EQ(Read.ReportCatalog, Written.ReportCatalog);
-  EXPECT_EQ(Read.ReferatOut, Written.ReferatOut);
-  EXPECT_EQ(Read.ReportEdit, Written.ReportEdit);
 
   const QByteArray Bytes = FileBytes(iniPath());
   EXPECT_TRUE(Bytes.startsWith(Mark));
@@ -488,6 +498,75 @@ TEST_F(SettingsTest, WriteFirstPartChangesThatKeyOnly) {
   WriteFirstPart(iniPath(), QStringLiteral("1,2,3,4,5,6"));
   EXPECT_EQ(TIniFile(iniPath()).ReadString("System", "FirstPart", ""), QStringLiteral("1,2,3,4,5,6"));
   EXPECT_EQ(TIniFile(iniPath()).ReadString("Data", "Year1", ""), QStringLiteral("2000"));
+}
+
+// A run started without a settings file: its close writes every setting in
+// force, so the next start reads them back as they were, without a word,
+// and opens the same catalog.  With a file the close writes the position
+// alone.
+TEST_F(SettingsTest, TheCloseWithoutAFileWritesEverySettingInForce) {
+  TSettings Defaults;
+  TSettings Changed;  // what the run changed in the fields without saving
+  Changed.FirstPart = QStringLiteral("35,150,420,560,874,0");
+  Changed.prFontSize = 12;
+  Changed.prFontName = QStringLiteral("Шрифт");
+  Changed.ArcCatalog = folder() + QStringLiteral("arc/");
+  Changed.SaveDateStr = QStringLiteral("2024-05-19");
+  for (const TSettings* InForce : {&Defaults, &Changed}) {
+    SCOPED_TRACE(InForce->FirstPart.toStdString());
+    QFile::remove(iniPath());
+    WriteClosingPosition(iniPath(), *InForce);
+    TSettings Next;
+    ASSERT_TRUE(Next.ReadSettings(iniPath()));
+    Next.SetSaveDate(CurrDate, MainDateFormatMessage);
+    EXPECT_TRUE(Shown.empty()) << Shown.front().second.toStdString();
+    expectSameSettings(Next, *InForce);
+  }
+
+  WriteFileBytes(iniPath(), FullFile);
+  TSettings Before;
+  ASSERT_TRUE(Before.ReadSettings(iniPath()));
+  WriteClosingPosition(iniPath(), Changed);
+  TSettings After;
+  ASSERT_TRUE(After.ReadSettings(iniPath()));
+  Before.FirstPart = Changed.FirstPart;
+  expectSameSettings(After, Before);
+}
+
+// A relative folder lies in the settings file's folder, the program's, and
+// a folder inside it is written relative: a copied or moved program keeps
+// its reports and backups beside itself.
+TEST_F(SettingsTest, FoldersInTheProgramFolderAreRelativeToIt) {
+  struct Case {
+    const char* Name;
+    String Stored;
+    String InForce;
+    String Written;  // by the settings dialog's save
+  };
+  const String Parent = QDir::cleanPath(folder() + QStringLiteral("..")) + u'/';
+  const Case Cases[] = {
+      {"beside the program", "report/", folder() + "report/", "report/"},
+      {"deeper", "a/b/", folder() + "a/b/", "a/b/"},
+      {"the program folder itself", "./", folder(), "./"},
+      {"above it", "../up/", Parent + "up/", Parent + "up/"},
+      {"elsewhere", "/srv/reports/", "/srv/reports/", "/srv/reports/"},
+      {"on a drive", "d:\\отчёты\\", "d:\\отчёты\\", "d:\\отчёты\\"},
+      {"none", "", "", ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    WriteFileBytes(iniPath(), ("[Save]\r\nArcCatalog=" + C.Stored + "\r\n[Report]\r\nReportCatalog=" + C.Stored +
+                               "\r\n")
+                                  .toUtf8());
+    TSettings S;
+    ASSERT_TRUE(S.ReadSettings(iniPath()));
+    EXPECT_EQ(S.ArcCatalog, C.InForce);
+    EXPECT_EQ(S.ReportCatalog, C.InForce);
+    S.WriteSettings(iniPath());
+    EXPECT_EQ(TMemIniFile(iniPath()).ReadString("Save", "ArcCatalog", "?"), C.Written);
+    EXPECT_EQ(TMemIniFile(iniPath()).ReadString("Report", "ReportCatalog", "?"), C.Written);
+  }
+  EXPECT_TRUE(Shown.empty());
 }
 
 TEST_F(SettingsTest, WriteLastSaveChangesTwoLinesAndNothingElse) {

@@ -12,6 +12,9 @@
 #include "tests/platform/os/recordingshell.h"
 #include "tests/support/testing.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <vector>
 
 namespace {
@@ -61,6 +64,78 @@ TEST_F(ShowDocTest, OpensTheDocumentOnTheChosenDriveMaximised) {
     EXPECT_EQ(Shell.Calls[0].ShowCmd, SW_SHOWMAXIMIZED);
   }
   EXPECT_TRUE(Shown.empty());
+}
+
+TEST(DocumentPathTest, ARelativePathLiesInTheCatalogsFolder) {
+  struct TCase {
+    const char* Name;
+    bool IsDriveSel;
+    Integer Drive;
+    const char* CatalogFolder;
+    const char* FileDoc;
+    const char* Path;
+  };
+  const TCase Cases[] = {
+      {"relative", false, 0, "/cat/", "lit/a.pdf", "/cat/lit/a.pdf"},
+      {"relative with backslashes", false, 0, "/cat/", "lit\\a.pdf", "/cat/lit\\a.pdf"},
+      {"absolute", false, 0, "/cat/", "/docs/a.pdf", "/docs/a.pdf"},
+      {"a drive", false, 0, "/cat/", "d:\\docs\\a.pdf", "d:\\docs\\a.pdf"},
+      {"none", false, 0, "/cat/", "", ""},
+      {"no catalog open", false, 0, "", "lit/a.pdf", "lit/a.pdf"},
+      {"the chosen drive", true, 2, "/cat/", "d:\\docs\\a.pdf", "e:\\docs\\a.pdf"},
+      {"a drive index past the list", true, 12, "/cat/", "d:\\docs\\a.pdf", "/cat/docs\\a.pdf"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TSettings Settings;
+    Settings.IsDriveSel = Case.IsDriveSel;
+    Settings.LitCatalogInt = Case.Drive;
+    Settings.CatalogFolder = QString::fromUtf8(Case.CatalogFolder);
+    EXPECT_EQ(DocumentPath(QString::fromUtf8(Case.FileDoc), Settings), QString::fromUtf8(Case.Path));
+  }
+}
+
+// A document beside the catalog opens by its relative path or its full one;
+// a missing one is said by the shell, a folder before it.
+TEST_F(ShowDocTest, ADocumentBesideTheCatalogOpensAndAFolderIsSaid) {
+  QTemporaryDir Catalog;
+  ASSERT_TRUE(QDir(Catalog.path()).mkpath(QStringLiteral("lit")));
+  WriteFileBytes(Catalog.filePath(QStringLiteral("lit/a.pdf")), "%PDF-1.4\n");
+  struct TCase {
+    const char* Name;
+    String FileDoc;
+    Integer ShellResult;
+    String Opened;  // "": nothing opens
+    String Said;    // "": nothing is said
+  };
+  const String Document = Catalog.filePath(QStringLiteral("lit/a.pdf"));
+  const String Missing = Catalog.filePath(QStringLiteral("lit/b.pdf"));
+  const String Folder = Catalog.filePath(QStringLiteral("lit"));
+  const TCase Cases[] = {
+      {"relative", "lit/a.pdf", ShellLaunched, Document, ""},
+      {"relative with backslashes", "lit\\a.pdf", ShellLaunched, Document, ""},
+      {"absolute", Document, ShellLaunched, Document, ""},
+      {"missing", "lit/b.pdf", SE_ERR_FNF, Missing, "Cannot open " + Missing + ": the file does not exist."},
+      {"a folder", "lit", ShellLaunched, "", "The document " + Folder + " is a folder, not a file."},
+      {"a folder with its delimiter", Folder + "/", ShellLaunched, "",
+       "The document " + Folder + "/ is a folder, not a file."},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TSettings Settings;
+    Settings.CatalogFolder = Catalog.path() + u'/';
+    Shell.Calls.clear();
+    Shell.Result = Case.ShellResult;
+    Shown.clear();
+    ShowDoc(Case.FileDoc, Settings);
+    if (Case.Opened.isEmpty()) {
+      EXPECT_TRUE(Shell.Calls.empty());
+    } else {
+      ASSERT_EQ(Shell.Calls.size(), 1u);
+      EXPECT_EQ(NativePath(Shell.Calls[0].Target), Case.Opened);
+    }
+    EXPECT_EQ(Shown, Case.Said.isEmpty() ? std::vector<String>{} : std::vector<String>{Case.Said});
+  }
 }
 
 TEST_F(ShowDocTest, NoDocumentIsSaidAndNothingOpens) {

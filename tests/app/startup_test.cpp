@@ -26,7 +26,8 @@
 
 namespace {
 
-// The build folder holds tests/app/<this test> and app/bibliona.
+// The build folder holds tests/app/<this test>, app/bibliona and the tests'
+// sample catalog tests/sample/bibliona.sqlite.
 String buildFolder() { return QDir::cleanPath(ExtractFilePath(ExecutablePath()) + QStringLiteral("../..")); }
 
 TEST(ChooseQtPlatformTest, KeepsTheSetPlatformElsePrefersX) {
@@ -103,7 +104,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(Folder.isValid() && Home.isValid() && Runtime.isValid());
     ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona"), path("bibliona")));
-    ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona.sqlite"), path("bibliona.sqlite")));
+    ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/tests/sample/bibliona.sqlite"), path("bibliona.sqlite")));
   }
 
   String path(const char* Name) const { return Folder.filePath(QString::fromUtf8(Name)); }

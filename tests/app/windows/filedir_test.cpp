@@ -5,6 +5,7 @@
 
 #include "platform/os/drivemap.h"
 #include "platform/os/shell.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/controls/buttons.h"
 #include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/windowing/modaltest.h"
@@ -12,6 +13,7 @@
 #include "tests/platform/os/recordingshell.h"
 
 #include <QDir>
+#include <QDirIterator>
 
 using namespace mwtest;
 
@@ -22,15 +24,8 @@ protected:
   // The window over the catalog with every document path cleared and then
   // Paths given to the first references of subgroup 627, in number order.
   void launch(std::initializer_list<String> Paths, const String& ReportCatalog = String(), bool DriveSel = false) {
-    QDir(Folder.path()).mkpath(QStringLiteral("report"));
     QDir(Folder.path()).mkpath(QStringLiteral("docs"));
-    const String Report = ReportCatalog.isEmpty() ? path("report") + "/" : ReportCatalog;
-    writeFile("bibliona.ini", QStringLiteral("[System]\nIsLastCatalog=0\nIsDriveSel=%1\nLitCatalog=0\n"
-                                             "DataBase=bibliona.sqlite\n[Save]\nLastSaveDate=2026-12-10\n"
-                                             "[Report]\nReportCatalog=%2\n")
-                                  .arg(DriveSel ? 1 : 0)
-                                  .arg(Report)
-                                  .toUtf8());
+    writeSettings(ReportCatalog, DriveSel);
     TRawConnection Raw(path("bibliona.sqlite"));
     Raw.Exec("UPDATE bibliona SET file_doc = NULL");
     Numbers = Raw.Rows("SELECT number FROM bibliona WHERE sbgr4_nmb = 627 ORDER BY number");
@@ -40,6 +35,19 @@ protected:
                    .arg(Path, Numbers.at(I++))
                    .toUtf8()
                    .constData());
+    openWindow();
+  }
+  void writeSettings(const String& ReportCatalog = String(), bool DriveSel = false) {
+    QDir(Folder.path()).mkpath(QStringLiteral("report"));
+    const String Report = ReportCatalog.isEmpty() ? path("report") + "/" : ReportCatalog;
+    writeFile("bibliona.ini", QStringLiteral("[System]\nIsLastCatalog=0\nIsDriveSel=%1\nLitCatalog=0\n"
+                                             "DataBase=bibliona.sqlite\n[Save]\nLastSaveDate=2026-12-10\n"
+                                             "[Report]\nReportCatalog=%2\n")
+                                  .arg(DriveSel ? 1 : 0)
+                                  .arg(Report)
+                                  .toUtf8());
+  }
+  void openWindow() {
     start();
     fmFileDir = CreateForm<TfmFileDir>(fmMain);
     fmFileDir->Show();
@@ -133,6 +141,62 @@ TEST_F(FileDirTest, ADriveLetterPathIsTestedAsTheDocumentDriveGivesIt) {
   EXPECT_EQ(listFile(), QByteArray("c:\\docs\\a.pdf\r\n"));
   EXPECT_TRUE(Asked.empty());
   EXPECT_EQ(window()->lblTxt->Caption(), "Verification of documents: Check is over!");
+}
+
+// A stored path that is relative names a file in the catalog's folder (the
+// sample's documents lie beside it); a folder is no document.
+TEST_F(FileDirTest, ARelativePathIsTestedBesideTheCatalogAndAFolderIsMissing) {
+  const String Found = document("docs/b.pdf");
+  const String Folder = path("docs");
+  launch({QStringLiteral("docs/b.pdf"), Folder, QStringLiteral("docs/none.pdf")});
+  press(window()->bbtnVerify);  // No, the default
+  // In descending order of the stored paths.
+  EXPECT_EQ(listFile(), ("*" + path("docs/none.pdf") + "\r\n" + Found + "\r\n*" + Folder + "\r\n").toUtf8());
+  EXPECT_EQ(questions(), Lines({"Clear the links of 2 missing documents?"}));
+  EXPECT_EQ(window()->lblTxt->Caption(), "Verification of documents: Check is over!");
+  EXPECT_EQ(stored(0), "docs/b.pdf");
+  EXPECT_EQ(stored(1), Folder);
+}
+
+// The sample as the build places it: the documents shipped beside the
+// catalog are found by its relative paths, every other one is missing.
+TEST_F(FileDirTest, TheSamplesShippedDocumentsAreFoundBesideIt) {
+  const QDir Shipped(SourcePath(QStringLiteral("app/catalog/documents")));
+  QStringList Expected;
+  for (QDirIterator It(Shipped.path(), QDir::Files, QDirIterator::Subdirectories); It.hasNext();) {
+    const String Name = Shipped.relativeFilePath(It.next());
+    ASSERT_TRUE(QDir(Folder.path()).mkpath(ExtractFilePath(Name)));
+    ASSERT_TRUE(QFile::copy(Shipped.filePath(Name), path(Name.toUtf8().constData())));
+    Expected << path(Name.toUtf8().constData());
+  }
+  ASSERT_FALSE(Expected.isEmpty());
+  writeSettings();
+  openWindow();
+  press(window()->bbtnVerify);  // No, the default: nothing is cleared
+  QStringList Found;
+  int Missing = 0;
+  for (const QString& Line : QString::fromUtf8(listFile()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+    if (Line.startsWith(u'*'))
+      ++Missing;
+    else
+      Found << Line;
+  }
+  Found.sort();
+  Expected.sort();
+  EXPECT_EQ(Found, Expected);
+  EXPECT_GE(Missing, 150);
+  EXPECT_EQ(window()->lblTxt->Caption(), "Verification of documents: Check is over!");
+  EXPECT_EQ(questions(), std::vector<String>{QStringLiteral("Clear the links of %1 missing documents?").arg(Missing)});
+}
+
+// A report folder not made yet, as the default one in the user's data
+// folder before the first report, is made for the list.
+TEST_F(FileDirTest, AReportFolderNotMadeYetIsMade) {
+  const String Found = document("docs/b.pdf");
+  launch({Found}, path("data/bibliona/report") + "/");
+  press(window()->bbtnVerify);
+  EXPECT_EQ(fmMain->FileOut, path("data/bibliona/report") + "/filelist.txt");
+  EXPECT_EQ(contents("data/bibliona/report/filelist.txt"), (Found + "\r\n").toUtf8());
 }
 
 // A report folder that is a file: the list goes to "report" under the

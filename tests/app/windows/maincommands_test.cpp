@@ -354,6 +354,8 @@ TEST_F(MainCommandsTest, ShowFileOpensTheDocumentOnTheChosenDriveMaximised) {
       {"no backslash", true, 0, QStringLiteral("a.pdf"), QStringLiteral("c:\\a.pdf")},
       {"as stored", false, 2, QStringLiteral("d:\\docs\\a.pdf"), QStringLiteral("d:\\docs\\a.pdf")},
       {"a path past 254 characters", false, 0, Long, Long},
+      {"relative: beside the catalog", false, 0, QStringLiteral("lit/a.pdf"), path("lit/a.pdf")},
+      {"absolute", false, 0, path("lit/a.pdf"), path("lit/a.pdf")},
   };
   launch();
   for (const TCase& Case : Cases) {

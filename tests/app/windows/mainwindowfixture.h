@@ -53,9 +53,10 @@ struct TAsked {
   String Text;
 };
 
-// The build folder holds tests/app/windows/<this test> and app/bibliona.sqlite.
+// The build folder holds tests/app/windows/<this test> and the tests' sample
+// catalog tests/sample/bibliona.sqlite, which no run of the program changes.
 inline String sampleCatalog() {
-  return QDir::cleanPath(ExtractFilePath(ExecutablePath()) + QStringLiteral("../../../app/bibliona.sqlite"));
+  return QDir::cleanPath(ExtractFilePath(ExecutablePath()) + QStringLiteral("../../sample/bibliona.sqlite"));
 }
 
 inline std::vector<String> Lines(std::initializer_list<const char*> Items) {

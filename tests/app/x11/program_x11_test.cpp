@@ -17,9 +17,12 @@
 #include <QThread>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
+#include "app/fcommon.h"
 #include "app/mainwindow.h"
+#include "app/settings.h"
 #include "platform/os/program.h"
 #include "platform/rtl/strutils.h"
 #include "tests/support/programenvironment.h"
@@ -29,7 +32,8 @@ namespace {
 
 constexpr int WaitSeconds = 60;  // the start loads the whole sample catalog
 
-// The build folder holds tests/app/x11/<this test> and app/bibliona.
+// The build folder holds tests/app/x11/<this test>, app/bibliona and the
+// tests' sample catalog tests/sample/bibliona.sqlite.
 String buildFolder() { return QDir::cleanPath(ExtractFilePath(ExecutablePath()) + QStringLiteral("../../..")); }
 
 // Asks Pred every 50 ms until it holds or WaitSeconds have passed.
@@ -137,7 +141,7 @@ class ProgramX11Test : public ::testing::Test {
     ASSERT_TRUE(X.Connected());
     ASSERT_TRUE(Folder.isValid() && Home.isValid() && Runtime.isValid());
     ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona"), path("bibliona")));
-    ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona.sqlite"), path("bibliona.sqlite")));
+    ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/tests/sample/bibliona.sqlite"), path("bibliona.sqlite")));
     QFile(path("bibliona.sqlite")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     QFile Settings(path("bibliona.ini"));
     ASSERT_TRUE(Settings.open(QIODevice::WriteOnly));
@@ -221,6 +225,48 @@ class ProgramX11Test : public ::testing::Test {
     EXPECT_EQ(Process.exitCode(), 0) << Process.readAllStandardError().toStdString();
   }
 
+  // Waits for the main window of Process, closing each other window that
+  // shows before it through the window system; Closed collects them.
+  bool waitForMainWindowClosingOthers(std::set<xcb_window_t>& Closed) {
+    return waitUntil([&] {
+      for (xcb_window_t Other : otherWindows())
+        if (Closed.insert(Other).second) X.RequestClose(Other);
+      return !mainWindows().empty();
+    });
+  }
+
+  // Closes Window through the window system, closes each other window that
+  // shows until Process ends (the backup offer: closing it is "Cancel"),
+  // and expects the end with code 0.  Answers the number of such windows.
+  std::size_t closeAnsweringAndWait(xcb_window_t Window, QProcess& Process) {
+    X.RequestClose(Window);
+    std::set<xcb_window_t> Answered;
+    QDeadlineTimer Deadline(WaitSeconds * 1000);
+    while (!Process.waitForFinished(50)) {
+      if (Deadline.hasExpired()) {
+        ADD_FAILURE() << "the program did not end on a close request";
+        return Answered.size();
+      }
+      for (xcb_window_t Other : otherWindows())
+        if (Answered.insert(Other).second) X.RequestClose(Other);
+    }
+    EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Process.exitCode(), 0) << Process.readAllStandardError().toStdString();
+    return Answered.size();
+  }
+
+  // The settings file as the next start reads it; no warning may show.
+  TSettings readSettings() {
+    std::vector<String> Shown;
+    const TMessageBoxHandler Previous =
+        SetMessageHandler([&](TMessageKind, const String& Text) { Shown.push_back(Text); });
+    TSettings Settings;
+    EXPECT_TRUE(Settings.ReadSettings(path("bibliona.ini")));
+    SetMessageHandler(Previous);
+    EXPECT_EQ(Shown, std::vector<String>{});
+    return Settings;
+  }
+
   TXServer X;
   QTemporaryDir Folder;
   QTemporaryDir Home;
@@ -273,6 +319,56 @@ TEST_F(ProgramX11Test, ShowsItsWindowRefusesASecondCopyAndClosesThroughTheWindow
   std::unique_ptr<QProcess> Again = start("bibliona");
   ASSERT_TRUE(waitForWindows(1));
   closeAndWait(mainWindows().front(), *Again);
+}
+
+// A first start without a settings file says so and runs on the built-in
+// settings; its close writes a file with every setting in force, so the
+// next start opens the same catalog without a word.
+TEST_F(ProgramX11Test, WithoutASettingsFileTheNextStartOpensTheSameCatalog) {
+  ASSERT_TRUE(QFile::remove(path("bibliona.ini")));
+  std::unique_ptr<QProcess> First = start("bibliona");
+  std::set<xcb_window_t> Warnings;
+  ASSERT_TRUE(waitForMainWindowClosingOthers(Warnings)) << First->readAllStandardError().toStdString();
+  EXPECT_GE(Warnings.size(), 1u) << "the missing settings file is said";
+  // The built-in backup date lies long past: the close offers a backup.
+  EXPECT_EQ(closeAnsweringAndWait(mainWindows().front(), *First), 1u);
+
+  const TSettings Written = readSettings();
+  EXPECT_EQ(Written.DataBase, QStringLiteral("bibliona.sqlite"));
+  EXPECT_TRUE(Written.IsLastCatalog);
+  EXPECT_EQ(Written.ArcCatalog, Home.path() + QStringLiteral("/.local/share/bibliona/arc/"));
+  EXPECT_EQ(Written.ReportCatalog, Home.path() + QStringLiteral("/.local/share/bibliona/report/"));
+
+  std::unique_ptr<QProcess> Next = start("bibliona");
+  std::set<xcb_window_t> Boxes;
+  ASSERT_TRUE(waitForMainWindowClosingOthers(Boxes)) << Next->readAllStandardError().toStdString();
+  EXPECT_TRUE(Boxes.empty()) << "the second start says nothing";
+  const QImage Shot = grabPainted(mainWindows().front());
+  Shot.save(QDir::tempPath() + QStringLiteral("/bibliona-second-start-x11.png"));
+  EXPECT_TRUE(painted(Shot));
+  closeAnsweringAndWait(mainWindows().front(), *Next);
+}
+
+// The sample settings name the report and archive folders relative to the
+// program folder: a run of a copied program finds them beside itself and
+// leaves them so in the file, so the file stays the sample the tests read.
+TEST_F(ProgramX11Test, TheSampleSettingsKeepTheirFoldersBesideTheProgram) {
+  ASSERT_TRUE(QFile::remove(path("bibliona.ini")));
+  ASSERT_TRUE(QFile::copy(SourcePath(QStringLiteral("app/catalog/bibliona.ini")), path("bibliona.ini")));
+  QFile(path("bibliona.ini")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  std::unique_ptr<QProcess> Program = start("bibliona");
+  std::set<xcb_window_t> Boxes;
+  ASSERT_TRUE(waitForMainWindowClosingOthers(Boxes)) << Program->readAllStandardError().toStdString();
+  EXPECT_TRUE(Boxes.empty());
+  closeAnsweringAndWait(mainWindows().front(), *Program);
+
+  const QByteArray Text = contents("bibliona.ini");
+  EXPECT_TRUE(Text.contains("ArcCatalog=arc/")) << Text.toStdString();
+  EXPECT_TRUE(Text.contains("ReportCatalog=report/")) << Text.toStdString();
+  const TSettings Settings = readSettings();
+  EXPECT_EQ(Settings.ArcCatalog, path("arc") + u'/');
+  EXPECT_EQ(Settings.ReportCatalog, path("report") + u'/');
+  EXPECT_TRUE(Settings.FirstPart.startsWith(QStringLiteral("1,108,357,523,627,"))) << Settings.FirstPart.toStdString();
 }
 
 // A catalog the program cannot use: one box names it, no main window ever

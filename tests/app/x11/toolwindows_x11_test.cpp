@@ -55,7 +55,7 @@ protected:
     X11Fixture::SetUp();
     ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
     const String Catalog = QDir::cleanPath(ExtractFilePath(ExecutablePath()) +
-                                           QStringLiteral("../../../app/bibliona.sqlite"));
+                                           QStringLiteral("../../sample/bibliona.sqlite"));
     ASSERT_TRUE(QFile::copy(Catalog, path("bibliona.sqlite")));
     QFile(path("bibliona.sqlite")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     QDir(Folder.path()).mkpath(QString::fromLatin1(ReportFolder));

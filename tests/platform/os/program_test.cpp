@@ -55,6 +55,53 @@ TEST_F(ProgramTest, OverrideMovesTheFolderAndRestores) {
   EXPECT_EQ(ExecutablePath(), Real);
 }
 
+// Sets an environment variable (unsets it for a null Value) for the
+// lifetime of the scope, then puts the previous state back.
+class TEnvironmentScope {
+public:
+  TEnvironmentScope(const char* Name, const char* Value)
+      : FName(Name), FHad(qEnvironmentVariableIsSet(Name)), FPrevious(qgetenv(Name)) {
+    if (Value)
+      qputenv(Name, Value);
+    else
+      qunsetenv(Name);
+  }
+  ~TEnvironmentScope() {
+    if (FHad)
+      qputenv(FName, FPrevious);
+    else
+      qunsetenv(FName);
+  }
+  TEnvironmentScope(const TEnvironmentScope&) = delete;
+  TEnvironmentScope& operator=(const TEnvironmentScope&) = delete;
+
+private:
+  const char* FName;
+  bool FHad;
+  QByteArray FPrevious;
+};
+
+TEST_F(ProgramTest, UserDataFolderFollowsTheDesktopRules) {
+  struct Case {
+    const char* Name;
+    const char* DataHome;
+    const char* Home;
+    const char* Expected;
+  } Cases[] = {
+      {"set", "/srv/data", "/home/u", "/srv/data/"},
+      {"set with its delimiter", "/srv/data/", "/home/u", "/srv/data/"},
+      {"unset", nullptr, "/home/u", "/home/u/.local/share/"},
+      {"empty", "", "/home/u/", "/home/u/.local/share/"},
+      {"relative, which the rules ignore", "data", "/home/u", "/home/u/.local/share/"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TEnvironmentScope DataHome("XDG_DATA_HOME", C.DataHome);
+    const TEnvironmentScope Home("HOME", C.Home);
+    EXPECT_EQ(UserDataFolder(), QString::fromUtf8(C.Expected));
+  }
+}
+
 // The four numbers the suite expects from the project version.
 void projectVersion(Cardinal& MS, Cardinal& LS) {
   QStringList Parts = QStringLiteral(OS_TEST_PROJECT_VERSION).split(u'.');

@@ -362,4 +362,19 @@ TEST(StrUtilsTest, PathCombine) {
   }
 }
 
+TEST(StrUtilsTest, PathRootedByADelimiterOrADrive) {
+  struct Case {
+    String Path;
+    bool Rooted;
+  } Cases[] = {
+      {"/b", true},   {"\\\\server\\b", true}, {"C:\\b", true}, {"d:", true},  {"c:b", true},
+      {"b", false},   {"b/c", false},          {"./b", false},    {"", false},    {"1:\\b", false},
+      {"~/b", false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Path.toStdString());
+    EXPECT_EQ(TPath::IsPathRooted(C.Path), C.Rooted);
+  }
+}
+
 }  // namespace

@@ -2,9 +2,9 @@
 //
 // The files are made at start in a temporary folder by repeating the real
 // exports of tests/app/data: a 20 MB MEDLINE file and a 20 MB RIS file of
-// repeated records (the reading stops after the first record, so their cost
-// is opening and decoding the file), and the same 20 MB as one record with no
-// end, whose every line goes through the tag tables.  Each file is read
+// repeated records (the first is read, and every later one goes through the
+// tag tables to be counted), and the same 20 MB as one record with no end,
+// whose every line goes through the tag tables too.  Each file is read
 // beside its yardstick, a plain read and UTF-8 decode of the same bytes: the
 // goal is at least 500 MB/s for every file and within twice the yardstick's
 // time.  10,000 citations are parsed beside the plain work in QString: the

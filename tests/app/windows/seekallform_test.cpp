@@ -103,7 +103,8 @@ TEST_F(SeekAllWindowTest, StartsOnLastMonthWithItsBoxesSet) {
 // again.  A search the user ran stays as it was, and so do the date boxes.
 TEST_F(SeekAllWindowTest, EachShowingCountsTheLastMonthAnew) {
   const auto addReference = [this](const char* Source) {
-    list()->Append();
+    list()->Append();  // stored at once, in today's date
+    list()->Edit();
     list()->FieldByName(QStringLiteral("source"))->SetAsString(QString::fromUtf8(Source));
     list()->Post();
     TdmCatalog::ApplyAndClear(list());

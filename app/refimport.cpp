@@ -19,7 +19,6 @@
 #include <cassert>
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -286,6 +285,14 @@ public:
   // counts as one of the file's even when it holds no value the import
   // takes, so that a file is never deleted with it.
   bool Started() const { return FStarted; }
+  // Goes on to the next record of a file whose later records are only
+  // counted: what decides Started (the author places included) starts
+  // afresh, while the buffers of the values, which no one reads then, are
+  // kept rather than made anew for every record.
+  void RestartCount() {
+    FStarted = false;
+    FRecord.Authors = TAuthorList();
+  }
 
 protected:
   TRecord FRecord;
@@ -435,6 +442,11 @@ public:
 
   void Finish() {
     for (TReadValue<TLine>& Value : FWrapped) Value.Decode();
+  }
+
+  void RestartCount() {
+    TRecordReader::RestartCount();
+    FContinued = nullptr;
   }
 
   String Citation() const {
@@ -618,26 +630,27 @@ std::unique_ptr<TFileStream> openReferenceFile(const String& FileName) {
 template <class TReader, class TForEachLine, class... TArgs>
 TReferenceText readRecords(const String& FileName, TForEachLine&& ForEachLine, const TArgs&... Args) {
   TReader First(Args...);
-  std::optional<TReader> Later;  // the record after the first being counted
+  TReader Later(Args...);  // the records after the first, counted
+  bool InFirst = true;
   int RecordCount = 1;
   int LineNo = 0;
   ForEachLine([&](auto Line, bool HasNul) {
     ++LineNo;
     if (HasNul) throwNotText(FileName, LineNo);
-    if (!Later) {
+    if (InFirst) {
       if (First.Take(Line)) return true;
-      Later.emplace(Args...);
+      InFirst = false;
     }
-    if (!Later->Take(Line)) {
+    if (!Later.Take(Line)) {
       // the line that ends a record may begin the next ("PMID- 2")
-      RecordCount += Later->Started() ? 1 : 0;
-      Later.emplace(Args...);
-      [[maybe_unused]] const bool Taken = Later->Take(Line);
+      RecordCount += Later.Started() ? 1 : 0;
+      Later.RestartCount();
+      [[maybe_unused]] const bool Taken = Later.Take(Line);
       assert(Taken && "a record cannot end on its first line");
     }
     return true;
   });
-  if (Later) RecordCount += Later->Started() ? 1 : 0;
+  RecordCount += Later.Started() ? 1 : 0;
   First.Finish();
   if (!First.Record().HasValues())
     throw EReferenceFileError(QStringLiteral("File \"%1\" holds no reference: its first record has no values")

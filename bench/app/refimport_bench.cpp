@@ -16,7 +16,14 @@
 //
 // Measured in the RelWithDebInfo tree (tools/build, -O2), CPU time, medians
 // of three interleaved rounds on a loaded machine: one MEDLINE record 1.9x
-// its yardstick (2.3 GB/s), one RIS record 1.5x (0.9 GB/s).
+// its yardstick (2.3 GB/s), one RIS record 1.5x (0.9 GB/s).  Since every
+// record of an export is counted, in a later run on a busier machine: the
+// MEDLINE export 11.3 ms beside its yardstick's 2.9 ms (1.7 GB/s), the RIS
+// export 24.9 ms beside 8.5 ms (0.8 GB/s), one MEDLINE record 11.2 ms beside
+// 3.1 ms and one RIS record 12.0 ms beside 10.9 ms in that same run: the
+// exports are above 500 MB/s but, like the one MEDLINE record that run, not
+// within twice the yardstick, because each of their records is gone through
+// to be counted.
 #include "app/citationparser.h"
 #include "app/refimport.h"
 #include "platform/rtl/units.h"

@@ -115,6 +115,7 @@ TEST_F(SeekAllWindowTest, EachShowingCountsTheLastMonthAnew) {
   Window->Show();
   EXPECT_EQ(status(), "References: 1 (added in the last month)");
   EXPECT_EQ(value(seek(), "source"), "Added today. 2026;1:2.");
+  SaveForReview(test::Snapshot(Window)->Image(), QStringLiteral("search-reshown.png"));
   EXPECT_EQ(Window->meDate1->Text(), "2000-01-01");
   EXPECT_EQ(Window->meDate2->Text(), "2026-12-12");
   EXPECT_EQ(level(), 2);

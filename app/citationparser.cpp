@@ -331,8 +331,8 @@ String CitationType(const String& Text) {
   if (containsAny(T, GuidelineWords)) return TypeGuideline;
   if (containsAny(T, OnlineFirstWords)) return TypeOnlineFirst;
   if (containsAny(T, MetaAnalysisWords)) return TypeMetaAnalysis;
-  if (containsAtWordStart(T, QLatin1StringView(RandomWord)) && !containsAtWordStart(T, QLatin1StringView(MendelianWord)))
-    return TypeRandomised;
+  const bool Random = containsAtWordStart(T, QLatin1StringView(RandomWord));
+  if (Random && !containsAtWordStart(T, QLatin1StringView(MendelianWord))) return TypeRandomised;
   if (containsAny(T, RegisterWords)) return TypeRegister;
   return TypeAbstract;
 }

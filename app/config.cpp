@@ -162,10 +162,9 @@ int ReplaceString(TdmCatalog* Dm, const String& FieldName, const String& Replace
     if (Catalog->State() == dsEdit || Catalog->State() == dsInsert) Catalog->Post();
     TdmCatalog::ApplyAndClear(Catalog);  // the pending edits first, so the replacement is not undone
     // on the connection, not through fdqSeek: the search window keeps its result
+    const String Update = QStringLiteral("UPDATE bibliona SET %1 = REPLACE(%1, :old, :new) WHERE %2");
     if (!Old.isEmpty() && !New.isEmpty())
-      Changed = Connection->ExecSQL(
-          QStringLiteral("UPDATE bibliona SET %1 = REPLACE(%1, :old, :new) WHERE %2").arg(Column, holdsReplaced(Column)),
-          {Old, New});
+      Changed = Connection->ExecSQL(Update.arg(Column, holdsReplaced(Column)), {Old, New});
     Connection->Commit();
   } catch (const Exception&) {
     Connection->Rollback();

@@ -18,7 +18,6 @@
 
 #include "platform/ui/windowing/forms.h"
 
-
 class TComboBox;
 class TDBComboBox;
 class TDBComboBoxEh;

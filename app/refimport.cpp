@@ -624,9 +624,9 @@ std::unique_ptr<TFileStream> openReferenceFile(const String& FileName) {
 
 // Hands the lines ForEachLine gives over to a TReader made with Args until
 // its record ends, and answers that reference.  The rest of the file goes
-// through readers of its own, one per record, only to count the records
-// with the same rules: the user is told of those the import leaves in the
-// file.
+// through a second reader, restarted at each record's end, only to count
+// the records by the same rules: the user is told of those the import
+// leaves in the file.
 template <class TReader, class TForEachLine, class... TArgs>
 TReferenceText readRecords(const String& FileName, TForEachLine&& ForEachLine, const TArgs&... Args) {
   TReader First(Args...);

@@ -164,8 +164,8 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
        "Fanning E. Outcome measures. Orthop J Sports Med. 2020;9. doi:http://dx.doi.org/10.1177/2325967120950040",
        "10.1177/2325967120950040", "Fanning E. Outcome measures. Orthop J Sports Med. 2020;9.", "Fanning", 2020,
        "sum"},
-      {"label and a resolver without its scheme", "Lee K. T. 2020;1. DOI: doi.org/10.1/x", "10.1/x", "Lee K. T. 2020;1.",
-       "Lee", 2020, "sum"},
+      {"label and a resolver without its scheme", "Lee K. T. 2020;1. DOI: doi.org/10.1/x", "10.1/x",
+       "Lee K. T. 2020;1.", "Lee", 2020, "sum"},
       {"label and the resolver in capitals", "Lee K. T. 2020;1. DOI: HTTPS://DOI.ORG/10.1/X", "10.1/X",
        "Lee K. T. 2020;1.", "Lee", 2020, "sum"},
       // type keywords where a word begins

@@ -425,7 +425,8 @@ TEST_F(ConfigFormTest, ASurnameIsReplacedEverywhereAndTheGridShowsItAtOnce) {
 // so without a question.  What is stored is read over a second connection.
 TEST_F(ConfigFormTest, TheReplacementAsksWithItsCountAndSaysWhatItDid) {
   TRawConnection(path("bibliona.sqlite"))
-      .Exec("UPDATE bibliona SET journal = 'Zqx' WHERE number IN (SELECT number FROM bibliona ORDER BY number LIMIT 2)");
+      .Exec("UPDATE bibliona SET journal = 'Zqx' "
+            "WHERE number IN (SELECT number FROM bibliona ORDER BY number LIMIT 2)");
   launch();
   const auto Two = durable("SELECT number FROM bibliona WHERE journal = 'Zqx' ORDER BY number");
   ASSERT_EQ(Two.size(), 2u);

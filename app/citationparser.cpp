@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <optional>
@@ -20,6 +21,9 @@ namespace {
 
 // Found in the upper-cased text, so "doi:" and "Doi:" count too.
 const char DoiLabel[] = "DOI:";
+// What a DOI written after its label as an address begins with.
+constexpr const char* WebSchemes[] = {"https://", "http://"};
+constexpr const char* ResolverHosts[] = {"doi.org/", "dx.doi.org/"};
 // A blank, the English month, a semicolon: "2020 Jan;15(3)" loses " Jan".
 constexpr const char* MonthTokens[] = {" Jan;", " Feb;", " Mar;", " Apr;", " May;", " Jun;",
                                        " Jul;", " Aug;", " Sep;", " Oct;", " Nov;", " Dec;"};
@@ -33,14 +37,20 @@ constexpr std::initializer_list<const char*> NameParticles = {"DE", "DA", "VAN",
 constexpr std::initializer_list<char16_t> ApostropheMarks = {u'\'', u'\u2019', u'\u2018'};
 // A possessive "'s" is cut with the character after it: "Alzheimer's," -> "Alzheimer".
 constexpr int PossessiveLength = 3;
-// A year by position is the text just before the first ';' ("Lancet 2019;").
+// A year has four digits; by position it is the text just before the first
+// ';' ("Lancet 2019;").
 constexpr int YearDigits = 4;
 // A number elsewhere in the citation is a year when it lies in
 // (current - 40, current + 2): last year's issues and next year's online-first.
 constexpr int PlausibleYearsBack = 40;
 constexpr int PlausibleYearsAhead = 2;
-// A year 50 or more years old is taken for a volume or page number.
-constexpr int OldestYearAge = 50;
+// A year written where citations write it ("2019;", "1985. 109(2)",
+// "(2019)") is taken from this year up to next year; a number elsewhere only
+// within the plausible window above.
+constexpr int EarliestYear = 1800;
+// A reference list's number: "139.", "12)" or "[12]", of at most this many
+// digits.
+constexpr qsizetype ListNumberDigits = 4;
 const char EntryDateFormat[] = "yyyy-mm-dd";
 
 // Reference-type codes.
@@ -62,9 +72,46 @@ const char RandomWord[] = "random";
 const char MendelianWord[] = "mendelian";
 constexpr std::initializer_list<const char*> RegisterWords = {"registry", "register"};
 
+bool isDigit(QChar C) { return C >= u'0' && C <= u'9'; }
+bool isWordChar(QChar C) { return C.isLetterOrNumber(); }
+
+// Word occurs in Text where a word begins: "randomised" holds "random", and
+// "nonlinear" holds no "online".  A keyword that begins with a sign (";0")
+// counts wherever it occurs.
+bool containsAtWordStart(const String& Text, QLatin1StringView Word) {
+  const bool Bounded = !Word.isEmpty() && QChar(Word.front()).isLetterOrNumber();
+  for (qsizetype At = Text.indexOf(Word); At >= 0; At = Text.indexOf(Word, At + 1))
+    if (!Bounded || At == 0 || !isWordChar(Text[At - 1])) return true;
+  return false;
+}
+
 bool containsAny(const String& Text, std::initializer_list<const char*> Words) {
   return std::any_of(Words.begin(), Words.end(),
-                     [&](const char* Word) { return Text.contains(QLatin1String(Word)); });
+                     [&](const char* Word) { return containsAtWordStart(Text, QLatin1StringView(Word)); });
+}
+
+qsizetype digitsAt(const String& S, qsizetype From) {
+  qsizetype End = From;
+  while (End < S.size() && isDigit(S[End])) ++End;
+  return End - From;
+}
+
+// T without the number a reference list puts before each citation ("139.
+// Smith J", "[12] Smith J", "12) Smith J"); T itself when it has none.  A
+// citation never begins with a number followed by a word, so a number
+// followed by more digits ("1.5 Tesla") stays.
+String withoutListMarker(const String& T) {
+  const bool Bracketed = T.startsWith(u'[');
+  const qsizetype First = Bracketed ? 1 : 0;
+  const qsizetype Digits = digitsAt(T, First);
+  if (Digits == 0 || Digits > ListNumberDigits) return T;
+  const qsizetype Sign = First + Digits;
+  if (Sign >= T.size()) return T;
+  const bool Marker = Bracketed ? T[Sign] == u']'
+                                : (T[Sign] == u'.' || T[Sign] == u')') && Sign + 1 < T.size() && T[Sign + 1] == u' ';
+  if (!Marker) return T;
+  const String Rest = Trim(T.mid(Sign + 1));
+  return Rest.isEmpty() || isDigit(Rest[0]) ? T : Rest;
 }
 
 // The part of S before its first blank, trimmed; S itself when it has none.
@@ -81,15 +128,35 @@ void cutDoiOff(String& T, int P) {
   T = Trim(T);
 }
 
+// D without a resolver address before the DOI: the configured one, or any
+// web address ("http://dx.doi.org/10.1/x" gives "10.1/x", as does
+// "doi.org/10.1/x").
+String withoutResolverAddress(const String& D, const String& Prefix) {
+  if (!Prefix.isEmpty() && D.startsWith(Prefix, Qt::CaseInsensitive)) return D.mid(Prefix.size());
+  const auto startsWith = [](const String& S, const char* Start) {
+    return S.startsWith(QLatin1StringView(Start), Qt::CaseInsensitive);
+  };
+  String Address = D;
+  const auto Scheme = std::find_if(std::begin(WebSchemes), std::end(WebSchemes),
+                                   [&](const char* S) { return startsWith(D, S); });
+  if (Scheme != std::end(WebSchemes))
+    Address = D.mid(qsizetype(std::strlen(*Scheme)));
+  else if (std::none_of(std::begin(ResolverHosts), std::end(ResolverHosts),
+                        [&](const char* Host) { return startsWith(D, Host); }))
+    return D;
+  const qsizetype Slash = Address.indexOf(u'/');
+  return Slash < 0 ? String() : Address.mid(Slash + 1);
+}
+
 // "... 123-9. doi: 10.1016/x." gives "10.1016/x"; the final period is the
 // citation's, not the DOI's.
-void takeLabelledDoi(String& T, std::optional<String>& Doi) {
+void takeLabelledDoi(String& T, const String& Prefix, std::optional<String>& Doi) {
   const int P = Pos(DoiLabel, UpperCase(T));
   if (P == 0) return;
   String D = cutAtBlank(Trim(Copy(T, P + Length(DoiLabel), Length(T))));
   if (D.isEmpty()) return;
   if (D.endsWith(u'.')) D.chop(1);
-  Doi = D;
+  Doi = withoutResolverAddress(D, Prefix);
   cutDoiOff(T, P);
 }
 
@@ -142,7 +209,7 @@ void removeApostrophes(String& W) {
 }
 
 // The first word of T, with the next word when it is a name particle
-// ("van Gogh"); "" when T has no blank.
+// ("van Gogh"), up to a comma; "" when T has no blank.
 String firstAuthor(const String& T) {
   const int Blank = Pos(" ", T);
   String W = Copy(T, 1, Blank - 1);
@@ -152,6 +219,9 @@ String firstAuthor(const String& T) {
   }
   removeApostrophes(W);
   W = DeleteAllChars(W, u'.');
+  // "Chen, Y." styles end the surname with a comma
+  const qsizetype Comma = W.indexOf(u',');
+  if (Comma >= 0) W.truncate(Comma);
   return Trim(W);
 }
 
@@ -185,10 +255,66 @@ Integer firstPlausibleYear(const String& Text, Integer CurrentYear) {
   return 0;
 }
 
+// " Jan", " Jan-Feb", " Jan 15": the month and day a date may give after
+// its year ("2020 Jan 15;395"); answers where the date ends.
+qsizetype afterMonthAndDay(const String& T, qsizetype At) {
+  const auto monthAt = [&](qsizetype P) {
+    return P + 3 <= T.size() && T[P].isUpper() && T[P + 1].isLower() && T[P + 2].isLower();
+  };
+  if (At + 1 >= T.size() || T[At] != u' ' || !monthAt(At + 1)) return At;
+  At += 4;
+  if (At < T.size() && T[At] == u'-' && monthAt(At + 1)) At += 4;
+  if (At + 1 < T.size() && T[At] == u' ') {
+    const qsizetype Day = digitsAt(T, At + 1);
+    if (Day >= 1 && Day <= 2) At += 1 + Day;
+  }
+  return At;
+}
+
+// Whether the four digits at At stand where citations write the year: in
+// parentheses, "(2019)", or followed (after a month and day) by ";", "." or
+// "," and then the volume or the end, "Dev Biol, 1985. 109(2)".
+bool isYearPlace(const String& T, qsizetype At) {
+  const qsizetype End = At + YearDigits;
+  if (At > 0 && T[At - 1] == u'(') return End < T.size() && T[End] == u')';
+  qsizetype After = afterMonthAndDay(T, End);
+  if (After >= T.size() || (T[After] != u';' && T[After] != u'.' && T[After] != u',')) return false;
+  ++After;
+  while (After < T.size() && T[After] == u' ') ++After;
+  return After == T.size() || isDigit(T[After]);
+}
+
+// The first year from EarliestYear to next year that T writes in a year's
+// place; 0 when none.  Digits within a word, a page range or a path
+// ("e2019", "1234-1990", "jama.2019") are no year.
+Integer yearInItsPlace(const String& T, Integer CurrentYear) {
+  for (qsizetype At = 0; At < T.size();) {
+    const qsizetype Digits = digitsAt(T, At);
+    if (Digits == 0) {
+      ++At;
+      continue;
+    }
+    const QChar Before = At > 0 ? T[At - 1] : QChar(u' ');
+    const bool Free = !isWordChar(Before) && Before != u'-' && Before != u'/' && Before != u'.';
+    if (Digits == YearDigits && Free && isYearPlace(T, At)) {
+      const Integer Year = T.mid(At, YearDigits).toInt();
+      if (Year >= EarliestYear && Year <= CurrentYear + 1) return Year;
+    }
+    At += Digits;
+  }
+  return 0;
+}
+
+// The year before the first ";" when it is one (also a future one, as an
+// online-first date may be); else the first year written in its place; else,
+// when nothing stands before the ";", the first number of Orig in the
+// plausible window; else the current year.
 Integer publicationYear(const String& T, const String& Orig, Integer CurrentYear) {
-  Integer Year = yearBeforeSemicolon(T);
-  if (Year == 0) Year = firstPlausibleYear(Orig, CurrentYear);
-  return Year > 0 && Year > CurrentYear - OldestYearAge ? Year : CurrentYear;
+  const Integer BeforeSemicolon = yearBeforeSemicolon(T);
+  if (BeforeSemicolon >= EarliestYear) return BeforeSemicolon;
+  if (const Integer Year = yearInItsPlace(T, CurrentYear)) return Year;
+  const Integer Plausible = BeforeSemicolon == 0 ? firstPlausibleYear(Orig, CurrentYear) : 0;
+  return Plausible > 0 ? Plausible : CurrentYear;
 }
 
 TField* field(TDataSet* DataSet, const String& Name) { return DataSet->FieldByName(Name); }
@@ -205,7 +331,8 @@ String CitationType(const String& Text) {
   if (containsAny(T, GuidelineWords)) return TypeGuideline;
   if (containsAny(T, OnlineFirstWords)) return TypeOnlineFirst;
   if (containsAny(T, MetaAnalysisWords)) return TypeMetaAnalysis;
-  if (T.contains(QLatin1String(RandomWord)) && !T.contains(QLatin1String(MendelianWord))) return TypeRandomised;
+  const bool Random = containsAtWordStart(T, QLatin1StringView(RandomWord));
+  if (Random && !containsAtWordStart(T, QLatin1StringView(MendelianWord))) return TypeRandomised;
   if (containsAny(T, RegisterWords)) return TypeRegister;
   return TypeAbstract;
 }
@@ -213,17 +340,17 @@ String CitationType(const String& Text) {
 String StudyType(const String& Abstract) {
   const String T = LowerCase(Abstract);
   if (containsAny(T, MetaAnalysisWords)) return TypeMetaAnalysis;
-  if (T.contains(QLatin1String(RandomWord))) return TypeRandomised;
+  if (containsAtWordStart(T, QLatin1StringView(RandomWord))) return TypeRandomised;
   if (containsAny(T, RegisterWords)) return TypeRegister;
   return String();
 }
 
 TParsedCitation ParseCitationText(const String& Citation, const String& DoiResolverPrefix,
                                   Integer CurrentYear) {
-  const String Orig = Trim(Citation);
+  const String Orig = withoutListMarker(Trim(Citation));
   String T = Orig;
   std::optional<String> Doi;
-  takeLabelledDoi(T, Doi);
+  takeLabelledDoi(T, DoiResolverPrefix, Doi);
   takeDoiAddress(T, DoiResolverPrefix, Doi);
   removeMonthToken(T);
 

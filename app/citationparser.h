@@ -18,9 +18,9 @@ class TDataSet;
 // (FindJournal) and the entry date the clock.
 struct TParsedCitation {
   std::optional<String> Doi;  // none when the text holds no DOI: the row's doi is left alone
-  String Source;    // the citation without its DOI and its month token
+  String Source;    // the citation without its list number, its DOI and its month token
   String Author;    // the first author's surname, with a name particle ("van Gogh")
-  Integer Year = 0;  // the publication year, or the current year when none is plausible
+  Integer Year = 0;  // the publication year, or the current year when the citation gives none
   String FileType;  // reference-type code of the keyword table
 };
 
@@ -35,6 +35,7 @@ TParsedCitation ParseCitationText(const String& Citation, const String& DoiResol
 
 // The reference-type code of the first keyword rule that holds for Text
 // (compared in lower case): "rec", "onln", "met", "rci", "reg", else "sum".
+// A keyword counts where a word begins ("randomised", not "nonlinear").
 String CitationType(const String& Text);
 // The type the abstract's words give: "met", "rci" or "reg"; "" when none of
 // them occurs, which leaves the row's type as it is.

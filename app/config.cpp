@@ -12,6 +12,7 @@
 #include "platform/os/filesys.h"
 #include "platform/os/http.h"
 #include "platform/rtl/numconv.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/strutils.h"
 
@@ -77,6 +78,18 @@ TField* replaceableField(TDataSet* Catalog, const String& Name) {
   return Field && (Field->DataType() == ftString || Field->DataType() == ftMemo) ? Field : nullptr;
 }
 
+// Column, quoted, of the reference table; EDatabaseError for any name that
+// is not one of ReplaceableFields(Catalog).
+String replaceableColumn(TDataSet* Catalog, const String& FieldName) {
+  const TField* Field = replaceableField(Catalog, Trim(FieldName));
+  if (!Field) DatabaseError(QStringLiteral("'%1' is not a text column of the references").arg(FieldName));
+  return FDQuoteName(Field->FieldName());
+}
+
+// The rows whose Column holds the text bound to ":old", as REPLACE finds it:
+// case-sensitive, and never in a Null.
+String holdsReplaced(const String& Column) { return QStringLiteral("instr(%1, :old) > 0").arg(Column); }
+
 }  // namespace
 
 String DownloadTarget(const String& Folder, const String& Name, Integer& cnt) {
@@ -122,22 +135,36 @@ std::vector<String> ReplaceableFields(TDataSet* Catalog) {
   return Names;
 }
 
-void ReplaceString(TdmCatalog* Dm, const String& FieldName, const String& Replaced, const String& Replacement) {
+int CountReplacements(TdmCatalog* Dm, const String& FieldName, const String& Replaced) {
+  const String Column = replaceableColumn(Dm->fdqCatalog, FieldName);
+  const String Old = Trim(Replaced);
+  if (Old.isEmpty()) return 0;
+  // a query of its own, not fdqSeek: the search window keeps its result
+  TFDQuery* Query = new TFDQuery(nullptr);
+  const TScopeExit FreeQuery([Query] { Query->Free(); });
+  Query->SetConnection(Dm->myFDConnection1);
+  Query->SQL()->SetText(QStringLiteral("SELECT COUNT(*) FROM bibliona WHERE %1").arg(holdsReplaced(Column)));
+  Query->ParamByName(QStringLiteral("old"))->SetValue(Old);
+  Query->Open();
+  return Query->Fields()->Fields(0)->AsInteger();
+}
+
+int ReplaceString(TdmCatalog* Dm, const String& FieldName, const String& Replaced, const String& Replacement) {
   TFDQuery* Catalog = Dm->fdqCatalog;
-  const TField* Field = replaceableField(Catalog, Trim(FieldName));
-  if (!Field) DatabaseError(QStringLiteral("'%1' is not a text column of the references").arg(FieldName));
-  const String Column = FDQuoteName(Field->FieldName());
+  const String Column = replaceableColumn(Catalog, FieldName);
   const String Old = Trim(Replaced);
   const String New = Trim(Replacement);
 
   TFDConnection* Connection = Dm->myFDConnection1;
+  int Changed = 0;
   Connection->StartTransaction();
   try {
     if (Catalog->State() == dsEdit || Catalog->State() == dsInsert) Catalog->Post();
     TdmCatalog::ApplyAndClear(Catalog);  // the pending edits first, so the replacement is not undone
     // on the connection, not through fdqSeek: the search window keeps its result
+    const String Update = QStringLiteral("UPDATE bibliona SET %1 = REPLACE(%1, :old, :new) WHERE %2");
     if (!Old.isEmpty() && !New.isEmpty())
-      Connection->ExecSQL(QStringLiteral("UPDATE bibliona SET %1 = REPLACE(%1, :old, :new)").arg(Column), {Old, New});
+      Changed = Connection->ExecSQL(Update.arg(Column, holdsReplaced(Column)), {Old, New});
     Connection->Commit();
   } catch (const Exception&) {
     Connection->Rollback();
@@ -145,4 +172,5 @@ void ReplaceString(TdmCatalog* Dm, const String& FieldName, const String& Replac
   }
   Dm->MakeStoredDurable();
   Catalog->Refresh();
+  return Changed;
 }

@@ -61,11 +61,17 @@ inline constexpr QLatin1StringView NoResponseText{"Unknow error"};
 // the "Text field" list offers after its fixed items.
 std::vector<String> ReplaceableFields(TDataSet* Catalog);
 
+// The number of references whose column FieldName holds Replaced (trimmed;
+// case-sensitive, as the replacement finds it): what "Replace string" would
+// change.  0 for an empty Replaced.  A FieldName that is not one of
+// ReplaceableFields(fdqCatalog) raises EDatabaseError.
+int CountReplacements(TdmCatalog* Dm, const String& FieldName, const String& Replaced);
+
 // "Replace string": in a transaction nested in the program-wide one, stores a
 // pending edit and the cache of fdqCatalog, then replaces every Replaced in
 // column FieldName of every reference by Replacement (both trimmed; nothing
 // is replaced when either is empty), commits, makes it durable and refreshes
-// fdqCatalog.  On an error the level is rolled back and the error raised.
-// A FieldName that is not one of ReplaceableFields(fdqCatalog) raises
-// EDatabaseError before anything runs.
-void ReplaceString(TdmCatalog* Dm, const String& FieldName, const String& Replaced, const String& Replacement);
+// fdqCatalog; answers the number of references changed.  On an error the
+// level is rolled back and the error raised.  A FieldName that is not one of
+// ReplaceableFields(fdqCatalog) raises EDatabaseError before anything runs.
+int ReplaceString(TdmCatalog* Dm, const String& FieldName, const String& Replaced, const String& Replacement);

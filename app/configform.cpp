@@ -2,6 +2,7 @@
 
 #include "app/config.h"
 #include "app/datamodule.h"
+#include "app/fcommon.h"
 #include "app/mainwindow.h"
 #include "app/settings.h"
 #include "app/splash.h"
@@ -70,6 +71,19 @@ constexpr const char* Drives[] = {"c:/", "d:/", "e:/", "f:/", "g:/", "h:/", "i:/
 constexpr const char* FixedFieldNames[] = {"AUTHOR", "FILE_DOC", "FILE_TYPE", "JOURNAL", "SOURCE", "SUMMARY"};
 
 String text(const char* Utf8) { return String::fromUtf8(Utf8); }
+
+// "1 reference", "12 references".
+String referenceCount(int Count) {
+  return Count == 1 ? QStringLiteral("1 reference") : QStringLiteral("%1 references").arg(Count);
+}
+
+// Work's answer, with the hourglass shown while it runs.
+template <class F>
+auto underHourglass(F&& Work) {
+  Screen->SetCursor(crHourGlass);
+  const TScopeExit Restore([] { Screen->SetCursor(crDefault); });
+  return Work();
+}
 
 TSettings& settings() { return fmMain->Settings; }
 
@@ -379,9 +393,28 @@ void TfmConfig::NetHTTPClient1ReceiveData(Int64 ContentLength, Int64 ReadCount) 
 }
 
 void TfmConfig::btnReplaceClick(TObject*) {
-  Screen->SetCursor(crHourGlass);
-  const TScopeExit RestoreCursor([] { Screen->SetCursor(crDefault); });
-  ReplaceString(dmCatalog, cbxFieldName->Text(), LabeledEdit1->Text(), LabeledEdit2->Text());
+  const String Field = cbxFieldName->Text();
+  const String Replaced = Trim(LabeledEdit1->Text());
+  const String Replacement = Trim(LabeledEdit2->Text());
+  if (Replaced.isEmpty() || Replacement.isEmpty()) {
+    // no statement runs, yet the reference list's pending edit is stored
+    underHourglass([&] { return ReplaceString(dmCatalog, Field, Replaced, Replacement); });
+    ShowMessageBox(TMessageKind::Information,
+                   QStringLiteral("The %1 string is empty: nothing was replaced.")
+                       .arg(Replaced.isEmpty() ? QStringLiteral("replaced") : QStringLiteral("replacement")));
+    return;
+  }
+  const int Count = underHourglass([&] { return CountReplacements(dmCatalog, Field, Replaced); });
+  if (Count == 0) {
+    ShowMessageBox(TMessageKind::Information,
+                   QStringLiteral("No reference holds \"%1\" in %2: nothing was replaced.").arg(Replaced, Trim(Field)));
+    return;
+  }
+  const String Question =
+      QStringLiteral("Replace \"%1\" with \"%2\" in %3?").arg(Replaced, Replacement, referenceCount(Count));
+  if (AskQuestion(TMessageKind::Confirmation, Question, TMessageButtons::YesNo) != TMessageAnswer::Yes) return;
+  const int Changed = underHourglass([&] { return ReplaceString(dmCatalog, Field, Replaced, Replacement); });
+  ShowMessageBox(TMessageKind::Information, referenceCount(Changed) + QStringLiteral(" changed."));
 }
 
 void TfmConfig::btnDownloadClick(TObject*) {

@@ -223,7 +223,9 @@ void TfmMain::ShowFileClick(TObject*) { ShowDoc(field(references(), "file_doc")-
 
 void TfmMain::CopyToClipboardClick(TObject*) { Clipboard()->SetAsText(DBMemo1->Text()); }
 
-void TfmMain::WebLookupClick(TObject*) { OpenWebSearch(WebLookupQuery(DBMemo1->SelText(), DBMemo1->Text())); }
+// "Find selected text on PubMed": the literature database's own search, not
+// the general web search.
+void TfmMain::WebLookupClick(TObject*) { OpenPubMedSearch(WebLookupQuery(DBMemo1->SelText(), DBMemo1->Text())); }
 
 void TfmMain::PubMedClick(TObject*) { ShellOpen(QStringLiteral("open"), LiteratureHomeAddress, SW_SHOWNORMAL); }
 

@@ -18,8 +18,6 @@
 
 #include "platform/ui/windowing/forms.h"
 
-#include <vector>
-
 class TComboBox;
 class TDBComboBox;
 class TDBComboBoxEh;
@@ -185,7 +183,7 @@ private:
   void convertTitle(String (*Convert)(const String&));
 
   int FOuterLevel = 0;                 // the connection's level before the show
-  std::vector<String> FImportedFiles;  // deleted once the row is stored
+  String FImportedFile;                // the import's file, deleted once the row is stored
 };
 
 // The editor, made at start-up after the main window and freed before the

@@ -93,7 +93,7 @@ void TfmShow::FormShow(TObject*) {
   FOuterLevel = connection()->TransactionLevel();
   connection()->StartTransaction();
   CurrYear = field(col::Year())->AsString();
-  FImportedFiles.clear();
+  FImportedFile.clear();
   focus(dbmSource);
 }
 
@@ -123,8 +123,8 @@ void TfmShow::FormClose(TObject*, TCloseAction& Action) {
     Action = caNone;
     return;
   }
-  for (const String& File : FImportedFiles) DeleteFile(File);
-  FImportedFiles.clear();
+  if (!FImportedFile.isEmpty()) DeleteFile(FImportedFile);
+  FImportedFile.clear();
   if (field(col::Year())->AsString() != CurrYear) catalog()->Refresh();
   // The main window's memo and document commands follow the stored row.
   fmMain->DBMemo1Change(this);
@@ -193,7 +193,7 @@ void TfmShow::tbtnCancelClick(TObject*) {
   catalog()->Cancel();
   catalog()->Edit();
   // The import's text went with the cancelled edit; its file stays.
-  FImportedFiles.clear();
+  FImportedFile.clear();
 }
 
 void TfmShow::tbtnClearClick(TObject*) {
@@ -292,11 +292,17 @@ void TfmShow::tbtnImportRisClick(TObject*) {
   FileOpenDialog->Filter = text(ImportDialogFilter);
   if (!FileOpenDialog->Execute()) return;
   ensureEditing();
+  TImportedFile Imported;
   try {
-    FImportedFiles.push_back(ImportReferenceFile(catalog(), dmCatalog->fdqRefuse, dmCatalog->fdqJournal,
-                                                 FileOpenDialog->FileName, dbmSummary->Text(),
-                                                 DoiResolverPrefix));
+    Imported = ImportReferenceFile(catalog(), dmCatalog->fdqRefuse, dmCatalog->fdqJournal, FileOpenDialog->FileName,
+                                   dbmSummary->Text(), DoiResolverPrefix);
   } catch (const EReferenceFileError& E) {
     ShowMessageBox(TMessageKind::Warning, E.Message + u'\n' + E.Reason);
+    return;
   }
+  // Only the last import's text is in the row: a file imported before it
+  // in this showing keeps its record.
+  FImportedFile = Imported.FileToDelete;
+  if (FImportedFile.isEmpty())
+    ShowMessageBox(TMessageKind::Information, FirstRecordOnlyText(FileOpenDialog->FileName, Imported.RecordCount));
 }

@@ -280,6 +280,19 @@ String doiOf(const String& Value, const String& DoiResolverPrefix) {
 class TRecordReader {
 public:
   const TRecord& Record() const { return FRecord; }
+  // A line of a record was taken: a tag of the table, or the line that opens
+  // a record ("TY", "PMID-"); junk between records takes none.  A record
+  // counts as one of the file's even when it holds no value the import
+  // takes, so that a file is never deleted with it.
+  bool Started() const { return FStarted; }
+  // Goes on to the next record of a file whose later records are only
+  // counted: what decides Started (the author places included) starts
+  // afresh, while the buffers of the values, which no one reads then, are
+  // kept rather than made anew for every record.
+  void RestartCount() {
+    FStarted = false;
+    FRecord.Authors = TAuthorList();
+  }
 
 protected:
   TRecord FRecord;
@@ -429,6 +442,11 @@ public:
 
   void Finish() {
     for (TReadValue<TLine>& Value : FWrapped) Value.Decode();
+  }
+
+  void RestartCount() {
+    TRecordReader::RestartCount();
+    FContinued = nullptr;
   }
 
   String Citation() const {
@@ -604,42 +622,61 @@ std::unique_ptr<TFileStream> openReferenceFile(const String& FileName) {
       QStringLiteral("File \"%1\" is not a text file: line %2 holds a NUL character").arg(FileName).arg(LineNo));
 }
 
-// Hands the lines ForEachLine gives over to Record until it ends, and
-// answers the reference.
-template <class TReader, class TForEachLine>
-TReferenceText readRecord(const String& FileName, TReader& Record, TForEachLine&& ForEachLine) {
+// Hands the lines ForEachLine gives over to a TReader made with Args until
+// its record ends, and answers that reference.  The rest of the file goes
+// through a second reader, restarted at each record's end, only to count
+// the records by the same rules: the user is told of those the import
+// leaves in the file.
+template <class TReader, class TForEachLine, class... TArgs>
+TReferenceText readRecords(const String& FileName, TForEachLine&& ForEachLine, const TArgs&... Args) {
+  TReader First(Args...);
+  TReader Later(Args...);  // the records after the first, counted
+  bool InFirst = true;
+  int RecordCount = 1;
   int LineNo = 0;
   ForEachLine([&](auto Line, bool HasNul) {
     ++LineNo;
     if (HasNul) throwNotText(FileName, LineNo);
-    return Record.Take(Line);
+    if (InFirst) {
+      if (First.Take(Line)) return true;
+      InFirst = false;
+    }
+    if (!Later.Take(Line)) {
+      // the line that ends a record may begin the next ("PMID- 2")
+      RecordCount += Later.Started() ? 1 : 0;
+      Later.RestartCount();
+      [[maybe_unused]] const bool Taken = Later.Take(Line);
+      assert(Taken && "a record cannot end on its first line");
+    }
+    return true;
   });
-  Record.Finish();
-  if (!Record.Record().HasValues())
+  RecordCount += Later.Started() ? 1 : 0;
+  First.Finish();
+  if (!First.Record().HasValues())
     throw EReferenceFileError(QStringLiteral("File \"%1\" holds no reference: its first record has no values")
                                   .arg(FileName));
-  return {Record.Citation(), Record.Record().Abstract};
+  return {First.Citation(), First.Record().Abstract, RecordCount};
 }
 
 // The first record of the file read by a TReader of its lines, made with
-// Args.
+// Args, and the number of records in the file.
 template <template <class> class TReader, class... TArgs>
 TReferenceText readFile(const String& FileName, const TArgs&... Args) {
   const std::unique_ptr<TFileStream> Stream = openReferenceFile(FileName);
   TUtf8Lines Bytes(Stream.get());
-  if (Bytes.IsUtf8()) {
-    TReader<QByteArrayView> Record(Args...);
-    return readRecord(FileName, Record, [&](auto&& Take) { Bytes.ForEach(Take); });
-  }
+  if (Bytes.IsUtf8())
+    return readRecords<TReader<QByteArrayView>>(FileName, [&](auto&& Take) { Bytes.ForEach(Take); }, Args...);
   Stream->Seek(0, soBeginning);
   TStreamReader Text(Stream.get(), TEncoding::UTF8(), /*DetectBOM=*/true);
-  TReader<QStringView> Record(Args...);
-  return readRecord(FileName, Record, [&](auto&& Take) {
-    while (!Text.EndOfStream()) {
-      const QStringView Line = Text.ReadLineView();
-      if (!Take(Line, Text.LineHasNul())) return;
-    }
-  });
+  return readRecords<TReader<QStringView>>(
+      FileName,
+      [&](auto&& Take) {
+        while (!Text.EndOfStream()) {
+          const QStringView Line = Text.ReadLineView();
+          if (!Take(Line, Text.LineHasNul())) return;
+        }
+      },
+      Args...);
 }
 
 }  // namespace
@@ -657,8 +694,15 @@ TReferenceText ReadReferenceFile(const String& FileName, const String& DoiResolv
   return readFile<TMedlineReader>(FileName);
 }
 
-String ImportReferenceFile(TDataSet* Catalog, TDataSet* Refuse, TDataSet* Journal, const String& FileName,
-                           const String& AbstractText, const String& DoiResolverPrefix) {
+String FirstRecordOnlyText(const String& FileName, int RecordCount) {
+  return QStringLiteral("The file \"%1\" holds %2 records; only the first was imported. The file is kept, with "
+                        "the other records.")
+      .arg(ExtractFileName(FileName))
+      .arg(RecordCount);
+}
+
+TImportedFile ImportReferenceFile(TDataSet* Catalog, TDataSet* Refuse, TDataSet* Journal, const String& FileName,
+                                  const String& AbstractText, const String& DoiResolverPrefix) {
   assert(Catalog && "ImportReferenceFile needs the catalog query");
   const TReferenceText Imported = ReadReferenceFile(FileName, DoiResolverPrefix);
   TField* Source = Catalog->FieldByName(catalogcolumns::Source());
@@ -668,5 +712,5 @@ String ImportReferenceFile(TDataSet* Catalog, TDataSet* Refuse, TDataSet* Journa
   RemoveGarbage(Catalog, Refuse, Imported.Citation);
   // the title memo shows the cleaned source, and the parser reads the memo
   ParseCitation(Catalog, Journal, Source->AsString(), DoiResolverPrefix);
-  return FileName;
+  return {Imported.RecordCount == 1 ? FileName : String(), Imported.RecordCount};
 }

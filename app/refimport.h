@@ -3,10 +3,12 @@
 // the catalog's style (authors, title, journal, year;volume:pages, DOI) and
 // an abstract.
 //
-// Only the file's first record is read: a file with several records gives
-// the first one whole, never the authors of one with the title of another.
+// Only the file's first record is taken: a file with several records gives
+// the first one whole, never the authors of one with the title of another,
+// and the others are counted so that the file is not deleted with them.
 // RIS records end at an "ER  -" line, MEDLINE records at a blank line or at
-// the next "PMID-" line.
+// the next "PMID-" line; lines between records that hold no tag the reader
+// knows (a header, a note) are no record.
 #pragma once
 
 #include "platform/rtl/exceptions.h"
@@ -34,13 +36,21 @@ TReferenceFormat ReferenceFormatOf(const String& FileName);
 struct TReferenceText {
   String Citation;
   String Abstract;
+  int RecordCount = 1;  // the records the file holds, the one read included
 };
 
-// Reads the first record of FileName in the format its extension names.
+// Reads the first record of FileName in the format its extension names, and
+// counts the records after it.
 // Lines are UTF-8 (a byte-order mark picks UTF-16 instead); bytes that are not
 // valid UTF-8 become U+FFFD and the reading goes on.  DoiResolverPrefix is the
 // resolver address a RIS DOI value may carry.  Raises EReferenceFileError.
 TReferenceText ReadReferenceFile(const String& FileName, const String& DoiResolverPrefix);
+
+// What an import leaves to the editor.
+struct TImportedFile {
+  String FileToDelete;  // FileName when the record taken was its only one; "" keeps the file
+  int RecordCount = 1;  // the records the file holds
+};
 
 // "Import reference" after the user chose FileName: reads it; source := the
 // citation; summary := the abstract when AbstractText (the abstract memo's
@@ -49,9 +59,14 @@ TReferenceText ReadReferenceFile(const String& FileName, const String& DoiResolv
 // catalog query on the edited row, Refuse and Journal the cleaning-pair and
 // journal queries.
 //
-// Answers the file to delete, which is FileName: the editor deletes it once
-// the row is stored, so cancelling the editor loses neither the row's old
-// title nor the file.  A file that cannot be read raises EReferenceFileError
-// before anything is changed.
-String ImportReferenceFile(TDataSet* Catalog, TDataSet* Refuse, TDataSet* Journal, const String& FileName,
-                           const String& AbstractText, const String& DoiResolverPrefix);
+// The file to delete is FileName only when it held no record but the one
+// taken: the editor deletes it once the row is stored, so cancelling the
+// editor loses neither the row's old title nor the file, and a file of
+// several records is kept whole.  A file that cannot be read raises
+// EReferenceFileError before anything is changed.
+TImportedFile ImportReferenceFile(TDataSet* Catalog, TDataSet* Refuse, TDataSet* Journal, const String& FileName,
+                                  const String& AbstractText, const String& DoiResolverPrefix);
+
+// The editor's word when a file held RecordCount records and only the first
+// was taken.
+String FirstRecordOnlyText(const String& FileName, int RecordCount);

@@ -364,6 +364,7 @@ void TfmSeekAll::FormShow(TObject*) {
   if (edTitle->CanFocus()) edTitle->SetFocus();
   edTitle->SelectAll();
   if (!seek()->Active()) seek()->Open();
+  if (FShowsLastMonth) recountLastMonth();
   FLevel.Start();
 }
 
@@ -419,15 +420,26 @@ void TfmSeekAll::runSearch(const std::function<TSeekResult()>& Search) {
 
 void TfmSeekAll::MakeQuery() {
   const TSeekCriteria C = Criteria();
+  FShowsLastMonth = false;
   runSearch([&C] { return ::MakeQuery(seek(), C); });
 }
 
 void TfmSeekAll::LastMonthQuery() {
   String Date1;
   String Date2;
+  FShowsLastMonth = true;
   runSearch([&] { return ::LastMonthQuery(seek(), Date(), Date1, Date2); });
   if (!Date1.isEmpty()) meDate1->SetText(Date1);
   if (!Date2.isEmpty()) meDate2->SetText(Date2);
+}
+
+void TfmSeekAll::recountLastMonth() {
+  const Variant Current = hasFound() ? field(seek(), "number")->Value() : Variant();
+  String Date1;
+  String Date2;
+  // the boxes keep the criteria the user left in them
+  runSearch([&] { return ::LastMonthQuery(seek(), Date(), Date1, Date2); });
+  if (!VarIsEmpty(Current) && hasFound()) seek()->Locate(QStringLiteral("number"), Current, {});
 }
 
 // ---------------------------------------------------------------------------

@@ -186,8 +186,14 @@ private:
   void sendToBasket(bool All);
   void openWebSearch(const String& Query, QLatin1StringView Address);
   bool hasFound();
+  // The last month's references found anew, as of today, on the reference
+  // that was current; the date boxes stay as they are.
+  void recountLastMonth();
 
   TWindowLevel FLevel;
+  // The result is the last month's, which references added since it ran
+  // make stale: each showing finds it anew.
+  bool FShowsLastMonth = false;
 };
 
 extern TfmSeekAll* fmSeekAll;

@@ -92,3 +92,12 @@ void OpenWebSearch(const String& Query) {
   if (Query.isEmpty()) return;
   ShellOpen(QStringLiteral("OPEN"), WebSearchURL(Query), SW_SHOWNORMAL);
 }
+
+String PubMedSearchURL(const String& Term) {
+  return LiteratureHomeAddress + QStringLiteral("?term=") + QString::fromLatin1(QUrl::toPercentEncoding(Term));
+}
+
+void OpenPubMedSearch(const String& Term) {
+  if (Term.isEmpty()) return;
+  ShellOpen(QStringLiteral("OPEN"), PubMedSearchURL(Term), SW_SHOWNORMAL);
+}

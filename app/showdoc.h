@@ -54,3 +54,10 @@ String DoiURL(const String& Doi);
 
 // Opens WebSearchURL(Query) in the browser; nothing for an empty query.
 void OpenWebSearch(const String& Query);
+
+// The literature database's search for Term: LiteratureHomeAddress +
+// "?term=" + Term percent-encoded as UTF-8, so that "&", "#" and blanks stay
+// part of it.
+String PubMedSearchURL(const String& Term);
+// Opens PubMedSearchURL(Term) in the browser; nothing for an empty term.
+void OpenPubMedSearch(const String& Term);

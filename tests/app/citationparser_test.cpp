@@ -77,7 +77,7 @@ TEST(ParseCitationTextTest, TakesTheCitationApart) {
       {"first plausible number", "Report 12 of 2001 and 2021", nullptr, "Report 12 of 2001 and 2021", "Report", 2001},
       {"no plausible number", "Report 12 and 1900", nullptr, "Report 12 and 1900", "Report", ThisYear},
       {"old year by position, numbers not tried", "Old. Lancet 1970;5:1-2. Also 2001.", nullptr,
-       "Old. Lancet 1970;5:1-2. Also 2001.", "Old", ThisYear},
+       "Old. Lancet 1970;5:1-2. Also 2001.", "Old", 1970},
       {"future year by position", "Smith J. Future. 2030;1.", nullptr, "Smith J. Future. 2030;1.", "Smith", 2030},
       {"fewer than four characters before ';'", "12;2001", nullptr, "12;2001", "", ThisYear},
       {"only the first month token in list order", "Smith J. A. 2019 Dec;1. B. 2020 Jan;2.", nullptr,
@@ -95,6 +95,102 @@ TEST(ParseCitationTextTest, TakesTheCitationApart) {
     EXPECT_EQ(P.Source, String::fromUtf8(C.Source));
     EXPECT_EQ(P.Author, String::fromUtf8(C.Author));
     EXPECT_EQ(P.Year, C.Year);
+  }
+}
+
+// Citations as reference lists and databases write them, in the styles the
+// rules above did not foresee: each row pins a value the parser once got
+// plainly wrong.
+TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
+  struct Case {
+    const char* Name;
+    const char* Text;
+    const char* Doi;     // nullptr: no DOI found
+    const char* Source;  // nullptr: the text as it is
+    const char* Author;
+    Integer Year;
+    const char* Type;
+  } Cases[] = {
+      // a reference list's number is no author
+      {"numbered with a period", "139. Smith J, Jones K. Insulin and the heart. N Engl J Med. 2019;380:1-10.",
+       nullptr, "Smith J, Jones K. Insulin and the heart. N Engl J Med. 2019;380:1-10.", "Smith", 2019, "sum"},
+      {"numbered in brackets",
+       "[12] Zinman B, Wanner C, Lachin JM, et al. Empagliflozin, cardiovascular outcomes, and mortality in type 2 "
+       "diabetes. N Engl J Med 2015;373:2117-28.",
+       nullptr,
+       "Zinman B, Wanner C, Lachin JM, et al. Empagliflozin, cardiovascular outcomes, and mortality in type 2 "
+       "diabetes. N Engl J Med 2015;373:2117-28.",
+       "Zinman", 2015, "sum"},
+      {"numbered in brackets without a blank", "[7]Packer M. Heart failure. Circulation. 2018;1:2.", nullptr,
+       "Packer M. Heart failure. Circulation. 2018;1:2.", "Packer", 2018, "sum"},
+      {"numbered with a parenthesis", "12) McMurray JJV, Solomon SD. Dapagliflozin in heart failure. 2019;381:1995.",
+       nullptr, "McMurray JJV, Solomon SD. Dapagliflozin in heart failure. 2019;381:1995.", "McMurray", 2019, "sum"},
+      {"a number of a title is no list number", "1.5 Tesla imaging of the knee. Radiology. 2001;12:3.", nullptr,
+       nullptr, "15", 2001, "sum"},
+      {"a year opening a title is no list number",
+       "2019 ESC Guidelines on diabetes. Eur Heart J. 2020;41:255-323.", nullptr, nullptr, "2019", 2020, "rec"},
+      {"a list number alone stays", "12.", nullptr, nullptr, "", ThisYear, "sum"},
+      {"five digits are no list number", "12345. Smith J. Title. 2019;1.", nullptr, nullptr, "12345", 2019, "sum"},
+      // a year in its usual place, outside the window of plausible numbers
+      {"year and period before the volume", "Spemann H. The organizer. Dev Biol, 1975. 109(2): p. 1-10.", nullptr,
+       nullptr, "Spemann", 1975, "sum"},
+      {"year in parentheses, surname with its comma",
+       "Watson, J. D., & Crick, F. H. C. (1953). Molecular structure of nucleic acids. Nature, 171(4356), 737-738.",
+       nullptr, nullptr, "Watson", 1953, "sum"},
+      {"year and comma before the volume", "Chen, Y., Li, X. Obesity in children. Pediatrics 1979, 141, e2017.",
+       nullptr, nullptr, "Chen", 1979, "sum"},
+      {"year with month and day before the semicolon",
+       "Levey AS. A new equation. Ann Intern Med. 1979 May 5;150(9):604-12.", nullptr, nullptr, "Levey", 1979, "sum"},
+      {"year with a span of months", "Levey AS. Kidney. Am J Med. 1979 Jan-Feb;15:1.", nullptr, nullptr, "Levey", 1979,
+       "sum"},
+      {"year at the end", "Osler W. The principles and practice of medicine. New York, 1892.", nullptr, nullptr,
+       "Osler", 1892, "sum"},
+      {"1800 is the earliest year", "Smith J. Report. London, 1800.", nullptr, nullptr, "Smith", 1800, "sum"},
+      {"1799 is none", "Smith J. Report. London, 1799.", nullptr, nullptr, "Smith", ThisYear, "sum"},
+      {"next year in its place", "Smith J. Early view. J Biol (2025) 12:1.", nullptr, nullptr, "Smith", 2025, "sum"},
+      {"the year after next is none", "Smith J. Far. J Biol (2026) 12:1.", nullptr, nullptr, "Smith", ThisYear, "sum"},
+      {"pages and words hold no year", "Smith J. Title. J Biol 12:1234-1899. e1899. Report 1899 of", nullptr, nullptr,
+       "Smith", ThisYear, "sum"},
+      {"a year within the title is passed over", "Smith J. In 1960, a study. Lancet 1961. 3:1.", nullptr, nullptr,
+       "Smith", 1961, "sum"},
+      // the surname ends at its comma
+      {"particle and comma", "van Gogh, V. Letters. 2019;1:2.", nullptr, nullptr, "van Gogh", 2019, "sum"},
+      {"comma without a blank", "Smith,J. Title. 2019;1.", nullptr, nullptr, "Smith", 2019, "sum"},
+      // a resolver address after the label is no part of the DOI
+      {"label and resolver address",
+       "Smith J. Title. Lancet. 2020;1:2. doi: https://doi.org/10.1016/S0140-6736(20)30001-1.",
+       "10.1016/S0140-6736(20)30001-1", "Smith J. Title. Lancet. 2020;1:2.", "Smith", 2020, "sum"},
+      {"label and another resolver",
+       "Fanning E. Outcome measures. Orthop J Sports Med. 2020;9. doi:http://dx.doi.org/10.1177/2325967120950040",
+       "10.1177/2325967120950040", "Fanning E. Outcome measures. Orthop J Sports Med. 2020;9.", "Fanning", 2020,
+       "sum"},
+      {"label and a resolver without its scheme", "Lee K. T. 2020;1. DOI: doi.org/10.1/x", "10.1/x",
+       "Lee K. T. 2020;1.", "Lee", 2020, "sum"},
+      {"label and the resolver in capitals", "Lee K. T. 2020;1. DOI: HTTPS://DOI.ORG/10.1/X", "10.1/X",
+       "Lee K. T. 2020;1.", "Lee", 2020, "sum"},
+      // type keywords where a word begins
+      {"nonlinear is not online", "Smith J. Nonlinear dynamics of the heart. Chaos. 2019;1:2.", nullptr, nullptr,
+       "Smith", 2019, "sum"},
+      {"nonrandomised is no trial", "Smith J. A nonrandomised comparison. 2019;1.", nullptr, nullptr, "Smith", 2019,
+       "sum"},
+      {"a hyphen begins a word", "Smith J. A cluster-randomized trial. 2019;1.", nullptr, nullptr, "Smith", 2019,
+       "rci"},
+      {"misstatement is no statement", "Smith J. Misstatement of risk. 2019;1.", nullptr, nullptr, "Smith", 2019,
+       "sum"},
+      {"unregistered is no register", "Smith J. Unregistered drugs. 2019;1.", nullptr, nullptr, "Smith", 2019,
+       "sum"},
+      {"plural guidelines", "ESC Guidelines 2021. Eur Heart J. 2021;42:1.", nullptr, nullptr, "ESC", 2021, "rec"},
+      {"online ahead of print", "Smith J. Title. JAMA. 2024. Online ahead of print.", nullptr, nullptr, "Smith",
+       2024, "onln"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TParsedCitation P = ParseCitationText(String::fromUtf8(C.Text), Resolver, ThisYear);
+    EXPECT_EQ(P.Doi, C.Doi ? std::optional<String>(String::fromUtf8(C.Doi)) : std::nullopt);
+    EXPECT_EQ(P.Source, String::fromUtf8(C.Source ? C.Source : C.Text));
+    EXPECT_EQ(P.Author, String::fromUtf8(C.Author));
+    EXPECT_EQ(P.Year, C.Year);
+    EXPECT_EQ(P.FileType, String(C.Type));
   }
 }
 
@@ -135,6 +231,7 @@ TEST(StudyTypeTest, AbstractWordsGiveMetaAnalysisTrialOrRegister) {
       {"meta-analysis before random", "Meta-analysis of randomised trials.", "met"},
       {"registry", "Data from the registry.", "reg"},
       {"none", "Heart failure is common.", ""},
+      {"nonrandomised is no trial", "A nonrandomised cohort.", ""},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

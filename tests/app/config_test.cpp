@@ -212,6 +212,30 @@ TEST_F(ReplaceStringTest, AQuoteIsStoredInEverySubgroupAfterThePendingEdit) {
   EXPECT_FALSE(Dm->fdqCatalog->UpdatesPending());
 }
 
+// The count the dialog asks with is what the replacement then changes, row
+// for row; LIKE's signs and SQL in the text are only text to find.
+TEST_F(ReplaceStringTest, TheCountIsWhatTheReplacementChanges) {
+  struct Case {
+    const char* Replaced;
+    bool Found;
+  } Cases[] = {
+      {"Smith", true}, {"smith", false}, {"%", false}, {"_", false}, {"' OR 1=1 --", false}, {"J.", true}, {"", false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Replaced);
+    const std::vector<String> Before = Durable("SELECT number, author FROM bibliona ORDER BY number");
+    const int Count = CountReplacements(Dm, QStringLiteral("author"), QString::fromUtf8(C.Replaced));
+    const int Changed = ReplaceString(Dm, QStringLiteral("author"), QString::fromUtf8(C.Replaced), QStringLiteral("Q"));
+    const std::vector<String> After = Durable("SELECT number, author FROM bibliona ORDER BY number");
+    ASSERT_EQ(After.size(), Before.size());
+    int Differ = 0;
+    for (std::size_t I = 0; I < Before.size(); ++I) Differ += Before[I] != After[I];
+    EXPECT_EQ(Count, Changed);
+    EXPECT_EQ(Differ, Changed);
+    EXPECT_EQ(Count > 0, C.Found) << Count;
+  }
+}
+
 TEST_F(ReplaceStringTest, OnlyATextColumnIsAccepted) {
   const std::vector<String> Before = Durable("SELECT * FROM bibliona ORDER BY number");
   for (const char* Field : {"number", "sbgr4_nmb", "no_such", "author = 'x', source", "author\"", ""}) {

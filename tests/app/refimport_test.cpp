@@ -310,6 +310,83 @@ TEST_F(RefImportTest, ReadingEndsWithTheFirstRecord) {
   EXPECT_EQ(read("b.nbib", "PMID- 1\nTI  - First\nPMID- 2\nTI  - Second\n").Citation, ". First ");
 }
 
+// The import takes the first record; the others are counted so that the
+// editor keeps the file and says how many it holds.
+TEST_F(RefImportTest, RealExportsCountTheirRecords) {
+  struct Case {
+    const char* File;
+    int Records;
+  } Cases[] = {
+      {"ris_bom_repeated_tags.ris", 1},    // repeated TY lines within one record
+      {"ris_empty_tag.ris", 1},
+      {"ris_utf_chars.ris", 1},
+      {"ris_extraneous_data.ris", 2},      // "Record #2 of 2" and other junk between them
+      {"medline_single_name_author.nbib", 1},
+      {"medline_multiple_entries.txt", 7},  // a junk line between records is none
+      {"medline_pmc.txt", 5},
+      {"ris_as_txt_no_end_tags.txt", 6},     // RIS read as MEDLINE: records end at blank lines
+      {"ris_as_txt_blank_lines.txt", 10},   // 7 RIS records, 3 of them cut by blank lines before an AB line
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.File);
+    EXPECT_EQ(read(C.File, dataBytes(C.File)).RecordCount, C.Records);
+    EXPECT_EQ(read(C.File, utf16(dataBytes(C.File))).RecordCount, C.Records) << "UTF-16";
+  }
+}
+
+// Counting reads the whole file, which may be anything: every record is
+// found whatever comes between or after them, and a file cut anywhere
+// still gives its first record.
+TEST_F(RefImportTest, RecordsAreCountedSoundlyInAnyFile) {
+  QByteArray ThousandRis;
+  QByteArray ThousandMedline;
+  for (int I = 1; I <= 1000; ++I) {
+    const QByteArray N = QByteArray::number(I);
+    ThousandRis += "TY  - JOUR\r\nAU  - Smith, John\r\nTI  - Title " + N + "\r\nPY  - 2020\r\nER  - \r\n\r\n";
+    ThousandMedline += "PMID- " + N + "\nTI  - Title " + N + "\nAU  - Smith J\nSO  - J. 2020;1:2.\n";
+  }
+  const QByteArray Two = "TY  - JOUR\nTI  - First\nER  -\nTY  - JOUR\nTI  - Second\nER  -\n";
+  struct Case {
+    const char* Name;
+    const char* File;
+    QByteArray Bytes;
+    const char* Citation;
+    int Records;
+  } Cases[] = {
+      {"a thousand RIS records", "a.ris", ThousandRis, "Smith J. Title 1. . 2020. ", 1000},
+      {"a thousand RIS records in UTF-16", "b.ris", utf16(ThousandRis), "Smith J. Title 1. . 2020. ", 1000},
+      {"a thousand MEDLINE records without blank lines", "c.nbib", ThousandMedline, "Smith J. Title 1 J. 2020;1:2.",
+       1000},
+      {"a thousand MEDLINE records in UTF-16", "d.nbib", utf16(ThousandMedline), "Smith J. Title 1 J. 2020;1:2.",
+       1000},
+      {"one record", "e.ris", "TY  - JOUR\nTI  - Only\nER  -\n", ". Only. . . ", 1},
+      {"one record without its end line", "f.ris", "TY  - JOUR\nTI  - Only\n", ". Only. . . ", 1},
+      {"the only record cut in a line", "g.ris", "TY  - JOUR\nTI  - Onl", ". Onl. . . ", 1},
+      {"the second record cut in a line", "h.ris", Two.left(Two.size() - 12), ". First. . . ", 2},
+      {"the second record cut in a character", "i.ris", Two.left(Two.size() - 9) + "\xc3", ". First. . . ", 2},
+      {"junk and stray end lines between and after", "j.ris",
+       "Record 1\nTY  - JOUR\nTI  - First\nER  -\n\nER  -\nRecord 2\nProvider: x\nTY  - JOUR\nER  -\n"
+       "\nExported by hand\n",
+       ". First. . . ", 2},
+      {"a record of an identifier alone", "k.nbib", "PMID- 1\nTI  - First\n\nPMID- 2\n", ". First ", 2},
+      {"blank lines between MEDLINE records", "l.nbib", "\n\nPMID- 1\nTI  - First\n\n\n\nPMID- 2\nTI  - B\n\n",
+       ". First ", 2},
+      {"a wrapped line after a record is none", "m.nbib", "PMID- 1\nTI  - First\n\n      wrapped\n", ". First ",
+       1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TReferenceText Text = read(C.File, C.Bytes);
+    EXPECT_EQ(Text.Citation, String::fromUtf8(C.Citation));
+    EXPECT_EQ(Text.RecordCount, C.Records);
+  }
+  // a UTF-16 file cut in the middle of a code unit
+  const QByteArray Cut = utf16(Two);
+  const TReferenceText Odd = read("odd.ris", Cut.left(Cut.size() - 7));
+  EXPECT_EQ(Odd.Citation, ". First. . . ");
+  EXPECT_EQ(Odd.RecordCount, 2);
+}
+
 TEST_F(RefImportTest, BadFilesRaiseDataError) {
   struct Case {
     const char* Name;
@@ -403,7 +480,7 @@ protected:
     Tables.AddPair(" eCollection", "", ctTitle);
     Tables.Edit();
   }
-  String import(const String& Path, const String& AbstractText) {
+  TImportedFile import(const String& Path, const String& AbstractText) {
     return ImportReferenceFile(&Tables.Catalog, &Tables.Refuse, &Tables.Journal, Path, AbstractText, Resolver);
   }
 
@@ -414,7 +491,9 @@ protected:
 
 TEST_F(ImportReferenceFileTest, StoresCleansAndParsesTheCitationAndLeavesTheFileToTheEditor) {
   const String Path = write("pubmed.nbib", dataBytes("medline_single_name_author.nbib"));
-  EXPECT_EQ(import(Path, "  "), Path);
+  const TImportedFile Imported = import(Path, "  ");
+  EXPECT_EQ(Imported.FileToDelete, Path);
+  EXPECT_EQ(Imported.RecordCount, 1);
   EXPECT_EQ(Tables.Text("source"),
             "Shruthi BS, Vinodhkumar P, Selvamani, et al. Proteomics: A new perspective for cancer. Adv Biomed Res. "
             "2016 Apr 19;5:67.");
@@ -426,6 +505,19 @@ TEST_F(ImportReferenceFileTest, StoresCleansAndParsesTheCitationAndLeavesTheFile
   EXPECT_EQ(Tables.Text("data_input"), "2024-03-05");
   EXPECT_EQ(Tables.Text("file_type"), "sum");
   EXPECT_TRUE(QFileInfo::exists(Path)) << "deleted by the editor once the row is stored";
+}
+
+// A file of several records is not the editor's to delete: the others would
+// be lost with it.
+TEST_F(ImportReferenceFileTest, AFileOfSeveralRecordsIsKept) {
+  const String Path = write("export.ris", dataBytes("ris_extraneous_data.ris"));
+  const TImportedFile Imported = import(Path, "");
+  EXPECT_EQ(Imported.FileToDelete, "");
+  EXPECT_EQ(Imported.RecordCount, 2);
+  EXPECT_EQ(Tables.Text("author"), "Marx");
+  EXPECT_EQ(FirstRecordOnlyText(Path, 2),
+            "The file \"export.ris\" holds 2 records; only the first was imported. The file is kept, with the other "
+            "records.");
 }
 
 TEST_F(ImportReferenceFileTest, AnExistingAbstractIsNeverReplaced) {

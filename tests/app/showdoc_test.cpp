@@ -175,6 +175,36 @@ TEST_F(ShowDocTest, TheWebLookUpSendsTheSelectionOrTheWholeText) {
             WebSearchAddress + QStringLiteral("/search?q=a%26b%20c%23%D0%B4"));
 }
 
+// What says PubMed goes to the literature database's search, the term
+// encoded whole; the general web search is for what says web.
+TEST_F(ShowDocTest, APubMedLookUpOpensTheLiteratureSearchWithItsTermEncoded) {
+  struct TCase {
+    const char* Term;
+    const char* Target;  // nullptr: nothing opens
+  };
+  const TCase Cases[] = {
+      {"heart failure", "https://pubmed.ncbi.nlm.nih.gov/?term=heart%20failure"},
+      {"a&b c#d?e=f", "https://pubmed.ncbi.nlm.nih.gov/?term=a%26b%20c%23d%3Fe%3Df"},
+      {"SGLT2+empagliflozin", "https://pubmed.ncbi.nlm.nih.gov/?term=SGLT2%2Bempagliflozin"},
+      {"Сердце", "https://pubmed.ncbi.nlm.nih.gov/?term=%D0%A1%D0%B5%D1%80%D0%B4%D1%86%D0%B5"},
+      {" x ", "https://pubmed.ncbi.nlm.nih.gov/?term=%20x%20"},
+      {"", nullptr},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Term);
+    Shell.Calls.clear();
+    OpenPubMedSearch(QString::fromUtf8(Case.Term));
+    if (!Case.Target) {
+      EXPECT_TRUE(Shell.Calls.empty());
+      continue;
+    }
+    ASSERT_EQ(Shell.Calls.size(), 1u);
+    EXPECT_EQ(Shell.Calls[0].Verb, QStringLiteral("OPEN"));
+    EXPECT_EQ(Shell.Calls[0].Target, QString::fromUtf8(Case.Target));
+    EXPECT_EQ(PubMedSearchURL(QString::fromUtf8(Case.Term)), QString::fromUtf8(Case.Target));
+  }
+}
+
 // Any result of 32 or less is a failure, said with the target as given.
 TEST_F(ShowDocTest, AFailedShellCallIsShownWithItsTarget) {
   struct TCase {

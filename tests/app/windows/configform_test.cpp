@@ -400,6 +400,7 @@ TEST_F(ConfigFormTest, ASurnameIsReplacedEverywhereAndTheGridShowsItAtOnce) {
   launch();
   const auto Before = durable("SELECT number FROM bibliona WHERE author LIKE '%Smith%' ORDER BY number");
   ASSERT_GE(Before.size(), 3u);
+  Answers = {TMessageAnswer::Yes};
   settingsWindow([](TfmConfig* Form) {
     page(Form, Form->tsSubstitution);
     type(Form->LabeledEdit1, " Smith ");
@@ -407,11 +408,77 @@ TEST_F(ConfigFormTest, ASurnameIsReplacedEverywhereAndTheGridShowsItAtOnce) {
     press(Form->btnReplace);
     press(Form->bbtnCancel);
   });
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Kind, TMessageKind::Confirmation);
+  EXPECT_EQ(Asked[0].Text,
+            QStringLiteral("Replace \"Smith\" with \"O'Smyth\" in %1 references?").arg(Before.size()));
+  EXPECT_EQ(Shown, std::vector<String>{QStringLiteral("%1 references changed.").arg(Before.size())});
   EXPECT_EQ(durable("SELECT number FROM bibliona WHERE author LIKE '%O''Smyth%' ORDER BY number"), Before);
   EXPECT_EQ(durable("SELECT count(*) FROM bibliona WHERE author LIKE '%Smith%'"), Lines({"0"}));
   const std::vector<String> Authors = column("author");
   EXPECT_NE(std::find(Authors.begin(), Authors.end(), "O'Smyth J., Lee K."), Authors.end());
   EXPECT_EQ(dmCatalog->myFDConnection1->TransactionLevel(), 1);
+}
+
+// The replacement asks first, with the number it would change; No, the
+// default, changes nothing.  A text that occurs nowhere or is empty is said
+// so without a question.  What is stored is read over a second connection.
+TEST_F(ConfigFormTest, TheReplacementAsksWithItsCountAndSaysWhatItDid) {
+  TRawConnection(path("bibliona.sqlite"))
+      .Exec("UPDATE bibliona SET journal = 'Zqx' "
+            "WHERE number IN (SELECT number FROM bibliona ORDER BY number LIMIT 2)");
+  launch();
+  const auto Two = durable("SELECT number FROM bibliona WHERE journal = 'Zqx' ORDER BY number");
+  ASSERT_EQ(Two.size(), 2u);
+  const auto Journals = durable("SELECT number, journal FROM bibliona ORDER BY number");
+  struct Case {
+    const char* Name;
+    const char* Replaced;
+    const char* Replacement;
+    std::vector<TMessageAnswer> Answers;
+    const char* Question;  // nullptr: none asked
+    const char* Said;
+    int Changed;  // references that hold the replacement afterwards
+  } Cases[] = {
+      {"No leaves every reference", "Zqx", "Wvu", {TMessageAnswer::No},
+       "Replace \"Zqx\" with \"Wvu\" in 2 references?", nullptr, 0},
+      {"the text occurs nowhere", "Nowhere at all", "Wvu", {}, nullptr,
+       "No reference holds \"Nowhere at all\" in JOURNAL: nothing was replaced.", 0},
+      {"the case differs", "zqx", "Wvu", {}, nullptr,
+       "No reference holds \"zqx\" in JOURNAL: nothing was replaced.", 0},
+      {"an empty replaced string", "  ", "Wvu", {}, nullptr,
+       "The replaced string is empty: nothing was replaced.", 0},
+      {"an empty replacement string", "Zqx", "", {}, nullptr,
+       "The replacement string is empty: nothing was replaced.", 0},
+      {"Yes replaces", "Zqx", "Wvu", {TMessageAnswer::Yes},
+       "Replace \"Zqx\" with \"Wvu\" in 2 references?", "2 references changed.", 2},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Asked.clear();
+    Shown.clear();
+    Answers = C.Answers;
+    settingsWindow([&C](TfmConfig* Form) {
+      page(Form, Form->tsSubstitution);
+      Form->cbxFieldName->SetItemIndex(Form->cbxFieldName->Items()->IndexOf(QStringLiteral("JOURNAL")));
+      type(Form->LabeledEdit1, C.Replaced);
+      type(Form->LabeledEdit2, C.Replacement);
+      press(Form->btnReplace);
+      press(Form->bbtnCancel);
+    });
+    if (C.Question) {
+      ASSERT_EQ(Asked.size(), 1u);
+      EXPECT_EQ(Asked[0].Text, String::fromUtf8(C.Question));
+    } else {
+      EXPECT_TRUE(Asked.empty());
+    }
+    EXPECT_EQ(Shown, C.Said ? std::vector<String>{String::fromUtf8(C.Said)} : std::vector<String>{});
+    EXPECT_EQ(durable("SELECT count(*) FROM bibliona WHERE journal = 'Wvu'"),
+              Lines({QByteArray::number(C.Changed).constData()}));
+    if (C.Changed == 0) EXPECT_EQ(durable("SELECT number, journal FROM bibliona ORDER BY number"), Journals);
+    EXPECT_EQ(dmCatalog->myFDConnection1->TransactionLevel(), 1);
+  }
+  EXPECT_EQ(durable("SELECT number FROM bibliona WHERE journal = 'Wvu' ORDER BY number"), Two);
 }
 
 TEST_F(ConfigFormTest, AnEmptyTextStoresThePendingEditOnly) {

@@ -406,7 +406,7 @@ TEST_F(MainCommandsTest, TheClipboardGetsTheMemosTextWithUnsavedTyping) {
   EXPECT_EQ(storedSubgroup(current()), 627);
 }
 
-TEST_F(MainCommandsTest, TheWebLookUpSendsTheSelectionOrTheWholeMemoEncoded) {
+TEST_F(MainCommandsTest, ThePubMedLookUpSendsTheSelectionOrTheWholeMemoEncoded) {
   struct TCase {
     const char* Name;
     const char* Memo;
@@ -433,9 +433,13 @@ TEST_F(MainCommandsTest, TheWebLookUpSendsTheSelectionOrTheWholeMemoEncoded) {
       EXPECT_TRUE(Shell.Opened.empty());
       continue;
     }
-    EXPECT_EQ(Shell.Opened, std::vector<String>{QStringLiteral("OPEN ") + WebSearchURL(String::fromUtf8(Case.Query))});
+    EXPECT_EQ(Shell.Opened,
+              std::vector<String>{QStringLiteral("OPEN ") + PubMedSearchURL(String::fromUtf8(Case.Query))});
   }
-  EXPECT_EQ(WebSearchURL(QStringLiteral("a&b c#д")), WebSearchAddress + QStringLiteral("/search?q=a%26b%20c%23%D0%B4"));
+  // the hint says PubMed: its search, not the general web search
+  EXPECT_EQ(fmMain->tbtnWebLookup->Hint(), "Find selected text on PubMed");
+  EXPECT_EQ(PubMedSearchURL(QStringLiteral("a&b c#д")),
+            QStringLiteral("https://pubmed.ncbi.nlm.nih.gov/?term=a%26b%20c%23%D0%B4"));
   list()->Cancel();
 }
 

@@ -710,6 +710,40 @@ TEST_F(RefEditorTest, ImportFillsTheRowAndDeletesTheFileOnlyWhenStored) {
   EXPECT_EQ(stored("author, data_make"), QStringLiteral("Marx|2014"));
 }
 
+// A file of several records keeps the ones the import did not take: it is
+// not deleted, and the user is told.  A file imported before another in the
+// same showing is no longer in the row, so it is kept too.
+TEST_F(RefEditorTest, AFileOfSeveralRecordsIsKeptAndTheUserTold) {
+  launch();
+  const String Export = copyOf("ris_extraneous_data.ris");
+  const String Single = copyOf("medline_single_name_author.nbib");
+  const String Other = copyOf("ris_utf_chars.ris");
+  edit([&] {
+    test::ModalScript Dialog;
+    answerDialog(Dialog, Export);
+    press(fmShow->tbtnImportRis);
+    EXPECT_EQ(Shown, std::vector<String>{QStringLiteral("The file \"ris_extraneous_data.ris\" holds 2 records; only "
+                                                        "the first was imported. The file is kept, with the other "
+                                                        "records.")});
+  });
+  EXPECT_TRUE(FileExists(Export));
+  EXPECT_EQ(stored("author, data_make"), QStringLiteral("Marx|2014"));
+  EXPECT_TRUE(stored("source").startsWith(QStringLiteral("Marx K, Lindgren A. Title of reference. Lorem. 2014")));
+
+  Shown.clear();
+  edit([&] {
+    test::ModalScript Dialog;
+    answerDialog(Dialog, Single);
+    answerDialog(Dialog, Other);
+    press(fmShow->tbtnImportRis);
+    press(fmShow->tbtnImportRis);
+  });
+  EXPECT_TRUE(Shown.empty());
+  EXPECT_TRUE(FileExists(Single)) << "its text was replaced by the second import";
+  EXPECT_FALSE(FileExists(Other));
+  EXPECT_EQ(stored("author"), QStringLiteral("Dobrokhotova"));
+}
+
 TEST_F(RefEditorTest, AnUnreadableImportFileChangesNothing) {
   launch();
   writeFile("empty.ris", "");

@@ -98,6 +98,45 @@ TEST_F(SeekAllWindowTest, StartsOnLastMonthWithItsBoxesSet) {
   EXPECT_EQ(Window->meDate1->Text(), "2000-01-01");
 }
 
+// The last month's references are counted at each showing, not once at
+// start-up: one added while the window was away is found when it shows
+// again.  A search the user ran stays as it was, and so do the date boxes.
+TEST_F(SeekAllWindowTest, EachShowingCountsTheLastMonthAnew) {
+  const auto addReference = [this](const char* Source) {
+    list()->Append();  // stored at once, in today's date
+    list()->Edit();
+    list()->FieldByName(QStringLiteral("source"))->SetAsString(QString::fromUtf8(Source));
+    list()->Post();
+    TdmCatalog::ApplyAndClear(list());
+  };
+  ASSERT_EQ(status(), "References: 0 (added in the last month)");
+  Window->Close();
+  addReference("Added today. 2026;1:2.");
+  Window->Show();
+  EXPECT_EQ(status(), "References: 1 (added in the last month)");
+  EXPECT_EQ(value(seek(), "source"), "Added today. 2026;1:2.");
+  SaveForReview(test::Snapshot(Window)->Image(), QStringLiteral("search-reshown.png"));
+  EXPECT_EQ(Window->meDate1->Text(), "2000-01-01");
+  EXPECT_EQ(Window->meDate2->Text(), "2026-12-12");
+  EXPECT_EQ(level(), 2);
+
+  // the current reference stays current, though the newer one comes first
+  const String Earlier = value(seek(), "number");
+  Window->Close();
+  addReference("Added later. 2026;1:3.");
+  Window->Show();
+  EXPECT_EQ(status(), "References: 2 (added in the last month)");
+  EXPECT_EQ(value(seek(), "number"), Earlier);
+
+  search(1900, 2300, "", "diabetes");
+  const String Found = status();
+  ASSERT_FALSE(Found.endsWith("(added in the last month)"));
+  Window->Close();
+  addReference("Diabetes added. 2026;1:4.");
+  Window->Show();
+  EXPECT_EQ(status(), Found);
+}
+
 TEST_F(SeekAllWindowTest, FindsWhatARawQueryWithTheSameConditionsFinds) {
   const String Dates = "data_input >= '2000-01-01' AND data_input <= '2026-12-12'";
   struct Case {

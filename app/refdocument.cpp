@@ -29,7 +29,9 @@ constexpr const char* ChangedTypes[] = {nullptr, ReferenceTypes[1].Code, Referen
 bool AttachDocument(TDataSet* Catalog, TOpenDialog* Dialog, TDocumentTypeChange Change) {
   assert(Catalog && Dialog && "AttachDocument needs the catalog query and a dialog");
   if (!Dialog->Execute()) return false;
-  Catalog->FieldByName(documentField())->SetAsString(Dialog->FileName.toLower());
+  // Stored as chosen: the file system tells case apart, so a lower-cased
+  // path would name a file that is not there.
+  Catalog->FieldByName(documentField())->SetAsString(Dialog->FileName);
   Dialog->FileName = String();
   if (const char* Code = ChangedTypes[Change]) setType(Catalog, Code);
   return true;

@@ -71,7 +71,7 @@ void focus(TWinControl* Control) {
 // command sets it for reports in between.
 void setDocumentDialog() {
   TOpenDialog* Dialog = dmCatalog->FileOpenDialog;
-  Dialog->InitialDir = DiskName(fmMain->Settings.LitCatalogInt);
+  Dialog->InitialDir = DocumentDialogFolder(fmMain->Settings);
   Dialog->Title = text(DocumentDialogTitle);
   Dialog->Filter = text(DocumentDialogFilter);
 }

@@ -44,6 +44,10 @@ String DiskName(Integer Index) {
   return QString(QChar::fromLatin1(Drives[Index])) + QStringLiteral(":\\");
 }
 
+String DocumentDialogFolder(const TSettings& Settings) {
+  return Settings.IsDriveSel ? DiskName(Settings.LitCatalogInt) : Settings.CatalogFolder;
+}
+
 String DocumentPath(const String& FileDoc, const TSettings& Settings) {
   if (FileDoc.isEmpty()) return FileDoc;
   String Path = FileDoc;

@@ -25,6 +25,10 @@ bool ShellOpen(const String& Verb, const String& Target, Integer ShowCmd);
 // 8 "l:\" (no "j:\"); "" for any other index.
 String DiskName(Integer Index);
 
+// Where the document dialogs open: the chosen drive's root with IsDriveSel,
+// else the catalog's folder, where relative document paths lie.
+String DocumentDialogFolder(const TSettings& Settings);
+
 // The file FileDoc names: with IsDriveSel everything up to and with its
 // first "\" becomes the root of drive LitCatalogInt (a path without "\"
 // gets the root in front); a path that is still relative ("lit/a.pdf") lies

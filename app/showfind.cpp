@@ -247,7 +247,7 @@ void TfmShowFind::sbAdd1Click(TObject*) {
   if (seek()->IsEmpty()) return;
   ensureEditing();
   TOpenDialog* Dialog = dmCatalog->FileOpenDialog;
-  Dialog->InitialDir = DiskName(fmMain->Settings.LitCatalogInt);
+  Dialog->InitialDir = DocumentDialogFolder(fmMain->Settings);
   Dialog->Title = text(DocumentDialogTitle);
   Dialog->Filter = text(DocumentDialogFilter);
   AttachDocument(seek(), Dialog, dtcNone);

@@ -141,7 +141,10 @@ TEST_F(RefEditorTest, CreationFillsTheJournalListOnceAndSetsTheDocumentDialog) {
   EXPECT_EQ(Dialog->Filter, QStringLiteral("documents|*.chm;*.doc;*.docx;*.djvu;*.pdf;*.txt|*.pdf|*.pdf|pictures|"
                                            "*.gif;*.jpg;*.png|all files|*.*|*.chm|*.chm|*.djvu|*.djvu|*.doc|*.doc;"
                                            "*.docx|*.txt|*.txt"));
-  EXPECT_EQ(Dialog->InitialDir, DiskName(fmMain->Settings.LitCatalogInt));
+  // Without the drive selection the dialog opens where relative document
+  // paths lie: beside the catalog.
+  ASSERT_FALSE(fmMain->Settings.IsDriveSel);
+  EXPECT_EQ(Dialog->InitialDir, ExtractFilePath(path("bibliona.sqlite")));
   EXPECT_NE(fmShow->FileOpenDialog, Dialog);
 }
 
@@ -563,11 +566,11 @@ TEST_F(RefEditorTest, AddFileSetsThePathAndTheTypeByTheChosenChange) {
   };
   const String Type = field("file_type");
   const TCase Cases[] = {
-      {2, "/Docs/Guide.PDF", "/docs/guide.pdf|rec"},
-      {1, "/Docs/A.pdf", "/docs/a.pdf|atl"},
-      {3, "/Docs/B.pdf", "/docs/b.pdf|bk"},
-      {0, "/Docs/C.pdf", "/docs/c.pdf|bk"},
-      {2, "", "/docs/c.pdf|bk"},
+      {2, "/Docs/Guide.PDF", "/Docs/Guide.PDF|rec"},
+      {1, "/Docs/A.pdf", "/Docs/A.pdf|atl"},
+      {3, "/Docs/B.pdf", "/Docs/B.pdf|bk"},
+      {0, "/Docs/C.pdf", "/Docs/C.pdf|bk"},
+      {2, "", "/Docs/C.pdf|bk"},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Chosen);

@@ -198,7 +198,7 @@ TEST_F(ViewerTest, DeleteFileAsksNothingAndKeepsTheFile) {
   EXPECT_TRUE(QFile::exists(path("doc.pdf")));
 }
 
-TEST_F(ViewerTest, AddFileSetsTheLowerCasePathAndACancelStillMakesAnAbstractAnArticle) {
+TEST_F(ViewerTest, AddFileKeepsTheChosenPathsCaseAndACancelStillMakesAnAbstractAnArticle) {
   launch();
   struct Case {
     const char* Name;
@@ -208,7 +208,7 @@ TEST_F(ViewerTest, AddFileSetsTheLowerCasePathAndACancelStillMakesAnAbstractAnAr
   } Cases[] = {
       {"cancelled on an abstract", "sum", String(), "|atl"},
       {"cancelled on a book", "bk", String(), "|bk"},
-      {"chosen", "sum", QStringLiteral("/Docs/Paper.PDF"), "/docs/paper.pdf|atl"},
+      {"chosen", "sum", QStringLiteral("/Docs/Paper.PDF"), "/Docs/Paper.PDF|atl"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -228,6 +228,7 @@ TEST_F(ViewerTest, AddFileSetsTheLowerCasePathAndACancelStillMakesAnAbstractAnAr
       press(fmShowFind->sbAdd1);
       ASSERT_NE(Seen, nullptr);
       EXPECT_EQ(Seen->Title, QString::fromUtf8("Выбор документа"));
+      EXPECT_EQ(Seen->InitialDir, ExtractFilePath(path("bibliona.sqlite")));
       EXPECT_TRUE(Seen->Filter.startsWith(QString::fromUtf8("документы|*.chm;*.doc;*.docx;*.djvu;*.htm;")));
     });
     EXPECT_EQ(stored(Smith2013, "coalesce(file_doc, '') || '|' || file_type"), QString::fromUtf8(C.Stored));

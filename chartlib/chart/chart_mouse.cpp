@@ -154,7 +154,7 @@ bool TCustomChart::clickPart(const TChartClickedPart& Part, TMouseButton Button,
     case cpSeries:
     case cpSeriesPointer:
       CancelMouse = false;
-      Part.ASeries->DoSeriesClick(Part.PointIndex, Button, Shift, X, Y);
+      Part.ASeries->DoSeriesClick(Part.PointIndex, Part.Part == cpSeriesPointer, Button, Shift, X, Y);
       Handled = CancelMouse;
       if (OnClickSeries) {
         CancelMouse = true;

@@ -295,6 +295,19 @@ TEST_F(ChartMouseTest, APointerClickFiresTheSeriesAndThePointerEvents) {
   });
   test::Click(Chart, TPoint{Line->CalcXPos(8) - 2, Line->CalcYPos(8) + 2});
   EXPECT_EQ(Heard, QStringList{"click 8"});
+
+  // turned in 3D, the pointer is found where the screen shows it
+  Chart->SetView3D(true);
+  Chart->View3DOptions()->SetOrthogonal(false);
+  Chart->View3DOptions()->SetRotation(345);
+  Chart->View3DOptions()->SetElevation(345);
+  Chart->Repaint();
+  const TPoint InDepth = Chart->Canvas()->Calculate3DPosition(Line->CalcXPos(2), Line->CalcYPos(2), Line->StartZ);
+  ASSERT_GT(std::abs(InDepth.X - Line->CalcXPos(2)) + std::abs(InDepth.Y - Line->CalcYPos(2)), 10)
+      << "the turn moves the pointer well away from its flat place";
+  Chart->CalcClickedPart(InDepth, Part);
+  EXPECT_EQ(Part.Part, cpSeriesPointer);
+  EXPECT_EQ(Part.PointIndex, 2);
 }
 
 }  // namespace

@@ -662,7 +662,7 @@ Integer TCustomStackSeries::MarksMargin() {
 
 void TCustomStackSeries::widenLineMargins(Integer& A, Integer& B) {
   if (!InflateMargins()) return;
-  if (FDrawLine || (FDrawArea && Pen()->Visible())) {
+  auto widenByPen = [&] {
     TTeePen* P = Pen();
     Integer By = 0;
     if (FStairs)
@@ -671,13 +671,16 @@ void TCustomStackSeries::widenLineMargins(Integer& A, Integer& B) {
       By = Round(P->Width() * 0.5) + 1;
     A += By;
     B += By;
-  }
+  };
+  if (FDrawLine) widenByPen();
   // the outline pass strokes around the line: its pen would be cut at
   // the chart's edges
   if (FOutLine && FOutLine->Visible()) {
     A = std::max(A, FOutLine->Width());
     B = std::max(B, FOutLine->Width());
   }
+  // the area's outline pen too
+  if (FDrawArea && Pen()->Visible()) widenByPen();
 }
 
 void TCustomStackSeries::CalcHorizMargins(Integer& LeftMargin, Integer& RightMargin) {

@@ -1001,6 +1001,20 @@ TEST_F(LineSeriesTest, AVisibleOutlineWidensTheMargins) {
   Integer Left = 0, Right = 0;
   S->CalcHorizMargins(Left, Right);
   EXPECT_EQ(Left + Right, 0) << "InflateMargins off asks for nothing";
+
+  // an area widens by its pen; with its line as well, once more
+  auto* Area = add<TAreaSeries>({10, 30});
+  Area->Pen()->SetWidth(4);
+  Area->Pen()->Show();
+  Left = Right = 0;
+  Area->CalcHorizMargins(Left, Right);
+  EXPECT_EQ(Left, 3);
+  Area->Assign(add<TAreaSeries>({1}));
+  ASSERT_TRUE(Area->DrawsLine());
+  Area->Pen()->SetWidth(4);
+  Left = Right = 0;
+  Area->CalcHorizMargins(Left, Right);
+  EXPECT_EQ(Left, 6);
 }
 
 // A chart control of 600 x 400 on the GDI canvas, without legend, owned

@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <limits>
-#include <optional>
 
 namespace {
 
@@ -249,15 +248,14 @@ TEST_F(HistogramTest, BadDataAndEmptyChartsDrawSafely) {
     const char* Name;
     std::vector<double> Values;
     TRect Bounds;
-    // nullopt: not asserted (an infinite value leaves the automatic
-    // range as it was, so what the bars show then is not settled)
-    std::optional<Integer> Bars;
+    Integer Bars;
     bool Labels;
   } Cases[] = {{"no points", {}, TRect(0, 0, 900, 600), 0, true},
                {"one point", {4}, TRect(0, 0, 900, 600), 1, true},
                {"all zero", {0, 0, 0}, TRect(0, 0, 900, 600), 0, true},
                {"not a number among values", {1, NaN, 2}, TRect(0, 0, 900, 600), 2, true},
-               {"infinite", {1, Inf, -Inf, 2}, TRect(0, 0, 900, 600), std::nullopt, true},
+               // the axis fits the finite values; the infinite ones draw no bar
+               {"infinite", {1, Inf, -Inf, 2}, TRect(0, 0, 900, 600), 2, true},
                {"no room", {1, 2}, TRect(0, 0, 0, 0), 0, false}};
   for (const Case& K : Cases) {
     SCOPED_TRACE(K.Name);
@@ -272,7 +270,7 @@ TEST_F(HistogramTest, BadDataAndEmptyChartsDrawSafely) {
     const QImage Image = Picture->Image();
     SaveForReview(Image, QStringLiteral("histogram-bad-data-%1.png").arg(QString(K.Name).replace(' ', '-')));
     const TRect R = Chart->ChartRect;
-    if (K.Bars) EXPECT_EQ(barsOnTheBottom(Image, R), *K.Bars);
+    EXPECT_EQ(barsOnTheBottom(Image, R), K.Bars);
     // the value axis's labels stand left of the axis, right of its title
     const auto Labels = inkRuns(Image, R.Left - 40, R.Left - 4, R.Top - 8, R.Bottom + 8);
     EXPECT_EQ(!Labels.empty(), K.Labels);

@@ -19,8 +19,6 @@ constexpr double PerspectiveScale = 0.008333333333333333;  // 1/120
 
 Integer rounded(double V) { return Integer(Round(V)); }
 
-double atLeast(double V) { return std::max(MinDivisor, V); }
-
 // The perspective divisor, its size held at MinDivisor or more.
 double perspectiveDivisor(double D) {
   if (std::abs(D) >= MinDivisor) return D;
@@ -180,12 +178,6 @@ void TTeeCanvas3D::CalcTrigValues() {
   IHasTilt = T != 0;
   s3 = std::sin(T * DegToRad);
   c3 = std::cos(T * DegToRad);
-  c2s3 = c2 * s3;
-  c2c3 = atLeast(c2 * c3);
-  tempXX = atLeast(s1 * s2 * s3 + c1 * c3);
-  tempYX = c3 * s1 * s2 - c1 * s3;
-  tempXZ = c1 * s2 * s3 - c3 * s1;
-  tempYZ = c1 * c3 * s2 + s1 * s3;
 }
 
 void TTeeCanvas3D::Projection(Integer MaxDepth, const TRect&, const TRect& Rect) {
@@ -253,8 +245,19 @@ void TTeeCanvas3D::Calculate2DPosition(Integer& X, Integer& Y, Integer Z) {
     Y = rounded((Y - YCenterOffset) * K + FIOrthoY * Z) + FYCenter;
     return;
   }
-  if (!FIs3D || tempXX == 0 || c2c3 == 0) return;
-  const double X0 = X, Y0 = Y, DZ = Z - FZCenter;
-  X = FXCenter + rounded(((X0 - XCenterOffset) * K - DZ * tempXZ - (Y0 - FYCenter) * c2s3) / tempXX);
-  Y = FYCenter + rounded(((Y0 - YCenterOffset) * K - DZ * tempYZ - (X0 - FXCenter) * tempYX) / c2c3);
+  if (!FIs3D) return;
+  // The projection undone exactly.  Untilted and unzoomed, the screen point
+  // is the rotated point (XR, YR) over the perspective's divisor, and XR, YR
+  // and the divisor are all linear in the point: two linear equations in
+  // DX and DY at the known depth.
+  const double U = X - XCenterOffset, V = Y - YCenterOffset, DZ = Z - FZCenter;
+  const double A = (U * c3 + V * s3) * K, B = (V * c3 - U * s3) * K;
+  const double P = IHasPerspec ? IZoomPerspec : 0;
+  const double D = P * DZ * c2 * c1 + 1;
+  const double A11 = c2 + A * P * s2 * c1, A12 = -A * P * s1, R1 = A * D - DZ * s2;
+  const double A21 = s2 * s1 + B * P * s2 * c1, A22 = c1 - B * P * s1, R2 = B * D + DZ * c2 * s1;
+  const double Det = A11 * A22 - A12 * A21;
+  if (std::abs(Det) < MinDivisor) return;
+  X = FXCenter + rounded((R1 * A22 - A12 * R2) / Det);
+  Y = FYCenter + rounded((A11 * R2 - A21 * R1) / Det);
 }

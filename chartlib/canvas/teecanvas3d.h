@@ -346,9 +346,6 @@ protected:
 
   // sines and cosines of -elevation (1), -rotation (2) and tilt (3)
   double s1 = 0, c1 = 1, s2 = 0, c2 = 1, s3 = 0, c3 = 1;
-  double c2s3 = 0;
-  double c2c3 = 1;
-  double tempXX = 1, tempYX = 0, tempXZ = 0, tempYZ = 0;
   bool FIs3D = false;
   bool FWas3D = false;
   bool IHasPerspec = false;

@@ -74,7 +74,9 @@ bool TCustomChart::clickedSeries(TPoint Pos, bool OnlyClickable, TChartClickedPa
     const Integer Value = S->Clicked(Pos);
     if (Value == -1) continue;
     for (Integer P = 0; P < S->Count(); ++P) {
-      if (S->ClickedPointerAt(P, S->CalcXPos(P), S->CalcYPos(P), Pos)) {
+      // the pointer where the screen shows it, at the series' depth
+      const TPoint Screen = Canvas()->Calculate3DPosition(S->CalcXPos(P), S->CalcYPos(P), S->StartZ);
+      if (S->ClickedPointerAt(P, Screen.X, Screen.Y, Pos)) {
         Part = {cpSeriesPointer, P, S, nullptr};
         return true;
       }
@@ -154,7 +156,7 @@ bool TCustomChart::clickPart(const TChartClickedPart& Part, TMouseButton Button,
     case cpSeries:
     case cpSeriesPointer:
       CancelMouse = false;
-      Part.ASeries->DoSeriesClick(Part.PointIndex, Button, Shift, X, Y);
+      Part.ASeries->DoSeriesClick(Part.PointIndex, Part.Part == cpSeriesPointer, Button, Shift, X, Y);
       Handled = CancelMouse;
       if (OnClickSeries) {
         CancelMouse = true;

@@ -34,6 +34,12 @@ TChartSeries* gallerySeries(TCustomAxisPanel* Chart) {
 void onRightAxis(TCustomAxisPanel* Chart) {
   if (TChartSeries* S = gallerySeries(Chart)) S->SetVertAxis(aRightAxis);
 }
+
+// A preview shows S as the series class registered under ClassName, when
+// a program registered it.
+void showAs(TChartSeries*& S, const char* ClassName) {
+  if (TClass C = GetClass(QString::fromLatin1(ClassName))) TeeReplaceSeriesClass(S, C);
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -259,7 +265,9 @@ void TSubsetTeeFunction::AddPoints(TChartSeries* Source) {
 void TSubsetTeeFunction::PrepareForGallery(TCustomAxisPanel* Chart) {
   TTeeFunction::PrepareForGallery(Chart);
   TChartSeries* Parent = ParentSeries();
-  auto* Source = Parent ? dynamic_cast<TChartSeries*>(Parent->DataSource()) : nullptr;
+  if (!Parent) return;
+  showAs(Parent, "TLineSeries");
+  auto* Source = dynamic_cast<TChartSeries*>(Parent->DataSource());
   if (!Source) return;
   const double N = Source->Count();
   FStart = std::nearbyint(N / 4);
@@ -285,6 +293,7 @@ void TParetoTeeFunction::PrepareForGallery(TCustomAxisPanel* Chart) {
   TTeeFunction::PrepareForGallery(Chart);
   if (Chart->SeriesCount() > 0) {
     TChartSeries* First = Chart->GetSeries(0);
+    showAs(First, "TBarSeries");
     First->XValues()->SetOrder(loNone);
     First->YValues()->SetOrder(loDescending);
     First->CheckOrder();

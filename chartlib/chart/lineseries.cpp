@@ -84,6 +84,22 @@ TSeriesPointer* TSeriesPointerItems::ItemOrSelf(Integer Index) const {
   return const_cast<TSeriesPointerItems*>(this);
 }
 
+void TSeriesPointerItems::Put(Integer Index, std::unique_ptr<TSeriesPointer> Value) {
+  if (Value) {
+    if (Index < 0) TeeListIndexError(Index);
+    if (Index >= Count()) FItems.resize(size_t(Index) + 1);
+    FItems[size_t(Index)] = std::move(Value);
+  } else if (Index >= 0 && Index < Count()) {
+    FItems[size_t(Index)].reset();
+  }
+  Repaint();
+}
+
+void TSeriesPointerItems::Clear() {
+  FItems.clear();
+  Repaint();
+}
+
 void TSeriesPointerItems::Delete(Integer Index) {
   if (Index >= 0 && Index < Count()) FItems.erase(FItems.begin() + Index);
 }
@@ -154,7 +170,8 @@ TSeriesPointerStyle TCustomSeries::GetPointerStyle(Integer ValueIndex) {
 }
 
 bool TCustomSeries::ClickedPointer(Integer ValueIndex, Integer X, Integer Y, Integer PX, Integer PY) {
-  if (GetPointerStyle(ValueIndex) == psNothing) return false;
+  // a hidden pointer is no target, whatever lies at its place
+  if (!FPointer->Visible() || GetPointerStyle(ValueIndex) == psNothing) return false;
   PreparePointer(ValueIndex);
   Integer H = 0, V = 0;
   FPointer->CalcSizes(H, V);
@@ -168,6 +185,12 @@ bool TCustomSeries::HasClickEvents() {
   return TCustomLineSeries::HasClickEvents() || (FPointer->Visible() && bool(OnClickPointer));
 }
 
+void TCustomSeries::DoSeriesClick(Integer ValueIndex, bool PointerClicked, TMouseButton Button, TShiftState Shift,
+                                  Integer X, Integer Y) {
+  TCustomLineSeries::DoSeriesClick(ValueIndex, PointerClicked, Button, Shift, X, Y);
+  if (PointerClicked && !(FParent && FParent->CancelMouse) && OnClickPointer) OnClickPointer(this, ValueIndex, X, Y);
+}
+
 void TCustomSeries::DrawValuePointer(Integer X, Integer Y, TColor AColor, Integer ValueIndex) {
   TSeriesPointer* P = FPointer->ItemOrSelf(ValueIndex);
   if (!P->Visible()) return;
@@ -177,15 +200,19 @@ void TCustomSeries::DrawValuePointer(Integer X, Integer Y, TColor AColor, Intege
   const TSeriesPointerStyle Style = GetPointerStyle(ValueIndex);
   TCanvas3D* Canvas = FParent->Canvas();
   P->PrepareCanvas(Canvas, Color);
-  if (pointerHovered(ValueIndex)) {
+  if (PointerHoverEnabled() && pointerHovered(ValueIndex)) {
     TTeePen* Pen = FPointer->Selected()->Hover()->Pen();
     Canvas->AssignVisiblePenColor(Pen, Pen->Color());
   }
   P->Draw(X, Y, Color, Style);
 }
 
+bool TCustomSeries::HoverEnabled() { return TCustomLineSeries::HoverEnabled() || PointerHoverEnabled(); }
+
 bool TCustomSeries::PointerHoverEnabled() {
-  return (!FParent || FParent->Hover()->Visible()) && FPointer->Selected()->Hover()->Visible();
+  // as the series' own: a selection not made yet asks for no hover
+  return (!FParent || FParent->Hover()->Visible()) && FPointer->HasSelected() &&
+         FPointer->Selected()->Hover()->Visible();
 }
 
 Integer TCustomSeries::HoveredPointerIndex() {
@@ -194,7 +221,8 @@ Integer TCustomSeries::HoveredPointerIndex() {
 }
 
 bool TCustomSeries::GetHoverPen(Integer ValueIndex) {
-  if (!HoverEnabled()) return false;
+  // the pen is the series' hover pen: its own hover must be on
+  if (!TCustomLineSeries::HoverEnabled()) return false;
   Integer I = ValueIndex;
   if ((YMandatory ? GetHorizAxis() : GetVertAxis())->Inverted()) I += YMandatory ? 1 : -1;
   const Integer PointerIndex = HoveredPointerIndex();
@@ -520,6 +548,12 @@ bool TCustomStackSeries::IsValueInChartRect(Integer ValueIndex) {
   return TeeIntersectRect(Dest, R, FParent->ChartRect);
 }
 
+bool TCustomStackSeries::IsHoverElement(Integer ValueIndex) {
+  if (TCustomSeries::IsHoverElement(ValueIndex)) return true;
+  return HoverElement.Contains(heCurrent) && HoverElement.Contains(heJoin) && ValueIndex != -1 &&
+         ValueIndex == HoveredPointerIndex();
+}
+
 void TCustomStackSeries::CalcFirstLastVisibleIndex() {
   TCustomSeries::CalcFirstLastVisibleIndex();
   Integer First = FirstValueIndex(), Last = LastValueIndex();
@@ -567,6 +601,8 @@ bool TCustomStackSeries::areaClicked(TPoint Click, TPoint P) {
 
 Integer TCustomStackSeries::Clicked(Integer X, Integer Y) {
   if (!FParent || !GetHorizAxis() || !GetVertAxis()) return -1;
+  // the screen point on the series' own plane, at its depth
+  FParent->Canvas()->Calculate2DPosition(X, Y, StartZ);
   TChartAxis* Horiz = GetHorizAxis();
   TChartAxis* Vert = GetVertAxis();
   if (X < Horiz->IStartPos || X > Horiz->IEndPos || Y < Vert->IStartPos || Y > Vert->IEndPos) return -1;
@@ -625,27 +661,37 @@ Integer TCustomStackSeries::MarksMargin() {
 }
 
 void TCustomStackSeries::widenLineMargins(Integer& A, Integer& B) {
-  TTeePen* P = Pen();
-  Integer By = 0;
-  if (FStairs)
-    By = P->Width();
-  else if (P->Width() >= 2)
-    By = Round(P->Width() * 0.5) + 1;
-  A += By;
-  B += By;
+  if (!InflateMargins()) return;
+  auto widenByPen = [&] {
+    TTeePen* P = Pen();
+    Integer By = 0;
+    if (FStairs)
+      By = P->Width();
+    else if (P->Width() >= 2)
+      By = Round(P->Width() * 0.5) + 1;
+    A += By;
+    B += By;
+  };
+  if (FDrawLine) widenByPen();
+  // the outline pass strokes around the line: its pen would be cut at
+  // the chart's edges
+  if (FOutLine && FOutLine->Visible()) {
+    A = std::max(A, FOutLine->Width());
+    B = std::max(B, FOutLine->Width());
+  }
+  // the area's outline pen too
+  if (FDrawArea && Pen()->Visible()) widenByPen();
 }
 
 void TCustomStackSeries::CalcHorizMargins(Integer& LeftMargin, Integer& RightMargin) {
   TCustomSeries::CalcHorizMargins(LeftMargin, RightMargin);
-  if (InflateMargins() && (FDrawLine || (FDrawArea && Pen()->Visible())))
-    widenLineMargins(LeftMargin, RightMargin);
+  widenLineMargins(LeftMargin, RightMargin);
   if (!YMandatory && HasMarks() && Marks()->Visible()) RightMargin = std::max(RightMargin, MarksMargin());
 }
 
 void TCustomStackSeries::CalcVerticalMargins(Integer& TopMargin, Integer& BottomMargin) {
   TCustomSeries::CalcVerticalMargins(TopMargin, BottomMargin);
-  if (InflateMargins() && (FDrawLine || (FDrawArea && Pen()->Visible())))
-    widenLineMargins(TopMargin, BottomMargin);
+  widenLineMargins(TopMargin, BottomMargin);
   if (YMandatory && HasMarks() && Marks()->Visible()) TopMargin = std::max(TopMargin, MarksMargin());
   if (FLineHeight > 0 && !FDrawArea && InflateMargins() && FParent && FParent->View3D() && BottomMargin < FLineHeight)
     BottomMargin = FLineHeight;

@@ -63,11 +63,15 @@ public:
   TSeriesPointer* Get(Integer Index);
   // Value Index's own pointer when it has one, else the common pointer.
   TSeriesPointer* ItemOrSelf(Integer Index) const;
+  // Value gives value Index a pointer of its own (the old one is freed);
+  // nil takes it away.  Repaints.
+  void Put(Integer Index, std::unique_ptr<TSeriesPointer> Value);
   Integer Count() const { return Integer(FItems.size()); }
+  // Every value back on the common pointer.  Repaints.
+  void Clear();
   // The pointers follow their values.
   void Delete(Integer Index);
   void Swap(Integer A, Integer B);
-  void ClearItems() { FItems.clear(); }
 
 private:
   std::vector<std::unique_ptr<TSeriesPointer>> FItems;
@@ -85,9 +89,13 @@ public:
   void CalcVerticalMargins(Integer& TopMargin, Integer& BottomMargin) override;
   void AssignVisualFormat(TChartSeries* Source) override;
   // The mouse at (PX, PY) lies within the common pointer's half sizes plus
-  // ClickTolerance of (X, Y); never for psNothing.
+  // ClickTolerance of (X, Y); never for a hidden pointer or psNothing.
   bool ClickedPointer(Integer ValueIndex, Integer X, Integer Y, Integer PX, Integer PY) override;
   bool HasClickEvents() override;
+  // Then OnClickPointer for a click on the pointer, unless the chart is
+  // cancelling its mouse handling.
+  void DoSeriesClick(Integer ValueIndex, bool PointerClicked, TMouseButton Button, TShiftState Shift, Integer X,
+                     Integer Y) override;
   // OnGetPointerStyle's answer, else the style of the value's pointer.
   TSeriesPointerStyle GetPointerStyle(Integer ValueIndex);
   virtual void PreparePointer(Integer ValueIndex) {}
@@ -98,7 +106,11 @@ public:
   // is the hover pen): itself, or beside a hovered pointer or mark as
   // HoverElement says.
   bool GetHoverPen(Integer ValueIndex) override;
-  // The chart (if any) and the pointer's Selected.Hover are visible.
+  // The series' own hover, or its pointer's: either needs the mouse
+  // followed.
+  bool HoverEnabled() override;
+  // The chart (if any) and the pointer's Selected.Hover (once made) are
+  // visible.
   bool PointerHoverEnabled();
   // The hovered pointer's value; -1 when no pointer is hovered.
   Integer HoveredPointerIndex();
@@ -151,6 +163,9 @@ public:
   Integer CalcYPos(Integer ValueIndex) override;
   void CalcFirstLastVisibleIndex() override;
   bool IsValueInChartRect(Integer ValueIndex) override;
+  // Also the value of the hovered pointer, when HoverElement joins the
+  // mark to its current element (heCurrent and heJoin).
+  bool IsHoverElement(Integer ValueIndex) override;
 
   // The value whose pointer, point or entering segment (or area) lies at
   // (X, Y) within ClickTolerance; -1 for none.
@@ -256,6 +271,7 @@ protected:
   // An area standing on a fixed value: its base line is drawn too.
   virtual bool hasFixedOrigin() const { return false; }
   TChartAxis* valueAxis() const { return GetValueAxis(); }
+  // The room the line pen and the outline need at both ends.
   void widenLineMargins(Integer& A, Integer& B);
   // Draws the segment from (OldX, OldY), the point of Previous, to (X, Y),
   // the point of ValueIndex, with the two pointers when asked.

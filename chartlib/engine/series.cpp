@@ -1074,12 +1074,13 @@ bool TChartSeries::HoverEnabled() {
   return (!FParent || FParent->Hover()->Visible()) && FSelected && FSelected->Hover()->Visible();
 }
 
+// A derived series' hover may be on while its own selection is not made.
 Integer TChartSeries::HoverMarkIndex() {
-  return HoverEnabled() && IClickedPart == scpMark ? FSelected->HoverIndex() : -1;
+  return FSelected && HoverEnabled() && IClickedPart == scpMark ? FSelected->HoverIndex() : -1;
 }
 
 Integer TChartSeries::HoverSegmentIndex() {
-  return HoverEnabled() && IClickedPart == scpSegment ? FSelected->HoverIndex() : -1;
+  return FSelected && HoverEnabled() && IClickedPart == scpSegment ? FSelected->HoverIndex() : -1;
 }
 
 bool TChartSeries::GetHoverPen(Integer ValueIndex) {

@@ -678,8 +678,10 @@ public:
   // leave events.  True when over a point and the series asks to hear of
   // it.
   virtual bool HandleMouseMove(Integer X, Integer Y);
-  // OnDblClick for a double click (ssDouble), else OnClick.
-  virtual void DoSeriesClick(Integer ValueIndex, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  // OnDblClick for a double click (ssDouble), else OnClick; PointerClicked
+  // tells a click on the value's pointer from one on the value itself.
+  virtual void DoSeriesClick(Integer ValueIndex, bool PointerClicked, TMouseButton Button, TShiftState Shift,
+                             Integer X, Integer Y);
   virtual bool HasClickEvents() { return bool(OnClick) || bool(OnDblClick); }
   // The point under the mouse, -1 for none.
   Integer GetCursorValueIndex();

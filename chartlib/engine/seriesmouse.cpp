@@ -107,7 +107,8 @@ bool TChartSeries::HandleMouseMove(Integer X, Integer Y) {
   return Result;
 }
 
-void TChartSeries::DoSeriesClick(Integer ValueIndex, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+void TChartSeries::DoSeriesClick(Integer ValueIndex, bool, TMouseButton Button, TShiftState Shift, Integer X,
+                                 Integer Y) {
   const TSeriesClick& Event = Shift.Contains(ssDouble) ? OnDblClick : OnClick;
   if (Event) Event(this, ValueIndex, Button, Shift, X, Y);
 }

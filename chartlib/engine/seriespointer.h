@@ -84,6 +84,7 @@ public:
   void SetPicture(TTeePicture* Value);
   TTeeSelected* Selected();
   void SetSelected(TTeeSelected* Value);
+  bool HasSelected() const { return bool(FSelected); }
   TTeeShadow* Shadow();
   void SetShadow(TTeeShadow* Value);
   // The shadow was made (reading Shadow makes it).

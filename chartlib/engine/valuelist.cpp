@@ -185,20 +185,25 @@ void TChartValueList::recalcStats() {
   FMinValue = FMaxValue = FTotal = FTotalABS = 0;
   FModified = false;
   const TChartValue* P = Value.data();
-  // a value that is not a number is left out, so the figures stay numbers
+  // a value that is not a number is left out, so the figures stay numbers;
+  // an infinite one is left out of the extremes, so the axes' automatic
+  // range still fits the finite values
   Integer I = 0;
   while (I < FCount && std::isnan(P[I])) ++I;
   if (I == FCount) return;
-  // four independent lanes: no step waits for the one before (a NaN
-  // compares false, so it never becomes an extreme)
+  Integer First = I;
+  while (First < FCount && !std::isfinite(P[First])) ++First;
+  const double Start = First < FCount ? P[First] : 0;
+  // four independent lanes: no step waits for the one before
   constexpr int Lanes = 4;
   double Min[Lanes], Max[Lanes], Total[Lanes] = {}, Abs[Lanes] = {};
-  std::fill(Min, Min + Lanes, P[I]);
-  std::fill(Max, Max + Lanes, P[I]);
+  std::fill(Min, Min + Lanes, Start);
+  std::fill(Max, Max + Lanes, Start);
   auto Take = [&](int K, double V) {
     const bool IsNumber = V == V;
-    Min[K] = V < Min[K] ? V : Min[K];
-    Max[K] = V > Max[K] ? V : Max[K];
+    const bool Finite = std::isfinite(V);
+    Min[K] = Finite && V < Min[K] ? V : Min[K];
+    Max[K] = Finite && V > Max[K] ? V : Max[K];
     Total[K] += IsNumber ? V : 0;
     Abs[K] += IsNumber ? std::abs(V) : 0;
   };

@@ -5,6 +5,7 @@
 
 #include "tests/chartlib/canvas/canvasfixture.h"
 #include "tests/chartlib/canvas/recordingcanvas.h"
+#include "tests/platform/ui/pixelhelpers.h"
 
 #include <QImage>
 
@@ -232,11 +233,10 @@ TEST_F(PiePixelsTest, PathsAndPolygonsDrawTheSameSlice) {
   }
 }
 
-// A whole pie and a donut, for a look by eye: set BIBLIONA_PIE_PNG to a file
-// name.
+// A whole pie and a donut of six slices, kept for a look by eye: each slice
+// shows its colour three quarters out along its middle, the donut's hole and the
+// room around both stay white.
 TEST_F(PiePixelsTest, PictureOfAPie) {
-  const QByteArray File = qgetenv("BIBLIONA_PIE_PNG");
-  if (File.isEmpty()) GTEST_SKIP() << "no picture asked for";
   clear();
   G.Pen()->SetStyle(psSolid);
   const TColor Colors[] = {clRed, clLime, clBlue, clYellow, clFuchsia, clAqua};
@@ -249,7 +249,19 @@ TEST_F(PiePixelsTest, PictureOfAPie) {
               /*DrawSides=*/true, Donut, nullptr, Donut ? 0 : 20, edNone, 0, 0, false, false);
     }
   }
-  G.Bitmap()->Image().save(QString::fromLocal8Bit(File));
+  SaveForReview(G.Bitmap()->Image(), QStringLiteral("pie-and-donut.png"));
+  for (Integer CenterY : {50, 150}) {
+    SCOPED_TRACE(CenterY);
+    for (int I = 0; I < 6; ++I) {
+      const double Middle = (I * 60 + 30) * Radians;
+      const Integer X = Integer(std::lround(100 + 0.75 * 80 * std::cos(Middle)));
+      const Integer Y = Integer(std::lround(CenterY - 0.75 * 30 * std::sin(Middle)));
+      EXPECT_EQ(Pixel(X, Y), Colors[I]) << "slice " << I << " at " << X << "," << Y;
+    }
+  }
+  // the far inner wall hangs into the hole from its far rim
+  EXPECT_EQ(Pixel(100, 158), clWhite) << "the donut's hole, in front of its far wall";
+  EXPECT_EQ(Pixel(5, 100), clWhite) << "beside the pies";
 }
 
 }  // namespace

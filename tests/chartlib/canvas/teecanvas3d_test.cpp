@@ -102,17 +102,34 @@ TEST_F(ProjectionTest, OrthogonalInverseRoundTrips) {
   EXPECT_EQ((TPoint{X2, Y2}), (TPoint{310, 220}));
 }
 
-TEST_F(ProjectionTest, RotatedInverseIsExactWithoutPerspective) {
-  V.SetOrthogonal(false);
-  V.SetRotation(20);
-  V.SetElevation(340);
-  V.SetPerspective(0);
-  project(true, &V);
-  for (TPoint3D P : {TPoint3D{100, 50, 0}, TPoint3D{400, 300, 0}, TPoint3D{250, 120, 0}}) {
-    TPoint S = C.Calculate3DPosition(P);
-    C.Calculate2DPosition(S.X, S.Y, P.z);
-    EXPECT_LE(std::abs(S.X - P.x), 1);
-    EXPECT_LE(std::abs(S.Y - P.y), 1);
+// Screen points back on their plane at any depth, for rotations whose two
+// angles differ, with tilt and with perspective: at most the rounding of
+// the two directions off.
+TEST_F(ProjectionTest, RotatedInverseRoundTrips) {
+  struct Case {
+    const char* Name;
+    Integer Rotation, Elevation, Tilt, Perspective;
+  } Cases[] = {
+      {"symmetric angles", 20, 340, 0, 0},
+      {"different angles", 345, 330, 0, 0},
+      {"tilted", 30, 350, 10, 0},
+      {"with perspective", 345, 345, 0, 40},
+      {"tilted with perspective", 330, 340, 15, 60},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    V.SetOrthogonal(false);
+    V.SetRotation(K.Rotation);
+    V.SetElevation(K.Elevation);
+    V.SetTilt(K.Tilt);
+    V.SetPerspective(K.Perspective);
+    project(true, &V);
+    for (TPoint3D P : {TPoint3D{100, 50, 0}, TPoint3D{400, 300, 0}, TPoint3D{250, 120, 30}, TPoint3D{500, 20, 60}}) {
+      TPoint S = C.Calculate3DPosition(P);
+      C.Calculate2DPosition(S.X, S.Y, P.z);
+      EXPECT_LE(std::abs(S.X - P.x), 1) << P.x << "," << P.y << "," << P.z;
+      EXPECT_LE(std::abs(S.Y - P.y), 1) << P.x << "," << P.y << "," << P.z;
+    }
   }
 }
 

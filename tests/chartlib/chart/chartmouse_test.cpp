@@ -1,6 +1,7 @@
 // What lies under a point of the histogram chart, and what the chart does
 // with real mouse input: click events, CancelMouse, hover highlights and the
 // tools' and animations' notifications.
+#include "chartlib/chart/lineseries.h"
 #include "chartlib/engine/axislabels.h"
 #include "chartlib/engine/axistitle.h"
 #include "chartlib/engine/charttools.h"
@@ -248,6 +249,65 @@ TEST_F(ChartMouseTest, TheValuesLegendAndTheBarsHighlightEachOther) {
   test::MouseMove(Chart, emptyArea());
   EXPECT_EQ(Chart->Cursor(), Chart->OriginalCursor());
   EXPECT_EQ(L->Selected()->HoverIndex(), -1);
+}
+
+// A line with pointers: a click on a pointer is a click on the series and on
+// its pointer, a click on the line between pointers on the series only.
+TEST_F(ChartMouseTest, APointerClickFiresTheSeriesAndThePointerEvents) {
+  Series->SetActive(false);
+  auto* Line = new TLineSeries(Form);
+  for (const double Y : {10, 30, 10, 30, 10, 30, 20, 20, 30, 10}) Line->Add(Y);
+  Line->Pointer()->Show();
+  Line->Pointer()->SetStyle(psRectangle);
+  Chart->AddSeries(Line);
+  QStringList Heard;
+  Line->OnClick = TSeriesClick([&](TChartSeries*, Integer Index, TMouseButton, TShiftState, Integer, Integer) {
+    Heard << QStringLiteral("click %1").arg(Index);
+  });
+  EXPECT_TRUE(Line->HasClickEvents());
+  Line->OnClickPointer = TSeriesClickPointerEvent(
+      [&](TCustomSeries* Sender, Integer Index, Integer, Integer) {
+        EXPECT_EQ(Sender, Line);
+        Heard << QStringLiteral("pointer %1").arg(Index);
+      });
+  Chart->Repaint();
+
+  const TPoint OnPointer{Line->CalcXPos(4) + 2, Line->CalcYPos(4) - 2};
+  TChartClickedPart Part;
+  Chart->CalcClickedPart(OnPointer, Part);
+  EXPECT_EQ(Part.Part, cpSeriesPointer);
+  test::Click(Chart, OnPointer);
+  EXPECT_EQ(Heard, (QStringList{"click 4", "pointer 4"}));
+
+  Heard.clear();
+  const TPoint OnLine{(Line->CalcXPos(6) + Line->CalcXPos(7)) / 2, Line->CalcYPos(6)};
+  Chart->CalcClickedPart(OnLine, Part);
+  EXPECT_EQ(Part.Part, cpSeries);
+  test::Click(Chart, OnLine);
+  EXPECT_EQ(Heard, QStringList{"click 6"});
+
+  // a handler of the series click that keeps the chart's mouse handling
+  // cancelled keeps the pointer's event from firing
+  Heard.clear();
+  Line->OnClick = TSeriesClick([&](TChartSeries*, Integer Index, TMouseButton, TShiftState, Integer, Integer) {
+    Heard << QStringLiteral("click %1").arg(Index);
+    Chart->CancelMouse = true;
+  });
+  test::Click(Chart, TPoint{Line->CalcXPos(8) - 2, Line->CalcYPos(8) + 2});
+  EXPECT_EQ(Heard, QStringList{"click 8"});
+
+  // turned in 3D, the pointer is found where the screen shows it
+  Chart->SetView3D(true);
+  Chart->View3DOptions()->SetOrthogonal(false);
+  Chart->View3DOptions()->SetRotation(345);
+  Chart->View3DOptions()->SetElevation(345);
+  Chart->Repaint();
+  const TPoint InDepth = Chart->Canvas()->Calculate3DPosition(Line->CalcXPos(2), Line->CalcYPos(2), Line->StartZ);
+  ASSERT_GT(std::abs(InDepth.X - Line->CalcXPos(2)) + std::abs(InDepth.Y - Line->CalcYPos(2)), 10)
+      << "the turn moves the pointer well away from its flat place";
+  Chart->CalcClickedPart(InDepth, Part);
+  EXPECT_EQ(Part.Part, cpSeriesPointer);
+  EXPECT_EQ(Part.PointIndex, 2);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "chartlib/chart/functions.h"
 
+#include "chartlib/chart/chartunit.h"
+#include "chartlib/engine/engineunit.h"
+
 #include "chartlib/engine/series.h"
 #include "platform/rtl/object.h"
 
@@ -147,6 +150,44 @@ TEST_F(FunctionsTest, RegistersTheTwelveInGalleryOrder) {
   TeeRegisterStandardFunctions();
   EXPECT_EQ(GetClass("TParetoTeeFunction"), TParetoTeeFunction::StaticClass()) << "registered for streaming";
   for (const auto& [Name, Description] : Expected) UnRegisterClass(GetClass(Name));
+}
+
+// The gallery's previews start from two sample series of its default
+// class; Subset shows its result as a line, Pareto its source as bars.
+class FunctionPreviewTest : public FunctionFixture {
+protected:
+  static void SetUpTestSuite() {
+    FunctionFixture::SetUpTestSuite();
+    InitializeUnits({EngineUnit, ChartUnit});
+  }
+};
+
+TEST_F(FunctionPreviewTest, SubsetShowsALineAndParetoShowsBars) {
+  struct Case {
+    const char* Name;
+    TTeeFunction* Function;
+    Integer Shown;  // the series whose class changes
+    const char* ClassName;
+    std::vector<double> Result;
+  } Cases[] = {
+      {"subset: X 2 to 6 of 8 points", make<TSubsetTeeFunction>(), 1, "TLineSeries", {15, 10, 25, 5, 15}},
+      {"pareto: of the values in falling order", make<TParetoTeeFunction>(), 0, "TBarSeries",
+       {25, 45, 60, 75, 85, 90, 95, 100}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Chart = new TTestAxisPanel(Form);
+    source({20, 5, 15, 10, 25, 5, 15, 5});
+    source({});
+    C.Function->PrepareForGallery(Chart);
+    ASSERT_EQ(Chart->SeriesCount(), 2);
+    EXPECT_EQ(Chart->GetSeries(C.Shown)->ClassName(), C.ClassName);
+    EXPECT_EQ(Chart->GetSeries(1 - C.Shown)->ClassName(), "TChartSeries") << "the other keeps its class";
+    TChartSeries* Result = Chart->GetSeries(1);
+    EXPECT_EQ(C.Function->ParentSeries(), Result);
+    EXPECT_EQ(Result->DataSource(), Chart->GetSeries(0));
+    EXPECT_EQ(ys(Result), C.Result);
+  }
 }
 
 }  // namespace

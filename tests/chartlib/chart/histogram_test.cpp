@@ -224,6 +224,23 @@ TEST_F(HistogramTest, FiftyYearsOfUprightLabelsStayWholeAndApart) {
   }
 }
 
+// The bars standing on the bottom of the chart rectangle, counted along the
+// row just above it: runs of pixels in the bar colour.
+Integer barsOnTheBottom(const QImage& Image, const TRect& ChartRect) {
+  const int Row = ChartRect.Bottom - 2;
+  Integer Bars = 0;
+  bool InBar = false;
+  if (Row < 0 || Row >= Image.height()) return 0;
+  for (int X = std::max(ChartRect.Left, 0); X < std::min(ChartRect.Right, Image.width()); ++X) {
+    const bool Bar = QColor(Image.pixel(X, Row)) == QColor(47, 79, 79);
+    if (Bar && !InBar) ++Bars;
+    InBar = Bar;
+  }
+  return Bars;
+}
+
+// Bad values and charts without values or room draw what they can: the
+// bars of the finite values, and the value axis's labels beside them.
 TEST_F(HistogramTest, BadDataAndEmptyChartsDrawSafely) {
   constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
   constexpr double Inf = std::numeric_limits<double>::infinity();
@@ -231,18 +248,32 @@ TEST_F(HistogramTest, BadDataAndEmptyChartsDrawSafely) {
     const char* Name;
     std::vector<double> Values;
     TRect Bounds;
-  } Cases[] = {{"no points", {}, TRect(0, 0, 900, 600)},
-               {"one point", {4}, TRect(0, 0, 900, 600)},
-               {"all zero", {0, 0, 0}, TRect(0, 0, 900, 600)},
-               {"not finite", {1, NaN, Inf, -Inf, 2}, TRect(0, 0, 900, 600)},
-               {"no room", {1, 2}, TRect(0, 0, 0, 0)}};
+    Integer Bars;
+    bool Labels;
+  } Cases[] = {{"no points", {}, TRect(0, 0, 900, 600), 0, true},
+               {"one point", {4}, TRect(0, 0, 900, 600), 1, true},
+               {"all zero", {0, 0, 0}, TRect(0, 0, 900, 600), 0, true},
+               {"not a number among values", {1, NaN, 2}, TRect(0, 0, 900, 600), 2, true},
+               // the axis fits the finite values; the infinite ones draw no bar
+               {"infinite", {1, Inf, -Inf, 2}, TRect(0, 0, 900, 600), 2, true},
+               {"no room", {1, 2}, TRect(0, 0, 0, 0), 0, false}};
   for (const Case& K : Cases) {
     SCOPED_TRACE(K.Name);
     auto* S = new TBarSeries(Form);
+    S->SetColor(histogram::BarColor);
+    S->BarPen()->SetVisible(false);
     for (double V : K.Values) S->Add(V);
     Chart->AddSeries(S);
     Chart->SetBounds(0, 0, K.Bounds.Width(), K.Bounds.Height());
-    draw(new TTeeCanvas3D(), TRect(0, 0, std::max(1, K.Bounds.Width()), std::max(1, K.Bounds.Height())));
+    const std::unique_ptr<TBitmap> Picture =
+        draw(new TTeeCanvas3D(), TRect(0, 0, std::max(1, K.Bounds.Width()), std::max(1, K.Bounds.Height())));
+    const QImage Image = Picture->Image();
+    SaveForReview(Image, QStringLiteral("histogram-bad-data-%1.png").arg(QString(K.Name).replace(' ', '-')));
+    const TRect R = Chart->ChartRect;
+    EXPECT_EQ(barsOnTheBottom(Image, R), K.Bars);
+    // the value axis's labels stand left of the axis, right of its title
+    const auto Labels = inkRuns(Image, R.Left - 40, R.Left - 4, R.Top - 8, R.Bottom + 8);
+    EXPECT_EQ(!Labels.empty(), K.Labels);
     S->Free();
   }
 }

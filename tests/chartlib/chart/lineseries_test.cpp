@@ -3,6 +3,7 @@
 #include "chartlib/chart/areaseries.h"
 
 #include "chartlib/chart/bspline.h"
+#include "chartlib/chart/chart.h"
 #include "chartlib/chart/chartunit.h"
 #include "chartlib/engine/callout.h"
 #include "chartlib/engine/seriesmarks.h"
@@ -11,6 +12,7 @@
 
 #include "tests/chartlib/engine/panelfixture.h"
 #include "tests/chartlib/engine/testaxispanel.h"
+#include "tests/platform/ui/pixelhelpers.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -918,6 +920,223 @@ TEST_F(LineSeriesTest, LegendPointerMakesRoomForItsShadow) {
   EXPECT_EQ(Plain, QStringList{"Rectangle(26,11,35,20)"});
   EXPECT_EQ(Shadowed, QStringList{"Rectangle(26,9,31,18)"}) << "moved up and left, narrower by half the shadow";
   EXPECT_EQ(Canvas->CallsOf("FillRect"), QStringList{"FillRect(30,13,34,21)"}) << "the shadow beside it";
+}
+
+}  // namespace
+
+namespace {
+
+// The hover of a pointer follows the mouse with the series' own hover off,
+// and with heCurrent and heJoin it marks the pointer's mark too.
+TEST_F(LineSeriesTest, PointerHoverWithoutTheSeriesHover) {
+  Canvas = new TPenCanvas(1000, 600);
+  Panel->SetInternalCanvas(Canvas);
+  auto* S = add({10, 20, 10});
+  left()->SetMinMax(0, 40);
+  bottom()->SetMinMax(0, 2);
+  S->SetColor(clBlue);
+  S->Selected()->Hover()->Hide();
+  S->Pointer()->Show();
+  S->Pointer()->SetStyle(psRectangle);
+  S->Pointer()->Pen()->SetColor(clBlack);
+  S->Pointer()->Selected()->Hover()->Show();
+  S->Pointer()->Selected()->Hover()->Pen()->SetColor(clLime);
+  ASSERT_TRUE(Panel->Hover()->Visible());
+  layout();
+  EXPECT_TRUE(S->HoverEnabled()) << "the pointer's hover asks for the mouse";
+  S->HandleMouseMove(S->CalcXPos(1) + 1, S->CalcYPos(1) - 1);
+  EXPECT_EQ(S->IClickedPart, scpPointer);
+  EXPECT_EQ(S->Pointer()->Selected()->HoverIndex(), 1);
+  S->DrawAllValues();
+  const QString Lime = QStringLiteral("Pen(%1) ").arg(clLime), Black = QStringLiteral("Pen(%1) ").arg(clBlack);
+  QStringList Frames;
+  for (qsizetype I = 1; I < Canvas->Calls.size(); ++I)
+    if (Canvas->Calls[I].startsWith("Rectangle(")) Frames << Canvas->Calls[I - 1];
+  EXPECT_EQ(Frames, (QStringList{Black.trimmed(), Lime.trimmed(), Black.trimmed()}))
+      << "the hovered pointer in its hover pen";
+  EXPECT_EQ(S->GetHoverPen(0), false) << "no segment takes the series' hidden hover pen";
+
+  struct Case {
+    const char* Name;
+    THoverElements Elements;
+    bool Marked;
+  } Cases[] = {
+      {"current only", {heCurrent}, false},
+      {"current joined to its mark", {heCurrent, heJoin}, true},
+      {"joined without current", {heJoin}, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    S->HoverElement = C.Elements;
+    EXPECT_EQ(S->IsHoverElement(1), C.Marked);
+    EXPECT_FALSE(S->IsHoverElement(0)) << "another value's mark";
+  }
+}
+
+TEST_F(LineSeriesTest, AVisibleOutlineWidensTheMargins) {
+  auto* S = add({10, 30});
+  struct Case {
+    const char* Name;
+    Integer LineWidth, OutlineWidth;
+    bool Shown, Stairs;
+    Integer Margin;
+  } Cases[] = {
+      {"hidden outline: the thin line needs none", 1, 6, false, false, 0},
+      {"outline wider than the line's room", 1, 6, true, false, 6},
+      {"the line's room wider than the outline", 8, 2, true, false, 5},
+      {"stairs: the pen width", 3, 2, true, true, 3},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    S->Pen()->SetWidth(C.LineWidth);
+    S->SetStairs(C.Stairs);
+    S->OutLine()->SetWidth(C.OutlineWidth);
+    S->OutLine()->SetVisible(C.Shown);
+    Integer Left = 0, Right = 0, Top = 0, Bottom = 0;
+    S->CalcHorizMargins(Left, Right);
+    S->CalcVerticalMargins(Top, Bottom);
+    EXPECT_EQ((std::vector<Integer>{Left, Right, Top, Bottom}), std::vector<Integer>(4, C.Margin));
+  }
+  S->SetInflateMargins(false);
+  Integer Left = 0, Right = 0;
+  S->CalcHorizMargins(Left, Right);
+  EXPECT_EQ(Left + Right, 0) << "InflateMargins off asks for nothing";
+
+  // an area widens by its pen; with its line as well, once more
+  auto* Area = add<TAreaSeries>({10, 30});
+  Area->Pen()->SetWidth(4);
+  Area->Pen()->Show();
+  Left = Right = 0;
+  Area->CalcHorizMargins(Left, Right);
+  EXPECT_EQ(Left, 3);
+  Area->Assign(add<TAreaSeries>({1}));
+  ASSERT_TRUE(Area->DrawsLine());
+  Area->Pen()->SetWidth(4);
+  Left = Right = 0;
+  Area->CalcHorizMargins(Left, Right);
+  EXPECT_EQ(Left, 6);
+}
+
+// A chart control of 600 x 400 on the GDI canvas, without legend, owned
+// by Owner, with the series given.
+TChart* chartOf(TComponent* Owner, std::initializer_list<TChartSeries*> Series, bool View3D) {
+  auto* Chart = new TChart(Owner);
+  Chart->SetBounds(0, 0, 600, 400);
+  Chart->SetInternalCanvas(new TTeeCanvas3D());
+  Chart->Legend()->SetVisible(false);
+  Chart->SetView3D(View3D);
+  for (TChartSeries* S : Series) Chart->AddSeries(S);
+  return Chart;
+}
+
+std::unique_ptr<TBitmap> drawn(TChart* Chart) {
+  return std::unique_ptr<TBitmap>(Chart->TeeCreateBitmap(clWhite, TRect(0, 0, 600, 400), pf32bit, 0));
+}
+
+// A wide outline on a line from corner to corner of the chart: every end of
+// it shows whole inside the chart rectangle.
+TEST_F(LineSeriesTest, AWideOutlineIsNotCutAtTheChartsEdges) {
+  auto* S = new TLineSeries(Form);
+  S->Add(0);
+  S->Add(100);
+  S->SetColor(clBlue);
+  S->Pen()->SetWidth(2);
+  S->OutLine()->SetColor(clRed);
+  S->OutLine()->SetWidth(8);
+  S->OutLine()->Show();
+  TChart* Chart = chartOf(Form, {S}, /*View3D=*/false);
+  const std::unique_ptr<TBitmap> Picture = drawn(Chart);
+  SaveForReview(Picture->Image(), QStringLiteral("line-wide-outline.png"));
+  const TRect R = Chart->ChartRect;
+  const TPoint First{S->CalcXPos(0), S->CalcYPos(0)}, Last{S->CalcXPos(1), S->CalcYPos(1)};
+  EXPECT_GE(First.X - R.Left, 8);
+  EXPECT_GE(R.Bottom - First.Y, 8);
+  EXPECT_GE(R.Right - Last.X, 8);
+  EXPECT_GE(Last.Y - R.Top, 8);
+  TCanvas* C = Picture->Canvas();
+  // beyond the line's ends, outside the line pen: the outline's red
+  EXPECT_EQ(C->Pixels(First.X - 5, First.Y + 5), clRed);
+  EXPECT_EQ(C->Pixels(Last.X + 5, Last.Y - 5), clRed);
+  EXPECT_EQ(C->Pixels((First.X + Last.X) / 2, (First.Y + Last.Y) / 2), clBlue) << "the line over it";
+}
+
+TEST_F(LineSeriesTest, PutAndClearOfPerValuePointers) {
+  auto* S = add({1, 2, 3});
+  TSeriesPointerItems* P = S->Pointer();
+  auto Own = std::make_unique<TSeriesPointer>(S);
+  TSeriesPointer* Given = Own.get();
+  P->Put(4, std::move(Own));
+  EXPECT_EQ(P->Count(), 5) << "the list grows up to the index";
+  EXPECT_EQ(P->ItemOrSelf(4), Given);
+  EXPECT_EQ(P->ItemOrSelf(3), P) << "the entries between stay empty";
+  P->Put(4, nullptr);
+  EXPECT_EQ(P->ItemOrSelf(4), P);
+  P->Put(9, nullptr);
+  EXPECT_EQ(P->Count(), 5) << "nil beyond the list does nothing";
+  EXPECT_THROW(P->Put(-1, std::make_unique<TSeriesPointer>(S)), EListError);
+
+  // both repaint the chart
+  P->Get(1);
+  Panel->SetAutoRepaint(true);
+  Panel->Repaints = 0;
+  P->Put(0, std::make_unique<TSeriesPointer>(S));
+  EXPECT_GT(Panel->Repaints, 0);
+  Panel->Repaints = 0;
+  P->Clear();
+  EXPECT_GT(Panel->Repaints, 0);
+  EXPECT_EQ(P->Count(), 0);
+  EXPECT_EQ(P->ItemOrSelf(1), P);
+}
+
+}  // namespace
+
+namespace {
+
+// Two lines one behind the other on a 3D chart, clicked where the screen
+// shows them: on a pointer, and on the middle of a falling segment's ribbon
+// (a rising one may lie almost edge on to the view).
+TEST_F(LineSeriesTest, ClicksInDepthFindTheSeriesDrawnThere) {
+  struct Case {
+    const char* Name;
+    bool Orthogonal;
+    Integer Perspective;
+  } Cases[] = {
+      {"orthogonal", true, 0},
+      {"rotated", false, 0},
+      {"rotated with perspective", false, 40},
+  };
+  auto* Back = new TLineSeries(Form);
+  auto* Front = new TLineSeries(Form);
+  for (double Y : {80, 95, 60, 90, 95}) Back->Add(Y);
+  for (double Y : {10, 90, 10, 50, 70}) Front->Add(Y);
+  for (TLineSeries* S : {Back, Front}) {
+    S->Pointer()->Show();
+    S->Pointer()->SetSize(4);
+  }
+  TChart* Chart = chartOf(Form, {Back, Front}, /*View3D=*/true);
+  Chart->LeftAxis()->SetMinMax(0, 100);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Chart->View3DOptions()->SetOrthogonal(C.Orthogonal);
+    Chart->View3DOptions()->SetRotation(345);
+    Chart->View3DOptions()->SetElevation(345);
+    Chart->View3DOptions()->SetPerspective(C.Perspective);
+    drawn(Chart);
+    ASSERT_GE(Back->StartZ, Front->EndZ) << "the first series stands behind";
+    TCanvas3D* Canvas = Chart->Canvas();
+    for (TLineSeries* S : {Front, Back}) {
+      TLineSeries* Other = S == Front ? Back : Front;
+      SCOPED_TRACE(S == Front ? "front" : "back");
+      const TPoint Pointer = Canvas->Calculate3DPosition(S->CalcXPos(3), S->CalcYPos(3), S->StartZ);
+      EXPECT_EQ(S->Clicked(Pointer.X, Pointer.Y), 3);
+      EXPECT_EQ(S->IClickedPart, scpPointer);
+      EXPECT_EQ(Other->Clicked(Pointer.X, Pointer.Y), -1);
+      const TPoint Segment = Canvas->Calculate3DPosition((S->CalcXPos(1) + S->CalcXPos(2)) / 2,
+                                                         (S->CalcYPos(1) + S->CalcYPos(2)) / 2, S->MiddleZ);
+      EXPECT_EQ(S->Clicked(Segment.X, Segment.Y), 1) << "the ribbon from 1 to 2";
+      EXPECT_EQ(S->IClickedPart, scpSegment);
+    }
+  }
 }
 
 }  // namespace

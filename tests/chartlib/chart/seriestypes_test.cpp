@@ -266,7 +266,7 @@ TEST_F(SeriesTypesTest, ReplaceKeepsPointsNamePlaceAndLinks) {
   EXPECT_EQ(Chart->GetSeries(2), After);
   EXPECT_NE(std::find(Chart->Events.begin(), Chart->Events.end(), seChangeTitle), Chart->Events.end());
   EXPECT_EQ(Tool->Series(), Replaced);
-  Replaced->DoSeriesClick(0, mbLeft, {}, 0, 0);
+  Replaced->DoSeriesClick(0, false, mbLeft, {}, 0, 0);
   EXPECT_EQ(Clicks, 1) << "click handler moved";
   EXPECT_FALSE(Replaced->OnMouseEnter) << "enter handler stays behind";
 

@@ -2,6 +2,7 @@
 #include "chartlib/engine/series.h"
 
 #include "chartlib/canvas/teefilter.h"
+#include "chartlib/engine/axis.h"
 #include "chartlib/engine/seriesdetail.h"
 #include "chartlib/engine/seriesmarks.h"
 #include "platform/rtl/clock.h"
@@ -210,6 +211,48 @@ TEST_F(SeriesDataTest, DataIsStoredOnlyWhenAskedAndWhenItDiffersFromTheAncestor)
   EXPECT_TRUE(storedLines(Chart, Ancestor).filter("Data").isEmpty()) << "equal to the ancestor";
   S->Add(3);
   EXPECT_FALSE(storedLines(Chart, Ancestor).filter("Data").isEmpty());
+}
+
+// A series on custom axes stores each as its place among the chart's custom
+// axes, and reads it back as the read chart's axis at that place.
+TEST_F(SeriesDataTest, CustomAxesComeBackByTheirPlaceInTheChart) {
+  auto* First = new TChartAxis(Chart);
+  auto* Second = new TChartAxis(Chart);
+  First->SetHorizontal(true);
+  TChartSeries* OnCustom = stored({1, 2});
+  OnCustom->SetCustomHorizAxis(First);
+  OnCustom->SetCustomVertAxis(Second);
+  TChartSeries* OnVertOnly = stored({3});
+  OnVertOnly->SetCustomVertAxis(First);
+  stored({4});
+  const QStringList Lines = storedLines(Chart);
+  EXPECT_EQ(Lines.filter("CustomHorizAxis = 0").size(), 1);
+  EXPECT_EQ(Lines.filter("CustomVertAxis = 1").size(), 1);
+  EXPECT_EQ(Lines.filter("CustomVertAxis = 0").size(), 1);
+  EXPECT_EQ(Lines.filter("Custom").filter("Axis = ").size(), 3) << "a series on the standard axes stores none";
+
+  TTestAxisPanel* Read = ReloadChart(Chart, Form);
+  ASSERT_EQ(Read->CustomAxes()->Count(), 2);
+  ASSERT_EQ(Read->SeriesCount(), 3);
+  TChartAxis* ReadFirst = static_cast<TChartAxis*>(Read->CustomAxes()->Items(0));
+  TChartAxis* ReadSecond = static_cast<TChartAxis*>(Read->CustomAxes()->Items(1));
+  struct Case {
+    const char* Name;
+    TChartSeries* S;
+    TChartAxis* Horiz;
+    TChartAxis* Vert;
+  } Cases[] = {
+      {"both custom", Read->GetSeries(0), ReadFirst, ReadSecond},
+      {"vertical custom", Read->GetSeries(1), nullptr, ReadFirst},
+      {"standard axes", Read->GetSeries(2), nullptr, nullptr},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(C.S->CustomHorizAxis(), C.Horiz);
+    EXPECT_EQ(C.S->CustomVertAxis(), C.Vert);
+    EXPECT_EQ(C.S->HorizAxis(), C.Horiz ? aCustomHorizAxis : aBottomAxis);
+    EXPECT_EQ(C.S->VertAxis(), C.Vert ? aCustomVertAxis : aLeftAxis);
+  }
 }
 
 TEST_F(SeriesDataTest, DamagedDataLeavesTheSeriesEmpty) {

@@ -138,13 +138,13 @@ TEST_F(SeriesMouseTest, CursorQueriesOffAWindowTestTheOrigin) {
 
 TEST_F(SeriesMouseTest, ClicksAndDoubleClicksGoToTheirEvents) {
   EXPECT_FALSE(Series->HasClickEvents());
-  Series->DoSeriesClick(0, mbLeft, {}, 10, 20);
+  Series->DoSeriesClick(0, false, mbLeft, {}, 10, 20);
   Series->OnClick = TSeriesClick(this, &SeriesMouseTest::clicked);
   EXPECT_TRUE(Series->HasClickEvents());
-  Series->DoSeriesClick(1, mbLeft, {}, 20, 20);
-  Series->DoSeriesClick(2, mbLeft, {ssDouble}, 30, 20);
+  Series->DoSeriesClick(1, false, mbLeft, {}, 20, 20);
+  Series->DoSeriesClick(2, false, mbLeft, {ssDouble}, 30, 20);
   Series->OnDblClick = TSeriesClick(this, &SeriesMouseTest::doubleClicked);
-  Series->DoSeriesClick(2, mbLeft, {ssDouble, ssLeft}, 30, 20);
+  Series->DoSeriesClick(2, false, mbLeft, {ssDouble, ssLeft}, 30, 20);
   EXPECT_EQ(Heard, (std::vector<Integer>{1, 102}));
 }
 

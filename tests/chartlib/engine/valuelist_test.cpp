@@ -65,6 +65,25 @@ TEST_F(ValueListTest, StatisticsAreCachedUntilAChange) {
   EXPECT_TRUE(std::isnan(L.Value[2]));
   EXPECT_EQ(L.Total(), 10);
   EXPECT_EQ(L.MinValue(), 3);
+
+  // an infinite value counts in the total but not in the extremes, first
+  // in the list or later
+  struct Case {
+    const char* Name;
+    std::vector<double> Values;
+    double Min, Max;
+  } Cases[] = {
+      {"infinities among values", {1, HUGE_VAL, -HUGE_VAL, 2}, 1, 2},
+      {"an infinity first", {HUGE_VAL, 5, 4}, 4, 5},
+      {"infinities only", {HUGE_VAL, -HUGE_VAL}, 0, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TChartValueList Infinite(nullptr, "V");
+    for (double V : C.Values) Infinite.AddChartValue(V);
+    EXPECT_EQ(Infinite.MinValue(), C.Min);
+    EXPECT_EQ(Infinite.MaxValue(), C.Max);
+  }
 }
 
 TEST_F(ValueListTest, StorageGrowsInStepsOfAThousand) {

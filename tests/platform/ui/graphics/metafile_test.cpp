@@ -428,6 +428,8 @@ TEST(MetafileTest, ABitmapSourceIsClippedToItsBitmap) {
       TMetafile M;
       load(M, Patched);
       auto Played = played(M);
+      if (Enhanced)
+        SaveForReview(Played->Image(), QStringLiteral("metafile-bitmap-source-%1.png").arg(&C - Cases));
       EXPECT_EQ(PixelAt(Played.get(), 30, 20), clRed) << "the other records play";
       for (int X : C.TealAt) EXPECT_EQ(PixelAt(Played.get(), X, 44), clTeal) << X;
       for (int X : C.WhiteAt) EXPECT_EQ(PixelAt(Played.get(), X, 44), clWhite) << X;

@@ -89,18 +89,37 @@ QRectF outlinedBox(const QRect& R, const QPen& Pen) {
   return Pen.style() == Qt::NoPen ? QRectF(R) : QRectF(R.left(), R.top(), R.width() - 1, R.height() - 1);
 }
 
+// How far the painter stretches a pixel along its shorter and its longer
+// axis.  A picture stretched out of shape (a frame tall as a tower drawn
+// into a square cell) squeezes glyphs below a pixel on one axis, where the
+// rasteriser fails and the drawing core then copied a glyph it never got,
+// and may blow them past the largest font on the other.
+struct TAxisScales {
+  double Shorter;
+  double Longer;
+};
+
+TAxisScales axisScales(const QTransform& T) {
+  const double AxisX = std::hypot(T.m11(), T.m12()), AxisY = std::hypot(T.m21(), T.m22());
+  return {std::min(AxisX, AxisY), std::max(AxisX, AxisY)};
+}
+
 void playText(QPainter& P, const TMetaOp& Op) {
+  P.translate(Op.Points.value(0));
+  P.rotate(-Op.Font.Escapement / 10.0);
+  const TAxisScales Scales = axisScales(P.worldTransform());
+  int Em = int(std::clamp<Int64>(std::abs(Int64(Op.Font.Height)), 1, MaxFontHeight));
+  if (Em * Scales.Longer > MaxFontHeight) Em = std::max(1, int(MaxFontHeight / Scales.Longer));
+  if (!(Em * Scales.Shorter >= 1)) return;  // less than a pixel high: nothing to read
   TFontFace Face;
   Face.Name = Op.Font.Face;
-  Face.PixelSize = std::max(1, std::abs(Op.Font.Height));
+  Face.PixelSize = Em;
   Face.Weight = Op.Font.Weight;
   Face.Italic = Op.Font.Italic;
   Face.Underline = Op.Font.Underline;
   Face.StrikeOut = Op.Font.StrikeOut;
   P.setFont(MakeQtFont(Face));
   P.setPen(toQColor(Op.TextColor));
-  P.translate(Op.Points.value(0));
-  P.rotate(-Op.Font.Escapement / 10.0);
   if (Op.Dx.isEmpty()) {
     P.drawText(QPointF(0, 0), Op.Text);
     return;

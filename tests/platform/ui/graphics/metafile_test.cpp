@@ -316,6 +316,33 @@ TEST(MetafileTest, AnEmptyFrameResizedScalesOneToOne) {
   EXPECT_GT(CountPixels(Played.get(), TRect(0, 0, Loaded.Width(), 80), clBlack), 20) << "the rectangle's outline";
 }
 
+// A frame 24 pixels wide and 125,000 high holding text of an em of 67
+// million pixels, drawn into a square: the glyphs, squeezed to half a pixel
+// high and stretched past the largest font, made the rasteriser fail and
+// the drawing core copy a glyph it never got.  Text less than a pixel high
+// is not drawn; the rest of a picture is.
+TEST(MetafileTest, TextSqueezedBelowAPixelIsNotDrawn) {
+  TMetafile Squeezed;
+  load(Squeezed, dataFile("emf-text-squeezed.emf"));
+  for (int Side : {32, 200}) played(Squeezed, Side, Side);
+
+  TMetafile M;
+  record(M, [](TCanvas* C) {
+    C->Brush()->SetColor(clRed);
+    C->FillRect(TRect(10, 10, 60, 90));
+    C->Brush()->SetStyle(bsClear);
+    C->Font()->SetName(QStringLiteral("Arial"));
+    C->Font()->SetHeight(-40);
+    C->Font()->SetColor(clBlack);
+    C->TextOut(80, 20, QStringLiteral("WWW"));
+  });
+  auto Flat = played(M, SceneWidth, 2);
+  EXPECT_EQ(PixelAt(Flat.get(), 30, 1), clRed);
+  EXPECT_EQ(InkIn(Flat.get(), TRect(70, 0, SceneWidth, 2)), 0) << "the text, 0.8 pixels high";
+  auto Plain = played(M);
+  EXPECT_GT(InkIn(Plain.get(), TRect(70, 0, SceneWidth, SceneHeight)), 100) << "the same text at its own size";
+}
+
 // The sizes of the bitmaps an EMF's bitmap records carry.
 std::vector<QSize> emfBitmapSizes(const QByteArray& Bytes) {
   constexpr quint32 StretchDibits = 81;

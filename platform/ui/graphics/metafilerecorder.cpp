@@ -90,10 +90,14 @@ QRectF outlinedBox(const QRect& R, const QPen& Pen) {
 }
 
 // How far the painter stretches a pixel along its shorter and its longer
-// axis.  A picture stretched out of shape (a frame tall as a tower drawn
-// into a square cell) squeezes glyphs below a pixel on one axis, where the
-// rasteriser fails and the drawing core then copied a glyph it never got,
-// and may blow them past the largest font on the other.
+// axis.  A picture stretched far out of shape (a frame tall as a tower drawn
+// into a square cell) squeezes glyphs into slivers whose rows hold more
+// edges than the rasteriser takes: it fails, and the drawing core then
+// copied a glyph it never got.  Such text is unreadable anyway, so it is
+// not drawn, nor is text less than a pixel high; text stretched past the
+// largest font is drawn at it.
+constexpr double MaxTextStretch = 64;  // the longer axis against the shorter
+
 struct TAxisScales {
   double Shorter;
   double Longer;
@@ -110,7 +114,7 @@ void playText(QPainter& P, const TMetaOp& Op) {
   const TAxisScales Scales = axisScales(P.worldTransform());
   int Em = int(std::clamp<Int64>(std::abs(Int64(Op.Font.Height)), 1, MaxFontHeight));
   if (Em * Scales.Longer > MaxFontHeight) Em = std::max(1, int(MaxFontHeight / Scales.Longer));
-  if (!(Em * Scales.Shorter >= 1)) return;  // less than a pixel high: nothing to read
+  if (!(Em * Scales.Shorter >= 1) || Scales.Longer > MaxTextStretch * Scales.Shorter) return;
   TFontFace Face;
   Face.Name = Op.Font.Face;
   Face.PixelSize = Em;

@@ -317,14 +317,20 @@ TEST(MetafileTest, AnEmptyFrameResizedScalesOneToOne) {
 }
 
 // A frame 24 pixels wide and 125,000 high holding text of an em of 67
-// million pixels, drawn into a square: the glyphs, squeezed to half a pixel
-// high and stretched past the largest font, made the rasteriser fail and
-// the drawing core copy a glyph it never got.  Text less than a pixel high
-// is not drawn; the rest of a picture is.
-TEST(MetafileTest, TextSqueezedBelowAPixelIsNotDrawn) {
+// million pixels, drawn into a square, and again after a round through
+// the placeable form: the glyphs, squeezed into slivers a thousand times
+// wider than high, made the rasteriser fail and the drawing core copy a
+// glyph it never got.  Text squeezed out of shape or below a pixel is not
+// drawn; the rest of a picture is.
+TEST(MetafileTest, TextSqueezedOutOfShapeIsNotDrawn) {
   TMetafile Squeezed;
   load(Squeezed, dataFile("emf-text-squeezed.emf"));
-  for (int Side : {32, 200}) played(Squeezed, Side, Side);
+  for (bool Enhanced : {true, false}) {
+    Squeezed.SetEnhanced(Enhanced);
+    TMetafile Reloaded;
+    load(Reloaded, saved(Squeezed));
+    for (int Side : {32, 200}) played(Reloaded, Side, Side);
+  }
 
   TMetafile M;
   record(M, [](TCanvas* C) {

@@ -7,30 +7,37 @@
 #include "fuzz/fuzzsupport.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/strutils.h"
 
-#include <QSet>
+#include <QStringList>
 
 #include <algorithm>
-#include <QStringList>
 
 namespace {
 
-// Every section, key and value as a reader sees them, one "[section] key=value" line each.
+// Whether Names holds Name as the file compares names (AnsiSameText, which
+// may hold two spellings for one name).
+bool holds(const QStringList& Names, const String& Name) {
+  return std::any_of(Names.begin(), Names.end(), [&](const String& N) { return AnsiSameText(N, Name); });
+}
+
+// Every section, key and value as a reader sees them, one "[section]
+// key=value" line each, a name met again under another spelling once.
 QStringList entries(const TCustomIniFile& Ini) {
   QStringList Lines;
   TStringList Sections, Keys;
   Ini.ReadSections(&Sections);
-  QSet<String> SeenSections;
+  QStringList SeenSections;
   for (Integer S = 0; S < Sections.Count(); ++S) {
     const String Section = Sections.Strings(S);
-    if (SeenSections.contains(Section.toUpper())) continue;
-    SeenSections.insert(Section.toUpper());
+    if (holds(SeenSections, Section)) continue;
+    SeenSections << Section;
     Ini.ReadSection(Section, &Keys);
-    QSet<String> SeenKeys;
+    QStringList SeenKeys;
     for (Integer K = 0; K < Keys.Count(); ++K) {
       const String Key = Keys.Strings(K);
-      if (SeenKeys.contains(Key.toUpper())) continue;
-      SeenKeys.insert(Key.toUpper());
+      if (holds(SeenKeys, Key)) continue;
+      SeenKeys << Key;
       Lines << u'[' + Section + QStringLiteral("] ") + Key + u'=' + Ini.ReadString(Section, Key, String());
     }
   }

@@ -36,8 +36,6 @@ constexpr Integer HundredthsOfMmPerInch = 2540;
 constexpr Cardinal SRCCOPY_ROP = 0x00CC0020;
 constexpr int MaxObjects = 4096;         // handle table of a file we read
 constexpr int MaxTextUnits = 1 << 20;
-// Values the file gives for sizes are kept within this, what drawing can take.
-constexpr Int64 MaxCoord = 1 << 27;
 
 // ---------------------------------------------------------------------------
 // little-endian bytes

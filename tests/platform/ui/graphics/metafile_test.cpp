@@ -478,4 +478,31 @@ TEST(MetafileTest, ABitmapSourceIsClippedToItsBitmap) {
   }
 }
 
+// A bitmap drawn far outside a frame that a resize to no width left one
+// pixel wide: resized again and saved, its destination was scaled past
+// what a coordinate holds and wrapped to a negative width.  Scaled sides
+// stop at the largest coordinate a document keeps.
+TEST(MetafileTest, AResizeKeepsEveryCoordinateInRange) {
+  constexpr qint32 MaxCoord = 1 << 27;
+  TMetafile M;
+  load(M, dataFile("emf-bitmap-far-outside-a-narrow-frame.emf"));
+  M.SetWidth(120);
+  M.SetHeight(0);
+  QByteArray Bytes = saved(M);
+  for (int Round = 0; Round < 2; ++Round) {
+    TMetafile Again;
+    load(Again, Bytes);
+    played(Again, 32, 32);
+    Bytes = saved(Again);
+  }
+  const qsizetype At = bitmapRecordAt(Bytes, /*Enhanced=*/true);
+  ASSERT_GT(At, 0);
+  const char* Rec = Bytes.constData() + At;
+  for (int Offset : {24, 28}) EXPECT_LE(std::abs(qFromLittleEndian<qint32>(Rec + Offset)), MaxCoord) << Offset;
+  for (int Offset : {72, 76}) {
+    EXPECT_GE(qFromLittleEndian<qint32>(Rec + Offset), 0) << Offset;
+    EXPECT_LE(qFromLittleEndian<qint32>(Rec + Offset), 2 * MaxCoord) << Offset;
+  }
+}
+
 }  // namespace

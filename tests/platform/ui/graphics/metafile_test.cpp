@@ -316,20 +316,24 @@ TEST(MetafileTest, AnEmptyFrameResizedScalesOneToOne) {
   EXPECT_GT(CountPixels(Played.get(), TRect(0, 0, Loaded.Width(), 80), clBlack), 20) << "the rectangle's outline";
 }
 
-// A frame 24 pixels wide and 125,000 high holding text of an em of 67
-// million pixels, drawn into a square, and again after a round through
-// the placeable form: the glyphs, squeezed into slivers a thousand times
-// wider than high, made the rasteriser fail and the drawing core copy a
-// glyph it never got.  Text squeezed out of shape or below a pixel is not
-// drawn; the rest of a picture is.
+// Text the glyph rasteriser failed on, after which the drawing core copied
+// a glyph it never got: in a frame 24 pixels wide and 125,000 high with an
+// em of 67 million pixels, drawn into a square (slivers a thousand times
+// wider than high); turned by odd angles at ems near the largest font.
+// Each is drawn into squares, also after a round through either form.
+// Text squeezed out of shape or below a pixel is not drawn; the rest of a
+// picture is.
 TEST(MetafileTest, TextSqueezedOutOfShapeIsNotDrawn) {
-  TMetafile Squeezed;
-  load(Squeezed, dataFile("emf-text-squeezed.emf"));
-  for (bool Enhanced : {true, false}) {
-    Squeezed.SetEnhanced(Enhanced);
-    TMetafile Reloaded;
-    load(Reloaded, saved(Squeezed));
-    for (int Side : {32, 200}) played(Reloaded, Side, Side);
+  for (const char* Name : {"emf-text-squeezed.emf", "emf-text-turned-large.emf", "emf-text-turned-squeezed.emf"}) {
+    SCOPED_TRACE(Name);
+    TMetafile Picture;
+    load(Picture, dataFile(Name));
+    for (bool Enhanced : {true, false}) {
+      Picture.SetEnhanced(Enhanced);
+      TMetafile Reloaded;
+      load(Reloaded, saved(Picture));
+      for (int Side : {32, 200}) played(Reloaded, Side, Side);
+    }
   }
 
   TMetafile M;
@@ -347,6 +351,27 @@ TEST(MetafileTest, TextSqueezedOutOfShapeIsNotDrawn) {
   EXPECT_EQ(InkIn(Flat.get(), TRect(70, 0, SceneWidth, 2)), 0) << "the text, 0.8 pixels high";
   auto Plain = played(M);
   EXPECT_GT(InkIn(Plain.get(), TRect(70, 0, SceneWidth, SceneHeight)), 100) << "the same text at its own size";
+}
+
+// Turned text and text larger than the drawing core's glyph cache are
+// filled as outlines: they land where glyphs would, as smooth.
+TEST(MetafileTest, TurnedAndLargeTextIsDrawnAsOutlines) {
+  TMetafile M;
+  record(M, [](TCanvas* C) {
+    C->Brush()->SetStyle(bsClear);
+    C->Font()->SetName(QStringLiteral("Arial"));
+    C->Font()->SetHeight(-16);
+    C->Font()->SetColor(clBlack);
+    C->Font()->SetOrientation(900);
+    C->TextOut(20, 90, QStringLiteral("Count"));
+    C->Font()->SetOrientation(0);
+    C->Font()->SetHeight(-70);
+    C->TextOut(50, 10, QStringLiteral("Wx"));
+  });
+  auto Played = played(M, SceneWidth * 2, SceneHeight * 2);
+  SaveForReview(Played->Image(), QStringLiteral("metafile-turned-and-large-text.png"));
+  EXPECT_GT(InkIn(Played.get(), TRect(30, 60, 80, 190)), 150) << "the turned word, upwards from 20,90";
+  EXPECT_GT(InkIn(Played.get(), TRect(100, 20, 400, 180)), 2000) << "the large word at twice its size";
 }
 
 // The sizes of the bitmaps an EMF's bitmap records carry.

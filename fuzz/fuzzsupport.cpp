@@ -49,3 +49,9 @@ String FuzzFile(const uint8_t* Data, size_t Size, const char* Name) {
   }
   return Path;
 }
+
+void FuzzMismatch(const char* What, const String& Expected, const String& Got) {
+  std::fprintf(stderr, "round trip: %s\n  expected: %s\n  got:      %s\n", What, qPrintable(Expected.left(2000)),
+               qPrintable(Got.left(2000)));
+  std::abort();
+}

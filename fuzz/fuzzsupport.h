@@ -17,5 +17,9 @@ void StartFuzzing();
 // The bytes as UTF-8, invalid bytes as U+FFFD, as a pasted or typed text.
 String FuzzText(const uint8_t* Data, size_t Size);
 
+// The oracle of a round-trip harness found a difference: prints What and
+// the two sides, then aborts, which the fuzzer and the replay report.
+[[noreturn]] void FuzzMismatch(const char* What, const String& Expected, const String& Got);
+
 // The bytes written to Name in the process's own temporary folder; its path.
 String FuzzFile(const uint8_t* Data, size_t Size, const char* Name);

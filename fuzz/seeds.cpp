@@ -73,8 +73,8 @@ void memtableStreams() {
   for (TDfmStreamFormatEh Format : {dfmBinaryEh, dfmTextEh}) {
     TMemoryStream Stream;
     Table->SaveToStream(&Stream, Format);
-    put("memtable_stream", Format == dfmTextEh ? QStringLiteral("text") : QStringLiteral("binary"),
-        bytesOf(Stream));
+    for (const char* Harness : {"memtable_stream", "memtable_roundtrip"})
+      put(Harness, Format == dfmTextEh ? QStringLiteral("text") : QStringLiteral("binary"), bytesOf(Stream));
   }
 }
 
@@ -116,7 +116,7 @@ void pictures() {
   TJPEGImage Jpg;
   Jpg.Assign(&Bitmap);
   Jpg.SaveToStream(&Jpeg);
-  for (const char* Harness : {"picture_file", "picture_blob"}) {
+  for (const char* Harness : {"picture_file", "picture_blob", "dbimage_roundtrip"}) {
     put(Harness, QStringLiteral("bitmap.bmp"), bytesOf(Bmp));
     put(Harness, QStringLiteral("photo.jpg"), bytesOf(Jpeg));
   }
@@ -150,12 +150,21 @@ void metafiles() {
     Canvas.Polyline(Line);
     Canvas.Font()->SetColor(clRed);
     Canvas.TextOut(10, 50, QStringLiteral("Chart"));
+    TBitmap Marker;
+    Marker.SetSize(6, 4);
+    Marker.Canvas()->Brush()->SetColor(clTeal);
+    Marker.Canvas()->FillRect(Rect(0, 0, 3, 4));
+    Canvas.StretchDraw(Rect(70, 5, 100, 25), &Marker);
   }
   for (bool Enhanced : {true, false}) {
     Metafile.SetEnhanced(Enhanced);
     TMemoryStream Stream;
     Metafile.SaveToStream(&Stream);
-    put("metafile", Enhanced ? QStringLiteral("drawing.emf") : QStringLiteral("drawing.wmf"), bytesOf(Stream));
+    const QString Name = Enhanced ? QStringLiteral("drawing.emf") : QStringLiteral("drawing.wmf");
+    put("metafile", Name, bytesOf(Stream));
+    // resized to 200x150 and to no height
+    put("metafile_roundtrip", Name, QByteArray("\xC8\x96") + bytesOf(Stream));
+    put("metafile_roundtrip", QStringLiteral("flat-") + Name, QByteArray("\x78\0", 2) + bytesOf(Stream));
   }
 }
 
@@ -178,7 +187,9 @@ void gridLayouts() {
   Grid->Free();
   QFile Saved(File);
   Saved.open(QIODevice::ReadOnly);
-  put("grid_layout", QStringLiteral("layout.ini"), Saved.readAll());
+  const QByteArray Layout = Saved.readAll();
+  put("grid_layout", QStringLiteral("layout.ini"), Layout);
+  put("grid_layout_roundtrip", QStringLiteral("layout.ini"), Layout);
   Saved.remove();
 }
 
@@ -225,9 +236,11 @@ int main(int argc, char** argv) {
                      "[Font]\r\nPrintFontSize=12\r\nAbstractFontColor=#102030\r\n[Data]\r\nYear1=2001\r\n"
                      "[Save]\r\nInterval=14\r\nLastSaveDate=2024-05-19\r\n[Report]\r\nReferatOut=1\r\n",
                      "[System]\nFirstPart=5\nDataBase=\xe4\xe0\xed\xed\xfb\xe5.sqlite\n[Save]\nLastSaveDate=19.05.2024\n"});
-  texts("inifile", {"[A]\r\nKey=Value\r\nNumber=-12\r\nFloat=1.5e3\r\nDate=2024-02-29 12:30:00\r\n\r\n[B]\r\n; note\r\n"
-                    "Bool=1\r\n=empty\r\nNoValue\r\n",
-                    "\xEF\xBB\xBF[Раздел]\nКлюч = значение \n[A]\nKey=second\n"});
+  const auto IniTexts = {"[A]\r\nKey=Value\r\nNumber=-12\r\nFloat=1.5e3\r\nDate=2024-02-29 12:30:00\r\n\r\n"
+                         "[B]\r\n; note\r\nBool=1\r\n=empty\r\nNoValue\r\n",
+                         "\xEF\xBB\xBF[Раздел]\nКлюч = значение \n[A]\nKey=second\n"};
+  texts("inifile", IniTexts);
+  texts("inifile_roundtrip", IniTexts);
   texts("filter_expression", {"0[ID] > 1 AND [Title] LIKE '%fail%'", "1Year IN (2019, 2021) OR Title IS NULL",
                               "2UPPER(SUBSTRING(Title, 1, 3)) = 'HEA' AND Price * 2 >= -6.5",
                               "3Added > '2020-01-01' AND YEAR(Added) = 2021 AND NOT Read"});
@@ -237,7 +250,12 @@ int main(int argc, char** argv) {
   texts("vcldbif", {"1\tb1\tc1\r\n2\tb2\tc2\r\n", "\"a\tb\"\tc\r\n\"unclosed\tx", "\t\t\t\r\n\r\n"});
   // the operand type (0 text, 1 number, 2 date, 3 yes/no; 36: text, begins with) and the typed text
   typed("stfilter", {{0, "> b AND < e"}, {1, ">= 5 OR <= -2.5"}, {2, "<> 2024-02-29"}, {3, "= True"},
-                     {0, "!in ('a', 'it''s', b)"}, {36, "abc"}, {1, "not null"}, {0, "~ h%f_il"}});
+                     {0, "!in ('a', 'it''s', b)"}, {36, "abc"}, {1, "not null"}, {0, "~ h%f_il"},
+                     {0, "in (Smith J 'x', Lee K, 'O''Brien', b 'c' d, e)"}});
+  // the mode (data type, style texts, cell indexes, font style) and rows of cells split at 1E and 1F
+  typed("xml_spreadsheet", {{0, "Title\x1f" "Year\x1e" "Heart failure\x1f" "2019"},
+                            {13, "a & b <c> \"q\"\x1f" "line\r\nnext\rlast\x1e" "\x01\x1f" "\xEF\xBF\xBE"},
+                            {116, "\xD0\x90\xD1\x80\xD0\xB8\xD1\x82\xD0\xBC\xD0\xB8\xD1\x8F\x1f\x1f\x1e"}});
   texts("orderby", {"Year DESC, Title", "ID", "Title ASC, Added DESC, Price", "[Read] DESC"});
   texts("html_text", {"<b>Bold</B> text &lt;tag&gt; &amp;", "<FONT color=red size=+2>x</FONT><I>y</I>",
                       "line<br>next<p>para<u>under</u><s>strike</s>", "<img src=\"a.png\" width=10 height=5>"});

@@ -83,7 +83,6 @@ namespace {
 enum class RawToken { None, Not, And, Or, OpenBracket, Equal, NotEqual, Less, LessOrEqual, Greater,
                       GreaterOrEqual, Like, In, Null };
 
-bool isRelationOrOperator(TSTFilterOperatorEh Token) { return Token >= foEqual && Token <= foOR; }
 bool isInToken(TSTFilterOperatorEh Token) { return Token == foIn || Token == foNotIn; }
 bool isRelation(TSTFilterOperatorEh Token) { return Token == foAND || Token == foOR; }
 
@@ -106,27 +105,29 @@ public:
   }
   [[noreturn]] void raise(const String& Message) const { throw Exception(Message + FText); }
 
-  void readToken(Variant& Value, Integer& Pos, TSTFilterOperatorEh& Token, bool ListMode, bool ValueExpected) const;
+  void readToken(Variant& Value, Integer& Pos, TSTFilterOperatorEh& Token, bool ListMode) const;
   Variant readValueList(Integer& Pos, bool ListMode) const;
   Variant readValue(Integer& Pos, bool ListMode) const;
 
 private:
   RawToken recognise(Integer Pos, Integer& Length) const;
   bool operatorFollows(Integer Pos, bool ListMode) const;
+  bool negatedOperatorFollows(Integer Pos, bool ListMode) const;
+  bool quotedListFollows(Integer Pos, bool ListMode) const;
+  Integer closingQuote(Integer Pos) const;
 
   const String& FText;
 };
 
-RawToken keywordToken(const String& Word) {
+RawToken keywordToken(QStringView Word) {
   // Each keyword's localised form is the English word in this program.
   static const struct {
     const char16_t* Word;
     RawToken Token;
   } Keywords[] = {{u"NOT", RawToken::Not}, {u"AND", RawToken::And},  {u"OR", RawToken::Or},
                   {u"LIKE", RawToken::Like}, {u"IN", RawToken::In}, {u"NULL", RawToken::Null}};
-  const String Upper = Word.toUpper();
   for (const auto& K : Keywords)
-    if (Upper == QStringView(K.Word)) return K.Token;
+    if (Word.compare(QStringView(K.Word), Qt::CaseInsensitive) == 0) return K.Token;
   return RawToken::None;
 }
 
@@ -163,11 +164,10 @@ RawToken TSTFilterLexer::recognise(Integer Pos, Integer& Length) const {
   Integer End = Pos;
   while (!pastEnd(End) && !endsWord(at(End))) ++End;
   Length = End - Pos;
-  return Length > 0 ? keywordToken(FText.mid(Pos - 1, Length)) : RawToken::None;
+  return Length > 0 ? keywordToken(QStringView(FText).mid(Pos - 1, Length)) : RawToken::None;
 }
 
-void TSTFilterLexer::readToken(Variant& Value, Integer& Pos, TSTFilterOperatorEh& Token, bool ListMode,
-                               bool ValueExpected) const {
+void TSTFilterLexer::readToken(Variant& Value, Integer& Pos, TSTFilterOperatorEh& Token, bool ListMode) const {
   if (!isInToken(Token)) Token = foNon;
   Value = String();
   if (pastEnd(Pos)) return;
@@ -179,10 +179,8 @@ void TSTFilterLexer::readToken(Variant& Value, Integer& Pos, TSTFilterOperatorEh
   Integer Length = 0;
   const RawToken Raw = recognise(Pos, Length);
   if (Raw == RawToken::None) {
-    if (ValueExpected) {
-      Value = readValueList(Pos, ListMode);
-      Token = VarIsNull(Value) ? foNon : VarIsArray(Value) ? foIn : foValue;
-    }
+    Value = readValueList(Pos, ListMode);
+    Token = VarIsNull(Value) ? foNon : VarIsArray(Value) ? foIn : foValue;
     return;
   }
   Pos = skipBlanks(Pos + Length);
@@ -196,11 +194,9 @@ void TSTFilterLexer::readToken(Variant& Value, Integer& Pos, TSTFilterOperatorEh
         Doubled = true;
         Pos = skipBlanks(Pos + NotLength);
       }
-      // The look-ahead only asks whether an operator starts here: reading
-      // the value after a NOT there read the rest again at every space.
       Variant Inner;
       TSTFilterOperatorEh InnerToken = foNon;
-      readToken(Inner, Pos, InnerToken, ListMode, ValueExpected);
+      readToken(Inner, Pos, InnerToken, ListMode);
       if (Doubled) break;
       if (InnerToken == foLike) Token = foNotLike;
       else if (InnerToken == foIn) Token = foNotIn;
@@ -244,48 +240,81 @@ Variant TSTFilterLexer::readValueList(Integer& Pos, bool ListMode) const {
   return Result;
 }
 
-// The look-ahead that ends a bare value at a space: does an operator or a
-// relation start at Pos?  It never raises: an IN without its bracket or an
-// unclosed quote there is part of the value.
+// The look-ahead that ends a bare value at a blank: does an operator or a
+// relation start at Pos?  It reads at most the token there and the one after
+// a NOT, never the values behind them, which it once read again at every
+// blank of a long IN list.  An IN without its bracket or an unclosed quote
+// there is part of the value.
 bool TSTFilterLexer::operatorFollows(Integer Pos, bool ListMode) const {
-  Variant Ignored;
-  TSTFilterOperatorEh Token = foNon;
-  try {
-    readToken(Ignored, Pos, Token, ListMode, false);
-  } catch (const Exception&) {
-    return false;
+  if (at(Pos) == u'\'') return quotedListFollows(Pos, ListMode);
+  Integer Length = 0;
+  switch (recognise(Pos, Length)) {
+    case RawToken::None:
+    case RawToken::OpenBracket: return false;
+    case RawToken::In: return at(skipBlanks(Pos + Length)) == u'(';
+    case RawToken::Not: return negatedOperatorFollows(skipBlanks(Pos + Length), ListMode);
+    default: return true;
   }
-  return isRelationOrOperator(Token);
+}
+
+// After one NOT: what makes NOT LIKE, NOT IN (, NOT NULL or a negated list.
+// A second NOT cancels the first, so no operator starts there.
+bool TSTFilterLexer::negatedOperatorFollows(Integer Pos, bool ListMode) const {
+  if (at(Pos) == u'\'') return quotedListFollows(Pos, ListMode);
+  Integer Length = 0;
+  switch (recognise(Pos, Length)) {
+    case RawToken::Like:
+    case RawToken::Null: return true;
+    case RawToken::In: return at(skipBlanks(Pos + Length)) == u'(';
+    default: return false;
+  }
+}
+
+// A closed quoted value followed by a comma starts a list of values in an
+// IN list, which the value before it does not run into.
+bool TSTFilterLexer::quotedListFollows(Integer Pos, bool ListMode) const {
+  if (!ListMode) return false;
+  const Integer Close = closingQuote(Pos);
+  return Close > 0 && at(Close + 1) == u',' && !pastEnd(Close + 2);
+}
+
+// The position of the quote that closes the one at Pos (doubled quotes are
+// a quote inside), or 0 when the text ends first.
+Integer TSTFilterLexer::closingQuote(Integer Pos) const {
+  for (Integer P = Pos + 1; !pastEnd(P); ++P) {
+    if (at(P) != u'\'') continue;
+    if (at(P + 1) != u'\'') return P;
+    ++P;
+  }
+  return 0;
 }
 
 Variant TSTFilterLexer::readValue(Integer& Pos, bool ListMode) const {
   if (pastEnd(Pos)) return Unassigned();
   if (at(Pos) == u'\'') {
-    String Value;
-    Integer P = Pos + 1;
-    while (!pastEnd(P)) {
-      if (at(P) == u'\'') {
-        if (at(P + 1) != u'\'') {
-          Pos = P + 1;
-          return Value;
-        }
-        ++P;
-      }
-      Value += at(P);
-      ++P;
-    }
-    raise(GetGridLibLanguageConsts()->QuoteIsAbsentEh);
+    const Integer Close = closingQuote(Pos);
+    if (!Close) raise(GetGridLibLanguageConsts()->QuoteIsAbsentEh);
+    const String Value = FText.mid(Pos, Close - Pos - 1).replace(QStringLiteral("''"), QStringLiteral("'"));
+    Pos = Close + 1;
+    return Value;
   }
   for (Integer P = Pos; !pastEnd(P); ++P) {
     const Char C = at(P);
-    const bool Stop = (C == u' ' && operatorFollows(skipBlanks(P), ListMode)) || C == u'(' || C == u')' ||
-                      (C == u',' && ListMode);
-    if (Stop) {
-      const String Value = FText.mid(Pos - 1, P - Pos);
-      Pos = P;
-      if (Value.toUpper() == u"NULL") return Null();
-      return Value;
+    if (C == u' ') {
+      // one look-ahead for a run of blanks: it answers the same for each
+      Integer Next = P;
+      while (at(Next) == u' ') ++Next;
+      if (!operatorFollows(Next, ListMode)) {
+        P = Next - 1;
+        continue;
+      }
+    } else if (C != u'(' && C != u')' && !(C == u',' && ListMode)) {
+      continue;
     }
+    const String Value = FText.mid(Pos - 1, P - Pos);
+    Pos = P;
+    if (Value.toUpper() == u"NULL") return Null();
+    return Value;
   }
   const String Rest = FText.mid(Pos - 1);
   Pos = FText.length() + 1;
@@ -377,7 +406,7 @@ void ParseSTFilterExpressionText(const String& Text, TSTFilterExpressionEh& Expr
   Integer Pos = Lexer.skipBlanks(1);
   Variant V;
   TSTFilterOperatorEh T = foNon;
-  Lexer.readToken(V, Pos, T, ListMode, true);
+  Lexer.readToken(V, Pos, T, ListMode);
   if (T == foValue) {
     if (DefaultOperator != fdoAuto) {
       Expression.Operator1 = defaultOperatorOf(DefaultOperator);
@@ -393,7 +422,7 @@ void ParseSTFilterExpressionText(const String& Text, TSTFilterExpressionEh& Expr
     Pos = Lexer.skipBlanks(Pos);
     Expression.Operator1 = T;
     TSTFilterOperatorEh S = T;
-    Lexer.readToken(V, Pos, S, ListMode, true);
+    Lexer.readToken(V, Pos, S, ListMode);
     if (S == foNull) {
       if (isInToken(Expression.Operator1)) V = Null();
       else if (Expression.Operator1 == foEqual) Expression.Operator1 = foNull;
@@ -413,7 +442,7 @@ void ParseSTFilterExpressionText(const String& Text, TSTFilterExpressionEh& Expr
 
   Pos = Lexer.skipBlanks(Pos);
   TSTFilterOperatorEh R = foNon;
-  Lexer.readToken(V, Pos, R, ListMode, true);
+  Lexer.readToken(V, Pos, R, ListMode);
   if (R == foNon) {
     if (Pos != End) return fallBack();
   } else {
@@ -421,7 +450,7 @@ void ParseSTFilterExpressionText(const String& Text, TSTFilterExpressionEh& Expr
     Expression.Relation = R;
     Pos = Lexer.skipBlanks(Pos);
     TSTFilterOperatorEh T2 = foNon;
-    Lexer.readToken(V, Pos, T2, ListMode, true);
+    Lexer.readToken(V, Pos, T2, ListMode);
     if (T2 == foNon) {
       if (Pos != End) Lexer.raise(Consts->IncorrectExpressionEh);
     } else if (isRelation(T2)) {
@@ -434,7 +463,7 @@ void ParseSTFilterExpressionText(const String& Text, TSTFilterExpressionEh& Expr
       Pos = Lexer.skipBlanks(Pos);
       Expression.Operator2 = T2;
       TSTFilterOperatorEh S = T2;
-      Lexer.readToken(V, Pos, S, ListMode, true);
+      Lexer.readToken(V, Pos, S, ListMode);
       if (S == foNull) {
         if (T2 == foEqual) Expression.Operator2 = foNull;
         else if (T2 == foNotEqual) Expression.Operator2 = foNotNull;

@@ -5,7 +5,8 @@
 // reads the same texts into operators and QVariant operands (and formats
 // them back).  Goals: parsing at most 4x the plain scan (was: 20 ms in
 // all), parse, format and parse at most 3x the plain scan, format and scan
-// (was: 40 ms).
+// (was: 40 ms), and one pasted IN list of 10,000 values at most 3x the plain
+// scan of it (the look-ahead at each blank once re-read the rest of the list).
 #include "bench/support/guibench.h"
 #include "bench/support/plaintext.h"
 #include "gridlib/base/baseunit.h"
@@ -15,6 +16,7 @@
 #include "gridlib/dbgrid/dbgrids.h"
 #include "platform/db/exprparser.h"
 
+#include <QStringList>
 #include <QVariant>
 
 #include <vector>
@@ -214,6 +216,34 @@ void BM_PlainScanFormatScan(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * Count);
 }
 BENCHMARK(BM_PlainScanFormatScan)->Unit(benchmark::kMillisecond);
+
+// "in ('O''Brien 0',Smith1,...)": quoted values with blanks and bare ones.
+const String& longInList() {
+  static const String Text = [] {
+    QStringList Values;
+    for (int I = 0; I < Count; ++I)
+      Values << (I % 2 ? QStringLiteral("Smith%1").arg(I) : QStringLiteral("'O''Brien %1'").arg(I));
+    return QStringLiteral("in (") + Values.join(u',') + u')';
+  }();
+  return Text;
+}
+
+void BM_ParseLongInList(benchmark::State& State) {
+  for (auto _ : State) {
+    TSTFilterExpressionEh E;
+    E.ExpressionType = botString;
+    ParseSTFilterExpressionText(longInList(), E, fdoAuto);
+    benchmark::DoNotOptimize(E);
+  }
+  State.SetItemsProcessed(State.iterations() * Count);
+}
+BENCHMARK(BM_ParseLongInList)->Unit(benchmark::kMillisecond);
+
+void BM_PlainScanLongInList(benchmark::State& State) {
+  for (auto _ : State) benchmark::DoNotOptimize(TPlainScanner(longInList(), /*Numbers=*/false).Scan());
+  State.SetItemsProcessed(State.iterations() * Count);
+}
+BENCHMARK(BM_PlainScanLongInList)->Unit(benchmark::kMillisecond);
 
 // The yardstick: filter texts of the same length and shapes.
 void BM_DatasetFilterParser(benchmark::State& State) {

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
+
 #include <cmath>
 
 using namespace metafile_detail;
@@ -103,23 +105,37 @@ double sideScale(int Side, int RecordedSide) {
   return RecordedSide > 0 ? double(std::max(1, Side)) / RecordedSide : 1.0;
 }
 
+// A coordinate or a length scaled, kept within MaxCoord: a large resize of
+// a recording whose side was tiny once overflowed a rectangle's side.
+int scaled(Int64 Value, double Scale) {
+  return int(std::clamp(std::round(double(Value) * Scale), -double(MaxCoord), double(MaxCoord)));
+}
+
+QRect scaledRect(const QRect& R, double ScaleX, double ScaleY) {
+  return QRect(scaled(R.x(), ScaleX), scaled(R.y(), ScaleY), scaled(R.width(), ScaleX), scaled(R.height(), ScaleY));
+}
+
 // The recording at Width x Height pixels of its own resolution: what a
 // metafile whose size was changed after recording saves.
 TMetaDocument scaledDocument(const TMetaDocument& Doc, int Width, int Height) {
   TMetaDocument Scaled = Doc;
   if (Width == Doc.Width && Height == Doc.Height) return Scaled;
-  const QTransform T = QTransform::fromScale(sideScale(Width, Doc.Width), sideScale(Height, Doc.Height));
-  const double Length = std::sqrt(std::abs(T.determinant()));
+  const double ScaleX = sideScale(Width, Doc.Width), ScaleY = sideScale(Height, Doc.Height);
+  const double Length = std::sqrt(ScaleX * ScaleY);
   Scaled.Width = std::max(1, Width);
   Scaled.Height = std::max(1, Height);
-  for (auto& Clip : Scaled.Clips)
-    if (Clip) Clip = T.map(*Clip);
+  for (auto& Clip : Scaled.Clips) {
+    if (!Clip) continue;
+    QRegion Region;
+    for (const QRect& R : *Clip) Region += scaledRect(R, ScaleX, ScaleY);
+    Clip = Region;
+  }
   for (TMetaOp& Op : Scaled.Ops) {
-    Op.Points = T.map(QPolygon(Op.Points));
-    Op.Rect = T.mapRect(Op.Rect);
-    Op.Pen.Width = int(std::lround(Op.Pen.Width * Length));
-    Op.Font.Height = int(std::lround(Op.Font.Height * Length));
-    for (int& D : Op.Dx) D = int(std::lround(D * T.m11()));
+    for (QPoint& P : Op.Points) P = QPoint(scaled(P.x(), ScaleX), scaled(P.y(), ScaleY));
+    Op.Rect = scaledRect(Op.Rect, ScaleX, ScaleY);
+    Op.Pen.Width = scaled(Op.Pen.Width, Length);
+    Op.Font.Height = scaled(Op.Font.Height, Length);
+    for (int& D : Op.Dx) D = scaled(D, ScaleX);
   }
   return Scaled;
 }

@@ -45,6 +45,10 @@ struct TMetaFont {
   bool operator==(const TMetaFont&) const = default;
 };
 
+// Coordinates and sizes of a document are kept within this, what drawing
+// and both writers can take, whatever a file gives or a resize makes.
+constexpr Int64 MaxCoord = 1 << 27;
+
 enum class TMetaOpKind { Polygon, Polyline, Rectangle, Ellipse, Text, Bitmap };
 
 // One drawn thing with everything it is drawn with.  Points and rectangles

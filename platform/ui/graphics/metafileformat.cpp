@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cmath>
 #include <numeric>
+#include <optional>
 #include <variant>
 
 using namespace gdi;
@@ -34,8 +36,6 @@ constexpr Integer HundredthsOfMmPerInch = 2540;
 constexpr Cardinal SRCCOPY_ROP = 0x00CC0020;
 constexpr int MaxObjects = 4096;         // handle table of a file we read
 constexpr int MaxTextUnits = 1 << 20;
-// Values the file gives for sizes are kept within this, what drawing can take.
-constexpr Int64 MaxCoord = 1 << 27;
 
 // ---------------------------------------------------------------------------
 // little-endian bytes
@@ -502,6 +502,30 @@ QRect boxFromCorners(Int64 Left, Int64 Top, Int64 Right, Int64 Bottom) {
   return QRect(L, T, R - L, B - T);
 }
 
+// A bitmap record: the part of Source inside the bitmap it carries, drawn
+// where that part falls in Dest.  A source reaching outside the bitmap draws
+// nothing there, so the image kept is never larger than the bitmap, however
+// large a source the record names.  Nothing when no pixel is left to draw.
+std::optional<TMetaOp> bitmapOp(const TReadState& S, const QImage& Dib, const QRect& Source, const QRect& Dest) {
+  const QRect Inside = Source & Dib.rect();
+  if (Inside.isEmpty() || Dest.isEmpty()) return std::nullopt;
+  // Inside lies in Source, so each edge lands within Dest
+  auto edge = [](int DestStart, int DestSide, int SourceSide, int Offset) {
+    return DestStart + int(std::lround(double(Offset) * DestSide / SourceSide));
+  };
+  const int Left = edge(Dest.left(), Dest.width(), Source.width(), Inside.left() - Source.left());
+  const int Right = edge(Dest.left(), Dest.width(), Source.width(), Inside.left() + Inside.width() - Source.left());
+  const int Top = edge(Dest.top(), Dest.height(), Source.height(), Inside.top() - Source.top());
+  const int Bottom = edge(Dest.top(), Dest.height(), Source.height(), Inside.top() + Inside.height() - Source.top());
+  if (Right <= Left || Bottom <= Top) return std::nullopt;
+  TMetaOp Op;
+  Op.Kind = TMetaOpKind::Bitmap;
+  Op.Clip = S.Clip;
+  Op.Rect = QRect(Left, Top, Right - Left, Bottom - Top);
+  Op.Image = Dib.copy(Inside);
+  return Op;
+}
+
 class TEmfReader {
  public:
   explicit TEmfReader(const QByteArray& Bytes) : R(Bytes.constData(), Bytes.size()) {}
@@ -648,17 +672,13 @@ class TEmfReader {
   }
 
   void readBitmap(const TReader& Rec) {
-    TMetaOp Op;
-    Op.Kind = TMetaOpKind::Bitmap;
-    Op.Clip = S.Clip;
-    Op.Image = readDib(Rec, Rec.u32(48), Rec.u32(52), Rec.u32(56), Rec.u32(60));
+    const QImage Dib = readDib(Rec, Rec.u32(48), Rec.u32(52), Rec.u32(56), Rec.u32(60));
     // xDest, yDest, xSrc, ySrc, cxSrc, cySrc at 24 .. 44; cxDest, cyDest at 72
     const QRect Source = boxFromCorners(Rec.i32(32), Rec.i32(36), Int64(Rec.i32(32)) + Rec.i32(40),
                                         Int64(Rec.i32(36)) + Rec.i32(44));
-    Op.Image = Op.Image.copy(Source);
-    Op.Rect = boxFromCorners(Rec.i32(24), Rec.i32(28), Int64(Rec.i32(24)) + Rec.i32(72),
-                             Int64(Rec.i32(28)) + Rec.i32(76));
-    if (!Op.Image.isNull() && !Op.Rect.isEmpty()) Doc.Ops.push_back(std::move(Op));
+    const QRect Dest = boxFromCorners(Rec.i32(24), Rec.i32(28), Int64(Rec.i32(24)) + Rec.i32(72),
+                                      Int64(Rec.i32(28)) + Rec.i32(76));
+    if (auto Op = bitmapOp(S, Dib, Source, Dest)) Doc.Ops.push_back(std::move(*Op));
   }
 
   TReader R;
@@ -1022,18 +1042,17 @@ class TWmfReader {
   }
 
   void readBitmap(const TReader& Rec) {
-    TMetaOp Op;
-    Op.Kind = TMetaOpKind::Bitmap;
-    Op.Clip = S.Clip;
-    const qsizetype Dib = 28;
-    const qsizetype InfoSize = Rec.u32(Dib);
-    if (InfoSize < BitmapInfoSize || InfoSize > Rec.size() - Dib) invalid();
-    Op.Image = readDib(Rec, Dib, InfoSize, Dib + InfoSize, Rec.size() - Dib - InfoSize);
-    Op.Image = Op.Image.copy(QRect(Rec.i16(18), Rec.i16(16), Rec.i16(14), Rec.i16(12)));
+    const qsizetype DibAt = 28;
+    const qsizetype InfoSize = Rec.u32(DibAt);
+    if (InfoSize < BitmapInfoSize || InfoSize > Rec.size() - DibAt) invalid();
+    const QImage Dib = readDib(Rec, DibAt, InfoSize, DibAt + InfoSize, Rec.size() - DibAt - InfoSize);
+    // source height, width, y, x at 12 .. 18; destination height, width, y, x at 20 .. 26
+    const QRect Source = boxFromCorners(Rec.i16(18), Rec.i16(16), Int64(Rec.i16(18)) + Rec.i16(14),
+                                        Int64(Rec.i16(16)) + Rec.i16(12));
     const QPoint TopLeft = point(Rec.i16(26), Rec.i16(24));
-    Op.Rect = boxFromCorners(TopLeft.x(), TopLeft.y(), Int64(TopLeft.x()) + Rec.i16(22),
-                             Int64(TopLeft.y()) + Rec.i16(20));
-    if (!Op.Image.isNull() && !Op.Rect.isEmpty()) Doc.Ops.push_back(std::move(Op));
+    const QRect Dest = boxFromCorners(TopLeft.x(), TopLeft.y(), Int64(TopLeft.x()) + Rec.i16(22),
+                                      Int64(TopLeft.y()) + Rec.i16(20));
+    if (auto Op = bitmapOp(S, Dib, Source, Dest)) Doc.Ops.push_back(std::move(*Op));
   }
 
   TReader R;

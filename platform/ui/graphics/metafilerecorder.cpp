@@ -89,25 +89,66 @@ QRectF outlinedBox(const QRect& R, const QPen& Pen) {
   return Pen.style() == Qt::NoPen ? QRectF(R) : QRectF(R.left(), R.top(), R.width() - 1, R.height() - 1);
 }
 
+// How far the painter stretches a pixel along its shorter and its longer
+// axis.  A picture stretched far out of shape (a frame tall as a tower drawn
+// into a square cell) squeezes glyphs into slivers, and large glyphs turned
+// or sheared have rows holding more edges than the glyph rasteriser takes:
+// it fails, and the drawing core then copied a glyph it never got.  So
+// text squeezed into slivers or below a pixel is not drawn (it is
+// unreadable anyway), text stretched past the largest font is drawn at it,
+// and text turned, sheared or larger than the glyph cache keeps is filled
+// as outlines, which the painter's own rasteriser draws.
+constexpr double MaxTextStretch = 64;  // the longer axis against the shorter
+constexpr double MaxCachedGlyph = 64;  // the drawing core's glyph cache, in device pixels
+
+struct TAxisScales {
+  double Shorter;
+  double Longer;
+};
+
+TAxisScales axisScales(const QTransform& T) {
+  const double AxisX = std::hypot(T.m11(), T.m12()), AxisY = std::hypot(T.m21(), T.m22());
+  return {std::min(AxisX, AxisY), std::max(AxisX, AxisY)};
+}
+
 void playText(QPainter& P, const TMetaOp& Op) {
+  P.translate(Op.Points.value(0));
+  P.rotate(-Op.Font.Escapement / 10.0);
+  const QTransform T = P.worldTransform();
+  const TAxisScales Scales = axisScales(T);
+  int Em = int(std::clamp<Int64>(std::abs(Int64(Op.Font.Height)), 1, MaxFontHeight));
+  if (Em * Scales.Longer > MaxFontHeight) Em = std::max(1, int(MaxFontHeight / Scales.Longer));
+  if (!(Em * Scales.Shorter >= 1) || Scales.Longer > MaxTextStretch * Scales.Shorter) return;
   TFontFace Face;
   Face.Name = Op.Font.Face;
-  Face.PixelSize = std::max(1, std::abs(Op.Font.Height));
+  Face.PixelSize = Em;
   Face.Weight = Op.Font.Weight;
   Face.Italic = Op.Font.Italic;
   Face.Underline = Op.Font.Underline;
   Face.StrikeOut = Op.Font.StrikeOut;
-  P.setFont(MakeQtFont(Face));
-  P.setPen(toQColor(Op.TextColor));
-  P.translate(Op.Points.value(0));
-  P.rotate(-Op.Font.Escapement / 10.0);
+  const QFont Font = MakeQtFont(Face);
+  const QColor Color = toQColor(Op.TextColor);
+  const bool AsOutlines = T.type() > QTransform::TxScale || Em * Scales.Longer > MaxCachedGlyph;
+  P.setFont(Font);
+  P.setPen(Color);
+  auto drawRun = [&](double X, const QString& Run) {
+    if (!AsOutlines) {
+      P.drawText(QPointF(X, 0), Run);
+      return;
+    }
+    QPainterPath Outline;
+    Outline.addText(QPointF(X, 0), Font, Run);
+    // as smooth as the font's glyphs would have been
+    P.setRenderHint(QPainter::Antialiasing, !(Font.styleStrategy() & QFont::NoAntialias));
+    P.fillPath(Outline, Color);
+  };
   if (Op.Dx.isEmpty()) {
-    P.drawText(QPointF(0, 0), Op.Text);
+    drawRun(0, Op.Text);
     return;
   }
   int X = 0;
   for (qsizetype I = 0; I < Op.Text.size(); ++I) {
-    P.drawText(QPointF(X, 0), QString(Op.Text[I]));
+    drawRun(X, QString(Op.Text[I]));
     X += Op.Dx[I];
   }
 }

@@ -206,6 +206,63 @@ TEST_F(STFilterParser, LongRunsOfPrefixOperatorsRaiseTheParsersError) {
   EXPECT_EQ(parse(NotValues, botString), QStringLiteral("foEqual s:") + NotValues.mid(2));
 }
 
+// The look-ahead that ends a bare value at a blank read the rest of an IN
+// list at every blank, quadratic in the list (a pasted 1,260-byte cell took
+// half a minute).  Each text here is parsed in one pass: a quadratic parser
+// would run for hours on them.
+TEST_F(STFilterParser, LongListsAndRunsParseInOnePass) {
+  constexpr int Values = 10000;
+  String Names = QStringLiteral("in (");
+  String Numbers = QStringLiteral("in (");
+  String NamesThenUnclosed = QStringLiteral("in (");
+  for (int I = 0; I < Values; ++I) {
+    // a blank after a comma belongs to the next value
+    const String Sep = I ? QStringLiteral(",") : String();
+    Names += Sep + (I % 2 ? QStringLiteral("Smith J %1").arg(I) : QStringLiteral("'O''Brien %1'").arg(I));
+    Numbers += Sep + QString::number(I);
+    NamesThenUnclosed += QStringLiteral("Smith %1 'J',").arg(I);
+  }
+  Names += u')';
+  Numbers += u')';
+  NamesThenUnclosed += QStringLiteral("'Brown");
+  const String Blanks = QStringLiteral("= a") + String(Values, u' ') + QStringLiteral("b");
+  String Nots = QStringLiteral("= x");
+  for (int I = 0; I < Values; ++I) Nots += QStringLiteral(" !");
+
+  TSTFilterExpressionEh E;
+  E.ExpressionType = botString;
+  ParseSTFilterExpressionText(Names, E, fdoAuto);
+  EXPECT_EQ(E.Operator1, foIn);
+  ASSERT_TRUE(VarIsArray(E.Operand1));
+  ASSERT_EQ(VarArrayHighBound(E.Operand1, 1), Values - 1);
+  EXPECT_EQ(VarToStr(VarArrayGet(E.Operand1, 0)), QStringLiteral("O'Brien 0"));
+  EXPECT_EQ(VarToStr(VarArrayGet(E.Operand1, 9999)), QStringLiteral("Smith J 9999")) << "a bare value keeps its blanks";
+
+  E.ExpressionType = botNumber;
+  ParseSTFilterExpressionText(Numbers, E, fdoAuto);
+  ASSERT_EQ(VarArrayHighBound(E.Operand1, 1), Values - 1);
+  EXPECT_EQ(VarArrayGet(E.Operand1, 9999).AsDouble(), 9999.0);
+
+  // a quoted value and a comma after a blank end the bare value before
+  // them, so the list is not closed where the parser expects it
+  EXPECT_EQ(parse(NamesThenUnclosed, botString), QStringLiteral("foLike s:") + NamesThenUnclosed);
+  EXPECT_EQ(parse(Blanks, botString), QStringLiteral("foEqual s:") + Blanks.mid(2));
+  EXPECT_EQ(parse(Nots, botString), QStringLiteral("foEqual s:") + Nots.mid(2));
+}
+
+// The two pasted cells that found the quadratic look-ahead.  Each is an IN
+// list whose bare value runs into a quoted list after a blank; the value
+// ends there, the list is not closed where the parser expects it, and the
+// text falls back to LIKE (before, the look-ahead read on to an unclosed
+// quote at the end and the parse raised that error, after seconds).
+TEST_F(STFilterParser, PastedListsThatOnceTookSecondsParse) {
+  for (const char* Name : {"stfilter-in-list-lookahead-759b.txt", "stfilter-in-list-lookahead-1260b-29s.txt"}) {
+    const String Text = typedFinding(Name);
+    ASSERT_TRUE(Text.startsWith(QStringLiteral("!in ('a', 'a', "))) << Name;
+    EXPECT_EQ(parse(Text, botString), QStringLiteral("foLike s:") + Text) << Name;
+  }
+}
+
 // "& 5" became "AND Null" and redisplayed as a LIKE of that text.
 TEST_F(STFilterParser, RelationWhereAConditionIsExpectedRaises) {
   const ParseCase Cases[] = {

@@ -11,7 +11,10 @@
 
 #include <QtEndian>
 
+#include <QSize>
+
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -311,6 +314,220 @@ TEST(MetafileTest, AnEmptyFrameResizedScalesOneToOne) {
   EXPECT_EQ(Loaded.Height(), 80);
   auto Played = played(Loaded, Loaded.Width(), 80);
   EXPECT_GT(CountPixels(Played.get(), TRect(0, 0, Loaded.Width(), 80), clBlack), 20) << "the rectangle's outline";
+}
+
+// Text the glyph rasteriser failed on, after which the drawing core copied
+// a glyph it never got: in a frame 24 pixels wide and 125,000 high with an
+// em of 67 million pixels, drawn into a square (slivers a thousand times
+// wider than high); turned by odd angles at ems near the largest font.
+// Each is drawn into squares, also after a round through either form.
+// Text squeezed out of shape or below a pixel is not drawn; the rest of a
+// picture is.
+TEST(MetafileTest, TextSqueezedOutOfShapeIsNotDrawn) {
+  for (const char* Name : {"emf-text-squeezed.emf", "emf-text-turned-large.emf", "emf-text-turned-squeezed.emf"}) {
+    SCOPED_TRACE(Name);
+    TMetafile Picture;
+    load(Picture, dataFile(Name));
+    for (bool Enhanced : {true, false}) {
+      Picture.SetEnhanced(Enhanced);
+      TMetafile Reloaded;
+      load(Reloaded, saved(Picture));
+      for (int Side : {32, 200}) played(Reloaded, Side, Side);
+    }
+  }
+
+  TMetafile M;
+  record(M, [](TCanvas* C) {
+    C->Brush()->SetColor(clRed);
+    C->FillRect(TRect(10, 10, 60, 90));
+    C->Brush()->SetStyle(bsClear);
+    C->Font()->SetName(QStringLiteral("Arial"));
+    C->Font()->SetHeight(-40);
+    C->Font()->SetColor(clBlack);
+    C->TextOut(80, 20, QStringLiteral("WWW"));
+  });
+  auto Flat = played(M, SceneWidth, 2);
+  EXPECT_EQ(PixelAt(Flat.get(), 30, 1), clRed);
+  EXPECT_EQ(InkIn(Flat.get(), TRect(70, 0, SceneWidth, 2)), 0) << "the text, 0.8 pixels high";
+  auto Plain = played(M);
+  EXPECT_GT(InkIn(Plain.get(), TRect(70, 0, SceneWidth, SceneHeight)), 100) << "the same text at its own size";
+}
+
+// Turned text and text larger than the drawing core's glyph cache are
+// filled as outlines: they land where glyphs would, as smooth.
+TEST(MetafileTest, TurnedAndLargeTextIsDrawnAsOutlines) {
+  TMetafile M;
+  record(M, [](TCanvas* C) {
+    C->Brush()->SetStyle(bsClear);
+    C->Font()->SetName(QStringLiteral("Arial"));
+    C->Font()->SetHeight(-16);
+    C->Font()->SetColor(clBlack);
+    C->Font()->SetOrientation(900);
+    C->TextOut(20, 90, QStringLiteral("Count"));
+    C->Font()->SetOrientation(0);
+    C->Font()->SetHeight(-70);
+    C->TextOut(50, 10, QStringLiteral("Wx"));
+  });
+  auto Played = played(M, SceneWidth * 2, SceneHeight * 2);
+  SaveForReview(Played->Image(), QStringLiteral("metafile-turned-and-large-text.png"));
+  EXPECT_GT(InkIn(Played.get(), TRect(30, 60, 80, 190)), 150) << "the turned word, upwards from 20,90";
+  EXPECT_GT(InkIn(Played.get(), TRect(100, 20, 400, 180)), 2000) << "the large word at twice its size";
+}
+
+// The sizes of the bitmaps an EMF's bitmap records carry.
+std::vector<QSize> emfBitmapSizes(const QByteArray& Bytes) {
+  constexpr quint32 StretchDibits = 81;
+  std::vector<QSize> Sizes;
+  for (qsizetype At = 0; At + 8 <= Bytes.size();) {
+    const char* Rec = Bytes.constData() + At;
+    const quint32 Size = qFromLittleEndian<quint32>(Rec + 4);
+    if (Size < 8) break;
+    if (qFromLittleEndian<quint32>(Rec) == StretchDibits) {
+      const char* Info = Rec + qFromLittleEndian<quint32>(Rec + 48);
+      Sizes.emplace_back(qFromLittleEndian<qint32>(Info + 4), qFromLittleEndian<qint32>(Info + 8));
+    }
+    At += Size;
+  }
+  return Sizes;
+}
+
+// Where the first bitmap record of an EMF or a placeable WMF starts; 0 if
+// there is none.
+qsizetype bitmapRecordAt(const QByteArray& Bytes, bool Enhanced) {
+  constexpr quint32 StretchDibits = 81;
+  constexpr quint16 MetaStretchDib = 0x0F43;
+  constexpr qsizetype WmfRecords = 22 + 18;  // after the placeable and the standard header
+  for (qsizetype At = Enhanced ? 0 : WmfRecords; At + 8 <= Bytes.size();) {
+    const char* Rec = Bytes.constData() + At;
+    const quint32 Size = Enhanced ? qFromLittleEndian<quint32>(Rec + 4) : qFromLittleEndian<quint32>(Rec) * 2;
+    const bool Bitmap = Enhanced ? qFromLittleEndian<quint32>(Rec) == StretchDibits
+                                 : qFromLittleEndian<quint16>(Rec + 4) == MetaStretchDib;
+    if (Bitmap) return At;
+    if (Size < 6) break;
+    At += Size;
+  }
+  return 0;
+}
+
+// One bitmap record whose source is 1x1 pixel of red stretched over
+// 40000x25000 (16000x16000, 32767x32767, 8000x8000): the reader copied that
+// source out of the bitmap, gigabytes of pixels, and "save as EMF" wrote
+// them.  Only the bitmap's own pixel is inside the source, and it falls on
+// less than a pixel of the destination, so nothing is left to draw.
+TEST(MetafileTest, ABitmapSourceLargerThanItsBitmapAllocatesNoMore) {
+  for (const char* Name : {"emf-dib-source-40000x25000.emf", "emf-dib-source-16000x16000.emf",
+                           "wmf-dib-source-32767x32767.wmf", "wmf-dib-source-8000x8000.wmf"}) {
+    SCOPED_TRACE(Name);
+    TMetafile M;
+    load(M, dataFile(Name));
+    ASSERT_GT(M.Width(), 0);
+    ASSERT_GT(M.Height(), 0);
+    auto Played = played(M, M.Width(), M.Height());
+    EXPECT_EQ(CountPixels(Played.get(), TRect(0, 0, M.Width(), M.Height()), clWhite), M.Width() * M.Height());
+    M.SetEnhanced(true);
+    const QByteArray Emf = saved(M);
+    EXPECT_TRUE(emfBitmapSizes(Emf).empty()) << "no bitmap record is written";
+    EXPECT_LT(Emf.size(), 1024);
+    TMetafile Reloaded;
+    load(Reloaded, Emf);
+    EXPECT_EQ(Reloaded.Width(), M.Width());
+    played(Reloaded, M.Width(), M.Height());
+  }
+}
+
+// Where a bitmap record's source runs outside its bitmap, only the part
+// inside is drawn, into the share of the destination it covers; the rest
+// of the destination keeps what was under it, and the other records play.
+// The scene: red at 10,10 .. 60,40; a teal bitmap of 12x8 at 160,40.
+TEST(MetafileTest, ABitmapSourceIsClippedToItsBitmap) {
+  struct Case {
+    const char* Name;
+    int SourceX, SourceWidth;
+    int DestWidth;  // 0: as recorded
+    std::vector<int> TealAt, WhiteAt;  // x on the row y = 44
+    int KeptWidth;  // of the bitmap the saved EMF carries; 0: none
+  };
+  const Case Cases[] = {
+      {"the whole bitmap", 0, 12, 0, {161, 170}, {158, 173}, 12},
+      {"a source twice as wide", 0, 24, 0, {161, 164}, {168, 171}, 12},
+      {"a source starting left of the bitmap", -6, 12, 0, {167, 170}, {161, 164}, 6},
+      {"a source wholly outside", 100, 12, 0, {}, {161, 165, 170}, 0},
+      {"a source of 40000 pixels", 0, 40000, 0, {}, {160, 165, 171}, 0},
+      {"a destination far wider than the frame", 0, 12, 30000, {161, 199}, {158}, 12},
+  };
+  TMetafile Scene;
+  record(Scene, [](TCanvas* C) {
+    C->Brush()->SetColor(clRed);
+    C->FillRect(TRect(10, 10, 60, 40));
+    TBitmap Bitmap;
+    Bitmap.SetSize(12, 8);
+    Bitmap.Canvas()->Brush()->SetColor(clTeal);
+    Bitmap.Canvas()->FillRect(TRect(0, 0, 12, 8));
+    C->Draw(160, 40, &Bitmap);
+  });
+  for (bool Enhanced : {true, false}) {
+    Scene.SetEnhanced(Enhanced);
+    const QByteArray Bytes = saved(Scene);
+    // where its source x, source width and destination width lie in each format
+    const qsizetype At = bitmapRecordAt(Bytes, Enhanced);
+    ASSERT_GT(At, 0);
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(std::string(Enhanced ? "EMF: " : "WMF: ") + C.Name);
+      QByteArray Patched = Bytes;
+      if (Enhanced) {
+        qToLittleEndian<qint32>(C.SourceX, Patched.data() + At + 32);
+        qToLittleEndian<qint32>(C.SourceWidth, Patched.data() + At + 40);
+        if (C.DestWidth) qToLittleEndian<qint32>(C.DestWidth, Patched.data() + At + 72);
+      } else {
+        qToLittleEndian<qint16>(qint16(std::min(C.SourceX, 32767)), Patched.data() + At + 18);
+        qToLittleEndian<qint16>(qint16(std::min(C.SourceWidth, 32767)), Patched.data() + At + 14);
+        if (C.DestWidth) qToLittleEndian<qint16>(qint16(C.DestWidth), Patched.data() + At + 22);
+      }
+      TMetafile M;
+      load(M, Patched);
+      auto Played = played(M);
+      if (Enhanced)
+        SaveForReview(Played->Image(), QStringLiteral("metafile-bitmap-source-%1.png").arg(&C - Cases));
+      EXPECT_EQ(PixelAt(Played.get(), 30, 20), clRed) << "the other records play";
+      for (int X : C.TealAt) EXPECT_EQ(PixelAt(Played.get(), X, 44), clTeal) << X;
+      for (int X : C.WhiteAt) EXPECT_EQ(PixelAt(Played.get(), X, 44), clWhite) << X;
+      M.SetEnhanced(true);
+      const auto Sizes = emfBitmapSizes(saved(M));
+      if (!C.KeptWidth) {
+        EXPECT_TRUE(Sizes.empty());
+      } else {
+        ASSERT_EQ(Sizes.size(), 1u);
+        EXPECT_EQ(Sizes[0], QSize(C.KeptWidth, 8));
+      }
+    }
+  }
+}
+
+// A bitmap drawn far outside a frame that a resize to no width left one
+// pixel wide: resized again and saved, its destination was scaled past
+// what a coordinate holds and wrapped to a negative width.  Scaled sides
+// stop at the largest coordinate a document keeps.
+TEST(MetafileTest, AResizeKeepsEveryCoordinateInRange) {
+  constexpr qint32 MaxCoord = 1 << 27;
+  TMetafile M;
+  load(M, dataFile("emf-bitmap-far-outside-a-narrow-frame.emf"));
+  M.SetWidth(120);
+  M.SetHeight(0);
+  QByteArray Bytes = saved(M);
+  for (int Round = 0; Round < 2; ++Round) {
+    TMetafile Again;
+    load(Again, Bytes);
+    played(Again, 32, 32);
+    Bytes = saved(Again);
+  }
+  const qsizetype At = bitmapRecordAt(Bytes, /*Enhanced=*/true);
+  ASSERT_GT(At, 0);
+  const char* Rec = Bytes.constData() + At;
+  for (int Offset : {24, 28}) EXPECT_LE(std::abs(qFromLittleEndian<qint32>(Rec + Offset)), MaxCoord) << Offset;
+  for (int Offset : {72, 76}) {
+    EXPECT_GE(qFromLittleEndian<qint32>(Rec + Offset), 0) << Offset;
+    EXPECT_LE(qFromLittleEndian<qint32>(Rec + Offset), 2 * MaxCoord) << Offset;
+  }
 }
 
 }  // namespace

@@ -264,11 +264,13 @@ bool TSettings::ReadSettings(const String& FileName) {
                                 "that level starts at its built-in key")
                      .arg(FirstPart));
   DataBase = Keys.text(SystemSection, QStringLiteral("DataBase"));
-  // An empty value would name the program folder itself, which no catalog
-  // opens.
-  if (DataBase.isEmpty() && Keys.has(SystemSection, QStringLiteral("DataBase"))) {
+  // An empty or missing name would point at the program folder itself,
+  // which no catalog opens; only a written empty value is worth a word.
+  if (DataBase.isEmpty()) {
     DataBase = TSettings().DataBase;
-    Problems.add(QStringLiteral("[System] DataBase is empty, which names no catalog file; %1 is used").arg(DataBase));
+    if (Keys.has(SystemSection, QStringLiteral("DataBase")))
+      Problems.add(
+          QStringLiteral("[System] DataBase is empty, which names no catalog file; %1 is used").arg(DataBase));
   }
   Server = Keys.text(SystemSection, QStringLiteral("Server"));
   FileInServer = Keys.text(SystemSection, QStringLiteral("FileInServer"));

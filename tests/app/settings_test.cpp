@@ -153,7 +153,8 @@ TEST_F(SettingsTest, MissingKeysTakeTheirOwnDefaults) {
   EXPECT_FALSE(S.IsLastCatalog);
   EXPECT_EQ(S.LitCatalogInt, 0);
   EXPECT_EQ(S.FirstPart, QString());
-  EXPECT_EQ(S.DataBase, QString());
+  // A missing catalog name must not lock the user out at the next start.
+  EXPECT_EQ(S.DataBase, QStringLiteral("bibliona.sqlite"));
   EXPECT_EQ(S.Server, QString());
   EXPECT_EQ(S.FileInServer, QString());
   EXPECT_EQ(S.prFontSize, 8);

@@ -232,10 +232,12 @@ int main(int argc, char** argv) {
                      "doi: 10.1016/S0140-6736(20)30001-1.",
                      "van Der Berg A. Report 12. Published online 2022. https://doi.org/10.1000/182",
                      "Иванов И.И. Аритмия у детей // Кардиология. 2019 Jan;12(3):45-9."});
-  texts("settings", {"\xEF\xBB\xBF[System]\r\nIsDriveSel=1\r\nLitCatalog=2\r\nFirstPart=3,110,360,530,640,12\r\n"
-                     "[Font]\r\nPrintFontSize=12\r\nAbstractFontColor=#102030\r\n[Data]\r\nYear1=2001\r\n"
-                     "[Save]\r\nInterval=14\r\nLastSaveDate=2024-05-19\r\n[Report]\r\nReferatOut=1\r\n",
-                     "[System]\nFirstPart=5\nDataBase=\xe4\xe0\xed\xed\xfb\xe5.sqlite\n[Save]\nLastSaveDate=19.05.2024\n"});
+  const auto SettingsTexts = {"\xEF\xBB\xBF[System]\r\nIsDriveSel=1\r\nLitCatalog=2\r\nFirstPart=3,110,360,530,640,12\r\n"
+                             "[Font]\r\nPrintFontSize=12\r\nAbstractFontColor=#102030\r\n[Data]\r\nYear1=2001\r\n"
+                             "[Save]\r\nInterval=14\r\nLastSaveDate=2024-05-19\r\n[Report]\r\nReferatOut=1\r\n",
+                             "[System]\nFirstPart=5\nDataBase=\xe4\xe0\xed\xed\xfb\xe5.sqlite\n[Save]\nLastSaveDate=19.05.2024\n"};
+  texts("settings", SettingsTexts);
+  texts("settings_roundtrip", SettingsTexts);
   const auto IniTexts = {"[A]\r\nKey=Value\r\nNumber=-12\r\nFloat=1.5e3\r\nDate=2024-02-29 12:30:00\r\n\r\n"
                          "[B]\r\n; note\r\nBool=1\r\n=empty\r\nNoValue\r\n",
                          "\xEF\xBB\xBF[Раздел]\nКлюч = значение \n[A]\nKey=second\n"};

@@ -114,7 +114,16 @@ constexpr TSystemItem SystemItems[] = {
     {"Ma&ximize", SC_MAXIMIZE}, {"-", 0}, {"&Close", SC_CLOSE},
 };
 
-bool systemItemEnabled(WPARAM Command, DWORD Style, bool Maximized) {
+bool isMaximized(HWND Window) {
+  const auto* Form = dynamic_cast<TCustomForm*>(FindControl(Window));
+  return Form && Form->WindowState() == wsMaximized;
+}
+
+}  // namespace
+
+namespace ui_detail {
+
+bool SystemCommandAllowed(WPARAM Command, DWORD Style, bool Maximized) {
   switch (Command) {
     case SC_RESTORE: return Maximized;
     case SC_MOVE: return !Maximized;
@@ -124,15 +133,6 @@ bool systemItemEnabled(WPARAM Command, DWORD Style, bool Maximized) {
     default: return true;
   }
 }
-
-bool isMaximized(HWND Window) {
-  const auto* Form = dynamic_cast<TCustomForm*>(FindControl(Window));
-  return Form && Form->WindowState() == wsMaximized;
-}
-
-}  // namespace
-
-namespace ui_detail {
 
 TCaptionLayout CaptionLayout(const TRect& Bar, DWORD Style, DWORD ExStyle) {
   TCaptionLayout L;
@@ -212,7 +212,7 @@ void ShowSystemMenu(HWND Window, TPoint ScreenPoint) {
     auto* Item = new TMenuItem(Menu.get());
     Item->SetCaption(QString::fromLatin1(S.Caption));
     if (S.Command == SC_CLOSE) Item->SetShortCut(ShortCut(VK_F4, TShiftState{ssAlt}));
-    Item->SetEnabled(systemItemEnabled(S.Command, Style, Maximized));
+    Item->SetEnabled(SystemCommandAllowed(S.Command, Style, Maximized));
     Item->SetDefault(S.Command == SC_CLOSE);
     Item->OnClick = [&Chosen, Command = S.Command](TObject*) { Chosen = Command; };
     Menu->Items()->Add(Item);

@@ -47,6 +47,10 @@ bool CaptionPressMessage(gdi::HWND Window, TMessage& Message);
 
 // The WM_SYSCOMMAND a release over the button Hit sends.
 gdi::WPARAM CaptionCommand(gdi::LRESULT Hit, bool Maximized);
+// Whether a window of Style (maximized or not) allows the WM_SYSCOMMAND
+// Command: sizing needs a sizing frame, minimizing and maximizing their
+// boxes, restoring a maximized window.
+bool SystemCommandAllowed(gdi::WPARAM Command, gdi::DWORD Style, bool Maximized);
 // The system menu of the top level Window at ScreenPoint: Restore, Move,
 // Size, Minimize, Maximize, Close (Alt+F4), enabled as the styles and
 // the state allow; the choice is sent as WM_SYSCOMMAND.

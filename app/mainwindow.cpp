@@ -236,7 +236,7 @@ void TfmMain::fitCitation() {
   // would lose its last line and the descenders of the second.
   const auto showsWhole = [this] {
     gdi::RECT Room;
-    DBMemo1->Perform(gdi::EM_GETRECT, 0, LPARAM(&Room));
+    DBMemo1->Perform(gdi::EM_GETRECT, 0, gdi::LPARAM(&Room));
     const Integer Lines = Integer(DBMemo1->Perform(gdi::EM_GETLINECOUNT, 0, 0));
     return Lines * TFontMeasurer(DBMemo1->Font()).Metrics().Height <= Room.Height();
   };

@@ -123,6 +123,20 @@ bool isMaximized(HWND Window) {
 
 namespace ui_detail {
 
+void PaintCaptionBar(TCanvas* Canvas, const TRect& Bar, const String& Caption, DWORD Style, DWORD ExStyle, bool Active,
+                     bool Maximized, LRESULT Pressed) {
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Brush()->SetColor(Active ? clActiveCaption : clInactiveCaption);
+  Canvas->FillRect(Bar);
+  const TCaptionLayout Layout = CaptionLayout(Bar, Style, ExStyle);
+  Canvas->Font()->SetColor(Active ? clCaptionText : clInactiveCaptionText);
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->TextRect(Layout.Text, Layout.Text.Left,
+                   Bar.Top + (Bar.Height() - Canvas->TextHeight(QStringLiteral("Wg"))) / 2, Caption);
+  Canvas->Brush()->SetStyle(bsSolid);
+  PaintCaptionButtons(Canvas, Layout, Style, Maximized, Pressed);
+}
+
 bool SystemCommandAllowed(WPARAM Command, DWORD Style, bool Maximized) {
   switch (Command) {
     case SC_RESTORE: return Maximized;

@@ -36,6 +36,12 @@ gdi::LRESULT CaptionHit(const TCaptionLayout& Layout, TPoint WindowPoint);
 void PaintCaptionButtons(TCanvas* Canvas, const TCaptionLayout& Layout, gdi::DWORD Style, bool Maximized,
                          gdi::LRESULT Pressed);
 
+// The whole caption bar Bar (window coordinates) of a window of Style /
+// ExStyle: the active or inactive caption colour, Caption, and the icon and
+// buttons in their classic look (see PaintCaptionButtons).
+void PaintCaptionBar(TCanvas* Canvas, const TRect& Bar, const String& Caption, gdi::DWORD Style, gdi::DWORD ExStyle,
+                     bool Active, bool Maximized, gdi::LRESULT Pressed);
+
 // The caption button of Window shown pushed now: HTNOWHERE when none.
 gdi::LRESULT PressedCaptionButton(gdi::HWND Window);
 // A left press on the caption button Hit of Window: the window takes the

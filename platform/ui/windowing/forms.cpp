@@ -694,17 +694,9 @@ void TCustomForm::WMNCPaint(TWMNCPaint& Message) {
     Canvas.FillRect(TRect(0, Origin.Y, Origin.X, Height()));
     Canvas.FillRect(TRect(Origin.X + Client.Width(), Origin.Y, Width(), Height()));
     Canvas.FillRect(TRect(Origin.X, Origin.Y + Client.Height(), Origin.X + Client.Width(), Height()));
-    const TRect Bar = captionBar(this);
-    Canvas.Brush()->SetColor(FActive ? clActiveCaption : clInactiveCaption);
-    Canvas.FillRect(Bar);
-    const ui_detail::TCaptionLayout Layout = captionLayout(this);
-    Canvas.Font()->SetColor(FActive ? clCaptionText : clInactiveCaptionText);
-    Canvas.Brush()->SetStyle(bsClear);
-    Canvas.TextRect(Layout.Text, Layout.Text.Left, Bar.Top + (F.Caption - Canvas.TextHeight(QStringLiteral("Wg"))) / 2,
-                    Caption());
-    Canvas.Brush()->SetStyle(bsSolid);
-    ui_detail::PaintCaptionButtons(&Canvas, Layout, DWORD(GetWindowLong(H, GWL_STYLE)), FWindowState == wsMaximized,
-                                   ui_detail::PressedCaptionButton(H));
+    ui_detail::PaintCaptionBar(&Canvas, captionBar(this), Caption(), DWORD(GetWindowLong(H, GWL_STYLE)),
+                               DWORD(GetWindowLong(H, GWL_EXSTYLE)), FActive, FWindowState == wsMaximized,
+                               ui_detail::PressedCaptionButton(H));
     paintMenuBar(this, &Canvas);
   });
   ReleaseDC(H, DC);

@@ -6,6 +6,7 @@
 #include "platform/ui/dbctrls/dbctrls.h"
 #include "platform/ui/windowing/hints.h"
 #include "platform/ui/windowing/menus.h"
+#include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/application.h"
 #include "tests/app/windows/mainwindowfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
@@ -167,19 +168,21 @@ TEST_F(MainWindowTest, EveryFixedTextFitsItsBox) {
     Citation->SetText(Long);
     ASSERT_EQ(Citation->Text(), Long);
     const auto linesFit = [Citation, Memo] {
-      RECT Room;
-      Citation->Perform(EM_GETRECT, 0, LPARAM(&Room));
+      gdi::RECT Room;
+      Citation->Perform(gdi::EM_GETRECT, 0, gdi::LPARAM(&Room));
       Memo->SetFont(Citation->Font());
-      const Integer Lines = Integer(Citation->Perform(EM_GETLINECOUNT, 0, 0));
+      const Integer Lines = Integer(Citation->Perform(gdi::EM_GETLINECOUNT, 0, 0));
       return Lines * Memo->TextHeight(QStringLiteral("Ay")) <= Room.Height();
     };
     EXPECT_TRUE(linesFit()) << "the long citation's last line is cut";
     EXPECT_GT(Citation->Font()->Height(), -15) << "the face stepped down";
     EXPECT_LE(Citation->Font()->Height(), -9) << "not below readable";
+    gdi::UpdateWindow(Citation->Handle());
     SaveForReview(test::WindowImage(Citation), QStringLiteral("main-memo-long-citation.png"));
-    Citation->SetText(Short);
+    Citation->SetText(QStringLiteral("Петров П.П. Гипертензия // Кардиология. — 2020. — № 1."));
     EXPECT_EQ(Citation->Font()->Height(), -15) << "a short citation in the layout's face";
     EXPECT_TRUE(linesFit());
+    Citation->SetText(Short);
   }
 
   auto* Hint = new THintWindow(fmMain);

@@ -38,19 +38,37 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 String environment(const char* Name) { return qEnvironmentVariable(Name); }
 
-// Connects a stream socket to Address and closes it: true when a server
+// The probe's connection that answered, held open until the toolkit has its
+// own: an X server whose last client leaves resets, and a connection coming
+// in during the reset fails, so closing the probe at once could take down
+// the very connection it cleared the way for.
+int& heldProbe() {
+  static int Socket = -1;
+  return Socket;
+}
+
+void releaseProbe() {
+  if (heldProbe() >= 0) ::close(std::exchange(heldProbe(), -1));
+}
+
+// Connects a stream socket to Address and holds it: true when a server
 // listens there.
 bool answers(const sockaddr* Address, socklen_t Length, int Family) {
   const int Socket = ::socket(Family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (Socket < 0) return false;
-  const bool Connected = ::connect(Socket, Address, Length) == 0;
-  ::close(Socket);
-  return Connected;
+  if (::connect(Socket, Address, Length) != 0) {
+    ::close(Socket);
+    return false;
+  }
+  releaseProbe();
+  heldProbe() = Socket;
+  return true;
 }
 
 // A local socket by path; Abstract puts it in the abstract namespace.
@@ -170,6 +188,8 @@ String ChooseQtPlatform(const TDisplayEnvironment& Env) {
   return String();
 }
 
+void ReleaseDisplayProbe() { releaseProbe(); }
+
 String ProbeDisplay(const String& Platform, const TDisplayEnvironment& Env) {
   // "name:option=value,..." chooses the plugin by the name before the colon.
   const String Name = Platform.section(u':', 0, 0);
@@ -195,6 +215,7 @@ int RunProgram(int argc, char** argv) {
   qtHandlerBeforeStart() = qInstallMessageHandler(startMessage);
   QApplication App(argc, argv);
   qInstallMessageHandler(qtHandlerBeforeStart());
+  releaseProbe();
   // The grid services hook into the data grid, so the grid starts first;
   // the chart library's layers follow in their own order.
   InitializeUnits({RtlUnit, DbUnit, OsUnit, GraphicsUnit, WindowingUnit, UiUnit, GridLibBaseUnitEh, GridsUnitEh,

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -73,28 +74,47 @@ private:
 };
 
 // An X server that turns every client down, as one at its client limit
-// does: it reads the client's greeting and answers the setup's "Failed"
-// with a reason, in the client's byte order, until it is destroyed.
+// does: it reads a client's greeting and answers the setup's "Failed" with
+// a reason, in the client's byte order, until it is destroyed.  It notes
+// how many other connections were open when the toolkit's greeting came:
+// an X server with none left resets, failing the connection coming in.
 class TRefusingXServer {
 public:
-  explicit TRefusingXServer(int Number) : FListener(QByteArrayLiteral("/tmp/.X11-unix/X") + QByteArray::number(Number), true) {
+  explicit TRefusingXServer(int Number)
+      : FListener(QByteArrayLiteral("/tmp/.X11-unix/X") + QByteArray::number(Number), true) {
     if (FListener.Listening()) FThread = std::thread([this] { serve(); });
   }
   ~TRefusingXServer() {
-    ::shutdown(FListener.Socket(), SHUT_RDWR);  // ends the accept
+    ::shutdown(FListener.Socket(), SHUT_RDWR);  // ends the wait
     if (FThread.joinable()) FThread.join();
   }
   bool Listening() const { return FListener.Listening(); }
   int Refused() const { return FRefused; }
+  int OpenBesideTheGreeting() const { return FOpenBeside; }
 
 private:
   void serve() {
-    for (;;) {
-      const int Client = ::accept(FListener.Socket(), nullptr, nullptr);
-      if (Client < 0) return;
-      refuse(Client);
-      ::close(Client);
+    std::vector<pollfd> Watched{{FListener.Socket(), POLLIN, 0}};
+    while (::poll(Watched.data(), Watched.size(), -1) > 0) {
+      if (Watched[0].revents) {
+        const int Client = ::accept(FListener.Socket(), nullptr, nullptr);
+        if (Client < 0) break;
+        Watched.push_back({Client, POLLIN, 0});
+      }
+      for (std::size_t I = 1; I < Watched.size(); ++I) {
+        if (!Watched[I].revents) continue;
+        unsigned char Byte;
+        if (::recv(Watched[I].fd, &Byte, 1, MSG_PEEK) > 0) {
+          FOpenBeside = int(std::count_if(Watched.begin() + 1, Watched.end(), [&](const pollfd& Other) {
+            return Other.fd != Watched[I].fd && ::recv(Other.fd, &Byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0;
+          }));
+          refuse(Watched[I].fd);
+        }
+        ::close(Watched[I].fd);
+        Watched.erase(Watched.begin() + std::ptrdiff_t(I--));
+      }
     }
+    for (std::size_t I = 1; I < Watched.size(); ++I) ::close(Watched[I].fd);
   }
   static bool readAll(int Socket, unsigned char* Into, std::size_t Size) {
     while (Size > 0) {
@@ -132,6 +152,7 @@ private:
   TListener FListener;
   std::thread FThread;
   std::atomic<int> FRefused = 0;
+  std::atomic<int> FOpenBeside = -1;
 };
 
 TEST(ProbeDisplayTest, AnswersOnlyWhereAServerListens) {
@@ -353,6 +374,7 @@ TEST_F(ProgramStartTest, AServerThatRefusesTheConnectionEndsWithAMessageNotAnAbo
     Env.insert(QStringLiteral("DISPLAY"), Display);
   });
   EXPECT_GT(Server.Refused(), 0) << "the program never asked the server";
+  EXPECT_GE(Server.OpenBesideTheGreeting(), 1) << "the probe left before Qt came: a server would reset between";
   EXPECT_FALSE(Run.Crashed);
   EXPECT_EQ(Run.ExitCode, 1);
   EXPECT_TRUE(Run.Err.contains(

@@ -1,9 +1,13 @@
 // What a user meets first, with real X input (XTEST) on the real X11
-// platform without a window manager: the caption's buttons close, maximize
-// and restore a form and a dialog; the wheel scrolls the list under the
-// pointer, not the focused one; the keyboard reaches the controls (the
+// platform, without a window manager and (the run with "wm-" pictures)
+// under one: the caption's buttons close, maximize and restore a form and a
+// dialog; the window manager is told what a form allows and draws nothing
+// of its own, and a message box wears the same caption; a form shown by the
+// program takes typing without a click; the wheel scrolls the list under
+// the pointer, not the focused one; the keyboard reaches the controls (the
 // first tab stop at Show, Tab and Shift+Tab) and the menus (F10, a lone
-// Alt, Alt+letter, Left / Right between the bar's menus, Esc) and closes the
+// Alt, Alt+letter also for captions without a marked key, the open bar item
+// highlighted, Left / Right between the bar's menus, Esc) and closes the
 // form by Alt+F4.  The pictures go to the review folder of $TMPDIR.
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/controls/edits.h"

@@ -79,7 +79,9 @@ protected:
   }
 
 private:
-  TRect bar() const { return TRect(FFrame.Border, FFrame.Border, width() - FFrame.Border, FFrame.Border + FFrame.Caption); }
+  TRect bar() const {
+    return TRect(FFrame.Border, FFrame.Border, width() - FFrame.Border, FFrame.Border + FFrame.Caption);
+  }
   bool onClose(QPoint P) const {
     return ui_detail::CaptionLayout(bar(), FrameStyle, FrameExStyle).Close.Contains(TPoint{P.x(), P.y()});
   }

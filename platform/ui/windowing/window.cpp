@@ -595,11 +595,11 @@ bool TContainerWindow::IsEnabled() const {
 
 void TContainerWindow::SetStyle(DWORD Value) {
   const bool WasVisible = OwnVisible();
+  constexpr DWORD Functions = WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
   const DWORD Changed = FStyle ^ Value;
   FStyle = Value;
   if (WasVisible != OwnVisible()) applyVisibility();
-  else if (FTopLevel && FWidget->isVisible() && (Changed & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)))
-    ui_detail::SetWindowManagerHints(FWidget, FStyle);
+  else if (FTopLevel && FWidget->isVisible() && (Changed & Functions)) ui_detail::SetWindowManagerHints(FWidget, FStyle);
 }
 
 void TContainerWindow::SetExStyle(DWORD Value) {

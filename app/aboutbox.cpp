@@ -35,6 +35,13 @@ TfmAboutBx::TfmAboutBx(TComponent* AOwner) : TForm(AOwner) {
   SetWidth(389);
   SetHeight(201);
   OnShow = TNotifyEvent(this, &TfmAboutBx::FormShow);
+  // Nothing in the box takes keys: Enter and Escape close it.
+  SetKeyPreview(true);
+  OnKeyDown = TKeyEvent([this](TObject*, Word& Key, TShiftState) {
+    if (Key != gdi::VK_RETURN && Key != gdi::VK_ESCAPE) return;
+    Key = 0;
+    Close();
+  });
 
   Panel1 = PlaceControl<TPanel>(this, this, 0, 0, ClientWidth(), ClientHeight());
   Panel1->SetAlign(alClient);

@@ -93,7 +93,7 @@ void TfmBuffer::createToolBar() {
   tbtnClear = button("Clear", &TfmBuffer::tbtnClearClick);
   tbtnSortAuthor = button("Sort by author", &TfmBuffer::tbtnSortAuthorClick);
   tbtnSortData = button("Sort by year of publication", &TfmBuffer::tbtnSortDataClick);
-  tbtnToWord = button("Referencse in Word file", &TfmBuffer::tbtnToWordClick);
+  tbtnToWord = button("References in Word file", &TfmBuffer::tbtnToWordClick);
   tbtnReportToFile = button("References to text file", &TfmBuffer::tbtnReportToFileClick);
   tbtnFileEdit = button("View file", &TfmBuffer::tbtnFileEditClick);
   ToolButton2 = button("Exit", &TfmBuffer::ToolButton2Click);

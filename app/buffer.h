@@ -38,7 +38,7 @@ public:
   TToolButton* tbtnClear;         // "Clear"
   TToolButton* tbtnSortAuthor;    // "Sort by author"
   TToolButton* tbtnSortData;      // "Sort by year of publication"
-  TToolButton* tbtnToWord;        // "Referencse in Word file"
+  TToolButton* tbtnToWord;        // "References in Word file"
   TToolButton* tbtnReportToFile;  // "References to text file"
   TToolButton* tbtnFileEdit;      // "View file"
   TToolButton* ToolButton2;       // "Exit"

@@ -38,17 +38,17 @@ struct TColumnDesign {
   TAlignment Alignment = taLeftJustify;
 };
 
-constexpr TColumnDesign Part1Columns[] = {{"gr_title", "Root (gr_title)", 0}, {"gr_number", "№", 50}};
+constexpr TColumnDesign Part1Columns[] = {{"gr_title", "Root", 0}, {"gr_number", "№", 50}};
 constexpr TColumnDesign Part2Columns[] = {
-    {"sbgr1_name", "Section1 (sbgr1_nm)", 0}, {"sbgr1_nmb", "№", 50}, {"gr_number", "Root № ", 50}};
+    {"sbgr1_name", "Section1", 0}, {"sbgr1_nmb", "№", 50}, {"gr_number", "Root № ", 50}};
 constexpr TColumnDesign DiseaseColumns[] = {
-    {"sbgr2_name", "Section2 (sbgr2_nm)", 0}, {"sbgr2_nmb", "№", 50}, {"sbgr1_nmb", "Section1 № ", 70}};
+    {"sbgr2_name", "Section2", 0}, {"sbgr2_nmb", "№", 50}, {"sbgr1_nmb", "Section1 № ", 70}};
 constexpr TColumnDesign DisPropetyColumns[] = {
-    {"sbgr3_name", "Section3 (sbgr3_nm)", 0}, {"sbgr3_nmb", "№", 50}, {"sbgr2_nmb", "Section2 № ", 70}};
+    {"sbgr3_name", "Section3", 0}, {"sbgr3_nmb", "№", 50}, {"sbgr2_nmb", "Section2 № ", 70}};
 constexpr TColumnDesign SubPropetyColumns[] = {
-    {"sbgr4_name", "Section4  (sbgr4_nm)", 0}, {"sbgr4_nmb", "№", 50}, {"sbgr3_nmb", "Section3 № ", 70}};
+    {"sbgr4_name", "Section4", 0}, {"sbgr4_nmb", "№", 50}, {"sbgr3_nmb", "Section3 № ", 70}};
 constexpr TColumnDesign CatalogColumns[] = {
-    {"source", "Reference (bibliona)", 0}, {"author", "Author", 50},   {"data_make", "Year", 50, taRightJustify},
+    {"source", "Reference", 0}, {"author", "Author", 50},   {"data_make", "Year", 50, taRightJustify},
     {"journal", "Source", 70},             {"number", "№", 50},        {"sbgr4_nmb", "Section4 №", 70}};
 
 String text(const char* Utf8) { return String::fromUtf8(Utf8); }

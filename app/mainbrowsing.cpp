@@ -142,6 +142,7 @@ void TfmMain::DBMemo1Change(TObject*) {
   TFDQuery* List = dmCatalog->fdqCatalog;
   const bool HasRow = hasCurrentRow(List);
   DBMemo1->SetBevelKind(HasRow && fieldText(List, "file_type") == OnlineType ? bkNone : bkSoft);
+  fitCitation();
   const bool HasDocument = HasRow && !fieldText(List, "file_doc").isEmpty();
   tbtnViewFile->SetEnabled(HasDocument);
   miShowFile->SetEnabled(HasDocument);

@@ -50,7 +50,7 @@ constexpr const char* ReportOpenTitle = "Report selection";
 constexpr const char* ReportOpenFilter =
     "text (*.txt,*.doc,*.docx,*.rtf)|*.txt;*.doc;*.rtf|all files|*.*|*.rtf|*.rtf|*.doc|*.doc|*.docx|*.docx|*.txt|*.txt";
 constexpr const char* TextReportTitle = "Сохранить как...";
-constexpr const char* TextReportFilter = "Text file (*.txt)|*.TXT|Файл RTF (*.rft)|*.RTF|All files (*.*)|*.*";
+constexpr const char* TextReportFilter = "Text file (*.txt)|*.TXT|Файл RTF (*.rtf)|*.RTF|All files (*.*)|*.*";
 constexpr const char* TextReportExt = "txt";
 constexpr const char* HelpFile = "bibliona.pdf";
 

@@ -28,6 +28,7 @@
 #include "platform/rtl/strutils.h"
 #include "platform/ui/controls/comctrls.h"
 #include "platform/ui/controls/extctrls.h"
+#include "platform/ui/controls/fontmeasurer.h"
 #include "platform/ui/dbctrls/dbctrls.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/imagelist.h"
@@ -64,6 +65,7 @@ constexpr Integer Level5Height = 70;
 constexpr Integer StackGap = 8;
 
 constexpr Integer TextPixels = 15;      // the grids' and the memo's text
+constexpr Integer SmallestCitationPixels = 9;  // the memo's face steps down to this for a long citation
 constexpr Integer TitlePixels = 11;     // the reference list's column titles
 constexpr Integer TypeImageSize = 16;
 
@@ -233,6 +235,21 @@ void TfmMain::createLevelGrids() {
   DBGridEh4->SetBounds(Inner, Inner + Level3Height + StackGap, DBGridEh4->Width(), Level4Height);
   DBGridEh5 = levelGrid(5, Panel3, dmCatalog->dsSubPropety, "sbgr4_name", /*WordWrap=*/false);
   DBGridEh5->SetBounds(Inner, LevelsHeight - Inner - Level5Height, DBGridEh5->Width(), Level5Height);
+}
+
+void TfmMain::fitCitation() {
+  // Two lines of the layout's face fill the memo; a three-line citation
+  // would lose its last line and the descenders of the second.
+  const auto showsWhole = [this] {
+    gdi::RECT Room;
+    DBMemo1->Perform(gdi::EM_GETRECT, 0, gdi::LPARAM(&Room));
+    const Integer Lines = Integer(DBMemo1->Perform(gdi::EM_GETLINECOUNT, 0, 0));
+    return Lines * TFontMeasurer(DBMemo1->Font()).Metrics().Height <= Room.Height();
+  };
+  for (Integer Pixels = TextPixels;; --Pixels) {
+    if (DBMemo1->Font()->Height() != -Pixels) DBMemo1->Font()->SetHeight(-Pixels);
+    if (Pixels <= SmallestCitationPixels || showsWhole()) return;
+  }
 }
 
 void TfmMain::createReferenceList() {

@@ -289,6 +289,9 @@ class TfmMain : public TForm {
   void createLayout();
   void createLevelGrids();
   void createReferenceList();
+  // The citation memo's face: the layout's size while the citation shows
+  // whole in it, a pixel smaller at a time for a longer one.
+  void fitCitation();
 
   // the marked position: group key, keys of levels 2 to 5, reference number
   Integer pos1 = 0;

@@ -62,7 +62,8 @@ TToolBar* AddWindowToolBar(TWinControl* Window, bool ShowCaptions) {
 TToolButton* AddToolButton(TToolBar* Bar, TComponent* Owner, const char* Hint, const char* Caption, Integer Image,
                            TNotifyEvent OnClick) {
   auto* Button = new TToolButton(Owner);
-  Button->SetHint(String::fromUtf8(Hint));
+  // A bar that shows no captions still names a button without a hint.
+  Button->SetHint(String::fromUtf8(*Hint ? Hint : Caption));
   Button->SetCaption(String::fromUtf8(Caption));
   Button->SetImageIndex(Image);
   Button->OnClick = OnClick;

@@ -33,23 +33,42 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 String environment(const char* Name) { return qEnvironmentVariable(Name); }
 
-// Connects a stream socket to Address and closes it: true when a server
+// The probe's connection that answered, held open until the toolkit has its
+// own: an X server whose last client leaves resets, and a connection coming
+// in during the reset fails, so closing the probe at once could take down
+// the very connection it cleared the way for.
+int& heldProbe() {
+  static int Socket = -1;
+  return Socket;
+}
+
+void releaseProbe() {
+  if (heldProbe() >= 0) ::close(std::exchange(heldProbe(), -1));
+}
+
+// Connects a stream socket to Address and holds it: true when a server
 // listens there.
 bool answers(const sockaddr* Address, socklen_t Length, int Family) {
   const int Socket = ::socket(Family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (Socket < 0) return false;
-  const bool Connected = ::connect(Socket, Address, Length) == 0;
-  ::close(Socket);
-  return Connected;
+  if (::connect(Socket, Address, Length) != 0) {
+    ::close(Socket);
+    return false;
+  }
+  releaseProbe();
+  heldProbe() = Socket;
+  return true;
 }
 
 // A local socket by path; Abstract puts it in the abstract namespace.
@@ -102,6 +121,39 @@ String probeWayland(const TDisplayEnvironment& Env) {
              : QStringLiteral("no Wayland compositor answers on \"%1\"").arg(Path);
 }
 
+void reportNoDisplay(const String& Problem) {
+  std::fprintf(stderr,
+               "bibliona: cannot open a display: %s.\nStart it in a graphical session, or set "
+               "QT_QPA_PLATFORM=offscreen to run it without a screen.\n",
+               Problem.toUtf8().constData());
+}
+
+// A server that listens may still turn the connection down (its client
+// limit, an authorization it does not accept, a server going away): Qt's
+// platform plugin then ends the process with a fatal message, an abort the
+// user never sees.  While Qt starts, a fatal message ends the program with
+// ours and code 1 instead.
+QtMessageHandler& qtHandlerBeforeStart() {
+  static QtMessageHandler Handler = nullptr;
+  return Handler;
+}
+
+// What the user is told when that happens.
+String& refusal() {
+  static String Problem;
+  return Problem;
+}
+
+void startMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+  if (Type != QtFatalMsg) {
+    qtHandlerBeforeStart()(Type, Context, Message);
+    return;
+  }
+  reportNoDisplay(refusal());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
 // The guard, the catalog test, the splash and the settings, then the main
 // window.
 int runCatalog() {
@@ -137,6 +189,8 @@ String ChooseQtPlatform(const TDisplayEnvironment& Env) {
   return String();
 }
 
+void ReleaseDisplayProbe() { releaseProbe(); }
+
 String ProbeDisplay(const String& Platform, const TDisplayEnvironment& Env) {
   // "name:option=value,..." chooses the plugin by the name before the colon.
   const String Name = Platform.section(u':', 0, 0);
@@ -152,14 +206,17 @@ int RunProgram(int argc, char** argv) {
   const String Platform = ChooseQtPlatform(Env);
   const String Problem = ProbeDisplay(Platform, Env);
   if (!Problem.isEmpty()) {
-    std::fprintf(stderr,
-                 "bibliona: cannot open a display: %s.\nStart it in a graphical session, or set "
-                 "QT_QPA_PLATFORM=offscreen to run it without a screen.\n",
-                 Problem.toUtf8().constData());
+    reportNoDisplay(Problem);
     return 1;
   }
   qputenv("QT_QPA_PLATFORM", Platform.toUtf8());
+  refusal() = Platform == QStringLiteral("xcb")
+                  ? QStringLiteral("the X server on DISPLAY \"%1\" refused the connection").arg(Env.Display)
+                  : QStringLiteral("the display server of \"%1\" refused the connection").arg(Platform);
+  qtHandlerBeforeStart() = qInstallMessageHandler(startMessage);
   QApplication App(argc, argv);
+  qInstallMessageHandler(qtHandlerBeforeStart());
+  releaseProbe();
   // The grid services hook into the data grid, so the grid starts first;
   // the chart library's layers follow in their own order.
   InitializeUnits({RtlUnit, DbUnit, OsUnit, GraphicsUnit, WindowingUnit, UiUnit, GridLibBaseUnitEh, GridsUnitEh,

@@ -23,8 +23,12 @@ String ChooseQtPlatform(const TDisplayEnvironment& Env);
 // Asks the display server of Platform whether it answers, before Qt does: a
 // Qt platform plugin that cannot connect aborts the process.  "" when it
 // answers (or the platform needs no server, like "offscreen"), else the
-// reason, for the user.
+// reason, for the user.  The connection that answered stays open until
+// ReleaseDisplayProbe (or the next probe): closed before Qt connects, it
+// could be the last client of an X server, which then resets and fails
+// Qt's connection.
 String ProbeDisplay(const String& Platform, const TDisplayEnvironment& Env);
+void ReleaseDisplayProbe();
 
 // The whole program: answers its exit code.  Without a usable display it
 // says so on stderr and answers non-zero.

@@ -14,15 +14,19 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -63,10 +67,93 @@ public:
   }
   ~TListener() { ::close(FSocket); }
   bool Listening() const { return FListening; }
+  int Socket() const { return FSocket; }
 
 private:
   int FSocket;
   bool FListening = false;
+};
+
+// An X server that turns every client down, as one at its client limit
+// does: it reads a client's greeting and answers the setup's "Failed" with
+// a reason, in the client's byte order, until it is destroyed.  It notes
+// how many other connections were open when the toolkit's greeting came:
+// an X server with none left resets, failing the connection coming in.
+class TRefusingXServer {
+public:
+  explicit TRefusingXServer(int Number)
+      : FListener(QByteArrayLiteral("/tmp/.X11-unix/X") + QByteArray::number(Number), true) {
+    if (FListener.Listening()) FThread = std::thread([this] { serve(); });
+  }
+  ~TRefusingXServer() {
+    ::shutdown(FListener.Socket(), SHUT_RDWR);  // ends the wait
+    if (FThread.joinable()) FThread.join();
+  }
+  bool Listening() const { return FListener.Listening(); }
+  int Refused() const { return FRefused; }
+  int OpenBesideTheGreeting() const { return FOpenBeside; }
+
+private:
+  void serve() {
+    std::vector<pollfd> Watched{{FListener.Socket(), POLLIN, 0}};
+    while (::poll(Watched.data(), Watched.size(), -1) > 0) {
+      if (Watched[0].revents) {
+        const int Client = ::accept(FListener.Socket(), nullptr, nullptr);
+        if (Client < 0) break;
+        Watched.push_back({Client, POLLIN, 0});
+      }
+      for (std::size_t I = 1; I < Watched.size(); ++I) {
+        if (!Watched[I].revents) continue;
+        unsigned char Byte;
+        if (::recv(Watched[I].fd, &Byte, 1, MSG_PEEK) > 0) {
+          FOpenBeside = int(std::count_if(Watched.begin() + 1, Watched.end(), [&](const pollfd& Other) {
+            return Other.fd != Watched[I].fd && ::recv(Other.fd, &Byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0;
+          }));
+          refuse(Watched[I].fd);
+        }
+        ::close(Watched[I].fd);
+        Watched.erase(Watched.begin() + std::ptrdiff_t(I--));
+      }
+    }
+    for (std::size_t I = 1; I < Watched.size(); ++I) ::close(Watched[I].fd);
+  }
+  static bool readAll(int Socket, unsigned char* Into, std::size_t Size) {
+    while (Size > 0) {
+      const ssize_t Got = ::read(Socket, Into, Size);
+      if (Got <= 0) return false;
+      Into += Got;
+      Size -= std::size_t(Got);
+    }
+    return true;
+  }
+  void refuse(int Client) {
+    unsigned char Greeting[12];
+    if (!readAll(Client, Greeting, sizeof Greeting)) return;
+    const bool Little = Greeting[0] == 'l';
+    const auto number = [Little](const unsigned char* At) { return Little ? At[0] | At[1] << 8 : At[0] << 8 | At[1]; };
+    const auto padded = [](int Length) { return (Length + 3) / 4 * 4; };
+    std::vector<unsigned char> Authorization(std::size_t(padded(number(Greeting + 6)) + padded(number(Greeting + 8))));
+    if (!readAll(Client, Authorization.data(), Authorization.size())) return;
+    const QByteArray Reason = QByteArrayLiteral("Maximum number of clients reached");
+    const int Units = padded(int(Reason.size())) / 4;
+    const auto put = [Little](unsigned char* At, int Value) {
+      At[Little ? 0 : 1] = static_cast<unsigned char>(Value & 0xFF);
+      At[Little ? 1 : 0] = static_cast<unsigned char>(Value >> 8);
+    };
+    std::vector<unsigned char> Answer(std::size_t(8 + Units * 4), 0);
+    Answer[0] = 0;  // Failed
+    Answer[1] = static_cast<unsigned char>(Reason.size());
+    put(&Answer[2], 11);
+    put(&Answer[4], 0);
+    put(&Answer[6], Units);
+    std::copy(Reason.begin(), Reason.end(), Answer.begin() + 8);
+    if (::write(Client, Answer.data(), Answer.size()) == ssize_t(Answer.size())) ++FRefused;
+  }
+
+  TListener FListener;
+  std::thread FThread;
+  std::atomic<int> FRefused = 0;
+  std::atomic<int> FOpenBeside = -1;
 };
 
 TEST(ProbeDisplayTest, AnswersOnlyWhereAServerListens) {
@@ -273,6 +360,28 @@ TEST_F(ProgramStartTest, NoDisplayEndsWithAMessageNotAnAbort) {
     EXPECT_TRUE(Run.Err.contains(QStringLiteral("cannot open a display: ") + Case.Said)) << Run.Err.toStdString();
     EXPECT_TRUE(Run.Out.isEmpty()) << Run.Out.toStdString();
   }
+}
+
+// A server that listens but refuses the connection (the probe passes, Qt's
+// own connection fails): the program's message and code 1, never an abort.
+TEST_F(ProgramStartTest, AServerThatRefusesTheConnectionEndsWithAMessageNotAnAbort) {
+  const int Number = 6000 + int(::getpid() % 1000);
+  const String Display = QStringLiteral(":%1").arg(Number);
+  TRefusingXServer Server(Number);
+  ASSERT_TRUE(Server.Listening());
+  const TRun Run = run("bibliona", [&](QProcessEnvironment& Env) {
+    Env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    Env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    Env.insert(QStringLiteral("DISPLAY"), Display);
+  });
+  EXPECT_GT(Server.Refused(), 0) << "the program never asked the server";
+  EXPECT_GE(Server.OpenBesideTheGreeting(), 1) << "the probe left before Qt came: a server would reset between";
+  EXPECT_FALSE(Run.Crashed);
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_TRUE(Run.Err.contains(
+      QStringLiteral("cannot open a display: the X server on DISPLAY \"%1\" refused the connection").arg(Display)))
+      << Run.Err.toStdString();
+  EXPECT_TRUE(Run.Out.isEmpty()) << Run.Out.toStdString();
 }
 
 }  // namespace

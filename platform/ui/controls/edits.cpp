@@ -661,6 +661,11 @@ bool TCustomEdit::editKey(Word Key, TShiftState Shift) {
         return true;
       }
       return false;
+    case 'A':
+      // Ctrl+A alone; a shortcut or the form's key preview has had it first.
+      if (Shift * TShiftState{ssShift, ssAlt, ssCtrl} != TShiftState{ssCtrl}) return false;
+      SelectAll();
+      return true;
     default: return false;
   }
 }

@@ -114,7 +114,30 @@ constexpr TSystemItem SystemItems[] = {
     {"Ma&ximize", SC_MAXIMIZE}, {"-", 0}, {"&Close", SC_CLOSE},
 };
 
-bool systemItemEnabled(WPARAM Command, DWORD Style, bool Maximized) {
+bool isMaximized(HWND Window) {
+  const auto* Form = dynamic_cast<TCustomForm*>(FindControl(Window));
+  return Form && Form->WindowState() == wsMaximized;
+}
+
+}  // namespace
+
+namespace ui_detail {
+
+void PaintCaptionBar(TCanvas* Canvas, const TRect& Bar, const String& Caption, DWORD Style, DWORD ExStyle, bool Active,
+                     bool Maximized, LRESULT Pressed) {
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Brush()->SetColor(Active ? clActiveCaption : clInactiveCaption);
+  Canvas->FillRect(Bar);
+  const TCaptionLayout Layout = CaptionLayout(Bar, Style, ExStyle);
+  Canvas->Font()->SetColor(Active ? clCaptionText : clInactiveCaptionText);
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->TextRect(Layout.Text, Layout.Text.Left,
+                   Bar.Top + (Bar.Height() - Canvas->TextHeight(QStringLiteral("Wg"))) / 2, Caption);
+  Canvas->Brush()->SetStyle(bsSolid);
+  PaintCaptionButtons(Canvas, Layout, Style, Maximized, Pressed);
+}
+
+bool SystemCommandAllowed(WPARAM Command, DWORD Style, bool Maximized) {
   switch (Command) {
     case SC_RESTORE: return Maximized;
     case SC_MOVE: return !Maximized;
@@ -124,15 +147,6 @@ bool systemItemEnabled(WPARAM Command, DWORD Style, bool Maximized) {
     default: return true;
   }
 }
-
-bool isMaximized(HWND Window) {
-  const auto* Form = dynamic_cast<TCustomForm*>(FindControl(Window));
-  return Form && Form->WindowState() == wsMaximized;
-}
-
-}  // namespace
-
-namespace ui_detail {
 
 TCaptionLayout CaptionLayout(const TRect& Bar, DWORD Style, DWORD ExStyle) {
   TCaptionLayout L;
@@ -212,7 +226,7 @@ void ShowSystemMenu(HWND Window, TPoint ScreenPoint) {
     auto* Item = new TMenuItem(Menu.get());
     Item->SetCaption(QString::fromLatin1(S.Caption));
     if (S.Command == SC_CLOSE) Item->SetShortCut(ShortCut(VK_F4, TShiftState{ssAlt}));
-    Item->SetEnabled(systemItemEnabled(S.Command, Style, Maximized));
+    Item->SetEnabled(SystemCommandAllowed(S.Command, Style, Maximized));
     Item->SetDefault(S.Command == SC_CLOSE);
     Item->OnClick = [&Chosen, Command = S.Command](TObject*) { Chosen = Command; };
     Menu->Items()->Add(Item);

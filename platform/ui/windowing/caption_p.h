@@ -36,6 +36,12 @@ gdi::LRESULT CaptionHit(const TCaptionLayout& Layout, TPoint WindowPoint);
 void PaintCaptionButtons(TCanvas* Canvas, const TCaptionLayout& Layout, gdi::DWORD Style, bool Maximized,
                          gdi::LRESULT Pressed);
 
+// The whole caption bar Bar (window coordinates) of a window of Style /
+// ExStyle: the active or inactive caption colour, Caption, and the icon and
+// buttons in their classic look (see PaintCaptionButtons).
+void PaintCaptionBar(TCanvas* Canvas, const TRect& Bar, const String& Caption, gdi::DWORD Style, gdi::DWORD ExStyle,
+                     bool Active, bool Maximized, gdi::LRESULT Pressed);
+
 // The caption button of Window shown pushed now: HTNOWHERE when none.
 gdi::LRESULT PressedCaptionButton(gdi::HWND Window);
 // A left press on the caption button Hit of Window: the window takes the
@@ -47,6 +53,10 @@ bool CaptionPressMessage(gdi::HWND Window, TMessage& Message);
 
 // The WM_SYSCOMMAND a release over the button Hit sends.
 gdi::WPARAM CaptionCommand(gdi::LRESULT Hit, bool Maximized);
+// Whether a window of Style (maximized or not) allows the WM_SYSCOMMAND
+// Command: sizing needs a sizing frame, minimizing and maximizing their
+// boxes, restoring a maximized window.
+bool SystemCommandAllowed(gdi::WPARAM Command, gdi::DWORD Style, bool Maximized);
 // The system menu of the top level Window at ScreenPoint: Restore, Move,
 // Size, Minimize, Maximize, Close (Alt+F4), enabled as the styles and
 // the state allow; the choice is sent as WM_SYSCOMMAND.

@@ -146,7 +146,12 @@ void ActivateWindow(HWND TopLevel, WORD How) {
   TFocusState& S = state();
   if (TopLevel && !IsWindow(TopLevel)) return;
   const HWND Old = GetActiveWindow();
-  if (TopLevel == Old) return;
+  if (TopLevel == Old) {
+    // Ours already (activated while hidden, or the window system took the
+    // focus away meanwhile): the window system is asked again.
+    if (TopLevel) followInQt(TopLevel);
+    return;
+  }
   S.Active = TopLevel;
   if (Old) {
     if (!TopLevel) {

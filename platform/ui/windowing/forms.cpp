@@ -2,6 +2,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/gdi.h"
 #include "platform/ui/graphics/imagelist.h"
@@ -94,8 +95,20 @@ constexpr UINT MenuBarTextFormat = DT_SINGLELINE | DT_CENTER | DT_VCENTER;
 
 struct TBarItem {
   TMenuItem* Item;
-  TRect Rect;  // window coordinates
+  TRect Rect;      // window coordinates
+  String Caption;  // with its access key
 };
+
+// The bar item whose menu is open now (one at a time: its menu runs a loop
+// of its own); it shows highlighted.
+struct TOpenBarItem {
+  HWND Form = nullptr;
+  const TMenuItem* Item = nullptr;
+};
+TOpenBarItem& openBarItemState() {
+  static TOpenBarItem Open;
+  return Open;
+}
 
 // The screen's menu font; Fallback (a default font) without a screen.
 TFont* menuFont(TFont& Fallback) { return Screen ? Screen->MenuFont() : &Fallback; }
@@ -128,17 +141,22 @@ std::vector<TBarItem> barLayout(TCustomForm* Form, Integer WindowWidth) {
   TFont* Font = menuFont(Fallback);
   const TFormFrame F = FormFrame(Form->BorderStyle());
   const Integer Left = F.Border, Right = WindowWidth - F.Border, RowHeight = GetSystemMetrics(SM_CYMENU);
-  Integer X = Left, Y = F.Border + F.Caption;
+  std::vector<TMenuItem*> Shown;
   for (Integer I = 0; I < Menu->Items()->Count(); ++I) {
     TMenuItem* Item = Menu->Items()->Items(I);
-    if (!Item->Visible() || Item->IsLine()) continue;
-    Integer W = captionWidth(Font, Item->Caption()) + 2 * MenuBarItemIndent;
+    if (Item->Visible() && !Item->IsLine()) Shown.push_back(Item);
+  }
+  const std::vector<String> Captions = AccessKeyCaptions(Shown);
+  Integer X = Left, Y = F.Border + F.Caption;
+  for (std::size_t I = 0; I < Shown.size(); ++I) {
+    TMenuItem* Item = Shown[I];
+    Integer W = captionWidth(Font, Captions[I]) + 2 * MenuBarItemIndent;
     if (TCustomImageList* Images = barImages(Item)) W += Images->Width() + MenuBarImageGap;
     if (X > Left && X + W > Right) {
       X = Left;
       Y += RowHeight;
     }
-    Items.push_back({Item, Rect(X, Y, X + W, Y + RowHeight)});
+    Items.push_back({Item, Rect(X, Y, X + W, Y + RowHeight), Captions[I]});
     X += W;
   }
   return Items;
@@ -153,7 +171,8 @@ TRect menuBarRect(TCustomForm* Form, Integer WindowWidth) {
 }
 
 // Classic flat bar: clMenu, captions in clMenuText, disabled ones in
-// clGrayText, an item's image left of its caption.
+// clGrayText, an item's image left of its caption; the item whose menu is
+// open in clHighlight with clHighlightText.
 void paintMenuBar(TCustomForm* Form, TCanvas* Canvas) {
   const TRect Bar = menuBarRect(Form, Form->Width());
   if (IsRectEmpty(Bar)) return;
@@ -161,7 +180,14 @@ void paintMenuBar(TCustomForm* Form, TCanvas* Canvas) {
   Canvas->Brush()->SetColor(clMenu);
   Canvas->FillRect(Bar);
   TFont Fallback;
+  const TOpenBarItem& Open = openBarItemState();
   for (const TBarItem& B : barLayout(Form, Form->Width())) {
+    const bool Highlighted = Open.Form == Form->Handle() && Open.Item == B.Item;
+    if (Highlighted) {
+      Canvas->Brush()->SetStyle(bsSolid);
+      Canvas->Brush()->SetColor(clHighlight);
+      Canvas->FillRect(B.Rect);
+    }
     TRect R = B.Rect;
     R.Left += MenuBarItemIndent;
     R.Right -= MenuBarItemIndent;
@@ -171,12 +197,11 @@ void paintMenuBar(TCustomForm* Form, TCanvas* Canvas) {
       R.Left += Images->Width() + MenuBarImageGap;
     }
     Canvas->SetFont(menuFont(Fallback));
-    Canvas->Font()->SetColor(B.Item->Enabled() ? clMenuText : clGrayText);
+    Canvas->Font()->SetColor(!B.Item->Enabled() ? clGrayText : Highlighted ? clHighlightText : clMenuText);
     Canvas->Brush()->SetStyle(bsClear);
-    const String Text = B.Item->Caption();
     // Access keys are underlined once the keyboard reached for the menu (Alt).
     const UINT Cues = ui_detail::KeyboardCuesShown(Form->Handle()) ? 0 : DT_HIDEPREFIX;
-    DrawTextW(Canvas->Handle(), Text.constData(), int(Text.size()), &R, MenuBarTextFormat | Cues);
+    DrawTextW(Canvas->Handle(), B.Caption.constData(), int(B.Caption.size()), &R, MenuBarTextFormat | Cues);
   }
 }
 
@@ -669,17 +694,9 @@ void TCustomForm::WMNCPaint(TWMNCPaint& Message) {
     Canvas.FillRect(TRect(0, Origin.Y, Origin.X, Height()));
     Canvas.FillRect(TRect(Origin.X + Client.Width(), Origin.Y, Width(), Height()));
     Canvas.FillRect(TRect(Origin.X, Origin.Y + Client.Height(), Origin.X + Client.Width(), Height()));
-    const TRect Bar = captionBar(this);
-    Canvas.Brush()->SetColor(FActive ? clActiveCaption : clInactiveCaption);
-    Canvas.FillRect(Bar);
-    const ui_detail::TCaptionLayout Layout = captionLayout(this);
-    Canvas.Font()->SetColor(FActive ? clCaptionText : clInactiveCaptionText);
-    Canvas.Brush()->SetStyle(bsClear);
-    Canvas.TextRect(Layout.Text, Layout.Text.Left, Bar.Top + (F.Caption - Canvas.TextHeight(QStringLiteral("Wg"))) / 2,
-                    Caption());
-    Canvas.Brush()->SetStyle(bsSolid);
-    ui_detail::PaintCaptionButtons(&Canvas, Layout, DWORD(GetWindowLong(H, GWL_STYLE)), FWindowState == wsMaximized,
-                                   ui_detail::PressedCaptionButton(H));
+    ui_detail::PaintCaptionBar(&Canvas, captionBar(this), Caption(), DWORD(GetWindowLong(H, GWL_STYLE)),
+                               DWORD(GetWindowLong(H, GWL_EXSTYLE)), FActive, FWindowState == wsMaximized,
+                               ui_detail::PressedCaptionButton(H));
     paintMenuBar(this, &Canvas);
   });
   ReleaseDC(H, DC);
@@ -712,9 +729,17 @@ void TCustomForm::WMNCHitTest(TWMNCHitTest& Message) {
 
 void TCustomForm::openBarItem(TMenuItem* Item, const TRect& ItemRect) {
   TRect At = ItemRect;
+  const HWND Self = Handle();
+  const TScopeExit Closed([Self] {
+    openBarItemState() = {};
+    if (IsWindow(Self)) RedrawWindow(Self, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  });
   for (;;) {
     RECT W;
     GetWindowRect(Handle(), &W);
+    openBarItemState() = {Handle(), Item};
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    UpdateWindow(Handle());
     // The submenu drops from the item's bottom-left corner.
     FMenu->OpenItem(Item, W.Left + At.Left, W.Top + At.Bottom);
     // Left or Right in the open menu goes on to the neighbour.
@@ -752,7 +777,7 @@ void TCustomForm::CMDialogChar(TCMDialogChar& Message) {
   if (Message.Result || !(Message.KeyData & AltDown)) return;
   // Character 0 is the keyboard's plain way in (F10, a lone Alt): the first item.
   for (const TBarItem& B : barLayout(this, Width()))
-    if (Message.CharCode == 0 || IsAccel(Message.CharCode, B.Item->Caption())) {
+    if (Message.CharCode == 0 || IsAccel(Message.CharCode, B.Caption)) {
       Message.Result = 1;
       openBarItem(B.Item, B.Rect);
       return;

@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 #include <cassert>
@@ -188,9 +189,19 @@ QIcon itemIcon(TMenuItem* Item) {
   return QIcon();
 }
 
-String actionText(const TMenuItem* Item) {
+String actionText(const TMenuItem* Item, const String& Caption) {
   const String Keys = ShortCutToText(Item->ShortCut());
-  return Keys.isEmpty() ? Item->Caption() : Item->Caption() + u'\t' + Keys;
+  return Keys.isEmpty() ? Caption : Caption + u'\t' + Keys;
+}
+
+// The position of the access key Caption marks with "&"; -1 for none.
+qsizetype markedKey(const String& Caption) {
+  for (qsizetype I = 0; I + 1 < Caption.size(); ++I) {
+    if (Caption[I] != u'&') continue;
+    if (Caption[I + 1] != u'&') return I + 1;
+    ++I;  // "&&" is a literal ampersand
+  }
+  return -1;
 }
 
 // Whether the lines under Item are reduced: the first item with a flag of
@@ -219,7 +230,10 @@ std::vector<TMenuItem*> shownItems(TMenuItem* Item) {
 // Fills Menu (a QMenu or a QMenuBar) with Item's visible children.
 template <class M>
 void fillMenu(M* Menu, TMenuItem* Item) {
-  for (TMenuItem* Child : shownItems(Item)) {
+  const std::vector<TMenuItem*> Shown = shownItems(Item);
+  const std::vector<String> Captions = AccessKeyCaptions(Shown);
+  for (std::size_t I = 0; I < Shown.size(); ++I) {
+    TMenuItem* Child = Shown[I];
     if (Child->IsLine()) {
       Menu->addSeparator();
       continue;
@@ -227,10 +241,10 @@ void fillMenu(M* Menu, TMenuItem* Item) {
     QAction* A;
     if (Child->Count() > 0) {
       QMenu* Sub = BuildQtMenu(Child, Menu);
-      Sub->setTitle(Child->Caption());
+      Sub->setTitle(Captions[I]);
       A = Menu->addMenu(Sub);
     } else {
-      A = Menu->addAction(actionText(Child));
+      A = Menu->addAction(actionText(Child, Captions[I]));
       A->setCheckable(Child->AutoCheck() || Child->RadioItem() || Child->Checked());
       A->setChecked(Child->Checked());
     }
@@ -751,6 +765,31 @@ void TPopupMenu::Popup(Integer X, Integer Y) {
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
   TMenu::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FPopupComponent) FPopupComponent = nullptr;
+}
+
+std::vector<String> AccessKeyCaptions(const std::vector<TMenuItem*>& Items) {
+  std::vector<String> Captions;
+  QSet<QChar> Taken;
+  for (const TMenuItem* Item : Items) {
+    Captions.push_back(Item->Caption());
+    if (const qsizetype Key = markedKey(Item->Caption()); Key >= 0) Taken.insert(Item->Caption()[Key].toUpper());
+  }
+  for (std::size_t I = 0; I < Items.size(); ++I) {
+    String& Caption = Captions[I];
+    if (Items[I]->IsLine() || markedKey(Caption) >= 0) continue;
+    for (qsizetype At = 0; At < Caption.size(); ++At) {
+      if (Caption[At] == u'&') {
+        ++At;  // a literal ampersand
+        continue;
+      }
+      const QChar Key = Caption[At].toUpper();
+      if (!Caption[At].isLetterOrNumber() || Taken.contains(Key)) continue;
+      Taken.insert(Key);
+      Caption.insert(At, u'&');
+      break;
+    }
+  }
+  return Captions;
 }
 
 QMenu* BuildQtMenu(TMenuItem* Item, QWidget* Parent) {

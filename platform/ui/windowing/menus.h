@@ -309,9 +309,17 @@ private:
   TPoint FPopupPoint{-1, -1};
 };
 
+// The captions of Items, the items of one menu (or one menu bar), as the menu
+// shows them, with their access keys: a caption that marks its own ("&")
+// keeps it; each of the others, in order, gets the first of its letters and
+// digits that no item of the menu has taken yet; one with none left stays
+// as it is.
+std::vector<String> AccessKeyCaptions(const std::vector<TMenuItem*>& Items);
+
 // The Qt menu of Item's visible children: separators for lines, submenus
 // for items with children, checkable actions for AutoCheck, RadioItem or
-// checked items, the shortcut text after a tab, the image list's image (or
+// checked items, the captions with their access keys (AccessKeyCaptions),
+// the shortcut text after a tab, the image list's image (or
 // the Bitmap) as icon, Default items bold; each action's data is its
 // TMenuItem*.  Parent owns the result.
 QMenu* BuildQtMenu(TMenuItem* Item, QWidget* Parent = nullptr);

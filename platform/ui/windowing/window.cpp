@@ -11,6 +11,7 @@
 #include "platform/ui/windowing/msgqueue_p.h"
 #include "platform/ui/windowing/window_p.h"
 #include "platform/ui/windowing/windowingstate_p.h"
+#include "platform/ui/windowing/wmhints_p.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
@@ -429,8 +430,14 @@ void TContainerWindow::makeWidget(const TCreateParams& Params) {
     if (Params.ExStyle & WS_EX_TOPMOST) Flags |= Qt::WindowStaysOnTopHint;
     if (Params.ExStyle & WS_EX_NOACTIVATE) Flags |= Qt::WindowDoesNotAcceptFocus;
     FWidget = new TWindowWidget(this, nullptr, Flags);
-    // Activation is ours (the activation tracker); showing never activates.
-    FWidget->setAttribute(Qt::WA_ShowWithoutActivating);
+    // Activation is ours (the activation tracker), and a window manager must
+    // let it happen: only a window that never activates (a hint, a drop-down
+    // list, a drag image) asks it, through a user time of 0, not to focus it
+    // on mapping.  The others carry the time of the last input, or none
+    // before the first.
+    const bool NeverActive = (Params.ExStyle & WS_EX_NOACTIVATE) ||
+                             ((Params.ExStyle & WS_EX_TOOLWINDOW) && (Params.Style & WS_CAPTION) != WS_CAPTION);
+    FWidget->setAttribute(Qt::WA_ShowWithoutActivating, NeverActive);
     if (Params.ExStyle & WS_EX_LAYERED) FWidget->setAttribute(Qt::WA_TranslucentBackground);
   }
   AttachInput(FHandle, FWidget);
@@ -588,8 +595,11 @@ bool TContainerWindow::IsEnabled() const {
 
 void TContainerWindow::SetStyle(DWORD Value) {
   const bool WasVisible = OwnVisible();
+  constexpr DWORD Functions = WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  const DWORD Changed = FStyle ^ Value;
   FStyle = Value;
   if (WasVisible != OwnVisible()) applyVisibility();
+  else if (FTopLevel && FWidget->isVisible() && (Changed & Functions)) ui_detail::SetWindowManagerHints(FWidget, FStyle);
 }
 
 void TContainerWindow::SetExStyle(DWORD Value) {
@@ -601,7 +611,10 @@ void TContainerWindow::SetExStyle(DWORD Value) {
   FWidget->setWindowFlag(Qt::WindowStaysOnTopHint, (Value & WS_EX_TOPMOST) != 0);
   if (Value & WS_EX_LAYERED) FWidget->setAttribute(Qt::WA_TranslucentBackground);
   applyLayering();
-  if (Shown) FWidget->show();
+  if (!Shown) return;
+  // New flags are new hints of Qt's own: ours go over them again.
+  ui_detail::SetWindowManagerHints(FWidget, FStyle);
+  FWidget->show();
 }
 
 void TContainerWindow::applyVisibility() {
@@ -610,6 +623,7 @@ void TContainerWindow::applyVisibility() {
     // A window coming into view is painted whole.
     FStore.InvalidateClient(/*Erase=*/true);
     FStore.SetFrameInvalid(true);
+    if (FTopLevel) ui_detail::SetWindowManagerHints(FWidget, FStyle);
   }
   FWidget->setVisible(Show);
 }

@@ -107,6 +107,7 @@ TEST_F(BufferWindowTest, LaysTheGridOutAsTheBufferShows) {
   EXPECT_EQ(Grid->Columns()->Items(6)->Alignment(), taRightJustify);
   EXPECT_EQ(Total, Grid->ClientWidth() - 6);
   EXPECT_EQ(Window->ToolBar1->Color(), clTeal);
+  EXPECT_EQ(Window->tbtnToWord->Caption(), "References in Word file");
 }
 
 TEST_F(BufferWindowTest, AnEmptyBufferOpensOnOneRowDatedToday) {

@@ -74,12 +74,12 @@ TEST_F(EditCatTest, GridsCarryTheirTitlesAndWidthsAndThePopupItsItemsInOrder) {
       std::vector<String> Titles;
       std::vector<Integer> Widths;  // after the first
     } Cases[] = {
-        {W->dbgrPart1, Lines({"Root (gr_title)", "№"}), {50}},
-        {W->dbgrPart2, Lines({"Section1 (sbgr1_nm)", "№", "Root № "}), {50, 50}},
-        {W->dbgrDisease, Lines({"Section2 (sbgr2_nm)", "№", "Section1 № "}), {50, 70}},
-        {W->dbgrDisPropety, Lines({"Section3 (sbgr3_nm)", "№", "Section2 № "}), {50, 70}},
-        {W->dbgrSubPropety, Lines({"Section4  (sbgr4_nm)", "№", "Section3 № "}), {50, 70}},
-        {W->dbgrCatalog, Lines({"Reference (bibliona)", "Author", "Year", "Source", "№", "Section4 №"}),
+        {W->dbgrPart1, Lines({"Root", "№"}), {50}},
+        {W->dbgrPart2, Lines({"Section1", "№", "Root № "}), {50, 50}},
+        {W->dbgrDisease, Lines({"Section2", "№", "Section1 № "}), {50, 70}},
+        {W->dbgrDisPropety, Lines({"Section3", "№", "Section2 № "}), {50, 70}},
+        {W->dbgrSubPropety, Lines({"Section4", "№", "Section3 № "}), {50, 70}},
+        {W->dbgrCatalog, Lines({"Reference", "Author", "Year", "Source", "№", "Section4 №"}),
          {50, 50, 70, 50, 70}},
     };
     for (const Case& C : Cases) {

@@ -490,7 +490,7 @@ TEST_F(MainCommandsTest, OutputToTextWritesTheBufferToTheChosenFile) {
     EXPECT_EQ(Dialog, dmCatalog->SaveDialog1);
     EXPECT_EQ(Dialog->Title, QStringLiteral("Сохранить как..."));
     EXPECT_EQ(Dialog->Filter,
-              QStringLiteral("Text file (*.txt)|*.TXT|Файл RTF (*.rft)|*.RTF|All files (*.*)|*.*"));
+              QStringLiteral("Text file (*.txt)|*.TXT|Файл RTF (*.rtf)|*.RTF|All files (*.*)|*.*"));
     EXPECT_EQ(Dialog->DefaultExt, QStringLiteral("txt"));
     EXPECT_EQ(Dialog->InitialDir, Folder.path() + u'/');
     EXPECT_EQ(Request.Value, String());

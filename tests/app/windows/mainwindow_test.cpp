@@ -3,10 +3,13 @@
 #include <QRegularExpression>
 
 #include "platform/ui/controls/extctrls.h"
+#include "platform/ui/dbctrls/dbctrls.h"
 #include "platform/ui/windowing/hints.h"
 #include "platform/ui/windowing/menus.h"
+#include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/application.h"
 #include "tests/app/windows/mainwindowfixture.h"
+#include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/programenvironment.h"
 
 namespace {
@@ -152,6 +155,36 @@ TEST_F(MainWindowTest, EveryFixedTextFitsItsBox) {
   TCanvas* Memo = fmMain->StatusBar1->Canvas();
   Memo->SetFont(fmMain->DBMemo1->Font());
   EXPECT_LE(2 * Memo->TextHeight(QStringLiteral("Ag")), fmMain->DBMemo1->ClientHeight()) << "two lines of a citation";
+
+  // A citation of three lines in the layout's face shows whole: the memo's
+  // face steps down until every line has its room, and back for a short one.
+  const String Long = QStringLiteral(
+      "Иванов И.И., Петрова А.С., Сидоренко В.П., Кузнецова Е.Ю. Коморбидность артериальной гипертензии и "
+      "сахарного диабета 2 типа у пациентов пожилого возраста: распространённость, прогноз и подходы к лечению "
+      "// Журнал клинической медицины. — 2023. — Т. 101, № 4. — С. 215–229. Ёжик в тумане, щука, ЦЩЙ.");
+  {
+    TDBMemo* Citation = fmMain->DBMemo1;
+    const String Short = Citation->Text();
+    Memo->SetFont(Citation->Font());
+    Citation->SetText(Long);
+    ASSERT_EQ(Citation->Text(), Long);
+    const auto linesFit = [Citation, Memo] {
+      gdi::RECT Room;
+      Citation->Perform(gdi::EM_GETRECT, 0, gdi::LPARAM(&Room));
+      Memo->SetFont(Citation->Font());
+      const Integer Lines = Integer(Citation->Perform(gdi::EM_GETLINECOUNT, 0, 0));
+      return Lines * Memo->TextHeight(QStringLiteral("Ay")) <= Room.Height();
+    };
+    EXPECT_TRUE(linesFit()) << "the long citation's last line is cut";
+    EXPECT_GT(Citation->Font()->Height(), -15) << "the face stepped down";
+    EXPECT_LE(Citation->Font()->Height(), -9) << "not below readable";
+    gdi::UpdateWindow(Citation->Handle());
+    SaveForReview(test::WindowImage(Citation), QStringLiteral("main-memo-long-citation.png"));
+    Citation->SetText(QStringLiteral("Петров П.П. Гипертензия // Кардиология. — 2020. — № 1."));
+    EXPECT_EQ(Citation->Font()->Height(), -15) << "a short citation in the layout's face";
+    EXPECT_TRUE(linesFit());
+    Citation->SetText(Short);
+  }
 
   auto* Hint = new THintWindow(fmMain);
   const Integer Line = Hint->Canvas()->TextHeight(QStringLiteral("Ag"));

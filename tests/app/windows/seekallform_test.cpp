@@ -137,6 +137,22 @@ TEST_F(SeekAllWindowTest, EachShowingCountsTheLastMonthAnew) {
   EXPECT_EQ(status(), Found);
 }
 
+// The bar shows no captions: a button without a hint of its own is named by
+// its caption when the pointer rests on it.
+TEST_F(SeekAllWindowTest, EveryToolButtonWithACaptionHasAHint) {
+  const struct {
+    TToolButton* Button;
+    const char* Hint;
+  } Cases[] = {
+      {Window->tbtnQuery, "Query"},
+      {Window->tbtnBuffer, "Беффер"},
+      {Window->tbtnToBuffer1, "Копировать в буффер"},
+      {Window->tbtnAllToBuffer1, "Копировать все в буффер"},
+      {Window->tbtnExit, "Выход "},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(Case.Button->Hint(), QString::fromUtf8(Case.Hint));
+}
+
 TEST_F(SeekAllWindowTest, FindsWhatARawQueryWithTheSameConditionsFinds) {
   const String Dates = "data_input >= '2000-01-01' AND data_input <= '2026-12-12'";
   struct Case {

@@ -26,6 +26,8 @@
 #include "platform/os/program.h"
 #include "platform/rtl/strutils.h"
 #include "tests/support/programenvironment.h"
+#include "tests/platform/ui/pixelhelpers.h"
+#include "tests/platform/ui/x11/xtestinput.h"
 #include "tests/support/testing.h"
 
 namespace {
@@ -79,6 +81,15 @@ class TXServer {
     Event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(FConnection, 0, Window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&Event));
     xcb_flush(FConnection);
+  }
+
+  // The window that has the keyboard focus now.
+  xcb_window_t Focus() {
+    xcb_get_input_focus_reply_t* Reply =
+        xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr);
+    const xcb_window_t Window = Reply ? Reply->focus : xcb_window_t(XCB_NONE);
+    free(Reply);
+    return Window;
   }
 
   QByteArray Name(xcb_window_t Window) {
@@ -369,6 +380,34 @@ TEST_F(ProgramX11Test, TheSampleSettingsKeepTheirFoldersBesideTheProgram) {
   EXPECT_EQ(Settings.ArcCatalog, path("arc") + u'/');
   EXPECT_EQ(Settings.ReportCatalog, path("report") + u'/');
   EXPECT_TRUE(Settings.FirstPart.startsWith(QStringLiteral("1,108,357,523,627,"))) << Settings.FirstPart.toStdString();
+}
+
+// Started as a user starts it, with a window manager on the display or
+// without: the main window has the keyboard with no click, and the first
+// Down moves the focused level's row, which the position written at the
+// close shows.
+TEST_F(ProgramX11Test, TheMainWindowHasTheKeyboardAtStart) {
+  std::unique_ptr<QProcess> Program = start("bibliona");
+  ASSERT_TRUE(waitForWindows(1)) << Program->readAllStandardError().toStdString();
+  const xcb_window_t Window = mainWindows().front();
+  const QImage Before = grabPainted(Window);
+  ASSERT_FALSE(Before.isNull());
+  ASSERT_TRUE(waitUntil([&] { return X.Focus() == Window; })) << "the main window never got the keyboard";
+  SaveForReview(Before, QStringLiteral("bibliona-start-focus-x11.png"));
+
+  x11test::TXInput Input;
+  ASSERT_TRUE(Input.Ready());
+  Input.Key(x11test::SymDown);
+  QImage After;
+  EXPECT_TRUE(waitUntil([&] {
+    After = QGuiApplication::primaryScreen()->grabWindow(Window).toImage();
+    return After != Before;
+  })) << "the Down key changed nothing";
+  SaveForReview(After, QStringLiteral("bibliona-start-down-x11.png"));
+  closeAndWait(Window, *Program);
+  const QByteArray Settings = contents("bibliona.ini");
+  EXPECT_TRUE(Settings.contains("FirstPart=")) << Settings.toStdString();
+  EXPECT_FALSE(Settings.contains("FirstPart=1,108,357,523,614,")) << "no level moved: " << Settings.toStdString();
 }
 
 // A catalog the program cannot use: one box names it, no main window ever

@@ -2,6 +2,7 @@
 // them over the main window on a copy of the sample catalog, driven by
 // clicks and keys the server itself makes.  Each picture is saved for a
 // person to look at (bookmarks.png, savedb-external.png, documents.png).
+#include "app/aboutbox.h"
 #include "app/bookmarks.h"
 #include "app/datamodule.h"
 #include "app/fcommon.h"
@@ -133,6 +134,44 @@ TEST_F(ToolWindowsX11Test, TheBookmarksWindowWithThreeBookmarks) {
   });
   fmMain->BookmarksClick(nullptr);
   EXPECT_EQ(Script.Remaining(), 0);
+}
+
+// Escape leaves the bookmarks as its "Exit" does, from the list as from the
+// name box.
+TEST_F(ToolWindowsX11Test, TheBookmarksWindowClosesByEscape) {
+  fmBookMark = CreateForm<TfmBookMark>(Application);
+  for (const bool InTheNameBox : {false, true}) {
+    SCOPED_TRACE(InTheNameBox ? "from the name box" : "from the list");
+    Script.Then([this, InTheNameBox](TModalRequest&) {
+      waitShown(fmBookMark);
+      if (InTheNameBox) clickCentre(fmBookMark->Edit1, [] { return fmBookMark->Edit1->Focused(); });
+      Input.Key(SymEscape);
+      EXPECT_TRUE(waitUntil([] { return closed(fmBookMark); })) << "Escape left the window open";
+    });
+    fmMain->BookmarksClick(nullptr);
+    EXPECT_EQ(Script.Remaining(), 0);
+    EXPECT_FALSE(fmBookMark->Visible());
+  }
+}
+
+// The About box has nothing to type into: Enter and Escape close it.
+TEST_F(ToolWindowsX11Test, TheAboutBoxClosesByEnterAndByEscape) {
+  for (const TKeySym Key : {SymEscape, SymReturn}) {
+    SCOPED_TRACE(Key == SymEscape ? "Escape" : "Enter");
+    TCustomForm* Box = nullptr;
+    Script.Then([&](TModalRequest& Request) {
+      Box = Request.Form;
+      waitShown(Box);
+      if (Key == SymEscape) shot(Box, QStringLiteral("about-before-escape.png"));
+      Input.Key(Key);
+      EXPECT_TRUE(waitUntil([Box] { return closed(Box); })) << "the key left the box open";
+    });
+    ShowAboutBox(fmMain);
+    EXPECT_EQ(Script.Remaining(), 0);
+    EXPECT_TRUE(Box) << "no box was shown";
+  }
+  settle();
+  shot(fmMain, QStringLiteral("about-closed-by-escape.png"));
 }
 
 TEST_F(ToolWindowsX11Test, SaveDatabaseWithTheExternalArchiverChosen) {

@@ -284,6 +284,10 @@ TEST_F(EditsTest, KeysEditAndMoveTheCaret) {
       {"Ctrl+End goes to the text's end", true, "ab\r\ncd", 0, 0, {{VK_END, {ssCtrl}}}, "", "ab\r\ncd", 6, 0},
       {"Shift+Home selects back to the line's start", true, "ab\r\ncd", 6, 6, {{VK_HOME, {ssShift}}}, "", "ab\r\ncd",
        4, 2},
+      {"Ctrl+A selects all", false, "abcd", 2, 2, {{'A', {ssCtrl}}}, "", "abcd", 0, 4},
+      {"typing after Ctrl+A replaces all", false, "abcd", 2, 2, {{'A', {ssCtrl}}}, "x", "x", 1, 0},
+      {"Ctrl+A selects all of a memo", true, "ab\r\ncd", 1, 1, {{'A', {ssCtrl}}}, "", "ab\r\ncd", 0, 6},
+      {"Ctrl+Shift+A selects nothing", false, "abcd", 2, 2, {{'A', {ssCtrl, ssShift}}}, "", "abcd", 2, 0},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -431,6 +435,38 @@ TEST_F(EditsTest, KeyEventsComeFirstAndCanSwallowOrReplace) {
   ProcessMessages();
   EXPECT_EQ(Edit->Text(), QStringLiteral("Bcж!B") + QString::fromUcs4(U"\U0001F600"));
   EXPECT_EQ(Edit->SelStart(), Edit->Text().size());
+}
+
+// Ctrl+A is the edit's own only where the window has no use for it: a menu
+// shortcut and the form's key preview come first.
+TEST_F(EditsTest, CtrlAGoesToTheShortcutOrTheKeyPreviewFirst) {
+  auto* Menu = new TMainMenu(Form);
+  auto* Item = new TMenuItem(Form);
+  Item->SetCaption(QStringLiteral("Jump"));
+  Item->SetShortCut(TextToShortCut(QStringLiteral("Ctrl+A")));
+  int Jumps = 0;
+  Item->OnClick = TNotifyEvent([&Jumps](TObject*) { ++Jumps; });
+  Menu->Items()->Add(Item);
+  Form->SetMenu(Menu);
+  focus(Edit, "abcd", 2, 2);
+  test::Key('A', {ssCtrl});
+  EXPECT_EQ(Jumps, 1);
+  EXPECT_EQ(Edit->SelLength(), 0) << "the shortcut's, not the edit's";
+  Form->SetMenu(nullptr);
+
+  Form->SetKeyPreview(true);
+  int Previewed = 0;
+  Form->OnKeyDown = TKeyEvent([&Previewed](TObject*, Word& Key, TShiftState Shift) {
+    if (Key != 'A' || !Shift.Contains(ssCtrl)) return;
+    ++Previewed;
+    Key = 0;
+  });
+  focus(Memo, "ab\r\ncd", 1, 1);
+  test::Key('A', {ssCtrl});
+  EXPECT_EQ(Previewed, 1);
+  EXPECT_EQ(Memo->SelLength(), 0) << "the form's, not the memo's";
+  test::Type("x");
+  EXPECT_EQ(Memo->Text(), "axb\r\ncd") << "no control character typed";
 }
 
 TEST_F(EditsTest, EditCanModifyAndReadOnlyDropEveryModification) {

@@ -107,6 +107,13 @@ TEST_F(RichEditTest, TheDocumentLoadsSavesAndFollowsEdits) {
   EXPECT_FALSE(Rich->Text().contains(u'Y'));
   EXPECT_EQ(Rich->Document().Paragraphs[1].Runs.back().Format.FontName, "Courier New");
 
+  // Ctrl+A takes the whole document, so what is typed next replaces it.
+  test::Key('A', {ssCtrl});
+  EXPECT_EQ(Rich->SelStart(), 0);
+  EXPECT_EQ(Rich->SelLength(), Rich->Text().size());
+  test::Type("Z");
+  EXPECT_EQ(Rich->Text(), "Z");
+
   // Line breaks spelled as characters end no paragraph of the document.
   load(Rich, "{\\rtf1 a\\u13?\\u10?b\\par c}");
   EXPECT_EQ(Rich->Text(), "a  b\r\nc");

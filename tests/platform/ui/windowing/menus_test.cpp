@@ -12,6 +12,7 @@
 #include <QMenuBar>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,39 @@ TEST(ShortCutText, NamesKeysAndModifiers) {
     EXPECT_EQ(TextToShortCut(QString::fromLatin1(C.Text)), C.ShortCut);
   }
   EXPECT_EQ(ShortCut(VK_DOWN, {ssAlt}), 32808);
+}
+
+// The access keys a menu shows: marked ones are kept and reserved, the rest
+// take the first letter or digit still free, whatever its case or script.
+TEST(AccessKeys, MarkedOnesStayTheOthersTakeTheFirstFreeLetter) {
+  struct Case {
+    const char* Name;
+    std::vector<const char*> Captions;
+    QStringList Shown;
+  } const Cases[] = {
+      {"first letters", {"File", "Edit", "Find"}, {"&File", "&Edit", "F&ind"}},
+      {"a marked key is reserved first", {"Format", "&File"}, {"F&ormat", "&File"}},
+      {"case does not matter", {"Sample", "stop"}, {"&Sample", "s&top"}},
+      {"blanks and signs are skipped", {"- 1 x", "? Help"}, {"- &1 x", "? &Help"}},
+      {"a literal ampersand is no mark", {"&&Go", "G&&o"}, {"&&&Go", "G&&&o"}},
+      {"Cyrillic", {"Выход", "Вид"}, {"&Выход", "В&ид"}},
+      {"nothing left", {"Ab", "ab", "BA"}, {"&Ab", "a&b", "BA"}},
+      {"lines stay lines", {"Open", "-", "Close"}, {"&Open", "-", "&Close"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* Owner = new TComponent(nullptr);
+    std::vector<TMenuItem*> Items;
+    for (const char* Caption : C.Captions) {
+      Items.push_back(new TMenuItem(Owner));
+      Items.back()->SetCaption(QString::fromUtf8(Caption));
+    }
+    const std::vector<String> Shown = AccessKeyCaptions(Items);
+    EXPECT_EQ(QStringList(Shown.begin(), Shown.end()), C.Shown);
+    for (std::size_t I = 0; I < Items.size(); ++I)
+      EXPECT_EQ(Items[I]->Caption(), QString::fromUtf8(C.Captions[I])) << "the item's caption stays";
+    Owner->Free();
+  }
 }
 
 TEST(ShortCutText, ParsingIgnoresCaseAndRejectsUnknownNames) {

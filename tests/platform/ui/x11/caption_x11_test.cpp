@@ -1,12 +1,19 @@
 // What a user meets first, with real X input (XTEST) on the real X11
-// platform without a window manager: the caption's buttons close, maximize
-// and restore a form and a dialog; the wheel scrolls the list under the
-// pointer, not the focused one; the keyboard reaches the controls (the
+// platform, without a window manager and (the run with "wm-" pictures)
+// under one: the caption's buttons close, maximize and restore a form and a
+// dialog; the window manager is told what a form allows and draws nothing
+// of its own, and a message box wears the same caption; a form shown by the
+// program takes typing without a click; the wheel scrolls the list under
+// the pointer, not the focused one; the keyboard reaches the controls (the
 // first tab stop at Show, Tab and Shift+Tab) and the menus (F10, a lone
-// Alt, Alt+letter, Left / Right between the bar's menus, Esc) and closes the
+// Alt, Alt+letter also for captions without a marked key, the open bar item
+// highlighted, Left / Right between the bar's menus, Esc) and closes the
 // form by Alt+F4.  The pictures go to the review folder of $TMPDIR.
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/controls/edits.h"
 #include "platform/ui/controls/listbox.h"
+#include "platform/ui/graphics/metrics.h"
+#include "platform/ui/windowing/dialogs.h"
 #include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/menus.h"
 #include "tests/platform/ui/pixelhelpers.h"
@@ -18,6 +25,10 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -150,6 +161,141 @@ TEST_F(CaptionX11Test, TheWheelScrollsTheListUnderThePointer) {
   EXPECT_EQ(Focused->TopIndex(), 0);
 }
 
+// A 32-bit property of Window read over a connection of the test's own;
+// empty when the window has none.
+std::vector<std::uint32_t> property(xcb_window_t Window, const char* Name) {
+  xcb_connection_t* C = xcb_connect(nullptr, nullptr);
+  std::vector<std::uint32_t> Values;
+  xcb_intern_atom_reply_t* Atom =
+      xcb_intern_atom_reply(C, xcb_intern_atom(C, 1, std::uint16_t(std::strlen(Name)), Name), nullptr);
+  if (Atom && Atom->atom != XCB_ATOM_NONE) {
+    xcb_get_property_reply_t* Reply = xcb_get_property_reply(
+        C, xcb_get_property(C, 0, Window, Atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+    if (Reply && Reply->format == 32) {
+      const auto* First = static_cast<const std::uint32_t*>(xcb_get_property_value(Reply));
+      Values.assign(First, First + xcb_get_property_value_length(Reply) / 4);
+    }
+    std::free(Reply);
+  }
+  std::free(Atom);
+  xcb_disconnect(C);
+  return Values;
+}
+
+// The names of the atoms in Atoms.
+QStringList atomNames(const std::vector<std::uint32_t>& Atoms) {
+  xcb_connection_t* C = xcb_connect(nullptr, nullptr);
+  QStringList Names;
+  for (const std::uint32_t Atom : Atoms) {
+    xcb_get_atom_name_reply_t* Reply = xcb_get_atom_name_reply(C, xcb_get_atom_name(C, Atom), nullptr);
+    if (Reply)
+      Names.append(QString::fromLatin1(xcb_get_atom_name_name(Reply), xcb_get_atom_name_name_length(Reply)));
+    std::free(Reply);
+  }
+  xcb_disconnect(C);
+  return Names;
+}
+
+// Whether a window manager runs on the display: it names its check window
+// on the root.
+bool managed() {
+  xcb_connection_t* C = xcb_connect(nullptr, nullptr);
+  const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+  xcb_disconnect(C);
+  return !property(Root, "_NET_SUPPORTING_WM_CHECK").empty();
+}
+
+// Every window draws its own caption, so the window manager draws none, and
+// it is told what the form's border and icons allow: no maximizing of a
+// fixed window, which a manager would do by moving it.  With a manager on
+// the display its list of allowed actions shows it.
+TEST_F(CaptionX11Test, TheWindowManagerOffersOnlyWhatTheFormAllows) {
+  enum : std::uint32_t { Resize = 2, Move = 4, Minimize = 8, Maximize = 16, Close = 32 };
+  const struct {
+    const char* Name;
+    TFormBorderStyle Border;
+    TBorderIcons Icons;
+    std::uint32_t Functions;
+  } Cases[] = {
+      {"fixed with minimize", bsSingle, {biSystemMenu, biMinimize}, Move | Minimize | Close},
+      {"sizeable", bsSizeable, {biSystemMenu, biMinimize, biMaximize}, Resize | Move | Minimize | Maximize | Close},
+      {"dialog", bsDialog, {biSystemMenu}, Move | Close},
+      {"no system menu", bsSingle, {}, Move},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    auto* F = CreateForm<TForm>(Application);
+    F->SetCaption(QString::fromLatin1(Case.Name));
+    F->SetBorderStyle(Case.Border);
+    F->SetBorderIcons(Case.Icons);
+    F->SetBounds(150, 150, 320, 200);
+    show(F);
+    const xcb_window_t Window = xcb_window_t(widgetOf(F)->winId());
+    const std::vector<std::uint32_t> Hints = property(Window, "_MOTIF_WM_HINTS");
+    ASSERT_EQ(Hints.size(), 5u);
+    EXPECT_EQ(Hints[0], 3u) << "functions and decorations given";
+    EXPECT_EQ(Hints[1], Case.Functions);
+    EXPECT_EQ(Hints[2], 0u) << "no decorations of the manager's";
+    if (managed()) {
+      QStringList Allowed;
+      ASSERT_TRUE(waitUntil([&] {
+        Allowed = atomNames(property(Window, "_NET_WM_ALLOWED_ACTIONS"));
+        return !Allowed.isEmpty();
+      })) << "the manager lists no actions";
+      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(140, 130, 340, 240),
+                    QStringLiteral("caption-x11-hints-%1.png").arg(QString::fromLatin1(Case.Name).replace(u' ', u'-')));
+      // A manager may offer less than the hints allow, never more.
+      if (!(Case.Functions & Maximize))
+        EXPECT_FALSE(Allowed.contains("_NET_WM_ACTION_MAXIMIZE_HORZ")) << Allowed.join(' ').toStdString();
+      if (!(Case.Functions & Resize))
+        EXPECT_FALSE(Allowed.contains("_NET_WM_ACTION_RESIZE")) << Allowed.join(' ').toStdString();
+    }
+    F->Free();
+  }
+}
+
+// A message box is one of Qt's windows, yet it wears the frame the forms
+// have: the program's caption, the manager's decorations off, closed by
+// its caption's button; beside a form the two look alike, with a window
+// manager on the display or without.
+TEST_F(CaptionX11Test, AMessageBoxWearsTheFormsCaption) {
+  const TDialogBox Previous = SetDialogBox({});
+  InstallMessageBox();
+  const TScopeExit Restore([&Previous] { SetDialogBox(Previous); });
+  show(Form);
+  QImage Screen;
+  QWidget* Shown = nullptr;
+  std::vector<std::uint32_t> BoxHints;
+  QStringList BoxActions;
+  QTimer Script;
+  QObject::connect(&Script, &QTimer::timeout, [&] {
+    QWidget* Box = QApplication::activeModalWidget();
+    if (!Box || Shown || serverShot(Box).isNull()) return;
+    Shown = Box;
+    settle();
+    Screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    SaveForReview(Screen.copy(90, 90, 900, 340), QStringLiteral("caption-x11-message-box.png"));
+    BoxHints = property(xcb_window_t(Box->winId()), "_MOTIF_WM_HINTS");
+    if (managed()) BoxActions = atomNames(property(xcb_window_t(Box->winId()), "_NET_WM_ALLOWED_ACTIONS"));
+    // The box's own close button, at the right of its caption.
+    const QRect Frame = Box->frameGeometry();
+    Input.Click(Frame.right() - 17, Frame.top() + 15);
+  });
+  Script.start(50);
+  EXPECT_EQ(MessageDlgPos(QStringLiteral("The catalog was saved."), mtInformation, {mbOK}, 0, 620, 100), mrOk);
+  ASSERT_TRUE(Shown) << "no box showed";
+  // Caption rows of both, a few pixels in from the left, and their frames.
+  const QColor FormCaption = Screen.pixelColor(Form->Left() + 8, Form->Top() + 5);
+  const QColor BoxCaption = Screen.pixelColor(620 + 8, 100 + 5);
+  EXPECT_EQ(BoxCaption, qtColor(clActiveCaption)) << "the box's caption is not the program's";
+  EXPECT_TRUE(FormCaption == qtColor(clActiveCaption) || FormCaption == qtColor(clInactiveCaption));
+  EXPECT_EQ(Screen.pixelColor(620 + 1, 100 + 1), Screen.pixelColor(Form->Left() + 1, Form->Top() + 1))
+      << "the frames differ";
+  ASSERT_EQ(BoxHints.size(), 5u);
+  EXPECT_EQ(BoxHints[2], 0u) << "the manager decorates the box";
+  EXPECT_FALSE(BoxActions.contains("_NET_WM_ACTION_MAXIMIZE_HORZ")) << BoxActions.join(' ').toStdString();
+}
+
 // Steps run by a timer inside whatever loop is running (a menu's own):
 // each waits for its condition, then acts.
 class TScript {
@@ -177,6 +323,76 @@ private:
 QString openMenu() {
   auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   return Menu && !Menu->actions().isEmpty() ? Menu->actions().first()->text() : QString();
+}
+
+// Shown by the program with no click of the user's, a form takes what is
+// typed, with a window manager on the display or without.
+TEST_F(CaptionX11Test, AShownFormTakesTypingWithoutAClick) {
+  auto* Edit = new TEdit(Form);
+  Edit->SetParent(Form);
+  Edit->SetBounds(10, 10, 200, 24);
+  Form->Show();
+  QWidget* Top = widgetOf(Form);
+  ASSERT_TRUE(waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
+  ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == Top->windowHandle(); }))
+      << "the window system gave the form no keyboard";
+  // The pointer away from the form: the keys follow the focus, not it.
+  Input.MoveTo(1200, 1000);
+  Input.Key(TKeySym('o'));
+  Input.Key(TKeySym('k'));
+  EXPECT_TRUE(waitUntil([&] { return Edit->Text() == QStringLiteral("ok"); })) << Edit->Text().toStdString();
+}
+
+// Captions without marks get the first letter still free in their menu;
+// Alt+that letter opens the item's menu, the bar shows the access keys
+// underlined and the open item highlighted.
+TEST_F(CaptionX11Test, AltAndAnAccessKeyOpenItsMenuFromTheBar) {
+  auto* Menu = new TMainMenu(Form);
+  auto item = [&](TMenuItem* Parent, const char* Caption) {
+    auto* I = new TMenuItem(Form);
+    I->SetCaption(QString::fromLatin1(Caption));
+    Parent->Add(I);
+    return I;
+  };
+  TMenuItem* Catalog = item(Menu->Items(), "Catalog");
+  item(Catalog, "Find");
+  TMenuItem* Sample = item(Menu->Items(), "Sample");
+  item(Sample, "Output to text file");
+  TMenuItem* Service = item(Menu->Items(), "Service");
+  item(Service, "Settings");
+  item(Service, "Statistics");
+  Form->SetMenu(Menu);
+  show(Form);
+  const QColor Highlight = qtColor(clHighlight);
+  QImage Open;
+  {
+    TScript Script({{[] { return openMenu() == QStringLiteral("&Settings"); },
+                     [&] {
+                       settle();
+                       Open = serverShot(widgetOf(Form));
+                       SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(90, 90, 500, 340),
+                                     QStringLiteral("caption-x11-menu-access-key.png"));
+                       Input.Key(SymEscape);
+                     }}});
+    Input.Chord(SymAlt, TKeySym('e'));
+    ASSERT_TRUE(waitUntil([&] { return Script.Done() && openMenu().isEmpty(); })) << "Alt+E opened no menu";
+  }
+  // The open item, the third, is drawn in the highlight colour, the others
+  // not; the bar's row is under the caption.
+  const int Row = 3 + 23 + GetSystemMetrics(SM_CYMENU) / 2;
+  int First = -1, Last = -1;
+  for (int X = 0; X < Open.width(); ++X)
+    if (Open.pixelColor(X, Row) == Highlight) {
+      if (First < 0) First = X;
+      Last = X;
+    }
+  ASSERT_GE(First, 0) << "no bar item highlighted";
+  EXPECT_GT(First, Form->Width() / 6) << "the highlight is not on the third item";
+  EXPECT_LT(Last - First, Form->Width() / 3);
+  settle();
+  const QImage Closed = serverShot(widgetOf(Form));
+  for (int X = 0; X < Closed.width(); ++X)
+    ASSERT_NE(Closed.pixelColor(X, Row), Highlight) << "still highlighted at " << X << " after the menu closed";
 }
 
 TEST_F(CaptionX11Test, TheKeyboardReachesTheControlsAndTheMenus) {

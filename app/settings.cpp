@@ -335,7 +335,12 @@ bool ReadAbstractFont(const String& FileName, TAbstractFont& Font) {
   }
   TMemIniFile Ini{String()};
   TProblems Problems;
-  openWhole(Ini, FileName, Problems);
+  try {
+    openWhole(Ini, FileName, Problems);
+  } catch (const EFOpenError&) {
+    // The start-up has named the file already; the viewer keeps its look.
+    return false;
+  }
   const TKeyReader Keys(Ini, Problems);
   const String Kept = QStringLiteral("the viewer's own");
   Keys.fontSize(FontSection, QStringLiteral("AbstractFontSize"), Font.AbstractFontSize, Kept);

@@ -468,6 +468,9 @@ TEST_F(SettingsTest, AFileWithoutSectionsIsRefusedAndLeftAsItIs) {
     EXPECT_TRUE(Shown.empty()) << "one message, the caller's";
     EXPECT_RAISES(S.WriteSettings(iniPath()), EFOpenError, Said);
     EXPECT_RAISES(WriteFirstPart(iniPath(), QStringLiteral("1,1,1,1,1,1")), EFOpenError, Said);
+    TAbstractFont Look;
+    EXPECT_FALSE(ReadAbstractFont(iniPath(), Look));
+    EXPECT_TRUE(Shown.empty());
     EXPECT_EQ(FileBytes(iniPath()), C.Content);
   }
   WriteFileBytes(iniPath(), "\r\n  \n");

@@ -643,16 +643,21 @@ protected:
   // close button declines it; the program ends with 0.
   void altX() {
     const std::set<xcb_window_t> Before = shownNow();
-    // A click on the status bar makes the main window the active one, as a
-    // manager may have left another active.
-    Main.Area = areaNow(Main);
-    clickAt(Main.Area, QPoint(40, Main.Area.height() - 12));
-    Input.MoveTo(Main.Area.center().x(), Main.Area.center().y());
-    Input.Chord(SymAlt, TKeySym('x'));
-    declineBackup(Before);
+    // The keys again when nothing came of them: a window just shown may not
+    // have the keyboard yet.
+    std::optional<TShownWindow> Offer;
+    for (int Try = 0; Try < 4 && !Offer && running(); ++Try) {
+      X.Activate(Main.Id);
+      Main.Area = areaNow(Main);
+      Input.MoveTo(Main.Area.center().x(), Main.Area.center().y());
+      Input.Chord(SymAlt, TKeySym('x'));
+      Offer = waitForNew(Before, 15);
+    }
+    declineBackup(Offer);
   }
-  void declineBackup(const std::set<xcb_window_t>& Before) {
-    const std::optional<TShownWindow> Offer = waitForNew(Before);
+  void declineBackup(const std::optional<TShownWindow>& Offer) {
+    if (!Offer)
+      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), QStringLiteral("shipped-no-offer.png"));
     ASSERT_TRUE(Offer) << "no backup offer";
     picture(*Offer, QStringLiteral("backup-offer"));
     EXPECT_EQ(Offer->Name, QStringLiteral("Save database"));
@@ -739,7 +744,7 @@ TEST_F(ShippedX11Test, EveryCommandOnceOnTheSample) {
   const std::set<xcb_window_t> Before = shownNow();
   Main.Area = areaNow(Main);
   clickAt(Main.Area, QPoint(ToolFirstX + ToolPitch * ExitButton, ToolY));
-  declineBackup(Before);
+  declineBackup(waitForNew(Before));
   EXPECT_EQ(integrity(path("bibliona.sqlite")), QStringLiteral("ok"));
 }
 
@@ -759,7 +764,7 @@ TEST_F(ShippedX11Test, StatisticsOnTheHundredThousandReferenceCatalog) {
   const std::set<xcb_window_t> Before = shownNow();
   bool Disabled = false;
   ASSERT_TRUE(chooseMenuItem(0, 5, Disabled) && !Disabled);
-  declineBackup(Before);
+  declineBackup(waitForNew(Before));
   EXPECT_EQ(integrity(path("bibliona.sqlite")), QStringLiteral("ok"));
 }
 

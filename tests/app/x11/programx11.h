@@ -141,11 +141,12 @@ public:
     free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
   }
 
-  // The window's title as its program set it: the UTF-8 name where there is
-  // one, else WM_NAME.
-  QByteArray Name(xcb_window_t Window) {
-    QByteArray Text = property(Window, FUtf8Name);
-    return Text.isEmpty() ? property(Window, XCB_ATOM_WM_NAME) : Text;
+  QByteArray Name(xcb_window_t Window) { return property(Window, XCB_ATOM_WM_NAME); }
+  // The title in UTF-8 where the program gave one (WM_NAME holds only what
+  // Latin-1 can), else WM_NAME.
+  QString Title(xcb_window_t Window) {
+    const QByteArray Utf8 = property(Window, FUtf8Name);
+    return Utf8.isEmpty() ? QString::fromLatin1(Name(Window)) : QString::fromUtf8(Utf8);
   }
 
   // The window's area in screen coordinates.
@@ -214,9 +215,9 @@ private:
     eachChild(Parent, [&](xcb_window_t Child) {
       bool Popup = false;
       if (!mapped(Child, &Popup)) return;
-      const QByteArray Text = Name(Child);
+      const QString Text = Title(Child);
       if (!Text.isEmpty() || (Popup && Depth == 0)) {
-        Found.push_back({Child, QString::fromUtf8(Text), Area(Child), Popup});
+        Found.push_back({Child, Text, Area(Child), Popup});
         return;
       }
       if (Depth < 2) collectShown(Child, Found, Depth + 1);

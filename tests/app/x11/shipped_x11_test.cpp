@@ -411,7 +411,7 @@ protected:
     const QPoint At(Popup->Area.x() + 40, Popup->Area.y() + Row * Item + Row / 2);
     Input.MoveTo(At.x(), At.y());
     Input.Click(At.x(), At.y());
-    Disabled = !waitGone(Popup->Id, 2);
+    Disabled = !waitGone(Popup->Id, 5);
     if (Disabled) {
       escape(*Popup);
       waitGone(Popup->Id, 5);

@@ -316,6 +316,10 @@ void TfmCombGraph::setStoredChart() {
   C->LeftAxis()->SetAutomaticMaximum(true);
   C->LeftAxis()->SetMinimum(0);
   C->Zoom()->Pen()->SetWidth(1);
+  // The wheel zooms in and out about the middle, as "Zoom in" and "Zoom Out"
+  // do; sliding the counts' axis off its fixed zero shows nothing new.
+  C->Panning()->SetMouseWheel(pmwNone);
+  C->Zoom()->SetMouseWheel(pmwNormal);
 }
 
 void TfmCombGraph::ScrollAxis(TChartAxis* Axis, Integer Percent) {

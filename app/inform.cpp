@@ -14,7 +14,9 @@
 #include "chartlib/engine/axisparts.h"
 #include "chartlib/engine/axistitle.h"
 #include "chartlib/engine/seriesmarks.h"
+#include "platform/db/datasource.h"
 #include "platform/fd/fdconnection.h"
+#include "platform/fd/fdparams.h"
 #include "platform/fd/fdquery.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/numconv.h"
@@ -139,6 +141,9 @@ void TfmInform::BeforeDestruction() {
 void TfmInform::FormShow(TObject*) {
   TFDQuery* Seek = FDm->fdqSeek;
   sql0 = Seek->SQL()->Text();
+  FParams0.clear();
+  for (Integer I = 0; I < Seek->Params()->Count(); ++I)
+    FParams0.emplace_back(Seek->Params()->Items(I)->Name(), Seek->Params()->Items(I)->Value());
   seYearMax->SetValue(FSettings->Year2);
   // Opening fdqSeek on sql0 here would fetch every reference with its
   // abstract only for Calc to close it unread.
@@ -146,6 +151,7 @@ void TfmInform::FormShow(TObject*) {
   Connection->StartTransaction();
   FLevel = Connection->TransactionLevel();
   TScopeExit EndLevel([this] { endLevel(/*Commit=*/false); });
+  FDm->dsSeekAll->SetEnabled(false);
   {
     fmMessage = new TfmMessage(this);
     const TScopeExit FreeWait([] {
@@ -282,6 +288,9 @@ void TfmInform::endLevel(bool Commit) {
   const TScopeExit PutBack([this, Seek] {
     Seek->Close();
     Seek->SQL()->SetText(sql0);
+    for (const auto& [Name, Value] : FParams0)
+      if (TFDParam* Param = Seek->Params()->FindParam(Name)) Param->SetValue(Value);
+    FDm->dsSeekAll->SetEnabled(true);
   });
   if (!Open) return;
   if (!Commit) {

@@ -5,12 +5,24 @@
 // The window borrows the data module's search query fdqSeek for every count
 // and runs inside a transaction level of its own on the catalog connection.
 // Every way out (Exit, a failing step, the window system's close, freeing the
-// window) ends that level and gives fdqSeek back its previous statement sql0.
+// window) ends that level and gives fdqSeek back its previous statement sql0
+// with the values of its parameters (the search binds its criteria).
 // The window stores nothing, so a level ended by rollback loses nothing.
+//
+// The counting statements return counts, not the reference columns that the
+// search windows' controls show through dsSeekAll (the citation memo's
+// SOURCE, the viewer's fields), and those windows live from start-up on.  So
+// dsSeekAll is switched off for as long as the level is open: the controls let
+// go of fdqSeek instead of failing on a field the counts lack, and take it up
+// again closed on sql0, to be opened by the next search.
 #pragma once
 
 #include "app/statistics.h"
+#include "platform/rtl/variant.h"
 #include "platform/ui/windowing/forms.h"
+
+#include <utility>
+#include <vector>
 
 class TBarSeries;
 class TBitBtn;
@@ -116,6 +128,8 @@ private:
   // The year an edit holds, when it holds one within the limits.
   static bool yearOf(TSpinEdit* Edit, Integer& Year);
 
+  // The values of sql0's parameters, by name, put back with it.
+  std::vector<std::pair<String, Variant>> FParams0;
   TdmCatalog* FDm;            // not owned
   const TSettings* FSettings;  // not owned
   int FLevel = 0;             // the connection's level FormShow began; 0: none open

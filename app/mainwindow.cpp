@@ -318,8 +318,9 @@ void TfmMain::FormCreate(TObject*) {
     Settings.ReadSettings(SettingsFile(path_ini));
   } catch (const Exception& E) {
     // An unreadable file leaves the built-in settings, as a missing one does,
-    // and is never written over.
+    // and is never written over: not even the start position at the close.
     ShowMessageBox(TMessageKind::Error, E.Message);
+    Settings.IsLastCatalog = false;
   }
   Settings.SetSaveDate(CurrDate, MainDateFormatMessage);
   cnt = 0;

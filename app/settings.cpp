@@ -113,15 +113,22 @@ String decodeLine(const QByteArray& Bytes, int LineNo, TProblems& Problems) {
   return AnsiString(Bytes, CP_WINCYRILLIC).ToString();
 }
 
+bool isSectionLine(const String& Line) {
+  const String S = Trim(Line);
+  return S.startsWith(u'[') && S.endsWith(u']');
+}
+
 // Whether the INI reader understands Line: blank, a ';' comment, a section
 // header or a key line.
 bool isIniLine(const String& Line) {
   const String S = Trim(Line);
-  return S.isEmpty() || S.startsWith(u';') || (S.startsWith(u'[') && S.endsWith(u']')) || S.contains(u'=');
+  return S.isEmpty() || S.startsWith(u';') || isSectionLine(S) || S.contains(u'=');
 }
 
 // Loads FileName (which exists) into Ini, checking every line on the way.
-// EFOpenError when it cannot be read.
+// EFOpenError when it cannot be read, and when it holds text but no section
+// (a file of another kind under the settings' name, or junk): no key can be
+// read from it, and writing keys into it would bury the file's own content.
 void loadWhole(TMemIniFile& Ini, const String& FileName, TProblems& Problems) {
   QByteArray Data;
   {
@@ -133,6 +140,8 @@ void loadWhole(TMemIniFile& Ini, const String& FileName, TProblems& Problems) {
   if (Data.startsWith(Utf8Mark)) Data.remove(0, Utf8Mark.size());
   TStringList Lines;
   int LineNo = 0;
+  bool Sections = false;
+  bool Blank = true;
   for (const QByteArray& Bytes : splitLines(Data)) {
     const String Line = decodeLine(Bytes, ++LineNo, Problems);
     if (!isIniLine(Line))
@@ -140,7 +149,13 @@ void loadWhole(TMemIniFile& Ini, const String& FileName, TProblems& Problems) {
                        .arg(LineNo)
                        .arg(Line));
     Lines.Add(Line);
+    Sections = Sections || isSectionLine(Line);
+    Blank = Blank && Trim(Line).isEmpty();
   }
+  if (!Sections && !Blank)
+    throw EFOpenError(QStringLiteral("The settings file %1 holds no [section] line, so no setting: it is left as it "
+                                     "is, and the program runs on its built-in settings.")
+                          .arg(FileName));
   Ini.SetStrings(&Lines);
 }
 
@@ -354,7 +369,12 @@ bool ReadAbstractFont(const String& FileName, TAbstractFont& Font) {
   }
   TMemIniFile Ini{String()};
   TProblems Problems;
-  openWhole(Ini, FileName, Problems);
+  try {
+    openWhole(Ini, FileName, Problems);
+  } catch (const EFOpenError&) {
+    // The start-up has named the file already; the viewer keeps its look.
+    return false;
+  }
   const TKeyReader Keys(Ini, Problems);
   const String Kept = QStringLiteral("the viewer's own");
   Keys.fontSize(FontSection, QStringLiteral("AbstractFontSize"), Font.AbstractFontSize, Kept);

@@ -128,7 +128,8 @@ struct TAbstractFont {
 
 // Reads the four keys into Font; a missing or malformed key leaves its field
 // as it was.  A missing file shows "Нет файла конфигурации:" followed by the
-// folder and "Bibliona.ini", and answers false.
+// folder and "Bibliona.ini", and answers false; a file that cannot be read,
+// or holds no section, answers false without a word (the start-up named it).
 bool ReadAbstractFont(const String& FileName, TAbstractFont& Font);
 // Writes the four keys, one at a time.
 void WriteAbstractFont(const String& FileName, const TAbstractFont& Font);

@@ -453,6 +453,41 @@ TEST_F(SettingsTest, TheWholeFileWritersLeaveAReadOnlyFileAsItIs) {
   EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("bibliona.ini")});
 }
 
+// A file under the settings' name that holds no section (junk, or a file of
+// another kind) is refused whole, in one message, and never written over;
+// the settings stay the built-in ones.  A file of blank lines is no such file.
+TEST_F(SettingsTest, AFileWithoutSectionsIsRefusedAndLeftAsItIs) {
+  const struct {
+    const char* Name;
+    QByteArray Content;
+  } Cases[] = {
+      {"bytes", QByteArray("\x01\xff\x00=\x9c\r\n\x7f\xfe[\x02\n", 13)},
+      {"text", "Year1=1999\nDataBase=other.sqlite\nnotes of a meeting\n"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Shown.clear();
+    WriteFileBytes(iniPath(), C.Content);
+    const String Said = QStringLiteral("The settings file %1 holds no [section] line, so no setting: it is left as it "
+                                       "is, and the program runs on its built-in settings.")
+                            .arg(iniPath());
+    TSettings S;
+    S.Year1 = 1;
+    EXPECT_RAISES(S.ReadSettings(iniPath()), EFOpenError, Said);
+    EXPECT_EQ(S.Year1, TSettings().Year1);
+    EXPECT_EQ(S.DataBase, TSettings().DataBase);
+    EXPECT_TRUE(Shown.empty()) << "one message, the caller's";
+    EXPECT_RAISES(S.WriteSettings(iniPath()), EFOpenError, Said);
+    EXPECT_RAISES(WriteFirstPart(iniPath(), QStringLiteral("1,1,1,1,1,1")), EFOpenError, Said);
+    TAbstractFont Look;
+    EXPECT_FALSE(ReadAbstractFont(iniPath(), Look));
+    EXPECT_TRUE(Shown.empty());
+    EXPECT_EQ(FileBytes(iniPath()), C.Content);
+  }
+  WriteFileBytes(iniPath(), "\r\n  \n");
+  EXPECT_TRUE(TSettings().ReadSettings(iniPath()));
+}
+
 TEST_F(SettingsTest, SetSaveDateShowsTheCallersMessageForABadDate) {
   struct Case {
     const char* Name;

@@ -226,6 +226,28 @@ TEST_F(CombGraphTest, ZoomButtonsZoomByAFifthOfATenthAndUnscalingUndoes) {
   EXPECT_NEAR(Bottom->Maximum(), Bottom1 + Width * 0.05, 1e-9);
 }
 
+// The wheel over the chart zooms about the middle, in one notch towards the
+// user and out the other way, and "Unscaling" undoes it; the counts' axis
+// keeps its zero.
+TEST_F(CombGraphTest, TheWheelZoomsAndUnscalingUndoes) {
+  shown();
+  TChart* C = chart(Graph);
+  TChartAxis* Bottom = C->BottomAxis();
+  Bottom->SetMinMax(0, 10);
+  C->LeftAxis()->SetMinMax(0, 20);
+  GrabWindow(Graph);
+  const TPoint Middle(C->Width() / 2, C->Height() / 2);
+  test::Wheel(C, Middle, 120);
+  EXPECT_GT(Bottom->Minimum(), 0);
+  EXPECT_LT(Bottom->Maximum(), 10);
+  press(Graph->tbtnUnZoom);
+  EXPECT_NEAR(Bottom->Minimum(), 0, 1e-9);
+  EXPECT_NEAR(Bottom->Maximum(), 10, 1e-9);
+  test::Wheel(C, Middle, -120);
+  EXPECT_LT(Bottom->Minimum(), 0);
+  EXPECT_GT(Bottom->Maximum(), 10);
+}
+
 TEST_F(CombGraphTest, AnEmptyCatalogsAllZeroRangeShiftsAndZoomsSoundly) {
   Graph->Free();
   Graph = make({0, 0, 0});

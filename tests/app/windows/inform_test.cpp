@@ -26,6 +26,7 @@
 #include "platform/os/osunit.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/numconv.h"
+#include "platform/ui/dbctrls/dbctrls.h"
 #include "platform/ui/controls/buttons.h"
 #include "platform/ui/controls/comctrls.h"
 #include "platform/ui/controls/spin.h"
@@ -477,6 +478,50 @@ TEST_F(InformTest, EnterInAYearEditDrawsTheHistogram) {
 }
 
 // Every way out ends the window's level and gives fdqSeek its statement back.
+// The search window lives from start-up with its memos on fdqSeek's SOURCE
+// and FILE_DOC; the counts and the histogram's series return other columns.
+// The memos let go while the window counts, and follow the next search,
+// which opens the statement put back with its bound criterion.
+TEST_F(InformTest, ControlsOnTheSearchResultLetGoWhileCountingAndFollowTheNextSearch) {
+  openCatalog();
+  TFDQuery* Seek = Dm->fdqSeek;
+  Seek->SQL()->SetText(QStringLiteral("select * from bibliona where data_input >= :date1 order by number"));
+  Seek->ParamByName(QStringLiteral("date1"))->SetValue(QStringLiteral("2000-01-01"));
+  Seek->Open();
+  const auto memo = [&](const char* Field) {
+    auto* Memo = new TDBMemo(Form);
+    Memo->SetParent(Form);
+    Memo->SetDataSource(Dm->dsSeekAll);
+    Memo->SetDataField(QString::fromLatin1(Field));
+    return Memo;
+  };
+  TDBMemo* const Memos[] = {memo("SOURCE"), memo("FILE_DOC")};
+  const String Citation = Seek->FieldByName(QStringLiteral("source"))->AsString();
+  ASSERT_FALSE(Citation.isEmpty());
+  EXPECT_EQ(Memos[0]->Text(), Citation);
+
+  test::ModalScript Script;
+  Script.Then([&](TModalRequest&) {
+    EXPECT_EQ(Window->SourceNmb, 416);
+    EXPECT_EQ(Memos[0]->Field(), nullptr);
+    setRange("2020", "2024");
+    clickHistogram();
+    clickExit();
+  });
+  Script.Then([&](TModalRequest&) {
+    EXPECT_EQ(fmCombGraph->Chart1->Series(0)->Count(), 5);
+    fmCombGraph->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(Window->ShowModal(), mrOk);
+  EXPECT_TRUE(Errors.empty()) << Errors.front().toStdString();
+  EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
+  EXPECT_TRUE(Dm->dsSeekAll->Enabled());
+  // The next search opens the statement put back, and the memos show it.
+  Seek->Open();
+  EXPECT_EQ(Memos[0]->Text(), Citation);
+  EXPECT_EQ(Memos[1]->Field(), Seek->FieldByName(QStringLiteral("file_doc")));
+}
+
 TEST_F(InformTest, TheWindowSystemsCloseRollsTheLevelBack) {
   openCatalog();
   const int Before = level();

@@ -403,6 +403,22 @@ TEST_F(MainWindowTest, UnreadableSettingsAreReportedAndNeverWritten) {
 }
 
 
+// A settings file that holds no section (junk): one message naming it, the
+// built-in settings, and the file left as it was by the close, which writes
+// no start position into it.
+TEST_F(MainWindowTest, ASettingsFileWithoutSectionsIsNamedOnceAndNeverWritten) {
+  const QByteArray Junk("\x01\xfe=\x00\x9c\nnot settings\n", 17);
+  writeFile("bibliona.ini", Junk);
+  start();
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_TRUE(Shown[0].contains(path("bibliona.ini"))) << Shown[0].toStdString();
+  EXPECT_FALSE(fmMain->Settings.IsLastCatalog);
+  EXPECT_TRUE(list()->Active());
+  EXPECT_TRUE(closeWindow());
+  EXPECT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(contents("bibliona.ini"), Junk);
+}
+
 // A settings file the user may not write is left as it is (a rename would
 // give it a new owner and mode); the close says once that the position was
 // not saved and still ends, the catalog stored.

@@ -2,20 +2,12 @@
 // shows its main window, refuses a second copy, and closes through the window
 // system, writing its position; a catalog it cannot use ends it after one
 // box.  The screenshots are saved to $TMPDIR for a person to look at.
-#include <xcb/xcb.h>
-
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
-#include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
-#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -23,8 +15,7 @@
 #include "app/fcommon.h"
 #include "app/mainwindow.h"
 #include "app/settings.h"
-#include "platform/os/program.h"
-#include "platform/rtl/strutils.h"
+#include "tests/app/x11/programx11.h"
 #include "tests/support/programenvironment.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/x11/xtestinput.h"
@@ -32,118 +23,7 @@
 
 namespace {
 
-constexpr int WaitSeconds = 60;  // the start loads the whole sample catalog
-
-// The build folder holds tests/app/x11/<this test>, app/bibliona and the
-// tests' sample catalog tests/sample/bibliona.sqlite.
-String buildFolder() { return QDir::cleanPath(ExtractFilePath(ExecutablePath()) + QStringLiteral("../../..")); }
-
-// Asks Pred every 50 ms until it holds or WaitSeconds have passed.
-bool waitUntil(const std::function<bool()>& Pred) {
-  QDeadlineTimer Deadline(WaitSeconds * 1000);
-  while (!Pred()) {
-    if (Deadline.hasExpired()) return false;
-    QThread::msleep(50);
-  }
-  return true;
-}
-
-// A connection of our own to the X server, to find and close the program's
-// windows as a window manager would.
-class TXServer {
- public:
-  TXServer() : FConnection(xcb_connect(nullptr, nullptr)) {
-    FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
-    FProtocols = atom("WM_PROTOCOLS");
-    FDeleteWindow = atom("WM_DELETE_WINDOW");
-  }
-  ~TXServer() { xcb_disconnect(FConnection); }
-  TXServer(const TXServer&) = delete;
-  TXServer& operator=(const TXServer&) = delete;
-
-  bool Connected() const { return xcb_connection_has_error(FConnection) == 0; }
-
-  // The mapped windows whose WM_NAME starts with Prefix.
-  std::vector<xcb_window_t> WindowsNamed(const QByteArray& Prefix) {
-    std::vector<xcb_window_t> Found;
-    collect(FRoot, Prefix, Found);
-    return Found;
-  }
-
-  // The window manager's close request: WM_DELETE_WINDOW.
-  void RequestClose(xcb_window_t Window) {
-    xcb_client_message_event_t Event{};
-    Event.response_type = XCB_CLIENT_MESSAGE;
-    Event.format = 32;
-    Event.window = Window;
-    Event.type = FProtocols;
-    Event.data.data32[0] = FDeleteWindow;
-    Event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(FConnection, 0, Window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&Event));
-    xcb_flush(FConnection);
-  }
-
-  // The window that has the keyboard focus now.
-  xcb_window_t Focus() {
-    xcb_get_input_focus_reply_t* Reply =
-        xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr);
-    const xcb_window_t Window = Reply ? Reply->focus : xcb_window_t(XCB_NONE);
-    free(Reply);
-    return Window;
-  }
-
-  QByteArray Name(xcb_window_t Window) {
-    xcb_get_property_reply_t* Reply = xcb_get_property_reply(
-        FConnection, xcb_get_property(FConnection, 0, Window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-        nullptr);
-    if (!Reply) return {};
-    const QByteArray Text(static_cast<const char*>(xcb_get_property_value(Reply)),
-                          xcb_get_property_value_length(Reply));
-    free(Reply);
-    return Text;
-  }
-
- private:
-  xcb_atom_t atom(const char* Name) {
-    xcb_intern_atom_reply_t* Reply =
-        xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, 0, uint16_t(strlen(Name)), Name), nullptr);
-    const xcb_atom_t Atom = Reply ? Reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(Reply);
-    return Atom;
-  }
-
-  bool mapped(xcb_window_t Window) {
-    xcb_get_window_attributes_reply_t* Reply =
-        xcb_get_window_attributes_reply(FConnection, xcb_get_window_attributes(FConnection, Window), nullptr);
-    const bool Viewable = Reply && Reply->map_state == XCB_MAP_STATE_VIEWABLE;
-    free(Reply);
-    return Viewable;
-  }
-
-  void collect(xcb_window_t Parent, const QByteArray& Prefix, std::vector<xcb_window_t>& Found) {
-    xcb_query_tree_reply_t* Tree = xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, Parent), nullptr);
-    if (!Tree) return;
-    const xcb_window_t* Children = xcb_query_tree_children(Tree);
-    for (int I = 0; I < xcb_query_tree_children_length(Tree); ++I) {
-      if (Name(Children[I]).startsWith(Prefix) && mapped(Children[I])) Found.push_back(Children[I]);
-      collect(Children[I], Prefix, Found);
-    }
-    free(Tree);
-  }
-
-  xcb_connection_t* FConnection;
-  xcb_window_t FRoot = 0;
-  xcb_atom_t FProtocols = 0;
-  xcb_atom_t FDeleteWindow = 0;
-};
-
-// Painted: a window not painted yet grabs as one colour.
-bool painted(const QImage& Shot) {
-  QSet<QRgb> Colors;
-  for (int Y = 0; Y < Shot.height(); Y += 3)
-    for (int X = 0; X < Shot.width(); X += 3) Colors.insert(Shot.pixel(X, Y));
-  return Colors.size() >= 5;
-}
+using namespace programx11;
 
 class ProgramX11Test : public ::testing::Test {
  protected:
@@ -151,8 +31,8 @@ class ProgramX11Test : public ::testing::Test {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     ASSERT_TRUE(X.Connected());
     ASSERT_TRUE(Folder.isValid() && Home.isValid() && Runtime.isValid());
-    ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona"), path("bibliona")));
-    ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/tests/sample/bibliona.sqlite"), path("bibliona.sqlite")));
+    ASSERT_TRUE(QFile::copy(BuildFolder() + QStringLiteral("/app/bibliona"), path("bibliona")));
+    ASSERT_TRUE(QFile::copy(BuildFolder() + QStringLiteral("/tests/sample/bibliona.sqlite"), path("bibliona.sqlite")));
     QFile(path("bibliona.sqlite")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     QFile Settings(path("bibliona.ini"));
     ASSERT_TRUE(Settings.open(QIODevice::WriteOnly));
@@ -191,18 +71,7 @@ class ProgramX11Test : public ::testing::Test {
 
   // Waits for the number of main windows to become Count.
   bool waitForWindows(std::size_t Count) {
-    return waitUntil([&] { return mainWindows().size() == Count; });
-  }
-
-  // Window's picture once painted: a window is mapped before its first
-  // paint reaches the server.  Null when it never is.
-  static QImage grabPainted(xcb_window_t Window) {
-    QImage Shot;
-    waitUntil([&] {
-      Shot = QGuiApplication::primaryScreen()->grabWindow(Window).toImage();
-      return !Shot.isNull() && painted(Shot);
-    });
-    return painted(Shot) ? Shot : QImage();
+    return WaitUntil([&] { return mainWindows().size() == Count; });
   }
 
   // Starts the program on a catalog it cannot use: one box shows (saved as
@@ -213,11 +82,11 @@ class ProgramX11Test : public ::testing::Test {
     const QByteArray Settings = contents("bibliona.ini");
     std::unique_ptr<QProcess> Program = start("bibliona");
     std::vector<xcb_window_t> Boxes;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
       Boxes = otherWindows();
       return !Boxes.empty();
     })) << Program->readAllStandardError().toStdString();
-    grabPainted(Boxes.front()).save(QDir::tempPath() + u'/' + QString::fromUtf8(Picture));
+    GrabPainted(Boxes.front()).save(QDir::tempPath() + u'/' + QString::fromUtf8(Picture));
     EXPECT_EQ(Boxes.size(), 1u);
     EXPECT_TRUE(mainWindows().empty());
     X.RequestClose(Boxes.front());
@@ -239,7 +108,7 @@ class ProgramX11Test : public ::testing::Test {
   // Waits for the main window of Process, closing each other window that
   // shows before it through the window system; Closed collects them.
   bool waitForMainWindowClosingOthers(std::set<xcb_window_t>& Closed) {
-    return waitUntil([&] {
+    return WaitUntil([&] {
       for (xcb_window_t Other : otherWindows())
         if (Closed.insert(Other).second) X.RequestClose(Other);
       return !mainWindows().empty();
@@ -290,8 +159,8 @@ TEST_F(ProgramX11Test, ShowsItsWindowRefusesASecondCopyAndClosesThroughTheWindow
   const xcb_window_t Window = mainWindows().front();
 
   // The screenshot, for the eye: the layout, the grids' texts, no "(MEMO)".
-  const QImage Shot = grabPainted(Window);
-  ASSERT_TRUE(painted(Shot));
+  const QImage Shot = GrabPainted(Window);
+  ASSERT_TRUE(Painted(Shot));
   Shot.save(QDir::tempPath() + QStringLiteral("/bibliona-main-x11.png"));
   EXPECT_GE(Shot.width(), 1015);
   EXPECT_GE(Shot.height(), 737);
@@ -301,11 +170,11 @@ TEST_F(ProgramX11Test, ShowsItsWindowRefusesASecondCopyAndClosesThroughTheWindow
   for (int Start = 0; Start < 2; ++Start) {
     std::unique_ptr<QProcess> Refused = start("bibliona");
     std::vector<xcb_window_t> Boxes;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
       Boxes = otherWindows();
       return !Boxes.empty();
     }));
-    if (Start == 0) grabPainted(Boxes.front()).save(QDir::tempPath() + QStringLiteral("/bibliona-refused-x11.png"));
+    if (Start == 0) GrabPainted(Boxes.front()).save(QDir::tempPath() + QStringLiteral("/bibliona-refused-x11.png"));
     X.RequestClose(Boxes.front());
     ASSERT_TRUE(Refused->waitForFinished(WaitSeconds * 1000));
     EXPECT_EQ(Refused->exitStatus(), QProcess::NormalExit);
@@ -354,9 +223,9 @@ TEST_F(ProgramX11Test, WithoutASettingsFileTheNextStartOpensTheSameCatalog) {
   std::set<xcb_window_t> Boxes;
   ASSERT_TRUE(waitForMainWindowClosingOthers(Boxes)) << Next->readAllStandardError().toStdString();
   EXPECT_TRUE(Boxes.empty()) << "the second start says nothing";
-  const QImage Shot = grabPainted(mainWindows().front());
+  const QImage Shot = GrabPainted(mainWindows().front());
   Shot.save(QDir::tempPath() + QStringLiteral("/bibliona-second-start-x11.png"));
-  EXPECT_TRUE(painted(Shot));
+  EXPECT_TRUE(Painted(Shot));
   closeAnsweringAndWait(mainWindows().front(), *Next);
 }
 
@@ -390,16 +259,16 @@ TEST_F(ProgramX11Test, TheMainWindowHasTheKeyboardAtStart) {
   std::unique_ptr<QProcess> Program = start("bibliona");
   ASSERT_TRUE(waitForWindows(1)) << Program->readAllStandardError().toStdString();
   const xcb_window_t Window = mainWindows().front();
-  const QImage Before = grabPainted(Window);
+  const QImage Before = GrabPainted(Window);
   ASSERT_FALSE(Before.isNull());
-  ASSERT_TRUE(waitUntil([&] { return X.Focus() == Window; })) << "the main window never got the keyboard";
+  ASSERT_TRUE(WaitUntil([&] { return X.Focus() == Window; })) << "the main window never got the keyboard";
   SaveForReview(Before, QStringLiteral("bibliona-start-focus-x11.png"));
 
   x11test::TXInput Input;
   ASSERT_TRUE(Input.Ready());
   Input.Key(x11test::SymDown);
   QImage After;
-  EXPECT_TRUE(waitUntil([&] {
+  EXPECT_TRUE(WaitUntil([&] {
     After = QGuiApplication::primaryScreen()->grabWindow(Window).toImage();
     return After != Before;
   })) << "the Down key changed nothing";

@@ -12,6 +12,7 @@
 
 #include "chartlib/chart/lineseries.h"
 
+#include <span>
 #include <vector>
 
 RTL_ENUM(TFastLineDrawStyle, flSegments, flAll)
@@ -77,6 +78,13 @@ public:
   // The coordinates of the last preparation (see the top of this file).
   const std::vector<TPoint>& PreparedPoints() const { return IPoints; }
 
+protected:
+  // Out[i] = (CalcXPos(From + i), CalcYPos(From + i)), X only where DoX and
+  // Y only where DoY, each axis mapping the whole run with its scale taken
+  // once.  A series placing its points another way overrides it with the
+  // single calls.
+  virtual void CalcPositions(Integer From, std::span<TPoint> Out, bool DoX, bool DoY);
+
 private:
   // The canvas takes the line pen (the series colour for an automatic pen
   // colour), a clear brush and a transparent background.
@@ -84,7 +92,13 @@ private:
   void moveTo(Integer X, Integer Y);
   void segmentTo(Integer X, Integer Y);
   void flushColumn();
-  // Draws ValueIndex at (X, Y) by the null rule and the pixel-column rule.
+  // Points First .. Last, mapped a block at a time.
+  void drawValues(Integer First, Integer Last);
+  // Draws ValueIndex at its pixel P by the null rule.
+  void drawValueAt(Integer ValueIndex, TPoint P);
+  // Y joins the column of OldX; its last point strokes the column.
+  void widenColumn(Integer ValueIndex, Integer Y);
+  // Draws ValueIndex at (X, Y) by the pixel-column rule.
   void drawPoint(Integer ValueIndex, Integer X, Integer Y);
   bool restartsAfterNull(Integer ValueIndex) const;
   Integer marginOfPen() const;

@@ -253,13 +253,15 @@ void TFastLineSeries::drawValues(Integer First, Integer Last) {
     const Integer To = std::min({Last, Count() - 1, From + Block - 1});
     CalcPositions(From, std::span<TPoint>(Pixels).first(size_t(To - From + 1)), true, true);
     // a handler may clear the series while it draws
-    for (Integer I = From; I <= To && I < Count(); ++I) {
+    for (Integer I = From; I <= To && I < Count();) {
       const TPoint P = Pixels[size_t(I - From)];
       // most points of a long min-max line only widen their column
       if (Columns && P.X == OldX) {
-        if (P.Y != OldY) widenColumn(I, P.Y);
+        const size_t Run = size_t(std::min(To, Count() - 1) - I + 1);
+        I += Integer(widenColumn(std::span<const TPoint>(Pixels).subspan(size_t(I - From), Run), I));
       } else {
         drawValueAt(I, P);
+        ++I;
       }
     }
   }
@@ -355,11 +357,23 @@ void TFastLineSeries::drawValueAt(Integer ValueIndex, TPoint P) {
   }
 }
 
-void TFastLineSeries::widenColumn(Integer ValueIndex, Integer Y) {
-  IMin = std::min(IMin, Y);
-  IMax = std::max(IMax, Y);
-  ISameX = true;
-  if (ValueIndex == ILastIndex) flushColumn();
+size_t TFastLineSeries::widenColumn(std::span<const TPoint> Run, Integer ValueIndex) {
+  Integer Low = IMin, High = IMax;
+  bool Widened = false;
+  size_t N = 0;
+  for (; N < Run.size() && Run[N].X == OldX; ++N) {
+    // a point on the pen's own pixel adds nothing
+    if (Run[N].Y == OldY) continue;
+    Low = std::min(Low, Run[N].Y);
+    High = std::max(High, Run[N].Y);
+    Widened = true;
+  }
+  IMin = Low;
+  IMax = High;
+  ISameX = ISameX || Widened;
+  // the drawing ends at its last displayed point, which strokes the column
+  if (ValueIndex + Integer(N) - 1 == ILastIndex && Run[N - 1].Y != OldY) flushColumn();
+  return N;
 }
 
 void TFastLineSeries::drawPoint(Integer ValueIndex, Integer X, Integer Y) {
@@ -368,7 +382,8 @@ void TFastLineSeries::drawPoint(Integer ValueIndex, Integer X, Integer Y) {
     return;
   }
   if (X == OldX) {
-    widenColumn(ValueIndex, Y);
+    const TPoint P{X, Y};
+    widenColumn(std::span<const TPoint>(&P, 1), ValueIndex);
     return;
   }
   if (ISameX) flushColumn();

@@ -96,8 +96,10 @@ private:
   void drawValues(Integer First, Integer Last);
   // Draws ValueIndex at its pixel P by the null rule.
   void drawValueAt(Integer ValueIndex, TPoint P);
-  // Y joins the column of OldX; its last point strokes the column.
-  void widenColumn(Integer ValueIndex, Integer Y);
+  // The points at the start of Run (the first one ValueIndex) in the
+  // column of OldX widen it, and the last displayed point strokes it; how
+  // many there were.
+  size_t widenColumn(std::span<const TPoint> Run, Integer ValueIndex);
   // Draws ValueIndex at (X, Y) by the pixel-column rule.
   void drawPoint(Integer ValueIndex, Integer X, Integer Y);
   bool restartsAfterNull(Integer ValueIndex) const;

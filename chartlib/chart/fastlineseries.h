@@ -5,7 +5,8 @@
 // When the whole series can be drawn at once (CanDrawInParallel),
 // DrawValuesInParallel prepares IPoints: entry 0 is (OldX, OldY), entry
 // i - S the point of index i for the visible range, S the index before the
-// first visible one.  Otherwise the points are drawn one by one, and with
+// first visible one.  Otherwise the points are drawn one by one (their
+// pixels mapped a block at a time by CalcPositions), and with
 // DrawAllPoints off and daMinMax the points of one pixel column collapse to
 // one vertical stroke from IMin to IMax.
 #pragma once

@@ -15,6 +15,7 @@
 #include "platform/ui/graphics/graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <span>
 
@@ -180,18 +181,22 @@ void TFastLineSeries::DrawValuesInParallel() {
   if (IPoints.size() != Size) IPoints.resize(Size);
   IPoints[0] = TPoint{OldX, OldY};
   const bool DoX = WasEmpty || !ReuseXValues, DoY = WasEmpty || !ReuseYValues;
-  const size_t From = size_t(S + 1), N = Size - 1;
-  TPoint* Out = IPoints.data() + 1;
+  if (DoX || DoY) CalcPositions(S + 1, std::span<TPoint>(IPoints).subspan(1), DoX, DoY);
+}
+
+void TFastLineSeries::CalcPositions(Integer From, std::span<TPoint> Out, bool DoX, bool DoY) {
+  const size_t N = Out.size();
+  TPoint* P = Out.data();
   if (DoX && GetHorizAxis())
-    GetHorizAxis()->CalcXPosValues(std::span<const double>(XValues()->Value).subspan(From, N),
-                                   [Out](size_t I, Integer Pixel) { Out[I].X = Pixel; });
+    GetHorizAxis()->CalcXPosValues(std::span<const double>(XValues()->Value).subspan(size_t(From), N),
+                                   [P](size_t I, Integer Pixel) { P[I].X = Pixel; });
   else if (DoX)
-    for (Integer I = S + 1; I <= Last; ++I) IPoints[size_t(I - S)].X = CalcXPos(I);
+    for (size_t I = 0; I < N; ++I) P[I].X = CalcXPos(From + Integer(I));
   if (DoY && GetVertAxis())
-    GetVertAxis()->CalcYPosValues(std::span<const double>(YValues()->Value).subspan(From, N),
-                                  [Out](size_t I, Integer Pixel) { Out[I].Y = Pixel; });
+    GetVertAxis()->CalcYPosValues(std::span<const double>(YValues()->Value).subspan(size_t(From), N),
+                                  [P](size_t I, Integer Pixel) { P[I].Y = Pixel; });
   else if (DoY)
-    for (Integer I = S + 1; I <= Last; ++I) IPoints[size_t(I - S)].Y = CalcYPos(I);
+    for (size_t I = 0; I < N; ++I) P[I].Y = CalcYPos(From + Integer(I));
 }
 
 // ---------------------------------------------------------------------------
@@ -235,8 +240,31 @@ void TFastLineSeries::DrawAllValues() {
   const Integer First = FirstValueIndex(), Last = LastValueIndex();
   ILastIndex = LastDisplayedIndex();
   if (First > 0) DrawValue(First);
-  // a handler may clear the series while it draws
-  for (Integer I = First + 1; I <= Last && I < Count(); ++I) DrawValue(I);
+  drawValues(First + 1, Last);
+}
+
+// A block's pixels come from one pass of each axis over its values, not
+// two virtual calls a point.
+void TFastLineSeries::drawValues(Integer First, Integer Last) {
+  constexpr Integer Block = 1024;
+  std::array<TPoint, Block> Pixels;
+  const bool Columns = TreatNulls() == tnIgnore && !FDrawAll && FDAPStyle == daMinMax;
+  for (Integer From = First; From <= Last && From < Count(); From += Block) {
+    const Integer To = std::min({Last, Count() - 1, From + Block - 1});
+    CalcPositions(From, std::span<TPoint>(Pixels).first(size_t(To - From + 1)), true, true);
+    // a handler may clear the series while it draws
+    for (Integer I = From; I <= To && I < Count();) {
+      const TPoint P = Pixels[size_t(I - From)];
+      // most points of a long min-max line only widen their column
+      if (Columns && P.X == OldX) {
+        const size_t Run = size_t(std::min(To, Count() - 1) - I + 1);
+        I += Integer(widenColumn(std::span<const TPoint>(Pixels).subspan(size_t(I - From), Run), I));
+      } else {
+        drawValueAt(I, P);
+        ++I;
+      }
+    }
+  }
 }
 
 void TFastLineSeries::drawPrepared() {
@@ -297,7 +325,11 @@ bool TFastLineSeries::restartsAfterNull(Integer ValueIndex) const {
 
 void TFastLineSeries::DrawValue(Integer ValueIndex) {
   if (!FParent || ValueIndex < 0 || ValueIndex >= Count()) return;
-  const Integer X = CalcXPos(ValueIndex), Y = CalcYPos(ValueIndex);
+  drawValueAt(ValueIndex, TPoint{CalcXPos(ValueIndex), CalcYPos(ValueIndex)});
+}
+
+void TFastLineSeries::drawValueAt(Integer ValueIndex, TPoint P) {
+  const Integer X = P.X, Y = P.Y;
   if (TreatNulls() == tnIgnore) {
     // a null point draws like any other: no colour lookup
     if (FDrawAll)
@@ -325,16 +357,33 @@ void TFastLineSeries::DrawValue(Integer ValueIndex) {
   }
 }
 
+size_t TFastLineSeries::widenColumn(std::span<const TPoint> Run, Integer ValueIndex) {
+  Integer Low = IMin, High = IMax;
+  bool Widened = false;
+  size_t N = 0;
+  for (; N < Run.size() && Run[N].X == OldX; ++N) {
+    // a point on the pen's own pixel adds nothing
+    if (Run[N].Y == OldY) continue;
+    Low = std::min(Low, Run[N].Y);
+    High = std::max(High, Run[N].Y);
+    Widened = true;
+  }
+  IMin = Low;
+  IMax = High;
+  ISameX = ISameX || Widened;
+  // the drawing ends at its last displayed point, which strokes the column
+  if (ValueIndex + Integer(N) - 1 == ILastIndex && Run[N - 1].Y != OldY) flushColumn();
+  return N;
+}
+
 void TFastLineSeries::drawPoint(Integer ValueIndex, Integer X, Integer Y) {
   if (FDrawAll || FDAPStyle != daMinMax) {
     segmentTo(X, Y);
     return;
   }
   if (X == OldX) {
-    IMin = std::min(IMin, Y);
-    IMax = std::max(IMax, Y);
-    ISameX = true;
-    if (ValueIndex == ILastIndex) flushColumn();
+    const TPoint P{X, Y};
+    widenColumn(std::span<const TPoint>(&P, 1), ValueIndex);
     return;
   }
   if (ISameX) flushColumn();

@@ -5,13 +5,15 @@
 // When the whole series can be drawn at once (CanDrawInParallel),
 // DrawValuesInParallel prepares IPoints: entry 0 is (OldX, OldY), entry
 // i - S the point of index i for the visible range, S the index before the
-// first visible one.  Otherwise the points are drawn one by one, and with
+// first visible one.  Otherwise the points are drawn one by one (their
+// pixels mapped a block at a time by CalcPositions), and with
 // DrawAllPoints off and daMinMax the points of one pixel column collapse to
 // one vertical stroke from IMin to IMax.
 #pragma once
 
 #include "chartlib/chart/lineseries.h"
 
+#include <span>
 #include <vector>
 
 RTL_ENUM(TFastLineDrawStyle, flSegments, flAll)
@@ -77,6 +79,13 @@ public:
   // The coordinates of the last preparation (see the top of this file).
   const std::vector<TPoint>& PreparedPoints() const { return IPoints; }
 
+protected:
+  // Out[i] = (CalcXPos(From + i), CalcYPos(From + i)), X only where DoX and
+  // Y only where DoY, each axis mapping the whole run with its scale taken
+  // once.  A series placing its points another way overrides it with the
+  // single calls.
+  virtual void CalcPositions(Integer From, std::span<TPoint> Out, bool DoX, bool DoY);
+
 private:
   // The canvas takes the line pen (the series colour for an automatic pen
   // colour), a clear brush and a transparent background.
@@ -84,7 +93,15 @@ private:
   void moveTo(Integer X, Integer Y);
   void segmentTo(Integer X, Integer Y);
   void flushColumn();
-  // Draws ValueIndex at (X, Y) by the null rule and the pixel-column rule.
+  // Points First .. Last, mapped a block at a time.
+  void drawValues(Integer First, Integer Last);
+  // Draws ValueIndex at its pixel P by the null rule.
+  void drawValueAt(Integer ValueIndex, TPoint P);
+  // The points at the start of Run (the first one ValueIndex) in the
+  // column of OldX widen it, and the last displayed point strokes it; how
+  // many there were.
+  size_t widenColumn(std::span<const TPoint> Run, Integer ValueIndex);
+  // Draws ValueIndex at (X, Y) by the pixel-column rule.
   void drawPoint(Integer ValueIndex, Integer X, Integer Y);
   bool restartsAfterNull(Integer ValueIndex) const;
   Integer marginOfPen() const;

@@ -7,7 +7,8 @@
 //   - BM_QPainterMinMaxStrokes: the 1000 column strokes alone, with the
 //     point-to-column scan; BM_QPainterPolyline: the full polyline;
 //   - BM_PieFrame beside BM_QPainterPies: drawPie of the 20 slices and
-//     their 20 texts.
+//     their 20 texts; BM_PieFrame/0 without the pie's smooth shadow, to
+//     show what the shadow costs.
 // Goals: BM_FastLineMinMax within 1.5 x BM_QPainterMinMaxStrokes, 20 ms
 // absolute; BM_PieFrame within 3 x BM_QPainterPies.
 #include "bench/support/guibench.h"
@@ -120,9 +121,10 @@ void BM_PieFrame(benchmark::State& State) {
   auto* S = new TPieSeries(B.Chart);
   B.Chart->AddSeries(S);
   for (Integer I = 0; I < Slices; ++I) S->Add(10 + I * 3, IntToStr(1975 + I));
+  S->Shadow()->SetVisible(State.range(0) != 0);
   for (auto _ : State) B.frame();
 }
-BENCHMARK(BM_PieFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PieFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_QPainterPies(benchmark::State& State) {
   QImage Image(Width, Height, QImage::Format_RGB32);

@@ -9,8 +9,10 @@
 #include "tests/chartlib/engine/testaxispanel.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
+#include <span>
 #include <thread>
 
 namespace {
@@ -190,6 +192,89 @@ TEST_F(FastLineSeriesTest, MinMaxColumnsDrawOneStrokePerPixelColumn) {
     }
   }
   EXPECT_EQ(Drawn, Expected);
+}
+
+// The points of each value drawn through the single CalcXPos and CalcYPos
+// calls, as the series drew them before it mapped blocks of values.
+class TSingleCallFastLine : public TFastLineSeries {
+public:
+  using TFastLineSeries::TFastLineSeries;
+
+protected:
+  void CalcPositions(Integer From, std::span<TPoint> Out, bool DoX, bool DoY) override {
+    for (size_t I = 0; I < Out.size(); ++I) {
+      if (DoX) Out[I].X = CalcXPos(From + Integer(I));
+      if (DoY) Out[I].Y = CalcYPos(From + Integer(I));
+    }
+  }
+};
+
+TEST_F(FastLineSeriesTest, BlockMappedPointsDrawAsTheSingleCalls) {
+  const double Far = 1e9;  // well off the axis, yet a line the canvas can still rasterize
+  std::vector<double> Noisy(5000), Wild(3000);
+  for (size_t I = 0; I < Noisy.size(); ++I) Noisy[I] = std::sin(double(I) * 0.0007) * 400 + double(I % 101 * 7919 % 101);
+  for (size_t I = 0; I < Wild.size(); ++I)
+    Wild[I] = I % 11 == 0 ? Far : I % 13 == 0 ? -Far : std::cos(double(I)) * 1e6;
+  struct Case {
+    const char* Name;
+    const std::vector<double>* Y;
+    std::function<void(TFastLineSeries*)> Style;
+    std::function<void()> Axes;
+  };
+  const auto minMax = [](TFastLineSeries* S) {
+    S->SetDrawAllPoints(false);
+    S->SetDrawAllPointsStyle(daMinMax);
+  };
+  const Case Cases[] = {
+      {"min-max columns over several blocks", &Noisy, minMax, [] {}},
+      {"min-max on an inverted axis", &Noisy, minMax, [this] { left()->SetInverted(true); }},
+      {"min-max zoomed past the data", &Noisy, minMax, [this] {
+         left()->SetMinMax(-100, 100);
+         bottom()->SetMinMax(1000, 1400.5);
+       }},
+      {"first point of a column", &Noisy, [](TFastLineSeries* S) { S->SetDrawAllPoints(false); }, [] {}},
+      {"every segment", &Noisy, [](TFastLineSeries*) {}, [] {}},
+      {"one prepared polyline", &Noisy, [](TFastLineSeries* S) { S->SetDrawStyle(flAll); }, [] {}},
+      {"stairs", &Noisy, [](TFastLineSeries* S) { S->SetStairs(true); }, [] {}},
+      {"values far off the axis", &Wild, minMax, [this] { left()->SetMinMax(-2e6, 2e6); }},
+      {"values far off the axis, every segment", &Wild, [](TFastLineSeries*) {},
+       [this] { left()->SetMinMax(-2e6, 2e6); }},
+      {"logarithmic", &Noisy, minMax, [this] {
+         left()->SetLogarithmic(true);
+         left()->SetMinMax(1, 1000);
+       }},
+      {"an empty range", &Noisy, minMax, [this] { left()->SetMinMax(5, 5); }},
+      {"nulls not painted", &Noisy,
+       [minMax](TFastLineSeries* S) {
+         minMax(S);
+         for (Integer I = 100; I < 5000; I += 333) S->SetNull(I);
+         S->SetTreatNulls(tnDontPaint);
+       },
+       [] {}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    left()->SetInverted(false);
+    left()->SetLogarithmic(false);
+    left()->SetAutomatic(true);
+    bottom()->SetAutomatic(true);
+    C.Axes();
+    QStringList Drawn[2];
+    std::vector<TPoint> Prepared[2];
+    for (const bool Blocks : {true, false}) {
+      TFastLineSeries* S = Blocks ? new TFastLineSeries(Form) : new TSingleCallFastLine(Form);
+      for (size_t I = 0; I < C.Y->size(); ++I) S->AddXY(double(I), (*C.Y)[I]);
+      C.Style(S);
+      S->SetParentChart(Panel);
+      draw(S);
+      Drawn[Blocks] = Canvas->Calls;
+      Prepared[Blocks] = S->PreparedPoints();
+      S->Free();
+    }
+    ASSERT_FALSE(Drawn[true].isEmpty());
+    EXPECT_EQ(Drawn[true], Drawn[false]);
+    EXPECT_EQ(Prepared[true], Prepared[false]);
+  }
 }
 
 TEST_F(FastLineSeriesTest, AddWithoutRepaintDrawsOneSegment) {

@@ -245,6 +245,30 @@ TEST_F(SeekAllWindowTest, AllToBufferStoresEveryFoundRowInTheFoundOrder) {
   EXPECT_EQ(durable(Stored.constData()), Expected);
 }
 
+TEST_F(SeekAllWindowTest, AllToBufferThatFailsStoresNoneOfTheCopies) {
+  const std::vector<String> Before = durable("SELECT count(*) FROM cat_arc");
+  const int Held = dmCatalog->fdqSelected->RecordCount();
+  search(1900, 2300, "", "diabetes");
+  const std::vector<String> Found = found();
+  ASSERT_GT(Found.size(), 20u);
+  // The engine refuses the copy of a reference found late in the list.
+  dmCatalog->myFDConnection1->ExecSQL("CREATE TEMP TRIGGER refuse BEFORE INSERT ON cat_arc WHEN NEW.source = "
+                                      "(SELECT source FROM bibliona WHERE number = " +
+                                      Found[Found.size() - 3] + ") BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  std::vector<String> Errors;
+  const TModalResponder Previous = SetModalResponder([&Errors](TModalRequest& Request) {
+    Errors.push_back(Request.Text);
+    Request.Result = Request.Default;
+  });
+  press(Window->tbtnAllToBuffer1);
+  SetModalResponder(Previous);
+  ASSERT_EQ(Errors.size(), 1u) << "the engine's error is shown";
+  EXPECT_TRUE(Errors[0].contains("refused")) << Errors[0].toStdString();
+  EXPECT_EQ(dmCatalog->fdqSelected->RecordCount(), Held) << "no copy stays in the buffer's rows";
+  Window->Close();
+  EXPECT_EQ(durable("SELECT count(*) FROM cat_arc"), Before) << "nor in the file";
+}
+
 TEST_F(SeekAllWindowTest, EveryWayOutEndsTheShowingsLevel) {
   press(Window->tbtnExit);
   EXPECT_EQ(level(), 1);

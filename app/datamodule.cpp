@@ -331,7 +331,23 @@ void TdmCatalog::MakeStoredDurable() {
   myFDConnection1->StartTransaction();
 }
 
+void TdmCatalog::StoreTogether(TFDQuery* Query, const std::function<void()>& Post) {
+  // Stored one by one, a new row is inserted empty and then updated through
+  // a search of its table, which a table without a key makes a full scan.
+  FStoringTogether = true;
+  try {
+    Post();
+    FStoringTogether = false;
+    store(Query);
+  } catch (...) {
+    FStoringTogether = false;
+    Query->CancelUpdates();
+    throw;
+  }
+}
+
 void TdmCatalog::store(TFDQuery* Query) {
+  if (FStoringTogether) return;
   ApplyAndClear(Query);
   MakeStoredDurable();
 }

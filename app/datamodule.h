@@ -37,6 +37,7 @@
 #include "platform/rtl/variant.h"
 
 #include <array>
+#include <functional>
 
 class TDataSet;
 class TDataSource;
@@ -163,6 +164,12 @@ public:
   // Inside a nested level (or with no transaction) it does nothing: the
   // window that ends the level calls it after its commit.
   void MakeStoredDurable();
+  // Runs Post, which appends or edits many rows of Query, and stores them
+  // together afterwards: the new rows' own stores wait, so each row is
+  // written once, in the order of its first change.  When storing fails
+  // nothing of Post's work stays, in the cache or the file, and the error is
+  // raised.
+  void StoreTogether(TFDQuery* Query, const std::function<void()>& Post);
   // The close's storing step: posts an edit of fdqCatalog, applies and
   // clears the caches of fdqCatalog, fdqSubPropety, fdqDisPropety,
   // fdqDisease, fdqPart2, fdqPart1 and fdqSelected in that order, then
@@ -215,11 +222,13 @@ private:
   String openQueries();
   // Whether the connected file takes writes (not a read-only file or folder).
   bool catalogWritable();
-  // Stores a row at once: ApplyAndClear, then MakeStoredDurable.
+  // Stores a row at once: ApplyAndClear, then MakeStoredDurable; inside
+  // StoreTogether it leaves the row to the common store.
   void store(TFDQuery* Query);
 
   int FWastebasketImage = WastebasketEmptyImage;
   bool basket = false;  // a reference of subgroup 874 is being deleted
+  bool FStoringTogether = false;
 };
 
 // The program's data module, created by the program at start-up and freed at

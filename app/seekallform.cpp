@@ -581,8 +581,7 @@ void TfmSeekAll::tbtnBufferClick(TObject*) { fmMain->ShowBuffer(this); }
 
 void TfmSeekAll::tbtnToBuffer1Click(TObject*) {
   if (!hasFound()) return;
-  copyToBuffer();
-  TdmCatalog::ApplyAndClear(dmCatalog->fdqSelected);
+  dmCatalog->StoreTogether(dmCatalog->fdqSelected, [this] { copyToBuffer(); });
   StatusBar1->Panels()->Items(0)->SetText(CopiedToSampleText(1, dmCatalog->fdqSelected->RecordCount()));
 }
 
@@ -597,10 +596,9 @@ void TfmSeekAll::tbtnAllToBuffer1Click(TObject*) {
     Seek->EnableControls();
   });
   // Stored whole or not at all: a failing row takes the copies before it.
-  TScopeExit Undo([Buffer] { Buffer->CancelUpdates(); });
-  for (Seek->First(); !Seek->Eof(); Seek->Next()) copyToBuffer();
-  TdmCatalog::ApplyAndClear(Buffer);
-  Undo.Release();
+  dmCatalog->StoreTogether(Buffer, [this, Seek] {
+    for (Seek->First(); !Seek->Eof(); Seek->Next()) copyToBuffer();
+  });
   StatusBar1->Panels()->Items(0)->SetText(CopiedToSampleText(Seek->RecordCount(), Buffer->RecordCount()));
 }
 

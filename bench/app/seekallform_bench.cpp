@@ -6,8 +6,8 @@
 //   reads every row found into memory, as the grid's query keeps them.
 //   Goal: the window within 1.5x its loop;
 //   "Копировать все в буффер" with 1,000 found references against a raw
-//   INSERT ... SELECT of the same rows into the buffer: the ratio is
-//   reported;
+//   INSERT ... SELECT of the same rows into the buffer: a user waits under
+//   50 ms;
 //   the plain grid's one-row scroll (the dataset's Next at the last visible
 //   row, with its repaint) over 100,000 rows, against the data grid's
 //   of the same size and columns.

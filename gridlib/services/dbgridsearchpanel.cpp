@@ -21,10 +21,17 @@
 #include "platform/ui/windowing/menus.h"
 #include "platform/ui/windowing/msgqueue.h"
 
+#include <algorithm>
+
 namespace {
 
 // A running total is published at most this often.
 constexpr Cardinal PublishIntervalMs = 500;
+// The GUI thread examines this many rows a call, or fewer when they take
+// longer than SliceMs: one call a row cost the count several times its
+// checks in thread switches, and a longer slice would hold up the window.
+constexpr Integer SliceRows = 64;
+constexpr Cardinal SliceMs = 10;
 // Looking for a waiting key press pumps the window system's input, which
 // costs more than a row's hit checks; this often keeps typing answered at
 // once.
@@ -66,13 +73,14 @@ TSearchResultThread::TSearchResultThread(TCustomDBGridEh* Grid)
 void TSearchResultThread::Execute() {
   Cardinal Last = GetTickCount();
   Integer Sum = 0;
-  for (Integer Row = 0; Row < FRowCount; ++Row) {
+  for (Integer Row = 0; Row < FRowCount;) {
     if (GetTickCount() - Last > PublishIntervalMs) {
       FoundCells = Sum;
       SyncUpdateHitCount();
       Last = GetTickCount();
     }
-    Sum += GetHitCountAt(Row, -1);
+    Sum += countSlice(Row, FRowCount);
+    Row = FCurRow;
     if (Terminated()) {
       FoundCells = -1;
       return;
@@ -82,10 +90,15 @@ void TSearchResultThread::Execute() {
   SetReturnValue(1);
 }
 
-Integer TSearchResultThread::GetHitCountAt(Integer Row, Integer) {
+Integer TSearchResultThread::GetHitCountAt(Integer Row, Integer) { return countSlice(Row, Row + 1); }
+
+Integer TSearchResultThread::countSlice(Integer Row, Integer End) {
   FCurRow = Row;
+  FSliceEnd = End;
   FDoGetHitCountAtResult = 0;
   Synchronize(TThreadMethod(this, &TSearchResultThread::DoGetHitCountAt));
+  // A stopped slice examined nothing more: the loop ends on Terminated.
+  if (FCurRow == Row) FCurRow = End;
   return FDoGetHitCountAtResult;
 }
 
@@ -100,16 +113,26 @@ void TSearchResultThread::DoGetHitCountAt() {
     Terminate();
     return;
   }
-  if (FCurRow >= FMemTable->InstantReadRowCount()) return;
   if (GetTickCount() - FLastKeyCheck >= KeyCheckIntervalMs) {
     FLastKeyCheck = GetTickCount();
-    if (keyPressWaiting()) Terminate();
+    if (keyPressWaiting()) {
+      Terminate();
+      return;
+    }
   }
-  FMemTable->InstantReadEnter(FCurRow);
-  const TScopeExit Leave([this] { FMemTable->InstantReadLeave(); });
+  const Integer End = std::min({FSliceEnd, FCurRow + SliceRows, FMemTable->InstantReadRowCount()});
+  const TColumnsEhList Columns = VisibleColumnsOfGridEh(FGrid);
+  const Cardinal Start = GetTickCount();
   try {
-    for (TColumnEh* Column : VisibleColumnsOfGridEh(FGrid))
-      if (cellHit(FGrid, Column)) ++FDoGetHitCountAtResult;
+    while (FCurRow < End) {
+      FMemTable->InstantReadEnter(FCurRow);
+      const TScopeExit Leave([this] { FMemTable->InstantReadLeave(); });
+      for (TColumnEh* Column : Columns)
+        if (cellHit(FGrid, Column)) ++FDoGetHitCountAtResult;
+      ++FCurRow;
+      // Past the slice's time a running total may also be due.
+      if (GetTickCount() - Start >= SliceMs) break;
+    }
   } catch (...) {
     // the count ends empty; the user still sees what the check raised
     Terminate();

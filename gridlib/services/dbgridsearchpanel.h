@@ -9,10 +9,11 @@
 // count stands.
 //
 // The thread only loops, times and publishes: every row is examined on the
-// GUI thread through TThread::Synchronize, one row a call, and the totals
-// reach the panel in handlers that run on the GUI thread while the worker
-// waits (publication) or after it ended (OnTerminate), so no state is shared
-// off the GUI thread and no lock is needed.  At most one thread per panel:
+// GUI thread through TThread::Synchronize, a slice of rows a call (a few
+// dozen, fewer when they take over 10 ms, so the window stays answering),
+// and the totals reach the panel in handlers that run on the GUI thread
+// while the worker waits (publication) or after it ended (OnTerminate), so
+// no state is shared off the GUI thread and no lock is needed.  At most one thread per panel:
 // a new count first terminates the old one and waits for it (the wait keeps
 // serving its synchronised calls).  A count stops by itself when a key press
 // waits, when the grid goes, or when the grid's memory table changes or
@@ -56,7 +57,10 @@ protected:
   void Execute() override;
 
 private:
-  // GUI thread.
+  // The hits of rows Row to End - 1, as many of them as one slice takes;
+  // FCurRow tells the next row to examine.
+  Integer countSlice(Integer Row, Integer End);
+  // GUI thread: examines a slice from FCurRow on.
   void DoGetHitCountAt();
   void SyncUpdateHitCount();
   // GUI thread: whether the grid still shows the rows the count began on.
@@ -64,6 +68,7 @@ private:
 
   Integer FColCount;  // kept, not used by the loop
   Integer FCurRow = 0;
+  Integer FSliceEnd = 0;
   Integer FDoGetHitCountAtResult = 0;
   TCustomDBGridEh* FGrid;
   Integer FRowCount = 0;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -653,13 +654,50 @@ std::vector<int> TFDAdaptedDataSet::updateColumns() const {
   return Columns;
 }
 
+// Many rows of one apply store the same columns: their statements are
+// prepared once and run again, and the quoted names are made once.
+class TFDAdaptedDataSet::TApplyRun {
+public:
+  TApplyRun(TFDCustomConnection* Connection, const TFDAdaptedDataSet& DataSet)
+      : FConnection(Connection), Table(DataSet.updateTableSQL()), Columns(DataSet.updateColumns()) {
+    for (const int Column : Columns) Names.push_back(FDQuoteName(DataSet.FColumns[Column].Origin));
+  }
+
+  // SQL prepared (or made ready again), Binds bound, traced.
+  TFDStatement& Bound(const String& SQL, const std::vector<Variant>& Binds) {
+    auto Found = FPrepared.find(SQL);
+    if (Found == FPrepared.end())
+      Found = FPrepared.emplace(SQL, FConnection->Prepare(SQL)).first;
+    else
+      Found->second.Reset();
+    TFDStatement& Statement = Found->second;
+    for (std::size_t I = 0; I < Binds.size() && int(I) < Statement.ParamCount(); ++I)
+      Statement.Bind(int(I) + 1, Binds[I]);
+    FConnection->Trace(SQL, Binds);
+    return Statement;
+  }
+  int Execute(const String& SQL, const std::vector<Variant>& Binds) { return Bound(SQL, Binds).Run(); }
+
+  const String Table;
+  const std::vector<int> Columns;  // the update columns
+  QStringList Names;               // theirs, quoted
+  String ReadBackSQL;              // made by the first insert
+
+private:
+  TFDCustomConnection* FConnection;
+  std::map<String, TFDStatement> FPrepared;
+};
+
 void TFDAdaptedDataSet::ApplyItems(std::span<TFDApplyItem> Items) {
   if (FUpdateTable.isEmpty()) DatabaseError(DBConsts::SDataSetReadOnly, this);
   TFDCustomConnection* Connection = checkConnection();
   TFDWaitScope Wait;
   const String Savepoint = Connection->BeginApplySavepoint();
   try {
-    for (TFDApplyItem& Item : Items) applyItem(Item);
+    {
+      TApplyRun Run(Connection, *this);
+      for (TFDApplyItem& Item : Items) applyItem(Run, Item);
+    }
     Connection->EndApplySavepoint(Savepoint, /*Success=*/true);
   } catch (...) {
     for (TFDApplyItem& Item : Items) Item.ReadBack = TFDRow();
@@ -706,32 +744,32 @@ void TFDAdaptedDataSet::checkOneRow(int Changed) const {
     throw EFDDBEngineException(Format(FDConsts::SUpdateRowCount, {FUpdateTable, Changed}), 0);
 }
 
-void TFDAdaptedDataSet::applyItem(TFDApplyItem& Item) {
+void TFDAdaptedDataSet::applyItem(TApplyRun& Run, TFDApplyItem& Item) {
   std::vector<Variant> Binds;
   switch (Item.Kind) {
     case TFDChangeKind::Insert: {
       QStringList Names;
       QStringList Markers;
-      for (const int Column : updateColumns()) {
-        const TFDValueRef Value = Item.New->Value(Column);
+      for (std::size_t I = 0; I < Run.Columns.size(); ++I) {
+        const TFDValueRef Value = Item.New->Value(Run.Columns[I]);
         // Null columns are left to the table's defaults and the rowid.
         if (Value.IsNull()) continue;
-        Names.push_back(FDQuoteName(FColumns[Column].Origin));
+        Names.push_back(Run.Names[qsizetype(I)]);
         Markers.push_back(QStringLiteral("?"));
         Binds.push_back(FDValueToVariant(Value));
       }
       const String SQL = Names.isEmpty()
-                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(updateTableSQL())
+                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Run.Table)
                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(updateTableSQL(), Names.join(QStringLiteral(", ")),
+                                   .arg(Run.Table, Names.join(QStringLiteral(", ")),
                                         Markers.join(QStringLiteral(", ")));
-      FConnection->Execute(SQL, Binds);
-      readBack(Item);
+      Run.Execute(SQL, Binds);
+      readBack(Run, Item);
       break;
     }
     case TFDChangeKind::Modify: {
       std::vector<int> Changed;
-      for (const int Column : updateColumns())
+      for (const int Column : Run.Columns)
         if (!FDIdenticalValues(Item.Old->Value(Column), Item.New->Value(Column))) Changed.push_back(Column);
       if (Changed.empty()) return;
       QStringList Sets;
@@ -739,40 +777,37 @@ void TFDAdaptedDataSet::applyItem(TFDApplyItem& Item) {
         Sets.push_back(FDQuoteName(FColumns[Column].Origin) + QStringLiteral(" = ?"));
         Binds.push_back(FDValueToVariant(Item.New->Value(Column)));
       }
-      const String SQL = QStringLiteral("UPDATE %1 SET %2").arg(updateTableSQL(), Sets.join(QStringLiteral(", "))) +
+      const String SQL = QStringLiteral("UPDATE %1 SET %2").arg(Run.Table, Sets.join(QStringLiteral(", "))) +
                          whereClause(*Item.Old, Changed, Binds);
-      checkOneRow(FConnection->Execute(SQL, Binds));
+      checkOneRow(Run.Execute(SQL, Binds));
       break;
     }
     case TFDChangeKind::Delete: {
-      const String SQL = QStringLiteral("DELETE FROM %1").arg(updateTableSQL()) + whereClause(*Item.Old, {}, Binds);
-      checkOneRow(FConnection->Execute(SQL, Binds));
+      const String SQL = QStringLiteral("DELETE FROM %1").arg(Run.Table) + whereClause(*Item.Old, {}, Binds);
+      checkOneRow(Run.Execute(SQL, Binds));
       break;
     }
   }
 }
 
-void TFDAdaptedDataSet::readBack(TFDApplyItem& Item) {
-  const std::vector<int> Columns = updateColumns();
-  QStringList Names;
-  for (const int Column : Columns) Names.push_back(FDQuoteName(FColumns[Column].Origin));
-  const String SQL =
-      QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(Names.join(QStringLiteral(", ")), updateTableSQL());
+void TFDAdaptedDataSet::readBack(TApplyRun& Run, TFDApplyItem& Item) {
+  if (Run.ReadBackSQL.isEmpty())
+    Run.ReadBackSQL =
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(Run.Names.join(QStringLiteral(", ")), Run.Table);
   const std::vector<Variant> Binds{Variant(Int64(sqlite3_last_insert_rowid(FConnection->SQLiteHandle())))};
-  TFDStatement Statement = TFDStatement::PrepareOne(FConnection->SQLiteHandle(), SQL);
-  Statement.Bind(1, Binds.front());
-  FConnection->Trace(SQL, Binds);
+  TFDStatement& Statement = Run.Bound(Run.ReadBackSQL, Binds);
   if (!Statement.Step()) return;
   // The stored values of the table's columns; the other columns as posted.
   TFDRowBuilder Builder;
   std::size_t Next = 0;
   for (int Column = 0; Column < int(FColumns.size()); ++Column) {
-    if (Next < Columns.size() && Columns[Next] == Column)
+    if (Next < Run.Columns.size() && Run.Columns[Next] == Column)
       Builder.Add(Statement.Column(int(Next++)));
     else
       Builder.Add(Item.New->Value(Column));
   }
   Item.ReadBack = Builder.Finish();
+  Statement.Reset();
 }
 
 // ---------------------------------------------------------------------------

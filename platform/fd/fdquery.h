@@ -141,11 +141,13 @@ private:
   String updateTableSQL() const;
   // Result columns of the update table; the key ones.
   std::vector<int> updateColumns() const;
-  void applyItem(TFDApplyItem& Item);
+  // The statements of one apply, each text prepared once.
+  class TApplyRun;
+  void applyItem(TApplyRun& Run, TFDApplyItem& Item);
   // "WHERE ..." for Old, with its values appended to Binds.
   String whereClause(const TFDRow& Old, const std::vector<int>& Changed, std::vector<Variant>& Binds) const;
   void checkOneRow(int Changed) const;
-  void readBack(TFDApplyItem& Item);
+  void readBack(TApplyRun& Run, TFDApplyItem& Item);
 
   TFDCustomConnection* FConnection = nullptr;  // not owned
   std::unique_ptr<TFDParams> FParams;

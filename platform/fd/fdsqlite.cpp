@@ -167,6 +167,8 @@ void TFDStatement::Bind(int Index, const Variant& Value) {
   Bind(Index, FDVariantToValue(Value, Scratch));
 }
 
+void TFDStatement::Reset() { sqlite3_reset(FStmt); }
+
 bool TFDStatement::Step() {
   switch (sqlite3_step(FStmt)) {
     case SQLITE_ROW: return true;

@@ -52,6 +52,8 @@ public:
   String ParamName(int Index) const;
   void Bind(int Index, const TFDValueRef& Value);
   void Bind(int Index, const Variant& Value);
+  // Makes the statement ready to run again; its values stay bound.
+  void Reset();
   // Steps once: true when a row is ready, false at the end.
   bool Step();
   // Steps to the end; answers the rows the statement inserted, updated or

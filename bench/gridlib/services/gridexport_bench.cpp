@@ -1,7 +1,8 @@
 // The grid exports over 100,000 records x 10 columns of a query on SQLite,
 // each beside a yardstick in the same run:
-// - text and CSV export vs a plain loop writing DisplayText + TAB into a
-//   byte array (goal 1.5x);
+// - text and CSV export of the grid into a file vs the sqlite3 shell writing
+//   the same query's CSV into a file (`sqlite3 -csv`, `.once`), what a user
+//   could run instead (goal 1.5x); the shell's start is in its time;
 // - VCLDBIF vs a plain loop writing the field values (goal 1.3x);
 // - XML grid export vs the XML Spreadsheet writer fed the same cells
 //   (goal 1.3x);
@@ -18,6 +19,7 @@
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/grid/gridstyle.h"
 #include "gridlib/services/exportrtf.h"
+#include "gridlib/services/gridexport.h"
 #include "gridlib/services/exportxmlspsh.h"
 #include "gridlib/services/gridclipboard.h"
 #include "gridlib/services/servicesunit.h"
@@ -31,6 +33,8 @@
 #include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/windowingunit.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -72,12 +76,14 @@ struct TSetup {
   TForm Form{nullptr};
   TFDQuery* Query;
   TDBGridEh* Grid;
+  String Path;
 
   explicit TSetup(int Rows) {
     static QTemporaryDir Dir;
+    Path = makeFile(Dir, Rows);
     auto* Connection = new TFDConnection(&Form);
     Connection->Params()->Add(QStringLiteral("DriverID=SQLite"));
-    Connection->Params()->Add(QStringLiteral("Database=") + makeFile(Dir, Rows));
+    Connection->Params()->Add(QStringLiteral("Database=") + Path);
     Query = new TFDQuery(&Form);
     Query->SetConnection(Connection);
     Query->SQL()->SetText("SELECT * FROM t ORDER BY ID");
@@ -121,27 +127,46 @@ BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond);
 void BM_ExportCSV(benchmark::State& State) { exportAll<TDBGridEhExportAsCSV>(State, large()); }
 BENCHMARK(BM_ExportCSV)->Unit(benchmark::kMillisecond);
 
-void BM_Yardstick_DisplayTextLoop(benchmark::State& State) {
-  TSetup& S = large();
-  TDBGridColumnsEh* Columns = S.Grid->Columns();
+template <class TExporter>
+void exportAllToFile(benchmark::State& State, TSetup& S) {
+  QTemporaryDir Dir;
+  const String Path = Dir.filePath(QStringLiteral("export.txt"));
   for (auto _ : State) {
-    String Text;
-    S.Query->DisableControls();
-    S.Query->First();
-    while (!S.Query->Eof()) {
-      for (Integer C = 0; C < ColumnCount; ++C) {
-        Text += Columns->Items(C)->DisplayText();
-        Text += u'\t';
-      }
-      Text += QStringLiteral("\r\n");
-      S.Query->Next();
-    }
-    S.Query->EnableControls();
-    benchmark::DoNotOptimize(AnsiString(Text).Bytes().size());
+    auto* Exporter = static_cast<TDBGridEhExport*>(TExporter::StaticClass()->Create());
+    Exporter->SetDBGridEh(S.Grid);
+    Exporter->ExportToFile(Path, /*IsExportAll=*/true);
+    Exporter->Free();
   }
+  State.counters["bytes"] = double(QFileInfo(Path).size());
   State.SetItemsProcessed(State.iterations() * S.Query->RecordCount());
 }
-BENCHMARK(BM_Yardstick_DisplayTextLoop)->Unit(benchmark::kMillisecond);
+
+void BM_ExportTextToFile(benchmark::State& State) { exportAllToFile<TDBGridEhExportAsText>(State, large()); }
+BENCHMARK(BM_ExportTextToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportCSVToFile(benchmark::State& State) { exportAllToFile<TDBGridEhExportAsCSV>(State, large()); }
+BENCHMARK(BM_ExportCSVToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The shell's CSV of the grid's columns, every row, into a file.
+void BM_Yardstick_SqliteShellCSV(benchmark::State& State) {
+  TSetup& S = large();
+  QTemporaryDir Dir;
+  const String Path = Dir.filePath(QStringLiteral("shell.csv"));
+  const QByteArray Script = ".once '" + Path.toUtf8() + "'\nSELECT I1, I2, I3, I4, I5, R1, R2, S1, S2, S3 FROM t ORDER BY ID;\n";
+  for (auto _ : State) {
+    QProcess Shell;
+    Shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), S.Path});
+    Shell.write(Script);
+    Shell.closeWriteChannel();
+    if (!Shell.waitForFinished(-1) || Shell.exitCode() != 0) {
+      State.SkipWithError("the sqlite3 shell did not run");
+      break;
+    }
+  }
+  State.counters["bytes"] = double(QFileInfo(Path).size());
+  State.SetItemsProcessed(State.iterations() * S.Query->RecordCount());
+}
+BENCHMARK(BM_Yardstick_SqliteShellCSV)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExportVCLDBIF(benchmark::State& State) { exportAll<TDBGridEhExportAsVCLDBIF>(State, large()); }
 BENCHMARK(BM_ExportVCLDBIF)->Unit(benchmark::kMillisecond);

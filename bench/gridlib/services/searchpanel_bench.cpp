@@ -1,5 +1,5 @@
 // The search panel's hit count over 200,000 rows x 5 columns in its thread,
-// every row examined on the GUI thread through a synchronised call, beside a
+// the rows examined on the GUI thread a slice per synchronised call, beside a
 // plain loop on the GUI thread calling the same hit check: goal 1.3x wall
 // time; and the count served by the program's message loop (rows_per_s).
 // gui_share is the GUI thread's CPU time over the wall time of the

@@ -133,6 +133,9 @@ template <class TBase>
 TDBFieldControl<TBase>::TDBFieldControl(TComponent* AOwner)
     : TBase(AOwner), FDataLink(std::make_unique<TFieldDataLink>()) {
   FDataLink->SetControl(this);
+  // Disabled controls of the dataset mean this one too: a memo reloading
+  // on every step of a loop costs more than the loop.
+  FDataLink->SetVisualControl(true);
   FDataLink->OnDataChange = TNotifyEvent([this](TObject*) { dataChange(); });
   FDataLink->OnUpdateData = TNotifyEvent([this](TObject*) { updateData(); });
   this->FControlStyle.Include(csReplicatable);

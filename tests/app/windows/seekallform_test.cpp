@@ -273,6 +273,57 @@ TEST_F(SeekAllWindowTest, CopiesIntoTheBufferKeepTheirEntryDates) {
             (std::vector<String>{"874|1|1|1|", "874|1|1|1|"}));
 }
 
+TEST_F(SeekAllWindowTest, AllToBufferStoresEveryFoundRowInTheFoundOrder) {
+  // Many rows, so the copy stores them as one; each must keep its texts, its
+  // place after the buffer's rows and its empty number.
+  const int Last = durable("SELECT ifnull(max(rowid), 0) FROM cat_arc")[0].toInt();
+  const int Held = durable("SELECT count(*) FROM cat_arc")[0].toInt();
+  search(1900, 2300, "", "diabetes");
+  const std::vector<String> Found = found();
+  ASSERT_GT(Found.size(), 20u);
+  std::vector<String> Expected;
+  for (std::size_t I = 0; I < Found.size(); ++I) {
+    const QByteArray Row = ("SELECT " + QString::number(Last + int(I) + 1) +
+                            ", '', 874, source, summary, author, journal, file_doc, data_make, data_input, '' "
+                            "FROM bibliona WHERE number = " + Found[I])
+                               .toUtf8();
+    Expected.push_back(durable(Row.constData()).at(0));
+  }
+  press(Window->tbtnAllToBuffer1);
+  EXPECT_EQ(status(), QStringLiteral("Copied to the sample: %1 references; it holds %2.")
+                          .arg(Found.size())
+                          .arg(Held + int(Found.size())));
+  Window->Close();
+  const QByteArray Stored = "SELECT rowid, ifnull(number, ''), sbgr4_nmb, source, summary, author, journal, "
+                            "file_doc, data_make, data_input, ifnull(file_type, '') FROM cat_arc WHERE rowid > " +
+                            QByteArray::number(Last) + " ORDER BY rowid";
+  EXPECT_EQ(durable(Stored.constData()), Expected);
+}
+
+TEST_F(SeekAllWindowTest, AllToBufferThatFailsStoresNoneOfTheCopies) {
+  const std::vector<String> Before = durable("SELECT count(*) FROM cat_arc");
+  const int Held = dmCatalog->fdqSelected->RecordCount();
+  search(1900, 2300, "", "diabetes");
+  const std::vector<String> Found = found();
+  ASSERT_GT(Found.size(), 20u);
+  // The engine refuses the copy of a reference found late in the list.
+  dmCatalog->myFDConnection1->ExecSQL("CREATE TEMP TRIGGER refuse BEFORE INSERT ON cat_arc WHEN NEW.source = "
+                                      "(SELECT source FROM bibliona WHERE number = " +
+                                      Found[Found.size() - 3] + ") BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  std::vector<String> Errors;
+  const TModalResponder Previous = SetModalResponder([&Errors](TModalRequest& Request) {
+    Errors.push_back(Request.Text);
+    Request.Result = Request.Default;
+  });
+  press(Window->tbtnAllToBuffer1);
+  SetModalResponder(Previous);
+  ASSERT_EQ(Errors.size(), 1u) << "the engine's error is shown";
+  EXPECT_TRUE(Errors[0].contains("refused")) << Errors[0].toStdString();
+  EXPECT_EQ(dmCatalog->fdqSelected->RecordCount(), Held) << "no copy stays in the buffer's rows";
+  Window->Close();
+  EXPECT_EQ(durable("SELECT count(*) FROM cat_arc"), Before) << "nor in the file";
+}
+
 TEST_F(SeekAllWindowTest, EveryWayOutEndsTheShowingsLevel) {
   press(Window->tbtnExit);
   EXPECT_EQ(level(), 1);

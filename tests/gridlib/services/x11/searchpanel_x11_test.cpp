@@ -14,13 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using namespace x11test;
 
 class SearchPanelX11Test : public ServicesX11Fixture {
 protected:
-  // Rows enough that the count publishes a running total before its end.
   static constexpr int RowCount = 60000;
 
   void SetUp() override {
@@ -68,6 +70,15 @@ protected:
 }  // namespace
 
 TEST_F(SearchPanelX11Test, AtTheGridTopTheCountRunsThenEnds) {
+  // A hit check of the program's own that pauses a millisecond every 100
+  // cells: the count takes over a second, so it publishes a running total
+  // before its end.
+  int Checks = 0;
+  Grid->SearchPanel()->OnCheckCellHitSearch = TGridSearchPanelCheckColumnValueAcceptEventEh(
+      [&Checks](TCustomDBGridEh* G, TColumnEh* Column, bool& Accept) {
+        if (++Checks % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        G->DefaultCheckCellHitSearchPanelData(Column, Accept, G->SearchPanel()->SearchingText());
+      });
   show();
   typeIntoPanel("heart");
   ASSERT_TRUE(waitUntil([this] { return panel()->GetSearchInfoText().startsWith(u'('); }))

@@ -12,6 +12,7 @@
 #include "platform/rtl/scopeexit.h"
 
 #include <cassert>
+#include <unordered_map>
 
 namespace {
 
@@ -115,6 +116,11 @@ void TGroupDataTreeNodeEh::UpdateRowHeight() {
   }
   if (FGroupDataTreeNodeType != dntDataSetRecordEh) {
     SetRowHeight(Grid->CalcGroupNodeRowHeight(this));
+    return;
+  }
+  // a height that does not follow the record's texts needs no reading
+  if (!Grid->RecordRowHeightsVary()) {
+    SetRowHeight(Grid->CalcRecordRowHeight());
     return;
   }
   const TInstantReadScope Read(Owner()->MemTable(), FDataSetRecordViewNo);
@@ -234,6 +240,7 @@ void TGridGroupDataTreeEh::updateGridRowCount() {
 }
 
 void TGridGroupDataTreeEh::initRecordNode(TGroupDataTreeNodeEh* Node, Integer ViewNo, const Variant& Key) {
+  FRecordNodesValid = false;
   Node->FDataGroupLevel = nullptr;
   Node->FGroupDataTreeNodeType = dntDataSetRecordEh;
   Node->FDataSetRecordViewNo = ViewNo;
@@ -260,6 +267,7 @@ void TGridGroupDataTreeEh::RebuildDataTree(IMemTableEh* AIntMemTable) {
   {
     BeginUpdate();
     const TScopeExit Done([this] { EndUpdate(); });
+    FRecordNodesValid = false;
     Clear();
     // the root's footer nodes went with Clear: make them again
     Root()->FFooterItemCount = 0;
@@ -307,11 +315,13 @@ void TGridGroupDataTreeEh::RecordInserted(Integer RecNum) {
     initRecordNode(Node, RecNum, Key);
   }
   if (UserInsert) ExpandNodePathToView(Node);
-  RecalculateFootersValues();
   RebuildFlatVisibleList();
+  retotalGroups(groupsAbove(Node));
   updateGridRowCount();
 }
 
+// A record's change touches only the groups it leaves and the groups it
+// joins: their footers are totalled again, the others keep their values.
 void TGridGroupDataTreeEh::RecordChanged(Integer RecNum) {
   TGroupDataTreeNodeEh* Node = GetNodeByRecordViewNo(RecNum);
   // the table announces changes only of rows it announced before; a row the
@@ -319,27 +329,59 @@ void TGridGroupDataTreeEh::RecordChanged(Integer RecNum) {
   if (!Node) return;
   const Variant NewKey = FGridDataGroups->GetKeyValueForViewRecNo(RecNum);
   if (CompareVariantsEh(NewKey, Node->FullKey()) != vrEqual) {
+    std::vector<TGroupDataTreeNodeEh*> Touched = groupsStayingWithout(Node);
     Node->SetFullKey(NewKey);
-    UpdateRecordNodePosInTree(Node);
+    TGroupDataTreeNodeEh* Moved = UpdateRecordNodePosInTree(Node);
+    for (TGroupDataTreeNodeEh* Group : groupsAbove(Moved)) Touched.push_back(Group);
     RebuildFlatVisibleList();
+    retotalGroups(Touched);
     updateGridRowCount();
-  } else if (const Integer Row = IndexOfVisibleNode(Node); Row >= 0) {
-    // flat rows are the grid's data rows only while it shows the tree
-    TCustomDBGridEh* Grid = DBGrid();
-    if (Grid && Grid->IsGroupingWorks()) Grid->UpdateDataRowHeight(Row);
+    return;
   }
-  RecalculateFootersValues();
+  const std::vector<TGroupDataTreeNodeEh*> Touched = groupsAbove(Node);
+  retotalGroups(Touched);
+  // flat rows are the grid's data rows only while it shows the tree
+  TCustomDBGridEh* Grid = DBGrid();
+  if (!Grid || !Grid->IsGroupingWorks()) return;
+  const auto updateRow = [this, Grid](TGroupDataTreeNodeEh* Shown) {
+    if (const Integer Row = IndexOfVisibleNode(Shown); Row >= 0) Grid->UpdateDataRowHeight(Row);
+  };
+  updateRow(Node);
+  for (TGroupDataTreeNodeEh* Group : Touched)
+    for (Integer F = 0; F < Group->FooterItemCount(); ++F) updateRow(Group->GetFooterItem(F));
 }
 
 void TGridGroupDataTreeEh::RecordDeleted(Integer RecNum) {
-  if (TGroupDataTreeNodeEh* Node = GetNodeByRecordViewNo(RecNum)) DeleteRecordNode(Node);
+  std::vector<TGroupDataTreeNodeEh*> Touched{Root()};
+  if (TGroupDataTreeNodeEh* Node = GetNodeByRecordViewNo(RecNum)) {
+    Touched = groupsStayingWithout(Node);
+    DeleteRecordNode(Node);
+  }
   shiftViewNumbers(RecNum + 1, -1);
-  RecalculateFootersValues();
   RebuildFlatVisibleList();
+  retotalGroups(Touched);
   updateGridRowCount();
 }
 
+std::vector<TGroupDataTreeNodeEh*> TGridGroupDataTreeEh::groupsAbove(TGroupDataTreeNodeEh* Node) {
+  std::vector<TGroupDataTreeNodeEh*> Groups;
+  for (TGroupDataTreeNodeEh* P = Node->Parent(); P; P = P->Parent()) Groups.push_back(P);
+  return Groups;
+}
+
+// As DeleteRecordNode decides: the groups left without records go with the
+// record, the ones above stay.
+std::vector<TGroupDataTreeNodeEh*> TGridGroupDataTreeEh::groupsStayingWithout(TGroupDataTreeNodeEh* Node) {
+  TGroupDataTreeNodeEh* P = Node->Parent();
+  const Integer L = FGridDataGroups->ActiveGroupLevelsCount();
+  for (Integer I = 0; I < L && P && P != Root() && P->Count() == 1; ++I) P = P->Parent();
+  std::vector<TGroupDataTreeNodeEh*> Groups;
+  for (; P; P = P->Parent()) Groups.push_back(P);
+  return Groups;
+}
+
 void TGridGroupDataTreeEh::shiftViewNumbers(Integer From, Integer Delta) {
+  FRecordNodesValid = false;
   for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
     if (N->FDataSetRecordViewNo >= From) N->shiftViewNo(Delta);
 }
@@ -364,44 +406,164 @@ bool TGridGroupDataTreeEh::hasAnyFooters() const {
   return false;
 }
 
-// Adds the record (the table's current instant-read row) to every footer of
-// every group above it.
-void TGridGroupDataTreeEh::totalRecord(TGroupDataTreeNodeEh* Record) {
-  TGroupDataTreeNodeEh* Child = Record;
-  for (TGroupDataTreeNodeEh* A = Record->Parent(); A; Child = A, A = A->Parent())
-    for (Integer F = 0; F < A->FooterItemCount(); ++F) {
-      TGroupDataTreeNodeEh* Footer = A->GetFooterItem(F);
-      TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
-      const Integer N = std::min(Items->Count(), Footer->FooterValueCount());
-      for (Integer J = 0; J < N; ++J) {
-        TGridDataGroupFooterColumnItemEh* Item = Items->GetItem(J);
-        Variant& Value = Footer->FFooterValue[size_t(J)];
-        // an item that totals nothing holds Null from its first record on
-        if (Item->ValueType() == gfvNonEh && VarIsNull(Value)) continue;
-        Item->AggregateValue(Value, Child);
-      }
-    }
+// An item that totals nothing holds Null once a record reaches its footer,
+// and every group holds a record; only the root's may stay unassigned.
+void TGridGroupDataTreeEh::clearFooterValues() {
+  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
+    if (N->NodeType() == dntDataGroupFooterEh && N->DataGroupFooter()) resetFooterNode(N);
+}
+
+void TGridGroupDataTreeEh::resetFooterNode(TGroupDataTreeNodeEh* Footer) {
+  TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
+  const bool Reached = Footer->Parent() && Footer->Parent()->Count() > 0;
+  Footer->FFooterValue.assign(size_t(Items->Count()), Unassigned());
+  for (Integer J = 0; J < Items->Count(); ++J)
+    if (Reached && Items->GetItem(J)->ValueType() == gfvNonEh) Footer->FFooterValue[size_t(J)] = Null();
 }
 
 void TGridGroupDataTreeEh::RecalculateFootersValues() {
   if (!hasAnyFooters()) return;
-  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
-    if (N->NodeType() == dntDataGroupFooterEh && N->DataGroupFooter())
-      N->FFooterValue.assign(size_t(N->DataGroupFooter()->ColumnItems()->Count()), Unassigned());
-  IMemTableEh* Table = MemTable();
-  for (TGroupDataTreeNodeEh* N = GetFirst(); N && Table; N = GetNext(N)) {
-    if (N->NodeType() != dntDataSetRecordEh) continue;
-    const TInstantReadScope Read(Table, N->DataSetRecordViewNo());
-    totalRecord(N);
+  clearFooterValues();
+  // An application's aggregate that raises leaves every footer empty, never
+  // half totalled, and the shown rows consistent; the error still reaches
+  // the caller.
+  try {
+    totalAll();
+  } catch (...) {
+    clearFooterValues();
+    footerRowsChanged();
+    throw;
   }
-  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N)) {
-    if (N->NodeType() != dntDataGroupFooterEh || !N->DataGroupFooter()) continue;
-    TGridDataGroupFooterColumnItemsEh* Items = N->DataGroupFooter()->ColumnItems();
-    const Integer Count = std::min(Items->Count(), N->FooterValueCount());
-    for (Integer J = 0; J < Count; ++J) Items->GetItem(J)->FinalizeValue(N->FFooterValue[size_t(J)]);
-  }
+  footerRowsChanged();
+}
+
+void TGridGroupDataTreeEh::footerRowsChanged() {
   markRowHeightsOutOfDate(/*Records=*/false);
   RebuildFlatVisibleList();
+}
+
+// The items of every footer that total something, and the columns they
+// read: each record's values are read once for all footers above it.
+struct TGridGroupDataTreeEh::TTotalsPlan {
+  struct TFooterPlan {
+    std::vector<Integer> Items;  // indexes of the items that total something
+  };
+  std::unordered_map<TGridDataGroupFooterEh*, TFooterPlan> Footers;
+  std::vector<TField*> Fields;      // per item index; nullptr: no field
+  std::vector<bool> Read;           // per item index: some footer totals it
+  std::vector<Variant> Values;      // the current record's, per item index
+};
+
+TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
+  TTotalsPlan Plan;
+  const auto add = [&Plan](TGridDataGroupFooterEh* Footer) {
+    if (!Footer || Plan.Footers.count(Footer)) return;
+    TTotalsPlan::TFooterPlan& FooterPlan = Plan.Footers[Footer];
+    TGridDataGroupFooterColumnItemsEh* Items = Footer->ColumnItems();
+    for (Integer J = 0; J < Items->Count(); ++J) {
+      TGridDataGroupFooterColumnItemEh* Item = Items->GetItem(J);
+      if (Item->ValueType() == gfvNonEh) continue;
+      FooterPlan.Items.push_back(J);
+      if (size_t(J) >= Plan.Read.size()) {
+        Plan.Read.resize(size_t(J) + 1, false);
+        Plan.Fields.resize(size_t(J) + 1, nullptr);
+      }
+      Plan.Read[size_t(J)] = true;
+      Plan.Fields[size_t(J)] = Item->Column() ? Item->Column()->Field() : nullptr;
+    }
+  };
+  for (Integer I = 0; I < Root()->FooterItemCount(); ++I) add(Root()->GetFooterItem(I)->DataGroupFooter());
+  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
+    if (N->NodeType() == dntDataGroupFooterEh) add(N->DataGroupFooter());
+  Plan.Values.resize(Plan.Read.size());
+  return Plan;
+}
+
+void TGridGroupDataTreeEh::readRecordValues(TTotalsPlan& Plan) {
+  for (size_t J = 0; J < Plan.Read.size(); ++J)
+    if (Plan.Read[J]) Plan.Values[J] = Plan.Fields[J] ? Plan.Fields[J]->Value() : Null();
+}
+
+// Adds the values read to every footer of Group; Child is the node through
+// which the record is reached.
+void TGridGroupDataTreeEh::aggregateInto(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan, TGroupDataTreeNodeEh* Child) {
+  for (Integer F = 0; F < Group->FooterItemCount(); ++F) {
+    TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
+    const auto Found = Plan.Footers.find(Footer->DataGroupFooter());
+    if (Found == Plan.Footers.end()) continue;
+    TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
+    for (const Integer J : Found->second.Items)
+      if (J < Footer->FooterValueCount())
+        Items->GetItem(J)->AggregateValueOf(Footer->FFooterValue[size_t(J)], Plan.Values[size_t(J)], Child);
+  }
+}
+
+// Adds the record (the table's current instant-read row) to every footer of
+// every group above it.
+void TGridGroupDataTreeEh::totalRecord(TGroupDataTreeNodeEh* Record, TTotalsPlan& Plan) {
+  readRecordValues(Plan);
+  TGroupDataTreeNodeEh* Child = Record;
+  for (TGroupDataTreeNodeEh* A = Record->Parent(); A; Child = A, A = A->Parent()) aggregateInto(A, Plan, Child);
+}
+
+void TGridGroupDataTreeEh::finalizeFooter(TGroupDataTreeNodeEh* Footer) {
+  TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
+  const Integer Count = std::min(Items->Count(), Footer->FooterValueCount());
+  for (Integer J = 0; J < Count; ++J) Items->GetItem(J)->FinalizeValue(Footer->FFooterValue[size_t(J)]);
+}
+
+void TGridGroupDataTreeEh::totalAll() {
+  if (IMemTableEh* Table = MemTable()) {
+    TTotalsPlan Plan = planTotals();
+    if (!Plan.Footers.empty())
+      for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N)) {
+        if (N->NodeType() != dntDataSetRecordEh) continue;
+        const TInstantReadScope Read(Table, N->DataSetRecordViewNo());
+        totalRecord(N, Plan);
+      }
+  }
+  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
+    if (N->NodeType() == dntDataGroupFooterEh && N->DataGroupFooter()) finalizeFooter(N);
+}
+
+void TGridGroupDataTreeEh::retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups) {
+  if (!hasAnyFooters()) return;
+  std::vector<TGroupDataTreeNodeEh*> Done;
+  try {
+    TTotalsPlan Plan = planTotals();
+    for (TGroupDataTreeNodeEh* Group : Groups) {
+      if (std::find(Done.begin(), Done.end(), Group) != Done.end()) continue;
+      Done.push_back(Group);
+      totalGroup(Group, Plan);
+    }
+  } catch (...) {
+    clearFooterValues();
+    footerRowsChanged();
+    throw;
+  }
+  for (TGroupDataTreeNodeEh* Group : Done) {
+    Group->RowDataChanged();
+    for (Integer F = 0; F < Group->FooterItemCount(); ++F) Group->GetFooterItem(F)->RowDataChanged();
+  }
+}
+
+void TGridGroupDataTreeEh::totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan) {
+  for (Integer F = 0; F < Group->FooterItemCount(); ++F)
+    if (Group->GetFooterItem(F)->DataGroupFooter()) resetFooterNode(Group->GetFooterItem(F));
+  IMemTableEh* Table = MemTable();
+  if (Table && !Plan.Footers.empty())
+    for (Integer I = 0; I < Group->Count(); ++I) {
+      TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
+      TGroupDataTreeNodeEh* End = nextOutside(Child);
+      for (TGroupDataTreeNodeEh* N = Child; N && N != End; N = GetNext(N)) {
+        if (N->NodeType() != dntDataSetRecordEh) continue;
+        const TInstantReadScope Read(Table, N->DataSetRecordViewNo());
+        readRecordValues(Plan);
+        aggregateInto(Group, Plan, Child);
+      }
+    }
+  for (Integer F = 0; F < Group->FooterItemCount(); ++F)
+    if (Group->GetFooterItem(F)->DataGroupFooter()) finalizeFooter(Group->GetFooterItem(F));
 }
 
 // ---- the flat list
@@ -433,9 +595,18 @@ Integer TGridGroupDataTreeEh::IndexOfVisibleRecordViewNo(Integer RecordViewNo) c
 }
 
 TGroupDataTreeNodeEh* TGridGroupDataTreeEh::GetNodeByRecordViewNo(Integer RecordViewNo) {
-  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
-    if (N->NodeType() == dntDataSetRecordEh && N->DataSetRecordViewNo() == RecordViewNo) return N;
-  return nullptr;
+  if (!FRecordNodesValid) {
+    FRecordNodes.clear();
+    for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N)) {
+      if (N->NodeType() != dntDataSetRecordEh || N->DataSetRecordViewNo() < 0) continue;
+      const size_t ViewNo = size_t(N->DataSetRecordViewNo());
+      if (ViewNo >= FRecordNodes.size()) FRecordNodes.resize(ViewNo + 1, nullptr);
+      if (!FRecordNodes[ViewNo]) FRecordNodes[ViewNo] = N;
+    }
+    FRecordNodesValid = true;
+  }
+  if (RecordViewNo < 0 || size_t(RecordViewNo) >= FRecordNodes.size()) return nullptr;
+  return FRecordNodes[size_t(RecordViewNo)];
 }
 
 // ---- sorting
@@ -472,6 +643,7 @@ TGroupDataTreeNodeEh* TGridGroupDataTreeEh::nextOutside(TGroupDataTreeNodeEh* No
 }
 
 void TGridGroupDataTreeEh::DeleteRecordNodes() {
+  FRecordNodesValid = false;
   for (TGroupDataTreeNodeEh* N = node(GetLast()); N;) {
     TGroupDataTreeNodeEh* Previous = GetPrevious(N);
     if (N->NodeType() == dntDataSetRecordEh) DeleteNode(N, /*ReIndex=*/true);
@@ -494,6 +666,7 @@ void TGridGroupDataTreeEh::DeleteRecordNodes() {
 }
 
 void TGridGroupDataTreeEh::DeleteEmptyNodes() {
+  FRecordNodesValid = false;
   for (TGroupDataTreeNodeEh* N = GetFirst(); N;) {
     if (N->NodeType() != dntDataGroupEh || N->Count() > 0) {
       N = GetNext(N);
@@ -507,6 +680,7 @@ void TGridGroupDataTreeEh::DeleteEmptyNodes() {
 }
 
 void TGridGroupDataTreeEh::DeleteRecordNodesUpToLevel(Integer Level) {
+  FRecordNodesValid = false;
   for (TGroupDataTreeNodeEh* N = GetFirstNodeAtLevel(Level); N;) {
     // the next node at the level lies outside N's subtree
     TGroupDataTreeNodeEh* Next = GetNextNodeAtLevel(N, Level);
@@ -517,6 +691,7 @@ void TGridGroupDataTreeEh::DeleteRecordNodesUpToLevel(Integer Level) {
 }
 
 void TGridGroupDataTreeEh::DeleteRecordNode(TGroupDataTreeNodeEh* RecNode) {
+  FRecordNodesValid = false;
   TGroupDataTreeNodeEh* Parent = RecNode->Parent();
   DeleteNode(RecNode, /*ReIndex=*/true);
   const Integer L = FGridDataGroups->ActiveGroupLevelsCount();
@@ -527,12 +702,14 @@ void TGridGroupDataTreeEh::DeleteRecordNode(TGroupDataTreeNodeEh* RecNode) {
   }
 }
 
-void TGridGroupDataTreeEh::UpdateRecordNodePosInTree(TGroupDataTreeNodeEh* RecNode) {
+TGroupDataTreeNodeEh* TGridGroupDataTreeEh::UpdateRecordNodePosInTree(TGroupDataTreeNodeEh* RecNode) {
   const Variant Key = RecNode->FullKey();
   const Integer ViewNo = RecNode->DataSetRecordViewNo();
   DeleteRecordNode(RecNode);
   const TInstantReadScope Read(MemTable(), ViewNo);
-  initRecordNode(AddRecordNodeForKey(Key, ViewNo), ViewNo, Key);
+  TGroupDataTreeNodeEh* Node = AddRecordNodeForKey(Key, ViewNo);
+  initRecordNode(Node, ViewNo, Key);
+  return Node;
 }
 
 void TGridGroupDataTreeEh::SetDataSetkeyValue() {
@@ -699,10 +876,6 @@ void TGridGroupDataTreeEh::ExpandNodePathToView(TGroupDataTreeNodeEh* Node) {
 void TGridGroupDataTreeEh::markRowHeightsOutOfDate(bool Records) {
   for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
     if (Records || N->NodeType() != dntDataSetRecordEh) N->RowDataChanged();
-}
-
-void TGridGroupDataTreeEh::UpdateAllDataRowHeights() {
-  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N)) N->UpdateRowHeight();
 }
 
 void TGridGroupDataTreeEh::ExpandedChanged(TBaseTreeNodeEh* Node) {

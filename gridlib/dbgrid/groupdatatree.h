@@ -150,9 +150,9 @@ public:
   void DeleteRecordNodesUpToLevel(Integer Level);
   // RecNode and the groups it leaves empty; the caller rebuilds the flat list.
   void DeleteRecordNode(TGroupDataTreeNodeEh* RecNode);
-  // Moves RecNode to where its FullKey belongs (it becomes a new node); the
-  // caller rebuilds the flat list.
-  void UpdateRecordNodePosInTree(TGroupDataTreeNodeEh* RecNode);
+  // Moves RecNode to where its FullKey belongs (it becomes the new node
+  // answered); the caller rebuilds the flat list.
+  TGroupDataTreeNodeEh* UpdateRecordNodePosInTree(TGroupDataTreeNodeEh* RecNode);
   // Writes the inserting key into the group fields of the inserted record.
   void SetDataSetkeyValue();
 
@@ -181,7 +181,8 @@ public:
   void ExpandLevel(Integer Level) { setLevelExpanded(Level, true); }
   void CollapseLevel(Integer Level) { setLevelExpanded(Level, false); }
   void ExpandNodePathToView(TGroupDataTreeNodeEh* Node);
-  void UpdateAllDataRowHeights();
+  // Every node measures its row again when next asked.
+  void RowHeightsChanged() { markRowHeightsOutOfDate(/*Records=*/true); }
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate() { --FUpdateCount; }
 
@@ -211,7 +212,25 @@ private:
   bool isFlatRow(TGroupDataTreeNodeEh* Node) const;
   void updateGridRowCount();
   bool hasAnyFooters() const;
-  void totalRecord(TGroupDataTreeNodeEh* Record);
+  struct TTotalsPlan;
+  TTotalsPlan planTotals();
+  void readRecordValues(TTotalsPlan& Plan);
+  void aggregateInto(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan, TGroupDataTreeNodeEh* Child);
+  void totalRecord(TGroupDataTreeNodeEh* Record, TTotalsPlan& Plan);
+  // Totals again the footers of each of Groups from the records below it.
+  void retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups);
+  void totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan);
+  // The groups above Node, nearest first, the root last.
+  std::vector<TGroupDataTreeNodeEh*> groupsAbove(TGroupDataTreeNodeEh* Node);
+  // groupsAbove less the groups that go when Node leaves them empty.
+  std::vector<TGroupDataTreeNodeEh*> groupsStayingWithout(TGroupDataTreeNodeEh* Node);
+  // Totals every record into the footers above it, then finalises.
+  void totalAll();
+  void finalizeFooter(TGroupDataTreeNodeEh* Footer);
+  void clearFooterValues();
+  void resetFooterNode(TGroupDataTreeNodeEh* Footer);
+  // New values: the group and footer rows are measured again and shown.
+  void footerRowsChanged();
   Integer compareNodes(TBaseTreeNodeEh* Node1, TBaseTreeNodeEh* Node2, TObject* ParamSort);
   bool datasetInserting() const;
   // A record node for every row of the view, in view order.
@@ -224,6 +243,10 @@ private:
 
   TGridDataGroupsEh* FGridDataGroups;
   TObjectListEh FFlatVisibleList;
+  // The record nodes by view number, made on the first look-up after any
+  // change of the record nodes (every such change clears the flag).
+  std::vector<TGroupDataTreeNodeEh*> FRecordNodes;
+  bool FRecordNodesValid = false;
   Integer FUpdateCount = 0;
   TSortOrderEh FResortOrder = soAscEh;
 };

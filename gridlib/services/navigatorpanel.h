@@ -187,6 +187,10 @@ protected:
   void WMGetDlgCode(TMessage& Message);
   void WMFocusChanged(TMessage& Message);
   void CMEnabledChanged(TMessage& Message);
+  void WMSettingChange(TMessage& Message);
+  void CMParentFontChanged(TMessage& Message);
+  // Lays the items out for the size asked and keeps it.
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
 
 private:
   friend class TNavButtonEh;

@@ -7,7 +7,12 @@
 // - one RecordChanged that moves a record between groups (goal 50 us);
 // - RecalculateFootersValues with five aggregates vs the table's own five
 //   aggregates over the same records (goal at most 1.5 x);
-// - RebuildFlatVisibleList after collapsing the 300 year groups (reported).
+// - RebuildFlatVisibleList after collapsing the 300 year groups (reported);
+// - collapsing and expanding all 20 groups of the records grouped by journal
+//   only, beside RebuildFlatVisibleList of the expanded tree;
+// - a repainted page (1000 x 700) of the grid grouped by year and journal
+//   with two visible footers vs the same grid's ungrouped page (goal at most
+//   1.5 x).
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/memtableintf.h"
@@ -38,8 +43,9 @@ struct TGroupSetup {
   TGridGroupDataTreeEh* Tree;
   TColumnEh* Pages;
 
-  // FooterTypes: the aggregates of one grouping footer on the pages column.
-  explicit TGroupSetup(std::initializer_list<TGroupFooterValueTypeEh> FooterTypes) {
+  // FooterTypes: the aggregates of one grouping footer on the pages column;
+  // ByYear: the year level above the journal level.
+  explicit TGroupSetup(std::initializer_list<TGroupFooterValueTypeEh> FooterTypes, bool ByYear = true) {
     Table = new TMemTableEh(&Form);
     Table->FieldDefs()->Add("Y", ftInteger);
     Table->FieldDefs()->Add("J", ftInteger);
@@ -78,7 +84,7 @@ struct TGroupSetup {
       Footer->ColumnItems()->GetItem(Pages->Index())->SetValueType(Type);
       Footer->SetVisible(true);
     }
-    static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add())->SetColumn(YearColumn);
+    if (ByYear) static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add())->SetColumn(YearColumn);
     static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add())->SetColumn(JournalColumn);
     Groups->SetActive(true);
   }
@@ -146,6 +152,44 @@ void BM_RebuildFlatListAfterCollapse(benchmark::State& State) {
   State.counters["rows"] = double(S.Tree->FlatVisibleCount());
 }
 BENCHMARK(BM_RebuildFlatListAfterCollapse)->Unit(benchmark::kMicrosecond);
+
+void BM_CollapseAndExpandAllGroups(benchmark::State& State) {
+  TGroupSetup S({gfvSumEh}, /*ByYear=*/false);
+  for (auto _ : State) {
+    S.Tree->CollapseLevel(1);
+    S.Tree->ExpandLevel(1);
+  }
+  State.counters["groups"] = double(S.Tree->Root()->Count());
+}
+BENCHMARK(BM_CollapseAndExpandAllGroups)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildFlatListExpanded(benchmark::State& State) {
+  TGroupSetup S({gfvSumEh}, /*ByYear=*/false);
+  for (auto _ : State) S.Tree->RebuildFlatVisibleList();
+  State.counters["rows"] = double(S.Tree->FlatVisibleCount());
+}
+BENCHMARK(BM_RebuildFlatListExpanded)->Unit(benchmark::kMillisecond);
+
+// A page of the grid, repainted whole, grouped or not.
+void paintPages(benchmark::State& State, bool Grouped) {
+  TGroupSetup S({gfvSumEh, gfvCountEh});
+  S.Form.SetBounds(0, 0, 1020, 720);
+  S.Grid->SetBounds(0, 0, 1000, 700);
+  S.Groups->SetDefaultStateExpanded(true);
+  S.Groups->SetActive(false);
+  S.Groups->SetActive(Grouped);
+  S.Grid->Update();
+  for (auto _ : State) {
+    S.Grid->Invalidate();
+    S.Grid->Update();
+  }
+}
+
+void BM_GroupedPage(benchmark::State& State) { paintPages(State, /*Grouped=*/true); }
+BENCHMARK(BM_GroupedPage)->Unit(benchmark::kMicrosecond);
+
+void BM_UngroupedPage(benchmark::State& State) { paintPages(State, /*Grouped=*/false); }
+BENCHMARK(BM_UngroupedPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -250,6 +250,8 @@ public:
   IDBGridEhNavigatorPanelEh* NavigatorPanel() override { return FExtraPanel; }
 
   // reimplemented
+  // A range the page covers only disables the bar.
+  void SetParams(Integer APosition, Integer AMin, Integer AMax, Integer APageSize) override;
   void Invalidate() override;
   void Resize() override;
 

@@ -8,6 +8,7 @@
 #include "gridlib/dbgrid/dbgridfilterlistitems.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/rowdetailpanel.h"
 #include "gridlib/grid/gridaxis.h"
 #include "gridlib/grid/popuplistboxes.h"
@@ -557,28 +558,27 @@ TEST_F(DBGridGroupRowsTest, TheValueFromThePreviousRecordIsTheViewsPreviousRecor
   Lookup->SetKeyFieldNames("pages");
   Lookup->SetLookupKeyFieldNames("K");
   Lookup->SetLookupDisplayFieldName("Name");
-  G->SetOptions(G->Options() + TDBGridOptions{dgEditing});
   groupByYear();
   struct Case {
     const char* Name;
-    const char* Current;
+    Integer Current;  // the record's view number
     TColumnEh* Column;
     const char* Field;
     Variant Expected;  // Unassigned: nothing is copied
   };
   const Case Cases[] = {
-      {"the first record of 2002 takes the view's previous record, in 2001", "Jones", Author, "author",
+      {"Jones, the first record of 2002, takes the view's previous record, in 2001", 1, Author, "author",
        Variant(QStringLiteral("Smith"))},
-      {"a lookup column copies the previous record's key", "Jones", Pages, "pages", Variant(10)},
-      {"the previous record in the view, not the line above in the grid", "Adams", Author, "author",
+      {"a lookup column copies the previous record's key", 1, Pages, "pages", Variant(10)},
+      {"Adams: the previous record in the view, not the line above in the grid", 3, Author, "author",
        Variant(QStringLiteral("Brown"))},
-      {"the view's first record has no previous record", "Smith", Author, "author", Unassigned()},
+      {"Smith, the view's first record, has no previous record", 0, Author, "author", Unassigned()},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Table->Locate(QStringLiteral("author"), QString::fromLatin1(C.Current), {});
-    ASSERT_EQ(current()->NodeType(), dntDataSetRecordEh);
-    const Integer ViewNo = current()->DataSetRecordViewNo();
+    G->SetCurGroupDataNode(Tree->GetNodeByRecordViewNo(C.Current), /*ShowCell=*/true);
+    ASSERT_EQ(current()->DataSetRecordViewNo(), C.Current);
+    ASSERT_EQ(Table->RecNo(), C.Current + 1);
     const Variant Before = field(C.Field)->Value();
     G->SetSelectedIndex(C.Column->Index());
     G->SetValueFromPrevRecord();
@@ -589,87 +589,17 @@ TEST_F(DBGridGroupRowsTest, TheValueFromThePreviousRecordIsTheViewsPreviousRecor
       EXPECT_EQ(Table->State(), dsEdit);
       EXPECT_EQ(field(C.Field)->Value(), C.Expected);
     }
-    EXPECT_EQ(current()->DataSetRecordViewNo(), ViewNo) << "the same record stays current";
+    EXPECT_EQ(current()->DataSetRecordViewNo(), C.Current) << "the same record stays current";
     Table->Cancel();
   }
   // on a group row nothing is copied: the row has no value of its own
-  G->SetRow(G->TopDataOffset() + groupRow(QStringLiteral("2002")));
+  G->SetCurGroupDataNode(rowNode(groupRow(QStringLiteral("2002"))), /*ShowCell=*/true);
   ASSERT_EQ(current()->NodeType(), dntDataGroupEh);
   const Variant Author0 = field("author")->Value();
   G->SetSelectedIndex(Author->Index());
   G->SetValueFromPrevRecord();
   EXPECT_EQ(Table->State(), dsBrowse);
   EXPECT_EQ(field("author")->Value(), Author0);
-}
-
-// Two levels in the panel with the filter row in the titles: each box holds
-// a filter button, the box under the mouse is hot, a press on the button
-// opens the column's filter list for the level, and the list's sort commands
-// sort the level, not the column.
-TEST_F(DBGridGroupPanelTest, BoxesCarryFilterButtonsFollowTheMouseAndSortTheirLevel) {
-  TDBGridEhDataGroupLevelEh* ByYear = addLevel(Year);
-  addLevel(Journal);
-  Groups->SetActive(true);
-  repaint();
-  const Integer PlainWidth = Groups->GetActiveGroupLevels(0)->GroupPanelRect.Width();
-  G->STFilter()->SetVisible(true);
-  G->STFilter()->SetLocation(stflInTitleFilterEh);
-  G->GroupPanelChanged();
-  repaint();
-  EXPECT_EQ(Groups->GetActiveGroupLevels(0)->GroupPanelRect.Width(), PlainWidth + G->TitleFilterButtonWidth());
-
-  // the mouse over the second box makes it hot; over its button, the button
-  test::MouseMove(G, boxCenter(1));
-  EXPECT_EQ(Groups->HotTrackGroupLevelIdx(), 1);
-  const TRect Box = Groups->GetActiveGroupLevels(1)->GroupPanelRect;
-  const TPoint OnButton{Box.Right - 4, (Box.Top + Box.Bottom) / 2 + Groups->Top()};
-  EXPECT_EQ(G->IsGroupLevelFilterButtonAt(1, boxCenter(1).X, boxCenter(1).Y), -1);
-  EXPECT_EQ(G->IsGroupLevelFilterButtonAt(1, OnButton.X, OnButton.Y), 0);
-  test::MouseMove(G, OnButton);
-  EXPECT_EQ(Groups->HotTrackGroupLevelIdx(), 1);
-  repaint();
-  const QString Path = SaveForReview(test::WindowImage(G).copy(0, 0, G->ClientWidth(), G->OutBoundaryData()->TopIndent() + 40),
-                                     QStringLiteral("dbgrid-group-panel-two-levels-hot.png"));
-  EXPECT_FALSE(Path.isEmpty());
-  test::MouseMove(G, TPoint{G->ClientWidth() - 5, G->ClientHeight() - 5});
-  EXPECT_EQ(Groups->HotTrackGroupLevelIdx(), -1);
-
-  // the first box's button opens the year column's list for its level
-  auto* DropDown = new TTestFilterDropDownForm(Form);
-  static TTestFilterDropDownForm* Shown = nullptr;
-  Shown = DropDown;
-  const auto Saved = GetDBGridFilterDropDownFormProc;
-  GetDBGridFilterDropDownFormProc = [] { return static_cast<TDBGridFilterDropDownFormIntfEh*>(Shown); };
-  const TScopeExit Restore([Saved] { GetDBGridFilterDropDownFormProc = Saved; });
-  const TRect First = Groups->GetActiveGroupLevels(0)->GroupPanelRect;
-  test::Click(G, TPoint{First.Right - 4, (First.Top + First.Bottom) / 2 + Groups->Top()});
-  ASSERT_EQ(DropDown->Opened, 1);
-  EXPECT_EQ(DropDown->Column(), Year);
-  EXPECT_EQ(G->InTitleFilterListboxGroupLevel(), ByYear);
-  auto* List = new TPopupListboxGridEh(G);
-  const struct {
-    TSortMarkerEh Marker;
-    TSortOrderEh Order;
-  } Cases[] = {{smUpEh, soDescEh}, {smDownEh, soAscEh}};
-  for (const auto& C : Cases) {
-    PopupListboxItemEhSort(C.Marker)->Execute(List, 0, TPoint{-1, -1}, {});
-    EXPECT_EQ(ByYear->SortOrder(), C.Order) << int(C.Marker);
-    EXPECT_EQ(Year->Title()->SortMarker(), smNoneEh) << "the column keeps its order";
-  }
-  EXPECT_EQ(VarToStr(Tree->Root()->GetDataItem(0)->KeyValue()), QStringLiteral("2001")) << "ascending";
-  DropDown->CloseWith(/*Accept=*/false);
-  EXPECT_EQ(G->InTitleFilterListboxGroupLevel(), nullptr);
-}
-
-// The sign's shift changes where the group rows' text starts: the grid lays
-// itself out again rather than only repainting.
-TEST_F(DBGridGroupPanelTest, ShiftingTheFoldSignLaysTheGridOut) {
-  addLevel(Year);
-  Groups->SetActive(true);
-  repaint();
-  const Integer Before = G->Layouts;
-  Groups->SetShiftFolldataGroupRow(!Groups->ShiftFolldataGroupRow());
-  EXPECT_GT(G->Layouts, Before);
 }
 
 // ---------------------------------------------------------------------------
@@ -795,6 +725,79 @@ TEST_F(DBGridGroupPanelTest, EscapeEndsADragWithoutChangingTheGrouping) {
   test::MouseUp(G, TPoint{Box.X + 20, Box.Y + 80});
   EXPECT_EQ(Groups->GetActiveGroupLevelsCount(), 1);
   EXPECT_FALSE(G->MouseCapture());
+}
+
+
+// Two levels in the panel with the filter row in the titles: each box holds
+// a filter button, the box under the mouse is hot, a press on the button
+// opens the column's filter list for the level, and the list's sort commands
+// sort the level, not the column.
+TEST_F(DBGridGroupPanelTest, BoxesCarryFilterButtonsFollowTheMouseAndSortTheirLevel) {
+  TDBGridEhDataGroupLevelEh* ByYear = addLevel(Year);
+  addLevel(Journal);
+  Groups->SetActive(true);
+  repaint();
+  const Integer PlainWidth = Groups->GetActiveGroupLevels(0)->GroupPanelRect.Width();
+  G->STFilter()->SetVisible(true);
+  G->STFilter()->SetLocation(stflInTitleFilterEh);
+  G->GroupPanelChanged();
+  repaint();
+  EXPECT_EQ(Groups->GetActiveGroupLevels(0)->GroupPanelRect.Width(), PlainWidth + G->TitleFilterButtonWidth());
+
+  // the mouse over the second box makes it hot; over its button, the button
+  test::MouseMove(G, boxCenter(1));
+  EXPECT_EQ(Groups->HotTrackGroupLevelIdx(), 1);
+  const TRect Box = Groups->GetActiveGroupLevels(1)->GroupPanelRect;
+  const TPoint OnButton{Box.Right - 4, (Box.Top + Box.Bottom) / 2 + Groups->Top()};
+  EXPECT_EQ(G->IsGroupLevelFilterButtonAt(1, boxCenter(1).X, boxCenter(1).Y), -1);
+  EXPECT_EQ(G->IsGroupLevelFilterButtonAt(1, OnButton.X, OnButton.Y), 0);
+  test::MouseMove(G, OnButton);
+  EXPECT_EQ(Groups->HotTrackGroupLevelIdx(), 1);
+  repaint();
+  const QString Path = SaveForReview(test::WindowImage(G).copy(0, 0, G->ClientWidth(), G->OutBoundaryData()->TopIndent() + 40),
+                                     QStringLiteral("dbgrid-group-panel-two-levels-hot.png"));
+  EXPECT_FALSE(Path.isEmpty());
+  test::MouseMove(G, TPoint{G->ClientWidth() - 5, G->ClientHeight() - 5});
+  EXPECT_EQ(Groups->HotTrackGroupLevelIdx(), -1);
+
+  // the first box's button opens the year column's list for its level
+  auto* DropDown = new TTestFilterDropDownForm(Form);
+  static TTestFilterDropDownForm* Shown = nullptr;
+  Shown = DropDown;
+  const auto Saved = GetDBGridFilterDropDownFormProc;
+  GetDBGridFilterDropDownFormProc = [] { return static_cast<TDBGridFilterDropDownFormIntfEh*>(Shown); };
+  const TScopeExit Restore([Saved] { GetDBGridFilterDropDownFormProc = Saved; });
+  const TRect First = Groups->GetActiveGroupLevels(0)->GroupPanelRect;
+  test::Click(G, TPoint{First.Right - 4, (First.Top + First.Bottom) / 2 + Groups->Top()});
+  ASSERT_EQ(DropDown->Opened, 1);
+  EXPECT_EQ(DropDown->Column(), Year);
+  EXPECT_EQ(G->InTitleFilterListboxGroupLevel(), ByYear);
+  auto* List = new TPopupListboxGridEh(G);
+  const struct {
+    TSortMarkerEh Marker;
+    TSortOrderEh Order;
+    const char* FirstGroup;  // the group without a year sorts first ascending
+  } Cases[] = {{smUpEh, soDescEh, "2002"}, {smDownEh, soAscEh, ""}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(int(C.Marker));
+    PopupListboxItemEhSort(C.Marker)->Execute(List, 0, TPoint{-1, -1}, {});
+    EXPECT_EQ(ByYear->SortOrder(), C.Order);
+    EXPECT_EQ(VarToStr(Tree->Root()->GetDataItem(0)->KeyValue()), QString::fromLatin1(C.FirstGroup));
+    EXPECT_EQ(Year->Title()->SortMarker(), smNoneEh) << "the column keeps its order";
+  }
+  DropDown->CloseWith(/*Accept=*/false);
+  EXPECT_EQ(G->InTitleFilterListboxGroupLevel(), nullptr);
+}
+
+// The sign's shift changes where the group rows' text starts: the grid lays
+// itself out again rather than only repainting.
+TEST_F(DBGridGroupPanelTest, ShiftingTheFoldSignLaysTheGridOut) {
+  addLevel(Year);
+  Groups->SetActive(true);
+  repaint();
+  const Integer Before = G->Layouts;
+  Groups->SetShiftFolldataGroupRow(!Groups->ShiftFolldataGroupRow());
+  EXPECT_GT(G->Layouts, Before);
 }
 
 }  // namespace

@@ -96,9 +96,9 @@ TEST_F(GroupFootersTest, EachAggregateTotalsAndShowsItsGroup) {
 // grid's text handler names it.  By journal: Nature 10, 7, Null, 2;
 // Science Null, 5; Cell 3; all of them 10, 5, 7, 3, 2.
 TEST_F(GroupFootersTest, ACustomAggregateIsComputedAndShownByTheFooterEvents) {
-  addLevel(Journal);
+  TGridDataGroupLevelEh* Level = addLevel(Journal);
+  Level->SetParentFooters(false);
   Groups->SetActive(true);
-  TGridDataGroupLevelEh* Level = Groups->GetActiveGroupLevels(0);
   TGridDataGroupFooterEh* LevelFooter = addFooter(Level->Footers(), gfvCustomEh);
   TGridDataGroupFooterEh* Total = addFooter(Groups->Footers(), gfvCustomEh);
   Integer Aggregated = 0;
@@ -157,9 +157,10 @@ TEST_F(GroupFootersTest, ACustomAggregateIsComputedAndShownByTheFooterEvents) {
 // An aggregate handler that raises: the error reaches the caller, every
 // footer is left empty rather than half totalled, and the grid goes on.
 TEST_F(GroupFootersTest, ARaisingAggregateHandlerLeavesEmptyFootersAndAUsableGrid) {
-  addLevel(Journal);
+  TGridDataGroupLevelEh* Level = addLevel(Journal);
+  Level->SetParentFooters(false);
   Groups->SetActive(true);
-  TGridDataGroupFooterEh* Footer = addFooter(Groups->GetActiveGroupLevels(0)->Footers(), gfvSumEh);
+  TGridDataGroupFooterEh* Footer = addFooter(Level->Footers(), gfvSumEh);
   Integer Calls = 0;
   G->OnDataGroupFooterAggregateValue = [&](TCustomDBGridEh*, TColumnEh*, TGridDataGroupFooterEh*,
                                            TGridDataGroupFooterColumnItemEh*, Variant&, TGroupDataTreeNodeEh*,

@@ -308,22 +308,22 @@ TEST_F(NavigatorPanelTest, OnAGroupedGridOnlyRecordRowsTakeRecordOperations) {
   Groups->SetDefaultStateExpanded(true);
   auto* Level = static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add());
   Level->SetColumn(A);
+  Level->SetParentFooters(false);
   TGridDataGroupFooterEh* Footer = Level->Footers()->Add();
   Footer->SetVisible(true);
   Groups->SetActive(true);
-  // rows: group 1, record, record, footer, group 2, record, footer
-  struct Case {
-    Integer Row;
-    TGroupDataTreeNodeTypeEh Kind;
-  };
-  const Case Cases[] = {{0, dntDataGroupEh},       {1, dntDataSetRecordEh}, {3, dntDataGroupFooterEh},
-                        {2, dntDataSetRecordEh},   {4, dntDataGroupEh},     {5, dntDataSetRecordEh},
-                        {6, dntDataGroupFooterEh}};
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Row);
-    Nav->SetRow(Nav->TopDataOffset() + C.Row);
-    ASSERT_EQ(Nav->CurDataNode()->NodeType(), C.Kind);
-    const bool RecordRow = C.Kind == dntDataSetRecordEh;
+  // rows: group 1, record, record, footer, group 2, record, footer; the
+  // down arrow walks them
+  const TGroupDataTreeNodeTypeEh Rows[] = {dntDataGroupEh,       dntDataSetRecordEh, dntDataSetRecordEh,
+                                           dntDataGroupFooterEh, dntDataGroupEh,     dntDataSetRecordEh,
+                                           dntDataGroupFooterEh};
+  Nav->SetFocus();
+  Nav->DataFirst();
+  for (Integer Row = 0; Row < Integer(std::size(Rows)); ++Row) {
+    SCOPED_TRACE(Row);
+    if (Row > 0) test::Key(gdi::VK_DOWN);
+    ASSERT_EQ(Nav->CurDataNode()->NodeType(), Rows[Row]);
+    const bool RecordRow = Rows[Row] == dntDataSetRecordEh;
     for (TNavigateBtnEh Button : {nbInsertEh, nbDeleteEh, nbEditEh})
       EXPECT_EQ(navigator()->Button(Button)->Enabled(), RecordRow) << int(Button);
     EXPECT_TRUE(navigator()->Button(nbRefreshEh)->Enabled());

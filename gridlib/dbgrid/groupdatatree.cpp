@@ -12,7 +12,7 @@
 #include "platform/rtl/scopeexit.h"
 
 #include <cassert>
-#include <unordered_map>
+#include <functional>
 
 namespace {
 
@@ -409,8 +409,30 @@ bool TGridGroupDataTreeEh::hasAnyFooters() const {
 // An item that totals nothing holds Null once a record reaches its footer,
 // and every group holds a record; only the root's may stay unassigned.
 void TGridGroupDataTreeEh::clearFooterValues() {
-  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
-    if (N->NodeType() == dntDataGroupFooterEh && N->DataGroupFooter()) resetFooterNode(N);
+  forEachFooterNode([this](TGroupDataTreeNodeEh* Footer) { resetFooterNode(Footer); });
+}
+
+// Groups hold either groups or records: the walk never enters the records,
+// the bulk of the tree.
+void TGridGroupDataTreeEh::forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action) {
+  std::vector<TGroupDataTreeNodeEh*> Pending{Root()};
+  while (!Pending.empty()) {
+    TGroupDataTreeNodeEh* Group = Pending.back();
+    Pending.pop_back();
+    Action(Group);
+    for (Integer I = Group->Count() - 1; I >= 0; --I) {
+      TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
+      if (Child->NodeType() != dntDataGroupEh) break;
+      Pending.push_back(Child);
+    }
+  }
+}
+
+void TGridGroupDataTreeEh::forEachFooterNode(const std::function<void(TGroupDataTreeNodeEh*)>& Action) {
+  forEachGroup([&Action](TGroupDataTreeNodeEh* Group) {
+    for (Integer F = 0; F < Group->FooterItemCount(); ++F)
+      if (Group->GetFooterItem(F)->DataGroupFooter()) Action(Group->GetFooterItem(F));
+  });
 }
 
 void TGridGroupDataTreeEh::resetFooterNode(TGroupDataTreeNodeEh* Footer) {
@@ -447,8 +469,15 @@ void TGridGroupDataTreeEh::footerRowsChanged() {
 struct TGridGroupDataTreeEh::TTotalsPlan {
   struct TFooterPlan {
     std::vector<Integer> Items;  // indexes of the items that total something
+    std::vector<bool> Hooked;    // per entry of Items: the custom hook may answer
   };
-  std::unordered_map<TGridDataGroupFooterEh*, TFooterPlan> Footers;
+  // a handful of footers: a linear search beats hashing
+  std::vector<std::pair<TGridDataGroupFooterEh*, TFooterPlan>> Footers;
+  const TFooterPlan* find(TGridDataGroupFooterEh* Footer) const {
+    for (const auto& Entry : Footers)
+      if (Entry.first == Footer) return &Entry.second;
+    return nullptr;
+  }
   std::vector<TField*> Fields;      // per item index; nullptr: no field
   std::vector<bool> Read;           // per item index: some footer totals it
   std::vector<Variant> Values;      // the current record's, per item index
@@ -457,13 +486,15 @@ struct TGridGroupDataTreeEh::TTotalsPlan {
 TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
   TTotalsPlan Plan;
   const auto add = [&Plan](TGridDataGroupFooterEh* Footer) {
-    if (!Footer || Plan.Footers.count(Footer)) return;
-    TTotalsPlan::TFooterPlan& FooterPlan = Plan.Footers[Footer];
+    if (!Footer || Plan.find(Footer)) return;
+    Plan.Footers.emplace_back(Footer, TTotalsPlan::TFooterPlan());
+    TTotalsPlan::TFooterPlan& FooterPlan = Plan.Footers.back().second;
     TGridDataGroupFooterColumnItemsEh* Items = Footer->ColumnItems();
     for (Integer J = 0; J < Items->Count(); ++J) {
       TGridDataGroupFooterColumnItemEh* Item = Items->GetItem(J);
       if (Item->ValueType() == gfvNonEh) continue;
       FooterPlan.Items.push_back(J);
+      FooterPlan.Hooked.push_back(Item->HasCustomAggregateHook());
       if (size_t(J) >= Plan.Read.size()) {
         Plan.Read.resize(size_t(J) + 1, false);
         Plan.Fields.resize(size_t(J) + 1, nullptr);
@@ -472,9 +503,7 @@ TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
       Plan.Fields[size_t(J)] = Item->Column() ? Item->Column()->Field() : nullptr;
     }
   };
-  for (Integer I = 0; I < Root()->FooterItemCount(); ++I) add(Root()->GetFooterItem(I)->DataGroupFooter());
-  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
-    if (N->NodeType() == dntDataGroupFooterEh) add(N->DataGroupFooter());
+  forEachFooterNode([&add](TGroupDataTreeNodeEh* Footer) { add(Footer->DataGroupFooter()); });
   Plan.Values.resize(Plan.Read.size());
   return Plan;
 }
@@ -489,12 +518,19 @@ void TGridGroupDataTreeEh::readRecordValues(TTotalsPlan& Plan) {
 void TGridGroupDataTreeEh::aggregateInto(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan, TGroupDataTreeNodeEh* Child) {
   for (Integer F = 0; F < Group->FooterItemCount(); ++F) {
     TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
-    const auto Found = Plan.Footers.find(Footer->DataGroupFooter());
-    if (Found == Plan.Footers.end()) continue;
+    const TTotalsPlan::TFooterPlan* Found = Plan.find(Footer->DataGroupFooter());
+    if (!Found) continue;
     TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
-    for (const Integer J : Found->second.Items)
-      if (J < Footer->FooterValueCount())
-        Items->GetItem(J)->AggregateValueOf(Footer->FFooterValue[size_t(J)], Plan.Values[size_t(J)], Child);
+    const TTotalsPlan::TFooterPlan& FooterPlan = *Found;
+    for (size_t K = 0; K < FooterPlan.Items.size(); ++K) {
+      const Integer J = FooterPlan.Items[K];
+      if (J >= Footer->FooterValueCount()) continue;
+      Variant& Value = Footer->FFooterValue[size_t(J)];
+      if (FooterPlan.Hooked[K])
+        Items->GetItem(J)->AggregateValueOf(Value, Plan.Values[size_t(J)], Child);
+      else
+        Items->GetItem(J)->AccumulateValue(Value, Plan.Values[size_t(J)]);
+    }
   }
 }
 
@@ -522,8 +558,7 @@ void TGridGroupDataTreeEh::totalAll() {
         totalRecord(N, Plan);
       }
   }
-  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
-    if (N->NodeType() == dntDataGroupFooterEh && N->DataGroupFooter()) finalizeFooter(N);
+  forEachFooterNode([this](TGroupDataTreeNodeEh* Footer) { finalizeFooter(Footer); });
 }
 
 void TGridGroupDataTreeEh::retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups) {
@@ -874,8 +909,14 @@ void TGridGroupDataTreeEh::ExpandNodePathToView(TGroupDataTreeNodeEh* Node) {
 // grid reads them, so a tree of many records is not measured row by row
 // before any of them is shown.
 void TGridGroupDataTreeEh::markRowHeightsOutOfDate(bool Records) {
-  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
-    if (Records || N->NodeType() != dntDataSetRecordEh) N->RowDataChanged();
+  if (Records) {
+    for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N)) N->RowDataChanged();
+    return;
+  }
+  forEachGroup([](TGroupDataTreeNodeEh* Group) {
+    Group->RowDataChanged();
+    for (Integer F = 0; F < Group->FooterItemCount(); ++F) Group->GetFooterItem(F)->RowDataChanged();
+  });
 }
 
 void TGridGroupDataTreeEh::ExpandedChanged(TBaseTreeNodeEh* Node) {

@@ -25,6 +25,7 @@
 #include "platform/ui/controls/buttons.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 class IMemTableEh;
@@ -228,6 +229,10 @@ private:
   void totalAll();
   void finalizeFooter(TGroupDataTreeNodeEh* Footer);
   void clearFooterValues();
+  // The root and every group, parents before children.
+  void forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
+  // Every footer node that has its footer.
+  void forEachFooterNode(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
   void resetFooterNode(TGroupDataTreeNodeEh* Footer);
   // New values: the group and footer rows are measured again and shown.
   void footerRowsChanged();

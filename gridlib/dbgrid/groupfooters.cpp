@@ -10,6 +10,8 @@
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/scopeexit.h"
 
+#include <typeinfo>
+
 namespace {
 
 // An average without a display format of its own.
@@ -97,7 +99,8 @@ void TGridDataGroupFooterColumnItemEh::Assign(TPersistent* Source) {
 }
 
 TGridDataGroupFooterEh* TGridDataGroupFooterColumnItemEh::Footer() const {
-  auto* Items = dynamic_cast<TGridDataGroupFooterColumnItemsEh*>(Collection());
+  // only a footer's item collection makes these items
+  auto* Items = static_cast<TGridDataGroupFooterColumnItemsEh*>(Collection());
   return Items ? Items->GetFooter() : nullptr;
 }
 
@@ -197,6 +200,20 @@ void TGridDataGroupFooterColumnItemEh::AggregateValueOf(Variant& AValue, const V
     return;
   }
   if (CheckCustomAggregateValue(AValue, Node)) return;
+  AccumulateValue(AValue, V);
+}
+
+bool TGridDataGroupFooterColumnItemEh::HasCustomAggregateHook() const {
+  // a descendant may answer the hook itself
+  if (typeid(*this) != typeid(TGridDataGroupFooterColumnItemEh)) return true;
+  TCustomDBGridEh* Grid = dataGrid();
+  if (!Grid) return false;
+  auto* Column = dynamic_cast<TColumnEh*>(FColumn);
+  return Assigned(Grid->OnDataGroupFooterAggregateValue) ||
+         (Column && Assigned(Column->OnDataGroupFooterAggregateValue));
+}
+
+void TGridDataGroupFooterColumnItemEh::AccumulateValue(Variant& AValue, const Variant& V) {
   const bool First = VarIsEmpty(AValue);
   const bool Missing = VarIsNull(V);
   switch (FValueType) {

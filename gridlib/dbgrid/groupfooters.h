@@ -96,6 +96,12 @@ public:
   // AggregateValue with the record's value V of the item's column already
   // read (the tree reads each column once for all footers).
   void AggregateValueOf(Variant& AValue, const Variant& V, TGroupDataTreeNodeEh* Node);
+  // The default aggregation of V, the custom hook left out.
+  void AccumulateValue(Variant& AValue, const Variant& V);
+  // Whether the custom aggregate hook may answer (an event is set, or a
+  // descendant class answers it); without one the tree totals by
+  // AccumulateValue alone.
+  bool HasCustomAggregateHook() const;
   virtual void FinalizeValue(Variant& AValue);
   // The custom hooks: true when the application computed the value itself.
   virtual bool CheckCustomAggregateValue(Variant& AValue, TGroupDataTreeNodeEh* Node);

@@ -155,6 +155,7 @@ BENCHMARK(BM_RebuildFlatListAfterCollapse)->Unit(benchmark::kMicrosecond);
 
 void BM_CollapseAndExpandAllGroups(benchmark::State& State) {
   TGroupSetup S({gfvSumEh}, /*ByYear=*/false);
+  S.Tree->ExpandLevel(1);
   for (auto _ : State) {
     S.Tree->CollapseLevel(1);
     S.Tree->ExpandLevel(1);
@@ -165,6 +166,7 @@ BENCHMARK(BM_CollapseAndExpandAllGroups)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildFlatListExpanded(benchmark::State& State) {
   TGroupSetup S({gfvSumEh}, /*ByYear=*/false);
+  S.Tree->ExpandLevel(1);
   for (auto _ : State) S.Tree->RebuildFlatVisibleList();
   State.counters["rows"] = double(S.Tree->FlatVisibleCount());
 }

@@ -548,16 +548,23 @@ void TGridGroupDataTreeEh::finalizeFooter(TGroupDataTreeNodeEh* Footer) {
   for (Integer J = 0; J < Count; ++J) Items->GetItem(J)->FinalizeValue(Footer->FFooterValue[size_t(J)]);
 }
 
-void TGridGroupDataTreeEh::totalAll() {
-  if (IMemTableEh* Table = MemTable()) {
-    TTotalsPlan Plan = planTotals();
-    if (!Plan.Footers.empty())
-      for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N)) {
-        if (N->NodeType() != dntDataSetRecordEh) continue;
-        const TInstantReadScope Read(Table, N->DataSetRecordViewNo());
-        totalRecord(N, Plan);
-      }
+// The records are read in the table's view order: the table lays its rows
+// out that way, and reading them in tree order would jump through memory.
+void TGridGroupDataTreeEh::forEachRecordInViewOrder(const std::function<void(TGroupDataTreeNodeEh*)>& Action) {
+  IMemTableEh* Table = MemTable();
+  if (!Table) return;
+  const Integer Rows = Table->InstantReadRowCount();
+  for (Integer ViewNo = 0; ViewNo < Rows; ++ViewNo) {
+    TGroupDataTreeNodeEh* Record = GetNodeByRecordViewNo(ViewNo);
+    if (!Record) continue;
+    const TInstantReadScope Read(Table, ViewNo);
+    Action(Record);
   }
+}
+
+void TGridGroupDataTreeEh::totalAll() {
+  TTotalsPlan Plan = planTotals();
+  if (!Plan.Footers.empty()) forEachRecordInViewOrder([&](TGroupDataTreeNodeEh* Record) { totalRecord(Record, Plan); });
   forEachFooterNode([this](TGroupDataTreeNodeEh* Footer) { finalizeFooter(Footer); });
 }
 
@@ -585,18 +592,31 @@ void TGridGroupDataTreeEh::retotalGroups(const std::vector<TGroupDataTreeNodeEh*
 void TGridGroupDataTreeEh::totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan) {
   for (Integer F = 0; F < Group->FooterItemCount(); ++F)
     if (Group->GetFooterItem(F)->DataGroupFooter()) resetFooterNode(Group->GetFooterItem(F));
-  IMemTableEh* Table = MemTable();
-  if (Table && !Plan.Footers.empty())
+  const auto add = [&](TGroupDataTreeNodeEh* Record, TGroupDataTreeNodeEh* Child) {
+    readRecordValues(Plan);
+    aggregateInto(Group, Plan, Child);
+  };
+  IMemTableEh* Table = Plan.Footers.empty() ? nullptr : MemTable();
+  if (!Table) {
+    // nothing to read: the footers only finalise
+  } else if (Group == Root()) {
+    // the grand totals take every record: the whole view, in its order
+    forEachRecordInViewOrder([&](TGroupDataTreeNodeEh* Record) {
+      TGroupDataTreeNodeEh* Child = Record;
+      while (Child->Parent() && Child->Parent() != Root()) Child = Child->Parent();
+      add(Record, Child);
+    });
+  } else {
     for (Integer I = 0; I < Group->Count(); ++I) {
       TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
       TGroupDataTreeNodeEh* End = nextOutside(Child);
       for (TGroupDataTreeNodeEh* N = Child; N && N != End; N = GetNext(N)) {
         if (N->NodeType() != dntDataSetRecordEh) continue;
         const TInstantReadScope Read(Table, N->DataSetRecordViewNo());
-        readRecordValues(Plan);
-        aggregateInto(Group, Plan, Child);
+        add(N, Child);
       }
     }
+  }
   for (Integer F = 0; F < Group->FooterItemCount(); ++F)
     if (Group->GetFooterItem(F)->DataGroupFooter()) finalizeFooter(Group->GetFooterItem(F));
 }

@@ -227,6 +227,8 @@ private:
   std::vector<TGroupDataTreeNodeEh*> groupsStayingWithout(TGroupDataTreeNodeEh* Node);
   // Totals every record into the footers above it, then finalises.
   void totalAll();
+  // Every record node, read through instant reading, in the view's order.
+  void forEachRecordInViewOrder(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
   void finalizeFooter(TGroupDataTreeNodeEh* Footer);
   void clearFooterValues();
   // The root and every group, parents before children.

@@ -128,6 +128,11 @@ void TGroupDataTreeNodeEh::UpdateRowHeight() {
 }
 
 Integer TGroupDataTreeNodeEh::RowHeight() {
+  // records of one height keep none of their own: every such record row
+  // takes the grid's current one
+  if (FGroupDataTreeNodeType == dntDataSetRecordEh)
+    if (TCustomDBGridEh* Grid = Owner()->DBGrid(); Grid && !Grid->RecordRowHeightsVary())
+      return Grid->CalcRecordRowHeight();
   if (FRowHeightNeedUpdate) UpdateRowHeight();
   return FRowHeight;
 }
@@ -240,7 +245,7 @@ void TGridGroupDataTreeEh::updateGridRowCount() {
 }
 
 void TGridGroupDataTreeEh::initRecordNode(TGroupDataTreeNodeEh* Node, Integer ViewNo, const Variant& Key) {
-  FRecordNodesValid = false;
+  setRecordNodeEntry(ViewNo, nullptr, Node);
   Node->FDataGroupLevel = nullptr;
   Node->FGroupDataTreeNodeType = dntDataSetRecordEh;
   Node->FDataSetRecordViewNo = ViewNo;
@@ -322,23 +327,36 @@ void TGridGroupDataTreeEh::RecordInserted(Integer RecNum) {
 
 // A record's change touches only the groups it leaves and the groups it
 // joins: their footers are totalled again, the others keep their values.
+// A record's change touches only the groups it leaves and the groups it
+// joins: their footers are totalled again.  The groups it stays in keep
+// their totals too unless the values they total changed.
 void TGridGroupDataTreeEh::RecordChanged(Integer RecNum) {
   TGroupDataTreeNodeEh* Node = GetNodeByRecordViewNo(RecNum);
   // the table announces changes only of rows it announced before; a row the
   // tree never saw is left to the next whole-view rebuild
   if (!Node) return;
+  const bool SameValues = totalledValuesUnchanged(Node, RecNum);
   const Variant NewKey = FGridDataGroups->GetKeyValueForViewRecNo(RecNum);
   if (CompareVariantsEh(NewKey, Node->FullKey()) != vrEqual) {
-    std::vector<TGroupDataTreeNodeEh*> Touched = groupsStayingWithout(Node);
+    const std::vector<TGroupDataTreeNodeEh*> Left = groupsStayingWithout(Node);
     Node->SetFullKey(NewKey);
     TGroupDataTreeNodeEh* Moved = UpdateRecordNodePosInTree(Node);
-    for (TGroupDataTreeNodeEh* Group : groupsAbove(Moved)) Touched.push_back(Group);
+    const std::vector<TGroupDataTreeNodeEh*> Joined = groupsAbove(Moved);
+    std::vector<TGroupDataTreeNodeEh*> Touched;
+    const auto contains = [](const std::vector<TGroupDataTreeNodeEh*>& List, TGroupDataTreeNodeEh* Group) {
+      return std::find(List.begin(), List.end(), Group) != List.end();
+    };
+    for (TGroupDataTreeNodeEh* Group : Left)
+      if (!SameValues || !contains(Joined, Group)) Touched.push_back(Group);
+    for (TGroupDataTreeNodeEh* Group : Joined)
+      if (!SameValues || !contains(Left, Group)) Touched.push_back(Group);
     RebuildFlatVisibleList();
     retotalGroups(Touched);
     updateGridRowCount();
     return;
   }
-  const std::vector<TGroupDataTreeNodeEh*> Touched = groupsAbove(Node);
+  const std::vector<TGroupDataTreeNodeEh*> Touched =
+      SameValues ? std::vector<TGroupDataTreeNodeEh*>() : groupsAbove(Node);
   retotalGroups(Touched);
   // flat rows are the grid's data rows only while it shows the tree
   TCustomDBGridEh* Grid = DBGrid();
@@ -503,14 +521,46 @@ TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
       Plan.Fields[size_t(J)] = Item->Column() ? Item->Column()->Field() : nullptr;
     }
   };
-  forEachFooterNode([&add](TGroupDataTreeNodeEh* Footer) { add(Footer->DataGroupFooter()); });
+  // the footers the nodes are made for (ResetFooters): the grand totals and
+  // each active level's used footers
+  TGridDataGroupFootersEh* Totals = FGridDataGroups->Footers();
+  for (Integer I = 0; I < Totals->Count(); ++I) add(Totals->GetFooter(I));
+  for (Integer L = 0; L < FGridDataGroups->ActiveGroupLevelsCount(); ++L) {
+    TGridDataGroupLevelEh* Level = FGridDataGroups->GetActiveGroupLevels(L);
+    for (Integer I = 0; I < Level->VisibleFootersCount(); ++I) add(Level->GetVisibleFooter(I));
+  }
   Plan.Values.resize(Plan.Read.size());
   return Plan;
 }
 
-void TGridGroupDataTreeEh::readRecordValues(TTotalsPlan& Plan) {
+void TGridGroupDataTreeEh::readRecordValues(TTotalsPlan& Plan, TGroupDataTreeNodeEh* Record) {
   for (size_t J = 0; J < Plan.Read.size(); ++J)
     if (Plan.Read[J]) Plan.Values[J] = Plan.Fields[J] ? Plan.Fields[J]->Value() : Null();
+  Record->FTotalledValues = Plan.Values;
+}
+
+namespace {
+bool sameTotalledValue(const Variant& A, const Variant& B) {
+  if (VarIsNull(A) || VarIsNull(B) || VarIsEmpty(A) || VarIsEmpty(B))
+    return VarIsNull(A) == VarIsNull(B) && VarIsEmpty(A) == VarIsEmpty(B);
+  return CompareVariantsEh(A, B) == vrEqual;
+}
+}  // namespace
+
+bool TGridGroupDataTreeEh::totalledValuesUnchanged(TGroupDataTreeNodeEh* Record, Integer ViewNo) {
+  TTotalsPlan Plan = planTotals();
+  if (Plan.Footers.empty()) return true;
+  for (const auto& Entry : Plan.Footers)
+    for (const bool Hooked : Entry.second.Hooked)
+      if (Hooked) return false;  // an application's aggregate may read anything
+  if (Record->FTotalledValues.size() != Plan.Values.size()) return false;
+  const TInstantReadScope Read(MemTable(), ViewNo);
+  for (size_t J = 0; J < Plan.Read.size(); ++J) {
+    if (!Plan.Read[J]) continue;
+    const Variant Now = Plan.Fields[J] ? Plan.Fields[J]->Value() : Null();
+    if (!sameTotalledValue(Now, Record->FTotalledValues[J])) return false;
+  }
+  return true;
 }
 
 // Adds the values read to every footer of Group; Child is the node through
@@ -537,7 +587,7 @@ void TGridGroupDataTreeEh::aggregateInto(TGroupDataTreeNodeEh* Group, TTotalsPla
 // Adds the record (the table's current instant-read row) to every footer of
 // every group above it.
 void TGridGroupDataTreeEh::totalRecord(TGroupDataTreeNodeEh* Record, TTotalsPlan& Plan) {
-  readRecordValues(Plan);
+  readRecordValues(Plan, Record);
   TGroupDataTreeNodeEh* Child = Record;
   for (TGroupDataTreeNodeEh* A = Record->Parent(); A; Child = A, A = A->Parent()) aggregateInto(A, Plan, Child);
 }
@@ -569,7 +619,7 @@ void TGridGroupDataTreeEh::totalAll() {
 }
 
 void TGridGroupDataTreeEh::retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups) {
-  if (!hasAnyFooters()) return;
+  if (Groups.empty() || !hasAnyFooters()) return;
   std::vector<TGroupDataTreeNodeEh*> Done;
   try {
     TTotalsPlan Plan = planTotals();
@@ -593,7 +643,7 @@ void TGridGroupDataTreeEh::totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& 
   for (Integer F = 0; F < Group->FooterItemCount(); ++F)
     if (Group->GetFooterItem(F)->DataGroupFooter()) resetFooterNode(Group->GetFooterItem(F));
   const auto add = [&](TGroupDataTreeNodeEh* Record, TGroupDataTreeNodeEh* Child) {
-    readRecordValues(Plan);
+    readRecordValues(Plan, Record);
     aggregateInto(Group, Plan, Child);
   };
   IMemTableEh* Table = Plan.Footers.empty() ? nullptr : MemTable();
@@ -647,6 +697,17 @@ Integer TGridGroupDataTreeEh::IndexOfVisibleRecordViewNo(Integer RecordViewNo) c
   for (Integer I = 0; I < FlatVisibleCount(); ++I)
     if (GetFlatVisibleItem(I)->DataSetRecordViewNo() == RecordViewNo) return I;
   return -1;
+}
+
+// A look-up table kept in step where one record node comes or goes; any
+// other change makes it again on the next look-up.
+void TGridGroupDataTreeEh::setRecordNodeEntry(Integer ViewNo, TGroupDataTreeNodeEh* Old, TGroupDataTreeNodeEh* New) {
+  if (!FRecordNodesValid) return;
+  if (ViewNo < 0 || size_t(ViewNo) >= FRecordNodes.size() || FRecordNodes[size_t(ViewNo)] != Old) {
+    FRecordNodesValid = false;
+    return;
+  }
+  FRecordNodes[size_t(ViewNo)] = New;
 }
 
 TGroupDataTreeNodeEh* TGridGroupDataTreeEh::GetNodeByRecordViewNo(Integer RecordViewNo) {
@@ -746,7 +807,7 @@ void TGridGroupDataTreeEh::DeleteRecordNodesUpToLevel(Integer Level) {
 }
 
 void TGridGroupDataTreeEh::DeleteRecordNode(TGroupDataTreeNodeEh* RecNode) {
-  FRecordNodesValid = false;
+  setRecordNodeEntry(RecNode->DataSetRecordViewNo(), RecNode, nullptr);
   TGroupDataTreeNodeEh* Parent = RecNode->Parent();
   DeleteNode(RecNode, /*ReIndex=*/true);
   const Integer L = FGridDataGroups->ActiveGroupLevelsCount();
@@ -937,6 +998,11 @@ void TGridGroupDataTreeEh::markRowHeightsOutOfDate(bool Records) {
     Group->RowDataChanged();
     for (Integer F = 0; F < Group->FooterItemCount(); ++F) Group->GetFooterItem(F)->RowDataChanged();
   });
+}
+
+void TGridGroupDataTreeEh::RowHeightsChanged() {
+  TCustomDBGridEh* Grid = DBGrid();
+  markRowHeightsOutOfDate(/*Records=*/!Grid || Grid->RecordRowHeightsVary());
 }
 
 void TGridGroupDataTreeEh::ExpandedChanged(TBaseTreeNodeEh* Node) {

@@ -113,6 +113,8 @@ private:
   std::vector<Variant> FFooterValue;
   Variant FFullKey;
   TGroupDataTreeNodeTypeEh FGroupDataTreeNodeType = dntDataSetRecordEh;
+  // A record's values as its footers last totalled them, by column item.
+  std::vector<Variant> FTotalledValues;
   Variant FKeyValue;
   Integer FRowHeight = 0;
   bool FRowHeightNeedUpdate = true;
@@ -182,8 +184,9 @@ public:
   void ExpandLevel(Integer Level) { setLevelExpanded(Level, true); }
   void CollapseLevel(Integer Level) { setLevelExpanded(Level, false); }
   void ExpandNodePathToView(TGroupDataTreeNodeEh* Node);
-  // Every node measures its row again when next asked.
-  void RowHeightsChanged() { markRowHeightsOutOfDate(/*Records=*/true); }
+  // Every node measures its row again when next asked (records only where
+  // their heights may differ).
+  void RowHeightsChanged();
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate() { --FUpdateCount; }
 
@@ -215,7 +218,11 @@ private:
   bool hasAnyFooters() const;
   struct TTotalsPlan;
   TTotalsPlan planTotals();
-  void readRecordValues(TTotalsPlan& Plan);
+  // Reads the current record's totalled values; Record keeps them.
+  void readRecordValues(TTotalsPlan& Plan, TGroupDataTreeNodeEh* Record);
+  // The values of view row ViewNo that the footers total are those Record
+  // was last totalled with (and no application's aggregate may see more).
+  bool totalledValuesUnchanged(TGroupDataTreeNodeEh* Record, Integer ViewNo);
   void aggregateInto(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan, TGroupDataTreeNodeEh* Child);
   void totalRecord(TGroupDataTreeNodeEh* Record, TTotalsPlan& Plan);
   // Totals again the footers of each of Groups from the records below it.
@@ -247,6 +254,8 @@ private:
   TGroupDataTreeNodeEh* nextAtLevel(TGroupDataTreeNodeEh* From, Integer Level);
   bool checkChildren(TGroupDataTreeNodeEh* Node);
   void markRowHeightsOutOfDate(bool Records);
+  // The look-up table's entry ViewNo passes from Old to New.
+  void setRecordNodeEntry(Integer ViewNo, TGroupDataTreeNodeEh* Old, TGroupDataTreeNodeEh* New);
 
   TGridDataGroupsEh* FGridDataGroups;
   TObjectListEh FFlatVisibleList;

@@ -4,7 +4,8 @@
 // - RebuildDataTree with two footers vs the table's own sort by the same
 //   keys (goal at most 2 x; a user waits for it when switching grouping on,
 //   absolute aim 200 ms);
-// - one RecordChanged that moves a record between groups (goal 50 us);
+// - the post that moves a record between groups, its tree update included,
+//   beside the same post ungrouped (goal: the tree's part 50 us);
 // - RecalculateFootersValues with five aggregates vs the table's own five
 //   aggregates over the same records (goal at most 1.5 x);
 // - RebuildFlatVisibleList after collapsing the 300 year groups (reported);
@@ -111,8 +112,11 @@ void BM_MemTableSortBySameKeys(benchmark::State& State) {
 }
 BENCHMARK(BM_MemTableSortBySameKeys)->Unit(benchmark::kMillisecond);
 
-void BM_RecordChangedBetweenGroups(benchmark::State& State) {
+// The user's move of a record to another journal: the post, which the grid
+// hands on to its tree; beside it the same post in the ungrouped grid.
+void postJournals(benchmark::State& State, bool Grouped) {
   TGroupSetup S({gfvSumEh, gfvCountEh});
+  S.Groups->SetActive(Grouped);
   TField* J = S.Table->FieldByName("J");
   int Journal = 0;
   for (auto _ : State) {
@@ -120,12 +124,16 @@ void BM_RecordChangedBetweenGroups(benchmark::State& State) {
     S.Table->First();
     S.Table->Edit();
     J->SetAsInteger(Journal = (Journal + 7) % Journals);
-    S.Table->Post();
     State.ResumeTiming();
-    S.Tree->RecordChanged(0);
+    S.Table->Post();
   }
 }
+
+void BM_RecordChangedBetweenGroups(benchmark::State& State) { postJournals(State, /*Grouped=*/true); }
 BENCHMARK(BM_RecordChangedBetweenGroups)->Unit(benchmark::kMicrosecond);
+
+void BM_PostUngrouped(benchmark::State& State) { postJournals(State, /*Grouped=*/false); }
+BENCHMARK(BM_PostUngrouped)->Unit(benchmark::kMicrosecond);
 
 void BM_RecalculateFiveFooters(benchmark::State& State) {
   TGroupSetup S({gfvSumEh, gfvCountEh, gfvAvgEh, gfvMinEh, gfvMaxEh});

@@ -6,6 +6,7 @@
 #include "tests/gridlib/dbgrid/groupfixture.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace grouptest;
 
@@ -178,6 +179,63 @@ TEST_F(GroupFootersTest, ARaisingAggregateHandlerLeavesEmptyFootersAndAUsableGri
   G->OnDataGroupFooterAggregateValue = nullptr;
   pagesItem(Footer)->SetValueType(gfvSumEh);
   EXPECT_EQ(shown(Footer, footerNode("Nature")), "19");
+}
+
+// A record's change totals again only the groups it touches: after each
+// change the footers read as a full recount makes them.
+TEST_F(GroupFootersTest, RecordChangesTotalAsAFullRecountDoes) {
+  addLevel(Year);
+  addLevel(Journal);
+  Groups->SetActive(true);
+  TGridDataGroupFooterEh* Footer = addFooter(Groups->Footers(), gfvSumEh);
+  Footer->ColumnItems()->GetItem(Author->Index())->SetValueType(gfvCountEh);
+  addFooter(Groups->Footers(), gfvMaxEh);
+  const auto footers = [this] {
+    QStringList Values;
+    std::function<void(TGroupDataTreeNodeEh*)> walk = [&](TGroupDataTreeNodeEh* Group) {
+      for (Integer F = 0; F < Group->FooterItemCount(); ++F)
+        for (Integer J = 0; J < Group->GetFooterItem(F)->FooterValueCount(); ++J)
+          Values << VarToStr(Group->GetFooterItem(F)->GetFooterValues(J));
+      for (Integer I = 0; I < Group->Count(); ++I)
+        if (Group->GetDataItem(I)->NodeType() == dntDataGroupEh) walk(Group->GetDataItem(I));
+    };
+    walk(Tree->Root());
+    return Values;
+  };
+  const auto edit = [this](Integer Row, const char* Name, const Variant& Value) {
+    gotoRow(Row);
+    Table->Edit();
+    field(Name)->SetValue(Value);
+    Table->Post();
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Change;
+  } Cases[] = {
+      {"another journal, the same pages", [&] { edit(0, "journal", Variant(QStringLiteral("Cell"))); }},
+      {"other pages in the same groups", [&] { edit(1, "pages", Variant(99)); }},
+      {"pages to Null", [&] { edit(1, "pages", Null()); }},
+      {"the last record of its group leaves it", [&] { edit(5, "year", Variant(2001)); }},
+      {"another year and other pages", [&] { edit(2, "year", Variant(2002)); }},
+      {"a record deleted", [&] {
+         gotoRow(3);
+         Table->Delete();
+       }},
+      {"a record appended to a new group", [&] {
+         Table->Append();
+         field("year")->SetValue(Variant(1999));
+         field("pages")->SetValue(Variant(4));
+         Table->Post();
+       }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Change();
+    ASSERT_TRUE(Tree->CheckConsistency());
+    const QStringList Incremental = footers();
+    Groups->FooterValuesChanged();
+    EXPECT_EQ(Incremental, footers());
+  }
 }
 
 TEST_F(GroupFootersTest, AnEmptyTableCountsZeroAndLeavesTheRestUnassigned) {

@@ -817,6 +817,12 @@ void TDBGridEhDataGroupsEh::InvalidateGrid() {
 void TDBGridEhDataGroupsEh::RebuildActiveGroupLevels() {
   TGridDataGroupsEh::RebuildActiveGroupLevels();
   FHotTrackGroupLevelIdx = -1;
+  // a level that went takes the filter list it opened along
+  if (TGridDataGroupLevelEh* Open = FGrid->InTitleFilterListboxGroupLevel()) {
+    bool Listed = false;
+    for (Integer I = 0; I < GroupLevels()->Count() && !Listed; ++I) Listed = GroupLevels()->Items(I) == Open;
+    if (!Listed) FGrid->ForgetInTitleFilterListboxGroupLevel();
+  }
   if (FGrid->DataLink()->Active() && !FGrid->ComponentState().Contains(csDestroying)) FGrid->SortMarkingChanged();
 }
 

@@ -366,6 +366,8 @@ public:
   // The grouping level whose box opened the in-title filter list; nil when
   // a title opened it.
   TGridDataGroupLevelEh* InTitleFilterListboxGroupLevel() const { return FInTitleFilterListboxGroupLevel; }
+  // The level went while its list was open: the list serves its column only.
+  void ForgetInTitleFilterListboxGroupLevel() { FInTitleFilterListboxGroupLevel = nullptr; }
   // The filter list of Filter's column: OnFillSTFilterListValues (the
   // grid's, the column's, the centre's), else the default commands and values.
   virtual void FillSTFilterListValues(TSTColumnFilterEh* Filter, TStrings* Items);

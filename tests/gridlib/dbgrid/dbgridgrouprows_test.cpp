@@ -785,6 +785,11 @@ TEST_F(DBGridGroupPanelTest, BoxesCarryFilterButtonsFollowTheMouseAndSortTheirLe
     EXPECT_EQ(VarToStr(Tree->Root()->GetDataItem(0)->KeyValue()), QString::fromLatin1(C.FirstGroup));
     EXPECT_EQ(Year->Title()->SortMarker(), smNoneEh) << "the column keeps its order";
   }
+  // the level going while its list is open leaves the list to the column
+  ByYear->Free();
+  EXPECT_EQ(G->InTitleFilterListboxGroupLevel(), nullptr);
+  PopupListboxItemEhSort(smUpEh)->Execute(List, 0, TPoint{-1, -1}, {});
+  EXPECT_EQ(Year->Title()->SortMarker(), smUpEh);
   DropDown->CloseWith(/*Accept=*/false);
   EXPECT_EQ(G->InTitleFilterListboxGroupLevel(), nullptr);
 }

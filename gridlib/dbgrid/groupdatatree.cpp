@@ -118,11 +118,6 @@ void TGroupDataTreeNodeEh::UpdateRowHeight() {
     SetRowHeight(Grid->CalcGroupNodeRowHeight(this));
     return;
   }
-  // a height that does not follow the record's texts needs no reading
-  if (!Grid->RecordRowHeightsVary()) {
-    SetRowHeight(Grid->CalcRecordRowHeight());
-    return;
-  }
   const TInstantReadScope Read(Owner()->MemTable(), FDataSetRecordViewNo);
   SetRowHeight(Grid->CalcRecordRowHeight());
 }

@@ -259,8 +259,9 @@ private:
 
   TGridDataGroupsEh* FGridDataGroups;
   TObjectListEh FFlatVisibleList;
-  // The record nodes by view number, made on the first look-up after any
-  // change of the record nodes (every such change clears the flag).
+  // The record nodes by view number: kept in step where one record node
+  // comes or goes, made again on the first look-up after any other change
+  // (which clears the flag).
   std::vector<TGroupDataTreeNodeEh*> FRecordNodes;
   bool FRecordNodesValid = false;
   Integer FUpdateCount = 0;

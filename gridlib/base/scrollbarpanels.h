@@ -66,7 +66,7 @@ public:
   Integer MaxSizeForExtraPanel();
 
   // Feeds the bar its range; a degenerate range disables the bar.
-  void SetParams(Integer APosition, Integer AMin, Integer AMax, Integer APageSize);
+  virtual void SetParams(Integer APosition, Integer AMin, Integer AMax, Integer APageSize);
 
   // introduced virtuals
   // Asked before a button goes down on the bar; base: the grid's answer.

@@ -526,7 +526,11 @@ void TGridDataGroupsEh::SetGroupPanelVisible(bool Value) {
 void TGridDataGroupsEh::SetShiftFolldataGroupRow(bool Value) {
   if (Value == FShiftFolldataGroupRow) return;
   FShiftFolldataGroupRow = Value;
-  InvalidateGrid();
+  // the group rows' text moves: the grid lays its rows and columns out anew
+  if (auto* Grid = dynamic_cast<TCustomDBAxisGridEh*>(FGridControl))
+    Grid->LayoutChanged();
+  else
+    InvalidateGrid();
 }
 
 void TGridDataGroupsEh::InvalidateGrid() {
@@ -595,20 +599,35 @@ Variant TGridDataGroupsEh::GetKeyValueForViewRecNo(Integer ViewRecNo) {
   return Key;
 }
 
+void TGridDataGroupsEh::forEachFooter(const std::function<void(TGridDataGroupFooterEh*)>& Action) {
+  for (Integer I = 0; I < FFooters->Count(); ++I) Action(FFooters->GetFooter(I));
+  TGridDataGroupLevelsEh* Levels = groupLevels();
+  for (Integer L = 0; L < Levels->Count(); ++L) {
+    TGridDataGroupFootersEh* Own = Levels->Items(L)->Footers();
+    for (Integer I = 0; I < Own->Count(); ++I) Action(Own->GetFooter(I));
+  }
+}
+
 void TGridDataGroupsEh::ColumnsLoaded() {
-  FColumsLoaded = true;
-  auto* Grid = dynamic_cast<TCustomDBAxisGridEh*>(FGridControl);
-  if (Grid)
-    for (Integer I = 0; I < FFooters->Count(); ++I) FFooters->GetFooter(I)->ColumnsLoaded(Grid->AxisBars());
+  if (auto* Grid = dynamic_cast<TCustomDBAxisGridEh*>(FGridControl))
+    forEachFooter([Grid](TGridDataGroupFooterEh* Footer) { Footer->ColumnsLoaded(Grid->AxisBars()); });
   RebuildActiveGroupLevels();
 }
 
+// Footer items point at their columns without owning them: every footer
+// follows the columns whether or not grouping is on, so no item outlives
+// its column.
 void TGridDataGroupsEh::ColumnsChanged() {
   auto* Grid = dynamic_cast<TCustomDBAxisGridEh*>(FGridControl);
-  if (!FColumsLoaded || !FActive || !Grid) return;
+  if (!Grid || Grid->ComponentState().Contains(csLoading)) return;
   bool Changed = false;
-  for (Integer I = 0; I < FFooters->Count(); ++I)
-    Changed = FFooters->GetFooter(I)->ColumnsChanged(Grid->AxisBars()) || Changed;
+  forEachFooter([&](TGridDataGroupFooterEh* Footer) { Changed = Footer->ColumnsChanged(Grid->AxisBars()) || Changed; });
+  if (Changed) FGroupDataTree->RebuildFooters();
+}
+
+void TGridDataGroupsEh::ColumnDeleting(TAxisBarEh* Column) {
+  bool Changed = false;
+  forEachFooter([&](TGridDataGroupFooterEh* Footer) { Changed = Footer->ColumnDeleting(Column) || Changed; });
   if (Changed) FGroupDataTree->RebuildFooters();
 }
 
@@ -798,6 +817,12 @@ void TDBGridEhDataGroupsEh::InvalidateGrid() {
 void TDBGridEhDataGroupsEh::RebuildActiveGroupLevels() {
   TGridDataGroupsEh::RebuildActiveGroupLevels();
   FHotTrackGroupLevelIdx = -1;
+  // a level that went takes the filter list it opened along
+  if (TGridDataGroupLevelEh* Open = FGrid->InTitleFilterListboxGroupLevel()) {
+    bool Listed = false;
+    for (Integer I = 0; I < GroupLevels()->Count() && !Listed; ++I) Listed = GroupLevels()->Items(I) == Open;
+    if (!Listed) FGrid->ForgetInTitleFilterListboxGroupLevel();
+  }
   if (FGrid->DataLink()->Active() && !FGrid->ComponentState().Contains(csDestroying)) FGrid->SortMarkingChanged();
 }
 
@@ -810,6 +835,7 @@ void TDBGridEhDataGroupsEh::ResortGroupLevel(Integer LevelIndex, TSortOrderEh So
 void TDBGridEhDataGroupsEh::ColumnDeleting(TColumnEh* Column) {
   for (int I = 0; I < GroupLevels()->Count(); ++I)
     if (GroupLevel(I)->Column() == Column) GroupLevel(I)->SetColumn(nullptr);
+  TGridDataGroupsEh::ColumnDeleting(Column);
 }
 
 void TDBGridEhDataGroupsEh::Loaded() {

@@ -327,8 +327,10 @@ public:
   // The grid's columns are loaded: the grand-total footers bind their items
   // by position, then the active levels are collected.
   void ColumnsLoaded();
-  // The grid's columns changed: the grand-total footers follow them.
+  // The grid's columns changed: every footer's items follow them.
   void ColumnsChanged();
+  // Column is going: every footer drops its item.
+  void ColumnDeleting(TAxisBarEh* Column);
   // The level collection changed: the groups from the first changed depth
   // down are dropped, and the active levels rebuilt.
   void GroupLevelsChanged();
@@ -363,6 +365,8 @@ protected:
   bool IsGroupLevelsStored() { return groupLevels()->Count() > 0; }
 
 private:
+  // The grouping's own footers, then every level's.
+  void forEachFooter(const std::function<void(TGridDataGroupFooterEh*)>& Action);
   // Made on first use, so that a descendant's CreateGroupLevels answers.
   TGridDataGroupLevelsEh* groupLevels();
   void fontChanged();
@@ -373,7 +377,6 @@ private:
   TCustomGridEh* FGridControl;
   bool FActive = false;
   TDataGroupLookEh FLook;
-  bool FColumsLoaded = false;
   bool FDefaultStateExpanded = false;
   TGridDataGroupFootersEh* FFooters = nullptr;
   TGridDataGroupFootersDefValuesEh* FFootersDefValues = nullptr;
@@ -480,7 +483,7 @@ public:
 
   // IsGroupingWorks with at least one active level.
   bool IsGroupingWorksWithLevel() { return IsGroupingWorks() && GetActiveGroupLevelsCount() > 0; }
-  // Every level bound to Column loses it.
+  // Every level bound to Column loses it, every footer its item.
   virtual void ColumnDeleting(TColumnEh* Column);
   // The grid has loaded: the names read bind their columns.
   void Loaded();

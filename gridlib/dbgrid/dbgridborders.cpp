@@ -7,9 +7,11 @@
 #include "gridlib/dbgrid/dbgrids.h"
 
 #include "gridlib/base/colors.h"
+#include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/dbgrid/groupdatatree.h"
 
 namespace {
 
@@ -167,56 +169,109 @@ void TCustomDBGridEh::GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridC
     else
       BorderColor = DarkerOfColorsEh(V, H);
   };
-  if ((Vert && ACol == lastVisibleCol()) || AtContraLeft) {
-    const bool TitleCondition = GridBoundaries || (!FAutoFitColWidths && Title->VertLines()) || ContraLine;
-    switch (Area.VertType) {
-      case vctTitleEh:
-        if (TitleCondition) {
-          BorderColor = darkerLine(Title->GetVertLineColor(), Title->GetHorzLineColor(), Dark());
-          Boundary = true;
-        }
-        break;
-      case vctDataEh:
-        if (GridBoundaries || ContraLine) dataBoundary();
-        break;
-      case vctFooterEh:
-        if (GridBoundaries || (!FAutoFitColWidths && Foot->HorzLines() && ACol == lastVisibleCol()) || ContraLine) {
-          BorderColor = darkerLine(Foot->GetVertLineColor(), Foot->GetHorzLineColor(), Dark());
-          Boundary = true;
-        }
-        break;
-      case vctSubTitleEh:
-        if (TitleCondition) {
-          BorderColor = darkerLine(FSTFilter->GetVertLineColor(), FSTFilter->GetHorzLineColor(), Dark());
-          Boundary = true;
-        }
-        break;
-      default:
-        if (GridBoundaries && FOptions.Contains(dgRowLines) &&
-            (darker(Lines->GetDataHorzColor(), Lines->GetDataVertColor()) || !FOptions.Contains(dgColLines))) {
-          BorderColor = Lines->GetDataHorzColor();
-          Boundary = true;
-        }
-    }
-  }
-  if (GridBoundaries && !Vert && ARow == lastVisibleRow() && Lines->VertEmptySpaceStyle() == dessNonEh) {
-    if (Indicator) {
-      BorderColor = Dark();
-      Boundary = true;
-    } else {
-      const TColor Color = Lines->GetDataBoundaryColor();
-      if (Color == clNone) {
-        IsDraw = false;
-      } else {
-        BorderColor = Color;
-        Boundary = true;
+  const auto boundaryRules = [&] {
+    if ((Vert && ACol == lastVisibleCol()) || AtContraLeft) {
+      const bool TitleCondition = GridBoundaries || (!FAutoFitColWidths && Title->VertLines()) || ContraLine;
+      switch (Area.VertType) {
+        case vctTitleEh:
+          if (TitleCondition) {
+            BorderColor = darkerLine(Title->GetVertLineColor(), Title->GetHorzLineColor(), Dark());
+            Boundary = true;
+          }
+          break;
+        case vctDataEh:
+          if (GridBoundaries || ContraLine) dataBoundary();
+          break;
+        case vctFooterEh:
+          if (GridBoundaries || (!FAutoFitColWidths && Foot->HorzLines() && ACol == lastVisibleCol()) || ContraLine) {
+            BorderColor = darkerLine(Foot->GetVertLineColor(), Foot->GetHorzLineColor(), Dark());
+            Boundary = true;
+          }
+          break;
+        case vctSubTitleEh:
+          if (TitleCondition) {
+            BorderColor = darkerLine(FSTFilter->GetVertLineColor(), FSTFilter->GetHorzLineColor(), Dark());
+            Boundary = true;
+          }
+          break;
+        default:
+          if (GridBoundaries && FOptions.Contains(dgRowLines) &&
+              (darker(Lines->GetDataHorzColor(), Lines->GetDataVertColor()) || !FOptions.Contains(dgColLines))) {
+            BorderColor = Lines->GetDataHorzColor();
+            Boundary = true;
+          }
       }
     }
-  }
-  if (Boundary) IsDraw = true;
+    if (GridBoundaries && !Vert && ARow == lastVisibleRow() && Lines->VertEmptySpaceStyle() == dessNonEh) {
+      if (Indicator) {
+        BorderColor = Dark();
+        Boundary = true;
+      } else {
+        const TColor Color = Lines->GetDataBoundaryColor();
+        if (Color == clNone) {
+          IsDraw = false;
+        } else {
+          BorderColor = Color;
+          Boundary = true;
+        }
+      }
+    }
+    if (Boundary) IsDraw = true;
+  };
+  boundaryRules();
 
   // merged multi-level titles draw their own vertical lines
   if (Area.VertType == vctTitleEh && !Indicator && UseMultiTitle() && Vert && !Boundary) IsDraw = false;
+
+  // group mode: a group row is one band, a footer row keeps footer lines
+  if (Area.VertType != vctDataEh || Indicator || BorderType == cbtTopEh || !FDataGrouping->IsGroupingWorksWithLevel() ||
+      !DataLink()->Active())
+    return;
+  TGroupDataTreeNodeEh* Node = flatNode(AreaRow);
+  if (!Node) return;
+  const TGroupDataTreeNodeTypeEh Kind = Node->NodeType();
+  if (Kind == dntDataGroupEh) {
+    if (BorderType == cbtBottomEh)
+      IsDraw = false;
+    else if (BorderType == cbtRightEh)
+      IsDraw = (ACol == lastVisibleCol() && (Lines->DataVertLines() || GridBoundaries)) ||
+               (ACol == ColCount() - 1 && Lines->DataVertLines());
+    return;
+  }
+  // the group-tree indent lies below the first shown column
+  if (BorderType == cbtBottomEh && ACol == firstVisibleDataCol()) {
+    IsDraw = false;
+    return;
+  }
+  if (Kind == dntDataGroupFooterEh) {
+    footerRule();
+    Boundary = false;
+    boundaryRules();
+    if (!IsDraw)
+      IsDraw = Vert ? FOptions.Contains(dgColLines) || Lines->DataVertLines() || Foot->VertLines()
+                    : FOptions.Contains(dgRowLines) || Lines->DataHorzLines() || Foot->HorzLines();
+    return;
+  }
+  if (BorderType != cbtBottomEh) return;
+  TGroupDataTreeNodeEh* Next = flatNode(AreaRow + 1);
+  if (!Next) {
+    if (!GridBoundaries) {
+      IsDraw = true;
+      BorderColor = Lines->GetDataHorzColor();
+    }
+  } else if (Next->NodeType() == dntDataGroupEh) {
+    BorderColor = Lines->GetDataHorzColor();
+    IsDraw = FDataGrouping->GroupRowDefValues()->BottomLine()->Width() > 0;
+  } else if (Next->NodeType() == dntDataGroupFooterEh) {
+    footerRule();
+    IsDraw = FOptions.Contains(dgRowLines) || Lines->DataHorzLines() || Foot->HorzLines();
+  }
+}
+
+Integer TCustomDBGridEh::firstVisibleDataCol() const {
+  for (Integer C = FIndicatorOffset; C < ColCount(); ++C)
+    if (ColWidths(C) != 0) return C;
+  return FIndicatorOffset;
 }
 
 bool TCustomDBGridEh::IsCellDrawn3D(Integer ACol, Integer ARow, TGridDrawState State) {

@@ -26,6 +26,8 @@ class TColumnEh;
 class TColumnTitleEh;
 class TCustomDBGridEh;
 class TDBGridEhDataHintParams;
+class TGridDataGroupFooterColumnItemEh;
+class TGridDataGroupFooterEh;
 class TGroupDataTreeNodeEh;
 class TLaFlowRichBlockEh;
 class TLaObjectEh;
@@ -99,6 +101,21 @@ using TDBGridEhColumnGroupGetKeyValueEventEh =
 using TDBGridEhColumnGroupGetKeyValueAsTextEventEh =
     TMethodPtr<void(TCustomDBGridEh* Sender, TGroupDataTreeNodeEh* GroupDataTreeNode, const Variant& KeyValue,
                     String& KeyValueAsText)>;
+
+// A group footer's custom aggregate (Node is the child through which the
+// current record is reached), its final value and its text; a handler that
+// sets Processed replaces the footer item's own computation.
+using TDBGridEhDataGroupFooterAggregateValueEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Grid, TColumnEh* Column, TGridDataGroupFooterEh* GroupFooter,
+                    TGridDataGroupFooterColumnItemEh* FooterColumnItem, Variant& AValue, TGroupDataTreeNodeEh* Node,
+                    bool& Processed)>;
+using TDBGridEhDataGroupFooterFinalizeValueEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Grid, TColumnEh* Column, TGridDataGroupFooterEh* GroupFooter,
+                    TGridDataGroupFooterColumnItemEh* FooterColumnItem, Variant& AValue, bool& Processed)>;
+using TDBGridEhDataGroupFooterToDisplayTextEventEh =
+    TMethodPtr<void(TCustomDBGridEh* Grid, TColumnEh* Column, TGridDataGroupFooterEh* GroupFooter,
+                    TGridDataGroupFooterColumnItemEh* FooterColumnItem, Variant& AValue, String& DisplayValue,
+                    bool& Processed)>;
 
 // A column's rectangle inside the row panel (pixels); DataCellLeft and
 // DataCellWidth are the part that holds the data cell beside its title.
@@ -215,6 +232,10 @@ public:
   // grouping
   TDBGridEhColumnGroupGetKeyValueEventEh OnGroupGetKeyValue;
   TDBGridEhColumnGroupGetKeyValueAsTextEventEh OnGroupGetKeyValueAsText;
+  // Run before the grid's events of the same names.
+  TDBGridEhDataGroupFooterAggregateValueEventEh OnDataGroupFooterAggregateValue;
+  TDBGridEhDataGroupFooterFinalizeValueEventEh OnDataGroupFooterFinalizeValue;
+  TDBGridEhDataGroupFooterToDisplayTextEventEh OnDataGroupFooterToDisplayText;
 
   // footers
   TColumnFooterEh* Footer() const { return FFooter; }

@@ -6,7 +6,9 @@
 #include "gridlib/base/memtableintf.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridinplaceedit.h"
+#include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/rowdetailpanel.h"
 #include "gridlib/editors/dbedit.h"
@@ -169,9 +171,20 @@ void TCustomDBGridEh::DoExit() {
 
 void TCustomDBGridEh::SetValueFromPrevRecord() {
   if (!DataLink()->Active()) return;
-  // Grouped views read the group list's rows; grouping does not run yet,
-  // so the view's own order decides.
-  const Integer Cur = ViewScrollAvailable() ? IntMemTable()->GetInstantReadCurRow() : DataLink()->ActiveRecord();
+  const bool ViewMode = ViewScrollAvailable();
+  // Under grouping the group list's rows are not the table's: the current
+  // record's view number counts, and its predecessor in the table's view
+  // order is read, never a line of the group list.
+  const bool GroupedView = ViewMode && FDataGrouping->GroupLevels()->Count() > 0;
+  Integer Cur = -1;
+  if (GroupedView && IsGroupingWorks()) {
+    TGroupDataTreeNodeEh* Node = CurDataNode();
+    // a group row or a group footer holds no value of its own to replace
+    if (!Node || Node->NodeType() != dntDataSetRecordEh) return;
+    Cur = Node->DataSetRecordViewNo();
+  } else {
+    Cur = ViewMode ? IntMemTable()->GetInstantReadCurRow() : DataLink()->ActiveRecord();
+  }
   const Integer Selected = SelectedIndex();
   if (Cur <= 0 || Selected < 0 || Selected >= Columns()->Count()) return;
   TColumnEh* Column = Columns()->Items(Selected);
@@ -180,8 +193,16 @@ void TCustomDBGridEh::SetValueFromPrevRecord() {
   Variant Value;
   String Text;
   {
-    InstantReadDataRowEnter(Cur - 1);
-    const TScopeExit Leave([this] { InstantReadDataRowLeave(); });
+    if (GroupedView)
+      IntMemTable()->InstantReadEnter(Cur - 1);
+    else
+      InstantReadDataRowEnter(Cur - 1);
+    const TScopeExit Leave([this, GroupedView] {
+      if (GroupedView)
+        IntMemTable()->InstantReadLeave();
+      else
+        InstantReadDataRowLeave();
+    });
     // A lookup copies its keys: the looked-up text follows them.
     if (Column->LookupParams()->LookupActive())
       Value = DataLink()->DataSet()->FieldValues(Column->LookupParams()->KeyFieldNames());

@@ -346,7 +346,7 @@ void TCustomDBGridEh::ShowColumnTitleFilterDropDown(TColumnEh* Column) {
   InvalidateTitle();
 }
 
-void TCustomDBGridEh::DropDownTitleFilterForm(TColumnEh* Column, const TRect& ARect) {
+void TCustomDBGridEh::DropDownTitleFilterForm(TColumnEh* Column, const TRect& ARect, TGridDataGroupLevelEh* Level) {
   // The click that just closed this column's drop-down must not open it again.
   MSG Waiting{};
   if (HandleAllocated() && PeekMessage(Waiting, Handle(), WM_USER, WM_USER, PM_NOREMOVE) &&
@@ -373,6 +373,7 @@ void TCustomDBGridEh::DropDownTitleFilterForm(TColumnEh* Column, const TRect& AR
   if (Column->STFilter()->DropDownFormParams()->SaveFormSize())
     Column->STFilter()->DropDownFormParams()->ApplyFormSizeOnOpen(Intf->Form());
   FInTitleFilterListboxColumn = Column;
+  FInTitleFilterListboxGroupLevel = Level;
   FInTitleFilterListboxVisible = true;
   DropDown->ExecuteNomodal(Screen, nullptr, UseRightToLeftAlignment() ? daRight : daLeft, DynParams, SysParams,
                            TDropDownFormCallbackProcEh(this, &TCustomDBGridEh::TitleFilterFormClosed));
@@ -386,6 +387,7 @@ void TCustomDBGridEh::TitleFilterFormClosed(TCustomForm*, bool Accept, TDynVarsE
   delete DynParams;
   delete SysParams;
   FInTitleFilterListboxVisible = false;
+  FInTitleFilterListboxGroupLevel = nullptr;
   TDBGridFilterDropDownFormIntfEh* Intf = GetDBGridFilterDropDownFormProc ? GetDBGridFilterDropDownFormProc() : nullptr;
   if (Accept && Intf && Intf->Column()) {
     Intf->Column()->STFilter()->SetExpressionFromCheckedList(Intf->BaseList(), Intf->ListValuesCheckingState());

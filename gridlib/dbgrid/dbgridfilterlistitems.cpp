@@ -2,6 +2,7 @@
 
 #include "gridlib/base/langconsts.h"
 #include "gridlib/base/painters.h"
+#include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgrids.h"
@@ -62,6 +63,17 @@ TColumnEh* TDBGridFilterPopupListboxItemEh::GetColumn(TCustomListboxEh* Sender) 
   return Edit ? Edit->Column() : nullptr;
 }
 
+void SortGroupLevelByMarker(TGridDataGroupLevelEh* Level, TSortMarkerEh Marker) {
+  // a level pairs the markers the other way round from the column titles
+  if (Marker == smDownEh) Level->SetSortOrder(soAscEh);
+  if (Marker == smUpEh) Level->SetSortOrder(soDescEh);
+}
+
+TGridDataGroupLevelEh* TDBGridFilterPopupListboxItemEh::GetDataGroupLevel(TCustomListboxEh* Sender) {
+  auto* Grid = dynamic_cast<TCustomDBGridEh*>(Sender ? Sender->Owner() : nullptr);
+  return Grid ? Grid->InTitleFilterListboxGroupLevel() : nullptr;
+}
+
 void TPopupListboxItemEhLine::DrawItem(TCustomListboxEh* Listbox, Integer, const TRect& ARect, TGridDrawState) {
   TCanvas* C = Listbox->Canvas();
   C->Brush()->SetColor(Listbox->Color());
@@ -73,6 +85,10 @@ void TPopupListboxItemEhLine::DrawItem(TCustomListboxEh* Listbox, Integer, const
 }
 
 void TPopupListboxItemEhSort::Execute(TCustomListboxEh* Listbox, Integer, TPoint, TShiftState) {
+  if (TGridDataGroupLevelEh* Level = GetDataGroupLevel(Listbox)) {
+    SortGroupLevelByMarker(Level, FSortState);
+    return;
+  }
   TColumnEh* Column = GetColumn(Listbox);
   TCustomDBGridEh* Grid = Column ? Column->Grid() : nullptr;
   if (!Grid || (FSortState != smUpEh && FSortState != smDownEh)) return;

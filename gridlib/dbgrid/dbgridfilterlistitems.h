@@ -9,9 +9,14 @@
 #include "gridlib/grid/popuplistboxes.h"
 
 class TColumnEh;
+class TGridDataGroupLevelEh;
 
 RTL_ENUM(TPopupListboxItemEhSpecType, ptFilterSpecItemClearFilter, ptFilterSpecItemAll, ptFilterSpecItemEmpties,
          ptFilterSpecItemNotEmties, ptFilterSpecItemDialog, ptFilterApply)
+
+// The sort command of a list that a grouping level's box opened: the down
+// marker sorts the level ascending, the up marker descending.
+void SortGroupLevelByMarker(TGridDataGroupLevelEh* Level, TSortMarkerEh Marker);
 
 // The common ground of the filter-row list items: none of them is a plain
 // text item of the list.
@@ -25,6 +30,9 @@ public:
   // when the grid owns the list, else the column of the filter editor that
   // owns the list (or the list's form).
   virtual TColumnEh* GetColumn(TCustomListboxEh* Sender);
+  // The grouping level the list serves: the grid's in-title filter list
+  // level when the grid owns the list, else none.
+  virtual TGridDataGroupLevelEh* GetDataGroupLevel(TCustomListboxEh* Sender);
 };
 
 class TPopupListboxItemEhLine : public TDBGridFilterPopupListboxItemEh {
@@ -41,7 +49,9 @@ public:
   explicit TPopupListboxItemEhSort(TSortMarkerEh SortState) : FSortState(SortState) {}
   TSortMarkerEh SortState() const { return FSortState; }
   bool IsDataItem() override { return false; }
-  // The column's title takes the item's sort marker, and the grid sorts.
+  // A grouping level takes the item's order (ascending for the down marker);
+  // otherwise the column's title takes the item's sort marker, and the grid
+  // sorts.
   void Execute(TCustomListboxEh* Listbox, Integer ItemIndex, TPoint InItemPos, TShiftState Shift) override;
 
 private:

@@ -6,10 +6,12 @@
 // it finds it set, so neither echoes the other.
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/memtableintf.h"
+#include "gridlib/base/scrollbarpanels.h"
 #include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/groupdatatree.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/grid/gridaxis.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/scopeexit.h"
@@ -101,6 +103,15 @@ void TCustomDBGridEh::receiveGroupMTEvent(Integer RowNum, TMTViewEventTypeEh Kin
 // the current node
 
 void TCustomDBGridEh::SetCurGroupDataNode(TGroupDataTreeNodeEh* Node, bool ShowCell) {
+  TGroupDataTreeNodeEh* const Old = FCurGroupDataNode;
+  placeCurGroupDataNode(Node, ShowCell);
+  // a group row may stand for the record the dataset already shows: no data
+  // notice tells the navigator that the row's kind changed
+  if (FCurGroupDataNode == Old) return;
+  if (auto* Panel = dynamic_cast<IDBGridScrollBarPanelControlEh*>(HorzScrollBarPanelControl())) Panel->DataSetChanged();
+}
+
+void TCustomDBGridEh::placeCurGroupDataNode(TGroupDataTreeNodeEh* Node, bool ShowCell) {
   TGridGroupDataTreeEh* Tree = FDataGrouping->GroupDataTree();
   if (Node && Tree->IndexOfVisibleNode(Node) >= 0) FCurGroupDataNode = Node;
   if (!FCurGroupDataNode || Tree->IndexOfVisibleNode(FCurGroupDataNode) < 0) return;

@@ -11,6 +11,7 @@
 #include "gridlib/base/langconsts.h"
 #include "gridlib/base/winroutines.h"
 #include "gridlib/dbgrid/datagroups.h"
+#include "gridlib/dbgrid/dbgridcellparams.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
@@ -18,6 +19,7 @@
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/searchpanel.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/grid/gridparts.h"
 #include "gridlib/grid/gridstyle.h"
@@ -51,6 +53,13 @@ TPanelMeasures panelMeasures(TCanvas* C, TFont* Font) {
 
 TDBGridEhDataGroupLevelEh* activeLevel(TDBGridEhDataGroupsEh* Groups, Integer Index) {
   return static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GetActiveGroupLevels(Index));
+}
+
+// The position of Level among the active levels; -1 when it is not active.
+Integer activeIndexOf(TDBGridEhDataGroupsEh* Groups, TGridDataGroupLevelEh* Level) {
+  for (Integer I = 0; I < Groups->GetActiveGroupLevelsCount(); ++I)
+    if (Groups->GetActiveGroupLevels(I) == Level) return I;
+  return -1;
 }
 
 // The collection position where active level Index stands (the end for
@@ -101,7 +110,9 @@ void TCustomDBGridEh::UpdateGroupPanelLayout() {
     TDBGridEhDataGroupLevelEh* Level = activeLevel(FDataGrouping, I);
     if (!Level->Column()) continue;
     R.Bottom = R.Top + TextHeight + 2;
-    R.Right = R.Left + C->TextWidth(Level->Column()->Title()->Caption()) + Interlinear() + 7 + 16;
+    TColumnTitleEh* Title = Level->Column()->Title();
+    R.Right = R.Left + C->TextWidth(Title->Caption()) + Title->ImageAreaWidth() + Interlinear() + 7 + 16;
+    if (groupBoxHasFilterButton(Level)) R.Right += TitleFilterButtonWidth();
     Level->GroupPanelRect = R;
     const Integer Height = R.Height();
     R.Left = R.Right + M.G;
@@ -170,29 +181,75 @@ void TCustomDBGridEh::DrawGroupPanelTitle(const TRect& ARect, TGridDataGroupLeve
   C->FrameRect(ARect);
   TRect Inner = ARect;
   InflateRect(Inner, -1, -1);
-  C->Brush()->SetColor(GetStyledSystemColorEh(Column->Title()->Color()));
-  C->FillRect(Inner);
-  const bool Down = FDBGridEhState == dgsGroupPanelTitleDown &&
-                    FPressedDataGroupLevelIdx >= 0 &&
-                    FPressedDataGroupLevelIdx < FDataGrouping->GetActiveGroupLevelsCount() &&
-                    FDataGrouping->GetActiveGroupLevels(FPressedDataGroupLevelIdx) == Level;
-  if (FOptionsEh.Contains(dghFixed3D)) {
-    TRect Edge = Inner;
-    gdi::DrawEdge(C->Handle(), &Edge, Down ? gdi::BDR_SUNKENOUTER : gdi::BDR_RAISEDINNER, gdi::BF_RECT);
+  const Integer Active = activeIndexOf(FDataGrouping, Level);
+  TDBGridDrawTitleCellParamsEh P;
+  P.InitParams(Column, nullptr);
+  P.MultiTitle = false;
+  P.Text = Column->Title()->Caption();
+  P.Color = Column->Title()->Color();
+  P.SecondColor = FTitleParams->SecondColor();
+  P.Font->Assign(Font());
+  P.Alignment = taLeftJustify;
+  P.Layout = tlCenter;
+  P.WordWrap = false;
+  P.Orientation = tohHorizontal;
+  P.Draw3DBorder = FOptionsEh.Contains(dghFixed3D);
+  P.DrawByThemes = IsTitleFillThemedByStyle();
+  P.DrawByThemesOverLines = P.DrawByThemes && FStyle->ThemeTitleFillElement() == gtfeSplitButtonEh;
+  P.DrawFilterButton = groupBoxHasFilterButton(DBLevel);
+  P.DrawSortIndex = false;
+  P.SortMarker = Level->SortOrder() == soAscEh ? smUpEh : smDownEh;
+  P.Down = FDBGridEhState == dgsGroupPanelTitleDown && Active >= 0 && FPressedDataGroupLevelIdx == Active;
+  P.CellState = TGridDrawState{gdFixed};
+  if (Active >= 0 && FDataGrouping->HotTrackGroupLevelIdx() == Active) P.CellState.Include(gdHotTrack);
+  // no title cell of the grid: the title filter button's hit test keeps its own
+  P.Col = P.Row = P.AreaCol = P.AreaRow = -1;
+  P.ForeInsideRect = Inner;
+  DefaultDrawTitleCell(C, Inner, &P);
+}
+
+bool TCustomDBGridEh::groupBoxHasFilterButton(TDBGridEhDataGroupLevelEh* Level) {
+  TColumnEh* Column = Level->Column();
+  return Column && FSTFilter->Visible() && FSTFilter->Location() == stflInTitleFilterEh &&
+         Column->STFilter()->Visible();
+}
+
+Integer TCustomDBGridEh::IsGroupLevelFilterButtonAt(Integer ActiveIndex, Integer X, Integer Y) {
+  if (ActiveIndex < 0 || ActiveIndex >= FDataGrouping->GetActiveGroupLevelsCount()) return -1;
+  if (!groupBoxHasFilterButton(activeLevel(FDataGrouping, ActiveIndex))) return -1;
+  TRect Box = groupPanelBox(ActiveIndex);
+  InflateRect(Box, -1, -1);
+  // the title painter's button column: the inner box's right part
+  const Integer W = std::min(TitleFilterButtonWidth(), Box.Width() / 2);
+  const TRect Button(Box.Right - W, Box.Top, Box.Right, Box.Bottom);
+  return Button.Contains(TPoint{X, Y}) ? 0 : -1;
+}
+
+void TCustomDBGridEh::invalidateGroupPanelBox(Integer ActiveIndex) {
+  if (!HandleAllocated() || ActiveIndex < 0 || ActiveIndex >= FDataGrouping->GetActiveGroupLevelsCount()) return;
+  const TRect Box = groupPanelBox(ActiveIndex);
+  gdi::InvalidateRect(Handle(), &Box, false);
+}
+
+void TCustomDBGridEh::updateGroupPanelHotTrack(TPoint Pos) {
+  if (!FDataGrouping->GroupPanelVisible()) return;
+  const bool InPanel = Pos.Y >= FDataGrouping->Top() && Pos.Y < OutBoundaryData()->TopIndent();
+  Integer HotLevel = -1;
+  Integer Element = -1;
+  for (Integer I = 0; InPanel && I < FDataGrouping->GetActiveGroupLevelsCount(); ++I) {
+    TRect Box = groupPanelBox(I);
+    InflateRect(Box, -1, -1);
+    if (!activeLevel(FDataGrouping, I)->Column() || !Box.Contains(Pos)) continue;
+    HotLevel = I;
+    Element = IsGroupLevelFilterButtonAt(I, Pos.X, Pos.Y);
+    break;
   }
-  constexpr Integer MarkerWidth = 16;
-  C->Font()->Assign(Font());
-  C->Brush()->SetStyle(bsClear);
-  TRect Text = Inner;
-  Text.Right -= MarkerWidth;
-  const Integer TextTop = Text.Top + (Text.Height() - C->TextHeight(QStringLiteral("Wg"))) / 2;
-  C->TextRect(Text, Text.Left + 3 + (Down ? 1 : 0), TextTop + (Down ? 1 : 0), Column->Title()->Caption());
-  C->Brush()->SetStyle(bsSolid);
-  if (FStyle) {
-    const TRect Marker(Text.Right, Inner.Top, Inner.Right, Inner.Bottom);
-    FStyle->DrawSortMarker(C, FStyle->SortMarkerStyle(), this, Level->SortOrder() == soAscEh ? smUpEh : smDownEh,
-                           false, Marker);
-  }
+  const Integer Old = FDataGrouping->HotTrackGroupLevelIdx();
+  if (HotLevel == Old && (HotLevel < 0 || Element == FHotTrackEditButton)) return;
+  invalidateGroupPanelBox(Old);
+  FDataGrouping->SetHotTrackGroupLevelIdx(HotLevel);
+  if (HotLevel >= 0) FHotTrackEditButton = Element;
+  invalidateGroupPanelBox(HotLevel);
 }
 
 // ---------------------------------------------------------------------------
@@ -209,6 +266,13 @@ void TCustomDBGridEh::GroupPanelMouseDown(TMouseButton Button, TShiftState Shift
     TRect Box = groupPanelBox(I);
     InflateRect(Box, -1, -1);
     if (!Level->Column() || !Box.Contains(TPoint{X, Y})) continue;
+    if (!ComponentState().Contains(csDesigning) && IsGroupLevelFilterButtonAt(I, X, Y) == 0) {
+      // a second press on the button of the open list closes it
+      if (!(FInTitleFilterListboxVisible && FInTitleFilterListboxGroupLevel == Level))
+        DropDownTitleFilterForm(Level->Column(), groupPanelBox(I), Level);
+      invalidateGroupPanelBox(I);
+      return;
+    }
     bool Button = Level->Column()->Title()->TitleButton();
     CheckTitleButton(Level->Column()->Index(), Button);
     FPressedDataCol = Level->Column()->Index();

@@ -64,6 +64,8 @@ void TCustomDBGridEh::UpdateHotTrackAtPos(TPoint Pos) {
     }
   }
 
+  updateGroupPanelHotTrack(Pos);
+
   // a highlighted row follows the mouse as a whole
   if (FOptionsEh.Contains(dghHotTrack) && (FOptionsEh.Contains(dghRowHighlight) || FOptions.Contains(dgRowSelect))) {
     const bool CrossedIndicator = (Old.X < FIndicatorOffset) != (Hot.X < FIndicatorOffset);

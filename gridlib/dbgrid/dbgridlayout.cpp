@@ -275,6 +275,8 @@ void TCustomDBGridEh::InternalLayout() {
   });
   FIndicatorOffset = HasIndicatorColumn() ? 1 : 0;
   TCustomDBAxisGridEh::InternalLayout();
+  // default columns come and go with the dataset's fields
+  if (FDataGrouping) FDataGrouping->ColumnsChanged();
   TDBGridColumnsEh* Cols = Columns();
   const Integer Count = Cols->Count();
   TColumnEh* FirstScroll = nullptr;

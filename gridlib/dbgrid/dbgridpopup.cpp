@@ -53,6 +53,15 @@ TPopupMenuEh* globalPopupMenu() {
   return DBGridEhGlobalPopupMenu;
 }
 
+// The column's handler first, then, unless it set Processed, the grid's.
+template <class Event, class... Args>
+void dispatchFooterEvent(TCustomDBGridEh* Grid, TColumnEh* Column, Event TColumnEh::*ColumnEvent,
+                         const Event& GridEvent, bool& Processed, Args&... Arguments) {
+  if (Grid->ComponentState().Contains(csLoading)) return;
+  if (Column && Assigned(Column->*ColumnEvent)) (Column->*ColumnEvent)(Grid, Column, Arguments..., Processed);
+  if (!Processed && Assigned(GridEvent)) GridEvent(Grid, Column, Arguments..., Processed);
+}
+
 }  // namespace
 
 void FreeDBGridEhGlobalPopupMenu() {
@@ -229,6 +238,27 @@ void TCustomDBGridEh::GroupFooterMenuItemClick(TObject* Sender) {
   if (!Item) return;
   if (auto* FooterItem = dynamic_cast<TGridDataGroupFooterColumnItemEh*>(Item->TagObject()))
     FooterItem->SetValueType(TGroupFooterValueTypeEh(Item->Tag()));
+}
+
+void TCustomDBGridEh::DoDataGroupFooterAggregateValue(TColumnEh* Column, TGridDataGroupFooterEh* GroupFooter,
+                                                      TGridDataGroupFooterColumnItemEh* FooterColumnItem,
+                                                      Variant& AValue, TGroupDataTreeNodeEh* Node, bool& Processed) {
+  dispatchFooterEvent(this, Column, &TColumnEh::OnDataGroupFooterAggregateValue, OnDataGroupFooterAggregateValue,
+                      Processed, GroupFooter, FooterColumnItem, AValue, Node);
+}
+
+void TCustomDBGridEh::DoDataGroupFooterFinalizeValue(TColumnEh* Column, TGridDataGroupFooterEh* GroupFooter,
+                                                     TGridDataGroupFooterColumnItemEh* FooterColumnItem,
+                                                     Variant& AValue, bool& Processed) {
+  dispatchFooterEvent(this, Column, &TColumnEh::OnDataGroupFooterFinalizeValue, OnDataGroupFooterFinalizeValue,
+                      Processed, GroupFooter, FooterColumnItem, AValue);
+}
+
+void TCustomDBGridEh::DoDataGroupFooterToDisplayText(TColumnEh* Column, TGridDataGroupFooterEh* GroupFooter,
+                                                     TGridDataGroupFooterColumnItemEh* FooterColumnItem,
+                                                     Variant& AValue, String& DisplayValue, bool& Processed) {
+  dispatchFooterEvent(this, Column, &TColumnEh::OnDataGroupFooterToDisplayText, OnDataGroupFooterToDisplayText,
+                      Processed, GroupFooter, FooterColumnItem, AValue, DisplayValue);
 }
 
 TPopupMenu* TDBGridEhCenter::GetCellPopupMenu(TCustomDBGridEh* Grid, TPoint MousePos, TGridCoord Cell,

@@ -280,8 +280,8 @@ Integer TCustomDBGridEh::fitBufferToRowHeights(std::vector<Integer> Below) {
 void TCustomDBGridEh::UpdateAllDataRowHeights() {
   if (isLoading() || !HandleAllocated()) return;
   if (IsGroupingWorks()) {
-    const TSavedCanvasFont Saved(Canvas());
-    FDataGrouping->GroupDataTree()->UpdateAllDataRowHeights();
+    // the nodes measure themselves when their rows are asked for
+    FDataGrouping->GroupDataTree()->RowHeightsChanged();
   }
   UpdateAllGridDataRowHeights();
   UpdateGroupFooterRowHeights();

@@ -363,6 +363,11 @@ public:
   gdi::WPARAM GetDeferredLayoutParam() override;
   TColumnEh* InTitleFilterListboxColumn() const { return FInTitleFilterListboxColumn; }
   bool InTitleFilterListboxVisible() const { return FInTitleFilterListboxVisible; }
+  // The grouping level whose box opened the in-title filter list; nil when
+  // a title opened it.
+  TGridDataGroupLevelEh* InTitleFilterListboxGroupLevel() const { return FInTitleFilterListboxGroupLevel; }
+  // The level went while its list was open: the list serves its column only.
+  void ForgetInTitleFilterListboxGroupLevel() { FInTitleFilterListboxGroupLevel = nullptr; }
   // The filter list of Filter's column: OnFillSTFilterListValues (the
   // grid's, the column's, the centre's), else the default commands and values.
   virtual void FillSTFilterListValues(TSTColumnFilterEh* Filter, TStrings* Items);
@@ -966,6 +971,9 @@ public:
   void UpdateGroupPanelLayout();
   virtual void DrawGroupPanelTitle(const TRect& ARect, TGridDataGroupLevelEh* Level);
   virtual void GroupPanelMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  // 0 when the point (client coordinates) lies on the filter button of
+  // active level ActiveIndex's box in the grouping panel, else -1.
+  Integer IsGroupLevelFilterButtonAt(Integer ActiveIndex, Integer X, Integer Y);
   virtual void StartGroupPanelTitleMoving(TShiftState Shift, Integer X, Integer Y);
   // Where a box or a title dropped at (X, Y) goes: the line's point and
   // height and the active-level position.
@@ -1067,8 +1075,9 @@ public:
   // Opens the title filter drop-down of Column under its title cell.
   virtual void ShowColumnTitleFilterDropDown(TColumnEh* Column);
   // The shared filter drop-down form, filled with Column's values and
-  // ticks, shown without a modal loop at ARect (client coordinates).
-  void DropDownTitleFilterForm(TColumnEh* Column, const TRect& ARect);
+  // ticks, shown without a modal loop at ARect (client coordinates); Level
+  // is the grouping level whose box opened it, if any.
+  void DropDownTitleFilterForm(TColumnEh* Column, const TRect& ARect, TGridDataGroupLevelEh* Level = nullptr);
 
   // ---- sorting ----
   // Removes every sort marker; the data keeps its order.
@@ -1214,6 +1223,21 @@ public:
   // nil PopupMenu gets the grid's own group footer menu, emptied.
   virtual void BuildGroupFooterMenu(TGridDataGroupFooterColumnItemEh* FooterItem, TPopupMenu*& PopupMenu);
   virtual void GroupFooterMenuItemClick(TObject* Sender);
+  // The group footer events: the column's first, then, unless it set
+  // Processed, the grid's; none while the grid loads.  Processed left false
+  // keeps the footer item's own computation.
+  void DoDataGroupFooterAggregateValue(TColumnEh* Column, TGridDataGroupFooterEh* GroupFooter,
+                                       TGridDataGroupFooterColumnItemEh* FooterColumnItem, Variant& AValue,
+                                       TGroupDataTreeNodeEh* Node, bool& Processed);
+  void DoDataGroupFooterFinalizeValue(TColumnEh* Column, TGridDataGroupFooterEh* GroupFooter,
+                                      TGridDataGroupFooterColumnItemEh* FooterColumnItem, Variant& AValue,
+                                      bool& Processed);
+  void DoDataGroupFooterToDisplayText(TColumnEh* Column, TGridDataGroupFooterEh* GroupFooter,
+                                      TGridDataGroupFooterColumnItemEh* FooterColumnItem, Variant& AValue,
+                                      String& DisplayValue, bool& Processed);
+  TDBGridEhDataGroupFooterAggregateValueEventEh OnDataGroupFooterAggregateValue;
+  TDBGridEhDataGroupFooterFinalizeValueEventEh OnDataGroupFooterFinalizeValue;
+  TDBGridEhDataGroupFooterToDisplayTextEventEh OnDataGroupFooterToDisplayText;
 
   // ---- hot tracking and hit tests ----
   // 0 when the point (relative to the cell) lies on the cell's filter
@@ -1305,6 +1329,9 @@ public:
   // ---- row heights ----
   virtual Integer CalcDataRowHeight(Integer DataRow);
   virtual Integer CalcRecordRowHeight();
+  // Record rows may differ in height (fitted to their texts or asked of the
+  // application); otherwise every record row has the same height.
+  bool RecordRowHeightsVary() const { return FOptionsEh.Contains(dghAutoFitRowHeight) || Assigned(OnGetRowHeight); }
   virtual void UpdateDataRowHeight(Integer DataRow);
   virtual void UpdateAllDataRowHeights();
   virtual void UpdateAllGridDataRowHeights();
@@ -1526,6 +1553,8 @@ private:
   // data cells and cell borders
   Integer lastVisibleCol() const;
   Integer lastVisibleRow() const;
+  // The first data column with a width; the first data column when none has.
+  Integer firstVisibleDataCol() const;
   // The data column of the first visible column.
   Integer firstVisibleColumn();
   // tree area (dbgridtree.cpp)
@@ -1682,6 +1711,7 @@ private:
   TCustomDBEditEh* FFilterEdit = nullptr;
   TColumnEh* FInTitleFilterListboxColumn = nullptr;
   bool FInTitleFilterListboxVisible = false;
+  TGridDataGroupLevelEh* FInTitleFilterListboxGroupLevel = nullptr;
   void FilterEditKeyPress(TObject* Sender, Char& Key);
   void applyTypedFilter();
   void TitleFilterFormClosed(TCustomForm* Form, bool Accept, TDynVarsEh* DynParams, TDropDownFormSysParams* SysParams);
@@ -1988,6 +2018,8 @@ private:
   void groupRowScroll(Integer Direction);
   // The run-time customizable footer item of a group footer node's data
   // column AreaCol; nil for any other cell.
+  // SetCurGroupDataNode without telling the navigator.
+  void placeCurGroupDataNode(TGroupDataTreeNodeEh* Node, bool ShowCell);
   TGridDataGroupFooterColumnItemEh* customizableFooterItem(TGroupDataTreeNodeEh* Node, Integer AreaCol);
   // A box or title dragged down out of the panel becomes a column move.
   void panelDragToColumnMove(Integer X, Integer Y);
@@ -2003,6 +2035,11 @@ private:
   void hideGroupPanelLine();
   // The box of active level Index in client coordinates.
   TRect groupPanelBox(Integer Index);
+  // The in-title filter row shows a button on the level's box too.
+  bool groupBoxHasFilterButton(TDBGridEhDataGroupLevelEh* Level);
+  void invalidateGroupPanelBox(Integer ActiveIndex);
+  // The box under the mouse and its filter button are hot.
+  void updateGroupPanelHotTrack(TPoint Pos);
   // A level for Column at active position Index (an existing one moves).
   void groupByColumn(TColumnEh* Column, Integer Index);
   void ungroupLevel(TDBGridEhDataGroupLevelEh* Level);

@@ -12,6 +12,7 @@
 #include "platform/rtl/scopeexit.h"
 
 #include <cassert>
+#include <functional>
 
 namespace {
 
@@ -122,6 +123,11 @@ void TGroupDataTreeNodeEh::UpdateRowHeight() {
 }
 
 Integer TGroupDataTreeNodeEh::RowHeight() {
+  // records of one height keep none of their own: every such record row
+  // takes the grid's current one
+  if (FGroupDataTreeNodeType == dntDataSetRecordEh)
+    if (TCustomDBGridEh* Grid = Owner()->DBGrid(); Grid && !Grid->RecordRowHeightsVary())
+      return Grid->CalcRecordRowHeight();
   if (FRowHeightNeedUpdate) UpdateRowHeight();
   return FRowHeight;
 }
@@ -234,6 +240,7 @@ void TGridGroupDataTreeEh::updateGridRowCount() {
 }
 
 void TGridGroupDataTreeEh::initRecordNode(TGroupDataTreeNodeEh* Node, Integer ViewNo, const Variant& Key) {
+  setRecordNodeEntry(ViewNo, nullptr, Node);
   Node->FDataGroupLevel = nullptr;
   Node->FGroupDataTreeNodeType = dntDataSetRecordEh;
   Node->FDataSetRecordViewNo = ViewNo;
@@ -260,6 +267,7 @@ void TGridGroupDataTreeEh::RebuildDataTree(IMemTableEh* AIntMemTable) {
   {
     BeginUpdate();
     const TScopeExit Done([this] { EndUpdate(); });
+    FRecordNodesValid = false;
     Clear();
     // the root's footer nodes went with Clear: make them again
     Root()->FFooterItemCount = 0;
@@ -307,39 +315,86 @@ void TGridGroupDataTreeEh::RecordInserted(Integer RecNum) {
     initRecordNode(Node, RecNum, Key);
   }
   if (UserInsert) ExpandNodePathToView(Node);
-  RecalculateFootersValues();
   RebuildFlatVisibleList();
+  retotalGroups(groupsAbove(Node));
   updateGridRowCount();
 }
 
+// A record's change touches only the groups it leaves and the groups it
+// joins: their footers are totalled again, the others keep their values.
+// A record's change touches only the groups it leaves and the groups it
+// joins: their footers are totalled again.  The groups it stays in keep
+// their totals too unless the values they total changed.
 void TGridGroupDataTreeEh::RecordChanged(Integer RecNum) {
   TGroupDataTreeNodeEh* Node = GetNodeByRecordViewNo(RecNum);
   // the table announces changes only of rows it announced before; a row the
   // tree never saw is left to the next whole-view rebuild
   if (!Node) return;
+  const bool SameValues = totalledValuesUnchanged(Node, RecNum);
   const Variant NewKey = FGridDataGroups->GetKeyValueForViewRecNo(RecNum);
   if (CompareVariantsEh(NewKey, Node->FullKey()) != vrEqual) {
+    const std::vector<TGroupDataTreeNodeEh*> Left = groupsStayingWithout(Node);
     Node->SetFullKey(NewKey);
-    UpdateRecordNodePosInTree(Node);
+    TGroupDataTreeNodeEh* Moved = UpdateRecordNodePosInTree(Node);
+    const std::vector<TGroupDataTreeNodeEh*> Joined = groupsAbove(Moved);
+    std::vector<TGroupDataTreeNodeEh*> Touched;
+    const auto contains = [](const std::vector<TGroupDataTreeNodeEh*>& List, TGroupDataTreeNodeEh* Group) {
+      return std::find(List.begin(), List.end(), Group) != List.end();
+    };
+    for (TGroupDataTreeNodeEh* Group : Left)
+      if (!SameValues || !contains(Joined, Group)) Touched.push_back(Group);
+    for (TGroupDataTreeNodeEh* Group : Joined)
+      if (!SameValues || !contains(Left, Group)) Touched.push_back(Group);
     RebuildFlatVisibleList();
+    retotalGroups(Touched);
     updateGridRowCount();
-  } else if (const Integer Row = IndexOfVisibleNode(Node); Row >= 0) {
-    // flat rows are the grid's data rows only while it shows the tree
-    TCustomDBGridEh* Grid = DBGrid();
-    if (Grid && Grid->IsGroupingWorks()) Grid->UpdateDataRowHeight(Row);
+    return;
   }
-  RecalculateFootersValues();
+  const std::vector<TGroupDataTreeNodeEh*> Touched =
+      SameValues ? std::vector<TGroupDataTreeNodeEh*>() : groupsAbove(Node);
+  retotalGroups(Touched);
+  // flat rows are the grid's data rows only while it shows the tree
+  TCustomDBGridEh* Grid = DBGrid();
+  if (!Grid || !Grid->IsGroupingWorks()) return;
+  const auto updateRow = [this, Grid](TGroupDataTreeNodeEh* Shown) {
+    if (const Integer Row = IndexOfVisibleNode(Shown); Row >= 0) Grid->UpdateDataRowHeight(Row);
+  };
+  updateRow(Node);
+  for (TGroupDataTreeNodeEh* Group : Touched)
+    for (Integer F = 0; F < Group->FooterItemCount(); ++F) updateRow(Group->GetFooterItem(F));
 }
 
 void TGridGroupDataTreeEh::RecordDeleted(Integer RecNum) {
-  if (TGroupDataTreeNodeEh* Node = GetNodeByRecordViewNo(RecNum)) DeleteRecordNode(Node);
+  std::vector<TGroupDataTreeNodeEh*> Touched{Root()};
+  if (TGroupDataTreeNodeEh* Node = GetNodeByRecordViewNo(RecNum)) {
+    Touched = groupsStayingWithout(Node);
+    DeleteRecordNode(Node);
+  }
   shiftViewNumbers(RecNum + 1, -1);
-  RecalculateFootersValues();
   RebuildFlatVisibleList();
+  retotalGroups(Touched);
   updateGridRowCount();
 }
 
+std::vector<TGroupDataTreeNodeEh*> TGridGroupDataTreeEh::groupsAbove(TGroupDataTreeNodeEh* Node) {
+  std::vector<TGroupDataTreeNodeEh*> Groups;
+  for (TGroupDataTreeNodeEh* P = Node->Parent(); P; P = P->Parent()) Groups.push_back(P);
+  return Groups;
+}
+
+// As DeleteRecordNode decides: the groups left without records go with the
+// record, the ones above stay.
+std::vector<TGroupDataTreeNodeEh*> TGridGroupDataTreeEh::groupsStayingWithout(TGroupDataTreeNodeEh* Node) {
+  TGroupDataTreeNodeEh* P = Node->Parent();
+  const Integer L = FGridDataGroups->ActiveGroupLevelsCount();
+  for (Integer I = 0; I < L && P && P != Root() && P->Count() == 1; ++I) P = P->Parent();
+  std::vector<TGroupDataTreeNodeEh*> Groups;
+  for (; P; P = P->Parent()) Groups.push_back(P);
+  return Groups;
+}
+
 void TGridGroupDataTreeEh::shiftViewNumbers(Integer From, Integer Delta) {
+  FRecordNodesValid = false;
   for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
     if (N->FDataSetRecordViewNo >= From) N->shiftViewNo(Delta);
 }
@@ -364,44 +419,251 @@ bool TGridGroupDataTreeEh::hasAnyFooters() const {
   return false;
 }
 
-// Adds the record (the table's current instant-read row) to every footer of
-// every group above it.
-void TGridGroupDataTreeEh::totalRecord(TGroupDataTreeNodeEh* Record) {
-  TGroupDataTreeNodeEh* Child = Record;
-  for (TGroupDataTreeNodeEh* A = Record->Parent(); A; Child = A, A = A->Parent())
-    for (Integer F = 0; F < A->FooterItemCount(); ++F) {
-      TGroupDataTreeNodeEh* Footer = A->GetFooterItem(F);
-      TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
-      const Integer N = std::min(Items->Count(), Footer->FooterValueCount());
-      for (Integer J = 0; J < N; ++J) {
-        TGridDataGroupFooterColumnItemEh* Item = Items->GetItem(J);
-        Variant& Value = Footer->FFooterValue[size_t(J)];
-        // an item that totals nothing holds Null from its first record on
-        if (Item->ValueType() == gfvNonEh && VarIsNull(Value)) continue;
-        Item->AggregateValue(Value, Child);
-      }
+// An item that totals nothing holds Null once a record reaches its footer,
+// and every group holds a record; only the root's may stay unassigned.
+void TGridGroupDataTreeEh::clearFooterValues() {
+  forEachFooterNode([this](TGroupDataTreeNodeEh* Footer) { resetFooterNode(Footer); });
+}
+
+// Groups hold either groups or records: the walk never enters the records,
+// the bulk of the tree.
+void TGridGroupDataTreeEh::forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action) {
+  std::vector<TGroupDataTreeNodeEh*> Pending{Root()};
+  while (!Pending.empty()) {
+    TGroupDataTreeNodeEh* Group = Pending.back();
+    Pending.pop_back();
+    Action(Group);
+    for (Integer I = Group->Count() - 1; I >= 0; --I) {
+      TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
+      if (Child->NodeType() != dntDataGroupEh) break;
+      Pending.push_back(Child);
     }
+  }
+}
+
+void TGridGroupDataTreeEh::forEachFooterNode(const std::function<void(TGroupDataTreeNodeEh*)>& Action) {
+  forEachGroup([&Action](TGroupDataTreeNodeEh* Group) {
+    for (Integer F = 0; F < Group->FooterItemCount(); ++F)
+      if (Group->GetFooterItem(F)->DataGroupFooter()) Action(Group->GetFooterItem(F));
+  });
+}
+
+void TGridGroupDataTreeEh::resetFooterNode(TGroupDataTreeNodeEh* Footer) {
+  TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
+  const bool Reached = Footer->Parent() && Footer->Parent()->Count() > 0;
+  Footer->FFooterValue.assign(size_t(Items->Count()), Unassigned());
+  for (Integer J = 0; J < Items->Count(); ++J)
+    if (Reached && Items->GetItem(J)->ValueType() == gfvNonEh) Footer->FFooterValue[size_t(J)] = Null();
 }
 
 void TGridGroupDataTreeEh::RecalculateFootersValues() {
   if (!hasAnyFooters()) return;
-  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
-    if (N->NodeType() == dntDataGroupFooterEh && N->DataGroupFooter())
-      N->FFooterValue.assign(size_t(N->DataGroupFooter()->ColumnItems()->Count()), Unassigned());
-  IMemTableEh* Table = MemTable();
-  for (TGroupDataTreeNodeEh* N = GetFirst(); N && Table; N = GetNext(N)) {
-    if (N->NodeType() != dntDataSetRecordEh) continue;
-    const TInstantReadScope Read(Table, N->DataSetRecordViewNo());
-    totalRecord(N);
+  clearFooterValues();
+  // An application's aggregate that raises leaves every footer empty, never
+  // half totalled, and the shown rows consistent; the error still reaches
+  // the caller.
+  try {
+    totalAll();
+  } catch (...) {
+    clearFooterValues();
+    footerRowsChanged();
+    throw;
   }
-  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N)) {
-    if (N->NodeType() != dntDataGroupFooterEh || !N->DataGroupFooter()) continue;
-    TGridDataGroupFooterColumnItemsEh* Items = N->DataGroupFooter()->ColumnItems();
-    const Integer Count = std::min(Items->Count(), N->FooterValueCount());
-    for (Integer J = 0; J < Count; ++J) Items->GetItem(J)->FinalizeValue(N->FFooterValue[size_t(J)]);
-  }
+  footerRowsChanged();
+}
+
+void TGridGroupDataTreeEh::footerRowsChanged() {
   markRowHeightsOutOfDate(/*Records=*/false);
   RebuildFlatVisibleList();
+}
+
+// The items of every footer that total something, and the columns they
+// read: each record's values are read once for all footers above it.
+struct TGridGroupDataTreeEh::TTotalsPlan {
+  struct TFooterPlan {
+    std::vector<Integer> Items;  // indexes of the items that total something
+    std::vector<bool> Hooked;    // per entry of Items: the custom hook may answer
+  };
+  // a handful of footers: a linear search beats hashing
+  std::vector<std::pair<TGridDataGroupFooterEh*, TFooterPlan>> Footers;
+  const TFooterPlan* find(TGridDataGroupFooterEh* Footer) const {
+    for (const auto& Entry : Footers)
+      if (Entry.first == Footer) return &Entry.second;
+    return nullptr;
+  }
+  std::vector<TField*> Fields;      // per item index; nullptr: no field
+  std::vector<bool> Read;           // per item index: some footer totals it
+  std::vector<Variant> Values;      // the current record's, per item index
+};
+
+TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
+  TTotalsPlan Plan;
+  const auto add = [&Plan](TGridDataGroupFooterEh* Footer) {
+    if (!Footer || Plan.find(Footer)) return;
+    Plan.Footers.emplace_back(Footer, TTotalsPlan::TFooterPlan());
+    TTotalsPlan::TFooterPlan& FooterPlan = Plan.Footers.back().second;
+    TGridDataGroupFooterColumnItemsEh* Items = Footer->ColumnItems();
+    for (Integer J = 0; J < Items->Count(); ++J) {
+      TGridDataGroupFooterColumnItemEh* Item = Items->GetItem(J);
+      if (Item->ValueType() == gfvNonEh) continue;
+      FooterPlan.Items.push_back(J);
+      FooterPlan.Hooked.push_back(Item->HasCustomAggregateHook());
+      if (size_t(J) >= Plan.Read.size()) {
+        Plan.Read.resize(size_t(J) + 1, false);
+        Plan.Fields.resize(size_t(J) + 1, nullptr);
+      }
+      Plan.Read[size_t(J)] = true;
+      Plan.Fields[size_t(J)] = Item->Column() ? Item->Column()->Field() : nullptr;
+    }
+  };
+  // the footers the nodes are made for (ResetFooters): the grand totals and
+  // each active level's used footers
+  TGridDataGroupFootersEh* Totals = FGridDataGroups->Footers();
+  for (Integer I = 0; I < Totals->Count(); ++I) add(Totals->GetFooter(I));
+  for (Integer L = 0; L < FGridDataGroups->ActiveGroupLevelsCount(); ++L) {
+    TGridDataGroupLevelEh* Level = FGridDataGroups->GetActiveGroupLevels(L);
+    for (Integer I = 0; I < Level->VisibleFootersCount(); ++I) add(Level->GetVisibleFooter(I));
+  }
+  Plan.Values.resize(Plan.Read.size());
+  return Plan;
+}
+
+void TGridGroupDataTreeEh::readRecordValues(TTotalsPlan& Plan, TGroupDataTreeNodeEh* Record) {
+  for (size_t J = 0; J < Plan.Read.size(); ++J)
+    if (Plan.Read[J]) Plan.Values[J] = Plan.Fields[J] ? Plan.Fields[J]->Value() : Null();
+  Record->FTotalledValues = Plan.Values;
+}
+
+namespace {
+bool sameTotalledValue(const Variant& A, const Variant& B) {
+  if (VarIsNull(A) || VarIsNull(B) || VarIsEmpty(A) || VarIsEmpty(B))
+    return VarIsNull(A) == VarIsNull(B) && VarIsEmpty(A) == VarIsEmpty(B);
+  return CompareVariantsEh(A, B) == vrEqual;
+}
+}  // namespace
+
+bool TGridGroupDataTreeEh::totalledValuesUnchanged(TGroupDataTreeNodeEh* Record, Integer ViewNo) {
+  TTotalsPlan Plan = planTotals();
+  if (Plan.Footers.empty()) return true;
+  for (const auto& Entry : Plan.Footers)
+    for (const bool Hooked : Entry.second.Hooked)
+      if (Hooked) return false;  // an application's aggregate may read anything
+  if (Record->FTotalledValues.size() != Plan.Values.size()) return false;
+  const TInstantReadScope Read(MemTable(), ViewNo);
+  for (size_t J = 0; J < Plan.Read.size(); ++J) {
+    if (!Plan.Read[J]) continue;
+    const Variant Now = Plan.Fields[J] ? Plan.Fields[J]->Value() : Null();
+    if (!sameTotalledValue(Now, Record->FTotalledValues[J])) return false;
+  }
+  return true;
+}
+
+// Adds the values read to every footer of Group; Child is the node through
+// which the record is reached.
+void TGridGroupDataTreeEh::aggregateInto(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan, TGroupDataTreeNodeEh* Child) {
+  for (Integer F = 0; F < Group->FooterItemCount(); ++F) {
+    TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
+    const TTotalsPlan::TFooterPlan* Found = Plan.find(Footer->DataGroupFooter());
+    if (!Found) continue;
+    TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
+    const TTotalsPlan::TFooterPlan& FooterPlan = *Found;
+    for (size_t K = 0; K < FooterPlan.Items.size(); ++K) {
+      const Integer J = FooterPlan.Items[K];
+      if (J >= Footer->FooterValueCount()) continue;
+      Variant& Value = Footer->FFooterValue[size_t(J)];
+      if (FooterPlan.Hooked[K])
+        Items->GetItem(J)->AggregateValueOf(Value, Plan.Values[size_t(J)], Child);
+      else
+        Items->GetItem(J)->AccumulateValue(Value, Plan.Values[size_t(J)]);
+    }
+  }
+}
+
+// Adds the record (the table's current instant-read row) to every footer of
+// every group above it.
+void TGridGroupDataTreeEh::totalRecord(TGroupDataTreeNodeEh* Record, TTotalsPlan& Plan) {
+  readRecordValues(Plan, Record);
+  TGroupDataTreeNodeEh* Child = Record;
+  for (TGroupDataTreeNodeEh* A = Record->Parent(); A; Child = A, A = A->Parent()) aggregateInto(A, Plan, Child);
+}
+
+void TGridGroupDataTreeEh::finalizeFooter(TGroupDataTreeNodeEh* Footer) {
+  TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
+  const Integer Count = std::min(Items->Count(), Footer->FooterValueCount());
+  for (Integer J = 0; J < Count; ++J) Items->GetItem(J)->FinalizeValue(Footer->FFooterValue[size_t(J)]);
+}
+
+// The records are read in the table's view order: the table lays its rows
+// out that way, and reading them in tree order would jump through memory.
+void TGridGroupDataTreeEh::forEachRecordInViewOrder(const std::function<void(TGroupDataTreeNodeEh*)>& Action) {
+  IMemTableEh* Table = MemTable();
+  if (!Table) return;
+  const Integer Rows = Table->InstantReadRowCount();
+  for (Integer ViewNo = 0; ViewNo < Rows; ++ViewNo) {
+    TGroupDataTreeNodeEh* Record = GetNodeByRecordViewNo(ViewNo);
+    if (!Record) continue;
+    const TInstantReadScope Read(Table, ViewNo);
+    Action(Record);
+  }
+}
+
+void TGridGroupDataTreeEh::totalAll() {
+  TTotalsPlan Plan = planTotals();
+  if (!Plan.Footers.empty()) forEachRecordInViewOrder([&](TGroupDataTreeNodeEh* Record) { totalRecord(Record, Plan); });
+  forEachFooterNode([this](TGroupDataTreeNodeEh* Footer) { finalizeFooter(Footer); });
+}
+
+void TGridGroupDataTreeEh::retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups) {
+  if (Groups.empty() || !hasAnyFooters()) return;
+  std::vector<TGroupDataTreeNodeEh*> Done;
+  try {
+    TTotalsPlan Plan = planTotals();
+    for (TGroupDataTreeNodeEh* Group : Groups) {
+      if (std::find(Done.begin(), Done.end(), Group) != Done.end()) continue;
+      Done.push_back(Group);
+      totalGroup(Group, Plan);
+    }
+  } catch (...) {
+    clearFooterValues();
+    footerRowsChanged();
+    throw;
+  }
+  for (TGroupDataTreeNodeEh* Group : Done) {
+    Group->RowDataChanged();
+    for (Integer F = 0; F < Group->FooterItemCount(); ++F) Group->GetFooterItem(F)->RowDataChanged();
+  }
+}
+
+void TGridGroupDataTreeEh::totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan) {
+  for (Integer F = 0; F < Group->FooterItemCount(); ++F)
+    if (Group->GetFooterItem(F)->DataGroupFooter()) resetFooterNode(Group->GetFooterItem(F));
+  const auto add = [&](TGroupDataTreeNodeEh* Record, TGroupDataTreeNodeEh* Child) {
+    readRecordValues(Plan, Record);
+    aggregateInto(Group, Plan, Child);
+  };
+  IMemTableEh* Table = Plan.Footers.empty() ? nullptr : MemTable();
+  if (!Table) {
+    // nothing to read: the footers only finalise
+  } else if (Group == Root()) {
+    // the grand totals take every record: the whole view, in its order
+    forEachRecordInViewOrder([&](TGroupDataTreeNodeEh* Record) {
+      TGroupDataTreeNodeEh* Child = Record;
+      while (Child->Parent() && Child->Parent() != Root()) Child = Child->Parent();
+      add(Record, Child);
+    });
+  } else {
+    for (Integer I = 0; I < Group->Count(); ++I) {
+      TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
+      TGroupDataTreeNodeEh* End = nextOutside(Child);
+      for (TGroupDataTreeNodeEh* N = Child; N && N != End; N = GetNext(N)) {
+        if (N->NodeType() != dntDataSetRecordEh) continue;
+        const TInstantReadScope Read(Table, N->DataSetRecordViewNo());
+        add(N, Child);
+      }
+    }
+  }
+  for (Integer F = 0; F < Group->FooterItemCount(); ++F)
+    if (Group->GetFooterItem(F)->DataGroupFooter()) finalizeFooter(Group->GetFooterItem(F));
 }
 
 // ---- the flat list
@@ -432,10 +694,30 @@ Integer TGridGroupDataTreeEh::IndexOfVisibleRecordViewNo(Integer RecordViewNo) c
   return -1;
 }
 
+// A look-up table kept in step where one record node comes or goes; any
+// other change makes it again on the next look-up.
+void TGridGroupDataTreeEh::setRecordNodeEntry(Integer ViewNo, TGroupDataTreeNodeEh* Old, TGroupDataTreeNodeEh* New) {
+  if (!FRecordNodesValid) return;
+  if (ViewNo < 0 || size_t(ViewNo) >= FRecordNodes.size() || FRecordNodes[size_t(ViewNo)] != Old) {
+    FRecordNodesValid = false;
+    return;
+  }
+  FRecordNodes[size_t(ViewNo)] = New;
+}
+
 TGroupDataTreeNodeEh* TGridGroupDataTreeEh::GetNodeByRecordViewNo(Integer RecordViewNo) {
-  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
-    if (N->NodeType() == dntDataSetRecordEh && N->DataSetRecordViewNo() == RecordViewNo) return N;
-  return nullptr;
+  if (!FRecordNodesValid) {
+    FRecordNodes.clear();
+    for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N)) {
+      if (N->NodeType() != dntDataSetRecordEh || N->DataSetRecordViewNo() < 0) continue;
+      const size_t ViewNo = size_t(N->DataSetRecordViewNo());
+      if (ViewNo >= FRecordNodes.size()) FRecordNodes.resize(ViewNo + 1, nullptr);
+      if (!FRecordNodes[ViewNo]) FRecordNodes[ViewNo] = N;
+    }
+    FRecordNodesValid = true;
+  }
+  if (RecordViewNo < 0 || size_t(RecordViewNo) >= FRecordNodes.size()) return nullptr;
+  return FRecordNodes[size_t(RecordViewNo)];
 }
 
 // ---- sorting
@@ -472,6 +754,7 @@ TGroupDataTreeNodeEh* TGridGroupDataTreeEh::nextOutside(TGroupDataTreeNodeEh* No
 }
 
 void TGridGroupDataTreeEh::DeleteRecordNodes() {
+  FRecordNodesValid = false;
   for (TGroupDataTreeNodeEh* N = node(GetLast()); N;) {
     TGroupDataTreeNodeEh* Previous = GetPrevious(N);
     if (N->NodeType() == dntDataSetRecordEh) DeleteNode(N, /*ReIndex=*/true);
@@ -494,6 +777,7 @@ void TGridGroupDataTreeEh::DeleteRecordNodes() {
 }
 
 void TGridGroupDataTreeEh::DeleteEmptyNodes() {
+  FRecordNodesValid = false;
   for (TGroupDataTreeNodeEh* N = GetFirst(); N;) {
     if (N->NodeType() != dntDataGroupEh || N->Count() > 0) {
       N = GetNext(N);
@@ -507,6 +791,7 @@ void TGridGroupDataTreeEh::DeleteEmptyNodes() {
 }
 
 void TGridGroupDataTreeEh::DeleteRecordNodesUpToLevel(Integer Level) {
+  FRecordNodesValid = false;
   for (TGroupDataTreeNodeEh* N = GetFirstNodeAtLevel(Level); N;) {
     // the next node at the level lies outside N's subtree
     TGroupDataTreeNodeEh* Next = GetNextNodeAtLevel(N, Level);
@@ -517,6 +802,7 @@ void TGridGroupDataTreeEh::DeleteRecordNodesUpToLevel(Integer Level) {
 }
 
 void TGridGroupDataTreeEh::DeleteRecordNode(TGroupDataTreeNodeEh* RecNode) {
+  setRecordNodeEntry(RecNode->DataSetRecordViewNo(), RecNode, nullptr);
   TGroupDataTreeNodeEh* Parent = RecNode->Parent();
   DeleteNode(RecNode, /*ReIndex=*/true);
   const Integer L = FGridDataGroups->ActiveGroupLevelsCount();
@@ -527,12 +813,14 @@ void TGridGroupDataTreeEh::DeleteRecordNode(TGroupDataTreeNodeEh* RecNode) {
   }
 }
 
-void TGridGroupDataTreeEh::UpdateRecordNodePosInTree(TGroupDataTreeNodeEh* RecNode) {
+TGroupDataTreeNodeEh* TGridGroupDataTreeEh::UpdateRecordNodePosInTree(TGroupDataTreeNodeEh* RecNode) {
   const Variant Key = RecNode->FullKey();
   const Integer ViewNo = RecNode->DataSetRecordViewNo();
   DeleteRecordNode(RecNode);
   const TInstantReadScope Read(MemTable(), ViewNo);
-  initRecordNode(AddRecordNodeForKey(Key, ViewNo), ViewNo, Key);
+  TGroupDataTreeNodeEh* Node = AddRecordNodeForKey(Key, ViewNo);
+  initRecordNode(Node, ViewNo, Key);
+  return Node;
 }
 
 void TGridGroupDataTreeEh::SetDataSetkeyValue() {
@@ -697,12 +985,19 @@ void TGridGroupDataTreeEh::ExpandNodePathToView(TGroupDataTreeNodeEh* Node) {
 // grid reads them, so a tree of many records is not measured row by row
 // before any of them is shown.
 void TGridGroupDataTreeEh::markRowHeightsOutOfDate(bool Records) {
-  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
-    if (Records || N->NodeType() != dntDataSetRecordEh) N->RowDataChanged();
+  if (Records) {
+    for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N)) N->RowDataChanged();
+    return;
+  }
+  forEachGroup([](TGroupDataTreeNodeEh* Group) {
+    Group->RowDataChanged();
+    for (Integer F = 0; F < Group->FooterItemCount(); ++F) Group->GetFooterItem(F)->RowDataChanged();
+  });
 }
 
-void TGridGroupDataTreeEh::UpdateAllDataRowHeights() {
-  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N)) N->UpdateRowHeight();
+void TGridGroupDataTreeEh::RowHeightsChanged() {
+  TCustomDBGridEh* Grid = DBGrid();
+  markRowHeightsOutOfDate(/*Records=*/!Grid || Grid->RecordRowHeightsVary());
 }
 
 void TGridGroupDataTreeEh::ExpandedChanged(TBaseTreeNodeEh* Node) {

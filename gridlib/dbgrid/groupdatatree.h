@@ -25,6 +25,7 @@
 #include "platform/ui/controls/buttons.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 class IMemTableEh;
@@ -112,6 +113,8 @@ private:
   std::vector<Variant> FFooterValue;
   Variant FFullKey;
   TGroupDataTreeNodeTypeEh FGroupDataTreeNodeType = dntDataSetRecordEh;
+  // A record's values as its footers last totalled them, by column item.
+  std::vector<Variant> FTotalledValues;
   Variant FKeyValue;
   Integer FRowHeight = 0;
   bool FRowHeightNeedUpdate = true;
@@ -150,9 +153,9 @@ public:
   void DeleteRecordNodesUpToLevel(Integer Level);
   // RecNode and the groups it leaves empty; the caller rebuilds the flat list.
   void DeleteRecordNode(TGroupDataTreeNodeEh* RecNode);
-  // Moves RecNode to where its FullKey belongs (it becomes a new node); the
-  // caller rebuilds the flat list.
-  void UpdateRecordNodePosInTree(TGroupDataTreeNodeEh* RecNode);
+  // Moves RecNode to where its FullKey belongs (it becomes the new node
+  // answered); the caller rebuilds the flat list.
+  TGroupDataTreeNodeEh* UpdateRecordNodePosInTree(TGroupDataTreeNodeEh* RecNode);
   // Writes the inserting key into the group fields of the inserted record.
   void SetDataSetkeyValue();
 
@@ -181,7 +184,9 @@ public:
   void ExpandLevel(Integer Level) { setLevelExpanded(Level, true); }
   void CollapseLevel(Integer Level) { setLevelExpanded(Level, false); }
   void ExpandNodePathToView(TGroupDataTreeNodeEh* Node);
-  void UpdateAllDataRowHeights();
+  // Every node measures its row again when next asked (records only where
+  // their heights may differ).
+  void RowHeightsChanged();
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate() { --FUpdateCount; }
 
@@ -211,7 +216,35 @@ private:
   bool isFlatRow(TGroupDataTreeNodeEh* Node) const;
   void updateGridRowCount();
   bool hasAnyFooters() const;
-  void totalRecord(TGroupDataTreeNodeEh* Record);
+  struct TTotalsPlan;
+  TTotalsPlan planTotals();
+  // Reads the current record's totalled values; Record keeps them.
+  void readRecordValues(TTotalsPlan& Plan, TGroupDataTreeNodeEh* Record);
+  // The values of view row ViewNo that the footers total are those Record
+  // was last totalled with (and no application's aggregate may see more).
+  bool totalledValuesUnchanged(TGroupDataTreeNodeEh* Record, Integer ViewNo);
+  void aggregateInto(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan, TGroupDataTreeNodeEh* Child);
+  void totalRecord(TGroupDataTreeNodeEh* Record, TTotalsPlan& Plan);
+  // Totals again the footers of each of Groups from the records below it.
+  void retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups);
+  void totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan);
+  // The groups above Node, nearest first, the root last.
+  std::vector<TGroupDataTreeNodeEh*> groupsAbove(TGroupDataTreeNodeEh* Node);
+  // groupsAbove less the groups that go when Node leaves them empty.
+  std::vector<TGroupDataTreeNodeEh*> groupsStayingWithout(TGroupDataTreeNodeEh* Node);
+  // Totals every record into the footers above it, then finalises.
+  void totalAll();
+  // Every record node, read through instant reading, in the view's order.
+  void forEachRecordInViewOrder(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
+  void finalizeFooter(TGroupDataTreeNodeEh* Footer);
+  void clearFooterValues();
+  // The root and every group, parents before children.
+  void forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
+  // Every footer node that has its footer.
+  void forEachFooterNode(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
+  void resetFooterNode(TGroupDataTreeNodeEh* Footer);
+  // New values: the group and footer rows are measured again and shown.
+  void footerRowsChanged();
   Integer compareNodes(TBaseTreeNodeEh* Node1, TBaseTreeNodeEh* Node2, TObject* ParamSort);
   bool datasetInserting() const;
   // A record node for every row of the view, in view order.
@@ -221,9 +254,16 @@ private:
   TGroupDataTreeNodeEh* nextAtLevel(TGroupDataTreeNodeEh* From, Integer Level);
   bool checkChildren(TGroupDataTreeNodeEh* Node);
   void markRowHeightsOutOfDate(bool Records);
+  // The look-up table's entry ViewNo passes from Old to New.
+  void setRecordNodeEntry(Integer ViewNo, TGroupDataTreeNodeEh* Old, TGroupDataTreeNodeEh* New);
 
   TGridDataGroupsEh* FGridDataGroups;
   TObjectListEh FFlatVisibleList;
+  // The record nodes by view number: kept in step where one record node
+  // comes or goes, made again on the first look-up after any other change
+  // (which clears the flag).
+  std::vector<TGroupDataTreeNodeEh*> FRecordNodes;
+  bool FRecordNodesValid = false;
   Integer FUpdateCount = 0;
   TSortOrderEh FResortOrder = soAscEh;
 };

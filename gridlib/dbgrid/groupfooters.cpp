@@ -4,10 +4,13 @@
 #include "gridlib/axisgrid/axisgrids.h"
 #include "gridlib/base/valuetext.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
+#include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/scopeexit.h"
+
+#include <typeinfo>
 
 namespace {
 
@@ -96,7 +99,8 @@ void TGridDataGroupFooterColumnItemEh::Assign(TPersistent* Source) {
 }
 
 TGridDataGroupFooterEh* TGridDataGroupFooterColumnItemEh::Footer() const {
-  auto* Items = dynamic_cast<TGridDataGroupFooterColumnItemsEh*>(Collection());
+  // only a footer's item collection makes these items
+  auto* Items = static_cast<TGridDataGroupFooterColumnItemsEh*>(Collection());
   return Items ? Items->GetFooter() : nullptr;
 }
 
@@ -187,8 +191,29 @@ void TGridDataGroupFooterColumnItemEh::AggregateValue(Variant& AValue, TGroupDat
     AValue = Null();
     return;
   }
-  const Variant V = currentValue();
+  AggregateValueOf(AValue, currentValue(), Node);
+}
+
+void TGridDataGroupFooterColumnItemEh::AggregateValueOf(Variant& AValue, const Variant& V, TGroupDataTreeNodeEh* Node) {
+  if (FValueType == gfvNonEh) {
+    AValue = Null();
+    return;
+  }
   if (CheckCustomAggregateValue(AValue, Node)) return;
+  AccumulateValue(AValue, V);
+}
+
+bool TGridDataGroupFooterColumnItemEh::HasCustomAggregateHook() const {
+  // a descendant may answer the hook itself
+  if (typeid(*this) != typeid(TGridDataGroupFooterColumnItemEh)) return true;
+  TCustomDBGridEh* Grid = dataGrid();
+  if (!Grid) return false;
+  auto* Column = dynamic_cast<TColumnEh*>(FColumn);
+  return Assigned(Grid->OnDataGroupFooterAggregateValue) ||
+         (Column && Assigned(Column->OnDataGroupFooterAggregateValue));
+}
+
+void TGridDataGroupFooterColumnItemEh::AccumulateValue(Variant& AValue, const Variant& V) {
   const bool First = VarIsEmpty(AValue);
   const bool Missing = VarIsNull(V);
   switch (FValueType) {
@@ -261,20 +286,38 @@ String TGridDataGroupFooterColumnItemEh::ConvertToDisplayText(const Variant& AVa
     }
   }
   if (!ShowFunctionName() || !showsFunctionName(FValueType)) return Text;
-  TGridDataGroupFooterEh* F = Footer();
-  TGridDataGroupFootersEh* Footers = F ? F->FootersCollection() : nullptr;
-  auto* Grid = dynamic_cast<TCustomDBGridEh*>(Footers ? Footers->GetGrid() : nullptr);
+  TCustomDBGridEh* Grid = dataGrid();
   if (!Grid || !Grid->Center()) return Text;
   return Grid->Center()->GetGroupFooterFunctionNames(FValueType) + Text;
 }
 
-// The grid's footer events are dispatched by the grid; without them the
-// default totalling runs.
-bool TGridDataGroupFooterColumnItemEh::CheckCustomAggregateValue(Variant&, TGroupDataTreeNodeEh*) { return false; }
+TCustomDBGridEh* TGridDataGroupFooterColumnItemEh::dataGrid() const {
+  TGridDataGroupFooterEh* F = Footer();
+  TGridDataGroupFootersEh* Footers = F ? F->FootersCollection() : nullptr;
+  return dynamic_cast<TCustomDBGridEh*>(Footers ? Footers->GetGrid() : nullptr);
+}
 
-bool TGridDataGroupFooterColumnItemEh::CheckCustomFinalizeValue(Variant&) { return false; }
+bool TGridDataGroupFooterColumnItemEh::CheckCustomAggregateValue(Variant& AValue, TGroupDataTreeNodeEh* Node) {
+  bool Processed = false;
+  if (TCustomDBGridEh* Grid = dataGrid())
+    Grid->DoDataGroupFooterAggregateValue(dynamic_cast<TColumnEh*>(FColumn), Footer(), this, AValue, Node, Processed);
+  return Processed;
+}
 
-bool TGridDataGroupFooterColumnItemEh::CheckCustomConvertToDisplayText(Variant&, String&) { return false; }
+bool TGridDataGroupFooterColumnItemEh::CheckCustomFinalizeValue(Variant& AValue) {
+  bool Processed = false;
+  if (TCustomDBGridEh* Grid = dataGrid())
+    Grid->DoDataGroupFooterFinalizeValue(dynamic_cast<TColumnEh*>(FColumn), Footer(), this, AValue, Processed);
+  return Processed;
+}
+
+bool TGridDataGroupFooterColumnItemEh::CheckCustomConvertToDisplayText(Variant& AValue, String& DisplayValue) {
+  bool Processed = false;
+  if (TCustomDBGridEh* Grid = dataGrid())
+    Grid->DoDataGroupFooterToDisplayText(dynamic_cast<TColumnEh*>(FColumn), Footer(), this, AValue, DisplayValue,
+                                         Processed);
+  return Processed;
+}
 
 String TGridDataGroupFooterColumnItemEh::GetDisplayName() {
   TGridDataGroupFooterEh* F = Footer();
@@ -485,6 +528,16 @@ bool TGridDataGroupFooterEh::ColumnsChanged(TGridAxisBarsEh* Columns) {
     }
     Changed = true;
   }
+  return Changed;
+}
+
+bool TGridDataGroupFooterEh::ColumnDeleting(TAxisBarEh* Column) {
+  bool Changed = false;
+  for (Integer I = FColumnItems->Count() - 1; I >= 0; --I)
+    if (FColumnItems->GetItem(I)->Column() == Column) {
+      FColumnItems->Delete(I);
+      Changed = true;
+    }
   return Changed;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TAxisBarEh;
+class TCustomDBGridEh;
 class TGridAxisBarsEh;
 class TGridDataGroupFooterEh;
 class TGridDataGroupFootersEh;
@@ -92,6 +93,15 @@ public:
   virtual bool IsShowFunctionNameStored() const { return FShowFunctionNameStored; }
   // Adds the current instant-read record to AValue.
   virtual void AggregateValue(Variant& AValue, TGroupDataTreeNodeEh* Node);
+  // AggregateValue with the record's value V of the item's column already
+  // read (the tree reads each column once for all footers).
+  void AggregateValueOf(Variant& AValue, const Variant& V, TGroupDataTreeNodeEh* Node);
+  // The default aggregation of V, the custom hook left out.
+  void AccumulateValue(Variant& AValue, const Variant& V);
+  // Whether the custom aggregate hook may answer (an event is set, or a
+  // descendant class answers it); without one the tree totals by
+  // AccumulateValue alone.
+  bool HasCustomAggregateHook() const;
   virtual void FinalizeValue(Variant& AValue);
   // The custom hooks: true when the application computed the value itself.
   virtual bool CheckCustomAggregateValue(Variant& AValue, TGroupDataTreeNodeEh* Node);
@@ -105,6 +115,8 @@ protected:
 
 private:
   Variant currentValue() const;
+  // The data grid the footer belongs to; nullptr for any other owner.
+  TCustomDBGridEh* dataGrid() const;
 
   TAlignment FAlignment = taRightJustify;
   TDataGroupLookEh FLook;
@@ -189,6 +201,8 @@ public:
 
   // Binds item i to column i, by position; surplus items are dropped.
   void ColumnsLoaded(TGridAxisBarsEh* Columns);
+  // Drops the items of a column being freed; true when there were any.
+  bool ColumnDeleting(TAxisBarEh* Column);
 
   // introduced virtuals, in slot order
   // Brings the items in line with the columns; true when anything changed.

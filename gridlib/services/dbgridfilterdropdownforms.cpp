@@ -1,7 +1,9 @@
 #include "gridlib/services/dbgridfilterdropdownforms.h"
 
 #include "gridlib/base/langconsts.h"
+#include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridfilterlistitems.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
@@ -71,8 +73,14 @@ TColumnEh* TDDFormGridFilterListboxItemEh::GetColumn(TCustomListboxEh* Listbox) 
 void TDDFormListboxItemEhSort::Execute(TCustomListboxEh* Listbox, Integer, TPoint, TShiftState) {
   TColumnEh* Column = GetColumn(Listbox);
   if (!Column) return;
+  TCustomDBGridEh* Grid = gridOf(Column);
+  // opened from a grouping level's box: the level sorts, not the column
+  if (TGridDataGroupLevelEh* Level = Grid ? Grid->InTitleFilterListboxGroupLevel() : nullptr) {
+    SortGroupLevelByMarker(Level, FSortState);
+    return;
+  }
   Column->Title()->SetSortMarker(FSortState);
-  if (TCustomDBGridEh* Grid = gridOf(Column)) Grid->SortMarkingChanged();
+  if (Grid) Grid->SortMarkingChanged();
 }
 
 void TDDFormListboxItemEhSpec::Execute(TCustomListboxEh* Listbox, Integer, TPoint, TShiftState) {

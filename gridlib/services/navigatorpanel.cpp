@@ -5,6 +5,7 @@
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
+#include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/dbgrid/gridresimages.h"
 #include "gridlib/dbgrid/searchpanel.h"
 #include "gridlib/grid/gridstyle.h"
@@ -157,6 +158,8 @@ const TMessageMap& TDBGridEhNavigatorPanel::MessageMap() {
                                    {WM_SETFOCUS, &TDBGridEhNavigatorPanel::WMFocusChanged},
                                    {WM_KILLFOCUS, &TDBGridEhNavigatorPanel::WMFocusChanged},
                                    {CM_ENABLEDCHANGED, &TDBGridEhNavigatorPanel::CMEnabledChanged},
+                                   {WM_SETTINGCHANGE, &TDBGridEhNavigatorPanel::WMSettingChange},
+                                   {CM_PARENTFONTCHANGED, &TDBGridEhNavigatorPanel::CMParentFontChanged},
                                });
   return Map;
 }
@@ -173,6 +176,7 @@ TDBGridEhNavigatorPanel::TDBGridEhNavigatorPanel(TComponent* AOwner) : TCustomCo
   InitButtons();
   InitHints();
   FVisibleItems = TGridSBItemsEh{gsbiRecordsInfoEh, gsbiNavigator, gsbiSelAggregationInfoEh};
+  SetAutoSize(true);
 }
 
 TDBGridEhNavigatorPanel::~TDBGridEhNavigatorPanel() {
@@ -353,6 +357,14 @@ void TDBGridEhNavigatorPanel::LayoutButtons(Integer& W, Integer H) {
   W = RightToLeft ? ClientWidth() - X : X;
 }
 
+// The panel keeps the size its owner gives it; an automatic size only lays
+// the items out for the size asked.
+bool TDBGridEhNavigatorPanel::CanAutoSize(int& NewWidth, int& NewHeight) {
+  Integer W = NewWidth - 1;
+  LayoutButtons(W, NewHeight - 1);
+  return true;
+}
+
 void TDBGridEhNavigatorPanel::Resize() {
   TCustomControl::Resize();
   Integer W = Width() - 1;
@@ -508,7 +520,8 @@ void TDBGridEhNavigatorPanel::DataChanged() {
   const bool Modifiable = On && D->CanModify() && !G->ReadOnly();
   const TDBGridEhAllowedOperations Allowed = G->AllowedOperations();
   // group rows and group footers take no record operations
-  const bool RecordRow = !G->IsGroupingWorks();
+  TGroupDataTreeNodeEh* Node = G->CurDataNode();
+  const bool RecordRow = !Node || Node->NodeType() == dntDataSetRecordEh;
   const bool Bof = On && D->Bof();
   const bool Eof = On && D->Eof();
   Button(nbFirstEh)->SetEnabled(On && !Bof);
@@ -637,6 +650,17 @@ void TDBGridEhNavigatorPanel::KeyDown(Word& Key, TShiftState Shift) {
 
 void TDBGridEhNavigatorPanel::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS; }
 
+// The language's texts changed: the default hints follow.
+void TDBGridEhNavigatorPanel::WMSettingChange(TMessage& Message) {
+  DispatchAs<TCustomControl>(Message);
+  InitHints();
+}
+
+void TDBGridEhNavigatorPanel::CMParentFontChanged(TMessage& Message) {
+  DispatchAs<TCustomControl>(Message);
+  if (TCustomDBGridEh* G = Grid(); G && FSearchPanelControl) FSearchPanelControl->SetEditFont(G->Font());
+}
+
 void TDBGridEhNavigatorPanel::WMFocusChanged(TMessage& Message) {
   DispatchAs<TCustomControl>(Message);
   Button(FFocusedButton)->Invalidate();
@@ -687,6 +711,19 @@ void TDBGridEhScrollBarPanelControl::UpdateNavigator(bool Visible, TDataSource* 
   }
   FExtraPanel->SetDataSource(DataSource);
   FExtraPanel->SetBorderColor(BorderColor);
+}
+
+void TDBGridEhScrollBarPanelControl::SetParams(Integer APosition, Integer AMin, Integer AMax, Integer APageSize) {
+  TScrollBar* Bar = ScrollBar();
+  // a range the page covers disables the bar and keeps its position
+  if (AMin >= AMax || AMax - AMin < APageSize) {
+    Bar->SetEnabled(false);
+    return;
+  }
+  Bar->SetEnabled(true);
+  Bar->SetPageSize(APageSize);
+  Bar->SetParams(APosition, AMin, AMax);
+  Bar->SetPageSize(APageSize);
 }
 
 void TDBGridEhScrollBarPanelControl::Invalidate() {

@@ -187,6 +187,10 @@ protected:
   void WMGetDlgCode(TMessage& Message);
   void WMFocusChanged(TMessage& Message);
   void CMEnabledChanged(TMessage& Message);
+  void WMSettingChange(TMessage& Message);
+  void CMParentFontChanged(TMessage& Message);
+  // Lays the items out for the size asked and keeps it.
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
 
 private:
   friend class TNavButtonEh;
@@ -246,6 +250,8 @@ public:
   IDBGridEhNavigatorPanelEh* NavigatorPanel() override { return FExtraPanel; }
 
   // reimplemented
+  // A range the page covers only disables the bar.
+  void SetParams(Integer APosition, Integer AMin, Integer AMax, Integer APageSize) override;
   void Invalidate() override;
   void Resize() override;
 

@@ -4,10 +4,16 @@
 // - RebuildDataTree with two footers vs the table's own sort by the same
 //   keys (goal at most 2 x; a user waits for it when switching grouping on,
 //   absolute aim 200 ms);
-// - one RecordChanged that moves a record between groups (goal 50 us);
+// - the post that moves a record between groups, its tree update included,
+//   beside the same post ungrouped (goal: the tree's part 50 us);
 // - RecalculateFootersValues with five aggregates vs the table's own five
 //   aggregates over the same records (goal at most 1.5 x);
-// - RebuildFlatVisibleList after collapsing the 300 year groups (reported).
+// - RebuildFlatVisibleList after collapsing the 300 year groups (reported);
+// - collapsing and expanding all 20 groups of the records grouped by journal
+//   only, beside RebuildFlatVisibleList of the expanded tree;
+// - a repainted page (1000 x 700) of the grid grouped by year and journal
+//   with two visible footers vs the same grid's ungrouped page (goal at most
+//   1.5 x).
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
 #include "gridlib/base/memtableintf.h"
@@ -38,8 +44,9 @@ struct TGroupSetup {
   TGridGroupDataTreeEh* Tree;
   TColumnEh* Pages;
 
-  // FooterTypes: the aggregates of one grouping footer on the pages column.
-  explicit TGroupSetup(std::initializer_list<TGroupFooterValueTypeEh> FooterTypes) {
+  // FooterTypes: the aggregates of one grouping footer on the pages column;
+  // ByYear: the year level above the journal level.
+  explicit TGroupSetup(std::initializer_list<TGroupFooterValueTypeEh> FooterTypes, bool ByYear = true) {
     Table = new TMemTableEh(&Form);
     Table->FieldDefs()->Add("Y", ftInteger);
     Table->FieldDefs()->Add("J", ftInteger);
@@ -78,7 +85,7 @@ struct TGroupSetup {
       Footer->ColumnItems()->GetItem(Pages->Index())->SetValueType(Type);
       Footer->SetVisible(true);
     }
-    static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add())->SetColumn(YearColumn);
+    if (ByYear) static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add())->SetColumn(YearColumn);
     static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add())->SetColumn(JournalColumn);
     Groups->SetActive(true);
   }
@@ -105,8 +112,11 @@ void BM_MemTableSortBySameKeys(benchmark::State& State) {
 }
 BENCHMARK(BM_MemTableSortBySameKeys)->Unit(benchmark::kMillisecond);
 
-void BM_RecordChangedBetweenGroups(benchmark::State& State) {
+// The user's move of a record to another journal: the post, which the grid
+// hands on to its tree; beside it the same post in the ungrouped grid.
+void postJournals(benchmark::State& State, bool Grouped) {
   TGroupSetup S({gfvSumEh, gfvCountEh});
+  S.Groups->SetActive(Grouped);
   TField* J = S.Table->FieldByName("J");
   int Journal = 0;
   for (auto _ : State) {
@@ -114,12 +124,16 @@ void BM_RecordChangedBetweenGroups(benchmark::State& State) {
     S.Table->First();
     S.Table->Edit();
     J->SetAsInteger(Journal = (Journal + 7) % Journals);
-    S.Table->Post();
     State.ResumeTiming();
-    S.Tree->RecordChanged(0);
+    S.Table->Post();
   }
 }
+
+void BM_RecordChangedBetweenGroups(benchmark::State& State) { postJournals(State, /*Grouped=*/true); }
 BENCHMARK(BM_RecordChangedBetweenGroups)->Unit(benchmark::kMicrosecond);
+
+void BM_PostUngrouped(benchmark::State& State) { postJournals(State, /*Grouped=*/false); }
+BENCHMARK(BM_PostUngrouped)->Unit(benchmark::kMicrosecond);
 
 void BM_RecalculateFiveFooters(benchmark::State& State) {
   TGroupSetup S({gfvSumEh, gfvCountEh, gfvAvgEh, gfvMinEh, gfvMaxEh});
@@ -146,6 +160,46 @@ void BM_RebuildFlatListAfterCollapse(benchmark::State& State) {
   State.counters["rows"] = double(S.Tree->FlatVisibleCount());
 }
 BENCHMARK(BM_RebuildFlatListAfterCollapse)->Unit(benchmark::kMicrosecond);
+
+void BM_CollapseAndExpandAllGroups(benchmark::State& State) {
+  TGroupSetup S({gfvSumEh}, /*ByYear=*/false);
+  S.Tree->ExpandLevel(1);
+  for (auto _ : State) {
+    S.Tree->CollapseLevel(1);
+    S.Tree->ExpandLevel(1);
+  }
+  State.counters["groups"] = double(S.Tree->Root()->Count());
+}
+BENCHMARK(BM_CollapseAndExpandAllGroups)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildFlatListExpanded(benchmark::State& State) {
+  TGroupSetup S({gfvSumEh}, /*ByYear=*/false);
+  S.Tree->ExpandLevel(1);
+  for (auto _ : State) S.Tree->RebuildFlatVisibleList();
+  State.counters["rows"] = double(S.Tree->FlatVisibleCount());
+}
+BENCHMARK(BM_RebuildFlatListExpanded)->Unit(benchmark::kMillisecond);
+
+// A page of the grid, repainted whole, grouped or not.
+void paintPages(benchmark::State& State, bool Grouped) {
+  TGroupSetup S({gfvSumEh, gfvCountEh});
+  S.Form.SetBounds(0, 0, 1020, 720);
+  S.Grid->SetBounds(0, 0, 1000, 700);
+  S.Groups->SetDefaultStateExpanded(true);
+  S.Groups->SetActive(false);
+  S.Groups->SetActive(Grouped);
+  S.Grid->Update();
+  for (auto _ : State) {
+    S.Grid->Invalidate();
+    S.Grid->Update();
+  }
+}
+
+void BM_GroupedPage(benchmark::State& State) { paintPages(State, /*Grouped=*/true); }
+BENCHMARK(BM_GroupedPage)->Unit(benchmark::kMicrosecond);
+
+void BM_UngroupedPage(benchmark::State& State) { paintPages(State, /*Grouped=*/false); }
+BENCHMARK(BM_UngroupedPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,10 +5,13 @@
 // panel groups by a title dragged into it and ungroups a box dragged out.
 #include "gridlib/dbgrid/dbgridgrouprows.h"
 
+#include "gridlib/dbgrid/dbgridfilterlistitems.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridunit.h"
+#include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/rowdetailpanel.h"
 #include "gridlib/grid/gridaxis.h"
+#include "gridlib/grid/popuplistboxes.h"
 #include "gridlib/grid/gridparts.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
@@ -19,6 +22,7 @@
 #include "platform/ui/windowing/messages.h"
 #include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/uitest.h"
+#include "tests/gridlib/dbgrid/filterdropdownstandin.h"
 #include "tests/gridlib/dbgrid/groupfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
 
@@ -487,6 +491,117 @@ TEST_F(DBGridGroupRowsTest, AGroupFootersCellOffersItsAggregatesAndAChoiceTakesE
   EXPECT_EQ(VarToStr(Group->GetFooterItem(0)->GetFooterValues(Pages->Index())), QStringLiteral("10"));
 }
 
+// The lines between the cells of a group row would cross its band: its
+// inner right lines and its bottom line are left out, while a record row
+// keeps both; the record above a group row has a bottom line only when the
+// group rows' bottom line has a width.
+TEST_F(DBGridGroupRowsTest, AGroupRowsBandIsNotCrossedByCellLines) {
+  G->SetOptions(G->Options() + TDBGridOptions{dgColLines, dgRowLines});
+  Groups->GroupRowDefValues()->BottomLine()->SetWidth(0);
+  groupByYear();
+  const Integer Group = groupRow(QStringLiteral("2002"));
+  const Integer Record = Group + 1;
+  ASSERT_EQ(rowNode(Record)->NodeType(), dntDataSetRecordEh);
+  const Integer LastOf2001 = Group - 1;
+  ASSERT_EQ(rowNode(LastOf2001)->NodeType(), dntDataSetRecordEh);
+  const TColor Line = ColorToRGB(G->GridLineParams()->GetDataVertColor());
+  const TColor HorzLine = ColorToRGB(G->GridLineParams()->GetDataHorzColor());
+  const auto cell = [this](TColumnEh* Column, Integer DataRow) {
+    return G->CellRect(G->IndicatorOffset() + Column->Index(), G->TopDataOffset() + DataRow, /*IncludeCellLines=*/true);
+  };
+  const auto shot = [this] {
+    repaint();
+    return test::Snapshot(G);
+  };
+  std::unique_ptr<TBitmap> Shot = shot();
+  // on the right line of a cell, below the text, and beside it inside the cell
+  const auto onRightLine = [&](TColumnEh* Column, Integer DataRow) {
+    const TRect R = cell(Column, DataRow);
+    return ColorToRGB(PixelAt(Shot.get(), R.Right - 1, R.Bottom - 3));
+  };
+  const auto beside = [&](TColumnEh* Column, Integer DataRow) {
+    const TRect R = cell(Column, DataRow);
+    return ColorToRGB(PixelAt(Shot.get(), R.Right - 4, R.Bottom - 3));
+  };
+  const auto onBottomLine = [&](TColumnEh* Column, Integer DataRow) {
+    const TRect R = cell(Column, DataRow);
+    return ColorToRGB(PixelAt(Shot.get(), R.Right - 20, R.Bottom - 1));
+  };
+  for (TColumnEh* Column : {Year, Journal}) {
+    SCOPED_TRACE(Column->FieldName().toStdString());
+    EXPECT_EQ(onRightLine(Column, Group), beside(Column, Group)) << "the band runs on under the line";
+    EXPECT_NE(onRightLine(Column, Group), Line);
+    EXPECT_EQ(onBottomLine(Column, Group), beside(Column, Group));
+    EXPECT_EQ(onRightLine(Column, Record), Line) << "a record's cells keep their lines";
+    EXPECT_EQ(onBottomLine(Column, Record), HorzLine);
+    EXPECT_NE(onBottomLine(Column, LastOf2001), HorzLine) << "no group bottom line width";
+  }
+  Groups->GroupRowDefValues()->BottomLine()->SetWidth(1);
+  Shot = shot();
+  EXPECT_EQ(onBottomLine(Journal, LastOf2001), HorzLine);
+}
+
+// Groups by year: (no year) Davis; 2001 Smith, Brown, Clark, Evans; 2002
+// Jones, Adams.  The view order is Smith, Jones, Brown, Adams, Clark, Davis,
+// Evans, so the record above a group's first line in the view lies in
+// another group, and the line above it in the grid is a group row.
+TEST_F(DBGridGroupRowsTest, TheValueFromThePreviousRecordIsTheViewsPreviousRecordNeverAGroupRow) {
+  // pages looked up by key in names 1 .. 10: the key travels, the name follows
+  const QStringList Texts = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+  TRowListDataSet* PageNames = new TRowListDataSet(Form);
+  PageNames->FieldDefs()->Add("K", ftInteger);
+  PageNames->FieldDefs()->Add("Name", ftString, 20);
+  for (Integer I = 0; I < Texts.size(); ++I) PageNames->AppendRow({I + 1, Texts[I]});
+  PageNames->Open();
+  TDBLookupDataEh* Lookup = Pages->LookupParams();
+  Lookup->SetLookupDataSet(PageNames);
+  Lookup->SetKeyFieldNames("pages");
+  Lookup->SetLookupKeyFieldNames("K");
+  Lookup->SetLookupDisplayFieldName("Name");
+  groupByYear();
+  struct Case {
+    const char* Name;
+    Integer Current;  // the record's view number
+    TColumnEh* Column;
+    const char* Field;
+    Variant Expected;  // Unassigned: nothing is copied
+  };
+  const Case Cases[] = {
+      {"Jones, the first record of 2002, takes the view's previous record, in 2001", 1, Author, "author",
+       Variant(QStringLiteral("Smith"))},
+      {"a lookup column copies the previous record's key", 1, Pages, "pages", Variant(10)},
+      {"Adams: the previous record in the view, not the line above in the grid", 3, Author, "author",
+       Variant(QStringLiteral("Brown"))},
+      {"Smith, the view's first record, has no previous record", 0, Author, "author", Unassigned()},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    G->SetCurGroupDataNode(Tree->GetNodeByRecordViewNo(C.Current), /*ShowCell=*/true);
+    ASSERT_EQ(current()->DataSetRecordViewNo(), C.Current);
+    ASSERT_EQ(Table->RecNo(), C.Current + 1);
+    const Variant Before = field(C.Field)->Value();
+    G->SetSelectedIndex(C.Column->Index());
+    G->SetValueFromPrevRecord();
+    if (VarIsEmpty(C.Expected)) {
+      EXPECT_EQ(Table->State(), dsBrowse);
+      EXPECT_EQ(field(C.Field)->Value(), Before);
+    } else {
+      EXPECT_EQ(Table->State(), dsEdit);
+      EXPECT_EQ(field(C.Field)->Value(), C.Expected);
+    }
+    EXPECT_EQ(current()->DataSetRecordViewNo(), C.Current) << "the same record stays current";
+    Table->Cancel();
+  }
+  // on a group row nothing is copied: the row has no value of its own
+  G->SetCurGroupDataNode(rowNode(groupRow(QStringLiteral("2002"))), /*ShowCell=*/true);
+  ASSERT_EQ(current()->NodeType(), dntDataGroupEh);
+  const Variant Author0 = field("author")->Value();
+  G->SetSelectedIndex(Author->Index());
+  G->SetValueFromPrevRecord();
+  EXPECT_EQ(Table->State(), dsBrowse);
+  EXPECT_EQ(field("author")->Value(), Author0);
+}
+
 // ---------------------------------------------------------------------------
 // the grouping panel
 
@@ -610,6 +725,84 @@ TEST_F(DBGridGroupPanelTest, EscapeEndsADragWithoutChangingTheGrouping) {
   test::MouseUp(G, TPoint{Box.X + 20, Box.Y + 80});
   EXPECT_EQ(Groups->GetActiveGroupLevelsCount(), 1);
   EXPECT_FALSE(G->MouseCapture());
+}
+
+
+// Two levels in the panel with the filter row in the titles: each box holds
+// a filter button, the box under the mouse is hot, a press on the button
+// opens the column's filter list for the level, and the list's sort commands
+// sort the level, not the column.
+TEST_F(DBGridGroupPanelTest, BoxesCarryFilterButtonsFollowTheMouseAndSortTheirLevel) {
+  TDBGridEhDataGroupLevelEh* ByYear = addLevel(Year);
+  addLevel(Journal);
+  Groups->SetActive(true);
+  repaint();
+  const Integer PlainWidth = Groups->GetActiveGroupLevels(0)->GroupPanelRect.Width();
+  G->STFilter()->SetVisible(true);
+  G->STFilter()->SetLocation(stflInTitleFilterEh);
+  G->GroupPanelChanged();
+  repaint();
+  EXPECT_EQ(Groups->GetActiveGroupLevels(0)->GroupPanelRect.Width(), PlainWidth + G->TitleFilterButtonWidth());
+
+  // the mouse over the second box makes it hot; over its button, the button
+  test::MouseMove(G, boxCenter(1));
+  EXPECT_EQ(Groups->HotTrackGroupLevelIdx(), 1);
+  const TRect Box = Groups->GetActiveGroupLevels(1)->GroupPanelRect;
+  const TPoint OnButton{Box.Right - 4, (Box.Top + Box.Bottom) / 2 + Groups->Top()};
+  EXPECT_EQ(G->IsGroupLevelFilterButtonAt(1, boxCenter(1).X, boxCenter(1).Y), -1);
+  EXPECT_EQ(G->IsGroupLevelFilterButtonAt(1, OnButton.X, OnButton.Y), 0);
+  test::MouseMove(G, OnButton);
+  EXPECT_EQ(Groups->HotTrackGroupLevelIdx(), 1);
+  repaint();
+  const QString Path = SaveForReview(test::WindowImage(G).copy(0, 0, G->ClientWidth(), G->OutBoundaryData()->TopIndent() + 40),
+                                     QStringLiteral("dbgrid-group-panel-two-levels-hot.png"));
+  EXPECT_FALSE(Path.isEmpty());
+  test::MouseMove(G, TPoint{G->ClientWidth() - 5, G->ClientHeight() - 5});
+  EXPECT_EQ(Groups->HotTrackGroupLevelIdx(), -1);
+
+  // the first box's button opens the year column's list for its level
+  auto* DropDown = new TTestFilterDropDownForm(Form);
+  static TTestFilterDropDownForm* Shown = nullptr;
+  Shown = DropDown;
+  const auto Saved = GetDBGridFilterDropDownFormProc;
+  GetDBGridFilterDropDownFormProc = [] { return static_cast<TDBGridFilterDropDownFormIntfEh*>(Shown); };
+  const TScopeExit Restore([Saved] { GetDBGridFilterDropDownFormProc = Saved; });
+  const TRect First = Groups->GetActiveGroupLevels(0)->GroupPanelRect;
+  test::Click(G, TPoint{First.Right - 4, (First.Top + First.Bottom) / 2 + Groups->Top()});
+  ASSERT_EQ(DropDown->Opened, 1);
+  EXPECT_EQ(DropDown->Column(), Year);
+  EXPECT_EQ(G->InTitleFilterListboxGroupLevel(), ByYear);
+  auto* List = new TPopupListboxGridEh(G);
+  const struct {
+    TSortMarkerEh Marker;
+    TSortOrderEh Order;
+    const char* FirstGroup;  // the group without a year sorts first ascending
+  } Cases[] = {{smUpEh, soDescEh, "2002"}, {smDownEh, soAscEh, ""}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(int(C.Marker));
+    PopupListboxItemEhSort(C.Marker)->Execute(List, 0, TPoint{-1, -1}, {});
+    EXPECT_EQ(ByYear->SortOrder(), C.Order);
+    EXPECT_EQ(VarToStr(Tree->Root()->GetDataItem(0)->KeyValue()), QString::fromLatin1(C.FirstGroup));
+    EXPECT_EQ(Year->Title()->SortMarker(), smNoneEh) << "the column keeps its order";
+  }
+  // the level going while its list is open leaves the list to the column
+  ByYear->Free();
+  EXPECT_EQ(G->InTitleFilterListboxGroupLevel(), nullptr);
+  PopupListboxItemEhSort(smUpEh)->Execute(List, 0, TPoint{-1, -1}, {});
+  EXPECT_EQ(Year->Title()->SortMarker(), smUpEh);
+  DropDown->CloseWith(/*Accept=*/false);
+  EXPECT_EQ(G->InTitleFilterListboxGroupLevel(), nullptr);
+}
+
+// The sign's shift changes where the group rows' text starts: the grid lays
+// itself out again rather than only repainting.
+TEST_F(DBGridGroupPanelTest, ShiftingTheFoldSignLaysTheGridOut) {
+  addLevel(Year);
+  Groups->SetActive(true);
+  repaint();
+  const Integer Before = G->Layouts;
+  Groups->SetShiftFolldataGroupRow(!Groups->ShiftFolldataGroupRow());
+  EXPECT_GT(G->Layouts, Before);
 }
 
 }  // namespace

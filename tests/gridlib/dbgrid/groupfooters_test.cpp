@@ -5,6 +5,9 @@
 #include "platform/rtl/typinfo.h"
 #include "tests/gridlib/dbgrid/groupfixture.h"
 
+#include <algorithm>
+#include <functional>
+
 using namespace grouptest;
 
 namespace {
@@ -89,6 +92,152 @@ TEST_F(GroupFootersTest, EachAggregateTotalsAndShowsItsGroup) {
   EXPECT_EQ(shown(Footer, footerNode("Cell")), "Total");
 }
 
+// A median by the footer events: the column's aggregate handler gathers the
+// values as text, the grid's finalise handler takes their middle, the
+// grid's text handler names it.  By journal: Nature 10, 7, Null, 2;
+// Science Null, 5; Cell 3; all of them 10, 5, 7, 3, 2.
+TEST_F(GroupFootersTest, ACustomAggregateIsComputedAndShownByTheFooterEvents) {
+  TGridDataGroupLevelEh* Level = addLevel(Journal);
+  Level->SetParentFooters(false);
+  Groups->SetActive(true);
+  TGridDataGroupFooterEh* LevelFooter = addFooter(Level->Footers(), gfvCustomEh);
+  TGridDataGroupFooterEh* Total = addFooter(Groups->Footers(), gfvCustomEh);
+  Integer Aggregated = 0;
+  Pages->OnDataGroupFooterAggregateValue =
+      [&](TCustomDBGridEh* Grid, TColumnEh* Column, TGridDataGroupFooterEh*, TGridDataGroupFooterColumnItemEh* Item,
+          Variant& AValue, TGroupDataTreeNodeEh* Node, bool& Processed) {
+        EXPECT_EQ(Grid, G);
+        EXPECT_EQ(Column, Pages);
+        EXPECT_EQ(Item->Column(), Pages);
+        EXPECT_NE(Node, nullptr);
+        ++Aggregated;
+        Processed = true;
+        if (field("pages")->IsNull()) return;
+        const String Previous = VarIsEmpty(AValue) ? String() : VarToStr(AValue) + ",";
+        AValue = Variant(Previous + field("pages")->AsString());
+      };
+  G->OnDataGroupFooterFinalizeValue = [](TCustomDBGridEh*, TColumnEh*, TGridDataGroupFooterEh*,
+                                         TGridDataGroupFooterColumnItemEh*, Variant& AValue, bool& Processed) {
+    std::vector<int> Values;
+    for (const QString& V : VarToStr(AValue).split(',', Qt::SkipEmptyParts)) Values.push_back(V.toInt());
+    std::sort(Values.begin(), Values.end());
+    AValue = Values.empty() ? Null() : Variant(Values[Values.size() / 2]);
+    Processed = true;
+  };
+  G->OnDataGroupFooterToDisplayText = [](TCustomDBGridEh*, TColumnEh*, TGridDataGroupFooterEh* Footer,
+                                         TGridDataGroupFooterColumnItemEh*, Variant& AValue, String& Text,
+                                         bool& Processed) {
+    Text = (Footer->FootersCollection()->Groups() ? "median of all " : "median ") + VarToStr(AValue);
+    Processed = true;
+  };
+  Groups->FooterValuesChanged();
+  // each record reaches its group's footer and the grand total
+  EXPECT_EQ(Aggregated, 2 * Table->RecordCount());
+  const struct {
+    const char* Group;
+    const char* Shown;
+  } Cases[] = {{"Nature", "median 7"}, {"Science", "median 5"}, {"Cell", "median 3"}};
+  for (const auto& C : Cases) EXPECT_EQ(shown(LevelFooter, footerNode(C.Group)), C.Shown) << C.Group;
+  EXPECT_EQ(shown(Total, Tree->Root()->GetFooterItem(0)), "median of all 5");
+
+  // a column handler that leaves Processed false hands over to the grid's
+  Pages->OnDataGroupFooterToDisplayText = [](TCustomDBGridEh*, TColumnEh*, TGridDataGroupFooterEh*,
+                                             TGridDataGroupFooterColumnItemEh*, Variant&, String& Text,
+                                             bool&) { Text = "ignored"; };
+  EXPECT_EQ(shown(LevelFooter, footerNode("Cell")), "median 3");
+
+  // without handlers the item's own default comes back
+  Pages->OnDataGroupFooterAggregateValue = nullptr;
+  G->OnDataGroupFooterFinalizeValue = nullptr;
+  G->OnDataGroupFooterToDisplayText = nullptr;
+  Pages->OnDataGroupFooterToDisplayText = nullptr;
+  Groups->FooterValuesChanged();
+  EXPECT_EQ(shown(LevelFooter, footerNode("Cell")), "Custom");
+}
+
+// An aggregate handler that raises: the error reaches the caller, every
+// footer is left empty rather than half totalled, and the grid goes on.
+TEST_F(GroupFootersTest, ARaisingAggregateHandlerLeavesEmptyFootersAndAUsableGrid) {
+  TGridDataGroupLevelEh* Level = addLevel(Journal);
+  Level->SetParentFooters(false);
+  Groups->SetActive(true);
+  TGridDataGroupFooterEh* Footer = addFooter(Level->Footers(), gfvSumEh);
+  Integer Calls = 0;
+  G->OnDataGroupFooterAggregateValue = [&](TCustomDBGridEh*, TColumnEh*, TGridDataGroupFooterEh*,
+                                           TGridDataGroupFooterColumnItemEh*, Variant&, TGroupDataTreeNodeEh*,
+                                           bool&) {
+    if (++Calls == 3) throw Exception("aggregate failed");
+  };
+  EXPECT_THROW(pagesItem(Footer)->SetValueType(gfvCustomEh), Exception);
+  for (const char* Group : {"Nature", "Science", "Cell"}) EXPECT_EQ(shown(Footer, footerNode(Group)), "") << Group;
+  EXPECT_TRUE(Tree->CheckConsistency());
+  Form->Show();
+  G->Repaint();
+  G->MoveBy(2);
+  EXPECT_TRUE(G->IsGroupingWorks());
+  // the handler mended, the next totalling fills the footers again
+  G->OnDataGroupFooterAggregateValue = nullptr;
+  pagesItem(Footer)->SetValueType(gfvSumEh);
+  EXPECT_EQ(shown(Footer, footerNode("Nature")), "19");
+}
+
+// A record's change totals again only the groups it touches: after each
+// change the footers read as a full recount makes them.
+TEST_F(GroupFootersTest, RecordChangesTotalAsAFullRecountDoes) {
+  addLevel(Year);
+  addLevel(Journal);
+  Groups->SetActive(true);
+  TGridDataGroupFooterEh* Footer = addFooter(Groups->Footers(), gfvSumEh);
+  Footer->ColumnItems()->GetItem(Author->Index())->SetValueType(gfvCountEh);
+  addFooter(Groups->Footers(), gfvMaxEh);
+  const auto footers = [this] {
+    QStringList Values;
+    std::function<void(TGroupDataTreeNodeEh*)> walk = [&](TGroupDataTreeNodeEh* Group) {
+      for (Integer F = 0; F < Group->FooterItemCount(); ++F)
+        for (Integer J = 0; J < Group->GetFooterItem(F)->FooterValueCount(); ++J)
+          Values << VarToStr(Group->GetFooterItem(F)->GetFooterValues(J));
+      for (Integer I = 0; I < Group->Count(); ++I)
+        if (Group->GetDataItem(I)->NodeType() == dntDataGroupEh) walk(Group->GetDataItem(I));
+    };
+    walk(Tree->Root());
+    return Values;
+  };
+  const auto edit = [this](Integer Row, const char* Name, const Variant& Value) {
+    gotoRow(Row);
+    Table->Edit();
+    field(Name)->SetValue(Value);
+    Table->Post();
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Change;
+  } Cases[] = {
+      {"another journal, the same pages", [&] { edit(0, "journal", Variant(QStringLiteral("Cell"))); }},
+      {"other pages in the same groups", [&] { edit(1, "pages", Variant(99)); }},
+      {"pages to Null", [&] { edit(1, "pages", Null()); }},
+      {"the last record of its group leaves it", [&] { edit(5, "year", Variant(2001)); }},
+      {"another year and other pages", [&] { edit(2, "year", Variant(2002)); }},
+      {"a record deleted", [&] {
+         gotoRow(3);
+         Table->Delete();
+       }},
+      {"a record appended to a new group", [&] {
+         Table->Append();
+         field("year")->SetValue(Variant(1999));
+         field("pages")->SetValue(Variant(4));
+         Table->Post();
+       }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Change();
+    ASSERT_TRUE(Tree->CheckConsistency());
+    const QStringList Incremental = footers();
+    Groups->FooterValuesChanged();
+    EXPECT_EQ(Incremental, footers());
+  }
+}
+
 TEST_F(GroupFootersTest, AnEmptyTableCountsZeroAndLeavesTheRestUnassigned) {
   addLevel(Journal);
   Groups->SetActive(true);
@@ -165,6 +314,63 @@ TEST_F(GroupFootersTest, ItemsFollowTheGridsColumns) {
   EXPECT_EQ(Items->Count(), 4);
   EXPECT_EQ(Items->ItemIndexByColumn(Pages), Pages->Index());
   EXPECT_EQ(pagesItem(Footer)->AggrValue(footerNode("Nature")).AsInteger(), 19);
+}
+
+// Default columns are freed when the dataset closes and made anew when it
+// opens: every footer item goes with its column and comes back unset with
+// the new one, so painting and totalling never reach a freed column.  Run
+// under the sanitizers this is a use-after-free check.
+TEST_F(GroupFootersTest, FooterItemsFollowDefaultColumnsThroughCloseAndReopen) {
+  G->Columns()->Clear();
+  Form->Show();
+  G->SetBounds(0, 0, 500, 400);
+  G->LayoutChanged();
+  ASSERT_EQ(G->Columns()->Count(), 4);
+  const auto column = [this](const char* Field) {
+    for (Integer I = 0; I < G->Columns()->Count(); ++I)
+      if (G->Columns()->Items(I)->FieldName() == Field) return G->Columns()->Items(I);
+    return static_cast<TColumnEh*>(nullptr);
+  };
+  addLevel(column("journal"));
+  Groups->SetActive(true);
+  TGridDataGroupFooterEh* Total = Groups->Footers()->Add();
+  TGridDataGroupFooterEh* LevelFooter = Groups->GetActiveGroupLevels(0)->Footers()->Add();
+  LevelFooter->SetVisible(true);
+  const auto sumPages = [&] {
+    for (TGridDataGroupFooterEh* F : {Total, LevelFooter})
+      F->ColumnItems()->GetItem(column("pages")->Index())->SetValueType(gfvSumEh);
+  };
+  const auto itemsFollowColumns = [&](const char* When) {
+    SCOPED_TRACE(When);
+    for (TGridDataGroupFooterEh* F : {Total, LevelFooter}) {
+      ASSERT_EQ(F->ColumnItems()->Count(), G->Columns()->Count());
+      for (Integer I = 0; I < G->Columns()->Count(); ++I)
+        EXPECT_EQ(F->ColumnItems()->GetItem(I)->Column(), G->Columns()->Items(I));
+    }
+  };
+  sumPages();
+  itemsFollowColumns("open");
+  const auto total = [&] {
+    return Total->ColumnItems()->GetItem(column("pages")->Index())->AggrValue(Tree->Root()->GetFooterItem(0));
+  };
+  EXPECT_EQ(total().AsInteger(), 27);
+  // a group row current while the dataset closes
+  G->DataFirst();
+  ASSERT_EQ(G->CurDataNode()->NodeType(), dntDataGroupEh);
+  G->Repaint();
+
+  Table->Close();
+  itemsFollowColumns("closed");
+  G->Repaint();
+  Table->Open();
+  G->Repaint();
+  itemsFollowColumns("reopened");
+  EXPECT_EQ(Groups->GetActiveGroupLevelsCount(), 0) << "the level's column went with the dataset";
+  sumPages();
+  EXPECT_EQ(total().AsInteger(), 27);
+  G->Repaint();
+  G->MoveBy(2);
+  EXPECT_EQ(Table->RecNo(), 3);
 }
 
 TEST_F(GroupFootersTest, StoredItemsBindByPositionAndSurplusItemsAreDropped) {

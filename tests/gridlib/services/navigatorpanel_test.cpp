@@ -6,12 +6,19 @@
 
 #include "gridlib/base/langconsts.h"
 #include "gridlib/dbgrid/dbgridscrollbars.h"
+#include "gridlib/dbgrid/datagroups.h"
+#include "gridlib/dbgrid/groupdatatree.h"
+#include "gridlib/dbgrid/groupfooters.h"
 #include "gridlib/dbgrid/searchpanel.h"
+#include "gridlib/memtable/datadriver.h"
+#include "gridlib/memtable/memtable.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/windowing/messages.h"
 #include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/modaltest.h"
+#include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/searchpanelcontrolstandin.h"
@@ -278,4 +285,75 @@ TEST_F(NavigatorPanelTest, ArrowKeysMoveTheFocusedButtonOverHiddenOnes) {
   test::Key(gdi::VK_LEFT);
   test::Key(gdi::VK_LEFT);
   EXPECT_EQ(navigator()->FocusedButton(), nbFirstEh);
+}
+
+// Grouped by A over a memory table: a group row stands for its first record
+// and a group footer for none, so neither takes insert, delete or edit;
+// the record rows of the same grid do.
+TEST_F(NavigatorPanelTest, OnAGroupedGridOnlyRecordRowsTakeRecordOperations) {
+  Raw.Exec("INSERT INTO t (A) VALUES (1), (1), (2)");
+  Query->SQL()->SetText("SELECT * FROM t ORDER BY ID");
+  auto* Driver = new TDataDriverEh(Form);
+  Driver->SetProviderDataSet(Query);
+  auto* Table = new TMemTableEh(Form);
+  Table->SetFetchAllOnOpen(true);
+  Table->SetDataDriver(Driver);
+  Table->Open();
+  Source->SetDataSet(Table);
+  Nav->Columns()->Clear();
+  TColumnEh* A = Nav->Columns()->Add();
+  A->SetFieldName("A");
+  Form->Show();
+  TDBGridEhDataGroupsEh* Groups = Nav->DataGrouping();
+  Groups->SetDefaultStateExpanded(true);
+  auto* Level = static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add());
+  Level->SetColumn(A);
+  Level->SetParentFooters(false);
+  TGridDataGroupFooterEh* Footer = Level->Footers()->Add();
+  Footer->SetVisible(true);
+  Groups->SetActive(true);
+  // rows: group 1, record, record, footer, group 2, record, footer; the
+  // down arrow walks them
+  const TGroupDataTreeNodeTypeEh Rows[] = {dntDataGroupEh,       dntDataSetRecordEh, dntDataSetRecordEh,
+                                           dntDataGroupFooterEh, dntDataGroupEh,     dntDataSetRecordEh,
+                                           dntDataGroupFooterEh};
+  Nav->SetFocus();
+  Nav->DataFirst();
+  for (Integer Row = 0; Row < Integer(std::size(Rows)); ++Row) {
+    SCOPED_TRACE(Row);
+    if (Row > 0) test::Key(gdi::VK_DOWN);
+    ASSERT_EQ(Nav->CurDataNode()->NodeType(), Rows[Row]);
+    const bool RecordRow = Rows[Row] == dntDataSetRecordEh;
+    for (TNavigateBtnEh Button : {nbInsertEh, nbDeleteEh, nbEditEh})
+      EXPECT_EQ(navigator()->Button(Button)->Enabled(), RecordRow) << int(Button);
+    EXPECT_TRUE(navigator()->Button(nbRefreshEh)->Enabled());
+  }
+}
+
+TEST_F(NavigatorPanelTest, ARangeThePageCoversDisablesTheBarAndKeepsItsPosition) {
+  fill(3);
+  auto* Control = static_cast<TDBGridEhScrollBarPanelControl*>(Nav->HorzScrollBarPanelControl());
+  Control->SetParams(30, 0, 100, 20);
+  EXPECT_TRUE(Control->ScrollBar()->Enabled());
+  EXPECT_EQ(Control->ScrollBar()->Position(), 30);
+  EXPECT_EQ(Control->ScrollBar()->PageSize(), 20);
+  const struct {
+    const char* Name;
+    Integer Min, Max, Page;
+  } Degenerate[] = {{"page wider than the range", 0, 50, 60}, {"empty range", 10, 10, 1}, {"inverted", 10, 5, 1}};
+  for (const auto& D : Degenerate) {
+    SCOPED_TRACE(D.Name);
+    Control->SetParams(5, D.Min, D.Max, D.Page);
+    EXPECT_FALSE(Control->ScrollBar()->Enabled());
+    EXPECT_EQ(Control->ScrollBar()->Position(), 30);
+  }
+}
+
+TEST_F(NavigatorPanelTest, ALanguageChangeBringsTheNewDefaultHints) {
+  String& Text = GetGridLibLanguageConsts()->FirstRecordEh;
+  const String Saved = Text;
+  const TScopeExit Restore([&] { Text = Saved; });
+  Text = QStringLiteral("First");
+  SendMessage(navigator()->Handle(), gdi::WM_SETTINGCHANGE, 0, 0);
+  EXPECT_EQ(navigator()->Button(nbFirstEh)->Hint(), "First");
 }

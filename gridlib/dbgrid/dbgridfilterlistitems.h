@@ -40,6 +40,8 @@ class TPopupListboxItemEhSort : public TDBGridFilterPopupListboxItemEh {
 public:
   explicit TPopupListboxItemEhSort(TSortMarkerEh SortState) : FSortState(SortState) {}
   TSortMarkerEh SortState() const { return FSortState; }
+  // The item's sort marker in the box where the other items have theirs.
+  void DrawItem(TCustomListboxEh* Listbox, Integer VisibleIndex, const TRect& ARect, TGridDrawState State) override;
   bool IsDataItem() override { return false; }
   // The column's title takes the item's sort marker, and the grid sorts.
   void Execute(TCustomListboxEh* Listbox, Integer ItemIndex, TPoint InItemPos, TShiftState Shift) override;

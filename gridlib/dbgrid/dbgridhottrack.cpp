@@ -58,16 +58,17 @@ void TCustomDBGridEh::UpdateHotTrackAtPos(TPoint Pos) {
       if (Element != FHotTrackEditButton) InvalidateCell(Cell.X, Cell.Y);
     }
     FHotTrackEditButton = Element;
-  } else if (Cell.X >= FIndicatorOffset && Cell.Y >= 0) {
-    // in the row panel the hot column is the one under the mouse, set above
+  } else if (const TGridCoord At = InRowPanel ? Cell : Hot; At.X >= FIndicatorOffset && At.Y >= 0) {
+    // the row panel's hot cell names a column, not a grid cell: the cell
+    // under the mouse holds the panel
     TColumnEh* Column = InRowPanel ? rowPanelColumnAt(Cell, Pos.X, Pos.Y)
-                        : GridColToDataCol(Cell.X) < Columns()->Count() ? Columns()->Items(GridColToDataCol(Cell.X))
-                                                                         : nullptr;
+                        : GridColToDataCol(At.X) < Columns()->Count() ? Columns()->Items(GridColToDataCol(At.X))
+                                                                       : nullptr;
     SetHotTrackAxisBar(Column);
-    const Integer Element = Column ? IsTitleFilterButtonAt(Cell.X, Cell.Y, Column, InCell.X, InCell.Y) : -1;
+    const Integer Element = Column ? IsTitleFilterButtonAt(At.X, At.Y, Column, InCell.X, InCell.Y) : -1;
     if (Element != FHotTrackEditButton && (!Screen || Screen->Cursor() == crDefault)) {
       FHotTrackEditButton = Element;
-      InvalidateCell(Cell.X, Cell.Y);
+      InvalidateCell(At.X, At.Y);
     }
   }
 

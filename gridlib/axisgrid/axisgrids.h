@@ -230,6 +230,7 @@ public:
   const std::vector<TRect>& MouseCellTextBounds() const { return FMouseCellTextBounds; }
   void ClearMouseCellTextBounds() { FMouseCellTextBounds.clear(); }
   Integer MousePointInCellTextBoundIndex() const { return FMousePointInCellTextBoundIndex; }
+  void SetMousePointInCellTextBoundIndex(Integer Value) { FMousePointInCellTextBoundIndex = Value; }
   void SetHotTrackAxisBar(TAxisBarEh* Value) { FHotTrackAxisBar = Value; }
   TColor InternalCurrentStyleCellColor() const { return FInternalCurrentStyleCellColor; }
   Integer InternalCurrentStyleCellColorLuminance() const { return FInternalCurrentStyleCellColorLuminance; }

@@ -4,9 +4,10 @@
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/base/lookupdata.h"
 #include "gridlib/base/memtableintf.h"
+#include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridinplaceedit.h"
-#include "gridlib/dbgrid/datagroups.h"
+#include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/groupdatatree.h"
 #include "gridlib/dbgrid/dbgridselection.h"
@@ -67,13 +68,39 @@ TRect TCustomDBGridEh::CellEditRect(Integer ACol, Integer ARow) {
   R.Right = std::min(R.Right, A.Right);
   R.Left = std::min(R.Left, R.Right);
   R.Right = std::max(R.Right, R.Left);
-  if (FRowDetailPanel->Active() && DataCol == firstVisibleColumn()) {
-    const Integer E = RowDetailExpanderWidth();
-    if (UseRightToLeftAlignment() && R.Left < R.Right - E) R.Right -= E;
-    if (!UseRightToLeftAlignment() && R.Left + E < R.Right) R.Left += E;
-  }
+  const bool FirstVisible = DataCol == firstVisibleColumn();
+  // a grouped grid's data line of the first column is drawn under the editor
+  if (FirstVisible && ARow >= TopDataOffset() && DataGrouping()->IsGroupingWorksWithLevel() &&
+      InstantReadRecordCount() > 0 && GridLineParams()->DataHorzLines())
+    R.Bottom -= GridLineWidth();
+  // the tree lines and signs of the current node stay visible left of the editor
+  if (FirstVisible && ARow == Row()) cutFirstColumnStrip(R, GetCellTreeElmentsAreaWidth());
+  if (FRowDetailPanel->Active() && FirstVisible) cutFirstColumnStrip(R, RowDetailExpanderWidth());
   // the editor stays on the record line above the open panel
   if (FRowDetailPanel->Visible() && ARow == Row()) R.Bottom = std::min(R.Bottom, R.Top + CalcDataRowHeight(ARow - TopDataOffset()));
+  return R;
+}
+
+// Takes Width off the leading side of R unless that would leave it empty.
+void TCustomDBGridEh::cutFirstColumnStrip(TRect& R, Integer Width) {
+  if (Width <= 0) return;
+  if (UseRightToLeftAlignment() && R.Left < R.Right - Width) R.Right -= Width;
+  if (!UseRightToLeftAlignment() && R.Left + Width < R.Right) R.Left += Width;
+}
+
+// The place of a cell's links and layout objects: right of the row's tree
+// area and group indent in the first column.
+TRect TCustomDBGridEh::CellEditRectAbs(Integer ACol, Integer ARow) {
+  TRect R = TCustomDBAxisGridEh::CellEditRectAbs(ACol, ARow);
+  const Integer DataRow = ARow - TopDataOffset();
+  if (FGridRowPanel->Active() || DataRow < 0 || GridColToDataCol(ACol) != firstVisibleColumn() ||
+      !DataLink()->Active())
+    return R;
+  InstantReadDataRowEnter(DataRow);
+  const TScopeExit Leave([this] { InstantReadDataRowLeave(); });
+  Integer Indent = GetCellTreeElmentsAreaWidth();
+  if (DataGrouping()->IsGroupingWorksWithLevel() && InstantReadRecordCount() > 0) Indent += FExtraFirstColumnWidth;
+  R.Left += Indent;
   return R;
 }
 

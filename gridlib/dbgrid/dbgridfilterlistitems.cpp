@@ -5,7 +5,9 @@
 #include "gridlib/dbgrid/datagroups.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/inplacefilteredit.h"
@@ -82,6 +84,31 @@ void TPopupListboxItemEhLine::DrawItem(TCustomListboxEh* Listbox, Integer, const
   const Integer Y = (ARect.Top + ARect.Bottom) / 2;
   C->MoveTo(ARect.Left, Y);
   C->LineTo(ARect.Right, Y);
+}
+
+void TPopupListboxItemEhSort::DrawItem(TCustomListboxEh* Listbox, Integer VisibleIndex, const TRect& ARect,
+                                       TGridDrawState State) {
+  TColumnEh* Column = GetColumn(Listbox);
+  TCustomDBGridEh* Grid = Column ? Column->Grid() : nullptr;
+  TRect Text = ARect;
+  if (FSortState == smUpEh || FSortState == smDownEh) {
+    TRect Box = ARect;
+    fillItemBox(Listbox, Text, Listbox->Color());
+    if (Listbox->UseRightToLeftAlignment())
+      Box.Left = Text.Right;
+    else
+      Box.Right = Text.Left;
+    if (Grid && Grid->Style()) {
+      TCanvas* C = Listbox->Canvas();
+      const TSortMarkerStyleEh MarkerStyle = Grid->TitleParams()->SortMarkerStyle();
+      const TSize Size = Grid->Style()->GetSortMarkerSize(C, MarkerStyle);
+      const Integer Left = (Box.Left + Box.Right - Size.cx) / 2;
+      const Integer Top = (Box.Top + Box.Bottom - Size.cy) / 2;
+      Grid->Style()->DrawSortMarker(C, MarkerStyle, Grid, FSortState, false,
+                                    TRect(Left, Top, Left + Size.cx, Top + Size.cy));
+    }
+  }
+  Listbox->DefaultDrawItem(VisibleIndex, Text, State);
 }
 
 void TPopupListboxItemEhSort::Execute(TCustomListboxEh* Listbox, Integer, TPoint, TShiftState) {

@@ -48,6 +48,8 @@ class TPopupListboxItemEhSort : public TDBGridFilterPopupListboxItemEh {
 public:
   explicit TPopupListboxItemEhSort(TSortMarkerEh SortState) : FSortState(SortState) {}
   TSortMarkerEh SortState() const { return FSortState; }
+  // The item's sort marker in the box where the other items have theirs.
+  void DrawItem(TCustomListboxEh* Listbox, Integer VisibleIndex, const TRect& ARect, TGridDrawState State) override;
   bool IsDataItem() override { return false; }
   // A grouping level takes the item's order (ascending for the down marker);
   // otherwise the column's title takes the item's sort marker, and the grid

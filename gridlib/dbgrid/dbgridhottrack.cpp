@@ -39,7 +39,11 @@ void TCustomDBGridEh::UpdateHotTrackAtPos(TPoint Pos) {
   const TRect CellBox = Cell.X >= 0 && Cell.Y >= 0 ? CellRect(Cell.X, Cell.Y, true) : TRect();
   const TPoint InCell{Pos.X - CellBox.Left, Pos.Y - CellBox.Top};
   UpdateMouseOverLaHost(Cell, Pos);
-  TCustomDBAxisGridEh::UpdateHotTrackAtPos(Pos);
+  const bool InRowPanel = FGridRowPanel->Active() && Cell.X >= FIndicatorOffset;
+  if (InRowPanel)
+    updateRowPanelHotTrack(Cell, Pos);
+  else
+    TCustomDBAxisGridEh::UpdateHotTrackAtPos(Pos);
   const TGridCoord Hot = HotTrackCell();
   const bool Changed = !(Hot == Old);
 
@@ -54,13 +58,17 @@ void TCustomDBGridEh::UpdateHotTrackAtPos(TPoint Pos) {
       if (Element != FHotTrackEditButton) InvalidateCell(Cell.X, Cell.Y);
     }
     FHotTrackEditButton = Element;
-  } else if (Hot.X >= FIndicatorOffset && Hot.Y >= 0) {
-    TColumnEh* Column = GridColToDataCol(Hot.X) < Columns()->Count() ? Columns()->Items(GridColToDataCol(Hot.X)) : nullptr;
+  } else if (const TGridCoord At = InRowPanel ? Cell : Hot; At.X >= FIndicatorOffset && At.Y >= 0) {
+    // the row panel's hot cell names a column, not a grid cell: the cell
+    // under the mouse holds the panel
+    TColumnEh* Column = InRowPanel ? rowPanelColumnAt(Cell, Pos.X, Pos.Y)
+                        : GridColToDataCol(At.X) < Columns()->Count() ? Columns()->Items(GridColToDataCol(At.X))
+                                                                       : nullptr;
     SetHotTrackAxisBar(Column);
-    const Integer Element = Column ? IsTitleFilterButtonAt(Hot.X, Hot.Y, Column, InCell.X, InCell.Y) : -1;
+    const Integer Element = Column ? IsTitleFilterButtonAt(At.X, At.Y, Column, InCell.X, InCell.Y) : -1;
     if (Element != FHotTrackEditButton && (!Screen || Screen->Cursor() == crDefault)) {
       FHotTrackEditButton = Element;
-      InvalidateCell(Hot.X, Hot.Y);
+      InvalidateCell(At.X, At.Y);
     }
   }
 
@@ -80,6 +88,29 @@ void TCustomDBGridEh::UpdateHotTrackAtPos(TPoint Pos) {
     InvalidateRow(0);
     FMouseInTrackRowRect = Hot.Y == 0 && Hot.X >= FIndicatorOffset;
   }
+}
+
+// The hot cell names the panel's column (its index past the indicator) in
+// the mouse's row, so the column's own text bounds and links react.
+void TCustomDBGridEh::updateRowPanelHotTrack(TGridCoord Cell, TPoint Pos) {
+  const TGridCoord Old = HotTrackCell();
+  TColumnEh* Column = rowPanelColumnAt(Cell, Pos.X, Pos.Y);
+  SetHotTrackAxisBar(Column);
+  const TGridCoord Hot{Column ? Column->Index() + FIndicatorOffset : -1, Cell.Y};
+  if (!(Hot == Old)) {
+    if (insideGrid(this, TGridCoord{Cell.X, Old.Y})) InvalidateCell(Cell.X, Old.Y);
+    SetHotTrackCell(Hot);
+    InvalidateCell(Cell.X, Hot.Y);
+    UpdateCellTextBoundsAtPos(Hot.X, Hot.Y);
+  }
+  if (!Column) return;
+  const TColumnEhInRowPanelPlacement& Place = Column->RowPlacement();
+  const TPoint P = rowPanelPoint(Cell, Pos.X, Pos.Y);
+  const Integer Left = Cell.Y < TopDataOffset() ? Place.Left : Place.DataCellLeft;
+  const Integer Index = GetHotCellTextBoundIndex(Hot.X, Hot.Y, P.X - Left, P.Y - Place.Top);
+  if (Index == MousePointInCellTextBoundIndex()) return;
+  SetMousePointInCellTextBoundIndex(Index);
+  InvalidateCell(Cell.X, Cell.Y);
 }
 
 Integer TCustomDBGridEh::IsTitleFilterButtonAt(Integer ACol, Integer ARow, TColumnEh* Column, Integer X, Integer Y) {

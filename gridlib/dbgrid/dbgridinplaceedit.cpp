@@ -14,7 +14,22 @@ using namespace gdi;
 
 TCustomDBGridEh* TDBGridInplaceEdit::Grid() const { return dynamic_cast<TCustomDBGridEh*>(GetGrid()); }
 
-void TDBGridInplaceEdit::Invalidate() { TDBAxisGridInplaceEdit::Invalidate(); }
+// The row panel repaints its cells itself: the editor repaints only its own window.
+void TDBGridInplaceEdit::Invalidate() {
+  TCustomDBGridEh* G = Grid();
+  if (G && G->RowPanel()->Active()) {
+    Perform(CM_INVALIDATE, 0, 0);
+    return;
+  }
+  TDBAxisGridInplaceEdit::Invalidate();
+}
+
+void TDBGridInplaceEdit::CoreControlKillFocus(HWND FocusedWindow) {
+  TDBAxisGridInplaceEdit::CoreControlKillFocus(FocusedWindow);
+  TCustomDBGridEh* G = Grid();
+  if (G && G->InTitleFilterListboxVisible() && (!G->HandleAllocated() || FocusedWindow != G->Handle()))
+    G->CloseTitleFilterListbox(false);
+}
 
 // The grid's own key handling runs the previous-value, search and search
 // panel shortcuts, so the editor hands those keys over whole.

@@ -29,4 +29,6 @@ public:
 
 protected:
   void Paint() override;
+  // Leaving for another window closes the grid's title filter list.
+  void CoreControlKillFocus(gdi::HWND FocusedWindow) override;
 };

@@ -7,6 +7,7 @@
 
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/axisgrid/barbuttons.h"
+#include "gridlib/base/memtableintf.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/dbgrid/filterrow.h"
@@ -54,6 +55,19 @@ void pasteByKey(TCustomDBGridEh* Grid, Integer SearchTimeOut) {
   } else if (Grid->CheckPasteAction() && Grid->EditActions().Contains(geaPasteEh)) {
     DBGridEhPasteFromClipboard(Grid, false);
   }
+}
+
+// The arrows go from cell to cell inside the row panel's record.
+bool cellToCellRowPanel(TCustomDBGridEh* Grid) {
+  const Integer Selected = Grid->SelectedIndex();
+  return Grid->RowPanel()->Active() && Grid->RowPanel()->NavKeysNavigationType() == rpntCellToCellEh &&
+         Selected >= 0 && Selected < Grid->Columns()->Count();
+}
+
+// Ctrl+F from the shown cell editor looks for the text selected in it.
+String editorSelectedText(TCustomDBGridEh* Grid) {
+  TInplaceEdit* Editor = Grid->InplaceEditor();
+  return Editor && Editor->Visible() ? Editor->SelText() : String();
 }
 
 void cutByKey(TCustomDBGridEh* Grid) {
@@ -134,12 +148,12 @@ bool TCustomDBGridEh::shortCutKeyDown(Word& Key, TShiftState Shift) {
   } else if (Is(GridIncSearchShortCutEh) && FOptionsEh.Contains(dghIncSearch)) {
     if (FInplaceSearching && FOptionsEh.Contains(dghDialogFind) && GridFindDialogShortCutEh == GridIncSearchShortCutEh) {
       StopInplaceSearch();
-      ShowFindDialog(String(), String(), IsFindDialogShowAsModal());
+      ShowFindDialog(editorSelectedText(this), String(), IsFindDialogShowAsModal());
     } else {
       StartInplaceSearch(String(), -1, ltdAllEh);
     }
   } else if (Is(GridFindDialogShortCutEh) && FOptionsEh.Contains(dghDialogFind)) {
-    ShowFindDialog(String(), String(), IsFindDialogShowAsModal());
+    ShowFindDialog(editorSelectedText(this), String(), IsFindDialogShowAsModal());
   } else if (TCellButtonEh* Button = Column && Key != 0 ? Column->CellButtons()->GetButtonByShortCut(Cut) : nullptr) {
     Button->DoDownUpAction();
     Key = 0;
@@ -310,19 +324,34 @@ void TCustomDBGridEh::plainKeyDown(Word& Key, TShiftState Shift) {
         return;
       }
       if (!Select) CheckClearSelection();
-      MoveToDataCol(SelectedIndex() + Step, Step, Select);
+      if (!Select && cellToCellRowPanel(this)) {
+        // a move along the line starts a new walk up and down
+        Columns()->SetUpDownBaseColumn(nullptr);
+        TColumnEh* Selected = Columns()->Items(SelectedIndex());
+        SetSelectedIndex(Columns()->GetNextHorzColumn(Selected, Step > 0, false, false)->Index());
+      } else {
+        MoveToDataCol(SelectedIndex() + Step, Step, Select);
+      }
       break;
     }
-    case VK_UP: PriorRow(true, Shift); break;
+    case VK_UP:
+      if (cellToCellRowPanel(this))
+        rowPanelUpDown(false, Shift);
+      else
+        PriorRow(true, Shift);
+      break;
     case VK_DOWN:
       if (FRowDetailPanel->Visible())
         FocusRowDetailPanel();
+      else if (cellToCellRowPanel(this))
+        rowPanelUpDown(true, Shift);
       else
         NextRow(true, Shift);
       break;
     case VK_MULTIPLY:
     case VK_ADD:
     case VK_SUBTRACT:
+      if (treeNodeKeyDown(Key)) break;
       if (!FRowDetailPanel->Active() || !RowHasDetailPanel()) return;
       FRowDetailPanel->SetVisible(Key == VK_MULTIPLY ? !FRowDetailPanel->Visible() : Key == VK_ADD);
       break;
@@ -514,6 +543,47 @@ void TCustomDBGridEh::PostCharToFilterEdit(Char Ch) {
   if (FFilterEdit && FFilterEdit->Visible()) PostMessage(FFilterEdit->Handle(), WM_CHAR, WPARAM(Ch.unicode()), 0);
 }
 
+// The base column keeps the vertical line of a walk through stacked
+// columns of different widths; at the stack's end the walk goes on in the
+// next or the previous record.
+void TCustomDBGridEh::rowPanelUpDown(bool Down, TShiftState Shift) {
+  TDBGridColumnsEh* Cols = Columns();
+  TColumnEh* Selected = Cols->Items(SelectedIndex());
+  TColumnEh* Base = Cols->UpDownBaseColumn() ? Cols->UpDownBaseColumn() : Selected;
+  TColumnEh* Target = Cols->GetNextVertColumn(Selected, Down);
+  TDataSet* DataSet = DataLink()->DataSet();
+  const auto select = [this](TColumnEh* Column) { SetSelectedIndex(Column->Index()); };
+  if (!Down) {
+    if (Target != Selected || DataSet->Bof()) {
+      select(Target);
+    } else {
+      select(Cols->GetBottomColumn(Base));
+      PriorRow(true, Shift);
+      if (DataSet->Bof()) select(Target);
+    }
+  } else if (Target == Selected && !DataSet->Eof()) {
+    select(Cols->GetTopColumn(Base));
+    {
+      const bool OldLock = FLockAutoShowCurCell;
+      FLockAutoShowCurCell = true;
+      const TScopeExit Restore([this, OldLock] { FLockAutoShowCurCell = OldLock; });
+      NextRow(true, Shift);
+    }
+    if (DataSet->Eof()) select(Target);
+  } else {
+    select(Target);
+  }
+  Cols->SetUpDownBaseColumn(Base);
+}
+
+// "*" turns the current node, "+" opens and "-" closes it.
+bool TCustomDBGridEh::treeNodeKeyDown(Word Key) {
+  if (!ViewScrollAvailable() || !IntMemTable()->IsTreeView()) return false;
+  const bool Expand = Key == VK_MULTIPLY ? !IntMemTable()->TreeNodeExpanded() : Key == VK_ADD;
+  toggleTreeNode(Row() - TopDataOffset(), Expand);
+  return true;
+}
+
 void TCustomDBGridEh::WMChar(TWMKey& Message) {
   const Integer Selected = SelectedIndex();
   TColumnEh* Column = Selected >= 0 && Selected < Columns()->Count() ? Columns()->Items(Selected) : nullptr;
@@ -561,7 +631,8 @@ void TCustomDBGridEh::WMChar(TWMKey& Message) {
        !FOptions.Contains(dgAlwaysShowEditor) && !(InplaceEditor() && InplaceEditor()->Visible()));
   // with a detail panel "*", "+" and "-" open and close it (KeyDown): they
   // open no editor
-  const bool PanelKey = FRowDetailPanel->Active() && (Ch == u'*' || Ch == u'+' || Ch == u'-');
+  const bool PanelKey = (FRowDetailPanel->Active() || (ViewScrollAvailable() && IntMemTable()->IsTreeView())) &&
+                        (Ch == u'*' || Ch == u'+' || Ch == u'-');
   if (PanelKey || (Searching && (Ch == BackspaceChar || Ch >= SpaceChar) && !isEditingState(DataLink()->DataSet())))
     DoKeyPress(Message);
   else

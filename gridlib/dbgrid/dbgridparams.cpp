@@ -173,6 +173,7 @@ void TDBGridTitleParamsEh::SetImages(TCustomImageList* Value) {
   if (Value == FImages) return;
   FImages = Value;
   if (FImages) FImages->FreeNotification(FGrid);
+  if (TChangeLink* Link = FGrid->TitleImageChangeLink()) Link->SetSender(FImages);
   relayout();
 }
 

@@ -117,6 +117,10 @@ void TCustomDBGridEh::createParts() {
   FSTFilter = new TSTDBGridEhFilter(this);
   FIndicatorTitle = new TDBGridEhIndicatorTitle(this);
   FPopupMenuParams = new TDBGridEhPopupMenuParams(this);
+  FTitleImageChangeLink = new TChangeLink();
+  FTitleImageChangeLink->OnChange = TNotifyEvent([this](TObject* Sender) {
+    if (Sender == TitleImages()) Invalidate();
+  });
   FRecNoTextWidth = CalcIndicatorColWidth();
   FStdDefaultRowHeight = measuredStdDefaultRowHeight();
   FDataGrouping = new TDBGridEhDataGroupsEh(this);
@@ -177,6 +181,7 @@ void TCustomDBGridEh::destroyFirstParts() {
   FreeAndNil(FIndicatorParams);
   FreeAndNil(FFooterParams);
   FreeAndNil(FBookmarks);
+  FreeAndNil(FTitleImageChangeLink);
   FreeAndNil(FSearchPanel);
   FreeAndNil(FSortMarkerFont);
 }
@@ -823,6 +828,28 @@ void TCustomDBGridEh::DataChanged() {
   LayoutChanged();
   UpdateHorzScrollBarParams();
   if (UpdateLock() == 0 && LayoutLock() == 0) BarsStateChanged();
+  refreshSelectedRows();
   InvalidateEditor();
+  Invalidate();
+}
+
+// Records deleted or filtered away leave the selection (and so its count
+// and totals) unless the selection is kept across data changes.
+void TCustomDBGridEh::refreshSelectedRows() {
+  if (FBookmarks->Count() == 0 || !DataLink()->Active()) return;
+  const TDataSetState State = DataLink()->DataSet()->State();
+  if (State == dsEdit || State == dsInsert || State == dsSetKey) return;
+  const bool DeleteInvalid = FOptionsEh.Contains(dghClearSelection);
+  FBookmarks->Refresh(DeleteInvalid);
+  if (!DeleteInvalid || !ViewScrollAvailable()) return;
+  // a memory table still holds the records its filter hides
+  bool Removed = false;
+  for (Integer I = FBookmarks->Count() - 1; I >= 0; --I) {
+    if (IntMemTable()->InstantReadIndexOfBookmark(FBookmarks->GetItem(I)) >= 0) continue;
+    FBookmarks->DeleteItem(I);
+    Removed = true;
+  }
+  if (!Removed) return;
+  FBookmarks->Changed();
   Invalidate();
 }

@@ -3,9 +3,8 @@
 // panel, painted in the colours of a shared style object (dbgridstyle.h);
 // its selection and selected rows live in dbgridselection.h.
 //
-// This is the class's one declaration.  Members whose work belongs to parts
-// of the grid not built yet answer neutrally: no search panel activity, no
-// filter-row editing.
+// This is the class's one declaration; its definitions are spread over the
+// dbgrid*.cpp files by subject.
 //
 // Style and centre: every grid takes the unit's default style and centre
 // at creation (dbgridunit.h) and registers with the style, which repaints it
@@ -33,6 +32,7 @@ class TRowDetailPanelEh;
 class TColumnEh;
 class TTimer;
 class TColumnDefValuesEh;
+class TChangeLink;
 class TCustomImageList;
 class TCustomDBEditEh;
 class TCustomForm;
@@ -430,6 +430,8 @@ public:
   // The title parameters' images.
   TCustomImageList* TitleImages() const;
   void SetTitleImages(TCustomImageList* Value);
+  // Repaints the grid when the title images change.
+  TChangeLink* TitleImageChangeLink() const { return FTitleImageChangeLink; }
   // The sort-marked columns in sort order: entry k holds the column whose
   // title's SortIndex is k + 1.
   std::vector<TColumnEh*>& SortMarkedColumns() { return FSortMarkedColumns; }
@@ -1436,6 +1438,7 @@ public:
   // The axis grid's rectangle narrowed to the column's editor margins; in
   // the row panel the current column's data cell inside the panel.
   TRect CellEditRect(Integer ACol, Integer ARow) override;
+  TRect CellEditRectAbs(Integer ACol, Integer ARow) override;
   // Leaves filter-row editing first; brings the panel's column into view.
   void ShowEditor() override;
   // The keys of the filter-row editor: moves between filter cells.
@@ -1586,12 +1589,19 @@ private:
   void rememberTitleFilterButton(const TDBGridDrawTitleCellParamsEh& P, const TRect& Button);
   // hot tracking: repaints a grid row when it exists
   void invalidateHotRow(Integer ARow);
+  // The row panel's hot column under Pos in Cell (the master cell).
+  void updateRowPanelHotTrack(TGridCoord Cell, TPoint Pos);
+  // Up and Down from column to column of a row panel.
+  void rowPanelUpDown(bool Down, TShiftState Shift);
+  // Numpad "*", "+" and "-" on the current node of a memory table's tree.
+  bool treeNodeKeyDown(Word Key);
   // life cycle: the parts in their order of making and of freeing
   void createParts();
   void destroyParts();
   void destroyFirstParts();
   void destroyLastParts();
   Integer measuredStdDefaultRowHeight();
+  void refreshSelectedRows();
   // row panel (dbgridrowpanel.cpp)
   friend class TDBGridColumnsEh;
   void layoutRowPanel();
@@ -1601,6 +1611,7 @@ private:
   void drawRowPanelSeparators(const TRect& Cell, const TRect& R, TColor Color);
   TGridDrawState rowPanelCellState(TGridDrawState State, Integer Index, Integer ARow, bool Data);
   TRect rowPanelEditRect(Integer ACol, Integer ARow);
+  void cutFirstColumnStrip(TRect& R, Integer Width);
   // row panel mouse (dbgridrowpanelmouse.cpp)
   TPoint rowPanelPoint(TGridCoord Cell, Integer X, Integer Y);
   TColumnEh* rowPanelColumnAt(TGridCoord Cell, Integer X, Integer Y);
@@ -1741,6 +1752,8 @@ private:
   std::vector<TGridHighlightTextParamsEh*> FHighlightTextParamsList;
   TDBGridEhStyle* FStyle = nullptr;
   TDBGridTitleParamsEh* FTitleParams = nullptr;
+  // follows the title images, set by the title parameters
+  TChangeLink* FTitleImageChangeLink = nullptr;
   TDBGridIndicatorParamsEh* FIndicatorParams = nullptr;
   TDBGridFooterParamsEh* FFooterParams = nullptr;
   TGridTreeViewParamsEh* FTreeViewParams = nullptr;

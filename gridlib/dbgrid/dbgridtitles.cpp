@@ -1,11 +1,16 @@
 #include "gridlib/dbgrid/dbgridtitles.h"
 
+#include "gridlib/base/painters.h"
+
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgrids.h"
+#include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/dbgrid/stfilter.h"
 #include "platform/rtl/numconv.h"
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/imagelist.h"
+#include "platform/ui/graphics/metrics.h"
 #include "platform/ui/windowing/menus.h"
 
 #include <algorithm>
@@ -144,9 +149,16 @@ Integer TColumnTitleEh::GetSortMarkingWidth() {
   return Result;
 }
 
-// The filter row's in-title button is drawn only by a grid whose filter row
-// stands in the titles; this grid has no filter row yet.
-Integer TColumnTitleEh::GetFilterButtonAreaWidth() { return 0; }
+// The in-title filter button of a grid whose filter row stands in the
+// titles: an edit button's width.
+Integer TColumnTitleEh::GetFilterButtonAreaWidth() {
+  TCustomDBGridEh* Grid = Column()->Grid();
+  if (!Grid || !Grid->STFilter()->Visible() || Grid->STFilter()->Location() != stflInTitleFilterEh ||
+      !Column()->STFilter()->Visible())
+    return 0;
+  if (!Grid->Flat()) return GetSystemMetrics(SM_CXVSCROLL);
+  return DefaultEditButtonWidthEh() + (IsCustomStyleActiveEh() ? 0 : 1);
+}
 
 Integer TColumnTitleEh::ImageAreaWidth() {
   TCustomDBGridEh* Grid = Column()->Grid();

@@ -404,6 +404,8 @@ void TCustomDropDownFormEh::ExecuteNomodal(const TRect& RelativePosRect, TContro
   endPendingCall();
   SetBorderStyle(bsNone);
   SetDropDownMode(true);
+  // placed under its control, so a later ShowModal centres it again
+  SetPosition(poDesigned);
   FModalMode = false;
   FDynParams = DynParams;
   FSysParams = SysParams;
@@ -431,6 +433,7 @@ bool TCustomDropDownFormEh::Execute(TControl* RelativePosControl, TControl*, TDr
   FModalMode = true;
   const TScopeExit Done([this] { FModalMode = false; });
   FDynParams = DynParams;
+  SetPosition(poDesigned);
   if (Visible()) Hide();
   const TRect R = GetControlScreenRectEh(RelativePosControl);
   FDropLayout = PlaceForm(R, Align);

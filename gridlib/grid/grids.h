@@ -456,6 +456,9 @@ public:
                                     const TRect& ACellRect, TPoint GridMousePos, TPoint CellMousePos);
 
 protected:
+  // A grid whose cells hold sub-cells (the data grid's row panel) names
+  // the hot one itself.
+  void SetHotTrackCell(TGridCoord Value) { FHotTrackCell = Value; }
   // reimplemented
   void DefineProperties(TFiler* Filer) override;
   void Loaded() override;

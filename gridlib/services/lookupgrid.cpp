@@ -142,6 +142,8 @@ const TMessageMap& TDBLookupGridEh::MessageMap() {
       {gdi::WM_KILLFOCUS, &TDBLookupGridEh::WMKillFocus},
       {CM_HINTSHOW, &TDBLookupGridEh::CMHintShow},
       {gdi::WM_SIZE, &TDBLookupGridEh::WMSize},
+      {gdi::WM_SETCURSOR, &TDBLookupGridEh::WMSetCursor},
+      {CM_RECREATEWND, &TDBLookupGridEh::CMRecreateWnd},
   });
   return Map;
 }
@@ -159,6 +161,21 @@ void TDBLookupGridEh::WMKillFocus(TWMKillFocus& Message) {
   FHasFocus = false;
   DispatchAs<TCustomDBGridEh>(Message);
   Invalidate();
+}
+
+void TDBLookupGridEh::WMSetCursor(TWMSetCursor& Message) {
+  if (Message.HitTest == gdi::HTCLIENT && SpecRowVisible()) {
+    const TPoint P = ScreenToClient(GetCursorPosSafeEh());
+    if (MouseCoord(P.X, P.Y).Y == TopDataOffset() - 1) {
+      DispatchAs<TWinControl>(Message);
+      return;
+    }
+  }
+  DispatchAs<TCustomDBGridEh>(Message);
+}
+
+void TDBLookupGridEh::CMRecreateWnd(TMessage& Message) {
+  if (!FInternalWidthSetting) DispatchAs<TCustomDBGridEh>(Message);
 }
 
 void TDBLookupGridEh::CMHintShow(TCMHintShow& Message) {
@@ -254,6 +271,25 @@ void TDBLookupGridEh::SetShowTitles(bool Value) {
 void TDBLookupGridEh::SetLookupRowCount(Integer Value) {
   FRowCount = std::clamp(Value, 1, MaxLookupRowCount);
   SetHeight(CalcAutoHeightForRowCount(FRowCount));
+}
+
+void TDBLookupGridEh::SetUseMultiTitle(bool Value) {
+  TCustomDBGridEh::SetUseMultiTitle(Value);
+  SetLookupRowCount(FRowCount);
+}
+
+void TDBLookupGridEh::CreateWnd() {
+  TCustomDBGridEh::CreateWnd();
+  SetLookupRowCount(FRowCount);
+}
+
+bool TDBLookupGridEh::CanResize(int& NewWidth, int& NewHeight) {
+  if (AutoHeight()) NewHeight = AdjustHeight(NewHeight);
+  return true;
+}
+
+TColor TDBLookupGridEh::GetColumnFontColor(TColumnEh* Column, TGridDrawState) {
+  return TCustomDBGridEh::GetColumnFontColor(Column, TGridDrawState{});
 }
 
 // ---------------------------------------------------------------------------
@@ -960,7 +996,13 @@ Integer TDBLookupGridEh::CalcAutoHeightForRowCount(Integer ARowCount) {
   const Integer S = SpecRowVisible() ? GetSpecRowHeight() : 0;
   const Integer Line = Options().Contains(dgRowLines) ? GridLineWidth() : 0;
   Integer H = titleHeight() + Line;
-  H += N * (DefaultRowHeight() + Line);
+  if (rowsFitTheirText()) {
+    // the rows fitted to their text, as many of the first N as there are
+    UpdateAllDataRowHeights();
+    for (Integer Row = FixedRowCount(); Row < std::min(FixedRowCount() + N, RowCount()); ++Row) H += RowHeights(Row);
+  } else {
+    H += N * (DefaultRowHeight() + Line);
+  }
   return H + GetFrameHeight() + S;
 }
 

@@ -113,6 +113,8 @@ public:
   // The rows the grid is sized for, 1 .. MaxLookupRowCount.
   Integer LookupRowCount() const { return FRowCount; }
   void SetLookupRowCount(Integer Value);
+  // Taller or lower titles keep the grid's row count.
+  void SetUseMultiTitle(bool Value);
   static constexpr Integer MaxLookupRowCount = 100;
 
   // operations
@@ -206,7 +208,14 @@ public:
   // The height holds whole data rows (unless rows fit their text), and
   // their number becomes RowCount.
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  // A height offered by the layout (anchors, alignment) holds whole rows too.
+  bool CanResize(int& NewWidth, int& NewHeight) override;
+  // The first window's title and frame sizes give the height of the rows.
+  void CreateWnd() override;
   void ColWidthsChanged() override;
+  // The column's font colour as the style gives it for any cell: a selected
+  // record takes its colour from the lookup highlight.
+  TColor GetColumnFontColor(TColumnEh* Column, TGridDrawState State) override;
   bool HasFocus() const { return FHasFocus; }
   // The typed text the popup grid marks, one of the data grid's highlight
   // sets while it marks anything.
@@ -222,6 +231,10 @@ private:
   void WMKillFocus(TWMKillFocus& Message);
   void CMHintShow(TCMHintShow& Message);
   void WMSize(TWMSize& Message);
+  // No sizing cursor over the spec row.
+  void WMSetCursor(TWMSetCursor& Message);
+  // A width change of the grid's own does not make a new window.
+  void CMRecreateWnd(TMessage& Message);
   // Runs Work with FInternalWidthSetting set; nothing while it is set.
   template <class F>
   void withInternalWidthSetting(F Work);

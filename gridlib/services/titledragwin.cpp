@@ -1,11 +1,14 @@
 #include "gridlib/services/titledragwin.h"
 
+#include "gridlib/base/winroutines.h"
 #include "gridlib/dbgrid/dbgridcellparams.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgrids.h"
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
+#include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/multititle.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/numconv.h"
 #include "platform/ui/graphics/canvas.h"
@@ -75,6 +78,11 @@ TDBGridTitleDragWinIntfEh* getTitleDragWinIntf() { return Intf; }
 // TDBGridMovePointEh
 
 TDBGridMovePointEh::TDBGridMovePointEh(TComponent* AOwner) : TGridMoveLineEh(AOwner) {}
+
+void TDBGridMovePointEh::CreateParams(TCreateParams& Params) {
+  TGridMoveLineEh::CreateParams(Params);
+  SetDropShadowClassStyleEh(this, Params, /*DropShadow=*/false);
+}
 
 void TDBGridMovePointEh::Paint() {
   TCanvas* C = Canvas();
@@ -195,6 +203,13 @@ void TDBGridTitleDragWin::HideAnimated(const TRect& TargetBounds) {
   SetAlphaBlendValue(255);
 }
 
+void TDBGridTitleDragWin::CreateParams(TCreateParams& Params) {
+  TGridDragFormEh::CreateParams(Params);
+  SetDropShadowClassStyleEh(this, Params, /*DropShadow=*/true);
+}
+
+// The title as its cell paints it: a multi-title grid's column shows its
+// own leaf, not the whole caption path.
 void TDBGridTitleDragWin::Paint() {
   TCustomDBGridEh* G = grid();
   TCanvas* C = Canvas();
@@ -202,7 +217,7 @@ void TDBGridTitleDragWin::Paint() {
     TColumnEh* Column = FDrawObject->Column();
     TDBGridDrawTitleCellParamsEh Params;
     Params.InitParams(Column, nullptr);
-    Params.WordWrap = G->UseMultiTitle();
+    Params.WordWrap = G->UseMultiTitle() || G->TitleParams()->RowHeight() > 0 || G->TitleParams()->RowLines() > 0;
     Params.Orientation = tohHorizontal;
     Params.Draw3DBorder = G->OptionsEh().Contains(dghFixed3D);
     Params.DrawByThemes = false;
@@ -216,6 +231,8 @@ void TDBGridTitleDragWin::Paint() {
     Params.HorzBorderInFillStyle = false;
     Params.Layout = tlCenter;
     Params.Text = FDrawObject->Caption();
+    const std::vector<TDBGridMultiTitleNodeEh*>& Leafs = G->HeadTree()->Leafs();
+    if (G->UseMultiTitle() && size_t(Column->Index()) < Leafs.size()) Params.Text = Leafs[size_t(Column->Index())]->Text();
     Params.CellState = TGridDrawState{gdFixed};
     TRect R = ClientRect();
     InflateRect(R, -1, -1);

@@ -28,6 +28,8 @@ public:
   TColor FBackPaintColor = clBtnFace;
 
 protected:
+  // No shadow: the marker is a thin arrow over the grid.
+  void CreateParams(TCreateParams& Params) override;
   // A downward triangle 8 pixels wide and a stem at x 3 down to the bottom.
   void Paint() override;
 };
@@ -56,6 +58,8 @@ public:
   void UpdateMovePoint();
 
 protected:
+  // The picture floats over the grid with a drop shadow.
+  void CreateParams(TCreateParams& Params) override;
   void Paint() override;
   void CMShowingChanged(TMessage& Message);
 

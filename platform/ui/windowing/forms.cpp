@@ -841,9 +841,15 @@ void TCustomForm::CMTextChanged(TMessage& Message) {
   RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
+void TCustomForm::SetPosition(TPosition Value) {
+  if (Value != FPosition) FPlaced = false;
+  FPosition = Value;
+}
+
+// Only a centring position marks the form placed: a form first shown where
+// its caller put it (a drop-down) is still centred when later shown centred.
 void TCustomForm::placeAtFirstShow() {
   if (FPlaced || FParent) return;
-  FPlaced = true;
   TRect Area;
   switch (FPosition) {
     case poScreenCenter:
@@ -872,6 +878,7 @@ void TCustomForm::placeAtFirstShow() {
     }
     default: return;
   }
+  FPlaced = true;
   // A form shown maximized is centred for when it is restored.
   const TRect Normal = NormalBounds();
   const TPoint P = centreIn(Area, Normal.Width(), Normal.Height());

@@ -145,7 +145,8 @@ public:
   TFormStyle FormStyle() const { return FFormStyle; }
   void SetFormStyle(TFormStyle Value);
   TPosition Position() const { return FPosition; }
-  void SetPosition(TPosition Value) { FPosition = Value; }
+  // A new value is applied again at the next show.
+  void SetPosition(TPosition Value);
   TDefaultMonitor DefaultMonitor() const { return FDefaultMonitor; }
   void SetDefaultMonitor(TDefaultMonitor Value) { FDefaultMonitor = Value; }
   TMonitor* Monitor();
@@ -249,7 +250,7 @@ private:
   TDefaultMonitor FDefaultMonitor = dmActiveForm;
   TWindowState FWindowState = wsNormal;
   TRect FNormalBounds;
-  bool FPlaced = false;  // Position applied (at the first show)
+  bool FPlaced = false;  // a centring Position applied since it was set
   bool FKeyPreview = false;
   TModalResult FModalResult = mrNone;
   bool FModal = false;

@@ -2,6 +2,7 @@
 // filter cells, typing and Enter, the list's commands and ticks (click,
 // Enter, drag), the wheel, a text that does not parse, a failing filter,
 // and clearing.
+#include "gridlib/base/painters.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridfilterlistitems.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 #include "tests/gridlib/dbgrid/filterdropdownstandin.h"
+#include "tests/platform/ui/pixelhelpers.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -168,6 +170,49 @@ TEST_F(DBGridFilterEditTest, EmptiesAndNotEmptiesCommands) {
     PopupListboxItemEhSpec(C.Type)->Execute(L, 0, TPoint{-1, -1}, {});
     EXPECT_EQ(nameFilter()->ExpressionStr(), QString::fromUtf8(C.Condition)) << int(C.Type);
   }
+}
+
+// The sort commands carry their marker in the box where the other lines
+// have theirs, and their text stands in line with the others.
+TEST_F(DBGridFilterEditTest, SortCommandsShowTheirMarkerInTheBoxAndTextInLine) {
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoSortMarking});
+  Grid->Columns()->Items(1)->Title()->SetTitleButton(true);
+  TPopupListboxGridEh* L = dropNameList();
+  ASSERT_TRUE(L);
+  ASSERT_TRUE(dynamic_cast<TPopupListboxItemEhSort*>(editor()->Items()->Objects(0)));
+  ASSERT_TRUE(dynamic_cast<TPopupListboxItemEhSort*>(editor()->Items()->Objects(1)));
+  const Integer Clear = 3;  // after the separator
+  ASSERT_TRUE(dynamic_cast<TPopupListboxItemEhSpec*>(editor()->Items()->Objects(Clear)));
+  L->SetItemIndex(firstValue() + 2);  // the focus frame away from the lines measured
+  L->Repaint();
+  const QImage Shot = test::WindowImage(L);
+  SaveForReview(Shot, QStringLiteral("dbgrid-filter-list-sort-items.png"));
+  const Integer Box = CheckBoxSizeEh().cx + 2;
+  const auto itemRect = [&](Integer DataIndex) { return L->ItemRect(L->DataIndexToVisibleIndex(DataIndex)); };
+  const auto dark = [&](int X, int Y) { return qGray(Shot.pixel(X, Y)) < 128; };
+  const auto inkIn = [&](const TRect& R) {
+    int N = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) N += dark(X, Y);
+    return N;
+  };
+  // the first dark column of the line's text, right of the box
+  const auto textStart = [&](Integer DataIndex) {
+    const TRect R = itemRect(DataIndex);
+    for (int X = R.Left + Box; X < R.Right; ++X)
+      for (int Y = R.Top; Y < R.Bottom; ++Y)
+        if (dark(X, Y)) return X;
+    return -1;
+  };
+  const auto box = [&](const TRect& R) { return TRect(R.Left + 1, R.Top, R.Left + Box, R.Bottom); };
+  for (Integer Sort : {0, 1}) {
+    SCOPED_TRACE(Sort);
+    const TRect R = itemRect(Sort);
+    EXPECT_GT(inkIn(box(R)), inkIn(box(itemRect(Clear))) + 5) << "the marker";
+  }
+  // the up marker's tip reaches past the box's edge, so the text's start
+  // is read on the down line
+  EXPECT_EQ(textStart(1), textStart(Clear));
 }
 
 TEST_F(DBGridFilterEditTest, ClickTicksSeveralEnterLeavesOne) {

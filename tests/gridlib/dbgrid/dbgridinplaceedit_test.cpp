@@ -2,9 +2,11 @@
 
 #include "gridlib/axisgrid/axisgriddatalink.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/editors/editorsunit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/fields.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 #include "tests/platform/fd/fdfixture.h"
@@ -53,6 +55,27 @@ TEST_F(DBGridInplaceEditTest, EnterActsAsTabUnderTheOption) {
   edit(0);
   test::Key(VK_RETURN);
   EXPECT_EQ(Grid->SelectedIndex(), 0);
+}
+
+// Ctrl+F in the editor opens the find dialog on the editor's selected
+// text; from the grid itself the dialog opens empty.
+TEST_F(DBGridInplaceEditTest, FindFromTheEditorLooksForItsSelectedText) {
+  static QStringList Asked;
+  Asked.clear();
+  const TExecuteDBGridEhFindDialogProcEh Saved = ExecuteDBGridEhFindDialogProc;
+  const TScopeExit Restore([Saved] { ExecuteDBGridEhFindDialogProc = Saved; });
+  ExecuteDBGridEhFindDialogProc = [](TCustomDBGridEh*, const String& Text, const String&, const TColumnFieldsArrEh&,
+                                     bool) { Asked << Text; };
+  TDBGridInplaceEdit* E = edit(1);
+  ASSERT_EQ(E->Text(), "n1");
+  E->SetText("apple pie");
+  E->SetSelStart(6);
+  E->SetSelLength(3);
+  test::Key('F', {ssCtrl});
+  Grid->HideEditor();
+  Grid->SetFocus();
+  test::Key('F', {ssCtrl});
+  EXPECT_EQ(Asked, QStringList({"pie", ""}));
 }
 
 TEST_F(DBGridInplaceEditTest, TheOpenRecentEntriesListTakesEnter) {

@@ -7,8 +7,11 @@
 #include "gridlib/dbgrid/searchpanel.h"
 #include "gridlib/base/textsearch.h"
 #include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/gdi.h"
+#include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/msgqueue.h"
+#include "platform/ui/windowing/window.h"
 #include "tests/gridlib/dbgrid/dbgridpaintfixture.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +215,33 @@ TEST_F(DBGridLifeCycleTest, AGridWaitingToPaintOutlivesItsSourceLosingTheDataSet
     painted();
   }
   EXPECT_EQ(Painted->RowCount(), Painted->TopDataOffset() + 2);
+}
+
+TEST_F(DBGridLifeCycleTest, AChangeOfTheTitleImagesRepaintsTheGridAndAnOldListsDoesNot) {
+  open({{"a", 1}, {"b", 2}});
+  auto* First = new TImageList(Form);
+  auto* Second = new TImageList(Form);
+  TBitmap Image;
+  Image.SetSize(16, 16);
+  const auto waitsForPaint = [this] {
+    gdi::RECT Update{};
+    return bool(gdi::GetUpdateRect(Painted->Handle(), &Update, false));
+  };
+  struct Step {
+    const char* Name;
+    TImageList* Changed;
+    bool Repaints;
+  };
+  Painted->SetTitleImages(First);
+  for (const Step& S : {Step{"the grid's list", First, true}, Step{"after a switch, the old list", First, false},
+                        Step{"after a switch, the new list", Second, true}}) {
+    SCOPED_TRACE(S.Name);
+    if (S.Changed == Second || !S.Repaints) Painted->SetTitleImages(Second);
+    painted();
+    ASSERT_FALSE(waitsForPaint());
+    S.Changed->Add(&Image, nullptr);
+    EXPECT_EQ(waitsForPaint(), S.Repaints);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tests/gridlib/dbgrid/rowpanelfixture.h"
 
 #include <climits>
+#include <vector>
 
 
 TEST_F(RowPanelTest, ColumnsPackOnTheirLinesAndTheCollectionFollowsThePanel) {
@@ -56,6 +57,70 @@ TEST_F(RowPanelTest, TabMovesFollowThePanelsOrder) {
   for (const char* Name : UpToDown) {
     test::Key(gdi::VK_TAB);
     EXPECT_EQ(Grid->SelectedIndex(), col(Name)->Index()) << Name;
+  }
+}
+
+// A over C, B over D.  Cell to cell the arrows walk the panel and leave
+// the record at its edges; row to row Up and Down keep the column and Left
+// and Right follow the collection.
+TEST_F(RowPanelTest, ArrowsFollowTheNavigationType) {
+  place({{"A", 0, 1, 50, true}, {"B", 0, 1, 50, true}, {"C", 1, 1, 50, true}, {"D", 1, 1, 50, true}});
+  Grid->SetColumnsIndexFromRowPanel();
+  Grid->SetFocus();
+  struct Step {
+    Word Key;
+    const char* Column;
+    const char* Record;
+  };
+  const struct {
+    TGridRowPanelNavKeysNavigationTypeEh Type;
+    std::vector<Step> Steps;
+  } Cases[] = {
+      {rpntCellToCellEh,
+       {{gdi::VK_RIGHT, "B", "a1"},
+        {gdi::VK_RIGHT, "B", "a1"},
+        {gdi::VK_DOWN, "D", "a1"},
+        {gdi::VK_LEFT, "C", "a1"},
+        {gdi::VK_DOWN, "A", "a2"},
+        {gdi::VK_UP, "C", "a1"},
+        {gdi::VK_UP, "A", "a1"},
+        {gdi::VK_UP, "A", "a1"}}},
+      // the collection's order, left then top: A, C, B, D
+      {rpntRowToRowEh, {{gdi::VK_DOWN, "A", "a2"}, {gdi::VK_RIGHT, "C", "a2"}, {gdi::VK_UP, "C", "a1"}}},
+  };
+  for (const auto& C : Cases) {
+    Grid->RowPanel()->SetNavKeysNavigationType(C.Type);
+    Data->First();
+    Grid->SetSelectedIndex(col("A")->Index());
+    for (size_t I = 0; I < C.Steps.size(); ++I) {
+      SCOPED_TRACE(testing::Message() << int(C.Type) << " step " << I);
+      test::Key(C.Steps[I].Key);
+      EXPECT_EQ(Grid->Columns()->Items(Grid->SelectedIndex())->FieldName(), String(C.Steps[I].Column));
+      EXPECT_EQ(Data->FieldByName("A")->AsString(), C.Steps[I].Record);
+    }
+  }
+}
+
+// The column under the mouse is the hot one, and its own text bounds are
+// taken: B's text stands right in its place.
+TEST_F(RowPanelTest, TheHotColumnIsTheOneUnderTheMouse) {
+  placeFour();
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghHotTrack});
+  col("B")->SetAlignment(taRightJustify);
+  const Integer Row = Grid->TopDataOffset() + 1;
+  for (const char* Name : {"A", "B", "C"}) {
+    SCOPED_TRACE(Name);
+    TColumnEh* Column = col(Name);
+    test::MouseMove(Grid, inPanel(1, Column));
+    EXPECT_EQ(Grid->HotTrackCell(), (TGridCoord{Column->Index() + Grid->IndicatorOffset(), Row}));
+    ASSERT_FALSE(Grid->MouseCellTextBounds().empty());
+    const TRect Text = Grid->MouseCellTextBounds().front();
+    const Integer Width = Column->RowPlacement().DataCellWidth;
+    EXPECT_LE(Text.Right, Width);
+    if (Column == col("B"))
+      EXPECT_GT(Text.Left, Width / 2);
+    else
+      EXPECT_LT(Text.Left, Width / 2);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridunit.h"
 #include "gridlib/grid/gridstyle.h"
+#include "gridlib/grid/inplaceedit.h"
 #include "gridlib/memtable/memorytreelist.h"
 #include "gridlib/memtable/memtable.h"
 #include "gridlib/memtable/memtableunit.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -266,6 +268,29 @@ TEST_F(DBGridTreeTest, AClickOnASignTogglesTheNodeAndOnTheIndentationDoesNothing
   EXPECT_EQ(visibleIds(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
+TEST_F(DBGridTreeTest, NumpadKeysOpenAndCloseTheCurrentNode) {
+  Grid->SetFocus();
+  Table->Locate(QStringLiteral("Id"), 3, {});
+  const struct {
+    Word Key;
+    std::vector<int> Visible;
+  } Steps[] = {
+      {gdi::VK_SUBTRACT, {1, 2, 3, 6}},
+      {gdi::VK_SUBTRACT, {1, 2, 3, 6}},
+      {gdi::VK_ADD, {1, 2, 3, 4, 5, 6}},
+      {gdi::VK_MULTIPLY, {1, 2, 3, 6}},
+      {gdi::VK_MULTIPLY, {1, 2, 3, 4, 5, 6}},
+  };
+  for (const auto& S : Steps) {
+    SCOPED_TRACE(S.Key);
+    test::Key(S.Key);
+    EXPECT_EQ(currentId(), 3);
+    EXPECT_FALSE(Grid->InplaceEditor() && Grid->InplaceEditor()->Visible()) << "the character opens no editor";
+    EXPECT_EQ(visibleIds(), S.Visible);
+    Table->Locate(QStringLiteral("Id"), 3, {});
+  }
+}
+
 TEST_F(DBGridTreeTest, CollapsingTheParentOfTheCurrentRecordMakesTheParentCurrent) {
   Table->Locate(QStringLiteral("Id"), 5, {});
   Grid->Update();
@@ -284,6 +309,43 @@ TEST_F(DBGridTreeTest, CollapsingTheParentOfTheCurrentRecordMakesTheParentCurren
 // Dragging a record by the indicator in a tree: the level of the drop
 // follows the mouse right of the drop line's start, never deeper than one
 // below the row above the drop place.
+// The editor of the current node starts right of its tree area, so the
+// node's lines and sign stay in sight; the hit points of the column's
+// links and layout objects start there too.
+TEST_F(DBGridTreeTest, TheCellEditorLeavesTheTreeAreaOfItsNodeInSight) {
+  const Integer W = signWidth();
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgAlwaysShowEditor});
+  Grid->SetFocus();
+  for (const auto& [Id, Row, Level] : {std::tuple{4, 3, 3}, {2, 1, 1}}) {
+    SCOPED_TRACE(Id);
+    Table->Locate(QStringLiteral("Id"), Id, {});
+    Grid->ShowEditor();
+    TInplaceEdit* Editor = Grid->InplaceEditor();
+    ASSERT_TRUE(Editor && Editor->Visible());
+    const TRect Cell = nameCell(Row);
+    EXPECT_GE(Editor->Left(), Cell.Left + Level * W);
+    EXPECT_LE(Editor->Left(), Cell.Left + Level * W + 2);
+    EXPECT_EQ(Grid->CellEditRectAbs(Grid->IndicatorOffset(), Grid->TopDataOffset() + Row).Left, Cell.Left + Level * W);
+  }
+  // a row that is not current: the hit points follow its own level
+  EXPECT_EQ(Grid->CellEditRectAbs(Grid->IndicatorOffset(), Grid->TopDataOffset() + 4).Left, nameCell(4).Left + 3 * W);
+  Table->Locate(QStringLiteral("Id"), 4, {});
+  Grid->InplaceEditor()->SetSelLength(0);  // the text in ink, not selected
+  Grid->Invalidate();
+  std::unique_ptr<TBitmap> Shot = test::Snapshot(Grid);  // with the editor's window
+  SaveForReview(Shot->Image(), QStringLiteral("dbgrid-memtable-tree-editor.png"));
+  const TRect Cell = nameCell(3);
+  const auto square = [&](int Column) {
+    const Integer Left = Cell.Left + Column * W;
+    return TRect(Left + 1, Cell.Top + 1, Left + W - 1, Cell.Bottom - 1);
+  };
+  const TColor Shadow = ColorToRGB(clBtnShadow);
+  EXPECT_GE(CountPixels(Shot.get(), square(1), Shadow), 4) << "War's second column: the line down to Poems";
+  EXPECT_GE(CountPixels(Shot.get(), square(2), Shadow), 4) << "War's own line";
+  EXPECT_GE(InkIn(Shot.get(), TRect(square(2).Right + 4, square(2).Top, Cell.Right - 2, square(2).Bottom)), 5)
+      << "the editor's text";
+}
+
 TEST_F(DBGridTreeTest, ARecordDraggedRightOfTheLineStartGoesToTheLevelUnderTheMouse) {
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghRecordMoving});
   std::vector<Integer> Levels;

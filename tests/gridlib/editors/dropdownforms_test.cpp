@@ -245,6 +245,31 @@ TEST_F(DropDownFormTest, ShowModalIsACentredDialogReturningParamsOnlyForOk) {
   EXPECT_EQ(Returned, 1);
 }
 
+TEST_F(DropDownFormTest, ShowModalCentresTheWindowAgainAfterEachDropDown) {
+  TTestDropDownFormEh* DD = newForm();
+  std::vector<TRect> Shown;
+  test::ModalScript Script;
+  for (int I = 0; I < 2; ++I) {
+    Script.Then([&](TModalRequest& R) {
+      Shown.push_back(R.Form->BoundsRect());
+      R.Form->SetModalResult(mrCancel);
+    });
+  }
+  const TRect Area = Screen->WorkAreaRect();
+  for (int I = 0; I < 2; ++I) {
+    SCOPED_TRACE(I);
+    open(DD);
+    const TRect Dropped = DD->BoundsRect();
+    DD->Close();
+    ASSERT_EQ(DD->ShowModal(), mrCancel);
+    ASSERT_EQ(Shown.size(), size_t(I + 1));
+    const TRect& R = Shown.back();
+    EXPECT_NE(R.TopLeft(), Dropped.TopLeft());
+    EXPECT_EQ(R.Left, Area.Left + (Area.Width() - R.Width()) / 2);
+    EXPECT_EQ(R.Top, Area.Top + (Area.Height() - R.Height()) / 2);
+  }
+}
+
 TEST_F(DropDownFormTest, ExecuteAsksTheModalSeamAsADropDownRun) {
   TTestDropDownFormEh* DD = newForm();
   TDynVarsEh Bag(nullptr);

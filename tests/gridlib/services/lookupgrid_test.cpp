@@ -5,6 +5,8 @@
 #include "gridlib/services/lookupgridcolumns.h"
 
 #include "gridlib/base/mrulist.h"
+#include "gridlib/dbgrid/dbgridstyle.h"
+#include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/grid/gridstyle.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dbconsts.h"
@@ -400,6 +402,50 @@ TEST_F(LookupGridTest, HeightsHoldWholeRows) {
   const Integer F = Lookup->GetFrameHeight();
   const Integer T = Lookup->ShowTitles() ? Lookup->RowHeights(0) : 0;
   EXPECT_EQ(Lookup->CalcAutoHeightForRowCount(4), F + 4 * (Lookup->DefaultRowHeight() + L) + T + L);
+}
+
+// Rows fitted to their text: the box holds N of them as they are, a
+// wrapped name taller than the others.
+TEST_F(LookupGridTest, FittedRowsGiveTheHeightOfTheirOwnHeights) {
+  List->Close();
+  Raw.Exec("UPDATE journals SET Name = 'alpha beta gamma delta epsilon' WHERE ID = 2");
+  List->Open();
+  bindList();
+  Lookup->Columns()->Items(0)->SetWordWrap(true);
+  Lookup->Columns()->Items(0)->SetWidth(40);
+  Lookup->SetLookupOptions(TDBLookupGridEhOptions{dlgAutoFitRowHeightEh});
+  const Integer Three = Lookup->CalcAutoHeightForRowCount(3);
+  const Integer Fixed = Lookup->FixedRowCount();
+  ASSERT_GT(Lookup->RowHeights(Fixed + 1), Lookup->RowHeights(Fixed)) << "the wrapped name";
+  const Integer T = Lookup->ShowTitles() ? Lookup->RowHeights(0) : 0;
+  EXPECT_EQ(Three, Lookup->GetFrameHeight() + T + Lookup->RowHeights(Fixed) + Lookup->RowHeights(Fixed + 1) +
+                       Lookup->RowHeights(Fixed + 2));
+  EXPECT_GT(Three, Lookup->GetFrameHeight() + T + 3 * Lookup->DefaultRowHeight());
+  // more rows than the list has: those there are
+  EXPECT_EQ(Lookup->CalcAutoHeightForRowCount(50), Lookup->CalcAutoHeightForRowCount(5));
+}
+
+// Two title lines make the box taller by as much, with the same rows.
+TEST_F(LookupGridTest, TheRowCountStaysWhenTheTitlesChange) {
+  bindList();
+  Lookup->SetShowTitles(true);
+  Lookup->Columns()->Items(0)->Title()->SetCaption("Journal|Name");
+  Lookup->SetLookupRowCount(4);
+  const Integer OneLine = Lookup->Height();
+  const Integer OldTitle = Lookup->RowHeights(0);
+  Lookup->SetUseMultiTitle(true);
+  ASSERT_GT(Lookup->RowHeights(0), OldTitle);
+  EXPECT_EQ(Lookup->LookupRowCount(), 4);
+  EXPECT_EQ(Lookup->Height(), OneLine + Lookup->RowHeights(0) - OldTitle);
+}
+
+TEST_F(LookupGridTest, TheColumnFontColourIsTheStylesForAnyCell) {
+  bindList();
+  TColumnEh* Column = Lookup->Columns()->Items(0);
+  Column->Font()->SetColor(clRed);
+  for (const TGridDrawState State : {TGridDrawState{}, TGridDrawState{gdSelected, gdFocused}}) {
+    EXPECT_EQ(Lookup->GetColumnFontColor(Column, State), Lookup->Style()->GetColumnFontColor(Column, TGridDrawState{}));
+  }
 }
 
 TEST_F(LookupGridTest, OptionsMapOntoTheGridOptions) {

@@ -106,6 +106,50 @@ TEST_F(SelectionInfoTest, TheBoxTextFollowsEachSelectionKind) {
   EXPECT_FALSE(navigator()->SelectionInfoPanel()->Visible());
 }
 
+// The grid drops the bookmarks of records that go, so the selection's
+// count and the totals box agree.
+TEST_F(SelectionInfoTest, DeletedAndFilteredAwayRecordsLeaveTheSelection) {
+  fill({{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}});
+  for (int RecNo : {1, 2, 4}) {
+    Table->SetRecNo(RecNo);
+    Nav->Bookmarks()->SetCurrentRowSelected(true);
+  }
+  // the count takes both columns' cells
+  const auto totals = [this](int Sum, int Rows) {
+    return QString::fromUtf8(" СУММ: %1    КОЛ-ВО: %2 ").arg(Sum).arg(2 * Rows);
+  };
+  ASSERT_EQ(Nav->Selection()->Rows()->Count(), 3);
+  ASSERT_TRUE(text().startsWith(totals(7, 3)));
+  struct Step {
+    const char* Name;
+    std::function<void()> Change;
+    int Left;
+    int Sum;
+  };
+  const Step Steps[] = {
+      {"the record of 2 deleted",
+       [&] {
+         Table->SetRecNo(2);
+         Table->Delete();
+       },
+       2, 5},
+      {"the record of 1 filtered away",
+       [&] {
+         Table->SetFilter(QStringLiteral("N > 1"));
+         Table->SetFiltered(true);
+       },
+       1, 4},
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    S.Change();
+    EXPECT_EQ(Nav->Selection()->Rows()->Count(), S.Left);
+    EXPECT_EQ(Nav->Selection()->SelectionType(), gstRecordBookmarks);
+    navigator()->UpdateInfoPanels();
+    EXPECT_TRUE(text().startsWith(totals(S.Sum, S.Left))) << text().toStdString();
+  }
+}
+
 TEST_F(SelectionInfoTest, SumsBeyond64BitsStayExact) {
   TGridAggrInfoArrEh Result;
   Result.fill(Null());

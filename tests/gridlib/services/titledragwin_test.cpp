@@ -11,9 +11,11 @@
 #include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/services/exportfixture.h"
+#include "tests/platform/ui/pixelhelpers.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
+
 
 namespace {
 
@@ -114,6 +116,41 @@ TEST_F(TitleDragWinTest, TheBadgeCountsTheSelectedColumns) {
   for (int I = 0; I < 3; ++I) Grid->Selection()->Columns()->Add(Grid->Columns()->Items(I));
   Win->Repaint();
   EXPECT_GT(count(test::WindowImage(Win), BadgeArea, cl3DDkShadow), 20) << "three columns selected";
+}
+
+// A multi-title column shows its own leaf, as its title cell does: "G|B"
+// and "X|B" look alike.
+TEST_F(TitleDragWinTest, AMultiTitleColumnShowsItsLeaf) {
+  Style->SetTitleStartColumnMovingAnimationTime(0);
+  Grid->SetUseMultiTitle(true);
+  const auto shot = [&](const char* Caption) {
+    title(0)->SetCaption(Caption);
+    Grid->LayoutChanged();
+    showAt(Bounds(200, 150, 80, 40));
+    Win->Repaint();
+    return test::WindowImage(Win).copy();
+  };
+  const QImage GB = shot("G|B");
+  SaveForReview(GB, QStringLiteral("title-drag-window-leaf.png"));
+  EXPECT_EQ(GB, shot("X|B"));
+  EXPECT_NE(GB, shot("X|C"));
+}
+
+// The picture casts a shadow; its marker does not.
+TEST_F(TitleDragWinTest, TheWindowHasADropShadowAndTheMarkerNone) {
+  struct TWin : TDBGridTitleDragWin {
+    using TDBGridTitleDragWin::CreateParams;
+  };
+  struct TMarker : TDBGridMovePointEh {
+    using TDBGridMovePointEh::CreateParams;
+  };
+  TCreateParams Params;
+  static_cast<TWin*>(Win)->CreateParams(Params);
+  EXPECT_TRUE(Params.ClassStyle & gdi::CS_DROPSHADOW);
+  TCreateParams MarkerParams;
+  MarkerParams.ClassStyle = gdi::CS_DROPSHADOW;
+  static_cast<TMarker*>(Win->MovePoint())->CreateParams(MarkerParams);
+  EXPECT_FALSE(MarkerParams.ClassStyle & gdi::CS_DROPSHADOW);
 }
 
 TEST_F(TitleDragWinTest, DraggingATitleShowsTheWindowAndDropHidesIt) {

@@ -696,6 +696,29 @@ TEST_F(FormsTest, ScreenMonitors) {
   test::SetMonitors({});
 }
 
+TEST_F(FormsTest, ACentringPositionSetAfterAShowCentresTheNextShow) {
+  const TRect Area = Screen->WorkAreaRect();
+  const TRect Centred = Bounds(Area.Left + (Area.Width() - 320) / 2, Area.Top + (Area.Height() - 240) / 2, 320, 240);
+  TForm* F = NewForm("F");
+  F->SetBounds(10, 20, 320, 240);
+  F->Show();
+  EXPECT_EQ(F->BoundsRect(), Bounds(10, 20, 320, 240)) << "a designed place is kept";
+  F->Hide();
+  F->SetPosition(poScreenCenter);
+  F->Show();
+  EXPECT_EQ(F->BoundsRect(), Centred);
+  F->Hide();
+  // once centred, a move by the program or the user stands at the next show
+  F->SetBounds(30, 40, 320, 240);
+  F->Show();
+  EXPECT_EQ(F->BoundsRect(), Bounds(30, 40, 320, 240));
+  F->Hide();
+  F->SetPosition(poDesigned);
+  F->SetPosition(poScreenCenter);
+  F->Show();
+  EXPECT_EQ(F->BoundsRect(), Centred);
+}
+
 TEST_F(FormsTest, SizeableFramesAnswerEdgesAndCorners) {
   struct Case {
     TFormBorderStyle Style;

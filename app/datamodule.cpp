@@ -444,3 +444,17 @@ void TdmCatalog::fdqCatalogAfterDelete(TDataSet* DataSet) {
   fdqAfterDelete(DataSet);
   if (basket) RefreshWastebasket();
 }
+
+TSavedStatement TSavedStatement::Of(TFDQuery* Query) {
+  TSavedStatement Saved{Query->SQL()->Text(), {}};
+  for (Integer I = 0; I < Query->Params()->Count(); ++I)
+    Saved.Params.emplace_back(Query->Params()->Items(I)->Name(), Query->Params()->Items(I)->Value());
+  return Saved;
+}
+
+void TSavedStatement::Restore(TFDQuery* Query) const {
+  Query->Close();
+  Query->SQL()->SetText(Text);
+  for (const auto& [Name, Value] : Params)
+    if (TFDParam* Param = Query->Params()->FindParam(Name)) Param->SetValue(Value);
+}

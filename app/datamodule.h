@@ -38,6 +38,8 @@
 
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class TDataSet;
 class TDataSource;
@@ -234,3 +236,17 @@ private:
 // The program's data module, created by the program at start-up and freed at
 // its end; nullptr outside that span.
 extern TdmCatalog* dmCatalog;
+
+// A query's statement with the values of its parameters: a window that
+// points the shared search query at statements of its own puts back what
+// the search window left, which setting the text alone would not (the
+// parameters would lose their values and the search fail at its next
+// opening).
+struct TSavedStatement {
+  String Text;
+  std::vector<std::pair<String, Variant>> Params;
+
+  static TSavedStatement Of(TFDQuery* Query);
+  // Closes Query and gives it the statement and the values back.
+  void Restore(TFDQuery* Query) const;
+};

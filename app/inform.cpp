@@ -140,10 +140,7 @@ void TfmInform::BeforeDestruction() {
 
 void TfmInform::FormShow(TObject*) {
   TFDQuery* Seek = FDm->fdqSeek;
-  sql0 = Seek->SQL()->Text();
-  FParams0.clear();
-  for (Integer I = 0; I < Seek->Params()->Count(); ++I)
-    FParams0.emplace_back(Seek->Params()->Items(I)->Name(), Seek->Params()->Items(I)->Value());
+  sql0 = TSavedStatement::Of(Seek);
   seYearMax->SetValue(FSettings->Year2);
   // Opening fdqSeek on sql0 here would fetch every reference with its
   // abstract only for Calc to close it unread.
@@ -286,10 +283,7 @@ void TfmInform::endLevel(bool Commit) {
   const bool Open = Connection->TransactionLevel() >= FLevel;
   FLevel = 0;
   const TScopeExit PutBack([this, Seek] {
-    Seek->Close();
-    Seek->SQL()->SetText(sql0);
-    for (const auto& [Name, Value] : FParams0)
-      if (TFDParam* Param = Seek->Params()->FindParam(Name)) Param->SetValue(Value);
+    sql0.Restore(Seek);
     FDm->dsSeekAll->SetEnabled(true);
   });
   if (!Open) return;

@@ -17,6 +17,7 @@
 // again closed on sql0, to be opened by the next search.
 #pragma once
 
+#include "app/datamodule.h"
 #include "app/statistics.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/windowing/forms.h"
@@ -88,7 +89,7 @@ public:
   String fLastDate;
   String YearMin;
   String YearMax;
-  String sql0;  // fdqSeek's statement when the window was shown
+  TSavedStatement sql0;  // fdqSeek's statement and values when the window was shown
 
   // Saves sql0, takes Year2, starts the window's level, counts under the
   // wait window "Analyzing the database..." and focuses "Histogram".  A
@@ -128,8 +129,6 @@ private:
   // The year an edit holds, when it holds one within the limits.
   static bool yearOf(TSpinEdit* Edit, Integer& Year);
 
-  // The values of sql0's parameters, by name, put back with it.
-  std::vector<std::pair<String, Variant>> FParams0;
   TdmCatalog* FDm;            // not owned
   const TSettings* FSettings;  // not owned
   int FLevel = 0;             // the connection's level FormShow began; 0: none open

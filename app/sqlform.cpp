@@ -182,7 +182,7 @@ void TfmSQL::createGrid() {
 
 void TfmSQL::FormShow(TObject*) {
   TFDQuery* Seek = seek();
-  sql0 = Seek->SQL()->Text();
+  sql0 = TSavedStatement::Of(Seek);
   // What the user changed before (a move, typing in the main window) is
   // stored outside the window's level, so a No at the close undoes only
   // the window's own changes.
@@ -210,7 +210,7 @@ void TfmSQL::FormClose(TObject*, TCloseAction& Action) {
     Action = caNone;
     return;
   }
-  seek()->SQL()->SetText(sql0);
+  sql0.Restore(seek());
 }
 
 void TfmSQL::endLevel(bool Keep) {

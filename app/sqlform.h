@@ -17,6 +17,7 @@
 // rolls its level back.
 #pragma once
 
+#include "app/datamodule.h"
 #include "app/modalwindow.h"
 #include "platform/ui/dbctrls/dbgrid.h"
 #include "platform/ui/windowing/forms.h"
@@ -54,7 +55,7 @@ public:
   TMenuItem* mnpAllToBuffer = nullptr;  // "Copy of selection to clipboard" (into the buffer)
   TSaveDialog* SaveDialog1 = nullptr;
 
-  String sql0;          // fdqSeek's statement when the window showed
+  TSavedStatement sql0;  // fdqSeek's statement and values when the window showed
   bool IsEdit = false;  // the viewer was opened: the close stores fdqCatalog
 
   void FormShow(TObject* Sender);

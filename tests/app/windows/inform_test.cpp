@@ -191,7 +191,7 @@ TEST_F(InformTest, ShowingCountsUnderTheWaitWindowThenExitCommitsAndPutsTheState
     EXPECT_EQ(Window->YearMin, "1997");
     EXPECT_EQ(Window->YearMax, "2024");
     EXPECT_EQ(Window->fLastDate, Raw.fLastDate);
-    EXPECT_EQ(Window->sql0.trimmed(), SearchSQL);
+    EXPECT_EQ(Window->sql0.Text.trimmed(), SearchSQL);
     EXPECT_EQ(Window->seYearMin->Value(), 1990);
     EXPECT_EQ(Window->seYearMax->Value(), Settings.Year2);
     EXPECT_EQ(level(), Before + 1);

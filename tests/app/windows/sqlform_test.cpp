@@ -88,6 +88,18 @@ protected:
   String Statement;
 };
 
+// The search's statement comes back with its parameters' values: the search
+// window, shown after, opens it again without a word.
+TEST_F(SqlFormTest, TheSearchWindowOpensItsStatementAgainAfterTheWindow) {
+  ASSERT_GT(seek()->Params()->Count(), 0) << "the last month's search is bound to its dates";
+  sql([](TfmSQL* W) { run(W, "select number, author from bibliona where sbgr4_nmb = 627"); });
+  fmSeekAll->Show();
+  EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
+  EXPECT_TRUE(seek()->Active());
+  EXPECT_NE(seek()->FindField(QStringLiteral("source")), nullptr);
+  fmSeekAll->Close();
+}
+
 TEST_F(SqlFormTest, ShowingListsTheFieldsAndKeepsTheStoredStatement) {
   // An earlier search left rows the stored statement does not return.
   seek()->Close();
@@ -105,7 +117,7 @@ TEST_F(SqlFormTest, ShowingListsTheFieldsAndKeepsTheStoredStatement) {
     TStrings* Names = W->lboxFieldNames->Items();
     EXPECT_EQ(Names->Count(), seek()->Fields()->Count());
     for (Integer I = 1; I < Names->Count(); ++I) EXPECT_LE(Names->Strings(I - 1).compare(Names->Strings(I), Qt::CaseInsensitive), 0);
-    EXPECT_EQ(W->sql0, Statement);
+    EXPECT_EQ(W->sql0.Text, Statement);
   });
 }
 

@@ -116,7 +116,7 @@ constexpr TCommand Walk[] = {
     menu("Search > PubMed", 3, 2, Opens),
     menu("Search > Internet address", 3, 3, Window, "Internet address"),
     menu("Sample > Reference sampling", 4, 0, Window, "Reference sampling"),
-    menu("Sample > Output to Word file", 4, 1, Nothing),
+    menu("Sample > Output to Word file", 4, 1, Box),
     menu("Sample > Output to text file", 4, 2, Dialog, "Сохранить как..."),
     menu("Sample > Open file", 4, 3, Dialog, "Report selection"),
     menu("Tools > Journal abbreviations", 5, 0, Window, "Journal abbreviations"),

@@ -268,8 +268,23 @@ TEST_F(CaptionX11Test, AMessageBoxWearsTheFormsCaption) {
   std::vector<std::uint32_t> BoxHints;
   QStringList BoxActions;
   QTimer Script;
+  int TicksShown = 0;
   QObject::connect(&Script, &QTimer::timeout, [&] {
     QWidget* Box = QApplication::activeModalWidget();
+    if (Box && Shown == Box) {
+      // A manager may still be placing the box when the first click comes:
+      // click again now and then, and never leave the run waiting.
+      ++TicksShown;
+      if (TicksShown % 20 == 0) {
+        const QRect Frame = Box->frameGeometry();
+        Input.Click(Frame.right() - 17, Frame.top() + 15);
+      }
+      if (TicksShown == 400) {
+        ADD_FAILURE() << "the box's close button never closed it";
+        Box->close();
+      }
+      return;
+    }
     if (!Box || Shown || serverShot(Box).isNull()) return;
     Shown = Box;
     settle();

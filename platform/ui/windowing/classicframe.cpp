@@ -64,7 +64,10 @@ protected:
       FPressed = true;
       update();
     } else if (bar().Contains(TPoint{P.x(), P.y()})) {
-      FDragFrom = Event->globalPosition().toPoint() - FDialog->pos();
+      // The grip's place in the box, not the box's place on the screen: a
+      // manager that frames the box may leave Qt's idea of that at the
+      // frame's corner, and the first move would jump there.
+      FDragFrom = P;
       FDragging = true;
     }
   }

@@ -267,18 +267,24 @@ TEST_F(CaptionX11Test, AMessageBoxWearsTheFormsCaption) {
   QWidget* Shown = nullptr;
   std::vector<std::uint32_t> BoxHints;
   QStringList BoxActions;
+  // Where the box asked to be: a manager that frames it may leave Qt's own
+  // idea of its place at the frame's corner.  The box is dragged by its
+  // caption, then closed by its close button where it went.
+  constexpr QPoint BoxAt(620, 100);
+  constexpr QPoint Drag(30, 40);
+  QPoint At = BoxAt;
+  QImage Moved;
+  const auto clickClose = [&](QWidget* Box) { Input.Click(At.x() + Box->width() - 17, At.y() + 15); };
   QTimer Script;
   int TicksShown = 0;
   QObject::connect(&Script, &QTimer::timeout, [&] {
     QWidget* Box = QApplication::activeModalWidget();
     if (Box && Shown == Box) {
+      ++TicksShown;
+      if (TicksShown == 10) Moved = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
       // A manager may still be placing the box when the first click comes:
       // click again now and then, and never leave the run waiting.
-      ++TicksShown;
-      if (TicksShown % 20 == 0) {
-        const QRect Frame = Box->frameGeometry();
-        Input.Click(Frame.right() - 17, Frame.top() + 15);
-      }
+      if (TicksShown % 20 == 10) clickClose(Box);
       if (TicksShown == 400) {
         ADD_FAILURE() << "the box's close button never closed it";
         Box->close();
@@ -292,20 +298,27 @@ TEST_F(CaptionX11Test, AMessageBoxWearsTheFormsCaption) {
     SaveForReview(Screen.copy(90, 90, 900, 340), QStringLiteral("caption-x11-message-box.png"));
     BoxHints = property(xcb_window_t(Box->winId()), "_MOTIF_WM_HINTS");
     if (managed()) BoxActions = atomNames(property(xcb_window_t(Box->winId()), "_NET_WM_ALLOWED_ACTIONS"));
-    // The box's own close button, at the right of its caption.
-    const QRect Frame = Box->frameGeometry();
-    Input.Click(Frame.right() - 17, Frame.top() + 15);
+    const QPoint Grip = BoxAt + QPoint(60, 12);
+    Input.MoveTo(Grip.x(), Grip.y());
+    Input.Press(XLeft);
+    Input.MoveTo(Grip.x() + Drag.x() / 2, Grip.y() + Drag.y() / 2);
+    Input.MoveTo(Grip.x() + Drag.x(), Grip.y() + Drag.y());
+    Input.Release(XLeft);
+    At = BoxAt + Drag;
   });
   Script.start(50);
-  EXPECT_EQ(MessageDlgPos(QStringLiteral("The catalog was saved."), mtInformation, {mbOK}, 0, 620, 100), mrOk);
+  EXPECT_EQ(MessageDlgPos(QStringLiteral("The catalog was saved."), mtInformation, {mbOK}, 0, BoxAt.x(), BoxAt.y()), mrOk);
   ASSERT_TRUE(Shown) << "no box showed";
   // Caption rows of both, a few pixels in from the left, and their frames.
   const QColor FormCaption = Screen.pixelColor(Form->Left() + 8, Form->Top() + 5);
-  const QColor BoxCaption = Screen.pixelColor(620 + 8, 100 + 5);
+  const QColor BoxCaption = Screen.pixelColor(BoxAt.x() + 8, BoxAt.y() + 5);
   EXPECT_EQ(BoxCaption, qtColor(clActiveCaption)) << "the box's caption is not the program's";
   EXPECT_TRUE(FormCaption == qtColor(clActiveCaption) || FormCaption == qtColor(clInactiveCaption));
-  EXPECT_EQ(Screen.pixelColor(620 + 1, 100 + 1), Screen.pixelColor(Form->Left() + 1, Form->Top() + 1))
+  EXPECT_EQ(Screen.pixelColor(BoxAt.x() + 1, BoxAt.y() + 1), Screen.pixelColor(Form->Left() + 1, Form->Top() + 1))
       << "the frames differ";
+  SaveForReview(Moved.copy(90, 90, 900, 340), QStringLiteral("caption-x11-message-box-dragged.png"));
+  EXPECT_EQ(Moved.pixelColor(At.x() + 8, At.y() + 5), BoxCaption) << "the box did not follow its caption";
+  EXPECT_NE(Moved.pixelColor(BoxAt.x() + 8, BoxAt.y() + 5), BoxCaption) << "the box stayed where it was";
   ASSERT_EQ(BoxHints.size(), 5u);
   EXPECT_EQ(BoxHints[2], 0u) << "the manager decorates the box";
   EXPECT_FALSE(BoxActions.contains("_NET_WM_ACTION_MAXIMIZE_HORZ")) << BoxActions.join(' ').toStdString();

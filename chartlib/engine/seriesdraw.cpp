@@ -161,6 +161,9 @@ void TChartSeries::DrawMark(Integer ValueIndex, const String& Text, TSeriesMarkP
 
 bool TChartSeries::IsMarkDrawable(Integer ValueIndex) {
   if (IsNull(ValueIndex)) return false;
+  // An infinite or undefined value has no place on the axes to put a mark at.
+  if (!std::isfinite(XValues()->GetValue(ValueIndex)) || !std::isfinite(YValues()->GetValue(ValueIndex)))
+    return false;
   return !Marks()->SoftClip() || IsValueInChartRect(ValueIndex);
 }
 

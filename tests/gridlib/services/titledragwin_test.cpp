@@ -144,12 +144,14 @@ TEST_F(TitleDragWinTest, TheWindowHasADropShadowAndTheMarkerNone) {
   struct TMarker : TDBGridMovePointEh {
     using TDBGridMovePointEh::CreateParams;
   };
+  // Called through member pointers the subclasses open up: neither window
+  // is of those classes.
   TCreateParams Params;
-  static_cast<TWin*>(Win)->CreateParams(Params);
+  (Win->*(&TWin::CreateParams))(Params);
   EXPECT_TRUE(Params.ClassStyle & gdi::CS_DROPSHADOW);
   TCreateParams MarkerParams;
   MarkerParams.ClassStyle = gdi::CS_DROPSHADOW;
-  static_cast<TMarker*>(Win->MovePoint())->CreateParams(MarkerParams);
+  (Win->MovePoint()->*(&TMarker::CreateParams))(MarkerParams);
   EXPECT_FALSE(MarkerParams.ClassStyle & gdi::CS_DROPSHADOW);
 }
 

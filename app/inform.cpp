@@ -150,12 +150,7 @@ void TfmInform::FormShow(TObject*) {
   TScopeExit EndLevel([this] { endLevel(/*Commit=*/false); });
   FDm->dsSeekAll->SetEnabled(false);
   {
-    fmMessage = new TfmMessage(this);
-    const TScopeExit FreeWait([] {
-      fmMessage->Free();
-      fmMessage = nullptr;
-    });
-    fmMessage->ShowMess(QStringLiteral("Analyzing the database..."));
+    const TWaitMessageScope Wait(this, QStringLiteral("Analyzing the database..."));
     Calc();
   }
   EndLevel.Release();

@@ -221,12 +221,7 @@ void TfmSaveDB::bbtnOK1Click(TObject*) {
 
   bool Made = false;
   {
-    fmMessage = new TfmMessage(nullptr);
-    const TScopeExit FreeWait([] {
-      fmMessage->Free();
-      fmMessage = nullptr;
-    });
-    fmMessage->ShowMess(SaveDBWaitText);
+    const TWaitMessageScope Wait(nullptr, SaveDBWaitText);
     Made = SaveDB1(dmCatalog, settings(), Order, TWaitProgress());
   }
   if (Made) ShowMessageBox(TMessageKind::Information, String(BackupMadeText).arg(Order.ArcCatalog));

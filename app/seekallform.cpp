@@ -401,12 +401,7 @@ TSeekCriteria TfmSeekAll::Criteria() {
 void TfmSeekAll::runSearch(const std::function<TSeekResult()>& Search) {
   bool Refused = false;
   {
-    fmMessage = new TfmMessage(this);
-    const TScopeExit FreeWait([] {
-      fmMessage->Free();
-      fmMessage = nullptr;
-    });
-    fmMessage->ShowMess(WaitText);
+    const TWaitMessageScope Wait(this, WaitText);
     try {
       StatusBar1->Panels()->Items(0)->SetText(Search().Status);
     } catch (EBadRequest&) {

@@ -122,3 +122,13 @@ void TfmMessage::ShowMess(const String& Text) {
   Show();
   Repaint();
 }
+
+TWaitMessageScope::TWaitMessageScope(TComponent* Owner, const String& Text) {
+  fmMessage = new TfmMessage(Owner);
+  fmMessage->ShowMess(Text);
+}
+
+TWaitMessageScope::~TWaitMessageScope() {
+  fmMessage->Free();
+  fmMessage = nullptr;
+}

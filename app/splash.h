@@ -52,6 +52,16 @@ protected:
 extern TfmFirst* fmFirst;
 extern TfmMessage* fmMessage;
 
+// fmMessage made by Owner and showing Text while the scope's long work runs;
+// freed, and fmMessage cleared, when the scope ends, however it ends.
+class TWaitMessageScope {
+public:
+  TWaitMessageScope(TComponent* Owner, const String& Text);
+  ~TWaitMessageScope();
+  TWaitMessageScope(const TWaitMessageScope&) = delete;
+  TWaitMessageScope& operator=(const TWaitMessageScope&) = delete;
+};
+
 // Makes fmFirst (owned by the application), shows it and paints it at once,
 // child windows too: the loading that follows pumps no messages.
 void ShowSplash();

@@ -48,6 +48,14 @@ protected:
     Form->OnClose = [this](TObject*, TCloseAction&) { Log.append("close"); };
   }
 
+  // A menu item of the form's, captioned Caption, under Parent.
+  TMenuItem* item(TMenuItem* Parent, const char* Caption) {
+    auto* I = new TMenuItem(Form);
+    I->SetCaption(QString::fromLatin1(Caption));
+    Parent->Add(I);
+    return I;
+  }
+
   // Shown, activated and drawn on the server.
   void show(TForm* F) {
     F->Show();
@@ -376,12 +384,6 @@ TEST_F(CaptionX11Test, AShownFormTakesTypingWithoutAClick) {
 // underlined and the open item highlighted.
 TEST_F(CaptionX11Test, AltAndAnAccessKeyOpenItsMenuFromTheBar) {
   auto* Menu = new TMainMenu(Form);
-  auto item = [&](TMenuItem* Parent, const char* Caption) {
-    auto* I = new TMenuItem(Form);
-    I->SetCaption(QString::fromLatin1(Caption));
-    Parent->Add(I);
-    return I;
-  };
   TMenuItem* Catalog = item(Menu->Items(), "Catalog");
   item(Catalog, "Find");
   TMenuItem* Sample = item(Menu->Items(), "Sample");
@@ -425,12 +427,6 @@ TEST_F(CaptionX11Test, AltAndAnAccessKeyOpenItsMenuFromTheBar) {
 
 TEST_F(CaptionX11Test, TheKeyboardReachesTheControlsAndTheMenus) {
   auto* Menu = new TMainMenu(Form);
-  auto item = [&](TMenuItem* Parent, const char* Caption) {
-    auto* I = new TMenuItem(Form);
-    I->SetCaption(QString::fromLatin1(Caption));
-    Parent->Add(I);
-    return I;
-  };
   item(item(Menu->Items(), "&File"), "&Open");
   item(item(Menu->Items(), "&Edit"), "&Copy");
   Form->SetMenu(Menu);

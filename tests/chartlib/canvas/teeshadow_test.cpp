@@ -1,5 +1,6 @@
 #include "chartlib/canvas/teeshadow.h"
 
+#include "chartlib/canvas/teeblend.h"
 #include "chartlib/canvas/teecanvas3d.h"
 #include "platform/ui/graphics/bitmap.h"
 
@@ -9,6 +10,7 @@
 
 #include "tests/chartlib/canvas/changecounter.h"
 #include "tests/chartlib/canvas/streamhost.h"
+#include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/testing.h"
 
 #include <QImage>
@@ -273,6 +275,72 @@ TEST_F(TeeShadowDrawTest, TranslucentShadowHasThePixelsOfTheSavedBlend) {
     EXPECT_EQ(Direct.Pen()->Color(), Saving.Pen()->Color());
     EXPECT_EQ(Direct.Pen()->Style(), Saving.Pen()->Style());
     EXPECT_EQ(Direct.Transparency, C.Outer);
+  }
+}
+
+// The smooth shadow of a pie as it used to be drawn: its rings one ellipse
+// each (as a metafile keeps them), painted opaquely, and the saved
+// background blended back.  Drawn now as one blended image, each pixel may
+// differ from those by rounding alone: the blend's truncation, and a ring's
+// edge passing the pixel's centre on the other side (the colour of a pixel
+// beside it).
+TEST_F(TeeShadowDrawTest, SmoothPieShadowDiffersFromTheRingsAndSavedBlendByRoundingAlone) {
+  struct Case {
+    const char* Name;
+    TRect Rect;
+    double StartAngle, EndAngle;
+    TTeeTransparency Transparency;
+    TColor Color;
+  } const Cases[] = {
+      {"whole pie, half transparent", Rect(20, 15, 200, 195), 0, 360, 50, clSilver},
+      {"part of a flat pie", Rect(10, 40, 215, 150), 30, 250, 50, clSilver},
+      {"black, a quarter transparent", Rect(30, 20, 150, 200), 0, 360, 25, clBlack},
+      {"opaque", Rect(20, 15, 200, 195), 90, 400, 0, clSilver},
+  };
+  constexpr int Width = 240, Height = 220;
+  QImage White(Width, Height, QImage::Format_RGB32);
+  White.fill(Qt::white);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto draw = [&](bool Rings) {
+      TBitmap Target;
+      Target.SetImage(White);
+      TTeeCanvas3D Canvas;
+      Canvas.SetUseBuffer(false);
+      Canvas.InitWindow(Target.Canvas(), nullptr, clWhite, false, Rect(0, 0, Width, Height));
+      Canvas.SetMetafiling(Rings);
+      TTeeShadow S(nullptr);
+      S.SetColor(C.Color);
+      S.SetSize(12);
+      S.SetTransparency(Rings ? 0 : C.Transparency);
+      S.DrawEllipse(&Canvas, C.Rect, 0, C.StartAngle, C.EndAngle);
+      if (Rings) {
+        TBitmap Saved;
+        Saved.SetImage(White);
+        TeeBlendBitmaps(100 - C.Transparency, &Saved, &Target, TPoint{0, 0});
+      }
+      return Target.Image().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage Was = draw(true), Now = draw(false);
+    auto close = [](QRgb A, QRgb B) {
+      return std::abs(qRed(A) - qRed(B)) <= 1 && std::abs(qGreen(A) - qGreen(B)) <= 1 &&
+             std::abs(qBlue(A) - qBlue(B)) <= 1;
+    };
+    int Shaded = 0;
+    for (int Y = 0; Y < Height; ++Y)
+      for (int X = 0; X < Width; ++X) {
+        bool Near = false;
+        for (int DY = -1; DY <= 1 && !Near; ++DY)
+          for (int DX = -1; DX <= 1 && !Near; ++DX)
+            Near = Was.valid(X + DX, Y + DY) && close(Was.pixel(X + DX, Y + DY), Now.pixel(X, Y));
+        ASSERT_TRUE(Near) << X << "," << Y;
+        Shaded += Now.pixel(X, Y) != White.pixel(X, Y);
+      }
+    EXPECT_GT(Shaded, C.Rect.Width() * C.Rect.Height() / 3) << "the shadow was drawn";
+    if (&C == &Cases[1]) {
+      SaveForReview(Was, QStringLiteral("pie-shadow-rings.png"));
+      SaveForReview(Now, QStringLiteral("pie-shadow-image.png"));
+    }
   }
 }
 

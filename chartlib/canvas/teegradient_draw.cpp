@@ -143,7 +143,8 @@ Cardinal rowPixel(TColor C) {
 // ring whose ellipse holds the pixel (ring N holds it when N² is at least
 // its squared distance in ring units), the end colour outside them all.
 // Each half row is walked outward from the centre column, so the ring only
-// grows along it.
+// grows along it; the rings are symmetric about the centre, so a column or
+// row whose mirror is already done is copied from it.
 std::unique_ptr<TBitmap> ringImage(const TRadialRings& Rings, const TRect& R) {
   const Integer W = R.Right - R.Left, H = R.Bottom - R.Top;
   auto Image = std::make_unique<TBitmap>();
@@ -152,15 +153,20 @@ std::unique_ptr<TBitmap> ringImage(const TRadialRings& Rings, const TRect& R) {
   std::vector<Cardinal> Colors(size_t(Rings.S) + 2);
   for (Integer N = 0; N <= Rings.S; ++N) Colors[size_t(N)] = rowPixel(Rings.Color(N));
   Colors.back() = rowPixel(packed(Rings.End, 0, 0, 0));
-  // the pixel the ellipses are painted symmetrically about, and each
-  // column's squared distance from it in ring units
+  // the pixel the ellipses are painted symmetrically about (X and 2 CX - X
+  // alike), and each column's squared distance from it in ring units
   const double CX = Rings.CX - 1 - R.Left, CY = Rings.CY - 1 - R.Top;
+  const Integer MirrorX = Integer(Round(2 * CX)), MirrorY = Integer(Round(2 * CY));
   std::vector<double> DX2(static_cast<size_t>(W));
   for (Integer X = 0; X < W; ++X) DX2[size_t(X)] = std::pow((X - CX) / Rings.FX, 2);
   const Integer Centre = std::clamp<Integer>(Integer(std::ceil(CX)), 0, W);
   const TRGBAArray Rows = TeeCalcScanLinesRGBA(Image.get());
   for (Integer Y = 0; Y < H; ++Y) {
     Cardinal* Row = reinterpret_cast<Cardinal*>(Rows[size_t(Y)]);
+    if (const Integer Done = MirrorY - Y; Done >= 0 && Done < Y) {
+      std::copy_n(reinterpret_cast<const Cardinal*>(Rows[size_t(Done)]), W, Row);
+      continue;
+    }
     const double DY2 = std::pow((Y - CY) / Rings.FY, 2);
     auto Walk = [&](Integer From, Integer Step, Integer Stop) {
       Integer N = Rings.Innermost;
@@ -171,7 +177,9 @@ std::unique_ptr<TBitmap> ringImage(const TRadialRings& Rings, const TRect& R) {
       }
     };
     Walk(Centre, 1, W);
-    Walk(Centre - 1, -1, -1);
+    Integer X = Centre - 1;
+    for (; X >= 0 && MirrorX - X < W; --X) Row[X] = Row[MirrorX - X];
+    Walk(X, -1, -1);
   }
   return Image;
 }

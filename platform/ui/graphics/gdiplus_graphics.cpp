@@ -397,8 +397,12 @@ Status Graphics::fillPath(const Brush* brush, const GraphicsPath& Path, const ch
   if (!Paint) return Ok;
   QBrush QtBrush = brush->QtBrush();
   if (brush->DeviceAligned()) QtBrush.setTransform(Paint->transform().inverted());
+  // A brush made on the very path it fills (a shadow's, a pie slice's) needs
+  // no intersection: clipping one curved path by itself cost more than
+  // filling it.
   const QPainterPath* Limit = brush->PaintedArea();
-  Paint->fillPath(Limit ? Path.QtPath().intersected(*Limit) : Path.QtPath(), QtBrush);
+  const QPainterPath& Shape = Path.QtPath();
+  Paint->fillPath(Limit && *Limit != Shape ? Shape.intersected(*Limit) : Shape, QtBrush);
   return Ok;
 }
 

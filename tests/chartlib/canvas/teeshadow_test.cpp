@@ -191,13 +191,16 @@ QImage patternedBackground(int Width, int Height) {
 
 TEST_F(TeeShadowDrawTest, TranslucentShadowHasThePixelsOfTheSavedBlend) {
   // how the shadow is drawn: a rectangle (rounded by RoundSize, turned by
-  // Angle) or, for Polygon, the shape's corners
+  // Angle), for Polygon the shape's corners, for Ellipse the pie of Rect
+  // from StartAngle to EndAngle
   struct TShape {
     TRect Rect;
     Integer RoundSize = 0;
     double Angle = 0;
     bool Polygon = false;
     Integer PenWidth = 1;
+    bool Ellipse = false;
+    double StartAngle = 0, EndAngle = 360;
   };
   struct Case {
     const char* Name;
@@ -229,6 +232,10 @@ TEST_F(TeeShadowDrawTest, TranslucentShadowHasThePixelsOfTheSavedBlend) {
        false, 3}, {}, {}},
       {"turned", pf32bit, false, true, sdRightBottom, 4, 4, 50, 0, {Rect(20, 15, 50, 35), 0, 30}, {}, {}},
       {"polygon", pf32bit, false, true, sdRightBottom, 4, 3, 50, 0, {Rect(15, 10, 55, 40), 0, 0, true}, {}, {}},
+      {"unblurred ellipse", pf32bit, false, false, sdRightBottom, 5, 4, 50, 0,
+       {Rect(15, 10, 60, 45), 0, 0, false, 1, true}, {}, {}},
+      {"unblurred pie slice, clipped", pf32bit, false, false, sdLeftBottom, 3, 3, 40, 0,
+       {Rect(15, 10, 60, 45), 0, 0, false, 1, true, 30, 200}, Rect(0, 0, 45, 60), {}},
   };
   constexpr int Width = 80, Height = 60;
   for (const Case& C : Cases) {
@@ -256,6 +263,8 @@ TEST_F(TeeShadowDrawTest, TranslucentShadowHasThePixelsOfTheSavedBlend) {
       if (C.Shape.Polygon) {
         const TPoint P[] = {{R.Left, R.Top}, {R.Right, R.Top + 8}, {R.Left + 10, R.Bottom}};
         S.Draw(&Canvas, P);
+      } else if (C.Shape.Ellipse) {
+        S.DrawEllipse(&Canvas, R, 0, C.Shape.StartAngle, C.Shape.EndAngle);
       } else {
         S.Draw(&Canvas, R, C.Shape.RoundSize, C.Shape.Angle);
       }

@@ -9,10 +9,10 @@
 
 #include "platform/ui/graphics/fontmap.h"
 
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QGlyphRun>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextItem>
@@ -134,6 +134,8 @@ bool fillBox(QPainter& P, const TMetaOp& Op) {
     if (!Device.isEmpty()) P.fillRect(ToLogical.mapRect(QRectF(Device)), toQColor(Color));
   };
   const QRect Inside = Outlined ? Pixels->adjusted(1, 1, -1, -1) : *Pixels;
+  // a call costs more than the pixels of a small box: a filled one is its
+  // whole box in the outline's colour, then its inside
   if (Outlined && Op.Brush.Style == BS_SOLID) {
     fill(*Pixels, Op.Pen.Color);
   } else if (Outlined) {

@@ -1570,6 +1570,7 @@ private:
   bool movesSelectedRows();
   // The moving column's title cell in screen coordinates.
   TRect movingTitleScreenRect();
+  Integer moveLinePos();
   void showDataRowMoveLine();
   void hideDataRowMoveLine();
   bool isBlankDataRow(Integer AreaRow);

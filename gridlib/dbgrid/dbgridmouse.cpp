@@ -385,7 +385,7 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
     if (Button == mbLeft && FMouseOverLaHost && Cell == FMouseOverLaHostCell) {
       // a press on a hyperlink or layout object of the cell is theirs, not a drag
       PressedLaHost = FMouseOverLaHost;
-      const TRect Edit = CellEditRectAbs(Cell.X, Cell.Y);
+      const TRect Edit = CellEditRectAbs(Cell.X, Cell.Y, FMouseOverLaHostColumn);
       LaHostPoint = TPoint{X - Edit.Left, Y - Edit.Top};
       StopTracking();
     }

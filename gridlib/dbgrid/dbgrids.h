@@ -1439,6 +1439,9 @@ public:
   // the row panel the current column's data cell inside the panel.
   TRect CellEditRect(Integer ACol, Integer ARow) override;
   TRect CellEditRectAbs(Integer ACol, Integer ARow) override;
+  // Column's place in the cell, where its links and layout objects lie: in
+  // the row panel its own data cell there, elsewhere the cell's.
+  TRect CellEditRectAbs(Integer ACol, Integer ARow, TColumnEh* Column);
   // Leaves filter-row editing first; brings the panel's column into view.
   void ShowEditor() override;
   // The keys of the filter-row editor: moves between filter cells.
@@ -1612,6 +1615,7 @@ private:
   void drawRowPanelSeparators(const TRect& Cell, const TRect& R, TColor Color);
   TGridDrawState rowPanelCellState(TGridDrawState State, Integer Index, Integer ARow, bool Data);
   TRect rowPanelEditRect(Integer ACol, Integer ARow);
+  TRect rowPanelDataRect(Integer ACol, Integer ARow, TColumnEh* Column);
   void cutFirstColumnStrip(TRect& R, Integer Width);
   // row panel mouse (dbgridrowpanelmouse.cpp)
   TPoint rowPanelPoint(TGridCoord Cell, Integer X, Integer Y);
@@ -1904,6 +1908,8 @@ private:
   TLaHost* FLaHost = nullptr;
   TLaHost* FMouseOverLaHost = nullptr;
   TGridCoord FMouseOverLaHostCell{-1, -1};
+  // the column whose template the host copied: one of many in a row panel
+  TColumnEh* FMouseOverLaHostColumn = nullptr;
   ILaHostWinControl* laHostWinControl();
   void dropMouseOverLaHost();
   void drawCellLaControl(TGridCoord Cell, TColumnEh* Column, TLaObjectEh* LaControl, const TRect& ContentRect,

@@ -1044,7 +1044,7 @@ public:
   bool LockAutoShowCurCell() const { return FLockAutoShowCurCell; }
   void SetLockAutoShowCurCell(bool Value) { FLockAutoShowCurCell = Value; }
   // Incremental search, the find dialog, the previous record's value and
-  // the filter row's editing (its operations still do nothing).
+  // the filter row's editing.
   bool InplaceSearching() const { return FInplaceSearching; }
   // Extends the search text by Text and moves to the next record, in
   // Direction, whose value in the searched column begins with it; the
@@ -1245,8 +1245,6 @@ public:
   // 0 when the point (relative to the cell) lies on the cell's filter
   // button, else -1.
   virtual Integer IsTitleFilterButtonAt(Integer ACol, Integer ARow, TColumnEh* Column, Integer X, Integer Y);
-  // The row panel's column under a point of a cell; nil until the row
-  // panel is built.
   // The column whose title (IsTitleTypeCell) or data rectangle, with its
   // lines, holds InCellPos (relative to the panel cell); nil when none.
   TColumnEh* GetColumnInRowPanelAtPos(TPoint InCellPos, bool IsTitleTypeCell);

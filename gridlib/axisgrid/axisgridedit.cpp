@@ -250,8 +250,10 @@ void TDBAxisGridInplaceEdit::UpdateCoreControlBounds() {
   UpdateEditButtons();
   TInplaceEdit::UpdateCoreControlBounds();
   if (HandleAllocated()) {
+    // The queue alone: a pump of Qt's events here would paint windows in
+    // the middle of the editor's layout, on every move of the editor.
     MSG Pending{};
-    while (PeekMessage(Pending, Handle(), WM_EDITOR_DEFERRED_EH, WM_EDITOR_DEFERRED_EH, PM_REMOVE)) {
+    while (PeekMessage(Pending, Handle(), WM_EDITOR_DEFERRED_EH, WM_EDITOR_DEFERRED_EH, PM_REMOVE | PM_NOYIELD)) {
     }
   }
   UpdateButtonsDefaultAction();

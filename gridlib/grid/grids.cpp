@@ -341,7 +341,13 @@ void TCustomGridEh::UpdateEditor() {
     return;
   }
   bool Load = EnsureInplaceEdit();
-  if (!Load && (FCurCell.X != FInplaceCol || FCurCell.Y != FInplaceRow)) {
+  const bool MovingOn = !Load && (FCurCell.X != FInplaceCol || FCurCell.Y != FInplaceRow);
+  const bool Outer = FEditorMovingOn;
+  const TScopeExit Placed([this, MovingOn, Outer] {
+    if (MovingOn) endMovingOn(Outer);
+  });
+  if (MovingOn) {
+    FEditorMovingOn = true;
     HideEdit();
     Load = true;
   }
@@ -353,6 +359,16 @@ void TCustomGridEh::UpdateEditor() {
     FInplaceEdit->SelectAll();
   }
   if (CanEditShow()) FInplaceEdit->Move(CellEditRect(FCurCell.X, FCurCell.Y));
+}
+
+// The editor going on to another cell keeps the focus while it is hidden
+// and reloaded: a trip through the grid and back would repaint the whole
+// grid (its look follows its own focus) on every move.  Where it stays
+// hidden after all, the focus goes to the grid, as when hiding.
+void TCustomGridEh::endMovingOn(bool Outer) {
+  FEditorMovingOn = Outer;
+  if (Outer || FInplaceEdit->Visible() || !FInplaceEdit->Focused() || !HandleAllocated()) return;
+  gdi::SetFocus(Handle());
 }
 
 void TCustomGridEh::HideEdit() {

@@ -335,6 +335,18 @@ bool TCustomGridEh::EnsureInplaceEdit() {
   return true;
 }
 
+namespace {
+// The editor going on to another cell keeps the focus while it is hidden
+// and reloaded: a trip through the grid and back would repaint the whole
+// grid (its look follows its own focus) on every move.  Where it stays
+// hidden after all, the focus goes to the grid, as when hiding.
+void endMovingOn(TInplaceEdit& Editor, TCustomGridEh& Grid) {
+  Editor.SetMovingOn(false);
+  if (Editor.Visible() || !Editor.Focused() || !Grid.HandleAllocated()) return;
+  gdi::SetFocus(Grid.Handle());
+}
+}  // namespace
+
 void TCustomGridEh::UpdateEditor() {
   if (!CanEditShow()) {
     HideEdit();
@@ -342,12 +354,11 @@ void TCustomGridEh::UpdateEditor() {
   }
   bool Load = EnsureInplaceEdit();
   const bool MovingOn = !Load && (FCurCell.X != FInplaceCol || FCurCell.Y != FInplaceRow);
-  const bool Outer = FEditorMovingOn;
-  const TScopeExit Placed([this, MovingOn, Outer] {
-    if (MovingOn) endMovingOn(Outer);
+  const TScopeExit Placed([this, MovingOn] {
+    if (MovingOn) endMovingOn(*FInplaceEdit, *this);
   });
   if (MovingOn) {
-    FEditorMovingOn = true;
+    FInplaceEdit->SetMovingOn(true);
     HideEdit();
     Load = true;
   }
@@ -359,16 +370,6 @@ void TCustomGridEh::UpdateEditor() {
     FInplaceEdit->SelectAll();
   }
   if (CanEditShow()) FInplaceEdit->Move(CellEditRect(FCurCell.X, FCurCell.Y));
-}
-
-// The editor going on to another cell keeps the focus while it is hidden
-// and reloaded: a trip through the grid and back would repaint the whole
-// grid (its look follows its own focus) on every move.  Where it stays
-// hidden after all, the focus goes to the grid, as when hiding.
-void TCustomGridEh::endMovingOn(bool Outer) {
-  FEditorMovingOn = Outer;
-  if (Outer || FInplaceEdit->Visible() || !FInplaceEdit->Focused() || !HandleAllocated()) return;
-  gdi::SetFocus(Handle());
 }
 
 void TCustomGridEh::HideEdit() {

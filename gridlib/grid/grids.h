@@ -299,8 +299,6 @@ public:
   }
   bool InternalFocusResetting() const { return FInternalFocusResetting; }
   void SetInternalFocusResetting(bool Value) { FInternalFocusResetting = Value; }
-  // True while the editor is hidden only to be reloaded for another cell.
-  bool EditorMovingOn() const { return FEditorMovingOn; }
   // Focuses Control while the grid's focus-loss handling stands aside (the
   // editor keeps its open list); the mark drops also when focusing raises.
   void InternalSetFocus(TWinControl* Control);
@@ -548,8 +546,6 @@ private:
   TGridCoord cellMouseCall(const TWMMouse& Message, TRect& CellRect);
   Cardinal columnMoveInterval(TPoint ClientPos, Int64 OldLeftPos, Integer OldLeftCol);
   TMouseButton buttonOf(gdi::UINT Msg) const;
-  // editor steps
-  void endMovingOn(bool Outer);
   // layout steps
   void layoutAxes();
   void reserveScrollBarSpace();
@@ -611,7 +607,6 @@ private:
   TGridHotTrackSpotEh* FOldHotTrackSpot = nullptr;
   bool FSaveCellExtents = false;
   bool FInternalFocusResetting = false;
-  bool FEditorMovingOn = false;
   // sizing: the cell, the line's client coordinate, line minus mouse at the
   // start, the cell's other edge (-1: none) and the line last repainted
   Integer FSizingIndex = -1;

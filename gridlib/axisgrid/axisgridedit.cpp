@@ -424,6 +424,9 @@ void TDBAxisGridInplaceEdit::DefaultHandler(TMessage& Message) { TInplaceEdit::D
 
 void TDBAxisGridInplaceEdit::Hide() {
   CloseUp(false);
+  // Going on to another cell the editor keeps the focus, so no loss of it
+  // closes the recent-entries list.
+  if (MovingOn()) CloseMRUList(false);
   TInplaceEdit::Hide();
 }
 

@@ -112,6 +112,8 @@ public:
   void SetMovingOn(bool Value) { FMovingOn = Value; }
 
 protected:
+  bool MovingOn() const { return FMovingOn; }
+
   // reimplemented
   void WndProc(TMessage& Message) override;
   void Paint() override;

@@ -104,6 +104,11 @@ TRect TCustomDBGridEh::CellEditRectAbs(Integer ACol, Integer ARow) {
   return R;
 }
 
+TRect TCustomDBGridEh::CellEditRectAbs(Integer ACol, Integer ARow, TColumnEh* Column) {
+  if (!FGridRowPanel->Active() || !Column) return CellEditRectAbs(ACol, ARow);
+  return rowPanelDataRect(ACol, ARow, Column);
+}
+
 void TCustomDBGridEh::ShowEditor() {
   if (FFilterEditMode) ExitFilterEditMode();
   if (FGridRowPanel->Active()) ScrollToRowPanelColumn(SelectedIndex());

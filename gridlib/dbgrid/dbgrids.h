@@ -1044,7 +1044,7 @@ public:
   bool LockAutoShowCurCell() const { return FLockAutoShowCurCell; }
   void SetLockAutoShowCurCell(bool Value) { FLockAutoShowCurCell = Value; }
   // Incremental search, the find dialog, the previous record's value and
-  // the filter row's editing (its operations still do nothing).
+  // the filter row's editing.
   bool InplaceSearching() const { return FInplaceSearching; }
   // Extends the search text by Text and moves to the next record, in
   // Direction, whose value in the searched column begins with it; the
@@ -1245,8 +1245,6 @@ public:
   // 0 when the point (relative to the cell) lies on the cell's filter
   // button, else -1.
   virtual Integer IsTitleFilterButtonAt(Integer ACol, Integer ARow, TColumnEh* Column, Integer X, Integer Y);
-  // The row panel's column under a point of a cell; nil until the row
-  // panel is built.
   // The column whose title (IsTitleTypeCell) or data rectangle, with its
   // lines, holds InCellPos (relative to the panel cell); nil when none.
   TColumnEh* GetColumnInRowPanelAtPos(TPoint InCellPos, bool IsTitleTypeCell);
@@ -1439,6 +1437,9 @@ public:
   // the row panel the current column's data cell inside the panel.
   TRect CellEditRect(Integer ACol, Integer ARow) override;
   TRect CellEditRectAbs(Integer ACol, Integer ARow) override;
+  // Column's place in the cell, where its links and layout objects lie: in
+  // the row panel its own data cell there, elsewhere the cell's.
+  TRect CellEditRectAbs(Integer ACol, Integer ARow, TColumnEh* Column);
   // Leaves filter-row editing first; brings the panel's column into view.
   void ShowEditor() override;
   // The keys of the filter-row editor: moves between filter cells.
@@ -1570,6 +1571,7 @@ private:
   bool movesSelectedRows();
   // The moving column's title cell in screen coordinates.
   TRect movingTitleScreenRect();
+  Integer moveLinePos();
   void showDataRowMoveLine();
   void hideDataRowMoveLine();
   bool isBlankDataRow(Integer AreaRow);
@@ -1611,6 +1613,7 @@ private:
   void drawRowPanelSeparators(const TRect& Cell, const TRect& R, TColor Color);
   TGridDrawState rowPanelCellState(TGridDrawState State, Integer Index, Integer ARow, bool Data);
   TRect rowPanelEditRect(Integer ACol, Integer ARow);
+  TRect rowPanelDataRect(Integer ACol, Integer ARow, TColumnEh* Column);
   void cutFirstColumnStrip(TRect& R, Integer Width);
   // row panel mouse (dbgridrowpanelmouse.cpp)
   TPoint rowPanelPoint(TGridCoord Cell, Integer X, Integer Y);
@@ -1903,6 +1906,8 @@ private:
   TLaHost* FLaHost = nullptr;
   TLaHost* FMouseOverLaHost = nullptr;
   TGridCoord FMouseOverLaHostCell{-1, -1};
+  // the column whose template the host copied: one of many in a row panel
+  TColumnEh* FMouseOverLaHostColumn = nullptr;
   ILaHostWinControl* laHostWinControl();
   void dropMouseOverLaHost();
   void drawCellLaControl(TGridCoord Cell, TColumnEh* Column, TLaObjectEh* LaControl, const TRect& ContentRect,

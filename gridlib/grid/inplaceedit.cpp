@@ -77,7 +77,7 @@ void TInplaceEdit::Hide() {
   Invalidate();
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                SWP_HIDEWINDOW | SWP_NOZORDER | SWP_NOREDRAW);
-  if (Focused() && FGrid && FGrid->HandleAllocated()) gdi::SetFocus(FGrid->Handle());
+  if (!FMovingOn && Focused() && FGrid && FGrid->HandleAllocated()) gdi::SetFocus(FGrid->Handle());
 }
 
 bool TInplaceEdit::Visible() { return HandleAllocated() && IsWindowVisible(Handle()); }

@@ -44,6 +44,30 @@ Integer TCustomDBGridEh::lastVisibleRow() const {
 
 void TCustomDBGridEh::GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType,
                                               bool& IsDraw, TColor& BorderColor, bool& IsExtent) {
+  std::optional<TBorderAnswer>* Kept = nullptr;
+  if (FKeepsBorderAnswers) {
+    const std::uint64_t Cell = std::uint64_t(std::uint32_t(ACol)) << 32 | std::uint32_t(ARow);
+    Kept = &FPaintBorders[Cell][size_t(BorderType)];
+    if (*Kept) {
+      IsDraw = (*Kept)->IsDraw;
+      BorderColor = (*Kept)->Color;
+      IsExtent = (*Kept)->IsExtent;
+      return;
+    }
+  }
+  std::optional<TColor> Color;
+  cellBorderDrawParams(ACol, ARow, BorderType, IsDraw, Color, IsExtent);
+  if (Color)
+    BorderColor = *Color;
+  else if (ACol < FixedColCount() || ARow < FixedRowCount())
+    BorderColor = GridLineParams()->GetDarkColor();
+  else
+    BorderColor = GridLineParams()->GetBrightColor();
+  if (Kept) *Kept = TBorderAnswer{IsDraw, BorderColor, IsExtent};
+}
+
+void TCustomDBGridEh::cellBorderDrawParams(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType,
+                                           bool& IsDraw, std::optional<TColor>& BorderColor, bool& IsExtent) {
   IsExtent = true;
   const bool Vert = isVertical(BorderType);
   if (Vert && ACol >= 0 && ACol < FullColCount() && ColWidths(ACol) == 0) {
@@ -54,7 +78,6 @@ void TCustomDBGridEh::GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridC
   // asked only where a rule uses it: a data cell's borders, most of a page, do not
   const auto Dark = [Lines] { return Lines->GetDarkColor(); };
   IsDraw = FOptions.Contains(Vert ? dgColLines : dgRowLines);
-  BorderColor = ACol < FixedColCount() || ARow < FixedRowCount() ? Dark() : Lines->GetBrightColor();
 
   Integer AreaCol = 0, AreaRow = 0;
   const TCellAreaTypeEh Area = GetCellAreaType(ACol, ARow, AreaCol, AreaRow);

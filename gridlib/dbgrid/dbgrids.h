@@ -23,7 +23,11 @@
 #include "gridlib/dbgrid/stfilter.h"
 #include "platform/ui/dbctrls/gridtypes.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class TColCellParamsEh;
@@ -1556,6 +1560,10 @@ private:
   // data cells and cell borders
   Integer lastVisibleCol() const;
   Integer lastVisibleRow() const;
+  // The border as the line rules give it; no Color where the rules leave the
+  // default line colour of the cell's part.
+  void cellBorderDrawParams(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType, bool& IsDraw,
+                            std::optional<TColor>& Color, bool& IsExtent);
   // The first data column with a width; the first data column when none has.
   Integer firstVisibleDataCol() const;
   // The data column of the first visible column.
@@ -1794,6 +1802,17 @@ private:
     gdi::HFONT Font = nullptr;
     Integer Height = 0;
   } FCellFontHeight;
+  // The borders answered during the paint under way, by cell (column in the
+  // high half, row in the low) and side: the place boxes' layout and the
+  // cell lines each ask for a cell's right and bottom borders, and every
+  // answer reads a dozen line settings.  Kept only while painting.
+  struct TBorderAnswer {
+    bool IsDraw = false;
+    TColor Color = clNone;
+    bool IsExtent = false;
+  };
+  std::unordered_map<std::uint64_t, std::array<std::optional<TBorderAnswer>, 4>> FPaintBorders;
+  bool FKeepsBorderAnswers = false;
   Integer FRecNoTextWidth = 0;
   Integer FRowselCheckboxesWidth = 0;
   Integer FSelRow = 0;

@@ -15,6 +15,11 @@
 
 namespace {
 
+constexpr size_t BorderSides = 4;
+// Far more cells than a screen's page shows: a grid that scrolls its view
+// over every record keeps no answers.
+constexpr Int64 MaxKeptBorderCells = 1 << 16;
+
 bool isVertical(TGridCellBorderTypeEh Border) { return Border == cbtLeftEh || Border == cbtRightEh; }
 
 // Whether A is the darker of the two.
@@ -44,16 +49,12 @@ Integer TCustomDBGridEh::lastVisibleRow() const {
 
 void TCustomDBGridEh::GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType,
                                               bool& IsDraw, TColor& BorderColor, bool& IsExtent) {
-  std::optional<TBorderAnswer>* Kept = nullptr;
-  if (FKeepsBorderAnswers) {
-    const std::uint64_t Cell = std::uint64_t(std::uint32_t(ACol)) << 32 | std::uint32_t(ARow);
-    Kept = &FPaintBorders[Cell][size_t(BorderType)];
-    if (*Kept) {
-      IsDraw = (*Kept)->IsDraw;
-      BorderColor = (*Kept)->Color;
-      IsExtent = (*Kept)->IsExtent;
-      return;
-    }
+  TBorderAnswer* Kept = paintBorder(ACol, ARow, BorderType);
+  if (Kept && Kept->Known) {
+    IsDraw = Kept->IsDraw;
+    BorderColor = Kept->Color;
+    IsExtent = Kept->IsExtent;
+    return;
   }
   std::optional<TColor> Color;
   cellBorderDrawParams(ACol, ARow, BorderType, IsDraw, Color, IsExtent);
@@ -63,7 +64,25 @@ void TCustomDBGridEh::GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridC
     BorderColor = GridLineParams()->GetDarkColor();
   else
     BorderColor = GridLineParams()->GetBrightColor();
-  if (Kept) *Kept = TBorderAnswer{IsDraw, BorderColor, IsExtent};
+  if (Kept) *Kept = TBorderAnswer{/*Known=*/true, IsDraw, IsExtent, BorderColor};
+}
+
+void TCustomDBGridEh::keepBorderAnswers() {
+  // the contra rows and columns sit past the counts; ARow == RowCount() asks
+  // for the first footer row's top line
+  const Integer Cols = FullColCount() + 1, Rows = FullRowCount() + 1;
+  FPaintBorderCols = 0;
+  FPaintBorders.clear();
+  if (Int64(Cols) * Rows > MaxKeptBorderCells) return;
+  FPaintBorderCols = Cols;
+  FPaintBorders.assign(size_t(Cols) * size_t(Rows) * BorderSides, TBorderAnswer{});
+}
+
+TCustomDBGridEh::TBorderAnswer* TCustomDBGridEh::paintBorder(Integer ACol, Integer ARow,
+                                                             TGridCellBorderTypeEh BorderType) {
+  if (ACol < 0 || ARow < 0 || ACol >= FPaintBorderCols) return nullptr;
+  const size_t At = (size_t(ARow) * size_t(FPaintBorderCols) + size_t(ACol)) * BorderSides + size_t(BorderType);
+  return At < FPaintBorders.size() ? &FPaintBorders[At] : nullptr;
 }
 
 void TCustomDBGridEh::cellBorderDrawParams(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType,

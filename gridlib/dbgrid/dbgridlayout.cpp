@@ -161,12 +161,11 @@ void TCustomDBGridEh::Paint() {
   if (IsUseMultiTitle()) clearDrawnMarks(FHeadTree->Root());
   FDrawnGroupList.clear();
   setColumnsPainting(Columns(), /*Painting=*/true);
-  FPaintBorders.clear();
-  FKeepsBorderAnswers = true;
+  keepBorderAnswers();
   const TScopeExit EndPaint([this] {
     setColumnsPainting(Columns(), /*Painting=*/false);
-    FKeepsBorderAnswers = false;
     FPaintBorders.clear();
+    FPaintBorderCols = 0;
   });
   TCustomDBAxisGridEh::Paint();
   if (FEmptyDataInfo->Showing()) FEmptyDataInfo->PaintEmptyDataInfo();

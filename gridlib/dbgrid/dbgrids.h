@@ -23,11 +23,8 @@
 #include "gridlib/dbgrid/stfilter.h"
 #include "platform/ui/dbctrls/gridtypes.h"
 
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 class TColCellParamsEh;
@@ -1802,17 +1799,23 @@ private:
     gdi::HFONT Font = nullptr;
     Integer Height = 0;
   } FCellFontHeight;
-  // The borders answered during the paint under way, by cell (column in the
-  // high half, row in the low) and side: the place boxes' layout and the
-  // cell lines each ask for a cell's right and bottom borders, and every
-  // answer reads a dozen line settings.  Kept only while painting.
+  // The borders answered during the paint under way, four sides a cell, the
+  // cells row by row: the place boxes' layout and the cell lines each ask
+  // for a cell's right and bottom borders, and every answer reads a dozen
+  // line settings.  Sized for the grid's cells when a paint starts (left
+  // empty for a grid of more cells than a page could show), emptied after.
   struct TBorderAnswer {
+    bool Known = false;
     bool IsDraw = false;
-    TColor Color = clNone;
     bool IsExtent = false;
+    TColor Color = clNone;
   };
-  std::unordered_map<std::uint64_t, std::array<std::optional<TBorderAnswer>, 4>> FPaintBorders;
-  bool FKeepsBorderAnswers = false;
+  std::vector<TBorderAnswer> FPaintBorders;
+  Integer FPaintBorderCols = 0;
+  // Makes room for a paint's answers, all unknown.
+  void keepBorderAnswers();
+  // The kept answer of a border, nullptr when it is not kept.
+  TBorderAnswer* paintBorder(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType);
   Integer FRecNoTextWidth = 0;
   Integer FRowselCheckboxesWidth = 0;
   Integer FSelRow = 0;

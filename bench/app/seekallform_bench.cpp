@@ -104,7 +104,18 @@ struct TRawSeek {
   Integer GridWidth = 0, GridHeight = 0;
 };
 
-// The window's search, timed: Run makes it; the raw loop's statement is what
+// What the window benchmarks ran, for the yardsticks registered after them.
+TRawSeek WordsSeek;
+TRawSeek LastMonthSeek;
+
+// A yardstick run without its window benchmark before it has nothing to run.
+bool leftByTheWindow(benchmark::State& State, const TRawSeek& Seek) {
+  if (!Seek.SQL.empty()) return true;
+  State.SkipWithError("the window's benchmark must run first, in the same run and order");
+  return false;
+}
+
+// The window's search, timed: Run makes it; the yardsticks' statement is what
 // it left in fdqSeek.
 void searchThroughTheWindow(benchmark::State& State, const std::function<void()>& Arrange,
                             const std::function<void()>& Run, TRawSeek* Left = nullptr) {
@@ -121,6 +132,7 @@ void searchThroughTheWindow(benchmark::State& State, const std::function<void()>
 // The raw loop over what the window ran: a fresh connection, the statement
 // prepared, its values bound, every row read into memory.
 void rawSearch(benchmark::State& State, const TRawSeek& Seek) {
+  if (!leftByTheWindow(State, Seek)) return;
   sqlite3* Db = nullptr;
   sqlite3_open_v2(catalogFile().PathUtf8(), &Db, SQLITE_OPEN_READONLY, nullptr);
   std::size_t Rows = 0;
@@ -141,10 +153,6 @@ void rawSearch(benchmark::State& State, const TRawSeek& Seek) {
   sqlite3_close(Db);
 }
 
-// What the window benchmarks ran, for the yardsticks registered after them.
-TRawSeek WordsSeek;
-TRawSeek LastMonthSeek;
-
 // A connection of its own to the catalog file.
 TOwned<TFDConnection> connect() {
   TOwned<TFDConnection> Connection(new TFDConnection(nullptr));
@@ -159,6 +167,7 @@ TOwned<TFDConnection> connect() {
 // size on a shown form; each run closes and opens the query and lets the
 // grid repaint.
 void plainGridSearch(benchmark::State& State, const TRawSeek& Seek) {
+  if (!leftByTheWindow(State, Seek)) return;
   TOwned<TFDConnection> Connection = connect();
   TOwned<TFDQuery> Query(new TFDQuery(nullptr));
   Query->SetConnection(Connection.get());

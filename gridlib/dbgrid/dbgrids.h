@@ -24,6 +24,7 @@
 #include "platform/ui/dbctrls/gridtypes.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TColCellParamsEh;
@@ -1557,6 +1558,10 @@ private:
   // data cells and cell borders
   Integer lastVisibleCol() const;
   Integer lastVisibleRow() const;
+  // The border as the line rules give it; no Color where the rules leave the
+  // default line colour of the cell's part.
+  void cellBorderDrawParams(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType, bool& IsDraw,
+                            std::optional<TColor>& Color, bool& IsExtent);
   // The first data column with a width; the first data column when none has.
   Integer firstVisibleDataCol() const;
   // The data column of the first visible column.
@@ -1797,6 +1802,23 @@ private:
     gdi::HFONT Font = nullptr;
     Integer Height = 0;
   } FCellFontHeight;
+  // The borders answered during the paint under way, four sides a cell, the
+  // cells row by row: the place boxes' layout and the cell lines each ask
+  // for a cell's right and bottom borders, and every answer reads a dozen
+  // line settings.  Sized for the grid's cells when a paint starts (left
+  // empty for a grid of more cells than a page could show), emptied after.
+  struct TBorderAnswer {
+    bool Known = false;
+    bool IsDraw = false;
+    bool IsExtent = false;
+    TColor Color = clNone;
+  };
+  std::vector<TBorderAnswer> FPaintBorders;
+  Integer FPaintBorderCols = 0;
+  // Makes room for a paint's answers, all unknown.
+  void keepBorderAnswers();
+  // The kept answer of a border, nullptr when it is not kept.
+  TBorderAnswer* paintBorder(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType);
   Integer FRecNoTextWidth = 0;
   Integer FRowselCheckboxesWidth = 0;
   Integer FSelRow = 0;

@@ -217,8 +217,13 @@ void TCustomDBGridEh::UpdateEditor() {
     return;
   }
   if (LockEditorCount() > 0) return;
-  // another panel column: its old text goes back and the editor reloads
-  if (InplaceEditor() && FInplaceColInRowPanel != FInRowPanelCol && CanEditShow()) HideEdit();
+  // another panel column: its old text goes back and the editor reloads,
+  // keeping the focus as on a move to another cell (the inherited update
+  // ends the move)
+  if (InplaceEditor() && FInplaceColInRowPanel != FInRowPanelCol && CanEditShow()) {
+    InplaceEditor()->SetMovingOn(true);
+    HideEdit();
+  }
   TCustomDBAxisGridEh::UpdateEditor();
   if (InplaceEditor() && InplaceEditor()->Visible()) FInplaceColInRowPanel = FInRowPanelCol;
 }

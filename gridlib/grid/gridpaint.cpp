@@ -6,6 +6,7 @@
 #include "gridlib/grid/gridparts.h"
 #include "gridlib/grid/grids.h"
 #include "gridlib/grid/gridstyle.h"
+#include "gridlib/grid/inplaceedit.h"
 #include "platform/ui/graphics/gdi.h"
 #include "platform/ui/graphics/styles.h"
 
@@ -253,6 +254,12 @@ void TCustomGridEh::PaintEmptyArea(Integer, Integer, const TRect& ARect) {
 void TCustomGridEh::DrawCellFrame(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) {
   TRect R = ARect;
   DrawCellLines(ACol, ARow, R, AState, {cbtBottomEh, cbtRightEh});
+  // Inside its lines the editor's cell lies under the editor's window, which
+  // the paint leaves out.
+  const RECT Inside = R;
+  if (ACol == FInplaceCol && ARow == FInplaceRow && FInplaceEdit && FInplaceEdit->Visible() &&
+      !RectVisible(Canvas()->Handle(), &Inside))
+    return;
   DrawCell(ACol, ARow, R, AState);
 }
 

@@ -88,8 +88,9 @@ void TCustomDBGridEh::cutFirstColumnStrip(TRect& R, Integer Width) {
   if (!UseRightToLeftAlignment() && R.Left + Width < R.Right) R.Left += Width;
 }
 
-// The place of a cell's links and layout objects: right of the row's tree
-// area and group indent in the first column.
+// The place of a cell's links and layout objects: beside the row's tree
+// area and group indent in the first column, which stand at its leading
+// side (its right in a right-to-left grid).
 TRect TCustomDBGridEh::CellEditRectAbs(Integer ACol, Integer ARow) {
   TRect R = TCustomDBAxisGridEh::CellEditRectAbs(ACol, ARow);
   const Integer DataRow = ARow - TopDataOffset();
@@ -100,7 +101,10 @@ TRect TCustomDBGridEh::CellEditRectAbs(Integer ACol, Integer ARow) {
   const TScopeExit Leave([this] { InstantReadDataRowLeave(); });
   Integer Indent = GetCellTreeElmentsAreaWidth();
   if (DataGrouping()->IsGroupingWorksWithLevel() && InstantReadRecordCount() > 0) Indent += FExtraFirstColumnWidth;
-  R.Left += Indent;
+  if (UseRightToLeftAlignment())
+    R.Right -= Indent;
+  else
+    R.Left += Indent;
   return R;
 }
 

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 class DBGridLaHostTest : public DBGridFixture {
@@ -171,4 +174,65 @@ TEST_F(DBGridLaHostTest, InARowPanelALinkIsFoundInItsColumnsOwnCell) {
   Clicked.clear();
   test::Click(Grid, TPoint{Place.Right - 5, Y});
   EXPECT_TRUE(Clicked.isEmpty()) << "the plain text after the link";
+}
+
+// A right-to-left grid draws a link cell as a left-to-right one does, in
+// the cell's mirrored place (not mirrored itself, which cut the text and
+// started it mid-cell), and the mouse finds the link where it is drawn.
+TEST_F(DBGridLaHostTest, RightToLeftALinkCellIsDrawnInItsMirroredPlaceAndFoundThere) {
+  Grid->SetBorderStyle(bsNone);  // the window's pixels in client coordinates
+  const Integer Col = Grid->IndicatorOffset() + 1, Row = Grid->TopDataOffset();
+  const auto cellImage = [&] {
+    Grid->Repaint();
+    const TRect R = Grid->CellEditRectAbs(Col, Row);
+    return test::WindowImage(Grid).copy(R.Left, R.Top, R.Width(), R.Height());
+  };
+  const auto linkInk = [](QRgb P) { return qBlue(P) > qRed(P) + 60 && qBlue(P) > qGreen(P) + 20; };
+  const auto anyInk = [](QRgb P) { return qGray(P) < 224; };
+  // where Ink lies in Image, as one string of marks
+  const auto inkOf = [](const QImage& Image, auto Ink) {
+    std::string Marks;
+    for (int Y = 0; Y < Image.height(); ++Y)
+      for (int X = 0; X < Image.width(); ++X) Marks += Ink(Image.pixel(X, Y)) ? '#' : '.';
+    return Marks;
+  };
+  const QImage LeftToRight = cellImage();
+  const bool MiddleEast = SysLocale.MiddleEast;
+  SysLocale.MiddleEast = true;
+  const TScopeExit Restore([this, MiddleEast] {
+    Grid->SetBiDiMode(bdLeftToRight);
+    SysLocale.MiddleEast = MiddleEast;
+  });
+  Grid->SetBiDiMode(bdRightToLeft);
+  const QImage RightToLeft = cellImage();
+  SaveForReview(test::WindowImage(Grid), QStringLiteral("dbgrid-links-rtl.png"));
+  EXPECT_EQ(inkOf(RightToLeft, linkInk), inkOf(LeftToRight, linkInk)) << "the link in the same place of the cell";
+  // the words beside it read right to left (their spaces trade sides), but
+  // none is cut
+  const auto count = [](const std::string& Marks) { return std::count(Marks.begin(), Marks.end(), '#'); };
+  EXPECT_EQ(count(inkOf(RightToLeft, anyInk)), count(inkOf(LeftToRight, anyInk)));
+
+  String Clicked;
+  Links->OnInCellHyperLinkClick = TDBGridEhInCellHyperLinkClickEventEh(
+      [&](TCustomDBGridEh*, TDBGridEhInCellHyperLinkClickEventErgs* Params) { Clicked = Params->LinkText; });
+  const TRect Place = Grid->CellEditRectAbs(Col, Row);
+  const Integer Y = (Place.Top + Place.Bottom) / 2;
+  // the first ink of the text ("see") and of the link, where they are drawn
+  Integer TextX = -1, LinkX = -1;
+  for (Integer X = Place.Left; X < Place.Right && LinkX < 0; ++X) {
+    const QRgb Pixel = test::WindowImage(Grid).pixel(X, Y);
+    if (TextX < 0 && anyInk(Pixel)) TextX = X;
+    if (linkInk(Pixel)) LinkX = X;
+  }
+  ASSERT_GE(TextX, 0) << "no text painted in the cell";
+  ASSERT_GE(LinkX, 0) << "no link painted in the cell";
+  const TPoint OnLink{LinkX + 2, Y};
+  test::MouseMove(Grid, OnLink);
+  Grid->Repaint();  // lays the host's copy out
+  test::MouseMove(Grid, OnLink);
+  test::Click(Grid, OnLink);
+  EXPECT_EQ(Clicked, "http://a.org");
+  Clicked.clear();
+  test::Click(Grid, TPoint{TextX + 1, Y});
+  EXPECT_TRUE(Clicked.isEmpty()) << "the plain text before the link";
 }

@@ -88,10 +88,10 @@ void TCustomDBGridEh::cutFirstColumnStrip(TRect& R, Integer Width) {
   if (!UseRightToLeftAlignment() && R.Left + Width < R.Right) R.Left += Width;
 }
 
-// The place of a cell's links and layout objects: beside the row's tree
-// area and group indent in the first column, which stand at its leading
-// side (its right in a right-to-left grid).
-TRect TCustomDBGridEh::CellEditRectAbs(Integer ACol, Integer ARow) {
+// The tree area and the group indent stand at the cell's leading side: its
+// right in a right-to-left grid.
+TRect TCustomDBGridEh::CellEditRectAbs(Integer ACol, Integer ARow, TAxisBarEh* AxisBar) {
+  if (FGridRowPanel->Active() && AxisBar) return rowPanelDataRect(ACol, ARow, static_cast<TColumnEh*>(AxisBar));
   TRect R = TCustomDBAxisGridEh::CellEditRectAbs(ACol, ARow);
   const Integer DataRow = ARow - TopDataOffset();
   if (FGridRowPanel->Active() || DataRow < 0 || GridColToDataCol(ACol) != firstVisibleColumn() ||
@@ -106,11 +106,6 @@ TRect TCustomDBGridEh::CellEditRectAbs(Integer ACol, Integer ARow) {
   else
     R.Left += Indent;
   return R;
-}
-
-TRect TCustomDBGridEh::CellEditRectAbs(Integer ACol, Integer ARow, TColumnEh* Column) {
-  if (!FGridRowPanel->Active() || !Column) return CellEditRectAbs(ACol, ARow);
-  return rowPanelDataRect(ACol, ARow, Column);
 }
 
 void TCustomDBGridEh::ShowEditor() {

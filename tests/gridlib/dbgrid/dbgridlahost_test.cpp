@@ -9,6 +9,8 @@
 #include "platform/db/datasource.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strutils.h"
+#include "platform/ui/windowing/hints.h"
+#include "platform/ui/windowing/messages.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 
@@ -235,4 +237,28 @@ TEST_F(DBGridLaHostTest, RightToLeftALinkCellIsDrawnInItsMirroredPlaceAndFoundTh
   Clicked.clear();
   test::Click(Grid, TPoint{TextX + 1, Y});
   EXPECT_TRUE(Clicked.isEmpty()) << "the plain text before the link";
+}
+
+// In a row panel the hint of a layout object is measured from its column's
+// own cell in the panel, so the object under the mouse answers: near the
+// end of the second column's part, a point measured from the whole panel
+// cell lay past the object.
+TEST_F(DBGridLaHostTest, InARowPanelALayoutObjectsHintIsMeasuredFromItsColumnsCell) {
+  Grid->RowPanel()->SetActive(true);
+  Links->GetCellLaControl()->SetHint(QStringLiteral("Open the link|the whole text"));
+  const TRect Place = Grid->CellEditRectAbs(Grid->IndicatorOffset(), Grid->TopDataOffset(), Links);
+  ASSERT_GT(Links->RowPlacement().DataRect().Left, 10) << "the link column stands second in the panel";
+  const TPoint NearTheEnd{Place.Right - 4, (Place.Top + Place.Bottom) / 2};
+  test::MouseMove(Grid, NearTheEnd);
+  Grid->Repaint();  // lays the host's copy out
+  test::MouseMove(Grid, NearTheEnd);
+  THintInfo Info;
+  Info.HintControl = Grid;
+  Info.CursorPos = NearTheEnd;
+  Info.HintPos = Grid->ClientToScreen(TPoint{NearTheEnd.X, NearTheEnd.Y + 20});
+  Info.CursorRect = Grid->ClientRect();
+  Info.HintMaxWidth = 1000;
+  Grid->Perform(CM_HINTSHOW, 0, gdi::LPARAM(&Info));
+  EXPECT_EQ(Info.HintStr, "Open the link");
+  EXPECT_TRUE(Info.CursorRect.Contains(NearTheEnd)) << "the object's rectangle lies where the mouse is";
 }

@@ -80,6 +80,12 @@ TEST_F(GridPaintTest, ContraBoundaryLine) {
   const Integer Contra = Grid->ColCount();
   EXPECT_EQ(Grid->CalcCellRect(Contra, 2), TRect(ContraStart + 1, 40, 400, 60));
   EXPECT_EQ(pixel(399, 50), Silver);
+  // a contra row likewise starts past its line
+  Grid->SetContraRowCount(1);
+  Grid->Repaint();
+  const Integer RowLine = Grid->VertAxis()->ContraStart();
+  EXPECT_EQ(pixel(120, RowLine), Grey);
+  EXPECT_EQ(Grid->CalcCellRect(2, Grid->RowCount()), TRect(100, RowLine + 1, 150, 200));
   SysLocale.MiddleEast = true;
   const TScopeExit Restore([] { SysLocale.MiddleEast = false; });
   Grid->SetBiDiMode(bdRightToLeft);

@@ -124,58 +124,56 @@ TEST_F(DBGridLaHostTest, APressOnTheLinkReachesTheColumnsLinkEvent) {
 // In a row panel every column has its own cell in the record's panel: a
 // column's links and layout objects are placed from there (mirrored in the
 // panel right to left), and the mouse over the link of the second column
-// finds it and a press reaches the link event.
+// finds it and a press reaches the link event, in both directions.
 TEST_F(DBGridLaHostTest, InARowPanelALinkIsFoundInItsColumnsOwnCell) {
   Grid->RowPanel()->SetActive(true);
   const Integer Col = Grid->IndicatorOffset(), Row = Grid->TopDataOffset();
-  {
-    const bool MiddleEast = SysLocale.MiddleEast;
-    SysLocale.MiddleEast = true;
-    const TScopeExit Restore([this, MiddleEast] {
-      Grid->SetBiDiMode(bdLeftToRight);
-      SysLocale.MiddleEast = MiddleEast;
-    });
-    for (const TBiDiMode Mode : {bdLeftToRight, bdRightToLeft}) {
-      SCOPED_TRACE(Mode == bdLeftToRight ? "left to right" : "right to left");
-      Grid->SetBiDiMode(Mode);
-      const TRect Cell = Grid->CellRectAbs(Col, Row, false);
-      const TRect P = Links->RowPlacement().DataRect();
-      ASSERT_GT(P.Left, 0) << "the link column stands second in the panel";
-      const TRect Place = Mode == bdLeftToRight
-                              ? TRect(Cell.Left + P.Left, Cell.Top + P.Top, Cell.Left + P.Right, Cell.Top + P.Bottom)
-                              : TRect(Cell.Right - P.Right, Cell.Top + P.Top, Cell.Right - P.Left, Cell.Top + P.Bottom);
-      EXPECT_EQ(Grid->CellEditRectAbs(Col, Row, Links), Place);
-      EXPECT_EQ(Grid->CellEditRectAbs(Col, Row), Cell) << "the whole cell without a column";
-    }
-  }
-
+  const bool MiddleEast = SysLocale.MiddleEast;
+  SysLocale.MiddleEast = true;
+  const TScopeExit Restore([this, MiddleEast] {
+    Grid->SetBiDiMode(bdLeftToRight);
+    SysLocale.MiddleEast = MiddleEast;
+  });
   String Clicked;
   Links->OnInCellHyperLinkClick = TDBGridEhInCellHyperLinkClickEventEh(
       [&](TCustomDBGridEh*, TDBGridEhInCellHyperLinkClickEventErgs* Params) { Clicked = Params->LinkText; });
-  Grid->Repaint();
-  // the link's ink where the grid painted it; the picture holds the frame too
-  const std::unique_ptr<TBitmap> Shot = test::Snapshot(Grid);
-  const TPoint Client = Grid->ClientToScreen(TPoint{0, 0});
-  const TPoint Corner = Form->ClientToScreen(TPoint{Grid->Left(), Grid->Top()});
-  const TRect Place = Grid->CellEditRectAbs(Col, Row, Links);
-  const Integer Y = (Place.Top + Place.Bottom) / 2;
-  Integer LinkX = -1;
-  for (Integer X = Place.Left; X < Place.Right && LinkX < 0; ++X) {
-    const QRgb Pixel = Shot->Image().pixel(X + Client.X - Corner.X, Y + Client.Y - Corner.Y);
-    if (qBlue(Pixel) > qRed(Pixel) + 60 && qBlue(Pixel) > qGreen(Pixel) + 20) LinkX = X;
+  for (const TBiDiMode Mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(Mode == bdLeftToRight ? "left to right" : "right to left");
+    Grid->SetBiDiMode(Mode);
+    Grid->SetSelectedIndex(0);  // as at the start: a press in the current column takes another way
+    const TRect Cell = Grid->CellRectAbs(Col, Row, false);
+    const TRect P = Links->RowPlacement().DataRect();
+    ASSERT_GT(P.Left, 0) << "the link column stands second in the panel";
+    const TRect Place = Mode == bdLeftToRight
+                            ? TRect(Cell.Left + P.Left, Cell.Top + P.Top, Cell.Left + P.Right, Cell.Top + P.Bottom)
+                            : TRect(Cell.Right - P.Right, Cell.Top + P.Top, Cell.Right - P.Left, Cell.Top + P.Bottom);
+    EXPECT_EQ(Grid->CellEditRectAbs(Col, Row, Links), Place);
+    EXPECT_EQ(Grid->CellEditRectAbs(Col, Row), Cell) << "the whole cell without a column";
+
+    Grid->Repaint();
+    // the link's ink where the grid painted it; the picture holds the frame too
+    const std::unique_ptr<TBitmap> Shot = test::Snapshot(Grid);
+    const TPoint Client = Grid->ClientToScreen(TPoint{0, 0});
+    const TPoint Corner = Form->ClientToScreen(TPoint{Grid->Left(), Grid->Top()});
+    const Integer Y = (Place.Top + Place.Bottom) / 2;
+    Integer LinkX = -1;
+    for (Integer X = Place.Left; X < Place.Right && LinkX < 0; ++X) {
+      const QRgb Pixel = Shot->Image().pixel(X + Client.X - Corner.X, Y + Client.Y - Corner.Y);
+      if (qBlue(Pixel) > qRed(Pixel) + 60 && qBlue(Pixel) > qGreen(Pixel) + 20) LinkX = X;
+    }
+    ASSERT_GE(LinkX, 0) << "no link painted in the column's cell";
+    const TPoint OnLink{LinkX + 2, Y};
+    test::MouseMove(Grid, OnLink);
+    Grid->Repaint();  // lays the host's copy out
+    test::MouseMove(Grid, OnLink);
+    ASSERT_NE(Grid->GetCellLaHost(Col, Row, Links), nullptr);
+    EXPECT_EQ(Grid->GetCellLaHost(Col, Row, Grid->Columns()->Items(0)), nullptr) << "the other column has no host";
+    test::Click(Grid, OnLink);
+    EXPECT_EQ(Clicked, "http://a.org");
+    Clicked.clear();
+    test::Click(Grid, TPoint{Place.Right - 5, Y});
+    EXPECT_TRUE(Clicked.isEmpty()) << "the plain text after the link";
   }
-  ASSERT_GE(LinkX, 0) << "no link painted in the column's cell";
-  const TPoint OnLink{LinkX + 2, Y};
-  test::MouseMove(Grid, OnLink);
-  Grid->Repaint();  // lays the host's copy out
-  test::MouseMove(Grid, OnLink);
-  ASSERT_NE(Grid->GetCellLaHost(Col, Row, Links), nullptr);
-  EXPECT_EQ(Grid->GetCellLaHost(Col, Row, Grid->Columns()->Items(0)), nullptr) << "the other column has no host";
-  test::Click(Grid, OnLink);
-  EXPECT_EQ(Clicked, "http://a.org");
-  Clicked.clear();
-  test::Click(Grid, TPoint{Place.Right - 5, Y});
-  EXPECT_TRUE(Clicked.isEmpty()) << "the plain text after the link";
 }
 
 // A right-to-left grid draws a link cell as a left-to-right one does, in
@@ -191,11 +189,13 @@ TEST_F(DBGridLaHostTest, RightToLeftALinkCellIsDrawnInItsMirroredPlaceAndFoundTh
   };
   const auto linkInk = [](QRgb P) { return qBlue(P) > qRed(P) + 60 && qBlue(P) > qGreen(P) + 20; };
   const auto anyInk = [](QRgb P) { return qGray(P) < 224; };
-  // where Ink lies in Image, as one string of marks
+  // where Ink lies in Image, a line of marks per pixel row
   const auto inkOf = [](const QImage& Image, auto Ink) {
     std::string Marks;
-    for (int Y = 0; Y < Image.height(); ++Y)
+    for (int Y = 0; Y < Image.height(); ++Y) {
       for (int X = 0; X < Image.width(); ++X) Marks += Ink(Image.pixel(X, Y)) ? '#' : '.';
+      Marks += '\n';
+    }
     return Marks;
   };
   const QImage LeftToRight = cellImage();

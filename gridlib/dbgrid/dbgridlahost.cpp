@@ -112,15 +112,22 @@ void TCustomDBGridEh::drawCellLaControl(TGridCoord Cell, TColumnEh* Column, TLaO
                                         const TRect& ContentRect, const TColCellParamsEh& Params) {
   TCanvas* C = Canvas();
   C->Brush()->SetStyle(bsClear);
+  // A layout reads left to right: a mirrored grid draws it unmirrored in
+  // the cell's place on screen, as its texts, where the mouse finds it.
+  TRect R = ContentRect;
+  const bool Unreflected = UnreflectCanvasForRect(R);
+  const TScopeExit Restore([this, C, Unreflected] {
+    if (Unreflected) ReflectCanvas();
+    C->Brush()->SetStyle(bsSolid);
+  });
   if (FMouseOverLaHost && Cell == FMouseOverLaHostCell && Column == FMouseOverLaHostColumn) {
     DoLaControlLayoutNeeded(Column, FMouseOverLaHost->LaObject(), Params.State);
     FMouseOverLaHost->SetDataSource(DataSource());
-    FMouseOverLaHost->LayoutAndDraw(ContentRect, C);
+    FMouseOverLaHost->LayoutAndDraw(R, C);
   } else {
     TLaHost* Host = GetLaHost();
     Host->SetLaObject(LaControl);
     Host->SetDataSource(DataSource());
-    Host->LayoutAndDraw(ContentRect, C);
+    Host->LayoutAndDraw(R, C);
   }
-  C->Brush()->SetStyle(bsSolid);
 }

@@ -1437,10 +1437,10 @@ public:
   // The axis grid's rectangle narrowed to the column's editor margins; in
   // the row panel the current column's data cell inside the panel.
   TRect CellEditRect(Integer ACol, Integer ARow) override;
-  TRect CellEditRectAbs(Integer ACol, Integer ARow) override;
-  // Column's place in the cell, where its links and layout objects lie: in
-  // the row panel its own data cell there, elsewhere the cell's.
-  TRect CellEditRectAbs(Integer ACol, Integer ARow, TColumnEh* Column);
+  // The place of the cell's links and layout objects: beside the row's tree
+  // area and group indent in the first column; in the row panel the given
+  // column's own data cell there.
+  TRect CellEditRectAbs(Integer ACol, Integer ARow, TAxisBarEh* AxisBar = nullptr) override;
   // Leaves filter-row editing first; brings the panel's column into view.
   void ShowEditor() override;
   // The keys of the filter-row editor: moves between filter cells.

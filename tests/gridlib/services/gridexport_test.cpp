@@ -47,6 +47,31 @@ TEST_F(GridExportTest, TheThreeTextFormatsMatchTheirGoldenBytes) {
   EXPECT_EQ(exportAs<TDBGridEhExportAsCSV>(), FileBytes(goldenPath("export.csv")));
 }
 
+// Mixed cells (numbers, a null, Cyrillic, characters every format
+// escapes, a surrogate pair, a coloured column, a sum footer) in every
+// format against bytes saved from the exporters: the documents are
+// assembled piece by piece, and no piece may move or change.
+TEST_F(GridExportTest, EveryFormatMatchesItsGoldenBytesOverMixedCells) {
+  Raw.Exec("CREATE TABLE m (ID INTEGER PRIMARY KEY, I INTEGER, R REAL, S VARCHAR(40))");
+  Raw.Exec("INSERT INTO m (I, R, S) VALUES (12, 3.5, 'Запись \"один\" {a}\\b & <c>'), (-7, 0.1, NULL),"
+           " (NULL, 1234567.125, 'plain;text'), (3, -2.75, 'x\U0001F600y')");
+  open("SELECT * FROM m ORDER BY ID", {"I", "R", "S"});
+  Grid->SetFooterRowCount(1);
+  Grid->Columns()->Items(0)->Footer()->SetValueType(fvtSum);
+  Grid->Columns()->Items(1)->SetColor(clYellow);
+  Grid->Columns()->Items(2)->Font()->SetStyle(TFontStyles{fsBold});
+  const struct {
+    const char* Golden;
+    QByteArray Bytes;
+  } Cases[] = {{"mixed.txt", exportAs<TDBGridEhExportAsText>()},
+               {"mixed-unicode.txt", exportAs<TDBGridEhExportAsUnicodeText>()},
+               {"mixed.csv", exportAs<TDBGridEhExportAsCSV>()},
+               {"mixed.rtf", exportAs<TDBGridEhExportAsRTF>()},
+               {"mixed.vcldbif", exportAs<TDBGridEhExportAsVCLDBIF>()},
+               {"mixed.xml", exportAs<TDBGridEhExportAsXMLSpreadsheet>()}};
+  for (const auto& Case : Cases) EXPECT_EQ(Case.Bytes, FileBytes(goldenPath(Case.Golden))) << Case.Golden;
+}
+
 TEST_F(GridExportTest, CSVQuotesEveryCellAndDoublesTheQuote) {
   twoColumns("(1, 'say \"hi\"'), (NULL, ''), (3, 'a;b')");
   Grid->SetOptions(Grid->Options() - TDBGridOptions{dgTitles});

@@ -2,6 +2,7 @@
 // on a real SQLite file.
 #include "gridlib/services/gridexport.h"
 
+#include "gridlib/dbgrid/dbgridcellparams.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/services/exportrtf.h"
@@ -98,6 +99,28 @@ TEST_F(GridExportTest, TextIsTheAnsiCodePageUnlessAnEncodingAndMarkAreAsked) {
   const QByteArray Unicode = exportAs<TDBGridEhExportAsUnicodeText>();
   EXPECT_EQ(Unicode.size() % 2, 0);
   EXPECT_EQ(Unicode, utf16(QStringLiteral("1\tЁлка")));
+}
+
+// The text is encoded a block at a time: a pair of surrogates that a
+// block boundary would cut waits whole for the next block.
+class PerUnitTextExport : public TDBGridEhExportAsText {
+public:
+  void EmitDataCell(TColumnEh*, TColCellParamsEh* CellParams) override {
+    EmitCellBreak();
+    for (QChar Unit : CellParams->Text) AppendText(String(Unit));
+  }
+};
+
+TEST_F(GridExportTest, ASurrogatePairAtATextBlockBoundaryStaysWhole) {
+  // "B", CR LF and 16380 letters put the high surrogate at unit 16384.
+  const String Cell = String(16380, u'a') + QStringLiteral("\U0001F600");
+  Raw.Exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, B VARCHAR(20000))");
+  Raw.Exec(("INSERT INTO t (B) VALUES ('" + Cell + "')").toUtf8().constData());
+  open("SELECT * FROM t", {"B"});
+  const QByteArray Bytes = exportWith<PerUnitTextExport>(true, [](TDBGridEhExportAsText& E) {
+    E.SetEncoding(TEncoding::UTF8());
+  });
+  EXPECT_EQ(Bytes, (QStringLiteral("B\r\n") + Cell).toUtf8());
 }
 
 TEST_F(GridExportTest, ACurrentCellOfAnEmptyOrClosedDatasetWritesNothingInEveryFormat) {

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cerrno>
@@ -15,11 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -55,7 +58,7 @@ Int64 mappedLength(Int64 Capacity) { return (Capacity + HugePage - 1) & ~(HugePa
 
 // Length bytes (a multiple of HugePage) aligned to HugePage, so that the
 // kernel can back them with huge pages; nullptr when they cannot be mapped.
-void* mapBlock(Int64 Length) {
+void* mapFreshBlock(Int64 Length) {
   const auto Bytes = static_cast<std::size_t>(Length);
   void* Mapped = ::mmap(nullptr, Bytes + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (Mapped == MAP_FAILED) return nullptr;
@@ -68,10 +71,72 @@ void* mapBlock(Int64 Length) {
   return Block;
 }
 
-// A mapped block of OldLength resized to NewLength: the old pages move to
-// the start of a new mapping, their content with them.  nullptr, with the
-// old block intact, when no new mapping can be made.
-void* remapBlock(void* Old, Int64 OldLength, Int64 NewLength) {
+// Mapped blocks that streams gave back, kept for the next streams that
+// map one.  The first write to a fresh page costs the kernel's zeroing and,
+// on a virtual machine, the host's backing of it: up to 12 ms per MB was
+// measured for huge pages, most of a large export to memory, where a kept
+// page costs nothing.  Kept pages are marked lazily free, so the kernel may
+// still take them when memory runs short (they then read as zeros, which no
+// stream relies on either way).
+class TSpareBlocks {
+public:
+  struct TBlock {
+    void* Start = nullptr;
+    Int64 Length = 0;
+  };
+
+  // The longest kept block if it holds at least Length bytes: a stream
+  // that takes it has room to grow without moving.
+  TBlock take(Int64 Length) {
+    const std::lock_guard<std::mutex> Guard(FLock);
+    TBlock* Longest = std::max_element(FBlocks.begin(), FBlocks.end(),
+                                       [](const TBlock& A, const TBlock& B) { return A.Length < B.Length; });
+    if (Longest->Length < Length) return {};
+    return std::exchange(*Longest, TBlock());
+  }
+  // Keeps the block in place of the shortest kept one, which is unmapped;
+  // a block shorter than all kept ones is unmapped itself.
+  void keep(void* Start, Int64 Length) {
+    ::madvise(Start, static_cast<std::size_t>(Length), MADV_FREE);
+    TBlock Given{Start, Length};
+    {
+      const std::lock_guard<std::mutex> Guard(FLock);
+      TBlock* Shortest = std::min_element(FBlocks.begin(), FBlocks.end(),
+                                          [](const TBlock& A, const TBlock& B) { return A.Length < B.Length; });
+      if (Shortest->Length < Length) std::swap(*Shortest, Given);
+    }
+    if (Given.Start) ::munmap(Given.Start, static_cast<std::size_t>(Given.Length));
+  }
+
+private:
+  std::mutex FLock;
+  // An export to the clipboard holds four large streams at once.
+  std::array<TBlock, 4> FBlocks;
+};
+
+// Never destroyed: streams may be freed by other static destructors.
+TSpareBlocks& spareBlocks() {
+  static auto* Blocks = new TSpareBlocks();
+  return *Blocks;
+}
+
+// A block of at least Length bytes, a kept one when one is long enough;
+// Length becomes the block's length.
+void* mapBlock(Int64& Length) {
+  if (const TSpareBlocks::TBlock Kept = spareBlocks().take(Length); Kept.Start) {
+    Length = Kept.Length;
+    return Kept.Start;
+  }
+  return mapFreshBlock(Length);
+}
+
+void unmapBlock(void* Block, Int64 Length) { spareBlocks().keep(Block, Length); }
+
+// A mapped block of OldLength resized to NewLength (which becomes the new
+// block's length): the old pages move to the start of the new block, their
+// content with them.  nullptr, with the old block intact, when no new block
+// can be had.
+void* remapBlock(void* Old, Int64 OldLength, Int64& NewLength) {
   if (NewLength == OldLength) return Old;
   if (NewLength < OldLength) {
     ::munmap(static_cast<char*>(Old) + NewLength, static_cast<std::size_t>(OldLength - NewLength));
@@ -81,7 +146,7 @@ void* remapBlock(void* Old, Int64 OldLength, Int64 NewLength) {
   if (!New) return nullptr;
   if (::mremap(Old, static_cast<std::size_t>(OldLength), static_cast<std::size_t>(OldLength),
                MREMAP_MAYMOVE | MREMAP_FIXED, New) == MAP_FAILED) {
-    ::munmap(New, static_cast<std::size_t>(NewLength));
+    unmapBlock(New, NewLength);
     return nullptr;
   }
   return New;
@@ -313,7 +378,12 @@ void* TMemoryStream::Realloc(Int64& NewCapacity) {
   if (NewCapacity == FCapacity) return Memory();
   const bool WasMapped = isMappedCapacity(FCapacity);
   const bool Mapped = isMappedCapacity(NewCapacity);
-  if (WasMapped && Mapped) return remapBlock(Memory(), mappedLength(FCapacity), mappedLength(NewCapacity));
+  if (WasMapped && Mapped) {
+    Int64 Length = mappedLength(NewCapacity);
+    void* Block = remapBlock(Memory(), mappedLength(FCapacity), Length);
+    if (Block && Length > mappedLength(NewCapacity)) NewCapacity = Length;  // a kept block, longer
+    return Block;
+  }
   if (!WasMapped && !Mapped) {
     if (NewCapacity > 0) return std::realloc(Memory(), static_cast<size_t>(NewCapacity));
     std::free(Memory());
@@ -322,13 +392,15 @@ void* TMemoryStream::Realloc(Int64& NewCapacity) {
   // Across the huge-page limit the content moves between the heap and a mapping.
   void* Block = nullptr;
   if (NewCapacity > 0) {
-    Block = Mapped ? mapBlock(mappedLength(NewCapacity)) : std::malloc(static_cast<size_t>(NewCapacity));
+    Int64 Length = mappedLength(NewCapacity);
+    Block = Mapped ? mapBlock(Length) : std::malloc(static_cast<size_t>(NewCapacity));
     if (!Block) return nullptr;
+    if (Mapped && Length > mappedLength(NewCapacity)) NewCapacity = Length;  // a kept block, longer
     if (const Int64 Kept = std::min(Size(), NewCapacity); Kept > 0)
       std::memcpy(Block, Memory(), static_cast<size_t>(Kept));
   }
   if (WasMapped)
-    ::munmap(Memory(), static_cast<std::size_t>(mappedLength(FCapacity)));
+    unmapBlock(Memory(), mappedLength(FCapacity));
   else
     std::free(Memory());
   return Block;

@@ -47,19 +47,27 @@ void appendDecimal(std::string& Result, Int64 Value) {
 }
 
 void appendEscapedText(std::string& Result, const String& Text) {
+  // Written through a pointer into room for the longest escape of every
+  // unit: appending a char at a time cost more than the cell's words.
+  constexpr size_t LongestEscape = sizeof("\\u65535?") - 1;
+  const size_t Start = Result.size();
+  Result.resize(Start + size_t(Text.size()) * LongestEscape);
+  char* Out = Result.data() + Start;
   for (QChar C : Text) {
     const char16_t Unit = C.unicode();
     if (Unit == u'\\' || Unit == u'{' || Unit == u'}') {
-      Result += '\\';
-      Result += char(Unit);
+      *Out++ = '\\';
+      *Out++ = char(Unit);
     } else if (Unit >= FirstEscapedCodeUnit) {
-      Result += "\\u";
-      appendDecimal(Result, Unit);
-      Result += '?';
+      *Out++ = '\\';
+      *Out++ = 'u';
+      Out = std::to_chars(Out, Out + 5, unsigned(Unit)).ptr;
+      *Out++ = '?';
     } else {
-      Result += char(Unit);
+      *Out++ = char(Unit);
     }
   }
+  Result.resize(size_t(Out - Result.data()));
 }
 
 }  // namespace
@@ -134,6 +142,7 @@ String TDBGridEhExportAsRTF::EscapeRTFText(const String& Text) {
 void TDBGridEhExportAsRTF::ExportToStream(TStream* AStream, bool IsExportAll) {
   FCacheStream = std::make_unique<TExportMemoryStreamEh>();
   ColorTblList.clear();
+  FColorIndexes.clear();
   FontTblList.clear();
   FColumnTwips.clear();
   FPixelsPerInch = 0;
@@ -208,11 +217,15 @@ void TDBGridEhExportAsRTF::PutLine(const char* Text) {
 }
 
 Integer TDBGridEhExportAsRTF::ColorIndex(TColor Color) {
+  // A system colour's RGB is looked up: each colour once an export.
+  for (const auto& [Known, Index] : FColorIndexes)
+    if (Known == Color) return Index;
   const Integer RGB = ColorToRGB(Color);
-  const auto Found = std::find(ColorTblList.begin(), ColorTblList.end(), RGB);
-  if (Found != ColorTblList.end()) return Integer(Found - ColorTblList.begin());
-  ColorTblList.push_back(RGB);
-  return Integer(ColorTblList.size() - 1);
+  auto Found = std::find(ColorTblList.begin(), ColorTblList.end(), RGB);
+  if (Found == ColorTblList.end()) Found = ColorTblList.insert(ColorTblList.end(), RGB);
+  const auto Index = Integer(Found - ColorTblList.begin());
+  FColorIndexes.emplace_back(Color, Index);
+  return Index;
 }
 
 Integer TDBGridEhExportAsRTF::FontIndex(const String& Name) {

@@ -107,6 +107,8 @@ private:
   std::unique_ptr<TExportMemoryStreamEh> FCacheStream;
   // RGB values in colour-number order (the key of a colour is its RGB).
   std::vector<Integer> ColorTblList;
+  // The colours asked for in this export with their numbers.
+  std::vector<std::pair<TColor, Integer>> FColorIndexes;
   std::vector<String> FontTblList;
   Integer FRunningWidth = 0;
   Integer FPixelsPerInch = 0;

@@ -50,7 +50,8 @@ void appendEscaped(TLine& Line, const String& Text, bool Attribute) {
   const auto put = [&Out](const char* Bytes) {
     while (*Bytes) *Out++ = *Bytes++;
   };
-  const auto* Units = reinterpret_cast<const char16_t*>(Text.utf16());
+  // constData, not utf16: that copies a literal to end it with a zero
+  const auto* Units = reinterpret_cast<const char16_t*>(Text.constData());
   const qsizetype Count = Text.size();
   for (qsizetype I = 0; I < Count; ++I) {
     const char16_t C = Units[I];

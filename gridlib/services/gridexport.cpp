@@ -441,32 +441,37 @@ void TDBGridEhExportAsUnicodeText::EmitFooterCell(Integer, Integer, TColumnEh*, 
 
 TDBGridEhExportAsCSV::TDBGridEhExportAsCSV() : FSeparator(DBGridEhCSVSeparator), FQuoteChar(DBGridEhCSVQuoteChar) {}
 
-String TDBGridEhExportAsCSV::quoted(const String& Text) const {
+const String& TDBGridEhExportAsCSV::quoted(const String& Text) {
   if (FQuoteChar == u'\0') return Text;
-  String Result;
-  Result.reserve(Text.size() + 2);
-  Result += FQuoteChar;
+  // One string for every cell: its block stays from cell to cell.
+  FQuoted.resize(0);
+  FQuoted += FQuoteChar;
   // Most cells hold no quote: they skip the copy that doubling makes.
   if (Text.contains(FQuoteChar))
-    Result += String(Text).replace(FQuoteChar, String(2, FQuoteChar));
+    FQuoted += String(Text).replace(FQuoteChar, String(2, FQuoteChar));
   else
-    Result += Text;
-  Result += FQuoteChar;
-  return Result;
+    FQuoted += Text;
+  FQuoted += FQuoteChar;
+  return FQuoted;
 }
 
 void TDBGridEhExportAsCSV::EmitCellBreak() {
   if (FirstCell || FSeparator == u'\0')
     FirstCell = false;
   else
-    AppendText(String(FSeparator));
+    AppendText(separatorText());
+}
+
+const String& TDBGridEhExportAsCSV::separatorText() {
+  if (FSeparatorText.size() != 1 || FSeparatorText[0] != FSeparator) FSeparatorText = String(FSeparator);
+  return FSeparatorText;
 }
 
 void TDBGridEhExportAsCSV::EmitTitleRow(const TColumnsEhList& ColumnsList) {
   EmitRowBreak();
   for (size_t I = 0; I < ColumnsList.size(); ++I) {
     AppendText(quoted(ColumnsList[I]->Title()->Caption()));
-    if (I + 1 < ColumnsList.size() && FSeparator != u'\0') AppendText(String(FSeparator));
+    if (I + 1 < ColumnsList.size() && FSeparator != u'\0') AppendText(separatorText());
   }
 }
 

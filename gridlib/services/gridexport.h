@@ -210,10 +210,15 @@ public:
   void EmitCellBreak() override;
 
 private:
-  String quoted(const String& Text) const;
+  // Text quoted, in a string kept for the next cell.
+  const String& quoted(const String& Text);
+  // The separator as a text, made once rather than for every cell.
+  const String& separatorText();
 
   Char FSeparator;
   Char FQuoteChar;
+  String FQuoted;
+  String FSeparatorText;
 };
 
 // The text a text format writes for a data cell: the edit text of a numeric

@@ -6,6 +6,7 @@
 #include "gridlib/dbgrid/dbgrids.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/db/fieldclasses.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/ansistring.h"
 #include "platform/rtl/numconv.h"
@@ -104,6 +105,16 @@ void WriteVCLDBIFValue(TStream* Stream, TColumnEh* Column) {
   TField* Field = Column->Field();
   if (!Field) {
     Stream->WriteUInt8(vtNoValue);
+    return;
+  }
+  // A plain text field's value is its text: one reading serves the null
+  // test and the bytes, where each decoded the stored text anew.
+  if (Field->ClassType() == TStringField::StaticClass() && tagOfType(Field->DataType()) == vtText) {
+    const Variant Value = Field->Value();
+    if (VarIsNull(Value))
+      Stream->WriteUInt8(vtNull);
+    else
+      writeBlock(Stream, vtText, AnsiString(VarToStr(Value)).Bytes());
     return;
   }
   if (Field->IsNull()) {

@@ -6,7 +6,6 @@
 #include "gridlib/dbgrid/dbgrids.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
-#include "platform/db/fieldclasses.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/ansistring.h"
 #include "platform/rtl/numconv.h"
@@ -107,21 +106,21 @@ void WriteVCLDBIFValue(TStream* Stream, TColumnEh* Column) {
     Stream->WriteUInt8(vtNoValue);
     return;
   }
-  // A plain text field's value is its text: one reading serves the null
-  // test and the bytes, where each decoded the stored text anew.
-  if (Field->ClassType() == TStringField::StaticClass() && tagOfType(Field->DataType()) == vtText) {
-    const Variant Value = Field->Value();
-    if (VarIsNull(Value))
+  const Byte Tag = tagOfType(Field->DataType());
+  if (Tag == vtText || Tag == vtBytes) {
+    // A null field's text is empty: only an empty text needs the null
+    // test, which would read and decode the stored text a second time.
+    const QByteArray Bytes = Field->AsAnsiString().Bytes();
+    if (Bytes.isEmpty() && Field->IsNull())
       Stream->WriteUInt8(vtNull);
     else
-      writeBlock(Stream, vtText, AnsiString(VarToStr(Value)).Bytes());
+      writeBlock(Stream, Tag, Bytes);
     return;
   }
   if (Field->IsNull()) {
     Stream->WriteUInt8(vtNull);
     return;
   }
-  const Byte Tag = tagOfType(Field->DataType());
   switch (Tag) {
     case vtInteger:
       Stream->WriteUInt8(Tag);
@@ -131,8 +130,6 @@ void WriteVCLDBIFValue(TStream* Stream, TColumnEh* Column) {
       Stream->WriteUInt8(Tag);
       Stream->WriteDouble(Field->AsFloat());
       break;
-    case vtText:
-    case vtBytes: writeBlock(Stream, Tag, Field->AsAnsiString().Bytes()); break;
     case vtWideText: writeBlock(Stream, Tag, utf16Bytes(Field->AsWideString())); break;
     default: Stream->WriteUInt8(vtNoValue); break;
   }

@@ -44,6 +44,17 @@ TEST_F(VCLDBIFTest, OneIntegerColumnOfFiveAndNullMatchesTheGoldenBytes) {
   EXPECT_EQ(exportAs<TDBGridEhExportAsVCLDBIF>(), FileBytes(goldenPath("integers.vcldbif")));
 }
 
+// An empty text and a null both read as an empty text: only the tag
+// tells them apart, and a paste must give back the same one.
+TEST_F(VCLDBIFTest, AnEmptyTextIsTextAndANullTextIsNull) {
+  Raw.Exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, B VARCHAR(5))");
+  Raw.Exec("INSERT INTO t (B) VALUES (''), (NULL), ('x')");
+  open("SELECT * FROM t ORDER BY ID", {"B"});
+  const QByteArray Values = QByteArray("\x05", 1) + int32(0) + QByteArray("\x02", 1) + QByteArray("\x05", 1) +
+                            int32(1) + "x" + QByteArray("\x00", 1);
+  EXPECT_EQ(exportAs<TDBGridEhExportAsVCLDBIF>(), header(1) + Values);
+}
+
 TEST_F(VCLDBIFTest, EachFieldTypeGetsItsTag) {
   auto* Data = new TRowListDataSet(Form);
   Data->FieldDefs()->Add("W", ftWideString, 10);

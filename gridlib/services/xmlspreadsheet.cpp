@@ -207,28 +207,34 @@ void TXMLSpreadsheetExportEh::AddColumn(Integer ColumnWidth) {
 }
 
 void TXMLSpreadsheetExportEh::BeginRow() {
-  writeXML("    <Row>");
+  FLine = "    <Row>";
+  writeXML(FLine);
   FCellInRow = 0;
 }
 
 void TXMLSpreadsheetExportEh::EndRow() {
-  writeXML("    </Row>");
+  FLine = "    </Row>";
+  writeXML(FLine);
   ++FRowCount;
 }
 
 void TXMLSpreadsheetExportEh::AddCell(const TSpShStyleEh& AStyle, const String& ColIndex, const String& CellType,
                                       const String& CellValue) {
-  const TSpShStyleEh& Stored = FStyles[cellStyleIndex(AStyle)];
+  const std::size_t Style = cellStyleIndex(AStyle);
   TLine& Line = FLine;
   Line = "      <Cell";
   if (!ColIndex.isEmpty()) appendAttribute(Line, "ss:Index", ColIndex);
-  if (!Stored.StyleName.isEmpty() && Stored.StyleName != DefaultStyleName)
-    appendAttribute(Line, "ss:StyleID", Stored.StyleName);
+  Line += FStyleAttributes[Style];
   if (AStyle.MergeCells.ColSpan > 0) appendAttribute(Line, "ss:MergeAcross", AStyle.MergeCells.ColSpan);
   if (AStyle.MergeCells.RowSpan > 0) appendAttribute(Line, "ss:MergeDown", AStyle.MergeCells.RowSpan);
-  Line += "><Data";
-  appendAttribute(Line, "ss:Type", CellType);
-  Line += '>';
+  // The cells of a document have few types: the last one's words are kept.
+  if (FDataTag.empty() || CellType != FDataType) {
+    FDataType = CellType;
+    FDataTag = "><Data";
+    appendAttribute(FDataTag, "ss:Type", CellType);
+    FDataTag += '>';
+  }
+  Line += FDataTag;
   appendEscaped(Line, CellValue, /*Attribute=*/false);
   Line += "</Data></Cell>";
   writeXML(Line);
@@ -269,6 +275,10 @@ std::size_t TXMLSpreadsheetExportEh::styleIndex(const TSpShStyleEh& AStyle) {
     Stored.StyleNum = FStyles.empty() ? 1 : FStyles.back().StyleNum + 1;
     Stored.StyleName = QStringLiteral("s") + IntToStr(Stored.StyleNum);
   }
+  TLine Attribute;
+  if (!Stored.StyleName.isEmpty() && Stored.StyleName != DefaultStyleName)
+    appendAttribute(Attribute, "ss:StyleID", Stored.StyleName);
+  FStyleAttributes.push_back(std::move(Attribute));
   FStyleIndex.emplace(Hash, FStyles.size());
   FStyles.push_back(std::move(Stored));
   return FStyles.size() - 1;
@@ -387,7 +397,7 @@ String TXMLSpreadsheetExportEh::ColorToHexRGB(TColor Color) {
   return Channel(0) + Channel(8) + Channel(16);
 }
 
-void TXMLSpreadsheetExportEh::writeXML(const std::string& Line) {
+void TXMLSpreadsheetExportEh::writeXML(std::string& Line) {
+  Line += LineEnd;
   FXMLStream->WriteBuffer(Line.data(), Int64(Line.size()));
-  FXMLStream->WriteBuffer(LineEnd, 2);
 }

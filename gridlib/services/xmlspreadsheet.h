@@ -132,7 +132,7 @@ private:
   // The style of the row's next cell, remembered from the row before.
   std::size_t cellStyleIndex(const TSpShStyleEh& AStyle);
   // A line of the columns and rows, in UTF-8, ended here.
-  void writeXML(const std::string& Line);
+  void writeXML(std::string& Line);
 
   // Counted in 32 bits: a grid over the whole catalog has more than 65535 rows.
   Cardinal FColCount = 0;
@@ -150,4 +150,10 @@ private:
   std::size_t FCellInRow = 0;
   // A cell's line, its capacity kept from cell to cell.
   std::string FLine;
+  // Each stored style's attribute in a cell (empty for "Default"), in the
+  // order of FStyles.
+  std::vector<std::string> FStyleAttributes;
+  // The last cell type and its data tag's words.
+  String FDataType;
+  std::string FDataTag;
 };

@@ -443,15 +443,16 @@ TDBGridEhExportAsCSV::TDBGridEhExportAsCSV() : FSeparator(DBGridEhCSVSeparator),
 
 const String& TDBGridEhExportAsCSV::quoted(const String& Text) {
   if (FQuoteChar == u'\0') return Text;
-  // One string for every cell: its block stays from cell to cell.
-  FQuoted.resize(0);
-  FQuoted += FQuoteChar;
-  // Most cells hold no quote: they skip the copy that doubling makes.
-  if (Text.contains(FQuoteChar))
-    FQuoted += String(Text).replace(FQuoteChar, String(2, FQuoteChar));
-  else
-    FQuoted += Text;
-  FQuoted += FQuoteChar;
+  // Written in place into one string kept for every cell: appending the
+  // pieces cost more than reading the cell.
+  FQuoted.resize(Text.size() + Text.count(FQuoteChar) + 2);
+  QChar* Out = FQuoted.data();
+  *Out++ = FQuoteChar;
+  for (QChar C : Text) {
+    *Out++ = C;
+    if (C == FQuoteChar) *Out++ = FQuoteChar;
+  }
+  *Out = FQuoteChar;
   return FQuoted;
 }
 

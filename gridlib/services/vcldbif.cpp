@@ -106,33 +106,41 @@ void WriteVCLDBIFValue(TStream* Stream, TColumnEh* Column) {
     Stream->WriteUInt8(vtNoValue);
     return;
   }
+  // A null field reads as an empty text, a zero integer or a zero float:
+  // only such a value needs the null test, which would read the field a
+  // second time.
   const Byte Tag = tagOfType(Field->DataType());
-  if (Tag == vtText || Tag == vtBytes) {
-    // A null field's text is empty: only an empty text needs the null
-    // test, which would read and decode the stored text a second time.
-    const QByteArray Bytes = Field->AsAnsiString().Bytes();
-    if (Bytes.isEmpty() && Field->IsNull())
-      Stream->WriteUInt8(vtNull);
-    else
-      writeBlock(Stream, Tag, Bytes);
-    return;
-  }
-  if (Field->IsNull()) {
-    Stream->WriteUInt8(vtNull);
-    return;
-  }
   switch (Tag) {
-    case vtInteger:
+    case vtText:
+    case vtBytes: {
+      const QByteArray Bytes = Field->AsAnsiString().Bytes();
+      if (Bytes.isEmpty() && Field->IsNull()) break;
+      writeBlock(Stream, Tag, Bytes);
+      return;
+    }
+    case vtInteger: {
+      const Integer Value = Field->AsInteger();
+      if (Value == 0 && Field->IsNull()) break;
       Stream->WriteUInt8(Tag);
-      Stream->WriteInt32(Field->AsInteger());
-      break;
-    case vtFloat:
+      Stream->WriteInt32(Value);
+      return;
+    }
+    case vtFloat: {
+      const double Value = Field->AsFloat();
+      if (Value == 0 && Field->IsNull()) break;
       Stream->WriteUInt8(Tag);
-      Stream->WriteDouble(Field->AsFloat());
-      break;
-    case vtWideText: writeBlock(Stream, Tag, utf16Bytes(Field->AsWideString())); break;
-    default: Stream->WriteUInt8(vtNoValue); break;
+      Stream->WriteDouble(Value);
+      return;
+    }
+    default:
+      if (Field->IsNull()) break;
+      if (Tag == vtWideText)
+        writeBlock(Stream, Tag, utf16Bytes(Field->AsWideString()));
+      else
+        Stream->WriteUInt8(vtNoValue);
+      return;
   }
+  Stream->WriteUInt8(vtNull);
 }
 
 void WriteVCLDBIFEnd(TStream* Stream) { Stream->WriteUInt8(vtEnd); }

@@ -121,7 +121,7 @@ TSpareBlocks& spareBlocks() {
 }
 
 // A block of at least Length bytes, a kept one when one is long enough;
-// Length becomes the block's length.
+// Length becomes the block's length, and the stream's capacity with it.
 void* mapBlock(Int64& Length) {
   if (const TSpareBlocks::TBlock Kept = spareBlocks().take(Length); Kept.Start) {
     Length = Kept.Length;

@@ -148,8 +148,6 @@ protected:
   // valid.  The base's blocks below 2 MB come from the heap, larger ones
   // are mapped in huge pages, and only the base gives them back; a class
   // that keeps its block elsewhere calls Clear in its own destructor.
-  // Mapped blocks given back are kept (a few) for the next streams, which
-  // may then get more capacity than they asked for.
   virtual void* Realloc(Int64& NewCapacity);
 
 private:

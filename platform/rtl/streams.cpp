@@ -3,11 +3,11 @@
 #include "platform/rtl/ansistring.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
+#include "platform/rtl/memoryblocks.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cassert>
 #include <cerrno>
@@ -16,24 +16,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <new>
 #include <stdexcept>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
 // Memory stream capacities grow in steps of this many bytes (a power of 2).
 constexpr Int64 MemoryDelta = 0x2000;
-// A huge page on x86-64.  Memory stream blocks of this capacity or more are
-// mapped in whole huge pages rather than taken from the heap: first writes
-// to fresh 4 KB pages cost up to 8 ms per MB on a loaded virtual machine,
-// against about 0.1 ms in huge pages, and a mapped block grows by moving its
-// pages, never by copying them.
-constexpr Int64 HugePage = Int64(2) << 20;
+// Memory stream blocks of a huge page or more are mapped in whole huge
+// pages rather than taken from the heap: first writes to fresh 4 KB pages
+// cost up to 8 ms per MB on a loaded virtual machine, against about 0.1 ms
+// in huge pages, and a mapped block grows by moving its pages, never by
+// copying them.
+constexpr Int64 HugePage = HugePageSize;
 // CopyFrom moves at most this many bytes per step.
 constexpr Int64 CopyBufferSize = 0xF000;
 // One Read or Write call moves at most this many bytes (Integer counts).
@@ -55,102 +52,6 @@ Int64 roundedCapacity(Int64 NewCapacity, Int64 Size) {
 
 bool isMappedCapacity(Int64 Capacity) { return Capacity >= HugePage; }
 Int64 mappedLength(Int64 Capacity) { return (Capacity + HugePage - 1) & ~(HugePage - 1); }
-
-// Length bytes (a multiple of HugePage) aligned to HugePage, so that the
-// kernel can back them with huge pages; nullptr when they cannot be mapped.
-void* mapFreshBlock(Int64 Length) {
-  const auto Bytes = static_cast<std::size_t>(Length);
-  void* Mapped = ::mmap(nullptr, Bytes + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (Mapped == MAP_FAILED) return nullptr;
-  const auto Start = reinterpret_cast<std::uintptr_t>(Mapped);
-  const std::uintptr_t Aligned = (Start + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
-  if (Aligned > Start) ::munmap(Mapped, Aligned - Start);
-  if (const std::uintptr_t Tail = Start + HugePage - Aligned) ::munmap(reinterpret_cast<void*>(Aligned + Bytes), Tail);
-  void* Block = reinterpret_cast<void*>(Aligned);
-  ::madvise(Block, Bytes, MADV_HUGEPAGE);  // only advice: the block works without huge pages
-  return Block;
-}
-
-// Mapped blocks that streams gave back, kept for the next streams that
-// map one.  The first write to a fresh page costs the kernel's zeroing and,
-// on a virtual machine, the host's backing of it: up to 12 ms per MB was
-// measured for huge pages, most of a large export to memory, where a kept
-// page costs nothing.  Kept pages are marked lazily free, so the kernel may
-// still take them when memory runs short (they then read as zeros, which no
-// stream relies on either way).
-class TSpareBlocks {
-public:
-  struct TBlock {
-    void* Start = nullptr;
-    Int64 Length = 0;
-  };
-
-  // The longest kept block if it holds at least Length bytes: a stream
-  // that takes it has room to grow without moving.
-  TBlock take(Int64 Length) {
-    const std::lock_guard<std::mutex> Guard(FLock);
-    TBlock* Longest = std::max_element(FBlocks.begin(), FBlocks.end(),
-                                       [](const TBlock& A, const TBlock& B) { return A.Length < B.Length; });
-    if (Longest->Length < Length) return {};
-    return std::exchange(*Longest, TBlock());
-  }
-  // Keeps the block in place of the shortest kept one, which is unmapped;
-  // a block shorter than all kept ones is unmapped itself.
-  void keep(void* Start, Int64 Length) {
-    ::madvise(Start, static_cast<std::size_t>(Length), MADV_FREE);
-    TBlock Given{Start, Length};
-    {
-      const std::lock_guard<std::mutex> Guard(FLock);
-      TBlock* Shortest = std::min_element(FBlocks.begin(), FBlocks.end(),
-                                          [](const TBlock& A, const TBlock& B) { return A.Length < B.Length; });
-      if (Shortest->Length < Length) std::swap(*Shortest, Given);
-    }
-    if (Given.Start) ::munmap(Given.Start, static_cast<std::size_t>(Given.Length));
-  }
-
-private:
-  std::mutex FLock;
-  // An export to the clipboard holds four large streams at once.
-  std::array<TBlock, 4> FBlocks;
-};
-
-// Never destroyed: streams may be freed by other static destructors.
-TSpareBlocks& spareBlocks() {
-  static auto* Blocks = new TSpareBlocks();
-  return *Blocks;
-}
-
-// A block of at least Length bytes, a kept one when one is long enough;
-// Length becomes the block's length, and the stream's capacity with it.
-void* mapBlock(Int64& Length) {
-  if (const TSpareBlocks::TBlock Kept = spareBlocks().take(Length); Kept.Start) {
-    Length = Kept.Length;
-    return Kept.Start;
-  }
-  return mapFreshBlock(Length);
-}
-
-void unmapBlock(void* Block, Int64 Length) { spareBlocks().keep(Block, Length); }
-
-// A mapped block of OldLength resized to NewLength (which becomes the new
-// block's length): the old pages move to the start of the new block, their
-// content with them.  nullptr, with the old block intact, when no new block
-// can be had.
-void* remapBlock(void* Old, Int64 OldLength, Int64& NewLength) {
-  if (NewLength == OldLength) return Old;
-  if (NewLength < OldLength) {
-    ::munmap(static_cast<char*>(Old) + NewLength, static_cast<std::size_t>(OldLength - NewLength));
-    return Old;
-  }
-  void* New = mapBlock(NewLength);
-  if (!New) return nullptr;
-  if (::mremap(Old, static_cast<std::size_t>(OldLength), static_cast<std::size_t>(OldLength),
-               MREMAP_MAYMOVE | MREMAP_FIXED, New) == MAP_FAILED) {
-    unmapBlock(New, NewLength);
-    return nullptr;
-  }
-  return New;
-}
 
 UInt64 readLittleEndian(TStream& Stream, int Bytes) {
   Byte Buffer[sizeof(UInt64)];
@@ -380,7 +281,7 @@ void* TMemoryStream::Realloc(Int64& NewCapacity) {
   const bool Mapped = isMappedCapacity(NewCapacity);
   if (WasMapped && Mapped) {
     Int64 Length = mappedLength(NewCapacity);
-    void* Block = remapBlock(Memory(), mappedLength(FCapacity), Length);
+    void* Block = RemapMemoryBlock(Memory(), mappedLength(FCapacity), Length);
     if (Block && Length > mappedLength(NewCapacity)) NewCapacity = Length;  // a kept block, longer
     return Block;
   }
@@ -393,14 +294,14 @@ void* TMemoryStream::Realloc(Int64& NewCapacity) {
   void* Block = nullptr;
   if (NewCapacity > 0) {
     Int64 Length = mappedLength(NewCapacity);
-    Block = Mapped ? mapBlock(Length) : std::malloc(static_cast<size_t>(NewCapacity));
+    Block = Mapped ? MapMemoryBlock(Length) : std::malloc(static_cast<size_t>(NewCapacity));
     if (!Block) return nullptr;
     if (Mapped && Length > mappedLength(NewCapacity)) NewCapacity = Length;  // a kept block, longer
     if (const Int64 Kept = std::min(Size(), NewCapacity); Kept > 0)
       std::memcpy(Block, Memory(), static_cast<size_t>(Kept));
   }
   if (WasMapped)
-    unmapBlock(Memory(), mappedLength(FCapacity));
+    UnmapMemoryBlock(Memory(), mappedLength(FCapacity));
   else
     std::free(Memory());
   return Block;

@@ -12,17 +12,17 @@
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/graphics/metrics.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
 constexpr double TwipsPerInch = 1440;
 // The first code unit RTF cannot carry as a plain character.
 constexpr ushort FirstEscapedCodeUnit = 128;
+// The document's bytes gather in memory and go to the stream in blocks.
+constexpr size_t PendingBlockSize = 65536;
 
 bool hasParent(TDBGridMultiTitleNodeEh* Node) {
   TDBGridMultiTitleNodeEh* Parent = Node->Parent();
@@ -40,31 +40,34 @@ TDBGridMultiTitleNodeEh* leafOf(TCustomDBGridEh* Grid, TColumnEh* Column) {
 // Value in decimal, appended in place: the words of every cell carry
 // several numbers, and a string of their own for each cost more than the
 // rest of the cell.
-void appendDecimal(String& Result, Int64 Value) {
-  char Digits[20];
-  int Count = 0;
-  quint64 Rest = Value < 0 ? 0 - quint64(Value) : quint64(Value);
-  do {
-    Digits[Count++] = char('0' + Rest % 10);
-    Rest /= 10;
-  } while (Rest != 0);
-  if (Value < 0) Result += u'-';
-  while (Count > 0) Result += QLatin1Char(Digits[--Count]);
+void appendDecimal(std::string& Result, Int64 Value) {
+  char Digits[24];
+  const char* End = std::to_chars(Digits, Digits + sizeof Digits, Value).ptr;
+  Result.append(Digits, size_t(End - Digits));
 }
 
-void appendEscapedText(String& Result, const String& Text) {
+void appendEscapedText(std::string& Result, const String& Text) {
+  // Written through a pointer into room for the longest escape of every
+  // unit: appending a char at a time cost more than the cell's words.
+  constexpr size_t LongestEscape = sizeof("\\u65535?") - 1;
+  const size_t Start = Result.size();
+  Result.resize(Start + size_t(Text.size()) * LongestEscape);
+  char* Out = Result.data() + Start;
   for (QChar C : Text) {
-    if (C == u'\\' || C == u'{' || C == u'}') {
-      Result += u'\\';
-      Result += C;
-    } else if (C.unicode() >= FirstEscapedCodeUnit) {
-      Result += QLatin1String("\\u");
-      appendDecimal(Result, C.unicode());
-      Result += u'?';
+    const char16_t Unit = C.unicode();
+    if (Unit == u'\\' || Unit == u'{' || Unit == u'}') {
+      *Out++ = '\\';
+      *Out++ = char(Unit);
+    } else if (Unit >= FirstEscapedCodeUnit) {
+      *Out++ = '\\';
+      *Out++ = 'u';
+      Out = std::to_chars(Out, Out + 5, unsigned(Unit)).ptr;
+      *Out++ = '?';
     } else {
-      Result += C;
+      *Out++ = char(Unit);
     }
   }
+  Result.resize(size_t(Out - Result.data()));
 }
 
 }  // namespace
@@ -130,53 +133,78 @@ TDBGridEhExportAsRTF::TDBGridEhExportAsRTF() = default;
 TDBGridEhExportAsRTF::~TDBGridEhExportAsRTF() = default;
 
 String TDBGridEhExportAsRTF::EscapeRTFText(const String& Text) {
-  String Result;
-  Result.reserve(Text.size());
+  std::string Result;
+  Result.reserve(size_t(Text.size()));
   appendEscapedText(Result, Text);
-  return Result;
+  return String::fromLatin1(Result.data(), qsizetype(Result.size()));
 }
 
 void TDBGridEhExportAsRTF::ExportToStream(TStream* AStream, bool IsExportAll) {
   FCacheStream = std::make_unique<TExportMemoryStreamEh>();
   ColorTblList.clear();
+  FColorIndexes.clear();
   FontTblList.clear();
+  FColumnTwips.clear();
   FPixelsPerInch = 0;
-  const TScopeExit Release([this] { FCacheStream.reset(); });
+  FSpacing = FDBGridEh->Flat() ? "12" : "24";
+  const TScopeExit Release([this] {
+    FCacheStream.reset();
+    FPending.clear();
+  });
   ColorIndex(clBlack);
   ColorIndex(clWhite);
   ColorIndex(clBtnFace);
   TDBGridEhExport::ExportToStream(FCacheStream.get(), IsExportAll);
+  flush();
   // A current cell of an empty dataset writes no document at all.
   if (FCacheStream->Size() == 0) return;
   FStream = AStream;
   PutLine("{\\rtf0\\ansi");
   PutStr("{\\colortbl");
-  for (Integer RGB : ColorTblList)
-    PutStr(QStringLiteral("\\red%1\\green%2\\blue%3;").arg(RGB & 0xFF).arg((RGB >> 8) & 0xFF).arg((RGB >> 16) & 0xFF));
+  for (Integer RGB : ColorTblList) {
+    PutStr("\\red");
+    appendDecimal(FPending, RGB & 0xFF);
+    PutStr("\\green");
+    appendDecimal(FPending, (RGB >> 8) & 0xFF);
+    PutStr("\\blue");
+    appendDecimal(FPending, (RGB >> 16) & 0xFF);
+    PutStr(";");
+  }
   PutLine("}");
   PutStr("{\\fonttbl");
-  for (size_t I = 0; I < FontTblList.size(); ++I) PutStr(QStringLiteral("\\f%1\\fnil %2;").arg(qsizetype(I)).arg(FontTblList[I]));
+  for (size_t I = 0; I < FontTblList.size(); ++I) {
+    PutStr("\\f");
+    appendDecimal(FPending, Int64(I));
+    PutStr("\\fnil ");
+    PutStr(FontTblList[I]);
+    PutStr(";");
+  }
   PutLine("}");
-  if (FCacheStream->Size() > 0) AStream->WriteBuffer(FCacheStream->Memory(), FCacheStream->Size());
+  flush();
+  AStream->WriteBuffer(FCacheStream->Memory(), FCacheStream->Size());
+}
+
+void TDBGridEhExportAsRTF::flush() {
+  if (!FPending.empty()) FStream->WriteBuffer(FPending.data(), Int64(FPending.size()));
+  FPending.clear();
 }
 
 void TDBGridEhExportAsRTF::PutStr(const String& Text) {
   // Control words and escaped texts are ASCII, the same bytes in every ANSI
   // code page: they skip the conversion.  Only a font name may need it.
-  QVarLengthArray<char, 256> Ascii(Text.size());
-  for (qsizetype I = 0; I < Text.size(); ++I) {
-    const char16_t C = Text[I].unicode();
-    if (C >= FirstEscapedCodeUnit) {
+  const qsizetype Start = qsizetype(FPending.size());
+  for (QChar C : Text) {
+    if (C.unicode() >= FirstEscapedCodeUnit) {
+      FPending.resize(size_t(Start));
       const QByteArray Bytes = AnsiString(Text).Bytes();
-      FStream->WriteBuffer(Bytes.constData(), Bytes.size());
+      FPending.append(Bytes.constData(), size_t(Bytes.size()));
       return;
     }
-    Ascii[I] = char(C);
+    FPending += char(C.unicode());
   }
-  if (!Ascii.isEmpty()) FStream->WriteBuffer(Ascii.constData(), Ascii.size());
 }
 
-void TDBGridEhExportAsRTF::PutStr(const char* Text) { FStream->WriteBuffer(Text, Int64(std::strlen(Text))); }
+void TDBGridEhExportAsRTF::PutStr(const char* Text) { FPending += Text; }
 
 void TDBGridEhExportAsRTF::PutLine(const String& Text) {
   PutStr(Text);
@@ -189,11 +217,15 @@ void TDBGridEhExportAsRTF::PutLine(const char* Text) {
 }
 
 Integer TDBGridEhExportAsRTF::ColorIndex(TColor Color) {
+  // A system colour's RGB is looked up: each colour once an export.
+  for (const auto& [Known, Index] : FColorIndexes)
+    if (Known == Color) return Index;
   const Integer RGB = ColorToRGB(Color);
-  const auto Found = std::find(ColorTblList.begin(), ColorTblList.end(), RGB);
-  if (Found != ColorTblList.end()) return Integer(Found - ColorTblList.begin());
-  ColorTblList.push_back(RGB);
-  return Integer(ColorTblList.size() - 1);
+  auto Found = std::find(ColorTblList.begin(), ColorTblList.end(), RGB);
+  if (Found == ColorTblList.end()) Found = ColorTblList.insert(ColorTblList.end(), RGB);
+  const auto Index = Integer(Found - ColorTblList.begin());
+  FColorIndexes.emplace_back(Color, Index);
+  return Index;
 }
 
 Integer TDBGridEhExportAsRTF::FontIndex(const String& Name) {
@@ -203,11 +235,11 @@ Integer TDBGridEhExportAsRTF::FontIndex(const String& Name) {
   return Integer(FontTblList.size() - 1);
 }
 
-String TDBGridEhExportAsRTF::AlignmentToRTF(TAlignment Alignment) {
+const char* TDBGridEhExportAsRTF::AlignmentToRTF(TAlignment Alignment) {
   switch (Alignment) {
-    case taRightJustify: return QStringLiteral("\\qr");
-    case taCenter: return QStringLiteral("\\qc");
-    default: return QStringLiteral("\\ql");
+    case taRightJustify: return "\\qr";
+    case taCenter: return "\\qc";
+    default: return "\\ql";
   }
 }
 
@@ -218,69 +250,83 @@ Integer TDBGridEhExportAsRTF::pixelsPerInch() {
   return FPixelsPerInch;
 }
 
-String TDBGridEhExportAsRTF::spacing() const { return FDBGridEh->Flat() ? QStringLiteral("12") : QStringLiteral("24"); }
+Integer TDBGridEhExportAsRTF::columnTwips(TColumnEh* Column) {
+  // A column's width measures text when it follows its field: once an export.
+  for (const auto& [Known, Twips] : FColumnTwips)
+    if (Known == Column) return Twips;
+  const auto Twips = Integer(std::trunc(double(Column->Width()) / pixelsPerInch() * TwipsPerInch));
+  FColumnTwips.emplace_back(Column, Twips);
+  return Twips;
+}
 
-String TDBGridEhExportAsRTF::multiTitleSpacing() {
+std::string TDBGridEhExportAsRTF::multiTitleSpacing() {
   const double Twips = double(FDBGridEh->VTitleMargin()) / 2 / pixelsPerInch() * TwipsPerInch - 20;
-  return IntToStr(std::abs(Int64(std::trunc(Twips))));
+  std::string Result;
+  appendDecimal(Result, std::abs(Int64(std::trunc(Twips))));
+  return Result;
 }
 
 void TDBGridEhExportAsRTF::PutCellBorders(const TTitleCellSidesEh& Suppressed) {
   const struct {
     bool Off;
-    const char* Word;
-  } Sides[] = {{Suppressed.Left, "\\clbrdrl"},
-               {Suppressed.Top, "\\clbrdrt"},
-               {Suppressed.Bottom, "\\clbrdrb"},
-               {Suppressed.Right, "\\clbrdrr"}};
-  for (const auto& Side : Sides) {
-    if (Side.Off) continue;
-    PutStr(Side.Word);
-    PutStr("\\brdrs");
-    PutLine("\\brdrcf0");
-  }
+    const char* Words;
+  } Sides[] = {{Suppressed.Left, "\\clbrdrl\\brdrs\\brdrcf0\r\n"},
+               {Suppressed.Top, "\\clbrdrt\\brdrs\\brdrcf0\r\n"},
+               {Suppressed.Bottom, "\\clbrdrb\\brdrs\\brdrcf0\r\n"},
+               {Suppressed.Right, "\\clbrdrr\\brdrs\\brdrcf0\r\n"}};
+  for (const auto& Side : Sides)
+    if (!Side.Off) PutStr(Side.Words);
 }
 
 void TDBGridEhExportAsRTF::putCellDefinition(TColumnEh* Column, TColor Background,
                                              const TTitleCellSidesEh& Suppressed) {
   PutCellBorders(Suppressed);
-  PutStr("\\clshdng10000\\clcfpat" + IntToStr(ColorIndex(Background)));
-  FRunningWidth += Integer(std::trunc(double(Column->Width()) / pixelsPerInch() * TwipsPerInch));
-  PutLine("\\cellx" + IntToStr(FRunningWidth));
+  PutStr("\\clshdng10000\\clcfpat");
+  appendDecimal(FPending, ColorIndex(Background));
+  FRunningWidth += columnTwips(Column);
+  PutStr("\\cellx");
+  appendDecimal(FPending, FRunningWidth);
+  PutStr("\r\n");
 }
 
 void TDBGridEhExportAsRTF::putRowStart() {
-  PutStr("\\trowd");
-  PutLine("\\trgaph40");
+  PutLine("\\trowd\\trgaph40");
   FRunningWidth = 0;
 }
 
-void TDBGridEhExportAsRTF::PutFontAndText(TFont* Font, const String& Text, TColor Background) {
-  String Words;
-  Words.reserve(48 + Text.size());
-  Words += QLatin1String("\\fs");
-  appendDecimal(Words, Font->Size() * 2);
-  const TFontStyles Style = Font->Style();
-  if (Style.Contains(fsBold)) Words += QLatin1String("\\b");
-  if (Style.Contains(fsItalic)) Words += QLatin1String("\\i");
-  if (Style.Contains(fsStrikeOut)) Words += QLatin1String("\\strike");
-  if (Style.Contains(fsUnderline)) Words += QLatin1String("\\ul");
-  Words += QLatin1String("\\f");
-  appendDecimal(Words, FontIndex(Font->Name()));
-  Words += QLatin1String("\\cf");
-  appendDecimal(Words, ColorIndex(Font->Color()));
-  Words += QLatin1String("\\cb");
-  appendDecimal(Words, ColorIndex(Background));
-  Words += u' ';
-  appendEscapedText(Words, Text);
-  PutStr(Words);
+void TDBGridEhExportAsRTF::putRowEnd() {
+  PutLine("\\pard\\intbl\\row}");
+  if (FPending.size() >= PendingBlockSize) flush();
 }
 
-void TDBGridEhExportAsRTF::putCell(TAlignment Alignment, const String& Spacing, TFont* Font, const String& Text,
-                                   TColor Background) {
-  String Start = "\\pard\\intbl{" + AlignmentToRTF(Alignment);
-  if (!Spacing.isEmpty()) Start += "\\sb" + Spacing + "\\sa" + Spacing;
-  PutStr(Start);
+void TDBGridEhExportAsRTF::PutFontAndText(TFont* Font, const String& Text, TColor Background) {
+  PutStr("\\fs");
+  appendDecimal(FPending, Font->Size() * 2);
+  const TFontStyles Style = Font->Style();
+  if (Style.Contains(fsBold)) PutStr("\\b");
+  if (Style.Contains(fsItalic)) PutStr("\\i");
+  if (Style.Contains(fsStrikeOut)) PutStr("\\strike");
+  if (Style.Contains(fsUnderline)) PutStr("\\ul");
+  PutStr("\\f");
+  appendDecimal(FPending, FontIndex(Font->Name()));
+  PutStr("\\cf");
+  appendDecimal(FPending, ColorIndex(Font->Color()));
+  PutStr("\\cb");
+  appendDecimal(FPending, ColorIndex(Background));
+  PutStr(" ");
+  appendEscapedText(FPending, Text);
+}
+
+void TDBGridEhExportAsRTF::putCell(TAlignment Alignment, const std::string& Spacing, TFont* Font,
+                                   const String& Text, TColor Background) {
+  PutStr("\\pard\\intbl{");
+  PutStr(AlignmentToRTF(Alignment));
+  if (!Spacing.empty()) {
+    PutStr("\\sb");
+    FPending += Spacing;
+    PutStr("\\sa");
+    FPending += Spacing;
+  }
   PutFontAndText(Font, Text, Background);
   PutLine("\\cell}");
 }
@@ -292,11 +338,11 @@ void TDBGridEhExportAsRTF::EmitDataRow(const TColumnsEhList& ColumnsList) {
   for (TColumnEh* Column : ColumnsList) putCellDefinition(Column, dataCellBackground(Column), {});
   PutLine("{\\trrh0");
   TDBGridEhExport::EmitDataRow(ColumnsList);
-  PutLine("\\pard\\intbl\\row}");
+  putRowEnd();
 }
 
 void TDBGridEhExportAsRTF::EmitDataCell(TColumnEh*, TColCellParamsEh* CellParams) {
-  putCell(CellParams->Alignment, spacing(), CellParams->Font, CellParams->Text, CellParams->Background);
+  putCell(CellParams->Alignment, FSpacing, CellParams->Font, CellParams->Text, CellParams->Background);
 }
 
 void TDBGridEhExportAsRTF::EmitFooterRow(const TColumnsEhList& ColumnsList, Integer FooterNo) {
@@ -310,12 +356,12 @@ void TDBGridEhExportAsRTF::EmitFooterRow(const TColumnsEhList& ColumnsList, Inte
   }
   PutLine("{\\trrh0");
   TDBGridEhExport::EmitFooterRow(ColumnsList, FooterNo);
-  PutLine("\\pard\\intbl\\row}");
+  putRowEnd();
 }
 
 void TDBGridEhExportAsRTF::EmitFooterCell(Integer, Integer, TColumnEh*, TFont* AFont, TColor Background,
                                           TAlignment Alignment, const String& Text) {
-  putCell(Alignment, spacing(), AFont, Text, Background);
+  putCell(Alignment, FSpacing, AFont, Text, Background);
 }
 
 void TDBGridEhExportAsRTF::EmitTitleRow(const TColumnsEhList& ColumnsList) {
@@ -327,9 +373,9 @@ void TDBGridEhExportAsRTF::EmitTitleRow(const TColumnsEhList& ColumnsList) {
   for (TColumnEh* Column : ColumnsList) putCellDefinition(Column, Column->Title()->Color(), {});
   PutLine("{\\trrh0");
   for (TColumnEh* Column : ColumnsList)
-    putCell(Column->Title()->Alignment(), spacing(), Column->Title()->Font(), Column->Title()->Caption(),
+    putCell(Column->Title()->Alignment(), FSpacing, Column->Title()->Font(), Column->Title()->Caption(),
             Column->Title()->Color());
-  PutLine("\\pard\\intbl\\row}");
+  putRowEnd();
 }
 
 void TDBGridEhExportAsRTF::putMultiTitleRows(const TColumnsEhList& Columns) {
@@ -348,8 +394,8 @@ void TDBGridEhExportAsRTF::putMultiTitleRows(const TColumnsEhList& Columns) {
       TDBGridMultiTitleNodeEh* Node = Levels[size_t(Level)][C];
       TFont* Font = Leaves ? Columns[C]->Title()->Font() : FDBGridEh->TitleFont();
       const TColor Background = Leaves ? Columns[C]->Title()->Color() : FDBGridEh->FixedColor();
-      putCell(taCenter, Node ? multiTitleSpacing() : String(), Font, Node ? Node->Text() : String(), Background);
+      putCell(taCenter, Node ? multiTitleSpacing() : std::string(), Font, Node ? Node->Text() : String(), Background);
     }
-    PutLine("\\pard\\intbl\\row}");
+    putRowEnd();
   }
 }

@@ -21,6 +21,8 @@
 #include "gridlib/services/gridexport.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 class TDBGridMultiTitleNodeEh;
@@ -79,29 +81,40 @@ public:
   static String EscapeRTFText(const String& Text);
 
 private:
+  // The Put operations gather the bytes; flush hands them to FStream.
   void PutStr(const String& Text);
   // ASCII text, written as it is.
   void PutStr(const char* Text);
   void PutLine(const String& Text);
   void PutLine(const char* Text);
+  void flush();
   Integer ColorIndex(TColor Color);
   Integer FontIndex(const String& Name);
-  static String AlignmentToRTF(TAlignment Alignment);
+  static const char* AlignmentToRTF(TAlignment Alignment);
   void PutCellBorders(const TTitleCellSidesEh& Suppressed);
   void PutFontAndText(TFont* Font, const String& Text, TColor Background);
   // One cell definition: borders, shading, right edge.
   void putCellDefinition(TColumnEh* Column, TColor Background, const TTitleCellSidesEh& Suppressed);
   void putRowStart();
-  void putCell(TAlignment Alignment, const String& Spacing, TFont* Font, const String& Text, TColor Background);
+  void putRowEnd();
+  void putCell(TAlignment Alignment, const std::string& Spacing, TFont* Font, const String& Text,
+               TColor Background);
   void putMultiTitleRows(const TColumnsEhList& Columns);
-  String spacing() const;
-  String multiTitleSpacing();
+  std::string multiTitleSpacing();
   Integer pixelsPerInch();
+  Integer columnTwips(TColumnEh* Column);
 
   std::unique_ptr<TExportMemoryStreamEh> FCacheStream;
   // RGB values in colour-number order (the key of a colour is its RGB).
   std::vector<Integer> ColorTblList;
+  // The colours asked for in this export with their numbers.
+  std::vector<std::pair<TColor, Integer>> FColorIndexes;
   std::vector<String> FontTblList;
   Integer FRunningWidth = 0;
   Integer FPixelsPerInch = 0;
+  // The export's data and footer cell spacing in twips, by the grid's Flat.
+  std::string FSpacing;
+  // Each exported column's width in twips, as first asked in this export.
+  std::vector<std::pair<TColumnEh*, Integer>> FColumnTwips;
+  std::string FPending;
 };

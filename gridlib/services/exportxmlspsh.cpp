@@ -133,9 +133,18 @@ void TDBGridEhExportAsXMLSpreadsheet::EmitDataCell(TColumnEh* Column, TColCellPa
   String Value = CellParams->Text;
   String Type = StringType;
   TField* Field = Column->Field();
+  // The field's value, read once for the null test and the cell: reading
+  // it for each cost a second fetch and decoding of every value.  A blob's
+  // value is its bytes: its null test alone reads less.
+  Variant V;
+  const auto isNull = [Field, &V] {
+    if (isBinaryType(Field->DataType())) return Field->IsNull();
+    V = Field->Value();
+    return VarIsNull(V);
+  };
   if (!Field || Field->OnGetText() || Column->GetBarType() == ctKeyPickList) {
     if (Field && Field->OnGetText()) Value = Field->Text();
-  } else if (Field->IsNull()) {
+  } else if (isNull()) {
     Value.clear();
   } else if (FOptions.Contains(xmlssDataAsEditTextEh)) {
     Value = Field->Text();
@@ -147,9 +156,9 @@ void TDBGridEhExportAsXMLSpreadsheet::EmitDataCell(TColumnEh* Column, TColCellPa
   } else if (isBinaryType(Field->DataType())) {
     Value.clear();
   } else if (isNumberType(Field->DataType())) {
-    Value = VarToStr(Field->Value());
+    Value = VarToStr(V);
     if (isPlainNumberFormat(Column->DisplayFormat())) Type = NumberType;
-  } else if (const Variant V = Field->Value(); VarType(V) == varDate) {
+  } else if (VarType(V) == varDate) {
     Value = isoDateTime(Field->AsDateTime());
     Type = DateTimeType;
     Style.SpShNumberFormat = QStringLiteral("Short Date");

@@ -27,6 +27,8 @@ namespace {
 // The accumulators count ten-thousandths of a unit.
 constexpr Int64 FooterValueScale = 10000;
 const String CRLF = QStringLiteral("\r\n");
+// The text builder is encoded whenever it holds this many code units.
+constexpr qsizetype TextBlockSize = 16384;
 const String TAB = QStringLiteral("\t");
 
 struct TFontDeleter {
@@ -38,6 +40,10 @@ TFontHolder copyOfFont(TFont* Source) {
   TFontHolder Font(new TFont());
   Font->Assign(Source);
   return Font;
+}
+
+void writeBytes(TStream* Stream, const TBytes& Bytes) {
+  if (!Bytes.empty()) Stream->WriteBuffer(Bytes.data(), Int64(Bytes.size()));
 }
 
 bool isIntegerFieldType(TFieldType T) { return T == ftSmallint || T == ftInteger || T == ftWord || T == ftAutoInc; }
@@ -257,7 +263,9 @@ void TDBGridEhExport::EmitDataRow(const TColumnsEhList& ColumnsList) {
     Params->Font = Font.get();
     Params->Background = Column->Color();
     Params->Alignment = Column->Alignment();
-    Params->ImageIndex = Column->GetImageIndex();
+    // Only a column that shows images, or its own cell event, looks at the
+    // index; it costs a second reading of a numeric field's value.
+    Params->ImageIndex = Column->ImageList() || Column->OnGetCellParams() ? Column->GetImageIndex() : -1;
     Params->Text = Column->DisplayText();
     // as the painter fills it: the state costs a second decoding of the
     // field's text, and only a check box shows it
@@ -291,19 +299,40 @@ void TDBGridEhExport::ExportToFile(const String& FileName, bool IsExportAll) {
 // ---------------------------------------------------------------------------
 // TDBGridEhExportAsText
 
+TDBGridEhExportAsText::TDBGridEhExportAsText() = default;
+TDBGridEhExportAsText::~TDBGridEhExportAsText() = default;
+
 void TDBGridEhExportAsText::ExportToStream(TStream* AStream, bool IsExportAll) {
   FirstRec = true;
   FStringBuilder.clear();
+  FExportEncoding = FEncoding ? FEncoding : TEncoding::ANSI();
+  FEncoded = std::make_unique<TMemoryStream>();
+  const TScopeExit Release([this] {
+    FStringBuilder.clear();
+    FEncoded.reset();
+  });
   TDBGridEhExport::ExportToStream(nullptr, IsExportAll);
   FStream = AStream;
-  TEncoding* Encoding = FEncoding ? FEncoding : TEncoding::ANSI();
-  if (FWriteBOM) {
-    const TBytes Preamble = Encoding->GetPreamble();
-    if (!Preamble.empty()) AStream->WriteBuffer(Preamble.data(), Preamble.size());
-  }
-  const TBytes Bytes = Encoding->GetBytes(FStringBuilder);
-  if (!Bytes.empty()) AStream->WriteBuffer(Bytes.data(), Bytes.size());
-  FStringBuilder.clear();
+  encodeBuilder();
+  // A high surrogate at the very end has no pair to wait for.
+  if (!FStringBuilder.isEmpty()) writeBytes(FEncoded.get(), FExportEncoding->GetBytes(FStringBuilder));
+  if (FWriteBOM) writeBytes(AStream, FExportEncoding->GetPreamble());
+  if (FEncoded->Size() > 0) AStream->WriteBuffer(FEncoded->Memory(), FEncoded->Size());
+}
+
+void TDBGridEhExportAsText::AppendText(const String& Text) {
+  FStringBuilder += Text;
+  if (FStringBuilder.size() >= TextBlockSize) encodeBuilder();
+}
+
+void TDBGridEhExportAsText::encodeBuilder() {
+  qsizetype Count = FStringBuilder.size();
+  if (Count > 0 && FStringBuilder[Count - 1].isHighSurrogate()) --Count;
+  if (Count == 0) return;
+  writeBytes(FEncoded.get(),
+             FExportEncoding->GetBytes(Count == FStringBuilder.size() ? FStringBuilder : FStringBuilder.left(Count)));
+  // remove keeps the builder's block for the next text
+  FStringBuilder.remove(0, Count);
 }
 
 void TDBGridEhExportAsText::EmitRowBreak() {
@@ -355,8 +384,7 @@ void TDBGridEhExportAsText::EmitFooterCell(Integer, Integer, TColumnEh*, TFont*,
 // TDBGridEhExportAsUnicodeText
 
 void TDBGridEhExportAsUnicodeText::writeText(const String& Text) {
-  const TBytes Bytes = TEncoding::Unicode()->GetBytes(Text);
-  if (!Bytes.empty()) FStream->WriteBuffer(Bytes.data(), Bytes.size());
+  writeBytes(FStream, TEncoding::Unicode()->GetBytes(Text));
 }
 
 void TDBGridEhExportAsUnicodeText::ExportToStream(TStream* AStream, bool IsExportAll) {
@@ -413,32 +441,38 @@ void TDBGridEhExportAsUnicodeText::EmitFooterCell(Integer, Integer, TColumnEh*, 
 
 TDBGridEhExportAsCSV::TDBGridEhExportAsCSV() : FSeparator(DBGridEhCSVSeparator), FQuoteChar(DBGridEhCSVQuoteChar) {}
 
-String TDBGridEhExportAsCSV::quoted(const String& Text) const {
+const String& TDBGridEhExportAsCSV::quoted(const String& Text) {
   if (FQuoteChar == u'\0') return Text;
-  String Result;
-  Result.reserve(Text.size() + 2);
-  Result += FQuoteChar;
-  // Most cells hold no quote: they skip the copy that doubling makes.
-  if (Text.contains(FQuoteChar))
-    Result += String(Text).replace(FQuoteChar, String(2, FQuoteChar));
-  else
-    Result += Text;
-  Result += FQuoteChar;
-  return Result;
+  // Written in place into one string kept for every cell: appending the
+  // pieces cost more than reading the cell.
+  FQuoted.resize(Text.size() + Text.count(FQuoteChar) + 2);
+  QChar* Out = FQuoted.data();
+  *Out++ = FQuoteChar;
+  for (QChar C : Text) {
+    *Out++ = C;
+    if (C == FQuoteChar) *Out++ = FQuoteChar;
+  }
+  *Out = FQuoteChar;
+  return FQuoted;
 }
 
 void TDBGridEhExportAsCSV::EmitCellBreak() {
   if (FirstCell || FSeparator == u'\0')
     FirstCell = false;
   else
-    AppendText(String(FSeparator));
+    AppendText(separatorText());
+}
+
+const String& TDBGridEhExportAsCSV::separatorText() {
+  if (FSeparatorText.size() != 1 || FSeparatorText[0] != FSeparator) FSeparatorText = String(FSeparator);
+  return FSeparatorText;
 }
 
 void TDBGridEhExportAsCSV::EmitTitleRow(const TColumnsEhList& ColumnsList) {
   EmitRowBreak();
   for (size_t I = 0; I < ColumnsList.size(); ++I) {
     AppendText(quoted(ColumnsList[I]->Title()->Caption()));
-    if (I + 1 < ColumnsList.size() && FSeparator != u'\0') AppendText(String(FSeparator));
+    if (I + 1 < ColumnsList.size() && FSeparator != u'\0') AppendText(separatorText());
   }
 }
 

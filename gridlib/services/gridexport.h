@@ -28,6 +28,7 @@
 #include "gridlib/dbgrid/dbgridselection.h"
 #include "platform/rtl/alignment.h"
 
+#include <memory>
 #include <vector>
 
 class TColCellParamsEh;
@@ -37,6 +38,7 @@ class TDataSet;
 class TEncoding;
 class TField;
 class TFont;
+class TMemoryStream;
 class TStream;
 
 // Running sum and count footers: signed counts of ten-thousandths, so a sum
@@ -110,11 +112,14 @@ using TDBGridEhExportClass = TClass;
 
 // ANSI text (or Encoding): cells separated by TAB, rows by CR LF, nothing
 // quoted.  The text is held until the end, so a failing export writes
-// nothing.
+// nothing; it is held encoded, the builder passing on each block it fills,
+// so that a large export neither keeps twice its text in UTF-16 nor
+// encodes it all in one piece at the end.
 class TDBGridEhExportAsText : public TDBGridEhExport {
   RTL_CLASS(TDBGridEhExportAsText, TDBGridEhExport)
 public:
-  TDBGridEhExportAsText() = default;
+  TDBGridEhExportAsText();
+  ~TDBGridEhExportAsText() override;
 
   bool WriteBOM() const { return FWriteBOM; }
   void SetWriteBOM(bool Value) { FWriteBOM = Value; }
@@ -134,16 +139,23 @@ public:
   // introduced virtuals, in slot order
   virtual void EmitRowBreak();
   virtual void EmitCellBreak();
-  virtual void AppendText(const String& Text) { FStringBuilder += Text; }
+  virtual void AppendText(const String& Text);
 
 protected:
   bool FirstRec = true;
   bool FirstCell = true;
 
 private:
+  // Encodes the builder's text into FEncoded, but for a trailing high
+  // surrogate, which waits for its pair.
+  void encodeBuilder();
+
   bool FWriteBOM = false;
   TEncoding* FEncoding = nullptr;
   String FStringBuilder;
+  // The encoding of the export under way and the text encoded so far.
+  TEncoding* FExportEncoding = nullptr;
+  std::unique_ptr<TMemoryStream> FEncoded;
 };
 
 // The text format's layout in UTF-16LE, without byte-order mark, written to
@@ -198,10 +210,15 @@ public:
   void EmitCellBreak() override;
 
 private:
-  String quoted(const String& Text) const;
+  // Text quoted, in a string kept for the next cell.
+  const String& quoted(const String& Text);
+  // The separator as a text, made once rather than for every cell.
+  const String& separatorText();
 
   Char FSeparator;
   Char FQuoteChar;
+  String FQuoted;
+  String FSeparatorText;
 };
 
 // The text a text format writes for a data cell: the edit text of a numeric

@@ -106,25 +106,41 @@ void WriteVCLDBIFValue(TStream* Stream, TColumnEh* Column) {
     Stream->WriteUInt8(vtNoValue);
     return;
   }
-  if (Field->IsNull()) {
-    Stream->WriteUInt8(vtNull);
-    return;
-  }
+  // A null field reads as an empty text, a zero integer or a zero float:
+  // only such a value needs the null test, which would read the field a
+  // second time.
   const Byte Tag = tagOfType(Field->DataType());
   switch (Tag) {
-    case vtInteger:
-      Stream->WriteUInt8(Tag);
-      Stream->WriteInt32(Field->AsInteger());
-      break;
-    case vtFloat:
-      Stream->WriteUInt8(Tag);
-      Stream->WriteDouble(Field->AsFloat());
-      break;
     case vtText:
-    case vtBytes: writeBlock(Stream, Tag, Field->AsAnsiString().Bytes()); break;
-    case vtWideText: writeBlock(Stream, Tag, utf16Bytes(Field->AsWideString())); break;
-    default: Stream->WriteUInt8(vtNoValue); break;
+    case vtBytes: {
+      const QByteArray Bytes = Field->AsAnsiString().Bytes();
+      if (Bytes.isEmpty() && Field->IsNull()) break;
+      writeBlock(Stream, Tag, Bytes);
+      return;
+    }
+    case vtInteger: {
+      const Integer Value = Field->AsInteger();
+      if (Value == 0 && Field->IsNull()) break;
+      Stream->WriteUInt8(Tag);
+      Stream->WriteInt32(Value);
+      return;
+    }
+    case vtFloat: {
+      const double Value = Field->AsFloat();
+      if (Value == 0 && Field->IsNull()) break;
+      Stream->WriteUInt8(Tag);
+      Stream->WriteDouble(Value);
+      return;
+    }
+    default:
+      if (Field->IsNull()) break;
+      if (Tag == vtWideText)
+        writeBlock(Stream, Tag, utf16Bytes(Field->AsWideString()));
+      else
+        Stream->WriteUInt8(vtNoValue);
+      return;
   }
+  Stream->WriteUInt8(vtNull);
 }
 
 void WriteVCLDBIFEnd(TStream* Stream) { Stream->WriteUInt8(vtEnd); }

@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <charconv>
+
 namespace {
 
 const String DefaultStyleName = QStringLiteral("Default");
@@ -18,6 +20,9 @@ constexpr char16_t Blank = u' ';
 constexpr char16_t ReplacementCharacter = u'\xFFFD';
 
 const char* const LineEnd = "\r\n";
+// The cells of a row whose styles are remembered for the next row.
+constexpr std::size_t MaxRememberedCells = 1024;
+constexpr std::size_t NoStyle = std::size_t(-1);
 
 // The namespaces the format publishes, in the roles of the workbook tag.
 const char* const SpreadsheetNamespace = "urn:schemas-microsoft-com:office:spreadsheet";
@@ -30,69 +35,85 @@ bool isForbiddenInXML(char16_t C) {
   return (C < 0x20 && C != u'\t' && C != u'\n' && C != u'\r') || C == 0xFFFE || C == 0xFFFF;
 }
 
-// True when the character at I of Text starts or ends a surrogate pair.
-bool isPairedSurrogate(const String& Text, qsizetype I) {
-  const char16_t C = Text[I].unicode();
-  if (QChar::isHighSurrogate(C)) return I + 1 < Text.size() && Text[I + 1].isLowSurrogate();
-  return I > 0 && Text[I - 1].isHighSurrogate();
-}
+// A document line in UTF-8.  Lines are assembled as bytes: a cell's line
+// built as text and converted cost more than the rest of the cell.
+using TLine = std::string;
 
-bool needsEscape(const String& Text, qsizetype I, bool Attribute) {
-  const char16_t C = Text[I].unicode();
-  if (C == u'&' || C == u'<' || C == u'>' || (Attribute && C == u'"')) return true;
-  if (isForbiddenInXML(C)) return true;
-  return QChar::isSurrogate(C) && !isPairedSurrogate(Text, I);
-}
-
-// Text made safe for XML content, or for an attribute value in double quotes.
-String escapeXML(const String& Text, bool Attribute) {
-  qsizetype First = 0;
-  while (First < Text.size() && !needsEscape(Text, First, Attribute)) ++First;
-  if (First == Text.size()) return Text;
-
-  String Result = Text.left(First);
-  Result.reserve(Text.size() + 16);
-  for (qsizetype I = First; I < Text.size(); ++I) {
-    const char16_t C = Text[I].unicode();
-    if (!needsEscape(Text, I, Attribute))
-      Result += QChar(C);
-    else if (C == u'&')
-      Result += QLatin1String("&amp;");
+// Appends Text in UTF-8 made safe for XML content, or for an attribute
+// value in double quotes.  Written through a pointer into room for the
+// longest form of every unit ("&quot;").
+void appendEscaped(TLine& Line, const String& Text, bool Attribute) {
+  constexpr size_t LongestUnit = sizeof("&quot;") - 1;
+  const size_t Start = Line.size();
+  Line.resize(Start + size_t(Text.size()) * LongestUnit);
+  char* Out = Line.data() + Start;
+  const auto put = [&Out](const char* Bytes) {
+    while (*Bytes) *Out++ = *Bytes++;
+  };
+  // constData, not utf16: that copies a literal to end it with a zero
+  const auto* Units = reinterpret_cast<const char16_t*>(Text.constData());
+  const qsizetype Count = Text.size();
+  for (qsizetype I = 0; I < Count; ++I) {
+    const char16_t C = Units[I];
+    if (C == u'&')
+      put("&amp;");
     else if (C == u'<')
-      Result += QLatin1String("&lt;");
+      put("&lt;");
     else if (C == u'>')
-      Result += QLatin1String("&gt;");
-    else if (C == u'"')
-      Result += QLatin1String("&quot;");
-    else if (QChar::isSurrogate(C))
-      Result += QChar(ReplacementCharacter);
-    else
-      Result += QChar(Blank);
+      put("&gt;");
+    else if (Attribute && C == u'"')
+      put("&quot;");
+    else if (isForbiddenInXML(C))
+      *Out++ = char(Blank);
+    else if (C < 0x80) {
+      *Out++ = char(C);
+    } else if (C < 0x800) {
+      *Out++ = char(0xC0 | (C >> 6));
+      *Out++ = char(0x80 | (C & 0x3F));
+    } else if (QChar::isHighSurrogate(C) && I + 1 < Count && QChar::isLowSurrogate(Units[I + 1])) {
+      const char32_t Code = QChar::surrogateToUcs4(C, Units[++I]);
+      *Out++ = char(0xF0 | (Code >> 18));
+      *Out++ = char(0x80 | ((Code >> 12) & 0x3F));
+      *Out++ = char(0x80 | ((Code >> 6) & 0x3F));
+      *Out++ = char(0x80 | (Code & 0x3F));
+    } else {
+      // a lone surrogate has no UTF-8 form: the replacement character
+      const char16_t Unit = QChar::isSurrogate(C) ? ReplacementCharacter : C;
+      *Out++ = char(0xE0 | (Unit >> 12));
+      *Out++ = char(0x80 | ((Unit >> 6) & 0x3F));
+      *Out++ = char(0x80 | (Unit & 0x3F));
+    }
   }
-  return Result;
+  Line.resize(size_t(Out - Line.data()));
 }
 
 // One space, the name, "=" and the value in double quotes.
-void appendAttribute(String& Line, const char* Name, const String& Value) {
-  Line += u' ';
-  Line += QLatin1String(Name);
-  Line += QLatin1String("=\"");
-  Line += escapeXML(Value, /*Attribute=*/true);
-  Line += u'"';
+void appendAttribute(TLine& Line, const char* Name, const String& Value) {
+  Line += ' ';
+  Line += Name;
+  Line += "=\"";
+  appendEscaped(Line, Value, /*Attribute=*/true);
+  Line += '"';
 }
 
-void appendAttribute(String& Line, const char* Name, Int64 Value) { appendAttribute(Line, Name, IntToStr(Value)); }
+void appendAttribute(TLine& Line, const char* Name, Int64 Value) {
+  char Digits[24];
+  const char* End = std::to_chars(Digits, Digits + sizeof Digits, Value).ptr;
+  Line += ' ';
+  Line += Name;
+  Line += "=\"";
+  Line.append(Digits, size_t(End - Digits));
+  Line += '"';
+}
 
-void appendAttribute(String& Line, const char* Name, const char* Value) {
+void appendAttribute(TLine& Line, const char* Name, const char* Value) {
   appendAttribute(Line, Name, QString::fromLatin1(Value));
 }
 
-void writeLine(TStream* Stream, const String& Line) {
-  const QByteArray Bytes = (Line + QLatin1String(LineEnd)).toUtf8();
-  Stream->WriteBuffer(Bytes.constData(), Bytes.size());
+void writeLine(TStream* Stream, TLine Line) {
+  Line += LineEnd;
+  Stream->WriteBuffer(Line.data(), Int64(Line.size()));
 }
-
-void writeLine(TStream* Stream, const char* Line) { writeLine(Stream, QString::fromLatin1(Line)); }
 
 template <class T>
 void hashCombine(std::size_t& Seed, const T& Value) {
@@ -177,34 +198,45 @@ void TXMLSpreadsheetExportEh::SetFont(TSpShStyleEh& AStyle, TFont* Font) {
 }
 
 void TXMLSpreadsheetExportEh::AddColumn(Integer ColumnWidth) {
-  String Line = QStringLiteral("    <Column");
+  TLine Line = "    <Column";
   appendAttribute(Line, "ss:Width", FloatToStrPointEh(ColumnWidth * PointsPerInch / PixelsPerInch));
   appendAttribute(Line, "ss:AutoFitWidth", "0");
-  Line += QLatin1String("/>");
+  Line += "/>";
   writeXML(Line);
   ++FColCount;
 }
 
-void TXMLSpreadsheetExportEh::BeginRow() { writeXML(QStringLiteral("    <Row>")); }
+void TXMLSpreadsheetExportEh::BeginRow() {
+  FLine = "    <Row>";
+  writeXML(FLine);
+  FCellInRow = 0;
+}
 
 void TXMLSpreadsheetExportEh::EndRow() {
-  writeXML(QStringLiteral("    </Row>"));
+  FLine = "    </Row>";
+  writeXML(FLine);
   ++FRowCount;
 }
 
 void TXMLSpreadsheetExportEh::AddCell(const TSpShStyleEh& AStyle, const String& ColIndex, const String& CellType,
                                       const String& CellValue) {
-  const String StyleID = GetStyleID(AStyle);
-  String Line = QStringLiteral("      <Cell");
+  const std::size_t Style = cellStyleIndex(AStyle);
+  TLine& Line = FLine;
+  Line = "      <Cell";
   if (!ColIndex.isEmpty()) appendAttribute(Line, "ss:Index", ColIndex);
-  if (!StyleID.isEmpty() && StyleID != DefaultStyleName) appendAttribute(Line, "ss:StyleID", StyleID);
+  Line += FStyleAttributes[Style];
   if (AStyle.MergeCells.ColSpan > 0) appendAttribute(Line, "ss:MergeAcross", AStyle.MergeCells.ColSpan);
   if (AStyle.MergeCells.RowSpan > 0) appendAttribute(Line, "ss:MergeDown", AStyle.MergeCells.RowSpan);
-  Line += QLatin1String("><Data");
-  appendAttribute(Line, "ss:Type", CellType);
-  Line += u'>';
-  Line += EscapeXMLText(CellValue);
-  Line += QLatin1String("</Data></Cell>");
+  // The cells of a document have few types: the last one's words are kept.
+  if (FDataTag.empty() || CellType != FDataType) {
+    FDataType = CellType;
+    FDataTag = "><Data";
+    appendAttribute(FDataTag, "ss:Type", CellType);
+    FDataTag += '>';
+  }
+  Line += FDataTag;
+  appendEscaped(Line, CellValue, /*Attribute=*/false);
+  Line += "</Data></Cell>";
   writeXML(Line);
 }
 
@@ -213,15 +245,15 @@ void TXMLSpreadsheetExportEh::ExportToStream(TStream* AStream) {
   WriteWorkbookHeader(&Head);
   WriteStyles(&Head);
 
-  String Worksheet = QStringLiteral("  <Worksheet");
+  TLine Worksheet = "  <Worksheet";
   appendAttribute(Worksheet, "ss:Name", "Sheet1");
-  writeLine(&Head, Worksheet + u'>');
-  String Table = QStringLiteral("  <Table");
+  writeLine(&Head, Worksheet + '>');
+  TLine Table = "  <Table";
   appendAttribute(Table, "ss:ExpandedColumnCount", FColCount);
   appendAttribute(Table, "ss:ExpandedRowCount", FRowCount);
   appendAttribute(Table, "x:FullColumns", "1");
   appendAttribute(Table, "x:FullRows", "1");
-  writeLine(&Head, Table + u'>');
+  writeLine(&Head, Table + '>');
   WriteMemoryInBlocksEh(AStream, &Head);
 
   WriteMemoryInBlocksEh(AStream, FXMLStream.get());
@@ -230,20 +262,37 @@ void TXMLSpreadsheetExportEh::ExportToStream(TStream* AStream) {
   writeLine(AStream, "</Workbook>");
 }
 
-String TXMLSpreadsheetExportEh::GetStyleID(const TSpShStyleEh& AStyle) {
+String TXMLSpreadsheetExportEh::GetStyleID(const TSpShStyleEh& AStyle) { return FStyles[styleIndex(AStyle)].StyleName; }
+
+std::size_t TXMLSpreadsheetExportEh::styleIndex(const TSpShStyleEh& AStyle) {
   const std::size_t Hash = styleHash(AStyle);
   const auto [First, Last] = FStyleIndex.equal_range(Hash);
   for (auto It = First; It != Last; ++It)
-    if (StylesEqual(FStyles[It->second], AStyle)) return FStyles[It->second].StyleName;
+    if (StylesEqual(FStyles[It->second], AStyle)) return It->second;
 
   TSpShStyleEh Stored = AStyle;
   if (Stored.StyleNum == 0) {
     Stored.StyleNum = FStyles.empty() ? 1 : FStyles.back().StyleNum + 1;
     Stored.StyleName = QStringLiteral("s") + IntToStr(Stored.StyleNum);
   }
+  TLine Attribute;
+  if (!Stored.StyleName.isEmpty() && Stored.StyleName != DefaultStyleName)
+    appendAttribute(Attribute, "ss:StyleID", Stored.StyleName);
+  FStyleAttributes.push_back(std::move(Attribute));
   FStyleIndex.emplace(Hash, FStyles.size());
   FStyles.push_back(std::move(Stored));
-  return FStyles.back().StyleName;
+  return FStyles.size() - 1;
+}
+
+std::size_t TXMLSpreadsheetExportEh::cellStyleIndex(const TSpShStyleEh& AStyle) {
+  // A column's cells mostly share one style: comparing with the style of
+  // the same cell one row up spares hashing the style's texts.
+  const std::size_t Cell = FCellInRow++;
+  if (Cell >= MaxRememberedCells) return styleIndex(AStyle);
+  if (Cell >= FStyleOfCell.size()) FStyleOfCell.resize(Cell + 1, NoStyle);
+  std::size_t& Known = FStyleOfCell[Cell];
+  if (Known == NoStyle || !StylesEqual(FStyles[Known], AStyle)) Known = styleIndex(AStyle);
+  return Known;
 }
 
 bool TXMLSpreadsheetExportEh::BordersEqual(const TSpShStyleEh& A, const TSpShStyleEh& B) {
@@ -259,17 +308,15 @@ bool TXMLSpreadsheetExportEh::StylesEqual(const TSpShStyleEh& A, const TSpShStyl
          A.SpShNumberFormat == B.SpShNumberFormat;
 }
 
-String TXMLSpreadsheetExportEh::EscapeXMLText(const String& Text) { return escapeXML(Text, /*Attribute=*/false); }
-
 void TXMLSpreadsheetExportEh::WriteWorkbookHeader(TStream* AStream) {
-  String Declaration = QStringLiteral("<?xml");
+  TLine Declaration = "<?xml";
   appendAttribute(Declaration, "version", "1.0");
-  writeLine(AStream, Declaration + QLatin1String("?>"));
-  String Application = QStringLiteral("<?mso-application");
+  writeLine(AStream, Declaration + "?>");
+  TLine Application = "<?mso-application";
   appendAttribute(Application, "progid", "Excel.Sheet");
-  writeLine(AStream, Application + QLatin1String("?>"));
+  writeLine(AStream, Application + "?>");
 
-  String Workbook = QStringLiteral("<Workbook");
+  TLine Workbook = "<Workbook";
   appendAttribute(Workbook, "xmlns", SpreadsheetNamespace);
   writeLine(AStream, Workbook);
   const std::pair<const char*, const char*> Namespaces[] = {{"xmlns:o", OfficeNamespace},
@@ -278,32 +325,32 @@ void TXMLSpreadsheetExportEh::WriteWorkbookHeader(TStream* AStream) {
                                                              {"xmlns:html", Html40Namespace}};
   const std::size_t Count = std::size(Namespaces);
   for (std::size_t I = 0; I < Count; ++I) {
-    String Line;
+    TLine Line;
     appendAttribute(Line, Namespaces[I].first, Namespaces[I].second);
-    writeLine(AStream, I + 1 == Count ? Line + u'>' : Line);
+    writeLine(AStream, I + 1 == Count ? Line + '>' : Line);
   }
 }
 
 void TXMLSpreadsheetExportEh::WriteStyles(TStream* AStream) {
   writeLine(AStream, "  <Styles>");
   for (const TSpShStyleEh& S : FStyles) {
-    String Line = QStringLiteral("  <Style");
+    TLine Line = "  <Style";
     appendAttribute(Line, "ss:ID", S.StyleName);
-    writeLine(AStream, Line + u'>');
+    writeLine(AStream, Line + '>');
 
     if (!S.SpShNumberFormat.isEmpty()) {
-      Line = QStringLiteral("    <NumberFormat");
+      Line = "    <NumberFormat";
       appendAttribute(Line, "ss:Format", S.SpShNumberFormat);
-      writeLine(AStream, Line + QLatin1String("/>"));
+      writeLine(AStream, Line + "/>");
     }
 
     if (hasAlignment(S)) {
-      Line = QStringLiteral("    <Alignment");
+      Line = "    <Alignment";
       if (const char* H = horizontalName(S.AlignmentHorizontal)) appendAttribute(Line, "ss:Horizontal", H);
       if (const char* V = verticalName(S.AlignmentVertical)) appendAttribute(Line, "ss:Vertical", V);
       if (S.AlignmentRotate != 0) appendAttribute(Line, "ss:Rotate", S.AlignmentRotate);
       if (S.AlignmentWrapText) appendAttribute(Line, "ss:WrapText", "1");
-      writeLine(AStream, Line + QLatin1String("/>"));
+      writeLine(AStream, Line + "/>");
     }
 
     if (hasBorder(S)) {
@@ -311,17 +358,17 @@ void TXMLSpreadsheetExportEh::WriteStyles(TStream* AStream) {
       for (std::size_t Side = 0; Side < S.Border.size(); ++Side) {
         const TSpShBorderEh& B = S.Border[Side];
         if (B.Line == 0) continue;
-        Line = QStringLiteral("      <Border");
+        Line = "      <Border";
         appendAttribute(Line, "ss:LineStyle", "Continuous");
         appendAttribute(Line, "ss:Weight", B.Weight);
         appendAttribute(Line, "ss:Position", BorderPositions[Side]);
         appendAttribute(Line, "ss:Color", u'#' + ColorToHexRGB(B.Color));
-        writeLine(AStream, Line + QLatin1String("/>"));
+        writeLine(AStream, Line + "/>");
       }
       writeLine(AStream, "    </Borders>");
     }
 
-    Line = QStringLiteral("    <Font");
+    Line = "    <Font";
     if (!S.Font.Name.isEmpty()) appendAttribute(Line, "ss:FontName", S.Font.Name);
     if (S.Font.Style.Contains(fsBold)) appendAttribute(Line, "ss:Bold", "1");
     if (S.Font.Style.Contains(fsItalic)) appendAttribute(Line, "ss:Italic", "1");
@@ -329,13 +376,13 @@ void TXMLSpreadsheetExportEh::WriteStyles(TStream* AStream) {
     if (S.Font.Style.Contains(fsStrikeOut)) appendAttribute(Line, "ss:StrikeThrough", "1");
     if (S.Font.Color != clDefault) appendAttribute(Line, "ss:Color", u'#' + ColorToHexRGB(S.Font.Color));
     appendAttribute(Line, "ss:Size", S.Font.Size);
-    writeLine(AStream, Line + QLatin1String("/>"));
+    writeLine(AStream, Line + "/>");
 
     if (S.Interior.Color != clDefault) {
-      Line = QStringLiteral("    <Interior");
+      Line = "    <Interior";
       appendAttribute(Line, "ss:Color", u'#' + ColorToHexRGB(S.Interior.Color));
       appendAttribute(Line, "ss:Pattern", "Solid");
-      writeLine(AStream, Line + QLatin1String("/>"));
+      writeLine(AStream, Line + "/>");
     }
     writeLine(AStream, "  </Style>");
   }
@@ -350,8 +397,7 @@ String TXMLSpreadsheetExportEh::ColorToHexRGB(TColor Color) {
   return Channel(0) + Channel(8) + Channel(16);
 }
 
-void TXMLSpreadsheetExportEh::writeXML(const String& Text) {
-  const QByteArray Bytes = Text.toUtf8();
-  FXMLStream->WriteBuffer(Bytes.constData(), Bytes.size());
-  FXMLStream->WriteBuffer(LineEnd, 2);
+void TXMLSpreadsheetExportEh::writeXML(std::string& Line) {
+  Line += LineEnd;
+  FXMLStream->WriteBuffer(Line.data(), Int64(Line.size()));
 }

@@ -33,6 +33,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -123,12 +124,15 @@ private:
   String GetStyleID(const TSpShStyleEh& AStyle);
   static bool BordersEqual(const TSpShStyleEh& A, const TSpShStyleEh& B);
   static bool StylesEqual(const TSpShStyleEh& A, const TSpShStyleEh& B);
-  static String EscapeXMLText(const String& Text);
   void WriteWorkbookHeader(TStream* AStream);
   void WriteStyles(TStream* AStream);
   static String ColorToHexRGB(TColor Color);
 
-  void writeXML(const String& Text);
+  std::size_t styleIndex(const TSpShStyleEh& AStyle);
+  // The style of the row's next cell, remembered from the row before.
+  std::size_t cellStyleIndex(const TSpShStyleEh& AStyle);
+  // A line of the columns and rows, in UTF-8, ended here.
+  void writeXML(std::string& Line);
 
   // Counted in 32 bits: a grid over the whole catalog has more than 65535 rows.
   Cardinal FColCount = 0;
@@ -140,4 +144,16 @@ private:
   // FStyles by the hash of the fields StylesEqual compares: with a thousand
   // styles a linear search would dominate the cost of a cell.
   std::unordered_multimap<std::size_t, std::size_t> FStyleIndex;
+  // The index in FStyles of each cell of the last row, and the position of
+  // the next cell in the row.
+  std::vector<std::size_t> FStyleOfCell;
+  std::size_t FCellInRow = 0;
+  // A cell's line, its capacity kept from cell to cell.
+  std::string FLine;
+  // Each stored style's attribute in a cell (empty for "Default"), in the
+  // order of FStyles.
+  std::vector<std::string> FStyleAttributes;
+  // The last cell type and its data tag's words.
+  String FDataType;
+  std::string FDataTag;
 };

@@ -138,60 +138,54 @@ constexpr THighHalf Cp437High = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-// A high half sorted by char, for encoding by binary search; built at
-// compile time, so no start-up code makes it.
-struct TReverseEntry {
-  char16_t Unicode;
-  char Code;
-};
-using TReverseTable = std::array<TReverseEntry, 128>;
+// Every char of the basic plane to its byte: one look-up per char where a
+// search of the high half cost some forty instructions, which was most of
+// encoding a Cyrillic text.  64 KB per code page, filled on its first use.
+using TDirectTable = std::array<char, 0x10000>;
 
-constexpr TReverseTable makeReverse(const THighHalf& High) {
-  TReverseTable R{};
-  for (int I = 0; I < 128; ++I) R[I] = {High[I], char(0x80 + I)};
-  std::sort(R.begin(), R.end(),
-            [](const TReverseEntry& A, const TReverseEntry& B) { return A.Unicode < B.Unicode; });
-  return R;
+template <const THighHalf& High>
+const TDirectTable* directTable() {
+  static const TDirectTable Table = [] {
+    TDirectTable T;
+    T.fill(Unmappable);
+    for (int C = 0; C < 0x80; ++C) T[size_t(C)] = char(C);
+    for (int I = 0; I < 128; ++I) T[High[size_t(I)]] = char(0x80 + I);
+    return T;
+  }();
+  return &Table;
 }
 
-constexpr TReverseTable Cp1251Reverse = makeReverse(Cp1251High);
-constexpr TReverseTable Cp1252Reverse = makeReverse(Cp1252High);
-constexpr TReverseTable Cp1250Reverse = makeReverse(Cp1250High);
-constexpr TReverseTable Cp1253Reverse = makeReverse(Cp1253High);
-constexpr TReverseTable Cp866Reverse = makeReverse(Cp866High);
-constexpr TReverseTable Cp437Reverse = makeReverse(Cp437High);
-
 // The tables of a single-byte code page; null tables stand for 7-bit ASCII.
+// The direct table comes through a call: decoding never fills it.
 struct TSingleByte {
   const THighHalf* High;
-  const TReverseTable* Reverse;
+  const TDirectTable* (*Direct)();
 };
 
 TSingleByte singleByteTables(Cardinal CodePage) {
   switch (CodePage) {
-    case CP_WINCYRILLIC: return {&Cp1251High, &Cp1251Reverse};
-    case CP_WINLATIN1: return {&Cp1252High, &Cp1252Reverse};
-    case CP_WINCENTRALEUROPE: return {&Cp1250High, &Cp1250Reverse};
-    case CP_WINGREEK: return {&Cp1253High, &Cp1253Reverse};
-    case CP_DOSCYRILLIC: return {&Cp866High, &Cp866Reverse};
-    case CP_DOSUS: return {&Cp437High, &Cp437Reverse};
+    case CP_WINCYRILLIC: return {&Cp1251High, &directTable<Cp1251High>};
+    case CP_WINLATIN1: return {&Cp1252High, &directTable<Cp1252High>};
+    case CP_WINCENTRALEUROPE: return {&Cp1250High, &directTable<Cp1250High>};
+    case CP_WINGREEK: return {&Cp1253High, &directTable<Cp1253High>};
+    case CP_DOSCYRILLIC: return {&Cp866High, &directTable<Cp866High>};
+    case CP_DOSUS: return {&Cp437High, &directTable<Cp437High>};
     default: return {nullptr, nullptr};
   }
 }
 
-char encodeChar(char16_t C, const TReverseTable* Reverse) {
-  if (C < 0x80) return char(C);
-  if (!Reverse) return Unmappable;
-  const auto It = std::lower_bound(
-      Reverse->begin(), Reverse->end(), C,
-      [](const TReverseEntry& E, char16_t U) { return E.Unicode < U; });
-  return It != Reverse->end() && It->Unicode == C ? It->Code : Unmappable;
+// Encodes Size units of In into Out, one byte each.
+void encodeSingleByteInto(const char16_t* In, qsizetype Size, const TDirectTable* Direct, char* Out) {
+  if (Direct) {
+    for (qsizetype I = 0; I < Size; ++I) Out[I] = (*Direct)[In[I]];
+    return;
+  }
+  for (qsizetype I = 0; I < Size; ++I) Out[I] = In[I] < 0x80 ? char(In[I]) : Unmappable;
 }
 
 QByteArray encodeSingleByte(QStringView S, TSingleByte Tables) {
   QByteArray R(S.size(), Qt::Uninitialized);
-  // written through one pointer: indexing the array checks its sharing per byte
-  std::transform(S.begin(), S.end(), R.data(), [&](QChar C) { return encodeChar(C.unicode(), Tables.Reverse); });
+  encodeSingleByteInto(S.utf16(), S.size(), Tables.Direct ? Tables.Direct() : nullptr, R.data());
   return R;
 }
 
@@ -377,6 +371,11 @@ TBytes TEncoding::GetBytes(const String& S) const {
   if (FCodePage != CP_UTF16LE && FCodePage != CP_UTF16BE) {
     TBytes Bytes(size_t(S.size()));
     if (narrowAscii(QStringView(S).utf16(), S.size(), Bytes.data())) return Bytes;
+    // A single-byte code page fills the same array: no second array and copy.
+    if (const TSingleByte Tables = singleByteTables(FCodePage); Tables.Direct) {
+      encodeSingleByteInto(QStringView(S).utf16(), S.size(), Tables.Direct(), reinterpret_cast<char*>(Bytes.data()));
+      return Bytes;
+    }
   }
   return toBytes(encode(FCodePage, S));
 }

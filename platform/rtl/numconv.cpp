@@ -238,16 +238,23 @@ String exponentText(int Exponent, int MinDigits, bool AlwaysSign) {
 }
 
 // |D| as fixed digits with exactly Decimals decimals (D already rounded),
-// the integer part grouped by three when Grouped.
+// the integer part grouped by three when Grouped.  Written in place into a
+// string of its final length: a char appended at a time cost most of a
+// number's formatting.
 String fixedText(const TDecimal& D, int Decimals, const TFormatSettings& Settings, bool Grouped) {
-  const std::string Int = integerDigits(D);
-  String S;
-  if (Int.empty()) S = QStringLiteral("0");
-  for (std::size_t I = 0; I < Int.size(); ++I) {
-    if (Grouped && I > 0 && (Int.size() - I) % 3 == 0) S += Settings.ThousandSeparator;
-    S += QChar(Int[I]);
+  const int IntDigits = std::max(D.Point, 1);  // "0" below one
+  const int Separators = Grouped ? (IntDigits - 1) / 3 : 0;
+  const int Fraction = Decimals > 0 ? Decimals + 1 : 0;
+  String S(qsizetype(IntDigits + Separators + Fraction), Qt::Uninitialized);
+  QChar* Out = S.data();
+  for (int I = 0; I < IntDigits; ++I) {
+    if (Separators > 0 && I > 0 && (IntDigits - I) % 3 == 0) *Out++ = Settings.ThousandSeparator;
+    *Out++ = QLatin1Char(D.Point > 0 ? digitAt(D, I) : '0');
   }
-  if (Decimals > 0) S += Settings.DecimalSeparator + latin(fractionDigits(D, Decimals));
+  if (Decimals > 0) {
+    *Out++ = Settings.DecimalSeparator;
+    for (int I = 0; I < Decimals; ++I) *Out++ = QLatin1Char(digitAt(D, D.Point + I));
+  }
   return S;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/rtl/ansistring.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
+#include "platform/rtl/memoryblocks.h"
 
 #include <QFile>
 
@@ -17,7 +18,6 @@
 #include <fcntl.h>
 #include <new>
 #include <stdexcept>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,12 +25,12 @@ namespace {
 
 // Memory stream capacities grow in steps of this many bytes (a power of 2).
 constexpr Int64 MemoryDelta = 0x2000;
-// A huge page on x86-64.  Memory stream blocks of this capacity or more are
-// mapped in whole huge pages rather than taken from the heap: first writes
-// to fresh 4 KB pages cost up to 8 ms per MB on a loaded virtual machine,
-// against about 0.1 ms in huge pages, and a mapped block grows by moving its
-// pages, never by copying them.
-constexpr Int64 HugePage = Int64(2) << 20;
+// Memory stream blocks of a huge page or more are mapped in whole huge
+// pages rather than taken from the heap: first writes to fresh 4 KB pages
+// cost up to 8 ms per MB on a loaded virtual machine, against about 0.1 ms
+// in huge pages, and a mapped block grows by moving its pages, never by
+// copying them.
+constexpr Int64 HugePage = HugePageSize;
 // CopyFrom moves at most this many bytes per step.
 constexpr Int64 CopyBufferSize = 0xF000;
 // One Read or Write call moves at most this many bytes (Integer counts).
@@ -52,40 +52,6 @@ Int64 roundedCapacity(Int64 NewCapacity, Int64 Size) {
 
 bool isMappedCapacity(Int64 Capacity) { return Capacity >= HugePage; }
 Int64 mappedLength(Int64 Capacity) { return (Capacity + HugePage - 1) & ~(HugePage - 1); }
-
-// Length bytes (a multiple of HugePage) aligned to HugePage, so that the
-// kernel can back them with huge pages; nullptr when they cannot be mapped.
-void* mapBlock(Int64 Length) {
-  const auto Bytes = static_cast<std::size_t>(Length);
-  void* Mapped = ::mmap(nullptr, Bytes + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (Mapped == MAP_FAILED) return nullptr;
-  const auto Start = reinterpret_cast<std::uintptr_t>(Mapped);
-  const std::uintptr_t Aligned = (Start + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
-  if (Aligned > Start) ::munmap(Mapped, Aligned - Start);
-  if (const std::uintptr_t Tail = Start + HugePage - Aligned) ::munmap(reinterpret_cast<void*>(Aligned + Bytes), Tail);
-  void* Block = reinterpret_cast<void*>(Aligned);
-  ::madvise(Block, Bytes, MADV_HUGEPAGE);  // only advice: the block works without huge pages
-  return Block;
-}
-
-// A mapped block of OldLength resized to NewLength: the old pages move to
-// the start of a new mapping, their content with them.  nullptr, with the
-// old block intact, when no new mapping can be made.
-void* remapBlock(void* Old, Int64 OldLength, Int64 NewLength) {
-  if (NewLength == OldLength) return Old;
-  if (NewLength < OldLength) {
-    ::munmap(static_cast<char*>(Old) + NewLength, static_cast<std::size_t>(OldLength - NewLength));
-    return Old;
-  }
-  void* New = mapBlock(NewLength);
-  if (!New) return nullptr;
-  if (::mremap(Old, static_cast<std::size_t>(OldLength), static_cast<std::size_t>(OldLength),
-               MREMAP_MAYMOVE | MREMAP_FIXED, New) == MAP_FAILED) {
-    ::munmap(New, static_cast<std::size_t>(NewLength));
-    return nullptr;
-  }
-  return New;
-}
 
 UInt64 readLittleEndian(TStream& Stream, int Bytes) {
   Byte Buffer[sizeof(UInt64)];
@@ -313,7 +279,12 @@ void* TMemoryStream::Realloc(Int64& NewCapacity) {
   if (NewCapacity == FCapacity) return Memory();
   const bool WasMapped = isMappedCapacity(FCapacity);
   const bool Mapped = isMappedCapacity(NewCapacity);
-  if (WasMapped && Mapped) return remapBlock(Memory(), mappedLength(FCapacity), mappedLength(NewCapacity));
+  if (WasMapped && Mapped) {
+    Int64 Length = mappedLength(NewCapacity);
+    void* Block = RemapMemoryBlock(Memory(), mappedLength(FCapacity), Length);
+    if (Block && Length > mappedLength(NewCapacity)) NewCapacity = Length;  // a kept block, longer
+    return Block;
+  }
   if (!WasMapped && !Mapped) {
     if (NewCapacity > 0) return std::realloc(Memory(), static_cast<size_t>(NewCapacity));
     std::free(Memory());
@@ -322,13 +293,15 @@ void* TMemoryStream::Realloc(Int64& NewCapacity) {
   // Across the huge-page limit the content moves between the heap and a mapping.
   void* Block = nullptr;
   if (NewCapacity > 0) {
-    Block = Mapped ? mapBlock(mappedLength(NewCapacity)) : std::malloc(static_cast<size_t>(NewCapacity));
+    Int64 Length = mappedLength(NewCapacity);
+    Block = Mapped ? MapMemoryBlock(Length) : std::malloc(static_cast<size_t>(NewCapacity));
     if (!Block) return nullptr;
+    if (Mapped && Length > mappedLength(NewCapacity)) NewCapacity = Length;  // a kept block, longer
     if (const Int64 Kept = std::min(Size(), NewCapacity); Kept > 0)
       std::memcpy(Block, Memory(), static_cast<size_t>(Kept));
   }
   if (WasMapped)
-    ::munmap(Memory(), static_cast<std::size_t>(mappedLength(FCapacity)));
+    UnmapMemoryBlock(Memory(), mappedLength(FCapacity));
   else
     std::free(Memory());
   return Block;

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/interfaces.h"
+#include "platform/rtl/memoryblocks.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/strutils.h"
 #include "platform/rtl/threads.h"
@@ -43,6 +44,7 @@ void FinalizeUnits() {
 
 // Each module's start-up, in dependency order; shutdown runs the reverse.
 void InitializeRtl() {
+  InitializeMemoryBlocks();
   InitializeStrUtils();  // the user locale, which the format settings start from
   InitializeFormatSettings();
   InitializeClassRegistry();
@@ -56,4 +58,5 @@ void FinalizeRtl() {
   FinalizeClassRegistry();
   FinalizeFormatSettings();
   FinalizeStrUtils();
+  FinalizeMemoryBlocks();
 }

@@ -22,8 +22,8 @@ void InitializeUnits(std::initializer_list<TUnit> Units);
 void FinalizeUnits();
 bool IsUnitInitialized(const char* Name);
 
-// The runtime's own unit: format settings, class registry, code pages and the
-// thread synchronisation queue.
+// The runtime's own unit: format settings, class registry, code pages, the
+// thread synchronisation queue and the memory streams' kept blocks.
 void InitializeRtl();
 void FinalizeRtl();
 inline constexpr TUnit RtlUnit{"rtl", &InitializeRtl, &FinalizeRtl};

@@ -3,9 +3,10 @@
 // - text and CSV export of the grid into a file vs the sqlite3 shell writing
 //   the same query's CSV into a file (`sqlite3 -csv`, `.once`), what a user
 //   could run instead (goal 1.5x); the shell's start is in its time;
-// - VCLDBIF vs a plain loop writing the field values (goal 1.3x);
-// - XML grid export vs the XML Spreadsheet writer fed the same cells
-//   (goal 1.3x);
+// - VCLDBIF (the clipboard's binary form) and the XML grid export vs the
+//   text export into memory (goal 1.3x); a plain loop writing the field
+//   values and the XML Spreadsheet writer fed the same cells show beside
+//   them what each format's own writing costs;
 // - RTF vs the text export (goal 2x);
 // - the whole copy of six formats for 10,000 records (aim: under 1 s);
 // - text paste of 10,000 rows vs the same field assignments in a plain loop

@@ -2,6 +2,7 @@
 // on a real SQLite file.
 #include "gridlib/services/gridexport.h"
 
+#include "gridlib/dbgrid/dbgridcellparams.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridfooters.h"
 #include "gridlib/services/exportrtf.h"
@@ -47,6 +48,31 @@ TEST_F(GridExportTest, TheThreeTextFormatsMatchTheirGoldenBytes) {
   EXPECT_EQ(exportAs<TDBGridEhExportAsCSV>(), FileBytes(goldenPath("export.csv")));
 }
 
+// Mixed cells (numbers, a null, Cyrillic, characters every format
+// escapes, a surrogate pair, a coloured column, a sum footer) in every
+// format against bytes saved from the exporters: the documents are
+// assembled piece by piece, and no piece may move or change.
+TEST_F(GridExportTest, EveryFormatMatchesItsGoldenBytesOverMixedCells) {
+  Raw.Exec("CREATE TABLE m (ID INTEGER PRIMARY KEY, I INTEGER, R REAL, S VARCHAR(40))");
+  Raw.Exec("INSERT INTO m (I, R, S) VALUES (12, 3.5, 'Запись \"один\" {a}\\b & <c>'), (-7, 0.1, NULL),"
+           " (NULL, 1234567.125, 'plain;text'), (3, -2.75, 'x\U0001F600y')");
+  open("SELECT * FROM m ORDER BY ID", {"I", "R", "S"});
+  Grid->SetFooterRowCount(1);
+  Grid->Columns()->Items(0)->Footer()->SetValueType(fvtSum);
+  Grid->Columns()->Items(1)->SetColor(clYellow);
+  Grid->Columns()->Items(2)->Font()->SetStyle(TFontStyles{fsBold});
+  const struct {
+    const char* Golden;
+    QByteArray Bytes;
+  } Cases[] = {{"mixed.txt", exportAs<TDBGridEhExportAsText>()},
+               {"mixed-unicode.txt", exportAs<TDBGridEhExportAsUnicodeText>()},
+               {"mixed.csv", exportAs<TDBGridEhExportAsCSV>()},
+               {"mixed.rtf", exportAs<TDBGridEhExportAsRTF>()},
+               {"mixed.vcldbif", exportAs<TDBGridEhExportAsVCLDBIF>()},
+               {"mixed.xml", exportAs<TDBGridEhExportAsXMLSpreadsheet>()}};
+  for (const auto& Case : Cases) EXPECT_EQ(Case.Bytes, FileBytes(goldenPath(Case.Golden))) << Case.Golden;
+}
+
 TEST_F(GridExportTest, CSVQuotesEveryCellAndDoublesTheQuote) {
   twoColumns("(1, 'say \"hi\"'), (NULL, ''), (3, 'a;b')");
   Grid->SetOptions(Grid->Options() - TDBGridOptions{dgTitles});
@@ -73,6 +99,28 @@ TEST_F(GridExportTest, TextIsTheAnsiCodePageUnlessAnEncodingAndMarkAreAsked) {
   const QByteArray Unicode = exportAs<TDBGridEhExportAsUnicodeText>();
   EXPECT_EQ(Unicode.size() % 2, 0);
   EXPECT_EQ(Unicode, utf16(QStringLiteral("1\tЁлка")));
+}
+
+// The text is encoded a block at a time: a pair of surrogates that a
+// block boundary would cut waits whole for the next block.
+class PerUnitTextExport : public TDBGridEhExportAsText {
+public:
+  void EmitDataCell(TColumnEh*, TColCellParamsEh* CellParams) override {
+    EmitCellBreak();
+    for (QChar Unit : CellParams->Text) AppendText(String(Unit));
+  }
+};
+
+TEST_F(GridExportTest, ASurrogatePairAtATextBlockBoundaryStaysWhole) {
+  // "B", CR LF and 16380 letters put the high surrogate at unit 16384.
+  const String Cell = String(16380, u'a') + QStringLiteral("\U0001F600");
+  Raw.Exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, B VARCHAR(20000))");
+  Raw.Exec(("INSERT INTO t (B) VALUES ('" + Cell + "')").toUtf8().constData());
+  open("SELECT * FROM t", {"B"});
+  const QByteArray Bytes = exportWith<PerUnitTextExport>(true, [](TDBGridEhExportAsText& E) {
+    E.SetEncoding(TEncoding::UTF8());
+  });
+  EXPECT_EQ(Bytes, (QStringLiteral("B\r\n") + Cell).toUtf8());
 }
 
 TEST_F(GridExportTest, ACurrentCellOfAnEmptyOrClosedDatasetWritesNothingInEveryFormat) {

@@ -44,6 +44,20 @@ TEST_F(VCLDBIFTest, OneIntegerColumnOfFiveAndNullMatchesTheGoldenBytes) {
   EXPECT_EQ(exportAs<TDBGridEhExportAsVCLDBIF>(), FileBytes(goldenPath("integers.vcldbif")));
 }
 
+// An empty text, a zero integer and a zero float read as a null reads:
+// only the tag tells them apart, and a paste must give back the same one.
+TEST_F(VCLDBIFTest, EmptyAndZeroValuesAreValuesAndNullsAreNull) {
+  Raw.Exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, B VARCHAR(5), I INTEGER, R REAL)");
+  Raw.Exec("INSERT INTO t (B, I, R) VALUES ('', 0, 0.0), (NULL, NULL, NULL), ('x', 7, 1.5)");
+  open("SELECT * FROM t ORDER BY ID", {"B", "I", "R"});
+  const auto real = [](double V) { return QByteArray("\x04", 1) + QByteArray(reinterpret_cast<const char*>(&V), 8); };
+  const QByteArray Null("\x02", 1);
+  const QByteArray Values = QByteArray("\x05", 1) + int32(0) + QByteArray("\x03", 1) + int32(0) + real(0) +  //
+                            Null + Null + Null +                                                          //
+                            QByteArray("\x05", 1) + int32(1) + "x" + QByteArray("\x03", 1) + int32(7) + real(1.5);
+  EXPECT_EQ(exportAs<TDBGridEhExportAsVCLDBIF>(), header(3) + Values + QByteArray("\x00", 1));
+}
+
 TEST_F(VCLDBIFTest, EachFieldTypeGetsItsTag) {
   auto* Data = new TRowListDataSet(Form);
   Data->FieldDefs()->Add("W", ftWideString, 10);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -135,6 +136,29 @@ TEST(MemoryStreamTest, ContentSurvivesGrowingAndShrinkingAcrossTheMappedLimit) {
     EXPECT_EQ(Wrong, 0);
   }
   EXPECT_EQ(S.Memory(), nullptr);
+}
+
+// A mapped block given back serves the next large stream, so that it does
+// not touch fresh pages; what the first stream wrote must not show through
+// where the next one grows without writing.
+TEST(MemoryStreamTest, AGivenBackMappedBlockServesTheNextStreamWithZerosWhereItGrows) {
+  constexpr Int64 MB = Int64(1) << 20;
+  const void* First = nullptr;
+  {
+    TMemoryStream S;
+    const std::vector<Byte> Ones(static_cast<size_t>(5 * MB), 1);
+    S.WriteBuffer(Ones.data(), Int64(Ones.size()));
+    First = S.Memory();
+  }
+  TMemoryStream S;
+  S.SetSize(3 * MB);
+  EXPECT_EQ(S.Memory(), First);
+  EXPECT_GE(S.Capacity(), 5 * MB);
+  S.Seek(4 * MB, soBeginning);
+  writeText(S, "z");
+  const auto* Bytes = static_cast<const Byte*>(S.Memory());
+  EXPECT_EQ(std::count(Bytes, Bytes + 4 * MB, Byte(0)), 4 * MB);
+  EXPECT_EQ(Bytes[4 * MB], Byte('z'));
 }
 
 TEST(MemoryStreamTest, ReadsStopAtTheEndAndReadBufferRaises) {

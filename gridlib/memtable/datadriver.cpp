@@ -289,7 +289,7 @@ TMemoryRecordEh* TDataDriverEh::newReadRecord(TRecordsListEh* Records) {
     if (!FReaderTextFields[I] || !FPackedReader->GetFieldRawValue(ReaderFields->Fields(FDataToRecFields[I]), Stored))
       continue;
     FRowTexts[I] = Stored;
-    if (Stored.Kind == TFDValueKind::Text) TextRoom += TRecDataValues::Utf8TextRoom(Stored.Data, Stored.Size);
+    if (Stored.Kind == TFDValueKind::Text) TextRoom += TRecDataValues::Utf8TextRoom(Stored.Size);
   }
   // A handler assigning values may move the reader to another row.
   FRowTextsValid = !OnAssignFieldValue;

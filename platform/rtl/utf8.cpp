@@ -14,11 +14,6 @@ constexpr std::size_t WordBytes = sizeof(std::uint64_t);
 
 bool isContinuation(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
 
-// How many bytes of Mask have bit 7 set (no other bit is): the bits moved
-// down to bit 0 and summed into the top byte by one multiplication, cheaper
-// than a population count the baseline instruction set lacks.
-std::size_t countHighBits(std::uint64_t Mask) { return std::size_t(((Mask >> 7) * 0x0101010101010101ULL) >> 56); }
-
 bool isAsciiWord(const unsigned char* P) {
   std::uint64_t Word;
   std::memcpy(&Word, P, WordBytes);
@@ -133,36 +128,56 @@ TUtf8Decoded DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count,
     *Out++ = char16_t(0xDC00 + (Code & 0x3FF));
     Seen |= 0xD800;
   }
-  return {Out - Start, Seen < 0x100};
+  return {Out - Start, Seen < 0x100, Seen == 0};
 }
 
-// A word at a time: a continuation byte is 10xxxxxx; a lead of four bytes
-// (two UTF-16 units) is 11110xxx or above; a lead from 0xC4 on starts a char
-// above 255.  Each test keeps bit 7 of the bytes that pass it.
+// Sixteen bytes at a time, in the vector lanes of the baseline instruction
+// set: a continuation byte is 10xxxxxx; a lead of four bytes (two UTF-16
+// units) is 11110xxx or above; a lead from 0xC4 on starts a char above 255;
+// any byte from 0x80 on is not ASCII.  Each lane counts its matches in a byte, emptied into the totals before it
+// can overflow.  Half the instructions of a word at a time: measuring is a
+// pass over every text a table loads.
 TUtf8Decoded MeasureUtf8(const unsigned char* Bytes, std::size_t Count) {
+  using TLanes = unsigned char __attribute__((vector_size(16)));
+  constexpr std::size_t LaneBytes = sizeof(TLanes);
+  constexpr std::size_t MaxLaneCount = 255;
   std::size_t Continuations = 0;
   std::size_t FourByteLeads = 0;
-  std::uint64_t WideLeads = 0;
+  bool Wide = false;
+  bool High = false;
   std::size_t I = 0;
-  for (; I + WordBytes <= Count; I += WordBytes) {
-    std::uint64_t W;
-    std::memcpy(&W, Bytes + I, WordBytes);
-    if (!(W & HighBits)) continue;
-    const std::uint64_t TwoHigh = W & (W << 1);
-    Continuations += countHighBits(W & ~(W << 1) & HighBits);
-    // Leads of four bytes are rare, and a wide lead once found stays found:
-    // neither is worked out for every word.
-    if (const std::uint64_t Four = TwoHigh & (W << 2) & (W << 3) & HighBits) FourByteLeads += countHighBits(Four);
-    if (!WideLeads) WideLeads = TwoHigh & ((W << 2) | (W << 3) | (W << 4) | (W << 5)) & HighBits;
+  const auto laneSum = [](TLanes Lanes) {
+    std::size_t Sum = 0;
+    for (std::size_t L = 0; L < LaneBytes; ++L) Sum += Lanes[L];
+    return Sum;
+  };
+  while (I + LaneBytes <= Count) {
+    TLanes ContinuationLanes{};
+    TLanes FourLanes{};
+    TLanes WideLanes{};
+    TLanes HighLanes{};
+    for (std::size_t Block = 0; Block < MaxLaneCount && I + LaneBytes <= Count; ++Block, I += LaneBytes) {
+      TLanes V;
+      std::memcpy(&V, Bytes + I, LaneBytes);
+      // a comparison sets a lane to all ones where it holds: subtracting counts it
+      ContinuationLanes -= TLanes((V >= 0x80) & (V < 0xC0));
+      FourLanes -= TLanes(V >= 0xF0);
+      WideLanes |= TLanes(V >= 0xC4);
+      HighLanes |= V;
+    }
+    Continuations += laneSum(ContinuationLanes);
+    FourByteLeads += laneSum(FourLanes);
+    Wide |= laneSum(WideLanes) != 0;
+    High |= (laneSum(HighLanes >> 7)) != 0;
   }
-  bool Wide = WideLeads != 0;
   for (; I < Count; ++I) {
     const unsigned char Byte = Bytes[I];
     Continuations += isContinuation(Byte);
     FourByteLeads += Byte >= 0xF0;
     Wide |= Byte >= 0xC4;
+    High |= Byte >= 0x80;
   }
-  return {std::ptrdiff_t(Count - Continuations + FourByteLeads), !Wide};
+  return {std::ptrdiff_t(Count - Continuations + FourByteLeads), !Wide, !High};
 }
 
 std::ptrdiff_t DecodeUtf8ToLatin1(const unsigned char* Bytes, std::size_t Count, unsigned char* Out, std::size_t Room) {

@@ -8,11 +8,13 @@
 
 // What one pass over the bytes found: the UTF-16 units written, -1 when a
 // sequence is ill formed (by Unicode's table of well-formed sequences) or
-// the room was too little; and whether every unit is below 256, so that the
-// text fits Latin-1.
+// the room was too little; whether every unit is below 256, so that the
+// text fits Latin-1; and whether every byte is ASCII, so that the bytes are
+// the text's Latin-1 as they are.
 struct TUtf8Decoded {
   std::ptrdiff_t Units;
   bool Latin1;
+  bool Ascii = false;
 };
 
 // Decodes Bytes into Out, which has room for Room UTF-16 units (Count units

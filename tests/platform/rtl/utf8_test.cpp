@@ -13,6 +13,10 @@ bool fitsLatin1(const QString& Text) {
   return std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() < 0x100; });
 }
 
+bool isAscii(const QByteArray& Bytes) {
+  return std::all_of(Bytes.begin(), Bytes.end(), [](char B) { return static_cast<unsigned char>(B) < 0x80; });
+}
+
 const struct TCase {
   const char* Name;
   QByteArray Bytes;
@@ -77,6 +81,7 @@ TEST(Utf8Test, DecodesWhatIsWellFormedAsQtDoesAndRefusesTheRest) {
     ASSERT_EQ(Decoded.Units, Expected.size());
     EXPECT_EQ(QStringView(Out.data(), Decoded.Units), Expected);
     EXPECT_EQ(Decoded.Latin1, fitsLatin1(Expected));
+    EXPECT_EQ(Decoded.Ascii, isAscii(C.Bytes));
   }
 }
 
@@ -98,6 +103,7 @@ TEST(Utf8Test, TheMeasureForeseesTheDecodingAndLatin1TakesWhatFits) {
     const TUtf8Decoded Measured = MeasureUtf8(Bytes, Count);
     EXPECT_EQ(Measured.Units, Decoded.Units);
     EXPECT_EQ(Measured.Latin1, Decoded.Latin1);
+    EXPECT_EQ(Measured.Ascii, Decoded.Ascii);
     if (!Decoded.Latin1) {
       EXPECT_EQ(Chars, -1);
       continue;
@@ -107,6 +113,39 @@ TEST(Utf8Test, TheMeasureForeseesTheDecodingAndLatin1TakesWhatFits) {
     if (Chars > 0) {
       EXPECT_EQ(DecodeUtf8ToLatin1(Bytes, Count, Narrow.data(), std::size_t(Chars - 1)), -1) << "too little room";
     }
+  }
+}
+
+// Long texts, measured sixteen bytes at a time with counts kept per byte
+// lane: each kind of byte on both sides of a block's edge, and enough blocks
+// to overflow a lane's count if it were not emptied in time.
+TEST(Utf8Test, TheMeasureOfLongTextsForeseesTheDecoding) {
+  const struct {
+    const char* Name;
+    QByteArray Piece;
+    int Repeats;
+  } Long[] = {
+      {"Cyrillic words", "\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0 ", 1000},
+      {"Latin-1 words", "caf\xC3\xA9 cr\xC3\xA8me ", 700},
+      {"a char above 255 at a block's end", "abcdefghijklmn\xC4\x80" "abcdefghijklmnop", 3},
+      {"four bytes across blocks", "abcdefghijklmn\xF0\x9F\x98\x80" "op", 600},
+      {"ASCII then one wide char", QByteArray(5000, 'a') + "\xE2\x82\xAC", 1},
+      {"ASCII then one Latin-1 char in the last block", QByteArray(5000, 'a') + "\xC3\xA9" + QByteArray(14, 'b'), 1},
+      {"ASCII", "abcdefghijklmnopq", 400},
+      {"Cyrillic without a break", "\xD0\x96", 5000},
+      {"four bytes without a break", "\xF0\x9F\x98\x80", 2000},
+  };
+  for (const auto& C : Long) {
+    SCOPED_TRACE(C.Name);
+    const QByteArray Text = C.Piece.repeated(C.Repeats);
+    const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.constData());
+    std::vector<char16_t> Wide(std::size_t(Text.size()));
+    const TUtf8Decoded Decoded = DecodeWellFormedUtf8(Bytes, Wide.size(), Wide.data(), Wide.size());
+    ASSERT_GT(Decoded.Units, 0);
+    const TUtf8Decoded Measured = MeasureUtf8(Bytes, std::size_t(Text.size()));
+    EXPECT_EQ(Measured.Units, Decoded.Units);
+    EXPECT_EQ(Measured.Latin1, Decoded.Latin1);
+    EXPECT_EQ(Measured.Ascii, isAscii(Text));
   }
 }
 

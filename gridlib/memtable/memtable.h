@@ -48,6 +48,7 @@
 #include "platform/db/dataset.h"
 #include "platform/rtl/interfaces.h"
 
+#include <functional>
 #include <vector>
 
 class TBaseTreeNodeEh;
@@ -602,6 +603,9 @@ private:
   Integer instantReadTopBuffer() const;
 
   // loading and saving (memtable_loadsave.cpp)
+  // Runs Fetch, which fetches records into the list, while a flat view
+  // ignores them, and brings the view in step once afterwards.
+  void fetchBesideView(const std::function<void()>& Fetch);
   void appendEditedRecord(const std::vector<TField*>& SourceFields, TLoadMode Mode);
   // StoredTexts marks the source fields whose values are copied as their
   // rows keep them (IsPlainTextFieldEh of a packed dataset's field).

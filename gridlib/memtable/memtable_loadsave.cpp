@@ -147,15 +147,38 @@ Integer TCustomMemTableEh::DefaultLoadFromDataSet(TDataSet* Source, Integer Reco
 
   const bool ThroughEditing = UseCachedUpdates && CachedUpdates();
   Integer Taken = 0;
-  while (!Source->Eof() && (RecordCount <= 0 || Taken < RecordCount)) {
-    if (ThroughEditing)
-      appendEditedRecord(SourceFields, Mode);
-    else
-      fetchLoadedRecord(SourceFields, StoredTexts, Mode);
-    ++Taken;
-    Source->Next();
-  }
+  const auto loadRecords = [&] {
+    while (!Source->Eof() && (RecordCount <= 0 || Taken < RecordCount)) {
+      if (ThroughEditing)
+        appendEditedRecord(SourceFields, Mode);
+      else
+        fetchLoadedRecord(SourceFields, StoredTexts, Mode);
+      ++Taken;
+      Source->Next();
+    }
+  };
+  if (ThroughEditing)
+    loadRecords();
+  else
+    fetchBesideView(loadRecords);
   return Taken;
+}
+
+// A view kept in step record by record (each record placed in its rows, the
+// window read again after each) took as long as copying the records; one
+// refresh after the fetch places them all in one pass.  A tree keeps placing
+// each record, which checks it for a reference loop.
+void TCustomMemTableEh::fetchBesideView(const std::function<void()>& Fetch) {
+  if (FRecordsView->ViewAsTreeList()) {
+    Fetch();
+    return;
+  }
+  FRecordsView->InstantDisableFilter();
+  const TScopeExit InStep([this] {
+    FRecordsView->InstantEnableFilter();
+    RefreshFilteredView();
+  });
+  Fetch();
 }
 
 void TCustomMemTableEh::appendEditedRecord(const std::vector<TField*>& SourceFields, TLoadMode Mode) {

@@ -1,5 +1,6 @@
 #include "platform/rtl/utf8.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -132,52 +133,59 @@ TUtf8Decoded DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count,
 }
 
 // Sixteen bytes at a time, in the vector lanes of the baseline instruction
-// set: a continuation byte is 10xxxxxx; a lead of four bytes (two UTF-16
-// units) is 11110xxx or above; a lead from 0xC4 on starts a char above 255;
-// any byte from 0x80 on is not ASCII.  Each lane counts its matches in a byte, emptied into the totals before it
-// can overflow.  Half the instructions of a word at a time: measuring is a
-// pass over every text a table loads.
+// set.  A continuation byte (10xxxxxx) adds no unit: each lane counts them
+// in a byte, emptied into the total before it can overflow.  The largest
+// byte tells the rest: none from 0x80 on is ASCII, none from 0xC4 on (the
+// leads of chars above 255) fits Latin-1, and only from 0xF0 on are there
+// leads of four bytes, which take two units and are counted apart, being
+// rare.  Four instructions a block: measuring is a pass over every text a
+// table loads.
 TUtf8Decoded MeasureUtf8(const unsigned char* Bytes, std::size_t Count) {
   using TLanes = unsigned char __attribute__((vector_size(16)));
+  using TSignedLanes = signed char __attribute__((vector_size(16)));
   constexpr std::size_t LaneBytes = sizeof(TLanes);
   constexpr std::size_t MaxLaneCount = 255;
   std::size_t Continuations = 0;
-  std::size_t FourByteLeads = 0;
-  bool Wide = false;
-  bool High = false;
-  std::size_t I = 0;
-  const auto laneSum = [](TLanes Lanes) {
-    std::size_t Sum = 0;
-    for (std::size_t L = 0; L < LaneBytes; ++L) Sum += Lanes[L];
-    return Sum;
+  TLanes ContinuationLanes{};
+  TLanes Largest{};
+  const auto take = [&](TLanes V) {
+    // as signed bytes, continuations are the ones below -64 (0xC0); a
+    // comparison sets a lane to all ones where it holds: subtracting counts it
+    ContinuationLanes -= TLanes(TSignedLanes(V) < -64);
+    Largest = V > Largest ? V : Largest;
   };
-  while (I + LaneBytes <= Count) {
-    TLanes ContinuationLanes{};
-    TLanes FourLanes{};
-    TLanes WideLanes{};
-    TLanes HighLanes{};
-    for (std::size_t Block = 0; Block < MaxLaneCount && I + LaneBytes <= Count; ++Block, I += LaneBytes) {
-      TLanes V;
-      std::memcpy(&V, Bytes + I, LaneBytes);
-      // a comparison sets a lane to all ones where it holds: subtracting counts it
-      ContinuationLanes -= TLanes((V >= 0x80) & (V < 0xC0));
-      FourLanes -= TLanes(V >= 0xF0);
-      WideLanes |= TLanes(V >= 0xC4);
-      HighLanes |= V;
+  // The lanes summed in pairs, then the pairs by one multiplication.
+  const auto emptyLanes = [&] {
+    std::uint64_t Halves[2];
+    std::memcpy(Halves, &ContinuationLanes, sizeof Halves);
+    for (const std::uint64_t Half : Halves) {
+      constexpr std::uint64_t EvenBytes = 0x00FF00FF00FF00FFULL;
+      const std::uint64_t Pairs = (Half & EvenBytes) + ((Half >> 8) & EvenBytes);
+      Continuations += std::size_t((Pairs * 0x0001000100010001ULL) >> 48);
     }
-    Continuations += laneSum(ContinuationLanes);
-    FourByteLeads += laneSum(FourLanes);
-    Wide |= laneSum(WideLanes) != 0;
-    High |= (laneSum(HighLanes >> 7)) != 0;
+    ContinuationLanes = TLanes{};
+  };
+  const std::size_t Whole = Count / LaneBytes;
+  for (std::size_t Block = 0; Block < Whole;) {
+    for (const std::size_t RunEnd = std::min(Whole, Block + MaxLaneCount); Block < RunEnd; ++Block) {
+      TLanes V;
+      std::memcpy(&V, Bytes + Block * LaneBytes, LaneBytes);
+      take(V);
+    }
+    emptyLanes();
   }
-  for (; I < Count; ++I) {
-    const unsigned char Byte = Bytes[I];
-    Continuations += isContinuation(Byte);
-    FourByteLeads += Byte >= 0xF0;
-    Wide |= Byte >= 0xC4;
-    High |= Byte >= 0x80;
+  if (const std::size_t Rest = Count % LaneBytes) {
+    TLanes V{};  // the bytes past the end are zeros, ASCII
+    std::memcpy(&V, Bytes + Whole * LaneBytes, Rest);
+    take(V);
+    emptyLanes();
   }
-  return {std::ptrdiff_t(Count - Continuations + FourByteLeads), !Wide, !High};
+  unsigned char Max = 0;
+  for (std::size_t L = 0; L < LaneBytes; ++L) Max = std::max(Max, Largest[L]);
+  std::size_t FourByteLeads = 0;
+  if (Max >= 0xF0)
+    FourByteLeads = std::size_t(std::count_if(Bytes, Bytes + Count, [](unsigned char B) { return B >= 0xF0; }));
+  return {std::ptrdiff_t(Count - Continuations + FourByteLeads), Max < 0xC4, Max < 0x80};
 }
 
 std::ptrdiff_t DecodeUtf8ToLatin1(const unsigned char* Bytes, std::size_t Count, unsigned char* Out, std::size_t Room) {

@@ -43,6 +43,54 @@ char16_t orLanes(std::uint64_t Units) {
   return char16_t(Units | Units >> 16);
 }
 
+// Sixteen bytes in the vector lanes of the baseline instruction set, as
+// bytes or as eight 16-bit lanes; a comparison sets a lane to all ones
+// where it holds.
+using TByteLanes = unsigned char __attribute__((vector_size(16)));
+using TUnitLanes = unsigned short __attribute__((vector_size(16)));
+using TWideUnitLanes = unsigned short __attribute__((vector_size(32)));
+constexpr std::size_t BlockBytes = sizeof(TByteLanes);
+
+// How many of the lanes, from the first on, have the bits of Set all set
+// (each lane Bits wide).
+template <class TLanes>
+std::size_t leadingLanes(TLanes Set, unsigned Bits) {
+  std::uint64_t Halves[2];
+  std::memcpy(Halves, &Set, sizeof Halves);
+  const std::size_t PerHalf = 64 / Bits;
+  if (~Halves[0]) return std::size_t(std::countr_zero(~Halves[0])) / Bits;
+  return PerHalf + (~Halves[1] ? std::size_t(std::countr_zero(~Halves[1])) / Bits : PerHalf);
+}
+
+// The block's ASCII from its start on, at least its first byte: all sixteen
+// bytes widened to units at Out (room for sixteen), how many of them count.
+std::size_t asciiRun(TByteLanes Bytes, char16_t* Out) {
+  const TWideUnitLanes Units = __builtin_convertvector(Bytes, TWideUnitLanes);
+  std::memcpy(Out, &Units, sizeof Units);
+  return leadingLanes(TByteLanes(Bytes < 0x80), 8);
+}
+
+// The block's chars of two bytes from its start on (none of an overlong
+// form): eight lanes of units at Out (room for eight), how many of them
+// count, and those units or-ed into Seen.
+std::size_t twoByteRun(TByteLanes Bytes, char16_t* Out, char16_t& Seen) {
+  TUnitLanes Lanes;
+  std::memcpy(&Lanes, &Bytes, sizeof Lanes);
+  // each lane: a lead 110xxxxx in its low byte, a continuation 10xxxxxx in
+  // its high one, and a lead's bits 1-4 not all clear
+  const TUnitLanes Valid = TUnitLanes((Lanes & 0xC0E0) == 0x80C0) & TUnitLanes((Lanes & 0x001E) != 0);
+  const std::size_t Count = leadingLanes(Valid, 16);
+  if (Count == 0) return 0;
+  const TUnitLanes Units = ((Lanes & 0x1F) << 6) | ((Lanes >> 8) & 0x3F);
+  std::memcpy(Out, &Units, sizeof Units);
+  constexpr TUnitLanes LaneIndex = {0, 1, 2, 3, 4, 5, 6, 7};
+  const TUnitLanes Counted = Units & TUnitLanes(LaneIndex < (unsigned short)Count);
+  std::uint64_t Halves[2];
+  std::memcpy(Halves, &Counted, sizeof Halves);
+  Seen |= orLanes(Halves[0] | Halves[1]);
+  return Count;
+}
+
 // The length of the well-formed sequence of three or four bytes led by P[0]
 // (at most Left bytes long), 0 when it is ill formed; Code gets its code
 // point.
@@ -85,6 +133,25 @@ TUtf8Decoded DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count,
   char16_t Seen = 0;  // the units above ASCII, or-ed
   while (P != Last) {
     if (Out == End) return Refused;
+    // Sixteen bytes at once while they and their units fit: a run of ASCII
+    // or of two-byte chars from the first byte on is taken whole however
+    // short, so that words broken by spaces cost a step each, not a step
+    // a char.
+    if (std::size_t(Last - P) >= BlockBytes && std::size_t(End - Out) >= BlockBytes) {
+      TByteLanes Block;
+      std::memcpy(&Block, P, BlockBytes);
+      if (*P < 0x80) {
+        const std::size_t Chars = asciiRun(Block, Out);
+        P += Chars;
+        Out += Chars;
+        continue;
+      }
+      if (const std::size_t Chars = twoByteRun(Block, Out, Seen)) {
+        P += 2 * Chars;
+        Out += Chars;
+        continue;
+      }
+    }
     const unsigned char Lead = *P;
     if (Lead < 0x80) {
       // ASCII a word at a time where it runs on, as it does in Latin script.

@@ -116,10 +116,11 @@ TEST(Utf8Test, TheMeasureForeseesTheDecodingAndLatin1TakesWhatFits) {
   }
 }
 
-// Long texts, measured sixteen bytes at a time with counts kept per byte
-// lane: each kind of byte on both sides of a block's edge, and enough blocks
-// to overflow a lane's count if it were not emptied in time.
-TEST(Utf8Test, TheMeasureOfLongTextsForeseesTheDecoding) {
+// Long texts, measured and decoded sixteen bytes at a time (counts kept per
+// byte lane, runs of ASCII or of two-byte chars taken whole): each kind of
+// byte on both sides of a block's edge, and enough blocks to overflow a
+// lane's count if it were not emptied in time.  Decoded as Qt decodes them.
+TEST(Utf8Test, LongTextsMeasureAndDecodeAsQtDoes) {
   const struct {
     const char* Name;
     QByteArray Piece;
@@ -134,6 +135,10 @@ TEST(Utf8Test, TheMeasureOfLongTextsForeseesTheDecoding) {
       {"ASCII", "abcdefghijklmnopq", 400},
       {"Cyrillic without a break", "\xD0\x96", 5000},
       {"four bytes without a break", "\xF0\x9F\x98\x80", 2000},
+      {"Cyrillic words of every length", "\xD1\x83 \xD0\xB4\xD0\xB5 \xD0\xB4\xD0\xB5\xD1\x82 "
+       "\xD0\xB4\xD0\xB5\xD1\x82\xD0\xB5\xD0\xB9\xD0\xB4\xD0\xB5\xD1\x82\xD0\xB5\xD0\xB9\xD0\xB9 ", 50},
+      {"Cyrillic amid English", "of \xD0\xB4\xD0\xB5\xD1\x82\xD0\xB5\xD0\xB9 treatment, ", 60},
+      {"three bytes after a run of two", "\xD0\x96\xD0\x96\xD0\x96\xE2\x82\xAC", 40},
   };
   for (const auto& C : Long) {
     SCOPED_TRACE(C.Name);
@@ -142,10 +147,33 @@ TEST(Utf8Test, TheMeasureOfLongTextsForeseesTheDecoding) {
     std::vector<char16_t> Wide(std::size_t(Text.size()));
     const TUtf8Decoded Decoded = DecodeWellFormedUtf8(Bytes, Wide.size(), Wide.data(), Wide.size());
     ASSERT_GT(Decoded.Units, 0);
+    EXPECT_EQ(QStringView(Wide.data(), Decoded.Units), QString::fromUtf8(Text));
+    EXPECT_EQ(Decoded.Latin1, fitsLatin1(QString::fromUtf8(Text)));
     const TUtf8Decoded Measured = MeasureUtf8(Bytes, std::size_t(Text.size()));
     EXPECT_EQ(Measured.Units, Decoded.Units);
     EXPECT_EQ(Measured.Latin1, Decoded.Latin1);
     EXPECT_EQ(Measured.Ascii, isAscii(Text));
+  }
+}
+
+// An ill-formed sequence inside a block a run would take whole is refused.
+TEST(Utf8Test, IllFormedBytesInsideALongRunAreRefused) {
+  const QByteArray Cyrillic = QByteArray("\xD0\x96").repeated(12);
+  const QByteArray Ascii(24, 'a');
+  const QByteArray Cases[] = {
+      Cyrillic.left(6) + "\xC0\x80" + Cyrillic,         // overlong amid two-byte chars
+      Cyrillic.left(6) + "\xC1\xBF" + Cyrillic,         // overlong, C1
+      Cyrillic.left(6) + "\xD0" "a" + Cyrillic,          // a lead before ASCII
+      Ascii.left(5) + "\x80" + Ascii,                    // a lone continuation amid ASCII
+      Cyrillic.left(7) + Cyrillic,                        // a run that starts on a continuation
+  };
+  for (const QByteArray& Bytes : Cases) {
+    SCOPED_TRACE(Bytes.toHex().toStdString());
+    std::vector<char16_t> Out(std::size_t(Bytes.size()));
+    EXPECT_EQ(DecodeWellFormedUtf8(reinterpret_cast<const unsigned char*>(Bytes.constData()), Out.size(), Out.data(),
+                                   Out.size())
+                  .Units,
+              -1);
   }
 }
 

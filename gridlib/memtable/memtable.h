@@ -58,6 +58,7 @@ class TDataDriverEh;
 class TDataSetExprParserEh;
 class TDataSource;
 class TFieldListEh;
+struct TFDValueRef;
 class TMasterDataLinkEh;
 class TMemoryRecordEh;
 class TMemoryTreeListEh;
@@ -608,9 +609,10 @@ private:
   void fetchBesideView(const std::function<void()>& Fetch);
   void appendEditedRecord(const std::vector<TField*>& SourceFields, TLoadMode Mode);
   // StoredTexts marks the source fields whose values are copied as their
-  // rows keep them (IsPlainTextFieldEh of a packed dataset's field).
+  // rows keep them (IsPlainTextFieldEh of a packed dataset's field);
+  // SourceRow is the packed row's values when at hand whole.
   void fetchLoadedRecord(const std::vector<TField*>& SourceFields, const std::vector<bool>& StoredTexts,
-                         TLoadMode Mode);
+                         const std::vector<TFDValueRef>* SourceRow, TLoadMode Mode);
   // The records LoadFromMemTableEh takes from this table as its source.
   std::vector<TMemoryRecordEh*> loadRange(Integer RecordCount, TMemTableLoadOptionsEh LoadOptions);
   void copyLoadedRecord(TMemoryRecordEh* SourceRec, TLoadMode Mode, TMemTableLoadOptionsEh LoadOptions);

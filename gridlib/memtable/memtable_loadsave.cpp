@@ -71,12 +71,13 @@ void moveTableData(TMemTableDataEh* From, TMemTableDataEh* To) {
   Records->FetchRecordsFrom(From->RecordsList());
 }
 
-// Copies the text of a packed dataset's field into Rec as the row keeps it;
-// false when the row shows no stored value for it (an edited record).
-bool storedTextCopied(TField* SourceField, TMemoryRecordEh* Rec, Integer DataIndex) {
+// Copies the text of a packed dataset's field into Rec as the row keeps it
+// (Row: the row's values, when at hand); false when the row shows no stored
+// value for it (an edited record).
+bool storedTextCopied(TField* SourceField, const std::vector<TFDValueRef>* Row, TMemoryRecordEh* Rec,
+                      Integer DataIndex) {
   TFDValueRef Stored;
-  return static_cast<TFDDataSet*>(SourceField->DataSet())->GetFieldRawValue(SourceField, Stored) &&
-         AssignStoredTextEh(Rec, DataIndex, dvvValueEh, Stored);
+  return StoredValueEh(SourceField, Row, Stored) && AssignStoredTextEh(Rec, DataIndex, dvvValueEh, Stored);
 }
 
 }  // namespace
@@ -138,7 +139,8 @@ Integer TCustomMemTableEh::DefaultLoadFromDataSet(TDataSet* Source, Integer Reco
 
   std::vector<TField*> SourceFields(size_t(Fields()->Count()), nullptr);
   std::vector<bool> StoredTexts(SourceFields.size(), false);
-  const bool Packed = dynamic_cast<TFDDataSet*>(Source) != nullptr;
+  auto* const Packed = dynamic_cast<TFDDataSet*>(Source);
+  std::vector<TFDValueRef> Row;
   for (Integer I = 0; I < Fields()->Count(); ++I) {
     TField* SourceField = Source->FindField(Fields()->Fields(I)->FieldName());
     SourceFields[size_t(I)] = SourceField;
@@ -152,7 +154,7 @@ Integer TCustomMemTableEh::DefaultLoadFromDataSet(TDataSet* Source, Integer Reco
       if (ThroughEditing)
         appendEditedRecord(SourceFields, Mode);
       else
-        fetchLoadedRecord(SourceFields, StoredTexts, Mode);
+        fetchLoadedRecord(SourceFields, StoredTexts, Packed && Packed->GetRowRawValues(Row) ? &Row : nullptr, Mode);
       ++Taken;
       Source->Next();
     }
@@ -194,7 +196,8 @@ void TCustomMemTableEh::appendEditedRecord(const std::vector<TField*>& SourceFie
 }
 
 void TCustomMemTableEh::fetchLoadedRecord(const std::vector<TField*>& SourceFields,
-                                          const std::vector<bool>& StoredTexts, TLoadMode Mode) {
+                                          const std::vector<bool>& StoredTexts,
+                                          const std::vector<TFDValueRef>* SourceRow, TLoadMode Mode) {
   TMemTableDataEh* Data = FRecordsView->MemTableData();
   std::unique_ptr<TMemoryRecordEh, void (*)(TMemoryRecordEh*)> Rec(FRecordsView->NewRecord(),
                                                                      [](TMemoryRecordEh* R) { R->Free(); });
@@ -205,7 +208,7 @@ void TCustomMemTableEh::fetchLoadedRecord(const std::vector<TField*>& SourceFiel
     if (Mode == lmAppend && isAutoIncField(Field))
       Rec->SetDataValue(DataIndex, dvvValueEh, Variant(Integer(Data->AutoIncrement()->Promote())));
     else if (TField* SourceField = SourceFields[size_t(I)]) {
-      if (!StoredTexts[size_t(I)] || !storedTextCopied(SourceField, Rec.get(), DataIndex))
+      if (!StoredTexts[size_t(I)] || !storedTextCopied(SourceField, SourceRow, Rec.get(), DataIndex))
         Rec->SetDataValue(DataIndex, dvvValueEh, SourceField->AsVariant());
     }
   }

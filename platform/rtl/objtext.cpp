@@ -15,6 +15,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <condition_variable>
 #include <cstdint>
@@ -44,6 +45,48 @@ constexpr qsizetype TextChunkSize = 1 << 20;
 template <class TChar>
 bool quotable(TChar C) {
   return C >= TChar(' ') && C != TChar('\'') && C <= TChar(127);
+}
+
+// "#" and the decimal code of each char below 0x800 (Latin, Greek,
+// Cyrillic), made once: most of a text in a script outside ASCII is such
+// codes, and formatting each took more than the rest of its conversion.
+// An entry is copied whole, eight bytes; Length of them count.
+struct TCharCodeText {
+  char Text[7];
+  char Length;
+};
+constexpr auto CharCodeTexts = [] {
+  std::array<TCharCodeText, 0x800> Table{};
+  for (unsigned Code = 0; Code < Table.size(); ++Code) {
+    char Digits[4];
+    int Count = 0;
+    for (unsigned Value = Code; Count == 0 || Value > 0; Value /= 10) Digits[Count++] = char('0' + Value % 10);
+    Table[Code].Text[0] = '#';
+    for (int I = 0; I < Count; ++I) Table[Code].Text[1 + I] = Digits[Count - 1 - I];
+    Table[Code].Length = char(Count + 1);
+  }
+  return Table;
+}();
+// The longest text of a char in a string: "#65535".
+constexpr std::size_t MaxCharCodeChars = 6;
+
+// Or-ed without an early exit, which lets the compiler take sixteen bytes a
+// step: most of a catalog's strings are ASCII, and every one is checked.
+bool isAscii(const unsigned char* Bytes, int Count) {
+  unsigned char Bits = 0;
+  for (int I = 0; I < Count; ++I) Bits |= Bytes[I];
+  return Bits < 0x80;
+}
+
+// Writes "#" and Code's decimal digits at Out, which has room for eight
+// bytes; answers the end of what counts.
+char* writeCharCode(char* Out, unsigned Code) {
+  if (Code < CharCodeTexts.size()) {
+    std::memcpy(Out, &CharCodeTexts[Code], sizeof(TCharCodeText));
+    return Out + CharCodeTexts[Code].Length;
+  }
+  *Out++ = '#';
+  return std::to_chars(Out, Out + MaxCharCodeChars, Code).ptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -312,7 +355,7 @@ void TBinaryToText::convertString() {
   const QByteArrayView Bytes = FReader.ReadStringBytes(Tag);
   const auto* Data = reinterpret_cast<const unsigned char*>(Bytes.data());
   const int Count = int(Bytes.size());
-  if (Tag != vaWString && std::all_of(Data, Data + Count, [](unsigned char B) { return B < 0x80; })) {
+  if (Tag != vaWString && isAscii(Data, Count)) {
     convertChars(Data, Count);
   } else if (Tag == vaUTF8String && decodedUtf8(Data, Count)) {
     convertChars(FDecoded.data(), int(FDecoded.size()));
@@ -324,7 +367,8 @@ void TBinaryToText::convertString() {
 
 // Printable ASCII goes in quotes, every other char (the quote too) as #code;
 // a string longer than a line starts on a line of its own, and its parts
-// continue on "+" lines.
+// continue on "+" lines, one every StringLineLength chars.  A line's text
+// goes into room taken once for the whole line, not once a char.
 template <class TChar>
 void TBinaryToText::convertChars(const TChar* Chars, int Length) {
   if (Length == 0) {
@@ -333,27 +377,26 @@ void TBinaryToText::convertChars(const TChar* Chars, int Length) {
   }
   ++FIndent;
   if (Length > StringLineLength) newLine();
-  int LineStart = 0;
-  for (int I = 0; I < Length;) {
-    if (quotable(Chars[I])) {
-      const int RunStart = I;
-      do ++I;
-      while (I < Length && quotable(Chars[I]) && I - LineStart < StringLineLength);
-      char* Out = FText.room(std::size_t(I - RunStart) + 2);
+  for (int LineStart = 0; LineStart < Length;) {
+    const int LineEnd = std::min(Length, LineStart + StringLineLength);
+    // a char alone in quotes takes three bytes, a code up to six; the last
+    // code's entry is copied whole
+    char* Out = FText.room(std::size_t(LineEnd - LineStart) * MaxCharCodeChars + sizeof(TCharCodeText));
+    for (int I = LineStart; I < LineEnd;) {
+      if (!quotable(Chars[I])) {
+        Out = writeCharCode(Out, unsigned(Chars[I++]));
+        continue;
+      }
       *Out++ = '\'';
-      Out = std::copy(Chars + RunStart, Chars + I, Out);
+      do *Out++ = char(Chars[I++]);
+      while (I < LineEnd && quotable(Chars[I]));
       *Out++ = '\'';
-      FText.commit(Out);
-    } else {
-      char* Out = FText.room(MaxNumberChars);
-      *Out++ = '#';
-      FText.commit(std::to_chars(Out, Out + MaxNumberChars - 1, unsigned(Chars[I])).ptr);
-      ++I;
     }
-    if (I - LineStart >= StringLineLength && I < Length) {
+    FText.commit(Out);
+    LineStart = LineEnd;
+    if (LineStart < Length) {
       write(" +");
       newLine();
-      LineStart = I;
     }
   }
   --FIndent;

@@ -468,28 +468,29 @@ qsizetype quotedRunEnd(const char* Text, qsizetype Pos, qsizetype Size) {
   return Pos;
 }
 
-// A UTF-16 unit as UTF-8 of one to three bytes; a surrogate is written as
-// the three bytes its code would take, which well-formed text never holds,
-// for joinedSurrogates to pair or replace once the whole value is known.
-void appendUnitUtf8(std::string& Utf8, char16_t Unit) {
-  char Bytes[3];
-  std::size_t Count = 1;
+constexpr std::size_t MaxUnitUtf8 = 3;
+
+// A UTF-16 unit as UTF-8 of one to MaxUnitUtf8 bytes at Out; a surrogate is
+// written as the three bytes its code would take, which well-formed text
+// never holds, for joinedSurrogates to pair or replace once the whole value
+// is known.  Answers the bytes written.
+std::size_t writeUnitUtf8(char* Out, char16_t Unit) {
   if (Unit < 0x80) {
-    Bytes[0] = char(Unit);
-  } else if (Unit < 0x800) {
-    Bytes[0] = char(0xC0 | Unit >> 6);
-    Bytes[1] = char(0x80 | (Unit & 0x3F));
-    Count = 2;
-  } else {
-    Bytes[0] = char(0xE0 | Unit >> 12);
-    Bytes[1] = char(0x80 | ((Unit >> 6) & 0x3F));
-    Bytes[2] = char(0x80 | (Unit & 0x3F));
-    Count = 3;
+    Out[0] = char(Unit);
+    return 1;
   }
-  Utf8.append(Bytes, Count);
+  if (Unit < 0x800) {
+    Out[0] = char(0xC0 | Unit >> 6);
+    Out[1] = char(0x80 | (Unit & 0x3F));
+    return 2;
+  }
+  Out[0] = char(0xE0 | Unit >> 12);
+  Out[1] = char(0x80 | ((Unit >> 6) & 0x3F));
+  Out[2] = char(0x80 | (Unit & 0x3F));
+  return 3;
 }
 
-// Utf8 with the surrogates appendUnitUtf8 wrote as the writer's UTF-16 to
+// Utf8 with the surrogates writeUnitUtf8 wrote as the writer's UTF-16 to
 // UTF-8 makes them: a high one right before a low one becomes the four bytes
 // of their char, any other a '?'.  Utf8 itself when it holds none, as nearly
 // every text does, else the text made in Joined.
@@ -546,7 +547,7 @@ public:
   const String& TokenString() const { return FTokenString; }
   // In well-formed UTF-8 text a string token keeps its UTF-8 instead of its chars
   // (TokenString is then empty): quoted runs as they are, #codes encoded,
-  // surrogates as appendUnitUtf8 writes them.
+  // surrogates as writeUnitUtf8 writes them.
   bool Utf8Strings() const { return FUtf8Strings; }
   // Valid until the next string token; a lone quoted run without '' is read
   // in place, the others are gathered in the token's own block.
@@ -744,24 +745,36 @@ void TParser::readQuoted() {
   ++FPos;
 }
 
-// #code, decimal or $hex, for one UTF-16 unit.  Read with a local position:
-// a text in a script outside ASCII is all codes.
+// #code, decimal or $hex, for one UTF-16 unit, and the codes right after
+// it: a text in a script outside ASCII is all codes.  Read with a local
+// position, and in UTF-8 text gathered in a local block appended to the
+// token a block at a time, not a code at a time.
 void TParser::readCharCode() {
   const char* const Text = FText.constData();
   const qsizetype Size = FText.size();
-  const qsizetype Start = ++FPos;
-  const bool Hex = at(FPos) == u'$';
-  qsizetype Pos = Hex ? FPos + 1 : FPos;
-  const qsizetype Digits = Pos;
-  Int64 Code = 0;
-  for (int Value; Pos < Size && (Value = digitValue(static_cast<unsigned char>(Text[Pos]), Hex)) >= 0; ++Pos)
-    if (Code <= 0xFFFF) Code = Code * (Hex ? 16 : 10) + Value;
-  FPos = Pos;
-  if (Pos == Digits || Code > 0xFFFF) Error(QStringLiteral("Invalid character code #%1").arg(text(Start, FPos)));
-  if (FUtf8Strings)
-    appendUnitUtf8(FTokenUtf8, char16_t(Code));
-  else
-    FTokenString += Char(char16_t(Code));
+  char Gathered[256];
+  std::size_t Used = 0;
+  do {
+    const qsizetype Start = ++FPos;
+    const bool Hex = at(FPos) == u'$';
+    qsizetype Pos = Hex ? FPos + 1 : FPos;
+    const qsizetype Digits = Pos;
+    Int64 Code = 0;
+    for (int Value; Pos < Size && (Value = digitValue(static_cast<unsigned char>(Text[Pos]), Hex)) >= 0; ++Pos)
+      if (Code <= 0xFFFF) Code = Code * (Hex ? 16 : 10) + Value;
+    FPos = Pos;
+    if (Pos == Digits || Code > 0xFFFF) Error(QStringLiteral("Invalid character code #%1").arg(text(Start, FPos)));
+    if (!FUtf8Strings) {
+      FTokenString += Char(char16_t(Code));
+      continue;
+    }
+    if (Used + MaxUnitUtf8 > sizeof Gathered) {
+      FTokenUtf8.append(Gathered, Used);
+      Used = 0;
+    }
+    Used += writeUnitUtf8(Gathered + Used, char16_t(Code));
+  } while (FPos < Size && Text[FPos] == '#');
+  FTokenUtf8.append(Gathered, Used);
 }
 
 void TParser::readNumber() {

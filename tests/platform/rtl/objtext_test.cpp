@@ -119,8 +119,8 @@ TEST(ObjectTextTest, TreeRoundTripsThroughBinary) {
 TEST(ObjectTextTest, ReadsEveryWayOfWritingAValue) {
   struct Case {
     const char* Name;
-    QByteArray Value;      // the text after "X = "
-    const char* Expected;  // the hex of the value in the binary form
+    QByteArray Value;     // the text after "X = "
+    QByteArray Expected;  // the hex of the value in the binary form
   } Cases[] = {
       {"hex integer", "$1F", "021f"},
       {"negative", "-129", "037fff"},
@@ -145,6 +145,8 @@ TEST(ObjectTextTest, ReadsEveryWayOfWritingAValue) {
       {"a run of UTF-8 joined to a quote pair", "'\xD0\x96' +\r\n  'a''b'", "14 05000000 d096612762"},
       {"a lead of surrogates' range, not one", "'\xED\x95\x9C'#55357", "14 04000000 ed959c3f"},
       {"a quote pair, then a run of UTF-8", "('a''b' '\xD0\x96')", "01 0603612762 1402000000d096 00"},
+      {"more codes than a gathering block holds", QByteArray("#1046").repeated(150) + "#2048'a'",
+       "14 30010000 " + QByteArray("d096").repeated(150) + "e0a08061"},
       {"currency with a point", "1.5c", "10 0200000000000000"},
       {"set of one", "[a]", "0b 0161 00"},
       {"dotted identifier", "A.B.C", "07 05412e422e43"},
@@ -335,6 +337,8 @@ TEST(ObjectTextTest, SyntaxErrorsNameTheLine) {
        "Line 2: '99999999999999999999' is not a valid integer value"},
       {"bad float", "object A: TA\r\n  X = 1.2.3\r\nend", "Line 2: '1.2.3' is not a valid floating point value"},
       {"char code too large", "object A: TA\r\n  X = #70000\r\nend", "Line 2: Invalid character code #70000"},
+      {"char code too large after others", "object A: TA\r\n  X = #1046#1046#70000\r\nend",
+       "Line 2: Invalid character code #70000"},
       {"deep lists", "object A: TA\r\n  X = " + QByteArray(MaxStreamNesting + 1, '('),
        "Line 2: Nesting exceeds 256 levels"},
   };

@@ -70,12 +70,72 @@ constexpr auto CharCodeTexts = [] {
 // The longest text of a char in a string: "#65535".
 constexpr std::size_t MaxCharCodeChars = 6;
 
-// Or-ed without an early exit, which lets the compiler take sixteen bytes a
-// step: most of a catalog's strings are ASCII, and every one is checked.
+// Eight bytes or-ed at a step: most of a catalog's strings are ASCII, and
+// every one is checked.
 bool isAscii(const unsigned char* Bytes, int Count) {
-  unsigned char Bits = 0;
-  for (int I = 0; I < Count; ++I) Bits |= Bytes[I];
-  return Bits < 0x80;
+  std::uint64_t Bits = 0;
+  int I = 0;
+  for (std::uint64_t Word; I + int(sizeof Word) <= Count; I += int(sizeof Word)) {
+    std::memcpy(&Word, Bytes + I, sizeof Word);
+    Bits |= Word;
+  }
+  for (; I < Count; ++I) Bits |= Bytes[I];
+  return !(Bits & 0x8080808080808080ULL);
+}
+
+// The end of the run of quotable chars from I on, at most End.  Sixteen
+// bytes of chars are tested at a step, in the vector lanes of the baseline
+// instruction set: most of a catalog's text is long quotable runs.
+template <class TChar>
+struct TCharLanes;
+template <>
+struct TCharLanes<unsigned char> {
+  using TElement = unsigned char;
+  using TType = TElement __attribute__((vector_size(16)));
+};
+template <>
+struct TCharLanes<char16_t> {
+  using TElement = unsigned short;
+  using TType = TElement __attribute__((vector_size(16)));
+};
+
+template <class TChar>
+int quotableRunEnd(const TChar* Chars, int I, int End) {
+  using TLanes = typename TCharLanes<TChar>::TType;
+  using TElement = typename TCharLanes<TChar>::TElement;
+  constexpr int LaneCount = int(sizeof(TLanes) / sizeof(TChar));
+  static_assert(sizeof(TElement) == sizeof(TChar));
+  for (; I + LaneCount <= End; I += LaneCount) {
+    TLanes Lanes;
+    std::memcpy(&Lanes, Chars + I, sizeof Lanes);
+    // a comparison sets a lane to all ones where it holds
+    const auto Unquotable = (Lanes < TElement(' ')) | (Lanes > TElement(127)) | (Lanes == TElement('\''));
+    static_assert(sizeof Unquotable == 16);
+    std::uint64_t Halves[2];
+    std::memcpy(Halves, &Unquotable, sizeof Halves);
+    if (Halves[0] | Halves[1]) break;
+  }
+  while (I < End && quotable(Chars[I])) ++I;
+  return I;
+}
+
+// Copies Count chars below 128 to Out as bytes; answers the end.
+char* copyAscii(char* Out, const unsigned char* Chars, int Count) {
+  std::memcpy(Out, Chars, std::size_t(Count));
+  return Out + Count;
+}
+char* copyAscii(char* Out, const char16_t* Chars, int Count) {
+  using TUnits = unsigned short __attribute__((vector_size(16)));
+  using TBytes = unsigned char __attribute__((vector_size(8)));
+  int I = 0;
+  for (; I + 8 <= Count; I += 8) {
+    TUnits Units;
+    std::memcpy(&Units, Chars + I, sizeof Units);
+    const TBytes Bytes = __builtin_convertvector(Units, TBytes);
+    std::memcpy(Out + I, &Bytes, sizeof Bytes);
+  }
+  for (; I < Count; ++I) Out[I] = char(Chars[I]);
+  return Out + Count;
 }
 
 // Writes "#" and Code's decimal digits at Out, which has room for eight
@@ -387,10 +447,11 @@ void TBinaryToText::convertChars(const TChar* Chars, int Length) {
         Out = writeCharCode(Out, unsigned(Chars[I++]));
         continue;
       }
+      const int RunEnd = quotableRunEnd(Chars, I + 1, LineEnd);
       *Out++ = '\'';
-      do *Out++ = char(Chars[I++]);
-      while (I < LineEnd && quotable(Chars[I]));
+      Out = copyAscii(Out, Chars + I, RunEnd - I);
       *Out++ = '\'';
+      I = RunEnd;
     }
     FText.commit(Out);
     LineStart = LineEnd;

@@ -245,6 +245,14 @@ TEST(ObjectTextTest, ValuesAtTheEdgesOfTheirTextRoundTrip) {
       {"byte-order mark first", [](TWriter& W) { W.WriteString(QStringView(u"\xFEFFx")); }, "#65279'x'", true},
       {"codes on both sides of the formatted ones", [](TWriter& W) { W.WriteString(QStringView(u"\x07FF\x0800\x00FF")); },
        "#2047#2048#255", true},
+      {"a quote and a control deep in a run",
+       [](TWriter& W) { W.WriteString(QStringLiteral("abcdefghijklmnopqrstuvw'xyz\x01") + QString(20, u'a')); },
+       "'abcdefghijklmnopqrstuvw'#39'xyz'#1'" + QByteArray(20, 'a') + "'", true},
+      {"the same amid chars of two bytes",
+       [](TWriter& W) {
+         W.WriteString(QStringLiteral("abcdefghijklmnopqrstuvw'xyz\x01") + QString(20, u'a') + QChar(0x0416));
+       },
+       "'abcdefghijklmnopqrstuvw'#39'xyz'#1'" + QByteArray(20, 'a') + "'#1046", true},
       {"lines of codes only", [](TWriter& W) { W.WriteString(QString(65, QChar(0x0416))); },
        "\r\n    " + QByteArray("#1046").repeated(64) + " +\r\n    #1046", true},
       {"pair cut by a line",

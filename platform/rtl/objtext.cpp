@@ -70,19 +70,6 @@ constexpr auto CharCodeTexts = [] {
 // The longest text of a char in a string: "#65535".
 constexpr std::size_t MaxCharCodeChars = 6;
 
-// Eight bytes or-ed at a step: most of a catalog's strings are ASCII, and
-// every one is checked.
-bool isAscii(const unsigned char* Bytes, int Count) {
-  std::uint64_t Bits = 0;
-  int I = 0;
-  for (std::uint64_t Word; I + int(sizeof Word) <= Count; I += int(sizeof Word)) {
-    std::memcpy(&Word, Bytes + I, sizeof Word);
-    Bits |= Word;
-  }
-  for (; I < Count; ++I) Bits |= Bytes[I];
-  return !(Bits & 0x8080808080808080ULL);
-}
-
 // The end of the run of quotable chars from I on, at most End.  Sixteen
 // bytes of chars are tested at a step, in the vector lanes of the baseline
 // instruction set: most of a catalog's text is long quotable runs.
@@ -415,7 +402,7 @@ void TBinaryToText::convertString() {
   const QByteArrayView Bytes = FReader.ReadStringBytes(Tag);
   const auto* Data = reinterpret_cast<const unsigned char*>(Bytes.data());
   const int Count = int(Bytes.size());
-  if (Tag != vaWString && isAscii(Data, Count)) {
+  if (Tag != vaWString && IsAsciiBytes(Data, std::size_t(Count))) {
     convertChars(Data, Count);
   } else if (Tag == vaUTF8String && decodedUtf8(Data, Count)) {
     convertChars(FDecoded.data(), int(FDecoded.size()));
@@ -1121,9 +1108,7 @@ void TTextToBinary::convertUtf8String() {
 // As TWriter::WriteString writes the chars: ASCII in a string of its own
 // kind, anything else (a lone surrogate too, whose '?' is ASCII) as UTF-8.
 void TTextToBinary::writeUtf8String(std::string_view Value) {
-  const bool Ascii =
-      std::all_of(Value.begin(), Value.end(), [](char B) { return static_cast<unsigned char>(B) < 0x80; });
-  if (Ascii) {
+  if (IsAsciiBytes(reinterpret_cast<const unsigned char*>(Value.data()), Value.size())) {
     FWriter.WriteString(QLatin1StringView(Value.data(), qsizetype(Value.size())));
     return;
   }

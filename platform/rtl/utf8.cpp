@@ -255,6 +255,21 @@ TUtf8Decoded MeasureUtf8(const unsigned char* Bytes, std::size_t Count) {
   return {std::ptrdiff_t(Count - Continuations + FourByteLeads), Max < 0xC4, Max < 0x80};
 }
 
+bool IsAsciiBytes(const unsigned char* Bytes, std::size_t Count) {
+  TByteLanes Bits{};
+  std::size_t I = 0;
+  for (; I + BlockBytes <= Count; I += BlockBytes) {
+    TByteLanes Block;
+    std::memcpy(&Block, Bytes + I, BlockBytes);
+    Bits |= Block;
+  }
+  std::uint64_t Halves[2];
+  std::memcpy(Halves, &Bits, sizeof Halves);
+  std::uint64_t Rest = Halves[0] | Halves[1];
+  for (; I < Count; ++I) Rest |= Bytes[I];
+  return !(Rest & HighBits);
+}
+
 std::ptrdiff_t DecodeUtf8ToLatin1(const unsigned char* Bytes, std::size_t Count, unsigned char* Out, std::size_t Room) {
   const unsigned char* P = Bytes;
   const unsigned char* const Last = Bytes + Count;

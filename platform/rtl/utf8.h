@@ -28,6 +28,10 @@ TUtf8Decoded DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count,
 // decoding them is refused anyway.
 TUtf8Decoded MeasureUtf8(const unsigned char* Bytes, std::size_t Count);
 
+// Whether every one of the Count bytes is below 0x80: text that is the same
+// in UTF-8, Latin-1 and the ANSI code page.  Sixteen bytes at a step.
+bool IsAsciiBytes(const unsigned char* Bytes, std::size_t Count);
+
 // Decodes well-formed UTF-8 whose every char is below 256 into Out, one
 // byte a char, with room for Room chars.  The chars written, or -1 when the
 // bytes are ill formed, hold a char above 255, or the room is too little.

@@ -82,6 +82,8 @@ TEST(Utf8Test, DecodesWhatIsWellFormedAsQtDoesAndRefusesTheRest) {
     EXPECT_EQ(QStringView(Out.data(), Decoded.Units), Expected);
     EXPECT_EQ(Decoded.Latin1, fitsLatin1(Expected));
     EXPECT_EQ(Decoded.Ascii, isAscii(C.Bytes));
+    EXPECT_EQ(IsAsciiBytes(reinterpret_cast<const unsigned char*>(C.Bytes.constData()), std::size_t(C.Bytes.size())),
+              isAscii(C.Bytes));
   }
 }
 
@@ -153,6 +155,7 @@ TEST(Utf8Test, LongTextsMeasureAndDecodeAsQtDoes) {
     EXPECT_EQ(Measured.Units, Decoded.Units);
     EXPECT_EQ(Measured.Latin1, Decoded.Latin1);
     EXPECT_EQ(Measured.Ascii, isAscii(Text));
+    EXPECT_EQ(IsAsciiBytes(Bytes, std::size_t(Text.size())), isAscii(Text));
   }
 }
 

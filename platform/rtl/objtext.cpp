@@ -795,23 +795,34 @@ void TParser::readQuoted() {
 
 // #code, decimal or $hex, for one UTF-16 unit, and the codes right after
 // it: a text in a script outside ASCII is all codes.  Read with a local
-// position, and in UTF-8 text gathered in a local block appended to the
-// token a block at a time, not a code at a time.
+// position (the gathered bytes could alias the member, which would be read
+// again after each), and in UTF-8 text gathered in a local block appended to
+// the token a block at a time, not a code at a time.
 void TParser::readCharCode() {
   const char* const Text = FText.constData();
   const qsizetype Size = FText.size();
+  const auto byteAt = [Text](qsizetype I) { return static_cast<unsigned char>(Text[I]); };
   char Gathered[256];
   std::size_t Used = 0;
+  qsizetype Pos = FPos;
   do {
-    const qsizetype Start = ++FPos;
-    const bool Hex = at(FPos) == u'$';
-    qsizetype Pos = Hex ? FPos + 1 : FPos;
+    const qsizetype Start = ++Pos;
+    const bool Hex = Pos < Size && Text[Pos] == '$';
+    if (Hex) ++Pos;
     const qsizetype Digits = Pos;
-    Int64 Code = 0;
-    for (int Value; Pos < Size && (Value = digitValue(static_cast<unsigned char>(Text[Pos]), Hex)) >= 0; ++Pos)
-      if (Code <= 0xFFFF) Code = Code * (Hex ? 16 : 10) + Value;
-    FPos = Pos;
-    if (Pos == Digits || Code > 0xFFFF) Error(QStringLiteral("Invalid character code #%1").arg(text(Start, FPos)));
+    unsigned Code = 0;
+    if (Hex) {
+      for (int Value; Pos < Size && (Value = digitValue(byteAt(Pos), /*Hex=*/true)) >= 0; ++Pos)
+        if (Code <= 0xFFFF) Code = Code * 16 + unsigned(Value);
+    } else {
+      // the writer's form, and nearly every code: a loop of its own
+      for (unsigned Digit; Pos < Size && (Digit = byteAt(Pos) - unsigned('0')) < 10; ++Pos)
+        if (Code <= 0xFFFF) Code = Code * 10 + Digit;
+    }
+    if (Pos == Digits || Code > 0xFFFF) {
+      FPos = Pos;
+      Error(QStringLiteral("Invalid character code #%1").arg(text(Start, Pos)));
+    }
     if (!FUtf8Strings) {
       FTokenString += Char(char16_t(Code));
       continue;
@@ -821,7 +832,8 @@ void TParser::readCharCode() {
       Used = 0;
     }
     Used += writeUnitUtf8(Gathered + Used, char16_t(Code));
-  } while (FPos < Size && Text[FPos] == '#');
+  } while (Pos < Size && Text[Pos] == '#');
+  FPos = Pos;
   FTokenUtf8.append(Gathered, Used);
 }
 

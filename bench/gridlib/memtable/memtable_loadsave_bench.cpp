@@ -18,8 +18,9 @@
 // which reading the char codes and turning them back into UTF-8 2.3 G
 // (about 80 a code), the rest the tokens, the quoted runs and the joining
 // of a string's "+" lines; the record reader 1.34 G.  The query's Open, the
-// yardstick, takes 1.02 G.  Measured at load 10 to 15 on 8 cores, medians
-// of three runs: the text save 2.9x Open's wall time, the text load 3.2x.
+// yardstick, takes 1.02 G.  Measured at load 5 to 15 on 8 cores, medians
+// of six runs: the text save 2.3x Open's wall time, the text load 2.4x
+// (single runs from 1.5x to 3.7x: Open's own time varies most).
 #include "bench/support/referencecatalog.h"
 #include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtable.h"

@@ -284,12 +284,14 @@ TMemoryRecordEh* TDataDriverEh::newReadRecord(TRecordsListEh* Records) {
   std::size_t TextRoom = 0;
   TFields* ReaderFields = Reader->Fields();
   FRowTexts.assign(FReaderTextFields.size(), NoRowText);
+  // The whole row in one pass where the reader has it so, else field by field.
+  const bool WholeRow = FPackedReader->GetRowRawValues(FRowValues);
   for (std::size_t I = 0; I < FReaderTextFields.size(); ++I) {
+    if (!FReaderTextFields[I]) continue;
     TFDValueRef Stored;
-    if (!FReaderTextFields[I] || !FPackedReader->GetFieldRawValue(ReaderFields->Fields(FDataToRecFields[I]), Stored))
-      continue;
+    if (!StoredValueEh(ReaderFields->Fields(FDataToRecFields[I]), WholeRow ? &FRowValues : nullptr, Stored)) continue;
     FRowTexts[I] = Stored;
-    if (Stored.Kind == TFDValueKind::Text) TextRoom += TRecDataValues::Utf8TextRoom(Stored.Data, Stored.Size);
+    if (Stored.Kind == TFDValueKind::Text) TextRoom += TRecDataValues::Utf8TextRoom(Stored.Size);
   }
   // A handler assigning values may move the reader to another row.
   FRowTextsValid = !OnAssignFieldValue;

@@ -180,6 +180,7 @@ protected:
   // ReadData clears once that row is read.
   std::vector<TFDValueRef> FRowTexts;
   bool FRowTextsValid = false;
+  std::vector<TFDValueRef> FRowValues;  // the reader row's values, kept for the next row
   // Whether the driver can have a side parent; false in this class.
   bool FSideParentable = false;
 

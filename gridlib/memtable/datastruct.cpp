@@ -17,6 +17,7 @@
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/strutils.h"
+#include "platform/rtl/utf8.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -391,12 +392,6 @@ bool isStringTag(TValueType Tag) {
   return Tag == vaString || Tag == vaLString || Tag == vaUTF8String || Tag == vaWString;
 }
 
-bool isAsciiBytes(QByteArrayView Bytes) {
-  unsigned char Bits = 0;
-  for (const char B : Bytes) Bits |= static_cast<unsigned char>(B);
-  return Bits < 0x80;
-}
-
 // The types written as raw bytes, kind-less ones included.
 bool isBinaryStreamType(TFieldType Type) {
   switch (Type) {
@@ -473,7 +468,8 @@ void TMTDataFieldEh::ReadRowValue(TRecDataValues& Row, std::size_t Index, TReade
   const QByteArrayView Bytes = Reader->ReadStringBytes(Tag);
   // ASCII bytes are the same chars in every encoding a string tag names,
   // and already the row's Latin-1.
-  if (Tag != vaWString && isAsciiBytes(Bytes))
+  const auto* Data = reinterpret_cast<const unsigned char*>(Bytes.data());
+  if (Tag != vaWString && IsAsciiBytes(Data, std::size_t(Bytes.size())))
     Row.SetText(Index, QLatin1StringView(Bytes));
   else if (Tag == vaUTF8String)
     Row.SetUtf8(Index, Bytes.data(), std::size_t(Bytes.size()));

@@ -378,8 +378,18 @@ void TCustomMemTableEh::OpenCursor(bool InfoQuery) {
   }
   try {
     // Making the window reads every driver record.
-    const TWholeFetchBracket Fetching(FRecordsView, !InfoQuery && FDataDriver && FFetchAllOnOpen);
+    const bool WholeFetch = !InfoQuery && FDataDriver && FFetchAllOnOpen;
+    const TWholeFetchBracket Fetching(FRecordsView, WholeFetch);
+    // A unique index checks the fetched keys once, after the fetch, rather
+    // than searching its keys for each record; the open fails with the
+    // violation the first duplicate would have raised.
+    TMTIndexesEh* Indexes = FRecordsView->MemTableData()->RecordsList()->Indexes();
+    if (WholeFetch) Indexes->BeginBulkAppend();
+    const TScopeExit EndBulk([Indexes, WholeFetch] {
+      if (WholeFetch) Indexes->EndBulkAppend();
+    });
     TDataSet::OpenCursor(InfoQuery);
+    if (WholeFetch) Indexes->CheckBulkAppended();
   } catch (...) {
     if (!InfoQuery) FActive = false;
     throw;

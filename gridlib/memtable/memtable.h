@@ -48,6 +48,7 @@
 #include "platform/db/dataset.h"
 #include "platform/rtl/interfaces.h"
 
+#include <functional>
 #include <vector>
 
 class TBaseTreeNodeEh;
@@ -57,6 +58,7 @@ class TDataDriverEh;
 class TDataSetExprParserEh;
 class TDataSource;
 class TFieldListEh;
+struct TFDValueRef;
 class TMasterDataLinkEh;
 class TMemoryRecordEh;
 class TMemoryTreeListEh;
@@ -602,11 +604,15 @@ private:
   Integer instantReadTopBuffer() const;
 
   // loading and saving (memtable_loadsave.cpp)
+  // Runs Fetch, which fetches records into the list, while a flat view
+  // ignores them, and brings the view in step once afterwards.
+  void fetchBesideView(const std::function<void()>& Fetch);
   void appendEditedRecord(const std::vector<TField*>& SourceFields, TLoadMode Mode);
   // StoredTexts marks the source fields whose values are copied as their
-  // rows keep them (IsPlainTextFieldEh of a packed dataset's field).
+  // rows keep them (IsPlainTextFieldEh of a packed dataset's field);
+  // SourceRow is the packed row's values when at hand whole.
   void fetchLoadedRecord(const std::vector<TField*>& SourceFields, const std::vector<bool>& StoredTexts,
-                         TLoadMode Mode);
+                         const std::vector<TFDValueRef>* SourceRow, TLoadMode Mode);
   // The records LoadFromMemTableEh takes from this table as its source.
   std::vector<TMemoryRecordEh*> loadRange(Integer RecordCount, TMemTableLoadOptionsEh LoadOptions);
   void copyLoadedRecord(TMemoryRecordEh* SourceRec, TLoadMode Mode, TMemTableLoadOptionsEh LoadOptions);

@@ -71,12 +71,13 @@ void moveTableData(TMemTableDataEh* From, TMemTableDataEh* To) {
   Records->FetchRecordsFrom(From->RecordsList());
 }
 
-// Copies the text of a packed dataset's field into Rec as the row keeps it;
-// false when the row shows no stored value for it (an edited record).
-bool storedTextCopied(TField* SourceField, TMemoryRecordEh* Rec, Integer DataIndex) {
+// Copies the text of a packed dataset's field into Rec as the row keeps it
+// (Row: the row's values, when at hand); false when the row shows no stored
+// value for it (an edited record).
+bool storedTextCopied(TField* SourceField, const std::vector<TFDValueRef>* Row, TMemoryRecordEh* Rec,
+                      Integer DataIndex) {
   TFDValueRef Stored;
-  return static_cast<TFDDataSet*>(SourceField->DataSet())->GetFieldRawValue(SourceField, Stored) &&
-         AssignStoredTextEh(Rec, DataIndex, dvvValueEh, Stored);
+  return StoredValueEh(SourceField, Row, Stored) && AssignStoredTextEh(Rec, DataIndex, dvvValueEh, Stored);
 }
 
 }  // namespace
@@ -138,7 +139,8 @@ Integer TCustomMemTableEh::DefaultLoadFromDataSet(TDataSet* Source, Integer Reco
 
   std::vector<TField*> SourceFields(size_t(Fields()->Count()), nullptr);
   std::vector<bool> StoredTexts(SourceFields.size(), false);
-  const bool Packed = dynamic_cast<TFDDataSet*>(Source) != nullptr;
+  auto* const Packed = dynamic_cast<TFDDataSet*>(Source);
+  std::vector<TFDValueRef> Row;
   for (Integer I = 0; I < Fields()->Count(); ++I) {
     TField* SourceField = Source->FindField(Fields()->Fields(I)->FieldName());
     SourceFields[size_t(I)] = SourceField;
@@ -147,15 +149,38 @@ Integer TCustomMemTableEh::DefaultLoadFromDataSet(TDataSet* Source, Integer Reco
 
   const bool ThroughEditing = UseCachedUpdates && CachedUpdates();
   Integer Taken = 0;
-  while (!Source->Eof() && (RecordCount <= 0 || Taken < RecordCount)) {
-    if (ThroughEditing)
-      appendEditedRecord(SourceFields, Mode);
-    else
-      fetchLoadedRecord(SourceFields, StoredTexts, Mode);
-    ++Taken;
-    Source->Next();
-  }
+  const auto loadRecords = [&] {
+    while (!Source->Eof() && (RecordCount <= 0 || Taken < RecordCount)) {
+      if (ThroughEditing)
+        appendEditedRecord(SourceFields, Mode);
+      else
+        fetchLoadedRecord(SourceFields, StoredTexts, Packed && Packed->GetRowRawValues(Row) ? &Row : nullptr, Mode);
+      ++Taken;
+      Source->Next();
+    }
+  };
+  if (ThroughEditing)
+    loadRecords();
+  else
+    fetchBesideView(loadRecords);
   return Taken;
+}
+
+// A view kept in step record by record (each record placed in its rows, the
+// window read again after each) took as long as copying the records; one
+// refresh after the fetch places them all in one pass.  A tree keeps placing
+// each record, which checks it for a reference loop.
+void TCustomMemTableEh::fetchBesideView(const std::function<void()>& Fetch) {
+  if (FRecordsView->ViewAsTreeList()) {
+    Fetch();
+    return;
+  }
+  FRecordsView->InstantDisableFilter();
+  const TScopeExit InStep([this] {
+    FRecordsView->InstantEnableFilter();
+    RefreshFilteredView();
+  });
+  Fetch();
 }
 
 void TCustomMemTableEh::appendEditedRecord(const std::vector<TField*>& SourceFields, TLoadMode Mode) {
@@ -171,7 +196,8 @@ void TCustomMemTableEh::appendEditedRecord(const std::vector<TField*>& SourceFie
 }
 
 void TCustomMemTableEh::fetchLoadedRecord(const std::vector<TField*>& SourceFields,
-                                          const std::vector<bool>& StoredTexts, TLoadMode Mode) {
+                                          const std::vector<bool>& StoredTexts,
+                                          const std::vector<TFDValueRef>* SourceRow, TLoadMode Mode) {
   TMemTableDataEh* Data = FRecordsView->MemTableData();
   std::unique_ptr<TMemoryRecordEh, void (*)(TMemoryRecordEh*)> Rec(FRecordsView->NewRecord(),
                                                                      [](TMemoryRecordEh* R) { R->Free(); });
@@ -182,7 +208,7 @@ void TCustomMemTableEh::fetchLoadedRecord(const std::vector<TField*>& SourceFiel
     if (Mode == lmAppend && isAutoIncField(Field))
       Rec->SetDataValue(DataIndex, dvvValueEh, Variant(Integer(Data->AutoIncrement()->Promote())));
     else if (TField* SourceField = SourceFields[size_t(I)]) {
-      if (!StoredTexts[size_t(I)] || !storedTextCopied(SourceField, Rec.get(), DataIndex))
+      if (!StoredTexts[size_t(I)] || !storedTextCopied(SourceField, SourceRow, Rec.get(), DataIndex))
         Rec->SetDataValue(DataIndex, dvvValueEh, SourceField->AsVariant());
     }
   }

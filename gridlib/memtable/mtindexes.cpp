@@ -111,7 +111,7 @@ void TMTIndexEh::mergePending() const {
     }
     return;
   }
-  if (!checksUnique()) std::sort(FPending.begin(), FPending.end(), keyLess);
+  if (!checksEachAppend()) std::sort(FPending.begin(), FPending.end(), keyLess);
   FRuns.emplace_back().swap(FPending);
   while (!FRuns.empty()) foldLastRun();
 }
@@ -225,7 +225,7 @@ void TMTIndexEh::deferAppend(TIndexKeyEh Key, Integer RecIndex) {
     FRecList.push_back(std::move(Item));
     return;
   }
-  if (!checksUnique()) {
+  if (!checksEachAppend()) {
     FPending.push_back(std::move(Item));
     return;
   }
@@ -283,7 +283,7 @@ void TMTIndexEh::DataEvent(TMemoryRecordEh* Rec, Integer Index, TRecordsListNoti
   Integer Pos;
   switch (Action) {
     case rlnRecAddingEh:
-      if (checksUnique()) {
+      if (checksEachAppend()) {
         const TIndexKeyEh Key = recordKey(Rec, dvvValueEh);
         if (aboveAllKeys(Key)) break;
         if (holdsKey(Key)) raiseViolation(Key);
@@ -349,6 +349,44 @@ void TMTIndexEh::RecordMoved(TMemoryRecordEh*, Integer OldIndex, Integer NewInde
   }
 }
 
+void TMTIndexEh::BeginBulkAppend() {
+  items();  // pending keys checked so far stay in their own order
+  FBulkAppend = true;
+}
+
+void TMTIndexEh::EndBulkAppend() {
+  items();  // merged while they are still taken as unsorted
+  FBulkAppend = false;
+}
+
+// Equal keys sit together: in each run of them every record but the first
+// in list order would have been refused, the second first.
+Integer TMTIndexEh::FirstAppendViolation() const {
+  if (!maintained() || !checksUnique()) return -1;
+  const TIndexItemsEh& Items = items();
+  Integer First = -1;
+  for (std::size_t RunStart = 0, RunEnd; RunStart < Items.size(); RunStart = RunEnd) {
+    Integer Lowest = Items[RunStart].RecIndex;
+    Integer Second = -1;
+    for (RunEnd = RunStart + 1; RunEnd < Items.size() && Compare(Items[RunStart].Key, Items[RunEnd].Key) == vrEqual;
+         ++RunEnd) {
+      const Integer Rec = Items[RunEnd].RecIndex;
+      if (Rec < Lowest) {
+        Second = Lowest;
+        Lowest = Rec;
+      } else if (Second < 0 || Rec < Second) {
+        Second = Rec;
+      }
+    }
+    if (Second >= 0 && (First < 0 || Second < First)) First = Second;
+  }
+  return First;
+}
+
+void TMTIndexEh::RaiseViolationOf(Integer RecIndex) const {
+  raiseViolation(recordKey(RecordsList()->GetRec(RecIndex), dvvValueEh));
+}
+
 bool TMTIndexEh::CheckConsistency() const {
   if (!maintained()) return items().empty();
   TRecordsListEh* Records = RecordsList();
@@ -409,6 +447,27 @@ void TMTIndexesEh::DataEvent(TMemoryRecordEh* Rec, Integer Index, TRecordsListNo
 }
 
 void TMTIndexesEh::UpdateIndexes() { DataEvent(nullptr, -1, rlnListChangedEh); }
+
+void TMTIndexesEh::BeginBulkAppend() {
+  for (Integer I = 0; I < Count(); I++) GetItem(I)->BeginBulkAppend();
+}
+
+void TMTIndexesEh::EndBulkAppend() {
+  for (Integer I = 0; I < Count(); I++) GetItem(I)->EndBulkAppend();
+}
+
+void TMTIndexesEh::CheckBulkAppended() const {
+  const TMTIndexEh* Violated = nullptr;
+  Integer First = -1;
+  for (Integer I = 0; I < Count(); I++) {
+    const Integer Rec = GetItem(I)->FirstAppendViolation();
+    if (Rec >= 0 && (First < 0 || Rec < First)) {
+      First = Rec;
+      Violated = GetItem(I);
+    }
+  }
+  if (Violated) Violated->RaiseViolationOf(First);
+}
 
 void TMTIndexesEh::RecordMoved(TMemoryRecordEh* Item, Integer OldIndex, Integer NewIndex) {
   for (Integer I = 0; I < Count(); I++) GetItem(I)->RecordMoved(Item, OldIndex, NewIndex);

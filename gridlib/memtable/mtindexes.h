@@ -71,6 +71,17 @@ public:
   void DataEvent(TMemoryRecordEh* Rec, Integer Index, TRecordsListNotification Action);
   // The items are in key order, each record once, at its position.
   bool CheckConsistency() const;
+  // While bulk appending, a unique or primary index takes the keys of
+  // appended records unchecked and unsorted, as any index takes them,
+  // instead of searching its items for each; they are sorted once, when the
+  // index is next read, and checked once by FirstAppendViolation.
+  void BeginBulkAppend();
+  void EndBulkAppend();
+  // The first record, in list order, whose key an earlier record holds: the
+  // one an append checked record by record would have refused.  -1 for none
+  // (always for an index that allows equal keys).
+  Integer FirstAppendViolation() const;
+  [[noreturn]] void RaiseViolationOf(Integer RecIndex) const;
 
   // properties
   bool Active() const { return FActive; }
@@ -93,6 +104,9 @@ public:
 private:
   bool maintained() const { return FActive && !FFields.isEmpty(); }
   bool checksUnique() const { return FUnique || FPrimary; }
+  // Whether each append is checked against the keys held, which are then
+  // kept sorted, pending ones included.
+  bool checksEachAppend() const { return checksUnique() && !FBulkAppend; }
   TIndexKeyEh recordKey(TMemoryRecordEh* Rec, TDataValueVersionEh Version) const;
   [[noreturn]] void raiseViolation(const TIndexKeyEh& Key) const;
   // Whether Key would be a new last key: above every item's, the pending
@@ -139,6 +153,7 @@ private:
   mutable std::vector<TIndexItemsEh> FRuns;
   TRecordsListEh* FRecordsList = nullptr;
   bool FUnique = false;
+  bool FBulkAppend = false;
 };
 
 class TMTIndexesEh : public TCollection {
@@ -153,6 +168,12 @@ public:
   void DataEvent(TMemoryRecordEh* Rec, Integer Index, TRecordsListNotification Action);
   // Rebuilds every index.
   void UpdateIndexes();
+  // Bulk appending on every index (TMTIndexEh::BeginBulkAppend).
+  void BeginBulkAppend();
+  void EndBulkAppend();
+  // Raises the violation an append checked record by record would have met
+  // first: at the earliest record, in the first index meeting it there.
+  void CheckBulkAppended() const;
   TRecordsListEh* RecList() const { return FRecList; }
 
   // introduced virtuals

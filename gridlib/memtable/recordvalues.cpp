@@ -275,7 +275,8 @@ bool TRecDataValues::storeLatin1(std::size_t Index, QLatin1StringView Text) {
 
 // Measured first, then decoded once straight into the block at the width
 // the measure found: decoding into a buffer and copying from there took a
-// second pass over every text.
+// second pass over every text.  ASCII, most of a catalog's text, is its own
+// Latin-1 and is copied as it is.
 bool TRecDataValues::storeUtf8(std::size_t Index, const unsigned char* Utf8, std::size_t Bytes) {
   if (startsWithBom(Utf8, Bytes)) return false;
   const TUtf8Decoded Size = MeasureUtf8(Utf8, Bytes);
@@ -285,7 +286,9 @@ bool TRecDataValues::storeUtf8(std::size_t Index, const unsigned char* Utf8, std
   reserveText(Room);
   const std::size_t Offset = Size.Latin1 ? header()->End : alignUp(header()->End, 2);
   unsigned char* At = FBlock + Offset;
-  if (Size.Latin1) {
+  if (Size.Ascii) {
+    std::memcpy(At, Utf8, Bytes);
+  } else if (Size.Latin1) {
     if (DecodeUtf8ToLatin1(Utf8, Bytes, At, Units) != Size.Units) return false;
   } else {
     const TUtf8Decoded Text = DecodeWellFormedUtf8(Utf8, Bytes, reinterpret_cast<char16_t*>(At), Units);
@@ -306,11 +309,10 @@ void TRecDataValues::Set(std::size_t Index, Variant&& Value) {
   *stored(Index) = std::move(Value);
 }
 
-std::size_t TRecDataValues::Utf8TextRoom(const char* Utf8, std::size_t Bytes) {
-  if (Bytes == 0) return 0;
-  const TUtf8Decoded Text = MeasureUtf8(reinterpret_cast<const unsigned char*>(Utf8), Bytes);
-  // reserveText keeps a byte for aligning each text.
-  return (Text.Latin1 ? std::size_t(Text.Units) : std::size_t(Text.Units) * 2) + 1;
+std::size_t TRecDataValues::Utf8TextRoom(std::size_t Bytes) {
+  // A UTF-16 unit per byte at most; reserveText keeps a byte for aligning
+  // each text.
+  return Bytes == 0 ? 0 : Bytes * 2 + 1;
 }
 
 void TRecDataValues::SetUtf8(std::size_t Index, const char* Utf8, std::size_t Bytes) {

@@ -52,9 +52,11 @@ public:
   // the String that QString::fromUtf8 makes of those bytes (ill-formed ones
   // included); well-formed text goes into the block without that String.
   void SetUtf8(std::size_t Index, const char* Utf8, std::size_t Bytes);
-  // The room SetUtf8 takes for a text, so that a row filled from known texts
-  // is made its size at once instead of growing (a guess for ill-formed text).
-  static std::size_t Utf8TextRoom(const char* Utf8, std::size_t Bytes);
+  // Room enough for SetUtf8 to store a text of that many bytes, so that a
+  // row filled from known texts is made big enough at once instead of
+  // growing; found without reading the text, which SetUtf8 then reads once.
+  // Shrink gives back what the texts left unused.
+  static std::size_t Utf8TextRoom(std::size_t Bytes);
   // Count Null values, with room for TextRoom bytes of texts (a hint), cut
   // from Arena when it is given and serves the size.
   void AssignNulls(std::size_t Count, std::size_t TextRoom, TRowArenaEh* Arena = nullptr);

@@ -148,6 +148,15 @@ bool TFDDataSet::GetFieldRawValue(TField* Field, TFDValueRef& Value) {
   return true;
 }
 
+bool TFDDataSet::GetRowRawValues(std::vector<TFDValueRef>& Values) {
+  const TFDBuffer* Buffer = stateBuffer();
+  if (!Buffer || Buffer->Editing || !FStore.Exists(Buffer->Id)) return false;
+  if (FDeferred && FDeferred->Incomplete(Buffer->Id)) return false;
+  Values.resize(std::size_t(FColumnCount));
+  FStore.Row(Buffer->Id).Values(Values.data(), FColumnCount);
+  return true;
+}
+
 void TFDDataSet::SetFieldData(TField* Field, const Variant& Value) {
   CheckFieldWrite(Field);
   TFDBuffer* Buffer = stateBuffer();

@@ -149,6 +149,11 @@ public:
   // here: not a data field, an edited or inserted record, no record.  Value
   // borrows the row: valid until the dataset moves, changes or closes.
   bool GetFieldRawValue(TField* Field, TFDValueRef& Value);
+  // Every column's value in the current record as GetFieldRawValue gives
+  // it, Values[I] for the data field of FieldNo I + 1, read in one pass over
+  // the row.  False, Values unchanged, when the record shows no stored values
+  // or its values are read on demand (they are not all in one row).
+  bool GetRowRawValues(std::vector<TFDValueRef>& Values);
   // The transaction level Level ended: entries applied in it pass to the
   // parent level (commit) or become pending again (rollback).
   void LevelCommitted(int Level);

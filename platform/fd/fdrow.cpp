@@ -237,6 +237,16 @@ TFDValueRef TFDRow::Value(int Column) const {
   return readValue(P);
 }
 
+void TFDRow::Values(TFDValueRef* Out, int Count) const {
+  assert((FData || Count == 0) && "values of an empty row");
+  const std::uint8_t* P = Count > 0 ? FData.get() + headerSize : nullptr;
+  for (int I = 0; I < Count; ++I) {
+    assert(P < FData.get() + ByteSize() && "column outside the row");
+    Out[I] = readValue(P);
+    skipValue(P);
+  }
+}
+
 bool TFDRow::SameValues(const TFDRow& Other) const {
   const std::size_t Size = ByteSize();
   if (Size != Other.ByteSize()) return false;

@@ -81,6 +81,9 @@ public:
   std::size_t ByteSize() const;
   // The value of a 0-based column; the row must have that many columns.
   TFDValueRef Value(int Column) const;
+  // The values of columns 0 to Count - 1 into Out, in one pass over the row
+  // (Value walks it from its start for each).
+  void Values(TFDValueRef* Out, int Count) const;
   // Every value identical (FDIdenticalValues), column for column.
   bool SameValues(const TFDRow& Other) const;
   // The packed values, for keys made of whole rows (refresh matching).

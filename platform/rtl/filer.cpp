@@ -8,6 +8,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/strutils.h"
+#include "platform/rtl/utf8.h"
 #include "platform/rtl/variant.h"
 
 #include <QStringEncoder>
@@ -1077,12 +1078,12 @@ void TWriter::WriteString(QStringView Value) {
 // String between.
 void TWriter::WriteString(QLatin1StringView Value) {
   const auto* Chars = reinterpret_cast<const Byte*>(Value.data());
-  const qsizetype High = std::count_if(Chars, Chars + Value.size(), [](Byte C) { return C >= 0x80; });
-  if (High == 0) {
+  if (IsAsciiBytes(Chars, std::size_t(Value.size()))) {
     writeAsciiHead(Value.size());
     Write(Chars, Value.size());
     return;
   }
+  const qsizetype High = std::count_if(Chars, Chars + Value.size(), [](Byte C) { return C >= 0x80; });
   WriteValue(vaUTF8String);
   writeLittleEndian(UInt64(Value.size() + High), 4);
   for (qsizetype I = 0; I < Value.size(); ++I) {

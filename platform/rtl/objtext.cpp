@@ -15,6 +15,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <condition_variable>
 #include <cstdint>
@@ -44,6 +45,95 @@ constexpr qsizetype TextChunkSize = 1 << 20;
 template <class TChar>
 bool quotable(TChar C) {
   return C >= TChar(' ') && C != TChar('\'') && C <= TChar(127);
+}
+
+// "#" and the decimal code of each char below 0x800 (Latin, Greek,
+// Cyrillic), made once: most of a text in a script outside ASCII is such
+// codes, and formatting each took more than the rest of its conversion.
+// An entry is copied whole, eight bytes; Length of them count.
+struct TCharCodeText {
+  char Text[7];
+  char Length;
+};
+constexpr auto CharCodeTexts = [] {
+  std::array<TCharCodeText, 0x800> Table{};
+  for (unsigned Code = 0; Code < Table.size(); ++Code) {
+    char Digits[4];
+    int Count = 0;
+    for (unsigned Value = Code; Count == 0 || Value > 0; Value /= 10) Digits[Count++] = char('0' + Value % 10);
+    Table[Code].Text[0] = '#';
+    for (int I = 0; I < Count; ++I) Table[Code].Text[1 + I] = Digits[Count - 1 - I];
+    Table[Code].Length = char(Count + 1);
+  }
+  return Table;
+}();
+// The longest text of a char in a string: "#65535".
+constexpr std::size_t MaxCharCodeChars = 6;
+
+// The end of the run of quotable chars from I on, at most End.  Sixteen
+// bytes of chars are tested at a step, in the vector lanes of the baseline
+// instruction set: most of a catalog's text is long quotable runs.
+template <class TChar>
+struct TCharLanes;
+template <>
+struct TCharLanes<unsigned char> {
+  using TElement = unsigned char;
+  using TType = TElement __attribute__((vector_size(16)));
+};
+template <>
+struct TCharLanes<char16_t> {
+  using TElement = unsigned short;
+  using TType = TElement __attribute__((vector_size(16)));
+};
+
+template <class TChar>
+int quotableRunEnd(const TChar* Chars, int I, int End) {
+  using TLanes = typename TCharLanes<TChar>::TType;
+  using TElement = typename TCharLanes<TChar>::TElement;
+  constexpr int LaneCount = int(sizeof(TLanes) / sizeof(TChar));
+  static_assert(sizeof(TElement) == sizeof(TChar));
+  for (; I + LaneCount <= End; I += LaneCount) {
+    TLanes Lanes;
+    std::memcpy(&Lanes, Chars + I, sizeof Lanes);
+    // a comparison sets a lane to all ones where it holds
+    const auto Unquotable = (Lanes < TElement(' ')) | (Lanes > TElement(127)) | (Lanes == TElement('\''));
+    static_assert(sizeof Unquotable == 16);
+    std::uint64_t Halves[2];
+    std::memcpy(Halves, &Unquotable, sizeof Halves);
+    if (Halves[0] | Halves[1]) break;
+  }
+  while (I < End && quotable(Chars[I])) ++I;
+  return I;
+}
+
+// Copies Count chars below 128 to Out as bytes; answers the end.
+char* copyAscii(char* Out, const unsigned char* Chars, int Count) {
+  std::memcpy(Out, Chars, std::size_t(Count));
+  return Out + Count;
+}
+char* copyAscii(char* Out, const char16_t* Chars, int Count) {
+  using TUnits = unsigned short __attribute__((vector_size(16)));
+  using TBytes = unsigned char __attribute__((vector_size(8)));
+  int I = 0;
+  for (; I + 8 <= Count; I += 8) {
+    TUnits Units;
+    std::memcpy(&Units, Chars + I, sizeof Units);
+    const TBytes Bytes = __builtin_convertvector(Units, TBytes);
+    std::memcpy(Out + I, &Bytes, sizeof Bytes);
+  }
+  for (; I < Count; ++I) Out[I] = char(Chars[I]);
+  return Out + Count;
+}
+
+// Writes "#" and Code's decimal digits at Out, which has room for eight
+// bytes; answers the end of what counts.
+char* writeCharCode(char* Out, unsigned Code) {
+  if (Code < CharCodeTexts.size()) {
+    std::memcpy(Out, &CharCodeTexts[Code], sizeof(TCharCodeText));
+    return Out + CharCodeTexts[Code].Length;
+  }
+  *Out++ = '#';
+  return std::to_chars(Out, Out + MaxCharCodeChars, Code).ptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -312,7 +402,7 @@ void TBinaryToText::convertString() {
   const QByteArrayView Bytes = FReader.ReadStringBytes(Tag);
   const auto* Data = reinterpret_cast<const unsigned char*>(Bytes.data());
   const int Count = int(Bytes.size());
-  if (Tag != vaWString && std::all_of(Data, Data + Count, [](unsigned char B) { return B < 0x80; })) {
+  if (Tag != vaWString && IsAsciiBytes(Data, std::size_t(Count))) {
     convertChars(Data, Count);
   } else if (Tag == vaUTF8String && decodedUtf8(Data, Count)) {
     convertChars(FDecoded.data(), int(FDecoded.size()));
@@ -324,7 +414,8 @@ void TBinaryToText::convertString() {
 
 // Printable ASCII goes in quotes, every other char (the quote too) as #code;
 // a string longer than a line starts on a line of its own, and its parts
-// continue on "+" lines.
+// continue on "+" lines, one every StringLineLength chars.  A line's text
+// goes into room taken once for the whole line, not once a char.
 template <class TChar>
 void TBinaryToText::convertChars(const TChar* Chars, int Length) {
   if (Length == 0) {
@@ -333,27 +424,27 @@ void TBinaryToText::convertChars(const TChar* Chars, int Length) {
   }
   ++FIndent;
   if (Length > StringLineLength) newLine();
-  int LineStart = 0;
-  for (int I = 0; I < Length;) {
-    if (quotable(Chars[I])) {
-      const int RunStart = I;
-      do ++I;
-      while (I < Length && quotable(Chars[I]) && I - LineStart < StringLineLength);
-      char* Out = FText.room(std::size_t(I - RunStart) + 2);
+  for (int LineStart = 0; LineStart < Length;) {
+    const int LineEnd = std::min(Length, LineStart + StringLineLength);
+    // a char alone in quotes takes three bytes, a code up to six; the last
+    // code's entry is copied whole
+    char* Out = FText.room(std::size_t(LineEnd - LineStart) * MaxCharCodeChars + sizeof(TCharCodeText));
+    for (int I = LineStart; I < LineEnd;) {
+      if (!quotable(Chars[I])) {
+        Out = writeCharCode(Out, unsigned(Chars[I++]));
+        continue;
+      }
+      const int RunEnd = quotableRunEnd(Chars, I + 1, LineEnd);
       *Out++ = '\'';
-      Out = std::copy(Chars + RunStart, Chars + I, Out);
+      Out = copyAscii(Out, Chars + I, RunEnd - I);
       *Out++ = '\'';
-      FText.commit(Out);
-    } else {
-      char* Out = FText.room(MaxNumberChars);
-      *Out++ = '#';
-      FText.commit(std::to_chars(Out, Out + MaxNumberChars - 1, unsigned(Chars[I])).ptr);
-      ++I;
+      I = RunEnd;
     }
-    if (I - LineStart >= StringLineLength && I < Length) {
+    FText.commit(Out);
+    LineStart = LineEnd;
+    if (LineStart < Length) {
       write(" +");
       newLine();
-      LineStart = I;
     }
   }
   --FIndent;
@@ -425,28 +516,29 @@ qsizetype quotedRunEnd(const char* Text, qsizetype Pos, qsizetype Size) {
   return Pos;
 }
 
-// A UTF-16 unit as UTF-8 of one to three bytes; a surrogate is written as
-// the three bytes its code would take, which well-formed text never holds,
-// for joinedSurrogates to pair or replace once the whole value is known.
-void appendUnitUtf8(std::string& Utf8, char16_t Unit) {
-  char Bytes[3];
-  std::size_t Count = 1;
+constexpr std::size_t MaxUnitUtf8 = 3;
+
+// A UTF-16 unit as UTF-8 of one to MaxUnitUtf8 bytes at Out; a surrogate is
+// written as the three bytes its code would take, which well-formed text
+// never holds, for joinedSurrogates to pair or replace once the whole value
+// is known.  Answers the bytes written.
+std::size_t writeUnitUtf8(char* Out, char16_t Unit) {
   if (Unit < 0x80) {
-    Bytes[0] = char(Unit);
-  } else if (Unit < 0x800) {
-    Bytes[0] = char(0xC0 | Unit >> 6);
-    Bytes[1] = char(0x80 | (Unit & 0x3F));
-    Count = 2;
-  } else {
-    Bytes[0] = char(0xE0 | Unit >> 12);
-    Bytes[1] = char(0x80 | ((Unit >> 6) & 0x3F));
-    Bytes[2] = char(0x80 | (Unit & 0x3F));
-    Count = 3;
+    Out[0] = char(Unit);
+    return 1;
   }
-  Utf8.append(Bytes, Count);
+  if (Unit < 0x800) {
+    Out[0] = char(0xC0 | Unit >> 6);
+    Out[1] = char(0x80 | (Unit & 0x3F));
+    return 2;
+  }
+  Out[0] = char(0xE0 | Unit >> 12);
+  Out[1] = char(0x80 | ((Unit >> 6) & 0x3F));
+  Out[2] = char(0x80 | (Unit & 0x3F));
+  return 3;
 }
 
-// Utf8 with the surrogates appendUnitUtf8 wrote as the writer's UTF-16 to
+// Utf8 with the surrogates writeUnitUtf8 wrote as the writer's UTF-16 to
 // UTF-8 makes them: a high one right before a low one becomes the four bytes
 // of their char, any other a '?'.  Utf8 itself when it holds none, as nearly
 // every text does, else the text made in Joined.
@@ -503,7 +595,7 @@ public:
   const String& TokenString() const { return FTokenString; }
   // In well-formed UTF-8 text a string token keeps its UTF-8 instead of its chars
   // (TokenString is then empty): quoted runs as they are, #codes encoded,
-  // surrogates as appendUnitUtf8 writes them.
+  // surrogates as writeUnitUtf8 writes them.
   bool Utf8Strings() const { return FUtf8Strings; }
   // Valid until the next string token; a lone quoted run without '' is read
   // in place, the others are gathered in the token's own block.
@@ -701,24 +793,48 @@ void TParser::readQuoted() {
   ++FPos;
 }
 
-// #code, decimal or $hex, for one UTF-16 unit.  Read with a local position:
-// a text in a script outside ASCII is all codes.
+// #code, decimal or $hex, for one UTF-16 unit, and the codes right after
+// it: a text in a script outside ASCII is all codes.  Read with a local
+// position (the gathered bytes could alias the member, which would be read
+// again after each), and in UTF-8 text gathered in a local block appended to
+// the token a block at a time, not a code at a time.
 void TParser::readCharCode() {
   const char* const Text = FText.constData();
   const qsizetype Size = FText.size();
-  const qsizetype Start = ++FPos;
-  const bool Hex = at(FPos) == u'$';
-  qsizetype Pos = Hex ? FPos + 1 : FPos;
-  const qsizetype Digits = Pos;
-  Int64 Code = 0;
-  for (int Value; Pos < Size && (Value = digitValue(static_cast<unsigned char>(Text[Pos]), Hex)) >= 0; ++Pos)
-    if (Code <= 0xFFFF) Code = Code * (Hex ? 16 : 10) + Value;
+  const auto byteAt = [Text](qsizetype I) { return static_cast<unsigned char>(Text[I]); };
+  char Gathered[256];
+  std::size_t Used = 0;
+  qsizetype Pos = FPos;
+  do {
+    const qsizetype Start = ++Pos;
+    const bool Hex = Pos < Size && Text[Pos] == '$';
+    if (Hex) ++Pos;
+    const qsizetype Digits = Pos;
+    unsigned Code = 0;
+    if (Hex) {
+      for (int Value; Pos < Size && (Value = digitValue(byteAt(Pos), /*Hex=*/true)) >= 0; ++Pos)
+        if (Code <= 0xFFFF) Code = Code * 16 + unsigned(Value);
+    } else {
+      // the writer's form, and nearly every code: a loop of its own
+      for (unsigned Digit; Pos < Size && (Digit = byteAt(Pos) - unsigned('0')) < 10; ++Pos)
+        if (Code <= 0xFFFF) Code = Code * 10 + Digit;
+    }
+    if (Pos == Digits || Code > 0xFFFF) {
+      FPos = Pos;
+      Error(QStringLiteral("Invalid character code #%1").arg(text(Start, Pos)));
+    }
+    if (!FUtf8Strings) {
+      FTokenString += Char(char16_t(Code));
+      continue;
+    }
+    if (Used + MaxUnitUtf8 > sizeof Gathered) {
+      FTokenUtf8.append(Gathered, Used);
+      Used = 0;
+    }
+    Used += writeUnitUtf8(Gathered + Used, char16_t(Code));
+  } while (Pos < Size && Text[Pos] == '#');
   FPos = Pos;
-  if (Pos == Digits || Code > 0xFFFF) Error(QStringLiteral("Invalid character code #%1").arg(text(Start, FPos)));
-  if (FUtf8Strings)
-    appendUnitUtf8(FTokenUtf8, char16_t(Code));
-  else
-    FTokenString += Char(char16_t(Code));
+  FTokenUtf8.append(Gathered, Used);
 }
 
 void TParser::readNumber() {
@@ -1004,9 +1120,7 @@ void TTextToBinary::convertUtf8String() {
 // As TWriter::WriteString writes the chars: ASCII in a string of its own
 // kind, anything else (a lone surrogate too, whose '?' is ASCII) as UTF-8.
 void TTextToBinary::writeUtf8String(std::string_view Value) {
-  const bool Ascii =
-      std::all_of(Value.begin(), Value.end(), [](char B) { return static_cast<unsigned char>(B) < 0x80; });
-  if (Ascii) {
+  if (IsAsciiBytes(reinterpret_cast<const unsigned char*>(Value.data()), Value.size())) {
     FWriter.WriteString(QLatin1StringView(Value.data(), qsizetype(Value.size())));
     return;
   }

@@ -1,5 +1,6 @@
 #include "platform/rtl/utf8.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -13,11 +14,6 @@ constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
 constexpr std::size_t WordBytes = sizeof(std::uint64_t);
 
 bool isContinuation(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
-
-// How many bytes of Mask have bit 7 set (no other bit is): the bits moved
-// down to bit 0 and summed into the top byte by one multiplication, cheaper
-// than a population count the baseline instruction set lacks.
-std::size_t countHighBits(std::uint64_t Mask) { return std::size_t(((Mask >> 7) * 0x0101010101010101ULL) >> 56); }
 
 bool isAsciiWord(const unsigned char* P) {
   std::uint64_t Word;
@@ -45,6 +41,54 @@ bool twoByteWord(const unsigned char* P, std::uint64_t& Units) {
 char16_t orLanes(std::uint64_t Units) {
   Units |= Units >> 32;
   return char16_t(Units | Units >> 16);
+}
+
+// Sixteen bytes in the vector lanes of the baseline instruction set, as
+// bytes or as eight 16-bit lanes; a comparison sets a lane to all ones
+// where it holds.
+using TByteLanes = unsigned char __attribute__((vector_size(16)));
+using TUnitLanes = unsigned short __attribute__((vector_size(16)));
+using TWideUnitLanes = unsigned short __attribute__((vector_size(32)));
+constexpr std::size_t BlockBytes = sizeof(TByteLanes);
+
+// How many of the lanes, from the first on, have the bits of Set all set
+// (each lane Bits wide).
+template <class TLanes>
+std::size_t leadingLanes(TLanes Set, unsigned Bits) {
+  std::uint64_t Halves[2];
+  std::memcpy(Halves, &Set, sizeof Halves);
+  const std::size_t PerHalf = 64 / Bits;
+  if (~Halves[0]) return std::size_t(std::countr_zero(~Halves[0])) / Bits;
+  return PerHalf + (~Halves[1] ? std::size_t(std::countr_zero(~Halves[1])) / Bits : PerHalf);
+}
+
+// The block's ASCII from its start on, at least its first byte: all sixteen
+// bytes widened to units at Out (room for sixteen), how many of them count.
+std::size_t asciiRun(TByteLanes Bytes, char16_t* Out) {
+  const TWideUnitLanes Units = __builtin_convertvector(Bytes, TWideUnitLanes);
+  std::memcpy(Out, &Units, sizeof Units);
+  return leadingLanes(TByteLanes(Bytes < 0x80), 8);
+}
+
+// The block's chars of two bytes from its start on (none of an overlong
+// form): eight lanes of units at Out (room for eight), how many of them
+// count, and those units or-ed into Seen.
+std::size_t twoByteRun(TByteLanes Bytes, char16_t* Out, char16_t& Seen) {
+  TUnitLanes Lanes;
+  std::memcpy(&Lanes, &Bytes, sizeof Lanes);
+  // each lane: a lead 110xxxxx in its low byte, a continuation 10xxxxxx in
+  // its high one, and a lead's bits 1-4 not all clear
+  const TUnitLanes Valid = TUnitLanes((Lanes & 0xC0E0) == 0x80C0) & TUnitLanes((Lanes & 0x001E) != 0);
+  const std::size_t Count = leadingLanes(Valid, 16);
+  if (Count == 0) return 0;
+  const TUnitLanes Units = ((Lanes & 0x1F) << 6) | ((Lanes >> 8) & 0x3F);
+  std::memcpy(Out, &Units, sizeof Units);
+  constexpr TUnitLanes LaneIndex = {0, 1, 2, 3, 4, 5, 6, 7};
+  const TUnitLanes Counted = Units & TUnitLanes(LaneIndex < (unsigned short)Count);
+  std::uint64_t Halves[2];
+  std::memcpy(Halves, &Counted, sizeof Halves);
+  Seen |= orLanes(Halves[0] | Halves[1]);
+  return Count;
 }
 
 // The length of the well-formed sequence of three or four bytes led by P[0]
@@ -89,6 +133,25 @@ TUtf8Decoded DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count,
   char16_t Seen = 0;  // the units above ASCII, or-ed
   while (P != Last) {
     if (Out == End) return Refused;
+    // Sixteen bytes at once while they and their units fit: a run of ASCII
+    // or of two-byte chars from the first byte on is taken whole however
+    // short, so that words broken by spaces cost a step each, not a step
+    // a char.
+    if (std::size_t(Last - P) >= BlockBytes && std::size_t(End - Out) >= BlockBytes) {
+      TByteLanes Block;
+      std::memcpy(&Block, P, BlockBytes);
+      if (*P < 0x80) {
+        const std::size_t Chars = asciiRun(Block, Out);
+        P += Chars;
+        Out += Chars;
+        continue;
+      }
+      if (const std::size_t Chars = twoByteRun(Block, Out, Seen)) {
+        P += 2 * Chars;
+        Out += Chars;
+        continue;
+      }
+    }
     const unsigned char Lead = *P;
     if (Lead < 0x80) {
       // ASCII a word at a time where it runs on, as it does in Latin script.
@@ -133,36 +196,78 @@ TUtf8Decoded DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count,
     *Out++ = char16_t(0xDC00 + (Code & 0x3FF));
     Seen |= 0xD800;
   }
-  return {Out - Start, Seen < 0x100};
+  return {Out - Start, Seen < 0x100, Seen == 0};
 }
 
-// A word at a time: a continuation byte is 10xxxxxx; a lead of four bytes
-// (two UTF-16 units) is 11110xxx or above; a lead from 0xC4 on starts a char
-// above 255.  Each test keeps bit 7 of the bytes that pass it.
+// Sixteen bytes at a time, in the vector lanes of the baseline instruction
+// set.  A continuation byte (10xxxxxx) adds no unit: each lane counts them
+// in a byte, emptied into the total before it can overflow.  The largest
+// byte tells the rest: none from 0x80 on is ASCII, none from 0xC4 on (the
+// leads of chars above 255) fits Latin-1, and only from 0xF0 on are there
+// leads of four bytes, which take two units and are counted apart, being
+// rare.  Four instructions a block: measuring is a pass over every text a
+// table loads.
 TUtf8Decoded MeasureUtf8(const unsigned char* Bytes, std::size_t Count) {
+  using TLanes = unsigned char __attribute__((vector_size(16)));
+  using TSignedLanes = signed char __attribute__((vector_size(16)));
+  constexpr std::size_t LaneBytes = sizeof(TLanes);
+  constexpr std::size_t MaxLaneCount = 255;
   std::size_t Continuations = 0;
+  TLanes ContinuationLanes{};
+  TLanes Largest{};
+  const auto take = [&](TLanes V) {
+    // as signed bytes, continuations are the ones below -64 (0xC0); a
+    // comparison sets a lane to all ones where it holds: subtracting counts it
+    ContinuationLanes -= TLanes(TSignedLanes(V) < -64);
+    Largest = V > Largest ? V : Largest;
+  };
+  // The lanes summed in pairs, then the pairs by one multiplication.
+  const auto emptyLanes = [&] {
+    std::uint64_t Halves[2];
+    std::memcpy(Halves, &ContinuationLanes, sizeof Halves);
+    for (const std::uint64_t Half : Halves) {
+      constexpr std::uint64_t EvenBytes = 0x00FF00FF00FF00FFULL;
+      const std::uint64_t Pairs = (Half & EvenBytes) + ((Half >> 8) & EvenBytes);
+      Continuations += std::size_t((Pairs * 0x0001000100010001ULL) >> 48);
+    }
+    ContinuationLanes = TLanes{};
+  };
+  const std::size_t Whole = Count / LaneBytes;
+  for (std::size_t Block = 0; Block < Whole;) {
+    for (const std::size_t RunEnd = std::min(Whole, Block + MaxLaneCount); Block < RunEnd; ++Block) {
+      TLanes V;
+      std::memcpy(&V, Bytes + Block * LaneBytes, LaneBytes);
+      take(V);
+    }
+    emptyLanes();
+  }
+  if (const std::size_t Rest = Count % LaneBytes) {
+    TLanes V{};  // the bytes past the end are zeros, ASCII
+    std::memcpy(&V, Bytes + Whole * LaneBytes, Rest);
+    take(V);
+    emptyLanes();
+  }
+  unsigned char Max = 0;
+  for (std::size_t L = 0; L < LaneBytes; ++L) Max = std::max(Max, Largest[L]);
   std::size_t FourByteLeads = 0;
-  std::uint64_t WideLeads = 0;
+  if (Max >= 0xF0)
+    FourByteLeads = std::size_t(std::count_if(Bytes, Bytes + Count, [](unsigned char B) { return B >= 0xF0; }));
+  return {std::ptrdiff_t(Count - Continuations + FourByteLeads), Max < 0xC4, Max < 0x80};
+}
+
+bool IsAsciiBytes(const unsigned char* Bytes, std::size_t Count) {
+  TByteLanes Bits{};
   std::size_t I = 0;
-  for (; I + WordBytes <= Count; I += WordBytes) {
-    std::uint64_t W;
-    std::memcpy(&W, Bytes + I, WordBytes);
-    if (!(W & HighBits)) continue;
-    const std::uint64_t TwoHigh = W & (W << 1);
-    Continuations += countHighBits(W & ~(W << 1) & HighBits);
-    // Leads of four bytes are rare, and a wide lead once found stays found:
-    // neither is worked out for every word.
-    if (const std::uint64_t Four = TwoHigh & (W << 2) & (W << 3) & HighBits) FourByteLeads += countHighBits(Four);
-    if (!WideLeads) WideLeads = TwoHigh & ((W << 2) | (W << 3) | (W << 4) | (W << 5)) & HighBits;
+  for (; I + BlockBytes <= Count; I += BlockBytes) {
+    TByteLanes Block;
+    std::memcpy(&Block, Bytes + I, BlockBytes);
+    Bits |= Block;
   }
-  bool Wide = WideLeads != 0;
-  for (; I < Count; ++I) {
-    const unsigned char Byte = Bytes[I];
-    Continuations += isContinuation(Byte);
-    FourByteLeads += Byte >= 0xF0;
-    Wide |= Byte >= 0xC4;
-  }
-  return {std::ptrdiff_t(Count - Continuations + FourByteLeads), !Wide};
+  std::uint64_t Halves[2];
+  std::memcpy(Halves, &Bits, sizeof Halves);
+  std::uint64_t Rest = Halves[0] | Halves[1];
+  for (; I < Count; ++I) Rest |= Bytes[I];
+  return !(Rest & HighBits);
 }
 
 std::ptrdiff_t DecodeUtf8ToLatin1(const unsigned char* Bytes, std::size_t Count, unsigned char* Out, std::size_t Room) {

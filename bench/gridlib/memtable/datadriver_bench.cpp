@@ -13,6 +13,17 @@
 //   ratio of 500 in a fifth of the time and keep the whole run short.
 // Measured in the tree tools/build makes (RelWithDebInfo, -O2), as users
 // build it; run with --benchmark_repetitions=3 and compare medians.
+//
+// Instructions per open (callgrind, this tree): the query's Open 1.02 G;
+// the table's own work 1.93 G, 2.03 G with the index, 2.19 G with the
+// unique one, whose keys are checked once after the fetch (0.24 G in all).
+// Of the 1.93 G: decoding the texts' UTF-8 into the records 0.42 G (the
+// catalog's 55 MB of Cyrillic, about 8 a byte without a byte-shuffling
+// instruction in the baseline set), measuring it first 0.18 G, the three
+// integers a row through their fields' variants 0.32 G, the view built
+// over the records 0.16 G and the previous open's records freed 0.09 G.
+// Measured at load 10 to 15 on 8 cores, medians of three runs: 2.1x the
+// query's Open, 2.2x with the index, 2.4x with the unique one.
 #include "bench/support/referencecatalog.h"
 #include "gridlib/memtable/datadriver.h"
 #include "gridlib/memtable/memtable.h"

@@ -7,18 +7,20 @@
 // Measured in the tree tools/build makes (RelWithDebInfo, -O2), as users
 // build it; run with --benchmark_repetitions=3 and compare medians.
 //
-// The text load's process CPU is two threads' work.  One parses the text
-// into the binary form; the other reads that form into records, the same
-// reading the binary load does.  A string's UTF-8 is passed on as it is
-// and decoded once, into the record; the only second pass over it is the
-// parser's check that the text is well-formed UTF-8 (0.3 G instructions).
-// Instructions per load (callgrind, this tree): the reader 2.11 G, the
-// parser 7.54 G, 35 a byte of the 217 MB text, most of them in its
-// tokenizer: a text outside ASCII is written as char codes (#1046), some 24
-// million per load, each read and turned back into UTF-8.  Even a free
-// parser leaves the reader's share, the binary load's time (0.84x Open);
-// the parser is the rest.  At load 17 on 8 cores the process CPU was 2.9x
-// Open (3.5x in an earlier round: Open's own time varies most).
+// The text forms are two threads' work each.  Saving, the component writer
+// makes the binary form and the other thread turns it into text; loading,
+// one thread parses the text into the binary form and the other reads that
+// form into records, the same reading the binary load does.  The wall time
+// is the busier thread's.  A text outside ASCII is written as char codes
+// (#1046), some 27 million per catalog, five bytes of text for two of
+// UTF-8.  Instructions (callgrind, this tree, one save or load): the text
+// writer 2.65 G, its char codes copied from a table; the parser 5.55 G, of
+// which reading the char codes and turning them back into UTF-8 2.3 G
+// (about 80 a code), the rest the tokens, the quoted runs and the joining
+// of a string's "+" lines; the record reader 1.34 G.  The query's Open, the
+// yardstick, takes 1.02 G.  Measured at load 5 to 15 on 8 cores, medians
+// of six runs: the text save 2.3x Open's wall time, the text load 2.4x
+// (single runs from 1.5x to 3.7x: Open's own time varies most).
 #include "bench/support/referencecatalog.h"
 #include "gridlib/memtable/blockpool.h"
 #include "gridlib/memtable/memtable.h"

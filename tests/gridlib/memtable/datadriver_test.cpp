@@ -7,6 +7,7 @@
 #include "gridlib/memtable/memtable.h"
 #include "gridlib/memtable/memtabledata.h"
 #include "gridlib/memtable/memtableunit.h"
+#include "gridlib/memtable/mtindexes.h"
 #include "gridlib/memtable/recordslist.h"
 #include "gridlib/memtable/recordsview.h"
 #include "platform/db/datasource.h"
@@ -327,6 +328,58 @@ TEST_F(DataDriverTest, AnOpeningStoppedByADuplicateKeyCanBeRepeated) {
   Table->Open();
   EXPECT_EQ(Table->RecordCount(), 13);
   EXPECT_TRUE(Table->RecordsView()->CheckConsistency());
+}
+
+// Opening with every row fetched checks unique keys once, after the fetch;
+// it fails with the violation that reading row by row meets first: at the
+// earliest record, in the first index to meet it there, Null keys equal.
+TEST_F(DataDriverTest, AWholeFetchMeetsTheDuplicateThatReadingRowByRowMeets) {
+  const struct {
+    const char* Name;
+    const char* Update;
+    const char* Unique[2];
+    const char* Violation;  // the violation's field names and value, "" for none
+  } Cases[] = {
+      {"the earliest duplicate, not the lowest key", "", {"sbgr4_nmb", ""}, "sbgr4_nmb=1"},
+      {"the second index meets one first", "UPDATE bibliona SET sbgr4_nmb = CASE number WHEN 7 THEN 5 ELSE number END, "
+       "author = CASE number WHEN 9 THEN 'A2' ELSE author END", {"author", "sbgr4_nmb"}, "sbgr4_nmb=5"},
+      {"Null keys", "UPDATE bibliona SET sbgr4_nmb = CASE WHEN number IN (5, 8) THEN NULL ELSE number END",
+       {"sbgr4_nmb", ""}, "sbgr4_nmb="},
+      {"two fields, no duplicate", "", {"sbgr4_nmb;number", ""}, ""},
+  };
+  const auto violationOf = [this](const auto& C, bool FetchAll) -> std::string {
+    auto* Over = new TDataDriverEh(nullptr);
+    Over->SetProviderDataSet(Db.Query("SELECT number, sbgr4_nmb, author FROM bibliona ORDER BY number", false));
+    auto* T = new TMemTableEh(nullptr);
+    const TScopeExit Free([T, Over] {
+      T->Free();
+      Over->Free();
+    });
+    for (const char* Fields : C.Unique)
+      if (*Fields) T->IndexDefs()->Add(QString::fromLatin1(Fields), QString::fromLatin1(Fields), {ixUnique});
+    T->SetFetchAllOnOpen(FetchAll);
+    T->SetDataDriver(Over);
+    try {
+      T->Open();
+      T->Last();
+    } catch (const EUniqueKeyViolationEh& E) {
+      EXPECT_FALSE(FetchAll && T->Active()) << "a failed open leaves the table closed";
+      return (E.FieldNames + u'=' + VarToStr(E.Value) + u'|' + E.Message).toStdString();
+    }
+    EXPECT_EQ(T->RecordCount(), 13);
+    EXPECT_TRUE(T->RecordsView()->CheckConsistency());
+    return std::string();
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (*C.Update) {
+      ASSERT_EQ(Raw.Exec(C.Update), 0);
+    }
+    const std::string RowByRow = violationOf(C, /*FetchAll=*/false);
+    EXPECT_EQ(violationOf(C, /*FetchAll=*/true), RowByRow);
+    EXPECT_EQ(RowByRow.substr(0, RowByRow.find('|')), C.Violation);
+    ASSERT_EQ(Raw.Exec("UPDATE bibliona SET sbgr4_nmb = number % 3, author = 'A' || number"), 0);
+  }
 }
 
 TEST_F(DataDriverTest, FetchDriverRecordsCountsOnlyRowsTheViewShows) {

@@ -6,11 +6,13 @@
 #include "gridlib/memtable/datastruct.h"
 #include "gridlib/memtable/memoryrecord.h"
 #include "gridlib/memtable/memtabledata.h"
+#include "gridlib/memtable/mtindexes.h"
 #include "gridlib/memtable/recordslist.h"
 #include "gridlib/memtable/recordsview.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/fieldclasses.h"
 #include "platform/db/fielddefs.h"
+#include "platform/db/indexdefs.h"
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/scopeexit.h"
@@ -151,6 +153,36 @@ TEST_F(LoadFromQuery, AppendNumbersAutoIncrementFromTheTablesCounterCopyKeepsThe
   std::vector<String> Ids;
   for (Table->First(); !Table->Eof(); Table->Next()) Ids.push_back(field("id"));
   EXPECT_EQ(Ids, (std::vector<String>{"1", "2", "3", "-1", "-2", "-3"}));
+}
+
+// The view takes the loaded records in one pass after the fetch: the rows
+// come out filtered and in the table's order, and a fetch that fails half
+// way leaves the view showing the records that did arrive.
+TEST_F(LoadFromQuery, AnOpenTableShowsTheLoadedRecordsThroughItsFilterAndOrder) {
+  TFDQuery* Source = Query();
+  Table->DefaultLoadFromDataSet(Source, 0, lmCopy, false);
+  Table->SetSortOrder(QStringLiteral("id DESC"));
+  Table->SetFilterText(QStringLiteral("qty >= 0"));
+  Table->SetFiltered(true);
+  EXPECT_EQ(Table->DefaultLoadFromDataSet(Source, 0, lmAppend, false), 3);
+  std::vector<String> Ids;
+  for (Table->First(); !Table->Eof(); Table->Next()) Ids.push_back(field("id"));
+  EXPECT_EQ(Ids, (std::vector<String>{"1", "-1"}));
+  EXPECT_EQ(Table->RecordCount(), 2);
+
+  Table->SetFiltered(false);
+  Source->First();
+  Table->DefaultLoadFromDataSet(Source, 1, lmCopy, false);
+  Table->IndexDefs()->Add(QStringLiteral("ByCode"), QStringLiteral("code"), {ixUnique});
+  Table->Close();
+  Table->Open();
+  // The third record read has the code of the one the table holds.
+  EXPECT_THROW(Table->DefaultLoadFromDataSet(Query("select * from item order by id desc"), 0, lmAppend, false),
+               EUniqueKeyViolationEh);
+  EXPECT_EQ(Table->RecordCount(), 3);
+  Ids.clear();
+  for (Table->First(); !Table->Eof(); Table->Next()) Ids.push_back(field("id"));
+  EXPECT_EQ(Ids, (std::vector<String>{"1", "-1", "-2"}));
 }
 
 TEST_F(LoadFromQuery, CachedUpdatesMarkLoadedRecordsInsertedOnlyWhenAsked) {

@@ -173,6 +173,11 @@ TEST_P(TDeferredTest, OpeningReadsNoLongValueAndARowsAreReadOnce) {
   EXPECT_EQ(RowReads(), 0);
   EXPECT_EQ(Query->RecordCount(), 241);
   Query->SetRecNo(5);
+  // A row whose values are read on demand is not at hand whole, and asking
+  // for it reads nothing.
+  std::vector<TFDValueRef> Row;
+  EXPECT_FALSE(Query->GetRowRawValues(Row));
+  EXPECT_EQ(RowReads(), 0);
   for (const char* Name : {"summary", "source", "author", "summary"}) Query->FieldByName(QLatin1String(Name))->AsString();
   // One statement for the values of the row and the page after it, by
   // their rowids, held prepared.

@@ -249,6 +249,20 @@ TEST_F(TQueryTest, RawValuesAreTheRowsOwnBytes) {
     return QByteArray(Value.Data, qsizetype(Value.Size));
   };
   EXPECT_EQ(rawText(Author), QByteArray("Ames"));
+  // The whole row in one pass gives what each field gives.
+  auto sameAsEachField = [&] {
+    std::vector<TFDValueRef> Row;
+    ASSERT_TRUE(Query->GetRowRawValues(Row));
+    ASSERT_EQ(Row.size(), 3u);
+    for (TField* Field : {Query->Fields()->Fields(0), Query->Fields()->Fields(1), Query->Fields()->Fields(2)}) {
+      SCOPED_TRACE(Field->FieldName().toStdString());
+      TFDValueRef Each;
+      ASSERT_TRUE(Query->GetFieldRawValue(Field, Each));
+      const TFDValueRef& InRow = Row[std::size_t(Field->FieldNo() - 1)];
+      EXPECT_TRUE(FDIdenticalValues(InRow, Each));
+    }
+  };
+  sameAsEachField();
   TFDValueRef Value;
   ASSERT_TRUE(Query->GetFieldRawValue(Query->FieldByName(QStringLiteral("number")), Value));
   EXPECT_EQ(Value.Kind, TFDValueKind::Integer);
@@ -257,12 +271,15 @@ TEST_F(TQueryTest, RawValuesAreTheRowsOwnBytes) {
   EXPECT_TRUE(Value.IsNull());
   Query->Next();
   EXPECT_EQ(rawText(Author), QByteArray("Иванов"));
+  sameAsEachField();
 
   // An edit buffer holds values the row does not have yet.
   Query->Edit();
   Author->SetAsString(QStringLiteral("Edited"));
   EXPECT_FALSE(Query->GetFieldRawValue(Author, Value));
   EXPECT_TRUE(Value.IsNull());
+  std::vector<TFDValueRef> Row;
+  EXPECT_FALSE(Query->GetRowRawValues(Row));
   Query->Cancel();
   EXPECT_EQ(rawText(Author), QByteArray("Иванов"));
 
@@ -273,6 +290,7 @@ TEST_F(TQueryTest, RawValuesAreTheRowsOwnBytes) {
   Query->SetFilter(QStringLiteral("number = 99"));
   Query->SetFiltered(true);
   EXPECT_FALSE(Query->GetFieldRawValue(Query->FieldByName(QStringLiteral("author")), Value)) << "no record";
+  EXPECT_FALSE(Query->GetRowRawValues(Row)) << "no record";
 }
 
 // What an INTEGER column can hold, read through its field, kept through a

@@ -119,8 +119,8 @@ TEST(ObjectTextTest, TreeRoundTripsThroughBinary) {
 TEST(ObjectTextTest, ReadsEveryWayOfWritingAValue) {
   struct Case {
     const char* Name;
-    QByteArray Value;      // the text after "X = "
-    const char* Expected;  // the hex of the value in the binary form
+    QByteArray Value;     // the text after "X = "
+    QByteArray Expected;  // the hex of the value in the binary form
   } Cases[] = {
       {"hex integer", "$1F", "021f"},
       {"negative", "-129", "037fff"},
@@ -145,6 +145,8 @@ TEST(ObjectTextTest, ReadsEveryWayOfWritingAValue) {
       {"a run of UTF-8 joined to a quote pair", "'\xD0\x96' +\r\n  'a''b'", "14 05000000 d096612762"},
       {"a lead of surrogates' range, not one", "'\xED\x95\x9C'#55357", "14 04000000 ed959c3f"},
       {"a quote pair, then a run of UTF-8", "('a''b' '\xD0\x96')", "01 0603612762 1402000000d096 00"},
+      {"more codes than a gathering block holds", QByteArray("#1046").repeated(150) + "#2048'a'",
+       "14 30010000 " + QByteArray("d096").repeated(150) + "e0a08061"},
       {"currency with a point", "1.5c", "10 0200000000000000"},
       {"set of one", "[a]", "0b 0161 00"},
       {"dotted identifier", "A.B.C", "07 05412e422e43"},
@@ -241,6 +243,18 @@ TEST(ObjectTextTest, ValuesAtTheEdgesOfTheirTextRoundTrip) {
       {"ANSI code page bytes", [](TWriter& W) { W.Write("\x06\x03\xC0\xE1" "b", 5); }, "#1040#1073'b'", false},
       {"UTF-16", [](TWriter& W) { W.Write("\x12\x02\x00\x00\x00\x16\x04\x30\x00", 9); }, "#1046'0'", false},
       {"byte-order mark first", [](TWriter& W) { W.WriteString(QStringView(u"\xFEFFx")); }, "#65279'x'", true},
+      {"codes on both sides of the formatted ones", [](TWriter& W) { W.WriteString(QStringView(u"\x07FF\x0800\x00FF")); },
+       "#2047#2048#255", true},
+      {"a quote and a control deep in a run",
+       [](TWriter& W) { W.WriteString(QStringLiteral("abcdefghijklmnopqrstuvw'xyz\x01") + QString(20, u'a')); },
+       "'abcdefghijklmnopqrstuvw'#39'xyz'#1'" + QByteArray(20, 'a') + "'", true},
+      {"the same amid chars of two bytes",
+       [](TWriter& W) {
+         W.WriteString(QStringLiteral("abcdefghijklmnopqrstuvw'xyz\x01") + QString(20, u'a') + QChar(0x0416));
+       },
+       "'abcdefghijklmnopqrstuvw'#39'xyz'#1'" + QByteArray(20, 'a') + "'#1046", true},
+      {"lines of codes only", [](TWriter& W) { W.WriteString(QString(65, QChar(0x0416))); },
+       "\r\n    " + QByteArray("#1046").repeated(64) + " +\r\n    #1046", true},
       {"pair cut by a line",
        [&Pair](TWriter& W) { W.WriteString(QString(63, u'a') + Pair + u'b'); },
        "\r\n    '" + QByteArray(63, 'a') + "'#55357 +\r\n    #56832'b'", true},
@@ -331,6 +345,8 @@ TEST(ObjectTextTest, SyntaxErrorsNameTheLine) {
        "Line 2: '99999999999999999999' is not a valid integer value"},
       {"bad float", "object A: TA\r\n  X = 1.2.3\r\nend", "Line 2: '1.2.3' is not a valid floating point value"},
       {"char code too large", "object A: TA\r\n  X = #70000\r\nend", "Line 2: Invalid character code #70000"},
+      {"char code too large after others", "object A: TA\r\n  X = #1046#1046#70000\r\nend",
+       "Line 2: Invalid character code #70000"},
       {"deep lists", "object A: TA\r\n  X = " + QByteArray(MaxStreamNesting + 1, '('),
        "Line 2: Nesting exceeds 256 levels"},
   };

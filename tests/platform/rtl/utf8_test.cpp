@@ -13,6 +13,10 @@ bool fitsLatin1(const QString& Text) {
   return std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() < 0x100; });
 }
 
+bool isAscii(const QByteArray& Bytes) {
+  return std::all_of(Bytes.begin(), Bytes.end(), [](char B) { return static_cast<unsigned char>(B) < 0x80; });
+}
+
 const struct TCase {
   const char* Name;
   QByteArray Bytes;
@@ -77,6 +81,9 @@ TEST(Utf8Test, DecodesWhatIsWellFormedAsQtDoesAndRefusesTheRest) {
     ASSERT_EQ(Decoded.Units, Expected.size());
     EXPECT_EQ(QStringView(Out.data(), Decoded.Units), Expected);
     EXPECT_EQ(Decoded.Latin1, fitsLatin1(Expected));
+    EXPECT_EQ(Decoded.Ascii, isAscii(C.Bytes));
+    EXPECT_EQ(IsAsciiBytes(reinterpret_cast<const unsigned char*>(C.Bytes.constData()), std::size_t(C.Bytes.size())),
+              isAscii(C.Bytes));
   }
 }
 
@@ -98,6 +105,7 @@ TEST(Utf8Test, TheMeasureForeseesTheDecodingAndLatin1TakesWhatFits) {
     const TUtf8Decoded Measured = MeasureUtf8(Bytes, Count);
     EXPECT_EQ(Measured.Units, Decoded.Units);
     EXPECT_EQ(Measured.Latin1, Decoded.Latin1);
+    EXPECT_EQ(Measured.Ascii, Decoded.Ascii);
     if (!Decoded.Latin1) {
       EXPECT_EQ(Chars, -1);
       continue;
@@ -107,6 +115,68 @@ TEST(Utf8Test, TheMeasureForeseesTheDecodingAndLatin1TakesWhatFits) {
     if (Chars > 0) {
       EXPECT_EQ(DecodeUtf8ToLatin1(Bytes, Count, Narrow.data(), std::size_t(Chars - 1)), -1) << "too little room";
     }
+  }
+}
+
+// Long texts, measured and decoded sixteen bytes at a time (counts kept per
+// byte lane, runs of ASCII or of two-byte chars taken whole): each kind of
+// byte on both sides of a block's edge, and enough blocks to overflow a
+// lane's count if it were not emptied in time.  Decoded as Qt decodes them.
+TEST(Utf8Test, LongTextsMeasureAndDecodeAsQtDoes) {
+  const struct {
+    const char* Name;
+    QByteArray Piece;
+    int Repeats;
+  } Long[] = {
+      {"Cyrillic words", "\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0 ", 1000},
+      {"Latin-1 words", "caf\xC3\xA9 cr\xC3\xA8me ", 700},
+      {"a char above 255 at a block's end", "abcdefghijklmn\xC4\x80" "abcdefghijklmnop", 3},
+      {"four bytes across blocks", "abcdefghijklmn\xF0\x9F\x98\x80" "op", 600},
+      {"ASCII then one wide char", QByteArray(5000, 'a') + "\xE2\x82\xAC", 1},
+      {"ASCII then one Latin-1 char in the last block", QByteArray(5000, 'a') + "\xC3\xA9" + QByteArray(14, 'b'), 1},
+      {"ASCII", "abcdefghijklmnopq", 400},
+      {"Cyrillic without a break", "\xD0\x96", 5000},
+      {"four bytes without a break", "\xF0\x9F\x98\x80", 2000},
+      {"Cyrillic words of every length", "\xD1\x83 \xD0\xB4\xD0\xB5 \xD0\xB4\xD0\xB5\xD1\x82 "
+       "\xD0\xB4\xD0\xB5\xD1\x82\xD0\xB5\xD0\xB9\xD0\xB4\xD0\xB5\xD1\x82\xD0\xB5\xD0\xB9\xD0\xB9 ", 50},
+      {"Cyrillic amid English", "of \xD0\xB4\xD0\xB5\xD1\x82\xD0\xB5\xD0\xB9 treatment, ", 60},
+      {"three bytes after a run of two", "\xD0\x96\xD0\x96\xD0\x96\xE2\x82\xAC", 40},
+  };
+  for (const auto& C : Long) {
+    SCOPED_TRACE(C.Name);
+    const QByteArray Text = C.Piece.repeated(C.Repeats);
+    const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.constData());
+    std::vector<char16_t> Wide(std::size_t(Text.size()));
+    const TUtf8Decoded Decoded = DecodeWellFormedUtf8(Bytes, Wide.size(), Wide.data(), Wide.size());
+    ASSERT_GT(Decoded.Units, 0);
+    EXPECT_EQ(QStringView(Wide.data(), Decoded.Units), QString::fromUtf8(Text));
+    EXPECT_EQ(Decoded.Latin1, fitsLatin1(QString::fromUtf8(Text)));
+    const TUtf8Decoded Measured = MeasureUtf8(Bytes, std::size_t(Text.size()));
+    EXPECT_EQ(Measured.Units, Decoded.Units);
+    EXPECT_EQ(Measured.Latin1, Decoded.Latin1);
+    EXPECT_EQ(Measured.Ascii, isAscii(Text));
+    EXPECT_EQ(IsAsciiBytes(Bytes, std::size_t(Text.size())), isAscii(Text));
+  }
+}
+
+// An ill-formed sequence inside a block a run would take whole is refused.
+TEST(Utf8Test, IllFormedBytesInsideALongRunAreRefused) {
+  const QByteArray Cyrillic = QByteArray("\xD0\x96").repeated(12);
+  const QByteArray Ascii(24, 'a');
+  const QByteArray Cases[] = {
+      Cyrillic.left(6) + "\xC0\x80" + Cyrillic,         // overlong amid two-byte chars
+      Cyrillic.left(6) + "\xC1\xBF" + Cyrillic,         // overlong, C1
+      Cyrillic.left(6) + "\xD0" "a" + Cyrillic,          // a lead before ASCII
+      Ascii.left(5) + "\x80" + Ascii,                    // a lone continuation amid ASCII
+      Cyrillic.left(7) + Cyrillic,                        // a run that starts on a continuation
+  };
+  for (const QByteArray& Bytes : Cases) {
+    SCOPED_TRACE(Bytes.toHex().toStdString());
+    std::vector<char16_t> Out(std::size_t(Bytes.size()));
+    EXPECT_EQ(DecodeWellFormedUtf8(reinterpret_cast<const unsigned char*>(Bytes.constData()), Out.size(), Out.data(),
+                                   Out.size())
+                  .Units,
+              -1);
   }
 }
 

@@ -417,21 +417,82 @@ void AppendPixels(TSpans& Out, const std::vector<TPoint>& Pixels) {
   }
 }
 
+namespace {
+
+// The walk of a one-pixel line.  Each step moves one pixel along the longer
+// (major) side and one across where the line has drifted half a pixel or
+// more (ties step across): after J steps it has gone
+// (2 J Minor + Major) div (2 Major) pixels across.  Both sides reach 2^32
+// for lines between the ends of the coordinates, so the products take 128 bits.
+struct TLineWalk {
+  TLineWalk(TPoint A, TPoint B)
+      : DX(std::abs(int64_t(B.X) - A.X)), DY(std::abs(int64_t(B.Y) - A.Y)), SX(A.X < B.X ? 1 : -1),
+        SY(A.Y < B.Y ? 1 : -1), XMajor(DX >= DY), Major(std::max(DX, DY)), Minor(std::min(DX, DY)) {}
+
+  int64_t acrossAfter(int64_t Steps) const {
+    return int64_t((__int128(2) * Steps * Minor + Major) / (__int128(2) * Major));
+  }
+  // The first place that has gone Across pixels across, or Major when none has.
+  int64_t firstAcross(int64_t Across) const {
+    if (Across <= 0) return 0;
+    if (Across > Minor) return Major;
+    const __int128 Num = __int128(2 * Across - 1) * Major, Den = __int128(2) * Minor;
+    return int64_t((Num + Den - 1) / Den);
+  }
+
+  int64_t DX, DY;  // the sides' lengths
+  int SX, SY;
+  bool XMajor;
+  int64_t Major, Minor;
+};
+
+// The steps J (as a half-open range) that take From + Sign * J into Lo .. Hi.
+TLineRun stepsInto(int64_t From, int Sign, int64_t Lo, int64_t Hi) {
+  return Sign > 0 ? TLineRun{Lo - From, Hi - From + 1} : TLineRun{From - Hi, From - Lo + 1};
+}
+
+}  // namespace
+
+int64_t LinePixelCount(TPoint A, TPoint B) { return TLineWalk(A, B).Major; }
+
+TLineRun LinePixelsInside(TPoint A, TPoint B, const QRect& Clip) {
+  const TLineWalk W(A, B);
+  if (W.Major == 0 || Clip.isEmpty()) return {};
+  const bool X = W.XMajor;
+  const TLineRun Along = X ? stepsInto(A.X, W.SX, Clip.left(), Clip.right())
+                           : stepsInto(A.Y, W.SY, Clip.top(), Clip.bottom());
+  const TLineRun AcrossSteps = X ? stepsInto(A.Y, W.SY, Clip.top(), Clip.bottom())
+                                 : stepsInto(A.X, W.SX, Clip.left(), Clip.right());
+  const int64_t First = std::max({int64_t(0), Along.First, W.firstAcross(AcrossSteps.First)});
+  const int64_t End = std::min({W.Major, Along.End, W.firstAcross(AcrossSteps.End)});
+  return First < End ? TLineRun{First, End} : TLineRun{};
+}
+
 void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B) {
-  const int DX = std::abs(B.X - A.X), DY = -std::abs(B.Y - A.Y);
-  const int SX = A.X < B.X ? 1 : -1, SY = A.Y < B.Y ? 1 : -1;
-  int Err = DX + DY;
-  int X = A.X, Y = A.Y;
-  while (X != B.X || Y != B.Y) {
-    Out.push_back({X, Y});
-    const int E2 = 2 * Err;
+  AppendLinePixels(Out, A, B, {0, LinePixelCount(A, B)});
+}
+
+void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B, TLineRun Run) {
+  const TLineWalk W(A, B);
+  const int64_t First = std::max<int64_t>(Run.First, 0), End = std::min(Run.End, W.Major);
+  if (First >= End) return;
+  // The walk's state at First: every step along X adds -DY to the error,
+  // every step along Y adds DX.
+  const int64_t Across = W.acrossAfter(First);
+  const int64_t XSteps = W.XMajor ? First : Across, YSteps = W.XMajor ? Across : First;
+  const int64_t DX = W.DX, DY = -W.DY;
+  int64_t Err = int64_t(__int128(DX) + DY + __int128(XSteps) * DY + __int128(YSteps) * DX);
+  int64_t PX = A.X + W.SX * XSteps, PY = A.Y + W.SY * YSteps;
+  for (int64_t J = First; J < End; ++J) {
+    Out.push_back({int(PX), int(PY)});
+    const int64_t E2 = 2 * Err;
     if (E2 >= DY) {
       Err += DY;
-      X += SX;
+      PX += W.SX;
     }
     if (E2 <= DX) {
       Err += DX;
-      Y += SY;
+      PY += W.SY;
     }
   }
 }

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -139,8 +140,27 @@ void PaintRect(TDC& DC, const TSurfaceClip& Clip, const QRect& Rect, const TInk&
 // One span per pixel, neighbours in a row merged.
 void AppendPixels(TSpans& Out, const std::vector<TPoint>& Pixels);
 
-// The pixels of the line from A to B without B (none when A == B).
+// One-pixel lines.  The line from A to B without B has one pixel per step
+// along its longer side (none when A == B); its pixels are numbered by their
+// place along it, A's being 0.  The places of a run follow from the ends
+// alone, so a far-reaching line is walked only where it is seen.
+
+// The number of pixels of the line from A to B without B.
+int64_t LinePixelCount(TPoint A, TPoint B);
+
+// The places First .. End - 1 of the line's pixels that lie inside Clip.  A
+// line leaves a rectangle at most once, so they are one run; First == End
+// when no pixel lies inside.
+struct TLineRun {
+  int64_t First = 0;
+  int64_t End = 0;
+};
+TLineRun LinePixelsInside(TPoint A, TPoint B, const QRect& Clip);
+
+// The pixels of the line from A to B without B, in order: all of them, or
+// those of the places in Run.
 void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B);
+void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B, TLineRun Run);
 
 // Scan conversion (scanconvert.cpp)
 

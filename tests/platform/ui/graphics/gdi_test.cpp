@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <sys/resource.h>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -280,6 +283,114 @@ TEST_F(GdiTest, DashPhaseRunsAcrossPolylineVertices) {
   EXPECT_EQ(pixel(4, 2), Black);
   EXPECT_EQ(pixel(4, 4), Black);
   EXPECT_EQ(pixel(4, 5), White);
+}
+
+// ---------------------------------------------------------------------------
+// lines reaching far off the surface
+
+// Lines that leave a 60 x 40 surface by up to 250 pixels paint the pixels
+// that the same lines paint inside a surface large enough to hold them
+// whole, dash phases included.
+TEST_F(GdiTest, LinesLeavingTheSurfacePaintWhatTheWholeLinePaintsThere) {
+  constexpr int Width = 60, Height = 40, Margin = 300;
+  const LOGBRUSH InkBrush{BS_SOLID, Blue, 0};
+  const DWORD Dashes[] = {5, 2, 1, 3};
+  const struct {
+    const char* Name;
+    std::function<HPEN()> Make;
+  } Pens[] = {
+      {"solid", [] { return CreatePen(PS_SOLID, 1, Blue); }},
+      {"dash dot", [] { return CreatePen(PS_DASHDOT, 1, Blue); }},
+      {"user style", [&] { return ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &InkBrush, 4, Dashes); }},
+      {"wide", [] { return CreatePen(PS_SOLID, 5, Blue); }},
+      {"wide mitred dashes",
+       [&] { return ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_JOIN_MITER | PS_ENDCAP_FLAT, 3, &InkBrush, 0, nullptr); }},
+  };
+  const std::vector<std::vector<POINT>> Lines = {
+      {{-250, -120}, {300, 150}},             // across, in and out
+      {{-200, 20}, {30, 21}, {45, 260}},      // in from the left, out at the bottom
+      {{25, -230}, {26, 290}},                // steep, through
+      {{-240, 230}, {290, -180}, {10, 10}},   // a corner outside, then in
+      {{-100, -100}, {-50, 200}, {250, 30}},  // passing by outside, then through
+      {{70, 5}, {200, 35}},                   // never inside
+  };
+  for (const auto& Pen : Pens)
+    for (size_t L = 0; L < Lines.size(); ++L)
+      for (bool Opaque : {false, true}) {
+        SCOPED_TRACE(testing::Message() << Pen.Name << ", line " << L << (Opaque ? ", opaque" : ""));
+        QImage Drawn[2];
+        for (int Whole = 0; Whole < 2; ++Whole) {
+          const int Shift = Whole ? Margin : 0;
+          HDC DC = makeSurface(Width + 2 * Shift, Height + 2 * Shift);
+          Owned.push_back(Pen.Make());
+          SelectObject(DC, Owned.back());
+          SetBkMode(DC, Opaque ? OPAQUE : TRANSPARENT);
+          SetBkColor(DC, Red);
+          SetViewportOrgEx(DC, Shift, Shift, nullptr);
+          Polyline(DC, Lines[L].data(), int(Lines[L].size()));
+          Drawn[Whole] = Surface->Image().copy(Shift, Shift, Width, Height);
+        }
+        ASSERT_EQ(Drawn[0], Drawn[1]);
+      }
+}
+
+// Lines to the ends of the coordinates paint their visible pixels without
+// walking the billions outside.
+TEST_F(GdiTest, LinesToTheEndsOfTheCoordinatesDrawTheirVisiblePart) {
+  constexpr int Min = std::numeric_limits<int>::min(), Max = std::numeric_limits<int>::max();
+  const struct {
+    POINT From, To;
+    std::vector<TPoint> Pixels;  // what shows of it on a 10 x 8 surface
+  } Cases[] = {
+      {{Min, Min}, {Max, Max}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}},
+      {{4, Min}, {4, Max}, {{4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}, {4, 6}, {4, 7}}},
+      {{Max, 2}, {Min, 2}, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 2}}},
+      {{5, 3}, {30, Min}, {{5, 0}, {5, 1}, {5, 2}, {5, 3}}},  // an undefined value's pixel, as a chart may hand it
+      {{Min, 7}, {2, 3}, {{0, 3}, {1, 3}}},
+  };
+  struct rusage Before;
+  getrusage(RUSAGE_SELF, &Before);
+  for (int Style : {PS_SOLID, PS_DOT})
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(testing::Message() << "style " << Style << " from " << C.From.X << "," << C.From.Y << " to "
+                                      << C.To.X << "," << C.To.Y);
+      HDC DC = makeSurface(10, 8);
+      pen(Style, 1, Black);
+      SetBkColor(DC, Black);  // dash gaps paint too: every pixel of the line shows
+      MoveToEx(DC, C.From.X, C.From.Y, nullptr);
+      LineTo(DC, C.To.X, C.To.Y);
+      std::vector<TPoint> Painted;
+      for (int Y = 0; Y < 8; ++Y)
+        for (int X = 0; X < 10; ++X)
+          if (pixel(X, Y) == Black) Painted.push_back({X, Y});
+      std::vector<TPoint> Expected = C.Pixels;
+      std::sort(Expected.begin(), Expected.end(), [](TPoint A, TPoint B) { return A.Y != B.Y ? A.Y < B.Y : A.X < B.X; });
+      EXPECT_EQ(Painted, Expected) << art();
+    }
+  // a wide pen and a polyline of such points paint something and return
+  HDC DC = makeSurface(10, 8);
+  pen(PS_SOLID, 3, Black);
+  const POINT Far[] = {{Min, Min}, {5, 4}, {Max, Min}, {Max, Max}, {Min, 4}};
+  Polyline(DC, Far, int(std::size(Far)));
+  EXPECT_EQ(pixel(5, 4), Black);
+  // A wide dashed line keeps its dashes where the whole line has them: one
+  // starting a million pixels out, a whole number of dash periods (12
+  // pixels) before a short one, paints the same dashes.
+  const LOGBRUSH InkBrush{BS_SOLID, Black, 0};
+  QImage Dashed[2];
+  for (int Far = 0; Far < 2; ++Far) {
+    HDC Wide = makeSurface(10, 8);
+    Owned.push_back(ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 3, &InkBrush, 0, nullptr));
+    SelectObject(Wide, Owned.back());
+    MoveToEx(Wide, Far ? -4 - 12 * 100000 : -4, 4, nullptr);
+    LineTo(Wide, Max, 4);
+    Dashed[Far] = Surface->Image().copy();
+  }
+  EXPECT_EQ(Dashed[0], Dashed[1]);
+  EXPECT_EQ(count(Black), 3 * 7) << "9 pixels on, 3 off from x = -4: columns 0 .. 4, 8 and 9\n" << art();
+  struct rusage After;
+  getrusage(RUSAGE_SELF, &After);
+  EXPECT_LT(After.ru_maxrss - Before.ru_maxrss, 64 * 1024) << "kilobytes: the lines' pixels were not all held";
 }
 
 // ---------------------------------------------------------------------------

@@ -25,6 +25,12 @@ constexpr TColor AutomaticPenColor = TColor(0x20000000);
 
 // Gallery sub-style captions in the message table.
 enum : int { MessageDotted = 178, MessageMarks = 181, MessageStairs = 182 };
+
+// Screen positions handed to the canvas stay within the axes' screen limit,
+// as the line series' do: a far, infinite or undefined value's point lies
+// just off any chart, whichever mapping the axes use.
+constexpr Integer MaxPixel = Integer(TeeMaxPixelPos);
+Integer onScreen(Integer Pixel) { return std::clamp(Pixel, -MaxPixel, MaxPixel); }
 }  // namespace
 
 TFastLineSeries::TFastLineSeries(TComponent* AOwner) : TCustomLineSeries(AOwner) {
@@ -172,8 +178,8 @@ void TFastLineSeries::DrawValuesInParallel() {
   const Integer First = FirstValueIndex(), Last = LastValueIndex();
   if (Count() == 0 || Last < 0) return;
   const Integer Before = First < 1 ? 0 : First - 1;
-  OldX = CalcXPos(Before);
-  OldY = CalcYPos(Before);
+  OldX = onScreen(CalcXPos(Before));
+  OldY = onScreen(CalcYPos(Before));
   if (!CanDrawInParallel()) return;
   const Integer S = First <= 0 ? First : First - 1;
   const bool WasEmpty = IPoints.empty();
@@ -189,14 +195,14 @@ void TFastLineSeries::CalcPositions(Integer From, std::span<TPoint> Out, bool Do
   TPoint* P = Out.data();
   if (DoX && GetHorizAxis())
     GetHorizAxis()->CalcXPosValues(std::span<const double>(XValues()->Value).subspan(size_t(From), N),
-                                   [P](size_t I, Integer Pixel) { P[I].X = Pixel; });
+                                   [P](size_t I, Integer Pixel) { P[I].X = onScreen(Pixel); });
   else if (DoX)
-    for (size_t I = 0; I < N; ++I) P[I].X = CalcXPos(From + Integer(I));
+    for (size_t I = 0; I < N; ++I) P[I].X = onScreen(CalcXPos(From + Integer(I)));
   if (DoY && GetVertAxis())
     GetVertAxis()->CalcYPosValues(std::span<const double>(YValues()->Value).subspan(size_t(From), N),
-                                  [P](size_t I, Integer Pixel) { P[I].Y = Pixel; });
+                                  [P](size_t I, Integer Pixel) { P[I].Y = onScreen(Pixel); });
   else if (DoY)
-    for (size_t I = 0; I < N; ++I) P[I].Y = CalcYPos(From + Integer(I));
+    for (size_t I = 0; I < N; ++I) P[I].Y = onScreen(CalcYPos(From + Integer(I)));
 }
 
 // ---------------------------------------------------------------------------
@@ -325,7 +331,7 @@ bool TFastLineSeries::restartsAfterNull(Integer ValueIndex) const {
 
 void TFastLineSeries::DrawValue(Integer ValueIndex) {
   if (!FParent || ValueIndex < 0 || ValueIndex >= Count()) return;
-  drawValueAt(ValueIndex, TPoint{CalcXPos(ValueIndex), CalcYPos(ValueIndex)});
+  drawValueAt(ValueIndex, TPoint{onScreen(CalcXPos(ValueIndex)), onScreen(CalcYPos(ValueIndex))});
 }
 
 void TFastLineSeries::drawValueAt(Integer ValueIndex, TPoint P) {
@@ -412,10 +418,10 @@ void TFastLineSeries::AfterAddValue(TChartSeries* Sender, Integer ValueIndex) {
     return;
   }
   const Integer Previous = std::max(0, ValueIndex - 1);
-  const Integer PX = CalcXPos(Previous);
+  const Integer PX = onScreen(CalcXPos(Previous));
   if (!FDrawAll && PX != OldX) {
     OldX = PX;
-    OldY = CalcYPos(Previous);
+    OldY = onScreen(CalcYPos(Previous));
   }
   TCanvas3D* C = FParent->Canvas();
   if (FFastPen && DCPEN) {

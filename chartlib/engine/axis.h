@@ -628,9 +628,12 @@ inline double roundHalfEven(double V) {
   return (V + Shift) - Shift;
 }
 
-// V rounded halves to even after clamping to the screen limit.
+// V rounded halves to even after clamping to the screen limit.  An
+// undefined V goes to the limit's lower end, off the top or left of any
+// chart.
 inline Integer clampedRound(double V) {
-  return Integer(roundHalfEven(std::clamp(V, -TeeMaxPixelPos, TeeMaxPixelPos)));
+  const double Above = V > -TeeMaxPixelPos ? V : -TeeMaxPixelPos;  // NaN compares false
+  return Integer(roundHalfEven(std::min(Above, TeeMaxPixelPos)));
 }
 
 // V rounded halves to even, saturated at the 32-bit range.

@@ -97,6 +97,9 @@ TEST_F(AxisTest, ValuesMapToPixels) {
       {"far above", true, 0, 100, 100, 500, false, false, Huge, 32767},
       {"far below", true, 0, 100, 100, 500, false, false, -Huge, -32767},
       {"far above, vertical", false, 0, 100, 50, 450, false, false, Huge, -32767},
+      {"undefined: the lower limit", true, 0, 100, 100, 500, false, false, std::nan(""), -32767},
+      {"undefined, vertical", false, 0, 100, 50, 450, false, false, std::nan(""), -32767},
+      {"undefined, inverted", true, 0, 100, 100, 500, false, true, std::nan(""), -32767},
       {"zero range: the centre", true, 5, 5, 100, 500, false, false, 7, 300},
       {"zero logarithmic range: the centre", false, 10, 10, 100, 400, true, false, 3, 250},
   };

@@ -30,7 +30,10 @@ enum : int { MessageDotted = 178, MessageMarks = 181, MessageStairs = 182 };
 // as the line series' do: a far, infinite or undefined value's point lies
 // just off any chart, whichever mapping the axes use.
 constexpr Integer MaxPixel = Integer(TeeMaxPixelPos);
-Integer onScreen(Integer Pixel) { return std::clamp(Pixel, -MaxPixel, MaxPixel); }
+Integer onScreen(Integer Pixel) {
+  const Integer Above = Pixel > -MaxPixel ? Pixel : -MaxPixel;
+  return Above < MaxPixel ? Above : MaxPixel;
+}
 }  // namespace
 
 TFastLineSeries::TFastLineSeries(TComponent* AOwner) : TCustomLineSeries(AOwner) {
@@ -193,14 +196,20 @@ void TFastLineSeries::DrawValuesInParallel() {
 void TFastLineSeries::CalcPositions(Integer From, std::span<TPoint> Out, bool DoX, bool DoY) {
   const size_t N = Out.size();
   TPoint* P = Out.data();
+  const auto PutX = [P](size_t I, Integer Pixel) { P[I].X = onScreen(Pixel); };
+  const auto PutY = [P](size_t I, Integer Pixel) { P[I].Y = onScreen(Pixel); };
+  const auto X = std::span<const double>(XValues()->Value).subspan(size_t(From), N);
+  const auto Y = std::span<const double>(YValues()->Value).subspan(size_t(From), N);
+  if (DoX && DoY && GetHorizAxis() && GetVertAxis()) {
+    TChartAxis::CalcXYPosValues(*GetHorizAxis(), X, PutX, *GetVertAxis(), Y, PutY);
+    return;
+  }
   if (DoX && GetHorizAxis())
-    GetHorizAxis()->CalcXPosValues(std::span<const double>(XValues()->Value).subspan(size_t(From), N),
-                                   [P](size_t I, Integer Pixel) { P[I].X = onScreen(Pixel); });
+    GetHorizAxis()->CalcXPosValues(X, PutX);
   else if (DoX)
     for (size_t I = 0; I < N; ++I) P[I].X = onScreen(CalcXPos(From + Integer(I)));
   if (DoY && GetVertAxis())
-    GetVertAxis()->CalcYPosValues(std::span<const double>(YValues()->Value).subspan(size_t(From), N),
-                                  [P](size_t I, Integer Pixel) { P[I].Y = onScreen(Pixel); });
+    GetVertAxis()->CalcYPosValues(Y, PutY);
   else if (DoY)
     for (size_t I = 0; I < N; ++I) P[I].Y = onScreen(CalcYPos(From + Integer(I)));
 }

@@ -183,6 +183,10 @@ public:
       return;
     }
     const TLineRun Run = LinePixelsInside(A, B, *FClip);
+    if (!Styled()) {
+      AppendLinePixels(On, A, B, Run);
+      return;
+    }
     pass(Run.First);
     AppendLinePixels(FPixels, A, B, Run);
     splitByDash();

@@ -153,7 +153,30 @@ private:
   std::vector<TSpan> FLast;  // per tile row: the last span tiled there
 };
 
-// Each(Fn) hands the clipped spans to Fn(Y, X0, X1).
+// Solid pixels over the rows Y0 .. Y1 - 1 of a block: a one-pixel column (a
+// vertical stroke, a steep line's run) is stored down the rows without a
+// fill call a pixel.
+void fill32Block(uchar* Bits, qsizetype Stride, int Y0, int Y1, int X0, int X1, QRgb Value) {
+  uchar* Row = Bits + Y0 * Stride + qsizetype(X0) * qsizetype(sizeof(QRgb));
+  if (X1 - X0 == 1) {
+    for (int Y = Y0; Y < Y1; ++Y, Row += Stride) *reinterpret_cast<QRgb*>(Row) = Value;
+    return;
+  }
+  for (int Y = Y0; Y < Y1; ++Y, Row += Stride) fill32(reinterpret_cast<QRgb*>(Row), X1 - X0, Value);
+}
+
+// The blocks that Each(Fn) hands to Fn(Y0, Y1, X0, X1), handed on row by
+// row: byRows(Each)(Fn) calls Fn(Y, X0, X1).
+template <class TEach>
+auto byRows(TEach Each) {
+  return [Each](auto Fn) {
+    Each([&](int Y0, int Y1, int X0, int X1) {
+      for (int Y = Y0; Y < Y1; ++Y) Fn(Y, X0, X1);
+    });
+  };
+}
+
+// Each(Fn) hands the clipped blocks to Fn(Y0, Y1, X0, X1).
 template <class TEach>
 void paintImage(QImage& Image, TEach Each, const TInk& Ink) {
   if (Image.isNull()) return;
@@ -166,12 +189,12 @@ void paintImage(QImage& Image, TEach Each, const TInk& Ink) {
     std::vector<QRgb> Tile;
     if (Copy && Ink.Pattern) Tile = patternPixels(Ink);
     TTiledRows Tiles(Tile, Ink, Bits, Stride);
-    Each([&](int Y, int X0, int X1) {
+    if (Copy && Ink.Hatch < 0 && !Ink.Pattern) {
+      Each([&](int Y0, int Y1, int X0, int X1) { fill32Block(Bits, Stride, Y0, Y1, X0, X1, Solid); });
+      return;
+    }
+    byRows(Each)([&](int Y, int X0, int X1) {
       QRgb* Row = reinterpret_cast<QRgb*>(Bits + Y * Stride);
-      if (Copy && Ink.Hatch < 0 && !Ink.Pattern) {
-        fill32(Row + X0, X1 - X0, Solid);
-        return;
-      }
       if (!Tile.empty()) {
         Tiles.Paint(Row, Y, X0, X1);
         return;
@@ -186,7 +209,7 @@ void paintImage(QImage& Image, TEach Each, const TInk& Ink) {
   }
   TIndexCache Indexes(Image);
   const bool Indexed = isIndexed(Image.format());
-  Each([&](int Y, int X0, int X1) {
+  byRows(Each)([&](int Y, int X0, int X1) {
     for (int X = X0; X < X1; ++X) {
       COLORREF P;
       if (!inkAt(Ink, X, Y, P)) continue;
@@ -220,7 +243,7 @@ void paintBlended(QImage& Image, TEach Each, const TInk& Ink, int DestAlpha) {
   if (Copy && Ink.Hatch < 0 && !Ink.Pattern && (Deep || Bytes)) {
     const TMixTable Red = mixTable(GetRValue(Ink.Color), DestAlpha), Green = mixTable(GetGValue(Ink.Color), DestAlpha),
                     Blue = mixTable(GetBValue(Ink.Color), DestAlpha);
-    Each([&](int Y, int X0, int X1) {
+    byRows(Each)([&](int Y, int X0, int X1) {
       if (Deep) {
         QRgb* Row = reinterpret_cast<QRgb*>(Image.scanLine(Y));
         for (int X = X0; X < X1; ++X) Row[X] = qRgb(Red[qRed(Row[X])], Green[qGreen(Row[X])], Blue[qBlue(Row[X])]);
@@ -235,7 +258,7 @@ void paintBlended(QImage& Image, TEach Each, const TInk& Ink, int DestAlpha) {
     return;
   }
   auto Mix = [DestAlpha](int Painted, int Old) { return BYTE(BlendChannel(Painted, Old, DestAlpha)); };
-  Each([&](int Y, int X0, int X1) {
+  byRows(Each)([&](int Y, int X0, int X1) {
     for (int X = X0; X < X1; ++X) {
       COLORREF P;
       if (!inkAt(Ink, X, Y, P)) continue;
@@ -261,7 +284,7 @@ void paintDevice(TSurface& Surface, TEach Each, const TInk& Ink) {
   P->setOpacity(1);
   Surface.PainterStateOwner = nullptr;
   const QColor Solid(toArgb(Ink.Color));
-  Each([&](int Y, int X0, int X1) {
+  byRows(Each)([&](int Y, int X0, int X1) {
     if (Ink.Hatch < 0 && !Ink.Pattern) {
       P->fillRect(QRect(X0, Y, X1 - X0, 1), Solid);
       return;
@@ -360,7 +383,7 @@ void WritePixel(QImage& Image, int X, int Y, COLORREF Color) {
 
 namespace {
 
-// Paints the spans that Each(Fn) hands out, inside Clip (DC's).
+// Paints the blocks that Each(Fn) hands out, inside Clip (DC's).
 template <class TEach>
 void paintClipped(TDC& DC, const TSurfaceClip& Clip, const TInk& Ink, TEach Each) {
   if (Ink.Rop2 == R2_NOP) return;
@@ -397,7 +420,10 @@ void PaintRect(TDC& DC, const QRect& Rect, const TInk& Ink) {
 
 void PaintRect(TDC& DC, const TSurfaceClip& Clip, const QRect& Rect, const TInk& Ink) {
   if (Rect.isEmpty()) return;
-  paintClipped(DC, Clip, Ink, [&](auto Fn) { ForEachClippedRect(Clip, Rect, Fn); });
+  paintClipped(DC, Clip, Ink, [&](auto Fn) {
+    size_t First = 0;
+    ForEachClippedBlock(Clip, Rect, First, Fn);
+  });
 }
 
 void AppendPixels(TSpans& Out, const std::vector<TPoint>& Pixels) {

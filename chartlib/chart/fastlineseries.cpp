@@ -196,22 +196,31 @@ void TFastLineSeries::DrawValuesInParallel() {
 void TFastLineSeries::CalcPositions(Integer From, std::span<TPoint> Out, bool DoX, bool DoY) {
   const size_t N = Out.size();
   TPoint* P = Out.data();
-  const auto PutX = [P](size_t I, Integer Pixel) { P[I].X = onScreen(Pixel); };
-  const auto PutY = [P](size_t I, Integer Pixel) { P[I].Y = onScreen(Pixel); };
+  const auto PutX = [P](size_t I, Integer Pixel) { P[I].X = Pixel; };
+  const auto PutY = [P](size_t I, Integer Pixel) { P[I].Y = Pixel; };
   const auto X = std::span<const double>(XValues()->Value).subspan(size_t(From), N);
   const auto Y = std::span<const double>(YValues()->Value).subspan(size_t(From), N);
-  if (DoX && DoY && GetHorizAxis() && GetVertAxis()) {
-    TChartAxis::CalcXYPosValues(*GetHorizAxis(), X, PutX, *GetVertAxis(), Y, PutY);
-    return;
+  TChartAxis* Horiz = GetHorizAxis();
+  TChartAxis* Vert = GetVertAxis();
+  if (DoX && DoY && Horiz && Vert) {
+    TChartAxis::CalcXYPosValues(*Horiz, X, PutX, *Vert, Y, PutY);
+  } else {
+    if (DoX && Horiz)
+      Horiz->CalcXPosValues(X, PutX);
+    else if (DoX)
+      for (size_t I = 0; I < N; ++I) P[I].X = CalcXPos(From + Integer(I));
+    if (DoY && Vert)
+      Vert->CalcYPosValues(Y, PutY);
+    else if (DoY)
+      for (size_t I = 0; I < N; ++I) P[I].Y = CalcYPos(From + Integer(I));
   }
-  if (DoX && GetHorizAxis())
-    GetHorizAxis()->CalcXPosValues(X, PutX);
-  else if (DoX)
-    for (size_t I = 0; I < N; ++I) P[I].X = onScreen(CalcXPos(From + Integer(I)));
-  if (DoY && GetVertAxis())
-    GetVertAxis()->CalcYPosValues(Y, PutY);
-  else if (DoY)
-    for (size_t I = 0; I < N; ++I) P[I].Y = onScreen(CalcYPos(From + Integer(I)));
+  // most axes limit their pixels themselves: a pass only for those that do not
+  const bool HoldX = DoX && !(Horiz && Horiz->LimitsPixels()), HoldY = DoY && !(Vert && Vert->LimitsPixels());
+  if (!HoldX && !HoldY) return;
+  for (TPoint& Q : Out) {
+    if (HoldX) Q.X = onScreen(Q.X);
+    if (HoldY) Q.Y = onScreen(Q.Y);
+  }
 }
 
 // ---------------------------------------------------------------------------

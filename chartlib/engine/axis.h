@@ -153,6 +153,11 @@ public:
   template <class PutX, class PutY>
   static void CalcXYPosValues(const TChartAxis& Horiz, std::span<const double> XValues, PutX StoreX,
                               const TChartAxis& Vert, std::span<const double> YValues, PutY StoreY);
+  // The pixels values map to stay within +-TeeMaxPixelPos: all but the
+  // fast pair's and the depth's.
+  bool LimitsPixels() const {
+    return FPosMapping == TPosMapping::Linear || FPosMapping == TPosMapping::Logarithmic;
+  }
   // Pixel to value.
   double CalcPosPoint(Integer Pixel) const;
   // Pixels between two values (0 for an empty span).

@@ -446,33 +446,42 @@ constexpr qreal WideLineReach = 8192;
 // Segments of a one-pixel line painted together.
 constexpr size_t ThinStretch = 4096;
 
-// An open polyline of surface points with the DC's pen; its last point is
-// left out (one-pixel pens).
-void strokeOpen(TDC& D, const std::vector<TPoint>& Points) {
-  const TPenInk Pen = penOf(D);
-  if (Pen.Null || Points.size() < 2) return;
-  if (recordLine(D, Points)) return;
-  if (!Pen.Wide) {
-    TThinStroke Stroke(Pen, D.SurfaceClip().Bounds);
-    if (!Stroke.Styled() && fillUpright(D, Points, Pen)) return;
-    // Opaque dash gaps are painted under every pen pixel of the line, so
-    // that line is painted whole.  Otherwise a long line goes a stretch at
-    // a time: the same pixels in the same order, without holding them all.
-    const size_t Stretch = Stroke.Styled() && D.State.BkMode == OPAQUE ? Points.size() : ThinStretch;
-    for (size_t From = 1; From < Points.size(); From += Stretch) {
-      const size_t To = std::min(From + Stretch, Points.size());
-      for (size_t I = From; I < To; ++I) Stroke.Segment(Points[I - 1], Points[I]);
-      paintThin(D, Stroke, Pen);
-      Stroke.On.clear();
-      Stroke.Gap.clear();
-    }
-    return;
+// A solid one-pixel pen's pixels go into spans as they are walked, a
+// stretch of segments at a time: the spans the stroke's pixels make.
+void strokeThinSolid(TDC& D, const std::vector<TPoint>& Points, const TPenInk& Pen) {
+  const QRect Clip = D.SurfaceClip().Bounds;
+  const TInk Ink = inkOf(Pen, D.State.Rop2);
+  TSpans Spans;
+  for (size_t From = 1; From < Points.size(); From += ThinStretch) {
+    Spans.clear();
+    for (size_t I = From; I < std::min(From + ThinStretch, Points.size()); ++I)
+      AppendLineSpans(Spans, Points[I - 1], Points[I], LinePixelsInside(Points[I - 1], Points[I], Clip));
+    PaintSpans(D, Spans, Ink);
   }
+}
+
+// A dashed one-pixel pen.  Opaque dash gaps are painted under every pen
+// pixel of the line, so that line is painted whole.  Otherwise a long line
+// goes a stretch at a time: the same pixels in the same order, without
+// holding them all.
+void strokeThinDashed(TDC& D, const std::vector<TPoint>& Points, const TPenInk& Pen) {
+  TThinStroke Stroke(Pen, D.SurfaceClip().Bounds);
+  const size_t Stretch = D.State.BkMode == OPAQUE ? Points.size() : ThinStretch;
+  for (size_t From = 1; From < Points.size(); From += Stretch) {
+    const size_t To = std::min(From + Stretch, Points.size());
+    for (size_t I = From; I < To; ++I) Stroke.Segment(Points[I - 1], Points[I]);
+    paintThin(D, Stroke, Pen);
+    Stroke.On.clear();
+    Stroke.Gap.clear();
+  }
+}
+
+void strokeWide(TDC& D, const std::vector<TPoint>& Points, const TPenInk& Pen) {
   const QRect Bounds = D.SurfaceClip().Bounds;
   // Cut far enough out that the stroke's mitres stay whole and that the
   // edges it leaves cross the visible pixels as the whole line's do: the
-  // rasteriser rounds the cut ends to 1/64 pixel, which tilts an edge by
-  // less than 1/64 over WideLineReach.
+  // rasteriser rounds the cut ends to 1/64 pixel, which over so long an
+  // edge moves its crossings of the visible rows by far less than that.
   const qreal Reach = WideLineReach + Pen.Width * MiterLimit;
   QPainterPath Area;
   for (const TLinePiece& Piece : piecesInside(Points, QRectF(Bounds).adjusted(-Reach, -Reach, Reach, Reach)))
@@ -481,6 +490,20 @@ void strokeOpen(TDC& D, const std::vector<TPoint>& Points) {
   TSpans Spans;
   AppendPathSpans(Spans, Area, Qt::WindingFill, boundsOf(Area, 1) & Bounds);
   PaintSpans(D, Spans, inkOf(Pen, D.State.Rop2));
+}
+
+// An open polyline of surface points with the DC's pen; its last point is
+// left out (one-pixel pens).
+void strokeOpen(TDC& D, const std::vector<TPoint>& Points) {
+  const TPenInk Pen = penOf(D);
+  if (Pen.Null || Points.size() < 2) return;
+  if (recordLine(D, Points)) return;
+  if (Pen.Wide)
+    strokeWide(D, Points, Pen);
+  else if (dashOf(Pen).Count > 0)
+    strokeThinDashed(D, Points, Pen);
+  else if (!fillUpright(D, Points, Pen))
+    strokeThinSolid(D, Points, Pen);
 }
 
 // ---------------------------------------------------------------------------

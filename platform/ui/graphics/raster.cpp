@@ -426,23 +426,6 @@ void PaintRect(TDC& DC, const TSurfaceClip& Clip, const QRect& Rect, const TInk&
   });
 }
 
-void AppendPixels(TSpans& Out, const std::vector<TPoint>& Pixels) {
-  for (const TPoint& P : Pixels) {
-    if (!Out.empty()) {
-      TSpan& Last = Out.back();
-      if (Last.Y == P.Y && Last.X1 == P.X) {
-        ++Last.X1;
-        continue;
-      }
-      if (Last.Y == P.Y && Last.X0 == P.X + 1) {
-        --Last.X0;
-        continue;
-      }
-    }
-    Out.push_back({P.Y, P.X, P.X + 1});
-  }
-}
-
 namespace {
 
 // The walk of a one-pixel line.  Each step moves one pixel along the longer
@@ -494,11 +477,27 @@ TLineRun LinePixelsInside(TPoint A, TPoint B, const QRect& Clip) {
   return First < End ? TLineRun{First, End} : TLineRun{};
 }
 
-void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B) {
-  AppendLinePixels(Out, A, B, {0, LinePixelCount(A, B)});
+namespace {
+
+// Pixel (X, Y) added to Out: into the last span when it touches it in its row.
+void addPixel(TSpans& Out, int X, int Y) {
+  if (!Out.empty()) {
+    TSpan& Last = Out.back();
+    if (Last.Y == Y && Last.X1 == X) {
+      ++Last.X1;
+      return;
+    }
+    if (Last.Y == Y && Last.X0 == X + 1) {
+      --Last.X0;
+      return;
+    }
+  }
+  Out.push_back({Y, X, X + 1});
 }
 
-void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B, TLineRun Run) {
+// Fn(X, Y) for the pixels of the line from A to B at the places in Run, in order.
+template <class F>
+void walkLine(TPoint A, TPoint B, TLineRun Run, F Fn) {
   const TLineWalk W(A, B);
   const int64_t First = std::max<int64_t>(Run.First, 0), End = std::min(Run.End, W.Major);
   if (First >= End) return;
@@ -510,7 +509,7 @@ void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B, TLineRun Run
   int64_t Err = int64_t(__int128(DX) + DY + __int128(XSteps) * DY + __int128(YSteps) * DX);
   int64_t PX = A.X + W.SX * XSteps, PY = A.Y + W.SY * YSteps;
   for (int64_t J = First; J < End; ++J) {
-    Out.push_back({int(PX), int(PY)});
+    Fn(int(PX), int(PY));
     const int64_t E2 = 2 * Err;
     if (E2 >= DY) {
       Err += DY;
@@ -521,6 +520,24 @@ void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B, TLineRun Run
       PY += W.SY;
     }
   }
+}
+
+}  // namespace
+
+void AppendPixels(TSpans& Out, const std::vector<TPoint>& Pixels) {
+  for (const TPoint& P : Pixels) addPixel(Out, P.X, P.Y);
+}
+
+void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B) {
+  AppendLinePixels(Out, A, B, {0, LinePixelCount(A, B)});
+}
+
+void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B, TLineRun Run) {
+  walkLine(A, B, Run, [&](int X, int Y) { Out.push_back({X, Y}); });
+}
+
+void AppendLineSpans(TSpans& Out, TPoint A, TPoint B, TLineRun Run) {
+  walkLine(A, B, Run, [&](int X, int Y) { addPixel(Out, X, Y); });
 }
 
 COLORREF PatternPixel(const TInk& Ink, int X, int Y) {

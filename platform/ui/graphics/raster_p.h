@@ -176,6 +176,8 @@ TLineRun LinePixelsInside(TPoint A, TPoint B, const QRect& Clip);
 // those of the places in Run.
 void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B);
 void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B, TLineRun Run);
+// Those pixels as AppendPixels adds them to Out, without a list of them first.
+void AppendLineSpans(TSpans& Out, TPoint A, TPoint B, TLineRun Run);
 
 // Scan conversion (scanconvert.cpp)
 

@@ -513,6 +513,41 @@ TEST_F(GdiTest, UprightSolidLinesPaintTheStrokersPixels) {
       }
 }
 
+// Solid one-pixel pens along slanted lines paint the pixels the stroker
+// walks for a pattern of one pixel on and none off, raster operations and
+// clips included: each pixel as often, so XOR shows a difference.
+TEST_F(GdiTest, SlantedSolidLinesPaintTheStrokersPixels) {
+  constexpr COLORREF Ink = RGB(0x33, 0x99, 0xCC);
+  const LOGBRUSH InkBrush{BS_SOLID, Ink, 0};
+  const DWORD Entries[] = {1, 0};
+  std::mt19937 Random(11);
+  std::vector<POINT> Points;
+  for (int I = 0; I < 60; ++I) Points.push_back({int(Random() % 90) - 20, int(Random() % 70) - 15});
+  const std::function<void(HDC)> States[] = {
+      [](HDC) {},
+      [](HDC DC) { ExcludeClipRect(DC, 10, 8, 30, 22); },
+      [](HDC DC) { SetViewportOrgEx(DC, 3, -2, nullptr); },
+  };
+  for (int Rop : {R2_COPYPEN, R2_XORPEN})
+    for (size_t State = 0; State < std::size(States); ++State) {
+      SCOPED_TRACE(testing::Message() << "rop " << Rop << ", state " << State);
+      QImage Drawn[2];
+      for (int Stroker = 0; Stroker < 2; ++Stroker) {
+        HDC DC = makeSurface(50, 40);
+        Owned.push_back(Stroker ? ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &InkBrush, 2, Entries)
+                                : CreatePen(PS_SOLID, 1, Ink));
+        SelectObject(DC, Owned.back());
+        SetROP2(DC, Rop);
+        States[State](DC);
+        Polyline(DC, Points.data(), int(Points.size()));
+        MoveToEx(DC, -7, 45, nullptr);
+        LineTo(DC, 52, -3);
+        Drawn[Stroker] = Surface->Image().copy();
+      }
+      ASSERT_EQ(Drawn[0], Drawn[1]);
+    }
+}
+
 TEST_F(GdiTest, HatchBrushesPaintGapsOnlyWhenOpaque) {
   HDC DC = makeSurface(16, 16);
   HBRUSH B = CreateHatchBrush(HS_CROSS, Black);

@@ -382,12 +382,14 @@ void TFastLineSeries::drawValueAt(Integer ValueIndex, TPoint P) {
 }
 
 size_t TFastLineSeries::widenColumn(std::span<const TPoint> Run, Integer ValueIndex) {
+  // in locals: the run's stores cannot then be taken to change them
+  const Integer ColumnX = OldX, PenY = OldY;
   Integer Low = IMin, High = IMax;
   bool Widened = false;
   size_t N = 0;
-  for (; N < Run.size() && Run[N].X == OldX; ++N) {
+  for (; N < Run.size() && Run[N].X == ColumnX; ++N) {
     // a point on the pen's own pixel adds nothing
-    if (Run[N].Y == OldY) continue;
+    if (Run[N].Y == PenY) continue;
     Low = std::min(Low, Run[N].Y);
     High = std::max(High, Run[N].Y);
     Widened = true;
@@ -396,7 +398,7 @@ size_t TFastLineSeries::widenColumn(std::span<const TPoint> Run, Integer ValueIn
   IMax = High;
   ISameX = ISameX || Widened;
   // the drawing ends at its last displayed point, which strokes the column
-  if (ValueIndex + Integer(N) - 1 == ILastIndex && Run[N - 1].Y != OldY) flushColumn();
+  if (ValueIndex + Integer(N) - 1 == ILastIndex && Run[N - 1].Y != PenY) flushColumn();
   return N;
 }
 

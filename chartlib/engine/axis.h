@@ -664,9 +664,9 @@ inline Integer saturatedAdd(Integer Pixel, int64_t Offset) {
 
 // The value lists of a long series are far larger than the caches, and the
 // processor's own read-ahead did not keep up with the mapping: asking for
-// the value ReadAhead places on while mapping one took a third off the
-// frame of a million-point line (its mapping waited on memory most of the
-// time).
+// the value ReadAhead places on while mapping one took about a fifth off
+// the frame of a million-point line (its mapping had waited on memory for
+// most of its time).
 inline constexpr size_t ReadAhead = 256;
 // (The address is reckoned as a number: past the list's end it is never
 // read, and a prefetch does not fault.)

@@ -197,9 +197,13 @@ void TTeeShadow::Draw(TCanvas3D* ACanvas, std::span<const TPoint> P) {
 
 void TTeeShadow::DrawEllipse(TCanvas3D* ACanvas, const TRect& Rect, double DonutPercent, double StartAngle,
                              double EndAngle) {
+  const TRect R = ShadowRect(Rect, FDirection, FHorizSize, FVertSize);
+  auto Shape = [&] { ACanvas->DrawShadow(this, R, /*IsEllipse=*/true, 0, {}, DonutPercent, StartAngle, EndAngle); };
+  if (paintTranslucent(*this, ACanvas, blendArea(*this, Rect, 0), paintedExtent(ACanvas, R, /*Polygon=*/false),
+                       Shape))
+    return;
   if (!BeginBlend(ACanvas, Rect, 0)) return;
-  ACanvas->DrawShadow(this, ShadowRect(Rect, FDirection, FHorizSize, FVertSize), /*IsEllipse=*/true, 0, {},
-                      DonutPercent, StartAngle, EndAngle);
+  Shape();
   EndBlend(ACanvas);
 }
 

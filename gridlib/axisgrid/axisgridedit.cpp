@@ -250,8 +250,10 @@ void TDBAxisGridInplaceEdit::UpdateCoreControlBounds() {
   UpdateEditButtons();
   TInplaceEdit::UpdateCoreControlBounds();
   if (HandleAllocated()) {
+    // The queue alone: a pump of Qt's events here would paint windows in
+    // the middle of the editor's layout, on every move of the editor.
     MSG Pending{};
-    while (PeekMessage(Pending, Handle(), WM_EDITOR_DEFERRED_EH, WM_EDITOR_DEFERRED_EH, PM_REMOVE)) {
+    while (PeekMessage(Pending, Handle(), WM_EDITOR_DEFERRED_EH, WM_EDITOR_DEFERRED_EH, PM_REMOVE | PM_NOYIELD)) {
     }
   }
   UpdateButtonsDefaultAction();
@@ -422,6 +424,9 @@ void TDBAxisGridInplaceEdit::DefaultHandler(TMessage& Message) { TInplaceEdit::D
 
 void TDBAxisGridInplaceEdit::Hide() {
   CloseUp(false);
+  // Going on to another cell the editor keeps the focus, so no loss of it
+  // closes the recent-entries list.
+  if (MovingOn()) CloseMRUList(false);
   TInplaceEdit::Hide();
 }
 

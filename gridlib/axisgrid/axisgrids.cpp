@@ -428,7 +428,9 @@ TRect TCustomDBAxisGridEh::CellRangeRect(Integer Left, Integer Top, Integer Righ
   return CalcCellRangeRect(Left, Top, Right, Bottom, false, true);
 }
 
-TRect TCustomDBAxisGridEh::CellEditRectAbs(Integer ACol, Integer ARow) { return CellRectAbs(ACol, ARow, false); }
+TRect TCustomDBAxisGridEh::CellEditRectAbs(Integer ACol, Integer ARow, TAxisBarEh*) {
+  return CellRectAbs(ACol, ARow, false);
+}
 
 TRect TCustomDBAxisGridEh::CellEditRect(Integer ACol, Integer ARow) { return CellRect(ACol, ARow, false); }
 

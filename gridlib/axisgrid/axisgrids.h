@@ -274,7 +274,10 @@ public:
   virtual bool IsEditorAlwaysShown() { return false; }
   virtual bool CanEditModifyData();
   virtual bool CanShowEditorOnLinkActive() { return false; }
-  virtual TRect CellEditRectAbs(Integer ACol, Integer ARow);
+  // The cell without its lines, where its in-cell objects are placed;
+  // AxisBar (when given) asks for that bar's own part of a cell that holds
+  // several bars.
+  virtual TRect CellEditRectAbs(Integer ACol, Integer ARow, TAxisBarEh* AxisBar = nullptr);
   virtual bool IsCellDrawn3D(Integer ACol, Integer ARow, TGridDrawState State) { return State.Contains(gdFixed); }
   virtual TAxisBarDefValuesEh* CreateColumnDefValues();
   virtual TGridAxisBarsEh* CreateAxisBars();

@@ -67,7 +67,9 @@ void TCustomDBAxisGridEh::DefaultFillDataHintShowInfo(TPoint CursorPos, TGridCoo
   TInCellPlaceBoxEh* Box = GetInCellControlAtPos(Cell.X, Cell.Y, InCell.X, InCell.Y);
 
   if (auto* Host = dynamic_cast<TLaHost*>(GetCellLaHost(Cell.X, Cell.Y, AxisBar))) {
-    TLaObjectEh* Object = Host->GetLaObjectAtPoint(InCell);
+    // the host lies in the bar's own part of a cell that holds several
+    const TRect Part = CellEditRectAbs(Cell.X, Cell.Y, AxisBar);
+    TLaObjectEh* Object = Host->GetLaObjectAtPoint(TPoint{CursorPos.X - Part.Left, CursorPos.Y - Part.Top});
     if (!Object) return;
     TLaHintInfoEventArgs Args;
     Args.InitEventArgs(Object);

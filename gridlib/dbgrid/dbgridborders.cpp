@@ -15,6 +15,11 @@
 
 namespace {
 
+constexpr size_t BorderSides = 4;
+// Far more cells than a screen's page shows: a grid that scrolls its view
+// over every record keeps no answers.
+constexpr Int64 MaxKeptBorderCells = 1 << 16;
+
 bool isVertical(TGridCellBorderTypeEh Border) { return Border == cbtLeftEh || Border == cbtRightEh; }
 
 // Whether A is the darker of the two.
@@ -44,6 +49,44 @@ Integer TCustomDBGridEh::lastVisibleRow() const {
 
 void TCustomDBGridEh::GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType,
                                               bool& IsDraw, TColor& BorderColor, bool& IsExtent) {
+  TBorderAnswer* Kept = paintBorder(ACol, ARow, BorderType);
+  if (Kept && Kept->Known) {
+    IsDraw = Kept->IsDraw;
+    BorderColor = Kept->Color;
+    IsExtent = Kept->IsExtent;
+    return;
+  }
+  std::optional<TColor> Color;
+  cellBorderDrawParams(ACol, ARow, BorderType, IsDraw, Color, IsExtent);
+  if (Color)
+    BorderColor = *Color;
+  else if (ACol < FixedColCount() || ARow < FixedRowCount())
+    BorderColor = GridLineParams()->GetDarkColor();
+  else
+    BorderColor = GridLineParams()->GetBrightColor();
+  if (Kept) *Kept = TBorderAnswer{/*Known=*/true, IsDraw, IsExtent, BorderColor};
+}
+
+void TCustomDBGridEh::keepBorderAnswers() {
+  // the contra rows and columns sit past the counts; ARow == RowCount() asks
+  // for the first footer row's top line
+  const Integer Cols = FullColCount() + 1, Rows = FullRowCount() + 1;
+  FPaintBorderCols = 0;
+  FPaintBorders.clear();
+  if (Int64(Cols) * Rows > MaxKeptBorderCells) return;
+  FPaintBorderCols = Cols;
+  FPaintBorders.assign(size_t(Cols) * size_t(Rows) * BorderSides, TBorderAnswer{});
+}
+
+TCustomDBGridEh::TBorderAnswer* TCustomDBGridEh::paintBorder(Integer ACol, Integer ARow,
+                                                             TGridCellBorderTypeEh BorderType) {
+  if (ACol < 0 || ARow < 0 || ACol >= FPaintBorderCols) return nullptr;
+  const size_t At = (size_t(ARow) * size_t(FPaintBorderCols) + size_t(ACol)) * BorderSides + size_t(BorderType);
+  return At < FPaintBorders.size() ? &FPaintBorders[At] : nullptr;
+}
+
+void TCustomDBGridEh::cellBorderDrawParams(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType,
+                                           bool& IsDraw, std::optional<TColor>& BorderColor, bool& IsExtent) {
   IsExtent = true;
   const bool Vert = isVertical(BorderType);
   if (Vert && ACol >= 0 && ACol < FullColCount() && ColWidths(ACol) == 0) {
@@ -54,7 +97,6 @@ void TCustomDBGridEh::GetCellBorderDrawParams(Integer ACol, Integer ARow, TGridC
   // asked only where a rule uses it: a data cell's borders, most of a page, do not
   const auto Dark = [Lines] { return Lines->GetDarkColor(); };
   IsDraw = FOptions.Contains(Vert ? dgColLines : dgRowLines);
-  BorderColor = ACol < FixedColCount() || ARow < FixedRowCount() ? Dark() : Lines->GetBrightColor();
 
   Integer AreaCol = 0, AreaRow = 0;
   const TCellAreaTypeEh Area = GetCellAreaType(ACol, ARow, AreaCol, AreaRow);

@@ -447,7 +447,11 @@ bool TColumnEh::CurLineWordWrap(Integer RowHeight) {
   if (!WordWrap()) return false;
   TCustomDBGridEh* G = Grid();
   if (G && G->RowPanel()->Active()) return InRowLineHeight() > 1;
-  return TBaseColumnEh::CurLineWordWrap(RowHeight);
+  if (!PaintWordWrap) return TBaseColumnEh::CurLineWordWrap(RowHeight);
+  const gdi::HFONT ColumnFont = Font()->Handle();
+  if (PaintWordWrap->RowHeight != RowHeight || PaintWordWrap->Font != ColumnFont)
+    *PaintWordWrap = {RowHeight, ColumnFont, TBaseColumnEh::CurLineWordWrap(RowHeight)};
+  return PaintWordWrap->Wraps;
 }
 
 Integer TColumnEh::GetCellHeight(Integer Row) {

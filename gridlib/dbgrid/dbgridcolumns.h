@@ -19,6 +19,7 @@
 #include "gridlib/dbgrid/stfilter.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TColCellParamsEh;
@@ -190,6 +191,16 @@ public:
   // The grid sets Unknown before painting and NotPainting after.
   enum class TPaintCanModify : Byte { NotPainting, Unknown, Yes, No };
   TPaintCanModify PaintCanModify = TPaintCanModify::NotPainting;
+  // During a paint, CurLineWordWrap's last answer with the row height and
+  // the column font it was for: each answer measures the font on the grid's
+  // canvas, saving and restoring the canvas font, a thirtieth of a page.
+  // The grid makes it empty-handed before painting and drops it after.
+  struct TPaintWordWrap {
+    Integer RowHeight = -1;
+    gdi::HFONT Font = nullptr;
+    bool Wraps = false;
+  };
+  std::optional<TPaintWordWrap> PaintWordWrap;
   // Asked after the grid's own OnAdvDrawDataCell left the cell unprocessed.
   TDBGridEhAdvDrawColumnDataEvent OnAdvDrawDataCell;
   // May change whether an empty required field of the edited record is

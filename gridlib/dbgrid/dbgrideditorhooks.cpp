@@ -88,9 +88,10 @@ void TCustomDBGridEh::cutFirstColumnStrip(TRect& R, Integer Width) {
   if (!UseRightToLeftAlignment() && R.Left + Width < R.Right) R.Left += Width;
 }
 
-// The place of a cell's links and layout objects: right of the row's tree
-// area and group indent in the first column.
-TRect TCustomDBGridEh::CellEditRectAbs(Integer ACol, Integer ARow) {
+// The tree area and the group indent stand at the cell's leading side: its
+// right in a right-to-left grid.
+TRect TCustomDBGridEh::CellEditRectAbs(Integer ACol, Integer ARow, TAxisBarEh* AxisBar) {
+  if (FGridRowPanel->Active() && AxisBar) return rowPanelDataRect(ACol, ARow, static_cast<TColumnEh*>(AxisBar));
   TRect R = TCustomDBAxisGridEh::CellEditRectAbs(ACol, ARow);
   const Integer DataRow = ARow - TopDataOffset();
   if (FGridRowPanel->Active() || DataRow < 0 || GridColToDataCol(ACol) != firstVisibleColumn() ||
@@ -100,7 +101,10 @@ TRect TCustomDBGridEh::CellEditRectAbs(Integer ACol, Integer ARow) {
   const TScopeExit Leave([this] { InstantReadDataRowLeave(); });
   Integer Indent = GetCellTreeElmentsAreaWidth();
   if (DataGrouping()->IsGroupingWorksWithLevel() && InstantReadRecordCount() > 0) Indent += FExtraFirstColumnWidth;
-  R.Left += Indent;
+  if (UseRightToLeftAlignment())
+    R.Right -= Indent;
+  else
+    R.Left += Indent;
   return R;
 }
 

@@ -45,8 +45,9 @@ void TCustomDBGridEh::DoLaControlLayoutNeeded(TColumnEh* Column, TLaObjectEh* La
   if (Column->OnLaControlLayoutNeeded) Column->OnLaControlLayoutNeeded(this, Params.get());
 }
 
-TObject* TCustomDBGridEh::GetCellLaHost(Integer ACol, Integer ARow, TAxisBarEh*) {
-  return FMouseOverLaHost && FMouseOverLaHostCell == TGridCoord{ACol, ARow} ? FMouseOverLaHost : nullptr;
+TObject* TCustomDBGridEh::GetCellLaHost(Integer ACol, Integer ARow, TAxisBarEh* AxisBar) {
+  const bool Here = FMouseOverLaHostCell == TGridCoord{ACol, ARow} && (!AxisBar || AxisBar == FMouseOverLaHostColumn);
+  return FMouseOverLaHost && Here ? FMouseOverLaHost : nullptr;
 }
 
 void TCustomDBGridEh::InvalidateLaHost(TLaHost* Host) {
@@ -54,6 +55,7 @@ void TCustomDBGridEh::InvalidateLaHost(TLaHost* Host) {
 }
 
 void TCustomDBGridEh::dropMouseOverLaHost() {
+  FMouseOverLaHostColumn = nullptr;
   if (!FMouseOverLaHost) {
     FMouseOverLaHostCell = TGridCoord{-1, -1};
     return;
@@ -78,8 +80,13 @@ void TCustomDBGridEh::UpdateMouseOverLaHost(TGridCoord Cell, TPoint Pos) {
     return;
   }
   if (!DataLink()->Active()) return;
-  TColumnEh* Column = Columns()->Items(DataCol);
-  if (!(Cell == FMouseOverLaHostCell)) {
+  // a row panel's cell holds every column: the one under the mouse counts
+  TColumnEh* Column = FGridRowPanel->Active() ? rowPanelColumnAt(Cell, Pos.X, Pos.Y) : Columns()->Items(DataCol);
+  if (!Column) {
+    dropMouseOverLaHost();
+    return;
+  }
+  if (!(Cell == FMouseOverLaHostCell) || Column != FMouseOverLaHostColumn) {
     dropMouseOverLaHost();
     InstantReadDataRowEnter(DataRow);
     const TScopeExit Leave([this] { InstantReadDataRowLeave(); });
@@ -92,11 +99,12 @@ void TCustomDBGridEh::UpdateMouseOverLaHost(TGridCoord Cell, TPoint Pos) {
       FMouseOverLaHost->SetLaObject(Template->CreateCopy(Adapter));
       FMouseOverLaHost->HandleMouseEnter();
       FMouseOverLaHostCell = Cell;
+      FMouseOverLaHostColumn = Column;
       InvalidateCell(Cell.X, Cell.Y);
     }
   }
   if (!FMouseOverLaHost) return;
-  const TRect Edit = CellEditRectAbs(Cell.X, Cell.Y);
+  const TRect Edit = CellEditRectAbs(Cell.X, Cell.Y, Column);
   FMouseOverLaHost->HandleMouseMove(TShiftState{}, Pos.X - Edit.Left, Pos.Y - Edit.Top);
 }
 
@@ -104,15 +112,22 @@ void TCustomDBGridEh::drawCellLaControl(TGridCoord Cell, TColumnEh* Column, TLaO
                                         const TRect& ContentRect, const TColCellParamsEh& Params) {
   TCanvas* C = Canvas();
   C->Brush()->SetStyle(bsClear);
-  if (FMouseOverLaHost && Cell == FMouseOverLaHostCell) {
+  // A layout reads left to right: a mirrored grid draws it unmirrored in
+  // the cell's place on screen, as its texts, where the mouse finds it.
+  TRect R = ContentRect;
+  const bool Unreflected = UnreflectCanvasForRect(R);
+  const TScopeExit Restore([this, C, Unreflected] {
+    if (Unreflected) ReflectCanvas();
+    C->Brush()->SetStyle(bsSolid);
+  });
+  if (FMouseOverLaHost && Cell == FMouseOverLaHostCell && Column == FMouseOverLaHostColumn) {
     DoLaControlLayoutNeeded(Column, FMouseOverLaHost->LaObject(), Params.State);
     FMouseOverLaHost->SetDataSource(DataSource());
-    FMouseOverLaHost->LayoutAndDraw(ContentRect, C);
+    FMouseOverLaHost->LayoutAndDraw(R, C);
   } else {
     TLaHost* Host = GetLaHost();
     Host->SetLaObject(LaControl);
     Host->SetDataSource(DataSource());
-    Host->LayoutAndDraw(ContentRect, C);
+    Host->LayoutAndDraw(R, C);
   }
-  C->Brush()->SetStyle(bsSolid);
 }

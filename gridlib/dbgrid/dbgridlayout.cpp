@@ -133,8 +133,18 @@ void clearDrawnMarks(TDBGridMultiTitleNodeEh* Node) {
   for (Integer I = 0; I < Node->Count(); ++I) clearDrawnMarks(Node->Items(I));
 }
 
-void setPaintCanModify(TDBGridColumnsEh* Columns, TColumnEh::TPaintCanModify Value) {
-  for (Integer I = 0; I < Columns->Count(); ++I) Columns->Items(I)->PaintCanModify = Value;
+// The columns' answers kept for one paint: asked afresh from its start,
+// dropped at its end.
+void setColumnsPainting(TDBGridColumnsEh* Columns, bool Painting) {
+  for (Integer I = 0; I < Columns->Count(); ++I) {
+    TColumnEh* Column = Columns->Items(I);
+    Column->PaintCanModify =
+        Painting ? TColumnEh::TPaintCanModify::Unknown : TColumnEh::TPaintCanModify::NotPainting;
+    if (Painting)
+      Column->PaintWordWrap.emplace();
+    else
+      Column->PaintWordWrap.reset();
+  }
 }
 }  // namespace
 
@@ -150,8 +160,13 @@ void TCustomDBGridEh::Paint() {
   }
   if (IsUseMultiTitle()) clearDrawnMarks(FHeadTree->Root());
   FDrawnGroupList.clear();
-  setPaintCanModify(Columns(), TColumnEh::TPaintCanModify::Unknown);
-  const TScopeExit EndPaint([this] { setPaintCanModify(Columns(), TColumnEh::TPaintCanModify::NotPainting); });
+  setColumnsPainting(Columns(), /*Painting=*/true);
+  keepBorderAnswers();
+  const TScopeExit EndPaint([this] {
+    setColumnsPainting(Columns(), /*Painting=*/false);
+    FPaintBorders.clear();
+    FPaintBorderCols = 0;
+  });
   TCustomDBAxisGridEh::Paint();
   if (FEmptyDataInfo->Showing()) FEmptyDataInfo->PaintEmptyDataInfo();
 }

@@ -385,7 +385,7 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
     if (Button == mbLeft && FMouseOverLaHost && Cell == FMouseOverLaHostCell) {
       // a press on a hyperlink or layout object of the cell is theirs, not a drag
       PressedLaHost = FMouseOverLaHost;
-      const TRect Edit = CellEditRectAbs(Cell.X, Cell.Y);
+      const TRect Edit = CellEditRectAbs(Cell.X, Cell.Y, FMouseOverLaHostColumn);
       LaHostPoint = TPoint{X - Edit.Left, Y - Edit.Top};
       StopTracking();
     }
@@ -800,10 +800,7 @@ void TCustomDBGridEh::DrawMoveLine() {
   const Integer MouseX = ScreenToClient(GetCursorPosSafeEh()).X;
   TRect Box = Bounds(MouseX - OriginDistance, Title.Top - LiftAboveTitle - (Title.Height() + 2), Title.Width() + 2,
                      Title.Height() + 2);
-  // the drop line: before the target column, or after the last one
-  Integer Line = MoveToIndex() < ColCount() ? CalcCellRect(MoveToIndex(), 0).Left - 1
-                                            : CalcCellRect(ColCount() - 1, 0).Right;
-  Line = std::max(Line, HorzAxis()->FixedBoundary());
+  const Integer Line = moveLinePos();
   if (Box.Left < Line && Box.Right < Line + LineMargin) {
     Box.Right = Line + LineMargin;
   } else if (Line < Box.Right && Line - LineMargin < Box.Left) {
@@ -822,17 +819,33 @@ void TCustomDBGridEh::DrawMoveLine() {
   Win->StartShowAnimated(Column->Title(), movingTitleScreenRect(), ScreenBox, ScreenLine, LineHeight);
 }
 
+// The drop line: before the target column, or after the last one, never
+// over the fixed columns.  A right-to-left grid's columns run leftwards, so
+// there "before" is the right edge.
+Integer TCustomDBGridEh::moveLinePos() {
+  const bool AtEnd = MoveToIndex() >= ColCount();
+  const TRect R = CalcCellRect(AtEnd ? ColCount() - 1 : MoveToIndex(), 0);
+  if (UseRightToLeftAlignment())
+    return std::min(AtEnd ? R.Left - 1 : R.Right, ClientWidth() - HorzAxis()->FixedBoundary());
+  return std::max(AtEnd ? R.Right : R.Left - 1, HorzAxis()->FixedBoundary());
+}
+
 void TCustomDBGridEh::HideMoveWindow() {
   TCustomDBAxisGridEh::HideMoveWindow();
   TDBGridTitleDragWinIntfEh* Win = GetDBGridTitleDragWinProc ? GetDBGridTitleDragWinProc() : nullptr;
   if (!Win || !Win->Visible()) return;
   const TRect Moving = movingTitleScreenRect();
   // the target column's title, as wide as the moving one; a column moving
-  // right lands left of the target
+  // on through the columns lands on the target's near side (its left, or
+  // its right in a right-to-left grid)
   const bool AtEnd = MoveToIndex() >= ColCount();
   const TRect To = CalcCellRect(AtEnd ? ColCount() - 1 : MoveToIndex(), 0);
-  Integer Left = AtEnd ? To.Right : To.Left;
-  if (MoveToIndex() > MoveFromIndex()) Left -= Moving.Width();
+  const bool MovesOn = MoveToIndex() > MoveFromIndex();
+  Integer Left = 0;
+  if (UseRightToLeftAlignment())
+    Left = (AtEnd ? To.Left : To.Right) + (MovesOn ? 0 : -Moving.Width());
+  else
+    Left = (AtEnd ? To.Right : To.Left) - (MovesOn ? Moving.Width() : 0);
   const TPoint At = ClientToScreen(TPoint{Left, To.Top});
   Win->HideAnimated(Bounds(At.X, At.Y, Moving.Width(), Moving.Height()));
 }

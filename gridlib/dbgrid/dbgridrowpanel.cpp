@@ -217,8 +217,13 @@ void TCustomDBGridEh::UpdateEditor() {
     return;
   }
   if (LockEditorCount() > 0) return;
-  // another panel column: its old text goes back and the editor reloads
-  if (InplaceEditor() && FInplaceColInRowPanel != FInRowPanelCol && CanEditShow()) HideEdit();
+  // another panel column: its old text goes back and the editor reloads,
+  // keeping the focus as on a move to another cell (the inherited update
+  // ends the move)
+  if (InplaceEditor() && FInplaceColInRowPanel != FInRowPanelCol && CanEditShow()) {
+    InplaceEditor()->SetMovingOn(true);
+    HideEdit();
+  }
   TCustomDBAxisGridEh::UpdateEditor();
   if (InplaceEditor() && InplaceEditor()->Visible()) FInplaceColInRowPanel = FInRowPanelCol;
 }
@@ -230,24 +235,30 @@ void TCustomDBGridEh::HideEditor() {
   FInplaceColInRowPanel = -1;
 }
 
-// The current column's data cell, within the column's editor margins,
-// placed in the record's panel cell (mirrored there right to left).
+// The current column's data cell, within the column's editor margins
+// (mirrored right to left).
 TRect TCustomDBGridEh::rowPanelEditRect(Integer ACol, Integer ARow) {
-  const TRect Cell = CellRectAbs(ACol, ARow, false);
-  if (FInRowPanelCol < 0 || FInRowPanelCol >= Columns()->Count()) return Cell;
+  if (FInRowPanelCol < 0 || FInRowPanelCol >= Columns()->Count()) return CellRectAbs(ACol, ARow, false);
   TColumnEh* Column = Columns()->Items(FInRowPanelCol);
-  const TColumnEhInRowPanelPlacement& P = Column->RowPlacement();
-  TRect R = P.DataRect();
-  R.Left += Column->GetCellEditorLeftMargin();
-  R.Right -= Column->GetCellEditorRightMargin();
-  if (UseRightToLeftAlignment())
-    R = TRect(Cell.Right - R.Right, Cell.Top + R.Top, Cell.Right - R.Left, Cell.Top + R.Bottom);
-  else
-    OffsetRect(R, Cell.Left, Cell.Top);
+  TRect R = rowPanelDataRect(ACol, ARow, Column);
+  const bool RightToLeft = UseRightToLeftAlignment();
+  R.Left += RightToLeft ? Column->GetCellEditorRightMargin() : Column->GetCellEditorLeftMargin();
+  R.Right -= RightToLeft ? Column->GetCellEditorLeftMargin() : Column->GetCellEditorRightMargin();
   R.Left = std::min(R.Left, R.Right);
   R.Right = std::max(R.Right, R.Left);
   // a record scrolled partly under the titles keeps its editor below them
   if (ARow >= FixedRowCount()) R.Top = std::max(R.Top, VertAxis()->FixedBoundary());
+  return R;
+}
+
+// Column's data cell placed in the record's panel cell, mirrored there
+// right to left.
+TRect TCustomDBGridEh::rowPanelDataRect(Integer ACol, Integer ARow, TColumnEh* Column) {
+  const TRect Cell = CellRectAbs(ACol, ARow, false);
+  TRect R = Column->RowPlacement().DataRect();
+  if (UseRightToLeftAlignment())
+    return TRect(Cell.Right - R.Right, Cell.Top + R.Top, Cell.Right - R.Left, Cell.Top + R.Bottom);
+  OffsetRect(R, Cell.Left, Cell.Top);
   return R;
 }
 

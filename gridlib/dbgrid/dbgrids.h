@@ -24,6 +24,7 @@
 #include "platform/ui/dbctrls/gridtypes.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TColCellParamsEh;
@@ -1044,7 +1045,7 @@ public:
   bool LockAutoShowCurCell() const { return FLockAutoShowCurCell; }
   void SetLockAutoShowCurCell(bool Value) { FLockAutoShowCurCell = Value; }
   // Incremental search, the find dialog, the previous record's value and
-  // the filter row's editing (its operations still do nothing).
+  // the filter row's editing.
   bool InplaceSearching() const { return FInplaceSearching; }
   // Extends the search text by Text and moves to the next record, in
   // Direction, whose value in the searched column begins with it; the
@@ -1245,8 +1246,6 @@ public:
   // 0 when the point (relative to the cell) lies on the cell's filter
   // button, else -1.
   virtual Integer IsTitleFilterButtonAt(Integer ACol, Integer ARow, TColumnEh* Column, Integer X, Integer Y);
-  // The row panel's column under a point of a cell; nil until the row
-  // panel is built.
   // The column whose title (IsTitleTypeCell) or data rectangle, with its
   // lines, holds InCellPos (relative to the panel cell); nil when none.
   TColumnEh* GetColumnInRowPanelAtPos(TPoint InCellPos, bool IsTitleTypeCell);
@@ -1438,7 +1437,10 @@ public:
   // The axis grid's rectangle narrowed to the column's editor margins; in
   // the row panel the current column's data cell inside the panel.
   TRect CellEditRect(Integer ACol, Integer ARow) override;
-  TRect CellEditRectAbs(Integer ACol, Integer ARow) override;
+  // The place of the cell's links and layout objects: beside the row's tree
+  // area and group indent in the first column; in the row panel the given
+  // column's own data cell there.
+  TRect CellEditRectAbs(Integer ACol, Integer ARow, TAxisBarEh* AxisBar = nullptr) override;
   // Leaves filter-row editing first; brings the panel's column into view.
   void ShowEditor() override;
   // The keys of the filter-row editor: moves between filter cells.
@@ -1556,6 +1558,10 @@ private:
   // data cells and cell borders
   Integer lastVisibleCol() const;
   Integer lastVisibleRow() const;
+  // The border as the line rules give it; no Color where the rules leave the
+  // default line colour of the cell's part.
+  void cellBorderDrawParams(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType, bool& IsDraw,
+                            std::optional<TColor>& Color, bool& IsExtent);
   // The first data column with a width; the first data column when none has.
   Integer firstVisibleDataCol() const;
   // The data column of the first visible column.
@@ -1570,6 +1576,7 @@ private:
   bool movesSelectedRows();
   // The moving column's title cell in screen coordinates.
   TRect movingTitleScreenRect();
+  Integer moveLinePos();
   void showDataRowMoveLine();
   void hideDataRowMoveLine();
   bool isBlankDataRow(Integer AreaRow);
@@ -1611,6 +1618,7 @@ private:
   void drawRowPanelSeparators(const TRect& Cell, const TRect& R, TColor Color);
   TGridDrawState rowPanelCellState(TGridDrawState State, Integer Index, Integer ARow, bool Data);
   TRect rowPanelEditRect(Integer ACol, Integer ARow);
+  TRect rowPanelDataRect(Integer ACol, Integer ARow, TColumnEh* Column);
   void cutFirstColumnStrip(TRect& R, Integer Width);
   // row panel mouse (dbgridrowpanelmouse.cpp)
   TPoint rowPanelPoint(TGridCoord Cell, Integer X, Integer Y);
@@ -1794,6 +1802,23 @@ private:
     gdi::HFONT Font = nullptr;
     Integer Height = 0;
   } FCellFontHeight;
+  // The borders answered during the paint under way, four sides a cell, the
+  // cells row by row: the place boxes' layout and the cell lines each ask
+  // for a cell's right and bottom borders, and every answer reads a dozen
+  // line settings.  Sized for the grid's cells when a paint starts (left
+  // empty for a grid of more cells than a page could show), emptied after.
+  struct TBorderAnswer {
+    bool Known = false;
+    bool IsDraw = false;
+    bool IsExtent = false;
+    TColor Color = clNone;
+  };
+  std::vector<TBorderAnswer> FPaintBorders;
+  Integer FPaintBorderCols = 0;
+  // Makes room for a paint's answers, all unknown.
+  void keepBorderAnswers();
+  // The kept answer of a border, nullptr when it is not kept.
+  TBorderAnswer* paintBorder(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType);
   Integer FRecNoTextWidth = 0;
   Integer FRowselCheckboxesWidth = 0;
   Integer FSelRow = 0;
@@ -1903,6 +1928,8 @@ private:
   TLaHost* FLaHost = nullptr;
   TLaHost* FMouseOverLaHost = nullptr;
   TGridCoord FMouseOverLaHostCell{-1, -1};
+  // the column whose template the host copied: one of many in a row panel
+  TColumnEh* FMouseOverLaHostColumn = nullptr;
   ILaHostWinControl* laHostWinControl();
   void dropMouseOverLaHost();
   void drawCellLaControl(TGridCoord Cell, TColumnEh* Column, TLaObjectEh* LaControl, const TRect& ContentRect,

@@ -45,6 +45,21 @@ bool isDblClickMessage(UINT Msg) {
   return Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK;
 }
 
+// Leaves the visible child windows that meet Box out of DC's clip when
+// Parent clips its children, as its window's paint does.
+void excludeChildWindows(TWinControl& Parent, HDC DC, const TRect& Box) {
+  if (!(GetWindowLongPtr(Parent.Handle(), GWL_STYLE) & WS_CLIPCHILDREN)) return;
+  for (Integer I = 0; I < Parent.ControlCount(); ++I) {
+    TControl* Control = Parent.Controls(I);
+    const TRect R = Control->BoundsRect();
+    TRect Common;
+    if (!IntersectRect(Common, R, Box)) continue;
+    auto* Child = dynamic_cast<TWinControl*>(Control);
+    if (Child && Child->HandleAllocated() && IsWindowVisible(Child->Handle()))
+      ExcludeClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -112,6 +127,9 @@ void TCustomGridEh::WMPaint(TWMPaint& Message) {
   Perform(WM_ERASEBKGND, WPARAM(MemDC), LPARAM(MemDC));
   SelectClipRgn(MemDC, Clip);
   DeleteObject(Clip);
+  // The buffer draws what the window's paint shows, which leaves out the
+  // visible child windows (the cell editor).
+  excludeChildWindows(*this, MemDC, PS.rcPaint);
   Message.DC = MemDC;
   {
     const TScopeExit ResetDC([&Message] { Message.DC = nullptr; });

@@ -6,6 +6,7 @@
 #include "gridlib/grid/gridparts.h"
 #include "gridlib/grid/grids.h"
 #include "gridlib/grid/gridstyle.h"
+#include "gridlib/grid/inplaceedit.h"
 #include "platform/ui/graphics/gdi.h"
 #include "platform/ui/graphics/styles.h"
 
@@ -24,6 +25,12 @@ struct TCustomGridEh::TCellArea {
 namespace {
 // The placeholder fill of non-frozen fixed cells.
 constexpr TColor PlaceholderFixedColor = TColor(0xC0DCC0);
+
+// Where the contra cells of Axis begin: ContraStart is the place of the
+// boundary line that parts them from the others, when that line is drawn.
+Integer contraCellsStart(TGridAxisDataEh* Axis, bool BoundaryLine) {
+  return Axis->ContraStart() + (BoundaryLine ? 1 : 0);
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -58,8 +65,8 @@ void TCustomGridEh::Paint() {
   paintContraColumns();
   paintContraRows();
   if (ContraColCount() > 0 && ContraRowCount() > 0)
-    paintContraCorner(HContra + (FOptions.Contains(goContraVertBoundaryLineEh) ? 1 : 0),
-                      VContra + (FOptions.Contains(goContraHorzBoundaryLineEh) ? 1 : 0));
+    paintContraCorner(contraCellsStart(H, FOptions.Contains(goContraVertBoundaryLineEh)),
+                      contraCellsStart(V, FOptions.Contains(goContraHorzBoundaryLineEh)));
   paintEmptyRight();
   paintEmptyBottom();
 
@@ -138,7 +145,7 @@ void TCustomGridEh::paintContraColumns() {
   TGridAxisDataEh* H = FHorzAxis;
   TGridAxisDataEh* V = FVertAxis;
   const bool Line = FOptions.Contains(goContraVertBoundaryLineEh);
-  const Integer X = H->ContraStart() + (Line ? 1 : 0);
+  const Integer X = contraCellsStart(H, Line);
   if (Line) drawVertBoundaryLine(H->ContraStart(), 0, FixedRowCount(), V->GridClientStart(), V->FixedBoundary());
   paintCells({ColCount(), 0, FullColCount(), RowCount(), X, V->GridClientStart(), H->GridClientStop(),
               V->FixedBoundary(), {gdFixed}});
@@ -156,7 +163,7 @@ void TCustomGridEh::paintContraRows() {
   TGridAxisDataEh* H = FHorzAxis;
   TGridAxisDataEh* V = FVertAxis;
   const bool Line = FOptions.Contains(goContraHorzBoundaryLineEh);
-  const Integer Y = V->ContraStart() + (Line ? 1 : 0);
+  const Integer Y = contraCellsStart(V, Line);
   if (Line) drawHorzBoundaryLine(V->ContraStart(), 0, FixedColCount(), H->GridClientStart(), H->FixedBoundary());
   paintCells({0, RowCount(), ColCount(), FullRowCount(), H->GridClientStart(), Y, H->FixedBoundary(),
               V->GridClientStop(), {gdFixed}});
@@ -253,6 +260,12 @@ void TCustomGridEh::PaintEmptyArea(Integer, Integer, const TRect& ARect) {
 void TCustomGridEh::DrawCellFrame(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) {
   TRect R = ARect;
   DrawCellLines(ACol, ARow, R, AState, {cbtBottomEh, cbtRightEh});
+  // Inside its lines the editor's cell lies under the editor's window, which
+  // the paint leaves out.
+  const RECT Inside = R;
+  if (ACol == FInplaceCol && ARow == FInplaceRow && FInplaceEdit && FInplaceEdit->Visible() &&
+      !RectVisible(Canvas()->Handle(), &Inside))
+    return;
   DrawCell(ACol, ARow, R, AState);
 }
 
@@ -384,8 +397,9 @@ Integer clampToInt(Int64 Value) {
   return Integer(std::clamp<Int64>(Value, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max()));
 }
 
-// The leading edge of cell Index on Axis, scrolled by the axis's position.
-Integer cellStart(TGridAxisDataEh* Axis, Integer Index, bool ClipToView) {
+// The leading edge of cell Index on Axis, scrolled by the axis's position;
+// the contra cells start at ContraCells.
+Integer cellStart(TGridAxisDataEh* Axis, Integer Index, bool ClipToView, Integer ContraCells) {
   if (Index < Axis->FixedCelCount()) return Axis->GridClientStart() + Axis->GetFixedCelPos(Index);
   if (Index < Axis->CelCount()) {
     const Integer Local = Index - Axis->FixedCelCount();
@@ -393,13 +407,13 @@ Integer cellStart(TGridAxisDataEh* Axis, Integer Index, bool ClipToView) {
         clampToInt(Axis->FixedBoundary() + Axis->GetRolLocCelPosArr(Local) - Axis->RolStartVisPos());
     return ClipToView ? std::max(Start, Axis->FixedBoundary()) : Start;
   }
-  Integer Start = Axis->ContraStart();
+  Integer Start = ContraCells;
   for (Integer I = 0; I < Index - Axis->CelCount(); ++I) Start += Axis->GetContraCelLens(I);
   return Start;
 }
 
 // The trailing edge (exclusive) of cell Index.
-Integer cellStop(TGridAxisDataEh* Axis, Integer Index, bool ClipToView) {
+Integer cellStop(TGridAxisDataEh* Axis, Integer Index, bool ClipToView, Integer ContraCells) {
   if (Index < Axis->FixedCelCount())
     return std::min(Axis->GridClientStart() + Axis->GetFixedCelPos(Index + 1), Axis->ContraStart());
   if (Index < Axis->CelCount()) {
@@ -410,7 +424,7 @@ Integer cellStop(TGridAxisDataEh* Axis, Integer Index, bool ClipToView) {
     if (Stop < Axis->FixedBoundary()) return Axis->FixedBoundary() - 1;
     return std::min(Stop, Axis->ContraStart());
   }
-  Integer Stop = Axis->ContraStart();
+  Integer Stop = ContraCells;
   for (Integer I = 0; I <= Index - Axis->CelCount(); ++I) Stop += Axis->GetContraCelLens(I);
   return Stop;
 }
@@ -425,8 +439,12 @@ void TCustomGridEh::GridRectToClientRect(const TGridRect& GridRect, TRect& Rect,
   if (GridRect.Left < 0 || GridRect.Top < 0 || GridRect.Right >= FHorzAxis->FullCelCount() ||
       GridRect.Bottom >= FVertAxis->FullCelCount())
     return;
-  TRect R{cellStart(FHorzAxis, GridRect.Left, ClipToView), cellStart(FVertAxis, GridRect.Top, ClipToView),
-          cellStop(FHorzAxis, GridRect.Right, ClipToView), cellStop(FVertAxis, GridRect.Bottom, ClipToView)};
+  const Integer HContra = contraCellsStart(FHorzAxis, FOptions.Contains(goContraVertBoundaryLineEh));
+  const Integer VContra = contraCellsStart(FVertAxis, FOptions.Contains(goContraHorzBoundaryLineEh));
+  TRect R{cellStart(FHorzAxis, GridRect.Left, ClipToView, HContra),
+          cellStart(FVertAxis, GridRect.Top, ClipToView, VContra),
+          cellStop(FHorzAxis, GridRect.Right, ClipToView, HContra),
+          cellStop(FVertAxis, GridRect.Bottom, ClipToView, VContra)};
   if (R.Right < R.Left || R.Bottom < R.Top) return;
   if (ForRightToLeft && UseRightToLeftAlignment() && !FCanvasRightToLeftReflected)
     FHorzAxis->SwapRightToLeftPoses(R.Left, R.Right);

@@ -335,13 +335,30 @@ bool TCustomGridEh::EnsureInplaceEdit() {
   return true;
 }
 
+namespace {
+// The editor going on to another cell keeps the focus while it is hidden
+// and reloaded: a trip through the grid and back would repaint the whole
+// grid (its look follows its own focus) on every move.  Where it stays
+// hidden after all, the focus goes to the grid, as when hiding.
+void endMovingOn(TInplaceEdit& Editor, TCustomGridEh& Grid) {
+  Editor.SetMovingOn(false);
+  if (Editor.Visible() || !Editor.Focused() || !Grid.HandleAllocated()) return;
+  gdi::SetFocus(Grid.Handle());
+}
+}  // namespace
+
 void TCustomGridEh::UpdateEditor() {
   if (!CanEditShow()) {
     HideEdit();
     return;
   }
   bool Load = EnsureInplaceEdit();
-  if (!Load && (FCurCell.X != FInplaceCol || FCurCell.Y != FInplaceRow)) {
+  const bool MovingOn = !Load && (FCurCell.X != FInplaceCol || FCurCell.Y != FInplaceRow);
+  const TScopeExit Placed([this, MovingOn] {
+    if (MovingOn) endMovingOn(*FInplaceEdit, *this);
+  });
+  if (MovingOn) {
+    FInplaceEdit->SetMovingOn(true);
     HideEdit();
     Load = true;
   }

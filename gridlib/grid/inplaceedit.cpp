@@ -75,9 +75,11 @@ void TInplaceEdit::place(const TRect& Loc, bool Redraw) {
 void TInplaceEdit::Hide() {
   if (!HandleAllocated() || !IsWindowVisible(Handle())) return;
   Invalidate();
-  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
-               SWP_HIDEWINDOW | SWP_NOZORDER | SWP_NOREDRAW);
-  if (Focused() && FGrid && FGrid->HandleAllocated()) gdi::SetFocus(FGrid->Handle());
+  // Going on to another cell the editor keeps its size, which the next cell
+  // mostly shares: no layout of its windows twice over.
+  const gdi::UINT Keep = FMovingOn ? SWP_NOMOVE | SWP_NOSIZE : 0;
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOZORDER | SWP_NOREDRAW | Keep);
+  if (!FMovingOn && Focused() && FGrid && FGrid->HandleAllocated()) gdi::SetFocus(FGrid->Handle());
 }
 
 bool TInplaceEdit::Visible() { return HandleAllocated() && IsWindowVisible(Handle()); }

@@ -104,10 +104,16 @@ public:
   virtual void DoKeyMessage(TMessage& Message);
   // The grid's edit mask, text and limit for the current cell.
   virtual void UpdateContents();
-  // Hides the window with no area; the focus goes back to the grid.
+  // Hides the window with no area; the focus goes back to the grid, unless
+  // the grid is moving the editor on to another cell.
   virtual void Hide();
+  // Set while the grid hides the editor only to reload and place it on
+  // another cell: the focus stays in the editor meanwhile.
+  void SetMovingOn(bool Value) { FMovingOn = Value; }
 
 protected:
+  bool MovingOn() const { return FMovingOn; }
+
   // reimplemented
   void WndProc(TMessage& Message) override;
   void Paint() override;
@@ -126,6 +132,7 @@ private:
   gdi::LONG FClickTime = 0;
   TInplaceEditCoreControl* FEditCoreControl = nullptr;
   bool FInternalTextSetting = false;
+  bool FMovingOn = false;
 };
 
 // ---------------------------------------------------------------------------

@@ -208,40 +208,53 @@ void TDBGridTitleDragWin::CreateParams(TCreateParams& Params) {
   SetDropShadowClassStyleEh(this, Params, /*DropShadow=*/true);
 }
 
-// The title as its cell paints it: a multi-title grid's column shows its
-// own leaf, not the whole caption path.
 void TDBGridTitleDragWin::Paint() {
   TCustomDBGridEh* G = grid();
   TCanvas* C = Canvas();
-  if (G) {
-    TColumnEh* Column = FDrawObject->Column();
-    TDBGridDrawTitleCellParamsEh Params;
-    Params.InitParams(Column, nullptr);
-    Params.WordWrap = G->UseMultiTitle() || G->TitleParams()->RowHeight() > 0 || G->TitleParams()->RowLines() > 0;
-    Params.Orientation = tohHorizontal;
-    Params.Draw3DBorder = G->OptionsEh().Contains(dghFixed3D);
-    Params.DrawByThemes = false;
-    Params.DrawByThemesOverLines = false;
-    Params.Color = FDrawObject->Color();
-    Params.CellMultiSelected = false;
-    Params.SortMarker = FDrawObject->SortMarker();
-    Params.DrawSortIndex = false;
-    Params.Font->Assign(Font());
-    Params.VertBorderInFillStyle = false;
-    Params.HorzBorderInFillStyle = false;
-    Params.Layout = tlCenter;
-    Params.Text = FDrawObject->Caption();
-    const std::vector<TDBGridMultiTitleNodeEh*>& Leafs = G->HeadTree()->Leafs();
-    if (G->UseMultiTitle() && size_t(Column->Index()) < Leafs.size()) Params.Text = Leafs[size_t(Column->Index())]->Text();
-    Params.CellState = TGridDrawState{gdFixed};
-    TRect R = ClientRect();
-    InflateRect(R, -1, -1);
-    G->DefaultDrawTitleCell(C, R, &Params);
-  }
+  if (G) paintTitle(G);
   C->Brush()->SetColor(cl3DDkShadow);
   C->FrameRect(TRect{0, 0, Width(), Height()});
   const Integer Selected = G ? G->Selection()->Columns()->Count() : 0;
   if (Selected > 0) paintBadge(Selected);
+}
+
+// The title as its cell paints it: a multi-title grid's column shows its
+// own leaf, not the whole caption path; a right-to-left grid's title comes
+// mirrored as the grid shows it.
+void TDBGridTitleDragWin::paintTitle(TCustomDBGridEh* G) {
+  TColumnEh* Column = FDrawObject->Column();
+  TDBGridDrawTitleCellParamsEh Params;
+  Params.InitParams(Column, nullptr);
+  Params.WordWrap = G->UseMultiTitle() || G->TitleParams()->RowHeight() > 0 || G->TitleParams()->RowLines() > 0;
+  Params.Orientation = tohHorizontal;
+  Params.Draw3DBorder = G->OptionsEh().Contains(dghFixed3D);
+  Params.DrawByThemes = false;
+  Params.DrawByThemesOverLines = false;
+  Params.Color = FDrawObject->Color();
+  Params.CellMultiSelected = false;
+  Params.SortMarker = FDrawObject->SortMarker();
+  Params.DrawSortIndex = false;
+  Params.Font->Assign(Font());
+  Params.VertBorderInFillStyle = false;
+  Params.HorzBorderInFillStyle = false;
+  Params.Layout = tlCenter;
+  Params.Text = FDrawObject->Caption();
+  const std::vector<TDBGridMultiTitleNodeEh*>& Leafs = G->HeadTree()->Leafs();
+  if (G->UseMultiTitle() && size_t(Column->Index()) < Leafs.size()) Params.Text = Leafs[size_t(Column->Index())]->Text();
+  Params.CellState = TGridDrawState{gdFixed};
+  TCanvas* C = Canvas();
+  TRect R = ClientRect();
+  InflateRect(R, -1, -1);
+  // The grid mirrors about its own client width, and its text and edge
+  // painters flip the canvas back and forth by that width: the whole cell
+  // is mirrored the same way, shifted so that it lands on this window.
+  const bool Mirrored = G->UseRightToLeftAlignment();
+  if (Mirrored) {
+    G->ChangeCanvasOrientation(C, /*RightToLeft=*/true);
+    OffsetRect(R, G->ClientWidth() - ClientWidth(), 0);
+  }
+  G->DefaultDrawTitleCell(C, R, &Params);
+  if (Mirrored) G->ChangeCanvasOrientation(C, /*RightToLeft=*/false);
 }
 
 // The number of selected columns in a small box at the top right.

@@ -65,6 +65,7 @@ protected:
 
 private:
   TCustomDBGridEh* grid() const;
+  void paintTitle(TCustomDBGridEh* G);
   void paintBadge(Integer Count);
   void setAnimatedBounds(const TRect& From, const TRect& To, double F);
 

@@ -1,9 +1,10 @@
 // Costs of the cell editor, each beside its yardstick in the same run:
-// moving the current cell right and back and painting the grid with the
-// editor always shown (goal at most 1.5 times the same move and paint with
-// the editor off), and one typed character completed against a 1,000-entry
-// pick list (goal at most 2 times a plain prefix scan of the same list, as a
-// string list's IndexOf would walk it).
+// moving the current cell right and back with the editor always shown and
+// painting every window the move left invalid, the grid's and the editor's,
+// as the message loop would (goal at most 1.5 times the same move and paint
+// with the editor off), and one typed character completed against a
+// 1,000-entry pick list (goal at most 2 times a plain prefix scan of the
+// same list, as a string list's IndexOf would walk it).
 #include "bench/support/guibench.h"
 #include "gridlib/axisgrid/axisgridedit.h"
 #include "gridlib/axisgrid/testing/testgrid.h"
@@ -14,6 +15,7 @@
 #include "platform/db/fielddefs.h"
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/forms.h"
 
 #include <benchmark/benchmark.h>
@@ -73,7 +75,7 @@ void moveCell(benchmark::State& State, bool AlwaysShowEditor) {
   bool Right = true;
   for (auto _ : State) {
     G.Grid->SetCol(Right ? B : A);
-    G.Grid->Update();
+    Application->ProcessMessages();
     Right = !Right;
   }
 }

@@ -8,7 +8,9 @@
 // checks alone.  Goal: at most 2 x BM_BaseGridTextPage (was: under 1 ms,
 // which the base grid's page alone does not reach here: about 1.0 ms; the
 // data grid's page adds the titles, the indicator and the footer, and
-// reads each cell's text through its field).
+// reads each cell's text through its field).  The data grid always paints
+// through an off-screen bitmap and the plain base grid does not: the base
+// page buffered the same way stands beside them to show that copy's share.
 #include "bench/support/guibench.h"
 #include "bench/support/referencecatalog.h"
 #include "gridlib/axisgrid/axisgriddatalink.h"
@@ -199,8 +201,9 @@ public:
 };
 
 // The texts the data page shows, cell by cell; the same row heights and
-// column widths.
-void BM_BaseGridTextPage(benchmark::State& State) {
+// column widths.  Buffered, the base grid paints through an off-screen
+// bitmap copied to the window at the end, as the data grid always does.
+void baseGridTextPage(benchmark::State& State, bool Buffered) {
   std::unique_ptr<TFDQuery> Query = pageQuery(1000);
   auto* Form = new TForm(nullptr);
   const std::unique_ptr<TForm, void (*)(TForm*)> FreeForm(Form, [](TForm* F) { F->Free(); });
@@ -210,6 +213,7 @@ void BM_BaseGridTextPage(benchmark::State& State) {
   auto* Grid = CreateGridEh<TTextGrid>(Form);
   Grid->SetParent(Form);
   Grid->SetBorderStyle(bsNone);
+  Grid->SetDoubleBuffered(Buffered);
   Grid->VertScrollBar()->SetVisibleMode(sbNeverShowEh);
   Grid->HorzScrollBar()->SetVisibleMode(sbNeverShowEh);
   Grid->SetBounds(0, 0, PageWidth, PageHeight);
@@ -236,7 +240,14 @@ void BM_BaseGridTextPage(benchmark::State& State) {
   repaintPages(State, Grid);
   State.counters["rows"] = Grid->RowCount() - 1;
 }
+
+void BM_BaseGridTextPage(benchmark::State& State) { baseGridTextPage(State, /*Buffered=*/false); }
 BENCHMARK(BM_BaseGridTextPage)->Unit(benchmark::kMillisecond);
+
+// Beside the goal: how much of the data page the off-screen bitmap's copy
+// is.
+void BM_BaseGridTextPageBuffered(benchmark::State& State) { baseGridTextPage(State, /*Buffered=*/true); }
+BENCHMARK(BM_BaseGridTextPageBuffered)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

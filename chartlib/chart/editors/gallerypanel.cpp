@@ -182,12 +182,25 @@ void TGalleryChart::FitTitleFont(Integer Extra) {
   if (Font->Size() != Size) Font->SetSize(Size);
   if (Width() <= 0 || !Canvas() || !Canvas()->ReferenceCanvas()) return;
   const Integer Limit = Integer(std::lround(Width() * 0.5));
-  Integer Lines = 0;
-  for (;;) {
+  auto TextWidth = [&](Integer FontSize) {
+    if (Font->Size() != FontSize) Font->SetSize(FontSize);
     Canvas()->AssignFont(Font);
-    if (MultiLineTextWidth(Title()->Caption(), Lines, ttfNormal) <= Limit || Font->Size() < 2) break;
-    Font->SetSize(Font->Size() - 1);
+    Integer Lines = 0;
+    return MultiLineTextWidth(Title()->Caption(), Lines, ttfNormal);
+  };
+  const Integer Full = TextWidth(Size);
+  if (Full <= Limit || Size < 2) return;
+  // The largest smaller size that fits.  Each size measured loads a font:
+  // the width at the full size, scaled, names the size to try first, and
+  // the sizes beside it settle the rounding of the glyphs.
+  Integer Fit = std::clamp<Integer>(Integer(Int64(Size) * Limit / std::max<Integer>(Full, 1)), 1, Size - 1);
+  if (TextWidth(Fit) <= Limit) {
+    while (Fit + 1 < Size && TextWidth(Fit + 1) <= Limit) ++Fit;
+  } else {
+    while (Fit >= 2 && TextWidth(Fit - 1) > Limit) --Fit;
+    Fit = std::max<Integer>(Fit - 1, 1);
   }
+  if (Font->Size() != Fit) Font->SetSize(Fit);
 }
 
 TRect TGalleryChart::SubGalleryRect() {

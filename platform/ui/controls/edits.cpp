@@ -87,6 +87,23 @@ struct TCustomEdit::TView {
   Integer RightMargin = DefaultMargin;
   Integer LineHeight = 0;  // the font's; 0: not measured since the last font change
   Integer CharWidth = 0;   // the font's average character width
+
+  // One measurer as long as the font's handle stays: a measurer opens a
+  // screen DC and reads the font's metrics, which every caret placement,
+  // layout and paint would otherwise repeat.
+  const TFontMeasurer& MeasurerOf(TFont* Font) {
+    const HFONT Handle = Font->Handle();
+    if (!Measurer || MeasuredFont != Handle) {
+      Measurer.reset();
+      Measurer = std::make_unique<TFontMeasurer>(Font);
+      MeasuredFont = Handle;
+    }
+    return *Measurer;
+  }
+
+private:
+  std::unique_ptr<TFontMeasurer> Measurer;
+  HFONT MeasuredFont = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -353,7 +370,7 @@ void TCustomEdit::CreateWindowHandle(const TCreateParams& Params) {
 void TCustomEdit::adjustHeight() {
   if (!AutoSize() || FBorderStyle != bsSingle || ComponentState().Contains(csLoading)) return;
   const Integer Extra = Ctl3D() ? AutoSizeExtra3D : AutoSizeExtraFlat;
-  SetBounds(Left(), Top(), Width(), TFontMeasurer(Font()).Metrics().Height + Extra);
+  SetBounds(Left(), Top(), Width(), FView->MeasurerOf(Font()).Metrics().Height + Extra);
 }
 
 // ----- layout and view
@@ -376,7 +393,7 @@ const std::vector<TEditLine>& TCustomEdit::lines() {
   } else if (!wraps()) {
     V.Lines = hardLines();
   } else {
-    const TFontMeasurer M(Font());
+    const TFontMeasurer& M = FView->MeasurerOf(Font());
     V.Lines = FBuffer.Layout(FormatRect().Width(), M, M.TabWidth());
   }
   V.LinesValid = true;
@@ -394,7 +411,7 @@ const std::vector<TEditLine>& TCustomEdit::hardLines() {
 
 Integer TCustomEdit::lineHeight() {
   if (FView->LineHeight == 0) {
-    const TFontMeasurer M(Font());
+    const TFontMeasurer& M = FView->MeasurerOf(Font());
     FView->LineHeight = std::max<Integer>(1, M.Metrics().Height);
     FView->CharWidth = M.Metrics().AveCharWidth;
   }
@@ -421,7 +438,7 @@ Integer TCustomEdit::lineLeft(Integer LineWidth) {
 }
 
 std::vector<Integer> TCustomEdit::lineOffsets(TEditLine Line) {
-  const TFontMeasurer M(Font());
+  const TFontMeasurer& M = FView->MeasurerOf(Font());
   std::vector<Integer> Offsets;
   offsetsOf(displayText(), Line, M, Offsets);
   return Offsets;
@@ -431,7 +448,7 @@ Integer TCustomEdit::lineWidth(Integer Line) { return lineOffsets(lines()[size_t
 
 Integer TCustomEdit::maxLineWidth() {
   const String Shown = displayText();
-  const TFontMeasurer M(Font());
+  const TFontMeasurer& M = FView->MeasurerOf(Font());
   std::vector<Integer> Offsets;
   Integer Widest = 0;
   for (const TEditLine& L : lines()) {
@@ -571,7 +588,7 @@ void TCustomEdit::paint() {
   const Integer Height = lineHeight();
   const bool ShowSelection = FBuffer.SelLength() > 0 && (Focused() || !FHideSelection);
   const Integer SelFrom = FBuffer.SelStart(), SelTo = SelFrom + FBuffer.SelLength();
-  const TFontMeasurer M(Font());
+  const TFontMeasurer& M = FView->MeasurerOf(Font());
   std::vector<Integer> Offsets;
   for (Integer Line = IsMultiLine() ? FView->TopLine : 0; Line < Integer(L.size()); ++Line) {
     const Integer Y = R.Top + (Line - FView->TopLine) * Height;

@@ -17,4 +17,9 @@ BOOL SetDCPaintBlend(HDC DC, BYTE DestAlpha) {
   return 1;
 }
 
+BYTE GetDCPaintBlend(HDC DC) {
+  const TDC* D = FindDC(DC);
+  return D ? BYTE(D->State.PaintDestAlpha) : 0;
+}
+
 }  // namespace gdi

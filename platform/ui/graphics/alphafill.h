@@ -21,5 +21,9 @@ namespace gdi {
 // the blend cannot read: without pixels (printer, metafile, screen),
 // recording, or mapped to a palette.
 BOOL SetDCPaintBlend(HDC DC, BYTE DestAlpha);
+// The DC's paint blend, 0 when it paints opaquely or is no DC: a drawing
+// made of several overlapping calls blends itself once, under it, as one
+// picture.
+BYTE GetDCPaintBlend(HDC DC);
 
 }  // namespace gdi

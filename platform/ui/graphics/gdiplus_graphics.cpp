@@ -397,8 +397,14 @@ Status Graphics::fillPath(const Brush* brush, const GraphicsPath& Path, const ch
   if (!Paint) return Ok;
   QBrush QtBrush = brush->QtBrush();
   if (brush->DeviceAligned()) QtBrush.setTransform(Paint->transform().inverted());
+  // A brush made on the very path it fills (a shadow's) or on an area that
+  // holds the whole path (a pie slice's glow, made on an ellipse around the
+  // pie) needs no intersection: clipping a curved path cost more than
+  // filling it.
   const QPainterPath* Limit = brush->PaintedArea();
-  Paint->fillPath(Limit ? Path.QtPath().intersected(*Limit) : Path.QtPath(), QtBrush);
+  const QPainterPath& Shape = Path.QtPath();
+  const bool Within = !Limit || *Limit == Shape || Limit->contains(Shape.boundingRect());
+  Paint->fillPath(Within ? Shape : Shape.intersected(*Limit), QtBrush);
   return Ok;
 }
 

@@ -9,10 +9,12 @@
 
 #include "platform/ui/graphics/fontmap.h"
 
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QTextItem>
 #include <QTransform>
 
@@ -85,8 +87,65 @@ QBrush playBrush(const TMetaBrush& Brush) {
 }
 
 // A box with an outline draws its outline inside the box's exclusive edge.
-QRectF outlinedBox(const QRect& R, const QPen& Pen) {
-  return Pen.style() == Qt::NoPen ? QRectF(R) : QRectF(R.left(), R.top(), R.width() - 1, R.height() - 1);
+QRectF outlinedBox(const QRect& R, const TMetaPen& Pen) {
+  return Pen.Style == PS_NULL ? QRectF(R) : QRectF(R.left(), R.top(), R.width() - 1, R.height() - 1);
+}
+
+// X when it is a whole device pixel.
+std::optional<int> wholePixel(double X) {
+  const double Whole = std::round(X);
+  if (std::abs(X - Whole) > 1e-6 || std::abs(Whole) > MaxCoord) return std::nullopt;
+  return int(Whole);
+}
+
+// The device pixels from Box's top left corner under T to the one before
+// its bottom right corner (Inclusive: to that corner's pixel), or none when
+// a corner falls between pixels or the box covers none.
+std::optional<QRect> devicePixels(const QTransform& T, const QRectF& Box, bool Inclusive) {
+  const QRectF D = T.mapRect(Box);
+  const auto Left = wholePixel(D.left()), Top = wholePixel(D.top());
+  const auto Right = wholePixel(D.right()), Bottom = wholePixel(D.bottom());
+  if (!Left || !Top || !Right || !Bottom) return std::nullopt;
+  const QRect Pixels(QPoint(*Left, *Top), QPoint(*Right - !Inclusive, *Bottom - !Inclusive));
+  return Pixels.isEmpty() ? std::nullopt : std::optional(Pixels);
+}
+
+// The painter strokes a one-pixel outline pixel by pixel, many times slower
+// than it fills rectangles.  A box outlined so, or not at all, with a solid
+// fill or none, whose corners land on whole pixels of a raster device, is
+// drawn as the rectangles it covers, on the same pixels: the painter fills
+// a box up to its far corner and puts the outline's ring on the pixels from
+// corner to corner.  False when the box is not such a one, or the painter
+// blends or smooths what it draws.
+bool fillBox(QPainter& P, const TMetaOp& Op) {
+  const bool Outlined = Op.Pen.Style != PS_NULL;
+  if ((Outlined && (Op.Pen.Style != PS_SOLID || Op.Pen.Width != 0)) ||
+      (Op.Brush.Style != BS_SOLID && Op.Brush.Style != BS_NULL) || !P.paintEngine() ||
+      P.paintEngine()->type() != QPaintEngine::Raster || P.testRenderHint(QPainter::Antialiasing) ||
+      P.opacity() < 1 || P.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return false;
+  const QTransform T = P.combinedTransform();
+  if (T.type() > QTransform::TxScale || T.m11() <= 0 || T.m22() <= 0) return false;
+  const QRectF Box = Outlined ? outlinedBox(Op.Rect, Op.Pen) : QRectF(Op.Rect);
+  const auto Pixels = devicePixels(T, Box, Outlined);
+  if (!Pixels || (Outlined && (Pixels->width() < 2 || Pixels->height() < 2))) return false;
+  const QTransform ToLogical = T.inverted();
+  auto fill = [&](const QRect& Device, COLORREF Color) {
+    if (!Device.isEmpty()) P.fillRect(ToLogical.mapRect(QRectF(Device)), toQColor(Color));
+  };
+  const QRect Inside = Outlined ? Pixels->adjusted(1, 1, -1, -1) : *Pixels;
+  // a call costs more than the pixels of a small box: a filled one is its
+  // whole box in the outline's colour, then its inside
+  if (Outlined && Op.Brush.Style == BS_SOLID) {
+    fill(*Pixels, Op.Pen.Color);
+  } else if (Outlined) {
+    fill(QRect(Pixels->left(), Pixels->top(), Pixels->width(), 1), Op.Pen.Color);
+    fill(QRect(Pixels->left(), Pixels->bottom(), Pixels->width(), 1), Op.Pen.Color);
+    fill(QRect(Pixels->left(), Inside.top(), 1, Inside.height()), Op.Pen.Color);
+    fill(QRect(Pixels->right(), Inside.top(), 1, Inside.height()), Op.Pen.Color);
+  }
+  if (Op.Brush.Style == BS_SOLID) fill(Inside, Op.Brush.Color);
+  return true;
 }
 
 // How far the painter stretches a pixel along its shorter and its longer
@@ -109,6 +168,40 @@ struct TAxisScales {
 TAxisScales axisScales(const QTransform& T) {
   const double AxisX = std::hypot(T.m11(), T.m12()), AxisY = std::hypot(T.m21(), T.m22());
   return {std::min(AxisX, AxisY), std::max(AxisX, AxisY)};
+}
+
+// Text with its own advances, each unit (or surrogate pair) at its place on
+// the baseline, as one run of glyphs: a drawing call per unit costs many
+// times its glyph.  A unit the face has no glyph for is drawn on its own,
+// from a face that has one.
+void drawUnits(QPainter& P, const QFont& Font, const TMetaOp& Op) {
+  const QRawFont Raw = QRawFont::fromFont(Font);
+  QList<quint32> Indexes;
+  QList<QPointF> Positions;
+  int X = 0;
+  for (qsizetype I = 0; I < Op.Text.size();) {
+    const bool Pair = I + 1 < Op.Text.size() && Op.Text[I].isHighSurrogate() && Op.Text[I + 1].isLowSurrogate();
+    const int Length = Pair ? 2 : 1;
+    quint32 Index = 0;
+    int Count = 1;
+    if (Raw.isValid()) Raw.glyphIndexesForChars(Op.Text.constData() + I, Length, &Index, &Count);
+    if (Index != 0) {
+      Indexes.append(Index);
+      Positions.append(QPointF(X, 0));
+    } else {
+      P.drawText(QPointF(X, 0), Op.Text.mid(I, Length));
+    }
+    for (int K = 0; K < Length; ++K) X += Op.Dx[I + K];
+    I += Length;
+  }
+  if (Indexes.isEmpty()) return;
+  QGlyphRun Run;
+  Run.setRawFont(Raw);
+  Run.setGlyphIndexes(Indexes);
+  Run.setPositions(Positions);
+  Run.setUnderline(Font.underline());
+  Run.setStrikeOut(Font.strikeOut());
+  P.drawGlyphRun(QPointF(0, 0), Run);
 }
 
 void playText(QPainter& P, const TMetaOp& Op) {
@@ -146,6 +239,10 @@ void playText(QPainter& P, const TMetaOp& Op) {
     drawRun(0, Op.Text);
     return;
   }
+  if (!AsOutlines) {
+    drawUnits(P, Font, Op);
+    return;
+  }
   int X = 0;
   for (qsizetype I = 0; I < Op.Text.size(); ++I) {
     drawRun(X, QString(Op.Text[I]));
@@ -154,17 +251,21 @@ void playText(QPainter& P, const TMetaOp& Op) {
 }
 
 void playOp(QPainter& P, const TMetaOp& Op) {
-  const QPen Pen = playPen(Op.Pen);
-  P.setPen(Pen);
+  if (Op.Kind == TMetaOpKind::Rectangle && fillBox(P, Op)) return;
+  P.setPen(playPen(Op.Pen));
   P.setBrush(playBrush(Op.Brush));
   switch (Op.Kind) {
     case TMetaOpKind::Polygon:
       P.drawPolygon(QPolygon(Op.Points), Op.Winding ? Qt::WindingFill : Qt::OddEvenFill);
       break;
     case TMetaOpKind::Polyline: P.drawPolyline(QPolygon(Op.Points)); break;
-    case TMetaOpKind::Rectangle: P.drawRect(outlinedBox(Op.Rect, Pen)); break;
-    case TMetaOpKind::Ellipse: P.drawEllipse(outlinedBox(Op.Rect, Pen)); break;
-    case TMetaOpKind::Text: playText(P, Op); break;
+    case TMetaOpKind::Rectangle: P.drawRect(outlinedBox(Op.Rect, Op.Pen)); break;
+    case TMetaOpKind::Ellipse: P.drawEllipse(outlinedBox(Op.Rect, Op.Pen)); break;
+    case TMetaOpKind::Text:
+      P.save();
+      playText(P, Op);
+      P.restore();
+      break;
     case TMetaOpKind::Bitmap: P.drawImage(QRectF(Op.Rect), Op.Image); break;
   }
 }
@@ -572,12 +673,19 @@ void PlayDocument(const TMetaDocument& Doc, QPainter& P, const QRectF& Target) {
   P.save();
   P.translate(Target.topLeft());
   P.scale(Target.width() / Doc.Width, Target.height() / Doc.Height);
+  // The painter's state is saved for a run of records under one clip, not
+  // for each record: saving is a good part of drawing a small shape.
+  int Clip = 0;
   for (const TMetaOp& Op : Doc.Ops) {
-    P.save();
-    if (const auto& Clip = Doc.Clips[size_t(Op.Clip)]) P.setClipRegion(*Clip, Qt::IntersectClip);
+    if (Op.Clip != Clip) {
+      if (Clip) P.restore();
+      Clip = Op.Clip;
+      if (Clip) P.save();
+      if (const auto& Region = Doc.Clips[size_t(Clip)]) P.setClipRegion(*Region, Qt::IntersectClip);
+    }
     playOp(P, Op);
-    P.restore();
   }
+  if (Clip) P.restore();
   P.restore();
 }
 

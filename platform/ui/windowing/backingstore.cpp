@@ -48,6 +48,7 @@ bool TBackingStore::SetGeometry(TSize WindowSize, const TRect& ClientRect, bool 
 
   const QRect Box = clientBox();
   FUpdateRegion &= Box;
+  FLeftOut &= Box;
   const bool ClientMoved = ClientRect.TopLeft() != OldClient.TopLeft();
   if (RedrawAll || ClientMoved)
     Invalidate(Box, /*Erase=*/true);
@@ -73,6 +74,11 @@ void TBackingStore::Validate(const QRegion& Region) {
 }
 
 void TBackingStore::ValidateClient() { Validate(clientBox()); }
+
+void TBackingStore::NotePainted(const QRegion& Region, const QRegion& Covered) {
+  if (FLeftOut.isEmpty() && Covered.isEmpty()) return;
+  FLeftOut = (FLeftOut - Region) + (Region & Covered);
+}
 
 QRegion TBackingStore::TakeUpdateRegion(bool& Erase) {
   QRegion Result = FUpdateRegion;
@@ -131,10 +137,14 @@ QRegion TBackingStore::Scroll(int DX, int DY, const TRect* ScrollArea, const TRe
       for (int Y = To.top(); Y <= To.bottom(); ++Y) moveRow(Y);
   }
 
-  // Invalid content moves with the pixels; the target area's old state goes.
-  const QRegion MovedInvalid = (FUpdateRegion & Source).translated(DX, DY) & ClipBox;
-  FUpdateRegion = (FUpdateRegion - Target) + MovedInvalid;
+  // Invalid and stale content moves with the pixels; the target area's old
+  // state goes.
+  const auto moved = [&](const QRegion& Region) {
+    return (Region - Target) + ((Region & Source).translated(DX, DY) & ClipBox);
+  };
+  FUpdateRegion = moved(FUpdateRegion);
   if (FUpdateRegion.isEmpty()) FErase = false;
+  if (!FLeftOut.isEmpty()) FLeftOut = moved(FLeftOut);
 
   return (QRegion(Source) & ClipBox) - Target;
 }

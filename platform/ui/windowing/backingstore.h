@@ -8,9 +8,9 @@
 //   client coordinates   (0, 0) is the client area's top-left corner, which
 //                        sits at ClientRect().TopLeft() in window coordinates
 //
-// Invariants: the update region lies inside the client rectangle (client
-// coordinates); the erase flag is only set while the update region is not
-// empty; the image always has the window's size.  The frame's invalid state
+// Invariants: the update region and the left-out region lie inside the
+// client rectangle (client coordinates); the erase flag is only set while
+// the update region is not empty; the image always has the window's size.  The frame's invalid state
 // is a flag of its own: the non-client area is repainted whole.
 //
 // DCs made here draw on the image and keep it alive; a DC made before a
@@ -66,6 +66,12 @@ public:
   bool FrameInvalid() const { return FFrameInvalid; }
   void SetFrameInvalid(bool Value) { FFrameInvalid = Value; }
 
+  // left-out region (client coordinates): what paint cycles left out under
+  // child windows.  Its pixels are stale; the children show in their place.
+  const QRegion& LeftOut() const { return FLeftOut; }
+  // A paint cycle drew Region except where child windows covered it.
+  void NotePainted(const QRegion& Region, const QRegion& Covered);
+
   // DCs (freed by DeleteDC/ReleaseDC)
   // Client coordinates; Visible (client coordinates) further limits drawing.
   gdi::HDC CreateClientDC(gdi::HWND Window, const std::optional<QRegion>& Visible = std::nullopt);
@@ -74,8 +80,9 @@ public:
 
   // Moves the client pixels of Scroll (whole client area when null) by
   // (DX, DY); only pixels landing inside Clip (whole client area when null)
-  // change.  The update region inside Scroll moves along.  Answers the band
-  // the move uncovered (client coordinates), which the caller may invalidate.
+  // change.  The update and left-out regions inside Scroll move along.
+  // Answers the band the move uncovered (client coordinates), which the
+  // caller may invalidate.
   QRegion Scroll(int DX, int DY, const TRect* Scroll, const TRect* Clip);
 
 private:
@@ -86,6 +93,7 @@ private:
   TRect FClientRect;
   std::optional<QRegion> FShape;
   QRegion FUpdateRegion;
+  QRegion FLeftOut;
   bool FErase = false;
   bool FFrameInvalid = false;
 };

@@ -404,6 +404,10 @@ TContainerWindow::TContainerWindow(TWinControl* Control, const TCreateParams& Pa
 }
 
 TContainerWindow::~TContainerWindow() {
+  if (!FTopLevel && OwnVisible()) {
+    FStyle &= ~WS_VISIBLE;
+    uncoverParent(FBounds);
+  }
   if (frameDrag().Window == FHandle) frameDrag() = {};
   if (captionPress().Window == FHandle) captionPress() = {};
   std::erase(windowsPart().CuesShown, FHandle);
@@ -626,11 +630,13 @@ void TContainerWindow::applyVisibility() {
     if (FTopLevel) ui_detail::SetWindowManagerHints(FWidget, FStyle);
   }
   FWidget->setVisible(Show);
+  if (!Show && !FTopLevel) uncoverParent(FBounds);
 }
 
 // geometry
 
 bool TContainerWindow::ApplyBounds(const TRect& NewBounds, bool Frame) {
+  const TRect OldBounds = FBounds;
   const TSize OldSize{FBounds.Width(), FBounds.Height()};
   FBounds = {NewBounds.Left, NewBounds.Top, NewBounds.Left + std::max(NewBounds.Width(), 0),
              NewBounds.Top + std::max(NewBounds.Height(), 0)};
@@ -659,6 +665,7 @@ bool TContainerWindow::ApplyBounds(const TRect& NewBounds, bool Frame) {
   }
   placeWidget();
   if (Sized) ScheduleShowAll();
+  if (!FTopLevel && OwnVisible()) uncoverParent(OldBounds);
   return Sized;
 }
 
@@ -721,11 +728,14 @@ std::vector<TContainerWindow*> TContainerWindow::Children() const {
 // shape and layering
 
 void TContainerWindow::SetShape(std::optional<QRegion> Shape) {
+  const QRegion Before = coverAt(FBounds);
   FStore.SetShape(Shape);
   if (Shape)
     FWidget->setMask(*Shape);
   else
     FWidget->clearMask();
+  TContainerWindow* P = ParentContainer();
+  if (P && !FTopLevel && OwnVisible()) P->Uncovered(Before);
 }
 
 bool TContainerWindow::HitsShape(TPoint WindowPoint) const {
@@ -763,6 +773,41 @@ void TContainerWindow::ScheduleShow(const QRegion& WindowRegion) {
 }
 
 void TContainerWindow::ScheduleShowAll() { FWidget->update(); }
+
+QRegion TContainerWindow::ChildCover(const QRect& Within) const {
+  QRegion Cover;
+  if (!(FStyle & WS_CLIPCHILDREN)) return Cover;
+  for (const TWinControl* C : FControl->FWinControls) {
+    const TContainerWindow* Child = C->FWindow.get();
+    // A colour-keyed child lets its parent show through.
+    if (!Child || Child->FParent != FHandle || !Child->OwnVisible() || (Child->FExStyle & WS_EX_LAYERED)) continue;
+    if (ToQRect(Child->FBounds).intersects(Within)) Cover += Child->coverAt(Child->FBounds);
+  }
+  return Cover;
+}
+
+// Whatever SWP_NOREDRAW asked: the pixels left out are stale, and the
+// widget would show them.
+void TContainerWindow::Uncovered(const QRegion& Area) {
+  if (FStore.LeftOut().isEmpty()) return;
+  QRegion Stale = FStore.LeftOut() & Area;
+  if (Stale.isEmpty()) return;
+  Stale -= ChildCover(Stale.boundingRect());
+  if (Stale.isEmpty()) return;
+  FStore.Invalidate(Stale, /*Erase=*/true);
+  ScheduleShow(clientToWindow(*this, Stale));
+}
+
+QRegion TContainerWindow::coverAt(const TRect& Bounds) const {
+  QRegion Cover(ToQRect(Bounds));
+  if (const auto& Shape = FStore.Shape()) Cover &= Shape->translated(Bounds.Left, Bounds.Top);
+  return Cover;
+}
+
+void TContainerWindow::uncoverParent(const TRect& Bounds) {
+  TContainerWindow* P = ParentContainer();
+  if (P && !P->FStore.LeftOut().isEmpty()) P->Uncovered(coverAt(Bounds));
+}
 
 void TContainerWindow::PaintNow(const QRegion* Showing) {
   if (FPainting || !IsVisible()) return;
@@ -1244,7 +1289,7 @@ BOOL GetUpdateRect(HWND Window, RECT* Rect, BOOL Erase) {
   const QRegion& R = W->Store().UpdateRegion();
   if (Rect) *Rect = R.isEmpty() ? TRect() : FromQRect(R.boundingRect());
   if (Erase && W->Store().ErasePending()) {
-    const HDC DC = W->Store().CreateClientDC(Window, R);
+    const HDC DC = W->Store().CreateClientDC(Window, R - W->ChildCover(R.boundingRect()));
     W->Store().ClearErase();
     SendMessage(Window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
     DeleteDC(DC);
@@ -1267,7 +1312,9 @@ HDC BeginPaint(HWND Window, PAINTSTRUCT* Paint) {
   const QRegion Region = W->Store().TakeUpdateRegion(Erase);
   W->BeginPaintSeen = true;
   *Paint = PAINTSTRUCT();
-  Paint->hdc = W->Store().CreateClientDC(Window, Region);
+  const QRegion Cover = W->ChildCover(Region.boundingRect());
+  W->Store().NotePainted(Region, Cover);
+  Paint->hdc = W->Store().CreateClientDC(Window, Cover.isEmpty() ? Region : Region - Cover);
   Paint->rcPaint = Region.isEmpty() ? TRect() : FromQRect(Region.boundingRect());
   if (!Erase) return Paint->hdc;
   try {
@@ -1298,6 +1345,8 @@ BOOL ScrollWindowEx(HWND Window, int DX, int DY, const RECT* Scroll, const RECT*
   TContainerWindow* W = container(Window);
   if (!W) return ERROR;
   const QRegion Uncovered = W->Store().Scroll(DX, DY, Scroll, Clip);
+  // Stale pixels left out under children may have moved out from under them.
+  W->Uncovered(clientBox(*W));
   W->ScheduleShow(clientToWindow(*W, clientBox(*W)));
   if (Update) copyToRegion(Update, Uncovered);
   if (UpdateRect) *UpdateRect = Uncovered.isEmpty() ? TRect() : FromQRect(Uncovered.boundingRect());

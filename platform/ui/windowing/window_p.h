@@ -107,6 +107,14 @@ public:
 
   // painting
   TBackingStore& Store() { return FStore; }
+  // What visible child windows cover of the client area (client
+  // coordinates) when the window clips its children (WS_CLIPCHILDREN):
+  // its paint leaves that out.  Empty otherwise.  Only the children that
+  // meet Within count.
+  QRegion ChildCover(const QRect& Within) const;
+  // Children no longer cover Area (client coordinates): what a paint left
+  // out there and no child covers now is invalid again.
+  void Uncovered(const QRegion& Area);
   // Schedules the widget to show the image again.
   void ScheduleShow(const QRegion& WindowRegion);
   void ScheduleShowAll();
@@ -130,6 +138,11 @@ private:
   void placeWidget();
   void applyVisibility();
   void applyLayering();
+  // A child's share of its parent's client area (parent client
+  // coordinates) when placed at Bounds.
+  QRegion coverAt(const TRect& Bounds) const;
+  // This child, at Bounds before, covers its parent otherwise now.
+  void uncoverParent(const TRect& Bounds);
   // Answers what it painted (window coordinates).
   QRegion runPaintCycle();
 

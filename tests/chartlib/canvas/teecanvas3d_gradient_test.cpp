@@ -98,9 +98,10 @@ TEST_F(GradientFillTest, MonochromeFillsInGreys) {
   EXPECT_EQ(Pixel(5, 0), clWhite);
 }
 
-TEST_F(GradientFillTest, RadialRingsFromTheEndColourInwards) {
+TEST_F(GradientFillTest, RadialRingsFromTheEndColourInwardsInAMetafile) {
   open(40, 20);
   G.SetDirection(gdRadial);
+  C.SetMetafiling(true);
   C.GradientFill(&G, Rect(0, 0, 9, 4));
   ASSERT_EQ(C.Calls.size(), 9);  // n = 8 .. 0: the width is odd
   EXPECT_EQ(C.Calls.front(), "Ellipse(2,1,10,5)");
@@ -110,6 +111,56 @@ TEST_F(GradientFillTest, RadialRingsFromTheEndColourInwards) {
   C.Calls.clear();
   EXPECT_NO_THROW(C.GradientFill(&G, Rect(5, 5, 5, 5)));  // no size: would divide by zero
   EXPECT_TRUE(C.Calls.isEmpty());
+}
+
+// On pixels the rings are one image: each pixel in a colour between those
+// the ellipses leave within two pixels of it (each ring's box is rounded to
+// whole pixels on its own, so a ring's edge may pass a pixel's centre on
+// either side).
+TEST_F(GradientFillTest, RadialImageHasThePixelsOfTheRings) {
+  struct Case {
+    const char* Name;
+    TRect Rect;
+    Integer Balance, RadialX, RadialY;
+  } const Cases[] = {
+      {"even square", Rect(0, 0, 100, 100), 50, 0, 0},
+      {"odd, wider than the steps", Rect(3, 5, 404, 126), 50, 0, 0},
+      {"balance curve", Rect(0, 0, 90, 61), 20, 0, 0},
+      {"centre moved", Rect(10, 10, 110, 90), 50, 30, -15},
+      {"one pixel", Rect(7, 7, 8, 8), 50, 0, 0},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    G.SetDirection(gdRadial);
+    G.SetBalance(K.Balance);
+    G.SetRadialX(K.RadialX);
+    G.SetRadialY(K.RadialY);
+    auto fill = [&](bool Rings) {
+      open(420, 140);
+      C.SetMetafiling(Rings);
+      C.GradientFill(&G, K.Rect);
+      C.SetMetafiling(false);
+      return C.Bitmap()->Image().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage Rings = fill(true), Image = fill(false);
+    int Darkest = 255, DarkestRing = 255;
+    for (int Y = 0; Y < Rings.height(); ++Y)
+      for (int X = 0; X < Rings.width(); ++X) {
+        int Low = 255, High = 0;
+        for (int DY = -2; DY <= 2; ++DY)
+          for (int DX = -2; DX <= 2; ++DX)
+            if (Rings.valid(X + DX, Y + DY)) {
+              Low = std::min(Low, qRed(Rings.pixel(X + DX, Y + DY)));
+              High = std::max(High, qRed(Rings.pixel(X + DX, Y + DY)));
+            }
+        const int Got = qRed(Image.pixel(X, Y));
+        ASSERT_TRUE(Low <= Got && Got <= High) << X << "," << Y << ": " << Got << " beside rings of " << Low << ".."
+                                               << High;
+        Darkest = std::min(Darkest, Got);
+        DarkestRing = std::min(DarkestRing, qRed(Rings.pixel(X, Y)));
+      }
+    EXPECT_EQ(Darkest, DarkestRing) << "the innermost ring";
+  }
 }
 
 TEST_F(GradientFillTest, WithoutTheDCBrushOneBrushPerColourIsMadeAndDeleted) {

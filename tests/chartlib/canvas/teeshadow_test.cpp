@@ -1,5 +1,6 @@
 #include "chartlib/canvas/teeshadow.h"
 
+#include "chartlib/canvas/teeblend.h"
 #include "chartlib/canvas/teecanvas3d.h"
 #include "platform/ui/graphics/bitmap.h"
 
@@ -9,6 +10,7 @@
 
 #include "tests/chartlib/canvas/changecounter.h"
 #include "tests/chartlib/canvas/streamhost.h"
+#include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/testing.h"
 
 #include <QImage>
@@ -189,13 +191,16 @@ QImage patternedBackground(int Width, int Height) {
 
 TEST_F(TeeShadowDrawTest, TranslucentShadowHasThePixelsOfTheSavedBlend) {
   // how the shadow is drawn: a rectangle (rounded by RoundSize, turned by
-  // Angle) or, for Polygon, the shape's corners
+  // Angle), for Polygon the shape's corners, for Ellipse the pie of Rect
+  // from StartAngle to EndAngle
   struct TShape {
     TRect Rect;
     Integer RoundSize = 0;
     double Angle = 0;
     bool Polygon = false;
     Integer PenWidth = 1;
+    bool Ellipse = false;
+    double StartAngle = 0, EndAngle = 360;
   };
   struct Case {
     const char* Name;
@@ -227,6 +232,10 @@ TEST_F(TeeShadowDrawTest, TranslucentShadowHasThePixelsOfTheSavedBlend) {
        false, 3}, {}, {}},
       {"turned", pf32bit, false, true, sdRightBottom, 4, 4, 50, 0, {Rect(20, 15, 50, 35), 0, 30}, {}, {}},
       {"polygon", pf32bit, false, true, sdRightBottom, 4, 3, 50, 0, {Rect(15, 10, 55, 40), 0, 0, true}, {}, {}},
+      {"unblurred ellipse", pf32bit, false, false, sdRightBottom, 5, 4, 50, 0,
+       {Rect(15, 10, 60, 45), 0, 0, false, 1, true}, {}, {}},
+      {"unblurred pie slice, clipped", pf32bit, false, false, sdLeftBottom, 3, 3, 40, 0,
+       {Rect(15, 10, 60, 45), 0, 0, false, 1, true, 30, 200}, Rect(0, 0, 45, 60), {}},
   };
   constexpr int Width = 80, Height = 60;
   for (const Case& C : Cases) {
@@ -254,6 +263,8 @@ TEST_F(TeeShadowDrawTest, TranslucentShadowHasThePixelsOfTheSavedBlend) {
       if (C.Shape.Polygon) {
         const TPoint P[] = {{R.Left, R.Top}, {R.Right, R.Top + 8}, {R.Left + 10, R.Bottom}};
         S.Draw(&Canvas, P);
+      } else if (C.Shape.Ellipse) {
+        S.DrawEllipse(&Canvas, R, 0, C.Shape.StartAngle, C.Shape.EndAngle);
       } else {
         S.Draw(&Canvas, R, C.Shape.RoundSize, C.Shape.Angle);
       }
@@ -273,6 +284,72 @@ TEST_F(TeeShadowDrawTest, TranslucentShadowHasThePixelsOfTheSavedBlend) {
     EXPECT_EQ(Direct.Pen()->Color(), Saving.Pen()->Color());
     EXPECT_EQ(Direct.Pen()->Style(), Saving.Pen()->Style());
     EXPECT_EQ(Direct.Transparency, C.Outer);
+  }
+}
+
+// The smooth shadow of a pie as it used to be drawn: its rings one ellipse
+// each (as a metafile keeps them), painted opaquely, and the saved
+// background blended back.  Drawn now as one blended image, each pixel may
+// differ from those by rounding alone: the blend's truncation, and a ring's
+// edge passing the pixel's centre on the other side (the colour of a pixel
+// beside it).
+TEST_F(TeeShadowDrawTest, SmoothPieShadowDiffersFromTheRingsAndSavedBlendByRoundingAlone) {
+  struct Case {
+    const char* Name;
+    TRect Rect;
+    double StartAngle, EndAngle;
+    TTeeTransparency Transparency;
+    TColor Color;
+  } const Cases[] = {
+      {"whole pie, half transparent", Rect(20, 15, 200, 195), 0, 360, 50, clSilver},
+      {"part of a flat pie", Rect(10, 40, 215, 150), 30, 250, 50, clSilver},
+      {"black, a quarter transparent", Rect(30, 20, 150, 200), 0, 360, 25, clBlack},
+      {"opaque", Rect(20, 15, 200, 195), 90, 400, 0, clSilver},
+  };
+  constexpr int Width = 240, Height = 220;
+  QImage White(Width, Height, QImage::Format_RGB32);
+  White.fill(Qt::white);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto draw = [&](bool Rings) {
+      TBitmap Target;
+      Target.SetImage(White);
+      TTeeCanvas3D Canvas;
+      Canvas.SetUseBuffer(false);
+      Canvas.InitWindow(Target.Canvas(), nullptr, clWhite, false, Rect(0, 0, Width, Height));
+      Canvas.SetMetafiling(Rings);
+      TTeeShadow S(nullptr);
+      S.SetColor(C.Color);
+      S.SetSize(12);
+      S.SetTransparency(Rings ? 0 : C.Transparency);
+      S.DrawEllipse(&Canvas, C.Rect, 0, C.StartAngle, C.EndAngle);
+      if (Rings) {
+        TBitmap Saved;
+        Saved.SetImage(White);
+        TeeBlendBitmaps(100 - C.Transparency, &Saved, &Target, TPoint{0, 0});
+      }
+      return Target.Image().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage Was = draw(true), Now = draw(false);
+    auto close = [](QRgb A, QRgb B) {
+      return std::abs(qRed(A) - qRed(B)) <= 1 && std::abs(qGreen(A) - qGreen(B)) <= 1 &&
+             std::abs(qBlue(A) - qBlue(B)) <= 1;
+    };
+    int Shaded = 0;
+    for (int Y = 0; Y < Height; ++Y)
+      for (int X = 0; X < Width; ++X) {
+        bool Near = false;
+        for (int DY = -1; DY <= 1 && !Near; ++DY)
+          for (int DX = -1; DX <= 1 && !Near; ++DX)
+            Near = Was.valid(X + DX, Y + DY) && close(Was.pixel(X + DX, Y + DY), Now.pixel(X, Y));
+        ASSERT_TRUE(Near) << X << "," << Y;
+        Shaded += Now.pixel(X, Y) != White.pixel(X, Y);
+      }
+    EXPECT_GT(Shaded, C.Rect.Width() * C.Rect.Height() / 3) << "the shadow was drawn";
+    if (&C == &Cases[1]) {
+      SaveForReview(Was, QStringLiteral("pie-shadow-rings.png"));
+      SaveForReview(Now, QStringLiteral("pie-shadow-image.png"));
+    }
   }
 }
 

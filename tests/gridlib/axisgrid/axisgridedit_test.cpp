@@ -465,6 +465,21 @@ TEST_F(AxisGridEditTest, TheRecentEntriesListOpensOnTypingAndClosesOnEmptying) {
   EXPECT_FALSE(MRU->DroppedDown) << "an empty text closes it";
 }
 
+TEST_F(AxisGridEditTest, TheRecentEntriesListClosesWhenTheEditorGoesOnToAnotherCell) {
+  Grid->SetOptions(Grid->Options() + TGridOptionsEh{goAlwaysShowEditorEh});
+  TMRUListEh* MRU = bar(1)->MRUList();
+  MRU->SetActive(true);
+  MRU->Add("alpha");
+  TDBAxisGridInplaceEdit* E = edit(1);
+  E->SelectAll();
+  test::Type("a");
+  ASSERT_TRUE(MRU->DroppedDown);
+  Grid->SetCol(Grid->ColOfBar(2));
+  EXPECT_FALSE(MRU->DroppedDown);
+  EXPECT_FALSE(E->MRUListControl()->Visible());
+  EXPECT_TRUE(E->Focused()) << "the editor kept the focus";
+}
+
 TEST_F(AxisGridEditTest, HidingTheEditorClosesItsListAndAClosedDatasetHidesIt) {
   pickList(1, {"apple"});
   TDBAxisGridInplaceEdit* E = edit(1);

@@ -179,6 +179,27 @@ TEST_F(TextDrawEh, FillRectPaintsTheCell) {
   EXPECT_EQ(Canvas->Brush()->Style(), bsSolid);
 }
 
+// A cell the grid has filled already: the one line and the formatter leave
+// every pixel but the glyphs alone, though the canvas's solid brush keeps
+// its DC in opaque mode, and the canvas keeps its brush and that mode.
+TEST_F(TextDrawEh, TextOverAFilledCellLeavesItsBackground) {
+  for (const bool SingleLine : {true, false}) {
+    SCOPED_TRACE(SingleLine ? "one line" : "formatter");
+    clear();
+    Canvas->Brush()->SetColor(clYellow);
+    ASSERT_EQ(GetBkMode(Canvas->Handle()), OPAQUE);
+    DrawTextInRectEh(Canvas, Rect(0, 0, 50, 20), /*FillRect=*/false, 0, 0, QStringLiteral("ab"), taLeftJustify,
+                     tlTop, false, false, 0, 0, false, SingleLine);
+    EXPECT_EQ(ink(), QRect(0, 0, 11, 11));
+    EXPECT_EQ(PixelAt(&Bitmap, 5, 5), Paper);    // between the boxes
+    EXPECT_EQ(PixelAt(&Bitmap, 3, 12), Paper);   // under them
+    EXPECT_EQ(PixelAt(&Bitmap, 45, 15), Paper);  // past the text
+    EXPECT_EQ(Canvas->Brush()->Color(), clYellow);
+    EXPECT_EQ(Canvas->Brush()->Style(), bsSolid);
+    EXPECT_EQ(GetBkMode(Canvas->Handle()), OPAQUE);
+  }
+}
+
 TEST_F(TextDrawEh, SingleLineTwinKeepsThreePixelsOnTheRight) {
   Canvas->Brush()->SetColor(Paper);
   DrawSingleLineTextEh(Canvas, Rect(0, 0, 100, 20), 5, 2, QStringLiteral("ab"), taRightJustify);

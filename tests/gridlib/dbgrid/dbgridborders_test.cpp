@@ -165,6 +165,25 @@ TEST_F(DBGridBordersTest, PaintsTheLinesItAnswers) {
   EXPECT_EQ(pixel(Image, (B.Left + B.Right) / 2, B.Bottom - 1), ColorToRGB(Lines->GetBrightColor()));
 }
 
+// A paint keeps the borders it has worked out only while it lasts: the next
+// one draws the lines in their new colours, and a border asked for outside
+// a paint is answered afresh.
+TEST_F(DBGridBordersTest, EachPaintAnswersItsBordersAfresh) {
+  painted();
+  const TRect B = Painted->CellRect(2, 2, true);
+  const auto bottomLine = [&] { return pixel(painted(), (B.Left + B.Right) / 2, B.Bottom - 1); };
+  const auto rightLine = [&] { return pixel(painted(), B.Right - 1, (B.Top + B.Bottom) / 2); };
+  EXPECT_EQ(bottomLine(), ColorToRGB(Lines->GetBrightColor()));
+  Lines->SetDataHorzColor(clRed);
+  Lines->SetDataVertColor(clBlue);
+  EXPECT_EQ(bottomLine(), ColorToRGB(clRed));
+  EXPECT_EQ(rightLine(), ColorToRGB(clBlue));
+  EXPECT_EQ(border(2, 2, cbtBottomEh).Color, clRed);
+  Lines->SetDataHorzColor(clLime);
+  EXPECT_EQ(border(2, 2, cbtBottomEh).Color, clLime);
+  EXPECT_EQ(bottomLine(), ColorToRGB(clLime));
+}
+
 TEST_F(DBGridBordersTest, RaisedCells) {
   struct Case {
     const char* Name;

@@ -247,6 +247,32 @@ TEST_F(DBGridDataCellsTest, WrappedTextStaysInItsCell) {
   EXPECT_EQ(ink(Image, cell(1, 2)), 0);
 }
 
+// A paint measures a wrapping column once per row height: a row too low
+// for a second line shows the text on one line, cut at the cell's edge.
+TEST_F(DBGridDataCellsTest, EachRowHeightWrapsOnItsOwn) {
+  const char* Long = "alpha beta gamma delta epsilon zeta";
+  open({{Long, 1}, {Long, 2}, {Long, 3}}, 50);
+  column(0)->SetWordWrap(true);
+  const Integer Line = Painted->Canvas()->TextHeight("Wg");
+  Painted->SetRowHeights(1, Line * 2 + 4);
+  Painted->SetRowHeights(2, Line + 2);
+  Painted->SetRowHeights(3, Line * 2 + 4);
+  const QImage& Image = painted();
+  const auto secondLine = [&](Integer Row) {
+    const TRect R = cell(1, Row);
+    return ink(Image, TRect(R.Left, R.Top + Line + 2, R.Right, R.Bottom));
+  };
+  const auto rightEdge = [&](Integer Row) {
+    const TRect R = cell(1, Row);
+    return ink(Image, TRect(R.Right - 6, R.Top, R.Right, R.Bottom));
+  };
+  EXPECT_GT(secondLine(1), 0);
+  EXPECT_EQ(rightEdge(1), 0);
+  EXPECT_GT(rightEdge(2), 0);
+  EXPECT_GT(secondLine(3), 0);
+  EXPECT_EQ(rightEdge(3), 0);
+}
+
 TEST_F(DBGridDataCellsTest, FieldFailingInAPaintIsReportedOnceAndLeavesTheRecord) {
   openRows();
   bool Fail = true;

@@ -7,12 +7,19 @@
 #include "gridlib/base/laobjects.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "platform/db/datasource.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strutils.h"
+#include "platform/ui/windowing/hints.h"
+#include "platform/ui/windowing/messages.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -112,4 +119,146 @@ TEST_F(DBGridLaHostTest, APressOnTheLinkReachesTheColumnsLinkEvent) {
   Clicked.clear();
   test::Click(Grid, cellPoint(1));
   EXPECT_TRUE(Clicked.isEmpty());
+}
+
+// In a row panel every column has its own cell in the record's panel: a
+// column's links and layout objects are placed from there (mirrored in the
+// panel right to left), and the mouse over the link of the second column
+// finds it and a press reaches the link event, in both directions.
+TEST_F(DBGridLaHostTest, InARowPanelALinkIsFoundInItsColumnsOwnCell) {
+  Grid->RowPanel()->SetActive(true);
+  const Integer Col = Grid->IndicatorOffset(), Row = Grid->TopDataOffset();
+  const bool MiddleEast = SysLocale.MiddleEast;
+  SysLocale.MiddleEast = true;
+  const TScopeExit Restore([this, MiddleEast] {
+    Grid->SetBiDiMode(bdLeftToRight);
+    SysLocale.MiddleEast = MiddleEast;
+  });
+  String Clicked;
+  Links->OnInCellHyperLinkClick = TDBGridEhInCellHyperLinkClickEventEh(
+      [&](TCustomDBGridEh*, TDBGridEhInCellHyperLinkClickEventErgs* Params) { Clicked = Params->LinkText; });
+  for (const TBiDiMode Mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(Mode == bdLeftToRight ? "left to right" : "right to left");
+    Grid->SetBiDiMode(Mode);
+    Grid->SetSelectedIndex(0);  // as at the start: a press in the current column takes another way
+    const TRect Cell = Grid->CellRectAbs(Col, Row, false);
+    const TRect P = Links->RowPlacement().DataRect();
+    ASSERT_GT(P.Left, 0) << "the link column stands second in the panel";
+    const TRect Place = Mode == bdLeftToRight
+                            ? TRect(Cell.Left + P.Left, Cell.Top + P.Top, Cell.Left + P.Right, Cell.Top + P.Bottom)
+                            : TRect(Cell.Right - P.Right, Cell.Top + P.Top, Cell.Right - P.Left, Cell.Top + P.Bottom);
+    EXPECT_EQ(Grid->CellEditRectAbs(Col, Row, Links), Place);
+    EXPECT_EQ(Grid->CellEditRectAbs(Col, Row), Cell) << "the whole cell without a column";
+
+    Grid->Repaint();
+    // the link's ink where the grid painted it; the picture holds the frame too
+    const std::unique_ptr<TBitmap> Shot = test::Snapshot(Grid);
+    const TPoint Client = Grid->ClientToScreen(TPoint{0, 0});
+    const TPoint Corner = Form->ClientToScreen(TPoint{Grid->Left(), Grid->Top()});
+    const Integer Y = (Place.Top + Place.Bottom) / 2;
+    Integer LinkX = -1;
+    for (Integer X = Place.Left; X < Place.Right && LinkX < 0; ++X) {
+      const QRgb Pixel = Shot->Image().pixel(X + Client.X - Corner.X, Y + Client.Y - Corner.Y);
+      if (qBlue(Pixel) > qRed(Pixel) + 60 && qBlue(Pixel) > qGreen(Pixel) + 20) LinkX = X;
+    }
+    ASSERT_GE(LinkX, 0) << "no link painted in the column's cell";
+    const TPoint OnLink{LinkX + 2, Y};
+    test::MouseMove(Grid, OnLink);
+    Grid->Repaint();  // lays the host's copy out
+    test::MouseMove(Grid, OnLink);
+    ASSERT_NE(Grid->GetCellLaHost(Col, Row, Links), nullptr);
+    EXPECT_EQ(Grid->GetCellLaHost(Col, Row, Grid->Columns()->Items(0)), nullptr) << "the other column has no host";
+    test::Click(Grid, OnLink);
+    EXPECT_EQ(Clicked, "http://a.org");
+    Clicked.clear();
+    test::Click(Grid, TPoint{Place.Right - 5, Y});
+    EXPECT_TRUE(Clicked.isEmpty()) << "the plain text after the link";
+  }
+}
+
+// A right-to-left grid draws a link cell as a left-to-right one does, in
+// the cell's mirrored place (not mirrored itself, which cut the text and
+// started it mid-cell), and the mouse finds the link where it is drawn.
+TEST_F(DBGridLaHostTest, RightToLeftALinkCellIsDrawnInItsMirroredPlaceAndFoundThere) {
+  Grid->SetBorderStyle(bsNone);  // the window's pixels in client coordinates
+  const Integer Col = Grid->IndicatorOffset() + 1, Row = Grid->TopDataOffset();
+  const auto cellImage = [&] {
+    Grid->Repaint();
+    const TRect R = Grid->CellEditRectAbs(Col, Row);
+    return test::WindowImage(Grid).copy(R.Left, R.Top, R.Width(), R.Height());
+  };
+  const auto linkInk = [](QRgb P) { return qBlue(P) > qRed(P) + 60 && qBlue(P) > qGreen(P) + 20; };
+  const auto anyInk = [](QRgb P) { return qGray(P) < 224; };
+  // where Ink lies in Image, a line of marks per pixel row
+  const auto inkOf = [](const QImage& Image, auto Ink) {
+    std::string Marks;
+    for (int Y = 0; Y < Image.height(); ++Y) {
+      for (int X = 0; X < Image.width(); ++X) Marks += Ink(Image.pixel(X, Y)) ? '#' : '.';
+      Marks += '\n';
+    }
+    return Marks;
+  };
+  const QImage LeftToRight = cellImage();
+  const bool MiddleEast = SysLocale.MiddleEast;
+  SysLocale.MiddleEast = true;
+  const TScopeExit Restore([this, MiddleEast] {
+    Grid->SetBiDiMode(bdLeftToRight);
+    SysLocale.MiddleEast = MiddleEast;
+  });
+  Grid->SetBiDiMode(bdRightToLeft);
+  const QImage RightToLeft = cellImage();
+  SaveForReview(test::WindowImage(Grid), QStringLiteral("dbgrid-links-rtl.png"));
+  EXPECT_EQ(inkOf(RightToLeft, linkInk), inkOf(LeftToRight, linkInk)) << "the link in the same place of the cell";
+  // the words beside it read right to left (their spaces trade sides), but
+  // none is cut
+  const auto count = [](const std::string& Marks) { return std::count(Marks.begin(), Marks.end(), '#'); };
+  EXPECT_EQ(count(inkOf(RightToLeft, anyInk)), count(inkOf(LeftToRight, anyInk)));
+
+  String Clicked;
+  Links->OnInCellHyperLinkClick = TDBGridEhInCellHyperLinkClickEventEh(
+      [&](TCustomDBGridEh*, TDBGridEhInCellHyperLinkClickEventErgs* Params) { Clicked = Params->LinkText; });
+  const TRect Place = Grid->CellEditRectAbs(Col, Row);
+  const Integer Y = (Place.Top + Place.Bottom) / 2;
+  // the first ink of the text ("see") and of the link, where they are drawn
+  Integer TextX = -1, LinkX = -1;
+  for (Integer X = Place.Left; X < Place.Right && LinkX < 0; ++X) {
+    const QRgb Pixel = test::WindowImage(Grid).pixel(X, Y);
+    if (TextX < 0 && anyInk(Pixel)) TextX = X;
+    if (linkInk(Pixel)) LinkX = X;
+  }
+  ASSERT_GE(TextX, 0) << "no text painted in the cell";
+  ASSERT_GE(LinkX, 0) << "no link painted in the cell";
+  const TPoint OnLink{LinkX + 2, Y};
+  test::MouseMove(Grid, OnLink);
+  Grid->Repaint();  // lays the host's copy out
+  test::MouseMove(Grid, OnLink);
+  test::Click(Grid, OnLink);
+  EXPECT_EQ(Clicked, "http://a.org");
+  Clicked.clear();
+  test::Click(Grid, TPoint{TextX + 1, Y});
+  EXPECT_TRUE(Clicked.isEmpty()) << "the plain text before the link";
+}
+
+// In a row panel the hint of a layout object is measured from its column's
+// own cell in the panel, so the object under the mouse answers: near the
+// end of the second column's part, a point measured from the whole panel
+// cell lay past the object.
+TEST_F(DBGridLaHostTest, InARowPanelALayoutObjectsHintIsMeasuredFromItsColumnsCell) {
+  Grid->RowPanel()->SetActive(true);
+  Links->GetCellLaControl()->SetHint(QStringLiteral("Open the link|the whole text"));
+  const TRect Place = Grid->CellEditRectAbs(Grid->IndicatorOffset(), Grid->TopDataOffset(), Links);
+  ASSERT_GT(Links->RowPlacement().DataRect().Left, 10) << "the link column stands second in the panel";
+  const TPoint NearTheEnd{Place.Right - 4, (Place.Top + Place.Bottom) / 2};
+  test::MouseMove(Grid, NearTheEnd);
+  Grid->Repaint();  // lays the host's copy out
+  test::MouseMove(Grid, NearTheEnd);
+  THintInfo Info;
+  Info.HintControl = Grid;
+  Info.CursorPos = NearTheEnd;
+  Info.HintPos = Grid->ClientToScreen(TPoint{NearTheEnd.X, NearTheEnd.Y + 20});
+  Info.CursorRect = Grid->ClientRect();
+  Info.HintMaxWidth = 1000;
+  Grid->Perform(CM_HINTSHOW, 0, gdi::LPARAM(&Info));
+  EXPECT_EQ(Info.HintStr, "Open the link");
+  EXPECT_TRUE(Info.CursorRect.Contains(NearTheEnd)) << "the object's rectangle lies where the mouse is";
 }

@@ -9,6 +9,7 @@
 #include "gridlib/base/dragwindows.h"
 #include "gridlib/grid/gridaxis.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "tests/gridlib/dbgrid/dbgridmousefixture.h"
 #include "tests/gridlib/dbgrid/dbgridselectionmodel.h"
@@ -761,6 +762,44 @@ public:
 
 TRecordingTitleDragWin* TitleDragWin = nullptr;
 TDBGridTitleDragWinIntfEh* getTitleDragWin() { return TitleDragWin; }
+
+// The drop line stands before the target column and the title lands where
+// its column went, left to right and mirrored right to left.
+TEST_F(DBGridMouseTest, AMovedTitleLandsOnItsColumnsNewPlaceBothWays) {
+  open();
+  TRecordingTitleDragWin Win;
+  TitleDragWin = &Win;
+  GetDBGridTitleDragWinProc = &getTitleDragWin;
+  const bool MiddleEast = SysLocale.MiddleEast;
+  SysLocale.MiddleEast = true;
+  const TScopeExit Restore([MiddleEast] {
+    GetDBGridTitleDragWinProc = nullptr;
+    SysLocale.MiddleEast = MiddleEast;
+  });
+  for (const TBiDiMode Mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(Mode == bdLeftToRight ? "left to right" : "right to left");
+    Grid->SetBiDiMode(Mode);
+    const bool RightToLeft = Mode == bdRightToLeft;
+    TColumnEh* Moving = column(0);
+    const TPoint P = atTitle(0);
+    later();
+    test::MouseDown(Grid, P);
+    test::MouseMove(Grid, {P.X + (RightToLeft ? -10 : 10), P.Y}, {ssLeft});
+    // past the middle of the third column, on its far side
+    const TRect Third = Grid->CalcCellRect(Grid->DataColToGridCol(2), 0);
+    const TPoint Over{RightToLeft ? Third.Left + 5 : Third.Right - 5, P.Y};
+    test::MouseMove(Grid, Over, {ssLeft});
+    test::AdvanceTime(200);  // the grid's timer takes the target
+    const TRect Fourth = Grid->CalcCellRect(Grid->DataColToGridCol(3), 0);
+    const TPoint Origin = Grid->ClientToScreen(TPoint{0, 0});
+    EXPECT_EQ(Win.Line, Origin.X + (RightToLeft ? Fourth.Right : Fourth.Left - 1));
+    test::MouseUp(Grid, Over);
+    ASSERT_EQ(Moving->Index(), 2) << "the column went before the fourth";
+    const TRect Landed = Grid->CalcCellRect(Grid->DataColToGridCol(2), 0);
+    EXPECT_EQ(Win.Target, Bounds(Origin.X + Landed.Left, Origin.Y + Landed.Top, Landed.Width(), Landed.Height()));
+    Moving->SetIndex(0);
+  }
+}
 
 // A moving column's title floats above the titles and lands on the drop
 // place when the services gave a title drag window; without one the base

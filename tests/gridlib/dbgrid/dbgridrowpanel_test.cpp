@@ -2,7 +2,9 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/grid/gridaxis.h"
 #include "gridlib/grid/inplaceedit.h"
+#include "platform/ui/windowing/focus.h"
 #include "platform/ui/windowing/uitest.h"
+#include "platform/ui/windowing/window.h"
 #include "tests/gridlib/dbgrid/rowpanelfixture.h"
 
 #include <climits>
@@ -173,6 +175,29 @@ TEST_F(RowPanelTest, TheEditorSitsOnTheCurrentPanelColumnAndFollowsIt) {
     EXPECT_EQ(Editor->BoundsRect(), Expected);
     EXPECT_EQ(Editor->Text(), Data->FieldByName(Name)->AsString());
   }
+}
+
+// Going on to another panel column keeps the focus in the editor: a trip
+// through the grid would leave the whole grid to repaint.
+TEST_F(RowPanelTest, AnotherPanelColumnKeepsTheFocusInTheEditor) {
+  placeFour();
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgEditing, dgAlwaysShowEditor});
+  Grid->SetFocus();
+  Grid->SetSelectedIndex(col("A")->Index());
+  Grid->ShowEditor();
+  TInplaceEdit* Editor = Grid->InplaceEditor();
+  ASSERT_TRUE(Editor && Editor->Visible());
+  ASSERT_EQ(gdi::GetFocus(), Editor->EditCoreControl()->Handle());
+  Grid->Update();
+  Grid->SetSelectedIndex(col("B")->Index());
+  EXPECT_TRUE(Editor->Visible());
+  EXPECT_EQ(Editor->Text(), "b1");
+  EXPECT_EQ(gdi::GetFocus(), Editor->EditCoreControl()->Handle());
+  TRect Invalid;
+  gdi::GetUpdateRect(Grid->Handle(), &Invalid, /*Erase=*/false);
+  const TRect Cell = Grid->CellRectAbs(Grid->IndicatorOffset(), Grid->Row(), false);
+  EXPECT_TRUE(Invalid.Top >= Cell.Top && Invalid.Bottom <= Cell.Bottom + Grid->GridLineWidth())
+      << Invalid.Left << "," << Invalid.Top << "-" << Invalid.Right << "," << Invalid.Bottom;
 }
 
 TEST_F(RowPanelTest, TheViewScrollsToTheCurrentPanelColumn) {

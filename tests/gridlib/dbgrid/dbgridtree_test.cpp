@@ -248,6 +248,10 @@ TEST_F(DBGridTreeTest, RightToLeftTheAreaStandsMirroredAtTheCellsRight) {
   // a click there opens and closes it, as left to right
   test::Click(Grid, TPoint{Right - W / 2, (Cell.Top + Cell.Bottom) / 2});
   EXPECT_EQ(visibleIds(), (std::vector<int>{1, 2}));
+  // the hit points of the column's links and layout objects keep clear of
+  // the area on that side too
+  const TRect Place = Grid->CellEditRectAbs(Grid->IndicatorOffset(), Grid->TopDataOffset() + 1);
+  EXPECT_EQ(Place, TRect(Cell.Left, Cell.Top, Right - W, Cell.Bottom));
 }
 
 TEST_F(DBGridTreeTest, AClickOnASignTogglesTheNodeAndOnTheIndentationDoesNothing) {

@@ -75,6 +75,24 @@ TEST_F(GridPaintTest, ContraBoundaryLine) {
   EXPECT_EQ(pixel(ContraStart, 50), Grey);  // the line, in the dark colour
   EXPECT_EQ(pixel(ContraStart + 1, 50), White);  // the contra column starts one pixel further
   EXPECT_EQ(pixel(ContraStart + 40, 10), FixedPlaceholder);
+  // the contra column's rectangle is where it is painted: past the line,
+  // up to and with its own right line, mirrored right to left
+  const Integer Contra = Grid->ColCount();
+  EXPECT_EQ(Grid->CalcCellRect(Contra, 2), TRect(ContraStart + 1, 40, 400, 60));
+  EXPECT_EQ(pixel(399, 50), Silver);
+  // a contra row likewise starts past its line
+  Grid->SetContraRowCount(1);
+  Grid->Repaint();
+  const Integer RowLine = Grid->VertAxis()->ContraStart();
+  EXPECT_EQ(pixel(120, RowLine), Grey);
+  EXPECT_EQ(Grid->CalcCellRect(2, Grid->RowCount()), TRect(100, RowLine + 1, 150, 200));
+  SysLocale.MiddleEast = true;
+  const TScopeExit Restore([] { SysLocale.MiddleEast = false; });
+  Grid->SetBiDiMode(bdRightToLeft);
+  Grid->Repaint();
+  EXPECT_EQ(Grid->CalcCellRect(Contra, 2), TRect(0, 40, 400 - ContraStart - 1, 60));
+  EXPECT_EQ(pixel(0, 50), Silver);
+  EXPECT_EQ(pixel(400 - ContraStart - 1, 50), Grey);
 }
 
 TEST_F(GridPaintTest, TheDarkerBorderOwnsTheCorner) {
@@ -124,6 +142,7 @@ TEST_F(GridPaintTest, RightToLeftMirrorsTheCells) {
   // the mirrored mapping puts x at 400 - x, and lines shift one pixel back.
   EXPECT_EQ(pixel(250, 50), Silver);
   EXPECT_EQ(pixel(251, 50), White);
+  EXPECT_EQ(Grid->CalcCellRect(2, 2), TRect(250, 40, 300, 60)) << "the cell's rectangle holds its line where painted";
   EXPECT_GT(InkIn(image(), TRect(250, 42, 300, 56)), 5);
 }
 

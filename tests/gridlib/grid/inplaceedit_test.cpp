@@ -1,9 +1,15 @@
 #include "gridlib/grid/inplaceedit.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/beep.h"
 #include "platform/ui/windowing/timers.h"
+#include "platform/ui/windowing/window.h"
 #include "tests/gridlib/grid/gridfixture.h"
+
+#include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,10 +27,14 @@ public:
     Written.push_back(QStringLiteral("%1=%2").arg(ACol).arg(Value));
     if (WriteRaises) throw Exception(QStringLiteral("write"));
   }
+  TRect CellEditRect(Integer ACol, Integer ARow) override {
+    return ACol == NoRoomCol ? TRect() : TCustomGridEh::CellEditRect(ACol, ARow);
+  }
   QStringList Written;
   bool ReadOnly = false;
   bool RefuseDigits = false;
   bool WriteRaises = false;
+  Integer NoRoomCol = -1;  // the editor gets an empty rectangle there
 };
 
 class InplaceEditTest : public GridFixtureOf<TEditGrid> {
@@ -43,6 +53,18 @@ protected:
     return Grid->InplaceEditor();
   }
   bool allSelected(TInplaceEdit* E) { return E->SelStart() == 0 && E->SelLength() == E->GetTextLen(); }
+  HWND coreWindow(TInplaceEdit* E) { return E->EditCoreControl()->Handle(); }
+  // The grid as the user sees it: its window with the editor's two windows
+  // over it.
+  QImage seen(TInplaceEdit* E) {
+    Application->ProcessMessages();
+    QImage Result = test::WindowImage(Grid).copy();
+    QPainter P(&Result);
+    const TRect Host = E->BoundsRect(), Core = E->EditCoreControl()->BoundsRect();
+    P.drawImage(Host.Left, Host.Top, test::WindowImage(E));
+    P.drawImage(Host.Left + Core.Left, Host.Top + Core.Top, test::WindowImage(E->EditCoreControl()));
+    return Result;
+  }
 
   test::TStepClock Clock{1000};
   TClockScope ClockScope{Clock};
@@ -138,6 +160,53 @@ TEST_F(InplaceEditTest, AnotherColumnWritesBackAndReloads) {
   EXPECT_EQ(Grid->Written, QStringList({"1=zz"}));
   EXPECT_TRUE(E->Visible());
   EXPECT_EQ(E->Text(), "c2");
+}
+
+// The focus stays in the editor while it is reloaded for the next cell: a
+// trip through the grid would leave the whole grid to repaint.
+TEST_F(InplaceEditTest, MovingOnKeepsTheFocusAndLeavesOnlyTheTwoCellsToRepaint) {
+  Grid->SetOptions(Grid->Options() + TGridOptionsEh{goAlwaysShowEditorEh});
+  TInplaceEdit* E = edit();
+  Grid->Update();
+  ASSERT_EQ(GetFocus(), coreWindow(E));
+  Grid->SetCol(2);
+  EXPECT_EQ(GetFocus(), coreWindow(E));
+  EXPECT_EQ(E->BoundsRect(), Grid->CellEditRect(2, 1));
+  TRect Invalid;
+  GetUpdateRect(Grid->Handle(), &Invalid, /*Erase=*/false);
+  const TRect From = Grid->CalcCellRect(1, 1), To = Grid->CalcCellRect(2, 1);
+  EXPECT_TRUE(Invalid.Left >= std::min(From.Left, To.Left) && Invalid.Right <= std::max(From.Right, To.Right) &&
+              Invalid.Top >= From.Top && Invalid.Bottom <= From.Bottom)
+      << Invalid.Left << "," << Invalid.Top << "-" << Invalid.Right << "," << Invalid.Bottom;
+}
+
+TEST_F(InplaceEditTest, AnEditorWithNoRoomOnTheNextCellLeavesTheFocusToTheGrid) {
+  Grid->SetOptions(Grid->Options() + TGridOptionsEh{goAlwaysShowEditorEh});
+  Grid->NoRoomCol = 2;
+  TInplaceEdit* E = edit();
+  test::Key(VK_TAB);
+  EXPECT_FALSE(E->Visible());
+  EXPECT_EQ(GetFocus(), Grid->Handle());
+  test::Key(VK_TAB);
+  EXPECT_TRUE(E->Visible());
+  EXPECT_EQ(GetFocus(), coreWindow(E)) << "the next cell has room again";
+}
+
+// The text, its selection and the caret are laid out for the wider cell
+// while the editor is hidden: it looks as one opened there.
+TEST_F(InplaceEditTest, AnEditorMovedToAWiderCellLooksAsOneOpenedThere) {
+  Grid->SetOptions(Grid->Options() + TGridOptionsEh{goAlwaysShowEditorEh});
+  Grid->SetColWidths(2, 2 * Grid->ColWidths(1));
+  TInplaceEdit* E = edit();
+  test::Key(VK_TAB);
+  ASSERT_EQ(E->Text(), "c2");
+  const QImage Moved = seen(E);
+  SaveForReview(Moved, QStringLiteral("inplaceedit-moved-to-wider-cell.png"));
+  Grid->HideEdit();
+  Grid->UpdateEditor();
+  ASSERT_EQ(GetFocus(), coreWindow(E));
+  const QImage Opened = seen(E);
+  EXPECT_TRUE(Moved == Opened) << "see " << qPrintable(SaveForReview(Opened, QStringLiteral("inplaceedit-opened.png")));
 }
 
 TEST_F(InplaceEditTest, TheSameCellOnlyRepositions) {

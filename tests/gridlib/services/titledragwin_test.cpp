@@ -6,6 +6,8 @@
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "platform/rtl/clock.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/graphics/gdi.h"
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/windowing/timers.h"
@@ -168,4 +170,62 @@ TEST_F(TitleDragWinTest, DraggingATitleShowsTheWindowAndDropHidesIt) {
   EXPECT_TRUE(Win->Visible());
   test::MouseUp(Grid, TPoint{Third.Left + 20, From.Y});
   EXPECT_FALSE(Win->Visible());
+}
+
+// A right-to-left grid's title comes mirrored as the grid draws it: the
+// caption stands as far from the cell's left in the window as in the title
+// cell, and the drop line starts at the column's right edge.
+TEST_F(TitleDragWinTest, ARightToLeftGridsTitleIsDrawnAsTheGridShowsIt) {
+  const bool MiddleEast = SysLocale.MiddleEast;
+  SysLocale.MiddleEast = true;
+  const TScopeExit Restore([MiddleEast] { SysLocale.MiddleEast = MiddleEast; });
+  Style->SetTitleStartColumnMovingAnimationTime(0);
+  Style->SetTitleFinishColumnMovingAnimationTime(0);
+  Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghColumnMove});
+  Grid->SetBiDiMode(bdRightToLeft);
+  title(0)->SetCaption("Alpha");
+  Grid->Columns()->Items(0)->SetWidth(90);
+  Grid->Repaint();
+  const QImage GridShot = test::WindowImage(Grid).copy();
+  const TRect Cell = Grid->CalcCellRect(1, 0);
+  ASSERT_GT(Cell.Left, Grid->ClientWidth() / 2) << "the first column stands at the right";
+  const TPoint From{Cell.Right - 10, (Cell.Top + Cell.Bottom) / 2};
+  test::MouseDown(Grid, From);
+  test::MouseMove(Grid, TPoint{From.X - 15, From.Y}, {ssLeft});
+  ASSERT_TRUE(Win->Visible());
+  const TPoint Origin = Grid->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(Win->MovePointPos(), Origin.X + Cell.Right) << "the drop line stands before the column, at its right";
+  // as wide as the cell, as the window is away from the drop line
+  Win->SetBounds(Win->Left(), Win->Top(), Cell.Width() + 2, Cell.Height() + 2, Win->MovePointPos(),
+                 Win->MovePointSize());
+  Win->Repaint();
+  const QImage Shot = test::WindowImage(Win).copy();
+  SaveForReview(Shot, QStringLiteral("title-drag-window-rtl.png"));
+  test::MouseUp(Grid, TPoint{From.X - 15, From.Y});
+
+  // the caption's dark pixels, clear of the cell's edges and lines
+  const auto ink = [](const QImage& Image, TRect R) {
+    InflateRect(R, -1, -1);
+    TRect Box{R.Right, R.Bottom, R.Left, R.Top};
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X)
+        if (qGray(Image.pixel(X, Y)) < 96)
+          Box = TRect{std::min(Box.Left, X), std::min(Box.Top, Y), std::max(Box.Right, X + 1),
+                      std::max(Box.Bottom, Y + 1)};
+    return Box;
+  };
+  const TRect InWindow = ink(Shot, TRect{1, 1, Win->Width() - 1, Win->Height() - 1});
+  // the grid's image holds its frame too; the column's line runs down the
+  // left edge of a right-to-left cell
+  const TPoint Corner = Grid->Parent()->ClientToScreen(TPoint{Grid->Left(), Grid->Top()});
+  TRect CellInShot = Cell;
+  OffsetRect(CellInShot, Origin.X - Corner.X, Origin.Y - Corner.Y);
+  ++CellInShot.Left;
+  const TRect InCell = ink(GridShot, CellInShot);
+  ASSERT_GT(InCell.Width(), 10);
+  ASSERT_GT(InWindow.Width(), 0) << "the window shows the caption";
+  // the same distance from the cell's left; the window centres it vertically
+  EXPECT_EQ(InWindow.Left - 1, InCell.Left - CellInShot.Left);
+  EXPECT_EQ(Shot.copy(InWindow.Left, InWindow.Top, InWindow.Width(), InWindow.Height()),
+            GridShot.copy(InCell.Left, InCell.Top, InCell.Width(), InCell.Height()));
 }

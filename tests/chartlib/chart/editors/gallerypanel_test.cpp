@@ -107,6 +107,34 @@ TEST_F(GalleryTest, TheNineStandardTypesLayOutInTheGrid) {
   }
 }
 
+// Each sample's title takes the largest font size, up to a tenth of the
+// sample's width, whose widest line fits half of it.
+TEST_F(GalleryTest, TitlesTakeTheLargestFontThatFitsHalfTheSample) {
+  for (const TRect& Bounds : {Bounds(0, 0, 400, 400), Bounds(0, 0, 900, 300), Bounds(0, 0, 160, 400)}) {
+    TChartGalleryPanel* G = gallery(Bounds);
+    G->CreateGalleryPage(QStringLiteral("Standard"));
+    ASSERT_GT(G->Charts().Count(), 1);
+    for (Integer I = 1; I < G->Charts().Count(); ++I) {  // the first is focused, its font bold
+      TGalleryChart* Chart = G->GetChart(I);
+      SCOPED_TRACE(Chart->Title()->Lines()->Text().toStdString() + " at " + std::to_string(Chart->Width()));
+      TTeeFont* Font = Chart->Title()->Font();
+      const Integer Got = Font->Size(), Full = Integer(std::lround(Chart->Width() * 0.108));
+      const Integer Limit = Integer(std::lround(Chart->Width() * 0.5));
+      auto widthAt = [&](Integer Size) {
+        Font->SetSize(Size);
+        Chart->Canvas()->AssignFont(Font);
+        Integer Lines = 0;
+        return Chart->MultiLineTextWidth(Chart->Title()->Caption(), Lines, ttfNormal);
+      };
+      ASSERT_LE(Got, Full);
+      if (Got > 1) EXPECT_LE(widthAt(Got), Limit);
+      if (Got < Full) EXPECT_GT(widthAt(Got + 1), Limit) << "a larger size fits";
+      Font->SetSize(Got);
+    }
+    G->Free();
+  }
+}
+
 TEST_F(GalleryTest, ArrowKeysMoveTheFocusAndEnterChooses) {
   showForm();
   TChartGalleryPanel* G = gallery(Bounds(0, 0, 400, 300));

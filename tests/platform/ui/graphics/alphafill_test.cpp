@@ -136,9 +136,11 @@ TEST_F(PaintBlendTest, PaintsOpaquelyAgainAtZeroAndAfterRestoreDC) {
   use(DC, CreateSolidBrush(RGB(255, 0, 0)));
   const int Saved = SaveDC(DC);
   ASSERT_TRUE(SetDCPaintBlend(DC, 128));
+  EXPECT_EQ(GetDCPaintBlend(DC), 128);
   Rectangle(DC, 2, 2, 5, 5);
   EXPECT_NE(pixel(3, 3), RGB(255, 0, 0));
   RestoreDC(DC, Saved);
+  EXPECT_EQ(GetDCPaintBlend(DC), 0);
   Rectangle(DC, 6, 6, 9, 9);
   EXPECT_EQ(pixel(7, 7), RGB(255, 0, 0));
 }
@@ -156,6 +158,7 @@ TEST_F(PaintBlendTest, RefusedWhereTheBlendCannotReadThePixels) {
     const HDC DC = surfaceDC(patterned(20, 20, QImage::Format_RGB32));
     C.Make(*Surfaces.back());
     EXPECT_FALSE(SetDCPaintBlend(DC, 100));
+    EXPECT_EQ(GetDCPaintBlend(DC), 0) << "a refused blend leaves none";
     use(DC, CreateSolidBrush(RGB(255, 0, 0)));
     Surfaces.back()->Recording = false;
     Surfaces.back()->NearestColor = nullptr;
@@ -167,6 +170,7 @@ TEST_F(PaintBlendTest, RefusedWhereTheBlendCannotReadThePixels) {
   EXPECT_FALSE(SetDCPaintBlend(NoPixels, 100));
   EXPECT_TRUE(SetDCPaintBlend(NoPixels, 0));
   EXPECT_FALSE(SetDCPaintBlend(nullptr, 0));
+  EXPECT_EQ(GetDCPaintBlend(nullptr), 0);
 }
 
 }  // namespace

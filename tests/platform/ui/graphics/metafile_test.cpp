@@ -11,6 +11,7 @@
 
 #include <QtEndian>
 
+#include <QPainter>
 #include <QSize>
 
 #include <map>
@@ -193,6 +194,13 @@ TEST(MetafileTest, ClipsOnlyWhereTheCanvasWasClipped) {
     gdi::SelectClipRgn(C->Handle(), nullptr);
     C->Brush()->SetColor(clGreen);
     C->FillRect(TRect(150, 0, 160, 10));
+    gdi::IntersectClipRect(C->Handle(), 100, 50, 140, 90);
+    C->Brush()->SetColor(clBlue);
+    C->FillRect(TRect(90, 40, 200, 100));
+    gdi::SelectClipRgn(C->Handle(), nullptr);
+    gdi::IntersectClipRect(C->Handle(), 170, 50, 190, 90);
+    C->Brush()->SetColor(clYellow);
+    C->FillRect(TRect(90, 40, 200, 95));
   });
   for (bool Enhanced : {true, false}) {
     SCOPED_TRACE(Enhanced ? "EMF" : "WMF");
@@ -204,6 +212,88 @@ TEST(MetafileTest, ClipsOnlyWhereTheCanvasWasClipped) {
     EXPECT_EQ(PixelAt(Played.get(), 10, 10), clWhite);
     EXPECT_EQ(PixelAt(Played.get(), 70, 70), clWhite);
     EXPECT_EQ(PixelAt(Played.get(), 155, 5), clGreen) << "after the clip is taken off";
+    EXPECT_EQ(PixelAt(Played.get(), 120, 70), clBlue);
+    EXPECT_EQ(PixelAt(Played.get(), 180, 70), clYellow) << "one clip after another";
+    EXPECT_EQ(PixelAt(Played.get(), 160, 70), clWhite);
+  }
+}
+
+// Text plays in its own advances, on the pixels drawing it directly gives,
+// Latin and Cyrillic, spaced out by character extra.
+TEST(MetafileTest, TextPlaysWhereItWasDrawn) {
+  auto paint = [](TCanvas* C) {
+    C->Brush()->SetStyle(bsClear);
+    C->Font()->SetName(QStringLiteral("Arial"));
+    C->Font()->SetHeight(-13);
+    C->Font()->SetColor(clBlack);
+    C->TextOut(5, 5, QStringLiteral("Label 12, AVATAR"));
+    C->TextOut(5, 30, QStringLiteral("Журнал № 7"));
+    gdi::SetTextCharacterExtra(C->Handle(), 3);
+    C->TextOut(5, 55, QStringLiteral("spaced"));
+  };
+  TMetafile M;
+  record(M, paint);
+  auto Direct = whiteBitmap(SceneWidth, SceneHeight);
+  paint(Direct->Canvas());
+  auto Played = played(M);
+  SaveForReview(Played->Image(), QStringLiteral("metafile-text-played.png"));
+  EXPECT_TRUE(ImagesEqual(Played.get(), Direct.get(), 0));
+  EXPECT_GT(InkIn(Played.get(), TRect(0, 0, SceneWidth, SceneHeight)), 100);
+}
+
+// Rectangles play as the painter draws them, at any scale and place: a
+// filled and a hollow one, one without an outline, one and two pixels
+// wide, a hatched one and a single pixel.
+TEST(MetafileTest, RectanglesPlayAsThePainterDrawsThem) {
+  struct TBox {
+    TRect Rect;
+    TPenStyle Pen;
+    TBrushStyle Brush;
+  };
+  const TBox Boxes[] = {
+      {TRect(10, 10, 50, 30), psSolid, bsSolid},   {TRect(60, 10, 95, 45), psSolid, bsClear},
+      {TRect(100, 10, 140, 40), psClear, bsSolid}, {TRect(150, 10, 151, 40), psSolid, bsSolid},
+      {TRect(160, 10, 162, 40), psSolid, bsSolid}, {TRect(10, 50, 60, 90), psSolid, bsDiagCross},
+      {TRect(70, 50, 71, 51), psClear, bsSolid},   {TRect(80, 50, 83, 53), psSolid, bsClear},
+  };
+  TMetafile M;
+  record(M, [&](TCanvas* C) {
+    C->Pen()->SetColor(clNavy);
+    C->Brush()->SetColor(clLime);
+    for (const TBox& B : Boxes) {
+      C->Pen()->SetStyle(B.Pen);
+      C->Brush()->SetStyle(B.Brush);
+      C->Rectangle(B.Rect);
+    }
+  });
+  const struct {
+    const char* Name;
+    QRect Target;
+  } Cases[] = {{"as recorded", QRect(0, 0, 200, 100)},     {"moved", QRect(7, 5, 200, 100)},
+               {"twice", QRect(0, 0, 400, 200)},           {"half", QRect(0, 0, 100, 50)},
+               {"one and a half", QRect(3, 2, 300, 150)}, {"squeezed", QRect(0, 0, 400, 60)}};
+  for (const auto& C : Cases) {
+    auto Played = whiteBitmap(410, 210);
+    Played->Canvas()->StretchDraw(TRect(C.Target.left(), C.Target.top(), C.Target.left() + C.Target.width(),
+                                        C.Target.top() + C.Target.height()),
+                                  &M);
+    QImage Expected(410, 210, QImage::Format_RGB32);
+    Expected.fill(Qt::white);
+    QPainter P(&Expected);
+    P.translate(C.Target.topLeft());
+    P.scale(C.Target.width() / double(SceneWidth), C.Target.height() / double(SceneHeight));
+    QPen Outline(QColor(0, 0, 128));
+    Outline.setWidth(0);
+    Outline.setCosmetic(true);
+    for (const TBox& B : Boxes) {
+      P.setPen(B.Pen == psClear ? QPen(Qt::NoPen) : Outline);
+      P.setBrush(B.Brush == bsClear ? QBrush(Qt::NoBrush)
+                                    : QBrush(Qt::green, B.Brush == bsSolid ? Qt::SolidPattern : Qt::DiagCrossPattern));
+      const QRectF Box(B.Rect.Left, B.Rect.Top, B.Rect.Width(), B.Rect.Height());
+      P.drawRect(B.Pen == psClear ? Box : Box.adjusted(0, 0, -1, -1));
+    }
+    P.end();
+    EXPECT_TRUE(Played->Image().convertToFormat(QImage::Format_RGB32) == Expected) << C.Name;
   }
 }
 

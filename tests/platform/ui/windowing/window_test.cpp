@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 using namespace gdi;
 
 namespace {
@@ -431,6 +433,59 @@ TEST_F(WindowTest, ScrollMovesPixelsInvalidatesTheBandAndLeavesChildren) {
   const auto Grab = GrabWindow(Root);
   EXPECT_EQ(QColor(Grab->Image().pixel(65, 65)), QColor(Qt::green));
   SaveForReview(Grab->Image(), QStringLiteral("window_scrolled.png"));
+}
+
+// A window that clips its children leaves out what a visible child covers,
+// and has it painted once the child moves away, hides or goes.
+TEST_F(WindowTest, AClipChildrenWindowPaintsUnderAChildOnceItIsUncovered) {
+  const struct {
+    const char* Name;
+    std::function<void(TProbe*)> Uncover;
+  } Cases[] = {
+      {"moved", [](TProbe* C) { C->SetBounds(60, 60, 30, 30); }},
+      {"hidden", [](TProbe* C) { ShowWindow(C->Handle(), SW_HIDE); }},
+      {"freed", [](TProbe* C) { C->Free(); }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    if (Root) Root->Free();
+    makeRoot(100, 100, WS_CLIPCHILDREN);
+    const HWND H = Root->Handle();
+    auto* Child = new TProbe(Root);
+    Child->SetBounds(20, 20, 30, 30);
+    Child->SetParent(Root);
+    Child->Update();
+    Root->Fill = clRed;
+    Root->Invalidate();
+    Root->Update();
+    EXPECT_TRUE(Root->Visible10x10);
+    EXPECT_FALSE(Root->Visible40x40) << "the child covers (40, 40)";
+    EXPECT_EQ(pixelAt(H, 10, 10), COLORREF(clRed));
+    EXPECT_EQ(pixelAt(H, 40, 40), White) << "left as it was";
+
+    Case.Uncover(Child);
+    EXPECT_TRUE((QRegion(20, 20, 30, 30) - updateRegion(H)).isEmpty());
+    EXPECT_FALSE(updateRegion(H).intersects(QRect(0, 0, 20, 100))) << "only what the child left";
+    Root->Update();
+    EXPECT_EQ(pixelAt(H, 40, 40), COLORREF(clRed));
+  }
+}
+
+// Stale pixels under a child that a scroll carries out from under it are
+// painted again.
+TEST_F(WindowTest, AScrollOfAClipChildrenWindowRepaintsWhatLeftTheChild) {
+  makeRoot(100, 100, WS_CLIPCHILDREN);
+  const HWND H = Root->Handle();
+  auto* Child = new TProbe(Root);
+  Child->SetBounds(20, 60, 30, 30);
+  Child->SetParent(Root);
+  Root->Fill = clRed;
+  Root->Invalidate();
+  Root->Update();
+  ScrollWindowEx(H, 0, -40, nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_TRUE((QRegion(20, 20, 30, 30) - updateRegion(H)).isEmpty());
+  Root->Update();
+  EXPECT_EQ(pixelAt(H, 30, 30), COLORREF(clRed));
 }
 
 TEST_F(WindowTest, ScrollCarriesTheInvalidRegionAndKeepsToTheClip) {

@@ -25,6 +25,15 @@ constexpr TColor AutomaticPenColor = TColor(0x20000000);
 
 // Gallery sub-style captions in the message table.
 enum : int { MessageDotted = 178, MessageMarks = 181, MessageStairs = 182 };
+
+// Screen positions handed to the canvas stay within the axes' screen limit,
+// as the line series' do: a far, infinite or undefined value's point lies
+// just off any chart, whichever mapping the axes use.
+constexpr Integer MaxPixel = Integer(TeeMaxPixelPos);
+Integer onScreen(Integer Pixel) {
+  const Integer Above = Pixel > -MaxPixel ? Pixel : -MaxPixel;
+  return Above < MaxPixel ? Above : MaxPixel;
+}
 }  // namespace
 
 TFastLineSeries::TFastLineSeries(TComponent* AOwner) : TCustomLineSeries(AOwner) {
@@ -172,8 +181,8 @@ void TFastLineSeries::DrawValuesInParallel() {
   const Integer First = FirstValueIndex(), Last = LastValueIndex();
   if (Count() == 0 || Last < 0) return;
   const Integer Before = First < 1 ? 0 : First - 1;
-  OldX = CalcXPos(Before);
-  OldY = CalcYPos(Before);
+  OldX = onScreen(CalcXPos(Before));
+  OldY = onScreen(CalcYPos(Before));
   if (!CanDrawInParallel()) return;
   const Integer S = First <= 0 ? First : First - 1;
   const bool WasEmpty = IPoints.empty();
@@ -187,16 +196,31 @@ void TFastLineSeries::DrawValuesInParallel() {
 void TFastLineSeries::CalcPositions(Integer From, std::span<TPoint> Out, bool DoX, bool DoY) {
   const size_t N = Out.size();
   TPoint* P = Out.data();
-  if (DoX && GetHorizAxis())
-    GetHorizAxis()->CalcXPosValues(std::span<const double>(XValues()->Value).subspan(size_t(From), N),
-                                   [P](size_t I, Integer Pixel) { P[I].X = Pixel; });
-  else if (DoX)
-    for (size_t I = 0; I < N; ++I) P[I].X = CalcXPos(From + Integer(I));
-  if (DoY && GetVertAxis())
-    GetVertAxis()->CalcYPosValues(std::span<const double>(YValues()->Value).subspan(size_t(From), N),
-                                  [P](size_t I, Integer Pixel) { P[I].Y = Pixel; });
-  else if (DoY)
-    for (size_t I = 0; I < N; ++I) P[I].Y = CalcYPos(From + Integer(I));
+  const auto PutX = [P](size_t I, Integer Pixel) { P[I].X = Pixel; };
+  const auto PutY = [P](size_t I, Integer Pixel) { P[I].Y = Pixel; };
+  const auto X = std::span<const double>(XValues()->Value).subspan(size_t(From), N);
+  const auto Y = std::span<const double>(YValues()->Value).subspan(size_t(From), N);
+  TChartAxis* Horiz = GetHorizAxis();
+  TChartAxis* Vert = GetVertAxis();
+  if (DoX && DoY && Horiz && Vert) {
+    TChartAxis::CalcXYPosValues(*Horiz, X, PutX, *Vert, Y, PutY);
+  } else {
+    if (DoX && Horiz)
+      Horiz->CalcXPosValues(X, PutX);
+    else if (DoX)
+      for (size_t I = 0; I < N; ++I) P[I].X = CalcXPos(From + Integer(I));
+    if (DoY && Vert)
+      Vert->CalcYPosValues(Y, PutY);
+    else if (DoY)
+      for (size_t I = 0; I < N; ++I) P[I].Y = CalcYPos(From + Integer(I));
+  }
+  // most axes limit their pixels themselves: a pass only for those that do not
+  const bool HoldX = DoX && !(Horiz && Horiz->LimitsPixels()), HoldY = DoY && !(Vert && Vert->LimitsPixels());
+  if (!HoldX && !HoldY) return;
+  for (TPoint& Q : Out) {
+    if (HoldX) Q.X = onScreen(Q.X);
+    if (HoldY) Q.Y = onScreen(Q.Y);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -325,7 +349,7 @@ bool TFastLineSeries::restartsAfterNull(Integer ValueIndex) const {
 
 void TFastLineSeries::DrawValue(Integer ValueIndex) {
   if (!FParent || ValueIndex < 0 || ValueIndex >= Count()) return;
-  drawValueAt(ValueIndex, TPoint{CalcXPos(ValueIndex), CalcYPos(ValueIndex)});
+  drawValueAt(ValueIndex, TPoint{onScreen(CalcXPos(ValueIndex)), onScreen(CalcYPos(ValueIndex))});
 }
 
 void TFastLineSeries::drawValueAt(Integer ValueIndex, TPoint P) {
@@ -358,12 +382,14 @@ void TFastLineSeries::drawValueAt(Integer ValueIndex, TPoint P) {
 }
 
 size_t TFastLineSeries::widenColumn(std::span<const TPoint> Run, Integer ValueIndex) {
+  // in locals: the run's stores cannot then be taken to change them
+  const Integer ColumnX = OldX, PenY = OldY;
   Integer Low = IMin, High = IMax;
   bool Widened = false;
   size_t N = 0;
-  for (; N < Run.size() && Run[N].X == OldX; ++N) {
+  for (; N < Run.size() && Run[N].X == ColumnX; ++N) {
     // a point on the pen's own pixel adds nothing
-    if (Run[N].Y == OldY) continue;
+    if (Run[N].Y == PenY) continue;
     Low = std::min(Low, Run[N].Y);
     High = std::max(High, Run[N].Y);
     Widened = true;
@@ -372,7 +398,7 @@ size_t TFastLineSeries::widenColumn(std::span<const TPoint> Run, Integer ValueIn
   IMax = High;
   ISameX = ISameX || Widened;
   // the drawing ends at its last displayed point, which strokes the column
-  if (ValueIndex + Integer(N) - 1 == ILastIndex && Run[N - 1].Y != OldY) flushColumn();
+  if (ValueIndex + Integer(N) - 1 == ILastIndex && Run[N - 1].Y != PenY) flushColumn();
   return N;
 }
 
@@ -412,10 +438,10 @@ void TFastLineSeries::AfterAddValue(TChartSeries* Sender, Integer ValueIndex) {
     return;
   }
   const Integer Previous = std::max(0, ValueIndex - 1);
-  const Integer PX = CalcXPos(Previous);
+  const Integer PX = onScreen(CalcXPos(Previous));
   if (!FDrawAll && PX != OldX) {
     OldX = PX;
-    OldY = CalcYPos(Previous);
+    OldY = onScreen(CalcYPos(Previous));
   }
   TCanvas3D* C = FParent->Canvas();
   if (FFastPen && DCPEN) {

@@ -80,10 +80,10 @@ public:
   const std::vector<TPoint>& PreparedPoints() const { return IPoints; }
 
 protected:
-  // Out[i] = (CalcXPos(From + i), CalcYPos(From + i)), X only where DoX and
-  // Y only where DoY, each axis mapping the whole run with its scale taken
-  // once.  A series placing its points another way overrides it with the
-  // single calls.
+  // Out[i] = (CalcXPos(From + i), CalcYPos(From + i)) held to the screen
+  // limit (TeeMaxPixelPos), X only where DoX and Y only where DoY, each axis
+  // mapping the whole run with its scale taken once.  A series placing its
+  // points another way overrides it with the single calls.
   virtual void CalcPositions(Integer From, std::span<TPoint> Out, bool DoX, bool DoY);
 
 private:

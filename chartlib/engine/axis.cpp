@@ -757,7 +757,8 @@ bool TChartAxis::pointsByIndex(double N) const {
   for (Integer I = 0; I < FParentChart->SeriesCount(); ++I) {
     const TChartSeries* S = FParentChart->GetSeries(I);
     if (!S->Active() || S->YMandatory != FHorizontal || !S->AssociatedToAxis(const_cast<TChartAxis*>(this))) continue;
-    if (S->Count() > 0 && !S->HasCustomXValues() && S->Count() <= N) return true;
+    // the count first: the X values' test reads every point
+    if (S->Count() > 0 && S->Count() <= N && !S->HasCustomXValues()) return true;
   }
   return false;
 }

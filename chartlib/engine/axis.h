@@ -146,6 +146,18 @@ public:
   void CalcYPosValues(std::span<const double> Values, Put Store) const {
     mapValues(Values, Store, /*AlongX=*/false);
   }
+  // Horiz.CalcXPosValues(XValues, StoreX) and Vert.CalcYPosValues(YValues,
+  // StoreY), in one pass over both runs when both axes map linearly: a long
+  // series' two value lists are read side by side, which is what its
+  // mapping's time goes on.
+  template <class PutX, class PutY>
+  static void CalcXYPosValues(const TChartAxis& Horiz, std::span<const double> XValues, PutX StoreX,
+                              const TChartAxis& Vert, std::span<const double> YValues, PutY StoreY);
+  // The pixels values map to stay within +-TeeMaxPixelPos: all but the
+  // fast pair's and the depth's.
+  bool LimitsPixels() const {
+    return FPosMapping == TPosMapping::Linear || FPosMapping == TPosMapping::Logarithmic;
+  }
   // Pixel to value.
   double CalcPosPoint(Integer Pixel) const;
   // Pixels between two values (0 for an empty span).
@@ -434,6 +446,8 @@ private:
 
   template <class Put>
   void mapValues(std::span<const double> Values, Put Store, bool AlongX) const;
+  // Whether values map linearly to pixels that differ (not all the centre).
+  bool mapsLinearly() const { return FPosMapping == TPosMapping::Linear && !IRangeZero; }
 
   // The chart of an axis made in Collection; whether it stays outside it.
   static TCustomAxisPanel* chartOf(TCollection* Collection);
@@ -628,9 +642,13 @@ inline double roundHalfEven(double V) {
   return (V + Shift) - Shift;
 }
 
-// V rounded halves to even after clamping to the screen limit.
+// V rounded halves to even after clamping to the screen limit.  An
+// undefined V goes to the limit's lower end, off the top or left of any
+// chart.
 inline Integer clampedRound(double V) {
-  return Integer(roundHalfEven(std::clamp(V, -TeeMaxPixelPos, TeeMaxPixelPos)));
+  // two compares the processor makes without a branch; NaN compares false
+  const double Above = V > -TeeMaxPixelPos ? V : -TeeMaxPixelPos;
+  return Integer(roundHalfEven(Above < TeeMaxPixelPos ? Above : TeeMaxPixelPos));
 }
 
 // V rounded halves to even, saturated at the 32-bit range.
@@ -643,6 +661,36 @@ inline Integer saturatedRound(double V) {
 inline Integer saturatedAdd(Integer Pixel, int64_t Offset) {
   return Integer(std::clamp<int64_t>(Pixel + Offset, INT32_MIN, INT32_MAX));
 }
+
+// The value lists of a long series are far larger than the caches, and the
+// processor's own read-ahead did not keep up with the mapping: asking for
+// the value ReadAhead places on while mapping one took about a fifth off
+// the frame of a million-point line (its mapping had waited on memory for
+// most of its time).
+inline constexpr size_t ReadAhead = 256;
+// (The address is reckoned as a number: past the list's end it is never
+// read, and a prefetch does not fault.)
+inline void readAhead(std::span<const double> Values, size_t I) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(Values.data() + I) +
+                                                   ReadAhead * sizeof(double)));
+}
+
+// The linear pair's mapping of a run of values along one direction:
+// clampedRound(Base + Sign * offset), the sign in the step (a negation is
+// exact), so a value takes no branch.  A difference past the doubles' range
+// (finite ends far apart) must be scaled end by end: Quick reports it, and
+// the run is then mapped again with Exact.
+struct TLinearRun {
+  double Base, Min, Scale, Sign, Step;
+  TLinearRun(Integer ABase, double AMin, double AScale, bool Forward)
+      : Base(ABase), Min(AMin), Scale(AScale), Sign(Forward ? 1 : -1), Step(Sign * AScale) {}
+  Integer Quick(double Value, bool& Infinite) const {
+    const double Along = Value - Min;
+    Infinite |= std::isinf(Along);
+    return clampedRound(Base + Along * Step);
+  }
+  Integer Exact(double Value) const { return clampedRound(Base + Sign * scaledOffset(Value, Min, Scale)); }
+};
 
 }  // namespace axis_detail
 
@@ -717,9 +765,14 @@ void TChartAxis::mapValues(std::span<const double> Values, Put Store, bool Along
   const Integer Base = Forward ? IStartPos : IEndPos;
   const double Min = IMinimum, Scale = IAxisSizeRange;
   if (Linear) {
-    const double Sign = Forward ? 1 : -1;
-    for (size_t I = 0; I < N; ++I)
-      Store(I, axis_detail::clampedRound(Base + Sign * axis_detail::scaledOffset(Values[I], Min, Scale)));
+    const axis_detail::TLinearRun Run(Base, Min, Scale, Forward);
+    bool Infinite = false;
+    for (size_t I = 0; I < N; ++I) {
+      axis_detail::readAhead(Values, I);
+      Store(I, Run.Quick(Values[I], Infinite));
+    }
+    if (Infinite)
+      for (size_t I = 0; I < N; ++I) Store(I, Run.Exact(Values[I]));
     return;
   }
   const int64_t Sign = Forward ? 1 : -1;
@@ -727,6 +780,29 @@ void TChartAxis::mapValues(std::span<const double> Values, Put Store, bool Along
     const Integer R = axis_detail::saturatedRound(axis_detail::scaledOffset(Values[I], Min, Scale));
     Store(I, axis_detail::saturatedAdd(Base, Sign * R));
   }
+}
+
+template <class PutX, class PutY>
+void TChartAxis::CalcXYPosValues(const TChartAxis& Horiz, std::span<const double> XValues, PutX StoreX,
+                                 const TChartAxis& Vert, std::span<const double> YValues, PutY StoreY) {
+  if (Horiz.mapsLinearly() && Vert.mapsLinearly() && XValues.size() == YValues.size()) {
+    // as mapValues: forward where the pixels grow with the value
+    const bool XForward = !Horiz.FInverted, YForward = Vert.FInverted;
+    const axis_detail::TLinearRun X(XForward ? Horiz.IStartPos : Horiz.IEndPos, Horiz.IMinimum,
+                                    Horiz.IAxisSizeRange, XForward);
+    const axis_detail::TLinearRun Y(YForward ? Vert.IStartPos : Vert.IEndPos, Vert.IMinimum, Vert.IAxisSizeRange,
+                                    YForward);
+    bool Infinite = false;
+    for (size_t I = 0; I < XValues.size(); ++I) {
+      axis_detail::readAhead(XValues, I);
+      axis_detail::readAhead(YValues, I);
+      StoreX(I, X.Quick(XValues[I], Infinite));
+      StoreY(I, Y.Quick(YValues[I], Infinite));
+    }
+    if (!Infinite) return;
+  }
+  Horiz.CalcXPosValues(XValues, StoreX);
+  Vert.CalcYPosValues(YValues, StoreY);
 }
 
 inline double TChartAxis::CalcPosPoint(Integer Pixel) const {

@@ -643,16 +643,23 @@ const QTransform& TDC::ToSurface() {
   return FToSurface;
 }
 
+namespace {
+// A mapped coordinate beyond the int range stays at its end rather than wrap.
+int saturated(qreal V) {
+  return int(std::clamp<qreal>(V, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 TPoint MapToPixel(const QTransform& T, int X, int Y) {
   // Most contexts only shift by whole pixels: exact without the rounding
   // round trip, which gradient bands would pay hundreds of times a frame.
   if (T.type() <= QTransform::TxTranslate) {
     const qreal Dx = T.dx(), Dy = T.dy();
     if (std::abs(Dx) < 0x10000000 && std::abs(Dy) < 0x10000000 && Dx == int(Dx) && Dy == int(Dy))
-      return {X + int(Dx), Y + int(Dy)};
+      return {saturated(X + Dx), saturated(Y + Dy)};
   }
   const QPointF P = T.map(QPointF(X, Y));
-  return {int(std::floor(P.x() + 0.5)), int(std::floor(P.y() + 0.5))};
+  return {saturated(std::floor(P.x() + 0.5)), saturated(std::floor(P.y() + 0.5))};
 }
 
 TPoint TDC::LogicalToSurface(int X, int Y) { return MapToPixel(ToSurface(), X, Y); }

@@ -166,16 +166,31 @@ TDash dashOf(const TPenInk& Pen) {
 }
 
 // Walks segments; each pixel lands in On or, in a dash gap, in Gap.  The dash
-// phase runs on from segment to segment.
+// phase runs on from segment to segment.  With a clip only the pixels inside
+// it are walked, the dash phase passing over the others as if they were
+// drawn: a line reaching far off the surface costs what its visible part
+// does, and its dashes stay where the whole line puts them.
 class TThinStroke {
 public:
-  explicit TThinStroke(UINT Style) : FDash(dashOf(Style)) {}
-  explicit TThinStroke(const TPenInk& Pen) : FDash(dashOf(Pen)) {}
+  explicit TThinStroke(UINT Style, std::optional<QRect> Clip = {}) : FDash(dashOf(Style)), FClip(Clip) {}
+  explicit TThinStroke(const TPenInk& Pen, std::optional<QRect> Clip = {}) : FDash(dashOf(Pen)), FClip(Clip) {}
 
   void Segment(TPoint A, TPoint B) {
     FPixels.clear();
-    AppendLinePixels(FPixels, A, B);
-    for (const TPoint& P : FPixels) (isOn() ? On : Gap).push_back(P);
+    if (!FClip) {
+      AppendLinePixels(FPixels, A, B);
+      splitByDash();
+      return;
+    }
+    const TLineRun Run = LinePixelsInside(A, B, *FClip);
+    if (!Styled()) {
+      AppendLinePixels(On, A, B, Run);
+      return;
+    }
+    pass(Run.First);
+    AppendLinePixels(FPixels, A, B, Run);
+    splitByDash();
+    pass(LinePixelCount(A, B) - Run.End);
   }
   // A polyline of pixel positions; Closed adds the segment back to the start.
   void Polyline(const std::vector<TPoint>& Points, bool Closed) {
@@ -188,11 +203,17 @@ public:
   std::vector<TPoint> Gap;
 
 private:
-  bool isOn() {
-    if (!FDash.Count) return true;
-    // entries of length 0 take no pixel; a pattern of nothing but them is solid
+  void splitByDash() {
+    for (const TPoint& P : FPixels) (isOn() ? On : Gap).push_back(P);
+  }
+  // Entries of length 0 take no pixel; a pattern of nothing but them is solid.
+  bool skipEmptyEntries() {
     for (int Skipped = 0; FDash.Lengths[FIndex] <= 0; FIndex = (FIndex + 1) % FDash.Count)
-      if (++Skipped > FDash.Count) return true;
+      if (++Skipped > FDash.Count) return false;
+    return true;
+  }
+  bool isOn() {
+    if (!FDash.Count || !skipEmptyEntries()) return true;
     const bool Result = FIndex % 2 == 0;
     if (++FRun >= FDash.Lengths[FIndex]) {
       FRun = 0;
@@ -200,8 +221,24 @@ private:
     }
     return Result;
   }
+  // The phase after Pixels more pixels: whole periods leave it where it is.
+  void pass(int64_t Pixels) {
+    if (!FDash.Count || Pixels <= 0) return;
+    int64_t Period = 0;
+    for (int I = 0; I < FDash.Count; ++I) Period += std::max(FDash.Lengths[I], 0);
+    for (Pixels %= std::max<int64_t>(Period, 1); Pixels > 0 && skipEmptyEntries();) {
+      const int64_t Taken = std::min<int64_t>(Pixels, FDash.Lengths[FIndex] - FRun);
+      Pixels -= Taken;
+      FRun += int(Taken);
+      if (FRun >= FDash.Lengths[FIndex]) {
+        FRun = 0;
+        FIndex = (FIndex + 1) % FDash.Count;
+      }
+    }
+  }
 
   TDash FDash;
+  std::optional<QRect> FClip;
   int FIndex = 0;
   int FRun = 0;
   std::vector<TPoint> FPixels;
@@ -223,16 +260,21 @@ std::vector<std::vector<TPoint>> flatten(const QPainterPath& Path) {
   return Result;
 }
 
+constexpr qreal MiterLimit = 10;  // the device context's default
+
 // The area a wide pen covers along Path (pixel positions: the stroke is
-// centred on the pixel centres).
-QPainterPath wideStroke(const QPainterPath& Path, const TPenInk& Pen) {
-  constexpr qreal MiterLimit = 10;  // the device context's default
+// centred on the pixel centres); its dashes start DashAlong pixels into
+// their pattern.
+QPainterPath wideStroke(const QPainterPath& Path, const TPenInk& Pen, qreal DashAlong = 0) {
   QPainterPathStroker Stroker;
   Stroker.setWidth(Pen.Width);
   Stroker.setCapStyle(Pen.Cap);
   Stroker.setJoinStyle(Pen.Join);
   Stroker.setMiterLimit(MiterLimit);
-  if (!Pen.WideDashes.isEmpty()) Stroker.setDashPattern(Pen.WideDashes);
+  if (!Pen.WideDashes.isEmpty()) {
+    Stroker.setDashPattern(Pen.WideDashes);
+    Stroker.setDashOffset(DashAlong / Pen.Width);
+  }
   // Edges through pixel centres (flat ends, even widths) belong to the pixel
   // on their left or top, as the fill rule of the device has it.
   constexpr qreal TopLeftRule = 1.0 / 32;  // the rasteriser works on a 1/64 grid
@@ -350,8 +392,105 @@ bool fillUpright(TDC& D, const std::vector<TPoint>& Points, const TPenInk& Pen) 
   return true;
 }
 
+// A part of a polyline inside an area: its path and how far along the whole
+// line it starts.
+struct TLinePiece {
+  QPainterPath Path;
+  qreal Along = 0;
+};
+
+// The fractions T0 .. T1 of the segment from A to B that lie inside Area;
+// false when none does.
+bool fractionsInside(QPointF A, QPointF B, const QRectF& Area, qreal& T0, qreal& T1) {
+  const qreal DX = B.x() - A.x(), DY = B.y() - A.y();
+  // each side as P * T <= Q for the points A + T (B - A) on its inner side
+  const std::pair<qreal, qreal> Sides[] = {
+      {-DX, A.x() - Area.left()}, {DX, Area.right() - A.x()}, {-DY, A.y() - Area.top()}, {DY, Area.bottom() - A.y()}};
+  T0 = 0;
+  T1 = 1;
+  for (const auto& [P, Q] : Sides) {
+    if (P == 0 && Q < 0) return false;
+    if (P < 0) T0 = std::max(T0, Q / P);
+    if (P > 0) T1 = std::min(T1, Q / P);
+  }
+  return T0 <= T1;
+}
+
+// The parts of the open polyline Points inside Area.  A segment crossing
+// Area's edge is cut there; the vertices inside stay as they are, so the
+// stroke around them is the whole line's.
+std::vector<TLinePiece> piecesInside(const std::vector<TPoint>& Points, const QRectF& Area) {
+  std::vector<TLinePiece> Pieces;
+  bool Open = false;  // the last piece goes on
+  qreal Along = 0;
+  for (size_t I = 1; I < Points.size(); ++I) {
+    const QLineF Line(Points[I - 1].X, Points[I - 1].Y, Points[I].X, Points[I].Y);
+    qreal T0, T1;
+    if (!fractionsInside(Line.p1(), Line.p2(), Area, T0, T1)) {
+      Open = false;
+    } else {
+      if (!Open || T0 > 0) Pieces.push_back({QPainterPath(Line.pointAt(T0)), Along + T0 * Line.length()});
+      Pieces.back().Path.lineTo(Line.pointAt(T1));
+      Open = T1 >= 1;
+    }
+    Along += Line.length();
+  }
+  return Pieces;
+}
+
+// How far beyond the clip a wide line is stroked: its dashes along the rest
+// are passed over, not stroked (a line to the ends of the coordinates has
+// hundreds of millions).
+constexpr qreal WideLineReach = 8192;
+
 // Segments of a one-pixel line painted together.
 constexpr size_t ThinStretch = 4096;
+
+// A solid one-pixel pen's pixels go into spans as they are walked, a
+// stretch of segments at a time: the spans the stroke's pixels make.
+void strokeThinSolid(TDC& D, const std::vector<TPoint>& Points, const TPenInk& Pen) {
+  const QRect Clip = D.SurfaceClip().Bounds;
+  const TInk Ink = inkOf(Pen, D.State.Rop2);
+  TSpans Spans;
+  for (size_t From = 1; From < Points.size(); From += ThinStretch) {
+    Spans.clear();
+    for (size_t I = From; I < std::min(From + ThinStretch, Points.size()); ++I)
+      AppendLineSpans(Spans, Points[I - 1], Points[I], LinePixelsInside(Points[I - 1], Points[I], Clip));
+    PaintSpans(D, Spans, Ink);
+  }
+}
+
+// A dashed one-pixel pen.  Opaque dash gaps are painted under every pen
+// pixel of the line, so that line is painted whole.  Otherwise a long line
+// goes a stretch at a time: the same pixels in the same order, without
+// holding them all.
+void strokeThinDashed(TDC& D, const std::vector<TPoint>& Points, const TPenInk& Pen) {
+  TThinStroke Stroke(Pen, D.SurfaceClip().Bounds);
+  const size_t Stretch = D.State.BkMode == OPAQUE ? Points.size() : ThinStretch;
+  for (size_t From = 1; From < Points.size(); From += Stretch) {
+    const size_t To = std::min(From + Stretch, Points.size());
+    for (size_t I = From; I < To; ++I) Stroke.Segment(Points[I - 1], Points[I]);
+    paintThin(D, Stroke, Pen);
+    Stroke.On.clear();
+    Stroke.Gap.clear();
+  }
+}
+
+void strokeWide(TDC& D, const std::vector<TPoint>& Points, const TPenInk& Pen) {
+  const QRect Bounds = D.SurfaceClip().Bounds;
+  // Cut far enough out that the stroke's mitres stay whole and that the
+  // edges it leaves cross the visible pixels as the whole line's do: the
+  // rasteriser rounds the cut ends to 1/64 pixel, which over so long an
+  // edge moves its crossings of the visible rows by far less than that.
+  const qreal Reach = WideLineReach + Pen.Width * MiterLimit;
+  QPainterPath Area;
+  for (const TLinePiece& Piece : piecesInside(Points, QRectF(Bounds).adjusted(-Reach, -Reach, Reach, Reach)))
+    Area.addPath(wideStroke(Piece.Path, Pen, Piece.Along));
+  if (Area.isEmpty()) return;
+  TSpans Spans;
+  AppendPathSpans(Spans, Area, Qt::WindingFill, boundsOf(Area, 1) & Bounds);
+  PaintSpans(D, Spans, inkOf(Pen, D.State.Rop2));
+}
 
 // An open polyline of surface points with the DC's pen; its last point is
 // left out (one-pixel pens).
@@ -359,28 +498,12 @@ void strokeOpen(TDC& D, const std::vector<TPoint>& Points) {
   const TPenInk Pen = penOf(D);
   if (Pen.Null || Points.size() < 2) return;
   if (recordLine(D, Points)) return;
-  if (!Pen.Wide) {
-    TThinStroke Stroke(Pen);
-    if (!Stroke.Styled() && fillUpright(D, Points, Pen)) return;
-    // Opaque dash gaps are painted under every pen pixel of the line, so
-    // that line is painted whole.  Otherwise a long line goes a stretch at
-    // a time: the same pixels in the same order, without holding them all.
-    const size_t Stretch = Stroke.Styled() && D.State.BkMode == OPAQUE ? Points.size() : ThinStretch;
-    for (size_t From = 1; From < Points.size(); From += Stretch) {
-      const size_t To = std::min(From + Stretch, Points.size());
-      for (size_t I = From; I < To; ++I) Stroke.Segment(Points[I - 1], Points[I]);
-      paintThin(D, Stroke, Pen);
-      Stroke.On.clear();
-      Stroke.Gap.clear();
-    }
-    return;
-  }
-  QPainterPath Path(QPointF(Points[0].X, Points[0].Y));
-  for (size_t I = 1; I < Points.size(); ++I) Path.lineTo(Points[I].X, Points[I].Y);
-  const QPainterPath Area = wideStroke(Path, Pen);
-  TSpans Spans;
-  AppendPathSpans(Spans, Area, Qt::WindingFill, boundsOf(Area, 1) & D.SurfaceClip().Bounds);
-  PaintSpans(D, Spans, inkOf(Pen, D.State.Rop2));
+  if (Pen.Wide)
+    strokeWide(D, Points, Pen);
+  else if (dashOf(Pen).Count > 0)
+    strokeThinDashed(D, Points, Pen);
+  else if (!fillUpright(D, Points, Pen))
+    strokeThinSolid(D, Points, Pen);
 }
 
 // ---------------------------------------------------------------------------
@@ -451,7 +574,7 @@ struct TShapeSpans {
 TShapeSpans shapeSpans(const TShape& Shape, const TPenInk& Pen, bool HasBrush, const QPainterPath& PenArea,
                        const QRect& Bounds) {
   TShapeSpans Result;
-  TThinStroke Stroke(Pen);
+  TThinStroke Stroke(Pen, Bounds);
   if (HasBrush) AppendPathSpans(Result.Interior, Shape.Fill, Shape.Rule, Bounds);
   if (Pen.Null) return Result;
   if (Pen.Wide) {
@@ -722,7 +845,7 @@ int FrameRect(HDC DC, const RECT& Rect, HBRUSH Brush) {
   if (D->AxisAligned()) {
     appendFrame(Spans, D->SurfaceRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom));
   } else {
-    TThinStroke Stroke(PS_SOLID);
+    TThinStroke Stroke(PS_SOLID, D->SurfaceClip().Bounds);
     std::vector<TPoint> Corners;
     for (const QPointF& P : D->ToSurface().map(logicalRectPolygon(Rect.Left, Rect.Top, Rect.Right - 1, Rect.Bottom - 1)))
       Corners.push_back(rounded(P));

@@ -153,7 +153,30 @@ private:
   std::vector<TSpan> FLast;  // per tile row: the last span tiled there
 };
 
-// Each(Fn) hands the clipped spans to Fn(Y, X0, X1).
+// Solid pixels over the rows Y0 .. Y1 - 1 of a block: a one-pixel column (a
+// vertical stroke, a steep line's run) is stored down the rows without a
+// fill call a pixel.
+void fill32Block(uchar* Bits, qsizetype Stride, int Y0, int Y1, int X0, int X1, QRgb Value) {
+  uchar* Row = Bits + Y0 * Stride + qsizetype(X0) * qsizetype(sizeof(QRgb));
+  if (X1 - X0 == 1) {
+    for (int Y = Y0; Y < Y1; ++Y, Row += Stride) *reinterpret_cast<QRgb*>(Row) = Value;
+    return;
+  }
+  for (int Y = Y0; Y < Y1; ++Y, Row += Stride) fill32(reinterpret_cast<QRgb*>(Row), X1 - X0, Value);
+}
+
+// The blocks that Each(Fn) hands to Fn(Y0, Y1, X0, X1), handed on row by
+// row: byRows(Each)(Fn) calls Fn(Y, X0, X1).
+template <class TEach>
+auto byRows(TEach Each) {
+  return [Each](auto Fn) {
+    Each([&](int Y0, int Y1, int X0, int X1) {
+      for (int Y = Y0; Y < Y1; ++Y) Fn(Y, X0, X1);
+    });
+  };
+}
+
+// Each(Fn) hands the clipped blocks to Fn(Y0, Y1, X0, X1).
 template <class TEach>
 void paintImage(QImage& Image, TEach Each, const TInk& Ink) {
   if (Image.isNull()) return;
@@ -166,12 +189,12 @@ void paintImage(QImage& Image, TEach Each, const TInk& Ink) {
     std::vector<QRgb> Tile;
     if (Copy && Ink.Pattern) Tile = patternPixels(Ink);
     TTiledRows Tiles(Tile, Ink, Bits, Stride);
-    Each([&](int Y, int X0, int X1) {
+    if (Copy && Ink.Hatch < 0 && !Ink.Pattern) {
+      Each([&](int Y0, int Y1, int X0, int X1) { fill32Block(Bits, Stride, Y0, Y1, X0, X1, Solid); });
+      return;
+    }
+    byRows(Each)([&](int Y, int X0, int X1) {
       QRgb* Row = reinterpret_cast<QRgb*>(Bits + Y * Stride);
-      if (Copy && Ink.Hatch < 0 && !Ink.Pattern) {
-        fill32(Row + X0, X1 - X0, Solid);
-        return;
-      }
       if (!Tile.empty()) {
         Tiles.Paint(Row, Y, X0, X1);
         return;
@@ -186,7 +209,7 @@ void paintImage(QImage& Image, TEach Each, const TInk& Ink) {
   }
   TIndexCache Indexes(Image);
   const bool Indexed = isIndexed(Image.format());
-  Each([&](int Y, int X0, int X1) {
+  byRows(Each)([&](int Y, int X0, int X1) {
     for (int X = X0; X < X1; ++X) {
       COLORREF P;
       if (!inkAt(Ink, X, Y, P)) continue;
@@ -220,7 +243,7 @@ void paintBlended(QImage& Image, TEach Each, const TInk& Ink, int DestAlpha) {
   if (Copy && Ink.Hatch < 0 && !Ink.Pattern && (Deep || Bytes)) {
     const TMixTable Red = mixTable(GetRValue(Ink.Color), DestAlpha), Green = mixTable(GetGValue(Ink.Color), DestAlpha),
                     Blue = mixTable(GetBValue(Ink.Color), DestAlpha);
-    Each([&](int Y, int X0, int X1) {
+    byRows(Each)([&](int Y, int X0, int X1) {
       if (Deep) {
         QRgb* Row = reinterpret_cast<QRgb*>(Image.scanLine(Y));
         for (int X = X0; X < X1; ++X) Row[X] = qRgb(Red[qRed(Row[X])], Green[qGreen(Row[X])], Blue[qBlue(Row[X])]);
@@ -235,7 +258,7 @@ void paintBlended(QImage& Image, TEach Each, const TInk& Ink, int DestAlpha) {
     return;
   }
   auto Mix = [DestAlpha](int Painted, int Old) { return BYTE(BlendChannel(Painted, Old, DestAlpha)); };
-  Each([&](int Y, int X0, int X1) {
+  byRows(Each)([&](int Y, int X0, int X1) {
     for (int X = X0; X < X1; ++X) {
       COLORREF P;
       if (!inkAt(Ink, X, Y, P)) continue;
@@ -261,7 +284,7 @@ void paintDevice(TSurface& Surface, TEach Each, const TInk& Ink) {
   P->setOpacity(1);
   Surface.PainterStateOwner = nullptr;
   const QColor Solid(toArgb(Ink.Color));
-  Each([&](int Y, int X0, int X1) {
+  byRows(Each)([&](int Y, int X0, int X1) {
     if (Ink.Hatch < 0 && !Ink.Pattern) {
       P->fillRect(QRect(X0, Y, X1 - X0, 1), Solid);
       return;
@@ -360,7 +383,7 @@ void WritePixel(QImage& Image, int X, int Y, COLORREF Color) {
 
 namespace {
 
-// Paints the spans that Each(Fn) hands out, inside Clip (DC's).
+// Paints the blocks that Each(Fn) hands out, inside Clip (DC's).
 template <class TEach>
 void paintClipped(TDC& DC, const TSurfaceClip& Clip, const TInk& Ink, TEach Each) {
   if (Ink.Rop2 == R2_NOP) return;
@@ -397,43 +420,124 @@ void PaintRect(TDC& DC, const QRect& Rect, const TInk& Ink) {
 
 void PaintRect(TDC& DC, const TSurfaceClip& Clip, const QRect& Rect, const TInk& Ink) {
   if (Rect.isEmpty()) return;
-  paintClipped(DC, Clip, Ink, [&](auto Fn) { ForEachClippedRect(Clip, Rect, Fn); });
+  paintClipped(DC, Clip, Ink, [&](auto Fn) {
+    size_t First = 0;
+    ForEachClippedBlock(Clip, Rect, First, Fn);
+  });
 }
 
-void AppendPixels(TSpans& Out, const std::vector<TPoint>& Pixels) {
-  for (const TPoint& P : Pixels) {
-    if (!Out.empty()) {
-      TSpan& Last = Out.back();
-      if (Last.Y == P.Y && Last.X1 == P.X) {
-        ++Last.X1;
-        continue;
-      }
-      if (Last.Y == P.Y && Last.X0 == P.X + 1) {
-        --Last.X0;
-        continue;
-      }
-    }
-    Out.push_back({P.Y, P.X, P.X + 1});
+namespace {
+
+// The walk of a one-pixel line.  Each step moves one pixel along the longer
+// (major) side and one across where the line has drifted half a pixel or
+// more (ties step across): after J steps it has gone
+// (2 J Minor + Major) div (2 Major) pixels across.  Both sides reach 2^32
+// for lines between the ends of the coordinates, so the products take 128 bits.
+struct TLineWalk {
+  TLineWalk(TPoint A, TPoint B)
+      : DX(std::abs(int64_t(B.X) - A.X)), DY(std::abs(int64_t(B.Y) - A.Y)), SX(A.X < B.X ? 1 : -1),
+        SY(A.Y < B.Y ? 1 : -1), XMajor(DX >= DY), Major(std::max(DX, DY)), Minor(std::min(DX, DY)) {}
+
+  int64_t acrossAfter(int64_t Steps) const {
+    return int64_t((__int128(2) * Steps * Minor + Major) / (__int128(2) * Major));
   }
+  // The first place that has gone Across pixels across, or Major when none has.
+  int64_t firstAcross(int64_t Across) const {
+    if (Across <= 0) return 0;
+    if (Across > Minor) return Major;
+    const __int128 Num = __int128(2 * Across - 1) * Major, Den = __int128(2) * Minor;
+    return int64_t((Num + Den - 1) / Den);
+  }
+
+  int64_t DX, DY;  // the sides' lengths
+  int SX, SY;
+  bool XMajor;
+  int64_t Major, Minor;
+};
+
+// The steps J (as a half-open range) that take From + Sign * J into Lo .. Hi.
+TLineRun stepsInto(int64_t From, int Sign, int64_t Lo, int64_t Hi) {
+  return Sign > 0 ? TLineRun{Lo - From, Hi - From + 1} : TLineRun{From - Hi, From - Lo + 1};
 }
 
-void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B) {
-  const int DX = std::abs(B.X - A.X), DY = -std::abs(B.Y - A.Y);
-  const int SX = A.X < B.X ? 1 : -1, SY = A.Y < B.Y ? 1 : -1;
-  int Err = DX + DY;
-  int X = A.X, Y = A.Y;
-  while (X != B.X || Y != B.Y) {
-    Out.push_back({X, Y});
-    const int E2 = 2 * Err;
+}  // namespace
+
+int64_t LinePixelCount(TPoint A, TPoint B) { return TLineWalk(A, B).Major; }
+
+TLineRun LinePixelsInside(TPoint A, TPoint B, const QRect& Clip) {
+  const TLineWalk W(A, B);
+  if (W.Major == 0 || Clip.isEmpty()) return {};
+  const bool X = W.XMajor;
+  const TLineRun Along = X ? stepsInto(A.X, W.SX, Clip.left(), Clip.right())
+                           : stepsInto(A.Y, W.SY, Clip.top(), Clip.bottom());
+  const TLineRun AcrossSteps = X ? stepsInto(A.Y, W.SY, Clip.top(), Clip.bottom())
+                                 : stepsInto(A.X, W.SX, Clip.left(), Clip.right());
+  const int64_t First = std::max({int64_t(0), Along.First, W.firstAcross(AcrossSteps.First)});
+  const int64_t End = std::min({W.Major, Along.End, W.firstAcross(AcrossSteps.End)});
+  return First < End ? TLineRun{First, End} : TLineRun{};
+}
+
+namespace {
+
+// Pixel (X, Y) added to Out: into the last span when it touches it in its row.
+void addPixel(TSpans& Out, int X, int Y) {
+  if (!Out.empty()) {
+    TSpan& Last = Out.back();
+    if (Last.Y == Y && Last.X1 == X) {
+      ++Last.X1;
+      return;
+    }
+    if (Last.Y == Y && Last.X0 == X + 1) {
+      --Last.X0;
+      return;
+    }
+  }
+  Out.push_back({Y, X, X + 1});
+}
+
+// Fn(X, Y) for the pixels of the line from A to B at the places in Run, in order.
+template <class F>
+void walkLine(TPoint A, TPoint B, TLineRun Run, F Fn) {
+  const TLineWalk W(A, B);
+  const int64_t First = std::max<int64_t>(Run.First, 0), End = std::min(Run.End, W.Major);
+  if (First >= End) return;
+  // The walk's state at First: every step along X adds -DY to the error,
+  // every step along Y adds DX.
+  const int64_t Across = W.acrossAfter(First);
+  const int64_t XSteps = W.XMajor ? First : Across, YSteps = W.XMajor ? Across : First;
+  const int64_t DX = W.DX, DY = -W.DY;
+  int64_t Err = int64_t(__int128(DX) + DY + __int128(XSteps) * DY + __int128(YSteps) * DX);
+  int64_t PX = A.X + W.SX * XSteps, PY = A.Y + W.SY * YSteps;
+  for (int64_t J = First; J < End; ++J) {
+    Fn(int(PX), int(PY));
+    const int64_t E2 = 2 * Err;
     if (E2 >= DY) {
       Err += DY;
-      X += SX;
+      PX += W.SX;
     }
     if (E2 <= DX) {
       Err += DX;
-      Y += SY;
+      PY += W.SY;
     }
   }
+}
+
+}  // namespace
+
+void AppendPixels(TSpans& Out, const std::vector<TPoint>& Pixels) {
+  for (const TPoint& P : Pixels) addPixel(Out, P.X, P.Y);
+}
+
+void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B) {
+  AppendLinePixels(Out, A, B, {0, LinePixelCount(A, B)});
+}
+
+void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B, TLineRun Run) {
+  walkLine(A, B, Run, [&](int X, int Y) { Out.push_back({X, Y}); });
+}
+
+void AppendLineSpans(TSpans& Out, TPoint A, TPoint B, TLineRun Run) {
+  walkLine(A, B, Run, [&](int X, int Y) { addPixel(Out, X, Y); });
 }
 
 COLORREF PatternPixel(const TInk& Ink, int X, int Y) {

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -74,10 +75,11 @@ COLORREF PatternPixel(const TInk& Ink, int X, int Y);
 // through every band).  First is the band to start looking from: a walk goes
 // on from it, a rectangle above it searches.
 
-// The spans of Clip inside R, handed to Fn(Y, X0, X1) row by row, each row
-// left to right.
+// The blocks of Clip inside R, handed to Fn(Y0, Y1, X0, X1) for the pixels
+// X0 .. X1 - 1 of the rows Y0 .. Y1 - 1: a band of one rectangle as one
+// block, a band of several row by row, each row left to right.
 template <class F>
-void ForEachClippedRect(const TSurfaceClip& Clip, const QRect& R, size_t& First, F Fn) {
+void ForEachClippedBlock(const TSurfaceClip& Clip, const QRect& R, size_t& First, F Fn) {
   const std::vector<QRect>& Rects = Clip.Rects;
   const int Y0 = std::max(R.top(), Clip.Bounds.top()), Y1 = std::min(R.bottom(), Clip.Bounds.bottom());
   const int Left = R.left(), Right = R.right();
@@ -91,13 +93,27 @@ void ForEachClippedRect(const TSurfaceClip& Clip, const QRect& R, size_t& First,
     for (BandEnd = Band; BandEnd < Rects.size() && Rects[BandEnd].top() == Rects[Band].top(); ++BandEnd)
       Reached = Reached || (Rects[BandEnd].left() <= Right && Rects[BandEnd].right() >= Left);
     if (!Reached) continue;
-    const int RowTo = std::min(Y1, Rects[Band].bottom());
-    for (int Y = std::max(Y0, Rects[Band].top()); Y <= RowTo; ++Y)
-      for (size_t K = Band; K < BandEnd; ++K) {
-        const int X0 = std::max(Left, Rects[K].left()), X1 = std::min(Right, Rects[K].right()) + 1;
-        if (X0 < X1) Fn(Y, X0, X1);
-      }
+    const int RowFrom = std::max(Y0, Rects[Band].top()), RowTo = std::min(Y1, Rects[Band].bottom());
+    auto cut = [&](size_t K, int From, int To) {
+      const int X0 = std::max(Left, Rects[K].left()), X1 = std::min(Right, Rects[K].right()) + 1;
+      if (X0 < X1) Fn(From, To, X0, X1);
+    };
+    if (BandEnd - Band == 1) {
+      cut(Band, RowFrom, RowTo + 1);
+      continue;
+    }
+    for (int Y = RowFrom; Y <= RowTo; ++Y)
+      for (size_t K = Band; K < BandEnd; ++K) cut(K, Y, Y + 1);
   }
+}
+
+// The spans of Clip inside R, handed to Fn(Y, X0, X1) row by row, each row
+// left to right.
+template <class F>
+void ForEachClippedRect(const TSurfaceClip& Clip, const QRect& R, size_t& First, F Fn) {
+  ForEachClippedBlock(Clip, R, First, [&](int Y0, int Y1, int X0, int X1) {
+    for (int Y = Y0; Y < Y1; ++Y) Fn(Y, X0, X1);
+  });
 }
 
 template <class F>
@@ -106,25 +122,25 @@ void ForEachClippedRect(const TSurfaceClip& Clip, const QRect& R, F Fn) {
   ForEachClippedRect(Clip, R, First, Fn);
 }
 
-// The spans of DC's clip inside each of Spans, handed to Fn(Y, X0, X1); spans
-// over the same columns on consecutive rows are cut as one rectangle.
+// The blocks of DC's clip inside each of Spans, handed to Fn(Y0, Y1, X0, X1)
+// as ForEachClippedBlock does; spans over the same columns on consecutive
+// rows are cut as one rectangle (the rows of a steep line's run).
 template <class F>
 void ForEachClipped(const TSurfaceClip& Clip, const TSpans& Spans, F Fn) {
-  if (Clip.IsRect) {
-    const QRect& B = Clip.Bounds;
-    for (const TSpan& S : Spans) {
-      const int X0 = std::max(S.X0, B.left()), X1 = std::min(S.X1, B.right() + 1);
-      if (S.Y >= B.top() && S.Y <= B.bottom() && X0 < X1) Fn(S.Y, X0, X1);
-    }
-    return;
-  }
   size_t First = 0;
   for (size_t I = 0; I < Spans.size();) {
     const TSpan& S = Spans[I];
     size_t End = I + 1;
     while (End < Spans.size() && Spans[End].X0 == S.X0 && Spans[End].X1 == S.X1 && Spans[End].Y == Spans[End - 1].Y + 1)
       ++End;
-    ForEachClippedRect(Clip, QRect(S.X0, S.Y, S.X1 - S.X0, int(End - I)), First, Fn);
+    if (Clip.IsRect) {
+      const QRect& B = Clip.Bounds;
+      const int Y0 = std::max(S.Y, B.top()), Y1 = std::min(S.Y + int(End - I), B.bottom() + 1);
+      const int X0 = std::max(S.X0, B.left()), X1 = std::min(S.X1, B.right() + 1);
+      if (Y0 < Y1 && X0 < X1) Fn(Y0, Y1, X0, X1);
+    } else {
+      ForEachClippedBlock(Clip, QRect(S.X0, S.Y, S.X1 - S.X0, int(End - I)), First, Fn);
+    }
     I = End;
   }
 }
@@ -139,8 +155,29 @@ void PaintRect(TDC& DC, const TSurfaceClip& Clip, const QRect& Rect, const TInk&
 // One span per pixel, neighbours in a row merged.
 void AppendPixels(TSpans& Out, const std::vector<TPoint>& Pixels);
 
-// The pixels of the line from A to B without B (none when A == B).
+// One-pixel lines.  The line from A to B without B has one pixel per step
+// along its longer side (none when A == B); its pixels are numbered by their
+// place along it, A's being 0.  The places of a run follow from the ends
+// alone, so a far-reaching line is walked only where it is seen.
+
+// The number of pixels of the line from A to B without B.
+int64_t LinePixelCount(TPoint A, TPoint B);
+
+// The places First .. End - 1 of the line's pixels that lie inside Clip.  A
+// line leaves a rectangle at most once, so they are one run; First == End
+// when no pixel lies inside.
+struct TLineRun {
+  int64_t First = 0;
+  int64_t End = 0;
+};
+TLineRun LinePixelsInside(TPoint A, TPoint B, const QRect& Clip);
+
+// The pixels of the line from A to B without B, in order: all of them, or
+// those of the places in Run.
 void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B);
+void AppendLinePixels(std::vector<TPoint>& Out, TPoint A, TPoint B, TLineRun Run);
+// Those pixels as AppendPixels adds them to Out, without a list of them first.
+void AppendLineSpans(TSpans& Out, TPoint A, TPoint B, TLineRun Run);
 
 // Scan conversion (scanconvert.cpp)
 

@@ -1,6 +1,8 @@
 #include "chartlib/chart/fastlineseries.h"
 
+#include "chartlib/canvas/teecanvas3d.h"
 #include "chartlib/canvas/teepen.h"
+#include "chartlib/chart/chart.h"
 #include "chartlib/chart/chartunit.h"
 #include "chartlib/engine/engineunit.h"
 #include "platform/ui/graphics/bitmap.h"
@@ -8,10 +10,13 @@
 #include "tests/chartlib/engine/panelfixture.h"
 #include "tests/chartlib/engine/testaxispanel.h"
 
+#include <QImage>
+#include <QRegularExpression>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <span>
 #include <thread>
 
@@ -154,6 +159,67 @@ TEST_F(FastLineSeriesTest, NullsSkipOrBreakTheLine) {
     EXPECT_EQ(segments(), C.Expected);
   }
   EXPECT_TRUE(Canvas->Calls.contains("MoveTo(" + pos(3, 40) + ")")) << "restarted at the point after the null";
+}
+
+// Infinite and undefined values map to points just off the chart, as the
+// line series' do: in every drawing style and with either axis mapping the
+// canvas gets no coordinate past the screen limit, and a chart control
+// paints the line's finite part on the device canvas.
+TEST_F(FastLineSeriesTest, InfiniteAndUndefinedValuesStayWithinTheScreenLimit) {
+  const double NaN = std::numeric_limits<double>::quiet_NaN(), Inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> Y = {1, 3, NaN, 2, Inf, 4, -Inf, 5, NaN, 6};
+  const struct {
+    const char* Name;
+    std::function<void(TFastLineSeries*)> Set;
+  } Styles[] = {
+      {"segments", [](TFastLineSeries*) {}},
+      {"one polyline", [](TFastLineSeries* S) { S->SetDrawStyle(flAll); }},
+      {"min-max columns",
+       [](TFastLineSeries* S) {
+         S->SetDrawAllPoints(false);
+         S->SetDrawAllPointsStyle(daMinMax);
+       }},
+      {"stairs", [](TFastLineSeries* S) { S->SetStairs(true); }},
+      {"nulls break the line", [](TFastLineSeries* S) { S->SetTreatNulls(tnDontPaint); }},
+  };
+  const QRegularExpression Number("-?\\d+");
+  for (bool FastCalc : {false, true})
+    for (const auto& Style : Styles) {
+      SCOPED_TRACE(testing::Message() << Style.Name << (FastCalc ? ", fast mapping" : ""));
+      Panel->Axes()->SetFastCalc(FastCalc);
+      auto* S = add(Y);
+      Style.Set(S);
+      draw(S);
+      const QStringList Drawn = calls("MoveTo(") + calls("LineTo(") + calls("Polyline(");
+      EXPECT_FALSE(calls("LineTo(").isEmpty() && calls("Polyline(").isEmpty()) << "a line is drawn";
+      for (const QString& Call : Drawn)
+        for (const QRegularExpressionMatch& M : Number.globalMatch(Call))
+          EXPECT_LE(std::abs(M.captured().toLongLong()), 32767) << Call.toStdString();
+      S->Free();
+    }
+  Panel->Axes()->SetFastCalc(false);
+
+  for (const auto& Style : Styles) {
+    SCOPED_TRACE(Style.Name);
+    auto* Chart = new TChart(Form);
+    Chart->SetBounds(0, 0, 400, 300);
+    Chart->SetInternalCanvas(new TTeeCanvas3D());
+    Chart->Legend()->SetVisible(false);
+    Chart->SetView3D(false);
+    auto* S = new TFastLineSeries(Chart);
+    for (size_t I = 0; I < Y.size(); ++I) S->AddXY(double(I), Y[I]);
+    S->SetSeriesColor(clRed);
+    Style.Set(S);
+    Chart->AddSeries(S);
+    std::unique_ptr<TBitmap> Picture;
+    ASSERT_NO_THROW(Picture.reset(Chart->TeeCreateBitmap(clWhite, TRect(0, 0, 400, 300), pf32bit, 0)));
+    const QImage& Image = Picture->Image();
+    int Red = 0;
+    for (int PY = 0; PY < Image.height(); ++PY)
+      for (int PX = 0; PX < Image.width(); ++PX) Red += Image.pixel(PX, PY) == qRgb(255, 0, 0);
+    EXPECT_GT(Red, 100) << "the line between its finite points";
+    Chart->Free();
+  }
 }
 
 TEST_F(FastLineSeriesTest, MinMaxColumnsDrawOneStrokePerPixelColumn) {

@@ -97,6 +97,9 @@ TEST_F(AxisTest, ValuesMapToPixels) {
       {"far above", true, 0, 100, 100, 500, false, false, Huge, 32767},
       {"far below", true, 0, 100, 100, 500, false, false, -Huge, -32767},
       {"far above, vertical", false, 0, 100, 50, 450, false, false, Huge, -32767},
+      {"undefined: the lower limit", true, 0, 100, 100, 500, false, false, std::nan(""), -32767},
+      {"undefined, vertical", false, 0, 100, 50, 450, false, false, std::nan(""), -32767},
+      {"undefined, inverted", true, 0, 100, 100, 500, false, true, std::nan(""), -32767},
       {"zero range: the centre", true, 5, 5, 100, 500, false, false, 7, 300},
       {"zero logarithmic range: the centre", false, 10, 10, 100, 400, true, false, 3, 250},
   };
@@ -174,6 +177,26 @@ TEST_F(AxisTest, BatchMappingAnswersAsTheSingleCalls) {
             EXPECT_EQ(Y[I], A->CalcYPosValue(Values[I])) << Values[I];
           }
         }
+  // a horizontal and a vertical axis over two lists at once
+  const std::vector<double> Reversed(Values.rbegin(), Values.rend());
+  for (bool FastCalc : {false, true})
+    for (const Case& C : Cases)
+      for (bool Inverted : {false, true}) {
+        SCOPED_TRACE(testing::Message() << C.Name << (FastCalc ? " fast" : "") << (Inverted ? " inverted" : "")
+                                        << ", both axes");
+        Panel->Axes()->SetFastCalc(FastCalc);
+        auto H = axis(true, C.Min, C.Max, 100, 500, C.Logarithmic);
+        auto V = axis(false, C.Min, C.Max, 40, 300, C.Logarithmic);
+        H->SetInverted(Inverted);
+        V->SetInverted(!Inverted);
+        std::vector<Integer> X(Values.size()), Y(Values.size());
+        TChartAxis::CalcXYPosValues(*H, Values, [&](size_t I, Integer P) { X[I] = P; }, *V, Reversed,
+                                    [&](size_t I, Integer P) { Y[I] = P; });
+        for (size_t I = 0; I < Values.size(); ++I) {
+          EXPECT_EQ(X[I], H->CalcXPosValue(Values[I])) << Values[I];
+          EXPECT_EQ(Y[I], V->CalcYPosValue(Reversed[I])) << Reversed[I];
+        }
+      }
   Panel->Axes()->SetFastCalc(false);
 }
 

@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <sys/resource.h>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -283,6 +286,114 @@ TEST_F(GdiTest, DashPhaseRunsAcrossPolylineVertices) {
 }
 
 // ---------------------------------------------------------------------------
+// lines reaching far off the surface
+
+// Lines that leave a 60 x 40 surface by up to 250 pixels paint the pixels
+// that the same lines paint inside a surface large enough to hold them
+// whole, dash phases included.
+TEST_F(GdiTest, LinesLeavingTheSurfacePaintWhatTheWholeLinePaintsThere) {
+  constexpr int Width = 60, Height = 40, Margin = 300;
+  const LOGBRUSH InkBrush{BS_SOLID, Blue, 0};
+  const DWORD Dashes[] = {5, 2, 1, 3};
+  const struct {
+    const char* Name;
+    std::function<HPEN()> Make;
+  } Pens[] = {
+      {"solid", [] { return CreatePen(PS_SOLID, 1, Blue); }},
+      {"dash dot", [] { return CreatePen(PS_DASHDOT, 1, Blue); }},
+      {"user style", [&] { return ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &InkBrush, 4, Dashes); }},
+      {"wide", [] { return CreatePen(PS_SOLID, 5, Blue); }},
+      {"wide mitred dashes",
+       [&] { return ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_JOIN_MITER | PS_ENDCAP_FLAT, 3, &InkBrush, 0, nullptr); }},
+  };
+  const std::vector<std::vector<POINT>> Lines = {
+      {{-250, -120}, {300, 150}},             // across, in and out
+      {{-200, 20}, {30, 21}, {45, 260}},      // in from the left, out at the bottom
+      {{25, -230}, {26, 290}},                // steep, through
+      {{-240, 230}, {290, -180}, {10, 10}},   // a corner outside, then in
+      {{-100, -100}, {-50, 200}, {250, 30}},  // passing by outside, then through
+      {{70, 5}, {200, 35}},                   // never inside
+  };
+  for (const auto& Pen : Pens)
+    for (size_t L = 0; L < Lines.size(); ++L)
+      for (bool Opaque : {false, true}) {
+        SCOPED_TRACE(testing::Message() << Pen.Name << ", line " << L << (Opaque ? ", opaque" : ""));
+        QImage Drawn[2];
+        for (int Whole = 0; Whole < 2; ++Whole) {
+          const int Shift = Whole ? Margin : 0;
+          HDC DC = makeSurface(Width + 2 * Shift, Height + 2 * Shift);
+          Owned.push_back(Pen.Make());
+          SelectObject(DC, Owned.back());
+          SetBkMode(DC, Opaque ? OPAQUE : TRANSPARENT);
+          SetBkColor(DC, Red);
+          SetViewportOrgEx(DC, Shift, Shift, nullptr);
+          Polyline(DC, Lines[L].data(), int(Lines[L].size()));
+          Drawn[Whole] = Surface->Image().copy(Shift, Shift, Width, Height);
+        }
+        ASSERT_EQ(Drawn[0], Drawn[1]);
+      }
+}
+
+// Lines to the ends of the coordinates paint their visible pixels without
+// walking the billions outside.
+TEST_F(GdiTest, LinesToTheEndsOfTheCoordinatesDrawTheirVisiblePart) {
+  constexpr int Min = std::numeric_limits<int>::min(), Max = std::numeric_limits<int>::max();
+  const struct {
+    POINT From, To;
+    std::vector<TPoint> Pixels;  // what shows of it on a 10 x 8 surface
+  } Cases[] = {
+      {{Min, Min}, {Max, Max}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}},
+      {{4, Min}, {4, Max}, {{4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}, {4, 6}, {4, 7}}},
+      {{Max, 2}, {Min, 2}, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 2}}},
+      {{5, 3}, {30, Min}, {{5, 0}, {5, 1}, {5, 2}, {5, 3}}},  // an undefined value's pixel, as a chart may hand it
+      {{Min, 7}, {2, 3}, {{0, 3}, {1, 3}}},
+  };
+  struct rusage Before;
+  getrusage(RUSAGE_SELF, &Before);
+  for (int Style : {PS_SOLID, PS_DOT})
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(testing::Message() << "style " << Style << " from " << C.From.X << "," << C.From.Y << " to "
+                                      << C.To.X << "," << C.To.Y);
+      HDC DC = makeSurface(10, 8);
+      pen(Style, 1, Black);
+      SetBkColor(DC, Black);  // dash gaps paint too: every pixel of the line shows
+      MoveToEx(DC, C.From.X, C.From.Y, nullptr);
+      LineTo(DC, C.To.X, C.To.Y);
+      std::vector<TPoint> Painted;
+      for (int Y = 0; Y < 8; ++Y)
+        for (int X = 0; X < 10; ++X)
+          if (pixel(X, Y) == Black) Painted.push_back({X, Y});
+      std::vector<TPoint> Expected = C.Pixels;
+      std::sort(Expected.begin(), Expected.end(), [](TPoint A, TPoint B) { return A.Y != B.Y ? A.Y < B.Y : A.X < B.X; });
+      EXPECT_EQ(Painted, Expected) << art();
+    }
+  // a wide pen and a polyline of such points paint something and return
+  HDC DC = makeSurface(10, 8);
+  pen(PS_SOLID, 3, Black);
+  const POINT Far[] = {{Min, Min}, {5, 4}, {Max, Min}, {Max, Max}, {Min, 4}};
+  Polyline(DC, Far, int(std::size(Far)));
+  EXPECT_EQ(pixel(5, 4), Black);
+  // A wide dashed line keeps its dashes where the whole line has them: one
+  // starting a million pixels out, a whole number of dash periods (12
+  // pixels) before a short one, paints the same dashes.
+  const LOGBRUSH InkBrush{BS_SOLID, Black, 0};
+  QImage Dashed[2];
+  for (int Far = 0; Far < 2; ++Far) {
+    HDC Wide = makeSurface(10, 8);
+    Owned.push_back(ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 3, &InkBrush, 0, nullptr));
+    SelectObject(Wide, Owned.back());
+    MoveToEx(Wide, Far ? -4 - 12 * 100000 : -4, 4, nullptr);
+    LineTo(Wide, Max, 4);
+    Dashed[Far] = Surface->Image().copy();
+  }
+  EXPECT_EQ(Dashed[0], Dashed[1]);
+  EXPECT_EQ(count(Black), 3 * 7) << "9 pixels on, 3 off from x = -4: columns 0 .. 4, 8 and 9\n" << art();
+  struct rusage After;
+  getrusage(RUSAGE_SELF, &After);
+  EXPECT_LT(After.ru_maxrss - Before.ru_maxrss, 64 * 1024) << "kilobytes: the lines' pixels were not all held";
+}
+
+// ---------------------------------------------------------------------------
 // solid one-pixel lines along rows and columns
 
 // The pixels of every upright polyline below drawn with the DC's state and
@@ -400,6 +511,41 @@ TEST_F(GdiTest, UprightSolidLinesPaintTheStrokersPixels) {
           ASSERT_EQ(Drawn, Expected);
         }
       }
+}
+
+// Solid one-pixel pens along slanted lines paint the pixels the stroker
+// walks for a pattern of one pixel on and none off, raster operations and
+// clips included: each pixel as often, so XOR shows a difference.
+TEST_F(GdiTest, SlantedSolidLinesPaintTheStrokersPixels) {
+  constexpr COLORREF Ink = RGB(0x33, 0x99, 0xCC);
+  const LOGBRUSH InkBrush{BS_SOLID, Ink, 0};
+  const DWORD Entries[] = {1, 0};
+  std::mt19937 Random(11);
+  std::vector<POINT> Points;
+  for (int I = 0; I < 60; ++I) Points.push_back({int(Random() % 90) - 20, int(Random() % 70) - 15});
+  const std::function<void(HDC)> States[] = {
+      [](HDC) {},
+      [](HDC DC) { ExcludeClipRect(DC, 10, 8, 30, 22); },
+      [](HDC DC) { SetViewportOrgEx(DC, 3, -2, nullptr); },
+  };
+  for (int Rop : {R2_COPYPEN, R2_XORPEN})
+    for (size_t State = 0; State < std::size(States); ++State) {
+      SCOPED_TRACE(testing::Message() << "rop " << Rop << ", state " << State);
+      QImage Drawn[2];
+      for (int Stroker = 0; Stroker < 2; ++Stroker) {
+        HDC DC = makeSurface(50, 40);
+        Owned.push_back(Stroker ? ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &InkBrush, 2, Entries)
+                                : CreatePen(PS_SOLID, 1, Ink));
+        SelectObject(DC, Owned.back());
+        SetROP2(DC, Rop);
+        States[State](DC);
+        Polyline(DC, Points.data(), int(Points.size()));
+        MoveToEx(DC, -7, 45, nullptr);
+        LineTo(DC, 52, -3);
+        Drawn[Stroker] = Surface->Image().copy();
+      }
+      ASSERT_EQ(Drawn[0], Drawn[1]);
+    }
 }
 
 TEST_F(GdiTest, HatchBrushesPaintGapsOnlyWhenOpaque) {

@@ -375,7 +375,8 @@ void TCellButtonEh::MouseDown(Integer Col, Integer Row, TInCellPlaceBoxEh* Place
                               TShiftState Shift, Integer X, Integer Y) {
   if (!GetEnabledState()) return;
   TCustomDBAxisGridEh* Grid = grid();
-  const TRect CellRect = Grid->CellEditRectAbs(Col, Row);
+  // the bar's own part of a cell that holds several (a row panel's column)
+  const TRect CellRect = Grid->CellEditRectAbs(Col, Row, FAxisBar);
   const TRect ScreenRect = screenRect(Grid, CellRect);
   Grid->SetMouseDownInCellPlaceBox(PlaceBox);
   Grid->InvalidateCell(Col, Row);

@@ -1,9 +1,12 @@
+#include "gridlib/axisgrid/barbuttons.h"
+#include "gridlib/axisgrid/placeboxes.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "gridlib/grid/gridaxis.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/ui/windowing/menus.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/filterdropdownstandin.h"
 #include "tests/gridlib/dbgrid/rowpanelfixture.h"
@@ -200,4 +203,47 @@ TEST_F(RowPanelMouseTest, ADragBoxLeavingTheRightEdgeScrollsThePanelByHalfAScrol
   EXPECT_EQ(Grid->LeftPos() - Before, Step);
   test::MouseUp(Grid, TPoint(Grid->ClientWidth() - 5, P.Y), mbLeft);
   EXPECT_EQ(Grid->GridState(), gsNormalEh);
+}
+
+// A cell button of a panel column other than the first measures from that
+// column's own cell: a press gives its handler that cell, and its menu
+// opens under the button, not under the panel's first column.
+TEST_F(RowPanelMouseTest, ACellButtonOfASecondPanelColumnMeasuresFromItsOwnCell) {
+  place({{"A", 0, 1, 80, true}, {"B", 0, 1, 120, true}, {"C", 1, 1, 80, true}, {"D", 1, 1, 80, true}});
+  TCellButtonEh* Button = col("B")->CellButtons()->Add();
+  TPopupMenu Menu(Form);
+  Button->SetDropdownMenu(&Menu);
+  TRect HandlerCell;
+  Button->OnMouseDown = TMouseCellButtonEventEh(
+      [&HandlerCell](TCustomDBAxisGridEh*, TAxisBarEh*, TCellButtonEh*, TMouseButton, TShiftState, TPoint,
+                     TCellButtonMouseParamsEh* Params, bool&) { HandlerCell = Params->CellRect(); });
+  int Popups = 0;
+  TPoint MenuAt;
+  const TMenuResponder Previous = SetMenuResponder([&](const TMenuRequest& Request) -> TMenuItem* {
+    ++Popups;
+    MenuAt = Request.Point;
+    return nullptr;
+  });
+  const TScopeExit Restore([&Previous] { SetMenuResponder(Previous); });
+  Grid->LayoutChanged();
+  Grid->Repaint();
+
+  const Integer Col = Grid->IndicatorOffset(), Row = Grid->TopDataOffset() + 1;
+  const TRect Panel = Grid->CellRect(Col, Row, false);
+  const TRect P = col("B")->RowPlacement().DataRect();
+  ASSERT_GT(P.Left, 0) << "B stands second in the panel";
+  const TRect Own(Panel.Left + P.Left, Panel.Top + P.Top, Panel.Left + P.Right, Panel.Top + P.Bottom);
+  TInCellPlaceBoxEh* Part = Grid->GetCellPlaceBox(Col, Row)->GetChildItem(col("B")->Index());
+  TInCellPlaceBoxEh* Box = Part->FindChildBoxByControl(Button);
+  ASSERT_NE(Box, nullptr);
+  TRect OnScreen = Box->CtrlClientRect();
+  OffsetRect(OnScreen, Own.Left, Own.Top);
+
+  test::Click(Grid, TPoint((OnScreen.Left + OnScreen.Right) / 2, (OnScreen.Top + OnScreen.Bottom) / 2));
+  EXPECT_EQ(HandlerCell, Own);
+  EXPECT_EQ(Popups, 1);
+  EXPECT_EQ(MenuAt, Grid->ClientToScreen(TPoint(OnScreen.Left, Own.Bottom)));
+  EXPECT_EQ(Grid->MouseDownInCellPlaceBox(), nullptr) << "the release after the menu let the button go";
+  EXPECT_EQ(Grid->SelectedIndex(), col("B")->Index());
+  EXPECT_EQ(Data->FieldByName("B")->AsString(), "b2") << "the press moved to the pressed record";
 }

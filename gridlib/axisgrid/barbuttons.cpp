@@ -396,7 +396,8 @@ void TCellButtonEh::MouseDown(Integer Col, Integer Row, TInCellPlaceBoxEh* Place
   if (!Handled && DropdownMenu() && !IsWaitingForRepress(PlaceBox)) {
     TPopupMenu* Menu = DropdownMenu();
     const TRect& Box = PlaceBox->CtrlClientRect();
-    Integer MenuX = ScreenRect.Left + Box.Left;
+    // a right-to-left grid paints the cell mirrored, the button too
+    Integer MenuX = Grid->UseRightToLeftAlignment() ? ScreenRect.Right - Box.Right : ScreenRect.Left + Box.Left;
     if (Menu->Alignment() == paRight) MenuX += Box.Width();
     FPersistentDown = true;
     Grid->InvalidateCell(Col, Row);

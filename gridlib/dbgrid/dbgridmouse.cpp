@@ -410,12 +410,18 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
   TCustomControlEh::MouseDown(Button, Shift, X, Y);
 }
 
+// (X, Y) in the in-cell coordinates of the cell at R: a right-to-left grid
+// paints the cell mirrored, its controls too.
+TPoint TCustomDBGridEh::inCellPoint(const TRect& R, Integer X, Integer Y) {
+  return TPoint{UseRightToLeftAlignment() ? R.Right - 1 - X : X - R.Left, Y - R.Top};
+}
+
 TInCellPlaceBoxEh* TCustomDBGridEh::inCellControlAt(TGridCoord Cell, TColumnEh* Column, Integer X, Integer Y,
                                                     TPoint& InControl) {
   TInCellPlaceBoxEh* Part = columnPlaceBox(Cell, Column);
-  const TRect R = CellEditRectAbs(Cell.X, Cell.Y, Column);
-  TInCellPlaceBoxEh* Box = Part ? Part->GetChildAtPos(X - R.Left, Y - R.Top) : nullptr;
-  if (Box) InControl = TPoint{X - R.Left - Box->CtrlClientRect().Left, Y - R.Top - Box->CtrlClientRect().Top};
+  const TPoint P = inCellPoint(CellEditRectAbs(Cell.X, Cell.Y, Column), X, Y);
+  TInCellPlaceBoxEh* Box = Part ? Part->GetChildAtPos(P.X, P.Y) : nullptr;
+  if (Box) InControl = TPoint{P.X - Box->CtrlClientRect().Left, P.Y - Box->CtrlClientRect().Top};
   return Box;
 }
 
@@ -458,8 +464,8 @@ void TCustomDBGridEh::releaseInCellControl(TInCellPlaceBoxEh* Pressed, Integer P
   TInCellPlaceBoxEh* UnderBox = Column && Under.Y >= TopDataOffset() && Under.Y < RowCount()
                                     ? inCellControlAt(Under, Column, X, Y, Unused)
                                     : nullptr;
-  const TRect R = CellEditRectAbs(Cell.X, Cell.Y, PressedColumn);
-  const TPoint InControl{X - R.Left - Pressed->CtrlClientRect().Left, Y - R.Top - Pressed->CtrlClientRect().Top};
+  const TPoint P = inCellPoint(CellEditRectAbs(Cell.X, Cell.Y, PressedColumn), X, Y);
+  const TPoint InControl{P.X - Pressed->CtrlClientRect().Left, P.Y - Pressed->CtrlClientRect().Top};
   if (auto* Control = dynamic_cast<IInCellControlEh*>(Pressed->Control()))
     Control->MouseUp(Cell.X, Cell.Y, UnderBox, Button, Shift, InControl.X, InControl.Y);
   SetMouseDownInCellPlaceBox(nullptr);

@@ -1984,6 +1984,7 @@ private:
   // in-cell controls (cell buttons): the one under (X, Y) in Column's part
   // of Cell, with the point in its client rectangle
   TInCellPlaceBoxEh* columnPlaceBox(TGridCoord Cell, TColumnEh* Column);
+  TPoint inCellPoint(const TRect& R, Integer X, Integer Y);
   TInCellPlaceBoxEh* inCellControlAt(TGridCoord Cell, TColumnEh* Column, Integer X, Integer Y, TPoint& InControl);
   bool pressInCellControl(TGridCoord Cell, TColumnEh* Column, TShiftState Shift, Integer X, Integer Y);
   void releaseInCellControl(TInCellPlaceBoxEh* Pressed, Integer PressedDataCol, TColumnEh* Column,

@@ -375,7 +375,8 @@ void TCellButtonEh::MouseDown(Integer Col, Integer Row, TInCellPlaceBoxEh* Place
                               TShiftState Shift, Integer X, Integer Y) {
   if (!GetEnabledState()) return;
   TCustomDBAxisGridEh* Grid = grid();
-  const TRect CellRect = Grid->CellEditRectAbs(Col, Row);
+  // the bar's own part of a cell that holds several (a row panel's column)
+  const TRect CellRect = Grid->CellEditRectAbs(Col, Row, FAxisBar);
   const TRect ScreenRect = screenRect(Grid, CellRect);
   Grid->SetMouseDownInCellPlaceBox(PlaceBox);
   Grid->InvalidateCell(Col, Row);
@@ -395,7 +396,8 @@ void TCellButtonEh::MouseDown(Integer Col, Integer Row, TInCellPlaceBoxEh* Place
   if (!Handled && DropdownMenu() && !IsWaitingForRepress(PlaceBox)) {
     TPopupMenu* Menu = DropdownMenu();
     const TRect& Box = PlaceBox->CtrlClientRect();
-    Integer MenuX = ScreenRect.Left + Box.Left;
+    // a right-to-left grid paints the cell mirrored, the button too
+    Integer MenuX = Grid->UseRightToLeftAlignment() ? ScreenRect.Right - Box.Right : ScreenRect.Left + Box.Left;
     if (Menu->Alignment() == paRight) MenuX += Box.Width();
     FPersistentDown = true;
     Grid->InvalidateCell(Col, Row);

@@ -40,14 +40,6 @@
 
 namespace {
 
-// The place box of Column's part of Cell: the cell's own, or in the row
-// panel the column's child of it.
-TInCellPlaceBoxEh* columnPlaceBox(TCustomDBGridEh* Grid, TGridCoord Cell, TColumnEh* Column) {
-  TInCellPlaceBoxEh* Box = Grid->GetCellPlaceBox(Cell.X, Cell.Y);
-  if (!Box || !Grid->RowPanel()->Active()) return Box;
-  return Column->Index() < Box->ChildCount() ? Box->GetChildItem(Column->Index()) : nullptr;
-}
-
 // The cell parameters every grid uses to read a neighbouring row's text
 // while it checks for repeated values.
 TColCellParamsEh& neighbourParams() {
@@ -119,6 +111,14 @@ void TCustomDBGridEh::drawDataRowCell(Integer ACol, Integer ARow, Integer AreaCo
 
 // ---------------------------------------------------------------------------
 // data cells
+
+// The place box of Column's part of Cell: the cell's own, or in the row
+// panel the column's child of it.
+TInCellPlaceBoxEh* TCustomDBGridEh::columnPlaceBox(TGridCoord Cell, TColumnEh* Column) {
+  TInCellPlaceBoxEh* Box = GetCellPlaceBox(Cell.X, Cell.Y);
+  if (!Box || !FGridRowPanel->Active()) return Box;
+  return Column->Index() < Box->ChildCount() ? Box->GetChildItem(Column->Index()) : nullptr;
+}
 
 void TCustomDBGridEh::UpdatePlaceBoxListForCell(Integer ACol, Integer ARow, TInCellPlaceBoxEh* PlaceBox) {
   Integer AreaCol = 0, AreaRow = 0;
@@ -379,7 +379,7 @@ void TCustomDBGridEh::DefaultDrawColumnDataCell(TGridCoord Cell, TGridCoord Area
   if (DefaultDrawing() && FillRect.Right > FillRect.Left && !(Params.BlankCell && Params.The3DRect)) {
     if (TLaObjectEh* LaControl = Column->GetCellLaControl()) {
       drawCellLaControl(Cell, Column, LaControl, ContentRect, Params);
-    } else if (TInCellPlaceBoxEh* Box = columnPlaceBox(this, Cell, Column)) {
+    } else if (TInCellPlaceBoxEh* Box = columnPlaceBox(Cell, Column)) {
       for (Integer I = 0; I < Box->ChildCount(); ++I) {
         TInCellPlaceBoxEh* Child = Box->GetChildItem(I);
         if (auto* Control = dynamic_cast<IInCellControlEh*>(Child->Control()))

@@ -9,6 +9,8 @@
 //   every state returns to dgsNormal on the release, on CancelMode and when
 //   tracking stops.
 #include "gridlib/axisgrid/axisgriddatalink.h"
+#include "gridlib/axisgrid/incellcontrols.h"
+#include "gridlib/axisgrid/placeboxes.h"
 #include "gridlib/base/lahost.h"
 #include "gridlib/base/langconsts.h"
 #include "gridlib/base/winroutines.h"
@@ -30,6 +32,8 @@
 #include "platform/ui/graphics/gdi.h"
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/mouse.h"
+#include "platform/ui/windowing/msgqueue.h"
+#include "platform/ui/windowing/window.h"
 
 #include <cstdlib>
 #include <exception>
@@ -389,17 +393,83 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
       LaHostPoint = TPoint{X - Edit.Left, Y - Edit.Top};
       StopTracking();
     }
-    const bool ShowsEditor = Button == mbLeft && Cell.X >= FIndicatorOffset && Cell.Y >= 0 && !SearchPanelMode() &&
-                             (Cell == OldCell || FOptions.Contains(dgAlwaysShowEditor)) && !IsHotDataLink() &&
-                             CanEditShow();
+    const bool DataColumn = Cell.X >= FIndicatorOffset && GridColToDataCol(Cell.X) < Columns()->Count();
+    TColumnEh* Column = !DataColumn              ? nullptr
+                        : FGridRowPanel->Active() ? rowPanelColumnAt(Cell, X, Y)
+                                                  : Columns()->Items(GridColToDataCol(Cell.X));
+    const bool ControlPressed = Button == mbLeft && Column && pressInCellControl(Cell, Column, Shift, X, Y);
+    const bool ShowsEditor = !ControlPressed && Button == mbLeft && Cell.X >= FIndicatorOffset && Cell.Y >= 0 &&
+                             !SearchPanelMode() && (Cell == OldCell || FOptions.Contains(dgAlwaysShowEditor)) &&
+                             !IsHotDataLink() && CanEditShow();
     if (ShowsEditor) ShowEditor();
-    if (Cell.X >= FIndicatorOffset && GridColToDataCol(Cell.X) < Columns()->Count() &&
-        !isCheckBoxColumn(Columns()->Items(GridColToDataCol(Cell.X))))
+    if (!ControlPressed && DataColumn && !isCheckBoxColumn(Columns()->Items(GridColToDataCol(Cell.X))))
       SetPressedCell(TGridCoord{-1, -1});
   }
   if (PressedLaHost && PressedLaHost == FMouseOverLaHost)
     PressedLaHost->HandleMouseDown(mbLeft, Shift, LaHostPoint.X, LaHostPoint.Y);
   TCustomControlEh::MouseDown(Button, Shift, X, Y);
+}
+
+// (X, Y) in the in-cell coordinates of the cell at R: a right-to-left grid
+// paints the cell mirrored, its controls too.
+TPoint TCustomDBGridEh::inCellPoint(const TRect& R, Integer X, Integer Y) {
+  return TPoint{UseRightToLeftAlignment() ? R.Right - 1 - X : X - R.Left, Y - R.Top};
+}
+
+TInCellPlaceBoxEh* TCustomDBGridEh::inCellControlAt(TGridCoord Cell, TColumnEh* Column, Integer X, Integer Y,
+                                                    TPoint& InControl) {
+  TInCellPlaceBoxEh* Part = columnPlaceBox(Cell, Column);
+  const TPoint P = inCellPoint(CellEditRectAbs(Cell.X, Cell.Y, Column), X, Y);
+  TInCellPlaceBoxEh* Box = Part ? Part->GetChildAtPos(P.X, P.Y) : nullptr;
+  if (Box) InControl = TPoint{P.X - Box->CtrlClientRect().Left, P.Y - Box->CtrlClientRect().Top};
+  return Box;
+}
+
+// A press on an in-cell control is the control's: it takes the press
+// itself, or has the editor shown and the press passed on to the editor's
+// own control under the mouse.
+bool TCustomDBGridEh::pressInCellControl(TGridCoord Cell, TColumnEh* Column, TShiftState Shift, Integer X,
+                                         Integer Y) {
+  TPoint InControl;
+  TInCellPlaceBoxEh* Box = inCellControlAt(Cell, Column, X, Y, InControl);
+  auto* Control = Box ? dynamic_cast<IInCellControlEh*>(Box->Control()) : nullptr;
+  if (!Control) return false;
+  SetPressedCell(Cell);
+  if (!Control->PassMouseDownToEditor(Cell.X, Cell.Y, Box, mbLeft, Shift, InControl.X, InControl.Y)) {
+    Control->MouseDown(Cell.X, Cell.Y, Box, mbLeft, Shift, InControl.X, InControl.Y);
+    return true;
+  }
+  if (CanShowEditorOnLinkActive()) ShowEditor();
+  if (!InplaceEditorVisible()) return true;
+  StopTracking();
+  const TPoint Screen = ClientToScreen(TPoint{X, Y});
+  const gdi::HWND Target = gdi::WindowFromPoint(Screen);
+  if (!Target || Target == Handle()) return true;
+  gdi::POINT InTarget = Screen;
+  gdi::ScreenToClient(Target, &InTarget);
+  gdi::SendMessage(Target, gdi::WM_LBUTTONDOWN, gdi::MK_LBUTTON, gdi::PointToLParam(InTarget));
+  return true;
+}
+
+// The release goes to the control pressed, with the box under the mouse
+// now (in Column, the column released on): the control tells a click from
+// a release elsewhere.
+void TCustomDBGridEh::releaseInCellControl(TInCellPlaceBoxEh* Pressed, Integer PressedDataCol, TColumnEh* Column,
+                                           TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  const TGridCoord Cell = PressedCell();
+  const Integer DataCol = FGridRowPanel->Active() ? PressedDataCol : GridColToDataCol(Cell.X);
+  TColumnEh* PressedColumn = DataCol >= 0 && DataCol < Columns()->Count() ? Columns()->Items(DataCol) : nullptr;
+  const TGridCoord Under = MouseCoord(X, Y);
+  TPoint Unused;
+  TInCellPlaceBoxEh* UnderBox = Column && Under.Y >= TopDataOffset() && Under.Y < RowCount()
+                                    ? inCellControlAt(Under, Column, X, Y, Unused)
+                                    : nullptr;
+  const TPoint P = inCellPoint(CellEditRectAbs(Cell.X, Cell.Y, PressedColumn), X, Y);
+  const TPoint InControl{P.X - Pressed->CtrlClientRect().Left, P.Y - Pressed->CtrlClientRect().Top};
+  if (auto* Control = dynamic_cast<IInCellControlEh*>(Pressed->Control()))
+    Control->MouseUp(Cell.X, Cell.Y, UnderBox, Button, Shift, InControl.X, InControl.Y);
+  SetMouseDownInCellPlaceBox(nullptr);
+  InvalidateCell(Cell.X, Cell.Y);
 }
 
 void TCustomDBGridEh::selectRowsOnPress(TMouseButton Button, TShiftState Shift, bool InIndicator,
@@ -578,7 +648,9 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
   const bool DataColumn = Cell.X >= FIndicatorOffset && GridColToDataCol(Cell.X) < Columns()->Count();
   TColumnEh* Column = DataColumn ? Columns()->Items(GridColToDataCol(Cell.X)) : nullptr;
   if (Column && FGridRowPanel->Active()) Column = rowPanelColumnAt(Cell, X, Y);
-  if (Pressed && !Refused && !Sizing && Button == mbLeft && Column) {
+  if (TInCellPlaceBoxEh* InCell = MouseDownInCellPlaceBox(); InCell && !Sizing) {
+    releaseInCellControl(InCell, PressedDataCol, Column, Button, Shift, X, Y);
+  } else if (Pressed && !Refused && !Sizing && Button == mbLeft && Column) {
     if (Cell.Y >= 0 && Cell.Y < TopDataOffset()) {
       DoTitleClick(Column);
     } else if (Cell.Y >= TopDataOffset() && Cell.Y < RowCount()) {

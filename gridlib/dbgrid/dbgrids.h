@@ -1981,6 +1981,14 @@ private:
   void mouseDownDouble(TShiftState Shift, TGridCoord Cell, Integer X, Integer Y);
   void selectRowsOnPress(TMouseButton Button, TShiftState Shift, bool InIndicator, Integer PressedRow);
   void titleButtonRelease(TShiftState Shift, TGridCoord Cell, Integer X, Integer Y);
+  // in-cell controls (cell buttons): the one under (X, Y) in Column's part
+  // of Cell, with the point in its client rectangle
+  TInCellPlaceBoxEh* columnPlaceBox(TGridCoord Cell, TColumnEh* Column);
+  TPoint inCellPoint(const TRect& R, Integer X, Integer Y);
+  TInCellPlaceBoxEh* inCellControlAt(TGridCoord Cell, TColumnEh* Column, Integer X, Integer Y, TPoint& InControl);
+  bool pressInCellControl(TGridCoord Cell, TColumnEh* Column, TShiftState Shift, Integer X, Integer Y);
+  void releaseInCellControl(TInCellPlaceBoxEh* Pressed, Integer PressedDataCol, TColumnEh* Column,
+                            TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void traceColSizing(Integer X);
   bool isTitleLeafPress(Integer ACol, Integer Y);
   bool isCheckBoxColumn(TColumnEh* Column);

@@ -7,10 +7,13 @@
 #include "gridlib/base/laobjects.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "platform/db/datasource.h"
+#include "platform/rtl/clock.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/windowing/hints.h"
+#include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/messages.h"
+#include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 
@@ -47,6 +50,25 @@ protected:
   TPoint cellPoint(Integer DataRow, Integer DX = -1) {
     const TRect R = Grid->CellRect(Grid->IndicatorOffset() + 1, Grid->TopDataOffset() + DataRow, false);
     return TPoint{DX < 0 ? (R.Left + R.Right) / 2 : R.Left + DX, (R.Top + R.Bottom) / 2};
+  }
+  // A point on the link of Column's cell (Col, Row), found by the
+  // mouse-over host's own hit test.
+  TPoint linkPoint(Integer Col, Integer Row, TColumnEh* Column) {
+    const TRect Edit = Grid->CellEditRectAbs(Col, Row, Column);
+    test::MouseMove(Grid, TPoint{Edit.Left + 2, (Edit.Top + Edit.Bottom) / 2});
+    Grid->Repaint();  // lays the host's copy out
+    auto* Host = dynamic_cast<TLaHost*>(Grid->GetCellLaHost(Col, Row, Column));
+    auto* Block = Host ? dynamic_cast<TLaFlowRichBlockEh*>(Host->LaObject()) : nullptr;
+    EXPECT_NE(Block, nullptr);
+    if (!Block) return TPoint{-1, -1};
+    const TRect InHost = Host->LaObjectInHostRect(Block);
+    for (Integer X = InHost.Left; X < InHost.Right; ++X) {
+      const TPoint P{X, (InHost.Top + InHost.Bottom) / 2};
+      if (Block->GetBlockItemAtPos(TPoint{P.X - InHost.Left, P.Y - InHost.Top}))
+        return TPoint{Edit.Left + P.X + 1, Edit.Top + P.Y};
+    }
+    ADD_FAILURE() << "no link found in the cell";
+    return TPoint{-1, -1};
   }
   TObject* hostOf(Integer DataRow, Integer Col = 1) {
     return Grid->GetCellLaHost(Grid->IndicatorOffset() + Col, Grid->TopDataOffset() + DataRow, nullptr);
@@ -97,22 +119,8 @@ TEST_F(DBGridLaHostTest, APressOnTheLinkReachesTheColumnsLinkEvent) {
   String Clicked;
   Links->OnInCellHyperLinkClick = TDBGridEhInCellHyperLinkClickEventEh(
       [&](TCustomDBGridEh*, TDBGridEhInCellHyperLinkClickEventErgs* Params) { Clicked = Params->LinkText; });
-  // find the link's place through the host's own hit test
-  test::MouseMove(Grid, cellPoint(0, 2));
-  Grid->Repaint();  // lays the host's copy out
-  auto* Host = dynamic_cast<TLaHost*>(hostOf(0));
-  ASSERT_NE(Host, nullptr);
-  const TRect Edit = Grid->CellEditRectAbs(Grid->IndicatorOffset() + 1, Grid->TopDataOffset());
-  auto* Block = dynamic_cast<TLaFlowRichBlockEh*>(Host->LaObject());
-  ASSERT_NE(Block, nullptr);
-  const TRect InHost = Host->LaObjectInHostRect(Block);
-  TPoint LinkAt{-1, -1};
-  for (Integer X = InHost.Left; X < InHost.Right && LinkAt.X < 0; ++X) {
-    const TPoint P{X, (InHost.Top + InHost.Bottom) / 2};
-    if (Block->GetBlockItemAtPos(TPoint{P.X - InHost.Left, P.Y - InHost.Top})) LinkAt = P;
-  }
-  ASSERT_GE(LinkAt.X, 0) << "no link found in the cell";
-  const TPoint OnLink{Edit.Left + LinkAt.X, Edit.Top + LinkAt.Y};
+  const TPoint OnLink = linkPoint(Grid->IndicatorOffset() + 1, Grid->TopDataOffset(), Links);
+  ASSERT_GE(OnLink.X, 0);
   test::MouseMove(Grid, OnLink);
   test::Click(Grid, OnLink);
   EXPECT_EQ(Clicked, "http://a.org");
@@ -140,7 +148,7 @@ TEST_F(DBGridLaHostTest, InARowPanelALinkIsFoundInItsColumnsOwnCell) {
   for (const TBiDiMode Mode : {bdLeftToRight, bdRightToLeft}) {
     SCOPED_TRACE(Mode == bdLeftToRight ? "left to right" : "right to left");
     Grid->SetBiDiMode(Mode);
-    Grid->SetSelectedIndex(0);  // as at the start: a press in the current column takes another way
+    Grid->SetSelectedIndex(0);  // the current cell's highlight would pass for the link's ink
     const TRect Cell = Grid->CellRectAbs(Col, Row, false);
     const TRect P = Links->RowPlacement().DataRect();
     ASSERT_GT(P.Left, 0) << "the link column stands second in the panel";
@@ -173,6 +181,41 @@ TEST_F(DBGridLaHostTest, InARowPanelALinkIsFoundInItsColumnsOwnCell) {
     Clicked.clear();
     test::Click(Grid, TPoint{Place.Right - 5, Y});
     EXPECT_TRUE(Clicked.isEmpty()) << "the plain text after the link";
+  }
+}
+
+// In a row panel every press on a link of the current column reaches the
+// link event, the second as the first (apart in time, not a double click),
+// in both directions.
+TEST_F(DBGridLaHostTest, InARowPanelEachPressOnALinkOfTheCurrentColumnReachesTheLinkEvent) {
+  test::TStepClock Clock{1000, 0};
+  TClockScope ClockScope{Clock};
+  Grid->RowPanel()->SetActive(true);
+  const Integer Col = Grid->IndicatorOffset(), Row = Grid->TopDataOffset();
+  const bool MiddleEast = SysLocale.MiddleEast;
+  SysLocale.MiddleEast = true;
+  const TScopeExit Restore([this, MiddleEast] {
+    Grid->SetBiDiMode(bdLeftToRight);
+    SysLocale.MiddleEast = MiddleEast;
+  });
+  int Clicks = 0;
+  Links->OnInCellHyperLinkClick = TDBGridEhInCellHyperLinkClickEventEh(
+      [&Clicks](TCustomDBGridEh*, TDBGridEhInCellHyperLinkClickEventErgs*) { ++Clicks; });
+  for (const TBiDiMode Mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(Mode == bdLeftToRight ? "left to right" : "right to left");
+    Grid->SetBiDiMode(Mode);
+    Grid->SetSelectedIndex(Links->Index());
+    const TPoint OnLink = linkPoint(Col, Row, Links);
+    ASSERT_GE(OnLink.X, 0);
+    for (int Press = 1; Press <= 2; ++Press) {
+      SCOPED_TRACE(Press);
+      Clicks = 0;
+      Clock.Advance(gdi::GetDoubleClickTime() + 1);
+      test::MouseMove(Grid, OnLink);
+      test::Click(Grid, OnLink);
+      EXPECT_EQ(Clicks, 1);
+      EXPECT_EQ(Grid->SelectedIndex(), Links->Index());
+    }
   }
 }
 

@@ -1,9 +1,13 @@
+#include "gridlib/axisgrid/barbuttons.h"
+#include "gridlib/axisgrid/placeboxes.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/dbgrid/stfilter.h"
 #include "gridlib/grid/gridaxis.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strutils.h"
+#include "platform/ui/windowing/menus.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/dbgrid/filterdropdownstandin.h"
 #include "tests/gridlib/dbgrid/rowpanelfixture.h"
@@ -200,4 +204,66 @@ TEST_F(RowPanelMouseTest, ADragBoxLeavingTheRightEdgeScrollsThePanelByHalfAScrol
   EXPECT_EQ(Grid->LeftPos() - Before, Step);
   test::MouseUp(Grid, TPoint(Grid->ClientWidth() - 5, P.Y), mbLeft);
   EXPECT_EQ(Grid->GridState(), gsNormalEh);
+}
+
+// A cell button of a panel column other than the first measures from that
+// column's own cell: a press gives its handler that cell, and its menu
+// opens under the button, not under the panel's first column; a
+// right-to-left grid finds the button in its mirrored place.
+TEST_F(RowPanelMouseTest, ACellButtonOfASecondPanelColumnMeasuresFromItsOwnCell) {
+  place({{"A", 0, 1, 80, true}, {"B", 0, 1, 120, true}, {"C", 1, 1, 80, true}, {"D", 1, 1, 80, true}});
+  TCellButtonEh* Button = col("B")->CellButtons()->Add();
+  TPopupMenu Menu(Form);
+  Button->SetDropdownMenu(&Menu);
+  TRect HandlerCell;
+  Button->OnMouseDown = TMouseCellButtonEventEh(
+      [&HandlerCell](TCustomDBAxisGridEh*, TAxisBarEh*, TCellButtonEh*, TMouseButton, TShiftState, TPoint,
+                     TCellButtonMouseParamsEh* Params, bool&) { HandlerCell = Params->CellRect(); });
+  int Popups = 0;
+  TPoint MenuAt;
+  const TMenuResponder Previous = SetMenuResponder([&](const TMenuRequest& Request) -> TMenuItem* {
+    ++Popups;
+    MenuAt = Request.Point;
+    return nullptr;
+  });
+  const bool MiddleEast = SysLocale.MiddleEast;
+  SysLocale.MiddleEast = true;
+  const TScopeExit Restore([&] {
+    SetMenuResponder(Previous);
+    Grid->SetBiDiMode(bdLeftToRight);
+    SysLocale.MiddleEast = MiddleEast;
+  });
+  const Integer Col = Grid->IndicatorOffset();
+  Integer Row = Grid->TopDataOffset();
+  for (const TBiDiMode Mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(Mode == bdLeftToRight ? "left to right" : "right to left");
+    const bool Mirrored = Mode == bdRightToLeft;
+    Grid->SetBiDiMode(Mode);
+    Grid->LayoutChanged();
+    Grid->Repaint();
+    ++Row;  // each press moves to another record
+    const TRect Panel = Grid->CellRect(Col, Row, false);
+    const TRect P = col("B")->RowPlacement().DataRect();
+    ASSERT_GT(P.Left, 0) << "B stands second in the panel";
+    // a place from the left edge of R, mirrored in a right-to-left grid
+    const auto placed = [Mirrored](const TRect& R, const TRect& In) {
+      return Mirrored ? TRect(R.Right - In.Right, R.Top + In.Top, R.Right - In.Left, R.Top + In.Bottom)
+                      : TRect(R.Left + In.Left, R.Top + In.Top, R.Left + In.Right, R.Top + In.Bottom);
+    };
+    const TRect Own = placed(Panel, P);
+    TInCellPlaceBoxEh* Part = Grid->GetCellPlaceBox(Col, Row)->GetChildItem(col("B")->Index());
+    TInCellPlaceBoxEh* Box = Part->FindChildBoxByControl(Button);
+    ASSERT_NE(Box, nullptr);
+    const TRect OnScreen = placed(Own, Box->CtrlClientRect());
+
+    Popups = 0;
+    HandlerCell = TRect();
+    test::Click(Grid, TPoint((OnScreen.Left + OnScreen.Right) / 2, (OnScreen.Top + OnScreen.Bottom) / 2));
+    EXPECT_EQ(HandlerCell, Own);
+    EXPECT_EQ(Popups, 1);
+    EXPECT_EQ(MenuAt, Grid->ClientToScreen(TPoint(OnScreen.Left, Own.Bottom)));
+    EXPECT_EQ(Grid->MouseDownInCellPlaceBox(), nullptr) << "the release after the menu let the button go";
+    EXPECT_EQ(Grid->SelectedIndex(), col("B")->Index());
+    EXPECT_EQ(Data->FieldByName("B")->AsString(), String("b%1").arg(Row - Grid->TopDataOffset() + 1));
+  }
 }

@@ -400,7 +400,7 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
     const bool ControlPressed = Button == mbLeft && Column && pressInCellControl(Cell, Column, Shift, X, Y);
     const bool ShowsEditor = !ControlPressed && Button == mbLeft && Cell.X >= FIndicatorOffset && Cell.Y >= 0 &&
                              !SearchPanelMode() && (Cell == OldCell || FOptions.Contains(dgAlwaysShowEditor)) &&
-                             !IsHotDataLink() && CanEditShow();
+                             !IsHotDataLink() && CanShowEditorOnLinkActive();
     if (ShowsEditor) ShowEditor();
     if (!ControlPressed && DataColumn && !isCheckBoxColumn(Columns()->Items(GridColToDataCol(Cell.X))))
       SetPressedCell(TGridCoord{-1, -1});

@@ -163,9 +163,10 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
     TDBGridEh* Grid = Window->dbgrDisPropety;
     const TRect Cell = Grid->CalcCellRect(Grid->Col(), Grid->Row());
     const QPoint At = screenPoint(Grid, TPoint(Cell.Left + 20, (Cell.Top + Cell.Bottom) / 2));
-    Input.Click(At.x(), At.y());
+    Input.Click(At.x(), At.y());  // a press on the current cell opens its editor
     settle();
-    Input.Key(SymF2);  // the cell editor, its text selected
+    EXPECT_TRUE(Grid->InplaceEditorVisible());
+    Input.Chord(SymControl, TKeySym('a'));  // the whole name is replaced
     settle();
     type("Walked section");
     key(SymDown, [Level3] { return Level3->State() == dsBrowse; });

@@ -8,6 +8,7 @@
 #include "gridlib/dbgrid/gridservicehooks.h"
 #include "gridlib/base/dragwindows.h"
 #include "gridlib/grid/gridaxis.h"
+#include "gridlib/grid/inplaceedit.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/windowing/inputrouter.h"
@@ -38,6 +39,29 @@ TEST_F(DBGridMouseTest, AClickOnARowMakesItsRecordCurrentAndReportsItsColumnOnce
   EXPECT_EQ(Clicked[0], column(1));
   EXPECT_TRUE(Grid->Focused());
   expectIdle();
+}
+
+// A press on the current cell opens its editor; a press on another cell
+// only moves there.  (The press hides the editor first, so the check of
+// whether one may be shown must not ask for an editor already open.)
+TEST_F(DBGridMouseTest, APressOnTheCurrentCellOpensItsEditor) {
+  open();
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgEditing});
+  test::Click(Grid, atData(1, 5));
+  EXPECT_FALSE(Grid->InplaceEditorVisible()) << "the first press only moves";
+  later();
+  test::Click(Grid, atData(1, 5));
+  ASSERT_TRUE(Grid->InplaceEditorVisible());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "r5");
+  later();
+  test::Click(Grid, atData(1, 7));
+  EXPECT_EQ(current(), 7);
+  EXPECT_FALSE(Grid->InplaceEditorVisible());
+  Grid->SetOptions(Grid->Options() - TDBGridOptions{dgEditing});
+  later();
+  test::Click(Grid, atData(1, 7));
+  EXPECT_FALSE(Grid->InplaceEditorVisible()) << "a grid without editing shows no editor";
+  EXPECT_TRUE(Errors.empty());
 }
 
 TEST_F(DBGridMouseTest, PressesOutsideTheCellsMoveNothing) {

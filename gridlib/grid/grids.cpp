@@ -365,9 +365,8 @@ void TCustomGridEh::UpdateEditor() {
   if (Load) {
     FInplaceCol = FCurCell.X;
     FInplaceRow = FCurCell.Y;
-    FInplaceEdit->UpdateContents();
+    FInplaceEdit->LoadContents();
     FCanEditModify = FInplaceEdit->MaxLength() != -1;
-    FInplaceEdit->SelectAll();
   }
   if (CanEditShow()) FInplaceEdit->Move(CellEditRect(FCurCell.X, FCurCell.Y));
 }

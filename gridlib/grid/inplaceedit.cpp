@@ -173,6 +173,14 @@ void TInplaceEdit::UpdateContents() {
   FEditCoreControl->SetMaxLength(FGrid->GetEditLimit());
 }
 
+void TInplaceEdit::LoadContents() {
+  // Perform, not the window: a handle remade on the way gets the redraw back.
+  FEditCoreControl->Perform(WM_SETREDRAW, 0, 0);
+  const TScopeExit Redraw([this] { FEditCoreControl->Perform(WM_SETREDRAW, 1, 0); });
+  UpdateContents();
+  SelectAll();
+}
+
 void TInplaceEdit::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SETFOCUS:

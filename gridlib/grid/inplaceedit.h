@@ -104,6 +104,9 @@ public:
   virtual void DoKeyMessage(TMessage& Message);
   // The grid's edit mask, text and limit for the current cell.
   virtual void UpdateContents();
+  // UpdateContents, then all selected; the core edit places its view once,
+  // after both.
+  void LoadContents();
   // Hides the window with no area; the focus goes back to the grid, unless
   // the grid is moving the editor on to another cell.
   virtual void Hide();

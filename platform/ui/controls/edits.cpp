@@ -112,6 +112,7 @@ private:
 const TMessageMap& TCustomEdit::MessageMap() {
   static const TMessageMap Map(TWinControl::MessageMap(), {
       {WM_PAINT, &TCustomEdit::WMPaint},
+      {WM_ERASEBKGND, &TCustomEdit::WMEraseBkgnd},
       {WM_GETTEXT, &TCustomEdit::WMGetText},
       {WM_GETTEXTLENGTH, &TCustomEdit::WMGetTextLength},
       {WM_SETTEXT, &TCustomEdit::WMSetText},
@@ -570,6 +571,10 @@ void TCustomEdit::updateScrollBars() {
 // ----- painting
 
 void TCustomEdit::WMPaint(TWMPaint& Message) { CustomPaint(Message); }
+
+// The paint fills the whole client area first, so an erase before it would
+// only be painted over.
+void TCustomEdit::WMEraseBkgnd(TWMEraseBkgnd& Message) { Message.Result = 1; }
 
 void TCustomEdit::PaintWindow(HDC DC) { PaintOnCanvas(FCanvas, DC, [this] { paint(); }); }
 

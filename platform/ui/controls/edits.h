@@ -185,6 +185,8 @@ protected:
   // inherited handling is DispatchAs<TCustomEdit>(Message))
   // Our own painting (PaintWindow) with csCustomPaint set around it.
   void WMPaint(TWMPaint& Message);
+  // Nothing: the paint covers the client area.
+  void WMEraseBkgnd(TWMEraseBkgnd& Message);
   void WMGetText(TMessage& Message);
   void WMGetTextLength(TMessage& Message);
   void WMSetText(TMessage& Message);

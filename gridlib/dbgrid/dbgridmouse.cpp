@@ -330,6 +330,7 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
     DataLink()->UpdateData();
     HideEditor();
     const TGridCoord OldCell = CurCell();
+    const Integer OldSelectedIndex = SelectedIndex();  // a row panel's cell holds every column
     FLockAutoShowCurCell = true;
     const bool ShiftSelects = Shift.Contains(ssShift) && FOptions.Contains(dgMultiSelect) &&
                               (FOptions.Contains(dgRowSelect) || InIndicator);
@@ -399,7 +400,9 @@ void TCustomDBGridEh::mouseDownOnData(TMouseButton Button, TShiftState Shift, TG
                                                   : Columns()->Items(GridColToDataCol(Cell.X));
     const bool ControlPressed = Button == mbLeft && Column && pressInCellControl(Cell, Column, Shift, X, Y);
     const bool ShowsEditor = !ControlPressed && Button == mbLeft && Cell.X >= FIndicatorOffset && Cell.Y >= 0 &&
-                             !SearchPanelMode() && (Cell == OldCell || FOptions.Contains(dgAlwaysShowEditor)) &&
+                             !SearchPanelMode() &&
+                             ((Cell == OldCell && SelectedIndex() == OldSelectedIndex) ||
+                              FOptions.Contains(dgAlwaysShowEditor)) &&
                              !IsHotDataLink() && CanShowEditorOnLinkActive();
     if (ShowsEditor) ShowEditor();
     if (!ControlPressed && DataColumn && !isCheckBoxColumn(Columns()->Items(GridColToDataCol(Cell.X))))

@@ -135,6 +135,8 @@ TEST_F(DBGridLaHostTest, APressOnTheLinkReachesTheColumnsLinkEvent) {
 // finds it and a press reaches the link event, in both directions.
 TEST_F(DBGridLaHostTest, InARowPanelALinkIsFoundInItsColumnsOwnCell) {
   Grid->RowPanel()->SetActive(true);
+  // the presses here are the links': a press on the current cell would open its editor
+  Grid->SetOptions(Grid->Options() - TDBGridOptions{dgEditing});
   const Integer Col = Grid->IndicatorOffset(), Row = Grid->TopDataOffset();
   const bool MiddleEast = SysLocale.MiddleEast;
   SysLocale.MiddleEast = true;

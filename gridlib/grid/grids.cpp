@@ -335,18 +335,9 @@ bool TCustomGridEh::EnsureInplaceEdit() {
   return true;
 }
 
-namespace {
 // The editor going on to another cell keeps the focus while it is hidden
 // and reloaded: a trip through the grid and back would repaint the whole
-// grid (its look follows its own focus) on every move.  Where it stays
-// hidden after all, the focus goes to the grid, as when hiding.
-void endMovingOn(TInplaceEdit& Editor, TCustomGridEh& Grid) {
-  Editor.SetMovingOn(false);
-  if (Editor.Visible() || !Editor.Focused() || !Grid.HandleAllocated()) return;
-  gdi::SetFocus(Grid.Handle());
-}
-}  // namespace
-
+// grid (its look follows its own focus) on every move.
 void TCustomGridEh::UpdateEditor() {
   if (!CanEditShow()) {
     HideEdit();
@@ -355,7 +346,7 @@ void TCustomGridEh::UpdateEditor() {
   bool Load = EnsureInplaceEdit();
   const bool MovingOn = !Load && (FCurCell.X != FInplaceCol || FCurCell.Y != FInplaceRow);
   const TScopeExit Placed([this, MovingOn] {
-    if (MovingOn) endMovingOn(*FInplaceEdit, *this);
+    if (MovingOn) FInplaceEdit->SetMovingOn(false);
   });
   if (MovingOn) {
     FInplaceEdit->SetMovingOn(true);

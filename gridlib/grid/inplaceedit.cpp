@@ -49,21 +49,20 @@ void TInplaceEdit::AfterConstruction() {
   FBrush->SetColor(Color());
 }
 
-void TInplaceEdit::Move(const TRect& Loc) { place(Loc, /*Redraw=*/true); }
+// The window's image travels with it: invalidated before the move or
+// after, it is the same, so placing with a redraw or without is one.
+void TInplaceEdit::UpdateLoc(const TRect& Loc) { Move(Loc); }
 
-void TInplaceEdit::UpdateLoc(const TRect& Loc) { place(Loc, /*Redraw=*/false); }
-
-void TInplaceEdit::place(const TRect& Loc, bool Redraw) {
+void TInplaceEdit::Move(const TRect& Loc) {
   if (Loc.IsEmpty()) {
     Hide();
     return;
   }
   HandleNeeded();
-  Redraw = Redraw || !IsWindowVisible(Handle());
-  Invalidate();
+  FHidePending = false;
   SetWindowPos(Handle(), HWND_TOP, Loc.Left, Loc.Top, Loc.Width(), Loc.Height(),
                SWP_SHOWWINDOW | SWP_NOREDRAW);
-  if (Redraw) Invalidate();
+  Invalidate();
   UpdateCoreControlBounds();
   if (!FGrid) return;
   // The grid's kill-focus handling keeps the editor while this is set.
@@ -74,15 +73,30 @@ void TInplaceEdit::place(const TRect& Loc, bool Redraw) {
 
 void TInplaceEdit::Hide() {
   if (!HandleAllocated() || !IsWindowVisible(Handle())) return;
-  Invalidate();
-  // Going on to another cell the editor keeps its size, which the next cell
-  // mostly shares: no layout of its windows twice over.
-  const gdi::UINT Keep = FMovingOn ? SWP_NOMOVE | SWP_NOSIZE : 0;
-  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOZORDER | SWP_NOREDRAW | Keep);
-  if (!FMovingOn && Focused() && FGrid && FGrid->HandleAllocated()) gdi::SetFocus(FGrid->Handle());
+  // Going on to another cell the window stays until it is placed there:
+  // hiding and showing it again would lay out its windows and repaint them
+  // twice on every move.
+  if (FMovingOn) {
+    FHidePending = true;
+    return;
+  }
+  hideWindow();
 }
 
-bool TInplaceEdit::Visible() { return HandleAllocated() && IsWindowVisible(Handle()); }
+void TInplaceEdit::SetMovingOn(bool Value) {
+  FMovingOn = Value;
+  if (Value || !FHidePending) return;
+  hideWindow();
+}
+
+void TInplaceEdit::hideWindow() {
+  FHidePending = false;
+  Invalidate();
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOZORDER | SWP_NOREDRAW);
+  if (Focused() && FGrid && FGrid->HandleAllocated()) gdi::SetFocus(FGrid->Handle());
+}
+
+bool TInplaceEdit::Visible() { return HandleAllocated() && IsWindowVisible(Handle()) && !FHidePending; }
 
 bool TInplaceEdit::Focused() {
   if (!HandleAllocated()) return false;
@@ -385,7 +399,9 @@ void TInplaceEditCoreControl::buildCharKeyStr(Char& Key) {
 void TInplaceEditCoreControl::Change() {
   TCustomMaskEdit::Change();
   TCustomGridEh* G = Grid();
-  if (G && HandleAllocated() && IsWindowVisible(Handle())) G->UpdateEditText(/*Changing=*/true);
+  // A host hidden only to go on to another cell is loading that cell's text.
+  const bool Shown = HandleAllocated() && IsWindowVisible(Handle()) && (!FParentEdit || FParentEdit->Visible());
+  if (G && Shown) G->UpdateEditText(/*Changing=*/true);
   if (FParentEdit) FParentEdit->CoreControlChanged();
 }
 

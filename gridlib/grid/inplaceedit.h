@@ -107,12 +107,14 @@ public:
   // UpdateContents, then all selected; the core edit places its view once,
   // after both.
   void LoadContents();
-  // Hides the window with no area; the focus goes back to the grid, unless
-  // the grid is moving the editor on to another cell.
+  // Hides the window with no area; the focus goes back to the grid.  While
+  // the grid moves the editor on to another cell the window stays shown
+  // (and keeps the focus) until the next placing moves it there; the editor
+  // counts as hidden meanwhile.
   virtual void Hide();
   // Set while the grid hides the editor only to reload and place it on
-  // another cell: the focus stays in the editor meanwhile.
-  void SetMovingOn(bool Value) { FMovingOn = Value; }
+  // another cell; cleared, a window the move left unplaced is hidden.
+  void SetMovingOn(bool Value);
 
 protected:
   bool MovingOn() const { return FMovingOn; }
@@ -129,13 +131,15 @@ protected:
 
 private:
   friend class TInplaceEditCoreControl;
-  void place(const TRect& Loc, bool Redraw);
+  void hideWindow();
 
   TCustomGridEh* FGrid = nullptr;
   gdi::LONG FClickTime = 0;
   TInplaceEditCoreControl* FEditCoreControl = nullptr;
   bool FInternalTextSetting = false;
   bool FMovingOn = false;
+  // Hidden while moving on, the window not yet.
+  bool FHidePending = false;
 };
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,11 @@
 #include "platform/ui/windowing/window_p.h"
 #include "platform/ui/windowing/windowingunit.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <map>
+
 using namespace gdi;
 
 namespace {
@@ -122,6 +127,27 @@ void Activate(TWinControl* Control) {
 }
 
 const QImage& WindowImage(TWinControl* Control) { return Control->Window()->Store().Image(); }
+
+class TPaintCount::TFilter : public QObject {
+public:
+  std::map<const QObject*, int> Counts;
+
+protected:
+  bool eventFilter(QObject* Object, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) ++Counts[Object];
+    return false;
+  }
+};
+
+TPaintCount::TPaintCount() : FFilter(std::make_unique<TFilter>()) { QCoreApplication::instance()->installEventFilter(FFilter.get()); }
+
+TPaintCount::~TPaintCount() { QCoreApplication::instance()->removeEventFilter(FFilter.get()); }
+
+int TPaintCount::Of(HWND Window) const {
+  const IWindow* W = FindWindowObject(Window);
+  const auto It = W ? FFilter->Counts.find(W->Widget()) : FFilter->Counts.end();
+  return It == FFilter->Counts.end() ? 0 : It->second;
+}
 
 void ResetUi() {
   ResetGraphicsState();

@@ -10,6 +10,8 @@
 
 #include "platform/ui/windowing/messages.h"
 
+#include <memory>
+
 class QImage;
 class TControl;
 class TWinControl;
@@ -41,6 +43,19 @@ void Activate(TWinControl* Control);
 // The backing image of Control's window as it stands: nothing is painted
 // first, so a test sees whether a change reached the window at once.
 const QImage& WindowImage(TWinControl* Control);
+// Counts the Qt paint events of every window's widget while it lives: how
+// often a change makes the window system paint a window.
+class TPaintCount {
+public:
+  TPaintCount();
+  ~TPaintCount();
+  int Of(gdi::HWND Window) const;
+
+private:
+  class TFilter;
+  std::unique_ptr<TFilter> FFilter;
+};
+
 // Between tests: the state of the graphics, windowing and controls layers
 // back to start-up values (ResetGraphicsState, ResetWindowingState say what
 // stays), then the focus and mouse hooks again.

@@ -353,7 +353,17 @@ protected:
       if (isWindow() && !FWindow->Store().Shape()) maskKeyedOut(keyedOut(Image, KeyColor));
       return;
     }
-    P.drawImage(Event->rect(), Image, Event->rect());
+    // A rectangle at a time: under a clip of several rectangles Qt copies
+    // pixel runs through its general fill, several times slower.
+    const QRegion& Region = Event->region();
+    if (Region.rectCount() == 1) {
+      P.drawImage(Event->rect(), Image, Event->rect());
+    } else {
+      for (const QRect& R : Region) {
+        P.setClipRect(R);
+        P.drawImage(R, Image, R);
+      }
+    }
     FWindow->Store().Surface()->Drawn = false;
   }
 
@@ -691,7 +701,13 @@ void TContainerWindow::placeWidget() {
   }
   const TContainerWindow* P = ParentContainer();
   const TRect C = P ? P->ClientRect() : TRect();
+  // Moved as a transparent widget would be: Qt's fast move of an opaque one
+  // copies its pixels but then repaints the parent's pending area over its
+  // children too, and each child that waits for a paint of its own is
+  // painted twice.
+  FWidget->setAttribute(Qt::WA_OpaquePaintEvent, false);
   FWidget->setGeometry(ToQRect(FBounds).translated(C.Left, C.Top));
+  FWidget->setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 void TContainerWindow::Restack(HWND InsertAfter) {

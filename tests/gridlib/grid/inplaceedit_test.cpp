@@ -4,6 +4,7 @@
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/beep.h"
 #include "platform/ui/windowing/timers.h"
+#include "platform/ui/windowing/uitest.h"
 #include "platform/ui/windowing/window.h"
 #include "tests/gridlib/grid/gridfixture.h"
 
@@ -178,6 +179,21 @@ TEST_F(InplaceEditTest, MovingOnKeepsTheFocusAndLeavesOnlyTheTwoCellsToRepaint) 
   EXPECT_TRUE(Invalid.Left >= std::min(From.Left, To.Left) && Invalid.Right <= std::max(From.Right, To.Right) &&
               Invalid.Top >= From.Top && Invalid.Bottom <= From.Bottom)
       << Invalid.Left << "," << Invalid.Top << "-" << Invalid.Right << "," << Invalid.Bottom;
+}
+
+// Going on to another cell the editor's two windows and the grid are
+// painted once each.
+TEST_F(InplaceEditTest, MovingOnPaintsEachWindowOnce) {
+  Grid->SetOptions(Grid->Options() + TGridOptionsEh{goAlwaysShowEditorEh});
+  TInplaceEdit* E = edit();
+  for (int Pass = 0; Pass < 3; ++Pass) Application->ProcessMessages();
+  const test::TPaintCount Count;
+  Grid->SetCol(2);
+  Application->ProcessMessages();
+  ASSERT_TRUE(E->Visible());
+  EXPECT_EQ(Count.Of(E->Handle()), 1);
+  EXPECT_EQ(Count.Of(coreWindow(E)), 1);
+  EXPECT_EQ(Count.Of(Grid->Handle()), 1);
 }
 
 TEST_F(InplaceEditTest, AnEditorWithNoRoomOnTheNextCellLeavesTheFocusToTheGrid) {

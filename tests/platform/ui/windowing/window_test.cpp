@@ -488,6 +488,35 @@ TEST_F(WindowTest, AScrollOfAClipChildrenWindowRepaintsWhatLeftTheChild) {
   EXPECT_EQ(pixelAt(H, 30, 30), COLORREF(clRed));
 }
 
+// A child, itself with a child to repaint, moved onto part of its parent
+// that waits to be painted is painted once, and shows there.
+TEST_F(WindowTest, AChildMovedWhereItsParentWaitsToBePaintedIsPaintedOnce) {
+  makeRoot(120, 100, WS_CLIPCHILDREN);
+  auto* Child = new TProbe(Root);
+  Child->SetBounds(10, 10, 40, 30);
+  Child->SetParent(Root);
+  auto* Inner = new TProbe(Child);
+  Inner->SetBounds(3, 2, 34, 28);
+  Inner->SetParent(Child);
+  for (int Pass = 0; Pass < 3; ++Pass) ProcessMessages();
+  const test::TPaintCount Count;
+  const RECT From = Rect(10, 10, 50, 40), To = Rect(60, 10, 100, 40);
+  Root->Fill = clRed;
+  InvalidateRect(Root->Handle(), &From, 0);
+  InvalidateRect(Root->Handle(), &To, 0);
+  Child->Invalidate();
+  Inner->Fill = clBlue;
+  Inner->Invalidate();
+  SetWindowPos(Child->Handle(), HWND_TOP, To.Left, To.Top, 40, 30, SWP_NOREDRAW);
+  ProcessMessages();
+  EXPECT_EQ(Count.Of(Child->Handle()), 1);
+  EXPECT_EQ(Count.Of(Inner->Handle()), 1);
+  const QImage Shown = FindWindowObject(Root->Handle())->Widget()->grab().toImage();
+  EXPECT_EQ(Shown.pixelColor(20, 20), QColor(Qt::red)) << "the place it left";
+  EXPECT_EQ(Shown.pixelColor(62, 11), QColor(Qt::white)) << "its own edge";
+  EXPECT_EQ(Shown.pixelColor(70, 20), QColor(Qt::blue)) << "its child";
+}
+
 TEST_F(WindowTest, ScrollCarriesTheInvalidRegionAndKeepsToTheClip) {
   makeRoot(100, 100);
   const HWND H = Root->Handle();

@@ -162,9 +162,11 @@ void TDBAxisGridInplaceEdit::SetEditStyle(TEditStyle Value) {
 }
 
 void TDBAxisGridInplaceEdit::SetEditButtonStyle(TEditStyle Value) {
+  const TEditStyle Before[] = {FEditButtonStyle, FEditStyle};
   FEditButtonStyle = Value;
   UpdateEditStyle();
-  Invalidate();
+  // Reloaded for another cell with the same styles, it looks as it did.
+  if (!MovingOn() || Before[0] != FEditButtonStyle || Before[1] != FEditStyle) Invalidate();
 }
 
 void TDBAxisGridInplaceEdit::SetWordWrap(bool Value) {

@@ -59,10 +59,14 @@ void TInplaceEdit::Move(const TRect& Loc) {
     return;
   }
   HandleNeeded();
+  // Going on to a cell of the same size the window shows what it showed:
+  // whatever changes its look on the way (its colour, image or buttons)
+  // repaints it.
+  const bool SameLook = FHidePending && Loc.Width() == Width() && Loc.Height() == Height();
   FHidePending = false;
   SetWindowPos(Handle(), HWND_TOP, Loc.Left, Loc.Top, Loc.Width(), Loc.Height(),
                SWP_SHOWWINDOW | SWP_NOREDRAW);
-  Invalidate();
+  if (!SameLook) Invalidate();
   UpdateCoreControlBounds();
   if (!FGrid) return;
   // The grid's kill-focus handling keeps the editor while this is set.

@@ -21,9 +21,13 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/windowing/application.h"
+#include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "tests/platform/ui/formfixture.h"
+
+#include <QImage>
+#include <QWidget>
 
 using namespace gdi;
 
@@ -478,6 +482,28 @@ TEST_F(AxisGridEditTest, TheRecentEntriesListClosesWhenTheEditorGoesOnToAnotherC
   EXPECT_FALSE(MRU->DroppedDown);
   EXPECT_FALSE(E->MRUListControl()->Visible());
   EXPECT_TRUE(E->Focused()) << "the editor kept the focus";
+}
+
+// Going on from cell to cell the editor looks as one opened on each: its
+// buttons follow the cell, whatever it showed on the one before.
+TEST_F(AxisGridEditTest, AnEditorGoingOnLooksAsOneOpenedOnEachCell) {
+  Grid->SetOptions(Grid->Options() + TGridOptionsEh{goAlwaysShowEditorEh});
+  pickList(1, {"apple"});
+  bar(0)->SetButtonStyle(cbsEllipsis);
+  edit(0);
+  const auto Seen = [this] {
+    Application->ProcessMessages();
+    return FindWindowObject(Grid->Handle())->Widget()->grab().toImage();
+  };
+  for (int I : {1, 2, 4, 0, 4}) {
+    SCOPED_TRACE(I);
+    Grid->SetCol(Grid->ColOfBar(I));
+    const QImage Moved = Seen();
+    Grid->HideEdit();
+    Grid->UpdateEditor();
+    const QImage Opened = Seen();
+    EXPECT_TRUE(Moved == Opened) << "see " << qPrintable(SaveForReview(Moved, QStringLiteral("axisgridedit-moved-on.png")));
+  }
 }
 
 TEST_F(AxisGridEditTest, HidingTheEditorClosesItsListAndAClosedDatasetHidesIt) {

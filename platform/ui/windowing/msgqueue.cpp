@@ -265,6 +265,7 @@ void deleteFreed() {
 void runQt(QEventLoop::ProcessEventsFlags Flags) {
   if (!QCoreApplication::instance()) return;
   TQueue& Q = queue();
+  ui_detail::ShowWaitingWindows();
   ++Q.QtDepth;
   const TScopeExit Leave([&Q] { --Q.QtDepth; });
   QCoreApplication::processEvents(Flags);

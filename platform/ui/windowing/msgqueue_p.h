@@ -30,4 +30,8 @@ public:
 // Deletes the widget of a freed window, now or once no Qt call is running.
 void DeleteWidget(QWidget* Widget);
 
+// Hands Qt what windows wait to show (window.cpp): the pump calls it before
+// it lets Qt run, so that round paints what the handlers before it drew.
+void ShowWaitingWindows();
+
 }  // namespace ui_detail

@@ -15,6 +15,7 @@
 
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMoveEvent>
 #include <QPaintEvent>
 #include <QResizeEvent>
@@ -61,6 +62,8 @@ struct windowing_detail::TWindowState {
   std::vector<HWND> CuesShown;       // top levels showing access-key underlines
   HWND WheelPassedUpFrom = nullptr;  // see ui_detail::WheelPassedUpFrom
   std::vector<HWND> DrawnOutsidePaint;  // windows that handed out a client DC outside painting
+  std::vector<HWND> ToShow;             // windows with pixels waiting to be handed to Qt
+  bool ShowPosted = false;              // a call of ShowWaitingWindows waits in Qt's queue
 
   // Between tests: no frame drag, no caption press, no wheel passing up; the
   // windows alive keep their order.
@@ -701,13 +704,7 @@ void TContainerWindow::placeWidget() {
   }
   const TContainerWindow* P = ParentContainer();
   const TRect C = P ? P->ClientRect() : TRect();
-  // Moved as a transparent widget would be: Qt's fast move of an opaque one
-  // copies its pixels but then repaints the parent's pending area over its
-  // children too, and each child that waits for a paint of its own is
-  // painted twice.
-  FWidget->setAttribute(Qt::WA_OpaquePaintEvent, false);
   FWidget->setGeometry(ToQRect(FBounds).translated(C.Left, C.Top));
-  FWidget->setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 void TContainerWindow::Restack(HWND InsertAfter) {
@@ -784,15 +781,52 @@ void TContainerWindow::applyLayering() {
 
 // painting
 
+// Handed to Qt once the handler that invalidated returns: by then the
+// children have moved where they go, and what they cover needs no paint of
+// the parent's (Qt shows them over it).  A child moved onto an area its
+// parent had invalidated would otherwise be painted with the parent, then
+// again for its own change.
 void TContainerWindow::ScheduleShow(const QRegion& WindowRegion) {
-  if (!WindowRegion.isEmpty()) FWidget->update(WindowRegion);
+  if (WindowRegion.isEmpty()) return;
+  if (FToShow.isEmpty()) {
+    auto& State = windowsPart();
+    State.ToShow.push_back(FHandle);
+    // Qt's own loops (a message box, a menu) show it too.
+    if (!State.ShowPosted) {
+      State.ShowPosted = true;
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [] {
+            windowsPart().ShowPosted = false;
+            ui_detail::ShowWaitingWindows();
+          },
+          Qt::QueuedConnection);
+    }
+  }
+  FToShow += WindowRegion;
+}
+
+void ui_detail::ShowWaitingWindows() {
+  for (const HWND Window : std::exchange(windowsPart().ToShow, {}))
+    if (TContainerWindow* W = FindContainer(Window)) W->ShowWaiting();
+}
+
+void TContainerWindow::ShowWaiting() {
+  QRegion Region = std::exchange(FToShow, QRegion());
+  const TRect C = ClientRect();
+  Region -= childrenOver(Region.boundingRect().translated(-C.Left, -C.Top)).translated(C.Left, C.Top);
+  if (!Region.isEmpty()) FWidget->update(Region);
 }
 
 void TContainerWindow::ScheduleShowAll() { FWidget->update(); }
 
 QRegion TContainerWindow::ChildCover(const QRect& Within) const {
+  if (!(FStyle & WS_CLIPCHILDREN)) return QRegion();
+  return childrenOver(Within);
+}
+
+QRegion TContainerWindow::childrenOver(const QRect& Within) const {
   QRegion Cover;
-  if (!(FStyle & WS_CLIPCHILDREN)) return Cover;
   for (const TWinControl* C : FControl->FWinControls) {
     const TContainerWindow* Child = C->FWindow.get();
     // A colour-keyed child lets its parent show through.

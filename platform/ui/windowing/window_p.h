@@ -115,8 +115,11 @@ public:
   // Children no longer cover Area (client coordinates): what a paint left
   // out there and no child covers now is invalid again.
   void Uncovered(const QRegion& Area);
-  // Schedules the widget to show the image again.
+  // Schedules the widget to show the image again, once the handler running
+  // returns.
   void ScheduleShow(const QRegion& WindowRegion);
+  // Hands what waits to be shown to Qt now.
+  void ShowWaiting();
   void ScheduleShowAll();
   // A paint cycle now (see window.h), then the widget shows what it painted
   // (at once unless Qt is painting; Showing: what Qt's paint under way
@@ -143,6 +146,9 @@ private:
   QRegion coverAt(const TRect& Bounds) const;
   // This child, at Bounds before, covers its parent otherwise now.
   void uncoverParent(const TRect& Bounds);
+  // What the visible, opaque children meeting Within show over the client
+  // area (client coordinates), whether the window clips them or not.
+  QRegion childrenOver(const QRect& Within) const;
   // Answers what it painted (window coordinates).
   QRegion runPaintCycle();
 
@@ -163,6 +169,7 @@ private:
   // A window's own bars start at 0 .. 100, a scroll-bar control's at 0 .. 0.
   std::array<TWindowScrollBar, 3> FScrollBars{{{}, {}, {TScrollRange{0, 0, 0}}}};
   QPointer<TWindowWidget> FWidget;  // deleted by Qt when the parent's widget goes first
+  QRegion FToShow;                  // window coordinates, see ScheduleShow
 };
 
 // The container window behind a handle; nullptr for 0, dead and utility

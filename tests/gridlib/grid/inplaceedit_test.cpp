@@ -181,9 +181,9 @@ TEST_F(InplaceEditTest, MovingOnKeepsTheFocusAndLeavesOnlyTheTwoCellsToRepaint) 
       << Invalid.Left << "," << Invalid.Top << "-" << Invalid.Right << "," << Invalid.Bottom;
 }
 
-// Going on to another cell the editor's two windows and the grid are
-// painted once each.
-TEST_F(InplaceEditTest, MovingOnPaintsEachWindowOnce) {
+// Going on to another cell of the same size the editor's window shows what
+// it showed, moved: only the text and the cell it left are painted, once.
+TEST_F(InplaceEditTest, MovingOnPaintsTheTextAndTheCellLeftOnce) {
   Grid->SetOptions(Grid->Options() + TGridOptionsEh{goAlwaysShowEditorEh});
   TInplaceEdit* E = edit();
   for (int Pass = 0; Pass < 3; ++Pass) Application->ProcessMessages();
@@ -191,7 +191,7 @@ TEST_F(InplaceEditTest, MovingOnPaintsEachWindowOnce) {
   Grid->SetCol(2);
   Application->ProcessMessages();
   ASSERT_TRUE(E->Visible());
-  EXPECT_EQ(Count.Of(E->Handle()), 1);
+  EXPECT_EQ(Count.Of(E->Handle()), 0);
   EXPECT_EQ(Count.Of(coreWindow(E)), 1);
   EXPECT_EQ(Count.Of(Grid->Handle()), 1);
 }

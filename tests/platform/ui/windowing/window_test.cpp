@@ -488,6 +488,17 @@ TEST_F(WindowTest, AScrollOfAClipChildrenWindowRepaintsWhatLeftTheChild) {
   EXPECT_EQ(pixelAt(H, 30, 30), COLORREF(clRed));
 }
 
+// What waits to be shown is shown by a loop of Qt's own too (a message
+// box's, a menu's), not only by the pump.
+TEST_F(WindowTest, QtsOwnLoopShowsWhatWaits) {
+  makeRoot(100, 100);
+  const test::TPaintCount Count;
+  InvalidateRect(Root->Handle(), nullptr, 0);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Count.Of(Root->Handle()), 1);
+}
+
 // A child, itself with a child to repaint, moved onto part of its parent
 // that waits to be painted is painted once, and shows there.
 TEST_F(WindowTest, AChildMovedWhereItsParentWaitsToBePaintedIsPaintedOnce) {

@@ -540,7 +540,9 @@ void TCustomEdit::setScrollX(Integer X) {
 
 void TCustomEdit::updateView() {
   if (!FRedraw || !HandleAllocated()) return;
-  Invalidate();
+  // The control's own repaint, as the system's edit does it: no word to
+  // the parent, which a control's Invalidate would send.
+  gdi::InvalidateRect(Handle(), nullptr, false);
   updateScrollBars();
   // The system caret follows the drawn one, so GetCaretPos tells where it is.
   if (GetFocus() != Handle()) return;

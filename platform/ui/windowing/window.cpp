@@ -814,7 +814,8 @@ void ui_detail::ShowWaitingWindows() {
 void TContainerWindow::ShowWaiting() {
   QRegion Region = std::exchange(FToShow, QRegion());
   const TRect C = ClientRect();
-  Region -= childrenOver(Region.boundingRect().translated(-C.Left, -C.Top)).translated(C.Left, C.Top);
+  if (const QRegion Cover = childrenOver(Region.boundingRect().translated(-C.Left, -C.Top)); !Cover.isEmpty())
+    Region -= Cover.translated(C.Left, C.Top);
   if (!Region.isEmpty()) FWidget->update(Region);
 }
 

@@ -961,4 +961,23 @@ TEST_F(DBGridEditorX11Test, ARightToLeftEditorHasItsButtonOnTheLeft) {
   E->CloseUp(false);
 }
 
+// (6) The editor always shown, taken from cell to cell by Tab: the screen
+// shows it on each cell as an editor opened there, with the cell it left
+// painted again, whatever the window system copied on the way.
+TEST_F(DBGridEditorX11Test, TheEditorGoingOnByTabShowsAsOneOpenedOnEachCell) {
+  Grid->SetOptions(Grid->Options() + TDBGridOptions{dgAlwaysShowEditor});
+  show();
+  ASSERT_NE(editAt(0), nullptr);
+  for (Integer DataCol : {1, 2, 3}) {
+    SCOPED_TRACE(DataCol);
+    Input.Key(SymTab);
+    ASSERT_TRUE(waitUntil([&] { return Grid->Col() == Grid->DataColToGridCol(DataCol); }));
+    const QImage Moved = shot(gridOnScreen(), QStringLiteral("dbgrid-x11-editor-gone-on.png"));
+    Grid->HideEditor();
+    Grid->ShowEditor();
+    const QImage Opened = grab(gridOnScreen());
+    EXPECT_TRUE(Moved == Opened) << "see " << qPrintable(SaveForReview(Opened, QStringLiteral("dbgrid-x11-editor-opened.png")));
+  }
+}
+
 }  // namespace

@@ -335,9 +335,10 @@ bool TCustomGridEh::EnsureInplaceEdit() {
   return true;
 }
 
-// The editor going on to another cell keeps the focus while it is hidden
-// and reloaded: a trip through the grid and back would repaint the whole
-// grid (its look follows its own focus) on every move.
+// The editor going on to another cell keeps the focus, and its window
+// stays shown, while it is reloaded: a trip of the focus through the grid
+// and back would repaint the whole grid (its look follows its own focus)
+// on every move.
 void TCustomGridEh::UpdateEditor() {
   if (!CanEditShow()) {
     HideEdit();

@@ -447,8 +447,17 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return opened().size() > OpenedBefore; }, 10)) << "nothing was opened";
       }
     } else {
-      const std::optional<TShownWindow> W = waitForNew(Before);
+      std::optional<TShownWindow> W = waitForNew(Before);
       ASSERT_TRUE(W) << "no window showed";
+      // The wait window may show first while the command works; the
+      // command's own window follows it.
+      if (C.Outcome != Box && W->Name.trimmed() != QString::fromUtf8(C.Caption)) {
+        WaitUntil([&] {
+          for (const TShownWindow& N : others(Before))
+            if (!N.Popup && N.Name.trimmed() == QString::fromUtf8(C.Caption)) W = N;
+          return W->Name.trimmed() == QString::fromUtf8(C.Caption);
+        });
+      }
       const QImage Shot = picture(*W, fileName(C.Name));
       if (C.Outcome == Box) {
         EXPECT_FALSE(errorIcon(Shot)) << "an error box: " << W->Name.toStdString();
@@ -529,12 +538,18 @@ protected:
     chart(*Graph, Tag);
     clickAt(Graph->Area, QPoint(ChartToolFirstX + ChartToolPitch * ChartExit, ToolY - 22));
     EXPECT_TRUE(waitGone(Graph->Id)) << "the chart window's Exit left it open";
-    clickAt(Window->Area, QPoint(Window->Area.width(), Window->Area.height()) - StatisticsExitFromCorner);
+    const QPoint Exit = QPoint(Window->Area.width(), Window->Area.height()) - StatisticsExitFromCorner;
+    clickAt(Window->Area, Exit);
+    // A window manager still moving the focus from the closed chart may
+    // take the first click.
+    if (!waitGone(Window->Id, 10)) clickAt(Window->Area, Exit);
     EXPECT_TRUE(waitGone(Window->Id)) << "the statistics window's Exit left it open";
     settleBack(Before);
   }
 
   void chart(const TShownWindow& Graph, const QString& Tag) {
+    // The chart paints after the window's frame and tools.
+    WaitUntil([&] { return pixelsOf(GrabPainted(Graph.Id, 2), BarColor) > 1000; }, 10);
     const QImage Shown = picture(Graph, "histogram-" + Tag);
     ASSERT_FALSE(Shown.isNull());
     EXPECT_GT(pixelsOf(Shown, BarColor), 1000) << "no bars";

@@ -162,11 +162,11 @@ void TDBAxisGridInplaceEdit::SetEditStyle(TEditStyle Value) {
 }
 
 void TDBAxisGridInplaceEdit::SetEditButtonStyle(TEditStyle Value) {
-  const TEditStyle Before[] = {FEditButtonStyle, FEditStyle};
+  const TEditStyle ButtonStyleBefore = FEditButtonStyle, StyleBefore = FEditStyle;
   FEditButtonStyle = Value;
   UpdateEditStyle();
   // Reloaded for another cell with the same styles, it looks as it did.
-  if (!MovingOn() || Before[0] != FEditButtonStyle || Before[1] != FEditStyle) Invalidate();
+  if (!MovingOn() || FEditButtonStyle != ButtonStyleBefore || FEditStyle != StyleBefore) Invalidate();
 }
 
 void TDBAxisGridInplaceEdit::SetWordWrap(bool Value) {

@@ -13,6 +13,8 @@
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/rtl/units.h"
 #include "platform/ui/graphics/canvas.h"
+#include "platform/ui/windowing/hints.h"
+#include "platform/ui/windowing/messages.h"
 #include "tests/platform/ui/formfixture.h"
 
 // A data grid that counts the style's change notices and how often it
@@ -32,6 +34,21 @@ public:
   Integer StyleChanges = 0;
   Integer WidthPushes = 0;
 };
+
+// The hint record as the hint manager fills it for the mouse at P, after
+// Grid's answer.
+inline THintInfo hintOf(TCustomDBGridEh* Grid, TPoint P) {
+  THintInfo Info;
+  Info.HintControl = Grid;
+  Info.CursorPos = P;
+  Info.HintPos = Grid->ClientToScreen(TPoint{P.X, P.Y + 20});
+  Info.CursorRect = Grid->ClientRect();
+  Info.HideTimeout = 2500;
+  Info.HintMaxWidth = 1000;
+  Info.HintStr = Grid->Hint();
+  Grid->Perform(CM_HINTSHOW, 0, gdi::LPARAM(&Info));
+  return Info;
+}
 
 class DBGridFixture : public FormFixture {
 protected:

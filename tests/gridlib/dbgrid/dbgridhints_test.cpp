@@ -26,19 +26,6 @@ namespace {
 
 const char* const LongName = "Proceedings of the Royal Society of London";
 
-// The hint record as the hint manager fills it, after Grid's answer.
-THintInfo hintOf(TCustomDBGridEh* Grid, TPoint P) {
-  THintInfo Info;
-  Info.HintControl = Grid;
-  Info.CursorPos = P;
-  Info.HintPos = Grid->ClientToScreen(TPoint{P.X, P.Y + 20});
-  Info.CursorRect = Grid->ClientRect();
-  Info.HideTimeout = 2500;
-  Info.HintMaxWidth = 1000;
-  Info.HintStr = Grid->Hint();
-  Grid->Perform(CM_HINTSHOW, 0, LPARAM(&Info));
-  return Info;
-}
 
 TPoint centreOf(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
 

@@ -8,7 +8,6 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "platform/db/datasource.h"
 #include "platform/rtl/clock.h"
-#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/windowing/hints.h"
 #include "platform/ui/windowing/inputrouter.h"
@@ -22,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -73,7 +73,22 @@ protected:
   TObject* hostOf(Integer DataRow, Integer Col = 1) {
     return Grid->GetCellLaHost(Grid->IndicatorOffset() + Col, Grid->TopDataOffset() + DataRow, nullptr);
   }
+  // A system that reads right to left, for this test: the grid's reading
+  // direction and the system's flag go back at its end.
+  void allowRightToLeft() {
+    MiddleEastBefore = SysLocale.MiddleEast;
+    SysLocale.MiddleEast = true;
+  }
+  void TearDown() override {
+    if (MiddleEastBefore) {
+      Grid->SetBiDiMode(bdLeftToRight);
+      SysLocale.MiddleEast = *MiddleEastBefore;
+    }
+    DBGridFixture::TearDown();
+  }
+
   TColumnEh* Links = nullptr;
+  std::optional<bool> MiddleEastBefore;
 };
 
 }  // namespace
@@ -138,12 +153,7 @@ TEST_F(DBGridLaHostTest, InARowPanelALinkIsFoundInItsColumnsOwnCell) {
   // the presses here are the links': a press on the current cell would open its editor
   Grid->SetOptions(Grid->Options() - TDBGridOptions{dgEditing});
   const Integer Col = Grid->IndicatorOffset(), Row = Grid->TopDataOffset();
-  const bool MiddleEast = SysLocale.MiddleEast;
-  SysLocale.MiddleEast = true;
-  const TScopeExit Restore([this, MiddleEast] {
-    Grid->SetBiDiMode(bdLeftToRight);
-    SysLocale.MiddleEast = MiddleEast;
-  });
+  allowRightToLeft();
   String Clicked;
   Links->OnInCellHyperLinkClick = TDBGridEhInCellHyperLinkClickEventEh(
       [&](TCustomDBGridEh*, TDBGridEhInCellHyperLinkClickEventErgs* Params) { Clicked = Params->LinkText; });
@@ -194,12 +204,7 @@ TEST_F(DBGridLaHostTest, InARowPanelEachPressOnALinkOfTheCurrentColumnReachesThe
   TClockScope ClockScope{Clock};
   Grid->RowPanel()->SetActive(true);
   const Integer Col = Grid->IndicatorOffset(), Row = Grid->TopDataOffset();
-  const bool MiddleEast = SysLocale.MiddleEast;
-  SysLocale.MiddleEast = true;
-  const TScopeExit Restore([this, MiddleEast] {
-    Grid->SetBiDiMode(bdLeftToRight);
-    SysLocale.MiddleEast = MiddleEast;
-  });
+  allowRightToLeft();
   int Clicks = 0;
   Links->OnInCellHyperLinkClick = TDBGridEhInCellHyperLinkClickEventEh(
       [&Clicks](TCustomDBGridEh*, TDBGridEhInCellHyperLinkClickEventErgs*) { ++Clicks; });
@@ -244,12 +249,7 @@ TEST_F(DBGridLaHostTest, RightToLeftALinkCellIsDrawnInItsMirroredPlaceAndFoundTh
     return Marks;
   };
   const QImage LeftToRight = cellImage();
-  const bool MiddleEast = SysLocale.MiddleEast;
-  SysLocale.MiddleEast = true;
-  const TScopeExit Restore([this, MiddleEast] {
-    Grid->SetBiDiMode(bdLeftToRight);
-    SysLocale.MiddleEast = MiddleEast;
-  });
+  allowRightToLeft();
   Grid->SetBiDiMode(bdRightToLeft);
   const QImage RightToLeft = cellImage();
   SaveForReview(test::WindowImage(Grid), QStringLiteral("dbgrid-links-rtl.png"));
@@ -297,13 +297,7 @@ TEST_F(DBGridLaHostTest, InARowPanelALayoutObjectsHintIsMeasuredFromItsColumnsCe
   test::MouseMove(Grid, NearTheEnd);
   Grid->Repaint();  // lays the host's copy out
   test::MouseMove(Grid, NearTheEnd);
-  THintInfo Info;
-  Info.HintControl = Grid;
-  Info.CursorPos = NearTheEnd;
-  Info.HintPos = Grid->ClientToScreen(TPoint{NearTheEnd.X, NearTheEnd.Y + 20});
-  Info.CursorRect = Grid->ClientRect();
-  Info.HintMaxWidth = 1000;
-  Grid->Perform(CM_HINTSHOW, 0, gdi::LPARAM(&Info));
+  const THintInfo Info = hintOf(Grid, NearTheEnd);
   EXPECT_EQ(Info.HintStr, "Open the link");
   EXPECT_TRUE(Info.CursorRect.Contains(NearTheEnd)) << "the object's rectangle lies where the mouse is";
 }

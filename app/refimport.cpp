@@ -243,22 +243,29 @@ struct TRecord {
   String Journal;
   String Year;
   String Volume;
+  String Issue;
   String FirstPage;
   String LastPage;
   String Doi;
   String Abstract;
   String SourceLine;  // MEDLINE "SO"
   bool YearSeen = false;
-  bool VolumeSeen = false;
+  bool VolumeSeen = false;  // a volume or an issue line
   bool PagesSeen = false;
   bool LastPageSeen = false;
   bool DoiSeen = false;
 
+  // "24(7)" as the catalog's citations write a volume and its issue; either
+  // alone when the other is empty.
+  String VolumeAndIssue() const {
+    if (Volume.isEmpty() || Issue.isEmpty()) return Volume + Issue;
+    return Volume + u'(' + Issue + u')';
+  }
   // " doi:" and the DOI once a DOI tag was seen, also an empty one.
   String DoiPart() const { return DoiSeen ? QStringLiteral(" doi:") + Doi : String(); }
   // An empty tag is no value: a file of tags alone holds no reference.
   bool HasValues() const {
-    for (const String* Value : {&Authors.Text(), &Title, &Journal, &Year, &Volume, &FirstPage, &LastPage, &Doi,
+    for (const String* Value : {&Authors.Text(), &Title, &Journal, &Year, &Volume, &Issue, &FirstPage, &LastPage, &Doi,
                                 &Abstract, &SourceLine})
       if (!Value->isEmpty()) return true;
     return false;
@@ -315,7 +322,7 @@ public:
 
   void Finish() {
     for (TReadValue<TLine>* Value :
-         {&FTitle, &FJournal, &FVolume, &FFirstPage, &FLastPage, &FAbstract, &FYear, &FSecondYear, &FDoi})
+         {&FTitle, &FJournal, &FVolume, &FIssue, &FFirstPage, &FLastPage, &FAbstract, &FYear, &FSecondYear, &FDoi})
       Value->Decode();
     TRecord& R = FRecord;
     if (R.YearSeen)
@@ -330,8 +337,9 @@ public:
     const String Pages = R.LastPageSeen && !R.LastPage.isEmpty() ? R.FirstPage + u'-' + R.LastPage : R.FirstPage;
     const String Head = R.Authors.Text() + QStringLiteral(". ") + R.Title + QStringLiteral(". ") + R.Journal +
                         QStringLiteral(". ") + R.Year;
-    if (R.VolumeSeen && R.PagesSeen) return Head + u';' + R.Volume + u':' + Pages + QStringLiteral(". ") + R.DoiPart();
-    if (R.VolumeSeen) return Head + u';' + R.Volume + QStringLiteral(". ") + R.DoiPart();
+    if (R.VolumeSeen && R.PagesSeen)
+      return Head + u';' + R.VolumeAndIssue() + u':' + Pages + QStringLiteral(". ") + R.DoiPart();
+    if (R.VolumeSeen) return Head + u';' + R.VolumeAndIssue() + QStringLiteral(". ") + R.DoiPart();
     if (R.PagesSeen) return Head + u':' + Pages + u'.' + R.DoiPart();
     return Head + QStringLiteral(". ") + R.DoiPart();
   }
@@ -375,9 +383,11 @@ private:
         R.DoiSeen = true;
         return true;
       case tagOf("VL"):
-      case tagOf("IS"):
-        // an issue line takes the volume's place in the citation
         FVolume.Assign(Line, 2);
+        R.VolumeSeen = true;
+        return true;
+      case tagOf("IS"):
+        FIssue.Assign(Line, 2);
         R.VolumeSeen = true;
         return true;
       case tagOf("AN"):
@@ -407,7 +417,7 @@ private:
   const String FDoiResolverPrefix;
   bool FN2Seen = false;
   String FValue;  // an author's value before it is kept
-  TReadValue<TLine> FTitle{FRecord.Title}, FJournal{FRecord.Journal}, FVolume{FRecord.Volume},
+  TReadValue<TLine> FTitle{FRecord.Title}, FJournal{FRecord.Journal}, FVolume{FRecord.Volume}, FIssue{FRecord.Issue},
       FFirstPage{FRecord.FirstPage}, FLastPage{FRecord.LastPage}, FAbstract{FRecord.Abstract};
   // the year and the DOI as their last lines give them, made into the
   // record's once it is read

@@ -83,10 +83,10 @@ TEST_F(RefImportTest, RealExportsGiveTheirFirstRecord) {
     const char* Citation;
     const char* Abstract;
   } Cases[] = {
-      {"ris_bom_repeated_tags.ris", "Cocke, Harrison W. Editorials. kmptnd. 2001;:193-194.  doi:no", "abstract0"},
+      {"ris_bom_repeated_tags.ris", "Cocke, Harrison W. Editorials. kmptnd. 2001;6:193-194.  doi:no", "abstract0"},
       {"ris_empty_tag.ris",
        "Fanning E.. Outcome Measures After Shoulder Stabilization in the Athletic Population: A Systematic Review "
-       "of Clinical and Patient-Reported Metrics. Orthopaedic Journal of Sports Medicine. 2020;9:.  "
+       "of Clinical and Patient-Reported Metrics. Orthopaedic Journal of Sports Medicine. 2020;8(9):.  "
        "doi:http://dx.doi.org/10.1177/2325967120950040",
        "Background: Athletic endeavor can require the \"athletic shoulder\" to tolerate significant load through "
        "supraphysiological range and often under considerable repetition."},
@@ -122,7 +122,7 @@ TEST_F(RefImportTest, RealExportsGiveTheirFirstRecord) {
 TEST_F(RefImportTest, LongAbstractLinesAreTakenWhole) {
   TReferenceText Text = read("extraneous.ris", dataBytes("ris_extraneous_data.ris"));
   // the second record (Marxus, 2006) is not mixed in
-  EXPECT_EQ(Text.Citation, "Marx K, Lindgren A. Title of reference. Lorem. 2014;3:e0815. ");
+  EXPECT_EQ(Text.Citation, "Marx K, Lindgren A. Title of reference. Lorem. 2014;9(3):e0815. ");
   EXPECT_EQ(Text.Abstract.size(), 504);
   EXPECT_TRUE(Text.Abstract.startsWith("BACKGROUND: Lorem ipsum dolor sit amet"));
   EXPECT_TRUE(Text.Abstract.endsWith("Nullam dictum felis eu pede mollis pretium."));
@@ -166,8 +166,12 @@ TEST_F(RefImportTest, RisSourceDetails) {
     const char* Lines;
     const char* Citation;
   } Cases[] = {
-      {"issue replaces volume", "VL  - 15\nIS  - 3\nSP  - 123\nEP  - 129\nPY  - 2020\n",
-       "Abe B. T. J. 2020;3:123-129. "},
+      {"volume and issue", "VL  - 24\nIS  - 7\nSP  - 1183\nEP  - 1192\nPY  - 2022\n",
+       "Abe B. T. J. 2022;24(7):1183-1192. "},
+      {"issue before volume", "IS  - 7\nVL  - 24\nPY  - 2022\n", "Abe B. T. J. 2022;24(7). "},
+      {"issue without a volume keeps its place", "IS  - 7\nSP  - 5\nPY  - 2022\n", "Abe B. T. J. 2022;7:5. "},
+      {"empty issue", "VL  - 24\nIS  -\nPY  - 2022\n", "Abe B. T. J. 2022;24. "},
+      {"later issue wins", "VL  - 24\nIS  - 6\nIS  - 7\nPY  - 2022\n", "Abe B. T. J. 2022;24(7). "},
       {"volume, no pages", "VL  - 15\nPY  - 2020\n", "Abe B. T. J. 2020;15. "},
       {"pages, no volume", "SP  - 123\nLP  - 129\nPY  - 2020\nDO  - 10.1/x\n", "Abe B. T. J. 2020:123-129. doi:10.1/x"},
       {"empty last page", "SP  - 123\nEP  -\nPY  - 2020\n", "Abe B. T. J. 2020:123."},

@@ -653,29 +653,42 @@ private:
   // answered false.
   template <class TTake>
   bool scan(TTake& Take) {
+    // the scan's state is kept in locals: Take may write anywhere, so
+    // members would be stored and loaded again around every line
     const char* const Bytes = FBytes.constData();
     const qsizetype Size = FBytes.size();
-    for (; FScan < Size; FScan += 64) {
-      quint64 Bits = Size - FScan >= 64 ? controlBytes(Bytes + FScan) : controlBytes(Bytes + FScan, Size - FScan);
+    qsizetype Scan = FScan;
+    qsizetype LineStart = FLine;
+    bool HasNul = FHasNul;
+    const auto keep = [&](qsizetype ScanAt) {
+      FScan = ScanAt;
+      FLine = LineStart;
+      FHasNul = HasNul;
+    };
+    for (; Scan < Size; Scan += 64) {
+      quint64 Bits = Size - Scan >= 64 ? controlBytes(Bytes + Scan) : controlBytes(Bytes + Scan, Size - Scan);
       for (; Bits; Bits &= Bits - 1) {
-        const qsizetype At = FScan + std::countr_zero(Bits);
-        if (At < FLine) continue;  // the LF of a CR LF
+        const qsizetype At = Scan + std::countr_zero(Bits);
+        if (At < LineStart) continue;  // the LF of a CR LF
         const char Byte = Bytes[At];
-        FHasNul = FHasNul || Byte == '\0';
+        HasNul = HasNul || Byte == '\0';
         if (Byte != '\n' && Byte != '\r') continue;
         if (Byte == '\r' && At + 1 == Size && !FEnded) {
           // a LF in the next step would belong to this break
-          FScan = At;
+          keep(At);
           return true;
         }
-        const bool HasNul = FHasNul;
-        const QByteArrayView Line(Bytes + FLine, At - FLine);
-        FLine = At + 1 + (Byte == '\r' && At + 1 < Size && Bytes[At + 1] == '\n');
-        FHasNul = false;
-        if (!Take(Line, HasNul)) return false;
+        const bool LineHasNul = HasNul;
+        const QByteArrayView Line(Bytes + LineStart, At - LineStart);
+        LineStart = At + 1 + (Byte == '\r' && At + 1 < Size && Bytes[At + 1] == '\n');
+        HasNul = false;
+        if (!Take(Line, LineHasNul)) {
+          keep(Scan);
+          return false;
+        }
       }
     }
-    FScan = Size;
+    keep(Size);
     return true;
   }
 

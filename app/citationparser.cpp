@@ -7,7 +7,6 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/numconv.h"
-#include "platform/rtl/regex.h"
 #include "platform/rtl/strutils.h"
 
 #include <algorithm>
@@ -366,8 +365,9 @@ Integer publicationYear(const String& T, Integer CurrentYear) {
 // Where a citation names its journal: after the end of a sentence (". ",
 // "? ", "// ", "In: ", "', ", "– ") and before the details or the end of
 // one ("Lancet. 2020;", "N Engl J Med 2015;373", "Nature, 171(4356)",
-// "Circulation. Published online", "Lancet (London)", "BMJ [Internet]").  A name within a title ("Hypertension
-// in pregnancy", "Int J Cancer") stands elsewhere.
+// "Circulation. Published online", "Lancet (London)", "BMJ [Internet]").
+// A name within a title ("Hypertension in pregnancy", "Int J Cancer")
+// stands elsewhere.
 bool atJournalPlace(const String& T, qsizetype At, qsizetype End) {
   qsizetype Before = At;
   while (Before > 0 && T[Before - 1] == u' ') --Before;

@@ -10,7 +10,6 @@
 #include "platform/rtl/system.h"
 
 #include <optional>
-#include <vector>
 
 class TDataSet;
 
@@ -26,7 +25,8 @@ struct TParsedCitation {
 
 // Parses Citation, which is already trimmed and not empty.  DoiResolverPrefix
 // is the resolver address a DOI may be written after ("https://doi.org/");
-// CurrentYear bounds the plausible years.
+// a year is taken up to CurrentYear + 1, and CurrentYear stands in when the
+// citation holds none.
 TParsedCitation ParseCitationText(const String& Citation, const String& DoiResolverPrefix,
                                   Integer CurrentYear);
 
@@ -40,10 +40,10 @@ String CitationType(const String& Text);
 String StudyType(const String& Abstract);
 
 // The abbreviation (`short_name`) of the journal whose `full_name` occurs in
-// Citation as whole words (case-sensitive), at the journal's place (after
-// the title, before the year and volume) rather than within the title, and
-// the longest of those; "" when none occurs.  Opens the query and closes it
-// again.
+// Citation as whole words (case-sensitive): of the names at the journal's
+// place (after the title, before the year and volume) the last, and of
+// those at one place the longest; with none there, the longest anywhere;
+// "" when none occurs.  Opens the query and closes it again.
 String FindJournal(TDataSet* Journal, const String& Citation);
 
 // The editor's commands.  Catalog is the catalog query on the edited row (in

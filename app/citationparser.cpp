@@ -44,9 +44,11 @@ constexpr int YearDigits = 4;
 // ("2019;", "1985. 109(2)", "(2019)") or, failing that, anywhere it stands
 // free ("1976. Т. 64").
 constexpr int EarliestYear = 1800;
-// A reference list's number: "139.", "12)", "[12]", "(12)" or "12 ", of at
-// most this many digits.
+// A reference list's number: "139.", "12)", "[12]" or "(12)", of at most
+// this many digits; "12 " of at most three, since four digits and a blank
+// open titles ("2019 ESC Guidelines", "1000 Genomes Project").
 constexpr qsizetype ListNumberDigits = 4;
+constexpr qsizetype BlankListNumberDigits = 3;
 const char EntryDateFormat[] = "yyyy-mm-dd";
 
 // Reference-type codes.
@@ -115,9 +117,8 @@ qsizetype digitsAt(const String& S, qsizetype From) {
 // T without the number a reference list puts before each citation ("139.
 // Smith J", "[12] Smith J", "(12) Smith J", "12) Smith J", "12 Smith J");
 // T itself when it has none.  A number followed by more digits ("1.5
-// Tesla") stays, and so does a year opening a title ("2019 ESC
-// Guidelines").
-String withoutListMarker(const String& T, Integer CurrentYear) {
+// Tesla") stays.
+String withoutListMarker(const String& T) {
   const bool Bracketed = T.startsWith(u'[') || T.startsWith(u'(');
   const qsizetype First = Bracketed ? 1 : 0;
   const qsizetype Digits = digitsAt(T, First);
@@ -129,7 +130,7 @@ String withoutListMarker(const String& T, Integer CurrentYear) {
   if (Bracketed)
     Marker = T[Sign] == (T[0] == u'[' ? u']' : u')');
   else if (T[Sign] == u' ')
-    Marker = !isYear(T.mid(First, Digits).toInt(), CurrentYear);
+    Marker = Digits <= BlankListNumberDigits;
   else
     Marker = (T[Sign] == u'.' || T[Sign] == u')') && BlankAfterSign;
   if (!Marker) return T;
@@ -419,7 +420,7 @@ String StudyType(const String& Abstract) {
 
 TParsedCitation ParseCitationText(const String& Citation, const String& DoiResolverPrefix,
                                   Integer CurrentYear) {
-  const String Orig = withoutListMarker(Trim(Citation), CurrentYear);
+  const String Orig = withoutListMarker(Trim(Citation));
   String T = Orig;
   std::optional<String> Doi;
   takeLabelledDoi(T, DoiResolverPrefix, Doi);

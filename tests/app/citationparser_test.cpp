@@ -120,6 +120,8 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
       {"numbered with three digits and a blank", "104 Fried LP. Frailty. Circulation 2001;103:1-2.", nullptr,
        "Fried LP. Frailty. Circulation 2001;103:1-2.", "Fried", 2001, "sum"},
       {"a number and a blank before a digit stays", "12 2019 update. 2019;1.", nullptr, nullptr, "12", 2019, "sum"},
+      {"four digits and a blank open a title", "1000 Genomes Project Consortium. A reference. Nature. 2015;526:68.",
+       nullptr, nullptr, "1000", 2015, "sum"},
       {"a list number alone stays", "12.", nullptr, nullptr, "", ThisYear, "sum"},
       {"five digits are no list number", "12345. Smith J. Title. 2019;1.", nullptr, nullptr, "12345", 2019, "sum"},
       // a year in its usual place, outside the window of plausible numbers

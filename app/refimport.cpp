@@ -590,7 +590,7 @@ constexpr qsizetype ReadStep = 0x10000;
 // Bit I set: byte I of the 64 at Bytes is at most CR, one of the few bytes
 // a line's end or a NUL can be.  A line is found with a look at the next
 // bit, not with a search of its own.
-quint64 controlBytes(const char* Bytes) {
+Q_ALWAYS_INLINE quint64 controlBytes(const char* Bytes) {
 #if defined(__SSE2__)
   const __m128i Limit = _mm_set1_epi8(char(u'\r'));
   const auto bits = [&](int Part) {

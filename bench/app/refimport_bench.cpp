@@ -19,9 +19,9 @@
 // its yardstick (2.3 GB/s), one RIS record 1.5x (0.9 GB/s).  The records
 // after the first are counted by the roles of their lines alone (a tag at a
 // line's start, a record's end), not by a reader that takes their values;
-// pinned to one core, medians of five: the MEDLINE export 7.3 ms beside its
-// yardstick's 3.6 ms (2.0x, was 3.9x), the RIS export 9.8 ms beside 7.8 ms
-// (1.25x, was 3.7x).  What is left above the yardstick is the line scan
+// pinned to one core, medians of five: the MEDLINE export 6.8 ms beside its
+// yardstick's 3.4 ms (2.0x, was 3.9x), the RIS export 9.2 ms beside 7.9 ms
+// (1.2x, was 3.7x).  What is left above the yardstick is the line scan
 // itself: the MEDLINE export's 20 MB hold about 560,000 short lines, each
 // handed over as a view.
 #include "app/citationparser.h"

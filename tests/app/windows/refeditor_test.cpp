@@ -747,6 +747,60 @@ TEST_F(RefEditorTest, AFileOfSeveralRecordsIsKeptAndTheUserTold) {
   EXPECT_EQ(stored("author"), QStringLiteral("Dobrokhotova"));
 }
 
+// A RIS export saved as .txt is read and counted as RIS: its volume and
+// issue reach the catalog, and the user is told its true number of records.
+TEST_F(RefEditorTest, ARisExportNamedTxtIsImportedAsRis) {
+  launch();
+  const String Export = copyOf("ris_as_txt_blank_lines.txt");
+  edit([&] {
+    test::ModalScript Dialog;
+    answerDialog(Dialog, Export);
+    press(fmShow->tbtnImportRis);
+    EXPECT_EQ(Shown, std::vector<String>{QStringLiteral("The file \"ris_as_txt_blank_lines.txt\" holds 7 records; "
+                                                        "only the first was imported. The file is kept, with the "
+                                                        "other records.")});
+  });
+  EXPECT_TRUE(FileExists(Export));
+  EXPECT_EQ(stored("author, data_make, doi"), QStringLiteral("Vaimann|2018|10.15598/aeee.v16i3.2698"));
+  EXPECT_TRUE(stored("source").endsWith(QStringLiteral("Advances in Electrical and Electronic Engineering. "
+                                                       "2018;16(3):271-278.")))
+      << stored("source").toStdString();
+}
+
+// Pasted citations of reference lists against the catalog's own journal
+// table: a list number, a journal whose name a shorter one's begins, a name
+// in the title, a year no usual place holds.
+TEST_F(RefEditorTest, AuthorYearJournalReadsCitationsOfReferenceLists) {
+  ASSERT_EQ(TRawConnection(path("bibliona.sqlite"))
+                .Exec("INSERT INTO journal VALUES ('JAMA', 'JAMA'), ('JAMA Cardiol', 'JAMA Cardiol'), "
+                      "('Hypert', 'Hypertension'), ('Kard', 'Кардиология')"),
+            SQLITE_OK);
+  launch();
+  struct Case {
+    const char* Citation;
+    const char* Author;
+    const char* Year;
+    const char* Journal;
+  } Cases[] = {
+      {"(16) Pandey A, Shah SJ. Hypertension in older adults. JAMA Cardiol. 2021;6(3):296-306.", "Pandey", "2021",
+       "JAMA Cardiol"},
+      {"Чазов Е.И. Гипертония // Кардиология. 1976. Т. 64. С. 3–12.", "Чазов", "1976", "Kard"},
+  };
+  edit([&] {
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(C.Citation);
+      Clipboard()->SetAsText(QString::fromUtf8(C.Citation));
+      fmShow->dbmSource->SelectAll();
+      press(fmShow->tbtnPaste0);
+      press(fmShow->tbtnAuthor);
+      EXPECT_EQ(field("author"), QString::fromUtf8(C.Author));
+      EXPECT_EQ(fmShow->dbeYear->Text(), QString::fromUtf8(C.Year));
+      EXPECT_EQ(fmShow->dbcboxJournals->Text(), QString::fromUtf8(C.Journal));
+    }
+  });
+  EXPECT_EQ(stored("author, data_make, journal"), QStringLiteral("Чазов|1976|Kard"));
+}
+
 TEST_F(RefEditorTest, AnUnreadableImportFileChangesNothing) {
   launch();
   writeFile("empty.ris", "");

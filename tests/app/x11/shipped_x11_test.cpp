@@ -30,6 +30,7 @@
 #include "tests/support/testing.h"
 
 #include <QCryptographicHash>
+#include <QPainter>
 #include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
@@ -63,11 +64,16 @@ constexpr int HandOverSeconds = 10;
 // buttons, in window coordinates (the caption is drawn inside the window).
 constexpr int BarY = 36;
 constexpr int BarTitleX[] = {28, 86, 137, 175, 222, 266, 311};
+// The items each bar menu holds: its popup must show as many rows.
 constexpr int MenuItems[] = {6, 4, 4, 4, 4, 3, 4};
+// The tool bar's row and the buttons it holds; where each button is comes
+// from the bar's picture.
 constexpr int ToolY = 58;
-constexpr int ToolFirstX = 16;
-constexpr int ToolPitch = 25;
+constexpr int ToolButtons = 23;
 constexpr int ExitButton = 1;
+// Below the tool bar and a hint shown under it: where the main window shows
+// what a command did.
+constexpr int ContentTop = 120;
 // The chart window's tool bar: 24-pixel buttons from its left edge.
 constexpr int ChartToolFirstX = 15;
 constexpr int ChartToolPitch = 24;
@@ -90,11 +96,12 @@ const char* iconName(TIcon Icon) {
 }
 
 enum class TOutcome {
-  Window,   // a window of this caption; closed by its caption's close button
-  Dialog,   // a file dialog of this caption; closed by Escape
-  Box,      // a message box of this caption and icon, answered by Escape
-  Nothing,  // no window at all
-  Opens,    // the default program is asked to open an address
+  Window,     // a window of this caption; closed by its caption's close button
+  Dialog,     // a file dialog of this caption; closed by Escape
+  Box,        // a message box of this caption and icon, answered by Escape
+  Shows,      // no window; the main window shows the change (rows, counts)
+  Nothing,    // no window and nothing to see
+  Opens,      // the default program is asked to open an address
 };
 
 struct TCommand {
@@ -131,7 +138,7 @@ constexpr TCommand Walk[] = {
     menu("References > Design rules", 1, 3, Window, "Rules for the design of bibliographic references"),
     menu("Edit > Add", 2, 0, Window, "Edit"),
     menu("Edit > Delete", 2, 1, Box, "Warning", TIcon::Warning),
-    menu("Edit > Copy", 2, 2, Nothing),
+    menu("Edit > Copy", 2, 2, Shows),
     menu("Edit > Cancel", 2, 3, Nothing),
     menu("Search > Standard", 3, 0, Window, "Search"),
     menu("Search > SQL query", 3, 1, Window, "SQL queries"),
@@ -153,25 +160,25 @@ constexpr TCommand Walk[] = {
     button("View file", 4, Box, "Warning", TIcon::Warning),
     button("Add reference", 5, Window, "Edit"),
     button("Remove reference", 6, Box, "Warning", TIcon::Warning),
-    button("Reference copy", 7, Nothing),
+    button("Reference copy", 7, Shows),
     button("Reference search", 8, Window, "Search"),
     button("Sample", 9, Window, "Reference sampling"),
     button("Program settings", 10, Window, "Settings"),
     button("Copy reference to clipboard", 11, Nothing),
     button("Find selected text on PubMed", 12, Opens),
-    button("First link", 13, Nothing),
-    button("Last link", 14, Nothing),
+    button("Last link", 14, Shows),
+    button("First link", 13, Shows),
     button("Create bookmark", 15, Nothing),
     button("Move to bookmark", 16, Nothing),
-    button("Go to bookmark", 17, Nothing),
+    button("Go to bookmark", 17, Shows),
     button("Bookmark handling", 18, Window, "Bookmarks"),
-    button("Copy reference to sample", 19, Nothing),
-    button("Copy all references to sample", 20, Nothing),
-    button("Send to wastebasket", 21, Nothing),
-    button("View wastebasket", 22, Nothing),
-    menu("Catalog > COMORBIDITY", 0, 2, Nothing),
-    menu("Catalog > PROGNOSIS", 0, 3, Nothing),
-    menu("Catalog > PSYCHOSOMATICS", 0, 4, Nothing),
+    button("Copy reference to sample", 19, Shows),
+    button("Copy all references to sample", 20, Shows),
+    button("Send to wastebasket", 21, Shows),
+    button("View wastebasket", 22, Shows),
+    menu("Catalog > COMORBIDITY", 0, 2, Shows),
+    menu("Catalog > PROGNOSIS", 0, 3, Shows),
+    menu("Catalog > PSYCHOSOMATICS", 0, 4, Shows),
 };
 
 // Pixels of Image of about the colour C.
@@ -214,6 +221,45 @@ TIcon iconOf(const QImage& Box) {
   return TIcon::None;
 }
 bool errorIcon(const QImage& Box) { return iconOf(Box) == TIcon::Error; }
+
+// The centres of the runs of at least MinLength positions of 0..Count-1 that
+// Marked holds for: the items of a popup by their rows of text, the tool
+// buttons by their images' columns.  A separator's line is narrower.
+std::vector<int> runCentres(int Count, int MinLength, const std::function<bool(int)>& Marked) {
+  std::vector<int> Centres;
+  int Start = -1;
+  for (int I = 0; I <= Count; ++I) {
+    const bool In = I < Count && Marked(I);
+    if (In && Start < 0) Start = I;
+    if (!In && Start >= 0) {
+      if (I - Start >= MinLength) Centres.push_back((Start + I) / 2);
+      Start = -1;
+    }
+  }
+  return Centres;
+}
+
+// The rows (popup coordinates) of a popup menu's items: runs of rows with
+// text in them, inside the menu's frame.
+std::vector<int> menuRows(const QImage& Popup) {
+  return runCentres(Popup.height() - 4, 4, [&](int Y) {
+    for (int X = 8; X < Popup.width() - 8; ++X)
+      if (qGray(Popup.pixel(X, Y + 2)) < 160) return true;
+    return false;
+  });
+}
+
+// The centres (window coordinates) of the tool buttons: runs of columns of
+// the tool row whose pixels differ from the bar's face, taken at its empty
+// right end.
+std::vector<int> toolButtons(const QImage& Main) {
+  const QRgb Face = Main.pixel(Main.width() - 8, ToolY);
+  return runCentres(Main.width(), 8, [&](int X) {
+    for (int Y = ToolY - 7; Y <= ToolY + 7; ++Y)
+      if (Main.pixel(X, Y) != Face) return true;
+    return false;
+  });
+}
 
 // The pixels in which two pictures of one size differ.
 int differing(const QImage& A, const QImage& B) {
@@ -467,8 +513,16 @@ protected:
     clickAt(Main.Area, QPoint(BarTitleX[Menu], BarY));
     const std::optional<TShownWindow> Popup = waitForNew(Before, 10, /*Popup=*/true);
     if (!Popup) return false;
-    const int Row = Popup->Area.height() / MenuItems[Menu];
-    const QPoint At(Popup->Area.x() + 40, Popup->Area.y() + Row * Item + Row / 2);
+    LastPopup = Popup->Area;
+    // The popup is judged once it shows all its rows.
+    std::vector<int> Rows;
+    GrabPainted(Popup->Id, 10, [&](const QImage& Shot) {
+      Rows = menuRows(Shot);
+      return int(Rows.size()) == MenuItems[Menu];
+    });
+    EXPECT_EQ(int(Rows.size()), MenuItems[Menu]) << "the rows of menu " << Menu << " are not the walk's";
+    if (Item >= int(Rows.size())) return false;
+    const QPoint At(Popup->Area.x() + 40, Popup->Area.y() + 2 + Rows[Item]);
     Input.MoveTo(At.x(), At.y());
     Input.Click(At.x(), At.y());
     Disabled = !waitGone(Popup->Id, 5);
@@ -480,12 +534,35 @@ protected:
   }
   void run(const TCommand& C, bool& Disabled) {
     Disabled = false;
+    LastPopup = QRect();
     if (C.Menu >= 0) {
       ASSERT_TRUE(chooseMenuItem(C.Menu, C.Item, Disabled)) << "the menu did not open";
     } else {
-      Main.Area = areaNow(Main);
-      clickAt(Main.Area, QPoint(ToolFirstX + ToolPitch * C.Button, ToolY));
+      clickToolButton(C.Button);
     }
+  }
+  // A click on the tool bar's button Button, found in the bar's picture.
+  void clickToolButton(int Button) {
+    Main.Area = areaNow(Main);
+    // Judged once the bar shows all its buttons: a window closed over it
+    // may not be repainted yet.
+    std::vector<int> Buttons;
+    GrabPainted(Main.Id, 10, [&](const QImage& Shot) {
+      Buttons = toolButtons(Shot);
+      return int(Buttons.size()) == ToolButtons;
+    });
+    ASSERT_EQ(int(Buttons.size()), ToolButtons) << "the tool bar's buttons are not the walk's";
+    clickAt(Main.Area, QPoint(Buttons[Button], ToolY));
+  }
+  // The main window below its tool bar, with what the last popup covered
+  // blanked: a closed menu's place may still be repainting.
+  QImage content() {
+    QImage Shot = GrabPainted(Main.Id, 10);
+    if (Shot.isNull()) return Shot;
+    QPainter Blank(&Shot);
+    Blank.fillRect(LastPopup.translated(-Main.Area.topLeft()), Qt::black);
+    Blank.end();
+    return Shot.copy(0, ContentTop, Shot.width(), Shot.height() - ContentTop);
   }
 
   // Runs one command of the walk and checks what it shows.
@@ -493,13 +570,24 @@ protected:
     SCOPED_TRACE(C.Name);
     const std::set<xcb_window_t> Before = shownNow();
     const int OpenedBefore = opened().size();
+    const QImage Content = C.Outcome == Shows ? content() : QImage();
     bool Disabled = false;
     run(C, Disabled);
     if (Disabled) {
       ADD_FAILURE() << "the item is disabled";
       return;
     }
-    if (C.Outcome == Nothing || C.Outcome == Opens) {
+    if (C.Outcome == Shows || C.Outcome == Nothing || C.Outcome == Opens) {
+      if (C.Outcome == Shows) {
+        const bool Changed = WaitUntil(
+            [&] {
+              const QImage Now = content();
+              return !Now.isNull() && !Content.isNull() && differing(Now, Content) > 100;
+            },
+            10);
+        EXPECT_TRUE(Changed) << "the main window shows no change: "
+                             << SaveForReview(content(), "shipped-unchanged-" + fileName(C.Name) + ".png").toStdString();
+      }
       const std::optional<TShownWindow> W = waitForNew(Before, QuietSeconds);
       if (W) unexpected(*W);
       if (C.Outcome == Opens) {
@@ -801,6 +889,7 @@ protected:
   QTemporaryDir Logs;  // the program's stdout and stderr
   TShownWindow Main;
   QString Pictured;  // the last picture's file
+  QRect LastPopup;   // the screen area of the last menu opened
   std::map<std::string, int> Retries;
 };
 
@@ -823,7 +912,7 @@ TEST_F(ShippedX11Test, EveryCommandOnceOnTheSample) {
   ASSERT_TRUE(waitForMainWindow()) << "stderr: " << errors().toStdString();
   const std::set<xcb_window_t> Before = shownNow();
   Main.Area = areaNow(Main);
-  clickAt(Main.Area, QPoint(ToolFirstX + ToolPitch * ExitButton, ToolY));
+  clickToolButton(ExitButton);
   declineBackup(waitForNew(Before));
   EXPECT_EQ(integrity(path("bibliona.sqlite")), QStringLiteral("ok"));
 }

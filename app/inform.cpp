@@ -27,6 +27,7 @@
 #include "platform/ui/controls/spin.h"
 #include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/windowing/application.h"
+#include "platform/ui/windowing/msgqueue.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ constexpr Integer LeftTitleTopMargin = 2;
 constexpr Integer ChartLeftMargin = 1;
 constexpr Integer GraphClientWidth = 900;
 constexpr Integer GraphClientHeight = 600;
+
+// The posted step of the counting.
+constexpr gdi::UINT WM_COUNTSTEP = gdi::WM_USER + 1;
 
 TLabel* rowLabel(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Row, const char* Caption) {
   auto* L = PlaceControl<TLabel>(Parent, Owner, Left, RowTop + Row * RowHeight, 0, 0);
@@ -138,57 +142,96 @@ void TfmInform::BeforeDestruction() {
 // ---------------------------------------------------------------------------
 // the counts
 
+const TMessageMap& TfmInform::MessageMap() {
+  static const TMessageMap Map(TForm::MessageMap(), {{WM_COUNTSTEP, &TfmInform::WMCountStep}});
+  return Map;
+}
+
 void TfmInform::FormShow(TObject*) {
   TFDQuery* Seek = FDm->fdqSeek;
   sql0 = TSavedStatement::Of(Seek);
   seYearMax->SetValue(FSettings->Year2);
   // Opening fdqSeek on sql0 here would fetch every reference with its
-  // abstract only for Calc to close it unread.
+  // abstract only for the counting to close it unread.
   TFDConnection* Connection = FDm->myFDConnection1;
   Connection->StartTransaction();
   FLevel = Connection->TransactionLevel();
   TScopeExit EndLevel([this] { endLevel(/*Commit=*/false); });
   FDm->dsSeekAll->SetEnabled(false);
-  {
-    const TWaitMessageScope Wait(this, QStringLiteral("Analyzing the database..."));
-    Calc();
-  }
+  Calc();
   EndLevel.Release();
-  bbtnHistogr->SetFocus();
 }
 
 void TfmInform::Calc() {
+  FCounts = TCatalogStatistics();
+  bbtnHistogr->SetEnabled(false);
   Screen->SetCursor(crSQLWait);
   FDm->fdqCatalog->DisableControls();
-  const TScopeExit Restore([this] {
-    Screen->SetCursor(crDefault);
-    FDm->fdqCatalog->EnableControls();
-  });
-  TCatalogStatistics S;
+  FCounting = true;
+  TScopeExit Stop([this] { stopCounting(); });
+  FCounter.Start(FDm->fdqSeek, FCounts);
+  Stop.Release();
+  YearMin = FCounts.YearMin;
+  YearMax = FCounts.YearMax;
+  fLastDate = FCounts.fLastDate;
+  const TStatisticsLabels L = StatisticsLabels(FCounts);
+  lblYearsN->SetCaption(L.Years);
+  lblUpdatedN->SetCaption(L.Updated);
+  bbtnOK->SetFocus();
+  FFocusAtStart = bbtnOK;
+  postCountStep();
+}
+
+void TfmInform::postCountStep() { PostMessage(Handle(), WM_COUNTSTEP, 0, 0); }
+
+void TfmInform::WMCountStep(TMessage&) {
+  if (!FCounting) return;
+  bool Done = false;
+  {
+    TScopeExit Failed([this] {
+      stopCounting();
+      endLevel(/*Commit=*/false);
+    });
+    Done = FCounter.Step(FDm->fdqSeek, FCounts);
+    Failed.Release();
+  }
+  if (!Done) {
+    postCountStep();
+    return;
+  }
+  stopCounting();
+  showCounts();
+}
+
+void TfmInform::stopCounting() {
+  if (!FCounting) return;
+  FCounting = false;
+  Screen->SetCursor(crDefault);
+  FDm->fdqCatalog->EnableControls();
+}
+
+void TfmInform::showCounts() {
   String SizeFault;
   try {
-    ::Calc(FDm->fdqSeek, FDm->myFDConnection1->Params()->Database(), S);
+    FCounts.Size = FileSizeBytes(FDm->myFDConnection1->Params()->Database());
   } catch (const EInOutError& E) {
     SizeFault = E.Message;
   }
-  SourceNmb = S.SourceNmb;
-  ReferatNmb = S.ReferatNmb;
-  ArticleNmb = S.ArticleNmb;
-  BookNmb = S.BookNmb;
-  ArtNmb = S.ArtNmb;
-  RecNmb = S.RecNmb;
-  YearMin = S.YearMin;
-  YearMax = S.YearMax;
-  fLastDate = S.fLastDate;
-  const TStatisticsLabels L = StatisticsLabels(S);
+  SourceNmb = FCounts.SourceNmb;
+  ReferatNmb = FCounts.ReferatNmb;
+  ArticleNmb = FCounts.ArticleNmb;
+  BookNmb = FCounts.BookNmb;
+  ArtNmb = FCounts.ArtNmb;
+  RecNmb = FCounts.RecNmb;
+  const TStatisticsLabels L = StatisticsLabels(FCounts);
   lblReferencesN->SetCaption(L.References);
   lblAbstractsN->SetCaption(L.Abstracts);
   lblArticlesN->SetCaption(L.Articles);
   lblGuidelinesN->SetCaption(L.Guidelines);
   lblBooksN->SetCaption(L.Books);
   lblDocumentsN->SetCaption(L.Documents);
-  lblYearsN->SetCaption(L.Years);
-  lblUpdatedN->SetCaption(L.Updated);
+  bbtnHistogr->SetEnabled(true);
+  if (ActiveControl() == FFocusAtStart) bbtnHistogr->SetFocus();
   if (SizeFault.isEmpty()) lblSizeN->SetCaption(L.Size);
   else ShowMessageBox(TMessageKind::Warning, SizeFault);
 }
@@ -271,6 +314,7 @@ void TfmInform::bbtnOKClick(TObject*) { endLevel(/*Commit=*/true); }
 void TfmInform::FormClose(TObject*, TCloseAction&) { endLevel(/*Commit=*/false); }
 
 void TfmInform::endLevel(bool Commit) {
+  stopCounting();
   if (FLevel == 0) return;
   TFDConnection* Connection = FDm->myFDConnection1;
   TFDQuery* Seek = FDm->fdqSeek;

@@ -1,6 +1,8 @@
-// The "Statistics " window TfmInform: the catalog's counts after a wait
-// window, and the histogram of references per publication year over a range
-// of years, drawn in a chart window of its own.
+// The "Statistics " window TfmInform: the catalog's counts, and the
+// histogram of references per publication year over a range of years, drawn
+// in a chart window of its own.  The window shows at once; the counts come
+// in from posted steps, a slice of the catalog each, under the SQL-wait
+// cursor, and "Histogram" is enabled once they are all in.
 //
 // The window borrows the data module's search query fdqSeek for every count
 // and runs inside a transaction level of its own on the catalog connection.
@@ -42,6 +44,7 @@ inline constexpr QLatin1StringView RangeRefused{
 
 class TfmInform : public TForm {
   RTL_CLASS(TfmInform, TForm)
+  UI_MESSAGE_MAP
 public:
   // Dm and Settings are not owned and must outlive the window: the window
   // counts through Dm's fdqSeek and reads Year2 and ReportCatalog.
@@ -91,15 +94,19 @@ public:
   String YearMax;
   TSavedStatement sql0;  // fdqSeek's statement and values when the window was shown
 
-  // Saves sql0, takes Year2, starts the window's level, counts under the
-  // wait window "Analyzing the database..." and focuses "Histogram".  A
-  // failing count ends the level and raises again; the wait window is gone.
+  // Saves sql0, takes Year2, starts the window's level and the counting.
   void FormShow(TObject* Sender);
-  // The counts into the fields and the value labels, with the SQL-wait
-  // cursor and fdqCatalog's controls disabled meanwhile.  A catalog file
-  // whose size cannot be read is reported, naming the file and the reason;
-  // the counts stay and the Size row keeps its stored text.
+  // Starts counting: the years and the newest entry show at once, the
+  // counts once every slice is counted (a posted step each), with the
+  // SQL-wait cursor and fdqCatalog's controls disabled meanwhile and
+  // "Histogram" disabled until then, when it takes the focus unless the
+  // user moved it.  A failing step stops the counting and ends the level,
+  // and the error reaches the application.  A catalog file whose size
+  // cannot be read is reported, naming the file and the reason; the counts
+  // stay and the Size row keeps its stored text.
   void Calc();
+  // Slices are still being counted.
+  bool Counting() const { return FCounting; }
   // The histogram of seYearMin..seYearMax in a new chart window, shown
   // modally and freed.  An inverted or out-of-limit range is refused with
   // RangeRefused and the focus on the edit at fault.
@@ -123,6 +130,13 @@ public:
 private:
   void createRows();
   void createInterval();
+  // The posted step: the next slice, or the counts shown when all are in.
+  void WMCountStep(TMessage& Message);
+  void postCountStep();
+  // The counts into the fields and the value labels.
+  void showCounts();
+  // The cursor and fdqCatalog's controls back; no more steps.
+  void stopCounting();
   // Ends the level begun by FormShow once, by commit or by rollback, and
   // restores sql0; nothing when no level is open.
   void endLevel(bool Commit);
@@ -132,4 +146,8 @@ private:
   TdmCatalog* FDm;            // not owned
   const TSettings* FSettings;  // not owned
   int FLevel = 0;             // the connection's level FormShow began; 0: none open
+  TStatisticsCounter FCounter;
+  TCatalogStatistics FCounts;  // as far as counted
+  bool FCounting = false;
+  TWinControl* FFocusAtStart = nullptr;  // the focus while counting began
 };

@@ -12,12 +12,18 @@
 
 namespace {
 
-// One pass for the six counts, the year range and the newest entry; the
-// conditions are those of the window's statements.
-constexpr const char* CountsSQL =
+// The six counts of a slice of reference numbers; the conditions are those
+// of the window's statements.
+constexpr const char* SliceSQL =
     "select count(*), count(Summary), count(case when file_doc<>'' then 1 end), "
     "count(case when file_type in ('bk', 'bks') then 1 end), count(case when file_type='rec' then 1 end), "
-    "count(case when file_type='atl' then 1 end), min(Data_make), max(Data_make), max(Data_input) from bibliona";
+    "count(case when file_type='atl' then 1 end) from bibliona where number between :first and :last";
+// The year range, the newest entry and the range of reference numbers, each
+// found in an index.
+constexpr const char* RangeSQL =
+    "select (select min(Data_make) from bibliona), (select max(Data_make) from bibliona), "
+    "(select max(Data_input) from bibliona), (select min(number) from bibliona), "
+    "(select max(number) from bibliona)";
 constexpr const char* SeriesSQL =
     "select Data_make, count(*) from bibliona where Data_make between :first and :last group by Data_make";
 
@@ -34,14 +40,37 @@ TField* column(TFDQuery* Query, int Index) { return Query->Fields()->Fields(Inde
 
 }  // namespace
 
-void Calc(TFDQuery* fdqSeek, const String& DataBaseFile, TCatalogStatistics& S) {
-  openSeek(fdqSeek, CountsSQL);
+void TStatisticsCounter::Start(TFDQuery* fdqSeek, TCatalogStatistics& S) {
+  openSeek(fdqSeek, RangeSQL);
+  fdqSeek->Open();
+  S.YearMin = column(fdqSeek, 0)->AsString();
+  S.YearMax = column(fdqSeek, 1)->AsString();
+  S.fLastDate = column(fdqSeek, 2)->AsString();
+  // An empty catalog has no numbers: no slice to count.
+  TField* First = column(fdqSeek, 3);
+  FNext = First->IsNull() ? 1 : First->AsLargeInt();
+  FLast = First->IsNull() ? 0 : column(fdqSeek, 4)->AsLargeInt();
+  openSeek(fdqSeek, SliceSQL);
+}
+
+bool TStatisticsCounter::Step(TFDQuery* fdqSeek, TCatalogStatistics& S) {
+  if (Done()) return true;
+  const Int64 SliceLast = FLast - FNext < SliceNumbers ? FLast : FNext + SliceNumbers - 1;
+  fdqSeek->Close();
+  fdqSeek->ParamByName(QStringLiteral("first"))->SetValue(FNext);
+  fdqSeek->ParamByName(QStringLiteral("last"))->SetValue(SliceLast);
   fdqSeek->Open();
   Integer* const Counts[] = {&S.SourceNmb, &S.ReferatNmb, &S.ArticleNmb, &S.BookNmb, &S.RecNmb, &S.ArtNmb};
-  for (int I = 0; I < 6; ++I) *Counts[I] = column(fdqSeek, I)->AsInteger();
-  S.YearMin = column(fdqSeek, 6)->AsString();
-  S.YearMax = column(fdqSeek, 7)->AsString();
-  S.fLastDate = column(fdqSeek, 8)->AsString();
+  for (int I = 0; I < 6; ++I) *Counts[I] += column(fdqSeek, I)->AsInteger();
+  FNext = SliceLast + 1;
+  return Done();
+}
+
+void Calc(TFDQuery* fdqSeek, const String& DataBaseFile, TCatalogStatistics& S) {
+  TStatisticsCounter Counter;
+  Counter.Start(fdqSeek, S);
+  while (!Counter.Step(fdqSeek, S)) {
+  }
   S.Size = FileSizeBytes(DataBaseFile);
 }
 

@@ -3,9 +3,10 @@
 // histogram (bbtnHistogrClick).  Every statement runs in the data module's
 // fdqSeek; the window puts fdqSeek's previous statement back on "Exit".
 //
-// Calc reads every count in one pass over the references, and the series in
-// one grouped statement: the same numbers as one statement per count or per
-// year, without a scan of the table for each.
+// The counts come from a pass over the references, a slice of their numbers
+// at a time (TStatisticsCounter), and the years and the newest entry from
+// the indexes; the series from one grouped statement: the same numbers as
+// one statement per count or per year, without a scan of the table for each.
 #pragma once
 
 #include "platform/rtl/system.h"
@@ -26,6 +27,28 @@ struct TCatalogStatistics {
   String YearMax;
   String fLastDate;        // the newest entry date; "" without references
   Int64 Size = 0;          // bytes of the catalog file
+};
+
+// Counts a catalog a slice of its references at a time, so that a window
+// can show and stay usable while a big catalog is counted.  Start takes the
+// year range and the newest entry (index look-ups, at once); each Step adds
+// the counts of the next slice of reference numbers, until Done.  Every
+// statement runs in fdqSeek, on the caller's connection: uncommitted work
+// of the run counts.
+class TStatisticsCounter {
+public:
+  // Reference numbers per slice: on the 1,000,000-reference catalog a
+  // slice counts in a few tens of milliseconds.
+  static constexpr Int64 SliceNumbers = 16384;
+
+  void Start(TFDQuery* fdqSeek, TCatalogStatistics& Into);
+  // Adds the next slice's counts to Into; answers Done().
+  bool Step(TFDQuery* fdqSeek, TCatalogStatistics& Into);
+  bool Done() const { return FNext > FLast; }
+
+private:
+  Int64 FNext = 1;
+  Int64 FLast = 0;
 };
 
 // Calc's counting into Into, then the size of DataBaseFile (the connection's

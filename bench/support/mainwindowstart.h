@@ -15,6 +15,12 @@
 
 namespace refcatalog {
 
+// The settings that name the catalog beside the program and start at the
+// first subgroup, with no backup due.
+inline constexpr const char* ProgramSettings =
+    "[System]\nIsLastCatalog=0\nFirstPart=1,1,1,1,1,1\nDataBase=bibliona.sqlite\n"
+    "[Save]\nLastSaveDate=2026-01-01\nInterval=365\n";
+
 // The catalog's folder as the program folder: a program file and a settings
 // file that names the catalog and starts at the first subgroup.
 struct TProgramFolder {
@@ -23,8 +29,7 @@ struct TProgramFolder {
     QFile(Folder + QStringLiteral("bibliona")).open(QIODevice::WriteOnly);
     QFile Settings(Folder + QStringLiteral("bibliona.ini"));
     Settings.open(QIODevice::WriteOnly);
-    Settings.write("[System]\nIsLastCatalog=0\nFirstPart=1,1,1,1,1,1\nDataBase=bibliona.sqlite\n"
-                   "[Save]\nLastSaveDate=2026-01-01\nInterval=365\n");
+    Settings.write(ProgramSettings);
     Settings.close();
     SetMessageHandler([](TMessageKind, const String&) {});
   }

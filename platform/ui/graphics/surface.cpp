@@ -3,7 +3,10 @@
 #include "platform/ui/graphics/metrics.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <utility>
 
 TSurface::TSurface(QImage Image) : FKind(TKind::Image), FImage(std::move(Image)) {}
 
@@ -25,19 +28,65 @@ std::shared_ptr<TSurface> TSurface::MakeRecording(int Width, int Height) {
 
 TSurface::~TSurface() { EndPainting(); }
 
-int TSurface::Width() const { return FKind == TKind::Image ? FImage.width() : FWidth; }
+int TSurface::Width() const {
+  if (FKind != TKind::Image) return FWidth;
+  return FPendingSize ? FPendingSize->width() : FImage.width();
+}
 
-int TSurface::Height() const { return FKind == TKind::Image ? FImage.height() : FHeight; }
+int TSurface::Height() const {
+  if (FKind != TKind::Image) return FHeight;
+  return FPendingSize ? FPendingSize->height() : FImage.height();
+}
 
 QImage& TSurface::Image() {
   assert(HasPixels() && "surface without pixels");
   EndPainting();
+  takePendingSize();
   return FImage;
 }
 
 void TSurface::SetImage(QImage Image) {
   assert(HasPixels() && "surface without pixels");
   EndPainting();
+  FPendingSize.reset();
+  FImage = std::move(Image);
+}
+
+void TSurface::ResizeImageLater(int Width, int Height, QRgb Fill) {
+  assert(HasPixels() && "surface without pixels");
+  // The painter works on the image of the old size.
+  EndPainting();
+  if (!FPendingSize) FKept = FImage.rect();
+  FPendingSize = QSize(std::max(Width, 0), std::max(Height, 0));
+  FKept &= QRect(QPoint(0, 0), *FPendingSize);
+  FPendingFill = Fill;
+}
+
+void TSurface::takePendingSize() {
+  if (!FPendingSize) return;
+  const QSize Size = *std::exchange(FPendingSize, std::nullopt);
+  if (Size == FImage.size() && FKept == FImage.rect()) return;
+  const QImage::Format Format = FImage.isNull() ? QImage::Format_RGB32 : FImage.format();
+  QImage Image(Size, Format);
+  if (FKept.isEmpty()) {
+    Image.fill(FPendingFill);
+  } else {
+    // Row by row: the kept pixels copied, the rest filled, each byte written
+    // once (a fresh image is fresh memory, and touching it costs).
+    assert(Image.depth() == 32 && FImage.depth() == 32 && "kept pixels are copied as 32-bit words");
+    const auto fillRow = [&](int Y, int From) {
+      auto* Row = reinterpret_cast<QRgb*>(Image.scanLine(Y));
+      std::fill(Row + From, Row + Size.width(), FPendingFill);
+    };
+    for (int Y = 0; Y < Size.height(); ++Y) {
+      if (Y > FKept.bottom()) {
+        fillRow(Y, 0);
+        continue;
+      }
+      std::memcpy(Image.scanLine(Y), FImage.constScanLine(Y), std::size_t(FKept.width()) * sizeof(QRgb));
+      fillRow(Y, FKept.width());
+    }
+  }
   FImage = std::move(Image);
 }
 
@@ -49,6 +98,7 @@ void TSurface::EndPainting() {
 
 QPainter* TSurface::Painter() {
   if (FKind == TKind::Screen || FKind == TKind::Recording) return nullptr;
+  if (FKind == TKind::Image) takePendingSize();
   // The raster engine cannot paint on 8-bit palette images.
   if (FKind == TKind::Image && (FImage.isNull() || FImage.format() == QImage::Format_Indexed8)) return nullptr;
   Drawn = true;
@@ -84,6 +134,7 @@ void TSurface::endHold() {
 
 QImage* TSurface::DrawingPixels() {
   if (FKind != TKind::Image) return nullptr;
+  takePendingSize();
   Drawn = true;
   return &FImage;
 }

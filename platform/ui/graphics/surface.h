@@ -60,6 +60,14 @@ public:
   QImage& Image();
   // Replaces the pixels (resize, format change); ends the painter first.
   void SetImage(QImage Image);
+  // Gives the image the size Width x Height once its pixels are next used
+  // (Image, a drawing call): the pixels that stayed inside every size asked
+  // for since then keep, the others are Fill.  Width and Height answer the
+  // new size at once.  A window sized many times before it paints makes its
+  // image once, and a window that never paints never makes it.
+  void ResizeImageLater(int Width, int Height, QRgb Fill);
+  // The size the pixels have now, before a resize that waits (tests).
+  QSize MadeSize() const { return FImage.size(); }
   // Ends the painter; the next drawing call begins it again.
   void EndPainting();
 
@@ -106,10 +114,17 @@ public:
 
 private:
   void endHold();
+  // Carries out a resize that waits (ResizeImageLater).
+  void takePendingSize();
 
   TKind FKind;
   TPainterHold FHold;
   QImage FImage;
+  // A resize that waits: the size to take, the pixels that keep and the
+  // colour of the others.
+  std::optional<QSize> FPendingSize;
+  QRect FKept;
+  QRgb FPendingFill = 0;
   QPaintDevice* FDevice = nullptr;  // not owned: printer and metafile surfaces
   int FWidth = 0;
   int FHeight = 0;

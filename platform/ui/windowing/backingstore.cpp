@@ -1,7 +1,5 @@
 #include "platform/ui/windowing/backingstore.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -12,17 +10,13 @@ TRect FromQRect(const QRect& R) { return Rect(R.left(), R.top(), R.left() + R.wi
 
 namespace {
 
-// A fresh window image is white, like a freshly created window before its
-// first erase.
-QImage blankImage(TSize Size) {
-  QImage Image(std::max(Size.cx, 0), std::max(Size.cy, 0), QImage::Format_RGB32);
-  Image.fill(Qt::white);
-  return Image;
-}
+// A window's image is white where it has never been drawn, like a freshly
+// created window before its first erase.
+constexpr QRgb FreshWindowColor = 0xFFFFFFFF;
 
 }  // namespace
 
-TBackingStore::TBackingStore() : FSurface(std::make_shared<TSurface>(blankImage({0, 0}))) {}
+TBackingStore::TBackingStore() : FSurface(std::make_shared<TSurface>(QImage())) {}
 
 QRect TBackingStore::clientBox() const { return QRect(0, 0, FClientRect.Width(), FClientRect.Height()); }
 
@@ -33,14 +27,9 @@ bool TBackingStore::SetGeometry(TSize WindowSize, const TRect& ClientRect, bool 
   if (!Resized && ClientRect == OldClient) return false;
 
   if (Resized) {
-    QImage Image = blankImage(WindowSize);
-    const QImage& Old = FSurface->Image();
-    if (!Old.isNull() && !Image.isNull()) {
-      QPainter P(&Image);
-      P.setCompositionMode(QPainter::CompositionMode_Source);
-      P.drawImage(0, 0, Old);
-    }
-    FSurface->SetImage(std::move(Image));
+    // Made when first drawn or read: a window is sized several times before
+    // it shows, and a hidden one never needs its pixels.
+    FSurface->ResizeImageLater(WindowSize.cx, WindowSize.cy, FreshWindowColor);
     FWindowSize = WindowSize;
   }
   FClientRect = ClientRect;

@@ -10,8 +10,10 @@
 //
 // Invariants: the update region and the left-out region lie inside the
 // client rectangle (client coordinates); the erase flag is only set while
-// the update region is not empty; the image always has the window's size.  The frame's invalid state
-// is a flag of its own: the non-client area is repainted whole.
+// the update region is not empty; the image has the window's size whenever
+// its pixels are drawn or read (it is made then, not at each resize).  The
+// frame's invalid state is a flag of its own: the non-client area is
+// repainted whole.
 //
 // DCs made here draw on the image and keep it alive; a DC made before a
 // resize follows the new image (the drawing core reads the surface anew).
@@ -40,10 +42,11 @@ public:
   TSize WindowSize() const { return FWindowSize; }
   // Window coordinates.
   TRect ClientRect() const { return FClientRect; }
-  // Resizes the image, keeping the pixels that stay inside it, and invalidates
-  // what the client area newly shows (everything when RedrawAll or when the
-  // client area moved inside the window).  Frame invalid whenever anything
-  // changed.  Answers whether anything changed.
+  // Resizes the image (when its pixels are next used), keeping the pixels
+  // that stay inside it, and invalidates what the client area newly shows
+  // (everything when RedrawAll or when the client area moved inside the
+  // window).  Frame invalid whenever anything changed.  Answers whether
+  // anything changed.
   bool SetGeometry(TSize WindowSize, const TRect& ClientRect, bool RedrawAll);
   // The window's shape (window coordinates); no value: the whole rectangle.
   // Drawing never leaves it.

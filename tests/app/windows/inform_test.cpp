@@ -1,6 +1,7 @@
 // The statistics window on a copy of the sample catalog (416 references,
 // 1997-2024), its counts checked against the window's own statements run raw
-// through a second connection; the histogram's chart window inspected while
+// through a second connection, on the sample and on references spread over
+// many slices of numbers; the histogram's chart window inspected while
 // it is shown; every way out of the window checked for its transaction level
 // and fdqSeek's statement.
 #include "app/inform.h"
@@ -142,6 +143,12 @@ protected:
     Window->seYearMin->SetText(QString::fromUtf8(First));
     Window->seYearMax->SetText(QString::fromUtf8(Last));
   }
+  // Pumps the window's posted steps until its counts are all in.
+  void counted() {
+    constexpr int MaxSteps = 1000;
+    for (int Step = 0; Window->Counting() && Step < MaxSteps; ++Step) Application->ProcessMessages();
+    ASSERT_FALSE(Window->Counting()) << "the counting never ended";
+  }
   void clickHistogram() { test::Click(Window->bbtnHistogr, Point(10, 10)); }
   void clickExit() { test::Click(Window->bbtnOK, Point(10, 10)); }
 
@@ -158,34 +165,32 @@ private:
   TMessageBoxHandler FPreviousMessage;
 };
 
-TEST_F(InformTest, ShowingCountsUnderTheWaitWindowThenExitCommitsAndPutsTheStatementBack) {
+// The window shows before the counts are in: the years and the newest entry
+// at once, the counts under the SQL-wait cursor with "Histogram" disabled
+// until every slice is counted.
+TEST_F(InformTest, TheWindowShowsAtOnceCountsInStepsThenExitCommitsAndPutsTheStatementBack) {
   openCatalog();
-  // The wait window is up and painted when the counting starts.
-  bool WaitWindowShown = false;
-  Dm->fdqSeek->BeforeOpen = TDataSetNotifyEvent([&](TDataSet*) {
-    if (WaitWindowShown || !fmMessage) return;
-    WaitWindowShown = true;
-    EXPECT_EQ(fmMessage->Owner(), Window);
-    EXPECT_EQ(fmMessage->Label1->Caption(), QStringLiteral("Analyzing the database..."));
-    EXPECT_TRUE(fmMessage->Visible());
-    const QImage Image = test::WindowImage(fmMessage).copy();
-    SaveForReview(Image, QStringLiteral("statistics-wait.png"));
-    int Ink = 0;
-    for (int Y = 0; Y < Image.height(); ++Y)
-      for (int X = 0; X < Image.width(); ++X) Ink += Image.pixelColor(X, Y).lightness() < 80;
-    EXPECT_GT(Ink, 20);
-    EXPECT_EQ(Screen->Cursor(), crSQLWait);
-    EXPECT_TRUE(Dm->fdqCatalog->ControlsDisabled());
-  });
-  // Stored work of the run before the window: Exit must leave it durable.
+  // Stored work of the run before the window: it counts, and Exit must
+  // leave it durable.
   execInRun("UPDATE bibliona SET author='Durable A.' WHERE number=(SELECT max(number) FROM bibliona)");
+  execInRun("UPDATE bibliona SET file_type='rec' WHERE number=(SELECT min(number) FROM bibliona WHERE file_type<>'rec')");
   const int Before = level();
-  const TCatalogStatistics Raw = rawStatistics();
+  TCatalogStatistics Raw = rawStatistics();
+  ++Raw.RecNmb;  // the run's own change, which a second connection cannot see
+  const std::vector<String> Stored = valueLabels();
 
   test::ModalScript Script;
   Script.Then([&](TModalRequest&) {
-    EXPECT_TRUE(WaitWindowShown);
-    EXPECT_EQ(fmMessage, nullptr);
+    ASSERT_TRUE(Window->Counting());
+    EXPECT_FALSE(Window->bbtnHistogr->Enabled());
+    EXPECT_EQ(Screen->Cursor(), crSQLWait);
+    EXPECT_TRUE(Dm->fdqCatalog->ControlsDisabled());
+    EXPECT_EQ(Window->lblYearsN->Caption(), StatisticsLabels(Raw).Years);
+    EXPECT_EQ(Window->lblReferencesN->Caption(), Stored[0]) << "no count before all are in";
+    EXPECT_EQ(fmMessage, nullptr) << "no wait window";
+    counted();
+    const TCatalogStatistics Fresh = rawStatistics();
+    Raw.Size = Fresh.Size;
     EXPECT_EQ(valueLabels(), texts(StatisticsLabels(Raw)));
     EXPECT_EQ(Window->SourceNmb, 416);
     EXPECT_EQ(Window->YearMin, "1997");
@@ -197,6 +202,7 @@ TEST_F(InformTest, ShowingCountsUnderTheWaitWindowThenExitCommitsAndPutsTheState
     EXPECT_EQ(level(), Before + 1);
     EXPECT_EQ(Screen->Cursor(), crDefault);
     EXPECT_FALSE(Dm->fdqCatalog->ControlsDisabled());
+    EXPECT_TRUE(Window->bbtnHistogr->Enabled());
     EXPECT_EQ(Window->ActiveControl(), Window->bbtnHistogr);
     clickExit();
   });
@@ -205,6 +211,29 @@ TEST_F(InformTest, ShowingCountsUnderTheWaitWindowThenExitCommitsAndPutsTheState
   EXPECT_EQ(Dm->fdqSeek->SQL()->Text().trimmed(), SearchSQL);
   EXPECT_FALSE(Dm->fdqSeek->Active());
   EXPECT_EQ(first("SELECT count(*) FROM bibliona WHERE author='Durable A.'"), "1");
+  EXPECT_TRUE(Errors.empty());
+}
+
+// References numbered across many slices, with gaps wider than a slice and
+// a last slice of one number: every count as a count(*) of its condition.
+TEST_F(InformTest, CountsOverManySlicesAreThoseOfEachCondition) {
+  constexpr Int64 Spread = 3 * TStatisticsCounter::SliceNumbers + 1;
+  openCatalog(QStringLiteral("INSERT INTO bibliona (number, summary, file_doc, file_type, data_make, data_input) "
+                             "SELECT number + %1 * k, summary, file_doc, file_type, data_make, data_input "
+                             "FROM bibliona, (SELECT 1 AS k UNION SELECT 2 UNION SELECT 5);"
+                             "INSERT INTO bibliona (number, file_type) VALUES (%2, 'bks');")
+                  .arg(Spread)
+                  .arg(100 * TStatisticsCounter::SliceNumbers + 1)
+                  .toUtf8());
+  const TCatalogStatistics Raw = rawStatistics();
+  ASSERT_EQ(Raw.SourceNmb, 4 * 416 + 1);
+  test::ModalScript Script;
+  Script.Then([&](TModalRequest&) {
+    counted();
+    EXPECT_EQ(valueLabels(), texts(StatisticsLabels(Raw)));
+    clickExit();
+  });
+  EXPECT_EQ(Window->ShowModal(), mrOk);
   EXPECT_TRUE(Errors.empty());
 }
 
@@ -253,6 +282,7 @@ TEST_F(InformTest, AnEmptyCatalogShowsZerosAndAnEmptyRange) {
   openCatalog("DELETE FROM bibliona;");
   test::ModalScript Script;
   Script.Then([&](TModalRequest&) {
+    counted();
     const std::vector<String> L = valueLabels();
     for (int Row : {0, 1, 5}) EXPECT_EQ(L[Row], ":  0");
     for (int Row : {2, 3, 4}) EXPECT_EQ(L[Row], ":  0");
@@ -286,6 +316,7 @@ TEST_F(InformTest, OddYearsShowAsStoredAndStayOutOfTheHistogram) {
       "(8589934592, '2024-01-01');");
   test::ModalScript Script;
   Script.Then([&](TModalRequest&) {
+    counted();
     EXPECT_EQ(Window->lblYearsN->Caption(), ":  0-8589934592");
     setRange("1997", "2024");
     Script.Then([&](TModalRequest&) {
@@ -306,6 +337,7 @@ TEST_F(InformTest, TheHistogramWindowHoldsOneBarPerYearAndIsFreedAfterItsShow) {
   openCatalog();
   test::ModalScript Script;
   Script.Then([&](TModalRequest&) {
+    counted();
     setRange("1990", "2024");
     clickHistogram();
     // freed with its series; a second click makes a new window
@@ -392,6 +424,7 @@ TEST_F(InformTest, TheMeanUsesTheLocaleAndEmptyYearsGiveZeroBars) {
   const TFormatSettings Saved = FormatSettings();
   test::ModalScript Script;
   Script.Then([&](TModalRequest&) {
+    counted();
     for (const Case& C : Cases) {
       SCOPED_TRACE(testing::Message() << C.First << "-" << C.Last << " " << C.Locale);
       FormatSettings() = TFormatSettings::Create(QString::fromLatin1(C.Locale));
@@ -433,6 +466,7 @@ TEST_F(InformTest, AnOddRangeIsRefusedAndTheLimitsAreTaken) {
   };
   test::ModalScript Script;
   Script.Then([&](TModalRequest&) {
+    counted();
     for (const Case& C : Cases) {
       SCOPED_TRACE(testing::Message() << "'" << C.First << "' - '" << C.Last << "'");
       Shown.clear();
@@ -464,6 +498,7 @@ TEST_F(InformTest, EnterInAYearEditDrawsTheHistogram) {
   openCatalog();
   test::ModalScript Script;
   Script.Then([&](TModalRequest&) {
+    counted();
     setRange("2020", "2024");
     Window->seYearMax->SetFocus();
     Script.Then([&](TModalRequest&) {
@@ -502,6 +537,7 @@ TEST_F(InformTest, ControlsOnTheSearchResultLetGoWhileCountingAndFollowTheNextSe
 
   test::ModalScript Script;
   Script.Then([&](TModalRequest&) {
+    counted();
     EXPECT_EQ(Window->SourceNmb, 416);
     EXPECT_EQ(Memos[0]->Field(), nullptr);
     setRange("2020", "2024");
@@ -527,6 +563,7 @@ TEST_F(InformTest, TheWindowSystemsCloseRollsTheLevelBack) {
   const int Before = level();
   test::ModalScript Script;
   Script.Then([&](TModalRequest&) {
+    counted();
     setRange("2020", "2024");
     clickHistogram();
     EXPECT_NE(Dm->fdqSeek->SQL()->Text().trimmed(), SearchSQL);
@@ -544,6 +581,7 @@ TEST_F(InformTest, AStoringFailureOnExitRollsBackPutsTheStatementBackAndCloses) 
   const int Before = level();
   test::ModalScript Script;
   Script.Then([&](TModalRequest&) {
+    counted();
     setRange("2020", "2024");
     clickHistogram();
     // A pending change in fdqSeek that the database refuses to store.
@@ -566,21 +604,22 @@ TEST_F(InformTest, AStoringFailureOnExitRollsBackPutsTheStatementBackAndCloses) 
 }
 
 // A count the engine refuses (a renamed column, a file another connection
-// holds locked) or no catalog open: the error reaches the caller with the
-// cursor, fdqCatalog's controls and the level as they were, fdqSeek's
-// statement back and the wait window gone.
+// holds locked) or no catalog open, at the show or in a step: the error
+// reaches the caller or the application, with the cursor, fdqCatalog's
+// controls and the level as they were and fdqSeek's statement back.
 TEST_F(InformTest, AFailingCountRestoresEverythingAndEndsTheLevel) {
   struct Case {
     const char* Name;
+    bool AtShow;  // the show raises; else a step fails and the window stays
     std::function<void()> Break;
   } Cases[] = {
-      {"a renamed column", [this] { execInRun("ALTER TABLE bibliona RENAME COLUMN Summary TO Abstract"); }},
-      {"a locked file",
+      {"a renamed column", false, [this] { execInRun("ALTER TABLE bibliona RENAME COLUMN Summary TO Abstract"); }},
+      {"a locked file", true,
        [this] {
          Locker = std::make_unique<TRawConnection>(Path);
          ASSERT_EQ(Locker->Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
        }},
-      {"no catalog open",
+      {"no catalog open", true,
        [this] {
          Window->Free();
          Dm->Free();
@@ -592,15 +631,24 @@ TEST_F(InformTest, AFailingCountRestoresEverythingAndEndsTheLevel) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     reset();
+    Errors.clear();
     openCatalog();
     C.Break();
     const int Before = level();
     test::ModalScript Script;
-    EXPECT_ANY_THROW(Window->ShowModal());
+    if (C.AtShow) {
+      EXPECT_ANY_THROW(Window->ShowModal());
+    } else {
+      Script.Then([&](TModalRequest&) {
+        counted();
+        EXPECT_EQ(Errors.size(), 1u);
+        EXPECT_FALSE(Window->bbtnHistogr->Enabled());
+        clickExit();
+      });
+      EXPECT_EQ(Window->ShowModal(), mrOk);
+    }
     EXPECT_EQ(level(), Before);
     EXPECT_EQ(Dm->fdqSeek->SQL()->Text().trimmed(), SearchSQL);
-    EXPECT_EQ(fmMessage, nullptr);
-    EXPECT_EQ(owned("TfmMessage"), 0);
     EXPECT_EQ(Screen->Cursor(), crDefault);
     EXPECT_FALSE(Dm->fdqCatalog->ControlsDisabled());
   }
@@ -614,6 +662,7 @@ TEST_F(InformTest, AMissingCatalogFileLeavesTheSizeOut) {
   ASSERT_TRUE(QFile::remove(Path));
   test::ModalScript Script;
   Script.Then([&](TModalRequest&) {
+    counted();
     std::vector<String> Expected = texts(StatisticsLabels(Raw));
     Expected.back() = QStringLiteral(": ");
     EXPECT_EQ(valueLabels(), Expected);

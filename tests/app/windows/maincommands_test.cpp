@@ -590,6 +590,9 @@ TEST_F(MainCommandsTest, StatisticsShowsItsWindowOwnedByTheWindowAndFreesIt) {
     auto* Window = dynamic_cast<TfmInform*>(Request.Form);
     ASSERT_TRUE(Window);
     EXPECT_EQ(Window->Owner(), fmMain);
+    // The counts come in from posted steps.
+    constexpr int MaxSteps = 1000;
+    for (int Step = 0; Window->Counting() && Step < MaxSteps; ++Step) Application->ProcessMessages();
     EXPECT_EQ(Window->lblReferencesN->Caption(), QStringLiteral(":  416"));
     EXPECT_EQ(Window->seYearMax->Value(), fmMain->Settings.Year2);
     EXPECT_EQ(dmCatalog->myFDConnection1->TransactionLevel(), Level + 1);

@@ -261,6 +261,14 @@ std::vector<int> toolButtons(const QImage& Main) {
   });
 }
 
+// Black pixels: an enabled button's caption; a disabled one's is grey.
+int blackPixels(const QImage& Part) {
+  int Black = 0;
+  for (int Y = 0; Y < Part.height(); ++Y)
+    for (int X = 0; X < Part.width(); ++X) Black += qGray(Part.pixel(X, Y)) < 40;
+  return Black;
+}
+
 // The pixels in which two pictures of one size differ.
 int differing(const QImage& A, const QImage& B) {
   if (A.size() != B.size()) return A.width() * A.height();
@@ -653,8 +661,7 @@ protected:
     const std::set<xcb_window_t> Before = shownNow();
     bool Disabled = false;
     ASSERT_TRUE(chooseMenuItem(6, 1, Disabled) && !Disabled);
-    // The counts run under the wait window; the statistics window follows,
-    // or a box with the error icon.
+    // The statistics window shows, or a box with the error icon.
     std::optional<TShownWindow> Window;
     WaitUntil([&] {
       for (const TShownWindow& W : others(Before))
@@ -676,8 +683,14 @@ protected:
     }
     Window->Area = areaNow(*Window);
     const std::set<xcb_window_t> WithStatistics = shownNow();
-    clickAt(Window->Area, QPoint(StatisticsHistogramFromCorner.x(),
-                                 Window->Area.height() - StatisticsHistogramFromCorner.y()));
+    // The counts come in after the window shows; "Histogram" is enabled
+    // once they are all in.
+    const QPoint Histogram(StatisticsHistogramFromCorner.x(), Window->Area.height() - StatisticsHistogramFromCorner.y());
+    constexpr int CaptionInk = 20;
+    EXPECT_TRUE(WaitUntil([&] {
+      return blackPixels(GrabPainted(Window->Id, 2).copy(QRect(Histogram - QPoint(40, 7), QSize(80, 14)))) > CaptionInk;
+    })) << "\"Histogram\" never enabled";
+    clickAt(Window->Area, Histogram);
     std::optional<TShownWindow> Graph = waitForNew(WithStatistics);
     ASSERT_TRUE(Graph) << "no histogram";
     GrabPainted(Graph->Id, 10);

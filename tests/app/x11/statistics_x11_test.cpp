@@ -192,6 +192,7 @@ TEST_F(StatisticsX11Test, TheSampleCatalogsCountsHistogramMarksAndSetup) {
   open(sampleCatalog());
   Script.Then([&](TModalRequest&) {
     waitShown(Window);
+    ASSERT_TRUE(waitUntil([&] { return !Window->Counting(); })) << "the counts never came in";
     const QImage Stats = shot(Window, QStringLiteral("statistics.png"));
     EXPECT_EQ(Window->lblReferencesN->Caption(), QStringLiteral(":  416"));
     EXPECT_EQ(Window->lblYearsN->Caption(), QStringLiteral(":  1997-2024"));
@@ -257,6 +258,7 @@ TEST_F(StatisticsX11Test, TheHundredThousandReferenceCatalog) {
   open(refcatalog::catalogFile().Path());
   Script.Then([&](TModalRequest&) {
     waitShown(Window);
+    ASSERT_TRUE(waitUntil([&] { return !Window->Counting(); })) << "the counts never came in";
     EXPECT_EQ(Window->lblReferencesN->Caption(), QStringLiteral(":  100000"));
     shot(Window, QStringLiteral("statistics-100k.png"));
     histogram("1990", "2024", [&](TfmCombGraph* Graph) {

@@ -11,6 +11,7 @@
 #include "platform/ui/windowing/modaltest.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/uitest.h"
+#include "platform/ui/windowing/window_p.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/testing.h"
 
@@ -600,6 +601,33 @@ TEST_F(WindowTest, WindowVisibilityIsSeparateFromVisible) {
   EXPECT_FALSE(IsWindowVisible(H)) << "a hidden parent hides its children";
   EXPECT_TRUE(GetWindowLong(H, GWL_STYLE) & LONG(WS_VISIBLE));
   EXPECT_FALSE(ShowWindow(Root->Handle(), SW_SHOWNOACTIVATE));
+}
+
+// A window sized again and again before it shows makes its image once, at
+// the size it is painted at, and a hidden child never makes one.
+TEST_F(WindowTest, AWindowMakesItsImageOnceWhenFirstPaintedAndNeverWhileHidden) {
+  Root = new TProbe(nullptr);
+  Root->SetVisible(false);
+  Root->SetParentWindow(GetDesktopWindow());
+  auto* Hidden = new TProbe(Root);
+  Hidden->SetVisible(false);
+  Hidden->SetParent(Root);
+  Hidden->HandleNeeded();
+  Root->HandleNeeded();
+  const auto made = [](TProbe* Probe) { return Probe->Window()->Store().Surface()->MadeSize(); };
+  for (const int Width : {300, 500, 200, 120}) {
+    Root->SetBounds(300, 200, Width, 80);
+    Hidden->SetBounds(0, 0, Width, 40);
+  }
+  EXPECT_EQ(made(Root), QSize(0, 0));
+  EXPECT_EQ(made(Hidden), QSize(0, 0));
+  Root->Fill = clRed;
+  Root->Show();
+  Root->Update();
+  EXPECT_EQ(Root->Paints, 1);
+  EXPECT_EQ(made(Root), QSize(120, 80));
+  EXPECT_EQ(pixelAt(Root->Handle(), 119, 79), COLORREF(0x0000FF));
+  EXPECT_EQ(made(Hidden), QSize(0, 0)) << "a hidden child is never painted";
 }
 
 TEST_F(WindowTest, AShapeLimitsHitsAndPainting) {

@@ -53,7 +53,6 @@ public:
   void FormCreate(TObject* Sender);
   // Focus on the abstract; "Show document" follows the reference's file.
   void FormShow(TObject* Sender);
-  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   // ---- commands
   void tbtnCopySelClick(TObject* Sender);

@@ -288,11 +288,9 @@ TfmShow::TfmShow(TComponent* AOwner) : TForm(AOwner) {
   SetBorderIcons(TBorderIcons{biSystemMenu});
   SetPosition(poScreenCenter);
   SetShowHint(true);
-  SetKeyPreview(true);
   OnCreate = TNotifyEvent(this, &TfmShow::FormCreate);
   OnShow = TNotifyEvent(this, &TfmShow::FormShow);
   OnClose = TCloseEvent(this, &TfmShow::FormClose);
-  OnKeyDown = TKeyEvent(this, &TfmShow::FormKeyDown);
   ImageList1 = new TImageList(this);
   ImageList1->SetName(QStringLiteral("ImageList1"));
   fillGlyphs(ImageList1);

@@ -117,7 +117,6 @@ public:
   // Parses, stores and commits the row; see the file comment.
   void FormClose(TObject* Sender, TCloseAction& Action);
   // Esc closes the window, as "Exit" does.
-  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   // ---- commands
   void tbtnImportRisClick(TObject* Sender);

@@ -153,12 +153,6 @@ void TfmShow::restartLevel() {
   ensureEditing();
 }
 
-void TfmShow::FormKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key != gdi::VK_ESCAPE) return;
-  Key = 0;
-  Close();
-}
-
 void TfmShow::tbtnExitClick(TObject*) { Close(); }
 
 void TfmShow::tbtnCharDelEditClick(TObject*) { ShowSideWindow<TfmRefuse>(this); }

@@ -96,11 +96,9 @@ TfmShowFind::TfmShowFind(TComponent* AOwner) : TForm(AOwner), FLevel(dmCatalog) 
   SetBorderIcons(TBorderIcons{biSystemMenu});
   SetPosition(poScreenCenter);
   SetShowHint(true);
-  SetKeyPreview(true);
   OnCreate = TNotifyEvent(this, &TfmShowFind::FormCreate);
   OnShow = TNotifyEvent(this, &TfmShowFind::FormShow);
   OnClose = TCloseEvent(this, &TfmShowFind::FormClose);
-  OnKeyDown = TKeyEvent(this, &TfmShowFind::FormKeyDown);
   SetClientWidth(ClientW);
   createToolBar();
   createControls();
@@ -225,12 +223,6 @@ void TfmShowFind::FormClose(TObject*, TCloseAction& Action) {
     ensureEditing();
     Action = caNone;
   }
-}
-
-void TfmShowFind::FormKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key != gdi::VK_ESCAPE) return;
-  Key = 0;
-  Close();
 }
 
 // ---------------------------------------------------------------------------

@@ -69,7 +69,6 @@ public:
   // Posts, stores and commits; see the file comment.
   void FormClose(TObject* Sender, TCloseAction& Action);
   // Esc closes the window, as "Exit" does.
-  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   // ---- commands
   void tbtnCopy0allClick(TObject* Sender);

@@ -8,6 +8,7 @@
 #include "platform/ui/dbctrls/dbctrls.h"
 #include "platform/ui/graphics/edges.h"
 #include "platform/ui/windowing/dialogs.h"
+#include "platform/ui/windowing/dlgcode.h"
 #include "platform/ui/windowing/focus.h"
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/menus.h"
@@ -850,7 +851,11 @@ void TDBGrid::DoExit() {
 void TDBGrid::WMGetDlgCode(TMessage& Message) {
   Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
   if (FOptions.Contains(dgTabs)) Message.Result |= DLGC_WANTTAB;
-  if (FOptions.Contains(dgEditing)) Message.Result |= DLGC_WANTALLKEYS;
+  if (!FOptions.Contains(dgEditing)) return;
+  // Escape ends an edit in progress; else it belongs to the window.
+  const TDataSet* Data = activeDataSet();
+  const bool Editing = EditorMode() || (Data && Data->Modified());
+  if (Editing || !AsksAboutKey(Message.LParam, VK_ESCAPE)) Message.Result |= DLGC_WANTALLKEYS;
 }
 
 void TDBGrid::WMVScroll(TWMScroll& Message) {

@@ -70,7 +70,7 @@ void TfmEditGrid::createToolBar() {
       {&TfmEditGrid::tbtnFont, "", "F", -1, &TfmEditGrid::tbtnFontClick},
       {&TfmEditGrid::tbtnColorBcgr, "", "B", -1, &TfmEditGrid::tbtnColorBcgrClick},
       {&TfmEditGrid::tbtnDefaultColor, "Font and background default", "D", -1, &TfmEditGrid::tbtnDefaultColorClick},
-      {&TfmEditGrid::tbtSaveConfig, "Сохранить настройки", "", 10, &TfmEditGrid::tbtSaveConfigClick},
+      {&TfmEditGrid::tbtSaveConfig, "Save settings", "", 10, &TfmEditGrid::tbtSaveConfigClick},
       {&TfmEditGrid::tbtnExit, "Exit", "", 1, &TfmEditGrid::tbtnExitClick},
   };
   for (const TButtonDesign& Design : Buttons)

@@ -32,7 +32,7 @@ public:
   TToolButton* tbtnFont = nullptr;          // the abstract's font
   TToolButton* tbtnColorBcgr = nullptr;     // the abstract's background
   TToolButton* tbtnDefaultColor = nullptr;  // "Font and background default"
-  TToolButton* tbtSaveConfig = nullptr;     // "Сохранить настройки"
+  TToolButton* tbtSaveConfig = nullptr;     // "Save settings"
   TToolButton* tbtnExit = nullptr;          // "Exit"
   TDBNavigator* DBNavigator2 = nullptr;     // first, prior, next, last
 

@@ -218,7 +218,7 @@ void TfmShow::tbtnToBufferClick(TObject*) {
   const String Selection = dbmSource->SelText();
   fmMain->BuffStr = Selection;
   if (Selection.isEmpty()) {
-    ShowMessageBox(TMessageKind::Warning, QStringLiteral("Текст не выделен"));
+    ShowMessageBox(TMessageKind::Warning, QStringLiteral("No text selected"));
     return;
   }
   edBuffer->SetText(Selection);

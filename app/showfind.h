@@ -36,7 +36,7 @@ public:
 
   // ---- the tool bar, in its order
   TToolBar* ToolBar1 = nullptr;
-  TToolButton* tbtnCopy0all = nullptr;  // "Сopy reference to clipboard"
+  TToolButton* tbtnCopy0all = nullptr;  // "Copy reference to clipboard"
   TToolButton* tbtnCopy0 = nullptr;     // "Copy selection"
   TToolButton* tbtnCut0 = nullptr;      // "Cut selection"
   TToolButton* tbtnPaste0 = nullptr;    // "Insert"

@@ -143,12 +143,15 @@ Integer TColumn::Width() const {
   TDBGrid* G = Grid();
   if (!F || !G) return DefaultColumnWidth;
   Integer Digit = 0;
+  Integer Title = 0;
   TCanvas Canvas;
   MeasureOnScreen(&Canvas, [&] {
     Canvas.SetFont(G->Font());
     Digit = Canvas.TextWidth(QStringLiteral("0"));
+    // A short field under a long name would cut its title.
+    if (G->Options().Contains(dgTitles)) Title = Canvas.TextWidth(FTitle->Caption()) + 2 * TextMargin;
   });
-  return std::max(MinColumnWidth, F->DisplayWidth() * Digit + 2 * TextMargin);
+  return std::max({MinColumnWidth, F->DisplayWidth() * Digit + 2 * TextMargin, Title});
 }
 
 void TColumn::SetWidth(Integer Value) {

@@ -232,7 +232,7 @@ TEST_F(StatisticsX11Test, TheSampleCatalogsCountsHistogramMarksAndSetup) {
       clickCentre(Graph->tbtnUnZoom, [Bottom] { return Bottom->Automatic(); });
       EXPECT_EQ(Bottom->Minimum(), 0);
       EXPECT_EQ(Bottom->Maximum(), 34);
-      // "Значения" shows the marks through a real click
+      // "Values" shows the marks through a real click
       clickCentre(Graph->tbtnNumbers, [Graph] { return Graph->cMarks; });
       EXPECT_TRUE(Chart->Series(0)->Marks()->Visible());
       shot(Chart, QStringLiteral("histogram-marks.png"));

@@ -146,7 +146,7 @@ constexpr TCommand Walk[] = {
     menu("Search > Internet address", 3, 3, Window, "Internet address"),
     menu("Sample > Reference sampling", 4, 0, Window, "Reference sampling"),
     menu("Sample > Output to Word file", 4, 1, Box, "Information", TIcon::Note),
-    menu("Sample > Output to text file", 4, 2, Dialog, "Сохранить как..."),
+    menu("Sample > Output to text file", 4, 2, Dialog, "Save as..."),
     menu("Sample > Open file", 4, 3, Dialog, "Report selection"),
     menu("Tools > Journal abbreviations", 5, 0, Window, "Journal abbreviations"),
     menu("Tools > Samples of garbage", 5, 1, Window, "Replacing garbage"),
@@ -765,6 +765,7 @@ protected:
     clickAt(Graph.Area, QPoint(ChartToolFirstX + ChartToolPitch * ChartSave, ToolY - 22));
     if (const std::optional<TShownWindow> Dialog = waitForNew(Before)) {
       picture(*Dialog, "save-picture-" + Tag, FaceDrawn);
+      Before = shownNow();
       // Return takes the name offered.
       EXPECT_TRUE(tries("Return", [&] { keyOver(*Dialog, SymReturn); }, [&] { return !shownNow().count(Dialog->Id); }))
           << "Return left the save dialog open";
@@ -776,6 +777,15 @@ protected:
       EXPECT_EQ(Reader.format(), QByteArray("jpeg"));
       const QImage Saved = Reader.read();
       EXPECT_GT(Saved.width(), Plot.width()) << Reader.errorString().toStdString();
+      // The box that says where the picture went.
+      if (const std::optional<TShownWindow> Box = waitForNew(Before)) {
+        picture(*Box, "picture-saved-" + Tag);
+        EXPECT_EQ(Box->Name.trimmed(), QStringLiteral("Information")) << Pictured.toStdString();
+        escape(*Box);
+        waitGone(Box->Id);
+      } else {
+        ADD_FAILURE() << "saving the picture did not say where it went";
+      }
     } else {
       ADD_FAILURE() << "Save to file showed no dialog";
     }

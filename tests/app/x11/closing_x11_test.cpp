@@ -176,7 +176,7 @@ TEST_F(ClosingX11Test, TheFileDialogsWearTheProgramsCaption) {
     const char* Title;
     const char* Picture;
   } Cases[] = {
-      {"Output to text file", &TfmMain::miOutputText, "Сохранить как...", "closing-save-report.png"},
+      {"Output to text file", &TfmMain::miOutputText, "Save as...", "closing-save-report.png"},
       {"Open file", &TfmMain::miOpenFile, "Report selection", "closing-open-report.png"},
   };
   for (const Case& C : Cases) {

@@ -232,6 +232,10 @@ public:
   Integer MousePointInCellTextBoundIndex() const { return FMousePointInCellTextBoundIndex; }
   void SetMousePointInCellTextBoundIndex(Integer Value) { FMousePointInCellTextBoundIndex = Value; }
   void SetHotTrackAxisBar(TAxisBarEh* Value) { FHotTrackAxisBar = Value; }
+  // The in-cell control under the mouse; a change repaints Cell, which holds
+  // the old one and the new.
+  TInCellPlaceBoxEh* HotTrackInCellControl() const { return FHotTrackInCellControl; }
+  void SetHotTrackInCellControl(TGridCoord Cell, TInCellPlaceBoxEh* Control);
   TColor InternalCurrentStyleCellColor() const { return FInternalCurrentStyleCellColor; }
   Integer InternalCurrentStyleCellColorLuminance() const { return FInternalCurrentStyleCellColorLuminance; }
   void ChangeScale(Integer M, Integer D, bool IsDpiChange) override;
@@ -543,7 +547,7 @@ private:
   TPersistent* FAxisBarOwner = nullptr;
   TInCellPlaceBoxEh* FMouseDownInCellPlaceBox = nullptr;
   TCellPlaceBoxVisibleListEh* FCellPlaceBoxVisibleList = nullptr;
-  TObject* FHotTrackInCellControl = nullptr;
+  TInCellPlaceBoxEh* FHotTrackInCellControl = nullptr;
   TBitmap* FCurrentStyleCellBitmap = nullptr;
 };
 

@@ -240,13 +240,16 @@ void TCustomDBAxisGridEh::UpdateHotTrackAtPos(TPoint Pos) {
   }
   if (Cell.X < 0 || Cell.Y < 0) return;
   const TRect R = CellRect(Cell.X, Cell.Y, true);
-  TObject* Ctrl = GetInCellControlAtPos(Cell.X, Cell.Y, Pos.X - R.Left, Pos.Y - R.Top);
-  if (Ctrl != FHotTrackInCellControl) InvalidateCell(Cell.X, Cell.Y);
-  FHotTrackInCellControl = Ctrl;
+  SetHotTrackInCellControl(Cell, GetInCellControlAtPos(Cell.X, Cell.Y, Pos.X - R.Left, Pos.Y - R.Top));
   const Integer Index = GetHotCellTextBoundIndex(Cell.X, Cell.Y, Pos.X - R.Left, Pos.Y - R.Top);
   if (Index == FMousePointInCellTextBoundIndex) return;
   FMousePointInCellTextBoundIndex = Index;
   InvalidateCell(Cell.X, Cell.Y);
+}
+
+void TCustomDBAxisGridEh::SetHotTrackInCellControl(TGridCoord Cell, TInCellPlaceBoxEh* Control) {
+  if (Control != FHotTrackInCellControl) InvalidateCell(Cell.X, Cell.Y);
+  FHotTrackInCellControl = Control;
 }
 
 bool TCustomDBAxisGridEh::IsMouseInCellTextBound() {

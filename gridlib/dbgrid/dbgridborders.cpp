@@ -85,228 +85,267 @@ TCustomDBGridEh::TBorderAnswer* TCustomDBGridEh::paintBorder(Integer ACol, Integ
   return At < FPaintBorders.size() ? &FPaintBorders[At] : nullptr;
 }
 
+// One border's question and the answer the line rules build up for it.
+struct TCustomDBGridEh::TBorderQuery {
+  Integer Col = 0, Row = 0;
+  TGridCellBorderTypeEh Type = cbtLeftEh;
+  bool Vert = false;
+  TCellAreaTypeEh Area;
+  Integer AreaRow = 0;
+  bool Indicator = false;
+  // the top line of the first footer row, the bottom line of the last row
+  bool FirstFooterTop = false, LastRowBottom = false;
+  bool IsDraw = false;
+  std::optional<TColor> Color;
+  // the grid's outer boundary decided the line
+  bool Boundary = false;
+  void boundary(TColor Line) {
+    Color = Line;
+    Boundary = true;
+  }
+};
+
 void TCustomDBGridEh::cellBorderDrawParams(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType,
                                            bool& IsDraw, std::optional<TColor>& BorderColor, bool& IsExtent) {
   IsExtent = true;
-  const bool Vert = isVertical(BorderType);
-  if (Vert && ACol >= 0 && ACol < FullColCount() && ColWidths(ACol) == 0) {
+  TBorderQuery Q;
+  Q.Col = ACol;
+  Q.Row = ARow;
+  Q.Type = BorderType;
+  Q.Vert = isVertical(BorderType);
+  if (Q.Vert && ACol >= 0 && ACol < FullColCount() && ColWidths(ACol) == 0) {
     IsDraw = false;
     return;
   }
-  TDBGridLineParamsEh* Lines = GridLineParams();
-  // asked only where a rule uses it: a data cell's borders, most of a page, do not
-  const auto Dark = [Lines] { return Lines->GetDarkColor(); };
-  IsDraw = FOptions.Contains(Vert ? dgColLines : dgRowLines);
-
-  Integer AreaCol = 0, AreaRow = 0;
-  const TCellAreaTypeEh Area = GetCellAreaType(ACol, ARow, AreaCol, AreaRow);
-  const bool Indicator = Area.HorzType == hctIndicatorEh;
-  const bool FirstFooterTop = ARow == RowCount() && BorderType == cbtTopEh;
-  const bool LastRowBottom = ARow == FullRowCount() - 1 && BorderType == cbtBottomEh;
-  TDBGridTitleParamsEh* Title = FTitleParams;
-  TDBGridIndicatorParamsEh* Ind = FIndicatorParams;
-  TDBGridFooterParamsEh* Foot = FFooterParams;
-
-  const auto titleRule = [&] {
-    if (Title->BorderInFillStyle()) {
-      IsDraw = Indicator && Vert;
-    } else if (Vert) {
-      IsDraw = Title->VertLines();
-      BorderColor = Title->GetVertLineColor();
-      if (Indicator && Ind->GetVertLineColor() != clNone &&
-          darker(Ind->GetHorzLineColor(), Title->GetVertLineColor())) {
-        BorderColor = Ind->GetVertLineColor();
-        IsDraw = true;
-      }
-    } else {
-      BorderColor = Title->GetHorzLineColor();
-      IsDraw = Title->HorzLines();
-    }
-  };
-  const auto footerRule = [&] {
-    if (Vert) {
-      if (Foot->VertLines()) {
-        BorderColor = Foot->GetVertLineColor();
-        IsDraw = BorderColor != clNone;
-      } else {
-        IsDraw = false;
-        BorderColor = Ind->GetVertLineColor();
-      }
-      if (Indicator && Ind->GetVertLineColor() != clNone &&
-          darker(Ind->GetHorzLineColor(), Title->GetVertLineColor())) {
-        BorderColor = Ind->GetVertLineColor();
-        IsDraw = true;
-      }
-      return;
-    }
-    BorderColor = Foot->GetHorzLineColor();
-    if (BorderType == cbtTopEh)
-      IsDraw = FOptions.Contains(dgRowLines) || Lines->GridBoundaries();
-    else
-      IsDraw = Foot->HorzLines() && BorderColor != clNone;
-    if ((FirstFooterTop || LastRowBottom) && darker(Foot->GetVertLineColor(), Foot->GetHorzLineColor()))
-      BorderColor = Foot->GetVertLineColor();
-  };
-
-  // the area's own lines
-  switch (Area.VertType) {
-    case vctTitleEh:
-      titleRule();
-      break;
-    case vctSubTitleEh: {
-      titleRule();
-      const TColor Own = Vert ? FSTFilter->GetVertLineColor() : FSTFilter->GetHorzLineColor();
-      if (Own != clNone) BorderColor = Own;
-      break;
-    }
-    default:
-      if (Indicator) {
-        const bool Footer = Area.VertType == vctFooterEh;
-        if (Footer && !Ind->HorzLines()) {
-          footerRule();
-          break;
-        }
-        const TColor Own = Vert ? Ind->GetVertLineColor() : Ind->GetHorzLineColor();
-        IsDraw = Vert ? Ind->VertLines() : Ind->HorzLines();
-        if (Own != clNone) BorderColor = Own;
-        if (Footer && (FirstFooterTop || LastRowBottom)) {
-          IsDraw = FirstFooterTop ? FOptions.Contains(dgRowLines) || Lines->GridBoundaries() : Foot->HorzLines();
-          BorderColor = Ind->GetHorzLineColor();
-          if (darker(Ind->GetVertLineColor(), Ind->GetHorzLineColor())) BorderColor = Ind->GetVertLineColor();
-        }
-      } else if (Area.VertType == vctDataEh) {
-        if (!Vert)
-          BorderColor = Lines->DataHorzLines() ? Lines->GetDataHorzColor() : clNone;
-        else if (FrozenColCount() > 0 && ACol == FixedColCount() - 1)
-          BorderColor = Dark();
-        else
-          BorderColor = Lines->DataVertLines() ? Lines->GetDataVertColor() : clNone;
-        IsDraw = BorderColor != clNone;
-      } else {
-        footerRule();
-      }
-  }
-
-  // the grid's outer boundary
-  bool Boundary = false;
-  const bool GridBoundaries = Lines->GridBoundaries();
-  const bool AtContraLeft = BorderType == cbtLeftEh && ACol == ColCount();
-  const bool ContraLine = AtContraLeft && FOptions.Contains(dgColLines);
-  const auto dataBoundary = [&] {
-    const TColor Stored = Lines->StoredDataBoundaryColor();
-    if (Stored == clNone) {
-      IsDraw = false;
-      return;
-    }
-    Boundary = true;
-    if (Stored != clDefault) {
-      BorderColor = Stored;
-      return;
-    }
-    const TColor H = Lines->GetDataHorzColor(), V = Lines->GetDataVertColor();
-    if (Lines->DataHorzColor() == clDefault && Lines->DataVertColor() == clDefault)
-      BorderColor = Dark();
-    else if (V == H && V != clNone)
-      BorderColor = V;
-    else
-      BorderColor = DarkerOfColorsEh(V, H);
-  };
-  const auto boundaryRules = [&] {
-    if ((Vert && ACol == lastVisibleCol()) || AtContraLeft) {
-      const bool TitleCondition = GridBoundaries || (!FAutoFitColWidths && Title->VertLines()) || ContraLine;
-      switch (Area.VertType) {
-        case vctTitleEh:
-          if (TitleCondition) {
-            BorderColor = darkerLine(Title->GetVertLineColor(), Title->GetHorzLineColor(), Dark());
-            Boundary = true;
-          }
-          break;
-        case vctDataEh:
-          if (GridBoundaries || ContraLine) dataBoundary();
-          break;
-        case vctFooterEh:
-          if (GridBoundaries || (!FAutoFitColWidths && Foot->HorzLines() && ACol == lastVisibleCol()) || ContraLine) {
-            BorderColor = darkerLine(Foot->GetVertLineColor(), Foot->GetHorzLineColor(), Dark());
-            Boundary = true;
-          }
-          break;
-        case vctSubTitleEh:
-          if (TitleCondition) {
-            BorderColor = darkerLine(FSTFilter->GetVertLineColor(), FSTFilter->GetHorzLineColor(), Dark());
-            Boundary = true;
-          }
-          break;
-        default:
-          if (GridBoundaries && FOptions.Contains(dgRowLines) &&
-              (darker(Lines->GetDataHorzColor(), Lines->GetDataVertColor()) || !FOptions.Contains(dgColLines))) {
-            BorderColor = Lines->GetDataHorzColor();
-            Boundary = true;
-          }
-      }
-    }
-    if (GridBoundaries && !Vert && ARow == lastVisibleRow() && Lines->VertEmptySpaceStyle() == dessNonEh) {
-      if (Indicator) {
-        BorderColor = Dark();
-        Boundary = true;
-      } else {
-        const TColor Color = Lines->GetDataBoundaryColor();
-        if (Color == clNone) {
-          IsDraw = false;
-        } else {
-          BorderColor = Color;
-          Boundary = true;
-        }
-      }
-    }
-    if (Boundary) IsDraw = true;
-  };
-  boundaryRules();
-
+  Integer AreaCol = 0;
+  Q.Area = GetCellAreaType(ACol, ARow, AreaCol, Q.AreaRow);
+  Q.Indicator = Q.Area.HorzType == hctIndicatorEh;
+  Q.FirstFooterTop = ARow == RowCount() && BorderType == cbtTopEh;
+  Q.LastRowBottom = ARow == FullRowCount() - 1 && BorderType == cbtBottomEh;
+  Q.IsDraw = FOptions.Contains(Q.Vert ? dgColLines : dgRowLines);
+  areaBorder(Q);
+  boundaryBorder(Q);
   // merged multi-level titles draw their own vertical lines
-  if (Area.VertType == vctTitleEh && !Indicator && UseMultiTitle() && Vert && !Boundary) IsDraw = false;
+  if (Q.Area.VertType == vctTitleEh && !Q.Indicator && UseMultiTitle() && Q.Vert && !Q.Boundary) Q.IsDraw = false;
+  groupModeBorder(Q);
+  IsDraw = Q.IsDraw;
+  BorderColor = Q.Color;
+}
 
-  // group mode: a group row is one band, a footer row keeps footer lines
-  if (Area.VertType != vctDataEh || Indicator || BorderType == cbtTopEh || !FDataGrouping->IsGroupingWorksWithLevel() ||
-      !DataLink()->Active())
+// The lines of the cell's area: titles, filter row, indicator, data, footers.
+void TCustomDBGridEh::areaBorder(TBorderQuery& Q) {
+  const TVertCellAreaTypeEh Type = Q.Area.VertType;
+  if (Type == vctTitleEh) {
+    titleBorder(Q);
+  } else if (Type == vctSubTitleEh) {
+    titleBorder(Q);
+    const TColor Own = Q.Vert ? FSTFilter->GetVertLineColor() : FSTFilter->GetHorzLineColor();
+    if (Own != clNone) Q.Color = Own;
+  } else if (Q.Indicator) {
+    indicatorBorder(Q);
+  } else if (Type == vctDataEh) {
+    dataBorder(Q);
+  } else {
+    footerBorder(Q);
+  }
+}
+
+void TCustomDBGridEh::titleBorder(TBorderQuery& Q) {
+  TDBGridTitleParamsEh* Title = FTitleParams;
+  if (Title->BorderInFillStyle()) {
+    Q.IsDraw = Q.Indicator && Q.Vert;
     return;
-  TGroupDataTreeNodeEh* Node = flatNode(AreaRow);
+  }
+  if (!Q.Vert) {
+    Q.Color = Title->GetHorzLineColor();
+    Q.IsDraw = Title->HorzLines();
+    return;
+  }
+  Q.IsDraw = Title->VertLines();
+  Q.Color = Title->GetVertLineColor();
+  indicatorVertLineOverFixedRow(Q);
+}
+
+// In the indicator a title or footer row takes the indicator's vertical line
+// when the indicator's lines are the darker ones.
+void TCustomDBGridEh::indicatorVertLineOverFixedRow(TBorderQuery& Q) {
+  TDBGridIndicatorParamsEh* Ind = FIndicatorParams;
+  if (Q.Indicator && Ind->GetVertLineColor() != clNone &&
+      darker(Ind->GetHorzLineColor(), FTitleParams->GetVertLineColor())) {
+    Q.Color = Ind->GetVertLineColor();
+    Q.IsDraw = true;
+  }
+}
+
+void TCustomDBGridEh::footerBorder(TBorderQuery& Q) {
+  TDBGridFooterParamsEh* Foot = FFooterParams;
+  if (Q.Vert) {
+    if (Foot->VertLines()) {
+      Q.Color = Foot->GetVertLineColor();
+      Q.IsDraw = *Q.Color != clNone;
+    } else {
+      Q.IsDraw = false;
+      Q.Color = FIndicatorParams->GetVertLineColor();
+    }
+    indicatorVertLineOverFixedRow(Q);
+    return;
+  }
+  Q.Color = Foot->GetHorzLineColor();
+  if (Q.Type == cbtTopEh)
+    Q.IsDraw = FOptions.Contains(dgRowLines) || GridLineParams()->GridBoundaries();
+  else
+    Q.IsDraw = Foot->HorzLines() && *Q.Color != clNone;
+  if ((Q.FirstFooterTop || Q.LastRowBottom) && darker(Foot->GetVertLineColor(), Foot->GetHorzLineColor()))
+    Q.Color = Foot->GetVertLineColor();
+}
+
+void TCustomDBGridEh::indicatorBorder(TBorderQuery& Q) {
+  TDBGridIndicatorParamsEh* Ind = FIndicatorParams;
+  const bool Footer = Q.Area.VertType == vctFooterEh;
+  if (Footer && !Ind->HorzLines()) {
+    footerBorder(Q);
+    return;
+  }
+  const TColor Own = Q.Vert ? Ind->GetVertLineColor() : Ind->GetHorzLineColor();
+  Q.IsDraw = Q.Vert ? Ind->VertLines() : Ind->HorzLines();
+  if (Own != clNone) Q.Color = Own;
+  if (!Footer || !(Q.FirstFooterTop || Q.LastRowBottom)) return;
+  Q.IsDraw = Q.FirstFooterTop ? FOptions.Contains(dgRowLines) || GridLineParams()->GridBoundaries()
+                              : FFooterParams->HorzLines();
+  Q.Color = Ind->GetHorzLineColor();
+  if (darker(Ind->GetVertLineColor(), Ind->GetHorzLineColor())) Q.Color = Ind->GetVertLineColor();
+}
+
+void TCustomDBGridEh::dataBorder(TBorderQuery& Q) {
+  TDBGridLineParamsEh* Lines = GridLineParams();
+  TColor Color = clNone;
+  if (!Q.Vert)
+    Color = Lines->DataHorzLines() ? Lines->GetDataHorzColor() : clNone;
+  else if (FrozenColCount() > 0 && Q.Col == FixedColCount() - 1)
+    Color = Lines->GetDarkColor();
+  else
+    Color = Lines->DataVertLines() ? Lines->GetDataVertColor() : clNone;
+  Q.Color = Color;
+  Q.IsDraw = Color != clNone;
+}
+
+// The last column's right line, the contra boundary's left line and the
+// last row's bottom line follow the grid's outer boundary.
+void TCustomDBGridEh::boundaryBorder(TBorderQuery& Q) {
+  Q.Boundary = false;
+  TDBGridLineParamsEh* Lines = GridLineParams();
+  const bool GridBoundaries = Lines->GridBoundaries();
+  const bool AtContraLeft = Q.Type == cbtLeftEh && Q.Col == ColCount();
+  if ((Q.Vert && Q.Col == lastVisibleCol()) || AtContraLeft) lastColumnBoundary(Q, AtContraLeft);
+  if (GridBoundaries && !Q.Vert && Q.Row == lastVisibleRow() && Lines->VertEmptySpaceStyle() == dessNonEh) {
+    if (Q.Indicator) {
+      Q.boundary(Lines->GetDarkColor());
+    } else if (const TColor Color = Lines->GetDataBoundaryColor(); Color == clNone) {
+      Q.IsDraw = false;
+    } else {
+      Q.boundary(Color);
+    }
+  }
+  if (Q.Boundary) Q.IsDraw = true;
+}
+
+void TCustomDBGridEh::lastColumnBoundary(TBorderQuery& Q, bool AtContraLeft) {
+  TDBGridLineParamsEh* Lines = GridLineParams();
+  TDBGridTitleParamsEh* Title = FTitleParams;
+  TDBGridFooterParamsEh* Foot = FFooterParams;
+  const bool GridBoundaries = Lines->GridBoundaries();
+  const bool ContraLine = AtContraLeft && FOptions.Contains(dgColLines);
+  const bool TitleCondition = GridBoundaries || (!FAutoFitColWidths && Title->VertLines()) || ContraLine;
+  switch (Q.Area.VertType) {
+    case vctTitleEh:
+      if (TitleCondition)
+        Q.boundary(darkerLine(Title->GetVertLineColor(), Title->GetHorzLineColor(), Lines->GetDarkColor()));
+      break;
+    case vctDataEh:
+      if (GridBoundaries || ContraLine) dataBoundary(Q);
+      break;
+    case vctFooterEh:
+      if (GridBoundaries || (!FAutoFitColWidths && Foot->HorzLines() && Q.Col == lastVisibleCol()) || ContraLine)
+        Q.boundary(darkerLine(Foot->GetVertLineColor(), Foot->GetHorzLineColor(), Lines->GetDarkColor()));
+      break;
+    case vctSubTitleEh:
+      if (TitleCondition)
+        Q.boundary(darkerLine(FSTFilter->GetVertLineColor(), FSTFilter->GetHorzLineColor(), Lines->GetDarkColor()));
+      break;
+    default:
+      if (GridBoundaries && FOptions.Contains(dgRowLines) &&
+          (darker(Lines->GetDataHorzColor(), Lines->GetDataVertColor()) || !FOptions.Contains(dgColLines)))
+        Q.boundary(Lines->GetDataHorzColor());
+  }
+}
+
+void TCustomDBGridEh::dataBoundary(TBorderQuery& Q) {
+  TDBGridLineParamsEh* Lines = GridLineParams();
+  const TColor Stored = Lines->StoredDataBoundaryColor();
+  if (Stored == clNone) {
+    Q.IsDraw = false;
+    return;
+  }
+  const TColor H = Lines->GetDataHorzColor(), V = Lines->GetDataVertColor();
+  if (Stored != clDefault)
+    Q.boundary(Stored);
+  else if (Lines->DataHorzColor() == clDefault && Lines->DataVertColor() == clDefault)
+    Q.boundary(Lines->GetDarkColor());
+  else if (V == H && V != clNone)
+    Q.boundary(V);
+  else
+    Q.boundary(DarkerOfColorsEh(V, H));
+}
+
+// In group mode a group row is one band and a footer row keeps footer lines.
+void TCustomDBGridEh::groupModeBorder(TBorderQuery& Q) {
+  if (Q.Area.VertType != vctDataEh || Q.Indicator || Q.Type == cbtTopEh ||
+      !FDataGrouping->IsGroupingWorksWithLevel() || !DataLink()->Active())
+    return;
+  TGroupDataTreeNodeEh* Node = flatNode(Q.AreaRow);
   if (!Node) return;
+  TDBGridLineParamsEh* Lines = GridLineParams();
   const TGroupDataTreeNodeTypeEh Kind = Node->NodeType();
   if (Kind == dntDataGroupEh) {
-    if (BorderType == cbtBottomEh)
-      IsDraw = false;
-    else if (BorderType == cbtRightEh)
-      IsDraw = (ACol == lastVisibleCol() && (Lines->DataVertLines() || GridBoundaries)) ||
-               (ACol == ColCount() - 1 && Lines->DataVertLines());
+    if (Q.Type == cbtBottomEh)
+      Q.IsDraw = false;
+    else if (Q.Type == cbtRightEh)
+      Q.IsDraw = (Q.Col == lastVisibleCol() && (Lines->DataVertLines() || Lines->GridBoundaries())) ||
+                 (Q.Col == ColCount() - 1 && Lines->DataVertLines());
     return;
   }
   // the group-tree indent lies below the first shown column
-  if (BorderType == cbtBottomEh && ACol == firstVisibleDataCol()) {
-    IsDraw = false;
+  if (Q.Type == cbtBottomEh && Q.Col == firstVisibleDataCol()) {
+    Q.IsDraw = false;
     return;
   }
+  TDBGridFooterParamsEh* Foot = FFooterParams;
   if (Kind == dntDataGroupFooterEh) {
-    footerRule();
-    Boundary = false;
-    boundaryRules();
-    if (!IsDraw)
-      IsDraw = Vert ? FOptions.Contains(dgColLines) || Lines->DataVertLines() || Foot->VertLines()
-                    : FOptions.Contains(dgRowLines) || Lines->DataHorzLines() || Foot->HorzLines();
+    footerBorder(Q);
+    boundaryBorder(Q);
+    if (!Q.IsDraw)
+      Q.IsDraw = Q.Vert ? FOptions.Contains(dgColLines) || Lines->DataVertLines() || Foot->VertLines()
+                        : FOptions.Contains(dgRowLines) || Lines->DataHorzLines() || Foot->HorzLines();
     return;
   }
-  if (BorderType != cbtBottomEh) return;
-  TGroupDataTreeNodeEh* Next = flatNode(AreaRow + 1);
+  if (Q.Type == cbtBottomEh) recordBottomBorder(Q);
+}
+
+// A record's bottom line takes the look of the row below it.
+void TCustomDBGridEh::recordBottomBorder(TBorderQuery& Q) {
+  TDBGridLineParamsEh* Lines = GridLineParams();
+  TGroupDataTreeNodeEh* Next = flatNode(Q.AreaRow + 1);
   if (!Next) {
-    if (!GridBoundaries) {
-      IsDraw = true;
-      BorderColor = Lines->GetDataHorzColor();
+    if (!Lines->GridBoundaries()) {
+      Q.IsDraw = true;
+      Q.Color = Lines->GetDataHorzColor();
     }
   } else if (Next->NodeType() == dntDataGroupEh) {
-    BorderColor = Lines->GetDataHorzColor();
-    IsDraw = FDataGrouping->GroupRowDefValues()->BottomLine()->Width() > 0;
+    Q.Color = Lines->GetDataHorzColor();
+    Q.IsDraw = FDataGrouping->GroupRowDefValues()->BottomLine()->Width() > 0;
   } else if (Next->NodeType() == dntDataGroupFooterEh) {
-    footerRule();
-    IsDraw = FOptions.Contains(dgRowLines) || Lines->DataHorzLines() || Foot->HorzLines();
+    footerBorder(Q);
+    Q.IsDraw = FOptions.Contains(dgRowLines) || Lines->DataHorzLines() || FFooterParams->HorzLines();
   }
 }
 

@@ -91,7 +91,8 @@ void TCustomDBGridEh::UpdateHotTrackAtPos(TPoint Pos) {
 }
 
 // The hot cell names the panel's column (its index past the indicator) in
-// the mouse's row, so the column's own text bounds and links react.
+// the mouse's row, so the column's own text bounds, links and in-cell
+// controls react.
 void TCustomDBGridEh::updateRowPanelHotTrack(TGridCoord Cell, TPoint Pos) {
   const TGridCoord Old = HotTrackCell();
   TColumnEh* Column = rowPanelColumnAt(Cell, Pos.X, Pos.Y);
@@ -103,6 +104,10 @@ void TCustomDBGridEh::updateRowPanelHotTrack(TGridCoord Cell, TPoint Pos) {
     InvalidateCell(Cell.X, Hot.Y);
     UpdateCellTextBoundsAtPos(Hot.X, Hot.Y);
   }
+  TPoint InControl;
+  SetHotTrackInCellControl(Cell, Column && insideGrid(this, Cell)
+                                     ? inCellControlAt(Cell, Column, Pos.X, Pos.Y, InControl)
+                                     : nullptr);
   if (!Column) return;
   const TColumnEhInRowPanelPlacement& Place = Column->RowPlacement();
   const TPoint P = rowPanelPoint(Cell, Pos.X, Pos.Y);

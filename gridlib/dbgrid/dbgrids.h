@@ -1562,6 +1562,19 @@ private:
   // default line colour of the cell's part.
   void cellBorderDrawParams(Integer ACol, Integer ARow, TGridCellBorderTypeEh BorderType, bool& IsDraw,
                             std::optional<TColor>& Color, bool& IsExtent);
+  // the steps of the line rules, each refining the answer so far
+  struct TBorderQuery;
+  void areaBorder(TBorderQuery& Q);
+  void titleBorder(TBorderQuery& Q);
+  void indicatorVertLineOverFixedRow(TBorderQuery& Q);
+  void footerBorder(TBorderQuery& Q);
+  void indicatorBorder(TBorderQuery& Q);
+  void dataBorder(TBorderQuery& Q);
+  void boundaryBorder(TBorderQuery& Q);
+  void lastColumnBoundary(TBorderQuery& Q, bool AtContraLeft);
+  void dataBoundary(TBorderQuery& Q);
+  void groupModeBorder(TBorderQuery& Q);
+  void recordBottomBorder(TBorderQuery& Q);
   // The first data column with a width; the first data column when none has.
   Integer firstVisibleDataCol() const;
   // The data column of the first visible column.

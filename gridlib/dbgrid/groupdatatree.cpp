@@ -321,8 +321,6 @@ void TGridGroupDataTreeEh::RecordInserted(Integer RecNum) {
 }
 
 // A record's change touches only the groups it leaves and the groups it
-// joins: their footers are totalled again, the others keep their values.
-// A record's change touches only the groups it leaves and the groups it
 // joins: their footers are totalled again.  The groups it stays in keep
 // their totals too unless the values they total changed.
 void TGridGroupDataTreeEh::RecordChanged(Integer RecNum) {
@@ -456,19 +454,22 @@ void TGridGroupDataTreeEh::resetFooterNode(TGroupDataTreeNodeEh* Footer) {
     if (Reached && Items->GetItem(J)->ValueType() == gfvNonEh) Footer->FFooterValue[size_t(J)] = Null();
 }
 
+// An application's aggregate that raises leaves every footer empty, never
+// half totalled, and the shown rows consistent; the error still reaches the
+// caller.
+auto TGridGroupDataTreeEh::footersEmptiedOnFailure() {
+  return TScopeExit([this] {
+    clearFooterValues();
+    footerRowsChanged();
+  });
+}
+
 void TGridGroupDataTreeEh::RecalculateFootersValues() {
   if (!hasAnyFooters()) return;
   clearFooterValues();
-  // An application's aggregate that raises leaves every footer empty, never
-  // half totalled, and the shown rows consistent; the error still reaches
-  // the caller.
-  try {
-    totalAll();
-  } catch (...) {
-    clearFooterValues();
-    footerRowsChanged();
-    throw;
-  }
+  TScopeExit Emptied = footersEmptiedOnFailure();
+  totalAll();
+  Emptied.Release();
   footerRowsChanged();
 }
 
@@ -616,18 +617,14 @@ void TGridGroupDataTreeEh::totalAll() {
 void TGridGroupDataTreeEh::retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups) {
   if (Groups.empty() || !hasAnyFooters()) return;
   std::vector<TGroupDataTreeNodeEh*> Done;
-  try {
-    TTotalsPlan Plan = planTotals();
-    for (TGroupDataTreeNodeEh* Group : Groups) {
-      if (std::find(Done.begin(), Done.end(), Group) != Done.end()) continue;
-      Done.push_back(Group);
-      totalGroup(Group, Plan);
-    }
-  } catch (...) {
-    clearFooterValues();
-    footerRowsChanged();
-    throw;
+  TScopeExit Emptied = footersEmptiedOnFailure();
+  TTotalsPlan Plan = planTotals();
+  for (TGroupDataTreeNodeEh* Group : Groups) {
+    if (std::find(Done.begin(), Done.end(), Group) != Done.end()) continue;
+    Done.push_back(Group);
+    totalGroup(Group, Plan);
   }
+  Emptied.Release();
   for (TGroupDataTreeNodeEh* Group : Done) {
     Group->RowDataChanged();
     for (Integer F = 0; F < Group->FooterItemCount(); ++F) Group->GetFooterItem(F)->RowDataChanged();
@@ -705,15 +702,20 @@ void TGridGroupDataTreeEh::setRecordNodeEntry(Integer ViewNo, TGroupDataTreeNode
   FRecordNodes[size_t(ViewNo)] = New;
 }
 
+std::vector<TGroupDataTreeNodeEh*> TGridGroupDataTreeEh::recordNodesOfWalk() {
+  std::vector<TGroupDataTreeNodeEh*> Nodes;
+  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N)) {
+    if (N->NodeType() != dntDataSetRecordEh || N->DataSetRecordViewNo() < 0) continue;
+    const size_t ViewNo = size_t(N->DataSetRecordViewNo());
+    if (ViewNo >= Nodes.size()) Nodes.resize(ViewNo + 1, nullptr);
+    if (!Nodes[ViewNo]) Nodes[ViewNo] = N;
+  }
+  return Nodes;
+}
+
 TGroupDataTreeNodeEh* TGridGroupDataTreeEh::GetNodeByRecordViewNo(Integer RecordViewNo) {
   if (!FRecordNodesValid) {
-    FRecordNodes.clear();
-    for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N)) {
-      if (N->NodeType() != dntDataSetRecordEh || N->DataSetRecordViewNo() < 0) continue;
-      const size_t ViewNo = size_t(N->DataSetRecordViewNo());
-      if (ViewNo >= FRecordNodes.size()) FRecordNodes.resize(ViewNo + 1, nullptr);
-      if (!FRecordNodes[ViewNo]) FRecordNodes[ViewNo] = N;
-    }
+    FRecordNodes = recordNodesOfWalk();
     FRecordNodesValid = true;
   }
   if (RecordViewNo < 0 || size_t(RecordViewNo) >= FRecordNodes.size()) return nullptr;
@@ -1035,5 +1037,17 @@ bool TGridGroupDataTreeEh::CheckConsistency() {
     TGroupDataTreeNodeEh* N = GetFlatVisibleItem(I);
     if (!isFlatRow(N) || !IsBranchVisible(N, /*ConsiderCollapsed=*/true)) return false;
   }
+  return !FRecordNodesValid || recordNodesMatchWalk();
+}
+
+// Entries past the last record node are empty either way: a deleted last
+// record leaves its entry empty rather than shortening the table.
+bool TGridGroupDataTreeEh::recordNodesMatchWalk() {
+  const std::vector<TGroupDataTreeNodeEh*> Walked = recordNodesOfWalk();
+  const auto entry = [](const std::vector<TGroupDataTreeNodeEh*>& Nodes, size_t ViewNo) {
+    return ViewNo < Nodes.size() ? Nodes[ViewNo] : nullptr;
+  };
+  for (size_t ViewNo = 0; ViewNo < std::max(Walked.size(), FRecordNodes.size()); ++ViewNo)
+    if (entry(Walked, ViewNo) != entry(FRecordNodes, ViewNo)) return false;
   return true;
 }

@@ -17,6 +17,8 @@
 // refers to nodes without owning them, so every operation that deletes nodes
 // rebuilds it before returning, except DeleteRecordNode and
 // UpdateRecordNodePosInTree, whose callers rebuild it once after them.
+// While the look-up table of record nodes is marked valid, its entry for
+// each view number is the first record node of that number in the tree.
 #pragma once
 
 #include "gridlib/dbgrid/dbgridcenter.h"
@@ -253,6 +255,11 @@ private:
   TGroupDataTreeNodeEh* nextOutside(TGroupDataTreeNodeEh* Node);
   TGroupDataTreeNodeEh* nextAtLevel(TGroupDataTreeNodeEh* From, Integer Level);
   bool checkChildren(TGroupDataTreeNodeEh* Node);
+  // The first record node of each view number, in the tree's order.
+  std::vector<TGroupDataTreeNodeEh*> recordNodesOfWalk();
+  bool recordNodesMatchWalk();
+  // A guard that empties every footer unless released.
+  auto footersEmptiedOnFailure();
   void markRowHeightsOutOfDate(bool Records);
   // The look-up table's entry ViewNo passes from Old to New.
   void setRecordNodeEntry(Integer ViewNo, TGroupDataTreeNodeEh* Old, TGroupDataTreeNodeEh* New);

@@ -607,6 +607,40 @@ bool PumpUntil(const std::function<bool()>& Pred, int MaxRounds) {
   return Pred();
 }
 
+namespace {
+// Counts the events Qt delivers while it lives.
+class TDeliveryCount : public QObject {
+public:
+  TDeliveryCount() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TDeliveryCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int Events = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent*) override {
+    ++Events;
+    return false;
+  }
+};
+}  // namespace
+
+bool PumpUntilIdle(int MaxRounds) {
+  if (!QCoreApplication::instance()) return true;
+  TDeliveryCount Delivered;
+  for (int Round = 0; Round < MaxRounds; ++Round) {
+    Delivered.Events = 0;
+    ++queue().Round;
+    runQt(QEventLoop::AllEvents);
+    int Messages = 0;
+    MSG Msg;
+    while (ProcessMessage(Msg)) ++Messages;
+    deleteFreed();
+    const bool Synchronized = synchronizeGuarded();
+    idleGuarded();
+    if (Delivered.Events == 0 && Messages == 0 && !Synchronized) return true;
+  }
+  return false;
+}
+
 void ResetQueue() { queue().Reset(); }
 
 }  // namespace test

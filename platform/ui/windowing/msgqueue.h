@@ -173,6 +173,10 @@ void PostInput(const gdi::MSG& Msg);
 // synchronize queue, the idle hook; until Pred() answers True (True) or
 // MaxRounds rounds have run (False).
 bool PumpUntil(const std::function<bool()>& Pred, int MaxRounds = 100);
+// Pump rounds as PumpUntil's until one finds nothing to deliver: no Qt
+// event, no message, nothing to synchronize.  False when MaxRounds rounds
+// were not enough.
+bool PumpUntilIdle(int MaxRounds = 100);
 // Empties the queue, clears the quit flag and stops every timer (between tests).
 void ResetQueue();
 

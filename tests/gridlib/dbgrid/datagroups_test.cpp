@@ -7,24 +7,19 @@
 #include "platform/db/fielddefs.h"
 #include "platform/db/testing/rowlistdataset.h"
 #include "platform/ui/windowing/modaltest.h"
+#include "platform/ui/windowing/window.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
+
+#include <functional>
 
 namespace {
 
-// A grid that records the calls of its members not built yet.
-class TRecordingDBGridEh : public TDBGridEh {
-  RTL_CLASS(TRecordingDBGridEh, TDBGridEh)
+// A grid that can be told it is being designed.
+class TDesignableDBGridEh : public TDBGridEh {
+  RTL_CLASS(TDesignableDBGridEh, TDBGridEh)
 public:
   using TDBGridEh::TDBGridEh;
   using TDBGridEh::SetDesigning;
-  void GroupPanelChanged() override { Calls << QStringLiteral("GroupPanelChanged"); }
-  void ReceiveMTEvent(Integer, Integer Event, Integer) override { Calls << QStringLiteral("ReceiveMTEvent %1").arg(Event); }
-  void UpdateAllDataRowHeights() override { Calls << QStringLiteral("UpdateAllDataRowHeights"); }
-  void SortMarkingChanged() override {
-    Calls << QStringLiteral("SortMarkingChanged");
-    TDBGridEh::SortMarkingChanged();
-  }
-  QStringList Calls;
 };
 
 // A grid over Author (text) and Year, grouped by nothing yet.
@@ -32,7 +27,7 @@ class DataGroupsTest : public DBGridFixture {
 protected:
   void SetUp() override {
     DBGridFixture::SetUp();
-    Rec = CreateGridEh<TRecordingDBGridEh>(Form);
+    Rec = CreateGridEh<TDesignableDBGridEh>(Form);
     Rec->SetParent(Form);
     Data = new TRowListDataSet(Form);
     Data->FieldDefs()->Add("Author", ftString, 20);
@@ -49,7 +44,6 @@ protected:
     Year->SetFieldName("Year");
     Groups = Rec->DataGrouping();
     Level = static_cast<TDBGridEhDataGroupLevelEh*>(Groups->GroupLevels()->Add());
-    Rec->Calls.clear();
   }
   void TearDown() override {
     if (Nodes) Nodes->Free();
@@ -69,7 +63,7 @@ protected:
     return *Node;
   }
 
-  TRecordingDBGridEh* Rec = nullptr;
+  TDesignableDBGridEh* Rec = nullptr;
   TRowListDataSet* Data = nullptr;
   TDataSource* Source = nullptr;
   TColumnEh* Author = nullptr;
@@ -160,16 +154,19 @@ TEST_F(DataGroupsTest, ColumnsByNameDeletedAndLoaded) {
   EXPECT_EQ(Second->Column(), Author);
 }
 
+// The grouping panel follows the active levels: a box for each, named by
+// its column; the grid's sorting follows them once the link is open.
 TEST_F(DataGroupsTest, ActiveAndTheActiveLevelsReLayTheGridOut) {
+  Form->Show();
+  Groups->SetGroupPanelVisible(true);
   Integer StructChanges = 0;
   Rec->OnActiveGroupingStructChanged = [&](TObject* Sender) {
     EXPECT_EQ(Sender, Rec);
     ++StructChanges;
   };
   Groups->SetActive(true);
-  EXPECT_EQ(Rec->Calls, QStringList({"GroupPanelChanged"}));
   EXPECT_EQ(StructChanges, 1);
-  Rec->Calls.clear();
+  EXPECT_GT(Rec->OutBoundaryData()->TopIndent(), 0) << "the panel with its hint";
 
   // a closed link: the levels change without re-sorting
   Groups->SetHotTrackGroupLevelIdx(0);
@@ -177,28 +174,31 @@ TEST_F(DataGroupsTest, ActiveAndTheActiveLevelsReLayTheGridOut) {
   EXPECT_EQ(Groups->GetActiveGroupLevelsCount(), 1);
   EXPECT_EQ(Groups->GetActiveGroupLevels(0), Level);
   EXPECT_EQ(Groups->HotTrackGroupLevelIdx(), -1);
-  EXPECT_EQ(Rec->Calls, QStringList({"GroupPanelChanged"}));
   EXPECT_EQ(StructChanges, 2);
+  const TRect AuthorBox = Level->GroupPanelRect;
+  ASSERT_FALSE(AuthorBox.IsEmpty());
+  EXPECT_EQ(Rec->OutBoundaryData()->TopIndent(), Groups->Top() + AuthorBox.Bottom + 5);
 
   // an open link: the grid's sorting follows the levels and their order
   Data->Open();
   Rec->SetOptionsEh(Rec->OptionsEh() + TDBGridEhOptions{dghAutoSortMarking});
   Integer Sortings = 0;
   Rec->OnSortMarkingChanged = [&](TObject*) { ++Sortings; };
-  Rec->Calls.clear();
   Level->SetSortOrder(soDescEh);
   Level->SetColumn(Year);
-  EXPECT_EQ(Rec->Calls, QStringList({"UpdateAllDataRowHeights", "SortMarkingChanged", "SortMarkingChanged",
-                                     "GroupPanelChanged"}));
   EXPECT_EQ(Sortings, 2);
+  EXPECT_NE(Level->GroupPanelRect.Width(), AuthorBox.Width()) << "the box names Year now";
 
-  // a level's look repaints only with a column
-  Rec->Calls.clear();
-  Level->SetRowHeight(30);
+  // a level's look repaints the grid only with a column
+  const auto repaintsAfter = [this](const std::function<void()>& Change) {
+    Rec->Repaint();
+    Change();
+    gdi::RECT Invalid{};
+    return gdi::GetUpdateRect(Rec->Handle(), &Invalid, /*Erase=*/0) != 0;
+  };
+  EXPECT_TRUE(repaintsAfter([this] { Level->SetRowHeight(30); }));
   Level->SetColumn(nullptr);
-  Rec->Calls.clear();
-  Level->SetRowLines(2);
-  EXPECT_TRUE(Rec->Calls.isEmpty());
+  EXPECT_FALSE(repaintsAfter([this] { Level->SetRowLines(2); }));
 }
 
 TEST_F(DataGroupsTest, GroupingWorksOnlyOverAMemoryTableWithAnOpenLink) {

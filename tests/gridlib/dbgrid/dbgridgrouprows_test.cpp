@@ -754,11 +754,14 @@ TEST_F(DBGridGroupPanelTest, BoxesCarryFilterButtonsFollowTheMouseAndSortTheirLe
   test::MouseMove(G, OnButton);
   EXPECT_EQ(Groups->HotTrackGroupLevelIdx(), 1);
   repaint();
-  const QString Path = SaveForReview(test::WindowImage(G).copy(0, 0, G->ClientWidth(), G->OutBoundaryData()->TopIndent() + 40),
-                                     QStringLiteral("dbgrid-group-panel-two-levels-hot.png"));
-  EXPECT_FALSE(Path.isEmpty());
+  SaveForReview(test::WindowImage(G).copy(0, 0, G->ClientWidth(), G->OutBoundaryData()->TopIndent() + 40),
+                QStringLiteral("dbgrid-group-panel-two-levels-hot.png"));
+  const QRect BoxShown(Box.Left, Box.Top + Groups->Top(), Box.Width(), Box.Height());
+  const QImage Hot = test::WindowImage(G).copy(BoxShown);
   test::MouseMove(G, TPoint{G->ClientWidth() - 5, G->ClientHeight() - 5});
   EXPECT_EQ(Groups->HotTrackGroupLevelIdx(), -1);
+  repaint();
+  EXPECT_NE(test::WindowImage(G).copy(BoxShown), Hot) << "the box and its button lose their hot look";
 
   // the first box's button opens the year column's list for its level
   auto* DropDown = new TTestFilterDropDownForm(Form);
@@ -794,15 +797,29 @@ TEST_F(DBGridGroupPanelTest, BoxesCarryFilterButtonsFollowTheMouseAndSortTheirLe
   EXPECT_EQ(G->InTitleFilterListboxGroupLevel(), nullptr);
 }
 
-// The sign's shift changes where the group rows' text starts: the grid lays
-// itself out again rather than only repainting.
+// Without the sign's shift the first column loses one level's indent (the
+// records draw it inside their first cell), so the columns after it start
+// that much further left: the grid lays itself out again, a repaint alone
+// would leave them where they were.
 TEST_F(DBGridGroupPanelTest, ShiftingTheFoldSignLaysTheGridOut) {
   addLevel(Year);
   Groups->SetActive(true);
+  ASSERT_TRUE(Groups->ShiftFolldataGroupRow());
   repaint();
-  const Integer Before = G->Layouts;
-  Groups->SetShiftFolldataGroupRow(!Groups->ShiftFolldataGroupRow());
-  EXPECT_GT(G->Layouts, Before);
+  Integer Record = 0;
+  while (rowNode(Record)->NodeType() != dntDataSetRecordEh || rowNode(Record) == current()) ++Record;
+  const Integer Row = G->TopDataOffset() + Record;
+  const Integer Second = G->IndicatorOffset() + Journal->Index();
+  ASSERT_TRUE(Journal->Visible());
+  const TRect Before = G->CellRect(Second, Row, /*IncludeCellLines=*/false);
+  const QImage Shown = test::WindowImage(G).copy(Before.Left, Before.Top, Before.Width(), Before.Height());
+  ASSERT_GT(InkIn(test::Snapshot(G).get(), Before), 0) << "the journal's name";
+  Groups->SetShiftFolldataGroupRow(false);
+  G->Invalidate();
+  G->Update();
+  const TRect After = G->CellRect(Second, Row, /*IncludeCellLines=*/false);
+  EXPECT_EQ(After.Left, Before.Left - G->GroupLevelIndent());
+  EXPECT_EQ(test::WindowImage(G).copy(After.Left, After.Top, Before.Width(), Before.Height()), Shown);
 }
 
 }  // namespace

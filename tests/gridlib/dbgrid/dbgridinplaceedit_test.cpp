@@ -8,6 +8,7 @@
 #include "platform/db/fields.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/windowing/inputrouter.h"
+#include "platform/ui/windowing/window.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 #include "tests/platform/fd/fdfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
@@ -44,6 +45,26 @@ protected:
   TRowListDataSet* Data = nullptr;
   TDataSource* Source = nullptr;
 };
+
+// Invalidating the editor asks for its own window to be painted again, in
+// a row panel as in a plain grid; the grid under it keeps its picture.
+TEST_F(DBGridInplaceEditTest, InvalidatingTheEditorRepaintsItsWindowOnly) {
+  for (const bool Panel : {false, true}) {
+    SCOPED_TRACE(Panel ? "row panel" : "plain grid");
+    Grid->RowPanel()->SetActive(Panel);
+    TDBGridInplaceEdit* Editor = edit(1);
+    ASSERT_TRUE(Editor && Editor->Visible());
+    Grid->Repaint();
+    Editor->Repaint();
+    RECT Invalid{};
+    ASSERT_FALSE(GetUpdateRect(Editor->Handle(), &Invalid, /*Erase=*/0));
+    Editor->Invalidate();
+    ASSERT_TRUE(GetUpdateRect(Editor->Handle(), &Invalid, /*Erase=*/0));
+    EXPECT_EQ(TRect(Invalid), Editor->ClientRect());
+    EXPECT_FALSE(GetUpdateRect(Grid->Handle(), &Invalid, /*Erase=*/0));
+    Grid->HideEditor();
+  }
+}
 
 TEST_F(DBGridInplaceEditTest, EnterActsAsTabUnderTheOption) {
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghEnterAsTab});

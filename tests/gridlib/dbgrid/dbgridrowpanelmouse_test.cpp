@@ -267,3 +267,35 @@ TEST_F(RowPanelMouseTest, ACellButtonOfASecondPanelColumnMeasuresFromItsOwnCell)
     EXPECT_EQ(Data->FieldByName("B")->AsString(), String("b%1").arg(Row - Grid->TopDataOffset() + 1));
   }
 }
+
+// The in-cell control under the mouse is tracked inside a panel column too:
+// moving onto a column's edit button and off it, with the text bounds left
+// alone, repaints the panel cell, so a button drawn only while hot shows and
+// goes.
+TEST_F(RowPanelMouseTest, APanelColumnsEditButtonTurnsHotUnderTheMouse) {
+  place({{"A", 0, 1, 80, true}, {"B", 0, 1, 120, true}, {"C", 1, 1, 80, true}, {"D", 1, 1, 80, true}});
+  TColumnEh* B = col("B");
+  B->SetButtonStyle(cbsDropDown);
+  B->SetAlwaysShowEditButton(true);
+  Grid->AxisBarDefValues()->SetEditButtonDrawBackTime(edbtWhenHotEh);
+  Grid->Repaint();
+  const Integer Col = Grid->IndicatorOffset(), Row = Grid->TopDataOffset() + 1;
+  const TRect Panel = Grid->CellRect(Col, Row, false);
+  const TRect Data = B->RowPlacement().DataRect();
+  const TPoint InData(Data.Left + Data.Width() / 2, Data.Top + Data.Height() / 2);
+  const TPoint InButton(Data.Right - 3, InData.Y);
+  TInCellPlaceBoxEh* Button = Grid->GetInCellControlAtPos(Col, Row, InButton.X, InButton.Y);
+  ASSERT_NE(Button, nullptr);
+  ASSERT_EQ(Button->Control(), B->EditButton());
+  const auto onScreen = [&Panel](TPoint P) { return TPoint(Panel.Left + P.X, Panel.Top + P.Y); };
+  const QRect Shown(Panel.Left + Data.Left, Panel.Top + Data.Top, Data.Width(), Data.Height());
+
+  test::MouseMove(Grid, onScreen(InData));  // past the end of B's text: no text bound
+  const QImage Cold = test::WindowImage(Grid).copy(Shown);
+  test::MouseMove(Grid, onScreen(InButton));
+  EXPECT_EQ(Grid->HotTrackInCellControl(), Button);
+  EXPECT_NE(test::WindowImage(Grid).copy(Shown), Cold) << "the button's back drawn while hot";
+  test::MouseMove(Grid, onScreen(InData));
+  EXPECT_NE(Grid->HotTrackInCellControl(), Button);
+  EXPECT_EQ(test::WindowImage(Grid).copy(Shown), Cold);
+}

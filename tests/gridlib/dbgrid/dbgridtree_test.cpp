@@ -310,9 +310,6 @@ TEST_F(DBGridTreeTest, CollapsingTheParentOfTheCurrentRecordMakesTheParentCurren
   EXPECT_EQ(currentId(), 1);
 }
 
-// Dragging a record by the indicator in a tree: the level of the drop
-// follows the mouse right of the drop line's start, never deeper than one
-// below the row above the drop place.
 // The editor of the current node starts right of its tree area, so the
 // node's lines and sign stay in sight; the hit points of the column's
 // links and layout objects start there too.
@@ -350,6 +347,9 @@ TEST_F(DBGridTreeTest, TheCellEditorLeavesTheTreeAreaOfItsNodeInSight) {
       << "the editor's text";
 }
 
+// Dragging a record by the indicator in a tree: the level of the drop
+// follows the mouse right of the drop line's start, never deeper than one
+// below the row above the drop place.
 TEST_F(DBGridTreeTest, ARecordDraggedRightOfTheLineStartGoesToTheLevelUnderTheMouse) {
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghRecordMoving});
   std::vector<Integer> Levels;

@@ -5,6 +5,7 @@
 #include "gridlib/dbgrid/dbgridcolumns.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "platform/ui/graphics/styles.h"
+#include "platform/db/datasource.h"
 #include "platform/rtl/stringlist.h"
 #include "gridlib/grid/listboxes.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
@@ -13,27 +14,25 @@
 
 namespace {
 
-// A grid that records the calls of its members not built yet.
-class TRecordingDBGridEh : public TDBGridEh {
-  RTL_CLASS(TRecordingDBGridEh, TDBGridEh)
-public:
-  using TDBGridEh::TDBGridEh;
-  void ExitFilterEditMode() override { Calls << QStringLiteral("ExitFilterEditMode"); }
-  void DoApplyFilter() override { Calls << QStringLiteral("DoApplyFilter"); }
-  void UpdateDataSetFilterEventHook() override { Calls << QStringLiteral("UpdateDataSetFilterEventHook"); }
-  QStringList Calls;
-};
-
+// A grid over one text column N, its filter row and the records.
 class FilterRowTest : public DBGridFixture {
 protected:
   void SetUp() override {
     DBGridFixture::SetUp();
-    Rec = CreateGridEh<TRecordingDBGridEh>(Form);
-    Rec->SetParent(Form);
+    Rec = Grid;
     Row = Rec->STFilter();
+    Data = new TRowListDataSet(Form);
+    Data->FieldDefs()->Add("N", ftString, 10);
+    for (const char* N : {"abc", "xyz"}) Data->AppendRow({String(N)});
+    Source = new TDataSource(Form);
+    Source->SetDataSet(Data);
+    Rec->SetDataSource(Source);
+    Rec->Columns()->Add()->SetFieldName("N");
   }
-  TRecordingDBGridEh* Rec = nullptr;
+  TCustomDBGridEh* Rec = nullptr;
   TSTDBGridEhFilter* Row = nullptr;
+  TRowListDataSet* Data = nullptr;
+  TDataSource* Source = nullptr;
 };
 
 }  // namespace
@@ -80,14 +79,26 @@ TEST_F(FilterRowTest, OwnFontAndInstantApply) {
   EXPECT_TRUE(IsStoredProp(Row, QStringLiteral("InstantApply")));
 }
 
+// Hiding the row ends its editing; the dataset's filter event is the
+// grid's exactly while the row needs it, and the dataset filters by it.
 TEST_F(FilterRowTest, VisibilityAndTheDatasetHook) {
+  Data->Open();
   Row->SetVisible(true);
   Row->SetVisible(true);
-  EXPECT_TRUE(Rec->Calls.isEmpty());
+  Rec->EnterFilterEditMode(0);
+  ASSERT_TRUE(Rec->FilterEditMode());
+  ASSERT_TRUE(Rec->FilterEdit() && Rec->FilterEdit()->Visible());
   Row->SetVisible(false);
+  EXPECT_FALSE(Rec->FilterEditMode());
+
+  ASSERT_FALSE(Data->OnFilterRecord());
   Row->SetDataSetFilterEventNeeded(true);
   Row->SetDataSetFilterEventNeeded(true);
-  EXPECT_EQ(Rec->Calls, QStringList({"ExitFilterEditMode", "UpdateDataSetFilterEventHook"}));
+  EXPECT_TRUE(Data->OnFilterRecord());
+  EXPECT_TRUE(Data->Filtered());
+  Row->SetDataSetFilterEventNeeded(false);
+  EXPECT_FALSE(Data->OnFilterRecord());
+  EXPECT_FALSE(Data->Filtered());
 
   TSTDBGridEhFilter Copy(Rec);
   Row->SetLocal(true);
@@ -116,14 +127,16 @@ TEST_F(FilterRowTest, Heights) {
 }
 
 TEST_F(FilterRowTest, TickingAppliesAtOnceWhenInstant) {
-  TColumnEh* Column = Rec->Columns()->Add();
+  int Applied = 0;
+  Rec->OnApplyFilter = [&Applied](TObject*) { ++Applied; };
+  TColumnEh* Column = Rec->Columns()->Items(0);
   TStringList Items;
   TCustomListboxItemEh Item;
   Items.AddObject("abc", &Item);
   Column->STFilter()->SetExpressionFromCheckedList(&Items, {true});
   EXPECT_FALSE(Row->IsEmpty());
-  EXPECT_TRUE(Rec->Calls.isEmpty());
+  EXPECT_EQ(Applied, 0);
   Row->SetInstantApply(true);
   Column->STFilter()->SetExpressionFromCheckedList(&Items, {true});
-  EXPECT_EQ(Rec->Calls, QStringList({"DoApplyFilter"}));
+  EXPECT_EQ(Applied, 1);
 }

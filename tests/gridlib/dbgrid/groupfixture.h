@@ -31,7 +31,7 @@ INSERT INTO refs VALUES ('Davis', NULL, 'Cell', 3);
 INSERT INTO refs VALUES ('Evans', 2001, 'Nature', 2);
 )";
 
-// A grid that counts its row-count and row-height updates and layouts; the grid itself
+// A grid that counts its row-count and row-height updates; the grid itself
 // forwards the table's view events to its group tree.
 class TGroupingGridEh : public TDBGridEh {
   RTL_CLASS(TGroupingGridEh, TDBGridEh)
@@ -47,13 +47,6 @@ public:
   }
   Integer RowCountUpdates = 0;
   Integer RowHeightUpdates = 0;
-  Integer Layouts = 0;
-
-protected:
-  void InternalLayout() override {
-    ++Layouts;
-    TDBGridEh::InternalLayout();
-  }
 };
 
 class GroupFixture : public DBGridFixture {

@@ -2,6 +2,7 @@
 
 #include "platform/db/fielddefs.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "tests/gridlib/dbgrid/groupfixture.h"
 
@@ -182,7 +183,8 @@ TEST_F(GroupFootersTest, ARaisingAggregateHandlerLeavesEmptyFootersAndAUsableGri
 }
 
 // A record's change totals again only the groups it touches: after each
-// change the footers read as a full recount makes them.
+// change the footers read as a full recount makes them in a tree built
+// afresh, whose record look-up table owes nothing to the upkept one.
 TEST_F(GroupFootersTest, RecordChangesTotalAsAFullRecountDoes) {
   addLevel(Year);
   addLevel(Journal);
@@ -190,7 +192,7 @@ TEST_F(GroupFootersTest, RecordChangesTotalAsAFullRecountDoes) {
   TGridDataGroupFooterEh* Footer = addFooter(Groups->Footers(), gfvSumEh);
   Footer->ColumnItems()->GetItem(Author->Index())->SetValueType(gfvCountEh);
   addFooter(Groups->Footers(), gfvMaxEh);
-  const auto footers = [this] {
+  const auto footers = [](TGridGroupDataTreeEh* Tree) {
     QStringList Values;
     std::function<void(TGroupDataTreeNodeEh*)> walk = [&](TGroupDataTreeNodeEh* Group) {
       for (Integer F = 0; F < Group->FooterItemCount(); ++F)
@@ -228,13 +230,15 @@ TEST_F(GroupFootersTest, RecordChangesTotalAsAFullRecountDoes) {
          Table->Post();
        }},
   };
+  auto* Fresh = new TGridGroupDataTreeEh(Groups, TGroupDataTreeNodeEh::StaticClass());
+  const TScopeExit FreeFresh([Fresh] { Fresh->Free(); });
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     C.Change();
     ASSERT_TRUE(Tree->CheckConsistency());
-    const QStringList Incremental = footers();
-    Groups->FooterValuesChanged();
-    EXPECT_EQ(Incremental, footers());
+    Fresh->RebuildDataTree(Table);
+    Fresh->RecalculateFootersValues();
+    EXPECT_EQ(footers(Tree), footers(Fresh));
   }
 }
 

@@ -28,13 +28,17 @@ public:
   void ResetVisibleControls() override { ++Resets; }
   TWinControl* Control() override { return this; }
   Integer CalcAutoHeight() override { return FAutoHeight; }
-  void SetEditFont(TFont* AFont) override { EditFontSize = AFont->Size(); }
+  void SetEditFont(TFont* AFont) override {
+    EditFontName = AFont->Name();
+    EditFontSize = AFont->Size();
+  }
   void LanguageChanged() override { ++LanguageReloads; }
 
   TMRUListEh List;
   int EditFocusings = 0;
   int Resets = 0;
   int LanguageReloads = 0;
+  String EditFontName;
   Integer EditFontSize = 0;
 
 private:

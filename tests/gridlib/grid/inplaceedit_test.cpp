@@ -3,6 +3,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/beep.h"
+#include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/uitest.h"
 #include "platform/ui/windowing/window.h"
@@ -186,10 +187,10 @@ TEST_F(InplaceEditTest, MovingOnKeepsTheFocusAndLeavesOnlyTheTwoCellsToRepaint) 
 TEST_F(InplaceEditTest, MovingOnPaintsTheTextAndTheCellLeftOnce) {
   Grid->SetOptions(Grid->Options() + TGridOptionsEh{goAlwaysShowEditorEh});
   TInplaceEdit* E = edit();
-  for (int Pass = 0; Pass < 3; ++Pass) Application->ProcessMessages();
+  ASSERT_TRUE(test::PumpUntilIdle());
   const test::TPaintCount Count;
   Grid->SetCol(2);
-  Application->ProcessMessages();
+  ASSERT_TRUE(test::PumpUntilIdle());
   ASSERT_TRUE(E->Visible());
   EXPECT_EQ(Count.Of(E->Handle()), 0);
   EXPECT_EQ(Count.Of(coreWindow(E)), 1);

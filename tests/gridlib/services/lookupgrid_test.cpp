@@ -13,9 +13,12 @@
 #include "platform/db/fields.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strutils.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/graphics/graphics.h"
+#include "platform/ui/windowing/mouse.h"
 #include "platform/ui/windowing/uitest.h"
 #include "tests/gridlib/services/lookupgridfixture.h"
 #include "tests/support/testing.h"
@@ -27,6 +30,23 @@
 using namespace gdi;
 
 namespace {
+
+// A lookup grid that asks for a new window each time it sizes itself to its
+// dragged columns, and counts the windows it makes.
+class TRecreatingLookupGridEh : public TDBLookupGridEh {
+  RTL_CLASS(TRecreatingLookupGridEh, TDBLookupGridEh)
+public:
+  using TDBLookupGridEh::TDBLookupGridEh;
+  void SetColResizedControlWidth(Integer NewControlWidth) override {
+    RecreateWnd();
+    TDBLookupGridEh::SetColResizedControlWidth(NewControlWidth);
+  }
+  void CreateWnd() override {
+    ++Windows;
+    TDBLookupGridEh::CreateWnd();
+  }
+  int Windows = 0;
+};
 
 class LookupGridTest : public JournalsFixture {
 protected:
@@ -55,6 +75,33 @@ protected:
     const TRect R = Lookup->CellRect(Lookup->IndicatorOffset(), Lookup->TopDataOffset() + DataRow, false);
     const QRgb P = test::WindowImage(Lookup).pixel(R.Right - 6, (R.Top + R.Bottom) / 2);
     return TColor(gdi::RGB(gdi::BYTE(qRed(P)), gdi::BYTE(qGreen(P)), gdi::BYTE(qBlue(P))));
+  }
+  // Name and Abbr under titles, their widths fitted to the grid's.
+  void fitTwoColumns(TDBLookupGridEh* Grid) {
+    Grid->SetListSource(ListSource);
+    Grid->SetKeyField("ID");
+    Grid->SetListField("Name;Abbr");
+    Grid->SetShowTitles(true);
+    Grid->SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
+    Grid->SetAutoFitColWidths(true);
+  }
+  // The client pixels the columns leave.
+  static Integer unfilled(TDBLookupGridEh* Grid) {
+    Integer Filled = 0;
+    for (Integer I = 0; I < Grid->ColCount(); ++I) Filled += Grid->ColWidths(I);
+    return Grid->ClientWidth() - Filled;
+  }
+  // A real drag of the first column's border in the titles by DX pixels
+  // outwards (to the left in a right-to-left grid).
+  static void dragFirstTitleBorder(TDBLookupGridEh* Grid, Integer DX) {
+    const TRect Title = Grid->CellRect(Grid->IndicatorOffset(), 0, false);
+    const bool Mirrored = Grid->UseRightToLeftAlignment();
+    const TPoint Border(Mirrored ? Title.Left - 1 : Title.Right, (Title.Top + Title.Bottom) / 2);
+    const TPoint To(Border.X + (Mirrored ? -DX : DX), Border.Y);
+    test::MouseMove(Grid, Border);
+    test::MouseDown(Grid, Border);
+    test::MouseMove(Grid, To, TShiftState{ssLeft});
+    test::MouseUp(Grid, To);
   }
   TPoint rowCentre(Integer DataRow) {
     const TRect R = Lookup->CellRect(Lookup->IndicatorOffset(), Lookup->TopDataOffset() + DataRow, false);
@@ -439,12 +486,15 @@ TEST_F(LookupGridTest, TheRowCountStaysWhenTheTitlesChange) {
   EXPECT_EQ(Lookup->Height(), OneLine + Lookup->RowHeights(0) - OldTitle);
 }
 
-TEST_F(LookupGridTest, TheColumnFontColourIsTheStylesForAnyCell) {
+// A selected record takes its text colour from the lookup highlight, so the
+// column's own colour stands for every cell, where the data grid would give
+// a selected cell the selection's text colour.
+TEST_F(LookupGridTest, TheColumnFontColourIsTheColumnsOwnForAnyCell) {
   bindList();
   TColumnEh* Column = Lookup->Columns()->Items(0);
   Column->Font()->SetColor(clRed);
   for (const TGridDrawState State : {TGridDrawState{}, TGridDrawState{gdSelected, gdFocused}}) {
-    EXPECT_EQ(Lookup->GetColumnFontColor(Column, State), Lookup->Style()->GetColumnFontColor(Column, TGridDrawState{}));
+    EXPECT_EQ(Lookup->GetColumnFontColor(Column, State), clRed) << State.Contains(gdSelected);
   }
 }
 
@@ -517,23 +567,99 @@ TEST_F(LookupGridTest, SpecCellsInheritFromTheSpecRowUntilAssigned) {
   EXPECT_FALSE(Second->SpecCell()->FontAssigned());
 }
 
+// The grid follows a dragged column border instead of squeezing the other
+// columns; right to left it grows to the left, its right edge staying.
 TEST_F(LookupGridTest, DraggedColumnBorderWidensTheFittedGrid) {
-  bindList("ID", "Name;Abbr");
-  Lookup->SetShowTitles(true);
-  Lookup->SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
-  Lookup->SetAutoFitColWidths(true);
-  const Integer Left = Lookup->Left(), Width = Lookup->Width();
-  Integer Filled = 0;
-  for (Integer I = 0; I < Lookup->ColCount(); ++I) Filled += Lookup->ColWidths(I);
-  // the data grid's fitting may leave a few pixels of the client area
-  const Integer Unfilled = Lookup->ClientWidth() - Filled;
-  ASSERT_GE(Unfilled, 0);
-  const TRect Title = Lookup->CellRect(Lookup->IndicatorOffset(), 0, false);
-  const TPoint Border(Title.Right, (Title.Top + Title.Bottom) / 2);
-  test::MouseMove(Lookup, Border);
-  test::MouseDown(Lookup, Border);
-  test::MouseMove(Lookup, TPoint(Border.X + 30, Border.Y), TShiftState{ssLeft});
-  test::MouseUp(Lookup, TPoint(Border.X + 30, Border.Y));
-  EXPECT_EQ(Lookup->Width(), Width + 30 - Unfilled);
-  EXPECT_EQ(Lookup->Left(), Left);
+  const bool MiddleEast = SysLocale.MiddleEast;
+  SysLocale.MiddleEast = true;
+  const TScopeExit Restore([&] { SysLocale.MiddleEast = MiddleEast; });
+  for (const TBiDiMode Mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(Mode == bdLeftToRight ? "left to right" : "right to left");
+    Lookup->SetBiDiMode(Mode);
+    fitTwoColumns(Lookup);
+    const Integer Left = Lookup->Left(), Width = Lookup->Width();
+    const Integer Unfilled = unfilled(Lookup);
+    ASSERT_GE(Unfilled, 0) << "the data grid's fitting may leave a few pixels of the client area";
+    dragFirstTitleBorder(Lookup, 30);
+    if (Mode == bdLeftToRight) {
+      EXPECT_EQ(Lookup->Width(), Width + 30 - Unfilled);
+      EXPECT_EQ(Lookup->Left(), Left);
+    } else {
+      EXPECT_GE(Lookup->Width(), Width + 30 - Unfilled);
+      EXPECT_EQ(Lookup->Left() + Lookup->Width(), Left + Width);
+      EXPECT_EQ(unfilled(Lookup), 0) << "the widened grid holds its columns";
+    }
+    Lookup->SetBounds(0, 0, 300, 150);
+  }
+}
+
+// The grid's own width change makes no new window while it sizes itself;
+// any other request does.
+TEST_F(LookupGridTest, SizingToTheColumnsMakesNoNewWindow) {
+  auto* Recreating = CreateGridEh<TRecreatingLookupGridEh>(Form);
+  Recreating->SetParent(Form);
+  Recreating->SetBounds(0, 160, 300, 100);
+  fitTwoColumns(Recreating);
+  Recreating->HandleNeeded();
+  const int Windows = Recreating->Windows;
+  const Integer Width = Recreating->Width();
+  dragFirstTitleBorder(Recreating, 30);
+  ASSERT_GT(Recreating->Width(), Width);
+  EXPECT_EQ(Recreating->Windows, Windows);
+  Recreating->RecreateWnd();
+  Recreating->HandleNeeded();
+  EXPECT_EQ(Recreating->Windows, Windows + 1);
+}
+
+// Over the spec row the data grid's sizing cursor does not show, as it does
+// on the same column border in the titles.
+TEST_F(LookupGridTest, TheSpecRowShowsNoSizingCursor) {
+  fitTwoColumns(Lookup);
+  showSpecRow();
+  const auto border = [this](Integer Row) {
+    const TRect R = Lookup->CellRect(Lookup->IndicatorOffset(), Row, false);
+    return TPoint(R.Right, (R.Top + R.Bottom) / 2);
+  };
+  const auto cursorAt = [this](TPoint P) {
+    test::MouseMove(Lookup, P);
+    return gdi::GetCursor();
+  };
+  const TPoint InTitle = border(0), InSpecRow = border(Lookup->TopDataOffset() - 1);
+  ASSERT_EQ(Lookup->SizingCursorAt(InSpecRow), crHSplit) << "the data grid would size the column there";
+  EXPECT_EQ(cursorAt(InTitle), GetCursorHandle(crHSplit));
+  EXPECT_NE(cursorAt(InSpecRow), GetCursorHandle(crHSplit));
+  EXPECT_EQ(cursorAt(InTitle), GetCursorHandle(crHSplit));
+}
+
+// A height the layout offers (anchors, alignment) holds whole rows; the
+// width is the layout's.
+TEST_F(LookupGridTest, AnOfferedHeightHoldsWholeRows) {
+  bindList();
+  const Integer R = Lookup->GetDataRowHeight(), One = Lookup->CalcAutoHeightForRowCount(1);
+  const struct {
+    Integer Offered, Given;
+  } Cases[] = {{1, One}, {One + R - 1, One}, {One + R, One + R}, {One + 2 * R + R / 2, One + 2 * R}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Offered);
+    int W = 123, H = C.Offered;
+    EXPECT_TRUE(Lookup->CanResize(W, H));
+    EXPECT_EQ(H, C.Given);
+    EXPECT_EQ(W, 123);
+  }
+}
+
+// Without a window the frame's height is not known: the first window gives
+// the rows asked for before it their frame.
+TEST_F(LookupGridTest, TheFirstWindowKeepsTheRowCountAskedForBeforeIt) {
+  auto* Late = CreateGridEh<TDBLookupGridEh>(Form);
+  Late->SetListSource(ListSource);
+  Late->SetKeyField("ID");
+  Late->SetListField("Name");
+  Late->SetLookupRowCount(4);
+  ASSERT_FALSE(Late->HandleAllocated());
+  Late->SetParent(Form);
+  Late->HandleNeeded();
+  ASSERT_GT(Late->GetFrameHeight(), 0);
+  EXPECT_EQ(Late->LookupRowCount(), 4);
+  EXPECT_EQ(Late->Height(), Late->CalcAutoHeightForRowCount(4));
 }

@@ -229,6 +229,36 @@ TEST_F(NavigatorPanelTest, ASearchPanelControlSitsAfterTheButtonsAndWidensThePan
   EXPECT_EQ(navigator()->Width(), Before);
 }
 
+// The search panel control in the navigator writes in the grid's font:
+// a change of the grid's font reaches its find editor through the panels.
+TEST_F(NavigatorPanelTest, TheFindEditorFollowsTheGridsFont) {
+  fill(3);
+  TSearchPanelControlStandIn Search(nullptr);
+  navigator()->SetSearchPanelControl(&Search);
+  const TScopeExit Detach([this] { navigator()->SetSearchPanelControl(nullptr); });
+  for (const char* Name : {"Courier New", "Times New Roman"}) {
+    Nav->Font()->SetName(Name);
+    EXPECT_EQ(Search.EditFontName, Name);
+  }
+}
+
+// The auto-size check lays the buttons out for the size asked, one pixel
+// less each way, and keeps that size: bounds set to what they are already
+// bring misplaced buttons back.
+TEST_F(NavigatorPanelTest, TheAutoSizeCheckLaysTheButtonsOutAndKeepsTheSize) {
+  fill(3);
+  TDBGridEhNavigatorPanel* Panel = navigator();
+  ASSERT_TRUE(Panel->AutoSize());
+  const TRect Bounds = Panel->BoundsRect();
+  TNavButtonEh* Next = Panel->Button(nbNextEh);
+  const TRect Laid = Next->BoundsRect();
+  ASSERT_EQ(Laid.Height(), Bounds.Height() - 1);
+  Next->SetBounds(0, 0, 5, 5);
+  Panel->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+  EXPECT_EQ(Panel->BoundsRect(), Bounds);
+  EXPECT_EQ(Next->BoundsRect(), Laid);
+}
+
 TEST_F(NavigatorPanelTest, DeleteAsksAsTheGridOrItsSelectionDoes) {
   fill(4);
   Nav->SetOptions(Nav->Options() + TDBGridOptions{dgConfirmDelete, dgMultiSelect});

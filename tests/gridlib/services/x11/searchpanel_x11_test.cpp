@@ -9,13 +9,12 @@
 #include "gridlib/services/navigatorpanel.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/fields.h"
+#include "platform/rtl/clock.h"
+#include "platform/ui/windowing/timers.h"
 #include "tests/gridlib/services/x11/servicesx11fixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -70,13 +69,15 @@ protected:
 }  // namespace
 
 TEST_F(SearchPanelX11Test, AtTheGridTopTheCountRunsThenEnds) {
-  // A hit check of the program's own that pauses a millisecond every 100
-  // cells: the count takes over a second, so it publishes a running total
-  // before its end.
+  // A hit check of the program's own that moves the clock a millisecond
+  // every 100 cells: by the clock the count takes over a second, so it
+  // publishes a running total before its end.
+  test::TStepClock Clock;
+  const TClockScope UseClock(Clock);
   int Checks = 0;
   Grid->SearchPanel()->OnCheckCellHitSearch = TGridSearchPanelCheckColumnValueAcceptEventEh(
-      [&Checks](TCustomDBGridEh* G, TColumnEh* Column, bool& Accept) {
-        if (++Checks % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      [&Checks, &Clock](TCustomDBGridEh* G, TColumnEh* Column, bool& Accept) {
+        if (++Checks % 100 == 0) Clock.Advance(1);
         G->DefaultCheckCellHitSearchPanelData(Column, Accept, G->SearchPanel()->SearchingText());
       });
   show();

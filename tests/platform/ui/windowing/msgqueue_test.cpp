@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -137,6 +138,51 @@ TEST_F(MsgQueueTest, APeekWithoutYieldingLeavesQtsEventsWaiting) {
   EXPECT_EQ(Delivered, 0);
   EXPECT_FALSE(PeekMessage(Msg, W.Handle, 0, 0, PM_NOREMOVE));
   EXPECT_EQ(Delivered, 1);
+}
+
+// Each message and each Qt event posts the next: the pump goes on until a
+// round finds nothing left, however many rounds the chain takes.
+TEST_F(MsgQueueTest, PumpingUntilIdleDeliversEveryChainedPost) {
+  TRecorder W;
+  int QtEvents = 0;
+  std::function<void()> postQt, postForever;
+  QObject Receiver;  // goes first, and its waiting events with it
+  W.On = [&](TMessage& M) {
+    if (M.Msg < WM_USER + 5) PostMessage(W.Handle, M.Msg + 1, 0, 0);
+    if (M.Msg == WM_USER + 5) postQt();
+  };
+  postQt = [&] {
+    QMetaObject::invokeMethod(
+        &Receiver,
+        [&] {
+          if (++QtEvents < 5)
+            postQt();
+          else
+            PostMessage(W.Handle, WM_USER + 6, 0, 0);
+        },
+        Qt::QueuedConnection);
+  };
+  PostMessage(W.Handle, WM_USER + 1, 0, 0);
+  EXPECT_TRUE(test::PumpUntilIdle());
+  EXPECT_EQ(QtEvents, 5);
+  EXPECT_EQ(W.Ids(), (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_USER + 4, WM_USER + 5,
+                                         WM_USER + 6}));
+  EXPECT_TRUE(test::Pending().empty());
+
+  // an event that always posts another never lets the pump rest
+  int Forever = 0;
+  postForever = [&] {
+    QMetaObject::invokeMethod(
+        &Receiver,
+        [&] {
+          ++Forever;
+          postForever();
+        },
+        Qt::QueuedConnection);
+  };
+  postForever();
+  EXPECT_FALSE(test::PumpUntilIdle(/*MaxRounds=*/3));
+  EXPECT_GE(Forever, 3);
 }
 
 TEST_F(MsgQueueTest, QuitIsHandedOutWhateverTheFilterAndCanBePostedAgain) {

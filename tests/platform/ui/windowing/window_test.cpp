@@ -495,8 +495,10 @@ TEST_F(WindowTest, QtsOwnLoopShowsWhatWaits) {
   makeRoot(100, 100);
   const test::TPaintCount Count;
   InvalidateRect(Root->Handle(), nullptr, 0);
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
+  for (int Round = 0; Round < 100 && Count.Of(Root->Handle()) == 0; ++Round) QCoreApplication::processEvents();
+  ASSERT_EQ(Count.Of(Root->Handle()), 1);
+  // nothing of it is left for our pump to show again
+  ASSERT_TRUE(test::PumpUntilIdle());
   EXPECT_EQ(Count.Of(Root->Handle()), 1);
 }
 
@@ -510,7 +512,7 @@ TEST_F(WindowTest, AChildMovedWhereItsParentWaitsToBePaintedIsPaintedOnce) {
   auto* Inner = new TProbe(Child);
   Inner->SetBounds(3, 2, 34, 28);
   Inner->SetParent(Child);
-  for (int Pass = 0; Pass < 3; ++Pass) ProcessMessages();
+  ASSERT_TRUE(test::PumpUntilIdle());
   const test::TPaintCount Count;
   const RECT From = Rect(10, 10, 50, 40), To = Rect(60, 10, 100, 40);
   Root->Fill = clRed;
@@ -520,7 +522,7 @@ TEST_F(WindowTest, AChildMovedWhereItsParentWaitsToBePaintedIsPaintedOnce) {
   Inner->Fill = clBlue;
   Inner->Invalidate();
   SetWindowPos(Child->Handle(), HWND_TOP, To.Left, To.Top, 40, 30, SWP_NOREDRAW);
-  ProcessMessages();
+  ASSERT_TRUE(test::PumpUntilIdle());
   EXPECT_EQ(Count.Of(Child->Handle()), 1);
   EXPECT_EQ(Count.Of(Inner->Handle()), 1);
   const QImage Shown = FindWindowObject(Root->Handle())->Widget()->grab().toImage();

@@ -11,8 +11,10 @@
 #include "platform/db/fields.h"
 #include "platform/rtl/scopeexit.h"
 
+#include <algorithm>
 #include <cassert>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -53,6 +55,49 @@ private:
 };
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// TGroupFooterRunningTotalEh
+
+namespace {
+bool totalsNatively(TGroupFooterValueTypeEh Type) {
+  return Type == gfvSumEh || Type == gfvAvgEh || Type == gfvCountEh || Type == gfvMaxEh || Type == gfvMinEh;
+}
+}  // namespace
+
+void TGroupFooterRunningTotalEh::Add(TGridDataGroupFooterColumnItemEh* Item, Variant& AValue, const Variant& V,
+                                     std::optional<Integer> Native) {
+  const bool Missing = !Native && VarIsNull(V);
+  if (!FNative || !totalsNatively(Item->ValueType()) || (!Missing && !Native)) {
+    Finish(Item, AValue);
+    FNative = false;
+    Item->AccumulateValue(AValue, V);
+    return;
+  }
+  FReached = true;
+  if (Missing) return;
+  const Integer Value = *Native;
+  FMin = FCount == 0 ? Value : std::min(FMin, Value);
+  FMax = FCount == 0 ? Value : std::max(FMax, Value);
+  FSum += Value;
+  // the variant sum turns Int64 when it leaves the Integer range, for good
+  FWide = FWide || FSum < std::numeric_limits<Integer>::min() || FSum > std::numeric_limits<Integer>::max();
+  ++FCount;
+}
+
+void TGroupFooterRunningTotalEh::Finish(TGridDataGroupFooterColumnItemEh* Item, Variant& AValue) {
+  if (!FNative || !FReached) return;
+  const Variant Sum = FCount == 0 ? Null() : FWide ? Variant(FSum) : Variant(Integer(FSum));
+  switch (Item->ValueType()) {
+    case gfvSumEh: AValue = Sum; break;
+    case gfvAvgEh: AValue = VarArrayOf({Sum, Variant(FCount)}); break;
+    case gfvCountEh: AValue = Variant(FCount); break;
+    case gfvMaxEh: AValue = FCount == 0 ? Null() : Variant(FMax); break;
+    case gfvMinEh: AValue = FCount == 0 ? Null() : Variant(FMin); break;
+    default: break;
+  }
+  FReached = false;
+}
 
 // ---------------------------------------------------------------------------
 // TGroupDataTreeNodeEh
@@ -450,6 +495,7 @@ void TGridGroupDataTreeEh::resetFooterNode(TGroupDataTreeNodeEh* Footer) {
   TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
   const bool Reached = Footer->Parent() && Footer->Parent()->Count() > 0;
   Footer->FFooterValue.assign(size_t(Items->Count()), Unassigned());
+  Footer->FRunningTotals.assign(size_t(Items->Count()), TGroupFooterRunningTotalEh());
   for (Integer J = 0; J < Items->Count(); ++J)
     if (Reached && Items->GetItem(J)->ValueType() == gfvNonEh) Footer->FFooterValue[size_t(J)] = Null();
 }
@@ -484,6 +530,7 @@ struct TGridGroupDataTreeEh::TTotalsPlan {
   struct TFooterPlan {
     std::vector<Integer> Items;  // indexes of the items that total something
     std::vector<bool> Hooked;    // per entry of Items: the custom hook may answer
+    std::vector<TGridDataGroupFooterColumnItemEh*> Columns;  // per entry of Items: the item
   };
   // a handful of footers: a linear search beats hashing
   std::vector<std::pair<TGridDataGroupFooterEh*, TFooterPlan>> Footers;
@@ -495,6 +542,7 @@ struct TGridGroupDataTreeEh::TTotalsPlan {
   std::vector<TField*> Fields;      // per item index; nullptr: no field
   std::vector<bool> Read;           // per item index: some footer totals it
   std::vector<Variant> Values;      // the current record's, per item index
+  std::vector<std::optional<Integer>> Natives;  // per item index: Values' Integer
 };
 
 TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
@@ -509,6 +557,7 @@ TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
       if (Item->ValueType() == gfvNonEh) continue;
       FooterPlan.Items.push_back(J);
       FooterPlan.Hooked.push_back(Item->HasCustomAggregateHook());
+      FooterPlan.Columns.push_back(Item);
       if (size_t(J) >= Plan.Read.size()) {
         Plan.Read.resize(size_t(J) + 1, false);
         Plan.Fields.resize(size_t(J) + 1, nullptr);
@@ -526,12 +575,16 @@ TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
     for (Integer I = 0; I < Level->VisibleFootersCount(); ++I) add(Level->GetVisibleFooter(I));
   }
   Plan.Values.resize(Plan.Read.size());
+  Plan.Natives.resize(Plan.Read.size());
   return Plan;
 }
 
 void TGridGroupDataTreeEh::readRecordValues(TTotalsPlan& Plan, TGroupDataTreeNodeEh* Record) {
-  for (size_t J = 0; J < Plan.Read.size(); ++J)
-    if (Plan.Read[J]) Plan.Values[J] = Plan.Fields[J] ? Plan.Fields[J]->Value() : Null();
+  for (size_t J = 0; J < Plan.Read.size(); ++J) {
+    if (!Plan.Read[J]) continue;
+    Plan.Values[J] = Plan.Fields[J] ? Plan.Fields[J]->Value() : Null();
+    Plan.Natives[J] = VarType(Plan.Values[J]) == varInteger ? std::optional(Plan.Values[J].AsInteger()) : std::nullopt;
+  }
   Record->FTotalledValues = Plan.Values;
 }
 
@@ -566,16 +619,15 @@ void TGridGroupDataTreeEh::aggregateInto(TGroupDataTreeNodeEh* Group, TTotalsPla
     TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
     const TTotalsPlan::TFooterPlan* Found = Plan.find(Footer->DataGroupFooter());
     if (!Found) continue;
-    TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
     const TTotalsPlan::TFooterPlan& FooterPlan = *Found;
     for (size_t K = 0; K < FooterPlan.Items.size(); ++K) {
-      const Integer J = FooterPlan.Items[K];
-      if (J >= Footer->FooterValueCount()) continue;
-      Variant& Value = Footer->FFooterValue[size_t(J)];
+      const size_t J = size_t(FooterPlan.Items[K]);
+      if (J >= Footer->FFooterValue.size()) continue;
+      Variant& Value = Footer->FFooterValue[J];
       if (FooterPlan.Hooked[K])
-        Items->GetItem(J)->AggregateValueOf(Value, Plan.Values[size_t(J)], Child);
+        FooterPlan.Columns[K]->AggregateValueOf(Value, Plan.Values[J], Child);
       else
-        Items->GetItem(J)->AccumulateValue(Value, Plan.Values[size_t(J)]);
+        Footer->FRunningTotals[J].Add(FooterPlan.Columns[K], Value, Plan.Values[J], Plan.Natives[J]);
     }
   }
 }
@@ -591,7 +643,11 @@ void TGridGroupDataTreeEh::totalRecord(TGroupDataTreeNodeEh* Record, TTotalsPlan
 void TGridGroupDataTreeEh::finalizeFooter(TGroupDataTreeNodeEh* Footer) {
   TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
   const Integer Count = std::min(Items->Count(), Footer->FooterValueCount());
-  for (Integer J = 0; J < Count; ++J) Items->GetItem(J)->FinalizeValue(Footer->FFooterValue[size_t(J)]);
+  for (Integer J = 0; J < Count; ++J) {
+    Variant& Value = Footer->FFooterValue[size_t(J)];
+    if (size_t(J) < Footer->FRunningTotals.size()) Footer->FRunningTotals[size_t(J)].Finish(Items->GetItem(J), Value);
+    Items->GetItem(J)->FinalizeValue(Value);
+  }
 }
 
 // The records are read in the table's view order: the table lays its rows

@@ -28,10 +28,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class IMemTableEh;
 class TDataSet;
+class TGridDataGroupFooterColumnItemEh;
 class TGridDataGroupFooterEh;
 class TGridDataGroupLevelEh;
 class TGridDataGroupsEh;
@@ -39,6 +41,28 @@ class TGridGroupDataTreeEh;
 class TCustomDBGridEh;
 
 RTL_ENUM(TGroupDataTreeNodeTypeEh, dntDataSetRecordEh, dntDataGroupEh, dntDataGroupFooterEh)
+
+// An item's running total while the values it is given are Integers or Null:
+// kept natively, then handed over as the variant the item's own
+// accumulation would have made by then, which goes on from the first value
+// of another kind.  Variant arithmetic per record and group took most of a
+// re-total's time.
+class TGroupFooterRunningTotalEh {
+public:
+  // Native: V's value when V is an Integer, read once for every total.
+  void Add(TGridDataGroupFooterColumnItemEh* Item, Variant& AValue, const Variant& V, std::optional<Integer> Native);
+  // Hands what is kept natively over to AValue.
+  void Finish(TGridDataGroupFooterColumnItemEh* Item, Variant& AValue);
+
+private:
+  bool FNative = true;
+  bool FReached = false;  // a value came, Null or not
+  bool FWide = false;     // the sum left the Integer range once
+  Integer FCount = 0;     // values other than Null
+  Int64 FSum = 0;
+  Integer FMin = 0;
+  Integer FMax = 0;
+};
 
 // A row of the group tree: a group, a record or a group footer.
 class TGroupDataTreeNodeEh : public TBaseTreeNodeEh {
@@ -113,6 +137,8 @@ private:
   String FDisplayValue;
   Integer FFooterItemCount = 0;
   std::vector<Variant> FFooterValue;
+  // A footer node's totals while totalling, by column item.
+  std::vector<TGroupFooterRunningTotalEh> FRunningTotals;
   Variant FFullKey;
   TGroupDataTreeNodeTypeEh FGroupDataTreeNodeType = dntDataSetRecordEh;
   // A record's values as its footers last totalled them, by column item.

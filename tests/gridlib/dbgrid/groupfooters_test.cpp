@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
+#include <optional>
 
 using namespace grouptest;
 
@@ -239,6 +241,44 @@ TEST_F(GroupFootersTest, RecordChangesTotalAsAFullRecountDoes) {
     Fresh->RebuildDataTree(Table);
     Fresh->RecalculateFootersValues();
     EXPECT_EQ(footers(Tree), footers(Fresh));
+  }
+}
+
+// The native running total must leave exactly the value, of the same kind,
+// that the item's variant accumulation makes from the same values.
+TEST_F(GroupFootersTest, RunningTotalsMatchTheItemsOwnAccumulation) {
+  const Integer Big = std::numeric_limits<Integer>::max();
+  const struct {
+    const char* Name;
+    std::vector<Variant> Values;
+  } Cases[] = {
+      {"integers", {Variant(3), Variant(-7), Variant(12)}},
+      {"nulls only", {Null(), Null()}},
+      {"nulls among integers", {Null(), Variant(5), Null(), Variant(2)}},
+      {"a sum that leaves the Integer range and comes back", {Variant(Big), Variant(1), Variant(-5)}},
+      {"a real after integers", {Variant(2), Null(), Variant(2.5), Variant(1)}},
+      {"an Int64 first", {Variant(Int64(4)), Variant(1)}},
+  };
+  TGridDataGroupFooterEh* Footer = addFooter(Groups->Footers(), gfvNonEh);
+  TGridDataGroupFooterColumnItemEh* Item = pagesItem(Footer);
+  for (const TGroupFooterValueTypeEh Type : {gfvSumEh, gfvAvgEh, gfvCountEh, gfvMaxEh, gfvMinEh, gfvStaticTextEh}) {
+    Item->SetValueType(Type);
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(QStringLiteral("%1, type %2").arg(C.Name).arg(int(Type)).toStdString());
+      Variant Expected;
+      Variant Native;
+      TGroupFooterRunningTotalEh Total;
+      for (const Variant& V : C.Values) {
+        Item->AccumulateValue(Expected, V);
+        const std::optional<Integer> Int = VarType(V) == varInteger ? std::optional(V.AsInteger()) : std::nullopt;
+        Total.Add(Item, Native, V, Int);
+      }
+      Total.Finish(Item, Native);
+      Item->FinalizeValue(Expected);
+      Item->FinalizeValue(Native);
+      EXPECT_EQ(VarType(Native), VarType(Expected));
+      EXPECT_EQ(VarToStr(Native), VarToStr(Expected));
+    }
   }
 }
 

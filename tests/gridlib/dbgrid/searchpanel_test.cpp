@@ -3,34 +3,21 @@
 #include "gridlib/base/mrulist.h"
 #include "gridlib/dbgrid/dbgridcenter.h"
 #include "gridlib/dbgrid/dbgridcolumns.h"
+#include "platform/db/datasource.h"
+#include "platform/db/testing/rowlistdataset.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
 
 namespace {
 
-// A grid that records the calls of its members not built yet and counts
-// its repaints.
-class TRecordingDBGridEh : public TDBGridEh {
-  RTL_CLASS(TRecordingDBGridEh, TDBGridEh)
+// A grid that counts its repaints.
+class TRepaintCountingDBGridEh : public TDBGridEh {
+  RTL_CLASS(TRepaintCountingDBGridEh, TDBGridEh)
 public:
   using TDBGridEh::TDBGridEh;
-  void RealignSearchPanel() override { Calls << QStringLiteral("RealignSearchPanel"); }
-  void SetSearchPanelMode(bool Value) override {
-    Calls << (Value ? QStringLiteral("SetSearchPanelMode on") : QStringLiteral("SetSearchPanelMode off"));
-    Mode = Value;
-  }
-  bool SearchPanelMode() override { return Mode; }
-  void UpdateDataSetFilterEventHook() override { Calls << QStringLiteral("UpdateDataSetFilterEventHook"); }
-  void UpdateEditorVisibility() override { Calls << QStringLiteral("UpdateEditorVisibility"); }
-  void DefaultCheckCellHitSearchPanelData(TColumnEh*, bool& Accept, const String& SearchText) override {
-    Calls << "DefaultCheckCellHitSearchPanelData " + SearchText;
-    Accept = true;
-  }
   void Invalidate() override {
     ++Repaints;
     TDBGridEh::Invalidate();
   }
-  QStringList Calls;
-  bool Mode = false;
   Integer Repaints = 0;
 };
 
@@ -89,16 +76,22 @@ class SearchPanelTest : public DBGridFixture {
 protected:
   void SetUp() override {
     DBGridFixture::SetUp();
-    Rec = CreateGridEh<TRecordingDBGridEh>(Form);
+    Rec = CreateGridEh<TRepaintCountingDBGridEh>(Form);
     Rec->SetParent(Form);
     Rec->SetBounds(0, 0, 400, 200);
-    for (int I = 0; I < 3; ++I) Rec->Columns()->Add();
-    Rec->SetColCount(4);
+    Data = new TRowListDataSet(Form);
+    for (const char* Name : {"A", "B", "C"}) Data->FieldDefs()->Add(Name, ftString, 20);
+    Data->AppendRow({String("a needle"), String("hay"), String("cab")});
+    Data->AppendRow({String("zz"), String("yy"), String("xx")});
+    Data->AppendRow({String("lab"), String("ww"), String("vv")});
+    Source = new TDataSource(Form);
+    Source->SetDataSet(Data);
+    Rec->SetDataSource(Source);
+    for (const char* Name : {"A", "B", "C"}) Rec->Columns()->Add()->SetFieldName(Name);
     Center = new TRecordingCenter;
     Rec->SetCenter(Center);
     Panel = Rec->SearchPanel();
     Panel->SetPanelControl(&Control);
-    Rec->Calls.clear();
   }
   void TearDown() override {
     Rec->SetCenter(nullptr);
@@ -106,7 +99,9 @@ protected:
     DBGridFixture::TearDown();
   }
 
-  TRecordingDBGridEh* Rec = nullptr;
+  TRepaintCountingDBGridEh* Rec = nullptr;
+  TRowListDataSet* Data = nullptr;
+  TDataSource* Source = nullptr;
   TRecordingCenter* Center = nullptr;
   TDBGridSearchPanelEh* Panel = nullptr;
   TFakeSearchPanelControl Control;
@@ -179,14 +174,25 @@ TEST_F(SearchPanelTest, CommandsAskTheGridToLocate) {
   EXPECT_EQ(Center->LastText, "x");
   EXPECT_EQ(Center->LastOptions, Always);
 
-  // the value check: the panel's handler when set, else the grid's
+  // the value check: the panel's handler when set, else the grid's, which
+  // looks for the text in the column's cell of the current record
+  Form->Show();
+  Data->Open();
+  Panel->SetCellBeginsWithMode(false);
+  Panel->SetSearchingText("NEEDLE");
+  TColumnEh* A = Rec->Columns()->Items(0);
+  TColumnEh* B = Rec->Columns()->Items(1);
   bool Accept = false;
-  Panel->SetSearchingText("needle");
-  Center->LastCheck(Rec, nullptr, Accept);
+  Center->LastCheck(Rec, A, Accept);
   EXPECT_TRUE(Accept);
-  EXPECT_EQ(Rec->Calls.last(), "DefaultCheckCellHitSearchPanelData needle");
-  Panel->OnCheckCellHitSearch = [](TCustomDBGridEh*, TColumnEh*, bool& A) { A = false; };
-  Center->LastCheck(Rec, nullptr, Accept);
+  Center->LastCheck(Rec, B, Accept);
+  EXPECT_FALSE(Accept);
+  Panel->SetCaseSensitive(true);
+  Center->LastCheck(Rec, A, Accept);
+  EXPECT_FALSE(Accept);
+  Panel->SetCaseSensitive(false);
+  Panel->OnCheckCellHitSearch = [](TCustomDBGridEh*, TColumnEh*, bool& Hit) { Hit = false; };
+  Center->LastCheck(Rec, A, Accept);
   EXPECT_FALSE(Accept);
 }
 
@@ -216,10 +222,8 @@ TEST_F(SearchPanelTest, SearchingTextAndTheSearchedColumn) {
 
 TEST_F(SearchPanelTest, ShowingHidingAndActivating) {
   Form->Show();
-  Rec->Calls.clear();  // the grid places the panel with its scroll bars on showing
   Panel->SetEnabled(true);
   EXPECT_TRUE(Panel->Visible());
-  EXPECT_EQ(Rec->Calls, QStringList({"RealignSearchPanel"}));
   EXPECT_EQ(Panel->InGridVertCaptureSize(), 27);
   Panel->SetPersistentShowing(false);
   EXPECT_FALSE(Panel->Visible());
@@ -239,19 +243,16 @@ TEST_F(SearchPanelTest, ShowingHidingAndActivating) {
   EXPECT_TRUE(Panel->Visible());
 
   // Active is the grid's mode, except for an outside control
-  Rec->Calls.clear();
   Panel->SetActive(true);
   EXPECT_TRUE(Panel->Active());
-  EXPECT_EQ(Rec->Calls, QStringList({"SetSearchPanelMode on"}));
+  EXPECT_TRUE(Rec->SearchPanelMode());
   Panel->SetLocation(splExternal);
   EXPECT_FALSE(Panel->Active());
   Panel->SetActive(true);
   EXPECT_TRUE(Panel->Active());
   EXPECT_TRUE(Panel->GetSearchEditorActive());
   Panel->SetLocation(splCellInplaceEh);
-  Rec->Calls.clear();
   Panel->SetSearchEditorActive(false);
-  EXPECT_EQ(Rec->Calls, QStringList({"UpdateEditorVisibility"}));
   EXPECT_FALSE(Panel->GetSearchEditorActive());
   EXPECT_EQ(Panel->InGridVertCaptureSize(), 0);
 
@@ -262,20 +263,24 @@ TEST_F(SearchPanelTest, ShowingHidingAndActivating) {
   EXPECT_EQ(Panel->MRUList(), &Control.List);
 }
 
+// The search filter keeps the records with the text in a cell: the
+// dataset filters by the grid's filter event while the filter is on.
 TEST_F(SearchPanelTest, SearchFilterAndFoundColumn) {
+  Data->Open();
   Panel->SetSearchingText("ab");
-  Rec->Calls.clear();
   Panel->ApplySearchFilter();
   EXPECT_EQ(Rec->SearchFilter(), "ab");
   EXPECT_TRUE(Panel->DataSetFilterEventNeeded());
+  EXPECT_TRUE(Data->OnFilterRecord());
+  EXPECT_EQ(Data->RecordCount(), 2) << "cab and lab";
+  Panel->SetSearchingText("zz");
   Panel->ApplySearchFilter();
-  // hooked once by the first text; the second runs the hooked filter again
-  EXPECT_EQ(Rec->Calls, QStringList(3, QStringLiteral("UpdateDataSetFilterEventHook")));
-  Rec->Calls.clear();
+  EXPECT_EQ(Data->RecordCount(), 1);
   Panel->CancelSearchFilter();
   Panel->CancelSearchFilter();
   EXPECT_FALSE(Panel->DataSetFilterEventNeeded());
-  EXPECT_EQ(Rec->Calls, QStringList({"UpdateDataSetFilterEventHook"}));
+  EXPECT_FALSE(Data->OnFilterRecord());
+  EXPECT_EQ(Data->RecordCount(), 3);
 
   Panel->SetFoundColumnIndex(2);
   EXPECT_EQ(Rec->SelectedIndex(), 2);

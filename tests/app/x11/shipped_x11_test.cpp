@@ -54,6 +54,10 @@ using namespace x11test;
 // How long a command may take to show its window; the sanitized build and
 // the 100,000-reference catalog are slow.
 constexpr int WindowSeconds = 60;
+// The reference the settings' start position shows: the newest of its
+// subgroup, the last level of FirstPart.
+constexpr const char* StartReferenceSql =
+    "SELECT source FROM bibliona WHERE sbgr4_nmb = 614 ORDER BY data_make DESC, data_input DESC";
 // How long a command that shows nothing is watched for a window.
 constexpr int QuietSeconds = 1;
 // How long a key or click is given before a manager's focus hand-over is
@@ -100,6 +104,7 @@ enum class TOutcome {
   Dialog,     // a file dialog of this caption; closed by Escape
   Box,        // a message box of this caption and icon, answered by Escape
   Shows,      // no window; the main window shows the change (rows, counts)
+  Copies,     // no window; the clipboard holds the current reference
   Nothing,    // no window and nothing to see
   Opens,      // the default program is asked to open an address
 };
@@ -164,7 +169,7 @@ constexpr TCommand Walk[] = {
     button("Reference search", 8, Window, "Search"),
     button("Sample", 9, Window, "Reference sampling"),
     button("Program settings", 10, Window, "Settings"),
-    button("Copy reference to clipboard", 11, Nothing),
+    button("Copy reference to clipboard", 11, Copies),
     button("Find selected text on PubMed", 12, Opens),
     button("Last link", 14, Shows),
     button("First link", 13, Shows),
@@ -295,19 +300,22 @@ QMap<QString, QByteArray> checksums(const QString& Folder) {
   return Sums;
 }
 
-QString integrity(const QString& Catalog) {
+// The first column of the first row Sql gives on Catalog, read without
+// writing; "" when there is none.
+QString firstValue(const QString& Catalog, const char* Sql) {
   sqlite3* Db = nullptr;
   QString Answer;
   if (sqlite3_open_v2(Catalog.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* Stmt = nullptr;
-    if (sqlite3_prepare_v2(Db, "PRAGMA integrity_check", -1, &Stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(Stmt) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(Db, Sql, -1, &Stmt, nullptr) == SQLITE_OK && sqlite3_step(Stmt) == SQLITE_ROW)
       Answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Stmt, 0)));
     sqlite3_finalize(Stmt);
   }
   sqlite3_close(Db);
   return Answer;
 }
+
+QString integrity(const QString& Catalog) { return firstValue(Catalog, "PRAGMA integrity_check"); }
 
 class ShippedX11Test : public ::testing::Test {
 protected:
@@ -335,6 +343,8 @@ protected:
                                  "[Save]\nInternalZip=1\nArcCatalog=%1/\nInterval=30\nLastSaveDate=2026-01-01\n"
                                  "[Report]\nReportCatalog=%2/\n")
                       .arg(path("arc"), path("report")));
+    StartReference = firstValue(path("bibliona.sqlite"), StartReferenceSql);
+    ASSERT_FALSE(StartReference.isEmpty());
   }
   void TearDown() override {
     reportRetries();
@@ -585,7 +595,12 @@ protected:
       ADD_FAILURE() << "the item is disabled";
       return;
     }
-    if (C.Outcome == Shows || C.Outcome == Nothing || C.Outcome == Opens) {
+    if (C.Outcome == Shows || C.Outcome == Copies || C.Outcome == Nothing || C.Outcome == Opens) {
+      if (C.Outcome == Copies) {
+        QString Text;
+        WaitUntil([&] { return (Text = clipboardText()) == StartReference; }, 10);
+        EXPECT_EQ(Text, StartReference) << "the text another program pastes";
+      }
       if (C.Outcome == Shows) {
         const bool Changed = WaitUntil(
             [&] {
@@ -645,6 +660,20 @@ protected:
     for (const TShownWindow& W : others(Before)) unexpected(W);
     ASSERT_TRUE(running()) << "the program ended: " << errors().toStdString();
     EXPECT_EQ(errors(), QString());
+  }
+  // The clipboard's text as another program pastes it, read by xclip; the
+  // owner of the clipboard answers while xclip waits.
+  QString clipboardText() {
+    QProcess Reader;
+    Reader.start(QStringLiteral("xclip"),
+                 {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    if (!Reader.waitForStarted()) return "(xclip: " + Reader.errorString() + ")";
+    if (!Reader.waitForFinished(10000)) {
+      Reader.kill();
+      Reader.waitForFinished();
+      return QStringLiteral("(no answer within 10 s)");
+    }
+    return QString::fromUtf8(Reader.readAllStandardOutput());
   }
   QStringList opened() {
     QFile File(path("opened.txt"));
@@ -914,6 +943,7 @@ protected:
   QString Pictured;  // the last picture's file
   QRect LastPopup;   // the screen area of the last menu opened
   std::map<std::string, int> Retries;
+  QString StartReference;  // the text of the reference shown at the start
 };
 
 TEST_F(ShippedX11Test, EveryCommandOnceOnTheSample) {

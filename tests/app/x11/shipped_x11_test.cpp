@@ -78,6 +78,13 @@ constexpr int ExitButton = 1;
 // Below the tool bar and a hint shown under it: where the main window shows
 // what a command did.
 constexpr int ContentTop = 120;
+// The status bar's count ("References: 11") from the window's bottom left
+// corner.
+constexpr QRect CountPanel(2, -19, 86, 16);
+// "Move to bookmark" and "Go to bookmark", grey until a bookmark is set.
+constexpr int BookmarkButtons[] = {16, 17};
+// The most pixels of a strong colour the two show while disabled.
+constexpr int GreyButtonsColour = 20;
 // The chart window's tool bar: 24-pixel buttons from its left edge.
 constexpr int ChartToolFirstX = 15;
 constexpr int ChartToolPitch = 24;
@@ -105,7 +112,9 @@ enum class TOutcome {
   Box,        // a message box of this caption and icon, answered by Escape
   Shows,      // no window; the main window shows the change (rows, counts)
   Copies,     // no window; the clipboard holds the current reference
-  Nothing,    // no window and nothing to see
+  Marks,      // no window; the buttons that use the bookmark turn enabled
+  Moves,      // no window; a reference leaves the list: the status bar's count changes
+  Undoes,     // no window; the count is back to what it was before the row above
   Opens,      // the default program is asked to open an address
 };
 
@@ -135,6 +144,13 @@ using enum TOutcome;
 // come last, as they leave the start position; Statistics has its own walk;
 // the Exit commands end the program.
 constexpr TCommand Walk[] = {
+    button("Copy reference to clipboard", 11, Copies),
+    // The first bookmark, on the last reference (Add sets one too); Go to
+    // bookmark comes back to it, where the walk goes on.
+    button("Last link", 14, Shows),
+    button("Create bookmark", 15, Marks),
+    button("First link", 13, Shows),
+    button("Go to bookmark", 17, Shows),
     menu("Catalog > Edit", 0, 0, Window, "Edit directories"),
     menu("Catalog > Save", 0, 1, Window, "Save database"),
     menu("References > View", 1, 0, Window, "View document"),
@@ -144,7 +160,6 @@ constexpr TCommand Walk[] = {
     menu("Edit > Add", 2, 0, Window, "Edit"),
     menu("Edit > Delete", 2, 1, Box, "Warning", TIcon::Warning),
     menu("Edit > Copy", 2, 2, Shows),
-    menu("Edit > Cancel", 2, 3, Nothing),
     menu("Search > Standard", 3, 0, Window, "Search"),
     menu("Search > SQL query", 3, 1, Window, "SQL queries"),
     menu("Search > PubMed", 3, 2, Opens),
@@ -169,13 +184,7 @@ constexpr TCommand Walk[] = {
     button("Reference search", 8, Window, "Search"),
     button("Sample", 9, Window, "Reference sampling"),
     button("Program settings", 10, Window, "Settings"),
-    button("Copy reference to clipboard", 11, Copies),
     button("Find selected text on PubMed", 12, Opens),
-    button("Last link", 14, Shows),
-    button("First link", 13, Shows),
-    button("Create bookmark", 15, Nothing),
-    button("Move to bookmark", 16, Nothing),
-    button("Go to bookmark", 17, Shows),
     button("Bookmark handling", 18, Window, "Bookmarks"),
     button("Copy reference to sample", 19, Shows),
     button("Copy all references to sample", 20, Shows),
@@ -184,6 +193,11 @@ constexpr TCommand Walk[] = {
     menu("Catalog > COMORBIDITY", 0, 2, Shows),
     menu("Catalog > PROGNOSIS", 0, 3, Shows),
     menu("Catalog > PSYCHOSOMATICS", 0, 4, Shows),
+    // The bookmark (View wastebasket's, in the start subgroup) lies in
+    // another group now: the current reference leaves the list for it, and
+    // Cancel takes the move back before it was stored.
+    button("Move to bookmark", 16, Moves),
+    menu("Edit > Cancel", 2, 3, Undoes),
 };
 
 // Pixels of Image of about the colour C.
@@ -193,6 +207,18 @@ int pixelsOf(const QImage& Image, QRgb C) {
     for (int X = 0; X < Image.width(); ++X) {
       const QRgb P = Image.pixel(X, Y);
       Count += std::abs(qRed(P) - qRed(C)) + std::abs(qGreen(P) - qGreen(C)) + std::abs(qBlue(P) - qBlue(C)) < 12;
+    }
+  return Count;
+}
+
+// Pixels of a strong colour: an enabled tool button's image; a disabled
+// one's is grey.
+int colouredPixels(const QImage& Part) {
+  int Count = 0;
+  for (int Y = 0; Y < Part.height(); ++Y)
+    for (int X = 0; X < Part.width(); ++X) {
+      const QRgb P = Part.pixel(X, Y);
+      Count += std::max({qRed(P), qGreen(P), qBlue(P)}) - std::min({qRed(P), qGreen(P), qBlue(P)}) > 60;
     }
   return Count;
 }
@@ -559,18 +585,33 @@ protected:
       clickToolButton(C.Button);
     }
   }
-  // A click on the tool bar's button Button, found in the bar's picture.
-  void clickToolButton(int Button) {
-    Main.Area = areaNow(Main);
-    // Judged once the bar shows all its buttons: a window closed over it
-    // may not be repainted yet.
-    std::vector<int> Buttons;
-    GrabPainted(Main.Id, 10, [&](const QImage& Shot) {
+  // The main window's picture once its tool bar shows all its buttons (a
+  // window closed over it may not be repainted yet), and their centres.
+  QImage toolBar(std::vector<int>& Buttons) {
+    const QImage Shot = GrabPainted(Main.Id, 10, [&](const QImage& Shot) {
       Buttons = toolButtons(Shot);
       return int(Buttons.size()) == ToolButtons;
     });
-    ASSERT_EQ(int(Buttons.size()), ToolButtons) << "the tool bar's buttons are not the walk's";
+    EXPECT_EQ(int(Buttons.size()), ToolButtons) << "the tool bar's buttons are not the walk's";
+    return Shot;
+  }
+  // A click on the tool bar's button Button, found in the bar's picture.
+  void clickToolButton(int Button) {
+    Main.Area = areaNow(Main);
+    std::vector<int> Buttons;
+    toolBar(Buttons);
+    ASSERT_EQ(int(Buttons.size()), ToolButtons);
     clickAt(Main.Area, QPoint(Buttons[Button], ToolY));
+  }
+  // The coloured pixels of the two buttons that use the bookmark.
+  int bookmarkButtonsColour() {
+    std::vector<int> Buttons;
+    const QImage Shot = toolBar(Buttons);
+    int Count = 0;
+    if (int(Buttons.size()) == ToolButtons)
+      for (const int Button : BookmarkButtons)
+        Count += colouredPixels(Shot.copy(Buttons[Button] - 10, ToolY - 10, 20, 20));
+    return Count;
   }
   // The main window below its tool bar, with what the last popup covered
   // blanked: a closed menu's place may still be repainting.
@@ -583,67 +624,89 @@ protected:
     return Shot.copy(0, ContentTop, Shot.width(), Shot.height() - ContentTop);
   }
 
+  // The status bar's count of the list's references, at the bottom left.
+  static QImage countPanel(const QImage& Content) { return Content.copy(CountPanel.translated(0, Content.height())); }
+
   // Runs one command of the walk and checks what it shows.
   void step(const TCommand& C) {
     SCOPED_TRACE(C.Name);
     const std::set<xcb_window_t> Before = shownNow();
     const int OpenedBefore = opened().size();
-    const QImage Content = C.Outcome == Shows ? content() : QImage();
+    const QImage Content = content();
+    const int Marked = bookmarkButtonsColour();
     bool Disabled = false;
     run(C, Disabled);
     if (Disabled) {
       ADD_FAILURE() << "the item is disabled";
       return;
     }
-    if (C.Outcome == Shows || C.Outcome == Copies || C.Outcome == Nothing || C.Outcome == Opens) {
-      if (C.Outcome == Copies) {
+    if (C.Outcome == Window || C.Outcome == Dialog || C.Outcome == Box) {
+      windowStep(C, Before);
+    } else {
+      switch (C.Outcome) {
+      case Shows:
+        EXPECT_TRUE(WaitUntil([&] { return !Content.isNull() && differing(content(), Content) > 100; }, 10))
+            << "the main window shows no change: "
+            << SaveForReview(content(), "shipped-unchanged-" + fileName(C.Name) + ".png").toStdString();
+        break;
+      case Moves:
+        EXPECT_TRUE(WaitUntil([&] { return differing(countPanel(content()), countPanel(Content)) > 0; }, 10))
+            << "the count stayed: " << SaveForReview(content(), "shipped-unmoved-" + fileName(C.Name) + ".png").toStdString();
+        break;
+      case Undoes:
+        EXPECT_TRUE(WaitUntil([&] { return differing(countPanel(content()), countPanel(ContentBeforeLast)) == 0; }, 10))
+            << "the count is not back: "
+            << SaveForReview(content(), "shipped-not-undone-" + fileName(C.Name) + ".png").toStdString();
+        break;
+      case Copies: {
         QString Text;
         WaitUntil([&] { return (Text = clipboardText()) == StartReference; }, 10);
         EXPECT_EQ(Text, StartReference) << "the text another program pastes";
+        break;
       }
-      if (C.Outcome == Shows) {
-        const bool Changed = WaitUntil(
-            [&] {
-              const QImage Now = content();
-              return !Now.isNull() && !Content.isNull() && differing(Now, Content) > 100;
-            },
-            10);
-        EXPECT_TRUE(Changed) << "the main window shows no change: "
-                             << SaveForReview(content(), "shipped-unchanged-" + fileName(C.Name) + ".png").toStdString();
-      }
-      const std::optional<TShownWindow> W = waitForNew(Before, QuietSeconds);
-      if (W) unexpected(*W);
-      if (C.Outcome == Opens) {
+      case Marks:
+        EXPECT_LT(Marked, GreyButtonsColour) << "the bookmark's buttons were enabled before";
+        EXPECT_TRUE(WaitUntil([&] { return bookmarkButtonsColour() > 4 * GreyButtonsColour; }, 10))
+            << "the bookmark's buttons stayed grey";
+        break;
+      case Opens:
         EXPECT_TRUE(WaitUntil([&] { return opened().size() > OpenedBefore; }, 10)) << "nothing was opened";
+        break;
+      default:
+        break;
       }
-    } else {
-      std::optional<TShownWindow> W = waitForNew(Before);
-      ASSERT_TRUE(W) << "no window showed";
-      // The wait window may show first while the command works; the
-      // command's own window follows it.
-      if (W->Name.trimmed() != QString::fromUtf8(C.Caption)) {
-        WaitUntil([&] {
-          for (const TShownWindow& N : others(Before))
-            if (!N.Popup && N.Name.trimmed() == QString::fromUtf8(C.Caption)) W = N;
-          return W->Name.trimmed() == QString::fromUtf8(C.Caption);
-        });
-      }
-      if (C.Outcome == Box) WaitUntil([&] { return iconOf(GrabPainted(W->Id, 10)) == C.Icon; }, 10);
-      const QImage Shot = picture(*W, fileName(C.Name), C.Outcome == Dialog ? FaceDrawn : Painted);
-      EXPECT_EQ(W->Name.trimmed(), QString::fromUtf8(C.Caption)) << Pictured.toStdString();
-      if (C.Outcome == Box) {
-        EXPECT_EQ(iconName(iconOf(Shot)), std::string(iconName(C.Icon))) << Pictured.toStdString();
-        escape(*W);
-      } else {
-        if (C.Outcome == Dialog) {
-          escape(*W);
-        } else {
-          closeByCaption(*W);
-        }
-      }
-      EXPECT_TRUE(waitGone(W->Id)) << W->Name.toStdString() << " stayed";
+      picture(Main, fileName(C.Name));
+      // A command that shows no window shows none a moment later either.
+      if (const std::optional<TShownWindow> W = waitForNew(Before, QuietSeconds)) unexpected(*W);
     }
+    ContentBeforeLast = Content;
     settleBack(Before);
+  }
+  // A command's window: found by its caption, pictured, its caption and
+  // icon checked, and closed.
+  void windowStep(const TCommand& C, const std::set<xcb_window_t>& Before) {
+    std::optional<TShownWindow> W = waitForNew(Before);
+    ASSERT_TRUE(W) << "no window showed";
+    // The wait window may show first while the command works; the
+    // command's own window follows it.
+    if (W->Name.trimmed() != QString::fromUtf8(C.Caption)) {
+      WaitUntil([&] {
+        for (const TShownWindow& N : others(Before))
+          if (!N.Popup && N.Name.trimmed() == QString::fromUtf8(C.Caption)) W = N;
+        return W->Name.trimmed() == QString::fromUtf8(C.Caption);
+      });
+    }
+    if (C.Outcome == Box) WaitUntil([&] { return iconOf(GrabPainted(W->Id, 10)) == C.Icon; }, 10);
+    const QImage Shot = picture(*W, fileName(C.Name), C.Outcome == Dialog ? FaceDrawn : Painted);
+    EXPECT_EQ(W->Name.trimmed(), QString::fromUtf8(C.Caption)) << Pictured.toStdString();
+    if (C.Outcome == Box) {
+      EXPECT_EQ(iconName(iconOf(Shot)), std::string(iconName(C.Icon))) << Pictured.toStdString();
+    }
+    if (C.Outcome == Window)
+      closeByCaption(*W);
+    else
+      escape(*W);
+    EXPECT_TRUE(waitGone(W->Id)) << W->Name.toStdString() << " stayed";
   }
   // Fails for a window no step expected, pictured and closed.
   void unexpected(const TShownWindow& W) {
@@ -944,6 +1007,7 @@ protected:
   QRect LastPopup;   // the screen area of the last menu opened
   std::map<std::string, int> Retries;
   QString StartReference;  // the text of the reference shown at the start
+  QImage ContentBeforeLast;  // what the main window showed before the last row
 };
 
 TEST_F(ShippedX11Test, EveryCommandOnceOnTheSample) {

@@ -7,7 +7,10 @@
 // The walk opens every item of the main menu bar and presses every tool
 // button once; the window a command opens is found by its caption, pictured
 // and closed by its caption's close button (or Escape for the file dialogs),
-// a question gets the safe answer (Escape: No or Cancel).  A box with the
+// a question gets the safe answer (Escape: No or Cancel).  A command that
+// shows no window is judged by what it changes: the list, the status bar's
+// count, the tool bar's buttons, the clipboard as another program (xclip)
+// reads it, the address the default program is asked to open.  A box with the
 // error icon that a step did not expect, a window left over, an early end or
 // a word on standard error fails the walk.  Statistics runs on the sample and
 // on the 100,000-reference catalog of the benchmarks: the histogram, the
@@ -660,7 +663,7 @@ protected:
         break;
       case Copies: {
         QString Text;
-        WaitUntil([&] { return (Text = clipboardText()) == StartReference; }, 10);
+        WaitUntil([&] { return (Text = QString::fromUtf8(clipboard("UTF8_STRING"))) == StartReference; }, 10);
         EXPECT_EQ(Text, StartReference) << "the text another program pastes";
         break;
       }
@@ -724,19 +727,20 @@ protected:
     ASSERT_TRUE(running()) << "the program ended: " << errors().toStdString();
     EXPECT_EQ(errors(), QString());
   }
-  // The clipboard's text as another program pastes it, read by xclip; the
-  // owner of the clipboard answers while xclip waits.
-  QString clipboardText() {
+  // The clipboard's content of the type Target as another program pastes
+  // it, read by xclip; the owner of the clipboard answers while xclip waits.
+  // Empty when there is none; why, when xclip got no answer.
+  QByteArray clipboard(const char* Target) {
     QProcess Reader;
-    Reader.start(QStringLiteral("xclip"),
-                 {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-    if (!Reader.waitForStarted()) return "(xclip: " + Reader.errorString() + ")";
+    Reader.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                           QStringLiteral("-t"), QString::fromLatin1(Target), QStringLiteral("-o")});
+    if (!Reader.waitForStarted()) return "(xclip: " + Reader.errorString().toUtf8() + ")";
     if (!Reader.waitForFinished(10000)) {
       Reader.kill();
       Reader.waitForFinished();
-      return QStringLiteral("(no answer within 10 s)");
+      return "(no answer within 10 s)";
     }
-    return QString::fromUtf8(Reader.readAllStandardOutput());
+    return Reader.readAllStandardOutput();
   }
   QStringList opened() {
     QFile File(path("opened.txt"));
@@ -882,9 +886,13 @@ protected:
       ADD_FAILURE() << "Save to file showed no dialog";
     }
 
-    // Image to buffer: nothing to see.
+    // Image to buffer: the chart as another program pastes it, and no window.
     Before = shownNow();
     clickAt(Graph.Area, QPoint(ChartToolFirstX + ChartToolPitch * ChartToClipboard, ToolY - 22));
+    QImage Pasted;
+    WaitUntil([&] { return pixelsOf(Pasted = QImage::fromData(clipboard("image/png")), BarColor) > 1000; }, 10);
+    EXPECT_GT(Pasted.width(), Plot.width()) << "no chart on the clipboard";
+    EXPECT_GT(pixelsOf(Pasted, BarColor), 1000) << "no bars on the clipboard's picture";
     if (const std::optional<TShownWindow> W = waitForNew(Before, QuietSeconds)) unexpected(*W);
   }
 

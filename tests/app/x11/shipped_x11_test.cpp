@@ -67,14 +67,17 @@ constexpr int QuietSeconds = 1;
 // taken to have swallowed it.
 constexpr int HandOverSeconds = 10;
 
-// The main window's layout as a user sees it: the bar's titles and the tool
-// buttons, in window coordinates (the caption is drawn inside the window).
-constexpr int BarY = 36;
-constexpr int BarTitleX[] = {28, 86, 137, 175, 222, 266, 311};
+// The access keys of the bar's titles, which Alt opens: each title's first
+// letter that no title before it took (Catalog, References, Edit, Search,
+// sAmple, Tools, Program).  A title added or moved takes another title's key
+// and opens a menu of other rows.
+constexpr TKeySym BarKeys[] = {TKeySym('c'), TKeySym('r'), TKeySym('e'), TKeySym('s'),
+                               TKeySym('a'), TKeySym('t'), TKeySym('p')};
 // The items each bar menu holds: its popup must show as many rows.
 constexpr int MenuItems[] = {6, 4, 4, 4, 4, 3, 4};
-// The tool bar's row and the buttons it holds; where each button is comes
-// from the bar's picture.
+// The main window's layout as a user sees it, in window coordinates (the
+// caption is drawn inside the window).  The tool bar's row and the buttons
+// it holds; where each button is comes from the bar's picture.
 constexpr int ToolY = 58;
 constexpr int ToolButtons = 23;
 constexpr int ExitButton = 1;
@@ -213,6 +216,10 @@ int pixelsOf(const QImage& Image, QRgb C) {
     }
   return Count;
 }
+
+// A file dialog is drawn once it shows the program's caption, or its face
+// where a manager frames it instead.
+bool DialogDrawn(const QImage& Shot) { return Painted(Shot) || FaceDrawn(Shot); }
 
 // Pixels of a strong colour: an enabled tool button's image; a disabled
 // one's is grey.
@@ -480,8 +487,15 @@ protected:
   QImage picture(const TShownWindow& W, const QString& Name,
                  const std::function<bool(const QImage&)>& Drawn = Painted) {
     const QImage Shot = GrabPainted(W.Id, 10, Drawn);
-    Pictured = Shot.isNull() ? QStringLiteral("\"%1\" was never drawn").arg(W.Name)
-                             : SaveForReview(Shot, QStringLiteral("shipped-") + Name + QStringLiteral(".png"));
+    if (Shot.isNull()) {
+      // What covers it or what it shows instead, on the whole screen.
+      const QString Screen = SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                                           QStringLiteral("shipped-") + Name + QStringLiteral("-never-drawn.png"));
+      ADD_FAILURE() << "\"" << W.Name.toStdString() << "\" was never drawn: " << Screen.toStdString();
+      Pictured = QStringLiteral("\"%1\" was never drawn").arg(W.Name);
+    } else {
+      Pictured = SaveForReview(Shot, QStringLiteral("shipped-") + Name + QStringLiteral(".png"));
+    }
     return Shot;
   }
   static QString fileName(const char* Text) {
@@ -503,7 +517,7 @@ protected:
   // A key for W once it is drawn (a menu at once).
   void keyOver(const TShownWindow& W, TKeySym Sym) {
     if (!W.Popup) {
-      GrabPainted(W.Id, 10, [](const QImage& Shot) { return Painted(Shot) || FaceDrawn(Shot); });
+      GrabPainted(W.Id, 10, DialogDrawn);
       X.Activate(W.Id);
     }
     const QPoint Centre = areaNow(W).center();
@@ -551,14 +565,21 @@ protected:
         << "the close button left \"" << W.Name.toStdString() << "\" open";
   }
 
-  // Opens bar menu Menu by a click on its title and clicks its item Item;
-  // false when the menu did not open.  A disabled item leaves the menu open:
-  // Escape closes it, and Disabled tells.
+  // Opens bar menu Menu by Alt and its title's access key and clicks its
+  // item Item; false when the menu did not open.  A disabled item leaves the
+  // menu open: Escape closes it, and Disabled tells.
   bool chooseMenuItem(int Menu, int Item, bool& Disabled) {
     const std::set<xcb_window_t> Before = shownNow();
-    Main.Area = areaNow(Main);
-    clickAt(Main.Area, QPoint(BarTitleX[Menu], BarY));
-    const std::optional<TShownWindow> Popup = waitForNew(Before, 10, /*Popup=*/true);
+    std::optional<TShownWindow> Popup;
+    // The main window is not raised first: a window of the program shown
+    // again would keep its place below it, where no manager raises it.
+    const auto press = [&] {
+      Main.Area = areaNow(Main);
+      Input.MoveTo(Main.Area.center().x(), Main.Area.center().y());
+      Input.Chord(SymAlt, BarKeys[Menu]);
+    };
+    tries("Alt+" + std::string(1, char(BarKeys[Menu])), press,
+          [&] { return (Popup = waitForNew(Before, 0, /*Popup=*/true)).has_value() || !running(); }, 10);
     if (!Popup) return false;
     LastPopup = Popup->Area;
     // The popup is judged once it shows all its rows.
@@ -700,7 +721,7 @@ protected:
       });
     }
     if (C.Outcome == Box) WaitUntil([&] { return iconOf(GrabPainted(W->Id, 10)) == C.Icon; }, 10);
-    const QImage Shot = picture(*W, fileName(C.Name), C.Outcome == Dialog ? FaceDrawn : Painted);
+    const QImage Shot = picture(*W, fileName(C.Name), C.Outcome == Dialog ? DialogDrawn : Painted);
     EXPECT_EQ(W->Name.trimmed(), QString::fromUtf8(C.Caption)) << Pictured.toStdString();
     if (C.Outcome == Box) {
       EXPECT_EQ(iconName(iconOf(Shot)), std::string(iconName(C.Icon))) << Pictured.toStdString();
@@ -860,7 +881,7 @@ protected:
     Before = shownNow();
     clickAt(Graph.Area, QPoint(ChartToolFirstX + ChartToolPitch * ChartSave, ToolY - 22));
     if (const std::optional<TShownWindow> Dialog = waitForNew(Before)) {
-      picture(*Dialog, "save-picture-" + Tag, FaceDrawn);
+      picture(*Dialog, "save-picture-" + Tag, DialogDrawn);
       Before = shownNow();
       // Return takes the name offered.
       EXPECT_TRUE(tries("Return", [&] { keyOver(*Dialog, SymReturn); }, [&] { return !shownNow().count(Dialog->Id); }))

@@ -91,7 +91,12 @@ constexpr QRect CountPanel(2, -19, 86, 16);
 constexpr int BookmarkButtons[] = {16, 17};
 // The most pixels of a strong colour the two show while disabled.
 constexpr int GreyButtonsColour = 20;
-// The chart window's tool bar: 24-pixel buttons from its left edge.
+// The chart window's tool bar: 24-pixel buttons from its left edge.  Its
+// hints carry no text the server shows (the hint window is named after the
+// program), so each click is named by its effect instead: Unscaling undoes
+// the wheel, Print gives the error box, Save to file the dialog and the
+// file, Image to buffer the chart on the clipboard, Exit closes the window.
+// A button added or moved before these fails one of those checks.
 constexpr int ChartToolFirstX = 15;
 constexpr int ChartToolPitch = 24;
 enum TChartButton { ChartPrint = 9, ChartSave = 10, ChartToClipboard = 11, ChartExit = 12 };

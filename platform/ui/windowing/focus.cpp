@@ -63,7 +63,11 @@ void followInQt(HWND TopLevel) {
   TFocusState& S = state();
   if (Widget->isActiveWindow() && (!S.QtAsked || S.QtAsked == TopLevel)) return;
   S.QtAsked = TopLevel;
-  Widget->activateWindow();
+  // An activated window comes to the front.  Without a window manager X
+  // maps a window shown again where it stood, under any window another
+  // client raised meanwhile.
+  gdi::SetWindowPos(TopLevel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (IsWindow(TopLevel)) Widget->activateWindow();
 }
 
 // Qt has not yet caught up with an activation it was asked for: what it

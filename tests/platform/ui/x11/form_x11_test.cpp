@@ -18,6 +18,7 @@
 #include "platform/ui/windowing/window.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/x11/x11fixture.h"
+#include "tests/platform/ui/x11/xserver.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -202,6 +205,35 @@ TEST_F(FormX11Test, ModalFormBlocksTheOtherAndEndsFromItsTimer) {
   // The main form takes input again.
   QTest::mouseClick(Main.Window(), Qt::LeftButton, {}, Main.PanelCentre());
   EXPECT_TRUE(waitUntil([&] { return MainLog.contains("main down"); })) << "the main form stayed blocked";
+}
+
+// A window shown again comes to the front, as a new one does, wherever it
+// stood when it was hidden: without a manager to raise it, X maps a window
+// where it was in the stack, under whatever was raised meanwhile.
+TEST_F(FormX11Test, FormShownAgainComesToTheFront) {
+  TXServer Server;
+  ASSERT_TRUE(Server.Connected());
+  TSample Back(QStringLiteral("Back form"), 60, 60);
+  TSample Front(QStringLiteral("Front form"), 160, 120);
+  const auto frontOnTop = [&] {
+    const std::vector<TShownWindow> Shown = Server.Shown();
+    const auto Top = std::find_if(Shown.rbegin(), Shown.rend(), [](const TShownWindow& W) {
+      return W.Name == QLatin1String("Back form") || W.Name == QLatin1String("Front form");
+    });
+    return Top != Shown.rend() && Top->Name == QLatin1String("Front form");
+  };
+  Back.Form->Show();
+  ASSERT_TRUE(waitUntil([&] { return Back.Shown(); }));
+  Front.Form->Show();
+  ASSERT_TRUE(waitUntil([&] { return Front.Shown() && frontOnTop(); })) << "a new form did not show in front";
+  Front.Form->Hide();
+  ASSERT_TRUE(waitUntil([&] { return !Front.Window()->isExposed(); }));
+  // Another client raises the form behind, as a user's click on it in a
+  // task bar would.
+  Server.Raise(Back.TopLevel()->winId());
+  ASSERT_TRUE(waitUntil([&] { return !frontOnTop(); }));
+  Front.Form->Show();
+  EXPECT_TRUE(waitUntil([&] { return Front.Shown() && frontOnTop(); })) << "the form shown again stayed behind";
 }
 
 }  // namespace

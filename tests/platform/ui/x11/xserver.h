@@ -71,6 +71,13 @@ public:
     sendMessage(Window, Window, "WM_PROTOCOLS", Atom("WM_DELETE_WINDOW"), XCB_EVENT_MASK_NO_EVENT);
   }
 
+  // Puts Window above its siblings, as another client may at any time.
+  void Raise(xcb_window_t Window) {
+    const std::uint32_t Above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(FConnection, Window, XCB_CONFIG_WINDOW_STACK_MODE, &Above);
+    xcb_flush(FConnection);
+  }
+
   // Brings Window to the front and gives it the focus, as a task bar does:
   // a manager is asked (_NET_ACTIVE_WINDOW from a pager, which no focus
   // stealing rule holds back), and without one the window is raised.

@@ -35,10 +35,10 @@ TfmAboutBx::TfmAboutBx(TComponent* AOwner) : TForm(AOwner) {
   SetWidth(389);
   SetHeight(201);
   OnShow = TNotifyEvent(this, &TfmAboutBx::FormShow);
-  // Nothing in the box takes keys: Enter and Escape close it.
+  // Nothing in the box takes keys: Enter closes it as Escape does.
   SetKeyPreview(true);
   OnKeyDown = TKeyEvent([this](TObject*, Word& Key, TShiftState) {
-    if (Key != gdi::VK_RETURN && Key != gdi::VK_ESCAPE) return;
+    if (Key != gdi::VK_RETURN) return;
     Key = 0;
     Close();
   });

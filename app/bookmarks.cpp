@@ -73,13 +73,6 @@ TfmBookMark::TfmBookMark(TComponent* AOwner) : TForm(AOwner) {
   OnCreate = TNotifyEvent(this, &TfmBookMark::FormCreate);
   OnShow = TNotifyEvent(this, &TfmBookMark::FormShow);
   OnClose = TCloseEvent(this, &TfmBookMark::FormClose);
-  // Escape leaves as "Exit" does.
-  SetKeyPreview(true);
-  OnKeyDown = TKeyEvent([this](TObject*, Word& Key, TShiftState) {
-    if (Key != gdi::VK_ESCAPE) return;
-    Key = 0;
-    tbtnExitClick(this);
-  });
 
   ToolBar1 = AddWindowToolBar(this, /*ShowCaptions=*/true);
   const auto button = [this](const char* Caption, void (TfmBookMark::*Click)(TObject*)) {

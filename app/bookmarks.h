@@ -30,7 +30,7 @@ inline constexpr int BookmarkLevels = 6;
 inline constexpr int MaxBookmarks = 10;
 
 // UTF-8.
-inline constexpr const char NoBookmarkSelectedText[] = "Закладка не помечена";
+inline constexpr const char NoBookmarkSelectedText[] = "The bookmark is not marked";
 inline constexpr QLatin1StringView BookmarkLimitText{"The list holds at most %d bookmarks: clear it first."};
 
 // One bookmark: the queries' positions in the order fdqPart1, fdqPart2,
@@ -85,7 +85,7 @@ public:
   void tbtnExitClick(TObject* Sender);
 
 private:
-  // The element of the selected line; nullptr after "Закладка не помечена".
+  // The element of the selected line; nullptr after "The bookmark is not marked".
   BkSet* selected();
 };
 

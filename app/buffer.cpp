@@ -39,14 +39,14 @@ constexpr Integer ReferenceSlack = 6;
 const char* const NavigatorHints[] = {"First", "Previous", "Next", "Last", "Add",
                                       "Delete", "Edit", "Accept", "Cancel", "Renewed"};
 
-constexpr const char* ClearQuestion = "Очистить буфер?";
+constexpr const char* ClearQuestion = "Clear the buffer?";
 constexpr const char* DeleteAll = "DELETE FROM cat_arc";
 // The buffer's own statement (two blanks after "from", as the data module
 // writes it).
 constexpr const char* SelectAll = "select * from  cat_arc";
-constexpr const char* ReportOpenTitle = "Выбор отчета";
+constexpr const char* ReportOpenTitle = "Report selection";
 constexpr const char* ReportOpenFilter =
-    "текстовые (*.txt,*.doc,*.docx,*.rtf)|*.txt;*.doc;*.docx;*.rtf|все файлы|*.*|*.rtf|*.rtf|*.doc|*.doc|"
+    "text (*.txt,*.doc,*.docx,*.rtf)|*.txt;*.doc;*.docx;*.rtf|all files|*.*|*.rtf|*.rtf|*.doc|*.doc|"
     "*.docx|*.docx|*.txt|*.txt";
 
 TFDQuery* buffer() { return dmCatalog->fdqSelected; }

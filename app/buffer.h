@@ -52,7 +52,7 @@ public:
   void FormShow(TObject* Sender);
   // Posts and stores fdqSelected (when open) and commits the level.
   void FormClose(TObject* Sender, TCloseAction& Action);
-  // "Очистить буфер?" (Yes, No); Yes deletes every row of cat_arc within
+  // "Clear the buffer?" (Yes, No); Yes deletes every row of cat_arc within
   // the level.
   void tbtnClearClick(TObject* Sender);
   void tbtnSortAuthorClick(TObject* Sender);
@@ -60,7 +60,7 @@ public:
   // The main window's reports of the buffer.
   void tbtnToWordClick(TObject* Sender);
   void tbtnReportToFileClick(TObject* Sender);
-  // "Выбор отчета" in the report folder; the chosen file opens in its
+  // "Report selection" in the report folder; the chosen file opens in its
   // program.
   void tbtnFileEditClick(TObject* Sender);
   void ToolButton2Click(TObject* Sender);

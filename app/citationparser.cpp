@@ -7,7 +7,6 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/numconv.h"
-#include "platform/rtl/regex.h"
 #include "platform/rtl/strutils.h"
 
 #include <algorithm>
@@ -31,8 +30,9 @@ constexpr int MonthTokenCount = int(std::size(MonthTokens));
 // The blank and the month name; the semicolon stays.
 constexpr qsizetype MonthNameLength = 4;
 constexpr qsizetype MonthTokenLength = MonthNameLength + 1;
-// Compared with the upper-cased first word.
-constexpr std::initializer_list<const char*> NameParticles = {"DE", "DA", "VAN", "VON"};
+// Compared with the upper-cased word; a particle joins the word after it,
+// which may be one too: "van der Meer", "de la Torre".
+constexpr std::initializer_list<const char*> NameParticles = {"DE", "DA", "VAN", "VON", "DER", "DEN", "DEL", "LA"};
 // In this order: apostrophe, right and left single quotation marks.
 constexpr std::initializer_list<char16_t> ApostropheMarks = {u'\'', u'\u2019', u'\u2018'};
 // A possessive "'s" is cut with the character after it: "Alzheimer's," -> "Alzheimer".
@@ -40,17 +40,15 @@ constexpr int PossessiveLength = 3;
 // A year has four digits; by position it is the text just before the first
 // ';' ("Lancet 2019;").
 constexpr int YearDigits = 4;
-// A number elsewhere in the citation is a year when it lies in
-// (current - 40, current + 2): last year's issues and next year's online-first.
-constexpr int PlausibleYearsBack = 40;
-constexpr int PlausibleYearsAhead = 2;
-// A year written where citations write it ("2019;", "1985. 109(2)",
-// "(2019)") is taken from this year up to next year; a number elsewhere only
-// within the plausible window above.
+// A year is taken from this year up to next year: where citations write it
+// ("2019;", "1985. 109(2)", "(2019)") or, failing that, anywhere it stands
+// free ("1976. Т. 64").
 constexpr int EarliestYear = 1800;
-// A reference list's number: "139.", "12)" or "[12]", of at most this many
-// digits.
+// A reference list's number: "139.", "12)", "[12]" or "(12)", of at most
+// this many digits; "12 " of at most three, since four digits and a blank
+// open titles ("2019 ESC Guidelines", "1000 Genomes Project").
 constexpr qsizetype ListNumberDigits = 4;
+constexpr qsizetype BlankListNumberDigits = 3;
 const char EntryDateFormat[] = "yyyy-mm-dd";
 
 // Reference-type codes.
@@ -67,27 +65,47 @@ constexpr std::initializer_list<const char*> GuidelineWords = {
 constexpr std::initializer_list<const char*> OnlineFirstWords = {"online", ";0", "n/a"};
 constexpr std::initializer_list<const char*> MetaAnalysisWords = {"meta-analyses", "meta-analysis",
                                                                       "cochrane"};
-const char RandomWord[] = "random";
 // "Mendelian randomization" is a genetic study design, not a trial.
 const char MendelianWord[] = "mendelian";
 constexpr std::initializer_list<const char*> RegisterWords = {"registry", "register"};
+// The words of a randomisation; "nonrandomised" and "non-randomized" are none.
+constexpr std::initializer_list<const char*> RandomWords = {"random",        "randomized",   "randomised",
+                                                            "randomly",      "randomization", "randomisation"};
+const char NegationPrefix[] = "non-";
 
 bool isDigit(QChar C) { return C >= u'0' && C <= u'9'; }
 bool isWordChar(QChar C) { return C.isLetterOrNumber(); }
+// The hyphen, the Unicode dashes and the minus sign: a page range is written
+// with any of them ("1840-1842", "1840–1842").
+bool isDash(QChar C) { return C == u'-' || (C >= u'\u2010' && C <= u'\u2015') || C == u'\u2212'; }
 
-// Word occurs in Text where a word begins: "randomised" holds "random", and
-// "nonlinear" holds no "online".  A keyword that begins with a sign (";0")
-// counts wherever it occurs.
-bool containsAtWordStart(const String& Text, QLatin1StringView Word) {
-  const bool Bounded = !Word.isEmpty() && QChar(Word.front()).isLetterOrNumber();
-  for (qsizetype At = Text.indexOf(Word); At >= 0; At = Text.indexOf(Word, At + 1))
-    if (!Bounded || At == 0 || !isWordChar(Text[At - 1])) return true;
+bool isYear(Integer Value, Integer CurrentYear) { return Value >= EarliestYear && Value <= CurrentYear + 1; }
+
+// Whether the Length chars at At stand as whole words: no letter or digit
+// joins them on a side where they begin or end with one.
+bool isWholeWords(const String& Text, qsizetype At, qsizetype Length) {
+  const qsizetype End = At + Length;
+  const bool OpenStart = At > 0 && isWordChar(Text[At]) && isWordChar(Text[At - 1]);
+  const bool OpenEnd = End < Text.size() && isWordChar(Text[End - 1]) && isWordChar(Text[End]);
+  return !OpenStart && !OpenEnd;
+}
+
+// Word occurs in Text as a whole word, or as one with a plural "s"
+// ("guidelines"): "registered" holds no "register", "nonlinear" no
+// "online".  A word after "non-" is denied, not said.
+bool containsWord(const String& Text, QLatin1StringView Word) {
+  for (qsizetype At = Text.indexOf(Word); At >= 0; At = Text.indexOf(Word, At + 1)) {
+    const qsizetype End = At + Word.size();
+    const qsizetype Length = Word.size() + (End < Text.size() && Text[End] == u's' ? 1 : 0);
+    const bool Denied = QStringView(Text).first(At).endsWith(QLatin1StringView(NegationPrefix));
+    if (!Denied && isWholeWords(Text, At, Length)) return true;
+  }
   return false;
 }
 
 bool containsAny(const String& Text, std::initializer_list<const char*> Words) {
   return std::any_of(Words.begin(), Words.end(),
-                     [&](const char* Word) { return containsAtWordStart(Text, QLatin1StringView(Word)); });
+                     [&](const char* Word) { return containsWord(Text, QLatin1StringView(Word)); });
 }
 
 qsizetype digitsAt(const String& S, qsizetype From) {
@@ -97,18 +115,24 @@ qsizetype digitsAt(const String& S, qsizetype From) {
 }
 
 // T without the number a reference list puts before each citation ("139.
-// Smith J", "[12] Smith J", "12) Smith J"); T itself when it has none.  A
-// citation never begins with a number followed by a word, so a number
-// followed by more digits ("1.5 Tesla") stays.
+// Smith J", "[12] Smith J", "(12) Smith J", "12) Smith J", "12 Smith J");
+// T itself when it has none.  A number followed by more digits ("1.5
+// Tesla") stays.
 String withoutListMarker(const String& T) {
-  const bool Bracketed = T.startsWith(u'[');
+  const bool Bracketed = T.startsWith(u'[') || T.startsWith(u'(');
   const qsizetype First = Bracketed ? 1 : 0;
   const qsizetype Digits = digitsAt(T, First);
   if (Digits == 0 || Digits > ListNumberDigits) return T;
   const qsizetype Sign = First + Digits;
   if (Sign >= T.size()) return T;
-  const bool Marker = Bracketed ? T[Sign] == u']'
-                                : (T[Sign] == u'.' || T[Sign] == u')') && Sign + 1 < T.size() && T[Sign + 1] == u' ';
+  const bool BlankAfterSign = Sign + 1 < T.size() && T[Sign + 1] == u' ';
+  bool Marker = false;
+  if (Bracketed)
+    Marker = T[Sign] == (T[0] == u'[' ? u']' : u')');
+  else if (T[Sign] == u' ')
+    Marker = Digits <= BlankListNumberDigits;
+  else
+    Marker = (T[Sign] == u'.' || T[Sign] == u')') && BlankAfterSign;
   if (!Marker) return T;
   const String Rest = Trim(T.mid(Sign + 1));
   return Rest.isEmpty() || isDigit(Rest[0]) ? T : Rest;
@@ -191,10 +215,10 @@ void removeMonthToken(String& T) {
   if (FoundAt >= 0) T.remove(FoundAt, MonthNameLength);
 }
 
-bool isNameParticle(const String& Word) {
-  const String Upper = UpperCase(Word);
-  return std::any_of(NameParticles.begin(), NameParticles.end(),
-                     [&](const char* Particle) { return Upper == QLatin1String(Particle); });
+bool isNameParticle(QStringView Word) {
+  return std::any_of(NameParticles.begin(), NameParticles.end(), [&](const char* Particle) {
+    return Word.compare(QLatin1String(Particle), Qt::CaseInsensitive) == 0;
+  });
 }
 
 void removeApostrophes(String& W) {
@@ -208,14 +232,21 @@ void removeApostrophes(String& W) {
   }
 }
 
-// The first word of T, with the next word when it is a name particle
-// ("van Gogh"), up to a comma; "" when T has no blank.
+// The first word of T, with the words after it while the last one taken is
+// a name particle ("van Gogh", "van der Meer"), up to a comma; "" when T
+// has no blank.
 String firstAuthor(const String& T) {
-  const int Blank = Pos(" ", T);
-  String W = Copy(T, 1, Blank - 1);
-  if (isNameParticle(W)) {
-    const String Rest = Trim(Copy(T, Blank + 1, Length(T)));
-    W += u' ' + Copy(Rest, 1, Pos(" ", Rest) - 1);
+  qsizetype Blank = T.indexOf(u' ');
+  String W = T.left(std::max<qsizetype>(Blank, 0));
+  // the words are found in place: a text of particles costs one pass
+  for (QStringView Word = QStringView(T).first(W.size()); Blank >= 0 && isNameParticle(Word);) {
+    qsizetype Start = Blank + 1;
+    while (Start < T.size() && T[Start] <= u' ') ++Start;
+    // a rest without a blank gives an empty word, as it gives no surname
+    Blank = T.indexOf(u' ', Start);
+    Word = Blank < 0 ? QStringView() : QStringView(T).sliced(Start, Blank - Start);
+    W += u' ';
+    W += Word;
   }
   removeApostrophes(W);
   W = DeleteAllChars(W, u'.');
@@ -237,22 +268,14 @@ Integer decimalOrZero(const String& S) {
   return TryStrToInt(S, Value) ? Value : 0;
 }
 
+// The four characters before the first ";" as a number ("Lancet 2019;"),
+// unless they end a page range ("1840–1842;").
 Integer yearBeforeSemicolon(const String& T) {
   const int P = Pos(";", T);
   if (P == 0) return 0;
   const int From = std::max(1, P - YearDigits);
+  if (From > 1 && isDash(T[From - 2])) return 0;
   return decimalOrZero(Copy(T, From, P - From));
-}
-
-// The first run of digits that reads as a plausible year.  Runs too long for
-// 32 bits are page or record numbers, never years, and are passed over.
-Integer firstPlausibleYear(const String& Text, Integer CurrentYear) {
-  for (const String& Run : FindNumbers(Text)) {
-    Integer Value = 0;
-    if (!TryStrToInt(Run, Value)) continue;
-    if (CurrentYear - PlausibleYearsBack < Value && Value < CurrentYear + PlausibleYearsAhead) return Value;
-  }
-  return 0;
 }
 
 // " Jan", " Jan-Feb", " Jan 15": the month and day a date may give after
@@ -276,7 +299,9 @@ qsizetype afterMonthAndDay(const String& T, qsizetype At) {
 // "," and then the volume or the end, "Dev Biol, 1985. 109(2)".
 bool isYearPlace(const String& T, qsizetype At) {
   const qsizetype End = At + YearDigits;
-  if (At > 0 && T[At - 1] == u'(') return End < T.size() && T[End] == u')';
+  // "(2019)" is a year, "171(2001)" the issue after a volume
+  if (At > 0 && T[At - 1] == u'(')
+    return (At == 1 || !isWordChar(T[At - 2])) && End < T.size() && T[End] == u')';
   qsizetype After = afterMonthAndDay(T, End);
   if (After >= T.size() || (T[After] != u';' && T[After] != u'.' && T[After] != u',')) return false;
   ++After;
@@ -284,21 +309,43 @@ bool isYearPlace(const String& T, qsizetype At) {
   return After == T.size() || isDigit(T[After]);
 }
 
-// The first year from EarliestYear to next year that T writes in a year's
-// place; 0 when none.  Digits within a word, a page range or a path
-// ("e2019", "1234-1990", "jama.2019") are no year.
-Integer yearInItsPlace(const String& T, Integer CurrentYear) {
+// Whether the digits at At begin apart from a word, a page range, a path
+// or a DOI: "e2019", "1840–1842", "jama.2019" hold no year.
+bool beginsFree(const String& T, qsizetype At) {
+  if (At == 0) return true;
+  const QChar Before = T[At - 1];
+  return !isWordChar(Before) && !isDash(Before) && Before != u'/' && Before != u'.';
+}
+
+// Whether the four digits at At stand alone: not the volume after a year
+// ("2019;1985"), a page after a volume ("12:1899"), the issue after a
+// volume ("171(1985)"), a volume before its issue or pages ("1985(3)",
+// "1985:12"), the first page of a range ("1840–1842") or a part of a
+// decimal ("1985.5").
+bool standsAlone(const String& T, qsizetype At) {
+  if (At > 0 && (T[At - 1] == u';' || T[At - 1] == u':')) return false;
+  if (At > 1 && T[At - 1] == u'(' && isWordChar(T[At - 2])) return false;
+  const qsizetype End = At + YearDigits;
+  if (End == T.size()) return true;
+  const QChar After = T[End];
+  if (isWordChar(After) || isDash(After) || After == u':' || After == u'(' || After == u'/') return false;
+  return !((After == u'.' || After == u',') && End + 1 < T.size() && isDigit(T[End + 1]));
+}
+
+// The first run of four digits in T that begins free, holds a year from
+// EarliestYear to next year and stands where InPlace(T, At) says; 0 when
+// none does.
+template <class TInPlace>
+Integer firstYear(const String& T, Integer CurrentYear, TInPlace&& InPlace) {
   for (qsizetype At = 0; At < T.size();) {
     const qsizetype Digits = digitsAt(T, At);
     if (Digits == 0) {
       ++At;
       continue;
     }
-    const QChar Before = At > 0 ? T[At - 1] : QChar(u' ');
-    const bool Free = !isWordChar(Before) && Before != u'-' && Before != u'/' && Before != u'.';
-    if (Digits == YearDigits && Free && isYearPlace(T, At)) {
+    if (Digits == YearDigits && beginsFree(T, At) && InPlace(T, At)) {
       const Integer Year = T.mid(At, YearDigits).toInt();
-      if (Year >= EarliestYear && Year <= CurrentYear + 1) return Year;
+      if (isYear(Year, CurrentYear)) return Year;
     }
     At += Digits;
   }
@@ -306,33 +353,59 @@ Integer yearInItsPlace(const String& T, Integer CurrentYear) {
 }
 
 // The year before the first ";" when it is one (also a future one, as an
-// online-first date may be); else the first year written in its place; else,
-// when nothing stands before the ";", the first number of Orig in the
-// plausible window; else the current year.
-Integer publicationYear(const String& T, const String& Orig, Integer CurrentYear) {
+// online-first date may be); else the first year written in its place;
+// else the first that stands alone anywhere; else the current year.
+Integer publicationYear(const String& T, Integer CurrentYear) {
   const Integer BeforeSemicolon = yearBeforeSemicolon(T);
   if (BeforeSemicolon >= EarliestYear) return BeforeSemicolon;
-  if (const Integer Year = yearInItsPlace(T, CurrentYear)) return Year;
-  const Integer Plausible = BeforeSemicolon == 0 ? firstPlausibleYear(Orig, CurrentYear) : 0;
-  return Plausible > 0 ? Plausible : CurrentYear;
+  if (const Integer Year = firstYear(T, CurrentYear, isYearPlace)) return Year;
+  if (const Integer Year = firstYear(T, CurrentYear, standsAlone)) return Year;
+  return CurrentYear;
 }
+
+// Where a citation names its journal: after the end of a sentence (". ",
+// "? ", "// ", "In: ", "', ", "– ") and before the details or the end of
+// one ("Lancet. 2020;", "N Engl J Med 2015;373", "Nature, 171(4356)",
+// "Circulation. Published online", "Lancet (London)", "BMJ [Internet]").
+// A name within a title ("Hypertension in pregnancy", "Int J Cancer")
+// stands elsewhere.
+bool atJournalPlace(const String& T, qsizetype At, qsizetype End) {
+  qsizetype Before = At;
+  while (Before > 0 && T[Before - 1] == u' ') --Before;
+  if (Before == At || Before == 0) return false;
+  const QChar Sign = T[Before - 1];
+  const bool AfterSentence = QStringView(u".?!/:,'\"\u2019\u201d").contains(Sign) || isDash(Sign);
+  if (!AfterSentence) return false;
+  if (End == T.size() || QStringView(u".,;:").contains(T[End])) return true;
+  return T[End] == u' ' && End + 1 < T.size() && (isDigit(T[End + 1]) || T[End + 1] == u'(' || T[End + 1] == u'[');
+}
+
+// A journal name found in a citation.  One at the journal's place beats one
+// elsewhere; of two there the later wins (the title comes first), and of
+// two at one place, or of two elsewhere, the longer ("JAMA Cardiol" over
+// "JAMA"); the query's order settles the rest.
+struct TJournalMatch {
+  qsizetype At = -1;
+  qsizetype Length = 0;
+  bool AtPlace = false;
+
+  bool Beats(const TJournalMatch& Other) const {
+    if (Other.At < 0 || AtPlace != Other.AtPlace) return Other.At < 0 || AtPlace;
+    if (AtPlace && At != Other.At) return At > Other.At;
+    return Length > Other.Length;
+  }
+};
 
 TField* field(TDataSet* DataSet, const String& Name) { return DataSet->FieldByName(Name); }
 
 }  // namespace
-
-std::vector<String> FindNumbers(const String& Text) {
-  static const TRegEx Digits(QStringLiteral("\\d+"));
-  return Digits.Matches(Text);
-}
 
 String CitationType(const String& Text) {
   const String T = LowerCase(Text);
   if (containsAny(T, GuidelineWords)) return TypeGuideline;
   if (containsAny(T, OnlineFirstWords)) return TypeOnlineFirst;
   if (containsAny(T, MetaAnalysisWords)) return TypeMetaAnalysis;
-  const bool Random = containsAtWordStart(T, QLatin1StringView(RandomWord));
-  if (Random && !containsAtWordStart(T, QLatin1StringView(MendelianWord))) return TypeRandomised;
+  if (containsAny(T, RandomWords) && !containsWord(T, QLatin1StringView(MendelianWord))) return TypeRandomised;
   if (containsAny(T, RegisterWords)) return TypeRegister;
   return TypeAbstract;
 }
@@ -340,7 +413,7 @@ String CitationType(const String& Text) {
 String StudyType(const String& Abstract) {
   const String T = LowerCase(Abstract);
   if (containsAny(T, MetaAnalysisWords)) return TypeMetaAnalysis;
-  if (containsAtWordStart(T, QLatin1StringView(RandomWord))) return TypeRandomised;
+  if (containsAny(T, RandomWords)) return TypeRandomised;
   if (containsAny(T, RegisterWords)) return TypeRegister;
   return String();
 }
@@ -358,7 +431,7 @@ TParsedCitation ParseCitationText(const String& Citation, const String& DoiResol
   Result.Doi = Doi;
   Result.Source = T;
   Result.Author = firstAuthor(T);
-  Result.Year = publicationYear(T, Orig, CurrentYear);
+  Result.Year = publicationYear(T, CurrentYear);
   Result.FileType = CitationType(Orig);
   return Result;
 }
@@ -368,12 +441,17 @@ String FindJournal(TDataSet* Journal, const String& Citation) {
   Journal->Open();
   TField* FullName = field(Journal, QStringLiteral("full_name"));
   TField* ShortName = field(Journal, QStringLiteral("short_name"));
+  TJournalMatch Best;
   String Result;
   for (Journal->First(); !Journal->Eof(); Journal->Next()) {
     const String Full = FullName->AsString();
-    if (!Full.isEmpty() && Citation.contains(Full)) {
+    if (Full.isEmpty()) continue;
+    for (qsizetype At = Citation.indexOf(Full); At >= 0; At = Citation.indexOf(Full, At + 1)) {
+      if (!isWholeWords(Citation, At, Full.size())) continue;
+      const TJournalMatch Match{At, Full.size(), atJournalPlace(Citation, At, At + Full.size())};
+      if (!Match.Beats(Best)) continue;
+      Best = Match;
       Result = ShortName->AsString();
-      break;
     }
   }
   Journal->Close();

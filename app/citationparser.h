@@ -10,7 +10,6 @@
 #include "platform/rtl/system.h"
 
 #include <optional>
-#include <vector>
 
 class TDataSet;
 
@@ -24,26 +23,27 @@ struct TParsedCitation {
   String FileType;  // reference-type code of the keyword table
 };
 
-// Every maximal run of the digits 0-9 in Text, in order; empty when none.
-std::vector<String> FindNumbers(const String& Text);
-
 // Parses Citation, which is already trimmed and not empty.  DoiResolverPrefix
 // is the resolver address a DOI may be written after ("https://doi.org/");
-// CurrentYear bounds the plausible years.
+// a year is taken up to CurrentYear + 1, and CurrentYear stands in when the
+// citation holds none.
 TParsedCitation ParseCitationText(const String& Citation, const String& DoiResolverPrefix,
                                   Integer CurrentYear);
 
 // The reference-type code of the first keyword rule that holds for Text
 // (compared in lower case): "rec", "onln", "met", "rci", "reg", else "sum".
-// A keyword counts where a word begins ("randomised", not "nonlinear").
+// A keyword counts as a whole word or its plural ("guidelines", not
+// "registered" or "nonlinear").
 String CitationType(const String& Text);
 // The type the abstract's words give: "met", "rci" or "reg"; "" when none of
 // them occurs, which leaves the row's type as it is.
 String StudyType(const String& Abstract);
 
-// The abbreviation (`short_name`) of the first row of the journal query, in
-// its order, whose `full_name` occurs in Citation (case-sensitive); "" when
-// none does.  Opens the query and closes it again.
+// The abbreviation (`short_name`) of the journal whose `full_name` occurs in
+// Citation as whole words (case-sensitive): of the names at the journal's
+// place (after the title, before the year and volume) the last, and of
+// those at one place the longest; with none there, the longest anywhere;
+// "" when none occurs.  Opens the query and closes it again.
 String FindJournal(TDataSet* Journal, const String& Citation);
 
 // The editor's commands.  Catalog is the catalog query on the edited row (in

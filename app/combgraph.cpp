@@ -1,5 +1,6 @@
 #include "app/combgraph.h"
 
+#include "app/fcommon.h"
 #include "chartlib/canvas/gdipluscanvas.h"
 #include "chartlib/canvas/teefont.h"
 #include "chartlib/canvas/teegradient.h"
@@ -171,7 +172,7 @@ const TToolDesign ToolDesigns[] = {
     {&TfmCombGraph::tbtnZoomIn, "Zoom in", &TfmCombGraph::tbtnZoomInClick, [](TCanvas* C) { drawLens(C, '+'); }},
     {&TfmCombGraph::tbtnZoomOut, "Zoom Out", &TfmCombGraph::tbtnZoomOutClick, [](TCanvas* C) { drawLens(C, '-'); }},
     {&TfmCombGraph::tbtnUnZoom, "Unscaling", &TfmCombGraph::tbtnUnZoomClick, [](TCanvas* C) { drawLens(C, '='); }},
-    {&TfmCombGraph::tbtnNumbers, "Значения", &TfmCombGraph::tbtnNumbersClick, [](TCanvas* C) { drawBars(C, /*Marks=*/true); }},
+    {&TfmCombGraph::tbtnNumbers, "Values", &TfmCombGraph::tbtnNumbersClick, [](TCanvas* C) { drawBars(C, /*Marks=*/true); }},
     {&TfmCombGraph::tbtbGraphSetup, "Graph setup", &TfmCombGraph::tbtbGraphSetupClick, drawSetup},
     {&TfmCombGraph::tbtnPrint, "Print", &TfmCombGraph::tbtnPrintClick, drawPrinter},
     {&TfmCombGraph::tbtnSaveToFile, "Save to file", &TfmCombGraph::tbtnSaveToFileClick, drawDisk},
@@ -399,6 +400,7 @@ void TfmCombGraph::tbtnSaveToFileClick(TObject*) {
   if (!WriteFileAtomically(FileName, QByteArray(static_cast<const char*>(Data.Memory()), qsizetype(Data.Size())),
                            Reason))
     throw EFCreateError(QStringLiteral("Cannot save \"%1\": %2").arg(FileName, Reason));
+  ShowMessageBox(TMessageKind::Information, String(PictureSavedText).arg(FileName));
 }
 
 void TfmCombGraph::tbtnPicToBufferClick(TObject*) { Chart1->CopyToClipboardBitmap(); }

@@ -24,6 +24,9 @@ class TToolButton;
 class TButton;
 class TfmCombGrafCfg;
 
+// Said once "Save to file" has written the picture.
+inline constexpr QLatin1StringView PictureSavedText{"The picture is saved to %1."};
+
 class TfmCombGraph : public TForm {
   RTL_CLASS(TfmCombGraph, TForm)
 public:
@@ -40,7 +43,7 @@ public:
   TToolButton* tbtnZoomIn;      // "Zoom in"
   TToolButton* tbtnZoomOut;     // "Zoom Out"
   TToolButton* tbtnUnZoom;      // "Unscaling"
-  TToolButton* tbtnNumbers;     // "Значения"
+  TToolButton* tbtnNumbers;     // "Values"
   TToolButton* tbtbGraphSetup;  // "Graph setup"
   TToolButton* tbtnPrint;       // "Print"
   TToolButton* tbtnSaveToFile;  // "Save to file"
@@ -84,7 +87,7 @@ public:
   // failure aborts the job and raises again.
   void tbtnPrintClick(TObject* Sender);
   // The chart's pixels as a JPEG or, for a ".bmp" name, a bitmap file named
-  // by the save dialog (started at st).
+  // by the save dialog (started at st), then PictureSavedText.
   void tbtnSaveToFileClick(TObject* Sender);
   void tbtnPicToBufferClick(TObject* Sender);
   void tbtnCloseClick(TObject* Sender);

@@ -343,7 +343,10 @@ void TfmConfig::bbtnSaveClick(TObject*) {
   Settings.ArcCatalog = folderText(edArcCatalog);
   Settings.Arc1 = edArc1->Text();
   Settings.SaveInterval = std::clamp(seSaveInterval->Value(), IntervalMin, IntervalMax);
-  Settings.SaveDateStr = meSaveDate->Text();
+  // A date left blank (the mask's separators alone) keeps "no backup yet".
+  const String SaveDate = meSaveDate->Text();
+  const bool Typed = std::any_of(SaveDate.begin(), SaveDate.end(), [](QChar C) { return C.isDigit(); });
+  Settings.SaveDateStr = Typed ? SaveDate : String();
   Settings.SetSaveDate(Date(), ConfigDateFormatMessage);
   Settings.InternalZip = cbxInternalZip->Checked();
   Settings.Server = edFTP->Text();

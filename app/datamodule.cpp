@@ -175,10 +175,10 @@ void TdmCatalog::createComponents() {
 
   FileOpenDialog = new TOpenDialog(this);
   FileOpenDialog->SetName(QStringLiteral("FileOpenDialog"));
-  FileOpenDialog->Title = QStringLiteral("Выбор документа");
+  FileOpenDialog->Title = QStringLiteral("Document selection");
   FileOpenDialog->Filter = QStringLiteral(
-      "документы|*.chm;*.doc;*.docx;*.pdf;*.txt|*.htm|*.HTM;*.HTML;*.CHM|*.txt|*.TXT|*.doc|*.DOC; *.DOCX|*.pdf|*.PDF|"
-      "картинки|*.JPG;*.PNG;*.GIF|все файлы|*.*");
+      "documents|*.chm;*.doc;*.docx;*.pdf;*.txt|*.htm|*.HTM;*.HTML;*.CHM|*.txt|*.TXT|*.doc|*.DOC; *.DOCX|*.pdf|*.PDF|"
+      "pictures|*.JPG;*.PNG;*.GIF|all files|*.*");
   SaveDialog1 = new TSaveDialog(this);
   SaveDialog1->SetName(QStringLiteral("SaveDialog1"));
 
@@ -364,6 +364,12 @@ void TdmCatalog::CommitProgramTransaction() {
   myFDConnection1->Commit();
 }
 
+void TdmCatalog::DiscardReference() {
+  FDiscarding = true;
+  const TScopeExit Asking([this] { FDiscarding = false; });
+  fdqCatalog->Delete();
+}
+
 // ---------------------------------------------------------------------------
 // the wastebasket button
 
@@ -431,7 +437,7 @@ void TdmCatalog::fdqBeforeDelete(TDataSet*) {
 }
 
 void TdmCatalog::fdqCatalogBeforeDelete(TDataSet* DataSet) {
-  fdqBeforeDelete(DataSet);
+  if (!FDiscarding) fdqBeforeDelete(DataSet);
   basket = field(DataSet, "sbgr4_nmb")->AsInteger() == WastebasketSubgroup;
 }
 

@@ -180,6 +180,11 @@ public:
   // only a transaction the engine itself ended is given up.
   void CommitProgramTransaction();
 
+  // Deletes fdqCatalog's current reference and stores the deletion, without
+  // the question a user's deletion gets: for a row the program made that
+  // nobody wrote into.
+  void DiscardReference();
+
   // the wastebasket button
   // Counts the references of subgroup 874 through FDQuery1 and sets
   // WastebasketImage: 20 when there is one, else 19; then OnWastebasketChange.
@@ -230,6 +235,7 @@ private:
 
   int FWastebasketImage = WastebasketEmptyImage;
   bool basket = false;  // a reference of subgroup 874 is being deleted
+  bool FDiscarding = false;  // DiscardReference runs: no question
   bool FStoringTogether = false;
 };
 

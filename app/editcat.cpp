@@ -160,12 +160,10 @@ TfmEditCat::TfmEditCat(TComponent* AOwner) : TForm(AOwner), FLevel(dmCatalog) {
   SetCaption(QStringLiteral("Edit directories"));
   SetPosition(poScreenCenter);
   SetShowHint(true);
-  SetKeyPreview(true);
   SetClientWidth(ClientW);
   OnCreate = TNotifyEvent(this, &TfmEditCat::FormCreate);
   OnShow = TNotifyEvent(this, &TfmEditCat::FormShow);
   OnClose = TCloseEvent(this, &TfmEditCat::FormClose);
-  OnKeyDown = TKeyEvent(this, &TfmEditCat::FormKeyDown);
   createToolBar();
   createPopupMenu();
   createGrids();
@@ -273,14 +271,6 @@ void TfmEditCat::FormClose(TObject*, TCloseAction&) {
     // The level is released; only the durability of this moment is lost.
     ShowMessageBox(TMessageKind::Error, E.Message);
   }
-}
-
-void TfmEditCat::FormKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key != gdi::VK_ESCAPE) return;
-  const TLevel* Level = focusedLevel();
-  if (Level && ((this->*Level->Grid)->EditorMode() || editing(query(*Level)))) return;
-  Key = 0;
-  Close();
 }
 
 const TfmEditCat::TLevel* TfmEditCat::focusedLevel() const {

@@ -76,7 +76,6 @@ public:
   // A way out other than "Exit" releases the level; see the file comment.
   void FormClose(TObject* Sender, TCloseAction& Action);
   // Esc closes the window unless a grid is editing (there Esc cancels).
-  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   // ---- the name routines on the focused classification level; each
   // stores the row at once and does nothing on a null name.

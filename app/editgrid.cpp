@@ -41,12 +41,10 @@ TfmEditGrid::TfmEditGrid(TComponent* AOwner) : TForm(AOwner) {
   SetCaption(QStringLiteral("View document"));
   SetPosition(poScreenCenter);
   SetShowHint(true);
-  SetKeyPreview(true);
   SetClientWidth(ClientW);
   SetClientHeight(ClientH);
   OnCreate = TNotifyEvent(this, &TfmEditGrid::FormCreate);
   OnShow = TNotifyEvent(this, &TfmEditGrid::FormShow);
-  OnKeyDown = TKeyEvent(this, &TfmEditGrid::FormKeyDown);
   FontDialog1 = new TFontDialog(this);
   FontDialog1->SetName(QStringLiteral("FontDialog1"));
   ColorDialog1 = new TColorDialog(this);
@@ -72,7 +70,7 @@ void TfmEditGrid::createToolBar() {
       {&TfmEditGrid::tbtnFont, "", "F", -1, &TfmEditGrid::tbtnFontClick},
       {&TfmEditGrid::tbtnColorBcgr, "", "B", -1, &TfmEditGrid::tbtnColorBcgrClick},
       {&TfmEditGrid::tbtnDefaultColor, "Font and background default", "D", -1, &TfmEditGrid::tbtnDefaultColorClick},
-      {&TfmEditGrid::tbtSaveConfig, "Сохранить настройки", "", 10, &TfmEditGrid::tbtSaveConfigClick},
+      {&TfmEditGrid::tbtSaveConfig, "Save settings", "", 10, &TfmEditGrid::tbtSaveConfigClick},
       {&TfmEditGrid::tbtnExit, "Exit", "", 1, &TfmEditGrid::tbtnExitClick},
   };
   for (const TButtonDesign& Design : Buttons)
@@ -141,12 +139,6 @@ void TfmEditGrid::updateSeeFile() {
   const bool HasFile = catalog()->Active() && !catalog()->IsEmpty() &&
                        !catalog()->FieldByName(QStringLiteral("file_doc"))->AsString().isEmpty();
   tbtnSeeFile->SetEnabled(HasFile);
-}
-
-void TfmEditGrid::FormKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key != gdi::VK_ESCAPE) return;
-  Key = 0;
-  Close();
 }
 
 void TfmEditGrid::DBNavigator2Click(TObject*, TNavigateBtn) { updateSeeFile(); }

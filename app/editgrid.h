@@ -32,7 +32,7 @@ public:
   TToolButton* tbtnFont = nullptr;          // the abstract's font
   TToolButton* tbtnColorBcgr = nullptr;     // the abstract's background
   TToolButton* tbtnDefaultColor = nullptr;  // "Font and background default"
-  TToolButton* tbtSaveConfig = nullptr;     // "Сохранить настройки"
+  TToolButton* tbtSaveConfig = nullptr;     // "Save settings"
   TToolButton* tbtnExit = nullptr;          // "Exit"
   TDBNavigator* DBNavigator2 = nullptr;     // first, prior, next, last
 
@@ -53,7 +53,6 @@ public:
   void FormCreate(TObject* Sender);
   // Focus on the abstract; "Show document" follows the reference's file.
   void FormShow(TObject* Sender);
-  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   // ---- commands
   void tbtnCopySelClick(TObject* Sender);

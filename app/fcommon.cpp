@@ -155,7 +155,7 @@ Int64 FileSizeBytes(const String& FileName) { return FileSize(FileName); }
 void GetExeVersion(const String& FileName, Integer& Major, Integer& Minor, Integer& Release, Integer& Build) {
   Cardinal MS = 0;
   Cardinal LS = 0;
-  if (!GetFileVersion(FileName, MS, LS)) throw Exception(QStringLiteral("Ошибка версии файла ") + FileName);
+  if (!GetFileVersion(FileName, MS, LS)) throw Exception(QStringLiteral("Cannot read the file version of ") + FileName);
   Major = Integer(MS >> 16);
   Minor = Integer(MS & 0xFFFF);
   Release = Integer(LS >> 16);

@@ -47,7 +47,7 @@ String CapitalizeWords(const String& Text);
 // The file's size in bytes; EInOutError when it cannot be opened.
 Int64 FileSizeBytes(const String& FileName);
 // The four numbers of FileName's version (the program's own executable
-// carries the project version); Exception "Ошибка версии файла <name>" for a
+// carries the project version); Exception "Cannot read the file version of <name>" for a
 // file without one.
 void GetExeVersion(const String& FileName, Integer& Major, Integer& Minor, Integer& Release, Integer& Build);
 // The running program's four version numbers joined by ".".

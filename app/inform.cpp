@@ -70,7 +70,7 @@ TfmInform::TfmInform(TComponent* AOwner, TdmCatalog* Dm, const TSettings& Settin
     : TForm(AOwner), FDm(Dm), FSettings(&Settings) {
   SetCaption(QStringLiteral("Statistics "));
   SetBorderStyle(bsDialog);
-  SetBorderIcons(TBorderIcons{});
+  SetBorderIcons(TBorderIcons{biSystemMenu});
   SetPosition(poScreenCenter);
   SetClientWidth(292);
   SetClientHeight(308);

@@ -36,6 +36,7 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/controls/comctrls.h"
 #include "platform/ui/controls/commdlg.h"
 #include "platform/ui/dbctrls/dbctrls.h"
@@ -49,14 +50,17 @@ namespace {
 constexpr const char* ReportOpenTitle = "Report selection";
 constexpr const char* ReportOpenFilter =
     "text (*.txt,*.doc,*.docx,*.rtf)|*.txt;*.doc;*.rtf|all files|*.*|*.rtf|*.rtf|*.doc|*.doc|*.docx|*.docx|*.txt|*.txt";
-constexpr const char* TextReportTitle = "Сохранить как...";
-constexpr const char* TextReportFilter = "Text file (*.txt)|*.TXT|Файл RTF (*.rtf)|*.RTF|All files (*.*)|*.*";
+constexpr const char* TextReportTitle = "Save as...";
+constexpr const char* TextReportFilter = "Text file (*.txt)|*.TXT|RTF file (*.rtf)|*.RTF|All files (*.*)|*.*";
 constexpr const char* TextReportExt = "txt";
 constexpr const char* HelpFile = "bibliona.pdf";
 
 // The reference's fields a buffer row takes as they are; Data_Make goes over
 // as an integer, Sbgr4_nmb and Data_Input are the buffer's own.
 constexpr const char* BufferCopiedFields[] = {"Source", "Summary", "Author", "Journal", "File_doc", "File_type"};
+// What a user writes into a reference; its type and entry date are the
+// program's defaults for a new row.
+constexpr const char* WrittenFields[] = {"source", "summary", "author", "data_make", "journal", "file_doc", "doi"};
 
 String text(const char* Utf8) { return String::fromUtf8(Utf8); }
 
@@ -65,6 +69,12 @@ TField* field(TDataSet* DataSet, const char* Name) { return DataSet->FieldByName
 String today() { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), Date()); }
 
 TFDQuery* references() { return dmCatalog->fdqCatalog; }
+
+bool nothingWritten(TDataSet* Reference) {
+  for (const char* Name : WrittenFields)
+    if (!Trim(field(Reference, Name)->AsString()).isEmpty()) return false;
+  return true;
+}
 
 // Sets the current reference's subgroup and posts.
 void moveReference(Integer Subgroup) {
@@ -105,7 +115,12 @@ void TfmMain::AddReferenceClick(TObject*) {
   // it current.
   references()->Append();
   MarkCurrentPosition();
-  if (fmShow) fmShow->ShowModal();
+  if (fmShow) {
+    fmShow->ShowModal();
+    // The row was stored before the editor opened; left with nothing written
+    // into it, it would stay in the catalog as an empty reference.
+    if (nothingWritten(references())) dmCatalog->DiscardReference();
+  }
   ReopenCatalog(DefaultCatalogSQL);
 }
 

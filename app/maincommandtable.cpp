@@ -87,7 +87,7 @@ constexpr TCommandDesign CommandDesigns[] = {
     {&TfmMain::miProgram, &TfmMain::miAbout, "About", scNone, nullptr, nullptr, -1, &TfmMain::AboutClick, nullptr},
     // the tool bar's own buttons; the first letter of the clipboard's hint is
     // the Cyrillic Es, as the program always showed it
-    {nullptr, nullptr, nullptr, scNone, &TfmMain::tbtnClipboard, "Сopy reference to clipboard", 11, &TfmMain::CopyToClipboardClick, nullptr},
+    {nullptr, nullptr, nullptr, scNone, &TfmMain::tbtnClipboard, "Copy reference to clipboard", 11, &TfmMain::CopyToClipboardClick, nullptr},
     {nullptr, nullptr, nullptr, scNone, &TfmMain::tbtnWebLookup, "Find selected text on PubMed", 12, &TfmMain::WebLookupClick, nullptr},
     {nullptr, nullptr, nullptr, scNone, &TfmMain::tbtnFirst, "First link", 13, &TfmMain::tbtnFirstClick, nullptr},
     {nullptr, nullptr, nullptr, scNone, &TfmMain::tbtnLast, "Last link", 14, &TfmMain::tbtnLastClick, nullptr},

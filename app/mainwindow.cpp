@@ -73,7 +73,7 @@ constexpr Integer TypeImageSize = 16;
 constexpr const char* ReferencesPanelStart = "References:    ";
 constexpr const char* KeysPanelText =
     "| F3 view | F4 edit | F5 file view | F6 search | Ctrl-A COMORBIDITY | Ctrl-B PROGNOSIS | "
-    "Ctrl-F PSYCHOSOMATICS | Alt-Х exit";
+    "Ctrl-F PSYCHOSOMATICS | Alt-X exit";
 constexpr Integer KeysPanelWidth = 616;
 
 // The reference list's columns: field, title, width, alignment.
@@ -318,9 +318,8 @@ void TfmMain::FormCreate(TObject*) {
     Settings.ReadSettings(SettingsFile(path_ini));
   } catch (const Exception& E) {
     // An unreadable file leaves the built-in settings, as a missing one does,
-    // and is never written over: not even the start position at the close.
+    // and is never written over (LeaveFile): not even the start position.
     ShowMessageBox(TMessageKind::Error, E.Message);
-    Settings.IsLastCatalog = false;
   }
   Settings.SetSaveDate(CurrDate, MainDateFormatMessage);
   cnt = 0;
@@ -352,8 +351,7 @@ void TfmMain::FormClose(TObject*, TCloseAction& Action) {
   }
   // Before the store: the backup stores and makes the work durable itself,
   // so it holds the whole run.
-  if (BackupDue(CurrDate, Settings.SaveDate, Settings.SaveInterval))
-    ShowSaveDB(this, BackupReason(CurrDate, Settings.SaveDate, Settings.SaveInterval));
+  if (BackupDue(CurrDate, Settings)) ShowSaveDB(this, BackupReason(CurrDate, Settings));
   try {
     dmCatalog->CommitProgramTransaction();
   } catch (const Exception& E) {
@@ -365,7 +363,7 @@ void TfmMain::FormClose(TObject*, TCloseAction& Action) {
       Action = caNone;
     return;
   }
-  if (Settings.IsLastCatalog) {
+  if (Settings.IsLastCatalog && !Settings.LeaveFile) {
     Settings.FirstPart = SetPosition();
     try {
       WriteClosingPosition(SettingsFile(path_ini), Settings);

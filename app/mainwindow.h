@@ -118,7 +118,7 @@ class TfmMain : public TForm {
   TToolButton* tbtnSearch = nullptr;       // "Reference search"
   TToolButton* tbtnSample = nullptr;       // "Sample"
   TToolButton* tbtnSettings = nullptr;     // "Program settings"
-  TToolButton* tbtnClipboard = nullptr;    // "Сopy reference to clipboard"
+  TToolButton* tbtnClipboard = nullptr;    // "Copy reference to clipboard"
   TToolButton* tbtnWebLookup = nullptr;    // "Find selected text on PubMed"
   TToolButton* tbtnFirst = nullptr;        // "First link"
   TToolButton* tbtnLast = nullptr;         // "Last link"

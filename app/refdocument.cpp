@@ -55,7 +55,7 @@ bool DeleteDocument(TDataSet* Catalog, const TSettings& Settings) {
 void OpenDoi(const String& Doi) {
   const String Address = DoiURL(Doi);
   if (Address.isEmpty()) {
-    ShowMessageBox(TMessageKind::Plain, QStringLiteral("Doi не задан!"));
+    ShowMessageBox(TMessageKind::Plain, QStringLiteral("No DOI given!"));
     return;
   }
   ShellOpen(QStringLiteral("open"), Address, SW_SHOWMAXIMIZED);

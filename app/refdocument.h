@@ -26,6 +26,6 @@ bool AttachDocument(TDataSet* Catalog, TOpenDialog* Dialog, TDocumentTypeChange 
 // answers whether it was Yes.  Catalog is in edit state.
 bool DeleteDocument(TDataSet* Catalog, const TSettings& Settings);
 
-// "Search by DOI": shows "Doi не задан!" for a blank Doi; otherwise opens
+// "Search by DOI": shows "No DOI given!" for a blank Doi; otherwise opens
 // DoiURL(Doi) through the shell, maximised.
 void OpenDoi(const String& Doi);

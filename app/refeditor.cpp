@@ -176,7 +176,7 @@ constexpr TButtonDesign<TButtonField> Divider{nullptr, nullptr, GlyphCount, null
 constexpr TButtonDesign<TButtonField> UpperBarDesigns[] = {
     {&TfmShow::tbtnImportRis, "Import reference", glImport, &TfmShow::tbtnImportRisClick},
     Divider,
-    {&TfmShow::tbtnCopy0all, "Сopy reference to clipboard", glCopyAll, &TfmShow::tbtnCopy0allClick},
+    {&TfmShow::tbtnCopy0all, "Copy reference to clipboard", glCopyAll, &TfmShow::tbtnCopy0allClick},
     {&TfmShow::tbtnCopy0, "Copy selection", glCopy, &TfmShow::tbtnCopy0Click},
     {&TfmShow::tbtnCut0, "Cut selection", glCut, &TfmShow::tbtnCut0Click},
     {&TfmShow::tbtnPaste0, "Insert", glPaste, &TfmShow::tbtnPaste0Click},
@@ -288,11 +288,9 @@ TfmShow::TfmShow(TComponent* AOwner) : TForm(AOwner) {
   SetBorderIcons(TBorderIcons{biSystemMenu});
   SetPosition(poScreenCenter);
   SetShowHint(true);
-  SetKeyPreview(true);
   OnCreate = TNotifyEvent(this, &TfmShow::FormCreate);
   OnShow = TNotifyEvent(this, &TfmShow::FormShow);
   OnClose = TCloseEvent(this, &TfmShow::FormClose);
-  OnKeyDown = TKeyEvent(this, &TfmShow::FormKeyDown);
   ImageList1 = new TImageList(this);
   ImageList1->SetName(QStringLiteral("ImageList1"));
   fillGlyphs(ImageList1);
@@ -378,7 +376,7 @@ void TfmShow::createFieldPanel() {
   cboxTypeChange = PlaceControl<TComboBox>(P, this, 690, Row1 + LabelHeight, 180, EditHeight);
   cboxTypeChange->SetName(QStringLiteral("cboxTypeChange"));
   for (const char* Item : {"not change", "article", "guideline", "book"}) cboxTypeChange->Items()->Add(text(Item));
-  cboxTypeChange->SetText(QStringLiteral("не менять"));
+  cboxTypeChange->SetText(QStringLiteral("not change"));
 
   dbedFilePath = placeBound<TDBEdit>(P, this, 8, Row2, 480, "FILE_DOC", "File");
   dbeDate = placeBound<TDBEdit>(P, this, 690, Row2, 120, "DATA_INPUT", "Entry date ");

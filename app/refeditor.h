@@ -43,7 +43,7 @@ public:
   // ---- the upper tool bar (title side), in its order
   TToolBar* ToolBar1 = nullptr;
   TToolButton* tbtnImportRis = nullptr;          // "Import reference"
-  TToolButton* tbtnCopy0all = nullptr;           // "Сopy reference to clipboard"
+  TToolButton* tbtnCopy0all = nullptr;           // "Copy reference to clipboard"
   TToolButton* tbtnCopy0 = nullptr;              // "Copy selection"
   TToolButton* tbtnCut0 = nullptr;               // "Cut selection"
   TToolButton* tbtnPaste0 = nullptr;             // "Insert"
@@ -117,7 +117,6 @@ public:
   // Parses, stores and commits the row; see the file comment.
   void FormClose(TObject* Sender, TCloseAction& Action);
   // Esc closes the window, as "Exit" does.
-  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   // ---- commands
   void tbtnImportRisClick(TObject* Sender);

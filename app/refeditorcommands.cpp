@@ -153,12 +153,6 @@ void TfmShow::restartLevel() {
   ensureEditing();
 }
 
-void TfmShow::FormKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key != gdi::VK_ESCAPE) return;
-  Key = 0;
-  Close();
-}
-
 void TfmShow::tbtnExitClick(TObject*) { Close(); }
 
 void TfmShow::tbtnCharDelEditClick(TObject*) { ShowSideWindow<TfmRefuse>(this); }
@@ -224,7 +218,7 @@ void TfmShow::tbtnToBufferClick(TObject*) {
   const String Selection = dbmSource->SelText();
   fmMain->BuffStr = Selection;
   if (Selection.isEmpty()) {
-    ShowMessageBox(TMessageKind::Warning, QStringLiteral("Текст не выделен"));
+    ShowMessageBox(TMessageKind::Warning, QStringLiteral("No text selected"));
     return;
   }
   edBuffer->SetText(Selection);

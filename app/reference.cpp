@@ -49,7 +49,7 @@ Tfmreference::Tfmreference(TComponent* AOwner)
 
   TColumnEh* Refer = AddColumn("refer", "Reference", 480);
   TColumnEh* Comment = AddColumn("comment", "Comment", 220);
-  SetFooters(Refer, "Число примеров библиографических ссылок:", Comment);
+  SetFooters(Refer, "Number of reference examples:", Comment);
   Refer->SetWordWrap(true);
   DBGridEh1->SetDrawMemoText(true);
   Comment->Font()->SetStyle(TFontStyles{fsItalic});

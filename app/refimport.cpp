@@ -19,6 +19,7 @@
 #include <cassert>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -184,20 +185,133 @@ char32_t tagOf(TLine Line) {
   return Line.size() < 2 ? 0 : tagOf(unitOf(Line[0]), unitOf(Line[1]));
 }
 
-// "ER  -" (RIS): the tag, blanks and the hyphen, or the tag alone.  A
+// A RIS line of Tag: the tag, blanks and the hyphen ("ER  -").  A
 // continuation line such as "ER-positive tumours" is not one.
+template <class TLine, std::size_t N>
+bool isRisLineOf(TLine Line, const char (&Tag)[N]) {
+  if (!begins(Line, Tag)) return false;
+  const TLine After = Line.sliced(N - 1);
+  const TLine Value = trimmed(After);
+  return !After.isEmpty() && unitOf(After[0]) == u' ' && !Value.isEmpty() && unitOf(Value[0]) == u'-';
+}
+
+// "ER  -", or the tag alone.
 template <class TLine>
 bool isRisRecordEnd(TLine Line) {
-  if (!begins(Line, "ER")) return false;
-  const TLine After = Line.sliced(2);
-  if (After.isEmpty()) return true;
-  const TLine Value = trimmed(After);
-  return unitOf(After[0]) == u' ' && !Value.isEmpty() && unitOf(Value[0]) == u'-';
+  return isRisLineOf(Line, "ER") || (Line.size() == 2 && begins(Line, "ER"));
 }
 
 template <class TLine>
 bool isPubMedIdLine(TLine Line) {
   return begins(Line, "PMID-");
+}
+
+// What a line is to the records of a file: all that counting them needs,
+// and where the reader of the first record takes its values.
+enum class TLineRole {
+  Other,    // junk, a tag no citation needs, a blank line within a RIS record
+  Value,    // a tag whose value a citation takes, or "TY", which opens a RIS record
+  Wrapped,  // a MEDLINE value wrapped onto the next line
+  End,      // ends the record begun: "ER  -", a blank MEDLINE line
+  Opens,    // ends the record begun and opens the next: "PMID-"
+};
+
+// The records of a file, counted by the roles of their lines.  A record
+// counts once a Value or Opens line of it came: junk between records
+// makes none, and a record that holds no value the import takes still
+// counts, so that a file is never deleted with it.
+class TRecordCounter {
+public:
+  void Take(TLineRole Role) {
+    switch (Role) {
+      case TLineRole::Value: FStarted = true; break;
+      case TLineRole::End:
+        FCount += FStarted ? 1 : 0;
+        FStarted = false;
+        break;
+      case TLineRole::Opens:
+        FCount += FStarted ? 1 : 0;
+        FStarted = true;
+        break;
+      case TLineRole::Other:
+      case TLineRole::Wrapped: break;
+    }
+  }
+  int Count() const { return FCount + (FStarted ? 1 : 0); }
+
+private:
+  int FCount = 0;
+  bool FStarted = false;
+};
+
+// The RIS tags a citation is made of, by the value each fills.
+enum class TRisSlot {
+  None, Opens, AuthorAu, AuthorA1, Title, Journal, Year, FirstDate, SecondDate, Doi, Volume, Issue, FirstPage,
+  LastPage, AbstractN2, AbstractAb
+};
+
+constexpr TRisSlot risSlotOf(char32_t Tag) {
+  switch (Tag) {
+    case tagOf("TY"): return TRisSlot::Opens;
+    case tagOf("AU"): return TRisSlot::AuthorAu;
+    case tagOf("A1"): return TRisSlot::AuthorA1;
+    case tagOf("T1"):
+    case tagOf("TI"): return TRisSlot::Title;
+    case tagOf("JF"):
+    case tagOf("JO"):
+    case tagOf("T2"): return TRisSlot::Journal;
+    case tagOf("PY"): return TRisSlot::Year;
+    case tagOf("Y1"): return TRisSlot::FirstDate;
+    case tagOf("Y2"): return TRisSlot::SecondDate;
+    case tagOf("DO"):
+    case tagOf("M3"): return TRisSlot::Doi;
+    case tagOf("VL"): return TRisSlot::Volume;
+    case tagOf("IS"): return TRisSlot::Issue;
+    case tagOf("AN"):
+    case tagOf("SP"): return TRisSlot::FirstPage;
+    case tagOf("EP"):
+    case tagOf("LP"): return TRisSlot::LastPage;
+    case tagOf("N2"): return TRisSlot::AbstractN2;
+    case tagOf("AB"): return TRisSlot::AbstractAb;
+    default: return TRisSlot::None;
+  }
+}
+
+// Line is trimmed: RIS lines are looked at without their indentation.
+template <class TLine>
+TLineRole risLineRole(TLine Line) {
+  if (isRisRecordEnd(Line)) return TLineRole::End;
+  return risSlotOf(tagOf(Line)) == TRisSlot::None ? TLineRole::Other : TLineRole::Value;
+}
+
+// The MEDLINE tags a citation is made of, by the value each fills.
+enum class TMedlineSlot { None, Author, Title, Abstract, Source };
+
+template <class TLine>
+TMedlineSlot medlineSlotOf(TLine Line) {
+  switch (tagOf(Line)) {
+    case tagOf("AU"): return begins(Line, "AUID") ? TMedlineSlot::None : TMedlineSlot::Author;
+    case tagOf("TI"): return TMedlineSlot::Title;
+    case tagOf("N2"):
+    case tagOf("AB"): return TMedlineSlot::Abstract;
+    case tagOf("SO"): return TMedlineSlot::Source;
+    default: return TMedlineSlot::None;
+  }
+}
+
+// MEDLINE lines are looked at as read, with their indentation: PubMed wraps
+// values at 80 characters onto lines that begin with blanks.
+template <class TLine>
+TLineRole medlineLineRole(TLine Line) {
+  if (Line.isEmpty()) return TLineRole::End;
+  if (isPubMedIdLine(Line)) return TLineRole::Opens;
+  // nearly every line begins with its tag: only a line that begins with a
+  // blank can be blank or wrapped, and needs trimming
+  if (isBlank(Line[0])) {
+    if (trimmedStart(Line).isEmpty()) return TLineRole::End;
+    if (unitOf(Line[0]) == u' ' || unitOf(Line[0]) == u'\t') return TLineRole::Wrapped;
+  }
+  return medlineSlotOf(Line) == TMedlineSlot::None ? TLineRole::Other : TLineRole::Value;
 }
 
 // ------------------------------------------------------------ authors
@@ -243,22 +357,29 @@ struct TRecord {
   String Journal;
   String Year;
   String Volume;
+  String Issue;
   String FirstPage;
   String LastPage;
   String Doi;
   String Abstract;
   String SourceLine;  // MEDLINE "SO"
   bool YearSeen = false;
-  bool VolumeSeen = false;
+  bool VolumeSeen = false;  // a volume or an issue line
   bool PagesSeen = false;
   bool LastPageSeen = false;
   bool DoiSeen = false;
 
+  // "24(7)" as the catalog's citations write a volume and its issue; either
+  // alone when the other is empty.
+  String VolumeAndIssue() const {
+    if (Volume.isEmpty() || Issue.isEmpty()) return Volume + Issue;
+    return Volume + u'(' + Issue + u')';
+  }
   // " doi:" and the DOI once a DOI tag was seen, also an empty one.
   String DoiPart() const { return DoiSeen ? QStringLiteral(" doi:") + Doi : String(); }
   // An empty tag is no value: a file of tags alone holds no reference.
   bool HasValues() const {
-    for (const String* Value : {&Authors.Text(), &Title, &Journal, &Year, &Volume, &FirstPage, &LastPage, &Doi,
+    for (const String* Value : {&Authors.Text(), &Title, &Journal, &Year, &Volume, &Issue, &FirstPage, &LastPage, &Doi,
                                 &Abstract, &SourceLine})
       if (!Value->isEmpty()) return true;
     return false;
@@ -276,27 +397,15 @@ String doiOf(const String& Value, const String& DoiResolverPrefix) {
 // The state a line reader of either format keeps.  A reader of TLine lines
 // (QByteArrayView of UTF-8 bytes or QStringView) has Take, which answers
 // false once the record has ended, and the line is not looked at; Finish,
-// after the last line taken; and Citation.
+// after the last line taken; Citation; and RoleOf, a line's role, by which
+// the records after the first are counted.
 class TRecordReader {
 public:
   const TRecord& Record() const { return FRecord; }
-  // A line of a record was taken: a tag of the table, or the line that opens
-  // a record ("TY", "PMID-"); junk between records takes none.  A record
-  // counts as one of the file's even when it holds no value the import
-  // takes, so that a file is never deleted with it.
-  bool Started() const { return FStarted; }
-  // Goes on to the next record of a file whose later records are only
-  // counted: what decides Started (the author places included) starts
-  // afresh, while the buffers of the values, which no one reads then, are
-  // kept rather than made anew for every record.
-  void RestartCount() {
-    FStarted = false;
-    FRecord.Authors = TAuthorList();
-  }
 
 protected:
   TRecord FRecord;
-  bool FStarted = false;  // a line of the record was taken
+  bool FStarted = false;  // a Value or Opens line of the record came
 };
 
 template <class TLine>
@@ -304,22 +413,27 @@ class TRisReader : public TRecordReader {
 public:
   explicit TRisReader(const String& DoiResolverPrefix) : FDoiResolverPrefix(DoiResolverPrefix) {}
 
+  static TLineRole RoleOf(TLine RawLine) { return risLineRole(trimmed(RawLine)); }
+
   bool Take(TLine RawLine) {
     const TLine Line = trimmed(RawLine);
-    if (Line.isEmpty()) return true;
-    if (isRisRecordEnd(Line)) return !FStarted;
-    const char32_t Tag = tagOf(Line);
-    FStarted = takeLine(Tag, Line) || FStarted || Tag == tagOf("TY");
-    return true;
+    switch (risLineRole(Line)) {
+      case TLineRole::End: return !FStarted;
+      case TLineRole::Value:
+        FStarted = true;
+        takeLine(risSlotOf(tagOf(Line)), Line);
+        return true;
+      default: return true;
+    }
   }
 
   void Finish() {
     for (TReadValue<TLine>* Value :
-         {&FTitle, &FJournal, &FVolume, &FFirstPage, &FLastPage, &FAbstract, &FYear, &FSecondYear, &FDoi})
+         {&FTitle, &FJournal, &FVolume, &FIssue, &FFirstPage, &FLastPage, &FAbstract, &FYear, &FSecondYear, &FDoi})
       Value->Decode();
     TRecord& R = FRecord;
     if (R.YearSeen)
-      R.Year = FYearTag == tagOf("Y1") ? TextBefore(FYearText, QStringLiteral("/")) : FYearText;
+      R.Year = FYearSlot == TRisSlot::FirstDate ? TextBefore(FYearText, QStringLiteral("/")) : FYearText;
     else if (FSecondYearSeen)
       R.Year = Copy(FSecondYearText, 1, Pos(QStringLiteral("/"), FSecondYearText) - 1);
     if (R.DoiSeen) R.Doi = doiOf(FDoiText, FDoiResolverPrefix);
@@ -330,113 +444,106 @@ public:
     const String Pages = R.LastPageSeen && !R.LastPage.isEmpty() ? R.FirstPage + u'-' + R.LastPage : R.FirstPage;
     const String Head = R.Authors.Text() + QStringLiteral(". ") + R.Title + QStringLiteral(". ") + R.Journal +
                         QStringLiteral(". ") + R.Year;
-    if (R.VolumeSeen && R.PagesSeen) return Head + u';' + R.Volume + u':' + Pages + QStringLiteral(". ") + R.DoiPart();
-    if (R.VolumeSeen) return Head + u';' + R.Volume + QStringLiteral(". ") + R.DoiPart();
+    if (R.VolumeSeen && R.PagesSeen)
+      return Head + u';' + R.VolumeAndIssue() + u':' + Pages + QStringLiteral(". ") + R.DoiPart();
+    if (R.VolumeSeen) return Head + u';' + R.VolumeAndIssue() + QStringLiteral(". ") + R.DoiPart();
     if (R.PagesSeen) return Head + u':' + Pages + u'.' + R.DoiPart();
     return Head + QStringLiteral(". ") + R.DoiPart();
   }
 
 private:
-  // Acts on a line of a tag of the table; false for any other line.
-  bool takeLine(char32_t Tag, TLine Line) {
+  void takeLine(TRisSlot Slot, TLine Line) {
     TRecord& R = FRecord;
-    switch (Tag) {
-      case tagOf("AU"):
-      case tagOf("A1"):
-        if (R.Authors.Full()) return false;
+    switch (Slot) {
+      case TRisSlot::None:
+      case TRisSlot::Opens: break;
+      case TRisSlot::AuthorAu:
+      case TRisSlot::AuthorA1:
+        if (R.Authors.Full()) break;
         assignValue(FValue, Line, 2);
-        R.Authors.Add(authorName(FValue, Tag == tagOf("AU") ? TAuthorRule::RisAu : TAuthorRule::Initial));
-        return true;
-      case tagOf("T1"):
-      case tagOf("TI"):
-        FTitle.Assign(Line, 2);
-        return true;
-      case tagOf("JF"):
-      case tagOf("JO"):
-      case tagOf("T2"):
-        FJournal.Assign(Line, 2);
-        return true;
-      case tagOf("PY"):
-      case tagOf("Y1"):
+        R.Authors.Add(authorName(FValue, Slot == TRisSlot::AuthorAu ? TAuthorRule::RisAu : TAuthorRule::Initial));
+        break;
+      case TRisSlot::Title: FTitle.Assign(Line, 2); break;
+      case TRisSlot::Journal: FJournal.Assign(Line, 2); break;
+      case TRisSlot::Year:
+      case TRisSlot::FirstDate:
         FYear.Assign(Line, 2);
-        FYearTag = Tag;
+        FYearSlot = Slot;
         R.YearSeen = true;
-        return true;
-      case tagOf("Y2"):
+        break;
+      case TRisSlot::SecondDate:
         // a secondary date only fills in, and only with a "/"-separated date
         if (!R.YearSeen) {
           FSecondYear.Assign(Line, 2);
           FSecondYearSeen = true;
         }
-        return true;
-      case tagOf("DO"):
-      case tagOf("M3"):
+        break;
+      case TRisSlot::Doi:
         FDoi.Assign(Line, 2);
         R.DoiSeen = true;
-        return true;
-      case tagOf("VL"):
-      case tagOf("IS"):
-        // an issue line takes the volume's place in the citation
+        break;
+      case TRisSlot::Volume:
         FVolume.Assign(Line, 2);
         R.VolumeSeen = true;
-        return true;
-      case tagOf("AN"):
-      case tagOf("SP"):
+        break;
+      case TRisSlot::Issue:
+        FIssue.Assign(Line, 2);
+        R.VolumeSeen = true;
+        break;
+      case TRisSlot::FirstPage:
         FFirstPage.Assign(Line, 2);
         R.PagesSeen = true;
-        return true;
-      case tagOf("EP"):
-      case tagOf("LP"):
+        break;
+      case TRisSlot::LastPage:
         FLastPage.Assign(Line, 2);
         R.LastPageSeen = true;
         R.PagesSeen = true;
-        return true;
-      case tagOf("N2"):
+        break;
+      case TRisSlot::AbstractN2:
         FAbstract.Assign(Line, 2);
         FN2Seen = true;
-        return true;
-      case tagOf("AB"):
+        break;
+      case TRisSlot::AbstractAb:
         // current exports name the abstract "AB"; an "N2" abstract wins
         if (!FN2Seen) FAbstract.Assign(Line, 2);
-        return true;
-      default:
-        return false;
+        break;
     }
   }
 
   const String FDoiResolverPrefix;
   bool FN2Seen = false;
   String FValue;  // an author's value before it is kept
-  TReadValue<TLine> FTitle{FRecord.Title}, FJournal{FRecord.Journal}, FVolume{FRecord.Volume},
+  TReadValue<TLine> FTitle{FRecord.Title}, FJournal{FRecord.Journal}, FVolume{FRecord.Volume}, FIssue{FRecord.Issue},
       FFirstPage{FRecord.FirstPage}, FLastPage{FRecord.LastPage}, FAbstract{FRecord.Abstract};
   // the year and the DOI as their last lines give them, made into the
   // record's once it is read
   String FYearText, FSecondYearText, FDoiText;
   TReadValue<TLine> FYear{FYearText}, FSecondYear{FSecondYearText}, FDoi{FDoiText};
-  char32_t FYearTag = 0;  // PY or Y1
+  TRisSlot FYearSlot = TRisSlot::None;  // PY or Y1
   bool FSecondYearSeen = false;
 };
 
 template <class TLine>
 class TMedlineReader : public TRecordReader {
 public:
-  // MEDLINE lines are looked at as read, with their indentation.
+  static TLineRole RoleOf(TLine Line) { return medlineLineRole(Line); }
+
   bool Take(TLine Line) {
-    // nearly every line begins with its tag: only a line that begins with
-    // a blank can be blank or wrapped, and needs trimming
-    const bool Indented = !Line.isEmpty() && isBlank(Line[0]);
-    const TLine Text = Indented ? trimmedStart(Line) : Line;
-    if (Text.isEmpty() || isPubMedIdLine(Line)) {
-      if (FStarted) return false;
-      FStarted = !Text.isEmpty();
-      return true;
+    const TLineRole Role = medlineLineRole(Line);
+    switch (Role) {
+      case TLineRole::End:
+      case TLineRole::Opens:
+        if (FStarted) return false;
+        FStarted = Role == TLineRole::Opens;
+        return true;
+      case TLineRole::Wrapped:
+        // a value wrapped onto the next line goes on after one blank
+        if (FContinued) FContinued->Append(trimmedEnd(trimmedStart(Line)));
+        return true;
+      case TLineRole::Value: FStarted = true; break;
+      case TLineRole::Other: break;
     }
-    if (isContinuationLine(Line)) {
-      // a value wrapped onto the next line goes on after one blank
-      if (FContinued) FContinued->Append(trimmedEnd(Text));
-      return true;
-    }
-    FStarted = takeLine(Line) || FStarted;
+    takeLine(Line);
     return true;
   }
 
@@ -444,40 +551,29 @@ public:
     for (TReadValue<TLine>& Value : FWrapped) Value.Decode();
   }
 
-  void RestartCount() {
-    TRecordReader::RestartCount();
-    FContinued = nullptr;
-  }
-
   String Citation() const {
     return FRecord.Authors.Text() + QStringLiteral(". ") + FRecord.Title + u' ' + FRecord.SourceLine;
   }
 
 private:
-  // Acts on a line of a tag a citation is made of; false for any other line.
-  // PubMed wraps values at 80 characters onto lines that begin with blanks:
-  // such a line joins the title, abstract or source it continues (the
+  // A wrapped line joins the title, abstract or source it continues (the
   // values a citation is made of) and is dropped after any other tag.
-  bool takeLine(TLine Line) {
+  void takeLine(TLine Line) {
     TRecord& R = FRecord;
     FContinued = nullptr;
-    switch (tagOf(Line)) {
-      case tagOf("AU"):
-        if (R.Authors.Full() || begins(Line, "AUID")) return false;
+    switch (medlineSlotOf(Line)) {
+      case TMedlineSlot::None: return;
+      case TMedlineSlot::Author:
+        if (R.Authors.Full()) return;
         assignValue(FValue, Line, 2);
         R.Authors.Add(authorName(FValue, TAuthorRule::Initial));
-        return true;
-      case tagOf("TI"): FContinued = &FWrapped[0]; break;
-      case tagOf("N2"):
-      case tagOf("AB"): FContinued = &FWrapped[1]; break;
-      case tagOf("SO"): FContinued = &FWrapped[2]; break;
-      default: return false;
+        return;
+      case TMedlineSlot::Title: FContinued = &FWrapped[0]; break;
+      case TMedlineSlot::Abstract: FContinued = &FWrapped[1]; break;
+      case TMedlineSlot::Source: FContinued = &FWrapped[2]; break;
     }
     FContinued->Assign(Line, 2);
-    return true;
   }
-
-  static bool isContinuationLine(TLine Line) { return unitOf(Line[0]) == u' ' || unitOf(Line[0]) == u'\t'; }
 
   // the values a wrapped line can continue
   TReadValue<TLine> FWrapped[3] = {TReadValue<TLine>(FRecord.Title), TReadValue<TLine>(FRecord.Abstract),
@@ -494,7 +590,7 @@ constexpr qsizetype ReadStep = 0x10000;
 // Bit I set: byte I of the 64 at Bytes is at most CR, one of the few bytes
 // a line's end or a NUL can be.  A line is found with a look at the next
 // bit, not with a search of its own.
-quint64 controlBytes(const char* Bytes) {
+Q_ALWAYS_INLINE quint64 controlBytes(const char* Bytes) {
 #if defined(__SSE2__)
   const __m128i Limit = _mm_set1_epi8(char(u'\r'));
   const auto bits = [&](int Part) {
@@ -557,29 +653,42 @@ private:
   // answered false.
   template <class TTake>
   bool scan(TTake& Take) {
+    // the scan's state is kept in locals: Take may write anywhere, so
+    // members would be stored and loaded again around every line
     const char* const Bytes = FBytes.constData();
     const qsizetype Size = FBytes.size();
-    for (; FScan < Size; FScan += 64) {
-      quint64 Bits = Size - FScan >= 64 ? controlBytes(Bytes + FScan) : controlBytes(Bytes + FScan, Size - FScan);
+    qsizetype Scan = FScan;
+    qsizetype LineStart = FLine;
+    bool HasNul = FHasNul;
+    const auto keep = [&](qsizetype ScanAt) {
+      FScan = ScanAt;
+      FLine = LineStart;
+      FHasNul = HasNul;
+    };
+    for (; Scan < Size; Scan += 64) {
+      quint64 Bits = Size - Scan >= 64 ? controlBytes(Bytes + Scan) : controlBytes(Bytes + Scan, Size - Scan);
       for (; Bits; Bits &= Bits - 1) {
-        const qsizetype At = FScan + std::countr_zero(Bits);
-        if (At < FLine) continue;  // the LF of a CR LF
+        const qsizetype At = Scan + std::countr_zero(Bits);
+        if (At < LineStart) continue;  // the LF of a CR LF
         const char Byte = Bytes[At];
-        FHasNul = FHasNul || Byte == '\0';
+        HasNul = HasNul || Byte == '\0';
         if (Byte != '\n' && Byte != '\r') continue;
         if (Byte == '\r' && At + 1 == Size && !FEnded) {
           // a LF in the next step would belong to this break
-          FScan = At;
+          keep(At);
           return true;
         }
-        const bool HasNul = FHasNul;
-        const QByteArrayView Line(Bytes + FLine, At - FLine);
-        FLine = At + 1 + (Byte == '\r' && At + 1 < Size && Bytes[At + 1] == '\n');
-        FHasNul = false;
-        if (!Take(Line, HasNul)) return false;
+        const bool LineHasNul = HasNul;
+        const QByteArrayView Line(Bytes + LineStart, At - LineStart);
+        LineStart = At + 1 + (Byte == '\r' && At + 1 < Size && Bytes[At + 1] == '\n');
+        HasNul = false;
+        if (!Take(Line, LineHasNul)) {
+          keep(Scan);
+          return false;
+        }
       }
     }
-    FScan = Size;
+    keep(Size);
     return true;
   }
 
@@ -623,60 +732,71 @@ std::unique_ptr<TFileStream> openReferenceFile(const String& FileName) {
 }
 
 // Hands the lines ForEachLine gives over to a TReader made with Args until
-// its record ends, and answers that reference.  The rest of the file goes
-// through a second reader, restarted at each record's end, only to count
-// the records by the same rules: the user is told of those the import
-// leaves in the file.
+// its record ends, and answers that reference.  The records after it are
+// only counted, by the roles of their lines, so that the user is told of
+// those the import leaves in the file.
 template <class TReader, class TForEachLine, class... TArgs>
 TReferenceText readRecords(const String& FileName, TForEachLine&& ForEachLine, const TArgs&... Args) {
   TReader First(Args...);
-  TReader Later(Args...);  // the records after the first, counted
+  TRecordCounter Later;
   bool InFirst = true;
-  int RecordCount = 1;
   int LineNo = 0;
   ForEachLine([&](auto Line, bool HasNul) {
     ++LineNo;
     if (HasNul) throwNotText(FileName, LineNo);
-    if (InFirst) {
-      if (First.Take(Line)) return true;
-      InFirst = false;
-    }
-    if (!Later.Take(Line)) {
-      // the line that ends a record may begin the next ("PMID- 2")
-      RecordCount += Later.Started() ? 1 : 0;
-      Later.RestartCount();
-      [[maybe_unused]] const bool Taken = Later.Take(Line);
-      assert(Taken && "a record cannot end on its first line");
-    }
+    if (InFirst && First.Take(Line)) return true;
+    InFirst = false;
+    // the line that ends the first record may open the next ("PMID- 2")
+    Later.Take(TReader::RoleOf(Line));
     return true;
   });
-  RecordCount += Later.Started() ? 1 : 0;
   First.Finish();
   if (!First.Record().HasValues())
     throw EReferenceFileError(QStringLiteral("File \"%1\" holds no reference: its first record has no values")
                                   .arg(FileName));
-  return {First.Citation(), First.Record().Abstract, RecordCount};
+  return {First.Citation(), First.Record().Abstract, 1 + Later.Count()};
 }
 
-// The first record of the file read by a TReader of its lines, made with
-// Args, and the number of records in the file.
-template <template <class> class TReader, class... TArgs>
-TReferenceText readFile(const String& FileName, const TArgs&... Args) {
-  const std::unique_ptr<TFileStream> Stream = openReferenceFile(FileName);
-  TUtf8Lines Bytes(Stream.get());
-  if (Bytes.IsUtf8())
-    return readRecords<TReader<QByteArrayView>>(FileName, [&](auto&& Take) { Bytes.ForEach(Take); }, Args...);
+// Answers Read(std::type_identity<TLine>(), ForEachLine), where
+// ForEachLine(Take) hands the file's lines from its start to Take(Line,
+// HasNul) until Take answers false: TLine is QByteArrayView, the bytes of a
+// UTF-8 file, or QStringView, the chars of one that a byte-order mark makes
+// UTF-16.  HasNul tells whether the line holds a NUL.
+template <class TRead>
+auto readLines(TStream* Stream, TRead&& Read) {
   Stream->Seek(0, soBeginning);
-  TStreamReader Text(Stream.get(), TEncoding::UTF8(), /*DetectBOM=*/true);
-  return readRecords<TReader<QStringView>>(
-      FileName,
-      [&](auto&& Take) {
-        while (!Text.EndOfStream()) {
-          const QStringView Line = Text.ReadLineView();
-          if (!Take(Line, Text.LineHasNul())) return;
-        }
-      },
-      Args...);
+  TUtf8Lines Bytes(Stream);
+  if (Bytes.IsUtf8())
+    return Read(std::type_identity<QByteArrayView>(), [&](auto&& Take) { Bytes.ForEach(Take); });
+  Stream->Seek(0, soBeginning);
+  TStreamReader Text(Stream, TEncoding::UTF8(), /*DetectBOM=*/true);
+  return Read(std::type_identity<QStringView>(), [&](auto&& Take) {
+    while (!Text.EndOfStream()) {
+      const QStringView Line = Text.ReadLineView();
+      if (!Take(Line, Text.LineHasNul())) return;
+    }
+  });
+}
+
+// A record opens within the first lines of any export, after a header of a
+// few lines at most.
+constexpr qsizetype FormatProbeBytes = ReadStep;
+
+// The format the file's first record-opening line names: "TY  -" RIS,
+// "PMID-" MEDLINE; none when neither comes within FormatProbeBytes.
+template <class TLine, class TForEachLine>
+std::optional<TReferenceFormat> formatOfLines(TForEachLine&& ForEachLine) {
+  std::optional<TReferenceFormat> Format;
+  qsizetype Seen = 0;
+  ForEachLine([&](TLine Line, bool /*HasNul*/) {
+    if (isPubMedIdLine(Line))
+      Format = TReferenceFormat::Medline;
+    else if (isRisLineOf(trimmed(Line), "TY"))
+      Format = TReferenceFormat::Ris;
+    Seen += Line.size() + 1;
+    return !Format && Seen < FormatProbeBytes;
+  });
+  return Format;
 }
 
 }  // namespace
@@ -690,8 +810,16 @@ TReferenceFormat ReferenceFormatOf(const String& FileName) {
 }
 
 TReferenceText ReadReferenceFile(const String& FileName, const String& DoiResolverPrefix) {
-  if (ReferenceFormatOf(FileName) == TReferenceFormat::Ris) return readFile<TRisReader>(FileName, DoiResolverPrefix);
-  return readFile<TMedlineReader>(FileName);
+  const std::unique_ptr<TFileStream> Stream = openReferenceFile(FileName);
+  const TReferenceFormat Format = readLines(Stream.get(), [&](auto Line, auto&& ForEachLine) {
+    return formatOfLines<typename decltype(Line)::type>(ForEachLine).value_or(ReferenceFormatOf(FileName));
+  });
+  return readLines(Stream.get(), [&](auto Line, auto&& ForEachLine) {
+    using TLine = typename decltype(Line)::type;
+    if (Format == TReferenceFormat::Ris)
+      return readRecords<TRisReader<TLine>>(FileName, ForEachLine, DoiResolverPrefix);
+    return readRecords<TMedlineReader<TLine>>(FileName, ForEachLine);
+  });
 }
 
 String FirstRecordOnlyText(const String& FileName, int RecordCount) {

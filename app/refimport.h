@@ -29,8 +29,8 @@ public:
 
 enum class TReferenceFormat { Ris, Medline };
 
-// ".RIS" in any letter case is RIS; every other extension (".nbib", ".txt",
-// none) is MEDLINE.
+// The format a file's name gives: ".RIS" in any letter case is RIS; every
+// other extension (".nbib", ".txt", none) is MEDLINE.
 TReferenceFormat ReferenceFormatOf(const String& FileName);
 
 struct TReferenceText {
@@ -39,8 +39,11 @@ struct TReferenceText {
   int RecordCount = 1;  // the records the file holds, the one read included
 };
 
-// Reads the first record of FileName in the format its extension names, and
-// counts the records after it.
+// Reads the first record of FileName and counts the records after it, in
+// the format the file holds: the line that opens its first record names it
+// ("TY  -" RIS, "PMID-" MEDLINE), so a RIS export saved as ".txt" is read
+// and counted as RIS; a file without such a line near its start goes by
+// ReferenceFormatOf.
 // Lines are UTF-8 (a byte-order mark picks UTF-16 instead); bytes that are not
 // valid UTF-8 become U+FFFD and the reading goes on.  DoiResolverPrefix is the
 // resolver address a RIS DOI value may carry.  Raises EReferenceFileError.

@@ -183,19 +183,22 @@ String ArchiverProgram(const String& Archiver) {
   return Tokens.empty() ? String() : Tokens.front();
 }
 
-bool BackupDue(TDateTime CurrDate, TDateTime SaveDate, Integer SaveInterval) {
-  return DaysBetween(CurrDate, SaveDate) >= SaveInterval;
+bool BackupDue(TDateTime CurrDate, const TSettings& Settings) {
+  return !Settings.BackupMade() || DaysBetween(CurrDate, Settings.SaveDate) >= Settings.SaveInterval;
 }
 
-String BackupReason(TDateTime CurrDate, TDateTime SaveDate, Integer SaveInterval) {
-  const Integer Days = DaysBetween(CurrDate, SaveDate);
-  const String Age = Days == 0 ? QStringLiteral("today") : Days == 1 ? QStringLiteral("1 day ago")
-                                                                      : QStringLiteral("%1 days ago").arg(Days);
+String BackupReason(TDateTime CurrDate, const TSettings& Settings) {
+  const Integer SaveInterval = Settings.SaveInterval;
   const String Interval = SaveInterval == 0   ? QStringLiteral("at every close")
                           : SaveInterval == 1 ? QStringLiteral("every day")
                                               : QStringLiteral("every %1 days").arg(SaveInterval);
+  if (!Settings.BackupMade())
+    return QStringLiteral("No backup has been made yet, and a backup is offered %1.").arg(Interval);
+  const Integer Days = DaysBetween(CurrDate, Settings.SaveDate);
+  const String Age = Days == 0 ? QStringLiteral("today") : Days == 1 ? QStringLiteral("1 day ago")
+                                                                      : QStringLiteral("%1 days ago").arg(Days);
   return QStringLiteral("The last archive was made on %1 (%2), and a backup is offered %3.")
-      .arg(FormatDateTime(QString::fromLatin1(DateFormat), SaveDate), Age, Interval);
+      .arg(FormatDateTime(QString::fromLatin1(DateFormat), Settings.SaveDate), Age, Interval);
 }
 
 bool SaveDB1(TdmCatalog* Dm, TSettings& Settings, const TBackupOrder& Order, const TBackupProgress& Progress) {

@@ -48,12 +48,14 @@ String BuildFullArc(const String& Archiver, const String& Arc);
 // first "exe"; without one (usual here), its first token.
 String ArchiverProgram(const String& Archiver);
 
-// The main window's close offers a backup when the whole days between
-// CurrDate and SaveDate are at least SaveInterval.
-bool BackupDue(TDateTime CurrDate, TDateTime SaveDate, Integer SaveInterval);
+// The main window's close offers a backup when none has been made, or when
+// the whole days between CurrDate and the last one are at least the
+// interval.
+bool BackupDue(TDateTime CurrDate, const TSettings& Settings);
 // The one sentence the offered backup window says of why it appears: the
-// last archive's date, its age and the interval.
-String BackupReason(TDateTime CurrDate, TDateTime SaveDate, Integer SaveInterval);
+// last archive's date and its age, or that there is none yet, and the
+// interval.
+String BackupReason(TDateTime CurrDate, const TSettings& Settings);
 
 // What the window's controls hold when "Further" is pressed.
 struct TBackupOrder {

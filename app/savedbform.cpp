@@ -41,6 +41,7 @@ constexpr Integer IntervalMax = 365;
 constexpr Integer IntervalWidth = 64;
 
 constexpr const char* LastArcText = "Previous archive:";
+constexpr const char* NoArchiveText = "none yet";
 constexpr const char* ArcKinds[] = {"Archiver internal", "Archiver external", "Don't archive"};
 // The shared open dialog picks a folder through a file name nobody types.
 constexpr const char* FolderFileName = "No";
@@ -154,7 +155,8 @@ void TfmSaveDB::FormShow(TObject*) {
   const TSettings& Settings = settings();
   const TDateTime Today = Date();
   // The date is put after the label's own text, once per showing.
-  lbLastArc->SetCaption(text(LastArcText) + u' ' + DateToStr(Settings.SaveDate));
+  const String Last = Settings.BackupMade() ? DateToStr(Settings.SaveDate) : text(NoArchiveText);
+  lbLastArc->SetCaption(text(LastArcText) + u' ' + Last);
   edArcCatalog->SetText(Settings.ArcCatalog);
   Flarcdate = ::Flarcdate(Today);
   edFlName->SetText(Flarcdate);

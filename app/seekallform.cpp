@@ -182,14 +182,14 @@ void TfmSeekAll::createToolBar() {
       {&TfmSeekAll::tbtnShowFile1, "View file", "", 4, &TfmSeekAll::tbtnShowFile1Click},
       {&TfmSeekAll::tbtnSeekInPubmed, "", "", 12, &TfmSeekAll::tbtnSeekInPubmedClick},
       {&TfmSeekAll::tbtnFindDoc, "Find Document", "", 2, &TfmSeekAll::tbtnFindDocClick},
-      {&TfmSeekAll::tbtnCopy0all, "Сopy reference to clipboard", "", 11, &TfmSeekAll::tbtnCopy0allClick},
+      {&TfmSeekAll::tbtnCopy0all, "Copy reference to clipboard", "", 11, &TfmSeekAll::tbtnCopy0allClick},
       {&TfmSeekAll::tbtnCopyAll, "Copy abstract", "", 7, &TfmSeekAll::tbtnCopyAllClick},
       {&TfmSeekAll::tbtnGoToPos1, "Go to bookmark", "", 17, &TfmSeekAll::tbtnGoToPos1Click},
       {&TfmSeekAll::tbtnSendToBasket, "Transfer to wastebasket", "", 23, &TfmSeekAll::tbtnSendToBasketClick},
-      {&TfmSeekAll::tbtnBuffer, "", "Беффер", 9, &TfmSeekAll::tbtnBufferClick},
-      {&TfmSeekAll::tbtnToBuffer1, "", "Копировать в буффер", 21, &TfmSeekAll::tbtnToBuffer1Click},
-      {&TfmSeekAll::tbtnAllToBuffer1, "", "Копировать все в буффер", 22, &TfmSeekAll::tbtnAllToBuffer1Click},
-      {&TfmSeekAll::tbtnExit, "Выход ", "", 1, &TfmSeekAll::tbtnExitClick},
+      {&TfmSeekAll::tbtnBuffer, "", "Buffer", 9, &TfmSeekAll::tbtnBufferClick},
+      {&TfmSeekAll::tbtnToBuffer1, "", "Copy to buffer", 21, &TfmSeekAll::tbtnToBuffer1Click},
+      {&TfmSeekAll::tbtnAllToBuffer1, "", "Copy all to buffer", 22, &TfmSeekAll::tbtnAllToBuffer1Click},
+      {&TfmSeekAll::tbtnExit, "Exit", "", 1, &TfmSeekAll::tbtnExitClick},
   };
   for (const TButtonDesign& Design : Buttons) {
     const TNotifyEvent Click = Design.Click ? TNotifyEvent(this, Design.Click) : TNotifyEvent();
@@ -247,7 +247,7 @@ void TfmSeekAll::createCriteria() {
   edAuthor1 = labelled(lblAuthor, "Author, trial", Margin, 180);
   edTitle = labelled(lblTitle, "Reference fragment, word+year (ex. smith+diabetes+2022)", Margin + 188, 430);
   edTitle->SetMaxLength(TitleMaxLength);
-  lblTitle->SetHint(text("+(AND), -(OR), _(буква)"));
+  lblTitle->SetHint(text("+(AND), -(OR), _(letter)"));
   lblTitle->SetShowHint(true);
   edTitle->SetHint(lblTitle->Hint());
   edTitle->SetShowHint(true);

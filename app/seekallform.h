@@ -98,14 +98,14 @@ public:
   TToolButton* tbtnShowFile1;     // "View file"
   TToolButton* tbtnSeekInPubmed;  // the title on the web
   TToolButton* tbtnFindDoc;       // "Find Document"
-  TToolButton* tbtnCopy0all;      // "Сopy reference to clipboard"
+  TToolButton* tbtnCopy0all;      // "Copy reference to clipboard"
   TToolButton* tbtnCopyAll;       // "Copy abstract"
   TToolButton* tbtnGoToPos1;      // "Go to bookmark"
   TToolButton* tbtnSendToBasket;  // "Transfer to wastebasket"
-  TToolButton* tbtnBuffer;        // "Беффер"
-  TToolButton* tbtnToBuffer1;     // "Копировать в буффер"
-  TToolButton* tbtnAllToBuffer1;  // "Копировать все в буффер"
-  TToolButton* tbtnExit;          // "Выход "
+  TToolButton* tbtnBuffer;        // "Buffer"
+  TToolButton* tbtnToBuffer1;     // "Copy to buffer"
+  TToolButton* tbtnAllToBuffer1;  // "Copy all to buffer"
+  TToolButton* tbtnExit;          // "Exit"
 
   // The viewer was opened during this showing: the close stores fdqCatalog.
   bool IsEdit = false;

@@ -71,20 +71,36 @@ TFormatSettings isoDates() {
 
 // ------------------------------------------------------------ reading
 
-// What a reader could not use, reported as one warning for the file.
+// What a reader could not use, reported as one warning for the file.  A
+// file of junk may hold thousands of such lines: the first few are named and
+// the rest counted, so the warning fits on the screen.
 class TProblems {
 public:
-  void add(const String& Text) { FList.push_back(Text); }
+  void addLine(const String& Text) {
+    if (FLines.size() < MaxNamedLines)
+      FLines.push_back(Text);
+    else
+      ++FMoreLines;
+  }
+  void add(const String& Text) { FKeys.push_back(Text); }
+  bool empty() const { return FLines.empty() && FKeys.empty(); }
 
   void report(const String& FileName) const {
-    if (FList.empty()) return;
+    if (empty()) return;
     String Text = QStringLiteral("Settings file %1:").arg(FileName);
-    for (const String& Problem : FList) Text += QStringLiteral("\n- ") + Problem;
+    for (const String& Problem : FLines) Text += QStringLiteral("\n- ") + Problem;
+    if (FMoreLines > 0) Text += QStringLiteral("\n- and %1 more lines like these").arg(FMoreLines);
+    for (const String& Problem : FKeys) Text += QStringLiteral("\n- ") + Problem;
+    Text += QStringLiteral("\nThe file is left as it is.");
     ShowMessageBox(TMessageKind::Warning, Text);
   }
 
 private:
-  std::vector<String> FList;
+  static constexpr size_t MaxNamedLines = 5;
+
+  std::vector<String> FLines;  // the lines named
+  int FMoreLines = 0;          // the lines past them
+  std::vector<String> FKeys;
 };
 
 // The lines of Data, split at CR LF, CR or LF.
@@ -103,13 +119,15 @@ std::vector<QByteArray> splitLines(const QByteArray& Data) {
 }
 
 // One line as UTF-8, or, when it is not UTF-8, in the 8-bit Cyrillic code
-// page of the files that 8-bit writers save.
+// page of the files that 8-bit writers save.  A byte-order mark inside the
+// file is a character of its line, as the single-key style reads it: were it
+// dropped, "\xEF\xBB\xBF[System]" would be a section here and not there, and
+// a line kept verbatim would become one after the next save.
 String decodeLine(const QByteArray& Bytes, int LineNo, TProblems& Problems) {
-  QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   const String Text = Utf8.decode(Bytes);
   if (!Utf8.hasError()) return Text;
-  Problems.add(QStringLiteral("line %1 is not UTF-8 text; it is read as Windows-1251 and saved as UTF-8")
-                   .arg(LineNo));
+  Problems.addLine(QStringLiteral("line %1 is not UTF-8 text; it is read as Windows-1251").arg(LineNo));
   return AnsiString(Bytes, CP_WINCYRILLIC).ToString();
 }
 
@@ -123,6 +141,21 @@ bool isSectionLine(const String& Line) {
 bool isIniLine(const String& Line) {
   const String S = Trim(Line);
   return S.isEmpty() || S.startsWith(u';') || isSectionLine(S) || S.contains(u'=');
+}
+
+bool isKeyLine(const String& Line) {
+  const String S = Trim(Line);
+  return !S.startsWith(u';') && !isSectionLine(S) && S.contains(u'=');
+}
+
+// A line as a warning names it: control characters as "?", and no longer
+// than a line of the box.
+String shown(const String& Line) {
+  constexpr qsizetype MaxShown = 60;
+  String Text = Line.left(MaxShown);
+  for (QChar& C : Text)
+    if (C.category() == QChar::Other_Control || C.category() == QChar::Other_Format) C = u'?';
+  return Line.size() > MaxShown ? Text + QStringLiteral("...") : Text;
 }
 
 // Loads FileName (which exists) into Ini, checking every line on the way.
@@ -145,9 +178,12 @@ void loadWhole(TMemIniFile& Ini, const String& FileName, TProblems& Problems) {
   for (const QByteArray& Bytes : splitLines(Data)) {
     const String Line = decodeLine(Bytes, ++LineNo, Problems);
     if (!isIniLine(Line))
-      Problems.add(QStringLiteral("line %1 \"%2\" is neither a [section] nor a key=value line; it is kept as it is")
-                       .arg(LineNo)
-                       .arg(Line));
+      Problems.addLine(QStringLiteral("line %1 \"%2\" is neither a [section] nor a key=value line; it is ignored")
+                           .arg(LineNo)
+                           .arg(shown(Line)));
+    else if (!Sections && isKeyLine(Line))
+      Problems.addLine(
+          QStringLiteral("line %1 \"%2\" stands before any [section]; it is ignored").arg(LineNo).arg(shown(Line)));
     Lines.Add(Line);
     Sections = Sections || isSectionLine(Line);
     Blank = Blank && Trim(Line).isEmpty();
@@ -254,11 +290,13 @@ String SettingsFile(const String& Folder) {
 bool TSettings::ReadSettings(const String& FileName) {
   *this = TSettings();
   if (!FileExists(FileName)) {
-    ShowMessageBox(TMessageKind::Warning, QStringLiteral("No configuration file:") + FileName);
+    ShowMessageBox(TMessageKind::Warning, String(NoSettingsFileText).arg(FileName));
     return false;
   }
   TMemIniFile Ini{String()};
   TProblems Problems;
+  // Set before the load: a file that cannot be read is left alone too.
+  LeaveFile = true;
   openWhole(Ini, FileName, Problems);
   const TKeyReader Keys(Ini, Problems);
 
@@ -299,6 +337,9 @@ bool TSettings::ReadSettings(const String& FileName) {
   ReferatOut = Keys.flag(ReportSection, QStringLiteral("ReferatOut"), false);
   ReportEdit = Keys.flag(ReportSection, QStringLiteral("ReportEdit"), false);
 
+  // A file the user is told about is theirs to mend: no writer rewrites it
+  // behind their back.
+  LeaveFile = !Problems.empty();
   Problems.report(FileName);
   return true;
 }
@@ -334,7 +375,8 @@ void TSettings::WriteSettings(const String& FileName) const {
 
 void TSettings::SetSaveDate(TDateTime CurrDate, const String& Message) {
   const TFormatSettings Dates = isoDates();
-  if (TryStrToDate(SaveDateStr, SaveDate, Dates)) return;
+  SaveDate = 0;
+  if (!BackupMade() || TryStrToDate(SaveDateStr, SaveDate, Dates)) return;
   ShowMessageBox(TMessageKind::Information, Message);
   SaveDate = CurrDate;
   SaveDateStr = FormatDateTime(DateFormat, CurrDate, Dates);
@@ -363,18 +405,17 @@ void WriteLastSave(const String& FileName, const String& SaveDateStr, Integer Sa
 }
 
 bool ReadAbstractFont(const String& FileName, TAbstractFont& Font) {
-  if (!FileExists(FileName)) {
-    ShowMessageBox(TMessageKind::Warning, QStringLiteral("Нет файла конфигурации:") + ExtractFilePath(FileName) + QStringLiteral("Bibliona.ini"));
-    return false;
-  }
+  // The start-up has named a missing file, and the lines it could not read.
+  if (!FileExists(FileName)) return false;
   TMemIniFile Ini{String()};
-  TProblems Problems;
+  TProblems Named;
   try {
-    openWhole(Ini, FileName, Problems);
+    openWhole(Ini, FileName, Named);
   } catch (const EFOpenError&) {
     // The start-up has named the file already; the viewer keeps its look.
     return false;
   }
+  TProblems Problems;
   const TKeyReader Keys(Ini, Problems);
   const String Kept = QStringLiteral("the viewer's own");
   Keys.fontSize(FontSection, QStringLiteral("AbstractFontSize"), Font.AbstractFontSize, Kept);

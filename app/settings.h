@@ -21,7 +21,9 @@
 //
 // A value that cannot be read, or a line that is neither a section nor a key,
 // is reported in one warning naming the file, the key and the value used
-// instead; the readers never stop on it.
+// instead; the readers never stop on it.  The warning says the file is left
+// as it is, and so it is: the main window's close does not write into it
+// (TSettings::LeaveFile); only an explicit save does.
 //
 // Folders (ArcCatalog, ReportCatalog) may be written relative to the file's
 // own folder, the program folder ("report/"): the reader resolves them
@@ -74,7 +76,9 @@ public:
   String ArcCatalog = UserFilesFolder(QLatin1StringView("arc"));
   String Arc1;                   // no external archiver: the internal zip is chosen
   Integer SaveInterval = 255;    // days, 0 to 365
-  String SaveDateStr = QStringLiteral("2024-01-01");  // [Save] LastSaveDate as written
+  // [Save] LastSaveDate as written; empty (or missing) while no backup has
+  // been made, which makes one due at every close.
+  String SaveDateStr;
   TDateTime SaveDate = 0;        // SaveDateStr as a date, set by SetSaveDate
   // [Report]
   String ReportCatalog = UserFilesFolder(QLatin1StringView("report"));
@@ -85,23 +89,32 @@ public:
   // delimiter, where a relative document path starts (DocumentPath); the
   // main window sets it when it opens the catalog.
   String CatalogFolder;
+  // Not in the file: the file could not be read whole, and the user was told
+  // it is left as it is; the main window's close then does not write it.
+  bool LeaveFile = false;
 
-  // Reads every key of FileName.  A missing file shows "No configuration
-  // file:" + FileName, leaves the built-in defaults and answers false.
-  // Missing keys take their own defaults.  EFOpenError when the file exists
-  // but cannot be read (the built-in defaults stay).
+  // Whether a backup has been recorded (SaveDateStr holds its date).
+  bool BackupMade() const { return !SaveDateStr.isEmpty(); }
+
+  // Reads every key of FileName.  A missing file shows NoSettingsFileText,
+  // leaves the built-in defaults and answers false.  Missing keys take their
+  // own defaults; what cannot be read is reported in one warning and sets
+  // LeaveFile.  EFOpenError when the file exists but cannot be read (the
+  // built-in defaults stay, LeaveFile set).
   bool ReadSettings(const String& FileName);
   // Writes every setting into FileName, keeping the rest of the file (the
   // settings dialog's "Save").  EFOpenError or EFCreateError when the file
   // cannot be read or written; a file this user may not write is left as it
   // is.
   void WriteSettings(const String& FileName) const;
-  // SaveDate := SaveDateStr read as "yyyy-mm-dd".  When that fails, shows
-  // Message and takes CurrDate for both (MainDateFormatMessage at start-up,
+  // SaveDate := SaveDateStr read as "yyyy-mm-dd" (0 while no backup is
+  // made).  When that fails, shows Message and takes CurrDate for both (MainDateFormatMessage at start-up,
   // ConfigDateFormatMessage in the settings dialog).
   void SetSaveDate(TDateTime CurrDate, const String& Message);
 };
 
+inline constexpr QLatin1StringView NoSettingsFileText{
+    "No configuration file: %1\nThe program runs on its built-in settings."};
 inline constexpr QLatin1StringView MainDateFormatMessage{
     "Establish the date format 'yyyy-mm-dd' in settings file bibliona.ini"};
 inline constexpr QLatin1StringView ConfigDateFormatMessage{
@@ -127,9 +140,9 @@ struct TAbstractFont {
 };
 
 // Reads the four keys into Font; a missing or malformed key leaves its field
-// as it was.  A missing file shows "Нет файла конфигурации:" followed by the
-// folder and "Bibliona.ini", and answers false; a file that cannot be read,
-// or holds no section, answers false without a word (the start-up named it).
+// as it was, and a malformed one is reported.  A missing file, one that
+// cannot be read or holds no section, answers false without a word, and
+// lines it cannot read go unsaid: the start-up has named them.
 bool ReadAbstractFont(const String& FileName, TAbstractFont& Font);
 // Writes the four keys, one at a time.
 void WriteAbstractFont(const String& FileName, const TAbstractFont& Font);

@@ -60,7 +60,7 @@ String DocumentPath(const String& FileDoc, const TSettings& Settings) {
 
 void ShowDoc(const String& FileDoc, const TSettings& Settings) {
   if (FileDoc.isEmpty()) {
-    ShowMessageBox(TMessageKind::Information, QStringLiteral("Файл не указан"));
+    ShowMessageBox(TMessageKind::Information, QStringLiteral("No file given"));
     return;
   }
   const String Path = DocumentPath(FileDoc, Settings);

@@ -37,7 +37,7 @@ String DocumentDialogFolder(const TSettings& Settings);
 String DocumentPath(const String& FileDoc, const TSettings& Settings);
 
 // Opens the document FileDoc through the shell, maximised (ShellOpen says
-// a missing file).  "Файл не указан" when there is none; a folder is said in
+// a missing file).  "No file given" when there is none; a folder is said in
 // a warning naming it, and nothing opens.
 void ShowDoc(const String& FileDoc, const TSettings& Settings);
 

@@ -41,9 +41,9 @@ constexpr Integer SummaryHeight = 200;
 constexpr Integer JournalRows = 28;
 constexpr Integer TypeRows = 15;
 
-constexpr const char* DocumentDialogTitle = "Выбор документа";
+constexpr const char* DocumentDialogTitle = "Document selection";
 constexpr const char* DocumentDialogFilter =
-    "документы|*.chm;*.doc;*.docx;*.djvu;*.htm;*.html;*.pdf;*.txt|картинки|*.gif;*.jpg;*.png|все файлы|*.*|"
+    "documents|*.chm;*.doc;*.docx;*.djvu;*.htm;*.html;*.pdf;*.txt|pictures|*.gif;*.jpg;*.png|all files|*.*|"
     "*.htm|*.htm;*.html;*.chm|*.pdf|*.pdf|*.djvu|*.djvu|*.doc|*.doc;*.docx|*.txt|*.txt";
 // A shorter probable title is more likely an author list or a journal.
 constexpr int MinTitleLength = 26;
@@ -96,11 +96,9 @@ TfmShowFind::TfmShowFind(TComponent* AOwner) : TForm(AOwner), FLevel(dmCatalog) 
   SetBorderIcons(TBorderIcons{biSystemMenu});
   SetPosition(poScreenCenter);
   SetShowHint(true);
-  SetKeyPreview(true);
   OnCreate = TNotifyEvent(this, &TfmShowFind::FormCreate);
   OnShow = TNotifyEvent(this, &TfmShowFind::FormShow);
   OnClose = TCloseEvent(this, &TfmShowFind::FormClose);
-  OnKeyDown = TKeyEvent(this, &TfmShowFind::FormKeyDown);
   SetClientWidth(ClientW);
   createToolBar();
   createControls();
@@ -122,7 +120,7 @@ void TfmShowFind::createToolBar() {
     void (TfmShowFind::*Click)(TObject*);
   };
   static constexpr TButtonDesign Buttons[] = {
-      {&TfmShowFind::tbtnCopy0all, "Сopy reference to clipboard", 11, &TfmShowFind::tbtnCopy0allClick},
+      {&TfmShowFind::tbtnCopy0all, "Copy reference to clipboard", 11, &TfmShowFind::tbtnCopy0allClick},
       {&TfmShowFind::tbtnCopy0, "Copy selection", 7, &TfmShowFind::tbtnCopy0Click},
       {&TfmShowFind::tbtnCut0, "Cut selection", 6, &TfmShowFind::tbtnCut0Click},
       {&TfmShowFind::tbtnPaste0, "Insert", 5, &TfmShowFind::tbtnPaste0Click},
@@ -225,12 +223,6 @@ void TfmShowFind::FormClose(TObject*, TCloseAction& Action) {
     ensureEditing();
     Action = caNone;
   }
-}
-
-void TfmShowFind::FormKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key != gdi::VK_ESCAPE) return;
-  Key = 0;
-  Close();
 }
 
 // ---------------------------------------------------------------------------

@@ -36,7 +36,7 @@ public:
 
   // ---- the tool bar, in its order
   TToolBar* ToolBar1 = nullptr;
-  TToolButton* tbtnCopy0all = nullptr;  // "Сopy reference to clipboard"
+  TToolButton* tbtnCopy0all = nullptr;  // "Copy reference to clipboard"
   TToolButton* tbtnCopy0 = nullptr;     // "Copy selection"
   TToolButton* tbtnCut0 = nullptr;      // "Cut selection"
   TToolButton* tbtnPaste0 = nullptr;    // "Insert"
@@ -69,7 +69,6 @@ public:
   // Posts, stores and commits; see the file comment.
   void FormClose(TObject* Sender, TCloseAction& Action);
   // Esc closes the window, as "Exit" does.
-  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
   // ---- commands
   void tbtnCopy0allClick(TObject* Sender);

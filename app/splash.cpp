@@ -108,7 +108,7 @@ TfmMessage::TfmMessage(TComponent* AOwner) : TForm(AOwner) {
   Label1->SetAutoSize(false);
   Label1->SetAlignment(taCenter);
   Label1->SetLayout(tlCenter);
-  Label1->SetCaption(QStringLiteral("Сообщение"));
+  Label1->SetCaption(QStringLiteral("Message"));
 }
 
 void TfmMessage::CreateParams(TCreateParams& Params) {

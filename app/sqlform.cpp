@@ -9,6 +9,7 @@
 #include "platform/db/dbconsts.h"
 #include "platform/db/fields.h"
 #include "platform/fd/fdconnection.h"
+#include "platform/fd/fdconsts.h"
 #include "platform/fd/fdquery.h"
 #include "platform/os/drivemap.h"
 #include "platform/rtl/scopeexit.h"
@@ -75,6 +76,13 @@ bool missingFieldOfAControl(const Exception& E) {
     return Parts.join(QStringLiteral(".*")) + u'$';
   }());
   return Missing.match(E.Message).hasMatch();
+}
+
+// Why a statement did not run, in the user's words where the layer speaks
+// to a programmer.
+String refusal(const Exception& E) {
+  if (E.Message == QLatin1String(FDConsts::SNoResultSet)) return RowsOnlyText;
+  return E.Message;
 }
 
 TLabel* addLabel(TWinControl* Parent, const char* Caption, TAlign Align) {
@@ -279,7 +287,7 @@ void TfmSQL::tbtnSQLClick(TObject*) {
   try {
     runStatement(Memo1->Text());
   } catch (const Exception& E) {
-    ShowMessageBox(TMessageKind::Warning, String(InvalidRequestText) + u'\n' + E.Message);
+    ShowMessageBox(TMessageKind::Warning, String(InvalidRequestText) + u'\n' + refusal(E));
     Memo1->SetText(FallbackStatement);
     runStatement(FallbackStatement);
   }

@@ -110,5 +110,7 @@ private:
 };
 
 inline constexpr QLatin1StringView InvalidRequestText{"Invalid request"};
+// A statement that returns no rows (an update, a delete) is not run here.
+inline constexpr QLatin1StringView RowsOnlyText{"Only statements that return rows (select) run here."};
 inline constexpr QLatin1StringView FallbackStatement{"select * from bibliona"};
 inline constexpr QLatin1StringView StoreStatementQuestion{"Store the changes of the statement?"};

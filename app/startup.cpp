@@ -158,13 +158,13 @@ void startMessage(QtMsgType Type, const QMessageLogContext& Context, const QStri
 // window.
 int runCatalog() {
   if (!CheckSingleInstance()) {
-    ShowMessageBox(TMessageKind::Warning, QStringLiteral("Программа уже запущена"));
+    ShowMessageBox(TMessageKind::Warning, String(AlreadyRunningText));
     return 1;
   }
   // The test always looks for the sample's name, whatever the settings name.
   const String DefaultCatalog = ProgramFolder() + QStringLiteral("bibliona.sqlite");
   if (!FileExists(DefaultCatalog)) {
-    ShowMessageBox(TMessageKind::Warning, QStringLiteral("Нет файла базы данных bibliona.sqlite"));
+    ShowMessageBox(TMessageKind::Warning, String(NoCatalogText).arg(ProgramFolder()));
     ReportMissingCatalog(DefaultCatalog);
     return 1;
   }

@@ -30,6 +30,12 @@ String ChooseQtPlatform(const TDisplayEnvironment& Env);
 String ProbeDisplay(const String& Platform, const TDisplayEnvironment& Env);
 void ReleaseDisplayProbe();
 
+// What a second copy says before it stops.
+inline constexpr QLatin1StringView AlreadyRunningText{"The program is already running."};
+// What the start says without the catalog beside the program (the folder
+// follows the file's name).
+inline constexpr QLatin1StringView NoCatalogText{"No database file bibliona.sqlite in %1"};
+
 // The whole program: answers its exit code.  Without a usable display it
 // says so on stderr and answers non-zero.
 int RunProgram(int argc, char** argv);

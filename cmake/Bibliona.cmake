@@ -6,6 +6,9 @@
 # unit it tests and runs on its own.
 
 set(BIBLIONA_ROOT ${CMAKE_SOURCE_DIR})
+# Where the tests run by ctest keep their pictures for review: this tree's,
+# so two trees tested at once on one host keep their evidence apart.
+set(BIBLIONA_REVIEW_DIR ${CMAKE_BINARY_DIR}/review-images)
 
 # bibliona_add_library(<name> [DEPS <targets>...] [PCH <headers>...])
 function(bibliona_add_library name)
@@ -57,7 +60,7 @@ function(bibliona_add_tests)
     target_precompile_headers(${target} REUSE_FROM ${ARG_SUPPORT})
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BIBLIONA_REVIEW_DIR=${BIBLIONA_REVIEW_DIR}"
       TIMEOUT 300)
   endforeach()
 endfunction()
@@ -75,17 +78,21 @@ function(bibliona_add_benchmarks)
   endforeach()
 endfunction()
 
+# A suite that cannot run on this machine still shows in ctest's list, as
+# skipped with Reason, so a missing tool never reads as a green suite.
+function(bibliona_add_skipped_test name reason)
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${reason}")
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: ")
+endfunction()
+
 # bibliona_add_x11_tests(PREFIX <p> DEPS <targets>... [DEPENDS <targets>...]
 #                        [INCLUDES <dirs>...] [TIMEOUT <s>]): one executable per
 # *_x11_test.cpp in the current folder, named <p><file>, run by ctest on the
-# real X11 platform under a virtual display (xvfb-run) instead of offscreen.
-# Without xvfb-run there is nothing to run them on, so none is added.
+# real X11 platform under a virtual display (xvfb-run) instead of offscreen;
+# without xvfb-run each reports as skipped.
 function(bibliona_add_x11_tests)
   cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "DEPS;DEPENDS;INCLUDES" ${ARGN})
   find_program(XVFB_RUN xvfb-run)
-  if(NOT XVFB_RUN)
-    return()
-  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -100,9 +107,40 @@ function(bibliona_add_x11_tests)
     if(ARG_DEPENDS)
       add_dependencies(${target} ${ARG_DEPENDS})
     endif()
+    if(NOT XVFB_RUN)
+      bibliona_add_skipped_test(${target} "xvfb-run is not installed: no X server to run on")
+      continue()
+    endif()
     add_test(NAME ${target} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${target}>)
     set_tests_properties(${target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb"
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb;BIBLIONA_REVIEW_DIR=${BIBLIONA_REVIEW_DIR}"
       TIMEOUT ${ARG_TIMEOUT})
   endforeach()
+endfunction()
+
+# bibliona_add_x11_wm_test(<target> [TIMEOUT <s>] [ARGS <arguments>...]): the
+# X11 suite <target> once more as <target>_wm, with a stacking window manager
+# (openbox) on the display, which frames and places the windows and gives the
+# focus; its pictures carry the prefix "wm-".  Skipped, with the reason,
+# without xvfb-run or openbox.
+function(bibliona_add_x11_wm_test target)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "ARGS" ${ARGN})
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  find_program(XVFB_RUN xvfb-run)
+  find_program(OPENBOX openbox)
+  if(NOT XVFB_RUN OR NOT OPENBOX)
+    bibliona_add_skipped_test(${target}_wm "xvfb-run or openbox is not installed")
+    return()
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_test(NAME ${target}_wm
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${BIBLIONA_ROOT}/tests/support/with-window-manager
+            ${OPENBOX} $<TARGET_FILE:${target}> ${ARG_ARGS})
+  set_tests_properties(${target}_wm PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;BIBLIONA_REVIEW_PREFIX=wm-;BIBLIONA_REVIEW_DIR=${BIBLIONA_REVIEW_DIR}"
+    TIMEOUT ${ARG_TIMEOUT})
 endfunction()

@@ -33,6 +33,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 #include <cstdio>
 #include <initializer_list>
@@ -210,6 +211,24 @@ void archives() {
 
 }  // namespace
 
+// Line-family charts (line_draw_fuzz.cpp): every series kind with plain
+// options, then the first with each option bit alone, over a few points.
+void lineDraws() {
+  constexpr int KindCount = 14, OptionBits = 7;
+  QByteArray Points;
+  for (const double V : {0.0, 1.0, 1.0, 3.0, 2.0, 2.0, 3.0, 5.0, 4.0, 0.5}) {
+    char Bytes[sizeof V];
+    qToLittleEndian(V, Bytes);
+    Points.append(Bytes, sizeof Bytes);
+  }
+  auto Put = [&](int Kind, int Options) {
+    const QByteArray Header{char(Kind), char(Options)};
+    put("line_draw", QStringLiteral("kind%1-options%2").arg(Kind).arg(Options, 2, 16, QLatin1Char('0')), Header + Points);
+  };
+  for (int Kind = 0; Kind < KindCount; ++Kind) Put(Kind, 0);
+  for (int Bit = 0; Bit < OptionBits; ++Bit) Put(0, 1 << Bit);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
@@ -227,6 +246,7 @@ int main(int argc, char** argv) {
   richTexts();
   metafiles();
   gridLayouts();
+  lineDraws();
   SeriesDataSeeds(Root + QStringLiteral("/series_data"));
   texts("citation", {"Smith J, Jones K, Lee M, et al. Heart failure in children. Lancet. 2020;395(10220):123-9. "
                      "doi: 10.1016/S0140-6736(20)30001-1.",

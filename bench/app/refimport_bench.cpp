@@ -2,8 +2,8 @@
 //
 // The files are made at start in a temporary folder by repeating the real
 // exports of tests/app/data: a 20 MB MEDLINE file and a 20 MB RIS file of
-// repeated records (the first is read, and every later one goes through the
-// tag tables to be counted), and the same 20 MB as one record with no end,
+// repeated records (the first is read, and every later one is counted), and
+// the same 20 MB as one record with no end,
 // whose every line goes through the tag tables too.  Each file is read
 // beside its yardstick, a plain read and UTF-8 decode of the same bytes: the
 // goal is at least 500 MB/s for every file and within twice the yardstick's
@@ -16,14 +16,14 @@
 //
 // Measured in the RelWithDebInfo tree (tools/build, -O2), CPU time, medians
 // of three interleaved rounds on a loaded machine: one MEDLINE record 1.9x
-// its yardstick (2.3 GB/s), one RIS record 1.5x (0.9 GB/s).  Since every
-// record of an export is counted, in a later run on a busier machine: the
-// MEDLINE export 11.3 ms beside its yardstick's 2.9 ms (1.7 GB/s), the RIS
-// export 24.9 ms beside 8.5 ms (0.8 GB/s), one MEDLINE record 11.2 ms beside
-// 3.1 ms and one RIS record 12.0 ms beside 10.9 ms in that same run: the
-// exports are above 500 MB/s but, like the one MEDLINE record that run, not
-// within twice the yardstick, because each of their records is gone through
-// to be counted.
+// its yardstick (2.3 GB/s), one RIS record 1.5x (0.9 GB/s).  The records
+// after the first are counted by the roles of their lines alone (a tag at a
+// line's start, a record's end), not by a reader that takes their values;
+// pinned to one core, medians of five: the MEDLINE export 6.8 ms beside its
+// yardstick's 3.4 ms (2.0x, was 3.9x), the RIS export 9.2 ms beside 7.9 ms
+// (1.2x, was 3.7x).  What is left above the yardstick is the line scan
+// itself: the MEDLINE export's 20 MB hold about 560,000 short lines, each
+// handed over as a view.
 #include "app/citationparser.h"
 #include "app/refimport.h"
 #include "platform/rtl/units.h"

@@ -582,8 +582,11 @@ void TChartAxis::AdjustMaxMinRect(const TRect& R) {
   const double AtStart = CalcPosPoint(OldStart);
   const double AtEnd = CalcPosPoint(OldEnd);
   InternalCalcPositions();
-  IMaximum = AtEnd;
-  IMinimum = AtStart;
+  // A margin beyond an axis that reaches about the largest double maps past
+  // it; the end stays the largest finite value, so the labels end.
+  constexpr double Largest = std::numeric_limits<double>::max();
+  IMaximum = std::clamp(AtEnd, -Largest, Largest);
+  IMinimum = std::clamp(AtStart, -Largest, Largest);
   if (IMinimum > IMaximum) std::swap(IMinimum, IMaximum);
   recalcSizeCenter();
   if (!FSubAxes) return;

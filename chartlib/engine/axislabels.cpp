@@ -270,6 +270,15 @@ String TChartAxis::LabelValue(double Value) {
     Result = FormatFloat(FAxisValuesFormat, Value);
   if (FParentChart && FParentChart->OnGetAxisLabel) FParentChart->OnGetAxisLabel(this, nullptr, -1, Result);
   if (FLabels->MultiLine()) Result = TeeReplaceChar(Result, u' ', TeeTextLineBreak);
+  // No character is narrower than a pixel, so no label shows more of them
+  // than the chart being drawn has pixels along its longer side.  Cut to
+  // that before it is measured: measuring and drawing cost by the character,
+  // and a value near 1e300 writes 400 with its group separators.
+  if (FParentChart) {
+    const TRect& Bounds = FParentChart->ChartBounds();
+    const Integer Longest = std::max(Bounds.Width(), Bounds.Height());
+    if (Longest > 0) Result.truncate(Longest);
+  }
   return Result;
 }
 
@@ -642,6 +651,9 @@ void TChartAxis::logLabels() {
   const bool MinorGrid = FMinorGrid->Visible();
   if (MinorGrid && !Decreasing && Start / Base < IMinimum) Tick.push_back(CalcPosValue(Start / Base));
   if (Decreasing) return;
+  // as value labels: none when the range holds too many steps (powers of a
+  // base near 1), which also ends the loop below for an end at infinity
+  if ((std::log(IMaximum) - std::log(Start)) / std::log(Base) >= MaxValueLabels) return;
   bool Made = false;
   double Value = Start;
   for (; Value <= IMaximum; Value *= Base)

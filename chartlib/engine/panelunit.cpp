@@ -7,7 +7,6 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/numconv.h"
-#include "platform/rtl/resolvedcall.h"
 #include "platform/rtl/resources.h"
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/scopeexit.h"
@@ -271,7 +270,7 @@ String TeeGetUniqueName(TComponent* Owner, const String& BaseName) {
 // ---------------------------------------------------------------- sorting
 
 void TeeSort(Integer StartIndex, Integer EndIndex, const TTeeSortCompare& Compare, const TTeeSortSwap& Swap) {
-  TeeSortWith(StartIndex, EndIndex, ResolveCall(Compare), ResolveCall(Swap));
+  TeeSortWith(StartIndex, EndIndex, Compare, Swap);
 }
 
 // ---------------------------------------------------------------- miscellaneous

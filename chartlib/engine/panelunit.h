@@ -137,7 +137,8 @@ String TeeGetUniqueName(TComponent* Owner, const String& BaseName);
 using TTeeSortCompare = TMethodPtr<Integer(Integer A, Integer B)>;
 using TTeeSortSwap = TMethodPtr<void(Integer A, Integer B)>;
 // Quick sort of the items StartIndex .. EndIndex through the caller's
-// compare and swap, each resolved once to the function it runs; not stable.
+// compare and swap events; not stable.  Each comparison costs the event's
+// two indirect calls: a caller that owns a long sort uses TeeSortWith.
 void TeeSort(Integer StartIndex, Integer EndIndex, const TTeeSortCompare& Compare, const TTeeSortSwap& Swap);
 // The same sort, in the same order (equal keys included), through callables
 // the compiler sees, such as lambdas: no indirect call per comparison.

@@ -104,11 +104,8 @@ void PaintAxisBarEditButtonEh(TCustomDBAxisGridEh* Grid, TAxisBarEh*, TCanvas* C
   }
   HRGN SavedClip = nullptr;
   const bool Clipped = !contains(ClipRect, Button);
-  if (Clipped) {
-    TRect Clip = RectLogicalToDeviceEh(Target->Handle(), ClipRect);
-    if (Clip.Left > Clip.Right) std::swap(Clip.Left, Clip.Right);
-    SavedClip = SelectClipRectEh(Target, Clip);
-  }
+  // the clip takes logical coordinates: a mirrored canvas mirrors it too
+  if (Clipped) SavedClip = SelectClipRectEh(Target, ClipRect);
   const TScopeExit RestoreClip([&] {
     if (Clipped) RestoreClipRgnEh(Target, SavedClip);
   });

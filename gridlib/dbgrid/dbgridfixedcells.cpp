@@ -716,7 +716,8 @@ void TCustomDBGridEh::drawTitleFilterButton(TCanvas* ACanvas, TColumnEh* Column,
                                             const TDBGridDrawTitleCellParamsEh& P) {
   OffsetRect(Button, PressOffset, PressOffset);
   const bool Filtered = !Column->STFilter()->ExpressionStr().isEmpty();
-  const bool CellHot = HotTrackCell() == TGridCoord{P.Col, P.Row};
+  // a grouping panel's box (no cell of the grid) is hot by its own state
+  const bool CellHot = P.Col < 0 ? P.CellState.Contains(gdHotTrack) : HotTrackCell() == TGridCoord{P.Col, P.Row};
   const bool Idle = GridState() == gsNormalEh;
   const bool ButtonHot = CellHot && Idle && FHotTrackEditButton == 0;
   // the button stays down while its column's drop-down is open

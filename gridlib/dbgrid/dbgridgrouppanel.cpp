@@ -6,6 +6,11 @@
 //   [Year v]
 //        |__[Journal ^]         box i+1 starts g right of box i, half a
 //                               box lower; w = width of "o", g = 2w/3
+//
+// A right-to-left grid shows the staircase from its right edge.  The
+// layout stays left to right: the painting goes through the canvas the grid
+// has mirrored, while the mouse's tests, the invalidation and the drop line
+// mirror the boxes into client coordinates (groupPanelBox).
 #include "gridlib/base/colors.h"
 #include "gridlib/base/dragwindows.h"
 #include "gridlib/base/langconsts.h"
@@ -120,10 +125,10 @@ void TCustomDBGridEh::UpdateGroupPanelLayout() {
   }
 }
 
-TRect TCustomDBGridEh::groupPanelBox(Integer Index) {
+TRect TCustomDBGridEh::groupPanelBox(Integer Index, bool ForRightToLeft) {
   TRect R = FDataGrouping->GetActiveGroupLevels(Index)->GroupPanelRect;
   OffsetRect(R, 0, FDataGrouping->Top());
-  if (UseRightToLeftAlignment()) {
+  if (ForRightToLeft && UseRightToLeftAlignment()) {
     const Integer Left = ClientWidth() - R.Right;
     R.Right = ClientWidth() - R.Left;
     R.Left = Left;
@@ -161,7 +166,8 @@ void TCustomDBGridEh::PaintTopOutBoundary(const TRect& ARect) {
   }
   const TPanelMeasures M = panelMeasures(C, Font());
   for (Integer I = 0; I < Count; ++I) {
-    const TRect Box = groupPanelBox(I);
+    // the grid has mirrored the canvas of a right-to-left grid already
+    const TRect Box = groupPanelBox(I, /*ForRightToLeft=*/false);
     DrawGroupPanelTitle(Box, FDataGrouping->GetActiveGroupLevels(I));
     if (I == Count - 1) continue;
     C->Pen()->SetColor(Dark);
@@ -217,12 +223,16 @@ bool TCustomDBGridEh::groupBoxHasFilterButton(TDBGridEhDataGroupLevelEh* Level) 
 Integer TCustomDBGridEh::IsGroupLevelFilterButtonAt(Integer ActiveIndex, Integer X, Integer Y) {
   if (ActiveIndex < 0 || ActiveIndex >= FDataGrouping->GetActiveGroupLevelsCount()) return -1;
   if (!groupBoxHasFilterButton(activeLevel(FDataGrouping, ActiveIndex))) return -1;
-  TRect Box = groupPanelBox(ActiveIndex);
+  return groupBoxFilterButton(ActiveIndex).Contains(TPoint{X, Y}) ? 0 : -1;
+}
+
+TRect TCustomDBGridEh::groupBoxFilterButton(Integer Index) {
+  TRect Box = groupPanelBox(Index);
   InflateRect(Box, -1, -1);
-  // the title painter's button column: the inner box's right part
+  // the title painter's button column: the inner box's trailing part
   const Integer W = std::min(TitleFilterButtonWidth(), Box.Width() / 2);
-  const TRect Button(Box.Right - W, Box.Top, Box.Right, Box.Bottom);
-  return Button.Contains(TPoint{X, Y}) ? 0 : -1;
+  if (UseRightToLeftAlignment()) return TRect(Box.Left, Box.Top, Box.Left + W, Box.Bottom);
+  return TRect(Box.Right - W, Box.Top, Box.Right, Box.Bottom);
 }
 
 void TCustomDBGridEh::invalidateGroupPanelBox(Integer ActiveIndex) {
@@ -267,6 +277,7 @@ void TCustomDBGridEh::GroupPanelMouseDown(TMouseButton Button, TShiftState Shift
     InflateRect(Box, -1, -1);
     if (!Level->Column() || !Box.Contains(TPoint{X, Y})) continue;
     if (!ComponentState().Contains(csDesigning) && IsGroupLevelFilterButtonAt(I, X, Y) == 0) {
+      FTrackingStateRect = groupBoxFilterButton(I);
       // a second press on the button of the open list closes it
       if (!(FInTitleFilterListboxVisible && FInTitleFilterListboxGroupLevel == Level))
         DropDownTitleFilterForm(Level->Column(), groupPanelBox(I), Level);

@@ -141,7 +141,7 @@ void setColumnsPainting(TDBGridColumnsEh* Columns, bool Painting) {
     Column->PaintCanModify =
         Painting ? TColumnEh::TPaintCanModify::Unknown : TColumnEh::TPaintCanModify::NotPainting;
     if (Painting)
-      Column->PaintWordWrap.emplace();
+      Column->PaintWordWrap = TColumnEh::TPaintWordWrap{};
     else
       Column->PaintWordWrap.reset();
   }

@@ -2097,10 +2097,15 @@ private:
   TColor activeLevelColor(Integer Index);
   void moveGroupPanelLine(Integer X, Integer Y);
   void hideGroupPanelLine();
-  // The box of active level Index in client coordinates.
-  TRect groupPanelBox(Integer Index);
+  // The box of active level Index in client coordinates; ForRightToLeft
+  // false: where the boxes lie left to right, as the painting lays them out
+  // on the canvas a right-to-left grid mirrors.
+  TRect groupPanelBox(Integer Index, bool ForRightToLeft = true);
   // The in-title filter row shows a button on the level's box too.
   bool groupBoxHasFilterButton(TDBGridEhDataGroupLevelEh* Level);
+  // The filter button of active level Index's box in client coordinates,
+  // at the box's end where the title painter puts it (mirrored right to left).
+  TRect groupBoxFilterButton(Integer Index);
   void invalidateGroupPanelBox(Integer ActiveIndex);
   // The box under the mouse and its filter button are hot.
   void updateGroupPanelHotTrack(TPoint Pos);

@@ -4,6 +4,7 @@
 #include "gridlib/grid/grids.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/windowing/beep.h"
+#include "platform/ui/windowing/dlgcode.h"
 #include "platform/ui/windowing/focus.h"
 #include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/inputrouter.h"
@@ -422,6 +423,10 @@ void TInplaceEditCoreControl::WMGetDlgCode(TWMGetDlgCode& Message) {
   DispatchAs<TCustomMaskEdit>(Message);
   TCustomGridEh* G = Grid();
   if (G && G->Options().Contains(goTabsEh)) Message.Result |= DLGC_WANTTAB;
+  // Escape ends the edit typed here (or the grid's own) before it reaches
+  // the window.
+  const bool GridEdits = G && G->Perform(CM_WANTSPECIALKEY, VK_ESCAPE, 0) != 0;
+  if (AsksAboutKey(Message.Unused1, VK_ESCAPE) && (Modified() || GridEdits)) Message.Result |= DLGC_WANTALLKEYS;
 }
 
 void TInplaceEditCoreControl::WMKillFocus(TWMKillFocus& Message) {

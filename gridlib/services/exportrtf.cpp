@@ -5,6 +5,7 @@
 #include "gridlib/dbgrid/dbgridtitles.h"
 #include "gridlib/dbgrid/multititle.h"
 #include "platform/rtl/ansistring.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/streams.h"
@@ -161,24 +162,11 @@ void TDBGridEhExportAsRTF::ExportToStream(TStream* AStream, bool IsExportAll) {
   FStream = AStream;
   PutLine("{\\rtf0\\ansi");
   PutStr("{\\colortbl");
-  for (Integer RGB : ColorTblList) {
-    PutStr("\\red");
-    appendDecimal(FPending, RGB & 0xFF);
-    PutStr("\\green");
-    appendDecimal(FPending, (RGB >> 8) & 0xFF);
-    PutStr("\\blue");
-    appendDecimal(FPending, (RGB >> 16) & 0xFF);
-    PutStr(";");
-  }
+  for (Integer RGB : ColorTblList)
+    PutStr(Format("\\red%d\\green%d\\blue%d;", {RGB & 0xFF, (RGB >> 8) & 0xFF, (RGB >> 16) & 0xFF}));
   PutLine("}");
   PutStr("{\\fonttbl");
-  for (size_t I = 0; I < FontTblList.size(); ++I) {
-    PutStr("\\f");
-    appendDecimal(FPending, Int64(I));
-    PutStr("\\fnil ");
-    PutStr(FontTblList[I]);
-    PutStr(";");
-  }
+  for (size_t I = 0; I < FontTblList.size(); ++I) PutStr(Format("\\f%d\\fnil %s;", {Integer(I), FontTblList[I]}));
   PutLine("}");
   flush();
   AStream->WriteBuffer(FCacheStream->Memory(), FCacheStream->Size());

@@ -8,6 +8,7 @@
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/filterrow.h"
 #include "gridlib/dbgrid/multititle.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/numconv.h"
@@ -231,6 +232,8 @@ void TDBGridTitleDragWin::paintTitle(TCustomDBGridEh* G) {
   Params.DrawByThemes = false;
   Params.DrawByThemesOverLines = false;
   Params.Color = FDrawObject->Color();
+  Params.SecondColor = G->TitleParams()->SecondColor();
+  Params.DrawFilterButton = G->STFilter()->Visible() && G->STFilter()->Location() == stflInTitleFilterEh;
   Params.CellMultiSelected = false;
   Params.SortMarker = FDrawObject->SortMarker();
   Params.DrawSortIndex = false;
@@ -242,6 +245,8 @@ void TDBGridTitleDragWin::paintTitle(TCustomDBGridEh* G) {
   const std::vector<TDBGridMultiTitleNodeEh*>& Leafs = G->HeadTree()->Leafs();
   if (G->UseMultiTitle() && size_t(Column->Index()) < Leafs.size()) Params.Text = Leafs[size_t(Column->Index())]->Text();
   Params.CellState = TGridDrawState{gdFixed};
+  // no title cell of the grid: the grid's filter buttons keep their own hit rectangles
+  Params.Col = Params.Row = Params.AreaCol = Params.AreaRow = -1;
   TCanvas* C = Canvas();
   TRect R = ClientRect();
   InflateRect(R, -1, -1);

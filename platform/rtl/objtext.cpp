@@ -5,6 +5,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/lanes.h"
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/streams.h"
@@ -78,12 +79,12 @@ struct TCharLanes;
 template <>
 struct TCharLanes<unsigned char> {
   using TElement = unsigned char;
-  using TType = TElement __attribute__((vector_size(16)));
+  using TType = TByteLanes;
 };
 template <>
 struct TCharLanes<char16_t> {
   using TElement = unsigned short;
-  using TType = TElement __attribute__((vector_size(16)));
+  using TType = TUnitLanes;
 };
 
 template <class TChar>
@@ -97,10 +98,7 @@ int quotableRunEnd(const TChar* Chars, int I, int End) {
     std::memcpy(&Lanes, Chars + I, sizeof Lanes);
     // a comparison sets a lane to all ones where it holds
     const auto Unquotable = (Lanes < TElement(' ')) | (Lanes > TElement(127)) | (Lanes == TElement('\''));
-    static_assert(sizeof Unquotable == 16);
-    std::uint64_t Halves[2];
-    std::memcpy(Halves, &Unquotable, sizeof Halves);
-    if (Halves[0] | Halves[1]) break;
+    if (AnyLaneSet(Unquotable)) break;
   }
   while (I < End && quotable(Chars[I])) ++I;
   return I;
@@ -112,13 +110,11 @@ char* copyAscii(char* Out, const unsigned char* Chars, int Count) {
   return Out + Count;
 }
 char* copyAscii(char* Out, const char16_t* Chars, int Count) {
-  using TUnits = unsigned short __attribute__((vector_size(16)));
-  using TBytes = unsigned char __attribute__((vector_size(8)));
   int I = 0;
   for (; I + 8 <= Count; I += 8) {
-    TUnits Units;
+    TUnitLanes Units;
     std::memcpy(&Units, Chars + I, sizeof Units);
-    const TBytes Bytes = __builtin_convertvector(Units, TBytes);
+    const THalfByteLanes Bytes = __builtin_convertvector(Units, THalfByteLanes);
     std::memcpy(Out + I, &Bytes, sizeof Bytes);
   }
   for (; I < Count; ++I) Out[I] = char(Chars[I]);

@@ -1,5 +1,7 @@
 #include "platform/rtl/utf8.h"
 
+#include "platform/rtl/lanes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -43,12 +45,6 @@ char16_t orLanes(std::uint64_t Units) {
   return char16_t(Units | Units >> 16);
 }
 
-// Sixteen bytes in the vector lanes of the baseline instruction set, as
-// bytes or as eight 16-bit lanes; a comparison sets a lane to all ones
-// where it holds.
-using TByteLanes = unsigned char __attribute__((vector_size(16)));
-using TUnitLanes = unsigned short __attribute__((vector_size(16)));
-using TWideUnitLanes = unsigned short __attribute__((vector_size(32)));
 constexpr std::size_t BlockBytes = sizeof(TByteLanes);
 
 // How many of the lanes, from the first on, have the bits of Set all set
@@ -56,7 +52,7 @@ constexpr std::size_t BlockBytes = sizeof(TByteLanes);
 template <class TLanes>
 std::size_t leadingLanes(TLanes Set, unsigned Bits) {
   std::uint64_t Halves[2];
-  std::memcpy(Halves, &Set, sizeof Halves);
+  LaneHalves(Set, Halves);
   const std::size_t PerHalf = 64 / Bits;
   if (~Halves[0]) return std::size_t(std::countr_zero(~Halves[0])) / Bits;
   return PerHalf + (~Halves[1] ? std::size_t(std::countr_zero(~Halves[1])) / Bits : PerHalf);
@@ -85,9 +81,7 @@ std::size_t twoByteRun(TByteLanes Bytes, char16_t* Out, char16_t& Seen) {
   std::memcpy(Out, &Units, sizeof Units);
   constexpr TUnitLanes LaneIndex = {0, 1, 2, 3, 4, 5, 6, 7};
   const TUnitLanes Counted = Units & TUnitLanes(LaneIndex < (unsigned short)Count);
-  std::uint64_t Halves[2];
-  std::memcpy(Halves, &Counted, sizeof Halves);
-  Seen |= orLanes(Halves[0] | Halves[1]);
+  Seen |= orLanes(OrLaneHalves(Counted));
   return Count;
 }
 
@@ -208,41 +202,39 @@ TUtf8Decoded DecodeWellFormedUtf8(const unsigned char* Bytes, std::size_t Count,
 // rare.  Four instructions a block: measuring is a pass over every text a
 // table loads.
 TUtf8Decoded MeasureUtf8(const unsigned char* Bytes, std::size_t Count) {
-  using TLanes = unsigned char __attribute__((vector_size(16)));
-  using TSignedLanes = signed char __attribute__((vector_size(16)));
-  constexpr std::size_t LaneBytes = sizeof(TLanes);
+  constexpr std::size_t LaneBytes = sizeof(TByteLanes);
   constexpr std::size_t MaxLaneCount = 255;
   std::size_t Continuations = 0;
-  TLanes ContinuationLanes{};
-  TLanes Largest{};
-  const auto take = [&](TLanes V) {
+  TByteLanes ContinuationLanes{};
+  TByteLanes Largest{};
+  const auto take = [&](TByteLanes V) {
     // as signed bytes, continuations are the ones below -64 (0xC0); a
     // comparison sets a lane to all ones where it holds: subtracting counts it
-    ContinuationLanes -= TLanes(TSignedLanes(V) < -64);
+    ContinuationLanes -= TByteLanes(TSignedByteLanes(V) < -64);
     Largest = V > Largest ? V : Largest;
   };
   // The lanes summed in pairs, then the pairs by one multiplication.
   const auto emptyLanes = [&] {
     std::uint64_t Halves[2];
-    std::memcpy(Halves, &ContinuationLanes, sizeof Halves);
+    LaneHalves(ContinuationLanes, Halves);
     for (const std::uint64_t Half : Halves) {
       constexpr std::uint64_t EvenBytes = 0x00FF00FF00FF00FFULL;
       const std::uint64_t Pairs = (Half & EvenBytes) + ((Half >> 8) & EvenBytes);
       Continuations += std::size_t((Pairs * 0x0001000100010001ULL) >> 48);
     }
-    ContinuationLanes = TLanes{};
+    ContinuationLanes = TByteLanes{};
   };
   const std::size_t Whole = Count / LaneBytes;
   for (std::size_t Block = 0; Block < Whole;) {
     for (const std::size_t RunEnd = std::min(Whole, Block + MaxLaneCount); Block < RunEnd; ++Block) {
-      TLanes V;
+      TByteLanes V;
       std::memcpy(&V, Bytes + Block * LaneBytes, LaneBytes);
       take(V);
     }
     emptyLanes();
   }
   if (const std::size_t Rest = Count % LaneBytes) {
-    TLanes V{};  // the bytes past the end are zeros, ASCII
+    TByteLanes V{};  // the bytes past the end are zeros, ASCII
     std::memcpy(&V, Bytes + Whole * LaneBytes, Rest);
     take(V);
     emptyLanes();
@@ -263,9 +255,7 @@ bool IsAsciiBytes(const unsigned char* Bytes, std::size_t Count) {
     std::memcpy(&Block, Bytes + I, BlockBytes);
     Bits |= Block;
   }
-  std::uint64_t Halves[2];
-  std::memcpy(Halves, &Bits, sizeof Halves);
-  std::uint64_t Rest = Halves[0] | Halves[1];
+  std::uint64_t Rest = OrLaneHalves(Bits);
   for (; I < Count; ++I) Rest |= Bytes[I];
   return !(Rest & HighBits);
 }

@@ -3,6 +3,12 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "tests/app/editortables.h"
+#include "tests/support/sourcepath.h"
+
+#include <QStringList>
+
+#include <cstdio>
+#include <utility>
 
 #include <optional>
 
@@ -13,30 +19,6 @@ constexpr Integer ThisYear = 2024;
 
 const char* const LancetCitation =
     "Smith J, Jones K. Title. Lancet. 2020 Jan;395(10220):123-9. doi: 10.1016/S0140-6736(20)30001-1.";
-
-std::vector<String> strings(std::initializer_list<const char*> Texts) {
-  std::vector<String> Result;
-  for (const char* Text : Texts) Result.push_back(String::fromUtf8(Text));
-  return Result;
-}
-
-TEST(FindNumbersTest, GivesEveryRunOfDigitsInOrder) {
-  struct Case {
-    const char* Name;
-    const char* Text;
-    std::vector<String> Expected;
-  } Cases[] = {
-      {"empty text", "", {}},
-      {"no digits", "Editorial comment", {}},
-      {"citation details", "Lancet 2020;395(10220):123-9", strings({"2020", "395", "10220", "123", "9"})},
-      {"a run beyond 32 bits stays one run", "id 123456789012345.", strings({"123456789012345"})},
-      {"only the digits 0 to 9", "\xd9\xa2\xd9\xa0 7", strings({"7"})},
-  };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    EXPECT_EQ(FindNumbers(String::fromUtf8(C.Text)), C.Expected);
-  }
-}
 
 TEST(ParseCitationTextTest, TakesTheCitationApart) {
   struct Case {
@@ -74,8 +56,10 @@ TEST(ParseCitationTextTest, TakesTheCitationApart) {
        "O\xe2\x80\x98Neil M. Title. 2019;1.", "ONeil", 2019},
       {"periods removed", "St. John A, Title. 2019;1.", nullptr, "St. John A, Title. 2019;1.", "St", 2019},
       {"no blank, no author", "Editorial", nullptr, "Editorial", "", ThisYear},
-      {"first plausible number", "Report 12 of 2001 and 2021", nullptr, "Report 12 of 2001 and 2021", "Report", 2001},
-      {"no plausible number", "Report 12 and 1900", nullptr, "Report 12 and 1900", "Report", ThisYear},
+      {"the first year that stands free", "Report 12 of 2001 and 2021", nullptr, "Report 12 of 2001 and 2021",
+       "Report", 2001},
+      {"a year anywhere from 1800", "Report 12 and 1900", nullptr, "Report 12 and 1900", "Report", 1900},
+      {"no year at all", "Report 12 and 1799 or 20245", nullptr, "Report 12 and 1799 or 20245", "Report", ThisYear},
       {"old year by position, numbers not tried", "Old. Lancet 1970;5:1-2. Also 2001.", nullptr,
        "Old. Lancet 1970;5:1-2. Also 2001.", "Old", 1970},
       {"future year by position", "Smith J. Future. 2030;1.", nullptr, "Smith J. Future. 2030;1.", "Smith", 2030},
@@ -129,6 +113,15 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
        nullptr, "15", 2001, "sum"},
       {"a year opening a title is no list number",
        "2019 ESC Guidelines on diabetes. Eur Heart J. 2020;41:255-323.", nullptr, nullptr, "2019", 2020, "rec"},
+      {"numbered in parentheses", "(16) Neal B, Perkovic V. Canagliflozin. N Engl J Med. 2017;377:644-57.", nullptr,
+       "Neal B, Perkovic V. Canagliflozin. N Engl J Med. 2017;377:644-57.", "Neal", 2017, "sum"},
+      {"numbered with a blank", "16 Wiviott SD. Dapagliflozin. N Engl J Med 2019;380:347\xe2\x80\x93" "357.", nullptr,
+       "Wiviott SD. Dapagliflozin. N Engl J Med 2019;380:347\xe2\x80\x93" "357.", "Wiviott", 2019, "sum"},
+      {"numbered with three digits and a blank", "104 Fried LP. Frailty. Circulation 2001;103:1-2.", nullptr,
+       "Fried LP. Frailty. Circulation 2001;103:1-2.", "Fried", 2001, "sum"},
+      {"a number and a blank before a digit stays", "12 2019 update. 2019;1.", nullptr, nullptr, "12", 2019, "sum"},
+      {"four digits and a blank open a title", "1000 Genomes Project Consortium. A reference. Nature. 2015;526:68.",
+       nullptr, nullptr, "1000", 2015, "sum"},
       {"a list number alone stays", "12.", nullptr, nullptr, "", ThisYear, "sum"},
       {"five digits are no list number", "12345. Smith J. Title. 2019;1.", nullptr, nullptr, "12345", 2019, "sum"},
       // a year in its usual place, outside the window of plausible numbers
@@ -149,13 +142,41 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
       {"1799 is none", "Smith J. Report. London, 1799.", nullptr, nullptr, "Smith", ThisYear, "sum"},
       {"next year in its place", "Smith J. Early view. J Biol (2025) 12:1.", nullptr, nullptr, "Smith", 2025, "sum"},
       {"the year after next is none", "Smith J. Far. J Biol (2026) 12:1.", nullptr, nullptr, "Smith", ThisYear, "sum"},
-      {"pages and words hold no year", "Smith J. Title. J Biol 12:1234-1899. e1899. Report 1899 of", nullptr, nullptr,
-       "Smith", ThisYear, "sum"},
+      {"pages and words hold no year", "Smith J. Title. J Biol 12:1234-1899. e1899.", nullptr, nullptr, "Smith",
+       ThisYear, "sum"},
+      // a year that no usual place holds, taken where it stands free
+      {"GOST year before the volume", "\xd0\xa7\xd0\xb0\xd0\xb7\xd0\xbe\xd0\xb2 \xd0\x95.\xd0\x98. Title // "
+       "Journal. 1976. \xd0\xa2. 64. \xd0\xa1. 3\xe2\x80\x93" "12.", nullptr, nullptr,
+       "\xd0\xa7\xd0\xb0\xd0\xb7\xd0\xbe\xd0\xb2", 1976, "sum"},
+      {"GOST year before the issue", "Smith A.L. Title // Journal. 1953. \xe2\x84\x96 38. P. 12\xe2\x80\x93" "20.",
+       nullptr, nullptr, "Smith", 1953, "sum"},
+      {"GOST dashes between the parts", "Smith R.G. Title // Journal. \xe2\x80\x93 2019. \xe2\x80\x93 Vol. 18.",
+       nullptr, nullptr, "Smith", 2019, "sum"},
+      {"a book's year before its pages",
+       "Kasper DL. Principles. New York: McGraw-Hill; 2015. p. 1840\xe2\x80\x93" "1842.", nullptr, nullptr,
+       "Kasper", 2015, "sum"},
+      // every dash makes a range, and no end of a range is a year
+      {"en dash range", "Smith J. Title. J Biol. 42: 1840\xe2\x80\x93" "1842.", nullptr, nullptr, "Smith", ThisYear,
+       "sum"},
+      {"em dash range", "Smith J. Title. J Biol. 42: 1840\xe2\x80\x94" "1842.", nullptr, nullptr, "Smith", ThisYear,
+       "sum"},
+      {"minus sign range", "Smith J. Title. J Biol 12:1840\xe2\x88\x92" "1842.", nullptr, nullptr, "Smith", ThisYear,
+       "sum"},
+      {"a range before the semicolon", "Smith J. Pages 1840\xe2\x80\x93" "1842; more.", nullptr, nullptr, "Smith",
+       ThisYear, "sum"},
+      {"an issue in parentheses", "Smith, J. Title. Nature, 171(2001), 737-738.", nullptr, nullptr, "Smith", ThisYear,
+       "sum"},
+      {"a volume and its pages", "Smith J. Title. J Biol 1985(3):12 and 1986:14.", nullptr, nullptr, "Smith", ThisYear,
+       "sum"},
       {"a year within the title is passed over", "Smith J. In 1960, a study. Lancet 1961. 3:1.", nullptr, nullptr,
        "Smith", 1961, "sum"},
       // the surname ends at its comma
       {"particle and comma", "van Gogh, V. Letters. 2019;1:2.", nullptr, nullptr, "van Gogh", 2019, "sum"},
       {"comma without a blank", "Smith,J. Title. 2019;1.", nullptr, nullptr, "Smith", 2019, "sum"},
+      {"two particles", "van der Meer P, Gaggin HK. Title. 2019;1.", nullptr, nullptr, "van der Meer", 2019, "sum"},
+      {"particles of another language", "de la Torre R. Title. 2019;1.", nullptr, nullptr, "de la Torre", 2019,
+       "sum"},
+      {"a short surname is no particle", "Le H, Nguyen T. Title. 2019;1.", nullptr, nullptr, "Le", 2019, "sum"},
       // a resolver address after the label is no part of the DOI
       {"label and resolver address",
        "Smith J. Title. Lancet. 2020;1:2. doi: https://doi.org/10.1016/S0140-6736(20)30001-1.",
@@ -168,7 +189,7 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
        "Lee K. T. 2020;1.", "Lee", 2020, "sum"},
       {"label and the resolver in capitals", "Lee K. T. 2020;1. DOI: HTTPS://DOI.ORG/10.1/X", "10.1/X",
        "Lee K. T. 2020;1.", "Lee", 2020, "sum"},
-      // type keywords where a word begins
+      // type keywords as whole words
       {"nonlinear is not online", "Smith J. Nonlinear dynamics of the heart. Chaos. 2019;1:2.", nullptr, nullptr,
        "Smith", 2019, "sum"},
       {"nonrandomised is no trial", "Smith J. A nonrandomised comparison. 2019;1.", nullptr, nullptr, "Smith", 2019,
@@ -179,6 +200,17 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
        "sum"},
       {"unregistered is no register", "Smith J. Unregistered drugs. 2019;1.", nullptr, nullptr, "Smith", 2019,
        "sum"},
+      {"registered nurses are no register", "Griffiths P. A study of registered nurses. BMJ. 2018;363:k4386.",
+       nullptr, nullptr, "Griffiths", 2018, "sum"},
+      {"plural registers", "Smith J. Registers of births. 2019;1.", nullptr, nullptr, "Smith", 2019, "reg"},
+      {"non-randomized is no trial", "Smith J. A non-randomized comparison. 2019;1.", nullptr, nullptr, "Smith",
+       2019, "sum"},
+      {"randomly assigned", "Smith J. Patients randomly assigned. 2019;1.", nullptr, nullptr, "Smith", 2019, "rci"},
+      {"randomness is no randomisation", "Smith J. Randomness in gene expression. 2019;1.", nullptr, nullptr, "Smith",
+       2019, "sum"},
+      {"plural statements", "Smith J. Statements on diet. 2019;1.", nullptr, nullptr, "Smith", 2019, "rec"},
+      {"volume 0 followed by a digit is none", "Smith J. Title. Lancet. 2024;01:1-9.", nullptr, nullptr, "Smith",
+       2024, "sum"},
       {"plural guidelines", "ESC Guidelines 2021. Eur Heart J. 2021;42:1.", nullptr, nullptr, "ESC", 2021, "rec"},
       {"online ahead of print", "Smith J. Title. JAMA. 2024. Online ahead of print.", nullptr, nullptr, "Smith",
        2024, "onln"},
@@ -277,6 +309,45 @@ TEST_F(ParseCitationTest, ReplacesHandChosenJournalAndTypeAndKeepsDoiWithoutOne)
   EXPECT_EQ(Tables.Number("data_make"), 2021);
 }
 
+TEST(FindJournalTest, TakesTheLongestWholeNameAtTheJournalsPlace) {
+  apptest::TEditorTables Tables;
+  for (const auto& [Short, Full] : {std::pair{"Hypert", "Hypertension"}, {"JAMA", "JAMA"},
+                                    {"JAMA Cardiol", "JAMA Cardiol"}, {"Heart", "Heart"}, {"Diab", "Diabetes"},
+                                    {"Diab Care", "Diabetes Care"}, {"Circ", "Circulation"}, {"Lancet", "Lancet"},
+                                    {"Kard", "\xd0\x9a\xd0\xb0\xd1\x80\xd0\xb4\xd0\xb8\xd0\xbe\xd0\xbb\xd0\xbe"
+                                             "\xd0\xb3\xd0\xb8\xd1\x8f"}})
+    Tables.AddJournal(Short, String::fromUtf8(Full));
+  struct Case {
+    const char* Name;
+    const char* Citation;
+    const char* Journal;
+  } Cases[] = {
+      {"the longest at its place", "Pandey A. Exercise intolerance. JAMA Cardiol. 2021;6(3):296-306.", "JAMA Cardiol"},
+      {"online first", "Butler J. Title. JAMA Cardiol. Published online January 3, 2024.", "JAMA Cardiol"},
+      {"a name in the title gives way", "Smith J. Hypertension in pregnancy. Circulation. 2019;1:2.", "Circ"},
+      {"a title of one name gives way to the later journal", "Smith J. Heart. Circulation. 2019;1:2.", "Circ"},
+      {"names in the title and beside it give way", "Inzucchi SE. Update of the American Diabetes Association and "
+       "the Study of Diabetes. Diabetes Care. 2015;38(1):140-9.", "Diab Care"},
+      {"Vancouver without a period", "Packer M. Empagliflozin. Lancet 2020;383:1413-24.", "Lancet"},
+      {"APA", "Smith, J. (2019). Diabetes in youth. Diabetes Care, 42(3), 1-9.", "Diab Care"},
+      {"Harvard", "Smith, J. (2019) 'Heart rate variability', Heart, 105(4), pp. 301-308.", "Heart"},
+      {"GOST", "\xd0\xa7\xd0\xb0\xd0\xb7\xd0\xbe\xd0\xb2 \xd0\x95.\xd0\x98. Title // \xd0\x9a\xd0\xb0\xd1\x80"
+       "\xd0\xb4\xd0\xb8\xd0\xbe\xd0\xbb\xd0\xbe\xd0\xb3\xd0\xb8\xd1\x8f. \xe2\x80\x93 1976. \xe2\x80\x93 Vol. 64.",
+       "Kard"},
+      {"an edition's place name", "Smith J. Title. Lancet (London). 2019;1:2.", "Lancet"},
+      {"with no name at its place, the longest anywhere",
+       "Landrigan PJ, Fuller R. The Lancet Commission on pollution and health. 2018;391:462-512.", "Lancet"},
+      {"whole words only", "Smith J. Hypertensionology. Circulatory. 2019;1.", ""},
+      {"case-sensitive", "Smith J. the lancet effect. 2019;1.", ""},
+      {"none", "Smith J. Title. Nat Rev Cardiol. 2017;14:591.", ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(FindJournal(&Tables.Journal, String::fromUtf8(C.Citation)), String(C.Journal));
+    EXPECT_FALSE(Tables.Journal.Active());
+  }
+}
+
 TEST_F(ParseCitationTest, BlankTitleChangesNothing) {
   const std::vector<String> Before = Tables.Row();
   Tables.Journal.ClearLog();
@@ -292,6 +363,56 @@ TEST_F(ParseCitationTest, StudyTypeSetsTheTypeOnlyWhenTheWordsAreThere) {
   EXPECT_EQ(Tables.Text("file_type"), "atl");
   SetStudyType(&Tables.Catalog, "A Mendelian randomisation.");
   EXPECT_EQ(Tables.Text("file_type"), "rci");
+}
+
+
+// The rows of a tab-separated file of tests/app/data, without its comment
+// lines.
+std::vector<QStringList> tableRows(const char* Name) {
+  std::vector<QStringList> Rows;
+  const String Text = String::fromUtf8(FileBytes(SourcePath(QStringLiteral("tests/app/data/") + Name)));
+  for (const String& Line : Text.split(u'\n', Qt::SkipEmptyParts))
+    if (!Line.startsWith(u'#')) Rows.push_back(Line.split(u'\t'));
+  return Rows;
+}
+
+// Citations of every style a medical reference list uses, labelled by hand
+// (tests/app/data/citations.tsv, read with the journal table of
+// journals.tsv).  Each miss is named; the rates must not fall below those
+// the parser reaches, which the table's rows measure.
+TEST(LabelledCitationsTest, KeepTheirAuthorYearJournalAndTypeRates) {
+  apptest::TEditorTables Tables;
+  for (const QStringList& Journal : tableRows("journals.tsv")) Tables.AddJournal(Journal[0], Journal[1]);
+  enum { Style, Author, Year, Journal, Type, Citation, ColumnCount };
+  int Rows = 0, Authors = 0, Years = 0, Journals = 0, Types = 0;
+  for (const QStringList& Row : tableRows("citations.tsv")) {
+    ASSERT_EQ(Row.size(), ColumnCount) << Row.join(u'|').toStdString();
+    SCOPED_TRACE(Row[Citation].toStdString());
+    const TParsedCitation P = ParseCitationText(Row[Citation], Resolver, ThisYear);
+    const String FoundJournal = FindJournal(&Tables.Journal, Row[Citation]);
+    ++Rows;
+    const auto count = [&](int& Hits, const String& Found, const String& Label) {
+      if (Found == Label)
+        ++Hits;
+      else
+        std::printf("%s miss: \"%s\" for \"%s\" in %s\n", qPrintable(Row[Style]), qPrintable(Found),
+                    qPrintable(Label), qPrintable(Row[Citation]));
+    };
+    count(Authors, P.Author, Row[Author]);
+    count(Years, QString::number(P.Year), Row[Year]);
+    count(Journals, FoundJournal, Row[Journal]);
+    count(Types, P.FileType, Row[Type]);
+  }
+  const auto rate = [&](int Hits) { return 100.0 * Hits / Rows; };
+  std::printf("%d citations: author %.1f%%, year %.1f%%, journal %.1f%%, type %.1f%%\n", Rows, rate(Authors),
+              rate(Years), rate(Journals), rate(Types));
+  // The journals missed are names that stand only within a title or a
+  // longer journal's name ("Eur J Heart Fail" holds "Heart"), taken for
+  // want of one at the journal's place.
+  EXPECT_EQ(rate(Authors), 100.0);
+  EXPECT_EQ(rate(Years), 100.0);
+  EXPECT_GE(rate(Journals), 91.0);
+  EXPECT_EQ(rate(Types), 100.0);
 }
 
 }  // namespace

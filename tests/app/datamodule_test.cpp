@@ -56,13 +56,13 @@ TEST_F(DataModuleTest, TheSharedFileDialogsBelongToTheModule) {
   auto* Open = dynamic_cast<TOpenDialog*>(Dm->FindComponent(QStringLiteral("FileOpenDialog")));
   ASSERT_NE(Open, nullptr);
   EXPECT_EQ(Open, Dm->FileOpenDialog);
-  EXPECT_EQ(Open->Title, QStringLiteral("Выбор документа"));
+  EXPECT_EQ(Open->Title, QStringLiteral("Document selection"));
   const std::vector<TFilterEntry> Entries = ParseFilter(Open->Filter);
   ASSERT_EQ(Entries.size(), 7u);
-  EXPECT_EQ(Entries[0].Description, QStringLiteral("документы"));
+  EXPECT_EQ(Entries[0].Description, QStringLiteral("documents"));
   EXPECT_EQ(Entries[0].Patterns, QStringList({"*.chm", "*.doc", "*.docx", "*.pdf", "*.txt"}));
   EXPECT_EQ(Entries[3].Patterns, QStringList({"*.DOC", "*.DOCX"}));
-  EXPECT_EQ(Entries[6].Description, QStringLiteral("все файлы"));
+  EXPECT_EQ(Entries[6].Description, QStringLiteral("all files"));
   EXPECT_EQ(Open->FilterIndex, 1);
   EXPECT_FALSE(Open->Options.Contains(ofFileMustExist));
 

@@ -190,9 +190,9 @@ TEST_F(FileRoutinesTest, GetExeVersionOfAFileWithoutVersion) {
   Other.close();
   Integer Major = 0, Minor = 0, Release = 0, Build = 0;
   EXPECT_RAISES(GetExeVersion(Other.fileName(), Major, Minor, Release, Build), Exception,
-                QStringLiteral("Ошибка версии файла ") + Other.fileName());
+                QStringLiteral("Cannot read the file version of ") + Other.fileName());
   EXPECT_RAISES(GetExeVersion(path("missing.exe"), Major, Minor, Release, Build), Exception,
-                QStringLiteral("Ошибка версии файла ") + path("missing.exe"));
+                QStringLiteral("Cannot read the file version of ") + path("missing.exe"));
 }
 
 TEST(RunAndWaitTest, AnswersTheExitCodeOrMinusOne) {
@@ -234,11 +234,11 @@ TEST(MessageBoxTest, GoesToTheInstalledHandlerThenBackToThePlatformBox) {
   std::vector<std::pair<TMessageKind, String>> Shown;
   const TMessageBoxHandler Previous =
       SetMessageHandler([&](TMessageKind Kind, const String& Text) { Shown.emplace_back(Kind, Text); });
-  ShowMessageBox(TMessageKind::Warning, QStringLiteral("Программа уже запущена"));
+  ShowMessageBox(TMessageKind::Warning, QStringLiteral("The program is already running."));
   ShowMessageBox(TMessageKind::Information, QStringLiteral("done"));
   ASSERT_EQ(Shown.size(), 2u);
   EXPECT_EQ(Shown[0].first, TMessageKind::Warning);
-  EXPECT_EQ(Shown[0].second, QStringLiteral("Программа уже запущена"));
+  EXPECT_EQ(Shown[0].second, QStringLiteral("The program is already running."));
   EXPECT_EQ(Shown[1].first, TMessageKind::Information);
   SetMessageHandler(Previous);
 

@@ -75,6 +75,33 @@ TEST_F(RefImportTest, ExtensionChoosesTheFormat) {
   }
 }
 
+// The line that opens the first record names the format, whatever the
+// file's name; a file without one near its start goes by its name.
+TEST_F(RefImportTest, ContentChoosesTheFormatBeforeTheName) {
+  const QByteArray Header(70000, 'x');
+  struct Case {
+    const char* Name;
+    const char* File;
+    QByteArray Bytes;
+    const char* Citation;
+  } Cases[] = {
+      {"RIS named .txt", "a.txt", "TY  - JOUR\nTI  - T\nER  -\n", ". T. . . "},
+      {"RIS named .nbib, after a header and blank lines", "a.nbib",
+       "Record #1 of 1\n\n  TY  - JOUR\nTI  - T\nER  -\n", ". T. . . "},
+      {"MEDLINE named .ris", "a.ris", "PMID- 1\nTI  - T\n", ". T "},
+      {"the first opening line decides", "b.txt", "PMID- 1\nTI  - T\n\nTY  - JOUR\n", ". T "},
+      {"a TY that opens nothing", "c.txt", "TY-positive\nTI  - T\n", ". T "},
+      {"no opening line: the name, .txt", "d.txt", "TI  - T\n", ". T "},
+      {"no opening line: the name, .ris", "b.ris", "TI  - T\n", ". T. . . "},
+      {"an opening line past a long header: the name", "e.txt", Header + "\nTY  - JOUR\nTI  - T\n", ". T "},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(read(C.File, C.Bytes).Citation, String::fromUtf8(C.Citation));
+    EXPECT_EQ(read(C.File, utf16(C.Bytes)).Citation, String::fromUtf8(C.Citation)) << "UTF-16";
+  }
+}
+
 // The exported files of real tools, each read to the citation line its tag
 // tables give.  Only the first record of a file counts.
 TEST_F(RefImportTest, RealExportsGiveTheirFirstRecord) {
@@ -83,10 +110,10 @@ TEST_F(RefImportTest, RealExportsGiveTheirFirstRecord) {
     const char* Citation;
     const char* Abstract;
   } Cases[] = {
-      {"ris_bom_repeated_tags.ris", "Cocke, Harrison W. Editorials. kmptnd. 2001;:193-194.  doi:no", "abstract0"},
+      {"ris_bom_repeated_tags.ris", "Cocke, Harrison W. Editorials. kmptnd. 2001;6:193-194.  doi:no", "abstract0"},
       {"ris_empty_tag.ris",
        "Fanning E.. Outcome Measures After Shoulder Stabilization in the Athletic Population: A Systematic Review "
-       "of Clinical and Patient-Reported Metrics. Orthopaedic Journal of Sports Medicine. 2020;9:.  "
+       "of Clinical and Patient-Reported Metrics. Orthopaedic Journal of Sports Medicine. 2020;8(9):.  "
        "doi:http://dx.doi.org/10.1177/2325967120950040",
        "Background: Athletic endeavor can require the \"athletic shoulder\" to tolerate significant load through "
        "supraphysiological range and often under considerable repetition."},
@@ -107,9 +134,19 @@ TEST_F(RefImportTest, RealExportsGiveTheirFirstRecord) {
        "reconstructed or regenerated facial nerves in rodents. MethodsX. 2018 Mar 30;5:283-98. "
        "doi:10.1016/j.mex.2018.03.007.",
        ""},
-      // RIS content in a .txt file is read as MEDLINE: RIS tags that MEDLINE
-      // shares (AU, AB, TI) count.
-      {"ris_as_txt_blank_lines.txt", "Vaimann T, Kudrjavtsev O, Kilk A, et al.  ", ""},
+      // RIS content in a .txt file is read as RIS: its first line opens a RIS
+      // record
+      {"ris_as_txt_blank_lines.txt",
+       "Vaimann T, Kudrjavtsev O, Kilk A, et al. Design and prototyping of directly driven outer rotor permanent "
+       "magnet generator for small scale wind turbines. Advances in Electrical and Electronic Engineering. "
+       "2018;16(3):271-278.  doi:10.15598/aeee.v16i3.2698",
+       "The paper is about the design and prototyping of directly driven outer rotor permanent magnet generator for "
+       "small scale wind turbine. In the paper, the initial design of the generator is given. Main issues and "
+       "phenomena affecting the generator design, such as cogging torque and its reduction possibilities, selection "
+       "and demagnetization risk assessment of permanent magnets, machine losses and thermal analysis, are "
+       "described. Test results of prototype generator construction and final parameters are also presented. The "
+       "necessity of further study is pointed out. © 2018 ADVANCES IN ELECTRICAL AND ELECTRONIC "
+       "ENGINEERING."},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.File);
@@ -122,7 +159,7 @@ TEST_F(RefImportTest, RealExportsGiveTheirFirstRecord) {
 TEST_F(RefImportTest, LongAbstractLinesAreTakenWhole) {
   TReferenceText Text = read("extraneous.ris", dataBytes("ris_extraneous_data.ris"));
   // the second record (Marxus, 2006) is not mixed in
-  EXPECT_EQ(Text.Citation, "Marx K, Lindgren A. Title of reference. Lorem. 2014;3:e0815. ");
+  EXPECT_EQ(Text.Citation, "Marx K, Lindgren A. Title of reference. Lorem. 2014;9(3):e0815. ");
   EXPECT_EQ(Text.Abstract.size(), 504);
   EXPECT_TRUE(Text.Abstract.startsWith("BACKGROUND: Lorem ipsum dolor sit amet"));
   EXPECT_TRUE(Text.Abstract.endsWith("Nullam dictum felis eu pede mollis pretium."));
@@ -130,7 +167,8 @@ TEST_F(RefImportTest, LongAbstractLinesAreTakenWhole) {
   Text = read("export.txt", dataBytes("ris_as_txt_no_end_tags.txt"));
   EXPECT_EQ(Text.Citation,
             "Abdel-Tawab M, Werz O, Schubert-Zsilavecz M, et al. Boswellia serrata: an overall assessment of in "
-            "vitro, preclinical, pharmacokinetic and clinical data ");
+            "vitro, preclinical, pharmacokinetic and clinical data. Clin Pharmacokinet. 2011;50(6):349-69.  "
+            "doi:10.2165/11586800-000000000-00000");
   EXPECT_EQ(Text.Abstract.size(), 2765);
   EXPECT_TRUE(Text.Abstract.startsWith("Non-steroidal anti-inflammatory drug (NSAID) intake"));
   EXPECT_TRUE(Text.Abstract.endsWith("in further pharmacological studies and clinical trials."));
@@ -166,8 +204,12 @@ TEST_F(RefImportTest, RisSourceDetails) {
     const char* Lines;
     const char* Citation;
   } Cases[] = {
-      {"issue replaces volume", "VL  - 15\nIS  - 3\nSP  - 123\nEP  - 129\nPY  - 2020\n",
-       "Abe B. T. J. 2020;3:123-129. "},
+      {"volume and issue", "VL  - 24\nIS  - 7\nSP  - 1183\nEP  - 1192\nPY  - 2022\n",
+       "Abe B. T. J. 2022;24(7):1183-1192. "},
+      {"issue before volume", "IS  - 7\nVL  - 24\nPY  - 2022\n", "Abe B. T. J. 2022;24(7). "},
+      {"issue without a volume keeps its place", "IS  - 7\nSP  - 5\nPY  - 2022\n", "Abe B. T. J. 2022;7:5. "},
+      {"empty issue", "VL  - 24\nIS  -\nPY  - 2022\n", "Abe B. T. J. 2022;24. "},
+      {"later issue wins", "VL  - 24\nIS  - 6\nIS  - 7\nPY  - 2022\n", "Abe B. T. J. 2022;24(7). "},
       {"volume, no pages", "VL  - 15\nPY  - 2020\n", "Abe B. T. J. 2020;15. "},
       {"pages, no volume", "SP  - 123\nLP  - 129\nPY  - 2020\nDO  - 10.1/x\n", "Abe B. T. J. 2020:123-129. doi:10.1/x"},
       {"empty last page", "SP  - 123\nEP  -\nPY  - 2020\n", "Abe B. T. J. 2020:123."},
@@ -324,8 +366,8 @@ TEST_F(RefImportTest, RealExportsCountTheirRecords) {
       {"medline_single_name_author.nbib", 1},
       {"medline_multiple_entries.txt", 7},  // a junk line between records is none
       {"medline_pmc.txt", 5},
-      {"ris_as_txt_no_end_tags.txt", 6},     // RIS read as MEDLINE: records end at blank lines
-      {"ris_as_txt_blank_lines.txt", 10},   // 7 RIS records, 3 of them cut by blank lines before an AB line
+      {"ris_as_txt_no_end_tags.txt", 6},    // RIS named .txt
+      {"ris_as_txt_blank_lines.txt", 7},    // RIS named .txt, blank lines within records
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.File);
@@ -518,6 +560,20 @@ TEST_F(ImportReferenceFileTest, AFileOfSeveralRecordsIsKept) {
   EXPECT_EQ(FirstRecordOnlyText(Path, 2),
             "The file \"export.ris\" holds 2 records; only the first was imported. The file is kept, with the other "
             "records.");
+}
+
+// The user is told the records of the format the file holds: a RIS export
+// named .txt holds its seven RIS records, not the ten blank-line-separated
+// blocks a MEDLINE reading would count.
+TEST_F(ImportReferenceFileTest, ARisExportNamedTxtIsReadAndCountedAsRis) {
+  const String Path = write("export.txt", dataBytes("ris_as_txt_blank_lines.txt"));
+  const TImportedFile Imported = import(Path, "");
+  EXPECT_EQ(Imported.FileToDelete, "");
+  EXPECT_EQ(Imported.RecordCount, 7);
+  EXPECT_EQ(Tables.Text("author"), "Vaimann");
+  EXPECT_EQ(Tables.Number("data_make"), 2018);
+  EXPECT_EQ(Tables.Text("doi"), "10.15598/aeee.v16i3.2698");
+  EXPECT_TRUE(FirstRecordOnlyText(Path, Imported.RecordCount).contains("holds 7 records"));
 }
 
 TEST_F(ImportReferenceFileTest, AnExistingAbstractIsNeverReplaced) {

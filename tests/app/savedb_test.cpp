@@ -52,14 +52,24 @@ TEST(SaveDBTextsTest, CommandLinesProgramsAndTheDueTest) {
     EXPECT_EQ(ArchiverProgram(QString::fromUtf8(P[0])), QString::fromUtf8(P[1]));
   }
 
+  // SaveDay 0: no backup has been made.
+  const auto settings = [](int SaveDay, Integer Interval) {
+    TSettings S;
+    S.SaveInterval = Interval;
+    if (SaveDay > 0) {
+      S.SaveDateStr = QStringLiteral("2024-05-%1").arg(SaveDay, 2, 10, QChar(u'0'));
+      S.SetSaveDate(EncodeDate(2024, 5, 19), QString());
+    }
+    return S;
+  };
   struct Due {
     int SaveDay;
     Integer Interval;
     bool Expected;
-  } Dues[] = {{5, 14, true}, {6, 14, false}, {19, 0, true}, {19, 1, false}, {18, 1, true}};
+  } Dues[] = {{5, 14, true}, {6, 14, false}, {19, 0, true}, {19, 1, false}, {18, 1, true}, {0, 365, true}};
   for (const Due& D : Dues) {
     SCOPED_TRACE(testing::Message() << "05-" << D.SaveDay << ", interval " << D.Interval);
-    EXPECT_EQ(BackupDue(EncodeDate(2024, 5, 19), EncodeDate(2024, 5, D.SaveDay), D.Interval), D.Expected);
+    EXPECT_EQ(BackupDue(EncodeDate(2024, 5, 19), settings(D.SaveDay, D.Interval)), D.Expected);
   }
 
   struct Reason {
@@ -70,11 +80,11 @@ TEST(SaveDBTextsTest, CommandLinesProgramsAndTheDueTest) {
       {19, 0, "The last archive was made on 2024-05-19 (today), and a backup is offered at every close."},
       {18, 1, "The last archive was made on 2024-05-18 (1 day ago), and a backup is offered every day."},
       {1, 14, "The last archive was made on 2024-05-01 (18 days ago), and a backup is offered every 14 days."},
+      {0, 255, "No backup has been made yet, and a backup is offered every 255 days."},
   };
   for (const Reason& R : Reasons) {
     SCOPED_TRACE(R.Expected);
-    EXPECT_EQ(BackupReason(EncodeDate(2024, 5, 19), EncodeDate(2024, 5, R.SaveDay), R.Interval),
-              QString::fromUtf8(R.Expected));
+    EXPECT_EQ(BackupReason(EncodeDate(2024, 5, 19), settings(R.SaveDay, R.Interval)), QString::fromUtf8(R.Expected));
   }
 }
 
@@ -195,7 +205,7 @@ TEST_F(SaveDBTest, AnExternalArchiverIsRecordedOnlyWhenItRanAndEndedWell) {
     EXPECT_EQ(ShownKinds, std::vector<TMessageKind>{C.Kind});
     EXPECT_EQ(filesIn(Arc), C.Files) << "the copy stays";
     EXPECT_TRUE(settingsText().isEmpty()) << "nothing recorded";
-    EXPECT_EQ(Settings.SaveDateStr, "2024-01-01");
+    EXPECT_FALSE(Settings.BackupMade());
   }
 
   if (FindProgram(QStringLiteral("zip")).isEmpty()) GTEST_SKIP() << "zip is not installed";

@@ -106,7 +106,8 @@ TEST_F(SettingsTest, MissingFileGivesBuiltInDefaultsAndOneWarning) {
 
   ASSERT_EQ(Shown.size(), 1u);
   EXPECT_EQ(Shown[0].first, TMessageKind::Warning);
-  EXPECT_EQ(Shown[0].second, QStringLiteral("No configuration file:") + iniPath());
+  EXPECT_EQ(Shown[0].second,
+            QStringLiteral("No configuration file: %1\nThe program runs on its built-in settings.").arg(iniPath()));
   EXPECT_FALSE(QFile::exists(iniPath())) << "nothing is created until a writer runs";
 
   EXPECT_FALSE(S.IsDriveSel);
@@ -129,14 +130,17 @@ TEST_F(SettingsTest, MissingFileGivesBuiltInDefaultsAndOneWarning) {
   EXPECT_TRUE(S.ArcCatalog.startsWith(u'/'));
   EXPECT_EQ(S.Arc1, QString());
   EXPECT_EQ(S.SaveInterval, 255);
-  EXPECT_EQ(S.SaveDateStr, QStringLiteral("2024-01-01"));
+  EXPECT_EQ(S.SaveDateStr, QString()) << "no backup has been made";
+  EXPECT_FALSE(S.BackupMade());
   EXPECT_EQ(S.ReportCatalog, UserDataFolder() + QStringLiteral("bibliona/report/"));
   EXPECT_FALSE(S.ReferatOut);
   EXPECT_FALSE(S.ReportEdit);
 
   S.SetSaveDate(CurrDate, MainDateFormatMessage);
-  EXPECT_EQ(S.SaveDate, EncodeDate(2024, 1, 1));
-  EXPECT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown.size(), 1u) << "no backup is no date to correct";
+  TAbstractFont Look;
+  EXPECT_FALSE(ReadAbstractFont(iniPath(), Look));
+  EXPECT_EQ(Shown.size(), 1u) << "the viewer does not name the missing file again";
 
   TLevelKeys Keys;
   EXPECT_TRUE(ParseFirstPart(S.FirstPart, Keys));
@@ -173,13 +177,11 @@ TEST_F(SettingsTest, MissingKeysTakeTheirOwnDefaults) {
   EXPECT_TRUE(ParseFirstPart(S.FirstPart, Keys));
   EXPECT_EQ(Keys, BuiltInStartKeys);
 
-  // An empty LastSaveDate reads as today, with the message.
+  // Without LastSaveDate no backup has been made: nothing to correct.
   S.SetSaveDate(CurrDate, MainDateFormatMessage);
-  ASSERT_EQ(Shown.size(), 1u);
-  EXPECT_EQ(Shown[0].first, TMessageKind::Information);
-  EXPECT_EQ(Shown[0].second, QStringLiteral("Establish the date format 'yyyy-mm-dd' in settings file bibliona.ini"));
-  EXPECT_EQ(S.SaveDate, CurrDate);
-  EXPECT_EQ(S.SaveDateStr, QStringLiteral("2024-06-03"));
+  EXPECT_TRUE(Shown.empty());
+  EXPECT_FALSE(S.BackupMade());
+  EXPECT_FALSE(S.LeaveFile);
 }
 
 TEST_F(SettingsTest, ReadsEveryKey) {
@@ -361,7 +363,7 @@ TEST_F(SettingsTest, CyrillicValuesReadBackUnchangedAcrossBothAccessStyles) {
 }
 
 // A file saved by an 8-bit writer holds its Cyrillic values in Windows-1251.
-TEST_F(SettingsTest, LineThatIsNotUtf8IsReadAsWindows1251AndSavedAsUtf8) {
+TEST_F(SettingsTest, LineThatIsNotUtf8IsReadAsWindows1251AndASaveWritesItAsUtf8) {
   const String FontName = QStringLiteral("Шрифт");
   const QByteArray Cp1251 = AnsiString(FontName).Bytes();
   WriteFileBytes(iniPath(), Mark + "[Font]\r\nPrintFontName=" + Cp1251 + "\r\nAbstractFontName=" + Cp1251 +
@@ -372,9 +374,11 @@ TEST_F(SettingsTest, LineThatIsNotUtf8IsReadAsWindows1251AndSavedAsUtf8) {
   EXPECT_EQ(S.ArcCatalog, QStringLiteral("d:\\архив\\"));
   ASSERT_EQ(Shown.size(), 1u);
   EXPECT_EQ(Shown[0].second, QStringLiteral("Settings file %1:\n"
-                                            "- line 2 is not UTF-8 text; it is read as Windows-1251 and saved as UTF-8\n"
-                                            "- line 3 is not UTF-8 text; it is read as Windows-1251 and saved as UTF-8")
+                                            "- line 2 is not UTF-8 text; it is read as Windows-1251\n"
+                                            "- line 3 is not UTF-8 text; it is read as Windows-1251\n"
+                                            "The file is left as it is.")
                                  .arg(iniPath()));
+  EXPECT_TRUE(S.LeaveFile);
 
   S.WriteSettings(iniPath());
   TMemIniFile Ini(iniPath());
@@ -391,9 +395,11 @@ TEST_F(SettingsTest, MalformedLinesAndValuesAreReportedAndLoseNothing) {
     const char* AfterSave;  // the line in the file after the settings dialog saves what it showed
   } Cases[] = {
       {"line without '='", "Year1 1999", "Data",
-       "line 2 \"Year1 1999\" is neither a [section] nor a key=value line; it is kept as it is", "Year1 1999"},
+       "line 2 \"Year1 1999\" is neither a [section] nor a key=value line; it is ignored", "Year1 1999"},
       {"section header without ']'", "[Save", "Data",
-       "line 2 \"[Save\" is neither a [section] nor a key=value line; it is kept as it is", "[Save"},
+       "line 2 \"[Save\" is neither a [section] nor a key=value line; it is ignored", "[Save"},
+      {"control characters", "a\x01\x7f" "b", "Data",
+       "line 2 \"a??b\" is neither a [section] nor a key=value line; it is ignored", "a\x01\x7f" "b"},
       {"integer", "Year2=20x4", "Data", "[Data] Year2 \"20x4\" is not a whole number; 2024 is used", "Year2=2024"},
       {"boolean", "IsLastCatalog=yes", "System",
        "[System] IsLastCatalog \"yes\" is not a whole number; 0 is used", "IsLastCatalog=0"},
@@ -420,7 +426,9 @@ TEST_F(SettingsTest, MalformedLinesAndValuesAreReportedAndLoseNothing) {
     ASSERT_TRUE(S.ReadSettings(iniPath()));
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].first, TMessageKind::Warning);
-    EXPECT_EQ(Shown[0].second, QStringLiteral("Settings file %1:\n- %2").arg(iniPath(), QString::fromUtf8(C.Problem)));
+    EXPECT_EQ(Shown[0].second, QStringLiteral("Settings file %1:\n- %2\nThe file is left as it is.")
+                                   .arg(iniPath(), QString::fromUtf8(C.Problem)));
+    EXPECT_TRUE(S.LeaveFile) << "the close does not write it";
     EXPECT_TRUE(S.ReferatOut) << "reading goes on after the problem";
     EXPECT_EQ(S.Year2, 2024);
     EXPECT_EQ(S.prFontSize, 8);
@@ -486,6 +494,53 @@ TEST_F(SettingsTest, AFileWithoutSectionsIsRefusedAndLeftAsItIs) {
   }
   WriteFileBytes(iniPath(), "\r\n  \n");
   EXPECT_TRUE(TSettings().ReadSettings(iniPath()));
+}
+
+// Junk around a section: one warning that names the first lines and counts
+// the rest, says the file is left as it is, and the keys it holds still read.
+TEST_F(SettingsTest, JunkAroundASectionIsNamedInOneShortWarning) {
+  QByteArray Content = "IsDriveSel=1\r\n";
+  for (int I = 0; I < 10; ++I) Content += "noise " + QByteArray::number(I) + "\r\n";
+  Content += "[Data]\r\nYear1=1999\r\n";
+  WriteFileBytes(iniPath(), Content);
+  TSettings S;
+  ASSERT_TRUE(S.ReadSettings(iniPath()));
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0].second, QStringLiteral("Settings file %1:\n"
+                                            "- line 1 \"IsDriveSel=1\" stands before any [section]; it is ignored\n"
+                                            "- line 2 \"noise 0\" is neither a [section] nor a key=value line; it is "
+                                            "ignored\n"
+                                            "- line 3 \"noise 1\" is neither a [section] nor a key=value line; it is "
+                                            "ignored\n"
+                                            "- line 4 \"noise 2\" is neither a [section] nor a key=value line; it is "
+                                            "ignored\n"
+                                            "- line 5 \"noise 3\" is neither a [section] nor a key=value line; it is "
+                                            "ignored\n"
+                                            "- and 6 more lines like these\n"
+                                            "The file is left as it is.")
+                                 .arg(iniPath()));
+  EXPECT_FALSE(S.IsDriveSel);
+  EXPECT_EQ(S.Year1, 1999);
+  EXPECT_TRUE(S.LeaveFile);
+  EXPECT_EQ(FileBytes(iniPath()), Content);
+}
+
+// A byte-order mark that is not the file's first bytes is a character of its
+// line, before a save and after it: the file means one thing.
+TEST_F(SettingsTest, AByteOrderMarkInsideTheFileMeansTheSameBeforeAndAfterASave) {
+  const QByteArray Content = QByteArray(49, '\0') + Mark + "[System]\r\nIsDriveSel=1\r\nLitCatalog=2\r\n[Data]\r\n"
+                             "Year1=2001\r\n" + "[Save]\r\n" + Mark + "[Report]\r\nReferatOut=1\r\n";
+  WriteFileBytes(iniPath(), Content);
+  TSettings First;
+  ASSERT_TRUE(First.ReadSettings(iniPath()));
+  EXPECT_FALSE(First.IsDriveSel) << "no [System] section begins the file";
+  EXPECT_EQ(First.LitCatalogInt, 0);
+  EXPECT_EQ(First.Year1, 2001);
+  EXPECT_FALSE(First.ReferatOut) << "nor a [Report] one in the [Save] section";
+  First.WriteSettings(iniPath());
+  TSettings Second;
+  ASSERT_TRUE(Second.ReadSettings(iniPath()));
+  expectSameSettings(Second, First);
 }
 
 TEST_F(SettingsTest, SetSaveDateShowsTheCallersMessageForABadDate) {
@@ -645,18 +700,22 @@ TEST_F(SettingsTest, AbstractFontRoundTripsAndKeepsTheViewersLookOnBadValues) {
             QStringLiteral("Settings file %1:\n"
                            "- [Font] AbstractFontSize \"0\" is not a whole number from 1 to 255; the viewer's own is "
                            "used\n"
-                           "- [Font] AbstractFontColor \"#12\" is not a colour \"#RRGGBB\"; the viewer's own is used")
+                           "- [Font] AbstractFontColor \"#12\" is not a colour \"#RRGGBB\"; the viewer's own is used\n"
+                           "The file is left as it is.")
                 .arg(iniPath()));
 }
 
-TEST_F(SettingsTest, AbstractFontWithoutAFileKeepsTheViewersLook) {
+// The start-up has named a missing file and the lines it could not read;
+// the viewer, made at start-up too, says nothing of them again.
+TEST_F(SettingsTest, AbstractFontWithoutAFileOrWithBadLinesKeepsTheViewersLookSilently) {
   TAbstractFont Font;
   Font.AbstractFontSize = 10;
   EXPECT_FALSE(ReadAbstractFont(iniPath(), Font));
   EXPECT_EQ(Font.AbstractFontSize, 10);
-  ASSERT_EQ(Shown.size(), 1u);
-  EXPECT_EQ(Shown[0].first, TMessageKind::Warning);
-  EXPECT_EQ(Shown[0].second, QStringLiteral("Нет файла конфигурации:") + folder() + QStringLiteral("Bibliona.ini"));
+  WriteFileBytes(iniPath(), "junk\r\n[Font]\r\nAbstractFontSize=12\r\n\xff\xfe\r\n");
+  EXPECT_TRUE(ReadAbstractFont(iniPath(), Font));
+  EXPECT_EQ(Font.AbstractFontSize, 12);
+  EXPECT_TRUE(Shown.empty()) << Shown.front().second.toStdString();
 }
 
 TEST_F(SettingsTest, SettingsFileFindsTheFileInAnyLetterCase) {

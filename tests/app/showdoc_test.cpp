@@ -142,7 +142,7 @@ TEST_F(ShowDocTest, NoDocumentIsSaidAndNothingOpens) {
   TSettings Settings;
   Settings.IsDriveSel = true;
   ShowDoc(String(), Settings);
-  EXPECT_EQ(Shown, std::vector<String>{QStringLiteral("Файл не указан")});
+  EXPECT_EQ(Shown, std::vector<String>{QStringLiteral("No file given")});
   EXPECT_TRUE(Shell.Calls.empty());
 }
 

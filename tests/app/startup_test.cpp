@@ -252,7 +252,7 @@ TEST_F(ProgramStartTest, ASecondInstanceIsRefusedAndTouchesNothing) {
     const TRun Refused = run("bibliona");
     EXPECT_FALSE(Refused.Crashed);
     EXPECT_NE(Refused.ExitCode, 0);
-    EXPECT_TRUE(Refused.Err.contains(QStringLiteral("Программа уже запущена"))) << Refused.Err.toStdString();
+    EXPECT_TRUE(Refused.Err.contains(QStringLiteral("The program is already running."))) << Refused.Err.toStdString();
   }
   EXPECT_EQ(contents("bibliona.sqlite"), Catalog);
   EXPECT_EQ(contents("bibliona.ini"), Settings);
@@ -275,7 +275,7 @@ TEST_F(ProgramStartTest, AMissingCatalogStopsEvenWhenTheSettingsNameAnother) {
   const TRun Run = run("bibliona");
   EXPECT_FALSE(Run.Crashed);
   EXPECT_NE(Run.ExitCode, 0);
-  EXPECT_TRUE(Run.Err.contains(QStringLiteral("Нет файла базы данных bibliona.sqlite"))) << Run.Err.toStdString();
+  EXPECT_TRUE(Run.Err.contains(QStringLiteral("No database file bibliona.sqlite in %1/").arg(Folder.path()))) << Run.Err.toStdString();
   EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), Before);
   EXPECT_EQ(contents("other.sqlite"), Other);
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/graphics/fontmap.h"
 #include "platform/ui/graphics/picture.h"
 #include "platform/ui/graphics/printers.h"
+#include "platform/ui/windowing/classicframe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -99,9 +100,16 @@ void applyNameFilters(QFileDialog& Box, const QStringList& Filters, Integer Filt
   if (FilterIndex >= 1 && FilterIndex <= Filters.size()) Box.selectNameFilter(Filters[FilterIndex - 1]);
 }
 
+// A dialog without a title of its own wears the system's.
+String fileDialogTitle(const TOpenDialog& Dialog, bool Save) {
+  if (!Dialog.Title.isEmpty()) return Dialog.Title;
+  return Save ? QStringLiteral("Save As") : QStringLiteral("Open");
+}
+
 TModalResult runFileDialog(TModalRequest& Request, TOpenDialog& Dialog, bool Save) {
-  QFileDialog Box(nullptr, Dialog.Title);
+  QFileDialog Box(nullptr, fileDialogTitle(Dialog, Save));
   Box.setOption(QFileDialog::DontUseNativeDialog);
+  DressInClassicFrame(&Box);
   Box.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   Box.setFileMode(!Save && Dialog.Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile
                                                                      : QFileDialog::AnyFile);

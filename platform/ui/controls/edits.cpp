@@ -11,6 +11,7 @@
 #include "platform/ui/windowing/caret.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/dialogs.h"
+#include "platform/ui/windowing/dlgcode.h"
 #include "platform/ui/windowing/focus.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/menus.h"
@@ -776,7 +777,9 @@ void TCustomEdit::WMChar(TWMKey& Message) {
 
 void TCustomEdit::WMGetDlgCode(TWMGetDlgCode& Message) {
   Message.Result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-  if (IsMultiLine()) Message.Result |= DLGC_WANTALLKEYS;
+  // A multi-line edit has no use of its own for Escape: it leaves the key to
+  // its window.
+  if (IsMultiLine() && !AsksAboutKey(Message.Unused1, VK_ESCAPE)) Message.Result |= DLGC_WANTALLKEYS;
 }
 
 // ----- focus and mouse

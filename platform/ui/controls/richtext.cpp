@@ -957,13 +957,14 @@ private:
   // the black it is today.  Not in the table, it is written as \cf0.
   static bool automatic(TColor Color) { return Color == clDefault || Color == clWindowText; }
 
-  // Whether A and B are written alike: equal, or but for their automatic colours.
+  // Whether A and B are written alike: equal, or but for their automatic
+  // colours and for what the font table drops of their fonts' names.
   static bool sameWritten(const TRichCharFormat& A, const TRichCharFormat& B) {
     if (A == B) return true;
-    if (!automatic(A.Color) || !automatic(B.Color)) return false;
-    TRichCharFormat Recoloured = B;
-    Recoloured.Color = A.Color;
-    return A == Recoloured;
+    TRichCharFormat AsWritten = B;
+    if (automatic(A.Color) && automatic(B.Color)) AsWritten.Color = A.Color;
+    if (A.FontName != B.FontName && tableName(A.FontName) == tableName(B.FontName)) AsWritten.FontName = A.FontName;
+    return A == AsWritten;
   }
 
   void paragraph(const TRichParagraph& P) {

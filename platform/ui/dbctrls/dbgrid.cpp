@@ -8,6 +8,7 @@
 #include "platform/ui/dbctrls/dbctrls.h"
 #include "platform/ui/graphics/edges.h"
 #include "platform/ui/windowing/dialogs.h"
+#include "platform/ui/windowing/dlgcode.h"
 #include "platform/ui/windowing/focus.h"
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/menus.h"
@@ -142,12 +143,15 @@ Integer TColumn::Width() const {
   TDBGrid* G = Grid();
   if (!F || !G) return DefaultColumnWidth;
   Integer Digit = 0;
+  Integer Title = 0;
   TCanvas Canvas;
   MeasureOnScreen(&Canvas, [&] {
     Canvas.SetFont(G->Font());
     Digit = Canvas.TextWidth(QStringLiteral("0"));
+    // A short field under a long name would cut its title.
+    if (G->Options().Contains(dgTitles)) Title = Canvas.TextWidth(FTitle->Caption()) + 2 * TextMargin;
   });
-  return std::max(MinColumnWidth, F->DisplayWidth() * Digit + 2 * TextMargin);
+  return std::max({MinColumnWidth, F->DisplayWidth() * Digit + 2 * TextMargin, Title});
 }
 
 void TColumn::SetWidth(Integer Value) {
@@ -850,7 +854,11 @@ void TDBGrid::DoExit() {
 void TDBGrid::WMGetDlgCode(TMessage& Message) {
   Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
   if (FOptions.Contains(dgTabs)) Message.Result |= DLGC_WANTTAB;
-  if (FOptions.Contains(dgEditing)) Message.Result |= DLGC_WANTALLKEYS;
+  if (!FOptions.Contains(dgEditing)) return;
+  // Escape ends an edit in progress; else it belongs to the window.
+  const TDataSet* Data = activeDataSet();
+  const bool Editing = EditorMode() || (Data && Data->Modified());
+  if (Editing || !AsksAboutKey(Message.LParam, VK_ESCAPE)) Message.Result |= DLGC_WANTALLKEYS;
 }
 
 void TDBGrid::WMVScroll(TWMScroll& Message) {

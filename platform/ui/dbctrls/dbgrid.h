@@ -86,7 +86,7 @@ public:
   // The field of FieldName in the grid's active dataset; nullptr otherwise.
   TField* Field() const;
   // Pixels; unset: the field's DisplayWidth in digits of the grid's font,
-  // 64 without a field.
+  // and with dgTitles at least the title's caption, 64 without a field.
   Integer Width() const;
   void SetWidth(Integer Value);
   // Unset: the field's.

@@ -240,13 +240,14 @@ bool destHasPixels(TDC& D) {
 // added or taken off.  |S - D| * Alpha fits 16 bits, where x / 255 is
 // (x * 0x8081) >> 23: written so, on 16-bit values of two images that do
 // not overlap, the loop is vectorised (eight bytes a step and more); kept
-// out of line, as inlined into the blit it was not.  The optimiser's
+// out of line (a function with clones is called through its resolver, so
+// never inlined), as inlined into the blit it was not.  The optimiser's
 // default cost model at our level vectorises no loop that needs a scalar
 // tail: without the dynamic model the loop ran a byte at a time, six times
 // slower, and was most of a translucent pie shadow's time.  A processor
 // with the wider vectors gets its own copy, chosen when the program loads:
 // half the time again.
-[[gnu::noinline, gnu::optimize("vect-cost-model=dynamic"), gnu::target_clones("avx2", "default")]]
+[[gnu::optimize("vect-cost-model=dynamic"), gnu::target_clones("avx2", "default")]]
 void blendBytes(uchar* __restrict Into, const uchar* __restrict From, int Count, quint16 Alpha) {
   for (int I = 0; I < Count; ++I) {
     const quint16 S = From[I], D = Into[I];

@@ -1,5 +1,6 @@
 #include "platform/ui/graphics/drawtext.h"
 
+#include "platform/rtl/lanes.h"
 #include "platform/ui/graphics/fontmap.h"
 #include "platform/ui/graphics/graphicsstate_p.h"
 #include "platform/ui/graphics/metafile_p.h"
@@ -53,25 +54,21 @@ void fillPixels(QRgb* Row, int Count, QRgb Color) {
 }
 
 // Two pixels' channels, or their coverages repeated per channel, one 16-bit
-// lane each; the bytes of two pixels.
-using TPairLanes = quint16 __attribute__((vector_size(16)));
-using TPairBytes = uchar __attribute__((vector_size(8)));
-using TPairWords = quint64 __attribute__((vector_size(16)));
-
-TPairLanes pairLanes(quint64 Pixels) {
-  TPairBytes Bytes;
+// lane each.
+TUnitLanes pairLanes(quint64 Pixels) {
+  THalfByteLanes Bytes;
   std::memcpy(&Bytes, &Pixels, sizeof Bytes);
-  return __builtin_convertvector(Bytes, TPairLanes);
+  return __builtin_convertvector(Bytes, TUnitLanes);
 }
 
 // Color over two pixels at coverages A0 and A1 (0..255), all four channels:
 // each c * A + p * (255 - A) over 255 by shifts, which needs no more than 16
 // bits and gives the pixel back unchanged at coverage 0 and c at 255.
-quint64 blendPair(const TPairLanes& Color, quint64 Pixels, quint64 A0, quint64 A1) {
+quint64 blendPair(const TUnitLanes& Color, quint64 Pixels, quint64 A0, quint64 A1) {
   constexpr quint64 EachLane = 0x0001000100010001;
-  const TPairLanes A = TPairLanes(TPairWords{A0 * EachLane, A1 * EachLane});
-  const TPairLanes T = Color * A + pairLanes(Pixels) * (255 - A);
-  const TPairBytes Result = __builtin_convertvector((T + (T >> 8) + 0x80) >> 8, TPairBytes);
+  const TUnitLanes A = TUnitLanes(TWordLanes{A0 * EachLane, A1 * EachLane});
+  const TUnitLanes T = Color * A + pairLanes(Pixels) * (255 - A);
+  const THalfByteLanes Result = __builtin_convertvector((T + (T >> 8) + 0x80) >> 8, THalfByteLanes);
   std::memcpy(&Pixels, &Result, sizeof Pixels);
   return Pixels;
 }
@@ -79,7 +76,7 @@ quint64 blendPair(const TPairLanes& Color, quint64 Pixels, quint64 A0, quint64 A
 // Color over Count pixels of a row at the coverages Cover, two at a time;
 // pairs without coverage are left alone.
 void blendRow(QRgb* Row, const uchar* Cover, int Count, QRgb Color) {
-  const TPairLanes Lanes = pairLanes(quint64(Color) << 32 | Color);
+  const TUnitLanes Lanes = pairLanes(quint64(Color) << 32 | Color);
   int I = 0;
   for (; I + 2 <= Count; I += 2) {
     if (!(Cover[I] | Cover[I + 1])) continue;

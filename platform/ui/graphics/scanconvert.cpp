@@ -121,10 +121,12 @@ std::vector<std::vector<QPointF>> figuresOf(const QPainterPath& Path) {
 }
 
 // Insertion sort for the few crossings of a row, std::sort for the long
-// rows of a horizontal line.
+// rows of a horizontal line.  An empty list may come as two null pointers
+// (no pixel of an outline inside the clip), where First + 1 is undefined.
 template <class T, class Less>
 void sortFew(T* First, T* Last, Less L) {
   constexpr std::ptrdiff_t Few = 16;
+  if (Last - First < 2) return;
   if (Last - First > Few) {
     std::sort(First, Last, L);
     return;

@@ -1,4 +1,4 @@
-#include "platform/ui/windowing/classicframe_p.h"
+#include "platform/ui/windowing/classicframe.h"
 
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
@@ -105,8 +105,4 @@ private:
 
 }  // namespace
 
-namespace ui_detail {
-
 void DressInClassicFrame(QWidget* Dialog) { new TClassicFrame(Dialog); }
-
-}  // namespace ui_detail

@@ -2,7 +2,7 @@
 
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/windowing/application.h"
-#include "platform/ui/windowing/classicframe_p.h"
+#include "platform/ui/windowing/classicframe.h"
 #include "platform/ui/windowing/windowingstate_p.h"
 
 #include <QApplication>
@@ -250,7 +250,7 @@ TModalResult RunMessageBox(const TModalRequest& Request) {
   }
   if (Escape) Box.setEscapeButton(Escape);
   if (Look && Look->X >= 0 && Look->Y >= 0) Box.move(Look->X, Look->Y);
-  ui_detail::DressInClassicFrame(&Box);
+  DressInClassicFrame(&Box);
   Box.exec();
   for (const auto& [Button, Result] : Results)
     if (Button == Box.clickedButton()) return Result;

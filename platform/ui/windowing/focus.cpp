@@ -4,6 +4,7 @@
 #include "platform/ui/windowing/caption_p.h"
 #include "platform/ui/windowing/controls.h"
 #include "platform/ui/windowing/dragdrop.h"
+#include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/msgqueue.h"
@@ -95,6 +96,21 @@ void notifyFocusChanged(TWinControl* Control, TWinControl* New) {
 }
 
 bool keyIsDown(int VirtualKey) { return GetKeyState(VirtualKey) < 0; }
+
+// Escape that neither the focused control (an open drop-down, an edit in
+// progress) nor a Cancel button took: a mouse mode in the window (a dragged
+// band, the caption's drag) ends first, else a modal form closes as its
+// caption's close button closes it, through CloseQuery and OnClose.
+void escapeModalForm(TWinControl* Root, TCMDialogKey& Message) {
+  auto* Form = dynamic_cast<TCustomForm*>(Root);
+  if (!Form || !Form->Modal()) return;
+  Message.Result = 1;
+  const HWND Capture = GetCapture();
+  if (Capture && (Capture == Form->Handle() || IsChild(Form->Handle(), Capture)))
+    SendMessage(Capture, WM_CANCELMODE, 0, 0);
+  else
+    Form->Close();
+}
 
 }  // namespace
 
@@ -251,8 +267,9 @@ bool IsKeyMsg(MSG& Msg) {
       }
       if (C->Perform(CM_CHILDKEY, Msg.wParam, LPARAM(C)) != 0) return true;
       const LRESULT Mask = dialogKeyMask(Msg.wParam);
+      // WM_GETDLGCODE carries the key's message: a control may want only some keys.
       if (Mask && C->Perform(CM_WANTSPECIALKEY, Msg.wParam, Msg.lParam) == 0 &&
-          (C->Perform(WM_GETDLGCODE, 0, 0) & Mask) == 0 &&
+          (C->Perform(WM_GETDLGCODE, 0, LPARAM(&Msg)) & Mask) == 0 &&
           Root->Perform(CM_DIALOGKEY, Msg.wParam, Msg.lParam) != 0)
         return true;
       return false;
@@ -455,6 +472,7 @@ void TWinControl::CMDialogKey(TCMDialogKey& Message) {
     }
   }
   Broadcast(AsMessage(Message));
+  if (!Parent() && Message.Result == 0 && Message.CharCode == VK_ESCAPE) escapeModalForm(this, Message);
 }
 
 void TWinControl::CMDialogChar(TCMDialogChar& Message) { Broadcast(AsMessage(Message)); }

@@ -99,17 +99,6 @@ struct TBarItem {
   String Caption;  // with its access key
 };
 
-// The bar item whose menu is open now (one at a time: its menu runs a loop
-// of its own); it shows highlighted.
-struct TOpenBarItem {
-  HWND Form = nullptr;
-  const TMenuItem* Item = nullptr;
-};
-TOpenBarItem& openBarItemState() {
-  static TOpenBarItem Open;
-  return Open;
-}
-
 // The screen's menu font; Fallback (a default font) without a screen.
 TFont* menuFont(TFont& Fallback) { return Screen ? Screen->MenuFont() : &Fallback; }
 
@@ -180,7 +169,7 @@ void paintMenuBar(TCustomForm* Form, TCanvas* Canvas) {
   Canvas->Brush()->SetColor(clMenu);
   Canvas->FillRect(Bar);
   TFont Fallback;
-  const TOpenBarItem& Open = openBarItemState();
+  const ui_detail::TOpenBarItem& Open = ui_detail::OpenBarItem();
   for (const TBarItem& B : barLayout(Form, Form->Width())) {
     const bool Highlighted = Open.Form == Form->Handle() && Open.Item == B.Item;
     if (Highlighted) {
@@ -729,15 +718,11 @@ void TCustomForm::WMNCHitTest(TWMNCHitTest& Message) {
 
 void TCustomForm::openBarItem(TMenuItem* Item, const TRect& ItemRect) {
   TRect At = ItemRect;
-  const HWND Self = Handle();
-  const TScopeExit Closed([Self] {
-    openBarItemState() = {};
-    if (IsWindow(Self)) RedrawWindow(Self, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-  });
+  const TScopeExit Closed([] { ui_detail::LetGoOfBarItem(); });
   for (;;) {
     RECT W;
     GetWindowRect(Handle(), &W);
-    openBarItemState() = {Handle(), Item};
+    ui_detail::OpenBarItem() = {Handle(), Item};
     RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
     UpdateWindow(Handle());
     // The submenu drops from the item's bottom-left corner.

@@ -3,6 +3,7 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/metrics.h"
+#include "platform/ui/windowing/dropshadow_p.h"
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/msgqueue_p.h"
@@ -323,6 +324,8 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
     queueInput(Target, clientMessage(Action, Button, Double), mouseKeys(),
                PointToLParam(Object->ScreenToClient(Screen)), String(), std::move(Source));
   } else {
+    // The widget of a window with a drop shadow shows the shadow too.
+    if (ui_detail::OverDropShadow(Window, Screen)) Window = WindowFromPoint(Screen);
     IWindow* Object = FindWindowObject(Window);
     if (!Object || !Object->AcceptsInput()) return;
     Target = Window;

@@ -10,6 +10,7 @@
 #include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/menus_p.h"
+#include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/msgqueue_p.h"
 #include "platform/ui/windowing/windowingstate_p.h"
@@ -87,6 +88,7 @@ String stripHotkey(const String& Caption) {
 struct windowing_detail::TMenuSeam {
   TMenuResponder Responder;
   int BarWalk = 0;  // see ui_detail::TakeMenuBarWalk
+  ui_detail::TOpenBarItem OpenBar;
 };
 
 namespace {
@@ -698,6 +700,14 @@ namespace ui_detail {
 
 int TakeMenuBarWalk() { return std::exchange(WindowingState().MenuSeam.Get().BarWalk, 0); }
 
+TOpenBarItem& OpenBarItem() { return WindowingState().MenuSeam.Get().OpenBar; }
+
+void LetGoOfBarItem() {
+  const HWND Form = std::exchange(OpenBarItem(), {}).Form;
+  // Painted now: the command may run long before the next paint.
+  if (IsWindow(Form)) RedrawWindow(Form, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
 }  // namespace ui_detail
 
 void TMainMenu::OpenItem(TMenuItem* Item, Integer X, Integer Y) {
@@ -715,6 +725,7 @@ void TMainMenu::OpenItem(TMenuItem* Item, Integer X, Integer Y) {
   new TBarWalkFilter(Menu.get());
   TMenuItem* Chosen = trackMenu({this, Item, Menu.get(), TPoint{X, Y}}, QPoint(X, Y), QStringLiteral("Main menu"));
   Menu.reset();
+  ui_detail::LetGoOfBarItem();
   if (Chosen) Chosen->Click();
 }
 

@@ -356,11 +356,12 @@ protected:
       if (isWindow() && !FWindow->Store().Shape()) maskKeyedOut(keyedOut(Image, KeyColor));
       return;
     }
+    if (const ui_detail::TDropShadow* Shadow = FWindow->Shadow()) Shadow->Paint(P, Event->region());
     // A rectangle at a time: under a clip of several rectangles Qt copies
     // pixel runs through its general fill, several times slower.
-    const QRegion& Region = Event->region();
+    const QRegion Region = Event->region() & Image.rect();
     if (Region.rectCount() == 1) {
-      P.drawImage(Event->rect(), Image, Event->rect());
+      P.drawImage(Region.boundingRect(), Image, Region.boundingRect());
     } else {
       for (const QRect& R : Region) {
         P.setClipRect(R);
@@ -455,7 +456,10 @@ void TContainerWindow::makeWidget(const TCreateParams& Params) {
     const bool NeverActive = (Params.ExStyle & WS_EX_NOACTIVATE) ||
                              ((Params.ExStyle & WS_EX_TOOLWINDOW) && (Params.Style & WS_CAPTION) != WS_CAPTION);
     FWidget->setAttribute(Qt::WA_ShowWithoutActivating, NeverActive);
-    if (Params.ExStyle & WS_EX_LAYERED) FWidget->setAttribute(Qt::WA_TranslucentBackground);
+    if (Params.ClassStyle & CS_DROPSHADOW) FShadow = std::make_unique<ui_detail::TDropShadow>(
+                                              ui_detail::CompositingManagerRunning());
+    if ((Params.ExStyle & WS_EX_LAYERED) || (FShadow && FShadow->Translucent()))
+      FWidget->setAttribute(Qt::WA_TranslucentBackground);
   }
   AttachInput(FHandle, FWidget);
 }
@@ -641,6 +645,10 @@ void TContainerWindow::applyVisibility() {
     FStore.InvalidateClient(/*Erase=*/true);
     FStore.SetFrameInvalid(true);
     if (FTopLevel) ui_detail::SetWindowManagerHints(FWidget, FStyle);
+    // what lies beneath is read before the window covers it
+    if (FShadow && !FWidget->isVisible()) placeShadow(/*Shown=*/false);
+  } else if (FShadow) {
+    FShadow->Forget();
   }
   FWidget->setVisible(Show);
   if (!Show && !FTopLevel) uncoverParent(FBounds);
@@ -676,13 +684,16 @@ bool TContainerWindow::ApplyBounds(const TRect& NewBounds, bool Frame) {
       ScheduleShowAll();
     }
   }
+  if (FShadow && FWidget->isVisible() && FBounds != OldBounds) placeShadow(/*Shown=*/true);
   placeWidget();
   if (Sized) ScheduleShowAll();
   if (!FTopLevel && OwnVisible()) uncoverParent(OldBounds);
   return Sized;
 }
 
-void TContainerWindow::FollowWindowSystem(const QRect& Geometry) {
+void TContainerWindow::FollowWindowSystem(const QRect& WidgetGeometry) {
+  QRect Geometry = WidgetGeometry;
+  if (FShadow) Geometry.setSize(Geometry.size() - QSize(ui_detail::TDropShadow::Size, ui_detail::TDropShadow::Size));
   if (FromQRect(Geometry) == FBounds) return;
   // Called from Qt's event delivery: nothing may cross it.
   try {
@@ -697,9 +708,8 @@ void TContainerWindow::placeWidget() {
   if (FTopLevel) {
     // A captioned frame that does not size tells the window system so: a
     // tiling window manager would stretch it otherwise.
-    if ((FStyle & WS_CAPTION) == WS_CAPTION && !(FStyle & WS_THICKFRAME))
-      FWidget->setFixedSize(FBounds.Width(), FBounds.Height());
-    FWidget->setGeometry(ToQRect(FBounds));
+    if ((FStyle & WS_CAPTION) == WS_CAPTION && !(FStyle & WS_THICKFRAME)) FWidget->setFixedSize(widgetRect().size());
+    FWidget->setGeometry(widgetRect());
     return;
   }
   const TContainerWindow* P = ParentContainer();
@@ -743,12 +753,37 @@ std::vector<TContainerWindow*> TContainerWindow::Children() const {
 void TContainerWindow::SetShape(std::optional<QRegion> Shape) {
   const QRegion Before = coverAt(FBounds);
   FStore.SetShape(Shape);
-  if (Shape)
-    FWidget->setMask(*Shape);
-  else
-    FWidget->clearMask();
+  applyMask();
   TContainerWindow* P = ParentContainer();
   if (P && !FTopLevel && OwnVisible()) P->Uncovered(Before);
+}
+
+QRect TContainerWindow::widgetRect() const {
+  QRect R = ToQRect(FBounds);
+  if (FShadow) R.setSize(R.size() + QSize(ui_detail::TDropShadow::Size, ui_detail::TDropShadow::Size));
+  return R;
+}
+
+void TContainerWindow::placeShadow(bool Shown) {
+  FShadow->Place(ToQRect(FBounds), Shown);
+  applyMask();
+  FWidget->update(FShadow->Band());
+}
+
+void TContainerWindow::applyMask() {
+  if (const auto& Shape = FStore.Shape())
+    FWidget->setMask(*Shape);
+  else if (FShadow && !FShadow->Translucent())
+    FWidget->setMask(QRegion(0, 0, FBounds.Width(), FBounds.Height()) + FShadow->Band());
+  else
+    FWidget->clearMask();
+}
+
+bool ui_detail::OverDropShadow(HWND Window, TPoint ScreenPoint) {
+  const TContainerWindow* W = FindContainer(Window);
+  if (!W || !W->Shadow()) return false;
+  const QPoint P(ScreenPoint.X - W->Bounds().Left, ScreenPoint.Y - W->Bounds().Top);
+  return ui_detail::TDropShadow::BandOf(W->Bounds().Width(), W->Bounds().Height()).contains(P);
 }
 
 bool TContainerWindow::HitsShape(TPoint WindowPoint) const {

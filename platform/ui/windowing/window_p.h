@@ -16,6 +16,7 @@
 
 #include "platform/ui/graphics/scrollpaint.h"
 #include "platform/ui/windowing/backingstore.h"
+#include "platform/ui/windowing/dropshadow_p.h"
 #include "platform/ui/windowing/controls.h"
 #include "platform/ui/windowing/hwnd.h"
 
@@ -91,8 +92,8 @@ public:
   // the image resized, the widget moved.  Answers whether the size changed.
   bool ApplyBounds(const TRect& Bounds, bool Frame);
   // The window system moved or resized the top level's widget: the window
-  // takes the new geometry (SetWindowPos).
-  void FollowWindowSystem(const QRect& Geometry);
+  // takes the new geometry (SetWindowPos), less its shadow.
+  void FollowWindowSystem(const QRect& WidgetGeometry);
   // Stacking among the siblings: HWND_TOP, HWND_BOTTOM or below Sibling.
   void Restack(gdi::HWND InsertAfter);
 
@@ -100,6 +101,8 @@ public:
   void SetShape(std::optional<QRegion> Shape);
   const std::optional<QRegion>& Shape() const { return FStore.Shape(); }
   bool HitsShape(TPoint WindowPoint) const;
+  // The drop shadow of a top level whose class asks for one, else nullptr.
+  const ui_detail::TDropShadow* Shadow() const { return FShadow.get(); }
   void SetLayered(gdi::COLORREF Key, gdi::BYTE Alpha, gdi::DWORD Flags);
   gdi::COLORREF LayeredKey() const { return FLayeredKey; }
   gdi::BYTE LayeredAlpha() const { return FLayeredAlpha; }
@@ -141,6 +144,14 @@ private:
   void placeWidget();
   void applyVisibility();
   void applyLayering();
+  // The widget's rectangle: the window's, grown by its shadow.
+  QRect widgetRect() const;
+  // The shadow goes with the window to its place now (Shown: it was there
+  // already at the old place).
+  void placeShadow(bool Shown);
+  // The widget's mask: the shape, else the window with its shadow's band
+  // when the band is opaque, else none.
+  void applyMask();
   // A child's share of its parent's client area (parent client
   // coordinates) when placed at Bounds.
   QRegion coverAt(const TRect& Bounds) const;
@@ -168,6 +179,7 @@ private:
   bool FPainting = false;
   // A window's own bars start at 0 .. 100, a scroll-bar control's at 0 .. 0.
   std::array<TWindowScrollBar, 3> FScrollBars{{{}, {}, {TScrollRange{0, 0, 0}}}};
+  std::unique_ptr<ui_detail::TDropShadow> FShadow;
   QPointer<TWindowWidget> FWidget;  // deleted by Qt when the parent's widget goes first
   QRegion FToShow;                  // window coordinates, see ScheduleShow
 };

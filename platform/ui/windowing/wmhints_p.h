@@ -16,4 +16,9 @@ namespace ui_detail {
 // window manager.
 void SetWindowManagerHints(QWidget* Widget, gdi::DWORD Style);
 
+// Whether a compositing manager blends the windows of the display, so a
+// window's translucent pixels show what lies beneath.  False on a platform
+// other than X11.
+bool CompositingManagerRunning();
+
 }  // namespace ui_detail

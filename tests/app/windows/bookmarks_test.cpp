@@ -136,7 +136,7 @@ TEST_F(BookmarksTest, AReopenedListIsFoundByKeyOrReported) {
   list()->FieldByName(QStringLiteral("sbgr4_nmb"))->SetAsInteger(615);
   list()->Post();
   press(window()->tbtnGoTo);
-  EXPECT_EQ(Shown, Lines({"Закладка не помечена"}));
+  EXPECT_EQ(Shown, Lines({"The bookmark is not marked"}));
 }
 
 TEST_F(BookmarksTest, NothingSelectedIsReportedAndAnEmptyListMovesNothing) {
@@ -145,7 +145,7 @@ TEST_F(BookmarksTest, NothingSelectedIsReportedAndAnEmptyListMovesNothing) {
   window()->ListBox1->SetItemIndex(-1);
   press(window()->tbtnGoTo);
   press(window()->tbtnSendToCat);
-  EXPECT_EQ(Shown, Lines({"Закладка не помечена", "Закладка не помечена"}));
+  EXPECT_EQ(Shown, Lines({"The bookmark is not marked", "The bookmark is not marked"}));
   EXPECT_FALSE(list()->UpdatesPending());
 
   Shown.clear();

@@ -124,7 +124,7 @@ TEST_F(BufferWindowTest, ClearAsksAndEmptiesTheBufferWithinTheWindow) {
   open(ThreeRows);
   Answer = TMessageAnswer::No;
   press(Window->tbtnClear);
-  ASSERT_EQ(Asked, std::vector<String>{"Очистить буфер?"});
+  ASSERT_EQ(Asked, std::vector<String>{"Clear the buffer?"});
   EXPECT_EQ(dmCatalog->fdqSelected->RecordCount(), 3) << "No keeps the buffer";
   Answer = TMessageAnswer::Yes;
   press(Window->tbtnClear);

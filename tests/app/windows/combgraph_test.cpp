@@ -119,7 +119,7 @@ TEST_F(CombGraphTest, TheWindowHasItsToolBarLabelAndStoredChart) {
       {Graph->tbtnLeft, "Shift left"},       {Graph->tbtnRight, "Shift right"},
       {Graph->tbtnDown, "Shift down"},       {Graph->tbtnUp, "Shift up"},
       {Graph->tbtnZoomIn, "Zoom in"},        {Graph->tbtnZoomOut, "Zoom Out"},
-      {Graph->tbtnUnZoom, "Unscaling"},      {Graph->tbtnNumbers, "Значения"},
+      {Graph->tbtnUnZoom, "Unscaling"},      {Graph->tbtnNumbers, "Values"},
       {Graph->tbtbGraphSetup, "Graph setup"}, {Graph->tbtnPrint, "Print"},
       {Graph->tbtnSaveToFile, "Save to file"}, {Graph->tbtnPicToBuffer, "Image to buffer"},
       {Graph->tbtnClose, "Exit"},
@@ -381,8 +381,12 @@ protected:
       Request.Value = Name;
       Request.Result = mrOk;
     });
+    Script.Answer(mrOk);
     press(Graph->tbtnSaveToFile);
     EXPECT_EQ(Script.Remaining(), 0);
+    // Where the picture went, said once it is there.
+    ASSERT_EQ(Script.Log().size(), 2);
+    EXPECT_TRUE(Script.Log()[1].contains(String(PictureSavedText).arg(Name))) << Script.Log()[1].toStdString();
   }
   QImage windowAtChart() { return test::WindowImage(chart(Graph)).convertToFormat(QImage::Format_RGB32); }
   static int worstChannel(const QImage& A, const QImage& B) {

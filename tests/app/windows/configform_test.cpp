@@ -239,11 +239,11 @@ TEST_F(ConfigFormTest, SaveStoresEveryControlInItsKey) {
   EXPECT_TRUE(Shown.empty());
 }
 
-TEST_F(ConfigFormTest, ANonDateSavesTodayAfterTheMessage) {
+TEST_F(ConfigFormTest, ANonDateSavesTodayAfterTheMessageAndABlankOneNoBackup) {
   struct Case {
     const char* Name;
     const char* Typed;
-  } Cases[] = {{"month and day out of range", "20241340"}, {"empty", ""}, {"half typed", "2024"}};
+  } Cases[] = {{"month and day out of range", "20241340"}, {"half typed", "2024"}};
   launch();
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -257,6 +257,16 @@ TEST_F(ConfigFormTest, ANonDateSavesTodayAfterTheMessage) {
     EXPECT_EQ(stored().SaveDateStr, "2026-12-12");
     EXPECT_EQ(fmMain->Settings.SaveDate, EncodeDate(2026, 12, 12));
   }
+  // Left blank, the date says no backup has been made: nothing to correct.
+  Shown.clear();
+  settingsWindow([&](TfmConfig* Form) {
+    page(Form, Form->tsArchiving);
+    type(Form->meSaveDate, "");
+    press(Form->bbtnSave);
+  });
+  EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
+  EXPECT_EQ(stored().SaveDateStr, QString());
+  EXPECT_FALSE(fmMain->Settings.BackupMade());
 }
 
 // The start choice acts on the settings at the click; "Cancel" keeps it, and

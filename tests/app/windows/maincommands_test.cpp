@@ -488,9 +488,9 @@ TEST_F(MainCommandsTest, OutputToTextWritesTheBufferToTheChosenFile) {
     auto* Dialog = dynamic_cast<TSaveDialog*>(Request.Dialog);
     ASSERT_TRUE(Dialog);
     EXPECT_EQ(Dialog, dmCatalog->SaveDialog1);
-    EXPECT_EQ(Dialog->Title, QStringLiteral("Сохранить как..."));
+    EXPECT_EQ(Dialog->Title, QStringLiteral("Save as..."));
     EXPECT_EQ(Dialog->Filter,
-              QStringLiteral("Text file (*.txt)|*.TXT|Файл RTF (*.rtf)|*.RTF|All files (*.*)|*.*"));
+              QStringLiteral("Text file (*.txt)|*.TXT|RTF file (*.rtf)|*.RTF|All files (*.*)|*.*"));
     EXPECT_EQ(Dialog->DefaultExt, QStringLiteral("txt"));
     EXPECT_EQ(Dialog->InitialDir, Folder.path() + u'/');
     EXPECT_EQ(Request.Value, String());

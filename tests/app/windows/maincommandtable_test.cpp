@@ -76,7 +76,7 @@ constexpr TButtonRow ButtonRows[] = {
     {"Reference search", '+'},
     {"Sample", '+'},
     {"Program settings", '+'},
-    {"Сopy reference to clipboard", '+'},
+    {"Copy reference to clipboard", '+'},
     {"Find selected text on PubMed", '+'},
     {"First link", '+'},
     {"Last link", '+'},

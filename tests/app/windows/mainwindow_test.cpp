@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, TheLayoutKeepsItsSizes) {
   EXPECT_EQ(fmMain->StatusBar1->Panels()->Items(0)->Width(), 90);
   EXPECT_EQ(fmMain->StatusBar1->Panels()->Items(1)->Text(),
             QStringLiteral("| F3 view | F4 edit | F5 file view | F6 search | Ctrl-A COMORBIDITY | Ctrl-B PROGNOSIS | "
-                           "Ctrl-F PSYCHOSOMATICS | Alt-Х exit"));
+                           "Ctrl-F PSYCHOSOMATICS | Alt-X exit"));
 }
 
 // Every fixed text of the window fits the box its layout gives it, in the
@@ -206,7 +206,7 @@ TEST_F(MainWindowTest, TheSettingsDecideTheStartPositionAndTheBackupDate) {
     const char* Message;  // "": none
     TDateTime SaveDate;
   } const Cases[] = {
-      {"no file", nullptr, "1,108,357,523,627", "No configuration file:", EncodeDate(2024, 1, 1)},
+      {"no file", nullptr, "1,108,357,523,627", "No configuration file:", 0},
       {"no FirstPart", "[System]\nDataBase=bibliona.sqlite\n[Save]\nLastSaveDate=2025-03-04\n", "1,108,357,523,627", "",
        EncodeDate(2025, 3, 4)},
       {"another position",
@@ -403,20 +403,39 @@ TEST_F(MainWindowTest, UnreadableSettingsAreReportedAndNeverWritten) {
 }
 
 
-// A settings file that holds no section (junk): one message naming it, the
-// built-in settings, and the file left as it was by the close, which writes
-// no start position into it.
-TEST_F(MainWindowTest, ASettingsFileWithoutSectionsIsNamedOnceAndNeverWritten) {
-  const QByteArray Junk("\x01\xfe=\x00\x9c\nnot settings\n", 17);
-  writeFile("bibliona.ini", Junk);
-  start();
-  ASSERT_EQ(Shown.size(), 1u);
-  EXPECT_TRUE(Shown[0].contains(path("bibliona.ini"))) << Shown[0].toStdString();
-  EXPECT_FALSE(fmMain->Settings.IsLastCatalog);
-  EXPECT_TRUE(list()->Active());
-  EXPECT_TRUE(closeWindow());
-  EXPECT_EQ(Shown.size(), 1u);
-  EXPECT_EQ(contents("bibliona.ini"), Junk);
+// A settings file of junk, with or without a section among it: one message
+// at the start that names it and says it is left as it is, and so it is:
+// the close writes no start position into it, even when it asks for one.
+TEST_F(MainWindowTest, ASettingsFileOfJunkIsNamedOnceAndNeverWritten) {
+  const struct {
+    const char* Name;
+    QByteArray Junk;
+    const char* Said;
+  } Cases[] = {
+      {"no section", QByteArray("\x01\xfe=\x00\x9c\nnot settings\n", 17), "it is left as it is"},
+      {"a section among junk",
+       QByteArray("\x01\xfe=\x00\x9c\n[System]\nIsLastCatalog=1\n\x7f\x80junk\nmore junk\n\xff\n", 50),
+       "\nThe file is left as it is."},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    writeFile("bibliona.ini", C.Junk);
+    Shown.clear();
+    start();
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_TRUE(Shown[0].contains(path("bibliona.ini"))) << Shown[0].toStdString();
+    EXPECT_TRUE(Shown[0].contains(QString::fromUtf8(C.Said))) << Shown[0].toStdString();
+    EXPECT_TRUE(fmMain->Settings.IsLastCatalog);
+    EXPECT_TRUE(fmMain->Settings.LeaveFile);
+    EXPECT_TRUE(list()->Active());
+    EXPECT_TRUE(closeWindow());
+    EXPECT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(contents("bibliona.ini"), C.Junk);
+    fmMain->Free();
+    fmMain = nullptr;
+    dmCatalog->Free();
+    dmCatalog = nullptr;
+  }
 }
 
 // A settings file the user may not write is left as it is (a rename would

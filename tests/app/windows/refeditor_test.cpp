@@ -180,7 +180,7 @@ TEST_F(RefEditorTest, ToolBarsGroupButtonsAUserCanTellApart) {
   using TGroups = std::vector<QStringList>;
   EXPECT_EQ(groups(fmShow->ToolBar1),
             (TGroups{{"Import reference"},
-                     {QString::fromUtf8("Сopy reference to clipboard"), "Copy selection", "Cut selection", "Insert"},
+                     {QString::fromUtf8("Copy reference to clipboard"), "Copy selection", "Cut selection", "Insert"},
                      {"Cancel", "Clear"},
                      {"Remove garbage", "First capital letter", "Lower case", "Insert \"et al\"",
                       "Three authors, then \"et al\"", "Edited by"},
@@ -301,6 +301,43 @@ TEST_F(RefEditorTest, InsertStoresANewRowAndEditsItInANestedLevel) {
   EXPECT_EQ(durable("SELECT author, data_make, doi FROM bibliona WHERE number = (SELECT max(number) FROM bibliona)"),
             std::vector<String>{QStringLiteral("Smith|2020|10.1/x")});
   EXPECT_EQ(list()->SQL()->Text().trimmed(), DefaultCatalogSQL);
+}
+
+// Ins stores the row before the editor opens; closed with nothing written
+// into it, the row goes again, without the question a deletion asks.  One
+// thing written, even a year alone, makes it a reference.
+TEST_F(RefEditorTest, InsertClosedWithNothingWrittenLeavesNoEmptyReference) {
+  launch();
+  const struct {
+    const char* Name;
+    std::function<void()> Write;
+    bool Kept;
+  } Cases[] = {
+      {"Exit at once", [] {}, false},
+      {"blanks in the title", [] { typeInto(fmShow->dbmSource, QStringLiteral("   ")); }, false},
+      {"the type changed", [] { fmShow->dbcboxTypeEh->SetItemIndex(1); }, false},
+      {"a year alone", [] { typeInto(fmShow->dbeYear, QStringLiteral("2020")); }, true},
+      {"an abstract alone", [] { typeInto(fmShow->dbmSummary, QStringLiteral("Background.")); }, true},
+      {"a DOI alone", [] { typeInto(fmShow->dbedFilePath1, QStringLiteral("10.1/x")); }, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const String Count = durable("SELECT count(*) FROM bibliona").front();
+    const String Last = durable("SELECT max(number) FROM bibliona").front();
+    Asked.clear();
+    test::ModalScript Script;
+    Script.Then([&](TModalRequest&) {
+      C.Write();
+      press(fmShow->tbtnExit);
+    });
+    pressKey(gdi::VK_INSERT);
+    EXPECT_EQ(Script.Remaining(), 0);
+    EXPECT_EQ(level(), ProgramLevel);
+    EXPECT_TRUE(Asked.empty()) << "no question";
+    EXPECT_EQ(durable("SELECT count(*) FROM bibliona").front().toInt(), Count.toInt() + (C.Kept ? 1 : 0));
+    EXPECT_EQ(durable((QByteArray("SELECT max(number) > ") + Last.toUtf8() + " FROM bibliona").constData()).front(), C.Kept ? "1" : "0");
+    EXPECT_EQ(list()->SQL()->Text().trimmed(), DefaultCatalogSQL);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -476,7 +513,7 @@ TEST_F(RefEditorTest, TextInStorageKeepsTheSelectionOrWarns) {
     EXPECT_EQ(fmShow->edBuffer->Text(), QStringLiteral("Heart"));
     selectTitle(0, 0);
     press(fmShow->tbtnToBuffer);
-    EXPECT_EQ(Shown, std::vector<String>{QString::fromUtf8("Текст не выделен")});
+    EXPECT_EQ(Shown, std::vector<String>{QString::fromUtf8("No text selected")});
     EXPECT_EQ(fmShow->edBuffer->Text(), QStringLiteral("Heart"));
   });
 }
@@ -619,7 +656,7 @@ TEST_F(RefEditorTest, DoiAndWebLookUpsOpenEncodedAddresses) {
   const String LongDoi = QStringLiteral("10.1/") + QString(300, u'a');
   struct TCase {
     String Doi;
-    String Opened;  // "": "Doi не задан!"
+    String Opened;  // "": "No DOI given!"
   };
   const TCase Cases[] = {
       {QStringLiteral("10.1016/x"), QStringLiteral("open https://doi.org/10.1016/x")},
@@ -636,7 +673,7 @@ TEST_F(RefEditorTest, DoiAndWebLookUpsOpenEncodedAddresses) {
       press(fmShow->sbtnShowDoi);
       if (Case.Opened.isEmpty()) {
         EXPECT_TRUE(Shell.Opened.empty());
-        EXPECT_EQ(Shown, std::vector<String>{QString::fromUtf8("Doi не задан!")});
+        EXPECT_EQ(Shown, std::vector<String>{QString::fromUtf8("No DOI given!")});
         continue;
       }
       EXPECT_EQ(Shell.Opened, std::vector<String>{Case.Opened});
@@ -745,6 +782,60 @@ TEST_F(RefEditorTest, AFileOfSeveralRecordsIsKeptAndTheUserTold) {
   EXPECT_TRUE(FileExists(Single)) << "its text was replaced by the second import";
   EXPECT_FALSE(FileExists(Other));
   EXPECT_EQ(stored("author"), QStringLiteral("Dobrokhotova"));
+}
+
+// A RIS export saved as .txt is read and counted as RIS: its volume and
+// issue reach the catalog, and the user is told its true number of records.
+TEST_F(RefEditorTest, ARisExportNamedTxtIsImportedAsRis) {
+  launch();
+  const String Export = copyOf("ris_as_txt_blank_lines.txt");
+  edit([&] {
+    test::ModalScript Dialog;
+    answerDialog(Dialog, Export);
+    press(fmShow->tbtnImportRis);
+    EXPECT_EQ(Shown, std::vector<String>{QStringLiteral("The file \"ris_as_txt_blank_lines.txt\" holds 7 records; "
+                                                        "only the first was imported. The file is kept, with the "
+                                                        "other records.")});
+  });
+  EXPECT_TRUE(FileExists(Export));
+  EXPECT_EQ(stored("author, data_make, doi"), QStringLiteral("Vaimann|2018|10.15598/aeee.v16i3.2698"));
+  EXPECT_TRUE(stored("source").endsWith(QStringLiteral("Advances in Electrical and Electronic Engineering. "
+                                                       "2018;16(3):271-278.")))
+      << stored("source").toStdString();
+}
+
+// Pasted citations of reference lists against the catalog's own journal
+// table: a list number, a journal whose name a shorter one's begins, a name
+// in the title, a year no usual place holds.
+TEST_F(RefEditorTest, AuthorYearJournalReadsCitationsOfReferenceLists) {
+  ASSERT_EQ(TRawConnection(path("bibliona.sqlite"))
+                .Exec("INSERT INTO journal VALUES ('JAMA', 'JAMA'), ('JAMA Cardiol', 'JAMA Cardiol'), "
+                      "('Hypert', 'Hypertension'), ('Kard', 'Кардиология')"),
+            SQLITE_OK);
+  launch();
+  struct Case {
+    const char* Citation;
+    const char* Author;
+    const char* Year;
+    const char* Journal;
+  } Cases[] = {
+      {"(16) Pandey A, Shah SJ. Hypertension in older adults. JAMA Cardiol. 2021;6(3):296-306.", "Pandey", "2021",
+       "JAMA Cardiol"},
+      {"Чазов Е.И. Гипертония // Кардиология. 1976. Т. 64. С. 3–12.", "Чазов", "1976", "Kard"},
+  };
+  edit([&] {
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(C.Citation);
+      Clipboard()->SetAsText(QString::fromUtf8(C.Citation));
+      fmShow->dbmSource->SelectAll();
+      press(fmShow->tbtnPaste0);
+      press(fmShow->tbtnAuthor);
+      EXPECT_EQ(field("author"), QString::fromUtf8(C.Author));
+      EXPECT_EQ(fmShow->dbeYear->Text(), QString::fromUtf8(C.Year));
+      EXPECT_EQ(fmShow->dbcboxJournals->Text(), QString::fromUtf8(C.Journal));
+    }
+  });
+  EXPECT_EQ(stored("author, data_make, journal"), QStringLiteral("Чазов|1976|Kard"));
 }
 
 TEST_F(RefEditorTest, AnUnreadableImportFileChangesNothing) {

@@ -104,6 +104,15 @@ protected:
   TModalResult Result = mrNone;
 };
 
+// Without a backup made the window names no date that never was.
+TEST_F(SaveDBFormTest, WithoutABackupThePreviousArchiveIsNoneYet) {
+  launch(/*InternalZip=*/true, "");
+  save([this](TModalRequest& Request) {
+    EXPECT_EQ(form(Request)->lbLastArc->Caption(), "Previous archive: none yet");
+    press(form(Request)->bbtnCancel);
+  });
+}
+
 TEST_F(SaveDBFormTest, ShowFillsTheControlsFromTheSettingsAndToday) {
   launch();
   save([this](TModalRequest& Request) {

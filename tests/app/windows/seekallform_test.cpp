@@ -145,10 +145,10 @@ TEST_F(SeekAllWindowTest, EveryToolButtonWithACaptionHasAHint) {
     const char* Hint;
   } Cases[] = {
       {Window->tbtnQuery, "Query"},
-      {Window->tbtnBuffer, "Беффер"},
-      {Window->tbtnToBuffer1, "Копировать в буффер"},
-      {Window->tbtnAllToBuffer1, "Копировать все в буффер"},
-      {Window->tbtnExit, "Выход "},
+      {Window->tbtnBuffer, "Buffer"},
+      {Window->tbtnToBuffer1, "Copy to buffer"},
+      {Window->tbtnAllToBuffer1, "Copy all to buffer"},
+      {Window->tbtnExit, "Exit"},
   };
   for (const auto& Case : Cases) EXPECT_EQ(Case.Button->Hint(), QString::fromUtf8(Case.Hint));
 }

@@ -142,7 +142,7 @@ TEST(TitleSentenceQueryTest, TheTitleWhenLongEnoughElseTheWholeCitation) {
 TEST_F(ViewerTest, ControlsAreBoundToTheSearchResultAndEditOpensTheViewer) {
   launch();
   EXPECT_EQ(fmShowFind->Caption(), "Reference");
-  EXPECT_EQ(fmShowFind->tbtnCopy0all->Hint(), QString::fromUtf8("Сopy reference to clipboard"));
+  EXPECT_EQ(fmShowFind->tbtnCopy0all->Hint(), QString::fromUtf8("Copy reference to clipboard"));
   EXPECT_EQ(fmShowFind->dbcboxJournals->DropDownCount(), 28);
   EXPECT_GT(fmShowFind->dbcboxJournals->Items()->Count(), 0);
   EXPECT_EQ(fmShowFind->sbtnFindInGoogle->Hint(), "Web search");
@@ -227,9 +227,9 @@ TEST_F(ViewerTest, AddFileKeepsTheChosenPathsCaseAndACancelStillMakesAnAbstractA
       });
       press(fmShowFind->sbAdd1);
       ASSERT_NE(Seen, nullptr);
-      EXPECT_EQ(Seen->Title, QString::fromUtf8("Выбор документа"));
+      EXPECT_EQ(Seen->Title, QString::fromUtf8("Document selection"));
       EXPECT_EQ(Seen->InitialDir, ExtractFilePath(path("bibliona.sqlite")));
-      EXPECT_TRUE(Seen->Filter.startsWith(QString::fromUtf8("документы|*.chm;*.doc;*.docx;*.djvu;*.htm;")));
+      EXPECT_TRUE(Seen->Filter.startsWith(QString::fromUtf8("documents|*.chm;*.doc;*.docx;*.djvu;*.htm;")));
     });
     EXPECT_EQ(stored(Smith2013, "coalesce(file_doc, '') || '|' || file_type"), QString::fromUtf8(C.Stored));
   }
@@ -298,7 +298,7 @@ TEST_F(DocumentViewerTest, DefaultLookSavedWritesTheFourKeys) {
   launch();
   EXPECT_EQ(fmEditGrid->Caption(), "View document");
   EXPECT_EQ(fmEditGrid->DBNavigator2->ButtonHint(nbFirst), "First ");
-  EXPECT_EQ(fmEditGrid->tbtSaveConfig->Hint(), QString::fromUtf8("Сохранить настройки"));
+  EXPECT_EQ(fmEditGrid->tbtSaveConfig->Hint(), QString::fromUtf8("Save settings"));
   read([] {
     fmEditGrid->dbmSummary->SetColor(clRed);
     press(fmEditGrid->tbtnDefaultColor);
@@ -348,12 +348,14 @@ TEST_F(DocumentViewerTest, TheLookIsReadAtCreationAndBadValuesKeepTheirDefaults)
   }
 }
 
-TEST_F(DocumentViewerTest, AMissingSettingsFileIsReported) {
+// The start-up names the missing file; the viewer, made right after, does
+// not name it again.
+TEST_F(DocumentViewerTest, AMissingSettingsFileIsReportedOnce) {
   launch(QByteArray());
-  const auto Notice = std::find_if(Shown.begin(), Shown.end(), [](const String& Text) {
-    return Text.startsWith(QString::fromUtf8("Нет файла конфигурации:")) && Text.endsWith("Bibliona.ini");
+  const auto Notices = std::count_if(Shown.begin(), Shown.end(), [](const String& Text) {
+    return Text.contains(QStringLiteral("configuration file"), Qt::CaseInsensitive);
   });
-  EXPECT_NE(Notice, Shown.end());
+  EXPECT_EQ(Notices, 1);
 }
 
 TEST_F(DocumentViewerTest, NavigatorFollowsTheDocumentOfEachReference) {

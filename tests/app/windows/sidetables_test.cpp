@@ -97,7 +97,7 @@ TEST_F(SideTablesTest, EachWindowShowsItsColumnsAndFooters) {
        33},
       {&TfmMain::miGarbage, "Replacing garbage", Lines({"Removal", "Substitution", "Type"}), "Number of entries:", 0},
       {&TfmMain::miDesignRules, "Rules for the design of bibliographic references", Lines({"Reference", "Comment"}),
-       "Число примеров библиографических ссылок:", 0},
+       "Number of reference examples:", 0},
       {&TfmMain::miInternetAddress, "Internet address", Lines({"Name", "Abbreviation", "Address", "Type"}),
        "Total number of records:", 18},
   };

@@ -67,7 +67,7 @@ TEST_F(SplashTest, TheSplashShowsTheVersionUnderTheHourglassUntilFreed) {
 
 TEST_F(SplashTest, ShowMessPaintsItsTextCentredBeforeAnyPump) {
   fmMessage = new TfmMessage(Application);
-  EXPECT_EQ(fmMessage->Label1->Caption(), QStringLiteral("Сообщение"));
+  EXPECT_EQ(fmMessage->Label1->Caption(), QStringLiteral("Message"));
   EXPECT_EQ(fmMessage->Cursor(), crHourGlass);
   EXPECT_EQ(fmMessage->Width(), 408);
   EXPECT_EQ(fmMessage->Height(), 68);

@@ -132,7 +132,8 @@ TEST_F(SqlFormTest, AStatementTheEngineRefusesFallsBackToAllReferences) {
       {"selec * form bibliona", "near \"selec\": syntax error"},
       {"select * from no_such_table", "no such table: no_such_table"},
       {"select number, nonsense from bibliona", "no such column: nonsense"},
-      {"delete from bibliona", "The statement returns no result set; use ExecSQL"},
+      {"delete from bibliona", "Only statements that return rows (select) run here."},
+      {"update bibliona set author = 'x'", "Only statements that return rows (select) run here."},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Statement);

@@ -1,6 +1,6 @@
 // The search window and the selection buffer on a real X server, driven by
 // keys and clicks the server itself makes: F6 on the main window, a query
-// typed and run with Enter, then "Копировать все в буффер" and the buffer
+// typed and run with Enter, then "Copy all to buffer" and the buffer
 // window.  The pictures are saved for a person to look at
 // (search-x11.png, buffer-x11.png): the result columns and their widths, the
 // type images, the italic centred titles, the memos under the grid with no

@@ -18,7 +18,10 @@
 // catalog, none, a settings file of junk) ends after one message with
 // nothing changed on disk.
 //
-// Each window's picture goes to bibliona-test-images as shipped-*.png.
+// Each window's picture goes to the run's review folder as shipped-*.png,
+// and a failure names the picture it judged.  Every key or click must take
+// the first time; only a window manager's focus hand-over earns a second
+// try, and the tries are reported at the end.
 #include "bench/support/referencecatalog.h"
 #include "tests/app/x11/programx11.h"
 #include "tests/platform/ui/pixelhelpers.h"
@@ -27,6 +30,7 @@
 #include "tests/support/testing.h"
 
 #include <QCryptographicHash>
+#include <QPainter>
 #include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
@@ -36,8 +40,11 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -49,16 +56,24 @@ using namespace x11test;
 constexpr int WindowSeconds = 60;
 // How long a command that shows nothing is watched for a window.
 constexpr int QuietSeconds = 1;
+// How long a key or click is given before a manager's focus hand-over is
+// taken to have swallowed it.
+constexpr int HandOverSeconds = 10;
 
 // The main window's layout as a user sees it: the bar's titles and the tool
 // buttons, in window coordinates (the caption is drawn inside the window).
 constexpr int BarY = 36;
 constexpr int BarTitleX[] = {28, 86, 137, 175, 222, 266, 311};
+// The items each bar menu holds: its popup must show as many rows.
 constexpr int MenuItems[] = {6, 4, 4, 4, 4, 3, 4};
+// The tool bar's row and the buttons it holds; where each button is comes
+// from the bar's picture.
 constexpr int ToolY = 58;
-constexpr int ToolFirstX = 16;
-constexpr int ToolPitch = 25;
+constexpr int ToolButtons = 23;
 constexpr int ExitButton = 1;
+// Below the tool bar and a hint shown under it: where the main window shows
+// what a command did.
+constexpr int ContentTop = 120;
 // The chart window's tool bar: 24-pixel buttons from its left edge.
 constexpr int ChartToolFirstX = 15;
 constexpr int ChartToolPitch = 24;
@@ -70,12 +85,23 @@ constexpr QPoint StatisticsHistogramFromCorner(77, 25);
 
 constexpr QRgb BarColor = qRgb(47, 79, 79);
 
+// The kinds of icon a box shows at its left, told apart by colour: the
+// error's red disc, the warning's yellow triangle, the blue disc of a note
+// or a question.
+enum class TIcon { None, Error, Warning, Note };
+
+const char* iconName(TIcon Icon) {
+  constexpr const char* Names[] = {"no icon", "the error icon", "the warning icon", "a note's icon"};
+  return Names[int(Icon)];
+}
+
 enum class TOutcome {
-  Window,   // a window of this caption; closed by its caption's close button
-  Dialog,   // a file dialog of this caption; closed by Escape
-  Box,      // a message box without the error icon, answered by Escape
-  Nothing,  // no window at all
-  Opens,    // the default program is asked to open an address
+  Window,     // a window of this caption; closed by its caption's close button
+  Dialog,     // a file dialog of this caption; closed by Escape
+  Box,        // a message box of this caption and icon, answered by Escape
+  Shows,      // no window; the main window shows the change (rows, counts)
+  Nothing,    // no window and nothing to see
+  Opens,      // the default program is asked to open an address
 };
 
 struct TCommand {
@@ -85,13 +111,16 @@ struct TCommand {
   int Button;
   TOutcome Outcome;
   const char* Caption;
+  TIcon Icon;  // a box's
 };
 
-constexpr TCommand menu(const char* Name, int Menu, int Item, TOutcome Outcome, const char* Caption = "") {
-  return {Name, Menu, Item, -1, Outcome, Caption};
+constexpr TCommand menu(const char* Name, int Menu, int Item, TOutcome Outcome, const char* Caption = "",
+                        TIcon Icon = TIcon::None) {
+  return {Name, Menu, Item, -1, Outcome, Caption, Icon};
 }
-constexpr TCommand button(const char* Name, int Button, TOutcome Outcome, const char* Caption = "") {
-  return {Name, -1, -1, Button, Outcome, Caption};
+constexpr TCommand button(const char* Name, int Button, TOutcome Outcome, const char* Caption = "",
+                          TIcon Icon = TIcon::None) {
+  return {Name, -1, -1, Button, Outcome, Caption, Icon};
 }
 
 using enum TOutcome;
@@ -105,51 +134,51 @@ constexpr TCommand Walk[] = {
     menu("Catalog > Save", 0, 1, Window, "Save database"),
     menu("References > View", 1, 0, Window, "View document"),
     menu("References > Edit", 1, 1, Window, "Edit"),
-    menu("References > Show file", 1, 2, Box),
+    menu("References > Show file", 1, 2, Box, "Warning", TIcon::Warning),
     menu("References > Design rules", 1, 3, Window, "Rules for the design of bibliographic references"),
     menu("Edit > Add", 2, 0, Window, "Edit"),
-    menu("Edit > Delete", 2, 1, Box),
-    menu("Edit > Copy", 2, 2, Nothing),
+    menu("Edit > Delete", 2, 1, Box, "Warning", TIcon::Warning),
+    menu("Edit > Copy", 2, 2, Shows),
     menu("Edit > Cancel", 2, 3, Nothing),
     menu("Search > Standard", 3, 0, Window, "Search"),
     menu("Search > SQL query", 3, 1, Window, "SQL queries"),
     menu("Search > PubMed", 3, 2, Opens),
     menu("Search > Internet address", 3, 3, Window, "Internet address"),
     menu("Sample > Reference sampling", 4, 0, Window, "Reference sampling"),
-    menu("Sample > Output to Word file", 4, 1, Box),
-    menu("Sample > Output to text file", 4, 2, Dialog, "Сохранить как..."),
+    menu("Sample > Output to Word file", 4, 1, Box, "Information", TIcon::Note),
+    menu("Sample > Output to text file", 4, 2, Dialog, "Save as..."),
     menu("Sample > Open file", 4, 3, Dialog, "Report selection"),
     menu("Tools > Journal abbreviations", 5, 0, Window, "Journal abbreviations"),
     menu("Tools > Samples of garbage", 5, 1, Window, "Replacing garbage"),
     menu("Tools > Documents", 5, 2, Window, "Documents"),
     menu("Program > Setup", 6, 0, Window, "Settings"),
-    menu("Program > Help", 6, 2, Box),
+    menu("Program > Help", 6, 2, Box, "Warning", TIcon::Warning),
     menu("Program > About", 6, 3, Window, "About"),
     button("Edit directories", 0, Window, "Edit directories"),
     button("View document", 2, Window, "View document"),
     button("Edit record", 3, Window, "Edit"),
-    button("View file", 4, Box),
+    button("View file", 4, Box, "Warning", TIcon::Warning),
     button("Add reference", 5, Window, "Edit"),
-    button("Remove reference", 6, Box),
-    button("Reference copy", 7, Nothing),
+    button("Remove reference", 6, Box, "Warning", TIcon::Warning),
+    button("Reference copy", 7, Shows),
     button("Reference search", 8, Window, "Search"),
     button("Sample", 9, Window, "Reference sampling"),
     button("Program settings", 10, Window, "Settings"),
     button("Copy reference to clipboard", 11, Nothing),
     button("Find selected text on PubMed", 12, Opens),
-    button("First link", 13, Nothing),
-    button("Last link", 14, Nothing),
+    button("Last link", 14, Shows),
+    button("First link", 13, Shows),
     button("Create bookmark", 15, Nothing),
     button("Move to bookmark", 16, Nothing),
-    button("Go to bookmark", 17, Nothing),
+    button("Go to bookmark", 17, Shows),
     button("Bookmark handling", 18, Window, "Bookmarks"),
-    button("Copy reference to sample", 19, Nothing),
-    button("Copy all references to sample", 20, Nothing),
-    button("Send to wastebasket", 21, Nothing),
-    button("View wastebasket", 22, Nothing),
-    menu("Catalog > COMORBIDITY", 0, 2, Nothing),
-    menu("Catalog > PROGNOSIS", 0, 3, Nothing),
-    menu("Catalog > PSYCHOSOMATICS", 0, 4, Nothing),
+    button("Copy reference to sample", 19, Shows),
+    button("Copy all references to sample", 20, Shows),
+    button("Send to wastebasket", 21, Shows),
+    button("View wastebasket", 22, Shows),
+    menu("Catalog > COMORBIDITY", 0, 2, Shows),
+    menu("Catalog > PROGNOSIS", 0, 3, Shows),
+    menu("Catalog > PSYCHOSOMATICS", 0, 4, Shows),
 };
 
 // Pixels of Image of about the colour C.
@@ -176,15 +205,60 @@ int barsAcross(const QImage& Image, QRgb C) {
   return Most;
 }
 
-// The box's icon is the error one: a red disc at its left.
-bool errorIcon(const QImage& Box) {
-  int Red = 0;
-  for (int Y = 0; Y < std::min(Box.height(), 70); ++Y)
+TIcon iconOf(const QImage& Box) {
+  int Red = 0, Yellow = 0, Blue = 0;
+  // Below the caption, left of the text.
+  for (int Y = 26; Y < std::min(Box.height(), 90); ++Y)
     for (int X = 0; X < std::min(Box.width(), 70); ++X) {
       const QRgb P = Box.pixel(X, Y);
       Red += qRed(P) > 170 && qGreen(P) < 90 && qBlue(P) < 90;
+      Yellow += qRed(P) > 200 && qGreen(P) > 150 && qBlue(P) < 90;
+      Blue += qBlue(P) > 150 && qRed(P) < 90;
     }
-  return Red > 40;
+  if (Red > 40) return TIcon::Error;
+  if (Yellow > 40) return TIcon::Warning;
+  if (Blue > 40) return TIcon::Note;
+  return TIcon::None;
+}
+bool errorIcon(const QImage& Box) { return iconOf(Box) == TIcon::Error; }
+
+// The centres of the runs of at least MinLength positions of 0..Count-1 that
+// Marked holds for: the items of a popup by their rows of text, the tool
+// buttons by their images' columns.  A separator's line is narrower.
+std::vector<int> runCentres(int Count, int MinLength, const std::function<bool(int)>& Marked) {
+  std::vector<int> Centres;
+  int Start = -1;
+  for (int I = 0; I <= Count; ++I) {
+    const bool In = I < Count && Marked(I);
+    if (In && Start < 0) Start = I;
+    if (!In && Start >= 0) {
+      if (I - Start >= MinLength) Centres.push_back((Start + I) / 2);
+      Start = -1;
+    }
+  }
+  return Centres;
+}
+
+// The rows (popup coordinates) of a popup menu's items: runs of rows with
+// text in them, inside the menu's frame.
+std::vector<int> menuRows(const QImage& Popup) {
+  return runCentres(Popup.height() - 4, 4, [&](int Y) {
+    for (int X = 8; X < Popup.width() - 8; ++X)
+      if (qGray(Popup.pixel(X, Y + 2)) < 160) return true;
+    return false;
+  });
+}
+
+// The centres (window coordinates) of the tool buttons: runs of columns of
+// the tool row whose pixels differ from the bar's face, taken at its empty
+// right end.
+std::vector<int> toolButtons(const QImage& Main) {
+  const QRgb Face = Main.pixel(Main.width() - 8, ToolY);
+  return runCentres(Main.width(), 8, [&](int X) {
+    for (int Y = ToolY - 7; Y <= ToolY + 7; ++Y)
+      if (Main.pixel(X, Y) != Face) return true;
+    return false;
+  });
 }
 
 // Black pixels: an enabled button's caption; a disabled one's is grey.
@@ -263,6 +337,7 @@ protected:
                       .arg(path("arc"), path("report")));
   }
   void TearDown() override {
+    reportRetries();
     if (Program && Program->state() != QProcess::NotRunning) {
       Program->kill();
       Program->waitForFinished();
@@ -361,9 +436,13 @@ protected:
       return !running();
     }) && running();
   }
-  QImage picture(const TShownWindow& W, const QString& Name) {
-    const QImage Shot = GrabPainted(W.Id, 10);
-    if (!Shot.isNull()) SaveForReview(Shot, QStringLiteral("shipped-") + Name + QStringLiteral(".png"));
+  // W's picture once painted, kept for review; Pictured names the file for
+  // the failure messages, or says the window never painted.
+  QImage picture(const TShownWindow& W, const QString& Name,
+                 const std::function<bool(const QImage&)>& Drawn = Painted) {
+    const QImage Shot = GrabPainted(W.Id, 10, Drawn);
+    Pictured = Shot.isNull() ? QStringLiteral("\"%1\" was never drawn").arg(W.Name)
+                             : SaveForReview(Shot, QStringLiteral("shipped-") + Name + QStringLiteral(".png"));
     return Shot;
   }
   static QString fileName(const char* Text) {
@@ -382,29 +461,55 @@ protected:
     const QRect Now = X.Area(W.Id);
     return Now.isEmpty() ? W.Area : Now;
   }
+  // A key for W once it is drawn (a menu at once).
   void keyOver(const TShownWindow& W, TKeySym Sym) {
-    if (!W.Popup) X.Activate(W.Id);
+    if (!W.Popup) {
+      GrabPainted(W.Id, 10, [](const QImage& Shot) { return Painted(Shot) || FaceDrawn(Shot); });
+      X.Activate(W.Id);
+    }
     const QPoint Centre = areaNow(W).center();
     Input.MoveTo(Centre.x(), Centre.y());
     Input.Key(Sym);
   }
-  // Escape on W until it goes: a key that comes before the window has the
-  // keyboard is lost.
-  void escape(const TShownWindow& W) {
-    for (int Try = 0; Try < 10; ++Try) {
-      keyOver(W, SymEscape);
-      if (waitGone(W.Id, 1)) return;
+
+  // Does Act and waits for Done.  The program must take the first key or
+  // click: without a manager a second try is a fault.  A manager may still
+  // be handing the focus over when the first comes (and take it for
+  // itself): under one a second try is allowed, counted under What and
+  // reported at the end.
+  bool tries(const std::string& What, const std::function<void()>& Act, const std::function<bool()>& Done,
+             int Seconds = WindowSeconds) {
+    const int Allowed = UnderWindowManager() ? 2 : 1;
+    for (int Try = 1; Try <= Allowed; ++Try) {
+      if (Try > 1) ++Retries[What];
+      Act();
+      if (WaitUntil(Done, Try < Allowed ? HandOverSeconds : Seconds)) return true;
     }
+    return false;
   }
-  // A click on the caption's close button until W goes: a click that comes
-  // while a manager still places the window is lost.
+  void reportRetries() {
+    std::string Line;
+    for (const auto& [What, Count] : Retries) Line += " " + What + ": " + std::to_string(Count) + ";";
+    std::printf("retries%s%s\n", UnderWindowManager() ? " under the window manager:" : ":",
+                Line.empty() ? " none" : Line.c_str());
+    RecordProperty("retries", Line.empty() ? "none" : Line);
+  }
+
+  // Escape on W, which goes.
+  void escape(const TShownWindow& W) {
+    EXPECT_TRUE(tries("Escape", [&] { keyOver(W, SymEscape); }, [&] { return !shownNow().count(W.Id); }))
+        << "Escape left \"" << W.Name.toStdString() << "\" open";
+  }
+  // A click on the caption's close button of W, which goes.
   void closeByCaption(const TShownWindow& W) {
-    for (int Try = 0; Try < 5; ++Try) {
+    GrabPainted(W.Id, 10);
+    const auto click = [&] {
       X.Activate(W.Id);
       const QRect Area = areaNow(W);
       clickAt(Area, QPoint(Area.width() - 17, 15));
-      if (waitGone(W.Id, 5)) return;
-    }
+    };
+    EXPECT_TRUE(tries("close button", click, [&] { return !shownNow().count(W.Id); }))
+        << "the close button left \"" << W.Name.toStdString() << "\" open";
   }
 
   // Opens bar menu Menu by a click on its title and clicks its item Item;
@@ -416,8 +521,16 @@ protected:
     clickAt(Main.Area, QPoint(BarTitleX[Menu], BarY));
     const std::optional<TShownWindow> Popup = waitForNew(Before, 10, /*Popup=*/true);
     if (!Popup) return false;
-    const int Row = Popup->Area.height() / MenuItems[Menu];
-    const QPoint At(Popup->Area.x() + 40, Popup->Area.y() + Row * Item + Row / 2);
+    LastPopup = Popup->Area;
+    // The popup is judged once it shows all its rows.
+    std::vector<int> Rows;
+    GrabPainted(Popup->Id, 10, [&](const QImage& Shot) {
+      Rows = menuRows(Shot);
+      return int(Rows.size()) == MenuItems[Menu];
+    });
+    EXPECT_EQ(int(Rows.size()), MenuItems[Menu]) << "the rows of menu " << Menu << " are not the walk's";
+    if (Item >= int(Rows.size())) return false;
+    const QPoint At(Popup->Area.x() + 40, Popup->Area.y() + 2 + Rows[Item]);
     Input.MoveTo(At.x(), At.y());
     Input.Click(At.x(), At.y());
     Disabled = !waitGone(Popup->Id, 5);
@@ -429,12 +542,35 @@ protected:
   }
   void run(const TCommand& C, bool& Disabled) {
     Disabled = false;
+    LastPopup = QRect();
     if (C.Menu >= 0) {
       ASSERT_TRUE(chooseMenuItem(C.Menu, C.Item, Disabled)) << "the menu did not open";
     } else {
-      Main.Area = areaNow(Main);
-      clickAt(Main.Area, QPoint(ToolFirstX + ToolPitch * C.Button, ToolY));
+      clickToolButton(C.Button);
     }
+  }
+  // A click on the tool bar's button Button, found in the bar's picture.
+  void clickToolButton(int Button) {
+    Main.Area = areaNow(Main);
+    // Judged once the bar shows all its buttons: a window closed over it
+    // may not be repainted yet.
+    std::vector<int> Buttons;
+    GrabPainted(Main.Id, 10, [&](const QImage& Shot) {
+      Buttons = toolButtons(Shot);
+      return int(Buttons.size()) == ToolButtons;
+    });
+    ASSERT_EQ(int(Buttons.size()), ToolButtons) << "the tool bar's buttons are not the walk's";
+    clickAt(Main.Area, QPoint(Buttons[Button], ToolY));
+  }
+  // The main window below its tool bar, with what the last popup covered
+  // blanked: a closed menu's place may still be repainting.
+  QImage content() {
+    QImage Shot = GrabPainted(Main.Id, 10);
+    if (Shot.isNull()) return Shot;
+    QPainter Blank(&Shot);
+    Blank.fillRect(LastPopup.translated(-Main.Area.topLeft()), Qt::black);
+    Blank.end();
+    return Shot.copy(0, ContentTop, Shot.width(), Shot.height() - ContentTop);
   }
 
   // Runs one command of the walk and checks what it shows.
@@ -442,13 +578,24 @@ protected:
     SCOPED_TRACE(C.Name);
     const std::set<xcb_window_t> Before = shownNow();
     const int OpenedBefore = opened().size();
+    const QImage Content = C.Outcome == Shows ? content() : QImage();
     bool Disabled = false;
     run(C, Disabled);
     if (Disabled) {
       ADD_FAILURE() << "the item is disabled";
       return;
     }
-    if (C.Outcome == Nothing || C.Outcome == Opens) {
+    if (C.Outcome == Shows || C.Outcome == Nothing || C.Outcome == Opens) {
+      if (C.Outcome == Shows) {
+        const bool Changed = WaitUntil(
+            [&] {
+              const QImage Now = content();
+              return !Now.isNull() && !Content.isNull() && differing(Now, Content) > 100;
+            },
+            10);
+        EXPECT_TRUE(Changed) << "the main window shows no change: "
+                             << SaveForReview(content(), "shipped-unchanged-" + fileName(C.Name) + ".png").toStdString();
+      }
       const std::optional<TShownWindow> W = waitForNew(Before, QuietSeconds);
       if (W) unexpected(*W);
       if (C.Outcome == Opens) {
@@ -459,19 +606,20 @@ protected:
       ASSERT_TRUE(W) << "no window showed";
       // The wait window may show first while the command works; the
       // command's own window follows it.
-      if (C.Outcome != Box && W->Name.trimmed() != QString::fromUtf8(C.Caption)) {
+      if (W->Name.trimmed() != QString::fromUtf8(C.Caption)) {
         WaitUntil([&] {
           for (const TShownWindow& N : others(Before))
             if (!N.Popup && N.Name.trimmed() == QString::fromUtf8(C.Caption)) W = N;
           return W->Name.trimmed() == QString::fromUtf8(C.Caption);
         });
       }
-      const QImage Shot = picture(*W, fileName(C.Name));
+      if (C.Outcome == Box) WaitUntil([&] { return iconOf(GrabPainted(W->Id, 10)) == C.Icon; }, 10);
+      const QImage Shot = picture(*W, fileName(C.Name), C.Outcome == Dialog ? FaceDrawn : Painted);
+      EXPECT_EQ(W->Name.trimmed(), QString::fromUtf8(C.Caption)) << Pictured.toStdString();
       if (C.Outcome == Box) {
-        EXPECT_FALSE(errorIcon(Shot)) << "an error box: " << W->Name.toStdString();
+        EXPECT_EQ(iconName(iconOf(Shot)), std::string(iconName(C.Icon))) << Pictured.toStdString();
         escape(*W);
       } else {
-        EXPECT_EQ(W->Name.trimmed(), QString::fromUtf8(C.Caption));
         if (C.Outcome == Dialog) {
           escape(*W);
         } else {
@@ -552,11 +700,9 @@ protected:
     clickAt(Graph->Area, QPoint(ChartToolFirstX + ChartToolPitch * ChartExit, ToolY - 22));
     EXPECT_TRUE(waitGone(Graph->Id)) << "the chart window's Exit left it open";
     const QPoint Exit = QPoint(Window->Area.width(), Window->Area.height()) - StatisticsExitFromCorner;
-    clickAt(Window->Area, Exit);
-    // A window manager still moving the focus from the closed chart may
-    // take the first click.
-    if (!waitGone(Window->Id, 10)) clickAt(Window->Area, Exit);
-    EXPECT_TRUE(waitGone(Window->Id)) << "the statistics window's Exit left it open";
+    EXPECT_TRUE(tries("Statistics' Exit", [&] { clickAt(Window->Area, Exit); },
+                      [&] { return !shownNow().count(Window->Id); }))
+        << "the statistics window's Exit left it open";
     settleBack(Before);
   }
 
@@ -600,7 +746,10 @@ protected:
     std::set<xcb_window_t> Before = shownNow();
     clickAt(Graph.Area, QPoint(ChartToolFirstX + ChartToolPitch * ChartPrint, ToolY - 22));
     if (const std::optional<TShownWindow> Box = waitForNew(Before)) {
-      EXPECT_TRUE(errorIcon(picture(*Box, "print-" + Tag))) << "Print showed no error";
+      // Mapped comes before painted: the icon is waited for.
+      WaitUntil([&] { return errorIcon(GrabPainted(Box->Id, 10)); }, 10);
+      const QImage Shot = picture(*Box, "print-" + Tag);
+      EXPECT_TRUE(errorIcon(Shot)) << "Print showed " << iconName(iconOf(Shot)) << ": " << Pictured.toStdString();
       escape(*Box);
       waitGone(Box->Id);
     } else {
@@ -615,12 +764,11 @@ protected:
     Before = shownNow();
     clickAt(Graph.Area, QPoint(ChartToolFirstX + ChartToolPitch * ChartSave, ToolY - 22));
     if (const std::optional<TShownWindow> Dialog = waitForNew(Before)) {
-      picture(*Dialog, "save-picture-" + Tag);
+      picture(*Dialog, "save-picture-" + Tag, FaceDrawn);
+      Before = shownNow();
       // Return takes the name offered.
-      for (int Try = 0; Try < 10; ++Try) {
-        keyOver(*Dialog, SymReturn);
-        if (waitGone(Dialog->Id, 2)) break;
-      }
+      EXPECT_TRUE(tries("Return", [&] { keyOver(*Dialog, SymReturn); }, [&] { return !shownNow().count(Dialog->Id); }))
+          << "Return left the save dialog open";
       EXPECT_TRUE(WaitUntil([&] { return QFileInfo(Jpeg).size() > 0; }, 10)) << "no biblio.jpg";
       QFile File(Jpeg);
       ASSERT_TRUE(File.open(QIODevice::ReadOnly));
@@ -629,6 +777,15 @@ protected:
       EXPECT_EQ(Reader.format(), QByteArray("jpeg"));
       const QImage Saved = Reader.read();
       EXPECT_GT(Saved.width(), Plot.width()) << Reader.errorString().toStdString();
+      // The box that says where the picture went.
+      if (const std::optional<TShownWindow> Box = waitForNew(Before)) {
+        picture(*Box, "picture-saved-" + Tag);
+        EXPECT_EQ(Box->Name.trimmed(), QStringLiteral("Information")) << Pictured.toStdString();
+        escape(*Box);
+        waitGone(Box->Id);
+      } else {
+        ADD_FAILURE() << "saving the picture did not say where it went";
+      }
     } else {
       ADD_FAILURE() << "Save to file showed no dialog";
     }
@@ -672,16 +829,19 @@ protected:
   // close button declines it; the program ends with 0.
   void altX() {
     const std::set<xcb_window_t> Before = shownNow();
-    // The keys again when nothing came of them: a window just shown may not
-    // have the keyboard yet.
+    GrabPainted(Main.Id, 10);
     std::optional<TShownWindow> Offer;
-    for (int Try = 0; Try < 4 && !Offer && running(); ++Try) {
+    const auto press = [&] {
       X.Activate(Main.Id);
       Main.Area = areaNow(Main);
       Input.MoveTo(Main.Area.center().x(), Main.Area.center().y());
       Input.Chord(SymAlt, TKeySym('x'));
-      Offer = waitForNew(Before, 15);
-    }
+    };
+    tries("Alt+X", press, [&] {
+      for (const TShownWindow& W : others(Before))
+        if (!W.Popup) Offer = W;
+      return Offer || !running();
+    });
     declineBackup(Offer);
   }
   void declineBackup(const std::optional<TShownWindow>& Offer) {
@@ -751,6 +911,9 @@ protected:
   std::unique_ptr<QProcess> Program;
   QTemporaryDir Logs;  // the program's stdout and stderr
   TShownWindow Main;
+  QString Pictured;  // the last picture's file
+  QRect LastPopup;   // the screen area of the last menu opened
+  std::map<std::string, int> Retries;
 };
 
 TEST_F(ShippedX11Test, EveryCommandOnceOnTheSample) {
@@ -772,7 +935,7 @@ TEST_F(ShippedX11Test, EveryCommandOnceOnTheSample) {
   ASSERT_TRUE(waitForMainWindow()) << "stderr: " << errors().toStdString();
   const std::set<xcb_window_t> Before = shownNow();
   Main.Area = areaNow(Main);
-  clickAt(Main.Area, QPoint(ToolFirstX + ToolPitch * ExitButton, ToolY));
+  clickToolButton(ExitButton);
   declineBackup(waitForNew(Before));
   EXPECT_EQ(integrity(path("bibliona.sqlite")), QStringLiteral("ok"));
 }

@@ -5,7 +5,7 @@
 // picture is saved for a person to look at
 // (statistics.png, histogram-sample.png, histogram-marks.png, setup.png,
 // histogram-band.png mid-drag, histogram-zoomed.png, histogram-1850-2300.png,
-// histogram-100k.png).
+// histogram-100k.png, histogram-save-dialog.png).
 #include "app/combgraph.h"
 #include "app/datamodule.h"
 #include "app/fcommon.h"
@@ -32,6 +32,7 @@
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
+#include "tests/app/x11/filedialogx11.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/x11/x11fixture.h"
 #include "tests/platform/ui/x11/xtestinput.h"
@@ -231,7 +232,7 @@ TEST_F(StatisticsX11Test, TheSampleCatalogsCountsHistogramMarksAndSetup) {
       clickCentre(Graph->tbtnUnZoom, [Bottom] { return Bottom->Automatic(); });
       EXPECT_EQ(Bottom->Minimum(), 0);
       EXPECT_EQ(Bottom->Maximum(), 34);
-      // "Значения" shows the marks through a real click
+      // "Values" shows the marks through a real click
       clickCentre(Graph->tbtnNumbers, [Graph] { return Graph->cMarks; });
       EXPECT_TRUE(Chart->Series(0)->Marks()->Visible());
       shot(Chart, QStringLiteral("histogram-marks.png"));
@@ -268,6 +269,51 @@ TEST_F(StatisticsX11Test, TheHundredThousandReferenceCatalog) {
     clickCentre(Window->bbtnOK, [this] { return Window->ModalResult() != mrNone; });
   });
   EXPECT_EQ(Window->ShowModal(), mrOk);
+}
+
+// Escape in the histogram first ends a band being dragged, then closes the
+// window; its picture's file dialog wears the program's caption and closes
+// by its x, and so does the statistics window.
+TEST_F(StatisticsX11Test, EscapeAndTheCaptionsCloseButton) {
+  open(sampleCatalog());
+  TFileDialogSeen Seen;
+  Script.Then([&](TModalRequest&) {
+    waitShown(Window);
+    Script.Then([&](TModalRequest&) {
+      TfmCombGraph* Graph = fmCombGraph;
+      waitShown(Graph);
+      Script.Then([&](TModalRequest& Request) {
+        Seen = CloseFileDialogByItsX(Request, Input, QStringLiteral("histogram-save-dialog.png"));
+      });
+      clickCentre(Graph->tbtnSaveToFile, [this] { return Script.Remaining() == 0; });
+      TChart* Chart = Graph->Chart1;
+      const TRect R = Chart->ChartRect;
+      const QPoint From = screenPoint(Chart, TPoint(R.Left + R.Width() / 4, R.Top + 10));
+      const QPoint To = screenPoint(Chart, TPoint(R.Left + R.Width() / 2, R.Bottom - 10));
+      Input.MoveTo(From.x(), From.y());
+      Input.Press(XLeft);
+      Input.MoveTo(To.x(), To.y());
+      EXPECT_TRUE(waitUntil([Chart] { return Chart->Zoom()->Active(); })) << "no band followed the pointer";
+      Input.Key(SymEscape);
+      EXPECT_TRUE(waitUntil([Chart] { return !Chart->Zoom()->Active(); })) << "Escape left the band";
+      Input.Release(XLeft);
+      settle();
+      EXPECT_EQ(Graph->ModalResult(), mrNone) << "Escape closed the histogram during the drag";
+      EXPECT_TRUE(Chart->BottomAxis()->Automatic()) << "the ended band zoomed";
+      Input.Key(SymEscape);
+      EXPECT_TRUE(waitUntil([Graph] { return Graph->ModalResult() != mrNone; })) << "Escape left the histogram";
+    });
+    clickCentre(Window->bbtnHistogr, [this] { return Script.Remaining() == 0; });
+    const QPoint Close(Window->Left() + Window->Width() - 17, Window->Top() + 15);
+    Input.Click(Close.x(), Close.y());
+    EXPECT_TRUE(waitUntil([this] { return Window->ModalResult() != mrNone; })) << "the caption's x left the window";
+  });
+  EXPECT_EQ(Window->ShowModal(), mrCancel);
+  EXPECT_TRUE(Seen.Shown);
+  EXPECT_TRUE(Seen.Frameless);
+  EXPECT_EQ(Seen.Title, QStringLiteral("Save As"));
+  EXPECT_TRUE(Seen.CaptionShown) << "no caption of the program along the top";
+  EXPECT_TRUE(Seen.ClosedByItsX);
 }
 
 }  // namespace

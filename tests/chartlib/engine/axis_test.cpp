@@ -250,6 +250,32 @@ TEST_F(AxisTest, MarginsWidenTheRangeAndSizesArePixels) {
   EXPECT_EQ(D.CalcPosValue(2), 160);
 }
 
+// A margin beyond an axis that reaches about the largest double maps its
+// end past it; an infinite end would never end the label loops.
+TEST_F(AxisTest, MarginsKeepTheEndsFinite) {
+  const double Largest = std::numeric_limits<double>::max();
+  struct Case {
+    const char* Name;
+    bool Horizontal;
+    bool Logarithmic;
+    double Max;
+  } Cases[] = {
+      {"vertical, logarithmic, to 1e306", false, true, 1e306},
+      {"vertical, logarithmic, to the largest", false, true, Largest},
+      {"horizontal, logarithmic, to the largest", true, true, Largest},
+      {"vertical, linear, to the largest", false, false, Largest},
+      {"horizontal, linear, to the largest", true, false, Largest},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto A = axis(C.Horizontal, 1, C.Max, 50, 450, C.Logarithmic);
+    A->AdjustMaxMinRect(TRect(20, 20, 20, 20));
+    EXPECT_EQ(A->IMaximum, Largest);
+    EXPECT_TRUE(std::isfinite(A->IMinimum));
+    EXPECT_LT(A->IMinimum, 1) << "the margin still widens the range";
+  }
+}
+
 TEST_F(AxisTest, RangeSettersKeepTheRangeValid) {
   TChartAxis A(Panel);
   A.SetMinMax(-10, -5);

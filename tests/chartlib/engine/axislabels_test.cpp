@@ -7,10 +7,13 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/numconv.h"
+#include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/textengine.h"
 
 #include "tests/chartlib/engine/panelfixture.h"
 #include "tests/chartlib/engine/testaxispanel.h"
+
+#include <limits>
 
 namespace {
 
@@ -184,6 +187,36 @@ TEST_F(AxisPanelTest, ValueLabelsRunFromTheTopDown) {
   layout(A);
   A->CalcLabels();
   EXPECT_EQ(A->Items()->Count(), 0) << "10,000 increments or more";
+}
+
+TEST_F(AxisPanelTest, LogarithmicLabelsAreBoundedAsValueLabelsAre) {
+  TChartAxis* A = left();
+  A->SetLabelStyle(talValue);
+  A->SetLabelsSeparation(0);
+  A->SetLogarithmic(true);
+  A->SetMinMax(1, std::numeric_limits<double>::max());
+  layout(A);
+  A->CalcLabels();
+  ASSERT_EQ(A->Items()->Count(), 309) << "1 to 1e308";
+  EXPECT_NEAR(A->Items()->Get(308)->Value() / 1e308, 1, 1e-12) << "powers by multiplication, rounded on the way";
+
+  A->SetLogarithmicBase(1.0001);
+  layout(A);
+  A->CalcLabels();
+  EXPECT_EQ(A->Items()->Count(), 0) << "10,000 powers or more";
+}
+
+// A label cannot show more characters than the chart being drawn has
+// pixels; measuring and drawing a longer one only costs.
+TEST_F(AxisPanelTest, LabelsAreCutToTheChartsLongerSide) {
+  TChartAxis* B = bottom();
+  const QString Written = B->LabelValue(1e300);
+  ASSERT_EQ(Written.size(), 401) << "301 digits and their group separators, as long as no chart is drawn";
+  TBitmap Window;
+  Window.SetSize(240, 160);
+  Panel->Draw(Window.Canvas(), TRect(0, 0, 240, 160));
+  EXPECT_EQ(B->LabelValue(1e300), Written.left(240));
+  EXPECT_EQ(B->LabelValue(1e6), "1,000,000") << "a shorter label stays whole";
 }
 
 TEST_F(AxisPanelTest, EventLabels) {

@@ -308,7 +308,8 @@ TEST_F(PanelTest, ListenersMayJoinOrLeaveDuringABroadcast) {
   TTestPanel* P = loosePanel();
   QStringList Log;
   TListener A(Log, "A"), B(Log, "B"), C(Log, "C");
-  // A leaves: B, moved into its place, misses the event (as specified).
+  // A leaves: the broadcast walks the list by index, so B, moved into A's
+  // place, misses the event, and C, added at the end, hears it.
   A.OnEvent = [P, &C](TTeeEvent*) {
     auto& L = P->Listeners();
     L.erase(L.begin());

@@ -4,7 +4,9 @@
 #include "gridlib/services/titledragwin.h"
 
 #include "gridlib/dbgrid/dbgridstyle.h"
+#include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridtitles.h"
+#include "gridlib/dbgrid/filterrow.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strutils.h"
@@ -51,6 +53,15 @@ protected:
     for (int Y = R.Top; Y < R.Bottom; ++Y)
       for (int X = R.Left; X < R.Right; ++X) N += (Image.pixel(X, Y) & 0xFFFFFF) == (Want & 0xFFFFFF);
     return N;
+  }
+
+  // The bounding box of the pixels that differ between two shots.
+  static QRect changedBox(const QImage& A, const QImage& B) {
+    QRect Box;
+    for (int Y = 0; Y < A.height(); ++Y)
+      for (int X = 0; X < A.width(); ++X)
+        if (A.pixel(X, Y) != B.pixel(X, Y)) Box |= QRect(X, Y, 1, 1);
+    return Box;
   }
 
   TDBGridTitleDragWin* Win = nullptr;
@@ -228,4 +239,53 @@ TEST_F(TitleDragWinTest, ARightToLeftGridsTitleIsDrawnAsTheGridShowsIt) {
   EXPECT_EQ(InWindow.Left - 1, InCell.Left - CellInShot.Left);
   EXPECT_EQ(Shot.copy(InWindow.Left, InWindow.Top, InWindow.Width(), InWindow.Height()),
             GridShot.copy(InCell.Left, InCell.Top, InCell.Width(), InCell.Height()));
+}
+
+// The dragged title shows the title's gradient from its second colour, and
+// its filter button when the filter row sits in the titles: at the right of
+// a left-to-right title, at the left of a right-to-left one, as in the
+// grid's own title cells.
+TEST_F(TitleDragWinTest, TheTitleShowsBothColoursAndItsFilterButton) {
+  const bool MiddleEast = SysLocale.MiddleEast;
+  SysLocale.MiddleEast = true;
+  const TScopeExit Restore([this, MiddleEast] {
+    SysLocale.MiddleEast = MiddleEast;
+    Style->SetGradientEnabledInClassicTheme(false);
+  });
+  Style->SetTitleStartColumnMovingAnimationTime(0);
+  Style->SetGradientEnabledInClassicTheme(true);
+  Grid->TitleParams()->SetFillStyle(cfstGradientEh);
+  Grid->TitleParams()->SetSecondColor(clRed);
+  Grid->STFilter()->SetLocation(stflInTitleFilterEh);
+  constexpr int W = 90, H = 24;
+  const auto shot = [&](bool FilterRow) {
+    Grid->STFilter()->SetVisible(FilterRow);
+    showAt(Bounds(200, 150, W, H));
+    Win->Repaint();
+    return test::WindowImage(Win).copy();
+  };
+  const auto reddish = [](const QImage& Image) {
+    int N = 0;
+    for (int Y = 1; Y < Image.height() - 1; ++Y)
+      for (int X = 1; X < Image.width() - 1; ++X) {
+        const QRgb P = Image.pixel(X, Y);
+        N += qRed(P) > 200 && qGreen(P) < 120 && qBlue(P) < 120;
+      }
+    return N;
+  };
+  for (bool RightToLeft : {false, true}) {
+    SCOPED_TRACE(RightToLeft ? "right to left" : "left to right");
+    Grid->SetBiDiMode(RightToLeft ? bdRightToLeft : bdLeftToRight);
+    const QImage Plain = shot(false);
+    const QImage WithButton = shot(true);
+    SaveForReview(WithButton, RightToLeft ? QStringLiteral("title-drag-window-filter-rtl.png")
+                                          : QStringLiteral("title-drag-window-filter-ltr.png"));
+    EXPECT_GT(reddish(Plain), W) << "the gradient starts in the second colour";
+    const QRect Changed = changedBox(Plain, WithButton);
+    ASSERT_FALSE(Changed.isEmpty()) << "the filter button shows";
+    if (RightToLeft)
+      EXPECT_LE(Changed.right(), W / 2) << "the button at the left";
+    else
+      EXPECT_GE(Changed.left(), W / 2) << "the button at the right";
+  }
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -87,14 +88,30 @@ inline bool BandsEqual(TBitmap* A, TBitmap* B, int Band) {
          RectsEqual(A, B, TRect(0, 0, Band, H)) && RectsEqual(A, B, TRect(W - Band, 0, W, H));
 }
 
-// Keeps a drawing for a person to look at, in bibliona-test-images of the
-// system's temporary folder (never the source or build tree), and says so in
-// the test's output; answers the file path.  A run of the same test in
-// another setting names its pictures apart through BIBLIONA_REVIEW_PREFIX.
+// The folder of this run's pictures for review: BIBLIONA_REVIEW_DIR when
+// set (ctest names one in the build tree), else a new folder in the system's
+// temporary folder made once per test program, so two runs on one host
+// never overwrite each other's evidence.
+inline QString ReviewFolder() {
+  static const QString Folder = [] {
+    QString Path = qEnvironmentVariable("BIBLIONA_REVIEW_DIR");
+    if (Path.isEmpty()) {
+      QTemporaryDir Run(QDir::temp().filePath(QStringLiteral("bibliona-test-images-XXXXXX")));
+      Run.setAutoRemove(false);
+      Path = Run.path();
+    }
+    QDir().mkpath(Path);
+    return Path;
+  }();
+  return Folder;
+}
+
+// Keeps a drawing for a person to look at in the run's review folder (never
+// the source tree), and says so in the test's output; answers the file path.
+// A run of the same test in another setting names its pictures apart
+// through BIBLIONA_REVIEW_PREFIX.
 inline QString SaveForReview(const QImage& Image, const QString& Name) {
-  const QDir Folder(QDir::temp().filePath(QStringLiteral("bibliona-test-images")));
-  Folder.mkpath(QStringLiteral("."));
-  const QString Path = Folder.filePath(qEnvironmentVariable("BIBLIONA_REVIEW_PREFIX") + Name);
+  const QString Path = QDir(ReviewFolder()).filePath(qEnvironmentVariable("BIBLIONA_REVIEW_PREFIX") + Name);
   Image.save(Path);
   std::printf("picture for review: %s\n", qPrintable(Path));
   return Path;

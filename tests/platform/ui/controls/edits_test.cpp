@@ -665,6 +665,17 @@ TEST_F(EditsTest, DialogCodesLetTheFormHaveEnterTabAndEsc) {
   test::Key(VK_TAB);
   EXPECT_EQ(FocusedControl(), Memo);
   EXPECT_EQ(Memo->Text(), "a\tb");
+
+  // Escape is no key of a memo's: asked about it, the memo leaves it to its
+  // window, whose Cancel button takes it.
+  auto* Cancel = make<TButton>(Rect(200, 40, 275, 65));
+  Cancel->SetCancel(true);
+  int Cancels = 0;
+  Cancel->OnClick = TNotifyEvent([&](TObject*) { ++Cancels; });
+  focus(Memo, "ab", 1, 1);
+  test::Key(VK_ESCAPE);
+  EXPECT_EQ(Cancels, 1);
+  EXPECT_EQ(Memo->Text(), "ab");
 }
 
 // Entering may change the text (a number shown formatted, edited plain): a

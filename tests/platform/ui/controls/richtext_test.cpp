@@ -272,9 +272,10 @@ TEST(RichTextTest, ARunEmptiedByDroppingIsNotWritten) {
 }
 
 // Found by fuzzing: runs of one format side by side were written apart and
-// read back as one, a dropped run's font stayed in the font table, and font
-// names kept what the table reads back otherwise; the second writing
-// differed from the first.
+// read back as one, a dropped run's font stayed in the font table, font
+// names kept what the table reads back otherwise, and two runs whose fonts'
+// names differ only in what the table drops were written apart; the second
+// writing differed from the first.
 TEST(RichTextTest, WritingWhatWasWrittenGivesItAgain) {
   TRichCharFormat Courier;
   Courier.FontName = QStringLiteral("Courier New");
@@ -287,9 +288,18 @@ TEST(RichTextTest, WritingWhatWasWrittenGivesItAgain) {
   EXPECT_EQ(WriteRtf(ReadRtf(Once)), Once);
   EXPECT_FALSE(Once.contains("Courier")) << Once.constData();
   EXPECT_EQ(ReadRtf(Once).Paragraphs.at(0).Runs.size(), 1u);
+  TRichCharFormat Padded, Plain;
+  Padded.FontName = QStringLiteral(" Serif\x01");
+  Plain.FontName = QStringLiteral("Serif");
+  TRichDocument OneFont;
+  OneFont.Paragraphs = {{.Runs = {runOf("padded ", Padded), runOf("plain", Plain)}}};
+  const QByteArray Joined = WriteRtf(OneFont);
+  EXPECT_EQ(WriteRtf(ReadRtf(Joined)), Joined);
+  EXPECT_EQ(Joined.count("\\f0\\fs"), 1) << "one run, its font written once: " << Joined.constData();
   // and font names with a tab or outer spaces read back without them
   for (const char* Found : {"crash-afc5bcf0f03cab3e6a7a303aa6057d7ee0056ecd", "crash-2d6e84408e71c81eefab91bacfdcda294ff45828",
-                            "crash-80c0559da82559de5243299e87fcf0c2816509f2", "crash-d9ee78295adeade3ecd3e0a87aa1956b888d6fdd"}) {
+                            "crash-80c0559da82559de5243299e87fcf0c2816509f2", "crash-d9ee78295adeade3ecd3e0a87aa1956b888d6fdd",
+                            "rtf-rewrite-differs-min560b.rtf"}) {
     const QByteArray Written = WriteRtf(ReadRtf(FileBytes(SourcePath(QStringLiteral("fuzz/findings/rtf/") + Found))));
     EXPECT_EQ(WriteRtf(ReadRtf(Written)), Written) << Found;
   }

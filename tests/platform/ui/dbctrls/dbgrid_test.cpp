@@ -108,6 +108,29 @@ TEST_F(DBGridTest, WithoutColumnsShowsEveryField) {
   EXPECT_EQ(Grid->Columns()->Items(0)->Width(), Title.Width() + 30);
 }
 
+// A column left at its default width shows its whole title: a short field
+// under a long name would otherwise show the middle of the name.
+TEST_F(DBGridTest, ADefaultWidthHoldsTheWholeTitle) {
+  DataSet.FieldByName("Name")->SetDisplayWidth(8);
+  TColumn* Name = Grid->Columns()->Items(1);
+  Name->SetWidth(0);
+  TCanvas Measure;
+  Integer Digit = 0, Caption = 0, Long = 0;
+  MeasureOnScreen(&Measure, [&] {
+    Measure.SetFont(Grid->Font());
+    Digit = Measure.TextWidth("0");
+    Caption = Measure.TextWidth("Name");
+    Long = Measure.TextWidth("A caption longer than eight digits");
+  });
+  const Integer Data = 8 * Digit + 4;
+  ASSERT_LT(Caption + 4, Data) << "the field's own width holds a short title";
+  EXPECT_EQ(Name->Width(), Data);
+  Name->Title()->SetCaption("A caption longer than eight digits");
+  EXPECT_EQ(Name->Width(), Long + 4);
+  Grid->SetOptions(Grid->Options() - TDBGridOptions{dgTitles});
+  EXPECT_EQ(Name->Width(), Data) << "no titles, nothing to hold";
+}
+
 TEST_F(DBGridTest, DrawsEachRowFromItsRecordWithoutMovingTheDataSet) {
   DataSet.Next();
   struct TDrawn {

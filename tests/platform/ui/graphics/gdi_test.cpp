@@ -831,6 +831,33 @@ TEST_F(GdiTest, PolygonsWithFarOffVerticesFillExactly) {
   EXPECT_EQ(count(Red, QRect(0, 10, 40, 1)), 40);
 }
 
+// Only the fill reaches the surface, the outline lies wholly outside: its
+// pixels inside the clip are none at all.
+TEST_F(GdiTest, ShapesWhoseOutlineMissesTheSurfaceFillItWhole) {
+  const struct {
+    const char* Name;
+    std::function<void(HDC)> Draw;
+  } Cases[] = {
+      {"polygon",
+       [](HDC DC) {
+         const POINT Square[] = {{-50, -50}, {150, -50}, {150, 150}, {-50, 150}};
+         Polygon(DC, Square, 4);
+       }},
+      {"rectangle", [](HDC DC) { Rectangle(DC, -50, -50, 150, 150); }},
+      {"ellipse", [](HDC DC) { Ellipse(DC, -50, -50, 150, 150); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    HDC DC = makeSurface(100, 100);
+    pen(PS_SOLID, 1, Black);
+    brush(Red);
+    C.Draw(DC);
+    EXPECT_EQ(count(Red), 100 * 100);
+    DeleteDC(DC);
+    DCs.clear();
+  }
+}
+
 TEST_F(ShapeFillTest, RandomPolygonsAndEllipsesMatchTheCentreSampledFill) {
   std::mt19937 Random(7);  // fixed: the same shapes every run
   std::uniform_int_distribution<int> Coordinate(-6, Size + 6);

@@ -87,8 +87,13 @@ public:
     OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { Log->append(Name() + " down"); };
   }
   QStringList* Log;
+  bool WantEscape = false;  // claims Escape as an open drop-down does
 
   void WndProc(TMessage& M) override {
+    if (M.Msg == CM_WANTSPECIALKEY && M.WParam == VK_ESCAPE && WantEscape) {
+      M.Result = 1;
+      return;
+    }
     if (M.Msg == WM_CANCELMODE) Log->append(Name() + " WM_CANCELMODE");
     if (M.Msg == CM_CANCELMODE)
       Log->append(Name() + " CM_CANCELMODE from " + reinterpret_cast<TControl*>(M.LParam)->Name());
@@ -430,6 +435,61 @@ TEST_F(FormsTest, ApplicationHintsFollowTheMouseAndEndOnAKey) {
   RouteKey(Panel->Handle(), true, 'A', {});
   ProcessMessages();
   EXPECT_FALSE(Hints->HintShowing());
+}
+
+// Escape that no control takes closes a modal form the way its caption's
+// close button does; a control that claims it, or a mouse mode in the form,
+// takes the first one.  A form shown without ShowModal keeps it.
+TEST_F(FormsTest, EscapeClosesAModalFormOnceNothingInItTakesTheKey) {
+  struct Case {
+    const char* Name;
+    bool Claimed;      // the focused control claims Escape
+    bool Captured;     // the control holds the mouse
+    QStringList Seen;  // what the first Escape does
+  } Cases[] = {
+      {"nothing takes it", false, false, {"query", "close"}},
+      {"an open drop-down", true, false, {}},
+      {"a mouse mode", false, true, {"Spy WM_CANCELMODE"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QStringList Log;
+    TRecorder R;
+    TForm* Dialog = NewForm("Dialog");
+    Dialog->OnCloseQuery = {&R, &TRecorder::CloseQuery};
+    Dialog->OnClose = {&R, &TRecorder::Close};
+    auto* Spy = new TSpy(Dialog, "Spy", Rect(10, 10, 110, 110), &Log);
+    Spy->WantEscape = C.Claimed;
+    bool OpenAfterFirst = false;
+    test::ModalScript Script;
+    Script.Then([&](TModalRequest&) {
+      Spy->SetFocus();
+      if (C.Captured) {
+        RouteMouse(Spy->Handle(), TMouseAction::Down, Spy->ClientToScreen({5, 5}), mbLeft, {});
+        ProcessMessages();
+        ASSERT_EQ(GetCapture(), Spy->Handle());
+        Log.clear();
+      }
+      test::Key(VK_ESCAPE);
+      if (C.Captured) RouteMouse(Spy->Handle(), TMouseAction::Up, Spy->ClientToScreen({5, 5}), mbLeft, {});
+      OpenAfterFirst = Dialog->ModalResult() == mrNone;
+      Log.append(R.Log);
+      if (OpenAfterFirst) Dialog->SetModalResult(mrOk);
+    });
+    const TModalResult Result = Dialog->ShowModal();
+    EXPECT_EQ(OpenAfterFirst, C.Claimed || C.Captured);
+    EXPECT_EQ(Result, OpenAfterFirst ? mrOk : mrCancel);
+    // CloseQuery runs once the step hands the run back: the same way out as
+    // the caption's close button.
+    if (!OpenAfterFirst) Log.append(R.Log);
+    EXPECT_EQ(Log, C.Seen);
+    Dialog->Free();
+  }
+  TForm* Modeless = NewForm("Modeless");
+  Modeless->Show();
+  Modeless->SetFocus();
+  test::Key(VK_ESCAPE);
+  EXPECT_TRUE(Modeless->Visible());
 }
 
 TEST_F(FormsTest, CloseQueryRefusalKeepsTheFormOpen) {
@@ -1202,6 +1262,28 @@ TEST_F(MenuBarTest, F10OrALoneAltOpensTheFirstItemAndLeftRightWalkTheBar) {
   });
   test::Key(VK_F10);
   EXPECT_EQ(Opened, (std::vector<TMenuItem*>{File, Edit, File}));
+}
+
+// The bar shows its item highlighted while the item's menu is open, and
+// plain again before the command chosen there runs (a window it opens would
+// otherwise sit under a bar that still holds the item).
+TEST_F(MenuBarTest, TheChosenCommandRunsWithTheBarLetGo) {
+  TMenuItem* File = item(Menu->Items(), "&File");
+  TMenuItem* Open = item(File, "&Open");
+  Form->SetMenu(Menu);
+  Form->Show();
+  const TRect Bar = Rect(4, 27, 316, 27 + Row);  // window coordinates
+  auto highlight = [&] { return CountPixels(GrabWindow(Form).get(), Bar, ColorToRGB(clHighlight)); };
+  int WhileOpen = 0;
+  int WhileRunning = -1;
+  Open->OnClick = TNotifyEvent([&](TObject*) { WhileRunning = highlight(); });
+  SetMenuResponder([&](const TMenuRequest&) -> TMenuItem* {
+    WhileOpen = highlight();
+    return Open;
+  });
+  test::Key(VK_F10);
+  EXPECT_GT(WhileOpen, 0) << "the open item is not highlighted";
+  EXPECT_EQ(WhileRunning, 0) << "the bar still holds the item while its command runs";
 }
 
 TEST_F(MenuBarTest, AccessKeysAreUnderlinedOnceAltWasPressed) {

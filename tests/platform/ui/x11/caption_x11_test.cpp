@@ -18,6 +18,7 @@
 #include "platform/ui/windowing/menus.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/x11/x11fixture.h"
+#include "tests/platform/ui/x11/xserver.h"
 #include "tests/platform/ui/x11/xtestinput.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@ protected:
   void SetUp() override {
     X11Fixture::SetUp();
     ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
+    ASSERT_TRUE(X.Connected());
     Form = CreateForm<TForm>(Application);
     Form->SetCaption(QStringLiteral("Catalog"));
     Form->SetBounds(100, 100, 480, 320);
@@ -56,15 +58,23 @@ protected:
     return I;
   }
 
-  // Shown, activated and drawn on the server.
+  // Shown, activated and drawn on the server: its caption painted, not
+  // merely mapped (a manager still starting maps it late, and an unmapped
+  // window grabs black).
   void show(TForm* F) {
     F->Show();
     QWidget* Top = widgetOf(F);
-    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
+    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && captionPainted(serverShot(Top)); }))
+        << "the form never showed its caption";
     test::Activate(F);
     settle();
   }
   static void settle() { waitUntil([] { return false; }, 1); }
+  static bool captionPainted(const QImage& Shot) {
+    if (Shot.isNull()) return false;
+    const QColor Bar = Shot.pixelColor(8, 5);
+    return Bar == qtColor(clActiveCaption) || Bar == qtColor(clInactiveCaption);
+  }
   // Where a window point of F lies on the screen.
   static QPoint onScreen(TForm* F, QPoint WindowPoint) { return {F->Left() + WindowPoint.x(), F->Top() + WindowPoint.y()}; }
   // The centres of the close and maximize buttons, from the right edge.
@@ -78,6 +88,7 @@ protected:
   }
 
   TXInput Input;
+  TXServer X;  // reads the windows' properties as a manager does
   TForm* Form = nullptr;
   QStringList Log;
 };
@@ -169,50 +180,6 @@ TEST_F(CaptionX11Test, TheWheelScrollsTheListUnderThePointer) {
   EXPECT_EQ(Focused->TopIndex(), 0);
 }
 
-// A 32-bit property of Window read over a connection of the test's own;
-// empty when the window has none.
-std::vector<std::uint32_t> property(xcb_window_t Window, const char* Name) {
-  xcb_connection_t* C = xcb_connect(nullptr, nullptr);
-  std::vector<std::uint32_t> Values;
-  xcb_intern_atom_reply_t* Atom =
-      xcb_intern_atom_reply(C, xcb_intern_atom(C, 1, std::uint16_t(std::strlen(Name)), Name), nullptr);
-  if (Atom && Atom->atom != XCB_ATOM_NONE) {
-    xcb_get_property_reply_t* Reply = xcb_get_property_reply(
-        C, xcb_get_property(C, 0, Window, Atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
-    if (Reply && Reply->format == 32) {
-      const auto* First = static_cast<const std::uint32_t*>(xcb_get_property_value(Reply));
-      Values.assign(First, First + xcb_get_property_value_length(Reply) / 4);
-    }
-    std::free(Reply);
-  }
-  std::free(Atom);
-  xcb_disconnect(C);
-  return Values;
-}
-
-// The names of the atoms in Atoms.
-QStringList atomNames(const std::vector<std::uint32_t>& Atoms) {
-  xcb_connection_t* C = xcb_connect(nullptr, nullptr);
-  QStringList Names;
-  for (const std::uint32_t Atom : Atoms) {
-    xcb_get_atom_name_reply_t* Reply = xcb_get_atom_name_reply(C, xcb_get_atom_name(C, Atom), nullptr);
-    if (Reply)
-      Names.append(QString::fromLatin1(xcb_get_atom_name_name(Reply), xcb_get_atom_name_name_length(Reply)));
-    std::free(Reply);
-  }
-  xcb_disconnect(C);
-  return Names;
-}
-
-// Whether a window manager runs on the display: it names its check window
-// on the root.
-bool managed() {
-  xcb_connection_t* C = xcb_connect(nullptr, nullptr);
-  const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
-  xcb_disconnect(C);
-  return !property(Root, "_NET_SUPPORTING_WM_CHECK").empty();
-}
-
 // Every window draws its own caption, so the window manager draws none, and
 // it is told what the form's border and icons allow: no maximizing of a
 // fixed window, which a manager would do by moving it.  With a manager on
@@ -239,24 +206,26 @@ TEST_F(CaptionX11Test, TheWindowManagerOffersOnlyWhatTheFormAllows) {
     F->SetBounds(150, 150, 320, 200);
     show(F);
     const xcb_window_t Window = xcb_window_t(widgetOf(F)->winId());
-    const std::vector<std::uint32_t> Hints = property(Window, "_MOTIF_WM_HINTS");
+    const std::vector<std::uint32_t> Hints = X.Property32(Window, "_MOTIF_WM_HINTS");
     ASSERT_EQ(Hints.size(), 5u);
     EXPECT_EQ(Hints[0], 3u) << "functions and decorations given";
     EXPECT_EQ(Hints[1], Case.Functions);
     EXPECT_EQ(Hints[2], 0u) << "no decorations of the manager's";
-    if (managed()) {
+    if (UnderWindowManager()) {
       QStringList Allowed;
       ASSERT_TRUE(waitUntil([&] {
-        Allowed = atomNames(property(Window, "_NET_WM_ALLOWED_ACTIONS"));
+        Allowed = X.AtomNames(X.Property32(Window, "_NET_WM_ALLOWED_ACTIONS"));
         return !Allowed.isEmpty();
       })) << "the manager lists no actions";
       SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(140, 130, 340, 240),
                     QStringLiteral("caption-x11-hints-%1.png").arg(QString::fromLatin1(Case.Name).replace(u' ', u'-')));
       // A manager may offer less than the hints allow, never more.
-      if (!(Case.Functions & Maximize))
+      if (!(Case.Functions & Maximize)) {
         EXPECT_FALSE(Allowed.contains("_NET_WM_ACTION_MAXIMIZE_HORZ")) << Allowed.join(' ').toStdString();
-      if (!(Case.Functions & Resize))
+      }
+      if (!(Case.Functions & Resize)) {
         EXPECT_FALSE(Allowed.contains("_NET_WM_ACTION_RESIZE")) << Allowed.join(' ').toStdString();
+      }
     }
     F->Free();
   }
@@ -304,8 +273,9 @@ TEST_F(CaptionX11Test, AMessageBoxWearsTheFormsCaption) {
     settle();
     Screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     SaveForReview(Screen.copy(90, 90, 900, 340), QStringLiteral("caption-x11-message-box.png"));
-    BoxHints = property(xcb_window_t(Box->winId()), "_MOTIF_WM_HINTS");
-    if (managed()) BoxActions = atomNames(property(xcb_window_t(Box->winId()), "_NET_WM_ALLOWED_ACTIONS"));
+    BoxHints = X.Property32(xcb_window_t(Box->winId()), "_MOTIF_WM_HINTS");
+    if (UnderWindowManager())
+      BoxActions = X.AtomNames(X.Property32(xcb_window_t(Box->winId()), "_NET_WM_ALLOWED_ACTIONS"));
     const QPoint Grip = BoxAt + QPoint(60, 12);
     Input.MoveTo(Grip.x(), Grip.y());
     Input.Press(XLeft);

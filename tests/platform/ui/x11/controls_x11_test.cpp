@@ -4,9 +4,9 @@
 // reaches the focused edit through the window system, and the controls'
 // own images agree with what the server shows.
 //
-// The capture is written to bibliona-test-images/controls_x11.png in the
-// system's temporary folder (the test prints the path), so a person can look
-// at the whole set after a run.
+// The capture is written to controls_x11.png in the run's review folder
+// (the test prints the path), so a person can look at the whole set after a
+// run.
 #include "platform/db/datasource.h"
 #include "platform/db/fielddefs.h"
 #include "platform/db/testing/rowlistdataset.h"

@@ -1,0 +1,12 @@
+// Qt's own top-level dialogs (the message boxes and the common dialogs) in
+// the frame every window of the program has: no window manager's
+// decorations, the classic caption drawn by the program, moved by its
+// caption and closed by its button, with or without a window manager.
+#pragma once
+
+class QWidget;
+
+// Gives Dialog, a top-level Qt widget not shown yet, the frame of a dialog
+// form (bsDialog, a close button only): its contents move inside the frame,
+// the frame lasts as long as Dialog.
+void DressInClassicFrame(QWidget* Dialog);

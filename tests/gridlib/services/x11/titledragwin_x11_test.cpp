@@ -1,0 +1,116 @@
+// A column title dragged with real input on the X server, in both reading
+// directions: the floating title shows the title's gradient from its second
+// colour and its filter button, and casts a shadow: the band right of and
+// below it is darker than the same band once the window is gone.  The
+// pictures go to the review folder.
+#include "gridlib/dbgrid/dbgridparams.h"
+#include "gridlib/dbgrid/dbgridstyle.h"
+#include "gridlib/dbgrid/filterrow.h"
+#include "gridlib/services/titledragwin.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strutils.h"
+#include "tests/gridlib/services/x11/servicesx11fixture.h"
+#include "tests/platform/ui/pixelhelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace x11test;
+
+constexpr int ShadowSize = 5;
+
+int lightness(QRgb P) { return qRed(P) + qGreen(P) + qBlue(P); }
+
+class TitleDragWinX11Test : public ServicesX11Fixture, public ::testing::WithParamInterface<bool> {
+protected:
+  void SetUp() override {
+    ServicesX11Fixture::SetUp();
+    SysLocale.MiddleEast = true;
+    createReferences();
+    Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghColumnMove});
+    Grid->SetBiDiMode(GetParam() ? bdRightToLeft : bdLeftToRight);
+    Grid->Style()->SetGradientEnabledInClassicTheme(true);
+    Grid->TitleParams()->SetFillStyle(cfstGradientEh);
+    Grid->TitleParams()->SetSecondColor(clRed);
+    Grid->STFilter()->SetLocation(stflInTitleFilterEh);
+    Grid->STFilter()->SetVisible(true);
+    open("SELECT * FROM refs ORDER BY ID", {"AUTHOR", "TITLE", "YEAR"});
+    Grid->Columns()->Items(0)->SetWidth(110);
+  }
+  void TearDown() override {
+    Grid->Style()->SetGradientEnabledInClassicTheme(false);
+    SysLocale.MiddleEast = MiddleEast;
+    ServicesX11Fixture::TearDown();
+  }
+  // The pixels of the band right of and below Window (screen coordinates),
+  // leaving out the drop marker under the window.
+  static std::vector<QPoint> bandPoints(const QRect& Window, const QRect& Marker) {
+    std::vector<QPoint> Points;
+    for (int Y = Window.top() + ShadowSize; Y <= Window.bottom() + ShadowSize; ++Y)
+      for (int X = Window.left() + ShadowSize; X <= Window.right() + ShadowSize; ++X)
+        if (!Window.contains(X, Y) && !Marker.adjusted(-1, -1, 1, 1).contains(X, Y)) Points.emplace_back(X, Y);
+    return Points;
+  }
+  static QImage screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+  bool MiddleEast = SysLocale.MiddleEast;
+};
+
+std::string directionName(const ::testing::TestParamInfo<bool>& Info) {
+  return Info.param ? "RightToLeft" : "LeftToRight";
+}
+
+}  // namespace
+
+TEST_P(TitleDragWinX11Test, TheDraggedTitleShowsItsColoursItsButtonAndAShadow) {
+  TDBGridTitleDragWin* Win = GetTitleDragWin();
+  const TRect Cell = Grid->CalcCellRect(Grid->DataColToGridCol(0), 0);
+  const TPoint From = Grid->ClientToScreen(TPoint{(Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2});
+  const int Toward = GetParam() ? -1 : 1;  // into the grid, past the first column
+  Input.MoveTo(From.X, From.Y);
+  settle();
+  Input.Press(XLeft);
+  for (int Step = 1; Step <= 6; ++Step) {
+    Input.MoveTo(From.X + Toward * Step * 12, From.Y + 4);
+    settle();
+  }
+  ASSERT_TRUE(waitUntil([Win] { return Win->Visible(); }));
+  settle();
+  const QRect Window(Win->Left(), Win->Top(), Win->Width(), Win->Height());
+  const TDBGridMovePointEh* Marker = Win->MovePoint();
+  const QRect MarkerRect(Marker->Left(), Marker->Top(), Marker->Width(), Marker->Height());
+  const QImage Dragging = screen();
+  SaveForReview(Dragging.copy(Window.adjusted(-12, -12, 24, 24)),
+                GetParam() ? QStringLiteral("titledragwin-x11-rtl.png") : QStringLiteral("titledragwin-x11-ltr.png"));
+
+  // the gradient starts in the second colour, red
+  int Reddish = 0;
+  for (int Y = Window.top() + 1; Y < Window.bottom(); ++Y)
+    for (int X = Window.left() + 1; X < Window.right(); ++X) {
+      const QRgb P = Dragging.pixel(X, Y);
+      Reddish += qRed(P) > 200 && qGreen(P) < 120 && qBlue(P) < 120;
+    }
+  EXPECT_GT(Reddish, Window.width());
+
+  // back to the start and released: the column stays, the window goes
+  Input.MoveTo(From.X, From.Y);
+  settle();
+  Input.Release(XLeft);
+  ASSERT_TRUE(waitUntil([Win] { return !Win->Visible(); }));
+  settle();
+  const QImage Without = screen();
+  int Darker = 0;
+  int Lighter = 0;
+  const std::vector<QPoint> Band = bandPoints(Window, MarkerRect);
+  for (const QPoint& P : Band) {
+    const int Shadowed = lightness(Dragging.pixel(P));
+    const int Plain = lightness(Without.pixel(P));
+    Darker += Shadowed < Plain;
+    Lighter += Shadowed > Plain;
+  }
+  EXPECT_EQ(Lighter, 0);
+  EXPECT_GT(Darker, int(Band.size()) / 2) << "of " << Band.size() << " band pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, TitleDragWinX11Test, ::testing::Bool(), directionName);

@@ -57,7 +57,9 @@ void TCustomDBGridEh::UpdateRowCount() {
   const bool Empty = IntMemTable()->InstantReadRowCount() == 0;
   SetRowCountClamped(TopDataOffset() + std::max(Tree->FlatVisibleCount() + (Empty ? 1 : 0), 1));
   TCustomGridEh::SetContraRowCount(FullFooterRowCount());
-  UpdateAllDataRowHeights();
+  // the tree marks the nodes whose heights its change touched: a record
+  // moved between groups re-measures two groups, not all of them
+  UpdateShownRowHeights();
   ViewLayoutRows();
   UpdateScrollBars();
   Invalidate();

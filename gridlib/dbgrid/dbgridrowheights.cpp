@@ -278,11 +278,15 @@ Integer TCustomDBGridEh::fitBufferToRowHeights(std::vector<Integer> Below) {
 }
 
 void TCustomDBGridEh::UpdateAllDataRowHeights() {
-  if (isLoading() || !HandleAllocated()) return;
   if (IsGroupingWorks()) {
     // the nodes measure themselves when their rows are asked for
     FDataGrouping->GroupDataTree()->RowHeightsChanged();
   }
+  UpdateShownRowHeights();
+}
+
+void TCustomDBGridEh::UpdateShownRowHeights() {
+  if (isLoading() || !HandleAllocated()) return;
   UpdateAllGridDataRowHeights();
   UpdateGroupFooterRowHeights();
   UpdateFooterRowHeights();

@@ -1334,7 +1334,10 @@ public:
   // application); otherwise every record row has the same height.
   bool RecordRowHeightsVary() const { return FOptionsEh.Contains(dghAutoFitRowHeight) || Assigned(OnGetRowHeight); }
   virtual void UpdateDataRowHeight(Integer DataRow);
+  // Every row measures again, the group tree's nodes included.
   virtual void UpdateAllDataRowHeights();
+  // The rows shown measure again; the group tree's nodes keep their heights.
+  void UpdateShownRowHeights();
   virtual void UpdateAllGridDataRowHeights();
   virtual void UpdateFooterRowHeights();
   virtual void UpdateGroupFooterRowHeights();

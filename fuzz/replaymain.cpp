@@ -10,6 +10,8 @@
 // allocate without bound fails at once instead of passing slowly.  A watch
 // thread stops a runaway input early; the peak checked after each input
 // catches one that rose and fell between two looks.
+#include "platform/rtl/sanitizers.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -56,17 +58,7 @@ long long peakMb() {
   return Usage.ru_maxrss / 1024;  // kilobytes on Linux
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-#else
-constexpr bool Sanitized = false;
-#endif
+constexpr bool Sanitized = BIBLIONA_ADDRESS_SANITIZER;
 // Under AddressSanitizer every byte has a shadow and freed blocks wait in a
 // quarantine of 256 MB before they are reused, so the same inputs take
 // about twice the memory and that quarantine more.

@@ -148,17 +148,29 @@ private:
       const std::string Author = pick(R, Authors);
       const std::string Journal = pick(R, Journals);
       const int Year = 1990 + int(R.Next(35));
-      const std::string Source = Author + " " + words(R, 90) + " // " + Journal + ". " + std::to_string(Year) +
-                                 ". Vol. " + std::to_string(1 + R.Next(60)) + ". P. " + std::to_string(R.Next(900));
+      // Every draw is a statement of its own: the order in which a call's
+      // arguments or an expression's operands are evaluated differs between
+      // compilers, and the catalog must be the same whichever built it.  This
+      // is the order of the catalog the suite's pinned bytes were taken from.
+      const std::uint32_t Page = R.Next(900);
+      const std::uint32_t Volume = 1 + R.Next(60);
+      const std::string Title = words(R, 90);
+      const std::string Source = Author + " " + Title + " // " + Journal + ". " + std::to_string(Year) + ". Vol. " +
+                                 std::to_string(Volume) + ". P. " + std::to_string(Page);
       // Abstracts run from a few hundred to about 2,500 bytes; one in ten is
       // missing, as in a real catalog.
       const std::string Summary = R.Next(10) == 0 ? std::string() : words(R, 400 + R.Next(2100));
       AbstractBytes += Summary.size();
-      const std::string Input = std::to_string(2000 + R.Next(25)) + "-0" + std::to_string(1 + R.Next(9)) + "-1" +
-                                std::to_string(R.Next(10));
+      const std::uint32_t Day = R.Next(10);
+      const std::uint32_t Month = 1 + R.Next(9);
+      const std::uint32_t InputYear = 2000 + R.Next(25);
+      const std::string Input =
+          std::to_string(InputYear) + "-0" + std::to_string(Month) + "-1" + std::to_string(Day);
       const std::string Doc = R.Next(4) == 0 ? "D:\\Articles\\" + std::to_string(I) + ".pdf" : std::string();
-      Insert.Run(1 + int(R.Next(SubgroupCount)), Source, Summary, Author, Year, Journal, Doc, std::string(), Input,
-                 std::string(pick(R, Types)), "10.1000/j." + std::to_string(I));
+      const std::string Type = pick(R, Types);
+      const int Subgroup = 1 + int(R.Next(SubgroupCount));
+      Insert.Run(Subgroup, Source, Summary, Author, Year, Journal, Doc, std::string(), Input, Type,
+                 "10.1000/j." + std::to_string(I));
     }
     AverageAbstract = double(AbstractBytes) / FReferences;
   }

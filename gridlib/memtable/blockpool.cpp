@@ -1,5 +1,7 @@
 #include "gridlib/memtable/blockpool.h"
 
+#include "platform/rtl/sanitizers.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -8,21 +10,13 @@
 #include <cstdint>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define BIBLIONA_POOL_PASSES_THROUGH 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BIBLIONA_POOL_PASSES_THROUGH 1
-#endif
-#endif
-
 namespace {
 // The size of a huge page on x86-64; chunks are aligned to it so that the
 // kernel can back each with one.
 constexpr std::size_t ChunkSize = std::size_t(2) << 20;
 constexpr std::size_t BlockAlign = 16;
 
-#ifdef BIBLIONA_POOL_PASSES_THROUGH
+#if BIBLIONA_ADDRESS_SANITIZER
 constexpr bool PassThrough = true;
 #else
 constexpr bool PassThrough = false;

@@ -1,5 +1,7 @@
 #include "platform/os/sysinfo.h"
 
+#include "platform/rtl/sanitizers.h"
+
 #include <QFile>
 
 #include <malloc.h>
@@ -8,7 +10,7 @@
 #include <cpuid.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
+#if BIBLIONA_ADDRESS_SANITIZER
 // The address sanitizer replaces the allocator, and mallinfo2 then reports
 // nothing: its own allocator answers instead.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
@@ -89,7 +91,7 @@ std::optional<UInt64> ProcessAffinityMask() {
 
 UInt64 AllocatedMemoryBytes() {
   if (auto* O = cpuOverride(&TCpuAnswers::AllocatedBytes)) return **O;
-#if defined(__SANITIZE_ADDRESS__)
+#if BIBLIONA_ADDRESS_SANITIZER
   return __sanitizer_get_current_allocated_bytes();
 #else
   const struct mallinfo2 Info = mallinfo2();

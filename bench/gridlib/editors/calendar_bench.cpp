@@ -139,7 +139,7 @@ void BM_PopupShownAndPainted(benchmark::State& State) {
   Popup->SetPopupFont(Shown.Form->Font());
   Popup->UpdateSize();
   for (auto _ : State) {
-    Popup->ShowPopup(EncodeDate(2024, 6, 15), TPoint(100, 100), TCloseWinCallbackProcEh());
+    Popup->ShowPopup(EncodeDate(2024, 6, 15), TPoint{100, 100}, TCloseWinCallbackProcEh());
     Popup->Calendar->DaysView()->Repaint();
     State.PauseTiming();
     Popup->ClosePopup();

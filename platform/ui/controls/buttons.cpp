@@ -645,7 +645,11 @@ bool TButtonMouse::Reset() {
 
 // ---------------------------------------------------------------------------
 // TButtonGlyph: a glyph bitmap cut into its state frames, each a 32-bit
-// image with the transparent colour's pixels clear.
+// image with the transparent colour's pixels clear.  Private to this file:
+// the grid library has a class of the same name, and two of one name with
+// external linkage would make calls between the libraries reach the other.
+
+namespace {
 
 class TButtonGlyph {
 public:
@@ -685,8 +689,6 @@ private:
   std::array<std::unique_ptr<TBitmap>, 4> FFrames;  // by TButtonState, made on first use
   TNotifyEvent FOnChange;
 };
-
-namespace {
 
 QRgb qtRgb(TColor Color) {
   const Integer Rgb = ColorToRGB(Color);

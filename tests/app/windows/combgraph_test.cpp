@@ -236,7 +236,7 @@ TEST_F(CombGraphTest, TheWheelZoomsAndUnscalingUndoes) {
   Bottom->SetMinMax(0, 10);
   C->LeftAxis()->SetMinMax(0, 20);
   GrabWindow(Graph);
-  const TPoint Middle(C->Width() / 2, C->Height() / 2);
+  const TPoint Middle{C->Width() / 2, C->Height() / 2};
   test::Wheel(C, Middle, 120);
   EXPECT_GT(Bottom->Minimum(), 0);
   EXPECT_LT(Bottom->Maximum(), 10);

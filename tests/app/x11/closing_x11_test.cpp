@@ -103,7 +103,7 @@ TEST_F(ClosingX11Test, EscapeClosesEveryModalWindowOfTheMenus) {
 TEST_F(ClosingX11Test, EscapeEndsAnOpenDropDownOrAGridEditFirst) {
   openBy(fmMain->miSearchStandard, [&](TCustomForm* Form) {
     TDBComboBoxEh* Type = static_cast<TfmSeekAll*>(Form)->dbcboxTypeEh;
-    const QPoint Button = screenPoint(Type, TPoint(Type->Width() - 8, Type->Height() / 2));
+    const QPoint Button = screenPoint(Type, TPoint{Type->Width() - 8, Type->Height() / 2});
     Input.Click(Button.x(), Button.y());
     ASSERT_TRUE(waitUntil([Type] { return Type->ListVisible(); })) << "the type list did not drop down";
     escape(Form, /*Stays=*/true);
@@ -114,7 +114,7 @@ TEST_F(ClosingX11Test, EscapeEndsAnOpenDropDownOrAGridEditFirst) {
     TDBGridEh* Grid = static_cast<TSideTableForm*>(Form)->DBGridEh1;
     const TRect Cell = Grid->CalcCellRect(2, 1);
     click(Grid, [Grid] { return Grid->Focused(); });
-    const QPoint At = screenPoint(Grid, TPoint((Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2));
+    const QPoint At = screenPoint(Grid, TPoint{(Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2});
     Input.Click(At.x(), At.y());
     settle();
     TField* Abbreviation = dmCatalog->fdqJournal->FieldByName(QStringLiteral("short_name"));

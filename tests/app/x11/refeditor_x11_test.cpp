@@ -94,7 +94,7 @@ protected:
     Input.Click(P.x(), P.y());
     settle();
   }
-  void clickCentre(TControl* Control) { clickAt(Control, TPoint(Control->Width() / 2, Control->Height() / 2)); }
+  void clickCentre(TControl* Control) { clickAt(Control, TPoint{Control->Width() / 2, Control->Height() / 2}); }
   // The screen around the editor (the hint and the drop-down list may reach
   // outside its window), saved for review as Name.
   static QImage shot(const QString& Name) {
@@ -138,24 +138,24 @@ TEST_F(RefEditorX11Test, OpenedByADoubleClickWithACitationParsedAndTheTypesDropp
     clickCentre(fmShow->tbtnAuthor);
     EXPECT_EQ(fmShow->dbeAuthor->Text(), QStringLiteral("Smith"));
     // the pointer rests on the clipboard button until its hint shows
-    const QPoint Hover = screenPoint(fmShow->tbtnCopy0all, TPoint(12, 12));
+    const QPoint Hover = screenPoint(fmShow->tbtnCopy0all, TPoint{12, 12});
     Input.MoveTo(Hover.x(), Hover.y());
     settle(3);
     shot(QStringLiteral("refeditor.png"));
 
     TDBComboBoxEh* Types = fmShow->dbcboxTypeEh;
-    clickAt(Types, TPoint(Types->Width() - 8, Types->Height() / 2));
+    clickAt(Types, TPoint{Types->Width() - 8, Types->Height() / 2});
     EXPECT_TRUE(waitUntil([Types] { return Types->ListVisible(); }));
     settle();
     shot(QStringLiteral("refeditor-types.png"));
-    clickAt(Types, TPoint(Types->Width() - 8, Types->Height() / 2));
+    clickAt(Types, TPoint{Types->Width() - 8, Types->Height() / 2});
     waitUntil([Types] { return !Types->ListVisible(); });
     clickCentre(fmShow->tbtnExit);
   });
   // the current row, which the list keeps in view
   TDBGridEh* Grid = fmMain->dbgrCatalog1;
   const TRect Cell = Grid->CalcCellRect(Grid->Col(), Grid->Row());
-  const QPoint At = screenPoint(Grid, TPoint(Cell.Left + 40, (Cell.Top + Cell.Bottom) / 2));
+  const QPoint At = screenPoint(Grid, TPoint{Cell.Left + 40, (Cell.Top + Cell.Bottom) / 2});
   Input.Click(At.x(), At.y());
   Input.Click(At.x(), At.y());
   EXPECT_TRUE(waitUntil([&] { return Script.Remaining() == 0; }, 60)) << "the editor did not open";

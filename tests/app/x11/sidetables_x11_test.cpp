@@ -45,7 +45,7 @@ protected:
     Input.Click(P.X, P.Y);
     settle();
   }
-  void clickCentre(TControl* Control) { click(Control, TPoint(Control->Width() / 2, Control->Height() / 2)); }
+  void clickCentre(TControl* Control) { click(Control, TPoint{Control->Width() / 2, Control->Height() / 2}); }
 
   // Opens Item's window, runs Body on it shown, saves its picture as Name
   // and leaves it with a click on Exit.
@@ -71,14 +71,14 @@ protected:
 TEST_F(SideTablesX11Test, TheSideTableWindows) {
   picture<TfmJournal>(fmMain->miJournals, "journal-x11.png", [&](TfmJournal* W) {
     const TRect Title = W->DBGridEh1->CalcCellRect(2, 0);
-    click(W->DBGridEh1, TPoint((Title.Left + Title.Right) / 2, (Title.Top + Title.Bottom) / 2));
+    click(W->DBGridEh1, TPoint{(Title.Left + Title.Right) / 2, (Title.Top + Title.Bottom) / 2});
     EXPECT_NE(W->DBGridEh1->Columns()->Items(1)->Title()->SortMarker(), smNoneEh);
   });
   picture<TfmRefuse>(fmMain->miGarbage, "refuse-x11.png", [](TfmRefuse*) {});
   picture<Tfmreference>(fmMain->miDesignRules, "reference-x11.png", [&](Tfmreference* W) {
     for (TRadioGroup* Group : {W->rgrpPaper, W->rgrpGost}) {
       TRadioButton* All = Group->Buttons(Group->Items()->Count() - 1);
-      click(All, TPoint(6, All->Height() / 2));
+      click(All, TPoint{6, All->Height() / 2});
       EXPECT_TRUE(All->Checked());
     }
   });

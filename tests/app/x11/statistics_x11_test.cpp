@@ -104,7 +104,7 @@ protected:
   void drag(TChart* Chart, TPoint From, TPoint To) {
     TTeeZoom* Zoom = Chart->Zoom();
     const auto at = [&](Integer Step) {
-      return TPoint(From.X + (To.X - From.X) * Step / 8, From.Y + (To.Y - From.Y) * Step / 8);
+      return TPoint{From.X + (To.X - From.X) * Step / 8, From.Y + (To.Y - From.Y) * Step / 8};
     };
     const auto moveTo = [&](TPoint Local) {
       const QPoint P = screenPoint(Chart, Local);
@@ -217,8 +217,8 @@ TEST_F(StatisticsX11Test, TheSampleCatalogsCountsHistogramMarksAndSetup) {
       // undoes it; "Unscaling" undoes a second band
       TChartAxis* Bottom = Chart->BottomAxis();
       const TRect R = Chart->ChartRect;
-      const TPoint BandFrom(R.Left + R.Width() * 3 / 10, R.Top + 10);
-      const TPoint BandTo(R.Left + R.Width() * 6 / 10, R.Bottom - 10);
+      const TPoint BandFrom{R.Left + R.Width() * 3 / 10, R.Top + 10};
+      const TPoint BandTo{R.Left + R.Width() * 6 / 10, R.Bottom - 10};
       drag(Chart, BandFrom, BandTo);
       EXPECT_FALSE(Bottom->Automatic());
       EXPECT_GT(Bottom->Minimum(), 5);
@@ -288,8 +288,8 @@ TEST_F(StatisticsX11Test, EscapeAndTheCaptionsCloseButton) {
       clickCentre(Graph->tbtnSaveToFile, [this] { return Script.Remaining() == 0; });
       TChart* Chart = Graph->Chart1;
       const TRect R = Chart->ChartRect;
-      const QPoint From = screenPoint(Chart, TPoint(R.Left + R.Width() / 4, R.Top + 10));
-      const QPoint To = screenPoint(Chart, TPoint(R.Left + R.Width() / 2, R.Bottom - 10));
+      const QPoint From = screenPoint(Chart, TPoint{R.Left + R.Width() / 4, R.Top + 10});
+      const QPoint To = screenPoint(Chart, TPoint{R.Left + R.Width() / 2, R.Bottom - 10});
       Input.MoveTo(From.x(), From.y());
       Input.Press(XLeft);
       Input.MoveTo(To.x(), To.y());

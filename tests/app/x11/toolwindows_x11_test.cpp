@@ -99,7 +99,7 @@ protected:
   String path(const char* Name) const { return Folder.filePath(QString::fromUtf8(Name)); }
 
   void clickCentre(TControl* Control, const std::function<bool()>& Done) {
-    const TPoint P = Control->ClientToScreen(TPoint(Control->Width() / 2, Control->Height() / 2));
+    const TPoint P = Control->ClientToScreen(TPoint{Control->Width() / 2, Control->Height() / 2});
     Input.Click(P.X, P.Y);
     EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
     settle();

@@ -113,7 +113,7 @@ TEST_F(ViewersX11Test, TheClassificationEditorWithThePopupOpenOnLevel3) {
       Input.Key(SymEscape);
     });
     const TRect Cell = Window->dbgrDisPropety->CalcCellRect(1, 1);
-    const QPoint At = screenPoint(Window->dbgrDisPropety, TPoint(Cell.Left + 30, (Cell.Top + Cell.Bottom) / 2));
+    const QPoint At = screenPoint(Window->dbgrDisPropety, TPoint{Cell.Left + 30, (Cell.Top + Cell.Bottom) / 2});
     Input.Click(At.x(), At.y(), XRight);
     EXPECT_TRUE(waitUntil([&] { return Grabbed; }, 20));
     settle();

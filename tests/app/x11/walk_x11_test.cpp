@@ -162,7 +162,7 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
     waitShown(Window);
     TDBGridEh* Grid = Window->dbgrDisPropety;
     const TRect Cell = Grid->CalcCellRect(Grid->Col(), Grid->Row());
-    const QPoint At = screenPoint(Grid, TPoint(Cell.Left + 20, (Cell.Top + Cell.Bottom) / 2));
+    const QPoint At = screenPoint(Grid, TPoint{Cell.Left + 20, (Cell.Top + Cell.Bottom) / 2});
     Input.Click(At.x(), At.y());  // a press on the current cell opens its editor
     settle();
     EXPECT_TRUE(Grid->InplaceEditorVisible());

@@ -131,7 +131,7 @@ TEST_F(PieTest, BottomFaceAndSidesOnlyWhenTransparent) {
   for (const auto& F : C.Faces) Counts.push_back(F.Points.size());
   // bottom, outer side (2 x 90 + 2 points), start side, end side, top
   EXPECT_EQ(Counts, (std::vector<size_t>{93, 182, 4, 4, 93}));
-  EXPECT_EQ(C.Faces[0].Points[0], TPoint(100, 110));  // the bottom's centre
+  EXPECT_EQ(C.Faces[0].Points[0], (TPoint{100, 110}));  // the bottom's centre
 }
 
 TEST_F(PieTest, WholeTurnsAndEmptySlices) {

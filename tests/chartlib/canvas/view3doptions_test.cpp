@@ -95,7 +95,7 @@ TEST(View3DOptionsTest, AssignCopiesSilentlyAndOnlyFromViewOptions) {
   EXPECT_EQ(Target.ZOffset(), 0);
   EXPECT_EQ(Repaints, 0);
   Target.Assign(nullptr);  // ignored
-  Target.SetZoomText(TCanvasZoomText(255));
+  Target.SetZoomText(TCanvasZoomText(3));  // past the last style, within the type
   EXPECT_EQ(Target.ZoomText(), ztAuto);
 }
 

@@ -114,7 +114,7 @@ TEST_F(ZoomTest, AspectRatioCorrectionFollowsTheChartRectangle) {
     TTeeZoom Z;
     Z.Activate(0, 0);
     Z.CorrectAspectRatio(C.R, C.Mouse.X, C.Mouse.Y);
-    EXPECT_EQ(TPoint(Z.X1, Z.Y1), C.Corrected);
+    EXPECT_EQ((TPoint{Z.X1, Z.Y1}), C.Corrected);
   }
 }
 

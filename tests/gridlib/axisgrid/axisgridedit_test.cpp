@@ -427,7 +427,7 @@ TEST_F(AxisGridEditTest, ASecondPressOnTheButtonClosesTheListTheFirstClickDoesNo
   ASSERT_TRUE(E->ButtonsBox()->Visible());
   TEditButtonControlEh* Button = E->ButtonsBox()->Entry(0).EditButtonControl;
   ASSERT_NE(Button, nullptr);
-  const TPoint Mid(Button->Width() / 2, Button->Height() / 2);
+  const TPoint Mid{Button->Width() / 2, Button->Height() / 2};
   test::Click(Button, Mid);
   EXPECT_TRUE(E->ListVisible()) << "the click of the opening press";
   E->PickList()->SetItemIndex(1);

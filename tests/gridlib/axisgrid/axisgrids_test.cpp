@@ -720,11 +720,11 @@ TEST_F(AxisGridFixedAnswersTest, TheGridsDefaultButtonActionGoesToTheCentreByBar
 TEST(DataHintParamsTest, ClearLeavesNothingToShow) {
   TDBAxisGridDataHintParamsEh Params;
   Params.HintStr = "text";
-  Params.HintPos = TPoint(5, 6);
+  Params.HintPos = TPoint{5, 6};
   Params.HideTimeout = 100;
   Params.Clear();
   EXPECT_EQ(Params.HintStr, "");
-  EXPECT_EQ(Params.HintPos, TPoint(-1, -1));
+  EXPECT_EQ(Params.HintPos, (TPoint{-1, -1}));
   EXPECT_EQ(Params.HideTimeout, -1);
   EXPECT_EQ(Params.HintColor, clNone);
   EXPECT_EQ(Params.HintFont, nullptr);

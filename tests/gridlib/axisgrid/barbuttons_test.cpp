@@ -55,7 +55,7 @@ protected:
     OffsetRect(R, C.Left, C.Top);
     return R;
   }
-  TPoint centre(const TRect& R) { return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
+  TPoint centre(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
   int valueA() { return Data->FieldByName("A")->AsInteger(); }
 };
 
@@ -387,7 +387,7 @@ TEST_F(CellButtonMouseTest, UpDownButtonStepsAndRepeatsWhileHeld) {
   B->SetDefaultAction(true);
   const TRect R = buttonRect(B, cellOf(0, 0));
   const int Before = valueA();
-  test::MouseDown(Grid, TPoint(R.Left + 2, R.Top + 1));
+  test::MouseDown(Grid, TPoint{R.Left + 2, R.Top + 1});
   EXPECT_EQ(valueA(), Before + 1);
   EXPECT_EQ(B->UpDownButtonNum(), 1);
   test::AdvanceTime(399);
@@ -396,7 +396,7 @@ TEST_F(CellButtonMouseTest, UpDownButtonStepsAndRepeatsWhileHeld) {
   EXPECT_EQ(valueA(), Before + 2);
   test::AdvanceTime(100);
   EXPECT_EQ(valueA(), Before + 3);
-  test::MouseUp(Grid, TPoint(R.Left + 2, R.Top + 1));
+  test::MouseUp(Grid, TPoint{R.Left + 2, R.Top + 1});
   EXPECT_EQ(B->UpDownButtonNum(), 0);
   test::AdvanceTime(500);
   EXPECT_EQ(valueA(), Before + 3);
@@ -417,7 +417,7 @@ TEST_F(CellButtonMouseTest, UpDownHalvesOfTheButton) {
   for (const Case& C : {Case{0, 1}, Case{H / 2 - 1, 1}, Case{H / 2, -1}, Case{H - H / 2, -1}, Case{H - 1, -1}}) {
     SCOPED_TRACE(C.Y);
     const int Before = valueA();
-    test::Click(Grid, TPoint(R.Left + 2, R.Top + C.Y));
+    test::Click(Grid, TPoint{R.Left + 2, R.Top + C.Y});
     EXPECT_EQ(valueA(), Before + C.Step);
   }
 }
@@ -476,7 +476,7 @@ TEST_F(CellButtonMouseTest, MenuButtonIsHeldWhileItsMenuRunsAndIsNotReopenedByTh
   EXPECT_TRUE(HeldDuringMenu);
   EXPECT_FALSE(B->PersistentDown());
   const TRect CellScreen = Grid->CellEditRectAbs(cellOf(0, 1).X, cellOf(0, 1).Y);
-  EXPECT_EQ(At, Grid->ClientToScreen(TPoint(CellScreen.Left + (R.Left - CellScreen.Left), CellScreen.Bottom)));
+  EXPECT_EQ(At, Grid->ClientToScreen(TPoint{CellScreen.Left + (R.Left - CellScreen.Left), CellScreen.Bottom}));
   // the click that closed the menu lands on the button again
   test::Click(Grid, centre(R));
   EXPECT_EQ(Popups, 1);
@@ -592,10 +592,10 @@ TEST_F(EditButtonsBoxTest, ClicksOnTheBoxReachTheBarsButtons) {
   EXPECT_EQ(Box->BoundsRect().Right, Cell.Right);
   EXPECT_EQ(Box->Width(), Bar->EditButtonsWidth());
   // the main ellipsis: the grid's click, then the picture editor
-  test::Click(Box->Entry(0).EditButtonControl, TPoint(3, 3));
+  test::Click(Box->Entry(0).EditButtonControl, TPoint{3, 3});
   EXPECT_EQ(GridClicks, 1);
   EXPECT_EQ(TFakeEditorDialogsEh::PictureCalls, 1);
-  test::Click(Box->Entry(1).EditButtonControl, TPoint(3, 3));
+  test::Click(Box->Entry(1).EditButtonControl, TPoint{3, 3});
   EXPECT_EQ(FurtherClicks, 1);
   EXPECT_EQ(GridClicks, 1);
   EXPECT_EQ(TFakeEditorDialogsEh::PictureCalls, 1);
@@ -614,7 +614,7 @@ TEST_F(EditButtonsBoxTest, AFurtherButtonsMenuOpensOnPressAndReleasesTheButton) 
   // the button takes the default action too, whose picture menu must not
   // follow its own
   ASSERT_TRUE(Further->DefaultAction());
-  test::MouseDown(Control, TPoint(3, 3));
+  test::MouseDown(Control, TPoint{3, 3});
   EXPECT_EQ(Popups, 1);
   EXPECT_NE(Control->State(), bsPressedEh);
   SetMenuResponder(Previous);

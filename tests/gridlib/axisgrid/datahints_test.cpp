@@ -76,7 +76,7 @@ protected:
   THintInfo hintAt(TPoint Point) {
     THintInfo Info;
     Info.CursorPos = Point;
-    Info.HintPos = TPoint(-100, -100);
+    Info.HintPos = TPoint{-100, -100};
     Grid->Perform(CM_HINTSHOW, 0, reinterpret_cast<gdi::LPARAM>(&Info));
     return Info;
   }
@@ -87,12 +87,12 @@ TEST_F(AxisGridHintTest, OnlyAClippedTextShowsWhole) {
   Grid->SetColWidths(Grid->ColOfBar(0), 60);
   setText("ab");
   const TRect R = cell();
-  EXPECT_TRUE(hintAt(TPoint(R.Left + 5, R.Top + 5)).HintStr.isEmpty());
+  EXPECT_TRUE(hintAt(TPoint{R.Left + 5, R.Top + 5}).HintStr.isEmpty());
   setText("twenty chars of text");
-  const THintInfo Info = hintAt(TPoint(R.Left + 5, R.Top + 5));
+  const THintInfo Info = hintAt(TPoint{R.Left + 5, R.Top + 5});
   EXPECT_EQ(Info.HintStr, "twenty chars of text");
   EXPECT_EQ(Info.CursorRect.Left, R.Left);
-  EXPECT_EQ(Grid->ScreenToClient(Info.HintPos), TPoint(R.Left, R.Top - 1));
+  EXPECT_EQ(Grid->ScreenToClient(Info.HintPos), (TPoint{R.Left, R.Top - 1}));
 }
 
 // The hint is placed where the text starts for each alignment: left at the
@@ -106,7 +106,7 @@ TEST_F(AxisGridHintTest, HintPositionFollowsTheAlignment) {
   const TAlignment Alignments[3] = {taLeftJustify, taCenter, taRightJustify};
   for (int I = 0; I < 3; ++I) {
     Bar->SetAlignment(Alignments[I]);
-    const THintInfo Info = hintAt(TPoint(R.Left + 5, R.Top + 5));
+    const THintInfo Info = hintAt(TPoint{R.Left + 5, R.Top + 5});
     ASSERT_FALSE(Info.HintStr.isEmpty()) << I;
     X[I] = Grid->ScreenToClient(Info.HintPos).X;
   }
@@ -131,26 +131,26 @@ TEST_F(AxisGridHintTest, ImageAndTextBoundsActAsLinks) {
   Grid->SetRowHeights(Grid->FixedRowCount(), 24);
   setText("text");
   const TRect R = Grid->CellRect(Grid->ColOfBar(0), Grid->FixedRowCount(), true);
-  test::MouseMove(Grid, TPoint(R.Left + 60, R.Top + 10));  // enter the cell
+  test::MouseMove(Grid, TPoint{R.Left + 60, R.Top + 10});  // enter the cell
   ASSERT_EQ(Grid->MouseCellTextBounds().size(), 2u);
   const TRect Image = Grid->MouseCellTextBounds()[0];
   const TRect Text = Grid->MouseCellTextBounds()[1];
   EXPECT_EQ(Image, TRect(0, 0, 16, 16));
 
-  test::MouseMove(Grid, TPoint(R.Left + Image.Left + 3, R.Top + Image.Top + 3));
+  test::MouseMove(Grid, TPoint{R.Left + Image.Left + 3, R.Top + Image.Top + 3});
   EXPECT_EQ(Grid->MousePointInCellTextBoundIndex(), 0);
   EXPECT_TRUE(Grid->IsHotImageLink());
   EXPECT_FALSE(Grid->IsMouseInCellTextBound());
 
   // the text bound starts under the image; its end is past it
   ASSERT_GT(Text.Right - 2, Image.Right);
-  test::MouseMove(Grid, TPoint(R.Left + Text.Right - 2, R.Top + Text.Top + 2));
+  test::MouseMove(Grid, TPoint{R.Left + Text.Right - 2, R.Top + Text.Top + 2});
   EXPECT_EQ(Grid->MousePointInCellTextBoundIndex(), 1);
   EXPECT_TRUE(Grid->IsMouseInCellTextBound());
   EXPECT_FALSE(Grid->IsHotImageLink());
   EXPECT_TRUE(Grid->IsHotDataLink());
 
-  test::MouseMove(Grid, TPoint(R.Right - 3, R.Bottom - 3));
+  test::MouseMove(Grid, TPoint{R.Right - 3, R.Bottom - 3});
   EXPECT_EQ(Grid->MousePointInCellTextBoundIndex(), -1);
   EXPECT_FALSE(Grid->IsHotDataLink());
 }
@@ -187,7 +187,7 @@ TEST_F(AxisGridHintTest, LayoutObjectsOfTheCellGiveTheirHint) {
   setText("ab");
   const TRect R = cell();
   const TRect CellR = Grid->CellEditRectAbs(Grid->ColOfBar(0), Grid->FixedRowCount());
-  auto at = [&](int X) { return TPoint(CellR.Left + X, CellR.Top + 5); };
+  auto at = [&](int X) { return TPoint{CellR.Left + X, CellR.Top + 5}; };
 
   const THintInfo Short = hintAt(at(5));
   EXPECT_EQ(Short.HintStr, "Short");

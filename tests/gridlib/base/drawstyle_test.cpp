@@ -70,7 +70,8 @@ TEST_F(SortMarkerPainterEh, MarkerSizes) {
     EXPECT_EQ(Size.cx, C.Size.cx);
     EXPECT_EQ(Size.cy, C.Size.cy);
   }
-  const TSize Unknown = Painter.GetSorMarkerSize(Bitmap.Canvas(), TSortMarkerStyleEh(9));
+  // past the last style, within the type
+  const TSize Unknown = Painter.GetSorMarkerSize(Bitmap.Canvas(), TSortMarkerStyleEh(7));
   EXPECT_EQ(Unknown.cx, -1);
   EXPECT_EQ(Unknown.cy, -1);
 }

@@ -191,8 +191,8 @@ TEST(StringVarsEh, TextFormRoundTrips) {
   const String Text = Bag.GetAsTextString();
   EXPECT_EQ(Text, "A=1\r\nB=x\r\n");
 
+  int Changes = 0;  // outlives Rebuilt, whose destruction still reports a change
   TStringVarsEh Rebuilt(nullptr);
-  int Changes = 0;
   Rebuilt.OnChange = [&Changes](TObject*) { ++Changes; };
   Rebuilt.CreateDynVar(QStringLiteral("Old"), QStringLiteral("gone"));
   Changes = 0;

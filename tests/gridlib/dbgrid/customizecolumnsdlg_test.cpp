@@ -67,9 +67,9 @@ protected:
   // A click in the name cell of a list's data row (0 the first).
   static void clickRow(TDBGridEh* List, Integer DataRow, TShiftState Shift = {}) {
     const TRect R = List->CellRect(0, DataRow + 1, false);
-    test::Click(List, TPoint(R.Left + 5, R.Top + 3), mbLeft, Shift);
+    test::Click(List, TPoint{R.Left + 5, R.Top + 3}, mbLeft, Shift);
   }
-  static void click(TControl* Button) { test::Click(Button, TPoint(5, 5)); }
+  static void click(TControl* Button) { test::Click(Button, TPoint{5, 5}); }
 
   // Opens the dialog through the centre; Step acts inside the modal run.
   bool run(const std::function<void(TDialog*)>& Step) {
@@ -143,7 +143,7 @@ TEST_F(CustomizeColumnsDlgTest, OkWritesOrderVisibilityAndWidthsCancelWritesNoth
 TEST_F(CustomizeColumnsDlgTest, DoubleClicksAndCtrlArrowsMoveRowsBetweenTheLists) {
   EXPECT_TRUE(run([&](TDialog* D) {
     const TRect R = D->GridVisibleColumns->CellRect(0, 2, false);
-    test::DblClick(D->GridVisibleColumns, TPoint(R.Left + 5, R.Top + 3));
+    test::DblClick(D->GridVisibleColumns, TPoint{R.Left + 5, R.Top + 3});
     EXPECT_EQ(listed(D->MemTableEh2), QStringList({"journal"}));
     EXPECT_EQ(D->GridVisibleColumns->Bookmarks()->Count(), 0);
 
@@ -155,7 +155,7 @@ TEST_F(CustomizeColumnsDlgTest, DoubleClicksAndCtrlArrowsMoveRowsBetweenTheLists
     test::Key(VK_LEFT, {ssCtrl});
     EXPECT_EQ(listed(D->MemTableEh1), QStringList({"journal", "year", "title"}));
     const TRect H = D->GridHiddenColumns->CellRect(0, 1, false);
-    test::DblClick(D->GridHiddenColumns, TPoint(H.Left + 5, H.Top + 3));
+    test::DblClick(D->GridHiddenColumns, TPoint{H.Left + 5, H.Top + 3});
     EXPECT_TRUE(D->MemTableEh2->IsEmpty());
     EXPECT_EQ(D->GridVisibleColumns->SumList()->Active(), true);
     click(D->bOk);

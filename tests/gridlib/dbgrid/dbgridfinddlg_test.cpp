@@ -47,7 +47,7 @@ protected:
     return DBGridEhFindDlg();
   }
   QStringList findInItems(TDBGridEhFindDlg* Dialog) { return textsOf(Dialog->cbFindIn->Items()); }
-  void findNext(TDBGridEhFindDlg* Dialog) { test::Click(Dialog->bFind, TPoint(5, 5)); }
+  void findNext(TDBGridEhFindDlg* Dialog) { test::Click(Dialog->bFind, TPoint{5, 5}); }
 
   std::vector<TLocateCall>& Calls = LocateCalls();
 };

@@ -174,7 +174,7 @@ TEST_F(DBGridFixedCellsTest, RecordNumbersFollowTheShowStep) {
       // stands out of the same background
       Expected.Canvas()->Brush()->SetColor(Grid->FixedColor());
       Expected.Canvas()->FillRect(TRect(0, 0, IndicatorWidth, RowHeight));
-      PaintOnCanvas(Grid->Canvas(), Expected.Canvas()->Handle(), [&] {
+      PaintOnCanvas(Grid->Canvas(), Expected.Canvas()->Handle(), [&, &Text = Text] {
         Grid->Canvas()->Font()->Assign(Grid->Font());
         Grid->Canvas()->Font()->SetSize(Grid->Font()->Size() - 1);
         Grid->WriteCellText(nullptr, Grid->Canvas(), TRect(0, 0, IndicatorWidth - 9, RowHeight), false, 0, 0, Text,

@@ -86,7 +86,7 @@ TEST_F(DBGridHotTrackTest, FilterButtonHitTests) {
   Painted->STFilter()->SetFilterButtonDrawTime(fbdtAlwaysEh);
   painted();
   const TRect Title = cellWithLines(1, 0);
-  const TPoint OnButton(Title.Width() - 6, Title.Height() / 2);
+  const TPoint OnButton{Title.Width() - 6, Title.Height() / 2};
   EXPECT_EQ(Painted->IsTitleFilterButtonAt(1, 0, Painted->Columns()->Items(0), OnButton.X, OnButton.Y), 0);
   EXPECT_EQ(Painted->IsTitleFilterButtonAt(1, 0, Painted->Columns()->Items(0), 3, OnButton.Y), -1);
   EXPECT_EQ(Painted->IsTitleFilterButtonAt(1, 1, Painted->Columns()->Items(0), OnButton.X, 3), -1) << "a data cell";

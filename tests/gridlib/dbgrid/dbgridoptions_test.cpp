@@ -216,7 +216,7 @@ TEST_F(DBGridOptionsTest, LinesFollowTheGridsOwnOptions) {
 TEST_F(DBGridOptionsTest, TitleColumnsUnderThePointOnlyForCustomisedColumns) {
   Grid->LayoutChanged();
   const TRect Title = Grid->CellRect(2, 0, false);
-  const TPoint P(Title.Left + 3, Title.Top + 3);
+  const TPoint P{Title.Left + 3, Title.Top + 3};
   EXPECT_EQ(Grid->GetTitleBarAtPos(P.X, P.Y), nullptr);
   Grid->Columns()->AddAllColumns(true);
   EXPECT_EQ(Grid->GetTitleBarAtPos(P.X, P.Y), column(1));

@@ -148,7 +148,7 @@ TEST_F(DBGridRowColorsTest, TitleButtonPopsTheMenuUnderTheCellAndEatsTheClosingC
   const TScopeExit Restore([&] { SetMenuResponder(Previous); });
   Grid->IndicatorTitleMouseDown(Cell, mbLeft, {}, 2, 2);
   ASSERT_EQ(Points.size(), 1u);
-  EXPECT_EQ(Points[0], Grid->ClientToScreen(TPoint(CellRect.Left, CellRect.Bottom)));
+  EXPECT_EQ(Points[0], Grid->ClientToScreen(TPoint{CellRect.Left, CellRect.Bottom}));
   EXPECT_TRUE(DownWhileOpen);
   EXPECT_FALSE(Grid->IndicatorTitle()->Down());
   MSG Left{};

@@ -45,9 +45,9 @@ TEST_F(RowPanelTest, AClickOnTheSecondLinesColumnMakesItCurrent) {
   EXPECT_EQ(Grid->SelectedIndex(), col("C")->Index());
   test::Click(Grid, inPanel(1, col("B")));
   EXPECT_EQ(Grid->SelectedIndex(), col("B")->Index());
-  EXPECT_EQ(Grid->GetColumnInRowPanelAtPos(TPoint(200, 1), /*IsTitleTypeCell=*/false), nullptr);
+  EXPECT_EQ(Grid->GetColumnInRowPanelAtPos(TPoint{200, 1}, /*IsTitleTypeCell=*/false), nullptr);
   TRect R;
-  EXPECT_EQ(Grid->GetCellRectInRowPanelAtPos(TPoint(95, step() + 2), R, /*IncludeLines=*/true), col("C"));
+  EXPECT_EQ(Grid->GetCellRectInRowPanelAtPos(TPoint{95, step() + 2}, R, /*IncludeLines=*/true), col("C"));
   EXPECT_EQ(R, TRect(92, step(), 92 + 30 + 1, 2 * step()));
 }
 

@@ -27,7 +27,7 @@ protected:
     TPoint P = inTitle(Column, At.X, At.Y);
     test::MouseDown(Grid, P, mbLeft, Shift);
     for (const TPoint& M : Moves) {
-      P = TPoint(P.X + M.X, P.Y + M.Y);
+      P = TPoint{P.X + M.X, P.Y + M.Y};
       test::MouseMove(Grid, P, Shift + TShiftState{ssLeft});
     }
     test::MouseUp(Grid, P, mbLeft, Shift);
@@ -67,7 +67,7 @@ TEST_F(RowPanelMouseTest, ATitlesFilterButtonInThePanelIsFoundAndAPressOpensItsC
   GetDBGridFilterDropDownFormProc = &testDropDown;
   const TScopeExit Restore([Saved] { GetDBGridFilterDropDownFormProc = Saved; });
   const TRect Cell = Grid->CellRect(Title, 0, true);
-  const TPoint At(Cell.Left + Hit, Cell.Top + Y);
+  const TPoint At{Cell.Left + Hit, Cell.Top + Y};
   test::MouseDown(Grid, At, mbLeft);
   test::MouseUp(Grid, At, mbLeft);
   EXPECT_EQ(TestDropDown->Opened, 1);
@@ -79,9 +79,9 @@ TEST_F(RowPanelMouseTest, ATitleDragStartsPastThreePixels) {
   placeFour();
   const TPoint P = inTitle(col("A"), 10, 5);
   test::MouseDown(Grid, P);
-  test::MouseMove(Grid, TPoint(P.X + 3, P.Y), TShiftState{ssLeft});
+  test::MouseMove(Grid, TPoint{P.X + 3, P.Y}, TShiftState{ssLeft});
   EXPECT_EQ(Grid->GridState(), gsNormalEh);
-  test::MouseMove(Grid, TPoint(P.X + 4, P.Y), TShiftState{ssLeft});
+  test::MouseMove(Grid, TPoint{P.X + 4, P.Y}, TShiftState{ssLeft});
   EXPECT_EQ(Grid->GridState(), gsColMovingEh);
   EXPECT_EQ(Grid->DragCellRect().Width(), 50);
   Grid->CancelMode();
@@ -105,7 +105,7 @@ TEST_F(RowPanelMouseTest, ADroppedColumnTakesTheTargetsLineAndPlace) {
     SCOPED_TRACE(Case.Name);
     placeFour();
     TColumnEh* Moved = col(Case.Moved);
-    drag(Moved, TPoint(5, 5), {TPoint(0, 0), TPoint(Case.DX / 2, Case.DY / 2), TPoint(Case.DX - Case.DX / 2, Case.DY - Case.DY / 2)});
+    drag(Moved, TPoint{5, 5}, {TPoint{0, 0}, TPoint{Case.DX / 2, Case.DY / 2}, TPoint{Case.DX - Case.DX / 2, Case.DY - Case.DY / 2}});
     EXPECT_EQ(Grid->GridState(), gsNormalEh);
     EXPECT_EQ(Moved->InRowLinePos(), Case.Line);
     const TColumnEhInRowPanelPlacement& P = Moved->RowPlacement();
@@ -140,7 +140,7 @@ TEST_F(RowPanelMouseTest, AWidthSizedInTheTitleSnapsToAnEdgeWithoutCtrl) {
     Y += 4;
     X = 100 - X;
     EXPECT_EQ(Grid->SizingCursorAt(inTitle(col("A"), X, Y)), crHSplit);
-    drag(col("A"), TPoint(X, Y), {TPoint(Case.DX, 0)}, Case.Shift);
+    drag(col("A"), TPoint{X, Y}, {TPoint{Case.DX, 0}}, Case.Shift);
     EXPECT_EQ(col("A")->Width(), Case.Width);
   }
 }
@@ -159,12 +159,12 @@ TEST_F(RowPanelMouseTest, LinesSizedInTheTitleCarryTheColumnsEndingWithIt) {
     X += 5;
     const Integer Bottom = col("C")->RowPlacement().Height - 1;
     EXPECT_EQ(Grid->SizingCursorAt(inTitle(col("C"), X, Bottom)), crVSplit);
-    drag(col("C"), TPoint(X, Bottom), {TPoint(0, step())}, Case.Shift);
+    drag(col("C"), TPoint{X, Bottom}, {TPoint{0, step()}}, Case.Shift);
     EXPECT_EQ(col("C")->InRowLineHeight(), Case.CLines);
     EXPECT_EQ(col("B")->InRowLineHeight(), Case.BLines);
   }
   placeFour();
-  drag(col("C"), TPoint(20, col("C")->RowPlacement().Height - 1), {TPoint(0, -step())});
+  drag(col("C"), TPoint{20, col("C")->RowPlacement().Height - 1}, {TPoint{0, -step()}});
   EXPECT_EQ(col("C")->InRowLineHeight(), 1) << "less than one line changes nothing";
 }
 
@@ -196,13 +196,13 @@ TEST_F(RowPanelMouseTest, ADragBoxLeavingTheRightEdgeScrollsThePanelByHalfAScrol
   const Int64 Before = Grid->LeftPos();
   const TPoint P = inTitle(col("A"), 150, 5);
   test::MouseDown(Grid, P, mbLeft);
-  test::MouseMove(Grid, TPoint(P.X + 10, P.Y), TShiftState{ssLeft});
+  test::MouseMove(Grid, TPoint{P.X + 10, P.Y}, TShiftState{ssLeft});
   ASSERT_EQ(Grid->GridState(), gsColMovingEh);
   EXPECT_EQ(Grid->LeftPos(), Before) << "the box is still inside";
-  test::MouseMove(Grid, TPoint(Grid->ClientWidth() - 5, P.Y), TShiftState{ssLeft});
+  test::MouseMove(Grid, TPoint{Grid->ClientWidth() - 5, P.Y}, TShiftState{ssLeft});
   const Integer Step = std::max(Grid->HorzAxis()->GetScrollStep() / 2, 1);
   EXPECT_EQ(Grid->LeftPos() - Before, Step);
-  test::MouseUp(Grid, TPoint(Grid->ClientWidth() - 5, P.Y), mbLeft);
+  test::MouseUp(Grid, TPoint{Grid->ClientWidth() - 5, P.Y}, mbLeft);
   EXPECT_EQ(Grid->GridState(), gsNormalEh);
 }
 
@@ -258,10 +258,10 @@ TEST_F(RowPanelMouseTest, ACellButtonOfASecondPanelColumnMeasuresFromItsOwnCell)
 
     Popups = 0;
     HandlerCell = TRect();
-    test::Click(Grid, TPoint((OnScreen.Left + OnScreen.Right) / 2, (OnScreen.Top + OnScreen.Bottom) / 2));
+    test::Click(Grid, TPoint{(OnScreen.Left + OnScreen.Right) / 2, (OnScreen.Top + OnScreen.Bottom) / 2});
     EXPECT_EQ(HandlerCell, Own);
     EXPECT_EQ(Popups, 1);
-    EXPECT_EQ(MenuAt, Grid->ClientToScreen(TPoint(OnScreen.Left, Own.Bottom)));
+    EXPECT_EQ(MenuAt, Grid->ClientToScreen(TPoint{OnScreen.Left, Own.Bottom}));
     EXPECT_EQ(Grid->MouseDownInCellPlaceBox(), nullptr) << "the release after the menu let the button go";
     EXPECT_EQ(Grid->SelectedIndex(), col("B")->Index());
     EXPECT_EQ(Data->FieldByName("B")->AsString(), String("b%1").arg(Row - Grid->TopDataOffset() + 1));
@@ -282,12 +282,12 @@ TEST_F(RowPanelMouseTest, APanelColumnsEditButtonTurnsHotUnderTheMouse) {
   const Integer Col = Grid->IndicatorOffset(), Row = Grid->TopDataOffset() + 1;
   const TRect Panel = Grid->CellRect(Col, Row, false);
   const TRect Data = B->RowPlacement().DataRect();
-  const TPoint InData(Data.Left + Data.Width() / 2, Data.Top + Data.Height() / 2);
-  const TPoint InButton(Data.Right - 3, InData.Y);
+  const TPoint InData{Data.Left + Data.Width() / 2, Data.Top + Data.Height() / 2};
+  const TPoint InButton{Data.Right - 3, InData.Y};
   TInCellPlaceBoxEh* Button = Grid->GetInCellControlAtPos(Col, Row, InButton.X, InButton.Y);
   ASSERT_NE(Button, nullptr);
   ASSERT_EQ(Button->Control(), B->EditButton());
-  const auto onScreen = [&Panel](TPoint P) { return TPoint(Panel.Left + P.X, Panel.Top + P.Y); };
+  const auto onScreen = [&Panel](TPoint P) { return TPoint{Panel.Left + P.X, Panel.Top + P.Y}; };
   const QRect Shown(Panel.Left + Data.Left, Panel.Top + Data.Top, Data.Width(), Data.Height());
 
   test::MouseMove(Grid, onScreen(InData));  // past the end of B's text: no text bound

@@ -36,7 +36,7 @@ protected:
   // A point of record Record's expander, DY below its top.
   TPoint expander(Integer Record, Integer DY = 8) {
     const TRect Cell = Grid->CellRect(Grid->IndicatorOffset(), Grid->TopDataOffset() + Record, false);
-    return TPoint(Cell.Left + Grid->RowDetailExpanderWidth() / 2, Cell.Top + DY);
+    return TPoint{Cell.Left + Grid->RowDetailExpanderWidth() / 2, Cell.Top + DY};
   }
   Integer rowHeight(Integer Record) { return Grid->RowHeights(Grid->TopDataOffset() + Record); }
   // Dark pixels of record Record's expander strip.
@@ -156,15 +156,15 @@ TEST_F(RowDetailPanelTest, TheSizingBarDragFollowsTheMouseDownToMinHeight) {
   Panel->SetHeight(60);
   Panel->SetVisible(true);
   ASSERT_TRUE(Control->Visible());
-  const TPoint Bar(10, Control->ClientHeight() + Panel->SizingBarHeight() / 2);
+  const TPoint Bar{10, Control->ClientHeight() + Panel->SizingBarHeight() / 2};
   test::MouseDown(Control, Bar);
   EXPECT_TRUE(Control->InSizeArea());
-  test::MouseMove(Control, TPoint(Bar.X, Bar.Y + 20), TShiftState{ssLeft});
+  test::MouseMove(Control, TPoint{Bar.X, Bar.Y + 20}, TShiftState{ssLeft});
   EXPECT_EQ(Panel->Height(), 80);
   EXPECT_EQ(Control->Height(), 80);
-  test::MouseMove(Control, TPoint(Bar.X, Bar.Y - 100), TShiftState{ssLeft});
+  test::MouseMove(Control, TPoint{Bar.X, Bar.Y - 100}, TShiftState{ssLeft});
   EXPECT_EQ(Panel->Height(), 30);
-  test::MouseUp(Control, TPoint(Bar.X, Bar.Y - 100));
+  test::MouseUp(Control, TPoint{Bar.X, Bar.Y - 100});
   EXPECT_EQ(rowHeight(0), Grid->CalcDataRowHeight(0) + 30);
 }
 

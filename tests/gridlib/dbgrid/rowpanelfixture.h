@@ -54,14 +54,14 @@ protected:
   TPoint inPanel(Integer Record, TColumnEh* Column) {
     const TRect Cell = Grid->CellRect(Grid->IndicatorOffset(), Grid->TopDataOffset() + Record, false);
     const TColumnEhInRowPanelPlacement& P = Column->RowPlacement();
-    return TPoint(Cell.Left + P.DataCellLeft + P.DataCellWidth / 2, Cell.Top + P.Top + P.Height / 2);
+    return TPoint{Cell.Left + P.DataCellLeft + P.DataCellWidth / 2, Cell.Top + P.Top + P.Height / 2};
   }
 
   // A point of Column's title at (DX, DY) from its placement's top-left.
   TPoint inTitle(TColumnEh* Column, Integer DX, Integer DY) {
     const TRect Cell = Grid->CellRect(Grid->IndicatorOffset(), 0, false);
     const TColumnEhInRowPanelPlacement& P = Column->RowPlacement();
-    return TPoint(Cell.Left + P.Left + DX, Cell.Top + P.Top + DY);
+    return TPoint{Cell.Left + P.Left + DX, Cell.Top + P.Top + DY};
   }
 
   TRowListDataSet* Data = nullptr;

@@ -135,19 +135,19 @@ TEST_F(DateTimePickerEhTest, TheTodayLabelTurnsToTodayAndConfirmsIt) {
   Picker->SetCurrentCalendarView(Picker->MonthsView(), /*ZoomIn=*/false, /*Animated=*/false);
   ASSERT_TRUE(Picker->TodayInfo()->Visible());
   Animations = 0;
-  test::Click(Picker->TodayInfo(), TPoint(Picker->TodayInfo()->Width() - 5, 5));
+  test::Click(Picker->TodayInfo(), TPoint{Picker->TodayInfo()->Width() - 5, 5});
   EXPECT_EQ(Current(), static_cast<TCustomCalendarViewEh*>(Picker->DaysView()));
   EXPECT_EQ(Animations, 0);  // at once
   EXPECT_EQ(DateTimeToStr(Picker->DateTime()), DateTimeToStr(EncodeDateTime(2024, 6, 15, 18, 45, 0, 0)));
   EXPECT_EQ(Selections, 0);
-  test::Click(Picker->TodayInfo(), TPoint(Picker->TodayInfo()->Width() - 5, 5));
+  test::Click(Picker->TodayInfo(), TPoint{Picker->TodayInfo()->Width() - 5, 5});
   EXPECT_EQ(Selections, 1);
   EXPECT_TRUE(Picker->TodayInfo()->TodayText().endsWith(QStringLiteral(": 15/06/2024 ")));
 }
 
 TEST_F(DateTimePickerEhTest, HoldingTheNextButtonKeepsStepping) {
   TDateTimePickCalendarButtonEh* Next = Picker->NextPeriodButton();
-  const TPoint P(Next->Width() / 2, Next->Height() / 2);
+  const TPoint P{Next->Width() / 2, Next->Height() / 2};
   test::MouseDown(Next, P);
   EXPECT_EQ(MonthOf(Picker->DateTime()), 7);
   test::AdvanceTime(1000);
@@ -162,12 +162,12 @@ TEST_F(DateTimePickerEhTest, HoldingTheNextButtonKeepsStepping) {
 TEST_F(DateTimePickerEhTest, TheWheelMovesPeriodsAndZoomsWithCtrl) {
   Picker->SetFocus();
   Animations = 0;
-  test::Wheel(Picker, TPoint(20, 60), -360);
+  test::Wheel(Picker, TPoint{20, 60}, -360);
   EXPECT_EQ(DateTimeToStr(Picker->DateTime()), DateTimeToStr(EncodeDateTime(2024, 9, 15, 10, 30, 0, 0)));
   EXPECT_EQ(Animations, 1);
-  test::Wheel(Picker, TPoint(20, 60), -120, {ssCtrl});
+  test::Wheel(Picker, TPoint{20, 60}, -120, {ssCtrl});
   EXPECT_EQ(Current(), static_cast<TCustomCalendarViewEh*>(Picker->MonthsView()));
-  test::Wheel(Picker, TPoint(20, 60), 120, {ssCtrl});
+  test::Wheel(Picker, TPoint{20, 60}, 120, {ssCtrl});
   EXPECT_EQ(Current(), static_cast<TCustomCalendarViewEh*>(Picker->DaysView()));
 }
 
@@ -217,7 +217,7 @@ TEST_F(DateTimePickerEhTest, HeaderArrowsAndTheTodayMarkerArePainted) {
   const TPoint Origin = Picker->ClientOrigin();
   gdi::RECT Frame;
   gdi::GetWindowRect(Picker->Handle(), &Frame);
-  const TPoint Inset(Origin.X - Frame.Left, Origin.Y - Frame.Top);
+  const TPoint Inset{Origin.X - Frame.Left, Origin.Y - Frame.Top};
   for (TDateTimePickCalendarButtonEh* Button : {Picker->PriorPeriodButton(), Picker->NextPeriodButton()}) {
     SCOPED_TRACE(Button->Style());
     const TRect R = Button->BoundsRect();
@@ -236,7 +236,7 @@ TEST_F(DateTimePickerEhTest, HeaderArrowsAndTheTodayMarkerArePainted) {
   EXPECT_EQ(Marker.Width(), Cell.Width());
   EXPECT_EQ(Marker.Height(), Cell.Height() - 1);
   const TColor FrameColor = TColor(ColorToRGB(colours()->TodayCellFrameColor));
-  const TPoint At(Today->Left() + Marker.Left + Inset.X, Today->Top() + Marker.Top + Inset.Y);
+  const TPoint At{Today->Left() + Marker.Left + Inset.X, Today->Top() + Marker.Top + Inset.Y};
   EXPECT_EQ(PixelAt(&Window, At.X, At.Y), FrameColor);
   EXPECT_EQ(PixelAt(&Window, At.X + Marker.Width() - 1, At.Y + Marker.Height() - 1), FrameColor);
   EXPECT_NE(PixelAt(&Window, At.X + 1, At.Y + 1), FrameColor);

@@ -56,7 +56,7 @@ protected:
     return static_cast<TPopupDateTimeCalendarFormEh*>(E->GetDropDownCalendar());
   }
   TEditButtonControlEh* button(TDBDateTimeEditEh* E) { return E->GetEditButtonControlByEditButton(E->EditButton()); }
-  TPoint centre(TControl* C) { return TPoint(C->Width() / 2, C->Height() / 2); }
+  TPoint centre(TControl* C) { return TPoint{C->Width() / 2, C->Height() / 2}; }
 
   TRowListDataSet DataSet{nullptr};
   TDataSource Source{nullptr};

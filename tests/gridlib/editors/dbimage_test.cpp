@@ -153,16 +153,16 @@ TEST_F(DBImageEhTest, WheelZoomsAndDragPansUntilEsc) {
   TDBImageEh* I = image();
   I->SetPicturePlacement(ipTopLeftEh);
   focus(I);
-  for (int K = 0; K < 10; ++K) test::Wheel(I, TPoint(50, 50), 120);
+  for (int K = 0; K < 10; ++K) test::Wheel(I, TPoint{50, 50}, 120);
   EXPECT_EQ(I->Zoom(), 200);
   EXPECT_TRUE(I->ZoomIsTemporary());
   EXPECT_EQ(at(I, 90, 90), clRed) << "the 50 x 50 picture now covers 100 x 100";
 
-  test::MouseDown(I, TPoint(20, 20));
-  test::MouseMove(I, TPoint(35, 25));
-  test::MouseMove(I, TPoint(50, 30));
-  test::MouseUp(I, TPoint(50, 30));
-  EXPECT_EQ(I->ImagePos(), TPoint(30, 10));
+  test::MouseDown(I, TPoint{20, 20});
+  test::MouseMove(I, TPoint{35, 25});
+  test::MouseMove(I, TPoint{50, 30});
+  test::MouseUp(I, TPoint{50, 30});
+  EXPECT_EQ(I->ImagePos(), (TPoint{30, 10}));
   EXPECT_EQ(at(I, 20, 5), ColorToRGB(I->Color())) << "panned off the top-left";
   EXPECT_EQ(at(I, 35, 15), clRed);
 
@@ -170,12 +170,12 @@ TEST_F(DBImageEhTest, WheelZoomsAndDragPansUntilEsc) {
   test::Key(VK_ESCAPE);
   EXPECT_EQ(I->Zoom(), 100);
   EXPECT_FALSE(I->ZoomIsTemporary());
-  EXPECT_EQ(I->ImagePos(), TPoint(0, 0));
+  EXPECT_EQ(I->ImagePos(), (TPoint{0, 0}));
 
   I->SetZoom(-5);
   EXPECT_EQ(I->Zoom(), 0);
   I->SetZoomAllowed(false);
-  test::Wheel(I, TPoint(50, 50), 120);
+  test::Wheel(I, TPoint{50, 50}, 120);
   EXPECT_EQ(I->Zoom(), 0);
 }
 
@@ -193,7 +193,7 @@ TEST_F(DBImageEhTest, WithoutAutoDisplayShowsTheLabelUntilDoubleClickOrEnter) {
     for (int Y = 40; Y < 60; ++Y) Dark += at(I, X, Y) == ColorToRGB(I->Font()->Color());
   EXPECT_GT(Dark, 20);
 
-  test::DblClick(I, TPoint(50, 50));
+  test::DblClick(I, TPoint{50, 50});
   EXPECT_TRUE(I->PictureLoaded());
   EXPECT_EQ(at(I, 50, 50), clRed);
 
@@ -289,11 +289,11 @@ TEST_F(DBImageEhTest, ContextMenuShowsWhatCanAct) {
     return R.Menu->Items()->Find(T->PictureEditorDialog_Clear);
   });
   formImage();
-  I->Perform(WM_CONTEXTMENU, WPARAM(I->Handle()), MAKELPARAM(I->ClientToScreen(TPoint(5, 6)).X,
-                                                            I->ClientToScreen(TPoint(5, 6)).Y));
+  I->Perform(WM_CONTEXTMENU, WPARAM(I->Handle()), MAKELPARAM(I->ClientToScreen(TPoint{5, 6}).X,
+                                                            I->ClientToScreen(TPoint{5, 6}).Y));
   SetMenuResponder(Previous);
   ASSERT_EQ(Points.size(), 1u);
-  EXPECT_EQ(Points[0], I->ClientToScreen(TPoint(5, 6)));
+  EXPECT_EQ(Points[0], I->ClientToScreen(TPoint{5, 6}));
   EXPECT_TRUE(I->IsEmpty());
   EXPECT_TRUE(I->DataLink()->IsModified());
 
@@ -463,7 +463,7 @@ TEST_F(DBImageEhTest, TheEditButtonSitsInTheCornerAndActsByItsStyle) {
   SetMenuResponder(Old);
   ASSERT_EQ(Requests.size(), 1u);
   EXPECT_EQ(Requests[0].Menu, I->GetPopupMenu());
-  EXPECT_EQ(Requests[0].Point, Control->ClientToScreen(TPoint(0, Control->Height())));
+  EXPECT_EQ(Requests[0].Point, Control->ClientToScreen(TPoint{0, Control->Height()}));
   EXPECT_FALSE(Control->AlwaysDown());
 }
 

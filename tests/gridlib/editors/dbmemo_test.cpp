@@ -217,12 +217,12 @@ TEST_F(DBMemoEhTest, KeysBreakLinesAndMoveBetweenThem) {
   test::Key(VK_RETURN);
   test::Type("cd");
   EXPECT_EQ(M->Text(), "ab\r\ncd");
-  EXPECT_EQ(M->CaretPos(), TPoint(2, 1));
+  EXPECT_EQ(M->CaretPos(), (TPoint{2, 1}));
   test::Key(VK_UP);
-  EXPECT_EQ(M->CaretPos(), TPoint(2, 0));
+  EXPECT_EQ(M->CaretPos(), (TPoint{2, 0}));
   test::Key(VK_DOWN);
-  EXPECT_EQ(M->CaretPos(), TPoint(2, 1));
-  M->SetCaretPos(TPoint(1, 0));
+  EXPECT_EQ(M->CaretPos(), (TPoint{2, 1}));
+  M->SetCaretPos(TPoint{1, 0});
   EXPECT_EQ(M->SelStart(), 1);
 
   Clipboard()->SetAsText("p\nq");

@@ -137,7 +137,7 @@ TEST_F(DBRichEditEhTest, TheWindowsLifeKeepsTheDocumentAndPressesFireNoChange) {
   EXPECT_EQ(E->Text(), "ABold text");
   EXPECT_TRUE(E->Document().Paragraphs[0].Runs[0].Format.Bold);
   E->Changes = 0;
-  test::Click(E, TPoint(30, 5));
+  test::Click(E, TPoint{30, 5});
   EXPECT_EQ(E->Changes, 0);
   EXPECT_EQ(E->Perform(EM_GETEVENTMASK, 0, 0) & ENM_CHANGE, LRESULT(ENM_CHANGE));
 }
@@ -227,7 +227,7 @@ TEST_F(DBRichEditEhTest, ButtonsOpenTheRichTextWindowWhenTheSlotHoldsOne) {
   Control->EditButtonDown(ButtonPressedLowerEh, AutoRepeat);
   ASSERT_NE(TRichTextTestFormEh::Shared, nullptr);
   EXPECT_TRUE(TRichTextTestFormEh::Shared->Visible());
-  EXPECT_GE(TRichTextTestFormEh::Shared->Top(), E->ClientToScreen(TPoint(0, E->Height())).Y - 2);
+  EXPECT_GE(TRichTextTestFormEh::Shared->Top(), E->ClientToScreen(TPoint{0, E->Height()}).Y - 2);
   TRichTextTestFormEh::Shared->Close();
 }
 

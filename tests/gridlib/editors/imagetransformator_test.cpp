@@ -122,9 +122,9 @@ TEST_F(ImageTransformatorEhTest, ZoomFramesPlaceTheSmallPictureBetweenTheCellAnd
     const TColor Inside = shown((S.Left + S.Right) / 2, (S.Top + S.Bottom) / 2);
     const TColor Outside = shown(1, 1);
     ASSERT_NE(Inside, Outside);
-    for (TPoint P : {TPoint(S.Left, S.Top), TPoint(S.Right - 1, S.Bottom - 1)}) EXPECT_EQ(shown(P.X, P.Y), Inside);
-    for (TPoint P : {TPoint(S.Left - 1, S.Top), TPoint(S.Left, S.Top - 1), TPoint(S.Right, S.Bottom - 1),
-                     TPoint(S.Right - 1, S.Bottom)})
+    for (TPoint P : {TPoint{S.Left, S.Top}, TPoint{S.Right - 1, S.Bottom - 1}}) EXPECT_EQ(shown(P.X, P.Y), Inside);
+    for (TPoint P : {TPoint{S.Left - 1, S.Top}, TPoint{S.Left, S.Top - 1}, TPoint{S.Right, S.Bottom - 1},
+                     TPoint{S.Right - 1, S.Bottom}})
       EXPECT_EQ(shown(P.X, P.Y), Outside);
   }
   // at the end both zooms show the new picture alone

@@ -64,7 +64,7 @@ protected:
   // The centre of Cell of the current page, in the page's coordinates.
   TPoint cellCentre(TCustomGridEh* Page, Integer Col, Integer Row) {
     const TRect R = Page->CalcCellRect(Col, Row);
-    return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+    return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
   }
   void clickCell(TCustomGridEh* Page, Integer Col, Integer Row, TMouseButton Button = mbLeft) {
     test::MouseMove(Page, cellCentre(Page, Col, Row));

@@ -29,7 +29,7 @@ protected:
     Popup->SetTimeUnits(Units);
     Popup->SetPopupFont(Form->Font());
     Popup->UpdateSize();
-    Popup->ShowPopup(Value, TPoint(150, 150), [this](TWinControl*, bool Accept) { Closes.push_back(Accept); });
+    Popup->ShowPopup(Value, TPoint{150, 150}, [this](TWinControl*, bool Accept) { Closes.push_back(Accept); });
   }
   TDateTime at(Word Y, Word M, Word D, Word H = 10, Word N = 30) { return EncodeDateTime(Y, M, D, H, N, 0, 0); }
 

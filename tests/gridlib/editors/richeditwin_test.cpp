@@ -355,7 +355,7 @@ TEST_F(RichEditWinBoundTest, TheDropDownOpensUnderTheControlAndOnlyOkWrites) {
     SCOPED_TRACE(C.Name);
     dropDown();
     TRichEditWinEh* W = window();
-    EXPECT_GE(W->Top(), Rich->ClientToScreen(TPoint(0, Rich->Height())).Y - 2) << "under the control";
+    EXPECT_GE(W->Top(), Rich->ClientToScreen(TPoint{0, Rich->Height()}).Y - 2) << "under the control";
     EXPECT_EQ(W->Editor->Text(), "Bold text") << "a second call loads the field again";
     EXPECT_EQ(W->ActiveControl(), W->Editor);
     ASSERT_TRUE(W->Editor->Focused());
@@ -441,7 +441,7 @@ TEST_F(RichEditWinBoundTest, TheEllipsisEditsRtfTextInTheSameWindowModally) {
   DataSet.First();
   dropDown();
   EXPECT_TRUE(window()->DropDownMode());
-  EXPECT_GE(window()->Top(), Rich->ClientToScreen(TPoint(0, Rich->Height())).Y - 2) << "under the control";
+  EXPECT_GE(window()->Top(), Rich->ClientToScreen(TPoint{0, Rich->Height()}).Y - 2) << "under the control";
   EXPECT_EQ(window()->Editor->Text(), "Bold text");
   click(window()->CancelButton);
 }
@@ -759,7 +759,7 @@ TEST_F(RichEditWinEhTest, OpeningLoadsTheFileOrKeepsTheDocumentAndTellsWhy) {
 TEST_F(RichEditWinEhTest, ADroppedFileOpensAndATooLongPathIsRefused) {
   TRichEditWinEh* W = shown("before the drop");
   writeFile(path("dropped.rtf"), BoldRtfEh);
-  const TPoint InEditor = W->ScreenToClient(W->Editor->ClientToScreen(TPoint(20, 20)));
+  const TPoint InEditor = W->ScreenToClient(W->Editor->ClientToScreen(TPoint{20, 20}));
   ASSERT_TRUE(test::DropFiles(W, {path("dropped.rtf"), path("second.rtf")}, InEditor));
   EXPECT_EQ(W->Editor->Text(), "Bold text") << "the first file";
 

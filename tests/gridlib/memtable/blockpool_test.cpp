@@ -2,6 +2,7 @@
 // chunks it gives back.
 #include "gridlib/memtable/blockpool.h"
 
+#include "platform/rtl/sanitizers.h"
 #include "platform/rtl/scopeexit.h"
 #include "tests/support/testing.h"
 
@@ -13,17 +14,7 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool PoolPassesThrough = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool PoolPassesThrough = true;
-#else
-constexpr bool PoolPassesThrough = false;
-#endif
-#else
-constexpr bool PoolPassesThrough = false;
-#endif
+constexpr bool PoolPassesThrough = BIBLIONA_ADDRESS_SANITIZER;
 
 constexpr std::size_t BlockSize = 40;  // a block takes 48 bytes
 // Two and a half 2 MB chunks' worth of blocks: three chunks.

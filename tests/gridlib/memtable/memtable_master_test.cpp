@@ -168,7 +168,7 @@ TEST_P(IndexedDetailViews, EveryMasterShowsTheRowsOfAFullScan) {
   for (const auto& [MasterRecNo, Id, Field, Value] : Edits) {
     Master.Table->SetRecNo(MasterRecNo);
     locate(Id);
-    both([&](TMemTableViewFixture& D) {
+    both([&, &Field = Field, &Value = Value](TMemTableViewFixture& D) {
       D.Table->Edit();
       D.Field(Field)->SetValue(Value);
       D.Table->Post();

@@ -96,8 +96,8 @@ protected:
   static void dragFirstTitleBorder(TDBLookupGridEh* Grid, Integer DX) {
     const TRect Title = Grid->CellRect(Grid->IndicatorOffset(), 0, false);
     const bool Mirrored = Grid->UseRightToLeftAlignment();
-    const TPoint Border(Mirrored ? Title.Left - 1 : Title.Right, (Title.Top + Title.Bottom) / 2);
-    const TPoint To(Border.X + (Mirrored ? -DX : DX), Border.Y);
+    const TPoint Border{Mirrored ? Title.Left - 1 : Title.Right, (Title.Top + Title.Bottom) / 2};
+    const TPoint To{Border.X + (Mirrored ? -DX : DX), Border.Y};
     test::MouseMove(Grid, Border);
     test::MouseDown(Grid, Border);
     test::MouseMove(Grid, To, TShiftState{ssLeft});
@@ -105,7 +105,7 @@ protected:
   }
   TPoint rowCentre(Integer DataRow) {
     const TRect R = Lookup->CellRect(Lookup->IndicatorOffset(), Lookup->TopDataOffset() + DataRow, false);
-    return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+    return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
   }
 
   TDBLookupGridEh* Lookup = nullptr;
@@ -618,7 +618,7 @@ TEST_F(LookupGridTest, TheSpecRowShowsNoSizingCursor) {
   showSpecRow();
   const auto border = [this](Integer Row) {
     const TRect R = Lookup->CellRect(Lookup->IndicatorOffset(), Row, false);
-    return TPoint(R.Right, (R.Top + R.Bottom) / 2);
+    return TPoint{R.Right, (R.Top + R.Bottom) / 2};
   };
   const auto cursorAt = [this](TPoint P) {
     test::MouseMove(Lookup, P);

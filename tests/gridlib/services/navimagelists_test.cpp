@@ -263,7 +263,7 @@ TEST_F(NavImageListsTest, TheGridDrawsItsStyledMarksFromTheList) {
   const TRect Cell(0, 0, 11, 20);
   for (auto [Kind, Picture] : {std::pair{2, 6}, std::pair{3, 4}}) {
     SCOPED_TRACE(Kind);
-    const QImage Painted = paint([&] { Grid->DrawIndicatorStateGlyph(0, 1, Cell, 0, 0, Byte(Kind)); });
+    const QImage Painted = paint([&, Kind = Kind] { Grid->DrawIndicatorStateGlyph(0, 1, Cell, 0, 0, Byte(Kind)); });
     // centred, one pixel lower
     EXPECT_EQ(Painted.copy(0, 6, Side, Side), listPicture(Res()->IMList10, Picture));
   }

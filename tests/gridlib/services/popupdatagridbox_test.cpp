@@ -43,7 +43,7 @@ protected:
   }
   TPoint rowCentre(Integer GridRow) {
     const TRect R = Inner->CellRect(Inner->IndicatorOffset(), GridRow, false);
-    return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+    return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
   }
   TPoint dataRow(Integer DataRow) { return rowCentre(Inner->TopDataOffset() + DataRow); }
 
@@ -91,8 +91,8 @@ TEST_F(PopupDataGridBoxTest, ReleaseClosesOnRowsNotOnTitles) {
 
   CloseUps.clear();
   test::MouseDown(Inner, dataRow(0));
-  test::MouseMove(Inner, TPoint(10, Inner->Height() + 30), TShiftState{ssLeft});
-  test::MouseUp(Inner, TPoint(10, Inner->Height() + 30));
+  test::MouseMove(Inner, TPoint{10, Inner->Height() + 30}, TShiftState{ssLeft});
+  test::MouseUp(Inner, TPoint{10, Inner->Height() + 30});
   EXPECT_EQ(CloseUps, std::vector<bool>{false});
 }
 
@@ -216,7 +216,7 @@ protected:
   }
   void pressButton() {
     TEditButtonControlEh* Button = Editor->ButtonsBox()->Entry(0).EditButtonControl;
-    test::Click(Button, TPoint(Button->Width() / 2, Button->Height() / 2));
+    test::Click(Button, TPoint{Button->Width() / 2, Button->Height() / 2});
   }
   auto* box() { return static_cast<TPopupDataGridBoxEh*>(Editor->ActiveList()); }
   std::vector<String> storedJournals() { return Raw.Rows("SELECT JournalID FROM refs ORDER BY ID"); }
@@ -239,7 +239,7 @@ TEST_F(PopupDataGridBoxColumnTest, TheButtonOpensTheBoxUnderTheCellOnTheFieldsKe
   EXPECT_EQ(Box->SelectedItem(), "beta");
   EXPECT_TRUE(Box->ShowTitles());
   EXPECT_EQ(Box->RowCount(), 5) << "a sequenced list of five is five rows high";
-  EXPECT_EQ(Box->Top(), Editor->ClientToScreen(TPoint(0, Editor->Height())).Y);
+  EXPECT_EQ(Box->Top(), Editor->ClientToScreen(TPoint{0, Editor->Height()}).Y);
   EXPECT_GE(Box->Width(), Editor->Width());
   EXPECT_TRUE(Grid->Focused() || Editor->Focused()) << "the box never takes the focus";
   // the selected record in the focused selection's colour, not the grey of
@@ -275,8 +275,8 @@ TEST_F(PopupDataGridBoxColumnTest, EscapeAndAReleaseOutsideWriteNothing) {
 
   pressButton();
   TPopupInnerDataGridEh* Inner = box()->InnerDataGrid();
-  test::MouseDown(Inner, TPoint(20, Inner->Height() - 4));
-  test::MouseUp(Inner, TPoint(20, Inner->Height() + 40));
+  test::MouseDown(Inner, TPoint{20, Inner->Height() - 4});
+  test::MouseUp(Inner, TPoint{20, Inner->Height() + 40});
   EXPECT_FALSE(Editor->ListVisible());
   EXPECT_EQ(Refs->FieldByName("JournalID")->AsInteger(), 2);
 }
@@ -287,9 +287,9 @@ TEST_F(PopupDataGridBoxColumnTest, AReleaseOnARowPicksItAndAResizedBoxIsRemember
   TPopupInnerDataGridEh* Inner = Box->InnerDataGrid();
   Box->SetBounds(Box->Left(), Box->Top(), Box->Width() + 30, Box->Height());
   const TRect R = Inner->CellRect(Inner->IndicatorOffset(), Inner->TopDataOffset() + 4, false);
-  test::MouseMove(Inner, TPoint(R.Left + 5, R.Top + 3));
+  test::MouseMove(Inner, TPoint{R.Left + 5, R.Top + 3});
   EXPECT_EQ(Box->KeyValue().AsInteger(), 5) << "hot tracking";
-  test::Click(Inner, TPoint(R.Left + 5, R.Top + 3));
+  test::Click(Inner, TPoint{R.Left + 5, R.Top + 3});
   EXPECT_FALSE(Editor->ListVisible());
   EXPECT_EQ(Editor->Text(), "bravo");
   EXPECT_EQ(Refs->FieldByName("JournalID")->AsInteger(), 5);
@@ -302,7 +302,7 @@ TEST_F(PopupDataGridBoxColumnTest, TheSpecRowPicksItsValue) {
   TPopupInnerDataGridEh* Inner = box()->InnerDataGrid();
   ASSERT_TRUE(Inner->SpecRowVisible());
   const TRect R = Inner->CellRect(Inner->IndicatorOffset(), Inner->TopDataOffset() - 1, false);
-  test::Click(Inner, TPoint(R.Left + 5, (R.Top + R.Bottom) / 2));
+  test::Click(Inner, TPoint{R.Left + 5, (R.Top + R.Bottom) / 2});
   EXPECT_FALSE(Editor->ListVisible());
   EXPECT_EQ(Editor->Text(), "(нет)");
   EXPECT_TRUE(Refs->FieldByName("JournalID")->IsNull());

@@ -816,12 +816,12 @@ protected:
   // The editor's main button pressed and released by the pointer.
   void clickMainButton(TDBGridInplaceEdit* E) {
     TEditButtonControlEh* Button = E->ButtonsBox()->Entry(0).EditButtonControl;
-    const TPoint P = Button->ClientToScreen(TPoint(Button->Width() / 2, Button->Height() / 4));
+    const TPoint P = Button->ClientToScreen(TPoint{Button->Width() / 2, Button->Height() / 4});
     Input.Click(P.X, P.Y);
   }
   // The editor on the screen.
   QRect editorOnScreen(TDBGridInplaceEdit* E) {
-    const TPoint S = E->ClientToScreen(TPoint(0, 0));
+    const TPoint S = E->ClientToScreen(TPoint{0, 0});
     return {S.X, S.Y, E->Width(), E->Height()};
   }
   static QRect onScreenRect(TControl* Popup) {

@@ -91,7 +91,7 @@ TEST_F(EditorsX11Test, TheDateTimeEditWithItsCalendarDroppedDown) {
 
   // The popup lies under the edit, aligned to its left edge, and shows its
   // day page: ink in its top half (header, day names) and bottom half (days).
-  const TPoint EditBottom = Edit->ClientToScreen(TPoint(0, Edit->Height()));
+  const TPoint EditBottom = Edit->ClientToScreen(TPoint{0, Edit->Height()});
   const QRect PopupArea = PopupTop->frameGeometry().translated(-Around.topLeft());
   EXPECT_GE(PopupTop->frameGeometry().top(), EditBottom.Y - 2);
   const QColor Window = qtColor(clWindow);
@@ -127,7 +127,7 @@ TEST_F(EditorsX11Test, TheComboFiltersItsOpenListWhileTyped) {
   Combo->DropDownBox()->SetAutoFilterType(lsftContainsEh);
   Form->Show();
   waitShown(Form);
-  const QPoint Button = screenPoint(Combo, TPoint(Combo->Width() - 8, Combo->Height() / 2));
+  const QPoint Button = screenPoint(Combo, TPoint{Combo->Width() - 8, Combo->Height() / 2});
   Input.Click(Button.x(), Button.y());
   ASSERT_TRUE(waitUntil([Combo] { return Combo->ListVisible(); }));
   for (TKeySym Key : {TKeySym('4'), TKeySym('9'), TKeySym('9')}) Input.Key(Key);
@@ -175,7 +175,7 @@ TEST_F(EditorsX11Test, TheRichTextWindowWithFormattedTextAndMovedMarkers) {
   EXPECT_EQ(W->LeftInd->Left(), Trunc(36 * 4.0 / 3) + 2);
   EXPECT_EQ(W->RightInd->Left(), W->Ruler->ClientWidth() - Trunc(30 * 4.0 / 3) - 6);
   const auto area = [&](TControl* C) {
-    const TPoint P = C->ClientToScreen(TPoint(0, 0));
+    const TPoint P = C->ClientToScreen(TPoint{0, 0});
     return QRect(P.X - Around.left(), P.Y - Around.top(), C->Width(), C->Height());
   };
   EXPECT_GT(inkPixels(Shot, area(W->Ruler), qtColor(clBtnFace)), 100);

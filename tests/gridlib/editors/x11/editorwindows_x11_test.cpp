@@ -65,8 +65,8 @@ protected:
   // from the control's own painting.
   static int differing(const QImage& Screen, QPoint Origin, TWinControl* Control) {
     const auto Ours = test::Snapshot(Control);  // the whole control, frame included
-    const QPoint At = onScreen(Control, TPoint(0, 0)) - Origin;
-    const QPoint Frame = onScreen(Control, TPoint(0, 0)) - onScreen(Control->Parent(), Control->BoundsRect().TopLeft());
+    const QPoint At = onScreen(Control, TPoint{0, 0}) - Origin;
+    const QPoint Frame = onScreen(Control, TPoint{0, 0}) - onScreen(Control->Parent(), Control->BoundsRect().TopLeft());
     int Count = 0;
     for (int Y = 0; Y < Control->ClientHeight(); ++Y)
       for (int X = 0; X < Control->ClientWidth(); ++X)
@@ -118,7 +118,7 @@ TEST_F(EditorWindowsX11Test, TheZoomedImageWithItsContextMenu) {
     if (QWidget* Menu = QApplication::activePopupWidget()) Menu->close();
   });
   Watchdog.start(WaitSeconds * 1000);
-  const QPoint Click = onScreen(Image, TPoint(150, 150));
+  const QPoint Click = onScreen(Image, TPoint{150, 150});
   Image->Perform(WM_CONTEXTMENU, WPARAM(Image->Handle()), MAKELPARAM(Click.x(), Click.y()));
   Grabber->SetEnabled(false);
   ASSERT_FALSE(Screen.isNull()) << "the menu never showed";
@@ -133,7 +133,7 @@ TEST_F(EditorWindowsX11Test, TheZoomedImageWithItsContextMenu) {
     TColor Colour;
   } Quadrants[] = {{{40, 40}, clRed}, {{120, 40}, clLime}, {{40, 120}, clBlue}, {{120, 120}, clYellow}};
   for (const auto& Q : Quadrants) EXPECT_EQ(Screen.pixelColor(onScreen(Image, Q.At)), qtColor(Q.Colour));
-  EXPECT_EQ(Screen.pixelColor(onScreen(Image, TPoint(170, 60))), qtColor(clWindow)) << "right of the picture";
+  EXPECT_EQ(Screen.pixelColor(onScreen(Image, TPoint{170, 60})), qtColor(clWindow)) << "right of the picture";
   // The menu opened at the click with its entries drawn.
   EXPECT_LE((MenuArea.topLeft() - Click).manhattanLength(), 8);
   EXPECT_GT(MenuArea.height(), 100);
@@ -174,7 +174,7 @@ TEST_F(EditorWindowsX11Test, TheMemoWindowUnderAMemoField) {
   const QRect Around = Top->frameGeometry().united(WindowTop->frameGeometry()).adjusted(-4, -4, 4, 4);
   SaveForReview(Screen.copy(Around), QStringLiteral("memoeditwin_x11.png"));
 
-  EXPECT_GE(WindowTop->frameGeometry().top(), onScreen(Edit, TPoint(0, Edit->Height())).y() - 2);
+  EXPECT_GE(WindowTop->frameGeometry().top(), onScreen(Edit, TPoint{0, Edit->Height()}).y() - 2);
   EXPECT_EQ(Window->Memo1->Text(), DataSet.FieldByName("Notes")->AsString());
   // The server shows the memo as it paints itself; the caret may differ.
   EXPECT_LE(differing(Screen, QPoint(0, 0), Window->Memo1), Window->Memo1->ClientHeight());

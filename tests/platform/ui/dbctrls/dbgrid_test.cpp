@@ -205,7 +205,7 @@ TEST_F(DBGridTest, PaintsTitlesIndicatorLinesAndMemoText) {
   EXPECT_EQ(PixelAt(Shot.get(), Line.X - 3, Line.Y - 1), clSilver) << "the row line";
   // Without lines, titles and indicator the first cell starts at the corner.
   Grid->SetOptions({dgEditing});
-  EXPECT_EQ(Grid->CellRect(0, 0).TopLeft(), TPoint(0, 0));
+  EXPECT_EQ(Grid->CellRect(0, 0).TopLeft(), (TPoint{0, 0}));
 }
 
 TEST_F(DBGridTest, KeysMoveEditInsertAndDelete) {

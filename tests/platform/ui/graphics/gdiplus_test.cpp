@@ -407,7 +407,7 @@ TEST(GdiplusPen, AttributesAndBrushes) {
   EXPECT_EQ(P.GetEndCap(), LineCapTriangle);
   EXPECT_EQ(P.GetDashCap(), DashCapRound);
   EXPECT_EQ(P.SetDashCap(DashCap(1)), InvalidParameter);
-  EXPECT_EQ(P.SetDashStyle(DashStyle(9)), InvalidParameter);
+  EXPECT_EQ(P.SetDashStyle(DashStyle(7)), InvalidParameter);  // past the last style, within the type
   EXPECT_EQ(P.SetWidth(-1), InvalidParameter);
 
   LinearGradientBrush Gradient(Rect(0, 0, 10, 10), Color(), Color(255, 255, 255), LinearGradientModeHorizontal);

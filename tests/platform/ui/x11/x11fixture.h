@@ -93,7 +93,7 @@ inline QPoint screenPoint(TControl* Control, TPoint Local) {
   return {P.X, P.Y};
 }
 inline QPoint screenCentre(TControl* Control) {
-  return screenPoint(Control, TPoint(Control->Width() / 2, Control->Height() / 2));
+  return screenPoint(Control, TPoint{Control->Width() / 2, Control->Height() / 2});
 }
 
 inline QColor qtColor(TColor Color) {

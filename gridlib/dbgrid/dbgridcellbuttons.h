@@ -20,8 +20,18 @@ using TMouseDBGridCellButtonEventEh =
                     TMouseButton MouseButton, TShiftState Shift, TPoint InButtonPos,
                     TCellButtonMouseParamsEh* MouseParams, bool& Handled)>;
 
+// A handler set through the data grid's view of an event, and the closure
+// the base button stores for it: the closure calls the handler with the data
+// grid's classes, so no handler is called through a type it was not made as.
+template <class Typed, class Base>
+struct TCellButtonEventViewEh {
+  Typed Set;
+  Base Stored;
+};
+
 // The events are one stored handler each, shared with the base button: a
-// handler set through either view is the one both read.
+// handler set through either view is the one both call, and each view reads
+// back the handler set through it.
 class TDBGridCellButtonEh : public TCellButtonEh {
   RTL_CLASS(TDBGridCellButtonEh, TCellButtonEh)
 public:
@@ -35,6 +45,12 @@ public:
   void SetOnMouseClick(const TMouseDBGridCellButtonEventEh& Value);
   TMouseDBGridCellButtonEventEh GetOnMouseDown() const;
   void SetOnMouseDown(const TMouseDBGridCellButtonEventEh& Value);
+
+private:
+  TCellButtonEventViewEh<TDBGridCellButtonGetEnabledStateEventEh, TCellButtonGetEnabledStateEventEh> FEnabledStateView;
+  TCellButtonEventViewEh<TDrawDBGridCellButtonEventEh, TDrawCellButtonEventEh> FDrawView;
+  TCellButtonEventViewEh<TMouseDBGridCellButtonEventEh, TMouseCellButtonEventEh> FMouseClickView;
+  TCellButtonEventViewEh<TMouseDBGridCellButtonEventEh, TMouseCellButtonEventEh> FMouseDownView;
 };
 
 class TDBGridCellButtonsEh : public TCellButtonsEh {

@@ -27,18 +27,38 @@ TEST_F(DBGridCellButtonsTest, EventsAreOneHandlerSeenThroughBothTypes) {
   EXPECT_TRUE(B->GetEnabledState());
   EXPECT_EQ(DataGridCalls, 1);
 
-  const TDrawCellButtonEventEh Draw([](TCustomDBAxisGridEh*, TAxisBarEh*, TCellButtonEh*, TCanvas*, TGridCoord,
-                                       TGridCoord, const TRect&, TCellButtonDrawParamsEh*, bool&) {});
+  // a handler set on the base button is called through the data grid's view
+  TCellButtonEh* DrawnButton = nullptr;
+  const TDrawCellButtonEventEh Draw([&DrawnButton](TCustomDBAxisGridEh*, TAxisBarEh*, TCellButtonEh* Button, TCanvas*,
+                                                   TGridCoord, TGridCoord, const TRect&, TCellButtonDrawParamsEh*,
+                                                   bool& Handled) {
+    DrawnButton = Button;
+    Handled = true;
+  });
   B->OnDraw = Draw;
-  EXPECT_EQ(B->GetOnDraw().Method(), Draw.Method());
-  const TMouseDBGridCellButtonEventEh Mouse([](TCustomDBGridEh*, TColumnEh*, TDBGridCellButtonEh*, TMouseButton,
-                                               TShiftState, TPoint, TCellButtonMouseParamsEh*, bool&) {});
+  bool Handled = false;
+  B->GetOnDraw()(nullptr, nullptr, B, nullptr, {}, {}, TRect(), nullptr, Handled);
+  EXPECT_EQ(DrawnButton, B);
+  EXPECT_TRUE(Handled);
+
+  // and one set through the view is called by the base button with its own
+  // button, whichever of its events holds it
+  TDBGridCellButtonEh* Clicked = nullptr;
+  const TMouseDBGridCellButtonEventEh Mouse([&Clicked](TCustomDBGridEh*, TColumnEh*, TDBGridCellButtonEh* Button,
+                                                       TMouseButton, TShiftState, TPoint, TCellButtonMouseParamsEh*,
+                                                       bool&) { Clicked = Button; });
   B->SetOnMouseClick(Mouse);
   B->SetOnMouseDown(Mouse);
-  EXPECT_EQ(B->OnMouseClick.Method(), Mouse.Method());
+  EXPECT_EQ(B->GetOnMouseClick(), Mouse);
   EXPECT_EQ(B->GetOnMouseDown(), Mouse);
+  B->OnMouseClick(nullptr, nullptr, B, mbLeft, {}, {}, nullptr, Handled);
+  EXPECT_EQ(Clicked, B);
+  Clicked = nullptr;
+  B->OnMouseDown(nullptr, nullptr, B, mbLeft, {}, {}, nullptr, Handled);
+  EXPECT_EQ(Clicked, B);
   B->SetOnMouseDown(nullptr);
   EXPECT_FALSE(B->OnMouseDown.Assigned());
+  EXPECT_FALSE(B->GetOnMouseDown().Assigned());
 }
 
 }  // namespace

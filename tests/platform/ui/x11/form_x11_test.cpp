@@ -19,6 +19,7 @@
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/x11/x11fixture.h"
 #include "tests/platform/ui/x11/xserver.h"
+#include "tests/platform/ui/x11/xtestinput.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,15 @@ TEST_F(FormX11Test, FormShownAgainComesToTheFront) {
   ASSERT_TRUE(waitUntil([&] { return !frontOnTop(); }));
   Front.Form->Show();
   EXPECT_TRUE(waitUntil([&] { return Front.Shown() && frontOnTop(); })) << "the form shown again stayed behind";
+  SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), QStringLiteral("form-shown-again.png"));
+
+  // A user's click on the form behind activates it and brings it forward.
+  TXInput Input;
+  ASSERT_TRUE(Input.Ready());
+  const QPoint Uncovered = Back.TopLevel()->mapToGlobal(inTopLevel(Back.Panel, {10, 10}));
+  Input.Click(Uncovered.x(), Uncovered.y());
+  EXPECT_TRUE(waitUntil([&] { return !frontOnTop(); })) << "the clicked form stayed behind";
+  SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), QStringLiteral("form-clicked-forward.png"));
 }
 
 }  // namespace

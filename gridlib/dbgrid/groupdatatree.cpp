@@ -57,46 +57,123 @@ private:
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// TGroupFooterRunningTotalEh
+// TGroupColumnTotalsEh
 
 namespace {
-bool totalsNatively(TGroupFooterValueTypeEh Type) {
-  return Type == gfvSumEh || Type == gfvAvgEh || Type == gfvCountEh || Type == gfvMaxEh || Type == gfvMinEh;
+bool fitsInteger(Int64 Value) {
+  return Value >= std::numeric_limits<Integer>::min() && Value <= std::numeric_limits<Integer>::max();
 }
 }  // namespace
 
-void TGroupFooterRunningTotalEh::Add(TGridDataGroupFooterColumnItemEh* Item, Variant& AValue, const Variant& V,
-                                     std::optional<Integer> Native) {
-  const bool Missing = !Native && VarIsNull(V);
-  if (!FNative || !totalsNatively(Item->ValueType()) || (!Missing && !Native)) {
-    Finish(Item, AValue);
-    FNative = false;
-    Item->AccumulateValue(AValue, V);
-    return;
-  }
+void TGroupColumnTotalsEh::Add(const Variant& V, std::uint8_t Needs) {
   FReached = true;
-  if (Missing) return;
-  const Integer Value = *Native;
-  FMin = FCount == 0 ? Value : std::min(FMin, Value);
-  FMax = FCount == 0 ? Value : std::max(FMax, Value);
-  FSum += Value;
-  // the variant sum turns Int64 when it leaves the Integer range, for good
-  FWide = FWide || FSum < std::numeric_limits<Integer>::min() || FSum > std::numeric_limits<Integer>::max();
+  if (VarIsNull(V)) return;
+  const TVarType Type = VarType(V);
+  if (FCount == 0)
+    FKind = Type == varInteger ? TKind::Integer : Type == varDouble ? TKind::Double : TKind::Variant;
+  else if (FKind != TKind::Variant && Type != (FKind == TKind::Integer ? varInteger : varDouble))
+    toVariants();
+  const bool First = FCount == 0;
   ++FCount;
+  switch (FKind) {
+    case TKind::Integer: {
+      const Integer X = V.AsInteger();
+      FIntSum = First ? X : FIntSum + X;
+      // the variant sum turns Int64 when it leaves the Integer range, for good
+      FWide = FWide || !fitsInteger(FIntSum);
+      if (First || FIntMin > X) FIntMin = X;
+      if (First || FIntMax < X) FIntMax = X;
+      break;
+    }
+    case TKind::Double: {
+      const double X = V.AsDouble();
+      FSum = First ? X : FSum + X;
+      if (First || FMin > X) FMin = X;
+      if (First || FMax < X) FMax = X;
+      break;
+    }
+    case TKind::Variant:
+      if (First) {
+        FVarSum = FVarMin = FVarMax = V;
+        break;
+      }
+      if (Needs & tnSumEh) FVarSum = FVarSum + V;
+      if ((Needs & tnMinEh) && FVarMin > V) FVarMin = V;
+      if ((Needs & tnMaxEh) && FVarMax < V) FVarMax = V;
+      break;
+  }
 }
 
-void TGroupFooterRunningTotalEh::Finish(TGridDataGroupFooterColumnItemEh* Item, Variant& AValue) {
-  if (!FNative || !FReached) return;
-  const Variant Sum = FCount == 0 ? Null() : FWide ? Variant(FSum) : Variant(Integer(FSum));
-  switch (Item->ValueType()) {
-    case gfvSumEh: AValue = Sum; break;
-    case gfvAvgEh: AValue = VarArrayOf({Sum, Variant(FCount)}); break;
-    case gfvCountEh: AValue = Variant(FCount); break;
-    case gfvMaxEh: AValue = FCount == 0 ? Null() : Variant(FMax); break;
-    case gfvMinEh: AValue = FCount == 0 ? Null() : Variant(FMin); break;
-    default: break;
+void TGroupColumnTotalsEh::Merge(const TGroupColumnTotalsEh& Child, std::uint8_t Needs) {
+  if (!Child.FReached) return;
+  FReached = true;
+  if (Child.FCount == 0) return;
+  if (FCount == 0) {
+    *this = Child;
+    return;
   }
-  FReached = false;
+  FCount += Child.FCount;
+  if (FKind == Child.FKind && FKind == TKind::Integer) {
+    FIntSum += Child.FIntSum;
+    FWide = FWide || Child.FWide || !fitsInteger(FIntSum);
+    FIntMin = std::min(FIntMin, Child.FIntMin);
+    FIntMax = std::max(FIntMax, Child.FIntMax);
+    return;
+  }
+  if (FKind == Child.FKind && FKind == TKind::Double) {
+    FSum += Child.FSum;
+    if (FMin > Child.FMin) FMin = Child.FMin;
+    if (FMax < Child.FMax) FMax = Child.FMax;
+    return;
+  }
+  TGroupColumnTotalsEh Other = Child;
+  Other.toVariants();
+  toVariants();
+  if (Needs & tnSumEh) FVarSum = FVarSum + Other.FVarSum;
+  if ((Needs & tnMinEh) && FVarMin > Other.FVarMin) FVarMin = Other.FVarMin;
+  if ((Needs & tnMaxEh) && FVarMax < Other.FVarMax) FVarMax = Other.FVarMax;
+}
+
+void TGroupColumnTotalsEh::toVariants() {
+  if (FKind == TKind::Variant) return;
+  if (FCount > 0) {
+    FVarSum = sum();
+    FVarMin = FKind == TKind::Integer ? Variant(FIntMin) : Variant(FMin);
+    FVarMax = FKind == TKind::Integer ? Variant(FIntMax) : Variant(FMax);
+  }
+  FKind = TKind::Variant;
+}
+
+Variant TGroupColumnTotalsEh::sum() const {
+  if (FCount == 0) return Null();
+  switch (FKind) {
+    case TKind::Integer: return FWide ? Variant(FIntSum) : Variant(Integer(FIntSum));
+    case TKind::Double: return Variant(FSum);
+    case TKind::Variant: break;
+  }
+  return FVarSum;
+}
+
+Variant TGroupColumnTotalsEh::Value(TGridDataGroupFooterColumnItemEh* Item) const {
+  if (!FReached) return Unassigned();
+  const bool Any = FCount > 0;
+  switch (Item->ValueType()) {
+    case gfvSumEh: return sum();
+    case gfvAvgEh: return VarArrayOf({sum(), Variant(FCount)});
+    case gfvCountEh: return Variant(FCount);
+    case gfvMinEh:
+      if (!Any) return Null();
+      return FKind == TKind::Integer ? Variant(FIntMin) : FKind == TKind::Double ? Variant(FMin) : FVarMin;
+    case gfvMaxEh:
+      if (!Any) return Null();
+      return FKind == TKind::Integer ? Variant(FIntMax) : FKind == TKind::Double ? Variant(FMax) : FVarMax;
+    default: {
+      // a text, "Custom" or Null whatever the records hold
+      Variant Fixed;
+      Item->AccumulateValue(Fixed, Null());
+      return Fixed;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -495,7 +572,6 @@ void TGridGroupDataTreeEh::resetFooterNode(TGroupDataTreeNodeEh* Footer) {
   TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
   const bool Reached = Footer->Parent() && Footer->Parent()->Count() > 0;
   Footer->FFooterValue.assign(size_t(Items->Count()), Unassigned());
-  Footer->FRunningTotals.assign(size_t(Items->Count()), TGroupFooterRunningTotalEh());
   for (Integer J = 0; J < Items->Count(); ++J)
     if (Reached && Items->GetItem(J)->ValueType() == gfvNonEh) Footer->FFooterValue[size_t(J)] = Null();
 }
@@ -531,6 +607,7 @@ struct TGridGroupDataTreeEh::TTotalsPlan {
     std::vector<Integer> Items;  // indexes of the items that total something
     std::vector<bool> Hooked;    // per entry of Items: the custom hook may answer
     std::vector<TGridDataGroupFooterColumnItemEh*> Columns;  // per entry of Items: the item
+    bool AnyHooked = false;
   };
   // a handful of footers: a linear search beats hashing
   std::vector<std::pair<TGridDataGroupFooterEh*, TFooterPlan>> Footers;
@@ -539,11 +616,24 @@ struct TGridGroupDataTreeEh::TTotalsPlan {
       if (Entry.first == Footer) return &Entry.second;
     return nullptr;
   }
-  std::vector<TField*> Fields;      // per item index; nullptr: no field
-  std::vector<bool> Read;           // per item index: some footer totals it
-  std::vector<Variant> Values;      // the current record's, per item index
-  std::vector<std::optional<Integer>> Natives;  // per item index: Values' Integer
+  std::vector<TField*> Fields;       // per item index; nullptr: no field
+  std::vector<bool> Read;            // per item index: some footer totals it
+  std::vector<std::uint8_t> Needs;   // per item index: what the unhooked items read
+  std::vector<Variant> Values;       // the current record's, per item index
+  bool AnyHooked = false;
 };
+
+namespace {
+std::uint8_t needOf(TGroupFooterValueTypeEh Type) {
+  switch (Type) {
+    case gfvSumEh:
+    case gfvAvgEh: return TGroupColumnTotalsEh::tnSumEh;
+    case gfvMinEh: return TGroupColumnTotalsEh::tnMinEh;
+    case gfvMaxEh: return TGroupColumnTotalsEh::tnMaxEh;
+    default: return 0;
+  }
+}
+}  // namespace
 
 TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
   TTotalsPlan Plan;
@@ -555,15 +645,20 @@ TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
     for (Integer J = 0; J < Items->Count(); ++J) {
       TGridDataGroupFooterColumnItemEh* Item = Items->GetItem(J);
       if (Item->ValueType() == gfvNonEh) continue;
+      const bool Hooked = Item->HasCustomAggregateHook();
       FooterPlan.Items.push_back(J);
-      FooterPlan.Hooked.push_back(Item->HasCustomAggregateHook());
+      FooterPlan.Hooked.push_back(Hooked);
       FooterPlan.Columns.push_back(Item);
+      FooterPlan.AnyHooked = FooterPlan.AnyHooked || Hooked;
+      Plan.AnyHooked = Plan.AnyHooked || Hooked;
       if (size_t(J) >= Plan.Read.size()) {
         Plan.Read.resize(size_t(J) + 1, false);
         Plan.Fields.resize(size_t(J) + 1, nullptr);
+        Plan.Needs.resize(size_t(J) + 1, 0);
       }
       Plan.Read[size_t(J)] = true;
       Plan.Fields[size_t(J)] = Item->Column() ? Item->Column()->Field() : nullptr;
+      if (!Hooked) Plan.Needs[size_t(J)] |= needOf(Item->ValueType());
     }
   };
   // the footers the nodes are made for (ResetFooters): the grand totals and
@@ -575,16 +670,12 @@ TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
     for (Integer I = 0; I < Level->VisibleFootersCount(); ++I) add(Level->GetVisibleFooter(I));
   }
   Plan.Values.resize(Plan.Read.size());
-  Plan.Natives.resize(Plan.Read.size());
   return Plan;
 }
 
 void TGridGroupDataTreeEh::readRecordValues(TTotalsPlan& Plan, TGroupDataTreeNodeEh* Record) {
-  for (size_t J = 0; J < Plan.Read.size(); ++J) {
-    if (!Plan.Read[J]) continue;
-    Plan.Values[J] = Plan.Fields[J] ? Plan.Fields[J]->Value() : Null();
-    Plan.Natives[J] = VarType(Plan.Values[J]) == varInteger ? std::optional(Plan.Values[J].AsInteger()) : std::nullopt;
-  }
+  for (size_t J = 0; J < Plan.Read.size(); ++J)
+    if (Plan.Read[J]) Plan.Values[J] = Plan.Fields[J] ? Plan.Fields[J]->Value() : Null();
   Record->FTotalledValues = Plan.Values;
 }
 
@@ -599,9 +690,8 @@ bool sameTotalledValue(const Variant& A, const Variant& B) {
 bool TGridGroupDataTreeEh::totalledValuesUnchanged(TGroupDataTreeNodeEh* Record, Integer ViewNo) {
   TTotalsPlan Plan = planTotals();
   if (Plan.Footers.empty()) return true;
-  for (const auto& Entry : Plan.Footers)
-    for (const bool Hooked : Entry.second.Hooked)
-      if (Hooked) return false;  // an application's aggregate may read anything
+  // an application's aggregate may read anything
+  if (Plan.AnyHooked) return false;
   if (Record->FTotalledValues.size() != Plan.Values.size()) return false;
   const TInstantReadScope Read(MemTable(), ViewNo);
   for (size_t J = 0; J < Plan.Read.size(); ++J) {
@@ -612,42 +702,63 @@ bool TGridGroupDataTreeEh::totalledValuesUnchanged(TGroupDataTreeNodeEh* Record,
   return true;
 }
 
-// Adds the values read to every footer of Group; Child is the node through
-// which the record is reached.
-void TGridGroupDataTreeEh::aggregateInto(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan, TGroupDataTreeNodeEh* Child) {
+// The items an application's hook may answer see each record at each
+// footer above it; Child is the node through which the record is reached.
+void TGridGroupDataTreeEh::aggregateHookedInto(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan,
+                                               TGroupDataTreeNodeEh* Child) {
   for (Integer F = 0; F < Group->FooterItemCount(); ++F) {
     TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
     const TTotalsPlan::TFooterPlan* Found = Plan.find(Footer->DataGroupFooter());
-    if (!Found) continue;
-    const TTotalsPlan::TFooterPlan& FooterPlan = *Found;
-    for (size_t K = 0; K < FooterPlan.Items.size(); ++K) {
-      const size_t J = size_t(FooterPlan.Items[K]);
-      if (J >= Footer->FFooterValue.size()) continue;
-      Variant& Value = Footer->FFooterValue[J];
-      if (FooterPlan.Hooked[K])
-        FooterPlan.Columns[K]->AggregateValueOf(Value, Plan.Values[J], Child);
-      else
-        Footer->FRunningTotals[J].Add(FooterPlan.Columns[K], Value, Plan.Values[J], Plan.Natives[J]);
+    if (!Found || !Found->AnyHooked) continue;
+    for (size_t K = 0; K < Found->Items.size(); ++K) {
+      const size_t J = size_t(Found->Items[K]);
+      if (Found->Hooked[K] && J < Footer->FFooterValue.size())
+        Found->Columns[K]->AggregateValueOf(Footer->FFooterValue[J], Plan.Values[J], Child);
     }
   }
 }
 
-// Adds the record (the table's current instant-read row) to every footer of
-// every group above it.
-void TGridGroupDataTreeEh::totalRecord(TGroupDataTreeNodeEh* Record, TTotalsPlan& Plan) {
+// Adds the record (the table's current instant-read row) to the totals of
+// Group, which holds it.
+void TGridGroupDataTreeEh::addRecord(TGroupDataTreeNodeEh* Group, TGroupDataTreeNodeEh* Record, TTotalsPlan& Plan) {
   readRecordValues(Plan, Record);
-  TGroupDataTreeNodeEh* Child = Record;
-  for (TGroupDataTreeNodeEh* A = Record->Parent(); A; Child = A, A = A->Parent()) aggregateInto(A, Plan, Child);
+  for (size_t J = 0; J < Plan.Read.size(); ++J)
+    if (Plan.Read[J]) Group->FColumnTotals[J].Add(Plan.Values[J], Plan.Needs[J]);
+}
+
+bool TGridGroupDataTreeEh::holdsRecords(TGroupDataTreeNodeEh* Group) {
+  return Group->Count() == 0 || Group->GetDataItem(0)->NodeType() == dntDataSetRecordEh;
+}
+
+void TGridGroupDataTreeEh::mergeChildTotals(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan) {
+  Group->FColumnTotals.assign(Plan.Read.size(), TGroupColumnTotalsEh());
+  for (Integer I = 0; I < Group->Count(); ++I) {
+    const std::vector<TGroupColumnTotalsEh>& Child = Group->GetDataItem(I)->FColumnTotals;
+    for (size_t J = 0; J < Plan.Read.size(); ++J)
+      if (Plan.Read[J]) Group->FColumnTotals[J].Merge(Child[J], Plan.Needs[J]);
+  }
+}
+
+// The unhooked items of Group's footers take their values from its totals;
+// then every item finalises.
+void TGridGroupDataTreeEh::finishFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan) {
+  for (Integer F = 0; F < Group->FooterItemCount(); ++F) {
+    TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
+    const TTotalsPlan::TFooterPlan* Found = Plan.find(Footer->DataGroupFooter());
+    if (!Footer->DataGroupFooter()) continue;
+    for (size_t K = 0; Found && K < Found->Items.size(); ++K) {
+      const size_t J = size_t(Found->Items[K]);
+      if (!Found->Hooked[K] && J < Footer->FFooterValue.size() && J < Group->FColumnTotals.size())
+        Footer->FFooterValue[J] = Group->FColumnTotals[J].Value(Found->Columns[K]);
+    }
+    finalizeFooter(Footer);
+  }
 }
 
 void TGridGroupDataTreeEh::finalizeFooter(TGroupDataTreeNodeEh* Footer) {
   TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
   const Integer Count = std::min(Items->Count(), Footer->FooterValueCount());
-  for (Integer J = 0; J < Count; ++J) {
-    Variant& Value = Footer->FFooterValue[size_t(J)];
-    if (size_t(J) < Footer->FRunningTotals.size()) Footer->FRunningTotals[size_t(J)].Finish(Items->GetItem(J), Value);
-    Items->GetItem(J)->FinalizeValue(Value);
-  }
+  for (Integer J = 0; J < Count; ++J) Items->GetItem(J)->FinalizeValue(Footer->FFooterValue[size_t(J)]);
 }
 
 // The records are read in the table's view order: the table lays its rows
@@ -664,22 +775,40 @@ void TGridGroupDataTreeEh::forEachRecordInViewOrder(const std::function<void(TGr
   }
 }
 
+// Each record is added once, to the group that holds it; the groups above
+// merge their children's totals, deepest first.
 void TGridGroupDataTreeEh::totalAll() {
   TTotalsPlan Plan = planTotals();
-  if (!Plan.Footers.empty()) forEachRecordInViewOrder([&](TGroupDataTreeNodeEh* Record) { totalRecord(Record, Plan); });
-  forEachFooterNode([this](TGroupDataTreeNodeEh* Footer) { finalizeFooter(Footer); });
+  std::vector<TGroupDataTreeNodeEh*> Groups;
+  forEachGroup([&](TGroupDataTreeNodeEh* Group) {
+    Group->FColumnTotals.assign(Plan.Read.size(), TGroupColumnTotalsEh());
+    Groups.push_back(Group);
+  });
+  if (!Plan.Footers.empty())
+    forEachRecordInViewOrder([&](TGroupDataTreeNodeEh* Record) {
+      addRecord(Record->Parent(), Record, Plan);
+      if (!Plan.AnyHooked) return;
+      TGroupDataTreeNodeEh* Child = Record;
+      for (TGroupDataTreeNodeEh* A = Record->Parent(); A; Child = A, A = A->Parent())
+        aggregateHookedInto(A, Plan, Child);
+    });
+  // parents come before their children in the walk
+  for (auto G = Groups.rbegin(); G != Groups.rend(); ++G)
+    if (!holdsRecords(*G)) mergeChildTotals(*G, Plan);
+  for (TGroupDataTreeNodeEh* Group : Groups) finishFooters(Group, Plan);
 }
 
 void TGridGroupDataTreeEh::retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups) {
   if (Groups.empty() || !hasAnyFooters()) return;
   std::vector<TGroupDataTreeNodeEh*> Done;
+  for (TGroupDataTreeNodeEh* Group : Groups)
+    if (std::find(Done.begin(), Done.end(), Group) == Done.end()) Done.push_back(Group);
+  // a group merges its children's totals: the deeper ones first
+  std::stable_sort(Done.begin(), Done.end(),
+                   [](TGroupDataTreeNodeEh* A, TGroupDataTreeNodeEh* B) { return A->Level() > B->Level(); });
   TScopeExit Emptied = footersEmptiedOnFailure();
   TTotalsPlan Plan = planTotals();
-  for (TGroupDataTreeNodeEh* Group : Groups) {
-    if (std::find(Done.begin(), Done.end(), Group) != Done.end()) continue;
-    Done.push_back(Group);
-    totalGroup(Group, Plan);
-  }
+  for (TGroupDataTreeNodeEh* Group : Done) totalGroup(Group, Plan);
   Emptied.Release();
   for (TGroupDataTreeNodeEh* Group : Done) {
     Group->RowDataChanged();
@@ -687,36 +816,47 @@ void TGridGroupDataTreeEh::retotalGroups(const std::vector<TGroupDataTreeNodeEh*
   }
 }
 
+// Totals Group again from its records, or from its child groups' totals
+// (a child without totals of this plan is totalled first).
 void TGridGroupDataTreeEh::totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan) {
   for (Integer F = 0; F < Group->FooterItemCount(); ++F)
     if (Group->GetFooterItem(F)->DataGroupFooter()) resetFooterNode(Group->GetFooterItem(F));
-  const auto add = [&](TGroupDataTreeNodeEh* Record, TGroupDataTreeNodeEh* Child) {
-    readRecordValues(Plan, Record);
-    aggregateInto(Group, Plan, Child);
-  };
   IMemTableEh* Table = Plan.Footers.empty() ? nullptr : MemTable();
-  if (!Table) {
-    // nothing to read: the footers only finalise
-  } else if (Group == Root()) {
-    // the grand totals take every record: the whole view, in its order
-    forEachRecordInViewOrder([&](TGroupDataTreeNodeEh* Record) {
-      TGroupDataTreeNodeEh* Child = Record;
-      while (Child->Parent() && Child->Parent() != Root()) Child = Child->Parent();
-      add(Record, Child);
-    });
+  if (holdsRecords(Group)) {
+    Group->FColumnTotals.assign(Plan.Read.size(), TGroupColumnTotalsEh());
+    for (Integer I = 0; Table && I < Group->Count(); ++I) {
+      TGroupDataTreeNodeEh* Record = Group->GetDataItem(I);
+      const TInstantReadScope Read(Table, Record->DataSetRecordViewNo());
+      addRecord(Group, Record, Plan);
+      aggregateHookedInto(Group, Plan, Record);
+    }
   } else {
-    for (Integer I = 0; I < Group->Count(); ++I) {
-      TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
-      TGroupDataTreeNodeEh* End = nextOutside(Child);
-      for (TGroupDataTreeNodeEh* N = Child; N && N != End; N = GetNext(N)) {
-        if (N->NodeType() != dntDataSetRecordEh) continue;
-        const TInstantReadScope Read(Table, N->DataSetRecordViewNo());
-        add(N, Child);
-      }
+    for (Integer I = 0; I < Group->Count(); ++I)
+      if (Group->GetDataItem(I)->FColumnTotals.size() != Plan.Read.size()) totalGroup(Group->GetDataItem(I), Plan);
+    mergeChildTotals(Group, Plan);
+    const TTotalsPlan::TFooterPlan* Hooked = nullptr;
+    for (Integer F = 0; F < Group->FooterItemCount() && !Hooked; ++F)
+      if (const auto* Found = Plan.find(Group->GetFooterItem(F)->DataGroupFooter()); Found && Found->AnyHooked)
+        Hooked = Found;
+    if (Table && Hooked) aggregateHookedRecords(Group, Plan);
+  }
+  finishFooters(Group, Plan);
+}
+
+// Every record below Group, through the child it is reached by, to the
+// hooked items of Group's footers.
+void TGridGroupDataTreeEh::aggregateHookedRecords(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan) {
+  IMemTableEh* Table = MemTable();
+  for (Integer I = 0; I < Group->Count(); ++I) {
+    TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
+    TGroupDataTreeNodeEh* End = nextOutside(Child);
+    for (TGroupDataTreeNodeEh* N = Child; N && N != End; N = GetNext(N)) {
+      if (N->NodeType() != dntDataSetRecordEh) continue;
+      const TInstantReadScope Read(Table, N->DataSetRecordViewNo());
+      readRecordValues(Plan, N);
+      aggregateHookedInto(Group, Plan, Child);
     }
   }
-  for (Integer F = 0; F < Group->FooterItemCount(); ++F)
-    if (Group->GetFooterItem(F)->DataGroupFooter()) finalizeFooter(Group->GetFooterItem(F));
 }
 
 // ---- the flat list

@@ -27,8 +27,8 @@
 #include "platform/ui/controls/buttons.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
-#include <optional>
 #include <vector>
 
 class IMemTableEh;
@@ -42,26 +42,46 @@ class TCustomDBGridEh;
 
 RTL_ENUM(TGroupDataTreeNodeTypeEh, dntDataSetRecordEh, dntDataGroupEh, dntDataGroupFooterEh)
 
-// An item's running total while the values it is given are Integers or Null:
-// kept natively, then handed over as the variant the item's own
-// accumulation would have made by then, which goes on from the first value
-// of another kind.  Variant arithmetic per record and group took most of a
+// The totals of one column over the records below a group: count, sum,
+// minimum and maximum, kept natively while the values are Integers or
+// Doubles (or Null), as variants from the first value of another kind.  A
+// lowest group adds its records; every other group merges its child groups'
+// totals, so each record is read and added once however deep the tree.
+// Variant arithmetic per record, ancestor and footer took most of a
 // re-total's time.
-class TGroupFooterRunningTotalEh {
+class TGroupColumnTotalsEh {
 public:
-  // Native: V's value when V is an Integer, read once for every total.
-  void Add(TGridDataGroupFooterColumnItemEh* Item, Variant& AValue, const Variant& V, std::optional<Integer> Native);
-  // Hands what is kept natively over to AValue.
-  void Finish(TGridDataGroupFooterColumnItemEh* Item, Variant& AValue);
+  // What the footers read of the column: only these are kept as variants,
+  // so no variant sum or comparison runs (and raises) that nobody asked for.
+  enum TNeedEh : std::uint8_t { tnSumEh = 1, tnMinEh = 2, tnMaxEh = 4 };
+
+  void Add(const Variant& V, std::uint8_t Needs);
+  // Child's records follow this group's: sums add as the variant sum of
+  // the two sums does (a Double sum may differ from a record-by-record sum
+  // in its last bits).
+  void Merge(const TGroupColumnTotalsEh& Child, std::uint8_t Needs);
+  // The value Item's own accumulation makes of the same values, before
+  // FinalizeValue; Unassigned when no record came.
+  Variant Value(TGridDataGroupFooterColumnItemEh* Item) const;
 
 private:
-  bool FNative = true;
-  bool FReached = false;  // a value came, Null or not
-  bool FWide = false;     // the sum left the Integer range once
+  enum class TKind : std::uint8_t { Integer, Double, Variant };
+  void toVariants();
+  Variant sum() const;
+
+  bool FReached = false;  // a record came, Null or not
+  TKind FKind = TKind::Integer;
+  bool FWide = false;     // the Integer sum left the Integer range once
   Integer FCount = 0;     // values other than Null
-  Int64 FSum = 0;
-  Integer FMin = 0;
-  Integer FMax = 0;
+  Int64 FIntSum = 0;
+  Integer FIntMin = 0;
+  Integer FIntMax = 0;
+  double FSum = 0;
+  double FMin = 0;
+  double FMax = 0;
+  Variant FVarSum;
+  Variant FVarMin;
+  Variant FVarMax;
 };
 
 // A row of the group tree: a group, a record or a group footer.
@@ -137,8 +157,9 @@ private:
   String FDisplayValue;
   Integer FFooterItemCount = 0;
   std::vector<Variant> FFooterValue;
-  // A footer node's totals while totalling, by column item.
-  std::vector<TGroupFooterRunningTotalEh> FRunningTotals;
+  // A group's (and the root's) totals of the records below, by column
+  // item index.
+  std::vector<TGroupColumnTotalsEh> FColumnTotals;
   Variant FFullKey;
   TGroupDataTreeNodeTypeEh FGroupDataTreeNodeType = dntDataSetRecordEh;
   // A record's values as its footers last totalled them, by column item.
@@ -251,8 +272,13 @@ private:
   // The values of view row ViewNo that the footers total are those Record
   // was last totalled with (and no application's aggregate may see more).
   bool totalledValuesUnchanged(TGroupDataTreeNodeEh* Record, Integer ViewNo);
-  void aggregateInto(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan, TGroupDataTreeNodeEh* Child);
-  void totalRecord(TGroupDataTreeNodeEh* Record, TTotalsPlan& Plan);
+  void aggregateHookedInto(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan, TGroupDataTreeNodeEh* Child);
+  void aggregateHookedRecords(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan);
+  void addRecord(TGroupDataTreeNodeEh* Group, TGroupDataTreeNodeEh* Record, TTotalsPlan& Plan);
+  // A group holds records (or nothing), else only groups.
+  static bool holdsRecords(TGroupDataTreeNodeEh* Group);
+  void mergeChildTotals(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
+  void finishFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
   // Totals again the footers of each of Groups from the records below it.
   void retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups);
   void totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan);
@@ -260,7 +286,7 @@ private:
   std::vector<TGroupDataTreeNodeEh*> groupsAbove(TGroupDataTreeNodeEh* Node);
   // groupsAbove less the groups that go when Node leaves them empty.
   std::vector<TGroupDataTreeNodeEh*> groupsStayingWithout(TGroupDataTreeNodeEh* Node);
-  // Totals every record into the footers above it, then finalises.
+  // Totals every group from its records or its children, then finalises.
   void totalAll();
   // Every record node, read through instant reading, in the view's order.
   void forEachRecordInViewOrder(const std::function<void(TGroupDataTreeNodeEh*)>& Action);

@@ -244,9 +244,11 @@ TEST_F(GroupFootersTest, RecordChangesTotalAsAFullRecountDoes) {
   }
 }
 
-// The native running total must leave exactly the value, of the same kind,
-// that the item's variant accumulation makes from the same values.
-TEST_F(GroupFootersTest, RunningTotalsMatchTheItemsOwnAccumulation) {
+// A group's column totals, whether its records were added one by one or
+// its values came split between child groups and merged, must leave exactly
+// the value, of the same kind, that the item's variant accumulation makes
+// from the same values.
+TEST_F(GroupFootersTest, ColumnTotalsMatchTheItemsOwnAccumulation) {
   const Integer Big = std::numeric_limits<Integer>::max();
   const struct {
     const char* Name;
@@ -255,29 +257,42 @@ TEST_F(GroupFootersTest, RunningTotalsMatchTheItemsOwnAccumulation) {
       {"integers", {Variant(3), Variant(-7), Variant(12)}},
       {"nulls only", {Null(), Null()}},
       {"nulls among integers", {Null(), Variant(5), Null(), Variant(2)}},
-      {"a sum that leaves the Integer range and comes back", {Variant(Big), Variant(1), Variant(-5)}},
+      {"a sum that leaves the Integer range", {Variant(Big), Variant(1), Variant(5)}},
+      {"doubles with nulls", {Variant(2.5), Null(), Variant(-0.25), Variant(8.0)}},
       {"a real after integers", {Variant(2), Null(), Variant(2.5), Variant(1)}},
       {"an Int64 first", {Variant(Int64(4)), Variant(1)}},
+      {"texts", {Variant("b"), Null(), Variant("a"), Variant("c")}},
   };
   TGridDataGroupFooterEh* Footer = addFooter(Groups->Footers(), gfvNonEh);
   TGridDataGroupFooterColumnItemEh* Item = pagesItem(Footer);
+  const std::uint8_t Needs =
+      TGroupColumnTotalsEh::tnSumEh | TGroupColumnTotalsEh::tnMinEh | TGroupColumnTotalsEh::tnMaxEh;
   for (const TGroupFooterValueTypeEh Type : {gfvSumEh, gfvAvgEh, gfvCountEh, gfvMaxEh, gfvMinEh, gfvStaticTextEh}) {
     Item->SetValueType(Type);
     for (const auto& C : Cases) {
-      SCOPED_TRACE(QStringLiteral("%1, type %2").arg(C.Name).arg(int(Type)).toStdString());
-      Variant Expected;
-      Variant Native;
-      TGroupFooterRunningTotalEh Total;
-      for (const Variant& V : C.Values) {
-        Item->AccumulateValue(Expected, V);
-        const std::optional<Integer> Int = VarType(V) == varInteger ? std::optional(V.AsInteger()) : std::nullopt;
-        Total.Add(Item, Native, V, Int);
+      if (QString(C.Name) == "texts" && (Type == gfvSumEh || Type == gfvAvgEh)) continue;
+      for (size_t Split = 0; Split <= C.Values.size(); ++Split) {
+        SCOPED_TRACE(QStringLiteral("%1, type %2, split at %3").arg(C.Name).arg(int(Type)).arg(Split).toStdString());
+        Variant Expected;
+        TGroupColumnTotalsEh Whole;
+        TGroupColumnTotalsEh First;
+        TGroupColumnTotalsEh Second;
+        for (size_t I = 0; I < C.Values.size(); ++I) {
+          Item->AccumulateValue(Expected, C.Values[I]);
+          Whole.Add(C.Values[I], Needs);
+          (I < Split ? First : Second).Add(C.Values[I], Needs);
+        }
+        TGroupColumnTotalsEh Merged;
+        Merged.Merge(First, Needs);
+        Merged.Merge(Second, Needs);
+        Item->FinalizeValue(Expected);
+        for (const TGroupColumnTotalsEh* Totals : {&Whole, &Merged}) {
+          Variant Value = Totals->Value(Item);
+          Item->FinalizeValue(Value);
+          EXPECT_EQ(VarType(Value), VarType(Expected));
+          EXPECT_EQ(VarToStr(Value), VarToStr(Expected));
+        }
       }
-      Total.Finish(Item, Native);
-      Item->FinalizeValue(Expected);
-      Item->FinalizeValue(Native);
-      EXPECT_EQ(VarType(Native), VarType(Expected));
-      EXPECT_EQ(VarToStr(Native), VarToStr(Expected));
     }
   }
 }

@@ -297,6 +297,140 @@ TEST_F(GroupFootersTest, ColumnTotalsMatchTheItemsOwnAccumulation) {
   }
 }
 
+// Every group's five totals of an Integer and a Double column, Nulls among
+// them, two levels (the lower one with footers of its own), against a
+// recount from scratch of the records below each group: after the whole
+// totalling and after records change value and group.  The reals are
+// quarters, so any order of addition gives the same sum.
+TEST_F(GroupFootersTest, EveryGroupsTotalsMatchARecountFromScratch) {
+  auto* Data = new TMemTableEh(Form);
+  Data->FieldDefs()->Add("kind", ftString, 10);
+  Data->FieldDefs()->Add("sub", ftInteger);
+  Data->FieldDefs()->Add("n", ftInteger);
+  Data->FieldDefs()->Add("x", ftFloat);
+  Data->CreateDataSet();
+  unsigned Seed = 7;
+  const auto next = [&Seed](unsigned Range) { return ((Seed = Seed * 1103515245u + 12345u) >> 8 & 0xFFFF) % Range; };
+  for (int I = 0; I < 80; ++I) {
+    Data->Append();
+    Data->FieldByName("kind")->SetAsString(QString(QChar(u'a' + int(next(4)))));
+    Data->FieldByName("sub")->SetAsInteger(int(next(3)));
+    if (next(5) != 0) Data->FieldByName("n")->SetAsInteger(int(next(2000)) - 1000);
+    if (next(4) != 0) Data->FieldByName("x")->SetAsFloat((int(next(400)) - 200) / 4.0);
+    Data->Post();
+  }
+  // a group whose n values are all Null
+  Data->Append();
+  Data->FieldByName("kind")->SetAsString("z");
+  Data->FieldByName("sub")->SetAsInteger(0);
+  Data->FieldByName("x")->SetAsFloat(1.5);
+  Data->Post();
+  Source->SetDataSet(Data);
+  G->Columns()->Clear();
+  TColumnEh* Kind = addColumn("kind", "Kind");
+  TColumnEh* Sub = addColumn("sub", "Sub");
+  TColumnEh* N = addColumn("n", "N");
+  TColumnEh* X = addColumn("x", "X");
+  addLevel(Kind);
+  TGridDataGroupLevelEh* Lower = addLevel(Sub);
+  Lower->SetParentFooters(false);
+  Groups->SetActive(true);
+  const TGroupFooterValueTypeEh Types[] = {gfvSumEh, gfvCountEh, gfvAvgEh, gfvMinEh, gfvMaxEh};
+  for (TGridDataGroupFootersEh* Footers : {Groups->Footers(), Lower->Footers()})
+    for (TGroupFooterValueTypeEh Type : Types) {
+      TGridDataGroupFooterEh* Footer = Footers->Add();
+      Footer->ColumnItems()->GetItem(N->Index())->SetValueType(Type);
+      Footer->ColumnItems()->GetItem(X->Index())->SetValueType(Type);
+      Footer->SetVisible(true);
+    }
+
+  // the value each aggregate gives the non-null values of a column
+  const auto recount = [](const std::vector<Variant>& Values, TGroupFooterValueTypeEh Type) -> Variant {
+    std::vector<Variant> Present;
+    for (const Variant& V : Values)
+      if (!VarIsNull(V)) Present.push_back(V);
+    if (Type == gfvCountEh) return Variant(Integer(Present.size()));
+    if (Present.empty()) return Null();
+    const bool Reals = VarType(Present[0]) == varDouble;
+    double Sum = 0;
+    double Min = Present[0].AsDouble();
+    double Max = Min;
+    for (const Variant& V : Present) {
+      Sum += V.AsDouble();
+      Min = std::min(Min, V.AsDouble());
+      Max = std::max(Max, V.AsDouble());
+    }
+    const auto typed = [Reals](double D) { return Reals ? Variant(D) : Variant(Integer(D)); };
+    switch (Type) {
+      case gfvSumEh: return typed(Sum);
+      case gfvAvgEh: return Variant(Sum / double(Present.size()));
+      case gfvMinEh: return typed(Min);
+      default: return typed(Max);
+    }
+  };
+  const auto checkEveryGroup = [&](const char* When) {
+    SCOPED_TRACE(When);
+    ASSERT_TRUE(Tree->CheckConsistency());
+    Integer Checked = 0;
+    std::vector<TGroupDataTreeNodeEh*> Pending{Tree->Root()};
+    while (!Pending.empty()) {
+      TGroupDataTreeNodeEh* Group = Pending.back();
+      Pending.pop_back();
+      std::vector<Variant> Ns;
+      std::vector<Variant> Xs;
+      // footers are a group's last children: the node after its last one
+      // is the first outside the group
+      TGroupDataTreeNodeEh* End =
+          Group == Tree->Root() ? nullptr : Tree->GetNext(Group->GetFooterItem(Group->FooterItemCount() - 1));
+      TGroupDataTreeNodeEh* Start = Group == Tree->Root() ? Tree->GetFirst() : Tree->GetNext(Group);
+      for (TGroupDataTreeNodeEh* R = Start; R && R != End; R = Tree->GetNext(R)) {
+        if (R->NodeType() == dntDataGroupEh && R->Parent() == Group) Pending.push_back(R);
+        if (R->NodeType() != dntDataSetRecordEh) continue;
+        Data->InstantReadEnter(R->DataSetRecordViewNo());
+        Ns.push_back(Data->FieldByName("n")->Value());
+        Xs.push_back(Data->FieldByName("x")->Value());
+        Data->InstantReadLeave();
+      }
+      ASSERT_FALSE(Xs.empty());
+      ASSERT_EQ(Group->FooterItemCount(), 5);
+      for (Integer F = 0; F < 5; ++F) {
+        TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
+        for (const auto& [Column, Values] : {std::pair(N, &Ns), std::pair(X, &Xs)}) {
+          const Variant Expected = recount(*Values, Types[F]);
+          const Variant Got = Footer->GetFooterValues(Column->Index());
+          SCOPED_TRACE(QStringLiteral("group %1, footer %2, column %3")
+                           .arg(VarToStr(Group->KeyValue()))
+                           .arg(F)
+                           .arg(Column->FieldName())
+                           .toStdString());
+          EXPECT_EQ(VarType(Got), VarType(Expected));
+          EXPECT_EQ(VarToStr(Got), VarToStr(Expected));
+        }
+      }
+      ++Checked;
+    }
+    EXPECT_GT(Checked, 10);
+  };
+  checkEveryGroup("totalled whole");
+  const auto edit = [&](Integer Row, const char* Name, const Variant& Value) {
+    Data->First();
+    Data->MoveBy(Row);
+    Data->Edit();
+    Data->FieldByName(Name)->SetValue(Value);
+    Data->Post();
+  };
+  edit(3, "n", Variant(5000));
+  checkEveryGroup("a larger value");
+  edit(4, "x", Null());
+  checkEveryGroup("a real to Null");
+  edit(5, "sub", Variant(2));
+  checkEveryGroup("moved to another lower group");
+  edit(80, "kind", Variant("a"));
+  checkEveryGroup("the only record of a group leaves it");
+  edit(6, "kind", Variant("z"));
+  checkEveryGroup("moved to a new upper group");
+}
+
 TEST_F(GroupFootersTest, AnEmptyTableCountsZeroAndLeavesTheRestUnassigned) {
   addLevel(Journal);
   Groups->SetActive(true);

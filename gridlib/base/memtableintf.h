@@ -124,6 +124,11 @@ public:
   // Leave without Enter raises "TCustomMemTableEh not in instant read mode.".
   virtual void InstantReadEnter(Integer RowNum) = 0;
   virtual void InstantReadLeave() = 0;
+  // Reading one field over many rows without instant read: sets Value to
+  // what Field reads at view row RowNum in instant read and answers true
+  // when that is the row's stored value as it is; false when only instant
+  // read can tell (a row being edited, a calculated field, a conversion).
+  virtual bool ReadStoredValue(Integer RowNum, TField* Field, Variant& Value) = 0;
   // Receivers implementing IMTEventReceiverEh hear the view's changes.
   virtual void RegisterEventReceiver(TObject* Receiver) = 0;
   virtual void UnregisterEventReceiver(TObject* Receiver) = 0;

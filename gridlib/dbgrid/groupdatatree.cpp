@@ -15,6 +15,7 @@
 #include <cassert>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -588,7 +589,6 @@ auto TGridGroupDataTreeEh::footersEmptiedOnFailure() {
 
 void TGridGroupDataTreeEh::RecalculateFootersValues() {
   if (!hasAnyFooters()) return;
-  clearFooterValues();
   TScopeExit Emptied = footersEmptiedOnFailure();
   totalAll();
   Emptied.Release();
@@ -608,6 +608,8 @@ struct TGridGroupDataTreeEh::TTotalsPlan {
     std::vector<bool> Hooked;    // per entry of Items: the custom hook may answer
     std::vector<TGridDataGroupFooterColumnItemEh*> Columns;  // per entry of Items: the item
     bool AnyHooked = false;
+    // some item's finalize hook may answer: every item finalises through it
+    bool FinalizeHooked = false;
   };
   // a handful of footers: a linear search beats hashing
   std::vector<std::pair<TGridDataGroupFooterEh*, TFooterPlan>> Footers;
@@ -621,6 +623,7 @@ struct TGridGroupDataTreeEh::TTotalsPlan {
   std::vector<std::uint8_t> Needs;   // per item index: what the unhooked items read
   std::vector<Variant> Values;       // the current record's, per item index
   bool AnyHooked = false;
+  IMemTableEh* Table = nullptr;
 };
 
 namespace {
@@ -644,6 +647,7 @@ TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
     TGridDataGroupFooterColumnItemsEh* Items = Footer->ColumnItems();
     for (Integer J = 0; J < Items->Count(); ++J) {
       TGridDataGroupFooterColumnItemEh* Item = Items->GetItem(J);
+      FooterPlan.FinalizeHooked = FooterPlan.FinalizeHooked || Item->HasCustomFinalizeHook();
       if (Item->ValueType() == gfvNonEh) continue;
       const bool Hooked = Item->HasCustomAggregateHook();
       FooterPlan.Items.push_back(J);
@@ -670,12 +674,27 @@ TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
     for (Integer I = 0; I < Level->VisibleFootersCount(); ++I) add(Level->GetVisibleFooter(I));
   }
   Plan.Values.resize(Plan.Read.size());
+  Plan.Table = MemTable();
   return Plan;
 }
 
+// A field that reads its stored value as it is is read straight from the
+// table; loading the row for the fields cost many times the total itself.
 void TGridGroupDataTreeEh::readRecordValues(TTotalsPlan& Plan, TGroupDataTreeNodeEh* Record) {
-  for (size_t J = 0; J < Plan.Read.size(); ++J)
-    if (Plan.Read[J]) Plan.Values[J] = Plan.Fields[J] ? Plan.Fields[J]->Value() : Null();
+  IMemTableEh* Table = Plan.Table;
+  const Integer ViewNo = Record->DataSetRecordViewNo();
+  std::optional<TInstantReadScope> Read;
+  for (size_t J = 0; J < Plan.Read.size(); ++J) {
+    if (!Plan.Read[J]) continue;
+    TField* Field = Plan.Fields[J];
+    Variant& Value = Plan.Values[J];
+    if (!Field) {
+      Value = Null();
+    } else if (!Table || !Table->ReadStoredValue(ViewNo, Field, Value)) {
+      if (!Read) Read.emplace(Table, ViewNo);
+      Value = Field->Value();
+    }
+  }
   Record->FTotalledValues = Plan.Values;
 }
 
@@ -740,7 +759,8 @@ void TGridGroupDataTreeEh::mergeChildTotals(TGroupDataTreeNodeEh* Group, const T
 }
 
 // The unhooked items of Group's footers take their values from its totals;
-// then every item finalises.
+// then every item finalises.  Without a finalize hook only the items that
+// total something have anything to finish.
 void TGridGroupDataTreeEh::finishFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan) {
   for (Integer F = 0; F < Group->FooterItemCount(); ++F) {
     TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
@@ -748,10 +768,12 @@ void TGridGroupDataTreeEh::finishFooters(TGroupDataTreeNodeEh* Group, const TTot
     if (!Footer->DataGroupFooter()) continue;
     for (size_t K = 0; Found && K < Found->Items.size(); ++K) {
       const size_t J = size_t(Found->Items[K]);
-      if (!Found->Hooked[K] && J < Footer->FFooterValue.size() && J < Group->FColumnTotals.size())
-        Footer->FFooterValue[J] = Group->FColumnTotals[J].Value(Found->Columns[K]);
+      if (J >= Footer->FFooterValue.size()) continue;
+      Variant& Value = Footer->FFooterValue[J];
+      if (!Found->Hooked[K] && J < Group->FColumnTotals.size()) Value = Group->FColumnTotals[J].Value(Found->Columns[K]);
+      if (!Found->FinalizeHooked) Found->Columns[K]->FinalizeOwnValue(Value);
     }
-    finalizeFooter(Footer);
+    if (!Found || Found->FinalizeHooked) finalizeFooter(Footer);
   }
 }
 
@@ -763,29 +785,58 @@ void TGridGroupDataTreeEh::finalizeFooter(TGroupDataTreeNodeEh* Footer) {
 
 // The records are read in the table's view order: the table lays its rows
 // out that way, and reading them in tree order would jump through memory.
-void TGridGroupDataTreeEh::forEachRecordInViewOrder(const std::function<void(TGroupDataTreeNodeEh*)>& Action) {
+// With InstantRead the fields read each record while Action runs.
+void TGridGroupDataTreeEh::forEachRecordInViewOrder(bool InstantRead,
+                                                    const std::function<void(TGroupDataTreeNodeEh*)>& Action) {
   IMemTableEh* Table = MemTable();
   if (!Table) return;
   const Integer Rows = Table->InstantReadRowCount();
   for (Integer ViewNo = 0; ViewNo < Rows; ++ViewNo) {
+    prefetchRecordsAhead(ViewNo);
     TGroupDataTreeNodeEh* Record = GetNodeByRecordViewNo(ViewNo);
     if (!Record) continue;
-    const TInstantReadScope Read(Table, ViewNo);
+    const TInstantReadScope Read(InstantRead ? Table : nullptr, ViewNo);
     Action(Record);
   }
 }
 
+// Totalling every record is bound by memory, not by work: a record's node
+// and the values it was last totalled with are separate allocations, apart
+// from the table's.  Asking for those of records further on lets the loads
+// overlap; each stage reads only what an earlier stage asked for.
+void TGridGroupDataTreeEh::prefetchRecordsAhead(Integer ViewNo) {
+  constexpr Integer Ahead = 8;
+  if (TGroupDataTreeNodeEh* Far = GetNodeByRecordViewNo(ViewNo + 3 * Ahead)) {
+    __builtin_prefetch(Far);  // the tree links, its parent among them
+    __builtin_prefetch(&Far->FTotalledValues);
+  }
+  if (TGroupDataTreeNodeEh* Mid = GetNodeByRecordViewNo(ViewNo + 2 * Ahead)) {
+    __builtin_prefetch(Mid->FTotalledValues.data(), /*write*/ 1);
+    if (Mid->Parent()) __builtin_prefetch(&Mid->Parent()->FColumnTotals);
+  }
+  if (TGroupDataTreeNodeEh* Near = GetNodeByRecordViewNo(ViewNo + Ahead); Near && Near->Parent()) {
+    const std::vector<TGroupColumnTotalsEh>& Totals = Near->Parent()->FColumnTotals;
+    if (!Totals.empty()) {
+      __builtin_prefetch(Totals.data(), /*write*/ 1);
+      __builtin_prefetch(&Totals.back(), /*write*/ 1);
+    }
+  }
+}
+
 // Each record is added once, to the group that holds it; the groups above
-// merge their children's totals, deepest first.
+// merge their children's totals, deepest first.  Every footer starts empty.
 void TGridGroupDataTreeEh::totalAll() {
   TTotalsPlan Plan = planTotals();
   std::vector<TGroupDataTreeNodeEh*> Groups;
   forEachGroup([&](TGroupDataTreeNodeEh* Group) {
+    for (Integer F = 0; F < Group->FooterItemCount(); ++F)
+      if (Group->GetFooterItem(F)->DataGroupFooter()) resetFooterNode(Group->GetFooterItem(F));
     Group->FColumnTotals.assign(Plan.Read.size(), TGroupColumnTotalsEh());
     Groups.push_back(Group);
   });
   if (!Plan.Footers.empty())
-    forEachRecordInViewOrder([&](TGroupDataTreeNodeEh* Record) {
+    // an application's aggregate may read any field of the record
+    forEachRecordInViewOrder(Plan.AnyHooked, [&](TGroupDataTreeNodeEh* Record) {
       addRecord(Record->Parent(), Record, Plan);
       if (!Plan.AnyHooked) return;
       TGroupDataTreeNodeEh* Child = Record;
@@ -826,7 +877,7 @@ void TGridGroupDataTreeEh::totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& 
     Group->FColumnTotals.assign(Plan.Read.size(), TGroupColumnTotalsEh());
     for (Integer I = 0; Table && I < Group->Count(); ++I) {
       TGroupDataTreeNodeEh* Record = Group->GetDataItem(I);
-      const TInstantReadScope Read(Table, Record->DataSetRecordViewNo());
+      const TInstantReadScope Read(Plan.AnyHooked ? Table : nullptr, Record->DataSetRecordViewNo());
       addRecord(Group, Record, Plan);
       aggregateHookedInto(Group, Plan, Record);
     }

@@ -288,8 +288,9 @@ private:
   std::vector<TGroupDataTreeNodeEh*> groupsStayingWithout(TGroupDataTreeNodeEh* Node);
   // Totals every group from its records or its children, then finalises.
   void totalAll();
-  // Every record node, read through instant reading, in the view's order.
-  void forEachRecordInViewOrder(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
+  // Every record node in the view's order, in instant read when InstantRead.
+  void forEachRecordInViewOrder(bool InstantRead, const std::function<void(TGroupDataTreeNodeEh*)>& Action);
+  void prefetchRecordsAhead(Integer ViewNo);
   void finalizeFooter(TGroupDataTreeNodeEh* Footer);
   void clearFooterValues();
   // The root and every group, parents before children.

@@ -203,14 +203,22 @@ void TGridDataGroupFooterColumnItemEh::AggregateValueOf(Variant& AValue, const V
   AccumulateValue(AValue, V);
 }
 
-bool TGridDataGroupFooterColumnItemEh::HasCustomAggregateHook() const {
+template <typename Event>
+bool TGridDataGroupFooterColumnItemEh::hasHook(Event TColumnEh::*ColumnEvent, Event TCustomDBGridEh::*GridEvent) const {
   // a descendant may answer the hook itself
   if (typeid(*this) != typeid(TGridDataGroupFooterColumnItemEh)) return true;
   TCustomDBGridEh* Grid = dataGrid();
   if (!Grid) return false;
   auto* Column = dynamic_cast<TColumnEh*>(FColumn);
-  return Assigned(Grid->OnDataGroupFooterAggregateValue) ||
-         (Column && Assigned(Column->OnDataGroupFooterAggregateValue));
+  return Assigned(Grid->*GridEvent) || (Column && Assigned(Column->*ColumnEvent));
+}
+
+bool TGridDataGroupFooterColumnItemEh::HasCustomAggregateHook() const {
+  return hasHook(&TColumnEh::OnDataGroupFooterAggregateValue, &TCustomDBGridEh::OnDataGroupFooterAggregateValue);
+}
+
+bool TGridDataGroupFooterColumnItemEh::HasCustomFinalizeHook() const {
+  return hasHook(&TColumnEh::OnDataGroupFooterFinalizeValue, &TCustomDBGridEh::OnDataGroupFooterFinalizeValue);
 }
 
 void TGridDataGroupFooterColumnItemEh::AccumulateValue(Variant& AValue, const Variant& V) {
@@ -252,6 +260,10 @@ void TGridDataGroupFooterColumnItemEh::AccumulateValue(Variant& AValue, const Va
 
 void TGridDataGroupFooterColumnItemEh::FinalizeValue(Variant& AValue) {
   if (FValueType != gfvNonEh && CheckCustomFinalizeValue(AValue)) return;
+  FinalizeOwnValue(AValue);
+}
+
+void TGridDataGroupFooterColumnItemEh::FinalizeOwnValue(Variant& AValue) {
   if (FValueType == gfvAvgEh && VarIsArray(AValue)) {
     const Variant Count = VarArrayGet(AValue, 1);
     AValue = Count == Variant(0) ? Null() : VarArrayGet(AValue, 0) / Count;

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TAxisBarEh;
+class TColumnEh;
 class TCustomDBGridEh;
 class TGridAxisBarsEh;
 class TGridDataGroupFooterEh;
@@ -102,7 +103,12 @@ public:
   // descendant class answers it); without one the tree totals by
   // AccumulateValue alone.
   bool HasCustomAggregateHook() const;
+  // Whether the custom finalize hook may answer; without one FinalizeValue
+  // is FinalizeOwnValue.
+  bool HasCustomFinalizeHook() const;
   virtual void FinalizeValue(Variant& AValue);
+  // FinalizeValue without asking the custom hook.
+  void FinalizeOwnValue(Variant& AValue);
   // The custom hooks: true when the application computed the value itself.
   virtual bool CheckCustomAggregateValue(Variant& AValue, TGroupDataTreeNodeEh* Node);
   virtual bool CheckCustomFinalizeValue(Variant& AValue);
@@ -117,6 +123,9 @@ private:
   Variant currentValue() const;
   // The data grid the footer belongs to; nullptr for any other owner.
   TCustomDBGridEh* dataGrid() const;
+  // Whether the column's or the grid's event, or a descendant, may answer.
+  template <typename Event>
+  bool hasHook(Event TColumnEh::*ColumnEvent, Event TCustomDBGridEh::*GridEvent) const;
 
   TAlignment FAlignment = taRightJustify;
   TDataGroupLookEh FLook;

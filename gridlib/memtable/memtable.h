@@ -377,6 +377,7 @@ public:
   void InstantReadEnter(TMemRecViewEh* RecView, Integer RowNum);
   void InstantReadEnter(TMemoryRecordEh* MemRec, Integer RowNum);
   void InstantReadLeave() override;
+  bool ReadStoredValue(Integer RowNum, TField* Field, Variant& Value) override;
   Integer InstantReadViewRow();
   Integer InstantReadRowCount();
   Integer InstantReadCurRow();

@@ -628,6 +628,21 @@ void TCustomMemTableEh::InstantReadLeave() {
   FreeRecordBuffer(Buffer);
 }
 
+bool TCustomMemTableEh::ReadStoredValue(Integer RowNum, TField* Field, Variant& Value) {
+  // Outside browsing a row may read its edit buffer, and rows shift while
+  // one is inserted.
+  if (State() != dsBrowse || Field->DataSet() != this || Field->FieldKind() != fkData || Field->FieldNo() <= 0 ||
+      FOnGetFieldValue)
+    return false;
+  if (RowNum < 0 || RowNum >= FRecordsView->ViewItemsCount()) return false;
+  const Integer DataIndex = Field->FieldNo() - 1;
+  prefetchRowsAhead(RowNum, DataIndex);
+  const TRecDataValues::TView Stored = storedView(FRecordsView->ViewRecord(RowNum), DataIndex);
+  if (Stored.IsText() || !Field->ReadsAsStored(Stored.Stored())) return false;
+  Value = Stored.Stored();
+  return true;
+}
+
 Integer TCustomMemTableEh::InstantReadViewRow() {
   if (FInstantBuffers.empty()) return InstantReadCurRow();
   const Integer Row = RecBuf(FInstantBuffers.back())->RecordNumber;

@@ -449,6 +449,9 @@ Variant TIntegerField::GetAsVariant() {
   return Stored >= FMinRange && Stored <= FMaxRange ? VarAsType(Value, FValueKind) : Variant(Stored);
 }
 
+// A stored value of the value kind fits it, so it reads unconverted.
+bool TIntegerField::ReadsKindAsStored(TVarType Type) const { return Type == varNull || Type == FValueKind; }
+
 void TIntegerField::SetAsInteger(Integer AValue) { SetAsLargeInt(AValue); }
 
 void TIntegerField::SetAsLargeInt(Int64 AValue) {
@@ -619,6 +622,8 @@ Variant TLargeintField::GetAsVariant() {
   return storedKind(Value) == TStoredKind::Integer ? Variant(Value.AsInt64()) : Value;
 }
 
+bool TLargeintField::ReadsKindAsStored(TVarType Type) const { return Type == varNull || Type == varInt64; }
+
 void TLargeintField::SetAsLargeInt(Int64 AValue) {
   checkIntegerRange(this, AValue, FMinValue, FMaxValue, std::numeric_limits<Int64>::min(),
                     std::numeric_limits<Int64>::max());
@@ -711,6 +716,8 @@ Variant TFloatField::GetAsVariant() {
   if (!GetData(Value)) return Null();
   return storedKind(Value) == TStoredKind::Other ? Value : StoredValue(Value.AsDouble());
 }
+
+bool TFloatField::ReadsKindAsStored(TVarType Type) const { return Type == varNull || Type == varDouble; }
 
 void TFloatField::SetAsFloat(double AValue) {
   if ((FMinValue != 0 || FMaxValue != 0) && (AValue < FMinValue || AValue > FMaxValue))

@@ -179,6 +179,7 @@ protected:
   Int64 GetAsLargeInt() override;
   double GetAsFloat() override;
   Variant GetAsVariant() override;
+  bool ReadsKindAsStored(TVarType Type) const override;
   void SetVarValue(const Variant& AValue) override;
   void GetText(String& AText, bool DisplayText) override;
   Integer GetDataSize() const override { return FDataSize; }
@@ -280,6 +281,7 @@ protected:
   Int64 GetAsLargeInt() override;
   double GetAsFloat() override;
   Variant GetAsVariant() override;
+  bool ReadsKindAsStored(TVarType Type) const override;
   void SetVarValue(const Variant& AValue) override;
   void GetText(String& AText, bool DisplayText) override;
   Integer GetDataSize() const override { return Integer(sizeof(Int64)); }
@@ -325,6 +327,7 @@ protected:
   double GetAsFloat() override;
   ::Currency GetAsCurrency() override;
   Variant GetAsVariant() override;
+  bool ReadsKindAsStored(TVarType Type) const override;
   void SetVarValue(const Variant& AValue) override;
   void GetText(String& AText, bool DisplayText) override;
   Integer GetDataSize() const override { return Integer(sizeof(double)); }
@@ -359,6 +362,7 @@ public:
 protected:
   Integer GetDataSize() const override { return Integer(sizeof(float)); }
   Variant StoredValue(double AValue) override { return Variant(float(AValue)); }
+  bool ReadsKindAsStored(TVarType Type) const override { return Type == varNull || Type == varSingle; }
 };
 
 // Fixed-point decimals held as Currency (four decimals); Size is the scale.

@@ -276,6 +276,9 @@ String TField::GetAsWideString() { return GetAsString(); }
 TBytes TField::GetAsBytes() { AccessError("Bytes"); }
 Variant TField::GetAsVariant() { AccessError("Variant"); }
 
+// While OnValidate runs, the field reads the value being validated.
+bool TField::ReadsAsStored(const Variant& Stored) const { return !FPendingValue && ReadsKindAsStored(VarType(Stored)); }
+
 void TField::SetAsString(const String&) { AccessError("String"); }
 void TField::SetAsInteger(Integer) { AccessError("Integer"); }
 void TField::SetAsLargeInt(Int64) { AccessError("LargeInt"); }

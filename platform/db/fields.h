@@ -132,6 +132,10 @@ public:
   // conversion the class has no rule for raises "Cannot access field '%s' as
   // type %s".  Null reads as "", 0, false or 0.0.
   Variant Value() { return GetAsVariant(); }
+  // Whether Value() answers Stored, a value the dataset keeps for the field,
+  // unchanged: a dataset may then hand many rows' values over without
+  // loading each row for the field.
+  bool ReadsAsStored(const Variant& Stored) const;
   // Null or Unassigned clears the field.
   void SetValue(const Variant& AValue);
   Variant AsVariant() { return GetAsVariant(); }
@@ -247,6 +251,9 @@ protected:
   virtual String GetAsWideString();
   virtual TBytes GetAsBytes();
   virtual Variant GetAsVariant();
+  // Whether GetAsVariant answers a stored value of kind Type unchanged;
+  // Null among them when it answers Null for it.
+  virtual bool ReadsKindAsStored(TVarType) const { return false; }
   // Stores a value that is neither Null nor Unassigned.
   virtual void SetVarValue(const Variant& AValue);
   // The class's text: display text when DisplayText, else edit text.

@@ -83,6 +83,8 @@ public:
     Calls.push_back("InstantReadLeave");
     --InstantReadDepth;
   }
+  // Every value is read in instant read, so the calls show each row.
+  bool ReadStoredValue(Integer, TField*, Variant&) override { return false; }
   void RegisterEventReceiver(TObject* Receiver) override {
     if (std::find(Receivers.begin(), Receivers.end(), Receiver) == Receivers.end()) Receivers.push_back(Receiver);
   }

@@ -388,6 +388,54 @@ TEST_F(MemTableSort, InstantReadWhileInsertingCountsTheNewRow) {
   EXPECT_EQ(Table->InstantReadRowCount(), 6);
 }
 
+// A value read without instant read must be the very one instant read gives
+// (kind included), or be refused; the numeric fields that total most are
+// read directly.
+TEST(MemTableStoredValues, ReadDirectlyOnlyWhatInstantReadWouldGive) {
+  TMemTableViewFixture T({{"Count", ftInteger},
+                          {"Small", ftSmallint},
+                          {"Big", ftLargeint},
+                          {"Rate", ftFloat},
+                          {"Part", ftSingle},
+                          {"Name", ftString, 10}});
+  T.AppendRow({7, 3, Int64(1) << 40, 0.5, 0.25, "a"});
+  T.AppendRow({Null(), Null(), Null(), Null(), Null(), Null()});
+  T.AppendRow({-2, 9, Int64(-4), 1e300, 2.5, "bb"});
+  const auto agrees = [&T](Integer Row, TField* Field) {
+    Variant Direct;
+    if (!T.Table->ReadStoredValue(Row, Field, Direct)) return false;
+    T.Table->InstantReadEnter(Row);
+    const Variant Read = Field->Value();
+    T.Table->InstantReadLeave();
+    EXPECT_EQ(VarType(Direct), VarType(Read)) << Field->FieldName().toStdString() << " row " << Row;
+    EXPECT_TRUE(VarIsNull(Read) ? VarIsNull(Direct) : VarCompareValue(Direct, Read) == vrEqual)
+        << Field->FieldName().toStdString() << " row " << Row;
+    return true;
+  };
+  for (Integer Row = 0; Row < 3; ++Row)
+    for (Integer I = 0; I < T.Table->Fields()->Count(); ++I) agrees(Row, T.Table->Fields()->Fields(I));
+  for (const char* Name : {"Count", "Big", "Rate"})
+    for (Integer Row = 0; Row < 3; ++Row) EXPECT_TRUE(agrees(Row, T.Table->FieldByName(QString::fromLatin1(Name))));
+  TField* Count = T.Table->FieldByName(QStringLiteral("Count"));
+  Variant Value;
+  EXPECT_FALSE(T.Table->ReadStoredValue(0, T.Table->FieldByName(QStringLiteral("Name")), Value));
+  EXPECT_FALSE(T.Table->ReadStoredValue(3, Count, Value));
+  EXPECT_FALSE(T.Table->ReadStoredValue(-1, Count, Value));
+  // the edited row reads its edit buffer, and an insert shifts the rows
+  T.Table->First();
+  T.Table->Edit();
+  Count->SetAsInteger(100);
+  EXPECT_FALSE(T.Table->ReadStoredValue(0, Count, Value));
+  T.Table->Cancel();
+  T.Table->Insert();
+  EXPECT_FALSE(T.Table->ReadStoredValue(2, Count, Value));
+  T.Table->Cancel();
+  // a value the table's event hands over is not the stored one
+  T.Table->SetOnGetFieldValue(
+      TMemTableChangeFieldValueEventEh([](TCustomMemTableEh*, TField*, Variant& V) { V = Variant(1); }));
+  EXPECT_FALSE(T.Table->ReadStoredValue(0, Count, Value));
+}
+
 TEST_F(MemTableSort, AnEnterThatFailsLeavesNoInstantRead) {
   AppendRow({"a", 1});
   Table->Close();

@@ -443,36 +443,29 @@ void TGridGroupDataTreeEh::RecordInserted(Integer RecNum) {
   updateGridRowCount();
 }
 
-// A record's change touches only the groups it leaves and the groups it
-// joins: their footers are totalled again.  The groups it stays in keep
-// their totals too unless the values they total changed.
+// A record's change touches only the groups above it, where it was and
+// where it is: their footers are totalled again.  That is cheap whatever
+// changed, as a group merges its children's totals and only the lowest
+// groups read records.
 void TGridGroupDataTreeEh::RecordChanged(Integer RecNum) {
   TGroupDataTreeNodeEh* Node = GetNodeByRecordViewNo(RecNum);
   // the table announces changes only of rows it announced before; a row the
   // tree never saw is left to the next whole-view rebuild
   if (!Node) return;
-  const bool SameValues = totalledValuesUnchanged(Node, RecNum);
   const Variant NewKey = FGridDataGroups->GetKeyValueForViewRecNo(RecNum);
   if (CompareVariantsEh(NewKey, Node->FullKey()) != vrEqual) {
     const std::vector<TGroupDataTreeNodeEh*> Left = groupsStayingWithout(Node);
     Node->SetFullKey(NewKey);
     TGroupDataTreeNodeEh* Moved = UpdateRecordNodePosInTree(Node);
     const std::vector<TGroupDataTreeNodeEh*> Joined = groupsAbove(Moved);
-    std::vector<TGroupDataTreeNodeEh*> Touched;
-    const auto contains = [](const std::vector<TGroupDataTreeNodeEh*>& List, TGroupDataTreeNodeEh* Group) {
-      return std::find(List.begin(), List.end(), Group) != List.end();
-    };
-    for (TGroupDataTreeNodeEh* Group : Left)
-      if (!SameValues || !contains(Joined, Group)) Touched.push_back(Group);
-    for (TGroupDataTreeNodeEh* Group : Joined)
-      if (!SameValues || !contains(Left, Group)) Touched.push_back(Group);
+    std::vector<TGroupDataTreeNodeEh*> Touched = Left;
+    Touched.insert(Touched.end(), Joined.begin(), Joined.end());
     RebuildFlatVisibleList();
     retotalGroups(Touched);
     updateGridRowCount();
     return;
   }
-  const std::vector<TGroupDataTreeNodeEh*> Touched =
-      SameValues ? std::vector<TGroupDataTreeNodeEh*>() : groupsAbove(Node);
+  const std::vector<TGroupDataTreeNodeEh*> Touched = groupsAbove(Node);
   retotalGroups(Touched);
   // flat rows are the grid's data rows only while it shows the tree
   TCustomDBGridEh* Grid = DBGrid();
@@ -695,30 +688,6 @@ void TGridGroupDataTreeEh::readRecordValues(TTotalsPlan& Plan, TGroupDataTreeNod
       Value = Field->Value();
     }
   }
-  Record->FTotalledValues = Plan.Values;
-}
-
-namespace {
-bool sameTotalledValue(const Variant& A, const Variant& B) {
-  if (VarIsNull(A) || VarIsNull(B) || VarIsEmpty(A) || VarIsEmpty(B))
-    return VarIsNull(A) == VarIsNull(B) && VarIsEmpty(A) == VarIsEmpty(B);
-  return CompareVariantsEh(A, B) == vrEqual;
-}
-}  // namespace
-
-bool TGridGroupDataTreeEh::totalledValuesUnchanged(TGroupDataTreeNodeEh* Record, Integer ViewNo) {
-  TTotalsPlan Plan = planTotals();
-  if (Plan.Footers.empty()) return true;
-  // an application's aggregate may read anything
-  if (Plan.AnyHooked) return false;
-  if (Record->FTotalledValues.size() != Plan.Values.size()) return false;
-  const TInstantReadScope Read(MemTable(), ViewNo);
-  for (size_t J = 0; J < Plan.Read.size(); ++J) {
-    if (!Plan.Read[J]) continue;
-    const Variant Now = Plan.Fields[J] ? Plan.Fields[J]->Value() : Null();
-    if (!sameTotalledValue(Now, Record->FTotalledValues[J])) return false;
-  }
-  return true;
 }
 
 // The items an application's hook may answer see each record at each
@@ -801,19 +770,17 @@ void TGridGroupDataTreeEh::forEachRecordInViewOrder(bool InstantRead,
 }
 
 // Totalling every record is bound by memory, not by work: a record's node
-// and the values it was last totalled with are separate allocations, apart
-// from the table's.  Asking for those of records further on lets the loads
-// overlap; each stage reads only what an earlier stage asked for.
+// and its group's totals are separate allocations, apart from the table's.
+// Asking for those of records further on lets the loads overlap; each
+// stage reads only what an earlier stage asked for.
 void TGridGroupDataTreeEh::prefetchRecordsAhead(Integer ViewNo) {
   constexpr Integer Ahead = 8;
   if (TGroupDataTreeNodeEh* Far = GetNodeByRecordViewNo(ViewNo + 3 * Ahead)) {
     __builtin_prefetch(Far);  // the tree links, its parent among them
-    __builtin_prefetch(&Far->FTotalledValues);
+    __builtin_prefetch(&Far->FDataSetRecordViewNo);
   }
-  if (TGroupDataTreeNodeEh* Mid = GetNodeByRecordViewNo(ViewNo + 2 * Ahead)) {
-    __builtin_prefetch(Mid->FTotalledValues.data(), /*write*/ 1);
-    if (Mid->Parent()) __builtin_prefetch(&Mid->Parent()->FColumnTotals);
-  }
+  if (TGroupDataTreeNodeEh* Mid = GetNodeByRecordViewNo(ViewNo + 2 * Ahead); Mid && Mid->Parent())
+    __builtin_prefetch(&Mid->Parent()->FColumnTotals);
   if (TGroupDataTreeNodeEh* Near = GetNodeByRecordViewNo(ViewNo + Ahead); Near && Near->Parent()) {
     const std::vector<TGroupColumnTotalsEh>& Totals = Near->Parent()->FColumnTotals;
     if (!Totals.empty()) {

@@ -162,8 +162,6 @@ private:
   std::vector<TGroupColumnTotalsEh> FColumnTotals;
   Variant FFullKey;
   TGroupDataTreeNodeTypeEh FGroupDataTreeNodeType = dntDataSetRecordEh;
-  // A record's values as its footers last totalled them, by column item.
-  std::vector<Variant> FTotalledValues;
   Variant FKeyValue;
   Integer FRowHeight = 0;
   bool FRowHeightNeedUpdate = true;
@@ -267,11 +265,8 @@ private:
   bool hasAnyFooters() const;
   struct TTotalsPlan;
   TTotalsPlan planTotals();
-  // Reads the current record's totalled values; Record keeps them.
+  // Reads Record's values that the footers total into the plan.
   void readRecordValues(TTotalsPlan& Plan, TGroupDataTreeNodeEh* Record);
-  // The values of view row ViewNo that the footers total are those Record
-  // was last totalled with (and no application's aggregate may see more).
-  bool totalledValuesUnchanged(TGroupDataTreeNodeEh* Record, Integer ViewNo);
   void aggregateHookedInto(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan, TGroupDataTreeNodeEh* Child);
   void aggregateHookedRecords(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan);
   void addRecord(TGroupDataTreeNodeEh* Group, TGroupDataTreeNodeEh* Record, TTotalsPlan& Plan);

@@ -673,9 +673,8 @@ TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
 
 // A field that reads its stored value as it is is read straight from the
 // table; loading the row for the fields cost many times the total itself.
-void TGridGroupDataTreeEh::readRecordValues(TTotalsPlan& Plan, TGroupDataTreeNodeEh* Record) {
+void TGridGroupDataTreeEh::readRecordValues(TTotalsPlan& Plan, Integer ViewNo) {
   IMemTableEh* Table = Plan.Table;
-  const Integer ViewNo = Record->DataSetRecordViewNo();
   std::optional<TInstantReadScope> Read;
   for (size_t J = 0; J < Plan.Read.size(); ++J) {
     if (!Plan.Read[J]) continue;
@@ -706,10 +705,9 @@ void TGridGroupDataTreeEh::aggregateHookedInto(TGroupDataTreeNodeEh* Group, TTot
   }
 }
 
-// Adds the record (the table's current instant-read row) to the totals of
-// Group, which holds it.
-void TGridGroupDataTreeEh::addRecord(TGroupDataTreeNodeEh* Group, TGroupDataTreeNodeEh* Record, TTotalsPlan& Plan) {
-  readRecordValues(Plan, Record);
+// Adds the record of view row ViewNo to the totals of Group, which holds it.
+void TGridGroupDataTreeEh::addRecord(TGroupDataTreeNodeEh* Group, Integer ViewNo, TTotalsPlan& Plan) {
+  readRecordValues(Plan, ViewNo);
   for (size_t J = 0; J < Plan.Read.size(); ++J)
     if (Plan.Read[J]) Group->FColumnTotals[J].Add(Plan.Values[J], Plan.Needs[J]);
 }
@@ -755,8 +753,8 @@ void TGridGroupDataTreeEh::finalizeFooter(TGroupDataTreeNodeEh* Footer) {
 // The records are read in the table's view order: the table lays its rows
 // out that way, and reading them in tree order would jump through memory.
 // With InstantRead the fields read each record while Action runs.
-void TGridGroupDataTreeEh::forEachRecordInViewOrder(bool InstantRead,
-                                                    const std::function<void(TGroupDataTreeNodeEh*)>& Action) {
+void TGridGroupDataTreeEh::forEachRecordInViewOrder(
+    bool InstantRead, const std::function<void(TGroupDataTreeNodeEh*, Integer)>& Action) {
   IMemTableEh* Table = MemTable();
   if (!Table) return;
   const Integer Rows = Table->InstantReadRowCount();
@@ -765,7 +763,7 @@ void TGridGroupDataTreeEh::forEachRecordInViewOrder(bool InstantRead,
     TGroupDataTreeNodeEh* Record = GetNodeByRecordViewNo(ViewNo);
     if (!Record) continue;
     const TInstantReadScope Read(InstantRead ? Table : nullptr, ViewNo);
-    Action(Record);
+    Action(Record, ViewNo);
   }
 }
 
@@ -776,8 +774,9 @@ void TGridGroupDataTreeEh::forEachRecordInViewOrder(bool InstantRead,
 void TGridGroupDataTreeEh::prefetchRecordsAhead(Integer ViewNo) {
   constexpr Integer Ahead = 8;
   if (TGroupDataTreeNodeEh* Far = GetNodeByRecordViewNo(ViewNo + 3 * Ahead)) {
-    __builtin_prefetch(Far);  // the tree links, its parent among them
-    __builtin_prefetch(&Far->FDataSetRecordViewNo);
+    // the node's first two lines: its tree links, the parent among them
+    __builtin_prefetch(Far);
+    __builtin_prefetch(reinterpret_cast<const char*>(Far) + 64);
   }
   if (TGroupDataTreeNodeEh* Mid = GetNodeByRecordViewNo(ViewNo + 2 * Ahead); Mid && Mid->Parent())
     __builtin_prefetch(&Mid->Parent()->FColumnTotals);
@@ -803,8 +802,8 @@ void TGridGroupDataTreeEh::totalAll() {
   });
   if (!Plan.Footers.empty())
     // an application's aggregate may read any field of the record
-    forEachRecordInViewOrder(Plan.AnyHooked, [&](TGroupDataTreeNodeEh* Record) {
-      addRecord(Record->Parent(), Record, Plan);
+    forEachRecordInViewOrder(Plan.AnyHooked, [&](TGroupDataTreeNodeEh* Record, Integer ViewNo) {
+      addRecord(Record->Parent(), ViewNo, Plan);
       if (!Plan.AnyHooked) return;
       TGroupDataTreeNodeEh* Child = Record;
       for (TGroupDataTreeNodeEh* A = Record->Parent(); A; Child = A, A = A->Parent())
@@ -845,7 +844,7 @@ void TGridGroupDataTreeEh::totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& 
     for (Integer I = 0; Table && I < Group->Count(); ++I) {
       TGroupDataTreeNodeEh* Record = Group->GetDataItem(I);
       const TInstantReadScope Read(Plan.AnyHooked ? Table : nullptr, Record->DataSetRecordViewNo());
-      addRecord(Group, Record, Plan);
+      addRecord(Group, Record->DataSetRecordViewNo(), Plan);
       aggregateHookedInto(Group, Plan, Record);
     }
   } else {
@@ -871,7 +870,7 @@ void TGridGroupDataTreeEh::aggregateHookedRecords(TGroupDataTreeNodeEh* Group, T
     for (TGroupDataTreeNodeEh* N = Child; N && N != End; N = GetNext(N)) {
       if (N->NodeType() != dntDataSetRecordEh) continue;
       const TInstantReadScope Read(Table, N->DataSetRecordViewNo());
-      readRecordValues(Plan, N);
+      readRecordValues(Plan, N->DataSetRecordViewNo());
       aggregateHookedInto(Group, Plan, Child);
     }
   }

@@ -265,11 +265,12 @@ private:
   bool hasAnyFooters() const;
   struct TTotalsPlan;
   TTotalsPlan planTotals();
-  // Reads Record's values that the footers total into the plan.
-  void readRecordValues(TTotalsPlan& Plan, TGroupDataTreeNodeEh* Record);
+  // Reads the values the footers total of view row ViewNo's record into
+  // the plan.
+  void readRecordValues(TTotalsPlan& Plan, Integer ViewNo);
   void aggregateHookedInto(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan, TGroupDataTreeNodeEh* Child);
   void aggregateHookedRecords(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan);
-  void addRecord(TGroupDataTreeNodeEh* Group, TGroupDataTreeNodeEh* Record, TTotalsPlan& Plan);
+  void addRecord(TGroupDataTreeNodeEh* Group, Integer ViewNo, TTotalsPlan& Plan);
   // A group holds records (or nothing), else only groups.
   static bool holdsRecords(TGroupDataTreeNodeEh* Group);
   void mergeChildTotals(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
@@ -283,8 +284,9 @@ private:
   std::vector<TGroupDataTreeNodeEh*> groupsStayingWithout(TGroupDataTreeNodeEh* Node);
   // Totals every group from its records or its children, then finalises.
   void totalAll();
-  // Every record node in the view's order, in instant read when InstantRead.
-  void forEachRecordInViewOrder(bool InstantRead, const std::function<void(TGroupDataTreeNodeEh*)>& Action);
+  // Every record node and its view row, in the view's order, in instant
+  // read when InstantRead.
+  void forEachRecordInViewOrder(bool InstantRead, const std::function<void(TGroupDataTreeNodeEh*, Integer)>& Action);
   void prefetchRecordsAhead(Integer ViewNo);
   void finalizeFooter(TGroupDataTreeNodeEh* Footer);
   void clearFooterValues();

@@ -603,6 +603,9 @@ struct TGridGroupDataTreeEh::TTotalsPlan {
     bool AnyHooked = false;
     // some item's finalize hook may answer: every item finalises through it
     bool FinalizeHooked = false;
+    // the values of a footer of a group with anything below, before its
+    // totals: Null for the items that total nothing
+    std::vector<Variant> Emptied;
   };
   // a handful of footers: a linear search beats hashing
   std::vector<std::pair<TGridDataGroupFooterEh*, TFooterPlan>> Footers;
@@ -638,10 +641,14 @@ TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
     Plan.Footers.emplace_back(Footer, TTotalsPlan::TFooterPlan());
     TTotalsPlan::TFooterPlan& FooterPlan = Plan.Footers.back().second;
     TGridDataGroupFooterColumnItemsEh* Items = Footer->ColumnItems();
+    FooterPlan.Emptied.assign(size_t(Items->Count()), Unassigned());
     for (Integer J = 0; J < Items->Count(); ++J) {
       TGridDataGroupFooterColumnItemEh* Item = Items->GetItem(J);
       FooterPlan.FinalizeHooked = FooterPlan.FinalizeHooked || Item->HasCustomFinalizeHook();
-      if (Item->ValueType() == gfvNonEh) continue;
+      if (Item->ValueType() == gfvNonEh) {
+        FooterPlan.Emptied[size_t(J)] = Null();
+        continue;
+      }
       const bool Hooked = Item->HasCustomAggregateHook();
       FooterPlan.Items.push_back(J);
       FooterPlan.Hooked.push_back(Hooked);
@@ -725,10 +732,23 @@ void TGridGroupDataTreeEh::mergeChildTotals(TGroupDataTreeNodeEh* Group, const T
   }
 }
 
+void TGridGroupDataTreeEh::emptyFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan) {
+  for (Integer F = 0; F < Group->FooterItemCount(); ++F) {
+    TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
+    if (!Footer->DataGroupFooter()) continue;
+    const TTotalsPlan::TFooterPlan* Found = Plan.find(Footer->DataGroupFooter());
+    if (Found && Group->Count() > 0)
+      Footer->FFooterValue = Found->Emptied;
+    else
+      resetFooterNode(Footer);
+  }
+}
+
 // The unhooked items of Group's footers take their values from its totals;
 // then every item finalises.  Without a finalize hook only the items that
 // total something have anything to finish.
 void TGridGroupDataTreeEh::finishFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan) {
+  if (!Plan.AnyHooked) emptyFooters(Group, Plan);
   for (Integer F = 0; F < Group->FooterItemCount(); ++F) {
     TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
     const TTotalsPlan::TFooterPlan* Found = Plan.find(Footer->DataGroupFooter());
@@ -752,40 +772,39 @@ void TGridGroupDataTreeEh::finalizeFooter(TGroupDataTreeNodeEh* Footer) {
 
 // The records are read in the table's view order: the table lays its rows
 // out that way, and reading them in tree order would jump through memory.
-// With InstantRead the fields read each record while Action runs.
-void TGridGroupDataTreeEh::forEachRecordInViewOrder(
-    bool InstantRead, const std::function<void(TGroupDataTreeNodeEh*, Integer)>& Action) {
+// The fields read each record while Action runs.
+void TGridGroupDataTreeEh::forEachRecordInViewOrder(const std::function<void(TGroupDataTreeNodeEh*)>& Action) {
   IMemTableEh* Table = MemTable();
   if (!Table) return;
   const Integer Rows = Table->InstantReadRowCount();
   for (Integer ViewNo = 0; ViewNo < Rows; ++ViewNo) {
-    prefetchRecordsAhead(ViewNo);
     TGroupDataTreeNodeEh* Record = GetNodeByRecordViewNo(ViewNo);
     if (!Record) continue;
-    const TInstantReadScope Read(InstantRead ? Table : nullptr, ViewNo);
-    Action(Record, ViewNo);
+    const TInstantReadScope Read(Table, ViewNo);
+    Action(Record);
   }
 }
 
-// Totalling every record is bound by memory, not by work: a record's node
-// and its group's totals are separate allocations, apart from the table's.
-// Asking for those of records further on lets the loads overlap; each
-// stage reads only what an earlier stage asked for.
-void TGridGroupDataTreeEh::prefetchRecordsAhead(Integer ViewNo) {
-  constexpr Integer Ahead = 8;
-  if (TGroupDataTreeNodeEh* Far = GetNodeByRecordViewNo(ViewNo + 3 * Ahead)) {
-    // the node's first two lines: its tree links, the parent among them
-    __builtin_prefetch(Far);
-    __builtin_prefetch(reinterpret_cast<const char*>(Far) + 64);
+// Adds every record to the totals of the group that holds it, in the
+// table's view order.  The look-up table names each record's group, so no
+// record node is read: the walk is bound by memory, and the table's rows
+// are all it has to load besides the groups' totals.
+void TGridGroupDataTreeEh::addEveryRecord(TTotalsPlan& Plan) {
+  const Integer Rows = Plan.Table ? Plan.Table->InstantReadRowCount() : 0;
+  for (Integer ViewNo = 0; ViewNo < Rows; ++ViewNo) {
+    prefetchGroupsAhead(ViewNo);
+    if (TGroupDataTreeNodeEh* Group = groupOfRecordViewNo(ViewNo)) addRecord(Group, ViewNo, Plan);
   }
-  if (TGroupDataTreeNodeEh* Mid = GetNodeByRecordViewNo(ViewNo + 2 * Ahead); Mid && Mid->Parent())
-    __builtin_prefetch(&Mid->Parent()->FColumnTotals);
-  if (TGroupDataTreeNodeEh* Near = GetNodeByRecordViewNo(ViewNo + Ahead); Near && Near->Parent()) {
-    const std::vector<TGroupColumnTotalsEh>& Totals = Near->Parent()->FColumnTotals;
-    if (!Totals.empty()) {
-      __builtin_prefetch(Totals.data(), /*write*/ 1);
-      __builtin_prefetch(&Totals.back(), /*write*/ 1);
-    }
+}
+
+// Asking for the totals of the groups of records further on lets their
+// loads overlap; each stage reads only what an earlier stage asked for.
+void TGridGroupDataTreeEh::prefetchGroupsAhead(Integer ViewNo) {
+  constexpr Integer Ahead = 8;
+  if (TGroupDataTreeNodeEh* Far = groupOfRecordViewNo(ViewNo + 2 * Ahead)) __builtin_prefetch(&Far->FColumnTotals);
+  if (TGroupDataTreeNodeEh* Near = groupOfRecordViewNo(ViewNo + Ahead); Near && !Near->FColumnTotals.empty()) {
+    __builtin_prefetch(Near->FColumnTotals.data(), /*write*/ 1);
+    __builtin_prefetch(&Near->FColumnTotals.back(), /*write*/ 1);
   }
 }
 
@@ -795,16 +814,16 @@ void TGridGroupDataTreeEh::totalAll() {
   TTotalsPlan Plan = planTotals();
   std::vector<TGroupDataTreeNodeEh*> Groups;
   forEachGroup([&](TGroupDataTreeNodeEh* Group) {
-    for (Integer F = 0; F < Group->FooterItemCount(); ++F)
-      if (Group->GetFooterItem(F)->DataGroupFooter()) resetFooterNode(Group->GetFooterItem(F));
+    // an application's aggregate adds to the footers as the records come
+    if (Plan.AnyHooked) emptyFooters(Group, Plan);
     Group->FColumnTotals.assign(Plan.Read.size(), TGroupColumnTotalsEh());
     Groups.push_back(Group);
   });
-  if (!Plan.Footers.empty())
+  if (!Plan.Footers.empty() && !Plan.AnyHooked) addEveryRecord(Plan);
+  if (!Plan.Footers.empty() && Plan.AnyHooked)
     // an application's aggregate may read any field of the record
-    forEachRecordInViewOrder(Plan.AnyHooked, [&](TGroupDataTreeNodeEh* Record, Integer ViewNo) {
-      addRecord(Record->Parent(), ViewNo, Plan);
-      if (!Plan.AnyHooked) return;
+    forEachRecordInViewOrder([&](TGroupDataTreeNodeEh* Record) {
+      addRecord(Record->Parent(), Record->DataSetRecordViewNo(), Plan);
       TGroupDataTreeNodeEh* Child = Record;
       for (TGroupDataTreeNodeEh* A = Record->Parent(); A; Child = A, A = A->Parent())
         aggregateHookedInto(A, Plan, Child);
@@ -836,8 +855,7 @@ void TGridGroupDataTreeEh::retotalGroups(const std::vector<TGroupDataTreeNodeEh*
 // Totals Group again from its records, or from its child groups' totals
 // (a child without totals of this plan is totalled first).
 void TGridGroupDataTreeEh::totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan) {
-  for (Integer F = 0; F < Group->FooterItemCount(); ++F)
-    if (Group->GetFooterItem(F)->DataGroupFooter()) resetFooterNode(Group->GetFooterItem(F));
+  if (Plan.AnyHooked) emptyFooters(Group, Plan);
   IMemTableEh* Table = Plan.Footers.empty() ? nullptr : MemTable();
   if (holdsRecords(Group)) {
     Group->FColumnTotals.assign(Plan.Read.size(), TGroupColumnTotalsEh());
@@ -913,6 +931,7 @@ void TGridGroupDataTreeEh::setRecordNodeEntry(Integer ViewNo, TGroupDataTreeNode
     return;
   }
   FRecordNodes[size_t(ViewNo)] = New;
+  FRecordGroups[size_t(ViewNo)] = New ? New->Parent() : nullptr;
 }
 
 std::vector<TGroupDataTreeNodeEh*> TGridGroupDataTreeEh::recordNodesOfWalk() {
@@ -926,13 +945,30 @@ std::vector<TGroupDataTreeNodeEh*> TGridGroupDataTreeEh::recordNodesOfWalk() {
   return Nodes;
 }
 
+void TGridGroupDataTreeEh::makeRecordNodesValid() {
+  if (FRecordNodesValid) return;
+  FRecordNodes = recordNodesOfWalk();
+  FRecordGroups = groupsOf(FRecordNodes);
+  FRecordNodesValid = true;
+}
+
+std::vector<TGroupDataTreeNodeEh*> TGridGroupDataTreeEh::groupsOf(const std::vector<TGroupDataTreeNodeEh*>& Records) {
+  std::vector<TGroupDataTreeNodeEh*> Groups(Records.size(), nullptr);
+  for (size_t ViewNo = 0; ViewNo < Records.size(); ++ViewNo)
+    if (Records[ViewNo]) Groups[ViewNo] = Records[ViewNo]->Parent();
+  return Groups;
+}
+
 TGroupDataTreeNodeEh* TGridGroupDataTreeEh::GetNodeByRecordViewNo(Integer RecordViewNo) {
-  if (!FRecordNodesValid) {
-    FRecordNodes = recordNodesOfWalk();
-    FRecordNodesValid = true;
-  }
+  makeRecordNodesValid();
   if (RecordViewNo < 0 || size_t(RecordViewNo) >= FRecordNodes.size()) return nullptr;
   return FRecordNodes[size_t(RecordViewNo)];
+}
+
+TGroupDataTreeNodeEh* TGridGroupDataTreeEh::groupOfRecordViewNo(Integer RecordViewNo) {
+  makeRecordNodesValid();
+  if (RecordViewNo < 0 || size_t(RecordViewNo) >= FRecordGroups.size()) return nullptr;
+  return FRecordGroups[size_t(RecordViewNo)];
 }
 
 // ---- sorting
@@ -1257,10 +1293,13 @@ bool TGridGroupDataTreeEh::CheckConsistency() {
 // record leaves its entry empty rather than shortening the table.
 bool TGridGroupDataTreeEh::recordNodesMatchWalk() {
   const std::vector<TGroupDataTreeNodeEh*> Walked = recordNodesOfWalk();
+  const std::vector<TGroupDataTreeNodeEh*> WalkedGroups = groupsOf(Walked);
   const auto entry = [](const std::vector<TGroupDataTreeNodeEh*>& Nodes, size_t ViewNo) {
     return ViewNo < Nodes.size() ? Nodes[ViewNo] : nullptr;
   };
   for (size_t ViewNo = 0; ViewNo < std::max(Walked.size(), FRecordNodes.size()); ++ViewNo)
-    if (entry(Walked, ViewNo) != entry(FRecordNodes, ViewNo)) return false;
+    if (entry(Walked, ViewNo) != entry(FRecordNodes, ViewNo) ||
+        entry(WalkedGroups, ViewNo) != entry(FRecordGroups, ViewNo))
+      return false;
   return true;
 }

@@ -274,6 +274,9 @@ private:
   // A group holds records (or nothing), else only groups.
   static bool holdsRecords(TGroupDataTreeNodeEh* Group);
   void mergeChildTotals(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
+  // Group's footers as before any total (a footer the plan lacks as
+  // resetFooterNode leaves it).
+  void emptyFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
   void finishFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
   // Totals again the footers of each of Groups from the records below it.
   void retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups);
@@ -284,10 +287,10 @@ private:
   std::vector<TGroupDataTreeNodeEh*> groupsStayingWithout(TGroupDataTreeNodeEh* Node);
   // Totals every group from its records or its children, then finalises.
   void totalAll();
-  // Every record node and its view row, in the view's order, in instant
-  // read when InstantRead.
-  void forEachRecordInViewOrder(bool InstantRead, const std::function<void(TGroupDataTreeNodeEh*, Integer)>& Action);
-  void prefetchRecordsAhead(Integer ViewNo);
+  // Every record node, read through instant reading, in the view's order.
+  void forEachRecordInViewOrder(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
+  void addEveryRecord(TTotalsPlan& Plan);
+  void prefetchGroupsAhead(Integer ViewNo);
   void finalizeFooter(TGroupDataTreeNodeEh* Footer);
   void clearFooterValues();
   // The root and every group, parents before children.
@@ -308,6 +311,11 @@ private:
   // The first record node of each view number, in the tree's order.
   std::vector<TGroupDataTreeNodeEh*> recordNodesOfWalk();
   bool recordNodesMatchWalk();
+  // Each record's parent group, by view number.
+  static std::vector<TGroupDataTreeNodeEh*> groupsOf(const std::vector<TGroupDataTreeNodeEh*>& Records);
+  void makeRecordNodesValid();
+  // The group that holds the record of view number RecordViewNo.
+  TGroupDataTreeNodeEh* groupOfRecordViewNo(Integer RecordViewNo);
   // A guard that empties every footer unless released.
   auto footersEmptiedOnFailure();
   void markRowHeightsOutOfDate(bool Records);
@@ -320,6 +328,8 @@ private:
   // comes or goes, made again on the first look-up after any other change
   // (which clears the flag).
   std::vector<TGroupDataTreeNodeEh*> FRecordNodes;
+  // Their groups, in step with them.
+  std::vector<TGroupDataTreeNodeEh*> FRecordGroups;
   bool FRecordNodesValid = false;
   Integer FUpdateCount = 0;
   TSortOrderEh FResortOrder = soAscEh;

@@ -542,16 +542,21 @@ void TGridGroupDataTreeEh::clearFooterValues() {
 // Groups hold either groups or records: the walk never enters the records,
 // the bulk of the tree.
 void TGridGroupDataTreeEh::forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action) {
+  walkGroups([&Action](TGroupDataTreeNodeEh* Group, bool) { Action(Group); });
+}
+
+void TGridGroupDataTreeEh::walkGroups(const std::function<void(TGroupDataTreeNodeEh*, bool)>& Action) {
   std::vector<TGroupDataTreeNodeEh*> Pending{Root()};
   while (!Pending.empty()) {
     TGroupDataTreeNodeEh* Group = Pending.back();
     Pending.pop_back();
-    Action(Group);
+    const size_t Before = Pending.size();
     for (Integer I = Group->Count() - 1; I >= 0; --I) {
       TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
       if (Child->NodeType() != dntDataGroupEh) break;
       Pending.push_back(Child);
     }
+    Action(Group, Pending.size() > Before);
   }
 }
 
@@ -813,11 +818,13 @@ void TGridGroupDataTreeEh::prefetchGroupsAhead(Integer ViewNo) {
 void TGridGroupDataTreeEh::totalAll() {
   TTotalsPlan Plan = planTotals();
   std::vector<TGroupDataTreeNodeEh*> Groups;
-  forEachGroup([&](TGroupDataTreeNodeEh* Group) {
+  std::vector<TGroupDataTreeNodeEh*> Parents;  // the groups that hold groups
+  walkGroups([&](TGroupDataTreeNodeEh* Group, bool HoldsGroups) {
     // an application's aggregate adds to the footers as the records come
     if (Plan.AnyHooked) emptyFooters(Group, Plan);
     Group->FColumnTotals.assign(Plan.Read.size(), TGroupColumnTotalsEh());
     Groups.push_back(Group);
+    if (HoldsGroups) Parents.push_back(Group);
   });
   if (!Plan.Footers.empty() && !Plan.AnyHooked) addEveryRecord(Plan);
   if (!Plan.Footers.empty() && Plan.AnyHooked)
@@ -829,8 +836,7 @@ void TGridGroupDataTreeEh::totalAll() {
         aggregateHookedInto(A, Plan, Child);
     });
   // parents come before their children in the walk
-  for (auto G = Groups.rbegin(); G != Groups.rend(); ++G)
-    if (!holdsRecords(*G)) mergeChildTotals(*G, Plan);
+  for (auto G = Parents.rbegin(); G != Parents.rend(); ++G) mergeChildTotals(*G, Plan);
   for (TGroupDataTreeNodeEh* Group : Groups) finishFooters(Group, Plan);
 }
 

@@ -297,6 +297,9 @@ private:
   void forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
   // Every footer node that has its footer.
   void forEachFooterNode(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
+  // Each group, parents first, with whether it holds groups (else records
+  // or nothing).
+  void walkGroups(const std::function<void(TGroupDataTreeNodeEh*, bool HoldsGroups)>& Action);
   void resetFooterNode(TGroupDataTreeNodeEh* Footer);
   // New values: the group and footer rows are measured again and shown.
   void footerRowsChanged();

@@ -83,6 +83,7 @@ TEST_F(FilterRowTest, OwnFontAndInstantApply) {
 // grid's exactly while the row needs it, and the dataset filters by it.
 TEST_F(FilterRowTest, VisibilityAndTheDatasetHook) {
   Data->Open();
+  Form->Show();
   Row->SetVisible(true);
   Row->SetVisible(true);
   Rec->EnterFilterEditMode(0);
@@ -90,6 +91,7 @@ TEST_F(FilterRowTest, VisibilityAndTheDatasetHook) {
   ASSERT_TRUE(Rec->FilterEdit() && Rec->FilterEdit()->Visible());
   Row->SetVisible(false);
   EXPECT_FALSE(Rec->FilterEditMode());
+  EXPECT_FALSE(Rec->FilterEdit()->Visible());
 
   ASSERT_FALSE(Data->OnFilterRecord());
   Row->SetDataSetFilterEventNeeded(true);

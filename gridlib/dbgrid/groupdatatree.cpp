@@ -826,8 +826,11 @@ void TGridGroupDataTreeEh::totalAll() {
     Groups.push_back(Group);
     if (HoldsGroups) Parents.push_back(Group);
   });
-  if (!Plan.Footers.empty() && !Plan.AnyHooked) addEveryRecord(Plan);
-  if (!Plan.Footers.empty() && Plan.AnyHooked)
+  if (Plan.Footers.empty()) {
+    // nothing to read: the footers only finish
+  } else if (!Plan.AnyHooked) {
+    addEveryRecord(Plan);
+  } else {
     // an application's aggregate may read any field of the record
     forEachRecordInViewOrder([&](TGroupDataTreeNodeEh* Record) {
       addRecord(Record->Parent(), Record->DataSetRecordViewNo(), Plan);
@@ -835,6 +838,7 @@ void TGridGroupDataTreeEh::totalAll() {
       for (TGroupDataTreeNodeEh* A = Record->Parent(); A; Child = A, A = A->Parent())
         aggregateHookedInto(A, Plan, Child);
     });
+  }
   // parents come before their children in the walk
   for (auto G = Parents.rbegin(); G != Parents.rend(); ++G) mergeChildTotals(*G, Plan);
   for (TGroupDataTreeNodeEh* Group : Groups) finishFooters(Group, Plan);
@@ -862,7 +866,7 @@ void TGridGroupDataTreeEh::retotalGroups(const std::vector<TGroupDataTreeNodeEh*
 // (a child without totals of this plan is totalled first).
 void TGridGroupDataTreeEh::totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan) {
   if (Plan.AnyHooked) emptyFooters(Group, Plan);
-  IMemTableEh* Table = Plan.Footers.empty() ? nullptr : MemTable();
+  IMemTableEh* Table = Plan.Footers.empty() ? nullptr : Plan.Table;
   if (holdsRecords(Group)) {
     Group->FColumnTotals.assign(Plan.Read.size(), TGroupColumnTotalsEh());
     for (Integer I = 0; Table && I < Group->Count(); ++I) {
@@ -887,7 +891,7 @@ void TGridGroupDataTreeEh::totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& 
 // Every record below Group, through the child it is reached by, to the
 // hooked items of Group's footers.
 void TGridGroupDataTreeEh::aggregateHookedRecords(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan) {
-  IMemTableEh* Table = MemTable();
+  IMemTableEh* Table = Plan.Table;
   for (Integer I = 0; I < Group->Count(); ++I) {
     TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
     TGroupDataTreeNodeEh* End = nextOutside(Child);

@@ -10,6 +10,7 @@
 #include "platform/rtl/variant.h"
 
 #include <array>
+#include <functional>
 
 class TBMListEh;
 class TMemoryRecordEh;
@@ -129,6 +130,12 @@ public:
   // when that is the row's stored value as it is; false when only instant
   // read can tell (a row being edited, a calculated field, a conversion).
   virtual bool ReadStoredValue(Integer RowNum, TField* Field, Variant& Value) = 0;
+  // The same down the whole view: calls Read(RowNum, Value) for each row in
+  // turn, Value being the stored value where ReadStoredValue would answer
+  // true, else nullptr (only instant read can tell).  False, calling
+  // nothing, when no row could be read so.  Read may instant-read rows but
+  // must not change the table.
+  virtual bool ReadStoredValues(TField* Field, const std::function<void(Integer RowNum, const Variant* Value)>& Read) = 0;
   // Receivers implementing IMTEventReceiverEh hear the view's changes.
   virtual void RegisterEventReceiver(TObject* Receiver) = 0;
   virtual void UnregisterEventReceiver(TObject* Receiver) = 0;

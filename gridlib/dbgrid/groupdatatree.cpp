@@ -79,28 +79,28 @@ void TGroupColumnTotalsEh::Add(const Variant& V, std::uint8_t Needs) {
   switch (FKind) {
     case TKind::Integer: {
       const Integer X = V.AsInteger();
-      FIntSum = First ? X : FIntSum + X;
+      FInt.Sum = First ? X : FInt.Sum + X;
       // the variant sum turns Int64 when it leaves the Integer range, for good
-      FWide = FWide || !fitsInteger(FIntSum);
-      if (First || FIntMin > X) FIntMin = X;
-      if (First || FIntMax < X) FIntMax = X;
+      FWide = FWide || !fitsInteger(FInt.Sum);
+      if (First || FInt.Min > X) FInt.Min = X;
+      if (First || FInt.Max < X) FInt.Max = X;
       break;
     }
     case TKind::Double: {
       const double X = V.AsDouble();
-      FSum = First ? X : FSum + X;
-      if (First || FMin > X) FMin = X;
-      if (First || FMax < X) FMax = X;
+      FDouble.Sum = First ? X : FDouble.Sum + X;
+      if (First || FDouble.Min > X) FDouble.Min = X;
+      if (First || FDouble.Max < X) FDouble.Max = X;
       break;
     }
     case TKind::Variant:
       if (First) {
-        FVarSum = FVarMin = FVarMax = V;
+        FVariants.assign(3, V);
         break;
       }
-      if (Needs & tnSumEh) FVarSum = FVarSum + V;
-      if ((Needs & tnMinEh) && FVarMin > V) FVarMin = V;
-      if ((Needs & tnMaxEh) && FVarMax < V) FVarMax = V;
+      if (Needs & tnSumEh) FVariants[0] = FVariants[0] + V;
+      if ((Needs & tnMinEh) && FVariants[1] > V) FVariants[1] = V;
+      if ((Needs & tnMaxEh) && FVariants[2] < V) FVariants[2] = V;
       break;
   }
 }
@@ -115,59 +115,70 @@ void TGroupColumnTotalsEh::Merge(const TGroupColumnTotalsEh& Child, std::uint8_t
   }
   FCount += Child.FCount;
   if (FKind == Child.FKind && FKind == TKind::Integer) {
-    FIntSum += Child.FIntSum;
-    FWide = FWide || Child.FWide || !fitsInteger(FIntSum);
-    FIntMin = std::min(FIntMin, Child.FIntMin);
-    FIntMax = std::max(FIntMax, Child.FIntMax);
+    FInt.Sum += Child.FInt.Sum;
+    FWide = FWide || Child.FWide || !fitsInteger(FInt.Sum);
+    FInt.Min = std::min(FInt.Min, Child.FInt.Min);
+    FInt.Max = std::max(FInt.Max, Child.FInt.Max);
     return;
   }
   if (FKind == Child.FKind && FKind == TKind::Double) {
-    FSum += Child.FSum;
-    if (FMin > Child.FMin) FMin = Child.FMin;
-    if (FMax < Child.FMax) FMax = Child.FMax;
+    FDouble.Sum += Child.FDouble.Sum;
+    if (FDouble.Min > Child.FDouble.Min) FDouble.Min = Child.FDouble.Min;
+    if (FDouble.Max < Child.FDouble.Max) FDouble.Max = Child.FDouble.Max;
     return;
   }
   TGroupColumnTotalsEh Other = Child;
   Other.toVariants();
   toVariants();
-  if (Needs & tnSumEh) FVarSum = FVarSum + Other.FVarSum;
-  if ((Needs & tnMinEh) && FVarMin > Other.FVarMin) FVarMin = Other.FVarMin;
-  if ((Needs & tnMaxEh) && FVarMax < Other.FVarMax) FVarMax = Other.FVarMax;
+  if (Needs & tnSumEh) FVariants[0] = FVariants[0] + Other.FVariants[0];
+  if ((Needs & tnMinEh) && FVariants[1] > Other.FVariants[1]) FVariants[1] = Other.FVariants[1];
+  if ((Needs & tnMaxEh) && FVariants[2] < Other.FVariants[2]) FVariants[2] = Other.FVariants[2];
 }
 
 void TGroupColumnTotalsEh::toVariants() {
   if (FKind == TKind::Variant) return;
-  if (FCount > 0) {
-    FVarSum = sum();
-    FVarMin = FKind == TKind::Integer ? Variant(FIntMin) : Variant(FMin);
-    FVarMax = FKind == TKind::Integer ? Variant(FIntMax) : Variant(FMax);
-  }
+  if (FCount > 0) FVariants = {sum(), min(), max()};
   FKind = TKind::Variant;
 }
 
 Variant TGroupColumnTotalsEh::sum() const {
   if (FCount == 0) return Null();
   switch (FKind) {
-    case TKind::Integer: return FWide ? Variant(FIntSum) : Variant(Integer(FIntSum));
-    case TKind::Double: return Variant(FSum);
+    case TKind::Integer: return FWide ? Variant(FInt.Sum) : Variant(Integer(FInt.Sum));
+    case TKind::Double: return Variant(FDouble.Sum);
     case TKind::Variant: break;
   }
-  return FVarSum;
+  return FVariants[0];
+}
+
+Variant TGroupColumnTotalsEh::min() const {
+  if (FCount == 0) return Null();
+  switch (FKind) {
+    case TKind::Integer: return Variant(FInt.Min);
+    case TKind::Double: return Variant(FDouble.Min);
+    case TKind::Variant: break;
+  }
+  return FVariants[1];
+}
+
+Variant TGroupColumnTotalsEh::max() const {
+  if (FCount == 0) return Null();
+  switch (FKind) {
+    case TKind::Integer: return Variant(FInt.Max);
+    case TKind::Double: return Variant(FDouble.Max);
+    case TKind::Variant: break;
+  }
+  return FVariants[2];
 }
 
 Variant TGroupColumnTotalsEh::Value(TGridDataGroupFooterColumnItemEh* Item) const {
   if (!FReached) return Unassigned();
-  const bool Any = FCount > 0;
   switch (Item->ValueType()) {
     case gfvSumEh: return sum();
     case gfvAvgEh: return VarArrayOf({sum(), Variant(FCount)});
     case gfvCountEh: return Variant(FCount);
-    case gfvMinEh:
-      if (!Any) return Null();
-      return FKind == TKind::Integer ? Variant(FIntMin) : FKind == TKind::Double ? Variant(FMin) : FVarMin;
-    case gfvMaxEh:
-      if (!Any) return Null();
-      return FKind == TKind::Integer ? Variant(FIntMax) : FKind == TKind::Double ? Variant(FMax) : FVarMax;
+    case gfvMinEh: return min();
+    case gfvMaxEh: return max();
     default: {
       // a text, "Custom" or Null whatever the records hold
       Variant Fixed;
@@ -539,19 +550,21 @@ void TGridGroupDataTreeEh::clearFooterValues() {
   forEachFooterNode([this](TGroupDataTreeNodeEh* Footer) { resetFooterNode(Footer); });
 }
 
-// Groups hold either groups or records: the walk never enters the records,
-// the bulk of the tree.
 void TGridGroupDataTreeEh::forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action) {
   walkGroups([&Action](TGroupDataTreeNodeEh* Group, bool) { Action(Group); });
 }
 
+// Groups hold either groups or records, and only the groups above the
+// lowest level hold groups: the walk never enters the records, the bulk of
+// the tree, nor reads one to tell a lowest group.
 void TGridGroupDataTreeEh::walkGroups(const std::function<void(TGroupDataTreeNodeEh*, bool)>& Action) {
+  const Integer Lowest = FGridDataGroups->ActiveGroupLevelsCount();
   std::vector<TGroupDataTreeNodeEh*> Pending{Root()};
   while (!Pending.empty()) {
     TGroupDataTreeNodeEh* Group = Pending.back();
     Pending.pop_back();
     const size_t Before = Pending.size();
-    for (Integer I = Group->Count() - 1; I >= 0; --I) {
+    for (Integer I = Group->Level() < Lowest ? Group->Count() - 1 : -1; I >= 0; --I) {
       TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
       if (Child->NodeType() != dntDataGroupEh) break;
       Pending.push_back(Child);
@@ -590,7 +603,8 @@ void TGridGroupDataTreeEh::RecalculateFootersValues() {
   TScopeExit Emptied = footersEmptiedOnFailure();
   totalAll();
   Emptied.Release();
-  footerRowsChanged();
+  // the totalling marked every group and footer row for measuring again
+  RebuildFlatVisibleList();
 }
 
 void TGridGroupDataTreeEh::footerRowsChanged() {
@@ -599,12 +613,14 @@ void TGridGroupDataTreeEh::footerRowsChanged() {
 }
 
 // The items of every footer that total something, and the columns they
-// read: each record's values are read once for all footers above it.
+// read: each record's values are read once for all footers above it, and a
+// group keeps one total per column read.
 struct TGridGroupDataTreeEh::TTotalsPlan {
   struct TFooterPlan {
-    std::vector<Integer> Items;  // indexes of the items that total something
-    std::vector<bool> Hooked;    // per entry of Items: the custom hook may answer
-    std::vector<TGridDataGroupFooterColumnItemEh*> Columns;  // per entry of Items: the item
+    std::vector<Integer> Items;    // indexes of the items that total something
+    std::vector<Integer> Columns;  // per entry of Items: its column among the plan's
+    std::vector<bool> Hooked;      // per entry of Items: the custom hook may answer
+    std::vector<TGridDataGroupFooterColumnItemEh*> ColumnItems;  // per entry of Items: the item
     bool AnyHooked = false;
     // some item's finalize hook may answer: every item finalises through it
     bool FinalizeHooked = false;
@@ -619,12 +635,23 @@ struct TGridGroupDataTreeEh::TTotalsPlan {
       if (Entry.first == Footer) return &Entry.second;
     return nullptr;
   }
-  std::vector<TField*> Fields;       // per item index; nullptr: no field
-  std::vector<bool> Read;            // per item index: some footer totals it
-  std::vector<std::uint8_t> Needs;   // per item index: what the unhooked items read
-  std::vector<Variant> Values;       // the current record's, per item index
+  // The columns read, each once: the item index it is read for (item i
+  // belongs to grid column i in every footer), its field (nullptr: none),
+  // what the unhooked items read of it.
+  std::vector<Integer> Read;
+  std::vector<TField*> Fields;
+  std::vector<std::uint8_t> Needs;
+  std::vector<Variant> Values;  // the current record's, per column
   bool AnyHooked = false;
   IMemTableEh* Table = nullptr;
+
+  Integer column(TGridDataGroupFooterColumnItemEh* Item, Integer Index) {
+    if (auto Found = std::find(Read.begin(), Read.end(), Index); Found != Read.end()) return Integer(Found - Read.begin());
+    Read.push_back(Index);
+    Fields.push_back(Item->Column() ? Item->Column()->Field() : nullptr);
+    Needs.push_back(0);
+    return Integer(Read.size() - 1);
+  }
 };
 
 namespace {
@@ -655,19 +682,14 @@ TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
         continue;
       }
       const bool Hooked = Item->HasCustomAggregateHook();
+      const Integer Column = Plan.column(Item, J);
       FooterPlan.Items.push_back(J);
+      FooterPlan.Columns.push_back(Column);
       FooterPlan.Hooked.push_back(Hooked);
-      FooterPlan.Columns.push_back(Item);
+      FooterPlan.ColumnItems.push_back(Item);
       FooterPlan.AnyHooked = FooterPlan.AnyHooked || Hooked;
       Plan.AnyHooked = Plan.AnyHooked || Hooked;
-      if (size_t(J) >= Plan.Read.size()) {
-        Plan.Read.resize(size_t(J) + 1, false);
-        Plan.Fields.resize(size_t(J) + 1, nullptr);
-        Plan.Needs.resize(size_t(J) + 1, 0);
-      }
-      Plan.Read[size_t(J)] = true;
-      Plan.Fields[size_t(J)] = Item->Column() ? Item->Column()->Field() : nullptr;
-      if (!Hooked) Plan.Needs[size_t(J)] |= needOf(Item->ValueType());
+      if (!Hooked) Plan.Needs[size_t(Column)] |= needOf(Item->ValueType());
     }
   };
   // the footers the nodes are made for (ResetFooters): the grand totals and
@@ -683,15 +705,61 @@ TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
   return Plan;
 }
 
+// ---- the table of totals
+
+void TGridGroupDataTreeEh::resetTotals(const TTotalsPlan& Plan) {
+  ++FTotalsGeneration;
+  FTotals.clear();
+  FTotalsRead = Plan.Read;
+  FTotalsNeeds = Plan.Needs;
+}
+
+bool TGridGroupDataTreeEh::totalsFollow(const TTotalsPlan& Plan) const {
+  return FTotalsRead == Plan.Read && FTotalsNeeds == Plan.Needs;
+}
+
+TGroupColumnTotalsEh* TGridGroupDataTreeEh::totalsOf(TGroupDataTreeNodeEh* Group) {
+  assert(hasTotals(Group));
+  return FTotals.data() + size_t(Group->FTotalsSlot) * FTotalsRead.size();
+}
+
+// A group new to the table gets the next row; the table may move.
+void TGridGroupDataTreeEh::emptyTotals(TGroupDataTreeNodeEh* Group) {
+  const size_t Width = FTotalsRead.size();
+  if (hasTotals(Group)) {
+    std::fill_n(totalsOf(Group), Width, TGroupColumnTotalsEh());
+    return;
+  }
+  Group->FTotalsSlot = Width ? Integer(FTotals.size() / Width) : 0;
+  Group->FTotalsGeneration = FTotalsGeneration;
+  FTotals.resize(FTotals.size() + Width);
+}
+
+// The totals row of each view row's group; -1 where the row has no record
+// node or its group no totals.  Reading each group's row is the only
+// visit to the groups while the records are added.
+std::vector<Integer> TGridGroupDataTreeEh::recordSlots() {
+  constexpr size_t Ahead = 16;
+  makeRecordNodesValid();
+  std::vector<Integer> Slots(FRecordGroups.size(), -1);
+  for (size_t Row = 0; Row < FRecordGroups.size(); ++Row) {
+    if (Row + Ahead < FRecordGroups.size() && FRecordGroups[Row + Ahead])
+      __builtin_prefetch(&FRecordGroups[Row + Ahead]->FTotalsSlot);
+    if (TGroupDataTreeNodeEh* Group = FRecordGroups[Row]; Group && hasTotals(Group)) Slots[Row] = Group->FTotalsSlot;
+  }
+  return Slots;
+}
+
+// ---- totalling
+
 // A field that reads its stored value as it is is read straight from the
 // table; loading the row for the fields cost many times the total itself.
 void TGridGroupDataTreeEh::readRecordValues(TTotalsPlan& Plan, Integer ViewNo) {
   IMemTableEh* Table = Plan.Table;
   std::optional<TInstantReadScope> Read;
-  for (size_t J = 0; J < Plan.Read.size(); ++J) {
-    if (!Plan.Read[J]) continue;
-    TField* Field = Plan.Fields[J];
-    Variant& Value = Plan.Values[J];
+  for (size_t K = 0; K < Plan.Read.size(); ++K) {
+    TField* Field = Plan.Fields[K];
+    Variant& Value = Plan.Values[K];
     if (!Field) {
       Value = Null();
     } else if (!Table || !Table->ReadStoredValue(ViewNo, Field, Value)) {
@@ -712,7 +780,7 @@ void TGridGroupDataTreeEh::aggregateHookedInto(TGroupDataTreeNodeEh* Group, TTot
     for (size_t K = 0; K < Found->Items.size(); ++K) {
       const size_t J = size_t(Found->Items[K]);
       if (Found->Hooked[K] && J < Footer->FFooterValue.size())
-        Found->Columns[K]->AggregateValueOf(Footer->FFooterValue[J], Plan.Values[J], Child);
+        Found->ColumnItems[K]->AggregateValueOf(Footer->FFooterValue[J], Plan.Values[size_t(Found->Columns[K])], Child);
     }
   }
 }
@@ -720,20 +788,23 @@ void TGridGroupDataTreeEh::aggregateHookedInto(TGroupDataTreeNodeEh* Group, TTot
 // Adds the record of view row ViewNo to the totals of Group, which holds it.
 void TGridGroupDataTreeEh::addRecord(TGroupDataTreeNodeEh* Group, Integer ViewNo, TTotalsPlan& Plan) {
   readRecordValues(Plan, ViewNo);
-  for (size_t J = 0; J < Plan.Read.size(); ++J)
-    if (Plan.Read[J]) Group->FColumnTotals[J].Add(Plan.Values[J], Plan.Needs[J]);
+  if (!hasTotals(Group)) return;
+  TGroupColumnTotalsEh* Totals = totalsOf(Group);
+  for (size_t K = 0; K < Plan.Read.size(); ++K) Totals[K].Add(Plan.Values[K], Plan.Needs[K]);
 }
 
 bool TGridGroupDataTreeEh::holdsRecords(TGroupDataTreeNodeEh* Group) {
   return Group->Count() == 0 || Group->GetDataItem(0)->NodeType() == dntDataSetRecordEh;
 }
 
+// Group's totals, emptied, take in its child groups' totals.
 void TGridGroupDataTreeEh::mergeChildTotals(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan) {
-  Group->FColumnTotals.assign(Plan.Read.size(), TGroupColumnTotalsEh());
+  TGroupColumnTotalsEh* Totals = totalsOf(Group);
   for (Integer I = 0; I < Group->Count(); ++I) {
-    const std::vector<TGroupColumnTotalsEh>& Child = Group->GetDataItem(I)->FColumnTotals;
-    for (size_t J = 0; J < Plan.Read.size(); ++J)
-      if (Plan.Read[J]) Group->FColumnTotals[J].Merge(Child[J], Plan.Needs[J]);
+    TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
+    if (Child->NodeType() != dntDataGroupEh || !hasTotals(Child)) continue;
+    const TGroupColumnTotalsEh* ChildTotals = totalsOf(Child);
+    for (size_t K = 0; K < Plan.Read.size(); ++K) Totals[K].Merge(ChildTotals[K], Plan.Needs[K]);
   }
 }
 
@@ -742,31 +813,57 @@ void TGridGroupDataTreeEh::emptyFooters(TGroupDataTreeNodeEh* Group, const TTota
     TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
     if (!Footer->DataGroupFooter()) continue;
     const TTotalsPlan::TFooterPlan* Found = Plan.find(Footer->DataGroupFooter());
-    if (Found && Group->Count() > 0)
-      Footer->FFooterValue = Found->Emptied;
-    else
-      resetFooterNode(Footer);
+    emptyFooter(Footer, Found ? &Found->Emptied : nullptr);
   }
+}
+
+void TGridGroupDataTreeEh::emptyFooter(TGroupDataTreeNodeEh* Footer, const std::vector<Variant>* Emptied) {
+  if (Emptied && Footer->Parent()->Count() > 0)
+    Footer->FFooterValue = *Emptied;
+  else
+    resetFooterNode(Footer);
 }
 
 // The unhooked items of Group's footers take their values from its totals;
 // then every item finalises.  Without a finalize hook only the items that
-// total something have anything to finish.
+// total something have anything to finish.  The group's and footers' rows
+// are measured again with their new values.
 void TGridGroupDataTreeEh::finishFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan) {
-  if (!Plan.AnyHooked) emptyFooters(Group, Plan);
+  const TGroupColumnTotalsEh* Totals = hasTotals(Group) ? totalsOf(Group) : nullptr;
+  Group->RowDataChanged();
   for (Integer F = 0; F < Group->FooterItemCount(); ++F) {
     TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
-    const TTotalsPlan::TFooterPlan* Found = Plan.find(Footer->DataGroupFooter());
+    Footer->RowDataChanged();
     if (!Footer->DataGroupFooter()) continue;
+    const TTotalsPlan::TFooterPlan* Found = Plan.find(Footer->DataGroupFooter());
+    if (!Plan.AnyHooked) emptyFooter(Footer, Found ? &Found->Emptied : nullptr);
     for (size_t K = 0; Found && K < Found->Items.size(); ++K) {
       const size_t J = size_t(Found->Items[K]);
       if (J >= Footer->FFooterValue.size()) continue;
       Variant& Value = Footer->FFooterValue[J];
-      if (!Found->Hooked[K] && J < Group->FColumnTotals.size()) Value = Group->FColumnTotals[J].Value(Found->Columns[K]);
-      if (!Found->FinalizeHooked) Found->Columns[K]->FinalizeOwnValue(Value);
+      if (!Found->Hooked[K] && Totals) Value = Totals[Found->Columns[K]].Value(Found->ColumnItems[K]);
+      if (!Found->FinalizeHooked) Found->ColumnItems[K]->FinalizeOwnValue(Value);
     }
     if (!Found || Found->FinalizeHooked) finalizeFooter(Footer);
   }
+}
+
+// A group's footers are a chain of dependent loads: the group, its child
+// list, each footer node, its values.  Asking for the links of the groups
+// further on lets the loads of many groups overlap; each stage reads only
+// what an earlier stage asked for.
+void TGridGroupDataTreeEh::prefetchFootersAhead(const std::vector<TGroupDataTreeNodeEh*>& Groups, size_t I) {
+  constexpr size_t Ahead = 4;
+  if (I + 2 * Ahead < Groups.size()) __builtin_prefetch(&Groups[I + 2 * Ahead]->FFooterItemCount);
+  if (I + Ahead < Groups.size())
+    for (Integer F = 0; F < Groups[I + Ahead]->FooterItemCount(); ++F) {
+      TGroupDataTreeNodeEh* Footer = Groups[I + Ahead]->GetFooterItem(F);
+      __builtin_prefetch(&Footer->FDataGroupFooter, /*write*/ 1);
+      __builtin_prefetch(&Footer->FRowHeightNeedUpdate, /*write*/ 1);
+    }
+  if (I + 1 < Groups.size())
+    for (Integer F = 0; F < Groups[I + 1]->FooterItemCount(); ++F)
+      __builtin_prefetch(Groups[I + 1]->GetFooterItem(F)->FFooterValue.data(), /*write*/ 1);
 }
 
 void TGridGroupDataTreeEh::finalizeFooter(TGroupDataTreeNodeEh* Footer) {
@@ -790,39 +887,52 @@ void TGridGroupDataTreeEh::forEachRecordInViewOrder(const std::function<void(TGr
   }
 }
 
-// Adds every record to the totals of the group that holds it, in the
-// table's view order.  The look-up table names each record's group, so no
-// record node is read: the walk is bound by memory, and the table's rows
-// are all it has to load besides the groups' totals.
-void TGridGroupDataTreeEh::addEveryRecord(TTotalsPlan& Plan) {
-  const Integer Rows = Plan.Table ? Plan.Table->InstantReadRowCount() : 0;
-  for (Integer ViewNo = 0; ViewNo < Rows; ++ViewNo) {
-    prefetchGroupsAhead(ViewNo);
-    if (TGroupDataTreeNodeEh* Group = groupOfRecordViewNo(ViewNo)) addRecord(Group, ViewNo, Plan);
-  }
+// Adds every record to the totals of the group that holds it, a column at
+// a time down the table's view: no record node is read, and the table's
+// rows and the groups' totals are all the loop loads.
+void TGridGroupDataTreeEh::addEveryRecord(const TTotalsPlan& Plan) {
+  if (!Plan.Table) return;
+  const std::vector<Integer> Slots = recordSlots();
+  for (size_t K = 0; K < Plan.Read.size(); ++K) addColumn(Plan, K, Slots);
 }
 
-// Asking for the totals of the groups of records further on lets their
-// loads overlap; each stage reads only what an earlier stage asked for.
-void TGridGroupDataTreeEh::prefetchGroupsAhead(Integer ViewNo) {
-  constexpr Integer Ahead = 8;
-  if (TGroupDataTreeNodeEh* Far = groupOfRecordViewNo(ViewNo + 2 * Ahead)) __builtin_prefetch(&Far->FColumnTotals);
-  if (TGroupDataTreeNodeEh* Near = groupOfRecordViewNo(ViewNo + Ahead); Near && !Near->FColumnTotals.empty()) {
-    __builtin_prefetch(Near->FColumnTotals.data(), /*write*/ 1);
-    __builtin_prefetch(&Near->FColumnTotals.back(), /*write*/ 1);
-  }
+void TGridGroupDataTreeEh::addColumn(const TTotalsPlan& Plan, size_t K, const std::vector<Integer>& Slots) {
+  constexpr size_t Ahead = 16;
+  const size_t Width = Plan.Read.size();
+  const size_t Rows = std::min(Slots.size(), size_t(std::max(Plan.Table->InstantReadRowCount(), 0)));
+  TField* Field = Plan.Fields[K];
+  const auto add = [&](size_t Row, const Variant& V) { FTotals[size_t(Slots[Row]) * Width + K].Add(V, Plan.Needs[K]); };
+  const auto readAndAdd = [&](size_t Row) {
+    if (!Field) return add(Row, Null());
+    const TInstantReadScope Read(Plan.Table, Integer(Row));
+    add(Row, Field->Value());
+  };
+  const auto addStored = [&](Integer ViewRow, const Variant* Stored) {
+    const size_t Row = size_t(ViewRow);
+    if (Row >= Rows || Slots[Row] < 0) return;
+    if (Row + Ahead < Rows && Slots[Row + Ahead] >= 0)
+      __builtin_prefetch(&FTotals[size_t(Slots[Row + Ahead]) * Width + K], /*write*/ 1);
+    if (Stored)
+      add(Row, *Stored);
+    else
+      readAndAdd(Row);
+  };
+  if (Field && Plan.Table->ReadStoredValues(Field, addStored)) return;
+  for (size_t Row = 0; Row < Rows; ++Row)
+    if (Slots[Row] >= 0) readAndAdd(Row);
 }
 
 // Each record is added once, to the group that holds it; the groups above
 // merge their children's totals, deepest first.  Every footer starts empty.
 void TGridGroupDataTreeEh::totalAll() {
   TTotalsPlan Plan = planTotals();
+  resetTotals(Plan);
   std::vector<TGroupDataTreeNodeEh*> Groups;
   std::vector<TGroupDataTreeNodeEh*> Parents;  // the groups that hold groups
   walkGroups([&](TGroupDataTreeNodeEh* Group, bool HoldsGroups) {
     // an application's aggregate adds to the footers as the records come
     if (Plan.AnyHooked) emptyFooters(Group, Plan);
-    Group->FColumnTotals.assign(Plan.Read.size(), TGroupColumnTotalsEh());
+    emptyTotals(Group);
     Groups.push_back(Group);
     if (HoldsGroups) Parents.push_back(Group);
   });
@@ -841,11 +951,20 @@ void TGridGroupDataTreeEh::totalAll() {
   }
   // parents come before their children in the walk
   for (auto G = Parents.rbegin(); G != Parents.rend(); ++G) mergeChildTotals(*G, Plan);
-  for (TGroupDataTreeNodeEh* Group : Groups) finishFooters(Group, Plan);
+  for (size_t I = 0; I < Groups.size(); ++I) {
+    prefetchFootersAhead(Groups, I);
+    finishFooters(Groups[I], Plan);
+  }
 }
 
 void TGridGroupDataTreeEh::retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups) {
   if (Groups.empty() || !hasAnyFooters()) return;
+  TTotalsPlan Plan = planTotals();
+  // totals made for other footers cannot be merged into
+  if (!totalsFollow(Plan)) {
+    RecalculateFootersValues();
+    return;
+  }
   std::vector<TGroupDataTreeNodeEh*> Done;
   for (TGroupDataTreeNodeEh* Group : Groups)
     if (std::find(Done.begin(), Done.end(), Group) == Done.end()) Done.push_back(Group);
@@ -853,22 +972,17 @@ void TGridGroupDataTreeEh::retotalGroups(const std::vector<TGroupDataTreeNodeEh*
   std::stable_sort(Done.begin(), Done.end(),
                    [](TGroupDataTreeNodeEh* A, TGroupDataTreeNodeEh* B) { return A->Level() > B->Level(); });
   TScopeExit Emptied = footersEmptiedOnFailure();
-  TTotalsPlan Plan = planTotals();
   for (TGroupDataTreeNodeEh* Group : Done) totalGroup(Group, Plan);
   Emptied.Release();
-  for (TGroupDataTreeNodeEh* Group : Done) {
-    Group->RowDataChanged();
-    for (Integer F = 0; F < Group->FooterItemCount(); ++F) Group->GetFooterItem(F)->RowDataChanged();
-  }
 }
 
 // Totals Group again from its records, or from its child groups' totals
-// (a child without totals of this plan is totalled first).
+// (a child without totals in the table is totalled first).
 void TGridGroupDataTreeEh::totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan) {
   if (Plan.AnyHooked) emptyFooters(Group, Plan);
   IMemTableEh* Table = Plan.Footers.empty() ? nullptr : Plan.Table;
   if (holdsRecords(Group)) {
-    Group->FColumnTotals.assign(Plan.Read.size(), TGroupColumnTotalsEh());
+    emptyTotals(Group);
     for (Integer I = 0; Table && I < Group->Count(); ++I) {
       TGroupDataTreeNodeEh* Record = Group->GetDataItem(I);
       const TInstantReadScope Read(Plan.AnyHooked ? Table : nullptr, Record->DataSetRecordViewNo());
@@ -877,7 +991,9 @@ void TGridGroupDataTreeEh::totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& 
     }
   } else {
     for (Integer I = 0; I < Group->Count(); ++I)
-      if (Group->GetDataItem(I)->FColumnTotals.size() != Plan.Read.size()) totalGroup(Group->GetDataItem(I), Plan);
+      if (TGroupDataTreeNodeEh* Child = Group->GetDataItem(I); Child->NodeType() == dntDataGroupEh && !hasTotals(Child))
+        totalGroup(Child, Plan);
+    emptyTotals(Group);
     mergeChildTotals(Group, Plan);
     const TTotalsPlan::TFooterPlan* Hooked = nullptr;
     for (Integer F = 0; F < Group->FooterItemCount() && !Hooked; ++F)
@@ -1274,6 +1390,8 @@ bool TGridGroupDataTreeEh::checkChildren(TGroupDataTreeNodeEh* Node) {
     TGroupDataTreeNodeEh* Child = Node->GetDataItem(I);
     if (Child->Index() != I || Child->Level() != Node->Level() + 1 || Child->Parent() != Node) return false;
     if ((Child->NodeType() == dntDataGroupFooterEh) != (I >= Node->Count())) return false;
+    // the walk over the groups never enters a group of the lowest level
+    if (Child->NodeType() == dntDataGroupEh && Node->Level() >= L) return false;
     if (I == 0 || I >= Node->Count()) continue;
     TGroupDataTreeNodeEh* Before = Node->GetDataItem(I - 1);
     if (Child->NodeType() == dntDataGroupEh) {

@@ -9,14 +9,16 @@
 //    │   └─ footer
 //    └─ footer               the grand totals (never a row)
 //
-// Invariants: a node's data children come first (Count of them), its
-// footer children last (FooterItemCount of them); sibling groups are
-// strictly ordered by KeyValue in their level's sort order; records inside
-// a group are ordered by their position key (the view number).  The flat
-// list holds the shown rows depth first, collapsed branches left out.  It
-// refers to nodes without owning them, so every operation that deletes nodes
-// rebuilds it before returning, except DeleteRecordNode and
-// UpdateRecordNodePosInTree, whose callers rebuild it once after them.
+// Invariants: only the groups above the lowest level hold groups (a group
+// of level L holds records or nothing); a node's data children come first
+// (Count of them), its footer children last (FooterItemCount of them);
+// sibling groups are strictly ordered by KeyValue in their level's sort
+// order; records inside a group are ordered by their position key (the view
+// number).  The flat list holds the shown rows depth first, collapsed
+// branches left out.  It refers to nodes without owning them, so every
+// operation that deletes nodes rebuilds it before returning, except
+// DeleteRecordNode and UpdateRecordNodePosInTree, whose callers rebuild it
+// once after them.
 // While the look-up table of record nodes is marked valid, its entry for
 // each view number is the first record node of that number in the tree.
 #pragma once
@@ -68,20 +70,31 @@ private:
   enum class TKind : std::uint8_t { Integer, Double, Variant };
   void toVariants();
   Variant sum() const;
+  Variant min() const;
+  Variant max() const;
 
+  // Small, as every group keeps one per column totalled and adding a record
+  // reaches a group at random: the native totals share their room by kind,
+  // and the variant ones are allocated only for a column of other values.
   bool FReached = false;  // a record came, Null or not
   TKind FKind = TKind::Integer;
   bool FWide = false;     // the Integer sum left the Integer range once
   Integer FCount = 0;     // values other than Null
-  Int64 FIntSum = 0;
-  Integer FIntMin = 0;
-  Integer FIntMax = 0;
-  double FSum = 0;
-  double FMin = 0;
-  double FMax = 0;
-  Variant FVarSum;
-  Variant FVarMin;
-  Variant FVarMax;
+  struct TIntegers {
+    Int64 Sum;
+    Integer Min;
+    Integer Max;
+  };
+  struct TDoubles {
+    double Sum;
+    double Min;
+    double Max;
+  };
+  union {
+    TIntegers FInt{};
+    TDoubles FDouble;
+  };
+  std::vector<Variant> FVariants;  // sum, minimum, maximum while of kind Variant
 };
 
 // A row of the group tree: a group, a record or a group footer.
@@ -157,9 +170,10 @@ private:
   String FDisplayValue;
   Integer FFooterItemCount = 0;
   std::vector<Variant> FFooterValue;
-  // A group's (and the root's) totals of the records below, by column
-  // item index.
-  std::vector<TGroupColumnTotalsEh> FColumnTotals;
+  // A group's (and the root's) totals of the records below: its row in the
+  // tree's table of totals, valid while FTotalsGeneration is the tree's.
+  Integer FTotalsSlot = -1;
+  Integer FTotalsGeneration = 0;
   Variant FFullKey;
   TGroupDataTreeNodeTypeEh FGroupDataTreeNodeType = dntDataSetRecordEh;
   Variant FKeyValue;
@@ -277,7 +291,11 @@ private:
   // Group's footers as before any total (a footer the plan lacks as
   // resetFooterNode leaves it).
   void emptyFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
+  // Emptied: the plan's values of the footer before its totals; nullptr
+  // when the plan lacks the footer.
+  void emptyFooter(TGroupDataTreeNodeEh* Footer, const std::vector<Variant>* Emptied);
   void finishFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
+  void prefetchFootersAhead(const std::vector<TGroupDataTreeNodeEh*>& Groups, size_t I);
   // Totals again the footers of each of Groups from the records below it.
   void retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups);
   void totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan);
@@ -289,8 +307,9 @@ private:
   void totalAll();
   // Every record node, read through instant reading, in the view's order.
   void forEachRecordInViewOrder(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
-  void addEveryRecord(TTotalsPlan& Plan);
-  void prefetchGroupsAhead(Integer ViewNo);
+  void addEveryRecord(const TTotalsPlan& Plan);
+  // Adds column K of each view row's record to the totals row Slots names.
+  void addColumn(const TTotalsPlan& Plan, size_t K, const std::vector<Integer>& Slots);
   void finalizeFooter(TGroupDataTreeNodeEh* Footer);
   void clearFooterValues();
   // The root and every group, parents before children.
@@ -301,6 +320,14 @@ private:
   // or nothing).
   void walkGroups(const std::function<void(TGroupDataTreeNodeEh*, bool HoldsGroups)>& Action);
   void resetFooterNode(TGroupDataTreeNodeEh* Footer);
+  // The table of totals: made anew for Plan; whether it was made for a plan
+  // like Plan; a group's row in it; a group's row emptied.
+  void resetTotals(const TTotalsPlan& Plan);
+  bool totalsFollow(const TTotalsPlan& Plan) const;
+  bool hasTotals(const TGroupDataTreeNodeEh* Group) const { return Group->FTotalsGeneration == FTotalsGeneration; }
+  TGroupColumnTotalsEh* totalsOf(TGroupDataTreeNodeEh* Group);
+  void emptyTotals(TGroupDataTreeNodeEh* Group);
+  std::vector<Integer> recordSlots();
   // New values: the group and footer rows are measured again and shown.
   void footerRowsChanged();
   Integer compareNodes(TBaseTreeNodeEh* Node1, TBaseTreeNodeEh* Node2, TObject* ParamSort);
@@ -334,6 +361,15 @@ private:
   // Their groups, in step with them.
   std::vector<TGroupDataTreeNodeEh*> FRecordGroups;
   bool FRecordNodesValid = false;
+  // The groups' totals, one row of FTotalsRead.size() columns per group
+  // (TGroupDataTreeNodeEh::FTotalsSlot): one table, small enough to stay in
+  // cache while the records, in the table's order, reach the groups at
+  // random.  FTotalsRead and FTotalsNeeds are the plan's it was made for;
+  // a new generation disowns every group's row.
+  std::vector<TGroupColumnTotalsEh> FTotals;
+  std::vector<Integer> FTotalsRead;
+  std::vector<std::uint8_t> FTotalsNeeds;
+  Integer FTotalsGeneration = 1;
   Integer FUpdateCount = 0;
   TSortOrderEh FResortOrder = soAscEh;
 };

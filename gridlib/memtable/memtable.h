@@ -378,6 +378,7 @@ public:
   void InstantReadEnter(TMemoryRecordEh* MemRec, Integer RowNum);
   void InstantReadLeave() override;
   bool ReadStoredValue(Integer RowNum, TField* Field, Variant& Value) override;
+  bool ReadStoredValues(TField* Field, const std::function<void(Integer RowNum, const Variant* Value)>& Read) override;
   Integer InstantReadViewRow();
   Integer InstantReadRowCount();
   Integer InstantReadCurRow();
@@ -592,6 +593,8 @@ private:
   // Starts loading the rows some way after Row for a reader going forward:
   // the stored value at DataIndex, or with -1 the first values of each.
   void prefetchRowsAhead(Integer Row, Integer DataIndex);
+  // Whether Field's values may be read from the stored rows as they are.
+  bool readsStoredValues(TField* Field) const;
   bool fieldMatches(TField* Field, const Variant& KeyValue, TLocateOptions Options);
   bool rowMatches(const std::vector<TField*>& Fields, const Variant& KeyValues, TLocateOptions Options);
   // Reads driver records one at a time until the last row matches or the

@@ -22,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 
 namespace {
@@ -628,18 +629,44 @@ void TCustomMemTableEh::InstantReadLeave() {
   FreeRecordBuffer(Buffer);
 }
 
+// Outside browsing a row may read its edit buffer, and rows shift while one
+// is inserted.
+bool TCustomMemTableEh::readsStoredValues(TField* Field) const {
+  return State() == dsBrowse && Field->DataSet() == this && Field->FieldKind() == fkData && Field->FieldNo() > 0 &&
+         !FOnGetFieldValue;
+}
+
 bool TCustomMemTableEh::ReadStoredValue(Integer RowNum, TField* Field, Variant& Value) {
-  // Outside browsing a row may read its edit buffer, and rows shift while
-  // one is inserted.
-  if (State() != dsBrowse || Field->DataSet() != this || Field->FieldKind() != fkData || Field->FieldNo() <= 0 ||
-      FOnGetFieldValue)
-    return false;
+  if (!readsStoredValues(Field)) return false;
   if (RowNum < 0 || RowNum >= FRecordsView->ViewItemsCount()) return false;
   const Integer DataIndex = Field->FieldNo() - 1;
   prefetchRowsAhead(RowNum, DataIndex);
   const TRecDataValues::TView Stored = storedView(FRecordsView->ViewRecord(RowNum), DataIndex);
   if (Stored.IsText() || !Field->ReadsAsStored(Stored.Stored())) return false;
   Value = Stored.Stored();
+  return true;
+}
+
+bool TCustomMemTableEh::ReadStoredValues(TField* Field,
+                                         const std::function<void(Integer RowNum, const Variant* Value)>& Read) {
+  if (!readsStoredValues(Field)) return false;
+  const Integer DataIndex = Field->FieldNo() - 1;
+  // the field answers by the value's kind alone: asked once per kind met
+  std::optional<TVarType> Kind;
+  bool KindReadsAsStored = false;
+  for (Integer Row = 0; Row < FRecordsView->ViewItemsCount(); ++Row) {
+    prefetchRowsAhead(Row, DataIndex);
+    const TRecDataValues::TView Stored = storedView(FRecordsView->ViewRecord(Row), DataIndex);
+    if (Stored.IsText()) {
+      Read(Row, nullptr);
+      continue;
+    }
+    if (VarType(Stored.Stored()) != Kind) {
+      Kind = VarType(Stored.Stored());
+      KindReadsAsStored = Field->ReadsAsStored(Stored.Stored());
+    }
+    Read(Row, KindReadsAsStored ? &Stored.Stored() : nullptr);
+  }
   return true;
 }
 

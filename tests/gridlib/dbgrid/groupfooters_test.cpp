@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 
 using namespace grouptest;
 
@@ -429,6 +430,71 @@ TEST_F(GroupFootersTest, EveryGroupsTotalsMatchARecountFromScratch) {
   checkEveryGroup("the only record of a group leaves it");
   edit(6, "kind", Variant("z"));
   checkEveryGroup("moved to a new upper group");
+}
+
+// New totals change what the group and footer rows show: a whole recount
+// marks every group and footer row for measuring again; a record's change
+// those of the groups above where it was and where it is (the grid measures
+// the shown footer rows at once), and no other.
+TEST_F(GroupFootersTest, NewTotalsMarkTheirGroupAndFooterRowsForMeasuring) {
+  addLevel(Year);
+  addLevel(Journal);
+  Groups->SetActive(true);
+  addFooter(Groups->Footers(), gfvSumEh);
+  using TRows = std::set<TGroupDataTreeNodeEh*>;
+  const auto groupRows = [this] {
+    TRows Rows;
+    for (TGroupDataTreeNodeEh* N = Tree->GetFirst(); N; N = Tree->GetNext(N))
+      if (N->NodeType() != dntDataSetRecordEh) Rows.insert(N);
+    return Rows;
+  };
+  const auto marked = [&] {
+    TRows Rows;
+    for (TGroupDataTreeNodeEh* N : groupRows())
+      if (N->RowHeightNeedUpdate()) Rows.insert(N);
+    return Rows;
+  };
+  const auto measureAll = [&] {
+    for (TGroupDataTreeNodeEh* N : groupRows()) N->RowHeight();
+    ASSERT_TRUE(marked().empty());
+  };
+  // the groups above view row Row's record, and with them their footers
+  const auto above = [this](Integer Row, TRows& Groups, TRows& Rows) {
+    for (TGroupDataTreeNodeEh* P = Tree->GetNodeByRecordViewNo(Row)->Parent(); P; P = P->Parent()) {
+      if (P->Parent()) Groups.insert(P);
+      Rows.insert(P);
+      for (Integer F = 0; F < P->FooterItemCount(); ++F) Rows.insert(P->GetFooterItem(F));
+    }
+  };
+  const auto markedOnly = [&](const TRows& Groups, const TRows& Rows) {
+    const TRows Marked = marked();
+    EXPECT_TRUE(std::includes(Marked.begin(), Marked.end(), Groups.begin(), Groups.end()));
+    EXPECT_TRUE(std::includes(Rows.begin(), Rows.end(), Marked.begin(), Marked.end()));
+  };
+  measureAll();
+  Tree->RecalculateFootersValues();
+  EXPECT_EQ(marked(), groupRows());
+
+  measureAll();
+  setPages(1, 77);
+  TRows Groups;
+  TRows Rows;
+  above(1, Groups, Rows);
+  markedOnly(Groups, Rows);
+
+  measureAll();
+  TRows Left;
+  above(1, Left, Rows);
+  // the groups it leaves stay while they keep a record
+  const bool LeftStay = Tree->GetNodeByRecordViewNo(1)->Parent()->Count() > 1;
+  gotoRow(1);
+  Table->Edit();
+  field("journal")->SetAsString("Lancet");
+  Table->Post();
+  Groups.clear();
+  above(1, Groups, Rows);
+  if (LeftStay) Groups.insert(Left.begin(), Left.end());
+  markedOnly(Groups, Rows);
 }
 
 TEST_F(GroupFootersTest, AnEmptyTableCountsZeroAndLeavesTheRestUnassigned) {

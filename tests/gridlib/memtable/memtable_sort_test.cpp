@@ -414,6 +414,23 @@ TEST(MemTableStoredValues, ReadDirectlyOnlyWhatInstantReadWouldGive) {
   };
   for (Integer Row = 0; Row < 3; ++Row)
     for (Integer I = 0; I < T.Table->Fields()->Count(); ++I) agrees(Row, T.Table->Fields()->Fields(I));
+  // down the whole view each row reads as it reads alone, or is refused alike
+  const auto readsAsAlone = [&T](TField* Field) {
+    std::vector<Integer> Rows;
+    const bool Read = T.Table->ReadStoredValues(Field, [&](Integer Row, const Variant* Stored) {
+      Rows.push_back(Row);
+      Variant Alone;
+      const bool ReadAlone = T.Table->ReadStoredValue(Row, Field, Alone);
+      EXPECT_EQ(Stored != nullptr, ReadAlone) << Field->FieldName().toStdString() << " row " << Row;
+      if (Stored && ReadAlone) {
+        EXPECT_EQ(VarType(*Stored), VarType(Alone));
+        EXPECT_TRUE(VarIsNull(Alone) ? VarIsNull(*Stored) : VarCompareValue(*Stored, Alone) == vrEqual);
+      }
+    });
+    EXPECT_EQ(Rows, Read ? std::vector<Integer>({0, 1, 2}) : std::vector<Integer>());
+    return Read;
+  };
+  for (Integer I = 0; I < T.Table->Fields()->Count(); ++I) EXPECT_TRUE(readsAsAlone(T.Table->Fields()->Fields(I)));
   for (const char* Name : {"Count", "Big", "Rate"})
     for (Integer Row = 0; Row < 3; ++Row) EXPECT_TRUE(agrees(Row, T.Table->FieldByName(QString::fromLatin1(Name))));
   TField* Count = T.Table->FieldByName(QStringLiteral("Count"));
@@ -426,14 +443,17 @@ TEST(MemTableStoredValues, ReadDirectlyOnlyWhatInstantReadWouldGive) {
   T.Table->Edit();
   Count->SetAsInteger(100);
   EXPECT_FALSE(T.Table->ReadStoredValue(0, Count, Value));
+  EXPECT_FALSE(readsAsAlone(Count));
   T.Table->Cancel();
   T.Table->Insert();
   EXPECT_FALSE(T.Table->ReadStoredValue(2, Count, Value));
+  EXPECT_FALSE(readsAsAlone(Count));
   T.Table->Cancel();
   // a value the table's event hands over is not the stored one
   T.Table->SetOnGetFieldValue(
       TMemTableChangeFieldValueEventEh([](TCustomMemTableEh*, TField*, Variant& V) { V = Variant(1); }));
   EXPECT_FALSE(T.Table->ReadStoredValue(0, Count, Value));
+  EXPECT_FALSE(readsAsAlone(Count));
 }
 
 TEST_F(MemTableSort, AnEnterThatFailsLeavesNoInstantRead) {

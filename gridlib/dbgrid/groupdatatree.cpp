@@ -206,7 +206,7 @@ TGroupDataTreeNodeEh* TGroupDataTreeNodeEh::GetFooterItem(Integer Index) const {
 
 Variant TGroupDataTreeNodeEh::GetFooterValues(Integer Index) const {
   CheckGroupListIndexEh(Index, FooterValueCount());
-  return FFooterValue[size_t(Index)];
+  return footerValues()[Index];
 }
 
 void TGroupDataTreeNodeEh::SetFooterItemCount(Integer Value) {
@@ -234,12 +234,16 @@ void TGroupDataTreeNodeEh::ResetFooters() {
     return;
   }
   SetFooterItemCount(Integer(Footers.size()));
+  Integer Start = 0;
   for (Integer I = 0; I < FFooterItemCount; ++I) {
     TGroupDataTreeNodeEh* Node = GetFooterItem(I);
     Node->FGroupDataTreeNodeType = dntDataGroupFooterEh;
     Node->FDataGroupFooter = Footers[size_t(I)];
-    Node->FFooterValue.assign(size_t(Footers[size_t(I)]->ColumnItems()->Count()), Unassigned());
+    Node->FFooterValueStart = Start;
+    Node->FFooterValueCount = Footers[size_t(I)]->ColumnItems()->Count();
+    Start += Node->FFooterValueCount;
   }
+  FFooterValues.assign(size_t(Start), Unassigned());
 }
 
 void TGroupDataTreeNodeEh::UpdateRowHeight() {
@@ -262,13 +266,19 @@ Integer TGroupDataTreeNodeEh::RowHeight() {
   if (FGroupDataTreeNodeType == dntDataSetRecordEh)
     if (TCustomDBGridEh* Grid = Owner()->DBGrid(); Grid && !Grid->RecordRowHeightsVary())
       return Grid->CalcRecordRowHeight();
-  if (FRowHeightNeedUpdate) UpdateRowHeight();
+  if (RowHeightNeedUpdate()) UpdateRowHeight();
   return FRowHeight;
 }
 
 void TGroupDataTreeNodeEh::SetRowHeight(Integer Value) {
   FRowHeight = Value;
   FRowHeightNeedUpdate = false;
+  if (FGroupDataTreeNodeType == dntDataGroupFooterEh && Parent()) FMeasuredValuesChange = Parent()->FFooterValuesChange;
+}
+
+bool TGroupDataTreeNodeEh::RowHeightNeedUpdate() const {
+  return FRowHeightNeedUpdate || (FGroupDataTreeNodeType == dntDataGroupFooterEh && Parent() &&
+                                  FMeasuredValuesChange != Parent()->FFooterValuesChange);
 }
 
 bool TGroupDataTreeNodeEh::RecordNodeLastInGroup() const {
@@ -582,10 +592,10 @@ void TGridGroupDataTreeEh::forEachFooterNode(const std::function<void(TGroupData
 
 void TGridGroupDataTreeEh::resetFooterNode(TGroupDataTreeNodeEh* Footer) {
   TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
-  const bool Reached = Footer->Parent() && Footer->Parent()->Count() > 0;
-  Footer->FFooterValue.assign(size_t(Items->Count()), Unassigned());
-  for (Integer J = 0; J < Items->Count(); ++J)
-    if (Reached && Items->GetItem(J)->ValueType() == gfvNonEh) Footer->FFooterValue[size_t(J)] = Null();
+  const bool Reached = Footer->Parent()->Count() > 0;
+  Variant* Values = Footer->footerValues();
+  for (Integer J = 0; J < Footer->FooterValueCount(); ++J)
+    Values[J] = Reached && J < Items->Count() && Items->GetItem(J)->ValueType() == gfvNonEh ? Null() : Unassigned();
 }
 
 // An application's aggregate that raises leaves every footer empty, never
@@ -779,8 +789,9 @@ void TGridGroupDataTreeEh::aggregateHookedInto(TGroupDataTreeNodeEh* Group, TTot
     if (!Found || !Found->AnyHooked) continue;
     for (size_t K = 0; K < Found->Items.size(); ++K) {
       const size_t J = size_t(Found->Items[K]);
-      if (Found->Hooked[K] && J < Footer->FFooterValue.size())
-        Found->ColumnItems[K]->AggregateValueOf(Footer->FFooterValue[J], Plan.Values[size_t(Found->Columns[K])], Child);
+      if (Found->Hooked[K] && J < size_t(Footer->FooterValueCount()))
+        Found->ColumnItems[K]->AggregateValueOf(Footer->footerValues()[J], Plan.Values[size_t(Found->Columns[K])],
+                                                Child);
     }
   }
 }
@@ -813,15 +824,16 @@ void TGridGroupDataTreeEh::emptyFooters(TGroupDataTreeNodeEh* Group, const TTota
     TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
     if (!Footer->DataGroupFooter()) continue;
     const TTotalsPlan::TFooterPlan* Found = Plan.find(Footer->DataGroupFooter());
-    emptyFooter(Footer, Found ? &Found->Emptied : nullptr);
+    emptyFooter(Group, Footer, Found ? &Found->Emptied : nullptr);
   }
 }
 
-void TGridGroupDataTreeEh::emptyFooter(TGroupDataTreeNodeEh* Footer, const std::vector<Variant>* Emptied) {
-  if (Emptied && Footer->Parent()->Count() > 0)
-    Footer->FFooterValue = *Emptied;
-  else
-    resetFooterNode(Footer);
+void TGridGroupDataTreeEh::emptyFooter(TGroupDataTreeNodeEh* Group, TGroupDataTreeNodeEh* Footer,
+                                       const std::vector<Variant>* Emptied) {
+  if (!Emptied || Group->Count() == 0) return resetFooterNode(Footer);
+  Variant* Values = Group->FFooterValues.data() + Footer->FFooterValueStart;
+  for (size_t J = 0; J < size_t(Footer->FooterValueCount()); ++J)
+    Values[J] = J < Emptied->size() ? (*Emptied)[J] : Unassigned();
 }
 
 // The unhooked items of Group's footers take their values from its totals;
@@ -831,16 +843,17 @@ void TGridGroupDataTreeEh::emptyFooter(TGroupDataTreeNodeEh* Footer, const std::
 void TGridGroupDataTreeEh::finishFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan) {
   const TGroupColumnTotalsEh* Totals = hasTotals(Group) ? totalsOf(Group) : nullptr;
   Group->RowDataChanged();
+  ++Group->FFooterValuesChange;
   for (Integer F = 0; F < Group->FooterItemCount(); ++F) {
     TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
-    Footer->RowDataChanged();
     if (!Footer->DataGroupFooter()) continue;
     const TTotalsPlan::TFooterPlan* Found = Plan.find(Footer->DataGroupFooter());
-    if (!Plan.AnyHooked) emptyFooter(Footer, Found ? &Found->Emptied : nullptr);
+    if (!Plan.AnyHooked) emptyFooter(Group, Footer, Found ? &Found->Emptied : nullptr);
+    Variant* Values = Group->FFooterValues.data() + Footer->FFooterValueStart;
     for (size_t K = 0; Found && K < Found->Items.size(); ++K) {
       const size_t J = size_t(Found->Items[K]);
-      if (J >= Footer->FFooterValue.size()) continue;
-      Variant& Value = Footer->FFooterValue[J];
+      if (J >= size_t(Footer->FooterValueCount())) continue;
+      Variant& Value = Values[J];
       if (!Found->Hooked[K] && Totals) Value = Totals[Found->Columns[K]].Value(Found->ColumnItems[K]);
       if (!Found->FinalizeHooked) Found->ColumnItems[K]->FinalizeOwnValue(Value);
     }
@@ -849,27 +862,28 @@ void TGridGroupDataTreeEh::finishFooters(TGroupDataTreeNodeEh* Group, const TTot
 }
 
 // A group's footers are a chain of dependent loads: the group, its child
-// list, each footer node, its values.  Asking for the links of the groups
-// further on lets the loads of many groups overlap; each stage reads only
-// what an earlier stage asked for.
+// list and its values, each footer node.  Asking for the links of the
+// groups further on lets the loads of many groups overlap; each stage reads
+// only what an earlier stage asked for.
 void TGridGroupDataTreeEh::prefetchFootersAhead(const std::vector<TGroupDataTreeNodeEh*>& Groups, size_t I) {
   constexpr size_t Ahead = 4;
-  if (I + 2 * Ahead < Groups.size()) __builtin_prefetch(&Groups[I + 2 * Ahead]->FFooterItemCount);
-  if (I + Ahead < Groups.size())
-    for (Integer F = 0; F < Groups[I + Ahead]->FooterItemCount(); ++F) {
-      TGroupDataTreeNodeEh* Footer = Groups[I + Ahead]->GetFooterItem(F);
-      __builtin_prefetch(&Footer->FDataGroupFooter, /*write*/ 1);
-      __builtin_prefetch(&Footer->FRowHeightNeedUpdate, /*write*/ 1);
-    }
-  if (I + 1 < Groups.size())
-    for (Integer F = 0; F < Groups[I + 1]->FooterItemCount(); ++F)
-      __builtin_prefetch(Groups[I + 1]->GetFooterItem(F)->FFooterValue.data(), /*write*/ 1);
+  constexpr size_t Line = 64;
+  if (I + 2 * Ahead < Groups.size()) {
+    __builtin_prefetch(&Groups[I + 2 * Ahead]->FFooterItemCount);
+    __builtin_prefetch(&Groups[I + 2 * Ahead]->Items());
+  }
+  if (I + Ahead >= Groups.size()) return;
+  TGroupDataTreeNodeEh* Group = Groups[I + Ahead];
+  const auto* Values = reinterpret_cast<const char*>(Group->FFooterValues.data());
+  for (size_t B = 0; B < Group->FFooterValues.size() * sizeof(Variant); B += Line)
+    __builtin_prefetch(Values + B, /*write*/ 1);
+  for (Integer F = 0; F < Group->FooterItemCount(); ++F) __builtin_prefetch(&Group->GetFooterItem(F)->FDataGroupFooter);
 }
 
 void TGridGroupDataTreeEh::finalizeFooter(TGroupDataTreeNodeEh* Footer) {
   TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
   const Integer Count = std::min(Items->Count(), Footer->FooterValueCount());
-  for (Integer J = 0; J < Count; ++J) Items->GetItem(J)->FinalizeValue(Footer->FFooterValue[size_t(J)]);
+  for (Integer J = 0; J < Count; ++J) Items->GetItem(J)->FinalizeValue(Footer->footerValues()[J]);
 }
 
 // The records are read in the table's view order: the table lays its rows
@@ -1368,7 +1382,7 @@ void TGridGroupDataTreeEh::markRowHeightsOutOfDate(bool Records) {
   }
   forEachGroup([](TGroupDataTreeNodeEh* Group) {
     Group->RowDataChanged();
-    for (Integer F = 0; F < Group->FooterItemCount(); ++F) Group->GetFooterItem(F)->RowDataChanged();
+    ++Group->FFooterValuesChange;
   });
 }
 

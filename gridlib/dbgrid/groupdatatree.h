@@ -116,8 +116,7 @@ public:
   void SetFooterItemCount(Integer Value);
   // A footer node: a copy of its value for column item Index.
   Variant GetFooterValues(Integer Index) const;
-  Integer FooterValueCount() const { return Integer(FFooterValue.size()); }
-  std::vector<Variant>& FooterValue() { return FFooterValue; }
+  Integer FooterValueCount() const { return FFooterValueCount; }
   // One footer child per footer the node totals, values unassigned.
   void ResetFooters();
 
@@ -126,7 +125,9 @@ public:
   void UpdateRowHeight();
   Integer RowHeight();
   void SetRowHeight(Integer Value);
-  bool RowHeightNeedUpdate() const { return FRowHeightNeedUpdate; }
+  // A footer row also when its group's footer values changed since it was
+  // measured.
+  bool RowHeightNeedUpdate() const;
 
   // groups and records
   // A record node that is the last data child of its parent.
@@ -163,13 +164,23 @@ private:
   // Shifts the view number by Delta; a record's keys follow.
   void shiftViewNo(Integer Delta);
   void countSelected(Integer& Selected, Integer& Total);
+  // A footer node's values, its stretch of its group's.
+  Variant* footerValues() const { return Parent()->FFooterValues.data() + FFooterValueStart; }
 
   TGridDataGroupFooterEh* FDataGroupFooter = nullptr;
   TGridDataGroupLevelEh* FDataGroupLevel = nullptr;
   Integer FDataSetRecordViewNo = 0;
   String FDisplayValue;
   Integer FFooterItemCount = 0;
-  std::vector<Variant> FFooterValue;
+  // A group's (and the root's) footer values, its footers' one after
+  // another, so totalling fills one block per group.
+  std::vector<Variant> FFooterValues;
+  Integer FFooterValueStart = 0;  // a footer node's stretch of them
+  Integer FFooterValueCount = 0;
+  // A group's count of changes of its footer values, and a footer node's
+  // copy of it when measured: a total marks the group, not each footer.
+  Integer FFooterValuesChange = 0;
+  Integer FMeasuredValuesChange = 0;
   // A group's (and the root's) totals of the records below: its row in the
   // tree's table of totals, valid while FTotalsGeneration is the tree's.
   Integer FTotalsSlot = -1;
@@ -293,7 +304,7 @@ private:
   void emptyFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
   // Emptied: the plan's values of the footer before its totals; nullptr
   // when the plan lacks the footer.
-  void emptyFooter(TGroupDataTreeNodeEh* Footer, const std::vector<Variant>* Emptied);
+  void emptyFooter(TGroupDataTreeNodeEh* Group, TGroupDataTreeNodeEh* Footer, const std::vector<Variant>* Emptied);
   void finishFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
   void prefetchFootersAhead(const std::vector<TGroupDataTreeNodeEh*>& Groups, size_t I);
   // Totals again the footers of each of Groups from the records below it.

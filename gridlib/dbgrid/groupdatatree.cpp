@@ -137,7 +137,7 @@ void TGroupColumnTotalsEh::Merge(const TGroupColumnTotalsEh& Child, std::uint8_t
 
 void TGroupColumnTotalsEh::toVariants() {
   if (FKind == TKind::Variant) return;
-  if (FCount > 0) FVariants = {sum(), min(), max()};
+  if (FCount > 0) FVariants = {sum(), bound(false), bound(true)};
   FKind = TKind::Variant;
 }
 
@@ -151,24 +151,14 @@ Variant TGroupColumnTotalsEh::sum() const {
   return FVariants[0];
 }
 
-Variant TGroupColumnTotalsEh::min() const {
+Variant TGroupColumnTotalsEh::bound(bool Upper) const {
   if (FCount == 0) return Null();
   switch (FKind) {
-    case TKind::Integer: return Variant(FInt.Min);
-    case TKind::Double: return Variant(FDouble.Min);
+    case TKind::Integer: return Variant(Upper ? FInt.Max : FInt.Min);
+    case TKind::Double: return Variant(Upper ? FDouble.Max : FDouble.Min);
     case TKind::Variant: break;
   }
-  return FVariants[1];
-}
-
-Variant TGroupColumnTotalsEh::max() const {
-  if (FCount == 0) return Null();
-  switch (FKind) {
-    case TKind::Integer: return Variant(FInt.Max);
-    case TKind::Double: return Variant(FDouble.Max);
-    case TKind::Variant: break;
-  }
-  return FVariants[2];
+  return FVariants[Upper ? 2 : 1];
 }
 
 Variant TGroupColumnTotalsEh::Value(TGridDataGroupFooterColumnItemEh* Item) const {
@@ -177,8 +167,8 @@ Variant TGroupColumnTotalsEh::Value(TGridDataGroupFooterColumnItemEh* Item) cons
     case gfvSumEh: return sum();
     case gfvAvgEh: return VarArrayOf({sum(), Variant(FCount)});
     case gfvCountEh: return Variant(FCount);
-    case gfvMinEh: return min();
-    case gfvMaxEh: return max();
+    case gfvMinEh: return bound(false);
+    case gfvMaxEh: return bound(true);
     default: {
       // a text, "Custom" or Null whatever the records hold
       Variant Fixed;

@@ -70,8 +70,8 @@ private:
   enum class TKind : std::uint8_t { Integer, Double, Variant };
   void toVariants();
   Variant sum() const;
-  Variant min() const;
-  Variant max() const;
+  // The minimum, or with Upper the maximum; Null when no value came.
+  Variant bound(bool Upper) const;
 
   // Small, as every group keeps one per column totalled and adding a record
   // reaches a group at random: the native totals share their room by kind,

@@ -635,6 +635,20 @@ struct TGridGroupDataTreeEh::TTotalsPlan {
       if (Entry.first == Footer) return &Entry.second;
     return nullptr;
   }
+  // The footers a group of a level (nullptr: the root) is made with, in
+  // order, and where each one's values start in the group's block, as
+  // ResetFooters lays them out: totalling reads no footer node.
+  struct TLayout {
+    std::vector<size_t> Footers;  // entries of Footers
+    std::vector<size_t> Starts;
+    size_t Values = 0;
+  };
+  std::vector<std::pair<const TGridDataGroupLevelEh*, TLayout>> Layouts;
+  const TLayout* layoutOf(const TGridDataGroupLevelEh* Level) const {
+    for (const auto& Entry : Layouts)
+      if (Entry.first == Level) return &Entry.second;
+    return nullptr;
+  }
   // The columns read, each once: the item index it is read for (item i
   // belongs to grid column i in every footer), its field (nullptr: none),
   // what the unhooked items read of it.
@@ -669,7 +683,7 @@ std::uint8_t needOf(TGroupFooterValueTypeEh Type) {
 TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
   TTotalsPlan Plan;
   const auto add = [&Plan](TGridDataGroupFooterEh* Footer) {
-    if (!Footer || Plan.find(Footer)) return;
+    if (Plan.find(Footer)) return;
     Plan.Footers.emplace_back(Footer, TTotalsPlan::TFooterPlan());
     TTotalsPlan::TFooterPlan& FooterPlan = Plan.Footers.back().second;
     TGridDataGroupFooterColumnItemsEh* Items = Footer->ColumnItems();
@@ -692,13 +706,26 @@ TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
       if (!Hooked) Plan.Needs[size_t(Column)] |= needOf(Item->ValueType());
     }
   };
+  const auto layout = [&Plan, &add](const TGridDataGroupLevelEh* Level, Integer Count,
+                                    const std::function<TGridDataGroupFooterEh*(Integer)>& Footer) {
+    TTotalsPlan::TLayout Layout;
+    for (Integer I = 0; I < Count; ++I) {
+      add(Footer(I));
+      const auto Entry = std::find_if(Plan.Footers.begin(), Plan.Footers.end(),
+                                      [&](const auto& E) { return E.first == Footer(I); });
+      Layout.Footers.push_back(size_t(Entry - Plan.Footers.begin()));
+      Layout.Starts.push_back(Layout.Values);
+      Layout.Values += size_t(Footer(I)->ColumnItems()->Count());
+    }
+    Plan.Layouts.emplace_back(Level, std::move(Layout));
+  };
   // the footers the nodes are made for (ResetFooters): the grand totals and
   // each active level's used footers
   TGridDataGroupFootersEh* Totals = FGridDataGroups->Footers();
-  for (Integer I = 0; I < Totals->Count(); ++I) add(Totals->GetFooter(I));
+  layout(nullptr, Totals->Count(), [Totals](Integer I) { return Totals->GetFooter(I); });
   for (Integer L = 0; L < FGridDataGroups->ActiveGroupLevelsCount(); ++L) {
     TGridDataGroupLevelEh* Level = FGridDataGroups->GetActiveGroupLevels(L);
-    for (Integer I = 0; I < Level->VisibleFootersCount(); ++I) add(Level->GetVisibleFooter(I));
+    layout(Level, Level->VisibleFootersCount(), [Level](Integer I) { return Level->GetVisibleFooter(I); });
   }
   Plan.Values.resize(Plan.Read.size());
   Plan.Table = MemTable();
@@ -814,66 +841,64 @@ void TGridGroupDataTreeEh::emptyFooters(TGroupDataTreeNodeEh* Group, const TTota
     TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
     if (!Footer->DataGroupFooter()) continue;
     const TTotalsPlan::TFooterPlan* Found = Plan.find(Footer->DataGroupFooter());
-    emptyFooter(Group, Footer, Found ? &Found->Emptied : nullptr);
+    if (!Found) {
+      resetFooterNode(Footer);
+      continue;
+    }
+    emptyValues(Group->FFooterValues.data() + Footer->FFooterValueStart, size_t(Footer->FooterValueCount()),
+                Group->Count() > 0 ? &Found->Emptied : nullptr);
   }
 }
 
-void TGridGroupDataTreeEh::emptyFooter(TGroupDataTreeNodeEh* Group, TGroupDataTreeNodeEh* Footer,
-                                       const std::vector<Variant>* Emptied) {
-  if (!Emptied || Group->Count() == 0) return resetFooterNode(Footer);
-  Variant* Values = Group->FFooterValues.data() + Footer->FFooterValueStart;
-  for (size_t J = 0; J < size_t(Footer->FooterValueCount()); ++J)
-    Values[J] = J < Emptied->size() ? (*Emptied)[J] : Unassigned();
+void TGridGroupDataTreeEh::emptyValues(Variant* Values, size_t Count, const std::vector<Variant>* Emptied) {
+  for (size_t J = 0; J < Count; ++J) Values[J] = Emptied && J < Emptied->size() ? (*Emptied)[J] : Unassigned();
 }
 
 // The unhooked items of Group's footers take their values from its totals;
 // then every item finalises.  Without a finalize hook only the items that
 // total something have anything to finish.  The group's and footers' rows
-// are measured again with their new values.
+// are measured again with their new values.  Footers laid out for other
+// footers than the plan's are left empty until they are made again.
 void TGridGroupDataTreeEh::finishFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan) {
-  const TGroupColumnTotalsEh* Totals = hasTotals(Group) ? totalsOf(Group) : nullptr;
   Group->RowDataChanged();
   ++Group->FFooterValuesChange;
-  for (Integer F = 0; F < Group->FooterItemCount(); ++F) {
-    TGroupDataTreeNodeEh* Footer = Group->GetFooterItem(F);
-    if (!Footer->DataGroupFooter()) continue;
-    const TTotalsPlan::TFooterPlan* Found = Plan.find(Footer->DataGroupFooter());
-    if (!Plan.AnyHooked) emptyFooter(Group, Footer, Found ? &Found->Emptied : nullptr);
-    Variant* Values = Group->FFooterValues.data() + Footer->FFooterValueStart;
-    for (size_t K = 0; Found && K < Found->Items.size(); ++K) {
-      const size_t J = size_t(Found->Items[K]);
-      if (J >= size_t(Footer->FooterValueCount())) continue;
-      Variant& Value = Values[J];
-      if (!Found->Hooked[K] && Totals) Value = Totals[Found->Columns[K]].Value(Found->ColumnItems[K]);
-      if (!Found->FinalizeHooked) Found->ColumnItems[K]->FinalizeOwnValue(Value);
+  const TTotalsPlan::TLayout* Layout = Plan.layoutOf(Group == Root() ? nullptr : Group->DataGroupLevel());
+  if (!Layout || Layout->Footers.size() != size_t(Group->FooterItemCount()) ||
+      Layout->Values != Group->FFooterValues.size()) {
+    for (Integer F = 0; F < Group->FooterItemCount(); ++F)
+      if (Group->GetFooterItem(F)->DataGroupFooter()) resetFooterNode(Group->GetFooterItem(F));
+    return;
+  }
+  const TGroupColumnTotalsEh* Totals = hasTotals(Group) ? totalsOf(Group) : nullptr;
+  for (size_t F = 0; F < Layout->Footers.size(); ++F) {
+    const auto& [Footer, Found] = Plan.Footers[Layout->Footers[F]];
+    Variant* Values = Group->FFooterValues.data() + Layout->Starts[F];
+    const size_t Count = Found.Emptied.size();
+    if (!Plan.AnyHooked) emptyValues(Values, Count, Group->Count() > 0 ? &Found.Emptied : nullptr);
+    for (size_t K = 0; K < Found.Items.size(); ++K) {
+      Variant& Value = Values[Found.Items[K]];
+      if (!Found.Hooked[K] && Totals) Value = Totals[Found.Columns[K]].Value(Found.ColumnItems[K]);
+      if (!Found.FinalizeHooked) Found.ColumnItems[K]->FinalizeOwnValue(Value);
     }
-    if (!Found || Found->FinalizeHooked) finalizeFooter(Footer);
+    if (Found.FinalizeHooked)
+      for (size_t J = 0; J < Count; ++J) Footer->ColumnItems()->GetItem(Integer(J))->FinalizeValue(Values[J]);
   }
 }
 
-// A group's footers are a chain of dependent loads: the group, its child
-// list and its values, each footer node.  Asking for the links of the
-// groups further on lets the loads of many groups overlap; each stage reads
-// only what an earlier stage asked for.
+// Asking for the groups further on, and then for their footer values, lets
+// the loads of many groups overlap; each stage reads only what an earlier
+// stage asked for.
 void TGridGroupDataTreeEh::prefetchFootersAhead(const std::vector<TGroupDataTreeNodeEh*>& Groups, size_t I) {
   constexpr size_t Ahead = 4;
   constexpr size_t Line = 64;
   if (I + 2 * Ahead < Groups.size()) {
-    __builtin_prefetch(&Groups[I + 2 * Ahead]->FFooterItemCount);
+    __builtin_prefetch(&Groups[I + 2 * Ahead]->FFooterValues, /*write*/ 1);
     __builtin_prefetch(&Groups[I + 2 * Ahead]->Items());
   }
   if (I + Ahead >= Groups.size()) return;
-  TGroupDataTreeNodeEh* Group = Groups[I + Ahead];
-  const auto* Values = reinterpret_cast<const char*>(Group->FFooterValues.data());
-  for (size_t B = 0; B < Group->FFooterValues.size() * sizeof(Variant); B += Line)
-    __builtin_prefetch(Values + B, /*write*/ 1);
-  for (Integer F = 0; F < Group->FooterItemCount(); ++F) __builtin_prefetch(&Group->GetFooterItem(F)->FDataGroupFooter);
-}
-
-void TGridGroupDataTreeEh::finalizeFooter(TGroupDataTreeNodeEh* Footer) {
-  TGridDataGroupFooterColumnItemsEh* Items = Footer->DataGroupFooter()->ColumnItems();
-  const Integer Count = std::min(Items->Count(), Footer->FooterValueCount());
-  for (Integer J = 0; J < Count; ++J) Items->GetItem(J)->FinalizeValue(Footer->footerValues()[J]);
+  const std::vector<Variant>& Values = Groups[I + Ahead]->FFooterValues;
+  const auto* First = reinterpret_cast<const char*>(Values.data());
+  for (size_t B = 0; B < Values.size() * sizeof(Variant); B += Line) __builtin_prefetch(First + B, /*write*/ 1);
 }
 
 // The records are read in the table's view order: the table lays its rows

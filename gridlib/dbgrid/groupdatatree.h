@@ -302,9 +302,9 @@ private:
   // Group's footers as before any total (a footer the plan lacks as
   // resetFooterNode leaves it).
   void emptyFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
-  // Emptied: the plan's values of the footer before its totals; nullptr
-  // when the plan lacks the footer.
-  void emptyFooter(TGroupDataTreeNodeEh* Group, TGroupDataTreeNodeEh* Footer, const std::vector<Variant>* Emptied);
+  // Values as before any total: Emptied's, or Unassigned where no record
+  // reaches the group (Emptied nullptr).
+  static void emptyValues(Variant* Values, size_t Count, const std::vector<Variant>* Emptied);
   void finishFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
   void prefetchFootersAhead(const std::vector<TGroupDataTreeNodeEh*>& Groups, size_t I);
   // Totals again the footers of each of Groups from the records below it.
@@ -321,7 +321,6 @@ private:
   void addEveryRecord(const TTotalsPlan& Plan);
   // Adds column K of each view row's record to the totals row Slots names.
   void addColumn(const TTotalsPlan& Plan, size_t K, const std::vector<Integer>& Slots);
-  void finalizeFooter(TGroupDataTreeNodeEh* Footer);
   void clearFooterValues();
   // The root and every group, parents before children.
   void forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action);

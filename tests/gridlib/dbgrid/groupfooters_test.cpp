@@ -497,6 +497,28 @@ TEST_F(GroupFootersTest, NewTotalsMarkTheirGroupAndFooterRowsForMeasuring) {
   markedOnly(Groups, Rows);
 }
 
+// A footer whose items change outside the columns' upkeep no longer fits
+// the values laid out for it: its groups show nothing, read nothing past
+// their values, and total again once the footers are made anew.
+TEST_F(GroupFootersTest, AFooterChangedUnderItsRowsShowsEmptyUntilMadeAgain) {
+  addLevel(Journal);
+  Groups->SetActive(true);
+  TGridDataGroupFooterEh* Footer = addFooter(Groups->Footers(), gfvSumEh);
+  const String Sum = shown(Footer, footerNode("Nature"));
+  ASSERT_FALSE(Sum.isEmpty());
+  Footer->ColumnItems()->Add()->SetValueType(gfvCountEh);
+  Tree->RecalculateFootersValues();
+  TGroupDataTreeNodeEh* Nature = footerNode("Nature");
+  EXPECT_EQ(Nature->FooterValueCount(), G->Columns()->Count());
+  EXPECT_TRUE(VarIsEmpty(Nature->GetFooterValues(Pages->Index())));
+  EXPECT_TRUE(Tree->CheckConsistency());
+  Tree->RebuildFooters();
+  Nature = footerNode("Nature");
+  EXPECT_EQ(Nature->FooterValueCount(), G->Columns()->Count() + 1);
+  EXPECT_EQ(shown(Footer, Nature), Sum);
+  EXPECT_FALSE(VarIsEmpty(Nature->GetFooterValues(G->Columns()->Count())));
+}
+
 TEST_F(GroupFootersTest, AnEmptyTableCountsZeroAndLeavesTheRestUnassigned) {
   addLevel(Journal);
   Groups->SetActive(true);

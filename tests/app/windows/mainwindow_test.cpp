@@ -549,4 +549,19 @@ TEST_F(ProgramRunTest, AKeyBeforeTheFirstPaintFindsTheWindowItOpens) {
   EXPECT_FALSE(anyCommandWindow() || fmMain || dmCatalog);
 }
 
+// Closed before it has painted: the run ends with none of those windows
+// ever made, and nothing left over.
+TEST_F(ProgramRunTest, ARunClosedBeforeTheFirstPaintEndsWithoutThem) {
+  bool Made = false;
+  Application->OnIdle = [&](TObject*, bool& Done) {
+    Done = true;
+    Made = Made || anyCommandWindow();
+    if (fmMain->Visible()) fmMain->Close();
+  };
+  EXPECT_EQ(RunMainWindow(), 0);
+  EXPECT_FALSE(Made);
+  EXPECT_FALSE(anyCommandWindow() || fmMain || dmCatalog);
+  EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
+}
+
 }  // namespace

@@ -468,7 +468,11 @@ void TfmMain::applicationMessage(gdi::MSG& Msg, bool&) {
 void TfmMain::runAfterFirstPaint() {
   if (!FAfterFirstPaint) return;
   Application->OnMessage = {};
+  // Without the work's windows no command can run: a failure ends the
+  // program once its error is shown.
+  TScopeExit EndOnFailure([] { Application->Terminate(); });
   std::exchange(FAfterFirstPaint, {})();
+  EndOnFailure.Release();
 }
 
 void TfmMain::SayInStatus(const String& Text) { StatusBar1->Panels()->Items(2)->SetText(Text); }

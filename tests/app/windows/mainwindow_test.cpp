@@ -564,4 +564,24 @@ TEST_F(ProgramRunTest, ARunClosedBeforeTheFirstPaintEndsWithoutThem) {
   EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
 }
 
+// Work after the first paint that fails ends the run with its error shown:
+// no command may find the windows it was to make missing.
+TEST_F(ProgramRunTest, AFailureOfTheWorkAfterTheFirstPaintEndsTheRunWithItsError) {
+  test::ModalScript Script;
+  Script.Answer(mrOk);
+  create();
+  fmMain->RunAfterFirstPaint([] { throw Exception(QStringLiteral("No room for the windows")); });
+  bool WentOn = false;
+  Application->OnIdle = [&](TObject*, bool& Done) {
+    Done = true;
+    if (Script.Log().isEmpty()) return;
+    // a run the failure did not end is closed, to fail below
+    WentOn = true;
+    fmMain->Close();
+  };
+  Application->Run();
+  EXPECT_FALSE(WentOn);
+  EXPECT_EQ(Script.Log(), QStringList({"error 'No room for the windows.'"}));
+}
+
 }  // namespace

@@ -483,11 +483,10 @@ TEST_F(MainWindowTest, AReadOnlySettingsFileIsLeftAndTheCloseSaysSo) {
 // with the units the chart windows need.  No backup is due at the close.
 class ProgramRunTest : public MainWindowFixture {
 protected:
-  static void SetUpTestSuite() {
-    InitializeUnits({OsUnit, ChartMessagesUnit, CanvasUnit, GDIPlusCanvasUnit, PanelUnit, EngineUnit, ChartUnit});
-  }
   void SetUp() override {
     MainWindowFixture::SetUp();
+    // after the fixture's screen, which the chart units register a cursor with
+    InitializeUnits({OsUnit, ChartMessagesUnit, CanvasUnit, GDIPlusCanvasUnit, PanelUnit, EngineUnit, ChartUnit});
     writeFile("bibliona.ini",
               "[System]\nIsLastCatalog=0\nDataBase=bibliona.sqlite\n[Save]\nLastSaveDate=2026-12-01\nInterval=365\n");
   }

@@ -34,10 +34,8 @@
 #include "platform/ui/graphics/imagelist.h"
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/menus.h"
-#include "platform/ui/windowing/msgqueue.h"
 
 #include <cstdio>
-#include <utility>
 
 TfmMain* fmMain = nullptr;
 
@@ -162,71 +160,7 @@ void fillTypeImages(TImageList* Images) {
 // reference list.
 bool catalogOpen() { return dmCatalog->myFDConnection1->Connected() && dmCatalog->fdqCatalog->Active(); }
 
-// Posted by the window's first paint.
-constexpr gdi::UINT WM_FIRSTPAINTDONE = gdi::WM_USER + 1;
-
-// Keys and mouse buttons, in the client area and on the frame (the menu
-// bar): what can reach a command.  A pointer passing over cannot.
-bool keyOrClick(gdi::UINT Msg) {
-  using namespace gdi;
-  return (Msg >= WM_KEYFIRST && Msg <= WM_KEYLAST) || (Msg > WM_MOUSEMOVE && Msg <= WM_MOUSELAST) ||
-         (Msg > WM_NCMOUSEMOVE && Msg <= WM_NCXBUTTONDBLCLK);
-}
-
-// The windows the commands open (the reference editor, the bookmarks, the
-// search window and its viewers) and the start-up's backup and chart
-// windows, which are never shown.  Nothing needs them before the user acts,
-// so they are made once the main window has painted; the destructor frees
-// whatever was made, in a fixed order, before the main window.
-class TCommandWindows {
- public:
-  TCommandWindows() = default;
-  TCommandWindows(const TCommandWindows&) = delete;
-  TCommandWindows& operator=(const TCommandWindows&) = delete;
-
-  void Make() {
-    Application->CreateForm(fmShow);
-    // The bookmarks live for the run; the start-up's backup window is never
-    // shown (the commands make their own).
-    Application->CreateForm(fmBookMark);
-    Application->CreateForm(fmSaveDB);
-    Application->CreateForm(fmSeekAll);
-    Application->CreateForm(fmShowFind);
-    Application->CreateForm(fmEditGrid);
-    // The statistics window makes its own chart windows and names them by
-    // the globals, so these are kept here.
-    Application->CreateForm(fmCombGraph);
-    FGraph = fmCombGraph;
-    Application->CreateForm(fmCombGrafCfg);
-    FSetup = fmCombGrafCfg;
-  }
-
-  // The chart windows first, while the chart library still runs; the
-  // viewers before the search window, which lives as long as the main
-  // window; the editor last.
-  ~TCommandWindows() {
-    FreeAndNil(FSetup);
-    FreeAndNil(FGraph);
-    FreeAndNil(fmEditGrid);
-    FreeAndNil(fmShowFind);
-    FreeAndNil(fmSeekAll);
-    FreeAndNil(fmSaveDB);
-    FreeAndNil(fmBookMark);
-    FreeAndNil(fmShow);
-  }
-
- private:
-  TfmCombGraph* FGraph = nullptr;
-  TfmCombGrafCfg* FSetup = nullptr;
-};
-
 }  // namespace
-
-const TMessageMap& TfmMain::MessageMap() {
-  static const TMessageMap Map(TForm::MessageMap(),
-                               {{gdi::WM_PAINT, &TfmMain::WMPaint}, {WM_FIRSTPAINTDONE, &TfmMain::WMFirstPaintDone}});
-  return Map;
-}
 
 TfmMain::TfmMain(TComponent* AOwner) : TForm(AOwner) {
   SetName(QStringLiteral("fmMain"));
@@ -443,38 +377,6 @@ void TfmMain::FormClose(TObject*, TCloseAction& Action) {
 
 void TfmMain::ExitClick(TObject*) { Close(); }
 
-TfmMain::~TfmMain() {
-  if (FAfterFirstPaint) Application->OnMessage = {};
-}
-
-void TfmMain::RunAfterFirstPaint(std::function<void()> Work) {
-  FAfterFirstPaint = std::move(Work);
-  Application->OnMessage = TMessageEvent(this, &TfmMain::applicationMessage);
-}
-
-void TfmMain::WMPaint(TWMPaint& Message) {
-  DispatchAs<TForm>(Message);
-  // A second paint before the message comes out posts another, which finds
-  // the work done.
-  if (FAfterFirstPaint) PostMessage(Handle(), WM_FIRSTPAINTDONE, 0, 0);
-}
-
-void TfmMain::WMFirstPaintDone(TMessage&) { runAfterFirstPaint(); }
-
-void TfmMain::applicationMessage(gdi::MSG& Msg, bool&) {
-  if (keyOrClick(Msg.message)) runAfterFirstPaint();
-}
-
-void TfmMain::runAfterFirstPaint() {
-  if (!FAfterFirstPaint) return;
-  Application->OnMessage = {};
-  // Without the work's windows no command can run: a failure ends the
-  // program once its error is shown.
-  TScopeExit EndOnFailure([] { Application->Terminate(); });
-  std::exchange(FAfterFirstPaint, {})();
-  EndOnFailure.Release();
-}
-
 void TfmMain::SayInStatus(const String& Text) { StatusBar1->Panels()->Items(2)->SetText(Text); }
 
 void ReportMissingCatalog(const String& FullPath) {
@@ -504,8 +406,45 @@ int RunMainWindow() {
     FreeSplash();
     return ExitCatalogUnusable;
   }
-  TCommandWindows Windows;
-  fmMain->RunAfterFirstPaint([&Windows] { Windows.Make(); });
+  Application->CreateForm(fmShow);
+  const TScopeExit FreeEditor([] {
+    fmShow->Free();
+    fmShow = nullptr;
+  });
+  // The bookmarks live for the run; the start-up's backup window is never
+  // shown (the commands make their own).
+  Application->CreateForm(fmBookMark);
+  Application->CreateForm(fmSaveDB);
+  const TScopeExit FreeBookmarks([] {
+    fmSaveDB->Free();
+    fmSaveDB = nullptr;
+    fmBookMark->Free();
+    fmBookMark = nullptr;
+  });
+  // The search window lives as long as the main window; freed before it.
+  Application->CreateForm(fmSeekAll);
+  const TScopeExit FreeSearch([] {
+    fmSeekAll->Free();
+    fmSeekAll = nullptr;
+  });
+  // The viewers live for the run; freed before the search window.
+  Application->CreateForm(fmShowFind);
+  Application->CreateForm(fmEditGrid);
+  const TScopeExit FreeViewers([] {
+    fmEditGrid->Free();
+    fmEditGrid = nullptr;
+    fmShowFind->Free();
+    fmShowFind = nullptr;
+  });
+  // The start-up's chart window and setup dialog, never shown: the
+  // statistics window makes its own.  Freed here, while the chart library
+  // still runs.
+  Application->CreateForm(fmCombGraph);
+  Application->CreateForm(fmCombGrafCfg);
+  const TScopeExit FreeChartWindows([Graph = fmCombGraph, Setup = fmCombGrafCfg] {
+    Setup->Free();
+    Graph->Free();
+  });
   Application->Run();
   return 0;
 }

@@ -19,8 +19,6 @@
 #include "gridlib/grid/grids.h"
 #include "platform/ui/windowing/forms.h"
 
-#include <functional>
-
 class TColCellParamsEh;
 class TColumnEh;
 class TCustomDBGridEh;
@@ -42,23 +40,11 @@ inline constexpr QLatin1StringView DefaultCatalogSQL{"select * from bibliona ord
 
 class TfmMain : public TForm {
   RTL_CLASS(TfmMain, TForm)
-  UI_MESSAGE_MAP
  public:
   // Lays the window out and wires its handlers (CreateCommands builds the
   // menu and the tool bar); FormCreate runs from AfterConstruction, so make
   // it through CreateForm.
   explicit TfmMain(TComponent* AOwner);
-  ~TfmMain() override;
-
-  // Work the start leaves until the window has painted (the windows the
-  // commands open): run once, from a message the first paint posts, so the
-  // window shows without waiting for it.  Input can be queued before that
-  // paint, and no command may find the work undone, so the first key or
-  // click a pump takes runs it before its own dispatch (Application->
-  // OnMessage, held until then); later input comes out behind the posted
-  // message.  Guarding the one place input passes keeps every user of the
-  // work's results as it is.
-  void RunAfterFirstPaint(std::function<void()> Work);
 
   // ---- layout: the levels, the memo, the references, the status bar
   TPanel* Panel1 = nullptr;           // level 1, 330 x 298 at the left
@@ -299,11 +285,6 @@ class TfmMain : public TForm {
   void SqlQueryClick(TObject* Sender);
 
  private:
-  void WMPaint(TWMPaint& Message);
-  void WMFirstPaintDone(TMessage& Message);
-  void applicationMessage(gdi::MSG& Msg, bool& Handled);
-  void runAfterFirstPaint();
-
   // creation (mainwindow.cpp)
   void createLayout();
   void createLevelGrids();
@@ -320,7 +301,6 @@ class TfmMain : public TForm {
   Integer pos5 = 0;
   Integer pos6 = 0;
   Integer cnt = 0;  // the Word reports' counter
-  std::function<void()> FAfterFirstPaint;  // RunAfterFirstPaint's, until it runs
 };
 
 // The main window, made by RunMainWindow and freed at the program's end;

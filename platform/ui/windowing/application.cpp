@@ -338,12 +338,8 @@ void InitializeForms() {
   const int Generation = ++State.Generation;
   auto current = [Generation] { return Application && installed().Generation == Generation; };
   Hooks.Filter = [current, Previous = std::move(Hooks.Filter)](gdi::MSG& Msg) {
-    bool Handled = false;
-    if (current()) {
-      if (Application->OnMessage) Application->OnMessage(Msg, Handled);
-      Application->FHintManager->MessageTaken(Msg);
-    }
-    return Handled || (Previous && Previous(Msg));
+    if (current()) Application->FHintManager->MessageTaken(Msg);
+    return Previous && Previous(Msg);
   };
   SetPumpHooks(Hooks);
   TInputHooks Input = SetInputHooks({});

@@ -27,7 +27,6 @@ class TCustomForm;
 
 using TIdleEvent = TMethodPtr<void(TObject* Sender, bool& Done)>;
 using TExceptionEvent = TMethodPtr<void(TObject* Sender, Exception* E)>;
-using TMessageEvent = TMethodPtr<void(gdi::MSG& Msg, bool& Handled)>;
 
 // ---------------------------------------------------------------------------
 // TApplication
@@ -95,9 +94,6 @@ public:
 
   // events
   TIdleEvent OnIdle;
-  // Every message a pump takes (posted, input, timer) before shortcuts,
-  // translation and dispatch; Handled consumes it.
-  TMessageEvent OnMessage;
   TExceptionEvent OnException;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;

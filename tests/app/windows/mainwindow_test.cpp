@@ -2,25 +2,10 @@
 // sample catalog in a temporary program folder.
 #include <QRegularExpression>
 
-#include "app/bookmarks.h"
-#include "app/combgraph.h"
-#include "app/editgrid.h"
-#include "app/refeditor.h"
-#include "app/savedbform.h"
-#include "app/seekallform.h"
-#include "app/showfind.h"
-#include "chartlib/canvas/canvasunit.h"
-#include "chartlib/canvas/chartmessages.h"
-#include "chartlib/canvas/gdipluscanvas.h"
-#include "chartlib/chart/chartunit.h"
-#include "chartlib/engine/engineunit.h"
-#include "chartlib/engine/panelunit.h"
-#include "platform/os/osunit.h"
 #include "platform/ui/controls/extctrls.h"
 #include "platform/ui/dbctrls/dbctrls.h"
 #include "platform/ui/windowing/hints.h"
 #include "platform/ui/windowing/menus.h"
-#include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/application.h"
 #include "tests/app/windows/mainwindowfixture.h"
@@ -476,111 +461,6 @@ TEST_F(MainWindowTest, AReadOnlySettingsFileIsLeftAndTheCloseSaysSo) {
   EXPECT_EQ(contents("bibliona.ini"), Ini);
   EXPECT_EQ(QFile::permissions(path("bibliona.ini")), ReadOnly | QFile::ReadUser);
   EXPECT_EQ(durable(("select source from bibliona where number=" + First).toUtf8()), std::vector<String>{Typed});
-}
-
-// The program's run as it starts it (RunMainWindow), watched from the idle
-// step of its own message loop, which runs before Qt has painted anything;
-// with the units the chart windows need.  No backup is due at the close.
-class ProgramRunTest : public MainWindowFixture {
-protected:
-  void SetUp() override {
-    MainWindowFixture::SetUp();
-    // after the fixture's screen, which the chart units register a cursor with
-    InitializeUnits({OsUnit, ChartMessagesUnit, CanvasUnit, GDIPlusCanvasUnit, PanelUnit, EngineUnit, ChartUnit});
-    writeFile("bibliona.ini",
-              "[System]\nIsLastCatalog=0\nDataBase=bibliona.sqlite\n[Save]\nLastSaveDate=2026-12-01\nInterval=365\n");
-  }
-};
-
-bool anyCommandWindow() {
-  return fmShow || fmBookMark || fmSaveDB || fmSeekAll || fmShowFind || fmEditGrid || fmCombGraph || fmCombGrafCfg;
-}
-
-// The windows the commands open wait for the main window's first paint;
-// right after it they are all there, the main window still the active one,
-// and the run's end frees them.
-TEST_F(ProgramRunTest, MakesTheCommandWindowsRightAfterTheFirstPaint) {
-  const test::TPaintCount Paints;
-  struct TLook {
-    int Paints;
-    bool Made;
-  };
-  std::vector<TLook> Looks;
-  Application->OnIdle = [&](TObject*, bool& Done) {
-    Done = true;
-    if (!Looks.empty() && Looks.back().Paints > 0) return;  // closing
-    Looks.push_back({Paints.Of(fmMain->Handle()), fmShow != nullptr});
-    if (Looks.back().Paints == 0) return;
-    EXPECT_TRUE(fmShow && fmBookMark && fmSaveDB && fmSeekAll && fmShowFind && fmEditGrid && fmCombGraph &&
-                fmCombGrafCfg);
-    EXPECT_EQ(Screen->ActiveForm(), fmMain);
-    fmMain->Close();
-  };
-  EXPECT_EQ(RunMainWindow(), 0);
-  ASSERT_GE(Looks.size(), 2u);
-  EXPECT_EQ(Looks.front().Paints, 0);
-  EXPECT_FALSE(Looks.front().Made) << "made before the window painted";
-  EXPECT_TRUE(Looks.back().Made) << "not made at the first idle step after the paint";
-  EXPECT_FALSE(anyCommandWindow() || fmMain || dmCatalog);
-  EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
-}
-
-// A key taken before the main window has painted (the window system may
-// queue input first) finds the window it opens: F4 opens the reference
-// editor.
-TEST_F(ProgramRunTest, AKeyBeforeTheFirstPaintFindsTheWindowItOpens) {
-  test::ModalScript Script;
-  Script.Answer(mrCancel);
-  int Idles = 0;
-  Application->OnIdle = [&](TObject*, bool& Done) {
-    Done = true;
-    if (++Idles == 1) {
-      EXPECT_FALSE(anyCommandWindow());
-      EXPECT_NE(gdi::GetFocus(), nullptr);
-      // The next round takes it before Qt runs.
-      test::PostInput(gdi::MSG{gdi::GetFocus(), gdi::WM_KEYDOWN, gdi::VK_F4, 1, 0, {}});
-    } else if (Idles == 2) {
-      fmMain->Close();
-    }
-  };
-  EXPECT_EQ(RunMainWindow(), 0);
-  EXPECT_EQ(Script.Log(), QStringList({"form TfmShow 'Edit'"}));
-  EXPECT_FALSE(anyCommandWindow() || fmMain || dmCatalog);
-}
-
-// Closed before it has painted: the run ends with none of those windows
-// ever made, and nothing left over.
-TEST_F(ProgramRunTest, ARunClosedBeforeTheFirstPaintEndsWithoutThem) {
-  bool Made = false;
-  Application->OnIdle = [&](TObject*, bool& Done) {
-    Done = true;
-    Made = Made || anyCommandWindow();
-    if (fmMain->Visible()) fmMain->Close();
-  };
-  EXPECT_EQ(RunMainWindow(), 0);
-  EXPECT_FALSE(Made);
-  EXPECT_FALSE(anyCommandWindow() || fmMain || dmCatalog);
-  EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
-}
-
-// Work after the first paint that fails ends the run with its error shown:
-// no command may find the windows it was to make missing.
-TEST_F(ProgramRunTest, AFailureOfTheWorkAfterTheFirstPaintEndsTheRunWithItsError) {
-  test::ModalScript Script;
-  Script.Answer(mrOk);
-  create();
-  fmMain->RunAfterFirstPaint([] { throw Exception(QStringLiteral("No room for the windows")); });
-  bool WentOn = false;
-  Application->OnIdle = [&](TObject*, bool& Done) {
-    Done = true;
-    if (Script.Log().isEmpty()) return;
-    // a run the failure did not end is closed, to fail below
-    WentOn = true;
-    fmMain->Close();
-  };
-  Application->Run();
-  EXPECT_FALSE(WentOn);
-  EXPECT_EQ(Script.Log(), QStringList({"error 'No room for the windows.'"}));
 }
 
 }  // namespace

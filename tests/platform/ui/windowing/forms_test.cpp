@@ -623,31 +623,6 @@ TEST_F(FormsTest, IdleAndTerminate) {
   EXPECT_EQ(Application->Handle(), ApplicationHandle());
 }
 
-// The program's own look at each message before its window gets it: posted
-// and input alike, in the pump's order, and a message it handles goes no
-// further.
-TEST_F(FormsTest, OnMessageSeesEachTakenMessageFirstAndCanKeepIt) {
-  struct TWindowLog : TObject {
-    QStringList Log;
-    void Proc(TMessage& M) {
-      if (M.Msg >= WM_USER || M.Msg == WM_LBUTTONDOWN) Log.append(QStringLiteral("window %1").arg(M.Msg, 0, 16));
-    }
-  } Window;
-  const HWND W = AllocateHWnd({&Window, &TWindowLog::Proc});
-  Application->OnMessage = [&](MSG& Msg, bool& Handled) {
-    if (Msg.hwnd != W) return;
-    Window.Log.append(QStringLiteral("seen %1").arg(Msg.message, 0, 16));
-    Handled = Msg.message == WM_USER + 1;
-  };
-  test::PostInput(MSG{W, WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {}});
-  PostMessage(W, WM_USER, 0, 0);
-  PostMessage(W, WM_USER + 1, 0, 0);
-  ProcessMessages();
-  Application->OnMessage = {};
-  EXPECT_EQ(Window.Log, QStringList({"seen 400", "window 400", "seen 401", "seen 201", "window 201"}));
-  DeallocateHWnd(W);
-}
-
 TEST_F(FormsTest, ShowModalAnsweredByScript) {
   TForm* Main = NewForm("main");
   Main->Show();

@@ -178,6 +178,13 @@ Variant TGroupColumnTotalsEh::Value(TGridDataGroupFooterColumnItemEh* Item) cons
   }
 }
 
+Variant TGroupColumnTotalsEh::FinishedValue(TGridDataGroupFooterColumnItemEh* Item) const {
+  if (FReached && Item->ValueType() == gfvAvgEh) return FCount == 0 ? Null() : sum() / Variant(FCount);
+  Variant V = Value(Item);
+  Item->FinalizeOwnValue(V);
+  return V;
+}
+
 // ---------------------------------------------------------------------------
 // TGroupDataTreeNodeEh
 
@@ -550,26 +557,21 @@ void TGridGroupDataTreeEh::clearFooterValues() {
   forEachFooterNode([this](TGroupDataTreeNodeEh* Footer) { resetFooterNode(Footer); });
 }
 
-void TGridGroupDataTreeEh::forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action) {
-  walkGroups([&Action](TGroupDataTreeNodeEh* Group, bool) { Action(Group); });
-}
-
 // Groups hold either groups or records, and only the groups above the
 // lowest level hold groups: the walk never enters the records, the bulk of
 // the tree, nor reads one to tell a lowest group.
-void TGridGroupDataTreeEh::walkGroups(const std::function<void(TGroupDataTreeNodeEh*, bool)>& Action) {
+void TGridGroupDataTreeEh::forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action) {
   const Integer Lowest = FGridDataGroups->ActiveGroupLevelsCount();
   std::vector<TGroupDataTreeNodeEh*> Pending{Root()};
   while (!Pending.empty()) {
     TGroupDataTreeNodeEh* Group = Pending.back();
     Pending.pop_back();
-    const size_t Before = Pending.size();
     for (Integer I = Group->Level() < Lowest ? Group->Count() - 1 : -1; I >= 0; --I) {
       TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
       if (Child->NodeType() != dntDataGroupEh) break;
       Pending.push_back(Child);
     }
-    Action(Group, Pending.size() > Before);
+    Action(Group);
   }
 }
 
@@ -618,6 +620,7 @@ void TGridGroupDataTreeEh::footerRowsChanged() {
 struct TGridGroupDataTreeEh::TTotalsPlan {
   struct TFooterPlan {
     std::vector<Integer> Items;    // indexes of the items that total something
+    std::vector<Integer> Untotalled;  // and of those that do not
     std::vector<Integer> Columns;  // per entry of Items: its column among the plan's
     std::vector<bool> Hooked;      // per entry of Items: the custom hook may answer
     std::vector<TGridDataGroupFooterColumnItemEh*> ColumnItems;  // per entry of Items: the item
@@ -693,6 +696,7 @@ TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
       FooterPlan.FinalizeHooked = FooterPlan.FinalizeHooked || Item->HasCustomFinalizeHook();
       if (Item->ValueType() == gfvNonEh) {
         FooterPlan.Emptied[size_t(J)] = Null();
+        FooterPlan.Untotalled.push_back(J);
         continue;
       }
       const bool Hooked = Item->HasCustomAggregateHook();
@@ -827,13 +831,17 @@ bool TGridGroupDataTreeEh::holdsRecords(TGroupDataTreeNodeEh* Group) {
 
 // Group's totals, emptied, take in its child groups' totals.
 void TGridGroupDataTreeEh::mergeChildTotals(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan) {
-  TGroupColumnTotalsEh* Totals = totalsOf(Group);
   for (Integer I = 0; I < Group->Count(); ++I) {
     TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
-    if (Child->NodeType() != dntDataGroupEh || !hasTotals(Child)) continue;
-    const TGroupColumnTotalsEh* ChildTotals = totalsOf(Child);
-    for (size_t K = 0; K < Plan.Read.size(); ++K) Totals[K].Merge(ChildTotals[K], Plan.Needs[K]);
+    if (Child->NodeType() == dntDataGroupEh && hasTotals(Child)) mergeTotals(Group->FTotalsSlot, Child->FTotalsSlot, Plan);
   }
+}
+
+void TGridGroupDataTreeEh::mergeTotals(Integer Into, Integer From, const TTotalsPlan& Plan) {
+  const size_t Width = Plan.Read.size();
+  TGroupColumnTotalsEh* Totals = FTotals.data() + size_t(Into) * Width;
+  const TGroupColumnTotalsEh* Child = FTotals.data() + size_t(From) * Width;
+  for (size_t K = 0; K < Width; ++K) Totals[K].Merge(Child[K], Plan.Needs[K]);
 }
 
 void TGridGroupDataTreeEh::emptyFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan) {
@@ -854,30 +862,60 @@ void TGridGroupDataTreeEh::emptyValues(Variant* Values, size_t Count, const std:
   for (size_t J = 0; J < Count; ++J) Values[J] = Emptied && J < Emptied->size() ? (*Emptied)[J] : Unassigned();
 }
 
-// The unhooked items of Group's footers take their values from its totals;
-// then every item finalises.  Without a finalize hook only the items that
-// total something have anything to finish.  The group's and footers' rows
-// are measured again with their new values.  Footers laid out for other
-// footers than the plan's are left empty until they are made again.
-void TGridGroupDataTreeEh::finishFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan) {
+// What filling a group's footers needs of its node, taken while the node
+// is at hand, so that filling visits the values alone.  The group's and
+// footers' rows are marked to be measured again with the new values.
+struct TGridGroupDataTreeEh::TFooterFill {
+  TGroupDataTreeNodeEh* Group;
+  const TTotalsPlan::TLayout* Layout;  // nullptr: the footers fit no layout of the plan
+  Variant* Values;
+  Integer TotalsSlot;  // -1: no totals
+  bool Reached;        // a record or group is below
+};
+
+TGridGroupDataTreeEh::TFooterFill TGridGroupDataTreeEh::footerFill(TGroupDataTreeNodeEh* Group,
+                                                                   const TTotalsPlan& Plan) {
   Group->RowDataChanged();
   ++Group->FFooterValuesChange;
   const TTotalsPlan::TLayout* Layout = Plan.layoutOf(Group == Root() ? nullptr : Group->DataGroupLevel());
-  if (!Layout || Layout->Footers.size() != size_t(Group->FooterItemCount()) ||
-      Layout->Values != Group->FFooterValues.size()) {
-    for (Integer F = 0; F < Group->FooterItemCount(); ++F)
-      if (Group->GetFooterItem(F)->DataGroupFooter()) resetFooterNode(Group->GetFooterItem(F));
+  if (Layout && (Layout->Footers.size() != size_t(Group->FooterItemCount()) ||
+                 Layout->Values != Group->FFooterValues.size()))
+    Layout = nullptr;
+  return {Group, Layout, Group->FFooterValues.data(), hasTotals(Group) ? Group->FTotalsSlot : -1, Group->Count() > 0};
+}
+
+// The unhooked items of the group's footers take their values from its
+// totals; then every item finalises.  Without a finalize hook only the
+// items that total something have anything to finish.  Footers laid out for
+// other footers than the plan's are left empty until they are made again.
+void TGridGroupDataTreeEh::fillFooters(const TFooterFill& Fill, const TTotalsPlan& Plan) {
+  if (!Fill.Layout) {
+    for (Integer F = 0; F < Fill.Group->FooterItemCount(); ++F)
+      if (Fill.Group->GetFooterItem(F)->DataGroupFooter()) resetFooterNode(Fill.Group->GetFooterItem(F));
     return;
   }
-  const TGroupColumnTotalsEh* Totals = hasTotals(Group) ? totalsOf(Group) : nullptr;
-  for (size_t F = 0; F < Layout->Footers.size(); ++F) {
-    const auto& [Footer, Found] = Plan.Footers[Layout->Footers[F]];
-    Variant* Values = Group->FFooterValues.data() + Layout->Starts[F];
+  const TGroupColumnTotalsEh* Totals =
+      Fill.TotalsSlot < 0 ? nullptr : FTotals.data() + size_t(Fill.TotalsSlot) * Plan.Read.size();
+  for (size_t F = 0; F < Fill.Layout->Footers.size(); ++F) {
+    const auto& [Footer, Found] = Plan.Footers[Fill.Layout->Footers[F]];
+    Variant* Values = Fill.Values + Fill.Layout->Starts[F];
     const size_t Count = Found.Emptied.size();
-    if (!Plan.AnyHooked) emptyValues(Values, Count, Group->Count() > 0 ? &Found.Emptied : nullptr);
+    if (Plan.AnyHooked) {
+      // the hooked items have added to their values already
+    } else if (Totals && Fill.Reached) {
+      // every item that totals something is written below
+      for (const Integer J : Found.Untotalled) Values[J] = Found.Emptied[size_t(J)];
+    } else {
+      emptyValues(Values, Count, Fill.Reached ? &Found.Emptied : nullptr);
+    }
     for (size_t K = 0; K < Found.Items.size(); ++K) {
       Variant& Value = Values[Found.Items[K]];
-      if (!Found.Hooked[K] && Totals) Value = Totals[Found.Columns[K]].Value(Found.ColumnItems[K]);
+      const bool FromTotals = !Found.Hooked[K] && Totals;
+      if (FromTotals && !Found.FinalizeHooked) {
+        Value = Totals[Found.Columns[K]].FinishedValue(Found.ColumnItems[K]);
+        continue;
+      }
+      if (FromTotals) Value = Totals[Found.Columns[K]].Value(Found.ColumnItems[K]);
       if (!Found.FinalizeHooked) Found.ColumnItems[K]->FinalizeOwnValue(Value);
     }
     if (Found.FinalizeHooked)
@@ -885,20 +923,19 @@ void TGridGroupDataTreeEh::finishFooters(TGroupDataTreeNodeEh* Group, const TTot
   }
 }
 
-// Asking for the groups further on, and then for their footer values, lets
-// the loads of many groups overlap; each stage reads only what an earlier
-// stage asked for.
-void TGridGroupDataTreeEh::prefetchFootersAhead(const std::vector<TGroupDataTreeNodeEh*>& Groups, size_t I) {
+// Filling runs ahead of itself: the values of the groups further on are
+// asked for while this group's are written.
+void TGridGroupDataTreeEh::fillAllFooters(const std::vector<TFooterFill>& Fills, const TTotalsPlan& Plan) {
   constexpr size_t Ahead = 4;
   constexpr size_t Line = 64;
-  if (I + 2 * Ahead < Groups.size()) {
-    __builtin_prefetch(&Groups[I + 2 * Ahead]->FFooterValues, /*write*/ 1);
-    __builtin_prefetch(&Groups[I + 2 * Ahead]->Items());
+  for (size_t I = 0; I < Fills.size(); ++I) {
+    if (const size_t Next = I + Ahead; Next < Fills.size() && Fills[Next].Layout) {
+      const auto* First = reinterpret_cast<const char*>(Fills[Next].Values);
+      for (size_t B = 0; B < Fills[Next].Layout->Values * sizeof(Variant); B += Line)
+        __builtin_prefetch(First + B, /*write*/ 1);
+    }
+    fillFooters(Fills[I], Plan);
   }
-  if (I + Ahead >= Groups.size()) return;
-  const std::vector<Variant>& Values = Groups[I + Ahead]->FFooterValues;
-  const auto* First = reinterpret_cast<const char*>(Values.data());
-  for (size_t B = 0; B < Values.size() * sizeof(Variant); B += Line) __builtin_prefetch(First + B, /*write*/ 1);
 }
 
 // The records are read in the table's view order: the table lays its rows
@@ -951,19 +988,26 @@ void TGridGroupDataTreeEh::addColumn(const TTotalsPlan& Plan, size_t K, const st
     if (Slots[Row] >= 0) readAndAdd(Row);
 }
 
-// Each record is added once, to the group that holds it; the groups above
-// merge their children's totals, deepest first.  Every footer starts empty.
+// Each record is added once, to the group that holds it; then each group's
+// totals merge into its parent's, the deepest level first, so that a group
+// is whole before it is merged.  The merges go by totals row and visit no
+// node again.  Every footer starts empty.
 void TGridGroupDataTreeEh::totalAll() {
   TTotalsPlan Plan = planTotals();
   resetTotals(Plan);
-  std::vector<TGroupDataTreeNodeEh*> Groups;
-  std::vector<TGroupDataTreeNodeEh*> Parents;  // the groups that hold groups
-  walkGroups([&](TGroupDataTreeNodeEh* Group, bool HoldsGroups) {
+  std::vector<TFooterFill> Fills;
+  // for each level, the totals rows of each group's parent and its own, in
+  // the walk's order: a parent merges its children in their order
+  std::vector<std::vector<std::pair<Integer, Integer>>> Merges;
+  forEachGroup([&](TGroupDataTreeNodeEh* Group) {
     // an application's aggregate adds to the footers as the records come
     if (Plan.AnyHooked) emptyFooters(Group, Plan);
     emptyTotals(Group);
-    Groups.push_back(Group);
-    if (HoldsGroups) Parents.push_back(Group);
+    if (!Plan.AnyHooked) Fills.push_back(footerFill(Group, Plan));
+    if (Group == Root()) return;
+    const size_t Level = size_t(Group->Level());
+    if (Merges.size() <= Level) Merges.resize(Level + 1);
+    Merges[Level].emplace_back(Group->Parent()->FTotalsSlot, Group->FTotalsSlot);
   });
   if (Plan.Footers.empty()) {
     // nothing to read: the footers only finish
@@ -978,12 +1022,11 @@ void TGridGroupDataTreeEh::totalAll() {
         aggregateHookedInto(A, Plan, Child);
     });
   }
-  // parents come before their children in the walk
-  for (auto G = Parents.rbegin(); G != Parents.rend(); ++G) mergeChildTotals(*G, Plan);
-  for (size_t I = 0; I < Groups.size(); ++I) {
-    prefetchFootersAhead(Groups, I);
-    finishFooters(Groups[I], Plan);
-  }
+  // the application's aggregates have run: the groups are read after them
+  if (Plan.AnyHooked) forEachGroup([&](TGroupDataTreeNodeEh* Group) { Fills.push_back(footerFill(Group, Plan)); });
+  for (auto Level = Merges.rbegin(); Level != Merges.rend(); ++Level)
+    for (const auto& [Into, From] : *Level) mergeTotals(Into, From, Plan);
+  fillAllFooters(Fills, Plan);
 }
 
 void TGridGroupDataTreeEh::retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups) {
@@ -1030,7 +1073,7 @@ void TGridGroupDataTreeEh::totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& 
         Hooked = Found;
     if (Table && Hooked) aggregateHookedRecords(Group, Plan);
   }
-  finishFooters(Group, Plan);
+  fillFooters(footerFill(Group, Plan), Plan);
 }
 
 // Every record below Group, through the child it is reached by, to the

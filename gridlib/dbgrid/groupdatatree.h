@@ -65,6 +65,9 @@ public:
   // The value Item's own accumulation makes of the same values, before
   // FinalizeValue; Unassigned when no record came.
   Variant Value(TGridDataGroupFooterColumnItemEh* Item) const;
+  // Value finished as Item's own FinalizeOwnValue finishes it; an average
+  // is divided at once instead of travelling as a (sum, count) array.
+  Variant FinishedValue(TGridDataGroupFooterColumnItemEh* Item) const;
 
 private:
   enum class TKind : std::uint8_t { Integer, Double, Variant };
@@ -299,14 +302,18 @@ private:
   // A group holds records (or nothing), else only groups.
   static bool holdsRecords(TGroupDataTreeNodeEh* Group);
   void mergeChildTotals(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
+  // The totals row From merges into the row Into.
+  void mergeTotals(Integer Into, Integer From, const TTotalsPlan& Plan);
   // Group's footers as before any total (a footer the plan lacks as
   // resetFooterNode leaves it).
   void emptyFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
   // Values as before any total: Emptied's, or Unassigned where no record
   // reaches the group (Emptied nullptr).
   static void emptyValues(Variant* Values, size_t Count, const std::vector<Variant>* Emptied);
-  void finishFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
-  void prefetchFootersAhead(const std::vector<TGroupDataTreeNodeEh*>& Groups, size_t I);
+  struct TFooterFill;
+  TFooterFill footerFill(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
+  void fillFooters(const TFooterFill& Fill, const TTotalsPlan& Plan);
+  void fillAllFooters(const std::vector<TFooterFill>& Fills, const TTotalsPlan& Plan);
   // Totals again the footers of each of Groups from the records below it.
   void retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups);
   void totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan);
@@ -326,9 +333,6 @@ private:
   void forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
   // Every footer node that has its footer.
   void forEachFooterNode(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
-  // Each group, parents first, with whether it holds groups (else records
-  // or nothing).
-  void walkGroups(const std::function<void(TGroupDataTreeNodeEh*, bool HoldsGroups)>& Action);
   void resetFooterNode(TGroupDataTreeNodeEh* Footer);
   // The table of totals: made anew for Plan; whether it was made for a plan
   // like Plan; a group's row in it; a group's row emptied.

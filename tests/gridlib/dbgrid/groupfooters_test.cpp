@@ -255,6 +255,7 @@ TEST_F(GroupFootersTest, ColumnTotalsMatchTheItemsOwnAccumulation) {
     const char* Name;
     std::vector<Variant> Values;
   } Cases[] = {
+      {"no records", {}},
       {"integers", {Variant(3), Variant(-7), Variant(12)}},
       {"nulls only", {Null(), Null()}},
       {"nulls among integers", {Null(), Variant(5), Null(), Variant(2)}},
@@ -292,6 +293,9 @@ TEST_F(GroupFootersTest, ColumnTotalsMatchTheItemsOwnAccumulation) {
           Item->FinalizeValue(Value);
           EXPECT_EQ(VarType(Value), VarType(Expected));
           EXPECT_EQ(VarToStr(Value), VarToStr(Expected));
+          const Variant Finished = Totals->FinishedValue(Item);
+          EXPECT_EQ(VarType(Finished), VarType(Expected));
+          EXPECT_EQ(VarToStr(Finished), VarToStr(Expected));
         }
       }
     }

@@ -1,28 +1,123 @@
 # Build helpers shared by every folder.
 #
 # Each source folder is one library made of every .cpp beside its
-# CMakeLists.txt (shared unless BIBLIONA_SHARED_LIBS is off); each test folder
-# makes one executable per *_test.cpp, so a suite is found by the path of the
-# unit it tests and runs on its own.
+# CMakeLists.txt (shared unless BIBLIONA_SHARED_LIBS is off; the program links
+# the same objects itself); each test folder makes one executable per
+# *_test.cpp, so a suite is found by the path of the unit it tests and runs on
+# its own.
 
 set(BIBLIONA_ROOT ${CMAKE_SOURCE_DIR})
 # Where the tests run by ctest keep their pictures for review: this tree's,
 # so two trees tested at once on one host keep their evidence apart.
 set(BIBLIONA_REVIEW_DIR ${CMAKE_BINARY_DIR}/review-images)
 
-# bibliona_add_library(<name> [DEPS <targets>...] [PCH <headers>...])
+# bibliona_add_library(<name> [SOURCES <files>...] [DEPS <targets>...] [PCH <headers>...])
+# SOURCES replaces the folder's every .cpp and .h.  The sources compile once,
+# into the object library <name>_objects, of which the library <name> is made
+# and which the program links itself (bibliona_link_program); settings of the
+# compile (definitions, private dependencies) go on <name>_objects.
 function(bibliona_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PCH" ${ARGN})
+  set(sources ${ARG_SOURCES})
   if(NOT sources)
-    return()  # a folder without code yet
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT sources)
+      return()  # a folder without code yet
+    endif()
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(APPEND sources ${headers})
   endif()
-  add_library(${name} ${BIBLIONA_LIBRARY_TYPE} ${sources} ${headers})
-  target_include_directories(${name} PUBLIC ${BIBLIONA_ROOT})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  add_library(${name}_objects OBJECT ${sources})
+  if(BIBLIONA_SHARED_LIBS)  # the shared library is made of them
+    set_target_properties(${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
+  target_include_directories(${name}_objects PUBLIC ${BIBLIONA_ROOT})
+  bibliona_object_libraries(object_deps ${ARG_DEPS})
+  target_link_libraries(${name}_objects PUBLIC ${object_deps})
   if(ARG_PCH)
-    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+    target_precompile_headers(${name}_objects PRIVATE ${ARG_PCH})
+  endif()
+  add_library(${name} ${BIBLIONA_LIBRARY_TYPE})
+  target_include_directories(${name} PUBLIC ${BIBLIONA_ROOT})
+  # Linked directly, an object library gives its objects; through another
+  # target's interface only its usage requirements, so none lands twice.
+  target_link_libraries(${name} PRIVATE ${name}_objects PUBLIC ${ARG_DEPS})
+endfunction()
+
+# Sets <out> to the given targets with each project library replaced by its
+# object library (an interface library such as `ui` by its members'); other
+# targets (Qt, SQLite ...) stay as they are.
+function(bibliona_object_libraries out)
+  set(result)
+  foreach(dep ${ARGN})
+    if(TARGET ${dep}_objects)
+      list(APPEND result ${dep}_objects)
+      continue()
+    endif()
+    if(TARGET ${dep})
+      get_target_property(type ${dep} TYPE)
+      get_target_property(imported ${dep} IMPORTED)
+      if(type STREQUAL "INTERFACE_LIBRARY" AND NOT imported)
+        get_target_property(members ${dep} INTERFACE_LINK_LIBRARIES)
+        bibliona_object_libraries(members ${members})
+        list(APPEND result ${members})
+        continue()
+      endif()
+    endif()
+    list(APPEND result ${dep})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Appends to <list> the object library <objects> after those it stands on,
+# each once: lowest layer first, the order in which the shared libraries
+# would have been initialised.
+function(bibliona_object_closure list objects)
+  set(result ${${list}})
+  if(objects IN_LIST result)
+    return()
+  endif()
+  get_target_property(deps ${objects} INTERFACE_LINK_LIBRARIES)
+  foreach(dep ${deps})
+    if(dep MATCHES "_objects$" AND TARGET ${dep})
+      bibliona_object_closure(result ${dep})
+    endif()
+  endforeach()
+  list(APPEND result ${objects})
+  set(${list} ${result} PARENT_SCOPE)
+endfunction()
+
+# bibliona_link_program(<target> <libraries>...): the program links the
+# objects of the project libraries and of every one below them instead of the
+# shared libraries, so it starts without loading ours and without relocating
+# their symbols, two thirds of the dynamic loader's work; tests and
+# benchmarks link the shared libraries.  Static libraries link as they are.
+function(bibliona_link_program target)
+  if(NOT BIBLIONA_SHARED_LIBS)
+    target_link_libraries(${target} PRIVATE ${ARGN})
+    return()
+  endif()
+  bibliona_object_libraries(items ${ARGN})
+  set(closure)
+  foreach(item ${items})
+    if(item MATCHES "_objects$")
+      bibliona_object_closure(closure ${item})
+    else()
+      list(APPEND closure ${item})
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${closure})
+endfunction()
+
+# bibliona_add_resources(<library> <qt_add_resources arguments>...): compiles
+# the resources into the library's objects, so the program has them too.  Of
+# a static library's resources Qt makes an object library that every user
+# links, since a linker leaves out an archive member nothing refers to.
+function(bibliona_add_resources library)
+  if(BIBLIONA_SHARED_LIBS)
+    qt_add_resources(${library}_objects ${ARGN})
+  else()
+    qt_add_resources(${library} ${ARGN})
   endif()
 endfunction()
 

@@ -663,7 +663,8 @@ struct TGridGroupDataTreeEh::TTotalsPlan {
   IMemTableEh* Table = nullptr;
 
   Integer column(TGridDataGroupFooterColumnItemEh* Item, Integer Index) {
-    if (auto Found = std::find(Read.begin(), Read.end(), Index); Found != Read.end()) return Integer(Found - Read.begin());
+    if (auto Found = std::find(Read.begin(), Read.end(), Index); Found != Read.end())
+      return Integer(Found - Read.begin());
     Read.push_back(Index);
     Fields.push_back(Item->Column() ? Item->Column()->Field() : nullptr);
     Needs.push_back(0);
@@ -751,7 +752,11 @@ bool TGridGroupDataTreeEh::totalsFollow(const TTotalsPlan& Plan) const {
 
 TGroupColumnTotalsEh* TGridGroupDataTreeEh::totalsOf(TGroupDataTreeNodeEh* Group) {
   assert(hasTotals(Group));
-  return FTotals.data() + size_t(Group->FTotalsSlot) * FTotalsRead.size();
+  return totalsRow(Group->FTotalsSlot);
+}
+
+TGroupColumnTotalsEh* TGridGroupDataTreeEh::totalsRow(Integer Slot) {
+  return FTotals.data() + size_t(Slot) * FTotalsRead.size();
 }
 
 // A group new to the table gets the next row; the table may move.
@@ -833,15 +838,15 @@ bool TGridGroupDataTreeEh::holdsRecords(TGroupDataTreeNodeEh* Group) {
 void TGridGroupDataTreeEh::mergeChildTotals(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan) {
   for (Integer I = 0; I < Group->Count(); ++I) {
     TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
-    if (Child->NodeType() == dntDataGroupEh && hasTotals(Child)) mergeTotals(Group->FTotalsSlot, Child->FTotalsSlot, Plan);
+    if (Child->NodeType() == dntDataGroupEh && hasTotals(Child))
+      mergeTotals(Group->FTotalsSlot, Child->FTotalsSlot, Plan);
   }
 }
 
 void TGridGroupDataTreeEh::mergeTotals(Integer Into, Integer From, const TTotalsPlan& Plan) {
-  const size_t Width = Plan.Read.size();
-  TGroupColumnTotalsEh* Totals = FTotals.data() + size_t(Into) * Width;
-  const TGroupColumnTotalsEh* Child = FTotals.data() + size_t(From) * Width;
-  for (size_t K = 0; K < Width; ++K) Totals[K].Merge(Child[K], Plan.Needs[K]);
+  TGroupColumnTotalsEh* Totals = totalsRow(Into);
+  const TGroupColumnTotalsEh* Child = totalsRow(From);
+  for (size_t K = 0; K < Plan.Read.size(); ++K) Totals[K].Merge(Child[K], Plan.Needs[K]);
 }
 
 void TGridGroupDataTreeEh::emptyFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan) {
@@ -894,8 +899,7 @@ void TGridGroupDataTreeEh::fillFooters(const TFooterFill& Fill, const TTotalsPla
       if (Fill.Group->GetFooterItem(F)->DataGroupFooter()) resetFooterNode(Fill.Group->GetFooterItem(F));
     return;
   }
-  const TGroupColumnTotalsEh* Totals =
-      Fill.TotalsSlot < 0 ? nullptr : FTotals.data() + size_t(Fill.TotalsSlot) * Plan.Read.size();
+  const TGroupColumnTotalsEh* Totals = Fill.TotalsSlot < 0 ? nullptr : totalsRow(Fill.TotalsSlot);
   for (size_t F = 0; F < Fill.Layout->Footers.size(); ++F) {
     const auto& [Footer, Found] = Plan.Footers[Fill.Layout->Footers[F]];
     Variant* Values = Fill.Values + Fill.Layout->Starts[F];
@@ -910,13 +914,12 @@ void TGridGroupDataTreeEh::fillFooters(const TFooterFill& Fill, const TTotalsPla
     }
     for (size_t K = 0; K < Found.Items.size(); ++K) {
       Variant& Value = Values[Found.Items[K]];
-      const bool FromTotals = !Found.Hooked[K] && Totals;
-      if (FromTotals && !Found.FinalizeHooked) {
-        Value = Totals[Found.Columns[K]].FinishedValue(Found.ColumnItems[K]);
-        continue;
-      }
-      if (FromTotals) Value = Totals[Found.Columns[K]].Value(Found.ColumnItems[K]);
-      if (!Found.FinalizeHooked) Found.ColumnItems[K]->FinalizeOwnValue(Value);
+      const TGroupColumnTotalsEh* Column = Found.Hooked[K] || !Totals ? nullptr : &Totals[Found.Columns[K]];
+      TGridDataGroupFooterColumnItemEh* Item = Found.ColumnItems[K];
+      if (Column)
+        Value = Found.FinalizeHooked ? Column->Value(Item) : Column->FinishedValue(Item);
+      else if (!Found.FinalizeHooked)
+        Item->FinalizeOwnValue(Value);
     }
     if (Found.FinalizeHooked)
       for (size_t J = 0; J < Count; ++J) Footer->ColumnItems()->GetItem(Integer(J))->FinalizeValue(Values[J]);

@@ -335,11 +335,13 @@ private:
   void forEachFooterNode(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
   void resetFooterNode(TGroupDataTreeNodeEh* Footer);
   // The table of totals: made anew for Plan; whether it was made for a plan
-  // like Plan; a group's row in it; a group's row emptied.
+  // like Plan; a group's row in it, and the row numbered Slot; a group's
+  // row emptied.
   void resetTotals(const TTotalsPlan& Plan);
   bool totalsFollow(const TTotalsPlan& Plan) const;
   bool hasTotals(const TGroupDataTreeNodeEh* Group) const { return Group->FTotalsGeneration == FTotalsGeneration; }
   TGroupColumnTotalsEh* totalsOf(TGroupDataTreeNodeEh* Group);
+  TGroupColumnTotalsEh* totalsRow(Integer Slot);
   void emptyTotals(TGroupDataTreeNodeEh* Group);
   std::vector<Integer> recordSlots();
   // New values: the group and footer rows are measured again and shown.

@@ -194,7 +194,9 @@ void TCustomDBGridEh::DrawGroupPanelTitle(const TRect& ARect, TGridDataGroupLeve
   P.Text = Column->Title()->Caption();
   P.Color = Column->Title()->Color();
   P.SecondColor = FTitleParams->SecondColor();
-  P.Font->Assign(Font());
+  // the box is laid out in the title's measures: a caption in the grid's
+  // own, larger font would be cut short
+  P.Font->Assign(TitleFont());
   P.Alignment = taLeftJustify;
   P.Layout = tlCenter;
   P.WordWrap = false;

@@ -133,6 +133,25 @@ TEST_P(DBGridGroupPanelTest, BoxesShowWhereTheMouseFindsThemAndTurnHotThere) {
   }
 }
 
+// A box is laid out in its column's title measures and paints its caption
+// in the title font: a larger grid font moves the box (the panel's margins
+// follow the grid font) but neither cuts its caption short nor changes it.
+TEST_P(DBGridGroupPanelTest, ABoxShowsItsCaptionWholeWhateverTheGridFont) {
+  groupByYearAndJournalShown();
+  G->Font()->SetSize(8);
+  G->TitleFont()->SetSize(8);
+  G->GroupPanelChanged();
+  const QImage Alike = shot().copy(toQRect(shownBox(0)));
+  G->Font()->SetSize(16);
+  G->TitleFont()->SetSize(8);
+  G->GroupPanelChanged();
+  const QImage Larger = shot().copy(toQRect(shownBox(0)));
+  ASSERT_EQ(Larger.size(), Alike.size());
+  SaveForReview(Larger, rightToLeft() ? QStringLiteral("dbgrid-group-panel-box-large-font-rtl.png")
+                                      : QStringLiteral("dbgrid-group-panel-box-large-font-ltr.png"));
+  EXPECT_TRUE(changedBox(Alike, Larger).isEmpty());
+}
+
 // A box that acts as a button shows pressed while held inside it; released
 // there, its level's order turns round.
 TEST_P(DBGridGroupPanelTest, APressedBoxShowsDownAndItsReleaseReversesTheOrder) {

@@ -68,8 +68,8 @@ bool fitsInteger(Int64 Value) {
 
 void TGroupColumnTotalsEh::Add(const Variant& V, std::uint8_t Needs) {
   FReached = true;
-  if (VarIsNull(V)) return;
   const TVarType Type = VarType(V);
+  if (Type == varNull) return;
   if (FCount == 0)
     FKind = Type == varInteger ? TKind::Integer : Type == varDouble ? TKind::Double : TKind::Variant;
   else if (FKind != TKind::Variant && Type != (FKind == TKind::Integer ? varInteger : varDouble))

@@ -170,16 +170,12 @@ private:
   // A footer node's values, its stretch of its group's.
   Variant* footerValues() const { return Parent()->FFooterValues.data() + FFooterValueStart; }
 
-  TGridDataGroupFooterEh* FDataGroupFooter = nullptr;
-  TGridDataGroupLevelEh* FDataGroupLevel = nullptr;
-  Integer FDataSetRecordViewNo = 0;
-  String FDisplayValue;
+  // What a re-total reads and writes of each group comes first, on two
+  // cache lines: the groups lie apart in memory, and every further line a
+  // group spans costs the walk over them another wait.
+  TGroupDataTreeNodeTypeEh FGroupDataTreeNodeType = dntDataSetRecordEh;
+  bool FRowHeightNeedUpdate = true;
   Integer FFooterItemCount = 0;
-  // A group's (and the root's) footer values, its footers' one after
-  // another, so totalling fills one block per group.
-  std::vector<Variant> FFooterValues;
-  Integer FFooterValueStart = 0;  // a footer node's stretch of them
-  Integer FFooterValueCount = 0;
   // A group's count of changes of its footer values, and a footer node's
   // copy of it when measured: a total marks the group, not each footer.
   Integer FFooterValuesChange = 0;
@@ -188,11 +184,18 @@ private:
   // tree's table of totals, valid while FTotalsGeneration is the tree's.
   Integer FTotalsSlot = -1;
   Integer FTotalsGeneration = 0;
-  Variant FFullKey;
-  TGroupDataTreeNodeTypeEh FGroupDataTreeNodeType = dntDataSetRecordEh;
-  Variant FKeyValue;
+  TGridDataGroupLevelEh* FDataGroupLevel = nullptr;
+  // A group's (and the root's) footer values, its footers' one after
+  // another, so totalling fills one block per group.
+  std::vector<Variant> FFooterValues;
+  Integer FFooterValueStart = 0;  // a footer node's stretch of them
+  Integer FFooterValueCount = 0;
+  TGridDataGroupFooterEh* FDataGroupFooter = nullptr;
+  Integer FDataSetRecordViewNo = 0;
   Integer FRowHeight = 0;
-  bool FRowHeightNeedUpdate = true;
+  String FDisplayValue;
+  Variant FFullKey;
+  Variant FKeyValue;
 
   friend class TGridGroupDataTreeEh;
 };

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cassert>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -201,6 +202,12 @@ TGroupDataTreeNodeEh* TGroupDataTreeNodeEh::GetFooterItem(Integer Index) const {
   return GetDataItem(Count() + Index);
 }
 
+Variant* TGroupDataTreeNodeEh::groupFooterValues() const {
+  return Owner()->FFooterValueTable.data() + FFooterValuesAt;
+}
+
+Variant* TGroupDataTreeNodeEh::footerValues() const { return Parent()->groupFooterValues() + FFooterValueStart; }
+
 Variant TGroupDataTreeNodeEh::GetFooterValues(Integer Index) const {
   CheckGroupListIndexEh(Index, FooterValueCount());
   return footerValues()[Index];
@@ -240,7 +247,7 @@ void TGroupDataTreeNodeEh::ResetFooters() {
     Node->FFooterValueCount = Footers[size_t(I)]->ColumnItems()->Count();
     Start += Node->FFooterValueCount;
   }
-  FFooterValues.assign(size_t(Start), Unassigned());
+  Owner()->placeFooterValues(this, Start);
 }
 
 void TGroupDataTreeNodeEh::UpdateRowHeight() {
@@ -559,9 +566,11 @@ void TGridGroupDataTreeEh::clearFooterValues() {
 
 // Groups hold either groups or records, and only the groups above the
 // lowest level hold groups: the walk never enters the records, the bulk of
-// the tree, nor reads one to tell a lowest group.
-void TGridGroupDataTreeEh::forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action) {
-  const Integer Lowest = FGridDataGroups->ActiveGroupLevelsCount();
+// the tree, nor reads one to tell a lowest group.  A tree not yet made again
+// for changed levels may hold groups deeper than the active levels: a walk
+// that must meet them all looks at every group's children.
+void TGridGroupDataTreeEh::forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action, bool AnyDepth) {
+  const Integer Lowest = AnyDepth ? std::numeric_limits<Integer>::max() : FGridDataGroups->ActiveGroupLevelsCount();
   std::vector<TGroupDataTreeNodeEh*> Pending{Root()};
   while (!Pending.empty()) {
     TGroupDataTreeNodeEh* Group = Pending.back();
@@ -786,6 +795,35 @@ std::vector<Integer> TGridGroupDataTreeEh::recordSlots() {
   return Slots;
 }
 
+// ---- the table of footer values
+
+// A stretch given up is left where it is until the next whole re-total
+// lays the table out again.
+void TGridGroupDataTreeEh::placeFooterValues(TGroupDataTreeNodeEh* Group, Integer Count) {
+  if (Count != Group->FFooterValuesSize) {
+    Group->FFooterValuesAt = Integer(FFooterValueTable.size());
+    Group->FFooterValuesSize = Count;
+    FFooterValueTable.resize(FFooterValueTable.size() + size_t(Count));
+  }
+  std::fill_n(Group->groupFooterValues(), Count, Unassigned());
+}
+
+// Every group takes its stretch along: one left behind would point into a
+// table gone.
+void TGridGroupDataTreeEh::layOutFooterValues() {
+  std::vector<Variant> Table;
+  Table.reserve(FFooterValueTable.size());
+  forEachGroup(
+      [&](TGroupDataTreeNodeEh* Group) {
+        const auto From = FFooterValueTable.begin() + Group->FFooterValuesAt;
+        Group->FFooterValuesAt = Integer(Table.size());
+        std::move(From, From + Group->FFooterValuesSize, std::back_inserter(Table));
+      },
+      /*AnyDepth=*/true);
+  FFooterValueTable = std::move(Table);
+  FFooterValuesLaidOut = FFooterValueTable.size();
+}
+
 // ---- totalling
 
 // A field that reads its stored value as it is is read straight from the
@@ -858,7 +896,7 @@ void TGridGroupDataTreeEh::emptyFooters(TGroupDataTreeNodeEh* Group, const TTota
       resetFooterNode(Footer);
       continue;
     }
-    emptyValues(Group->FFooterValues.data() + Footer->FFooterValueStart, size_t(Footer->FooterValueCount()),
+    emptyValues(Footer->footerValues(), size_t(Footer->FooterValueCount()),
                 Group->Count() > 0 ? &Found->Emptied : nullptr);
   }
 }
@@ -873,7 +911,7 @@ void TGridGroupDataTreeEh::emptyValues(Variant* Values, size_t Count, const std:
 struct TGridGroupDataTreeEh::TFooterFill {
   TGroupDataTreeNodeEh* Group;
   const TTotalsPlan::TLayout* Layout;  // nullptr: the footers fit no layout of the plan
-  Variant* Values;
+  Integer ValuesAt;  // the group's stretch of the table of footer values
   Integer TotalsSlot;  // -1: no totals
   bool Reached;        // a record or group is below
 };
@@ -884,9 +922,9 @@ TGridGroupDataTreeEh::TFooterFill TGridGroupDataTreeEh::footerFill(TGroupDataTre
   ++Group->FFooterValuesChange;
   const TTotalsPlan::TLayout* Layout = Plan.layoutOf(Group == Root() ? nullptr : Group->DataGroupLevel());
   if (Layout && (Layout->Footers.size() != size_t(Group->FooterItemCount()) ||
-                 Layout->Values != Group->FFooterValues.size()))
+                 Layout->Values != size_t(Group->FFooterValuesSize)))
     Layout = nullptr;
-  return {Group, Layout, Group->FFooterValues.data(), hasTotals(Group) ? Group->FTotalsSlot : -1, Group->Count() > 0};
+  return {Group, Layout, Group->FFooterValuesAt, hasTotals(Group) ? Group->FTotalsSlot : -1, Group->Count() > 0};
 }
 
 // The unhooked items of the group's footers take their values from its
@@ -902,7 +940,7 @@ void TGridGroupDataTreeEh::fillFooters(const TFooterFill& Fill, const TTotalsPla
   const TGroupColumnTotalsEh* Totals = Fill.TotalsSlot < 0 ? nullptr : totalsRow(Fill.TotalsSlot);
   for (size_t F = 0; F < Fill.Layout->Footers.size(); ++F) {
     const auto& [Footer, Found] = Plan.Footers[Fill.Layout->Footers[F]];
-    Variant* Values = Fill.Values + Fill.Layout->Starts[F];
+    Variant* Values = FFooterValueTable.data() + Fill.ValuesAt + Fill.Layout->Starts[F];
     const size_t Count = Found.Emptied.size();
     if (Plan.AnyHooked) {
       // the hooked items have added to their values already
@@ -933,7 +971,7 @@ void TGridGroupDataTreeEh::fillAllFooters(const std::vector<TFooterFill>& Fills,
   constexpr size_t Line = 64;
   for (size_t I = 0; I < Fills.size(); ++I) {
     if (const size_t Next = I + Ahead; Next < Fills.size() && Fills[Next].Layout) {
-      const auto* First = reinterpret_cast<const char*>(Fills[Next].Values);
+      const auto* First = reinterpret_cast<const char*>(FFooterValueTable.data() + Fills[Next].ValuesAt);
       for (size_t B = 0; B < Fills[Next].Layout->Values * sizeof(Variant); B += Line)
         __builtin_prefetch(First + B, /*write*/ 1);
     }
@@ -1002,7 +1040,11 @@ void TGridGroupDataTreeEh::totalAll() {
   // for each level, the totals rows of each group's parent and its own, in
   // the walk's order: a parent merges its children in their order
   std::vector<std::vector<std::pair<Integer, Integer>>> Merges;
+  size_t Laid = 0;  // the footer values of the groups walked, were the table in walk order
+  bool InWalkOrder = true;
   forEachGroup([&](TGroupDataTreeNodeEh* Group) {
+    InWalkOrder = InWalkOrder && (Group->FFooterValuesSize == 0 || size_t(Group->FFooterValuesAt) == Laid);
+    Laid += size_t(Group->FFooterValuesSize);
     // an application's aggregate adds to the footers as the records come
     if (Plan.AnyHooked) emptyFooters(Group, Plan);
     emptyTotals(Group);
@@ -1012,6 +1054,11 @@ void TGridGroupDataTreeEh::totalAll() {
     if (Merges.size() <= Level) Merges.resize(Level + 1);
     Merges[Level].emplace_back(Group->Parent()->FTotalsSlot, Group->FTotalsSlot);
   });
+  if (!InWalkOrder || Laid != FFooterValueTable.size()) {
+    layOutFooterValues();
+    for (TFooterFill& Fill : Fills) Fill.ValuesAt = Fill.Group->FFooterValuesAt;
+  }
+  FFooterValuesLaidOut = FFooterValueTable.size();
   if (Plan.Footers.empty()) {
     // nothing to read: the footers only finish
   } else if (!Plan.AnyHooked) {
@@ -1033,6 +1080,10 @@ void TGridGroupDataTreeEh::totalAll() {
 }
 
 void TGridGroupDataTreeEh::retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups) {
+  // groups that came and went since the last whole re-total left their
+  // stretches behind: once the table has grown past twice its laid-out
+  // size, it is laid out again
+  if (FFooterValueTable.size() > 2 * FFooterValuesLaidOut + 64) layOutFooterValues();
   if (Groups.empty() || !hasAnyFooters()) return;
   TTotalsPlan Plan = planTotals();
   // totals made for other footers cannot be merged into
@@ -1482,14 +1533,19 @@ bool TGridGroupDataTreeEh::checkChildren(TGroupDataTreeNodeEh* Node) {
 }
 
 bool TGridGroupDataTreeEh::CheckConsistency() {
-  if (!checkChildren(Root())) return false;
+  if (!checkChildren(Root()) || !footerValuesInTable(Root())) return false;
   for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
-    if (!checkChildren(N)) return false;
+    if (!checkChildren(N) || !footerValuesInTable(N)) return false;
   for (Integer I = 0; I < FlatVisibleCount(); ++I) {
     TGroupDataTreeNodeEh* N = GetFlatVisibleItem(I);
     if (!isFlatRow(N) || !IsBranchVisible(N, /*ConsiderCollapsed=*/true)) return false;
   }
   return !FRecordNodesValid || recordNodesMatchWalk();
+}
+
+bool TGridGroupDataTreeEh::footerValuesInTable(const TGroupDataTreeNodeEh* Node) const {
+  return Node->FFooterValuesSize == 0 ||
+         (Node->FFooterValuesAt >= 0 && size_t(Node->FFooterValuesAt) + size_t(Node->FFooterValuesSize) <= FFooterValueTable.size());
 }
 
 // Entries past the last record node are empty either way: a deleted last

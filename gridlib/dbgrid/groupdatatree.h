@@ -168,7 +168,9 @@ private:
   void shiftViewNo(Integer Delta);
   void countSelected(Integer& Selected, Integer& Total);
   // A footer node's values, its stretch of its group's.
-  Variant* footerValues() const { return Parent()->FFooterValues.data() + FFooterValueStart; }
+  Variant* footerValues() const;
+  // A group's footer values, its stretch of the tree's table.
+  Variant* groupFooterValues() const;
 
   // What a re-total reads and writes of each group comes first, on two
   // cache lines: the groups lie apart in memory, and every further line a
@@ -186,9 +188,10 @@ private:
   Integer FTotalsGeneration = 0;
   TGridDataGroupLevelEh* FDataGroupLevel = nullptr;
   // A group's (and the root's) footer values, its footers' one after
-  // another, so totalling fills one block per group.
-  std::vector<Variant> FFooterValues;
-  Integer FFooterValueStart = 0;  // a footer node's stretch of them
+  // another: its stretch of the tree's table of footer values.
+  Integer FFooterValuesAt = 0;
+  Integer FFooterValuesSize = 0;
+  Integer FFooterValueStart = 0;  // a footer node's stretch of its group's
   Integer FFooterValueCount = 0;
   TGridDataGroupFooterEh* FDataGroupFooter = nullptr;
   Integer FDataSetRecordViewNo = 0;
@@ -315,6 +318,12 @@ private:
   static void emptyValues(Variant* Values, size_t Count, const std::vector<Variant>* Emptied);
   struct TFooterFill;
   TFooterFill footerFill(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
+  // Gives Group a stretch of Count values of the table of footer values,
+  // all unassigned: its own again when it has as many.
+  void placeFooterValues(TGroupDataTreeNodeEh* Group, Integer Count);
+  // Lays the table of footer values out again in the order of the walk
+  // over the groups, without the stretches of groups gone or resized.
+  void layOutFooterValues();
   void fillFooters(const TFooterFill& Fill, const TTotalsPlan& Plan);
   void fillAllFooters(const std::vector<TFooterFill>& Fills, const TTotalsPlan& Plan);
   // Totals again the footers of each of Groups from the records below it.
@@ -332,8 +341,9 @@ private:
   // Adds column K of each view row's record to the totals row Slots names.
   void addColumn(const TTotalsPlan& Plan, size_t K, const std::vector<Integer>& Slots);
   void clearFooterValues();
-  // The root and every group, parents before children.
-  void forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
+  // The root and every group, parents before children.  Unless
+  // AnyDepth, the groups are taken to end at the active levels' depth.
+  void forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action, bool AnyDepth = false);
   // Every footer node that has its footer.
   void forEachFooterNode(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
   void resetFooterNode(TGroupDataTreeNodeEh* Footer);
@@ -357,6 +367,8 @@ private:
   TGroupDataTreeNodeEh* nextOutside(TGroupDataTreeNodeEh* Node);
   TGroupDataTreeNodeEh* nextAtLevel(TGroupDataTreeNodeEh* From, Integer Level);
   bool checkChildren(TGroupDataTreeNodeEh* Node);
+  // Node's footer values lie within the table of footer values.
+  bool footerValuesInTable(const TGroupDataTreeNodeEh* Node) const;
   // The first record node of each view number, in the tree's order.
   std::vector<TGroupDataTreeNodeEh*> recordNodesOfWalk();
   bool recordNodesMatchWalk();
@@ -391,4 +403,14 @@ private:
   Integer FTotalsGeneration = 1;
   Integer FUpdateCount = 0;
   TSortOrderEh FResortOrder = soAscEh;
+  // Every group's footer values (TGroupDataTreeNodeEh::FFooterValuesAt),
+  // one block laid out in the order of the walk over the groups: filling
+  // the footers after the records have gone through the cache then reads
+  // it in order, where blocks of their own lay scattered among the records.
+  // A whole re-total lays it out again when groups have come or gone.
+  std::vector<Variant> FFooterValueTable;
+  size_t FFooterValuesLaidOut = 0;  // its size when last found in walk order
+
+  // a group's footers read and place their values in the table
+  friend class TGroupDataTreeNodeEh;
 };

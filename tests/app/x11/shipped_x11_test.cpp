@@ -91,15 +91,17 @@ constexpr QRect CountPanel(2, -19, 86, 16);
 constexpr int BookmarkButtons[] = {16, 17};
 // The most pixels of a strong colour the two show while disabled.
 constexpr int GreyButtonsColour = 20;
-// The chart window's tool bar: 24-pixel buttons from its left edge.  Its
-// hints carry no text the server shows (the hint window is named after the
-// program), so each click is named by its effect instead: Unscaling undoes
-// the wheel, Print gives the error box, Save to file the dialog and the
-// file, Image to buffer the chart on the clipboard, Exit closes the window.
-// A button added or moved before these fails one of those checks.
-constexpr int ChartToolFirstX = 15;
-constexpr int ChartToolPitch = 24;
-enum TChartButton { ChartPrint = 9, ChartSave = 10, ChartToClipboard = 11, ChartExit = 12 };
+// The chart window's tool bar: its row (window coordinates, the chart
+// window having no menu bar) and its buttons, found in its picture.  Its
+// hints carry no text the server shows (the hint
+// window is named after the program), so each click is named by its effect
+// instead: Unscaling undoes the wheel, Print gives the error box, Save to
+// file the dialog and the file, Image to buffer the chart on the
+// clipboard, Exit closes the window.  A button added or moved before these
+// fails one of those checks.
+constexpr int ChartToolY = ToolY - 22;
+constexpr int ChartToolButtons = 13;
+enum TChartButton { ChartUnscaling = 6, ChartPrint = 9, ChartSave = 10, ChartToClipboard = 11, ChartExit = 12 };
 // The statistics window's "Exit" from its bottom right corner, "Histogram"
 // from its bottom left one.
 constexpr QPoint StatisticsExitFromCorner(78, 25);
@@ -295,16 +297,37 @@ std::vector<int> menuRows(const QImage& Popup) {
   });
 }
 
-// The centres (window coordinates) of the tool buttons: runs of columns of
-// the tool row whose pixels differ from the bar's face, taken at its empty
-// right end.
-std::vector<int> toolButtons(const QImage& Main) {
-  const QRgb Face = Main.pixel(Main.width() - 8, ToolY);
-  return runCentres(Main.width(), 8, [&](int X) {
-    for (int Y = ToolY - 7; Y <= ToolY + 7; ++Y)
-      if (Main.pixel(X, Y) != Face) return true;
+// The centres (window coordinates) of the tool buttons of the tool bar
+// whose row is Row: runs of columns of the row whose pixels differ from the
+// bar's face, taken at its empty right end.
+std::vector<int> toolButtons(const QImage& Window, int Row = ToolY) {
+  const QRgb Face = Window.pixel(Window.width() - 8, Row);
+  return runCentres(Window.width(), 8, [&](int X) {
+    for (int Y = Row - 7; Y <= Row + 7; ++Y)
+      if (Window.pixel(X, Y) != Face) return true;
     return false;
   });
+}
+
+// The centres of the chart window's tool buttons.  They stand side by side
+// in raised frames 17 or more rows high, taller than a glyph: the columns
+// that differ from the bar's face all the way down the row's middle are
+// frame edges, and a button stands between two runs of them.
+std::vector<int> chartToolButtons(const QImage& Chart) {
+  const QRgb Face = Chart.pixel(Chart.width() - 8, ChartToolY);
+  const auto edge = [&](int X) {
+    for (int Y = ChartToolY - 8; Y <= ChartToolY + 8; ++Y)
+      if (Chart.pixel(X, Y) == Face) return false;
+    return true;
+  };
+  std::vector<int> Centres;
+  int LastEdge = -1;  // the last edge column of the run before
+  for (int X = 0; X < Chart.width(); ++X) {
+    if (!edge(X)) continue;
+    if (LastEdge >= 0 && X > LastEdge + 1) Centres.push_back((LastEdge + X) / 2);
+    LastEdge = X;
+  }
+  return Centres;
 }
 
 // Black pixels: an enabled button's caption; a disabled one's is grey.
@@ -632,6 +655,16 @@ protected:
     ASSERT_EQ(int(Buttons.size()), ToolButtons);
     clickAt(Main.Area, QPoint(Buttons[Button], ToolY));
   }
+  // A click on the chart window's tool button Button, found in its picture.
+  void clickChartTool(const TShownWindow& Graph, TChartButton Button) {
+    std::vector<int> Buttons;
+    GrabPainted(Graph.Id, 10, [&](const QImage& Shot) {
+      Buttons = chartToolButtons(Shot);
+      return int(Buttons.size()) == ChartToolButtons;
+    });
+    ASSERT_EQ(int(Buttons.size()), ChartToolButtons) << "the chart's tool bar's buttons are not the walk's";
+    clickAt(Graph.Area, QPoint(Buttons[Button], ChartToolY));
+  }
   // The coloured pixels of the two buttons that use the bookmark.
   int bookmarkButtonsColour() {
     std::vector<int> Buttons;
@@ -819,7 +852,7 @@ protected:
     Graph->Area = areaNow(*Graph);
     EXPECT_EQ(Graph->Name, QStringLiteral("Histogram of references"));
     chart(*Graph, Tag);
-    clickAt(Graph->Area, QPoint(ChartToolFirstX + ChartToolPitch * ChartExit, ToolY - 22));
+    clickChartTool(*Graph, ChartExit);
     EXPECT_TRUE(waitGone(Graph->Id)) << "the chart window's Exit left it open";
     const QPoint Exit = QPoint(Window->Area.width(), Window->Area.height()) - StatisticsExitFromCorner;
     EXPECT_TRUE(tries("Statistics' Exit", [&] { clickAt(Window->Area, Exit); },
@@ -851,7 +884,7 @@ protected:
     const int Bars = barsAcross(Shown, BarColor);
     EXPECT_TRUE(WaitUntil([&] { return barsAcross(now(), BarColor) < Bars; }, 10)) << "the wheel did not zoom in";
     picture(Graph, "histogram-wheel-" + Tag);
-    clickAt(Graph.Area, QPoint(ChartToolFirstX + ChartToolPitch * 6, ToolY - 22));
+    clickChartTool(Graph, ChartUnscaling);
     EXPECT_TRUE(WaitUntil([&] { return differing(now(), Shown) < 200; }, 10)) << "Unscaling did not undo the wheel";
 
     // A band from left to right zooms into it; one from right to left undoes.
@@ -866,7 +899,7 @@ protected:
     // Print without a printer: its error, and no file anywhere.
     const QMap<QString, QByteArray> Files = checksums(Folder.path()), HomeFiles = checksums(Home.path());
     std::set<xcb_window_t> Before = shownNow();
-    clickAt(Graph.Area, QPoint(ChartToolFirstX + ChartToolPitch * ChartPrint, ToolY - 22));
+    clickChartTool(Graph, ChartPrint);
     if (const std::optional<TShownWindow> Box = waitForNew(Before)) {
       // Mapped comes before painted: the icon is waited for.
       WaitUntil([&] { return errorIcon(GrabPainted(Box->Id, 10)); }, 10);
@@ -884,7 +917,7 @@ protected:
     const QString Jpeg = path("report/biblio.jpg");
     QFile::remove(Jpeg);
     Before = shownNow();
-    clickAt(Graph.Area, QPoint(ChartToolFirstX + ChartToolPitch * ChartSave, ToolY - 22));
+    clickChartTool(Graph, ChartSave);
     if (const std::optional<TShownWindow> Dialog = waitForNew(Before)) {
       picture(*Dialog, "save-picture-" + Tag, DialogDrawn);
       Before = shownNow();
@@ -914,7 +947,7 @@ protected:
 
     // Image to buffer: the chart as another program pastes it, and no window.
     Before = shownNow();
-    clickAt(Graph.Area, QPoint(ChartToolFirstX + ChartToolPitch * ChartToClipboard, ToolY - 22));
+    clickChartTool(Graph, ChartToClipboard);
     QImage Pasted;
     WaitUntil([&] { return pixelsOf(Pasted = QImage::fromData(clipboard("image/png")), BarColor) > 1000; }, 10);
     EXPECT_GT(Pasted.width(), Plot.width()) << "no chart on the clipboard";

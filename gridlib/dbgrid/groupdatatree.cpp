@@ -946,7 +946,10 @@ void TGridGroupDataTreeEh::fillFooters(const TFooterFill& Fill, const TTotalsPla
       // the hooked items have added to their values already
     } else if (Totals && Fill.Reached) {
       // every item that totals something is written below
-      for (const Integer J : Found.Untotalled) Values[J] = Found.Emptied[size_t(J)];
+      // Null, as the last total left them but for a first total or a value
+      // an application wrote: a read is cheaper than a write
+      for (const Integer J : Found.Untotalled)
+        if (!VarIsNull(Values[J])) Values[J] = Found.Emptied[size_t(J)];
     } else {
       emptyValues(Values, Count, Fill.Reached ? &Found.Emptied : nullptr);
     }

@@ -202,9 +202,7 @@ TGroupDataTreeNodeEh* TGroupDataTreeNodeEh::GetFooterItem(Integer Index) const {
   return GetDataItem(Count() + Index);
 }
 
-Variant* TGroupDataTreeNodeEh::groupFooterValues() const {
-  return Owner()->FFooterValueTable.data() + FFooterValuesAt;
-}
+Variant* TGroupDataTreeNodeEh::groupFooterValues() const { return Owner()->footerValuesAt(FFooterValuesAt); }
 
 Variant* TGroupDataTreeNodeEh::footerValues() const { return Parent()->groupFooterValues() + FFooterValueStart; }
 
@@ -797,6 +795,8 @@ std::vector<Integer> TGridGroupDataTreeEh::recordSlots() {
 
 // ---- the table of footer values
 
+Variant* TGridGroupDataTreeEh::footerValuesAt(Integer At) { return FFooterValueTable.data() + At; }
+
 // A stretch given up is left where it is until the next whole re-total
 // lays the table out again.
 void TGridGroupDataTreeEh::placeFooterValues(TGroupDataTreeNodeEh* Group, Integer Count) {
@@ -940,14 +940,14 @@ void TGridGroupDataTreeEh::fillFooters(const TFooterFill& Fill, const TTotalsPla
   const TGroupColumnTotalsEh* Totals = Fill.TotalsSlot < 0 ? nullptr : totalsRow(Fill.TotalsSlot);
   for (size_t F = 0; F < Fill.Layout->Footers.size(); ++F) {
     const auto& [Footer, Found] = Plan.Footers[Fill.Layout->Footers[F]];
-    Variant* Values = FFooterValueTable.data() + Fill.ValuesAt + Fill.Layout->Starts[F];
+    Variant* Values = footerValuesAt(Fill.ValuesAt) + Fill.Layout->Starts[F];
     const size_t Count = Found.Emptied.size();
     if (Plan.AnyHooked) {
       // the hooked items have added to their values already
     } else if (Totals && Fill.Reached) {
-      // every item that totals something is written below
-      // Null, as the last total left them but for a first total or a value
-      // an application wrote: a read is cheaper than a write
+      // every item that totals something is written below; the others hold
+      // Null from the last total but after a first total or an application's
+      // write, and a read is cheaper than a write
       for (const Integer J : Found.Untotalled)
         if (!VarIsNull(Values[J])) Values[J] = Found.Emptied[size_t(J)];
     } else {
@@ -974,7 +974,7 @@ void TGridGroupDataTreeEh::fillAllFooters(const std::vector<TFooterFill>& Fills,
   constexpr size_t Line = 64;
   for (size_t I = 0; I < Fills.size(); ++I) {
     if (const size_t Next = I + Ahead; Next < Fills.size() && Fills[Next].Layout) {
-      const auto* First = reinterpret_cast<const char*>(FFooterValueTable.data() + Fills[Next].ValuesAt);
+      const auto* First = reinterpret_cast<const char*>(footerValuesAt(Fills[Next].ValuesAt));
       for (size_t B = 0; B < Fills[Next].Layout->Values * sizeof(Variant); B += Line)
         __builtin_prefetch(First + B, /*write*/ 1);
     }
@@ -1060,8 +1060,9 @@ void TGridGroupDataTreeEh::totalAll() {
   if (!InWalkOrder || Laid != FFooterValueTable.size()) {
     layOutFooterValues();
     for (TFooterFill& Fill : Fills) Fill.ValuesAt = Fill.Group->FFooterValuesAt;
+  } else {
+    FFooterValuesLaidOut = Laid;
   }
-  FFooterValuesLaidOut = FFooterValueTable.size();
   if (Plan.Footers.empty()) {
     // nothing to read: the footers only finish
   } else if (!Plan.AnyHooked) {

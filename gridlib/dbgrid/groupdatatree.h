@@ -324,6 +324,8 @@ private:
   // Lays the table of footer values out again in the order of the walk
   // over the groups, without the stretches of groups gone or resized.
   void layOutFooterValues();
+  // The table's values from index At, a group's stretch.
+  Variant* footerValuesAt(Integer At);
   void fillFooters(const TFooterFill& Fill, const TTotalsPlan& Plan);
   void fillAllFooters(const std::vector<TFooterFill>& Fills, const TTotalsPlan& Plan);
   // Totals again the footers of each of Groups from the records below it.

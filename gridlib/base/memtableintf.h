@@ -130,12 +130,20 @@ public:
   // when that is the row's stored value as it is; false when only instant
   // read can tell (a row being edited, a calculated field, a conversion).
   virtual bool ReadStoredValue(Integer RowNum, TField* Field, Variant& Value) = 0;
-  // The same down the whole view: calls Read(RowNum, Value) for each row in
-  // turn, Value being the stored value where ReadStoredValue would answer
-  // true, else nullptr (only instant read can tell).  False, calling
-  // nothing, when no row could be read so.  Read may instant-read rows but
-  // must not change the table.
-  virtual bool ReadStoredValues(TField* Field, const std::function<void(Integer RowNum, const Variant* Value)>& Read) = 0;
+  // The same over Count rows of the view from FromRow: calls Read(RowNum,
+  // Value) for each row in turn, Value being the stored value where
+  // ReadStoredValue would answer true, else nullptr (only instant read can
+  // tell).  False, calling nothing, when no row could be read so or the
+  // rows are not all in the view.  Read may instant-read rows but must not
+  // change the table.
+  virtual bool ReadStoredValues(TField* Field, Integer FromRow, Integer Count,
+                                const std::function<void(Integer RowNum, const Variant* Value)>& Read) = 0;
+  // The same rows where ReadStoredValue would read each of them as an
+  // Integer or Null: Values[I] is row FromRow + I's value, Nulls[I] whether
+  // it is Null (its Values[I] then means nothing).  False when some row of
+  // them reads otherwise; the arrays then hold nothing meant.  A total of
+  // an integer column takes its values so, with no variant per row.
+  virtual bool ReadStoredIntegers(TField* Field, Integer FromRow, Integer Count, Integer* Values, bool* Nulls) = 0;
   // Receivers implementing IMTEventReceiverEh hear the view's changes.
   virtual void RegisterEventReceiver(TObject* Receiver) = 0;
   virtual void UnregisterEventReceiver(TObject* Receiver) = 0;

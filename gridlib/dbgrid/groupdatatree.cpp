@@ -61,12 +61,6 @@ private:
 // ---------------------------------------------------------------------------
 // TGroupColumnTotalsEh
 
-namespace {
-bool fitsInteger(Int64 Value) {
-  return Value >= std::numeric_limits<Integer>::min() && Value <= std::numeric_limits<Integer>::max();
-}
-}  // namespace
-
 void TGroupColumnTotalsEh::Add(const Variant& V, std::uint8_t Needs) {
   FReached = true;
   const TVarType Type = VarType(V);
@@ -75,35 +69,23 @@ void TGroupColumnTotalsEh::Add(const Variant& V, std::uint8_t Needs) {
     FKind = Type == varInteger ? TKind::Integer : Type == varDouble ? TKind::Double : TKind::Variant;
   else if (FKind != TKind::Variant && Type != (FKind == TKind::Integer ? varInteger : varDouble))
     toVariants();
+  if (FKind == TKind::Integer) return addInteger(V.AsInteger());
   const bool First = FCount == 0;
   ++FCount;
-  switch (FKind) {
-    case TKind::Integer: {
-      const Integer X = V.AsInteger();
-      FInt.Sum = First ? X : FInt.Sum + X;
-      // the variant sum turns Int64 when it leaves the Integer range, for good
-      FWide = FWide || !fitsInteger(FInt.Sum);
-      if (First || FInt.Min > X) FInt.Min = X;
-      if (First || FInt.Max < X) FInt.Max = X;
-      break;
-    }
-    case TKind::Double: {
-      const double X = V.AsDouble();
-      FDouble.Sum = First ? X : FDouble.Sum + X;
-      if (First || FDouble.Min > X) FDouble.Min = X;
-      if (First || FDouble.Max < X) FDouble.Max = X;
-      break;
-    }
-    case TKind::Variant:
-      if (First) {
-        FVariants.assign(3, V);
-        break;
-      }
-      if (Needs & tnSumEh) FVariants[0] = FVariants[0] + V;
-      if ((Needs & tnMinEh) && FVariants[1] > V) FVariants[1] = V;
-      if ((Needs & tnMaxEh) && FVariants[2] < V) FVariants[2] = V;
-      break;
+  if (FKind == TKind::Double) {
+    const double X = V.AsDouble();
+    FDouble.Sum = First ? X : FDouble.Sum + X;
+    if (First || FDouble.Min > X) FDouble.Min = X;
+    if (First || FDouble.Max < X) FDouble.Max = X;
+    return;
   }
+  if (First) {
+    FVariants.assign(3, V);
+    return;
+  }
+  if (Needs & tnSumEh) FVariants[0] = FVariants[0] + V;
+  if ((Needs & tnMinEh) && FVariants[1] > V) FVariants[1] = V;
+  if ((Needs & tnMaxEh) && FVariants[2] < V) FVariants[2] = V;
 }
 
 void TGroupColumnTotalsEh::Merge(const TGroupColumnTotalsEh& Child, std::uint8_t Needs) {
@@ -180,7 +162,17 @@ Variant TGroupColumnTotalsEh::Value(TGridDataGroupFooterColumnItemEh* Item) cons
 }
 
 Variant TGroupColumnTotalsEh::FinishedValue(TGridDataGroupFooterColumnItemEh* Item) const {
-  if (FReached && Item->ValueType() == gfvAvgEh) return FCount == 0 ? Null() : sum() / Variant(FCount);
+  switch (FReached ? Item->ValueType() : gfvNonEh) {
+    case gfvAvgEh:
+      if (FCount == 0) return Null();
+      // as the variant division of the Integer or Int64 sum by the count
+      return FKind == TKind::Integer ? Variant(double(FInt.Sum) / double(FCount)) : sum() / Variant(FCount);
+    case gfvSumEh:
+    case gfvCountEh:
+    case gfvMinEh:
+    case gfvMaxEh: return Value(Item);  // nothing left to finish
+    default: break;
+  }
   Variant V = Value(Item);
   Item->FinalizeOwnValue(V);
   return V;
@@ -1006,30 +998,50 @@ void TGridGroupDataTreeEh::addEveryRecord(const TTotalsPlan& Plan) {
   for (size_t K = 0; K < Plan.Read.size(); ++K) addColumn(Plan, K, Slots);
 }
 
+// The column is read a block of rows at a time: a block of Integers (and
+// Nulls) is added with no variant per row, any other block value by value.
 void TGridGroupDataTreeEh::addColumn(const TTotalsPlan& Plan, size_t K, const std::vector<Integer>& Slots) {
-  constexpr size_t Ahead = 16;
+  constexpr Integer Block = 256;
   const size_t Width = Plan.Read.size();
-  const size_t Rows = std::min(Slots.size(), size_t(std::max(Plan.Table->InstantReadRowCount(), 0)));
+  const Integer Rows = Integer(std::min(Slots.size(), size_t(std::max(Plan.Table->InstantReadRowCount(), 0))));
   TField* Field = Plan.Fields[K];
-  const auto add = [&](size_t Row, const Variant& V) { FTotals[size_t(Slots[Row]) * Width + K].Add(V, Plan.Needs[K]); };
-  const auto readAndAdd = [&](size_t Row) {
-    if (!Field) return add(Row, Null());
-    const TInstantReadScope Read(Plan.Table, Integer(Row));
-    add(Row, Field->Value());
+  const std::uint8_t Needs = Plan.Needs[K];
+  // locals, not members: the stores into the totals cannot alias them
+  TGroupColumnTotalsEh* const Column = FTotals.data() + K;
+  const Integer* const SlotOf = Slots.data();
+  const auto totals = [=](Integer Row) -> TGroupColumnTotalsEh& { return Column[size_t(SlotOf[Row]) * Width]; };
+  const auto readAndAdd = [&](Integer Row) {
+    if (!Field) return totals(Row).Add(Null(), Needs);
+    const TInstantReadScope Read(Plan.Table, Row);
+    totals(Row).Add(Field->Value(), Needs);
   };
-  const auto addStored = [&](Integer ViewRow, const Variant* Stored) {
-    const size_t Row = size_t(ViewRow);
-    if (Row >= Rows || Slots[Row] < 0) return;
-    if (Row + Ahead < Rows && Slots[Row + Ahead] >= 0)
-      __builtin_prefetch(&FTotals[size_t(Slots[Row + Ahead]) * Width + K], /*write*/ 1);
+  const auto addStored = [&](Integer Row, const Variant* Stored) {
+    if (SlotOf[Row] < 0) return;
     if (Stored)
-      add(Row, *Stored);
+      totals(Row).Add(*Stored, Needs);
     else
       readAndAdd(Row);
   };
-  if (Field && Plan.Table->ReadStoredValues(Field, addStored)) return;
-  for (size_t Row = 0; Row < Rows; ++Row)
-    if (Slots[Row] >= 0) readAndAdd(Row);
+  Integer Values[Block];
+  bool Nulls[Block];
+  for (Integer From = 0; From < Rows; From += Block) {
+    const Integer Count = std::min(Block, Rows - From);
+    if (Field && Plan.Table->ReadStoredIntegers(Field, From, Count, Values, Nulls)) {
+      for (Integer I = 0; I < Count; ++I) {
+        // the groups' totals lie at random: ask for those of rows ahead
+        if (const Integer Ahead = From + I + 32; Ahead < Rows && SlotOf[Ahead] >= 0)
+          __builtin_prefetch(&totals(Ahead), /*write*/ 1);
+        if (SlotOf[From + I] < 0) continue;
+        if (Nulls[I])
+          totals(From + I).AddNull();
+        else
+          totals(From + I).AddInteger(Values[I], Needs);
+      }
+    } else if (!Field || !Plan.Table->ReadStoredValues(Field, From, Count, addStored)) {
+      for (Integer Row = From; Row < From + Count; ++Row)
+        if (SlotOf[Row] >= 0) readAndAdd(Row);
+    }
+  }
 }
 
 // Each record is added once, to the group that holds it; then each group's

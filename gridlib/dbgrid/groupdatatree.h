@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 class IMemTableEh;
@@ -58,6 +59,13 @@ public:
   enum TNeedEh : std::uint8_t { tnSumEh = 1, tnMinEh = 2, tnMaxEh = 4 };
 
   void Add(const Variant& V, std::uint8_t Needs);
+  // Add of an Integer value, or of Null, without a variant.
+  void AddInteger(Integer X, std::uint8_t Needs) {
+    if (FCount > 0 && FKind != TKind::Integer) return Add(Variant(X), Needs);
+    FReached = true;
+    addInteger(X);
+  }
+  void AddNull() { FReached = true; }
   // Child's records follow this group's: sums add as the variant sum of
   // the two sums does (a Double sum may differ from a record-by-record sum
   // in its last bits).
@@ -71,6 +79,21 @@ public:
 
 private:
   enum class TKind : std::uint8_t { Integer, Double, Variant };
+  static bool fitsInteger(Int64 Value) {
+    return Value >= std::numeric_limits<Integer>::min() && Value <= std::numeric_limits<Integer>::max();
+  }
+  void addInteger(Integer X) {
+    if (FCount++ == 0) {
+      FKind = TKind::Integer;
+      FInt = {X, X, X};
+      return;
+    }
+    FInt.Sum += X;
+    // the variant sum turns Int64 when it leaves the Integer range, for good
+    FWide = FWide || !fitsInteger(FInt.Sum);
+    FInt.Min = std::min(FInt.Min, X);
+    FInt.Max = std::max(FInt.Max, X);
+  }
   void toVariants();
   Variant sum() const;
   // The minimum, or with Upper the maximum; Null when no value came.

@@ -378,7 +378,9 @@ public:
   void InstantReadEnter(TMemoryRecordEh* MemRec, Integer RowNum);
   void InstantReadLeave() override;
   bool ReadStoredValue(Integer RowNum, TField* Field, Variant& Value) override;
-  bool ReadStoredValues(TField* Field, const std::function<void(Integer RowNum, const Variant* Value)>& Read) override;
+  bool ReadStoredValues(TField* Field, Integer FromRow, Integer Count,
+                        const std::function<void(Integer RowNum, const Variant* Value)>& Read) override;
+  bool ReadStoredIntegers(TField* Field, Integer FromRow, Integer Count, Integer* Values, bool* Nulls) override;
   Integer InstantReadViewRow();
   Integer InstantReadRowCount();
   Integer InstantReadCurRow();
@@ -595,6 +597,8 @@ private:
   void prefetchRowsAhead(Integer Row, Integer DataIndex);
   // Whether Field's values may be read from the stored rows as they are.
   bool readsStoredValues(TField* Field) const;
+  // The same for Count rows of the view from FromRow, all in the view.
+  bool readsStoredRows(TField* Field, Integer FromRow, Integer Count) const;
   bool fieldMatches(TField* Field, const Variant& KeyValue, TLocateOptions Options);
   bool rowMatches(const std::vector<TField*>& Fields, const Variant& KeyValues, TLocateOptions Options);
   // Reads driver records one at a time until the last row matches or the

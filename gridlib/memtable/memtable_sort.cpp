@@ -647,14 +647,18 @@ bool TCustomMemTableEh::ReadStoredValue(Integer RowNum, TField* Field, Variant& 
   return true;
 }
 
-bool TCustomMemTableEh::ReadStoredValues(TField* Field,
+bool TCustomMemTableEh::readsStoredRows(TField* Field, Integer FromRow, Integer Count) const {
+  return readsStoredValues(Field) && FromRow >= 0 && Count >= 0 && FromRow <= FRecordsView->ViewItemsCount() - Count;
+}
+
+bool TCustomMemTableEh::ReadStoredValues(TField* Field, Integer FromRow, Integer Count,
                                          const std::function<void(Integer RowNum, const Variant* Value)>& Read) {
-  if (!readsStoredValues(Field)) return false;
+  if (!readsStoredRows(Field, FromRow, Count)) return false;
   const Integer DataIndex = Field->FieldNo() - 1;
   // the field answers by the value's kind alone: asked once per kind met
   std::optional<TVarType> Kind;
   bool KindReadsAsStored = false;
-  for (Integer Row = 0; Row < FRecordsView->ViewItemsCount(); ++Row) {
+  for (Integer Row = FromRow; Row < FromRow + Count; ++Row) {
     prefetchRowsAhead(Row, DataIndex);
     const TRecDataValues::TView Stored = storedView(FRecordsView->ViewRecord(Row), DataIndex);
     if (Stored.IsText()) {
@@ -666,6 +670,27 @@ bool TCustomMemTableEh::ReadStoredValues(TField* Field,
       KindReadsAsStored = Field->ReadsAsStored(Stored.Stored());
     }
     Read(Row, KindReadsAsStored ? &Stored.Stored() : nullptr);
+  }
+  return true;
+}
+
+bool TCustomMemTableEh::ReadStoredIntegers(TField* Field, Integer FromRow, Integer Count, Integer* Values,
+                                           bool* Nulls) {
+  if (!readsStoredRows(Field, FromRow, Count)) return false;
+  const Integer DataIndex = Field->FieldNo() - 1;
+  // the field answers by the value's kind alone: asked once for each
+  bool IntegersAsked = false;
+  bool NullsAsked = false;
+  for (Integer I = 0; I < Count; ++I) {
+    prefetchRowsAhead(FromRow + I, DataIndex);
+    const TRecDataValues::TView Stored = storedView(FRecordsView->ViewRecord(FromRow + I), DataIndex);
+    if (Stored.IsText()) return false;
+    const TVarType Type = VarType(Stored.Stored());
+    bool& Asked = Type == varNull ? NullsAsked : IntegersAsked;
+    if ((Type != varNull && Type != varInteger) || (!Asked && !Field->ReadsAsStored(Stored.Stored()))) return false;
+    Asked = true;
+    Nulls[I] = Type == varNull;
+    if (Type == varInteger) Values[I] = Stored.Stored().AsInteger();
   }
   return true;
 }

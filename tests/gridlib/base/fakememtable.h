@@ -85,7 +85,10 @@ public:
   }
   // Every value is read in instant read, so the calls show each row.
   bool ReadStoredValue(Integer, TField*, Variant&) override { return false; }
-  bool ReadStoredValues(TField*, const std::function<void(Integer, const Variant*)>&) override { return false; }
+  bool ReadStoredValues(TField*, Integer, Integer, const std::function<void(Integer, const Variant*)>&) override {
+    return false;
+  }
+  bool ReadStoredIntegers(TField*, Integer, Integer, Integer*, bool*) override { return false; }
   void RegisterEventReceiver(TObject* Receiver) override {
     if (std::find(Receivers.begin(), Receivers.end(), Receiver) == Receivers.end()) Receivers.push_back(Receiver);
   }

@@ -245,10 +245,11 @@ TEST_F(GroupFootersTest, RecordChangesTotalAsAFullRecountDoes) {
   }
 }
 
-// A group's column totals, whether its records were added one by one or
-// its values came split between child groups and merged, must leave exactly
-// the value, of the same kind, that the item's variant accumulation makes
-// from the same values.
+// A group's column totals, whether its records were added one by one (as
+// variants, or as an integer column's typed values) or its values came
+// split between child groups and merged, must leave exactly the value, of
+// the same kind, that the item's variant accumulation makes from the same
+// values.
 TEST_F(GroupFootersTest, ColumnTotalsMatchTheItemsOwnAccumulation) {
   const Integer Big = std::numeric_limits<Integer>::max();
   const struct {
@@ -262,6 +263,7 @@ TEST_F(GroupFootersTest, ColumnTotalsMatchTheItemsOwnAccumulation) {
       {"a sum that leaves the Integer range", {Variant(Big), Variant(1), Variant(5)}},
       {"doubles with nulls", {Variant(2.5), Null(), Variant(-0.25), Variant(8.0)}},
       {"a real after integers", {Variant(2), Null(), Variant(2.5), Variant(1)}},
+      {"integers after a real", {Variant(0.5), Variant(2), Null(), Variant(-3)}},
       {"an Int64 first", {Variant(Int64(4)), Variant(1)}},
       {"texts", {Variant("b"), Null(), Variant("a"), Variant("c")}},
   };
@@ -277,18 +279,26 @@ TEST_F(GroupFootersTest, ColumnTotalsMatchTheItemsOwnAccumulation) {
         SCOPED_TRACE(QStringLiteral("%1, type %2, split at %3").arg(C.Name).arg(int(Type)).arg(Split).toStdString());
         Variant Expected;
         TGroupColumnTotalsEh Whole;
+        TGroupColumnTotalsEh Typed;
         TGroupColumnTotalsEh First;
         TGroupColumnTotalsEh Second;
         for (size_t I = 0; I < C.Values.size(); ++I) {
-          Item->AccumulateValue(Expected, C.Values[I]);
-          Whole.Add(C.Values[I], Needs);
-          (I < Split ? First : Second).Add(C.Values[I], Needs);
+          const Variant& V = C.Values[I];
+          Item->AccumulateValue(Expected, V);
+          Whole.Add(V, Needs);
+          if (VarIsNull(V))
+            Typed.AddNull();
+          else if (VarType(V) == varInteger)
+            Typed.AddInteger(V.AsInteger(), Needs);
+          else
+            Typed.Add(V, Needs);
+          (I < Split ? First : Second).Add(V, Needs);
         }
         TGroupColumnTotalsEh Merged;
         Merged.Merge(First, Needs);
         Merged.Merge(Second, Needs);
         Item->FinalizeValue(Expected);
-        for (const TGroupColumnTotalsEh* Totals : {&Whole, &Merged}) {
+        for (const TGroupColumnTotalsEh* Totals : {&Whole, &Typed, &Merged}) {
           Variant Value = Totals->Value(Item);
           Item->FinalizeValue(Value);
           EXPECT_EQ(VarType(Value), VarType(Expected));
@@ -306,8 +316,10 @@ TEST_F(GroupFootersTest, ColumnTotalsMatchTheItemsOwnAccumulation) {
 // them, two levels (the lower one with footers of its own), against a
 // recount from scratch of the records below each group: after the whole
 // totalling and after records change value and group.  The reals are
-// quarters, so any order of addition gives the same sum.
+// quarters, so any order of addition gives the same sum.  The records are
+// many enough for the table to be read in several stretches.
 TEST_F(GroupFootersTest, EveryGroupsTotalsMatchARecountFromScratch) {
+  constexpr int Rows = 700;
   auto* Data = new TMemTableEh(Form);
   Data->FieldDefs()->Add("kind", ftString, 10);
   Data->FieldDefs()->Add("sub", ftInteger);
@@ -316,7 +328,7 @@ TEST_F(GroupFootersTest, EveryGroupsTotalsMatchARecountFromScratch) {
   Data->CreateDataSet();
   unsigned Seed = 7;
   const auto next = [&Seed](unsigned Range) { return ((Seed = Seed * 1103515245u + 12345u) >> 8 & 0xFFFF) % Range; };
-  for (int I = 0; I < 80; ++I) {
+  for (int I = 0; I < Rows; ++I) {
     Data->Append();
     Data->FieldByName("kind")->SetAsString(QString(QChar(u'a' + int(next(4)))));
     Data->FieldByName("sub")->SetAsInteger(int(next(3)));
@@ -430,7 +442,7 @@ TEST_F(GroupFootersTest, EveryGroupsTotalsMatchARecountFromScratch) {
   checkEveryGroup("a real to Null");
   edit(5, "sub", Variant(2));
   checkEveryGroup("moved to another lower group");
-  edit(80, "kind", Variant("a"));
+  edit(Rows, "kind", Variant("a"));
   checkEveryGroup("the only record of a group leaves it");
   edit(6, "kind", Variant("z"));
   checkEveryGroup("moved to a new upper group");

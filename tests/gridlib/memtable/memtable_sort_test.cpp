@@ -417,7 +417,7 @@ TEST(MemTableStoredValues, ReadDirectlyOnlyWhatInstantReadWouldGive) {
   // down the whole view each row reads as it reads alone, or is refused alike
   const auto readsAsAlone = [&T](TField* Field) {
     std::vector<Integer> Rows;
-    const bool Read = T.Table->ReadStoredValues(Field, [&](Integer Row, const Variant* Stored) {
+    const bool Read = T.Table->ReadStoredValues(Field, 0, 3, [&](Integer Row, const Variant* Stored) {
       Rows.push_back(Row);
       Variant Alone;
       const bool ReadAlone = T.Table->ReadStoredValue(Row, Field, Alone);
@@ -431,9 +431,31 @@ TEST(MemTableStoredValues, ReadDirectlyOnlyWhatInstantReadWouldGive) {
     return Read;
   };
   for (Integer I = 0; I < T.Table->Fields()->Count(); ++I) EXPECT_TRUE(readsAsAlone(T.Table->Fields()->Fields(I)));
+  // as Integers only where every row reads as an Integer or Null alone
+  const auto readsAsIntegers = [&T](TField* Field, Integer From, Integer Count) {
+    Integer Values[3];
+    bool Nulls[3];
+    if (!T.Table->ReadStoredIntegers(Field, From, Count, Values, Nulls)) return false;
+    for (Integer I = 0; I < Count; ++I) {
+      Variant Alone;
+      EXPECT_TRUE(T.Table->ReadStoredValue(From + I, Field, Alone));
+      EXPECT_EQ(Nulls[I], VarIsNull(Alone)) << "row " << From + I;
+      if (!Nulls[I]) EXPECT_TRUE(VarType(Alone) == varInteger && Alone.AsInteger() == Values[I]) << "row " << From + I;
+    }
+    return true;
+  };
+  for (Integer I = 0; I < T.Table->Fields()->Count(); ++I) {
+    TField* Field = T.Table->Fields()->Fields(I);
+    EXPECT_EQ(readsAsIntegers(Field, 0, 3), Field->FieldName() == QStringLiteral("Count")) << I;
+  }
+  TField* Count = T.Table->FieldByName(QStringLiteral("Count"));
+  for (const auto& [From, Rows, Read] : {std::tuple(1, 2, true), std::tuple(3, 0, true), std::tuple(2, 2, false),
+                                         std::tuple(-1, 1, false), std::tuple(1, -1, false)}) {
+    EXPECT_EQ(readsAsIntegers(Count, From, Rows), Read) << From << ", " << Rows;
+    EXPECT_EQ(T.Table->ReadStoredValues(Count, From, Rows, [](Integer, const Variant*) {}), Read) << From << ", " << Rows;
+  }
   for (const char* Name : {"Count", "Big", "Rate"})
     for (Integer Row = 0; Row < 3; ++Row) EXPECT_TRUE(agrees(Row, T.Table->FieldByName(QString::fromLatin1(Name))));
-  TField* Count = T.Table->FieldByName(QStringLiteral("Count"));
   Variant Value;
   EXPECT_FALSE(T.Table->ReadStoredValue(0, T.Table->FieldByName(QStringLiteral("Name")), Value));
   EXPECT_FALSE(T.Table->ReadStoredValue(3, Count, Value));
@@ -444,16 +466,19 @@ TEST(MemTableStoredValues, ReadDirectlyOnlyWhatInstantReadWouldGive) {
   Count->SetAsInteger(100);
   EXPECT_FALSE(T.Table->ReadStoredValue(0, Count, Value));
   EXPECT_FALSE(readsAsAlone(Count));
+  EXPECT_FALSE(readsAsIntegers(Count, 0, 3));
   T.Table->Cancel();
   T.Table->Insert();
   EXPECT_FALSE(T.Table->ReadStoredValue(2, Count, Value));
   EXPECT_FALSE(readsAsAlone(Count));
+  EXPECT_FALSE(readsAsIntegers(Count, 0, 3));
   T.Table->Cancel();
   // a value the table's event hands over is not the stored one
   T.Table->SetOnGetFieldValue(
       TMemTableChangeFieldValueEventEh([](TCustomMemTableEh*, TField*, Variant& V) { V = Variant(1); }));
   EXPECT_FALSE(T.Table->ReadStoredValue(0, Count, Value));
   EXPECT_FALSE(readsAsAlone(Count));
+  EXPECT_FALSE(readsAsIntegers(Count, 0, 3));
 }
 
 TEST_F(MemTableSort, AnEnterThatFailsLeavesNoInstantRead) {

@@ -565,11 +565,14 @@ void TGridGroupDataTreeEh::forEachGroup(const std::function<void(TGroupDataTreeN
   while (!Pending.empty()) {
     TGroupDataTreeNodeEh* Group = Pending.back();
     Pending.pop_back();
-    for (Integer I = Group->Level() < Lowest ? Group->Count() - 1 : -1; I >= 0; --I) {
-      TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
-      if (Child->NodeType() != dntDataGroupEh) break;
-      Pending.push_back(Child);
-    }
+    // the children are not read until their turn: the nodes lie apart, and
+    // asked for all at once they load side by side
+    if (Group->Level() < Lowest && !holdsRecords(Group))
+      for (Integer I = Group->Count() - 1; I >= 0; --I) {
+        TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
+        for (size_t Line = 0; Line < 4; ++Line) __builtin_prefetch(reinterpret_cast<const char*>(Child) + 64 * Line);
+        Pending.push_back(Child);
+      }
     Action(Group);
   }
 }

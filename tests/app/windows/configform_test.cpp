@@ -485,7 +485,9 @@ TEST_F(ConfigFormTest, TheReplacementAsksWithItsCountAndSaysWhatItDid) {
     EXPECT_EQ(Shown, C.Said ? std::vector<String>{String::fromUtf8(C.Said)} : std::vector<String>{});
     EXPECT_EQ(durable("SELECT count(*) FROM bibliona WHERE journal = 'Wvu'"),
               Lines({QByteArray::number(C.Changed).constData()}));
-    if (C.Changed == 0) EXPECT_EQ(durable("SELECT number, journal FROM bibliona ORDER BY number"), Journals);
+    if (C.Changed == 0) {
+      EXPECT_EQ(durable("SELECT number, journal FROM bibliona ORDER BY number"), Journals);
+    }
     EXPECT_EQ(dmCatalog->myFDConnection1->TransactionLevel(), 1);
   }
   EXPECT_EQ(durable("SELECT number FROM bibliona WHERE journal = 'Wvu' ORDER BY number"), Two);

@@ -1001,6 +1001,26 @@ void TGridGroupDataTreeEh::addEveryRecord(const TTotalsPlan& Plan) {
   for (size_t K = 0; K < Plan.Read.size(); ++K) addColumn(Plan, K, Slots);
 }
 
+namespace {
+// Adds Count values of an integer column, Nulls marked, each to the totals
+// row its slot names (-1: none); Column is the column's totals in row 0,
+// rows Width apart.  Slots has Left entries.
+void addIntegers(TGroupColumnTotalsEh* Column, size_t Width, const Integer* Slots, Integer Left, Integer Count,
+                 const Integer* Values, const bool* Nulls, std::uint8_t Needs) {
+  constexpr Integer Ahead = 32;
+  for (Integer I = 0; I < Count; ++I) {
+    // the groups' totals lie at random: ask for those of rows ahead
+    if (I + Ahead < Left && Slots[I + Ahead] >= 0) __builtin_prefetch(Column + size_t(Slots[I + Ahead]) * Width, 1);
+    if (Slots[I] < 0) continue;
+    TGroupColumnTotalsEh& Totals = Column[size_t(Slots[I]) * Width];
+    if (Nulls[I])
+      Totals.AddNull();
+    else
+      Totals.AddInteger(Values[I], Needs);
+  }
+}
+}  // namespace
+
 // The column is read a block of rows at a time: a block of Integers (and
 // Nulls) is added with no variant per row, any other block value by value.
 void TGridGroupDataTreeEh::addColumn(const TTotalsPlan& Plan, size_t K, const std::vector<Integer>& Slots) {
@@ -1030,16 +1050,7 @@ void TGridGroupDataTreeEh::addColumn(const TTotalsPlan& Plan, size_t K, const st
   for (Integer From = 0; From < Rows; From += Block) {
     const Integer Count = std::min(Block, Rows - From);
     if (Field && Plan.Table->ReadStoredIntegers(Field, From, Count, Values, Nulls)) {
-      for (Integer I = 0; I < Count; ++I) {
-        // the groups' totals lie at random: ask for those of rows ahead
-        if (const Integer Ahead = From + I + 32; Ahead < Rows && SlotOf[Ahead] >= 0)
-          __builtin_prefetch(&totals(Ahead), /*write*/ 1);
-        if (SlotOf[From + I] < 0) continue;
-        if (Nulls[I])
-          totals(From + I).AddNull();
-        else
-          totals(From + I).AddInteger(Values[I], Needs);
-      }
+      addIntegers(Column, Width, SlotOf + From, Rows - From, Count, Values, Nulls, Needs);
     } else if (!Field || !Plan.Table->ReadStoredValues(Field, From, Count, addStored)) {
       for (Integer Row = From; Row < From + Count; ++Row)
         if (SlotOf[Row] >= 0) readAndAdd(Row);

@@ -61,7 +61,8 @@ public:
   void Add(const Variant& V, std::uint8_t Needs);
   // Add of an Integer value, or of Null, without a variant.
   void AddInteger(Integer X, std::uint8_t Needs) {
-    if (FCount > 0 && FKind != TKind::Integer) return Add(Variant(X), Needs);
+    if (FCount > 0 && FKind != TKind::Integer) [[unlikely]]
+      return Add(Variant(X), Needs);
     FReached = true;
     addInteger(X);
   }

@@ -238,6 +238,8 @@ public:
     }
   }
   int Count() const { return FCount + (FStarted ? 1 : 0); }
+  // Once a record has begun, only the lines that end or open one count.
+  bool Started() const { return FStarted; }
 
 private:
   int FCount = 0;
@@ -284,6 +286,12 @@ TLineRole risLineRole(TLine Line) {
   return risSlotOf(tagOf(Line)) == TRisSlot::None ? TLineRole::Other : TLineRole::Value;
 }
 
+// The role of a trimmed RIS line where it ends a record, else Other.
+template <class TLine>
+TLineRole risBoundaryOf(TLine Line) {
+  return isRisRecordEnd(Line) ? TLineRole::End : TLineRole::Other;
+}
+
 // The MEDLINE tags a citation is made of, by the value each fills.
 enum class TMedlineSlot { None, Author, Title, Abstract, Source };
 
@@ -300,17 +308,21 @@ TMedlineSlot medlineSlotOf(TLine Line) {
 }
 
 // MEDLINE lines are looked at as read, with their indentation: PubMed wraps
-// values at 80 characters onto lines that begin with blanks.
+// values at 80 characters onto lines that begin with blanks.  A line's
+// boundary role is its role where it ends or opens a record, else Other.
 template <class TLine>
-TLineRole medlineLineRole(TLine Line) {
+TLineRole medlineBoundaryOf(TLine Line) {
   if (Line.isEmpty()) return TLineRole::End;
   if (isPubMedIdLine(Line)) return TLineRole::Opens;
   // nearly every line begins with its tag: only a line that begins with a
-  // blank can be blank or wrapped, and needs trimming
-  if (isBlank(Line[0])) {
-    if (trimmedStart(Line).isEmpty()) return TLineRole::End;
-    if (unitOf(Line[0]) == u' ' || unitOf(Line[0]) == u'\t') return TLineRole::Wrapped;
-  }
+  // blank can be blank, and needs trimming
+  return isBlank(Line[0]) && trimmedStart(Line).isEmpty() ? TLineRole::End : TLineRole::Other;
+}
+
+template <class TLine>
+TLineRole medlineLineRole(TLine Line) {
+  if (const TLineRole Role = medlineBoundaryOf(Line); Role != TLineRole::Other) return Role;
+  if (unitOf(Line[0]) == u' ' || unitOf(Line[0]) == u'\t') return TLineRole::Wrapped;
   return medlineSlotOf(Line) == TMedlineSlot::None ? TLineRole::Other : TLineRole::Value;
 }
 
@@ -414,6 +426,7 @@ public:
   explicit TRisReader(const String& DoiResolverPrefix) : FDoiResolverPrefix(DoiResolverPrefix) {}
 
   static TLineRole RoleOf(TLine RawLine) { return risLineRole(trimmed(RawLine)); }
+  static TLineRole BoundaryOf(TLine RawLine) { return risBoundaryOf(trimmed(RawLine)); }
 
   bool Take(TLine RawLine) {
     const TLine Line = trimmed(RawLine);
@@ -527,6 +540,7 @@ template <class TLine>
 class TMedlineReader : public TRecordReader {
 public:
   static TLineRole RoleOf(TLine Line) { return medlineLineRole(Line); }
+  static TLineRole BoundaryOf(TLine Line) { return medlineBoundaryOf(Line); }
 
   bool Take(TLine Line) {
     const TLineRole Role = medlineLineRole(Line);
@@ -747,7 +761,7 @@ TReferenceText readRecords(const String& FileName, TForEachLine&& ForEachLine, c
     if (InFirst && First.Take(Line)) return true;
     InFirst = false;
     // the line that ends the first record may open the next ("PMID- 2")
-    Later.Take(TReader::RoleOf(Line));
+    Later.Take(Later.Started() ? TReader::BoundaryOf(Line) : TReader::RoleOf(Line));
     return true;
   });
   First.Finish();

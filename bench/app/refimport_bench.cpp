@@ -18,12 +18,14 @@
 // of three interleaved rounds on a loaded machine: one MEDLINE record 1.9x
 // its yardstick (2.3 GB/s), one RIS record 1.5x (0.9 GB/s).  The records
 // after the first are counted by the roles of their lines alone (a tag at a
-// line's start, a record's end), not by a reader that takes their values;
-// pinned to one core, medians of five: the MEDLINE export 6.8 ms beside its
-// yardstick's 3.4 ms (2.0x, was 3.9x), the RIS export 9.2 ms beside 7.9 ms
-// (1.2x, was 3.7x).  What is left above the yardstick is the line scan
-// itself: the MEDLINE export's 20 MB hold about 560,000 short lines, each
-// handed over as a view.
+// line's start, a record's end), not by a reader that takes their values,
+// and once a record has begun only by whether a line ends it or opens the
+// next; pinned to one core, five interleaved rounds on a quiet machine: the
+// MEDLINE export 4.5-5.1 ms beside its yardstick's 2.6-2.9 ms (1.6-1.9x;
+// 2.1x when every line's tag was read, 3.9x with a reader), the RIS export
+// 5.8-6.1 ms beside 6.5-7.0 ms (0.84-0.93x, was 1.1-1.2x).  What is left
+// above the yardstick is the line scan itself: the MEDLINE export's 20 MB
+// hold about 560,000 short lines, each handed over as a view.
 #include "app/citationparser.h"
 #include "app/refimport.h"
 #include "platform/rtl/units.h"

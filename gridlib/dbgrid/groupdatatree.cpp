@@ -1002,15 +1002,22 @@ void TGridGroupDataTreeEh::addEveryRecord(const TTotalsPlan& Plan) {
 }
 
 namespace {
-// Adds Count values of an integer column, Nulls marked, each to the totals
-// row its slot names (-1: none); Column is the column's totals in row 0,
-// rows Width apart.  Slots has Left entries.
+// Column is a column's totals in totals row 0, rows Width apart; Slots name
+// each view row's totals row (-1: none) from the row at hand on, Left of
+// them.  The groups' totals lie at random: the loops ask for those of the
+// rows ahead.
+void askForTotalsAhead(TGroupColumnTotalsEh* Column, size_t Width, const Integer* Slots, Integer Left) {
+  constexpr Integer Ahead = 32;
+  if (Ahead < Left && Slots[Ahead] >= 0) __builtin_prefetch(Column + size_t(Slots[Ahead]) * Width, /*write*/ 1);
+}
+
+// Adds Count values of an integer column, Nulls marked, each to its row's
+// totals.  Plain arguments: the stores into the totals cannot alias them,
+// so the loop keeps them in registers.
 void addIntegers(TGroupColumnTotalsEh* Column, size_t Width, const Integer* Slots, Integer Left, Integer Count,
                  const Integer* Values, const bool* Nulls, std::uint8_t Needs) {
-  constexpr Integer Ahead = 32;
   for (Integer I = 0; I < Count; ++I) {
-    // the groups' totals lie at random: ask for those of rows ahead
-    if (I + Ahead < Left && Slots[I + Ahead] >= 0) __builtin_prefetch(Column + size_t(Slots[I + Ahead]) * Width, 1);
+    askForTotalsAhead(Column, Width, Slots + I, Left - I);
     if (Slots[I] < 0) continue;
     TGroupColumnTotalsEh& Totals = Column[size_t(Slots[I]) * Width];
     if (Nulls[I])
@@ -1029,7 +1036,6 @@ void TGridGroupDataTreeEh::addColumn(const TTotalsPlan& Plan, size_t K, const st
   const Integer Rows = Integer(std::min(Slots.size(), size_t(std::max(Plan.Table->InstantReadRowCount(), 0))));
   TField* Field = Plan.Fields[K];
   const std::uint8_t Needs = Plan.Needs[K];
-  // locals, not members: the stores into the totals cannot alias them
   TGroupColumnTotalsEh* const Column = FTotals.data() + K;
   const Integer* const SlotOf = Slots.data();
   const auto totals = [=](Integer Row) -> TGroupColumnTotalsEh& { return Column[size_t(SlotOf[Row]) * Width]; };
@@ -1039,6 +1045,7 @@ void TGridGroupDataTreeEh::addColumn(const TTotalsPlan& Plan, size_t K, const st
     totals(Row).Add(Field->Value(), Needs);
   };
   const auto addStored = [&](Integer Row, const Variant* Stored) {
+    askForTotalsAhead(Column, Width, SlotOf + Row, Rows - Row);
     if (SlotOf[Row] < 0) return;
     if (Stored)
       totals(Row).Add(*Stored, Needs);

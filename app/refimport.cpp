@@ -279,17 +279,17 @@ constexpr TRisSlot risSlotOf(char32_t Tag) {
   }
 }
 
-// Line is trimmed: RIS lines are looked at without their indentation.
-template <class TLine>
-TLineRole risLineRole(TLine Line) {
-  if (isRisRecordEnd(Line)) return TLineRole::End;
-  return risSlotOf(tagOf(Line)) == TRisSlot::None ? TLineRole::Other : TLineRole::Value;
-}
-
-// The role of a trimmed RIS line where it ends a record, else Other.
+// Line is trimmed: RIS lines are looked at without their indentation.  A
+// line's boundary role is its role where it ends a record, else Other.
 template <class TLine>
 TLineRole risBoundaryOf(TLine Line) {
   return isRisRecordEnd(Line) ? TLineRole::End : TLineRole::Other;
+}
+
+template <class TLine>
+TLineRole risLineRole(TLine Line) {
+  if (const TLineRole Role = risBoundaryOf(Line); Role != TLineRole::Other) return Role;
+  return risSlotOf(tagOf(Line)) == TRisSlot::None ? TLineRole::Other : TLineRole::Value;
 }
 
 // The MEDLINE tags a citation is made of, by the value each fills.

@@ -659,7 +659,7 @@ std::vector<int> TFDAdaptedDataSet::updateColumns() const {
 class TFDAdaptedDataSet::TApplyRun {
 public:
   TApplyRun(TFDCustomConnection* Connection, const TFDAdaptedDataSet& DataSet)
-      : FConnection(Connection), Table(DataSet.updateTableSQL()), Columns(DataSet.updateColumns()) {
+      : Table(DataSet.updateTableSQL()), Columns(DataSet.updateColumns()), FConnection(Connection) {
     for (const int Column : Columns) Names.push_back(FDQuoteName(DataSet.FColumns[Column].Origin));
   }
 

@@ -440,7 +440,9 @@ TEST(MemTableStoredValues, ReadDirectlyOnlyWhatInstantReadWouldGive) {
       Variant Alone;
       EXPECT_TRUE(T.Table->ReadStoredValue(From + I, Field, Alone));
       EXPECT_EQ(Nulls[I], VarIsNull(Alone)) << "row " << From + I;
-      if (!Nulls[I]) EXPECT_TRUE(VarType(Alone) == varInteger && Alone.AsInteger() == Values[I]) << "row " << From + I;
+      if (!Nulls[I]) {
+        EXPECT_TRUE(VarType(Alone) == varInteger && Alone.AsInteger() == Values[I]) << "row " << From + I;
+      }
     }
     return true;
   };

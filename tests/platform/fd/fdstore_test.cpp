@@ -135,7 +135,9 @@ TEST(FDRecordStore, BatchesMergedIntoTheOrderEqualOneWholeSort) {
     for (int I = 0; I < 30; ++I) {
       Ids.push_back(Batched.Append(row(Names[(I * 7) % 10], I % 3)));
       Whole.Append(row(Names[(I * 7) % 10], I % 3));
-      if (I % 4 == 3) EXPECT_TRUE(Batched.CheckConsistency()) << "after row " << I;
+      if (I % 4 == 3) {
+        EXPECT_TRUE(Batched.CheckConsistency()) << "after row " << I;
+      }
     }
     Batched.SetRow(Ids[28], row("a", 0));  // still waiting to be merged
     Batched.Hide(Ids[5]);

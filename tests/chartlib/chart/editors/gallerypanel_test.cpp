@@ -127,8 +127,12 @@ TEST_F(GalleryTest, TitlesTakeTheLargestFontThatFitsHalfTheSample) {
         return Chart->MultiLineTextWidth(Chart->Title()->Caption(), Lines, ttfNormal);
       };
       ASSERT_LE(Got, Full);
-      if (Got > 1) EXPECT_LE(widthAt(Got), Limit);
-      if (Got < Full) EXPECT_GT(widthAt(Got + 1), Limit) << "a larger size fits";
+      if (Got > 1) {
+        EXPECT_LE(widthAt(Got), Limit);
+      }
+      if (Got < Full) {
+        EXPECT_GT(widthAt(Got + 1), Limit) << "a larger size fits";
+      }
       Font->SetSize(Got);
     }
     G->Free();

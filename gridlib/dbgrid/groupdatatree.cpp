@@ -163,10 +163,7 @@ Variant TGroupColumnTotalsEh::Value(TGridDataGroupFooterColumnItemEh* Item) cons
 
 Variant TGroupColumnTotalsEh::FinishedValue(TGridDataGroupFooterColumnItemEh* Item) const {
   switch (FReached ? Item->ValueType() : gfvNonEh) {
-    case gfvAvgEh:
-      if (FCount == 0) return Null();
-      // as the variant division of the Integer or Int64 sum by the count
-      return FKind == TKind::Integer ? Variant(double(FInt.Sum) / double(FCount)) : sum() / Variant(FCount);
+    case gfvAvgEh: return FCount == 0 ? Null() : sum() / Variant(FCount);
     case gfvSumEh:
     case gfvCountEh:
     case gfvMinEh:

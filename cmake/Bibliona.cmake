@@ -133,6 +133,22 @@ function(bibliona_existing_targets out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# The suites' own sources compile with less optimisation and line tables
+# only: they are two thirds of a cold build's compile time, a quarter less
+# with these flags; what they test lives in the libraries, which keep the
+# program's flags, and line tables still name the file and line of every
+# frame of a failure.  Empty where the whole tree is built so already.
+set(BIBLIONA_TEST_CXX_FLAGS "-O1;-g1" CACHE STRING
+    "Extra compile flags of the test programs' own sources (RelWithDebInfo)")
+
+# bibliona_test_program_options(<target>): gives a test target those flags.
+function(bibliona_test_program_options target)
+  if(BIBLIONA_TEST_CXX_FLAGS)
+    target_compile_options(${target} PRIVATE
+      "$<$<CONFIG:RelWithDebInfo>:${BIBLIONA_TEST_CXX_FLAGS}>")
+  endif()
+endfunction()
+
 # bibliona_add_tests(DEPS <targets>... [SUPPORT <lib>]): one test executable
 # per *_test.cpp in the current folder, named <folder>_<file> and registered
 # with ctest.  SUPPORT picks the test main: testsupport (runtime only, the
@@ -153,6 +169,7 @@ function(bibliona_add_tests)
     add_executable(${target} ${test})
     target_link_libraries(${target} PRIVATE ${ARG_SUPPORT} ${deps})
     target_precompile_headers(${target} REUSE_FROM ${ARG_SUPPORT})
+    bibliona_test_program_options(${target})
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BIBLIONA_REVIEW_DIR=${BIBLIONA_REVIEW_DIR}"
@@ -199,6 +216,7 @@ function(bibliona_add_x11_tests)
     target_include_directories(${target} PRIVATE ${ARG_INCLUDES})
     target_link_libraries(${target} PRIVATE guitestsupport ${ARG_DEPS})
     target_precompile_headers(${target} REUSE_FROM guitestsupport)
+    bibliona_test_program_options(${target})
     if(ARG_DEPENDS)
       add_dependencies(${target} ${ARG_DEPENDS})
     endif()

@@ -7,6 +7,7 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/numconv.h"
+#include "platform/rtl/regex.h"
 #include "platform/rtl/strutils.h"
 
 #include <algorithm>
@@ -399,6 +400,11 @@ struct TJournalMatch {
 TField* field(TDataSet* DataSet, const String& Name) { return DataSet->FieldByName(Name); }
 
 }  // namespace
+
+std::vector<String> FindNumbers(const String& Text) {
+  static const TRegEx Digits(QStringLiteral("\\d+"));
+  return Digits.Matches(Text);
+}
 
 String CitationType(const String& Text) {
   const String T = LowerCase(Text);

@@ -10,6 +10,7 @@
 #include "platform/rtl/system.h"
 
 #include <optional>
+#include <vector>
 
 class TDataSet;
 
@@ -22,6 +23,9 @@ struct TParsedCitation {
   Integer Year = 0;  // the publication year, or the current year when the citation gives none
   String FileType;  // reference-type code of the keyword table
 };
+
+// Every maximal run of the digits 0-9 in Text, in order; empty when none.
+std::vector<String> FindNumbers(const String& Text);
 
 // Parses Citation, which is already trimmed and not empty.  DoiResolverPrefix
 // is the resolver address a DOI may be written after ("https://doi.org/");

@@ -8,9 +8,10 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <utility>
-
+#include <initializer_list>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,6 +20,31 @@ constexpr Integer ThisYear = 2024;
 
 const char* const LancetCitation =
     "Smith J, Jones K. Title. Lancet. 2020 Jan;395(10220):123-9. doi: 10.1016/S0140-6736(20)30001-1.";
+
+std::vector<String> strings(std::initializer_list<const char*> Texts) {
+  std::vector<String> Result;
+  for (const char* Text : Texts) Result.push_back(String::fromUtf8(Text));
+  return Result;
+}
+
+TEST(FindNumbersTest, GivesEveryRunOfDigitsInOrder) {
+  struct Case {
+    const char* Name;
+    const char* Text;
+    std::vector<String> Expected;
+  } Cases[] = {
+      {"empty text", "", {}},
+      {"no digits", "Editorial comment", {}},
+      {"citation details", "Lancet 2020;395(10220):123-9", strings({"2020", "395", "10220", "123", "9"})},
+      {"digits at both ends", "12 of 2001", strings({"12", "2001"})},
+      {"a run beyond 32 bits stays one run", "id 123456789012345.", strings({"123456789012345"})},
+      {"only the digits 0 to 9", "\xd9\xa2\xd9\xa0 7", strings({"7"})},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(FindNumbers(String::fromUtf8(C.Text)), C.Expected);
+  }
+}
 
 TEST(ParseCitationTextTest, TakesTheCitationApart) {
   struct Case {

@@ -357,9 +357,13 @@ qsizetype afterMonthAndDay(const String& T, qsizetype At) {
 // path or a DOI ("e2019", "1840–1842", "jama.2019").
 bool opensNumber(QChar C) { return !isWordChar(C) && !isDash(C) && C != u'/' && C != u'.'; }
 
-// Whether the digits at At begin apart from a word, a page range, a path or
-// a DOI.
-bool beginsFree(const String& T, qsizetype At) { return At == 0 || opensNumber(T[At - 1]); }
+// Whether the digits at At begin apart from a word, a path or a DOI, and
+// not as the end of a range: a dash makes one after a number or a word
+// ("1840–1842", "COVID-2019"), not after a sign ("Journal.–2019.–Vol. 18").
+bool beginsFree(const String& T, qsizetype At) {
+  if (At == 0 || opensNumber(T[At - 1])) return true;
+  return isDash(T[At - 1]) && (At == 1 || !isWordChar(T[At - 2]));
+}
 
 // Whether the year at At stands where citations write it: in parentheses,
 // "(2019)", or followed (after a month and day) by ";", "." or "," and then

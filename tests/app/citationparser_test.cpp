@@ -178,6 +178,8 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
        nullptr, nullptr, "Smith", 1953, "sum"},
       {"GOST dashes between the parts", "Smith R.G. Title // Journal. \xe2\x80\x93 2019. \xe2\x80\x93 Vol. 18.",
        nullptr, nullptr, "Smith", 2019, "sum"},
+      {"GOST dashes without blanks", "Smith R.G. Title // Journal.\xe2\x80\x93" "2019.\xe2\x80\x93" "Vol. 18.\xe2\x80\x93"
+       "P. 5\xe2\x80\x93" "66.", nullptr, nullptr, "Smith", 2019, "sum"},
       {"a book's year before its pages",
        "Kasper DL. Principles. New York: McGraw-Hill; 2015. p. 1840\xe2\x80\x93" "1842.", nullptr, nullptr,
        "Kasper", 2015, "sum"},

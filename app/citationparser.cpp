@@ -382,9 +382,9 @@ bool isYearPlace(const String& T, qsizetype At) {
   return After == T.size() || isDigit(T[After]);
 }
 
-// Whether the digits at At follow no year or volume as the volume after a
-// year ("2019;1985") or a page after a volume ("12:1899"), and no volume as
-// its issue ("171(1985)").
+// Whether the digits at At are neither the volume after a year
+// ("2019;1985") nor a page or the issue after a volume ("12:1899",
+// "171(1985)").
 bool followsNoVolume(const String& T, qsizetype At) {
   if (At > 0 && (T[At - 1] == u';' || T[At - 1] == u':')) return false;
   return !(At > 1 && T[At - 1] == u'(' && isDigit(T[At - 2]));

@@ -7,6 +7,7 @@
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/numconv.h"
+#include "platform/rtl/regex.h"
 #include "platform/rtl/strutils.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -138,18 +140,30 @@ String withoutListMarker(const String& T) {
   return Rest.isEmpty() || isDigit(Rest[0]) ? T : Rest;
 }
 
-// The part of S before its first blank, trimmed; S itself when it has none.
-String cutAtBlank(const String& S) {
-  const int P = Pos(" ", S);
-  return P == 0 ? S : Trim(Copy(S, 1, P - 1));
+// What the DOI steps take from a citation: the DOI, and the text that
+// followed it, where the year may still stand ("doi:10.1/x. 2020.").
+struct TDoiCut {
+  std::optional<String> Doi;
+  String After;
+};
+
+// The DOI written from the 1-based From on, blanks before it skipped, up to
+// the next blank; and the text after that blank.
+std::pair<String, String> doiAndRest(const String& T, int From) {
+  const String Rest = Trim(Copy(T, From, Length(T)));
+  const int P = Pos(" ", Rest);
+  if (P == 0) return {Rest, String()};
+  return {Trim(Copy(Rest, 1, P - 1)), Trim(Copy(Rest, P + 1, Length(Rest)))};
 }
 
-// Cuts T from the character before P (the blank before the DOI) to its end;
-// a DOI that opens the text leaves the text whole.
-void cutDoiOff(String& T, int P) {
+// Cuts T from the character before P (the blank before the DOI) to its end,
+// and puts what followed the DOI before the text after a DOI cut before; a
+// DOI that opens the text leaves the text whole.
+void cutDoiOff(String& T, int P, const String& Following, TDoiCut& Cut) {
   if (P <= 1) return;
   Delete(T, P - 1, Length(T));
   T = Trim(T);
+  Cut.After = Trim(Following + u' ' + Cut.After);
 }
 
 // D without a resolver address before the DOI: the configured one, or any
@@ -174,25 +188,25 @@ String withoutResolverAddress(const String& D, const String& Prefix) {
 
 // "... 123-9. doi: 10.1016/x." gives "10.1016/x"; the final period is the
 // citation's, not the DOI's.
-void takeLabelledDoi(String& T, const String& Prefix, std::optional<String>& Doi) {
+void takeLabelledDoi(String& T, const String& Prefix, TDoiCut& Cut) {
   const int P = Pos(DoiLabel, UpperCase(T));
   if (P == 0) return;
-  String D = cutAtBlank(Trim(Copy(T, P + Length(DoiLabel), Length(T))));
+  auto [D, Following] = doiAndRest(T, P + Length(DoiLabel));
   if (D.isEmpty()) return;
   if (D.endsWith(u'.')) D.chop(1);
-  Doi = withoutResolverAddress(D, Prefix);
-  cutDoiOff(T, P);
+  Cut.Doi = withoutResolverAddress(D, Prefix);
+  cutDoiOff(T, P, Following, Cut);
 }
 
 // "... https://doi.org/10.1016/x" gives "10.1016/x".  It wins over a
 // labelled DOI after it; a label before it has already cut it off.
-void takeDoiAddress(String& T, const String& Prefix, std::optional<String>& Doi) {
+void takeDoiAddress(String& T, const String& Prefix, TDoiCut& Cut) {
   const int P = Pos(Prefix, T);
   if (P == 0) return;
-  const String D = cutAtBlank(Trim(Copy(T, P + Length(Prefix), Length(T))));
+  const auto [D, Following] = doiAndRest(T, P + Length(Prefix));
   if (D.isEmpty()) return;
-  Doi = D;
-  cutDoiOff(T, P);
+  Cut.Doi = D;
+  cutDoiOff(T, P, Following, Cut);
 }
 
 // The first token in list order that occurs goes, at its first occurrence.
@@ -269,13 +283,58 @@ Integer decimalOrZero(const String& S) {
 }
 
 // The four characters before the first ";" as a number ("Lancet 2019;"),
-// unless they end a page range ("1840–1842;").
+// unless they end a page range ("1840–1842;") or a longer number ("PMID:
+// 31234567;").
 Integer yearBeforeSemicolon(const String& T) {
   const int P = Pos(";", T);
   if (P == 0) return 0;
   const int From = std::max(1, P - YearDigits);
-  if (From > 1 && isDash(T[From - 2])) return 0;
+  if (From > 1 && (isDash(T[From - 2]) || isDigit(T[From - 2]))) return 0;
   return decimalOrZero(Copy(T, From, P - From));
+}
+
+// Whether Text ends with Word as a whole word: "pp" ends "105(4), pp", not
+// "Sapp".
+bool endsWithWord(QStringView Text, QStringView Word) {
+  return Text.endsWith(Word) && (Text.size() == Word.size() || !isWordChar(Text[Text.size() - Word.size() - 1]));
+}
+
+// Whether the number at At stands where pages do: after "p." or "pp.", or
+// after the colon or comma that follows a volume or an issue ("45: 1989-90",
+// "171(4356), 1989-90"); not after a label ("Published: 2010-10-29").
+bool atPagePlace(const String& T, qsizetype At) {
+  qsizetype Before = At;
+  while (Before > 0 && T[Before - 1] == u' ') --Before;
+  if (Before == 0) return false;
+  const QChar Sign = T[Before - 1];
+  const QStringView Ahead = QStringView(T).first(Before - 1);
+  if (Sign == u':' || Sign == u',') return !Ahead.isEmpty() && (isDigit(Ahead.back()) || Ahead.back() == u')');
+  return Sign == u'.' && (endsWithWord(Ahead, u"p") || endsWithWord(Ahead, u"pp"));
+}
+
+// Where the year whose digits begin at At ends, with the letter that tells
+// two papers of one year apart ("2019a", "1950г"); "1990s" names a decade.
+qsizetype afterYearLetter(const String& T, qsizetype At) {
+  const qsizetype End = At + YearDigits;
+  const bool Letter = End < T.size() && T[End].isLower() && T[End] != u's' &&
+                      (End + 1 == T.size() || !isWordChar(T[End + 1]));
+  return Letter ? End + 1 : End;
+}
+
+// Where a range or a date that the year at At begins ends: the second year
+// of a range ("1999/2000", "1999/00", "1989-90") or the month and day of a
+// date ("2010-10-29"); At + 4 when there is none.  A dash where pages stand
+// makes a page range ("45: 1989-90"), which has no year.
+qsizetype rangeEnd(const String& T, qsizetype At) {
+  const qsizetype End = At + YearDigits;
+  if (End == T.size()) return End;
+  const QChar Sign = T[End];
+  if (Sign != u'/' && !(isDash(Sign) && !atPagePlace(T, At))) return End;
+  const qsizetype Second = digitsAt(T, End + 1);
+  if (Sign == u'/' && Second == YearDigits) return End + 1 + Second;
+  if (Second != 2) return End;
+  const qsizetype Month = End + 3;
+  return Month < T.size() && T[Month] == Sign && digitsAt(T, Month + 1) == 2 ? Month + 3 : Month;
 }
 
 // " Jan", " Jan-Feb", " Jan 15": the month and day a date may give after
@@ -294,14 +353,28 @@ qsizetype afterMonthAndDay(const String& T, qsizetype At) {
   return At;
 }
 
-// Whether the four digits at At stand where citations write the year: in
-// parentheses, "(2019)", or followed (after a month and day) by ";", "." or
-// "," and then the volume or the end, "Dev Biol, 1985. 109(2)".
+// Whether a number may begin after C: not within a word, a page range, a
+// path or a DOI ("e2019", "1840–1842", "jama.2019").
+bool opensNumber(QChar C) { return !isWordChar(C) && !isDash(C) && C != u'/' && C != u'.'; }
+
+// Whether the digits at At begin apart from a word, a path or a DOI, and
+// not as the end of a range: a dash makes one after a number or a word
+// ("1840–1842", "COVID-2019"), not after a sign ("Journal.–2019.–Vol. 18").
+bool beginsFree(const String& T, qsizetype At) {
+  if (At == 0 || opensNumber(T[At - 1])) return true;
+  return isDash(T[At - 1]) && (At == 1 || !isWordChar(T[At - 2]));
+}
+
+// Whether the year at At stands where citations write it: in parentheses,
+// "(2019)", or followed (after a month and day) by ";", "." or "," and then
+// the volume or the end, "Dev Biol, 1985. 109(2)".
 bool isYearPlace(const String& T, qsizetype At) {
-  const qsizetype End = At + YearDigits;
-  // "(2019)" is a year, "171(2001)" the issue after a volume
+  if (!beginsFree(T, At)) return false;
+  const qsizetype End = afterYearLetter(T, At);
+  // "(2019)" and "Lancet(2019)" are years, "171(2001)" the issue after a
+  // volume
   if (At > 0 && T[At - 1] == u'(')
-    return (At == 1 || !isWordChar(T[At - 2])) && End < T.size() && T[End] == u')';
+    return (At == 1 || !isDigit(T[At - 2])) && End < T.size() && T[End] == u')';
   qsizetype After = afterMonthAndDay(T, End);
   if (After >= T.size() || (T[After] != u';' && T[After] != u'.' && T[After] != u',')) return false;
   ++After;
@@ -309,41 +382,84 @@ bool isYearPlace(const String& T, qsizetype At) {
   return After == T.size() || isDigit(T[After]);
 }
 
-// Whether the digits at At begin apart from a word, a page range, a path
-// or a DOI: "e2019", "1840–1842", "jama.2019" hold no year.
-bool beginsFree(const String& T, qsizetype At) {
-  if (At == 0) return true;
-  const QChar Before = T[At - 1];
-  return !isWordChar(Before) && !isDash(Before) && Before != u'/' && Before != u'.';
+// Whether the digits at At are neither the volume after a year
+// ("2019;1985") nor a page or the issue after a volume ("12:1899",
+// "171(1985)").
+bool followsNoVolume(const String& T, qsizetype At) {
+  if (At > 0 && (T[At - 1] == u';' || T[At - 1] == u':')) return false;
+  return !(At > 1 && T[At - 1] == u'(' && isDigit(T[At - 2]));
 }
 
-// Whether the four digits at At stand alone: not the volume after a year
-// ("2019;1985"), a page after a volume ("12:1899"), the issue after a
-// volume ("171(1985)"), a volume before its issue or pages ("1985(3)",
-// "1985:12"), the first page of a range ("1840–1842") or a part of a
-// decimal ("1985.5").
-bool standsAlone(const String& T, qsizetype At) {
-  if (At > 0 && (T[At - 1] == u';' || T[At - 1] == u':')) return false;
-  if (At > 1 && T[At - 1] == u'(' && isWordChar(T[At - 2])) return false;
-  const qsizetype End = At + YearDigits;
+// Whether what comes at End leaves the number before it alone: not a word,
+// a range, the issue or pages after a volume ("1985(3)", "1985:12"), a path
+// or the rest of a decimal ("1985.5").
+bool endsAlone(const String& T, qsizetype End) {
   if (End == T.size()) return true;
   const QChar After = T[End];
-  if (isWordChar(After) || isDash(After) || After == u':' || After == u'(' || After == u'/') return false;
+  if (isWordChar(After) || isDash(After) || After == u'(' || After == u'/' || After == u':') return false;
   return !((After == u'.' || After == u',') && End + 1 < T.size() && isDigit(T[End + 1]));
 }
 
-// The first run of four digits in T that begins free, holds a year from
-// EarliestYear to next year and stands where InPlace(T, At) says; 0 when
-// none does.
-template <class TInPlace>
-Integer firstYear(const String& T, Integer CurrentYear, TInPlace&& InPlace) {
+// Whether the year at At stands alone: begun and ended free, and no volume,
+// issue or page.
+bool standsAlone(const String& T, qsizetype At) {
+  return beginsFree(T, At) && followsNoVolume(T, At) && endsAlone(T, afterYearLetter(T, At));
+}
+
+// The first character after the blanks from At on; a null one at the end.
+QChar afterBlanks(const String& T, qsizetype At) {
+  while (At < T.size() && T[At] == u' ') ++At;
+  return At < T.size() ? T[At] : QChar();
+}
+
+qsizetype digitsBefore(const String& S, qsizetype End) {
+  qsizetype From = End;
+  while (From > 0 && isDigit(S[From - 1])) --From;
+  return End - From;
+}
+
+// Whether a day and a month, each of one or two digits, come before At as a
+// date writes them before its year: "29/10/2010", "29.10.2010".
+bool afterDayAndMonth(const String& T, qsizetype At) {
+  if (At == 0) return false;
+  const QChar Sign = T[At - 1];
+  if (Sign != u'/' && Sign != u'.' && !isDash(Sign)) return false;
+  const qsizetype MonthAt = At - 1 - digitsBefore(T, At - 1);
+  const qsizetype Month = At - 1 - MonthAt;
+  if (Month < 1 || Month > 2 || MonthAt < 1 || T[MonthAt - 1] != Sign) return false;
+  const qsizetype DayAt = MonthAt - 1 - digitsBefore(T, MonthAt - 1);
+  const qsizetype Day = MonthAt - 1 - DayAt;
+  return Day >= 1 && Day <= 2 && beginsFree(T, DayAt);
+}
+
+// Whether the year at At stands alone with what a date, a range or a book
+// writes beside it: "29/10/2010", "2010-10-29", "(1999/2000)", "1989-90", or
+// a colon before the publisher, "London, 1998: Harcourt" ("1998: 12" is a
+// volume and its pages).  A title may write a year so too ("Mortality,
+// 1990-99", "Diabetes 2001: a review"), so these come after every year that
+// stands alone.
+bool standsAloneWithMore(const String& T, qsizetype At) {
+  if (!followsNoVolume(T, At)) return false;
+  if (afterDayAndMonth(T, At)) return endsAlone(T, At + YearDigits);
+  if (!beginsFree(T, At)) return false;
+  const qsizetype End = At + YearDigits;
+  if (End < T.size() && T[End] == u':') return !isDigit(afterBlanks(T, End + 1));
+  const qsizetype RangeEnd = rangeEnd(T, At);
+  return RangeEnd > End && endsAlone(T, RangeEnd);
+}
+
+using TYearTest = bool (*)(const String& T, qsizetype At);
+
+// The first run of four digits in T that holds a year from EarliestYear to
+// next year and stands where InPlace(T, At) says; 0 when none does.
+Integer firstYear(const String& T, Integer CurrentYear, TYearTest InPlace) {
   for (qsizetype At = 0; At < T.size();) {
     const qsizetype Digits = digitsAt(T, At);
     if (Digits == 0) {
       ++At;
       continue;
     }
-    if (Digits == YearDigits && beginsFree(T, At) && InPlace(T, At)) {
+    if (Digits == YearDigits && InPlace(T, At)) {
       const Integer Year = T.mid(At, YearDigits).toInt();
       if (isYear(Year, CurrentYear)) return Year;
     }
@@ -352,14 +468,18 @@ Integer firstYear(const String& T, Integer CurrentYear, TInPlace&& InPlace) {
   return 0;
 }
 
-// The year before the first ";" when it is one (also a future one, as an
-// online-first date may be); else the first year written in its place;
-// else the first that stands alone anywhere; else the current year.
-Integer publicationYear(const String& T, Integer CurrentYear) {
+// The year before the first ";" of the citation T when it is one (also a
+// future one, as an online-first date may be); else the first year written
+// in its place, in T and then in the text AfterDoi that followed its DOI;
+// else the first that stands alone, there in the same order; else the first
+// that stands so with a date, a range or a publisher; else the current
+// year.  The DOI itself is no part of either text.
+Integer publicationYear(const String& T, const String& AfterDoi, Integer CurrentYear) {
   const Integer BeforeSemicolon = yearBeforeSemicolon(T);
   if (BeforeSemicolon >= EarliestYear) return BeforeSemicolon;
-  if (const Integer Year = firstYear(T, CurrentYear, isYearPlace)) return Year;
-  if (const Integer Year = firstYear(T, CurrentYear, standsAlone)) return Year;
+  for (const TYearTest InPlace : {isYearPlace, standsAlone, standsAloneWithMore})
+    for (const String* Text : {&T, &AfterDoi})
+      if (const Integer Year = firstYear(*Text, CurrentYear, InPlace)) return Year;
   return CurrentYear;
 }
 
@@ -400,6 +520,11 @@ TField* field(TDataSet* DataSet, const String& Name) { return DataSet->FieldByNa
 
 }  // namespace
 
+std::vector<String> FindNumbers(const String& Text) {
+  static const TRegEx Digits(QStringLiteral("\\d+"));
+  return Digits.Matches(Text);
+}
+
 String CitationType(const String& Text) {
   const String T = LowerCase(Text);
   if (containsAny(T, GuidelineWords)) return TypeGuideline;
@@ -422,16 +547,16 @@ TParsedCitation ParseCitationText(const String& Citation, const String& DoiResol
                                   Integer CurrentYear) {
   const String Orig = withoutListMarker(Trim(Citation));
   String T = Orig;
-  std::optional<String> Doi;
-  takeLabelledDoi(T, DoiResolverPrefix, Doi);
-  takeDoiAddress(T, DoiResolverPrefix, Doi);
+  TDoiCut Cut;
+  takeLabelledDoi(T, DoiResolverPrefix, Cut);
+  takeDoiAddress(T, DoiResolverPrefix, Cut);
   removeMonthToken(T);
 
   TParsedCitation Result;
-  Result.Doi = Doi;
+  Result.Doi = Cut.Doi;
   Result.Source = T;
   Result.Author = firstAuthor(T);
-  Result.Year = publicationYear(T, CurrentYear);
+  Result.Year = publicationYear(T, Cut.After, CurrentYear);
   Result.FileType = CitationType(Orig);
   return Result;
 }

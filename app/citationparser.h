@@ -10,6 +10,7 @@
 #include "platform/rtl/system.h"
 
 #include <optional>
+#include <vector>
 
 class TDataSet;
 
@@ -23,10 +24,14 @@ struct TParsedCitation {
   String FileType;  // reference-type code of the keyword table
 };
 
+// Every maximal run of the digits 0-9 in Text, in order; empty when none.
+std::vector<String> FindNumbers(const String& Text);
+
 // Parses Citation, which is already trimmed and not empty.  DoiResolverPrefix
 // is the resolver address a DOI may be written after ("https://doi.org/");
 // a year is taken up to CurrentYear + 1, and CurrentYear stands in when the
-// citation holds none.
+// citation holds none.  The year is looked for in the citation without its
+// DOI, the text after the DOI included ("doi:10.1/x. 2020.").
 TParsedCitation ParseCitationText(const String& Citation, const String& DoiResolverPrefix,
                                   Integer CurrentYear);
 

@@ -8,9 +8,10 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <utility>
-
+#include <initializer_list>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,6 +20,31 @@ constexpr Integer ThisYear = 2024;
 
 const char* const LancetCitation =
     "Smith J, Jones K. Title. Lancet. 2020 Jan;395(10220):123-9. doi: 10.1016/S0140-6736(20)30001-1.";
+
+std::vector<String> strings(std::initializer_list<const char*> Texts) {
+  std::vector<String> Result;
+  for (const char* Text : Texts) Result.push_back(String::fromUtf8(Text));
+  return Result;
+}
+
+TEST(FindNumbersTest, GivesEveryRunOfDigitsInOrder) {
+  struct Case {
+    const char* Name;
+    const char* Text;
+    std::vector<String> Expected;
+  } Cases[] = {
+      {"empty text", "", {}},
+      {"no digits", "Editorial comment", {}},
+      {"citation details", "Lancet 2020;395(10220):123-9", strings({"2020", "395", "10220", "123", "9"})},
+      {"digits at both ends", "12 of 2001", strings({"12", "2001"})},
+      {"a run beyond 32 bits stays one run", "id 123456789012345.", strings({"123456789012345"})},
+      {"only the digits 0 to 9", "\xd9\xa2\xd9\xa0 7", strings({"7"})},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(FindNumbers(String::fromUtf8(C.Text)), C.Expected);
+  }
+}
 
 TEST(ParseCitationTextTest, TakesTheCitationApart) {
   struct Case {
@@ -152,6 +178,8 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
        nullptr, nullptr, "Smith", 1953, "sum"},
       {"GOST dashes between the parts", "Smith R.G. Title // Journal. \xe2\x80\x93 2019. \xe2\x80\x93 Vol. 18.",
        nullptr, nullptr, "Smith", 2019, "sum"},
+      {"GOST dashes without blanks", "Smith R.G. Title // Journal.\xe2\x80\x93" "2019.\xe2\x80\x93" "Vol. 18.\xe2\x80\x93"
+       "P. 5\xe2\x80\x93" "66.", nullptr, nullptr, "Smith", 2019, "sum"},
       {"a book's year before its pages",
        "Kasper DL. Principles. New York: McGraw-Hill; 2015. p. 1840\xe2\x80\x93" "1842.", nullptr, nullptr,
        "Kasper", 2015, "sum"},
@@ -189,6 +217,21 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
        "Lee K. T. 2020;1.", "Lee", 2020, "sum"},
       {"label and the resolver in capitals", "Lee K. T. 2020;1. DOI: HTTPS://DOI.ORG/10.1/X", "10.1/X",
        "Lee K. T. 2020;1.", "Lee", 2020, "sum"},
+      // the text after the DOI is read for the year, the DOI itself never
+      {"year after a labelled DOI", "Okafor E, Smith R. Remote monitoring. BMJ. doi:10.1136/bmj.m1234. 2020.",
+       "10.1136/bmj.m1234", "Okafor E, Smith R. Remote monitoring. BMJ.", "Okafor", 2020, "sum"},
+      {"year after a DOI holding a year-like run",
+       "Tanaka, S. et al. Gut microbiota and statin response. Cell Metab. 31, 512-520, "
+       "doi:10.1016/j.cmet.2020.01.006 (2020).",
+       "10.1016/j.cmet.2020.01.006", "Tanaka, S. et al. Gut microbiota and statin response. Cell Metab. 31, 512-520,",
+       "Tanaka", 2020, "sum"},
+      {"year after a resolver address", "Hanahan D. Hallmarks. Cell. https://doi.org/10.1016/j.cell.2011.02.013 (2011).",
+       "10.1016/j.cell.2011.02.013", "Hanahan D. Hallmarks. Cell.", "Hanahan", 2011, "sum"},
+      {"a DOI's year-like run is no year", "Tanaka S. Gut microbiota. Cell Metab. 31, 512-520, "
+       "doi:10.1016/j.cmet.2020.01.006", "10.1016/j.cmet.2020.01.006", "Tanaka S. Gut microbiota. Cell Metab. 31, 512-520,",
+       "Tanaka", ThisYear, "sum"},
+      {"an address's year-like run is no year", "Tanaka S. Gut microbiota. https://doi.org/10.1016/j.cmet.2020.01.006",
+       "10.1016/j.cmet.2020.01.006", "Tanaka S. Gut microbiota.", "Tanaka", ThisYear, "sum"},
       // type keywords as whole words
       {"nonlinear is not online", "Smith J. Nonlinear dynamics of the heart. Chaos. 2019;1:2.", nullptr, nullptr,
        "Smith", 2019, "sum"},
@@ -223,6 +266,74 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
     EXPECT_EQ(P.Author, String::fromUtf8(C.Author));
     EXPECT_EQ(P.Year, C.Year);
     EXPECT_EQ(P.FileType, String(C.Type));
+  }
+}
+
+// A year as author-year styles, books and dates write it, with what may
+// follow it, against the pages, volumes and DOIs that only look like one.
+TEST(ParseCitationTextTest, FindsTheYearWithWhatBelongsToIt) {
+  struct Case {
+    const char* Name;
+    const char* Text;
+    Integer Year;
+  } Cases[] = {
+      // a letter tells two papers of one year apart
+      {"letter in parentheses",
+       "Kovalenko, P. R., & Haines, D. (2019a). Salt intake and blood pressure in adolescents. Journal of "
+       "Hypertension, 37(4), 711-719.",
+       2019},
+      {"letter in parentheses before a book", "Becker, W. (1957b). Die Behandlung der Tuberkulose. Berlin: Springer.",
+       1957},
+      {"letter after the authors",
+       "Moreau J, Lind A. 2011b. Sleep duration and insulin resistance. Diabetologia 54:1021-1030.", 2011},
+      {"letter after initials", "Santos, A. M. 2007a. Malaria in pregnancy. Trop Med Int Health 12: 33-41.", 2007},
+      {"a Cyrillic year letter",
+       "\xd0\x9b\xd0\xb0\xd0\xbd\xd0\xb3 \xd0\x93.\xd0\xa4. Title. \xd0\x9b.: Medgiz, 1950\xd0\xb3. 496 p.",
+       1950},
+      {"a unit after the digits is no letter", "Smith J. Imaging at 1900nm. Opt Lett.", ThisYear},
+      {"a decade is no year", "Smith J. Obesity since the 1990s. Obes Rev 2005 12(3).", 2005},
+      // a year in parentheses after a word
+      {"journal and year without a blank", "Smith J. Title. Lancet(2019) 12:1.", 2019},
+      // a colon after the year opens the publisher
+      {"year before the publisher",
+       "Whitfield R. Clinical epidemiology for surgeons. 3rd ed. London, 1998: Harcourt Medical.", 1998},
+      {"year opening a sentence before the publisher", "Ellison M. Cardiac arrhythmias in practice. 2001: Springer, "
+       "New York.", 2001},
+      {"a volume before its pages", "Smith J. Title. J Biol 1998: 12.", ThisYear},
+      {"a title's year before its subtitle gives way", "Smith J. Diabetes 2001: a review // Journal. 2002. Vol. 5.",
+       2002},
+      // ranges and dates give their first year
+      {"short second year", "Pereira L, Novak T (1989-90) Hospital admissions for asthma in two winters. Thorax "
+       "45:112-118.", 1989},
+      {"short second year with an en dash", "Pereira L (1989\xe2\x80\x93" "90) Asthma in two winters.", 1989},
+      {"short second year standing free", "World Health Organization. Annual report 1989-90. Geneva: WHO.", 1989},
+      {"short second year across a century", "Smith J. Annual report (1999-00). London.", 1999},
+      {"a title's range gives way", "Smith J. Mortality in England (1990-99) // Journal. 2001. Vol. 5.", 2001},
+      {"slash range", "Lindqvist H. Annual report of the regional cancer registry (1999/2000). Helsinki: Cancer "
+       "Society of Finland.", 1999},
+      {"day, month and year", "Smith J. Clinic opening hours. Published 29/10/2010.", 2010},
+      {"day, month and year with periods", "Smith J. Clinic opening hours. Updated 29.10.2010.", 2010},
+      {"year, month and day", "Smith J. Clinic opening hours. Published 2010-10-29.", 2010},
+      {"a date after a label", "Smith J. Clinic opening hours. Published: 2010-10-29.", 2010},
+      // a page range never gives a year, however short its second page
+      {"a short page range after a colon", "Smith J. Title. Thorax 45:1989-90.", ThisYear},
+      {"a short page range after a colon and a blank", "Smith J. Title. Thorax 45: 1989-90.", ThisYear},
+      {"a short page range after pp.", "Smith, J. 'Title', Heart, 105(4), pp. 1989-90.", ThisYear},
+      {"a short page range after an issue", "Smith, J. Title. Nature, 171(4356), 1989-90.", ThisYear},
+      {"a page range of years", "Smith J. Title. Thorax. 45: 1995-2001.", ThisYear},
+      {"a page range gives way to a year", "Smith J. Title. Thorax 2019 45 1989-90.", 2019},
+      {"the year before a page range of years", "Smith J. Title. Ann Oncol. 2015;26(7):1995-2001.", 2015},
+      // the year in its place after the DOI beats one standing free before it
+      {"year after the DOI over a year in the title",
+       "Tanaka S. The 2019 cohort. Cell Metab. 31, 512-520, doi:10.1016/j.cmet.2020.01.006 (2020).", 2020},
+      {"the citation's own year over one after the DOI",
+       "Smith J. Title. Lancet. 2020 Jan. doi:10.1/x. Epub 2019 Dec 5.", 2020},
+      // the four digits before the first ';' are a year only when they begin one
+      {"the end of a longer number before ';'", "Smith J. Title. PMID: 31234567; PMCID: PMC6543210.", ThisYear},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(ParseCitationText(String::fromUtf8(C.Text), Resolver, ThisYear).Year, C.Year);
   }
 }
 

@@ -137,7 +137,8 @@ endfunction()
 # only: they are two thirds of a cold build's compile time, a quarter less
 # with these flags; what they test lives in the libraries, which keep the
 # program's flags, and line tables still name the file and line of every
-# frame of a failure.  Empty where the whole tree is built so already.
+# frame of a failure.  The sanitized tree, built at -O1 -g1 throughout,
+# gives its suites -O0.
 set(BIBLIONA_TEST_CXX_FLAGS "-O1;-g1" CACHE STRING
     "Extra compile flags of the test programs' own sources (RelWithDebInfo)")
 

@@ -43,6 +43,7 @@
 #include "platform/ui/controls/richedit.h"
 #include "platform/ui/graphics/fontmap.h"
 #include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/windowing/messages.h"
 #include "platform/ui/windowing/windowingunit.h"
 
 #include <benchmark/benchmark.h>
@@ -128,6 +129,45 @@ void BM_OpenSharedWindowUnderABoundRichEdit(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_OpenSharedWindowUnderABoundRichEdit)->Unit(benchmark::kMillisecond);
+
+// A drop-down list's window, as the combo lists show one: borderless, never
+// active, with or without the shadow its class may ask for.
+class TBenchDropDown : public TForm {
+public:
+  explicit TBenchDropDown(bool Shadowed) : TForm(nullptr), FShadowed(Shadowed) {}
+
+protected:
+  void CreateParams(TCreateParams& Params) override {
+    TForm::CreateParams(Params);
+    Params.ExStyle |= gdi::WS_EX_TOOLWINDOW | gdi::WS_EX_NOACTIVATE;
+    if (FShadowed) Params.ClassStyle |= gdi::CS_DROPSHADOW;
+  }
+
+private:
+  bool FShadowed;
+};
+
+// Shown over a form and painted, then hidden (not timed).
+void showDropDown(benchmark::State& State, bool Shadowed) {
+  TShownForm Shown;
+  auto* DropDown = new TBenchDropDown(Shadowed);
+  DropDown->SetBorderStyle(bsNone);
+  DropDown->SetBounds(60, 40, 240, 180);
+  for (auto _ : State) {
+    DropDown->Show();
+    DropDown->Repaint();
+    State.PauseTiming();
+    DropDown->Hide();
+    State.ResumeTiming();
+  }
+  DropDown->Free();
+}
+
+void BM_ShowDropDownWithShadow(benchmark::State& State) { showDropDown(State, true); }
+BENCHMARK(BM_ShowDropDownWithShadow)->Unit(benchmark::kMicrosecond);
+
+void BM_ShowDropDownWithoutShadow(benchmark::State& State) { showDropDown(State, false); }
+BENCHMARK(BM_ShowDropDownWithoutShadow)->Unit(benchmark::kMicrosecond);
 
 void BM_SelectionChangeUpdatesTheWindow(benchmark::State& State) {
   auto* Window = static_cast<TRichEditWinEh*>(TRichEditWinEh::GetGlobalRef());

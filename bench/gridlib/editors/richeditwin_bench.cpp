@@ -48,6 +48,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QWidget>
 
@@ -147,7 +148,8 @@ private:
   bool FShadowed;
 };
 
-// Shown over a form and painted, then hidden (not timed).
+// Shown over a form and painted, then hidden and Qt's posted events
+// delivered (not timed: they would pile up over the run otherwise).
 void showDropDown(benchmark::State& State, bool Shadowed) {
   TShownForm Shown;
   auto* DropDown = new TBenchDropDown(Shadowed);
@@ -158,6 +160,7 @@ void showDropDown(benchmark::State& State, bool Shadowed) {
     DropDown->Repaint();
     State.PauseTiming();
     DropDown->Hide();
+    QCoreApplication::processEvents();
     State.ResumeTiming();
   }
   DropDown->Free();

@@ -39,13 +39,18 @@ QImage grabScreen(const QRect& Area) {
 }
 
 // Sets every pixel of Picture, the band's rectangle At of a window Window
-// large, from its darkness.
+// large, from its darkness (TDropShadow::Darkness, whose two factors are
+// worked out once per column and per row here).
 template <class Shade>
 void shadeStrip(QImage& Picture, const QRect& At, const QSize& Window, Shade&& Pixel) {
+  constexpr int Size = TDropShadow::Size;
+  std::vector<double> Across(size_t(At.width()));
+  for (int X = 0; X < At.width(); ++X)
+    Across[size_t(X)] = TDropShadow::Strength * coverage(At.x() + X, Size, Window.width() + Size);
   for (int Y = 0; Y < At.height(); ++Y) {
+    const double Down = coverage(At.y() + Y, Size, Window.height() + Size);
     auto* Row = reinterpret_cast<QRgb*>(Picture.scanLine(Y));
-    for (int X = 0; X < At.width(); ++X)
-      Row[X] = Pixel(Row[X], TDropShadow::Darkness(At.x() + X, At.y() + Y, Window.width(), Window.height()));
+    for (int X = 0; X < At.width(); ++X) Row[X] = Pixel(Row[X], Across[size_t(X)] * Down);
   }
 }
 

@@ -26,6 +26,16 @@
 // window, 13 % (the RTF writer 10 %, the document it writes 3 %); the
 // drop-down window shown and activated, 4-5 %; its frame and border
 // painted, 4 %; the text turned into the stream's bytes, 1 %.
+// The drop shadow, when it grabbed the screen under the whole window and
+// its band at each show, made the opening 4.5-9.3 times its yardstick (21
+// ms beside 2.65 ms, medians of six interleaved rounds, pinned, on a busy
+// machine); grabbing and shading only the band's two strips, 1.20-2.03
+// times, median 1.38 (3.96 ms beside 2.31 ms), in the same rounds.
+// A drop-down's show (a borderless 240 x 180 window over a form, painted),
+// with its shadow beside the same window without one: 102 us beside 26 us
+// before, 56 us beside 26.5 us after (per round 1.5-2.5 times); of the
+// shadowed show the band's placing is about a third, half of it the
+// shading of its 2,100 pixels, the rest Qt's show, mask and posted updates.
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"

@@ -1,10 +1,10 @@
 #include "platform/os/http.h"
 
+#include "platform/os/curlloader.h"
 #include "platform/rtl/streams.h"
 
 #include <QList>
 
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,19 +22,19 @@ constexpr int MaxPollMs = 100;
 
 [[noreturn]] void raiseCurl(const String& Text) { throw ENetHTTPClientException(Text); }
 
-String curlText(CURLcode Code) { return String::fromUtf8(curl_easy_strerror(Code)); }
-String curlText(CURLMcode Code) { return String::fromUtf8(curl_multi_strerror(Code)); }
+String curlText(CURLcode Code) { return String::fromUtf8(CurlApi().easy_strerror(Code)); }
+String curlText(CURLMcode Code) { return String::fromUtf8(CurlApi().multi_strerror(Code)); }
 
 // The easy and multi handles of one request.
 class TCurlHandles {
 public:
-  TCurlHandles() : FEasy(curl_easy_init()), FMulti(curl_multi_init()) {
+  explicit TCurlHandles(const TCurlApi& Curl) : FCurl(Curl), FEasy(Curl.easy_init()), FMulti(Curl.multi_init()) {
     if (!FEasy || !FMulti) raiseCurl(QStringLiteral("The HTTP client could not start (out of memory)"));
   }
   ~TCurlHandles() {
-    if (FAdded) curl_multi_remove_handle(FMulti, FEasy);
-    curl_multi_cleanup(FMulti);
-    curl_easy_cleanup(FEasy);
+    if (FAdded) FCurl.multi_remove_handle(FMulti, FEasy);
+    FCurl.multi_cleanup(FMulti);
+    FCurl.easy_cleanup(FEasy);
   }
   TCurlHandles(const TCurlHandles&) = delete;
   TCurlHandles& operator=(const TCurlHandles&) = delete;
@@ -42,12 +42,13 @@ public:
   CURL* Easy() const { return FEasy; }
   CURLM* Multi() const { return FMulti; }
   void Add() {
-    const CURLMcode Code = curl_multi_add_handle(FMulti, FEasy);
+    const CURLMcode Code = FCurl.multi_add_handle(FMulti, FEasy);
     if (Code != CURLM_OK) raiseCurl(curlText(Code));
     FAdded = true;
   }
 
 private:
+  const TCurlApi& FCurl;
   CURL* FEasy;
   CURLM* FMulti;
   bool FAdded = false;
@@ -58,10 +59,11 @@ private:
 // One GET: the callbacks libcurl calls and the response they fill.
 class THTTPTransfer {
 public:
-  explicit THTTPTransfer(TNetHTTPClient* Client) : FClient(Client), FResponse(std::make_unique<THTTPResponse>()) {}
+  explicit THTTPTransfer(TNetHTTPClient* Client)
+      : FCurl(CurlApi()), FClient(Client), FResponse(std::make_unique<THTTPResponse>()) {}
 
   std::unique_ptr<THTTPResponse> Run(const String& URL) {
-    TCurlHandles Handles;
+    TCurlHandles Handles(FCurl);
     setOptions(Handles.Easy(), URL);
     Handles.Add();
     const CURLcode Result = perform(Handles);
@@ -81,19 +83,19 @@ private:
     FEasy = Easy;
     const QByteArray Address = URL.toUtf8();
     const QByteArray Agent = FClient->UserAgent().toUtf8();
-    curl_easy_setopt(Easy, CURLOPT_URL, Address.constData());  // libcurl copies strings
-    curl_easy_setopt(Easy, CURLOPT_USERAGENT, Agent.constData());
-    curl_easy_setopt(Easy, CURLOPT_PROTOCOLS_STR, Protocols);
-    curl_easy_setopt(Easy, CURLOPT_REDIR_PROTOCOLS_STR, Protocols);
-    curl_easy_setopt(Easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(Easy, CURLOPT_MAXREDIRS, MaxRedirects);
+    FCurl.easy_setopt(Easy, CURLOPT_URL, Address.constData());  // libcurl copies strings
+    FCurl.easy_setopt(Easy, CURLOPT_USERAGENT, Agent.constData());
+    FCurl.easy_setopt(Easy, CURLOPT_PROTOCOLS_STR, Protocols);
+    FCurl.easy_setopt(Easy, CURLOPT_REDIR_PROTOCOLS_STR, Protocols);
+    FCurl.easy_setopt(Easy, CURLOPT_FOLLOWLOCATION, 1L);
+    FCurl.easy_setopt(Easy, CURLOPT_MAXREDIRS, MaxRedirects);
     if (FClient->ConnectionTimeout() > 0)
-      curl_easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT_MS, long(FClient->ConnectionTimeout()));
-    curl_easy_setopt(Easy, CURLOPT_ERRORBUFFER, FErrorBuffer);
-    curl_easy_setopt(Easy, CURLOPT_HEADERFUNCTION, &THTTPTransfer::onHeader);
-    curl_easy_setopt(Easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &THTTPTransfer::onBody);
-    curl_easy_setopt(Easy, CURLOPT_WRITEDATA, this);
+      FCurl.easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT_MS, long(FClient->ConnectionTimeout()));
+    FCurl.easy_setopt(Easy, CURLOPT_ERRORBUFFER, FErrorBuffer);
+    FCurl.easy_setopt(Easy, CURLOPT_HEADERFUNCTION, &THTTPTransfer::onHeader);
+    FCurl.easy_setopt(Easy, CURLOPT_HEADERDATA, this);
+    FCurl.easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &THTTPTransfer::onBody);
+    FCurl.easy_setopt(Easy, CURLOPT_WRITEDATA, this);
   }
 
   // Drives the transfer, waking at least every MaxPollMs to watch the gap
@@ -101,7 +103,7 @@ private:
   CURLcode perform(const TCurlHandles& Handles) {
     FLastByte = TClock::now();
     for (int Running = 1;;) {
-      const CURLMcode Code = curl_multi_perform(Handles.Multi(), &Running);
+      const CURLMcode Code = FCurl.multi_perform(Handles.Multi(), &Running);
       if (Code != CURLM_OK) raiseCurl(curlText(Code));
       if (!Running || FAborted) break;
       if (!connected(Handles.Easy())) FLastByte = TClock::now();  // connecting has its own limit
@@ -109,17 +111,17 @@ private:
         FTimedOut = true;
         return CURLE_OPERATION_TIMEDOUT;
       }
-      curl_multi_poll(Handles.Multi(), nullptr, 0, MaxPollMs, nullptr);
+      FCurl.multi_poll(Handles.Multi(), nullptr, 0, MaxPollMs, nullptr);
     }
     int Left = 0;
-    while (CURLMsg* Message = curl_multi_info_read(Handles.Multi(), &Left))
+    while (CURLMsg* Message = FCurl.multi_info_read(Handles.Multi(), &Left))
       if (Message->msg == CURLMSG_DONE) return Message->data.result;
     return CURLE_OK;
   }
 
-  static bool connected(CURL* Easy) {
+  bool connected(CURL* Easy) const {
     curl_off_t Connect = 0;
-    return curl_easy_getinfo(Easy, CURLINFO_CONNECT_TIME_T, &Connect) == CURLE_OK && Connect > 0;
+    return FCurl.easy_getinfo(Easy, CURLINFO_CONNECT_TIME_T, &Connect) == CURLE_OK && Connect > 0;
   }
 
   bool gapExceeded() const {
@@ -154,7 +156,7 @@ private:
       Self->FRead += Int64(Bytes);
       if (Self->FClient->OnReceiveData) {
         curl_off_t Length = -1;
-        curl_easy_getinfo(Self->FEasy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &Length);
+        Self->FCurl.easy_getinfo(Self->FEasy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &Length);
         bool Abort = false;
         Self->FClient->OnReceiveData(Self->FClient, std::max<Int64>(Length, 0), Self->FRead, Abort);
         Self->FAborted = Abort;
@@ -166,6 +168,7 @@ private:
     return Self->FAborted ? 0 : Bytes;  // a short count makes libcurl stop
   }
 
+  const TCurlApi& FCurl;
   TNetHTTPClient* FClient;
   CURL* FEasy = nullptr;
   std::unique_ptr<THTTPResponse> FResponse;
@@ -184,5 +187,4 @@ TNetHTTPClient::TNetHTTPClient(TComponent* AOwner) : TComponent(AOwner) {}
 
 std::unique_ptr<THTTPResponse> TNetHTTPClient::Get(const String& URL) { return THTTPTransfer(this).Run(URL); }
 
-void InitializeHttp() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-void FinalizeHttp() { curl_global_cleanup(); }
+void FinalizeHttp() { ReleaseCurl(); }

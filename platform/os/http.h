@@ -9,8 +9,10 @@
 // of more than ResponseTimeout without a byte, a body shorter than its
 // announced length, a reply that is not HTTP, an abort from OnReceiveData.
 //
-// libcurl's process-wide state is made by the os unit's start-up
-// (InitializeHttp) before any thread runs and released at its shutdown.
+// libcurl is loaded, and its process-wide state made, by the first request
+// (curlloader.h); a libcurl that cannot be loaded raises
+// ENetHTTPClientException naming it, from Get.  The os unit's shutdown
+// releases the state.
 #pragma once
 
 #include "platform/rtl/component.h"
@@ -79,6 +81,5 @@ private:
   String FUserAgent = QStringLiteral("Bibliona HTTP client/1.0");
 };
 
-// libcurl's global state; the os unit calls them.
-void InitializeHttp();
+// Releases libcurl's global state; the os unit's shutdown calls it.
 void FinalizeHttp();

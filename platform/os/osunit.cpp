@@ -6,7 +6,6 @@
 #include "platform/os/registry.h"
 
 void InitializeOs() {
-  InitializeHttp();
   InitializeRegistry();
 }
 

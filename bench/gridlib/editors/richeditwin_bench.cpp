@@ -26,6 +26,16 @@
 // window, 13 % (the RTF writer 10 %, the document it writes 3 %); the
 // drop-down window shown and activated, 4-5 %; its frame and border
 // painted, 4 %; the text turned into the stream's bytes, 1 %.
+// The drop shadow, when it grabbed the screen under the whole window and
+// its band at each show, made the opening 4.5-9.3 times its yardstick (21
+// ms beside 2.65 ms, medians of six interleaved rounds, pinned, on a busy
+// machine); grabbing and shading only the band's two strips, 1.20-2.03
+// times, median 1.38 (3.96 ms beside 2.31 ms), in the same rounds.
+// A drop-down's show (a borderless 240 x 180 window over a form, painted),
+// with its shadow beside the same window without one: 102 us beside 26 us
+// before, 56 us beside 26.5 us after (per round 1.5-2.5 times); of the
+// shadowed show the band's placing is about a third, half of it the
+// shading of its 2,100 pixels, the rest Qt's show, mask and posted updates.
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
@@ -43,10 +53,12 @@
 #include "platform/ui/controls/richedit.h"
 #include "platform/ui/graphics/fontmap.h"
 #include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/windowing/messages.h"
 #include "platform/ui/windowing/windowingunit.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QWidget>
 
@@ -128,6 +140,47 @@ void BM_OpenSharedWindowUnderABoundRichEdit(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_OpenSharedWindowUnderABoundRichEdit)->Unit(benchmark::kMillisecond);
+
+// A drop-down list's window, as the combo lists show one: borderless, never
+// active, with or without the shadow its class may ask for.
+class TBenchDropDown : public TForm {
+public:
+  explicit TBenchDropDown(bool Shadowed) : TForm(nullptr), FShadowed(Shadowed) {}
+
+protected:
+  void CreateParams(TCreateParams& Params) override {
+    TForm::CreateParams(Params);
+    Params.ExStyle |= gdi::WS_EX_TOOLWINDOW | gdi::WS_EX_NOACTIVATE;
+    if (FShadowed) Params.ClassStyle |= gdi::CS_DROPSHADOW;
+  }
+
+private:
+  bool FShadowed;
+};
+
+// Shown over a form and painted, then hidden and Qt's posted events
+// delivered (not timed: they would pile up over the run otherwise).
+void showDropDown(benchmark::State& State, bool Shadowed) {
+  TShownForm Shown;
+  auto* DropDown = new TBenchDropDown(Shadowed);
+  DropDown->SetBorderStyle(bsNone);
+  DropDown->SetBounds(60, 40, 240, 180);
+  for (auto _ : State) {
+    DropDown->Show();
+    DropDown->Repaint();
+    State.PauseTiming();
+    DropDown->Hide();
+    QCoreApplication::processEvents();
+    State.ResumeTiming();
+  }
+  DropDown->Free();
+}
+
+void BM_ShowDropDownWithShadow(benchmark::State& State) { showDropDown(State, true); }
+BENCHMARK(BM_ShowDropDownWithShadow)->Unit(benchmark::kMicrosecond);
+
+void BM_ShowDropDownWithoutShadow(benchmark::State& State) { showDropDown(State, false); }
+BENCHMARK(BM_ShowDropDownWithoutShadow)->Unit(benchmark::kMicrosecond);
 
 void BM_SelectionChangeUpdatesTheWindow(benchmark::State& State) {
   auto* Window = static_cast<TRichEditWinEh*>(TRichEditWinEh::GetGlobalRef());

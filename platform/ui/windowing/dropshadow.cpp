@@ -27,25 +27,31 @@ QImage grabScreen(const QRect& Area) {
   const QRect Geometry = Screen->geometry();
   const QRect Shown = Area & Geometry;
   if (Shown.isEmpty()) return QImage();
-  const QImage Part = Screen->grabWindow(0, Shown.x() - Geometry.x(), Shown.y() - Geometry.y(), Shown.width(),
-                                         Shown.height()).toImage();
+  QImage Part = Screen->grabWindow(0, Shown.x() - Geometry.x(), Shown.y() - Geometry.y(), Shown.width(),
+                                   Shown.height()).toImage();
   if (Part.size() != Shown.size()) return QImage();
+  Part = std::move(Part).convertToFormat(QImage::Format_RGB32);
+  if (Shown == Area) return Part;
   QImage Result(Area.size(), QImage::Format_RGB32);
   Result.fill(Qt::black);
   QPainter(&Result).drawImage(Shown.topLeft() - Area.topLeft(), Part);
   return Result;
 }
 
-// Sets every band pixel of Picture (a window Window large plus its band)
-// from its darkness.
+// Sets every pixel of Picture, the band's rectangle At of a window Window
+// large, from its darkness (TDropShadow::Darkness, whose two factors are
+// worked out once per column and per row here).
 template <class Shade>
-void shadeBand(QImage& Picture, const QSize& Window, Shade&& Pixel) {
-  for (const QRect& R : TDropShadow::BandOf(Window.width(), Window.height()))
-    for (int Y = R.top(); Y <= R.bottom(); ++Y) {
-      auto* Row = reinterpret_cast<QRgb*>(Picture.scanLine(Y));
-      for (int X = R.left(); X <= R.right(); ++X)
-        Row[X] = Pixel(Row[X], TDropShadow::Darkness(X, Y, Window.width(), Window.height()));
-    }
+void shadeStrip(QImage& Picture, const QRect& At, const QSize& Window, Shade&& Pixel) {
+  constexpr int Size = TDropShadow::Size;
+  std::vector<double> Across(size_t(At.width()));
+  for (int X = 0; X < At.width(); ++X)
+    Across[size_t(X)] = TDropShadow::Strength * coverage(At.x() + X, Size, Window.width() + Size);
+  for (int Y = 0; Y < At.height(); ++Y) {
+    const double Down = coverage(At.y() + Y, Size, Window.height() + Size);
+    auto* Row = reinterpret_cast<QRgb*>(Picture.scanLine(Y));
+    for (int X = 0; X < At.width(); ++X) Row[X] = Pixel(Row[X], Across[size_t(X)] * Down);
+  }
 }
 
 }  // namespace
@@ -59,64 +65,76 @@ QRegion TDropShadow::BandOf(int Width, int Height) {
   return QRegion(Width, Size, Size, Height) + QRegion(Size, Height, Width, Size);
 }
 
-QRegion TDropShadow::Band() const {
-  return FPicture.isNull() ? QRegion() : BandOf(FWindowSize.width(), FWindowSize.height());
-}
-
 void TDropShadow::Place(const QRect& Window, bool Shown) {
-  if (FTranslucent) {
-    if (Window.size() != FWindowSize || FPicture.isNull()) makeTranslucent(Window.size());
-    return;
+  if (!FTranslucent) {
+    makeOpaque(Window, Shown);
+  } else if (Window.size() != FWindow.size() || FStrips.empty()) {
+    makeTranslucent(Window.size());
   }
-  const QRect Area(Window.topLeft(), Window.size() + QSize(Size, Size));
-  QImage Beneath = grabScreen(Area);
-  if (Shown && !Beneath.isNull() && Area.intersects(FBeneathAt)) {
-    // The screen shows this window and its shadow at the old place.
-    if (FBeneath.isNull()) {
-      Beneath = QImage();
-    } else {
-      const QRect Kept = Area & FBeneathAt;
-      QPainter(&Beneath).drawImage(Kept.topLeft() - Area.topLeft(), FBeneath,
-                                   Kept.translated(-FBeneathAt.topLeft()));
-    }
-  }
-  FBeneath = Beneath;
-  FBeneathAt = Area;
-  makeOpaque(Window.size());
+  FWindow = Window;
 }
 
 void TDropShadow::Forget() {
   if (FTranslucent) return;
-  FBeneath = QImage();
-  FBeneathAt = QRect();
-  FPicture = QImage();
+  FStrips.clear();
+  FKnown = QRegion();
+  FUnread = QRegion();
+  FWindow = QRect();
 }
 
 void TDropShadow::makeTranslucent(const QSize& Window) {
-  FWindowSize = Window;
-  FPicture = QImage(Window + QSize(Size, Size), QImage::Format_ARGB32_Premultiplied);
-  FPicture.fill(Qt::transparent);
-  shadeBand(FPicture, Window, [](QRgb, double Dark) { return qRgba(0, 0, 0, int(std::lround(255 * Dark))); });
+  FStrips.clear();
+  FKnown = BandOf(Window.width(), Window.height());
+  for (const QRect& R : FKnown) {
+    TStrip Strip{R, QImage(), QImage(R.size(), QImage::Format_ARGB32_Premultiplied)};
+    shadeStrip(Strip.Picture, R, Window,
+               [](QRgb, double Dark) { return qRgba(0, 0, 0, int(std::lround(255 * Dark))); });
+    FStrips.push_back(std::move(Strip));
+  }
 }
 
-void TDropShadow::makeOpaque(const QSize& Window) {
-  FWindowSize = Window;
-  if (FBeneath.isNull()) {
-    FPicture = QImage();
-    return;
+void TDropShadow::makeOpaque(const QRect& Window, bool Shown) {
+  // Where the window has been since it showed, the screen may still show it
+  // until what lies beneath paints again, which may be later than now.
+  FUnread = Shown ? FUnread + FWindow : QRegion();
+  std::vector<TStrip> Strips;
+  QRegion Known;
+  for (const QRect& R : BandOf(Window.width(), Window.height())) {
+    const QRect OnScreen = R.translated(Window.topLeft());
+    QImage Beneath = grabScreen(OnScreen);
+    if (Beneath.isNull()) continue;
+    QRegion Shows(R);
+    if (Shown) {
+      keepFromBefore(Beneath, OnScreen);
+      Shows -= FUnread.translated(-Window.topLeft());
+    }
+    TStrip Strip{R, Beneath, Beneath.copy()};
+    shadeStrip(Strip.Picture, R, Window.size(), [](QRgb P, double Dark) {
+      const double Light = 1 - Dark;
+      return qRgb(int(qRed(P) * Light), int(qGreen(P) * Light), int(qBlue(P) * Light));
+    });
+    Strips.push_back(std::move(Strip));
+    Known += Shows;
   }
-  FPicture = FBeneath.copy();
-  shadeBand(FPicture, Window, [](QRgb P, double Dark) {
-    const double Light = 1 - Dark;
-    return qRgb(int(qRed(P) * Light), int(qGreen(P) * Light), int(qBlue(P) * Light));
-  });
+  FStrips = std::move(Strips);
+  FKnown = Known;
+}
+
+void TDropShadow::keepFromBefore(QImage& Beneath, const QRect& OnScreen) const {
+  QPainter Painter(&Beneath);
+  for (const TStrip& Old : FStrips) {
+    const QPoint OldOrigin = FWindow.topLeft() + Old.At.topLeft();
+    const QRegion Kept = FKnown.translated(FWindow.topLeft()) & QRect(OldOrigin, Old.At.size()) & OnScreen;
+    for (const QRect& K : Kept)
+      Painter.drawImage(K.topLeft() - OnScreen.topLeft(), Old.Beneath, K.translated(-OldOrigin));
+  }
 }
 
 void TDropShadow::Paint(QPainter& Painter, const QRegion& Region) const {
-  if (FPicture.isNull()) return;
-  // In the translucent kind the corners beside the band are see-through.
-  for (const QRect& R : Region - QRect(QPoint(0, 0), FWindowSize))
-    Painter.drawImage(R, FPicture, R);
+  const QRegion Painted = Region & FKnown;
+  for (const TStrip& Strip : FStrips)
+    for (const QRect& R : Painted & Strip.At)
+      Painter.drawImage(R.topLeft(), Strip.Picture, R.translated(-Strip.At.topLeft()));
 }
 
 }  // namespace ui_detail

@@ -15,9 +15,16 @@
 // Under a compositing manager the band is translucent black and the manager
 // blends it with whatever lies beneath, live.  Without one nothing can
 // blend on the screen, so the band is opaque: the screen under it, grabbed
-// before the window shows there, blended darker.  A window that moves while
-// shown cannot grab the screen under itself: where its new place overlaps
-// its old one, the picture of what lay beneath is kept from before.
+// before the window shows there, blended darker.  Only the band is read
+// and kept, as its strips (right, then bottom), never the area under the
+// window: showing a window costs about 5 (W + H) pixels of screen, not
+// W x H.  A window that moves while shown cannot grab the screen under
+// itself: where its new band lies over its old band, the picture kept from
+// before is used; where it lies over any place the window has covered
+// since it showed, what lay beneath was never read (and the screen there
+// may still show the window until what lies beneath paints again), so
+// those pixels are left out of the band: the window's mask lets the screen
+// beneath show there, unshaded.
 #pragma once
 
 #include "platform/ui/graphics/gdi.h"
@@ -25,6 +32,7 @@
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <vector>
 
 class QPainter;
 
@@ -47,9 +55,10 @@ public:
   // The window was hidden: what lay beneath is no longer known.
   void Forget();
 
-  // The band's pixels in widget coordinates; empty when the opaque band has
-  // no picture of what lies beneath (the screen could not be read there).
-  QRegion Band() const;
+  // The band's pixels in widget coordinates that have a picture: the
+  // opaque band leaves out what it does not know lies beneath (the screen
+  // could not be read there, or the window covered it).
+  QRegion Band() const { return FKnown; }
   // Paints the band's part of Region (widget coordinates).
   void Paint(QPainter& Painter, const QRegion& Region) const;
 
@@ -60,14 +69,24 @@ public:
   static QRegion BandOf(int Width, int Height);
 
 private:
+  // One rectangle of the band (widget coordinates) and its pixels.
+  struct TStrip {
+    QRect At;
+    QImage Beneath;  // the screen under At; opaque kind only
+    QImage Picture;  // At's pixels, shaded
+  };
+
   void makeTranslucent(const QSize& Window);
-  void makeOpaque(const QSize& Window);
+  void makeOpaque(const QRect& Window, bool Shown);
+  // Where the strip Beneath (screen rectangle OnScreen) lies over the band
+  // kept from before, that band's picture of what lay beneath.
+  void keepFromBefore(QImage& Beneath, const QRect& OnScreen) const;
 
   bool FTranslucent;
-  QImage FBeneath;    // the screen under the widget's area, FBeneathAt
-  QRect FBeneathAt;   // screen rectangle of FBeneath
-  QImage FPicture;    // the widget's area, the band's pixels painted
-  QSize FWindowSize;  // of the window FPicture was made for
+  std::vector<TStrip> FStrips;
+  QRegion FKnown;  // widget coordinates: the strips' pixels that show
+  QRect FWindow;   // screen rectangle of the window the strips were made for
+  QRegion FUnread;  // screen coordinates: covered by the window since it showed
 };
 
 // Whether the screen point lies on the drop shadow of top level Window (the

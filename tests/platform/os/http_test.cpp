@@ -1,5 +1,7 @@
 #include "platform/os/http.h"
 
+#include "platform/os/curlloader.h"
+
 #include "platform/rtl/streams.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/testing.h"
@@ -152,6 +154,34 @@ TEST_F(HttpTest, TheReceiveHandlerCanAbort) {
   Server.Script({ok(pattern(200000))});
   Client.OnReceiveData = TReceiveDataEvent([](TObject*, Int64, Int64, bool&) { throw EAbort(QStringLiteral("stop")); });
   EXPECT_RAISES(Client.Get(Server.Url("/")), EAbort, "stop");
+}
+
+// libcurl is loaded by the first request: a library that is missing, or is
+// not libcurl, is an error of that request naming it; the program and later
+// requests go on.
+TEST_F(HttpTest, ALibcurlThatCannotBeLoadedIsAnErrorOfTheRequest) {
+  struct Case {
+    const char* Library;
+    const char* Reason;  // a part of the message
+  } Cases[] = {
+      {"libcurl-not-installed.so.4", "cannot open shared object file"},
+      {"libz.so.1", "undefined symbol: curl_global_init"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Library);
+    const test::TCurlLibraryScope Missing(QString::fromLatin1(C.Library));
+    try {
+      Client.Get(Server.Url("/"));
+      ADD_FAILURE() << "no error";
+    } catch (const ENetHTTPClientException& E) {
+      EXPECT_TRUE(E.Message.startsWith(QStringLiteral("The HTTP client needs %1, which could not be loaded: ")
+                                           .arg(QLatin1String(C.Library))))
+          << E.Message.toStdString();
+      EXPECT_TRUE(E.Message.contains(QLatin1String(C.Reason))) << E.Message.toStdString();
+    }
+  }
+  Server.Script({ok("after")});
+  EXPECT_EQ(bodyOf(*Client.Get(Server.Url("/"))), "after");
 }
 
 }  // namespace

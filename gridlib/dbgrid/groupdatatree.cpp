@@ -837,7 +837,7 @@ bool TGridGroupDataTreeEh::CheckConsistency() {
     TGroupDataTreeNodeEh* N = GetFlatVisibleItem(I);
     if (!isFlatRow(N) || !IsBranchVisible(N, /*ConsiderCollapsed=*/true)) return false;
   }
-  return !FRecordNodesValid || recordNodesMatchWalk();
+  return (!FRecordNodesValid || recordNodesMatchWalk()) && footerStretchesApart() && totalsMatchRecount();
 }
 
 bool TGridGroupDataTreeEh::footerValuesInTable(const TGroupDataTreeNodeEh* Node) const {

@@ -159,6 +159,7 @@ private:
   Variant FKeyValue;
 
   friend class TGridGroupDataTreeEh;
+  friend struct TGroupDataTreeTamperEh;
 };
 
 // The group tree over the grid's memory table.  Owned by the grouping;
@@ -242,7 +243,10 @@ public:
   // Outside an update the shown rows follow at once.
   void ExpandedChanged(TBaseTreeNodeEh* Node) override;
 
-  // Asserts the invariants above; true when they hold.
+  // True when the invariants above hold, no two groups share a value of
+  // the table of footer values, and each group's totals are what adding
+  // its records one by one in the tree's order makes (while the totals
+  // were made for the footers as they are).
   bool CheckConsistency();
 
 private:
@@ -339,11 +343,17 @@ private:
   TGroupColumnTotalsEh* totalsOf(TGroupDataTreeNodeEh* Group);
   TGroupColumnTotalsEh* totalsRow(Integer Slot);
   void emptyTotals(TGroupDataTreeNodeEh* Group);
+  // No group has totals in the table any more.
+  void disownTotals();
   std::vector<Integer> recordSlots();
   // New values: the group and footer rows are measured again and shown.
   void footerRowsChanged();
   // A guard that empties every footer unless released.
   auto footersEmptiedOnFailure();
+  // No two groups' stretches of the table of footer values overlap.
+  bool footerStretchesApart();
+  // Each group's totals row matches a recount of the records below it.
+  bool totalsMatchRecount();
 
   TGridDataGroupsEh* FGridDataGroups;
   TObjectListEh FFlatVisibleList;
@@ -375,4 +385,6 @@ private:
 
   // a group's footers read and place their values in the table
   friend class TGroupDataTreeNodeEh;
+  // the self-check's tests corrupt the tables through it
+  friend struct TGroupDataTreeTamperEh;
 };

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 // ---------------------------------------------------------------------------
@@ -54,8 +56,10 @@ void TGroupColumnTotalsEh::Merge(const TGroupColumnTotalsEh& Child, std::uint8_t
   }
   FCount += Child.FCount;
   if (FKind == Child.FKind && FKind == TKind::Integer) {
+    // the child's running sums continue from this group's sum
+    FInt.Lowest = std::min(FInt.Lowest, FInt.Sum + Child.FInt.Lowest);
+    FInt.Highest = std::max(FInt.Highest, FInt.Sum + Child.FInt.Highest);
     FInt.Sum += Child.FInt.Sum;
-    FWide = FWide || Child.FWide || !fitsInteger(FInt.Sum);
     FInt.Min = std::min(FInt.Min, Child.FInt.Min);
     FInt.Max = std::max(FInt.Max, Child.FInt.Max);
     return;
@@ -83,7 +87,7 @@ void TGroupColumnTotalsEh::toVariants() {
 Variant TGroupColumnTotalsEh::sum() const {
   if (FCount == 0) return Null();
   switch (FKind) {
-    case TKind::Integer: return FWide ? Variant(FInt.Sum) : Variant(Integer(FInt.Sum));
+    case TKind::Integer: return wide() ? Variant(FInt.Sum) : Variant(Integer(FInt.Sum));
     case TKind::Double: return Variant(FDouble.Sum);
     case TKind::Variant: break;
   }
@@ -131,6 +135,28 @@ Variant TGroupColumnTotalsEh::FinishedValue(TGridDataGroupFooterColumnItemEh* It
   return V;
 }
 
+namespace {
+// The same kind and value; Doubles apart by at most Count additions'
+// rounding of values up to Magnitude (the larger of the two when 0).
+bool sameValue(const Variant& A, const Variant& B, Integer Count, double Magnitude) {
+  if (VarType(A) != VarType(B)) return false;
+  if (VarType(A) != varDouble) return VarIsNull(A) || VarToStr(A) == VarToStr(B);
+  const double X = A.AsDouble();
+  const double Y = B.AsDouble();
+  if (Magnitude == 0) Magnitude = std::max(std::abs(X), std::abs(Y));
+  return std::abs(X - Y) <= 4 * double(Count) * Magnitude * std::numeric_limits<double>::epsilon();
+}
+}  // namespace
+
+bool TGroupColumnTotalsEh::Matches(const TGroupColumnTotalsEh& Other, std::uint8_t Needs) const {
+  if (FReached != Other.FReached || FCount != Other.FCount) return false;
+  const double Magnitude =
+      FKind == TKind::Double && FCount > 0 ? std::max(std::abs(FDouble.Min), std::abs(FDouble.Max)) : 0;
+  return (!(Needs & tnSumEh) || sameValue(sum(), Other.sum(), FCount, Magnitude)) &&
+         (!(Needs & tnMinEh) || sameValue(bound(false), Other.bound(false), 0, 0)) &&
+         (!(Needs & tnMaxEh) || sameValue(bound(true), Other.bound(true), 0, 0));
+}
+
 bool TGridGroupDataTreeEh::hasAnyFooters() const {
   if (FGridDataGroups->Footers()->Count() > 0) return true;
   TGridDataGroupLevelsEh* Levels = FGridDataGroups->GroupLevels();
@@ -155,9 +181,11 @@ void TGridGroupDataTreeEh::resetFooterNode(TGroupDataTreeNodeEh* Footer) {
 
 // An application's aggregate that raises leaves every footer empty, never
 // half totalled, and the shown rows consistent; the error still reaches the
-// caller.
+// caller.  No group keeps its half-made totals, which a later re-total of
+// its parent would merge.
 auto TGridGroupDataTreeEh::footersEmptiedOnFailure() {
   return TScopeExit([this] {
+    disownTotals();
     clearFooterValues();
     footerRowsChanged();
   });
@@ -302,9 +330,13 @@ TGridGroupDataTreeEh::TTotalsPlan TGridGroupDataTreeEh::planTotals() {
 
 // ---- the table of totals
 
-void TGridGroupDataTreeEh::resetTotals(const TTotalsPlan& Plan) {
+void TGridGroupDataTreeEh::disownTotals() {
   ++FTotalsGeneration;
   FTotals.clear();
+}
+
+void TGridGroupDataTreeEh::resetTotals(const TTotalsPlan& Plan) {
+  disownTotals();
   FTotalsRead = Plan.Read;
   FTotalsNeeds = Plan.Needs;
 }
@@ -738,4 +770,44 @@ void TGridGroupDataTreeEh::aggregateHookedRecords(TGroupDataTreeNodeEh* Group, T
       aggregateHookedInto(Group, Plan, Child);
     }
   }
+}
+
+// ---- self-check
+
+bool TGridGroupDataTreeEh::footerStretchesApart() {
+  std::vector<std::pair<Integer, Integer>> Stretches;  // start, end
+  const auto note = [&Stretches](const TGroupDataTreeNodeEh* N) {
+    if (N->FFooterValuesSize > 0) Stretches.emplace_back(N->FFooterValuesAt, N->FFooterValuesAt + N->FFooterValuesSize);
+  };
+  note(Root());
+  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N)) note(N);
+  std::sort(Stretches.begin(), Stretches.end());
+  for (size_t I = 1; I < Stretches.size(); ++I)
+    if (Stretches[I - 1].second > Stretches[I].first) return false;
+  return true;
+}
+
+// The records are added as the item's own accumulation would add them, in
+// the tree's order, each to a row of its own for every group above it.
+bool TGridGroupDataTreeEh::totalsMatchRecount() {
+  TTotalsPlan Plan = planTotals();
+  if (!Plan.Table || !totalsFollow(Plan)) return true;
+  const size_t Width = Plan.Read.size();
+  const auto matches = [&](TGroupDataTreeNodeEh* Group, TGroupDataTreeNodeEh* First, TGroupDataTreeNodeEh* End) {
+    if (!hasTotals(Group)) return true;
+    std::vector<TGroupColumnTotalsEh> Recount(Width);
+    for (TGroupDataTreeNodeEh* N = First; N != End; N = GetNext(N)) {
+      if (N->NodeType() != dntDataSetRecordEh) continue;
+      readRecordValues(Plan, N->DataSetRecordViewNo());
+      for (size_t K = 0; K < Width; ++K) Recount[K].Add(Plan.Values[K], Plan.Needs[K]);
+    }
+    const TGroupColumnTotalsEh* Totals = totalsOf(Group);
+    for (size_t K = 0; K < Width; ++K)
+      if (!Totals[K].Matches(Recount[K], Plan.Needs[K])) return false;
+    return true;
+  };
+  if (!matches(Root(), GetFirst(), nullptr)) return false;
+  for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
+    if (N->NodeType() == dntDataGroupEh && !matches(N, GetNext(N), nextOutside(N))) return false;
+  return true;
 }

@@ -35,10 +35,14 @@ public:
     addInteger(X);
   }
   void AddNull() { FReached = true; }
-  // Child's records follow this group's: sums add as the variant sum of
-  // the two sums does (a Double sum may differ from a record-by-record sum
-  // in its last bits).
+  // Child's records follow this group's.  The sum is what adding the
+  // records one by one in that order makes, of the same kind, except that
+  // a Double sum may differ in its last bits; so is a sum of other values
+  // where two children's sums add as the variant sum of the two does.
   void Merge(const TGroupColumnTotalsEh& Child, std::uint8_t Needs);
+  // The same count and, of what Needs asks, the same sum, minimum and
+  // maximum of the same kinds as Other (a Double sum within its last bits).
+  bool Matches(const TGroupColumnTotalsEh& Other, std::uint8_t Needs) const;
   // The value Item's own accumulation makes of the same values, before
   // FinalizeValue; Unassigned when no record came.
   Variant Value(TGridDataGroupFooterColumnItemEh* Item) const;
@@ -54,15 +58,18 @@ private:
   void addInteger(Integer X) {
     if (FCount++ == 0) {
       FKind = TKind::Integer;
-      FInt = {X, X, X};
+      FInt = {X, X, X, X, X};
       return;
     }
     FInt.Sum += X;
-    // the variant sum turns Int64 when it leaves the Integer range, for good
-    FWide = FWide || !fitsInteger(FInt.Sum);
+    FInt.Lowest = std::min(FInt.Lowest, FInt.Sum);
+    FInt.Highest = std::max(FInt.Highest, FInt.Sum);
     FInt.Min = std::min(FInt.Min, X);
     FInt.Max = std::max(FInt.Max, X);
   }
+  // The variant sum turns Int64 once it leaves the Integer range, and
+  // stays so: whether some running sum in the records' order left it.
+  bool wide() const { return !fitsInteger(FInt.Lowest) || !fitsInteger(FInt.Highest); }
   void toVariants();
   Variant sum() const;
   // The minimum, or with Upper the maximum; Null when no value came.
@@ -73,10 +80,12 @@ private:
   // and the variant ones are allocated only for a column of other values.
   bool FReached = false;  // a record came, Null or not
   TKind FKind = TKind::Integer;
-  bool FWide = false;     // the Integer sum left the Integer range once
   Integer FCount = 0;     // values other than Null
   struct TIntegers {
     Int64 Sum;
+    // the lowest and highest running sum, record by record from the first
+    Int64 Lowest;
+    Int64 Highest;
     Integer Min;
     Integer Max;
   };

@@ -370,6 +370,9 @@ void TGridGroupDataTreeEh::emptyTotals(TGroupDataTreeNodeEh* Group) {
 // node or its group no totals.  Reading each group's row is the only
 // visit to the groups while the records are added.
 std::vector<Integer> TGridGroupDataTreeEh::recordSlots() {
+  // grouptree_bench's five footers, best of 6 interleaved runs on a busy
+  // machine (see forEachGroup): 5.93 ms without this prefetch, 6.32 ms with
+  // it, within that machine's noise
   constexpr size_t Ahead = 16;
   makeRecordNodesValid();
   std::vector<Integer> Slots(FRecordGroups.size(), -1);
@@ -554,6 +557,8 @@ void TGridGroupDataTreeEh::fillFooters(const TFooterFill& Fill, const TTotalsPla
 // Filling runs ahead of itself: the values of the groups further on are
 // asked for while this group's are written.
 void TGridGroupDataTreeEh::fillAllFooters(const std::vector<TFooterFill>& Fills, const TTotalsPlan& Plan) {
+  // four groups ahead: five footers best of 6 runs on a busy machine (see
+  // forEachGroup) 5.90 ms without, 6.32 ms with, within that machine's noise
   constexpr size_t Ahead = 4;
   constexpr size_t Line = 64;
   for (size_t I = 0; I < Fills.size(); ++I) {
@@ -596,6 +601,8 @@ namespace {
 // them.  The groups' totals lie at random: the loops ask for those of the
 // rows ahead.
 void askForTotalsAhead(TGroupColumnTotalsEh* Column, size_t Width, const Integer* Slots, Integer Left) {
+  // five footers best of 6 runs on a busy machine (see forEachGroup)
+  // 6.26 ms without, 6.32 ms with, within that machine's noise
   constexpr Integer Ahead = 32;
   if (Ahead < Left && Slots[Ahead] >= 0) __builtin_prefetch(Column + size_t(Slots[Ahead]) * Width, /*write*/ 1);
 }

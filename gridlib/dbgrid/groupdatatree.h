@@ -24,6 +24,7 @@
 #pragma once
 
 #include "gridlib/dbgrid/dbgridcenter.h"
+#include "gridlib/dbgrid/grouptotals.h"
 #include "gridlib/memtable/treelist.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/controls/buttons.h"
@@ -31,7 +32,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <vector>
 
 class IMemTableEh;
@@ -45,83 +45,17 @@ class TCustomDBGridEh;
 
 RTL_ENUM(TGroupDataTreeNodeTypeEh, dntDataSetRecordEh, dntDataGroupEh, dntDataGroupFooterEh)
 
-// The totals of one column over the records below a group: count, sum,
-// minimum and maximum, kept natively while the values are Integers or
-// Doubles (or Null), as variants from the first value of another kind.  A
-// lowest group adds its records; every other group merges its child groups'
-// totals, so each record is read and added once however deep the tree.
-// Variant arithmetic per record, ancestor and footer took most of a
-// re-total's time.
-class TGroupColumnTotalsEh {
+// Runs InstantReadEnter(Row) at once and InstantReadLeave at the end of
+// scope; with no table, neither.
+class TInstantReadScopeEh {
 public:
-  // What the footers read of the column: only these are kept as variants,
-  // so no variant sum or comparison runs (and raises) that nobody asked for.
-  enum TNeedEh : std::uint8_t { tnSumEh = 1, tnMinEh = 2, tnMaxEh = 4 };
-
-  void Add(const Variant& V, std::uint8_t Needs);
-  // Add of an Integer value, or of Null, without a variant.
-  void AddInteger(Integer X, std::uint8_t Needs) {
-    if (FCount > 0 && FKind != TKind::Integer) [[unlikely]]
-      return Add(Variant(X), Needs);
-    FReached = true;
-    addInteger(X);
-  }
-  void AddNull() { FReached = true; }
-  // Child's records follow this group's: sums add as the variant sum of
-  // the two sums does (a Double sum may differ from a record-by-record sum
-  // in its last bits).
-  void Merge(const TGroupColumnTotalsEh& Child, std::uint8_t Needs);
-  // The value Item's own accumulation makes of the same values, before
-  // FinalizeValue; Unassigned when no record came.
-  Variant Value(TGridDataGroupFooterColumnItemEh* Item) const;
-  // Value finished as Item's own FinalizeOwnValue finishes it; an average
-  // is divided at once instead of travelling as a (sum, count) array.
-  Variant FinishedValue(TGridDataGroupFooterColumnItemEh* Item) const;
+  TInstantReadScopeEh(IMemTableEh* Table, Integer Row);
+  ~TInstantReadScopeEh();
+  TInstantReadScopeEh(const TInstantReadScopeEh&) = delete;
+  TInstantReadScopeEh& operator=(const TInstantReadScopeEh&) = delete;
 
 private:
-  enum class TKind : std::uint8_t { Integer, Double, Variant };
-  static bool fitsInteger(Int64 Value) {
-    return Value >= std::numeric_limits<Integer>::min() && Value <= std::numeric_limits<Integer>::max();
-  }
-  void addInteger(Integer X) {
-    if (FCount++ == 0) {
-      FKind = TKind::Integer;
-      FInt = {X, X, X};
-      return;
-    }
-    FInt.Sum += X;
-    // the variant sum turns Int64 when it leaves the Integer range, for good
-    FWide = FWide || !fitsInteger(FInt.Sum);
-    FInt.Min = std::min(FInt.Min, X);
-    FInt.Max = std::max(FInt.Max, X);
-  }
-  void toVariants();
-  Variant sum() const;
-  // The minimum, or with Upper the maximum; Null when no value came.
-  Variant bound(bool Upper) const;
-
-  // Small, as every group keeps one per column totalled and adding a record
-  // reaches a group at random: the native totals share their room by kind,
-  // and the variant ones are allocated only for a column of other values.
-  bool FReached = false;  // a record came, Null or not
-  TKind FKind = TKind::Integer;
-  bool FWide = false;     // the Integer sum left the Integer range once
-  Integer FCount = 0;     // values other than Null
-  struct TIntegers {
-    Int64 Sum;
-    Integer Min;
-    Integer Max;
-  };
-  struct TDoubles {
-    double Sum;
-    double Min;
-    double Max;
-  };
-  union {
-    TIntegers FInt{};
-    TDoubles FDouble;
-  };
-  std::vector<Variant> FVariants;  // sum, minimum, maximum while of kind Variant
+  IMemTableEh* FTable;
 };
 
 // A row of the group tree: a group, a record or a group footer.
@@ -225,6 +159,7 @@ private:
   Variant FKeyValue;
 
   friend class TGridGroupDataTreeEh;
+  friend struct TGroupDataTreeTamperEh;
 };
 
 // The group tree over the grid's memory table.  Owned by the grouping;
@@ -308,7 +243,10 @@ public:
   // Outside an update the shown rows follow at once.
   void ExpandedChanged(TBaseTreeNodeEh* Node) override;
 
-  // Asserts the invariants above; true when they hold.
+  // True when the invariants above hold, no two groups share a value of
+  // the table of footer values, and each group's totals are what adding
+  // its records one by one in the tree's order makes (while the totals
+  // were made for the footers as they are).
   bool CheckConsistency();
 
 private:
@@ -320,6 +258,40 @@ private:
   void shiftViewNumbers(Integer From, Integer Delta);
   bool isFlatRow(TGroupDataTreeNodeEh* Node) const;
   void updateGridRowCount();
+  // A group holds records (or nothing), else only groups.
+  static bool holdsRecords(TGroupDataTreeNodeEh* Group);
+  // The groups above Node, nearest first, the root last.
+  std::vector<TGroupDataTreeNodeEh*> groupsAbove(TGroupDataTreeNodeEh* Node);
+  // groupsAbove less the groups that go when Node leaves them empty.
+  std::vector<TGroupDataTreeNodeEh*> groupsStayingWithout(TGroupDataTreeNodeEh* Node);
+  // The root and every group, parents before children.  Unless
+  // AnyDepth, the groups are taken to end at the active levels' depth.
+  void forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action, bool AnyDepth = false);
+  // Every footer node that has its footer.
+  void forEachFooterNode(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
+  Integer compareNodes(TBaseTreeNodeEh* Node1, TBaseTreeNodeEh* Node2, TObject* ParamSort);
+  bool datasetInserting() const;
+  // A record node for every row of the view, in view order.
+  void addRecordsOfView(IMemTableEh* Table);
+  // The next node in depth-first order outside Node's subtree.
+  TGroupDataTreeNodeEh* nextOutside(TGroupDataTreeNodeEh* Node);
+  TGroupDataTreeNodeEh* nextAtLevel(TGroupDataTreeNodeEh* From, Integer Level);
+  bool checkChildren(TGroupDataTreeNodeEh* Node);
+  // Node's footer values lie within the table of footer values.
+  bool footerValuesInTable(const TGroupDataTreeNodeEh* Node) const;
+  // The first record node of each view number, in the tree's order.
+  std::vector<TGroupDataTreeNodeEh*> recordNodesOfWalk();
+  bool recordNodesMatchWalk();
+  // Each record's parent group, by view number.
+  static std::vector<TGroupDataTreeNodeEh*> groupsOf(const std::vector<TGroupDataTreeNodeEh*>& Records);
+  void makeRecordNodesValid();
+  // The group that holds the record of view number RecordViewNo.
+  TGroupDataTreeNodeEh* groupOfRecordViewNo(Integer RecordViewNo);
+  void markRowHeightsOutOfDate(bool Records);
+  // The look-up table's entry ViewNo passes from Old to New.
+  void setRecordNodeEntry(Integer ViewNo, TGroupDataTreeNodeEh* Old, TGroupDataTreeNodeEh* New);
+
+  // the footers' totals (grouptotals.cpp)
   bool hasAnyFooters() const;
   struct TTotalsPlan;
   TTotalsPlan planTotals();
@@ -329,8 +301,6 @@ private:
   void aggregateHookedInto(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan, TGroupDataTreeNodeEh* Child);
   void aggregateHookedRecords(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan);
   void addRecord(TGroupDataTreeNodeEh* Group, Integer ViewNo, TTotalsPlan& Plan);
-  // A group holds records (or nothing), else only groups.
-  static bool holdsRecords(TGroupDataTreeNodeEh* Group);
   void mergeChildTotals(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
   // The totals row From merges into the row Into.
   void mergeTotals(Integer Into, Integer From, const TTotalsPlan& Plan);
@@ -355,10 +325,6 @@ private:
   // Totals again the footers of each of Groups from the records below it.
   void retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups);
   void totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan);
-  // The groups above Node, nearest first, the root last.
-  std::vector<TGroupDataTreeNodeEh*> groupsAbove(TGroupDataTreeNodeEh* Node);
-  // groupsAbove less the groups that go when Node leaves them empty.
-  std::vector<TGroupDataTreeNodeEh*> groupsStayingWithout(TGroupDataTreeNodeEh* Node);
   // Totals every group from its records or its children, then finalises.
   void totalAll();
   // Every record node, read through instant reading, in the view's order.
@@ -367,11 +333,6 @@ private:
   // Adds column K of each view row's record to the totals row Slots names.
   void addColumn(const TTotalsPlan& Plan, size_t K, const std::vector<Integer>& Slots);
   void clearFooterValues();
-  // The root and every group, parents before children.  Unless
-  // AnyDepth, the groups are taken to end at the active levels' depth.
-  void forEachGroup(const std::function<void(TGroupDataTreeNodeEh*)>& Action, bool AnyDepth = false);
-  // Every footer node that has its footer.
-  void forEachFooterNode(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
   void resetFooterNode(TGroupDataTreeNodeEh* Footer);
   // The table of totals: made anew for Plan; whether it was made for a plan
   // like Plan; a group's row in it, and the row numbered Slot; a group's
@@ -382,32 +343,17 @@ private:
   TGroupColumnTotalsEh* totalsOf(TGroupDataTreeNodeEh* Group);
   TGroupColumnTotalsEh* totalsRow(Integer Slot);
   void emptyTotals(TGroupDataTreeNodeEh* Group);
+  // No group has totals in the table any more.
+  void disownTotals();
   std::vector<Integer> recordSlots();
   // New values: the group and footer rows are measured again and shown.
   void footerRowsChanged();
-  Integer compareNodes(TBaseTreeNodeEh* Node1, TBaseTreeNodeEh* Node2, TObject* ParamSort);
-  bool datasetInserting() const;
-  // A record node for every row of the view, in view order.
-  void addRecordsOfView(IMemTableEh* Table);
-  // The next node in depth-first order outside Node's subtree.
-  TGroupDataTreeNodeEh* nextOutside(TGroupDataTreeNodeEh* Node);
-  TGroupDataTreeNodeEh* nextAtLevel(TGroupDataTreeNodeEh* From, Integer Level);
-  bool checkChildren(TGroupDataTreeNodeEh* Node);
-  // Node's footer values lie within the table of footer values.
-  bool footerValuesInTable(const TGroupDataTreeNodeEh* Node) const;
-  // The first record node of each view number, in the tree's order.
-  std::vector<TGroupDataTreeNodeEh*> recordNodesOfWalk();
-  bool recordNodesMatchWalk();
-  // Each record's parent group, by view number.
-  static std::vector<TGroupDataTreeNodeEh*> groupsOf(const std::vector<TGroupDataTreeNodeEh*>& Records);
-  void makeRecordNodesValid();
-  // The group that holds the record of view number RecordViewNo.
-  TGroupDataTreeNodeEh* groupOfRecordViewNo(Integer RecordViewNo);
   // A guard that empties every footer unless released.
   auto footersEmptiedOnFailure();
-  void markRowHeightsOutOfDate(bool Records);
-  // The look-up table's entry ViewNo passes from Old to New.
-  void setRecordNodeEntry(Integer ViewNo, TGroupDataTreeNodeEh* Old, TGroupDataTreeNodeEh* New);
+  // No two groups' stretches of the table of footer values overlap.
+  bool footerStretchesApart();
+  // Each group's totals row matches a recount of the records below it.
+  bool totalsMatchRecount();
 
   TGridDataGroupsEh* FGridDataGroups;
   TObjectListEh FFlatVisibleList;
@@ -439,4 +385,6 @@ private:
 
   // a group's footers read and place their values in the table
   friend class TGroupDataTreeNodeEh;
+  // the self-check's tests corrupt the tables through it
+  friend struct TGroupDataTreeTamperEh;
 };

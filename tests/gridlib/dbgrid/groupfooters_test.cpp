@@ -252,6 +252,7 @@ TEST_F(GroupFootersTest, RecordChangesTotalAsAFullRecountDoes) {
 // values.
 TEST_F(GroupFootersTest, ColumnTotalsMatchTheItemsOwnAccumulation) {
   const Integer Big = std::numeric_limits<Integer>::max();
+  const Integer Small = std::numeric_limits<Integer>::min();
   const struct {
     const char* Name;
     std::vector<Variant> Values;
@@ -261,6 +262,16 @@ TEST_F(GroupFootersTest, ColumnTotalsMatchTheItemsOwnAccumulation) {
       {"nulls only", {Null(), Null()}},
       {"nulls among integers", {Null(), Variant(5), Null(), Variant(2)}},
       {"a sum that leaves the Integer range", {Variant(Big), Variant(1), Variant(5)}},
+      {"a running sum that leaves the Integer range and comes back",
+       {Variant(2147483600), Variant(100), Variant(-200)}},
+      {"a part whose own running sum leaves the range, the whole's not",
+       {Variant(Small), Variant(Big), Variant(5)}},
+      {"a running sum that reaches the top of the range", {Variant(Big - 1), Variant(1), Variant(-5)}},
+      {"a running sum that passes the top by one", {Variant(Big - 1), Variant(1), Variant(1), Variant(-5)}},
+      {"a running sum that leaves the range below", {Variant(Small), Variant(5), Variant(-6), Variant(1)}},
+      {"a running sum that reaches the bottom of the range", {Variant(Small + 1), Variant(-1), Variant(5)}},
+      {"parts that each leave the range, the whole never",
+       {Variant(Big), Variant(Small), Variant(Big), Variant(1), Variant(Small), Variant(-1)}},
       {"doubles with nulls", {Variant(2.5), Null(), Variant(-0.25), Variant(8.0)}},
       {"a real after integers", {Variant(2), Null(), Variant(2.5), Variant(1)}},
       {"integers after a real", {Variant(0.5), Variant(2), Null(), Variant(-3)}},
@@ -297,8 +308,18 @@ TEST_F(GroupFootersTest, ColumnTotalsMatchTheItemsOwnAccumulation) {
         TGroupColumnTotalsEh Merged;
         Merged.Merge(First, Needs);
         Merged.Merge(Second, Needs);
+        // a group per value, the first two merged a level deeper
+        TGroupColumnTotalsEh Pair;
+        TGroupColumnTotalsEh Singles;
+        for (size_t I = 0; I < C.Values.size(); ++I) {
+          TGroupColumnTotalsEh Single;
+          Single.Add(C.Values[I], Needs);
+          if (I == 2) Singles.Merge(Pair, Needs);
+          (I < 2 ? Pair : Singles).Merge(Single, Needs);
+        }
+        if (C.Values.size() <= 2) Singles.Merge(Pair, Needs);
         Item->FinalizeValue(Expected);
-        for (const TGroupColumnTotalsEh* Totals : {&Whole, &Typed, &Merged}) {
+        for (const TGroupColumnTotalsEh* Totals : {&Whole, &Typed, &Merged, &Singles}) {
           Variant Value = Totals->Value(Item);
           Item->FinalizeValue(Value);
           EXPECT_EQ(VarType(Value), VarType(Expected));
@@ -309,6 +330,95 @@ TEST_F(GroupFootersTest, ColumnTotalsMatchTheItemsOwnAccumulation) {
         }
       }
     }
+  }
+}
+
+// The groups' pages, journal by journal in the records' order (Cell: row
+// 5; Nature: rows 0, 3, 4, 6; Science: rows 1, 2), and the grand total's
+// sum: of the kind adding the records one by one makes, wherever a group's
+// own running sum leaves the Integer range.
+TEST_F(GroupFootersTest, AGrandSumWidensAsTheRecordsRunningSumDoes) {
+  const Integer Big = std::numeric_limits<Integer>::max();
+  const Integer Small = std::numeric_limits<Integer>::min();
+  const struct {
+    const char* Name;
+    std::optional<int> Cell;
+    std::vector<std::optional<int>> Nature;
+    std::vector<std::optional<int>> Science;
+    TVarType Kind;
+    const char* Sum;
+  } Cases[] = {
+      {"Integer in each group, not on the way", 2147483600, {100, -200, std::nullopt, 0}, {std::nullopt, std::nullopt},
+       varInt64, "2147483500"},
+      {"Int64 in a group, not on the way", Small, {Big, 5, std::nullopt, 0}, {std::nullopt, std::nullopt}, varInteger,
+       "4"},
+      {"the top reached, not passed", Big - 2, {1, 1, std::nullopt, -5}, {std::nullopt, 3}, varInteger, "2147483645"},
+      {"passed in the last group", Big - 2, {1, 0, std::nullopt, -5}, {7, -10}, varInt64, "2147483638"},
+      {"the bottom passed by one", Small + 1, {-1, 0, std::nullopt, 0}, {-1, 5}, varInt64, "-2147483644"},
+  };
+  addLevel(Journal);
+  Groups->SetActive(true);
+  addFooter(Groups->Footers(), gfvSumEh);
+  const Integer Rows[] = {5, 0, 3, 4, 6, 1, 2};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<std::optional<int>> Values{C.Cell};
+    Values.insert(Values.end(), C.Nature.begin(), C.Nature.end());
+    Values.insert(Values.end(), C.Science.begin(), C.Science.end());
+    for (size_t I = 0; I < Values.size(); ++I) setPages(Rows[I], Values[I]);
+    for (const bool Whole : {false, true}) {
+      if (Whole) Tree->RecalculateFootersValues();
+      const Variant Sum = Tree->Root()->GetFooterItem(0)->GetFooterValues(Pages->Index());
+      EXPECT_EQ(VarType(Sum), C.Kind);
+      EXPECT_EQ(VarToStr(Sum), C.Sum);
+      EXPECT_TRUE(Tree->CheckConsistency());
+    }
+  }
+}
+
+// The group tree's tables, corrupted as a fault in the totalling could.
+struct TGroupDataTreeTamperEh {
+  static TGroupColumnTotalsEh* totals(TGridGroupDataTreeEh* Tree, TGroupDataTreeNodeEh* Group) {
+    return Tree->totalsOf(Group);
+  }
+  static void swapTotalsRows(TGroupDataTreeNodeEh* A, TGroupDataTreeNodeEh* B) {
+    std::swap(A->FTotalsSlot, B->FTotalsSlot);
+  }
+  static void shareStretch(TGroupDataTreeNodeEh* B, TGroupDataTreeNodeEh* A) { B->FFooterValuesAt = A->FFooterValuesAt; }
+  // B's stretch ends a value into A's.
+  static void overlapByOne(TGroupDataTreeNodeEh* B, TGroupDataTreeNodeEh* A) {
+    B->FFooterValuesAt = A->FFooterValuesAt - B->FFooterValuesSize + 1;
+  }
+};
+
+// The self-check finds a totals row that is not its group's recount, and
+// two groups whose footer values overlap.
+TEST_F(GroupFootersTest, TheSelfCheckFindsCorruptedTotalsAndSharedFooterValues) {
+  addLevel(Journal);
+  Groups->SetActive(true);
+  addFooter(Groups->Footers(), gfvSumEh);
+  addFooter(Groups->Footers(), gfvMaxEh);
+  using T = TGroupDataTreeTamperEh;
+  const auto group = [this](Integer I) { return Tree->Root()->GetDataItem(I); };
+  const std::uint8_t Sum = TGroupColumnTotalsEh::tnSumEh;
+  const struct {
+    const char* Name;
+    std::function<void()> Corrupt;
+  } Cases[] = {
+      {"a group's totals with a record too many", [&] { T::totals(Tree, group(1))->AddInteger(1, Sum); }},
+      {"the grand totals with a record too many", [&] { T::totals(Tree, Tree->Root())->AddInteger(0, Sum); }},
+      {"two groups' totals rows swapped", [&] { T::swapTotalsRows(group(0), group(1)); }},
+      {"two groups on one stretch", [&] { T::shareStretch(group(2), group(0)); }},
+      {"a stretch overlapping the next by a value", [&] { T::overlapByOne(group(0), group(1)); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Tree->RebuildDataTree(Table);
+    Tree->RecalculateFootersValues();
+    ASSERT_EQ(childKeys(Tree->Root()), QStringList({"Cell", "Nature", "Science"}));
+    ASSERT_TRUE(Tree->CheckConsistency());
+    C.Corrupt();
+    EXPECT_FALSE(Tree->CheckConsistency());
   }
 }
 

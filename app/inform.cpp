@@ -171,12 +171,7 @@ void TfmInform::Calc() {
   TScopeExit Stop([this] { stopCounting(); });
   FCounter.Start(FDm->fdqSeek, FCounts);
   Stop.Release();
-  YearMin = FCounts.YearMin;
-  YearMax = FCounts.YearMax;
-  fLastDate = FCounts.fLastDate;
-  const TStatisticsLabels L = StatisticsLabels(FCounts);
-  lblYearsN->SetCaption(L.Years);
-  lblUpdatedN->SetCaption(L.Updated);
+  showFigures();
   bbtnOK->SetFocus();
   FFocusAtStart = bbtnOK;
   postCountStep();
@@ -210,6 +205,28 @@ void TfmInform::stopCounting() {
   FDm->fdqCatalog->EnableControls();
 }
 
+void TfmInform::showFigures() {
+  YearMin = FCounts.YearMin;
+  YearMax = FCounts.YearMax;
+  fLastDate = FCounts.fLastDate;
+  const TStatisticsLabels L = StatisticsLabels(FCounts);
+  lblYearsN->SetCaption(L.Years);
+  lblUpdatedN->SetCaption(L.Updated);
+  if (FCounting) return;
+  SourceNmb = FCounts.SourceNmb;
+  ReferatNmb = FCounts.ReferatNmb;
+  ArticleNmb = FCounts.ArticleNmb;
+  BookNmb = FCounts.BookNmb;
+  ArtNmb = FCounts.ArtNmb;
+  RecNmb = FCounts.RecNmb;
+  lblReferencesN->SetCaption(L.References);
+  lblAbstractsN->SetCaption(L.Abstracts);
+  lblArticlesN->SetCaption(L.Articles);
+  lblGuidelinesN->SetCaption(L.Guidelines);
+  lblBooksN->SetCaption(L.Books);
+  lblDocumentsN->SetCaption(L.Documents);
+}
+
 void TfmInform::showCounts() {
   String SizeFault;
   try {
@@ -217,22 +234,10 @@ void TfmInform::showCounts() {
   } catch (const EInOutError& E) {
     SizeFault = E.Message;
   }
-  SourceNmb = FCounts.SourceNmb;
-  ReferatNmb = FCounts.ReferatNmb;
-  ArticleNmb = FCounts.ArticleNmb;
-  BookNmb = FCounts.BookNmb;
-  ArtNmb = FCounts.ArtNmb;
-  RecNmb = FCounts.RecNmb;
-  const TStatisticsLabels L = StatisticsLabels(FCounts);
-  lblReferencesN->SetCaption(L.References);
-  lblAbstractsN->SetCaption(L.Abstracts);
-  lblArticlesN->SetCaption(L.Articles);
-  lblGuidelinesN->SetCaption(L.Guidelines);
-  lblBooksN->SetCaption(L.Books);
-  lblDocumentsN->SetCaption(L.Documents);
+  showFigures();
   bbtnHistogr->SetEnabled(true);
   if (ActiveControl() == FFocusAtStart) bbtnHistogr->SetFocus();
-  if (SizeFault.isEmpty()) lblSizeN->SetCaption(L.Size);
+  if (SizeFault.isEmpty()) lblSizeN->SetCaption(StatisticsLabels(FCounts).Size);
   else ShowMessageBox(TMessageKind::Warning, SizeFault);
 }
 

@@ -133,7 +133,10 @@ private:
   // The posted step: the next slice, or the counts shown when all are in.
   void WMCountStep(TMessage& Message);
   void postCountStep();
-  // The counts into the fields and the value labels.
+  // The figures counted so far into the fields and the value labels: the
+  // years and the newest entry from the start, the six counts once all are in.
+  void showFigures();
+  // The counts and the catalog file's size shown, "Histogram" enabled.
   void showCounts();
   // The cursor and fdqCatalog's controls back; no more steps.
   void stopCounting();

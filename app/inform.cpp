@@ -28,6 +28,7 @@
 #include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/msgqueue.h"
+#include "platform/ui/windowing/timers.h"
 
 namespace {
 
@@ -48,8 +49,12 @@ constexpr Integer ChartLeftMargin = 1;
 constexpr Integer GraphClientWidth = 900;
 constexpr Integer GraphClientHeight = 600;
 
-// The posted step of the counting.
-constexpr gdi::UINT WM_COUNTSTEP = gdi::WM_USER + 1;
+// The counting's tick, due this long after the last one was taken: while a
+// slice takes longer, a tick comes at every pump round.  A tick rather than
+// a posted message, because the queue hands out every posted message before
+// any input: a chain of posted steps held Escape and the caption's x until
+// the last count, while a tick waits behind the input that came meanwhile.
+constexpr Cardinal CountTickMs = 1;
 
 TLabel* rowLabel(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Row, const char* Caption) {
   auto* L = PlaceControl<TLabel>(Parent, Owner, Left, RowTop + Row * RowHeight, 0, 0);
@@ -86,6 +91,10 @@ TfmInform::TfmInform(TComponent* AOwner, TdmCatalog* Dm, const TSettings& Settin
   bbtnOK->SetCaption(QStringLiteral("Exit"));
   bbtnOK->SetModalResult(mrOk);
   bbtnOK->OnClick = TNotifyEvent(this, &TfmInform::bbtnOKClick);
+  FCountTimer = new TTimer(this);
+  FCountTimer->SetEnabled(false);
+  FCountTimer->SetInterval(CountTickMs);
+  FCountTimer->SetOnTimer(TNotifyEvent(this, &TfmInform::countTick));
 }
 
 void TfmInform::createRows() {
@@ -142,11 +151,6 @@ void TfmInform::BeforeDestruction() {
 // ---------------------------------------------------------------------------
 // the counts
 
-const TMessageMap& TfmInform::MessageMap() {
-  static const TMessageMap Map(TForm::MessageMap(), {{WM_COUNTSTEP, &TfmInform::WMCountStep}});
-  return Map;
-}
-
 void TfmInform::FormShow(TObject*) {
   TFDQuery* Seek = FDm->fdqSeek;
   sql0 = TSavedStatement::Of(Seek);
@@ -171,21 +175,20 @@ void TfmInform::Calc() {
   TScopeExit Stop([this] { stopCounting(); });
   FCounter.Start(FDm->fdqSeek, FCounts);
   Stop.Release();
-  YearMin = FCounts.YearMin;
-  YearMax = FCounts.YearMax;
-  fLastDate = FCounts.fLastDate;
-  const TStatisticsLabels L = StatisticsLabels(FCounts);
-  lblYearsN->SetCaption(L.Years);
-  lblUpdatedN->SetCaption(L.Updated);
+  showFigures();
   bbtnOK->SetFocus();
   FFocusAtStart = bbtnOK;
-  postCountStep();
+  FCountTimer->SetEnabled(true);
 }
 
-void TfmInform::postCountStep() { PostMessage(Handle(), WM_COUNTSTEP, 0, 0); }
-
-void TfmInform::WMCountStep(TMessage&) {
+void TfmInform::countTick(TObject*) {
   if (!FCounting) return;
+  // Qt paints the window and hands over the input that came meanwhile only
+  // when the queue lets it run, which a tick due at every round never does:
+  // a peek lets it run before each slice, so the window is on the screen
+  // before the first slice and input is answered after the slice under way.
+  gdi::MSG Waiting;
+  gdi::PeekMessage(Waiting, nullptr, 0, 0, gdi::PM_NOREMOVE);
   bool Done = false;
   {
     TScopeExit Failed([this] {
@@ -195,10 +198,7 @@ void TfmInform::WMCountStep(TMessage&) {
     Done = FCounter.Step(FDm->fdqSeek, FCounts);
     Failed.Release();
   }
-  if (!Done) {
-    postCountStep();
-    return;
-  }
+  if (!Done) return;
   stopCounting();
   showCounts();
 }
@@ -206,8 +206,31 @@ void TfmInform::WMCountStep(TMessage&) {
 void TfmInform::stopCounting() {
   if (!FCounting) return;
   FCounting = false;
+  FCountTimer->SetEnabled(false);
   Screen->SetCursor(crDefault);
   FDm->fdqCatalog->EnableControls();
+}
+
+void TfmInform::showFigures() {
+  YearMin = FCounts.YearMin;
+  YearMax = FCounts.YearMax;
+  fLastDate = FCounts.fLastDate;
+  const TStatisticsLabels L = StatisticsLabels(FCounts);
+  lblYearsN->SetCaption(L.Years);
+  lblUpdatedN->SetCaption(L.Updated);
+  if (FCounting) return;
+  SourceNmb = FCounts.SourceNmb;
+  ReferatNmb = FCounts.ReferatNmb;
+  ArticleNmb = FCounts.ArticleNmb;
+  BookNmb = FCounts.BookNmb;
+  ArtNmb = FCounts.ArtNmb;
+  RecNmb = FCounts.RecNmb;
+  lblReferencesN->SetCaption(L.References);
+  lblAbstractsN->SetCaption(L.Abstracts);
+  lblArticlesN->SetCaption(L.Articles);
+  lblGuidelinesN->SetCaption(L.Guidelines);
+  lblBooksN->SetCaption(L.Books);
+  lblDocumentsN->SetCaption(L.Documents);
 }
 
 void TfmInform::showCounts() {
@@ -217,22 +240,10 @@ void TfmInform::showCounts() {
   } catch (const EInOutError& E) {
     SizeFault = E.Message;
   }
-  SourceNmb = FCounts.SourceNmb;
-  ReferatNmb = FCounts.ReferatNmb;
-  ArticleNmb = FCounts.ArticleNmb;
-  BookNmb = FCounts.BookNmb;
-  ArtNmb = FCounts.ArtNmb;
-  RecNmb = FCounts.RecNmb;
-  const TStatisticsLabels L = StatisticsLabels(FCounts);
-  lblReferencesN->SetCaption(L.References);
-  lblAbstractsN->SetCaption(L.Abstracts);
-  lblArticlesN->SetCaption(L.Articles);
-  lblGuidelinesN->SetCaption(L.Guidelines);
-  lblBooksN->SetCaption(L.Books);
-  lblDocumentsN->SetCaption(L.Documents);
+  showFigures();
   bbtnHistogr->SetEnabled(true);
   if (ActiveControl() == FFocusAtStart) bbtnHistogr->SetFocus();
-  if (SizeFault.isEmpty()) lblSizeN->SetCaption(L.Size);
+  if (SizeFault.isEmpty()) lblSizeN->SetCaption(StatisticsLabels(FCounts).Size);
   else ShowMessageBox(TMessageKind::Warning, SizeFault);
 }
 

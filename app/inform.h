@@ -1,8 +1,10 @@
 // The "Statistics " window TfmInform: the catalog's counts, and the
 // histogram of references per publication year over a range of years, drawn
 // in a chart window of its own.  The window shows at once; the counts come
-// in from posted steps, a slice of the catalog each, under the SQL-wait
-// cursor, and "Histogram" is enabled once they are all in.
+// in from the ticks of a timer, a slice of the catalog each, under the
+// SQL-wait cursor, and "Histogram" is enabled once they are all in.  The
+// window is painted before the first slice is counted, and input is
+// answered between slices.
 //
 // The window borrows the data module's search query fdqSeek for every count
 // and runs inside a transaction level of its own on the catalog connection.
@@ -35,6 +37,7 @@ class TLabel;
 class TPanel;
 class TSettings;
 class TSpinEdit;
+class TTimer;
 
 // The years a histogram may cover, the limits of the two year edits.
 inline constexpr Integer HistogramFirstYear = 1850;
@@ -44,7 +47,6 @@ inline constexpr QLatin1StringView RangeRefused{
 
 class TfmInform : public TForm {
   RTL_CLASS(TfmInform, TForm)
-  UI_MESSAGE_MAP
 public:
   // Dm and Settings are not owned and must outlive the window: the window
   // counts through Dm's fdqSeek and reads Year2 and ReportCatalog.
@@ -97,7 +99,7 @@ public:
   // Saves sql0, takes Year2, starts the window's level and the counting.
   void FormShow(TObject* Sender);
   // Starts counting: the years and the newest entry show at once, the
-  // counts once every slice is counted (a posted step each), with the
+  // counts once every slice is counted (a timer tick each), with the
   // SQL-wait cursor and fdqCatalog's controls disabled meanwhile and
   // "Histogram" disabled until then, when it takes the focus unless the
   // user moved it.  A failing step stops the counting and ends the level,
@@ -130,12 +132,14 @@ public:
 private:
   void createRows();
   void createInterval();
-  // The posted step: the next slice, or the counts shown when all are in.
-  void WMCountStep(TMessage& Message);
-  void postCountStep();
-  // The counts into the fields and the value labels.
+  // The counting's tick: the next slice, or the counts shown when all are in.
+  void countTick(TObject* Sender);
+  // The figures counted so far into the fields and the value labels: the
+  // years and the newest entry from the start, the six counts once all are in.
+  void showFigures();
+  // The counts and the catalog file's size shown, "Histogram" enabled.
   void showCounts();
-  // The cursor and fdqCatalog's controls back; no more steps.
+  // The cursor and fdqCatalog's controls back; no more ticks.
   void stopCounting();
   // Ends the level begun by FormShow once, by commit or by rollback, and
   // restores sql0; nothing when no level is open.
@@ -147,6 +151,7 @@ private:
   const TSettings* FSettings;  // not owned
   int FLevel = 0;             // the connection's level FormShow began; 0: none open
   TStatisticsCounter FCounter;
+  TTimer* FCountTimer;         // enabled while counting
   TCatalogStatistics FCounts;  // as far as counted
   bool FCounting = false;
   TWinControl* FFocusAtStart = nullptr;  // the focus while counting began

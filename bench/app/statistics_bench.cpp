@@ -5,8 +5,10 @@
 // row by row, as a program without the aggregate statements would run them.
 //
 // Then the window itself, offscreen, on 100,000 and 1,000,000 references:
-// its show and first paint (aim: within 50 ms at 1,000,000), its counts all
-// in (made, shown, every slice's step, freed) and its histogram (the chart
+// the time from the command to its first frame on the screen, the pump
+// running as its modal loop runs it (aim: within 50 ms at 1,000,000), beside
+// the same window's first frame with nothing to count; its counts all in
+// (made, shown, every slice's tick, freed) and its histogram (the chart
 // window made and filled for 1990-2024, not shown, freed), against one raw
 // loop that steps over the references once and counts every figure in C++
 // (aim: within 1.2x).  The form's making and the chart window's first
@@ -35,9 +37,16 @@
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/application.h"
+#include "platform/ui/windowing/hwnd.h"
+#include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/window.h"
 #include "platform/ui/windowing/windowingunit.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <chrono>
 #include <limits>
 #include <map>
 #include <memory>
@@ -217,23 +226,60 @@ TOpenModule& runningModule(int References = ReferenceCount) {
   return Module;
 }
 
-// The window shown and painted, its counts not in yet (aim: within 50 ms
-// at 1,000,000 references).
-void BM_WindowShows(benchmark::State& State) {
+using TSteady = std::chrono::steady_clock;
+
+// Notes when Qt first paints the widget that shows Window's image, after
+// that paint: Qt flushes the widget to the screen as soon as it returns.
+class TFirstFrame : public QObject {
+public:
+  explicit TFirstFrame(TWinControl* Window) : FWidget(FindWindowObject(Window->Handle())->Widget()) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~TFirstFrame() override { QCoreApplication::instance()->removeEventFilter(this); }
+  bool Painted() const { return FPainted; }
+  TSteady::time_point At() const { return FAt; }
+
+protected:
+  bool eventFilter(QObject* Object, QEvent* Event) override {
+    if (FPainted || Object != FWidget || Event->type() != QEvent::Paint) return false;
+    FPainted = true;
+    Object->event(Event);  // the paint itself counts
+    FAt = TSteady::now();
+    return true;
+  }
+
+private:
+  QWidget* FWidget;
+  bool FPainted = false;
+  TSteady::time_point FAt;
+};
+
+// The command's work up to the window's first frame on the screen: the
+// window made and shown, then the pump's rounds as the modal loop runs them.
+// Without Counting the window shows no counts: the yardstick, what the same
+// window's first frame costs with nothing to count.
+void firstFrame(benchmark::State& State, bool Counting) {
   TOpenModule& M = runningModule(int(State.range(0)));
   const TSettings Settings;
   for (auto _ : State) {
+    const TSteady::time_point Command = TSteady::now();
     auto* Window = new TfmInform(nullptr, M.Dm, Settings);
-    Window->Show();  // FormShow: the years, the counting started
-    Window->Update();
-    State.PauseTiming();
+    if (!Counting) Window->OnShow = TNotifyEvent();
+    const TFirstFrame Frame(Window);
+    Window->Show();
+    RunMessageLoop([&Frame] { return Frame.Painted(); });
+    State.SetIterationTime(std::chrono::duration<double>(Frame.At() - Command).count());
     Window->Free();
-    State.ResumeTiming();
   }
 }
-BENCHMARK(BM_WindowShows)->Apply(withWindowSizes);
 
-// The window shown and its counts all in, a posted step per slice: beside
+void BM_WindowFirstFrame(benchmark::State& State) { firstFrame(State, /*Counting=*/true); }
+BENCHMARK(BM_WindowFirstFrame)->Apply(withWindowSizes)->UseManualTime();
+
+void BM_WindowFirstFrameNothingCounted(benchmark::State& State) { firstFrame(State, /*Counting=*/false); }
+BENCHMARK(BM_WindowFirstFrameNothingCounted)->Apply(withWindowSizes)->UseManualTime();
+
+// The window shown and its counts all in, a timer tick per slice: beside
 // the raw loop that counts every figure.
 void BM_WindowCounts(benchmark::State& State) {
   TOpenModule& M = runningModule(int(State.range(0)));
@@ -241,7 +287,7 @@ void BM_WindowCounts(benchmark::State& State) {
   for (auto _ : State) {
     auto* Window = new TfmInform(nullptr, M.Dm, Settings);
     Window->Show();
-    while (Window->Counting()) Application->ProcessMessages();
+    RunMessageLoop([Window] { return !Window->Counting(); });
     State.PauseTiming();
     Window->Free();
     State.ResumeTiming();

@@ -6,10 +6,17 @@
 #include "platform/ui/windowing/windowingstate_p.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 #include <vector>
@@ -120,6 +127,65 @@ QMessageBox::ButtonRole qtRole(TMsgDlgBtn Button) {
     case mbIgnore: break;
   }
   return QMessageBox::ActionRole;
+}
+
+// Qt's box breaks its text between words only, and cuts a word wider than
+// the box (a look-up's address) at its right edge.  A zero-width space after
+// each character of such a word lets it break anywhere; what is copied from
+// the box leaves them out.
+constexpr QChar BreakAnywhere(0x200B);
+
+// The widest word that stays whole: the box gives its text at least this
+// much room (half the screen, at most 500 pixels, less the icon and margins).
+int widestWhole(const QScreen* Screen) {
+  constexpr int AtMost = 400;
+  return Screen ? std::min(Screen->availableGeometry().width() / 3, AtMost) : AtMost;
+}
+
+// Text with a break allowed after each character (grapheme) of every word
+// wider than Widest.
+QString breakable(const QString& Text, const QFontMetrics& Metrics, int Widest) {
+  QString Result;
+  qsizetype Start = 0;
+  while (Start < Text.size()) {
+    qsizetype End = Start;
+    const bool Blank = Text[Start].isSpace();
+    while (End < Text.size() && Text[End].isSpace() == Blank) ++End;
+    const QString Run = Text.mid(Start, End - Start);
+    if (Blank || Metrics.horizontalAdvance(Run) <= Widest) {
+      Result += Run;
+    } else {
+      QTextBoundaryFinder Graphemes(QTextBoundaryFinder::Grapheme, Run);
+      qsizetype From = 0;
+      for (qsizetype To = Graphemes.toNextBoundary(); To > 0; To = Graphemes.toNextBoundary()) {
+        Result += Run.mid(From, To - From) + BreakAnywhere;
+        From = To;
+      }
+    }
+    Start = End;
+  }
+  return Result;
+}
+
+// Gives Box Text, breakable where it is too wide, and keeps the breaks out
+// of what a person copies from it while it is shown.  A text Qt would take
+// for markup is left as it is, since a break inside a tag would spoil it.
+void setBoxText(QMessageBox& Box, const QString& Text) {
+  Box.setText(Text);
+  auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!Label || Qt::mightBeRichText(Text)) return;
+  const QString Shown = breakable(Text, Label->fontMetrics(), widestWhole(Box.screen()));
+  if (Shown == Text) return;
+  Box.setText(Shown);
+  QClipboard* Clipboard = QGuiApplication::clipboard();
+  QObject::connect(
+      Clipboard, &QClipboard::changed, &Box,
+      [Label, Clipboard](QClipboard::Mode Mode) {
+        const QString Copied = Clipboard->text(Mode);
+        if (Label->hasSelectedText() && Copied.contains(BreakAnywhere))
+          Clipboard->setText(QString(Copied).remove(BreakAnywhere), Mode);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -234,7 +300,8 @@ TModalResult MsgDlgEscapeResult(TMsgDlgButtons Buttons) {
 TModalResult RunMessageBox(const TModalRequest& Request) {
   const TBoxLook* Look = currentLook() && currentLook()->Request == &Request ? currentLook() : nullptr;
   const TMsgDlgButtons Buttons = buttonsOf(Request);
-  QMessageBox Box(qtIcon(Look, Request), Request.Caption, Request.Text);
+  QMessageBox Box(qtIcon(Look, Request), Request.Caption, QString());
+  setBoxText(Box, Request.Text);
   std::vector<std::pair<QAbstractButton*, TModalResult>> Results;
   QPushButton* Escape = nullptr;
   const TModalResult EscapeResult = MsgDlgEscapeResult(Buttons);

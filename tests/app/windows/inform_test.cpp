@@ -1,9 +1,10 @@
 // The statistics window on a copy of the sample catalog (416 references,
 // 1997-2024), its counts checked against the window's own statements run raw
 // through a second connection, on the sample and on references spread over
-// many slices of numbers; the histogram's chart window inspected while
-// it is shown; every way out of the window checked for its transaction level
-// and fdqSeek's statement.
+// many slices of numbers; its first frame and the input that comes while it
+// counts, under the pump as its modal loop runs it; the histogram's chart
+// window inspected while it is shown; every way out of the window checked
+// for its transaction level and fdqSeek's statement.
 #include "app/inform.h"
 
 #include "app/combgraph.h"
@@ -34,12 +35,19 @@
 #include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
+#include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/msgqueue.h"
+#include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/windowingunit.h"
 #include "tests/app/datamodulefixture.h"
 #include "tests/platform/ui/formfixture.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -50,6 +58,19 @@ namespace {
 
 // The statement fdqSeek holds before the window shows: the search window's.
 const String SearchSQL = QStringLiteral("select * from bibliona order by DATA_INPUT desc, NUMBER desc");
+
+// The sample's references three times more, numbered a slice and more
+// apart, and one reference far beyond: gaps wider than a slice and a last
+// slice of one number, 101 slices in all.
+constexpr Int64 Spread = 3 * TStatisticsCounter::SliceNumbers + 1;
+const QByteArray SpreadRows =
+    QStringLiteral("INSERT INTO bibliona (number, summary, file_doc, file_type, data_make, data_input) "
+                   "SELECT number + %1 * k, summary, file_doc, file_type, data_make, data_input "
+                   "FROM bibliona, (SELECT 1 AS k UNION SELECT 2 UNION SELECT 5);"
+                   "INSERT INTO bibliona (number, file_type) VALUES (%2, 'bks');")
+        .arg(Spread)
+        .arg(100 * TStatisticsCounter::SliceNumbers + 1)
+        .toUtf8();
 
 class InformTest : public FormFixture {
 protected:
@@ -143,17 +164,46 @@ protected:
     Window->seYearMin->SetText(QString::fromUtf8(First));
     Window->seYearMax->SetText(QString::fromUtf8(Last));
   }
-  // Pumps the window's posted steps until its counts are all in.
+  // Pumps the window's ticks until its counts are all in.
   void counted() {
     constexpr int MaxSteps = 1000;
     for (int Step = 0; Window->Counting() && Step < MaxSteps; ++Step) Application->ProcessMessages();
     ASSERT_FALSE(Window->Counting()) << "the counting never ended";
+  }
+  // Rounds of the pump as the window's modal loop runs them, until Done
+  // holds or the counting has ended.
+  void pumpWhileCounting(const std::function<bool()>& Done) {
+    RunMessageLoop([&] { return Done() || !Window->Counting(); });
+  }
+  QWidget* widget() const { return FindWindowObject(Window->Handle())->Widget(); }
+  // Dark pixels of Label as its panel's image holds them.
+  int ink(TLabel* Label) const {
+    const QImage Image = test::WindowImage(Window->Panel1).copy(Label->Left(), Label->Top(), Label->Width(),
+                                                                Label->Height());
+    int Count = 0;
+    for (int Y = 0; Y < Image.height(); ++Y)
+      for (int X = 0; X < Image.width(); ++X) Count += QColor(Image.pixel(X, Y)).lightness() < 100;
+    return Count;
+  }
+  // The caption's x, in the window's own coordinates (its widget's).
+  QPoint closeButton() const {
+    for (Integer Y = 0; Y < Window->Height() - Window->ClientHeight(); ++Y)
+      for (Integer X = Window->Width() - 1; X >= 0; --X)
+        if (gdi::SendMessage(Window->Handle(), gdi::WM_NCHITTEST, 0,
+                             gdi::PointToLParam(TPoint{Window->Left() + X, Window->Top() + Y})) == gdi::HTCLOSE)
+          return QPoint(X - 3, Y + 3);  // inside its top right corner
+    ADD_FAILURE() << "no close button on the caption";
+    return QPoint();
   }
   void clickHistogram() { test::Click(Window->bbtnHistogr, Point(10, 10)); }
   void clickExit() { test::Click(Window->bbtnOK, Point(10, 10)); }
 
   QTemporaryDir Dir;
   String Path = Dir.filePath(QStringLiteral("bibliona.sqlite"));
+  // Each read moves the clock on a millisecond: the counting's ticks come
+  // due at every round of a pump that never waits.
+  test::TStepClock Clock{1000, 1, EncodeDate(2024, 5, 17)};
+  TClockScope ClockScope{Clock};
   TSettings Settings;
   TdmCatalog* Dm = nullptr;
   TfmInform* Window = nullptr;
@@ -217,14 +267,7 @@ TEST_F(InformTest, TheWindowShowsAtOnceCountsInStepsThenExitCommitsAndPutsTheSta
 // References numbered across many slices, with gaps wider than a slice and
 // a last slice of one number: every count as a count(*) of its condition.
 TEST_F(InformTest, CountsOverManySlicesAreThoseOfEachCondition) {
-  constexpr Int64 Spread = 3 * TStatisticsCounter::SliceNumbers + 1;
-  openCatalog(QStringLiteral("INSERT INTO bibliona (number, summary, file_doc, file_type, data_make, data_input) "
-                             "SELECT number + %1 * k, summary, file_doc, file_type, data_make, data_input "
-                             "FROM bibliona, (SELECT 1 AS k UNION SELECT 2 UNION SELECT 5);"
-                             "INSERT INTO bibliona (number, file_type) VALUES (%2, 'bks');")
-                  .arg(Spread)
-                  .arg(100 * TStatisticsCounter::SliceNumbers + 1)
-                  .toUtf8());
+  openCatalog(SpreadRows);
   const TCatalogStatistics Raw = rawStatistics();
   ASSERT_EQ(Raw.SourceNmb, 4 * 416 + 1);
   test::ModalScript Script;
@@ -234,6 +277,77 @@ TEST_F(InformTest, CountsOverManySlicesAreThoseOfEachCondition) {
     clickExit();
   });
   EXPECT_EQ(Window->ShowModal(), mrOk);
+  EXPECT_TRUE(Errors.empty());
+}
+
+// The window is on the screen with its labels, the years and the newest
+// entry before its counts are in; they fill in after.  The pump runs as the
+// window's modal loop runs it, which lets Qt paint only when nothing else
+// waits.
+TEST_F(InformTest, TheFirstFrameComesBeforeTheLastCount) {
+  openCatalog(SpreadRows);
+  const test::TPaintCount Paints;
+  test::ModalScript Script;
+  Script.Then([&](TModalRequest&) {
+    pumpWhileCounting([&] { return Paints.Of(Window->Handle()) > 0; });
+    ASSERT_TRUE(Window->Counting()) << "the first frame came with every count in";
+    EXPECT_EQ(Window->lblReferencesN->Caption(), String(WideLabelText));
+    EXPECT_EQ(Window->lblYearsN->Caption(), QStringLiteral(":  1997-2024"));
+    EXPECT_GT(ink(Window->lblYearsN), 30) << "the years are not drawn";
+    const int CountInk = ink(Window->lblReferencesN);
+    pumpWhileCounting([] { return false; });
+    const int Painted = Paints.Of(Window->Panel1->Handle());
+    ASSERT_TRUE(test::PumpUntilIdle());
+    EXPECT_EQ(Window->lblReferencesN->Caption(), QStringLiteral(":  1665"));
+    EXPECT_GT(ink(Window->lblReferencesN), CountInk + 30) << "the count is not drawn";
+    EXPECT_GT(Paints.Of(Window->Panel1->Handle()), Painted);
+    clickExit();
+  });
+  EXPECT_EQ(Window->ShowModal(), mrOk);
+  EXPECT_TRUE(Errors.empty());
+}
+
+// Input that comes while the window counts is answered after the slice under
+// way, not after the last: the window closes without its counts and rolls
+// its level back.  The events wait in Qt, as a person's do, until the pump
+// lets Qt hand them over.
+TEST_F(InformTest, InputWhileCountingIsAnsweredBetweenSlices) {
+  const auto post = [](QWidget* Widget, QEvent* Event) { QCoreApplication::postEvent(Widget, Event); };
+  const auto key = [&](QWidget* Widget) {
+    post(Widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    post(Widget, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+  };
+  const auto click = [&](QWidget* Widget) {
+    const QPoint At = closeButton();
+    const QPoint Global = Widget->mapToGlobal(At);
+    post(Widget, new QMouseEvent(QEvent::MouseButtonPress, At, Global, Qt::LeftButton, Qt::LeftButton, {}));
+    post(Widget, new QMouseEvent(QEvent::MouseButtonRelease, At, Global, Qt::LeftButton, {}, {}));
+  };
+  const struct {
+    const char* Name;
+    std::function<void(QWidget*)> Send;
+  } Cases[] = {
+      {"Escape", key},
+      {"a click on the caption's x", click},
+      {"the window system's close", [&](QWidget* Widget) { post(Widget, new QCloseEvent); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    reset();
+    openCatalog(SpreadRows);
+    const int Before = level();
+    test::ModalScript Script;
+    Script.Then([&](TModalRequest&) {
+      C.Send(widget());
+      pumpWhileCounting([&] { return Window->ModalResult() != mrNone; });
+      EXPECT_NE(Window->ModalResult(), mrNone) << "answered only after the last count";
+      EXPECT_EQ(Window->lblReferencesN->Caption(), String(WideLabelText));
+    });
+    EXPECT_EQ(Window->ShowModal(), mrCancel);
+    EXPECT_FALSE(Window->Counting());
+    EXPECT_EQ(level(), Before);
+    EXPECT_EQ(Dm->fdqSeek->SQL()->Text().trimmed(), SearchSQL);
+  }
   EXPECT_TRUE(Errors.empty());
 }
 

@@ -586,13 +586,16 @@ TEST_F(MainCommandsTest, StatisticsShowsItsWindowOwnedByTheWindowAndFreesIt) {
   launch();
   const int Level = dmCatalog->myFDConnection1->TransactionLevel();
   test::ModalScript Script;
-  Script.Then([Level](TModalRequest& Request) {
+  Script.Then([this, Level](TModalRequest& Request) {
     auto* Window = dynamic_cast<TfmInform*>(Request.Form);
     ASSERT_TRUE(Window);
     EXPECT_EQ(Window->Owner(), fmMain);
-    // The counts come in from posted steps.
+    // The counts come in from a timer's ticks, due on the test's clock.
     constexpr int MaxSteps = 1000;
-    for (int Step = 0; Window->Counting() && Step < MaxSteps; ++Step) Application->ProcessMessages();
+    for (int Step = 0; Window->Counting() && Step < MaxSteps; ++Step) {
+      Today.Advance(1);
+      Application->ProcessMessages();
+    }
     EXPECT_EQ(Window->lblReferencesN->Caption(), QStringLiteral(":  416"));
     EXPECT_EQ(Window->seYearMax->Value(), fmMain->Settings.Year2);
     EXPECT_EQ(dmCatalog->myFDConnection1->TransactionLevel(), Level + 1);

@@ -2,13 +2,18 @@
 
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/modaltest.h"
+#include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/testing.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -313,6 +318,68 @@ TEST_F(RealMessageBoxTest, OtherRequestsShowWithoutTheLookOfAMessageBox) {
       },
       [&] { return ExecuteModal(Request); });
   EXPECT_EQ(Result, mrOk);
+}
+
+// The address a look-up makes of a long citation: the literature search's
+// with the citation percent-encoded, over 1,100 characters without a blank.
+String lookUpAddress() {
+  const String Citation = QStringLiteral(
+      "Волков Д.О., Комаров П.Т., Алексеев Н.Т., Андреева Я.Е., Тарасов В.Т. Дапаглифлозин у больных хронической "
+      "сердечной недостаточностью с сохранённой фракцией выброса: результаты наблюдения. Кардиология. "
+      "2023;63(4):12-21.");
+  return QStringLiteral("https://pubmed.ncbi.nlm.nih.gov/?term=") + QString::fromLatin1(QUrl::toPercentEncoding(Citation));
+}
+
+// Every line of Box's text inside the text's place, and that place inside
+// the box on the screen: the label needs no more width than it has for its
+// longest piece that cannot break, nor more height than it has for all its
+// lines.
+void expectWholeText(QMessageBox* Box, const QString& ReviewName) {
+  auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  ASSERT_NE(Label, nullptr);
+  EXPECT_TRUE(Box->contentsRect().contains(Label->geometry())) << "the text's place leaves the box";
+  EXPECT_LE(Label->minimumSizeHint().width(), Label->width()) << "a piece of the text is wider than its place";
+  EXPECT_LE(Label->heightForWidth(Label->width()), Label->height()) << "lines of the text fall below its place";
+  EXPECT_TRUE(Box->screen()->availableGeometry().contains(Box->frameGeometry())) << "the box leaves the screen";
+  SaveForReview(Box->grab().toImage(), ReviewName);
+}
+
+// What is copied from Box's text is the text as asked.
+void expectCopiedWhole(QMessageBox* Box, const QString& Text) {
+  auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  ASSERT_NE(Label, nullptr);
+  QGuiApplication::clipboard()->clear();
+  Label->setSelection(0, int(Label->text().size()));
+  QKeyEvent Copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+  QApplication::sendEvent(Label, &Copy);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Text);
+}
+
+// No text of a box is cut: an address far wider than the screen breaks
+// across lines, alone or within a sentence, as a warning or a plain box.
+TEST_F(RealMessageBoxTest, ALongUnbrokenTextBreaksAcrossLinesInsideTheBox) {
+  const String Address = lookUpAddress();
+  ASSERT_GT(Address.length(), 1100);
+  const struct {
+    const char* Name;
+    String Text;
+    TMsgDlgType Type;
+  } Cases[] = {
+      {"failure", QStringLiteral("Cannot open %1: no program is set to open it.").arg(Address), mtWarning},
+      {"alone", Address, mtCustom},
+      {"second-line", QStringLiteral("The address:\n") + Address, mtInformation},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    pressOnBox(
+        Qt::Key_Return,
+        [&](QMessageBox* Box) {
+          expectWholeText(Box, QStringLiteral("messagebox-address-%1.png").arg(QLatin1String(C.Name)));
+          expectCopiedWhole(Box, C.Text);
+        },
+        [&] { return MessageDlg(C.Text, C.Type, {mbOK}, 0); });
+  }
 }
 
 TEST(InstalledMessageBox, OffscreenWithoutAResponderAnswersTheDefaultAtOnce) {

@@ -75,7 +75,9 @@ public:
   void FormShow(TObject* Sender);
   // A way out other than "Exit" releases the level; see the file comment.
   void FormClose(TObject* Sender, TCloseAction& Action);
-  // Esc closes the window unless a grid is editing (there Esc cancels).
+  // Esc goes to a grid first while it shows its cell editor or holds a
+  // modified row (it hides the editor, cancels the row); the next Esc closes
+  // the window as its caption's close button does.
 
   // ---- the name routines on the focused classification level; each
   // stores the row at once and does nothing on a null name.

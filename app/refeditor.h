@@ -116,7 +116,8 @@ public:
   void FormShow(TObject* Sender);
   // Parses, stores and commits the row; see the file comment.
   void FormClose(TObject* Sender, TCloseAction& Action);
-  // Esc closes the window, as "Exit" does.
+  // Esc in a field holding typed text shows the stored value again; the
+  // next Esc closes the window as its caption's close button does.
 
   // ---- commands
   void tbtnImportRisClick(TObject* Sender);

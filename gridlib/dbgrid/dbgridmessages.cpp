@@ -55,6 +55,11 @@ void TCustomDBGridEh::WMGetDlgCode(TWMGetDlgCode& Message) {
   if (FOptionsEh.Contains(dghIncSearch) && FOptionsEh.Contains(dghPreferIncSearch)) Message.Result |= DLGC_WANTCHARS;
 }
 
+void TCustomDBGridEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
+  DispatchAs<TCustomDBAxisGridEh>(Message);
+  if (Message.CharCode == VK_ESCAPE && EditorMode() && !FOptions.Contains(dgAlwaysShowEditor)) Message.Result = 1;
+}
+
 void TCustomDBGridEh::WMCancelMode(TMessage& Message) {
   DispatchAs<TCustomDBAxisGridEh>(Message);
   closeTitleFilterDropDown();

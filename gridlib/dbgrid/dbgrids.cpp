@@ -286,6 +286,7 @@ const TMessageMap& TCustomDBGridEh::MessageMap() {
       {gdi::WM_SETFOCUS, &TCustomDBGridEh::WMSetFocus},
       {gdi::WM_SETTINGCHANGE, &TCustomDBGridEh::WMSettingChange},
       {gdi::WM_GETDLGCODE, &TCustomDBGridEh::WMGetDlgCode},
+      {CM_WANTSPECIALKEY, &TCustomDBGridEh::CMWantSpecialKey},
       {gdi::WM_CANCELMODE, &TCustomDBGridEh::WMCancelMode},
       {CM_CANCELMODE, &TCustomDBGridEh::CMCancelMode},
       {WM_LAYOUTUPDATE_EH, &TCustomDBGridEh::WMLayoutUpdate},

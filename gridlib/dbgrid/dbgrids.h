@@ -1547,6 +1547,8 @@ protected:
   void WMSetFocus(TWMSetFocus& Message);
   void WMSettingChange(TMessage& Message);
   void WMGetDlgCode(TWMGetDlgCode& Message);
+  // Esc is kept from the window while the editor shows and Esc hides it.
+  void CMWantSpecialKey(TCMWantSpecialKey& Message);
   void WMCancelMode(TMessage& Message);
   void CMCancelMode(TCMCancelMode& Message);
   void WMLayoutUpdate(TMessage& Message);

@@ -423,10 +423,10 @@ void TInplaceEditCoreControl::WMGetDlgCode(TWMGetDlgCode& Message) {
   DispatchAs<TCustomMaskEdit>(Message);
   TCustomGridEh* G = Grid();
   if (G && G->Options().Contains(goTabsEh)) Message.Result |= DLGC_WANTTAB;
-  // Escape ends the edit typed here (or the grid's own) before it reaches
-  // the window.
+  // Escape drops the text typed here, or does what the grid does with it
+  // (hides this editor, cancels a modified row), before it reaches the window.
   const bool GridEdits = G && G->Perform(CM_WANTSPECIALKEY, VK_ESCAPE, 0) != 0;
-  if (AsksAboutKey(Message.Unused1, VK_ESCAPE) && (Modified() || GridEdits)) Message.Result |= DLGC_WANTALLKEYS;
+  if (AsksAboutKey(Message.KeyMessage, VK_ESCAPE) && (Modified() || GridEdits)) Message.Result |= DLGC_WANTALLKEYS;
 }
 
 void TInplaceEditCoreControl::WMKillFocus(TWMKillFocus& Message) {

@@ -779,7 +779,7 @@ void TCustomEdit::WMGetDlgCode(TWMGetDlgCode& Message) {
   Message.Result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
   // A multi-line edit has no use of its own for Escape: it leaves the key to
   // its window.
-  if (IsMultiLine() && !AsksAboutKey(Message.Unused1, VK_ESCAPE)) Message.Result |= DLGC_WANTALLKEYS;
+  if (IsMultiLine() && !AsksAboutKey(Message.KeyMessage, VK_ESCAPE)) Message.Result |= DLGC_WANTALLKEYS;
 }
 
 // ----- focus and mouse

@@ -8,6 +8,7 @@
 #include "platform/ui/windowing/beep.h"
 #include "platform/ui/windowing/controls.h"
 #include "platform/ui/windowing/dialogs.h"
+#include "platform/ui/windowing/dlgcode.h"
 
 using namespace gdi;
 
@@ -198,6 +199,12 @@ void TDBFieldControl<TBase>::CMGetDataLink(TMessage& Message) {
   Message.Result = LRESULT(FDataLink.get());
 }
 
+template <class TBase>
+void TDBFieldControl<TBase>::WMGetDlgCode(TWMGetDlgCode& Message) {
+  this->template DispatchAs<TBase>(Message);
+  if (FDataLink->IsModified() && AsksAboutKey(Message.KeyMessage, VK_ESCAPE)) Message.Result |= DLGC_WANTALLKEYS;
+}
+
 template class TDBFieldControl<TCustomMaskEdit>;
 template class TDBFieldControl<TCustomMemo>;
 template class TDBFieldControl<TCustomComboBox>;
@@ -209,6 +216,7 @@ const TMessageMap& TDBEdit::MessageMap() {
   static const TMessageMap Map(TDBFieldControl::MessageMap(), {
       {CM_ENTER, &TDBEdit::CMEnter},
       {CM_EXIT, &TDBEdit::CMExit},
+      {WM_GETDLGCODE, &TDBEdit::WMGetDlgCode},
   });
   return Map;
 }
@@ -298,6 +306,7 @@ const TMessageMap& TDBMemo::MessageMap() {
   static const TMessageMap Map(TDBFieldControl::MessageMap(), {
       {CM_ENTER, &TDBMemo::CMEnter},
       {CM_EXIT, &TDBMemo::CMExit},
+      {WM_GETDLGCODE, &TDBMemo::WMGetDlgCode},
       {WM_LBUTTONDBLCLK, &TDBMemo::WMLButtonDblClk},
   });
   return Map;

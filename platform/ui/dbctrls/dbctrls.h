@@ -18,11 +18,13 @@
 // The edit and the memo ask the link before every modification
 // (EditCanModify), the combo box as soon as its text changed: a refusal
 // (inactive dataset, no field, read-only link, field or dataset) drops the
-// input with a beep.  Esc shows the field's value again.  Leaving the
-// control writes; when the field refuses the text (a conversion error), the
-// control keeps the focus with its text selected (the memo keeps its caret)
-// and the error goes on to the caller.  Without an active field the control
-// is empty.  Each control answers CM_GETDATALINK with its link.
+// input with a beep.  Esc shows the field's value again; the edit and the
+// memo keep it from their window only while they hold a change (their
+// WM_GETDLGCODE claims it then), so the next Esc reaches the window.
+// Leaving the control writes; when the field refuses the text (a conversion
+// error), the control keeps the focus with its text selected (the memo keeps
+// its caret) and the error goes on to the caller.  Without an active field
+// the control is empty.  Each control answers CM_GETDATALINK with its link.
 #pragma once
 
 #include "platform/db/datasource.h"
@@ -166,6 +168,9 @@ protected:
   // For the controls that track the focus.
   void CMEnter(TMessage& Message);
   void CMGetDataLink(TMessage& Message);
+  // For the edit and the memo: Esc is claimed while the link holds a change,
+  // which the key then drops; else it is left to the window.
+  void WMGetDlgCode(TWMGetDlgCode& Message);
 
   std::unique_ptr<TFieldDataLink> FDataLink;
   bool FFocused = false;

@@ -851,14 +851,14 @@ void TDBGrid::DoExit() {
   TCustomControl::DoExit();
 }
 
-void TDBGrid::WMGetDlgCode(TMessage& Message) {
+void TDBGrid::WMGetDlgCode(TWMGetDlgCode& Message) {
   Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
   if (FOptions.Contains(dgTabs)) Message.Result |= DLGC_WANTTAB;
   if (!FOptions.Contains(dgEditing)) return;
   // Escape ends an edit in progress; else it belongs to the window.
   const TDataSet* Data = activeDataSet();
   const bool Editing = EditorMode() || (Data && Data->Modified());
-  if (Editing || !AsksAboutKey(Message.LParam, VK_ESCAPE)) Message.Result |= DLGC_WANTALLKEYS;
+  if (Editing || !AsksAboutKey(Message.KeyMessage, VK_ESCAPE)) Message.Result |= DLGC_WANTALLKEYS;
 }
 
 void TDBGrid::WMVScroll(TWMScroll& Message) {

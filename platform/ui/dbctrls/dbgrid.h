@@ -217,7 +217,7 @@ protected:
   void DoExit() override;
 
   // message handlers
-  void WMGetDlgCode(TMessage& Message);
+  void WMGetDlgCode(TWMGetDlgCode& Message);
   void WMVScroll(TWMScroll& Message);
   void CMFontChanged(TMessage& Message);
   void CMGetDataLink(TMessage& Message);

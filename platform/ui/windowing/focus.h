@@ -7,7 +7,11 @@
 // Activation: one active top level (GetActiveWindow).  Activating another
 // sends WM_ACTIVATE (WA_INACTIVE, LParam = the new one) to the old one, then
 // WM_ACTIVATE (WA_ACTIVE or WA_CLICKACTIVE, LParam = the old one) to the new
-// one; unless its handler moved the focus into it (forms focus their
+// one; then the new one is raised to the top of the stacking order (without
+// a window manager X would map a window shown again under whatever another
+// client raised meanwhile) and Qt is asked to activate its widget, also when
+// it is ours already but the window system took Qt's activation away.
+// Unless its handler moved the focus into it (forms focus their
 // ActiveControl), the focus goes to the window focused in it last, else to
 // the top level itself.  Deactivating the application (no active top level)
 // sends WM_CANCELMODE to the focused window and takes the focus away.
@@ -25,12 +29,21 @@
 //   1 the focus host's IsShortCut (menus, actions, OnShortCut);
 //   2 CM_CHILDKEY(key, C) to C, which passes it up its parents;
 //   3 Tab, arrows, Enter, Esc, unless C claims them (CM_WANTSPECIALKEY
-//     non-zero, or WM_GETDLGCODE with DLGC_WANTTAB / WANTARROWS /
-//     WANTALLKEYS): CM_DIALOGKEY to the top-level control, whose default
-//     selects the next control for Tab / Shift+Tab and the arrows and then
-//     broadcasts the key to its children (the Default button takes Enter, the
-//     Cancel button Esc);
-// a non-zero answer consumes the key (no characters are made from it).
+//     non-zero, or WM_GETDLGCODE, asked with the key's MSG in KeyMessage,
+//     answering DLGC_WANTTAB / WANTARROWS / WANTALLKEYS): CM_DIALOGKEY to
+//     the top-level control, whose default selects the next control for
+//     Tab / Shift+Tab and the arrows and then broadcasts the key to its
+//     children (the Default button takes Enter, the Cancel button Esc);
+//   4 Esc that no child took there: a mouse mode in the window (a capture
+//     inside it) gets WM_CANCELMODE, else a modal form closes as its
+//     caption's close button closes it (Close: CloseQuery, OnClose).
+// A non-zero answer consumes the key (no characters are made from it).
+//
+// So Esc cancels what the focused control holds before it closes a window:
+// a control keeps it, by either answer, only while it has something to
+// cancel (an open drop-down, a data-aware edit or memo holding a change, a
+// grid's cell editor shown or its row modified, a masked edit's typing), so
+// the next Esc reaches the window.
 // Then WM_KEYDOWN reaches C: a KeyPreview host's KeyDown first, then C's
 // KeyDown / OnKeyDown; Key 0 stops, else C's default handling.  Characters:
 // WM_CHAR to a control without DLGC_WANTCHARS, and every WM_SYSCHAR, go to

@@ -461,7 +461,7 @@ struct [[gnu::may_alias]] TMessage {
   const R& As() const;
 };
 
-// No parameters.  WM_GETDLGCODE, CM_ENTER, CM_EXIT, CM_ACTIVATE ...
+// No parameters.  CM_ENTER, CM_EXIT, CM_ACTIVATE ...
 struct [[gnu::may_alias]] TWMNoParams {
   gdi::UINT Msg = 0;
   std::uint32_t : 32;
@@ -469,7 +469,19 @@ struct [[gnu::may_alias]] TWMNoParams {
   gdi::LPARAM Unused1 = 0;
   gdi::LRESULT Result = 0;
 };
-using TWMGetDlgCode = TWMNoParams;
+
+// WM_GETDLGCODE: which keys the control keeps from the dialog keys (DLGC_*
+// in Result).  The key routing (focus.h) asks with KeyMessage, the address
+// of the key's MSG, so a control can keep a key only at times (Escape while
+// it has an edit to cancel); other callers pass 0 and get the control's
+// general answer.  AsksAboutKey (dlgcode.h) reads it.
+struct [[gnu::may_alias]] TWMGetDlgCode {
+  gdi::UINT Msg = 0;
+  std::uint32_t : 32;
+  gdi::WPARAM Unused = 0;
+  gdi::LPARAM KeyMessage = 0;
+  gdi::LRESULT Result = 0;
+};
 using TWMCancelMode = TWMNoParams;
 using TWMDestroy = TWMNoParams;
 using TWMClose = TWMNoParams;
@@ -845,6 +857,7 @@ TMessage& AsMessage(R& Record) {
 // The packing the original readers depend on (signed 16-bit points in the low
 // 32 bits of LParam, the key in the low word of WParam).
 static_assert(MessageRecord<TWMKey> && offsetof(TWMKey, CharCode) == 8 && offsetof(TWMKey, KeyData) == 16);
+static_assert(MessageRecord<TWMGetDlgCode> && offsetof(TWMGetDlgCode, KeyMessage) == offsetof(TMessage, LParam));
 static_assert(MessageRecord<TWMMouse> && offsetof(TWMMouse, XPos) == 16 && offsetof(TWMMouse, YPos) == 18);
 static_assert(MessageRecord<TWMMouseWheel> && offsetof(TWMMouseWheel, WheelDelta) == 10);
 static_assert(MessageRecord<TWMSetCursor> && offsetof(TWMSetCursor, MouseMsg) == 18);

@@ -193,6 +193,22 @@ TEST_F(EditCatTest, EscKeepsTheRenameAndLeavesOtherEditsPending) {
   edit([](TfmEditCat* W) { W->Close(); });
 }
 
+// A shown cell editor takes the first Escape and hides; only the next one
+// closes the window.
+TEST_F(EditCatTest, EscHidesAShownCellEditorFirst) {
+  launch();
+  edit([](TfmEditCat* W) {
+    focus(W->dbgrDisPropety);
+    test::Key(gdi::VK_F2);
+    ASSERT_TRUE(W->dbgrDisPropety->EditorMode());
+    test::Key(gdi::VK_ESCAPE);
+    EXPECT_FALSE(W->dbgrDisPropety->EditorMode());
+    EXPECT_EQ(W->ModalResult(), mrNone) << "the first Escape closed the window";
+    test::Key(gdi::VK_ESCAPE);
+    EXPECT_NE(W->ModalResult(), mrNone);
+  });
+}
+
 TEST_F(EditCatTest, AddOnLevel5StoresADotDotRowAndMarksThePosition) {
   launch();
   edit([](TfmEditCat* W) {

@@ -7,6 +7,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/fields.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/ui/controls/buttons.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/window.h"
 #include "tests/gridlib/dbgrid/dbgridfixture.h"
@@ -63,6 +64,37 @@ TEST_F(DBGridInplaceEditTest, InvalidatingTheEditorRepaintsItsWindowOnly) {
     EXPECT_EQ(TRect(Invalid), Editor->ClientRect());
     EXPECT_FALSE(GetUpdateRect(Grid->Handle(), &Invalid, /*Erase=*/0));
     Grid->HideEditor();
+  }
+}
+
+// A shown cell editor keeps the first Escape from its window (the Cancel
+// button here) and hides; only the next Escape is the window's.  An editor
+// shown always has nothing to end: Escape goes to the window at once.
+TEST_F(DBGridInplaceEditTest, EscapeHidesTheEditorBeforeTheWindowHasIt) {
+  auto* Cancel = make<TButton>(Bounds(410, 10, 75, 25));
+  Cancel->SetCancel(true);
+  int Cancels = 0;
+  Cancel->OnClick = TNotifyEvent([&](TObject*) { ++Cancels; });
+  struct Case {
+    const char* Name;
+    bool AlwaysShown;
+    int CancelsAfterFirst;
+  } Cases[] = {{"shown by F2", false, 0}, {"shown always", true, 1}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.AlwaysShown) Grid->SetOptions(Grid->Options() + TDBGridOptions{dgAlwaysShowEditor});
+    Grid->SetFocus();
+    Grid->SetSelectedIndex(1);
+    test::Key(VK_F2);
+    ASSERT_TRUE(Grid->EditorMode());
+    ASSERT_TRUE(Grid->InplaceEditor()->Focused() || Grid->InplaceEditor()->ContainsControl(FocusedControl()));
+    Cancels = 0;
+    test::Key(VK_ESCAPE);
+    EXPECT_EQ(Cancels, C.CancelsAfterFirst);
+    EXPECT_EQ(Grid->EditorMode(), C.AlwaysShown);
+    test::Key(VK_ESCAPE);
+    EXPECT_EQ(Cancels, C.CancelsAfterFirst + 1);
+    EXPECT_EQ(Data->State(), dsBrowse);
   }
 }
 

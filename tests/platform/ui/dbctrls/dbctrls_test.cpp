@@ -348,6 +348,36 @@ TEST_F(DBControlsTest, EscapeShowsTheFieldsValueAgain) {
   EXPECT_EQ(field("Name")->AsString(), "Smith");
 }
 
+// In a window, Escape drops what was typed into a data-aware edit or memo
+// before the window (its Cancel button here) has the key; unchanged, the
+// control leaves the key to the window.
+TEST_F(DBControlsTest, EscapeDropsTypingBeforeTheWindowHasIt) {
+  auto* Cancel = make<TButton>(Bounds(300, 220, 75, 25));
+  Cancel->SetCancel(true);
+  int Cancels = 0;
+  Cancel->OnClick = TNotifyEvent([&](TObject*) { ++Cancels; });
+  struct Case {
+    const char* Name;
+    TCustomEdit* Control;
+  } Cases[] = {{"edit", make<TDBEdit>("Name")}, {"memo", make<TDBMemo>("Name", 80)}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    focusAtEnd(C.Control);
+    Cancels = 0;
+    test::Key(VK_ESCAPE);
+    EXPECT_EQ(Cancels, 1) << "an unchanged control keeps Escape";
+    test::Type("xx");
+    test::Key(VK_ESCAPE);
+    EXPECT_EQ(Cancels, 1) << "the window had the Escape of the typing";
+    EXPECT_EQ(C.Control->Text(), "Smith");
+    EXPECT_FALSE(linkOf(C.Control)->IsModified());
+    test::Key(VK_ESCAPE);
+    EXPECT_EQ(Cancels, 2) << "the field shown again keeps Escape";
+  }
+  Ok->SetFocus();
+  EXPECT_EQ(field("Name")->AsString(), "Smith");
+}
+
 TEST_F(DBControlsTest, EditsThatCannotModifyDropInputWithABeep) {
   struct Case {
     const char* Name;

@@ -1,0 +1,356 @@
+// Escape on the program as shipped, by input the X server itself makes: the
+// first Escape cancels what a field or a grid of the window holds, only the
+// next one closes the window.  Typing into the Search window's citation and
+// DOI, or the reference editor's title and year, is dropped by Escape: the
+// field shows the stored text again and the window stays; the next Escape
+// closes it and the catalog, read back with SQLite, holds the stored values.
+// A cell editor opened in the classification editor or a side table hides on
+// the first Escape and the window stays; the next Escape closes it.
+//
+// The program runs from a copy of its folder as the shipped suite starts it;
+// each window's pictures go to the run's review folder as escape-*.png.
+#include "tests/app/x11/programx11.h"
+#include "tests/platform/ui/pixelhelpers.h"
+#include "tests/platform/ui/x11/xtestinput.h"
+#include "tests/support/programenvironment.h"
+#include "tests/support/testing.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace {
+
+using namespace programx11;
+using namespace x11test;
+
+constexpr int WindowSeconds = 60;
+// The keys this suite presses beyond the shared ones.
+constexpr TKeySym SymF2 = TKeySym(0xffbf), SymHome = TKeySym(0xff50);
+// What the tests type: letters no reference of the sample holds.
+constexpr const char* Typed = "ZQXJZQXJ";
+// Fewer pixels than this differing between two pictures of a window are the
+// caret: a field that shows its stored text again.
+constexpr int CaretPixels = 60;
+
+// What the catalog holds in the fields the tests type into, every reference
+// in one text, read without writing.
+QString storedFields(const QString& Catalog) {
+  sqlite3* Db = nullptr;
+  QString Answer;
+  if (sqlite3_open_v2(Catalog.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* Stmt = nullptr;
+    const char* Sql =
+        "SELECT group_concat(coalesce(source, '') || '|' || coalesce(doi, '') || '|' || coalesce(data_make, ''), "
+        "char(10)) FROM (SELECT source, doi, data_make FROM bibliona ORDER BY rowid)";
+    if (sqlite3_prepare_v2(Db, Sql, -1, &Stmt, nullptr) == SQLITE_OK && sqlite3_step(Stmt) == SQLITE_ROW)
+      Answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Stmt, 0)));
+    sqlite3_finalize(Stmt);
+  }
+  sqlite3_close(Db);
+  return Answer;
+}
+
+// Pixels that differ between two pictures of one size; all of them when the
+// sizes differ.
+int differing(const QImage& A, const QImage& B) {
+  if (A.size() != B.size()) return A.width() * A.height() + 1;
+  int Count = 0;
+  for (int Y = 0; Y < A.height(); ++Y)
+    for (int X = 0; X < A.width(); ++X) Count += A.pixel(X, Y) != B.pixel(X, Y);
+  return Count;
+}
+
+class EscapeX11Test : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ASSERT_TRUE(X.Connected());
+    ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
+    ASSERT_TRUE(Folder.isValid() && Home.isValid() && Runtime.isValid());
+    ASSERT_TRUE(QFile::copy(BuildFolder() + QStringLiteral("/app/bibliona"), path("bibliona")));
+    ASSERT_TRUE(QFile::copy(BuildFolder() + QStringLiteral("/tests/sample/bibliona.sqlite"), path("bibliona.sqlite")));
+    QFile::setPermissions(path("bibliona.sqlite"), QFile::ReadOwner | QFile::WriteOwner);
+    QFile Settings(path("bibliona.ini"));
+    ASSERT_TRUE(Settings.open(QIODevice::WriteOnly));
+    Settings.write("[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,614,1\nDataBase=bibliona.sqlite\n"
+                   "[Data]\nYear1=2010\nYear2=2024\n");
+    Settings.close();
+    Stored = storedFields(path("bibliona.sqlite"));
+    ASSERT_FALSE(Stored.isEmpty());
+    ASSERT_FALSE(Stored.contains(QString::fromLatin1(Typed)));
+    start();
+  }
+  void TearDown() override {
+    if (Program && Program->state() != QProcess::NotRunning) {
+      Program->kill();
+      Program->waitForFinished();
+    }
+  }
+
+  QString path(const char* Name) const { return Folder.filePath(QString::fromUtf8(Name)); }
+
+  // The copy started as a user starts it, its main window up.
+  void start() {
+    QProcessEnvironment Env = IsolatedEnvironment(Home.path(), Runtime.path());
+    Env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    Env.remove(QStringLiteral("BIBLIONA_REVIEW_PREFIX"));
+    Program = std::make_unique<QProcess>();
+    Program->setProcessEnvironment(Env);
+    Program->setWorkingDirectory(Folder.path());
+    Program->setStandardErrorFile(path("stderr.txt"));
+    Program->start(path("bibliona"), {});
+    ASSERT_TRUE(Program->waitForStarted());
+    ASSERT_TRUE(WaitUntil([&] {
+      for (const TShownWindow& W : X.Shown())
+        if (!W.Popup && W.Area.width() >= 1000) {
+          Main = W;
+          return true;
+        }
+      return !running();
+    }) && running())
+        << "no main window";
+  }
+  bool running() { return Program && Program->state() != QProcess::NotRunning && !Program->waitForFinished(0); }
+
+  std::set<xcb_window_t> shownNow() {
+    std::set<xcb_window_t> Ids;
+    for (const TShownWindow& W : X.Shown()) Ids.insert(W.Id);
+    return Ids;
+  }
+  bool shown(const TShownWindow& W) { return shownNow().count(W.Id) != 0; }
+  QRect areaNow(const TShownWindow& W) {
+    const QRect Now = X.Area(W.Id);
+    return Now.isEmpty() ? W.Area : Now;
+  }
+  // W's picture once painted.
+  QImage picture(const TShownWindow& W) { return GrabPainted(W.Id, 10); }
+  // Keys go to W: a manager is asked to give it the focus, and without one
+  // the keys go to the window under the pointer.
+  void pointAt(const TShownWindow& W) {
+    picture(W);
+    X.Activate(W.Id);
+    const QPoint Centre = areaNow(W).center();
+    Input.MoveTo(Centre.x(), Centre.y());
+  }
+  // A click at Client, in W's client coordinates.
+  void clickIn(const TShownWindow& W, QPoint Client) {
+    const QPoint At = areaNow(W).topLeft() + ClientOrigin + Client;
+    Input.Click(At.x(), At.y());
+  }
+  void type(const char* Text) {
+    for (const char* C = Text; *C; ++C) Input.Key(TKeySym(static_cast<unsigned char>(*C)));
+  }
+
+  // Open makes a window of the program's appear (the main window holding
+  // the keys); the one of Caption, painted, or none.  A manager may still be
+  // handing the focus over when the key comes: under one it is pressed once
+  // more.
+  std::optional<TShownWindow> open(const std::function<void()>& Open, const char* Caption) {
+    const std::set<xcb_window_t> Before = shownNow();
+    std::optional<TShownWindow> Found;
+    const auto appeared = [&] {
+      for (const TShownWindow& W : X.Shown())
+        if (!Before.count(W.Id) && !W.Popup && W.Name.trimmed() == QString::fromUtf8(Caption)) Found = W;
+      return Found.has_value() || !running();
+    };
+    for (int Try = 0; Try < (UnderWindowManager() ? 2 : 1) && !Found; ++Try) {
+      pointAt(Main);
+      Open();
+      WaitUntil(appeared, Try == 0 && UnderWindowManager() ? 10 : WindowSeconds);
+    }
+    if (Found) picture(*Found);
+    return Found;
+  }
+
+  // Escape on W, which closes it.
+  void escapeCloses(const TShownWindow& W) {
+    pointAt(W);
+    Input.Key(SymEscape);
+    EXPECT_TRUE(WaitUntil([&] { return !shown(W); }, WindowSeconds)) << "the second Escape left the window open";
+  }
+
+  // The first Escape over W, after Changed made its picture differ from
+  // Before: the picture comes back to Before (the caret aside) and W stays.
+  void escapeCancels(const TShownWindow& W, const QImage& Before, const QString& Name) {
+    ASSERT_FALSE(Before.isNull()) << "the window was never drawn";
+    SaveForReview(picture(W), QStringLiteral("escape-%1-changed.png").arg(Name));
+    pointAt(W);
+    Input.Key(SymEscape);
+    QImage After;
+    const bool Back = WaitUntil(
+        [&] {
+          After = shown(W) ? picture(W) : QImage();
+          return differing(After, Before) < CaretPixels;
+        },
+        10);
+    SaveForReview(After, QStringLiteral("escape-%1-after.png").arg(Name));
+    EXPECT_TRUE(shown(W)) << "the first Escape closed the window";
+    EXPECT_TRUE(Back) << "the window does not show what it showed before: escape-" << Name.toStdString()
+                      << "-after.png";
+  }
+
+  // Typing into a field of W, reached by Reach; Escape drops it, the next
+  // closes W, the catalog holds what it held.
+  void typingDropped(const TShownWindow& W, const std::function<void()>& Reach, const char* Keys,
+                     const QString& Name) {
+    Reach();
+    // The pointer rests where each Escape puts it: what it hovers is the same.
+    pointAt(W);
+    const QImage Before = waitSteady(W);
+    type(Keys);
+    EXPECT_TRUE(WaitUntil([&] { return differing(picture(W), Before) >= CaretPixels; }, 10))
+        << "the typing went unseen";
+    escapeCancels(W, Before, Name);
+    escapeCloses(W);
+    EXPECT_EQ(storedFields(path("bibliona.sqlite")), Stored) << "the typing was stored";
+  }
+
+  // W's picture once two in a row agree (the caret aside): what a key
+  // changed is painted.
+  QImage waitSteady(const TShownWindow& W) {
+    QImage Last = picture(W), Now;
+    WaitUntil(
+        [&] {
+          Now = picture(W);
+          const bool Same = differing(Now, Last) < CaretPixels;
+          Last = Now;
+          return Same;
+        },
+        10);
+    return Now;
+  }
+
+  // The Search window with the references of a query found, the first one
+  // current.
+  std::optional<TShownWindow> searchWindow() {
+    std::optional<TShownWindow> W = open([&] { Input.Key(SymF6); }, "Search");
+    if (!W) return W;
+    pointAt(*W);
+    type("diabetes");
+    Input.Key(SymReturn);
+    waitSteady(*W);
+    return W;
+  }
+  // The reference editor on the main window's current reference, its title
+  // focused.
+  std::optional<TShownWindow> referenceEditor() {
+    std::optional<TShownWindow> W = open([&] { Input.Key(SymF4); }, "Edit");
+    if (W) pointAt(*W);
+    return W;
+  }
+  // Control and Key.
+  void ctrl(TKeySym Key) { Input.Chord(SymControl, Key); }
+
+  // A shown cell editor of W's focused grid (F2) takes the first Escape and
+  // hides; the next closes W.
+  void cellEditorHidden(const TShownWindow& W, const QString& Name) {
+    pointAt(W);
+    const QImage Before = waitSteady(W);
+    Input.Key(SymF2);
+    EXPECT_TRUE(WaitUntil([&] { return differing(picture(W), Before) >= CaretPixels; }, 10))
+        << "F2 showed no cell editor";
+    escapeCancels(W, Before, Name);
+    escapeCloses(W);
+  }
+
+  TXServer X;
+  TXInput Input;
+  QTemporaryDir Folder;
+  QTemporaryDir Home;
+  QTemporaryDir Runtime;
+  std::unique_ptr<QProcess> Program;
+  TShownWindow Main;
+  QString Stored;  // storedFields of the catalog at the start
+  // Where a window's client area starts in it: the frame, then the caption
+  // the program draws itself.
+  static inline const QPoint ClientOrigin{4, 4 + 22};
+};
+
+// The Search window's memos under its result: the citation (top left of the
+// client area at 8, 413; 984 x 60) and the DOI (502, 477; 490 x 26).
+TEST_F(EscapeX11Test, TheSearchWindowsFieldsDropTheTypingFirst) {
+  struct Case {
+    const char* Name;
+    QPoint Field;  // in the client area
+  } Cases[] = {{"search-citation", {500, 443}}, {"search-doi", {747, 490}}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::optional<TShownWindow> W = searchWindow();
+    ASSERT_TRUE(W) << "no Search window";
+    typingDropped(
+        *W,
+        [&] {
+          clickIn(*W, C.Field);
+          ctrl(SymHome);
+        },
+        Typed, QString::fromLatin1(C.Name));
+  }
+}
+
+// The reference editor opens with its title focused; the year is three
+// fields on (the abstract, the author), all selected when Tab reaches it.
+TEST_F(EscapeX11Test, TheReferenceEditorsFieldsDropTheTypingFirst) {
+  struct Case {
+    const char* Name;
+    int Tabs;
+    const char* Keys;
+  } Cases[] = {{"editor-title", 0, Typed}, {"editor-year", 3, "1977"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::optional<TShownWindow> W = referenceEditor();
+    ASSERT_TRUE(W) << "no reference editor";
+    typingDropped(
+        *W,
+        [&] {
+          for (int I = 0; I < C.Tabs; ++I) Input.Key(SymTab);
+          if (C.Tabs == 0) ctrl(SymHome);
+        },
+        C.Keys, QString::fromLatin1(C.Name));
+  }
+}
+
+// The classification editor (the main window's F2) and the journal
+// abbreviations (the first item of the Tools menu, chosen by Enter) open with
+// a grid focused.
+TEST_F(EscapeX11Test, AShownCellEditorTakesTheFirstEscape) {
+  struct Case {
+    const char* Name;
+    TKeySym Menu;  // 0: F2
+    const char* Caption;
+  } Cases[] = {{"classification", TKeySym(0), "Edit directories"},
+               {"journals", TKeySym('t'), "Journal abbreviations"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::optional<TShownWindow> W = open(
+        [&] {
+          if (!C.Menu) {
+            Input.Key(SymF2);
+            return;
+          }
+          const std::set<xcb_window_t> Before = shownNow();
+          Input.Chord(SymAlt, C.Menu);
+          // Enter goes to the menu once it shows.
+          WaitUntil(
+              [&] {
+                for (const TShownWindow& P : X.Shown())
+                  if (P.Popup && !Before.count(P.Id)) return true;
+                return false;
+              },
+              10);
+          Input.Key(SymReturn);
+        },
+        C.Caption);
+    ASSERT_TRUE(W) << "no window \"" << C.Caption << "\"";
+    cellEditorHidden(*W, QString::fromLatin1(C.Name));
+    EXPECT_TRUE(running());
+  }
+}
+
+}  // namespace

@@ -317,8 +317,7 @@ TEST_F(EscapeX11Test, TheReferenceEditorsFieldsDropTheTypingFirst) {
 }
 
 // The classification editor (the main window's F2) and the journal
-// abbreviations (the first item of the Tools menu, chosen by Enter) open with
-// a grid focused.
+// abbreviations (the first item of the Tools menu) open with a grid focused.
 TEST_F(EscapeX11Test, AShownCellEditorTakesTheFirstEscape) {
   struct Case {
     const char* Name;
@@ -336,15 +335,16 @@ TEST_F(EscapeX11Test, AShownCellEditorTakesTheFirstEscape) {
           }
           const std::set<xcb_window_t> Before = shownNow();
           Input.Chord(SymAlt, C.Menu);
-          // Enter goes to the menu once it shows.
+          // The menu's first row is clicked once the menu shows.
+          std::optional<TShownWindow> Menu;
           WaitUntil(
               [&] {
                 for (const TShownWindow& P : X.Shown())
-                  if (P.Popup && !Before.count(P.Id)) return true;
-                return false;
+                  if (P.Popup && !Before.count(P.Id)) Menu = P;
+                return Menu.has_value();
               },
               10);
-          Input.Key(SymReturn);
+          if (Menu) Input.Click(Menu->Area.x() + 40, Menu->Area.y() + 12);
         },
         C.Caption);
     ASSERT_TRUE(W) << "no window \"" << C.Caption << "\"";

@@ -37,6 +37,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -229,6 +230,22 @@ void lineDraws() {
   for (int Bit = 0; Bit < OptionBits; ++Bit) Put(0, 1 << Bit);
 }
 
+// Charts of crafted axis settings (axis_draw_fuzz.cpp): each switch alone,
+// then each setting alone at an ordinary value.
+void axisDraws() {
+  constexpr int SwitchBits = 8;
+  const double Ordinary[] = {10, 90, 20, 50, 2, 5, 5e5, 100, 5, 5, 6, 3, 2, 4, 20, 45, 30, 8, 12, 25};
+  auto Record = [](int Setting, double Value) {
+    char Bytes[1 + sizeof Value]{char(Setting)};
+    qToLittleEndian(Value, Bytes + 1);
+    return QByteArray(Bytes, sizeof Bytes);
+  };
+  for (int Bit = 0; Bit < SwitchBits; ++Bit)
+    put("axis_draw", QStringLiteral("switch%1").arg(Bit), QByteArray(1, char(1 << Bit)));
+  for (int Setting = 0; Setting < int(std::size(Ordinary)); ++Setting)
+    put("axis_draw", QStringLiteral("setting%1").arg(Setting), QByteArray(1, '\0') + Record(Setting, Ordinary[Setting]));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
@@ -247,6 +264,7 @@ int main(int argc, char** argv) {
   metafiles();
   gridLayouts();
   lineDraws();
+  axisDraws();
   SeriesDataSeeds(Root + QStringLiteral("/series_data"));
   texts("citation", {"Smith J, Jones K, Lee M, et al. Heart failure in children. Lancet. 2020;395(10220):123-9. "
                      "doi: 10.1016/S0140-6736(20)30001-1.",

@@ -24,6 +24,7 @@ namespace {
 constexpr double ZeroRange = 1e-12;
 
 using axis_detail::clampedRound;
+using axis_detail::limitedRound;
 using axis_detail::saturatedAdd;
 using axis_detail::saturatedRound;
 using axis_detail::scaledOffset;
@@ -535,7 +536,7 @@ void TChartAxis::recalcSizeCenter() {
   }
   if (FParentChart) {
     const double Depth = IDepthAxis ? FParentChart->ChartHeight() : FParentChart->Width3D();
-    IZPos = saturatedRound(FZPosition * 0.01 * Depth);
+    IZPos = limitedRound(FZPosition * 0.01 * Depth);
   }
 }
 
@@ -553,8 +554,10 @@ void TChartAxis::InternalCalcPositions() {
       Size = R.Height();
     }
   }
-  IStartPos = Origin + saturatedRound(Size * 0.01 * FStartPosition);
-  IEndPos = Origin + saturatedRound(Size * 0.01 * FEndPosition);
+  // any stored percentage: the ends stay pixels, so their sums do not overflow
+  auto At = [&](double Percent) { return clampedRound(Origin + double(saturatedRound(Size * 0.01 * Percent))); };
+  IStartPos = At(FStartPosition);
+  IEndPos = At(FEndPosition);
   IAxisSize = IEndPos - IStartPos;
   ICenterPos = (IStartPos + IEndPos) / 2;
   recalcSizeCenter();
@@ -576,8 +579,9 @@ void TChartAxis::AdjustMaxMinRect(const TRect& R) {
   const Integer First = FHorizontal ? R.Left : R.Top;
   const Integer Second = FHorizontal ? R.Right : R.Bottom;
   const Integer OldStart = IStartPos, OldEnd = IEndPos;
-  IStartPos += First;
-  IEndPos -= Second;
+  // margins of any stored offset
+  IStartPos = clampedRound(double(IStartPos) + First);
+  IEndPos = clampedRound(double(IEndPos) - Second);
   IAxisSize = IEndPos - IStartPos;
   const double AtStart = CalcPosPoint(OldStart);
   const double AtEnd = CalcPosPoint(OldEnd);
@@ -736,6 +740,7 @@ double TChartAxis::numericIncrement(double N) {
     if (IRange >= 1.1 && pointsByIndex(N)) Inc = std::max(1.0, Inc);
   }
   if (FLabels->Separation() != 0 && IRange != 0 && Inc != 0) {
+    if (FLogarithmic) Inc = logIncrementNearFit(Inc, N);
     auto Grow = [this](double Value, bool ByIncrement) {
       if (FLogarithmic) return Value * FLogarithmicBase;
       if (ByIncrement && FDesiredIncrement > 0) return Value + std::max(Value * 0.2, FDesiredIncrement);
@@ -753,6 +758,19 @@ double TChartAxis::numericIncrement(double N) {
     }
   }
   return std::isinf(Inc) ? IRange : std::max(Inc, TeeMinAxisIncrement);
+}
+
+// Multiplying by a base just above 1 moves the increment a hair a turn (from
+// a guess 5% short of the fit, 1 + 1e-15 takes some 10^13 turns).  A walk of
+// more than LongLogWalk turns starts ShortLogWalk turns short of the fit
+// instead.  Within the doubles no base of 1.5 or more walks that far, so
+// theirs stays the walk it was.
+double TChartAxis::logIncrementNearFit(double Inc, double N) const {
+  constexpr double LongLogWalk = 4096, ShortLogWalk = 64;
+  const double Fit = std::abs(spanOver(IMinimum, IMaximum, N + 0.5));
+  const double LogBase = std::log(FLogarithmicBase);
+  if (!(LogBase > 0) || !((std::log(Fit) - std::log(Inc)) / LogBase > LongLogWalk)) return Inc;
+  return Fit / std::pow(FLogarithmicBase, ShortLogWalk);
 }
 
 bool TChartAxis::pointsByIndex(double N) const {

@@ -462,6 +462,10 @@ private:
   // The increment for at most N labels.
   double labelsIncrement(double N);
   double numericIncrement(double N);
+  // Inc, or for a logarithmic base so near 1 that the increment would take
+  // thousands of turns to grow to the fit of N labels, a value just short of
+  // that fit.
+  double logIncrementNearFit(double Inc, double N) const;
   double dateTimeIncrement(double N) const;
   // Some series places its points along this axis by index, and has at most
   // N of them.
@@ -661,6 +665,11 @@ inline Integer saturatedRound(double V) {
 inline Integer saturatedAdd(Integer Pixel, int64_t Offset) {
   return Integer(std::clamp<int64_t>(Pixel + Offset, INT32_MIN, INT32_MAX));
 }
+
+// V (a pixel made of a stored property, which may hold any value) rounded
+// and held to the screen limit, NaN as 0: sums of a few such pixels cannot
+// overflow.
+inline Integer limitedRound(double V) { return clampedRound(double(saturatedRound(V))); }
 
 // The value lists of a long series are far larger than the caches, and the
 // processor's own read-ahead did not keep up with the mapping: asking for

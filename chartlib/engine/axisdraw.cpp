@@ -24,6 +24,39 @@ namespace {
 
 Integer roundInt(double V) { return Integer(std::nearbyint(V)); }
 
+using axis_detail::clampedRound;
+using axis_detail::limitedRound;
+
+// A stored length (any Integer) as pixels.
+Integer pixelLength(Integer Length) {
+  return std::clamp<Integer>(Length, -Integer(TeeMaxPixelPos), Integer(TeeMaxPixelPos));
+}
+
+// Calls Visit once for each value of Pixel(1) .. Pixel(K) but the two ends
+// of the int64 range, where each value takes a run of J: a search doubling,
+// then halving its step finds where the next one starts.  K minor ticks are
+// then drawn in time and memory that grow with the pixels they land on, not
+// with K (any count may be stored).
+template <class TPixel, class TVisit>
+void eachDistinctPixel(Integer K, TPixel Pixel, TVisit Visit) {
+  for (int64_t J = 1; J <= K;) {
+    const int64_t P = Pixel(J);
+    if (P != INT64_MIN && P != INT64_MAX) Visit(P);
+    // Pixel(Same) is P; Other is past K or lands elsewhere
+    int64_t Same = J, Other = J + 1;
+    for (int64_t Step = 2; Other <= K && Pixel(Other) == P; Step *= 2) {
+      Same = Other;
+      Other = J + Step;
+    }
+    Other = std::min<int64_t>(Other, int64_t(K) + 1);
+    while (Other - Same > 1) {
+      const int64_t Mid = Same + (Other - Same) / 2;
+      (Pixel(Mid) == P ? Same : Other) = Mid;
+    }
+    J = Other;
+  }
+}
+
 // Canvas text alignments of labels.
 constexpr Integer AlignLeft = gdi::TA_LEFT;
 constexpr Integer AlignRight = gdi::TA_RIGHT;
@@ -78,7 +111,7 @@ bool TChartAxis::HasTitle() const {
 bool TChartAxis::is3D() const { return FParentChart && FParentChart->View3D(); }
 
 Integer TChartAxis::wallSize(TChartAxis* Axis) const {
-  return FParentChart && Axis ? FParentChart->CalcWallSize(Axis) : 0;
+  return FParentChart && Axis ? pixelLength(FParentChart->CalcWallSize(Axis)) : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -94,20 +127,20 @@ Integer TChartAxis::percentOffset(Integer Pos, const TRect& R) const {
   if (FPositionPercent == 0) return Pos;
   double V = FPositionPercent;
   if (FPositionUnits == muPercent) V *= 0.01 * (FHorizontal ? R.Height() : R.Width());
-  Integer B = roundInt(V);
+  double B = limitedRound(V);
   if (FOtherSide) B = -B;
-  return FHorizontal ? Pos - B : Pos + B;
+  return clampedRound(FHorizontal ? Pos - B : Pos + B);
 }
 
 Integer TChartAxis::MovePos(Integer Pos, Integer Delta) const {
-  if (FHorizontal) return FOtherSide ? Pos - Delta : Pos + Delta;
-  return FOtherSide ? Pos + Delta : Pos - Delta;
+  const bool Away = FHorizontal != FOtherSide;
+  return clampedRound(Away ? double(Pos) + Delta : double(Pos) - Delta);
 }
 
 Integer TChartAxis::ticksSize(bool WithTicks) const {
   Integer Result = FAxis->Visible() ? FAxis->Width() + 1 : 0;
-  if (WithTicks && FTicks->Visible()) Result += FTickLength;
-  if (FMinorTicks->Visible()) Result = std::max(Result, FMinorTickLength);
+  if (WithTicks && FTicks->Visible()) Result += pixelLength(FTickLength);
+  if (FMinorTicks->Visible()) Result = std::max(Result, pixelLength(FMinorTickLength));
   return Result;
 }
 
@@ -272,7 +305,7 @@ void TChartAxis::drawTitle() {
     const bool Exponent = FLabels->Exponent();
     FLabels->SetExponent(false);
     const TScopeExit Restore([this, Exponent] { FLabels->SetExponent(Exponent); });
-    DrawAxisLabel(X, Y, roundInt(Angle), Caption, FAxisTitle.get(), IZPos, nullptr, -1);
+    DrawAxisLabel(X, Y, limitedRound(Angle), Caption, FAxisTitle.get(), IZPos, nullptr, -1);
     return;
   }
   FAxisTitle->CalcBounds(FParentChart);
@@ -315,21 +348,21 @@ void TChartAxis::drawLineTicksGrids() {
     Canvas->BeginGroup(QStringLiteral("Ticks"), nullptr);
     const TScopeExit EndGroup([Canvas] { Canvas->EndGroup(); });
     Canvas->AssignVisiblePen(FTicks.get());
-    drawTicks(1, FTickLength, Tick);
+    drawTicks(1, pixelLength(FTickLength), Tick);
   }
   DrawGrids(Integer(Tick.size()));
   if (FTickInnerLength != 0 && FTicksInner->Visible()) {
     Canvas->BeginGroup(QStringLiteral("InnerTicks"), nullptr);
     const TScopeExit EndGroup([Canvas] { Canvas->EndGroup(); });
     Canvas->AssignVisiblePen(FTicksInner.get());
-    drawTicks(-1, -FTickInnerLength, Tick);
+    drawTicks(-1, -pixelLength(FTickInnerLength), Tick);
   }
   if (FMinorTickLength != 0) {
     Canvas->BeginGroup(QStringLiteral("MinorTicks"), nullptr);
     const TScopeExit EndGroup([Canvas] { Canvas->EndGroup(); });
     if (!Tick.empty() && FMinorTicks->Visible()) {
       Canvas->AssignVisiblePen(FMinorTicks.get());
-      drawTicks(1, FMinorTickLength, minorPositions());
+      drawTicks(1, pixelLength(FMinorTickLength), minorPositions());
     }
   }
   if (FMinorGrid->Visible() && !Tick.empty()) {
@@ -423,22 +456,28 @@ void TChartAxis::drawTicks(Integer Offset, Integer Length, const std::vector<Int
 std::vector<Integer> TChartAxis::minorPositions() const {
   std::vector<Integer> Result;
   const Integer K = FMinorTickCount;
-  if (K <= 0) return Result;
-  const double F = 1.0 / (K + 1);
-  auto Add = [&](Integer P) {
-    if (IStartPos < P && P < IEndPos) Result.push_back(P);
+  // no pixel strictly inside the axis, none to draw on
+  if (K <= 0 || IEndPos - IStartPos < 2) return Result;
+  const double F = 1.0 / (double(K) + 1);
+  // a pixel is drawn once, however many ticks land on it
+  std::vector<bool> Taken(size_t(IEndPos - IStartPos));
+  auto Add = [&](int64_t P) {
+    if (!(IStartPos < P && P < IEndPos) || Taken[size_t(P - IStartPos)]) return;
+    Taken[size_t(P - IStartPos)] = true;
+    Result.push_back(Integer(P));
   };
   if (!FLogarithmic) {
     if (Tick.size() < 2) return Result;
-    const double D0 = (Tick[1] - Tick[0]) * F;
-    for (Integer J = 1; J <= K; ++J) {
-      Add(Tick.front() - roundInt(J * D0));
-      Add(Tick.back() + roundInt(J * D0));
-    }
-    for (size_t I = 1; I < Tick.size(); ++I) {
-      const double D = (Tick[I] - Tick[I - 1]) * F;
-      for (Integer J = 1; J <= K; ++J) Add(Tick[I] - roundInt(J * D));
-    }
+    const double Lo = IStartPos, Hi = IEndPos;
+    // From - J * Step rounded, J = 1..K; a pixel off the axis counts as its end
+    auto Run = [&](Integer From, double Step) {
+      eachDistinctPixel(
+          K, [&](int64_t J) { return int64_t(std::clamp(From - std::nearbyint(double(J) * Step), Lo, Hi)); }, Add);
+    };
+    const double D0 = (double(Tick[1]) - Tick[0]) * F;
+    Run(Tick.front(), D0);
+    Run(Tick.back(), -D0);
+    for (size_t I = 1; I < Tick.size(); ++I) Run(Tick[I], (double(Tick[I]) - Tick[I - 1]) * F);
     return Result;
   }
   std::vector<double> Values;
@@ -448,10 +487,17 @@ std::vector<Integer> TChartAxis::minorPositions() const {
   for (double V : Values) {
     if (std::find(Done.begin(), Done.end(), V) != Done.end()) continue;
     Done.push_back(V);
-    for (Integer J = 1; J <= K; ++J) {
-      const double M = V + J * (V * FLogarithmicBase - V) * F;
-      if (M >= IMinimum && M <= IMaximum) Add(CalcPosValue(M));
-    }
+    // values outside the range, below or above it, draw no tick
+    const double Step = (V * FLogarithmicBase - V) * F;
+    eachDistinctPixel(
+        K,
+        [&](int64_t J) -> int64_t {
+          const double M = V + double(J) * Step;
+          if (!(M >= IMinimum)) return INT64_MIN;
+          if (!(M <= IMaximum)) return INT64_MAX;
+          return CalcPosValue(M);
+        },
+        Add);
   }
   return Result;
 }
@@ -470,7 +516,7 @@ void TChartAxis::DrawGrids(Integer TickCount) {
   const Integer Count = std::min<Integer>(TickCount, Integer(Tick.size()));
   if (FGrid->Centered()) {
     for (Integer I = 1; I < Count; ++I)
-      if (I % N == 0) drawGridLine(roundInt((Tick[size_t(I)] + Tick[size_t(I - 1)]) * 0.5));
+      if (I % N == 0) drawGridLine(roundInt((double(Tick[size_t(I)]) + Tick[size_t(I - 1)]) * 0.5));
   } else {
     for (Integer I = 0; I < Count; I += N) drawGridLine(Tick[size_t(I)]);
   }
@@ -510,7 +556,7 @@ void TChartAxis::drawGridLine(Integer Pos) {
   }
   const Integer Back = FParentChart->Width3D();
   if (!IHideBackGrid) Line(Back);
-  const Integer GridZ = roundInt(FGrid->ZPosition() * 0.01 * Back);
+  const Integer GridZ = limitedRound(FGrid->ZPosition() * 0.01 * Back);
   if (!IHideSideGrid && GridZ != Back) {
     if (FHorizontal)
       Canvas->ZLine3D(Pos, FPosAxis, GridZ, Back);

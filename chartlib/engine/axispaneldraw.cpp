@@ -205,12 +205,14 @@ void TCustomAxisPanel::AdjustAxisMargins() {
     if (Offsets) {
       Integer AtMin = A->MinimumOffset(), AtMax = A->MaximumOffset();
       if (A->Inverted()) std::swap(AtMin, AtMax);
+      // stored offsets may be any Integer
+      using axis_detail::saturatedAdd;
       if (A->Horizontal()) {
-        M.Left += AtMin;
-        M.Right += AtMax;
+        M.Left = saturatedAdd(M.Left, AtMin);
+        M.Right = saturatedAdd(M.Right, AtMax);
       } else {
-        M.Bottom += AtMin;
-        M.Top += AtMax;
+        M.Bottom = saturatedAdd(M.Bottom, AtMin);
+        M.Top = saturatedAdd(M.Top, AtMax);
       }
     }
     A->AdjustMaxMinRect(M);

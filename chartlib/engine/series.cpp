@@ -822,13 +822,15 @@ double TChartSeries::visibleEdge(Integer A, Integer B, Integer C, Integer D) con
   const TChartAxis* Axis = YMandatory ? FGetHorizAxis : FGetVertAxis;
   const bool Inverted = Axis->Inverted();
   const bool NoOffsets = Axis->MinimumOffset() == 0 && Axis->MaximumOffset() == 0;
+  // stored offsets may be any Integer
+  const int64_t MinOffset = Axis->MinimumOffset(), MaxOffset = Axis->MaximumOffset();
   Integer Pixel;
   if (Axis->Horizontal()) {
     const Integer Side = Inverted ? C : A;
-    Pixel = NoOffsets ? Side : A > C ? Side - Axis->MaximumOffset() + 1 : Side + Axis->MinimumOffset() - 1;
+    Pixel = NoOffsets ? Side : axis_detail::saturatedAdd(Side, A > C ? 1 - MaxOffset : MinOffset - 1);
   } else {
     const Integer Side = Inverted ? B : D;
-    Pixel = NoOffsets ? Side : B > D ? Side + Axis->MinimumOffset() : Side - Axis->MaximumOffset();
+    Pixel = NoOffsets ? Side : axis_detail::saturatedAdd(Side, B > D ? MinOffset : -MaxOffset);
   }
   return Axis->CalcPosPoint(Pixel);
 }

@@ -389,7 +389,11 @@ class TEmfWriter final : public TFormatWriter {
     // a resized recording scales the advances, so their sum is checked
     const Int64 Advance = std::accumulate(Op.Dx.begin(), Op.Dx.end(), Int64(0));
     const int Width = int(std::clamp<Int64>(Advance, 0, MaxCoord));
-    rect(QRect(P.x(), P.y() - std::abs(Op.Font.Height), std::max(1, Width), std::abs(Op.Font.Height) + 1));
+    // a font read from a file may have any height, and a position near the
+    // limit minus it would overflow
+    const int Height = int(std::min<Int64>(std::abs(Int64(Op.Font.Height)), MaxCoord));
+    const int Top = int(std::clamp<Int64>(Int64(P.y()) - Height, -MaxCoord, MaxCoord));
+    rect(QRect(P.x(), Top, std::max(1, Width), Height + 1));
     W.u32(GM_COMPATIBLE);
     W.f32(0), W.f32(0);
     const quint32 StringAt = 76, DxAt = StringAt + quint32((Units * 2 + 3) & ~3);

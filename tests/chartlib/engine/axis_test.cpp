@@ -461,6 +461,28 @@ TEST_F(AxisPanelTest, IncrementLoopsEnd) {
   EXPECT_EQ(B->CalcXYIncrement(10), 1);
 }
 
+// A base just above 1 grows the increment by a hair a turn: walked a turn
+// at a time from its first guess (or from a tiny fixed increment) it would
+// take some 10^13 turns or more.  It comes out the fit all the same: the
+// labels fit, and no step of the base more than they need.
+TEST_F(AxisPanelTest, IncrementOfALogarithmicBaseJustAboveOneIsTheFit) {
+  TChartAxis* A = left();
+  A->SetMinMax(1, 1e6);
+  A->SetLogarithmic(true);
+  A->SetLogarithmicBase(1.000000000000001);
+  Panel->ChartRect = TRect(0, 0, 800, 300);
+  A->AdjustMaxMin();
+  A->InternalCalcPositions();
+  constexpr double Span = 1e6 - 1, Labels = 14;  // 300 pixels of labels of 20 and 2 between
+  for (double Fixed : {0.0, 1e-300}) {
+    SCOPED_TRACE(Fixed);
+    A->SetIncrement(Fixed);
+    const double Inc = A->CalcXYIncrement(20);
+    EXPECT_LE(std::nearbyint(Span / Inc), Labels);
+    EXPECT_NEAR(Inc / (Span / (Labels + 0.5)), 1, 1e-13);
+  }
+}
+
 TEST_F(AxisPanelTest, CalcIncrementMeasuresTheLabels) {
   TChartAxis* A = left();
   A->SetMinMax(0, 1000);

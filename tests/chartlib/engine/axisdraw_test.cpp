@@ -7,10 +7,12 @@
 #include "chartlib/engine/seriesdetail.h"
 #include "chartlib/engine/seriesmouse.h"
 #include "chartlib/canvas/teefilter.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/bitmap.h"
 
 #include "tests/chartlib/engine/testaxispanel.h"
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -178,6 +180,85 @@ TEST_F(AxisDrawTest, MinorTicksBetweenAndBeyond) {
   for (const QString& Line : linesIn("MinorTicks")) Minor << Line.section(',', 1, 1).section('-', 0, 0);
   Minor.sort();
   EXPECT_EQ(Minor, (QStringList{"170", "250", "330", "410", "90"})) << "halfway, and one step beyond each end";
+}
+
+// A stored MinorTickCount may be any Integer: the ticks of one run land on
+// each pixel they cover once, however many there are, as linear and
+// logarithmic ticks.
+TEST_F(AxisDrawTest, MinorTicksTakeEachPixelOnce) {
+  struct Case {
+    bool Logarithmic;
+    Integer Count;
+    qsizetype Pixels;
+  } Cases[] = {
+      {false, 79, 395},  // one a pixel between and beyond the labels: all but the 4 labels' pixels
+      {false, 80, 395},  // two of the 80 would share a pixel
+      {false, 1000, 399},
+      {false, 2147483647, 399},
+      {true, 2147483647, 333},  // from the lowest label, 10 at 383, up
+  };
+  TChartAxis* L = left();
+  L->SetLabelStyle(talValue);
+  L->SetLabelsOnAxis(false);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Logarithmic << " " << C.Count);
+    L->SetLogarithmic(false);
+    L->SetMinMax(C.Logarithmic ? 1 : 0, C.Logarithmic ? 1e6 : 100);
+    L->SetLogarithmic(C.Logarithmic);
+    L->SetIncrement(C.Logarithmic ? 0 : 20);
+    L->SetMinorTickCount(C.Count);
+    draw(L);
+    QStringList Minor;
+    for (const QString& Line : linesIn("MinorTicks")) Minor << Line.section(',', 1, 1).section('-', 0, 0);
+    const qsizetype Drawn = Minor.size();
+    Minor.removeDuplicates();
+    EXPECT_EQ(Minor.size(), Drawn) << "no pixel twice";
+    EXPECT_EQ(Drawn, C.Pixels) << "the axis runs from 50 to 450";
+  }
+}
+
+// Stored positions, offsets, depths and lengths may hold any value: where
+// one becomes a pixel it stays within the screen limit, so the sums of
+// pixels that place the axis' parts cannot overflow.
+TEST_F(AxisDrawTest, ExtremeStoredValuesGivePixelsWithinTheScreenLimit) {
+  constexpr Integer Largest = 2147483647;
+  const struct Case {
+    const char* Name;
+    std::function<void(TChartAxis*)> Set;
+  } Cases[] = {
+      {"start far after", [](TChartAxis* A) { A->SetStartPosition(1e300); }},
+      {"start far before", [](TChartAxis* A) { A->SetStartPosition(-1e300); }},
+      {"end far after", [](TChartAxis* A) { A->SetEndPosition(1e300); }},
+      {"moved far in", [](TChartAxis* A) { A->SetPositionPercent(1e300); }},
+      {"moved far out by pixels",
+       [](TChartAxis* A) {
+         A->SetPositionUnits(muPixels);
+         A->SetPositionPercent(-1e300);
+       }},
+      {"far in depth",
+       [this](TChartAxis* A) {
+         Panel->SetWidth3D(40);
+         A->SetZPosition(1e300);
+       }},
+      {"long ticks", [](TChartAxis* A) { A->SetTickLength(Largest); }},
+      {"long minor ticks", [](TChartAxis* A) { A->SetMinorTickLength(Largest); }},
+      {"long inner ticks", [](TChartAxis* A) { A->SetTickInnerLength(-Largest - 1); }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* A = new TChartAxis(Panel);
+    const TScopeExit Free([A] { delete A; });
+    A->SetLabelStyle(talValue);
+    A->SetMinMax(0, 100);
+    A->SetIncrement(20);
+    C.Set(A);
+    draw(A);
+    for (Integer Pixel : {A->IStartPos, A->IEndPos, A->IZPos, A->PosAxis(), A->PosLabels(), A->PosTitle()})
+      EXPECT_LE(std::abs(Pixel), TeeMaxPixelPos);
+    for (const QString& Call : Canvas->CallsOf("MoveTo|LineTo"))
+      for (const QString& N : Call.section('(', 1).chopped(1).split(','))
+        EXPECT_LE(std::abs(N.toLongLong()), 4 * TeeMaxPixelPos) << qPrintable(Call);
+  }
 }
 
 TEST_F(AxisDrawTest, LabelsAlignBySide) {

@@ -392,6 +392,29 @@ TEST(MetafileTest, TextWhoseAdvancesOverflowIsSkipped) {
   played(M);
 }
 
+// A font of a height near the Integer limit, its text near the coordinate
+// limit: saved again, each text record's bounds still run downwards, from
+// the text's top (the position less the font's height, held to the limit).
+TEST(MetafileTest, TextOfAnyFontHeightKeepsItsBounds) {
+  TMetafile M;
+  load(M, dataFile("emf-font-height-near-the-int-limit.emf"));
+  M.SetEnhanced(true);
+  const QByteArray Bytes = saved(M);
+  int Texts = 0;
+  for (qsizetype At = 0; At + 24 <= Bytes.size();) {
+    const char* Record = Bytes.constData() + At;
+    const quint32 Size = qFromLittleEndian<quint32>(Record + 4);
+    if (qFromLittleEndian<quint32>(Record) == 84) {
+      ++Texts;
+      const qint32 Top = qFromLittleEndian<qint32>(Record + 12), Bottom = qFromLittleEndian<qint32>(Record + 20);
+      EXPECT_LE(Top, Bottom);
+    }
+    if (Size < 8) break;
+    At += Size;
+  }
+  EXPECT_GT(Texts, 0);
+}
+
 // A frame of no height (a rectangle from 10,10 to 100,60 in it), resized
 // and saved: the empty side keeps its scale instead of dividing by zero.
 TEST(MetafileTest, AnEmptyFrameResizedScalesOneToOne) {

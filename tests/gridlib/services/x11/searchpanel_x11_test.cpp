@@ -47,10 +47,8 @@ protected:
     Grid->SearchPanel()->SetEnabled(true);
   }
   void show() {
-    Form->Show();
-    ASSERT_TRUE(waitUntil([this] { return widgetOf(Form) && widgetOf(Form)->isVisible(); }));
-    test::Activate(Form);
-    settle();
+    showActive();
+    ASSERT_TRUE(waitHandled());
   }
   TDBGridSearchPanelControlEh* panel() {
     return static_cast<TDBGridSearchPanelControlEh*>(Grid->SearchPanel()->PanelControl());

@@ -30,13 +30,13 @@ protected:
   bool show() {
     Form->Show();
     QWidget* Top = x11test::widgetOf(Form);
-    return Top && x11test::waitUntil([&] { return Top->isVisible() && !x11test::serverShot(Top).isNull(); });
+    return Top && x11test::waitUntil([&] { return x11test::shownOnServer(Top); }) && x11test::waitHandled();
   }
   // The server's picture of the form, also saved as FileName in the working
   // folder.
   QImage shot(const QString& FileName) {
     QWidget* Top = x11test::widgetOf(Form);
-    x11test::waitUntil([] { return false; }, 1);  // let the server settle
+    EXPECT_TRUE(x11test::waitHandled());
     const QImage Image = x11test::serverShot(Top);
     Image.save(QDir::currentPath() + "/" + FileName);
     return Image;

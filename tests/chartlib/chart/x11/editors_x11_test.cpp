@@ -31,7 +31,7 @@ protected:
   }
   // The server's picture of Form, saved as FileName in the working folder.
   static QImage save(TCustomForm* Form, const QString& FileName) {
-    x11test::settle();
+    EXPECT_TRUE(x11test::waitHandled());
     const QImage Shot = x11test::serverShot(x11test::widgetOf(Form));
     Shot.save(QDir::currentPath() + "/" + FileName);
     return Shot;
@@ -64,10 +64,10 @@ TEST_F(EditorsX11Test, GalleryFocusFollowsTheArrowKeys) {
   x11test::waitShown(Form);
   Gallery->CreateGalleryPage(QStringLiteral("Standard"));
   ASSERT_EQ(Gallery->Charts().Count(), 9);
-  x11test::settle();
+  ASSERT_TRUE(x11test::waitActive(Form)) << "the keys would go elsewhere";
   for (x11test::TKeySym Key : {x11test::SymRight, x11test::SymRight, x11test::SymDown}) {
     Input.Key(Key);
-    x11test::settle();
+    ASSERT_TRUE(x11test::waitHandled());
   }
   EXPECT_EQ(Gallery->SelectedChart(), Gallery->GetChart(6));
   save(Form, QStringLiteral("gallery.png"));

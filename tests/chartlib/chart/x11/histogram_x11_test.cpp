@@ -23,7 +23,7 @@ protected:
   static QImage chartShot(TForm* Form, TChart* Chart, const QString& FileName) {
     using namespace x11test;
     QWidget* Top = widgetOf(Form);
-    waitUntil([] { return false; }, 1);  // let the server settle
+    EXPECT_TRUE(waitHandled());
     const QImage Screen = serverShot(Top);
     const TPoint Origin = Chart->ClientToScreen({0, 0});
     const QImage Shot = Screen.copy(Origin.X - Top->geometry().x(), Origin.Y - Top->geometry().y(), Chart->Width(),
@@ -75,14 +75,12 @@ TEST_F(HistogramX11Test, FiftyYearsOnAForm) {
   }
 
   for (Integer I = 0; I < Chart->SeriesCount(); ++I) Chart->Series(I)->Marks()->SetVisible(true);
-  x11test::waitUntil([] { return false; }, 1);
   const QImage Marks = chartShot(Form, Chart, QStringLiteral("histogram_marks.png"));
   const TRect B = S->CalcBarBounds(49);
   EXPECT_LT(QColor(Marks.pixel((B.Left + B.Right) / 2, B.Top - 3)).lightness(), 160) << "the last bar's smoothed arrow";
 
   Form->SetClientWidth(700);
-  x11test::waitUntil([&] { return Chart->Width() == 700; });
-  x11test::waitUntil([] { return false; }, 1);
+  ASSERT_TRUE(x11test::waitUntil([&] { return Chart->Width() == 700; }));
   const QImage Smaller = chartShot(Form, Chart, QStringLiteral("histogram_resized.png"));
   EXPECT_EQ(Smaller.width(), 700);
   const TRect Last = S->CalcBarBounds(49);
@@ -117,10 +115,10 @@ TEST_F(HistogramX11Test, TheWheelZoomsTheChartUnderThePointer) {
   Chart->Panning()->SetMouseWheel(pmwNone);
   Form->Show();
   QWidget* Top = x11test::widgetOf(Form);
-  ASSERT_TRUE(Top && x11test::waitUntil([&] { return Top->isVisible() && !x11test::serverShot(Top).isNull(); }));
+  x11test::waitShown(Top);
   test::Activate(Form);
+  ASSERT_TRUE(x11test::waitActive(Form));
   Focused->SetFocus();
-  x11test::waitUntil([] { return false; }, 1);
   const double Span = Chart->BottomAxis()->Maximum() - Chart->BottomAxis()->Minimum();
   const TPoint Middle = Chart->ClientToScreen({Chart->Width() / 2, Chart->Height() / 2});
   Input.MoveTo(Middle.X, Middle.Y);

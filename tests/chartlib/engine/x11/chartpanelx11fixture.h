@@ -44,15 +44,14 @@ protected:
     return P;
   }
 
-  // Shows Form, grabs it once the server has settled and saves the picture
-  // as FileName in the temporary folder; a null image when the window never
-  // appeared.
+  // Shows Form, grabs it once the server shows it drawn and saves the
+  // picture as FileName in the temporary folder; a null image when the
+  // window never appeared.
   static TFormShot showAndGrab(TForm* Form, const QString& FileName) {
     using namespace x11test;
     Form->Show();
     QWidget* Top = widgetOf(Form);
-    if (!Top || !waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); })) return {};
-    waitUntil([] { return false; }, 1);  // let the server settle
+    if (!Top || !waitUntil([&] { return shownOnServer(Top); }) || !waitHandled()) return {};
     TFormShot Shot{serverShot(Top), QPoint()};
     Shot.Image.save(QDir::tempPath() + "/" + FileName);
     const TPoint Origin = Form->ClientToScreen({0, 0});

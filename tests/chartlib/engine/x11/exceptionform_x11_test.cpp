@@ -51,8 +51,7 @@ TEST_F(EngineX11Test, ReportFormShowsItsTextsUnclipped) {
   Form->Show();
   QWidget* Top = widgetOf(Form);
   ASSERT_NE(Top, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
-  waitUntil([] { return false; }, 1);  // let the server settle
+  waitShown(Top);
   const QImage Shot = serverShot(Top);
   Shot.save(QDir::tempPath() + "/exceptionform_x11.png");
 

@@ -172,12 +172,12 @@ protected:
   void show() {
     Form->Show();
     Top = widgetOf(Form);
-    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
+    waitShown(Top);
     test::Activate(Form);
+    ASSERT_TRUE(waitActive(Form)) << "the keys would go elsewhere";
     Grid->SetFocus();
-    settle();
+    ASSERT_TRUE(waitHandled());
   }
-  static void settle() { waitUntil([] { return false; }, 1); }
 
   // Where a point of the grid's client area lies on the screen.
   QPoint onScreen(TPoint P) {
@@ -189,10 +189,10 @@ protected:
     const TPoint S = Form->ClientToScreen(TPoint{Grid->Left(), Grid->Top()});
     return {S.X, S.Y, Grid->Width(), Grid->Height()};
   }
-  // What the server shows of Area; Settle first lets the program and the
-  // server finish drawing.
+  // What the server shows of Area; Settle first waits until the program
+  // has handled the input so far and drawn what it changed.
   QImage grab(QRect Area, bool Settle = true) {
-    if (Settle) settle();
+    if (Settle) EXPECT_TRUE(waitHandled());
     return Top->screen()->grabWindow(0).toImage().copy(Area);
   }
   // The same, kept for review as Name.
@@ -363,7 +363,7 @@ TEST_F(DBGridX11Test, TheReferencesGroupedByYearWithTwoGroupsOpen) {
   Year->SetVisible(false);
   show();
   Groups->SetGroupPanelVisible(true);
-  settle();
+  ASSERT_TRUE(waitHandled());
   TGridGroupDataTreeEh* Tree = Groups->GroupDataTree();
   ASSERT_GE(Tree->Root()->Count(), 2);
   for (Integer G = 0; G < 2; ++G) {
@@ -398,12 +398,12 @@ TEST_F(DBGridX11Test, ARecordBeingMovedShowsItsDropLine) {
   show();
   const auto indicator = [this](Integer DataRow) { return cellCentre(0, Grid->TopDataOffset() + DataRow); };
   moveTo(indicator(1));
-  settle();
+  ASSERT_TRUE(waitHandled());
   Input.Press(XLeft);
   ASSERT_TRUE(waitUntil([&] { return Grid->DBGridEhState() == dgsRowMoving; }));
   for (Integer Row = 2; Row <= 4; ++Row) {
     moveTo(indicator(Row));
-    settle();
+    ASSERT_TRUE(waitHandled());
   }
   ASSERT_TRUE(waitUntil([&] { return GetGridMoveLineEh()->Visible(); }));
   const QRect Around = gridOnScreen().adjusted(-4, -4, 4, 4);
@@ -496,7 +496,7 @@ TEST_F(DBGridX11Test, ATitleHintAndAClippedCellsHint) {
   };
   moveTo(cellCentre(Grid->DataColToGridCol(1), 0));
   ASSERT_TRUE(waitForHint(QStringLiteral("The first author"))) << "the title's short hint";
-  settle();
+  ASSERT_TRUE(waitHandled());
   shot(gridOnScreen().united(hintArea()), QStringLiteral("dbgrid-x11-title-hint.png"), /*Settle=*/false);
 
   // the first data row whose author does not fit the column
@@ -512,7 +512,7 @@ TEST_F(DBGridX11Test, ATitleHintAndAClippedCellsHint) {
   ASSERT_GE(Clipped, 0) << "an author cut by the column";
   moveTo(cellCentre(Grid->DataColToGridCol(1), Grid->TopDataOffset() + Clipped));
   ASSERT_TRUE(waitForHint(Text)) << "the cut text whole: " << Text.toStdString();
-  settle();
+  ASSERT_TRUE(waitHandled());
   const QRect Area = hintArea();
   shot(gridOnScreen().united(Area), QStringLiteral("dbgrid-x11-clipped-cell-hint.png"), /*Settle=*/false);
   const TRect Cell = Grid->CalcCellRect(Grid->DataColToGridCol(1), Grid->TopDataOffset() + Clipped);
@@ -565,7 +565,7 @@ TEST_F(DBGridTitledX11Test, APressedTitle) {
   EXPECT_NE(Shot.copy(Cell), Raised) << "the title is drawn pressed";
   Input.Release(XLeft);
   ASSERT_TRUE(waitUntil([&] { return !Grid->TitlePressed(); }));
-  settle();
+  ASSERT_TRUE(waitHandled());
   expectIdle();
 }
 
@@ -720,7 +720,7 @@ TEST_F(DBGridTitledX11Test, ARowPanelColumnBeingMoved) {
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghColumnMove});
   Grid->RowPanel()->SetActive(true);
   Grid->EndLayout();
-  settle();
+  ASSERT_TRUE(waitHandled());
   // the panel orders the columns by their places: find them by field
   const auto column = [this](const char* Field) {
     for (Integer I = 0; I < Grid->Columns()->Count(); ++I)
@@ -740,7 +740,7 @@ TEST_F(DBGridTitledX11Test, ARowPanelColumnBeingMoved) {
   Input.Press(XLeft);
   for (int Step = 1; Step <= 6; ++Step) {
     moveTo({From.X + (To.X - From.X) * Step / 6, From.Y + (To.Y - From.Y) * Step / 6});
-    settle();
+    ASSERT_TRUE(waitHandled());
   }
   ASSERT_TRUE(waitUntil([&] { return Grid->GridState() == gsColMovingEh; }));
   ASSERT_TRUE(waitUntil([&] { return Grid->ScreenToClient(GetCursorPosSafeEh()) == To; }));
@@ -761,7 +761,7 @@ TEST_F(DBGridTitledX11Test, AnOpenRowDetailPanelWithItsSizingBar) {
   Panel->SetActive(true);
   Panel->SetVertSizing(true);
   Panel->SetHeight(150);
-  settle();
+  ASSERT_TRUE(waitHandled());
   const TRect R = Grid->CalcCellRect(Grid->DataColToGridCol(0), Grid->TopDataOffset() + 2);
   click({R.Left + Grid->RowDetailExpanderWidth() / 2, (R.Top + R.Bottom) / 2});
   ASSERT_TRUE(waitUntil([&] { return Panel->Visible() && Grid->RowDetailPanelControl()->Visible(); }));

@@ -80,8 +80,7 @@ TEST_F(EditorsX11Test, TheDateTimeEditWithItsCalendarDroppedDown) {
   ASSERT_TRUE(Edit->CalendarVisible());
   auto* Popup = static_cast<TPopupDateTimeCalendarFormEh*>(Edit->GetDropDownCalendar());
   QWidget* PopupTop = widgetOf(Popup);
-  ASSERT_TRUE(waitUntil([&] { return PopupTop->isVisible() && !serverShot(PopupTop).isNull(); }));
-  waitUntil([] { return false; }, 1);  // let the server settle
+  waitShown(PopupTop);
 
   // The screen around the form and its popup.
   const QImage Screen = Top->screen()->grabWindow(0).toImage();
@@ -134,7 +133,7 @@ TEST_F(EditorsX11Test, TheComboFiltersItsOpenListWhileTyped) {
   ASSERT_TRUE(waitUntil([Combo] { return Combo->Text() == "499"; }));
   auto* List = static_cast<TPopupListboxFormEh*>(Combo->PopupListbox());
   QWidget* ListTop = widgetOf(List);
-  settle();
+  waitShown(ListTop);
 
   const QImage Screen = widgetOf(Form)->screen()->grabWindow(0).toImage();
   const QRect Around = widgetOf(Form)->frameGeometry().united(ListTop->frameGeometry()).adjusted(-4, -4, 4, 4);
@@ -163,7 +162,7 @@ TEST_F(EditorsX11Test, TheRichTextWindowWithFormattedTextAndMovedMarkers) {
   W->Editor->SetSel(47, 0);
   ASSERT_TRUE(W->BoldButton->Down()) << "the caret's bold text presses Bold";
   W->Repaint();
-  waitUntil([] { return false; }, 1);  // let the server settle
+  ASSERT_TRUE(waitHandled());
 
   const QRect Around = Top->frameGeometry().adjusted(-4, -4, 4, 4);
   const QImage Shot = Top->screen()->grabWindow(0).toImage().copy(Around);

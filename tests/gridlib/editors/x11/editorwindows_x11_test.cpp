@@ -52,9 +52,7 @@ protected:
 
   void showForm() {
     Form->Show();
-    QWidget* Top = widgetOf(Form);
-    ASSERT_TRUE(waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
-    waitUntil([] { return false; }, 1);  // let the server settle
+    waitShown(Form);
   }
   // A point of Control's client area on the screen.
   static QPoint onScreen(TControl* Control, TPoint Local) {
@@ -166,8 +164,7 @@ TEST_F(EditorWindowsX11Test, TheMemoWindowUnderAMemoField) {
   auto* Window = static_cast<TMemoEditWinEh*>(TMemoEditWinEh::GetGlobalRef());
   ASSERT_TRUE(Window->Visible());
   QWidget* WindowTop = widgetOf(Window);
-  ASSERT_TRUE(waitUntil([&] { return WindowTop->isVisible() && !serverShot(WindowTop).isNull(); }));
-  waitUntil([] { return false; }, 1);
+  waitShown(WindowTop);
 
   QWidget* Top = widgetOf(Form);
   const QImage Screen = Top->screen()->grabWindow(0).toImage();

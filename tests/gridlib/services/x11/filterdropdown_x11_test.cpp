@@ -53,7 +53,7 @@ protected:
     journal()->Title()->SetCaption(QStringLiteral("Journal"));
     journal()->Title()->SetTitleButton(true);
     journal()->SetWidth(220);
-    settle();
+    ASSERT_TRUE(waitHandled());
   }
   void TearDown() override {
     if (form() && form()->Visible()) form()->bCancelClick(nullptr);
@@ -74,7 +74,7 @@ protected:
     ASSERT_TRUE(waitUntil([this] { return Grid->Focused(); }));
     Input.Chord(SymControl, TKeySym('t'));
     ASSERT_TRUE(waitUntil([] { return form() && form()->Visible() && widgetOf(form()); }));
-    settle();
+    waitShown(form());
   }
   TPoint rowCentre(Integer Row) {
     const TRect R = list()->ItemRect(Row);
@@ -83,21 +83,21 @@ protected:
   void clickRow(Integer Row) {
     const TPoint P = rowCentre(Row);
     Input.Click(P.X, P.Y);
-    settle();
+    ASSERT_TRUE(waitHandled());
   }
   // Presses on From and releases on To, passing over every row between.
   void dragRows(Integer From, Integer To) {
     TPoint P = rowCentre(From);
     Input.MoveTo(P.X, P.Y);
     Input.Press(XLeft);
-    settle();
+    ASSERT_TRUE(waitHandled());
     for (Integer Row = From + 1; Row <= To; ++Row) {
       P = rowCentre(Row);
       Input.MoveTo(P.X, P.Y);
-      settle();
+      ASSERT_TRUE(waitHandled());
     }
     Input.Release(XLeft);
-    settle();
+    ASSERT_TRUE(waitHandled());
   }
   void typeInSearchBox(const char* Text) {
     TDBEditEh* Edit = form()->SearchEdit();
@@ -106,7 +106,7 @@ protected:
     type(Text);
     ASSERT_TRUE(waitUntil([&] { return form()->SearchEdit()->Text() == QString::fromLatin1(Text); }))
         << "search box: " << form()->SearchEdit()->Text().toStdString();
-    settle();
+    ASSERT_TRUE(waitHandled());
   }
   QStringList checked() {
     QStringList R;
@@ -157,11 +157,10 @@ TEST_F(FilterDropDownX11Test, AClickOnTheTitleFilterButtonDropsItDownAndASecondC
   ASSERT_TRUE(waitUntil([] { return form() && form()->Visible() && widgetOf(form()); }));
   EXPECT_EQ(form()->Column(), journal());
   EXPECT_TRUE(Grid->InTitleFilterListboxVisible());
-  settle();
+  waitShown(form());
   clickAt(Grid, OnButton);
   ASSERT_TRUE(waitUntil([] { return !form()->Visible(); }));
-  settle();
-  EXPECT_FALSE(form()->Visible()) << "the click that closed it did not open it again";
+  EXPECT_TRUE(staysTrue([] { return !form()->Visible(); })) << "the click that closed it opened it again";
   EXPECT_FALSE(Grid->InTitleFilterListboxVisible());
 }
 
@@ -215,7 +214,7 @@ TEST_F(FilterDropDownX11Test, PictureOfTheRightToLeftDropDown) {
   ASSERT_TRUE(Input.Ready());
   SysLocale.MiddleEast = true;
   Grid->SetBiDiMode(bdRightToLeft);
-  settle();
+  ASSERT_TRUE(waitHandled());
   dropDownByKeys();
   EXPECT_TRUE(form()->UseRightToLeftAlignment());
   EXPECT_GT(form()->bOk->Left(), form()->bCancel->Left()) << "the buttons mirrored";

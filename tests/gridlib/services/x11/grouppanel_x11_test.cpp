@@ -53,13 +53,11 @@ protected:
       Grid->Columns()->Items(Index)->SetVisible(false);
     }
     Groups->SetActive(true);
-    Form->Show();
-    ASSERT_TRUE(waitUntil([this] { return widgetOf(Form) && widgetOf(Form)->isVisible(); }));
-    test::Activate(Form);
+    showActive();
     Grid->SetFocus();
     // the panel lays its boxes out on a grid with a window
     Groups->SetGroupPanelVisible(true);
-    settle();
+    ASSERT_TRUE(waitHandled());
   }
   void TearDown() override {
     SysLocale.MiddleEast = MiddleEast;
@@ -123,7 +121,7 @@ TEST_F(GroupPanelX11Test, TheFilterButtonAtABoxsLeftEndOpensTheLevelsList) {
   const TPoint OnButton{Box.Left + 5, (Box.Top + Box.Bottom) / 2};
   ASSERT_EQ(Grid->IsGroupLevelFilterButtonAt(0, OnButton.X, OnButton.Y), 0);
   moveTo(OnButton);
-  settle();
+  ASSERT_TRUE(waitHandled());
   const QImage Before = grab(boxOnScreen(0));
   clickAt(Grid, OnButton);
   TDBGridFilterDropDownFormIntfEh* Intf = GetDBGridFilterDropDownFormProc();
@@ -146,15 +144,15 @@ TEST_F(GroupPanelX11Test, ATitleDraggedLeftOfTheLastBoxGroupsAfterIt) {
   const TRect Last = shownBox(1);
   const TPoint To{Last.Left - 8, centre(Last).Y};
   moveTo(From);
-  settle();
+  ASSERT_TRUE(waitHandled());
   Input.Press(XLeft);
   for (int Step = 1; Step <= 8; ++Step) {
     moveTo(TPoint{From.X + (To.X - From.X) * Step / 8, From.Y + (To.Y - From.Y) * Step / 8});
-    settle();
+    ASSERT_TRUE(waitHandled());
   }
   Input.Release(XLeft);
   ASSERT_TRUE(waitUntil([this] { return Groups->GetActiveGroupLevelsCount() == 3; }));
   EXPECT_EQ(Groups->GetActiveGroupLevels(2)->Column(), Title);
-  settle();
+  ASSERT_TRUE(waitHandled());
   SaveForReview(grab(panelOnScreen()), QStringLiteral("grouppanel-x11-rtl-three-levels.png"));
 }

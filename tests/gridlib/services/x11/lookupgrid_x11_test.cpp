@@ -64,9 +64,7 @@ protected:
     Journal->SetDataSet(Query);
     Query->Open();
     for (const char* Name : {"TITLE", "JOURNAL"}) Grid->Columns()->Add()->SetFieldName(QString::fromLatin1(Name));
-    Form->Show();
-    ASSERT_TRUE(waitUntil([this] { return widgetOf(Form) && widgetOf(Form)->isVisible(); }));
-    test::Activate(Form);
+    showActive();
     Grid->SetFocus();
     Column = Grid->Columns()->Items(1);
     Column->SetWidth(220);
@@ -81,13 +79,13 @@ protected:
     Grid->SetSelectedIndex(1);
     Grid->ShowEditor();
     Editor = dynamic_cast<TDBAxisGridInplaceEdit*>(Grid->InplaceEditor());
-    settle();
+    ASSERT_TRUE(waitHandled());
   }
   void pressButton() {
     TEditButtonControlEh* Button = Editor->ButtonsBox()->Entry(0).EditButtonControl;
     clickAt(Button, TPoint{Button->Width() / 2, Button->Height() / 2});
     ASSERT_TRUE(waitUntil([this] { return Editor->ListVisible() && box()->Visible(); }));
-    settle();
+    waitShown(box());
   }
   TPopupDataGridBoxEh* box() { return static_cast<TPopupDataGridBoxEh*>(Editor->ActiveList()); }
   TPoint rowCentre(TDBLookupGridEh* Lookup, Integer GridRow) {
@@ -123,10 +121,8 @@ TEST_F(LookupGridX11Test, AStandaloneLookupGridWithItsSpecRowPicked) {
   Lookup->SpecRow()->SetVisible(true);
   Lookup->SetLookupRowCount(6);
   Lookup->SetKeyValue(3);
-  Form->Show();
-  ASSERT_TRUE(waitUntil([this] { return widgetOf(Form) && widgetOf(Form)->isVisible(); }));
-  test::Activate(Form);
-  settle();
+  showActive();
+  ASSERT_TRUE(waitHandled());
   clickAt(Lookup, rowCentre(Lookup, Lookup->TopDataOffset() - 1));
   ASSERT_TRUE(waitUntil([Lookup] { return Lookup->SpecRow()->Selected; }));
   EXPECT_TRUE(VarIsNull(Lookup->KeyValue()));
@@ -160,7 +156,7 @@ TEST_F(LookupGridX11Test, AColumnsBoxTypedIntoWheeledAndReleasedOnARow) {
 
   const TPoint Over = Inner->ClientToScreen(rowCentre(Inner, Inner->TopDataOffset() + 1));
   Input.MoveTo(Over.X, Over.Y);
-  settle();
+  ASSERT_TRUE(waitHandled());
   const Integer BeforeWheel = Journals->RecNo();
   Input.Click(Over.X, Over.Y, XWheelDown);
   ASSERT_TRUE(waitUntil([this, BeforeWheel] { return Journals->RecNo() != BeforeWheel; }))

@@ -44,11 +44,9 @@ protected:
     static_cast<THorzDBGridEhScrollBar*>(Grid->HorzScrollBar())->ExtraPanel()->SetVisible(true);
     Grid->SetDataSource(Source);
     for (const char* Name : {"YEAR", "PAGES", "TITLE"}) Grid->Columns()->Add()->SetFieldName(QString::fromLatin1(Name));
-    Form->Show();
-    ASSERT_TRUE(waitUntil([this] { return widgetOf(Form) && widgetOf(Form)->isVisible(); }));
-    test::Activate(Form);
+    showActive();
     Grid->SetFocus();
-    settle();
+    ASSERT_TRUE(waitHandled());
   }
   TDBGridEhNavigatorPanel* navigator() {
     return static_cast<TDBGridEhScrollBarPanelControl*>(Grid->HorzScrollBarPanelControl())->ExtraPanel();
@@ -66,7 +64,7 @@ TEST_F(NavigatorX11Test, RecordsInfoButtonsAndTheTotalsOfSelectedRows) {
     Grid->Bookmarks()->SetCurrentRowSelected(true);
   }
   Table->First();
-  settle();
+  ASSERT_TRUE(waitHandled());
   EXPECT_EQ(navigator()->GetRecordsInfoText(), "1234 (3)");
   EXPECT_FALSE(navigator()->Button(nbPriorEh)->Enabled());
   EXPECT_FALSE(navigator()->SelectionInfoPanelText().isEmpty());
@@ -79,7 +77,7 @@ TEST_F(NavigatorX11Test, TheTotalsOfARectangle) {
   Sel->Rect()->Select(0, Table->Bookmark(), false);
   Table->SetRecNo(4);
   Sel->Rect()->Select(1, Table->Bookmark(), true);
-  settle();
+  ASSERT_TRUE(waitHandled());
   EXPECT_TRUE(navigator()->SelectionInfoPanelText().contains(QStringLiteral("КОЛ-ВО: 8")))
       << navigator()->SelectionInfoPanelText().toStdString();
   SaveForReview(grab(onScreen(Grid)), QStringLiteral("navigator-x11-rectangle.png"));
@@ -91,10 +89,9 @@ TEST_F(NavigatorX11Test, HoldingNextMovesOnUntilReleased) {
   Input.Press(XLeft);
   ASSERT_TRUE(waitUntil([this] { return Table->RecNo() >= 4; })) << "at " << Table->RecNo();
   Input.Release(XLeft);
-  settle();
+  ASSERT_TRUE(waitHandled());
   const int Stopped = Table->RecNo();
-  settle();
-  EXPECT_EQ(Table->RecNo(), Stopped);
+  EXPECT_TRUE(staysTrue([&] { return Table->RecNo() == Stopped; })) << "moved on to " << Table->RecNo();
 }
 
 TEST_F(NavigatorX11Test, DraggingATitleAcrossTwoColumns) {
@@ -108,10 +105,10 @@ TEST_F(NavigatorX11Test, DraggingATitleAcrossTwoColumns) {
   Input.Press(XLeft);
   for (int X = Start.X; X <= End.X; X += 10) {
     Input.MoveTo(X, Start.Y);
-    settle();
+    ASSERT_TRUE(waitHandled());
   }
   ASSERT_TRUE(waitUntil([] { return GetTitleDragWin()->Visible(); }));
-  settle();
+  ASSERT_TRUE(waitHandled());
   SaveForReview(grab(onScreen(Grid).adjusted(0, -60, 0, 0)), QStringLiteral("titledragwin-x11-drag.png"));
   Input.Release(XLeft);
   ASSERT_TRUE(waitUntil([] { return !GetTitleDragWin()->Visible(); }));

@@ -47,10 +47,8 @@ protected:
     Grid->SearchPanel()->SetEnabled(true);
   }
   void show() {
-    Form->Show();
-    ASSERT_TRUE(waitUntil([this] { return widgetOf(Form) && widgetOf(Form)->isVisible(); }));
-    test::Activate(Form);
-    settle();
+    showActive();
+    ASSERT_TRUE(waitHandled());
   }
   TDBGridSearchPanelControlEh* panel() {
     return static_cast<TDBGridSearchPanelControlEh*>(Grid->SearchPanel()->PanelControl());
@@ -71,18 +69,22 @@ protected:
 TEST_F(SearchPanelX11Test, AtTheGridTopTheCountRunsThenEnds) {
   // A hit check of the program's own that moves the clock a millisecond
   // every 100 cells: by the clock the count takes over a second, so it
-  // publishes a running total before its end.
+  // publishes a running total before its end.  The check runs on this
+  // thread, so it notes the running total too, which a busy machine may
+  // show for less than one turn of the test's wait.
   test::TStepClock Clock;
   const TClockScope UseClock(Clock);
   int Checks = 0;
+  bool Running = false;
   Grid->SearchPanel()->OnCheckCellHitSearch = TGridSearchPanelCheckColumnValueAcceptEventEh(
-      [&Checks, &Clock](TCustomDBGridEh* G, TColumnEh* Column, bool& Accept) {
+      [this, &Checks, &Clock, &Running](TCustomDBGridEh* G, TColumnEh* Column, bool& Accept) {
         if (++Checks % 100 == 0) Clock.Advance(1);
+        if (panel()->GetSearchInfoText().startsWith(u'(')) Running = true;
         G->DefaultCheckCellHitSearchPanelData(Column, Accept, G->SearchPanel()->SearchingText());
       });
   show();
   typeIntoPanel("heart");
-  ASSERT_TRUE(waitUntil([this] { return panel()->GetSearchInfoText().startsWith(u'('); }))
+  ASSERT_TRUE(waitUntil([&] { return Running || panel()->GetSearchInfoText().startsWith(u'('); }))
       << "box: " << panel()->GetSearchInfoText().toStdString();
   SaveForReview(grab(onScreen(Grid)), QStringLiteral("searchpanel-x11-top-counting.png"));
   ASSERT_TRUE(waitUntil([this] { return panel()->SearchResultFinished(); }, 120));

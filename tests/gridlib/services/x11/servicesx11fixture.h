@@ -59,22 +59,22 @@ protected:
              "('Smith', 'Atrial fibrillation', 2011), ('Davis', 'Diabetes and the heart', 2013),"
              "('Evans', 'Sepsis in children', 2015), ('Петров', 'Гипертония', 2017)");
   }
-  // Opens Sql with one column per name, shows the form and waits until the
-  // server shows it.
+  // Opens Sql with one column per name, shows the form and focuses the grid.
   void open(const char* Sql, std::initializer_list<const char*> Columns) {
     Query->SQL()->SetText(QString::fromUtf8(Sql));
     Query->Open();
     for (const char* Name : Columns) Grid->Columns()->Add()->SetFieldName(QString::fromLatin1(Name));
-    Form->Show();
-    ASSERT_TRUE(x11test::waitUntil([this] { return x11test::widgetOf(Form) && x11test::widgetOf(Form)->isVisible(); }));
-    test::Activate(Form);
+    showActive();
     Grid->SetFocus();
-    settle();
+    ASSERT_TRUE(x11test::waitHandled());
   }
-  // Lets the program and the server finish drawing.
-  static void settle() {
-    int Rounds = 0;
-    x11test::waitUntil([&Rounds] { return ++Rounds > 20; });
+  // Shows the form, waits until the server shows it drawn, activates it and
+  // waits until the server sends it the keys.
+  void showActive() {
+    Form->Show();
+    x11test::waitShown(Form);
+    test::Activate(Form);
+    ASSERT_TRUE(x11test::waitActive(Form)) << "the keys would go elsewhere";
   }
   // The screen area of Control's window.
   static QRect onScreen(TControl* Control) {
@@ -88,9 +88,10 @@ protected:
   void type(const char* Text) {
     for (const char* C = Text; *C; ++C) Input.Key(x11test::TKeySym(static_cast<unsigned char>(*C)));
   }
-  // What the server shows of Area.
+  // What the server shows of Area once the program has handled the input so
+  // far and drawn what it changed.
   static QImage grab(QRect Area) {
-    settle();
+    EXPECT_TRUE(x11test::waitHandled());
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(Area);
   }
 

@@ -69,14 +69,14 @@ TEST_P(TitleDragWinX11Test, TheDraggedTitleShowsItsColoursItsButtonAndAShadow) {
   const TPoint From = Grid->ClientToScreen(TPoint{(Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2});
   const int Toward = GetParam() ? -1 : 1;  // into the grid, past the first column
   Input.MoveTo(From.X, From.Y);
-  settle();
+  ASSERT_TRUE(waitHandled());
   Input.Press(XLeft);
   for (int Step = 1; Step <= 6; ++Step) {
     Input.MoveTo(From.X + Toward * Step * 12, From.Y + 4);
-    settle();
+    ASSERT_TRUE(waitHandled());
   }
   ASSERT_TRUE(waitUntil([Win] { return Win->Visible(); }));
-  settle();
+  ASSERT_TRUE(waitHandled());
   const QRect Window(Win->Left(), Win->Top(), Win->Width(), Win->Height());
   const TDBGridMovePointEh* Marker = Win->MovePoint();
   const QRect MarkerRect(Marker->Left(), Marker->Top(), Marker->Width(), Marker->Height());
@@ -95,10 +95,10 @@ TEST_P(TitleDragWinX11Test, TheDraggedTitleShowsItsColoursItsButtonAndAShadow) {
 
   // back to the start and released: the column stays, the window goes
   Input.MoveTo(From.X, From.Y);
-  settle();
+  ASSERT_TRUE(waitHandled());
   Input.Release(XLeft);
   ASSERT_TRUE(waitUntil([Win] { return !Win->Visible(); }));
-  settle();
+  ASSERT_TRUE(waitHandled());
   const QImage Without = screen();
   int Darker = 0;
   int Lighter = 0;

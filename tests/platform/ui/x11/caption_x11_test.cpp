@@ -64,12 +64,12 @@ protected:
   void show(TForm* F) {
     F->Show();
     QWidget* Top = widgetOf(F);
-    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && captionPainted(serverShot(Top)); }))
+    ASSERT_TRUE(Top && waitUntil([&] { return shownOnServer(Top) && captionPainted(serverShot(Top)); }))
         << "the form never showed its caption";
     test::Activate(F);
-    settle();
+    ASSERT_TRUE(waitActive(F)) << "the form never got the keyboard";
+    ASSERT_TRUE(waitHandled());
   }
-  static void settle() { waitUntil([] { return false; }, 1); }
   static bool captionPainted(const QImage& Shot) {
     if (Shot.isNull()) return false;
     const QColor Bar = Shot.pixelColor(8, 5);
@@ -81,7 +81,7 @@ protected:
   static QPoint closeButton(TForm* F) { return onScreen(F, {F->Width() - 17, 15}); }
   static QPoint maximizeButton(TForm* F) { return onScreen(F, {F->Width() - 40, 15}); }
   QImage shot(TForm* F, const QString& Name) {
-    settle();
+    EXPECT_TRUE(waitHandled());
     const QImage Image = serverShot(widgetOf(F));
     SaveForReview(Image, Name);
     return Image;
@@ -107,8 +107,7 @@ TEST_F(CaptionX11Test, TheCaptionButtonsCloseMaximizeAndRestore) {
   // Dragged off, it rises, and the release there does nothing.
   Input.MoveTo(Close.x() - 200, Close.y());
   Input.Release(XLeft);
-  settle();
-  EXPECT_TRUE(Form->Visible());
+  EXPECT_TRUE(staysTrue([&] { return Form->Visible(); })) << "the release off the button closed the form";
 
   const QPoint Maximize = maximizeButton(Form);
   Input.Click(Maximize.x(), Maximize.y());
@@ -136,9 +135,9 @@ TEST_F(CaptionX11Test, ADialogClosesByItsCaptionAndItsRunEndsAsCancel) {
   QObject::connect(&Script, &QTimer::timeout, [&] {
     if (!About->Visible() || Pictured) return;
     QWidget* Top = widgetOf(About);
-    if (!Top || serverShot(Top).isNull()) return;
+    if (!Top || !shownOnServer(Top)) return;
     Pictured = true;
-    settle();
+    EXPECT_TRUE(waitHandled());
     SaveForReview(serverShot(Top), QStringLiteral("caption-x11-dialog.png"));
     const QPoint Close = closeButton(About);
     Input.Click(Close.x(), Close.y());
@@ -175,9 +174,8 @@ TEST_F(CaptionX11Test, TheWheelScrollsTheListUnderThePointer) {
   Input.MoveTo(1200, 1000);
   Input.Press(XWheelDown);
   Input.Release(XWheelDown);
-  settle();
-  EXPECT_EQ(Under->TopIndex(), Top);
-  EXPECT_EQ(Focused->TopIndex(), 0);
+  EXPECT_TRUE(staysTrue([&] { return Under->TopIndex() == Top && Focused->TopIndex() == 0; }))
+      << Under->TopIndex() << " " << Focused->TopIndex();
 }
 
 // Every window draws its own caption, so the window manager draws none, and
@@ -246,31 +244,37 @@ TEST_F(CaptionX11Test, AMessageBoxWearsTheFormsCaption) {
   QStringList BoxActions;
   // Where the box asked to be: a manager that frames it may leave Qt's own
   // idea of its place at the frame's corner.  The box is dragged by its
-  // caption, then closed by its close button where it went.
+  // caption, then, once the server shows it where it went, closed by its
+  // close button there.
   constexpr QPoint BoxAt(620, 100);
   constexpr QPoint Drag(30, 40);
   QPoint At = BoxAt;
   QImage Moved;
-  const auto clickClose = [&](QWidget* Box) { Input.Click(At.x() + Box->width() - 17, At.y() + 15); };
+  const auto captionAt = [](const QImage& Screen, QPoint P) { return Screen.pixelColor(P + QPoint(8, 5)); };
   QTimer Script;
-  int TicksShown = 0;
   QObject::connect(&Script, &QTimer::timeout, [&] {
     QWidget* Box = QApplication::activeModalWidget();
     if (Box && Shown == Box) {
-      ++TicksShown;
-      if (TicksShown == 10) Moved = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-      // A manager may still be placing the box when the first click comes:
-      // click again now and then, and never leave the run waiting.
-      if (TicksShown % 20 == 10) clickClose(Box);
-      if (TicksShown == 400) {
-        ADD_FAILURE() << "the box's close button never closed it";
+      if (!Moved.isNull()) return;
+      // never leave the run waiting
+      if (!waitUntil([&] {
+            const QImage Now = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            if (captionAt(Now, At) != qtColor(clActiveCaption) || captionAt(Now, BoxAt) == captionAt(Now, At))
+              return false;
+            Moved = Now;
+            return true;
+          })) {
+        ADD_FAILURE() << "the box did not follow its caption";
+        Moved = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         Box->close();
+        return;
       }
+      Input.Click(At.x() + Box->width() - 17, At.y() + 15);
       return;
     }
-    if (!Box || Shown || serverShot(Box).isNull()) return;
+    if (!Box || Shown || !shownOnServer(Box) || !Box->isActiveWindow()) return;
     Shown = Box;
-    settle();
+    EXPECT_TRUE(waitHandled());
     Screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     SaveForReview(Screen.copy(90, 90, 900, 340), QStringLiteral("caption-x11-message-box.png"));
     BoxHints = X.Property32(xcb_window_t(Box->winId()), "_MOTIF_WM_HINTS");
@@ -295,8 +299,8 @@ TEST_F(CaptionX11Test, AMessageBoxWearsTheFormsCaption) {
   EXPECT_EQ(Screen.pixelColor(BoxAt.x() + 1, BoxAt.y() + 1), Screen.pixelColor(Form->Left() + 1, Form->Top() + 1))
       << "the frames differ";
   SaveForReview(Moved.copy(90, 90, 900, 340), QStringLiteral("caption-x11-message-box-dragged.png"));
-  EXPECT_EQ(Moved.pixelColor(At.x() + 8, At.y() + 5), BoxCaption) << "the box did not follow its caption";
-  EXPECT_NE(Moved.pixelColor(BoxAt.x() + 8, BoxAt.y() + 5), BoxCaption) << "the box stayed where it was";
+  EXPECT_EQ(captionAt(Moved, At), BoxCaption) << "the box did not follow its caption";
+  EXPECT_NE(captionAt(Moved, BoxAt), BoxCaption) << "the box stayed where it was";
   ASSERT_EQ(BoxHints.size(), 5u);
   EXPECT_EQ(BoxHints[2], 0u) << "the manager decorates the box";
   EXPECT_FALSE(BoxActions.contains("_NET_WM_ACTION_MAXIMIZE_HORZ")) << BoxActions.join(' ').toStdString();
@@ -364,12 +368,21 @@ TEST_F(CaptionX11Test, AltAndAnAccessKeyOpenItsMenuFromTheBar) {
   Form->SetMenu(Menu);
   show(Form);
   const QColor Highlight = qtColor(clHighlight);
+  // The bar's row, under the caption.
+  const int Row = 3 + 23 + GetSystemMetrics(SM_CYMENU) / 2;
+  const auto highlighted = [&](const QImage& Shot) {
+    for (int X = 0; X < Shot.width(); ++X)
+      if (Shot.pixelColor(X, Row) == Highlight) return true;
+    return false;
+  };
   QImage Open;
   {
     TScript Script({{[] { return openMenu() == QStringLiteral("&Settings"); },
                      [&] {
-                       settle();
-                       Open = serverShot(widgetOf(Form));
+                       waitUntil([&] {
+                         Open = serverShot(widgetOf(Form));
+                         return highlighted(Open);
+                       });
                        SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(90, 90, 500, 340),
                                      QStringLiteral("caption-x11-menu-access-key.png"));
                        Input.Key(SymEscape);
@@ -378,8 +391,7 @@ TEST_F(CaptionX11Test, AltAndAnAccessKeyOpenItsMenuFromTheBar) {
     ASSERT_TRUE(waitUntil([&] { return Script.Done() && openMenu().isEmpty(); })) << "Alt+E opened no menu";
   }
   // The open item, the third, is drawn in the highlight colour, the others
-  // not; the bar's row is under the caption.
-  const int Row = 3 + 23 + GetSystemMetrics(SM_CYMENU) / 2;
+  // not.
   int First = -1, Last = -1;
   for (int X = 0; X < Open.width(); ++X)
     if (Open.pixelColor(X, Row) == Highlight) {
@@ -389,8 +401,11 @@ TEST_F(CaptionX11Test, AltAndAnAccessKeyOpenItsMenuFromTheBar) {
   ASSERT_GE(First, 0) << "no bar item highlighted";
   EXPECT_GT(First, Form->Width() / 6) << "the highlight is not on the third item";
   EXPECT_LT(Last - First, Form->Width() / 3);
-  settle();
-  const QImage Closed = serverShot(widgetOf(Form));
+  QImage Closed;
+  waitUntil([&] {
+    Closed = serverShot(widgetOf(Form));
+    return !highlighted(Closed);
+  });
   for (int X = 0; X < Closed.width(); ++X)
     ASSERT_NE(Closed.pixelColor(X, Row), Highlight) << "still highlighted at " << X << " after the menu closed";
 }
@@ -423,7 +438,7 @@ TEST_F(CaptionX11Test, TheKeyboardReachesTheControlsAndTheMenus) {
         {shows("&Open"),
          [&] {
            Seen.append("File");
-           settle();
+           EXPECT_TRUE(waitHandled());
            SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(90, 90, 500, 340),
                          QStringLiteral("caption-x11-menu.png"));
            Input.Key(SymRight);

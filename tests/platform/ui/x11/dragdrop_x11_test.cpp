@@ -77,20 +77,17 @@ protected:
     };
   }
 
-  void show(TForm* F) {
+  static void show(TForm* F) {
     F->Show();
-    QWidget* Top = widgetOf(F);
-    ASSERT_TRUE(Top && waitUntil([&] { return Top->isVisible() && !serverShot(Top).isNull(); }));
-    settle();
+    waitShown(F);
   }
-  static void settle() { waitUntil([] { return false; }, 1); }
   static QPoint onScreen(TControl* C, TPoint P) {
     const TPoint S = C->ClientToScreen(P);
     return {S.X, S.Y};
   }
   void moveTo(QPoint P) {
     Input.MoveTo(P.x(), P.y());
-    settle();
+    EXPECT_TRUE(waitHandled());
   }
   QColor seen(TForm* F, TControl* C, TPoint P) {
     const QImage Shot = serverShot(widgetOf(F));
@@ -102,8 +99,7 @@ protected:
     const QPoint Start = onScreen(Source, {60, 60});
     moveTo(Start);
     Input.Press(XLeft);
-    settle();
-    ASSERT_TRUE(Source->Dragging());
+    ASSERT_TRUE(waitUntil([&] { return Source->Dragging(); }));
     moveTo(Start + QPoint(4, 0));  // short of the threshold of 5
     EXPECT_EQ(DragObject()->DragTarget(), nullptr);
     moveTo(Start + QPoint(6, 0));
@@ -124,16 +120,16 @@ protected:
 TEST_F(DragDropX11Test, ADragFromOnePadDropsOnAnotherOfTheForm) {
   show(Form);
   dragOnto(Target);
-  settle();
-  EXPECT_EQ(seen(Form, Target, {60, 60}), qtColor(TPad::LitFace));
+  EXPECT_TRUE(waitUntil([&] { return seen(Form, Target, {60, 60}) == qtColor(TPad::LitFace); }))
+      << "the pad under the drag is not lit";
   const QImage During = serverShot(widgetOf(Form));
   SaveForReview(During, QStringLiteral("dragdrop-x11-over-target.png"));
   Input.Release(XLeft);
   ASSERT_TRUE(waitUntil([&] { return !Source->Dragging(); }));
   EXPECT_EQ(Log, QStringList({"Target sees Source", "Target takes 30,30", "end Target 30,30"}));
   EXPECT_EQ(GetCapture(), nullptr);
-  settle();
-  EXPECT_EQ(seen(Form, Target, {60, 60}), qtColor(clLime)) << "the leave at the drop put the pad back";
+  EXPECT_TRUE(waitUntil([&] { return seen(Form, Target, {60, 60}) == qtColor(clLime); }))
+      << "the leave at the drop put the pad back";
 }
 
 TEST_F(DragDropX11Test, ADropReachesAPadOnAnotherForm) {
@@ -148,13 +144,14 @@ TEST_F(DragDropX11Test, ADropReachesAPadOnAnotherForm) {
 TEST_F(DragDropX11Test, EscapeCancelsAndReleasesTheCapture) {
   show(Form);
   test::Activate(Form);
+  ASSERT_TRUE(waitActive(Form)) << "Escape would go elsewhere";
   dragOnto(Target);
   Input.Key(SymEscape);
   ASSERT_TRUE(waitUntil([&] { return !Source->Dragging(); }));
   EXPECT_EQ(GetCapture(), nullptr);
   Input.Release(XLeft);
-  settle();
-  EXPECT_EQ(Log, QStringList({"Target sees Source", "end none 0,0"}));
+  const QStringList Cancelled({"Target sees Source", "end none 0,0"});
+  EXPECT_TRUE(staysTrue([&] { return Log == Cancelled && Form->Visible(); })) << Log.join(", ").toStdString();
   EXPECT_TRUE(Form->Visible()) << "Escape went to the drag, not to the form";
   // the pointer is the form's again: a new press drags anew
   dragOnto(Target);

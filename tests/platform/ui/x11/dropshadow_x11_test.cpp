@@ -142,7 +142,7 @@ TEST_F(DropShadowX11Test, WithoutACompositorTheBandDarkensWhatLiesBeneath) {
   ASSERT_EQ(lightness(Before.pixel(0, 10)), 3 * 255) << "white beneath";
   Popup->Show();
   ASSERT_TRUE(waitForShadow());
-  settle();
+  ASSERT_TRUE(waitHandled());
   const QImage Right = screenArea(rightBand(popupRect()));
   const QImage Bottom = screenArea(bottomBand(popupRect()));
   const int Y = Right.height() / 2;

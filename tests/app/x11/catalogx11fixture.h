@@ -3,12 +3,14 @@
 // windows as the server shows them.
 #pragma once
 
+#include "app/seekallform.h"
 #include "tests/app/windows/mainwindowfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/x11/x11fixture.h"
 #include "tests/platform/ui/x11/xtestinput.h"
 
 #include <functional>
+#include <vector>
 
 namespace x11test {
 
@@ -19,7 +21,21 @@ protected:
     MainWindowFixture::SetUp();
     ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
   }
+  void TearDown() override {
+    for (auto Free = FMadeAtStart.rbegin(); Free != FMadeAtStart.rend(); ++Free) (*Free)();
+    FMadeAtStart.clear();
+    MainWindowFixture::TearDown();
+  }
 
+  // The main window shown, with the windows the start-up makes besides it
+  // (Forms, in the order made); they are freed at the end, last made first.
+  template <class... Form>
+  void startWith(Form*&... Forms) {
+    start();
+    (Application->CreateForm(Forms), ...);
+    (FMadeAtStart.push_back([Made = &Forms] { freeForms(Made); }), ...);
+    waitShown(fmMain);
+  }
   // Frees the windows a test made besides the main window, in this order.
   template <class... Form>
   static void freeForms(Form**... Forms) {
@@ -37,11 +53,15 @@ protected:
     const QPoint P = screenCentre(Control);
     Input.Click(P.x(), P.y());
     EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
-    settle();
   }
+  // The keys of Text, in order; the caller waits for what they do.
   void type(const char* Text) {
     for (const char* C = Text; *C; ++C) Input.Key(TKeySym(static_cast<unsigned char>(*C)));
-    settle();
+  }
+  // The few checks that something does not happen have no condition to
+  // wait on: Happened is asked for Seconds, and must never hold.
+  static bool nothingHappensWithin(int Seconds, const std::function<bool()>& Happened) {
+    return !waitUntil(Happened, Seconds);
   }
   // The form as the server shows it, saved for review as Name.
   static QImage shot(TCustomForm* Form, const QString& Name) {
@@ -51,6 +71,18 @@ protected:
   }
 
   TXInput Input;
+
+private:
+  std::vector<std::function<void()>> FMadeAtStart;
+};
+
+// The main window with the search window the start-up makes beside it.
+class SearchX11Fixture : public CatalogX11Fixture {
+protected:
+  void SetUp() override {
+    CatalogX11Fixture::SetUp();
+    startWith(fmSeekAll);
+  }
 };
 
 }  // namespace x11test

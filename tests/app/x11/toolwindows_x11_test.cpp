@@ -29,6 +29,7 @@
 #include "platform/ui/windowing/windowingunit.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/x11/x11fixture.h"
+#include "tests/platform/ui/x11/xserver.h"
 #include "tests/platform/ui/x11/xtestinput.h"
 
 #include <QDir>
@@ -102,7 +103,12 @@ protected:
     const TPoint P = Control->ClientToScreen(TPoint{Control->Width() / 2, Control->Height() / 2});
     Input.Click(P.X, P.Y);
     EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
-    settle();
+  }
+  // The part of Form's picture on the server that Control covers.
+  static QImage shotOf(TCustomForm* Form, TControl* Control) {
+    const TPoint Corner = Control->ClientToScreen({0, 0});
+    const QPoint At = widgetOf(Form)->mapFromGlobal(QPoint(Corner.X, Corner.Y));
+    return serverShot(widgetOf(Form)).copy(QRect(At, QSize(Control->Width(), Control->Height())));
   }
   // The whole window as the server shows it, saved as Name.
   static QImage shot(TCustomForm* Form, const QString& Name) {
@@ -156,12 +162,14 @@ TEST_F(ToolWindowsX11Test, TheBookmarksWindowClosesByEscape) {
 
 // The About box has nothing to type into: Enter and Escape close it.
 TEST_F(ToolWindowsX11Test, TheAboutBoxClosesByEnterAndByEscape) {
+  xcb_window_t BoxWindow = 0;
   for (const TKeySym Key : {SymEscape, SymReturn}) {
     SCOPED_TRACE(Key == SymEscape ? "Escape" : "Enter");
     TCustomForm* Box = nullptr;
     Script.Then([&](TModalRequest& Request) {
       Box = Request.Form;
       waitShown(Box);
+      BoxWindow = xcb_window_t(widgetOf(Box)->winId());
       if (Key == SymEscape) shot(Box, QStringLiteral("about-before-escape.png"));
       Input.Key(Key);
       EXPECT_TRUE(waitUntil([Box] { return closed(Box); })) << "the key left the box open";
@@ -170,7 +178,12 @@ TEST_F(ToolWindowsX11Test, TheAboutBoxClosesByEnterAndByEscape) {
     EXPECT_EQ(Script.Remaining(), 0);
     EXPECT_TRUE(Box) << "no box was shown";
   }
-  settle();
+  TXServer X;
+  EXPECT_TRUE(waitUntil([&] {
+    for (const TShownWindow& W : X.Shown())
+      if (W.Id == BoxWindow) return false;
+    return true;
+  })) << "the server still shows the box";
   shot(fmMain, QStringLiteral("about-closed-by-escape.png"));
 }
 
@@ -179,10 +192,11 @@ TEST_F(ToolWindowsX11Test, SaveDatabaseWithTheExternalArchiverChosen) {
     auto* Form = static_cast<TfmSaveDB*>(Request.Form);
     waitShown(Form);
     Form->cbxArcSel->SetFocus();
+    const QImage Disabled = shotOf(Form, Form->edArc);
     Input.Key(SymDown);
     EXPECT_TRUE(waitUntil([Form] { return Form->cbxArcSel->ItemIndex() == 1; }));
     EXPECT_TRUE(waitUntil([Form] { return Form->edArc->Enabled(); }));
-    settle();
+    EXPECT_TRUE(waitUntil([&] { return shotOf(Form, Form->edArc) != Disabled; })) << "the archiver's box looks as before";
     shot(Form, QStringLiteral("savedb-external.png"));
     clickCentre(Form->bbtnCancel, [Form] { return closed(Form); });
   });

@@ -16,6 +16,8 @@
 #include "platform/ui/windowing/modaltest.h"
 #include "tests/app/x11/catalogx11fixture.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QTimer>
 
@@ -23,25 +25,27 @@ namespace {
 
 using namespace x11test;
 
+// A popup menu's items are drawn once its picture holds this much dark ink.
+constexpr int MenuInk = 40;
+
+int inkOf(const QImage& Shot) {
+  int Ink = 0;
+  for (int Y = 0; Y < Shot.height(); ++Y)
+    for (int X = 0; X < Shot.width(); ++X) Ink += qGray(Shot.pixel(X, Y)) < 100;
+  return Ink;
+}
+
 class ViewersX11Test : public CatalogX11Fixture {
 protected:
   void SetUp() override {
     CatalogX11Fixture::SetUp();
-    start();
-    Application->CreateForm(fmSeekAll);
-    Application->CreateForm(fmShowFind);
-    Application->CreateForm(fmEditGrid);
-    waitShown(fmMain);
-  }
-  void TearDown() override {
-    freeForms(&fmEditGrid, &fmShowFind, &fmSeekAll);
-    CatalogX11Fixture::TearDown();
+    startWith(fmSeekAll, fmShowFind, fmEditGrid);
   }
 
-  void clickCentre(TControl* Control, TXButton Button = XLeft) {
+  // A click at Control's centre; the caller waits for what it does.
+  void clickCentre(TControl* Control) {
     const QPoint P = screenCentre(Control);
-    Input.Click(P.x(), P.y(), Button);
-    settle();
+    Input.Click(P.x(), P.y());
   }
 };
 
@@ -53,7 +57,6 @@ TEST_F(ViewersX11Test, TheFoundReferenceViewerOverTheSearchResult) {
   fmSeekAll->seYear21->SetValue(2013);
   fmSeekAll->MakeQuery();
   ASSERT_FALSE(dmCatalog->fdqSeek->IsEmpty());
-  settle();
   Script.Then([&](TModalRequest& Request) {
     EXPECT_EQ(Request.Form, fmShowFind);
     waitShown(fmShowFind);
@@ -84,11 +87,14 @@ TEST_F(ViewersX11Test, TheDocumentViewerInAChangedFontAndBackground) {
       Font.Result = mrOk;
     });
     clickCentre(fmEditGrid->tbtnFont);
-    const QImage Shot = shot(fmEditGrid, QStringLiteral("editgrid-x11.png"));
+    EXPECT_TRUE(waitUntil([&] { return Script.Remaining() == 0 && fmEditGrid->AbstractFontName == "Times New Roman"; }))
+        << "the font went unchosen";
     // The abstract's background shows the chosen colour.
     const TPoint Corner = fmEditGrid->dbmSummary->ClientToScreen({4, 4});
     const QPoint At = widgetOf(fmEditGrid)->mapFromGlobal(QPoint(Corner.X, Corner.Y));
-    EXPECT_EQ(QColor(Shot.pixel(At)), QColor(0xFF, 0xFF, 0xCC));
+    EXPECT_TRUE(waitUntil([&] { return QColor(serverShot(widgetOf(fmEditGrid)).pixel(At)) == QColor(0xFF, 0xFF, 0xCC); }))
+        << "the abstract's background is not the colour chosen";
+    shot(fmEditGrid, QStringLiteral("editgrid-x11.png"));
     clickCentre(fmEditGrid->tbtnExit);
   });
   clickCentre(fmMain->tbtnViewDoc);
@@ -103,25 +109,31 @@ TEST_F(ViewersX11Test, TheClassificationEditorWithThePopupOpenOnLevel3) {
     auto* Window = dynamic_cast<TfmEditCat*>(Request.Form);
     ASSERT_NE(Window, nullptr);
     waitShown(Window);
-    // The menu runs its own loop: the picture is taken and the menu closed
-    // from inside it.
-    QTimer::singleShot(1500, [&] {
+    // The menu runs its own loop: it is looked for on every turn, and once
+    // the server shows its items it is pictured and closed from inside it.
+    QTimer Watcher;
+    Watcher.setInterval(20);
+    QObject::connect(&Watcher, &QTimer::timeout, [&] {
+      auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!Menu || !Menu->isVisible() || inkOf(serverShot(Menu)) < MenuInk) return;
+      Watcher.stop();
       const QImage Screen = widgetOf(Window)->screen()->grabWindow(0).toImage();
       SaveForReview(Screen.copy(widgetOf(Window)->frameGeometry().adjusted(-8, -8, 8, 8)),
                     QStringLiteral("editcat-x11.png"));
       Grabbed = true;
       Input.Key(SymEscape);
     });
+    Watcher.start();
     const TRect Cell = Window->dbgrDisPropety->CalcCellRect(1, 1);
     const QPoint At = screenPoint(Window->dbgrDisPropety, TPoint{Cell.Left + 30, (Cell.Top + Cell.Bottom) / 2});
     Input.Click(At.x(), At.y(), XRight);
     EXPECT_TRUE(waitUntil([&] { return Grabbed; }, 20));
-    settle();
+    Watcher.stop();
+    EXPECT_TRUE(waitUntil([] { return !QApplication::activePopupWidget(); })) << "Escape left the menu open";
     clickCentre(Window->tbtnExit);
   });
   clickCentre(fmMain->tbtnEditCatalog);
   EXPECT_TRUE(waitUntil([&] { return Script.Remaining() == 0 && Grabbed; }, 60));
-  settle();
 }
 
 }  // namespace

@@ -45,17 +45,12 @@ protected:
                                   .toUtf8());
     ASSERT_TRUE(QDir().mkpath(path("arc")));
     // The windows the start-up makes besides the main window.
-    start();
-    Application->CreateForm(fmShow);
-    Application->CreateForm(fmBookMark);
-    Application->CreateForm(fmSeekAll);
+    startWith(fmShow, fmBookMark, fmSeekAll);
     // After the fixture's responder, so the script answers the windows.
     ScriptHolder = std::make_unique<test::ModalScript>();
-    waitShown(fmMain);
   }
   void TearDown() override {
     ScriptHolder.reset();
-    freeForms(&fmSeekAll, &fmBookMark, &fmShow);
     CatalogX11Fixture::TearDown();
   }
 
@@ -68,7 +63,6 @@ protected:
   void key(TKeySym Sym, const std::function<bool()>& Done) {
     Input.Key(Sym);
     EXPECT_TRUE(waitUntil(Done)) << "the key " << Sym << " went unseen";
-    settle();
   }
   static bool closed(TCustomForm* Form) { return Form->ModalResult() != mrNone; }
   // A window run by Open: it shows, then its tool button Exit closes it.
@@ -164,10 +158,8 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
     const TRect Cell = Grid->CalcCellRect(Grid->Col(), Grid->Row());
     const QPoint At = screenPoint(Grid, TPoint{Cell.Left + 20, (Cell.Top + Cell.Bottom) / 2});
     Input.Click(At.x(), At.y());  // a press on the current cell opens its editor
-    settle();
-    EXPECT_TRUE(Grid->InplaceEditorVisible());
+    EXPECT_TRUE(waitUntil([Grid] { return Grid->InplaceEditorVisible(); })) << "the press opened no editor";
     Input.Chord(SymControl, TKeySym('a'));  // the whole name is replaced
-    settle();
     type("Walked section");
     key(SymDown, [Level3] { return Level3->State() == dsBrowse; });
     click(Window->tbtnExit, [Window] { return closed(Window); });

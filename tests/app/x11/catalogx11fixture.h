@@ -14,6 +14,13 @@
 
 namespace x11test {
 
+// The part of Form's picture on the server that Control covers.
+inline QImage serverShotOf(TCustomForm* Form, TControl* Control) {
+  const TPoint Corner = Control->ClientToScreen({0, 0});
+  const QPoint At = widgetOf(Form)->mapFromGlobal(QPoint(Corner.X, Corner.Y));
+  return serverShot(widgetOf(Form)).copy(QRect(At, QSize(Control->Width(), Control->Height())));
+}
+
 class CatalogX11Fixture : public mwtest::MainWindowFixture {
 protected:
   void SetUp() override {
@@ -52,8 +59,12 @@ protected:
   void click(TControl* Control, const std::function<bool()>& Done) {
     const QPoint P = screenCentre(Control);
     Input.Click(P.x(), P.y());
-    EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
+    EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " \""
+                                 << Control->Hint().toStdString() << "\" went unseen";
   }
+  // Form takes input again: no window it opened modally is up, and a click
+  // on it is no longer lost.
+  static bool takesInput(TCustomForm* Form) { return IsWindowEnabled(Form->Handle()); }
   // The keys of Text, in order; the caller waits for what they do.
   void type(const char* Text) {
     for (const char* C = Text; *C; ++C) Input.Key(TKeySym(static_cast<unsigned char>(*C)));

@@ -71,7 +71,7 @@ TEST_F(SeekAllX11Test, F6AQueryRunWithEnterAndTheBufferFilledFromIt) {
       shot(Buffer, QStringLiteral("buffer-x11.png"));
       Request.Form->SetModalResult(mrCancel);
     });
-    click(Window->tbtnBuffer, [&Script] { return Script.Remaining() == 0; });
+    click(Window->tbtnBuffer, [&] { return Script.Remaining() == 0 && takesInput(Window); });
     Window->SetModalResult(mrCancel);
   });
   test::Activate(fmMain);

@@ -585,6 +585,14 @@ protected:
       return QStringLiteral("(no copy)");
     return QString::fromUtf8(clipboard("UTF8_STRING"));
   }
+  // Reads the current reference until Matches holds for it (the program
+  // shows a reference it moved to once it has drawn the move); the last
+  // one read.
+  QString waitForCurrent(const std::function<bool(const QString&)>& Matches) {
+    QString Shown;
+    WaitUntil([&] { return Matches(Shown = currentReference()); }, WindowSeconds);
+    return Shown;
+  }
   TCounts counts(const QString& Of) { return countsOf(path("bibliona.sqlite"), Of); }
   // What Outcome leaves of the counts Before, Of being the reference current
   // before it.
@@ -651,20 +659,23 @@ protected:
         << "the catalog holds " << Now << "; expected " << Expected;
     switch (C.Outcome) {
     case Current: {
-      const QString Shown = currentReference();
-      EXPECT_EQ(Shown, firstValue(path("bibliona.sqlite"), C.Caption)) << "the current reference";
+      const QString Wanted = firstValue(path("bibliona.sqlite"), C.Caption);
+      EXPECT_EQ(waitForCurrent([&](const QString& Shown) { return Shown == Wanted; }), Wanted)
+          << "the current reference";
       break;
     }
     case InGroup: {
-      const QString Shown = currentReference();
-      EXPECT_EQ(groupOf(path("bibliona.sqlite"), Shown), QString::number(C.Group))
-          << "the current reference's group: " << Shown.toStdString();
+      const QString Group = QString::number(C.Group);
+      const QString Shown =
+          waitForCurrent([&](const QString& Text) { return groupOf(path("bibliona.sqlite"), Text) == Group; });
+      EXPECT_EQ(groupOf(path("bibliona.sqlite"), Shown), Group) << "the current reference's group: " << Shown.toStdString();
       break;
     }
     case Moves:
       EXPECT_TRUE(WaitUntil([&] { return differing(countPanel(content()), countPanel(Content)) > 0; }, WindowSeconds))
           << "the count stayed: " << SaveForReview(content(), "shipped-unmoved-" + fileName(C.Name) + ".png").toStdString();
-      EXPECT_NE(currentReference(), Previous) << "the reference stayed in the list";
+      EXPECT_NE(waitForCurrent([&](const QString& Shown) { return Shown != Previous; }), Previous)
+          << "the reference stayed in the list";
       break;
     case Undoes:
       EXPECT_TRUE(WaitUntil([&] { return differing(countPanel(content()), countPanel(ContentBeforeLast)) == 0; }, WindowSeconds))

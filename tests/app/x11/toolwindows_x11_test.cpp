@@ -27,6 +27,7 @@
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
+#include "tests/app/x11/catalogx11fixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/x11/x11fixture.h"
 #include "tests/platform/ui/x11/xserver.h"
@@ -104,12 +105,7 @@ protected:
     Input.Click(P.X, P.Y);
     EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
   }
-  // The part of Form's picture on the server that Control covers.
-  static QImage shotOf(TCustomForm* Form, TControl* Control) {
-    const TPoint Corner = Control->ClientToScreen({0, 0});
-    const QPoint At = widgetOf(Form)->mapFromGlobal(QPoint(Corner.X, Corner.Y));
-    return serverShot(widgetOf(Form)).copy(QRect(At, QSize(Control->Width(), Control->Height())));
-  }
+
   // The whole window as the server shows it, saved as Name.
   static QImage shot(TCustomForm* Form, const QString& Name) {
     const QImage Shot = serverShot(widgetOf(Form));
@@ -192,11 +188,11 @@ TEST_F(ToolWindowsX11Test, SaveDatabaseWithTheExternalArchiverChosen) {
     auto* Form = static_cast<TfmSaveDB*>(Request.Form);
     waitShown(Form);
     Form->cbxArcSel->SetFocus();
-    const QImage Disabled = shotOf(Form, Form->edArc);
+    const QImage Disabled = serverShotOf(Form, Form->edArc);
     Input.Key(SymDown);
     EXPECT_TRUE(waitUntil([Form] { return Form->cbxArcSel->ItemIndex() == 1; }));
     EXPECT_TRUE(waitUntil([Form] { return Form->edArc->Enabled(); }));
-    EXPECT_TRUE(waitUntil([&] { return shotOf(Form, Form->edArc) != Disabled; })) << "the archiver's box looks as before";
+    EXPECT_TRUE(waitUntil([&] { return serverShotOf(Form, Form->edArc) != Disabled; })) << "the archiver's box looks as before";
     shot(Form, QStringLiteral("savedb-external.png"));
     clickCentre(Form->bbtnCancel, [Form] { return closed(Form); });
   });

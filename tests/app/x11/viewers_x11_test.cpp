@@ -74,11 +74,19 @@ TEST_F(ViewersX11Test, TheDocumentViewerInAChangedFontAndBackground) {
   Script.Then([&](TModalRequest& Request) {
     EXPECT_EQ(Request.Form, fmEditGrid);
     waitShown(fmEditGrid);
+    // Each dialog holds the window until it is answered: a click that came
+    // while it runs would be lost, so each waits for the one before.
     Script.Then([](TModalRequest& Colour) {
       dynamic_cast<TColorDialog*>(Colour.Dialog)->Color = TColor(0xCCFFFF);  // pale yellow
       Colour.Result = mrOk;
     });
     clickCentre(fmEditGrid->tbtnColorBcgr);
+    // The abstract's background shows the chosen colour, below its text.
+    TDBMemo* Abstract = fmEditGrid->dbmSummary;
+    const TPoint Corner = Abstract->ClientToScreen({4, Abstract->ClientHeight() - 4});
+    const QPoint At = widgetOf(fmEditGrid)->mapFromGlobal(QPoint(Corner.X, Corner.Y));
+    EXPECT_TRUE(waitUntil([&] { return QColor(serverShot(widgetOf(fmEditGrid)).pixel(At)) == QColor(0xFF, 0xFF, 0xCC); }))
+        << "the abstract's background is not the colour chosen";
     Script.Then([](TModalRequest& Font) {
       TFont* Chosen = dynamic_cast<TFontDialog*>(Font.Dialog)->Font();
       Chosen->SetName(QStringLiteral("Times New Roman"));
@@ -87,13 +95,8 @@ TEST_F(ViewersX11Test, TheDocumentViewerInAChangedFontAndBackground) {
       Font.Result = mrOk;
     });
     clickCentre(fmEditGrid->tbtnFont);
-    EXPECT_TRUE(waitUntil([&] { return Script.Remaining() == 0 && fmEditGrid->AbstractFontName == "Times New Roman"; }))
+    EXPECT_TRUE(waitUntil([&] { return Script.Remaining() == 0 && Abstract->Font()->Name() == "Times New Roman"; }))
         << "the font went unchosen";
-    // The abstract's background shows the chosen colour.
-    const TPoint Corner = fmEditGrid->dbmSummary->ClientToScreen({4, 4});
-    const QPoint At = widgetOf(fmEditGrid)->mapFromGlobal(QPoint(Corner.X, Corner.Y));
-    EXPECT_TRUE(waitUntil([&] { return QColor(serverShot(widgetOf(fmEditGrid)).pixel(At)) == QColor(0xFF, 0xFF, 0xCC); }))
-        << "the abstract's background is not the colour chosen";
     shot(fmEditGrid, QStringLiteral("editgrid-x11.png"));
     clickCentre(fmEditGrid->tbtnExit);
   });

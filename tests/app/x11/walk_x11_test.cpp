@@ -96,7 +96,7 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
   Script.Then([&](TModalRequest&) {
     waitShown(fmShow);
     Clipboard()->SetAsText(QString::fromLatin1(Citation));
-    click(fmShow->tbtnClear, [] { return true; });
+    click(fmShow->tbtnClear, [] { return fmShow->dbmSource->Text().isEmpty(); });
     click(fmShow->tbtnPaste0, [] { return fmShow->dbmSource->Text().contains(QLatin1String("Quillfeather")); });
     click(fmShow->tbtnAuthor, [] { return fmShow->dbeAuthor->Text().startsWith(QLatin1String("Quillfeather")); });
     click(fmShow->tbtnExit, [] { return closed(fmShow); });
@@ -120,7 +120,7 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
       EXPECT_EQ(Request.ClassName, "TfmBuffer");
       Request.Form->SetModalResult(mrCancel);
     });
-    click(Window->tbtnBuffer, [&] { return Script.Remaining() == 0; });
+    click(Window->tbtnBuffer, [&] { return Script.Remaining() == 0 && takesInput(Window); });
     click(Window->tbtnExit, [Window] { return closed(Window); });
   });
   mainKey(SymF6, [&] { return Script.Remaining() == 0; });
@@ -128,7 +128,10 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
 
   // A bookmark here, a move to the next level-5 section, and back.
   const String Marked = levels();
-  click(fmMain->tbtnMark, [] { return fmMain->tbtnGoToPos->Enabled(); });
+  // Insert marked its new reference: the mark is taken back, so the click's
+  // own one is seen.
+  fmMain->SetMark = false;
+  click(fmMain->tbtnMark, [] { return fmMain->SetMark; });
   dmCatalog->fdqSubPropety->Next();
   ASSERT_NE(levels(), Marked);
   click(fmMain->tbtnGoToPos, [&] { return levels() == Marked; });
@@ -188,7 +191,7 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
     SaveForReview(serverShot(widgetOf(Window)), QStringLiteral("walk-settings.png"));
     click(Window->bbtnSave, [Window] { return closed(Window); });
   });
-  click(fmMain->tbtnSettings, [&] { return Script.Remaining() == 0; });
+  click(fmMain->tbtnSettings, [&] { return Script.Remaining() == 0 && takesInput(fmMain); });
   EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
   SaveForReview(serverShot(widgetOf(fmMain)), QStringLiteral("walk-main.png"));
 

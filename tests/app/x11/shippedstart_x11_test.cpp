@@ -108,7 +108,7 @@ protected:
       for (int Step = 1; Step <= 4; ++Step)
         Input.MoveTo(From.x() + (To.x() - From.x()) * Step / 4, From.y() + (To.y() - From.y()) * Step / 4);
       Input.Release(XLeft);
-      Text = selectionAfter(Before, 2);
+      Text = selectionAfter(Before, HandOverSeconds);
     }
     QStringList Lines = Text.split(u'\n');
     for (QString& Line : Lines) Line = Line.trimmed();

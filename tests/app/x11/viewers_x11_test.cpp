@@ -47,6 +47,11 @@ protected:
     const QPoint P = screenCentre(Control);
     Input.Click(P.x(), P.y());
   }
+  // A click on Form's Exit, which ends its modal run.
+  void leave(TCustomForm* Form, TControl* Exit) {
+    clickCentre(Exit);
+    EXPECT_TRUE(waitUntil([Form] { return Form->ModalResult() != mrNone; })) << "Exit left the window open";
+  }
 };
 
 TEST_F(ViewersX11Test, TheFoundReferenceViewerOverTheSearchResult) {
@@ -62,7 +67,7 @@ TEST_F(ViewersX11Test, TheFoundReferenceViewerOverTheSearchResult) {
     waitShown(fmShowFind);
     EXPECT_EQ(fmShowFind->DBEdit1->Text(), value(dmCatalog->fdqSeek, "author"));
     shot(fmShowFind, QStringLiteral("showfind-x11.png"));
-    clickCentre(fmShowFind->tbtnExit);
+    leave(fmShowFind, fmShowFind->tbtnExit);
   });
   fmSeekAll->tbtnShowRecClick(fmSeekAll);
   EXPECT_TRUE(waitUntil([&] { return Script.Remaining() == 0 && !fmShowFind->Visible(); }, 60));
@@ -98,7 +103,7 @@ TEST_F(ViewersX11Test, TheDocumentViewerInAChangedFontAndBackground) {
     EXPECT_TRUE(waitUntil([&] { return Script.Remaining() == 0 && Abstract->Font()->Name() == "Times New Roman"; }))
         << "the font went unchosen";
     shot(fmEditGrid, QStringLiteral("editgrid-x11.png"));
-    clickCentre(fmEditGrid->tbtnExit);
+    leave(fmEditGrid, fmEditGrid->tbtnExit);
   });
   clickCentre(fmMain->tbtnViewDoc);
   EXPECT_TRUE(waitUntil([&] { return Script.Remaining() == 0 && !fmEditGrid->Visible(); }, 60));
@@ -133,7 +138,7 @@ TEST_F(ViewersX11Test, TheClassificationEditorWithThePopupOpenOnLevel3) {
     EXPECT_TRUE(waitUntil([&] { return Grabbed; }, 20));
     Watcher.stop();
     EXPECT_TRUE(waitUntil([] { return !QApplication::activePopupWidget(); })) << "Escape left the menu open";
-    clickCentre(Window->tbtnExit);
+    leave(Window, Window->tbtnExit);
   });
   clickCentre(fmMain->tbtnEditCatalog);
   EXPECT_TRUE(waitUntil([&] { return Script.Remaining() == 0 && Grabbed; }, 60));

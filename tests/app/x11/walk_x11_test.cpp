@@ -17,6 +17,7 @@
 #include "app/sidetables.h"
 #include "app/sqlform.h"
 #include "platform/ui/controls/buttons.h"
+#include "platform/ui/controls/comctrls.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/menus.h"
 #include "tests/app/x11/catalogx11fixture.h"
@@ -111,7 +112,11 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
     waitShown(Window);
     click(Window->edAuthor1, [Window] { return Window->edAuthor1->Focused(); });
     type("Quillfeather");
-    key(SymReturn, [] { return dmCatalog->fdqSeek->RecordCount() == 1; });
+    // The search has ended once its status counts what it found.
+    key(SymReturn, [Window] {
+      return dmCatalog->fdqSeek->RecordCount() == 1 &&
+             Window->StatusBar1->Panels()->Items(0)->Text() == QLatin1String("References: 1");
+    });
     Found = dmCatalog->fdqSeek->RecordCount();
     const int Before = dmCatalog->fdqSelected->RecordCount();
     click(Window->tbtnAllToBuffer1, [Before] { return dmCatalog->fdqSelected->RecordCount() == Before + 1; });

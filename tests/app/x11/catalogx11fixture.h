@@ -14,6 +14,10 @@
 
 namespace x11test {
 
+// How long a click or key is given to take: a machine with every core busy
+// turns the program's loop seldom.
+constexpr int InputSeconds = 60;
+
 // The part of Form's picture on the server that Control covers.
 inline QImage serverShotOf(TCustomForm* Form, TControl* Control) {
   const TPoint Corner = Control->ClientToScreen({0, 0});
@@ -59,7 +63,7 @@ protected:
   void click(TControl* Control, const std::function<bool()>& Done) {
     const QPoint P = screenCentre(Control);
     Input.Click(P.x(), P.y());
-    EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " \""
+    EXPECT_TRUE(waitUntil(Done, InputSeconds)) << "a click on " << Control->Name().toStdString() << " \""
                                  << Control->Hint().toStdString() << "\" went unseen";
   }
   // Form takes input again: no window it opened modally is up, and a click

@@ -63,7 +63,7 @@ protected:
   }
   void key(TKeySym Sym, const std::function<bool()>& Done) {
     Input.Key(Sym);
-    EXPECT_TRUE(waitUntil(Done)) << "the key " << Sym << " went unseen";
+    EXPECT_TRUE(waitUntil(Done, InputSeconds)) << "the key " << Sym << " went unseen";
   }
   static bool closed(TCustomForm* Form) { return Form->ModalResult() != mrNone; }
   // A window run by Open: it shows, then its tool button Exit closes it.

@@ -29,27 +29,15 @@ namespace {
 
 using namespace x11test;
 
-class ClosingX11Test : public CatalogX11Fixture {
+class ClosingX11Test : public SearchX11Fixture {
 protected:
-  void SetUp() override {
-    CatalogX11Fixture::SetUp();
-    start();
-    // The search window, as the start-up makes it.
-    Application->CreateForm(fmSeekAll);
-    waitShown(fmMain);
-  }
-  void TearDown() override {
-    freeForms(&fmSeekAll);
-    CatalogX11Fixture::TearDown();
-  }
-
   // Escape over Form, which then closes, or stays open when Stays.
   void escape(TCustomForm* Form, bool Stays) {
     pointAt(Form);
     Input.Key(SymEscape);
     if (Stays) {
-      settle();
-      EXPECT_EQ(Form->ModalResult(), mrNone) << "Escape closed " << Form->ClassName().toStdString();
+      EXPECT_TRUE(nothingHappensWithin(1, [Form] { return Form->ModalResult() != mrNone; }))
+          << "Escape closed " << Form->ClassName().toStdString();
     } else {
       EXPECT_TRUE(waitUntil([Form] { return Form->ModalResult() != mrNone; }))
           << "Escape left " << Form->ClassName().toStdString() << " open";
@@ -64,7 +52,6 @@ protected:
     });
     Item->Click();
     EXPECT_EQ(Script.Remaining(), 0);
-    settle();
   }
   // The pixels of the highlight colour in Form's menu bar, as the server
   // shows it.
@@ -116,7 +103,7 @@ TEST_F(ClosingX11Test, EscapeEndsAnOpenDropDownOrAGridEditFirst) {
     click(Grid, [Grid] { return Grid->Focused(); });
     const QPoint At = screenPoint(Grid, TPoint{(Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2});
     Input.Click(At.x(), At.y());
-    settle();
+    ASSERT_TRUE(waitUntil([Grid] { return Grid->Col() == 2 && Grid->Row() == 1; })) << "the click chose no cell";
     TField* Abbreviation = dmCatalog->fdqJournal->FieldByName(QStringLiteral("short_name"));
     const String Stored = Abbreviation->AsString();
     type("x");
@@ -164,7 +151,7 @@ TEST_F(ClosingX11Test, TheMenuBarLetsGoOfTheItemWhoseCommandRuns) {
   Input.Click(Client.X + 12, Client.Y - GetSystemMetrics(SM_CYMENU) / 2);
   EXPECT_TRUE(waitUntil([&] { return Script.Remaining() == 0; }, 60));
   Walker.stop();
-  settle();
+  EXPECT_TRUE(waitUntil([] { return !QApplication::activePopupWidget(); })) << "a menu stayed open";
 }
 
 // The report's file dialogs wear the program's caption, with the title the
@@ -193,7 +180,7 @@ TEST_F(ClosingX11Test, TheFileDialogsWearTheProgramsCaption) {
     EXPECT_EQ(Seen.Title, QString::fromUtf8(C.Title));
     EXPECT_TRUE(Seen.CaptionShown) << "no caption of the program along the top";
     EXPECT_TRUE(Seen.ClosedByItsX);
-    settle();
+    EXPECT_TRUE(waitUntil([] { return !QApplication::activeModalWidget(); })) << "the dialog stayed modal";
   }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/controls/commdlg.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/x11/x11fixture.h"
+#include "tests/platform/ui/x11/xserver.h"
 #include "tests/platform/ui/x11/xtestinput.h"
 
 #include <QApplication>
@@ -12,6 +13,10 @@
 #include <QTimer>
 
 namespace x11test {
+
+// How long the box is given to be drawn and, after the click, to go: a busy
+// machine turns the dialog's loop seldom.
+constexpr int DialogSeconds = 60;
 
 struct TFileDialogSeen {
   bool Shown = false;
@@ -46,11 +51,14 @@ inline TFileDialogSeen CloseFileDialogByItsX(TModalRequest& Request, TXInput& In
     Seen.CaptionShown = waitUntil([&] {
       Shot = serverShot(Box);
       return !Shot.isNull() && captionColour(Shot.pixel(CaptionLeft));
-    });
+    }, DialogSeconds);
     SaveForReview(Shot, Picture);
-    const QPoint Close = Box->frameGeometry().topLeft() + QPoint(Box->frameGeometry().width() - 17, 15);
+    // Where the server shows the box: a window manager places a window
+    // before it maps it, and Qt learns the place only later.
+    const QRect Place = TXServer().Area(Box->winId());
+    const QPoint Close = Place.topLeft() + QPoint(Place.width() - 17, 15);
     Input.Click(Close.x(), Close.y());
-    Seen.ClosedByItsX = waitUntil([Box] { return !Box->isVisible(); });
+    Seen.ClosedByItsX = waitUntil([Box] { return !Box->isVisible(); }, DialogSeconds);
     if (!Seen.ClosedByItsX) Box->reject();
   });
   Watcher.start();

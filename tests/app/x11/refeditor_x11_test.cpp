@@ -25,6 +25,7 @@
 #include "platform/ui/dbctrls/dbctrls.h"
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/clipbrd.h"
+#include "platform/ui/windowing/hints.h"
 #include "platform/ui/windowing/windowingunit.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/x11/x11fixture.h"
@@ -36,6 +37,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -89,12 +91,16 @@ protected:
                    "[Save]\nLastSaveDate=2026-01-01\nInterval=365\n");
   }
 
-  void clickAt(TControl* Control, TPoint Local) {
+  // A left click at Local in Control; the program has handled it when Done
+  // holds.
+  void clickAt(TControl* Control, TPoint Local, const std::function<bool()>& Done) {
     const QPoint P = screenPoint(Control, Local);
     Input.Click(P.x(), P.y());
-    settle();
+    EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
   }
-  void clickCentre(TControl* Control) { clickAt(Control, TPoint{Control->Width() / 2, Control->Height() / 2}); }
+  void clickCentre(TControl* Control, const std::function<bool()>& Done) {
+    clickAt(Control, TPoint{Control->Width() / 2, Control->Height() / 2}, Done);
+  }
   // The screen around the editor (the hint and the drop-down list may reach
   // outside its window), saved for review as Name.
   static QImage shot(const QString& Name) {
@@ -126,31 +132,33 @@ TEST_F(RefEditorX11Test, OpenedByADoubleClickWithACitationParsedAndTheTypesDropp
   for (List->First(); !List->Eof() && List->FieldByName(QStringLiteral("summary"))->AsString().isEmpty();)
     List->Next();
   ASSERT_FALSE(List->Eof()) << "the start subgroup has a reference with an abstract";
-  settle();
 
   test::ModalScript Script;
   Script.Then([&](TModalRequest&) {
     waitShown(fmShow);
     Clipboard()->SetAsText(QStringLiteral(
         "Smith J, Brown K. Dapagliflozin in heart failure. Lancet. 2020;395:1-10. doi:10.1016/S0140-6736(20)30001-1"));
-    clickCentre(fmShow->tbtnClear);
-    clickCentre(fmShow->tbtnPaste0);
-    clickCentre(fmShow->tbtnAuthor);
+    clickCentre(fmShow->tbtnClear, [] { return fmShow->dbmSource->Text().isEmpty(); });
+    clickCentre(fmShow->tbtnPaste0, [] { return fmShow->dbmSource->Text().contains(QLatin1String("Dapagliflozin")); });
+    clickCentre(fmShow->tbtnAuthor, [] { return fmShow->dbeAuthor->Text() == QLatin1String("Smith"); });
     EXPECT_EQ(fmShow->dbeAuthor->Text(), QStringLiteral("Smith"));
     // the pointer rests on the clipboard button until its hint shows
     const QPoint Hover = screenPoint(fmShow->tbtnCopy0all, TPoint{12, 12});
     Input.MoveTo(Hover.x(), Hover.y());
-    settle(3);
+    THintManager* Hints = Application->HintManager();
+    EXPECT_TRUE(waitUntil([Hints] {
+      return Hints->HintShowing() && !serverShot(widgetOf(Hints->HintWindow())).isNull();
+    })) << "no hint over the clipboard button";
     shot(QStringLiteral("refeditor.png"));
 
     TDBComboBoxEh* Types = fmShow->dbcboxTypeEh;
-    clickAt(Types, TPoint{Types->Width() - 8, Types->Height() / 2});
-    EXPECT_TRUE(waitUntil([Types] { return Types->ListVisible(); }));
-    settle();
+    const TPoint TypesButton{Types->Width() - 8, Types->Height() / 2};
+    clickAt(Types, TypesButton, [Types] {
+      return Types->ListVisible() && !serverShot(widgetOf(Types->PopupListbox())->window()).isNull();
+    });
     shot(QStringLiteral("refeditor-types.png"));
-    clickAt(Types, TPoint{Types->Width() - 8, Types->Height() / 2});
-    waitUntil([Types] { return !Types->ListVisible(); });
-    clickCentre(fmShow->tbtnExit);
+    clickAt(Types, TypesButton, [Types] { return !Types->ListVisible(); });
+    clickCentre(fmShow->tbtnExit, [] { return fmShow->ModalResult() != mrNone; });
   });
   // the current row, which the list keeps in view
   TDBGridEh* Grid = fmMain->dbgrCatalog1;

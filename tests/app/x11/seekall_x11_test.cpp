@@ -21,19 +21,8 @@ using namespace x11test;
 
 // The main window on a copy of the sample catalog, with the search window
 // made as the start-up makes it, on the X server.
-class SeekAllX11Test : public CatalogX11Fixture {
+class SeekAllX11Test : public SearchX11Fixture {
 protected:
-  void SetUp() override {
-    CatalogX11Fixture::SetUp();
-    start();
-    Application->CreateForm(fmSeekAll);
-    waitShown(fmMain);
-  }
-  void TearDown() override {
-    freeForms(&fmSeekAll);
-    CatalogX11Fixture::TearDown();
-  }
-
   static int inkIn(const QImage& Image, QRect Rect) {
     int Ink = 0;
     for (int Y = Rect.top(); Y <= Rect.bottom(); ++Y)
@@ -53,18 +42,19 @@ TEST_F(SeekAllX11Test, F6AQueryRunWithEnterAndTheBufferFilledFromIt) {
     type("diabetes");
     Input.Key(SymReturn);
     const auto status = [Window] { return Window->StatusBar1->Panels()->Items(0)->Text(); };
-    ASSERT_TRUE(waitUntil([&] { return !status().endsWith(QStringLiteral("(added in the last month)")); }));
-    settle();
-    Found = dmCatalog->fdqSeek->RecordCount();
-    EXPECT_EQ(status(), QStringLiteral("References: %1").arg(Found));
-    const QImage Search = shot(Window, QStringLiteral("search-x11.png"));
+    // The search has run once the status counts what it found.
+    ASSERT_TRUE(waitUntil([&] {
+      return status() == QStringLiteral("References: %1").arg(Found = dmCatalog->fdqSeek->RecordCount());
+    })) << status().toStdString();
     // The citation memo under the grid shows the current reference's text.
     const TPoint Memo = Window->DBMemo1->ClientToScreen({0, 0});
     const TPoint Form = Window->ClientToScreen({0, 0});
     const QPoint Origin = widgetOf(Window)->mapFromGlobal(QPoint(Form.X, Form.Y));
-    EXPECT_GT(inkIn(Search, QRect(Origin.x() + Memo.X - Form.X + 4, Origin.y() + Memo.Y - Form.Y + 4,
-                                  Window->DBMemo1->Width() - 8, Window->DBMemo1->Height() - 8)),
-              50);
+    const QRect MemoText(Origin.x() + Memo.X - Form.X + 4, Origin.y() + Memo.Y - Form.Y + 4,
+                         Window->DBMemo1->Width() - 8, Window->DBMemo1->Height() - 8);
+    EXPECT_TRUE(waitUntil([&] { return inkIn(serverShot(widgetOf(Window)), MemoText) > 50; }))
+        << "no text in the citation memo";
+    shot(Window, QStringLiteral("search-x11.png"));
     // Keys still reach the window after the search: a second word and Enter.
     type("+2022");
     Input.Key(SymReturn);
@@ -81,7 +71,7 @@ TEST_F(SeekAllX11Test, F6AQueryRunWithEnterAndTheBufferFilledFromIt) {
       shot(Buffer, QStringLiteral("buffer-x11.png"));
       Request.Form->SetModalResult(mrCancel);
     });
-    click(Window->tbtnBuffer, [&Script] { return Script.Remaining() == 0; });
+    click(Window->tbtnBuffer, [&] { return Script.Remaining() == 0 && takesInput(Window); });
     Window->SetModalResult(mrCancel);
   });
   test::Activate(fmMain);

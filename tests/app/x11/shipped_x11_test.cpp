@@ -8,9 +8,12 @@
 // button once; the window a command opens is found by its caption, pictured
 // and closed by its caption's close button (or Escape for the file dialogs),
 // a question gets the safe answer (Escape: No or Cancel).  A command that
-// shows no window is judged by what it changes: the list, the status bar's
-// count, the tool bar's buttons, the clipboard as another program (xclip)
-// reads it, the address the default program is asked to open.  A box with the
+// shows no window is judged by its own effect, which no other command of the
+// walk has: the reference it makes current (read through the program's "Copy
+// reference to clipboard" as another program, xclip, pastes it), the rows it
+// adds or moves in the catalog (read with SQLite beside the program), the
+// status bar's count, the tool bar's buttons, the exact address the default
+// program is asked to open.  A box with the
 // error icon that a step did not expect, a window left over, an early end or
 // a word on standard error fails the walk.  Statistics runs on the sample and
 // on the 100,000-reference catalog of the benchmarks: the histogram, the
@@ -26,26 +29,15 @@
 // the first time; only a window manager's focus hand-over earns a second
 // try, and the tries are reported at the end.
 #include "bench/support/referencecatalog.h"
-#include "tests/app/x11/programx11.h"
-#include "tests/platform/ui/pixelhelpers.h"
-#include "tests/platform/ui/x11/xtestinput.h"
-#include "tests/support/programenvironment.h"
-#include "tests/support/testing.h"
+#include "tests/app/x11/shippedx11fixture.h"
 
-#include <QCryptographicHash>
-#include <QPainter>
-#include <QDirIterator>
-#include <QFile>
 #include <QImageReader>
-#include <QMap>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QPainter>
+#include <QUrl>
 
 #include <sqlite3.h>
 
 #include <functional>
-#include <map>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -54,18 +46,14 @@ namespace {
 using namespace programx11;
 using namespace x11test;
 
-// How long a command may take to show its window; the sanitized build and
-// the 100,000-reference catalog are slow.
-constexpr int WindowSeconds = 60;
 // The reference the settings' start position shows: the newest of its
-// subgroup, the last level of FirstPart.
+// subgroup, the last level of FirstPart; and the oldest, the list's last.
 constexpr const char* StartReferenceSql =
     "SELECT source FROM bibliona WHERE sbgr4_nmb = 614 ORDER BY data_make DESC, data_input DESC";
+constexpr const char* LastReferenceSql =
+    "SELECT source FROM bibliona WHERE sbgr4_nmb = 614 ORDER BY data_make, data_input";
 // How long a command that shows nothing is watched for a window.
 constexpr int QuietSeconds = 1;
-// How long a key or click is given before a manager's focus hand-over is
-// taken to have swallowed it.
-constexpr int HandOverSeconds = 10;
 
 // The access keys of the bar's titles, which Alt opens: each title's first
 // letter that no title before it took (Catalog, References, Edit, Search,
@@ -81,6 +69,7 @@ constexpr int MenuItems[] = {6, 4, 4, 4, 4, 3, 4};
 constexpr int ToolY = 58;
 constexpr int ToolButtons = 23;
 constexpr int ExitButton = 1;
+constexpr int ClipboardButton = 11;
 // Below the tool bar and a hint shown under it: where the main window shows
 // what a command did.
 constexpr int ContentTop = 120;
@@ -119,16 +108,25 @@ const char* iconName(TIcon Icon) {
   return Names[int(Icon)];
 }
 
+// What a command that shows no window must do; "the current reference" is
+// the one current before the command.  Each leaves the catalog's counts as
+// they were unless it names the change.
 enum class TOutcome {
-  Window,     // a window of this caption; closed by its caption's close button
-  Dialog,     // a file dialog of this caption; closed by Escape
-  Box,        // a message box of this caption and icon, answered by Escape
-  Shows,      // no window; the main window shows the change (rows, counts)
-  Copies,     // no window; the clipboard holds the current reference
-  Marks,      // no window; the buttons that use the bookmark turn enabled
-  Moves,      // no window; a reference leaves the list: the status bar's count changes
-  Undoes,     // no window; the count is back to what it was before the row above
-  Opens,      // the default program is asked to open an address
+  Window,         // a window of this caption; closed by its caption's close button
+  Dialog,         // a file dialog of this caption; closed by Escape
+  Box,            // a message box of this caption and icon, answered by Escape
+  Current,        // the reference the row's SQL gives first becomes current
+  InGroup,        // a reference of the row's group becomes current
+  ToClipboard,    // the clipboard holds the current reference
+  Duplicates,     // the current reference is stored once more
+  SamplesOne,     // the sample gets the current reference
+  SamplesAll,     // the sample gets every reference of the current one's subgroup
+  ToWastebasket,  // the current reference is stored in the wastebasket
+  Marks,          // the buttons that use the bookmark turn enabled
+  Moves,          // the current reference leaves the list: the count changes, another is current
+  Undoes,         // the count is back to what it was before the row above
+  Opens,          // the default program is asked to open the row's address, once
+  OpensCurrent,   // ... the row's address followed by the current reference
 };
 
 struct TCommand {
@@ -137,8 +135,9 @@ struct TCommand {
   int Item;
   int Button;
   TOutcome Outcome;
-  const char* Caption;
-  TIcon Icon;  // a box's
+  const char* Caption;  // a window's caption; the SQL of Current; the address of Opens
+  TIcon Icon;           // a box's
+  int Group = 0;        // InGroup's
 };
 
 constexpr TCommand menu(const char* Name, int Menu, int Item, TOutcome Outcome, const char* Caption = "",
@@ -149,6 +148,15 @@ constexpr TCommand button(const char* Name, int Button, TOutcome Outcome, const 
                           TIcon Icon = TIcon::None) {
   return {Name, -1, -1, Button, Outcome, Caption, Icon};
 }
+constexpr TCommand toGroup(const char* Name, int Menu, int Item, int Group) {
+  return {Name, Menu, Item, -1, TOutcome::InGroup, "", TIcon::None, Group};
+}
+constexpr TCommand toGroup(const char* Name, int Button, int Group) {
+  return {Name, -1, -1, Button, TOutcome::InGroup, "", TIcon::None, Group};
+}
+
+// The literature database's address, as the two searches open it.
+constexpr const char* LiteratureSearch = "https://pubmed.ncbi.nlm.nih.gov/";
 
 using enum TOutcome;
 
@@ -157,13 +165,13 @@ using enum TOutcome;
 // come last, as they leave the start position; Statistics has its own walk;
 // the Exit commands end the program.
 constexpr TCommand Walk[] = {
-    button("Copy reference to clipboard", 11, Copies),
+    button("Copy reference to clipboard", ClipboardButton, ToClipboard),
     // The first bookmark, on the last reference (Add sets one too); Go to
     // bookmark comes back to it, where the walk goes on.
-    button("Last link", 14, Shows),
+    button("Last link", 14, Current, LastReferenceSql),
     button("Create bookmark", 15, Marks),
-    button("First link", 13, Shows),
-    button("Go to bookmark", 17, Shows),
+    button("First link", 13, Current, StartReferenceSql),
+    button("Go to bookmark", 17, Current, LastReferenceSql),
     menu("Catalog > Edit", 0, 0, Window, "Edit directories"),
     menu("Catalog > Save", 0, 1, Window, "Save database"),
     menu("References > View", 1, 0, Window, "View document"),
@@ -172,10 +180,10 @@ constexpr TCommand Walk[] = {
     menu("References > Design rules", 1, 3, Window, "Rules for the design of bibliographic references"),
     menu("Edit > Add", 2, 0, Window, "Edit"),
     menu("Edit > Delete", 2, 1, Box, "Warning", TIcon::Warning),
-    menu("Edit > Copy", 2, 2, Shows),
+    menu("Edit > Copy", 2, 2, Duplicates),
     menu("Search > Standard", 3, 0, Window, "Search"),
     menu("Search > SQL query", 3, 1, Window, "SQL queries"),
-    menu("Search > PubMed", 3, 2, Opens),
+    menu("Search > PubMed", 3, 2, Opens, LiteratureSearch),
     menu("Search > Internet address", 3, 3, Window, "Internet address"),
     menu("Sample > Reference sampling", 4, 0, Window, "Reference sampling"),
     menu("Sample > Output to Word file", 4, 1, Box, "Information", TIcon::Note),
@@ -193,19 +201,20 @@ constexpr TCommand Walk[] = {
     button("View file", 4, Box, "Warning", TIcon::Warning),
     button("Add reference", 5, Window, "Edit"),
     button("Remove reference", 6, Box, "Warning", TIcon::Warning),
-    button("Reference copy", 7, Shows),
+    button("Reference copy", 7, Duplicates),
     button("Reference search", 8, Window, "Search"),
     button("Sample", 9, Window, "Reference sampling"),
     button("Program settings", 10, Window, "Settings"),
-    button("Find selected text on PubMed", 12, Opens),
+    // Nothing is selected: the whole reference is looked up.
+    button("Find selected text on PubMed", 12, OpensCurrent, "https://pubmed.ncbi.nlm.nih.gov/?term="),
     button("Bookmark handling", 18, Window, "Bookmarks"),
-    button("Copy reference to sample", 19, Shows),
-    button("Copy all references to sample", 20, Shows),
-    button("Send to wastebasket", 21, Shows),
-    button("View wastebasket", 22, Shows),
-    menu("Catalog > COMORBIDITY", 0, 2, Shows),
-    menu("Catalog > PROGNOSIS", 0, 3, Shows),
-    menu("Catalog > PSYCHOSOMATICS", 0, 4, Shows),
+    button("Copy reference to sample", 19, SamplesOne),
+    button("Copy all references to sample", 20, SamplesAll),
+    button("Send to wastebasket", 21, ToWastebasket),
+    toGroup("View wastebasket", 22, 35),
+    toGroup("Catalog > COMORBIDITY", 0, 2, 14),
+    toGroup("Catalog > PROGNOSIS", 0, 3, 24),
+    toGroup("Catalog > PSYCHOSOMATICS", 0, 4, 26),
     // The bookmark (View wastebasket's, in the start subgroup) lies in
     // another group now: the current reference leaves the list for it, and
     // Cancel takes the move back before it was stored.
@@ -223,10 +232,6 @@ int pixelsOf(const QImage& Image, QRgb C) {
     }
   return Count;
 }
-
-// A file dialog is drawn once it shows the program's caption, or its face
-// where a manager frames it instead.
-bool DialogDrawn(const QImage& Shot) { return Painted(Shot) || FaceDrawn(Shot); }
 
 // Pixels of a strong colour: an enabled tool button's image; a disabled
 // one's is grey.
@@ -347,32 +352,20 @@ int differing(const QImage& A, const QImage& B) {
   return Count;
 }
 
-QByteArray checksum(const QString& Path) {
-  QFile File(Path);
-  if (!File.open(QIODevice::ReadOnly)) return {};
-  return QCryptographicHash::hash(File.readAll(), QCryptographicHash::Sha256).toHex();
-}
-
-// Every file under Folder with its checksum.
-QMap<QString, QByteArray> checksums(const QString& Folder) {
-  QMap<QString, QByteArray> Sums;
-  QDirIterator It(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (It.hasNext()) {
-    const QString Path = It.next();
-    Sums.insert(Path, checksum(Path));
-  }
-  return Sums;
-}
-
-// The first column of the first row Sql gives on Catalog, read without
-// writing; "" when there is none.
-QString firstValue(const QString& Catalog, const char* Sql) {
+// The first column of the first row Sql gives on Catalog, with ?1 bound to
+// Arg when there is one, read without writing beside the running program
+// (a store of its own in progress is waited for); "" when there is none.
+QString firstValue(const QString& Catalog, const char* Sql, const QString& Arg = QString()) {
   sqlite3* Db = nullptr;
   QString Answer;
   if (sqlite3_open_v2(Catalog.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(Db, WindowSeconds * 1000);
     sqlite3_stmt* Stmt = nullptr;
-    if (sqlite3_prepare_v2(Db, Sql, -1, &Stmt, nullptr) == SQLITE_OK && sqlite3_step(Stmt) == SQLITE_ROW)
-      Answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Stmt, 0)));
+    if (sqlite3_prepare_v2(Db, Sql, -1, &Stmt, nullptr) == SQLITE_OK) {
+      if (!Arg.isNull()) sqlite3_bind_text(Stmt, 1, Arg.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(Stmt) == SQLITE_ROW)
+        Answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Stmt, 0)));
+    }
     sqlite3_finalize(Stmt);
   }
   sqlite3_close(Db);
@@ -381,25 +374,91 @@ QString firstValue(const QString& Catalog, const char* Sql) {
 
 QString integrity(const QString& Catalog) { return firstValue(Catalog, "PRAGMA integrity_check"); }
 
-class ShippedX11Test : public ::testing::Test {
+// The catalog's counts a command without a window may change, as another
+// connection reads them.
+struct TCounts {
+  int References = 0;
+  int InWastebasket = 0;
+  int InSample = 0;
+  // Of these, the rows holding the text Of.
+  int ReferencesOf = 0;
+  int InWastebasketOf = 0;
+  int InSampleOf = 0;
+  // The references of the subgroup Of lies in.
+  int InSubgroupOf = 0;
+  bool operator==(const TCounts&) const = default;
+};
+
+TCounts countsOf(const QString& Catalog, const QString& Of) {
+  const auto count = [&](const char* Sql) { return firstValue(Catalog, Sql, Of).toInt(); };
+  return {count("SELECT count(*) FROM bibliona"),
+          count("SELECT count(*) FROM bibliona WHERE sbgr4_nmb = 874"),
+          count("SELECT count(*) FROM cat_arc"),
+          count("SELECT count(*) FROM bibliona WHERE source = ?1"),
+          count("SELECT count(*) FROM bibliona WHERE sbgr4_nmb = 874 AND source = ?1"),
+          count("SELECT count(*) FROM cat_arc WHERE source = ?1"),
+          count("SELECT count(*) FROM bibliona WHERE sbgr4_nmb = "
+                "(SELECT sbgr4_nmb FROM bibliona WHERE source = ?1 AND sbgr4_nmb <> 874)")};
+}
+
+std::ostream& operator<<(std::ostream& Out, const TCounts& C) {
+  return Out << "references " << C.References << " (" << C.ReferencesOf << " of the current one's text), "
+             << "in the wastebasket " << C.InWastebasket << " (" << C.InWastebasketOf << "), in the sample "
+             << C.InSample << " (" << C.InSampleOf << "), in the current one's subgroup " << C.InSubgroupOf;
+}
+
+// The group that Text's reference lies in, through the four levels of
+// subgroups; "" for none.
+QString groupOf(const QString& Catalog, const QString& Text) {
+  return firstValue(Catalog,
+                    "SELECT s1.gr_number FROM bibliona b JOIN sbgr4_nm s4 ON s4.sbgr4_nmb = b.sbgr4_nmb "
+                    "JOIN sbgr3_nm s3 ON s3.sbgr3_nmb = s4.sbgr3_nmb JOIN sbgr2_nm s2 ON s2.sbgr2_nmb = s3.sbgr2_nmb "
+                    "JOIN sbgr1_nm s1 ON s1.sbgr1_nmb = s2.sbgr1_nmb WHERE b.source = ?1",
+                    Text);
+}
+
+// The test holds the clipboard until the program takes it: a copy that
+// never comes then reads as no copy, not as an earlier one.
+class TClipboardClaim {
+public:
+  TClipboardClaim() : FConnection(xcb_connect(nullptr, nullptr)) {
+    const xcb_screen_t* Screen = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data;
+    FWindow = xcb_generate_id(FConnection);
+    xcb_create_window(FConnection, XCB_COPY_FROM_PARENT, FWindow, Screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    FClipboard = InternAtom(FConnection, "CLIPBOARD");
+  }
+  ~TClipboardClaim() {
+    xcb_destroy_window(FConnection, FWindow);
+    xcb_disconnect(FConnection);
+  }
+  TClipboardClaim(const TClipboardClaim&) = delete;
+  TClipboardClaim& operator=(const TClipboardClaim&) = delete;
+
+  void Claim() {
+    xcb_set_selection_owner(FConnection, FWindow, FClipboard, XCB_CURRENT_TIME);
+    free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));  // a round trip
+  }
+  // Another client owns the clipboard now.
+  bool Taken() {
+    xcb_get_selection_owner_reply_t* Reply =
+        xcb_get_selection_owner_reply(FConnection, xcb_get_selection_owner(FConnection, FClipboard), nullptr);
+    const bool Other = Reply && Reply->owner != FWindow && Reply->owner != XCB_NONE;
+    free(Reply);
+    return Other;
+  }
+
+private:
+  xcb_connection_t* FConnection;
+  xcb_window_t FWindow = 0;
+  xcb_atom_t FClipboard = XCB_ATOM_NONE;
+};
+
+class ShippedX11Test : public ShippedX11Fixture {
 protected:
   void SetUp() override {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    ASSERT_TRUE(X.Connected());
-    ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
-    ASSERT_TRUE(Folder.isValid() && Home.isValid() && Runtime.isValid());
-    ASSERT_TRUE(QFile::copy(BuildFolder() + QStringLiteral("/app/bibliona"), path("bibliona")));
-    // The tests' own copy of the sample: the build's one is the user's to change.
-    ASSERT_TRUE(QFile::copy(BuildFolder() + QStringLiteral("/tests/sample/bibliona.sqlite"), path("bibliona.sqlite")));
-    QFile::setPermissions(path("bibliona.sqlite"), QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(QDir().mkpath(path("report")) && QDir().mkpath(path("arc")) && QDir().mkpath(path("opener")));
-    // The user's default program: it notes what it was asked to open.
-    QFile Opener(path("opener/xdg-open"));
-    ASSERT_TRUE(Opener.open(QIODevice::WriteOnly));
-    Opener.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(path("opened.txt")).toUtf8());
-    Opener.close();
-    Opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                          QFile::ExeOther);
+    ShippedX11Fixture::SetUp();
+    ASSERT_TRUE(QDir().mkpath(path("report")) && QDir().mkpath(path("arc")));
     // A backup is due at the close; every folder the program writes to is
     // the test's.
     writeSettings(QStringLiteral("[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,614,1\n"
@@ -410,122 +469,8 @@ protected:
     StartReference = firstValue(path("bibliona.sqlite"), StartReferenceSql);
     ASSERT_FALSE(StartReference.isEmpty());
   }
-  void TearDown() override {
-    reportRetries();
-    if (Program && Program->state() != QProcess::NotRunning) {
-      Program->kill();
-      Program->waitForFinished();
-    }
-  }
 
-  QString path(const char* Name) const { return Folder.filePath(QString::fromUtf8(Name)); }
-  void writeSettings(const QString& Text) {
-    QFile Settings(path("bibliona.ini"));
-    ASSERT_TRUE(Settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    Settings.write(Text.toUtf8());
-  }
-
-  // ---- the process
-
-  // Starts the copy with the display inherited and no platform chosen, so the
-  // program picks X itself, as it does for a user.
-  void start() {
-    QProcessEnvironment Env = IsolatedEnvironment(Home.path(), Runtime.path());
-    Env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    Env.remove(QStringLiteral("BIBLIONA_REVIEW_PREFIX"));
-    Env.insert(QStringLiteral("PATH"), path("opener") + u':' + Env.value(QStringLiteral("PATH")));
-    Program = std::make_unique<QProcess>();
-    Program->setProcessEnvironment(Env);
-    Program->setWorkingDirectory(Folder.path());
-    Program->setStandardOutputFile(Logs.filePath(QStringLiteral("stdout.txt")));
-    Program->setStandardErrorFile(Logs.filePath(QStringLiteral("stderr.txt")));
-    Program->start(path("bibliona"), {});
-    ASSERT_TRUE(Program->waitForStarted());
-  }
-  // Whatever the program wrote to standard error in this run.
-  QString errors() {
-    QFile File(Logs.filePath(QStringLiteral("stderr.txt")));
-    return File.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(File.readAll()) : QString();
-  }
-  // Without an event loop the process's state is only learnt by asking.
-  bool running() {
-    return Program && Program->state() != QProcess::NotRunning && !Program->waitForFinished(0);
-  }
-  // Waits for the end: a normal exit with Code and nothing on stderr.
-  void expectEnd(int Code) {
-    if (!WaitUntil([&] { return !running(); })) {
-      QStringList Names;
-      for (const TShownWindow& W : others({})) Names << W.Name;
-      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                    QStringLiteral("shipped-left-at-the-end.png"));
-      FAIL() << "the program did not end; its windows: " << Names.join(u',').toStdString();
-    }
-    EXPECT_EQ(Program->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(Program->exitCode(), Code);
-    EXPECT_EQ(errors(), QString());
-  }
-
-  // ---- the windows
-
-  // The windows the server shows besides those in Known.
-  std::vector<TShownWindow> others(const std::set<xcb_window_t>& Known) {
-    std::vector<TShownWindow> New;
-    for (const TShownWindow& W : X.Shown())
-      if (!Known.count(W.Id) && W.Area.width() > 8) New.push_back(W);
-    return New;
-  }
-  std::set<xcb_window_t> shownNow() {
-    std::set<xcb_window_t> Ids;
-    for (const TShownWindow& W : X.Shown()) Ids.insert(W.Id);
-    return Ids;
-  }
-  // Waits for a window besides Known to show (one not a menu when Popup is
-  // false); the first such one, or none after Seconds.
-  std::optional<TShownWindow> waitForNew(const std::set<xcb_window_t>& Known, int Seconds = WindowSeconds,
-                                         bool Popup = false) {
-    std::optional<TShownWindow> Found;
-    WaitUntil(
-        [&] {
-          for (const TShownWindow& W : others(Known))
-            if (W.Popup == Popup) {
-              Found = W;
-              return true;
-            }
-          return !running();
-        },
-        Seconds);
-    return Found;
-  }
-  bool waitGone(xcb_window_t Window, int Seconds = WindowSeconds) {
-    return WaitUntil([&] { return !shownNow().count(Window); }, Seconds);
-  }
-  // The main window, after the splash: the program's one wide window.
-  bool waitForMainWindow() {
-    return WaitUntil([&] {
-      for (const TShownWindow& W : X.Shown())
-        if (!W.Popup && W.Area.width() >= 1000) {
-          Main = W;
-          return true;
-        }
-      return !running();
-    }) && running();
-  }
-  // W's picture once painted, kept for review; Pictured names the file for
-  // the failure messages, or says the window never painted.
-  QImage picture(const TShownWindow& W, const QString& Name,
-                 const std::function<bool(const QImage&)>& Drawn = Painted) {
-    const QImage Shot = GrabPainted(W.Id, 10, Drawn);
-    if (Shot.isNull()) {
-      // What covers it or what it shows instead, on the whole screen.
-      const QString Screen = SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                                           QStringLiteral("shipped-") + Name + QStringLiteral("-never-drawn.png"));
-      ADD_FAILURE() << "\"" << W.Name.toStdString() << "\" was never drawn: " << Screen.toStdString();
-      Pictured = QStringLiteral("\"%1\" was never drawn").arg(W.Name);
-    } else {
-      Pictured = SaveForReview(Shot, QStringLiteral("shipped-") + Name + QStringLiteral(".png"));
-    }
-    return Shot;
-  }
+  void writeSettings(const QString& Text) { writeFile("bibliona.ini", Text.toUtf8()); }
   static QString fileName(const char* Text) {
     QString Name = QString::fromUtf8(Text).toLower();
     for (QChar& C : Name)
@@ -534,64 +479,6 @@ protected:
   }
 
   // ---- input
-
-  void clickAt(const QRect& Area, QPoint At) { Input.Click(Area.x() + At.x(), Area.y() + At.y()); }
-  // Keys go to the window under the pointer when no manager gives the focus.
-  // A manager may still move a window after it showed: where it is now.
-  QRect areaNow(const TShownWindow& W) {
-    const QRect Now = X.Area(W.Id);
-    return Now.isEmpty() ? W.Area : Now;
-  }
-  // A key for W once it is drawn (a menu at once).
-  void keyOver(const TShownWindow& W, TKeySym Sym) {
-    if (!W.Popup) {
-      GrabPainted(W.Id, 10, DialogDrawn);
-      X.Activate(W.Id);
-    }
-    const QPoint Centre = areaNow(W).center();
-    Input.MoveTo(Centre.x(), Centre.y());
-    Input.Key(Sym);
-  }
-
-  // Does Act and waits for Done.  The program must take the first key or
-  // click: without a manager a second try is a fault.  A manager may still
-  // be handing the focus over when the first comes (and take it for
-  // itself): under one a second try is allowed, counted under What and
-  // reported at the end.
-  bool tries(const std::string& What, const std::function<void()>& Act, const std::function<bool()>& Done,
-             int Seconds = WindowSeconds) {
-    const int Allowed = UnderWindowManager() ? 2 : 1;
-    for (int Try = 1; Try <= Allowed; ++Try) {
-      if (Try > 1) ++Retries[What];
-      Act();
-      if (WaitUntil(Done, Try < Allowed ? HandOverSeconds : Seconds)) return true;
-    }
-    return false;
-  }
-  void reportRetries() {
-    std::string Line;
-    for (const auto& [What, Count] : Retries) Line += " " + What + ": " + std::to_string(Count) + ";";
-    std::printf("retries%s%s\n", UnderWindowManager() ? " under the window manager:" : ":",
-                Line.empty() ? " none" : Line.c_str());
-    RecordProperty("retries", Line.empty() ? "none" : Line);
-  }
-
-  // Escape on W, which goes.
-  void escape(const TShownWindow& W) {
-    EXPECT_TRUE(tries("Escape", [&] { keyOver(W, SymEscape); }, [&] { return !shownNow().count(W.Id); }))
-        << "Escape left \"" << W.Name.toStdString() << "\" open";
-  }
-  // A click on the caption's close button of W, which goes.
-  void closeByCaption(const TShownWindow& W) {
-    GrabPainted(W.Id, 10);
-    const auto click = [&] {
-      X.Activate(W.Id);
-      const QRect Area = areaNow(W);
-      clickAt(Area, QPoint(Area.width() - 17, 15));
-    };
-    EXPECT_TRUE(tries("close button", click, [&] { return !shownNow().count(W.Id); }))
-        << "the close button left \"" << W.Name.toStdString() << "\" open";
-  }
 
   // Opens bar menu Menu by Alt and its title's access key and clicks its
   // item Item; false when the menu did not open.  A disabled item leaves the
@@ -607,7 +494,7 @@ protected:
       Input.Chord(SymAlt, BarKeys[Menu]);
     };
     tries("Alt+" + std::string(1, char(BarKeys[Menu])), press,
-          [&] { return (Popup = waitForNew(Before, 0, /*Popup=*/true)).has_value() || !running(); }, 10);
+          [&] { return (Popup = waitForNew(Before, 0, /*Popup=*/true)).has_value() || !running(); });
     if (!Popup) return false;
     LastPopup = Popup->Area;
     // The popup is judged once it shows all its rows.
@@ -621,7 +508,7 @@ protected:
     const QPoint At(Popup->Area.x() + 40, Popup->Area.y() + 2 + Rows[Item]);
     Input.MoveTo(At.x(), At.y());
     Input.Click(At.x(), At.y());
-    Disabled = !waitGone(Popup->Id, 5);
+    Disabled = !waitGone(Popup->Id);
     if (Disabled) {
       escape(*Popup);
       waitGone(Popup->Id, 5);
@@ -689,60 +576,136 @@ protected:
   // The status bar's count of the list's references, at the bottom left.
   static QImage countPanel(const QImage& Content) { return Content.copy(CountPanel.translated(0, Content.height())); }
 
-  // Runs one command of the walk and checks what it shows.
+  // The current reference as the program copies it (its "Copy reference
+  // to clipboard") and another program pastes it.
+  QString currentReference() {
+    Claim.Claim();
+    if (!tries("Copy reference to clipboard", [&] { clickToolButton(ClipboardButton); },
+               [&] { return Claim.Taken(); }))
+      return QStringLiteral("(no copy)");
+    return QString::fromUtf8(clipboard("UTF8_STRING"));
+  }
+  // Reads the current reference until Matches holds for it (the program
+  // shows a reference it moved to once it has drawn the move); the last
+  // one read.
+  QString waitForCurrent(const std::function<bool(const QString&)>& Matches) {
+    QString Shown;
+    WaitUntil([&] { return Matches(Shown = currentReference()); }, WindowSeconds);
+    return Shown;
+  }
+  TCounts counts(const QString& Of) { return countsOf(path("bibliona.sqlite"), Of); }
+  // What Outcome leaves of the counts Before, Of being the reference current
+  // before it.
+  static TCounts expectedCounts(TOutcome Outcome, TCounts Before) {
+    switch (Outcome) {
+    case Duplicates:
+      ++Before.References, ++Before.ReferencesOf, ++Before.InSubgroupOf;
+      break;
+    case SamplesOne:
+      ++Before.InSample, ++Before.InSampleOf;
+      break;
+    case SamplesAll:
+      Before.InSample += Before.InSubgroupOf;
+      Before.InSampleOf += Before.ReferencesOf - Before.InWastebasketOf;
+      break;
+    case ToWastebasket:
+      ++Before.InWastebasket, ++Before.InWastebasketOf, --Before.InSubgroupOf;
+      break;
+    default:
+      break;
+    }
+    return Before;
+  }
+  static bool needsCurrent(TOutcome Outcome) {
+    return Outcome == Duplicates || Outcome == SamplesOne || Outcome == SamplesAll || Outcome == ToWastebasket ||
+           Outcome == Moves || Outcome == OpensCurrent;
+  }
+
+  // Runs one command of the walk and checks its own effect.
   void step(const TCommand& C) {
     SCOPED_TRACE(C.Name);
     const std::set<xcb_window_t> Before = shownNow();
-    const int OpenedBefore = opened().size();
+    if (C.Outcome == Window || C.Outcome == Dialog || C.Outcome == Box) {
+      bool Disabled = false;
+      run(C, Disabled);
+      if (Disabled) {
+        ADD_FAILURE() << "the item is disabled";
+        return;
+      }
+      windowStep(C, Before);
+    } else {
+      quietStep(C, Before);
+    }
+    settleBack(Before);
+  }
+  // A command that shows no window: its effect, and no window a moment
+  // later either.
+  void quietStep(const TCommand& C, const std::set<xcb_window_t>& Before) {
+    const QString Previous = needsCurrent(C.Outcome) ? currentReference() : QString();
+    const TCounts CountsBefore = counts(Previous);
+    const QStringList OpenedBefore = opened();
     const QImage Content = content();
     const int Marked = bookmarkButtonsColour();
+    if (C.Outcome == ToClipboard) Claim.Claim();
     bool Disabled = false;
     run(C, Disabled);
     if (Disabled) {
       ADD_FAILURE() << "the item is disabled";
       return;
     }
-    if (C.Outcome == Window || C.Outcome == Dialog || C.Outcome == Box) {
-      windowStep(C, Before);
-    } else {
-      switch (C.Outcome) {
-      case Shows:
-        EXPECT_TRUE(WaitUntil([&] { return !Content.isNull() && differing(content(), Content) > 100; }, 10))
-            << "the main window shows no change: "
-            << SaveForReview(content(), "shipped-unchanged-" + fileName(C.Name) + ".png").toStdString();
-        break;
-      case Moves:
-        EXPECT_TRUE(WaitUntil([&] { return differing(countPanel(content()), countPanel(Content)) > 0; }, 10))
-            << "the count stayed: " << SaveForReview(content(), "shipped-unmoved-" + fileName(C.Name) + ".png").toStdString();
-        break;
-      case Undoes:
-        EXPECT_TRUE(WaitUntil([&] { return differing(countPanel(content()), countPanel(ContentBeforeLast)) == 0; }, 10))
-            << "the count is not back: "
-            << SaveForReview(content(), "shipped-not-undone-" + fileName(C.Name) + ".png").toStdString();
-        break;
-      case Copies: {
-        QString Text;
-        WaitUntil([&] { return (Text = QString::fromUtf8(clipboard("UTF8_STRING"))) == StartReference; }, 10);
-        EXPECT_EQ(Text, StartReference) << "the text another program pastes";
-        break;
-      }
-      case Marks:
-        EXPECT_LT(Marked, GreyButtonsColour) << "the bookmark's buttons were enabled before";
-        EXPECT_TRUE(WaitUntil([&] { return bookmarkButtonsColour() > 4 * GreyButtonsColour; }, 10))
-            << "the bookmark's buttons stayed grey";
-        break;
-      case Opens:
-        EXPECT_TRUE(WaitUntil([&] { return opened().size() > OpenedBefore; }, 10)) << "nothing was opened";
-        break;
-      default:
-        break;
-      }
-      picture(Main, fileName(C.Name));
-      // A command that shows no window shows none a moment later either.
-      if (const std::optional<TShownWindow> W = waitForNew(Before, QuietSeconds)) unexpected(*W);
+    const TCounts Expected = expectedCounts(C.Outcome, CountsBefore);
+    TCounts Now;
+    EXPECT_TRUE(WaitUntil([&] { return (Now = counts(Previous)) == Expected; }, WindowSeconds))
+        << "the catalog holds " << Now << "; expected " << Expected;
+    switch (C.Outcome) {
+    case Current: {
+      const QString Wanted = firstValue(path("bibliona.sqlite"), C.Caption);
+      EXPECT_EQ(waitForCurrent([&](const QString& Shown) { return Shown == Wanted; }), Wanted)
+          << "the current reference";
+      break;
     }
+    case InGroup: {
+      const QString Group = QString::number(C.Group);
+      const QString Shown =
+          waitForCurrent([&](const QString& Text) { return groupOf(path("bibliona.sqlite"), Text) == Group; });
+      EXPECT_EQ(groupOf(path("bibliona.sqlite"), Shown), Group) << "the current reference's group: " << Shown.toStdString();
+      break;
+    }
+    case Moves:
+      EXPECT_TRUE(WaitUntil([&] { return differing(countPanel(content()), countPanel(Content)) > 0; }, WindowSeconds))
+          << "the count stayed: " << SaveForReview(content(), "shipped-unmoved-" + fileName(C.Name) + ".png").toStdString();
+      EXPECT_NE(waitForCurrent([&](const QString& Shown) { return Shown != Previous; }), Previous)
+          << "the reference stayed in the list";
+      break;
+    case Undoes:
+      EXPECT_TRUE(WaitUntil([&] { return differing(countPanel(content()), countPanel(ContentBeforeLast)) == 0; }, WindowSeconds))
+          << "the count is not back: "
+          << SaveForReview(content(), "shipped-not-undone-" + fileName(C.Name) + ".png").toStdString();
+      break;
+    case ToClipboard:
+      EXPECT_TRUE(WaitUntil([&] { return Claim.Taken(); }, WindowSeconds)) << "nothing was copied";
+      EXPECT_EQ(QString::fromUtf8(clipboard("UTF8_STRING")), StartReference) << "the text another program pastes";
+      break;
+    case Marks:
+      EXPECT_LT(Marked, GreyButtonsColour) << "the bookmark's buttons were enabled before";
+      EXPECT_TRUE(WaitUntil([&] { return bookmarkButtonsColour() > 4 * GreyButtonsColour; }, WindowSeconds))
+          << "the bookmark's buttons stayed grey";
+      break;
+    case Opens:
+    case OpensCurrent: {
+      const QString Address = QString::fromUtf8(C.Caption) +
+                              (C.Outcome == OpensCurrent ? QString::fromLatin1(QUrl::toPercentEncoding(Previous)) : QString());
+      EXPECT_TRUE(WaitUntil([&] { return opened().size() > OpenedBefore.size(); }, WindowSeconds)) << "nothing was opened";
+      EXPECT_EQ(opened(), OpenedBefore + QStringList{Address}) << "the addresses opened";
+      break;
+    }
+    default:
+      break;
+    }
+    picture(Main, fileName(C.Name));
+    // A command that shows no window shows none a moment later either.
+    if (const std::optional<TShownWindow> W = waitForNew(Before, QuietSeconds)) unexpected(*W);
     ContentBeforeLast = Content;
-    settleBack(Before);
   }
   // A command's window: found by its caption, pictured, its caption and
   // icon checked, and closed.
@@ -897,7 +860,7 @@ protected:
     EXPECT_TRUE(WaitUntil([&] { return differing(now(), Shown) < 200; }, 10)) << "the band was not undone";
 
     // Print without a printer: its error, and no file anywhere.
-    const QMap<QString, QByteArray> Files = checksums(Folder.path()), HomeFiles = checksums(Home.path());
+    const QMap<QString, QByteArray> Files = Checksums(Folder.path()), HomeFiles = Checksums(Home.path());
     std::set<xcb_window_t> Before = shownNow();
     clickChartTool(Graph, ChartPrint);
     if (const std::optional<TShownWindow> Box = waitForNew(Before)) {
@@ -910,8 +873,8 @@ protected:
     } else {
       ADD_FAILURE() << "Print without a printer said nothing";
     }
-    EXPECT_EQ(checksums(Folder.path()), Files);
-    EXPECT_EQ(checksums(Home.path()), HomeFiles);
+    EXPECT_EQ(Checksums(Folder.path()), Files);
+    EXPECT_EQ(Checksums(Home.path()), HomeFiles);
 
     // The picture, under the name the dialog offers.
     const QString Jpeg = path("report/biblio.jpg");
@@ -1015,19 +978,11 @@ protected:
 
   // ---- bad input
 
-  // The windows shown besides the splash and the wait window, which carry
-  // no title of their own.
-  std::vector<TShownWindow> messagesAndWindows() {
-    std::vector<TShownWindow> Found;
-    for (const TShownWindow& W : others({}))
-      if (!W.Popup && W.Name != QLatin1String("bibliona")) Found.push_back(W);
-    return Found;
-  }
   // Waits for the one message of a start on bad input: a box (no main
   // window), of a size a person reads at a glance, pictured and answered.
   void expectOneMessage(const QString& Tag) {
     std::vector<TShownWindow> Shown;
-    WaitUntil([&] { return !(Shown = messagesAndWindows()).empty() || !running(); });
+    WaitUntil([&] { return !(Shown = windowsBesides({})).empty() || !running(); });
     ASSERT_EQ(Shown.size(), 1u) << "no message; stderr: " << errors().toStdString();
     const TShownWindow Box = Shown.front();
     picture(Box, "bad-input-" + Tag);
@@ -1040,7 +995,7 @@ protected:
   // until the program ends or its main window is up.
   void expectNoSecondMessage(const QString& Tag) {
     WaitUntil([&] {
-      for (const TShownWindow& W : messagesAndWindows()) {
+      for (const TShownWindow& W : windowsBesides({})) {
         if (W.Area.width() >= 1000) return true;
         ADD_FAILURE() << "a second window after the message: \"" << W.Name.toStdString() << "\"";
         picture(W, "bad-input-" + Tag + "-second");
@@ -1054,25 +1009,16 @@ protected:
   // window; the program ends with Code, its stderr empty and every file of
   // the folder as it was.
   void expectOneMessageAndTheEnd(const QString& Tag, int Code) {
-    const QMap<QString, QByteArray> Files = checksums(Folder.path());
+    const QMap<QString, QByteArray> Files = Checksums(Folder.path());
     start();
     expectOneMessage(Tag);
     expectNoSecondMessage(Tag);
     expectEnd(Code);
-    EXPECT_EQ(checksums(Folder.path()), Files);
+    EXPECT_EQ(Checksums(Folder.path()), Files);
   }
 
-  TXServer X;
-  TXInput Input;
-  QTemporaryDir Folder;
-  QTemporaryDir Home;
-  QTemporaryDir Runtime;
-  std::unique_ptr<QProcess> Program;
-  QTemporaryDir Logs;  // the program's stdout and stderr
-  TShownWindow Main;
-  QString Pictured;  // the last picture's file
   QRect LastPopup;   // the screen area of the last menu opened
-  std::map<std::string, int> Retries;
+  TClipboardClaim Claim;
   QString StartReference;  // the text of the reference shown at the start
   QImage ContentBeforeLast;  // what the main window showed before the last row
 };
@@ -1148,13 +1094,13 @@ TEST_F(ShippedX11Test, ASettingsFileOfJunkIsNamedOnceAndLeftAsItIs) {
   ASSERT_TRUE(Settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
   Settings.write(Junk);
   Settings.close();
-  const QMap<QString, QByteArray> Files = checksums(Folder.path());
+  const QMap<QString, QByteArray> Files = Checksums(Folder.path());
   start();
   expectOneMessage(QStringLiteral("junk-settings"));
   expectNoSecondMessage(QStringLiteral("junk-settings"));
   ASSERT_TRUE(waitForMainWindow());
   altX();
-  EXPECT_EQ(checksums(Folder.path()), Files);
+  EXPECT_EQ(Checksums(Folder.path()), Files);
 }
 
 }  // namespace

@@ -40,12 +40,16 @@ protected:
     waitShown(fmMain);
   }
 
-  void click(TControl* Control, TPoint Local) {
+  // A left click at Local in Control; the program has handled it when Done
+  // holds.
+  void click(TControl* Control, TPoint Local, const std::function<bool()>& Done) {
     const TPoint P = Control->ClientToScreen(Local);
     Input.Click(P.X, P.Y);
-    settle();
+    EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
   }
-  void clickCentre(TControl* Control) { click(Control, TPoint{Control->Width() / 2, Control->Height() / 2}); }
+  void clickCentre(TControl* Control, const std::function<bool()>& Done) {
+    click(Control, TPoint{Control->Width() / 2, Control->Height() / 2}, Done);
+  }
 
   // Opens Item's window, runs Body on it shown, saves its picture as Name
   // and leaves it with a click on Exit.
@@ -58,11 +62,10 @@ protected:
       waitShown(Window);
       Body(Window);
       SaveForReview(serverShot(widgetOf(Window)), QString::fromLatin1(Name));
-      clickCentre(Window->tbtnExit);
+      clickCentre(Window->tbtnExit, [Window] { return Window->ModalResult() != mrNone; });
     });
     Item->Click();
     EXPECT_TRUE(waitUntil([&] { return Script.Remaining() == 0; }, 60));
-    settle();
   }
 
   TXInput Input;
@@ -71,15 +74,14 @@ protected:
 TEST_F(SideTablesX11Test, TheSideTableWindows) {
   picture<TfmJournal>(fmMain->miJournals, "journal-x11.png", [&](TfmJournal* W) {
     const TRect Title = W->DBGridEh1->CalcCellRect(2, 0);
-    click(W->DBGridEh1, TPoint{(Title.Left + Title.Right) / 2, (Title.Top + Title.Bottom) / 2});
-    EXPECT_NE(W->DBGridEh1->Columns()->Items(1)->Title()->SortMarker(), smNoneEh);
+    click(W->DBGridEh1, TPoint{(Title.Left + Title.Right) / 2, (Title.Top + Title.Bottom) / 2},
+          [W] { return W->DBGridEh1->Columns()->Items(1)->Title()->SortMarker() != smNoneEh; });
   });
   picture<TfmRefuse>(fmMain->miGarbage, "refuse-x11.png", [](TfmRefuse*) {});
   picture<Tfmreference>(fmMain->miDesignRules, "reference-x11.png", [&](Tfmreference* W) {
     for (TRadioGroup* Group : {W->rgrpPaper, W->rgrpGost}) {
       TRadioButton* All = Group->Buttons(Group->Items()->Count() - 1);
-      click(All, TPoint{6, All->Height() / 2});
-      EXPECT_TRUE(All->Checked());
+      click(All, TPoint{6, All->Height() / 2}, [All] { return All->Checked(); });
     }
   });
   picture<TfmInternetAdress>(fmMain->miInternetAddress, "internetadress-x11.png", [](TfmInternetAdress*) {});
@@ -88,7 +90,7 @@ TEST_F(SideTablesX11Test, TheSideTableWindows) {
 TEST_F(SideTablesX11Test, TheSqlWindowAfterARun) {
   picture<TfmSQL>(fmMain->miSqlQuery, "sqlform-x11.png", [&](TfmSQL* W) {
     W->Memo1->SetText(QStringLiteral("select * from bibliona where number in (41974, 41978, 41933, 41858)"));
-    clickCentre(W->tbtnSQL);
+    clickCentre(W->tbtnSQL, [] { return dmCatalog->fdqSeek->RecordCount() == 4; });
     EXPECT_EQ(dmCatalog->fdqSeek->RecordCount(), 4);
   });
 }

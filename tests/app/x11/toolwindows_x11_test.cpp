@@ -27,8 +27,10 @@
 #include "platform/ui/controls/uiunit.h"
 #include "platform/ui/graphics/graphicsunit.h"
 #include "platform/ui/windowing/windowingunit.h"
+#include "tests/app/x11/catalogx11fixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/x11/x11fixture.h"
+#include "tests/platform/ui/x11/xserver.h"
 #include "tests/platform/ui/x11/xtestinput.h"
 
 #include <QDir>
@@ -102,8 +104,8 @@ protected:
     const TPoint P = Control->ClientToScreen(TPoint{Control->Width() / 2, Control->Height() / 2});
     Input.Click(P.X, P.Y);
     EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
-    settle();
   }
+
   // The whole window as the server shows it, saved as Name.
   static QImage shot(TCustomForm* Form, const QString& Name) {
     const QImage Shot = serverShot(widgetOf(Form));
@@ -156,12 +158,14 @@ TEST_F(ToolWindowsX11Test, TheBookmarksWindowClosesByEscape) {
 
 // The About box has nothing to type into: Enter and Escape close it.
 TEST_F(ToolWindowsX11Test, TheAboutBoxClosesByEnterAndByEscape) {
+  xcb_window_t BoxWindow = 0;
   for (const TKeySym Key : {SymEscape, SymReturn}) {
     SCOPED_TRACE(Key == SymEscape ? "Escape" : "Enter");
     TCustomForm* Box = nullptr;
     Script.Then([&](TModalRequest& Request) {
       Box = Request.Form;
       waitShown(Box);
+      BoxWindow = xcb_window_t(widgetOf(Box)->winId());
       if (Key == SymEscape) shot(Box, QStringLiteral("about-before-escape.png"));
       Input.Key(Key);
       EXPECT_TRUE(waitUntil([Box] { return closed(Box); })) << "the key left the box open";
@@ -170,7 +174,12 @@ TEST_F(ToolWindowsX11Test, TheAboutBoxClosesByEnterAndByEscape) {
     EXPECT_EQ(Script.Remaining(), 0);
     EXPECT_TRUE(Box) << "no box was shown";
   }
-  settle();
+  TXServer X;
+  EXPECT_TRUE(waitUntil([&] {
+    for (const TShownWindow& W : X.Shown())
+      if (W.Id == BoxWindow) return false;
+    return true;
+  })) << "the server still shows the box";
   shot(fmMain, QStringLiteral("about-closed-by-escape.png"));
 }
 
@@ -179,10 +188,11 @@ TEST_F(ToolWindowsX11Test, SaveDatabaseWithTheExternalArchiverChosen) {
     auto* Form = static_cast<TfmSaveDB*>(Request.Form);
     waitShown(Form);
     Form->cbxArcSel->SetFocus();
+    const QImage Disabled = serverShotOf(Form, Form->edArc);
     Input.Key(SymDown);
     EXPECT_TRUE(waitUntil([Form] { return Form->cbxArcSel->ItemIndex() == 1; }));
     EXPECT_TRUE(waitUntil([Form] { return Form->edArc->Enabled(); }));
-    settle();
+    EXPECT_TRUE(waitUntil([&] { return serverShotOf(Form, Form->edArc) != Disabled; })) << "the archiver's box looks as before";
     shot(Form, QStringLiteral("savedb-external.png"));
     clickCentre(Form->bbtnCancel, [Form] { return closed(Form); });
   });

@@ -17,6 +17,7 @@
 #include "app/sidetables.h"
 #include "app/sqlform.h"
 #include "platform/ui/controls/buttons.h"
+#include "platform/ui/controls/comctrls.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/menus.h"
 #include "tests/app/x11/catalogx11fixture.h"
@@ -45,17 +46,12 @@ protected:
                                   .toUtf8());
     ASSERT_TRUE(QDir().mkpath(path("arc")));
     // The windows the start-up makes besides the main window.
-    start();
-    Application->CreateForm(fmShow);
-    Application->CreateForm(fmBookMark);
-    Application->CreateForm(fmSeekAll);
+    startWith(fmShow, fmBookMark, fmSeekAll);
     // After the fixture's responder, so the script answers the windows.
     ScriptHolder = std::make_unique<test::ModalScript>();
-    waitShown(fmMain);
   }
   void TearDown() override {
     ScriptHolder.reset();
-    freeForms(&fmSeekAll, &fmBookMark, &fmShow);
     CatalogX11Fixture::TearDown();
   }
 
@@ -67,8 +63,7 @@ protected:
   }
   void key(TKeySym Sym, const std::function<bool()>& Done) {
     Input.Key(Sym);
-    EXPECT_TRUE(waitUntil(Done)) << "the key " << Sym << " went unseen";
-    settle();
+    EXPECT_TRUE(waitUntil(Done, InputSeconds)) << "the key " << Sym << " went unseen";
   }
   static bool closed(TCustomForm* Form) { return Form->ModalResult() != mrNone; }
   // A window run by Open: it shows, then its tool button Exit closes it.
@@ -102,7 +97,7 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
   Script.Then([&](TModalRequest&) {
     waitShown(fmShow);
     Clipboard()->SetAsText(QString::fromLatin1(Citation));
-    click(fmShow->tbtnClear, [] { return true; });
+    click(fmShow->tbtnClear, [] { return fmShow->dbmSource->Text().isEmpty(); });
     click(fmShow->tbtnPaste0, [] { return fmShow->dbmSource->Text().contains(QLatin1String("Quillfeather")); });
     click(fmShow->tbtnAuthor, [] { return fmShow->dbeAuthor->Text().startsWith(QLatin1String("Quillfeather")); });
     click(fmShow->tbtnExit, [] { return closed(fmShow); });
@@ -117,7 +112,11 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
     waitShown(Window);
     click(Window->edAuthor1, [Window] { return Window->edAuthor1->Focused(); });
     type("Quillfeather");
-    key(SymReturn, [] { return dmCatalog->fdqSeek->RecordCount() == 1; });
+    // The search has ended once its status counts what it found.
+    key(SymReturn, [Window] {
+      return dmCatalog->fdqSeek->RecordCount() == 1 &&
+             Window->StatusBar1->Panels()->Items(0)->Text() == QLatin1String("References: 1");
+    });
     Found = dmCatalog->fdqSeek->RecordCount();
     const int Before = dmCatalog->fdqSelected->RecordCount();
     click(Window->tbtnAllToBuffer1, [Before] { return dmCatalog->fdqSelected->RecordCount() == Before + 1; });
@@ -126,7 +125,7 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
       EXPECT_EQ(Request.ClassName, "TfmBuffer");
       Request.Form->SetModalResult(mrCancel);
     });
-    click(Window->tbtnBuffer, [&] { return Script.Remaining() == 0; });
+    click(Window->tbtnBuffer, [&] { return Script.Remaining() == 0 && takesInput(Window); });
     click(Window->tbtnExit, [Window] { return closed(Window); });
   });
   mainKey(SymF6, [&] { return Script.Remaining() == 0; });
@@ -134,7 +133,10 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
 
   // A bookmark here, a move to the next level-5 section, and back.
   const String Marked = levels();
-  click(fmMain->tbtnMark, [] { return fmMain->tbtnGoToPos->Enabled(); });
+  // Insert marked its new reference: the mark is taken back, so the click's
+  // own one is seen.
+  fmMain->SetMark = false;
+  click(fmMain->tbtnMark, [] { return fmMain->SetMark; });
   dmCatalog->fdqSubPropety->Next();
   ASSERT_NE(levels(), Marked);
   click(fmMain->tbtnGoToPos, [&] { return levels() == Marked; });
@@ -164,10 +166,8 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
     const TRect Cell = Grid->CalcCellRect(Grid->Col(), Grid->Row());
     const QPoint At = screenPoint(Grid, TPoint{Cell.Left + 20, (Cell.Top + Cell.Bottom) / 2});
     Input.Click(At.x(), At.y());  // a press on the current cell opens its editor
-    settle();
-    EXPECT_TRUE(Grid->InplaceEditorVisible());
+    EXPECT_TRUE(waitUntil([Grid] { return Grid->InplaceEditorVisible(); })) << "the press opened no editor";
     Input.Chord(SymControl, TKeySym('a'));  // the whole name is replaced
-    settle();
     type("Walked section");
     key(SymDown, [Level3] { return Level3->State() == dsBrowse; });
     click(Window->tbtnExit, [Window] { return closed(Window); });
@@ -196,7 +196,7 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
     SaveForReview(serverShot(widgetOf(Window)), QStringLiteral("walk-settings.png"));
     click(Window->bbtnSave, [Window] { return closed(Window); });
   });
-  click(fmMain->tbtnSettings, [&] { return Script.Remaining() == 0; });
+  click(fmMain->tbtnSettings, [&] { return Script.Remaining() == 0 && takesInput(fmMain); });
   EXPECT_TRUE(Shown.empty()) << Shown.front().toStdString();
   SaveForReview(serverShot(widgetOf(fmMain)), QStringLiteral("walk-main.png"));
 

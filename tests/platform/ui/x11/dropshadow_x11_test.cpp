@@ -12,6 +12,7 @@
 #include "platform/ui/windowing/hwnd.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/x11/x11fixture.h"
+#include "tests/platform/ui/x11/xserver.h"
 #include "tests/platform/ui/x11/xtestinput.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +70,7 @@ public:
     FWindow = xcb_generate_id(FConnection);
     xcb_create_window(FConnection, XCB_COPY_FROM_PARENT, FWindow, Screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const char* Name = "_NET_WM_CM_S0";
-    xcb_intern_atom_reply_t* Atom =
-        xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, 0, std::uint16_t(std::strlen(Name)), Name), nullptr);
-    xcb_set_selection_owner(FConnection, FWindow, Atom->atom, XCB_CURRENT_TIME);
-    std::free(Atom);
+    xcb_set_selection_owner(FConnection, FWindow, InternAtom(FConnection, "_NET_WM_CM_S0"), XCB_CURRENT_TIME);
     std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));  // a round trip
   }
   ~TCompositorStandIn() {

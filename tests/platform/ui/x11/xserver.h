@@ -28,6 +28,16 @@
 
 namespace x11test {
 
+// The atom of Name, made on the server when it has none yet; XCB_ATOM_NONE
+// when the server gives no answer.
+inline xcb_atom_t InternAtom(xcb_connection_t* Connection, const char* Name) {
+  xcb_intern_atom_reply_t* Reply = xcb_intern_atom_reply(
+      Connection, xcb_intern_atom(Connection, 0, std::uint16_t(std::strlen(Name)), Name), nullptr);
+  const xcb_atom_t Atom = Reply ? Reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(Reply);
+  return Atom;
+}
+
 // A mapped window as the server shows it: its name and its place on the
 // screen (the window's own area, without a manager's frame).
 struct TShownWindow {
@@ -120,13 +130,7 @@ public:
     return Window;
   }
 
-  xcb_atom_t Atom(const char* Name) {
-    xcb_intern_atom_reply_t* Reply =
-        xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, 0, uint16_t(strlen(Name)), Name), nullptr);
-    const xcb_atom_t Atom = Reply ? Reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(Reply);
-    return Atom;
-  }
+  xcb_atom_t Atom(const char* Name) { return InternAtom(FConnection, Name); }
   // The names of Atoms.
   QStringList AtomNames(const std::vector<std::uint32_t>& Atoms) {
     QStringList Names;

@@ -73,11 +73,6 @@ protected:
   void type(const char* Text) {
     for (const char* C = Text; *C; ++C) Input.Key(TKeySym(static_cast<unsigned char>(*C)));
   }
-  // The few checks that something does not happen have no condition to
-  // wait on: Happened is asked for Seconds, and must never hold.
-  static bool nothingHappensWithin(int Seconds, const std::function<bool()>& Happened) {
-    return !waitUntil(Happened, Seconds);
-  }
   // The form as the server shows it, saved for review as Name.
   static QImage shot(TCustomForm* Form, const QString& Name) {
     const QImage Shot = serverShot(widgetOf(Form));

@@ -36,7 +36,7 @@ protected:
     pointAt(Form);
     Input.Key(SymEscape);
     if (Stays) {
-      EXPECT_TRUE(nothingHappensWithin(1, [Form] { return Form->ModalResult() != mrNone; }))
+      EXPECT_TRUE(staysTrue([Form] { return Form->ModalResult() == mrNone; }))
           << "Escape closed " << Form->ClassName().toStdString();
     } else {
       EXPECT_TRUE(waitUntil([Form] { return Form->ModalResult() != mrNone; }))

@@ -90,14 +90,14 @@ protected:
   }
 
   // A left click at the centre of Control; the program has handled it when
-  // Done holds, or after a second without Done.
+  // Done holds and every event the click made has been handled.
   void clickCentre(TControl* Control, const std::function<bool()>& Done = {}) {
     const QPoint P = screenCentre(Control);
     Input.Click(P.x(), P.y());
     if (Done) {
       EXPECT_TRUE(waitUntil(Done)) << "a click on " << Control->Name().toStdString() << " went unseen";
     }
-    settle();
+    EXPECT_TRUE(waitHandled());
   }
   // A left-button drag over Chart from From to To in eight moves, each one
   // followed by the chart's zoom band before the next.
@@ -135,7 +135,7 @@ protected:
     Input.Release(XLeft);
     EXPECT_TRUE(Followed) << "the chart's band did not follow the pointer";
     EXPECT_TRUE(waitUntil([Zoom] { return !Zoom->Active(); }));
-    settle();
+    EXPECT_TRUE(waitHandled());
   }
   // What the server shows of Control.
   static QImage shown(TControl* Control) {
@@ -297,7 +297,7 @@ TEST_F(StatisticsX11Test, EscapeAndTheCaptionsCloseButton) {
       Input.Key(SymEscape);
       EXPECT_TRUE(waitUntil([Chart] { return !Chart->Zoom()->Active(); })) << "Escape left the band";
       Input.Release(XLeft);
-      settle();
+      EXPECT_TRUE(waitHandled());
       EXPECT_EQ(Graph->ModalResult(), mrNone) << "Escape closed the histogram during the drag";
       EXPECT_TRUE(Chart->BottomAxis()->Automatic()) << "the ended band zoomed";
       Input.Key(SymEscape);

@@ -178,12 +178,6 @@ inline QImage serverShot(QWidget* TopLevel) {
   return TopLevel->screen()->grabWindow(TopLevel->winId()).toImage();
 }
 
-// Pumps for Seconds with nothing to wait for.  Being replaced by the waits
-// above; new tests do not call it.
-inline void settle(int Seconds = 1) {
-  waitUntil([] { return false; }, Seconds);
-}
-
 // The server shows Top: it is mapped and exposed, and under a window
 // manager framed, so it stands where the manager placed it.
 inline bool shownOnServer(QWidget* Top) {

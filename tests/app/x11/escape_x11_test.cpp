@@ -7,17 +7,9 @@
 // A cell editor opened in the classification editor or a side table hides on
 // the first Escape and the window stays; the next Escape closes it.
 //
-// The program runs from a copy of its folder as the shipped suite starts it;
+// The program runs from a copy of its folder as the shipped suites start it;
 // each window's pictures go to the run's review folder as escape-*.png.
-#include "tests/app/x11/programx11.h"
-#include "tests/platform/ui/pixelhelpers.h"
-#include "tests/platform/ui/x11/xtestinput.h"
-#include "tests/support/programenvironment.h"
-#include "tests/support/testing.h"
-
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include "tests/app/x11/shippedx11fixture.h"
 
 #include <sqlite3.h>
 
@@ -30,7 +22,6 @@ namespace {
 using namespace programx11;
 using namespace x11test;
 
-constexpr int WindowSeconds = 60;
 // The keys this suite presses beyond the shared ones.
 constexpr TKeySym SymF2 = TKeySym(0xffbf), SymHome = TKeySym(0xff50);
 // What the tests type: letters no reference of the sample holds.
@@ -67,68 +58,21 @@ int differing(const QImage& A, const QImage& B) {
   return Count;
 }
 
-class EscapeX11Test : public ::testing::Test {
+class EscapeX11Test : public ShippedX11Fixture {
 protected:
   void SetUp() override {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    ASSERT_TRUE(X.Connected());
-    ASSERT_TRUE(Input.Ready()) << "the X server offers no XTEST";
-    ASSERT_TRUE(Folder.isValid() && Home.isValid() && Runtime.isValid());
-    ASSERT_TRUE(QFile::copy(BuildFolder() + QStringLiteral("/app/bibliona"), path("bibliona")));
-    ASSERT_TRUE(QFile::copy(BuildFolder() + QStringLiteral("/tests/sample/bibliona.sqlite"), path("bibliona.sqlite")));
-    QFile::setPermissions(path("bibliona.sqlite"), QFile::ReadOwner | QFile::WriteOwner);
-    QFile Settings(path("bibliona.ini"));
-    ASSERT_TRUE(Settings.open(QIODevice::WriteOnly));
-    Settings.write("[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,614,1\nDataBase=bibliona.sqlite\n"
-                   "[Data]\nYear1=2010\nYear2=2024\n");
-    Settings.close();
+    ShippedX11Fixture::SetUp();
+    if (HasFatalFailure()) return;
+    writeFile("bibliona.ini", "[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,614,1\nDataBase=bibliona.sqlite\n"
+                              "[Data]\nYear1=2010\nYear2=2024\n");
     Stored = storedFields(path("bibliona.sqlite"));
     ASSERT_FALSE(Stored.isEmpty());
     ASSERT_FALSE(Stored.contains(QString::fromLatin1(Typed)));
     start();
-  }
-  void TearDown() override {
-    if (Program && Program->state() != QProcess::NotRunning) {
-      Program->kill();
-      Program->waitForFinished();
-    }
+    ASSERT_TRUE(waitForMainWindow()) << "no main window";
   }
 
-  QString path(const char* Name) const { return Folder.filePath(QString::fromUtf8(Name)); }
-
-  // The copy started as a user starts it, its main window up.
-  void start() {
-    QProcessEnvironment Env = IsolatedEnvironment(Home.path(), Runtime.path());
-    Env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    Env.remove(QStringLiteral("BIBLIONA_REVIEW_PREFIX"));
-    Program = std::make_unique<QProcess>();
-    Program->setProcessEnvironment(Env);
-    Program->setWorkingDirectory(Folder.path());
-    Program->setStandardErrorFile(path("stderr.txt"));
-    Program->start(path("bibliona"), {});
-    ASSERT_TRUE(Program->waitForStarted());
-    ASSERT_TRUE(WaitUntil([&] {
-      for (const TShownWindow& W : X.Shown())
-        if (!W.Popup && W.Area.width() >= 1000) {
-          Main = W;
-          return true;
-        }
-      return !running();
-    }) && running())
-        << "no main window";
-  }
-  bool running() { return Program && Program->state() != QProcess::NotRunning && !Program->waitForFinished(0); }
-
-  std::set<xcb_window_t> shownNow() {
-    std::set<xcb_window_t> Ids;
-    for (const TShownWindow& W : X.Shown()) Ids.insert(W.Id);
-    return Ids;
-  }
   bool shown(const TShownWindow& W) { return shownNow().count(W.Id) != 0; }
-  QRect areaNow(const TShownWindow& W) {
-    const QRect Now = X.Area(W.Id);
-    return Now.isEmpty() ? W.Area : Now;
-  }
   // W's picture once painted.
   QImage picture(const TShownWindow& W) { return GrabPainted(W.Id, 10); }
   // Keys go to W: a manager is asked to give it the focus, and without one
@@ -260,13 +204,6 @@ protected:
     escapeCloses(W);
   }
 
-  TXServer X;
-  TXInput Input;
-  QTemporaryDir Folder;
-  QTemporaryDir Home;
-  QTemporaryDir Runtime;
-  std::unique_ptr<QProcess> Program;
-  TShownWindow Main;
   QString Stored;  // storedFields of the catalog at the start
   // Where a window's client area starts in it: the frame, then the caption
   // the program draws itself.

@@ -73,13 +73,24 @@ protected:
   }
 
   bool shown(const TShownWindow& W) { return shownNow().count(W.Id) != 0; }
-  // W's picture once painted.
-  QImage picture(const TShownWindow& W) { return GrabPainted(W.Id, 10); }
+  // W's picture once it is the top window and painted: a window just
+  // mapped may still lie under the one that opened it, whose pixels a grab
+  // of its area would give.
+  QImage picture(const TShownWindow& W) {
+    WaitUntil([&] { return topWindow() == W.Id; }, WindowSeconds);
+    return GrabPainted(W.Id, WindowSeconds);
+  }
+  xcb_window_t topWindow() {
+    xcb_window_t Top = 0;
+    for (const TShownWindow& S : X.Shown())
+      if (!S.Popup) Top = S.Id;
+    return Top;
+  }
   // Keys go to W: a manager is asked to give it the focus, and without one
   // the keys go to the window under the pointer.
   void pointAt(const TShownWindow& W) {
-    picture(W);
     X.Activate(W.Id);
+    picture(W);
     const QPoint Centre = areaNow(W).center();
     Input.MoveTo(Centre.x(), Centre.y());
   }
@@ -104,20 +115,18 @@ protected:
         if (!Before.count(W.Id) && !W.Popup && W.Name.trimmed() == QString::fromUtf8(Caption)) Found = W;
       return Found.has_value() || !running();
     };
+    QImage Screen;
     for (int Try = 0; Try < (UnderWindowManager() ? 2 : 1) && !Found; ++Try) {
       pointAt(Main);
+      Screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
       Open();
       WaitUntil(appeared, Try == 0 && UnderWindowManager() ? 10 : WindowSeconds);
     }
-    if (Found) picture(*Found);
+    // A window mapped but not yet drawn shows the pixels it covers.
+    if (Found)
+      WaitUntil([&] { return differing(picture(*Found), Screen.copy(areaNow(*Found))) > 10 * CaretPixels; },
+                WindowSeconds);
     return Found;
-  }
-
-  // Escape on W, which closes it.
-  void escapeCloses(const TShownWindow& W) {
-    pointAt(W);
-    Input.Key(SymEscape);
-    EXPECT_TRUE(WaitUntil([&] { return !shown(W); }, WindowSeconds)) << "the second Escape left the window open";
   }
 
   // The first Escape over W, after Changed made its picture differ from
@@ -133,8 +142,9 @@ protected:
           After = shown(W) ? picture(W) : QImage();
           return differing(After, Before) < CaretPixels;
         },
-        10);
+        WindowSeconds);
     SaveForReview(After, QStringLiteral("escape-%1-after.png").arg(Name));
+    SaveForReview(Before, QStringLiteral("escape-%1-before.png").arg(Name));
     EXPECT_TRUE(shown(W)) << "the first Escape closed the window";
     EXPECT_TRUE(Back) << "the window does not show what it showed before: escape-" << Name.toStdString()
                       << "-after.png";
@@ -152,7 +162,7 @@ protected:
     EXPECT_TRUE(WaitUntil([&] { return differing(picture(W), Before) >= CaretPixels; }, 10))
         << "the typing went unseen";
     escapeCancels(W, Before, Name);
-    escapeCloses(W);
+    escape(W);
     EXPECT_EQ(storedFields(path("bibliona.sqlite")), Stored) << "the typing was stored";
   }
 
@@ -201,7 +211,7 @@ protected:
     EXPECT_TRUE(WaitUntil([&] { return differing(picture(W), Before) >= CaretPixels; }, 10))
         << "F2 showed no cell editor";
     escapeCancels(W, Before, Name);
-    escapeCloses(W);
+    escape(W);
   }
 
   QString Stored;  // storedFields of the catalog at the start

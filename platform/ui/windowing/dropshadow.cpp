@@ -54,6 +54,17 @@ void shadeStrip(QImage& Picture, const QRect& At, const QSize& Window, Shade&& P
   }
 }
 
+// The opaque band's picture of Beneath, the screen under the band's
+// rectangle At of a window Window large.
+QImage shadedBeneath(const QImage& Beneath, const QRect& At, const QSize& Window) {
+  QImage Picture = Beneath.copy();
+  shadeStrip(Picture, At, Window, [](QRgb P, double Dark) {
+    const double Light = 1 - Dark;
+    return qRgb(int(qRed(P) * Light), int(qGreen(P) * Light), int(qBlue(P) * Light));
+  });
+  return Picture;
+}
+
 }  // namespace
 
 double TDropShadow::Darkness(int X, int Y, int Width, int Height) {
@@ -108,16 +119,35 @@ void TDropShadow::makeOpaque(const QRect& Window, bool Shown) {
       keepFromBefore(Beneath, OnScreen);
       Shows -= FUnread.translated(-Window.topLeft());
     }
-    TStrip Strip{R, Beneath, Beneath.copy()};
-    shadeStrip(Strip.Picture, R, Window.size(), [](QRgb P, double Dark) {
-      const double Light = 1 - Dark;
-      return qRgb(int(qRed(P) * Light), int(qGreen(P) * Light), int(qBlue(P) * Light));
-    });
-    Strips.push_back(std::move(Strip));
+    QImage Picture = shadedBeneath(Beneath, R, Window.size());
+    Strips.push_back(TStrip{R, std::move(Beneath), std::move(Picture)});
     Known += Shows;
   }
   FStrips = std::move(Strips);
   FKnown = Known;
+}
+
+bool TDropShadow::LeavesOut() const {
+  return !FTranslucent && !(BandOf(FWindow.width(), FWindow.height()) - FKnown).isEmpty();
+}
+
+void TDropShadow::ReadLeftOut() {
+  if (FTranslucent) return;
+  FUnread = QRegion();
+  for (TStrip& Strip : FStrips) {
+    const QRegion LeftOut = QRegion(Strip.At) - FKnown;
+    if (LeftOut.isEmpty()) continue;
+    {
+      QPainter Painter(&Strip.Beneath);
+      for (const QRect& R : LeftOut) {
+        const QImage Screen = grabScreen(R.translated(FWindow.topLeft()));
+        if (Screen.isNull()) continue;
+        Painter.drawImage(R.topLeft() - Strip.At.topLeft(), Screen);
+        FKnown += R;
+      }
+    }
+    Strip.Picture = shadedBeneath(Strip.Beneath, Strip.At, FWindow.size());
+  }
 }
 
 void TDropShadow::keepFromBefore(QImage& Beneath, const QRect& OnScreen) const {

@@ -24,7 +24,8 @@
 // since it showed, what lay beneath was never read (and the screen there
 // may still show the window until what lies beneath paints again), so
 // those pixels are left out of the band: the window's mask lets the screen
-// beneath show there, unshaded.
+// beneath show there, unshaded, until the window rests (ReadLeftOut): by
+// then what lies beneath has painted again and the screen there is read.
 #pragma once
 
 #include "platform/ui/graphics/gdi.h"
@@ -54,6 +55,12 @@ public:
   void Place(const QRect& Window, bool Shown);
   // The window was hidden: what lay beneath is no longer known.
   void Forget();
+  // Whether the opaque band leaves pixels out (see Band).
+  bool LeavesOut() const;
+  // The window rests where it was last placed, long enough for what lies
+  // beneath to paint again: the band's pixels left out are read from the
+  // screen, which shows there what lies beneath (the mask lets it through).
+  void ReadLeftOut();
 
   // The band's pixels in widget coordinates that have a picture: the
   // opaque band leaves out what it does not know lies beneath (the screen

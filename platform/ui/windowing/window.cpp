@@ -19,6 +19,7 @@
 #include <QMoveEvent>
 #include <QPaintEvent>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWindow>
 #include <QPainter>
 #include <algorithm>
@@ -649,6 +650,7 @@ void TContainerWindow::applyVisibility() {
     if (FShadow && !FWidget->isVisible()) placeShadow(/*Shown=*/false);
   } else if (FShadow) {
     FShadow->Forget();
+    if (FShadowRest) FShadowRest->stop();
   }
   FWidget->setVisible(Show);
   if (!Show && !FTopLevel) uncoverParent(FBounds);
@@ -768,6 +770,25 @@ void TContainerWindow::placeShadow(bool Shown) {
   FShadow->Place(ToQRect(FBounds), Shown);
   applyMask();
   FWidget->update(FShadow->Band());
+  if (Shown && FShadow->LeavesOut()) readShadowAtRest();
+}
+
+void TContainerWindow::readShadowAtRest() {
+  // Long enough for what the window uncovered to paint again, in this
+  // program or another; short enough that the gap in the band goes unseen.
+  constexpr int RestMilliseconds = 100;
+  if (!FShadowRest) {
+    FShadowRest = std::make_unique<QTimer>();
+    FShadowRest->setSingleShot(true);
+    FShadowRest->setInterval(RestMilliseconds);
+    QObject::connect(FShadowRest.get(), &QTimer::timeout, [this] {
+      if (!FWidget || !FWidget->isVisible()) return;
+      FShadow->ReadLeftOut();
+      applyMask();
+      FWidget->update(FShadow->Band());
+    });
+  }
+  FShadowRest->start();
 }
 
 void TContainerWindow::applyMask() {

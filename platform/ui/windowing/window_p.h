@@ -27,6 +27,8 @@
 #include <optional>
 #include <vector>
 
+class QTimer;
+
 class TWindowWidget;
 
 // One of a window's scroll bars (SB_HORZ, SB_VERT, SB_CTL): SetScrollInfo's
@@ -149,6 +151,8 @@ private:
   // The shadow goes with the window to its place now (Shown: it was there
   // already at the old place).
   void placeShadow(bool Shown);
+  // The band's pixels left out are read once the window has rested a while.
+  void readShadowAtRest();
   // The widget's mask: the shape, else the window with its shadow's band
   // when the band is opaque, else none.
   void applyMask();
@@ -180,6 +184,9 @@ private:
   // A window's own bars start at 0 .. 100, a scroll-bar control's at 0 .. 0.
   std::array<TWindowScrollBar, 3> FScrollBars{{{}, {}, {TScrollRange{0, 0, 0}}}};
   std::unique_ptr<ui_detail::TDropShadow> FShadow;
+  // Started by each move of a shown window whose band leaves pixels out:
+  // they are read once the window rests.
+  std::unique_ptr<QTimer> FShadowRest;
   QPointer<TWindowWidget> FWidget;  // deleted by Qt when the parent's widget goes first
   QRegion FToShow;                  // window coordinates, see ScheduleShow
 };

@@ -1,8 +1,9 @@
 // A column title dragged with real input on the X server, in both reading
 // directions: the floating title shows the title's gradient from its second
-// colour and its filter button, and casts a shadow: the band right of and
-// below it is darker than the same band once the window is gone.  The
-// pictures go to the review folder.
+// colour and its filter button, and casts a shadow: once the title rests
+// where the mouse took it, every pixel of the band right of and below it,
+// over the place it slid from too, is darker than the same pixel once the
+// window is gone.  The pictures go to the review folder.
 #include "gridlib/dbgrid/dbgridparams.h"
 #include "gridlib/dbgrid/dbgridstyle.h"
 #include "gridlib/dbgrid/filterrow.h"
@@ -52,6 +53,14 @@ protected:
         if (!Window.contains(X, Y) && !Marker.adjusted(-1, -1, 1, 1).contains(X, Y)) Points.emplace_back(X, Y);
     return Points;
   }
+  // The widget's mask lets the whole band show: none of it is left out for
+  // want of a picture of what lies beneath.
+  static bool wholeBandShows(TWinControl* Win) {
+    const QWidget* Widget = widgetOf(Win);
+    const QRegion Band = QRegion(Win->Width(), ShadowSize, ShadowSize, Win->Height()) +
+                         QRegion(ShadowSize, Win->Height(), Win->Width(), ShadowSize);
+    return Widget && (Band - Widget->mask()).isEmpty();
+  }
   static QImage screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
   bool MiddleEast = SysLocale.MiddleEast;
@@ -75,7 +84,12 @@ TEST_P(TitleDragWinX11Test, TheDraggedTitleShowsItsColoursItsButtonAndAShadow) {
     Input.MoveTo(From.X + Toward * Step * 12, From.Y + 4);
     ASSERT_TRUE(waitHandled());
   }
-  ASSERT_TRUE(waitUntil([Win] { return Win->Visible(); }));
+  // The title follows the mouse on the grid's move timer; its shadow reads
+  // what the title slid over once the title rests.
+  const int MouseX = From.X + Toward * 6 * 12;
+  ASSERT_TRUE(waitUntil([Win, MouseX] {
+    return Win->Visible() && Win->Left() <= MouseX && MouseX < Win->Left() + Win->Width() && wholeBandShows(Win);
+  }));
   ASSERT_TRUE(waitHandled());
   const QRect Window(Win->Left(), Win->Top(), Win->Width(), Win->Height());
   const TDBGridMovePointEh* Marker = Win->MovePoint();
@@ -110,7 +124,7 @@ TEST_P(TitleDragWinX11Test, TheDraggedTitleShowsItsColoursItsButtonAndAShadow) {
     Lighter += Shadowed > Plain;
   }
   EXPECT_EQ(Lighter, 0);
-  EXPECT_GT(Darker, int(Band.size()) / 2) << "of " << Band.size() << " band pixels";
+  EXPECT_EQ(Darker, int(Band.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, TitleDragWinX11Test, ::testing::Bool(), directionName);

@@ -100,7 +100,8 @@ TEST(DropShadowTest, TheBandsPixelsOverWhite) {
 // before the move: over the old band the band keeps the white it read
 // before (the screen there shows the old band); over the window's old
 // place, never read, it has no pixels; elsewhere it reads the grey.  The
-// places the window covered stay unread while it is shown.
+// places the window covered stay unread while it moves, and are read once
+// it rests.
 TEST(DropShadowTest, MovedOverItsOldPlaceTheBandReadsOnlyWhatTheScreenShows) {
   TBeneath Beneath;
   ASSERT_TRUE(Beneath.SetColor(Qt::white));
@@ -131,5 +132,15 @@ TEST(DropShadowTest, MovedOverItsOldPlaceTheBandReadsOnlyWhatTheScreenShows) {
   Shadow.Place(QRect(103, 80, 120, 60), /*Shown=*/true);
   for (const Case& C : {Case{"bottom strip over the first place", 60, 62, -1},
                         Case{"bottom strip right of the first place", 120, 62, 104}})
+    check(Shadow, C);
+
+  // At rest, what lies beneath has painted again: the pixels left out are
+  // read, the ones kept stay.
+  EXPECT_TRUE(Shadow.LeavesOut());
+  Shadow.ReadLeftOut();
+  EXPECT_FALSE(Shadow.LeavesOut());
+  EXPECT_EQ(Shadow.Band(), TDropShadow::BandOf(120, 60));
+  for (const Case& C : {Case{"bottom strip over the first place, at rest", 60, 62, 99},
+                        Case{"bottom strip right of the first place, at rest", 120, 62, 104}})
     check(Shadow, C);
 }

@@ -304,7 +304,13 @@ TEST_F(StatisticsX11Test, EscapeAndTheCaptionsCloseButton) {
       EXPECT_TRUE(waitUntil([Graph] { return Graph->ModalResult() != mrNone; })) << "Escape left the histogram";
     });
     clickCentre(Window->bbtnHistogr, [this] { return Script.Remaining() == 0; });
-    const QPoint Close(Window->Left() + Window->Width() - 17, Window->Top() + 15);
+    // Clicked where the server shows the statistics window, once the
+    // histogram the program has closed is gone from there too.
+    TXServer Server;
+    const xcb_window_t Id = xcb_window_t(widgetOf(Window)->winId());
+    const QRect Place = Server.Area(Id);
+    const QPoint Close = Place.topLeft() + QPoint(Place.width() - 17, 15);
+    EXPECT_TRUE(waitUntil([&] { return Server.OnTopAt(Id, Close); })) << "the histogram stayed over the window";
     Input.Click(Close.x(), Close.y());
     EXPECT_TRUE(waitUntil([this] { return Window->ModalResult() != mrNone; })) << "the caption's x left the window";
   });

@@ -165,8 +165,15 @@ TEST_F(WalkX11Test, EveryCommandOnceAndTheWorkIsOnDisk) {
     TDBGridEh* Grid = Window->dbgrDisPropety;
     const TRect Cell = Grid->CalcCellRect(Grid->Col(), Grid->Row());
     const QPoint At = screenPoint(Grid, TPoint{Cell.Left + 20, (Cell.Top + Cell.Bottom) / 2});
-    Input.Click(At.x(), At.y());  // a press on the current cell opens its editor
+    // A press on the current cell opens its editor.  The release follows
+    // once the press is handled: on a busy machine a release queued before
+    // the grid captures the mouse could come to the program only at the
+    // next press, which it then spoils.
+    Input.MoveTo(At.x(), At.y());
+    Input.Press(XLeft);
     EXPECT_TRUE(waitUntil([Grid] { return Grid->InplaceEditorVisible(); })) << "the press opened no editor";
+    Input.Release(XLeft);
+    EXPECT_TRUE(waitUntil([] { return !gdi::GetCapture(); })) << "the release went unseen";
     Input.Chord(SymControl, TKeySym('a'));  // the whole name is replaced
     type("Walked section");
     key(SymDown, [Level3] { return Level3->State() == dsBrowse; });

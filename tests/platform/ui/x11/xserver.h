@@ -121,6 +121,19 @@ public:
     return R;
   }
 
+  // Whether Window, or a manager's frame around it, is the topmost mapped
+  // window at screen point P: a click there reaches it, not a window that
+  // the program has closed and the server still shows.
+  bool OnTopAt(xcb_window_t Window, const QPoint& P) {
+    xcb_window_t Top = XCB_NONE;
+    eachChild(FRoot, [&](xcb_window_t Child) {  // bottom to top
+      if (mapped(Child) && Area(Child).contains(P)) Top = Child;
+    });
+    for (xcb_window_t W = Window; W != XCB_NONE && W != FRoot; W = parent(W))
+      if (W == Top) return true;
+    return false;
+  }
+
   // The window that has the keyboard focus now.
   xcb_window_t Focus() {
     xcb_get_input_focus_reply_t* Reply =

@@ -121,7 +121,12 @@ void TCustomChartWall::setWallValue(T& Field, T Value) {
 void TCustomChartWall::SetAutoHide(bool Value) { setWallValue(FAutoHide, Value); }
 void TCustomChartWall::SetDark3D(bool Value) { setWallValue(FDark3D, Value); }
 void TCustomChartWall::SetEndPosition(Integer Value) { setWallValue(FEnd, Value); }
-void TCustomChartWall::SetSize(Integer Value) { setWallValue(FSize, Value); }
+// Wall sizes add up into pixel positions: a wall thicker than any canvas
+// coordinate (a stored chart may say so) is drawn that thick and no more.
+void TCustomChartWall::SetSize(Integer Value) {
+  constexpr auto Limit = Integer(TeeMaxPixelPos);
+  setWallValue(FSize, std::clamp(Value, -Limit, Limit));
+}
 void TCustomChartWall::SetStartPosition(Integer Value) { setWallValue(FStart, Value); }
 
 void TCustomChartWall::SetDefaultColor(TColor Value) {

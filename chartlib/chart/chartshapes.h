@@ -76,6 +76,7 @@ public:
   Integer EndPosition() const { return FEnd; }
   void SetEndPosition(Integer Value);
   Integer Size() const { return FSize; }
+  // Kept within the canvas coordinates' reach (TeeMaxPixelPos either way).
   void SetSize(Integer Value);
   Integer StartPosition() const { return FStart; }
   void SetStartPosition(Integer Value);

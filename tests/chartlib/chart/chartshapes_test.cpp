@@ -190,6 +190,11 @@ TEST_F(ChartShapesTest, WallsDefaultsAndTheRightWallMadeOnFirstUse) {
   for (TCustomChartWall* W : std::initializer_list<TCustomChartWall*>{Sized.Left(), Sized.Right(), Sized.Back(),
                                                                        Sized.Bottom()})
     EXPECT_EQ(W->Size(), 5);
+  // no wall is thicker than a canvas coordinate reaches
+  for (const Integer Stored : {Integer(2147483647), Integer(-2147483647 - 1)}) {
+    Sized.Back()->SetSize(Stored);
+    EXPECT_EQ(Sized.Back()->Size(), Stored > 0 ? 32767 : -32767);
+  }
 }
 
 TEST_F(ChartShapesTest, WallLimitsAndTransparency) {

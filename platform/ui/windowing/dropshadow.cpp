@@ -85,6 +85,15 @@ void TDropShadow::Place(const QRect& Window, bool Shown) {
   FWindow = Window;
 }
 
+void TDropShadow::Showing(const QRect& Window) {
+  if (FTranslucent) {
+    Place(Window, /*Shown=*/false);
+    return;
+  }
+  Forget();
+  FWindow = Window;
+}
+
 void TDropShadow::Forget() {
   if (FTranslucent) return;
   FStrips.clear();
@@ -133,6 +142,10 @@ bool TDropShadow::LeavesOut() const {
 
 void TDropShadow::ReadLeftOut() {
   if (FTranslucent) return;
+  if (FStrips.empty()) {  // shown, not moved since
+    makeOpaque(FWindow, /*Shown=*/false);
+    return;
+  }
   FUnread = QRegion();
   for (TStrip& Strip : FStrips) {
     const QRegion LeftOut = QRegion(Strip.At) - FKnown;

@@ -14,8 +14,10 @@
 //
 // Under a compositing manager the band is translucent black and the manager
 // blends it with whatever lies beneath, live.  Without one nothing can
-// blend on the screen, so the band is opaque: the screen under it, grabbed
-// before the window shows there, blended darker.  Only the band is read
+// blend on the screen, so the band is opaque: the screen under it blended
+// darker, grabbed just after the window shows (the band lies outside the
+// window, and until it is read the window's mask leaves it out, so the
+// screen there still shows what lies beneath; the show waits for no grab).  Only the band is read
 // and kept, as its strips (right, then bottom), never the area under the
 // window: showing a window costs about 5 (W + H) pixels of screen, not
 // W x H.  A window that moves while shown cannot grab the screen under
@@ -53,13 +55,17 @@ public:
   // The window (screen rectangle) is about to show (Shown false) or moved or
   // resized while shown: the band is made for that place.
   void Place(const QRect& Window, bool Shown);
+  // The window is about to show at Window: the translucent band is made at
+  // once, the opaque one left out until ReadLeftOut once the window shows.
+  void Showing(const QRect& Window);
   // The window was hidden: what lay beneath is no longer known.
   void Forget();
   // Whether the opaque band leaves pixels out (see Band).
   bool LeavesOut() const;
-  // The window rests where it was last placed, long enough for what lies
-  // beneath to paint again: the band's pixels left out are read from the
-  // screen, which shows there what lies beneath (the mask lets it through).
+  // The window has shown, or rests where it was last placed long enough
+  // for what lies beneath to paint again: the band's pixels left out are
+  // read from the screen, which shows there what lies beneath (the mask
+  // lets it through).
   void ReadLeftOut();
 
   // The band's pixels in widget coordinates that have a picture: the

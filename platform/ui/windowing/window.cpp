@@ -646,8 +646,12 @@ void TContainerWindow::applyVisibility() {
     FStore.InvalidateClient(/*Erase=*/true);
     FStore.SetFrameInvalid(true);
     if (FTopLevel) ui_detail::SetWindowManagerHints(FWidget, FStyle);
-    // what lies beneath is read before the window covers it
-    if (FShadow && !FWidget->isVisible()) placeShadow(/*Shown=*/false);
+    // the band is read once the window shows: it lies outside the window
+    if (FShadow && !FWidget->isVisible()) {
+      FShadow->Showing(ToQRect(FBounds));
+      applyMask();
+      if (FShadow->LeavesOut()) readShadowIn(0);
+    }
   } else if (FShadow) {
     FShadow->Forget();
     if (FShadowRest) FShadowRest->stop();
@@ -686,7 +690,7 @@ bool TContainerWindow::ApplyBounds(const TRect& NewBounds, bool Frame) {
       ScheduleShowAll();
     }
   }
-  if (FShadow && FWidget->isVisible() && FBounds != OldBounds) placeShadow(/*Shown=*/true);
+  if (FShadow && FWidget->isVisible() && FBounds != OldBounds) placeShadow();
   placeWidget();
   if (Sized) ScheduleShowAll();
   if (!FTopLevel && OwnVisible()) uncoverParent(OldBounds);
@@ -766,21 +770,20 @@ QRect TContainerWindow::widgetRect() const {
   return R;
 }
 
-void TContainerWindow::placeShadow(bool Shown) {
-  FShadow->Place(ToQRect(FBounds), Shown);
+void TContainerWindow::placeShadow() {
+  FShadow->Place(ToQRect(FBounds), /*Shown=*/true);
   applyMask();
   FWidget->update(FShadow->Band());
-  if (Shown && FShadow->LeavesOut()) readShadowAtRest();
-}
-
-void TContainerWindow::readShadowAtRest() {
   // Long enough for what the window uncovered to paint again, in this
   // program or another; short enough that the gap in the band goes unseen.
   constexpr int RestMilliseconds = 100;
+  if (FShadow->LeavesOut()) readShadowIn(RestMilliseconds);
+}
+
+void TContainerWindow::readShadowIn(int Milliseconds) {
   if (!FShadowRest) {
     FShadowRest = std::make_unique<QTimer>();
     FShadowRest->setSingleShot(true);
-    FShadowRest->setInterval(RestMilliseconds);
     QObject::connect(FShadowRest.get(), &QTimer::timeout, [this] {
       if (!FWidget || !FWidget->isVisible()) return;
       FShadow->ReadLeftOut();
@@ -788,7 +791,7 @@ void TContainerWindow::readShadowAtRest() {
       FWidget->update(FShadow->Band());
     });
   }
-  FShadowRest->start();
+  FShadowRest->start(Milliseconds);
 }
 
 void TContainerWindow::applyMask() {

@@ -148,11 +148,11 @@ private:
   void applyLayering();
   // The widget's rectangle: the window's, grown by its shadow.
   QRect widgetRect() const;
-  // The shadow goes with the window to its place now (Shown: it was there
-  // already at the old place).
-  void placeShadow(bool Shown);
-  // The band's pixels left out are read once the window has rested a while.
-  void readShadowAtRest();
+  // The shadow of the shown window goes with it to its place now.
+  void placeShadow();
+  // The band's pixels left out are read in Milliseconds: once the window
+  // has shown, or has rested a while after a move.
+  void readShadowIn(int Milliseconds);
   // The widget's mask: the shape, else the window with its shadow's band
   // when the band is opaque, else none.
   void applyMask();
@@ -184,8 +184,8 @@ private:
   // A window's own bars start at 0 .. 100, a scroll-bar control's at 0 .. 0.
   std::array<TWindowScrollBar, 3> FScrollBars{{{}, {}, {TScrollRange{0, 0, 0}}}};
   std::unique_ptr<ui_detail::TDropShadow> FShadow;
-  // Started by each move of a shown window whose band leaves pixels out:
-  // they are read once the window rests.
+  // Started by a show, and by each move of a shown window whose band leaves
+  // pixels out (readShadowIn).
   std::unique_ptr<QTimer> FShadowRest;
   QPointer<TWindowWidget> FWidget;  // deleted by Qt when the parent's widget goes first
   QRegion FToShow;                  // window coordinates, see ScheduleShow

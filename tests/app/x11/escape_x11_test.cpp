@@ -122,10 +122,15 @@ protected:
       Open();
       WaitUntil(appeared, Try == 0 && UnderWindowManager() ? 10 : WindowSeconds);
     }
-    // A window mapped but not yet drawn shows the pixels it covers.
-    if (Found)
+    // A window mapped but not yet drawn shows the pixels it covers; one a
+    // manager has not yet focused takes its focus back from a click in it
+    // when the focus comes.
+    if (Found) {
       WaitUntil([&] { return differing(picture(*Found), Screen.copy(areaNow(*Found))) > 10 * CaretPixels; },
                 WindowSeconds);
+      if (UnderWindowManager())
+        EXPECT_TRUE(WaitUntil([&] { return X.Focus() == Found->Id; }, WindowSeconds)) << "never focused";
+    }
     return Found;
   }
 
@@ -188,7 +193,11 @@ protected:
     if (!W) return W;
     pointAt(*W);
     type("diabetes");
+    const QImage Typed = waitSteady(*W);
     Input.Key(SymReturn);
+    // The search has run once its references change the picture; a busy
+    // machine can show two alike pictures before that.
+    WaitUntil([&] { return differing(picture(*W), Typed) > 10 * CaretPixels; }, WindowSeconds);
     waitSteady(*W);
     return W;
   }

@@ -95,6 +95,25 @@ TEST(DropShadowTest, TheBandsPixelsOverWhite) {
   }
 }
 
+// A show waits for no grab: the opaque band is left out (the mask lets the
+// screen beneath show there) until it is read once the window shows; the
+// translucent band needs no screen and is made at once.
+TEST(DropShadowTest, AShowReadsTheOpaqueBandAfterwards) {
+  TBeneath Beneath;
+  ASSERT_TRUE(Beneath.SetColor(Qt::white));
+  const QRect Window(100, 100, 120, 60);
+  TDropShadow Opaque(false), Translucent(true);
+  Opaque.Showing(Window);
+  Translucent.Showing(Window);
+  EXPECT_TRUE(Opaque.Band().isEmpty());
+  EXPECT_TRUE(Opaque.LeavesOut());
+  EXPECT_EQ(Translucent.Band(), TDropShadow::BandOf(120, 60));
+  EXPECT_FALSE(Translucent.LeavesOut());
+  Opaque.ReadLeftOut();
+  EXPECT_FALSE(Opaque.LeavesOut());
+  EXPECT_EQ(painted(Opaque, Window.size()).pixel(120, 30), qRgb(159, 159, 159));
+}
+
 // Moved while shown, 3 right and 30 up, the band reads the screen only
 // where the screen does not show the window.  What lies beneath turns grey
 // before the move: over the old band the band keeps the white it read

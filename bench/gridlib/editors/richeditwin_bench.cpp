@@ -36,6 +36,16 @@
 // before, 56 us beside 26.5 us after (per round 1.5-2.5 times); of the
 // shadowed show the band's placing is about a third, half of it the
 // shading of its 2,100 pixels, the rest Qt's show, mask and posted updates.
+// Since the band is read on the turn after the show, three rounds of three
+// repetitions pinned to one core of a machine busy on all eight: the show
+// 21.3-22.3 us beside 20.6-21.1 us without a shadow (1.01-1.07 times; the
+// band read before the show, in the same rounds, 34.2-37.9 us beside
+// 21.2-22.1 us), and the opening of the rich-text window 1.03-1.27 times its
+// yardstick (1.20-1.30 times with the band read before the show).  The
+// settled show (the events the show posted delivered, the band read among
+// them) costs about as much either way: 141-146 us beside 35 us without a
+// shadow, 128-140 us with the band read before the show; the most of it is
+// Qt's handling of the masked, larger widget.
 #include "bench/gridlib/editors/shownform.h"
 #include "bench/support/guibench.h"
 #include "gridlib/base/baseunit.h"
@@ -159,8 +169,10 @@ private:
 };
 
 // Shown over a form and painted, then hidden and Qt's posted events
-// delivered (not timed: they would pile up over the run otherwise).
-void showDropDown(benchmark::State& State, bool Shadowed) {
+// delivered (not timed: they would pile up over the run otherwise).  With
+// Settled, the events the show posted are delivered before the time is
+// taken: the shadow's band is read then.
+void showDropDown(benchmark::State& State, bool Shadowed, bool Settled) {
   TShownForm Shown;
   auto* DropDown = new TBenchDropDown(Shadowed);
   DropDown->SetBorderStyle(bsNone);
@@ -168,6 +180,7 @@ void showDropDown(benchmark::State& State, bool Shadowed) {
   for (auto _ : State) {
     DropDown->Show();
     DropDown->Repaint();
+    if (Settled) QCoreApplication::processEvents();
     State.PauseTiming();
     DropDown->Hide();
     QCoreApplication::processEvents();
@@ -176,11 +189,17 @@ void showDropDown(benchmark::State& State, bool Shadowed) {
   DropDown->Free();
 }
 
-void BM_ShowDropDownWithShadow(benchmark::State& State) { showDropDown(State, true); }
+void BM_ShowDropDownWithShadow(benchmark::State& State) { showDropDown(State, true, false); }
 BENCHMARK(BM_ShowDropDownWithShadow)->Unit(benchmark::kMicrosecond);
 
-void BM_ShowDropDownWithoutShadow(benchmark::State& State) { showDropDown(State, false); }
+void BM_ShowDropDownWithoutShadow(benchmark::State& State) { showDropDown(State, false, false); }
 BENCHMARK(BM_ShowDropDownWithoutShadow)->Unit(benchmark::kMicrosecond);
+
+void BM_ShowAndSettleDropDownWithShadow(benchmark::State& State) { showDropDown(State, true, true); }
+BENCHMARK(BM_ShowAndSettleDropDownWithShadow)->Unit(benchmark::kMicrosecond);
+
+void BM_ShowAndSettleDropDownWithoutShadow(benchmark::State& State) { showDropDown(State, false, true); }
+BENCHMARK(BM_ShowAndSettleDropDownWithoutShadow)->Unit(benchmark::kMicrosecond);
 
 void BM_SelectionChangeUpdatesTheWindow(benchmark::State& State) {
   auto* Window = static_cast<TRichEditWinEh*>(TRichEditWinEh::GetGlobalRef());

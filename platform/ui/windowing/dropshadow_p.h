@@ -17,10 +17,11 @@
 // blend on the screen, so the band is opaque: the screen under it blended
 // darker, grabbed just after the window shows (the band lies outside the
 // window, and until it is read the window's mask leaves it out, so the
-// screen there still shows what lies beneath; the show waits for no grab).  Only the band is read
-// and kept, as its strips (right, then bottom), never the area under the
-// window: showing a window costs about 5 (W + H) pixels of screen, not
-// W x H.  A window that moves while shown cannot grab the screen under
+// screen there still shows what lies beneath; the show waits for no
+// grab).  Only the band is read and kept, as its strips (right, then
+// bottom), never the area under the window: showing a window costs about
+// 5 (W + H) pixels of screen, not W x H.  A window that moves while shown
+// cannot grab the screen under
 // itself: where its new band lies over its old band, the picture kept from
 // before is used; where it lies over any place the window has covered
 // since it showed, what lay beneath was never read (and the screen there

@@ -648,7 +648,14 @@ protected:
     const int Marked = bookmarkButtonsColour();
     if (C.Outcome == ToClipboard) Claim.Claim();
     bool Disabled = false;
-    run(C, Disabled);
+    if (C.Outcome == Current) {
+      // A move to a reference is the same when repeated: a click that a
+      // window manager lost on a busy machine is tried again.
+      const QString Wanted = firstValue(path("bibliona.sqlite"), C.Caption);
+      tries(C.Name, [&] { run(C, Disabled); }, [&] { return Disabled || currentReference() == Wanted; });
+    } else {
+      run(C, Disabled);
+    }
     if (Disabled) {
       ADD_FAILURE() << "the item is disabled";
       return;

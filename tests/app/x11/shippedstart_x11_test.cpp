@@ -107,6 +107,16 @@ protected:
       Input.Press(XLeft);
       for (int Step = 1; Step <= 4; ++Step)
         Input.MoveTo(From.x() + (To.x() - From.x()) * Step / 4, From.y() + (To.y() - From.y()) * Step / 4);
+      // Released once the box shows the selection the press and the moves
+      // made: a release made before a busy program has read its press can
+      // be lost to it, and the next click with it.
+      const QRect Span(First, Last + QPoint(4, 4));
+      WaitUntil(
+          [&] {
+            const QImage Now = GrabPainted(Box.Id, 1);
+            return !Now.isNull() && Now.copy(Span) != Shot.copy(Span);
+          },
+          HandOverSeconds);
       Input.Release(XLeft);
       Text = selectionAfter(Before, HandOverSeconds);
     }

@@ -27,7 +27,13 @@ function(bibliona_add_library name)
     file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     list(APPEND sources ${headers})
   endif()
+  bibliona_unity_sources(sources ${name} ${sources})
   add_library(${name}_objects OBJECT ${sources})
+  # In a batch every source is an included file, so GCC would take each
+  # type of an anonymous namespace used by a class for one of a header.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name}_objects PRIVATE -Wno-subobject-linkage)
+  endif()
   if(BIBLIONA_SHARED_LIBS)  # the shared library is made of them
     set_target_properties(${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endif()
@@ -42,6 +48,63 @@ function(bibliona_add_library name)
   # Linked directly, an object library gives its objects; through another
   # target's interface only its usage requirements, so none lands twice.
   target_link_libraries(${name} PRIVATE ${name}_objects PUBLIC ${ARG_DEPS})
+endfunction()
+
+# A library's sources compile in batches of BIBLIONA_UNITY_BATCH, each batch
+# one unit that includes them: a cold build then parses the Qt and standard
+# headers, and emits their inline code and debug types, once per batch
+# instead of once per file, which takes a library's compile from about 45
+# minutes of CPU to about 15.  So every name a source keeps to itself
+# (anonymous namespaces, statics) is unique within its library.  The batch
+# files include the sources by their path from the root, so a clone in
+# another folder finds their objects in the compiler cache.  0 makes one
+# batch of the whole library, 1 compiles each source alone.  A source whose
+# SKIP_UNITY_BUILD_INCLUSION is set compiles alone.
+set(BIBLIONA_UNITY_BATCH 8 CACHE STRING "Sources of a library compiled as one unit (0: all)")
+
+# bibliona_unity_sources(<out> <name> <sources>...): sets <out> to the
+# sources, their .cpp files kept for the editor only, and the batch files.
+function(bibliona_unity_sources out name)
+  set(cpp ${ARGN})
+  list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+  list(LENGTH cpp count)
+  if(BIBLIONA_UNITY_BATCH EQUAL 1 OR count LESS 2)
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  list(SORT cpp)
+  set(alone)
+  foreach(file ${cpp})
+    get_source_file_property(skip ${file} SKIP_UNITY_BUILD_INCLUSION)
+    if(skip)
+      list(APPEND alone ${file})
+    endif()
+  endforeach()
+  if(alone)
+    list(REMOVE_ITEM cpp ${alone})
+  endif()
+  list(LENGTH cpp count)
+  set_source_files_properties(${cpp} PROPERTIES HEADER_FILE_ONLY ON)
+  set(result ${ARGN})
+  set(content "")
+  set(in_batch 0)
+  set(batch 0)
+  foreach(file ${cpp})
+    file(RELATIVE_PATH rel ${BIBLIONA_ROOT} ${file})
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    math(EXPR count "${count} - 1")
+    if(count EQUAL 0 OR (BIBLIONA_UNITY_BATCH GREATER 0 AND in_batch EQUAL BIBLIONA_UNITY_BATCH))
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/${name}_unity_${batch}.cpp)
+      # Written only when changed, so a new configure rebuilds nothing.
+      file(CONFIGURE OUTPUT ${unit} CONTENT "${content}" @ONLY)
+      list(APPEND result ${unit})
+      set(content "")
+      set(in_batch 0)
+      math(EXPR batch "${batch} + 1")
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
 # Sets <out> to the given targets with each project library replaced by its

@@ -53,8 +53,8 @@ endfunction()
 # A library's sources compile in batches of BIBLIONA_UNITY_BATCH, each batch
 # one unit that includes them: a cold build then parses the Qt and standard
 # headers, and emits their inline code and debug types, once per batch
-# instead of once per file, which takes a library's compile from about 45
-# minutes of CPU to about 15.  So every name a source keeps to itself
+# instead of once per file: on 8 cores the libraries' compile jobs took 29
+# minutes in all instead of 70.  So every name a source keeps to itself
 # (anonymous namespaces, statics) is unique within its library.  The batch
 # files include the sources by their path from the root, so a clone in
 # another folder finds their objects in the compiler cache.  0 makes one

@@ -2,9 +2,8 @@
 #
 # Each source folder is one library made of every .cpp beside its
 # CMakeLists.txt (shared unless BIBLIONA_SHARED_LIBS is off; the program links
-# the same objects itself); each test folder makes one executable per
-# *_test.cpp, so a suite is found by the path of the unit it tests and runs on
-# its own.
+# the same objects itself); each test folder makes one test program of its
+# *_test.cpp files, each file a suite that ctest runs on its own.
 
 set(BIBLIONA_ROOT ${CMAKE_SOURCE_DIR})
 # Where the tests run by ctest keep their pictures for review: this tree's,
@@ -29,11 +28,7 @@ function(bibliona_add_library name)
   endif()
   bibliona_unity_sources(sources ${name} ${sources})
   add_library(${name}_objects OBJECT ${sources})
-  # In a batch every source is an included file, so GCC would take each
-  # type of an anonymous namespace used by a class for one of a header.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name}_objects PRIVATE -Wno-subobject-linkage)
-  endif()
+  bibliona_batch_options(${name}_objects)
   if(BIBLIONA_SHARED_LIBS)  # the shared library is made of them
     set_target_properties(${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endif()
@@ -61,6 +56,16 @@ endfunction()
 # batch of the whole library, 1 compiles each source alone.  A source whose
 # SKIP_UNITY_BUILD_INCLUSION is set compiles alone.
 set(BIBLIONA_UNITY_BATCH 8 CACHE STRING "Sources of a library compiled as one unit (0: all)")
+
+# bibliona_batch_options(<target>): the options of a target whose sources
+# compile in batches.  In a batch every source is an included file, so GCC
+# would take each type of an anonymous namespace used by a class for one of
+# a header.
+function(bibliona_batch_options target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
 
 # bibliona_unity_sources(<out> <name> <sources>...): sets <out> to the
 # sources, their .cpp files kept for the editor only, and the batch files.
@@ -213,11 +218,17 @@ function(bibliona_test_program_options target)
   endif()
 endfunction()
 
-# bibliona_add_tests(DEPS <targets>... [SUPPORT <lib>]): one test executable
-# per *_test.cpp in the current folder, named <folder>_<file> and registered
-# with ctest.  SUPPORT picks the test main: testsupport (runtime only, the
-# default) or guitestsupport (also starts a QGuiApplication for fonts and
-# images).
+# bibliona_add_tests(DEPS <targets>... [SUPPORT <lib>]): the folder's
+# *_test.cpp files make one test program, <folder>_tests, compiled in
+# batches as a library is; each file is registered with ctest on its own as
+# <folder>_<file>, which runs the program with --tests-in=<file>.cpp, so a
+# suite is still found by the path of the unit it tests and runs alone.  One
+# program per folder parses the common headers once per batch and links
+# once: the suites' compile jobs took a third of the time they took as one
+# program per file.  Within a folder, the names a suite keeps to itself
+# (anonymous namespaces, fixtures, TEST names) are therefore unique.
+# SUPPORT picks the test main: testsupport (runtime only, the default) or
+# guitestsupport (also starts a QApplication for fonts and images).
 function(bibliona_add_tests)
   cmake_parse_arguments(ARG "" "SUPPORT" "DEPS" ${ARGN})
   if(NOT ARG_SUPPORT)
@@ -225,17 +236,23 @@ function(bibliona_add_tests)
   endif()
   bibliona_existing_targets(deps ${ARG_DEPS})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT tests)
+    return()
+  endif()
   file(RELATIVE_PATH rel ${BIBLIONA_ROOT}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" prefix ${rel})
+  set(program ${prefix}_tests)
+  bibliona_unity_sources(sources ${program} ${tests})
+  add_executable(${program} ${sources})
+  bibliona_batch_options(${program})
+  target_link_libraries(${program} PRIVATE ${ARG_SUPPORT} ${deps})
+  target_precompile_headers(${program} REUSE_FROM ${ARG_SUPPORT})
+  bibliona_test_program_options(${program})
   foreach(test ${tests})
+    get_filename_component(name ${test} NAME)
     get_filename_component(stem ${test} NAME_WE)
-    set(target ${prefix}_${stem})
-    add_executable(${target} ${test})
-    target_link_libraries(${target} PRIVATE ${ARG_SUPPORT} ${deps})
-    target_precompile_headers(${target} REUSE_FROM ${ARG_SUPPORT})
-    bibliona_test_program_options(${target})
-    add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES
+    add_test(NAME ${prefix}_${stem} COMMAND ${program} --tests-in=${name})
+    set_tests_properties(${prefix}_${stem} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BIBLIONA_REVIEW_DIR=${BIBLIONA_REVIEW_DIR}"
       TIMEOUT 300)
   endforeach()

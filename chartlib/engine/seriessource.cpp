@@ -115,7 +115,7 @@ void TTeeSeriesSource::SetActive(bool Value) {
     if (Value) {
       if (!ComponentState().Contains(csLoading)) Load();
     } else if (!ComponentState().Contains(csDestroying) && !FSeries->ComponentState().Contains(csDestroying) &&
-               FLoadMode != lmAppend && !KeepDataOnClose) {
+               FLoadMode != TSourceLoadMode::lmAppend && !KeepDataOnClose) {
       FSeries->Clear();
     }
   }

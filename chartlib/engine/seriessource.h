@@ -65,7 +65,9 @@ public:
   TChartSeries* Series;
 };
 
-enum TSourceLoadMode { lmClear, lmAppend };
+// Scoped: the memory table's TLoadMode names a value lmAppend too, and
+// the program includes both.
+enum class TSourceLoadMode { lmClear, lmAppend };
 
 // The base of components that fill one series from somewhere else.
 class TTeeSeriesSource : public TComponent {
@@ -100,6 +102,6 @@ protected:
 
 private:
   bool FActive = false;
-  TSourceLoadMode FLoadMode = lmClear;
+  TSourceLoadMode FLoadMode = TSourceLoadMode::lmClear;
   TChartSeries* FSeries = nullptr;
 };

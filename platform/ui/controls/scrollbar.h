@@ -15,8 +15,8 @@
 
 #include "platform/ui/graphics/scrollpaint.h"
 #include "platform/ui/windowing/controls.h"
+#include "platform/ui/windowing/scrollbox.h"  // TScrollBarKind
 
-RTL_ENUM(TScrollBarKind, sbHorizontal, sbVertical)
 // The SB_* codes in order.
 RTL_ENUM(TScrollCode, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom,
          scEndScroll)

@@ -1,9 +1,7 @@
 #include "chartlib/canvas/teegeometry.h"
 
+#include "tests/platform/ui/geometryprint.h"
 #include "tests/support/testing.h"
-
-// Global, beside TRect, so that the test framework finds it.
-inline void PrintTo(const TRect& R, std::ostream* Os) { *Os << "(" << R.Left << ", " << R.Top << ", " << R.Right << ", " << R.Bottom << ")"; }
 
 namespace {
 

@@ -19,8 +19,9 @@
 
 namespace {
 
-class TTestAxisPanel : public TCustomAxisPanel {
-  RTL_CLASS(TTestAxisPanel, TCustomAxisPanel)
+// The abstract panel and nothing more, unlike the shared TTestAxisPanel.
+class TBareAxisPanel : public TCustomAxisPanel {
+  RTL_CLASS(TBareAxisPanel, TCustomAxisPanel)
 public:
   using TCustomAxisPanel::TCustomAxisPanel;
 };
@@ -54,7 +55,7 @@ class AxisTest : public PanelTest {
 protected:
   void SetUp() override {
     PanelTest::SetUp();
-    Panel = new TTestAxisPanel(Form);
+    Panel = new TBareAxisPanel(Form);
   }
   // An axis over Min..Max laid on the pixels First..Last (left to right, or
   // top to bottom).
@@ -70,7 +71,7 @@ protected:
     A->InternalCalcPositions();
     return A;
   }
-  TTestAxisPanel* Panel = nullptr;
+  TBareAxisPanel* Panel = nullptr;
 };
 
 TEST_F(AxisTest, ValuesMapToPixels) {
@@ -114,7 +115,7 @@ TEST_F(AxisTest, ValuesMapToPixels) {
 
 TEST_F(AxisTest, FastPairRoundsTheOffsetAndIsNotLimited) {
   auto Linear = axis(true, 0, 3, 100, 103);
-  Panel = new TTestAxisPanel(Form);
+  Panel = new TBareAxisPanel(Form);
   Panel->Axes()->SetFastCalc(true);
   auto Fast = axis(true, 0, 3, 100, 103);
   ASSERT_EQ(Panel->Axes()->Count(), 7) << "after the six standard axes";

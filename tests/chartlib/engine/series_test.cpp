@@ -559,11 +559,11 @@ TEST_F(SeriesTest, DeactivatedAppendingSourceKeepsThePoints) {
   EXPECT_TRUE(Source->HasSeries(S));
   Source->Open();
   S->Add(1);
-  Source->SetLoadMode(lmAppend);
+  Source->SetLoadMode(TSourceLoadMode::lmAppend);
   Source->Close();
   EXPECT_EQ(S->Count(), 1);
   Source->Open();
-  Source->SetLoadMode(lmClear);
+  Source->SetLoadMode(TSourceLoadMode::lmClear);
   Source->Close();
   EXPECT_EQ(S->Count(), 0);
   Source->Free();

@@ -2,13 +2,9 @@
 
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
+#include "tests/platform/ui/geometryprint.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/testing.h"
-
-// Global, beside TRect, so that the test framework finds it.
-inline void PrintTo(const TRect& R, std::ostream* Os) {
-  *Os << "(" << R.Left << "," << R.Top << "," << R.Right << "," << R.Bottom << ")";
-}
 
 namespace {
 

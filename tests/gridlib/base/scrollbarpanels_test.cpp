@@ -124,9 +124,9 @@ TEST_F(ScrollBarPanelTest, NegativeSizesBecomeZero) {
 // ---------------------------------------------------------------------------
 // the size grip
 
-class SizeGripTest : public FormFixture {
+class GripCornerTest : public FormFixture {
 protected:
-  SizeGripTest() : FormFixture(NoClipboard, Bounds(100, 100, 400, 300)) {}
+  GripCornerTest() : FormFixture(NoClipboard, Bounds(100, 100, 400, 300)) {}
   void SetUp() override {
     FormFixture::SetUp();
     Grip = make<TSizeGripPanelEh>(TRect());
@@ -139,7 +139,7 @@ protected:
   TSizeGripPanelEh* Grip = nullptr;
 };
 
-TEST_F(SizeGripTest, AutoGripIsActiveOnlyInTheCorner) {
+TEST_F(GripCornerTest, AutoGripIsActiveOnlyInTheCorner) {
   Grip->SetGripActiveStatus(gasAutoEh);
   placeGrip(3);
   EXPECT_TRUE(Grip->IsGripActive());
@@ -152,7 +152,7 @@ TEST_F(SizeGripTest, AutoGripIsActiveOnlyInTheCorner) {
   EXPECT_FALSE(Grip->IsGripActive());
 }
 
-TEST_F(SizeGripTest, DragResizesTheFormFromItsCorner) {
+TEST_F(GripCornerTest, DragResizesTheFormFromItsCorner) {
   struct Case {
     TSizeGripPosition Position;
     TRect Expected;  // from the form's bounds (100, 100, 500, 400) after a drag of (+10, +20)
@@ -175,7 +175,7 @@ TEST_F(SizeGripTest, DragResizesTheFormFromItsCorner) {
   }
 }
 
-TEST_F(SizeGripTest, ADragBegunInactiveResizesNothing) {
+TEST_F(GripCornerTest, ADragBegunInactiveResizesNothing) {
   Grip->SetGripActiveStatus(gasNeverEh);
   placeGrip(0);
   test::MouseDown(Grip, {5, 5});

@@ -19,10 +19,10 @@ protected:
 
 TEST_F(ProgramTest, RealExecutableAndFolder) {
   const String Path = ExecutablePath();
-  EXPECT_EQ(QFileInfo(Path).fileName(), QStringLiteral("platform_os_program_test"));
+  EXPECT_EQ(QFileInfo(Path).fileName(), QStringLiteral("platform_os_tests"));
   EXPECT_TRUE(Path.startsWith(u'/'));
   EXPECT_EQ(ProgramFolder(), QFileInfo(Path).path() + u'/');
-  EXPECT_EQ(ExecutableTitle(), QStringLiteral("platform_os_program_test"));
+  EXPECT_EQ(ExecutableTitle(), QStringLiteral("platform_os_tests"));
 }
 
 TEST_F(ProgramTest, ExecutableTitleTable) {

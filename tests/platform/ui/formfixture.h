@@ -10,6 +10,7 @@
 #include "platform/ui/windowing/menus.h"
 #include "platform/ui/windowing/modaltest.h"
 #include "platform/ui/windowing/uitest.h"
+#include "tests/platform/ui/geometryprint.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/testing.h"
 
@@ -19,12 +20,6 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
-
-// Rectangles and points in failure messages.
-inline void PrintTo(const TRect& R, std::ostream* Os) {
-  *Os << "(" << R.Left << "," << R.Top << "," << R.Right << "," << R.Bottom << ")";
-}
-inline void PrintTo(const TPoint& P, std::ostream* Os) { *Os << "(" << P.X << "," << P.Y << ")"; }
 
 // SetUp makes the application and Form (owned by it, not shown); TearDown
 // frees both through FinalizeForms and resets the input layers, so a test

@@ -45,17 +45,18 @@ function(bibliona_add_library name)
   target_link_libraries(${name} PRIVATE ${name}_objects PUBLIC ${ARG_DEPS})
 endfunction()
 
-# A library's sources compile in batches of BIBLIONA_UNITY_BATCH, each batch
-# one unit that includes them: a cold build then parses the Qt and standard
-# headers, and emits their inline code and debug types, once per batch
-# instead of once per file: on 8 cores the libraries' compile jobs took 29
-# minutes in all instead of 70.  So every name a source keeps to itself
-# (anonymous namespaces, statics) is unique within its library.  The batch
+# A library's sources, and a test folder's suites, compile in batches of
+# BIBLIONA_UNITY_BATCH, each batch one unit that includes them: a cold build
+# then parses the Qt and standard headers, and emits their inline code and
+# debug types, once per batch instead of once per file: on 8 cores the
+# libraries' compile jobs took 29 minutes in all instead of 70.  So every
+# name a source keeps to itself (anonymous namespaces, statics) is unique
+# within its library or test program.  The batch
 # files include the sources by their path from the root, so a clone in
 # another folder finds their objects in the compiler cache.  0 makes one
 # batch of the whole library, 1 compiles each source alone.  A source whose
 # SKIP_UNITY_BUILD_INCLUSION is set compiles alone.
-set(BIBLIONA_UNITY_BATCH 8 CACHE STRING "Sources of a library compiled as one unit (0: all)")
+set(BIBLIONA_UNITY_BATCH 8 CACHE STRING "Sources of a library or test program compiled as one unit (0: all)")
 
 # bibliona_batch_options(<target>): the options of a target whose sources
 # compile in batches.  In a batch every source is an included file, so GCC
@@ -201,13 +202,13 @@ function(bibliona_existing_targets out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# The suites' own sources compile with less optimisation and line tables
-# only: they are two thirds of a cold build's compile time, a quarter less
-# with these flags; what they test lives in the libraries, which keep the
+# The suites' own sources compile without optimisation and with line tables
+# only, a fifth to a quarter less than at -O1 and a third less than with the
+# program's flags; what they test lives in the libraries, which keep the
 # program's flags, and line tables still name the file and line of every
-# frame of a failure.  The sanitized tree, built at -O1 -g1 throughout,
-# gives its suites -O0.
-set(BIBLIONA_TEST_CXX_FLAGS "-O1;-g1" CACHE STRING
+# frame of a failure.  The sanitized tree builds everything at -O1 -g1, so
+# these flags leave its suites at -O0 too.
+set(BIBLIONA_TEST_CXX_FLAGS "-O0;-g1" CACHE STRING
     "Extra compile flags of the test programs' own sources (RelWithDebInfo)")
 
 # bibliona_test_program_options(<target>): gives a test target those flags.
@@ -268,6 +269,8 @@ function(bibliona_add_benchmarks)
     get_filename_component(stem ${bench} NAME_WE)
     add_executable(${stem} ${bench})
     target_link_libraries(${stem} PRIVATE benchmark::benchmark_main benchsupport ${deps})
+    # Line tables are all a profiler needs, and a sixth less to compile.
+    target_compile_options(${stem} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-g1>")
   endforeach()
 endfunction()
 

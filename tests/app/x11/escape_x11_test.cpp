@@ -128,8 +128,9 @@ protected:
     if (Found) {
       WaitUntil([&] { return differing(picture(*Found), Screen.copy(areaNow(*Found))) > 10 * CaretPixels; },
                 WindowSeconds);
-      if (UnderWindowManager())
+      if (UnderWindowManager()) {
         EXPECT_TRUE(WaitUntil([&] { return X.Focus() == Found->Id; }, WindowSeconds)) << "never focused";
+      }
     }
     return Found;
   }

@@ -192,7 +192,9 @@ protected:
   // What the server shows of Area; Settle first waits until the program
   // has handled the input so far and drawn what it changed.
   QImage grab(QRect Area, bool Settle = true) {
-    if (Settle) EXPECT_TRUE(waitHandled());
+    if (Settle) {
+      EXPECT_TRUE(waitHandled());
+    }
     return Top->screen()->grabWindow(0).toImage().copy(Area);
   }
   // The same, kept for review as Name.

@@ -24,9 +24,12 @@ bool WrittenIn(const char* Path, std::string_view File) {
 }
 
 // The filter that runs the tests written in File, a whole suite as
-// "Suite.*"; empty when the file has none.
+// "Suite.*"; empty when the file has none.  A test written in any other
+// kind of file (a shared header) would run under no suite, so it empties
+// the filter too, with a message.
 std::string FilterOfFile(std::string_view File) {
   std::string Filter;
+  bool Unclaimed = false;
   const testing::UnitTest& Unit = *testing::UnitTest::GetInstance();
   for (int S = 0; S < Unit.total_test_suite_count(); ++S) {
     const testing::TestSuite& Suite = *Unit.GetTestSuite(S);
@@ -35,6 +38,11 @@ std::string FilterOfFile(std::string_view File) {
       const testing::TestInfo& Info = *Suite.GetTestInfo(T);
       if (WrittenIn(Info.file(), File))
         Names.emplace_back(Info.name());
+      else if (!std::string_view(Info.file()).ends_with("_test.cpp")) {
+        std::fprintf(stderr, "%s.%s is written in %s, not in a suite's file\n", Suite.name(), Info.name(),
+                     Info.file());
+        Unclaimed = true;
+      }
     }
     if (Names.size() == static_cast<size_t>(Suite.total_test_count()))
       Names.assign(1, "*");
@@ -44,11 +52,12 @@ std::string FilterOfFile(std::string_view File) {
       Filter.append(Suite.name()).append(".").append(Name);
     }
   }
-  return Filter;
+  return Unclaimed ? std::string() : Filter;
 }
 
 // Applies --tests-in; false when it names a file without tests, which
-// would otherwise pass a suite that ran nothing.
+// would otherwise pass a suite that ran nothing, or when a test belongs to
+// no suite.
 bool SelectTestsIn(int argc, char** argv) {
   for (int I = 1; I < argc; ++I) {
     const std::string_view Arg(argv[I]);
@@ -59,7 +68,7 @@ bool SelectTestsIn(int argc, char** argv) {
     const std::string_view File = Arg.substr(TestsInOption.size());
     const std::string Filter = FilterOfFile(File);
     if (Filter.empty()) {
-      std::fprintf(stderr, "no test of this program is written in %.*s\n", int(File.size()), File.data());
+      std::fprintf(stderr, "no test of this program runs as the suite %.*s\n", int(File.size()), File.data());
       return false;
     }
     GTEST_FLAG_SET(filter, Filter);

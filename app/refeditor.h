@@ -116,8 +116,9 @@ public:
   void FormShow(TObject* Sender);
   // Parses, stores and commits the row; see the file comment.
   void FormClose(TObject* Sender, TCloseAction& Action);
-  // Esc in a field holding typed text shows the stored value again; the
-  // next Esc closes the window as its caption's close button does.
+  // Esc in a field whose value differs from the stored one (typed, chosen
+  // from a list) shows the stored value again, an open list closing first;
+  // the next Esc closes the window as its caption's close button does.
 
   // ---- commands
   void tbtnImportRisClick(TObject* Sender);

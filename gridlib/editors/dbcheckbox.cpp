@@ -309,9 +309,10 @@ void TCustomDBCheckBoxEh::CMDialogChar(TCMDialogChar& Message) {
   Message.Result = 1;
 }
 
+// A box toggled back holds its field's state: Escape is the window's.
 void TCustomDBCheckBoxEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
   DispatchAs<TCustomCheckBox>(reinterpret_cast<TMessage&>(Message));
-  if (Message.CharCode == VK_ESCAPE && FModified) Message.Result = 1;
+  TFieldEscape::Answer(Message, FState != GetFieldState());
 }
 
 void TCustomDBCheckBoxEh::CMExit(TCMExit& Message) {

@@ -296,7 +296,7 @@ void TCustomDBComboBoxEh::DataChanged() {
   if (!F) {
     if (IsDataIndepended() && FKeyBased) {
       InternalSetValue(DataLink()->DataIndependentValue);
-      SetModified(false);
+      FieldValueShown();
       return;
     }
     TCustomDBEditEh::DataChanged();
@@ -318,7 +318,7 @@ void TCustomDBComboBoxEh::DataChanged() {
   }
   InternalSetValue(Variant(ValueToText(V)));
   UpdateEditReadOnly();
-  SetModified(false);
+  FieldValueShown();
 }
 
 void TCustomDBComboBoxEh::InternalSetValue(const Variant& AValue) {

@@ -446,7 +446,7 @@ void TCustomDBDateTimeEditEh::DataChanged() {
   } else {
     InternalSetValue(IsDataIndepended() ? DataLink()->DataIndependentValue : Null());
   }
-  SetModified(false);
+  FieldValueShown();
   UpdateEditReadOnly();
 }
 

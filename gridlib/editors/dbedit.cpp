@@ -361,7 +361,7 @@ void TCustomDBEditEh::DataChanged() {
     SetEditText(IsDataIndepended() ? ValueToText(FDataLink->DataIndependentValue) : String());
   }
   UpdateEditReadOnly();
-  SetModified(false);
+  FieldValueShown();
 }
 
 // The length the bound field gave is remembered and cleared with it: after
@@ -408,8 +408,13 @@ void TCustomDBEditEh::UpdateData() {
     if (OnUpdateData) OnUpdateData(this, Handled);
   }
   if (!Handled) WriteTextToDataLink();
-  SetModified(false);
+  FieldValueShown();
   if (FMRUList->Active() && FMRUList->AutoAdd() && Showing()) FMRUList->Add(Text());
+}
+
+void TCustomDBEditEh::FieldValueShown() {
+  SetModified(false);
+  FEscape.Matched(Text());
 }
 
 void TCustomDBEditEh::WriteTextToDataLink() {
@@ -547,13 +552,14 @@ void TCustomDBEditEh::WMChar(TWMKey& Message) {
   DispatchAs<TCustomMaskEdit>(reinterpret_cast<TMessage&>(Message));
 }
 
-void TCustomDBEditEh::WMGetDlgCode(TMessage& Message) {
+void TCustomDBEditEh::WMGetDlgCode(TWMGetDlgCode& Message) {
   Message.Result = DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTCHARS;
   if (FWantTabs) Message.Result |= DLGC_WANTTAB;
   if (FWantReturns) Message.Result |= DLGC_WANTALLKEYS;
   if (FInplaceMode && FInplaceEditHolder &&
-      (FInplaceEditHolder->Perform(WM_GETDLGCODE, Message.WParam, Message.LParam) & DLGC_WANTTAB))
+      (FInplaceEditHolder->Perform(WM_GETDLGCODE, 0, Message.KeyMessage) & DLGC_WANTTAB))
     Message.Result |= DLGC_WANTTAB;
+  TFieldEscape::Answer(Message, textDiffers());
 }
 
 void TCustomDBEditEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
@@ -563,7 +569,7 @@ void TCustomDBEditEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
     return;
   }
   DispatchAs<TCustomMaskEdit>(reinterpret_cast<TMessage&>(Message));
-  if (Message.CharCode == VK_ESCAPE && Modified()) Message.Result = 1;
+  TFieldEscape::Answer(Message, textDiffers());
   if (Message.CharCode == VK_RETURN && FInplaceMode) Message.Result = 1;
 }
 

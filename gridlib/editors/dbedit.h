@@ -11,6 +11,11 @@
 //   leaving, Post, UpdateRecord      -> UpdateData writes Text once, unless
 //                                       OnUpdateData handles it
 //   Esc                              -> the field's value again, all selected
+// Escape follows the rule of platform/ui/dbctrls/fieldescape.h: while the
+// text differs from the one that showed the field's value, Esc is the
+// edit's, else its window's; an open list, calendar or calculator takes it
+// first.  Every descendant ends showing the field's value, and UpdateData
+// ends writing it, with FieldValueShown.
 // A text the field rejects on leaving keeps the focus and the text, the
 // error going on; OnExit does not fire.  Without data source and field the
 // link holds the value: the same control is an unbound editor.
@@ -34,6 +39,7 @@
 #include "platform/rtl/interfaces.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/controls/mask.h"
+#include "platform/ui/dbctrls/fieldescape.h"
 
 class TControlCanvas;
 class TControlEmptyDataInfoEh;
@@ -328,6 +334,9 @@ public:
   // With a mask: the edit text equals the mask over an empty text.
   virtual bool IsEmpty();
   virtual void UpdateData();
+  // The text is the field's value now (shown from it, or written to it):
+  // not modified, and what Escape compares the text with.
+  void FieldValueShown();
 
   // layout and the lit border
   void UpdateEditRect();
@@ -366,7 +375,7 @@ protected:
 
   // message handlers
   void WMSize(TWMSize& Message);
-  void WMGetDlgCode(TMessage& Message);
+  void WMGetDlgCode(TWMGetDlgCode& Message);
   void WMChar(TWMKey& Message);
   void WMLButtonDown(TWMMouse& Message);
   void WMSetFocus(TWMSetFocus& Message);
@@ -418,6 +427,8 @@ protected:
 private:
   void DataChange(TObject* Sender);
   void DataLinkUpdateData(TObject* Sender);
+  // The user changed the text away from the field's value.
+  bool textDiffers() { return Modified() && FEscape.Differs(Text()); }
   // the edit's buttons (dbedit_buttons.cpp)
   friend void DefaultEditButtonAction(TCustomDBEditEh* EditControl, TEditButtonEh* Button,
                                       TEditButtonControlEh* ButtonControl, bool IsMouseDown, bool& Handled);
@@ -485,6 +496,7 @@ private:
   TEditButtonsBoxEh* FButtonsBox = nullptr;
   TFieldDataLinkEh* FDataLink = nullptr;
   bool FDataPosting = false;
+  TFieldEscape FEscape;
   Integer FDownButton = 0;
   bool FDroppedDown = false;
   TEditButtonEh* FDroppedDownButton = nullptr;

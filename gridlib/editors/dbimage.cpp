@@ -117,6 +117,7 @@ const TMessageMap& TCustomDBImageEh::MessageMap() {
       {WM_PASTE, &TCustomDBImageEh::WMPaste},
       {WM_SIZE, &TCustomDBImageEh::WMSize},
       {WM_GETDLGCODE, &TCustomDBImageEh::WMGetDlgCode},
+      {CM_WANTSPECIALKEY, &TCustomDBImageEh::CMWantSpecialKey},
       {CM_ENTER, &TCustomDBImageEh::CMEnter},
       {CM_EXIT, &TCustomDBImageEh::CMExit},
       {CM_TEXTCHANGED, &TCustomDBImageEh::CMTextChanged},
@@ -517,6 +518,8 @@ void TCustomDBImageEh::KeyPress(Char& Key) {
   if (Key == CtrlX) CutToClipboard();
   if (Key == Enter) LoadPicture();
   if (Key == Escape) {
+    // Loading the field's picture again resets the zoom and position too.
+    if (FDataLink->IsModified()) FDataLink->Reset();
     ResetZoom();
     ResetPos();
   }
@@ -544,6 +547,13 @@ void TCustomDBImageEh::WMSize(TMessage& Message) {
 
 // Enter and Esc reach KeyPress instead of the form's default buttons.
 void TCustomDBImageEh::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
+
+// A picture has no way back but Escape: any change since the field's
+// picture showed differs from it.
+void TCustomDBImageEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
+  DispatchAs<TCustomControlEh>(reinterpret_cast<TMessage&>(Message));
+  TFieldEscape::Answer(Message, FDataLink->IsModified());
+}
 
 void TCustomDBImageEh::CMEnter(TMessage& Message) {
   Invalidate();

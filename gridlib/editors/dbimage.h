@@ -195,6 +195,8 @@ protected:
   void CMTextChanged(TMessage& Message);
   void CMGetDataLink(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
+  // Esc is kept while the picture differs from the field's.
+  void CMWantSpecialKey(TCMWantSpecialKey& Message);
   void CMVisibleChanged(TMessage& Message);
   void CMBiDiModeChanged(TMessage& Message);
 

@@ -153,7 +153,7 @@ String TCustomDBMemoEh::FilterPastedText(const String& Text) { return AdjustLine
 
 void TCustomDBMemoEh::Loaded() {
   TCustomDBEditEh::Loaded();
-  SetModified(false);
+  FieldValueShown();
 }
 
 void TCustomDBMemoEh::CreateParams(TCreateParams& Params) {
@@ -173,7 +173,7 @@ bool TCustomDBMemoEh::IsDroppedChar(Char C) const {
   return (C == CarriageReturn && !WantReturns()) || (C == Tab && !FWantTabs);
 }
 
-void TCustomDBMemoEh::WMGetDlgCode(TMessage& Message) {
+void TCustomDBMemoEh::WMGetDlgCode(TWMGetDlgCode& Message) {
   TCustomDBEditEh::WMGetDlgCode(Message);
   if (FWantTabs)
     Message.Result |= DLGC_WANTTAB;

@@ -90,7 +90,7 @@ protected:
   // Enter without WantReturns is consumed.
   void KeyPress(Char& Key) override;
   bool IsDroppedChar(Char C) const override;
-  void WMGetDlgCode(TMessage& Message);
+  void WMGetDlgCode(TWMGetDlgCode& Message);
 
 private:
   TStrings* FLines;

@@ -390,7 +390,7 @@ void TCustomDBNumberEditEh::DataChanged() {
     InternalSetValue(IsDataIndepended() ? DataLink()->DataIndependentValue : Null());
   }
   UpdateEditReadOnly();
-  SetModified(false);
+  FieldValueShown();
 }
 
 void TCustomDBNumberEditEh::WriteTextToDataLink() { DataLink()->SetValue(FValue); }

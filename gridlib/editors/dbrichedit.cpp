@@ -84,6 +84,7 @@ const TMessageMap& TCustomDBRichEditEh::MessageMap() {
       {CM_VISIBLECHANGED, &TCustomDBRichEditEh::CMVisibleChanged},
       {CM_BIDIMODECHANGED, &TCustomDBRichEditEh::CMBiDiModeChanged},
       {CM_GETDATALINK, &TCustomDBRichEditEh::CMGetDataLink},
+      {CM_WANTSPECIALKEY, &TCustomDBRichEditEh::CMWantSpecialKey},
   });
   return Map;
 }
@@ -94,7 +95,7 @@ TCustomDBRichEditEh::TCustomDBRichEditEh(TComponent* AOwner) : TCustomRichEdit(A
   FDataLink->SetControl(this);
   FDataLink->OnDataChange = TNotifyEvent(this, &TCustomDBRichEditEh::DataChange);
   FDataLink->OnEditingChange = TNotifyEvent(this, &TCustomDBRichEditEh::editingChanged);
-  FDataLink->OnUpdateData = TNotifyEvent(this, &TCustomDBRichEditEh::WriteRichTextToField);
+  FDataLink->OnUpdateData = TNotifyEvent(this, &TCustomDBRichEditEh::updateData);
   FButtonsBox = new TEditButtonsBoxEh(this);
   FButtonsBox->SetParent(this);
   FButtonsBox->SetBounds(0, 0, 0, 0);
@@ -249,6 +250,7 @@ void TCustomDBRichEditEh::DataChange(TObject*) {
   }
   if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
   if (FControlLabel) FControlLabel->UpdateCaption();
+  FEscape.Matched(storedForm());
 }
 
 void TCustomDBRichEditEh::LoadMemo() {
@@ -383,11 +385,18 @@ void TCustomDBRichEditEh::WriteRichTextToField(TObject*) {
   if (DataIndepended() || !Field()) return;
   FDataPosting = true;
   const TScopeExit Done([this] { FDataPosting = false; });
-  if (Field()->IsBlob())
-    Field()->SetAsString(RtfText());
-  else
-    Field()->SetAsString(Text());
+  const String Stored = storedForm();
+  Field()->SetAsString(Stored);
+  FEscape.Matched(Stored);
 }
+
+void TCustomDBRichEditEh::updateData(TObject* Sender) {
+  if (documentDiffers()) WriteRichTextToField(Sender);
+}
+
+bool TCustomDBRichEditEh::documentDiffers() { return FDataLink->IsModified() && FEscape.Differs(storedForm()); }
+
+String TCustomDBRichEditEh::storedForm() { return Field() && !Field()->IsBlob() ? Text() : RtfText(); }
 
 void TCustomDBRichEditEh::CMEnter(TMessage& Message) {
   FFocused = true;
@@ -409,6 +418,11 @@ void TCustomDBRichEditEh::CMExit(TMessage& Message) {
 }
 
 void TCustomDBRichEditEh::CMGetDataLink(TMessage& Message) { Message.Result = LRESULT(FDataLink); }
+
+void TCustomDBRichEditEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
+  DispatchAs<TCustomRichEdit>(reinterpret_cast<TMessage&>(Message));
+  TFieldEscape::Answer(Message, documentDiffers());
+}
 
 // ---------------------------------------------------------------------------
 // the label

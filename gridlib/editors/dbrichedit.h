@@ -2,7 +2,11 @@
 // plain) in the platform's rich edit, loaded on demand, editable only once
 // the data link is editing, and written back whole as RTF.  A box of edit
 // buttons at its right edge opens the rich-text editor window as a drop-down
-// form or a modal dialog; a caption label follows it.
+// form or a modal dialog; a caption label follows it.  Escape follows the
+// rule of platform/ui/dbctrls/fieldescape.h over what the control would
+// write (the RTF of a blob, else the text); the record keeps its field's own
+// form until the document differs, so a text typed and erased again writes
+// nothing.
 #pragma once
 
 #include "gridlib/editors/dbedit.h"
@@ -125,12 +129,19 @@ protected:
   void CMVisibleChanged(TMessage& Message);
   void CMBiDiModeChanged(TMessage& Message);
   void CMGetDataLink(TMessage& Message);
+  // Esc is kept while the document differs from the field's.
+  void CMWantSpecialKey(TCMWantSpecialKey& Message);
 
 private:
   friend void DefaultDBRichEditEditButtonActionProc(TCustomDBRichEditEh*, TEditButtonEh*, TEditButtonControlEh*,
                                                     bool, bool&);
   void DataChange(TObject* Sender);
   void WriteRichTextToField(TObject* Sender);
+  // The link's write: only a document that differs from the field's.
+  void updateData(TObject* Sender);
+  // What the control writes to its field: the RTF of a blob, else the text.
+  String storedForm();
+  bool documentDiffers();
   void editingChanged(TObject* Sender);
   void UpdateButtonsBox();
   void UpdateButtonsState();
@@ -164,4 +175,5 @@ private:
   TEditButtonsEh* FEditButtons = nullptr;
   String FInternalRtfText;
   bool FNoClickCloseUp = false;
+  TFieldEscape FEscape;
 };

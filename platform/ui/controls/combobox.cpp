@@ -12,6 +12,7 @@
 
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <utility>
 
 using namespace gdi;
 
@@ -385,6 +386,7 @@ void TCustomComboBox::Resize() {
 }
 
 void TCustomComboBox::KeyDown(Word& Key, TShiftState Shift) {
+  FClosingChar = Char();
   TCustomControl::KeyDown(Key, Shift);
   if (Key == 0) return;
   const bool AltArrow = (Key == VK_DOWN || Key == VK_UP) && Shift.Contains(ssAlt);
@@ -396,6 +398,7 @@ void TCustomComboBox::KeyDown(Word& Key, TShiftState Shift) {
   if (FDroppedDown) {
     if (Key == VK_RETURN || Key == VK_ESCAPE) {
       closeUp(/*Choose=*/Key == VK_RETURN);
+      FClosingChar = Char(Key);
       Key = 0;
       return;
     }
@@ -414,6 +417,10 @@ void TCustomComboBox::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TCustomComboBox::KeyPress(Char& Key) {
+  if (!Key.isNull() && Key == std::exchange(FClosingChar, Char())) {
+    Key = Char();
+    return;
+  }
   TCustomControl::KeyPress(Key);
   if (!FEdit) moveTo(FList->CharTarget(Key));
 }

@@ -134,8 +134,10 @@ protected:
   // it is open the navigation keys move in it, Enter chooses, Esc closes;
   // while it is closed Up/Down choose the previous/next item.
   void KeyDown(Word& Key, TShiftState Shift) override;
-  // OnKeyPress first; then, without an edit, a character it left moves to
-  // the next item starting with it (chosen while the list is closed).
+  // The character of an Enter or Esc that closed the list goes: the key did
+  // its work.  Then OnKeyPress; then, without an edit, a character it left
+  // moves to the next item starting with it (chosen while the list is
+  // closed).
   void KeyPress(Char& Key) override;
   // A left press focuses the control and opens or closes the list.
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -186,6 +188,7 @@ private:
   Integer FDropDownCount = 8;
   bool FDroppedDown = false;
   Integer FDropIndex = -1;   // ItemIndex when the list opened: Esc goes back to it
+  Char FClosingChar;         // the character of the key that closed the list
   Integer FLoadedItemIndex = -1;  // ItemIndex read while loading
   Integer FDroppedWidth = 0;
   TEditCharCase FCharCase = ecNormal;

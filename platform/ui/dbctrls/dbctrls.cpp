@@ -8,7 +8,6 @@
 #include "platform/ui/windowing/beep.h"
 #include "platform/ui/windowing/controls.h"
 #include "platform/ui/windowing/dialogs.h"
-#include "platform/ui/windowing/dlgcode.h"
 
 using namespace gdi;
 
@@ -126,7 +125,10 @@ void TFieldDataLink::setEditing(bool Value) {
 
 template <class TBase>
 const TMessageMap& TDBFieldControl<TBase>::MessageMap() {
-  static const TMessageMap Map(TBase::MessageMap(), {{CM_GETDATALINK, &TDBFieldControl::CMGetDataLink}});
+  static const TMessageMap Map(TBase::MessageMap(), {
+      {CM_GETDATALINK, &TDBFieldControl::CMGetDataLink},
+      {CM_WANTSPECIALKEY, &TDBFieldControl::CMWantSpecialKey},
+  });
   return Map;
 }
 
@@ -137,8 +139,13 @@ TDBFieldControl<TBase>::TDBFieldControl(TComponent* AOwner)
   // Disabled controls of the dataset mean this one too: a memo reloading
   // on every step of a loop costs more than the loop.
   FDataLink->SetVisualControl(true);
-  FDataLink->OnDataChange = TNotifyEvent([this](TObject*) { dataChange(); });
-  FDataLink->OnUpdateData = TNotifyEvent([this](TObject*) { updateData(); });
+  FDataLink->OnDataChange = TNotifyEvent([this](TObject*) {
+    if (dataChange()) matchField();
+  });
+  FDataLink->OnUpdateData = TNotifyEvent([this](TObject*) {
+    updateData();
+    matchField();
+  });
   this->FControlStyle.Include(csReplicatable);
 }
 
@@ -200,9 +207,9 @@ void TDBFieldControl<TBase>::CMGetDataLink(TMessage& Message) {
 }
 
 template <class TBase>
-void TDBFieldControl<TBase>::WMGetDlgCode(TWMGetDlgCode& Message) {
-  this->template DispatchAs<TBase>(Message);
-  if (FDataLink->IsModified() && AsksAboutKey(Message.KeyMessage, VK_ESCAPE)) Message.Result |= DLGC_WANTALLKEYS;
+void TDBFieldControl<TBase>::CMWantSpecialKey(TCMWantSpecialKey& Message) {
+  this->template DispatchAs<TBase>(reinterpret_cast<TMessage&>(Message));
+  TFieldEscape::Answer(Message, textDiffers(), dropDownOpen());
 }
 
 template class TDBFieldControl<TCustomMaskEdit>;
@@ -216,7 +223,6 @@ const TMessageMap& TDBEdit::MessageMap() {
   static const TMessageMap Map(TDBFieldControl::MessageMap(), {
       {CM_ENTER, &TDBEdit::CMEnter},
       {CM_EXIT, &TDBEdit::CMExit},
-      {WM_GETDLGCODE, &TDBEdit::WMGetDlgCode},
   });
   return Map;
 }
@@ -266,14 +272,14 @@ void TDBEdit::CMExit(TMessage& Message) {
   DispatchAs<TCustomEdit>(Message);
 }
 
-void TDBEdit::dataChange() {
+bool TDBEdit::dataChange() {
   TField* F = FDataLink->Field();
   if (!F) {
     // A closed dataset may come back with other sizes, or another field.
     resetMaxLength();
     SetEditMask(String());
     SetEditText(String());
-    return;
+    return true;
   }
   SetEditMask(F->EditMask());
   if (isTextField(F) && MaxLength() == 0) {
@@ -282,11 +288,12 @@ void TDBEdit::dataChange() {
   }
   if (FFocused && FDataLink->CanModify()) {
     SetText(F->Text());
-    return;
+    return true;
   }
   SetEditText(F->DisplayText());
   // Another field's change redisplays this one while its own change waits.
   if (FDataLink->Editing() && FDataLink->IsModified()) SetModified(true);
+  return true;
 }
 
 void TDBEdit::updateData() {
@@ -306,7 +313,6 @@ const TMessageMap& TDBMemo::MessageMap() {
   static const TMessageMap Map(TDBFieldControl::MessageMap(), {
       {CM_ENTER, &TDBMemo::CMEnter},
       {CM_EXIT, &TDBMemo::CMExit},
-      {WM_GETDLGCODE, &TDBMemo::WMGetDlgCode},
       {WM_LBUTTONDBLCLK, &TDBMemo::WMLButtonDblClk},
   });
   return Map;
@@ -372,7 +378,7 @@ void TDBMemo::WMLButtonDblClk(TWMMouse& Message) {
     DispatchAs<TCustomMemo>(Message);
 }
 
-void TDBMemo::dataChange() {
+bool TDBMemo::dataChange() {
   TField* F = FDataLink->Field();
   const bool WasLoaded = FMemoLoaded;
   FMemoLoaded = false;
@@ -388,6 +394,7 @@ void TDBMemo::dataChange() {
     SetText(FFocused && FDataLink->CanModify() ? F->Text() : F->DisplayText());
     FMemoLoaded = true;
   }
+  return true;
 }
 
 void TDBMemo::updateData() { FDataLink->Field()->SetAsString(Text()); }
@@ -455,11 +462,12 @@ void TDBComboBox::CMExit(TMessage& Message) {
   DispatchAs<TCustomComboBox>(Message);
 }
 
-void TDBComboBox::dataChange() {
+bool TDBComboBox::dataChange() {
   // An open list is choosing: the choice, not the record, decides the text.
-  if (FEditing || DroppedDown()) return;
+  if (FEditing || DroppedDown()) return false;
   TField* F = FDataLink->Field();
   SetText(F ? F->Text() : String());
+  return true;
 }
 
 void TDBComboBox::updateData() { FDataLink->Field()->SetText(Text()); }

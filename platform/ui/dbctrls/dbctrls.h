@@ -18,9 +18,10 @@
 // The edit and the memo ask the link before every modification
 // (EditCanModify), the combo box as soon as its text changed: a refusal
 // (inactive dataset, no field, read-only link, field or dataset) drops the
-// input with a beep.  Esc shows the field's value again; the edit and the
-// memo keep it from their window only while they hold a change (their
-// WM_GETDLGCODE claims it then), so the next Esc reaches the window.
+// input with a beep.  Escape follows the rule of fieldescape.h: while the
+// control's text differs from the field's, Esc is the control's and shows
+// the field's value again; else it is the window's.  An open list takes
+// Esc first and only closes.
 // Leaving the control writes; when the field refuses the text (a conversion
 // error), the control keeps the focus with its text selected (the memo keeps
 // its caret) and the error goes on to the caller.  Without an active field
@@ -32,6 +33,7 @@
 #include "platform/ui/controls/combobox.h"
 #include "platform/ui/controls/edits.h"
 #include "platform/ui/controls/mask.h"
+#include "platform/ui/dbctrls/fieldescape.h"
 
 #include <memory>
 
@@ -117,7 +119,8 @@ private:
 // TDBFieldControl: what the three data-aware controls share, mixed into the
 // standard control each extends (TBase).  It owns the field link and wires it
 // to the control's dataChange and updateData, publishes the link's properties,
-// answers CM_GETDATALINK, tracks the focus for the controls that show another
+// answers CM_GETDATALINK and, about Esc, CM_WANTSPECIALKEY (fieldescape.h,
+// over the control's text), tracks the focus for the controls that show another
 // text while focused, and gives the modification, key and exit rules of the
 // top of this file.  The controls' metaclasses and message maps name TBase's
 // as their parent's, so the mix-in is no class of the object model.
@@ -157,23 +160,32 @@ protected:
   void setFocused(bool Value);
 
   // introduced virtuals
-  // The control shows the field's value.
-  virtual void dataChange() = 0;
+  // The control shows the field's value; false when it keeps a text of its
+  // own instead (the user's, an open list's choice).
+  virtual bool dataChange() = 0;
   // The control writes its value to the field.
   virtual void updateData() = 0;
   // The focused text differs from the unfocused one: shows the field again.
   virtual void focusChanged() { FDataLink->Reset(); }
+  // A drop-down of the control is open: it takes Esc first.
+  virtual bool dropDownOpen() const { return false; }
 
   // message handlers
   // For the controls that track the focus.
   void CMEnter(TMessage& Message);
   void CMGetDataLink(TMessage& Message);
-  // For the edit and the memo: Esc is claimed while the link holds a change,
-  // which the key then drops; else it is left to the window.
-  void WMGetDlgCode(TWMGetDlgCode& Message);
+  // Esc is kept while the text differs from the field's (fieldescape.h).
+  void CMWantSpecialKey(TCMWantSpecialKey& Message);
 
   std::unique_ptr<TFieldDataLink> FDataLink;
   bool FFocused = false;
+
+private:
+  // The text is the field's now: shown from it, or written to it.
+  void matchField() { FEscape.Matched(this->Text()); }
+  bool textDiffers() { return FDataLink->IsModified() && FEscape.Differs(this->Text()); }
+
+  TFieldEscape FEscape;
 };
 
 // ---------------------------------------------------------------------------
@@ -210,7 +222,7 @@ protected:
   void CMExit(TMessage& Message);
 
 private:
-  void dataChange() override;
+  bool dataChange() override;
   void updateData() override;
   // Forgets a MaxLength that came from a field's Size.
   void resetMaxLength();
@@ -256,7 +268,7 @@ protected:
   void WMLButtonDblClk(TWMMouse& Message);
 
 private:
-  void dataChange() override;
+  bool dataChange() override;
   void updateData() override;
   // A blob shows the same text focused or not: the caret stays where it is.
   void focusChanged() override;
@@ -290,8 +302,9 @@ protected:
   void CMExit(TMessage& Message);
 
 private:
-  void dataChange() override;
+  bool dataChange() override;
   void updateData() override;
+  bool dropDownOpen() const override { return DroppedDown(); }
 
   bool FEditing = false;  // Change is putting the dataset into edit
 };

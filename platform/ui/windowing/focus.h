@@ -41,9 +41,9 @@
 //
 // So Esc cancels what the focused control holds before it closes a window:
 // a control keeps it, by either answer, only while it has something to
-// cancel (an open drop-down, a data-aware edit or memo holding a change, a
-// grid's cell editor shown or its row modified, a masked edit's typing), so
-// the next Esc reaches the window.
+// cancel (an open drop-down, a data-aware control whose value differs from
+// its field's, a grid's cell editor shown or its row modified, a masked
+// edit's typing), so the next Esc reaches the window.
 // Then WM_KEYDOWN reaches C: a KeyPreview host's KeyDown first, then C's
 // KeyDown / OnKeyDown; Key 0 stops, else C's default handling.  Characters:
 // WM_CHAR to a control without DLGC_WANTCHARS, and every WM_SYSCHAR, go to

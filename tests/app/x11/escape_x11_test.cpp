@@ -1,9 +1,10 @@
 // Escape on the program as shipped, by input the X server itself makes: the
 // first Escape cancels what a field or a grid of the window holds, only the
 // next one closes the window.  Typing into the Search window's citation and
-// DOI, or the reference editor's title and year, is dropped by Escape: the
-// field shows the stored text again and the window stays; the next Escape
-// closes it and the catalog, read back with SQLite, holds the stored values.
+// DOI, the reference editor's title, year and source (a combo box), or the
+// found reference's source, is dropped by Escape: the field shows the stored
+// text again and the window stays; the next Escape closes it and the
+// catalog, read back with SQLite, holds the stored values.
 // A cell editor opened in the classification editor or a side table hides on
 // the first Escape and the window stays; the next Escape closes it.
 //
@@ -23,7 +24,7 @@ using namespace programx11;
 using namespace x11test;
 
 // The keys this suite presses beyond the shared ones.
-constexpr TKeySym SymF2 = TKeySym(0xffbf), SymHome = TKeySym(0xff50);
+constexpr TKeySym SymF2 = TKeySym(0xffbf), SymF3 = TKeySym(0xffc0), SymHome = TKeySym(0xff50);
 // What the tests type: letters no reference of the sample holds.
 constexpr const char* Typed = "ZQXJZQXJ";
 // Fewer pixels than this differing between two pictures of a window are the
@@ -38,8 +39,9 @@ QString storedFields(const QString& Catalog) {
   if (sqlite3_open_v2(Catalog.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* Stmt = nullptr;
     const char* Sql =
-        "SELECT group_concat(coalesce(source, '') || '|' || coalesce(doi, '') || '|' || coalesce(data_make, ''), "
-        "char(10)) FROM (SELECT source, doi, data_make FROM bibliona ORDER BY rowid)";
+        "SELECT group_concat(coalesce(source, '') || '|' || coalesce(doi, '') || '|' || coalesce(data_make, '') || "
+        "'|' || coalesce(journal, ''), char(10)) FROM (SELECT source, doi, data_make, journal FROM bibliona "
+        "ORDER BY rowid)";
     if (sqlite3_prepare_v2(Db, Sql, -1, &Stmt, nullptr) == SQLITE_OK && sqlite3_step(Stmt) == SQLITE_ROW)
       Answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Stmt, 0)));
     sqlite3_finalize(Stmt);
@@ -103,11 +105,12 @@ protected:
     for (const char* C = Text; *C; ++C) Input.Key(TKeySym(static_cast<unsigned char>(*C)));
   }
 
-  // Open makes a window of the program's appear (the main window holding
-  // the keys); the one of Caption, painted, or none.  A manager may still be
-  // handing the focus over when the key comes: under one it is pressed once
-  // more.
-  std::optional<TShownWindow> open(const std::function<void()>& Open, const char* Caption) {
+  // Open makes a window of the program's appear (From, else the main
+  // window, holding the keys); the one of Caption, painted, or none.  A
+  // manager may still be handing the focus over when the key comes: under
+  // one it is pressed once more.
+  std::optional<TShownWindow> open(const std::function<void()>& Open, const char* Caption,
+                                   const std::optional<TShownWindow>& From = std::nullopt) {
     const std::set<xcb_window_t> Before = shownNow();
     std::optional<TShownWindow> Found;
     const auto appeared = [&] {
@@ -117,7 +120,7 @@ protected:
     };
     QImage Screen;
     for (int Try = 0; Try < (UnderWindowManager() ? 2 : 1) && !Found; ++Try) {
-      pointAt(Main);
+      pointAt(From ? *From : Main);
       Screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
       Open();
       WaitUntil(appeared, Try == 0 && UnderWindowManager() ? 10 : WindowSeconds);
@@ -225,6 +228,9 @@ protected:
   }
 
   QString Stored;  // storedFields of the catalog at the start
+  // A row of the Search window's list of found references (its client area
+  // holds the list from 8, 109, its title row 21 high).
+  static inline const QPoint FoundRow{60, 140};
   // Where a window's client area starts in it: the frame, then the caption
   // the program draws itself.
   static inline const QPoint ClientOrigin{4, 4 + 22};
@@ -252,13 +258,14 @@ TEST_F(EscapeX11Test, TheSearchWindowsFieldsDropTheTypingFirst) {
 }
 
 // The reference editor opens with its title focused; the year is three
-// fields on (the abstract, the author), all selected when Tab reaches it.
+// fields on (the abstract, the author), the source (the journal's combo
+// box) four, each all selected when Tab reaches it.
 TEST_F(EscapeX11Test, TheReferenceEditorsFieldsDropTheTypingFirst) {
   struct Case {
     const char* Name;
     int Tabs;
     const char* Keys;
-  } Cases[] = {{"editor-title", 0, Typed}, {"editor-year", 3, "1977"}};
+  } Cases[] = {{"editor-title", 0, Typed}, {"editor-year", 3, "1977"}, {"editor-source", 4, Typed}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     const std::optional<TShownWindow> W = referenceEditor();
@@ -271,6 +278,26 @@ TEST_F(EscapeX11Test, TheReferenceEditorsFieldsDropTheTypingFirst) {
         },
         C.Keys, QString::fromLatin1(C.Name));
   }
+}
+
+// The found reference (F3 on the Search window's list) opens with its
+// citation focused; its source is four fields on, as in the editor.
+TEST_F(EscapeX11Test, TheFoundReferencesSourceDropsTheTypingFirst) {
+  const std::optional<TShownWindow> Search = searchWindow();
+  ASSERT_TRUE(Search) << "no Search window";
+  const std::optional<TShownWindow> W = open(
+      [&] {
+        clickIn(*Search, FoundRow);
+        Input.Key(SymF3);
+      },
+      "Reference", Search);
+  ASSERT_TRUE(W) << "no found reference";
+  typingDropped(
+      *W,
+      [&] {
+        for (int I = 0; I < 4; ++I) Input.Key(SymTab);
+      },
+      Typed, QStringLiteral("found-source"));
 }
 
 // The classification editor (the main window's F2) and the journal

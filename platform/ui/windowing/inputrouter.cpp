@@ -271,6 +271,8 @@ UINT clientMessage(TMouseAction Action, TMouseButton Button, bool Double) {
 
 UINT nonClient(UINT ClientMsg) { return ClientMsg - (WM_MOUSEMOVE - WM_NCMOUSEMOVE); }
 
+bool isNonClient(UINT Msg) { return Msg >= WM_NCMOUSEMOVE && Msg <= WM_NCMBUTTONDBLCLK; }
+
 // A second press of the same button in the same part of the same window,
 // close enough in time and place.
 bool isDoubleClick(HWND Window, bool Client, TMouseButton Button, TPoint Point, UInt64 Now) {
@@ -300,10 +302,31 @@ std::function<bool()> clickActivation(HWND Target, LRESULT Hit, UINT Msg) {
   };
 }
 
-void queueInput(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam, String Text = String(),
+using TResolve = std::function<bool(MSG& Msg)>;
+
+void queueInput(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam, TResolve Resolve, String Text = String(),
                 std::shared_ptr<void> Source = nullptr, std::function<bool()> OnRemove = nullptr) {
   MSG M{Window, Msg, WParam, LParam, 0, cursor()};
-  ui_detail::QueueInput({M, std::move(Text), std::move(Source), std::move(OnRemove)});
+  ui_detail::QueueInput({M, std::move(Text), std::move(Source), std::move(OnRemove), std::move(Resolve)});
+}
+
+// Mouse input goes to the window holding the capture when it is taken out
+// of the queue, as a client message in that window's client coordinates
+// (Keys: the MK_ state it came with): a press that hands the capture to
+// another window (a grid's to its cell editor) hands it the release that
+// came in behind it too.  Without a capture it stays where it came.
+TResolve toCapture(WPARAM Keys) {
+  return [Keys](MSG& M) {
+    const HWND Captor = router().Capture;
+    IWindow* Object = Captor ? FindWindowObject(Captor) : nullptr;
+    if (!Object) return bool(IsWindow(M.hwnd));
+    if (Captor == M.hwnd && !isNonClient(M.message)) return true;
+    UINT Msg = isNonClient(M.message) ? M.message + (WM_MOUSEMOVE - WM_NCMOUSEMOVE) : M.message;
+    const bool Double = Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK;
+    if (Double && !(Object->ClassStyle() & CS_DBLCLKS)) --Msg;  // the press of a class without double clicks
+    M = {Captor, Msg, Keys, PointToLParam(Object->ScreenToClient({M.pt.X, M.pt.Y})), M.time, M.pt};
+    return true;
+  };
 }
 
 void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Button, TShiftState Shift,
@@ -322,7 +345,7 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
                         isDoubleClick(Target, true, Button, Screen, Now) &&
                         (Object->ClassStyle() & CS_DBLCLKS);
     queueInput(Target, clientMessage(Action, Button, Double), mouseKeys(),
-               PointToLParam(Object->ScreenToClient(Screen)), String(), std::move(Source));
+               PointToLParam(Object->ScreenToClient(Screen)), toCapture(mouseKeys()), String(), std::move(Source));
   } else {
     // The widget of a window with a drop shadow shows the shadow too.
     if (ui_detail::OverDropShadow(Window, Screen)) Window = WindowFromPoint(Screen);
@@ -348,11 +371,11 @@ void routeMouse(HWND Window, TMouseAction Action, TPoint Screen, TMouseButton Bu
     std::function<bool()> Activation;
     if (Action == TMouseAction::Down) Activation = clickActivation(Target, Hit, Client ? Msg : nonClient(Msg));
     if (Client)
-      queueInput(Target, Msg, mouseKeys(), PointToLParam(Object->ScreenToClient(Screen)), String(),
-                 std::move(Source), std::move(Activation));
+      queueInput(Target, Msg, mouseKeys(), PointToLParam(Object->ScreenToClient(Screen)), toCapture(mouseKeys()),
+                 String(), std::move(Source), std::move(Activation));
     else
-      queueInput(Target, nonClient(Msg), WPARAM(Hit), PointToLParam(Screen), String(), std::move(Source),
-                 std::move(Activation));
+      queueInput(Target, nonClient(Msg), WPARAM(Hit), PointToLParam(Screen), toCapture(mouseKeys()), String(),
+                 std::move(Source), std::move(Activation));
   }
   if (R.Hooks.MouseMoved) R.Hooks.MouseMoved(Target, Screen);
   ui_detail::DrainInput();
@@ -362,6 +385,15 @@ HWND keyTarget(HWND Arrived) {
   const TInputHooks& H = router().Hooks;
   const HWND Target = H.KeyTarget ? H.KeyTarget(Arrived) : Arrived;
   return IsWindow(Target) ? Target : nullptr;
+}
+
+// Keys and characters go to the window focused when they are taken out of
+// the queue: keys typed while the program was busy reach the field the user
+// sees by then (the next one after a Tab, the new window's after a key that
+// opened it).
+bool toKeyTarget(MSG& M) {
+  M.hwnd = keyTarget(M.hwnd);
+  return M.hwnd != nullptr;
 }
 
 // Whether a window of the program that is not one of ours (a Qt menu, a
@@ -394,8 +426,8 @@ void routeWheel(HWND Window, TPoint Screen, int Delta, TShiftState Shift, std::s
   syncModifiers(Shift);
   const HWND Target = wheelTarget(Window, Screen);
   if (!Target) return;
-  queueInput(Target, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(), WORD(SHORT(Delta))), PointToLParam(Screen), String(),
-             std::move(Source));
+  queueInput(Target, WM_MOUSEWHEEL, MAKEWPARAM(mouseKeys(), WORD(SHORT(Delta))), PointToLParam(Screen), nullptr,
+             String(), std::move(Source));
   ui_detail::DrainInput();
 }
 
@@ -412,7 +444,7 @@ void routeKey(HWND Window, bool Down, WORD VirtualKey, TShiftState Shift, const 
   const std::uint32_t KeyData = 1 | (std::uint32_t(ScanCode & 0xFF) << 16) | (Extended ? 1u << 24 : 0) |
                                 (Alt ? 1u << 29 : 0) | (Repeat || !Down ? 1u << 30 : 0) | (Down ? 0 : 1u << 31);
   const UINT Msg = Down ? (System ? WM_SYSKEYDOWN : WM_KEYDOWN) : (System ? WM_SYSKEYUP : WM_KEYUP);
-  queueInput(Target, Msg, VirtualKey, LPARAM(KeyData),
+  queueInput(Target, Msg, VirtualKey, LPARAM(KeyData), toKeyTarget,
              Down ? KeyCharacters(VirtualKey, Shift, Text) : String(), std::move(Source));
   ui_detail::DrainInput();
 }
@@ -420,7 +452,7 @@ void routeKey(HWND Window, bool Down, WORD VirtualKey, TShiftState Shift, const 
 void routeCommit(HWND Window, const String& Text, std::shared_ptr<void> Source) {
   const HWND Target = keyTarget(Window);
   if (!Target || Text.isEmpty()) return;
-  for (QChar C : Text) queueInput(Target, WM_CHAR, C.unicode(), 1, String(), Source);
+  for (QChar C : Text) queueInput(Target, WM_CHAR, C.unicode(), 1, toKeyTarget, String(), Source);
   ui_detail::DrainInput();
 }
 

@@ -8,7 +8,10 @@
 //
 // Mouse, per event (screen coordinates throughout the entry points):
 //   - with a capture window, every mouse message goes to it in its client
-//     coordinates, without hit test or WM_SETCURSOR;
+//     coordinates, without hit test or WM_SETCURSOR; the capture that counts
+//     is the one when the message is taken out of the queue, so a message
+//     queued before a capture was set goes to the capture window, as a
+//     client message;
 //   - else WM_NCHITTEST (HTTRANSPARENT passes to the parent), then for a move
 //     WM_SETCURSOR; HTCLIENT gives the client message (client point, MK_*),
 //     anything else the WM_NC* message (screen point, WParam = hit code);
@@ -21,7 +24,11 @@
 //     first becomes WM_xBUTTONDBLCLK when the window class has CS_DBLCLKS
 //     (non-client presses always);
 //   - windows that do not accept input (disabled) get nothing.
-// Wheel: WM_MOUSEWHEEL to the key target (the focused window), screen point.
+// Wheel: WM_MOUSEWHEEL, screen point, to the window under the pointer that
+//   accepts input (over a window of the program that is not ours, a menu or
+//   a message box, the key target), settled when the turn arrives.
+// Keys and input-method characters go to the key target (the focused
+//   window) as it is when they are taken out of the queue.
 // Keys: WM_KEYDOWN / WM_KEYUP, or WM_SYSKEYDOWN / WM_SYSKEYUP with Alt (and
 //   no Ctrl) or for F10; auto-repeat gives further downs with bit 30 set and
 //   no ups.  The VK of letters, digits and punctuation comes from the

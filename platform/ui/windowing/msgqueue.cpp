@@ -171,18 +171,34 @@ bool takePosted(MSG& Out, HWND Window, UINT Min, UINT Max, bool Remove) {
 // search starts again (the step may have posted something).
 enum class TInputResult { None, Found, Dropped };
 
+// The message as it stands now, its target settled; False: no window takes it.
+bool resolved(const TInputMessage& Entry, MSG& Out) {
+  Out = Entry.Msg;
+  return !Entry.Resolve || Entry.Resolve(Out);
+}
+
 TInputResult takeInput(MSG& Out, HWND Window, UINT Min, UINT Max, bool Remove) {
   TQueue& Q = queue();
-  auto It = std::find_if(Q.Input.begin(), Q.Input.end(),
-                         [&](const TInputMessage& E) { return matches(E.Msg, Window, Min, Max); });
+  auto It = Q.Input.begin();
+  while (It != Q.Input.end()) {
+    if (!resolved(*It, Out))
+      It = Q.Input.erase(It);
+    else if (!matches(Out, Window, Min, Max))
+      ++It;
+    else
+      break;
+  }
   if (It == Q.Input.end()) return TInputResult::None;
-  Out = It->Msg;
   if (!Remove) return TInputResult::Found;
   TInputMessage Entry = std::move(*It);
   Q.Input.erase(It);
   // The step runs with the message already out, as it does while the message
-  // is being retrieved: what it posts waits behind this message.
+  // is being retrieved: what it posts waits behind this message.  It may
+  // move the focus or the capture, so the target is settled after it.
   if (Entry.OnRemove && !Entry.OnRemove()) return TInputResult::Dropped;
+  if (!resolved(Entry, Out)) return TInputResult::Dropped;
+  if (Out.hwnd != Entry.Msg.hwnd) Entry.Source.reset();
+  Entry.Msg = Out;
   remember(Entry);
   return TInputResult::Found;
 }
@@ -380,7 +396,7 @@ namespace gdi {
 
 BOOL PostMessage(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (Window && !IsWindow(Window)) return false;
-  post({stamped(Window, Msg, WParam, LParam), String(), nullptr, nullptr});
+  post({stamped(Window, Msg, WParam, LParam), String(), nullptr, nullptr, nullptr});
   return true;
 }
 
@@ -422,7 +438,8 @@ BOOL TranslateMessage(const MSG& Msg) {
       Known ? Q.Last.Text : KeyCharacters(WORD(Msg.wParam), KeyDataToShiftState(Integer(Msg.lParam)), String());
   const UINT CharMsg = Msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   for (QChar C : Chars)
-    post({stamped(Msg.hwnd, CharMsg, C.unicode(), Msg.lParam), String(), Known ? Q.Last.Source : nullptr, nullptr});
+    post({stamped(Msg.hwnd, CharMsg, C.unicode(), Msg.lParam), String(), Known ? Q.Last.Source : nullptr, nullptr,
+          nullptr});
   return !Chars.isEmpty();
 }
 
@@ -595,7 +612,7 @@ std::vector<MSG> Pending() {
   return Result;
 }
 
-void PostInput(const MSG& Msg) { ui_detail::QueueInput({Msg, String(), nullptr, nullptr}); }
+void PostInput(const MSG& Msg) { ui_detail::QueueInput({Msg, String(), nullptr, nullptr, nullptr}); }
 
 bool PumpUntil(const std::function<bool()>& Pred, int MaxRounds) {
   for (int Round = 0; Round < MaxRounds; ++Round) {

@@ -6,7 +6,9 @@
 //   1 posted messages, oldest first (PostMessage from any thread;
 //     TranslateMessage posts the characters of a key)
 //   2 input messages, oldest first (the input router queues them, stamped
-//     with the clock on arrival)
+//     with the clock on arrival; their target is settled when they are
+//     looked at: keys go to the window focused then, mouse input to the
+//     capture window then)
 //   3 WM_TIMER for a due timer: earliest due first, each timer at most once
 //     per pump round however late; the next due time is the delivery time
 //     plus the interval
@@ -134,14 +136,22 @@ namespace ui_detail {
 
 // An input message and what travels with it: the text a key down produces
 // (TranslateMessage), an opaque record of the Qt event it came from (the
-// native-widget bridge reads it back while the message is dispatched), and a
-// step to run when the message is taken out (activation by a click); a step
-// answering False drops the message.
+// native-widget bridge reads it back while the message is dispatched), a
+// step to run when the message is taken out (activation by a click; False
+// drops the message), and the target rule: Resolve sets the window the
+// message goes to as things stand when it is looked at in the queue, so
+// input that waited while the program was busy reaches the window the user
+// sees by then (keys the focused window, mouse input the capture window);
+// False drops it (no window takes it any more).  Resolve answers from the
+// state alone: a peek that leaves the message calls it too.  A message
+// retargeted to another window leaves its Source behind: the Qt event
+// belongs to the widget it came to.
 struct TInputMessage {
   gdi::MSG Msg;
   String Text;
   std::shared_ptr<void> Source;
   std::function<bool()> OnRemove;
+  std::function<bool(gdi::MSG& Msg)> Resolve;
 };
 
 // Queues an input message (stamped with the clock now, cursor position from

@@ -12,8 +12,6 @@
 // each window's pictures go to the run's review folder as escape-*.png.
 #include "tests/app/x11/shippedx11fixture.h"
 
-#include <sqlite3.h>
-
 #include <memory>
 #include <optional>
 #include <set>
@@ -32,22 +30,12 @@ constexpr const char* Typed = "ZQXJZQXJ";
 constexpr int CaretPixels = 60;
 
 // What the catalog holds in the fields the tests type into, every reference
-// in one text, read without writing.
+// in one text.
 QString storedFields(const QString& Catalog) {
-  sqlite3* Db = nullptr;
-  QString Answer;
-  if (sqlite3_open_v2(Catalog.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* Stmt = nullptr;
-    const char* Sql =
-        "SELECT group_concat(coalesce(source, '') || '|' || coalesce(doi, '') || '|' || coalesce(data_make, '') || "
-        "'|' || coalesce(journal, ''), char(10)) FROM (SELECT source, doi, data_make, journal FROM bibliona "
-        "ORDER BY rowid)";
-    if (sqlite3_prepare_v2(Db, Sql, -1, &Stmt, nullptr) == SQLITE_OK && sqlite3_step(Stmt) == SQLITE_ROW)
-      Answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Stmt, 0)));
-    sqlite3_finalize(Stmt);
-  }
-  sqlite3_close(Db);
-  return Answer;
+  return CatalogValue(Catalog,
+                      "SELECT group_concat(coalesce(source, '') || '|' || coalesce(doi, '') || '|' || "
+                      "coalesce(data_make, '') || '|' || coalesce(journal, ''), char(10)) FROM (SELECT source, doi, "
+                      "data_make, journal FROM bibliona ORDER BY rowid)");
 }
 
 // Pixels that differ between two pictures of one size; all of them when the
@@ -105,12 +93,11 @@ protected:
     for (const char* C = Text; *C; ++C) Input.Key(TKeySym(static_cast<unsigned char>(*C)));
   }
 
-  // Open makes a window of the program's appear (From, else the main
-  // window, holding the keys); the one of Caption, painted, or none.  A
-  // manager may still be handing the focus over when the key comes: under
-  // one it is pressed once more.
-  std::optional<TShownWindow> open(const std::function<void()>& Open, const char* Caption,
-                                   const std::optional<TShownWindow>& From = std::nullopt) {
+  // Open makes a window of the program's appear (the main window holding
+  // the keys); the one of Caption, painted, or none.  A manager may still be
+  // handing the focus over when the key comes: under one it is pressed once
+  // more.
+  std::optional<TShownWindow> open(const std::function<void()>& Open, const char* Caption) {
     const std::set<xcb_window_t> Before = shownNow();
     std::optional<TShownWindow> Found;
     const auto appeared = [&] {
@@ -120,7 +107,7 @@ protected:
     };
     QImage Screen;
     for (int Try = 0; Try < (UnderWindowManager() ? 2 : 1) && !Found; ++Try) {
-      pointAt(From ? *From : Main);
+      pointAt(Main);
       Screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
       Open();
       WaitUntil(appeared, Try == 0 && UnderWindowManager() ? 10 : WindowSeconds);
@@ -281,17 +268,19 @@ TEST_F(EscapeX11Test, TheReferenceEditorsFieldsDropTheTypingFirst) {
 }
 
 // The found reference (F3 on the Search window's list) opens with its
-// citation focused; its source is four fields on, as in the editor.
+// citation focused; its source is four fields on, as in the editor.  The
+// Search window holds the keys already: the click and F3 go to it once.
 TEST_F(EscapeX11Test, TheFoundReferencesSourceDropsTheTypingFirst) {
   const std::optional<TShownWindow> Search = searchWindow();
   ASSERT_TRUE(Search) << "no Search window";
-  const std::optional<TShownWindow> W = open(
-      [&] {
-        clickIn(*Search, FoundRow);
-        Input.Key(SymF3);
-      },
-      "Reference", Search);
-  ASSERT_TRUE(W) << "no found reference";
+  const std::set<xcb_window_t> Before = shownNow();
+  clickIn(*Search, FoundRow);
+  Input.Key(SymF3);
+  const std::optional<TShownWindow> W = waitForNew(Before);
+  ASSERT_TRUE(W && W->Name.trimmed() == QLatin1String("Reference")) << "no found reference";
+  if (UnderWindowManager()) {
+    ASSERT_TRUE(WaitUntil([&] { return X.Focus() == W->Id; }, WindowSeconds)) << "never focused";
+  }
   typingDropped(
       *W,
       [&] {

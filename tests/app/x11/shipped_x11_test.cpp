@@ -35,8 +35,6 @@
 #include <QPainter>
 #include <QUrl>
 
-#include <sqlite3.h>
-
 #include <functional>
 #include <set>
 #include <string>
@@ -352,27 +350,7 @@ int differing(const QImage& A, const QImage& B) {
   return Count;
 }
 
-// The first column of the first row Sql gives on Catalog, with ?1 bound to
-// Arg when there is one, read without writing beside the running program
-// (a store of its own in progress is waited for); "" when there is none.
-QString firstValue(const QString& Catalog, const char* Sql, const QString& Arg = QString()) {
-  sqlite3* Db = nullptr;
-  QString Answer;
-  if (sqlite3_open_v2(Catalog.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_busy_timeout(Db, WindowSeconds * 1000);
-    sqlite3_stmt* Stmt = nullptr;
-    if (sqlite3_prepare_v2(Db, Sql, -1, &Stmt, nullptr) == SQLITE_OK) {
-      if (!Arg.isNull()) sqlite3_bind_text(Stmt, 1, Arg.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-      if (sqlite3_step(Stmt) == SQLITE_ROW)
-        Answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Stmt, 0)));
-    }
-    sqlite3_finalize(Stmt);
-  }
-  sqlite3_close(Db);
-  return Answer;
-}
-
-QString integrity(const QString& Catalog) { return firstValue(Catalog, "PRAGMA integrity_check"); }
+QString integrity(const QString& Catalog) { return CatalogValue(Catalog, "PRAGMA integrity_check"); }
 
 // The catalog's counts a command without a window may change, as another
 // connection reads them.
@@ -390,7 +368,7 @@ struct TCounts {
 };
 
 TCounts countsOf(const QString& Catalog, const QString& Of) {
-  const auto count = [&](const char* Sql) { return firstValue(Catalog, Sql, Of).toInt(); };
+  const auto count = [&](const char* Sql) { return CatalogValue(Catalog, Sql, Of).toInt(); };
   return {count("SELECT count(*) FROM bibliona"),
           count("SELECT count(*) FROM bibliona WHERE sbgr4_nmb = 874"),
           count("SELECT count(*) FROM cat_arc"),
@@ -410,7 +388,7 @@ std::ostream& operator<<(std::ostream& Out, const TCounts& C) {
 // The group that Text's reference lies in, through the four levels of
 // subgroups; "" for none.
 QString groupOf(const QString& Catalog, const QString& Text) {
-  return firstValue(Catalog,
+  return CatalogValue(Catalog,
                     "SELECT s1.gr_number FROM bibliona b JOIN sbgr4_nm s4 ON s4.sbgr4_nmb = b.sbgr4_nmb "
                     "JOIN sbgr3_nm s3 ON s3.sbgr3_nmb = s4.sbgr3_nmb JOIN sbgr2_nm s2 ON s2.sbgr2_nmb = s3.sbgr2_nmb "
                     "JOIN sbgr1_nm s1 ON s1.sbgr1_nmb = s2.sbgr1_nmb WHERE b.source = ?1",
@@ -466,7 +444,7 @@ protected:
                                  "[Save]\nInternalZip=1\nArcCatalog=%1/\nInterval=30\nLastSaveDate=2026-01-01\n"
                                  "[Report]\nReportCatalog=%2/\n")
                       .arg(path("arc"), path("report")));
-    StartReference = firstValue(path("bibliona.sqlite"), StartReferenceSql);
+    StartReference = CatalogValue(path("bibliona.sqlite"), StartReferenceSql);
     ASSERT_FALSE(StartReference.isEmpty());
   }
 
@@ -651,7 +629,7 @@ protected:
     if (C.Outcome == Current) {
       // A move to a reference is the same when repeated: a click that a
       // window manager lost on a busy machine is tried again.
-      const QString Wanted = firstValue(path("bibliona.sqlite"), C.Caption);
+      const QString Wanted = CatalogValue(path("bibliona.sqlite"), C.Caption);
       tries(C.Name, [&] { run(C, Disabled); }, [&] { return Disabled || currentReference() == Wanted; });
     } else {
       run(C, Disabled);
@@ -666,7 +644,7 @@ protected:
         << "the catalog holds " << Now << "; expected " << Expected;
     switch (C.Outcome) {
     case Current: {
-      const QString Wanted = firstValue(path("bibliona.sqlite"), C.Caption);
+      const QString Wanted = CatalogValue(path("bibliona.sqlite"), C.Caption);
       EXPECT_EQ(waitForCurrent([&](const QString& Shown) { return Shown == Wanted; }), Wanted)
           << "the current reference";
       break;

@@ -17,6 +17,8 @@
 #include "tests/support/programenvironment.h"
 #include "tests/support/testing.h"
 
+#include <sqlite3.h>
+
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
@@ -54,6 +56,27 @@ inline QByteArray Checksum(const QString& Path) {
   QFile File(Path);
   if (!File.open(QIODevice::ReadOnly)) return {};
   return QCryptographicHash::hash(File.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+// The first column of the first row Sql answers in Catalog, with Arg bound to
+// its first parameter when given; read without writing, waiting out a store
+// of the program's in progress.  Empty when the catalog or the statement
+// fails.
+inline QString CatalogValue(const QString& Catalog, const char* Sql, const QString& Arg = QString()) {
+  sqlite3* Db = nullptr;
+  QString Answer;
+  if (sqlite3_open_v2(Catalog.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(Db, WindowSeconds * 1000);
+    sqlite3_stmt* Stmt = nullptr;
+    if (sqlite3_prepare_v2(Db, Sql, -1, &Stmt, nullptr) == SQLITE_OK) {
+      if (!Arg.isNull()) sqlite3_bind_text(Stmt, 1, Arg.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(Stmt) == SQLITE_ROW)
+        Answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Stmt, 0)));
+    }
+    sqlite3_finalize(Stmt);
+  }
+  sqlite3_close(Db);
+  return Answer;
 }
 
 // Every file under Folder with its checksum.

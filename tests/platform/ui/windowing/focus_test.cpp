@@ -34,6 +34,8 @@ public:
   bool Default = false;      // takes Enter as a dialog key (a default button)
   int Clicks = 0;
   Word ZeroKey = 0;          // KeyDown zeroes this key
+  // Runs in KeyDown: work that keeps the program busy.
+  std::function<void(Word Key)> Busy;
 
   void WndProc(TMessage& Message) override {
     const String N = Name();
@@ -82,6 +84,7 @@ public:
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override {
     Log->push_back(Name() + " keydown " + hexOf(Key));
+    if (Busy) Busy(Key);
     if (Key == ZeroKey) Key = 0;
     TCustomControl::KeyDown(Key, Shift);
   }
@@ -407,6 +410,60 @@ TEST_F(FocusTest, CharactersFollowTheControlCharacterRules) {
     TLog Chars;
     for (const String& L : Log)
       if (L.contains("char") || L.contains("syskeydown")) Chars.push_back(L);
+    EXPECT_EQ(Chars, K.Expected);
+  }
+}
+
+// Keys the user types while a handler keeps the program busy arrive in the
+// window focused then and wait in the queue; each goes to the window focused
+// when it is taken out, so the typing lands where the user saw it going:
+// behind a Tab in the next field, behind a key that opened a window in it.
+TEST_F(FocusTest, KeysTypedWhileBusyGoToTheFocusOfTheirTurn) {
+  TBox* R = root("R");
+  TBox* A = box(R, "A", Bounds(0, 0, 50, 20));
+  TBox* B = box(R, "B", Bounds(0, 30, 50, 20));
+  TBox* Opened = root("Opened", {500, 100, 700, 300});
+  TBox* C = box(Opened, "C", Bounds(0, 0, 50, 20));
+  for (TBox* Field : {A, B, C}) Field->DlgCode = DLGC_WANTCHARS;
+  // Keys as the window system hands them over: to the focused window.
+  const auto arrive = [](std::initializer_list<Word> Keys) {
+    for (Word Key : Keys) {
+      const String Text = Key == VK_TAB ? String() : String(QChar(Key).toLower());
+      RouteKey(GetFocus(), true, Key, {}, Text);
+      RouteKey(GetFocus(), false, Key, {});
+    }
+  };
+  struct Case {
+    const char* Name;
+    Word First;                          // the key whose handler is busy
+    std::function<void()> Work;          // what the handler does after the keys came
+    std::initializer_list<Word> Typed;   // typed meanwhile
+    TLog Expected;                       // the characters, in order
+  };
+  const Case Cases[] = {
+      {"ab, Tab, cd", 'A', [] {}, {'B', VK_TAB, 'C', 'D'}, {"A char 61", "A char 62", "B char 63", "B char 64"}},
+      {"a key that opens a window, then xy", VK_F4,
+       [&] {
+         ActivateWindow(Opened->Handle());
+         C->SetFocus();
+       },
+       {'X', 'Y'}, {"C char 78", "C char 79"}},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    test::Activate(R);
+    A->SetFocus();
+    bool Busied = false;
+    A->Busy = [&](Word Key) {
+      if (Key != K.First || std::exchange(Busied, true)) return;
+      arrive(K.Typed);
+      K.Work();
+    };
+    Log.clear();
+    test::Key(K.First);
+    TLog Chars;
+    for (const String& L : Log)
+      if (L.contains(" char ")) Chars.push_back(L);
     EXPECT_EQ(Chars, K.Expected);
   }
 }

@@ -246,6 +246,33 @@ TEST_F(InputRouterTest, CaptureTakesEveryMouseMessageInItsClientCoordinates) {
   EXPECT_EQ(Other.Ids().back(), WM_CAPTURECHANGED);
 }
 
+// A press whose handler hands the capture to another window (a grid passing
+// a click to its cell editor) hands it the release that came in while the
+// press was handled, in its client coordinates; so the next click reaches
+// the window it is made on.
+TEST_F(InputRouterTest, TheReleaseBehindAPressGoesToTheCaptureOfItsTurn) {
+  TFakeWindow Grid(WindowOrigin, {100, 50});
+  TFakeWindow Editor({112, 212}, {40, 20}, 0);
+  Grid.On = [&](TMessage& M) {
+    if (M.Msg != WM_LBUTTONDOWN) return false;
+    RouteMouse(Grid.Handle, TMouseAction::Up, {122, 217}, mbLeft, {});
+    SetCapture(Editor.Handle);
+    return true;
+  };
+  Editor.On = [](TMessage& M) {
+    if (M.Msg == WM_LBUTTONUP) ReleaseCapture();
+    return false;
+  };
+  RouteMouse(Grid.Handle, TMouseAction::Down, {122, 217}, mbLeft, {});
+  EXPECT_EQ(buttonMessages(Grid), (std::vector<UINT>{WM_LBUTTONDOWN}));
+  ASSERT_EQ(buttonMessages(Editor), (std::vector<UINT>{WM_LBUTTONUP}));
+  EXPECT_EQ(Editor.Last(WM_LBUTTONUP)->As<TWMMouse>().Pos(), (TPoint{10, 5}));
+  EXPECT_EQ(GetCapture(), nullptr);
+  Grid.Log.clear();
+  click(Grid.Handle, {180, 240});
+  EXPECT_EQ(buttonMessages(Grid), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
 TEST_F(InputRouterTest, DisabledWindowsGetNoMouseInput) {
   TFakeWindow W(WindowOrigin, {100, 50});
   W.Enabled = false;

@@ -405,9 +405,10 @@ TEST_F(MsgQueueTest, RemovalStepRunsBeforeTheInputIsHandedOut) {
   ui_detail::QueueInput({input(Pressed.Handle, WM_LBUTTONDOWN), String(), nullptr, [&] {
                            PostMessage(DropDown.Handle, WM_USER, 0, 0);
                            return true;
-                         }});
+                         },
+                         nullptr});
   // an eaten press is dropped and the search goes on
-  ui_detail::QueueInput({input(Pressed.Handle, WM_RBUTTONDOWN), String(), nullptr, [] { return false; }});
+  ui_detail::QueueInput({input(Pressed.Handle, WM_RBUTTONDOWN), String(), nullptr, [] { return false; }, nullptr});
   test::PostInput(input(Pressed.Handle, WM_RBUTTONUP));
   ProcessMessages();
   EXPECT_TRUE(NoticePending);

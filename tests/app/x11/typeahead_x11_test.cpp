@@ -1,0 +1,154 @@
+// Input made while the program is busy, on the program as shipped: the
+// process is stopped (as a slow window start or a heavy search holds it),
+// the X server itself makes the keys and clicks, and the process runs on.
+// Each key then goes to the window focused when the program takes it, and
+// each mouse message to the window holding the mouse then: the text typed
+// right after F4 lands in the reference editor F4 opens, as the user saw it
+// going, and is stored when the editor closes; a click on a grid's current
+// cell, which hands the mouse to the cell editor it opens, hands it the
+// release made with it, so the clicks after it reach the grid.  Ten rounds
+// each, every one of which must work.
+#include "tests/app/x11/shippedx11fixture.h"
+
+#include <csignal>
+#include <optional>
+#include <set>
+
+namespace {
+
+using namespace programx11;
+using namespace x11test;
+
+constexpr int Rounds = 10;
+constexpr TKeySym SymF2 = TKeySym(0xffbf);
+
+// The classification editor's first grid, in its window's picture: the rows
+// of the root sections (CARDIOLOGY, CLINICAL PHARMACOLOGY, COMORBIDITY of
+// the sample), 17 pixels apart, and the indicator column whose arrow marks
+// the current row.
+constexpr int FirstRowY = 85, RowPitch = 17, CellX = 100, IndicatorX = 10, IndicatorWidth = 8;
+
+class TypeAheadX11Test : public ShippedX11Fixture {
+protected:
+  void SetUp() override {
+    ShippedX11Fixture::SetUp();
+    if (HasFatalFailure()) return;
+    writeFile("bibliona.ini", "[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,614,1\nDataBase=bibliona.sqlite\n");
+    start();
+    ASSERT_TRUE(waitForMainWindow()) << "no main window";
+  }
+
+  // Runs Input while the program is stopped: the server keeps what it makes
+  // for the program until it runs again.
+  void whileStopped(const std::function<void()>& Input) {
+    const qint64 Pid = Program->processId();
+    ASSERT_EQ(::kill(pid_t(Pid), SIGSTOP), 0);
+    Input();
+    ASSERT_EQ(::kill(pid_t(Pid), SIGCONT), 0);
+  }
+  void type(const QByteArray& Text) {
+    for (char C : Text) Input.Key(TKeySym(static_cast<unsigned char>(C)));
+  }
+  // How many references hold Text in their citation.
+  int citationsHolding(const QByteArray& Text) {
+    return CatalogValue(path("bibliona.sqlite"), "SELECT count(*) FROM bibliona WHERE instr(source, ?1) > 0",
+                        QString::fromLatin1(Text))
+        .toInt();
+  }
+  // The window of Caption that a key opened besides Before; none after the
+  // wait.
+  std::optional<TShownWindow> opened(const std::set<xcb_window_t>& Before, const char* Caption) {
+    std::optional<TShownWindow> Found;
+    WaitUntil([&] {
+      for (const TShownWindow& W : others(Before))
+        if (!W.Popup && W.Name.trimmed() == QLatin1String(Caption)) Found = W;
+      return Found.has_value() || !running();
+    });
+    return Found;
+  }
+  // Keys go to the main window: a manager gives it the focus, and without
+  // one they go to the window under the pointer.
+  void pointAtMain() {
+    X.Activate(Main.Id);
+    const QPoint Centre = areaNow(Main).center();
+    Input.MoveTo(Centre.x(), Centre.y());
+    ASSERT_TRUE(WaitUntil([&] { return !UnderWindowManager() || X.Focus() == Main.Id; }, 10)) << "never focused";
+  }
+
+  // ---- the classification editor's first grid
+
+  QPoint rowPoint(const TShownWindow& W, int Row) {
+    return areaNow(W).topLeft() + QPoint(CellX, FirstRowY + Row * RowPitch);
+  }
+  void clickRow(const TShownWindow& W, int Row) {
+    const QPoint At = rowPoint(W, Row);
+    Input.Click(At.x(), At.y());
+  }
+  // Whether the indicator's arrow stands in Row: its dark pixels.
+  bool arrowAt(const TShownWindow& W, int Row) {
+    const QImage Shot = QGuiApplication::primaryScreen()->grabWindow(W.Id).toImage();
+    int Dark = 0;
+    const int Top = FirstRowY + Row * RowPitch - RowPitch / 2 + 2;
+    for (int Y = Top; Y < Top + RowPitch - 4 && Y < Shot.height(); ++Y)
+      for (int X = IndicatorX; X < IndicatorX + IndicatorWidth; ++X) Dark += qGray(Shot.pixel(X, Y)) < 64;
+    return Dark >= 4;
+  }
+  // A click on Row made as the house's X11 tests make a press that starts
+  // something: released once the arrow moved there.
+  bool selectRow(const TShownWindow& W, int Row) {
+    const QPoint At = rowPoint(W, Row);
+    Input.MoveTo(At.x(), At.y());
+    Input.Press(XLeft);
+    const bool Moved = WaitUntil([&] { return arrowAt(W, Row); }, 10);
+    Input.Release(XLeft);
+    if (!Moved)
+      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                    QStringLiteral("typeahead-row-%1-not-current.png").arg(Row));
+    return Moved;
+  }
+};
+
+TEST_F(TypeAheadX11Test, TextTypedRightAfterF4LandsInTheEditor) {
+  for (int Round = 0; Round < Rounds; ++Round) {
+    SCOPED_TRACE(Round);
+    const QByteArray Typed = QByteArray("ZQXJ") + char('A' + Round);
+    const std::set<xcb_window_t> Before = shownNow();
+    pointAtMain();
+    whileStopped([&] {
+      Input.Key(SymF4);
+      type(Typed);
+    });
+    const std::optional<TShownWindow> W = opened(Before, "Edit");
+    ASSERT_TRUE(W) << "F4 opened no editor";
+    closeByCaption(*W);
+    EXPECT_EQ(citationsHolding(Typed), 1) << "the text typed after F4 is not in the reference";
+  }
+}
+
+// The classification editor opens with its first grid focused on the first
+// root section.  A click on that current cell opens the cell editor and
+// hands it the press; made while the program is stopped, its release waits
+// behind the press, goes to the cell editor and lets the mouse go, so the
+// next click, on the third row, reaches the grid and makes that row current
+// (the cell editor hides as the row moves).  Between rounds a click brings
+// the first row back.
+TEST_F(TypeAheadX11Test, AClickHandedToACellEditorLeavesTheNextClickToTheGrid) {
+  const std::set<xcb_window_t> Before = shownNow();
+  pointAtMain();
+  Input.Key(SymF2);
+  const std::optional<TShownWindow> W = opened(Before, "Edit directories");
+  ASSERT_TRUE(W) << "F2 opened no classification editor";
+  ASSERT_TRUE(GrabPainted(W->Id, WindowSeconds).width() > 0);
+  ASSERT_TRUE(WaitUntil([&] { return !UnderWindowManager() || X.Focus() == W->Id; }, 10)) << "never focused";
+  ASSERT_TRUE(WaitUntil([&] { return arrowAt(*W, 0); }, 10)) << "the first row is not current";
+  for (int Round = 0; Round < Rounds; ++Round) {
+    SCOPED_TRACE(Round);
+    if (Round > 0) {
+      ASSERT_TRUE(selectRow(*W, 0)) << "the first row did not become current";
+    }
+    whileStopped([&] { clickRow(*W, 0); });
+    ASSERT_TRUE(selectRow(*W, 2)) << "the click after the one handed to the cell editor was lost";
+  }
+}
+
+}  // namespace

@@ -31,6 +31,7 @@ constexpr const char* MonthTokens[] = {" Jan;", " Feb;", " Mar;", " Apr;", " May
 constexpr int MonthTokenCount = int(std::size(MonthTokens));
 // The blank and the month name; the semicolon stays.
 constexpr qsizetype MonthNameLength = 4;
+constexpr qsizetype MonthLetters = MonthNameLength - 1;
 constexpr qsizetype MonthTokenLength = MonthNameLength + 1;
 // Compared with the upper-cased word; a particle joins the word after it,
 // which may be one too: "van der Meer", "de la Torre".
@@ -46,6 +47,21 @@ constexpr int YearDigits = 4;
 // ("2019;", "1985. 109(2)", "(2019)") or, failing that, anywhere it stands
 // free ("1976. Т. 64").
 constexpr int EarliestYear = 1800;
+// A year this many years old or younger (up to next year) is plausible
+// wherever a citation writes it, when no usual place gives one.
+constexpr int PlausibleYears = 40;
+// The month of a month-and-year date, "08/2019".
+constexpr int MonthsInYear = 12;
+// How far before a year a date of access names itself: "Accessed 12 May
+// 2023", "[cited 2021 Mar 5]".
+constexpr qsizetype AccessLabelReach = 24;
+constexpr std::initializer_list<const char*> AccessWords = {"accessed", "cited", "retrieved", "viewed"};
+// How long the word may be that a year is glued to by a period ("Cardiol.2019").
+constexpr qsizetype AbbreviationReach = 32;
+// The labels of a volume, an issue or pages that may follow a year, compared
+// without case: "2019, pp. 112", "2017. № 3", "2018. Т. 17", "1882. Вып. 3".
+constexpr std::initializer_list<const char16_t*> DetailLabels = {u"vol", u"no", u"nr", u"issue", u"suppl", u"pp",
+                                                                 u"p",   u"s",  u"№",  u"т",     u"вып",   u"с"};
 // A reference list's number: "139.", "12)", "[12]" or "(12)", of at most
 // this many digits; "12 " of at most three, since four digits and a blank
 // open titles ("2019 ESC Guidelines", "1000 Genomes Project").
@@ -80,8 +96,6 @@ bool isWordChar(QChar C) { return C.isLetterOrNumber(); }
 // The hyphen, the Unicode dashes and the minus sign: a page range is written
 // with any of them ("1840-1842", "1840–1842").
 bool isDash(QChar C) { return C == u'-' || (C >= u'\u2010' && C <= u'\u2015') || C == u'\u2212'; }
-
-bool isYear(Integer Value, Integer CurrentYear) { return Value >= EarliestYear && Value <= CurrentYear + 1; }
 
 // Whether the Length chars at At stand as whole words: no letter or digit
 // joins them on a side where they begin or end with one.
@@ -337,14 +351,30 @@ qsizetype rangeEnd(const String& T, qsizetype At) {
   return Month < T.size() && T[Month] == Sign && digitsAt(T, Month + 1) == 2 ? Month + 3 : Month;
 }
 
-// " Jan", " Jan-Feb", " Jan 15": the month and day a date may give after
-// its year ("2020 Jan 15;395"); answers where the date ends.
+// Whether the English name of a month stands at At as a word of its own:
+// "2019Mar;" writes it glued to the year.
+bool monthNameAt(const String& T, qsizetype At) {
+  const qsizetype End = At + MonthLetters;
+  if (End > T.size() || (End < T.size() && T[End].isLetter())) return false;
+  const QStringView Name = QStringView(T).sliced(At, MonthLetters);
+  return std::any_of(std::begin(MonthTokens), std::end(MonthTokens), [&](const char* Token) {
+    return Name.compare(QLatin1StringView(Token + 1, MonthLetters)) == 0;
+  });
+}
+
+// " Jan", " Jan-Feb", " Jan 15", "Mar": the month and day a date may give
+// after its year ("2020 Jan 15;395", "2019Mar;393"); answers where the date
+// ends.
 qsizetype afterMonthAndDay(const String& T, qsizetype At) {
   const auto monthAt = [&](qsizetype P) {
     return P + 3 <= T.size() && T[P].isUpper() && T[P + 1].isLower() && T[P + 2].isLower();
   };
-  if (At + 1 >= T.size() || T[At] != u' ' || !monthAt(At + 1)) return At;
-  At += 4;
+  if (monthNameAt(T, At))
+    At += MonthLetters;
+  else if (At + 1 < T.size() && T[At] == u' ' && monthAt(At + 1))
+    At += MonthNameLength;
+  else
+    return At;
   if (At < T.size() && T[At] == u'-' && monthAt(At + 1)) At += 4;
   if (At + 1 < T.size() && T[At] == u' ') {
     const qsizetype Day = digitsAt(T, At + 1);
@@ -365,21 +395,115 @@ bool beginsFree(const String& T, qsizetype At) {
   return isDash(T[At - 1]) && (At == 1 || !isWordChar(T[At - 2]));
 }
 
+qsizetype digitsBefore(const String& S, qsizetype End) {
+  qsizetype From = End;
+  while (From > 0 && isDigit(S[From - 1])) --From;
+  return End - From;
+}
+
+// The first character before At that is no blank; a null one at the start.
+QChar beforeBlanks(const String& T, qsizetype At) {
+  while (At > 0 && T[At - 1] == u' ') --At;
+  return At > 0 ? T[At - 1] : QChar();
+}
+
+// The first character after the blanks from At on; a null one at the end.
+QChar afterBlanks(const String& T, qsizetype At) {
+  while (At < T.size() && T[At] == u' ') ++At;
+  return At < T.size() ? T[At] : QChar();
+}
+
+// Whether a month comes before the year at At as a month-and-year date
+// writes it: "08/2019", "(6/2018)", "12.2017"; with a period only two digits,
+// since "1.2019" is a decimal.
+bool afterMonth(const String& T, qsizetype At) {
+  if (At < 2 || (T[At - 1] != u'/' && T[At - 1] != u'.')) return false;
+  const qsizetype Digits = digitsBefore(T, At - 1);
+  const qsizetype MonthAt = At - 1 - Digits;
+  const qsizetype FewestDigits = T[At - 1] == u'.' ? 2 : 1;
+  if (Digits < FewestDigits || Digits > 2 || !beginsFree(T, MonthAt)) return false;
+  const int Month = T.mid(MonthAt, Digits).toInt();
+  return Month >= 1 && Month <= MonthsInYear;
+}
+
+// Whether the year at At is glued by a period to the abbreviation before it,
+// "Cardiol.2019", in a word that is no address or DOI ("jama.2019" in
+// "10.1001/jama.2019.1234").
+bool gluedToAbbreviation(const String& T, qsizetype At) {
+  if (At < 2 || T[At - 1] != u'.' || !T[At - 2].isLetter()) return false;
+  const qsizetype Reach = std::max<qsizetype>(0, At - AbbreviationReach);
+  for (qsizetype I = At - 2; I >= Reach; --I) {
+    if (T[I] == u' ') return true;
+    if (T[I] == u'/') return false;
+  }
+  return Reach == 0;
+}
+
+// Whether the digits at At begin as a year may: free, or after the month of
+// its date, or glued to a journal's abbreviation.
+bool beginsYear(const String& T, qsizetype At) {
+  return beginsFree(T, At) || afterMonth(T, At) || gluedToAbbreviation(T, At);
+}
+
+// Whether a date of access comes just before At ("Accessed 12 May 2023",
+// "[cited 2021 Mar 5]"): that year is the reader's, not the citation's.
+bool afterAccessLabel(const String& T, qsizetype At) {
+  const qsizetype From = std::max<qsizetype>(0, At - AccessLabelReach);
+  return containsAny(LowerCase(T.mid(From, At - From)), AccessWords);
+}
+
+// Whether the label of a volume, an issue or pages, followed by its number,
+// stands at At: "pp. 112", "№ 3", "Т. 17".
+bool detailLabelAt(const String& T, qsizetype At) {
+  const QStringView Rest = QStringView(T).sliced(At);
+  return std::any_of(DetailLabels.begin(), DetailLabels.end(), [&](const char16_t* Label) {
+    const QStringView Name(Label);
+    if (!Rest.startsWith(Name, Qt::CaseInsensitive)) return false;
+    qsizetype After = At + Name.size();
+    if (After < T.size() && T[After].isLetter()) return false;
+    if (After < T.size() && T[After] == u'.') ++After;
+    return isDigit(afterBlanks(T, After));
+  });
+}
+
+// Whether the year ending at End, after a comma or a period, opens the issue
+// of a journal without volumes: "Chinese Journal of Epidemiology, 2019(5):
+// 412-415" (a volume and its issue, "J Biol 1985(3):12", follow a word).
+bool opensIssue(const String& T, qsizetype At, qsizetype End) {
+  const QChar Before = beforeBlanks(T, At);
+  if (End >= T.size() || T[End] != u'(' || (Before != u',' && Before != u'.')) return false;
+  const qsizetype Issue = digitsAt(T, End + 1);
+  const qsizetype Close = End + 1 + Issue;
+  return Issue > 0 && Close + 1 < T.size() && T[Close] == u')' && T[Close + 1] == u':';
+}
+
+// Whether the year ending at End is followed by a volume and an article, each
+// after a colon: "BMJ 2019:364:l1234" ("1986:14" is a volume and its page).
+bool opensVolumeAndArticle(const String& T, qsizetype End) {
+  if (End >= T.size() || T[End] != u':') return false;
+  const qsizetype Volume = digitsAt(T, End + 1);
+  const qsizetype Colon = End + 1 + Volume;
+  return Volume > 0 && Colon < T.size() && T[Colon] == u':';
+}
+
 // Whether the year at At stands where citations write it: in parentheses,
-// "(2019)", or followed (after a month and day) by ";", "." or "," and then
-// the volume or the end, "Dev Biol, 1985. 109(2)".
+// "(2019)"; followed (after a month and day) by ";", "." or "," and then the
+// volume, its label or the end, "Dev Biol, 1985. 109(2)", ", 2019, pp. 112",
+// "2017. № 3"; or before an issue or a volume and article after colons.  A
+// date of access is no such place.
 bool isYearPlace(const String& T, qsizetype At) {
-  if (!beginsFree(T, At)) return false;
+  if (!beginsYear(T, At) || afterAccessLabel(T, At)) return false;
   const qsizetype End = afterYearLetter(T, At);
   // "(2019)" and "Lancet(2019)" are years, "171(2001)" the issue after a
   // volume
   if (At > 0 && T[At - 1] == u'(')
     return (At == 1 || !isDigit(T[At - 2])) && End < T.size() && T[End] == u')';
+  if (opensIssue(T, At, End) || opensVolumeAndArticle(T, End)) return true;
   qsizetype After = afterMonthAndDay(T, End);
   if (After >= T.size() || (T[After] != u';' && T[After] != u'.' && T[After] != u',')) return false;
   ++After;
   while (After < T.size() && T[After] == u' ') ++After;
-  return After == T.size() || isDigit(T[After]);
+  return After == T.size() || isDigit(T[After]) || detailLabelAt(T, After);
 }
 
 // Whether the digits at At are neither the volume after a year
@@ -400,22 +524,10 @@ bool endsAlone(const String& T, qsizetype End) {
   return !((After == u'.' || After == u',') && End + 1 < T.size() && isDigit(T[End + 1]));
 }
 
-// Whether the year at At stands alone: begun and ended free, and no volume,
-// issue or page.
+// Whether the year at At stands alone: begun as a year and ended free, and
+// no volume, issue or page.
 bool standsAlone(const String& T, qsizetype At) {
-  return beginsFree(T, At) && followsNoVolume(T, At) && endsAlone(T, afterYearLetter(T, At));
-}
-
-// The first character after the blanks from At on; a null one at the end.
-QChar afterBlanks(const String& T, qsizetype At) {
-  while (At < T.size() && T[At] == u' ') ++At;
-  return At < T.size() ? T[At] : QChar();
-}
-
-qsizetype digitsBefore(const String& S, qsizetype End) {
-  qsizetype From = End;
-  while (From > 0 && isDigit(S[From - 1])) --From;
-  return End - From;
+  return beginsYear(T, At) && followsNoVolume(T, At) && endsAlone(T, afterYearLetter(T, At));
 }
 
 // Whether a day and a month, each of one or two digits, come before At as a
@@ -448,11 +560,39 @@ bool standsAloneWithMore(const String& T, qsizetype At) {
   return RangeEnd > End && endsAlone(T, RangeEnd);
 }
 
+// Whether the digits at At may be a year that no rule places: not within a
+// word, a path or a decimal, and no page, volume, issue or end of a range
+// ("e2019", "019/2006", "1.2019", "12:1899", "1985(3)", "45: 1989-90",
+// "1840–1842").  A year naming a thing ("2019-nCoV") stays one.
+bool mayBeYear(const String& T, qsizetype At) {
+  if (!followsNoVolume(T, At)) return false;
+  if (At > 0) {
+    const QChar Before = T[At - 1];
+    if (isWordChar(Before) || Before == u'/') return false;
+    if ((isDash(Before) || Before == u'.') && At > 1 && isDigit(T[At - 2])) return false;
+  }
+  const qsizetype End = At + YearDigits;
+  if (End == T.size()) return true;
+  const QChar After = T[End];
+  if (After == u':') return !isDigit(afterBlanks(T, End + 1));
+  if (After == u'(' || After == u'/' || After == u'.' || After == u',')
+    return End + 1 == T.size() || !isDigit(T[End + 1]);
+  return !isDash(After) || !atPagePlace(T, At);
+}
+
 using TYearTest = bool (*)(const String& T, qsizetype At);
 
-// The first run of four digits in T that holds a year from EarliestYear to
-// next year and stands where InPlace(T, At) says; 0 when none does.
-Integer firstYear(const String& T, Integer CurrentYear, TYearTest InPlace) {
+// The years a test may take: from Lowest to Highest.
+struct TYearSpan {
+  Integer Lowest;
+  Integer Highest;
+
+  bool Holds(Integer Year) const { return Year >= Lowest && Year <= Highest; }
+};
+
+// The first run of four digits in T that holds a year of Span and stands
+// where InPlace(T, At) says; 0 when none does.
+Integer firstYear(const String& T, const TYearSpan& Span, TYearTest InPlace) {
   for (qsizetype At = 0; At < T.size();) {
     const qsizetype Digits = digitsAt(T, At);
     if (Digits == 0) {
@@ -461,26 +601,45 @@ Integer firstYear(const String& T, Integer CurrentYear, TYearTest InPlace) {
     }
     if (Digits == YearDigits && InPlace(T, At)) {
       const Integer Year = T.mid(At, YearDigits).toInt();
-      if (isYear(Year, CurrentYear)) return Year;
+      if (Span.Holds(Year)) return Year;
     }
     At += Digits;
   }
   return 0;
 }
 
+// The first year that InPlace takes in the citation T, else in the text
+// AfterDoi that followed its DOI.
+Integer firstYear(const String& T, const String& AfterDoi, const TYearSpan& Span, TYearTest InPlace) {
+  const Integer Year = firstYear(T, Span, InPlace);
+  return Year ? Year : firstYear(AfterDoi, Span, InPlace);
+}
+
 // The year before the first ";" of the citation T when it is one (also a
 // future one, as an online-first date may be); else the first year written
 // in its place, in T and then in the text AfterDoi that followed its DOI;
-// else the first that stands alone, there in the same order; else the first
-// that stands so with a date, a range or a publisher; else the current
-// year.  The DOI itself is no part of either text.
+// else the first plausible one that stands alone, or alone with a date, a
+// range or a publisher; else the first plausible number that may be a year
+// at all; else an older year that stands so; else the current year.  The
+// DOI itself is no part of either text.
+//
+// A plausible year is from PlausibleYears ago to next year: a number there
+// is a year more often than not, so an older year standing alone loses to
+// it, but none that the places and the shapes around a year tell.
 Integer publicationYear(const String& T, const String& AfterDoi, Integer CurrentYear) {
   const Integer BeforeSemicolon = yearBeforeSemicolon(T);
   if (BeforeSemicolon >= EarliestYear) return BeforeSemicolon;
-  for (const TYearTest InPlace : {isYearPlace, standsAlone, standsAloneWithMore})
-    for (const String* Text : {&T, &AfterDoi})
-      if (const Integer Year = firstYear(*Text, CurrentYear, InPlace)) return Year;
-  return CurrentYear;
+  const TYearSpan Any{EarliestYear, CurrentYear + 1};
+  if (const Integer Year = firstYear(T, AfterDoi, Any, isYearPlace)) return Year;
+  const TYearSpan Plausible{CurrentYear - PlausibleYears + 1, CurrentYear + 1};
+  Integer Older = 0;
+  for (const TYearTest Alone : {standsAlone, standsAloneWithMore}) {
+    const Integer Year = firstYear(T, AfterDoi, Any, Alone);
+    if (Plausible.Holds(Year)) return Year;
+    if (!Older) Older = Year;
+  }
+  if (const Integer Year = firstYear(T, AfterDoi, Plausible, mayBeYear)) return Year;
+  return Older ? Older : CurrentYear;
 }
 
 // Where a citation names its journal: after the end of a sentence (". ",

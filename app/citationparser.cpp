@@ -155,7 +155,8 @@ String withoutListMarker(const String& T) {
 }
 
 // What the DOI steps take from a citation: the DOI, and the text that
-// followed it, where the year may still stand ("doi:10.1/x. 2020.").
+// followed it, where the year may still stand ("doi:10.1/x. 2020."); that
+// text stays in the stored citation.
 struct TDoiCut {
   std::optional<String> Doi;
   String After;
@@ -713,7 +714,7 @@ TParsedCitation ParseCitationText(const String& Citation, const String& DoiResol
 
   TParsedCitation Result;
   Result.Doi = Cut.Doi;
-  Result.Source = T;
+  Result.Source = Cut.After.isEmpty() ? T : T + u' ' + Cut.After;
   Result.Author = firstAuthor(T);
   Result.Year = publicationYear(T, Cut.After, CurrentYear);
   Result.FileType = CitationType(Orig);

@@ -18,7 +18,8 @@ class TDataSet;
 // (FindJournal) and the entry date the clock.
 struct TParsedCitation {
   std::optional<String> Doi;  // none when the text holds no DOI: the row's doi is left alone
-  String Source;    // the citation without its list number, its DOI and its month token
+  String Source;    // the citation without its list number, its DOI and its month token; the text
+                    // after the DOI stays
   String Author;    // the first author's surname, with a name particle ("van Gogh")
   Integer Year = 0;  // the publication year, or the current year when the citation gives none
   String FileType;  // reference-type code of the keyword table

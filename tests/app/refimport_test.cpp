@@ -536,9 +536,10 @@ TEST_F(ImportReferenceFileTest, StoresCleansAndParsesTheCitationAndLeavesTheFile
   const TImportedFile Imported = import(Path, "  ");
   EXPECT_EQ(Imported.FileToDelete, Path);
   EXPECT_EQ(Imported.RecordCount, 1);
+  // the source line's text after the DOI stays, less the cleaning pair's " eCollection"
   EXPECT_EQ(Tables.Text("source"),
             "Shruthi BS, Vinodhkumar P, Selvamani, et al. Proteomics: A new perspective for cancer. Adv Biomed Res. "
-            "2016 Apr 19;5:67.");
+            "2016 Apr 19;5:67. 2016.");
   EXPECT_EQ(Tables.Text("summary"), "some things will be described Copyright 2015 Tschechlov Press.");
   EXPECT_EQ(Tables.Text("doi"), "10.4103/2277-9175.180636");
   EXPECT_EQ(Tables.Text("author"), "Shruthi");

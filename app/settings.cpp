@@ -179,11 +179,10 @@ void loadWhole(TMemIniFile& Ini, const String& FileName, TProblems& Problems) {
     const String Line = decodeLine(Bytes, ++LineNo, Problems);
     if (!isIniLine(Line))
       Problems.addLine(QStringLiteral("line %1 \"%2\" is neither a [section] nor a key=value line; it is ignored")
-                           .arg(LineNo)
-                           .arg(shown(Line)));
+                           .arg(QString::number(LineNo), shown(Line)));
     else if (!Sections && isKeyLine(Line))
-      Problems.addLine(
-          QStringLiteral("line %1 \"%2\" stands before any [section]; it is ignored").arg(LineNo).arg(shown(Line)));
+      Problems.addLine(QStringLiteral("line %1 \"%2\" stands before any [section]; it is ignored")
+                           .arg(QString::number(LineNo), shown(Line)));
     Lines.Add(Line);
     Sections = Sections || isSectionLine(Line);
     Blank = Blank && Trim(Line).isEmpty();

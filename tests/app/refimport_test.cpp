@@ -465,6 +465,23 @@ TEST_F(RefImportTest, MissingFolderAndOversizedFilesRaiseDataError) {
   EXPECT_TRUE(failure(Huge).contains("67108865 bytes"));
 }
 
+// A file's name is shown as it is, whatever place markers it holds, in every
+// message that names it beside a number.
+TEST_F(RefImportTest, MessagesShowTheFileNameAsItIs) {
+  for (const char* Name : {"results%1.ris", "Cox%20ME%2C.nbib", "100%%.ris"}) {
+    SCOPED_TRACE(Name);
+    const String Path = write(Name, QByteArray("TY  - JOUR\nTI  - T\0\n", 20));
+    EXPECT_EQ(failure(Path), QStringLiteral("File \"%1\" is not a text file: line 2 holds a NUL character").arg(Path));
+    ASSERT_TRUE(QFile::resize(Path, Int64(64) * 1024 * 1024 + 1));
+    EXPECT_EQ(failure(Path),
+              QStringLiteral("File \"%1\" has 67108865 bytes; a citation file has at most 67108864").arg(Path));
+    EXPECT_EQ(FirstRecordOnlyText(Path, 2),
+              QStringLiteral("The file \"%1\" holds 2 records; only the first was imported. The file is kept, with "
+                             "the other records.")
+                  .arg(QString::fromUtf8(Name)));
+  }
+}
+
 TEST_F(RefImportTest, UnreadableFileRaisesDataError) {
   if (RanUnprivileged()) return;
   if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";

@@ -52,16 +52,21 @@ constexpr int EarliestYear = 1800;
 constexpr int PlausibleYears = 40;
 // The month of a month-and-year date, "08/2019".
 constexpr int MonthsInYear = 12;
-// How far before a year a date of access names itself: "Accessed 12 May
-// 2023", "[cited 2021 Mar 5]".
-constexpr qsizetype AccessLabelReach = 24;
-constexpr std::initializer_list<const char*> AccessWords = {"accessed", "cited", "retrieved", "viewed"};
+// How far before a year, within its sentence, a later date than the
+// publication's names itself: "Accessed 12 May 2023", "[cited 2021 Mar 5]",
+// "Epub 2019 Dec 5", "Updated 2021 Feb 2".
+constexpr qsizetype LaterDateReach = 24;
+constexpr std::initializer_list<const char*> LaterDateWords = {"accessed", "cited",   "retrieved", "viewed",
+                                                               "epub",     "updated", "revised",   "modified"};
 // How long the word may be that a year is glued to by a period ("Cardiol.2019").
 constexpr qsizetype AbbreviationReach = 32;
 // The labels of a volume, an issue or pages that may follow a year, compared
 // without case: "2019, pp. 112", "2017. № 3", "2018. Т. 17", "1882. Вып. 3".
-constexpr std::initializer_list<const char16_t*> DetailLabels = {u"vol", u"no", u"nr", u"issue", u"suppl", u"pp",
-                                                                 u"p",   u"s",  u"№",  u"т",     u"вып",   u"с"};
+// The short ones count only with their period, as "с" is also a Russian
+// word ("в 2015, с 5 по 10").
+constexpr std::initializer_list<const char16_t*> DetailWords = {u"vol", u"volume", u"no",    u"nr",
+                                                                u"issue", u"suppl", u"pp", u"№"};
+constexpr std::initializer_list<const char16_t*> DetailAbbreviations = {u"p", u"s", u"т", u"вып", u"с"};
 // A reference list's number: "139.", "12)", "[12]" or "(12)", of at most
 // this many digits; "12 " of at most three, since four digits and a blank
 // open titles ("2019 ESC Guidelines", "1000 Genomes Project").
@@ -415,13 +420,13 @@ QChar afterBlanks(const String& T, qsizetype At) {
 }
 
 // Whether a month comes before the year at At as a month-and-year date
-// writes it: "08/2019", "(6/2018)", "12.2017"; with a period only two digits,
-// since "1.2019" is a decimal.
+// writes it: "08/2019", "12.2017", "(6/2018)"; a month of one digit only
+// in parentheses, since "1/2000" is a fraction and "1.2019" a decimal.
 bool afterMonth(const String& T, qsizetype At) {
   if (At < 2 || (T[At - 1] != u'/' && T[At - 1] != u'.')) return false;
   const qsizetype Digits = digitsBefore(T, At - 1);
   const qsizetype MonthAt = At - 1 - Digits;
-  const qsizetype FewestDigits = T[At - 1] == u'.' ? 2 : 1;
+  const qsizetype FewestDigits = MonthAt > 0 && T[MonthAt - 1] == u'(' ? 1 : 2;
   if (Digits < FewestDigits || Digits > 2 || !beginsFree(T, MonthAt)) return false;
   const int Month = T.mid(MonthAt, Digits).toInt();
   return Month >= 1 && Month <= MonthsInYear;
@@ -446,25 +451,31 @@ bool beginsYear(const String& T, qsizetype At) {
   return beginsFree(T, At) || afterMonth(T, At) || gluedToAbbreviation(T, At);
 }
 
-// Whether a date of access comes just before At ("Accessed 12 May 2023",
-// "[cited 2021 Mar 5]"): that year is the reader's, not the citation's.
-bool afterAccessLabel(const String& T, qsizetype At) {
-  const qsizetype From = std::max<qsizetype>(0, At - AccessLabelReach);
-  return containsAny(LowerCase(T.mid(From, At - From)), AccessWords);
+// Whether the sentence of the year at At names it a later date than the
+// publication's ("Accessed 12 May 2023", "Epub 2019 Dec 5"): the reader's
+// or the publisher's, not the citation's year.
+bool afterLaterDateLabel(const String& T, qsizetype At) {
+  const qsizetype Reach = std::max<qsizetype>(0, At - LaterDateReach);
+  QStringView Sentence = QStringView(T).sliced(Reach, At - Reach);
+  if (const qsizetype End = Sentence.lastIndexOf(u". "); End >= 0) Sentence = Sentence.sliced(End + 2);
+  return containsAny(LowerCase(Sentence.toString()), LaterDateWords);
 }
 
 // Whether the label of a volume, an issue or pages, followed by its number,
 // stands at At: "pp. 112", "№ 3", "Т. 17".
 bool detailLabelAt(const String& T, qsizetype At) {
   const QStringView Rest = QStringView(T).sliced(At);
-  return std::any_of(DetailLabels.begin(), DetailLabels.end(), [&](const char16_t* Label) {
+  const auto labelled = [&](const char16_t* Label, bool NeedsPeriod) {
     const QStringView Name(Label);
     if (!Rest.startsWith(Name, Qt::CaseInsensitive)) return false;
     qsizetype After = At + Name.size();
-    if (After < T.size() && T[After].isLetter()) return false;
-    if (After < T.size() && T[After] == u'.') ++After;
-    return isDigit(afterBlanks(T, After));
-  });
+    const bool Period = After < T.size() && T[After] == u'.';
+    if ((NeedsPeriod && !Period) || (After < T.size() && T[After].isLetter())) return false;
+    return isDigit(afterBlanks(T, Period ? After + 1 : After));
+  };
+  return std::any_of(DetailWords.begin(), DetailWords.end(), [&](const char16_t* L) { return labelled(L, false); }) ||
+         std::any_of(DetailAbbreviations.begin(), DetailAbbreviations.end(),
+                     [&](const char16_t* L) { return labelled(L, true); });
 }
 
 // Whether the year ending at End, after a comma or a period, opens the issue
@@ -491,9 +502,9 @@ bool opensVolumeAndArticle(const String& T, qsizetype End) {
 // "(2019)"; followed (after a month and day) by ";", "." or "," and then the
 // volume, its label or the end, "Dev Biol, 1985. 109(2)", ", 2019, pp. 112",
 // "2017. № 3"; or before an issue or a volume and article after colons.  A
-// date of access is no such place.
+// date of access or of an update is no such place.
 bool isYearPlace(const String& T, qsizetype At) {
-  if (!beginsYear(T, At) || afterAccessLabel(T, At)) return false;
+  if (!beginsYear(T, At) || afterLaterDateLabel(T, At)) return false;
   const qsizetype End = afterYearLetter(T, At);
   // "(2019)" and "Lancet(2019)" are years, "171(2001)" the issue after a
   // volume
@@ -618,21 +629,24 @@ Integer firstYear(const String& T, const String& AfterDoi, const TYearSpan& Span
 
 // The year before the first ";" of the citation T when it is one (also a
 // future one, as an online-first date may be); else the first year written
-// in its place, in T and then in the text AfterDoi that followed its DOI;
-// else the first plausible one that stands alone, or alone with a date, a
-// range or a publisher; else the first plausible number that may be a year
-// at all; else an older year that stands so; else the current year.  The
-// DOI itself is no part of either text.
+// in its place, in T and then in the text AfterDoi that followed its DOI,
+// a plausible one before an older one; else the first plausible one that
+// stands alone, or alone with a date, a range or a publisher; else the
+// first plausible number that may be a year at all; else an older year that
+// stands so; else the current year.  The DOI itself is no part of either
+// text.
 //
 // A plausible year is from PlausibleYears ago to next year: a number there
-// is a year more often than not, so an older year standing alone loses to
-// it, but none that the places and the shapes around a year tell.
+// is a year more often than not, so an older year loses to it where both
+// stand alike ("The Influenza Pandemic (1918) Revisited", "(2019)"), but no
+// year at its place loses to a number that only stands free.
 Integer publicationYear(const String& T, const String& AfterDoi, Integer CurrentYear) {
   const Integer BeforeSemicolon = yearBeforeSemicolon(T);
   if (BeforeSemicolon >= EarliestYear) return BeforeSemicolon;
   const TYearSpan Any{EarliestYear, CurrentYear + 1};
-  if (const Integer Year = firstYear(T, AfterDoi, Any, isYearPlace)) return Year;
   const TYearSpan Plausible{CurrentYear - PlausibleYears + 1, CurrentYear + 1};
+  for (const TYearSpan& Span : {Plausible, Any})
+    if (const Integer Year = firstYear(T, AfterDoi, Span, isYearPlace)) return Year;
   Integer Older = 0;
   for (const TYearTest Alone : {standsAlone, standsAloneWithMore}) {
     const Integer Year = firstYear(T, AfterDoi, Any, Alone);

@@ -404,9 +404,17 @@ const TYearShape YearShapes[] = {
      "\xd0\x9e\xd1\x82\xd1\x87\xd0\xb5\xd1\x82 \xd0\xb7\xd0\xb0 1880 \xd0\xb3\xd0\xbe\xd0\xb4 // \xd0\x9a\xd0\xbb"
      "\xd0\xb8\xd0\xbd\xd0\xb8\xd1\x87\xd0\xb5\xd1\x81\xd0\xba\xd0\xb0\xd1\x8f \xd0\xb3\xd0\xb0\xd0\xb7\xd0\xb5"
      "\xd1\x82\xd0\xb0. 1882. \xd0\x92\xd1\x8b\xd0\xbf. 3.", 1882},
+    {"a year within the title in parentheses", "Moreau, Jean. \"The Influenza Pandemic (1918) Revisited.\" "
+     "Clinical Infectious Diseases, vol. 68, no. 4, 2019, pp. 541-549.", 2019},
+    {"a fraction is no month", "Smith J. Incidence of 1/2000 births in Norway. Acta Obstet Gynecol 2015 94 12.",
+     2015},
     // a date of access is no publication year
     {"year before a date of access", "World Heart Federation. Salt reduction factsheet. 2018. Accessed 12 May 2023.",
      2018},
+    {"year before an update", "Ortiz P. Heart failure in women. JAMA Cardiol. 2020 Jan 3. Updated 2021 Feb 2.",
+     2020},
+    {"year before an electronic publication", "Berg T. Salt and stroke. Stroke. 2020 Mar 2. Epub 2019 Dec 5.", 2020},
+    {"a title's word of access is none", "Smith J. The 2010 reforms, highly cited. Lancet. 2015.", 2015},
     {"year before a cited date", "Centers for Disease Control. Obesity data [Internet]. Atlanta: CDC; 2019 [cited "
      "2021 Mar 5].", 2019},
     // pages and DOIs near the new shapes

@@ -47,8 +47,8 @@ constexpr int YearDigits = 4;
 // ("2019;", "1985. 109(2)", "(2019)") or, failing that, anywhere it stands
 // free ("1976. Т. 64").
 constexpr int EarliestYear = 1800;
-// A year this many years old or younger (up to next year) is plausible
-// wherever a citation writes it, when no usual place gives one.
+// A year this many years old or younger (up to next year) is plausible: it
+// wins over an older one, wherever each is written.
 constexpr int PlausibleYears = 40;
 // The month of a month-and-year date, "08/2019".
 constexpr int MonthsInYear = 12;
@@ -445,10 +445,15 @@ bool gluedToAbbreviation(const String& T, qsizetype At) {
   return Reach == 0;
 }
 
+// Whether the year at At follows a copyright mark: "Oxford: OUP; c1998".
+bool afterCopyrightMark(const String& T, qsizetype At) {
+  return At > 0 && T[At - 1] == u'c' && (At == 1 || !isWordChar(T[At - 2]));
+}
+
 // Whether the digits at At begin as a year may: free, or after the month of
-// its date, or glued to a journal's abbreviation.
+// its date or a copyright mark, or glued to a journal's abbreviation.
 bool beginsYear(const String& T, qsizetype At) {
-  return beginsFree(T, At) || afterMonth(T, At) || gluedToAbbreviation(T, At);
+  return beginsFree(T, At) || afterMonth(T, At) || afterCopyrightMark(T, At) || gluedToAbbreviation(T, At);
 }
 
 // Whether the sentence of the year at At names it a later date than the
@@ -490,9 +495,12 @@ bool opensIssue(const String& T, qsizetype At, qsizetype End) {
 }
 
 // Whether the year ending at End is followed by a volume and an article, each
-// after a colon: "BMJ 2019:364:l1234" ("1986:14" is a volume and its page).
-bool opensVolumeAndArticle(const String& T, qsizetype End) {
+// after a colon: "BMJ 2019:364:l1234" ("1986:14" is a volume and its page);
+// or, after a publisher's "; ", by the chapter's pages: "Oxford: Blackwell;
+// 2005:123-45" ("2019;1985:12" is a volume after its year).
+bool opensColonDetails(const String& T, qsizetype At, qsizetype End) {
   if (End >= T.size() || T[End] != u':') return false;
+  if (At > 0 && T[At - 1] == u' ' && beforeBlanks(T, At) == u';') return isDigit(afterBlanks(T, End + 1));
   const qsizetype Volume = digitsAt(T, End + 1);
   const qsizetype Colon = End + 1 + Volume;
   return Volume > 0 && Colon < T.size() && T[Colon] == u':';
@@ -510,7 +518,7 @@ bool isYearPlace(const String& T, qsizetype At) {
   // volume
   if (At > 0 && T[At - 1] == u'(')
     return (At == 1 || !isDigit(T[At - 2])) && End < T.size() && T[End] == u')';
-  if (opensIssue(T, At, End) || opensVolumeAndArticle(T, End)) return true;
+  if (opensIssue(T, At, End) || opensColonDetails(T, At, End)) return true;
   qsizetype After = afterMonthAndDay(T, End);
   if (After >= T.size() || (T[After] != u';' && T[After] != u'.' && T[After] != u',')) return false;
   ++After;
@@ -537,9 +545,10 @@ bool endsAlone(const String& T, qsizetype End) {
 }
 
 // Whether the year at At stands alone: begun as a year and ended free, and
-// no volume, issue or page.
+// no volume, issue, page or later date.
 bool standsAlone(const String& T, qsizetype At) {
-  return beginsYear(T, At) && followsNoVolume(T, At) && endsAlone(T, afterYearLetter(T, At));
+  return beginsYear(T, At) && followsNoVolume(T, At) && endsAlone(T, afterYearLetter(T, At)) &&
+         !afterLaterDateLabel(T, At);
 }
 
 // Whether a day and a month, each of one or two digits, come before At as a
@@ -561,9 +570,9 @@ bool afterDayAndMonth(const String& T, qsizetype At) {
 // a colon before the publisher, "London, 1998: Harcourt" ("1998: 12" is a
 // volume and its pages).  A title may write a year so too ("Mortality,
 // 1990-99", "Diabetes 2001: a review"), so these come after every year that
-// stands alone.
+// stands alone.  A later date is none of them.
 bool standsAloneWithMore(const String& T, qsizetype At) {
-  if (!followsNoVolume(T, At)) return false;
+  if (!followsNoVolume(T, At) || afterLaterDateLabel(T, At)) return false;
   if (afterDayAndMonth(T, At)) return endsAlone(T, At + YearDigits);
   if (!beginsFree(T, At)) return false;
   const qsizetype End = At + YearDigits;
@@ -572,16 +581,27 @@ bool standsAloneWithMore(const String& T, qsizetype At) {
   return RangeEnd > End && endsAlone(T, RangeEnd);
 }
 
+// Whether the number that ends at End is a month, 1 to 12 in one or two
+// digits: "29.10", "08".
+bool isMonthBefore(const String& T, qsizetype End) {
+  const qsizetype Digits = digitsBefore(T, End);
+  if (Digits < 1 || Digits > 2) return false;
+  const int Month = T.mid(End - Digits, Digits).toInt();
+  return Month >= 1 && Month <= MonthsInYear;
+}
+
 // Whether the digits at At may be a year that no rule places: not within a
-// word, a path or a decimal, and no page, volume, issue or end of a range
-// ("e2019", "019/2006", "1.2019", "12:1899", "1985(3)", "45: 1989-90",
-// "1840–1842").  A year naming a thing ("2019-nCoV") stays one.
+// word, and no page, volume, issue, end of a range or part of a number
+// after a slash or a period ("e2019", "12:1899", "1985(3)", "45: 1989-90",
+// "1840–1842", "019/2006", "0.2019").  A year naming a thing ("2019-nCoV"),
+// in an address ("care/2019/") or after a month ("1.2020") stays one.
 bool mayBeYear(const String& T, qsizetype At) {
   if (!followsNoVolume(T, At)) return false;
   if (At > 0) {
     const QChar Before = T[At - 1];
-    if (isWordChar(Before) || Before == u'/') return false;
-    if ((isDash(Before) || Before == u'.') && At > 1 && isDigit(T[At - 2])) return false;
+    const bool AfterNumber = At > 1 && isDigit(T[At - 2]);
+    if (isWordChar(Before) || (isDash(Before) && AfterNumber)) return false;
+    if ((Before == u'/' || Before == u'.') && AfterNumber && !isMonthBefore(T, At - 1)) return false;
   }
   const qsizetype End = At + YearDigits;
   if (End == T.size()) return true;
@@ -628,33 +648,27 @@ Integer firstYear(const String& T, const String& AfterDoi, const TYearSpan& Span
 }
 
 // The year before the first ";" of the citation T when it is one (also a
-// future one, as an online-first date may be); else the first year written
-// in its place, in T and then in the text AfterDoi that followed its DOI,
-// a plausible one before an older one; else the first plausible one that
-// stands alone, or alone with a date, a range or a publisher; else the
-// first plausible number that may be a year at all; else an older year that
-// stands so; else the current year.  The DOI itself is no part of either
-// text.
+// future one, as an online-first date may be).  Else, of the plausible
+// years, the first written in its place, in T and then in the text AfterDoi
+// that followed its DOI; else the first that stands alone there, or alone
+// with a date, a range or a publisher; else the first number that may be a
+// year at all.  Else an older year found the same ways but the last; else
+// the current year.  The DOI itself is no part of either text.
 //
 // A plausible year is from PlausibleYears ago to next year: a number there
-// is a year more often than not, so an older year loses to it where both
-// stand alike ("The Influenza Pandemic (1918) Revisited", "(2019)"), but no
-// year at its place loses to a number that only stands free.
+// is a year far more often than an older year beside it is the citation's
+// ("The Influenza Pandemic (1918) Revisited ..., 2019, pp."), and an older
+// citation rarely holds one.
 Integer publicationYear(const String& T, const String& AfterDoi, Integer CurrentYear) {
   const Integer BeforeSemicolon = yearBeforeSemicolon(T);
   if (BeforeSemicolon >= EarliestYear) return BeforeSemicolon;
-  const TYearSpan Any{EarliestYear, CurrentYear + 1};
   const TYearSpan Plausible{CurrentYear - PlausibleYears + 1, CurrentYear + 1};
-  for (const TYearSpan& Span : {Plausible, Any})
-    if (const Integer Year = firstYear(T, AfterDoi, Span, isYearPlace)) return Year;
-  Integer Older = 0;
-  for (const TYearTest Alone : {standsAlone, standsAloneWithMore}) {
-    const Integer Year = firstYear(T, AfterDoi, Any, Alone);
-    if (Plausible.Holds(Year)) return Year;
-    if (!Older) Older = Year;
-  }
-  if (const Integer Year = firstYear(T, AfterDoi, Plausible, mayBeYear)) return Year;
-  return Older ? Older : CurrentYear;
+  for (const TYearTest Test : {isYearPlace, standsAlone, standsAloneWithMore, mayBeYear})
+    if (const Integer Year = firstYear(T, AfterDoi, Plausible, Test)) return Year;
+  const TYearSpan Any{EarliestYear, CurrentYear + 1};
+  for (const TYearTest Test : {isYearPlace, standsAlone, standsAloneWithMore})
+    if (const Integer Year = firstYear(T, AfterDoi, Any, Test)) return Year;
+  return CurrentYear;
 }
 
 // Where a citation names its journal: after the end of a sentence (". ",

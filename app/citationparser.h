@@ -31,11 +31,11 @@ std::vector<String> FindNumbers(const String& Text);
 // Parses Citation, which is already trimmed and not empty.  DoiResolverPrefix
 // is the resolver address a DOI may be written after ("https://doi.org/");
 // a year is taken up to CurrentYear + 1, and CurrentYear stands in when the
-// citation holds none.  A year where citations write it wins; without one,
-// a number of the last 40 years that is no page, volume or issue is taken
-// before an older year standing alone.  The year is looked for in the
-// citation without its DOI, the text after the DOI included ("doi:10.1/x.
-// 2020.").
+// citation holds none.  A year of the last 40 years up to next year wins
+// over an older one: where citations write it, else standing alone, else
+// any such number that is no page, volume, issue or date of access.  The
+// year is looked for in the citation without its DOI, the text after the
+// DOI included ("doi:10.1/x. 2020.").
 TParsedCitation ParseCitationText(const String& Citation, const String& DoiResolverPrefix,
                                   Integer CurrentYear);
 

@@ -380,11 +380,18 @@ const TYearShape YearShapes[] = {
      "401-9.", 2019},
     {"year glued to an abbreviation", "Kim S, Park J. Telemonitoring in heart failure. Korean J Intern Med.2019, "
      "34(2): 301-9.", 2019},
-    {"a decimal is no year", "Kim S. Doses of 1.2019 mg. Korean J Intern Med.", ThisYear},
+    {"a decimal is no year", "Kim S. Doses of 0.2019 mg. Korean J Intern Med.", ThisYear},
+    {"month and year after a label", "Bundesaerztekammer. Leitlinie Asthma. Stand: 1.2020.", 2020},
+    {"a copyright year", "Lee K. Malaria. Oxford: Oxford University Press; c1998. 350 p.", 1998},
+    {"a date of access in the year's place", "Lee K. Malaria care. Available at: http://www.nhs.uk/care/2019/"
+     "malaria. Accessed 12/2021.", 2019},
+    {"an older year at its place gives way", "Lee K. The cohort of 1950, Vol. 2. Crit Care. 2020 3 4.", 2020},
     {"year glued to its month", "Olsen K, Berg T. Screening for atrial fibrillation in primary care. Lancet. "
      "2019Mar;393(10175):1012-20.", 2019},
     {"year, volume and article number after colons", "Hughes D, Patel R. Sodium restriction in chronic kidney "
      "disease. BMJ 2019:364:l1234.", 2019},
+    {"year before a book chapter's pages", "Brown A. Asthma. In: Green B, ed. Paediatrics. 3rd ed. Oxford: "
+     "Blackwell; 2005:123-45.", 2005},
     {"a year naming a virus", "Chen L. Surveillance of 2019-nCoV in returning travellers. Travel Med Infect Dis.",
      2019},
     // a year at its usual place beats one in the title

@@ -343,10 +343,11 @@ TEST(ParseCitationTextTest, FindsTheYearWithWhatBelongsToIt) {
   }
 }
 
-// Citations whose year stands where no rule of the parser looked, beside the
-// numbers that only look like a year: pages, volumes, register numbers and
-// dates of access.  Year is the one the citation gives (ThisYear when it
-// gives none).
+// Citations whose year stands in a shape of its own (a month and year, glued
+// to a word, before an issue, after a title's year, before a later date),
+// beside numbers that only look like a year: pages, volumes, register
+// numbers, decimals and dates of access.  Year is the one the citation gives
+// (ThisYear when it gives none).
 struct TYearShape {
   const char* Name;
   const char* Text;

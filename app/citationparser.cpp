@@ -10,6 +10,8 @@
 #include "platform/rtl/regex.h"
 #include "platform/rtl/strutils.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -227,6 +229,17 @@ void takeDoiAddress(String& T, const String& Prefix, TDoiCut& Cut) {
   if (D.isEmpty()) return;
   Cut.Doi = D;
   cutDoiOff(T, P, Following, Cut);
+}
+
+// Text without the words that are DOI addresses: the DOI written again
+// after the one cut ("doi:10.1/x. https://doi.org/10.1/x (2018)." keeps
+// "(2018).").
+String withoutDoiAddresses(const String& Text, const String& Prefix) {
+  if (Prefix.isEmpty() || !Text.contains(Prefix)) return Text;
+  QStringList Kept;
+  for (const String& Word : Text.split(u' ', Qt::SkipEmptyParts))
+    if (!Word.startsWith(Prefix)) Kept << Word;
+  return Kept.join(u' ');
 }
 
 // The first token in list order that occurs goes, at its first occurrence.
@@ -738,6 +751,7 @@ TParsedCitation ParseCitationText(const String& Citation, const String& DoiResol
   TDoiCut Cut;
   takeLabelledDoi(T, DoiResolverPrefix, Cut);
   takeDoiAddress(T, DoiResolverPrefix, Cut);
+  Cut.After = withoutDoiAddresses(Cut.After, DoiResolverPrefix);
   removeMonthToken(T);
 
   TParsedCitation Result;

@@ -233,6 +233,10 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
        "Lee S, Park H. Tumour atlas. Nature 556, 622-631, doi:10.1038/s41586-018-0001-1 (2018). PMID: 29695700.",
        "10.1038/s41586-018-0001-1", "Lee S, Park H. Tumour atlas. Nature 556, 622-631, (2018). PMID: 29695700.", "Lee",
        2018, "sum"},
+      {"a DOI's address after the DOI goes too",
+       "Lee S. Tumour atlas. Nature 556, 622-631. doi:10.1038/s41586-018-0001-1. "
+       "https://doi.org/10.1038/s41586-018-0001-1 (2018).",
+       "10.1038/s41586-018-0001-1", "Lee S. Tumour atlas. Nature 556, 622-631. (2018).", "Lee", 2018, "sum"},
       {"a DOI's year-like run is no year", "Tanaka S. Gut microbiota. Cell Metab. 31, 512-520, "
        "doi:10.1016/j.cmet.2020.01.006", "10.1016/j.cmet.2020.01.006", "Tanaka S. Gut microbiota. Cell Metab. 31, 512-520,",
        "Tanaka", ThisYear, "sum"},

@@ -10,6 +10,8 @@
 #include "platform/rtl/regex.h"
 #include "platform/rtl/strutils.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -31,6 +33,7 @@ constexpr const char* MonthTokens[] = {" Jan;", " Feb;", " Mar;", " Apr;", " May
 constexpr int MonthTokenCount = int(std::size(MonthTokens));
 // The blank and the month name; the semicolon stays.
 constexpr qsizetype MonthNameLength = 4;
+constexpr qsizetype MonthLetters = MonthNameLength - 1;
 constexpr qsizetype MonthTokenLength = MonthNameLength + 1;
 // Compared with the upper-cased word; a particle joins the word after it,
 // which may be one too: "van der Meer", "de la Torre".
@@ -46,6 +49,26 @@ constexpr int YearDigits = 4;
 // ("2019;", "1985. 109(2)", "(2019)") or, failing that, anywhere it stands
 // free ("1976. Т. 64").
 constexpr int EarliestYear = 1800;
+// A year this many years old or younger (up to next year) is plausible: it
+// wins over an older one, wherever each is written.
+constexpr int PlausibleYears = 40;
+// The month of a month-and-year date, "08/2019".
+constexpr int MonthsInYear = 12;
+// How far before a year, within its sentence, a later date than the
+// publication's names itself: "Accessed 12 May 2023", "[cited 2021 Mar 5]",
+// "Epub 2019 Dec 5", "Updated 2021 Feb 2".
+constexpr qsizetype LaterDateReach = 24;
+constexpr std::initializer_list<const char*> LaterDateWords = {"accessed", "cited",   "retrieved", "viewed",
+                                                               "epub",     "updated", "revised",   "modified"};
+// How long the word may be that a year is glued to by a period ("Cardiol.2019").
+constexpr qsizetype AbbreviationReach = 32;
+// The labels of a volume, an issue or pages that may follow a year, compared
+// without case: "2019, pp. 112", "2017. № 3", "2018. Т. 17", "1882. Вып. 3".
+// The short ones count only with their period, as "с" is also a Russian
+// word ("в 2015, с 5 по 10").
+constexpr std::initializer_list<const char16_t*> DetailWords = {u"vol", u"volume", u"no",    u"nr",
+                                                                u"issue", u"suppl", u"pp", u"№"};
+constexpr std::initializer_list<const char16_t*> DetailAbbreviations = {u"p", u"s", u"т", u"вып", u"с"};
 // A reference list's number: "139.", "12)", "[12]" or "(12)", of at most
 // this many digits; "12 " of at most three, since four digits and a blank
 // open titles ("2019 ESC Guidelines", "1000 Genomes Project").
@@ -80,8 +103,6 @@ bool isWordChar(QChar C) { return C.isLetterOrNumber(); }
 // The hyphen, the Unicode dashes and the minus sign: a page range is written
 // with any of them ("1840-1842", "1840–1842").
 bool isDash(QChar C) { return C == u'-' || (C >= u'\u2010' && C <= u'\u2015') || C == u'\u2212'; }
-
-bool isYear(Integer Value, Integer CurrentYear) { return Value >= EarliestYear && Value <= CurrentYear + 1; }
 
 // Whether the Length chars at At stand as whole words: no letter or digit
 // joins them on a side where they begin or end with one.
@@ -141,7 +162,8 @@ String withoutListMarker(const String& T) {
 }
 
 // What the DOI steps take from a citation: the DOI, and the text that
-// followed it, where the year may still stand ("doi:10.1/x. 2020.").
+// followed it, where the year may still stand ("doi:10.1/x. 2020."); that
+// text stays in the stored citation.
 struct TDoiCut {
   std::optional<String> Doi;
   String After;
@@ -207,6 +229,17 @@ void takeDoiAddress(String& T, const String& Prefix, TDoiCut& Cut) {
   if (D.isEmpty()) return;
   Cut.Doi = D;
   cutDoiOff(T, P, Following, Cut);
+}
+
+// Text without the words that are DOI addresses: the DOI written again
+// after the one cut ("doi:10.1/x. https://doi.org/10.1/x (2018)." keeps
+// "(2018).").
+String withoutDoiAddresses(const String& Text, const String& Prefix) {
+  if (Prefix.isEmpty() || !Text.contains(Prefix)) return Text;
+  QStringList Kept;
+  for (const String& Word : Text.split(u' ', Qt::SkipEmptyParts))
+    if (!Word.startsWith(Prefix)) Kept << Word;
+  return Kept.join(u' ');
 }
 
 // The first token in list order that occurs goes, at its first occurrence.
@@ -337,14 +370,30 @@ qsizetype rangeEnd(const String& T, qsizetype At) {
   return Month < T.size() && T[Month] == Sign && digitsAt(T, Month + 1) == 2 ? Month + 3 : Month;
 }
 
-// " Jan", " Jan-Feb", " Jan 15": the month and day a date may give after
-// its year ("2020 Jan 15;395"); answers where the date ends.
+// Whether the English name of a month stands at At as a word of its own:
+// "2019Mar;" writes it glued to the year.
+bool monthNameAt(const String& T, qsizetype At) {
+  const qsizetype End = At + MonthLetters;
+  if (End > T.size() || (End < T.size() && T[End].isLetter())) return false;
+  const QStringView Name = QStringView(T).sliced(At, MonthLetters);
+  return std::any_of(std::begin(MonthTokens), std::end(MonthTokens), [&](const char* Token) {
+    return Name.compare(QLatin1StringView(Token + 1, MonthLetters)) == 0;
+  });
+}
+
+// " Jan", " Jan-Feb", " Jan 15", "Mar": the month and day a date may give
+// after its year ("2020 Jan 15;395", "2019Mar;393"); answers where the date
+// ends.
 qsizetype afterMonthAndDay(const String& T, qsizetype At) {
   const auto monthAt = [&](qsizetype P) {
     return P + 3 <= T.size() && T[P].isUpper() && T[P + 1].isLower() && T[P + 2].isLower();
   };
-  if (At + 1 >= T.size() || T[At] != u' ' || !monthAt(At + 1)) return At;
-  At += 4;
+  if (monthNameAt(T, At))
+    At += MonthLetters;
+  else if (At + 1 < T.size() && T[At] == u' ' && monthAt(At + 1))
+    At += MonthNameLength;
+  else
+    return At;
   if (At < T.size() && T[At] == u'-' && monthAt(At + 1)) At += 4;
   if (At + 1 < T.size() && T[At] == u' ') {
     const qsizetype Day = digitsAt(T, At + 1);
@@ -365,21 +414,129 @@ bool beginsFree(const String& T, qsizetype At) {
   return isDash(T[At - 1]) && (At == 1 || !isWordChar(T[At - 2]));
 }
 
+qsizetype digitsBefore(const String& S, qsizetype End) {
+  qsizetype From = End;
+  while (From > 0 && isDigit(S[From - 1])) --From;
+  return End - From;
+}
+
+// The first character before At that is no blank; a null one at the start.
+QChar beforeBlanks(const String& T, qsizetype At) {
+  while (At > 0 && T[At - 1] == u' ') --At;
+  return At > 0 ? T[At - 1] : QChar();
+}
+
+// The first character after the blanks from At on; a null one at the end.
+QChar afterBlanks(const String& T, qsizetype At) {
+  while (At < T.size() && T[At] == u' ') ++At;
+  return At < T.size() ? T[At] : QChar();
+}
+
+// Whether a month comes before the year at At as a month-and-year date
+// writes it: "08/2019", "12.2017", "(6/2018)"; a month of one digit only
+// in parentheses, since "1/2000" is a fraction and "1.2019" a decimal.
+bool afterMonth(const String& T, qsizetype At) {
+  if (At < 2 || (T[At - 1] != u'/' && T[At - 1] != u'.')) return false;
+  const qsizetype Digits = digitsBefore(T, At - 1);
+  const qsizetype MonthAt = At - 1 - Digits;
+  const qsizetype FewestDigits = MonthAt > 0 && T[MonthAt - 1] == u'(' ? 1 : 2;
+  if (Digits < FewestDigits || Digits > 2 || !beginsFree(T, MonthAt)) return false;
+  const int Month = T.mid(MonthAt, Digits).toInt();
+  return Month >= 1 && Month <= MonthsInYear;
+}
+
+// Whether the year at At is glued by a period to the abbreviation before it,
+// "Cardiol.2019", in a word that is no address or DOI ("jama.2019" in
+// "10.1001/jama.2019.1234").
+bool gluedToAbbreviation(const String& T, qsizetype At) {
+  if (At < 2 || T[At - 1] != u'.' || !T[At - 2].isLetter()) return false;
+  const qsizetype Reach = std::max<qsizetype>(0, At - AbbreviationReach);
+  for (qsizetype I = At - 2; I >= Reach; --I) {
+    if (T[I] == u' ') return true;
+    if (T[I] == u'/') return false;
+  }
+  return Reach == 0;
+}
+
+// Whether the year at At follows a copyright mark: "Oxford: OUP; c1998".
+bool afterCopyrightMark(const String& T, qsizetype At) {
+  return At > 0 && T[At - 1] == u'c' && (At == 1 || !isWordChar(T[At - 2]));
+}
+
+// Whether the digits at At begin as a year may: free, or after the month of
+// its date or a copyright mark, or glued to a journal's abbreviation.
+bool beginsYear(const String& T, qsizetype At) {
+  return beginsFree(T, At) || afterMonth(T, At) || afterCopyrightMark(T, At) || gluedToAbbreviation(T, At);
+}
+
+// Whether the sentence of the year at At names it a later date than the
+// publication's ("Accessed 12 May 2023", "Epub 2019 Dec 5"): the reader's
+// or the publisher's, not the citation's year.
+bool afterLaterDateLabel(const String& T, qsizetype At) {
+  const qsizetype Reach = std::max<qsizetype>(0, At - LaterDateReach);
+  QStringView Sentence = QStringView(T).sliced(Reach, At - Reach);
+  if (const qsizetype End = Sentence.lastIndexOf(u". "); End >= 0) Sentence = Sentence.sliced(End + 2);
+  return containsAny(LowerCase(Sentence.toString()), LaterDateWords);
+}
+
+// Whether the label of a volume, an issue or pages, followed by its number,
+// stands at At: "pp. 112", "№ 3", "Т. 17".
+bool detailLabelAt(const String& T, qsizetype At) {
+  const QStringView Rest = QStringView(T).sliced(At);
+  const auto labelled = [&](const char16_t* Label, bool NeedsPeriod) {
+    const QStringView Name(Label);
+    if (!Rest.startsWith(Name, Qt::CaseInsensitive)) return false;
+    qsizetype After = At + Name.size();
+    const bool Period = After < T.size() && T[After] == u'.';
+    if ((NeedsPeriod && !Period) || (After < T.size() && T[After].isLetter())) return false;
+    return isDigit(afterBlanks(T, Period ? After + 1 : After));
+  };
+  return std::any_of(DetailWords.begin(), DetailWords.end(), [&](const char16_t* L) { return labelled(L, false); }) ||
+         std::any_of(DetailAbbreviations.begin(), DetailAbbreviations.end(),
+                     [&](const char16_t* L) { return labelled(L, true); });
+}
+
+// Whether the year ending at End, after a comma or a period, opens the issue
+// of a journal without volumes: "Chinese Journal of Epidemiology, 2019(5):
+// 412-415" (a volume and its issue, "J Biol 1985(3):12", follow a word).
+bool opensIssue(const String& T, qsizetype At, qsizetype End) {
+  const QChar Before = beforeBlanks(T, At);
+  if (End >= T.size() || T[End] != u'(' || (Before != u',' && Before != u'.')) return false;
+  const qsizetype Issue = digitsAt(T, End + 1);
+  const qsizetype Close = End + 1 + Issue;
+  return Issue > 0 && Close + 1 < T.size() && T[Close] == u')' && T[Close + 1] == u':';
+}
+
+// Whether the year ending at End is followed by a volume and an article, each
+// after a colon: "BMJ 2019:364:l1234" ("1986:14" is a volume and its page);
+// or, after a publisher's "; ", by the chapter's pages: "Oxford: Blackwell;
+// 2005:123-45" ("2019;1985:12" is a volume after its year).
+bool opensColonDetails(const String& T, qsizetype At, qsizetype End) {
+  if (End >= T.size() || T[End] != u':') return false;
+  if (At > 0 && T[At - 1] == u' ' && beforeBlanks(T, At) == u';') return isDigit(afterBlanks(T, End + 1));
+  const qsizetype Volume = digitsAt(T, End + 1);
+  const qsizetype Colon = End + 1 + Volume;
+  return Volume > 0 && Colon < T.size() && T[Colon] == u':';
+}
+
 // Whether the year at At stands where citations write it: in parentheses,
-// "(2019)", or followed (after a month and day) by ";", "." or "," and then
-// the volume or the end, "Dev Biol, 1985. 109(2)".
+// "(2019)"; followed (after a month and day) by ";", "." or "," and then the
+// volume, its label or the end, "Dev Biol, 1985. 109(2)", ", 2019, pp. 112",
+// "2017. № 3"; or before an issue or a volume and article after colons.  A
+// date of access or of an update is no such place.
 bool isYearPlace(const String& T, qsizetype At) {
-  if (!beginsFree(T, At)) return false;
+  if (!beginsYear(T, At) || afterLaterDateLabel(T, At)) return false;
   const qsizetype End = afterYearLetter(T, At);
   // "(2019)" and "Lancet(2019)" are years, "171(2001)" the issue after a
   // volume
   if (At > 0 && T[At - 1] == u'(')
     return (At == 1 || !isDigit(T[At - 2])) && End < T.size() && T[End] == u')';
+  if (opensIssue(T, At, End) || opensColonDetails(T, At, End)) return true;
   qsizetype After = afterMonthAndDay(T, End);
   if (After >= T.size() || (T[After] != u';' && T[After] != u'.' && T[After] != u',')) return false;
   ++After;
   while (After < T.size() && T[After] == u' ') ++After;
-  return After == T.size() || isDigit(T[After]);
+  return After == T.size() || isDigit(T[After]) || detailLabelAt(T, After);
 }
 
 // Whether the digits at At are neither the volume after a year
@@ -400,22 +557,11 @@ bool endsAlone(const String& T, qsizetype End) {
   return !((After == u'.' || After == u',') && End + 1 < T.size() && isDigit(T[End + 1]));
 }
 
-// Whether the year at At stands alone: begun and ended free, and no volume,
-// issue or page.
+// Whether the year at At stands alone: begun as a year and ended free, and
+// no volume, issue, page or later date.
 bool standsAlone(const String& T, qsizetype At) {
-  return beginsFree(T, At) && followsNoVolume(T, At) && endsAlone(T, afterYearLetter(T, At));
-}
-
-// The first character after the blanks from At on; a null one at the end.
-QChar afterBlanks(const String& T, qsizetype At) {
-  while (At < T.size() && T[At] == u' ') ++At;
-  return At < T.size() ? T[At] : QChar();
-}
-
-qsizetype digitsBefore(const String& S, qsizetype End) {
-  qsizetype From = End;
-  while (From > 0 && isDigit(S[From - 1])) --From;
-  return End - From;
+  return beginsYear(T, At) && followsNoVolume(T, At) && endsAlone(T, afterYearLetter(T, At)) &&
+         !afterLaterDateLabel(T, At);
 }
 
 // Whether a day and a month, each of one or two digits, come before At as a
@@ -437,9 +583,9 @@ bool afterDayAndMonth(const String& T, qsizetype At) {
 // a colon before the publisher, "London, 1998: Harcourt" ("1998: 12" is a
 // volume and its pages).  A title may write a year so too ("Mortality,
 // 1990-99", "Diabetes 2001: a review"), so these come after every year that
-// stands alone.
+// stands alone.  A later date is none of them.
 bool standsAloneWithMore(const String& T, qsizetype At) {
-  if (!followsNoVolume(T, At)) return false;
+  if (!followsNoVolume(T, At) || afterLaterDateLabel(T, At)) return false;
   if (afterDayAndMonth(T, At)) return endsAlone(T, At + YearDigits);
   if (!beginsFree(T, At)) return false;
   const qsizetype End = At + YearDigits;
@@ -448,11 +594,50 @@ bool standsAloneWithMore(const String& T, qsizetype At) {
   return RangeEnd > End && endsAlone(T, RangeEnd);
 }
 
+// Whether the number that ends at End is a month, 1 to 12 in one or two
+// digits: "29.10", "08".
+bool isMonthBefore(const String& T, qsizetype End) {
+  const qsizetype Digits = digitsBefore(T, End);
+  if (Digits < 1 || Digits > 2) return false;
+  const int Month = T.mid(End - Digits, Digits).toInt();
+  return Month >= 1 && Month <= MonthsInYear;
+}
+
+// Whether the digits at At may be a year that no rule places: not within a
+// word, and no page, volume, issue, end of a range or part of a number
+// after a slash or a period ("e2019", "12:1899", "1985(3)", "45: 1989-90",
+// "1840–1842", "019/2006", "0.2019").  A year naming a thing ("2019-nCoV"),
+// in an address ("care/2019/") or after a month ("1.2020") stays one.
+bool mayBeYear(const String& T, qsizetype At) {
+  if (!followsNoVolume(T, At)) return false;
+  if (At > 0) {
+    const QChar Before = T[At - 1];
+    const bool AfterNumber = At > 1 && isDigit(T[At - 2]);
+    if (isWordChar(Before) || (isDash(Before) && AfterNumber)) return false;
+    if ((Before == u'/' || Before == u'.') && AfterNumber && !isMonthBefore(T, At - 1)) return false;
+  }
+  const qsizetype End = At + YearDigits;
+  if (End == T.size()) return true;
+  const QChar After = T[End];
+  if (After == u':') return !isDigit(afterBlanks(T, End + 1));
+  if (After == u'(' || After == u'/' || After == u'.' || After == u',')
+    return End + 1 == T.size() || !isDigit(T[End + 1]);
+  return !isDash(After) || !atPagePlace(T, At);
+}
+
 using TYearTest = bool (*)(const String& T, qsizetype At);
 
-// The first run of four digits in T that holds a year from EarliestYear to
-// next year and stands where InPlace(T, At) says; 0 when none does.
-Integer firstYear(const String& T, Integer CurrentYear, TYearTest InPlace) {
+// The years a test may take: from Lowest to Highest.
+struct TYearSpan {
+  Integer Lowest;
+  Integer Highest;
+
+  bool Holds(Integer Year) const { return Year >= Lowest && Year <= Highest; }
+};
+
+// The first run of four digits in T that holds a year of Span and stands
+// where InPlace(T, At) says; 0 when none does.
+Integer firstYear(const String& T, const TYearSpan& Span, TYearTest InPlace) {
   for (qsizetype At = 0; At < T.size();) {
     const qsizetype Digits = digitsAt(T, At);
     if (Digits == 0) {
@@ -461,25 +646,41 @@ Integer firstYear(const String& T, Integer CurrentYear, TYearTest InPlace) {
     }
     if (Digits == YearDigits && InPlace(T, At)) {
       const Integer Year = T.mid(At, YearDigits).toInt();
-      if (isYear(Year, CurrentYear)) return Year;
+      if (Span.Holds(Year)) return Year;
     }
     At += Digits;
   }
   return 0;
 }
 
+// The first year that InPlace takes in the citation T, else in the text
+// AfterDoi that followed its DOI.
+Integer firstYear(const String& T, const String& AfterDoi, const TYearSpan& Span, TYearTest InPlace) {
+  const Integer Year = firstYear(T, Span, InPlace);
+  return Year ? Year : firstYear(AfterDoi, Span, InPlace);
+}
+
 // The year before the first ";" of the citation T when it is one (also a
-// future one, as an online-first date may be); else the first year written
-// in its place, in T and then in the text AfterDoi that followed its DOI;
-// else the first that stands alone, there in the same order; else the first
-// that stands so with a date, a range or a publisher; else the current
-// year.  The DOI itself is no part of either text.
+// future one, as an online-first date may be).  Else, of the plausible
+// years, the first written in its place, in T and then in the text AfterDoi
+// that followed its DOI; else the first that stands alone there, or alone
+// with a date, a range or a publisher; else the first number that may be a
+// year at all.  Else an older year found the same ways but the last; else
+// the current year.  The DOI itself is no part of either text.
+//
+// A plausible year is from PlausibleYears ago to next year: a number there
+// is a year far more often than an older year beside it is the citation's
+// ("The Influenza Pandemic (1918) Revisited ..., 2019, pp."), and an older
+// citation rarely holds one.
 Integer publicationYear(const String& T, const String& AfterDoi, Integer CurrentYear) {
   const Integer BeforeSemicolon = yearBeforeSemicolon(T);
   if (BeforeSemicolon >= EarliestYear) return BeforeSemicolon;
-  for (const TYearTest InPlace : {isYearPlace, standsAlone, standsAloneWithMore})
-    for (const String* Text : {&T, &AfterDoi})
-      if (const Integer Year = firstYear(*Text, CurrentYear, InPlace)) return Year;
+  const TYearSpan Plausible{CurrentYear - PlausibleYears + 1, CurrentYear + 1};
+  for (const TYearTest Test : {isYearPlace, standsAlone, standsAloneWithMore, mayBeYear})
+    if (const Integer Year = firstYear(T, AfterDoi, Plausible, Test)) return Year;
+  const TYearSpan Any{EarliestYear, CurrentYear + 1};
+  for (const TYearTest Test : {isYearPlace, standsAlone, standsAloneWithMore})
+    if (const Integer Year = firstYear(T, AfterDoi, Any, Test)) return Year;
   return CurrentYear;
 }
 
@@ -550,11 +751,12 @@ TParsedCitation ParseCitationText(const String& Citation, const String& DoiResol
   TDoiCut Cut;
   takeLabelledDoi(T, DoiResolverPrefix, Cut);
   takeDoiAddress(T, DoiResolverPrefix, Cut);
+  Cut.After = withoutDoiAddresses(Cut.After, DoiResolverPrefix);
   removeMonthToken(T);
 
   TParsedCitation Result;
   Result.Doi = Cut.Doi;
-  Result.Source = T;
+  Result.Source = Cut.After.isEmpty() ? T : T + u' ' + Cut.After;
   Result.Author = firstAuthor(T);
   Result.Year = publicationYear(T, Cut.After, CurrentYear);
   Result.FileType = CitationType(Orig);

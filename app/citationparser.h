@@ -18,7 +18,8 @@ class TDataSet;
 // (FindJournal) and the entry date the clock.
 struct TParsedCitation {
   std::optional<String> Doi;  // none when the text holds no DOI: the row's doi is left alone
-  String Source;    // the citation without its list number, its DOI and its month token
+  String Source;    // the citation without its list number, its DOI and its month token; the text
+                    // after the DOI stays
   String Author;    // the first author's surname, with a name particle ("van Gogh")
   Integer Year = 0;  // the publication year, or the current year when the citation gives none
   String FileType;  // reference-type code of the keyword table
@@ -30,8 +31,11 @@ std::vector<String> FindNumbers(const String& Text);
 // Parses Citation, which is already trimmed and not empty.  DoiResolverPrefix
 // is the resolver address a DOI may be written after ("https://doi.org/");
 // a year is taken up to CurrentYear + 1, and CurrentYear stands in when the
-// citation holds none.  The year is looked for in the citation without its
-// DOI, the text after the DOI included ("doi:10.1/x. 2020.").
+// citation holds none.  A year of the last 40 years up to next year wins
+// over an older one: where citations write it, else standing alone, else
+// any such number that is no page, volume, issue or date of access.  The
+// year is looked for in the citation without its DOI, the text after the
+// DOI included ("doi:10.1/x. 2020.").
 TParsedCitation ParseCitationText(const String& Citation, const String& DoiResolverPrefix,
                                   Integer CurrentYear);
 

@@ -56,8 +56,6 @@ constexpr Integer LabeledEditTop = 24;  // room for the bound label above
 
 constexpr Integer YearMin = 1950;
 constexpr Integer YearMax = 2100;
-constexpr Integer IntervalMin = 0;
-constexpr Integer IntervalMax = 365;
 constexpr Integer SaveDateLength = 10;
 constexpr Integer FontSizeMin = 1;
 constexpr Integer FontSizeMax = 255;  // prFontSize is a byte
@@ -246,7 +244,7 @@ void TfmConfig::createArchiving() {
   rowLabel(tsArchiving, this, 1, "Archiver:");
   edArc1 = rowBox<TEdit>(tsArchiving, this, 1);
   rowLabel(tsArchiving, this, 2, "Interval, days:");
-  seSaveInterval = spinBox(tsArchiving, this, 2, ControlLeft, IntervalMin, IntervalMax);
+  seSaveInterval = spinBox(tsArchiving, this, 2, ControlLeft, MinSaveInterval, MaxSaveInterval);
   rowLabel(tsArchiving, this, 3, "Saved:");
   meSaveDate = rowBox<TMaskEdit>(tsArchiving, this, 3, 2 * SpinWidth);
   meSaveDate->SetEditMask(QStringLiteral("!9999-99-99;1;_"));
@@ -342,7 +340,7 @@ void TfmConfig::bbtnSaveClick(TObject*) {
   Settings.ReportEdit = cbxReportEdit->Checked();
   Settings.ArcCatalog = folderText(edArcCatalog);
   Settings.Arc1 = edArc1->Text();
-  Settings.SaveInterval = std::clamp(seSaveInterval->Value(), IntervalMin, IntervalMax);
+  Settings.SaveInterval = std::clamp(seSaveInterval->Value(), MinSaveInterval, MaxSaveInterval);
   // A date left blank (the mask's separators alone) keeps "no backup yet".
   const String SaveDate = meSaveDate->Text();
   const bool Typed = std::any_of(SaveDate.begin(), SaveDate.end(), [](QChar C) { return C.isDigit(); });

@@ -172,8 +172,7 @@ void ReportFailedOpeners() {
   SetOpenerFailedHandler([](const String& Target, Integer Status) {
     ShowMessageBox(TMessageKind::Warning,
                    QStringLiteral("Cannot open %1: no program took it (the opener ended with status %2).")
-                       .arg(Target)
-                       .arg(Status));
+                       .arg(Target, QString::number(Status)));
   });
 }
 

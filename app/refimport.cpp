@@ -733,16 +733,14 @@ std::unique_ptr<TFileStream> openReferenceFile(const String& FileName) {
   const Int64 Size = Stream->Size();
   if (Size > MaxReferenceFileSize)
     throw EReferenceFileError(QStringLiteral("File \"%1\" has %2 bytes; a citation file has at most %3")
-                                  .arg(FileName)
-                                  .arg(Size)
-                                  .arg(MaxReferenceFileSize));
+                                  .arg(FileName, QString::number(Size), QString::number(MaxReferenceFileSize)));
   return Stream;
 }
 
 // Kept out of the loop over the lines, which then has nothing to set up.
 [[noreturn]] void throwNotText(const String& FileName, int LineNo) {
-  throw EReferenceFileError(
-      QStringLiteral("File \"%1\" is not a text file: line %2 holds a NUL character").arg(FileName).arg(LineNo));
+  throw EReferenceFileError(QStringLiteral("File \"%1\" is not a text file: line %2 holds a NUL character")
+                                .arg(FileName, QString::number(LineNo)));
 }
 
 // Hands the lines ForEachLine gives over to a TReader made with Args until
@@ -839,8 +837,7 @@ TReferenceText ReadReferenceFile(const String& FileName, const String& DoiResolv
 String FirstRecordOnlyText(const String& FileName, int RecordCount) {
   return QStringLiteral("The file \"%1\" holds %2 records; only the first was imported. The file is kept, with "
                         "the other records.")
-      .arg(ExtractFileName(FileName))
-      .arg(RecordCount);
+      .arg(ExtractFileName(FileName), QString::number(RecordCount));
 }
 
 TImportedFile ImportReferenceFile(TDataSet* Catalog, TDataSet* Refuse, TDataSet* Journal, const String& FileName,

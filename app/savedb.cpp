@@ -14,6 +14,7 @@
 #include "platform/os/zipfile.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/strutils.h"
 
@@ -23,6 +24,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -86,6 +88,17 @@ void refuseCatalog(const String& Copy, const String& Catalog) {
       throw Exception(QStringLiteral("The archive folder %1 holds the catalog %2: a backup copy there would replace "
                                      "it. Choose another archive folder.")
                           .arg(ExtractFilePath(Copy), File));
+}
+
+// The archive folder, made with every missing parent.  An empty setting
+// names no folder (its path would be the root's), and a folder that cannot
+// be made is named with the setting that chooses it.
+String archiveFolder(const String& ArcCatalog) {
+  if (Trim(ArcCatalog).isEmpty()) throw EFCreateError(String(NoArchiveFolderText));
+  const String Folder = IncludeTrailingPathDelimiter(NativePath(ArcCatalog));
+  if (!ForceDirectories(Folder))
+    throw EFCreateError(String(ArchiveFolderUnmadeText).arg(Folder, String::fromLocal8Bit(std::strerror(errno))));
+  return Folder;
 }
 
 void copyCatalog(const String& Catalog, const String& Copy, const TBackupProgress& Progress) {
@@ -203,8 +216,7 @@ String BackupReason(TDateTime CurrDate, const TSettings& Settings) {
 
 bool SaveDB1(TdmCatalog* Dm, TSettings& Settings, const TBackupOrder& Order, const TBackupProgress& Progress) {
   storeBrowsingQueries(Dm);
-  const String Folder = IncludeTrailingPathDelimiter(NativePath(Order.ArcCatalog));
-  if (!ForceDirectories(Folder)) RaiseLastOSError(QStringLiteral("Create folder"), Folder);
+  const String Folder = archiveFolder(Order.ArcCatalog);
   const String Catalog = Dm->myFDConnection1->Params()->Database();
 
   if (Order.Kind == akInternal) {

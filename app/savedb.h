@@ -80,9 +80,19 @@ using TBackupProgress = std::function<void(TBackupStage Stage, Int64 Done, Int64
 //
 // A failing apply raises its error: the queries applied before it stay
 // stored, the failing one keeps its cache, nothing is rolled back, copied or
-// recorded.  A locked catalog, a folder that cannot be made, a zip or check
-// failure raise too; the archive folder then holds what it held before.
+// recorded.  A locked catalog, a zip or check failure raise too, and so does
+// an empty archive folder or one that cannot be made (EFCreateError with
+// NoArchiveFolderText or ArchiveFolderUnmadeText, which name the setting);
+// the archive folder then holds what it held before.
 bool SaveDB1(TdmCatalog* Dm, TSettings& Settings, const TBackupOrder& Order, const TBackupProgress& Progress = {});
+
+// "Further" with no archive folder, or one that cannot be made (%1 the
+// folder, %2 the reason).
+inline constexpr QLatin1StringView NoArchiveFolderText{
+    "No archive folder is set: choose one as \"Storage:\" or as [Save] ArcCatalog in the settings file."};
+inline constexpr QLatin1StringView ArchiveFolderUnmadeText{
+    "The archive folder %1 cannot be made (%2): choose another as \"Storage:\" or as [Save] ArcCatalog in the "
+    "settings file."};
 
 inline constexpr QLatin1StringView ArchiverMissingText{"The archiver %s was not found. Specify the settings."};
 inline constexpr QLatin1StringView ArchiverFailedText{"The archiver ended with exit code %d."};

@@ -4,6 +4,7 @@
 #include "app/fcommon.h"
 #include "app/mainwindow.h"
 #include "app/savedb.h"
+#include "app/settings.h"
 #include "app/splash.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
@@ -36,8 +37,6 @@ constexpr Integer ButtonHeight = 28;
 constexpr Integer FolderButtonWidth = 24;
 constexpr Integer ReasonHeight = 34;  // two lines of the window's font
 
-constexpr Integer IntervalMin = 0;
-constexpr Integer IntervalMax = 365;
 constexpr Integer IntervalWidth = 64;
 
 constexpr const char* LastArcText = "Previous archive:";
@@ -96,8 +95,8 @@ void TfmSaveDB::createControls() {
   lbLastArc = rowLabel(this, 0, LastArcText);
   blFreq = rowLabel(this, 1, "Interval (days):");
   seSaveInterval = rowBox<TSpinEdit>(this, 1, IntervalWidth);
-  seSaveInterval->SetMinValue(IntervalMin);
-  seSaveInterval->SetMaxValue(IntervalMax);
+  seSaveInterval->SetMinValue(MinSaveInterval);
+  seSaveInterval->SetMaxValue(MaxSaveInterval);
   lbCatalog = rowLabel(this, 2, "Storage:");
   edArcCatalog = rowBox<TEdit>(this, 2, BoxWidth - FolderButtonWidth - 2);
   edArcCatalog->OnChange = TNotifyEvent(this, &TfmSaveDB::edArcCatalogChange);
@@ -219,7 +218,7 @@ void TfmSaveDB::bbtnOK1Click(TObject*) {
   Order.ArcCatalog = settings().ArcCatalog;
   Order.Archiver = edArc->Text();
   Order.FullArc = Flarc;
-  Order.Interval = std::clamp(seSaveInterval->Value(), IntervalMin, IntervalMax);
+  Order.Interval = std::clamp(seSaveInterval->Value(), MinSaveInterval, MaxSaveInterval);
 
   bool Made = false;
   {

@@ -179,11 +179,10 @@ void loadWhole(TMemIniFile& Ini, const String& FileName, TProblems& Problems) {
     const String Line = decodeLine(Bytes, ++LineNo, Problems);
     if (!isIniLine(Line))
       Problems.addLine(QStringLiteral("line %1 \"%2\" is neither a [section] nor a key=value line; it is ignored")
-                           .arg(LineNo)
-                           .arg(shown(Line)));
+                           .arg(QString::number(LineNo), shown(Line)));
     else if (!Sections && isKeyLine(Line))
-      Problems.addLine(
-          QStringLiteral("line %1 \"%2\" stands before any [section]; it is ignored").arg(LineNo).arg(shown(Line)));
+      Problems.addLine(QStringLiteral("line %1 \"%2\" stands before any [section]; it is ignored")
+                           .arg(QString::number(LineNo), shown(Line)));
     Lines.Add(Line);
     Sections = Sections || isSectionLine(Line);
     Blank = Blank && Trim(Line).isEmpty();
@@ -230,16 +229,20 @@ public:
     return readNumber(Section, Ident, Value, QStringLiteral("a whole number"), IntToStr(Default)) ? Value : Default;
   }
 
-  // A font size; Default (a text for the report) when missing or unusable.
-  bool fontSize(const String& Section, const String& Ident, Integer& Size, const String& Default) const {
-    Integer Value = 0;
-    const String What = QStringLiteral("a whole number from %1 to %2").arg(MinFontSize).arg(MaxFontSize);
-    if (!readNumber(Section, Ident, Value, What, Default)) return false;
-    if (Value < MinFontSize || Value > MaxFontSize) {
+  // A whole number from Lowest to Highest into Value; when the key is
+  // missing or unusable Value is left alone, and a present key is reported
+  // with Default (a text for the report).
+  bool numberIn(const String& Section, const String& Ident, Integer Lowest, Integer Highest, Integer& Value,
+                const String& Default) const {
+    Integer Read = 0;
+    const String What =
+        QStringLiteral("a whole number from %1 to %2").arg(QString::number(Lowest), QString::number(Highest));
+    if (!readNumber(Section, Ident, Read, What, Default)) return false;
+    if (Read < Lowest || Read > Highest) {
       bad(Section, Ident, What, Default);
       return false;
     }
-    Size = Value;
+    Value = Read;
     return true;
   }
 
@@ -301,7 +304,8 @@ bool TSettings::ReadSettings(const String& FileName) {
   const TKeyReader Keys(Ini, Problems);
 
   Integer FontSize = KeyMissingPrFontSize;
-  Keys.fontSize(FontSection, QStringLiteral("PrintFontSize"), FontSize, IntToStr(KeyMissingPrFontSize));
+  Keys.numberIn(FontSection, QStringLiteral("PrintFontSize"), MinFontSize, MaxFontSize, FontSize,
+                IntToStr(KeyMissingPrFontSize));
   prFontSize = Byte(FontSize);
   prFontName = Keys.text(FontSection, QStringLiteral("PrintFontName"));
   Year1 = Keys.number(DataSection, QStringLiteral("Year1"), KeyMissingYear1);
@@ -331,7 +335,9 @@ bool TSettings::ReadSettings(const String& FileName) {
   const String Folder = ExtractFilePath(FileName);
   ArcCatalog = resolvedFolder(Keys.text(SaveSection, QStringLiteral("ArcCatalog")), Folder);
   Arc1 = Keys.text(SaveSection, QStringLiteral("Arc1"));
-  SaveInterval = Keys.number(SaveSection, QStringLiteral("Interval"), KeyMissingInterval);
+  SaveInterval = KeyMissingInterval;
+  Keys.numberIn(SaveSection, QStringLiteral("Interval"), MinSaveInterval, MaxSaveInterval, SaveInterval,
+                IntToStr(KeyMissingInterval));
   SaveDateStr = Keys.text(SaveSection, QStringLiteral("LastSaveDate"));
   ReportCatalog = resolvedFolder(Keys.text(ReportSection, QStringLiteral("ReportCatalog")), Folder);
   ReferatOut = Keys.flag(ReportSection, QStringLiteral("ReferatOut"), false);
@@ -418,7 +424,8 @@ bool ReadAbstractFont(const String& FileName, TAbstractFont& Font) {
   TProblems Problems;
   const TKeyReader Keys(Ini, Problems);
   const String Kept = QStringLiteral("the viewer's own");
-  Keys.fontSize(FontSection, QStringLiteral("AbstractFontSize"), Font.AbstractFontSize, Kept);
+  Keys.numberIn(FontSection, QStringLiteral("AbstractFontSize"), MinFontSize, MaxFontSize, Font.AbstractFontSize,
+                Kept);
   if (Keys.has(FontSection, QStringLiteral("AbstractFontName"))) Font.AbstractFontName = Keys.text(FontSection, QStringLiteral("AbstractFontName"));
   Keys.color(FontSection, QStringLiteral("AbstractFontColor"), Font.AbstractFontColor, Kept);
   Keys.color(FontSection, QStringLiteral("AbstractColor"), Font.AbstractColor, Kept);

@@ -75,7 +75,7 @@ public:
   bool InternalZip = true;
   String ArcCatalog = UserFilesFolder(QLatin1StringView("arc"));
   String Arc1;                   // no external archiver: the internal zip is chosen
-  Integer SaveInterval = 255;    // days, 0 to 365
+  Integer SaveInterval = 255;    // days, MinSaveInterval to MaxSaveInterval
   // [Save] LastSaveDate as written; empty (or missing) while no backup has
   // been made, which makes one due at every close.
   String SaveDateStr;
@@ -98,7 +98,8 @@ public:
 
   // Reads every key of FileName.  A missing file shows NoSettingsFileText,
   // leaves the built-in defaults and answers false.  Missing keys take their
-  // own defaults; what cannot be read is reported in one warning and sets
+  // own defaults; what cannot be read (a number out of its range too, such as
+  // an interval past MaxSaveInterval) is reported in one warning and sets
   // LeaveFile.  EFOpenError when the file exists but cannot be read (the
   // built-in defaults stay, LeaveFile set).
   bool ReadSettings(const String& FileName);
@@ -112,6 +113,10 @@ public:
   // ConfigDateFormatMessage in the settings dialog).
   void SetSaveDate(TDateTime CurrDate, const String& Message);
 };
+
+// The days a backup interval may hold: 0 offers a backup at every close.
+inline constexpr Integer MinSaveInterval = 0;
+inline constexpr Integer MaxSaveInterval = 365;
 
 inline constexpr QLatin1StringView NoSettingsFileText{
     "No configuration file: %1\nThe program runs on its built-in settings."};

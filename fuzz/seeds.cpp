@@ -269,7 +269,9 @@ int main(int argc, char** argv) {
   texts("citation", {"Smith J, Jones K, Lee M, et al. Heart failure in children. Lancet. 2020;395(10220):123-9. "
                      "doi: 10.1016/S0140-6736(20)30001-1.",
                      "van Der Berg A. Report 12. Published online 2022. https://doi.org/10.1000/182",
-                     "Иванов И.И. Аритмия у детей // Кардиология. 2019 Jan;12(3):45-9."});
+                     "Иванов И.И. Аритмия у детей // Кардиология. 2019 Jan;12(3):45-9.",
+                     "NICE. Hypertension in adults. Published 08/2019. Accessed 12 May 2023. Rev Esp Cardiol.2019.72(5)"
+                     ":401-9. Chin J Epidemiol, 2019(5): 412-415. BMJ 2019:364:l1234. Blackwell; c2005:123-45."});
   const auto SettingsTexts = {"\xEF\xBB\xBF[System]\r\nIsDriveSel=1\r\nLitCatalog=2\r\nFirstPart=3,110,360,530,640,12\r\n"
                              "[Font]\r\nPrintFontSize=12\r\nAbstractFontColor=#102030\r\n[Data]\r\nYear1=2001\r\n"
                              "[Save]\r\nInterval=14\r\nLastSaveDate=2024-05-19\r\n[Report]\r\nReferatOut=1\r\n",

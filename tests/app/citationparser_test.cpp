@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
@@ -61,8 +62,8 @@ TEST(ParseCitationTextTest, TakesTheCitationApart) {
        "DOI: 10.1/x Smith J. Title. 2019;1:2", "DOI:", 2019},
       {"resolver address keeps its final period", "Smith J. Title. Lancet. 2020;1:2. https://doi.org/10.1/x.",
        "10.1/x.", "Smith J. Title. Lancet. 2020;1:2.", "Smith", 2020},
-      {"address before the label wins", "Smith J. https://doi.org/10.2/b Title. doi: 10.1/a", "10.2/b", "Smith J.",
-       "Smith", ThisYear},
+      {"address before the label wins", "Smith J. https://doi.org/10.2/b Title. doi: 10.1/a", "10.2/b",
+       "Smith J. Title.", "Smith", ThisYear},
       {"label without a DOI", "Smith J. Title. 2019;1:2. doi:", nullptr, "Smith J. Title. 2019;1:2. doi:", "Smith",
        2019},
       {"a lone period after the label is an empty DOI", "Smith J. Title. 2019;1. doi: .", "", "Smith J. Title. 2019;1.",
@@ -219,14 +220,23 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
        "Lee K. T. 2020;1.", "Lee", 2020, "sum"},
       // the text after the DOI is read for the year, the DOI itself never
       {"year after a labelled DOI", "Okafor E, Smith R. Remote monitoring. BMJ. doi:10.1136/bmj.m1234. 2020.",
-       "10.1136/bmj.m1234", "Okafor E, Smith R. Remote monitoring. BMJ.", "Okafor", 2020, "sum"},
+       "10.1136/bmj.m1234", "Okafor E, Smith R. Remote monitoring. BMJ. 2020.", "Okafor", 2020, "sum"},
       {"year after a DOI holding a year-like run",
        "Tanaka, S. et al. Gut microbiota and statin response. Cell Metab. 31, 512-520, "
        "doi:10.1016/j.cmet.2020.01.006 (2020).",
-       "10.1016/j.cmet.2020.01.006", "Tanaka, S. et al. Gut microbiota and statin response. Cell Metab. 31, 512-520,",
-       "Tanaka", 2020, "sum"},
+       "10.1016/j.cmet.2020.01.006",
+       "Tanaka, S. et al. Gut microbiota and statin response. Cell Metab. 31, 512-520, (2020).", "Tanaka", 2020,
+       "sum"},
       {"year after a resolver address", "Hanahan D. Hallmarks. Cell. https://doi.org/10.1016/j.cell.2011.02.013 (2011).",
-       "10.1016/j.cell.2011.02.013", "Hanahan D. Hallmarks. Cell.", "Hanahan", 2011, "sum"},
+       "10.1016/j.cell.2011.02.013", "Hanahan D. Hallmarks. Cell. (2011).", "Hanahan", 2011, "sum"},
+      {"the text after a DOI stays in the source",
+       "Lee S, Park H. Tumour atlas. Nature 556, 622-631, doi:10.1038/s41586-018-0001-1 (2018). PMID: 29695700.",
+       "10.1038/s41586-018-0001-1", "Lee S, Park H. Tumour atlas. Nature 556, 622-631, (2018). PMID: 29695700.", "Lee",
+       2018, "sum"},
+      {"a DOI's address after the DOI goes too",
+       "Lee S. Tumour atlas. Nature 556, 622-631. doi:10.1038/s41586-018-0001-1. "
+       "https://doi.org/10.1038/s41586-018-0001-1 (2018).",
+       "10.1038/s41586-018-0001-1", "Lee S. Tumour atlas. Nature 556, 622-631. (2018).", "Lee", 2018, "sum"},
       {"a DOI's year-like run is no year", "Tanaka S. Gut microbiota. Cell Metab. 31, 512-520, "
        "doi:10.1016/j.cmet.2020.01.006", "10.1016/j.cmet.2020.01.006", "Tanaka S. Gut microbiota. Cell Metab. 31, 512-520,",
        "Tanaka", ThisYear, "sum"},
@@ -334,6 +344,101 @@ TEST(ParseCitationTextTest, FindsTheYearWithWhatBelongsToIt) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     EXPECT_EQ(ParseCitationText(String::fromUtf8(C.Text), Resolver, ThisYear).Year, C.Year);
+  }
+}
+
+// Citations whose year stands in a shape of its own (a month and year, glued
+// to a word, before an issue, after a title's year, before a later date),
+// beside numbers that only look like a year: pages, volumes, register
+// numbers, decimals and dates of access.  Year is the one the citation gives
+// (ThisYear when it gives none).
+struct TYearShape {
+  const char* Name;
+  const char* Text;
+  Integer Year;
+};
+const TYearShape YearShapes[] = {
+    // a month and year
+    {"month and year after a slash",
+     "National Institute for Health and Care Excellence. Hypertension in adults: diagnosis and management. NICE "
+     "guideline NG136. Published 08/2019.",
+     2019},
+    {"month and year after a register number",
+     "Deutsche Gesellschaft fuer Kardiologie. Leitlinie Herzinsuffizienz. AWMF-Register 019/006, Stand 06/2017.",
+     2017},
+    {"month and year with a period", "Bundesaerztekammer. Nationale Versorgungsleitlinie Asthma. Version 3, Stand "
+     "12.2017.", 2017},
+    {"month and year in parentheses", "Robert Koch-Institut. Impfquoten bei der Schuleingangsuntersuchung. "
+     "Epidemiologisches Bulletin 23 (6/2018).", 2018},
+    {"a register number is no month and year", "Deutsche Gesellschaft fuer Kardiologie. Leitlinie. AWMF-Register "
+     "019/2006.", ThisYear},
+    {"a date of access after the month and year", "National Kidney Foundation. Diet and kidney disease. Published "
+     "08/2019. Accessed 03/2023.", 2019},
+    // a year glued to what follows or precedes it
+    {"year before the issue of a journal without volumes",
+     "Zhang W, Li H. Prevalence of hypertension among rural elderly people. Chinese Journal of Epidemiology, "
+     "2019(5): 412-415.", 2019},
+    {"year and issue before a page range of years", "Zhang W. Salt and stroke. Chinese Journal of Epidemiology, "
+     "2019(5): 1989-1993.", 2019},
+    {"a volume and its issue without a comma", "Wu H. Title. Acta Physiol 2001(3):12-15.", ThisYear},
+    {"year glued to the journal", "Fernandez R, Ortiz P. Heart failure clinics in Spain. Rev Esp Cardiol.2019.72(5):"
+     "401-9.", 2019},
+    {"year glued to an abbreviation", "Kim S, Park J. Telemonitoring in heart failure. Korean J Intern Med.2019, "
+     "34(2): 301-9.", 2019},
+    {"a decimal is no year", "Kim S. Doses of 0.2019 mg. Korean J Intern Med.", ThisYear},
+    {"month and year after a label", "Bundesaerztekammer. Leitlinie Asthma. Stand: 1.2020.", 2020},
+    {"a copyright year", "Lee K. Malaria. Oxford: Oxford University Press; c1998. 350 p.", 1998},
+    {"a date of access in the year's place", "Lee K. Malaria care. Available at: http://www.nhs.uk/care/2019/"
+     "malaria. Accessed 12/2021.", 2019},
+    {"an older year at its place gives way", "Lee K. The cohort of 1950, Vol. 2. Crit Care. 2020 3 4.", 2020},
+    {"year glued to its month", "Olsen K, Berg T. Screening for atrial fibrillation in primary care. Lancet. "
+     "2019Mar;393(10175):1012-20.", 2019},
+    {"year, volume and article number after colons", "Hughes D, Patel R. Sodium restriction in chronic kidney "
+     "disease. BMJ 2019:364:l1234.", 2019},
+    {"year before a book chapter's pages", "Brown A. Asthma. In: Green B, ed. Paediatrics. 3rd ed. Oxford: "
+     "Blackwell; 2005:123-45.", 2005},
+    {"a year naming a virus", "Chen L. Surveillance of 2019-nCoV in returning travellers. Travel Med Infect Dis.",
+     2019},
+    // a year at its usual place beats one in the title
+    {"MLA year before the pages", "Garcia, Maria. \"Outcomes in 1850 Patients with Sepsis.\" Critical Care "
+     "Medicine, vol. 47, no. 2, 2019, pp. 112-119.", 2019},
+    {"a Russian year word in the title", "\xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2 \xd0\x9f.\xd0\x9f., "
+     "\xd0\xa1\xd0\xb8\xd0\xb4\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb2 \xd0\xa1.\xd0\xa1. \xd0\x98\xd1\x82\xd0\xbe\xd0\xb3"
+     "\xd0\xb8 \xd0\xbb\xd0\xb5\xd1\x87\xd0\xb5\xd0\xbd\xd0\xb8\xd1\x8f \xd1\x82\xd1\x83\xd0\xb1\xd0\xb5\xd1\x80"
+     "\xd0\xba\xd1\x83\xd0\xbb\xd0\xb5\xd0\xb7\xd0\xb0 \xd0\xb2 2015\xd0\xb3. // \xd0\x9f\xd1\x80\xd0\xbe\xd0\xb1"
+     "\xd0\xbb\xd0\xb5\xd0\xbc\xd1\x8b \xd1\x82\xd1\x83\xd0\xb1\xd0\xb5\xd1\x80\xd0\xba\xd1\x83\xd0\xbb\xd0\xb5"
+     "\xd0\xb7\xd0\xb0. 2017. \xe2\x84\x96 3. \xd0\xa1. 5-9.", 2017},
+    {"a Russian year before the volume", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2 \xd0\x98.\xd0\x98. "
+     "\xd0\x98\xd1\x82\xd0\xbe\xd0\xb3\xd0\xb8 2010 \xd0\xb3\xd0\xbe\xd0\xb4\xd0\xb0 // \xd0\x9a\xd0\xb0\xd1\x80"
+     "\xd0\xb4\xd0\xb8\xd0\xbe\xd0\xbb\xd0\xbe\xd0\xb3\xd0\xb8\xd1\x8f. 2018. \xd0\xa2. 17, \xe2\x84\x96 2. "
+     "\xd0\xa1. 10-15.", 2018},
+    {"an old Russian year before the issue", "\xd0\x91\xd0\xbe\xd1\x82\xd0\xba\xd0\xb8\xd0\xbd \xd0\xa1.\xd0\x9f. "
+     "\xd0\x9e\xd1\x82\xd1\x87\xd0\xb5\xd1\x82 \xd0\xb7\xd0\xb0 1880 \xd0\xb3\xd0\xbe\xd0\xb4 // \xd0\x9a\xd0\xbb"
+     "\xd0\xb8\xd0\xbd\xd0\xb8\xd1\x87\xd0\xb5\xd1\x81\xd0\xba\xd0\xb0\xd1\x8f \xd0\xb3\xd0\xb0\xd0\xb7\xd0\xb5"
+     "\xd1\x82\xd0\xb0. 1882. \xd0\x92\xd1\x8b\xd0\xbf. 3.", 1882},
+    {"a year within the title in parentheses", "Moreau, Jean. \"The Influenza Pandemic (1918) Revisited.\" "
+     "Clinical Infectious Diseases, vol. 68, no. 4, 2019, pp. 541-549.", 2019},
+    {"a fraction is no month", "Smith J. Incidence of 1/2000 births in Norway. Acta Obstet Gynecol 2015 94 12.",
+     2015},
+    // a date of access is no publication year
+    {"year before a date of access", "World Heart Federation. Salt reduction factsheet. 2018. Accessed 12 May 2023.",
+     2018},
+    {"year before an update", "Ortiz P. Heart failure in women. JAMA Cardiol. 2020 Jan 3. Updated 2021 Feb 2.",
+     2020},
+    {"year before an electronic publication", "Berg T. Salt and stroke. Stroke. 2020 Mar 2. Epub 2019 Dec 5.", 2020},
+    {"a title's word of access is none", "Smith J. The 2010 reforms, highly cited. Lancet. 2015.", 2015},
+    {"year before a cited date", "Centers for Disease Control. Obesity data [Internet]. Atlanta: CDC; 2019 [cited "
+     "2021 Mar 5].", 2019},
+    // pages and DOIs near the new shapes
+    {"a page range after the pages' label", "Garcia M. Sepsis. Crit Care Med, vol. 47, pp. 1989-1993.", ThisYear},
+    {"a DOI after a year and issue", "Tanaka S. Gut flora. Cell Metab. 2019(5): 12-15. "
+     "doi:10.1016/j.cmet.2020.01.006", 2019},
+};
+
+TEST(ParseCitationTextTest, FindsTheYearOfEveryShape) {
+  for (const TYearShape& Shape : YearShapes) {
+    SCOPED_TRACE(Shape.Name);
+    EXPECT_EQ(ParseCitationText(String::fromUtf8(Shape.Text), Resolver, ThisYear).Year, Shape.Year);
   }
 }
 
@@ -524,6 +629,57 @@ TEST(LabelledCitationsTest, KeepTheirAuthorYearJournalAndTypeRates) {
   EXPECT_EQ(rate(Years), 100.0);
   EXPECT_GE(rate(Journals), 91.0);
   EXPECT_EQ(rate(Types), 100.0);
+}
+
+// The plain year rule, stated once: the four characters before the first
+// ";" (read after a month between the year and the ";" is dropped, "2020
+// Jan;" as "2020;") give the year when they are a number, or the current
+// year when that number is 50 or more years old; without one, the first run
+// of digits of the whole text from 40 years ago to next year gives it; else
+// the current year.  Short of reading the text, it is what any parser can
+// do, so the parser must never do worse.
+Integer plainRuleYear(const String& Citation, Integer CurrentYear) {
+  constexpr int YearDigits = 4, OldYears = 50, PlausibleYears = 40;
+  String T = Citation.trimmed();
+  for (const char* Month : {" Jan;", " Feb;", " Mar;", " Apr;", " May;", " Jun;", " Jul;", " Aug;", " Sep;",
+                            " Oct;", " Nov;", " Dec;"}) {
+    const qsizetype At = T.indexOf(QLatin1String(Month));
+    if (At < 0) continue;
+    T.remove(At, YearDigits);
+    break;
+  }
+  if (const qsizetype Semicolon = T.indexOf(u';'); Semicolon >= 0) {
+    const qsizetype From = std::max<qsizetype>(0, Semicolon - YearDigits);
+    bool IsNumber = false;
+    const int Year = T.mid(From, Semicolon - From).trimmed().toInt(&IsNumber);
+    if (IsNumber && Year != 0) return Year > CurrentYear - OldYears ? Year : CurrentYear;
+  }
+  for (const String& Run : FindNumbers(T)) {
+    const qlonglong Value = Run.toLongLong();
+    if (Run.size() <= YearDigits && Value > CurrentYear - PlausibleYears && Value <= CurrentYear + 1)
+      return Integer(Value);
+  }
+  return CurrentYear;
+}
+
+// Over the labelled citations and the shapes above: wherever the plain rule
+// gives the true year, the parser gives it too.
+TEST(LabelledCitationsTest, YearIsRightWhereverThePlainRuleIs) {
+  std::vector<std::pair<String, Integer>> Citations;
+  enum { Year = 2, Citation = 5 };
+  for (const QStringList& Row : tableRows("citations.tsv")) Citations.emplace_back(Row[Citation], Row[Year].toInt());
+  for (const TYearShape& Shape : YearShapes) Citations.emplace_back(String::fromUtf8(Shape.Text), Shape.Year);
+  int PlainRight = 0, ParserRight = 0;
+  for (const auto& [Text, TrueYear] : Citations) {
+    SCOPED_TRACE(Text.toStdString());
+    const Integer Parsed = ParseCitationText(Text, Resolver, ThisYear).Year;
+    ParserRight += Parsed == TrueYear;
+    if (plainRuleYear(Text, ThisYear) != TrueYear) continue;
+    ++PlainRight;
+    EXPECT_EQ(Parsed, TrueYear);
+  }
+  std::printf("%zu citations: the right year by the plain rule %d, by the parser %d\n", Citations.size(),
+              PlainRight, ParserRight);
 }
 
 }  // namespace

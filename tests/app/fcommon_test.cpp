@@ -230,6 +230,32 @@ TEST(MessageBoxTest, AnOpenerThatFailsAfterItStartedIsSaid) {
                        "Cannot open https://example.org/?q=a: no program took it (the opener ended with status 3).")});
 }
 
+// The target is shown as it is, whatever place markers it holds: an
+// address's "%2C" is a comma, not the status.
+TEST(MessageBoxTest, AnOpenerThatFailsShowsItsTargetAsItIs) {
+  std::vector<String> Shown;
+  const TMessageBoxHandler Previous =
+      SetMessageHandler([&](TMessageKind, const String& Text) { Shown.push_back(Text); });
+  ReportFailedOpeners();
+  for (const char* Target : {"https://example.org/?term=Cox%20ME%2C%20Fern", "https://example.org/results%1",
+                             "https://example.org/100%%"}) {
+    SCOPED_TRACE(Target);
+    Shown.clear();
+    {
+      const TOpenerCommandScope Opener(QStringLiteral("sh -c \"exit 3\""));
+      ASSERT_EQ(ShellExecute(0, String(), QString::fromUtf8(Target), String(), String(), SW_SHOWNORMAL),
+                ShellLaunched);
+    }
+    // Polled, no time asserted: the bound only keeps a broken build from hanging.
+    for (int Round = 0; Shown.empty() && Round < 600; ++Round) CheckSynchronize(100);
+    EXPECT_EQ(Shown, std::vector<String>{QStringLiteral("Cannot open %1: no program took it (the opener ended with "
+                                                        "status 3).")
+                                             .arg(QString::fromUtf8(Target))});
+  }
+  SetOpenerFailedHandler({});
+  SetMessageHandler(Previous);
+}
+
 TEST(MessageBoxTest, GoesToTheInstalledHandlerThenBackToThePlatformBox) {
   std::vector<std::pair<TMessageKind, String>> Shown;
   const TMessageBoxHandler Previous =

@@ -465,6 +465,23 @@ TEST_F(RefImportTest, MissingFolderAndOversizedFilesRaiseDataError) {
   EXPECT_TRUE(failure(Huge).contains("67108865 bytes"));
 }
 
+// A file's name is shown as it is, whatever place markers it holds, in every
+// message that names it beside a number.
+TEST_F(RefImportTest, MessagesShowTheFileNameAsItIs) {
+  for (const char* Name : {"results%1.ris", "Cox%20ME%2C.nbib", "100%%.ris"}) {
+    SCOPED_TRACE(Name);
+    const String Path = write(Name, QByteArray("TY  - JOUR\nTI  - T\0\n", 20));
+    EXPECT_EQ(failure(Path), QStringLiteral("File \"%1\" is not a text file: line 2 holds a NUL character").arg(Path));
+    ASSERT_TRUE(QFile::resize(Path, Int64(64) * 1024 * 1024 + 1));
+    EXPECT_EQ(failure(Path),
+              QStringLiteral("File \"%1\" has 67108865 bytes; a citation file has at most 67108864").arg(Path));
+    EXPECT_EQ(FirstRecordOnlyText(Path, 2),
+              QStringLiteral("The file \"%1\" holds 2 records; only the first was imported. The file is kept, with "
+                             "the other records.")
+                  .arg(QString::fromUtf8(Name)));
+  }
+}
+
 TEST_F(RefImportTest, UnreadableFileRaisesDataError) {
   if (RanUnprivileged()) return;
   if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
@@ -536,9 +553,10 @@ TEST_F(ImportReferenceFileTest, StoresCleansAndParsesTheCitationAndLeavesTheFile
   const TImportedFile Imported = import(Path, "  ");
   EXPECT_EQ(Imported.FileToDelete, Path);
   EXPECT_EQ(Imported.RecordCount, 1);
+  // the source line's text after the DOI stays, less the cleaning pair's " eCollection"
   EXPECT_EQ(Tables.Text("source"),
             "Shruthi BS, Vinodhkumar P, Selvamani, et al. Proteomics: A new perspective for cancer. Adv Biomed Res. "
-            "2016 Apr 19;5:67.");
+            "2016 Apr 19;5:67. 2016.");
   EXPECT_EQ(Tables.Text("summary"), "some things will be described Copyright 2015 Tschechlov Press.");
   EXPECT_EQ(Tables.Text("doi"), "10.4103/2277-9175.180636");
   EXPECT_EQ(Tables.Text("author"), "Shruthi");

@@ -14,6 +14,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace dmtest;
 
 namespace {
@@ -273,6 +276,34 @@ TEST_F(SaveDBTest, AFailingApplyStopsTheBackupAndRollsNothingBack) {
   EXPECT_EQ(Dm->FDQuery1->Fields()->Fields(0)->AsInteger(), 628) << "applied inside the transaction";
   EXPECT_FALSE(QFileInfo::exists(Arc)) << "nothing copied";
   EXPECT_TRUE(settingsText().isEmpty());
+}
+
+// An archive folder the backup cannot use is named as the setting that
+// chooses it, whatever its path holds; nothing is copied or recorded.
+TEST_F(SaveDBTest, AnArchiveFolderThatCannotBeUsedIsNamedAsItsSetting) {
+  const String File = Dir.filePath(QStringLiteral("notes %1 %2C %%.txt"));  // a file where the folder would begin
+  WriteFileBytes(File, "x");
+  const String UnderFile = File + QStringLiteral("/arc/");
+  const struct {
+    const char* Name;
+    String Folder;
+    String Said;
+  } Cases[] = {
+      {"no folder", String(), String(NoArchiveFolderText)},
+      {"blanks", QStringLiteral("  "), String(NoArchiveFolderText)},
+      {"a folder under a file", UnderFile,
+       String(ArchiveFolderUnmadeText).arg(UnderFile, String::fromLocal8Bit(std::strerror(EEXIST)))},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (const TArchiveKind Kind : {akInternal, akNone}) {
+      TBackupOrder Order = order(Kind);
+      Order.ArcCatalog = C.Folder;
+      EXPECT_RAISES(SaveDB1(Dm, Settings, Order), EFCreateError, C.Said);
+      EXPECT_TRUE(settingsText().isEmpty());
+      EXPECT_FALSE(Settings.BackupMade());
+    }
+  }
 }
 
 TEST_F(SaveDBTest, ACopyOntoTheCatalogIsRefused) {

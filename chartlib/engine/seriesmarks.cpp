@@ -237,8 +237,10 @@ TSeriesMarksSymbol::TSeriesMarksSymbol(TCustomTeePanel* AOwner) : TTeeCustomShap
   SetParentChart(AOwner);
 }
 
+// The framed shape it derives from publishes nothing, so the symbol
+// publishes its visibility itself, against its own hidden default.
 void TSeriesMarksSymbol::DescribeProperties(TPropertyTable& Props) {
-  Props.Override("Visible").Default(false);
+  Props.Add("Visible", &TSeriesMarksSymbol::Visible, &TSeriesMarksSymbol::SetVisible).Default(false);
 }
 
 // ---------------------------------------------------------------------------

@@ -561,8 +561,11 @@ private:
   Integer FPosAxis = 0;
   Integer FPosLabels = 0;
   Integer FPosTitle = 0;
-  // Alternating labels: whether the next one sits on the labels line.
+  // Alternating labels: whether the next one sits on the labels line, and
+  // how far the others move (the widest label, measured once a drawing;
+  // -1 until then).
   bool IAlternateOn = false;
+  Integer IAlternateShift = -1;
   std::unique_ptr<TTeeHiddenPen> FMinorGrid;
   std::unique_ptr<TChartCustomAxes> FSubAxes;
   TPosMapping FPosMapping = TPosMapping::Linear;

@@ -249,6 +249,8 @@ void TChartAxis::drawLabels() {
   Canvas->BeginGroup(QStringLiteral("Labels"), nullptr);
   const TScopeExit EndGroup([Canvas] { Canvas->EndGroup(); });
   IAlternateOn = FHorizontal;
+  IAlternateShift = -1;
+  const TScopeExit ForgetShift([this] { IAlternateShift = -1; });
   for (Integer I = 0; I < FAxisItems->Count(); ++I) {
     TAxisItem* Item = FAxisItems->Get(I);
     const double V = Item->Value();
@@ -651,8 +653,10 @@ void TChartAxis::DrawLabel(Integer ItemIndex, double, Integer Pos, const String&
   }
   Integer Across = FPosLabels;
   if (FLabels->Alternate()) {
-    if (!IAlternateOn)
-      Across = MovePos(FPosLabels, FHorizontal ? Canvas->FontHeight() : MaxLabelsWidth());
+    if (!IAlternateOn) {
+      if (IAlternateShift < 0) IAlternateShift = FHorizontal ? Canvas->FontHeight() : MaxLabelsWidth();
+      Across = MovePos(FPosLabels, IAlternateShift);
+    }
     IAlternateOn = !IAlternateOn;
   }
   if (FHorizontal)

@@ -93,6 +93,7 @@ void TFramedBorder::SetCircled(bool Value) {
 }
 
 void TFramedBorder::SetWidth(Integer Value) {
+  Value = TeeLimitPixels(Value);
   if (FWidth == Value) return;
   FWidth = Value;
   Repaint();

@@ -29,7 +29,7 @@ using axis_detail::limitedRound;
 
 // A stored length (any Integer) as pixels.
 Integer pixelLength(Integer Length) {
-  return std::clamp<Integer>(Length, -Integer(TeeMaxPixelPos), Integer(TeeMaxPixelPos));
+  return TeeLimitPixels(Length);
 }
 
 // Calls Visit once for each value of Pixel(1) .. Pixel(K) but the two ends

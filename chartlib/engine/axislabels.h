@@ -144,7 +144,7 @@ public:
   void SetSeparation(Integer Value);
   // Fixed room across the axis in pixels; 0 is computed.
   Integer Size() const { return FSize; }
-  void SetSize(Integer Value) { setInteger(FSize, Value); }
+  void SetSize(Integer Value) { setInteger(FSize, TeeLimitPixels(Value)); }
   TAxisLabelStyle Style() const { return FStyle; }
   void SetStyle(TAxisLabelStyle Value) { setValue(FStyle, Value); }
   bool UseImages() const { return FUseImages; }

@@ -96,8 +96,8 @@ void TShapeCallout::setValue(T& Field, T Value) {
 
 void TShapeCallout::SetPosition(Integer Value) { setValue(FPosition, Value); }
 void TShapeCallout::SetSide(TShapeCalloutSide Value) { setValue(FSide, Value); }
-void TShapeCallout::SetSize(Integer Value) { setValue(FSize, Value); }
-void TShapeCallout::SetWidth(Integer Value) { setValue(FWidth, Value); }
+void TShapeCallout::SetSize(Integer Value) { setValue(FSize, TeeLimitPixels(Value)); }
+void TShapeCallout::SetWidth(Integer Value) { setValue(FWidth, TeeLimitPixels(Value)); }
 
 TTeeBasePath* TShapeCallout::BuildPath(TTeeCanvas* Canvas, const TRect& R, Integer Radius) {
   TTeeBasePath* Path = Canvas->CreatePath();

@@ -239,7 +239,7 @@ public:
   TChartObjectShapeStyle ShapeStyle() const { return FShapeStyle; }
   void SetShapeStyle(TChartObjectShapeStyle Value) { setValue(FShapeStyle, Value); }
   TTeeTransparency Transparency() const { return FTransparency; }
-  void SetTransparency(TTeeTransparency Value) { setValue(FTransparency, Value); }
+  void SetTransparency(TTeeTransparency Value) { setValue(FTransparency, TeeLimitPixels(Value)); }
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value) { setValue(FTransparent, Value); }
   // Sets Transparent and its default.

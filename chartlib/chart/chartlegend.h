@@ -455,8 +455,6 @@ public:
 
 private:
   bool isTitleStored() const { return HasTitle(); }
-  // A legend made hidden (a pie's other-slice legend) stores a shown one.
-  bool isVisibleStored() const { return Visible() != DefaultVisible; }
 };
 
 // Store and repaint on a change.

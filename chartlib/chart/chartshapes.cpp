@@ -90,7 +90,7 @@ void TCustomChartWall::DescribeWallProperties(TPropertyTable& Props) {
   Props.Add("StartPosition", &T::StartPosition, &T::SetStartPosition).Default(0);
   Props.Add("Transparency", &T::Transparency, &T::SetTransparency).Default(0);
   Props.Add("Transparent", &T::Transparent, &T::SetTransparent).Stored(&T::isTransparentStored);
-  Props.Add("Visible", &T::Visible, &T::SetVisible).Default(true);
+  Props.Add("Visible", &T::Visible, &T::SetVisible).Stored(&T::isVisibleStored);
 }
 
 void TCustomChartWall::Assign(TPersistent* Source) {

@@ -145,7 +145,7 @@ TCircularFrame::TCircularFrame() {
   INoBrush = true;
   for (TFrameBrush* Band : {InnerBrush(), MiddleBrush(), OuterBrush()}) {
     TTeeGradient* G = Band->Gradient();
-    G->SetVisible(true);
+    G->InitVisible(true);
     G->SetMidColor(clWhite);
     G->SetStartColor(G->EndColor());
   }

@@ -400,6 +400,7 @@ class TPointSeries : public TCustomStackSeries {
   RTL_CLASS(TPointSeries, TCustomStackSeries)
 public:
   explicit TPointSeries(TComponent* AOwner);
+  static void DescribeProperties(TPropertyTable& Props);
   void Assign(TPersistent* Source) override;
   void SetColorEachPoint(bool Value) override;
   void SetTransparency(TTeeTransparency Value) override;

@@ -223,6 +223,7 @@ TPieSeries::TPieSeries(TComponent* AOwner)
   TSeriesMarks* M = Marks();
   M->DefaultVisible = true;
   M->SetVisible(true);
+  M->DefaultVisible = true;
   M->Callout()->SetLength(DefaultCalloutLength);
   M->Tail()->SetAutoAlign(true);
   M->Tail()->SetCustomPoint(true);
@@ -236,6 +237,7 @@ TPieSeries::TPieSeries(TComponent* AOwner)
 TPieSeries::~TPieSeries() = default;
 
 void TPieSeries::DescribeProperties(TPropertyTable& Props) {
+  Props.Override("ColorEachPoint").Default(true);
   Props.Add("AngleSize", &TPieSeries::AngleSize, &TPieSeries::SetAngleSize).Default(360);
   Props.Add("Bevel", &TPieSeries::Bevel, &TPieSeries::SetBevel);
   Props.Add("Dark3D", &TPieSeries::Dark3D, &TPieSeries::SetDark3D).Default(true);

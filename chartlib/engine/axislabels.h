@@ -8,10 +8,13 @@
 class TTeeFont;
 
 // The text shape of axis labels: font, frame, brush and text format.
+// The labels' text shape.  The axis' LabelsFont is a view of its font that
+// is never stored, so the format publishes what it draws with itself.
 class TAxisLabelsFormat : public TCustomTextShape {
   RTL_CLASS(TAxisLabelsFormat, TCustomTextShape)
 public:
   using TCustomTextShape::TCustomTextShape;
+  static void DescribeProperties(TPropertyTable& Props);
 };
 
 class TAxisItems;

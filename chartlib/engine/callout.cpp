@@ -19,6 +19,7 @@ TCallout::TCallout(TChartSeries* AOwner)
 TCallout::~TCallout() = default;
 
 void TCallout::DescribeProperties(TPropertyTable& Props) {
+  Props.Override("Draw3D").Default(false);
   Props.Add("Arrow", &TCallout::Arrow, &TCallout::SetArrow);
   Props.Add("ArrowHead", &TCallout::ArrowHead, &TCallout::SetArrowHead).Default(ahNone);
   Props.Add("ArrowHeadSize", &TCallout::ArrowHeadSize, &TCallout::SetArrowHeadSize).Default(8);

@@ -645,5 +645,5 @@ void TTeeShape::DescribeProperties(TPropertyTable& Props) {
   Props.Add("ShapeStyle", &TTeeShape::ShapeStyle, &TTeeShape::SetShapeStyle).Default(fosRectangle);
   Props.Add("Transparent", &TTeeShape::Transparent, &TTeeShape::SetTransparent)
       .Stored(&TTeeShape::isTransparentStored);
-  Props.Add("Visible", &TTeeShape::Visible, &TTeeShape::SetVisible).Default(true);
+  Props.Add("Visible", &TTeeShape::Visible, &TTeeShape::SetVisible).Stored(&TTeeShape::isVisibleStored);
 }

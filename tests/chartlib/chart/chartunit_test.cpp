@@ -7,6 +7,8 @@
 #include "chartlib/engine/engineunit.h"
 #include "chartlib/engine/series.h"
 #include "chartlib/engine/seriesmarks.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/strutils.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/graphics/bitmap.h"
 
@@ -128,6 +130,103 @@ TEST_F(ChartUnitTest, PixelPropertiesAreHeldWithinTheCanvasReach) {
   for (const auto& Row : PixelProperties)
     for (const char* Name : Row.Props)
       EXPECT_GT(Matched[QStringLiteral("%1.%2").arg(Row.Class, Name)], 0) << Row.Class << "." << Name;
+}
+
+// Round trips: every stored property of every part is set away from its
+// value, the chart written and read into a fresh one, and each read back.
+
+// A simple value as text, for comparing and printing.
+String valueOf(TObject* Part, const TPropInfo* P) {
+  switch (P->Kind()) {
+    case tkInteger:
+    case tkInt64:
+    case tkEnumeration: return QString::number(GetOrdProp(Part, P));
+    case tkFloat: return QString::number(GetFloatProp(Part, P), 'g', 17);
+    case tkString: return GetStrProp(Part, P);
+    default: return {};
+  }
+}
+
+// Sets P away from its value (the next enumerator, one more, a letter
+// more); false when the property is no simple value or keeps it.
+bool setAway(TObject* Part, const TPropInfo* P) {
+  const String Before = valueOf(Part, P);
+  try {
+    switch (P->Kind()) {
+      case tkEnumeration:
+        SetOrdProp(Part, P, (GetOrdProp(Part, P) + 1) % Int64(P->PropType->EnumNames.size()));
+        break;
+      case tkInteger:
+      case tkInt64: SetOrdProp(Part, P, GetOrdProp(Part, P) + 1); break;
+      case tkFloat: SetFloatProp(Part, P, GetFloatProp(Part, P) + 1); break;
+      case tkString: SetStrProp(Part, P, GetStrProp(Part, P) + QLatin1Char('x')); break;
+      default: return false;
+    }
+  } catch (const Exception&) {
+    return false;
+  }
+  return valueOf(Part, P) != Before;
+}
+
+// Properties a chart does not store by design, "Class.Property" (of the
+// class that publishes it or an ancestor), with the reason.  Every other
+// property set away from its value is stored and read back equal.
+const struct {
+  const char* Property;
+  const char* Reason;
+} NotStored[] = {
+    {"TComponent.Name", "names the part; set away, it renames the stream's own entries"},
+    {"TChartAxis.LabelsFont", "a view of the labels format's font, which stores it"},
+    {"TChartAxis.Minimum", "stored while the axis' range is set by hand; an automatic one is reckoned anew"},
+    {"TChartAxis.Maximum", "stored while the axis' range is set by hand; an automatic one is reckoned anew"},
+};
+
+bool notStoredByDesign(TObject* Part, const TPropInfo* P) {
+  for (const auto& Row : NotStored) {
+    const String Entry = QString::fromLatin1(Row.Property);
+    if (SameText(Entry.section(QLatin1Char('.'), 1), P->Name) &&
+        inherits(Part, Entry.section(QLatin1Char('.'), 0, 0).toLatin1().constData()))
+      return true;
+  }
+  return false;
+}
+
+TEST_F(ChartUnitTest, EveryStoredPropertyReadsBackAsWritten) {
+  TChart* Chart = ChartOfEverySeries(Form);
+  Chart->Series(0)->SetCustomVertAxis(new TChartAxis(Chart));
+  std::vector<std::pair<String, const TPropInfo*>> Changed;
+  ForEachChartPart(Chart, [&](TObject* Part, const String& Path) {
+    for (const TPropInfo* P : GetPropList(Part))
+      if (P->IsWritable() && !SameText(P->Name, QStringLiteral("Name")) && setAway(Part, P))
+        Changed.emplace_back(Path, P);
+  });
+  // the values as they stand once every property is set (one may move
+  // another), and those not stored by design
+  std::map<String, String> Written;
+  std::set<String> ByDesign;
+  ForEachChartPart(Chart, [&](TObject* Part, const String& Path) {
+    for (const TPropInfo* P : GetPropList(Part)) {
+      const String Key = Path + QLatin1Char('.') + P->Name;
+      Written[Key] = valueOf(Part, P);
+      if (!IsStoredProp(Part, P) && notStoredByDesign(Part, P)) ByDesign.insert(Key);
+    }
+  });
+  TMemoryStream Stream;
+  Stream.WriteComponent(Chart);
+  Stream.SetPosition(0);
+  // owned apart: the stream names it as the chart written
+  TOwned<TChart> ReadOwner(new TChart(nullptr));
+  TChart* Read = ReadOwner.get();
+  Stream.ReadComponent(Read);
+  std::map<String, String> ReadBack;
+  ForEachChartPart(Read, [&](TObject* Part, const String& Path) {
+    for (const TPropInfo* P : GetPropList(Part)) ReadBack[Path + QLatin1Char('.') + P->Name] = valueOf(Part, P);
+  });
+  ASSERT_GT(Changed.size(), 1000u);
+  for (const auto& [Path, P] : Changed) {
+    const String Key = Path + QLatin1Char('.') + P->Name;
+    if (!ByDesign.count(Key)) EXPECT_EQ(ReadBack[Key], Written[Key]) << Key.toStdString();
+  }
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // value of any published number of any of its parts (series, marks, legend,
 // walls, titles, axes, shadows, gradients ...) must draw in bounded time and
 // memory, without overflow, and write and read again.  The input is either
-// such a chart as the chart writer stores it (text or binary form), read
-// through the component reader, or settings of a chart made here:
+// such a chart as the chart writer stores it (binary, or text beginning with
+// "object"), read through the component reader, or settings of a chart made
+// here:
 //
 //   byte 0      switches, the bits of TSwitch
 //   byte 1      the series' class: an index into the registered series
@@ -116,6 +117,15 @@ void craft(const uint8_t* Data, size_t Size, TChart* Chart) {
   }
 }
 
+// Settings may read as text to the format test; a stored text chart begins
+// with its root's "object" line.
+bool isStored(const uint8_t* Data, size_t Size, TStreamOriginalFormat Format) {
+  if (Format == sofBinary) return true;
+  if (Format == sofUnknown) return false;
+  const QByteArray Head = QByteArray(reinterpret_cast<const char*>(Data), qsizetype(std::min<size_t>(Size, 64)));
+  return Head.trimmed().toLower().startsWith("object");
+}
+
 void readStored(TStream* Input, TStreamOriginalFormat Format, TChart* Chart) {
   TMemoryStream Binary;
   TStream* Source = Input;
@@ -168,10 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Input.WriteBuffer(Data, Int64(Size));
     Input.SetPosition(0);
     const TStreamOriginalFormat Format = TestStreamFormat(&Input);
-    if (Format == sofUnknown)
-      craft(Data, Size, Chart);
-    else
+    if (isStored(Data, Size, Format))
       readStored(&Input, Format, Chart);
+    else
+      craft(Data, Size, Chart);
     fill(Chart);
     draw(Chart);
     writeBack(Chart);

@@ -63,6 +63,8 @@ const struct {
 } PixelProperties[] = {
     {"TTeeShadow", {"HorizSize", "VertSize"}},
     {"TTeePen", {"Width"}},
+    {"TSeriesPointer", {"HorizSize", "VertSize"}},
+    {"TCustomTeeGradient", {"Balance", "RadialX", "RadialY"}},
     {"TCustomChartWall", {"EndPosition", "Size", "StartPosition", "Transparency"}},
     {"TCustomChartLegend", {"HorizMargin", "Left", "LeftPercent", "TextSymbolGap", "Top", "TopPercent", "TopPos",
                             "VertMargin", "VertSpacing"}},

@@ -63,6 +63,7 @@ const struct {
 } PixelProperties[] = {
     {"TTeeShadow", {"HorizSize", "VertSize"}},
     {"TTeePen", {"Width"}},
+    {"TTeeFont", {"Height", "InterCharSize"}},
     {"TSeriesPointer", {"HorizSize", "VertSize"}},
     {"TCustomTeeGradient", {"Balance", "RadialX", "RadialY"}},
     {"TCustomChartWall", {"EndPosition", "Size", "StartPosition", "Transparency"}},

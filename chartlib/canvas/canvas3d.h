@@ -321,11 +321,13 @@ public:
   void SetZCenter(Integer Value) { FZCenter = Value; }
   TColor Pixels3D(Integer X, Integer Y, Integer Z) { return GetPixel3D(X, Y, Z); }
   void SetPixels3D(Integer X, Integer Y, Integer Z, TColor Value) { SetPixel3D(X, Y, Z, Value); }
-  // The sides of Cylinder and Cone; below 2 counts as 2.
-  Integer CylinderSides() const { return FCylinderSides; }
+  // The sides of Cylinder and Cone; below 2 counts as 2, above the
+  // device's steps as those.
+  Integer CylinderSides() const { return std::min(FCylinderSides, DeviceSteps()); }
   void SetCylinderSides(Integer Value) { FCylinderSides = std::max(TeeMinCirclePoints, Value); }
-  // The points of EllipseWithZ and GetCirclePoints; below 2 counts as 2.
-  Integer CirclePointCount() const { return FCirclePointCount; }
+  // The points of EllipseWithZ and GetCirclePoints; below 2 counts as 2,
+  // above the device's steps as those.
+  Integer CirclePointCount() const { return std::min(FCirclePointCount, DeviceSteps()); }
   void SetCirclePointCount(Integer Value) { FCirclePointCount = std::max(TeeMinCirclePoints, Value); }
 
   // Not read by the canvases of this library.

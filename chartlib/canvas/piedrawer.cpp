@@ -20,6 +20,7 @@
 #include "platform/ui/graphics/paths.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -319,10 +320,18 @@ void TTeeCanvas3D::Pie3D(Integer XCenter, Integer YCenter, Integer XRadius, Inte
   D.z1Rect = movedDown(D.z0Rect, D.zPos);
   D.iDrawSides = DrawSides;
   D.Full360 = StartAngle == EndAngle;
-  D.iStartAngle = Integer(Round(StartAngle * RadToDeg));
-  D.iEndAngle = Integer(Round(EndAngle * RadToDeg));
-  if (!D.Full360) D.Full360 = D.iEndAngle - D.iStartAngle == FullTurn;
-  if (D.iEndAngle < D.iStartAngle) D.iEndAngle += FullTurn;
+  // a slice swept round more than once covers no more than the whole pie:
+  // it walks one turn (a point a degree), however many a stored angle asks
+  if ((EndAngle - StartAngle) * RadToDeg >= FullTurn) {
+    D.Full360 = true;
+    D.iStartAngle = Integer(Round(std::fmod(StartAngle * RadToDeg, FullTurn)));
+    D.iEndAngle = D.iStartAngle + FullTurn;
+  } else {
+    D.iStartAngle = Integer(Round(StartAngle * RadToDeg));
+    D.iEndAngle = Integer(Round(EndAngle * RadToDeg));
+    if (!D.Full360) D.Full360 = D.iEndAngle - D.iStartAngle == FullTurn;
+    if (D.iEndAngle < D.iStartAngle) D.iEndAngle += FullTurn;
+  }
   D.OldColor = faceColor();
   D.drawEntirePie = Transparency > 0 && !HideSides;
   if (DonutPercent > 0) {

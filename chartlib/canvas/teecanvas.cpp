@@ -345,6 +345,11 @@ TPointFloat TTeeCanvas::TextSize(const String& St) {
   return Result;
 }
 
+Integer TTeeCanvas::DeviceSteps() const {
+  const Int64 Round = 2 * (Int64(FBounds.Width()) + Int64(FBounds.Height()));
+  return Integer(std::clamp<Int64>(Round, TeeOrdinarySteps, INT32_MAX));
+}
+
 Integer TTeeCanvas::TextWidth(const String& St) {
   Integer Result = FCanvas->TextWidth(St);
   for (TTeeShadow* S : {FFont->VisibleShadow(), FFont->VisibleEmboss()})

@@ -42,6 +42,9 @@ inline constexpr Integer TeeTextAlignLeft = 0;
 inline constexpr Integer TeeTextAlignRight = 2;
 inline constexpr Integer TeeTextAlignCenter = 6;
 
+// A step a degree round a full turn: the fewest steps DeviceSteps answers.
+inline constexpr Integer TeeOrdinarySteps = 360;
+
 class TTeeCanvas : public TObject {
   RTL_CLASS(TTeeCanvas, TObject)
 public:
@@ -248,6 +251,11 @@ public:
   TColor BackColor() { return GetBackColor(); }
   TCanvasBackMode BackMode() { return GetBackMode(); }
   const TRect& Bounds() const { return FBounds; }
+  // The most steps (sides, points round a curve, bands, ticks) a figure can
+  // show apart here: one a pixel round the device's edge, and never fewer
+  // than TeeOrdinarySteps, so an ordinary count draws as asked anywhere.
+  // A count stored in a chart is bounded by it before it is drawn.
+  Integer DeviceSteps() const;
   TTeeBrush* Brush() const { return FBrush; }
   TTeeFont* Font() const { return FFont; }
   void SetFont(TTeeFont* Value) { AssignFont(Value); }

@@ -201,7 +201,7 @@ void TTeeCanvas3D::DrawCylinderCone(bool Vertical, Integer Left, Integer Top, In
                                     Integer Z0, Integer Z1, bool Dark3D, Integer ConePercent) {
   const TBrushStateScope KeepBrush(*this);
   using TRing = TCirclePoints;
-  const Integer Sides = FCylinderSides;
+  const Integer Sides = CylinderSides();
   Integer RZ = (Z1 - Z0) / 2;
   const Integer ZC = (Z1 + Z0) / 2;
   Integer R = Vertical ? (Right - Left) / 2 : (Bottom - Top) / 2;
@@ -339,8 +339,8 @@ void TTeeCanvas3D::EllipseWithZ(Integer X1, Integer Y1, Integer X2, Integer Y2, 
 }
 
 TCirclePoints TTeeCanvas3D::circlePoints(Integer X1, Integer Y1, Integer X2, Integer Y2) const {
-  TCirclePoints P(FCirclePointCount);
-  ellipsePoints(P, X1, Y1, X2, Y2, ellipseStep(FCirclePointCount));
+  TCirclePoints P(CirclePointCount());
+  ellipsePoints(P, X1, Y1, X2, Y2, ellipseStep(Integer(P.size())));
   return P;
 }
 

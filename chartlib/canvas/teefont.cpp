@@ -27,7 +27,10 @@ TTeeFont::~TTeeFont() {
 void TTeeFont::DescribeProperties(TPropertyTable& Props) {
   using F = TTeeFont;
   Props.Override("Color").Stored(&F::isColorStored);
-  Props.Override("Height").Stored(&F::isHeightStored);
+  // a stored height is a pixel size like any other
+  Props.Redeclare<F>("Height", [](F* Font) { return Font->Height(); },
+                     [](F* Font, Integer Value) { Font->SetHeight(TeeLimitPixels(Value)); })
+      .Stored(&F::isHeightStored);
   Props.Override("Name").Stored(&F::isNameStored);
   Props.Override("Style").NoDefault().Stored(&F::isStyleStored);
   Props.Redeclare("Quality", &F::Quality, &F::SetQuality).Default(tee::fqDefault);
@@ -84,7 +87,7 @@ void TTeeFont::setValue(T& Field, T Value) {
 
 void TTeeFont::SetDefaultFont(bool Value) { setValue(FDefault, Value); }
 void TTeeFont::SetDepth(double Value) { setValue(FDepth, Value); }
-void TTeeFont::SetInterCharSize(Integer Value) { setValue(FInterCharSize, Value); }
+void TTeeFont::SetInterCharSize(Integer Value) { setValue(FInterCharSize, TeeLimitPixels(Value)); }
 void TTeeFont::SetQuality(tee::TFontQuality Value) { setValue(FQuality, Value); }
 
 void TTeeFont::SetSizeFloat(float Value) {

@@ -19,6 +19,20 @@ struct TPointFloat {
   friend constexpr bool operator==(const TPointFloat&, const TPointFloat&) = default;
 };
 
+// The reach of chart coordinates either way: the 16-bit coordinates of the
+// devices the library was designed for.  Screen positions are held within
+// it before rounding, so far values neither overflow nor wrap.
+inline constexpr double TeeMaxPixelPos = 32767;
+
+// A pixel size, position or offset, or a percentage of one, as a chart
+// stores it (any integer), held within +-TeeMaxPixelPos.  Every setter of
+// such a property keeps its value through here, so the sums and products
+// of a few of them that place a chart's parts stay within Integer.
+inline Integer TeeLimitPixels(Integer Value) {
+  constexpr auto Limit = Integer(TeeMaxPixelPos);
+  return Value < -Limit ? -Limit : Value > Limit ? Limit : Value;
+}
+
 using TPointArray = std::vector<TPoint>;
 using TPointFloatArray = std::vector<TPointFloat>;
 using TFourPoints = std::array<TPoint, 4>;

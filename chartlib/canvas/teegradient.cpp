@@ -161,10 +161,10 @@ void TCustomTeeGradient::setValue(T& Field, T Value) {
 }
 
 void TCustomTeeGradient::SetAngle(Integer Value) { setValue(FAngle, Value); }
-void TCustomTeeGradient::SetBalance(Integer Value) { setValue(FBalance, Value); }
+void TCustomTeeGradient::SetBalance(Integer Value) { setValue(FBalance, TeeLimitPixels(Value)); }
 void TCustomTeeGradient::SetDirection(TGradientDirection Value) { setValue(FDirection, Value); }
-void TCustomTeeGradient::SetRadialX(Integer Value) { setValue(FRadialX, Value); }
-void TCustomTeeGradient::SetRadialY(Integer Value) { setValue(FRadialY, Value); }
+void TCustomTeeGradient::SetRadialX(Integer Value) { setValue(FRadialX, TeeLimitPixels(Value)); }
+void TCustomTeeGradient::SetRadialY(Integer Value) { setValue(FRadialY, TeeLimitPixels(Value)); }
 void TCustomTeeGradient::SetVisible(bool Value) { setValue(FVisible, Value); }
 
 TTeeGradientColors* TCustomTeeGradient::Colors() {

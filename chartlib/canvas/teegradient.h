@@ -83,6 +83,8 @@ public:
   void InitDefaults();
   // Sets Direction and its default without an event.
   void InitDirection(TGradientDirection Value);
+  // Sets Visible and its default without an event.
+  void InitVisible(bool Value) { FVisible = IDefVisible = Value; }
   // The start and end colours used (and stored against) until the colour
   // list exists; no event.
   void InitColors(TColor AStart, TColor AEnd) {

@@ -17,7 +17,10 @@ TTeePen::~TTeePen() {
 }
 
 void TTeePen::DescribeProperties(TPropertyTable& Props) {
-  Props.Override("Width").NoDefault().Stored(&TTeePen::isWidthStored);
+  // a stored width is a pixel size like any other
+  Props.Redeclare<TTeePen>("Width", [](TTeePen* P) { return P->Width(); },
+                           [](TTeePen* P, Integer Value) { P->SetWidth(TeeLimitPixels(Value)); })
+      .Stored(&TTeePen::isWidthStored);
   Props.Add("EndStyle", &TTeePen::EndStyle, &TTeePen::SetEndStyle).Stored(&TTeePen::isEndStyleStored);
   Props.Add("Fill", &TTeePen::Fill, &TTeePen::SetFill).Stored(&TTeePen::HasFill);
   Props.Add("JoinStyle", &TTeePen::JoinStyle, &TTeePen::SetJoinStyle).Stored(&TTeePen::isJoinStyleStored);

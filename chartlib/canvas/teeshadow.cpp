@@ -66,8 +66,8 @@ void TTeeShadow::setValue(T& Field, T Value) {
 void TTeeShadow::SetClip(bool Value) { setValue(FClip, Value); }
 void TTeeShadow::SetColor(TColor Value) { setValue(FColor, Value); }
 void TTeeShadow::SetDirection(TShadowDirection Value) { setValue(FDirection, Value); }
-void TTeeShadow::SetHorizSize(Integer Value) { setValue(FHorizSize, Value); }
-void TTeeShadow::SetVertSize(Integer Value) { setValue(FVertSize, Value); }
+void TTeeShadow::SetHorizSize(Integer Value) { setValue(FHorizSize, TeeLimitPixels(Value)); }
+void TTeeShadow::SetVertSize(Integer Value) { setValue(FVertSize, TeeLimitPixels(Value)); }
 void TTeeShadow::SetSmooth(bool Value) { setValue(FSmooth, Value); }
 void TTeeShadow::SetSmoothBlur(Integer Value) { setValue(FSmoothBlur, Value); }
 void TTeeShadow::SetTransparency(TTeeTransparency Value) { setValue(FTransparency, Value); }

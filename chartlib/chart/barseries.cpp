@@ -72,7 +72,9 @@ TCustomBarSeries::TCustomBarSeries(TComponent* AOwner) : TChartSeries(AOwner) {
   FSelfStack = std::make_unique<TSelfStack>(this);
   TSeriesMarks* M = Marks();
   M->SetVisible(true);
+  M->DefaultVisible = true;
   M->SetOnTop(true);
+  M->DefaultOnTop = true;
   M->Callout()->DefaultLength = BarMarksLength;
   M->Callout()->SetLength(BarMarksLength);
 }

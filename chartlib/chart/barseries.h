@@ -180,7 +180,7 @@ public:
   Integer BarWidthPercent() const { return FBarWidthPercent; }
   void SetBarWidthPercent(Integer Value) { SetIntegerProperty(FBarWidthPercent, Value); }
   Integer BevelSize() const { return FBevelSize; }
-  void SetBevelSize(Integer Value) { SetIntegerProperty(FBevelSize, Value); }
+  void SetBevelSize(Integer Value) { SetIntegerProperty(FBevelSize, TeeLimitPixels(Value)); }
   Integer ConePercent() const { return FConePercent; }
   void SetConePercent(Integer Value) { SetIntegerProperty(FConePercent, Value); }
   Integer CustomBarSize() const { return FCustomBarSize; }
@@ -190,7 +190,7 @@ public:
   Integer DarkPen() const { return FDarkPen; }
   void SetDarkPen(Integer Value) { SetIntegerProperty(FDarkPen, Value); }
   Integer DepthPercent() const { return FDepthPercent; }
-  void SetDepthPercent(Integer Value) { SetIntegerProperty(FDepthPercent, Value); }
+  void SetDepthPercent(Integer Value) { SetIntegerProperty(FDepthPercent, TeeLimitPixels(Value)); }
   TTeeEmboss* Emboss() const { return FEmboss.get(); }
   void SetEmboss(TTeeEmboss* Value);
   TTeeGradient* Gradient() const;
@@ -205,7 +205,7 @@ public:
   // Every bar series of the chart follows.
   void SetMultiBar(TMultiBar Value);
   Integer OffsetPercent() const { return FOffsetPercent; }
-  void SetOffsetPercent(Integer Value) { SetIntegerProperty(FOffsetPercent, Value); }
+  void SetOffsetPercent(Integer Value) { SetIntegerProperty(FOffsetPercent, TeeLimitPixels(Value)); }
   Integer RoundSize() const { return FRoundSize; }
   void SetRoundSize(Integer Value) { SetIntegerProperty(FRoundSize, Value); }
   TSelfStack* SelfStack() const { return FSelfStack.get(); }
@@ -321,7 +321,7 @@ public:
   static void DescribeProperties(TPropertyTable& Props);
 
   Integer CustomBarWidth() const { return CustomBarSize(); }
-  void SetCustomBarWidth(Integer Value) { SetCustomBarSize(Value); }
+  void SetCustomBarWidth(Integer Value) { SetCustomBarSize(TeeLimitPixels(Value)); }
 
   void CalcHorizMargins(Integer& LeftMargin, Integer& RightMargin) override;
   void CalcVerticalMargins(Integer& TopMargin, Integer& BottomMargin) override;
@@ -350,7 +350,7 @@ public:
   static void DescribeProperties(TPropertyTable& Props);
 
   Integer CustomBarHeight() const { return CustomBarSize(); }
-  void SetCustomBarHeight(Integer Value) { SetCustomBarSize(Value); }
+  void SetCustomBarHeight(Integer Value) { SetCustomBarSize(TeeLimitPixels(Value)); }
 
   void CalcHorizMargins(Integer& LeftMargin, Integer& RightMargin) override;
   void CalcVerticalMargins(Integer& TopMargin, Integer& BottomMargin) override;

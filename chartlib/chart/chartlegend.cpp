@@ -316,16 +316,16 @@ void TCustomChartLegend::SetSelected(TTeeSelected* Value) {
   else
     FSelected.reset();
 }
-void TCustomChartLegend::SetHorizMargin(Integer Value) { IChart->SetIntegerProperty(FHorizMargin, Value); }
+void TCustomChartLegend::SetHorizMargin(Integer Value) { IChart->SetIntegerProperty(FHorizMargin, TeeLimitPixels(Value)); }
 void TCustomChartLegend::SetInverted(bool Value) { IChart->SetBooleanProperty(FInverted, Value); }
-void TCustomChartLegend::SetLeftPercent(Integer Value) { IChart->SetIntegerProperty(FLeftPercent, Value); }
-void TCustomChartLegend::SetMaxNumRows(Integer Value) { IChart->SetIntegerProperty(FMaxNumRows, Value); }
+void TCustomChartLegend::SetLeftPercent(Integer Value) { IChart->SetIntegerProperty(FLeftPercent, TeeLimitPixels(Value)); }
+void TCustomChartLegend::SetMaxNumRows(Integer Value) { IChart->SetIntegerProperty(FMaxNumRows, TeeLimitPixels(Value)); }
 void TCustomChartLegend::SetResizeChart(bool Value) { IChart->SetBooleanProperty(FResizeChart, Value); }
-void TCustomChartLegend::SetTextSymbolGap(Integer Value) { IChart->SetIntegerProperty(FTextSymbolGap, Value); }
-void TCustomChartLegend::SetTopPercent(Integer Value) { IChart->SetIntegerProperty(FTopPercent, Value); }
-void TCustomChartLegend::SetTopPos(Integer Value) { IChart->SetIntegerProperty(FTopLeftPos, Value); }
-void TCustomChartLegend::SetVertMargin(Integer Value) { IChart->SetIntegerProperty(FVertMargin, Value); }
-void TCustomChartLegend::SetVertSpacing(Integer Value) { IChart->SetIntegerProperty(FVertSpacing, Value); }
+void TCustomChartLegend::SetTextSymbolGap(Integer Value) { IChart->SetIntegerProperty(FTextSymbolGap, TeeLimitPixels(Value)); }
+void TCustomChartLegend::SetTopPercent(Integer Value) { IChart->SetIntegerProperty(FTopPercent, TeeLimitPixels(Value)); }
+void TCustomChartLegend::SetTopPos(Integer Value) { IChart->SetIntegerProperty(FTopLeftPos, TeeLimitPixels(Value)); }
+void TCustomChartLegend::SetVertMargin(Integer Value) { IChart->SetIntegerProperty(FVertMargin, TeeLimitPixels(Value)); }
+void TCustomChartLegend::SetVertSpacing(Integer Value) { IChart->SetIntegerProperty(FVertSpacing, TeeLimitPixels(Value)); }
 
 void TCustomChartLegend::SetFirstValue(Integer Value) {
   if (Value < 0) throw LegendException(ChartMessage(MessageFirstLegendValue));

@@ -64,7 +64,7 @@ public:
   bool Continuous() const { return FContinuous; }
   void SetContinuous(bool Value) { setValue(FContinuous, Value); }
   Integer Height() const { return FHeight; }
-  void SetHeight(Integer Value) { setValue(FHeight, Value); }
+  void SetHeight(Integer Value) { setValue(FHeight, TeeLimitPixels(Value)); }
   TLegendSymbolSize HeightUnits() const { return FHeightUnits; }
   void SetHeightUnits(TLegendSymbolSize Value) { setValue(FHeightUnits, Value); }
   TLegendSymbolPosition Position() const { return FPosition; }
@@ -74,7 +74,7 @@ public:
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value) { setValue(FVisible, Value); }
   Integer Width() const { return FWidth; }
-  void SetWidth(Integer Value) { setValue(FWidth, Value); }
+  void SetWidth(Integer Value) { setValue(FWidth, TeeLimitPixels(Value)); }
   TLegendSymbolSize WidthUnits() const { return FWidthUnits; }
   void SetWidthUnits(TLegendSymbolSize Value) { setValue(FWidthUnits, Value); }
   // The series' own pen frames the symbol (else Pen does).
@@ -455,8 +455,6 @@ public:
 
 private:
   bool isTitleStored() const { return HasTitle(); }
-  // A legend made hidden (a pie's other-slice legend) stores a shown one.
-  bool isVisibleStored() const { return Visible() != DefaultVisible; }
 };
 
 // Store and repaint on a change.

@@ -60,14 +60,14 @@ void TTeeCustomShapePosition::SetCustomPosition(bool Value) { setThroughChart(FC
 void TTeeCustomShapePosition::SetLeft(Integer Value) {
   FCustomPosition = true;
   const Integer Width = ShapeBounds.Width();
-  setThroughChart(ShapeBounds.Left, Value);
+  setThroughChart(ShapeBounds.Left, TeeLimitPixels(Value));
   ShapeBounds.Right = ShapeBounds.Left + Width;
 }
 
 void TTeeCustomShapePosition::SetTop(Integer Value) {
   FCustomPosition = true;
   const Integer Height = ShapeBounds.Height();
-  setThroughChart(ShapeBounds.Top, Value);
+  setThroughChart(ShapeBounds.Top, TeeLimitPixels(Value));
   ShapeBounds.Bottom = ShapeBounds.Top + Height;
 }
 
@@ -90,7 +90,7 @@ void TCustomChartWall::DescribeWallProperties(TPropertyTable& Props) {
   Props.Add("StartPosition", &T::StartPosition, &T::SetStartPosition).Default(0);
   Props.Add("Transparency", &T::Transparency, &T::SetTransparency).Default(0);
   Props.Add("Transparent", &T::Transparent, &T::SetTransparent).Stored(&T::isTransparentStored);
-  Props.Add("Visible", &T::Visible, &T::SetVisible).Default(true);
+  Props.Add("Visible", &T::Visible, &T::SetVisible).Stored(&T::isVisibleStored);
 }
 
 void TCustomChartWall::Assign(TPersistent* Source) {
@@ -120,14 +120,13 @@ void TCustomChartWall::setWallValue(T& Field, T Value) {
 
 void TCustomChartWall::SetAutoHide(bool Value) { setWallValue(FAutoHide, Value); }
 void TCustomChartWall::SetDark3D(bool Value) { setWallValue(FDark3D, Value); }
-void TCustomChartWall::SetEndPosition(Integer Value) { setWallValue(FEnd, Value); }
+void TCustomChartWall::SetEndPosition(Integer Value) { setWallValue(FEnd, TeeLimitPixels(Value)); }
 // Wall sizes add up into pixel positions: a wall thicker than any canvas
 // coordinate (a stored chart may say so) is drawn that thick and no more.
 void TCustomChartWall::SetSize(Integer Value) {
-  constexpr auto Limit = Integer(TeeMaxPixelPos);
-  setWallValue(FSize, std::clamp(Value, -Limit, Limit));
+  setWallValue(FSize, TeeLimitPixels(Value));
 }
-void TCustomChartWall::SetStartPosition(Integer Value) { setWallValue(FStart, Value); }
+void TCustomChartWall::SetStartPosition(Integer Value) { setWallValue(FStart, TeeLimitPixels(Value)); }
 
 void TCustomChartWall::SetDefaultColor(TColor Value) {
   TCustomTeePanel* P = ParentChart();
@@ -346,6 +345,7 @@ void TChartTitle::SetAdjustFrame(bool Value) {
 }
 
 void TChartTitle::SetVertMargin(Integer Value) {
+  Value = TeeLimitPixels(Value);
   if (FVertMargin == Value) return;
   FVertMargin = Value;
   Repaint();

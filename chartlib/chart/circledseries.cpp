@@ -178,11 +178,13 @@ void TCircledSeries::forEachKin(F Each) {
 }
 
 void TCircledSeries::SetCustomXRadius(Integer Value) {
+  Value = TeeLimitPixels(Value);
   SetIntegerProperty(FCustomXRadius, Value);
   if (FUniqueCustomRadius) forEachKin([Value](TCircledSeries* S) { S->FCustomXRadius = Value; });
 }
 
 void TCircledSeries::SetCustomYRadius(Integer Value) {
+  Value = TeeLimitPixels(Value);
   SetIntegerProperty(FCustomYRadius, Value);
   if (FUniqueCustomRadius) forEachKin([Value](TCircledSeries* S) { S->FCustomYRadius = Value; });
 }

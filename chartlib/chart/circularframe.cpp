@@ -93,6 +93,7 @@ void TFramedBorder::SetCircled(bool Value) {
 }
 
 void TFramedBorder::SetWidth(Integer Value) {
+  Value = TeeLimitPixels(Value);
   if (FWidth == Value) return;
   FWidth = Value;
   Repaint();
@@ -144,7 +145,7 @@ TCircularFrame::TCircularFrame() {
   INoBrush = true;
   for (TFrameBrush* Band : {InnerBrush(), MiddleBrush(), OuterBrush()}) {
     TTeeGradient* G = Band->Gradient();
-    G->SetVisible(true);
+    G->InitVisible(true);
     G->SetMidColor(clWhite);
     G->SetStartColor(G->EndColor());
   }

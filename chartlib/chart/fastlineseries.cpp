@@ -46,6 +46,7 @@ TFastLineSeries::TFastLineSeries(TComponent* AOwner) : TCustomLineSeries(AOwner)
 }
 
 void TFastLineSeries::DescribeProperties(TPropertyTable& Props) {
+  Props.Override("TreatNulls").Default(tnIgnore);
   Props.Add("AutoRepaint", &TFastLineSeries::AutoRepaint, &TFastLineSeries::SetAutoRepaint).Default(true);
   Props.Add("DrawAllPointsStyle", &TFastLineSeries::DrawAllPointsStyle, &TFastLineSeries::SetDrawAllPointsStyle)
       .Default(daFirst);

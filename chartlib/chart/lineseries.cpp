@@ -853,6 +853,8 @@ void TPointSeries::pointMode() {
   SetClickableLine(false);
 }
 
+void TPointSeries::DescribeProperties(TPropertyTable& Props) { Props.Override("ClickableLine").Default(false); }
+
 void TPointSeries::Assign(TPersistent* Source) {
   TCustomStackSeries::Assign(Source);
   pointMode();

@@ -234,7 +234,7 @@ public:
   bool InvertedStairs() const { return FInvertedStairs; }
   void SetInvertedStairs(bool Value) { SetBooleanProperty(FInvertedStairs, Value); }
   Integer LineHeight() const { return FLineHeight; }
-  void SetLineHeight(Integer Value) { SetIntegerProperty(FLineHeight, Value); }
+  void SetLineHeight(Integer Value) { SetIntegerProperty(FLineHeight, TeeLimitPixels(Value)); }
   bool Smoothed() const { return FSmoothed; }
   virtual void SetSmoothed(bool Value) { SetBooleanProperty(FSmoothed, Value); }
   TCustomSeriesStack Stacked() const { return FStacked; }
@@ -400,6 +400,7 @@ class TPointSeries : public TCustomStackSeries {
   RTL_CLASS(TPointSeries, TCustomStackSeries)
 public:
   explicit TPointSeries(TComponent* AOwner);
+  static void DescribeProperties(TPropertyTable& Props);
   void Assign(TPersistent* Source) override;
   void SetColorEachPoint(bool Value) override;
   void SetTransparency(TTeeTransparency Value) override;

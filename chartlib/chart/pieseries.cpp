@@ -180,7 +180,7 @@ void setAndRepaint(TChartSeries* Owner, T& Field, T Value) {
 }  // namespace
 
 void TPieBevel::SetBright(Integer Value) { setAndRepaint(ISeries, FBright, Value); }
-void TPieBevel::SetPercent(Integer Value) { setAndRepaint(ISeries, FPercent, Value); }
+void TPieBevel::SetPercent(Integer Value) { setAndRepaint(ISeries, FPercent, TeeLimitPixels(Value)); }
 void TPieBevel::SetUseBorder(bool Value) { setAndRepaint(ISeries, FUseBorder, Value); }
 
 void TPieMarks::DescribeProperties(TPropertyTable& Props) {
@@ -205,7 +205,7 @@ void TPieMarks::Assign(TPersistent* Source) {
 
 void TPieMarks::SetEmptySlice(bool Value) { setAndRepaint(IParent, FEmptySlice, Value); }
 void TPieMarks::SetInsideSlice(bool Value) { setAndRepaint(IParent, FInsideSlice, Value); }
-void TPieMarks::SetLegSize(Integer Value) { setAndRepaint(IParent, FLegSize, Value); }
+void TPieMarks::SetLegSize(Integer Value) { setAndRepaint(IParent, FLegSize, TeeLimitPixels(Value)); }
 void TPieMarks::SetRotated(bool Value) { setAndRepaint(IParent, FRotated, Value); }
 void TPieMarks::SetRotateStyle(TRotateStyle Value) { setAndRepaint(IParent, FRotateStyle, Value); }
 void TPieMarks::SetVertCenter(bool Value) { setAndRepaint(IParent, FVertCenter, Value); }
@@ -223,6 +223,7 @@ TPieSeries::TPieSeries(TComponent* AOwner)
   TSeriesMarks* M = Marks();
   M->DefaultVisible = true;
   M->SetVisible(true);
+  M->DefaultVisible = true;
   M->Callout()->SetLength(DefaultCalloutLength);
   M->Tail()->SetAutoAlign(true);
   M->Tail()->SetCustomPoint(true);
@@ -236,6 +237,7 @@ TPieSeries::TPieSeries(TComponent* AOwner)
 TPieSeries::~TPieSeries() = default;
 
 void TPieSeries::DescribeProperties(TPropertyTable& Props) {
+  Props.Override("ColorEachPoint").Default(true);
   Props.Add("AngleSize", &TPieSeries::AngleSize, &TPieSeries::SetAngleSize).Default(360);
   Props.Add("Bevel", &TPieSeries::Bevel, &TPieSeries::SetBevel);
   Props.Add("Dark3D", &TPieSeries::Dark3D, &TPieSeries::SetDark3D).Default(true);
@@ -273,7 +275,7 @@ void TPieSeries::SetMultiPie(TMultiPie Value) {
 }
 
 void TPieSeries::SetExplodeBiggest(Integer Value) {
-  SetIntegerProperty(FExplodeBiggest, Value);
+  SetIntegerProperty(FExplodeBiggest, TeeLimitPixels(Value));
   explodeBiggestSlice();
 }
 

@@ -60,9 +60,6 @@ using TAxisDrawLabelEvent =
     TMethodPtr<void(TChartAxis* Sender, Integer& X, Integer& Y, Integer& Z, String& Text, bool& DrawLabel)>;
 using TAxisOnGetNextLabel = TMethodPtr<void(TChartAxis* Sender, Integer LabelIndex, double& LabelValue, bool& Stop)>;
 
-// Screen positions are clamped to +-TeeMaxPixelPos before rounding, so far
-// values neither overflow nor wrap.
-inline constexpr double TeeMaxPixelPos = 32767;
 // The smallest label increment: the smallest positive single-precision value.
 inline constexpr double TeeMinAxisIncrement = 1.40129846432482e-45;
 
@@ -351,7 +348,7 @@ public:
   bool TickOnLabelsOnly() const { return FTickOnLabelsOnly; }
   void SetTickOnLabelsOnly(bool Value) { setBool(FTickOnLabelsOnly, Value); }
   Integer TitleSize() const { return FTitleSize; }
-  void SetTitleSize(Integer Value) { setInteger(FTitleSize, Value); }
+  void SetTitleSize(Integer Value) { setInteger(FTitleSize, TeeLimitPixels(Value)); }
   bool UsePartnerAxis() const { return FUsePartnerAxis; }
   void SetUsePartnerAxis(bool Value) { setBool(FUsePartnerAxis, Value); }
   bool Visible() const { return FVisible; }
@@ -561,8 +558,11 @@ private:
   Integer FPosAxis = 0;
   Integer FPosLabels = 0;
   Integer FPosTitle = 0;
-  // Alternating labels: whether the next one sits on the labels line.
+  // Alternating labels: whether the next one sits on the labels line, and
+  // how far the others move (the widest label, measured once a drawing;
+  // -1 until then).
   bool IAlternateOn = false;
+  Integer IAlternateShift = -1;
   std::unique_ptr<TTeeHiddenPen> FMinorGrid;
   std::unique_ptr<TChartCustomAxes> FSubAxes;
   TPosMapping FPosMapping = TPosMapping::Linear;

@@ -27,11 +27,6 @@ Integer roundInt(double V) { return Integer(std::nearbyint(V)); }
 using axis_detail::clampedRound;
 using axis_detail::limitedRound;
 
-// A stored length (any Integer) as pixels.
-Integer pixelLength(Integer Length) {
-  return std::clamp<Integer>(Length, -Integer(TeeMaxPixelPos), Integer(TeeMaxPixelPos));
-}
-
 // Calls Visit once for each value of Pixel(1) .. Pixel(K) but the two ends
 // of the int64 range, where each value takes a run of J: a search doubling,
 // then halving its step finds where the next one starts.  K minor ticks are
@@ -111,7 +106,7 @@ bool TChartAxis::HasTitle() const {
 bool TChartAxis::is3D() const { return FParentChart && FParentChart->View3D(); }
 
 Integer TChartAxis::wallSize(TChartAxis* Axis) const {
-  return FParentChart && Axis ? pixelLength(FParentChart->CalcWallSize(Axis)) : 0;
+  return FParentChart && Axis ? TeeLimitPixels(FParentChart->CalcWallSize(Axis)) : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -139,8 +134,8 @@ Integer TChartAxis::MovePos(Integer Pos, Integer Delta) const {
 
 Integer TChartAxis::ticksSize(bool WithTicks) const {
   Integer Result = FAxis->Visible() ? FAxis->Width() + 1 : 0;
-  if (WithTicks && FTicks->Visible()) Result += pixelLength(FTickLength);
-  if (FMinorTicks->Visible()) Result = std::max(Result, pixelLength(FMinorTickLength));
+  if (WithTicks && FTicks->Visible()) Result += TeeLimitPixels(FTickLength);
+  if (FMinorTicks->Visible()) Result = std::max(Result, TeeLimitPixels(FMinorTickLength));
   return Result;
 }
 
@@ -249,6 +244,7 @@ void TChartAxis::drawLabels() {
   Canvas->BeginGroup(QStringLiteral("Labels"), nullptr);
   const TScopeExit EndGroup([Canvas] { Canvas->EndGroup(); });
   IAlternateOn = FHorizontal;
+  const TScopeExit ForgetShift([this] { IAlternateShift = -1; });
   for (Integer I = 0; I < FAxisItems->Count(); ++I) {
     TAxisItem* Item = FAxisItems->Get(I);
     const double V = Item->Value();
@@ -348,21 +344,21 @@ void TChartAxis::drawLineTicksGrids() {
     Canvas->BeginGroup(QStringLiteral("Ticks"), nullptr);
     const TScopeExit EndGroup([Canvas] { Canvas->EndGroup(); });
     Canvas->AssignVisiblePen(FTicks.get());
-    drawTicks(1, pixelLength(FTickLength), Tick);
+    drawTicks(1, TeeLimitPixels(FTickLength), Tick);
   }
   DrawGrids(Integer(Tick.size()));
   if (FTickInnerLength != 0 && FTicksInner->Visible()) {
     Canvas->BeginGroup(QStringLiteral("InnerTicks"), nullptr);
     const TScopeExit EndGroup([Canvas] { Canvas->EndGroup(); });
     Canvas->AssignVisiblePen(FTicksInner.get());
-    drawTicks(-1, -pixelLength(FTickInnerLength), Tick);
+    drawTicks(-1, -TeeLimitPixels(FTickInnerLength), Tick);
   }
   if (FMinorTickLength != 0) {
     Canvas->BeginGroup(QStringLiteral("MinorTicks"), nullptr);
     const TScopeExit EndGroup([Canvas] { Canvas->EndGroup(); });
     if (!Tick.empty() && FMinorTicks->Visible()) {
       Canvas->AssignVisiblePen(FMinorTicks.get());
-      drawTicks(1, pixelLength(FMinorTickLength), minorPositions());
+      drawTicks(1, TeeLimitPixels(FMinorTickLength), minorPositions());
     }
   }
   if (FMinorGrid->Visible() && !Tick.empty()) {
@@ -651,8 +647,10 @@ void TChartAxis::DrawLabel(Integer ItemIndex, double, Integer Pos, const String&
   }
   Integer Across = FPosLabels;
   if (FLabels->Alternate()) {
-    if (!IAlternateOn)
-      Across = MovePos(FPosLabels, FHorizontal ? Canvas->FontHeight() : MaxLabelsWidth());
+    if (!IAlternateOn) {
+      if (IAlternateShift < 0) IAlternateShift = FHorizontal ? Canvas->FontHeight() : MaxLabelsWidth();
+      Across = MovePos(FPosLabels, IAlternateShift);
+    }
     IAlternateOn = !IAlternateOn;
   }
   if (FHorizontal)

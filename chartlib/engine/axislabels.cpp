@@ -19,6 +19,17 @@
 
 #include <cmath>
 
+void TAxisLabelsFormat::DescribeProperties(TPropertyTable& Props) {
+  using T = TAxisLabelsFormat;
+  DescribeTextProperties(Props);
+  Props.Add("Brush", &T::Brush, &T::SetBrush);
+  Props.Add("Font", &T::Font, &T::SetFont);
+  Props.Add("Frame", &T::Frame, &T::SetPen);
+  Props.Add("Shadow", &T::Shadow, &T::SetShadow);
+  Props.Add("Transparent", &T::Transparent, &T::SetTransparent).Stored(&T::isTransparentStored);
+  Props.Add("Visible", &T::Visible, &T::SetVisible).Stored(&T::isVisibleStored);
+}
+
 // ---------------------------------------------------------------------------
 // TAxisItem, TAxisItems
 

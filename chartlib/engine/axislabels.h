@@ -8,10 +8,13 @@
 class TTeeFont;
 
 // The text shape of axis labels: font, frame, brush and text format.
+// The labels' text shape.  The axis' LabelsFont is a view of its font that
+// is never stored, so the format publishes what it draws with itself.
 class TAxisLabelsFormat : public TCustomTextShape {
   RTL_CLASS(TAxisLabelsFormat, TCustomTextShape)
 public:
   using TCustomTextShape::TCustomTextShape;
+  static void DescribeProperties(TPropertyTable& Props);
 };
 
 class TAxisItems;
@@ -144,7 +147,7 @@ public:
   void SetSeparation(Integer Value);
   // Fixed room across the axis in pixels; 0 is computed.
   Integer Size() const { return FSize; }
-  void SetSize(Integer Value) { setInteger(FSize, Value); }
+  void SetSize(Integer Value) { setInteger(FSize, TeeLimitPixels(Value)); }
   TAxisLabelStyle Style() const { return FStyle; }
   void SetStyle(TAxisLabelStyle Value) { setValue(FStyle, Value); }
   bool UseImages() const { return FUseImages; }

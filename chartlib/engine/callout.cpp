@@ -19,6 +19,7 @@ TCallout::TCallout(TChartSeries* AOwner)
 TCallout::~TCallout() = default;
 
 void TCallout::DescribeProperties(TPropertyTable& Props) {
+  Props.Override("Draw3D").Default(false);
   Props.Add("Arrow", &TCallout::Arrow, &TCallout::SetArrow);
   Props.Add("ArrowHead", &TCallout::ArrowHead, &TCallout::SetArrowHead).Default(ahNone);
   Props.Add("ArrowHeadSize", &TCallout::ArrowHeadSize, &TCallout::SetArrowHeadSize).Default(8);
@@ -53,7 +54,7 @@ void TCallout::SetArrowHeadSize(Integer Value) {
   if (store(FArrowHeadSize, Value)) Repaint();
 }
 void TCallout::SetDistance(Integer Value) {
-  if (store(FDistance, Value)) Repaint();
+  if (store(FDistance, TeeLimitPixels(Value))) Repaint();
 }
 
 void TCallout::DrawCallout(TColor AColor, TPoint From, TPoint Middle, TPoint To, Integer Z, bool HasMid) {
@@ -107,6 +108,7 @@ void TMarksCallout::Assign(TPersistent* Source) {
 }
 
 void TMarksCallout::SetLength(Integer Value) {
+  Value = TeeLimitPixels(Value);
   if (ParentSeries())
     ParentSeries()->SetIntegerProperty(FLength, Value);
   else
@@ -157,6 +159,7 @@ void TMarksTail::SetCustomPointPos(TPoint Value) {
 }
 
 void TMarksTail::SetHeight(Integer Value) {
+  Value = TeeLimitPixels(Value);
   if (ISeries)
     ISeries->SetIntegerProperty(FHeight, Value);
   else
@@ -164,6 +167,7 @@ void TMarksTail::SetHeight(Integer Value) {
 }
 
 void TMarksTail::SetWidth(Integer Value) {
+  Value = TeeLimitPixels(Value);
   if (ISeries)
     ISeries->SetIntegerProperty(FWidth, Value);
   else

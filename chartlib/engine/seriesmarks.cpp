@@ -237,8 +237,10 @@ TSeriesMarksSymbol::TSeriesMarksSymbol(TCustomTeePanel* AOwner) : TTeeCustomShap
   SetParentChart(AOwner);
 }
 
+// The framed shape it derives from publishes nothing, so the symbol
+// publishes its visibility itself, against its own hidden default.
 void TSeriesMarksSymbol::DescribeProperties(TPropertyTable& Props) {
-  Props.Override("Visible").Default(false);
+  Props.Add("Visible", &TSeriesMarksSymbol::Visible, &TSeriesMarksSymbol::SetVisible).Default(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -258,6 +260,7 @@ TSeriesMarks::TSeriesMarks(TChartSeries* ASeries)
   SetColor(MarksColor);
   InitShadow(Shadow());
   SetVisible(false);
+  DefaultVisible = false;
 }
 
 TSeriesMarks::~TSeriesMarks() {
@@ -298,7 +301,7 @@ void TSeriesMarks::DescribeProperties(TPropertyTable& Props) {
   Props.Add("DrawEvery", &TSeriesMarks::DrawEvery, &TSeriesMarks::SetDrawEvery).Default(1);
   Props.Add("FontSeriesColor", &TSeriesMarks::FontSeriesColor, &TSeriesMarks::SetFontSeriesColor).Default(false);
   Props.Add("MultiLine", &TSeriesMarks::MultiLine, &TSeriesMarks::SetMultiLine).Default(false);
-  Props.Add("OnTop", &TSeriesMarks::OnTop, &TSeriesMarks::SetOnTop).Default(false);
+  Props.Add("OnTop", &TSeriesMarks::OnTop, &TSeriesMarks::SetOnTop).Stored(&TSeriesMarks::isOnTopStored);
   Props.Add("RoundSize", &TSeriesMarks::RoundSize, &TSeriesMarks::SetRoundSize).Default(4);
   Props.Add("SoftClip", &TSeriesMarks::SoftClip, &TSeriesMarks::SetSoftClip).Default(false);
   Props.Add("Symbol", &TSeriesMarks::Symbol, &TSeriesMarks::SetSymbol).Stored(&TSeriesMarks::HasSymbol);

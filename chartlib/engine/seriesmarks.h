@@ -268,6 +268,8 @@ public:
   void SetMultiLine(bool Value) { setValue(FMultiLine, Value); }
   bool OnTop() const { return FOnTop; }
   void SetOnTop(bool Value) { setValue(FOnTop, Value); }
+  // What OnTop was made with, as DefaultVisible is for the visibility.
+  bool DefaultOnTop = false;
   TChartSeries* ParentSeries() const { return FSeries; }
   bool SoftClip() const { return FSoftClip; }
   void SetSoftClip(bool Value) { setValue(FSoftClip, Value); }
@@ -304,7 +306,7 @@ private:
     Repaint();
   }
   void automaticChanged(TObject*) { Repaint(); }
-  bool isVisibleStored() const { return !Visible(); }
+  bool isOnTopStored() const { return FOnTop != DefaultOnTop; }
   bool neverStored() const { return false; }
   bool hasItems() const { return FItems.Count() > 0; }
 

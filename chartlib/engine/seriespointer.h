@@ -76,7 +76,7 @@ public:
   void SetFullGradient(bool Value) { setValue(FFullGradient, Value); }
   Integer HorizSize() const { return FHorizSize; }
   // Values below 1 store 1.
-  void SetHorizSize(Integer Value) { setValue(FHorizSize, std::max(Value, Integer(1))); }
+  void SetHorizSize(Integer Value) { setValue(FHorizSize, std::max(TeeLimitPixels(Value), Integer(1))); }
   bool InflateMargins() const { return FInflate; }
   void SetInflateMargins(bool Value) { setValue(FInflate, Value); }
   TChartSeries* ParentSeries() const { return FSeries; }
@@ -101,7 +101,7 @@ public:
   TTeeTransparency Transparency() const { return FTransparency; }
   void SetTransparency(TTeeTransparency Value) { setValue(FTransparency, Value); }
   Integer VertSize() const { return FVertSize; }
-  void SetVertSize(Integer Value) { setValue(FVertSize, std::max(Value, Integer(1))); }
+  void SetVertSize(Integer Value) { setValue(FVertSize, std::max(TeeLimitPixels(Value), Integer(1))); }
 
   bool AllowChangeSize = true;
   bool DefaultFullGradient = false;

@@ -96,8 +96,8 @@ void TShapeCallout::setValue(T& Field, T Value) {
 
 void TShapeCallout::SetPosition(Integer Value) { setValue(FPosition, Value); }
 void TShapeCallout::SetSide(TShapeCalloutSide Value) { setValue(FSide, Value); }
-void TShapeCallout::SetSize(Integer Value) { setValue(FSize, Value); }
-void TShapeCallout::SetWidth(Integer Value) { setValue(FWidth, Value); }
+void TShapeCallout::SetSize(Integer Value) { setValue(FSize, TeeLimitPixels(Value)); }
+void TShapeCallout::SetWidth(Integer Value) { setValue(FWidth, TeeLimitPixels(Value)); }
 
 TTeeBasePath* TShapeCallout::BuildPath(TTeeCanvas* Canvas, const TRect& R, Integer Radius) {
   TTeeBasePath* Path = Canvas->CreatePath();
@@ -645,5 +645,5 @@ void TTeeShape::DescribeProperties(TPropertyTable& Props) {
   Props.Add("ShapeStyle", &TTeeShape::ShapeStyle, &TTeeShape::SetShapeStyle).Default(fosRectangle);
   Props.Add("Transparent", &TTeeShape::Transparent, &TTeeShape::SetTransparent)
       .Stored(&TTeeShape::isTransparentStored);
-  Props.Add("Visible", &TTeeShape::Visible, &TTeeShape::SetVisible).Default(true);
+  Props.Add("Visible", &TTeeShape::Visible, &TTeeShape::SetVisible).Stored(&TTeeShape::isVisibleStored);
 }

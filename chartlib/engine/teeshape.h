@@ -57,7 +57,11 @@ public:
   // Through the parent's store-and-invalidate when there is a parent.
   void SetVisible(bool Value);
 
+  // The visibility the part was made with, which a stored chart holds it
+  // against: a part made hidden writes itself shown, and one made shown
+  // writes itself hidden.
   bool DefaultVisible = true;
+  bool isVisibleStored() const { return Visible() != DefaultVisible; }
   std::unique_ptr<TTeeTransform> Transform;
 
 protected:
@@ -239,7 +243,7 @@ public:
   TChartObjectShapeStyle ShapeStyle() const { return FShapeStyle; }
   void SetShapeStyle(TChartObjectShapeStyle Value) { setValue(FShapeStyle, Value); }
   TTeeTransparency Transparency() const { return FTransparency; }
-  void SetTransparency(TTeeTransparency Value) { setValue(FTransparency, Value); }
+  void SetTransparency(TTeeTransparency Value) { setValue(FTransparency, TeeLimitPixels(Value)); }
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value) { setValue(FTransparent, Value); }
   // Sets Transparent and its default.

@@ -143,6 +143,21 @@ TEST_F(PieTest, WholeTurnsAndEmptySlices) {
   EXPECT_EQ(C.Faces.size(), 1u);  // no sides at all
 }
 
+// A stored pie's angle size may sweep a slice round many times; past one
+// turn it covers no more, so it walks one turn, not a point a degree of all.
+TEST_F(PieTest, ASliceOfManyTurnsDrawsAsOneTurn) {
+  const double Sweeps[] = {360.6, 720, 3600000, 3600000 + 123};
+  for (const double Start : {0.0, 30.0}) {
+    slice({.Start = Start, .End = Start + 360, .DrawSides = true});
+    const QStringList OneTurn = C.Calls;
+    for (const double Sweep : Sweeps) {
+      SCOPED_TRACE(QStringLiteral("from %1 round %2").arg(Start).arg(Sweep).toStdString());
+      slice({.Start = Start, .End = Start + Sweep, .DrawSides = true});
+      EXPECT_EQ(C.Calls, OneTurn);
+    }
+  }
+}
+
 TEST_F(PieTest, DonutHoleAndBevelSizes) {
   // hole half-sizes 50 and 30 on radii 100 and 60
   slice({.Start = 0, .End = 90, .DrawSides = true, .Donut = 50, .XRadius = 100, .YRadius = 60});

@@ -34,6 +34,13 @@ public:
   using TTeeCanvas3D::StretchDraw;
   using TTeeCanvas3D::TextOut;
 
+  // Texts measured for their width: the work of laying labels out.
+  Integer TextWidth(const String& St) override {
+    ++TextWidths;
+    return TTeeCanvas3D::TextWidth(St);
+  }
+  Integer TextWidths = 0;
+
   // the log, the font of each TextOut, and the pixels
   QStringList Calls;
   struct TTextFont {

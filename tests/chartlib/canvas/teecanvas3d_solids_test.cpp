@@ -174,7 +174,9 @@ TEST_F(SolidsTest, SideAndPointCountsAreSettingsOfEachCanvas) {
   EXPECT_EQ(C.CirclePointCount(), TeeCirclePointCount);
   struct Case {
     Integer Set, Sides;
-  } const Cases[] = {{4, 4}, {2, 2}, {1, 2}, {-5, 2}, {200, 200}};
+  } const Cases[] = {{4, 4}, {2, 2}, {1, 2}, {-5, 2}, {200, 200},
+                     // one a pixel round the 200 x 200 device, however many are stored
+                     {1000000, 800}, {INT32_MAX, 800}};
   view(vOrthogonal);
   solidRed();
   for (const Case& Cs : Cases) {

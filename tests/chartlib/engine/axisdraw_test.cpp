@@ -33,6 +33,7 @@ protected:
     TRect R = Panel->ChartRect;
     A->CalcRect(R, false);
     Canvas->Calls.clear();
+    Canvas->TextWidths = 0;
     Canvas->Groups.clear();
     Canvas->TextFonts.clear();
     // as in the chart's drawing: nothing drawn asks for another
@@ -282,6 +283,36 @@ TEST_F(AxisDrawTest, LabelsAlignBySide) {
     draw(A);
     ASSERT_FALSE(Handler.Aligns.empty());
     EXPECT_EQ(Handler.Aligns.front(), C.Align);
+  }
+}
+
+// Alternate labels of a vertical axis move by the widest label, which
+// measures every label: once a drawing, not once a label (a logarithmic axis
+// over hundreds of decades took seconds an angle).
+TEST_F(AxisDrawTest, AlternateLabelsMeasureTheWidestOnceADrawing) {
+  struct Case {
+    const char* Name;
+    Integer Angle;
+  } const Cases[] = {{"level", 0}, {"turned", 216}};
+  TChartAxis* L = left();
+  Panel->addSeries({1, 2, 3});
+  L->SetMinMax(0, 1000);
+  L->SetIncrement(1);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    L->SetLabelsAngle(C.Angle);
+    L->SetLabelsAlternate(false);
+    draw(L);
+    const Integer Plain = Canvas->TextWidths;
+    const Integer Labels = Canvas->CallsOf("TextOut|RotateLabel").size();
+    ASSERT_GE(Labels, 10);
+    Canvas->TextWidths = 0;
+    L->MaxLabelsWidth();
+    const Integer OnePass = Canvas->TextWidths;
+    L->SetLabelsAlternate(true);
+    draw(L);
+    // the layout measures the widest label too: a few passes, never one a label
+    EXPECT_LE(Canvas->TextWidths - Plain, 3 * OnePass);
   }
 }
 

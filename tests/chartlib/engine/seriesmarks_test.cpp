@@ -66,9 +66,11 @@ TEST_F(SeriesMarksTest, DefaultsAndStoredVisibility) {
   EXPECT_EQ(Marks->Style(), smsLabelOrValue);
   EXPECT_EQ(Marks->Shadow()->Color(), clGray);
   EXPECT_FALSE(Marks->HasMarksCallout() || Marks->HasSymbol() || Marks->HasTail()) << "made on first use";
-  EXPECT_TRUE(StreamedProperties(Marks).contains("Visible = False")) << "hidden marks write it";
-  Marks->SetVisible(true);
+  // stored against the visibility they were made with: shown marks write it,
+  // or they would read back hidden
   EXPECT_FALSE(StreamedProperties(Marks).join(u'|').contains("Visible"));
+  Marks->SetVisible(true);
+  EXPECT_TRUE(StreamedProperties(Marks).contains("Visible = True"));
 }
 
 TEST_F(SeriesMarksTest, GradientRunsFromSilverToWhiteUnstored) {

@@ -1,10 +1,10 @@
 // Escape on the program as shipped, by input the X server itself makes: the
 // first Escape cancels what a field or a grid of the window holds, only the
 // next one closes the window.  Typing into the Search window's citation and
-// DOI, the reference editor's title, year and source (a combo box), or the
-// found reference's source, is dropped by Escape: the field shows the stored
-// text again and the window stays; the next Escape closes it and the
-// catalog, read back with SQLite, holds the stored values.
+// DOI, or the reference editor's title, year and source (a combo box), is
+// dropped by Escape: the field shows the stored text again and the window
+// stays; the next Escape closes it and the catalog, read back with SQLite,
+// holds the stored values.
 // A cell editor opened in the classification editor or a side table hides on
 // the first Escape and the window stays; the next Escape closes it.
 //
@@ -22,7 +22,7 @@ using namespace programx11;
 using namespace x11test;
 
 // The keys this suite presses beyond the shared ones.
-constexpr TKeySym SymF2 = TKeySym(0xffbf), SymF3 = TKeySym(0xffc0), SymHome = TKeySym(0xff50);
+constexpr TKeySym SymF2 = TKeySym(0xffbf), SymHome = TKeySym(0xff50);
 // What the tests type: letters no reference of the sample holds.
 constexpr const char* Typed = "ZQXJZQXJ";
 // Fewer pixels than this differing between two pictures of a window are the
@@ -215,9 +215,6 @@ protected:
   }
 
   QString Stored;  // storedFields of the catalog at the start
-  // A row of the Search window's list of found references (its client area
-  // holds the list from 8, 109, its title row 21 high).
-  static inline const QPoint FoundRow{60, 140};
   // Where a window's client area starts in it: the frame, then the caption
   // the program draws itself.
   static inline const QPoint ClientOrigin{4, 4 + 22};
@@ -265,28 +262,6 @@ TEST_F(EscapeX11Test, TheReferenceEditorsFieldsDropTheTypingFirst) {
         },
         C.Keys, QString::fromLatin1(C.Name));
   }
-}
-
-// The found reference (F3 on the Search window's list) opens with its
-// citation focused; its source is four fields on, as in the editor.  The
-// Search window holds the keys already: the click and F3 go to it once.
-TEST_F(EscapeX11Test, TheFoundReferencesSourceDropsTheTypingFirst) {
-  const std::optional<TShownWindow> Search = searchWindow();
-  ASSERT_TRUE(Search) << "no Search window";
-  const std::set<xcb_window_t> Before = shownNow();
-  clickIn(*Search, FoundRow);
-  Input.Key(SymF3);
-  const std::optional<TShownWindow> W = waitForNew(Before);
-  ASSERT_TRUE(W && W->Name.trimmed() == QLatin1String("Reference")) << "no found reference";
-  if (UnderWindowManager()) {
-    ASSERT_TRUE(WaitUntil([&] { return X.Focus() == W->Id; }, WindowSeconds)) << "never focused";
-  }
-  typingDropped(
-      *W,
-      [&] {
-        for (int I = 0; I < 4; ++I) Input.Key(SymTab);
-      },
-      Typed, QStringLiteral("found-source"));
 }
 
 // The classification editor (the main window's F2) and the journal

@@ -228,7 +228,9 @@ TEST_F(ChartUnitTest, EveryStoredPropertyReadsBackAsWritten) {
   ASSERT_GT(Changed.size(), 1000u);
   for (const auto& [Path, P] : Changed) {
     const String Key = Path + QLatin1Char('.') + P->Name;
-    if (!ByDesign.count(Key)) EXPECT_EQ(ReadBack[Key], Written[Key]) << Key.toStdString();
+    if (!ByDesign.count(Key)) {
+      EXPECT_EQ(ReadBack[Key], Written[Key]) << Key.toStdString();
+    }
   }
 }
 

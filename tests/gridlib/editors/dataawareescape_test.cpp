@@ -42,24 +42,12 @@ String shownPicture(TWinControl* C) {
   return String::number(P->Width()) + "x" + String::number(P->Height());
 }
 
-void solidBitmap(TBitmap& Bitmap, int W, int H, TColor Color) {
-  Bitmap.SetSize(W, H);
-  Bitmap.Canvas()->Brush()->SetColor(Color);
-  Bitmap.Canvas()->FillRect(TRect(0, 0, W, H));
-}
-
-TBytes bitmapBytes(int W, int H, TColor Color) {
-  TBitmap Bitmap;
-  solidBitmap(Bitmap, W, H, Color);
-  TMemoryStream Stream;
-  Bitmap.SaveToStream(&Stream);
-  const auto* P = static_cast<const Byte*>(Stream.Memory());
-  return TBytes(P, P + Stream.Size());
-}
-
 void fillLines(TStrings* List, std::initializer_list<const char*> Lines) {
   for (const char* L : Lines) List->Add(L);
 }
+
+struct ControlCase;
+struct TEscapeRun;
 
 // One record of every kind of field a control may hold, and a modal form
 // whose close posts it.
@@ -80,7 +68,7 @@ protected:
     Source.SetDataSet(&DataSet);
     DataSet.Open();
     DataSet.Edit();
-    DataSet.FieldByName("Photo")->SetAsBytes(bitmapBytes(50, 40, clRed));
+    DataSet.FieldByName("Photo")->SetAsBytes(BitmapBytesEh(50, 40, clRed));
     DataSet.Post();
   }
   void TearDown() override {
@@ -129,6 +117,8 @@ protected:
     });
     return Form->ShowModal() == mrCancel;
   }
+
+  TEscapeRun escapeAfter(const ControlCase& Case, const std::function<void()>& Change);
 
   // Presses Escape until the window closes, at most three times; answers
   // the presses it took, and Shown of C after the first one.
@@ -212,7 +202,7 @@ std::vector<ControlCase> controlCases() {
       {"image", "Photo",
        [](T& F) {
          TBitmap Green;
-         solidBitmap(Green, 20, 10, clLime);
+         SolidBitmapEh(Green, 20, 10, clLime);
          Clipboard()->Assign(&Green);
          return F.bound<TDBImageEh>("Photo", Bounds(10, 10, 100, 100));
        },
@@ -222,25 +212,42 @@ std::vector<ControlCase> controlCases() {
   };
 }
 
+// What Escape did after a change: the presses that closed the window (0:
+// it stayed after three), what the control showed before the change, after
+// it and after the first press, and what the field held at the start.
+struct TEscapeRun {
+  bool Closed = false;
+  int Presses = 0;
+  String Shown, AfterChange, AfterFirst, Stored;
+};
+
 }  // namespace
+
+// Case's control in a new modal window: Change, then Escape until the
+// window closes.
+TEscapeRun DataAwareEscapeTest::escapeAfter(const ControlCase& Case, const std::function<void()>& Change) {
+  newDialog();
+  TWinControl* C = Case.Make(*this);
+  TEscapeRun Run;
+  Run.Stored = stored(Case.Field);
+  Run.Closed = runModal(C, [&] {
+    Run.Shown = Case.Shown(C);
+    Change();
+    Run.AfterChange = Case.Shown(C);
+    Run.Presses = escapesToClose(C, Case.Shown, Run.AfterFirst);
+  });
+  return Run;
+}
 
 TEST_F(DataAwareEscapeTest, TheFirstEscapeShowsTheFieldAgainTheNextClosesTheWindow) {
   for (const ControlCase& Case : controlCases()) {
     SCOPED_TRACE(Case.Name);
-    newDialog();
-    TWinControl* C = Case.Make(*this);
-    const String Stored = stored(Case.Field);
-    String Shown, AfterFirst;
-    int Presses = 0;
-    EXPECT_TRUE(runModal(C, [&] {
-      Shown = Case.Shown(C);
-      Case.Change();
-      ASSERT_NE(Case.Shown(C), Shown) << "the change did not show";
-      Presses = escapesToClose(C, Case.Shown, AfterFirst);
-    }));
-    EXPECT_EQ(Presses, 2);
-    EXPECT_EQ(AfterFirst, Shown) << "the first Escape did not show the field's value again";
-    EXPECT_EQ(stored(Case.Field), Stored) << "the close stored the change";
+    const TEscapeRun Run = escapeAfter(Case, Case.Change);
+    EXPECT_NE(Run.AfterChange, Run.Shown) << "the change did not show";
+    EXPECT_TRUE(Run.Closed);
+    EXPECT_EQ(Run.Presses, 2);
+    EXPECT_EQ(Run.AfterFirst, Run.Shown) << "the first Escape did not show the field's value again";
+    EXPECT_EQ(stored(Case.Field), Run.Stored) << "the close stored the change";
     EXPECT_EQ(DataSet.State(), dsBrowse);
   }
 }
@@ -249,20 +256,14 @@ TEST_F(DataAwareEscapeTest, AValueChangedBackLeavesTheFirstEscapeToTheWindow) {
   for (const ControlCase& Case : controlCases()) {
     if (!Case.ChangeBack) continue;
     SCOPED_TRACE(Case.Name);
-    newDialog();
-    TWinControl* C = Case.Make(*this);
-    const String Stored = stored(Case.Field);
-    String Shown, AfterFirst;
-    int Presses = 0;
-    EXPECT_TRUE(runModal(C, [&] {
-      Shown = Case.Shown(C);
+    const TEscapeRun Run = escapeAfter(Case, [&] {
       Case.Change();
       Case.ChangeBack();
-      ASSERT_EQ(Case.Shown(C), Shown) << "the change back did not restore the value";
-      Presses = escapesToClose(C, Case.Shown, AfterFirst);
-    }));
-    EXPECT_EQ(Presses, 1);
-    EXPECT_EQ(stored(Case.Field), Stored);
+    });
+    EXPECT_EQ(Run.AfterChange, Run.Shown) << "the change back did not restore the value";
+    EXPECT_TRUE(Run.Closed);
+    EXPECT_EQ(Run.Presses, 1);
+    EXPECT_EQ(stored(Case.Field), Run.Stored);
   }
 }
 

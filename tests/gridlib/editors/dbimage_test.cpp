@@ -33,22 +33,6 @@ using namespace gdi;
 
 namespace {
 
-// A W x H bitmap filled with Color.
-void SolidBitmap(TBitmap& Bitmap, int W, int H, TColor Color) {
-  Bitmap.SetSize(W, H);
-  Bitmap.Canvas()->Brush()->SetColor(Color);
-  Bitmap.Canvas()->FillRect(TRect(0, 0, W, H));
-}
-
-TBytes BitmapBytes(int W, int H, TColor Color) {
-  TBitmap Bitmap;
-  SolidBitmap(Bitmap, W, H, Color);
-  TMemoryStream Stream;
-  Bitmap.SaveToStream(&Stream);
-  const auto* P = static_cast<const Byte*>(Stream.Memory());
-  return TBytes(P, P + Stream.Size());
-}
-
 // Rows (ID, Photo): a 50 x 50 red picture, then none.
 class DBImageEhTest : public EditorsFixture {
 protected:
@@ -63,7 +47,7 @@ protected:
     DataSet.Open();
     DataSet.First();
     DataSet.Edit();
-    photo()->SetAsBytes(BitmapBytes(50, 50, clRed));
+    photo()->SetAsBytes(BitmapBytesEh(50, 50, clRed));
     DataSet.Post();
     Other = make<TButton>(Bounds(300, 250, 75, 25));
     Form->Show();
@@ -125,7 +109,7 @@ TEST_F(DBImageEhTest, PlacesAndZoomsThePicture) {
   TDBImageEh* I = image(false);
   for (const Case& C : Cases) {
     TBitmap Bitmap;
-    SolidBitmap(Bitmap, C.W, C.H, clRed);
+    SolidBitmapEh(Bitmap, C.W, C.H, clRed);
     I->Picture()->SetBitmap(&Bitmap);
     I->SetPicturePlacement(C.Placement);
     I->SetZoom(C.Zoom);
@@ -141,7 +125,7 @@ TEST_F(DBImageEhTest, PlacesAndZoomsThePicture) {
   I->SetZoom(100);
   I->SetPicturePlacement(ipReduceFitEh);
   TBitmap Small;
-  SolidBitmap(Small, 50, 50, clBlue);
+  SolidBitmapEh(Small, 50, 50, clBlue);
   I->Picture()->SetBitmap(&Small);
   EXPECT_EQ(at(I, 50, 50), clBlue);
   EXPECT_EQ(at(I, 26, 26), clBlue);
@@ -214,7 +198,7 @@ TEST_F(DBImageEhTest, LoadedPictureIsCleanPasteMarksAndLeavingWrites) {
 
   for (Word Shift : {Word(0), Word(1)}) {
     TBitmap Green;
-    SolidBitmap(Green, 20 + Shift, 10, clLime);
+    SolidBitmapEh(Green, 20 + Shift, 10, clLime);
     Clipboard()->Assign(&Green);
     focus(I);
     if (Shift)
@@ -249,7 +233,7 @@ TEST_F(DBImageEhTest, LoadedPictureIsCleanPasteMarksAndLeavingWrites) {
 TEST_F(DBImageEhTest, DataIndependentImageWritesNothing) {
   TDBImageEh* I = image(false);
   TBitmap Blue;
-  SolidBitmap(Blue, 5, 5, clBlue);
+  SolidBitmapEh(Blue, 5, 5, clBlue);
   Clipboard()->Assign(&Blue);
   focus(I);
   test::Key('V', {ssCtrl});
@@ -267,7 +251,7 @@ TEST_F(DBImageEhTest, ContextMenuShowsWhatCanAct) {
   const String Line = "-";
   TDBImageEh* I = image();
   TBitmap Bitmap;
-  SolidBitmap(Bitmap, 4, 4, clBlue);
+  SolidBitmapEh(Bitmap, 4, 4, clBlue);
   Clipboard()->Assign(&Bitmap);
   EXPECT_EQ(menuCaptions(I), (std::vector<String>{T->PictureEditorDialog_Cut, T->PictureEditorDialog_Copy,
                                                   T->PictureEditorDialog_Paste, T->PictureEditorDialog_Clear, Line,
@@ -307,7 +291,7 @@ TEST_F(DBImageEhTest, LoadFromFileWritesAndRejectsUnsupportedFiles) {
   QTemporaryDir Dir;
   const String Good = Dir.filePath("green.bmp");
   TBitmap Green;
-  SolidBitmap(Green, 7, 3, clLime);
+  SolidBitmapEh(Green, 7, 3, clLime);
   Green.SaveToFile(Good);
   const String Bad = Dir.filePath("notes.xyz");
   QFile F(Bad);
@@ -414,7 +398,7 @@ TEST_F(DBImageEhTest, FocusedLooksAndEmptyDataNotice) {
   EXPECT_EQ(at(I, R.Left - 3, R.Top + 3), clWhite);
 
   TBitmap Bitmap;
-  SolidBitmap(Bitmap, 4, 4, clBlue);
+  SolidBitmapEh(Bitmap, 4, 4, clBlue);
   I->Picture()->SetBitmap(&Bitmap);
   EXPECT_FALSE(I->EmptyDataInfo()->Showing());
 }
@@ -426,7 +410,7 @@ namespace {
 // The picture editor a test installs: paints the picture blue and confirms.
 bool BlueEditor(TPicture* Picture) {
   TBitmap Blue;
-  SolidBitmap(Blue, 20, 10, clBlue);
+  SolidBitmapEh(Blue, 20, 10, clBlue);
   Picture->Assign(&Blue);
   return true;
 }

@@ -92,6 +92,23 @@ inline TImageList* SolidImageListEh(TComponent* Owner, std::initializer_list<TCo
   return List;
 }
 
+// A W x H bitmap filled with Color.
+inline void SolidBitmapEh(TBitmap& Bitmap, int W, int H, TColor Color) {
+  Bitmap.SetSize(W, H);
+  Bitmap.Canvas()->Brush()->SetColor(Color);
+  Bitmap.Canvas()->FillRect(TRect(0, 0, W, H));
+}
+
+// The stored bytes of such a bitmap, as a picture field holds them.
+inline TBytes BitmapBytesEh(int W, int H, TColor Color) {
+  TBitmap Bitmap;
+  SolidBitmapEh(Bitmap, W, H, Color);
+  TMemoryStream Stream;
+  Bitmap.SaveToStream(&Stream);
+  const auto* P = static_cast<const Byte*>(Stream.Memory());
+  return TBytes(P, P + Stream.Size());
+}
+
 // A small rich text: "Bold text" with its first word bold.
 inline constexpr const char* BoldRtfEh = "{\\rtf1 {\\b Bold} text}";
 

@@ -136,7 +136,7 @@ QMessageBox::ButtonRole qtRole(TMsgDlgBtn Button) {
 constexpr QChar BreakAnywhere(0x200B);
 
 // The widest word that stays whole: the box gives its text at least this
-// much room (half the screen, at most 500 pixels, less the icon and margins).
+// much room (a third of the screen's width, at most 400 pixels).
 int widestWhole(const QScreen* Screen) {
   constexpr int AtMost = 400;
   return Screen ? std::min(Screen->availableGeometry().width() / 3, AtMost) : AtMost;

@@ -34,8 +34,9 @@
 //     the top-level control, whose default selects the next control for
 //     Tab / Shift+Tab and the arrows and then broadcasts the key to its
 //     children (the Default button takes Enter, the Cancel button Esc);
-//   4 Esc that no child took there: a mouse mode in the window (a capture
-//     inside it) gets WM_CANCELMODE, else a modal form closes as its
+//   4 Esc that no child took there, in a modal form only (a window shown
+//     without ShowModal keeps the key): a mouse mode in the form (a
+//     capture inside it) gets WM_CANCELMODE, else the form closes as its
 //     caption's close button closes it (Close: CloseQuery, OnClose).
 // A non-zero answer consumes the key (no characters are made from it).
 //

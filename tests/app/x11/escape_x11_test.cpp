@@ -38,16 +38,6 @@ QString storedFields(const QString& Catalog) {
                       "data_make, journal FROM bibliona ORDER BY rowid)");
 }
 
-// Pixels that differ between two pictures of one size; all of them when the
-// sizes differ.
-int differing(const QImage& A, const QImage& B) {
-  if (A.size() != B.size()) return A.width() * A.height() + 1;
-  int Count = 0;
-  for (int Y = 0; Y < A.height(); ++Y)
-    for (int X = 0; X < A.width(); ++X) Count += A.pixel(X, Y) != B.pixel(X, Y);
-  return Count;
-}
-
 class EscapeX11Test : public ShippedX11Fixture {
 protected:
   void SetUp() override {
@@ -96,7 +86,7 @@ protected:
   // Open makes a window of the program's appear (the main window holding
   // the keys); the one of Caption, painted, or none.  A manager may still be
   // handing the focus over when the key comes: under one it is pressed once
-  // more.
+  // more, a retry the fixture counts.
   std::optional<TShownWindow> open(const std::function<void()>& Open, const char* Caption) {
     const std::set<xcb_window_t> Before = shownNow();
     std::optional<TShownWindow> Found;
@@ -106,17 +96,19 @@ protected:
       return Found.has_value() || !running();
     };
     QImage Screen;
-    for (int Try = 0; Try < (UnderWindowManager() ? 2 : 1) && !Found; ++Try) {
-      pointAt(Main);
-      Screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-      Open();
-      WaitUntil(appeared, Try == 0 && UnderWindowManager() ? 10 : WindowSeconds);
-    }
+    tries(
+        std::string("opening ") + Caption,
+        [&] {
+          pointAt(Main);
+          Screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+          Open();
+        },
+        appeared);
     // A window mapped but not yet drawn shows the pixels it covers; one a
     // manager has not yet focused takes its focus back from a click in it
     // when the focus comes.
     if (Found) {
-      WaitUntil([&] { return differing(picture(*Found), Screen.copy(areaNow(*Found))) > 10 * CaretPixels; },
+      WaitUntil([&] { return DifferingPixels(picture(*Found), Screen.copy(areaNow(*Found))) > 10 * CaretPixels; },
                 WindowSeconds);
       if (UnderWindowManager()) {
         EXPECT_TRUE(WaitUntil([&] { return X.Focus() == Found->Id; }, WindowSeconds)) << "never focused";
@@ -125,18 +117,35 @@ protected:
     return Found;
   }
 
+  // One press of Escape that reaches W: under a manager once the server
+  // gives W the keyboard, so the suite counts exactly the presses the
+  // program had (a press lost in a focus hand-over would let a control
+  // that keeps the second Escape pass).
+  void pressEscapeIn(const TShownWindow& W) {
+    pointAt(W);
+    if (UnderWindowManager()) {
+      ASSERT_TRUE(WaitUntil([&] { return X.Focus() == W.Id; }, WindowSeconds)) << "never focused";
+    }
+    Input.Key(SymEscape);
+  }
+  // The second Escape, one press: W closes.
+  void secondEscapeCloses(const TShownWindow& W) {
+    pressEscapeIn(W);
+    EXPECT_TRUE(WaitUntil([&] { return !shownNow().count(W.Id); }, WindowSeconds))
+        << "the second Escape left \"" << W.Name.toStdString() << "\" open";
+  }
+
   // The first Escape over W, after Changed made its picture differ from
   // Before: the picture comes back to Before (the caret aside) and W stays.
   void escapeCancels(const TShownWindow& W, const QImage& Before, const QString& Name) {
     ASSERT_FALSE(Before.isNull()) << "the window was never drawn";
     SaveForReview(picture(W), QStringLiteral("escape-%1-changed.png").arg(Name));
-    pointAt(W);
-    Input.Key(SymEscape);
+    pressEscapeIn(W);
     QImage After;
     const bool Back = WaitUntil(
         [&] {
           After = shown(W) ? picture(W) : QImage();
-          return differing(After, Before) < CaretPixels;
+          return DifferingPixels(After, Before) < CaretPixels;
         },
         WindowSeconds);
     SaveForReview(After, QStringLiteral("escape-%1-after.png").arg(Name));
@@ -155,10 +164,10 @@ protected:
     pointAt(W);
     const QImage Before = waitSteady(W);
     type(Keys);
-    EXPECT_TRUE(WaitUntil([&] { return differing(picture(W), Before) >= CaretPixels; }, 10))
+    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(W), Before) >= CaretPixels; }, 10))
         << "the typing went unseen";
     escapeCancels(W, Before, Name);
-    escape(W);
+    secondEscapeCloses(W);
     EXPECT_EQ(storedFields(path("bibliona.sqlite")), Stored) << "the typing was stored";
   }
 
@@ -169,7 +178,7 @@ protected:
     WaitUntil(
         [&] {
           Now = picture(W);
-          const bool Same = differing(Now, Last) < CaretPixels;
+          const bool Same = DifferingPixels(Now, Last) < CaretPixels;
           Last = Now;
           return Same;
         },
@@ -188,7 +197,7 @@ protected:
     Input.Key(SymReturn);
     // The search has run once its references change the picture; a busy
     // machine can show two alike pictures before that.
-    WaitUntil([&] { return differing(picture(*W), Typed) > 10 * CaretPixels; }, WindowSeconds);
+    WaitUntil([&] { return DifferingPixels(picture(*W), Typed) > 10 * CaretPixels; }, WindowSeconds);
     waitSteady(*W);
     return W;
   }
@@ -208,10 +217,10 @@ protected:
     pointAt(W);
     const QImage Before = waitSteady(W);
     Input.Key(SymF2);
-    EXPECT_TRUE(WaitUntil([&] { return differing(picture(W), Before) >= CaretPixels; }, 10))
+    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(W), Before) >= CaretPixels; }, 10))
         << "F2 showed no cell editor";
     escapeCancels(W, Before, Name);
-    escape(W);
+    secondEscapeCloses(W);
   }
 
   QString Stored;  // storedFields of the catalog at the start

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -77,6 +78,18 @@ inline QString CatalogValue(const QString& Catalog, const char* Sql, const QStri
   }
   sqlite3_close(Db);
   return Answer;
+}
+
+// The pixels in which two pictures differ: more than either holds when
+// their sizes differ or either is missing, so a failed grab never passes
+// for a picture that stayed the same.
+inline int DifferingPixels(const QImage& A, const QImage& B) {
+  if (A.isNull() || B.isNull() || A.size() != B.size())
+    return std::max(A.width() * A.height(), B.width() * B.height()) + 1;
+  int Count = 0;
+  for (int Y = 0; Y < A.height(); ++Y)
+    for (int X = 0; X < A.width(); ++X) Count += A.pixel(X, Y) != B.pixel(X, Y);
+  return Count;
 }
 
 // Every file under Folder with its checksum.

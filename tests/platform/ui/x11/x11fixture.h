@@ -40,7 +40,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <functional>
 
@@ -129,11 +128,7 @@ private:
   TServerMark() : FConnection(xcb_connect(nullptr, nullptr)) {
     FWindow.create();
     FTarget = xcb_window_t(FWindow.winId());
-    const char* Name = "BIBLIONA_TEST_MARK";
-    xcb_intern_atom_reply_t* Atom = xcb_intern_atom_reply(
-        FConnection, xcb_intern_atom(FConnection, 0, std::uint16_t(std::strlen(Name)), Name), nullptr);
-    FType = Atom ? Atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(Atom);
+    FType = InternAtom(FConnection, "BIBLIONA_TEST_MARK");
     QCoreApplication::instance()->installNativeEventFilter(this);
   }
 

@@ -13,11 +13,8 @@
 
 namespace {
 
-constexpr double DegToRad = 0.017453292519943295;
 constexpr Byte SmoothShadowDarken = 128;
 constexpr Byte SmoothShadowBrighten = 32;
-
-Integer rounded(double V) { return Integer(Round(V)); }
 
 // A full turn, within a tolerance that grows with the angles' span.
 bool fullCircle(double StartAngle, double EndAngle) {

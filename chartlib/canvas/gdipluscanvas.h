@@ -37,6 +37,9 @@ RTL_ENUM(TGDIPlusFontQuality, gpfBest, gpfDefault, gpfClearType, gpfNormal)
 // The texts of GDI+ statuses 0..20; "Unknown" for any other.
 String TeeGDIPlusStatusText(Integer Status);
 
+// White at opacity 0: what a transparent pixel or gradient end holds.
+inline constexpr gdiplus::ARGB TransparentWhite = 0x00FFFFFF;
+
 class TGDIPlusCanvas : public TTeeCanvas3D {
   RTL_CLASS_META(TGDIPlusCanvas, TTeeCanvas3D, TCanvas3DClassOf<TGDIPlusCanvas>)
 public:

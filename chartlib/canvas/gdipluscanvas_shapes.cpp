@@ -12,12 +12,10 @@ using namespace gdiplus;
 
 namespace {
 
-constexpr double DegreesPerRadian = 57.29577951308232;
 constexpr Integer ShadowCorner = 4;  // a plain rectangle's shadow has rounded corners of this size
 // the pie slices' highlight band, in degrees
 constexpr Integer BandStart = 295;
 constexpr Integer BandEnd = 335;
-constexpr ARGB TransparentWhite = 0x00FFFFFF;
 
 gdiplus::Rect gpRect(const TRect& R) { return gdiplus::Rect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
 TRectF floatRect(const TRect& R) { return {float(R.Left), float(R.Top), float(R.Right), float(R.Bottom)}; }
@@ -333,7 +331,7 @@ void TGDIPlusCanvas::Pie(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer
 
 std::unique_ptr<GraphicsPath> TGDIPlusCanvas::DonutPath(Integer X, Integer Y, Integer XRadius, Integer YRadius,
                                                         double Start, double End, double HolePercent) {
-  const float StartA = float(360 - Start * DegreesPerRadian), EndA = float(360 - End * DegreesPerRadian);
+  const float StartA = float(360 - Start * RadToDeg), EndA = float(360 - End * RadToDeg);
   auto P = std::make_unique<GraphicsPath>(FillModeAlternate);
   if (HolePercent <= 0) {
     P->AddPie(X - XRadius, Y - YRadius, 2 * XRadius, 2 * YRadius, EndA, StartA - EndA);

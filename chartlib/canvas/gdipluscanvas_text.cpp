@@ -23,7 +23,6 @@ namespace {
 constexpr float SmallestFontSize = 0.1f;
 constexpr float LargeTextSize = 20;  // from this size on default text is antialiased rather than ClearType
 constexpr double PointsPerInch = 72;
-constexpr ARGB TransparentWhite = 0x00FFFFFF;
 constexpr TColor TransparentFlag = TColor(0x02000000);
 constexpr Integer AlignRight = 2;
 constexpr Integer AlignCenter = 6;

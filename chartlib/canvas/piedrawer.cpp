@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr double RadToDeg = 57.29577951308232;
 constexpr Byte DarkSideShade = 32;
 constexpr Integer FullTurn = 360;
 constexpr Integer HalfTurn = 180;

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double DegToRad = 0.017453292519943295;
 constexpr Integer CheckBoxSide = 12;  // pixels at a check-box zoom of 100 %
 
 // Pen style codes of the geometric pen: end caps and joins.

@@ -10,14 +10,11 @@
 
 namespace {
 
-constexpr double DegToRad = 0.017453292519943295;
 // Divisors of the projection and its inverse stay at least this far from 0.
 constexpr double MinDivisor = 1e-5;
 // Below this cosine an orthogonal angle counts as vertical.
 constexpr double VerticalCosine = 0.01;
 constexpr double PerspectiveScale = 0.008333333333333333;  // 1/120
-
-Integer rounded(double V) { return Integer(Round(V)); }
 
 // The perspective divisor, its size held at MinDivisor or more.
 double perspectiveDivisor(double D) {

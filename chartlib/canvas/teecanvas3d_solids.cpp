@@ -29,8 +29,6 @@ Int64 turn(TPoint A, TPoint B, TPoint C) {
   return Int64(A.X - B.X) * (C.Y - B.Y) - Int64(C.X - B.X) * (A.Y - B.Y);
 }
 
-Integer rounded(double V) { return Integer(Round(V)); }
-
 // The angle between two of the Count points of a 3D ellipse, in single
 // precision; the last point repeats the first.
 double ellipseStep(Integer Count) { return float(2 * std::numbers::pi / (Count - 1)); }

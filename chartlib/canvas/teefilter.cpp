@@ -252,8 +252,6 @@ void TTeePicture::SetFilters(TFilterItems* Value) {
 
 namespace {
 
-Byte clampByte(Integer V) { return Byte(std::clamp(V, 0, 255)); }
-
 // The blur editor's largest number of steps.
 constexpr Integer MaxBlurSteps = 20;
 

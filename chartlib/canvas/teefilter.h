@@ -28,6 +28,8 @@
 #include "platform/rtl/interfaces.h"
 #include "platform/ui/graphics/picture.h"
 
+#include <algorithm>
+
 class TBitmap;
 class TControl;
 class TReader;
@@ -67,6 +69,9 @@ public:
   // A label and a horizontal scroll bar of the integer property.
   virtual TControl* AddScroll(const String& PropName, Integer Min, Integer Max) = 0;
 };
+
+// A channel value held within 0..255, as every filter writes its pixels.
+inline Byte clampByte(Int64 V) { return Byte(std::clamp<Int64>(V, 0, 255)); }
 
 // Base of every image filter: a collection item with an Enabled switch and an
 // optional region.

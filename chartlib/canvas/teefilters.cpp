@@ -65,10 +65,8 @@ enum : int {
 
 // Larger gradient bitmaps are not turned pixel by pixel.
 constexpr Int64 MaxRotatedGradientPixels = 0xFFFFFF;
-constexpr double DegToRad = 0.017453292519943295;
 
-Byte clampByte(Int64 V) { return Byte(std::clamp<Int64>(V, 0, 255)); }
-Integer rounded(double V) { return Integer(std::nearbyint(V)); }
+Integer nearestInt(double V) { return Integer(std::nearbyint(V)); }
 
 // Settings come from streams as any 32-bit value.  A step added to a channel
 // saturates it from 255 on, so steps beyond that range are taken at its end:
@@ -261,7 +259,7 @@ THLS TeeRGBToHLS(Byte R, Byte G, Byte B) {
   const Integer Mx = std::max({R, G, B}), Mn = std::min({R, G, B});
   const float L = float(((Mx + Mn) * 240 + 255) / 510.0);
   THLS Result;
-  Result.L = Word(rounded(L));
+  Result.L = Word(nearestInt(L));
   if (Mx == Mn) {
     Result.H = 160;
     return Result;
@@ -272,14 +270,14 @@ THLS TeeRGBToHLS(Byte R, Byte G, Byte B) {
   double H = R == Mx ? Bd - Gd : G == Mx ? 80 + Rd - Bd : 160 + Gd - Rd;
   if (H < 0) H += 240;
   if (H > 240) H -= 240;
-  Result.H = Word(rounded(H));
-  Result.S = Word(rounded(S));
+  Result.H = Word(nearestInt(H));
+  Result.S = Word(nearestInt(S));
   return Result;
 }
 
 void TeeHLSToRGB(Integer H, Integer L, Integer S, Byte& R, Byte& G, Byte& B) {
   if (S == 0) {
-    R = G = B = clampByte(rounded(L * 255 / 240.0));
+    R = G = B = clampByte(nearestInt(L * 255 / 240.0));
     return;
   }
   const float M2 = L <= 120 ? float((L * (S + 240) + 120) / 240.0) : float(L + S - (L * S + 120) / 240.0);
@@ -289,14 +287,14 @@ void TeeHLSToRGB(Integer H, Integer L, Integer S, Byte& R, Byte& G, Byte& B) {
     if (Hue > 240) Hue -= 240;
     Integer V;
     if (Hue < 40)
-      V = rounded(M1 + ((M2 - M1) * Hue + 20) / 40);
+      V = nearestInt(M1 + ((M2 - M1) * Hue + 20) / 40);
     else if (Hue < 120)
-      V = rounded(M2);
+      V = nearestInt(M2);
     else if (Hue < 160)
-      V = rounded(M1 + ((M2 - M1) * (160 - Hue) + 20) / 40);
+      V = nearestInt(M1 + ((M2 - M1) * (160 - Hue) + 20) / 40);
     else
-      V = rounded(M1);
-    return clampByte(rounded((V * 255 + 120) / 240.0));
+      V = nearestInt(M1);
+    return clampByte(nearestInt((V * 255 + 120) / 240.0));
   };
   R = Channel(H + 80);
   G = Channel(H);
@@ -337,7 +335,7 @@ void TGrayScaleFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   };
   switch (Method) {
     case gmSimple: Run([](Integer Rd, Integer Gr, Integer Bl) { return (Rd + Gr + Bl) / 3; }); break;
-    case gmEye: Run([](Integer Rd, Integer Gr, Integer Bl) { return rounded(0.299 * Rd + 0.587 * Gr + 0.114 * Bl); }); break;
+    case gmEye: Run([](Integer Rd, Integer Gr, Integer Bl) { return nearestInt(0.299 * Rd + 0.587 * Gr + 0.114 * Bl); }); break;
     case gmEye2: Run([](Integer Rd, Integer Gr, Integer Bl) { return (16 * Gr + 11 * Rd + 5 * Bl) >> 5; }); break;
     case gmLight:
       Run([](Integer Rd, Integer Gr, Integer Bl) { return (std::max({Rd, Gr, Bl}) + std::min({Rd, Gr, Bl})) >> 1; });
@@ -383,7 +381,7 @@ void TBrightnessFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   TRows Rows;
   if (!prepare(*this, Bitmap, R, Rows) || Amount == 0) return;
   const Integer A = channelAmount(Amount, Percent);
-  const Integer D = Percent ? rounded(255 * double(float(A * 0.01))) : A;
+  const Integer D = Percent ? nearestInt(255 * double(float(A * 0.01))) : A;
   std::array<Byte, 256> T;
   for (Integer V = 0; V < 256; ++V) T[V] = clampByte(V + D);
   applyTable(Rows, R, T);
@@ -422,7 +420,7 @@ void TGammaCorrectionFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   const float G = Percent ? std::max(0.001f, float(Magnitude * 0.01)) : std::max(0.001f, float(Magnitude / 255.0));
   std::array<Byte, 256> T;
   T[0] = 0;
-  for (Integer I = 1; I < 256; ++I) T[I] = clampByte(rounded(255 * std::exp(std::log(I / 255.0) / G)));
+  for (Integer I = 1; I < 256; ++I) T[I] = clampByte(nearestInt(255 * std::exp(std::log(I / 255.0) / G)));
   applyTable(Rows, R, T);
 }
 
@@ -550,9 +548,9 @@ void TSepiaFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   if (!prepare(*this, Bitmap, R, Rows)) return;
   eachPixel(Rows, R, [](Byte& Rd, Byte& Gr, Byte& Bl) {
     const double R0 = Rd, G0 = Gr, B0 = Bl;
-    Rd = clampByte(rounded(0.393 * R0 + 0.769 * G0 + 0.189 * B0));
-    Gr = clampByte(rounded(0.349 * R0 + 0.686 * G0 + 0.168 * B0));
-    Bl = clampByte(rounded(0.272 * R0 + 0.534 * G0 + 0.131 * B0));
+    Rd = clampByte(nearestInt(0.393 * R0 + 0.769 * G0 + 0.189 * B0));
+    Gr = clampByte(nearestInt(0.349 * R0 + 0.686 * G0 + 0.168 * B0));
+    Bl = clampByte(nearestInt(0.272 * R0 + 0.534 * G0 + 0.131 * B0));
   });
 }
 
@@ -609,7 +607,7 @@ void TMosaicFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
         for (int K = 0; K < 3; ++K) Sum[K] += Rows.at(X, Y)[K];
     const float F = float(1.0 / ((X1 - X0 + 1) * (Y1 - Y0 + 1)));
     Byte Mean[3];
-    for (int K = 0; K < 3; ++K) Mean[K] = clampByte(rounded(Sum[K] * double(F)));
+    for (int K = 0; K < 3; ++K) Mean[K] = clampByte(nearestInt(Sum[K] * double(F)));
     for (Integer Y = Y0; Y <= Y1; ++Y)
       for (Integer X = X0; X <= X1; ++X) std::copy(Mean, Mean + 3, Rows.at(X, Y));
   };
@@ -643,7 +641,7 @@ void TEqualizeFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   std::array<Byte, 256> T[3];
   for (int K = 0; K < 3; ++K) {
     const float F = Max[K] == Min[K] ? 0.0f : float(255.0 / (Max[K] - Min[K]));
-    for (Integer V = 0; V < 256; ++V) T[K][V] = clampByte(rounded((V - Min[K]) * double(F)));
+    for (Integer V = 0; V < 256; ++V) T[K][V] = clampByte(nearestInt((V - Min[K]) * double(F)));
   }
   eachPixel(Rows, In, [&](Byte& Rd, Byte& Gr, Byte& Bl) {
     Bl = T[0][Bl];
@@ -847,7 +845,7 @@ void TZoomFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
   // From 0 to 100 % the crop shrinks to a pixel; a negative or unreadable
   // percentage zooms nothing.
   const double P = std::isnan(Percent) ? 0 : std::clamp(Percent, 0.0, 100.0);
-  const Integer DX = rounded(P * A * 0.005), DY = rounded(P * B * 0.005);
+  const Integer DX = nearestInt(P * A * 0.005), DY = nearestInt(P * B * 0.005);
   TCropFilter Crop(nullptr);
   Crop.Width = std::max(1, A - 2 * DX);
   Crop.Height = std::max(1, B - 2 * DY);
@@ -999,11 +997,11 @@ void TRotateFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
     NH = W;
   } else if (AutoSize) {
     if (S * C > 0) {
-      NW = std::abs(rounded(W * C + H * S));
-      NH = std::abs(rounded(W * S + H * C));
+      NW = std::abs(nearestInt(W * C + H * S));
+      NH = std::abs(nearestInt(W * S + H * C));
     } else {
-      NW = std::abs(rounded(W * C - H * S));
-      NH = std::abs(rounded(W * S - H * C));
+      NW = std::abs(nearestInt(W * C - H * S));
+      NH = std::abs(nearestInt(W * S - H * C));
     }
   }
   if (W <= 1 || H <= 1) return;
@@ -1029,7 +1027,7 @@ void TRotateFilter::Apply(TBitmap* Bitmap, const TRect& ARect) {
       const float F = float(I - NH / 2);
       for (Integer J = 0; J < NW; ++J) {
         const float G = float(J - NW / 2);
-        const Integer X = rounded(G * C - F * S + W / 2), Y = rounded(G * S + F * C + H / 2);
+        const Integer X = nearestInt(G * C - F * S + W / 2), Y = nearestInt(G * S + F * C + H / 2);
         if (X >= 0 && X < W && Y >= 0 && Y < H) New[I][J] = Old[Y][X];
       }
     }

@@ -10,8 +10,15 @@
 #include "platform/ui/graphics/geometry.h"
 
 #include <array>
+#include <numbers>
 #include <span>
 #include <vector>
+
+// Degrees to radians (pi / 180) and back (180 / pi).
+inline constexpr double DegToRad = 0.017453292519943295;
+inline constexpr double RadToDeg = 57.29577951308232;
+// A full turn in radians.
+inline constexpr double TwoPi = 2 * std::numbers::pi;
 
 struct TPointFloat {
   float x = 0;

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double DegToRad = 0.017453292519943295;
 constexpr Integer MaxRadialSteps = 255;
 
 struct TChannels {

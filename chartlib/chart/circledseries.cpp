@@ -27,7 +27,6 @@ constexpr TColor EffectColor = TColor(0xA0A0A0);
 constexpr Integer EffectSize = 3;
 // The smallest side of a circle rectangle.
 constexpr Integer MinCircleSide = 4;
-constexpr double DegreesToRadians = std::numbers::pi / 180;
 constexpr TColor rgb(int R, int G, int B) { return TColor(R | G << 8 | B << 16); }
 }  // namespace
 
@@ -166,7 +165,7 @@ void TCircledSeries::DrawCircleFrame() {
 
 void TCircledSeries::SetRotationAngle(Integer Value) {
   SetIntegerProperty(FRotationAngle, Value % 360);
-  IRotDegree = FRotationAngle * DegreesToRadians;
+  IRotDegree = FRotationAngle * DegToRad;
 }
 
 template <class F>
@@ -225,7 +224,6 @@ void TCircledSeries::AngleToPos(double Angle, double AXRadius, double AYRadius, 
 }
 
 double TCircledSeries::PointToAngle(Integer X, Integer Y) const {
-  constexpr double TwoPi = 2 * std::numbers::pi;
   double Result;
   if (X == FCircleXCenter)
     Result = Y > FCircleYCenter ? -std::numbers::pi / 2 : std::numbers::pi / 2;

@@ -47,7 +47,6 @@ constexpr Integer DefaultCalloutLength = 8;
 constexpr Integer TailMargin = 2;
 // Edge points of a slice in the click test.
 constexpr Integer ClickEdgePoints = 32;
-constexpr double TwoPi = 2 * std::numbers::pi;
 }  // namespace
 
 // ---------------------------------------------------------------------------

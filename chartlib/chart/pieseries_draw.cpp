@@ -29,8 +29,6 @@
 
 namespace {
 constexpr double Pi = std::numbers::pi;
-constexpr double TwoPi = 2 * Pi;
-constexpr double RadToDeg = 180 / Pi;
 constexpr Integer FullCircle = 360;
 // A circle this small or smaller draws no slices.
 constexpr Integer MinDrawnSide = 4;

@@ -42,8 +42,6 @@ TPopupListboxItemEhSpec* FilterListSpecItems[6] = {};  // by TPopupListboxItemEh
 TPopupListboxItemEhData* FilterListDataItem = nullptr;
 TCursor SavedCursor = crDefault;
 
-// The key code of the quote key the copy-from-previous-record binding uses.
-constexpr Word VK_OEM_7 = 222;
 // The white arrow's mask, and its stand-in background when the search
 // highlight is that very colour (the mask would swallow it).
 constexpr TColor ArrowMaskTeal = 0x808000;
@@ -241,7 +239,7 @@ void InitializeDBGridsEh() {
   GridIncSearchShortCutEh = ShortCut('F', {ssCtrl});
   GridIncSearchNextShortCutEh = ShortCut(gdi::VK_RETURN, {ssCtrl});
   GridIncSearchPriorShortCutEh = ShortCut(gdi::VK_RETURN, {ssShift, ssCtrl});
-  GridValueFromPrevRecordShortCutEh = ShortCut(VK_OEM_7, {ssCtrl});
+  GridValueFromPrevRecordShortCutEh = ShortCut(gdi::VK_OEM_7, {ssCtrl});
   GridFindDialogShortCutEh = ShortCut('F', {ssCtrl});
   GridTitleFilterEditShortCutEh = ShortCut('T', {ssCtrl});
   GridIncSearchTimeOutEh = 1500;

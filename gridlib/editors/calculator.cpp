@@ -19,13 +19,7 @@ using namespace gdi;
 
 namespace {
 
-constexpr Char Backspace = Char(8);
-constexpr Char CtrlC = Char(3);
-constexpr Char CtrlV = Char(22);
-constexpr Char CarriageReturn = Char(13);
-constexpr Char Escape = Char(27);
-
-struct TButtonLayout {
+struct TCalculatorButton {
   const char* Caption;
   int Left, Top, Width, Height;
   char16_t Key;
@@ -33,7 +27,7 @@ struct TButtonLayout {
 };
 
 // The buttons of the calculator's layout, in its table's order.
-constexpr TButtonLayout Layout[TCalculatorEh::ButtonCount] = {
+constexpr TCalculatorButton Layout[TCalculatorEh::ButtonCount] = {
     {"7", 6, 29, 34, 28, u'7', false},      {"8", 43, 29, 34, 28, u'8', false},
     {"9", 81, 29, 34, 28, u'9', false},     {"4", 6, 60, 34, 28, u'4', false},
     {"5", 43, 60, 34, 28, u'5', false},     {"6", 81, 60, 34, 28, u'6', false},
@@ -104,7 +98,7 @@ void TCalculatorEh::buildLayout() {
   TextBox->SetLayout(tlCenter);
   TextBox->SetCaption("0");
   for (Integer I = 0; I < ButtonCount; ++I) {
-    const TButtonLayout& L = Layout[I];
+    const TCalculatorButton& L = Layout[I];
     auto* B = new TSpeedButtonEh(this);
     B->SetParent(this);
     B->SetBounds(L.Left, L.Top, L.Width, L.Height);

@@ -22,9 +22,6 @@ using namespace gdi;
 
 namespace {
 
-constexpr Char Backspace = Char(8);
-constexpr Char Escape = Char(27);
-constexpr Char Space = Char(32);
 // Between the square and its caption.
 constexpr Integer CaptionGap = 5;
 

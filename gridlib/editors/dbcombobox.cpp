@@ -24,11 +24,6 @@ using namespace gdi;
 
 namespace {
 
-constexpr Char Backspace = Char(8);
-constexpr Char CarriageReturn = Char(13);
-constexpr Char Escape = Char(27);
-constexpr Char Space = Char(32);
-
 TPoint pointOf(LPARAM LParam) { return {SmallInt(LOWORD(DWORD(LParam))), SmallInt(HIWORD(DWORD(LParam)))}; }
 
 // Compared by the locale's collation, as the user reads the captions.

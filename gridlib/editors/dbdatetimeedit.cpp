@@ -28,8 +28,6 @@ using namespace gdi;
 
 namespace {
 
-constexpr Char CarriageReturn = Char(13);
-constexpr Char Escape = Char(27);
 // Posted when the calendar closes; a grid's cell editor drops pending ones.
 constexpr UINT CloseUpMessage = WM_USER + 0x66;
 

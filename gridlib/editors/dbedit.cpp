@@ -29,15 +29,6 @@ using namespace gdi;
 
 namespace {
 
-constexpr Char CtrlA = Char(1);
-constexpr Char Backspace = Char(8);
-constexpr Char Tab = Char(9);
-constexpr Char LineFeed = Char(10);
-constexpr Char CarriageReturn = Char(13);
-constexpr Char CtrlV = Char(22);
-constexpr Char CtrlX = Char(24);
-constexpr Char Space = Char(32);
-
 // Fields whose Size counts characters, and so limits what the edit takes.
 bool isStringField(const TField* Field) {
   return Field->DataType() == ftString || Field->DataType() == ftWideString;

@@ -40,7 +40,6 @@ TEditButtonsState State;
 // The box entry of a main button.
 constexpr Integer MainButtonEntry = 0;
 
-bool isDropDownStyle(TEditButtonStyleEh Style) { return Style == ebsDropDownEh || Style == ebsAltDropDownEh; }
 bool isEllipsisStyle(TEditButtonStyleEh Style) { return Style == ebsEllipsisEh || Style == ebsGlyphEh; }
 
 // PassFieldNames first, else what PassParams asks; Value stands for the

@@ -30,11 +30,6 @@ TDBImageFormPopupMenuProcEh DefaultDBImageFormPopupMenu = &DefaultDBImageFormPop
 
 namespace {
 
-constexpr Char CtrlC = Char(3);
-constexpr Char CtrlV = Char(22);
-constexpr Char CtrlX = Char(24);
-constexpr Char Enter = Char(13);
-constexpr Char Escape = Char(27);
 constexpr Integer ZoomStep = 10;
 
 bool ClipboardHasBitmap() { return Clipboard()->HasFormat(CF_BITMAP); }
@@ -516,7 +511,7 @@ void TCustomDBImageEh::KeyPress(Char& Key) {
   if (Key == CtrlC) CopyToClipboard();
   if (Key == CtrlV) PasteFromClipboard();
   if (Key == CtrlX) CutToClipboard();
-  if (Key == Enter) LoadPicture();
+  if (Key == CarriageReturn) LoadPicture();
   if (Key == Escape) {
     // Loading the field's picture again resets the zoom and position too.
     if (FDataLink->IsModified()) FDataLink->Reset();

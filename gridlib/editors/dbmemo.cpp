@@ -10,8 +10,6 @@ using namespace gdi;
 
 namespace {
 
-constexpr Char Tab = Char(9);
-constexpr Char CarriageReturn = Char(13);
 String lineBreak() { return QStringLiteral("\r\n"); }
 constexpr Integer MaxGetLineRoom = 0xFFFF;
 constexpr Integer MemoWidth = 185, MemoHeight = 89;

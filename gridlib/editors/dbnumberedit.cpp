@@ -26,10 +26,6 @@ using namespace gdi;
 
 namespace {
 
-constexpr Char Backspace = Char(8);
-constexpr Char CarriageReturn = Char(13);
-constexpr Char Escape = Char(27);
-constexpr Char Space = Char(32);
 // Doubles hold every integer below 2^53 exactly; a scaled value beyond it
 // has no fraction left to round.
 constexpr double ExactIntegerLimit = 9007199254740992.0;

@@ -30,8 +30,6 @@ TDBRichEditEditButtonActionProcEh DefaultDBRichEditEditButtonAction = &DefaultDB
 
 namespace {
 
-constexpr Char Escape = Char(27), Return = Char(13);
-
 // Control characters that reach the window whatever the edit state: they
 // change no text.
 bool passesUnchanged(Char Key) {
@@ -39,8 +37,6 @@ bool passesUnchanged(Char Key) {
   return K <= 7 || K == 11 || K == 12 || (K >= 14 && K <= 21) || K == 23 || K == 25 || K == 26 ||
          (K >= 28 && K <= 31);
 }
-
-bool isDropDownStyle(TEditButtonStyleEh Style) { return Style == ebsDropDownEh || Style == ebsAltDropDownEh; }
 
 }  // namespace
 
@@ -311,7 +307,7 @@ void TCustomDBRichEditEh::KeyPress(Char& Key) {
   TCustomRichEdit::KeyPress(Key);
   if (DataIndepended()) return;
   if (!FMemoLoaded) {
-    if (Key == Return) LoadMemo();
+    if (Key == CarriageReturn) LoadMemo();
     Key = Char(0);
     return;
   }

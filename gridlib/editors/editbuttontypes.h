@@ -8,6 +8,8 @@
 // The style of an edit button; each but ebsGlyphEh draws a symbol.
 RTL_ENUM(TEditButtonStyleEh, ebsDropDownEh, ebsEllipsisEh, ebsGlyphEh, ebsUpDownEh, ebsPlusEh, ebsMinusEh,
          ebsAltDropDownEh, ebsAltUpDownEh)
+// A press of these styles drops a form down.
+inline bool isDropDownStyle(TEditButtonStyleEh Style) { return Style == ebsDropDownEh || Style == ebsAltDropDownEh; }
 // When the face behind the symbol is drawn: always, never, or while the
 // mouse is over the button or it is pressed.
 RTL_ENUM(TEditButtonDrawBackTimeEh, edbtAlwaysEh, edbtNeverEh, edbtWhenHotEh)

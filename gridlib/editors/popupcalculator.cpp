@@ -11,13 +11,6 @@
 
 using namespace gdi;
 
-namespace {
-
-constexpr Char CarriageReturn = Char(13);
-constexpr Char Escape = Char(27);
-
-}  // namespace
-
 TPopupCalculatorFormEh::TPopupCalculatorFormEh(TComponent* AOwner) : TCustomDropDownFormEh(AOwner) {
   SetFormElements({});
   SetKeyPreview(true);

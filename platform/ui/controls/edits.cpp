@@ -41,10 +41,6 @@ constexpr Integer WheelDelta = 120;
 constexpr Integer AutoSizeExtra3D = 8;
 constexpr Integer AutoSizeExtraFlat = 6;
 
-// Control characters of WM_CHAR.
-constexpr char16_t CtrlC = 3, Backspace = 8, Tab = 9, LineFeed = 10, Return = 13, CtrlV = 22, CtrlX = 24,
-                   CtrlZ = 26, CtrlBackspace = 127;
-
 constexpr DWORD AlignmentStyles[3] = {ES_LEFT, ES_RIGHT, ES_CENTER};
 constexpr DWORD ScrollBarStyles[4] = {0, WS_HSCROLL, WS_VSCROLL, WS_HSCROLL | WS_VSCROLL};
 
@@ -751,7 +747,7 @@ void TCustomEdit::WMChar(TWMKey& Message) {
     case CtrlX: Perform(WM_CUT, 0, 0); return;
     case CtrlZ: Perform(WM_UNDO, 0, 0); return;
     case Backspace: deleteKey(/*Back=*/true, /*Word=*/false); return;
-    case Return:
+    case CarriageReturn:
     case LineFeed:
       if (IsMultiLine()) insertInput(QStringLiteral("\r\n"));
       return;
@@ -1270,7 +1266,7 @@ void TCustomMemo::CreateParams(TCreateParams& Params) {
 
 void TCustomMemo::KeyPress(Char& Key) {
   TCustomEdit::KeyPress(Key);
-  if (Key == QChar(Return) && !FWantReturns) Key = Char(0);
+  if (Key == QChar(CarriageReturn) && !FWantReturns) Key = Char(0);
 }
 
 void TCustomMemo::WMGetDlgCode(TWMGetDlgCode& Message) {

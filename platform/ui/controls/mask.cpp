@@ -8,12 +8,6 @@
 
 using namespace gdi;
 
-namespace {
-
-constexpr ushort CtrlBackspace = 127;
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // TCustomMaskEdit
 

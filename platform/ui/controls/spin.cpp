@@ -18,8 +18,6 @@ constexpr UINT_PTR RepeatTimerId = 1;
 // The gap between the text and the spin button.
 constexpr Integer TextGap = 2;
 
-constexpr ushort CtrlBackspace = 127;
-
 bool isDigit(Char C) { return C >= u'0' && C <= u'9'; }
 
 // Value + Delta without overflow: a step past the integer range stops at it.

@@ -41,9 +41,6 @@ void describeEditTail(TPropertyTable& Props) {
   Props.Add<TWinControl>("OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::OnKeyUp);
 }
 
-constexpr Char Escape = Char(27);
-constexpr Char CarriageReturn = Char(13);
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -29,11 +29,6 @@ constexpr Integer SizingSlack = 2;
 constexpr Integer MinColumnWidth = 4;
 constexpr TColor GridLineColor = clSilver;
 
-constexpr Char CarriageReturn = Char(13);
-constexpr Char Escape = Char(27);
-constexpr Char Tab = Char(9);
-constexpr Char Backspace = Char(8);
-
 bool isMemo(const TField* Field) {
   switch (Field->DataType()) {
     case ftMemo:

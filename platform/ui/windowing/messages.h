@@ -359,6 +359,12 @@ inline constexpr WORD VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_CANCEL = 0x03, VK
                       VK_ATTN = 0xF6, VK_CRSEL = 0xF7, VK_EXSEL = 0xF8, VK_EREOF = 0xF9, VK_PLAY = 0xFA,
                       VK_ZOOM = 0xFB, VK_NONAME = 0xFC, VK_PA1 = 0xFD, VK_OEM_CLEAR = 0xFE;
 
+// The characters WM_CHAR carries for the control keys and Ctrl+letter (the
+// ASCII control codes; Ctrl+Backspace is DEL).  Plain UTF-16 units, so they
+// serve as case labels as well as Char values.
+inline constexpr char16_t CtrlA = 1, CtrlC = 3, Backspace = 8, Tab = 9, LineFeed = 10, CarriageReturn = 13,
+                          CtrlV = 22, CtrlX = 24, CtrlZ = 26, Escape = 27, Space = 32, CtrlBackspace = 127;
+
 }  // namespace gdi
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/ui/windowing/caption_p.h"
 #include "platform/ui/windowing/focus.h"
 #include "platform/ui/windowing/forms.h"
+#include "platform/ui/windowing/hwnd.h"
 #include "platform/ui/windowing/inputrouter.h"
 #include "platform/ui/windowing/msgqueue.h"
 #include "platform/ui/windowing/msgqueue_p.h"
@@ -19,7 +20,6 @@
 #include <QMoveEvent>
 #include <QPaintEvent>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QWindow>
 #include <QPainter>
 #include <algorithm>
@@ -428,6 +428,7 @@ TContainerWindow::~TContainerWindow() {
   std::erase(windowsPart().CuesShown, FHandle);
   ui_detail::ForgetScrollTrack(FHandle);
   if (FTopLevel) removeTopLevel(FHandle);
+  DeallocateHWnd(FShadowRest);
   ReleaseWindowHandle(FHandle);
   if (FWidget) {
     DetachInput(FWidget);
@@ -654,7 +655,7 @@ void TContainerWindow::applyVisibility() {
     }
   } else if (FShadow) {
     FShadow->Forget();
-    if (FShadowRest) FShadowRest->stop();
+    if (FShadowRest) KillTimer(FShadowRest, 1);
   }
   FWidget->setVisible(Show);
   if (!Show && !FTopLevel) uncoverParent(FBounds);
@@ -781,17 +782,18 @@ void TContainerWindow::placeShadow() {
 }
 
 void TContainerWindow::readShadowIn(int Milliseconds) {
-  if (!FShadowRest) {
-    FShadowRest = std::make_unique<QTimer>();
-    FShadowRest->setSingleShot(true);
-    QObject::connect(FShadowRest.get(), &QTimer::timeout, [this] {
-      if (!FWidget || !FWidget->isVisible()) return;
-      FShadow->ReadLeftOut();
-      applyMask();
-      FWidget->update(FShadow->Band());
-    });
-  }
-  FShadowRest->start(Milliseconds);
+  if (!FShadowRest) FShadowRest = AllocateHWnd(TWndMethod([this](TMessage& Message) {
+    if (Message.Msg != WM_TIMER) {
+      Message.Result = DefWindowProc(FShadowRest, Message.Msg, Message.WParam, Message.LParam);
+      return;
+    }
+    KillTimer(FShadowRest, 1);
+    if (!FWidget || !FWidget->isVisible()) return;
+    FShadow->ReadLeftOut();
+    applyMask();
+    FWidget->update(FShadow->Band());
+  }));
+  SetTimer(FShadowRest, 1, Milliseconds);
 }
 
 void TContainerWindow::applyMask() {

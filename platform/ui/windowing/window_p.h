@@ -27,7 +27,6 @@
 #include <optional>
 #include <vector>
 
-class QTimer;
 
 class TWindowWidget;
 
@@ -184,9 +183,10 @@ private:
   // A window's own bars start at 0 .. 100, a scroll-bar control's at 0 .. 0.
   std::array<TWindowScrollBar, 3> FScrollBars{{{}, {}, {TScrollRange{0, 0, 0}}}};
   std::unique_ptr<ui_detail::TDropShadow> FShadow;
-  // Started by a show, and by each move of a shown window whose band leaves
-  // pixels out (readShadowIn).
-  std::unique_ptr<QTimer> FShadowRest;
+  // A utility window whose timer, on the house clock like every other, is
+  // started by a show and restarted by each move of a shown window whose
+  // band leaves pixels out (readShadowIn); made with the first.
+  gdi::HWND FShadowRest = nullptr;
   QPointer<TWindowWidget> FWidget;  // deleted by Qt when the parent's widget goes first
   QRegion FToShow;                  // window coordinates, see ScheduleShow
 };

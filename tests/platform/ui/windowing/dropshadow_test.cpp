@@ -1,9 +1,13 @@
 // The drop shadow's band, read from a plain widget the offscreen screen
-// shows beneath it: the shade of each band pixel, and what a band moved over
-// its own old place keeps, reads and leaves out.
+// shows beneath it: the shade of each band pixel, what a band moved over
+// its own old place keeps, reads and leaves out, and when a shadowed window
+// reads what it left out.
 #include "platform/ui/windowing/dropshadow_p.h"
 
 #include "platform/ui/windowing/msgqueue.h"
+#include "platform/ui/windowing/timers.h"
+#include "platform/ui/windowing/window_p.h"
+#include "tests/platform/ui/formfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +57,23 @@ QImage painted(const TDropShadow& Shadow, const QSize& Window, QRgb Background =
   Shadow.Paint(Painter, QRegion(Image.rect()));
   return Image;
 }
+
+// A popup that casts a shadow, as the drop-down lists and the title drag
+// window do.
+class TShadowedPopup : public TForm {
+  RTL_CLASS(TShadowedPopup, TForm)
+public:
+  using TForm::TForm;
+
+protected:
+  void CreateParams(TCreateParams& Params) override {
+    TForm::CreateParams(Params);
+    Params.ClassStyle |= gdi::CS_DROPSHADOW;
+    Params.ExStyle |= gdi::WS_EX_TOOLWINDOW | gdi::WS_EX_NOACTIVATE;
+  }
+};
+
+using DropShadowWindowTest = FormFixture;
 
 }  // namespace
 
@@ -162,4 +183,32 @@ TEST(DropShadowTest, MovedOverItsOldPlaceTheBandReadsOnlyWhatTheScreenShows) {
   for (const Case& C : {Case{"bottom strip over the first place, at rest", 60, 62, 99},
                         Case{"bottom strip right of the first place, at rest", 120, 62, 104}})
     check(Shadow, C);
+}
+
+// A shadowed window reads the band it left out on the house clock, as every
+// timer runs: at the first tick after it shows, and 100 ms after the last
+// of its moves (each move restarts the wait, for the screen beneath may
+// still show the window until what lies there paints again).
+TEST_F(DropShadowWindowTest, TheBandIsReadAfterTheShowAndAfterTheLastMove) {
+  test::TStepClock Clock{1000};
+  TClockScope ClockScope{Clock};
+  TBeneath Beneath;
+  auto* Popup = new TShadowedPopup(Application);
+  Popup->SetBorderStyle(bsNone);
+  Popup->SetBounds(100, 100, 120, 60);
+  Popup->Show();
+  const TDropShadow* Shadow = FindContainer(Popup->Handle())->Shadow();
+  ASSERT_TRUE(Shadow && !Shadow->Translucent());
+  EXPECT_TRUE(Shadow->LeavesOut()) << "a show waits for no grab";
+  test::AdvanceTime(1);
+  EXPECT_FALSE(Shadow->LeavesOut()) << "not read once the window showed";
+
+  Popup->SetBounds(103, 70, 120, 60);
+  ASSERT_TRUE(Shadow->LeavesOut()) << "moved over its old place";
+  test::AdvanceTime(60);
+  Popup->SetBounds(103, 80, 120, 60);
+  test::AdvanceTime(99);
+  EXPECT_TRUE(Shadow->LeavesOut()) << "read before 100 ms after the last move";
+  test::AdvanceTime(1);
+  EXPECT_FALSE(Shadow->LeavesOut()) << "not read 100 ms after the last move";
 }

@@ -198,7 +198,11 @@ struct windowing_detail::TRouter {
   void Reset();
 
   TInputHooks Hooks;
-  std::array<Byte, 256> Keys{};  // 0x80 down, 0x01 toggled
+  // The key table as input arrives (0x80 down, 0x01 toggled), and as the
+  // input message last taken out of the queue came with: a key handled
+  // after others were typed reads the Shift of its own time.
+  std::array<Byte, 256> Keys{};
+  std::array<Byte, 256> MessageKeys{};
   HWND Capture = nullptr;
   TLastPress LastPress;
   QHash<QObject*, TAttachment> Attached;
@@ -226,6 +230,7 @@ TPoint cursor() {
 }
 
 bool keyDown(int VirtualKey) { return (router().Keys[VirtualKey & 0xFF] & 0x80) != 0; }
+bool messageKeyDown(int VirtualKey) { return (router().MessageKeys[VirtualKey & 0xFF] & 0x80) != 0; }
 
 void setKey(int VirtualKey, bool Down) {
   Byte& K = router().Keys[VirtualKey & 0xFF];
@@ -307,7 +312,9 @@ using TResolve = std::function<bool(MSG& Msg)>;
 void queueInput(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam, TResolve Resolve, String Text = String(),
                 std::shared_ptr<void> Source = nullptr, std::function<bool()> OnRemove = nullptr) {
   MSG M{Window, Msg, WParam, LParam, 0, cursor()};
-  ui_detail::QueueInput({M, std::move(Text), std::move(Source), std::move(OnRemove), std::move(Resolve)});
+  auto Keys = std::make_shared<const std::array<Byte, 256>>(router().Keys);
+  ui_detail::QueueInput({M, std::move(Text), std::move(Source), std::move(OnRemove), std::move(Resolve),
+                         [Keys] { router().MessageKeys = *Keys; }});
 }
 
 // Mouse input goes to the window holding the capture when it is taken out
@@ -816,38 +823,44 @@ TShiftState KeysToShiftState(Word Keys) {
   if (Keys & MK_LBUTTON) S.Include(ssLeft);
   if (Keys & MK_RBUTTON) S.Include(ssRight);
   if (Keys & MK_MBUTTON) S.Include(ssMiddle);
-  if (keyDown(VK_MENU)) S.Include(ssAlt);
+  if (messageKeyDown(VK_MENU)) S.Include(ssAlt);
   return S;
 }
 
 TShiftState KeyDataToShiftState(Integer KeyData) {
   constexpr Integer AltMask = 0x20000000;
   TShiftState S;
-  if (keyDown(VK_SHIFT)) S.Include(ssShift);
-  if (keyDown(VK_CONTROL)) S.Include(ssCtrl);
+  if (messageKeyDown(VK_SHIFT)) S.Include(ssShift);
+  if (messageKeyDown(VK_CONTROL)) S.Include(ssCtrl);
   if (KeyData & AltMask) S.Include(ssAlt);
   return S;
 }
 
 TShiftState KeyboardStateToShiftState() {
   TShiftState S;
-  if (keyDown(VK_SHIFT)) S.Include(ssShift);
-  if (keyDown(VK_CONTROL)) S.Include(ssCtrl);
-  if (keyDown(VK_MENU)) S.Include(ssAlt);
-  if (keyDown(VK_LBUTTON)) S.Include(ssLeft);
-  if (keyDown(VK_RBUTTON)) S.Include(ssRight);
-  if (keyDown(VK_MBUTTON)) S.Include(ssMiddle);
+  if (messageKeyDown(VK_SHIFT)) S.Include(ssShift);
+  if (messageKeyDown(VK_CONTROL)) S.Include(ssCtrl);
+  if (messageKeyDown(VK_MENU)) S.Include(ssAlt);
+  if (messageKeyDown(VK_LBUTTON)) S.Include(ssLeft);
+  if (messageKeyDown(VK_RBUTTON)) S.Include(ssRight);
+  if (messageKeyDown(VK_MBUTTON)) S.Include(ssMiddle);
   return S;
 }
 
 namespace gdi {
 
-SHORT GetKeyState(int VirtualKey) {
-  const Byte K = router().Keys[VirtualKey & 0xFF];
+namespace {
+
+SHORT keyState(const std::array<Byte, 256>& Table, int VirtualKey) {
+  const Byte K = Table[VirtualKey & 0xFF];
   return SHORT((K & 0x80 ? 0x8000 : 0) | (K & 0x01));
 }
 
-SHORT GetAsyncKeyState(int VirtualKey) { return GetKeyState(VirtualKey); }
+}  // namespace
+
+SHORT GetKeyState(int VirtualKey) { return keyState(router().MessageKeys, VirtualKey); }
+
+SHORT GetAsyncKeyState(int VirtualKey) { return keyState(router().Keys, VirtualKey); }
 
 HWND SetCapture(HWND Window) {
   TRouter& R = router();
@@ -930,6 +943,7 @@ windowing_detail::TRouter::~TRouter() {
 void windowing_detail::TRouter::Reset() {
   Hooks = TInputHooks();
   Keys.fill(0);
+  MessageKeys.fill(0);
   Capture = nullptr;
   LastPress = TLastPress();
   setCursor({0, 0});

@@ -124,7 +124,7 @@ inline constexpr TShortCut scNone = 0, scShift = 0x2000, scCtrl = 0x4000, scAlt 
 TShortCut ShortCut(Word Key, TShiftState Shift);
 void ShortCutToKey(TShortCut ShortCut, Word& Key, TShiftState& Shift);
 
-// Shift states from the router's key table and message data.
+// Shift states from the router's key table (GetKeyState's) and message data.
 TShiftState KeysToShiftState(Word Keys);          // MK_* (+ Alt from the key table)
 TShiftState KeyDataToShiftState(Integer KeyData); // Alt from the key data, Shift and Ctrl from the table
 TShiftState KeyboardStateToShiftState();          // the table
@@ -132,7 +132,11 @@ TShiftState KeyboardStateToShiftState();          // the table
 namespace gdi {
 
 // The key table: high bit set while down, low bit toggled by each press.
-// Mouse buttons are VK_LBUTTON, VK_RBUTTON, VK_MBUTTON.
+// Mouse buttons are VK_LBUTTON, VK_RBUTTON, VK_MBUTTON.  GetKeyState answers
+// as of the input message last taken out of the queue, so a key handled
+// after more were typed (F4, then Shift+Z, while the program was busy) sees
+// the Shift of its own time; GetAsyncKeyState answers as of the input that
+// came in last.
 SHORT GetKeyState(int VirtualKey);
 SHORT GetAsyncKeyState(int VirtualKey);
 

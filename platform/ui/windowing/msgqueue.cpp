@@ -177,21 +177,28 @@ bool resolved(const TInputMessage& Entry, MSG& Out) {
   return !Entry.Resolve || Entry.Resolve(Out);
 }
 
+void leave(const TInputMessage& Entry) {
+  if (Entry.OnLeave) Entry.OnLeave();
+}
+
 TInputResult takeInput(MSG& Out, HWND Window, UINT Min, UINT Max, bool Remove) {
   TQueue& Q = queue();
   auto It = Q.Input.begin();
   while (It != Q.Input.end()) {
-    if (!resolved(*It, Out))
+    if (!resolved(*It, Out)) {
+      leave(*It);
       It = Q.Input.erase(It);
-    else if (!matches(Out, Window, Min, Max))
+    } else if (!matches(Out, Window, Min, Max)) {
       ++It;
-    else
+    } else {
       break;
+    }
   }
   if (It == Q.Input.end()) return TInputResult::None;
   if (!Remove) return TInputResult::Found;
   TInputMessage Entry = std::move(*It);
   Q.Input.erase(It);
+  leave(Entry);
   // The step runs with the message already out, as it does while the message
   // is being retrieved: what it posts waits behind this message.  It may
   // move the focus or the capture, so the target is settled after it.
@@ -396,7 +403,7 @@ namespace gdi {
 
 BOOL PostMessage(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (Window && !IsWindow(Window)) return false;
-  post({stamped(Window, Msg, WParam, LParam), String(), nullptr, nullptr, nullptr});
+  post({stamped(Window, Msg, WParam, LParam), String(), nullptr, nullptr, nullptr, nullptr});
   return true;
 }
 
@@ -439,7 +446,7 @@ BOOL TranslateMessage(const MSG& Msg) {
   const UINT CharMsg = Msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   for (QChar C : Chars)
     post({stamped(Msg.hwnd, CharMsg, C.unicode(), Msg.lParam), String(), Known ? Q.Last.Source : nullptr, nullptr,
-          nullptr});
+          nullptr, nullptr});
   return !Chars.isEmpty();
 }
 
@@ -591,7 +598,14 @@ void ForgetWindowMessages(HWND Window) {
     std::lock_guard<std::mutex> Guard(Q.PostLock);
     std::erase_if(Q.Posted, OfWindow);
   }
-  std::erase_if(Q.Input, OfWindow);
+  // Keys go to the window focused when they are taken, so those typed while
+  // the window they came to closed reach the one focused after it.
+  std::erase_if(Q.Input, [&](const TInputMessage& E) {
+    const bool Key = E.Resolve && E.Msg.message >= WM_KEYFIRST && E.Msg.message <= WM_KEYLAST;
+    if (!OfWindow(E) || Key) return false;
+    leave(E);
+    return true;
+  });
   std::erase_if(Q.Timers, [Window](const TTimer& T) { return T.Window == Window; });
 }
 
@@ -612,7 +626,7 @@ std::vector<MSG> Pending() {
   return Result;
 }
 
-void PostInput(const MSG& Msg) { ui_detail::QueueInput({Msg, String(), nullptr, nullptr, nullptr}); }
+void PostInput(const MSG& Msg) { ui_detail::QueueInput({Msg, String(), nullptr, nullptr, nullptr, nullptr}); }
 
 bool PumpUntil(const std::function<bool()>& Pred, int MaxRounds) {
   for (int Round = 0; Round < MaxRounds; ++Round) {

@@ -138,7 +138,9 @@ namespace ui_detail {
 // (TranslateMessage), an opaque record of the Qt event it came from (the
 // native-widget bridge reads it back while the message is dispatched), a
 // step to run when the message is taken out (activation by a click; False
-// drops the message), and the target rule: Resolve sets the window the
+// drops the message), one to run as it leaves the queue, taken or dropped
+// (the router sets the key table the message came with), and the target
+// rule: Resolve sets the window the
 // message goes to as things stand when it is looked at in the queue, so
 // input that waited while the program was busy reaches the window the user
 // sees by then (keys the focused window, mouse input the capture window);
@@ -152,6 +154,7 @@ struct TInputMessage {
   std::shared_ptr<void> Source;
   std::function<bool()> OnRemove;
   std::function<bool(gdi::MSG& Msg)> Resolve;
+  std::function<void()> OnLeave;
 };
 
 // Queues an input message (stamped with the clock now, cursor position from
@@ -164,7 +167,7 @@ void DrainInput();
 // message number Msg (innermost); nullptr when none.
 std::shared_ptr<void> DispatchedSource(gdi::HWND Window, gdi::UINT Msg);
 // Drops the queued messages and the timers of a window whose handle is
-// being released.
+// being released; keys stay, for the window focused when they are taken.
 void ForgetWindowMessages(gdi::HWND Window);
 
 }  // namespace ui_detail

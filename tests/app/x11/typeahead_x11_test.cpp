@@ -1,11 +1,13 @@
 // Input made while the program is busy, on the program as shipped: the
 // process is stopped (as a slow window start or a heavy search holds it),
 // the X server itself makes the keys and clicks, and the process runs on.
-// Each mouse message then goes to the window holding the mouse when the
-// program takes it: a click on a grid's current cell, which hands the mouse
-// to the cell editor it opens, hands it the release made with it, so the
-// click after it reaches the grid.  Ten rounds, every one of which must
-// work.
+// Each key then goes to the window focused when the program takes it, and
+// each mouse message to the window holding the mouse then: the text typed
+// right after F4 lands in the reference editor F4 opens, as the user saw it
+// going, and is stored when the editor closes; a click on a grid's current
+// cell, which hands the mouse to the cell editor it opens, hands it the
+// release made with it, so the clicks after it reach the grid.  Ten rounds
+// each, every one of which must work.
 #include "tests/app/x11/shippedx11fixture.h"
 
 #include <csignal>
@@ -43,6 +45,15 @@ protected:
     ASSERT_EQ(::kill(pid_t(Pid), SIGSTOP), 0);
     Input();
     ASSERT_EQ(::kill(pid_t(Pid), SIGCONT), 0);
+  }
+  void type(const QByteArray& Text) {
+    for (char C : Text) Input.Key(TKeySym(static_cast<unsigned char>(C)));
+  }
+  // How many references hold Text in their citation.
+  int citationsHolding(const QByteArray& Text) {
+    return CatalogValue(path("bibliona.sqlite"), "SELECT count(*) FROM bibliona WHERE instr(source, ?1) > 0",
+                        QString::fromLatin1(Text))
+        .toInt();
   }
   // The window of Caption that a key opened besides Before; none after the
   // wait.
@@ -96,6 +107,35 @@ protected:
     return Moved;
   }
 };
+
+// The text is in capitals: typed right behind F4, its Shift is down when
+// the program takes F4, which is still F4 (not Shift+F4) and opens the
+// editor.
+TEST_F(TypeAheadX11Test, TextTypedRightAfterF4LandsInTheEditor) {
+  for (int Round = 0; Round < Rounds; ++Round) {
+    SCOPED_TRACE(Round);
+    const QByteArray Typed = QByteArray("ZQXJ") + char('A' + Round);
+    const std::set<xcb_window_t> Before = shownNow();
+    pointAtMain();
+    const xcb_window_t FocusAtF4 = X.Focus();
+    whileStopped([&] {
+      Input.Key(SymF4);
+      type(Typed);
+    });
+    const std::optional<TShownWindow> W = opened(Before, "Edit");
+    if (!W) {
+      QStringList Names;
+      for (const TShownWindow& Shown : others({})) Names << Shown.Name;
+      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                    QStringLiteral("typeahead-f4-no-editor-%1.png").arg(Round));
+      FAIL() << "F4 opened no editor; the focus was " << FocusAtF4 << " (main " << Main.Id << "), now "
+             << X.Focus() << "; windows: " << Names.join(u',').toStdString()
+             << "; citations holding the text: " << citationsHolding(Typed);
+    }
+    closeByCaption(*W);
+    EXPECT_EQ(citationsHolding(Typed), 1) << "the text typed after F4 is not in the reference";
+  }
+}
 
 // The classification editor opens with its first grid focused on the first
 // root section.  A click on that current cell opens the cell editor and

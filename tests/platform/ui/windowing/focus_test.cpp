@@ -417,7 +417,8 @@ TEST_F(FocusTest, CharactersFollowTheControlCharacterRules) {
 // Keys the user types while a handler keeps the program busy arrive in the
 // window focused then and wait in the queue; each goes to the window focused
 // when it is taken out, so the typing lands where the user saw it going:
-// behind a Tab in the next field, behind a key that opened a window in it.
+// behind a Tab in the next field, behind a key that opened a window in it,
+// in the field focused after the window they came to closed.
 TEST_F(FocusTest, KeysTypedWhileBusyGoToTheFocusOfTheirTurn) {
   TBox* R = root("R");
   TBox* A = box(R, "A", Bounds(0, 0, 50, 20));
@@ -425,6 +426,11 @@ TEST_F(FocusTest, KeysTypedWhileBusyGoToTheFocusOfTheirTurn) {
   TBox* Opened = root("Opened", {500, 100, 700, 300});
   TBox* C = box(Opened, "C", Bounds(0, 0, 50, 20));
   for (TBox* Field : {A, B, C}) Field->DlgCode = DLGC_WANTCHARS;
+  // A window focused while the keys came, closed before they are taken.
+  auto* Closing = new TBox(nullptr, "Closing", &Log);
+  Closing->SetBoundsRect({500, 400, 600, 450});
+  Closing->SetParentWindow(GetDesktopWindow());
+  Closing->DlgCode = DLGC_WANTCHARS;
   // Keys as the window system hands them over: to the focused window.
   const auto arrive = [](std::initializer_list<Word> Keys) {
     for (Word Key : Keys) {
@@ -439,6 +445,7 @@ TEST_F(FocusTest, KeysTypedWhileBusyGoToTheFocusOfTheirTurn) {
     std::function<void()> Work;          // what the handler does after the keys came
     std::initializer_list<Word> Typed;   // typed meanwhile
     TLog Expected;                       // the characters, in order
+    TBox* FocusedMeanwhile = nullptr;    // focused while they came, when not A
   };
   const Case Cases[] = {
       {"ab, Tab, cd", 'A', [] {}, {'B', VK_TAB, 'C', 'D'}, {"A char 61", "A char 62", "B char 63", "B char 64"}},
@@ -448,6 +455,13 @@ TEST_F(FocusTest, KeysTypedWhileBusyGoToTheFocusOfTheirTurn) {
          C->SetFocus();
        },
        {'X', 'Y'}, {"C char 78", "C char 79"}},
+      {"keys typed in a window closed meanwhile", VK_F5,
+       [&] {
+         std::exchange(Closing, nullptr)->Free();
+         test::Activate(R);
+         A->SetFocus();
+       },
+       {'X', 'Y'}, {"A char 78", "A char 79"}, Closing},
   };
   for (const Case& K : Cases) {
     SCOPED_TRACE(K.Name);
@@ -456,6 +470,7 @@ TEST_F(FocusTest, KeysTypedWhileBusyGoToTheFocusOfTheirTurn) {
     bool Busied = false;
     A->Busy = [&](Word Key) {
       if (Key != K.First || std::exchange(Busied, true)) return;
+      if (K.FocusedMeanwhile) test::Activate(K.FocusedMeanwhile);
       arrive(K.Typed);
       K.Work();
     };
@@ -466,6 +481,41 @@ TEST_F(FocusTest, KeysTypedWhileBusyGoToTheFocusOfTheirTurn) {
       if (L.contains(" char ")) Chars.push_back(L);
     EXPECT_EQ(Chars, K.Expected);
   }
+  if (Closing) Closing->Free();
+}
+
+// A key taken out of the queue late reads the Shift of its own time, not
+// that of keys typed behind it while the program was busy: F4 waiting
+// behind a busy key is F4, not Shift+F4, when Shift+X came in before it was
+// taken (its shortcut runs, and the text typed after it reaches the window
+// it opens).
+TEST_F(FocusTest, AKeyTakenLateReadsTheShiftOfItsOwnTime) {
+  TBox* R = root("R");
+  TBox* A = box(R, "A", Bounds(0, 0, 50, 20));
+  A->DlgCode = DLGC_WANTCHARS;
+  test::Activate(R);
+  A->SetFocus();
+  TLog Seen;
+  A->Busy = [&](Word Key) {
+    const bool Shift = GetKeyState(VK_SHIFT) < 0;
+    ASSERT_EQ(KeyboardStateToShiftState().Contains(ssShift), Shift);
+    Seen.push_back(hexOf(Key) + (Shift ? " shift" : ""));
+    const HWND To = GetFocus();
+    if (Key == 'A') {
+      RouteKey(To, true, VK_F4, {});
+      RouteKey(To, false, VK_F4, {});
+      RouteKey(To, true, VK_SHIFT, {ssShift});
+      RouteKey(To, true, 'X', {ssShift}, "X");
+      EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0) << "the keyboard's own state is as the input came";
+      EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "the key being handled came without Shift";
+    } else if (Key == VK_F4) {
+      RouteKey(To, false, 'X', {ssShift});
+      RouteKey(To, false, VK_SHIFT, {});
+    }
+  };
+  test::Key('A');
+  EXPECT_EQ(Seen, TLog({"41", "73", "10 shift", "58 shift"}));
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
 }
 
 }  // namespace

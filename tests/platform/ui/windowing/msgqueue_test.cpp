@@ -406,9 +406,9 @@ TEST_F(MsgQueueTest, RemovalStepRunsBeforeTheInputIsHandedOut) {
                            PostMessage(DropDown.Handle, WM_USER, 0, 0);
                            return true;
                          },
-                         nullptr});
+                         nullptr, nullptr});
   // an eaten press is dropped and the search goes on
-  ui_detail::QueueInput({input(Pressed.Handle, WM_RBUTTONDOWN), String(), nullptr, [] { return false; }, nullptr});
+  ui_detail::QueueInput({input(Pressed.Handle, WM_RBUTTONDOWN), String(), nullptr, [] { return false; }, nullptr, nullptr});
   test::PostInput(input(Pressed.Handle, WM_RBUTTONUP));
   ProcessMessages();
   EXPECT_TRUE(NoticePending);

@@ -25,8 +25,10 @@ constexpr TKeySym SymF2 = TKeySym(0xffbf);
 // The classification editor's first grid, in its window's picture: the rows
 // of the root sections (CARDIOLOGY, CLINICAL PHARMACOLOGY, COMORBIDITY of
 // the sample), 17 pixels apart, and the indicator column whose arrow marks
-// the current row.
-constexpr int FirstRowY = 85, RowPitch = 17, CellX = 100, IndicatorX = 10, IndicatorWidth = 8;
+// the current row.  A click that only makes a row current is made at
+// SelectX, far from CellX, so the click on the current cell after it is no
+// double click (which opens no cell editor).
+constexpr int FirstRowY = 85, RowPitch = 17, CellX = 100, SelectX = 400, IndicatorX = 10, IndicatorWidth = 8;
 
 class TypeAheadX11Test : public ShippedX11Fixture {
 protected:
@@ -77,8 +79,8 @@ protected:
 
   // ---- the classification editor's first grid
 
-  QPoint rowPoint(const TShownWindow& W, int Row) {
-    return areaNow(W).topLeft() + QPoint(CellX, FirstRowY + Row * RowPitch);
+  QPoint rowPoint(const TShownWindow& W, int Row, int X = CellX) {
+    return areaNow(W).topLeft() + QPoint(X, FirstRowY + Row * RowPitch);
   }
   void clickRow(const TShownWindow& W, int Row) {
     const QPoint At = rowPoint(W, Row);
@@ -93,10 +95,22 @@ protected:
       for (int X = IndicatorX; X < IndicatorX + IndicatorWidth; ++X) Dark += qGray(Shot.pixel(X, Y)) < 64;
     return Dark >= 4;
   }
+  // Whether the cell editor covers Row: past the end of the text it selects,
+  // the row's highlight has given way to the editor's plain field.
+  bool editorAt(const TShownWindow& W, int Row) {
+    const QImage Shot = QGuiApplication::primaryScreen()->grabWindow(W.Id).toImage();
+    const int Y = FirstRowY + Row * RowPitch;
+    int Highlight = 0;
+    for (int X = CellX; X < CellX + 40 && X < Shot.width(); ++X) {
+      const QRgb P = Shot.pixel(X, Y);
+      Highlight += qBlue(P) > 160 && qRed(P) < 100;
+    }
+    return Highlight < 10;
+  }
   // A click on Row made as the house's X11 tests make a press that starts
   // something: released once the arrow moved there.
   bool selectRow(const TShownWindow& W, int Row) {
-    const QPoint At = rowPoint(W, Row);
+    const QPoint At = rowPoint(W, Row, SelectX);
     Input.MoveTo(At.x(), At.y());
     Input.Press(XLeft);
     const bool Moved = WaitUntil([&] { return arrowAt(W, Row); }, 10);
@@ -142,8 +156,12 @@ TEST_F(TypeAheadX11Test, TextTypedRightAfterF4LandsInTheEditor) {
 // hands it the press; made while the program is stopped, its release waits
 // behind the press, goes to the cell editor and lets the mouse go, so the
 // next click, on the third row, reaches the grid and makes that row current
-// (the cell editor hides as the row moves).  Between rounds a click brings
-// the first row back.
+// (the cell editor hides as the row moves).  That click waits until the
+// editor shows, as a user's next click comes a moment later: made in the
+// same millisecond as the stopped release, under the window manager the
+// server was seen to give the program neither (their pointer device's
+// events never came; only the raw device's did).  Between rounds a click
+// brings the first row back.
 TEST_F(TypeAheadX11Test, AClickHandedToACellEditorLeavesTheNextClickToTheGrid) {
   const std::set<xcb_window_t> Before = shownNow();
   pointAtMain();
@@ -159,6 +177,11 @@ TEST_F(TypeAheadX11Test, AClickHandedToACellEditorLeavesTheNextClickToTheGrid) {
       ASSERT_TRUE(selectRow(*W, 0)) << "the first row did not become current";
     }
     whileStopped([&] { clickRow(*W, 0); });
+    if (!WaitUntil([&] { return editorAt(*W, 0); }, 10)) {
+      SaveForReview(QGuiApplication::primaryScreen()->grabWindow(W->Id).toImage(),
+                    QStringLiteral("typeahead-no-editor-%1.png").arg(Round));
+      FAIL() << "the click on the current cell opened no cell editor";
+    }
     ASSERT_TRUE(selectRow(*W, 2)) << "the click after the one handed to the cell editor was lost";
   }
 }

@@ -16,6 +16,9 @@
 // The RGB value Color paints with, a system colour's included.
 inline TColor RgbOf(TColor Color) { return TColor(ColorToRGB(Color)); }
 
+// The white the drawing suites' bitmaps start as.
+inline constexpr TColor Paper = clWhite;
+
 // A Width x Height bitmap filled with white.
 inline std::unique_ptr<TBitmap> WhiteBitmap(int Width, int Height) {
   auto B = std::make_unique<TBitmap>();

@@ -51,11 +51,12 @@ endfunction()
 # debug types, once per batch instead of once per file: on 8 cores the
 # libraries' compile jobs took 29 minutes in all instead of 70.  So every
 # name a source keeps to itself (anonymous namespaces, statics) is unique
-# within its library or test program.  The batch
-# files include the sources by their path from the root, so a clone in
-# another folder finds their objects in the compiler cache.  0 makes one
-# batch of the whole library, 1 compiles each source alone.  A source whose
-# SKIP_UNITY_BUILD_INCLUSION is set compiles alone.
+# within its library or test program; tools/check-file-scope-names enforces
+# it, in CI before the build.  The batch files include the sources by their
+# path from the root, so a clone in another folder finds their objects in
+# the compiler cache.  0 makes one batch of the whole library, 1 compiles
+# each source alone.  A source whose SKIP_UNITY_BUILD_INCLUSION is set
+# compiles alone.
 set(BIBLIONA_UNITY_BATCH 8 CACHE STRING "Sources of a library or test program compiled as one unit (0: all)")
 
 # bibliona_batch_options(<target>): the options of a target whose sources
@@ -227,7 +228,8 @@ endfunction()
 # program per folder parses the common headers once per batch and links
 # once: the suites' compile jobs took a third of the time they took as one
 # program per file.  Within a folder, the names a suite keeps to itself
-# (anonymous namespaces, fixtures, TEST names) are therefore unique.
+# (anonymous namespaces, fixtures, TEST names) are therefore unique, which
+# tools/check-file-scope-names checks.
 # SUPPORT picks the test main: testsupport (runtime only, the default) or
 # guitestsupport (also starts a QApplication for fonts and images).
 function(bibliona_add_tests)

@@ -17,7 +17,6 @@
 #include "chartlib/canvas/teeshadow.h"
 #include "chartlib/canvas/view3doptions.h"
 #include "platform/rtl/interfaces.h"
-#include "platform/rtl/rtlmath.h"
 
 #include <algorithm>
 #include <array>
@@ -30,9 +29,6 @@ class TTeeTransform;
 
 // ---------------------------------------------------------------------------
 // shared types
-
-// A projected coordinate to the nearest pixel, halves to even.
-inline Integer rounded(double V) { return Integer(Round(V)); }
 
 struct TPoint3D {
   Integer x = 0;

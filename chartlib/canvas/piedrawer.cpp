@@ -30,8 +30,6 @@ constexpr Integer HalfTurn = 180;
 
 TRect movedDown(const TRect& R, Integer DY) { return {R.Left, R.Top + DY, R.Right, R.Bottom + DY}; }
 
-TPoint rounded(TPointFloat P) { return {Integer(Round(P.x)), Integer(Round(P.y))}; }
-
 // The geometry of one slice, and its pieces.  Lives for one Pie3D call.
 class TPieDrawer {
 public:
@@ -188,7 +186,7 @@ private:
   static Byte shade(Integer Amount) { return Byte(std::min(Amount, 255)); }
 
   TPointFloat floatAt(const TRect& R, Integer Degrees) { return ICanvas->PointFromCircle(R, Degrees, zPos); }
-  TPoint pointAt(const TRect& R, Integer Degrees) { return rounded(floatAt(R, Degrees)); }
+  TPoint pointAt(const TRect& R, Integer Degrees) { return roundedPoint(floatAt(R, Degrees)); }
 
   // R's ellipse at every whole degree from A to B, both included.
   void addArc(const TRect& R, Integer A, Integer B) {

@@ -18,8 +18,6 @@ namespace {
 // A full turn minus this many radians still draws a whole donut.
 constexpr double DonutFullTurn = 6.2731853071795864;
 
-TPoint roundedPoint(TPointFloat P) { return {Integer(Round(P.x)), Integer(Round(P.y))}; }
-
 TPointArray roundedPoints(std::span<const TPointFloat> Points) {
   TPointArray Result;
   Result.reserve(Points.size());

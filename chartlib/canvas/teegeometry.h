@@ -1,12 +1,13 @@
 // Point types of the chart canvas and the small geometry routines every chart
-// part uses: rectangles and points, polygon bounds and rotation, back-face
-// tests of 3D faces and distances.
+// part uses: angles, rounding to pixels, rectangles and points, polygon
+// bounds and rotation, back-face tests of 3D faces and distances.
 //
 // Chart points are (x, y) in pixels; the 3D canvas adds a depth z.  Bounds
 // follow the pixel rule of the drawing layer: a polygon's bounds reach one past
 // its largest coordinates, so they cover the extreme pixels.
 #pragma once
 
+#include "platform/rtl/rtlmath.h"
 #include "platform/ui/graphics/geometry.h"
 
 #include <array>
@@ -17,8 +18,9 @@
 // Degrees to radians (pi / 180) and back (180 / pi).
 inline constexpr double DegToRad = 0.017453292519943295;
 inline constexpr double RadToDeg = 57.29577951308232;
-// A full turn in radians.
+// A full turn in radians, and in degrees.
 inline constexpr double TwoPi = 2 * std::numbers::pi;
+inline constexpr Integer FullCircle = 360;
 
 struct TPointFloat {
   float x = 0;
@@ -30,15 +32,19 @@ struct TPointFloat {
 // devices the library was designed for.  Screen positions are held within
 // it before rounding, so far values neither overflow nor wrap.
 inline constexpr double TeeMaxPixelPos = 32767;
+inline constexpr Integer TeeMaxPixel = Integer(TeeMaxPixelPos);
 
 // A pixel size, position or offset, or a percentage of one, as a chart
 // stores it (any integer), held within +-TeeMaxPixelPos.  Every setter of
 // such a property keeps its value through here, so the sums and products
 // of a few of them that place a chart's parts stay within Integer.
 inline Integer TeeLimitPixels(Integer Value) {
-  constexpr auto Limit = Integer(TeeMaxPixelPos);
-  return Value < -Limit ? -Limit : Value > Limit ? Limit : Value;
+  return Value < -TeeMaxPixel ? -TeeMaxPixel : Value > TeeMaxPixel ? TeeMaxPixel : Value;
 }
+
+// A chart coordinate, or point, to the nearest pixel, halves to even.
+inline Integer rounded(double V) { return Integer(Round(V)); }
+inline TPoint roundedPoint(TPointFloat P) { return {rounded(P.x), rounded(P.y)}; }
 
 using TPointArray = std::vector<TPoint>;
 using TPointFloatArray = std::vector<TPointFloat>;

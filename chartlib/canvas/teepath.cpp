@@ -10,12 +10,6 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-
-Integer rounded(float V) { return Integer(Round(V)); }
-
-}  // namespace
-
 TTeePath::TTeePath(TTeeCanvas* Canvas) : ICanvas(Canvas) {
   if (gdi::BeginPath(ICanvas->Handle())) return;
   const Cardinal Code = GetLastError();

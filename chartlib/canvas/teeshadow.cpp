@@ -304,14 +304,14 @@ std::vector<Integer> TeeBlurWeights(Integer Radius, double Amount) {
 namespace {
 
 // The bytes of pixel X of a 24- or 32-bit row.
-struct TRows {
+struct TShadowRows {
   std::vector<Byte*> Rows;
   Integer Step = 3;
   Byte* at(Integer X, Integer Y) const { return Rows[Y] + X * Step; }
 };
 
-TRows rowsOf(TBitmap* B, bool Deep) {
-  TRows R;
+TShadowRows shadowRowsOf(TBitmap* B, bool Deep) {
+  TShadowRows R;
   R.Step = Deep ? 4 : 3;
   if (Deep)
     for (TRGBA* Row : TeeCalcScanLinesRGBA(B)) R.Rows.push_back(reinterpret_cast<Byte*>(Row));
@@ -330,7 +330,7 @@ void TeeSmoothBlur(TBitmap* Source, TBitmap* Dest, Integer DX, Integer DY, Integ
   const std::vector<Integer> W = TeeBlurWeights(Radius, Amount);
   Radius = std::max(0, Radius);
   const Integer N = Integer(W.size());
-  const TRows Src = rowsOf(Source, deepPixels(Source));
+  const TShadowRows Src = shadowRowsOf(Source, deepPixels(Source));
   const Integer X0 = DX < 0 ? -DX : 0, Y0 = DY < 0 ? -DY : 0;
   Integer X1 = Width - 1, Y1 = Height - 1;
   if (Dest) {
@@ -382,7 +382,7 @@ void TeeSmoothBlur(TBitmap* Source, TBitmap* Dest, Integer DX, Integer DY, Integ
 
   // vertical pass: the window depends on the row alone, so whole table rows
   // are summed at once
-  const TRows Dst = Dest ? rowsOf(Dest, deepPixels(Dest)) : TRows{};
+  const TShadowRows Dst = Dest ? shadowRowsOf(Dest, deepPixels(Dest)) : TShadowRows{};
   const gdi::HDC DC = ClipTest && Canvas ? Canvas->Handle() : nullptr;
   const Integer Span = 3 * (X1 - X0 + 1);
   std::vector<Int64> Sums(Span);

@@ -10,7 +10,6 @@
 namespace {
 // Sub-style captions in the message table.
 enum : int {
-  MessageColors = 179,
   MessagePyramid = 195,
   MessageEllipse = 196,
   MessageInvPyramid = 197,
@@ -40,8 +39,7 @@ void prepareCompanion(TCustomBarSeries* S) {
 
 void TCustomBarSeries::CreateSubGallery(TAddSubChart AddSubChart) {
   TChartSeries::CreateSubGallery(AddSubChart);
-  for (int Message : {MessageColors, MessagePyramid, MessageEllipse, MessageInvPyramid})
-    AddSubChart(ChartMessage(Message));
+  AddSubCharts(AddSubChart, {cmGalleryColors, MessagePyramid, MessageEllipse, MessageInvPyramid});
   if (HasStackGallery())
     for (int Message : {MessageStack, MessageStack100, MessageSelfStacked}) AddSubChart(ChartMessage(Message));
   for (int Message : {MessageSides, MessageSideAll, MessageSelfStack100}) AddSubChart(ChartMessage(Message));

@@ -13,7 +13,6 @@
 #include <numeric>
 
 namespace {
-constexpr Integer FullCircle = 360;
 constexpr double FullShare = 100;
 // Where a partial circular frame starts, before its rotation.
 constexpr double StartDegrees = 135;

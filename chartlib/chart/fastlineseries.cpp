@@ -24,15 +24,14 @@ namespace {
 constexpr TColor AutomaticPenColor = TColor(0x20000000);
 
 // Gallery sub-style captions in the message table.
-enum : int { MessageDotted = 178, MessageMarks = 181, MessageStairs = 182 };
+constexpr int MessageDotted = 178;
 
 // Screen positions handed to the canvas stay within the axes' screen limit,
 // as the line series' do: a far, infinite or undefined value's point lies
 // just off any chart, whichever mapping the axes use.
-constexpr Integer MaxPixel = Integer(TeeMaxPixelPos);
 Integer onScreen(Integer Pixel) {
-  const Integer Above = Pixel > -MaxPixel ? Pixel : -MaxPixel;
-  return Above < MaxPixel ? Above : MaxPixel;
+  const Integer Above = Pixel > -TeeMaxPixel ? Pixel : -TeeMaxPixel;
+  return Above < TeeMaxPixel ? Above : TeeMaxPixel;
 }
 }  // namespace
 
@@ -113,7 +112,7 @@ void TFastLineSeries::AssignVisualFormat(TChartSeries* Source) {
 
 void TFastLineSeries::CreateSubGallery(TAddSubChart AddSubChart) {
   TCustomLineSeries::CreateSubGallery(AddSubChart);
-  for (int Message : {MessageMarks, MessageDotted, MessageStairs}) AddSubChart(ChartMessage(Message));
+  AddSubCharts(AddSubChart, {cmGalleryMarks, MessageDotted, cmGalleryStairs});
 }
 
 void TFastLineSeries::ApplySubGalleryStyle(TChartSeries* Series, Integer Index) {

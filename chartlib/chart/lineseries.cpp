@@ -25,10 +25,6 @@ TCustomStackSeries* asStack(TChartSeries* S) { return dynamic_cast<TCustomStackS
 
 // Gallery sub-style captions in the message table.
 enum : int {
-  MessageNoBorder = 177,
-  MessageColors = 179,
-  MessageMarks = 181,
-  MessageStairs = 182,
   MessagePoints = 183,
   MessageHeight = 184,
   MessageHollow = 185,
@@ -39,10 +35,6 @@ enum : int {
   MessageDonut = 385,
   MessageArrow = 54,
 };
-
-void addSubCharts(TChartSeries::TAddSubChart Add, std::initializer_list<int> Messages) {
-  for (int Message : Messages) Add(ChartMessage(Message));
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -800,8 +792,8 @@ void TLineSeries::Assign(TPersistent* Source) {
 
 void TLineSeries::CreateSubGallery(TAddSubChart AddSubChart) {
   TCustomStackSeries::CreateSubGallery(AddSubChart);
-  addSubCharts(AddSubChart, {MessageStairs, MessagePoints, MessageHeight, MessageHollow, MessageColors, MessageMarks,
-                             MessageNoBorder, MessageOutline});
+  AddSubCharts(AddSubChart, {cmGalleryStairs, MessagePoints, MessageHeight, MessageHollow, cmGalleryColors, cmGalleryMarks,
+                             cmGalleryNoBorder, MessageOutline});
 }
 
 void TLineSeries::ApplySubGalleryStyle(TChartSeries* Series, Integer Index) {
@@ -867,9 +859,9 @@ void TPointSeries::SetColorEachPoint(bool Value) {
 
 void TPointSeries::CreateSubGallery(TAddSubChart AddSubChart) {
   TCustomStackSeries::CreateSubGallery(AddSubChart);
-  addSubCharts(AddSubChart, {MessageColors, MessageMarks, MessageHollow, MessageNoBorder, MessageGradient});
+  AddSubCharts(AddSubChart, {cmGalleryColors, cmGalleryMarks, MessageHollow, cmGalleryNoBorder, MessageGradient});
   if (HasPointerStyleGallery())
-    addSubCharts(AddSubChart, {MessagePoint2D, MessagePoint2D + 1, MessagePoint2D + 2, MessagePoint2D + 3,
+    AddSubCharts(AddSubChart, {MessagePoint2D, MessagePoint2D + 1, MessagePoint2D + 2, MessagePoint2D + 3,
                                MessagePoint2D + 4, MessagePoint2D + 5, MessagePoint2D + 6, MessageHexagon,
                                MessageDonut, MessageArrow});
 }

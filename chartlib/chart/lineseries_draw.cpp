@@ -22,13 +22,12 @@
 #include <span>
 
 namespace {
-// Screen coordinates handed to the canvas stay within this many pixels.
-constexpr Integer MaxPixel = 32767;
 // How tightly a dsCurve series' curve follows its points.
 constexpr float CurveTension = 0.5f;
 
-bool inRange(Integer V) { return V >= -MaxPixel && V <= MaxPixel; }
-Integer clampPixel(Integer V) { return std::clamp(V, -MaxPixel, MaxPixel); }
+// Screen coordinates handed to the canvas stay within TeeMaxPixel.
+bool inRange(Integer V) { return V >= -TeeMaxPixel && V <= TeeMaxPixel; }
+Integer clampPixel(Integer V) { return std::clamp(V, -TeeMaxPixel, TeeMaxPixel); }
 }  // namespace
 
 void TCustomStackSeries::DrawAllValues() {
@@ -221,7 +220,7 @@ void TCustomStackSeries::clipPoint(Integer ValueIndex, Integer& X, Integer& Y) {
   Integer& Value = YMandatory ? Y : X;
   if (!inRange(Along)) {
     const Integer Other = ValueIndex > 0 ? ValueIndex - 1 : std::min(ValueIndex + 1, Count() - 1);
-    double D = Along > 0 ? MaxPixel : -MaxPixel;
+    double D = Along > 0 ? TeeMaxPixel : -TeeMaxPixel;
     for (Integer Try = 0; Try < 5; ++Try) {
       Along = Integer(D);
       const double AxisValue = YMandatory ? XScreenToValue(Along) : YScreenToValue(Along);

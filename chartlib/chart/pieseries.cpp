@@ -31,15 +31,13 @@ namespace {
 constexpr Integer MessageOther = 122;
 constexpr Integer MessageCars = 35;  // then Phones, Tables, Monitors, Lamps, Keyboards, Bikes, Chairs
 constexpr Integer SampleLabelCount = 8;
-// Gallery captions: Patterns, Exploded, Shadow, Semi Pie, No Border, Dark
-// Border, Concentric.
+// Gallery captions: Patterns, Exploded, Shadow, Semi Pie, Dark Border,
+// Concentric.
 enum : int {
   MessagePatterns = 200,
   MessageExploded = 201,
   MessageShadow = 202,
-  MessageMarks = 181,
   MessageSemiPie = 203,
-  MessageNoBorder = 177,
   MessageDarkBorder = 244,
   MessageConcentric = 378,
 };
@@ -532,9 +530,8 @@ void TPieSeries::AddRandomValues(Integer NumValues, bool) {
 
 void TPieSeries::CreateSubGallery(TAddSubChart AddSubChart) {
   TCircledSeries::CreateSubGallery(AddSubChart);
-  for (int Message : {MessagePatterns, MessageExploded, MessageShadow, MessageMarks, MessageSemiPie, MessageNoBorder,
-                      MessageDarkBorder, MessageConcentric})
-    AddSubChart(ChartMessage(Message));
+  AddSubCharts(AddSubChart, {MessagePatterns, MessageExploded, MessageShadow, cmGalleryMarks, MessageSemiPie,
+                             cmGalleryNoBorder, MessageDarkBorder, MessageConcentric});
 }
 
 void TPieSeries::ApplySubGalleryStyle(TChartSeries* Series, Integer Index) {

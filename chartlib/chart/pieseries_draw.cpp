@@ -29,7 +29,6 @@
 
 namespace {
 constexpr double Pi = std::numbers::pi;
-constexpr Integer FullCircle = 360;
 // A circle this small or smaller draws no slices.
 constexpr Integer MinDrawnSide = 4;
 // Share of a grid cell a pie takes.

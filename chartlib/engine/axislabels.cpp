@@ -141,7 +141,7 @@ void TAxisItems::CopyFrom(TAxisItems* Source) {
 }
 
 namespace {
-constexpr int ItemsBufSize = 1024;
+constexpr int AxisItemsBufSize = 1024;
 }  // namespace
 
 void TAxisItems::ReadData(TStream* Stream) {
@@ -151,7 +151,7 @@ void TAxisItems::ReadData(TStream* Stream) {
   if (Int64(N) * 2 > Stream->Size() - Stream->Position()) throw EReadError(QStringLiteral("Stream read error"));
   Clear();
   SetAutomatic(false);
-  TReader Reader(Stream, ItemsBufSize);
+  TReader Reader(Stream, AxisItemsBufSize);
   for (Integer I = 0; I < N; ++I) {
     TAxisItem* Item = Add(0, String());
     Reader.ReadListBegin();
@@ -162,7 +162,7 @@ void TAxisItems::ReadData(TStream* Stream) {
 
 void TAxisItems::WriteData(TStream* Stream) {
   Stream->WriteInt32(Count());
-  TWriter Writer(Stream, ItemsBufSize);
+  TWriter Writer(Stream, AxisItemsBufSize);
   for (const auto& Item : FItems) {
     Writer.WriteListBegin();
     Writer.WriteProperties(Item.get());

@@ -21,7 +21,6 @@
 
 namespace {
 constexpr int MessageMaxPointsPerPage = 14;
-constexpr int MessageSeries = 155;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -431,7 +430,7 @@ String TCustomAxisPanel::SeriesTitleLegend(Integer ItemIndex, bool OnlyActive) c
   if (!Legend.isEmpty()) return CleanLegendTitle(Legend);
   if (!S->Title().trimmed().isEmpty()) return CleanLegendTitle(S->Title());
   if (!S->Name().isEmpty()) return S->Name();
-  return ChartMessage(MessageSeries) + QString::number(FSeriesList.IndexOf(S) + 1);
+  return ChartMessage(cmSeries) + QString::number(FSeriesList.IndexOf(S) + 1);
 }
 
 String TCustomAxisPanel::CleanLegendTitle(const String& Text) {

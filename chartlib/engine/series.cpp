@@ -24,7 +24,6 @@ constexpr Integer StyleBits = 6;
 // "X" and "Y" in the message table.
 constexpr int MessageX = 125;
 constexpr int MessageY = 126;
-constexpr int MessageSeries = 155;
 constexpr int MessageSeriesDelete = 213;
 }  // namespace
 
@@ -697,7 +696,7 @@ void TChartSeries::ColorRange(TChartValueList* AValueList, double FromValue, dou
 
 String TChartSeries::NameOrDefault() const {
   if (!Name().isEmpty() || !FParent) return Name();
-  return ChartMessage(MessageSeries) + QString::number(SeriesIndex() + 1);
+  return ChartMessage(cmSeries) + QString::number(SeriesIndex() + 1);
 }
 
 String TChartSeries::TitleOrName(bool Flatten) const {

@@ -15,6 +15,7 @@
 #include "platform/ui/graphics/graphics.h"
 #include "platform/ui/windowing/messages.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -642,6 +643,8 @@ public:
   using TAddSubChart = TMethodPtr<void(const String& Caption)>;
   // One call per gallery sub-style: "Normal" in the base.
   virtual void CreateSubGallery(TAddSubChart AddSubChart);
+  // Adds a sub-style captioned by each of these message-table entries.
+  static void AddSubCharts(TAddSubChart AddSubChart, std::initializer_list<int> Messages);
   // Applies sub-style Index to Series; nothing in the base.
   virtual void ApplySubGalleryStyle(TChartSeries* Series, Integer Index) {}
   static constexpr Integer DefaultSampleValues = 25;

@@ -447,3 +447,7 @@ void TChartSeries::PrepareForGallery(bool) {
 }
 
 void TChartSeries::CreateSubGallery(TAddSubChart AddSubChart) { AddSubChart(ChartMessage(MessageNormal)); }
+
+void TChartSeries::AddSubCharts(TAddSubChart AddSubChart, std::initializer_list<int> Messages) {
+  for (int Message : Messages) AddSubChart(ChartMessage(Message));
+}

@@ -604,7 +604,7 @@ void TSeriesMarks::DefineProperties(TFiler* Filer) {
 
 namespace {
 // The filers' buffer inside the stream.
-constexpr int ItemsBufSize = 1024;
+constexpr int MarkPositionsBufSize = 1024;
 // A list-begin and a list-end marker at the least.
 constexpr Int64 MinItemBytes = 2;
 [[noreturn]] void readError() { throw EReadError(QStringLiteral("Stream read error")); }
@@ -613,7 +613,7 @@ constexpr Int64 MinItemBytes = 2;
 void TSeriesMarks::writeItems(TStream* Stream) {
   const qint32 Count = qToLittleEndian(qint32(FItems.Count()));
   Stream->WriteBuffer(&Count, sizeof(Count));
-  TWriter Writer(Stream, ItemsBufSize);
+  TWriter Writer(Stream, MarkPositionsBufSize);
   for (Integer I = 0; I < FItems.Count(); ++I) {
     Writer.WriteListBegin();
     Writer.WriteProperties(FItems.Get(I));
@@ -636,7 +636,7 @@ void TSeriesMarks::readItems(TStream* Stream) {
     FItems.Clear();
     FItems.ILoadingCustom = false;
   });
-  TReader Reader(Stream, ItemsBufSize);
+  TReader Reader(Stream, MarkPositionsBufSize);
   for (Integer I = 0; I < Count; ++I) {
     TMarksItem* Item = FItems.Get(I);
     Reader.ReadListBegin();

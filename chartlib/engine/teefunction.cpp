@@ -15,8 +15,6 @@
 namespace {
 constexpr int MessageFunctionPeriod = 114;  // "Function Period should be >= 0"
 
-TChartSeries* seriesOf(TComponent* C) { return dynamic_cast<TChartSeries*>(C); }
-
 // The number of points of a psNumPoints period: the period to the nearest
 // whole number (halves to even), at least 1 so that every period moves on,
 // and at most one past the source so that no huge period overflows.
@@ -90,7 +88,7 @@ void TTeeFunction::SetParentSeries(TChartSeries* Value) {
 TComponent* TTeeFunction::GetParentComponent() const { return FParent; }
 
 void TTeeFunction::SetParentComponent(TComponent* Value) {
-  if (auto* S = seriesOf(Value)) SetParentSeries(S);
+  if (auto* S = dynamic_cast<TChartSeries*>(Value)) SetParentSeries(S);
 }
 
 void TTeeFunction::Notification(TComponent* AComponent, TOperation Operation) {
@@ -299,7 +297,7 @@ double TTeeFunction::calculateAcross(TDataSourcesList* Sources, FindIndex IndexI
   if (FIncludeNulls) Values.resize(size_t(Sources->Count()));
   Integer K = 0;
   for (TComponent* C : Sources->List) {
-    TChartSeries* S = seriesOf(C);
+    TChartSeries* S = dynamic_cast<TChartSeries*>(C);
     if (!S) continue;
     const Integer Index = IndexIn(S);
     const TChartValueList* List = SourceValueList(S);
@@ -329,7 +327,7 @@ void TTeeFunction::addPointsByIndex(TChartSeries* Source) {
   TDataSourcesList* Sources = FParent->DataSources();
   TChartSeries* Reference = Source;
   for (TComponent* C : Sources->List)
-    if (TChartSeries* S = seriesOf(C); S && S->Count() > Reference->Count()) Reference = S;
+    if (TChartSeries* S = dynamic_cast<TChartSeries*>(C); S && S->Count() > Reference->Count()) Reference = S;
   for (Integer I = 0; I < Reference->Count(); ++I) {
     double X = Reference->XValues()->Value[size_t(I)];
     double Y = CalculateMany(Sources, I);
@@ -343,7 +341,7 @@ void TTeeFunction::addPointsByValue() {
   std::vector<TChartSeries*> Series;
   Integer Longest = 0;
   for (TComponent* C : Sources->List)
-    if (TChartSeries* S = seriesOf(C)) {
+    if (TChartSeries* S = dynamic_cast<TChartSeries*>(C)) {
       Series.push_back(S);
       Longest = std::max(Longest, S->Count());
     }

@@ -37,11 +37,6 @@
 
 namespace {
 
-bool isMemoType(TField* Field) {
-  TFieldType T = Field->DataType();
-  return T == ftMemo || T == ftOraClob || T == ftWideMemo;
-}
-
 bool isStringVariant(const Variant& Value) { return VarIsStr(Value); }
 
 constexpr Integer InterfaceFound = 0;
@@ -994,7 +989,7 @@ TAxisBarEhType TAxisBarEh::GetBarType() {
 // ---------------------------------------------------------------------------
 // values
 
-bool TAxisBarEh::isMemoShownAsText() { return FGrid && FGrid->DrawMemoText() && Field() && isMemoType(Field()); }
+bool TAxisBarEh::isMemoShownAsText() { return FGrid && FGrid->DrawMemoText() && Field() && IsMemoTextFieldEh(Field()); }
 
 String TAxisBarEh::DisplayText() {
   if (!FGrid || !FGrid->DataSetActive()) return String();

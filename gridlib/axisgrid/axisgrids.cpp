@@ -35,11 +35,6 @@ using namespace gdi;
 
 namespace {
 
-bool isMemoType(TField* Field) {
-  TFieldType T = Field->DataType();
-  return T == ftMemo || T == ftOraClob || T == ftWideMemo;
-}
-
 bool fitsInteger(double Value) { return Value >= -2147483648.0 && Value <= 2147483647.0; }
 
 // Every field of the dataset named in Names can be modified (False when
@@ -80,6 +75,11 @@ Integer FieldValueAsIntegerEh(TField* Field, Integer Default) {
     return V >= -2147483648LL && V <= 2147483647LL ? Integer(V) : Default;
   }
   return Default;
+}
+
+bool IsMemoTextFieldEh(TField* Field) {
+  const TFieldType T = Field->DataType();
+  return T == ftMemo || T == ftOraClob || T == ftWideMemo;
 }
 
 bool IsLookupFieldReadOnlyEh(TField* Field) {
@@ -686,7 +686,7 @@ void TCustomDBAxisGridEh::EditingChanged() {
 }
 
 String TCustomDBAxisGridEh::currentEditorText(TField* Field, TAxisBarEh* Bar) {
-  if (FDrawMemoText && isMemoType(Field)) return AdjustLineBreaks(Field->AsString());
+  if (FDrawMemoText && IsMemoTextFieldEh(Field)) return AdjustLineBreaks(Field->AsString());
   if (Bar->GetBarType() == ctKeyPickList) return Bar->DisplayText();
   return Bar->EditText();
 }
@@ -759,7 +759,7 @@ bool TCustomDBAxisGridEh::CanEditModifyData() {
   } else if (Bar && Bar->Field()) {
     TField* F = Bar->Field();
     bool CanModify = F->FieldKind() == fkLookup ? keyFieldsCanModify(F->DataSet(), F->KeyFields()) : F->CanModify();
-    Result = CanModify && (!F->IsBlob() || F->OnSetText() || (FDrawMemoText && isMemoType(F)));
+    Result = CanModify && (!F->IsBlob() || F->OnSetText() || (FDrawMemoText && IsMemoTextFieldEh(F)));
   } else {
     Result = false;
   }

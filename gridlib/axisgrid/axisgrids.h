@@ -79,6 +79,9 @@ inline Integer MinIntEh(Integer A, Integer B) { return A < B ? A : B; }
 // A lookup field is read-only when all its key fields are (or without a
 // dataset); other fields answer their ReadOnly.
 bool IsLookupFieldReadOnlyEh(TField* Field);
+// Whether Field is a memo the grid shows and edits as text when DrawMemoText
+// is on: plain, Oracle and wide memos, not formatted ones.
+bool IsMemoTextFieldEh(TField* Field);
 // The date and time units a bar shows: from its DisplayFormat, its field's
 // format, or its field's class.
 TCalendarDateTimeUnitsEh GetBarDateTimeUnitsEh(TAxisBarEh* Bar);

@@ -23,7 +23,7 @@ struct TBaseControlsState {
   TBitmap* AlphaBitmap = nullptr;
 };
 
-TBaseControlsState State;
+TBaseControlsState ControlsState;
 
 // Monitors report their own resolution from Windows 8.1 (6.3) on.
 constexpr Integer PerMonitorDpiMajor = 6;
@@ -64,15 +64,15 @@ bool FieldsCanModifyEh(const TFieldsArrEh& Fields) {
 
 void FillRectAlphaEh(TCanvas* Canvas, const TRect& Rect, TColor Color, Byte Alpha) {
   const Integer W = Rect.Width(), H = Rect.Height();
-  if (!State.AlphaBitmap) {
-    State.AlphaBitmap = new TBitmap;
-    State.AlphaBitmap->SetSize(W, H);
-  } else if (State.AlphaBitmap->Width() < W || State.AlphaBitmap->Height() < H) {
+  if (!ControlsState.AlphaBitmap) {
+    ControlsState.AlphaBitmap = new TBitmap;
+    ControlsState.AlphaBitmap->SetSize(W, H);
+  } else if (ControlsState.AlphaBitmap->Width() < W || ControlsState.AlphaBitmap->Height() < H) {
     // Both sides follow Rect, even one that was larger: the fill is the only
     // user and asks for Rect's size again next time.
-    State.AlphaBitmap->SetSize(W, H);
+    ControlsState.AlphaBitmap->SetSize(W, H);
   }
-  TCanvas* Source = State.AlphaBitmap->Canvas();
+  TCanvas* Source = ControlsState.AlphaBitmap->Canvas();
   Source->Brush()->SetColor(Color);
   Source->Brush()->SetStyle(bsSolid);
   Source->FillRect(Bounds(0, 0, W, H));
@@ -93,12 +93,12 @@ double GetCanvasScaleFactorEh(TCanvas* Canvas) {
 }
 
 TCanvas* GetScreenCanvasEh() {
-  if (!State.ScreenCanvas) {
-    State.ScreenDC = gdi::GetDC(nullptr);
-    State.ScreenCanvas = new TCanvas;
-    State.ScreenCanvas->SetHandle(State.ScreenDC);
+  if (!ControlsState.ScreenCanvas) {
+    ControlsState.ScreenDC = gdi::GetDC(nullptr);
+    ControlsState.ScreenCanvas = new TCanvas;
+    ControlsState.ScreenCanvas->SetHandle(ControlsState.ScreenDC);
   }
-  return State.ScreenCanvas;
+  return ControlsState.ScreenCanvas;
 }
 
 // ---------------------------------------------------------------------------
@@ -204,11 +204,11 @@ void InitializeBaseControlsEh() {
 }
 
 void FinalizeBaseControlsEh() {
-  if (State.ScreenCanvas) {
-    State.ScreenCanvas->SetHandle(nullptr);
-    gdi::ReleaseDC(nullptr, State.ScreenDC);
+  if (ControlsState.ScreenCanvas) {
+    ControlsState.ScreenCanvas->SetHandle(nullptr);
+    gdi::ReleaseDC(nullptr, ControlsState.ScreenDC);
   }
-  FreeAndNil(State.ScreenCanvas);
-  State.ScreenDC = nullptr;
-  FreeAndNil(State.AlphaBitmap);
+  FreeAndNil(ControlsState.ScreenCanvas);
+  ControlsState.ScreenDC = nullptr;
+  FreeAndNil(ControlsState.AlphaBitmap);
 }

@@ -14,7 +14,7 @@ struct TManagerState {
   TWorkingTimeCalendarEh* Calendar = nullptr;
 };
 
-TManagerState State;
+TManagerState ManagerState;
 
 // The working day's hours of the base calendar.
 constexpr Word WorkStartHour = 8, WorkFinishHour = 17;
@@ -65,12 +65,12 @@ void TWorkingTimeCalendarEh::GetWorkingTime(TDateTime /*ADate*/, TTimeRangesEh& 
 
 TWeekDayEh DateToWeekDayEh(TDateTime ADate) { return TWeekDayEh(DayOfTheWeek(ADate) - 1); }
 
-TGridLibManager* GetGridLibManager() { return State.Manager; }
+TGridLibManager* GetGridLibManager() { return ManagerState.Manager; }
 
-TGridLibManager* SetGridLibManager(TGridLibManager* AManager) { return std::exchange(State.Manager, AManager); }
+TGridLibManager* SetGridLibManager(TGridLibManager* AManager) { return std::exchange(ManagerState.Manager, AManager); }
 
-TWorkingTimeCalendarEh* GetWorkingTimeCalendarEh() { return State.Calendar; }
+TWorkingTimeCalendarEh* GetWorkingTimeCalendarEh() { return ManagerState.Calendar; }
 
 TWorkingTimeCalendarEh* SetWorkingTimeCalendarEh(TWorkingTimeCalendarEh* ACalendar) {
-  return std::exchange(State.Calendar, ACalendar);
+  return std::exchange(ManagerState.Calendar, ACalendar);
 }

@@ -14,10 +14,6 @@ constexpr Integer E_NOINTERFACE = Integer(0x80004002);
 const char* const SPropDefByLookup = "SPropDefByLookup";
 const char* const SDataSourceFixed = "SDataSourceFixed";
 const char* const SValuesNotComparable = "TMTIndexEh.FindKeyValueIndex: values is not comparable.";
-
-bool isDestroying(TComponent* Component) {
-  return Component && Component->ComponentState().Contains(csDestroying);
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -125,7 +121,7 @@ TDBLookupDataEh::~TDBLookupDataEh() {
 
 TField* TDBLookupDataEh::lookupBarField() const {
   TField* Field = FAxisBar->BoundField();
-  if (!Field || isDestroying(Field) || Field->FieldKind() != fkLookup) return nullptr;
+  if (!Field || IsDestroying(Field) || Field->FieldKind() != fkLookup) return nullptr;
   return Field;
 }
 
@@ -311,7 +307,7 @@ void TDBLookupDataEh::UpdateIntMemTable() {
   IMemTableEh* Old = FIntMemTable;
   IMemTableEh* New = nullptr;
   TDataSet* Data = FLookupLink->DataSet();
-  if (FLookupLink->Active() && Data && !isDestroying(Data)) Supports(Data, New);
+  if (FLookupLink->Active() && Data && !IsDestroying(Data)) Supports(Data, New);
   if (New == Old) return;
   FIntMemTable = New;
   if (New) New->RegisterEventReceiver(this);

@@ -30,7 +30,7 @@ struct TPaintersState {
   IButtonsBitmapCacheEh* ButtonsCache = nullptr;
 };
 
-TPaintersState State;
+TPaintersState PaintersState;
 
 // Styles enabled on Windows Vista (6.0) and later.
 constexpr Integer VistaMajor = 6;
@@ -402,22 +402,22 @@ void InitCheckBoxSizeEh() {
     TSize Size;
     if (StyleServices()->GetElementSize(DC, StyleServices()->GetElementDetails(tbCheckBoxCheckedNormal), esActual,
                                         Size))
-      State.CheckBox = Size;
+      PaintersState.CheckBox = Size;
     DeleteDC(DC);
     return;
   }
   const HBITMAP Strip = LoadBitmap(nullptr, MAKEINTRESOURCE(OBM_CHECKBOXES));
   BITMAP Info;
   if (GetObject(Strip, sizeof Info, &Info))
-    State.CheckBox = {Info.bmWidth / CheckBoxBitmapColumns, Info.bmHeight / CheckBoxBitmapRows};
+    PaintersState.CheckBox = {Info.bmWidth / CheckBoxBitmapColumns, Info.bmHeight / CheckBoxBitmapRows};
   DeleteObject(Strip);
 }
 
-TSize CheckBoxSizeEh() { return State.CheckBox; }
+TSize CheckBoxSizeEh() { return PaintersState.CheckBox; }
 
 TRect PlaceCheckBoxInRectEh(const TRect& Rect, TAlignment HorzAlign, TTextLayout VertAlign) {
-  const Integer W = std::min(State.CheckBox.cx, Rect.Width());
-  const Integer H = std::min(State.CheckBox.cy, Rect.Height());
+  const Integer W = std::min(PaintersState.CheckBox.cx, Rect.Width());
+  const Integer H = std::min(PaintersState.CheckBox.cy, Rect.Height());
   TPoint At = Rect.TopLeft();
   if (Rect.Width() > W) {
     if (HorzAlign == taRightJustify) At.X = Rect.Right - W;
@@ -535,13 +535,13 @@ bool paintThemedSign(TCanvas* Canvas, const TRect& Rect, const TRect& Box, bool 
     return false;
   const TThemedElementDetails Details = StyleServices()->GetElementDetails(Minus ? ttGlyphOpened : ttGlyphClosed);
   const HDC DC = Canvas->Handle();
-  if (GlyphStyle == tvgsExplorerThemedEh && State.ExplorerTree) {
+  if (GlyphStyle == tvgsExplorerThemedEh && PaintersState.ExplorerTree) {
     SIZE Size;
-    GetThemePartSize(State.ExplorerTree, DC, Details.Part, Details.State, nullptr, TS_TRUE, &Size);
+    GetThemePartSize(PaintersState.ExplorerTree, DC, Details.Part, Details.State, nullptr, TS_TRUE, &Size);
     const TRect Glyph = Bounds((Rect.Left + Rect.Right - Size.cx) / 2, (Rect.Top + Rect.Bottom - Size.cy) / 2,
                                Size.cx, Size.cy);
     const bool Small = std::min(Rect.Width(), Rect.Height()) <= SmallTreeCell;
-    DrawThemeBackground(State.ExplorerTree, DC, Details.Part, Details.State, &Glyph, Small ? &Rect : nullptr);
+    DrawThemeBackground(PaintersState.ExplorerTree, DC, Details.Part, Details.State, &Glyph, Small ? &Rect : nullptr);
     return true;
   }
   StyleServices()->DrawElement(DC, Details, Box);
@@ -693,24 +693,24 @@ bool IsThemeElementDefinedEh(const TThemedElementDetails& Details) {
 
 void OpenExplorerTreeThemeEh() {
   CloseExplorerTreeThemeEh();
-  State.ExplorerTree = OpenThemeData(nullptr, reinterpret_cast<const Char*>(u"Explorer::Treeview"));
-  if (!State.ExplorerTree) State.ExplorerTree = OpenThemeData(nullptr, reinterpret_cast<const Char*>(u"Treeview"));
+  PaintersState.ExplorerTree = OpenThemeData(nullptr, reinterpret_cast<const Char*>(u"Explorer::Treeview"));
+  if (!PaintersState.ExplorerTree) PaintersState.ExplorerTree = OpenThemeData(nullptr, reinterpret_cast<const Char*>(u"Treeview"));
 }
 
 void CloseExplorerTreeThemeEh() {
-  if (State.ExplorerTree) CloseThemeData(State.ExplorerTree);
-  State.ExplorerTree = nullptr;
+  if (PaintersState.ExplorerTree) CloseThemeData(PaintersState.ExplorerTree);
+  PaintersState.ExplorerTree = nullptr;
 }
 
 // ---------------------------------------------------------------------------
 // the shared button-bitmap cache
 
 IButtonsBitmapCacheEh* SetButtonsBitmapCacheEh(IButtonsBitmapCacheEh* Cache) {
-  return std::exchange(State.ButtonsCache, Cache);
+  return std::exchange(PaintersState.ButtonsCache, Cache);
 }
 
-IButtonsBitmapCacheEh* GetButtonsBitmapCacheEh() { return State.ButtonsCache; }
+IButtonsBitmapCacheEh* GetButtonsBitmapCacheEh() { return PaintersState.ButtonsCache; }
 
 void ClearButtonsBitmapCacheEh() {
-  if (State.ButtonsCache) State.ButtonsCache->Clear();
+  if (PaintersState.ButtonsCache) PaintersState.ButtonsCache->Clear();
 }

@@ -32,10 +32,6 @@ TAggrFunctionEh aggrFunctionOf(TGroupOperation Operation) {
   return agfSumEh;
 }
 
-bool isDestroying(TComponent* Component) {
-  return Component && Component->ComponentState().Contains(csDestroying);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -149,7 +145,7 @@ void TDBSumListProducer::ReactivateIfActive() {
 }
 
 void TDBSumListProducer::SetDataSet(TDataSet* Value) {
-  if (Value == FDataSet && isDestroying(FDataSet)) {
+  if (Value == FDataSet && IsDestroying(FDataSet)) {
     ResetDataSetEvents();
     FDataSet = nullptr;
     return;
@@ -215,7 +211,7 @@ void TDBSumListProducer::Assign(TPersistent* Source) {
 }
 
 void TDBSumListProducer::SumCollectionChanged() {
-  if (FOwner && (FOwner->ComponentState().Contains(csLoading) || isDestroying(FOwner))) return;
+  if (FOwner && (FOwner->ComponentState().Contains(csLoading) || IsDestroying(FOwner))) return;
   RecalcAll();
 }
 
@@ -249,14 +245,14 @@ void TDBSumListProducer::ResetDataSetEvents() {
   FInternalDataSource->SetDataSet(nullptr);
   FDataSetControlsWasDisabled = false;
   // a dying dataset is never written to
-  if (!isDestroying(FDataSet)) {
+  if (!IsDestroying(FDataSet)) {
     FDataSet->AfterOpen = OldAfterOpen;
     FDataSet->AfterPost = OldAfterPost;
     FDataSet->AfterScroll = OldAfterScroll;
     FDataSet->AfterDelete = OldAfterDelete;
     FDataSet->AfterClose = OldAfterClose;
   }
-  if (FMasterDataset && !isDestroying(FMasterDataset)) FMasterDataset->AfterScroll = OldMasterAfterScroll;
+  if (FMasterDataset && !IsDestroying(FMasterDataset)) FMasterDataset->AfterScroll = OldMasterAfterScroll;
   OldAfterOpen = OldAfterPost = OldAfterScroll = OldAfterDelete = OldAfterClose = OldMasterAfterScroll =
       TDataSetNotifyEvent();
   FMasterDataset = nullptr;

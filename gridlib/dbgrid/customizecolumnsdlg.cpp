@@ -34,7 +34,7 @@ using namespace gdi;
 
 namespace {
 
-constexpr Integer DialogClientWidth = 467, DialogClientHeight = 441;
+constexpr Integer CustomizeClientWidth = 467, CustomizeClientHeight = 441;
 
 TPanel* makePanel(TWinControl* Parent, TAlign Align, Integer Width) {
   auto* Panel = new TPanel(Parent);
@@ -91,7 +91,7 @@ TSpeedButtonEh* makeSpeedButton(TPanel* Panel, Integer Top, Integer Width, TReso
   return Button;
 }
 
-TButton* makeButton(TWinControl* Parent, Integer Left, const char* Caption, TModalResult Result) {
+TButton* makeModalButton(TWinControl* Parent, Integer Left, const char* Caption, TModalResult Result) {
   auto* Button = new TButton(Parent);
   Button->SetParent(Parent);
   Button->SetBounds(Left, 402, 75, 25);
@@ -108,7 +108,7 @@ TMemTableEh* makeTable(TComponent* Owner, const char* Filter) {
   return Table;
 }
 
-TColumnEh* columnOf(TMemoryRecordEh* Rec) {
+TColumnEh* recordColumn(TMemoryRecordEh* Rec) {
   return static_cast<TColumnEh*>(
       VarToRefObjectEh(Rec->GetDataValue(Rec->DataStruct()->FieldIndex("RefColumn"), dvvValueEh)));
 }
@@ -130,8 +130,8 @@ const TMessageMap& TDBGridEhCustomizeColumnsDialog::MessageMap() {
 
 TDBGridEhCustomizeColumnsDialog::TDBGridEhCustomizeColumnsDialog(TComponent* AOwner) : TForm(AOwner) {
   SetCaption("Columns setup");
-  SetClientWidth(DialogClientWidth);
-  SetClientHeight(DialogClientHeight);
+  SetClientWidth(CustomizeClientWidth);
+  SetClientHeight(CustomizeClientHeight);
   SetPosition(poScreenCenter);
   SetColor(clBtnFace);
   Font()->SetName("Tahoma");
@@ -144,8 +144,8 @@ TDBGridEhCustomizeColumnsDialog::TDBGridEhCustomizeColumnsDialog(TComponent* AOw
   Panel1->SetAnchors({akLeft, akTop, akRight, akBottom});
   PanelVisibleColumns = makePanel(Panel1, alLeft, 193);
   PanelHiddenColumns = makePanel(Panel1, alRight, 187);
-  bOk = makeButton(this, 295, "OK", mrOk);
-  bCancel = makeButton(this, 377, "Cancel", mrCancel);
+  bOk = makeModalButton(this, 295, "OK", mrOk);
+  bCancel = makeModalButton(this, 377, "Cancel", mrCancel);
   bCancel->SetCancel(true);
 
   MemTableEh1 = makeTable(this, "[Visible] = True");
@@ -318,7 +318,7 @@ void TDBGridEhCustomizeColumnsDialog::AssignBackColumnSettings(TMemTableEh*, TCu
   const Integer VisibleIndex = MemTableEh1->FieldByName("Visible")->FieldNo() - 1;
   for (Integer I = 0; I < Records->Count(); ++I) {
     TMemoryRecordEh* Rec = Records->Rec(I);
-    TColumnEh* Column = columnOf(Rec);
+    TColumnEh* Column = recordColumn(Rec);
     if (!Column) continue;
     Column->SetWidth(Rec->GetDataValue(WidthIndex, dvvValueEh).AsInteger());
     Column->SetVisible(Rec->GetDataValue(VisibleIndex, dvvValueEh).AsBoolean());

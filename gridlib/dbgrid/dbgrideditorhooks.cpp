@@ -22,7 +22,6 @@
 using namespace gdi;
 
 namespace {
-constexpr Char TabChar = Char(9);
 // EM_SETSEL's start that puts the caret past any text.
 constexpr WPARAM CaretToEndStart = 0x7FFFFFFF;
 
@@ -177,7 +176,7 @@ void TCustomDBGridEh::InplaceEditKeyDown(TControl* Editor, Word& Key, TShiftStat
 
 void TCustomDBGridEh::InplaceEditKeyPress(TControl* Editor, Char& Key) {
   TCustomDBAxisGridEh::InplaceEditKeyPress(Editor, Key);
-  if (Key == TabChar && dynamic_cast<TCustomDBEditEh*>(Editor)) Key = Char(0);
+  if (Key == Tab && dynamic_cast<TCustomDBEditEh*>(Editor)) Key = Char(0);
 }
 
 void TCustomDBGridEh::DoExit() {

@@ -19,7 +19,7 @@ using namespace gdi;
 
 namespace {
 
-constexpr Integer DialogClientWidth = 505, DialogClientHeight = 150;
+constexpr Integer FindClientWidth = 505, FindClientHeight = 150;
 constexpr Integer LabelLeft = 8, BoxLeft = 96, WideBoxWidth = 305, NarrowBoxWidth = 145, BoxHeight = 21;
 constexpr Integer CheckLeft = 256, CheckWidth = 145, CheckHeight = 17;
 constexpr Integer ButtonLeft = 416, ButtonWidth = 81, ButtonHeight = 25;
@@ -53,7 +53,7 @@ TDBCheckBoxEh* makeCheck(TDBGridEhFindDlg* Dialog, Integer Row, const char* Capt
   return Check;
 }
 
-TButton* makeButton(TDBGridEhFindDlg* Dialog, Integer Row, const char* Caption) {
+TButton* makeRowButton(TDBGridEhFindDlg* Dialog, Integer Row, const char* Caption) {
   auto* B = new TButton(Dialog);
   B->SetParent(Dialog);
   B->SetBounds(ButtonLeft, RowTop[Row], ButtonWidth, ButtonHeight);
@@ -86,14 +86,14 @@ const TMessageMap& TDBGridEhFindDlg::MessageMap() {
 TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(bsDialog);
   SetCaption("Find text");
-  SetClientWidth(DialogClientWidth);
-  SetClientHeight(DialogClientHeight);
+  SetClientWidth(FindClientWidth);
+  SetClientHeight(FindClientHeight);
   SetKeyPreview(true);
   SetPosition(poScreenCenter);
   cbText = makeBox(this, 0, WideBoxWidth);
-  bFind = makeButton(this, 0, "&Find next");
+  bFind = makeRowButton(this, 0, "&Find next");
   bFind->SetDefault(true);
-  bCancel = makeButton(this, 1, "Close");
+  bCancel = makeRowButton(this, 1, "Close");
   bCancel->SetCancel(true);
   bCancel->SetModalResult(mrCancel);
   Label1 = makeLabel(this, 0, "Fi&nd What:", cbText);

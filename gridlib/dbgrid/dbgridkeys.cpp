@@ -30,11 +30,6 @@ using namespace gdi;
 
 namespace {
 
-constexpr Char EnterChar = Char(13);
-constexpr Char TabChar = Char(9);
-constexpr Char BackspaceChar = Char(8);
-constexpr Char SpaceChar = Char(32);
-
 bool isEditingState(TDataSet* DataSet) {
   const TDataSetState State = DataSet->State();
   return State == dsEdit || State == dsInsert || State == dsSetKey;
@@ -507,8 +502,8 @@ void TCustomDBGridEh::MoveToDataCol(Integer Index, Integer Step, bool ExtendSele
 // characters
 
 void TCustomDBGridEh::KeyPress(Char& Key) {
-  if (FOptionsEh.Contains(dghEnterAsTab) && Key == EnterChar) Key = TabChar;
-  if (!FOptions.Contains(dgAlwaysShowEditor) && Key == EnterChar) DataLink()->UpdateData();
+  if (FOptionsEh.Contains(dghEnterAsTab) && Key == CarriageReturn) Key = Tab;
+  if (!FOptions.Contains(dgAlwaysShowEditor) && Key == CarriageReturn) DataLink()->UpdateData();
   TCustomDBAxisGridEh::KeyPress(Key);
   if (FCompleteKeyPress.isEmpty()) return;
   InplaceSearchKeyPress(FCompleteKeyPress);
@@ -602,7 +597,7 @@ void TCustomDBGridEh::WMChar(TWMKey& Message) {
   MSG Next{};
   bool PairTaken = false;
   if (FFilterEditMode) {
-    if (Ch == BackspaceChar || Ch >= SpaceChar) PostCharToFilterEdit(Ch);
+    if (Ch == Backspace || Ch >= Space) PostCharToFilterEdit(Ch);
   } else if (Ch.isHighSurrogate() && HandleAllocated() &&
              PeekMessage(Next, Handle(), WM_CHAR, WM_CHAR, PM_NOREMOVE) && Next.message != WM_QUIT &&
              Char(char16_t(Next.wParam)).isLowSurrogate()) {
@@ -613,10 +608,10 @@ void TCustomDBGridEh::WMChar(TWMKey& Message) {
     if (PairTaken && Message.CharCode == 0) PeekMessage(Next, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE);
   });
 
-  if (Column && Ch == SpaceChar && !FOptions.Contains(dgRowSelect) &&
+  if (Column && Ch == Space && !FOptions.Contains(dgRowSelect) &&
       (Column->GetBarType() == ctCheckboxes || Column->GetBarType() == ctKeyImageList)) {
     DoKeyPress(Message);
-    if (Message.CharCode == SpaceChar.unicode())
+    if (Message.CharCode == Space)
       Column->SetNextFieldValue(KeyDataToShiftState(Message.KeyData).Contains(ssShift) ? -1 : 1);
     return;
   }
@@ -633,7 +628,7 @@ void TCustomDBGridEh::WMChar(TWMKey& Message) {
   // open no editor
   const bool PanelKey = (FRowDetailPanel->Active() || (ViewScrollAvailable() && IntMemTable()->IsTreeView())) &&
                         (Ch == u'*' || Ch == u'+' || Ch == u'-');
-  if (PanelKey || (Searching && (Ch == BackspaceChar || Ch >= SpaceChar) && !isEditingState(DataLink()->DataSet())))
+  if (PanelKey || (Searching && (Ch == Backspace || Ch >= Space) && !isEditingState(DataLink()->DataSet())))
     DoKeyPress(Message);
   else
     DispatchAs<TCustomDBAxisGridEh>(Message);

@@ -4,17 +4,17 @@
 #include "gridlib/dbgrid/dbgrids.h"
 
 namespace {
-TColumnEh* columnOf(TDBLookupDataEh* Lookup) { return dynamic_cast<TColumnEh*>(Lookup->AxisBar()); }
+TColumnEh* lookupColumn(TDBLookupDataEh* Lookup) { return dynamic_cast<TColumnEh*>(Lookup->AxisBar()); }
 }  // namespace
 
 bool TDBGridColumnLookupDataEh::LookupValuesCached() {
-  TColumnEh* Column = columnOf(this);
+  TColumnEh* Column = lookupColumn(this);
   TCustomDBGridEh* Grid = Column ? Column->Grid() : nullptr;
   return Grid && Grid->HasIntMemTable();
 }
 
 void TDBGridColumnLookupDataEh::RefreshLookupListCache() {
   TDBLookupDataEh::RefreshLookupListCache();
-  TColumnEh* Column = columnOf(this);
+  TColumnEh* Column = lookupColumn(this);
   if (TCustomDBGridEh* Grid = Column ? Column->Grid() : nullptr) Grid->BarChanged(Column);
 }

@@ -30,13 +30,6 @@ TGridCellFillStyleEh actualFillStyle(TGridCellFillStyleEh Style, TCustomDBGridEh
   return Style;
 }
 
-template <class T>
-bool change(T& Field, T Value) {
-  if (Field == Value) return false;
-  Field = Value;
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -47,13 +40,13 @@ void TDBGridFixedPartParamsEh::relayout() { FGrid->LayoutChanged(); }
 void TDBGridFixedPartParamsEh::linesChanged() { repaint(); }
 
 void TDBGridFixedPartParamsEh::SetFillStyle(TGridCellFillStyleEh Value) {
-  if (change(FFillStyle, Value)) repaint();
+  if (ChangeValueEh(FFillStyle, Value)) repaint();
 }
 void TDBGridFixedPartParamsEh::SetHorzLineColor(TColor Value) {
-  if (change(FHorzLineColor, Value)) repaint();
+  if (ChangeValueEh(FHorzLineColor, Value)) repaint();
 }
 void TDBGridFixedPartParamsEh::SetVertLineColor(TColor Value) {
-  if (change(FVertLineColor, Value)) repaint();
+  if (ChangeValueEh(FVertLineColor, Value)) repaint();
 }
 
 bool TDBGridFixedPartParamsEh::HorzLines() const {
@@ -135,7 +128,7 @@ void TDBGridTitleParamsEh::linesChanged() {
 }
 
 void TDBGridTitleParamsEh::SetBorderInFillStyle(bool Value) {
-  if (change(FBorderInFillStyle, Value)) relayout();
+  if (ChangeValueEh(FBorderInFillStyle, Value)) relayout();
 }
 
 TColor TDBGridTitleParamsEh::Color() const { return FColorStored ? FColor : FGrid->FixedColor(); }
@@ -178,11 +171,11 @@ void TDBGridTitleParamsEh::SetImages(TCustomImageList* Value) {
 }
 
 void TDBGridTitleParamsEh::SetMultiTitle(bool Value) {
-  if (change(FMultiTitle, Value)) relayout();
+  if (ChangeValueEh(FMultiTitle, Value)) relayout();
 }
 
 void TDBGridTitleParamsEh::SetParentFont(bool Value) {
-  if (!change(FParentFont, Value)) return;
+  if (!ChangeValueEh(FParentFont, Value)) return;
   RefreshDefaultFont();
   repaint();
 }
@@ -195,10 +188,10 @@ void TDBGridTitleParamsEh::SetPopupMenu(TPopupMenu* Value) {
 void TDBGridTitleParamsEh::rowsChanged() { relayout(); }
 
 void TDBGridTitleParamsEh::SetRowHeight(Integer Value) {
-  if (change(FRowHeight, Value)) rowsChanged();
+  if (ChangeValueEh(FRowHeight, Value)) rowsChanged();
 }
 void TDBGridTitleParamsEh::SetRowLines(Integer Value) {
-  if (change(FRowLines, Value)) rowsChanged();
+  if (ChangeValueEh(FRowLines, Value)) rowsChanged();
 }
 
 TColor TDBGridTitleParamsEh::DefaultSecondColor() { return FGrid->Color(); }
@@ -238,7 +231,7 @@ void TDBGridTitleParamsEh::SetSortMarkerStyleStored(bool Value) {
 }
 
 void TDBGridTitleParamsEh::SetVTitleMargin(Integer Value) {
-  if (change(FVTitleMargin, Value)) relayout();
+  if (ChangeValueEh(FVTitleMargin, Value)) relayout();
 }
 
 TGridCellFillStyleEh TDBGridTitleParamsEh::GetActualFillStyle() {
@@ -282,7 +275,7 @@ void TDBGridIndicatorParamsEh::SetColorStored(bool Value) {
 }
 
 void TDBGridIndicatorParamsEh::SetRecNoShowStep(Integer Value) {
-  if (change(FRecNoShowStep, Value)) repaint();
+  if (ChangeValueEh(FRecNoShowStep, Value)) repaint();
 }
 
 // ---------------------------------------------------------------------------
@@ -313,7 +306,7 @@ void TDBGridFooterParamsEh::DescribeProperties(TPropertyTable& Props) {
 bool TDBGridFooterParamsEh::is3D() const { return FGrid->OptionsEh().Contains(dghFooter3D); }
 
 void TDBGridFooterParamsEh::SetColor(TColor Value) {
-  if (change(FColor, Value)) repaint();
+  if (ChangeValueEh(FColor, Value)) repaint();
 }
 
 TColor TDBGridFooterParamsEh::GetColor() { return FColor == clDefault ? FGrid->Color() : FColor; }
@@ -334,16 +327,16 @@ void TDBGridFooterParamsEh::RefreshDefaultFont() {
 }
 
 void TDBGridFooterParamsEh::SetParentFont(bool Value) {
-  if (!change(FParentFont, Value)) return;
+  if (!ChangeValueEh(FParentFont, Value)) return;
   RefreshDefaultFont();
   repaint();
 }
 
 void TDBGridFooterParamsEh::SetRowHeight(Integer Value) {
-  if (change(FRowHeight, Value)) relayout();
+  if (ChangeValueEh(FRowHeight, Value)) relayout();
 }
 void TDBGridFooterParamsEh::SetRowLines(Integer Value) {
-  if (change(FRowLines, Value)) relayout();
+  if (ChangeValueEh(FRowLines, Value)) relayout();
 }
 
 // ---------------------------------------------------------------------------
@@ -359,7 +352,7 @@ void TDBGridLineParamsEh::DescribeProperties(TPropertyTable& Props) {
 TCustomDBGridEh* TDBGridLineParamsEh::grid() const { return static_cast<TCustomDBGridEh*>(GetGrid()); }
 
 void TDBGridLineParamsEh::SetHorzEmptySpaceStyle(TDBGridHorzEmptySpaceStyleEh Value) {
-  if (change(FHorzEmptySpaceStyle, Value)) grid()->Invalidate();
+  if (ChangeValueEh(FHorzEmptySpaceStyle, Value)) grid()->Invalidate();
 }
 
 TColor TDBGridLineParamsEh::GetVertAreaContraVertColor() {
@@ -413,11 +406,11 @@ void TGridTreeViewParamsEh::DescribeProperties(TPropertyTable& Props) {
 }
 
 void TGridTreeViewParamsEh::SetGlyphStyle(TTreeViewGlyphStyleEh Value) {
-  if (change(FGlyphStyle, Value)) FGrid->Invalidate();
+  if (ChangeValueEh(FGlyphStyle, Value)) FGrid->Invalidate();
 }
 
 void TGridTreeViewParamsEh::SetShowTreeLines(bool Value) {
-  if (change(FShowTreeLines, Value)) FGrid->Invalidate();
+  if (ChangeValueEh(FShowTreeLines, Value)) FGrid->Invalidate();
 }
 
 TTreeSignPainterEh* TGridTreeViewParamsEh::TreeSignPainter() const {
@@ -452,7 +445,7 @@ void TDBGridBackgroundDataEh::DescribeProperties(TPropertyTable& Props) {
 }
 
 void TDBGridBackgroundDataEh::setExclude(bool& Field, bool Value) {
-  if (change(Field, Value)) FDBGrid->Invalidate();
+  if (ChangeValueEh(Field, Value)) FDBGrid->Invalidate();
 }
 
 TRect TDBGridBackgroundDataEh::BoundRect() {
@@ -482,7 +475,7 @@ void TDBGridEhIndicatorTitle::SetDropdownMenu(TPopupMenu* Value) {
 }
 
 void TDBGridEhIndicatorTitle::SetShowDropDownSign(bool Value) {
-  if (change(FShowDropDownSign, Value)) FGrid->InvalidateCell(0, 0);
+  if (ChangeValueEh(FShowDropDownSign, Value)) FGrid->InvalidateCell(0, 0);
 }
 
 void TDBGridEhPopupMenuParams::DescribeProperties(TPropertyTable& Props) {

@@ -20,6 +20,15 @@ class TCustomImageList;
 class TFont;
 class TPopupMenu;
 
+// Sets Field to Value; whether that changed it, so that a setter tells the
+// grid only of a change.
+template <class T>
+bool ChangeValueEh(T& Field, T Value) {
+  if (Field == Value) return false;
+  Field = Value;
+  return true;
+}
+
 RTL_ENUM(TDBGridHorzEmptySpaceStyleEh, deshNonEh, deshExtendTitleWideSpaceEh, deshExtendGridWideSpaceEh)
 
 // What the title, indicator and footer parameters share: the grid, the

@@ -46,35 +46,26 @@ void TSTDBGridEhFilter::Assign(TPersistent* Source) {
   SetLocal(Other->FLocal);
 }
 
-namespace {
-template <class T>
-bool change(T& Field, T Value) {
-  if (Field == Value) return false;
-  Field = Value;
-  return true;
-}
-}  // namespace
-
 void TSTDBGridEhFilter::SetColor(TColor Value) {
-  if (change(FColor, Value)) FGrid->Invalidate();
+  if (ChangeValueEh(FColor, Value)) FGrid->Invalidate();
 }
 void TSTDBGridEhFilter::SetHorzLineColor(TColor Value) {
-  if (change(FHorzLineColor, Value)) FGrid->Invalidate();
+  if (ChangeValueEh(FHorzLineColor, Value)) FGrid->Invalidate();
 }
 void TSTDBGridEhFilter::SetVertLineColor(TColor Value) {
-  if (change(FVertLineColor, Value)) FGrid->Invalidate();
+  if (ChangeValueEh(FVertLineColor, Value)) FGrid->Invalidate();
 }
 void TSTDBGridEhFilter::SetFilterButtonDrawTime(TDBGridFilterButtonDrawTimeEh Value) {
-  if (change(FFilterButtonDrawTime, Value)) FGrid->Invalidate();
+  if (ChangeValueEh(FFilterButtonDrawTime, Value)) FGrid->Invalidate();
 }
 void TSTDBGridEhFilter::SetLocation(TSTFilterLocationEh Value) {
-  if (change(FLocation, Value)) FGrid->LayoutChanged();
+  if (ChangeValueEh(FLocation, Value)) FGrid->LayoutChanged();
 }
 void TSTDBGridEhFilter::SetRowHeight(Integer Value) {
-  if (change(FRowHeight, Value)) FGrid->LayoutChanged();
+  if (ChangeValueEh(FRowHeight, Value)) FGrid->LayoutChanged();
 }
 void TSTDBGridEhFilter::SetRowLines(Integer Value) {
-  if (change(FRowLines, Value)) FGrid->LayoutChanged();
+  if (ChangeValueEh(FRowLines, Value)) FGrid->LayoutChanged();
 }
 
 TEditButtonDrawBackTimeEh TSTDBGridEhFilter::FilterButtonDrawBackTime() const {
@@ -102,18 +93,18 @@ void TSTDBGridEhFilter::SetInstantApply(bool Value) {
 }
 
 void TSTDBGridEhFilter::SetVisible(bool Value) {
-  if (!change(FVisible, Value)) return;
+  if (!ChangeValueEh(FVisible, Value)) return;
   if (!FVisible) FGrid->ExitFilterEditMode();
   FGrid->LayoutChanged();
   if (FGrid->EditorMode()) FGrid->InvalidateEditor();
 }
 
 void TSTDBGridEhFilter::SetDataSetFilterEventNeeded(bool Value) {
-  if (change(FDataSetFilterEventNeeded, Value)) FGrid->UpdateDataSetFilterEventHook();
+  if (ChangeValueEh(FDataSetFilterEventNeeded, Value)) FGrid->UpdateDataSetFilterEventHook();
 }
 
 void TSTDBGridEhFilter::SetLocal(bool Value) {
-  if (!change(FLocal, Value) || Value) return;
+  if (!ChangeValueEh(FLocal, Value) || Value) return;
   dropLocalFilter();
 }
 
@@ -148,7 +139,7 @@ void TSTDBGridEhFilter::fontChanged(TObject*) {
 }
 
 void TSTDBGridEhFilter::SetParentFont(bool Value) {
-  if (!change(FParentFont, Value)) return;
+  if (!ChangeValueEh(FParentFont, Value)) return;
   RefreshDefaultFont();
   FGrid->Invalidate();
 }

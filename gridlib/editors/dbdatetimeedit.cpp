@@ -15,6 +15,7 @@
 #include "platform/rtl/filer.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/forms.h"
 #include "platform/ui/windowing/hwnd.h"
@@ -39,7 +40,6 @@ constexpr const char ElementLetters[] = "YMDHNS";
 
 bool isElementLetter(Char C) { return QLatin1String(ElementLetters).contains(C); }
 Integer elementIndex(Char Letter) { return Integer(QLatin1String(ElementLetters).indexOf(Letter)); }
-bool isDigit(Char C) { return C >= u'0' && C <= u'9'; }
 
 std::array<TElementMaskPosEh*, 6> elementsOf(TDateTimeElementsMaskPosEh& P) {
   return {&P.Year, &P.Month, &P.Day, &P.Hour, &P.Min, &P.Sec};
@@ -192,7 +192,7 @@ Integer readElement(const String& Text, const TElementMaskPosEh& E) {
   bool AnyDigit = false;
   for (Char C : Part) {
     if (C == u' ') continue;
-    if (!isDigit(C)) return -1;
+    if (!IsAsciiDigit(C)) return -1;
     Number = Number * 10 + (C.unicode() - u'0');
     AnyDigit = true;
   }

@@ -30,8 +30,6 @@ TDBImageFormPopupMenuProcEh DefaultDBImageFormPopupMenu = &DefaultDBImageFormPop
 
 namespace {
 
-constexpr Integer ZoomStep = 10;
-
 bool ClipboardHasBitmap() { return Clipboard()->HasFormat(CF_BITMAP); }
 
 }  // namespace

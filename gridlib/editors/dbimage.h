@@ -100,6 +100,9 @@ public:
   void SetPicturePlacement(TImagePlacementEh Value);
   TSelectionDrawStyleEh SelectionDrawStyle() const { return FSelectionDrawStyle; }
   void SetSelectionDrawStyle(TSelectionDrawStyleEh Value);
+  // What one zoom step (a wheel notch, a zoom button) adds or takes, in
+  // percent.
+  static constexpr Integer ZoomStep = 10;
   Integer Zoom() const { return FZoom; }
   // Negative values become 0.
   void SetZoom(Integer Value);

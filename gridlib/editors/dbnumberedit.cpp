@@ -13,6 +13,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/numconv.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/windowing/caret.h"
 #include "platform/ui/windowing/clipbrd.h"
 #include "platform/ui/windowing/forms.h"
@@ -30,7 +31,6 @@ namespace {
 // has no fraction left to round.
 constexpr double ExactIntegerLimit = 9007199254740992.0;
 
-bool isDigit(Char C) { return C >= u'0' && C <= u'9'; }
 bool isExponent(Char C) { return C == u'E' || C == u'e'; }
 bool isSign(Char C) { return C == u'+' || C == u'-'; }
 
@@ -54,7 +54,7 @@ String NormalizeNumberText(const String& S, const TFormatSettings& Settings, Cha
     } else if (isExponent(C) && !Exponent) {
       R += C;
       Exponent = true;
-    } else if (isDigit(C)) {
+    } else if (IsAsciiDigit(C)) {
       R += C;
       SignOrDigit = true;
     }
@@ -302,11 +302,11 @@ bool TCustomDBNumberEditEh::IsValidChar(Char Key) {
   const Char Decimal = FormatSettings().DecimalSeparator;
   const String T = Text();
   const Integer Start = SelStart(), Length = SelLength();
-  if (Length == 0 && isDigit(Key)) {
+  if (Length == 0 && IsAsciiDigit(Key)) {
     const Integer Sep = Integer(T.indexOf(Decimal));
     const String Whole = Sep < 0 ? T : T.left(Sep);
     Integer Digits = 0;
-    for (Char C : Whole) Digits += isDigit(C);
+    for (Char C : Whole) Digits += IsAsciiDigit(C);
     if (Digits >= 17 - Integer(FDecimalPlaces)) return false;
   }
   if (Key == Decimal && FDecimalPlaces == 0) return false;

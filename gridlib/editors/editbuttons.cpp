@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr Integer MaxNumGlyphs = 4;
 // The size a new button control starts with before its owner lays it out.
 constexpr Integer NewControlWidth = 10, NewControlHeight = 17;
 
@@ -271,7 +270,7 @@ void TEditButtonEh::SetHint(const String& Value) {
 }
 
 void TEditButtonEh::SetNumGlyphs(Integer Value) {
-  Value = std::clamp(Value, 1, MaxNumGlyphs);
+  Value = std::clamp(Value, 1, MaxNumGlyphsEh);
   if (FNumGlyphs == Value) return;
   FNumGlyphs = Value;
   EditButtonChanged();

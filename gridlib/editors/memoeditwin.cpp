@@ -15,23 +15,23 @@ namespace {
 
 // The window's layout: client 447 x 324, a right panel 80 wide with two
 // 68 x 22 buttons, a 2-pixel line left of it.
-constexpr Integer WinClientWidth = 447, WinClientHeight = 324;
+constexpr Integer MemoClientWidth = 447, MemoClientHeight = 324;
 constexpr Integer PanelWidth = 80, LineWidth = 2;
-constexpr Integer ButtonLeft = 6, OkTop = 15, CancelTop = 40, ButtonWidth = 68, ButtonHeight = 22;
+constexpr Integer ButtonLeft = 6, OkTop = 15, CancelTop = 40, MemoButtonWidth = 68, MemoButtonHeight = 22;
 
 // The shared window; cleared when the application frees it.
 TMemoEditWinEh* SharedMemoEditWin = nullptr;
 
-constexpr Integer GlyphSize = 16;
+constexpr Integer MemoGlyphSize = 16;
 
 // The buttons' glyphs, drawn here: a green tick for OK, a red cross for
 // Cancel, on olive, which the button takes as transparent (the colour of
 // the glyph's bottom-left pixel).
-void drawGlyph(TBitmap& Glyph, bool Tick) {
-  Glyph.SetSize(GlyphSize, GlyphSize);
+void drawTickOrCross(TBitmap& Glyph, bool Tick) {
+  Glyph.SetSize(MemoGlyphSize, MemoGlyphSize);
   TCanvas* C = Glyph.Canvas();
   C->Brush()->SetColor(clOlive);
-  C->FillRect(TRect(0, 0, GlyphSize, GlyphSize));
+  C->FillRect(TRect(0, 0, MemoGlyphSize, MemoGlyphSize));
   C->Pen()->SetWidth(2);
   if (Tick) {
     C->Pen()->SetColor(clGreen);
@@ -46,13 +46,13 @@ void drawGlyph(TBitmap& Glyph, bool Tick) {
   }
 }
 
-TSpeedButton* makeButton(TMemoEditWinEh* Form, TWinControl* Parent, Integer Top, const char* Caption, bool Tick) {
+TSpeedButton* makeMemoButton(TMemoEditWinEh* Form, TWinControl* Parent, Integer Top, const char* Caption, bool Tick) {
   auto* B = new TSpeedButton(Form);
   B->SetParent(Parent);
-  B->SetBounds(ButtonLeft, Top, ButtonWidth, ButtonHeight);
+  B->SetBounds(ButtonLeft, Top, MemoButtonWidth, MemoButtonHeight);
   B->SetCaption(Caption);
   TBitmap Glyph;
-  drawGlyph(Glyph, Tick);
+  drawTickOrCross(Glyph, Tick);
   B->SetGlyph(&Glyph);
   return B;
 }
@@ -67,8 +67,8 @@ const TMessageMap& TMemoEditWinEh::MessageMap() {
 }
 
 TMemoEditWinEh::TMemoEditWinEh(TComponent* AOwner) : TCustomDropDownFormEh(AOwner) {
-  SetClientWidth(WinClientWidth);
-  SetClientHeight(WinClientHeight);
+  SetClientWidth(MemoClientWidth);
+  SetClientHeight(MemoClientHeight);
   SetColor(clBtnFace);
   SetDropDownMode(true);
   SetBorderIcons({});
@@ -83,9 +83,9 @@ TMemoEditWinEh::TMemoEditWinEh(TComponent* AOwner) : TCustomDropDownFormEh(AOwne
   Panel1->SetAlign(alRight);
   Panel1->SetWidth(PanelWidth);
   Panel1->SetBevelOuter(bvNone);
-  sbOk = makeButton(this, Panel1, OkTop, "OK", /*Tick=*/true);
+  sbOk = makeMemoButton(this, Panel1, OkTop, "OK", /*Tick=*/true);
   sbOk->OnClick = TNotifyEvent(this, &TMemoEditWinEh::sbOkClick);
-  sbCancel = makeButton(this, Panel1, CancelTop, "Cancel", /*Tick=*/false);
+  sbCancel = makeMemoButton(this, Panel1, CancelTop, "Cancel", /*Tick=*/false);
   sbCancel->OnClick = TNotifyEvent(this, &TMemoEditWinEh::sbCancelClick);
   Bevel1 = new TBevel(this);
   Bevel1->SetParent(this);

@@ -17,10 +17,8 @@ namespace {
 
 constexpr Integer DialogClientWidth = 392, DialogClientHeight = 321;
 constexpr Integer ShapeLeft = 8, ShapeTop = 16, ShapeWidth = 274, ShapeHeight = 254;
-constexpr Integer ButtonsLeft = 306, ButtonWidth = 80, ButtonHeight = 25, ButtonStep = 28;
+constexpr Integer ButtonsLeft = 306, PictureButtonWidth = 80, PictureButtonHeight = 25, ButtonStep = 28;
 constexpr TColor MoneyGreen = TColor(0xC0DCC0);
-// What one press of a zoom button adds or takes, in percent.
-constexpr Integer ZoomStep = 10;
 const char* const PictureFilter =
     "All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|"
     "Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf";
@@ -28,7 +26,7 @@ const char* const PictureFilter =
 // The shared dialog; cleared when the application frees it.
 TCustomPictureEditorDialog* SharedDialog = nullptr;
 
-TButton* makeButton(TPictureEditorDialog* Dialog, TWinControl* Parent, TRect Bounds, const char* Caption) {
+TButton* makePictureButton(TPictureEditorDialog* Dialog, TWinControl* Parent, TRect Bounds, const char* Caption) {
   auto* B = new TButton(Dialog);
   B->SetParent(Parent);
   B->SetBoundsRect(Bounds);
@@ -38,7 +36,7 @@ TButton* makeButton(TPictureEditorDialog* Dialog, TWinControl* Parent, TRect Bou
 
 TRect columnButton(Integer Row, Integer Gap) {
   const Integer Top = 16 + Row * ButtonStep + Gap;
-  return Bounds(ButtonsLeft, Top, ButtonWidth, ButtonHeight);
+  return Bounds(ButtonsLeft, Top, PictureButtonWidth, PictureButtonHeight);
 }
 
 }  // namespace
@@ -61,24 +59,24 @@ TPictureEditorDialog::TPictureEditorDialog(TComponent* AOwner) : TCustomPictureE
   SaveDialog->Filter = PictureFilter;
   SaveDialog->Options.Include(ofOverwritePrompt);
   SaveDialog->Options.Include(ofEnableSizing);
-  OKButton = makeButton(this, this, Bounds(226, 288, 75, 25), "OK");
+  OKButton = makePictureButton(this, this, Bounds(226, 288, 75, 25), "OK");
   OKButton->SetDefault(true);
   OKButton->SetModalResult(mrOk);
-  CancelButton = makeButton(this, this, Bounds(310, 288, 75, 25), "Cancel");
+  CancelButton = makePictureButton(this, this, Bounds(310, 288, 75, 25), "Cancel");
   CancelButton->SetCancel(true);
   CancelButton->SetModalResult(mrCancel);
   GroupBox1 = new TGroupBox(this);
   GroupBox1->SetParent(this);
   GroupBox1->SetBounds(8, 4, ShapeWidth + 2 * ShapeLeft, ShapeHeight + ShapeTop + 8);
-  Load = makeButton(this, this, columnButton(0, 0), "&Load...");
-  Save = makeButton(this, this, columnButton(1, 0), "&Save...");
-  Clear = makeButton(this, this, columnButton(2, 0), "&Clear");
-  bCut = makeButton(this, this, columnButton(3, 8), "Cut");
-  bCopy = makeButton(this, this, columnButton(4, 8), "Copy");
-  bPaste = makeButton(this, this, columnButton(5, 8), "Paste");
-  bZoomIn = makeButton(this, this, columnButton(6, 16), "Zoom In");
-  bZoomOut = makeButton(this, this, columnButton(7, 16), "Zoom Out");
-  bReset = makeButton(this, this, columnButton(8, 16), "Reset");
+  Load = makePictureButton(this, this, columnButton(0, 0), "&Load...");
+  Save = makePictureButton(this, this, columnButton(1, 0), "&Save...");
+  Clear = makePictureButton(this, this, columnButton(2, 0), "&Clear");
+  bCut = makePictureButton(this, this, columnButton(3, 8), "Cut");
+  bCopy = makePictureButton(this, this, columnButton(4, 8), "Copy");
+  bPaste = makePictureButton(this, this, columnButton(5, 8), "Paste");
+  bZoomIn = makePictureButton(this, this, columnButton(6, 16), "Zoom In");
+  bZoomOut = makePictureButton(this, this, columnButton(7, 16), "Zoom Out");
+  bReset = makePictureButton(this, this, columnButton(8, 16), "Reset");
   ImageShape = new TShape(this);
   ImageShape->SetParent(GroupBox1);
   ImageShape->SetBounds(ShapeLeft, ShapeTop, ShapeWidth, ShapeHeight);
@@ -175,8 +173,12 @@ void TPictureEditorDialog::ClearClick(TObject*) {
 void TPictureEditorDialog::CutClick(TObject*) { Image->CutToClipboard(); }
 void TPictureEditorDialog::CopyClick(TObject*) { Image->CopyToClipboard(); }
 void TPictureEditorDialog::PasteClick(TObject*) { Image->PasteFromClipboard(); }
-void TPictureEditorDialog::ZoomInClick(TObject*) { Image->TemporaryZoomTo(Image->Zoom() + ZoomStep); }
-void TPictureEditorDialog::ZoomOutClick(TObject*) { Image->TemporaryZoomTo(Image->Zoom() - ZoomStep); }
+void TPictureEditorDialog::ZoomInClick(TObject*) {
+  Image->TemporaryZoomTo(Image->Zoom() + TCustomDBImageEh::ZoomStep);
+}
+void TPictureEditorDialog::ZoomOutClick(TObject*) {
+  Image->TemporaryZoomTo(Image->Zoom() - TCustomDBImageEh::ZoomStep);
+}
 
 void TPictureEditorDialog::ResetClick(TObject*) {
   Image->ResetZoom();

@@ -20,7 +20,6 @@ using namespace gdi;
 
 namespace {
 
-constexpr Integer MaxNumGlyphs = 4;
 constexpr TColor GrayGlyphColor = TColor(0x00808080);  // the disabled strip's shadow pixels
 constexpr TColor WhiteGlyphColor = TColor(0x00FFFFFF);  // the disabled strip's highlight pixels
 
@@ -164,7 +163,7 @@ void TButtonGlyph::SetGlyph(TBitmap* Value) {
   FTransparentColor = Value->TransparentColor();
   if (Value->Width() % Value->Height() != 0) return;
   const Integer Glyphs = Value->Width() / Value->Height();
-  SetNumGlyphs(Glyphs <= MaxNumGlyphs ? Glyphs : 1);
+  SetNumGlyphs(Glyphs <= MaxNumGlyphsEh ? Glyphs : 1);
 }
 
 void TButtonGlyph::SetNumGlyphs(TNumGlyphsEh Value) {
@@ -421,7 +420,7 @@ void TCustomSpeedButtonEh::SetMargin(Integer Value) {
 }
 
 void TCustomSpeedButtonEh::SetNumGlyphs(TNumGlyphsEh Value) {
-  Value = std::min(Value, MaxNumGlyphs);
+  Value = std::min(Value, MaxNumGlyphsEh);
   if (Value == FButtonGlyph->NumGlyphs()) return;
   FButtonGlyph->SetNumGlyphs(Value);
   Invalidate();

@@ -30,8 +30,9 @@ class TTimer;
 
 RTL_ENUM(TButtonStateEh, bsNormalEh, bsHotEh, bsPressedEh, bsDisabledEh)
 RTL_ENUM(TButtonLayoutEh, blGlyphLeftEh, blGlyphRightEh, blGlyphTopEh, blGlyphBottomEh)
-// 1 to 4 pieces in a glyph strip.
+// 1 to MaxNumGlyphsEh pieces in a glyph strip.
 using TNumGlyphsEh = Integer;
+inline constexpr TNumGlyphsEh MaxNumGlyphsEh = 4;
 using TButtonDownEventEh = TMethodPtr<void(TObject* Sender, bool& AutoRepeat, bool& Handled)>;
 
 // The first repeat of a held button comes after this, the next ones after

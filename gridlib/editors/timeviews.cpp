@@ -285,7 +285,7 @@ void TSecondsCalendarViewEh::CellMouseClick(TGridCoord, TMouseButton, TShiftStat
 namespace {
 
 constexpr Integer TimeRows = 6, ArrowUpRow = 1, ValueRow = 2, ArrowDownRow = 3, SpacerRow = 4, OkRow = 5;
-constexpr Integer ArrowWidth = 7;
+constexpr Integer TimeArrowWidth = 7;
 
 using TColType = TTimeCalendarViewColTypeEh;
 constexpr TColType U = tcvctBlankEh;  // a unit's place in a shape, filled in order
@@ -565,12 +565,12 @@ void TTimeCalendarViewEh::drawArrow(const TRect& ARect, bool Up) {
   TCanvas* C = Canvas();
   const TColor BrushColor = C->Brush()->Color();
   C->Brush()->SetColor(GetStyledSystemColorEh(clWindowText));
-  const Integer Left = ARect.Left + (ARect.Width() - ArrowWidth) / 2;
+  const Integer Left = ARect.Left + (ARect.Width() - TimeArrowWidth) / 2;
   const Integer Top = ARect.Top + (ARect.Height() - 4) / 2;
   // lines of 7, 5, 3 and 1 pixels, the wide one at the arrow's base
   for (Integer Line = 0; Line < 4; ++Line) {
     const Integer Y = Up ? Top + 3 - Line : Top + Line;
-    C->FillRect(TRect(Left + Line, Y, Left + ArrowWidth - Line, Y + 1));
+    C->FillRect(TRect(Left + Line, Y, Left + TimeArrowWidth - Line, Y + 1));
   }
   C->Brush()->SetColor(BrushColor);
 }

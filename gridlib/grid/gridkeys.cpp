@@ -8,11 +8,6 @@
 
 using namespace gdi;
 
-namespace {
-// The character Enter brings.
-constexpr Char EnterChar = Char(13);
-}  // namespace
-
 // Rows Page Up and Page Down go to, before the common clamp.  The scan of
 // the rows after the window keeps 32-bit positions as the design does.
 void TCustomGridEh::calcPageRows(Integer& PageUp, Integer& PageDown) {
@@ -132,7 +127,7 @@ bool TCustomGridEh::IsKeyAccepted(Word, TShiftState) { return true; }
 
 void TCustomGridEh::KeyPress(Char& Key) {
   TCustomControlEh::KeyPress(Key);
-  if (FOptions.Contains(goAlwaysShowEditorEh) || Key != EnterChar || !FOptions.Contains(goEditingEh)) return;
+  if (FOptions.Contains(goAlwaysShowEditorEh) || Key != CarriageReturn || !FOptions.Contains(goEditingEh)) return;
   if (FEditorMode)
     HideEditor();
   else

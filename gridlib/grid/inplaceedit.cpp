@@ -14,8 +14,6 @@
 using namespace gdi;
 
 namespace {
-constexpr Char TabChar = Char(9), EnterChar = Char(13), EscChar = Char(27), BackspaceChar = Char(8);
-constexpr Char CtrlVChar = Char(22), CtrlXChar = Char(24);
 constexpr Word VK_A = 65;
 // Painted while the host itself holds the focus; it passes the focus on at
 // once, so this shows only transiently.
@@ -365,15 +363,15 @@ void TInplaceEditCoreControl::KeyPress(Char& Key) {
     Key = Char(0);
     MessageBeep(0);
   }
-  if (Key == TabChar || Key == EscChar) {
+  if (Key == Tab || Key == Escape) {
     Key = Char(0);
-  } else if (Key == EnterChar) {
+  } else if (Key == CarriageReturn) {
     if (SelStart() == 0 && SelLength() == Integer(Text().size()))
       Deselect();
     else
       SelectAll();
     Key = Char(0);
-  } else if (Key == BackspaceChar || Key == CtrlVChar || Key == CtrlXChar || Key.unicode() >= 32) {
+  } else if (Key == Backspace || Key == CtrlV || Key == CtrlX || Key.unicode() >= 32) {
     if (!G->CanEditModify()) Key = Char(0);
   }
   if (Key == Char(0)) return;

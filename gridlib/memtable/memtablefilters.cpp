@@ -8,7 +8,7 @@
 
 namespace {
 
-TDataSet* memTableOf(TCollection* Collection) {
+TDataSet* filtersMemTable(TCollection* Collection) {
   auto* Filters = dynamic_cast<TMemTableFiltersEh*>(Collection);
   return Filters ? Filters->MemTable() : nullptr;
 }
@@ -17,7 +17,7 @@ TDataSet* memTableOf(TCollection* Collection) {
 
 TMemTableFilterItemEh::TMemTableFilterItemEh(TCollection* Collection)
     : TCollectionItem(Collection),
-      FFilterExpr(std::make_unique<TDataSetExprParserEh>(memTableOf(Collection), dsptFilterEh)) {}
+      FFilterExpr(std::make_unique<TDataSetExprParserEh>(filtersMemTable(Collection), dsptFilterEh)) {}
 
 TMemTableFilterItemEh::~TMemTableFilterItemEh() = default;
 

@@ -27,7 +27,7 @@ struct TServerSpecOperationsUnitState {
   std::unique_ptr<TServerSpecOperationsEh> DefaultOperations;
 };
 
-TServerSpecOperationsUnitState* GUnitState = nullptr;
+TServerSpecOperationsUnitState* GServerSpecState = nullptr;
 
 bool isPlainIdentifier(const String& Name) {
   if (Name.isEmpty() || !(Name[0].isLetter() || Name[0] == u'_')) return false;
@@ -280,21 +280,21 @@ void TInformixSpecOperationsEh::GetBackUpdatedValues(TMemoryRecordEh* MemRec, TC
 // registry
 
 void RegisterServerSpecOperationsEh(TServerSpecOperationsClassEh OperationsClass) {
-  assert(GUnitState && "the server operations registry is not started");
+  assert(GServerSpecState && "the server operations registry is not started");
   const String Name = OperationsClass->GetServerTypeName();
-  for (TServerSpecOperationsClassEh Registered : GUnitState->Classes)
+  for (TServerSpecOperationsClassEh Registered : GServerSpecState->Classes)
     if (SameText(Registered->GetServerTypeName(), Name))
       throw Exception(Format(QStringLiteral("Server type w ith name: \"%s\" is already registered"), {Name}));
-  GUnitState->Classes.push_back(OperationsClass);
+  GServerSpecState->Classes.push_back(OperationsClass);
 }
 
 const std::vector<TServerSpecOperationsClassEh>& ServerSpecOperationsClassesEh() {
-  assert(GUnitState && "the server operations registry is not started");
-  return GUnitState->Classes;
+  assert(GServerSpecState && "the server operations registry is not started");
+  return GServerSpecState->Classes;
 }
 
 TServerSpecOperationsEh* DefaultServerSpecOperationsEh() {
-  return GUnitState ? GUnitState->DefaultOperations.get() : nullptr;
+  return GServerSpecState ? GServerSpecState->DefaultOperations.get() : nullptr;
 }
 
 namespace {
@@ -307,18 +307,18 @@ TServerSpecOperationsClassEh operationsClass() {
 }  // namespace
 
 void InitializeServerSpecOperationsEh() {
-  assert(!GUnitState && "the server operations registry is started twice");
-  GUnitState = new TServerSpecOperationsUnitState;
+  assert(!GServerSpecState && "the server operations registry is started twice");
+  GServerSpecState = new TServerSpecOperationsUnitState;
   for (TServerSpecOperationsClassEh C :
        {operationsClass<TServerSpecOperationsEh>(), operationsClass<TOracleSpecOperationsEh>(),
         operationsClass<TMSSQLSpecOperationsEh>(), operationsClass<TInterbaseSpecOperationsEh>(),
         operationsClass<TInformixSpecOperationsEh>(), operationsClass<TDB2SpecOperationsEh>(),
         operationsClass<TSybaseSpecOperationsEh>(), operationsClass<TMSAccessSpecOperationsEh>()})
     RegisterServerSpecOperationsEh(C);
-  GUnitState->DefaultOperations = std::make_unique<TServerSpecOperationsEh>();
+  GServerSpecState->DefaultOperations = std::make_unique<TServerSpecOperationsEh>();
 }
 
 void FinalizeServerSpecOperationsEh() {
-  delete GUnitState;
-  GUnitState = nullptr;
+  delete GServerSpecState;
+  GServerSpecState = nullptr;
 }

@@ -28,11 +28,11 @@ struct TSQLDataDriverUnitState {
   std::vector<std::pair<TClass, TDesignDataBaseProcEh>> DesignDataBaseProcs;
 };
 
-TSQLDataDriverUnitState* GUnitState = nullptr;
+TSQLDataDriverUnitState* GDataDriverState = nullptr;
 
 TSQLDataDriverUnitState& unitState() {
-  assert(GUnitState && "the SQL data driver unit is not started (InitializeSQLDataDriverEh)");
-  return *GUnitState;
+  assert(GDataDriverState && "the SQL data driver unit is not started (InitializeSQLDataDriverEh)");
+  return *GDataDriverState;
 }
 
 // Parent steps from C up to Ancestor; -1 when C does not descend from it.
@@ -322,7 +322,7 @@ Integer TSQLDataDriverResolver::UpdateRecord(TCustomSQLDataDriverEh* SQLDataDriv
   return Result;
 }
 
-TSQLDataDriverResolver* SQLDataDriverResolver() { return GUnitState ? GUnitState->Resolver.get() : nullptr; }
+TSQLDataDriverResolver* SQLDataDriverResolver() { return GDataDriverState ? GDataDriverState->Resolver.get() : nullptr; }
 
 TSQLDataDriverResolver* SetSQLDataDriverResolver(TSQLDataDriverResolver* Value) {
   TSQLDataDriverResolver* Previous = unitState().Resolver.release();
@@ -715,14 +715,14 @@ std::vector<TCustomSQLCommandEh*> TCustomSQLDataDriverEh::madeCommands() const {
 // unit start-up and shutdown
 
 void InitializeSQLDataDriverEh() {
-  assert(!GUnitState && "the SQL data driver unit is started twice");
+  assert(!GDataDriverState && "the SQL data driver unit is started twice");
   InitializeServerSpecOperationsEh();
-  GUnitState = new TSQLDataDriverUnitState;
-  GUnitState->Resolver = std::make_unique<TSQLDataDriverResolver>();
+  GDataDriverState = new TSQLDataDriverUnitState;
+  GDataDriverState->Resolver = std::make_unique<TSQLDataDriverResolver>();
 }
 
 void FinalizeSQLDataDriverEh() {
-  delete GUnitState;
-  GUnitState = nullptr;
+  delete GDataDriverState;
+  GDataDriverState = nullptr;
   FinalizeServerSpecOperationsEh();
 }

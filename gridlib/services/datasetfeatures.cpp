@@ -39,7 +39,7 @@ void freeFeatures(TDatasetFeaturesEh* Features) { Features->Free(); }
 // In registration order; nil outside the services' start-up and shutdown.
 std::vector<TRegistryEntry>* DatasetFeaturesRegistry = nullptr;
 // Start-ups not yet undone: the last shutdown frees the registry.
-int StartUps = 0;
+int FeaturesStartUps = 0;
 
 IDatasetFeaturesEh* findFeaturesHook(TDataSet* DataSet) { return FindDatasetFeaturesForClass(DataSet->ClassType()); }
 
@@ -139,14 +139,14 @@ void setGridSTFilterToString(TGridSTFilterToStringProcEh Proc) {
 }  // namespace
 
 void InitializeDatasetFeaturesEh() {
-  if (StartUps++ > 0) return;
+  if (FeaturesStartUps++ > 0) return;
   DatasetFeaturesRegistry = new std::vector<TRegistryEntry>();
   SetFindDatasetFeaturesHookEh(&findFeaturesHook);
   setGridSTFilterToString(&gridSTFilterToString);
 }
 
 void FinalizeDatasetFeaturesEh() {
-  if (StartUps == 0 || --StartUps > 0) return;
+  if (FeaturesStartUps == 0 || --FeaturesStartUps > 0) return;
   setGridSTFilterToString(nullptr);
   SetFindDatasetFeaturesHookEh(nullptr);
   for (TRegistryEntry& Entry : *DatasetFeaturesRegistry) Entry.Features.reset();

@@ -26,14 +26,11 @@ namespace dd = dbgridfilterdropdown;
 namespace {
 
 constexpr Integer LineHeight = 5;
-constexpr Integer Gap = 5;
 
 TDBGridFilterDropDownForm* SharedForm = nullptr;
 
 // Sort up, sort down, clear the filter, clear the column's filter, dialog.
 std::array<TDDFormGridFilterListboxItemEh*, 5> SharedItems{};
-
-const TGridLibLanguageConsts* texts() { return GetGridLibLanguageConsts(); }
 
 TCustomDBGridEh* gridOf(TColumnEh* Column) { return Column ? Column->Grid() : nullptr; }
 
@@ -181,12 +178,13 @@ TDBGridMenuButtonEh* TDBGridFilterDropDownForm::makeMenuButton(TCustomListboxIte
 }
 
 void TDBGridFilterDropDownForm::applyTexts() {
-  if (!texts()) return;
-  FSortButton1->SetCaption(texts()->STFilterListItem_SortingByAscend);
-  FSortButton2->SetCaption(texts()->STFilterListItem_SortingByDescend);
-  FClearFilterButton->SetCaption(texts()->STFilterListItem_ClearFilter);
-  FClearColumnFilterButton->SetCaption(texts()->STFilterListItem_ClearFilterInColumn);
-  FCustomFilterButton->SetCaption(texts()->STFilterListItem_CustomFilter);
+  const TGridLibLanguageConsts* Texts = GetGridLibLanguageConsts();
+  if (!Texts) return;
+  FSortButton1->SetCaption(Texts->STFilterListItem_SortingByAscend);
+  FSortButton2->SetCaption(Texts->STFilterListItem_SortingByDescend);
+  FClearFilterButton->SetCaption(Texts->STFilterListItem_ClearFilter);
+  FClearColumnFilterButton->SetCaption(Texts->STFilterListItem_ClearFilterInColumn);
+  FCustomFilterButton->SetCaption(Texts->STFilterListItem_CustomFilter);
 }
 
 void TDBGridFilterDropDownForm::WMSettingChange(TMessage& Message) {
@@ -211,12 +209,7 @@ void TDBGridFilterDropDownForm::RealignControls() {
   for (TDBGridMenuButtonEh* B : {FClearFilterButton, FClearColumnFilterButton, FCustomFilterButton, FLineMenuButton2})
     Top = placeButton(B, Top);
   // The rows are aligned to the top of the client area, below the border.
-  Top = FLineMenuButton2->Top() + FLineMenuButton2->Height();
-  const Integer Left = UseRightToLeftAlignment() ? Gap : FLeftMargin;
-  const Integer Width = ClientWidth() - FLeftMargin - Gap;
-  SearchEdit()->SetBounds(Left, Top + Gap, Width, SearchEdit()->Height());
-  const Integer ListTop = SearchEdit()->Top() + SearchEdit()->Height() + Gap;
-  FilterList()->SetBounds(Left, ListTop, Width, Panel1->Top() - ListTop);
+  placeSearchAndList(FLineMenuButton2->Top() + FLineMenuButton2->Height());
 }
 
 bool TDBGridFilterDropDownForm::CanResize(int& NewWidth, int& NewHeight) {
@@ -263,7 +256,8 @@ bool TDBGridFilterDropDownForm::CheckSelectedValues() {
   const auto& Flags = TFilterDropDownForm::ListValuesCheckingState();
   if (Integer(std::count(Flags.begin(), Flags.end(), true)) <= Limit) return true;
   SetKeepFormVisible(true);
-  String Text = texts() ? texts()->FilterListValuesLimitExceeded : String();
+  const TGridLibLanguageConsts* Texts = GetGridLibLanguageConsts();
+  String Text = Texts ? Texts->FilterListValuesLimitExceeded : String();
   ShowMessage(Text.replace(QStringLiteral("%d"), QString::number(Limit)));
   SetKeepFormVisible(false);
   return false;

@@ -414,9 +414,13 @@ void TFilterDropDownForm::RealignControls() {
   const TAnchors ButtonAnchors = RightToLeft ? TAnchors{akLeft, akTop} : TAnchors{akTop, akRight};
   bOk->SetAnchors(ButtonAnchors);
   bCancel->SetAnchors(ButtonAnchors);
-  const Integer Left = RightToLeft ? Gap : FLeftMargin;
+  placeSearchAndList(0);
+}
+
+void TFilterDropDownForm::placeSearchAndList(Integer Top) {
+  const Integer Left = UseRightToLeftAlignment() ? Gap : FLeftMargin;
   const Integer Width = ClientWidth() - FLeftMargin - Gap;
-  FSearchEdit->SetBounds(Left, Gap, Width, FSearchEdit->Height());
+  FSearchEdit->SetBounds(Left, Top + Gap, Width, FSearchEdit->Height());
   const Integer ListTop = FSearchEdit->Top() + FSearchEdit->Height() + Gap;
   FFilterList->SetBounds(Left, ListTop, Width, Panel1->Top() - ListTop);
 }

@@ -171,6 +171,9 @@ public:
 protected:
   // Ctrl+V outside the search box pastes into it, on one line.
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // Lays the search box out below Top and the list below it, down to the
+  // buttons' panel, the margin on the side the reading starts.
+  void placeSearchAndList(Integer Top);
 
   Integer FMenuItemHeight = 0;
   Integer FLeftMargin = 0;

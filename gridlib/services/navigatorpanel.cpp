@@ -29,9 +29,9 @@ namespace {
 constexpr Integer NavButtonCount = 10;
 // The first button's left before the layout: right of the records-info box
 // (24) and its divider (7).
-constexpr Integer FirstButtonLeft = 31;
+constexpr Integer FirstNavButtonLeft = 31;
 
-TDBGridEhRes* SharedRes = nullptr;
+TDBGridEhRes* SharedNavigatorRes = nullptr;
 
 TResourceImageItemEh* defaultImage(TNavigateBtnEh Index) {
   TGridLibImageResources* Res = GetGridLibImageResources();
@@ -71,7 +71,7 @@ Integer infoBoxWidth(TCustomDBGridEh* Grid, const String& Text, Integer Delta) {
 // The grid draws its own pictures while the lists are empty (made before
 // the image items).
 TCustomImageList* sharedIMList10() {
-  TCustomImageList* List = SharedRes ? SharedRes->GetIMList10() : nullptr;
+  TCustomImageList* List = SharedNavigatorRes ? SharedNavigatorRes->GetIMList10() : nullptr;
   return List && List->Count() > 0 ? List : nullptr;
 }
 
@@ -95,7 +95,7 @@ TDBGridEhRes::TDBGridEhRes(TComponent* AOwner)
 
 void TDBGridEhRes::copyClick(TObject*) { Clipboard()->SetAsText(Copy1->Hint()); }
 
-TDBGridEhRes* DBGridEhRes() { return SharedRes; }
+TDBGridEhRes* DBGridEhRes() { return SharedNavigatorRes; }
 
 // ---------------------------------------------------------------------------
 // TNavButtonEh
@@ -210,7 +210,7 @@ void TDBGridEhNavigatorPanel::InitButtons() {
   const TNotifyEvent PaintDivider(this, &TDBGridEhNavigatorPanel::paintDivider);
   FRecordsInfoPanel = newItem(0, PaintInfo);
   NavButtonsDivider = newItem(24, PaintDivider);
-  Integer X = FirstButtonLeft;
+  Integer X = FirstNavButtonLeft;
   for (Integer I = 0; I < NavButtonCount; ++I) {
     auto* Btn = new TNavButtonEh(this);
     Btn->SetFlat(FFlat);
@@ -678,9 +678,9 @@ TDBGridEhScrollBarPanelControl::TDBGridEhScrollBarPanelControl(TComponent* AOwne
   FExtraPanel->SetBevelKind(bkFlat);
   FExtraPanel->SetVisible(AKind == sbHorizontal);
   FExtraPanel->SetFlat(true);
-  if (SharedRes) {
-    FExtraPanel->SetImages(SharedRes->GetIMList10());
-    FExtraPanel->SetDisabledImages(SharedRes->GetIMList10Disabled());
+  if (SharedNavigatorRes) {
+    FExtraPanel->SetImages(SharedNavigatorRes->GetIMList10());
+    FExtraPanel->SetDisabledImages(SharedNavigatorRes->GetIMList10Disabled());
   }
   FExtraPanel->SetParentColor(true);
   FExtraPanel->SetDoubleBuffered(true);
@@ -751,7 +751,7 @@ void TDBGridEhScrollBarPanelControl::Resize() {
 
 void InitializeNavigatorPanelEh() {
   // a nested start-up keeps the resources it finds
-  if (!SharedRes) SharedRes = new TDBGridEhRes(nullptr);
+  if (!SharedNavigatorRes) SharedNavigatorRes = new TDBGridEhRes(nullptr);
   CreateDBGridScrollBarPanelControlProc = &createScrollBarPanelControl;
   GetGridResIMList10Proc = &sharedIMList10;
 }
@@ -759,6 +759,6 @@ void InitializeNavigatorPanelEh() {
 void FinalizeNavigatorPanelEh() {
   GetGridResIMList10Proc = nullptr;
   CreateDBGridScrollBarPanelControlProc = nullptr;
-  if (SharedRes) SharedRes->Free();
-  SharedRes = nullptr;
+  if (SharedNavigatorRes) SharedNavigatorRes->Free();
+  SharedNavigatorRes = nullptr;
 }

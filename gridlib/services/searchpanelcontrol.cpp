@@ -25,14 +25,14 @@ namespace {
 
 // The first button's left before the first layout: right of a 85-pixel
 // editor.
-constexpr Integer FirstButtonLeft = 85;
+constexpr Integer FirstFindButtonLeft = 85;
 // The panel's frame colour outside a custom style.
 constexpr TColor NonClientFrameColor = TColor(0xC5DEE2);
 // Two thirds of the way from the parent's colour to the window colour.
 constexpr double InactiveColorWeight = 170;
 
 TPopupMenuEh* SharedOptionsMenu = nullptr;
-TSearchPanelRes* SharedRes = nullptr;
+TSearchPanelRes* SharedSearchRes = nullptr;
 
 TResourceImageItemEh* buttonImage(TDBGridEhNavigatorFindBtn Kind) {
   TGridLibImageResources* Res = GetGridLibImageResources();
@@ -68,7 +68,7 @@ void frameWindow(TWinControl* Control, TColor Color) {
 TSearchPanelRes::TSearchPanelRes(TComponent* AOwner)
     : TNavImageListsResEh(AOwner, {17, 16, 17, 19, 16, 16}) {}
 
-TSearchPanelRes* SearchPanelRes() { return SharedRes; }
+TSearchPanelRes* SearchPanelRes() { return SharedSearchRes; }
 
 TPopupMenu* SearchPanelOptionsPopupMenuEh() {
   if (!SharedOptionsMenu) {
@@ -82,12 +82,12 @@ TPopupMenu* SearchPanelOptionsPopupMenuEh() {
 
 void InitializeSearchPanelControlEh() {
   // a nested start-up keeps the resources it finds
-  if (!SharedRes) SharedRes = new TSearchPanelRes(nullptr);
+  if (!SharedSearchRes) SharedSearchRes = new TSearchPanelRes(nullptr);
 }
 
 void FinalizeSearchPanelControlEh() {
-  if (SharedRes) SharedRes->Free();
-  SharedRes = nullptr;
+  if (SharedSearchRes) SharedSearchRes->Free();
+  SharedSearchRes = nullptr;
   if (!SharedOptionsMenu) return;
   TMenuItem* Root = SharedOptionsMenu->Items();
   while (Root->Count() > 0) Root->Remove(Root->Items(0));
@@ -342,7 +342,7 @@ void TSearchPanelControlEh::InitItems() {
   FFindEditor->SetIsEmptyState(true);
   FFindEditor->FOnUpdateModified = TNotifyEvent(this, &TSearchPanelControlEh::FindEditorUpdateModified);
   FFindEditor->EditButton()->SetVisible(false);
-  Integer X = FirstButtonLeft;
+  Integer X = FirstFindButtonLeft;
   for (Integer I = gnfbSearchInfoBoxEh; I <= gnfbOptionsEh; ++I) {
     const auto Kind = TDBGridEhNavigatorFindBtn(I);
     auto* Btn = new TNavFindButtonEh(this);

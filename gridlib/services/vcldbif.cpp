@@ -17,14 +17,14 @@
 namespace {
 
 enum TVCLDBIFTag : Byte {
-  vtEnd = 0,
-  vtNoValue = 1,
-  vtNull = 2,
-  vtInteger = 3,
-  vtFloat = 4,
-  vtText = 5,
-  vtBytes = 6,
-  vtWideText = 7,
+  TagEnd = 0,
+  TagNoValue = 1,
+  TagNull = 2,
+  TagInteger = 3,
+  TagFloat = 4,
+  TagText = 5,
+  TagBytes = 6,
+  TagWideText = 7,
 };
 
 constexpr char Signature[] = {'V', 'C', 'L', 'D', 'B', 'I', 'F'};
@@ -70,15 +70,15 @@ String lookupKeyText(TDataSet* DataSet, const String& KeyFieldNames) {
 
 Byte tagOfType(TFieldType T) {
   switch (T) {
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftShortint: case ftByte: return vtInteger;
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftShortint: case ftByte: return TagInteger;
     case ftFloat: case ftCurrency: case ftBCD: case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
-    case ftFMTBcd: case ftSingle: return vtFloat;
+    case ftFMTBcd: case ftSingle: return TagFloat;
     case ftString: case ftBoolean: case ftMemo: case ftFixedChar: case ftLargeint: case ftOraClob: case ftGuid:
-    case ftOraTimeStamp: case ftOraInterval: case ftLongWord: case ftExtended: return vtText;
+    case ftOraTimeStamp: case ftOraInterval: case ftLongWord: case ftExtended: return TagText;
     case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: case ftFmtMemo: case ftParadoxOle:
-    case ftDBaseOle: case ftTypedBinary: case ftOraBlob: return vtBytes;
-    case ftWideString: case ftFixedWideChar: case ftWideMemo: return vtWideText;
-    default: return vtNoValue;
+    case ftDBaseOle: case ftTypedBinary: case ftOraBlob: return TagBytes;
+    case ftWideString: case ftFixedWideChar: case ftWideMemo: return TagWideText;
+    default: return TagNoValue;
   }
 }
 
@@ -98,12 +98,12 @@ void WriteVCLDBIFValue(TStream* Stream, TColumnEh* Column) {
   TDBLookupDataEh* Lookup = Column->LookupParams();
   if (Lookup && Lookup->LookupActive()) {
     TDataSet* DataSet = Column->Grid()->DataSource()->DataSet();
-    writeBlock(Stream, vtWideText, utf16Bytes(lookupKeyText(DataSet, Lookup->KeyFieldNames())));
+    writeBlock(Stream, TagWideText, utf16Bytes(lookupKeyText(DataSet, Lookup->KeyFieldNames())));
     return;
   }
   TField* Field = Column->Field();
   if (!Field) {
-    Stream->WriteUInt8(vtNoValue);
+    Stream->WriteUInt8(TagNoValue);
     return;
   }
   // A null field reads as an empty text, a zero integer or a zero float:
@@ -111,21 +111,21 @@ void WriteVCLDBIFValue(TStream* Stream, TColumnEh* Column) {
   // second time.
   const Byte Tag = tagOfType(Field->DataType());
   switch (Tag) {
-    case vtText:
-    case vtBytes: {
+    case TagText:
+    case TagBytes: {
       const QByteArray Bytes = Field->AsAnsiString().Bytes();
       if (Bytes.isEmpty() && Field->IsNull()) break;
       writeBlock(Stream, Tag, Bytes);
       return;
     }
-    case vtInteger: {
+    case TagInteger: {
       const Integer Value = Field->AsInteger();
       if (Value == 0 && Field->IsNull()) break;
       Stream->WriteUInt8(Tag);
       Stream->WriteInt32(Value);
       return;
     }
-    case vtFloat: {
+    case TagFloat: {
       const double Value = Field->AsFloat();
       if (Value == 0 && Field->IsNull()) break;
       Stream->WriteUInt8(Tag);
@@ -134,16 +134,16 @@ void WriteVCLDBIFValue(TStream* Stream, TColumnEh* Column) {
     }
     default:
       if (Field->IsNull()) break;
-      if (Tag == vtWideText)
+      if (Tag == TagWideText)
         writeBlock(Stream, Tag, utf16Bytes(Field->AsWideString()));
       else
-        Stream->WriteUInt8(vtNoValue);
+        Stream->WriteUInt8(TagNoValue);
       return;
   }
-  Stream->WriteUInt8(vtNull);
+  Stream->WriteUInt8(TagNull);
 }
 
-void WriteVCLDBIFEnd(TStream* Stream) { Stream->WriteUInt8(vtEnd); }
+void WriteVCLDBIFEnd(TStream* Stream) { Stream->WriteUInt8(TagEnd); }
 
 void ReadPrefix(TStream* Stream, TVCLDBIFHeaderEh& Header, const TVCLDBIFColumnReceiverEh& Receiver) {
   need(Stream, HeaderSize);
@@ -170,20 +170,20 @@ bool ReadValueFromVCLDBIFStream(TStream* Stream, Variant& Value) {
   need(Stream, 1);
   const Byte Tag = Stream->ReadUInt8();
   switch (Tag) {
-    case vtEnd: return false;
-    case vtNoValue: break;
-    case vtNull: Value = Null(); break;
-    case vtInteger:
+    case TagEnd: return false;
+    case TagNoValue: break;
+    case TagNull: Value = Null(); break;
+    case TagInteger:
       need(Stream, 4);
       Value = Stream->ReadInt32();
       break;
-    case vtFloat:
+    case TagFloat:
       need(Stream, 8);
       Value = Stream->ReadDouble();
       break;
-    case vtText:
-    case vtBytes: Value = AnsiString(readBlock(Stream), TEncoding::ANSI()->CodePage()); break;
-    case vtWideText: {
+    case TagText:
+    case TagBytes: Value = AnsiString(readBlock(Stream), TEncoding::ANSI()->CodePage()); break;
+    case TagWideText: {
       const QByteArray Bytes = readBlock(Stream);
       Value = String(reinterpret_cast<const QChar*>(Bytes.constData()), Bytes.size() / 2);
       break;

@@ -17,7 +17,7 @@ namespace {
 [[noreturn]] void raiseAlreadyInitialized() { throw Exception(QStringLiteral("ZipFile is already Initialized.")); }
 
 TCustomFileZipingProviderEhClass DefaultClass = nullptr;
-Integer StartUps = 0;
+Integer ZipStartUps = 0;
 
 }  // namespace
 
@@ -118,12 +118,12 @@ TCustomFileZipingProviderEhClass SetDefaultZipFileProviderClass(TCustomFileZipin
 }
 
 void InitializeZipProviderEh() {
-  if (StartUps++ > 0) return;
+  if (ZipStartUps++ > 0) return;
   DefaultClass = ZipProviderClassEh<TSystemZipFileProviderEh>();
 }
 
 void FinalizeZipProviderEh() {
-  assert(StartUps > 0 && "the zip provider's unit finalized more often than initialized");
-  if (--StartUps > 0) return;
+  assert(ZipStartUps > 0 && "the zip provider's unit finalized more often than initialized");
+  if (--ZipStartUps > 0) return;
   DefaultClass = nullptr;
 }

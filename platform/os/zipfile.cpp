@@ -104,7 +104,7 @@ Cardinal dosDateTime(time_t Value) {
 
 // Names carry the UTF-8 flag when they need it.  Without the flag, tools on
 // this system still write UTF-8; anything else is taken as the ANSI code page.
-String decodeName(const QByteArray& Bytes, Word Flag) {
+String decodeFileName(const QByteArray& Bytes, Word Flag) {
   QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const String Name = Utf8.decode(Bytes);
   if ((Flag & FlagUtf8Name) || !Utf8.hasError()) return Name;
@@ -571,7 +571,7 @@ void TZipFile::readCentralDirectory() {
     Header.CompressedSize = getU32(Directory, At + 20);
     Header.UncompressedSize = getU32(Directory, At + 24);
     Header.LocalHeaderOffset = getU32(Directory, At + 42);
-    Header.FileName = decodeName(Directory.mid(At + CentralHeaderSize, NameLength), Header.Flag);
+    Header.FileName = decodeFileName(Directory.mid(At + CentralHeaderSize, NameLength), Header.Flag);
     FFiles.push_back(Header);
     At += RecordSize;
   }

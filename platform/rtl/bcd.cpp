@@ -2,6 +2,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/numconv.h"
 
 #include <algorithm>
 #include <array>
@@ -16,11 +17,9 @@ namespace {
 
 using U128 = unsigned __int128;
 
-// FloatToStrF and FormatFloat work on a double's 15 significant digits.
-constexpr int DoubleDigits = 15;
 constexpr UInt64 TenTo19 = 10000000000000000000ull;
 
-[[noreturn]] void raiseOverflow() { throw EBcdOverflowException(QStringLiteral("BCD overflow")); }
+[[noreturn]] void raiseBcdOverflow() { throw EBcdOverflowException(QStringLiteral("BCD overflow")); }
 
 // ---- 256-bit magnitudes ---------------------------------------------------
 //
@@ -33,7 +32,7 @@ struct TWide {
 
 TWide wideOf(U128 V) { return {{UInt64(V), UInt64(V >> 64), 0, 0}}; }
 
-bool isZero(const TWide& A) { return (A.W[0] | A.W[1] | A.W[2] | A.W[3]) == 0; }
+bool isZeroWide(const TWide& A) { return (A.W[0] | A.W[1] | A.W[2] | A.W[3]) == 0; }
 
 int compare(const TWide& A, const TWide& B) {
   for (int I = 3; I >= 0; --I)
@@ -122,9 +121,9 @@ void divMod(const TWide& N, const TWide& D, TWide& Q, TWide& R) {
 // Decimal digits without leading zeros ("" for zero).
 std::string digitsOf(TWide A) {
   std::string S;
-  while (!isZero(A)) {
+  while (!isZeroWide(A)) {
     UInt64 Chunk = divSmall(A, TenTo19);
-    for (int I = 0; I < 19 && (Chunk != 0 || !isZero(A)); ++I) {
+    for (int I = 0; I < 19 && (Chunk != 0 || !isZeroWide(A)); ++I) {
       S += char('0' + Chunk % 10);
       Chunk /= 10;
     }
@@ -165,7 +164,7 @@ TBcd makeBcd(bool Negative, std::string_view Digits, Int64 Exponent, int MaxScal
   Digits.remove_prefix(First);
   const Int64 Length = Int64(Digits.size());
   const Int64 IntDigits = Length + Exponent;
-  if (IntDigits > MaxBcdDigits) raiseOverflow();
+  if (IntDigits > MaxBcdDigits) raiseBcdOverflow();
   Scale = std::min<Int64>(Scale, MaxBcdDigits - std::max<Int64>(IntDigits, 0));
   const Int64 Keep = IntDigits + Scale;  // leading digits that stay; may be <= 0
 
@@ -178,7 +177,7 @@ TBcd makeBcd(bool Negative, std::string_view Digits, Int64 Exponent, int MaxScal
     if (Keep >= 0 && Digits[std::size_t(Keep)] >= '5') incrementDigits(Kept);
     if (Int64(Kept.size()) > MaxBcdDigits) {
       // 99...9 carried into a 39th digit; the last one is an exact zero.
-      if (Scale == 0) raiseOverflow();
+      if (Scale == 0) raiseBcdOverflow();
       Kept.pop_back();
       --Scale;
     }
@@ -221,7 +220,7 @@ TBcd makeBcd(bool Negative, const TWide& Mag, int Scale) {
 }
 
 // The nearest double to Digits x 10^Exponent.
-double toDouble(bool Negative, const std::string& Digits, Int64 Exponent) {
+double nearestDouble(bool Negative, const std::string& Digits, Int64 Exponent) {
   if (Digits.empty()) return 0.0;
   const std::string Text = Digits + 'e' + std::to_string(Exponent);
   double V = 0;
@@ -239,7 +238,7 @@ double significantDouble(const TBcd& B, int Significant) {
     D.resize(std::size_t(Significant));
     if (Up) incrementDigits(D);
   }
-  return toDouble(B.Mantissa < 0, D, Exponent);
+  return nearestDouble(B.Mantissa < 0, D, Exponent);
 }
 
 // The integer part of |B|, rounded half away from zero unless Truncate.
@@ -328,7 +327,7 @@ bool parse(const String& S, Char Separator, bool& Negative, std::string& Digits,
   return I == N;
 }
 
-[[noreturn]] void raiseInvalid(const String& S) {
+[[noreturn]] void raiseInvalidBcd(const String& S) {
   throw EBcdException(QStringLiteral("'%1' is not a valid BCD value").arg(S));
 }
 
@@ -372,7 +371,7 @@ TBcd Int64ToBcd(Int64 Value) {
 }
 
 TBcd DoubleToBcd(double Value) {
-  if (!std::isfinite(Value)) raiseOverflow();
+  if (!std::isfinite(Value)) raiseBcdOverflow();
   if (TBcd Short; shortDecimalOf(Value, Short)) return Short;
   // The 15 significant digits FloatToStr writes, read without the text round
   // trip: aggregates convert every value of a column this way.
@@ -401,13 +400,13 @@ TBcd CurrencyToBcd(Currency Value) {
 
 TBcd StrToBcd(const String& S) {
   TBcd R;
-  if (!TryStrToBcd(S, R)) raiseInvalid(S);
+  if (!TryStrToBcd(S, R)) raiseInvalidBcd(S);
   return R;
 }
 
 TBcd StrToBcd(const String& S, const TFormatSettings& Settings) {
   TBcd R;
-  if (!TryStrToBcd(S, R, Settings)) raiseInvalid(S);
+  if (!TryStrToBcd(S, R, Settings)) raiseInvalidBcd(S);
   return R;
 }
 
@@ -434,19 +433,19 @@ bool TryStrToBcd(const String& S, TBcd& Bcd, const TFormatSettings& Settings) {
 Int64 BcdToInt64(const TBcd& Bcd, bool Truncate) {
   const U128 Mag = integerMagnitude(Bcd, Truncate);
   const U128 Limit = U128(std::numeric_limits<Int64>::max()) + (Bcd.Mantissa < 0 ? 1 : 0);
-  if (Mag > Limit) raiseOverflow();
+  if (Mag > Limit) raiseBcdOverflow();
   return Bcd.Mantissa < 0 ? Int64(-__int128(Mag)) : Int64(Mag);
 }
 
 Integer BcdToInteger(const TBcd& Bcd, bool Truncate) {
   const Int64 V = BcdToInt64(Bcd, Truncate);
   if (V < std::numeric_limits<Integer>::min() || V > std::numeric_limits<Integer>::max())
-    raiseOverflow();
+    raiseBcdOverflow();
   return Integer(V);
 }
 
 double BcdToDouble(const TBcd& Bcd) {
-  return toDouble(Bcd.Mantissa < 0, digitsOf(Bcd), -Int64(Bcd.Scale));
+  return nearestDouble(Bcd.Mantissa < 0, digitsOf(Bcd), -Int64(Bcd.Scale));
 }
 
 bool BcdToCurr(const TBcd& Bcd, Currency& Curr) {
@@ -512,10 +511,10 @@ TBcd operator/(const TBcd& A, const TBcd& B) {
   TWide Q, R;
   divMod(N, D, Q, R);
   std::string Digits = digitsOf(Q);
-  if (int(Digits.size()) > MaxBcdDigits) raiseOverflow();
+  if (int(Digits.size()) > MaxBcdDigits) raiseBcdOverflow();
   const int TargetScale = std::max<int>(BcdDivisionDecimals, A.Scale);
   int Decimals = 0;
-  while (Decimals <= TargetScale && !isZero(R) && int(Digits.size()) <= MaxBcdDigits) {
+  while (Decimals <= TargetScale && !isZeroWide(R) && int(Digits.size()) <= MaxBcdDigits) {
     mulSmall(R, 10);
     char Digit = '0';
     while (compare(R, D) >= 0) {

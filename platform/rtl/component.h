@@ -186,6 +186,12 @@ private:
   bool FLoadingRoot = false;       // between BeginLoading and EndLoading: new components load too
 };
 
+// Whether Component is being freed (false for none): what it refers to may
+// be half gone, and it is not to be told of changes any more.
+inline bool IsDestroying(const TComponent* Component) {
+  return Component && Component->ComponentState().Contains(csDestroying);
+}
+
 // Puts Root and the components it owns (and any it gains until EndLoading)
 // into csLoading, as reading them from a stream would.
 void BeginLoading(TComponent* Root);

@@ -7,8 +7,6 @@
 
 namespace {
 
-using Int128 = __int128;
-
 [[noreturn]] void raiseFloatOverflow() { throw EOverflow(QStringLiteral("Floating point overflow")); }
 
 [[noreturn]] void raiseIntOverflow() { throw EIntOverflow(QStringLiteral("Integer overflow")); }

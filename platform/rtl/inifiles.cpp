@@ -22,8 +22,6 @@ namespace {
 
 QByteArray utf8Mark() { return QByteArrayLiteral("\xEF\xBB\xBF"); }
 QByteArray crLf() { return QByteArrayLiteral("\r\n"); }
-// New files: read and write for everyone the umask allows.
-constexpr mode_t NewFileMode = 0666;
 
 // ------------------------------------------------------------- line syntax
 

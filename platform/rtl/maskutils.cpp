@@ -51,7 +51,7 @@ bool editClass(Char C, TMaskCharClass& Class, bool& Required) {
 
 bool isAsciiDigit(Char C) { return C >= u'0' && C <= u'9'; }
 
-bool fits(TMaskCharClass Class, Char C) {
+bool classAccepts(TMaskCharClass Class, Char C) {
   switch (Class) {
     case TMaskCharClass::Literal: return false;
     case TMaskCharClass::Letter: return C.isLetter();
@@ -234,7 +234,7 @@ Char TMaskEngine::AcceptChar(int Pos, Char Ch) const {
   const TMaskPosition& P = FPositions[Pos];
   if (P.Class == TMaskCharClass::Any && (Ch == Space || Ch == FBlank)) return FBlank;
   const Char C = convertCase(P.Case, Ch);
-  return fits(P.Class, C) ? C : Char();
+  return classAccepts(P.Class, C) ? C : Char();
 }
 
 int TMaskEngine::NextEditable(int Pos) const {

@@ -25,7 +25,7 @@ struct TModuleTable {
   std::set<std::pair<String, std::string>> Hidden;
 };
 
-TModuleTable& table() {
+TModuleTable& moduleTable() {
   static TModuleTable Table;
   return Table;
 }
@@ -43,7 +43,7 @@ void SetLastError(Cardinal Code) { LastError = Code; }
 Cardinal SetErrorMode(Cardinal Mode) { return ErrorMode.exchange(Mode); }
 
 HMODULE LoadLibrary(const String& FileName) {
-  TModuleTable& T = table();
+  TModuleTable& T = moduleTable();
   std::lock_guard Guard(T.Lock);
   auto It = T.Modules.find(keyOf(FileName));
   if (It == T.Modules.end()) {
@@ -62,7 +62,7 @@ HMODULE SafeLoadLibrary(const String& FileName, Cardinal Mode) {
 }
 
 bool FreeLibrary(HMODULE Module) {
-  TModuleTable& T = table();
+  TModuleTable& T = moduleTable();
   std::lock_guard Guard(T.Lock);
   for (auto& [Key, M] : T.Modules)
     if (M.get() == Module && M->References > 0) {
@@ -74,7 +74,7 @@ bool FreeLibrary(HMODULE Module) {
 }
 
 void* GetProcAddress(HMODULE Module, const char* Name) {
-  TModuleTable& T = table();
+  TModuleTable& T = moduleTable();
   std::lock_guard Guard(T.Lock);
   for (auto& [Key, M] : T.Modules) {
     if (M.get() != Module || M->References == 0) continue;
@@ -88,7 +88,7 @@ void* GetProcAddress(HMODULE Module, const char* Name) {
 }
 
 void RegisterBuiltinModule(const String& FileName, std::initializer_list<TModuleExport> Exports) {
-  TModuleTable& T = table();
+  TModuleTable& T = moduleTable();
   std::lock_guard Guard(T.Lock);
   // a module stays at its address while registered: handles held by callers stay valid
   auto& M = T.Modules[keyOf(FileName)];
@@ -98,19 +98,19 @@ void RegisterBuiltinModule(const String& FileName, std::initializer_list<TModule
 }
 
 void UnregisterBuiltinModule(const String& FileName) {
-  TModuleTable& T = table();
+  TModuleTable& T = moduleTable();
   std::lock_guard Guard(T.Lock);
   T.Modules.erase(keyOf(FileName));
 }
 
 TModuleExportScope::TModuleExportScope(const String& FileName, const char* Name) : FFileName(FileName), FName(Name) {
-  TModuleTable& T = table();
+  TModuleTable& T = moduleTable();
   std::lock_guard Guard(T.Lock);
   T.Hidden.insert({keyOf(FFileName), std::string(FName)});
 }
 
 TModuleExportScope::~TModuleExportScope() {
-  TModuleTable& T = table();
+  TModuleTable& T = moduleTable();
   std::lock_guard Guard(T.Lock);
   T.Hidden.erase({keyOf(FFileName), std::string(FName)});
 }

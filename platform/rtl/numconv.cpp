@@ -14,9 +14,7 @@
 
 namespace {
 
-// Significant digits a double carries reliably, and the most an exact
-// currency amount has.
-constexpr int DoubleDigits = 15;
+// The most significant digits an exact currency amount has.
 constexpr int CurrencyDigits = 19;
 
 // ---- reading --------------------------------------------------------------

@@ -54,6 +54,9 @@ void Val(const String& S, Int64& Value, int& Code);
 void Val(const String& S, double& Value, int& Code);
 
 // floats to text
+// The significant digits a double carries reliably: what every float output
+// rounds to.
+inline constexpr int DoubleDigits = 15;
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 // General format, 15 significant digits: plain digits while the decimal
 // exponent is in -4..14, else "1E20" / "1.5E-5".  NaN and infinities give

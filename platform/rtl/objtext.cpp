@@ -38,7 +38,7 @@ constexpr Byte BinarySignature[] = {'T', 'P', 'F', '0'};
 // Quoted runs of a string end after this many chars, where a "+" line follows.
 constexpr int StringLineLength = 64;
 constexpr int BinaryBytesPerLine = 32;
-constexpr char LineBreak[] = "\r\n";
+constexpr char LineBreakBytes[] = "\r\n";
 // The text goes to the output in pieces of about this size, not as a whole.
 constexpr qsizetype TextChunkSize = 1 << 20;
 
@@ -212,7 +212,7 @@ private:
   void write(const char* S) { FText.append(S); }
   void writeIndent() { FText.appendSpaces(std::size_t(2 * FIndent)); }
   void newLine() {
-    FText.append(LineBreak, sizeof LineBreak - 1);
+    FText.append(LineBreakBytes, sizeof LineBreakBytes - 1);
     writeIndent();
   }
   void writeNumber(Int64 Value) {
@@ -259,7 +259,7 @@ void TBinaryToText::convertObject() {
   --FIndent;
   writeIndent();
   write("end");
-  write(LineBreak);
+  write(LineBreakBytes);
 }
 
 void TBinaryToText::convertHeader() {
@@ -278,7 +278,7 @@ void TBinaryToText::convertHeader() {
   if (!ObjectName.isEmpty()) write(ObjectName + QStringLiteral(": "));
   write(ClassName);
   if (Flags.Contains(ffChildPos)) write(QStringLiteral(" [%1]").arg(ChildPos));
-  write(LineBreak);
+  write(LineBreakBytes);
   FObjectName = ObjectName.isEmpty() ? ClassName : ObjectName;
 }
 
@@ -288,7 +288,7 @@ void TBinaryToText::convertProperty() {
   write(FPropName);
   write(" = ");
   convertValue();
-  write(LineBreak);
+  write(LineBreakBytes);
 }
 
 void TBinaryToText::convertValue() {
@@ -474,7 +474,7 @@ void TBinaryToText::convertCollection() {
     const TValueType Next = FReader.NextValue();
     if (Next == vaInt8 || Next == vaInt16 || Next == vaInt32)
       write(QStringLiteral(" [%1]").arg(FReader.ReadInteger()));
-    write(LineBreak);
+    write(LineBreakBytes);
     FReader.ReadListBegin();
     ++FIndent;
     while (!FReader.EndOfList()) convertProperty();

@@ -31,7 +31,7 @@ struct TResourceTable {
   std::vector<HMODULE> Modules;  // of TResourceModuleScope, oldest first
 };
 
-TResourceTable& table() {
+TResourceTable& resourceTable() {
   static TResourceTable Table;
   return Table;
 }
@@ -54,7 +54,7 @@ HRSRC__* findIn(std::list<HRSRC__>& List, HMODULE Module, const String& Name, In
 HMODULE HInstance() { return reinterpret_cast<HMODULE>(&ProgramModule); }
 
 std::vector<HMODULE> EnumModules() {
-  TResourceTable& T = table();
+  TResourceTable& T = resourceTable();
   std::lock_guard Guard(T.Lock);
   std::vector<HMODULE> Modules{HInstance()};
   Modules.insert(Modules.end(), T.Modules.begin(), T.Modules.end());
@@ -63,7 +63,7 @@ std::vector<HMODULE> EnumModules() {
 
 HRSRC FindResource(HMODULE Module, const String& Name, Integer Type) {
   const String Key = UpperCase(Name);
-  TResourceTable& T = table();
+  TResourceTable& T = resourceTable();
   std::lock_guard Guard(T.Lock);
   if (HRSRC__* R = findIn(T.Added, Module, Key, Type)) return R;
   if (Module != HInstance()) return nullptr;
@@ -82,7 +82,7 @@ std::vector<String> EnumResourceNames(HMODULE Module, Integer Type) {
     if (std::find(Names.begin(), Names.end(), Name) == Names.end()) Names.push_back(Name);
   };
   {
-    TResourceTable& T = table();
+    TResourceTable& T = resourceTable();
     std::lock_guard Guard(T.Lock);
     for (const HRSRC__& R : T.Added)
       if (R.Module == Module && R.Type == Type) Add(R.Name);
@@ -119,26 +119,26 @@ Integer TResourceStream::Write(const void*, Integer) {
 }
 
 TResourceScope::TResourceScope(const String& Name, Integer Type, const QByteArray& Data) {
-  TResourceTable& T = table();
+  TResourceTable& T = resourceTable();
   std::lock_guard Guard(T.Lock);
   T.Added.push_front({HInstance(), UpperCase(Name), Type, Data});
   FResource = &T.Added.front();
 }
 
 TResourceScope::~TResourceScope() {
-  TResourceTable& T = table();
+  TResourceTable& T = resourceTable();
   std::lock_guard Guard(T.Lock);
   T.Added.remove_if([this](const HRSRC__& R) { return &R == FResource; });
 }
 
 TResourceModuleScope::TResourceModuleScope() {
-  TResourceTable& T = table();
+  TResourceTable& T = resourceTable();
   std::lock_guard Guard(T.Lock);
   T.Modules.push_back(Module());
 }
 
 TResourceModuleScope::~TResourceModuleScope() {
-  TResourceTable& T = table();
+  TResourceTable& T = resourceTable();
   std::lock_guard Guard(T.Lock);
   T.Modules.erase(std::find(T.Modules.begin(), T.Modules.end(), Module()));
   T.Added.remove_if([this](const HRSRC__& R) { return R.Module == Module(); });
@@ -149,7 +149,7 @@ HMODULE TResourceModuleScope::Module() const {
 }
 
 void TResourceModuleScope::Add(const String& Name, Integer Type, const QByteArray& Data) {
-  TResourceTable& T = table();
+  TResourceTable& T = resourceTable();
   std::lock_guard Guard(T.Lock);
   T.Added.push_back({Module(), UpperCase(Name), Type, Data});
 }

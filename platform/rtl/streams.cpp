@@ -35,8 +35,6 @@ constexpr Int64 HugePage = HugePageSize;
 constexpr Int64 CopyBufferSize = 0xF000;
 // One Read or Write call moves at most this many bytes (Integer counts).
 constexpr Int64 MaxTransfer = INT_MAX;
-// New files: read and write for everyone the umask allows.
-constexpr mode_t NewFileMode = 0666;
 
 [[noreturn]] void raiseReadError() { throw EReadError(QStringLiteral("Stream read error")); }
 [[noreturn]] void raiseWriteError() { throw EWriteError(QStringLiteral("Stream write error")); }

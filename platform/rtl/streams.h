@@ -10,6 +10,8 @@
 #include "platform/rtl/object.h"
 #include "platform/rtl/system.h"
 
+#include <sys/types.h>
+
 class TEncoding;
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
@@ -25,6 +27,9 @@ inline constexpr Word fmShareExclusive = 0x0010;
 inline constexpr Word fmShareDenyWrite = 0x0020;
 inline constexpr Word fmShareDenyRead = 0x0030;
 inline constexpr Word fmShareDenyNone = 0x0040;
+// What a file the library creates (fmCreate, text and ini files) allows:
+// read and write for everyone the umask allows.
+inline constexpr mode_t NewFileMode = 0666;
 
 class TStream : public TObject {
   RTL_CLASS(TStream, TObject)

@@ -19,12 +19,11 @@ constexpr QStringView LineBreak = u"\r\n";
   throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
 }
 
-// A blank separates unquoted items unless the delimiter is strict.
-bool isBlank(Char C) { return C.unicode() <= u' '; }
-
+// Whether S needs quotes as an item: a blank (IsBlank) separates unquoted
+// items unless the delimiter is strict.
 bool needsQuotes(const String& S, Char Delim, Char Quote, bool Strict) {
   return std::any_of(S.begin(), S.end(), [&](Char C) {
-    return C == Delim || C == Quote || (!Strict && isBlank(C));
+    return C == Delim || C == Quote || (!Strict && IsBlank(C));
   });
 }
 
@@ -199,7 +198,7 @@ void TStrings::setDelimitedText(const String& Value, Char Delim, Char Quote, boo
   qsizetype P = 0;
   auto skipBlanks = [&] {
     if (!Strict)
-      while (P < Len && isBlank(Value[P])) ++P;
+      while (P < Len && IsBlank(Value[P])) ++P;
   };
   skipBlanks();
   while (P < Len) {
@@ -210,7 +209,7 @@ void TStrings::setDelimitedText(const String& Value, Char Delim, Char Quote, boo
       P = Len - Rest.size();
     } else {
       const qsizetype Start = P;
-      while (P < Len && Value[P] != Delim && (Strict || !isBlank(Value[P]))) ++P;
+      while (P < Len && Value[P] != Delim && (Strict || !IsBlank(Value[P]))) ++P;
       Add(Value.mid(Start, P - Start));
     }
     skipBlanks();

@@ -15,8 +15,6 @@ constinit TSysLocale SysLocale{};
 
 namespace {
 
-bool isBlank(Char C) { return C.unicode() <= 0x20; }
-
 String pathDelimiters() { return QStringLiteral("/\\"); }
 
 bool isPathDelimiter(Char C) { return pathDelimiters().contains(C); }
@@ -152,13 +150,13 @@ String Trim(const String& S) { return TrimLeft(TrimRight(S)); }
 
 String TrimLeft(const String& S) {
   qsizetype I = 0;
-  while (I < S.size() && isBlank(S[I])) ++I;
+  while (I < S.size() && IsBlank(S[I])) ++I;
   return S.mid(I);
 }
 
 String TrimRight(const String& S) {
   qsizetype N = S.size();
-  while (N > 0 && isBlank(S[N - 1])) --N;
+  while (N > 0 && IsBlank(S[N - 1])) --N;
   return S.left(N);
 }
 

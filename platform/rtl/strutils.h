@@ -31,6 +31,9 @@ String DupeString(const String& S, int Count);
 int LastDelimiter(const String& Delimiters, const String& S);
 // Whether S[Index] is one of Delimiters; false when Index is out of range.
 bool IsDelimiter(const String& Delimiters, const String& S, int Index);
+// Whether C is a blank or a control char (<= U+0020), what Trim removes.
+inline bool IsBlank(Char C) { return C.unicode() <= 0x20; }
+inline bool IsAsciiDigit(Char C) { return C >= u'0' && C <= u'9'; }
 // Remove every char <= U+0020 (blanks and control chars) from the ends.
 String Trim(const String& S);
 String TrimLeft(const String& S);

@@ -18,6 +18,7 @@ using Word = std::uint16_t;
 using Cardinal = std::uint32_t;
 using LongWord = std::uint32_t;
 using UInt64 = std::uint64_t;
+using Int128 = __int128;  // exact intermediates of 64-bit arithmetic
 using NativeInt = std::intptr_t;
 using NativeUInt = std::uintptr_t;
 using Extended = double;  // no 80-bit floats here; stored values never needed them

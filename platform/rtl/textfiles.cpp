@@ -20,8 +20,6 @@ namespace {
 String lineBreak() { return QStringLiteral("\r\n"); }
 // The reader takes the rest of its stream in steps of this many bytes.
 constexpr Integer ReadChunkSize = 0x10000;
-// New files: read and write for everyone the umask allows.
-constexpr mode_t NewFileMode = 0666;
 
 // How many of the leading bytes of Bytes decode alone exactly as they would
 // within the whole stream.  In UTF-8 that is up to the last line break: CR

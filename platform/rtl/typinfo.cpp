@@ -169,7 +169,7 @@ const TPropertyTable& TMetaClass::Properties() const {
 
 namespace {
 
-bool isOrdinalKind(TTypeKind Kind) {
+bool isOrdinalTypeKind(TTypeKind Kind) {
   return Kind == tkInteger || Kind == tkChar || Kind == tkEnumeration || Kind == tkSet || Kind == tkInt64;
 }
 
@@ -221,12 +221,12 @@ bool IsPublishedProp(const TObject* Instance, const String& PropName) {
 }
 
 Int64 GetOrdProp(TObject* Instance, const TPropInfo* PropInfo) {
-  requireKind(PropInfo, isOrdinalKind(PropInfo->Kind()));
+  requireKind(PropInfo, isOrdinalTypeKind(PropInfo->Kind()));
   return PropInfo->GetOrd(Instance);
 }
 
 void SetOrdProp(TObject* Instance, const TPropInfo* PropInfo, Int64 Value) {
-  requireKind(PropInfo, isOrdinalKind(PropInfo->Kind()));
+  requireKind(PropInfo, isOrdinalTypeKind(PropInfo->Kind()));
   requireSetter(PropInfo, PropInfo->SetOrd)(Instance, Value);
 }
 

@@ -16,10 +16,9 @@
 #include <iterator>
 #include <vector>
 
-// Integer results are computed in 128 bits, so every sum, product and
+// Integer results are computed as Int128, so every sum, product and
 // quotient of two 64-bit kinds (signed or not) is exact before it is fitted
 // into a kind.
-using Int128 = __int128;
 
 // ---------------------------------------------------------------------------
 // Storage
@@ -293,7 +292,7 @@ Variant makeInteger(Int128 Value, TVarType IntegerKind) {
                                   .arg(VarTypeAsText(From), VarTypeAsText(To)));
 }
 
-[[noreturn]] void raiseInvalidOp() { throw EVariantInvalidOpError(QStringLiteral("Invalid variant operation")); }
+[[noreturn]] void raiseInvalidVariantOp() { throw EVariantInvalidOpError(QStringLiteral("Invalid variant operation")); }
 
 [[noreturn]] void raiseBadIndex() {
   throw EVariantBadIndexError(QStringLiteral("Variant or safe array index out of bounds"));
@@ -684,7 +683,7 @@ struct OrderFailure {
     To = CastTo;
   }
   [[noreturn]] void raise() const {
-    if (Reason == InvalidOp) raiseInvalidOp();
+    if (Reason == InvalidOp) raiseInvalidVariantOp();
     raiseCast(From, To);
   }
 };
@@ -873,7 +872,7 @@ bool isOperandKind(TVarType T) {
 }
 
 void checkOperand(const Variant& V) {
-  if (!isOperandKind(Access::type(V))) raiseInvalidOp();
+  if (!isOperandKind(Access::type(V))) raiseInvalidVariantOp();
 }
 
 bool isNull(const Variant& V) { return Access::type(V) == varNull; }

@@ -5,6 +5,7 @@
 #include "platform/os/program.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/strutils.h"
+#include "tests/app/buildfolder.h"
 #include "tests/support/programenvironment.h"
 #include "tests/support/testing.h"
 
@@ -25,11 +26,8 @@ namespace {
 
 using TRow = std::vector<String>;
 
-// The build folder holds tests/app/<this test>, the program app/bibliona
-// and the tests' copy of the sample catalog, tests/sample/bibliona.sqlite.
-String buildFolder() { return QDir::cleanPath(ExtractFilePath(ExecutablePath()) + QStringLiteral("../..")); }
-String catalogPath() { return buildFolder() + QStringLiteral("/tests/sample/bibliona.sqlite"); }
-String toolPath() { return buildFolder() + QStringLiteral("/app/makecatalog"); }
+String catalogPath() { return BuildFolder() + QStringLiteral("/tests/sample/bibliona.sqlite"); }
+String toolPath() { return BuildFolder() + QStringLiteral("/app/makecatalog"); }
 String sqlPath(const char* Name) {
   return SourcePath(QStringLiteral("app/catalog/") + QString::fromUtf8(Name));
 }
@@ -398,7 +396,7 @@ TEST_F(CatalogTest, DocumentPathsAreRelativeAndTheShippedDocumentsAreNamed) {
 TEST(ProgramTest, AMissingCatalogIsNamedWithHowToBuildIt) {
   QTemporaryDir Dir;
   const String Program = Dir.filePath(QStringLiteral("bibliona"));
-  ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona"), Program));
+  ASSERT_TRUE(QFile::copy(BuildFolder() + QStringLiteral("/app/bibliona"), Program));
   QTemporaryDir Home;
   QTemporaryDir Runtime;
   QProcess Process;

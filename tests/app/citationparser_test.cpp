@@ -1,5 +1,6 @@
 #include "app/citationparser.h"
 
+#include "app/showdoc.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "tests/app/editortables.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const String Resolver = QStringLiteral("https://doi.org/");
 constexpr Integer ThisYear = 2024;
 
 const char* const LancetCitation =
@@ -101,7 +101,7 @@ TEST(ParseCitationTextTest, TakesTheCitationApart) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    const TParsedCitation P = ParseCitationText(String::fromUtf8(C.Text), Resolver, ThisYear);
+    const TParsedCitation P = ParseCitationText(String::fromUtf8(C.Text), DoiResolverPrefix, ThisYear);
     EXPECT_EQ(P.Doi, C.Doi ? std::optional<String>(String::fromUtf8(C.Doi)) : std::nullopt);
     EXPECT_EQ(P.Source, String::fromUtf8(C.Source));
     EXPECT_EQ(P.Author, String::fromUtf8(C.Author));
@@ -270,7 +270,7 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    const TParsedCitation P = ParseCitationText(String::fromUtf8(C.Text), Resolver, ThisYear);
+    const TParsedCitation P = ParseCitationText(String::fromUtf8(C.Text), DoiResolverPrefix, ThisYear);
     EXPECT_EQ(P.Doi, C.Doi ? std::optional<String>(String::fromUtf8(C.Doi)) : std::nullopt);
     EXPECT_EQ(P.Source, String::fromUtf8(C.Source ? C.Source : C.Text));
     EXPECT_EQ(P.Author, String::fromUtf8(C.Author));
@@ -343,7 +343,7 @@ TEST(ParseCitationTextTest, FindsTheYearWithWhatBelongsToIt) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    EXPECT_EQ(ParseCitationText(String::fromUtf8(C.Text), Resolver, ThisYear).Year, C.Year);
+    EXPECT_EQ(ParseCitationText(String::fromUtf8(C.Text), DoiResolverPrefix, ThisYear).Year, C.Year);
   }
 }
 
@@ -438,7 +438,7 @@ const TYearShape YearShapes[] = {
 TEST(ParseCitationTextTest, FindsTheYearOfEveryShape) {
   for (const TYearShape& Shape : YearShapes) {
     SCOPED_TRACE(Shape.Name);
-    EXPECT_EQ(ParseCitationText(String::fromUtf8(Shape.Text), Resolver, ThisYear).Year, Shape.Year);
+    EXPECT_EQ(ParseCitationText(String::fromUtf8(Shape.Text), DoiResolverPrefix, ThisYear).Year, Shape.Year);
   }
 }
 
@@ -463,7 +463,7 @@ TEST(ParseCitationTextTest, TypeFollowsTheFirstMatchingKeywordRule) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    EXPECT_EQ(ParseCitationText(String::fromUtf8(C.Text), Resolver, ThisYear).FileType, String(C.Type));
+    EXPECT_EQ(ParseCitationText(String::fromUtf8(C.Text), DoiResolverPrefix, ThisYear).FileType, String(C.Type));
     EXPECT_EQ(CitationType(String::fromUtf8(C.Text)), String(C.Type));
   }
 }
@@ -503,7 +503,7 @@ protected:
 };
 
 TEST_F(ParseCitationTest, WritesEveryColumnOfTheRow) {
-  ParseCitation(&Tables.Catalog, &Tables.Journal, String::fromUtf8(LancetCitation), Resolver);
+  ParseCitation(&Tables.Catalog, &Tables.Journal, String::fromUtf8(LancetCitation), DoiResolverPrefix);
   EXPECT_EQ(Tables.Text("doi"), "10.1016/S0140-6736(20)30001-1");
   EXPECT_EQ(Tables.Text("source"), "Smith J, Jones K. Title. Lancet. 2020;395(10220):123-9.");
   EXPECT_EQ(Tables.Text("author"), "Smith");
@@ -518,7 +518,7 @@ TEST_F(ParseCitationTest, WritesEveryColumnOfTheRow) {
 }
 
 TEST_F(ParseCitationTest, ReplacesHandChosenJournalAndTypeAndKeepsDoiWithoutOne) {
-  ParseCitation(&Tables.Catalog, &Tables.Journal, "Lee K. Randomized trial. N Engl J Med 2021;1:2.", Resolver);
+  ParseCitation(&Tables.Catalog, &Tables.Journal, "Lee K. Randomized trial. N Engl J Med 2021;1:2.", DoiResolverPrefix);
   EXPECT_EQ(Tables.Text("journal"), "");
   EXPECT_EQ(Tables.Text("file_type"), "rci");
   EXPECT_EQ(Tables.Text("doi"), "10.0/old");
@@ -567,7 +567,7 @@ TEST(FindJournalTest, TakesTheLongestWholeNameAtTheJournalsPlace) {
 TEST_F(ParseCitationTest, BlankTitleChangesNothing) {
   const std::vector<String> Before = Tables.Row();
   Tables.Journal.ClearLog();
-  ParseCitation(&Tables.Catalog, &Tables.Journal, " \r\n\t ", Resolver);
+  ParseCitation(&Tables.Catalog, &Tables.Journal, " \r\n\t ", DoiResolverPrefix);
   EXPECT_EQ(Tables.Row(), Before);
   EXPECT_TRUE(Tables.Journal.Log().empty());
 }
@@ -604,7 +604,7 @@ TEST(LabelledCitationsTest, KeepTheirAuthorYearJournalAndTypeRates) {
   for (const QStringList& Row : tableRows("citations.tsv")) {
     ASSERT_EQ(Row.size(), ColumnCount) << Row.join(u'|').toStdString();
     SCOPED_TRACE(Row[Citation].toStdString());
-    const TParsedCitation P = ParseCitationText(Row[Citation], Resolver, ThisYear);
+    const TParsedCitation P = ParseCitationText(Row[Citation], DoiResolverPrefix, ThisYear);
     const String FoundJournal = FindJournal(&Tables.Journal, Row[Citation]);
     ++Rows;
     const auto count = [&](int& Hits, const String& Found, const String& Label) {
@@ -672,7 +672,7 @@ TEST(LabelledCitationsTest, YearIsRightWhereverThePlainRuleIs) {
   int PlainRight = 0, ParserRight = 0;
   for (const auto& [Text, TrueYear] : Citations) {
     SCOPED_TRACE(Text.toStdString());
-    const Integer Parsed = ParseCitationText(Text, Resolver, ThisYear).Year;
+    const Integer Parsed = ParseCitationText(Text, DoiResolverPrefix, ThisYear).Year;
     ParserRight += Parsed == TrueYear;
     if (plainRuleYear(Text, ThisYear) != TrueYear) continue;
     ++PlainRight;

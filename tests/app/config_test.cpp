@@ -27,8 +27,6 @@ TScriptedResponse ok(const QByteArray& Body) {
   return R;
 }
 
-QStringList filesIn(const String& Folder) { return QDir(Folder).entryList(QDir::Files | QDir::Hidden); }
-
 class DownloadTest : public ::testing::Test {
 protected:
   DownloadTest() {
@@ -66,7 +64,7 @@ TEST_F(DownloadTest, TheBodyIsSavedUnderTheServersName) {
   EXPECT_EQ(Saved, Dir.filePath(QStringLiteral("bibliona.7z")));
   EXPECT_EQ(Server.Requests(), std::vector<QByteArray>{"GET /program/bibliona.7z HTTP/1.1"});
   EXPECT_EQ(FileBytes(Saved), Body);
-  EXPECT_EQ(filesIn(Dir.path()), QStringList{"bibliona.7z"}) << "no temporary file is left";
+  EXPECT_EQ(FilesIn(Dir.path()), QStringList{"bibliona.7z"}) << "no temporary file is left";
   ASSERT_GE(Progress.size(), 2u);
   EXPECT_EQ(Progress[Progress.size() - 2], std::make_pair(Int64(Body.size()), Int64(Body.size())));
   EXPECT_EQ(Progress.back(), std::make_pair(Int64(Body.size()), Int64(0))) << "the bar goes back to 0";
@@ -107,7 +105,7 @@ TEST_F(DownloadTest, AnErrorStatusShowsItsTextAndSavesNothing) {
   Server.Script({Missing});
   EXPECT_EQ(download(order()), String());
   EXPECT_EQ(Shown, (std::vector<std::pair<TMessageKind, String>>{{TMessageKind::Error, "Not Found"}}));
-  EXPECT_TRUE(filesIn(Dir.path()).isEmpty());
+  EXPECT_TRUE(FilesIn(Dir.path()).isEmpty());
 }
 
 // The server's path picks what is fetched, never where it is saved.
@@ -125,7 +123,7 @@ TEST_F(DownloadTest, OnlyTheLastComponentOfTheServersNameIsTheTarget) {
     if (!C.Saved) {
       EXPECT_THROW(download(order(C.Name)), EInOutError);
       EXPECT_EQ(Server.Requests().size(), Requests);
-      EXPECT_TRUE(filesIn(Dir.path()).isEmpty());
+      EXPECT_TRUE(FilesIn(Dir.path()).isEmpty());
       continue;
     }
     Server.Script({ok("body")});
@@ -160,7 +158,7 @@ TEST_F(DownloadTest, FailedTransfersRaiseAndLeaveNoFile) {
     TDownloadOrder Order = order();
     Order.Server = C.Server;
     EXPECT_THROW(download(Order), ENetHTTPClientException);
-    EXPECT_TRUE(filesIn(Dir.path()).isEmpty());
+    EXPECT_TRUE(FilesIn(Dir.path()).isEmpty());
     EXPECT_TRUE(Shown.empty());
   }
 }

@@ -13,8 +13,6 @@ using namespace dmtest;
 
 namespace {
 
-const char* const Reference12Subgroup = "SELECT sbgr4_nmb FROM bibliona WHERE number = 12";
-
 // Moves the current reference to Subgroup and posts, without applying.
 void moveCurrentReference(TdmCatalog* Dm, Integer Subgroup) {
   Dm->fdqCatalog->Edit();

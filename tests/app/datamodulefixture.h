@@ -157,10 +157,9 @@ private:
   TMessageBoxHandler FPreviousMessage;
 };
 
-inline std::vector<String> Lines(std::initializer_list<const char*> Items) {
-  std::vector<String> Result;
-  for (const char* Item : Items) Result.push_back(String::fromUtf8(Item));
-  return Result;
-}
+using fdtest::Lines;
+
+// The subgroup reference 12 is stored in.
+inline const char* const Reference12Subgroup = "SELECT sbgr4_nmb FROM bibliona WHERE number = 12";
 
 }  // namespace dmtest

@@ -1,5 +1,6 @@
 #include "app/refimport.h"
 
+#include "app/showdoc.h"
 #include "app/textcleaning.h"
 
 #include "platform/rtl/clock.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const String Resolver = QStringLiteral("https://doi.org/");
 
 String dataDir() { return SourcePath(QStringLiteral("tests/app/data/")); }
 
@@ -41,13 +41,13 @@ protected:
     return Path;
   }
   TReferenceText read(const String& Name, const QByteArray& Bytes) {
-    return ReadReferenceFile(write(Name, Bytes), Resolver);
+    return ReadReferenceFile(write(Name, Bytes), DoiResolverPrefix);
   }
   // The Reason of the EReferenceFileError that reading Path raises; "" when
   // it raises none.
   String failure(const String& Path) {
     try {
-      ReadReferenceFile(Path, Resolver);
+      ReadReferenceFile(Path, DoiResolverPrefix);
     } catch (const EReferenceFileError& E) {
       EXPECT_EQ(E.Message, "Data error");
       return E.Reason;
@@ -540,7 +540,7 @@ protected:
     Tables.Edit();
   }
   TImportedFile import(const String& Path, const String& AbstractText) {
-    return ImportReferenceFile(&Tables.Catalog, &Tables.Refuse, &Tables.Journal, Path, AbstractText, Resolver);
+    return ImportReferenceFile(&Tables.Catalog, &Tables.Refuse, &Tables.Journal, Path, AbstractText, DoiResolverPrefix);
   }
 
   TManualClock Clock;

@@ -21,8 +21,6 @@ using namespace dmtest;
 
 namespace {
 
-const char* const Reference12Subgroup = "SELECT sbgr4_nmb FROM bibliona WHERE number = 12";
-
 void moveReference(TdmCatalog* Dm, Integer Number, Integer Subgroup) {
   ASSERT_TRUE(Dm->fdqCatalog->Locate(QStringLiteral("number"), Number, {}));
   Dm->fdqCatalog->Edit();
@@ -35,8 +33,6 @@ void rename(TFDQuery* Level, const char* Field, const char* Name) {
   Level->FieldByName(QString::fromUtf8(Field))->SetAsString(QString::fromUtf8(Name));
   Level->Post();
 }
-
-QStringList filesIn(const String& Folder) { return QDir(Folder).entryList(QDir::Files | QDir::Hidden); }
 
 TEST(SaveDBTextsTest, CommandLinesProgramsAndTheDueTest) {
   EXPECT_EQ(Flarcdate(EncodeDate(2024, 5, 19)), "qv2024-05-19");
@@ -147,7 +143,7 @@ TEST_F(SaveDBTest, TheInternalZipHoldsTheStoredWorkAndReplacesTheDaysArchive) {
     Steps.emplace_back(Stage, Done, Total);
   }));
 
-  EXPECT_EQ(filesIn(Arc), QStringList{"qv2024-05-19.zip"}) << "no copy is left";
+  EXPECT_EQ(FilesIn(Arc), QStringList{"qv2024-05-19.zip"}) << "no copy is left";
   EXPECT_EQ(archivedRows(Archive, Reference12Subgroup), Lines({"628"}));
   EXPECT_EQ(archivedRows(Archive, "PRAGMA quick_check"), Lines({"ok"}));
   if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
@@ -169,14 +165,14 @@ TEST_F(SaveDBTest, TheInternalZipHoldsTheStoredWorkAndReplacesTheDaysArchive) {
   // the second backup of the day replaces the archive
   moveReference(Dm, 11, 628);
   EXPECT_TRUE(SaveDB1(Dm, Settings, order(akInternal)));
-  EXPECT_EQ(filesIn(Arc), QStringList{"qv2024-05-19.zip"});
+  EXPECT_EQ(FilesIn(Arc), QStringList{"qv2024-05-19.zip"});
   EXPECT_EQ(archivedRows(Archive, "SELECT number FROM bibliona WHERE sbgr4_nmb = 628 ORDER BY number"),
             Lines({"11", "12", "21"}));
 }
 
 TEST_F(SaveDBTest, WithoutArchivingTheCheckedCopyIsTheBackup) {
   EXPECT_TRUE(SaveDB1(Dm, Settings, order(akNone)));
-  EXPECT_EQ(filesIn(Arc), QStringList{"bibliona.sqlite"});
+  EXPECT_EQ(FilesIn(Arc), QStringList{"bibliona.sqlite"});
   TRawConnection Copy(Arc + BackupCopyName);
   EXPECT_EQ(Copy.Rows("PRAGMA quick_check"), Lines({"ok"}));
   EXPECT_EQ(Copy.Count("bibliona"), 6);
@@ -206,7 +202,7 @@ TEST_F(SaveDBTest, AnExternalArchiverIsRecordedOnlyWhenItRanAndEndedWell) {
     EXPECT_FALSE(SaveDB1(Dm, Settings, C.Order));
     EXPECT_EQ(Shown, Lines({C.Message}));
     EXPECT_EQ(ShownKinds, std::vector<TMessageKind>{C.Kind});
-    EXPECT_EQ(filesIn(Arc), C.Files) << "the copy stays";
+    EXPECT_EQ(FilesIn(Arc), C.Files) << "the copy stays";
     EXPECT_TRUE(settingsText().isEmpty()) << "nothing recorded";
     EXPECT_FALSE(Settings.BackupMade());
   }
@@ -216,7 +212,7 @@ TEST_F(SaveDBTest, AnExternalArchiverIsRecordedOnlyWhenItRanAndEndedWell) {
   Shown.clear();
   EXPECT_TRUE(SaveDB1(Dm, Settings, external(Zip, BuildFullArc(Zip, BuildArc(Arc, Flarcdate(Date()))))));
   EXPECT_TRUE(Shown.empty());
-  EXPECT_EQ(filesIn(Arc), QStringList{"qv2024-05-19.zip"}) << "the copy is deleted";
+  EXPECT_EQ(FilesIn(Arc), QStringList{"qv2024-05-19.zip"}) << "the copy is deleted";
   EXPECT_EQ(archivedRows(Archive, "SELECT count(*) FROM bibliona"), Lines({"6"}));
   EXPECT_TRUE(recorded());
 }
@@ -252,7 +248,7 @@ TEST_F(SaveDBTest, ALockedCatalogRaisesAndKeepsTheDaysArchive) {
   for (const TArchiveKind Kind : {akInternal, akNone}) {
     SCOPED_TRACE(Kind);
     EXPECT_RAISES(SaveDB1(Dm, Settings, order(Kind)), EFDDBEngineException, "database is locked");
-    EXPECT_EQ(filesIn(Arc), QStringList{"qv2024-05-19.zip"});
+    EXPECT_EQ(FilesIn(Arc), QStringList{"qv2024-05-19.zip"});
     EXPECT_EQ(FileBytes(Archive), Before);
     EXPECT_EQ(settingsText(), SettingsBefore);
     EXPECT_EQ(Settings.SaveDateStr, "2024-05-19");

@@ -15,7 +15,7 @@ namespace {
 const String LongWord = String(300, u'w');
 
 // References with hostile and wildcard texts, besides the sample's.
-QByteArray addedRows() {
+QByteArray searchRows() {
   return (QStringLiteral(
               "INSERT INTO bibliona (number, sbgr4_nmb, source, author, data_make, journal, file_doc, data_input, "
               "file_type) VALUES "
@@ -103,7 +103,7 @@ bool matches(const TReference& R, const TSeekCriteria& C) {
 class SeekAllTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    execOnFile(Path, "BEGIN;" + FileBytes(schemaPath()) + FileBytes(samplePath()) + addedRows() + "COMMIT;");
+    execOnFile(Path, "BEGIN;" + FileBytes(schemaPath()) + FileBytes(samplePath()) + searchRows() + "COMMIT;");
     ASSERT_TRUE(Dm->OpenCatalog(Path));
     All = allReferences(Path);
     ASSERT_EQ(All.size(), 422u);

@@ -6,6 +6,7 @@
 #include "platform/os/instanceguard.h"
 #include "platform/os/program.h"
 #include "platform/rtl/strutils.h"
+#include "tests/app/buildfolder.h"
 #include "tests/support/programenvironment.h"
 #include "tests/support/testing.h"
 
@@ -29,10 +30,6 @@
 #include <vector>
 
 namespace {
-
-// The build folder holds tests/app/<this test>, app/bibliona and the tests'
-// sample catalog tests/sample/bibliona.sqlite.
-String buildFolder() { return QDir::cleanPath(ExtractFilePath(ExecutablePath()) + QStringLiteral("../..")); }
 
 TEST(ChooseQtPlatformTest, KeepsTheSetPlatformElsePrefersX) {
   struct TCase {
@@ -190,8 +187,8 @@ class ProgramStartTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(Folder.isValid() && Home.isValid() && Runtime.isValid());
-    ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/app/bibliona"), path("bibliona")));
-    ASSERT_TRUE(QFile::copy(buildFolder() + QStringLiteral("/tests/sample/bibliona.sqlite"), path("bibliona.sqlite")));
+    ASSERT_TRUE(QFile::copy(BuildFolder() + QStringLiteral("/app/bibliona"), path("bibliona")));
+    ASSERT_TRUE(QFile::copy(BuildFolder() + QStringLiteral("/tests/sample/bibliona.sqlite"), path("bibliona.sqlite")));
   }
 
   String path(const char* Name) const { return Folder.filePath(QString::fromUtf8(Name)); }

@@ -11,7 +11,7 @@ namespace {
 
 // Null and empty documents and abstracts, an old book code, years with 2, 4
 // and 9 references.
-QByteArray addedRows() {
+QByteArray statisticsRows() {
   QByteArray Sql =
       "INSERT INTO bibliona (number, sbgr4_nmb, source, summary, data_make, file_doc, data_input, file_type) VALUES "
       "(90001, 627, 'No document', '', 2030, NULL, '2024-05-01', 'bks'),"
@@ -24,7 +24,7 @@ QByteArray addedRows() {
 class StatisticsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    execOnFile(Path, "BEGIN;" + FileBytes(schemaPath()) + FileBytes(samplePath()) + addedRows() + "COMMIT;");
+    execOnFile(Path, "BEGIN;" + FileBytes(schemaPath()) + FileBytes(samplePath()) + statisticsRows() + "COMMIT;");
     ASSERT_TRUE(Dm->OpenCatalog(Path));
   }
   void TearDown() override { Dm->Free(); }

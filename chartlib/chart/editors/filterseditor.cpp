@@ -43,17 +43,8 @@ constexpr Integer MaxRegion = 11100;
 const String HeightOption = QStringLiteral("FiltersHeight");
 const String WidthOption = QStringLiteral("FiltersWidth");
 
-template <class T>
-T* place(TWinControl* Parent, TRect Bounds, TAlign Align = alNone) {
-  auto* C = new T(Parent->Owner() ? Parent->Owner() : Parent);
-  C->SetParent(Parent);
-  C->SetBoundsRect(Bounds);
-  C->SetAlign(Align);
-  return C;
-}
-
 TPanel* plainPanel(TWinControl* Parent, TRect Bounds, TAlign Align) {
-  auto* P = place<TPanel>(Parent, Bounds, Align);
+  auto* P = NewChildControl<TPanel>(Parent, Bounds, Align);
   P->SetBevelOuter(bvNone);
   return P;
 }
@@ -66,7 +57,7 @@ TTabSheet* sheet(TPageControl* Pages, const String& Caption) {
 }
 
 TSpeedButton* speedButton(TWinControl* Parent, Integer Left, const String& Caption) {
-  auto* B = place<TSpeedButton>(Parent, Bounds(Left, 8, 23, 22));
+  auto* B = NewChildControl<TSpeedButton>(Parent, Bounds(Left, 8, 23, 22));
   B->SetCaption(Caption);
   B->SetFlat(true);
   return B;
@@ -139,7 +130,7 @@ TFiltersEditor::TFiltersEditor(TComponent* AOwner) : TForm(AOwner) {
   BMoveDown->SetNumGlyphs(2);
   for (TSpeedButton* B : {BDelete, BMoveUp, BMoveDown}) B->SetEnabled(false);
 
-  PageProps = place<TPageControl>(Panel1, Bounds(0, 186, 126, 164), alBottom);
+  PageProps = NewChildControl<TPageControl>(Panel1, Bounds(0, 186, 126, 164), alBottom);
   // Aligned before it has a parent: a splitter starts left-aligned.
   Splitter2 = new TSplitter(this);
   Splitter2->SetAlign(alBottom);
@@ -148,27 +139,27 @@ TFiltersEditor::TFiltersEditor(TComponent* AOwner) : TForm(AOwner) {
   Properties = sheet(PageProps, QStringLiteral("Options"));
   TabRegion = sheet(PageProps, QStringLiteral("Region"));
   buildRegionSheet();
-  Filters = place<TCheckListBox>(Panel1, Bounds(0, 37, 126, 149), alClient);
+  Filters = NewChildControl<TCheckListBox>(Panel1, Bounds(0, 37, 126, 149), alClient);
   Filters->OnClick = TNotifyEvent(this, &TFiltersEditor::FiltersClick);
   Filters->OnClickCheck = TNotifyEvent(this, &TFiltersEditor::FiltersClickCheck);
 
   Panel3 = plainPanel(this, Bounds(0, 350, DesignedWidth, 41), alBottom);
-  auto* PreviewLabel = place<TLabel>(Panel3, Bounds(8, 14, 48, 13));
+  auto* PreviewLabel = NewChildControl<TLabel>(Panel3, Bounds(8, 14, 48, 13));
   PreviewLabel->SetCaption(QStringLiteral("&Preview:"));
-  CBPreview = place<TComboFlat>(Panel3, Bounds(60, 10, 110, 21));
+  CBPreview = NewChildControl<TComboFlat>(Panel3, Bounds(60, 10, 110, 21));
   for (const char* Item : {"Normal", "Proportional", "Stretch", "Hidden"}) CBPreview->Add(QString::fromLatin1(Item));
   CBPreview->SetItemIndex(1);
   CBPreview->OnChange = TNotifyEvent(this, &TFiltersEditor::CBPreviewChange);
   PreviewLabel->SetFocusControl(CBPreview);
   Panel4 = plainPanel(Panel3, Bounds(DesignedWidth - 90, 0, 90, 41), alRight);
-  BOK = place<TButton>(Panel4, Bounds(6, 8, 75, 25));
+  BOK = NewChildControl<TButton>(Panel4, Bounds(6, 8, 75, 25));
   BOK->SetCaption(QStringLiteral("OK"));
   BOK->SetDefault(true);
   BOK->SetModalResult(mrOk);
 
-  PageControl1 = place<TPageControl>(this, Bounds(126, 0, DesignedWidth - 126, 350), alClient);
+  PageControl1 = NewChildControl<TPageControl>(this, Bounds(126, 0, DesignedWidth - 126, 350), alClient);
   TabSheet1 = sheet(PageControl1, QStringLiteral("Preview"));
-  Image = place<TDraw3D>(TabSheet1, Bounds(0, 0, 400, 300), alClient);
+  Image = NewChildControl<TDraw3D>(TabSheet1, Bounds(0, 0, 400, 300), alClient);
   Image->SetBevelOuter(bvNone);
   Image->BackImage()->SetMode(pbmCustom);
   Image->IDefaultCanvas = QStringLiteral("TGDIPlusCanvas");
@@ -203,11 +194,11 @@ void TFiltersEditor::buildRegionSheet() {
                 {"&Height:", &EHeight, &UDHeight}};
   Integer Y = 8;
   for (const TField& F : Fields) {
-    auto* L = place<TLabel>(TabRegion, Bounds(4, Y + 4, 40, 13));
+    auto* L = NewChildControl<TLabel>(TabRegion, Bounds(4, Y + 4, 40, 13));
     L->SetCaption(QString::fromLatin1(F.Caption));
-    *F.Edit = place<TEdit>(TabRegion, Bounds(48, Y, 45, 21));
+    *F.Edit = NewChildControl<TEdit>(TabRegion, Bounds(48, Y, 45, 21));
     (*F.Edit)->SetText(QStringLiteral("0"));
-    *F.UpDown = place<TUpDown>(TabRegion, Bounds(93, Y, 16, 21));
+    *F.UpDown = NewChildControl<TUpDown>(TabRegion, Bounds(93, Y, 16, 21));
     (*F.UpDown)->SetMax(MaxRegion);
     (*F.UpDown)->SetAssociate(*F.Edit);
     (*F.Edit)->OnChange = TNotifyEvent(this, &TFiltersEditor::regionChange);
@@ -217,7 +208,7 @@ void TFiltersEditor::buildRegionSheet() {
 }
 
 void TFiltersEditor::buildHistogram() {
-  Chart1 = place<TChart>(TabHistogram, Bounds(0, 0, 400, 300), alClient);
+  Chart1 = NewChildControl<TChart>(TabHistogram, Bounds(0, 0, 400, 300), alClient);
   Chart1->SetColor(clWhite);
   Chart1->SetView3D(false);
   Chart1->Title()->SetVisible(false);
@@ -491,20 +482,20 @@ TFilterGallery::TFilterGallery(TComponent* AOwner) : TForm(AOwner) {
   SetParentFont(true);
   Panel1 = plainPanel(this, Bounds(0, 409, 518, 41), alBottom);
   Panel2 = plainPanel(Panel1, Bounds(338, 0, 180, 41), alRight);
-  BOK = place<TButton>(Panel2, Bounds(8, 8, 75, 25));
+  BOK = NewChildControl<TButton>(Panel2, Bounds(8, 8, 75, 25));
   BOK->SetCaption(QStringLiteral("OK"));
   BOK->SetDefault(true);
   BOK->SetEnabled(false);
   BOK->SetModalResult(mrOk);
   BOK->OnClick = TNotifyEvent(this, &TFilterGallery::BOKClick);
-  Button2 = place<TButton>(Panel2, Bounds(96, 8, 75, 25));
+  Button2 = NewChildControl<TButton>(Panel2, Bounds(96, 8, 75, 25));
   Button2->SetCaption(QStringLiteral("Cancel"));
   Button2->SetCancel(true);
   Button2->SetModalResult(mrCancel);
-  PageControl1 = place<TPageControl>(this, Bounds(0, 0, 518, 409), alClient);
+  PageControl1 = NewChildControl<TPageControl>(this, Bounds(0, 0, 518, 409), alClient);
   PageControl1->OnChange = TNotifyEvent(this, &TFilterGallery::PageControl1Change);
   TabSheet1 = sheet(PageControl1, QStringLiteral("Standard"));
-  ChartGalleryPanel1 = place<TChartGalleryPanel>(TabSheet1, Bounds(0, 0, 510, 381), alClient);
+  ChartGalleryPanel1 = NewChildControl<TChartGalleryPanel>(TabSheet1, Bounds(0, 0, 510, 381), alClient);
   setupGallery(ChartGalleryPanel1);
   OnShow = TNotifyEvent(this, &TFilterGallery::FormShow);
 }
@@ -550,7 +541,7 @@ void TFilterGallery::FormShow(TObject*) {
   for (Integer I = 0; I < Integer(Names.size()); ++I) {
     if (I > 1 && I % PerPage == 1) {
       TTabSheet* Page = sheet(PageControl1, ChartMessage(msgExtendedPage));
-      Gallery = place<TChartGalleryPanel>(Page, Bounds(0, 0, 510, 381), alClient);
+      Gallery = NewChildControl<TChartGalleryPanel>(Page, Bounds(0, 0, 510, 381), alClient);
       Gallery->SetDisplaySub(false);
       setupGallery(Gallery);
     }

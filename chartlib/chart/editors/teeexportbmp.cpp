@@ -4,6 +4,7 @@
 #include "chartlib/canvas/teecontrols.h"
 #include "chartlib/canvas/teefilters.h"
 #include "chartlib/chart/editors/filterseditor.h"
+#include "chartlib/chart/editors/teevcl.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
 #include "platform/ui/controls/buttons.h"
@@ -22,14 +23,6 @@ constexpr int msgBitmapsFilter = 172;  // "Bitmaps (*.bmp)|*.bmp"
 constexpr int msgFiltersButton = 324;  // "&Filters..."
 constexpr Integer MaxDpi = 3000;
 
-template <class T>
-T* place(TWinControl* Parent, TRect Bounds) {
-  auto* C = new T(Parent->Owner() ? Parent->Owner() : Parent);
-  C->SetParent(Parent);
-  C->SetBoundsRect(Bounds);
-  return C;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -40,31 +33,31 @@ TBMPOptions::TBMPOptions(TComponent* AOwner) : TTeeExportOptions(AOwner) {
   SetClientHeight(216);
   SetBorderIcons({biSystemMenu});
   SetParentFont(true);
-  Label1 = place<TLabel>(this, Bounds(8, 12, 40, 13));
+  Label1 = NewChildControl<TLabel>(this, Bounds(8, 12, 40, 13));
   Label1->SetCaption(QStringLiteral("&Colors:"));
-  CBColors = place<TComboFlat>(this, Bounds(56, 8, 137, 21));
+  CBColors = NewChildControl<TComboFlat>(this, Bounds(56, 8, 137, 21));
   for (const char* Item : {"Default", "2 (1 bit)", "16 (4 bit)", "256 (8 bit)", "32768 (15 bit)", "65536 (16 bit)",
                            "16M (24 bit)", "16M (32 bit)"})
     CBColors->Add(QString::fromLatin1(Item));
   CBColors->SetItemIndex(0);
   CBColors->OnChange = TNotifyEvent(this, &TBMPOptions::CBColorsChange);
   Label1->SetFocusControl(CBColors);
-  CBMono = place<TCheckBox>(this, Bounds(8, 36, 97, 17));
+  CBMono = NewChildControl<TCheckBox>(this, Bounds(8, 36, 97, 17));
   CBMono->SetCaption(QStringLiteral("&Monochrome"));
   CBMono->OnClick = TNotifyEvent(this, &TBMPOptions::CBMonoClick);
-  Button1 = place<TButton>(this, Bounds(112, 34, 81, 25));
+  Button1 = NewChildControl<TButton>(this, Bounds(112, 34, 81, 25));
   Button1->SetCaption(ChartMessage(msgFiltersButton));
   Button1->OnClick = TNotifyEvent(this, &TBMPOptions::Button1Click);
   GroupBox1->SetBounds(8, 64, 185, 113);
-  ImageFiltered1 = place<TImageFiltered>(GroupBox1, Bounds(16, 18, 153, 89));
+  ImageFiltered1 = NewChildControl<TImageFiltered>(GroupBox1, Bounds(16, 18, 153, 89));
   ImageFiltered1->SetStretch(true);
-  Label2 = place<TLabel>(this, Bounds(8, 190, 40, 13));
+  Label2 = NewChildControl<TLabel>(this, Bounds(8, 190, 40, 13));
   Label2->SetAlignment(taRightJustify);
   Label2->SetCaption(QStringLiteral("&DPI:"));
-  EDpi = place<TEdit>(this, Bounds(56, 186, 57, 21));
+  EDpi = NewChildControl<TEdit>(this, Bounds(56, 186, 57, 21));
   EDpi->SetText(QStringLiteral("0"));
   Label2->SetFocusControl(EDpi);
-  UDDpi = place<TUpDown>(this, Bounds(113, 186, 16, 21));
+  UDDpi = NewChildControl<TUpDown>(this, Bounds(113, 186, 16, 21));
   UDDpi->SetMax(MaxDpi);
   UDDpi->SetAssociate(EDpi);
   OnShow = TNotifyEvent(this, &TBMPOptions::FormShow);

@@ -1,21 +1,30 @@
-// The small services the chart library's dialogs share: placing and
-// creating forms, embedding a form in another control, matching a form's
+// The small services the chart library's dialogs share: placing controls,
+// placing and creating forms, embedding a form in another control, matching a form's
 // resolution to its host, moving items between lists, asking for a folder or
 // a picture file, the arrow glyphs and the file-size text.
 #pragma once
 
 #include "platform/rtl/object.h"
+#include "platform/ui/windowing/controls.h"
 
 #include <initializer_list>
 
 class TBitmap;
-class TComponent;
-class TControl;
 class TCustomListBox;
 class TForm;
 class TGraphic;
 class TStrings;
-class TWinControl;
+
+// A new T on Parent at Bounds, aligned by Align, owned by Parent's owner
+// (by Parent when it has none).
+template <class T>
+T* NewChildControl(TWinControl* Parent, TRect Bounds, TAlign Align = alNone) {
+  auto* C = new T(Parent->Owner() ? Parent->Owner() : Parent);
+  C->SetParent(Parent);
+  C->SetBoundsRect(Bounds);
+  C->SetAlign(Align);
+  return C;
+}
 
 class TTeeVCL : public TObject {
   RTL_CLASS(TTeeVCL, TObject)

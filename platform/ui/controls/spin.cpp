@@ -1,6 +1,7 @@
 #include "platform/ui/controls/spin.h"
 
 #include "platform/rtl/numconv.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/controls/stdctrls.h"
 #include "platform/ui/graphics/edges.h"
 #include "platform/ui/windowing/beep.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr UINT_PTR RepeatTimerId = 1;
 // The gap between the text and the spin button.
 constexpr Integer TextGap = 2;
-
-bool isDigit(Char C) { return C >= u'0' && C <= u'9'; }
 
 // Value + Delta without overflow: a step past the integer range stops at it.
 Integer stepped(Integer Value, Int64 Delta) {
@@ -247,7 +246,7 @@ void TSpinEdit::KeyDown(Word& Key, TShiftState Shift) {
 // change is up to EditCanModify.
 void TSpinEdit::KeyPress(Char& Key) {
   const bool Printable = Key.unicode() >= u' ' && Key.unicode() != CtrlBackspace;
-  if (Printable && (!FEditorEnabled || !(isDigit(Key) || Key == u'-'))) {
+  if (Printable && (!FEditorEnabled || !(IsAsciiDigit(Key) || Key == u'-'))) {
     Key = Char();
     MessageBeep(MB_OK);
     return;

@@ -47,8 +47,6 @@ private:
 
 namespace {
 
-constexpr QRgb ColorBits = 0x00FFFFFF;
-
 QImage::Format storageFormat(TPixelFormat Pixel, TAlphaFormat Alpha) {
   switch (Pixel) {
     case pf1bit: return QImage::Format_Mono;

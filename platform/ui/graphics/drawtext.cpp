@@ -88,8 +88,6 @@ void blendRow(QRgb* Row, const uchar* Cover, int Count, QRgb Color) {
   if (I < Count && Cover[I]) Row[I] = QRgb(blendPair(Lanes, Row[I], Cover[I], 0));
 }
 
-QColor toQColor(COLORREF Color) { return QColor(GetRValue(Color), GetGValue(Color), GetBValue(Color)); }
-
 // ---------------------------------------------------------------------------
 // realised fonts
 
@@ -317,7 +315,7 @@ struct TFontKeyHash {
   }
 };
 
-QFont qtFont(const LOGFONTW& LogFont, Integer Em) {
+QFont logFontQtFont(const LOGFONTW& LogFont, Integer Em) {
   TFontFace Face;
   Face.Name = LogFontFaceName(LogFont);
   Face.PixelSize = Em;
@@ -385,7 +383,7 @@ class TFontCache {
     if (Height < 0) return -Height;
     if (Height == 0) return DefaultEm;
     if (TextEngine() == TTextEngine::FixedMetrics) return Height;
-    const QRawFont Probe = QRawFont::fromFont(qtFont(LogFont, ProbeEm));
+    const QRawFont Probe = QRawFont::fromFont(logFontQtFont(LogFont, ProbeEm));
     const double Cell = Probe.ascent() + Probe.descent();
     return Cell > 0 ? std::max(1, qRound(Height * ProbeEm / Cell)) : Height;
   }
@@ -397,7 +395,7 @@ class TFontCache {
   std::unique_ptr<TTextFont> realise(const LOGFONTW& LogFont, Integer Em) const {
     if (TextEngine() == TTextEngine::FixedMetrics)
       return std::make_unique<TFixedTextFont>(Em, LogFont.lfWeight >= FW_BOLD);
-    return std::make_unique<TQtTextFont>(qtFont(LogFont, Em), Em);
+    return std::make_unique<TQtTextFont>(logFontQtFont(LogFont, Em), Em);
   }
 
   std::unordered_map<TFontKey, std::unique_ptr<TTextFont>, TFontKeyHash> FFonts;
@@ -601,7 +599,7 @@ class TTextCanvas {
     const QRect Box(Left, Top, Width, Height);
     if (Box.isEmpty()) return;
     if (!FPixels) {
-      FPainter->fillRect(Box, toQColor(Color));
+      FPainter->fillRect(Box, ToQColor(Color));
       return;
     }
     // Into the pixels like the glyphs: the painter's fillRect cost more than
@@ -627,10 +625,10 @@ class TTextCanvas {
       F.BlitUnits(*FPixels, blitClip(), Text, Offsets, X, Baseline,
                   qRgb(GetRValue(Color), GetGValue(Color), GetBValue(Color)));
     } else if (FTurn.Active) {
-      drawTurnedUnits(*FPainter, FBase, FTurn, F, Text, Offsets, X, Baseline, toQColor(Color));
+      drawTurnedUnits(*FPainter, FBase, FTurn, F, Text, Offsets, X, Baseline, ToQColor(Color));
       FPainter->setTransform(FTurn.Baseline * FBase);
     } else {
-      F.DrawUnits(*FPainter, Text, Offsets, X, Baseline, toQColor(Color));
+      F.DrawUnits(*FPainter, Text, Offsets, X, Baseline, ToQColor(Color));
     }
     if (FTarget.State.LogFont.lfUnderline) Fill(X, Baseline + F.UnderlineOffset, Width, F.LineThickness, Color);
     if (FTarget.State.LogFont.lfStrikeOut) Fill(X, Baseline - F.StrikeOutOffset, Width, F.LineThickness, Color);

@@ -1223,7 +1223,7 @@ String argList(const std::vector<int>& Args) {
   return Parts.join(QLatin1Char(','));
 }
 
-void recordLine(TDC& D, const char* Name, const std::vector<int>& Logical, const std::vector<int>& Device,
+void recordCall(TDC& D, const char* Name, const std::vector<int>& Logical, const std::vector<int>& Device,
                 unsigned Uses, const TBrushObject* Brush) {
   String Line = QLatin1String(Name) + QLatin1Char('(') + argList(Logical) + QLatin1Char(')');
   if (Device != Logical) Line += QStringLiteral(" dev(") + argList(Device) + QLatin1Char(')');
@@ -1247,7 +1247,7 @@ void Record(TDC& D, const char* Name, std::initializer_list<int> Args, int Point
     Device[2 * I] = P.X;
     Device[2 * I + 1] = P.Y;
   }
-  recordLine(D, Name, Logical, Device, Uses, Brush);
+  recordCall(D, Name, Logical, Device, Uses, Brush);
 }
 
 void RecordPoints(TDC& D, const char* Name, const POINT* Points, int Count, unsigned Uses) {
@@ -1258,7 +1258,7 @@ void RecordPoints(TDC& D, const char* Name, const POINT* Points, int Count, unsi
     Logical.insert(Logical.end(), {Points[I].X, Points[I].Y});
     Device.insert(Device.end(), {P.X, P.Y});
   }
-  recordLine(D, Name, Logical, Device, Uses, nullptr);
+  recordCall(D, Name, Logical, Device, Uses, nullptr);
 }
 
 }  // namespace detail

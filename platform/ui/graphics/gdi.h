@@ -87,6 +87,8 @@ constexpr BYTE GetGValue(COLORREF C) { return BYTE(C >> 8); }
 constexpr BYTE GetBValue(COLORREF C) { return BYTE(C >> 16); }
 
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+// The colour bits of a COLORREF, or of a QRgb without its alpha.
+inline constexpr COLORREF ColorBits = 0x00FFFFFF;
 
 // ---------------------------------------------------------------------------
 // structures

@@ -11,13 +11,6 @@ namespace {
 constexpr INT MinOpenPoints = 2;
 constexpr INT MinClosedPoints = 3;
 
-std::vector<PointF> toPointF(const Point* Points, INT Count) {
-  std::vector<PointF> R;
-  R.reserve(Count);
-  for (INT I = 0; I < Count; ++I) R.emplace_back(REAL(Points[I].X), REAL(Points[I].Y));
-  return R;
-}
-
 // P(i) + Factor * (P(i + 1) - P(i - 1)) / 3 with the neighbours given.
 PointF control(const PointF& P, const PointF& Before, const PointF& After, double Factor) {
   return PointF(REAL(P.X + Factor * (After.X - Before.X) / 3), REAL(P.Y + Factor * (After.Y - Before.Y) / 3));
@@ -53,7 +46,7 @@ Status GraphicsPath::AddCurve(const PointF* points, INT count, REAL tension) {
 
 Status GraphicsPath::AddCurve(const Point* points, INT count, REAL tension) {
   if (!points || count < MinOpenPoints) return setStatus(InvalidParameter);
-  return AddCurve(toPointF(points, count).data(), count, tension);
+  return AddCurve(ToPointF(points, count).data(), count, tension);
 }
 
 Status GraphicsPath::AddClosedCurve(const PointF* points, INT count, REAL tension) {
@@ -64,7 +57,7 @@ Status GraphicsPath::AddClosedCurve(const PointF* points, INT count, REAL tensio
 
 Status GraphicsPath::AddClosedCurve(const Point* points, INT count, REAL tension) {
   if (!points || count < MinClosedPoints) return setStatus(InvalidParameter);
-  return AddClosedCurve(toPointF(points, count).data(), count, tension);
+  return AddClosedCurve(ToPointF(points, count).data(), count, tension);
 }
 
 namespace {
@@ -86,7 +79,7 @@ Status Graphics::DrawCurve(const Pen* pen, const PointF* points, INT count, REAL
 
 Status Graphics::DrawCurve(const Pen* pen, const Point* points, INT count, REAL tension) {
   if (!points) return setStatus(InvalidParameter);
-  return DrawCurve(pen, toPointF(points, count).data(), count, tension);
+  return DrawCurve(pen, ToPointF(points, count).data(), count, tension);
 }
 
 Status Graphics::DrawClosedCurve(const Pen* pen, const PointF* points, INT count, REAL tension) {
@@ -99,7 +92,7 @@ Status Graphics::DrawClosedCurve(const Pen* pen, const PointF* points, INT count
 
 Status Graphics::DrawClosedCurve(const Pen* pen, const Point* points, INT count, REAL tension) {
   if (!points) return setStatus(InvalidParameter);
-  return DrawClosedCurve(pen, toPointF(points, count).data(), count, tension);
+  return DrawClosedCurve(pen, ToPointF(points, count).data(), count, tension);
 }
 
 Status Graphics::FillClosedCurve(const Brush* brush, const PointF* points, INT count, FillMode fillMode,
@@ -114,7 +107,7 @@ Status Graphics::FillClosedCurve(const Brush* brush, const PointF* points, INT c
 Status Graphics::FillClosedCurve(const Brush* brush, const Point* points, INT count, FillMode fillMode,
                                  REAL tension) {
   if (!points) return setStatus(InvalidParameter);
-  return FillClosedCurve(brush, toPointF(points, count).data(), count, fillMode, tension);
+  return FillClosedCurve(brush, ToPointF(points, count).data(), count, fillMode, tension);
 }
 
 }  // namespace gdiplus

@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace gdiplus {
 
@@ -24,6 +26,14 @@ inline QColor QtColor(const Color& C) { return QColor::fromRgba(C.GetValue()); }
 inline QPointF QtPoint(const PointF& P) { return QPointF(P.X, P.Y); }
 inline QRectF QtRect(const RectF& R) { return QRectF(R.X, R.Y, R.Width, R.Height); }
 inline RectF FromQt(const QRectF& R) { return RectF(REAL(R.x()), REAL(R.y()), REAL(R.width()), REAL(R.height())); }
+// Integer points as float ones; none for a negative Count, which the float
+// form then refuses.
+inline std::vector<PointF> ToPointF(const Point* Points, INT Count) {
+  std::vector<PointF> R;
+  R.reserve(std::max(Count, 0));
+  for (INT I = 0; I < Count; ++I) R.emplace_back(REAL(Points[I].X), REAL(Points[I].Y));
+  return R;
+}
 // Integer results of coordinates: halves up, as the device pipeline rounds.
 inline INT RoundHalfUp(double V) { return INT(std::floor(V + 0.5)); }
 // The smallest integer rectangle holding R.

@@ -75,13 +75,6 @@ std::vector<PointF> ArcBeziers(const RectF& Bounds, REAL StartAngle, REAL SweepA
 
 namespace {
 
-std::vector<PointF> toPointF(const Point* Points, INT Count) {
-  std::vector<PointF> R;
-  R.reserve(std::max(Count, 0));
-  for (INT I = 0; I < Count; ++I) R.emplace_back(REAL(Points[I].X), REAL(Points[I].Y));
-  return R;
-}
-
 // Every type is Start, Line or Bezier (flags aside), Béziers come in runs of
 // three after a point, and a figure starts with Start (the first point and
 // every point after a CloseSubpath).
@@ -119,7 +112,7 @@ GraphicsPath::GraphicsPath(const PointF* points, const BYTE* types, INT count, F
 }
 
 GraphicsPath::GraphicsPath(const Point* points, const BYTE* types, INT count, FillMode fillMode)
-    : GraphicsPath(points ? toPointF(points, count).data() : nullptr, types, count, fillMode) {}
+    : GraphicsPath(points ? ToPointF(points, count).data() : nullptr, types, count, fillMode) {}
 
 GraphicsPath::~GraphicsPath() = default;
 
@@ -228,7 +221,7 @@ Status GraphicsPath::AddLines(const PointF* points, INT count) {
 
 Status GraphicsPath::AddLines(const Point* points, INT count) {
   if (!points || count < 1) return setStatus(InvalidParameter);
-  return AddLines(toPointF(points, count).data(), count);
+  return AddLines(ToPointF(points, count).data(), count);
 }
 
 Status GraphicsPath::AddArc(const RectF& rect, REAL startAngle, REAL sweepAngle) {
@@ -295,7 +288,7 @@ Status GraphicsPath::AddPolygon(const PointF* points, INT count) {
 
 Status GraphicsPath::AddPolygon(const Point* points, INT count) {
   if (!points || count < 2) return setStatus(InvalidParameter);
-  addClosedFigure(toPointF(points, count), PathPointTypeLine);
+  addClosedFigure(ToPointF(points, count), PathPointTypeLine);
   return Ok;
 }
 

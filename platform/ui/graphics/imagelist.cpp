@@ -23,7 +23,6 @@ struct gdi::HIMAGELIST__ {
 
 namespace {
 
-constexpr QRgb ColorBits = 0x00FFFFFF;
 constexpr QRgb OpaqueBits = 0xFF000000;
 constexpr BYTE HalfOpaque = 128;
 

@@ -17,12 +17,10 @@ using namespace metafile_detail;
 
 namespace {
 
-constexpr Integer HundredthsOfMmPerInch = 2540;
-
 const char EmfRecordType[] = "\x01\0\0\0";  // EMR_HEADER
-const char EmfSignature[] = " EMF";
+const char EmfSignatureBytes[] = " EMF";
 constexpr int EmfSignatureOffset = 40;
-const char PlaceableKey[] = "\xD7\xCD\xC6\x9A";  // placeable WMF
+const char PlaceableKeyBytes[] = "\xD7\xCD\xC6\x9A";  // placeable WMF
 
 Integer toHundredthsOfMm(Integer Pixels) {
   return MulDiv(Pixels, HundredthsOfMmPerInch, ScreenMetrics().PixelsPerInch);
@@ -36,8 +34,8 @@ Integer toPixels(Integer HundredthsOfMm) {
 
 bool TMetafile::CanLoadFromStream(TStream* Stream) {
   return (StreamHasSignature(Stream, 0, EmfRecordType, 4) &&
-          StreamHasSignature(Stream, EmfSignatureOffset, EmfSignature, 4)) ||
-         StreamHasSignature(Stream, 0, PlaceableKey, 4);
+          StreamHasSignature(Stream, EmfSignatureOffset, EmfSignatureBytes, 4)) ||
+         StreamHasSignature(Stream, 0, PlaceableKeyBytes, 4);
 }
 
 void TMetafile::Assign(TPersistent* Source) {
@@ -89,7 +87,7 @@ void TMetafile::SetDocument(std::shared_ptr<const TMetaDocument> Document) {
 void TMetafile::LoadFromStream(TStream* Stream) {
   const Int64 Size = Stream->Size() - Stream->Position();
   if (Size <= 0 || Size > MaxGraphicBytes) throw EInvalidGraphic(QStringLiteral("Metafile is not valid"));
-  const bool Enhanced = !StreamHasSignature(Stream, 0, PlaceableKey, 4);
+  const bool Enhanced = !StreamHasSignature(Stream, 0, PlaceableKeyBytes, 4);
   QByteArray Bytes(qsizetype(Size), Qt::Uninitialized);
   Stream->ReadBuffer(Bytes.data(), Size);
   auto Document = std::make_shared<TMetaDocument>(Enhanced ? ReadEmf(Bytes) : ReadPlaceableWmf(Bytes));

@@ -48,6 +48,8 @@ struct TMetaFont {
 // Coordinates and sizes of a document are kept within this, what drawing
 // and both writers can take, whatever a file gives or a resize makes.
 constexpr Int64 MaxCoord = 1 << 27;
+// Metafile frames measure in hundredths of a millimetre.
+constexpr Integer HundredthsOfMmPerInch = 2540;
 
 enum class TMetaOpKind { Polygon, Polyline, Rectangle, Ellipse, Text, Bitmap };
 

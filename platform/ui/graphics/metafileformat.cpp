@@ -32,7 +32,6 @@ namespace {
 
 [[noreturn]] void invalid() { throw EInvalidGraphic(QStringLiteral("Metafile is not valid")); }
 
-constexpr Integer HundredthsOfMmPerInch = 2540;
 constexpr Cardinal SRCCOPY_ROP = 0x00CC0020;
 constexpr int MaxObjects = 4096;         // handle table of a file we read
 constexpr int MaxTextUnits = 1 << 20;

@@ -8,6 +8,7 @@
 #include "platform/ui/graphics/metafile_p.h"
 
 #include "platform/ui/graphics/fontmap.h"
+#include "platform/ui/graphics/surface.h"
 
 #include <QGlyphRun>
 #include <QPaintDevice>
@@ -27,9 +28,8 @@ namespace metafile_detail {
 namespace {
 
 COLORREF toColorRef(const QColor& C) { return RGB(C.red(), C.green(), C.blue()); }
-QColor toQColor(COLORREF C) { return QColor(GetRValue(C), GetGValue(C), GetBValue(C)); }
 
-std::optional<int> penStyle(Qt::PenStyle Style) {
+std::optional<int> penStyleOfQt(Qt::PenStyle Style) {
   switch (Style) {
     case Qt::SolidLine: return PS_SOLID;
     case Qt::DashLine: return PS_DASH;
@@ -66,7 +66,7 @@ QPen playPen(const TMetaPen& Pen) {
   if (Pen.Style == PS_NULL) return QPen(Qt::NoPen);
   static const Qt::PenStyle Styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                         Qt::DashDotDotLine};
-  QPen Q(toQColor(Pen.Color));
+  QPen Q(ToQColor(Pen.Color));
   Q.setStyle(Pen.Style >= 0 && Pen.Style < 5 ? Styles[Pen.Style] : Qt::SolidLine);
   Q.setWidth(Pen.Width);
   Q.setCosmetic(Pen.Width == 0);
@@ -75,11 +75,11 @@ QPen playPen(const TMetaPen& Pen) {
 
 QBrush playBrush(const TMetaBrush& Brush) {
   switch (Brush.Style) {
-    case BS_SOLID: return QBrush(toQColor(Brush.Color));
+    case BS_SOLID: return QBrush(ToQColor(Brush.Color));
     case BS_HATCHED: {
       static const Qt::BrushStyle Hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
                                                Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-      return QBrush(toQColor(Brush.Color), Brush.Hatch >= 0 && Brush.Hatch < 6 ? Hatches[Brush.Hatch]
+      return QBrush(ToQColor(Brush.Color), Brush.Hatch >= 0 && Brush.Hatch < 6 ? Hatches[Brush.Hatch]
                                                                                : Qt::SolidPattern);
     }
     default: return QBrush(Qt::NoBrush);
@@ -131,7 +131,7 @@ bool fillBox(QPainter& P, const TMetaOp& Op) {
   if (!Pixels || (Outlined && (Pixels->width() < 2 || Pixels->height() < 2))) return false;
   const QTransform ToLogical = T.inverted();
   auto fill = [&](const QRect& Device, COLORREF Color) {
-    if (!Device.isEmpty()) P.fillRect(ToLogical.mapRect(QRectF(Device)), toQColor(Color));
+    if (!Device.isEmpty()) P.fillRect(ToLogical.mapRect(QRectF(Device)), ToQColor(Color));
   };
   const QRect Inside = Outlined ? Pixels->adjusted(1, 1, -1, -1) : *Pixels;
   // a call costs more than the pixels of a small box: a filled one is its
@@ -220,7 +220,7 @@ void playText(QPainter& P, const TMetaOp& Op) {
   Face.Underline = Op.Font.Underline;
   Face.StrikeOut = Op.Font.StrikeOut;
   const QFont Font = MakeQtFont(Face);
-  const QColor Color = toQColor(Op.TextColor);
+  const QColor Color = ToQColor(Op.TextColor);
   const bool AsOutlines = T.type() > QTransform::TxScale || Em * Scales.Longer > MaxCachedGlyph;
   P.setFont(Font);
   P.setPen(Color);
@@ -460,7 +460,7 @@ class TMetaEngine final : public QPaintEngine {
       Face.Weight = F.Weight;
       Face.Italic = F.Italic;
       P.setFont(MakeQtFont(Face));
-      P.setPen(toQColor(Color));
+      P.setPen(ToQColor(Color));
       for (qsizetype I = 0; I < Text.size(); ++I) P.drawText(QPointF(X + Offsets[I], Baseline), Text.mid(I, 1).toString());
     });
     addText(Origin, Text.toString(), std::move(Dx), F, Color);
@@ -529,7 +529,7 @@ class TMetaEngine final : public QPaintEngine {
     const QPainter* P = painter();
     if (!plainComposition()) return false;
     const QPen& Pen = P->pen();
-    if (!penStyle(Pen.style())) return false;
+    if (!penStyleOfQt(Pen.style())) return false;
     if (Pen.style() != Qt::NoPen &&
         (Pen.brush().style() != Qt::SolidPattern || !isOpaqueColor(Pen.color())))
       return false;
@@ -542,7 +542,7 @@ class TMetaEngine final : public QPaintEngine {
   TMetaPen pen() {
     const QPen& Pen = painter()->pen();
     TMetaPen M;
-    M.Style = *penStyle(Pen.style());
+    M.Style = *penStyleOfQt(Pen.style());
     if (M.Style == PS_NULL) return M;
     M.Color = toColorRef(Pen.color());
     M.Width = Pen.isCosmetic() ? 0 : int(std::lround(Pen.widthF() * lengthScale(transform())));

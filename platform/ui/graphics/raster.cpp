@@ -12,8 +12,6 @@ namespace gdi::detail {
 
 namespace {
 
-constexpr DWORD ColorBits = 0xFFFFFF;
-
 inline COLORREF fromArgb(QRgb P) { return COLORREF(qRed(P)) | (COLORREF(qGreen(P)) << 8) | (COLORREF(qBlue(P)) << 16); }
 inline QRgb toArgb(COLORREF C) { return qRgb(GetRValue(C), GetGValue(C), GetBValue(C)); }
 

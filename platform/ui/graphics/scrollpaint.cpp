@@ -10,7 +10,7 @@ using namespace gdi;
 namespace {
 
 // A * B / C rounded to the nearest, halves away from zero; A, B >= 0, C > 0.
-Int64 scaled(Int64 A, Int64 B, Int64 C) { return (A * B + C / 2) / C; }
+Int64 scaledRounded(Int64 A, Int64 B, Int64 C) { return (A * B + C / 2) / C; }
 
 // A rectangle of Bar from From to To along it.
 TRect span(const TRect& Bar, bool Vertical, Integer From, Integer To) {
@@ -37,7 +37,7 @@ private:
   HBRUSH FBrush;
 };
 
-void paintArrow(HDC DC, TRect R, UINT Kind, bool Pressed, bool Disabled) {
+void paintScrollArrow(HDC DC, TRect R, UINT Kind, bool Pressed, bool Disabled) {
   if (IsRectEmpty(R)) return;
   UINT State = Kind;
   if (Disabled) State |= DFCS_INACTIVE;
@@ -77,7 +77,7 @@ Integer TScrollBarLayout::PositionAt(Integer Start, const TScrollRange& Range) c
   const Integer Room = TrackLength - Length;
   if (IsRectEmpty(Thumb) || Room <= 0) return Range.Min;
   const Int64 Offset = std::clamp<Int64>(Int64(Start) - TrackStart, 0, Room);
-  return Range.Clamp(Range.Min + scaled(Offset, Int64(Range.Highest()) - Range.Min, Room));
+  return Range.Clamp(Range.Min + scaledRounded(Offset, Int64(Range.Highest()) - Range.Min, Room));
 }
 
 TScrollBarLayout LayoutScrollBar(const TRect& Bar, const TScrollBarLook& Look) {
@@ -99,11 +99,11 @@ TScrollBarLayout LayoutScrollBar(const TRect& Bar, const TScrollBarLook& Look) {
   if (!R.CanScroll() || Look.DisabledArrows == ESB_DISABLE_BOTH) return L;
   const Int64 Span = Int64(R.Max) - R.Min + 1;
   const Integer ThumbLength = R.PageSize > 0
-                                  ? Integer(std::max<Int64>(scaled(L.TrackLength, R.PageSize, Span), MinThumbLength))
+                                  ? Integer(std::max<Int64>(scaledRounded(L.TrackLength, R.PageSize, Span), MinThumbLength))
                                   : GetSystemMetrics(V ? SM_CYVTHUMB : SM_CXHTHUMB);
   if (ThumbLength > L.TrackLength) return L;
   const Int64 Moved = Int64(R.Clamp(Look.Position)) - R.Min;
-  const Integer At = L.TrackStart + Integer(scaled(Moved, L.TrackLength - ThumbLength, Int64(R.Highest()) - R.Min));
+  const Integer At = L.TrackStart + Integer(scaledRounded(Moved, L.TrackLength - ThumbLength, Int64(R.Highest()) - R.Min));
   L.Thumb = span(Bar, V, At, At + ThumbLength);
   L.PageUp = span(Bar, V, L.TrackStart, At);
   L.PageDown = span(Bar, V, At + ThumbLength, TrackEnd);
@@ -118,9 +118,9 @@ void PaintScrollBar(HDC DC, const TRect& Bar, const TScrollBarLook& Look) {
   if (IsRectEmpty(Bar)) return;
   const bool V = Look.Vertical;
   const TScrollBarPart Pressed = Look.Pressed;
-  paintArrow(DC, L.LineUp, V ? DFCS_SCROLLUP : DFCS_SCROLLLEFT, Pressed == TScrollBarPart::LineUp,
+  paintScrollArrow(DC, L.LineUp, V ? DFCS_SCROLLUP : DFCS_SCROLLLEFT, Pressed == TScrollBarPart::LineUp,
              (Look.DisabledArrows & ESB_DISABLE_LTUP) != 0);
-  paintArrow(DC, L.LineDown, V ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT, Pressed == TScrollBarPart::LineDown,
+  paintScrollArrow(DC, L.LineDown, V ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT, Pressed == TScrollBarPart::LineDown,
              (Look.DisabledArrows & ESB_DISABLE_RTDN) != 0);
 
   const TCheckerBrush Checker;

@@ -19,6 +19,7 @@
 
 #include "platform/ui/graphics/gdi.h"
 
+#include <QColor>
 #include <QImage>
 #include <QRegion>
 #include <QStringList>
@@ -144,6 +145,9 @@ struct TSurfaceDCOptions {
 };
 
 namespace gdi {
+// A COLORREF's colour as Qt's, opaque.
+inline QColor ToQColor(COLORREF C) { return QColor(GetRValue(C), GetGValue(C), GetBValue(C)); }
+
 // The painter of DC's surface for one drawing call of a holder whose state
 // is Serial (see TSurface::TPainterHold), or nullptr.  Held: the painter
 // still has the state the holder set up for Kind, nothing to set.  Fresh:

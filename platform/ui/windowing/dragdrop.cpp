@@ -77,21 +77,15 @@ namespace {
 
 using windowing_detail::TDragDropState;
 
-TDragDropState& state() { return WindowingState().Drag.Get(); }
-
-TPoint cursorPos() {
-  POINT P;
-  GetCursorPos(P);
-  return P;
-}
+TDragDropState& dragState() { return WindowingState().Drag.Get(); }
 
 void dragWindowMessage(TMessage& Message) {
   // keeps the drag alive through handlers that end it
-  const std::shared_ptr<TDragOperation> Running = state().Running;
+  const std::shared_ptr<TDragOperation> Running = dragState().Running;
   if (Running)
     Running->WindowMessage(Message);
   else
-    Message.Result = DefWindowProc(state().Window, Message.Msg, Message.WParam, Message.LParam);
+    Message.Result = DefWindowProc(dragState().Window, Message.Msg, Message.WParam, Message.LParam);
 }
 
 bool isKeyMessage(UINT Msg) {
@@ -123,7 +117,7 @@ TCursor TDragControlObject::GetDragCursor(bool Accepted, int X, int Y) {
 // TDragOperation
 
 TDragOperation::TDragOperation(TControl* Source, TDragObject* Supplied, Integer Threshold)
-    : TComponent(nullptr), FSource(Source), FStart(cursorPos()), FThreshold(Threshold) {
+    : TComponent(nullptr), FSource(Source), FStart(CursorPos()), FThreshold(Threshold) {
   if (!Supplied) FOwnedObject = std::make_unique<TDragControlObject>(Source);
   FObject = Supplied ? Supplied : FOwnedObject.get();
   FObject->FDragPos = FStart;
@@ -139,7 +133,7 @@ TDragOperation::~TDragOperation() {
 void TDragOperation::Start(TControl* Source, bool Immediate, Integer Threshold) {
   TDragObject* Supplied = nullptr;
   Source->DoStartDrag(Supplied);
-  TDragDropState& S = state();
+  TDragDropState& S = dragState();
   if (S.Running) return;  // OnStartDrag began another
   if (!S.Window) S.Window = AllocateHWnd(TWndMethod([](TMessage& Message) { dragWindowMessage(Message); }));
   const auto Running = std::make_shared<TDragOperation>(Source, Supplied, Threshold);
@@ -158,7 +152,7 @@ void TDragOperation::WindowMessage(TMessage& Message) {
     case WM_RBUTTONDOWN:
     case WM_CANCELMODE:
     case WM_CAPTURECHANGED: Finish(/*Drop=*/false); return;
-    default: Message.Result = DefWindowProc(state().Window, Message.Msg, Message.WParam, Message.LParam);
+    default: Message.Result = DefWindowProc(dragState().Window, Message.Msg, Message.WParam, Message.LParam);
   }
 }
 
@@ -227,7 +221,7 @@ void TDragOperation::showCursor() {
 }
 
 void TDragOperation::release() {
-  TDragDropState& S = state();
+  TDragDropState& S = dragState();
   if (FCursorSaved) SetCursor(FSavedCursor);
   FCursorSaved = false;
   if (GetCapture() == S.Window) ReleaseCapture();
@@ -266,7 +260,7 @@ void TDragOperation::Notification(TComponent* AComponent, TOperation Operation) 
   }
   if (AComponent != FSource) return;
   FSource = nullptr;
-  const std::shared_ptr<TDragOperation> Keep = state().Running;
+  const std::shared_ptr<TDragOperation> Keep = dragState().Running;
   Finish(/*Drop=*/false);
 }
 
@@ -274,18 +268,18 @@ void TDragOperation::Notification(TComponent* AComponent, TOperation Operation) 
 // the running drag
 
 TDragObject* DragObject() {
-  const TDragDropState& S = state();
+  const TDragDropState& S = dragState();
   return S.Running ? S.Running->Object() : nullptr;
 }
 
 void CancelDrag() {
-  if (const std::shared_ptr<TDragOperation> Running = state().Running) Running->Finish(/*Drop=*/false);
+  if (const std::shared_ptr<TDragOperation> Running = dragState().Running) Running->Finish(/*Drop=*/false);
 }
 
 namespace ui_detail {
 
 bool DragKeyMessage(const MSG& Msg) {
-  const std::shared_ptr<TDragOperation> Running = state().Running;
+  const std::shared_ptr<TDragOperation> Running = dragState().Running;
   if (!Running || !isKeyMessage(Msg.message)) return false;
   if (Msg.message == WM_KEYDOWN && Msg.wParam == VK_ESCAPE) Running->Finish(/*Drop=*/false);
   return true;
@@ -298,18 +292,18 @@ bool DragKeyMessage(const MSG& Msg) {
 
 void TControl::BeginDrag(bool Immediate, Integer Threshold) {
   if (dynamic_cast<TCustomForm*>(this)) throw EInvalidOperation("Cannot drag a form");
-  if (FDragKind != dkDrag || state().Running) return;
+  if (FDragKind != dkDrag || dragState().Running) return;
   TDragOperation::Start(this, Immediate, Threshold < 0 ? Mouse().DragThreshold() : Threshold);
 }
 
 void TControl::EndDrag(bool Drop) {
   if (!Dragging()) return;
-  const std::shared_ptr<TDragOperation> Running = state().Running;
+  const std::shared_ptr<TDragOperation> Running = dragState().Running;
   Running->Finish(Drop);
 }
 
 bool TControl::Dragging() const {
-  const TDragDropState& S = state();
+  const TDragDropState& S = dragState();
   return S.Running && S.Running->Source() == this;
 }
 

@@ -41,12 +41,12 @@ namespace {
 
 using windowing_detail::TFocusState;
 
-TFocusState& state() { return WindowingState().Focus.Get(); }
+TFocusState& focusState() { return WindowingState().Focus.Get(); }
 
 HWND live(HWND Window) { return Window && IsWindow(Window) ? Window : nullptr; }
 
-void ensureInstalled() {
-  if (!state().Installed) InstallFocusHooks();
+void ensureFocusHooks() {
+  if (!focusState().Installed) InstallFocusHooks();
 }
 
 bool isInside(HWND Window, HWND TopLevel) { return Window && TopLevelWindow(Window) == TopLevel; }
@@ -60,7 +60,7 @@ void followInQt(HWND TopLevel) {
   IWindow* Object = FindWindowObject(TopLevel);
   QWidget* Widget = Object ? Object->Widget() : nullptr;
   if (!Widget || !Widget->isVisible()) return;
-  TFocusState& S = state();
+  TFocusState& S = focusState();
   if (Widget->isActiveWindow() && (!S.QtAsked || S.QtAsked == TopLevel)) return;
   S.QtAsked = TopLevel;
   // An activated window comes to the front.  Without a window manager X
@@ -73,7 +73,7 @@ void followInQt(HWND TopLevel) {
 // Qt has not yet caught up with an activation it was asked for: what it
 // reports meanwhile is the past, not the application losing the activation.
 bool qtBehind() {
-  const HWND Asked = state().QtAsked;
+  const HWND Asked = focusState().QtAsked;
   return Asked && IsWindow(Asked);
 }
 
@@ -123,13 +123,13 @@ void escapeModalForm(TWinControl* Root, TCMDialogKey& Message) {
 
 namespace gdi {
 
-HWND GetFocus() { return live(state().Focus); }
+HWND GetFocus() { return live(focusState().Focus); }
 
-HWND GetActiveWindow() { return live(state().Active); }
+HWND GetActiveWindow() { return live(focusState().Active); }
 
 HWND SetFocus(HWND Window) {
-  ensureInstalled();
-  TFocusState& S = state();
+  ensureFocusHooks();
+  TFocusState& S = focusState();
   if (Window && !IsWindow(Window)) return nullptr;
   const HWND Old = GetFocus();
   if (Window == Old) return Old;
@@ -162,8 +162,8 @@ HWND SetActiveWindow(HWND Window) {
 }  // namespace gdi
 
 void ActivateWindow(HWND TopLevel, WORD How) {
-  ensureInstalled();
-  TFocusState& S = state();
+  ensureFocusHooks();
+  TFocusState& S = focusState();
   if (TopLevel && !IsWindow(TopLevel)) return;
   const HWND Old = GetActiveWindow();
   if (TopLevel == Old) {
@@ -234,7 +234,7 @@ namespace {
 // (WM_SYSCOMMAND SC_KEYMENU to the top level), as F10 does; pressing it
 // shows the access keys.
 void trackLoneAlt(const MSG& Msg) {
-  bool& Alone = state().AltAlone;
+  bool& Alone = focusState().AltAlone;
   const bool AltKey = Msg.wParam == VK_MENU;
   switch (Msg.message) {
     case WM_KEYDOWN:
@@ -287,7 +287,7 @@ bool IsKeyMsg(MSG& Msg) {
 }
 
 void InstallFocusHooks() {
-  TFocusState& S = state();
+  TFocusState& S = focusState();
   if (S.Installed) return;
   S.Installed = true;
   TInputHooks Input = SetInputHooks({});
@@ -303,7 +303,7 @@ void InstallFocusHooks() {
   // focus) and regaining it, never through a window that does not activate
   // (a window system may ignore that hint).
   Input.WindowActivation = [](HWND TopLevel, bool Active) {
-    if (Active && TopLevel == state().QtAsked) state().QtAsked = nullptr;
+    if (Active && TopLevel == focusState().QtAsked) focusState().QtAsked = nullptr;
     if (Active && !GetActiveWindow() && !(GetWindowLong(TopLevel, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
       ActivateWindow(TopLevel);
     else if (!Active && TopLevel == GetActiveWindow() && !QGuiApplication::focusWindow() && !qtBehind())
@@ -322,7 +322,7 @@ void InstallFocusHooks() {
 
 namespace test {
 
-void ResetFocus() { state().Reset(); }
+void ResetFocus() { focusState().Reset(); }
 
 }  // namespace test
 

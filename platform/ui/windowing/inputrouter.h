@@ -148,6 +148,11 @@ HWND GetCapture();
 
 // The last cursor position the router saw (screen).
 BOOL GetCursorPos(POINT& Point);
+inline TPoint CursorPos() {
+  POINT P;
+  GetCursorPos(P);
+  return P;
+}
 BOOL SetCursorPos(int X, int Y);
 
 // Double-click time in ms (500 unless set).

@@ -70,18 +70,18 @@ namespace {
 
 using windowing_detail::TMouseState;
 
-TMouseState& state() { return WindowingState().Mouse.Get(); }
+TMouseState& mouseState() { return WindowingState().Mouse.Get(); }
 
 HCURSOR handleOf(std::size_t Index) { return reinterpret_cast<HCURSOR>(Index + 1); }
 
 const QCursor* cursorOf(HCURSOR Cursor) {
   const std::size_t N = reinterpret_cast<std::size_t>(Cursor);
-  const auto& Cursors = state().Cursors;
+  const auto& Cursors = mouseState().Cursors;
   return N >= 1 && N <= Cursors.size() ? &Cursors[N - 1] : nullptr;
 }
 
 HCURSOR addCursor(const QCursor& Cursor) {
-  auto& Cursors = state().Cursors;
+  auto& Cursors = mouseState().Cursors;
   Cursors.push_back(Cursor);
   return handleOf(Cursors.size() - 1);
 }
@@ -113,7 +113,7 @@ Qt::CursorShape shapeOf(TCursor Index) {
 }
 
 HCURSOR shapeHandle(Qt::CursorShape Shape) {
-  TMouseState& S = state();
+  TMouseState& S = mouseState();
   const auto It = S.Shapes.find(int(Shape));
   if (It != S.Shapes.end()) return It->second;
   return S.Shapes[int(Shape)] = addCursor(QCursor(Shape));
@@ -134,20 +134,14 @@ TCursor hitCursor(int Hit) {
   }
 }
 
-void ensureInstalled() {
-  if (!state().Installed) InstallMouseHooks();
-}
-
-TPoint cursorPos() {
-  POINT P;
-  GetCursorPos(P);
-  return {P.X, P.Y};
+void ensureMouseHooks() {
+  if (!mouseState().Installed) InstallMouseHooks();
 }
 
 // Asks W, the window under the mouse, again which cursor it shows.
 void askCursorAgain(HWND W) {
   if (!W || !IsWindow(W)) return;
-  const LRESULT Hit = SendMessage(W, WM_NCHITTEST, 0, PointToLParam(cursorPos()));
+  const LRESULT Hit = SendMessage(W, WM_NCHITTEST, 0, PointToLParam(CursorPos()));
   SendMessage(W, WM_SETCURSOR, HandleToWParam(W), MAKELPARAM(WORD(Hit), WORD(WM_MOUSEMOVE)));
 }
 
@@ -159,7 +153,7 @@ void askCursorAgain(HWND W) {
 namespace gdi {
 
 HCURSOR SetCursor(HCURSOR Cursor) {
-  TMouseState& S = state();
+  TMouseState& S = mouseState();
   const HCURSOR Old = S.Shown;
   S.Shown = Cursor;
   IWindow* Object = FindWindowObject(S.LastWindow);
@@ -172,14 +166,14 @@ HCURSOR SetCursor(HCURSOR Cursor) {
   return Old;
 }
 
-HCURSOR GetCursor() { return state().Shown; }
+HCURSOR GetCursor() { return mouseState().Shown; }
 
 HCURSOR CreateCursorFromImage(const QCursor& Cursor) { return addCursor(Cursor); }
 
 }  // namespace gdi
 
 HCURSOR GetCursorHandle(TCursor Index) {
-  TMouseState& S = state();
+  TMouseState& S = mouseState();
   if (Index > 0) {
     const auto It = S.Registered.find(Index);
     return It != S.Registered.end() ? It->second : shapeHandle(Qt::ArrowCursor);
@@ -188,7 +182,7 @@ HCURSOR GetCursorHandle(TCursor Index) {
 }
 
 void SetCursorHandle(TCursor Index, HCURSOR Cursor) {
-  TMouseState& S = state();
+  TMouseState& S = mouseState();
   if (Index <= 0) return;  // the built-ins stay
   if (Cursor)
     S.Registered[Index] = Cursor;
@@ -196,11 +190,11 @@ void SetCursorHandle(TCursor Index, HCURSOR Cursor) {
     S.Registered.erase(Index);
 }
 
-TCursor ScreenCursor() { return state().Screen; }
+TCursor ScreenCursor() { return mouseState().Screen; }
 
 void SetScreenCursor(TCursor Value) {
-  ensureInstalled();
-  TMouseState& S = state();
+  ensureMouseHooks();
+  TMouseState& S = mouseState();
   if (S.Screen == Value) return;
   S.Screen = Value;
   if (Value != crDefault)
@@ -213,7 +207,7 @@ void TWinControl::WMSetCursor(TWMSetCursor& Message) {
   if (HandleAllocated() && Message.CursorWnd == Handle() && Message.HitTest == HTCLIENT) {
     TCursor Shape = ScreenCursor();
     if (Shape == crDefault) {
-      if (TControl* Child = ControlAtPos(ScreenToClient(cursorPos()), false)) Shape = Child->Cursor();
+      if (TControl* Child = ControlAtPos(ScreenToClient(CursorPos()), false)) Shape = Child->Cursor();
       if (Shape == crDefault) Shape = Cursor();
     }
     if (Shape != crDefault) {
@@ -238,7 +232,7 @@ void TWinControl::WMSetCursor(TWMSetCursor& Message) {
 void TControl::CMCursorChanged(TMessage&) {
   // Only a control under the mouse, or a graphic child there that shows its
   // parent's cursor, changes what shows.
-  TControl* Under = GetCaptureControl() ? nullptr : FindDragTarget(cursorPos(), false);
+  TControl* Under = GetCaptureControl() ? nullptr : FindDragTarget(CursorPos(), false);
   if (!Under) return;
   auto* Windowed = dynamic_cast<TWinControl*>(Under);
   if (Under == this || (!Windowed && Under->Parent() == this))
@@ -248,10 +242,10 @@ void TControl::CMCursorChanged(TMessage&) {
 // ---------------------------------------------------------------------------
 // the mouse's drag settings
 
-bool TMouse::DragImmediate() const { return state().DragImmediate; }
-void TMouse::SetDragImmediate(bool Value) { state().DragImmediate = Value; }
-Integer TMouse::DragThreshold() const { return state().DragThreshold; }
-void TMouse::SetDragThreshold(Integer Value) { state().DragThreshold = Value; }
+bool TMouse::DragImmediate() const { return mouseState().DragImmediate; }
+void TMouse::SetDragImmediate(bool Value) { mouseState().DragImmediate = Value; }
+Integer TMouse::DragThreshold() const { return mouseState().DragThreshold; }
+void TMouse::SetDragThreshold(Integer Value) { mouseState().DragThreshold = Value; }
 
 TMouse& Mouse() {
   static TMouse Facade;  // stateless: the settings live in the mouse state
@@ -262,14 +256,14 @@ TMouse& Mouse() {
 // enter and leave
 
 TControl* MouseControl() {
-  const TMouseState& S = state();
+  const TMouseState& S = mouseState();
   return S.Watch ? S.Watch->Control : nullptr;
 }
 
 void CheckMouseControl() {
-  ensureInstalled();
-  TMouseState& S = state();
-  const TPoint P = cursorPos();
+  ensureMouseHooks();
+  TMouseState& S = mouseState();
+  const TPoint P = CursorPos();
   TControl* Target = nullptr;
   if (TControl* Capture = GetCaptureControl()) {
     if (PtInRect(Capture->ClientRect(), Capture->ScreenToClient(P))) Target = Capture;
@@ -284,14 +278,14 @@ void CheckMouseControl() {
 }
 
 void InstallMouseHooks() {
-  TMouseState& S = state();
+  TMouseState& S = mouseState();
   if (S.Installed) return;
   S.Installed = true;
   if (!S.Watch) S.Watch = std::make_unique<TMouseWatch>();
   TInputHooks Hooks = SetInputHooks({});
   Hooks.MouseMoved = [Previous = std::move(Hooks.MouseMoved)](HWND Window, TPoint ScreenPoint) {
     if (Previous) Previous(Window, ScreenPoint);
-    state().LastWindow = Window;
+    mouseState().LastWindow = Window;
     CheckMouseControl();
   };
   SetInputHooks(std::move(Hooks));
@@ -299,6 +293,6 @@ void InstallMouseHooks() {
 
 namespace test {
 
-void ResetMouse() { state().Reset(); }
+void ResetMouse() { mouseState().Reset(); }
 
 }  // namespace test

@@ -28,7 +28,7 @@ using ui_detail::TInputMessage;
 
 namespace {
 
-struct TTimer {
+struct TQueueTimer {
   HWND Window = nullptr;
   UINT_PTR Id = 0;
   UINT Elapse = 0;
@@ -70,7 +70,7 @@ struct windowing_detail::TQueue {
   std::mutex PostLock;
   std::deque<TInputMessage> Posted;  // guarded by PostLock; the rest is GUI-thread only
   std::deque<TInputMessage> Input;
-  std::vector<TTimer> Timers;
+  std::vector<TQueueTimer> Timers;
   UINT_PTR NextThreadTimer = 1;
   bool Quit = false;
   int QuitCode = 0;
@@ -214,8 +214,8 @@ bool takeTimer(MSG& Out, HWND Window, UINT Min, UINT Max, bool Remove) {
   TQueue& Q = queue();
   if (!(Min == 0 && Max == 0) && (WM_TIMER < Min || WM_TIMER > Max)) return false;
   const UInt64 Now = GetTickCount64();
-  TTimer* Best = nullptr;
-  for (TTimer& T : Q.Timers) {
+  TQueueTimer* Best = nullptr;
+  for (TQueueTimer& T : Q.Timers) {
     if ((Window && T.Window != Window) || T.Due > Now || T.DeliveredRound == Q.Round) continue;
     if (Q.HoldRunning && T.Window && running(T.Window, WM_TIMER, T.Id)) continue;
     if (!Best || T.Due < Best->Due) Best = &T;
@@ -260,7 +260,7 @@ UInt64 nextTimerDue(HWND Window, UINT Min, UINT Max) {
   TQueue& Q = queue();
   UInt64 Due = std::numeric_limits<UInt64>::max();
   if (!(Min == 0 && Max == 0) && (WM_TIMER < Min || WM_TIMER > Max)) return Due;
-  for (const TTimer& T : Q.Timers)
+  for (const TQueueTimer& T : Q.Timers)
     if (!Window || T.Window == Window) Due = std::min(Due, T.Due);
   return Due;
 }
@@ -382,7 +382,7 @@ void armForeignPump() {
     return;
   }
   UInt64 Due = std::numeric_limits<UInt64>::max();
-  for (const TTimer& T : Q.Timers)
+  for (const TQueueTimer& T : Q.Timers)
     if (!T.Window || !running(T.Window, WM_TIMER, T.Id)) Due = std::min(Due, T.Due);
   if (Due == std::numeric_limits<UInt64>::max()) return;
   const UInt64 Now = GetTickCount64();
@@ -482,7 +482,7 @@ UINT_PTR SetTimer(HWND Window, UINT_PTR Id, UINT Elapse) {
   Elapse = std::max<UINT>(Elapse, 1);
   const UInt64 Due = GetTickCount64() + Elapse;
   auto It = std::find_if(Q.Timers.begin(), Q.Timers.end(),
-                         [&](const TTimer& T) { return T.Window == Window && T.Id == Id; });
+                         [&](const TQueueTimer& T) { return T.Window == Window && T.Id == Id; });
   if (It != Q.Timers.end()) {
     It->Elapse = Elapse;
     It->Due = Due;
@@ -495,7 +495,7 @@ UINT_PTR SetTimer(HWND Window, UINT_PTR Id, UINT Elapse) {
 BOOL KillTimer(HWND Window, UINT_PTR Id) {
   TQueue& Q = queue();
   auto It = std::find_if(Q.Timers.begin(), Q.Timers.end(),
-                         [&](const TTimer& T) { return T.Window == Window && T.Id == Id; });
+                         [&](const TQueueTimer& T) { return T.Window == Window && T.Id == Id; });
   if (It == Q.Timers.end()) return false;
   Q.Timers.erase(It);
   return true;
@@ -606,7 +606,7 @@ void ForgetWindowMessages(HWND Window) {
     leave(E);
     return true;
   });
-  std::erase_if(Q.Timers, [Window](const TTimer& T) { return T.Window == Window; });
+  std::erase_if(Q.Timers, [Window](const TQueueTimer& T) { return T.Window == Window; });
 }
 
 }  // namespace ui_detail

@@ -12,11 +12,6 @@ using namespace mwtest;
 
 namespace {
 
-constexpr TLevelKeys Subgroup627 = {1, 108, 357, 523, 627};
-constexpr TLevelKeys Subgroup615 = {1, 108, 357, 523, 615};
-constexpr TLevelKeys EmptySubgroup646 = {9, 129, 369, 547, 646};
-constexpr TLevelKeys Wastebasket874 = {35, 149, 395, 570, 874};
-
 class BookmarksTest : public MainWindowFixture {
 protected:
   // The main window on the start position and the bookmarks window shown

@@ -35,10 +35,6 @@ using namespace mwtest;
 
 namespace {
 
-constexpr TLevelKeys Subgroup627 = {1, 108, 357, 523, 627};
-constexpr TLevelKeys Subgroup615 = {1, 108, 357, 523, 615};
-constexpr TLevelKeys EmptySubgroup646 = {9, 129, 369, 547, 646};
-
 // The columns a copy of a reference repeats.
 constexpr const char* ReferenceColumns =
     "sbgr4_nmb, source, summary, author, data_make, journal, file_doc, file_doc1, data_input, file_type, doi";

@@ -59,11 +59,15 @@ inline String sampleCatalog() {
   return QDir::cleanPath(ExtractFilePath(ExecutablePath()) + QStringLiteral("../../sample/bibliona.sqlite"));
 }
 
-inline std::vector<String> Lines(std::initializer_list<const char*> Items) {
-  std::vector<String> Result;
-  for (const char* Item : Items) Result.push_back(String::fromUtf8(Item));
-  return Result;
-}
+using fdtest::Lines;
+
+// The sample catalog's places named above, as level keys.
+constexpr TLevelKeys Subgroup627 = {1, 108, 357, 523, 627};
+constexpr TLevelKeys Subgroup615 = {1, 108, 357, 523, 615};
+constexpr TLevelKeys EmptySubgroup646 = {9, 129, 369, 547, 646};
+constexpr TLevelKeys Wastebasket874 = {35, 149, 395, 570, 874};
+// J. Smith's reference of 2013, the only one of that year by a Smith.
+constexpr Integer Smith2013 = 41929;
 
 class MainWindowFixture : public FormFixture {
 protected:

@@ -21,7 +21,6 @@ using namespace mwtest;
 
 // The reference of J. Smith in 2013 sits in 14,135,378,558,654, the one of
 // 2015 in 14,134,375,555,652; the start position is elsewhere.
-constexpr Integer Smith2013 = 41929;
 constexpr Integer Smith2015 = 41943;
 
 // The program's main window shown on a copy of the sample catalog, the search

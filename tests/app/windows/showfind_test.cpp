@@ -23,9 +23,6 @@ using namespace mwtest;
 
 namespace {
 
-// J. Smith's reference of 2013; the only one of that year by a Smith.
-constexpr Integer Smith2013 = 41929;
-
 class ViewerTest : public MainWindowFixture {
 protected:
   void SetUp() override {

@@ -58,12 +58,10 @@ TEST_F(GDIPlusTextTest, DefaultQualityIsClearTypeBelowTwentyPointsAndAntialiasFr
   EXPECT_EQ(C.Graphics()->GetTextRenderingHint(), gdiplus::TextRenderingHintSingleBitPerPixelGridFit);
 }
 
-QByteArray fontFile() { return FileBytes(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")); }
-
 TEST_F(GDIPlusTextTest, OnlyTheEmbeddedNamesLoadThePrivateFonts) {
   C.Font()->SetName("Verdana");
   EXPECT_EQ(C.PrivateFonts(), nullptr);
-  TResourceScope Led("TEELEDFONT", RT_RCDATA, fontFile());
+  TResourceScope Led("TEELEDFONT", RT_RCDATA, DejaVuSansFile());
   C.Font()->SetName("DS-Digital");
   ASSERT_NE(C.PrivateFonts(), nullptr);
   EXPECT_EQ(C.PrivateFonts()->GetFamilyCount(), 1);  // the resource's face

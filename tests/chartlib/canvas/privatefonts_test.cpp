@@ -19,8 +19,6 @@ protected:
   }
 };
 
-QByteArray fontFile() { return FileBytes(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")); }
-
 TEST_F(PrivateFontsTest, WithoutResourcesNoPrivateNamesAreOffered) {
   std::unique_ptr<TStream> Missing(TeeFindResourceStream("DEVAVARIDI"));
   EXPECT_EQ(Missing, nullptr);
@@ -29,7 +27,7 @@ TEST_F(PrivateFontsTest, WithoutResourcesNoPrivateNamesAreOffered) {
 }
 
 TEST_F(PrivateFontsTest, ResourceFontsAreRegisteredAndNamed) {
-  const QByteArray Font = fontFile();
+  const QByteArray Font = DejaVuSansFile();
   ASSERT_FALSE(Font.isEmpty());
   TResourceScope Led("TEELEDFONT", RT_RCDATA, Font);
   TeeRemovePrivateFonts();
@@ -41,7 +39,7 @@ TEST_F(PrivateFontsTest, ResourceFontsAreRegisteredAndNamed) {
 }
 
 TEST_F(PrivateFontsTest, WithoutTheFontMemoryLookupNothingIsOffered) {
-  TResourceScope Led("TEELEDFONT", RT_RCDATA, fontFile());
+  TResourceScope Led("TEELEDFONT", RT_RCDATA, DejaVuSansFile());
   TModuleExportScope Hide("gdi32.dll", "AddFontMemResourceEx");
   TeeRemovePrivateFonts();
   TeeLoadPrivateFonts();

@@ -8,6 +8,7 @@
 #include "chartlib/engine/valuelist.h"
 
 #include "tests/chartlib/engine/panelfixture.h"
+#include "tests/chartlib/engine/seriesvalues.h"
 #include "tests/chartlib/engine/testaxispanel.h"
 
 #include <initializer_list>
@@ -42,10 +43,3 @@ protected:
   TTestAxisPanel* Chart = nullptr;
 };
 
-// The X and Y values of S's points.
-inline std::vector<double> xs(TChartSeries* S) {
-  return {S->XValues()->Value.begin(), S->XValues()->Value.begin() + S->Count()};
-}
-inline std::vector<double> ys(TChartSeries* S) {
-  return {S->YValues()->Value.begin(), S->YValues()->Value.begin() + S->Count()};
-}

@@ -8,6 +8,7 @@
 
 #include "tests/chartlib/canvas/streamhost.h"
 #include "tests/chartlib/engine/panelfixture.h"
+#include "tests/chartlib/engine/seriesvalues.h"
 #include "tests/chartlib/engine/testaxispanel.h"
 
 #include <cmath>
@@ -69,18 +70,6 @@ protected:
     return S;
   }
 };
-
-std::vector<double> valuesOf(const TChartValueList* L) { return {L->Value.begin(), L->Value.begin() + L->Count()}; }
-
-template <class F>
-String raised(F Call) {
-  try {
-    Call();
-  } catch (const Exception& E) {
-    return E.Message;
-  }
-  return "nothing raised";
-}
 
 // ---------------------------------------------------------------------------
 // the element and series layers
@@ -182,7 +171,7 @@ TEST_F(SeriesTest, AddsKeepPositionOrderWithLabelsAndColoursAlongside) {
     const double Adds[] = {3, 1, 2, 1};
     const char* Names[] = {"a", "b", "c", "d"};
     for (int I = 0; I < 4; ++I) S.AddXY(Adds[I], I, Names[I], Colors[I]);
-    EXPECT_EQ(valuesOf(S.XValues()), C.X);
+    EXPECT_EQ(ValuesOf(*S.XValues()), C.X);
     for (int I = 0; I < 4; ++I) {
       const int Added = C.Labels[size_t(I)].at(0).unicode() - 'a';
       EXPECT_EQ(S.GetXLabel(I), C.Labels[size_t(I)]);
@@ -254,9 +243,9 @@ TEST_F(SeriesTest, DeleteChecksBothBoundsAndKeepsListsAligned) {
   for (int I = 0; I < 3; ++I) S.Add(I);
   for (Integer Bad : {3, -1}) {
     SCOPED_TRACE(Bad);
-    EXPECT_EQ(raised([&] { S.Delete(Bad); }), String("Series Delete: ValueIndex %1 out of bounds (0 to 2).").arg(Bad));
+    EXPECT_EQ(RaisedMessage([&] { S.Delete(Bad); }), String("Series Delete: ValueIndex %1 out of bounds (0 to 2).").arg(Bad));
   }
-  EXPECT_EQ(raised([&] { S.Delete(-1, 2); }), "Series Delete: ValueIndex -1 out of bounds (0 to 2).");
+  EXPECT_EQ(RaisedMessage([&] { S.Delete(-1, 2); }), "Series Delete: ValueIndex -1 out of bounds (0 to 2).");
   S.Delete(1, -2);
   EXPECT_EQ(S.Count(), 3) << "a negative quantity removes nothing";
   S.Delete(7, 1);
@@ -269,7 +258,7 @@ TEST_F(SeriesTest, DeleteChecksBothBoundsAndKeepsListsAligned) {
   R.Delete(1, 5);
   EXPECT_EQ(R.Count(), 3);
   EXPECT_EQ(R.Labels()->List, (std::vector<String>{"a"}));
-  EXPECT_EQ(valuesOf(R.YValues()), (std::vector<double>{0, 6, 7}));
+  EXPECT_EQ(ValuesOf(*R.YValues()), (std::vector<double>{0, 6, 7}));
   EXPECT_EQ(R.StoredColor(2), clRed);
   R.Delete(0, 3, /*RemoveGap=*/true);
   EXPECT_FALSE(R.HasColors()) << "emptied colours go";
@@ -366,7 +355,7 @@ TEST_F(SeriesTest, SortByLabelsMovesWholePoints) {
   EXPECT_EQ(S.GetXLabel(1), "fig");
   EXPECT_EQ(S.YValue(1), 20);
   EXPECT_EQ(S.StoredColor(1), TColor(3));
-  EXPECT_EQ(valuesOf(S.XValues()), (std::vector<double>{0, 1, 2, 3})) << "positions renumbered";
+  EXPECT_EQ(ValuesOf(*S.XValues()), (std::vector<double>{0, 1, 2, 3})) << "positions renumbered";
 }
 
 // Random adds, deletes, exchanges and label sorts against a model of the
@@ -545,9 +534,9 @@ TEST_F(SeriesTest, SourceCyclesAreRefusedThroughAnySource) {
   B->DataSources()->InternalAdd(D);
   B->DataSources()->InternalAdd(A);  // the second source of B
   C->SetDataSource(B);
-  EXPECT_EQ(raised([&] { A->SetDataSource(C); }), "Circular Series dependences are not allowed");
+  EXPECT_EQ(RaisedMessage([&] { A->SetDataSource(C); }), "Circular Series dependences are not allowed");
   EXPECT_EQ(A->DataSource(), nullptr);
-  EXPECT_EQ(raised([&] { A->SetDataSource(A); }), "No valid DataSource: TChartSeries") << "the chart refuses it first";
+  EXPECT_EQ(RaisedMessage([&] { A->SetDataSource(A); }), "No valid DataSource: TChartSeries") << "the chart refuses it first";
 }
 
 TEST_F(SeriesTest, DeactivatedAppendingSourceKeepsThePoints) {

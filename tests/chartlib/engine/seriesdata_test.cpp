@@ -11,6 +11,7 @@
 
 #include "tests/chartlib/engine/chartstream.h"
 #include "tests/chartlib/engine/panelfixture.h"
+#include "tests/chartlib/engine/seriesvalues.h"
 #include "tests/chartlib/engine/testaxispanel.h"
 
 #include <QtEndian>
@@ -51,9 +52,6 @@ protected:
 
   TTestAxisPanel* Chart = nullptr;
 };
-
-std::vector<double> xs(TChartSeries* S) { return {S->XValues()->Value.begin(), S->XValues()->Value.begin() + S->Count()}; }
-std::vector<double> ys(TChartSeries* S) { return {S->YValues()->Value.begin(), S->YValues()->Value.begin() + S->Count()}; }
 
 quint32 le32(const QByteArray& B, int At) { return qFromLittleEndian<quint32>(B.constData() + At); }
 

@@ -12,8 +12,8 @@
 namespace {
 
 // A series that logs the points it draws.
-class TLoggingSeries : public TChartSeries {
-  RTL_CLASS(TLoggingSeries, TChartSeries)
+class TPointLoggingSeries : public TChartSeries {
+  RTL_CLASS(TPointLoggingSeries, TChartSeries)
 public:
   using TChartSeries::TChartSeries;
   void DrawValue(Integer ValueIndex) override { Drawn.push_back(ValueIndex); }
@@ -25,8 +25,8 @@ public:
 };
 
 // A tool that logs the series stages it hears.
-class TStageTool : public TTeeCustomTool {
-  RTL_CLASS(TStageTool, TTeeCustomTool)
+class TSeriesStageTool : public TTeeCustomTool {
+  RTL_CLASS(TSeriesStageTool, TTeeCustomTool)
 public:
   using TTeeCustomTool::TTeeCustomTool;
   void SeriesDrawEvent(Integer Stage, TChartSeries*) override { Heard.push_back(Stage); }
@@ -54,7 +54,7 @@ protected:
     Chart->SetView3D(false);
     Canvas = new TNamingRecordingCanvas(300, 200);
     Chart->SetInternalCanvas(Canvas);
-    Series = new TLoggingSeries(Form);
+    Series = new TPointLoggingSeries(Form);
     // No draw cycle places the axes here, so every point counts as visible.
     Series->CalcVisiblePoints = false;
     Chart->AddSeries(Series);
@@ -78,7 +78,7 @@ protected:
   TFormatSettings Saved;
   TLegendPanel* Chart = nullptr;
   TNamingRecordingCanvas* Canvas = nullptr;
-  TLoggingSeries* Series = nullptr;
+  TPointLoggingSeries* Series = nullptr;
   std::vector<Integer> Hooked;
 };
 
@@ -151,7 +151,7 @@ TEST_F(SeriesDrawTest, MarksFollowTheStepAndSkipNulls) {
 TEST_F(SeriesDrawTest, ChartHookReplacesTheSeriesDrawing) {
   Series->AddArray(std::vector<double>{1, 2, 3});
   Series->CalcFirstLastVisibleIndex();
-  auto* Tool = new TStageTool(Form);
+  auto* Tool = new TSeriesStageTool(Form);
   Chart->Tools()->Add(Tool);
   Series->DoBeforeDrawValues();
   Series->DrawAllValues();

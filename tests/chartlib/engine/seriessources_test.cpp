@@ -7,6 +7,7 @@
 
 #include "tests/chartlib/engine/chartstream.h"
 #include "tests/chartlib/engine/panelfixture.h"
+#include "tests/chartlib/engine/seriesvalues.h"
 #include "tests/chartlib/engine/testaxispanel.h"
 
 #include <numeric>
@@ -47,18 +48,6 @@ protected:
 
   TTestAxisPanel* Chart = nullptr;
 };
-
-std::vector<double> ys(TChartSeries* S) { return {S->YValues()->Value.begin(), S->YValues()->Value.begin() + S->Count()}; }
-
-template <class F>
-String raised(F Call) {
-  try {
-    Call();
-  } catch (const Exception& E) {
-    return E.Message;
-  }
-  return "nothing raised";
-}
 
 TEST_F(SeriesSourcesTest, SeriesSourceIsCopiedAndFollowed) {
   TChartSeries* Source = series(Chart, {1, 2});
@@ -103,7 +92,7 @@ TEST_F(SeriesSourcesTest, SourcesAreValidatedAndCyclesRefused) {
   TChartSeries* D = series(Chart);
   TChartSeries* E = series(Chart);
   E->SetDataSource(A);
-  EXPECT_EQ(raised([&] { A->SetDataSource(E); }), "Circular Series dependences are not allowed");
+  EXPECT_EQ(RaisedMessage([&] { A->SetDataSource(E); }), "Circular Series dependences are not allowed");
   EXPECT_EQ(A->DataSources()->Count(), 0);
 
   // A takes B and C; C taking A through its second source is a cycle too
@@ -111,7 +100,7 @@ TEST_F(SeriesSourcesTest, SourcesAreValidatedAndCyclesRefused) {
   EXPECT_EQ(A->DataSources()->Add(C), 1);
   EXPECT_EQ(A->DataSources()->Add(C), -1) << "already there";
   EXPECT_EQ(C->DataSources()->Add(D), 0);
-  EXPECT_EQ(raised([&] { C->DataSources()->Add(A); }), "Circular Series dependences are not allowed");
+  EXPECT_EQ(RaisedMessage([&] { C->DataSources()->Add(A); }), "Circular Series dependences are not allowed");
   EXPECT_EQ(C->DataSources()->Count(), 1);
 
   A->SetDataSource(nullptr);
@@ -120,9 +109,9 @@ TEST_F(SeriesSourcesTest, SourcesAreValidatedAndCyclesRefused) {
 
   auto* Plain = new TComponent(Form);
   Plain->SetName("Plain");
-  EXPECT_EQ(raised([&] { A->SetDataSource(Plain); }), "No valid DataSource: Plain");
-  EXPECT_EQ(raised([&] { A->SetDataSource(A); }), "No valid DataSource: TChartSeries");
-  EXPECT_EQ(raised([&] { series(nullptr)->SetDataSource(Plain); }), "No ParentChart to validate DataSource");
+  EXPECT_EQ(RaisedMessage([&] { A->SetDataSource(Plain); }), "No valid DataSource: Plain");
+  EXPECT_EQ(RaisedMessage([&] { A->SetDataSource(A); }), "No valid DataSource: TChartSeries");
+  EXPECT_EQ(RaisedMessage([&] { series(nullptr)->SetDataSource(Plain); }), "No ParentChart to validate DataSource");
 }
 
 TEST_F(SeriesSourcesTest, AssignMovesTheFunctionOrCopiesSourcesAndPoints) {

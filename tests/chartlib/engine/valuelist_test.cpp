@@ -4,14 +4,13 @@
 #include "platform/rtl/exceptions.h"
 
 #include "tests/chartlib/engine/enginefixture.h"
+#include "tests/chartlib/engine/seriesvalues.h"
 
 #include <cmath>
 
 namespace {
 
 class ValueListTest : public EngineTest {};
-
-std::vector<double> valuesOf(const TChartValueList& L) { return {L.Value.begin(), L.Value.begin() + L.Count()}; }
 
 TEST_F(ValueListTest, OrderedInsertKeepsTheOrderAndGoesAfterEqualValues) {
   struct Case {
@@ -36,7 +35,7 @@ TEST_F(ValueListTest, OrderedInsertKeepsTheOrderAndGoesAfterEqualValues) {
     L.SetOrder(C.Order);
     for (double V : C.Start) L.InsertChartValue(L.Count(), V);
     EXPECT_EQ(L.AddChartValue(C.Added), C.Index);
-    EXPECT_EQ(valuesOf(L), C.Result);
+    EXPECT_EQ(ValuesOf(L), C.Result);
   }
 }
 
@@ -107,13 +106,13 @@ TEST_F(ValueListTest, LocateDeleteScrollAndFill) {
   EXPECT_EQ(L.Locate(8, 2, 3), 2);
   EXPECT_EQ(L.Locate(4, 3, 0), -1) << "an empty range";
   L.Scroll();
-  EXPECT_EQ(valuesOf(L), (std::vector<double>{8, 8, 1, 4}));
+  EXPECT_EQ(ValuesOf(L), (std::vector<double>{8, 8, 1, 4}));
   L.Delete(1, 2);
-  EXPECT_EQ(valuesOf(L), (std::vector<double>{8, 4}));
+  EXPECT_EQ(ValuesOf(L), (std::vector<double>{8, 4}));
   L.Delete(0, -3);
   EXPECT_EQ(L.Count(), 2) << "a negative quantity removes nothing";
   L.FillSequence();
-  EXPECT_EQ(valuesOf(L), (std::vector<double>{0, 1}));
+  EXPECT_EQ(ValuesOf(L), (std::vector<double>{0, 1}));
 }
 
 TEST_F(ValueListTest, PublicIndexesAreChecked) {
@@ -160,12 +159,12 @@ TEST_F(ValueListTest, SortMovesWholePointsOfTheSeries) {
   for (double X : {3.0, 1.0, 2.0, 1.0}) S.AddXY(X, X * 10, QString::number(X));
   S.YValues()->SetOrder(loNone);
   S.YValues()->Sort();
-  EXPECT_EQ(valuesOf(*S.XValues()), (std::vector<double>{3, 1, 2, 1})) << "an unordered list does not sort";
+  EXPECT_EQ(ValuesOf(*S.XValues()), (std::vector<double>{3, 1, 2, 1})) << "an unordered list does not sort";
 
   S.XValues()->SetOrder(loDescending);
   S.XValues()->Sort();
-  EXPECT_EQ(valuesOf(*S.XValues()), (std::vector<double>{3, 2, 1, 1}));
-  EXPECT_EQ(valuesOf(*S.YValues()), (std::vector<double>{30, 20, 10, 10}));
+  EXPECT_EQ(ValuesOf(*S.XValues()), (std::vector<double>{3, 2, 1, 1}));
+  EXPECT_EQ(ValuesOf(*S.YValues()), (std::vector<double>{30, 20, 10, 10}));
   EXPECT_EQ(S.GetXLabel(1), "2");
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr TColor Paper = clWhite, Dark = clBlack;
+constexpr TColor Dark = clBlack;
 
 // A white 40 x 40 bitmap on a monitor of a chosen resolution.
 class SortMarkerPainterEh : public ::testing::Test {

@@ -13,8 +13,6 @@ using namespace gdi;
 
 namespace {
 
-constexpr TColor Paper = clWhite;
-
 // A white 100 x 60 bitmap and the classic look, or the recording style
 // services for the themed branches.
 class PaintersEh : public ::testing::Test {

@@ -14,7 +14,6 @@ using namespace gdi;
 namespace {
 
 constexpr TColor Ink = clBlack;
-constexpr TColor Paper = clWhite;
 
 // A white 200 x 100 bitmap, black text in the fixed metrics: each character
 // advances 6 pixels and is drawn as a 5 x 11 box at the top of its 13-pixel

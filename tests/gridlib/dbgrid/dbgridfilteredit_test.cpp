@@ -322,19 +322,12 @@ TEST_F(DBGridFilterEditTest, FilterRowCellsShowTheConditionOrAPlainFixedCell) {
   EXPECT_GT(inked(), 20);
 }
 
-namespace {
-
-TTestFilterDropDownForm* TestDropDown = nullptr;
-TDBGridFilterDropDownFormIntfEh* testDropDown() { return TestDropDown; }
-
-}  // namespace
-
 TEST_F(DBGridFilterEditTest, TitleFilterDropDownTicksBecomeTheConditionAndFilter) {
   Grid->STFilter()->SetLocation(stflInTitleFilterEh);
   nameFilter()->SetExpressionStr(QStringLiteral("='Brown'"));
   TestDropDown = new TTestFilterDropDownForm(Form);
   const auto Saved = GetDBGridFilterDropDownFormProc;
-  GetDBGridFilterDropDownFormProc = &testDropDown;
+  GetDBGridFilterDropDownFormProc = &TestDropDownHook;
   const TScopeExit Restore([Saved] { GetDBGridFilterDropDownFormProc = Saved; });
 
   Grid->ShowColumnTitleFilterDropDown(Grid->Columns()->Items(1));
@@ -368,7 +361,7 @@ TEST_F(DBGridFilterEditTest, PressOnTitleFilterButtonOpensItsDropDownAndASecondC
   Grid->STFilter()->SetLocation(stflInTitleFilterEh);
   TestDropDown = new TTestFilterDropDownForm(Form);
   const auto Saved = GetDBGridFilterDropDownFormProc;
-  GetDBGridFilterDropDownFormProc = &testDropDown;
+  GetDBGridFilterDropDownFormProc = &TestDropDownHook;
   const TScopeExit Restore([Saved] { GetDBGridFilterDropDownFormProc = Saved; });
   const TRect Title = Grid->CellRect(Grid->DataColToGridCol(1), 0, /*IncludeCellLines=*/true);
   const TPoint OnButton{Title.Right - 5, (Title.Top + Title.Bottom) / 2};
@@ -404,7 +397,7 @@ TEST_F(DBGridFilterEditTest, GridFreedWhileItsTitleDropDownIsOpenClosesItFirst) 
   Grid->STFilter()->SetLocation(stflInTitleFilterEh);
   TestDropDown = new TTestFilterDropDownForm(Form);
   const auto Saved = GetDBGridFilterDropDownFormProc;
-  GetDBGridFilterDropDownFormProc = &testDropDown;
+  GetDBGridFilterDropDownFormProc = &TestDropDownHook;
   const TScopeExit Restore([Saved] { GetDBGridFilterDropDownFormProc = Saved; });
 
   Grid->ShowColumnTitleFilterDropDown(Grid->Columns()->Items(1));

@@ -20,7 +20,7 @@ using namespace gdi;
 
 namespace {
 
-const char* const CatalogRows =
+const char* const FindRows =
     "INSERT INTO bibliona (number, source, author) VALUES (1, 'Chronicle', 'Adams');"
     "INSERT INTO bibliona (number, source, author) VALUES (2, 'Smithsonian', 'Brown');"
     "INSERT INTO bibliona (number, source, author) VALUES (3, 'Annals', 'Carter');"
@@ -35,7 +35,7 @@ QStringList textsOf(TStrings* Items) {
 
 class DBGridFindDlgTest : public DBGridSearchFixture {
 protected:
-  DBGridFindDlgTest() : DBGridSearchFixture(CatalogRows) {}
+  DBGridFindDlgTest() : DBGridSearchFixture(FindRows) {}
 
   void TearDown() override {
     if (TDBGridEhFindDlg* Dialog = DBGridEhFindDlg()) Dialog->Hide();

@@ -36,17 +36,9 @@
 
 namespace {
 
-constexpr int RecordCount = 35;
+constexpr int ReferenceCount = 35;
 constexpr int RowHeight = 18;
 constexpr int IndicatorWidth = 40;
-
-// The catalog's references 1 .. 35.
-String catalogRows() {
-  String Sql;
-  for (int N = 1; N <= RecordCount; ++N)
-    Sql += QStringLiteral("INSERT INTO bibliona (number, source, author) VALUES (%1, 'source %1', 'author %1');").arg(N);
-  return Sql;
-}
 
 // The ink (dark pixels) of R as positions relative to R's top-left corner:
 // two pictures of the same text in the same font have the same signature.
@@ -90,11 +82,11 @@ TRect colorBounds(TBitmap* Bitmap, const TRect& R, TColor Color) {
 // bitmap of the grid's size.
 class DBGridFixedCellsTest : public DBGridFixture {
 protected:
-  DBGridFixedCellsTest() : Catalog(catalogRows().toUtf8().constData()) {}
+  DBGridFixedCellsTest() : Catalog(NumberedReferences(ReferenceCount).toUtf8().constData()) {}
 
   void SetUp() override {
     DBGridFixture::SetUp();
-    Grid->SetBounds(0, 0, 600, 60 + RecordCount * RowHeight);
+    Grid->SetBounds(0, 0, 600, 60 + ReferenceCount * RowHeight);
     Query = Catalog.Query("select number, source, author from bibliona order by number");
     Source = new TDataSource(Form);
     Source->SetDataSet(Query);
@@ -114,14 +106,14 @@ protected:
   // The grid's current row on the dataset's current record.
   // (The rows are laid out by hand: one grid row per record.)
   void makeCurrentRowVisible() {
-    Grid->SetRowCount(Grid->TopDataOffset() + RecordCount);
+    Grid->SetRowCount(Grid->TopDataOffset() + ReferenceCount);
     Grid->SetRow(Grid->TopDataOffset() + Grid->DataLink()->ActiveRecord());
   }
   TRect indicatorRect(int DataRow) { return TRect(0, DataRow * RowHeight, IndicatorWidth, (DataRow + 1) * RowHeight); }
   // Every record's indicator cell, one under the other.
   void paintIndicatorColumn() {
     paint([&] {
-      for (int R = 0; R < RecordCount; ++R)
+      for (int R = 0; R < ReferenceCount; ++R)
         Grid->DrawIndicatorCell(0, Grid->TopDataOffset() + R, 0, R, indicatorRect(R), {gdFixed},
                                 {hctIndicatorEh, vctDataEh});
     });
@@ -144,7 +136,7 @@ protected:
 // parameters accept) divides nothing: only those three records are numbered.
 TEST_F(DBGridFixedCellsTest, RecordNumbersFollowTheShowStep) {
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghShowRecNo});
-  Grid->DataLink()->SetBufferCount(RecordCount);
+  Grid->DataLink()->SetBufferCount(ReferenceCount);
   Query->First();
   Query->MoveBy(16);  // record 17 is current
   makeCurrentRowVisible();
@@ -190,7 +182,7 @@ TEST_F(DBGridFixedCellsTest, RecordNumbersFollowTheShowStep) {
 // centred in the 11-pixel glyph area, or at its right edge (9 pixels wide)
 // beside record numbers.  Inserting shows the insert glyph and no number.
 TEST_F(DBGridFixedCellsTest, TheCurrentRowShowsItsStateGlyph) {
-  Grid->DataLink()->SetBufferCount(RecordCount);
+  Grid->DataLink()->SetBufferCount(ReferenceCount);
   Query->First();
   Query->MoveBy(4);  // record 5
   TCustomImageList* Images = DBGridIndicatorImagesEh();
@@ -281,7 +273,7 @@ TEST_F(DBGridFixedCellsTest, RowCheckBoxesShowTheSelectedRecords) {
   Grid->SetIndicatorOptions(Grid->IndicatorOptions() + TDBGridEhIndicatorOptions{gioShowRowselCheckboxesEh});
   const Integer Width = Grid->CalcIndicatorColWidth();
   ASSERT_GT(Width, 11);
-  Grid->DataLink()->SetBufferCount(RecordCount);
+  Grid->DataLink()->SetBufferCount(ReferenceCount);
   Query->First();
   Grid->Selection()->Rows()->SetCurrentRowSelected(true);
   Query->MoveBy(2);

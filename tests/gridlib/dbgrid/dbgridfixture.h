@@ -17,6 +17,15 @@
 #include "platform/ui/windowing/messages.h"
 #include "tests/platform/ui/formfixture.h"
 
+// The catalog's references 1 .. Count as INSERTs, each with a source and an
+// author of its own ("source N", "author N").
+inline String NumberedReferences(int Count) {
+  String Sql;
+  for (int N = 1; N <= Count; ++N)
+    Sql += QStringLiteral("INSERT INTO bibliona (number, source, author) VALUES (%1, 'source %1', 'author %1');").arg(N);
+  return Sql;
+}
+
 // A data grid that counts the style's change notices and how often it
 // pushes the column widths to its grid columns.
 class TCountingDBGridEh : public TDBGridEh {

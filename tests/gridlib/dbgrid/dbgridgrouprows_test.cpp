@@ -605,7 +605,7 @@ TEST_F(DBGridGroupRowsTest, TheValueFromThePreviousRecordIsTheViewsPreviousRecor
 // ---------------------------------------------------------------------------
 // the grouping panel
 
-class DBGridGroupPanelTest : public DBGridGroupRowsTest {
+class DBGridGroupPanelDragTest : public DBGridGroupRowsTest {
 protected:
   void SetUp() override {
     DBGridGroupRowsTest::SetUp();
@@ -629,7 +629,7 @@ protected:
   }
 };
 
-TEST_F(DBGridGroupPanelTest, ThePanelStandsAboveTheTitlesAndShowsItsHintUngrouped) {
+TEST_F(DBGridGroupPanelDragTest, ThePanelStandsAboveTheTitlesAndShowsItsHintUngrouped) {
   const Integer Top = G->OutBoundaryData()->TopIndent();
   EXPECT_GT(Top, 0);
   EXPECT_GE(G->CellRect(G->IndicatorOffset(), 0, false).Top, Top);
@@ -637,7 +637,7 @@ TEST_F(DBGridGroupPanelTest, ThePanelStandsAboveTheTitlesAndShowsItsHintUngroupe
   EXPECT_GT(InkIn(Shot.get(), TRect(0, 0, 400, Top - 1)), 0) << "the hint text";
 }
 
-TEST_F(DBGridGroupPanelTest, ATitleDraggedIntoThePanelGroupsAndTheBoxDraggedOutUngroups) {
+TEST_F(DBGridGroupPanelDragTest, ATitleDraggedIntoThePanelGroupsAndTheBoxDraggedOutUngroups) {
   G->SetOptionsEh(G->OptionsEh() + TDBGridEhOptions{dghColumnMove});
   const Integer PanelY = G->OutBoundaryData()->TopIndent() / 2;
   drag(titleCenter(Year), TPoint{20, PanelY});
@@ -657,7 +657,7 @@ TEST_F(DBGridGroupPanelTest, ATitleDraggedIntoThePanelGroupsAndTheBoxDraggedOutU
 
 // In the row panel the box dragged out of the grouping panel goes on as a
 // move of its column's cell: dropped right of the last title it lands there.
-TEST_F(DBGridGroupPanelTest, ABoxDraggedIntoTheRowPanelUngroupsAndPlacesItsColumnThere) {
+TEST_F(DBGridGroupPanelDragTest, ABoxDraggedIntoTheRowPanelUngroupsAndPlacesItsColumnThere) {
   G->SetOptionsEh(G->OptionsEh() + TDBGridEhOptions{dghColumnMove});
   G->RowPanel()->SetActive(true);
   addLevel(Year);
@@ -680,7 +680,7 @@ TEST_F(DBGridGroupPanelTest, ABoxDraggedIntoTheRowPanelUngroupsAndPlacesItsColum
   EXPECT_EQ(G->RowCount() - G->TopDataOffset(), 7);
 }
 
-TEST_F(DBGridGroupPanelTest, ABoxDroppedOnTheTitlesUngroupsAndPlacesItsColumnThere) {
+TEST_F(DBGridGroupPanelDragTest, ABoxDroppedOnTheTitlesUngroupsAndPlacesItsColumnThere) {
   G->SetOptionsEh(G->OptionsEh() + TDBGridEhOptions{dghColumnMove});
   const Integer PanelY = G->OutBoundaryData()->TopIndent() / 2;
   drag(titleCenter(Year), TPoint{20, PanelY});
@@ -697,7 +697,7 @@ TEST_F(DBGridGroupPanelTest, ABoxDroppedOnTheTitlesUngroupsAndPlacesItsColumnThe
   EXPECT_EQ(Pages->Index(), 2);
 }
 
-TEST_F(DBGridGroupPanelTest, BoxesReorderByDragAndAClickReversesTheSortOrder) {
+TEST_F(DBGridGroupPanelDragTest, BoxesReorderByDragAndAClickReversesTheSortOrder) {
   addLevel(Year);
   addLevel(Journal);
   Groups->SetActive(true);
@@ -714,7 +714,7 @@ TEST_F(DBGridGroupPanelTest, BoxesReorderByDragAndAClickReversesTheSortOrder) {
   EXPECT_EQ(Groups->GetActiveGroupLevels(0)->SortOrder(), soDescEh);
 }
 
-TEST_F(DBGridGroupPanelTest, EscapeEndsADragWithoutChangingTheGrouping) {
+TEST_F(DBGridGroupPanelDragTest, EscapeEndsADragWithoutChangingTheGrouping) {
   addLevel(Year);
   Groups->SetActive(true);
   repaint();
@@ -732,7 +732,7 @@ TEST_F(DBGridGroupPanelTest, EscapeEndsADragWithoutChangingTheGrouping) {
 // a filter button, the box under the mouse is hot, a press on the button
 // opens the column's filter list for the level, and the list's sort commands
 // sort the level, not the column.
-TEST_F(DBGridGroupPanelTest, BoxesCarryFilterButtonsFollowTheMouseAndSortTheirLevel) {
+TEST_F(DBGridGroupPanelDragTest, BoxesCarryFilterButtonsFollowTheMouseAndSortTheirLevel) {
   TDBGridEhDataGroupLevelEh* ByYear = addLevel(Year);
   addLevel(Journal);
   Groups->SetActive(true);
@@ -801,7 +801,7 @@ TEST_F(DBGridGroupPanelTest, BoxesCarryFilterButtonsFollowTheMouseAndSortTheirLe
 // records draw it inside their first cell), so the columns after it start
 // that much further left: the grid lays itself out again, a repaint alone
 // would leave them where they were.
-TEST_F(DBGridGroupPanelTest, ShiftingTheFoldSignLaysTheGridOut) {
+TEST_F(DBGridGroupPanelDragTest, ShiftingTheFoldSignLaysTheGridOut) {
   addLevel(Year);
   Groups->SetActive(true);
   ASSERT_TRUE(Groups->ShiftFolldataGroupRow());

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const CatalogRows =
+const char* const AuthorRows =
     "INSERT INTO bibliona (number, source, author) VALUES (1, 'Chronicle', 'Zeller');"
     "INSERT INTO bibliona (number, source, author) VALUES (2, 'Letters', 'Abbott');"
     "INSERT INTO bibliona (number, source, author) VALUES (3, 'Annals', 'Abel');"
@@ -18,7 +18,7 @@ const char* const CatalogRows =
 
 class DBGridInplaceSearchTest : public DBGridSearchFixture {
 protected:
-  DBGridInplaceSearchTest() : DBGridSearchFixture(CatalogRows) {}
+  DBGridInplaceSearchTest() : DBGridSearchFixture(AuthorRows) {}
 
   void SetUp() override {
     DBGridSearchFixture::SetUp();

@@ -28,14 +28,6 @@ namespace {
 
 constexpr int RecordCount = 40;
 
-String catalogRows() {
-  String Sql;
-  for (int N = 1; N <= RecordCount; ++N)
-    Sql += QStringLiteral("INSERT INTO bibliona (number, source, author) VALUES (%1, 'source %1', 'author %1');")
-               .arg(N);
-  return Sql;
-}
-
 // Records the text the grid offers to incremental search.
 class TSearchRecordingGridEh : public TDBGridEh {
   RTL_CLASS(TSearchRecordingGridEh, TDBGridEh)
@@ -56,7 +48,7 @@ public:
 // source, author), on the first record.
 class DBGridKeysTest : public DBGridFixture {
 protected:
-  DBGridKeysTest() : Catalog(catalogRows().toUtf8().constData()) {}
+  DBGridKeysTest() : Catalog(NumberedReferences(RecordCount).toUtf8().constData()) {}
 
   void SetUp() override {
     DBGridFixture::SetUp();

@@ -82,7 +82,7 @@ public:
   bool Fail = false;
 };
 
-constexpr int CatalogRows = 1000;
+constexpr int CatalogRowCount = 1000;
 
 // The vertical bar's parameters.
 struct TBar {
@@ -153,7 +153,7 @@ protected:
 
 class BufferedNavigationTest : public NavigationFixture {
 protected:
-  BufferedNavigationTest() : Catalog(numberedRows(CatalogRows).toUtf8().constData()) {}
+  BufferedNavigationTest() : Catalog(numberedRows(CatalogRowCount).toUtf8().constData()) {}
   void SetUp() override {
     NavigationFixture::SetUp();
     Query = Catalog.Query("select number, source, author from bibliona order by number");
@@ -189,7 +189,7 @@ protected:
     EXPECT_EQ(Grid->Row(), top() + Grid->DataLink()->ActiveRecord());
     EXPECT_EQ(Grid->DataRowCount(), 20);
     EXPECT_EQ(Grid->DataRowToRecNo(Grid->Row() - top()), number());
-    EXPECT_EQ(vertBar(), (TBar{number(), 1, CatalogRows + 19, 20}));
+    EXPECT_EQ(vertBar(), (TBar{number(), 1, CatalogRowCount + 19, 20}));
   }
 
   fdtest::TCatalogFixture Catalog;
@@ -207,8 +207,8 @@ TEST_F(BufferedNavigationTest, CurrentCellBufferAndBarFollowTheDatasetBothWays) 
       {"first", [&] { Query->First(); }, 1},
       {"dataset moves", [&] { Query->MoveBy(25); }, 26},
       {"grid moves the dataset", [&] { EXPECT_EQ(Grid->MoveBy(-3), -3); }, 23},
-      {"last", [&] { Query->Last(); }, CatalogRows},
-      {"grid stops at the end", [&] { EXPECT_EQ(Grid->MoveBy(5), 0); }, CatalogRows},
+      {"last", [&] { Query->Last(); }, CatalogRowCount},
+      {"grid stops at the end", [&] { EXPECT_EQ(Grid->MoveBy(5), 0); }, CatalogRowCount},
       {"locate", [&] { Query->Locate(QStringLiteral("number"), 500, {}); }, 500},
       {"prior", [&] { Query->Prior(); }, 499},
   };
@@ -329,7 +329,7 @@ TEST_F(BufferedNavigationTest, DownAndUpShowTheCurrentRowWholeAndFillTheRoom) {
     EXPECT_GE(Current.Top, Grid->RowHeights(0));
     EXPECT_GT(Current.Height(), 0);
     const Integer Rows = Grid->DataRowCount();
-    if (Grid->DataRowToRecNo(Rows - 1) < CatalogRows) {
+    if (Grid->DataRowToRecNo(Rows - 1) < CatalogRowCount) {
       EXPECT_GE(rowsHeight(Rows), Room) << "empty room below the rows";
     }
     if (Rows == 1) return;
@@ -499,10 +499,10 @@ TEST_F(BufferedNavigationTest, ScrollCommandsMoveTheDatasetByRecords) {
       {"page up", gdi::SB_PAGEUP, 0, [](int N, int) { return N - 20; }},
       {"thumb dropped", gdi::SB_THUMBPOSITION, 700, [](int, int) { return 700; }},
       {"thumb dragged", gdi::SB_THUMBTRACK, 650, [](int, int) { return 650; }},
-      {"thumb past the end", gdi::SB_THUMBPOSITION, 5000, [](int, int) { return CatalogRows; }},
+      {"thumb past the end", gdi::SB_THUMBPOSITION, 5000, [](int, int) { return CatalogRowCount; }},
       {"top", gdi::SB_TOP, 0, [](int, int) { return 1; }},
       {"line up at the top", gdi::SB_LINEUP, 0, [](int, int) { return 1; }},
-      {"bottom", gdi::SB_BOTTOM, 0, [](int, int) { return CatalogRows; }},
+      {"bottom", gdi::SB_BOTTOM, 0, [](int, int) { return CatalogRowCount; }},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -13,7 +13,7 @@
 
 namespace {
 
-String catalogRows(int Count) {
+String journalRows(int Count) {
   String Sql;
   for (int N = 1; N <= Count; ++N)
     Sql += QStringLiteral("INSERT INTO bibliona (number, source, author, journal) "
@@ -25,7 +25,7 @@ String catalogRows(int Count) {
 // A grid with a window over references 1 .. 40 in four columns.
 class DBGridOptionsTest : public DBGridFixture {
 protected:
-  DBGridOptionsTest() : Catalog(catalogRows(40).toUtf8().constData()) {}
+  DBGridOptionsTest() : Catalog(journalRows(40).toUtf8().constData()) {}
 
   void SetUp() override {
     DBGridFixture::SetUp();

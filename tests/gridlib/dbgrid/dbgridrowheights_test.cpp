@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int RecordCount = 100;
+constexpr int WrappedRecordCount = 100;
 
 // Citation N: every seventh one long enough to wrap over several lines.
 String citation(int N) {
@@ -29,9 +29,9 @@ String citation(int N) {
   return Text;
 }
 
-String catalogRows() {
+String citationRows() {
   String Sql;
-  for (int N = 1; N <= RecordCount; ++N)
+  for (int N = 1; N <= WrappedRecordCount; ++N)
     Sql += QStringLiteral("INSERT INTO bibliona (number, source, author) VALUES (%1, '%2', 'author %1');")
                .arg(N)
                .arg(citation(N));
@@ -41,7 +41,7 @@ String catalogRows() {
 // The catalog's reference grid: 1003 x 319 pixels over the references.
 class DBGridRowHeightsTest : public DBGridFixture {
 protected:
-  DBGridRowHeightsTest() : Catalog(catalogRows().toUtf8().constData()) {}
+  DBGridRowHeightsTest() : Catalog(citationRows().toUtf8().constData()) {}
 
   void SetUp() override {
     DBGridFixture::SetUp();
@@ -100,7 +100,7 @@ TEST_F(DBGridRowHeightsTest, OnlyTheBufferedRowsAreMeasured) {
   Grid->SetOptionsEh(Grid->OptionsEh() + TDBGridEhOptions{dghAutoFitRowHeight});
   // the rows that fill the room, the last one cut at the bottom, and none below
   EXPECT_EQ(Measured, Grid->DataLink()->RecordCount());
-  EXPECT_LT(Measured, RecordCount / 2);
+  EXPECT_LT(Measured, WrappedRecordCount / 2);
 }
 
 // Rows keep fitting the records they show as the buffer moves, and only the
@@ -173,7 +173,7 @@ TEST_F(DBGridRowHeightsTest, RowsFitTheTextsAndFontsTheCellsPaint) {
   auto* Names = new TRowListDataSet(Form);
   Names->FieldDefs()->Add(QStringLiteral("K"), ftInteger);
   Names->FieldDefs()->Add(QStringLiteral("N"), ftString, 200);
-  for (int N = 1; N <= RecordCount; ++N)
+  for (int N = 1; N <= WrappedRecordCount; ++N)
     Names->AppendRow({N, N % 3 == 0 ? Long + QString::number(N) : QStringLiteral("name %1").arg(N)});
   Names->Open();
   TColumnEh* Number = Grid->Columns()->Items(0);

@@ -34,9 +34,6 @@ protected:
   }
 };
 
-TTestFilterDropDownForm* TestDropDown = nullptr;
-TDBGridFilterDropDownFormIntfEh* testDropDown() { return TestDropDown; }
-
 }  // namespace
 
 // Each panel column's title has its own filter button: the point finds it,
@@ -64,7 +61,7 @@ TEST_F(RowPanelMouseTest, ATitlesFilterButtonInThePanelIsFoundAndAPressOpensItsC
 
   TestDropDown = new TTestFilterDropDownForm(Form);
   const auto Saved = GetDBGridFilterDropDownFormProc;
-  GetDBGridFilterDropDownFormProc = &testDropDown;
+  GetDBGridFilterDropDownFormProc = &TestDropDownHook;
   const TScopeExit Restore([Saved] { GetDBGridFilterDropDownFormProc = Saved; });
   const TRect Cell = Grid->CellRect(Title, 0, true);
   const TPoint At{Cell.Left + Hit, Cell.Top + Y};

@@ -53,3 +53,7 @@ private:
   TDropDownFormCallbackProcEh FCallback;
 };
 
+// The stand-in the hook below hands the grids: a test makes it and puts the
+// hook in GetDBGridFilterDropDownFormProc.
+inline TTestFilterDropDownForm* TestDropDown = nullptr;
+inline TDBGridFilterDropDownFormIntfEh* TestDropDownHook() { return TestDropDown; }

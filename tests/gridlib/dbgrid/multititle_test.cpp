@@ -10,12 +10,12 @@
 namespace {
 
 // The tree as text: each node its text and width, children in brackets.
-String describe(TDBGridMultiTitleNodeEh* Node) {
+String describeTree(TDBGridMultiTitleNodeEh* Node) {
   QStringList Parts;
   for (Integer I = 0; I < Node->Count(); ++I) {
     TDBGridMultiTitleNodeEh* Child = Node->Items(I);
     String Part = Child->Text() + u':' + QString::number(Child->Width());
-    if (Child->Count() > 0) Part += u'[' + describe(Child) + u']';
+    if (Child->Count() > 0) Part += u'[' + describeTree(Child) + u']';
     Parts << Part;
   }
   return Parts.join(u' ');
@@ -37,7 +37,7 @@ protected:
       Column->SetWidth(30);
     }
     Tree.CreateFieldTree(Grid);
-    return describe(Tree.Root());
+    return describeTree(Tree.Root());
   }
   TDBGridMultiTitleTreeListEh Tree;
 };
@@ -92,7 +92,7 @@ TEST_F(MultiTitleTest, UnionNeedsSiblings) {
     EXPECT_EQ(E.Message, "ATo not in level");
   }
   TDBGridMultiTitleNodeEh* X = Tree.Union(A, B, "X", 15);
-  EXPECT_EQ(describe(Tree.Root()), "X:30[A:10 B:20[C:5]]");
+  EXPECT_EQ(describeTree(Tree.Root()), "X:30[A:10 B:20[C:5]]");
   EXPECT_EQ(A->Height(), 25);
   EXPECT_EQ(X->Height(), 15);
 }

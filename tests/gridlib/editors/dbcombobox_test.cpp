@@ -26,7 +26,7 @@ const QStringList Captions{"abstract", "article",       "book",   "guideline",  
                            "RCT",      "register",      "picture", "online first"};
 const QStringList Keys{"sum", "atl", "bk", "rec", "met", "rci", "reg", "pic", "onln"};
 
-void fill(TStrings* List, const QStringList& Lines) {
+void fillList(TStrings* List, const QStringList& Lines) {
   List->BeginUpdate();
   List->Clear();
   for (const QString& L : Lines) List->Add(L);
@@ -55,8 +55,8 @@ protected:
   // A key-based combo bound to FILE_TYPE (unbound without a source), shown.
   TDBComboBoxEh* combo(bool Bound = true, bool WithKeys = true) {
     auto* C = make<TDBComboBoxEh>(Bounds(10, 10, 150, 21));
-    fill(C->Items(), Captions);
-    if (WithKeys) fill(C->KeyItems(), Keys);
+    fillList(C->Items(), Captions);
+    if (WithKeys) fillList(C->KeyItems(), Keys);
     if (Bound) {
       C->SetDataSource(&Source);
       C->SetDataField("FILE_TYPE");
@@ -126,7 +126,7 @@ TEST_F(DBComboBoxEhTest, ItemIndexWithoutDataSourceOrDatasetChangesTheItemOnly) 
 
 TEST_F(DBComboBoxEhTest, CaptionsBeyondTheKeysAreListedButNeverAValue) {
   auto* C = combo(/*Bound=*/false);
-  fill(C->KeyItems(), Keys.mid(0, 8));
+  fillList(C->KeyItems(), Keys.mid(0, 8));
   C->DropDown(nullptr);
   EXPECT_EQ(list(C)->Count(), 9);
   C->CloseUp(false);
@@ -141,8 +141,8 @@ TEST_F(DBComboBoxEhTest, UnboundTheSearchWindowsPairsGiveTheirKey) {
   QStringList Labels = Captions.mid(0, 8), Codes = Keys.mid(0, 8);
   Labels << "all references";
   Codes << "all";
-  fill(C->Items(), Labels);
-  fill(C->KeyItems(), Codes);
+  fillList(C->Items(), Labels);
+  fillList(C->KeyItems(), Codes);
   C->SetItemIndex(8);
   EXPECT_EQ(C->Text(), "all references");
   EXPECT_EQ(C->Value().AsString(), "all");
@@ -273,7 +273,7 @@ TEST_F(DBComboBoxEhTest, FreeTextFindsItsItemByTheLocalesCompare) {
     auto* C = combo(/*Bound=*/false, /*WithKeys=*/false);
     auto* List = static_cast<TStringList*>(C->Items());
     List->SetCaseSensitive(K.CaseSensitive);
-    fill(List, {"(draft)", "Book", "abstract", "BOOK", "2nd", QString::fromUtf8("\xc3\x84pfel")});
+    fillList(List, {"(draft)", "Book", "abstract", "BOOK", "2nd", QString::fromUtf8("\xc3\x84pfel")});
     List->SetSorted(K.Sorted);
     C->SetText(String::fromUtf8(K.Text));
     EXPECT_EQ(C->ItemIndex(), K.Item);
@@ -286,7 +286,7 @@ TEST_F(DBComboBoxEhTest, FreeTextFindsItsItemByTheLocalesCompare) {
 TEST_F(DBComboBoxEhTest, TheItemFollowsEveryChangeOfTheCaptions) {
   auto* C = combo(/*Bound=*/false, /*WithKeys=*/false);
   TStrings* Items = C->Items();
-  fill(Items, {"abstract", "book"});
+  fillList(Items, {"abstract", "book"});
   const auto itemOf = [C](const char* Text) {
     C->SetText(Text);
     return C->ItemIndex();
@@ -328,7 +328,7 @@ TEST_F(DBComboBoxEhTest, TheItemFollowsEveryChangeOfTheCaptions) {
     S.Make();
     EXPECT_EQ(itemOf(S.Text), S.Item);
   }
-  fill(Items, {"abstract", "zebra"});
+  fillList(Items, {"abstract", "zebra"});
   C->SetText("");
   C->SetFocus();
   test::Type("ze");
@@ -337,7 +337,7 @@ TEST_F(DBComboBoxEhTest, TheItemFollowsEveryChangeOfTheCaptions) {
 
 TEST_F(DBComboBoxEhTest, FreeTextCompletesButNeverAfterADotAndTracksItsItem) {
   auto* C = combo(/*Bound=*/false, /*WithKeys=*/false);
-  fill(C->Items(), Captions + QStringList{"a.b"});
+  fillList(C->Items(), Captions + QStringList{"a.b"});
   C->SetFocus();
   test::Type("ar");
   EXPECT_EQ(C->Text(), "article");
@@ -372,13 +372,13 @@ TEST_F(DBComboBoxEhTest, TheListSizesItsRowsAndWidth) {
 
   C->SetImages(SolidImageListEh(Form, {clRed}));
   C->DropDownBox()->SetWidth(-1);
-  fill(C->Items(), {"a rather long caption for the list to fit", "b"});
+  fillList(C->Items(), {"a rather long caption for the list to fit", "b"});
   C->DropDown(nullptr);
   TControlCanvas* Canvas = C->GetCanvas();
   const int Expected = Canvas->TextWidth("a rather long caption for the list to fit") + 5 + 16 + 4;
   EXPECT_EQ(list(C)->ClientWidth(), Expected);
   C->CloseUp(false);
-  fill(C->Items(), {"a"});
+  fillList(C->Items(), {"a"});
   C->DropDown(nullptr);
   EXPECT_EQ(list(C)->Width(), C->Width()) << "never narrower than the control";
   C->CloseUp(false);

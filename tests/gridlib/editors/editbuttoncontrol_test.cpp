@@ -9,8 +9,6 @@
 
 namespace {
 
-TColor rgb(TColor Color) { return TColor(ColorToRGB(Color)); }
-
 class EditButtonControlTest : public EditorsFixture {
 protected:
   void SetUp() override {
@@ -107,13 +105,13 @@ TEST_F(EditButtonControlTest, LeavingThePressedHalfReleasesTheLookAndTheReleaseD
 TEST_F(EditButtonControlTest, AGlyphButtonWithAGlyphDrawsItsFaceEvenWhenToldNever) {
   Control->SetStyle(ebsGlyphEh);
   Control->SetDrawBackTime(edbtNeverEh);
-  EXPECT_EQ(at(0, 0), rgb(Form->Color())) << "no glyph: no face";
+  EXPECT_EQ(at(0, 0), RgbOf(Form->Color())) << "no glyph: no face";
   auto Glyph = std::make_unique<TBitmap>();
   Glyph->SetSize(8, 8);
   Glyph->Canvas()->Brush()->SetColor(clOlive);
   Glyph->Canvas()->FillRect(Rect(0, 0, 8, 8));
   Control->SetGlyph(Glyph.get());
-  EXPECT_NE(at(0, 0), rgb(Form->Color())) << "with a glyph the face is drawn";
+  EXPECT_NE(at(0, 0), RgbOf(Form->Color())) << "with a glyph the face is drawn";
 }
 
 TEST_F(EditButtonControlTest, AStateImageIsCentredAndMovesWhilePressed) {

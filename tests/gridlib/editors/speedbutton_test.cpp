@@ -23,9 +23,7 @@ std::unique_ptr<TBitmap> strip(int Width, int Height, TColor Fill = Olive) {
   return B;
 }
 
-TColor rgb(TColor Color) { return TColor(ColorToRGB(Color)); }
-
-void fill(TBitmap* B, const TRect& R, TColor Color) {
+void fillRect(TBitmap* B, const TRect& R, TColor Color) {
   B->Canvas()->Brush()->SetColor(Color);
   B->Canvas()->FillRect(R);
 }
@@ -83,10 +81,10 @@ TEST_F(SpeedButtonTest, TheStripWidthGivesThePieceCount) {
 
 TEST_F(SpeedButtonTest, TwoPiecesShowTheFirstPressedAndItsEmbossedImageDisabled) {
   auto S = strip(32, 16);
-  fill(S.get(), Rect(2, 2, 6, 6), clWhite);
-  fill(S.get(), Rect(6, 2, 10, 6), Gray128);
-  fill(S.get(), Rect(10, 2, 14, 6), clBlack);
-  fill(S.get(), Rect(16, 0, 32, 16), clRed);  // piece 1, the hot one
+  fillRect(S.get(), Rect(2, 2, 6, 6), clWhite);
+  fillRect(S.get(), Rect(6, 2, 10, 6), Gray128);
+  fillRect(S.get(), Rect(10, 2, 14, 6), clBlack);
+  fillRect(S.get(), Rect(16, 0, 32, 16), clRed);  // piece 1, the hot one
   Button->SetTransparent(false);
   Button->SetGlyph(S.get());
   ASSERT_EQ(Button->NumGlyphs(), 2);
@@ -99,21 +97,21 @@ TEST_F(SpeedButtonTest, TwoPiecesShowTheFirstPressedAndItsEmbossedImageDisabled)
 
   Button->SetEnabled(false);
   ASSERT_EQ(Button->State(), bsDisabledEh);
-  EXPECT_EQ(at(3 + 2, 3 + 2), rgb(clBtnHighlight)) << "white";
-  EXPECT_EQ(at(3 + 6, 3 + 2), rgb(clBtnShadow)) << "grey 128";
+  EXPECT_EQ(at(3 + 2, 3 + 2), RgbOf(clBtnHighlight)) << "white";
+  EXPECT_EQ(at(3 + 6, 3 + 2), RgbOf(clBtnShadow)) << "grey 128";
   EXPECT_EQ(at(3 + 10, 3 + 2), clBlack) << "other colours stay";
-  EXPECT_EQ(at(3 + 0, 3 + 0), rgb(clBtnFace)) << "the transparent colour";
+  EXPECT_EQ(at(3 + 0, 3 + 0), RgbOf(clBtnFace)) << "the transparent colour";
 }
 
 TEST_F(SpeedButtonTest, OnePieceDisabledIsAnEmbossedSilhouette) {
   auto S = strip(16, 16);
-  fill(S.get(), Rect(4, 4, 8, 8), clBlack);
+  fillRect(S.get(), Rect(4, 4, 8, 8), clBlack);
   Button->SetTransparent(false);
   Button->SetGlyph(S.get());
   Button->SetEnabled(false);
-  EXPECT_EQ(at(3 + 4, 3 + 4), rgb(clBtnShadow));
-  EXPECT_EQ(at(3 + 8, 3 + 8), rgb(clBtnHighlight)) << "the highlight one pixel down and right";
-  EXPECT_EQ(at(3 + 2, 3 + 2), rgb(clBtnFace));
+  EXPECT_EQ(at(3 + 4, 3 + 4), RgbOf(clBtnShadow));
+  EXPECT_EQ(at(3 + 8, 3 + 8), RgbOf(clBtnHighlight)) << "the highlight one pixel down and right";
+  EXPECT_EQ(at(3 + 2, 3 + 2), RgbOf(clBtnFace));
 }
 
 TEST_F(SpeedButtonTest, LayoutPlacesGlyphAndCaptionByMarginAndSpacing) {
@@ -192,14 +190,14 @@ TEST_F(SpeedButtonTest, AReleaseOutsideDoesNotClickAndComingBackInDoes) {
 
 TEST_F(SpeedButtonTest, FlatButtonsShowARaisedEdgeWhenHotAndASunkenOneWhenPressed) {
   Button->SetFlat(true);
-  EXPECT_EQ(at(0, 0), rgb(Form->Color())) << "no frame at rest";
+  EXPECT_EQ(at(0, 0), RgbOf(Form->Color())) << "no frame at rest";
   test::MouseMove(Button, {5, 5});
   ASSERT_EQ(Button->State(), bsHotEh);
-  EXPECT_EQ(at(0, 0), rgb(clBtnHighlight));
-  EXPECT_EQ(at(22, 21), rgb(clBtnShadow));
+  EXPECT_EQ(at(0, 0), RgbOf(clBtnHighlight));
+  EXPECT_EQ(at(22, 21), RgbOf(clBtnShadow));
   test::MouseDown(Button, {5, 5});
-  EXPECT_EQ(at(0, 0), rgb(clBtnShadow));
-  EXPECT_EQ(at(22, 21), rgb(clBtnHighlight));
+  EXPECT_EQ(at(0, 0), RgbOf(clBtnShadow));
+  EXPECT_EQ(at(22, 21), RgbOf(clBtnHighlight));
   test::MouseUp(Button, {5, 5});
 }
 

@@ -84,7 +84,7 @@ String outcome(const std::function<TVariantRelationship()>& Compare) {
   }
 }
 
-String text(const Variant& V) { return VarIsArray(V) ? VarToStrArrayEh(V) : VarToStr(V); }
+String keyText(const Variant& V) { return VarIsArray(V) ? VarToStrArrayEh(V) : VarToStr(V); }
 
 }  // namespace
 
@@ -107,7 +107,7 @@ TEST(IndexKey, GivesBackTheVariantOfItsOwnKind) {
     const TIndexKeyEh Key(S.Value);
     const Variant Back = Key.ToVariant();
     EXPECT_EQ(VarType(Back), VarType(S.Value));
-    EXPECT_EQ(text(Back), text(S.Value));
+    EXPECT_EQ(keyText(Back), keyText(S.Value));
     EXPECT_EQ(Key.IsNull(), VarIsNull(S.Value));
   }
 }
@@ -120,9 +120,9 @@ TEST(IndexKey, CopiesAndMovesKeepTheKey) {
     TIndexKeyEh Assigned;
     Assigned = Copy;
     TIndexKeyEh Moved(std::move(Copy));
-    EXPECT_EQ(text(Moved.ToVariant()), text(S.Value));
-    EXPECT_EQ(text(Assigned.ToVariant()), text(S.Value));
+    EXPECT_EQ(keyText(Moved.ToVariant()), keyText(S.Value));
+    EXPECT_EQ(keyText(Assigned.ToVariant()), keyText(S.Value));
     Assigned = std::move(Original);
-    EXPECT_EQ(text(Assigned.ToVariant()), text(S.Value));
+    EXPECT_EQ(keyText(Assigned.ToVariant()), keyText(S.Value));
   }
 }

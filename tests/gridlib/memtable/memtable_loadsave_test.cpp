@@ -41,7 +41,7 @@ const char* const FieldNames[] = {"id", "code", "note", "qty", "big", "price", "
 // A value as comparable text: the bytes of a binary blob in hex (the table's
 // stream has no Null for them: a Null blob reads back empty), else "NULL" or
 // the field's text.
-String text(TField* Field) {
+String fieldText(TField* Field) {
   if (Field->DataType() == ftBlob) {
     const TBytes Bytes = Field->AsBytes();
     return String::fromLatin1(QByteArray(reinterpret_cast<const char*>(Bytes.data()), qsizetype(Bytes.size())).toHex());
@@ -73,7 +73,7 @@ protected:
     std::vector<std::vector<String>> Result;
     for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
       std::vector<String> Row;
-      for (const char* Name : FieldNames) Row.push_back(text(DataSet->FieldByName(QString::fromLatin1(Name))));
+      for (const char* Name : FieldNames) Row.push_back(fieldText(DataSet->FieldByName(QString::fromLatin1(Name))));
       Result.push_back(Row);
     }
     return Result;
@@ -397,7 +397,7 @@ protected:
     std::vector<std::vector<String>> Result;
     for (F.Table->First(); !F.Table->Eof(); F.Table->Next()) {
       std::vector<String> Row;
-      for (Integer I = 0; I < F.Table->Fields()->Count(); ++I) Row.push_back(text(F.Table->Fields()->Fields(I)));
+      for (Integer I = 0; I < F.Table->Fields()->Count(); ++I) Row.push_back(fieldText(F.Table->Fields()->Fields(I)));
       Result.push_back(Row);
     }
     return Result;

@@ -18,7 +18,7 @@ using namespace memtabletest;
 
 namespace {
 
-class TRecordingReceiver : public TObject, public IMTEventReceiverEh {
+class TEventRecorder : public TObject, public IMTEventReceiverEh {
 public:
   struct Event {
     Integer RowNum;
@@ -144,7 +144,7 @@ TEST_F(MemTableServices, EventsWhileControlsAreDisabledCollapseIntoOne) {
 }
 
 TEST_F(MemTableServices, ReceiversHearEventsInRegistrationOrderOnce) {
-  TRecordingReceiver First, Second;
+  TEventRecorder First, Second;
   std::vector<TObject*> Order;
   First.OnEvent = [&] { Order.push_back(&First); };
   Second.OnEvent = [&] { Order.push_back(&Second); };
@@ -153,13 +153,13 @@ TEST_F(MemTableServices, ReceiversHearEventsInRegistrationOrderOnce) {
   F.Table->RegisterEventReceiver(&First);
   F.Table->MTViewDataEvent(1, mtRowChangedEh, -1);
   EXPECT_EQ(Order, (std::vector<TObject*>{&First, &Second}));
-  EXPECT_EQ(First.Events, (std::vector<TRecordingReceiver::Event>{{1, mtRowChangedEh, -1}}));
+  EXPECT_EQ(First.Events, (std::vector<TEventRecorder::Event>{{1, mtRowChangedEh, -1}}));
   F.Table->UnregisterEventReceiver(&First);
   F.Table->UnregisterEventReceiver(&Second);
 }
 
 TEST_F(MemTableServices, AReceiverLeavingDuringAnEventHearsNothingMore) {
-  TRecordingReceiver First, Second, Third;
+  TEventRecorder First, Second, Third;
   F.Table->RegisterEventReceiver(&First);
   F.Table->RegisterEventReceiver(&Second);
   F.Table->RegisterEventReceiver(&Third);
@@ -176,7 +176,7 @@ TEST_F(MemTableServices, AReceiverLeavingDuringAnEventHearsNothingMore) {
 }
 
 TEST_F(MemTableServices, AClosedTableSendsNoViewEvents) {
-  TRecordingReceiver Receiver;
+  TEventRecorder Receiver;
   F.Table->RegisterEventReceiver(&Receiver);
   F.Table->Close();
   F.Table->MTViewDataEvent(1, mtRowChangedEh, -1);

@@ -21,7 +21,7 @@ struct Case {
 
 // One value of every way a row keeps one: unboxed, boxed, and texts of
 // each width.
-std::vector<Case> values() {
+std::vector<Case> valueCases() {
   return {
       {"Null", Null()},
       {"Empty", Unassigned()},
@@ -53,7 +53,7 @@ void expectSame(const Variant& Actual, const Variant& Expected) {
 }
 
 TEST(RecordValues, EveryKindReadsBackAsStored) {
-  const std::vector<Case> Cases = values();
+  const std::vector<Case> Cases = valueCases();
   TRecDataValues Row(Cases.size(), Null());
   for (size_t I = 0; I < Cases.size(); ++I) Row.Set(I, Cases[I].Value);
   Row.Shrink();
@@ -67,7 +67,7 @@ TEST(RecordValues, EveryKindReadsBackAsStored) {
 // Every value replaced by every other, in every slot of one row: the values
 // around the one replaced stay as they were.
 TEST(RecordValues, ReplacingAValueLeavesTheOthers) {
-  const std::vector<Case> Cases = values();
+  const std::vector<Case> Cases = valueCases();
   TRecDataValues Row(Cases.size(), Null());
   for (size_t I = 0; I < Cases.size(); ++I) Row.Set(I, Cases[I].Value);
   for (size_t Slot = 0; Slot < Cases.size(); ++Slot)
@@ -312,7 +312,7 @@ TEST(RecordValues, ArenaRowsGrowInPlaceOrMoveToTheHeapKeepingTheirValues) {
   void* Probe = Arena.Allocate(8);
   const bool ArenaServes = Probe != nullptr;
   if (Probe) TRowArenaEh::Release(Probe, 8);
-  const std::vector<Case> Values = values();
+  const std::vector<Case> Values = valueCases();
   const size_t Replaced = size_t(std::find_if(Values.begin(), Values.end(),
                                               [](const Case& C) { return std::strcmp(C.Name, "ASCII text") == 0; }) -
                                  Values.begin());

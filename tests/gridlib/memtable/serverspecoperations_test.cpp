@@ -9,7 +9,6 @@
 namespace {
 
 using namespace sqldrivertest;
-using Strings = std::vector<String>;
 
 // Records of a table T (ID, NAME, PRICE) in each update state, and a driver
 // whose dynamic SQL writes them.

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::vector<Variant> values(const TSortedVarlistEh& List) {
+std::vector<Variant> listValues(const TSortedVarlistEh& List) {
   std::vector<Variant> Result;
   for (Integer I = 0; I < List.Count(); ++I) Result.push_back(List.Items(I)->Value);
   return Result;
@@ -20,7 +20,7 @@ TEST(SortedVarlist, InsertIgnoresTheIndexAndKeepsTheOrder) {
   for (const int V : {5, 1, 3}) List.Add(new TSortedVarItemEh(V));
   List.Insert(0, new TSortedVarItemEh(4));
   List.Insert(4, new TSortedVarItemEh(Null()));
-  EXPECT_EQ(values(List), (std::vector<Variant>{Null(), 1, 3, 4, 5}));
+  EXPECT_EQ(listValues(List), (std::vector<Variant>{Null(), 1, 3, 4, 5}));
 }
 
 TEST(SortedVarlist, FindKeyValueIndexAnswersThePlaceOfAMissingValue) {

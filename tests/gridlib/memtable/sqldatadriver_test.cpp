@@ -20,7 +20,6 @@
 namespace {
 
 using namespace sqldrivertest;
-using Strings = std::vector<String>;
 
 const char* const Schema = R"(
 CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), PRICE REAL);

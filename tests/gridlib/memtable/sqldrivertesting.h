@@ -25,6 +25,8 @@
 
 namespace sqldrivertest {
 
+using Strings = std::vector<String>;
+
 class TTestSQLCommand : public TCustomSQLCommandEh {
   RTL_CLASS(TTestSQLCommand, TCustomSQLCommandEh)
 public:

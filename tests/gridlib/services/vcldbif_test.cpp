@@ -13,10 +13,6 @@
 
 namespace {
 
-QByteArray bytesOf(TMemoryStream& Stream) {
-  return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
-}
-
 TVarDynaTableEh readTable(const QByteArray& Bytes) {
   TMemoryStream Stream;
   if (!Bytes.isEmpty()) Stream.WriteBuffer(Bytes.constData(), Bytes.size());
@@ -88,7 +84,7 @@ TEST_F(VCLDBIFTest, EachFieldTypeGetsItsTag) {
     SCOPED_TRACE(Cases[I].Name);
     TMemoryStream Stream;
     WriteVCLDBIFValue(&Stream, Grid->Columns()->Items(I));
-    EXPECT_EQ(bytesOf(Stream), Cases[I].Expected);
+    EXPECT_EQ(StreamBytes(Stream), Cases[I].Expected);
   }
 }
 

@@ -16,7 +16,7 @@
 namespace {
 
 // A row-list dataset that counts the deFieldChange events per field.
-class TWatchedDataSet : public TRowListDataSet {
+class TChangeCountingDataSet : public TRowListDataSet {
 public:
   using TRowListDataSet::TRowListDataSet;
   std::vector<TField*> Changed;
@@ -42,7 +42,7 @@ QByteArray readAll(TStream* Stream) {
 class BlobStreamTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    FDataSet.reset(new TWatchedDataSet(nullptr));
+    FDataSet.reset(new TChangeCountingDataSet(nullptr));
     FDataSet->SetName("T");
     FDataSet->FieldDefs()->Add("M", ftMemo);
     FDataSet->FieldDefs()->Add("WM", ftWideMemo);
@@ -58,7 +58,7 @@ protected:
     return TOwned<TStream>(FDataSet->CreateBlobStream(Field(Name), Mode));
   }
 
-  TOwned<TWatchedDataSet> FDataSet;
+  TOwned<TChangeCountingDataSet> FDataSet;
 };
 
 // The stream form: UTF-8 for memos, UTF-16LE for wide memos, the bytes of

@@ -10,8 +10,8 @@ namespace {
 
 using dbtest::TDataSetFixture;
 
-struct TOpenFixture : TDataSetFixture {
-  TOpenFixture() {
+struct TNamedOpenFixture : TDataSetFixture {
+  TNamedOpenFixture() {
     DataSet.SetName("ds1");
     DataSet.Open();
   }
@@ -37,7 +37,7 @@ TEST(DataSetFieldsTest, FieldLists) {
       {"ID;;Name", {}, "ds1: Field '' not found"},
       {"ID;Nope", {}, "ds1: Field 'Nope' not found"},
   };
-  TOpenFixture F;
+  TNamedOpenFixture F;
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Names);
     std::vector<TField*> List;
@@ -51,7 +51,7 @@ TEST(DataSetFieldsTest, FieldLists) {
 }
 
 TEST(DataSetFieldsTest, FindingFields) {
-  TOpenFixture F;
+  TNamedOpenFixture F;
   EXPECT_EQ(F.DataSet.FieldCount(), 3);
   EXPECT_EQ(F.DataSet.FindField("NAME"), F.DataSet.Fields()->Fields(1));
   EXPECT_EQ(F.DataSet.FindField("x"), nullptr);
@@ -110,7 +110,7 @@ TEST(DataSetFieldsTest, PersistentFieldsAreBoundByName) {
 }
 
 TEST(DataSetFieldsTest, FieldValues) {
-  TOpenFixture F;
+  TNamedOpenFixture F;
   EXPECT_EQ(F.DataSet.FieldValues("Name").AsString(), String("Smith"));
   const Variant Pair = F.DataSet.FieldValues("ID;Name");
   ASSERT_TRUE(VarIsArray(Pair));

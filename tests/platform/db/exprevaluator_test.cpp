@@ -67,14 +67,14 @@ String shown(const Variant& V) { return VarTypeAsText(VarType(V)) + u':' + VarTo
 const TDateTime Stamp = EncodeDateTime(2020, 1, 2, 10, 30, 0, 100);
 const TDateTime StampLater = EncodeDateTime(2020, 1, 2, 10, 30, 0, 900);
 
-struct Case {
+struct EvalCase {
   const char* Name;
   const char* Text;
   Variant Expected;
 };
 
-void runCases(std::initializer_list<Case> Cases, FakeContext& Context) {
-  for (const Case& C : Cases) {
+void runCases(std::initializer_list<EvalCase> Cases, FakeContext& Context) {
+  for (const EvalCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     EXPECT_EQ(shown(evaluate(String::fromUtf8(C.Text), Context)), shown(C.Expected));
   }

@@ -47,14 +47,14 @@ protected:
   TFormatSettingsScope FSavedSettings;
 };
 
-struct Case {
+struct ParseCase {
   const char* Name;
   const char* Text;
   const char* Expected;
 };
 
 TEST_F(ExprParserTest, TextsTheSystemWritesParse) {
-  const Case Cases[] = {
+  const ParseCase Cases[] = {
       {"plain", "[Type_Inf]='j'", "EQ([Type_Inf], 'j')"},
       {"two conditions", " [A] = 'x' AND  [B] >= 5", "AND(EQ([A], 'x'), GE([B], 5))"},
       {"parenthesised or", "( [N] > 5 OR [N] < 1)", "OR(GT([N], 5), LT([N], 1))"},
@@ -78,7 +78,7 @@ TEST_F(ExprParserTest, TextsTheSystemWritesParse) {
       {"boolean keyword", "[Visible] = True", "EQ([Visible], TRUE)"},
       {"key group", "( [K1] = 'a' AND  [K2] = 'b' )", "AND(EQ([K1], 'a'), EQ([K2], 'b'))"},
   };
-  for (const Case& C : Cases) {
+  for (const ParseCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     EXPECT_EQ(dump(String::fromUtf8(C.Text)), String::fromUtf8(C.Expected));
   }
@@ -88,7 +88,7 @@ TEST_F(ExprParserTest, TextsTheSystemWritesParse) {
 }
 
 TEST_F(ExprParserTest, CanonicalTrees) {
-  const Case Cases[] = {
+  const ParseCase Cases[] = {
       // numbers and the decimal comma
       {"comma between digits", "[I] In(1,5 ,  2)", "IN([I], LIST(Float(1.5), 2))"},
       {"comma then blank", "[I] In(1, 5)", "IN([I], LIST(1, 5))"},
@@ -137,7 +137,7 @@ TEST_F(ExprParserTest, CanonicalTrees) {
       {"a lone star is a text", "[N] = '*'", "EQ([N], '*')"},
       {"star inside is a text", "[N] = 'a*c'", "EQ([N], 'a*c')"},
   };
-  for (const Case& C : Cases) {
+  for (const ParseCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     EXPECT_EQ(dump(String::fromUtf8(C.Text)), String::fromUtf8(C.Expected));
   }

@@ -32,12 +32,6 @@ struct TConnectionFixture : ::testing::Test {
   void Write(const char* Value) { Connection->ExecSQL(QStringLiteral("INSERT INTO t VALUES (?)"), {Value}); }
 };
 
-std::vector<String> Lines(std::initializer_list<const char*> Items) {
-  std::vector<String> Result;
-  for (const char* Item : Items) Result.push_back(String::fromUtf8(Item));
-  return Result;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -53,12 +53,6 @@ struct TLevel {
   }
 };
 
-std::vector<String> Lines(std::initializer_list<const char*> Items) {
-  std::vector<String> Result;
-  for (const char* Item : Items) Result.push_back(String::fromUtf8(Item));
-  return Result;
-}
-
 // The data module's first three levels.
 struct TChainTest : ::testing::Test {
   TCatalogFixture Catalog{Levels};

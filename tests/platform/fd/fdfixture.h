@@ -148,4 +148,11 @@ struct TCatalogFixture {
   }
 };
 
+// Texts as Strings, for a comparison with rows or recorded statements.
+inline std::vector<String> Lines(std::initializer_list<const char*> Items) {
+  std::vector<String> Result;
+  for (const char* Item : Items) Result.push_back(String::fromUtf8(Item));
+  return Result;
+}
+
 }  // namespace fdtest

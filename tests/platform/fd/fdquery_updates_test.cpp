@@ -48,12 +48,6 @@ struct TUpdatesTest : ::testing::Test {
   }
 };
 
-std::vector<String> Lines(std::initializer_list<const char*> Items) {
-  std::vector<String> Result;
-  for (const char* Item : Items) Result.push_back(String::fromUtf8(Item));
-  return Result;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 
 namespace {
 
-TFDRow row(const char* Name, Int64 Group) {
+TFDRow groupRow(const char* Name, Int64 Group) {
   TFDRowBuilder Builder;
   Builder.Add(Name ? TFDValueRef::Text(Name, std::strlen(Name)) : TFDValueRef());
   Builder.Add(TFDValueRef::Integer(Group));
@@ -21,10 +21,10 @@ std::vector<TFDRecordId> sorted(TFDRecordStore& Store) { return Store.Sorted(); 
 
 TEST(FDRecordStore, OrdersAreStableAndRecordsMoveWhenTheyChange) {
   TFDRecordStore Store;
-  const TFDRecordId B = Store.Append(row("b", 1));
-  const TFDRecordId A = Store.Append(row("a", 2));
-  const TFDRecordId B2 = Store.Append(row("b", 1));
-  const TFDRecordId N = Store.Append(row(nullptr, 3));
+  const TFDRecordId B = Store.Append(groupRow("b", 1));
+  const TFDRecordId A = Store.Append(groupRow("a", 2));
+  const TFDRecordId B2 = Store.Append(groupRow("b", 1));
+  const TFDRecordId N = Store.Append(groupRow(nullptr, 3));
   EXPECT_EQ(sorted(Store), (std::vector{B, A, B2, N})) << "no key columns: natural order";
 
   Store.SetOrder(TFDRowOrder({{0, false, false}}));
@@ -32,9 +32,9 @@ TEST(FDRecordStore, OrdersAreStableAndRecordsMoveWhenTheyChange) {
   Store.SetOrder(TFDRowOrder({{0, true, false}}));
   EXPECT_EQ(sorted(Store), (std::vector{B, B2, A, N})) << "descending: Null last";
 
-  Store.SetRow(A, row("c", 2));
+  Store.SetRow(A, groupRow("c", 2));
   EXPECT_EQ(sorted(Store), (std::vector{A, B, B2, N}));
-  const TFDRecordId New = Store.Append(row("b", 9));
+  const TFDRecordId New = Store.Append(groupRow("b", 9));
   EXPECT_EQ(sorted(Store), (std::vector{A, B, B2, New, N})) << "a new record follows equal keys";
   Store.Hide(B);
   EXPECT_EQ(sorted(Store), (std::vector{A, B2, New, N}));
@@ -74,10 +74,10 @@ TEST(FDRecordStore, IntegerOrdersKeepNullsAndTies) {
 
 TEST(FDRecordStore, InsertsTakeTheirNaturalPlace) {
   TFDRecordStore Store;
-  const TFDRecordId One = Store.Append(row("1", 0));
-  const TFDRecordId Two = Store.Append(row("2", 0));
-  const TFDRecordId Before = Store.Insert(Two, row("1.5", 0));
-  const TFDRecordId First = Store.Insert(NoRecordId, row("0", 0), /*FirstPlace=*/true);
+  const TFDRecordId One = Store.Append(groupRow("1", 0));
+  const TFDRecordId Two = Store.Append(groupRow("2", 0));
+  const TFDRecordId Before = Store.Insert(Two, groupRow("1.5", 0));
+  const TFDRecordId First = Store.Insert(NoRecordId, groupRow("0", 0), /*FirstPlace=*/true);
   EXPECT_EQ(Store.Natural(), (std::vector{First, One, Before, Two}));
   EXPECT_EQ(sorted(Store), Store.Natural());
   Store.Rebuild({Two, One});
@@ -88,9 +88,9 @@ TEST(FDRecordStore, InsertsTakeTheirNaturalPlace) {
 
 TEST(FDRecordStore, CaseInsensitiveOrderFoldsUnicode) {
   TFDRecordStore Store;
-  const TFDRecordId Upper = Store.Append(row("\xD0\x91", 0));  // Б
-  const TFDRecordId Lower = Store.Append(row("\xD0\xB0", 0));  // а
-  const TFDRecordId Latin = Store.Append(row("Z", 0));
+  const TFDRecordId Upper = Store.Append(groupRow("\xD0\x91", 0));  // Б
+  const TFDRecordId Lower = Store.Append(groupRow("\xD0\xB0", 0));  // а
+  const TFDRecordId Latin = Store.Append(groupRow("Z", 0));
   Store.SetOrder(TFDRowOrder({{0, false, false}}));
   EXPECT_EQ(sorted(Store), (std::vector{Latin, Upper, Lower}));
   Store.SetOrder(TFDRowOrder({{0, false, true}}));
@@ -100,7 +100,7 @@ TEST(FDRecordStore, CaseInsensitiveOrderFoldsUnicode) {
 
 TEST(FDRecordStore, EqualRangeFindsTheSliceOfTheLeadingKeys) {
   TFDRecordStore Store;
-  for (const Int64 Group : {3, 1, 2, 1, 3, 3}) Store.Append(row("x", Group));
+  for (const Int64 Group : {3, 1, 2, 1, 3, 3}) Store.Append(groupRow("x", Group));
   for (const bool Descending : {false, true}) {
     SCOPED_TRACE(Descending ? "descending" : "ascending");
     Store.SetOrder(TFDRowOrder({{1, Descending, false}, {0, false, false}}));
@@ -133,18 +133,18 @@ TEST(FDRecordStore, BatchesMergedIntoTheOrderEqualOneWholeSort) {
     Batched.SetOrder(Order);
     std::vector<TFDRecordId> Ids;
     for (int I = 0; I < 30; ++I) {
-      Ids.push_back(Batched.Append(row(Names[(I * 7) % 10], I % 3)));
-      Whole.Append(row(Names[(I * 7) % 10], I % 3));
+      Ids.push_back(Batched.Append(groupRow(Names[(I * 7) % 10], I % 3)));
+      Whole.Append(groupRow(Names[(I * 7) % 10], I % 3));
       if (I % 4 == 3) {
         EXPECT_TRUE(Batched.CheckConsistency()) << "after row " << I;
       }
     }
-    Batched.SetRow(Ids[28], row("a", 0));  // still waiting to be merged
+    Batched.SetRow(Ids[28], groupRow("a", 0));  // still waiting to be merged
     Batched.Hide(Ids[5]);
-    const TFDRecordId Late = Batched.Append(row("b", 1));
-    Whole.SetRow(Ids[28], row("a", 0));
+    const TFDRecordId Late = Batched.Append(groupRow("b", 1));
+    Whole.SetRow(Ids[28], groupRow("a", 0));
     Whole.Hide(Ids[5]);
-    Whole.Append(row("b", 1));
+    Whole.Append(groupRow("b", 1));
     Whole.SetOrder(Order);
     EXPECT_EQ(sorted(Batched), sorted(Whole)) << (Descending ? "descending" : "ascending");
     EXPECT_TRUE(Batched.CheckConsistency());

@@ -20,12 +20,6 @@ const char* const RolledBack = "The transaction was rolled back by the database"
 // Larger than a page: storing it needs new pages.
 String bigValue() { return String(20000, u'x'); }
 
-std::vector<String> Lines(std::initializer_list<const char*> Items) {
-  std::vector<String> Result;
-  for (const char* Item : Items) Result.push_back(String::fromUtf8(Item));
-  return Result;
-}
-
 // A file holding t(v) with one committed row, "seed", and a connection to it
 // that never waits for a lock.
 struct TSession {

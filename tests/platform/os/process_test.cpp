@@ -2,6 +2,7 @@
 
 #include "platform/os/osunit.h"
 #include "platform/os/program.h"
+#include "tests/platform/os/oshelper.h"
 #include "tests/support/testing.h"
 
 #include <QDir>
@@ -12,8 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-const String Helper = QStringLiteral(OS_TEST_HELPER);
 
 String quoted(const String& S) { return u'"' + S + u'"'; }
 
@@ -75,13 +74,13 @@ TEST_F(ProcessTest, RunAndWaitAnswersTheExitStatus) {
     String CommandLine;
     Integer Expected;
   } Cases[] = {
-      {"exit code", quoted(Helper) + QStringLiteral(" exit 3"), 3},
-      {"highest exit code", quoted(Helper) + QStringLiteral(" exit 255"), 255},
+      {"exit code", quoted(OsHelperProgram) + QStringLiteral(" exit 3"), 3},
+      {"highest exit code", quoted(OsHelperProgram) + QStringLiteral(" exit 255"), 255},
       {"program from PATH", QStringLiteral("true"), 0},
       {"shell exit code", QStringLiteral("sh -c \"exit 7\""), 7},
-      {"killed by SIGTERM", quoted(Helper) + QStringLiteral(" signal 15"), 128 + 15},
-      {"killed by SIGKILL", quoted(Helper) + QStringLiteral(" signal 9"), 128 + 9},
-      {"stdin is /dev/null", quoted(Helper) + QStringLiteral(" stdin"), 0},
+      {"killed by SIGTERM", quoted(OsHelperProgram) + QStringLiteral(" signal 15"), 128 + 15},
+      {"killed by SIGKILL", quoted(OsHelperProgram) + QStringLiteral(" signal 9"), 128 + 9},
+      {"stdin is /dev/null", quoted(OsHelperProgram) + QStringLiteral(" stdin"), 0},
       {"missing program", QStringLiteral("no-such-program-of-the-suite -x"), -1},
       {"empty line", QStringLiteral("  "), -1},
   };
@@ -93,7 +92,7 @@ TEST_F(ProcessTest, RunAndWaitAnswersTheExitStatus) {
 
 TEST_F(ProcessTest, ArgumentsReachTheChildAsSplit) {
   const String Out = path(QStringLiteral("args"));
-  const String Line = quoted(Helper) + QStringLiteral(" argv ") + quoted(Out) +
+  const String Line = quoted(OsHelperProgram) + QStringLiteral(" argv ") + quoted(Out) +
                       QStringLiteral(R"( "a b" c\"d 'e' $(f) ; Статья "x""y")");
   ASSERT_EQ(RunAndWait(Line, SW_SHOWNORMAL), 0);
   const std::vector<QByteArray> Expected = {"a b", "c\"d", "'e'", "$(f)", ";", "Статья", "x\"y"};
@@ -106,7 +105,7 @@ TEST_F(ProcessTest, ChildInheritsNoDescriptorAboveStderr) {
   const int Leaky = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(Leaky, 3);
   const String Out = path(QStringLiteral("fds"));
-  EXPECT_EQ(RunAndWait(quoted(Helper) + QStringLiteral(" fds ") + quoted(Out), SW_HIDE), 0);
+  EXPECT_EQ(RunAndWait(quoted(OsHelperProgram) + QStringLiteral(" fds ") + quoted(Out), SW_HIDE), 0);
   ::close(Leaky);
   QFile F(Out);
   ASSERT_TRUE(F.open(QIODevice::ReadOnly));
@@ -115,7 +114,7 @@ TEST_F(ProcessTest, ChildInheritsNoDescriptorAboveStderr) {
 
 TEST_F(ProcessTest, FindProgramSearchesPathThenTheProgramFolder) {
   const String Tool = path(QStringLiteral("suite-tool"));
-  ASSERT_TRUE(QFile::copy(Helper, Tool));
+  ASSERT_TRUE(QFile::copy(OsHelperProgram, Tool));
   const String Plain = path(QStringLiteral("plain-file"));
   QFile(Plain).open(QIODevice::WriteOnly);
   const TProgramPathScope Program(path(QStringLiteral("bibliona")));
@@ -144,7 +143,7 @@ TEST_F(ProcessTest, DetachedChildIsReapedByItsWaiter) {
 
 TEST_F(ProcessTest, SpawnFailureAnswersMinusOne) {
   EXPECT_EQ(SpawnProcess({path(QStringLiteral("missing"))}, {}), -1);
-  const pid_t Pid = SpawnProcess({Helper, QStringLiteral("exit"), QStringLiteral("4")}, {.Hidden = true});
+  const pid_t Pid = SpawnProcess({OsHelperProgram, QStringLiteral("exit"), QStringLiteral("4")}, {.Hidden = true});
   ASSERT_GT(Pid, 0);
   EXPECT_EQ(WaitForProcess(Pid), 4);
   EXPECT_EQ(WaitForProcess(Pid), -1) << "already reaped";

@@ -22,12 +22,6 @@
 
 namespace {
 
-QStringList linesOf(TStrings& Strings) {
-  QStringList Lines;
-  for (Integer I = 0; I < Strings.Count(); ++I) Lines.push_back(Strings.Strings(I));
-  return Lines;
-}
-
 class RegistryTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -40,12 +34,12 @@ protected:
   QStringList keyNames(TRegistry& Reg) {
     TStringList List;
     Reg.GetKeyNames(&List);
-    return linesOf(List);
+    return LinesOf(List);
   }
   QStringList valueNames(TRegistry& Reg) {
     TStringList List;
     Reg.GetValueNames(&List);
-    return linesOf(List);
+    return LinesOf(List);
   }
 
   QTemporaryDir Dir;
@@ -225,9 +219,9 @@ TEST_F(RegistryTest, RegIniFileMapsSectionsToSubkeys) {
 
   TStringList List;
   Ini.ReadSections(&List);
-  EXPECT_EQ(linesOf(List), QStringList{"TfmMaindbgr"});
+  EXPECT_EQ(LinesOf(List), QStringList{"TfmMaindbgr"});
   Ini.ReadSectionValues(Sect, &List);
-  EXPECT_EQ(linesOf(List), (QStringList{"=20,1", "dbgr.author=2,120", "n=7", "dword=-3"}));
+  EXPECT_EQ(LinesOf(List), (QStringList{"=20,1", "dbgr.author=2,120", "n=7", "dword=-3"}));
   EXPECT_TRUE(Ini.SectionExists(Sect));
   EXPECT_TRUE(Ini.ValueExists(Sect, QStringLiteral("n")));
 

@@ -4,6 +4,7 @@
 #include "platform/os/osunit.h"
 #include "platform/os/process.h"
 #include "platform/rtl/threads.h"
+#include "tests/platform/os/oshelper.h"
 #include "tests/platform/os/recordingshell.h"
 #include "tests/support/testing.h"
 
@@ -17,10 +18,8 @@
 
 namespace {
 
-const String Helper = QStringLiteral(OS_TEST_HELPER);
-
 // Records the starts the real shell asks for instead of starting anything.
-class TRecordingLauncher : public IProcessLauncher {
+class TStartRecorder : public IProcessLauncher {
 public:
   String FindProgram(const String& Program) override {
     return Program == QStringLiteral("no-opener") ? String() : QStringLiteral("/usr/bin/") + Program;
@@ -80,7 +79,7 @@ TEST_F(ShellTest, OpenerGetsTheTargetAsOneArgument) {
   // time limit and ends when the opener closes its end.
   const String Fifo = Dir.filePath(QStringLiteral("opened"));
   ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
-  const TOpenerCommandScope Opener(u'"' + Helper + QStringLiteral("\" argv \"") + Fifo + u'"');
+  const TOpenerCommandScope Opener(u'"' + OsHelperProgram + QStringLiteral("\" argv \"") + Fifo + u'"');
   const String Target = touch(QStringLiteral("a b; $(touch pwned) \"q\" 'x' `y`\nz.pdf"));
 
   ASSERT_EQ(ShellExecute(0, QStringLiteral("open"), Target, String(), String(), SW_SHOWMAXIMIZED), ShellLaunched);
@@ -95,7 +94,7 @@ TEST_F(ShellTest, OpenerGetsTheTargetAsOneArgument) {
 }
 
 TEST_F(ShellTest, TargetsAreMappedOrPassedOn) {
-  TRecordingLauncher Launcher;
+  TStartRecorder Launcher;
   const TProcessLauncherScope Scope(Launcher);
   const TDriveMapScope Drives({{u'D', Dir.path()}});
   ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("docs")));
@@ -156,7 +155,7 @@ TEST_F(ShellTest, AFailingOpenerIsReportedOnTheMainThread) {
 }
 
 TEST_F(ShellTest, NoOpenerAnswersNoAssociation) {
-  TRecordingLauncher Launcher;
+  TStartRecorder Launcher;
   const TProcessLauncherScope Scope(Launcher);
   const TOpenerCommandScope Opener(QStringLiteral("no-opener --x"));
   EXPECT_EQ(ShellExecute(0, String(), QStringLiteral("https://x"), String(), String(), SW_SHOWNORMAL),
@@ -165,7 +164,7 @@ TEST_F(ShellTest, NoOpenerAnswersNoAssociation) {
 }
 
 TEST_F(ShellTest, OpenerCommandLineKeepsItsArguments) {
-  TRecordingLauncher Launcher;
+  TStartRecorder Launcher;
   const TProcessLauncherScope Scope(Launcher);
   {
     const TOpenerCommandScope Opener(QStringLiteral("opener --new-window \"a b\""));

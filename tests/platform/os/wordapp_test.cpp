@@ -77,7 +77,7 @@ void writeReport(TComponent& Owner, const ReportRun& How, const std::vector<Row>
   Application->Quit();
 }
 
-class TRecordingShell : public IShell {
+class TOpenRecorder : public IShell {
 public:
   Integer Open(const String& Verb, const String& Target, Integer) override {
     Calls.push_back(Verb + " " + Target + (QFile::exists(Target) ? "" : " (missing)"));
@@ -85,8 +85,6 @@ public:
   }
   std::vector<String> Calls;
 };
-
-QStringList filesIn(const QString& Path) { return QDir(Path).entryList(QDir::Files | QDir::Hidden); }
 
 }  // namespace
 
@@ -165,7 +163,7 @@ TEST(WordAppTest, VisibleOpensTheSavedFileOnce) {
   for (const bool Visible : {true, false}) {
     SCOPED_TRACE(Visible);
     QTemporaryDir Dir;
-    TRecordingShell Shell;
+    TOpenRecorder Shell;
     TShellScope Scope(Shell);
     TComponent Owner(nullptr);
     const String Path = Dir.filePath("report2.doc");
@@ -190,7 +188,7 @@ TEST(WordAppTest, SavingReplacesFilesAndReportsFailures) {
     EXPECT_TRUE(Document.Saved());
   }
   QDir::setCurrent(Previous);
-  EXPECT_EQ(filesIn(Dir.path()), QStringList{"report.doc"}) << "no temporary file is left";
+  EXPECT_EQ(FilesIn(Dir.path()), QStringList{"report.doc"}) << "no temporary file is left";
   const std::vector<Paragraph> Paragraphs = readRtf(Dir.filePath("report.doc"));
   ASSERT_EQ(Paragraphs.size(), 1u);
   EXPECT_EQ(Paragraphs[0].Text(), "second");
@@ -218,7 +216,7 @@ TEST(WordAppTest, QuitWithoutSavingWritesNothingAndEndsTheInterfaces) {
   Document.ConnectTo(Application.ActiveDocument());
   Selection.TypeText("dropped");
   Application.Quit();
-  EXPECT_TRUE(filesIn(Dir.path()).isEmpty());
+  EXPECT_TRUE(FilesIn(Dir.path()).isEmpty());
   EXPECT_RAISES(Selection.TypeText("x"), EOleException, "The object invoked has disconnected from its clients");
   EXPECT_RAISES(Document.SaveAs(Dir.filePath("late.doc")), EOleException,
                 "The object invoked has disconnected from its clients");

@@ -9,19 +9,19 @@ namespace {
 // ---------------------------------------------------------------------------
 // TPersistent
 
-class TFoo : public TPersistent {
-  RTL_CLASS(TFoo, TPersistent)
+class TValueHolder : public TPersistent {
+  RTL_CLASS(TValueHolder, TPersistent)
 public:
   int Value = 0;
 };
 
-// Knows how to take a TFoo; everything else goes to the base.
+// Knows how to take a TValueHolder; everything else goes to the base.
 class TBar : public TPersistent {
   RTL_CLASS(TBar, TPersistent)
 public:
   int Value = 0;
   void Assign(TPersistent* Source) override {
-    if (auto* Foo = dynamic_cast<TFoo*>(Source)) {
+    if (auto* Foo = dynamic_cast<TValueHolder*>(Source)) {
       Value = Foo->Value;
       return;
     }
@@ -30,12 +30,12 @@ public:
 };
 
 TEST(PersistentTest, AssignAsksTheSourceAndNamesBothClassesOnMismatch) {
-  TFoo Foo;
+  TValueHolder Foo;
   Foo.Value = 7;
   TBar Bar;
   Bar.Assign(&Foo);
   EXPECT_EQ(Bar.Value, 7);
-  EXPECT_RAISES(Foo.Assign(&Bar), EConvertError, "Cannot assign a TBar to a TFoo");
+  EXPECT_RAISES(Foo.Assign(&Bar), EConvertError, "Cannot assign a TBar to a TValueHolder");
   EXPECT_RAISES(Bar.Assign(nullptr), EConvertError, "Cannot assign a nil to a TBar");
 }
 
@@ -134,8 +134,8 @@ TEST(ComponentTest, OwnerKeepsCreationOrderAndComponentIndexMovesWithClamping) {
 
   C[1]->SetName(QStringLiteral("Edit1"));
   EXPECT_EQ(C[1]->GetNamePath(), QStringLiteral("Edit1"));
-  TFoo Foo;
-  EXPECT_EQ(Foo.GetNamePath(), QStringLiteral("TFoo"));
+  TValueHolder Foo;
+  EXPECT_EQ(Foo.GetNamePath(), QStringLiteral("TValueHolder"));
 }
 
 // Design time is entered from a subclass (the designer's form); it reaches

@@ -179,38 +179,26 @@ private:
 // ---------------------------------------------------------------------------
 // Helpers
 
-QByteArray bytesOf(TMemoryStream& Stream) {
-  return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
-}
-
-// A stream holding Bytes, positioned at 0.
-std::unique_ptr<TMemoryStream> streamOf(const QByteArray& Bytes) {
-  auto Stream = std::make_unique<TMemoryStream>();
-  Stream->WriteBuffer(Bytes.constData(), Bytes.size());
-  Stream->SetPosition(0);
-  return Stream;
-}
-
 QByteArray written(TComponent* Root, TComponent* Ancestor = nullptr) {
   TMemoryStream Stream;
   Stream.WriteDescendent(Root, Ancestor);
-  return bytesOf(Stream);
+  return StreamBytes(Stream);
 }
 
 // The text form, for readable comparisons.
 String asText(const QByteArray& Binary) {
-  auto Input = streamOf(Binary);
+  auto Input = MemoryStreamOf(Binary);
   TMemoryStream Output;
   ObjectBinaryToText(Input.get(), &Output);
-  return String::fromUtf8(bytesOf(Output));
+  return String::fromUtf8(StreamBytes(Output));
 }
 
 // The binary form of a text.
 QByteArray binaryOf(const QByteArray& Text) {
-  auto Input = streamOf(Text);
+  auto Input = MemoryStreamOf(Text);
   TMemoryStream Output;
   ObjectTextToBinary(Input.get(), &Output);
-  return bytesOf(Output);
+  return StreamBytes(Output);
 }
 
 // Collects what one writer call emits.
@@ -221,7 +209,7 @@ QByteArray emitted(F Write) {
     TWriter Writer(&Stream);
     Write(Writer);
   }
-  return bytesOf(Stream);
+  return StreamBytes(Stream);
 }
 
 // A root with every kind of value set away from its default, a font, lines,
@@ -306,7 +294,7 @@ TEST(WriterTest, IntegersTakeTheShortestTag) {
     SCOPED_TRACE(C.Value);
     const QByteArray Bytes = emitted([&](TWriter& W) { W.WriteInteger(C.Value); });
     EXPECT_EQ(Bytes.toHex(), QByteArray(C.Bytes));
-    auto Input = streamOf(Bytes);
+    auto Input = MemoryStreamOf(Bytes);
     TReader Reader(Input.get());
     EXPECT_EQ(Reader.ReadInt64(), C.Value);
   }
@@ -378,7 +366,7 @@ TEST(WriterTest, StringViewsWriteWhatTheirStringWrites) {
       EXPECT_EQ(emitted([&Latin1](TWriter& W) { W.WriteString(QLatin1StringView(Latin1)); }), Expected);
     }
     if (String::fromUtf8(C.Text.toUtf8()) != C.Text) continue;  // lone surrogates read back as U+FFFD
-    auto Input = streamOf(Expected);
+    auto Input = MemoryStreamOf(Expected);
     TReader Reader(Input.get());
     EXPECT_EQ(Reader.ReadString(), C.Text);
   }
@@ -420,7 +408,7 @@ TEST(WriterTest, PropertyNamesTakeThePropPathUntilItIsCleared) {
     W.SetPropPath({});
     W.WriteProperties(&Item);
   }
-  const QByteArray Bytes = bytesOf(Stream);
+  const QByteArray Bytes = StreamBytes(Stream);
   EXPECT_EQ(Bytes, QByteArray("\x09" "Font.Size" "\x02\x03" "\x04" "Size" "\x02\x03", 19));
 }
 
@@ -494,7 +482,7 @@ TEST(ReaderTest, RoundTripOfEveryKindCollectionAndDefinedData) {
   TClassRegistrationScope Classes({TProbe::StaticClass()});
   std::unique_ptr<TProbe, void (*)(TProbe*)> Original(makeRichProbe(), [](TProbe* P) { P->Free(); });
   const QByteArray Bytes = written(Original.get());
-  auto Input = streamOf(Bytes);
+  auto Input = MemoryStreamOf(Bytes);
   QStringList Loaded;
   TProbe::LoadedLog = &Loaded;
   TComponent* Read = nullptr;
@@ -553,7 +541,7 @@ TEST(ReaderTest, RoundTripOfEveryKindThroughTheTextForm) {
   const QByteArray Bytes = written(Original.get());
   const QByteArray FromText = binaryOf(asText(Bytes).toUtf8());
   EXPECT_EQ(FromText.toHex(), Bytes.toHex());
-  auto Input = streamOf(FromText);
+  auto Input = MemoryStreamOf(FromText);
   std::unique_ptr<TProbe, void (*)(TProbe*)> Copy(static_cast<TProbe*>(Input->ReadComponent(nullptr)),
                                                   [](TProbe* P) { P->Free(); });
   EXPECT_EQ(written(Copy.get()), Bytes);
@@ -566,7 +554,7 @@ TEST(ReaderTest, ReadsIntoAGivenInstanceOfTheStreamsClassOnly) {
   const QByteArray Bytes = written(&Source);
 
   TFoo Target(nullptr);
-  auto Input = streamOf(Bytes);
+  auto Input = MemoryStreamOf(Bytes);
   EXPECT_EQ(Input->ReadComponent(&Target), &Target);
   EXPECT_EQ(Target.Name(), QStringLiteral("F1"));
   EXPECT_EQ(Target.FWidth, 5);
@@ -579,7 +567,7 @@ TEST(ReaderTest, ReadsIntoAGivenInstanceOfTheStreamsClassOnly) {
 TEST(ReaderTest, ClassesComeFromTheRegistryOrTheHook) {
   TFoo Source(nullptr);
   const QByteArray Bytes = written(&Source);
-  auto Input = streamOf(Bytes);
+  auto Input = MemoryStreamOf(Bytes);
   EXPECT_RAISES(Input->ReadComponent(nullptr), EClassNotFound, "Class TFoo not found");
 
   Input->SetPosition(0);
@@ -606,12 +594,12 @@ TEST(ReaderTest, AcceptsTheTagsWritersDoNotEmit) {
   };
   for (const Case& C : Floats) {
     SCOPED_TRACE(C.Name);
-    auto Input = streamOf(QByteArray::fromHex(C.Value));
+    auto Input = MemoryStreamOf(QByteArray::fromHex(C.Value));
     TReader Reader(Input.get());
     EXPECT_EQ(Reader.ReadFloat(), C.Expected);
   }
   // vaWString: a count of UTF-16LE units.
-  auto Input = streamOf(QByteArray::fromHex("12020000001604" "3000"));
+  auto Input = MemoryStreamOf(QByteArray::fromHex("12020000001604" "3000"));
   TReader Reader(Input.get());
   EXPECT_EQ(Reader.ReadString(), QStringLiteral("Ж0"));
 }
@@ -633,7 +621,7 @@ TEST(ReaderTest, StringBytesComeUndecodedWithTheirTag) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    auto Input = streamOf(QByteArray::fromHex(C.Value) + QByteArray::fromHex("0201"));
+    auto Input = MemoryStreamOf(QByteArray::fromHex(C.Value) + QByteArray::fromHex("0201"));
     TReader Reader(Input.get());
     TValueType Tag = vaNull;
     const QByteArrayView Bytes = Reader.ReadStringBytes(Tag);
@@ -642,7 +630,7 @@ TEST(ReaderTest, StringBytesComeUndecodedWithTheirTag) {
     EXPECT_EQ(TReader::DecodeString(Tag, Bytes), String::fromUtf8(C.Text));
     EXPECT_EQ(Reader.ReadInteger(), 1) << "the next value follows";
   }
-  auto Input = streamOf(QByteArray::fromHex("0201"));
+  auto Input = MemoryStreamOf(QByteArray::fromHex("0201"));
   TReader Reader(Input.get());
   TValueType Tag = vaNull;
   EXPECT_RAISES(Reader.ReadStringBytes(Tag), EReadError, "Invalid property value");
@@ -651,7 +639,7 @@ TEST(ReaderTest, StringBytesComeUndecodedWithTheirTag) {
 TEST(ReaderTest, ReferencesAndChildrenFollowTheHooks) {
   TClassRegistrationScope Classes({TProbe::StaticClass()});
   std::unique_ptr<TProbe, void (*)(TProbe*)> Original(makeRichProbe(), [](TProbe* P) { P->Free(); });
-  auto Input = streamOf(written(Original.get()));
+  auto Input = MemoryStreamOf(written(Original.get()));
   TReader Reader(Input.get());
   QStringList Created;
   Reader.OnCreateComponent = TCreateComponentEvent([&](TReader* R, TClass Class, TComponent*& Component) {
@@ -722,9 +710,9 @@ TEST(DescendentTest, AncestorWriteEmitsOnlyDifferencesAndReadsBack) {
 
   // The ancestor's stream, then the differences, rebuild the descendant.
   std::unique_ptr<TProbe, void (*)(TProbe*)> Rebuilt(new TProbe(nullptr), [](TProbe* P) { P->Free(); });
-  auto AncestorStream = streamOf(written(Ancestor.get()));
+  auto AncestorStream = MemoryStreamOf(written(Ancestor.get()));
   AncestorStream->ReadComponent(Rebuilt.get());
-  auto DifferenceStream = streamOf(Difference);
+  auto DifferenceStream = MemoryStreamOf(Difference);
   DifferenceStream->ReadComponent(Rebuilt.get());
   EXPECT_EQ(asText(written(Rebuilt.get())), asText(written(Descendant.get())));
   EXPECT_EQ(static_cast<TProbe*>(Rebuilt->FindComponent(QStringLiteral("B")))->FBuddy,
@@ -774,7 +762,7 @@ TEST(ReaderTest, UnknownPropertyBadTagAndBadSignature) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    auto Input = streamOf(C.Bytes);
+    auto Input = MemoryStreamOf(C.Bytes);
     EXPECT_RAISES(Input->ReadComponent(nullptr), EReadError, C.Message);
   }
 }
@@ -789,7 +777,7 @@ TEST(ReaderTest, OnErrorAndOnPropertyNotFoundSkipOrRedirectValues) {
       "04476f6e65" "0208"
       "055769647468" "0603626164"
       "0000");
-  auto Input = streamOf(Bytes);
+  auto Input = MemoryStreamOf(Bytes);
   TReader Reader(Input.get());
   QStringList Errors;
   Reader.OnError = TReaderError([&](TReader*, const String& Message, bool& Handled) {
@@ -824,7 +812,7 @@ TEST(ReaderTest, OnErrorSkipsAComponentItCannotCreate) {
       "    Width = 2\r\n"
       "  end\r\n"
       "end\r\n");
-  auto Input = streamOf(Bytes);
+  auto Input = MemoryStreamOf(Bytes);
   EXPECT_RAISES(Input->ReadComponent(nullptr), EClassNotFound, "Class TGhost not found");
   EXPECT_EQ(TProbe::Live, 0);
 
@@ -857,7 +845,7 @@ TEST(ReaderTest, CollectionReadTwiceDropsReferencesIntoItsOldItems) {
       "      Caption = 'second'\r\n"
       "    end>\r\n"
       "end\r\n");
-  auto Input = streamOf(Bytes);
+  auto Input = MemoryStreamOf(Bytes);
   std::unique_ptr<TProbe, void (*)(TProbe*)> Root(static_cast<TProbe*>(Input->ReadComponent(nullptr)),
                                                   [](TProbe* P) { P->Free(); });
   ASSERT_EQ(Root->FItems->Count(), 1);
@@ -875,7 +863,7 @@ TEST(ReaderTest, CountsBeyondTheBytesLeftRaiseBeforeAllocating) {
   };
   for (const char* Value : Values) {
     SCOPED_TRACE(Value);
-    auto Input = streamOf(QByteArray::fromHex(Value));
+    auto Input = MemoryStreamOf(QByteArray::fromHex(Value));
     TReader Reader(Input.get());
     EXPECT_RAISES(Value[1] == 'a' ? (void)Reader.ReadBinary() : (void)Reader.ReadString(), EReadError,
                   "Stream read error");
@@ -888,7 +876,7 @@ TEST(ReaderTest, CountsBeyondTheBytesLeftRaiseBeforeAllocating) {
 TEST(ReaderTest, DeepNestingIsRefused) {
   QByteArray Bytes(MaxStreamNesting + 1, char(vaList));
   Bytes += QByteArray(MaxStreamNesting + 1, char(vaNull));
-  auto Input = streamOf(Bytes);
+  auto Input = MemoryStreamOf(Bytes);
   TReader Reader(Input.get());
   EXPECT_RAISES(Reader.SkipValue(), EReadError, "Stream nesting exceeds 256 levels");
   Input->SetPosition(1);
@@ -904,7 +892,7 @@ TEST(ReaderTest, EveryTruncationRaisesReadErrorAndLeaksNothing) {
   const int LiveBefore = TProbe::Live;
   for (qsizetype Length = 0; Length < Bytes.size(); ++Length) {
     SCOPED_TRACE(Length);
-    auto Input = streamOf(Bytes.left(Length));
+    auto Input = MemoryStreamOf(Bytes.left(Length));
     EXPECT_THROW(Input->ReadComponent(nullptr), EReadError);
     EXPECT_EQ(TProbe::Live, LiveBefore);
   }
@@ -921,7 +909,7 @@ TEST(ReaderTest, CorruptedBytesNeverCrash) {
     for (char Replacement : {'\x00', '\x01', '\x7f', '\xff', char(Bytes[I] + 1)}) {
       QByteArray Corrupt = Bytes;
       Corrupt[I] = Replacement;
-      auto Input = streamOf(Corrupt);
+      auto Input = MemoryStreamOf(Corrupt);
       try {
         Input->ReadComponent(nullptr)->Free();
       } catch (const Exception&) {
@@ -960,7 +948,7 @@ TEST(FilerTest, SmallBuffersGiveTheSameBytes) {
     TWriter Writer(&Stream, 3);
     Writer.WriteRootComponent(Original.get());
   }
-  EXPECT_EQ(bytesOf(Stream), Expected);
+  EXPECT_EQ(StreamBytes(Stream), Expected);
   Stream.SetPosition(0);
   TClassRegistrationScope Classes({TProbe::StaticClass()});
   TReader Reader(&Stream, 5);

@@ -14,19 +14,13 @@ namespace {
 
 const QByteArray Mark = "\xEF\xBB\xBF";
 
-QStringList linesOf(TStrings& List) {
-  QStringList Result;
-  for (Integer I = 0; I < List.Count(); ++I) Result << List.Strings(I);
-  return Result;
-}
-
 QStringList iniLines(const TMemIniFile& Ini) {
   TStringList List;
   Ini.GetStrings(&List);
-  return linesOf(List);
+  return LinesOf(List);
 }
 
-void setLines(TMemIniFile& Ini, const QStringList& Lines) {
+void setIniLines(TMemIniFile& Ini, const QStringList& Lines) {
   TStringList List;
   for (const String& Line : Lines) List.Add(Line);
   Ini.SetStrings(&List);
@@ -51,22 +45,22 @@ TEST_F(IniFileTest, MemIniFileKeepsOrderAndWritesMarkedCrLfText) {
 
 TEST_F(IniFileTest, MemIniFileNormalisesLinesAndKeepsComments) {
   TMemIniFile Ini(QString{});
-  setLines(Ini, {"; leading comment", "  [ Main ]  ", "\tkey  =  a = b  ", "; note", "", "odd line",
+  setIniLines(Ini, {"; leading comment", "  [ Main ]  ", "\tkey  =  a = b  ", "; note", "", "odd line",
                  "[Other]", "x=1", "[MAIN]", "late=2", "=empty name"});
   EXPECT_EQ(iniLines(Ini), (QStringList{"; leading comment", "[Main]", "key=a = b", "; note", "odd line",
                                         "late=2", "=empty name", "", "[Other]", "x=1", ""}));
   TStringList Keys;
   Ini.ReadSection(QStringLiteral("main"), &Keys);
-  EXPECT_EQ(linesOf(Keys), (QStringList{"key", "late", ""}));
+  EXPECT_EQ(LinesOf(Keys), (QStringList{"key", "late", ""}));
   Ini.ReadSectionValues(QStringLiteral("Main"), &Keys);
-  EXPECT_EQ(linesOf(Keys), (QStringList{"key=a = b", "late=2", "=empty name"}));
+  EXPECT_EQ(LinesOf(Keys), (QStringList{"key=a = b", "late=2", "=empty name"}));
   Ini.ReadSections(&Keys);
-  EXPECT_EQ(linesOf(Keys), (QStringList{"Main", "Other"}));
+  EXPECT_EQ(LinesOf(Keys), (QStringList{"Main", "Other"}));
 }
 
 TEST_F(IniFileTest, MemIniFileEditsAndRebinds) {
   TMemIniFile Ini(path("first.ini"));
-  setLines(Ini, {"[A]", "x=1", "y=2", "[B]", "z=3"});
+  setIniLines(Ini, {"[A]", "x=1", "y=2", "[B]", "z=3"});
   Ini.DeleteKey(QStringLiteral("a"), QStringLiteral("X"));
   Ini.DeleteKey(QStringLiteral("none"), QStringLiteral("x"));
   Ini.EraseSection(QStringLiteral("b"));
@@ -88,7 +82,7 @@ TEST_F(IniFileTest, MemIniFileEditsAndRebinds) {
 
 TEST_F(IniFileTest, TypedReadsFallBackToTheDefault) {
   TMemIniFile Ini(QString{});
-  setLines(Ini, {"[S]", "two=2", "zero=0", "minus=-1", "hex=$1F", "chex=0x1F", "text=abc", "blank=", "num= 12 ",
+  setIniLines(Ini, {"[S]", "two=2", "zero=0", "minus=-1", "hex=$1F", "chex=0x1F", "text=abc", "blank=", "num= 12 ",
                  "tail=12a", "float=1.5"});
   struct Case {
     const char* Key;
@@ -151,7 +145,7 @@ TEST_P(BothStylesTest, QueriesAndEditsAgree) {
   EXPECT_FALSE(Ini->ValueExists(Main, QStringLiteral("Value")));
   TStringList List;
   Ini->ReadSections(&List);
-  EXPECT_EQ(linesOf(List), (QStringList{"Main", "Empty", "Second"}));
+  EXPECT_EQ(LinesOf(List), (QStringList{"Main", "Empty", "Second"}));
 
   Ini->WriteString(Main, QStringLiteral("New"), QStringLiteral("n"));
   Ini->DeleteKey(Main, QStringLiteral("key"));
@@ -159,9 +153,9 @@ TEST_P(BothStylesTest, QueriesAndEditsAgree) {
   Ini->UpdateFile();
   auto Again = open(Name);
   Again->ReadSectionValues(Main, &List);
-  EXPECT_EQ(linesOf(List), QStringList{"New=n"});
+  EXPECT_EQ(LinesOf(List), QStringList{"New=n"});
   Again->ReadSections(&List);
-  EXPECT_EQ(linesOf(List), (QStringList{"Main", "Empty"}));
+  EXPECT_EQ(LinesOf(List), (QStringList{"Main", "Empty"}));
 }
 
 TEST_P(BothStylesTest, CyrillicValuesReadBackThroughTheOtherStyle) {

@@ -150,10 +150,10 @@ TEST(ListTest, NotifySeesEveryPointerJoiningAndLeaving) {
 }
 
 // Counts its own destruction; may take itself out of a list as it dies.
-class TTracked : public TObject {
+class TCountedItem : public TObject {
 public:
-  TTracked(int& AFreed, TObjectList* AHome = nullptr) : FFreed(AFreed), FHome(AHome) {}
-  ~TTracked() override {
+  TCountedItem(int& AFreed, TObjectList* AHome = nullptr) : FFreed(AFreed), FHome(AHome) {}
+  ~TCountedItem() override {
     ++FFreed;
     if (FHome) FHome->Remove(this);
   }
@@ -167,8 +167,8 @@ TEST(ObjectListTest, OwningListFreesEverythingButExtracted) {
   int Freed = 0;
   auto* L = new TObjectList;
   EXPECT_TRUE(L->OwnsObjects());
-  TTracked* Items[6];
-  for (TTracked*& T : Items) L->Add(T = new TTracked(Freed));
+  TCountedItem* Items[6];
+  for (TCountedItem*& T : Items) L->Add(T = new TCountedItem(Freed));
 
   L->Delete(0);
   EXPECT_EQ(Freed, 1);
@@ -183,14 +183,14 @@ TEST(ObjectListTest, OwningListFreesEverythingButExtracted) {
   L->Clear();
   EXPECT_EQ(Freed, 6);
 
-  L->Add(new TTracked(Freed));
+  L->Add(new TCountedItem(Freed));
   delete L;  // the destructor frees as Free would
   EXPECT_EQ(Freed, 7);
 }
 
 TEST(ObjectListTest, NotOwningListFreesNothing) {
   int Freed = 0;
-  TTracked X(Freed), Y(Freed);
+  TCountedItem X(Freed), Y(Freed);
   {
     TObjectList L(false);
     L.Add(&X);
@@ -204,7 +204,7 @@ TEST(ObjectListTest, NotOwningListFreesNothing) {
 TEST(ObjectListTest, OwnedObjectMayRemoveItselfWhileFreed) {
   int Freed = 0;
   TObjectList L;
-  for (int I = 0; I < 3; ++I) L.Add(new TTracked(Freed, &L));
+  for (int I = 0; I < 3; ++I) L.Add(new TCountedItem(Freed, &L));
   L.Delete(1);
   EXPECT_EQ(L.Count(), 2);
   L.Clear();
@@ -214,10 +214,10 @@ TEST(ObjectListTest, OwnedObjectMayRemoveItselfWhileFreed) {
 
 TEST(ObjectListTest, TypedViewAnswersItsItemType) {
   int Freed = 0;
-  TObjectListOf<TTracked> L;
-  auto* X = new TTracked(Freed);
+  TObjectListOf<TCountedItem> L;
+  auto* X = new TCountedItem(Freed);
   L.Add(X);
-  TTracked* First = L.First();
+  TCountedItem* First = L.First();
   EXPECT_EQ(First, X);
   EXPECT_EQ(L.Items(0), X);
   EXPECT_EQ(L.Extract(X), X);

@@ -16,29 +16,18 @@
 
 namespace {
 
-QByteArray bytesOf(TMemoryStream& Stream) {
-  return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
-}
-
-std::unique_ptr<TMemoryStream> streamOf(const QByteArray& Bytes) {
-  auto Stream = std::make_unique<TMemoryStream>();
-  Stream->WriteBuffer(Bytes.constData(), Bytes.size());
-  Stream->SetPosition(0);
-  return Stream;
-}
-
 QByteArray toBinary(const QByteArray& Text) {
-  auto Input = streamOf(Text);
+  auto Input = MemoryStreamOf(Text);
   TMemoryStream Output;
   ObjectTextToBinary(Input.get(), &Output);
-  return bytesOf(Output);
+  return StreamBytes(Output);
 }
 
 QByteArray toText(const QByteArray& Binary) {
-  auto Input = streamOf(Binary);
+  auto Input = MemoryStreamOf(Binary);
   TMemoryStream Output;
   ObjectBinaryToText(Input.get(), &Output);
-  return bytesOf(Output);
+  return StreamBytes(Output);
 }
 
 // A small tree with every kind of value, as the binary-to-text conversion
@@ -272,7 +261,7 @@ TEST(ObjectTextTest, ValuesAtTheEdgesOfTheirTextRoundTrip) {
       W.WriteListEnd();
       W.WriteListEnd();
     }
-    const QByteArray Binary = bytesOf(Stream);
+    const QByteArray Binary = StreamBytes(Stream);
     const QByteArray Text = toText(Binary);
     EXPECT_EQ(Text, "object A: TA\r\n  X = " + C.Text + "\r\nend\r\n");
     if (C.RoundTrips) {
@@ -442,7 +431,7 @@ TEST(ComponentTextTest, TheTextIsTheConversionOfTheBinaryFormAndReadsBack) {
   ASSERT_GT(Binary.Size(), 2 << 20);
   TMemoryStream Text;
   WriteComponentAsText(&Text, Rows.get());
-  EXPECT_EQ(bytesOf(Text), toText(bytesOf(Binary)));
+  EXPECT_EQ(StreamBytes(Text), toText(StreamBytes(Binary)));
 
   const TOwnedRows Read(new TRows(nullptr));
   Text.SetPosition(0);
@@ -467,16 +456,16 @@ TEST(ComponentTextTest, TheFirstFailureOfEitherSideIsRaised) {
   EXPECT_RAISES(WriteComponentAsText(&Full, Rows.get()), EWriteError, "Stream write error");
 
   const TOwnedRows Read(new TRows(nullptr));
-  const QByteArray Cut = bytesOf(Text).left(Text.Size() / 2);
+  const QByteArray Cut = StreamBytes(Text).left(Text.Size() / 2);
   const int CutLine = int(Cut.count('\n')) + 1;
-  const auto CutStream = streamOf(Cut);
+  const auto CutStream = MemoryStreamOf(Cut);
   try {
     ReadComponentFromText(CutStream.get(), Read.get());
     ADD_FAILURE() << "a cut text was read";
   } catch (const EParserError& E) {
     EXPECT_TRUE(E.Message.startsWith(QStringLiteral("Line %1: ").arg(CutLine))) << E.Message.toStdString();
   }
-  const auto OtherClass = streamOf("object Rows1: TOther\r\nend\r\n");
+  const auto OtherClass = MemoryStreamOf("object Rows1: TOther\r\nend\r\n");
   EXPECT_THROW(ReadComponentFromText(OtherClass.get(), Read.get()), EReadError);
 }
 
@@ -499,7 +488,7 @@ TEST(ObjectTextTest, TestStreamFormatKeepsThePosition) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    auto Stream = streamOf("xx" + C.Bytes);
+    auto Stream = MemoryStreamOf("xx" + C.Bytes);
     Stream->SetPosition(2);
     EXPECT_EQ(TestStreamFormat(Stream.get()), C.Expected);
     EXPECT_EQ(Stream->Position(), 2);

@@ -11,7 +11,7 @@
 
 namespace {
 
-TBytes bytesOf(TMemoryStream& S) {
+TBytes contentOf(TMemoryStream& S) {
   const auto* P = static_cast<const Byte*>(S.Memory());
   return TBytes(P, P + S.Size());
 }
@@ -76,7 +76,7 @@ TEST(MemoryStreamTest, WritesGrowThroughTheOverridableRealloc) {
   EXPECT_EQ(S.Size(), 65537);
   TBytes Expected = Block;
   Expected.push_back(0xCD);
-  EXPECT_EQ(bytesOf(S), Expected);
+  EXPECT_EQ(contentOf(S), Expected);
 }
 
 TEST(MemoryStreamTest, FailedGrowthRaisesAndKeepsTheOldBlock) {
@@ -93,7 +93,7 @@ TEST(MemoryStreamTest, FailedGrowthRaisesAndKeepsTheOldBlock) {
   EXPECT_EQ(S.Capacity(), Capacity);
   EXPECT_EQ(S.Size(), 3);
   EXPECT_EQ(S.Position(), 3);
-  EXPECT_EQ(bytesOf(S), (TBytes{'a', 'b', 'c'}));
+  EXPECT_EQ(contentOf(S), (TBytes{'a', 'b', 'c'}));
 }
 
 // Blocks of 2 MB or more are mapped rather than taken from the heap; the
@@ -182,9 +182,9 @@ TEST(MemoryStreamTest, WritingBeyondTheEndLeavesAZeroGap) {
   writeText(S, "ab");
   S.Seek(2, soEnd);
   writeText(S, "z");
-  EXPECT_EQ(bytesOf(S), (TBytes{'a', 'b', 0, 0, 'z'}));
+  EXPECT_EQ(contentOf(S), (TBytes{'a', 'b', 0, 0, 'z'}));
   S.SetSize(8);
-  EXPECT_EQ(bytesOf(S), (TBytes{'a', 'b', 0, 0, 'z', 0, 0, 0}));
+  EXPECT_EQ(contentOf(S), (TBytes{'a', 'b', 0, 0, 'z', 0, 0, 0}));
 }
 
 TEST(MemoryStreamTest, ShrinkingMovesAPositionPastTheEndToTheEnd) {
@@ -225,7 +225,7 @@ TEST(StreamTest, LittleEndianValuesHaveTheirExactBytes) {
       0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,  // uint64
       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F,  // double 1.0
   };
-  EXPECT_EQ(bytesOf(S), Expected);
+  EXPECT_EQ(contentOf(S), Expected);
 
   S.SetPosition(0);
   EXPECT_EQ(S.ReadInt8(), -2);
@@ -280,12 +280,12 @@ TEST(StreamTest, CopyFromCopiesFromThePositionOrAllWhenCountIsNotPositive) {
     TMemoryStream Target;
     Source.SetPosition(7);
     EXPECT_EQ(Target.CopyFrom(&Source, Count), 10);
-    EXPECT_EQ(bytesOf(Target), bytesOf(Source));
+    EXPECT_EQ(contentOf(Target), contentOf(Source));
   }
   TMemoryStream Target;
   Source.SetPosition(2);
   EXPECT_EQ(Target.CopyFrom(&Source, 3), 3);
-  EXPECT_EQ(bytesOf(Target), (TBytes{'2', '3', '4'}));
+  EXPECT_EQ(contentOf(Target), (TBytes{'2', '3', '4'}));
   EXPECT_RAISES(Target.CopyFrom(&Source, 6), EReadError, "Stream read error");
 }
 
@@ -296,7 +296,7 @@ TEST(StreamTest, CopyFromMovesMoreThanOneBufferFull) {
   Source.WriteBuffer(Data.data(), static_cast<Int64>(Data.size()));
   TMemoryStream Target;
   Target.CopyFrom(&Source, 0);
-  EXPECT_EQ(bytesOf(Target), Data);
+  EXPECT_EQ(contentOf(Target), Data);
 }
 
 TEST(BytesStreamTest, StartsWithTheBytesAndKeepsItsArrayAsTheBlock) {
@@ -394,11 +394,11 @@ TEST_F(FileStreamTest, MemoryStreamsSaveAndLoadWholeFiles) {
   TMemoryStream In;
   writeText(In, "old content that is longer");
   In.LoadFromFile(Name);
-  EXPECT_EQ(bytesOf(In), bytesOf(Out));
+  EXPECT_EQ(contentOf(In), contentOf(Out));
 
   TMemoryStream Copy;
   Copy.LoadFromStream(&In);
-  EXPECT_EQ(bytesOf(Copy), bytesOf(Out));
+  EXPECT_EQ(contentOf(Copy), contentOf(Out));
   EXPECT_RAISES(In.LoadFromFile(path("none")), EFOpenError,
                 QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path("none")));
   EXPECT_RAISES(Out.SaveToFile(path("none/x")), EFCreateError,

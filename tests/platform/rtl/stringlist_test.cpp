@@ -12,23 +12,16 @@
 
 namespace {
 
-// The lines of L, for whole-list comparisons.
-QStringList linesOf(const TStrings& L) {
-  QStringList Result;
-  for (Integer I = 0; I < L.Count(); ++I) Result << L.Strings(I);
-  return Result;
-}
-
 void setLines(TStrings& L, const QStringList& Lines) {
   L.Clear();
   for (const String& S : Lines) L.Add(S);
 }
 
 // Counts its own destruction.
-class TTracked : public TObject {
+class TCountedObject : public TObject {
 public:
-  explicit TTracked(int& AFreed) : FFreed(AFreed) {}
-  ~TTracked() override { ++FFreed; }
+  explicit TCountedObject(int& AFreed) : FFreed(AFreed) {}
+  ~TCountedObject() override { ++FFreed; }
 
 private:
   int& FFreed;
@@ -50,12 +43,12 @@ TEST(StringListTest, EditingAndIndexErrors) {
   L.Insert(0, "a");
   L.Insert(2, "d");
   L.Insert(2, "c");
-  EXPECT_EQ(linesOf(L), QStringList({"a", "b", "c", "d"}));
+  EXPECT_EQ(LinesOf(L), QStringList({"a", "b", "c", "d"}));
   L.Delete(1);
   L.Exchange(0, 2);
-  EXPECT_EQ(linesOf(L), QStringList({"d", "c", "a"}));
+  EXPECT_EQ(LinesOf(L), QStringList({"d", "c", "a"}));
   L.Move(0, 2);
-  EXPECT_EQ(linesOf(L), QStringList({"c", "a", "d"}));
+  EXPECT_EQ(LinesOf(L), QStringList({"c", "a", "d"}));
   L.SetStrings(1, "x");
   EXPECT_EQ(L.IndexOf("X"), 1);  // case-insensitive by default
   EXPECT_EQ(L.IndexOf("zz"), -1);
@@ -78,7 +71,7 @@ TEST(StringListTest, EditingAndIndexErrors) {
     SCOPED_TRACE(T.Name);
     EXPECT_RAISES(T.Call(), EStringListError, T.Message);
   }
-  EXPECT_EQ(linesOf(L), QStringList({"c", "x", "d"}));
+  EXPECT_EQ(LinesOf(L), QStringList({"c", "x", "d"}));
 }
 
 TEST(StringListTest, ObjectsTravelWithTheirLines) {
@@ -89,21 +82,21 @@ TEST(StringListTest, ObjectsTravelWithTheirLines) {
   L.InsertObject(0, "y", &Y);
   L.Exchange(0, 2);
   L.Move(2, 1);
-  EXPECT_EQ(linesOf(L), QStringList({"none", "y", "x"}));
+  EXPECT_EQ(LinesOf(L), QStringList({"none", "y", "x"}));
   EXPECT_EQ(L.Objects(0), nullptr);
   EXPECT_EQ(L.Objects(1), &Y);
   EXPECT_EQ(L.IndexOfObject(&X), 2);
   L.CustomSort([](TStringList* List, Integer I1, Integer I2) {
     return Integer(List->Strings(I1).size() - List->Strings(I2).size());
   });
-  EXPECT_EQ(linesOf(L), QStringList({"y", "x", "none"}));
+  EXPECT_EQ(LinesOf(L), QStringList({"y", "x", "none"}));
   EXPECT_EQ(L.Objects(0), &Y);
 
   TStringList Copy;
   Copy.SetDelimiter(u';');
   Copy.Add("old");
   Copy.Assign(&L);
-  EXPECT_EQ(linesOf(Copy), linesOf(L));
+  EXPECT_EQ(LinesOf(Copy), LinesOf(L));
   EXPECT_EQ(Copy.Objects(1), &X);
   EXPECT_EQ(Copy.Delimiter(), Char(u','));
 
@@ -132,7 +125,7 @@ TEST(StringListTest, TextSplitsAtEveryLineBreak) {
   for (const Case& T : Cases) {
     SCOPED_TRACE(T.Name);
     L.SetText(T.Text);
-    EXPECT_EQ(linesOf(L), T.Lines);
+    EXPECT_EQ(LinesOf(L), T.Lines);
   }
   setLines(L, {"a", "", "b"});
   EXPECT_EQ(L.Text(), "a\r\n\r\nb\r\n");
@@ -161,7 +154,7 @@ TEST(StringListTest, CommaTextWritesAndReadsBack) {
     setLines(L, T.Lines);
     EXPECT_EQ(L.CommaText(), T.Text);
     L.SetCommaText(T.Text);
-    EXPECT_EQ(linesOf(L), T.Lines);
+    EXPECT_EQ(LinesOf(L), T.Lines);
   }
 }
 
@@ -185,7 +178,7 @@ TEST(StringListTest, CommaTextReadsLooseInput) {
   for (const Case& T : Cases) {
     SCOPED_TRACE(T.Name);
     L.SetCommaText(T.Text);
-    EXPECT_EQ(linesOf(L), T.Lines);
+    EXPECT_EQ(LinesOf(L), T.Lines);
   }
 }
 
@@ -200,9 +193,9 @@ TEST(StringListTest, DelimitedTextFollowsTheSettings) {
   L.SetStrictDelimiter(true);
   EXPECT_EQ(L.DelimitedText(), "a b;'c;d';e,f");
   L.SetDelimitedText(" a b ;'x;y' ; ");
-  EXPECT_EQ(linesOf(L), QStringList({" a b ", "x;y", " ", " "}));
+  EXPECT_EQ(LinesOf(L), QStringList({" a b ", "x;y", " ", " "}));
   L.SetDelimitedText("a;");
-  EXPECT_EQ(linesOf(L), QStringList({"a", ""}));
+  EXPECT_EQ(LinesOf(L), QStringList({"a", ""}));
 }
 
 TEST(StringListTest, NamesAndValues) {
@@ -226,7 +219,7 @@ TEST(StringListTest, NamesAndValues) {
   EXPECT_EQ(L.Strings(5), "Eps=5");
   L.SetValues("Alpha", "");
   L.SetValues("Missing", "");
-  EXPECT_EQ(linesOf(L), QStringList({"beta=2", "Gamma", "Delta=x=y", "Алфавит=я", "Eps=5"}));
+  EXPECT_EQ(LinesOf(L), QStringList({"beta=2", "Gamma", "Delta=x=y", "Алфавит=я", "Eps=5"}));
 
   L.SetNameValueSeparator(u':');
   L.Add("Key:v=w");
@@ -237,7 +230,7 @@ TEST(StringListTest, NamesAndValues) {
   Sorted.SetSorted(true);
   Sorted.SetValues("b", "1");
   Sorted.SetValues("a", "2");
-  EXPECT_EQ(linesOf(Sorted), QStringList({"a=2", "b=1"}));
+  EXPECT_EQ(LinesOf(Sorted), QStringList({"a=2", "b=1"}));
 }
 
 TEST(StringListTest, SortedListPlacesAndRefuses) {
@@ -247,7 +240,7 @@ TEST(StringListTest, SortedListPlacesAndRefuses) {
   EXPECT_EQ(L.Add("c"), 0);
   EXPECT_EQ(L.Add("x"), 2);
   EXPECT_EQ(L.Add("M"), 1);  // dupIgnore: the existing index
-  EXPECT_EQ(linesOf(L), QStringList({"c", "m", "x"}));
+  EXPECT_EQ(LinesOf(L), QStringList({"c", "m", "x"}));
 
   L.SetDuplicates(dupError);
   EXPECT_RAISES(L.Add("C"), EStringListError, "String list does not allow duplicates");
@@ -260,12 +253,12 @@ TEST(StringListTest, SortedListPlacesAndRefuses) {
   EXPECT_RAISES(L.SetStrings(0, "a"), EStringListError, Refused);
   EXPECT_RAISES(L.Exchange(0, 1), EStringListError, Refused);
   EXPECT_RAISES(L.Move(0, 1), EStringListError, Refused);
-  EXPECT_EQ(linesOf(L), QStringList({"C", "c", "m", "x"}));
+  EXPECT_EQ(LinesOf(L), QStringList({"C", "c", "m", "x"}));
 
   L.SetSorted(false);
   L.Insert(0, "z");
   L.SetSorted(true);
-  EXPECT_EQ(linesOf(L), QStringList({"C", "c", "m", "x", "z"}));
+  EXPECT_EQ(LinesOf(L), QStringList({"C", "c", "m", "x", "z"}));
 }
 
 TEST(StringListTest, FindIsCaseInsensitiveForCyrillic) {
@@ -291,7 +284,7 @@ TEST(StringListTest, SortIsStableForEqualKeys) {
   TStringList L;
   setLines(L, {"b", "A", "a", "B", "Ё", "ё", "е"});
   L.Sort();
-  EXPECT_EQ(linesOf(L), QStringList({"A", "a", "b", "B", "е", "Ё", "ё"}));
+  EXPECT_EQ(LinesOf(L), QStringList({"A", "a", "b", "B", "е", "Ё", "ё"}));
   L.SetSorted(true);
   L.SetCaseSensitive(true);
   EXPECT_EQ(L.IndexOf("B"), L.IndexOf("b") + 1);
@@ -343,7 +336,7 @@ TEST(StringListTest, OnChangeFiresPerChangeOrOncePerUpdate) {
 TEST(StringListTest, OwnedObjectsAreFreedWithTheirLines) {
   int Freed = 0;
   auto* L = new TStringList(true);
-  for (const char* S : {"a", "b", "c", "d"}) L->AddObject(S, new TTracked(Freed));
+  for (const char* S : {"a", "b", "c", "d"}) L->AddObject(S, new TCountedObject(Freed));
   L->Move(0, 3);
   L->Exchange(0, 1);
   EXPECT_EQ(Freed, 0);
@@ -351,11 +344,11 @@ TEST(StringListTest, OwnedObjectsAreFreedWithTheirLines) {
   EXPECT_EQ(Freed, 1);
   L->Clear();
   EXPECT_EQ(Freed, 4);
-  L->AddObject("e", new TTracked(Freed));
+  L->AddObject("e", new TCountedObject(Freed));
   L->Free();
   EXPECT_EQ(Freed, 5);
 
-  TTracked Kept(Freed);
+  TCountedObject Kept(Freed);
   {
     TStringList NotOwning;
     NotOwning.AddObject("k", &Kept);
@@ -374,7 +367,7 @@ TEST(StringListTest, FilesKeepTheirEncoding) {
 
   TStringList L;
   L.LoadFromFile(Bom);
-  EXPECT_EQ(linesOf(L), QStringList({"Привет", "мир"}));
+  EXPECT_EQ(LinesOf(L), QStringList({"Привет", "мир"}));
   EXPECT_EQ(L.Encoding(), TEncoding::UTF8());
   const String Copy = Dir.filePath("copy.txt");
   L.SaveToFile(Copy);
@@ -384,7 +377,7 @@ TEST(StringListTest, FilesKeepTheirEncoding) {
   const String Ansi = Dir.filePath("ansi.txt");
   WriteFileBytes(Ansi, QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\n"));
   L.LoadFromFile(Ansi);
-  EXPECT_EQ(linesOf(L), QStringList({"Привет"}));
+  EXPECT_EQ(LinesOf(L), QStringList({"Привет"}));
   L.LoadFromFile(Bom, TEncoding::Default());
   EXPECT_EQ(L.Count(), 2);
   EXPECT_NE(L.Strings(0), "Привет");
@@ -403,7 +396,7 @@ TEST(StringListTest, StreamLoadStartsAtThePosition) {
   Stream.SetPosition(5);
   TStringList L;
   L.LoadFromStream(&Stream, TEncoding::UTF8());
-  EXPECT_EQ(linesOf(L), QStringList({"one", "two"}));
+  EXPECT_EQ(LinesOf(L), QStringList({"one", "two"}));
 
   TMemoryStream Out;
   L.SaveToStream(&Out, TEncoding::ASCII());

@@ -18,13 +18,13 @@ RTL_ENUM(TProbeStyle, psBold,
          psUnderline)
 using TProbeStyles = TSet<TProbeStyle>;
 
-const TIdentMapEntry ProbeColors[] = {{0x0000FF, "clRed"}, {0xFF0000, "clBlue"}};
+const TIdentMapEntry PropProbeColors[] = {{0x0000FF, "clRed"}, {0xFF0000, "clBlue"}};
 
 // One published property of every kind.
-class TProbe : public TComponent {
-  RTL_CLASS(TProbe, TComponent)
+class TPropProbe : public TComponent {
+  RTL_CLASS(TPropProbe, TComponent)
 public:
-  explicit TProbe(TComponent* AOwner) : TComponent(AOwner) {}
+  explicit TPropProbe(TComponent* AOwner) : TComponent(AOwner) {}
 
   bool GetVisible() const { return FVisible; }
   void SetVisible(bool Value) { FVisible = Value; }
@@ -52,25 +52,25 @@ public:
   Integer FHalf = 0;
 
   static void DescribeProperties(TPropertyTable& P) {
-    P.Add("Align", &TProbe::FAlign, &TProbe::FAlign).Default(paNone);
-    P.Add("Visible", &TProbe::GetVisible, &TProbe::SetVisible).Default(true);
-    P.Add("Style", &TProbe::FStyle, &TProbe::FStyle).Default(TProbeStyles{psBold});
-    P.Add("Width", &TProbe::GetWidth, &TProbe::SetWidth).Default(64);
-    P.Add("Big", &TProbe::FBig, &TProbe::FBig);
-    P.Add("Letter", &TProbe::FLetter, &TProbe::FLetter).Default(Char(u'A'));
-    P.Add("Ratio", &TProbe::FRatio, &TProbe::FRatio);
-    P.Add("Price", &TProbe::FPrice, &TProbe::FPrice);
-    P.Add("Started", &TProbe::FStarted, &TProbe::FStarted).AsDateTime();
-    P.Add("Caption", &TProbe::GetCaption, &TProbe::SetCaption);
-    P.Add("Code", &TProbe::FCode, &TProbe::FCode);
-    P.Add("Hint", &TProbe::FHint, &TProbe::FHint).Stored(&TProbe::IsHintStored);
-    P.Add("Buddy", &TProbe::FBuddy, &TProbe::FBuddy);
-    P.Add("OnClick", &TProbe::FOnClick, &TProbe::FOnClick);
-    P.Add("Data", &TProbe::FData, &TProbe::FData);
-    P.Add("Color", &TProbe::FColor, &TProbe::FColor).Default(0xFF).Idents(ProbeColors);
-    P.Add("Count", &TProbe::Count);
-    P.Add<TProbe>(
-         "Double", [](TProbe* O) { return O->FHalf * 2; }, [](TProbe* O, Integer V) { O->FHalf = V / 2; })
+    P.Add("Align", &TPropProbe::FAlign, &TPropProbe::FAlign).Default(paNone);
+    P.Add("Visible", &TPropProbe::GetVisible, &TPropProbe::SetVisible).Default(true);
+    P.Add("Style", &TPropProbe::FStyle, &TPropProbe::FStyle).Default(TProbeStyles{psBold});
+    P.Add("Width", &TPropProbe::GetWidth, &TPropProbe::SetWidth).Default(64);
+    P.Add("Big", &TPropProbe::FBig, &TPropProbe::FBig);
+    P.Add("Letter", &TPropProbe::FLetter, &TPropProbe::FLetter).Default(Char(u'A'));
+    P.Add("Ratio", &TPropProbe::FRatio, &TPropProbe::FRatio);
+    P.Add("Price", &TPropProbe::FPrice, &TPropProbe::FPrice);
+    P.Add("Started", &TPropProbe::FStarted, &TPropProbe::FStarted).AsDateTime();
+    P.Add("Caption", &TPropProbe::GetCaption, &TPropProbe::SetCaption);
+    P.Add("Code", &TPropProbe::FCode, &TPropProbe::FCode);
+    P.Add("Hint", &TPropProbe::FHint, &TPropProbe::FHint).Stored(&TPropProbe::IsHintStored);
+    P.Add("Buddy", &TPropProbe::FBuddy, &TPropProbe::FBuddy);
+    P.Add("OnClick", &TPropProbe::FOnClick, &TPropProbe::FOnClick);
+    P.Add("Data", &TPropProbe::FData, &TPropProbe::FData);
+    P.Add("Color", &TPropProbe::FColor, &TPropProbe::FColor).Default(0xFF).Idents(PropProbeColors);
+    P.Add("Count", &TPropProbe::Count);
+    P.Add<TPropProbe>(
+         "Double", [](TPropProbe* O) { return O->FHalf * 2; }, [](TPropProbe* O, Integer V) { O->FHalf = V / 2; })
         .Default(0);
   }
 
@@ -81,10 +81,10 @@ private:
 };
 
 // Changes an inherited default and adds one property.
-class TWideProbe : public TProbe {
-  RTL_CLASS(TWideProbe, TProbe)
+class TWideProbe : public TPropProbe {
+  RTL_CLASS(TWideProbe, TPropProbe)
 public:
-  explicit TWideProbe(TComponent* AOwner) : TProbe(AOwner) { SetWidth(100); }
+  explicit TWideProbe(TComponent* AOwner) : TPropProbe(AOwner) { SetWidth(100); }
   Integer FExtra = 1;
   static void DescribeProperties(TPropertyTable& P) {
     P.Override("Width").Default(100);
@@ -100,10 +100,10 @@ public:
 };
 
 // Publishes an inherited name anew with another type.
-class TRetypedProbe : public TProbe {
-  RTL_CLASS(TRetypedProbe, TProbe)
+class TRetypedProbe : public TPropProbe {
+  RTL_CLASS(TRetypedProbe, TPropProbe)
 public:
-  using TProbe::TProbe;
+  using TPropProbe::TPropProbe;
   Integer FCaptionNumber = 0;
   static void DescribeProperties(TPropertyTable& P) {
     P.Redeclare("Caption", &TRetypedProbe::FCaptionNumber, &TRetypedProbe::FCaptionNumber).Default(0);
@@ -120,29 +120,29 @@ TEST(PropertyTableTest, ParentPropertiesComeFirstAndOverridesKeepTheirPlace) {
   const QStringList Own = {"Name",    "Tag",  "Align", "Visible", "Style",   "Width", "Big",  "Letter",
                            "Ratio",   "Price", "Started", "Caption", "Code", "Hint",  "Buddy", "OnClick",
                            "Data",    "Color", "Count", "Double"};
-  EXPECT_EQ(names(GetPropList(TProbe::StaticClass())), Own);
+  EXPECT_EQ(names(GetPropList(TPropProbe::StaticClass())), Own);
   EXPECT_EQ(names(GetPropList(TWideProbe::StaticClass())), QStringList(Own) << "Extra");
   EXPECT_EQ(names(GetPropList(TPlainWideProbe::StaticClass())), QStringList(Own) << "Extra");
 
   // Inherited entries are shared; the overridden one is the descendant's own.
   EXPECT_EQ(GetPropInfo(TWideProbe::StaticClass(), QStringLiteral("Align")),
-            GetPropInfo(TProbe::StaticClass(), QStringLiteral("Align")));
-  const TPropInfo* Width = GetPropInfo(TProbe::StaticClass(), QStringLiteral("Width"));
+            GetPropInfo(TPropProbe::StaticClass(), QStringLiteral("Align")));
+  const TPropInfo* Width = GetPropInfo(TPropProbe::StaticClass(), QStringLiteral("Width"));
   const TPropInfo* WideWidth = GetPropInfo(TWideProbe::StaticClass(), QStringLiteral("width"));
   EXPECT_NE(Width, WideWidth);
   EXPECT_EQ(Width->Default, 64);
   EXPECT_EQ(WideWidth->Default, 100);
 
-  EXPECT_EQ(GetPropInfo(TProbe::StaticClass(), QStringLiteral("Nope")), nullptr);
-  EXPECT_TRUE(IsPublishedProp(TProbe::StaticClass(), QStringLiteral("onclick")));
+  EXPECT_EQ(GetPropInfo(TPropProbe::StaticClass(), QStringLiteral("Nope")), nullptr);
+  EXPECT_TRUE(IsPublishedProp(TPropProbe::StaticClass(), QStringLiteral("onclick")));
   EXPECT_FALSE(IsPublishedProp(TComponent::StaticClass(), QStringLiteral("Align")));
 }
 
 TEST(PropertyTableTest, RedeclaredPropertyKeepsItsPlaceWithItsNewType) {
-  EXPECT_EQ(names(GetPropList(TRetypedProbe::StaticClass())), names(GetPropList(TProbe::StaticClass())));
+  EXPECT_EQ(names(GetPropList(TRetypedProbe::StaticClass())), names(GetPropList(TPropProbe::StaticClass())));
   const TPropInfo* Caption = GetPropInfo(TRetypedProbe::StaticClass(), QStringLiteral("Caption"));
   EXPECT_EQ(Caption->Kind(), tkInteger);
-  EXPECT_EQ(GetPropInfo(TProbe::StaticClass(), QStringLiteral("Caption"))->Kind(), tkString);
+  EXPECT_EQ(GetPropInfo(TPropProbe::StaticClass(), QStringLiteral("Caption"))->Kind(), tkString);
   TRetypedProbe Probe(nullptr);
   SetOrdProp(&Probe, QStringLiteral("Caption"), 12);
   EXPECT_EQ(Probe.FCaptionNumber, 12);
@@ -164,7 +164,7 @@ TEST(PropertyTableTest, KindsAndTypeInfoFollowTheValueTypes) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Prop);
-    const TPropInfo* P = GetPropInfo(TProbe::StaticClass(), QString::fromLatin1(C.Prop));
+    const TPropInfo* P = GetPropInfo(TPropProbe::StaticClass(), QString::fromLatin1(C.Prop));
     ASSERT_NE(P, nullptr);
     EXPECT_EQ(P->Kind(), C.Kind);
     EXPECT_EQ(P->PropType->Name, QString::fromLatin1(C.TypeName));
@@ -173,9 +173,9 @@ TEST(PropertyTableTest, KindsAndTypeInfoFollowTheValueTypes) {
   EXPECT_EQ(Align->MinValue(), 0);
   EXPECT_EQ(Align->MaxValue(), 3);
   EXPECT_EQ(TypeInfo<TProbeStyles>()->CompType, TypeInfo<TProbeStyle>());
-  EXPECT_EQ(GetPropInfo(TProbe::StaticClass(), QStringLiteral("Buddy"))->PropType->ClassType,
+  EXPECT_EQ(GetPropInfo(TPropProbe::StaticClass(), QStringLiteral("Buddy"))->PropType->ClassType,
             TComponent::StaticClass());
-  EXPECT_EQ(GetPropInfo(TProbe::StaticClass(), QStringLiteral("Price"))->PropType->FloatType, TFloatType::ftCurr);
+  EXPECT_EQ(GetPropInfo(TPropProbe::StaticClass(), QStringLiteral("Price"))->PropType->FloatType, TFloatType::ftCurr);
 }
 
 TEST(EnumNamesTest, NamesAndValuesBothWays) {
@@ -191,18 +191,18 @@ TEST(EnumNamesTest, NamesAndValuesBothWays) {
   EXPECT_EQ(GetEnumValue(TypeInfo<bool>(), QStringLiteral("false")), 0);
 
   Integer Color = 0;
-  EXPECT_TRUE(IdentToInt(QStringLiteral("CLBLUE"), Color, ProbeColors));
+  EXPECT_TRUE(IdentToInt(QStringLiteral("CLBLUE"), Color, PropProbeColors));
   EXPECT_EQ(Color, 0xFF0000);
-  EXPECT_FALSE(IdentToInt(QStringLiteral("clGreen"), Color, ProbeColors));
+  EXPECT_FALSE(IdentToInt(QStringLiteral("clGreen"), Color, PropProbeColors));
   String Ident;
-  EXPECT_TRUE(IntToIdent(0x0000FF, Ident, ProbeColors));
+  EXPECT_TRUE(IntToIdent(0x0000FF, Ident, PropProbeColors));
   EXPECT_EQ(Ident, QStringLiteral("clRed"));
-  EXPECT_FALSE(IntToIdent(1, Ident, ProbeColors));
+  EXPECT_FALSE(IntToIdent(1, Ident, PropProbeColors));
 }
 
 class PropertyAccessTest : public ::testing::Test {
 protected:
-  TProbe Probe{nullptr};
+  TPropProbe Probe{nullptr};
 };
 
 TEST_F(PropertyAccessTest, TypedAccessByName) {
@@ -245,7 +245,7 @@ TEST_F(PropertyAccessTest, TypedAccessByName) {
   SetObjectProp(&Probe, QStringLiteral("Buddy"), &Buddy);
   EXPECT_EQ(GetObjectProp(&Probe, QStringLiteral("Buddy")), &Buddy);
 
-  TNotifyEvent Click(&Probe, &TProbe::Click);
+  TNotifyEvent Click(&Probe, &TPropProbe::Click);
   SetMethodProp(&Probe, QStringLiteral("OnClick"), Click.Method());
   EXPECT_EQ(Probe.FOnClick, Click);
   EXPECT_EQ(TNotifyEvent::FromMethod(GetMethodProp(&Probe, QStringLiteral("OnClick"))), Click);
@@ -336,7 +336,7 @@ TEST_F(PropertyAccessTest, StoredAndDefaultValues) {
   Probe.FRatio = 0.5;
   Probe.SetCaption(QStringLiteral("x"));
   Probe.FBuddy = &Probe;
-  Probe.FOnClick = TNotifyEvent(&Probe, &TProbe::Click);
+  Probe.FOnClick = TNotifyEvent(&Probe, &TPropProbe::Click);
   Probe.FData = Null();
   for (const char* Name : {"Width", "Style", "Ratio", "Caption", "Buddy", "OnClick", "Data"}) {
     SCOPED_TRACE(Name);
@@ -381,7 +381,7 @@ public:
 };
 
 TEST(PropertyDefaultsTest, FreshInstancesOfEveryRegisteredClassHoldTheirDeclaredDefaults) {
-  TClassRegistrationScope Scope({TComponent::StaticClass(), TProbe::StaticClass(), TWideProbe::StaticClass(),
+  TClassRegistrationScope Scope({TComponent::StaticClass(), TPropProbe::StaticClass(), TWideProbe::StaticClass(),
                                  TPlainWideProbe::StaticClass(), TCollectionItem::StaticClass()});
   int Checked = 0;
   ForEachRegisteredClass([&](TClass C) {

@@ -25,7 +25,7 @@ void expectSame(const Variant& Actual, const Variant& Expected) {
 Variant ansi(const char* Text) { return Variant(AnsiString(String::fromUtf8(Text))); }
 
 // A varFMTBcd of the decimal Text.
-Variant bcd(const char* Text) { return VarFMTBcdCreate(StrToBcd(QString::fromLatin1(Text))); }
+Variant fmtBcd(const char* Text) { return VarFMTBcdCreate(StrToBcd(QString::fromLatin1(Text))); }
 
 TEST(VariantKinds, EachConstructorGivesItsCode) {
   struct Case {
@@ -60,7 +60,7 @@ TEST(VariantKinds, EachConstructorGivesItsCode) {
       {"byte array", VarArrayFromBytes(TBytes{1}), 0x2011},
       {"typed array", VarArrayCreate({0, 1}, varInteger), 0x2003},
       {"TBcd", Variant(TBcd()), varFMTBcd},
-      {"VarFMTBcdCreate", bcd("1.5"), varFMTBcd},
+      {"VarFMTBcdCreate", fmtBcd("1.5"), varFMTBcd},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -82,7 +82,7 @@ TEST(VariantKinds, Queries) {
       {"Integer", Variant(0), false, false, false, true, false, false},
       {"Boolean is an ordinal", Variant(false), false, false, false, true, false, false},
       {"Currency", Variant(Currency()), false, false, false, true, false, false},
-      {"FMT-BCD", bcd("0"), false, false, false, true, false, false},
+      {"FMT-BCD", fmtBcd("0"), false, false, false, true, false, false},
       {"Date is not numeric", VarFromDateTime(1), false, false, false, false, false, false},
       {"String", Variant(""), false, false, false, false, true, false},
       {"AnsiString", ansi(""), false, false, false, false, true, false},
@@ -172,10 +172,10 @@ TEST(VariantCompare, CompareValueNeverRaises) {
       {"date text, Date", "05/19/2024", VarFromDateTime(45431), vrEqual},
       {"NaN, NaN", Nan, Nan, vrNotEqual},
       {"interface, Integer", Variant(IPtr<IInterface>()), 0, vrNotEqual},
-      {"BCD 1.50, Double 1.5", bcd("1.50"), 1.5, vrEqual},
-      {"BCD 1.5, Currency 1.5", bcd("1.5"), Variant(Currency(1.5)), vrEqual},
-      {"BCD 38 digits, Int64 max", bcd("9223372036854775807.5"), INT64_MAX, vrGreaterThan},
-      {"BCD, text", bcd("2"), "10", vrLessThan},
+      {"BCD 1.50, Double 1.5", fmtBcd("1.50"), 1.5, vrEqual},
+      {"BCD 1.5, Currency 1.5", fmtBcd("1.5"), Variant(Currency(1.5)), vrEqual},
+      {"BCD 38 digits, Int64 max", fmtBcd("9223372036854775807.5"), INT64_MAX, vrGreaterThan},
+      {"BCD, text", fmtBcd("2"), "10", vrLessThan},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -299,26 +299,26 @@ TEST(VariantOps, BcdWithANumberGivesBcd) {
     Variant Actual;
     const char* Expected;
   } Cases[] = {
-      {"BCD + Integer", bcd("1.5") + 1, "2.5"},
-      {"Integer - BCD", 1 - bcd("1.5"), "-0.5"},
-      {"BCD * Double", bcd("1.5") * 0.1, "0.15"},
-      {"BCD + Currency", bcd("0.00001") + Variant(Currency(1)), "1.00001"},
-      {"BCD + text", bcd("1") + "0.25", "1.25"},
-      {"BCD + Date", bcd("1") + VarFromDateTime(2), "3"},
-      {"BCD / Integer", bcd("1") / 3, "0.33333333333333333333"},
-      {"BCD + BCD keeps 38 digits", bcd("1234567890123456789012345678.1234567891") + bcd("1"),
+      {"BCD + Integer", fmtBcd("1.5") + 1, "2.5"},
+      {"Integer - BCD", 1 - fmtBcd("1.5"), "-0.5"},
+      {"BCD * Double", fmtBcd("1.5") * 0.1, "0.15"},
+      {"BCD + Currency", fmtBcd("0.00001") + Variant(Currency(1)), "1.00001"},
+      {"BCD + text", fmtBcd("1") + "0.25", "1.25"},
+      {"BCD + Date", fmtBcd("1") + VarFromDateTime(2), "3"},
+      {"BCD / Integer", fmtBcd("1") / 3, "0.33333333333333333333"},
+      {"BCD + BCD keeps 38 digits", fmtBcd("1234567890123456789012345678.1234567891") + fmtBcd("1"),
        "1234567890123456789012345679.1234567891"},
-      {"-BCD", -bcd("2.5"), "-2.5"},
-      {"Empty + BCD", Variant() + bcd("2"), "2"},
+      {"-BCD", -fmtBcd("2.5"), "-2.5"},
+      {"Empty + BCD", Variant() + fmtBcd("2"), "2"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     EXPECT_EQ(VarType(C.Actual), varFMTBcd);
     EXPECT_EQ(VarToStr(C.Actual), QString::fromLatin1(C.Expected));
   }
-  expectSame(VarDiv(bcd("7.5"), 2), 4);
-  expectSame(bcd("1") + Null(), Null());
-  EXPECT_RAISES(bcd("1") / 0, EZeroDivide, "Floating point division by zero");
+  expectSame(VarDiv(fmtBcd("7.5"), 2), 4);
+  expectSame(fmtBcd("1") + Null(), Null());
+  EXPECT_RAISES(fmtBcd("1") / 0, EZeroDivide, "Floating point division by zero");
 }
 
 TEST(VariantOps, Errors) {
@@ -380,17 +380,17 @@ TEST(VariantCasts, VarAsType) {
       {"Integer to Single", 3, varSingle, Variant(3.0f)},
       {"Integer to Currency", 3, varCurrency, Variant(Currency(3))},
       {"Int64 to UInt64", Variant(Int64(5)), varUInt64, Variant(UInt64(5))},
-      {"BCD 2.5 to Integer", bcd("2.5"), varInteger, 2},
-      {"BCD 3.5 to Integer", bcd("3.5"), varInteger, 4},
-      {"BCD -2.5 to Integer", bcd("-2.5"), varInteger, -2},
-      {"BCD -2.51 to Integer", bcd("-2.51"), varInteger, -3},
-      {"BCD to Currency", bcd("1.23456"), varCurrency, Variant(Currency(1.2346))},
-      {"BCD to Double", bcd("0.1"), varDouble, 0.1},
-      {"BCD to Boolean", bcd("0.0"), varBoolean, false},
-      {"Integer to BCD", -3, varFMTBcd, bcd("-3")},
-      {"UInt64 max to BCD", Variant(UInt64(-1)), varFMTBcd, bcd("18446744073709551615")},
-      {"Currency to BCD", Variant(Currency(1.5)), varFMTBcd, bcd("1.5")},
-      {"text to BCD", "12345678901234567890.5", varFMTBcd, bcd("12345678901234567890.5")},
+      {"BCD 2.5 to Integer", fmtBcd("2.5"), varInteger, 2},
+      {"BCD 3.5 to Integer", fmtBcd("3.5"), varInteger, 4},
+      {"BCD -2.5 to Integer", fmtBcd("-2.5"), varInteger, -2},
+      {"BCD -2.51 to Integer", fmtBcd("-2.51"), varInteger, -3},
+      {"BCD to Currency", fmtBcd("1.23456"), varCurrency, Variant(Currency(1.2346))},
+      {"BCD to Double", fmtBcd("0.1"), varDouble, 0.1},
+      {"BCD to Boolean", fmtBcd("0.0"), varBoolean, false},
+      {"Integer to BCD", -3, varFMTBcd, fmtBcd("-3")},
+      {"UInt64 max to BCD", Variant(UInt64(-1)), varFMTBcd, fmtBcd("18446744073709551615")},
+      {"Currency to BCD", Variant(Currency(1.5)), varFMTBcd, fmtBcd("1.5")},
+      {"text to BCD", "12345678901234567890.5", varFMTBcd, fmtBcd("12345678901234567890.5")},
       {"anything to Null", 5, varNull, Null()},
       {"anything to Empty", "x", varEmpty, Variant()},
   };
@@ -436,9 +436,9 @@ TEST(VariantCasts, Failures) {
                 "Overflow while converting variant of type (Double) into type (Single)");
   EXPECT_RAISES(Variant(std::nan("")).AsInt64(), EVariantOverflowError,
                 "Overflow while converting variant of type (Double) into type (Int64)");
-  EXPECT_RAISES(bcd("1e20").AsCurrency(), EVariantOverflowError,
+  EXPECT_RAISES(fmtBcd("1e20").AsCurrency(), EVariantOverflowError,
                 "Overflow while converting variant of type (FMTBcd) into type (Currency)");
-  EXPECT_RAISES(bcd("1e20").AsInt64(), EVariantOverflowError,
+  EXPECT_RAISES(fmtBcd("1e20").AsInt64(), EVariantOverflowError,
                 "Overflow while converting variant of type (FMTBcd) into type (Int64)");
   EXPECT_RAISES(VarToBcd("abc"), EVariantTypeCastError,
                 "Could not convert variant of type (UnicodeString) into type (FMTBcd)");
@@ -576,9 +576,9 @@ TEST(VariantArrays, ByteArrayRoundTrip) {
 // ---------------------------------------------------------------------------
 // objects
 
-class TTracked : public TObject {
+class TTrackedObject : public TObject {
 public:
-  ~TTracked() override { Destroyed = true; }
+  ~TTrackedObject() override { Destroyed = true; }
   static inline bool Destroyed = false;
 };
 
@@ -590,8 +590,8 @@ public:
 };
 
 TEST(VariantObjects, WrapperCarriesAnObjectItDoesNotOwn) {
-  TTracked* Obj = new TTracked;
-  TTracked::Destroyed = false;
+  TTrackedObject* Obj = new TTrackedObject;
+  TTrackedObject::Destroyed = false;
   TTrackedWrapper::Destroyed = false;
   {
     Variant V = Variant(IPtr<IInterface>(new TTrackedWrapper(Obj)));
@@ -606,7 +606,7 @@ TEST(VariantObjects, WrapperCarriesAnObjectItDoesNotOwn) {
     EXPECT_FALSE(TTrackedWrapper::Destroyed);
   }
   EXPECT_TRUE(TTrackedWrapper::Destroyed);  // with the last variant
-  EXPECT_FALSE(TTracked::Destroyed);        // the object is not the wrapper's
+  EXPECT_FALSE(TTrackedObject::Destroyed);  // the object is not the wrapper's
   Obj->Free();
 }
 

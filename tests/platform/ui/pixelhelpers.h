@@ -13,6 +13,21 @@
 #include <functional>
 #include <memory>
 
+// The RGB value Color paints with, a system colour's included.
+inline TColor RgbOf(TColor Color) { return TColor(ColorToRGB(Color)); }
+
+// The white the drawing suites' bitmaps start as.
+inline constexpr TColor Paper = clWhite;
+
+// A Width x Height bitmap filled with white.
+inline std::unique_ptr<TBitmap> WhiteBitmap(int Width, int Height) {
+  auto B = std::make_unique<TBitmap>();
+  B->SetSize(Width, Height);
+  B->Canvas()->Brush()->SetColor(clWhite);
+  B->Canvas()->FillRect(TRect(0, 0, Width, Height));
+  return B;
+}
+
 // The colour of a pixel ($00BBGGRR); 32-bit bitmaps by their stored bytes.
 inline TColor PixelAt(TBitmap* Bitmap, int X, int Y) {
   const QImage& Image = Bitmap->Image();

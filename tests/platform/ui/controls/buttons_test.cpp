@@ -378,8 +378,6 @@ std::unique_ptr<TBitmap> frameControl(TSize Size, TColor Background, TRect Mark,
   return PainterImage(Size.cx, Size.cy, Background, [&](HDC DC) { DrawFrameControl(DC, &Mark, DFC_BUTTON, Kind); });
 }
 
-TColor sysColor(TColor Color) { return TColor(ColorToRGB(Color)); }
-
 // The push button in each state: its frame is the push-button frame control
 // for the same rectangle (inside a black frame while Enter would click it);
 // the caption is embossed when disabled; the focus rectangle is 4 pixels in.
@@ -415,7 +413,7 @@ TEST_F(ButtonsTest, PushButtonPaintsTheClassicFaceInEachState) {
     });
     EXPECT_TRUE(BandsEqual(Image.get(), Painter.get(), 3));
     const TRect Inside = Rect(5, 5, Size.cx - 5, Size.cy - 5);
-    EXPECT_EQ(CountPixels(Image.get(), Inside, sysColor(clBtnHighlight)) > 0, !B->Enabled()) << "embossed caption";
+    EXPECT_EQ(CountPixels(Image.get(), Inside, RgbOf(clBtnHighlight)) > 0, !B->Enabled()) << "embossed caption";
     EXPECT_EQ(InkIn(Image.get(), Inside) > 0, B->Enabled()) << "black caption";
     if (std::string(C.Name) == "focused") {
       // Only the dotted ring 4 pixels in tells it from the default button.
@@ -447,12 +445,12 @@ TEST_F(ButtonsTest, PushButtonEdgesAreWhiteTopLeftAndShadowsBottomRight) {
   // it has no default frame.
   Form->SetFocus();
   auto Image = ShownImage(B);
-  EXPECT_EQ(PixelAt(Image.get(), 1, 12), sysColor(clBtnHighlight));
-  EXPECT_EQ(PixelAt(Image.get(), 12, 1), sysColor(clBtnHighlight));
-  EXPECT_EQ(PixelAt(Image.get(), 73, 12), sysColor(clBtnShadow));
-  EXPECT_EQ(PixelAt(Image.get(), 74, 12), sysColor(cl3DDkShadow));
-  EXPECT_EQ(PixelAt(Image.get(), 12, 24), sysColor(cl3DDkShadow));
-  EXPECT_EQ(PixelAt(Image.get(), 30, 12), sysColor(clBtnFace));
+  EXPECT_EQ(PixelAt(Image.get(), 1, 12), RgbOf(clBtnHighlight));
+  EXPECT_EQ(PixelAt(Image.get(), 12, 1), RgbOf(clBtnHighlight));
+  EXPECT_EQ(PixelAt(Image.get(), 73, 12), RgbOf(clBtnShadow));
+  EXPECT_EQ(PixelAt(Image.get(), 74, 12), RgbOf(cl3DDkShadow));
+  EXPECT_EQ(PixelAt(Image.get(), 12, 24), RgbOf(cl3DDkShadow));
+  EXPECT_EQ(PixelAt(Image.get(), 30, 12), RgbOf(clBtnFace));
 }
 
 // Check boxes and radio buttons: the mark is the frame control for the same
@@ -532,7 +530,7 @@ TEST_F(ButtonsTest, CheckAndRadioMarksAreTheFrameControlsInEachState) {
     // Between the box's column and the caption (a focus rectangle reaches
     // one pixel out of the caption).
     const TRect Outside = C.Mark.Left == 0 ? Rect(13, 0, 16, Size.cy) : Rect(Size.cx - 16, 0, Size.cx - 13, Size.cy);
-    const TColor Ground = sysColor(Control->Color());
+    const TColor Ground = RgbOf(Control->Color());
     EXPECT_GT(CountPixels(Image.get(), Text, Ground), 0);
     EXPECT_LT(CountPixels(Image.get(), Text, Ground), Text.Width() * Text.Height()) << "a caption";
     EXPECT_EQ(CountPixels(Image.get(), Outside, Ground), Outside.Width() * Outside.Height());
@@ -546,11 +544,11 @@ TEST_F(ButtonsTest, CheckBoxShowsATwoPixelSunkenBoxAndTheFocusAroundItsCaption) 
   Form->SetFocus();  // from the box, the form's first tab stop
   auto Image = ShownImage(Box);
   // The box at (0, 4): shadow, then dark shadow, then the window colour.
-  EXPECT_EQ(PixelAt(Image.get(), 6, 4), sysColor(clBtnShadow));
-  EXPECT_EQ(PixelAt(Image.get(), 6, 5), sysColor(cl3DDkShadow));
-  EXPECT_EQ(PixelAt(Image.get(), 6, 6), sysColor(clWindow));
-  EXPECT_EQ(PixelAt(Image.get(), 6, 16), sysColor(clBtnHighlight));
-  EXPECT_EQ(PixelAt(Image.get(), 6, 15), sysColor(cl3DLight));
+  EXPECT_EQ(PixelAt(Image.get(), 6, 4), RgbOf(clBtnShadow));
+  EXPECT_EQ(PixelAt(Image.get(), 6, 5), RgbOf(cl3DDkShadow));
+  EXPECT_EQ(PixelAt(Image.get(), 6, 6), RgbOf(clWindow));
+  EXPECT_EQ(PixelAt(Image.get(), 6, 16), RgbOf(clBtnHighlight));
+  EXPECT_EQ(PixelAt(Image.get(), 6, 15), RgbOf(cl3DLight));
   Box->SetFocus();
   auto Focused = ShownImage(Box);
   EXPECT_TRUE(RectsEqual(Image.get(), Focused.get(), Rect(0, 0, 16, 21))) << "the box stays";

@@ -26,8 +26,8 @@ public:
   using TImage::DestRect;
 };
 
-const TColor Shadow = TColor(ColorToRGB(clBtnShadow));
-const TColor Light = TColor(ColorToRGB(clBtnHighlight));
+const TColor BevelShadow = TColor(ColorToRGB(clBtnShadow));
+const TColor BevelLight = TColor(ColorToRGB(clBtnHighlight));
 
 struct TProbe {
   TPoint P;
@@ -74,15 +74,15 @@ TEST_F(ExtCtrlsTest, PanelRingsAndClientRectangleNest) {
 
   const auto Image = test::Snapshot(P);
   expectPixels(Image.get(), {
-                                {{0, 0}, Light},     // outer raised: highlight left and top
-                                {{1, 1}, Light},     // its second ring
-                                {{59, 0}, Shadow},   // the top-right corner is the bottom colour
-                                {{0, 39}, Shadow},   // and so is the bottom-left one
-                                {{58, 38}, Shadow},
-                                {{3, 20}, clSilver},  // the border
-                                {{5, 5}, Shadow},     // inner lowered: shadow left and top
-                                {{6, 20}, Shadow},
-                                {{54, 34}, Light},
+                                {{0, 0}, BevelLight},    // outer raised: highlight left and top
+                                {{1, 1}, BevelLight},    // its second ring
+                                {{59, 0}, BevelShadow},  // the top-right corner is the bottom colour
+                                {{0, 39}, BevelShadow},  // and so is the bottom-left one
+                                {{58, 38}, BevelShadow},
+                                {{3, 20}, clSilver},     // the border
+                                {{5, 5}, BevelShadow},   // inner lowered: shadow left and top
+                                {{6, 20}, BevelShadow},
+                                {{54, 34}, BevelLight},
                                 {{30, 20}, clSilver},
                             });
 
@@ -163,14 +163,15 @@ TEST_F(ExtCtrlsTest, BevelLinesPerShapeAndStyle) {
     TBevelStyle Style;
     std::initializer_list<TProbe> Probes;  // in a 20 x 20 bevel
   } Cases[] = {
-      {"box lowered", bsBox, bsLowered, {{{0, 0}, Shadow}, {{0, 19}, Shadow}, {{19, 0}, Light}, {{19, 19}, Light}, {{10, 10}, W}}},
-      {"box raised", bsBox, bsRaised, {{{0, 0}, Light}, {{19, 19}, Shadow}, {{1, 1}, W}}},
+      {"box lowered", bsBox, bsLowered,
+       {{{0, 0}, BevelShadow}, {{0, 19}, BevelShadow}, {{19, 0}, BevelLight}, {{19, 19}, BevelLight}, {{10, 10}, W}}},
+      {"box raised", bsBox, bsRaised, {{{0, 0}, BevelLight}, {{19, 19}, BevelShadow}, {{1, 1}, W}}},
       {"frame lowered", bsFrame, bsLowered,
-       {{{0, 0}, Shadow}, {{18, 18}, Shadow}, {{1, 1}, Light}, {{19, 19}, Light}, {{10, 10}, W}}},
-      {"top line", bsTopLine, bsLowered, {{{10, 0}, Shadow}, {{10, 1}, Light}, {{10, 2}, W}, {{10, 19}, W}}},
-      {"bottom line", bsBottomLine, bsLowered, {{{10, 18}, Shadow}, {{10, 19}, Light}, {{10, 17}, W}}},
-      {"left line raised", bsLeftLine, bsRaised, {{{0, 10}, Light}, {{1, 10}, Shadow}, {{2, 10}, W}}},
-      {"right line", bsRightLine, bsLowered, {{{18, 10}, Shadow}, {{19, 10}, Light}, {{17, 10}, W}}},
+       {{{0, 0}, BevelShadow}, {{18, 18}, BevelShadow}, {{1, 1}, BevelLight}, {{19, 19}, BevelLight}, {{10, 10}, W}}},
+      {"top line", bsTopLine, bsLowered, {{{10, 0}, BevelShadow}, {{10, 1}, BevelLight}, {{10, 2}, W}, {{10, 19}, W}}},
+      {"bottom line", bsBottomLine, bsLowered, {{{10, 18}, BevelShadow}, {{10, 19}, BevelLight}, {{10, 17}, W}}},
+      {"left line raised", bsLeftLine, bsRaised, {{{0, 10}, BevelLight}, {{1, 10}, BevelShadow}, {{2, 10}, W}}},
+      {"right line", bsRightLine, bsLowered, {{{18, 10}, BevelShadow}, {{19, 10}, BevelLight}, {{17, 10}, W}}},
       {"spacer", bsSpacer, bsLowered, {{{0, 0}, W}, {{19, 19}, W}}},
   };
   for (const Case& C : Cases) {

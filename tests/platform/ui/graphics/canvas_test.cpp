@@ -3,6 +3,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/graphics/surface.h"
 #include "platform/ui/graphics/textengine.h"
+#include "tests/platform/ui/graphics/gdicolors.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/testing.h"
 
@@ -14,9 +15,6 @@
 using namespace gdi;
 
 namespace {
-
-constexpr COLORREF White = 0xFFFFFF;
-constexpr COLORREF Black = 0x000000;
 
 // A canvas on a white surface DC.
 class CanvasTest : public ::testing::Test {

@@ -16,9 +16,9 @@ using namespace gdi;
 
 namespace {
 
-constexpr QRgb White = 0xFFFFFFFF;
-constexpr QRgb Black = 0xFF000000;
-constexpr QRgb Red = 0xFFFF0000;
+constexpr QRgb WhiteRgb = 0xFFFFFFFF;
+constexpr QRgb BlackRgb = 0xFF000000;
+constexpr QRgb RedRgb = 0xFFFF0000;
 constexpr COLORREF RedRef = 0x0000FF;
 
 // A white 120 x 40 surface with a DC and the default font (-11: em 11).  In
@@ -29,7 +29,7 @@ class DrawTextTest : public ::testing::Test {
   void SetUp() override {
     SetTextEngine(TTextEngine::FixedMetrics);
     QImage Image(Width, Height, QImage::Format_RGB32);
-    Image.fill(White);
+    Image.fill(WhiteRgb);
     Surface = std::make_shared<TSurface>(Image);
     DC = CreateSurfaceDC(Surface);
     SelectFont(-11);
@@ -58,7 +58,7 @@ class DrawTextTest : public ::testing::Test {
   }
 
   const QImage& image() { return Surface->Image(); }
-  void clear() { Surface->Image().fill(White); }
+  void clear() { Surface->Image().fill(WhiteRgb); }
 
   int count(QRgb Color, QRect Area = QRect(0, 0, Width, Height)) {
     int N = 0;
@@ -71,13 +71,13 @@ class DrawTextTest : public ::testing::Test {
     QRect Box;
     for (int Y = 0; Y < Height; ++Y)
       for (int X = 0; X < Width; ++X)
-        if (image().pixel(X, Y) != White) Box |= QRect(X, Y, 1, 1);
+        if (image().pixel(X, Y) != WhiteRgb) Box |= QRect(X, Y, 1, 1);
     return Box;
   }
   // Whether column X holds ink between rows Top and Bottom - 1.
   bool inkInColumn(int X, int Top = 0, int Bottom = Height) {
     for (int Y = Top; Y < Bottom; ++Y)
-      if (image().pixel(X, Y) != White) return true;
+      if (image().pixel(X, Y) != WhiteRgb) return true;
     return false;
   }
 
@@ -152,7 +152,7 @@ TEST_F(DrawTextTest, AnswersTheTextHeight) {
 TEST_F(DrawTextTest, WrappedLinesStackByLineHeight) {
   drawText("aa bb cc", {0, 0, 30, 40}, DT_WORDBREAK);
   EXPECT_EQ(ink(), QRect(QPoint(0, 0), QPoint(28, 23)));
-  EXPECT_EQ(count(Black, QRect(0, 13, 30, 11)), 2 * 5 * 11);
+  EXPECT_EQ(count(BlackRgb, QRect(0, 13, 30, 11)), 2 * 5 * 11);
 }
 
 TEST_F(DrawTextTest, EndEllipsisDrawsTheShortenedText) {
@@ -166,17 +166,17 @@ TEST_F(DrawTextTest, EndEllipsisDrawsTheShortenedText) {
 
 TEST_F(DrawTextTest, PrefixIsUnderlinedUnlessHiddenOrOff) {
   drawText("&File", {0, 0, 24, 20}, DT_SINGLELINE);
-  EXPECT_EQ(count(Black, QRect(0, 11, Width, 1)), 6);
-  EXPECT_TRUE(image().pixel(5, 11) == Black && image().pixel(6, 11) == White);
-  EXPECT_EQ(count(Black), 4 * 55 + 6);
+  EXPECT_EQ(count(BlackRgb, QRect(0, 11, Width, 1)), 6);
+  EXPECT_TRUE(image().pixel(5, 11) == BlackRgb && image().pixel(6, 11) == WhiteRgb);
+  EXPECT_EQ(count(BlackRgb), 4 * 55 + 6);
 
   clear();
   drawText("&File", {0, 0, 24, 20}, DT_SINGLELINE | DT_HIDEPREFIX);
-  EXPECT_EQ(count(Black), 4 * 55);
+  EXPECT_EQ(count(BlackRgb), 4 * 55);
 
   clear();
   drawText("&File", {0, 0, 60, 20}, DT_SINGLELINE | DT_NOPREFIX);
-  EXPECT_EQ(count(Black), 5 * 55);
+  EXPECT_EQ(count(BlackRgb), 5 * 55);
 }
 
 TEST_F(DrawTextTest, ExpandedTabPutsTheNextUnitOnTheStop) {
@@ -217,14 +217,14 @@ TEST_F(DrawTextTest, OpaqueModeFillsEachLineBoxOnly) {
   SetBkMode(DC, OPAQUE);
   SetBkColor(DC, RedRef);
   drawText("ab\r\nc", {10, 5, 100, 40}, 0);
-  EXPECT_EQ(count(Red), (12 * 13 - 2 * 55) + (6 * 13 - 55));
+  EXPECT_EQ(count(RedRgb), (12 * 13 - 2 * 55) + (6 * 13 - 55));
   EXPECT_EQ(ink(), QRect(10, 5, 12, 26));
 }
 
 TEST_F(DrawTextTest, TextColourComesFromTheDC) {
   SetTextColor(DC, RedRef);
   textOut(0, 0, "a");
-  EXPECT_EQ(count(Red), 55);
+  EXPECT_EQ(count(RedRgb), 55);
 }
 
 TEST_F(DrawTextTest, TextOutAnchorsByTextAlignment) {
@@ -263,8 +263,8 @@ TEST_F(DrawTextTest, OpaqueTextOutFillsOnlyTheCellBox) {
   SetBkMode(DC, OPAQUE);
   SetBkColor(DC, RedRef);
   textOut(10, 10, "ab");
-  EXPECT_EQ(count(Red), 12 * 13 - 2 * 55);
-  EXPECT_EQ(count(Black), 2 * 55);
+  EXPECT_EQ(count(RedRgb), 12 * 13 - 2 * 55);
+  EXPECT_EQ(count(BlackRgb), 2 * 55);
   EXPECT_EQ(ink(), QRect(10, 10, 12, 13));
 }
 
@@ -274,14 +274,14 @@ TEST_F(DrawTextTest, ExtTextOutOpaqueRectAndClipping) {
   const String Text = "abc";
   ExtTextOutW(DC, 0, 0, ETO_OPAQUE | ETO_CLIPPED, &Box, Text.constData(), 3, nullptr);
   EXPECT_EQ(ink(), QRect(0, 0, 8, 8));
-  EXPECT_EQ(count(Black), 5 * 8 + 2 * 8);
-  EXPECT_EQ(count(Red), 8);
+  EXPECT_EQ(count(BlackRgb), 5 * 8 + 2 * 8);
+  EXPECT_EQ(count(RedRgb), 8);
 
   // Without text ETO_OPAQUE is a rectangle fill in the background colour.
   clear();
   const RECT Fill{20, 20, 30, 25};
   ExtTextOutW(DC, 0, 0, ETO_OPAQUE, &Fill, nullptr, 0, nullptr);
-  EXPECT_EQ(count(Red), 50);
+  EXPECT_EQ(count(RedRgb), 50);
 }
 
 TEST_F(DrawTextTest, ExtTextOutTakesTheCallersAdvances) {
@@ -416,7 +416,7 @@ TEST_F(DrawTextTest, AdvancedModeRotatesTheGlyphs) {
   textOut(0, 0, "abc");
   // Boxes 5 wide and 11 high turn into 11 wide and 5 high, stacked downwards.
   EXPECT_EQ(ink(), QRect(QPoint(19, 0), QPoint(29, 16)));
-  EXPECT_EQ(count(Black), 3 * 55);
+  EXPECT_EQ(count(BlackRgb), 3 * 55);
 }
 
 // Turned text, fixed metrics: "abc" is three 5 x 11 boxes 6 apart in an 18 x 13
@@ -442,9 +442,9 @@ TEST_F(DrawTextTest, EscapementTurnsTheBaselineAboutTheReferencePoint) {
     SetBkMode(DC, C.Mode);
     textOut(10, 30, "abc");
     EXPECT_EQ(ink(), C.Ink);
-    EXPECT_EQ(count(Black), 3 * 55);
+    EXPECT_EQ(count(BlackRgb), 3 * 55);
     if (C.Mode == OPAQUE) {
-      EXPECT_EQ(count(Red), 13 * 18 - 3 * 55);
+      EXPECT_EQ(count(RedRgb), 13 * 18 - 3 * 55);
     } // the background box turned too
   }
   SIZE Extent;
@@ -560,12 +560,12 @@ TEST_F(QtTextTest, QualityDecidesAntialiasing) {
   auto greys = [&] {
     int N = 0;
     for (int Y = 0; Y < Height; ++Y)
-      for (int X = 0; X < Width; ++X) N += image().pixel(X, Y) != White && image().pixel(X, Y) != Black;
+      for (int X = 0; X < Width; ++X) N += image().pixel(X, Y) != WhiteRgb && image().pixel(X, Y) != BlackRgb;
     return N;
   };
   SelectFont(-15, FW_NORMAL, "Tahoma", NONANTIALIASED_QUALITY);
   textOut(2, 2, "Quality");
-  EXPECT_GT(count(Black), 20);
+  EXPECT_GT(count(BlackRgb), 20);
   EXPECT_EQ(greys(), 0);
 
   clear();
@@ -594,7 +594,7 @@ TEST_F(QtTextTest, GlyphsBlendedIntoPixelsMatchThePaintersGlyphs) {
   // A printer-kind surface over an image draws glyphs through the painter
   // only; the bitmap surface blends them straight into its pixels.
   QImage Printed(Width, Height, QImage::Format_RGB32);
-  Printed.fill(White);
+  Printed.fill(WhiteRgb);
   const HDC PrinterDC =
       CreateSurfaceDC(std::make_shared<TSurface>(TSurface::TKind::Printer, &Printed, Width, Height, 96, 96));
   for (const HDC Target : {DC, PrinterDC}) {
@@ -621,7 +621,7 @@ TEST_F(QtTextTest, GlyphsBlendedIntoPixelsMatchThePaintersGlyphs) {
     }
   EXPECT_EQ(Differences, 0);
   EXPECT_FALSE(ink().isEmpty());
-  EXPECT_EQ(count(White, QRect(20, 0, 6, Height)), 6 * Height);
+  EXPECT_EQ(count(WhiteRgb, QRect(20, 0, 6, Height)), 6 * Height);
 }
 
 // Glyphs cut by the image's edges, blended over pixels whose channels all
@@ -712,7 +712,7 @@ TEST_F(QtTextTest, WrappedTextBreaksAtWordsAndIsCutAtTheRectsBottom) {
   EXPECT_EQ(Ink.bottom(), Box.Bottom - 1);
   for (int Line = 0; Line < 3; ++Line) {
     const int Top = Box.Top + Line * M.tmHeight;
-    EXPECT_GT(count(Black, QRect(Box.Left, Top, Box.Width(), std::min(M.tmHeight, Box.Bottom - Top))), 0) << Line;
+    EXPECT_GT(count(BlackRgb, QRect(Box.Left, Top, Box.Width(), std::min(M.tmHeight, Box.Bottom - Top))), 0) << Line;
   }
   // Only the prefixed R is underlined: the row under the first line's
   // baseline holds ink under the R and nowhere past it.

@@ -1,6 +1,7 @@
 #include "platform/ui/graphics/edges.h"
 
 #include "platform/ui/graphics/surface.h"
+#include "tests/platform/ui/graphics/syscolors.h"
 #include "tests/support/testing.h"
 
 #include <QDir>
@@ -12,19 +13,10 @@ using namespace gdi;
 
 namespace {
 
-// Every system colour the painters use gets a value of its own, so a pixel
-// tells which colour index painted it; the background is none of them.
-constexpr COLORREF Background = RGB(1, 2, 3);
-constexpr std::array<int, 12> Indexes = {COLOR_3DLIGHT,   COLOR_3DDKSHADOW, COLOR_BTNSHADOW,  COLOR_BTNHIGHLIGHT,
-                                         COLOR_BTNFACE,   COLOR_WINDOW,     COLOR_WINDOWFRAME, COLOR_WINDOWTEXT,
-                                         COLOR_GRAYTEXT,  COLOR_BTNTEXT,    COLOR_HIGHLIGHT,  COLOR_INFOBK};
-
-COLORREF sys(int Index) { return RGB(BYTE(10 + Index), BYTE(100 + Index), BYTE(200 - Index)); }
-
-const COLORREF Light = sys(COLOR_3DLIGHT), DkShadow = sys(COLOR_3DDKSHADOW), Shadow = sys(COLOR_BTNSHADOW),
-               Highlight = sys(COLOR_BTNHIGHLIGHT), Face = sys(COLOR_BTNFACE), Window = sys(COLOR_WINDOW),
-               Frame = sys(COLOR_WINDOWFRAME), WindowText = sys(COLOR_WINDOWTEXT), GrayText = sys(COLOR_GRAYTEXT),
-               BtnText = sys(COLOR_BTNTEXT);
+// The system colours the painters use, each of its own (syscolors.h).
+constexpr std::array<int, 12> EdgeColorIndexes = {
+    COLOR_3DLIGHT, COLOR_3DDKSHADOW, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, COLOR_BTNFACE, COLOR_WINDOW,
+    COLOR_WINDOWFRAME, COLOR_WINDOWTEXT, COLOR_GRAYTEXT, COLOR_BTNTEXT, COLOR_HIGHLIGHT, COLOR_INFOBK};
 
 struct TPixel {
   int X, Y;
@@ -35,9 +27,7 @@ class EdgesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Baseline = GdiObjectCount();
-    std::array<COLORREF, Indexes.size()> Values;
-    for (size_t I = 0; I < Indexes.size(); ++I) Values[I] = sys(Indexes[I]);
-    SetSysColors(int(Indexes.size()), Indexes.data(), Values.data());
+    SetOwnSysColors(EdgeColorIndexes);
   }
   void TearDown() override {
     for (HDC D : DCs) DeleteDC(D);

@@ -3,6 +3,7 @@
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/gdi.h"
 
+#include "tests/platform/ui/graphics/gdicolors.h"
 #include "tests/platform/ui/graphics/surfacefixture.h"
 
 #include <QRegion>
@@ -10,9 +11,6 @@
 using namespace gdi;
 
 namespace {
-
-constexpr COLORREF Black = 0x000000;
-constexpr COLORREF Red = 0x0000FF;
 
 LOGBRUSH solid(COLORREF Color) { return LOGBRUSH{BS_SOLID, Color, 0}; }
 

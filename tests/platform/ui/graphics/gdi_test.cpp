@@ -2,6 +2,7 @@
 
 #include "platform/ui/graphics/regions.h"
 #include "platform/ui/graphics/surface.h"
+#include "tests/platform/ui/graphics/gdicolors.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/testing.h"
 
@@ -21,11 +22,6 @@
 using namespace gdi;
 
 namespace {
-
-constexpr COLORREF Black = 0x000000;
-constexpr COLORREF White = 0xFFFFFF;
-constexpr COLORREF Red = 0x0000FF;
-constexpr COLORREF Blue = 0xFF0000;
 
 // A surface of the given format filled with white, a DC on it, and a check
 // that the test gives back every GDI object it makes.

@@ -194,6 +194,19 @@ TEST_F(GdiplusDrawTest, CurveOfTensionZeroIsThePolyline) {
   EXPECT_EQ(Surface->Image(), Lines) << art();
 }
 
+// A negative count of integer points is refused as of float points, not
+// taken for a huge one.
+TEST_F(GdiplusDrawTest, CurvesOfIntegerPointsRefuseANegativeCount) {
+  HDC DC = makeSurface(8, 8);
+  Graphics G(DC);
+  Pen P(Color(Black), 1);
+  SolidBrush Brush{Color(Black)};
+  const Point Points[] = {Point(1, 1), Point(6, 1), Point(6, 6)};
+  EXPECT_EQ(G.DrawCurve(&P, Points, -1), InvalidParameter);
+  EXPECT_EQ(G.DrawClosedCurve(&P, Points, -1), InvalidParameter);
+  EXPECT_EQ(G.FillClosedCurve(&Brush, Points, -1), InvalidParameter);
+}
+
 TEST_F(GdiplusDrawTest, ClosedCurveFillsItsInside) {
   HDC DC = makeSurface(40, 40);
   Graphics G(DC);
@@ -229,10 +242,8 @@ TEST_F(GdiplusDrawTest, AddStringGivesClosedGlyphOutlines) {
   EXPECT_EQ(Path.AddString(QStringLiteral("x").constData(), -1, &None, 0, 20, PointF(), nullptr), InvalidParameter);
 }
 
-QByteArray fontFile() { return FileBytes(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")); }
-
 TEST_F(GdiplusDrawTest, PrivateCollectionListsTheFamiliesOfItsMemoryFonts) {
-  const QByteArray Bytes = fontFile();
+  const QByteArray Bytes = DejaVuSansFile();
   ASSERT_FALSE(Bytes.isEmpty()) << "the DejaVu fonts are installed with the build tools";
   PrivateFontCollection Collection;
   ASSERT_EQ(Collection.AddMemoryFont(Bytes.constData(), INT(Bytes.size())), Ok);

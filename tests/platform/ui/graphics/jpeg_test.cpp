@@ -3,6 +3,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
+#include "tests/platform/ui/graphics/graphicbytes.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/testing.h"
 
@@ -28,21 +29,10 @@ void paintGradient(TBitmap& B, int Size = 64) {
   }
 }
 
-QByteArray saved(TGraphic& G) {
-  TMemoryStream Stream;
-  G.SaveToStream(&Stream);
-  return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
-}
-
-void load(TGraphic& G, const QByteArray& Bytes) {
-  TBytesStream Stream(TBytes(Bytes.begin(), Bytes.end()));
-  G.LoadFromStream(&Stream);
-}
-
 // The decoded pixels of a JPEG file.
 void decode(const QByteArray& File, TBitmap& Out) {
   TJPEGImage J;
-  load(J, File);
+  LoadBytes(J, File);
   Out.Assign(&J);
 }
 
@@ -61,7 +51,7 @@ QByteArray gradientFile(int Size = 64) {
   paintGradient(Source, Size);
   TJPEGImage J;
   J.Assign(&Source);
-  return saved(J);
+  return SavedBytes(J);
 }
 
 // Raises EInvalidGraphic "JPEG error #n" for some n.
@@ -81,7 +71,7 @@ TEST(JpegTest, EncodesAndDecodesAGradientClosely) {
   J.Assign(&Source);
   EXPECT_EQ(J.CompressionQuality(), 90);
   EXPECT_EQ(J.Width(), 64);
-  const QByteArray File = saved(J);
+  const QByteArray File = SavedBytes(J);
   ASSERT_GT(File.size(), 4);
   EXPECT_EQ(File.left(2), QByteArray("\xFF\xD8"));
   EXPECT_EQ(File.right(2), QByteArray("\xFF\xD9"));
@@ -100,22 +90,22 @@ TEST(JpegTest, GrayscaleProgressiveAndQualitySettings) {
   paintGradient(Source);
   TJPEGImage J;
   J.Assign(&Source);
-  const qsizetype Default = saved(J).size();
+  const qsizetype Default = SavedBytes(J).size();
 
   J.SetCompressionQuality(10);
-  EXPECT_LT(saved(J).size(), Default) << "a new setting compresses again";
+  EXPECT_LT(SavedBytes(J).size(), Default) << "a new setting compresses again";
   J.SetCompressionQuality(0);
   EXPECT_EQ(J.CompressionQuality(), 1);
   J.SetCompressionQuality(101);
   EXPECT_EQ(J.CompressionQuality(), 100);
 
   J.SetProgressiveEncoding(true);
-  EXPECT_TRUE(saved(J).contains(QByteArray("\xFF\xC2", 2))) << "progressive frame";
+  EXPECT_TRUE(SavedBytes(J).contains(QByteArray("\xFF\xC2", 2))) << "progressive frame";
 
   J.SetProgressiveEncoding(false);
   J.SetGrayscale(true);
   TBitmap Grey;
-  decode(saved(J), Grey);
+  decode(SavedBytes(J), Grey);
   const TColor P = PixelAt(&Grey, 40, 20);
   EXPECT_EQ(P & 0xFF, (P >> 8) & 0xFF);
   EXPECT_EQ(P & 0xFF, (P >> 16) & 0xFF);
@@ -124,10 +114,10 @@ TEST(JpegTest, GrayscaleProgressiveAndQualitySettings) {
 TEST(JpegTest, LoadedDataIsSavedUnchangedAndDrawsOnce) {
   const QByteArray File = gradientFile();
   TJPEGImage J;
-  load(J, File);
+  LoadBytes(J, File);
   EXPECT_EQ(J.Width(), 64);
   EXPECT_EQ(J.Height(), 64);
-  EXPECT_EQ(saved(J), File);
+  EXPECT_EQ(SavedBytes(J), File);
 
   TBitmap Canvas;
   Canvas.SetSize(64, 64);
@@ -135,11 +125,11 @@ TEST(JpegTest, LoadedDataIsSavedUnchangedAndDrawsOnce) {
   TBitmap Source;
   paintGradient(Source);
   EXPECT_LT(meanAbsError(Source, Canvas), 4.0);
-  EXPECT_EQ(saved(J), File) << "decoding changes no data";
+  EXPECT_EQ(SavedBytes(J), File) << "decoding changes no data";
 
   TJPEGImage Copy;
   Copy.Assign(&J);
-  EXPECT_EQ(saved(Copy), File);
+  EXPECT_EQ(SavedBytes(Copy), File);
   EXPECT_TRUE(Copy.Equals(&J));
 }
 
@@ -156,7 +146,7 @@ TEST(JpegTest, EveryTruncationIsRefused) {
     SCOPED_TRACE(testing::Message() << File.size() << "-byte file cut to " << Length);
     expectJpegError([&] {
       TJPEGImage J;
-      load(J, File.left(Length));
+      LoadBytes(J, File.left(Length));
       J.DIBNeeded();
     });
   }
@@ -171,7 +161,7 @@ TEST(JpegTest, GarbageIsRefused) {
   for (const QByteArray& Bytes : {Garbage, CorruptScan}) {
     expectJpegError([&] {
       TJPEGImage J;
-      load(J, Bytes);
+      LoadBytes(J, Bytes);
       J.DIBNeeded();
     });
   }
@@ -191,14 +181,14 @@ TEST(JpegTest, LyingFrameSizesAreRefused) {
     return Lying;
   };
   TJPEGImage J;
-  EXPECT_RAISES(load(J, withSize(60000, 60000)), EInvalidGraphic,
+  EXPECT_RAISES(LoadBytes(J, withSize(60000, 60000)), EInvalidGraphic,
                 "Image is larger than 32768 pixels per side or 256 MB");
-  EXPECT_RAISES(load(J, withSize(MaxGraphicSide + 1, 16)), EInvalidGraphic,
+  EXPECT_RAISES(LoadBytes(J, withSize(MaxGraphicSide + 1, 16)), EInvalidGraphic,
                 "Image is larger than 32768 pixels per side or 256 MB");
   EXPECT_TRUE(J.Empty()) << "a refused file changes nothing";
-  expectJpegError([&] { load(J, withSize(0, 16)); });
+  expectJpegError([&] { LoadBytes(J, withSize(0, 16)); });
   // within the limits, but the data holds far fewer blocks
-  load(J, withSize(4000, 4000));
+  LoadBytes(J, withSize(4000, 4000));
   EXPECT_EQ(J.Width(), 4000);
   expectJpegError([&] { J.DIBNeeded(); });
 }
@@ -243,7 +233,7 @@ QByteArray floodOfScans() {
 
 TEST(JpegTest, AFloodOfScansIsRefused) {
   TJPEGImage J;
-  load(J, floodOfScans());
+  LoadBytes(J, floodOfScans());
   EXPECT_EQ(J.Width(), 8);
   EXPECT_RAISES(J.DIBNeeded(), EInvalidGraphic, "JPEG image has too many scans");
 }

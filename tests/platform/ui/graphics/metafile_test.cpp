@@ -5,6 +5,7 @@
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/gdi.h"
 #include "platform/ui/graphics/gdiplus.h"
+#include "tests/platform/ui/graphics/graphicbytes.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/sourcepath.h"
 #include "tests/support/testing.h"
@@ -49,14 +50,6 @@ void paintScene(TCanvas* C) {
   C->Draw(160, 40, &Bitmap);
 }
 
-std::unique_ptr<TBitmap> whiteBitmap(int Width, int Height) {
-  auto B = std::make_unique<TBitmap>();
-  B->SetSize(Width, Height);
-  B->Canvas()->Brush()->SetColor(clWhite);
-  B->Canvas()->FillRect(TRect(0, 0, Width, Height));
-  return B;
-}
-
 void record(TMetafile& M, const std::function<void(TCanvas*)>& Paint) {
   M.SetWidth(SceneWidth);
   M.SetHeight(SceneHeight);
@@ -65,22 +58,9 @@ void record(TMetafile& M, const std::function<void(TCanvas*)>& Paint) {
 }
 
 std::unique_ptr<TBitmap> played(TMetafile& M, int Width = SceneWidth, int Height = SceneHeight) {
-  auto B = whiteBitmap(Width, Height);
+  auto B = WhiteBitmap(Width, Height);
   B->Canvas()->StretchDraw(TRect(0, 0, Width, Height), &M);
   return B;
-}
-
-QByteArray saved(TMetafile& M) {
-  TMemoryStream Stream;
-  M.SaveToStream(&Stream);
-  return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
-}
-
-void load(TMetafile& M, const QByteArray& Bytes) {
-  TMemoryStream Stream;
-  Stream.WriteBuffer(Bytes.constData(), Bytes.size());
-  Stream.SetPosition(0);
-  M.LoadFromStream(&Stream);
 }
 
 // Pixels that differ between A and B outside Skip.
@@ -112,7 +92,7 @@ TEST(MetafileTest, PlaysWhatWasDrawnOnItsCanvas) {
   ASSERT_FALSE(M.Empty());
   EXPECT_EQ(M.Width(), SceneWidth);
   EXPECT_EQ(M.Height(), SceneHeight);
-  auto Direct = whiteBitmap(SceneWidth, SceneHeight);
+  auto Direct = WhiteBitmap(SceneWidth, SceneHeight);
   paintScene(Direct->Canvas());
   auto Played = played(M);
   EXPECT_LE(differingPixels(Direct.get(), Played.get(), TextArea), SceneWidth * SceneHeight / 100)
@@ -130,7 +110,7 @@ TEST(MetafileTest, PlaysWhatWasDrawnOnItsCanvas) {
 TEST(MetafileTest, WritesVectorRecordsAndTextAsText) {
   TMetafile M;
   record(M, paintScene);
-  const QByteArray Emf = saved(M);
+  const QByteArray Emf = SavedBytes(M);
   ASSERT_GE(Emf.size(), 108);
   EXPECT_EQ(qFromLittleEndian<quint32>(Emf.constData()), 1u);
   EXPECT_EQ(Emf.mid(40, 4), QByteArray(" EMF"));
@@ -152,19 +132,19 @@ TEST(MetafileTest, EnhancedAndPlaceableFilesReadBackTheSamePicture) {
   for (bool Enhanced : {true, false}) {
     SCOPED_TRACE(Enhanced ? "EMF" : "WMF");
     M.SetEnhanced(Enhanced);
-    const QByteArray Bytes = saved(M);
+    const QByteArray Bytes = SavedBytes(M);
     TMemoryStream Probe;
     Probe.WriteBuffer(Bytes.constData(), Bytes.size());
     Probe.SetPosition(0);
     EXPECT_TRUE(TMetafile::CanLoadFromStream(&Probe));
     TMetafile Loaded;
-    load(Loaded, Bytes);
+    LoadBytes(Loaded, Bytes);
     EXPECT_EQ(Loaded.Enhanced(), Enhanced);
     EXPECT_EQ(Loaded.Width(), SceneWidth);
     EXPECT_EQ(Loaded.Height(), SceneHeight);
     auto Again = played(Loaded);
     EXPECT_EQ(differingPixels(Original.get(), Again.get(), TextArea), 0);
-    EXPECT_EQ(saved(Loaded), Bytes) << "writing what was read gives the same bytes";
+    EXPECT_EQ(SavedBytes(Loaded), Bytes) << "writing what was read gives the same bytes";
   }
 }
 
@@ -206,7 +186,7 @@ TEST(MetafileTest, ClipsOnlyWhereTheCanvasWasClipped) {
     SCOPED_TRACE(Enhanced ? "EMF" : "WMF");
     M.SetEnhanced(Enhanced);
     TMetafile Loaded;
-    load(Loaded, saved(M));
+    LoadBytes(Loaded, SavedBytes(M));
     auto Played = played(Loaded);
     EXPECT_EQ(PixelAt(Played.get(), 40, 40), clRed);
     EXPECT_EQ(PixelAt(Played.get(), 10, 10), clWhite);
@@ -233,7 +213,7 @@ TEST(MetafileTest, TextPlaysWhereItWasDrawn) {
   };
   TMetafile M;
   record(M, paint);
-  auto Direct = whiteBitmap(SceneWidth, SceneHeight);
+  auto Direct = WhiteBitmap(SceneWidth, SceneHeight);
   paint(Direct->Canvas());
   auto Played = played(M);
   SaveForReview(Played->Image(), QStringLiteral("metafile-text-played.png"));
@@ -273,7 +253,7 @@ TEST(MetafileTest, RectanglesPlayAsThePainterDrawsThem) {
                {"twice", QRect(0, 0, 400, 200)},           {"half", QRect(0, 0, 100, 50)},
                {"one and a half", QRect(3, 2, 300, 150)}, {"squeezed", QRect(0, 0, 400, 60)}};
   for (const auto& C : Cases) {
-    auto Played = whiteBitmap(410, 210);
+    auto Played = WhiteBitmap(410, 210);
     Played->Canvas()->StretchDraw(TRect(C.Target.left(), C.Target.top(), C.Target.left() + C.Target.width(),
                                         C.Target.top() + C.Target.height()),
                                   &M);
@@ -305,11 +285,11 @@ TEST(MetafileTest, DamagedFilesRaiseInvalidGraphic) {
   record(M, paintScene);
   for (bool Enhanced : {true, false}) {
     M.SetEnhanced(Enhanced);
-    const QByteArray Good = saved(M);
+    const QByteArray Good = SavedBytes(M);
     auto tryLoad = [](const QByteArray& Bytes) {
       TMetafile Loaded;
       try {
-        load(Loaded, Bytes);
+        LoadBytes(Loaded, Bytes);
       } catch (const EInvalidGraphic& E) {
         EXPECT_EQ(E.Message, "Metafile is not valid");
       }
@@ -346,7 +326,7 @@ TEST(MetafileTest, AResizedMetafileSavesItsNewSize) {
   M.SetWidth(100);
   M.SetHeight(50);
   TMetafile Loaded;
-  load(Loaded, saved(M));
+  LoadBytes(Loaded, SavedBytes(M));
   EXPECT_EQ(Loaded.Width(), 100);
   auto Played = played(Loaded, 100, 50);
   EXPECT_EQ(PixelAt(Played.get(), 75, 37), clRed);
@@ -361,7 +341,7 @@ QByteArray dataFile(const char* Name) {
 // 1200 dpi (a red rectangle from 100,100 to 5000,3000 of its pixels).
 TEST(MetafileTest, AFrameLargerThanAnyBitmapLoads) {
   TMetafile M;
-  load(M, dataFile("emf-a4-1200dpi.emf"));
+  LoadBytes(M, dataFile("emf-a4-1200dpi.emf"));
   EXPECT_EQ(M.Width(), 794) << "210 mm at 96 dpi";
   EXPECT_EQ(M.Height(), 1122);
   auto Played = played(M, M.Width(), M.Height());
@@ -373,10 +353,10 @@ TEST(MetafileTest, AFrameLargerThanAnyBitmapLoads) {
 // that resolution, which reopens.
 TEST(MetafileTest, AFineWmfSavedAsEmfReopens) {
   TMetafile M;
-  load(M, dataFile("wmf-2540upi.wmf"));
+  LoadBytes(M, dataFile("wmf-2540upi.wmf"));
   M.SetEnhanced(true);
   TMetafile Reopened;
-  ASSERT_NO_THROW(load(Reopened, saved(M)));
+  ASSERT_NO_THROW(LoadBytes(Reopened, SavedBytes(M)));
   EXPECT_EQ(Reopened.Width(), M.Width());
   EXPECT_EQ(Reopened.Height(), M.Height());
 }
@@ -385,8 +365,8 @@ TEST(MetafileTest, AFineWmfSavedAsEmfReopens) {
 // skipped, the rest of the file stays.
 TEST(MetafileTest, TextWhoseAdvancesOverflowIsSkipped) {
   TMetafile M;
-  load(M, dataFile("emf-dx-overflow.emf"));
-  const auto Types = emfRecords(saved(M));
+  LoadBytes(M, dataFile("emf-dx-overflow.emf"));
+  const auto Types = emfRecords(SavedBytes(M));
   EXPECT_FALSE(Types.count(84)) << "no text record";
   EXPECT_EQ(Types.count(14), 1u);
   played(M);
@@ -397,9 +377,9 @@ TEST(MetafileTest, TextWhoseAdvancesOverflowIsSkipped) {
 // the text's top (the position less the font's height, held to the limit).
 TEST(MetafileTest, TextOfAnyFontHeightKeepsItsBounds) {
   TMetafile M;
-  load(M, dataFile("emf-font-height-near-the-int-limit.emf"));
+  LoadBytes(M, dataFile("emf-font-height-near-the-int-limit.emf"));
   M.SetEnhanced(true);
-  const QByteArray Bytes = saved(M);
+  const QByteArray Bytes = SavedBytes(M);
   int Texts = 0;
   for (qsizetype At = 0; At + 24 <= Bytes.size();) {
     const char* Record = Bytes.constData() + At;
@@ -419,11 +399,11 @@ TEST(MetafileTest, TextOfAnyFontHeightKeepsItsBounds) {
 // and saved: the empty side keeps its scale instead of dividing by zero.
 TEST(MetafileTest, AnEmptyFrameResizedScalesOneToOne) {
   TMetafile M;
-  load(M, dataFile("emf-empty-frame.emf"));
+  LoadBytes(M, dataFile("emf-empty-frame.emf"));
   ASSERT_EQ(M.Height(), 0);
   M.SetHeight(80);
   TMetafile Loaded;
-  load(Loaded, saved(M));
+  LoadBytes(Loaded, SavedBytes(M));
   EXPECT_EQ(Loaded.Height(), 80);
   auto Played = played(Loaded, Loaded.Width(), 80);
   EXPECT_GT(CountPixels(Played.get(), TRect(0, 0, Loaded.Width(), 80), clBlack), 20) << "the rectangle's outline";
@@ -440,11 +420,11 @@ TEST(MetafileTest, TextSqueezedOutOfShapeIsNotDrawn) {
   for (const char* Name : {"emf-text-squeezed.emf", "emf-text-turned-large.emf", "emf-text-turned-squeezed.emf"}) {
     SCOPED_TRACE(Name);
     TMetafile Picture;
-    load(Picture, dataFile(Name));
+    LoadBytes(Picture, dataFile(Name));
     for (bool Enhanced : {true, false}) {
       Picture.SetEnhanced(Enhanced);
       TMetafile Reloaded;
-      load(Reloaded, saved(Picture));
+      LoadBytes(Reloaded, SavedBytes(Picture));
       for (int Side : {32, 200}) played(Reloaded, Side, Side);
     }
   }
@@ -532,17 +512,17 @@ TEST(MetafileTest, ABitmapSourceLargerThanItsBitmapAllocatesNoMore) {
                            "wmf-dib-source-32767x32767.wmf", "wmf-dib-source-8000x8000.wmf"}) {
     SCOPED_TRACE(Name);
     TMetafile M;
-    load(M, dataFile(Name));
+    LoadBytes(M, dataFile(Name));
     ASSERT_GT(M.Width(), 0);
     ASSERT_GT(M.Height(), 0);
     auto Played = played(M, M.Width(), M.Height());
     EXPECT_EQ(CountPixels(Played.get(), TRect(0, 0, M.Width(), M.Height()), clWhite), M.Width() * M.Height());
     M.SetEnhanced(true);
-    const QByteArray Emf = saved(M);
+    const QByteArray Emf = SavedBytes(M);
     EXPECT_TRUE(emfBitmapSizes(Emf).empty()) << "no bitmap record is written";
     EXPECT_LT(Emf.size(), 1024);
     TMetafile Reloaded;
-    load(Reloaded, Emf);
+    LoadBytes(Reloaded, Emf);
     EXPECT_EQ(Reloaded.Width(), M.Width());
     played(Reloaded, M.Width(), M.Height());
   }
@@ -580,7 +560,7 @@ TEST(MetafileTest, ABitmapSourceIsClippedToItsBitmap) {
   });
   for (bool Enhanced : {true, false}) {
     Scene.SetEnhanced(Enhanced);
-    const QByteArray Bytes = saved(Scene);
+    const QByteArray Bytes = SavedBytes(Scene);
     // where its source x, source width and destination width lie in each format
     const qsizetype At = bitmapRecordAt(Bytes, Enhanced);
     ASSERT_GT(At, 0);
@@ -597,7 +577,7 @@ TEST(MetafileTest, ABitmapSourceIsClippedToItsBitmap) {
         if (C.DestWidth) qToLittleEndian<qint16>(qint16(C.DestWidth), Patched.data() + At + 22);
       }
       TMetafile M;
-      load(M, Patched);
+      LoadBytes(M, Patched);
       auto Played = played(M);
       if (Enhanced)
         SaveForReview(Played->Image(), QStringLiteral("metafile-bitmap-source-%1.png").arg(&C - Cases));
@@ -605,7 +585,7 @@ TEST(MetafileTest, ABitmapSourceIsClippedToItsBitmap) {
       for (int X : C.TealAt) EXPECT_EQ(PixelAt(Played.get(), X, 44), clTeal) << X;
       for (int X : C.WhiteAt) EXPECT_EQ(PixelAt(Played.get(), X, 44), clWhite) << X;
       M.SetEnhanced(true);
-      const auto Sizes = emfBitmapSizes(saved(M));
+      const auto Sizes = emfBitmapSizes(SavedBytes(M));
       if (!C.KeptWidth) {
         EXPECT_TRUE(Sizes.empty());
       } else {
@@ -623,15 +603,15 @@ TEST(MetafileTest, ABitmapSourceIsClippedToItsBitmap) {
 TEST(MetafileTest, AResizeKeepsEveryCoordinateInRange) {
   constexpr qint32 MaxCoord = 1 << 27;
   TMetafile M;
-  load(M, dataFile("emf-bitmap-far-outside-a-narrow-frame.emf"));
+  LoadBytes(M, dataFile("emf-bitmap-far-outside-a-narrow-frame.emf"));
   M.SetWidth(120);
   M.SetHeight(0);
-  QByteArray Bytes = saved(M);
+  QByteArray Bytes = SavedBytes(M);
   for (int Round = 0; Round < 2; ++Round) {
     TMetafile Again;
-    load(Again, Bytes);
+    LoadBytes(Again, Bytes);
     played(Again, 32, 32);
-    Bytes = saved(Again);
+    Bytes = SavedBytes(Again);
   }
   const qsizetype At = bitmapRecordAt(Bytes, /*Enhanced=*/true);
   ASSERT_GT(At, 0);

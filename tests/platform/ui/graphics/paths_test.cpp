@@ -3,6 +3,7 @@
 #include "platform/rtl/modules.h"
 #include "platform/ui/graphics/regions.h"
 
+#include "tests/platform/ui/graphics/gdicolors.h"
 #include "tests/platform/ui/graphics/surfacefixture.h"
 
 #include <QRegion>
@@ -11,9 +12,6 @@
 using namespace gdi;
 
 namespace {
-
-constexpr COLORREF Black = 0x000000;
-constexpr COLORREF Red = 0x0000FF;
 
 using TShapeCall = std::function<void(HDC DC)>;
 

@@ -9,18 +9,13 @@
 #include "platform/ui/graphics/jpeg.h"
 #include "platform/ui/graphics/metafile.h"
 #include "platform/ui/graphics/pngimage.h"
+#include "tests/platform/ui/graphics/graphicbytes.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/testing.h"
 
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray saved(TGraphic& G) {
-  TMemoryStream Stream;
-  G.SaveToStream(&Stream);
-  return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
-}
 
 void redSquare(TBitmap& B, int Size = 4) {
   B.SetPixelFormat(pf24bit);
@@ -231,7 +226,7 @@ TEST(PictureTest, GraphicsPersistThroughStreamInterfaces) {
   ASSERT_TRUE(Supports(static_cast<TPersistent*>(&Red), Persist));
   TMemoryStream Stream;
   Persist->SaveToStream(&Stream);
-  EXPECT_EQ(saved(Red).size(), Stream.Size());
+  EXPECT_EQ(SavedBytes(Red).size(), Stream.Size());
 
   TPicture P;
   ASSERT_TRUE(Supports(static_cast<TPersistent*>(&P), Persist));
@@ -324,7 +319,7 @@ TEST(MetafileTest, KeepsSizeAndKindAndRefusesFiles) {
   Copy.Assign(&M);
   EXPECT_FALSE(Copy.Enhanced());
   EXPECT_EQ(Copy.Width(), 96);
-  EXPECT_TRUE(saved(M).isEmpty());
+  EXPECT_TRUE(SavedBytes(M).isEmpty());
   TBytesStream Stream(TBytes{0xD7, 0xCD, 0xC6, 0x9A});
   EXPECT_RAISES(M.LoadFromStream(&Stream), EInvalidGraphic, "Metafile is not valid");
 }

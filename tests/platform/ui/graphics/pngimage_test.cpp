@@ -3,6 +3,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
+#include "tests/platform/ui/graphics/graphicbytes.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/support/testing.h"
 
@@ -18,25 +19,6 @@ QByteArray encoded(const QImage& Image, const char* Format) {
   Buffer.open(QIODevice::WriteOnly);
   EXPECT_TRUE(Image.save(&Buffer, Format));
   return Bytes;
-}
-
-void load(TGraphic& G, const QByteArray& Bytes) {
-  TBytesStream Stream(TBytes(Bytes.begin(), Bytes.end()));
-  G.LoadFromStream(&Stream);
-}
-
-QByteArray saved(TGraphic& G) {
-  TMemoryStream Stream;
-  G.SaveToStream(&Stream);
-  return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
-}
-
-TBitmap* whiteBitmap(int Width, int Height) {
-  auto* B = new TBitmap;
-  B->SetSize(Width, Height);
-  B->Canvas()->Brush()->SetColor(clWhite);
-  B->Canvas()->FillRect(Rect(0, 0, Width, Height));
-  return B;
 }
 
 // 2 x 1: opaque red, then fully transparent.
@@ -64,16 +46,15 @@ quint32 crc32(const QByteArray& Bytes) {
 TEST(PngImageTest, PngKeepsAlphaAndItsBytes) {
   const QByteArray File = encoded(redAndClear(), "PNG");
   TPngImage Png;
-  load(Png, File);
+  LoadBytes(Png, File);
   EXPECT_EQ(Png.Width(), 2);
   EXPECT_EQ(Png.Height(), 1);
-  EXPECT_EQ(saved(Png), File);
+  EXPECT_EQ(SavedBytes(Png), File);
 
-  TBitmap* Dest = whiteBitmap(2, 1);
+  const auto Dest = WhiteBitmap(2, 1);
   Dest->Canvas()->Draw(0, 0, &Png);
-  EXPECT_EQ(PixelAt(Dest, 0, 0), clRed);
-  EXPECT_EQ(PixelAt(Dest, 1, 0), clWhite);
-  Dest->Free();
+  EXPECT_EQ(PixelAt(Dest.get(), 0, 0), clRed);
+  EXPECT_EQ(PixelAt(Dest.get(), 1, 0), clWhite);
 
   TBitmap Pixels;
   Pixels.Assign(&Png);
@@ -89,13 +70,12 @@ TEST(PngImageTest, PngKeepsAlphaAndItsBytes) {
 
 TEST(PngImageTest, GifGivesItsFirstFrame) {
   TGIFImage Gif;
-  load(Gif, RedGif);
+  LoadBytes(Gif, RedGif);
   ASSERT_EQ(Gif.Width(), 1);
-  TBitmap* Dest = whiteBitmap(3, 3);
+  const auto Dest = WhiteBitmap(3, 3);
   Dest->Canvas()->StretchDraw(Rect(0, 0, 3, 3), &Gif);
-  EXPECT_EQ(CountPixels(Dest, Rect(0, 0, 3, 3), clRed), 9);
-  Dest->Free();
-  EXPECT_EQ(saved(Gif), RedGif);
+  EXPECT_EQ(CountPixels(Dest.get(), Rect(0, 0, 3, 3), clRed), 9);
+  EXPECT_EQ(SavedBytes(Gif), RedGif);
   EXPECT_RAISES(Gif.SetHeight(3), EInvalidGraphicOperation, "Cannot change the size of a GIF image");
 }
 
@@ -103,14 +83,13 @@ TEST(PngImageTest, IconsDrawAtTheirOwnSize) {
   QImage Blue(16, 16, QImage::Format_ARGB32);
   Blue.fill(qRgb(0, 0, 255));
   TIcon Icon;
-  load(Icon, encoded(Blue, "ICO"));
+  LoadBytes(Icon, encoded(Blue, "ICO"));
   EXPECT_EQ(Icon.Width(), 16);
-  TBitmap* Dest = whiteBitmap(40, 40);
+  const auto Dest = WhiteBitmap(40, 40);
   Dest->Canvas()->StretchDraw(Rect(2, 2, 40, 40), &Icon);
-  EXPECT_EQ(CountPixels(Dest, Rect(0, 0, 40, 40), clBlue), 256);
-  EXPECT_EQ(PixelAt(Dest, 2, 2), clBlue);
-  EXPECT_EQ(PixelAt(Dest, 18, 18), clWhite);
-  Dest->Free();
+  EXPECT_EQ(CountPixels(Dest.get(), Rect(0, 0, 40, 40), clBlue), 256);
+  EXPECT_EQ(PixelAt(Dest.get(), 2, 2), clBlue);
+  EXPECT_EQ(PixelAt(Dest.get(), 18, 18), clWhite);
 }
 
 TEST(PngImageTest, BadFilesAreRefused) {
@@ -131,7 +110,7 @@ TEST(PngImageTest, BadFilesAreRefused) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     TGraphic* G = C.Make();
-    EXPECT_RAISES(load(*G, C.Bytes), EInvalidGraphic, C.Message);
+    EXPECT_RAISES(LoadBytes(*G, C.Bytes), EInvalidGraphic, C.Message);
     EXPECT_TRUE(G->Empty());
     G->Free();
   }
@@ -148,10 +127,11 @@ TEST(PngImageTest, LyingPngSizesAreRefusedBeforeDecoding) {
     return Lying;
   };
   TPngImage P;
-  EXPECT_RAISES(load(P, withSize(100000, 1)), EInvalidGraphic, "Image is larger than 32768 pixels per side or 256 MB");
-  EXPECT_RAISES(load(P, withSize(20000, 20000)), EInvalidGraphic,
+  EXPECT_RAISES(LoadBytes(P, withSize(100000, 1)), EInvalidGraphic,
                 "Image is larger than 32768 pixels per side or 256 MB");
-  EXPECT_THROW(load(P, withSize(3000, 3000)), EInvalidGraphic) << "within the limits, the data runs out";
+  EXPECT_RAISES(LoadBytes(P, withSize(20000, 20000)), EInvalidGraphic,
+                "Image is larger than 32768 pixels per side or 256 MB");
+  EXPECT_THROW(LoadBytes(P, withSize(3000, 3000)), EInvalidGraphic) << "within the limits, the data runs out";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/ui/graphics/scrollpaint.h"
 
 #include "platform/ui/graphics/surface.h"
+#include "tests/platform/ui/graphics/syscolors.h"
 #include "tests/support/testing.h"
 
 #include <QImage>
@@ -11,18 +12,11 @@ using namespace gdi;
 
 namespace {
 
-// Each system colour the bar uses gets a value of its own, so a pixel tells
-// which colour painted it; the background is none of them.
-constexpr COLORREF Background = RGB(1, 2, 3);
-constexpr std::array<int, 8> Indexes = {COLOR_3DLIGHT,      COLOR_3DDKSHADOW, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT,
-                                        COLOR_BTNFACE,      COLOR_BTNTEXT,    COLOR_GRAYTEXT,  COLOR_SCROLLBAR};
+// The system colours the bar uses, each of its own (syscolors.h).
+constexpr std::array<int, 8> BarColorIndexes = {COLOR_3DLIGHT, COLOR_3DDKSHADOW, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT,
+                                                COLOR_BTNFACE, COLOR_BTNTEXT,    COLOR_GRAYTEXT,  COLOR_SCROLLBAR};
 
-COLORREF sys(int Index) { return RGB(BYTE(10 + Index), BYTE(100 + Index), BYTE(200 - Index)); }
 COLORREF inverted(COLORREF C) { return ~C & 0xFFFFFF; }
-
-const COLORREF Light = sys(COLOR_3DLIGHT), DkShadow = sys(COLOR_3DDKSHADOW), Shadow = sys(COLOR_BTNSHADOW),
-               Highlight = sys(COLOR_BTNHIGHLIGHT), Face = sys(COLOR_BTNFACE), BtnText = sys(COLOR_BTNTEXT),
-               GrayText = sys(COLOR_GRAYTEXT);
 
 TScrollBarLook look(Integer Min, Integer Max, Integer Page, Integer Position, bool Vertical = false) {
   TScrollBarLook L;
@@ -36,9 +30,7 @@ class ScrollPaintTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Baseline = GdiObjectCount();
-    std::array<COLORREF, Indexes.size()> Values;
-    for (size_t I = 0; I < Indexes.size(); ++I) Values[I] = sys(Indexes[I]);
-    SetSysColors(int(Indexes.size()), Indexes.data(), Values.data());
+    SetOwnSysColors(BarColorIndexes);
     QImage Image(100, 100, QImage::Format_RGB32);
     Image.fill(QColor(GetRValue(Background), GetGValue(Background), GetBValue(Background)));
     Surface = std::make_shared<TSurface>(Image);

@@ -17,6 +17,7 @@
 #include "tests/platform/ui/formfixture.h"
 #include "tests/platform/ui/pixelhelpers.h"
 #include "tests/platform/ui/streamhost.h"
+#include "tests/platform/ui/windowing/windowpixels.h"
 
 #include <QDir>
 #include <QImage>
@@ -112,31 +113,9 @@ std::vector<UINT> ids(const std::vector<TSpiedMessage>& Messages) {
   return Result;
 }
 
-COLORREF pixelAt(HWND Window, int X, int Y) {
-  const HDC DC = GetDC(Window);
-  const COLORREF C = GetPixel(DC, X, Y);
-  ReleaseDC(Window, DC);
-  return C;
-}
-
-COLORREF windowPixelAt(HWND Window, int X, int Y) {
-  const HDC DC = GetWindowDC(Window);
-  const COLORREF C = GetPixel(DC, X, Y);
-  ReleaseDC(Window, DC);
-  return C;
-}
-
 COLORREF bitmapPixel(TBitmap& B, int X, int Y) {
   const QRgb P = B.Image().pixel(X, Y);
   return RGB(BYTE(qRed(P)), BYTE(qGreen(P)), BYTE(qBlue(P)));
-}
-
-QRegion updateRegion(HWND Window) {
-  const HRGN R = CreateRectRgn(0, 0, 0, 0);
-  GetUpdateRgn(Window, R, 0);
-  const QRegion Result = RegionOf(R);
-  DeleteObject(R);
-  return Result;
 }
 
 // A 200 x 200 panel shown on the desktop at (100, 100).
@@ -634,13 +613,13 @@ TEST_F(ControlsTest, GraphicChildrenPaintInTheirParentsWindow) {
   auto* Plain = add(new TShape(Root, clBlue), Bounds(50, 10, 20, 20));
   Root->Repaint();
   const HWND H = Root->Handle();
-  EXPECT_EQ(pixelAt(H, 15, 15), COLORREF(clRed));
-  EXPECT_EQ(pixelAt(H, 69, 29), COLORREF(clBlue));
-  EXPECT_EQ(pixelAt(H, 70, 29), COLORREF(clWhite));
+  EXPECT_EQ(ClientPixel(H, 15, 15), COLORREF(clRed));
+  EXPECT_EQ(ClientPixel(H, 69, 29), COLORREF(clBlue));
+  EXPECT_EQ(ClientPixel(H, 70, 29), COLORREF(clWhite));
 
   // A graphic child's invalidation is its bounds in the parent's window.
   Plain->Invalidate();
-  EXPECT_EQ(updateRegion(H), QRegion(50, 10, 20, 20));
+  EXPECT_EQ(UpdateRegionOf(H), QRegion(50, 10, 20, 20));
   Plain->Paints = 0;
   Opaque->Paints = 0;
   Plain->Update();
@@ -649,18 +628,18 @@ TEST_F(ControlsTest, GraphicChildrenPaintInTheirParentsWindow) {
 
   Plain->SetVisible(false);
   Root->Update();
-  EXPECT_EQ(pixelAt(H, 55, 15), COLORREF(clWhite)) << "hiding uncovers the parent";
+  EXPECT_EQ(ClientPixel(H, 55, 15), COLORREF(clWhite)) << "hiding uncovers the parent";
   Plain->SetVisible(true);
   Plain->SetLeft(100);
   Root->Update();
-  EXPECT_EQ(pixelAt(H, 55, 15), COLORREF(clWhite)) << "the old place is repainted";
-  EXPECT_EQ(pixelAt(H, 105, 15), COLORREF(clBlue));
+  EXPECT_EQ(ClientPixel(H, 55, 15), COLORREF(clWhite)) << "the old place is repainted";
+  EXPECT_EQ(ClientPixel(H, 105, 15), COLORREF(clBlue));
 
   // Drawing on the canvas outside painting lands at the control's place.
   Opaque->Canvas()->Brush()->SetColor(clLime);
   Opaque->Canvas()->FillRect(Rect(0, 0, 5, 5));
-  EXPECT_EQ(pixelAt(H, 12, 12), COLORREF(clLime));
-  EXPECT_EQ(pixelAt(H, 8, 8), COLORREF(clWhite)) << "clipped to the control";
+  EXPECT_EQ(ClientPixel(H, 12, 12), COLORREF(clLime));
+  EXPECT_EQ(ClientPixel(H, 8, 8), COLORREF(clWhite)) << "clipped to the control";
   FreeDeviceContexts();
 }
 
@@ -669,8 +648,8 @@ TEST_F(ControlsTest, APlainWindowedControlErasesAndPaintsItsGraphicChildren) {
   Plain->SetColor(clAqua);
   add(new TShape(Root, clRed), Bounds(10, 10, 20, 20), Plain);
   Plain->Update();
-  EXPECT_EQ(pixelAt(Plain->Handle(), 15, 15), COLORREF(clRed));
-  EXPECT_EQ(pixelAt(Plain->Handle(), 40, 40), COLORREF(clAqua));
+  EXPECT_EQ(ClientPixel(Plain->Handle(), 15, 15), COLORREF(clRed));
+  EXPECT_EQ(ClientPixel(Plain->Handle(), 40, 40), COLORREF(clAqua));
   // The control under a screen point: the window there, or its graphic child.
   EXPECT_EQ(FindDragTarget({100 + 10 + 15, 100 + 10 + 15}, false), Plain->Controls(0));
   EXPECT_EQ(FindDragTarget({100 + 10 + 45, 100 + 10 + 45}, false), Plain);
@@ -763,8 +742,8 @@ TEST_F(ControlsTest, BevelsTakeTheirRingsFromTheClientArea) {
     EXPECT_EQ(Origin, Point(Window.Left + C.Client.Left, Window.Top + C.Client.Top));
     EXPECT_EQ(P->ClientRect(), Rect(0, 0, C.Client.Width(), C.Client.Height()));
     P->Update();
-    EXPECT_EQ(windowPixelAt(H, 0, 0), C.Corner);
-    EXPECT_EQ(windowPixelAt(H, 1, 1), C.Inside);
+    EXPECT_EQ(WindowPixel(H, 0, 0), C.Corner);
+    EXPECT_EQ(WindowPixel(H, 1, 1), C.Inside);
     P->Free();
   }
 }
@@ -1066,11 +1045,11 @@ TEST_F(ControlsTest, EraseBackgroundPaintsTheParentUnderAnOpaqueChild) {
   auto* Shape = add(new TShape(Root, clRed), Bounds(10, 10, 20, 20), Plain);
   Shape->SetStyle(csOpaque);
   Plain->Update();
-  ASSERT_EQ(pixelAt(Plain->Handle(), 15, 15), COLORREF(clRed));
+  ASSERT_EQ(ClientPixel(Plain->Handle(), 15, 15), COLORREF(clRed));
 
   PerformEraseBackground(Shape, Shape->Canvas()->Handle());
-  EXPECT_EQ(pixelAt(Plain->Handle(), 10, 10), COLORREF(clAqua));
-  EXPECT_EQ(pixelAt(Plain->Handle(), 29, 29), COLORREF(clAqua));
+  EXPECT_EQ(ClientPixel(Plain->Handle(), 10, 10), COLORREF(clAqua));
+  EXPECT_EQ(ClientPixel(Plain->Handle(), 29, 29), COLORREF(clAqua));
   EXPECT_TRUE(Shape->ControlStyle().Contains(csOpaque)) << "the style comes back";
 
   auto* Orphan = new TShape(nullptr, clRed);

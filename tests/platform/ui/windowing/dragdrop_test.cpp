@@ -17,21 +17,21 @@ using namespace gdi;
 
 namespace {
 
-using TLog = std::vector<String>;
+using TDragLog = std::vector<String>;
 
-class TBox : public TCustomControl {
-  RTL_CLASS(TBox, TCustomControl)
+class TDropBox : public TCustomControl {
+  RTL_CLASS(TDropBox, TCustomControl)
 public:
-  TBox(TComponent* AOwner, const String& AName) : TCustomControl(AOwner) {
+  TDropBox(TComponent* AOwner, const String& AName) : TCustomControl(AOwner) {
     SetName(AName);
     FControlStyle.Include(csAcceptsControls);
   }
 };
 
-class TSpot : public TGraphicControl {
-  RTL_CLASS(TSpot, TGraphicControl)
+class TDropSpot : public TGraphicControl {
+  RTL_CLASS(TDropSpot, TGraphicControl)
 public:
-  TSpot(TComponent* AOwner, const String& AName) : TGraphicControl(AOwner) { SetName(AName); }
+  TDropSpot(TComponent* AOwner, const String& AName) : TGraphicControl(AOwner) { SetName(AName); }
 };
 
 // A drag object of the test's own, which records how the drag finished.
@@ -71,12 +71,12 @@ class DragDropTest : public ::testing::Test {
 protected:
   void SetUp() override {
     test::ResetUi();
-    R = new TBox(nullptr, "R");
+    R = new TDropBox(nullptr, "R");
     R->SetBounds(100, 100, 400, 200);
     R->SetParentWindow(GetDesktopWindow());
-    S = place(new TBox(R, "S"), 10);
-    T = place(new TBox(R, "T"), 150);
-    G = place(new TSpot(R, "G"), 260);
+    S = place(new TDropBox(R, "S"), 10);
+    T = place(new TDropBox(R, "T"), 150);
+    G = place(new TDropSpot(R, "G"), 260);
     G->SetWidth(60);
     G->SetHeight(60);
     S->SetDragMode(dmAutomatic);
@@ -130,12 +130,12 @@ public:
     EXPECT_EQ(GetCapture(), nullptr) << "the capture is released";
   }
 
-  TLog Log;
+  TDragLog Log;
   bool Accepts = true;
-  TBox* R = nullptr;
-  TBox* S = nullptr;
-  TBox* T = nullptr;
-  TSpot* G = nullptr;
+  TDropBox* R = nullptr;
+  TDropBox* S = nullptr;
+  TDropBox* T = nullptr;
+  TDropSpot* G = nullptr;
 };
 
 TEST_F(DragDropTest, MouseSettingsStartAtTheirDefaults) {
@@ -148,14 +148,14 @@ TEST_F(DragDropTest, MouseSettingsStartAtTheirDefaults) {
 TEST_F(DragDropTest, AutomaticDragPastTheThresholdDropsOnTheTargetUnderTheCursor) {
   Mouse().SetDragImmediate(false);
   test::MouseDown(S, {10, 10});
-  EXPECT_EQ(Log, (TLog{"S start"}));
+  EXPECT_EQ(Log, (TDragLog{"S start"}));
   EXPECT_TRUE(S->Dragging());
   EXPECT_FALSE(T->Dragging());
   EXPECT_EQ(GetCaptureControl(), nullptr) << "the drag holds the capture, not the source";
   EXPECT_NE(GetCapture(), nullptr);
 
   test::MouseMove(S, {14, 14});  // 4 pixels: below the threshold of 5
-  EXPECT_EQ(Log, (TLog{"S start"}));
+  EXPECT_EQ(Log, (TDragLog{"S start"}));
   EXPECT_EQ(DragObject()->DragTarget(), nullptr);
 
   test::MouseMove(S, {15, 10});  // 5 pixels: the drag begins over S itself (no handler: refuses)
@@ -166,7 +166,7 @@ TEST_F(DragDropTest, AutomaticDragPastTheThresholdDropsOnTheTargetUnderTheCursor
   EXPECT_EQ(GetCursor(), GetCursorHandle(crDrag));
   test::MouseMove(T, {21, 31});
   test::MouseUp(T, {21, 31});
-  EXPECT_EQ(Log, (TLog{"S start", "T enter 20,30 from S", "T move 20,30 from S", "T move 21,31 from S",
+  EXPECT_EQ(Log, (TDragLog{"S start", "T enter 20,30 from S", "T move 20,30 from S", "T move 21,31 from S",
                        "T leave 21,31 from S", "T drop 21,31 from S", "S end T 21,31"}));
   expectEnded();
 }
@@ -182,7 +182,7 @@ TEST_F(DragDropTest, TargetsFollowTheCursorWithEnterAndLeave) {
   EXPECT_EQ(DragObject()->DragTarget(), nullptr);
   test::MouseUp(R, {600, 600});
   // a leave reports the new cursor point in the old target's coordinates
-  EXPECT_EQ(Log, (TLog{"T leave 115,6 from S", "G enter 5,6 from S", "G move 5,6 from S", "G leave 130,180 from S",
+  EXPECT_EQ(Log, (TDragLog{"T leave 115,6 from S", "G enter 5,6 from S", "G move 5,6 from S", "G leave 130,180 from S",
                        "S end none 0,0"}));
   expectEnded();
 }
@@ -192,7 +192,7 @@ TEST_F(DragDropTest, ARefusingTargetGetsNoDrop) {
   dragOntoT();
   EXPECT_EQ(GetCursor(), GetCursorHandle(crNoDrop));
   test::MouseUp(T, {20, 30});
-  EXPECT_EQ(Log, (TLog{"T leave 20,30 from S", "S end none 0,0"}));
+  EXPECT_EQ(Log, (TDragLog{"T leave 20,30 from S", "S end none 0,0"}));
   expectEnded();
 }
 
@@ -213,7 +213,7 @@ TEST_F(DragDropTest, EveryWayOutCancelsAndReleasesTheCapture) {
     SCOPED_TRACE(C.Name);
     dragOntoT();
     C.Cancel(*this);
-    EXPECT_EQ(Log, (TLog{"T leave 20,30 from S", "S end none 0,0"}));
+    EXPECT_EQ(Log, (TDragLog{"T leave 20,30 from S", "S end none 0,0"}));
     EXPECT_FALSE(S->Dragging());
     EXPECT_EQ(DragObject(), nullptr);
     SetCaptureControl(nullptr);
@@ -223,7 +223,7 @@ TEST_F(DragDropTest, EveryWayOutCancelsAndReleasesTheCapture) {
 }
 
 TEST_F(DragDropTest, KeysGoToTheDragNotToTheFocusedControl) {
-  TLog Keys;
+  TDragLog Keys;
   S->OnKeyDown = [&Keys](TObject*, Word& Key, TShiftState) { Keys.push_back(IntToStr(Key)); };
   dragOntoT();
   test::Key(Word('A'));
@@ -232,13 +232,13 @@ TEST_F(DragDropTest, KeysGoToTheDragNotToTheFocusedControl) {
   EXPECT_TRUE(Keys.empty());
   expectEnded();
   test::Key(Word('A'));
-  EXPECT_EQ(Keys, (TLog{"65"})) << "keys reach the control again";
+  EXPECT_EQ(Keys, (TDragLog{"65"})) << "keys reach the control again";
 }
 
 TEST_F(DragDropTest, EndDragWithDropDropsOnAnAcceptingTarget) {
   dragOntoT();
   S->EndDrag(/*Drop=*/true);
-  EXPECT_EQ(Log, (TLog{"T leave 20,30 from S", "T drop 20,30 from S", "S end T 20,30"}));
+  EXPECT_EQ(Log, (TDragLog{"T leave 20,30 from S", "T drop 20,30 from S", "S end T 20,30"}));
   expectEnded();
   T->EndDrag(/*Drop=*/true);  // not dragging: nothing
   EXPECT_EQ(Log.size(), 3u);
@@ -293,7 +293,7 @@ TEST_F(DragDropTest, ADragObjectFromOnStartDragIsTheSourceTargetsSee) {
   EXPECT_EQ(DragObject(), &Parcel);
   EXPECT_EQ(Parcel.DragTargetPos(), (TPoint{20, 30}));
   test::MouseUp(T, {20, 30});
-  EXPECT_EQ(Log, (TLog{"T leave 20,30 from TParcel", "T drop 20,30 from TParcel", "S end T 20,30"}));
+  EXPECT_EQ(Log, (TDragLog{"T leave 20,30 from TParcel", "T drop 20,30 from TParcel", "S end T 20,30"}));
   EXPECT_EQ(Parcel.Ending, "T 20,30 accepted");
   EXPECT_TRUE(Parcel.Dropped());
 }
@@ -329,7 +329,7 @@ TEST_F(DragDropTest, FreeingTheSourceOrTheTargetMidDragIsSafe) {
   T = nullptr;
   EXPECT_EQ(DragObject()->DragTarget(), nullptr);
   test::MouseUp(R, {200, 50});
-  EXPECT_EQ(Log, (TLog{"S end none 0,0"}));
+  EXPECT_EQ(Log, (TDragLog{"S end none 0,0"}));
   expectEnded();
 
   Log.clear();
@@ -337,7 +337,7 @@ TEST_F(DragDropTest, FreeingTheSourceOrTheTargetMidDragIsSafe) {
   test::MouseMove(G, {5, 5});
   S->Free();
   S = nullptr;
-  EXPECT_EQ(Log, (TLog{"S start", "G enter 5,5 from S", "G move 5,5 from S", "G leave 5,5 from S"}));
+  EXPECT_EQ(Log, (TDragLog{"S start", "G enter 5,5 from S", "G move 5,5 from S", "G leave 5,5 from S"}));
   EXPECT_EQ(DragObject(), nullptr);
   EXPECT_EQ(GetCapture(), nullptr);
 }

@@ -13,21 +13,21 @@ using namespace gdi;
 
 namespace {
 
-using TLog = std::vector<String>;
+using TFocusTraffic = std::vector<String>;
 
 String hexOf(std::uintptr_t V) { return QString::number(qulonglong(V), 16); }
 
 // A focusable box that writes the focus and key traffic it sees to a log.
-class TBox : public TCustomControl {
-  RTL_CLASS(TBox, TCustomControl)
+class TFocusBox : public TCustomControl {
+  RTL_CLASS(TFocusBox, TCustomControl)
 public:
-  TBox(TComponent* AOwner, const String& AName, TLog* ALog) : TCustomControl(AOwner), Log(ALog) {
+  TFocusBox(TComponent* AOwner, const String& AName, TFocusTraffic* ALog) : TCustomControl(AOwner), Log(ALog) {
     SetName(AName);
     SetTabStop(true);
     FControlStyle.Include(csAcceptsControls);
   }
 
-  TLog* Log;
+  TFocusTraffic* Log;
   LRESULT DlgCode = 0;
   bool WantSpecial = false;
   bool EatChildKey = false;  // CM_CHILDKEY answered 1
@@ -96,10 +96,10 @@ protected:
 
 // A top-level box acting as a form: it records its active control, may
 // refuse the focus, answers shortcuts and previews keys.
-class THostBox : public TBox, public IFocusHost {
-  RTL_CLASS(THostBox, TBox)
+class THostBox : public TFocusBox, public IFocusHost {
+  RTL_CLASS(THostBox, TFocusBox)
 public:
-  using TBox::TBox;
+  using TFocusBox::TFocusBox;
   bool Refuse = false;
   bool Preview = false;
   Word ShortCutKey = 0;
@@ -132,7 +132,7 @@ protected:
     test::ResetUi();
   }
 
-  template <class T = TBox>
+  template <class T = TFocusBox>
   T* root(const String& Name, TRect Bounds = {100, 100, 400, 300}) {
     T* R = new T(nullptr, Name, &Log);
     R->SetBoundsRect(Bounds);
@@ -140,14 +140,14 @@ protected:
     Roots.push_back(R);
     return R;
   }
-  TBox* box(TWinControl* Parent, const String& Name, TRect Bounds) {
-    auto* B = new TBox(Parent, Name, &Log);
+  TFocusBox* box(TWinControl* Parent, const String& Name, TRect Bounds) {
+    auto* B = new TFocusBox(Parent, Name, &Log);
     B->SetBoundsRect(Bounds);
     B->SetParent(Parent);
     return B;
   }
 
-  TLog Log;
+  TFocusTraffic Log;
   std::vector<TWinControl*> Roots;
 };
 
@@ -155,33 +155,33 @@ protected:
 // focus and activation
 
 TEST_F(FocusTest, FocusMovesWithKillSetThenExitUpAndEnterDown) {
-  TBox* R = root("R");
-  TBox* P1 = box(R, "P1", Bounds(0, 0, 100, 100));
-  TBox* A = box(P1, "A", Bounds(0, 0, 50, 20));
-  TBox* P2 = box(R, "P2", Bounds(100, 0, 100, 100));
-  TBox* Q2 = box(P2, "Q2", Bounds(0, 0, 100, 100));
-  TBox* B = box(Q2, "B", Bounds(0, 0, 50, 20));
+  TFocusBox* R = root("R");
+  TFocusBox* P1 = box(R, "P1", Bounds(0, 0, 100, 100));
+  TFocusBox* A = box(P1, "A", Bounds(0, 0, 50, 20));
+  TFocusBox* P2 = box(R, "P2", Bounds(100, 0, 100, 100));
+  TFocusBox* Q2 = box(P2, "Q2", Bounds(0, 0, 100, 100));
+  TFocusBox* B = box(Q2, "B", Bounds(0, 0, 50, 20));
   A->SetFocus();
   EXPECT_TRUE(A->Focused());
   EXPECT_EQ(GetActiveWindow(), R->Handle()) << "focusing activates the top level";
   Log.clear();
 
   B->SetFocus();
-  EXPECT_EQ(Log, (TLog{"A killfocus B", "B setfocus A", "A exit", "P1 exit", "P2 enter", "Q2 enter", "B enter"}));
+  EXPECT_EQ(Log, (TFocusTraffic{"A killfocus B", "B setfocus A", "A exit", "P1 exit", "P2 enter", "Q2 enter", "B enter"}));
   EXPECT_EQ(FocusedControl(), B);
   EXPECT_FALSE(A->Focused());
 
   // Within one parent only the two controls change.
-  TBox* C = box(Q2, "C", Bounds(0, 30, 50, 20));
+  TFocusBox* C = box(Q2, "C", Bounds(0, 30, 50, 20));
   Log.clear();
   C->SetFocus();
-  EXPECT_EQ(Log, (TLog{"B killfocus C", "C setfocus B", "B exit", "C enter"}));
+  EXPECT_EQ(Log, (TFocusTraffic{"B killfocus C", "C setfocus B", "B exit", "C enter"}));
 }
 
 TEST_F(FocusTest, AHostMayRefuseTheFocusAndOnlyRecordsItWhileInactive) {
   auto* R = root<THostBox>("R");
-  TBox* A = box(R, "A", Bounds(0, 0, 50, 20));
-  TBox* B = box(R, "B", Bounds(0, 30, 50, 20));
+  TFocusBox* A = box(R, "A", Bounds(0, 0, 50, 20));
+  TFocusBox* B = box(R, "B", Bounds(0, 30, 50, 20));
   test::Activate(R);
   A->SetFocus();
   EXPECT_EQ(R->Active, A);
@@ -189,7 +189,7 @@ TEST_F(FocusTest, AHostMayRefuseTheFocusAndOnlyRecordsItWhileInactive) {
 
   R->Refuse = true;
   B->SetFocus();
-  EXPECT_EQ(Log, (TLog{"A killfocus B", "B setfocus A"})) << "no exit or enter";
+  EXPECT_EQ(Log, (TFocusTraffic{"A killfocus B", "B setfocus A"})) << "no exit or enter";
   EXPECT_EQ(R->Active, A);
 
   // Inactive: the host only records the control.
@@ -203,9 +203,9 @@ TEST_F(FocusTest, AHostMayRefuseTheFocusAndOnlyRecordsItWhileInactive) {
 }
 
 TEST_F(FocusTest, SetFocusRefusesHiddenAndDisabledControls) {
-  TBox* R = root("R");
-  TBox* P = box(R, "P", Bounds(0, 0, 100, 100));
-  TBox* A = box(P, "A", Bounds(0, 0, 50, 20));
+  TFocusBox* R = root("R");
+  TFocusBox* P = box(R, "P", Bounds(0, 0, 100, 100));
+  TFocusBox* A = box(P, "A", Bounds(0, 0, 50, 20));
   P->SetEnabled(false);
   EXPECT_FALSE(A->CanFocus());
   EXPECT_RAISES(A->SetFocus(), EInvalidOperation, "Cannot focus a disabled or invisible window");
@@ -217,15 +217,16 @@ TEST_F(FocusTest, SetFocusRefusesHiddenAndDisabledControls) {
 }
 
 TEST_F(FocusTest, ActivationSendsActivateMessagesAndBringsTheFocusBack) {
-  TBox* R1 = root("R1");
-  TBox* A = box(R1, "A", Bounds(0, 0, 50, 20));
-  TBox* R2 = root("R2", {500, 100, 700, 300});
-  TBox* B = box(R2, "B", Bounds(0, 0, 50, 20));
+  TFocusBox* R1 = root("R1");
+  TFocusBox* A = box(R1, "A", Bounds(0, 0, 50, 20));
+  TFocusBox* R2 = root("R2", {500, 100, 700, 300});
+  TFocusBox* B = box(R2, "B", Bounds(0, 0, 50, 20));
   A->SetFocus();
   std::vector<std::pair<String, WPARAM>> Activations;
-  auto spy = [&](TBox* Box) {
+  auto spy = [&](TFocusBox* Box) {
     Box->WindowProc = [&, Box](TMessage& M) {
-      if (M.Msg == WM_ACTIVATE) Activations.push_back({Box->Name() + " from " + TBox::nameOf(HWND(M.LParam)), M.WParam});
+      if (M.Msg == WM_ACTIVATE)
+        Activations.push_back({Box->Name() + " from " + TFocusBox::nameOf(HWND(M.LParam)), M.WParam});
       Box->WndProc(M);
     };
   };
@@ -260,8 +261,9 @@ TEST_F(FocusTest, ActivationSendsActivateMessagesAndBringsTheFocusBack) {
   ActivateWindow(nullptr);
   EXPECT_EQ(Cancels, 1);
   EXPECT_EQ(GetFocus(), nullptr);
-  EXPECT_EQ(Log, (TLog{"B killfocus 0"}));
-  for (TBox* Box : {R1, R2, B}) Box->WindowProc = [Box](TMessage& M) { Box->WndProc(M); };  // the spies' logs die here
+  EXPECT_EQ(Log, (TFocusTraffic{"B killfocus 0"}));
+  // The spies' logs die here.
+  for (TFocusBox* Box : {R1, R2, B}) Box->WindowProc = [Box](TMessage& M) { Box->WndProc(M); };
 }
 
 // ---------------------------------------------------------------------------
@@ -269,8 +271,8 @@ TEST_F(FocusTest, ActivationSendsActivateMessagesAndBringsTheFocusBack) {
 
 TEST_F(FocusTest, KeysPassTheRoutingStepsInOrder) {
   auto* R = root<THostBox>("R");
-  TBox* P = box(R, "P", Bounds(0, 0, 200, 100));
-  TBox* C = box(P, "C", Bounds(0, 0, 50, 20));
+  TFocusBox* P = box(R, "P", Bounds(0, 0, 200, 100));
+  TFocusBox* C = box(P, "C", Bounds(0, 0, 50, 20));
   R->Preview = true;
   test::Activate(R);
   C->SetFocus();
@@ -280,7 +282,7 @@ TEST_F(FocusTest, KeysPassTheRoutingStepsInOrder) {
     const char* Name;
     Word Key;
     std::function<void()> Arrange;
-    TLog Expected;
+    TFocusTraffic Expected;
   };
   const std::vector<Case> Cases = {
       {"Enter unclaimed", VK_RETURN, [] {},
@@ -318,9 +320,9 @@ TEST_F(FocusTest, KeysPassTheRoutingStepsInOrder) {
 }
 
 TEST_F(FocusTest, EnterClicksTheDefaultButtonUnlessTheControlClaimsIt) {
-  TBox* R = root("R");
-  TBox* E = box(R, "E", Bounds(0, 0, 50, 20));
-  TBox* Ok = box(R, "Ok", Bounds(0, 30, 50, 20));
+  TFocusBox* R = root("R");
+  TFocusBox* E = box(R, "E", Bounds(0, 0, 50, 20));
+  TFocusBox* Ok = box(R, "Ok", Bounds(0, 30, 50, 20));
   Ok->Default = true;
   E->SetFocus();
   test::Key(VK_RETURN);
@@ -331,13 +333,13 @@ TEST_F(FocusTest, EnterClicksTheDefaultButtonUnlessTheControlClaimsIt) {
 }
 
 TEST_F(FocusTest, TabSkipsWhatCannotTakeTheFocusAndWraps) {
-  TBox* R = root("R");
-  TBox* A = box(R, "A", Bounds(0, 0, 50, 20));
-  TBox* B = box(R, "B", Bounds(0, 30, 50, 20));
-  TBox* C = box(R, "C", Bounds(0, 60, 50, 20));
-  TBox* D = box(R, "D", Bounds(0, 90, 50, 20));
-  TBox* P = box(R, "P", Bounds(100, 0, 100, 100));
-  TBox* E = box(P, "E", Bounds(0, 0, 50, 20));
+  TFocusBox* R = root("R");
+  TFocusBox* A = box(R, "A", Bounds(0, 0, 50, 20));
+  TFocusBox* B = box(R, "B", Bounds(0, 30, 50, 20));
+  TFocusBox* C = box(R, "C", Bounds(0, 60, 50, 20));
+  TFocusBox* D = box(R, "D", Bounds(0, 90, 50, 20));
+  TFocusBox* P = box(R, "P", Bounds(100, 0, 100, 100));
+  TFocusBox* E = box(P, "E", Bounds(0, 0, 50, 20));
   B->SetEnabled(false);
   C->SetVisible(false);
   D->SetTabStop(false);
@@ -371,9 +373,9 @@ TEST_F(FocusTest, TabSkipsWhatCannotTakeTheFocusAndWraps) {
 }
 
 TEST_F(FocusTest, ArrowsMoveAmongSiblingsWithoutTabStops) {
-  TBox* R = root("R");
-  TBox* A = box(R, "A", Bounds(0, 0, 50, 20));
-  TBox* B = box(R, "B", Bounds(0, 30, 50, 20));
+  TFocusBox* R = root("R");
+  TFocusBox* A = box(R, "A", Bounds(0, 0, 50, 20));
+  TFocusBox* B = box(R, "B", Bounds(0, 30, 50, 20));
   B->SetTabStop(false);
   A->SetFocus();
   test::Key(VK_DOWN);
@@ -386,14 +388,14 @@ TEST_F(FocusTest, ArrowsMoveAmongSiblingsWithoutTabStops) {
 }
 
 TEST_F(FocusTest, CharactersFollowTheControlCharacterRules) {
-  TBox* R = root("R");
-  TBox* E = box(R, "E", Bounds(0, 0, 50, 20));
+  TFocusBox* R = root("R");
+  TFocusBox* E = box(R, "E", Bounds(0, 0, 50, 20));
   E->DlgCode = DLGC_WANTCHARS;
   E->SetFocus();
   struct Case {
     const char* Name;
     std::function<void()> Act;
-    TLog Expected;
+    TFocusTraffic Expected;
   };
   const std::vector<Case> Cases = {
       {"Ctrl+V", [] { test::Key('V', {ssCtrl}); }, {"E char 16"}},
@@ -407,7 +409,7 @@ TEST_F(FocusTest, CharactersFollowTheControlCharacterRules) {
     SCOPED_TRACE(K.Name);
     Log.clear();
     K.Act();
-    TLog Chars;
+    TFocusTraffic Chars;
     for (const String& L : Log)
       if (L.contains("char") || L.contains("syskeydown")) Chars.push_back(L);
     EXPECT_EQ(Chars, K.Expected);
@@ -420,14 +422,14 @@ TEST_F(FocusTest, CharactersFollowTheControlCharacterRules) {
 // behind a Tab in the next field, behind a key that opened a window in it,
 // in the field focused after the window they came to closed.
 TEST_F(FocusTest, KeysTypedWhileBusyGoToTheFocusOfTheirTurn) {
-  TBox* R = root("R");
-  TBox* A = box(R, "A", Bounds(0, 0, 50, 20));
-  TBox* B = box(R, "B", Bounds(0, 30, 50, 20));
-  TBox* Opened = root("Opened", {500, 100, 700, 300});
-  TBox* C = box(Opened, "C", Bounds(0, 0, 50, 20));
-  for (TBox* Field : {A, B, C}) Field->DlgCode = DLGC_WANTCHARS;
+  TFocusBox* R = root("R");
+  TFocusBox* A = box(R, "A", Bounds(0, 0, 50, 20));
+  TFocusBox* B = box(R, "B", Bounds(0, 30, 50, 20));
+  TFocusBox* Opened = root("Opened", {500, 100, 700, 300});
+  TFocusBox* C = box(Opened, "C", Bounds(0, 0, 50, 20));
+  for (TFocusBox* Field : {A, B, C}) Field->DlgCode = DLGC_WANTCHARS;
   // A window focused while the keys came, closed before they are taken.
-  auto* Closing = new TBox(nullptr, "Closing", &Log);
+  auto* Closing = new TFocusBox(nullptr, "Closing", &Log);
   Closing->SetBoundsRect({500, 400, 600, 450});
   Closing->SetParentWindow(GetDesktopWindow());
   Closing->DlgCode = DLGC_WANTCHARS;
@@ -444,8 +446,8 @@ TEST_F(FocusTest, KeysTypedWhileBusyGoToTheFocusOfTheirTurn) {
     Word First;                          // the key whose handler is busy
     std::function<void()> Work;          // what the handler does after the keys came
     std::initializer_list<Word> Typed;   // typed meanwhile
-    TLog Expected;                       // the characters, in order
-    TBox* FocusedMeanwhile = nullptr;    // focused while they came, when not A
+    TFocusTraffic Expected;                       // the characters, in order
+    TFocusBox* FocusedMeanwhile = nullptr;    // focused while they came, when not A
   };
   const Case Cases[] = {
       {"ab, Tab, cd", 'A', [] {}, {'B', VK_TAB, 'C', 'D'}, {"A char 61", "A char 62", "B char 63", "B char 64"}},
@@ -476,7 +478,7 @@ TEST_F(FocusTest, KeysTypedWhileBusyGoToTheFocusOfTheirTurn) {
     };
     Log.clear();
     test::Key(K.First);
-    TLog Chars;
+    TFocusTraffic Chars;
     for (const String& L : Log)
       if (L.contains(" char ")) Chars.push_back(L);
     EXPECT_EQ(Chars, K.Expected);
@@ -490,12 +492,12 @@ TEST_F(FocusTest, KeysTypedWhileBusyGoToTheFocusOfTheirTurn) {
 // taken (its shortcut runs, and the text typed after it reaches the window
 // it opens).
 TEST_F(FocusTest, AKeyTakenLateReadsTheShiftOfItsOwnTime) {
-  TBox* R = root("R");
-  TBox* A = box(R, "A", Bounds(0, 0, 50, 20));
+  TFocusBox* R = root("R");
+  TFocusBox* A = box(R, "A", Bounds(0, 0, 50, 20));
   A->DlgCode = DLGC_WANTCHARS;
   test::Activate(R);
   A->SetFocus();
-  TLog Seen;
+  TFocusTraffic Seen;
   A->Busy = [&](Word Key) {
     const bool Shift = GetKeyState(VK_SHIFT) < 0;
     ASSERT_EQ(KeyboardStateToShiftState().Contains(ssShift), Shift);
@@ -514,7 +516,7 @@ TEST_F(FocusTest, AKeyTakenLateReadsTheShiftOfItsOwnTime) {
     }
   };
   test::Key('A');
-  EXPECT_EQ(Seen, TLog({"41", "73", "10 shift", "58 shift"}));
+  EXPECT_EQ(Seen, TFocusTraffic({"41", "73", "10 shift", "58 shift"}));
   EXPECT_GE(GetKeyState(VK_SHIFT), 0);
 }
 

@@ -401,14 +401,14 @@ std::vector<std::pair<UINT, WPARAM>> typeKeys(TFakeWindow& W, std::initializer_l
   return Result;
 }
 
-using TKeyLog = std::vector<std::pair<UINT, WPARAM>>;
+using TKeyMessages = std::vector<std::pair<UINT, WPARAM>>;
 
 TEST_F(InputRouterTest, KeysMakeCharactersByOurRules) {
   TFakeWindow W(WindowOrigin, {100, 50});
   struct Case {
     const char* Name;
     TKeyStroke Stroke;
-    TKeyLog Expected;
+    TKeyMessages Expected;
   };
   const Case Cases[] = {
       {"Ctrl+V", {'V', {ssCtrl}, "v"}, {{WM_KEYDOWN, 'V'}, {WM_CHAR, 22}, {WM_KEYUP, 'V'}}},

@@ -15,18 +15,18 @@ using namespace gdi;
 
 namespace {
 
-using TLog = std::vector<String>;
+using TMouseLog = std::vector<String>;
 
 // Writes its mouse events, and the enter and leave notices of its children,
 // to a log.
-class TBox : public TCustomControl {
-  RTL_CLASS(TBox, TCustomControl)
+class TMouseBox : public TCustomControl {
+  RTL_CLASS(TMouseBox, TCustomControl)
 public:
-  TBox(TComponent* AOwner, const String& AName, TLog* ALog) : TCustomControl(AOwner), Log(ALog) {
+  TMouseBox(TComponent* AOwner, const String& AName, TMouseLog* ALog) : TCustomControl(AOwner), Log(ALog) {
     SetName(AName);
     FControlStyle.Include(csAcceptsControls);
   }
-  TLog* Log;
+  TMouseLog* Log;
 
   void WndProc(TMessage& Message) override {
     if ((Message.Msg == CM_MOUSEENTER || Message.Msg == CM_MOUSELEAVE) && Message.LParam)
@@ -36,13 +36,13 @@ public:
   }
 };
 
-class TSpot : public TGraphicControl {
-  RTL_CLASS(TSpot, TGraphicControl)
+class TMouseSpot : public TGraphicControl {
+  RTL_CLASS(TMouseSpot, TGraphicControl)
 public:
-  TSpot(TComponent* AOwner, const String& AName) : TGraphicControl(AOwner) { SetName(AName); }
+  TMouseSpot(TComponent* AOwner, const String& AName) : TGraphicControl(AOwner) { SetName(AName); }
 };
 
-void logEvents(TControl* C, TLog* Log) {
+void logEvents(TControl* C, TMouseLog* Log) {
   const String N = C->Name();
   C->OnMouseEnter = [Log, N](TObject*) { Log->push_back(N + " enter"); };
   C->OnMouseLeave = [Log, N](TObject*) { Log->push_back(N + " leave"); };
@@ -64,13 +64,13 @@ class MouseTest : public ::testing::Test {
 protected:
   void SetUp() override {
     test::ResetUi();
-    R = new TBox(nullptr, "R", &Log);
+    R = new TMouseBox(nullptr, "R", &Log);
     R->SetBounds(100, 100, 200, 200);
     R->SetParentWindow(GetDesktopWindow());
-    W = new TBox(R, "W", &Log);
+    W = new TMouseBox(R, "W", &Log);
     W->SetBounds(20, 20, 60, 60);
     W->SetParent(R);
-    G = new TSpot(R, "G");
+    G = new TMouseSpot(R, "G");
     G->SetBounds(100, 20, 40, 40);
     G->SetParent(R);
     for (TControl* C : {static_cast<TControl*>(R), static_cast<TControl*>(W), static_cast<TControl*>(G)})
@@ -83,18 +83,18 @@ protected:
   }
 
   // Log lines with any of Words in them, in log order.
-  TLog only(std::initializer_list<const char*> Words) const {
-    TLog L;
+  TMouseLog only(std::initializer_list<const char*> Words) const {
+    TMouseLog L;
     for (const String& S : Log)
       if (std::any_of(Words.begin(), Words.end(), [&S](const char* W) { return S.contains(QLatin1String(W)); }))
         L.push_back(S);
     return L;
   }
 
-  TLog Log;
-  TBox* R = nullptr;
-  TBox* W = nullptr;
-  TSpot* G = nullptr;
+  TMouseLog Log;
+  TMouseBox* R = nullptr;
+  TMouseBox* W = nullptr;
+  TMouseSpot* G = nullptr;
 };
 
 TEST_F(MouseTest, CaptureBringsEveryMouseMessageAndClicksOnlyInside) {
@@ -104,11 +104,11 @@ TEST_F(MouseTest, CaptureBringsEveryMouseMessageAndClicksOnlyInside) {
   test::MouseUp(W, {300, -50});
   EXPECT_EQ(GetCaptureControl(), nullptr);
   EXPECT_EQ(only({" down", " move", " up", "click"}),
-            (TLog{"W down 10,10", "W move 300,-50", "W up 300,-50"}));
+            (TMouseLog{"W down 10,10", "W move 300,-50", "W up 300,-50"}));
 
   Log.clear();
   test::Click(W, {5, 6});
-  EXPECT_EQ(only({"W "}), (TLog{"W enter", "W down 5,6", "W click", "W up 5,6"})) << "W was left at the release";
+  EXPECT_EQ(only({"W "}), (TMouseLog{"W enter", "W down 5,6", "W click", "W up 5,6"})) << "W was left at the release";
 
   // A graphic control's capture is held by its parent's window.
   test::MouseDown(G, {1, 1});
@@ -123,7 +123,7 @@ TEST_F(MouseTest, EnterAndLeaveFollowTheControlUnderTheCursor) {
     const char* Name;
     TControl* Over;
     TPoint Point;
-    TLog Expected;
+    TMouseLog Expected;
   };
   const std::vector<Step> Steps = {
       {"into W", W, {5, 5}, {"W enter", "R hears enter of W"}},
@@ -146,7 +146,7 @@ TEST_F(MouseTest, EnterAndLeaveFollowTheControlUnderTheCursor) {
   Log.clear();
   test::MouseMove(G, {5, 5});
   test::MouseMove(W, {7, 7});
-  EXPECT_EQ(only({"leave", "enter"}), (TLog{"W leave", "R hears leave of W", "W enter", "R hears enter of W"}));
+  EXPECT_EQ(only({"leave", "enter"}), (TMouseLog{"W leave", "R hears leave of W", "W enter", "R hears enter of W"}));
   test::MouseUp(W, {7, 7});
 
   // A freed mouse control is forgotten.

@@ -21,18 +21,18 @@ namespace {
 constexpr UINT SizeGripNotice = WM_USER + 100;  // $464, a private id the program posts
 
 // A utility window that records what it is sent.
-struct TRecorder {
+struct TWindowRecorder {
   HWND Handle = nullptr;
   std::vector<TMessage> Got;
   std::function<void(TMessage&)> On;
 
-  TRecorder() {
+  TWindowRecorder() {
     Handle = AllocateHWnd([this](TMessage& M) {
       Got.push_back(M);
       if (On) On(M);
     });
   }
-  ~TRecorder() { DeallocateHWnd(Handle); }
+  ~TWindowRecorder() { DeallocateHWnd(Handle); }
   std::vector<UINT> Ids() const {
     std::vector<UINT> Result;
     for (const TMessage& M : Got) Result.push_back(M.Msg);
@@ -64,7 +64,7 @@ protected:
 MSG input(HWND Window, UINT Msg, WPARAM W = 0, LPARAM L = 0) { return {Window, Msg, W, L, 0, {}}; }
 
 TEST_F(MsgQueueTest, RetrievalOrderIsPostedThenInputAndPeekLooksAhead) {
-  TRecorder W1, W2;
+  TWindowRecorder W1, W2;
   PostMessage(W1.Handle, SizeGripNotice, 2, 0);
   test::PostInput(input(W1.Handle, WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam({5, 5})));
   PostMessage(W2.Handle, WM_USER, 0, 0);
@@ -87,7 +87,7 @@ TEST_F(MsgQueueTest, RetrievalOrderIsPostedThenInputAndPeekLooksAhead) {
 }
 
 TEST_F(MsgQueueTest, FiltersSelectByWindowAndRange) {
-  TRecorder W1, W2;
+  TWindowRecorder W1, W2;
   PostMessage(W1.Handle, WM_USER + 1, 0, 0);
   PostMessage(W2.Handle, WM_USER + 2, 0, 0);
   test::PostInput(input(W2.Handle, WM_KEYDOWN, VK_ESCAPE));
@@ -127,7 +127,7 @@ TEST_F(MsgQueueTest, FiltersSelectByWindowAndRange) {
 // A peek lets Qt deliver what it holds (paints among it), unless told not
 // to yield: a grid's layout takes its own queued message out that way.
 TEST_F(MsgQueueTest, APeekWithoutYieldingLeavesQtsEventsWaiting) {
-  TRecorder W;
+  TWindowRecorder W;
   PostMessage(W.Handle, WM_USER + 1, 0, 0);
   QObject Receiver;
   int Delivered = 0;
@@ -143,7 +143,7 @@ TEST_F(MsgQueueTest, APeekWithoutYieldingLeavesQtsEventsWaiting) {
 // Each message and each Qt event posts the next: the pump goes on until a
 // round finds nothing left, however many rounds the chain takes.
 TEST_F(MsgQueueTest, PumpingUntilIdleDeliversEveryChainedPost) {
-  TRecorder W;
+  TWindowRecorder W;
   int QtEvents = 0;
   std::function<void()> postQt, postForever;
   QObject Receiver;  // goes first, and its waiting events with it
@@ -186,7 +186,7 @@ TEST_F(MsgQueueTest, PumpingUntilIdleDeliversEveryChainedPost) {
 }
 
 TEST_F(MsgQueueTest, QuitIsHandedOutWhateverTheFilterAndCanBePostedAgain) {
-  TRecorder W;
+  TWindowRecorder W;
   PostQuitMessage(3);
   MSG M;
   // a removal for another message meets the quit first and keeps it by posting it again
@@ -206,7 +206,7 @@ TEST_F(MsgQueueTest, QuitIsHandedOutWhateverTheFilterAndCanBePostedAgain) {
 }
 
 TEST_F(MsgQueueTest, QuitWaitsForEveryOtherMessage) {
-  TRecorder W;
+  TWindowRecorder W;
   PostQuitMessage(0);
   SetTimer(W.Handle, 1, 10);
   Clock.Advance(10);
@@ -220,7 +220,7 @@ TEST_F(MsgQueueTest, QuitWaitsForEveryOtherMessage) {
 }
 
 TEST_F(MsgQueueTest, NestedLoopsAllEndOnQuit) {
-  TRecorder W;
+  TWindowRecorder W;
   bool InnerEnded = false;
   W.On = [&](TMessage& M) {
     if (M.Msg == WM_USER) {
@@ -241,7 +241,7 @@ TEST_F(MsgQueueTest, NestedLoopsAllEndOnQuit) {
 }
 
 TEST_F(MsgQueueTest, SendMessageIsReentrant) {
-  TRecorder W1, W2;
+  TWindowRecorder W1, W2;
   W1.On = [&](TMessage& M) {
     if (M.Msg == WM_USER) M.Result = 1 + SendMessage(W2.Handle, WM_USER, 0, 0) + SendMessage(W1.Handle, WM_USER + 1, 0, 0);
     if (M.Msg == WM_USER + 1) M.Result = 100;
@@ -261,7 +261,7 @@ TEST_F(MsgQueueTest, SendMessageIsReentrant) {
 }
 
 TEST_F(MsgQueueTest, MessageTimeIsTheStampOfTheLastMessageTakenOut) {
-  TRecorder W;
+  TWindowRecorder W;
   PostMessage(W.Handle, WM_USER, 0, 0);
   Clock.Advance(50);
   test::PostInput(input(W.Handle, WM_LBUTTONDOWN));
@@ -279,7 +279,7 @@ TEST_F(MsgQueueTest, MessageTimeIsTheStampOfTheLastMessageTakenOut) {
 }
 
 TEST_F(MsgQueueTest, TimersComeLastOncePerRoundAndCountFromDelivery) {
-  TRecorder W;
+  TWindowRecorder W;
   EXPECT_EQ(SetTimer(W.Handle, 5, 100), 5u);
   auto ticks = [&] {
     W.Got.clear();
@@ -317,7 +317,7 @@ TEST_F(MsgQueueTest, TimersComeLastOncePerRoundAndCountFromDelivery) {
 }
 
 TEST_F(MsgQueueTest, TimersOfThreadsAndDeadWindows) {
-  TRecorder W;
+  TWindowRecorder W;
   const UINT_PTR A = SetTimer(nullptr, 0, 10);
   const UINT_PTR B = SetTimer(nullptr, 0, 10);
   EXPECT_NE(A, 0u);
@@ -330,7 +330,7 @@ TEST_F(MsgQueueTest, TimersOfThreadsAndDeadWindows) {
 }
 
 TEST_F(MsgQueueTest, TranslateMessagePostsTheCharactersOfAKey) {
-  TRecorder W;
+  TWindowRecorder W;
   const LPARAM AltData = 0x202D0001;  // scan code of X, Alt down
   struct Case {
     const char* Name;
@@ -363,7 +363,7 @@ TEST_F(MsgQueueTest, TranslateMessagePostsTheCharactersOfAKey) {
 }
 
 TEST_F(MsgQueueTest, PumpReportsHandlerExceptionsAndGoesOn) {
-  TRecorder W;
+  TWindowRecorder W;
   W.On = [](TMessage& M) {
     if (M.Msg == WM_USER) throw EInvalidOperation("handler failed");
   };
@@ -379,7 +379,7 @@ TEST_F(MsgQueueTest, PumpReportsHandlerExceptionsAndGoesOn) {
 }
 
 TEST_F(MsgQueueTest, FilterHookConsumesMessagesBeforeDispatch) {
-  TRecorder W;
+  TWindowRecorder W;
   std::vector<UINT> Filtered;
   SetPumpHooks({[&](MSG& M) {
                   Filtered.push_back(M.message);
@@ -394,7 +394,7 @@ TEST_F(MsgQueueTest, FilterHookConsumesMessagesBeforeDispatch) {
 }
 
 TEST_F(MsgQueueTest, RemovalStepRunsBeforeTheInputIsHandedOut) {
-  TRecorder Pressed, DropDown;
+  TWindowRecorder Pressed, DropDown;
   // Taking the press out deactivates a drop-down, which posts its close
   // notice; the press still comes first and its handler finds the notice.
   bool NoticePending = false;
@@ -417,7 +417,7 @@ TEST_F(MsgQueueTest, RemovalStepRunsBeforeTheInputIsHandedOut) {
 }
 
 TEST_F(MsgQueueTest, InputDrainsAtOnceUnlessSuspendedOrAPumpTakesIt) {
-  TRecorder W;
+  TWindowRecorder W;
   PostMessage(W.Handle, WM_USER, 0, 0);
   {
     TDispatchSuspension Suspended;
@@ -430,8 +430,8 @@ TEST_F(MsgQueueTest, InputDrainsAtOnceUnlessSuspendedOrAPumpTakesIt) {
 }
 
 TEST_F(MsgQueueTest, ReleasedWindowTakesItsMessagesAndTimers) {
-  TRecorder Keep;
-  auto Gone = std::make_unique<TRecorder>();
+  TWindowRecorder Keep;
+  auto Gone = std::make_unique<TWindowRecorder>();
   PostMessage(Gone->Handle, WM_USER, 0, 0);
   test::PostInput(input(Gone->Handle, WM_MOUSEMOVE));
   SetTimer(Gone->Handle, 1, 1);
@@ -445,7 +445,7 @@ TEST_F(MsgQueueTest, ReleasedWindowTakesItsMessagesAndTimers) {
 }
 
 TEST_F(MsgQueueTest, PostsFromAnotherThreadWakeAWaitingGetMessage) {
-  TRecorder W;
+  TWindowRecorder W;
   constexpr int Count = 2000;
   std::thread Worker([&] {
     for (int I = 0; I < Count; ++I) PostMessage(W.Handle, WM_USER, WPARAM(I), 0);

@@ -1,8 +1,8 @@
 #include "platform/ui/windowing/window.h"
 
+#include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/regions.h"
-#include "platform/rtl/scopeexit.h"
 #include "platform/ui/windowing/application.h"
 #include "platform/ui/windowing/controls.h"
 #include "platform/ui/windowing/forms.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/windowing/uitest.h"
 #include "platform/ui/windowing/window_p.h"
 #include "tests/platform/ui/pixelhelpers.h"
+#include "tests/platform/ui/windowing/windowpixels.h"
 #include "tests/support/testing.h"
 
 #include <QApplication>
@@ -78,28 +79,6 @@ protected:
 const TMessageMap& TProbe::MessageMap() {
   static const TMessageMap Map(TCustomControl::MessageMap(), {{WM_NCCALCSIZE, &TProbe::WMNCCalcSize}});
   return Map;
-}
-
-COLORREF pixelAt(HWND Window, int X, int Y) {
-  const HDC DC = GetDC(Window);
-  const COLORREF C = GetPixel(DC, X, Y);
-  ReleaseDC(Window, DC);
-  return C;
-}
-
-COLORREF windowPixelAt(HWND Window, int X, int Y) {
-  const HDC DC = GetWindowDC(Window);
-  const COLORREF C = GetPixel(DC, X, Y);
-  ReleaseDC(Window, DC);
-  return C;
-}
-
-QRegion updateRegion(HWND Window) {
-  const HRGN R = CreateRectRgn(0, 0, 0, 0);
-  GetUpdateRgn(Window, R, 0);
-  const QRegion Result = RegionOf(R);
-  DeleteObject(R);
-  return Result;
 }
 
 // A top-level probe on the desktop, shown and painted once.
@@ -235,9 +214,9 @@ TEST_F(WindowTest, FrameChangeRecalculatesAndPaintsTheFrameFirst) {
     if (M.Msg == WM_NCCALCSIZE || M.Msg == WM_NCPAINT || M.Msg == WM_PAINT) Order.push_back(M.Msg);
   EXPECT_EQ(Order, (std::vector<UINT>{WM_NCCALCSIZE, WM_NCPAINT, WM_PAINT}));
   // The sunken edge: shadow outside, dark shadow inside, top left.
-  EXPECT_EQ(windowPixelAt(H, 0, 0), GetSysColor(COLOR_BTNSHADOW));
-  EXPECT_EQ(windowPixelAt(H, 1, 1), GetSysColor(COLOR_3DDKSHADOW));
-  EXPECT_EQ(windowPixelAt(H, 99, 49), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(WindowPixel(H, 0, 0), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(WindowPixel(H, 1, 1), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(WindowPixel(H, 99, 49), GetSysColor(COLOR_BTNHIGHLIGHT));
 }
 
 // ---------------------------------------------------------------------------
@@ -250,7 +229,7 @@ TEST_F(WindowTest, WMPaintGetsExactlyTheInvalidRegion) {
   const RECT B = Rect(50, 40, 60, 70);
   InvalidateRect(H, &A, 0);
   InvalidateRect(H, &B, 1);
-  EXPECT_EQ(updateRegion(H), QRegion(10, 10, 20, 10) + QRegion(50, 40, 10, 30));
+  EXPECT_EQ(UpdateRegionOf(H), QRegion(10, 10, 20, 10) + QRegion(50, 40, 10, 30));
   Root->Fill = clRed;
   Root->Update();
   ASSERT_EQ(Root->Paints, 1);
@@ -262,8 +241,8 @@ TEST_F(WindowTest, WMPaintGetsExactlyTheInvalidRegion) {
     COLORREF Expected;
   } Probes[] = {{{10, 10}, clRed}, {{29, 19}, clRed}, {{30, 10}, White}, {{9, 10}, White},
                 {{50, 69}, clRed}, {{59, 40}, clRed}, {{40, 40}, White}, {{55, 70}, White}};
-  for (const Probe& Pr : Probes) EXPECT_EQ(pixelAt(H, Pr.P.X, Pr.P.Y), Pr.Expected) << Pr.P.X << "," << Pr.P.Y;
-  EXPECT_TRUE(updateRegion(H).isEmpty());
+  for (const Probe& Pr : Probes) EXPECT_EQ(ClientPixel(H, Pr.P.X, Pr.P.Y), Pr.Expected) << Pr.P.X << "," << Pr.P.Y;
+  EXPECT_TRUE(UpdateRegionOf(H).isEmpty());
   Root->Update();
   EXPECT_EQ(Root->Paints, 1) << "nothing left to paint";
 }
@@ -274,7 +253,7 @@ TEST_F(WindowTest, ThePumpPaintsWhatIsInvalid) {
   InvalidateRect(Root->Handle(), &A, 1);
   EXPECT_TRUE(test::PumpUntil([&] { return Root->Paints > 0; }));
   EXPECT_EQ(Root->Paints, 1);
-  EXPECT_TRUE(updateRegion(Root->Handle()).isEmpty());
+  EXPECT_TRUE(UpdateRegionOf(Root->Handle()).isEmpty());
   // Hidden windows wait until they show.
   ShowWindow(Root->Handle(), SW_HIDE);
   Root->Invalidate();
@@ -297,7 +276,7 @@ TEST_F(WindowTest, ValidatedAndEmptyRegionsBringNoPaint) {
   const RECT Part = Rect(0, 0, 50, 80);
   Root->Invalidate();
   ValidateRect(H, &Part);
-  EXPECT_EQ(updateRegion(H), QRegion(50, 0, 50, 80));
+  EXPECT_EQ(UpdateRegionOf(H), QRegion(50, 0, 50, 80));
   RECT Box;
   EXPECT_TRUE(GetUpdateRect(H, &Box, 0));
   EXPECT_EQ(Box, Rect(50, 0, 100, 80));
@@ -322,7 +301,7 @@ TEST_F(WindowTest, APaintThatRaisesIsReportedOnceAndNotRepeated) {
   EXPECT_EQ(Root->Paints, 1);
   EXPECT_EQ(Reports, 1);
   EXPECT_EQ(Message, "paint failed");
-  EXPECT_TRUE(updateRegion(Root->Handle()).isEmpty());
+  EXPECT_TRUE(UpdateRegionOf(Root->Handle()).isEmpty());
 }
 
 TEST_F(WindowTest, AHandlerThatNeverCallsBeginPaintStillValidates) {
@@ -333,7 +312,7 @@ TEST_F(WindowTest, AHandlerThatNeverCallsBeginPaintStillValidates) {
   };
   Root->Invalidate();
   Root->Update();
-  EXPECT_TRUE(updateRegion(Root->Handle()).isEmpty());
+  EXPECT_TRUE(UpdateRegionOf(Root->Handle()).isEmpty());
   Root->WindowProc = TWndMethod(Root, &TProbe::WndProc);
 }
 
@@ -344,7 +323,7 @@ TEST_F(WindowTest, EraseAnsweredByTheHandlerLeavesTheBackground) {
   Root->Fill = clRed;
   Root->Invalidate();
   Root->Update();
-  ASSERT_EQ(pixelAt(H, 5, 5), COLORREF(clRed));
+  ASSERT_EQ(ClientPixel(H, 5, 5), COLORREF(clRed));
 
   // WM_ERASEBKGND answering 1 without painting: the old pixels stay and
   // BeginPaint reports no erase needed.
@@ -370,7 +349,7 @@ TEST_F(WindowTest, EraseAnsweredByTheHandlerLeavesTheBackground) {
   Root->WindowProc = TWndMethod(Root, &TProbe::WndProc);
   EXPECT_EQ(Erases, 1);
   EXPECT_EQ(FErase, 0);
-  EXPECT_EQ(pixelAt(H, 5, 5), COLORREF(clRed));
+  EXPECT_EQ(ClientPixel(H, 5, 5), COLORREF(clRed));
 }
 
 TEST_F(WindowTest, DrawingOutsidePaintGoesToTheBackingImage) {
@@ -412,7 +391,7 @@ TEST_F(WindowTest, ScrollMovesPixelsInvalidatesTheBandAndLeavesChildren) {
   Root->Update();
   Child->Update();
   const HWND ChildHandle = Child->Handle();
-  ASSERT_EQ(pixelAt(H, 5, 25), COLORREF(clYellow));
+  ASSERT_EQ(ClientPixel(H, 5, 25), COLORREF(clYellow));
 
   RECT Band;
   const HRGN Update = CreateRectRgn(0, 0, 0, 0);
@@ -420,15 +399,15 @@ TEST_F(WindowTest, ScrollMovesPixelsInvalidatesTheBandAndLeavesChildren) {
   EXPECT_EQ(RegionOf(Update), QRegion(0, 80, 100, 20));
   DeleteObject(Update);
   EXPECT_EQ(Band, Rect(0, 80, 100, 100));
-  EXPECT_EQ(updateRegion(H), QRegion(0, 80, 100, 20)) << "only the uncovered band is invalid";
+  EXPECT_EQ(UpdateRegionOf(H), QRegion(0, 80, 100, 20)) << "only the uncovered band is invalid";
   // Each row holds what the row 20 below it held.
-  EXPECT_EQ(pixelAt(H, 5, 5), COLORREF(clYellow));
-  EXPECT_EQ(pixelAt(H, 5, 25), COLORREF(clBlue));
-  EXPECT_EQ(pixelAt(H, 5, 79), COLORREF(clRed));
+  EXPECT_EQ(ClientPixel(H, 5, 5), COLORREF(clYellow));
+  EXPECT_EQ(ClientPixel(H, 5, 25), COLORREF(clBlue));
+  EXPECT_EQ(ClientPixel(H, 5, 79), COLORREF(clRed));
   // The child window neither moved nor changed.
   EXPECT_EQ(Child->BoundsRect(), Rect(60, 60, 80, 80));
   EXPECT_EQ(Child->Handle(), ChildHandle);
-  EXPECT_EQ(pixelAt(ChildHandle, 5, 5), COLORREF(clLime));
+  EXPECT_EQ(ClientPixel(ChildHandle, 5, 5), COLORREF(clLime));
 
   // The reference image: the scrolled parent with the child on top.
   const auto Grab = GrabWindow(Root);
@@ -461,14 +440,14 @@ TEST_F(WindowTest, AClipChildrenWindowPaintsUnderAChildOnceItIsUncovered) {
     Root->Update();
     EXPECT_TRUE(Root->Visible10x10);
     EXPECT_FALSE(Root->Visible40x40) << "the child covers (40, 40)";
-    EXPECT_EQ(pixelAt(H, 10, 10), COLORREF(clRed));
-    EXPECT_EQ(pixelAt(H, 40, 40), White) << "left as it was";
+    EXPECT_EQ(ClientPixel(H, 10, 10), COLORREF(clRed));
+    EXPECT_EQ(ClientPixel(H, 40, 40), White) << "left as it was";
 
     Case.Uncover(Child);
-    EXPECT_TRUE((QRegion(20, 20, 30, 30) - updateRegion(H)).isEmpty());
-    EXPECT_FALSE(updateRegion(H).intersects(QRect(0, 0, 20, 100))) << "only what the child left";
+    EXPECT_TRUE((QRegion(20, 20, 30, 30) - UpdateRegionOf(H)).isEmpty());
+    EXPECT_FALSE(UpdateRegionOf(H).intersects(QRect(0, 0, 20, 100))) << "only what the child left";
     Root->Update();
-    EXPECT_EQ(pixelAt(H, 40, 40), COLORREF(clRed));
+    EXPECT_EQ(ClientPixel(H, 40, 40), COLORREF(clRed));
   }
 }
 
@@ -484,9 +463,9 @@ TEST_F(WindowTest, AScrollOfAClipChildrenWindowRepaintsWhatLeftTheChild) {
   Root->Invalidate();
   Root->Update();
   ScrollWindowEx(H, 0, -40, nullptr, nullptr, nullptr, nullptr, 0);
-  EXPECT_TRUE((QRegion(20, 20, 30, 30) - updateRegion(H)).isEmpty());
+  EXPECT_TRUE((QRegion(20, 20, 30, 30) - UpdateRegionOf(H)).isEmpty());
   Root->Update();
-  EXPECT_EQ(pixelAt(H, 30, 30), COLORREF(clRed));
+  EXPECT_EQ(ClientPixel(H, 30, 30), COLORREF(clRed));
 }
 
 // What waits to be shown is shown by a loop of Qt's own too (a message
@@ -538,9 +517,10 @@ TEST_F(WindowTest, ScrollCarriesTheInvalidRegionAndKeepsToTheClip) {
   InvalidateRect(H, &Dirty, 0);
   const RECT Clip = Rect(0, 0, 100, 90);
   ScrollWindowEx(H, 0, -20, nullptr, &Clip, nullptr, nullptr, 0);
-  EXPECT_EQ(updateRegion(H), QRegion(0, 30, 10, 10)) << "invalid content moves along; nothing added without SW_INVALIDATE";
+  EXPECT_EQ(UpdateRegionOf(H), QRegion(0, 30, 10, 10))
+      << "invalid content moves along; nothing added without SW_INVALIDATE";
   ScrollWindowEx(H, 30, 0, nullptr, &Clip, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
-  EXPECT_EQ(updateRegion(H), QRegion(30, 30, 10, 10) + QRegion(0, 0, 30, 90));
+  EXPECT_EQ(UpdateRegionOf(H), QRegion(30, 30, 10, 10) + QRegion(0, 0, 30, 90));
   EXPECT_EQ(ScrollWindowEx(nullptr, 0, 1, nullptr, nullptr, nullptr, nullptr, 0), ERROR);
 }
 
@@ -566,7 +546,7 @@ TEST_F(WindowTest, ScrollMovesEachPixelByTheOffsetInEveryDirection) {
     SCOPED_TRACE(C.Name);
     Root->Invalidate();
     Root->Update();
-    ASSERT_EQ(pixelAt(H, 59, 59), Original(59, 59));
+    ASSERT_EQ(ClientPixel(H, 59, 59), Original(59, 59));
     const RECT ClipRect = Rect(Clip.left(), Clip.top(), Clip.right() + 1, Clip.bottom() + 1);
     ScrollWindowEx(H, C.DX, C.DY, nullptr, &ClipRect, nullptr, nullptr, 0);
     const QRect Target = Client.translated(C.DX, C.DY) & Clip;
@@ -626,7 +606,7 @@ TEST_F(WindowTest, AWindowMakesItsImageOnceWhenFirstPaintedAndNeverWhileHidden) 
   Root->Update();
   EXPECT_EQ(Root->Paints, 1);
   EXPECT_EQ(made(Root), QSize(120, 80));
-  EXPECT_EQ(pixelAt(Root->Handle(), 119, 79), COLORREF(0x0000FF));
+  EXPECT_EQ(ClientPixel(Root->Handle(), 119, 79), COLORREF(0x0000FF));
   EXPECT_EQ(made(Hidden), QSize(0, 0)) << "a hidden child is never painted";
 }
 
@@ -711,7 +691,7 @@ TEST_F(WindowTest, ThemeChangeInvalidatesTheWholeWindowOnce) {
   makeRoot(60, 40, WS_BORDER);
   TMessageSpy Spy(*Root);
   SendMessage(Root->Handle(), WM_THEMECHANGED, 0, 0);
-  EXPECT_EQ(updateRegion(Root->Handle()), QRegion(0, 0, 58, 38));
+  EXPECT_EQ(UpdateRegionOf(Root->Handle()), QRegion(0, 0, 58, 38));
   Root->Update();
   EXPECT_EQ(Root->Paints, 1);
   int NCPaints = 0;

@@ -63,7 +63,7 @@ TGroupDataTreeNodeEh* TGroupDataTreeNodeEh::GetFooterItem(Integer Index) const {
   return GetDataItem(Count() + Index);
 }
 
-Variant* TGroupDataTreeNodeEh::groupFooterValues() const { return Owner()->footerValuesAt(FFooterValuesAt); }
+Variant* TGroupDataTreeNodeEh::groupFooterValues() const { return Owner()->FTotals.FooterValuesAt(FFooterValuesAt); }
 
 Variant* TGroupDataTreeNodeEh::footerValues() const { return Parent()->groupFooterValues() + FFooterValueStart; }
 
@@ -106,7 +106,7 @@ void TGroupDataTreeNodeEh::ResetFooters() {
     Node->FFooterValueCount = Footers[size_t(I)]->ColumnItems()->Count();
     Start += Node->FFooterValueCount;
   }
-  Owner()->placeFooterValues(this, Start);
+  Owner()->FTotals.PlaceFooterValues(this, Start);
 }
 
 void TGroupDataTreeNodeEh::UpdateRowHeight() {
@@ -323,7 +323,7 @@ void TGridGroupDataTreeEh::RecordInserted(Integer RecNum) {
   }
   if (UserInsert) ExpandNodePathToView(Node);
   RebuildFlatVisibleList();
-  retotalGroups(groupsAbove(Node));
+  FTotals.Retotal(groupsAbove(Node));
   updateGridRowCount();
 }
 
@@ -345,12 +345,12 @@ void TGridGroupDataTreeEh::RecordChanged(Integer RecNum) {
     std::vector<TGroupDataTreeNodeEh*> Touched = Left;
     Touched.insert(Touched.end(), Joined.begin(), Joined.end());
     RebuildFlatVisibleList();
-    retotalGroups(Touched);
+    FTotals.Retotal(Touched);
     updateGridRowCount();
     return;
   }
   const std::vector<TGroupDataTreeNodeEh*> Touched = groupsAbove(Node);
-  retotalGroups(Touched);
+  FTotals.Retotal(Touched);
   // flat rows are the grid's data rows only while it shows the tree
   TCustomDBGridEh* Grid = DBGrid();
   if (!Grid || !Grid->IsGroupingWorks()) return;
@@ -370,7 +370,7 @@ void TGridGroupDataTreeEh::RecordDeleted(Integer RecNum) {
   }
   shiftViewNumbers(RecNum + 1, -1);
   RebuildFlatVisibleList();
-  retotalGroups(Touched);
+  FTotals.Retotal(Touched);
   updateGridRowCount();
 }
 
@@ -398,6 +398,13 @@ void TGridGroupDataTreeEh::shiftViewNumbers(Integer From, Integer Delta) {
 }
 
 // ---- footers
+
+void TGridGroupDataTreeEh::RecalculateFootersValues() {
+  if (!FTotals.AnyFooters()) return;
+  FTotals.TotalAll();
+  // the totalling marked every group and footer row for measuring again
+  RebuildFlatVisibleList();
+}
 
 void TGridGroupDataTreeEh::RebuildFooters() {
   for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
@@ -504,6 +511,11 @@ void TGridGroupDataTreeEh::makeRecordNodesValid() {
   FRecordNodes = recordNodesOfWalk();
   FRecordGroups = groupsOf(FRecordNodes);
   FRecordNodesValid = true;
+}
+
+const std::vector<TGroupDataTreeNodeEh*>& TGridGroupDataTreeEh::recordGroups() {
+  makeRecordNodesValid();
+  return FRecordGroups;
 }
 
 std::vector<TGroupDataTreeNodeEh*> TGridGroupDataTreeEh::groupsOf(const std::vector<TGroupDataTreeNodeEh*>& Records) {
@@ -835,19 +847,14 @@ bool TGridGroupDataTreeEh::checkChildren(TGroupDataTreeNodeEh* Node) {
 }
 
 bool TGridGroupDataTreeEh::CheckConsistency() {
-  if (!checkChildren(Root()) || !footerValuesInTable(Root())) return false;
+  if (!checkChildren(Root())) return false;
   for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
-    if (!checkChildren(N) || !footerValuesInTable(N)) return false;
+    if (!checkChildren(N)) return false;
   for (Integer I = 0; I < FlatVisibleCount(); ++I) {
     TGroupDataTreeNodeEh* N = GetFlatVisibleItem(I);
     if (!isFlatRow(N) || !IsBranchVisible(N, /*ConsiderCollapsed=*/true)) return false;
   }
-  return (!FRecordNodesValid || recordNodesMatchWalk()) && footerStretchesApart() && totalsMatchRecount();
-}
-
-bool TGridGroupDataTreeEh::footerValuesInTable(const TGroupDataTreeNodeEh* Node) const {
-  return Node->FFooterValuesSize == 0 ||
-         (Node->FFooterValuesAt >= 0 && size_t(Node->FFooterValuesAt) + size_t(Node->FFooterValuesSize) <= FFooterValueTable.size());
+  return (!FRecordNodesValid || recordNodesMatchWalk()) && FTotals.CheckConsistency();
 }
 
 // Entries past the last record node are empty either way: a deleted last

@@ -631,24 +631,14 @@ void TGroupTreeTotalsEh::addEveryRecord(const TTotalsPlan& Plan) {
 }
 
 namespace {
-// Column is a column's totals in totals row 0, rows Width apart; Slots name
-// each view row's totals row (-1: none) from the row at hand on, Left of
-// them.  The groups' totals lie at random: the loops ask for those of the
-// rows ahead.
-void askForTotalsAhead(TGroupColumnTotalsEh* Column, size_t Width, const Integer* Slots, Integer Left) {
-  // five footers best of 6 runs on a busy machine (see forEachGroup)
-  // 6.26 ms without, 6.32 ms with, within that machine's noise
-  constexpr Integer Ahead = 32;
-  if (Ahead < Left && Slots[Ahead] >= 0) __builtin_prefetch(Column + size_t(Slots[Ahead]) * Width, /*write*/ 1);
-}
-
 // Adds Count values of an integer column, Nulls marked, each to its row's
-// totals.  Plain arguments: the stores into the totals cannot alias them,
-// so the loop keeps them in registers.
-void addIntegers(TGroupColumnTotalsEh* Column, size_t Width, const Integer* Slots, Integer Left, Integer Count,
+// totals: Column is the column's totals in totals row 0, rows Width apart,
+// and Slots name each value's totals row (-1: none).  Plain arguments: the
+// stores into the totals cannot alias them, so the loop keeps them in
+// registers.
+void addIntegers(TGroupColumnTotalsEh* Column, size_t Width, const Integer* Slots, Integer Count,
                  const Integer* Values, const bool* Nulls, std::uint8_t Needs) {
   for (Integer I = 0; I < Count; ++I) {
-    askForTotalsAhead(Column, Width, Slots + I, Left - I);
     if (Slots[I] < 0) continue;
     TGroupColumnTotalsEh& Totals = Column[size_t(Slots[I]) * Width];
     if (Nulls[I])
@@ -676,7 +666,6 @@ void TGroupTreeTotalsEh::addColumn(const TTotalsPlan& Plan, size_t K, const std:
     totals(Row).Add(Field->Value(), Needs);
   };
   const auto addStored = [&](Integer Row, const Variant* Stored) {
-    askForTotalsAhead(Column, Width, SlotOf + Row, Rows - Row);
     if (SlotOf[Row] < 0) return;
     if (Stored)
       totals(Row).Add(*Stored, Needs);
@@ -688,7 +677,7 @@ void TGroupTreeTotalsEh::addColumn(const TTotalsPlan& Plan, size_t K, const std:
   for (Integer From = 0; From < Rows; From += Block) {
     const Integer Count = std::min(Block, Rows - From);
     if (Field && Plan.Table->ReadStoredIntegers(Field, From, Count, Values, Nulls)) {
-      addIntegers(Column, Width, SlotOf + From, Rows - From, Count, Values, Nulls, Needs);
+      addIntegers(Column, Width, SlotOf + From, Count, Values, Nulls, Needs);
     } else if (!Field || !Plan.Table->ReadStoredValues(Field, From, Count, addStored)) {
       for (Integer Row = From; Row < From + Count; ++Row)
         if (SlotOf[Row] >= 0) readAndAdd(Row);

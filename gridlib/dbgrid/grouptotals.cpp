@@ -409,16 +409,10 @@ void TGroupTreeTotalsEh::emptyTotals(TGroupDataTreeNodeEh* Group) {
 // node or its group no totals.  Reading each group's row is the only
 // visit to the groups while the records are added.
 std::vector<Integer> TGroupTreeTotalsEh::recordSlots() {
-  // grouptree_bench's five footers, best of 6 interleaved runs on a busy
-  // machine (see forEachGroup): 5.93 ms without this prefetch, 6.32 ms with
-  // it, within that machine's noise
-  constexpr size_t Ahead = 16;
   const std::vector<TGroupDataTreeNodeEh*>& Groups = FTree.recordGroups();
   std::vector<Integer> Slots(Groups.size(), -1);
-  for (size_t Row = 0; Row < Groups.size(); ++Row) {
-    if (Row + Ahead < Groups.size() && Groups[Row + Ahead]) __builtin_prefetch(&Groups[Row + Ahead]->FTotalsSlot);
+  for (size_t Row = 0; Row < Groups.size(); ++Row)
     if (TGroupDataTreeNodeEh* Group = Groups[Row]; Group && hasTotals(Group)) Slots[Row] = Group->FTotalsSlot;
-  }
   return Slots;
 }
 

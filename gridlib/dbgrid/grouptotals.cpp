@@ -572,23 +572,6 @@ void TGroupTreeTotalsEh::fillFooters(const TFooterFill& Fill, const TTotalsPlan&
   }
 }
 
-// Filling runs ahead of itself: the values of the groups further on are
-// asked for while this group's are written.
-void TGroupTreeTotalsEh::fillAllFooters(const std::vector<TFooterFill>& Fills, const TTotalsPlan& Plan) {
-  // four groups ahead: five footers best of 6 runs on a busy machine (see
-  // forEachGroup) 5.90 ms without, 6.32 ms with, within that machine's noise
-  constexpr size_t Ahead = 4;
-  constexpr size_t Line = 64;
-  for (size_t I = 0; I < Fills.size(); ++I) {
-    if (const size_t Next = I + Ahead; Next < Fills.size() && Fills[Next].Layout) {
-      const auto* First = reinterpret_cast<const char*>(FooterValuesAt(Fills[Next].ValuesAt));
-      for (size_t B = 0; B < Fills[Next].Layout->Values * sizeof(Variant); B += Line)
-        __builtin_prefetch(First + B, /*write*/ 1);
-    }
-    fillFooters(Fills[I], Plan);
-  }
-}
-
 // The records are read in the table's view order: the table lays its rows
 // out that way, and reading them in tree order would jump through memory.
 // The fields read each record while Action runs.
@@ -712,7 +695,7 @@ void TGroupTreeTotalsEh::totalEveryGroup() {
     FTree.forEachGroup([&](TGroupDataTreeNodeEh* Group) { Fills.push_back(footerFill(Group, Plan)); });
   for (auto Level = Merges.rbegin(); Level != Merges.rend(); ++Level)
     for (const auto& [Into, From] : *Level) mergeTotals(Into, From, Plan);
-  fillAllFooters(Fills, Plan);
+  for (const TFooterFill& Fill : Fills) fillFooters(Fill, Plan);
 }
 
 // Totals made for other footers cannot be merged into: everything is

@@ -159,7 +159,6 @@ private:
   // footer values laid out in walk order, and Fills with it.
   void keepWalkOrder(bool InWalkOrder, size_t Laid, std::vector<TFooterFill>& Fills);
   void fillFooters(const TFooterFill& Fill, const TTotalsPlan& Plan);
-  void fillAllFooters(const std::vector<TFooterFill>& Fills, const TTotalsPlan& Plan);
   void totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan);
   // Totals every group from its records or its children, then finalises.
   void totalEveryGroup();

@@ -429,11 +429,9 @@ void TGridGroupDataTreeEh::forEachGroup(const std::function<void(TGroupDataTreeN
     Pending.pop_back();
     // the children are not read until their turn: the nodes lie apart, and
     // asked for all at once they load side by side.  The 4 lines (a node's
-    // first 256 bytes): grouptree_bench's five footers best of 9 runs
-    // 6.32 ms with them, best of 6 runs 6.76 ms without, interleaved on one
-    // pinned core of a machine at load 33-46, where that is within noise;
-    // with none of the totalling's four prefetches, median 1.87x the memory
-    // table's own aggregates against 1.68x with all of them.
+    // first 256 bytes): grouptree_bench's five footers, medians of 15 and 20
+    // interleaved runs on a pinned core, 6.06 and 9.16 ms with them, 6.65
+    // and 10.42 ms without (9% and 14% slower, paired by round).
     if (Group->Level() < Lowest && !holdsRecords(Group))
       for (Integer I = Group->Count() - 1; I >= 0; --I) {
         TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);

@@ -63,7 +63,7 @@ TGroupDataTreeNodeEh* TGroupDataTreeNodeEh::GetFooterItem(Integer Index) const {
   return GetDataItem(Count() + Index);
 }
 
-Variant* TGroupDataTreeNodeEh::groupFooterValues() const { return Owner()->footerValuesAt(FFooterValuesAt); }
+Variant* TGroupDataTreeNodeEh::groupFooterValues() const { return Owner()->FTotals.FooterValuesAt(FFooterValuesAt); }
 
 Variant* TGroupDataTreeNodeEh::footerValues() const { return Parent()->groupFooterValues() + FFooterValueStart; }
 
@@ -106,7 +106,7 @@ void TGroupDataTreeNodeEh::ResetFooters() {
     Node->FFooterValueCount = Footers[size_t(I)]->ColumnItems()->Count();
     Start += Node->FFooterValueCount;
   }
-  Owner()->placeFooterValues(this, Start);
+  Owner()->FTotals.PlaceFooterValues(this, Start);
 }
 
 void TGroupDataTreeNodeEh::UpdateRowHeight() {
@@ -323,7 +323,7 @@ void TGridGroupDataTreeEh::RecordInserted(Integer RecNum) {
   }
   if (UserInsert) ExpandNodePathToView(Node);
   RebuildFlatVisibleList();
-  retotalGroups(groupsAbove(Node));
+  FTotals.Retotal(groupsAbove(Node));
   updateGridRowCount();
 }
 
@@ -345,12 +345,12 @@ void TGridGroupDataTreeEh::RecordChanged(Integer RecNum) {
     std::vector<TGroupDataTreeNodeEh*> Touched = Left;
     Touched.insert(Touched.end(), Joined.begin(), Joined.end());
     RebuildFlatVisibleList();
-    retotalGroups(Touched);
+    FTotals.Retotal(Touched);
     updateGridRowCount();
     return;
   }
   const std::vector<TGroupDataTreeNodeEh*> Touched = groupsAbove(Node);
-  retotalGroups(Touched);
+  FTotals.Retotal(Touched);
   // flat rows are the grid's data rows only while it shows the tree
   TCustomDBGridEh* Grid = DBGrid();
   if (!Grid || !Grid->IsGroupingWorks()) return;
@@ -370,7 +370,7 @@ void TGridGroupDataTreeEh::RecordDeleted(Integer RecNum) {
   }
   shiftViewNumbers(RecNum + 1, -1);
   RebuildFlatVisibleList();
-  retotalGroups(Touched);
+  FTotals.Retotal(Touched);
   updateGridRowCount();
 }
 
@@ -399,6 +399,13 @@ void TGridGroupDataTreeEh::shiftViewNumbers(Integer From, Integer Delta) {
 
 // ---- footers
 
+void TGridGroupDataTreeEh::RecalculateFootersValues() {
+  if (!FTotals.AnyFooters()) return;
+  FTotals.TotalAll();
+  // the totalling marked every group and footer row for measuring again
+  RebuildFlatVisibleList();
+}
+
 void TGridGroupDataTreeEh::RebuildFooters() {
   for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
     if (N->NodeType() == dntDataGroupEh) N->ResetFooters();
@@ -422,11 +429,9 @@ void TGridGroupDataTreeEh::forEachGroup(const std::function<void(TGroupDataTreeN
     Pending.pop_back();
     // the children are not read until their turn: the nodes lie apart, and
     // asked for all at once they load side by side.  The 4 lines (a node's
-    // first 256 bytes): grouptree_bench's five footers best of 9 runs
-    // 6.32 ms with them, best of 6 runs 6.76 ms without, interleaved on one
-    // pinned core of a machine at load 33-46, where that is within noise;
-    // with none of the totalling's four prefetches, median 1.87x the memory
-    // table's own aggregates against 1.68x with all of them.
+    // first 256 bytes): grouptree_bench's five footers, medians of 15 and 20
+    // interleaved runs on a pinned core, 6.06 and 9.16 ms with them, 6.65
+    // and 10.42 ms without (9% and 14% slower, paired by round).
     if (Group->Level() < Lowest && !holdsRecords(Group))
       for (Integer I = Group->Count() - 1; I >= 0; --I) {
         TGroupDataTreeNodeEh* Child = Group->GetDataItem(I);
@@ -504,6 +509,11 @@ void TGridGroupDataTreeEh::makeRecordNodesValid() {
   FRecordNodes = recordNodesOfWalk();
   FRecordGroups = groupsOf(FRecordNodes);
   FRecordNodesValid = true;
+}
+
+const std::vector<TGroupDataTreeNodeEh*>& TGridGroupDataTreeEh::recordGroups() {
+  makeRecordNodesValid();
+  return FRecordGroups;
 }
 
 std::vector<TGroupDataTreeNodeEh*> TGridGroupDataTreeEh::groupsOf(const std::vector<TGroupDataTreeNodeEh*>& Records) {
@@ -835,19 +845,14 @@ bool TGridGroupDataTreeEh::checkChildren(TGroupDataTreeNodeEh* Node) {
 }
 
 bool TGridGroupDataTreeEh::CheckConsistency() {
-  if (!checkChildren(Root()) || !footerValuesInTable(Root())) return false;
+  if (!checkChildren(Root())) return false;
   for (TGroupDataTreeNodeEh* N = GetFirst(); N; N = GetNext(N))
-    if (!checkChildren(N) || !footerValuesInTable(N)) return false;
+    if (!checkChildren(N)) return false;
   for (Integer I = 0; I < FlatVisibleCount(); ++I) {
     TGroupDataTreeNodeEh* N = GetFlatVisibleItem(I);
     if (!isFlatRow(N) || !IsBranchVisible(N, /*ConsiderCollapsed=*/true)) return false;
   }
-  return (!FRecordNodesValid || recordNodesMatchWalk()) && footerStretchesApart() && totalsMatchRecount();
-}
-
-bool TGridGroupDataTreeEh::footerValuesInTable(const TGroupDataTreeNodeEh* Node) const {
-  return Node->FFooterValuesSize == 0 ||
-         (Node->FFooterValuesAt >= 0 && size_t(Node->FFooterValuesAt) + size_t(Node->FFooterValuesSize) <= FFooterValueTable.size());
+  return (!FRecordNodesValid || recordNodesMatchWalk()) && FTotals.CheckConsistency();
 }
 
 // Entries past the last record node are empty either way: a deleted last

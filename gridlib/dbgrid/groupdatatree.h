@@ -141,7 +141,7 @@ private:
   Integer FFooterValuesChange = 0;
   Integer FMeasuredValuesChange = 0;
   // A group's (and the root's) totals of the records below: its row in the
-  // tree's table of totals, valid while FTotalsGeneration is the tree's.
+  // tree's table of totals, valid while FTotalsGeneration is the table's.
   Integer FTotalsSlot = -1;
   Integer FTotalsGeneration = 0;
   TGridDataGroupLevelEh* FDataGroupLevel = nullptr;
@@ -159,6 +159,7 @@ private:
   Variant FKeyValue;
 
   friend class TGridGroupDataTreeEh;
+  friend class TGroupTreeTotalsEh;
   friend struct TGroupDataTreeTamperEh;
 };
 
@@ -277,83 +278,19 @@ private:
   TGroupDataTreeNodeEh* nextOutside(TGroupDataTreeNodeEh* Node);
   TGroupDataTreeNodeEh* nextAtLevel(TGroupDataTreeNodeEh* From, Integer Level);
   bool checkChildren(TGroupDataTreeNodeEh* Node);
-  // Node's footer values lie within the table of footer values.
-  bool footerValuesInTable(const TGroupDataTreeNodeEh* Node) const;
   // The first record node of each view number, in the tree's order.
   std::vector<TGroupDataTreeNodeEh*> recordNodesOfWalk();
   bool recordNodesMatchWalk();
   // Each record's parent group, by view number.
   static std::vector<TGroupDataTreeNodeEh*> groupsOf(const std::vector<TGroupDataTreeNodeEh*>& Records);
   void makeRecordNodesValid();
+  // Each record's group by view number, made valid.
+  const std::vector<TGroupDataTreeNodeEh*>& recordGroups();
   // The group that holds the record of view number RecordViewNo.
   TGroupDataTreeNodeEh* groupOfRecordViewNo(Integer RecordViewNo);
   void markRowHeightsOutOfDate(bool Records);
   // The look-up table's entry ViewNo passes from Old to New.
   void setRecordNodeEntry(Integer ViewNo, TGroupDataTreeNodeEh* Old, TGroupDataTreeNodeEh* New);
-
-  // the footers' totals (grouptotals.cpp)
-  bool hasAnyFooters() const;
-  struct TTotalsPlan;
-  TTotalsPlan planTotals();
-  // Reads the values the footers total of view row ViewNo's record into
-  // the plan.
-  void readRecordValues(TTotalsPlan& Plan, Integer ViewNo);
-  void aggregateHookedInto(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan, TGroupDataTreeNodeEh* Child);
-  void aggregateHookedRecords(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan);
-  void addRecord(TGroupDataTreeNodeEh* Group, Integer ViewNo, TTotalsPlan& Plan);
-  void mergeChildTotals(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
-  // The totals row From merges into the row Into.
-  void mergeTotals(Integer Into, Integer From, const TTotalsPlan& Plan);
-  // Group's footers as before any total (a footer the plan lacks as
-  // resetFooterNode leaves it).
-  void emptyFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
-  // Values as before any total: Emptied's, or Unassigned where no record
-  // reaches the group (Emptied nullptr).
-  static void emptyValues(Variant* Values, size_t Count, const std::vector<Variant>* Emptied);
-  struct TFooterFill;
-  TFooterFill footerFill(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
-  // Gives Group a stretch of Count values of the table of footer values,
-  // all unassigned: its own again when it has as many.
-  void placeFooterValues(TGroupDataTreeNodeEh* Group, Integer Count);
-  // Lays the table of footer values out again in the order of the walk
-  // over the groups, without the stretches of groups gone or resized.
-  void layOutFooterValues();
-  // The table's values from index At, a group's stretch.
-  Variant* footerValuesAt(Integer At);
-  void fillFooters(const TFooterFill& Fill, const TTotalsPlan& Plan);
-  void fillAllFooters(const std::vector<TFooterFill>& Fills, const TTotalsPlan& Plan);
-  // Totals again the footers of each of Groups from the records below it.
-  void retotalGroups(const std::vector<TGroupDataTreeNodeEh*>& Groups);
-  void totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan);
-  // Totals every group from its records or its children, then finalises.
-  void totalAll();
-  // Every record node, read through instant reading, in the view's order.
-  void forEachRecordInViewOrder(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
-  void addEveryRecord(const TTotalsPlan& Plan);
-  // Adds column K of each view row's record to the totals row Slots names.
-  void addColumn(const TTotalsPlan& Plan, size_t K, const std::vector<Integer>& Slots);
-  void clearFooterValues();
-  void resetFooterNode(TGroupDataTreeNodeEh* Footer);
-  // The table of totals: made anew for Plan; whether it was made for a plan
-  // like Plan; a group's row in it, and the row numbered Slot; a group's
-  // row emptied.
-  void resetTotals(const TTotalsPlan& Plan);
-  bool totalsFollow(const TTotalsPlan& Plan) const;
-  bool hasTotals(const TGroupDataTreeNodeEh* Group) const { return Group->FTotalsGeneration == FTotalsGeneration; }
-  TGroupColumnTotalsEh* totalsOf(TGroupDataTreeNodeEh* Group);
-  TGroupColumnTotalsEh* totalsRow(Integer Slot);
-  void emptyTotals(TGroupDataTreeNodeEh* Group);
-  // No group has totals in the table any more.
-  void disownTotals();
-  std::vector<Integer> recordSlots();
-  // New values: the group and footer rows are measured again and shown.
-  void footerRowsChanged();
-  // A guard that empties every footer unless released.
-  auto footersEmptiedOnFailure();
-  // No two groups' stretches of the table of footer values overlap.
-  bool footerStretchesApart();
-  // Each group's totals row matches a recount of the records below it.
-  bool totalsMatchRecount();
 
   TGridDataGroupsEh* FGridDataGroups;
   TObjectListEh FFlatVisibleList;
@@ -364,27 +301,15 @@ private:
   // Their groups, in step with them.
   std::vector<TGroupDataTreeNodeEh*> FRecordGroups;
   bool FRecordNodesValid = false;
-  // The groups' totals, one row of FTotalsRead.size() columns per group
-  // (TGroupDataTreeNodeEh::FTotalsSlot): one table, small enough to stay in
-  // cache while the records, in the table's order, reach the groups at
-  // random.  FTotalsRead and FTotalsNeeds are the plan's it was made for;
-  // a new generation disowns every group's row.
-  std::vector<TGroupColumnTotalsEh> FTotals;
-  std::vector<Integer> FTotalsRead;
-  std::vector<std::uint8_t> FTotalsNeeds;
-  Integer FTotalsGeneration = 1;
+  // the footers' totals and the table of their values
+  TGroupTreeTotalsEh FTotals{*this};
   Integer FUpdateCount = 0;
   TSortOrderEh FResortOrder = soAscEh;
-  // Every group's footer values (TGroupDataTreeNodeEh::FFooterValuesAt),
-  // one block laid out in the order of the walk over the groups: filling
-  // the footers after the records have gone through the cache then reads
-  // it in order, where blocks of their own lay scattered among the records.
-  // A whole re-total lays it out again when groups have come or gone.
-  std::vector<Variant> FFooterValueTable;
-  size_t FFooterValuesLaidOut = 0;  // its size when last found in walk order
 
   // a group's footers read and place their values in the table
   friend class TGroupDataTreeNodeEh;
+  // the totals walk the groups and read the records' groups
+  friend class TGroupTreeTotalsEh;
   // the self-check's tests corrupt the tables through it
   friend struct TGroupDataTreeTamperEh;
 };

@@ -1,17 +1,20 @@
-// The totals of a group's records that its footers show.  The tree
-// (groupdatatree.h) keeps them in one table, a row per group, and its
-// footers' values in another; the totalling that fills both is in
-// grouptotals.cpp.
+// The totals of a group's records that its footers show: one column's
+// totals of a group, and the group tree's totals (a table of them, a row
+// per group, and its footers' values in another) with the totalling that
+// fills both.
 #pragma once
 
 #include "platform/rtl/variant.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
 class TGridDataGroupFooterColumnItemEh;
+class TGridGroupDataTreeEh;
+class TGroupDataTreeNodeEh;
 
 // The totals of one column over the records below a group: count, sum,
 // minimum and maximum, kept natively while the values are Integers or
@@ -99,4 +102,114 @@ private:
     TDoubles FDouble;
   };
   std::vector<Variant> FVariants;  // sum, minimum, maximum while of kind Variant
+};
+
+// The footers' totals of a group tree and the table of their values.  The
+// tree (groupdatatree.h) holds one and calls it where its records or
+// footers change; it walks the tree's groups and reads its records'
+// groups, and each group node keeps where its rows of the two tables are.
+class TGroupTreeTotalsEh {
+public:
+  explicit TGroupTreeTotalsEh(TGridGroupDataTreeEh& Tree) : FTree(Tree) {}
+
+  // Some footer of the grouping or of a level, shown or not.
+  bool AnyFooters() const;
+  // Totals every group from its records or its children and fills every
+  // footer.  An application's aggregate that raises leaves every footer
+  // empty, never half totalled, and no group with totals; the error still
+  // reaches the caller.
+  void TotalAll();
+  // Totals again the footers of each of Groups from the records below it;
+  // every group's, when the totals were made for other footers.
+  void Retotal(const std::vector<TGroupDataTreeNodeEh*>& Groups);
+  // Gives Group a stretch of Count values of the table of footer values,
+  // all unassigned: its own again when it has as many.
+  void PlaceFooterValues(TGroupDataTreeNodeEh* Group, Integer Count);
+  // The table's values from index At, a group's stretch.
+  Variant* FooterValuesAt(Integer At) { return FFooterValueTable.data() + At; }
+  // Every group's stretch lies within the table of footer values and no
+  // two overlap; each group's totals row matches a recount of the records
+  // below it, while the table was made for the footers as they are.
+  bool CheckConsistency();
+
+private:
+  struct TTotalsPlan;
+  TTotalsPlan planTotals() const;
+  // Reads the values the footers total of view row ViewNo's record into
+  // the plan.
+  static void readRecordValues(TTotalsPlan& Plan, Integer ViewNo);
+  void aggregateHookedInto(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan, TGroupDataTreeNodeEh* Child);
+  void aggregateHookedRecords(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan);
+  void addRecord(TGroupDataTreeNodeEh* Group, Integer ViewNo, TTotalsPlan& Plan);
+  void mergeChildTotals(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
+  // The totals row From merges into the row Into.
+  void mergeTotals(Integer Into, Integer From, const TTotalsPlan& Plan);
+  // Group's footers as before any total (a footer the plan lacks as
+  // resetFooterNode leaves it).
+  void emptyFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
+  // Values as before any total: Emptied's, or Unassigned where no record
+  // reaches the group (Emptied nullptr).
+  static void emptyValues(Variant* Values, size_t Count, const std::vector<Variant>* Emptied);
+  struct TFooterFill;
+  TFooterFill footerFill(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan);
+  // Lays the table of footer values out again in the order of the walk
+  // over the groups, without the stretches of groups gone or resized.
+  void layOutFooterValues();
+  // After a walk that found Laid values, in its order or not: the table of
+  // footer values laid out in walk order, and Fills with it.
+  void keepWalkOrder(bool InWalkOrder, size_t Laid, std::vector<TFooterFill>& Fills);
+  void fillFooters(const TFooterFill& Fill, const TTotalsPlan& Plan);
+  void totalGroup(TGroupDataTreeNodeEh* Group, TTotalsPlan& Plan);
+  // Totals every group from its records or its children, then finalises.
+  void totalEveryGroup();
+  // Every record node, read through instant reading, in the view's order.
+  void forEachRecordInViewOrder(const std::function<void(TGroupDataTreeNodeEh*)>& Action);
+  // Adds every record to the totals of its group and, where an application
+  // aggregates, to the footers above it.
+  void addRecords(TTotalsPlan& Plan);
+  void addEveryRecord(const TTotalsPlan& Plan);
+  // Adds column K of each view row's record to the totals row Slots names.
+  void addColumn(const TTotalsPlan& Plan, size_t K, const std::vector<Integer>& Slots);
+  void clearFooterValues();
+  void resetFooterNode(TGroupDataTreeNodeEh* Footer);
+  // The table of totals: made anew for Plan; whether it was made for a plan
+  // like Plan; a group's row in it, and the row numbered Slot; a group's
+  // row emptied.
+  void resetTotals(const TTotalsPlan& Plan);
+  bool totalsFollow(const TTotalsPlan& Plan) const;
+  bool hasTotals(const TGroupDataTreeNodeEh* Group) const;
+  TGroupColumnTotalsEh* totalsOf(TGroupDataTreeNodeEh* Group);
+  TGroupColumnTotalsEh* totalsRow(Integer Slot);
+  void emptyTotals(TGroupDataTreeNodeEh* Group);
+  // No group has totals in the table any more.
+  void disownTotals();
+  std::vector<Integer> recordSlots();
+  // A guard that empties every footer unless released.
+  auto footersEmptiedOnFailure();
+  // Every group's stretch of the table of footer values lies within it,
+  // and no two overlap.
+  bool footerStretchesApart() const;
+  // Each group's totals row matches a recount of the records below it.
+  bool totalsMatchRecount();
+
+  TGridGroupDataTreeEh& FTree;
+  // The groups' totals, one row of FRead.size() columns per group
+  // (TGroupDataTreeNodeEh::FTotalsSlot): one table, small enough to stay in
+  // cache while the records, in the table's order, reach the groups at
+  // random.  FRead and FNeeds are the plan's it was made for; a new
+  // generation disowns every group's row.
+  std::vector<TGroupColumnTotalsEh> FRows;
+  std::vector<Integer> FRead;
+  std::vector<std::uint8_t> FNeeds;
+  Integer FGeneration = 1;
+  // Every group's footer values (TGroupDataTreeNodeEh::FFooterValuesAt),
+  // one block laid out in the order of the walk over the groups: filling
+  // the footers after the records have gone through the cache then reads
+  // it in order, where blocks of their own lay scattered among the records.
+  // A whole re-total lays it out again when groups have come or gone.
+  std::vector<Variant> FFooterValueTable;
+  size_t FFooterValuesLaidOut = 0;  // its size when last found in walk order
+
+  // the self-check's tests corrupt the tables through it
+  friend struct TGroupDataTreeTamperEh;
 };

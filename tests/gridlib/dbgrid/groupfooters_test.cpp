@@ -41,6 +41,19 @@ protected:
     TGridDataGroupFooterColumnItemEh* Item = pagesItem(Footer);
     return Item->ConvertToDisplayText(Item->AggrValue(Node));
   }
+  // Every footer value of Tree, group by group, parents first.
+  static QStringList footerTexts(TGridGroupDataTreeEh* Tree) {
+    QStringList Values;
+    std::function<void(TGroupDataTreeNodeEh*)> walk = [&](TGroupDataTreeNodeEh* Group) {
+      for (Integer F = 0; F < Group->FooterItemCount(); ++F)
+        for (Integer J = 0; J < Group->GetFooterItem(F)->FooterValueCount(); ++J)
+          Values << VarToStr(Group->GetFooterItem(F)->GetFooterValues(J));
+      for (Integer I = 0; I < Group->Count(); ++I)
+        if (Group->GetDataItem(I)->NodeType() == dntDataGroupEh) walk(Group->GetDataItem(I));
+    };
+    walk(Tree->Root());
+    return Values;
+  }
 };
 
 }  // namespace
@@ -195,18 +208,6 @@ TEST_F(GroupFootersTest, RecordChangesTotalAsAFullRecountDoes) {
   TGridDataGroupFooterEh* Footer = addFooter(Groups->Footers(), gfvSumEh);
   Footer->ColumnItems()->GetItem(Author->Index())->SetValueType(gfvCountEh);
   addFooter(Groups->Footers(), gfvMaxEh);
-  const auto footers = [](TGridGroupDataTreeEh* Tree) {
-    QStringList Values;
-    std::function<void(TGroupDataTreeNodeEh*)> walk = [&](TGroupDataTreeNodeEh* Group) {
-      for (Integer F = 0; F < Group->FooterItemCount(); ++F)
-        for (Integer J = 0; J < Group->GetFooterItem(F)->FooterValueCount(); ++J)
-          Values << VarToStr(Group->GetFooterItem(F)->GetFooterValues(J));
-      for (Integer I = 0; I < Group->Count(); ++I)
-        if (Group->GetDataItem(I)->NodeType() == dntDataGroupEh) walk(Group->GetDataItem(I));
-    };
-    walk(Tree->Root());
-    return Values;
-  };
   const auto edit = [this](Integer Row, const char* Name, const Variant& Value) {
     gotoRow(Row);
     Table->Edit();
@@ -241,7 +242,40 @@ TEST_F(GroupFootersTest, RecordChangesTotalAsAFullRecountDoes) {
     ASSERT_TRUE(Tree->CheckConsistency());
     Fresh->RebuildDataTree(Table);
     Fresh->RecalculateFootersValues();
-    EXPECT_EQ(footers(Tree), footers(Fresh));
+    EXPECT_EQ(footerTexts(Tree), footerTexts(Fresh));
+  }
+}
+
+// Totals made for other footers are never merged into.  A second tree
+// over the grid's grouping misses the footers' changes, which only the
+// grid's own tree hears of: on a record's change it totals everything
+// again, and its footers read as the grid's tree's.
+TEST_F(GroupFootersTest, ARecordChangeUnderChangedFootersTotalsEverythingAgain) {
+  addLevel(Journal);
+  Groups->SetActive(true);
+  TGridDataGroupFooterEh* Footer = addFooter(Groups->Footers(), gfvSumEh);
+  TGridDataGroupFooterColumnItemEh* Authors = Footer->ColumnItems()->GetItem(Author->Index());
+  auto* Stale = new TGridGroupDataTreeEh(Groups, TGroupDataTreeNodeEh::StaticClass());
+  const TScopeExit FreeStale([Stale] { Stale->Free(); });
+  Stale->RebuildDataTree(Table);
+  Stale->RecalculateFootersValues();
+  ASSERT_EQ(footerTexts(Stale), footerTexts(Tree));
+  const struct {
+    const char* Name;
+    std::function<void()> Change;
+  } Cases[] = {
+      {"another aggregate of the same column", [&] { pagesItem(Footer)->SetValueType(gfvMaxEh); }},
+      {"a column more", [&] { Authors->SetValueType(gfvCountEh); }},
+      {"a column less", [&] { pagesItem(Footer)->SetValueType(gfvNonEh); }},
+  };
+  Integer NewPages = 40;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Change();
+    setPages(1, NewPages += 10);
+    Stale->RecordChanged(1);
+    EXPECT_TRUE(Stale->CheckConsistency());
+    EXPECT_EQ(footerTexts(Stale), footerTexts(Tree));
   }
 }
 
@@ -379,7 +413,7 @@ TEST_F(GroupFootersTest, AGrandSumWidensAsTheRecordsRunningSumDoes) {
 // The group tree's tables, corrupted as a fault in the totalling could.
 struct TGroupDataTreeTamperEh {
   static TGroupColumnTotalsEh* totals(TGridGroupDataTreeEh* Tree, TGroupDataTreeNodeEh* Group) {
-    return Tree->totalsOf(Group);
+    return Tree->FTotals.totalsOf(Group);
   }
   static void swapTotalsRows(TGroupDataTreeNodeEh* A, TGroupDataTreeNodeEh* B) {
     std::swap(A->FTotalsSlot, B->FTotalsSlot);

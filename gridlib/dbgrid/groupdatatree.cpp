@@ -529,12 +529,6 @@ TGroupDataTreeNodeEh* TGridGroupDataTreeEh::GetNodeByRecordViewNo(Integer Record
   return FRecordNodes[size_t(RecordViewNo)];
 }
 
-TGroupDataTreeNodeEh* TGridGroupDataTreeEh::groupOfRecordViewNo(Integer RecordViewNo) {
-  makeRecordNodesValid();
-  if (RecordViewNo < 0 || size_t(RecordViewNo) >= FRecordGroups.size()) return nullptr;
-  return FRecordGroups[size_t(RecordViewNo)];
-}
-
 // ---- sorting
 
 Integer TGridGroupDataTreeEh::compareNodes(TBaseTreeNodeEh* Node1, TBaseTreeNodeEh* Node2, TObject*) {

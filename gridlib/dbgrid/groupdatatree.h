@@ -286,8 +286,6 @@ private:
   void makeRecordNodesValid();
   // Each record's group by view number, made valid.
   const std::vector<TGroupDataTreeNodeEh*>& recordGroups();
-  // The group that holds the record of view number RecordViewNo.
-  TGroupDataTreeNodeEh* groupOfRecordViewNo(Integer RecordViewNo);
   void markRowHeightsOutOfDate(bool Records);
   // The look-up table's entry ViewNo passes from Old to New.
   void setRecordNodeEntry(Integer ViewNo, TGroupDataTreeNodeEh* Old, TGroupDataTreeNodeEh* New);

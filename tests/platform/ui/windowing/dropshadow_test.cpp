@@ -8,6 +8,7 @@
 #include "platform/ui/windowing/timers.h"
 #include "platform/ui/windowing/window_p.h"
 #include "tests/platform/ui/formfixture.h"
+#include "tests/platform/ui/shadowedpopup.h"
 
 #include <gtest/gtest.h>
 
@@ -57,21 +58,6 @@ QImage painted(const TDropShadow& Shadow, const QSize& Window, QRgb Background =
   Shadow.Paint(Painter, QRegion(Image.rect()));
   return Image;
 }
-
-// A popup that casts a shadow, as the drop-down lists and the title drag
-// window do.
-class TShadowedPopup : public TForm {
-  RTL_CLASS(TShadowedPopup, TForm)
-public:
-  using TForm::TForm;
-
-protected:
-  void CreateParams(TCreateParams& Params) override {
-    TForm::CreateParams(Params);
-    Params.ClassStyle |= gdi::CS_DROPSHADOW;
-    Params.ExStyle |= gdi::WS_EX_TOOLWINDOW | gdi::WS_EX_NOACTIVATE;
-  }
-};
 
 using DropShadowWindowTest = FormFixture;
 

@@ -11,6 +11,7 @@
 
 #include "platform/ui/windowing/hwnd.h"
 #include "tests/platform/ui/pixelhelpers.h"
+#include "tests/platform/ui/shadowedpopup.h"
 #include "tests/platform/ui/x11/x11fixture.h"
 #include "tests/platform/ui/x11/xserver.h"
 #include "tests/platform/ui/x11/xtestinput.h"
@@ -32,21 +33,6 @@ using namespace gdi;
 using namespace x11test;
 
 constexpr int Size = 5;  // how far the shadow reaches
-
-// A plain popup that casts a shadow, as the drop-down lists and the title
-// drag window do.
-class TShadowedPopup : public TForm {
-  RTL_CLASS(TShadowedPopup, TForm)
-public:
-  using TForm::TForm;
-
-protected:
-  void CreateParams(TCreateParams& Params) override {
-    TForm::CreateParams(Params);
-    Params.ClassStyle |= CS_DROPSHADOW;
-    Params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
-  }
-};
 
 // What the server shows of Area (screen coordinates).
 QImage screenArea(const QRect& Area) {

@@ -282,10 +282,11 @@ String withoutDoiAddresses(const String& Text, const String& Prefix) {
   return Kept.join(u' ');
 }
 
-// The first token in list order that occurs goes, at its first occurrence.
-// Every token ends in ';', so one pass over the semicolons finds them all
-// instead of a search of the whole text per month.
-void removeMonthToken(String& T) {
+// Where the first token in list order that occurs stands, at its first
+// occurrence; -1 when none does.  Every token ends in ';', so one pass over
+// the semicolons finds them all instead of a search of the whole text per
+// month.
+qsizetype monthTokenAt(const String& T) {
   int Found = MonthTokenCount;
   qsizetype FoundAt = -1;
   for (qsizetype Semicolon = T.indexOf(u';'); Semicolon >= 0; Semicolon = T.indexOf(u';', Semicolon + 1)) {
@@ -299,7 +300,12 @@ void removeMonthToken(String& T) {
       break;
     }
   }
-  if (FoundAt >= 0) T.remove(FoundAt, MonthNameLength);
+  return FoundAt;
+}
+
+// The first token in list order that occurs goes, at its first occurrence.
+void removeMonthToken(String& T) {
+  if (const qsizetype At = monthTokenAt(T); At >= 0) T.remove(At, MonthNameLength);
 }
 
 bool isNameParticle(QStringView Word) {
@@ -951,6 +957,42 @@ std::pair<String, String> yearTexts(const String& Source) {
   return {Text.left(LaterAt), Text.mid(LaterAt)};
 }
 
+// What a parse keeps of the citation Orig: the text without its DOI and
+// month token (Text), what the DOI steps took, and the citation to store
+// (Text and the text that followed the DOI).
+struct TStoredCitation {
+  String Text;
+  TDoiCut Cut;
+  String Source;
+};
+
+TStoredCitation storedCitation(const String& Orig, const String& Prefix) {
+  TStoredCitation Stored{Orig, {}, {}};
+  takeLabelledDoi(Stored.Text, Prefix, Stored.Cut);
+  takeDoiAddress(Stored.Text, Prefix, Stored.Cut);
+  Stored.Cut.After = withoutDoiAddresses(Stored.Cut.After, Prefix);
+  removeMonthToken(Stored.Text);
+  Stored.Source = Stored.Cut.After.isEmpty() ? Stored.Text : Stored.Text + u' ' + Stored.Cut.After;
+  return Stored;
+}
+
+// Source as the parses of the stored citation would store it again, until
+// one changes nothing: a second DOI label, month token or list number goes
+// too, so the stored citation gives the year the citation gave.  Each parse
+// that changes the text shortens it.
+String storedForGood(String Source, const String& Prefix) {
+  // most citations hold nothing a parse takes: the check costs less than one
+  const bool MayChange = Source.contains(QLatin1StringView(DoiLabel), Qt::CaseInsensitive) ||
+                         (!Prefix.isEmpty() && Source.contains(Prefix)) || monthTokenAt(Source) >= 0 ||
+                         withoutListMarker(Source).size() != Source.size() || Trim(Source).size() != Source.size();
+  while (MayChange) {
+    String Again = storedCitation(withoutListMarker(Trim(Source)), Prefix).Source;
+    if (Again == Source) break;
+    Source = std::move(Again);
+  }
+  return Source;
+}
+
 // Where a citation names its journal: after the end of a sentence (". ",
 // "? ", "// ", "In: ", "', ", "– ") and before the details or the end of
 // one ("Lancet. 2020;", "N Engl J Med 2015;373", "Nature, 171(4356)",
@@ -1014,18 +1056,12 @@ String StudyType(const String& Abstract) {
 TParsedCitation ParseCitationText(const String& Citation, const String& DoiResolverPrefix,
                                   Integer CurrentYear) {
   const String Orig = withoutListMarker(Trim(Citation));
-  String T = Orig;
-  TDoiCut Cut;
-  takeLabelledDoi(T, DoiResolverPrefix, Cut);
-  takeDoiAddress(T, DoiResolverPrefix, Cut);
-  Cut.After = withoutDoiAddresses(Cut.After, DoiResolverPrefix);
-  removeMonthToken(T);
-
+  const TStoredCitation Stored = storedCitation(Orig, DoiResolverPrefix);
   TParsedCitation Result;
-  Result.Doi = Cut.Doi;
-  Result.Source = Cut.After.isEmpty() ? T : T + u' ' + Cut.After;
-  Result.Author = firstAuthor(T);
-  const auto [YearText, Later] = yearTexts(Result.Source);
+  Result.Doi = Stored.Cut.Doi;
+  Result.Source = Stored.Source;
+  Result.Author = firstAuthor(Stored.Text);
+  const auto [YearText, Later] = yearTexts(storedForGood(Stored.Source, DoiResolverPrefix));
   Result.Year = publicationYear(YearText, Later, CurrentYear);
   Result.FileType = CitationType(Orig);
   return Result;

@@ -60,35 +60,30 @@ constexpr qsizetype LaterDateReach = 32;
 // The words of the reader's or the publisher's later date, in the languages
 // the catalog's users paste, compared without case as whole words.
 constexpr std::initializer_list<const char16_t*> LaterDateWords = {
-    u"accessed",   u"cited",      u"retrieved",  u"viewed",         u"epub",        u"updated",
-    u"revised",    u"modified",   u"as of",   u"mise à jour", u"mis à jour",    u"consulté",    u"consulté le",
-    u"aktualisiert", u"abgerufen", u"zugegriffen", u"обновлено",     u"обновление",  u"дата обращения",
-    u"просмотрено", u"actualizado", u"consultado", u"aggiornato",     u"consultato"};
+    u"accessed", u"cited", u"retrieved", u"viewed", u"epub", u"updated", u"revised", u"modified", u"as of",
+    u"mise à jour", u"mis à jour", u"consulté", u"aktualisiert", u"abgerufen", u"zugegriffen", u"обновлено",
+    u"обновление", u"дата обращения", u"просмотрено", u"actualizado", u"consultado", u"aggiornato", u"consultato"};
 // The words after which a citation names another edition or a work that
 // holds it (a reprint, a translation, the original, a work that cites it):
 // its years are not the citation's, "(1964). ... Reprinted in BMJ 2004.",
 // "Oxford 1971 (Rpt. 1987)", "Paris, 1976 (édition originale : ..., 1972)".
 constexpr std::initializer_list<const char16_t*> OtherEditionWords = {
-    u"reprinted",   u"reprint",          u"rpt",           u"also in",     u"cited in",    u"english transl",
-    u"ristampa",    u"ristampato",       u"nachdruck",     u"réimpression", u"réimpr",     u"reimpresión",
-    u"reimpreso",   u"переиздание",      u"перепечатано",  u"édition originale", u"original edition",
-    u"originally published", u"first published"};
+    u"reprinted", u"reprint", u"rpt", u"also in", u"cited in", u"english transl", u"ristampa", u"ristampato",
+    u"nachdruck", u"réimpression", u"réimpr", u"reimpresión", u"reimpreso", u"переиздание", u"перепечатано",
+    u"édition originale", u"original edition", u"originally published", u"first published"};
 // How long the word may be that a year is glued to by a period ("Cardiol.2019").
 constexpr qsizetype AbbreviationReach = 32;
 // The months' names a date writes before its year, in English, French,
-// German, Spanish, Italian and Russian (the genitive of a date too); the
-// English ones may be cut short ("Sept", "Jan").
+// German, Spanish, Italian and Russian (the genitive of a date too).
 constexpr std::initializer_list<const char16_t*> MonthNames = {
-    u"january",  u"february", u"march",    u"april",    u"may",      u"june",     u"july",     u"august",
-    u"september", u"october", u"november", u"december", u"janvier",  u"février",  u"mars",     u"avril",
-    u"mai",      u"juin",     u"juillet",  u"août",     u"septembre", u"octobre", u"novembre", u"décembre",
-    u"januar",   u"februar",  u"märz",     u"juni",     u"juli",     u"oktober",  u"dezember", u"enero",
-    u"febrero",  u"marzo",    u"abril",    u"mayo",     u"junio",    u"julio",    u"agosto",   u"septiembre",
-    u"octubre",  u"noviembre", u"diciembre", u"gennaio", u"febbraio", u"aprile",  u"maggio",   u"giugno",
-    u"luglio",   u"settembre", u"ottobre", u"dicembre", u"январь",   u"января",   u"февраль",  u"февраля",
-    u"март",     u"марта",    u"апрель",   u"апреля",   u"май",      u"мая",      u"июнь",     u"июня",
-    u"июль",     u"июля",     u"август",   u"августа",  u"сентябрь", u"сентября", u"октябрь",  u"октября",
-    u"ноябрь",   u"ноября",   u"декабрь",  u"декабря"};
+    u"january", u"february", u"march", u"april", u"may", u"june", u"july", u"august", u"september", u"october",
+    u"november", u"december", u"janvier", u"février", u"mars", u"avril", u"mai", u"juin", u"juillet", u"août",
+    u"septembre", u"octobre", u"novembre", u"décembre", u"januar", u"februar", u"märz", u"juni", u"juli", u"oktober",
+    u"dezember", u"enero", u"febrero", u"marzo", u"abril", u"mayo", u"junio", u"julio", u"agosto", u"septiembre",
+    u"octubre", u"noviembre", u"diciembre", u"gennaio", u"febbraio", u"aprile", u"maggio", u"giugno", u"luglio",
+    u"settembre", u"ottobre", u"dicembre", u"январь", u"января", u"февраль", u"февраля", u"март", u"марта",
+    u"апрель", u"апреля", u"май", u"мая", u"июнь", u"июня", u"июль", u"июля", u"август", u"августа", u"сентябрь",
+    u"сентября", u"октябрь", u"октября", u"ноябрь", u"ноября", u"декабрь", u"декабря"};
 // The labels of a volume, an issue or pages that may follow a year, compared
 // without case: "2019, pp. 112", "2017. № 3", "2018. Т. 17", "1882. Вып. 3".
 // The short ones count only with their period, as "с" is also a Russian
@@ -641,19 +636,15 @@ bool closesInParentheses(const String& T, qsizetype At) {
   return Next.isNull() || isDigit(Next) || QStringView(u".,;:[").contains(Next);
 }
 
-// Whether Word names a month: in full in the languages the catalog's users
-// paste, or as the first three or more letters of its English name ("Sept",
-// "Jan").
+// Whether Word names a month: in full, or in Latin letters by its first
+// three or more ("Sept", "Jan", "Febr").
 bool isMonthName(QStringView Word) {
   if (Word.size() < MonthLetters) return false;
-  if (std::any_of(MonthNames.begin(), MonthNames.end(), [&](const char16_t* Name) {
-        const QStringView N(Name);
-        return Word.compare(N, Qt::CaseInsensitive) == 0 ||
-               (N.size() > Word.size() && QStringView(Name).first(Word.size()).compare(Word, Qt::CaseInsensitive) == 0 &&
-                N[0] < u'\x80');
-      }))
-    return true;
-  return false;
+  return std::any_of(MonthNames.begin(), MonthNames.end(), [&](const char16_t* Name) {
+    const QStringView Full(Name);
+    const bool Cut = Word.size() < Full.size() && Full[0] < u'\x80';
+    return (Word.size() == Full.size() || Cut) && Full.first(Word.size()).compare(Word, Qt::CaseInsensitive) == 0;
+  });
 }
 
 // Whether a month's name comes before the year at At, with a day or a span

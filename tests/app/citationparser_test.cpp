@@ -440,23 +440,45 @@ const TYearShape YearShapes[] = {
      "doi:10.1016/j.cmet.2020.01.006", 2019},
     // the year at a citation's year place wins whatever its age; a number elsewhere (a title, a count, a later
     // mention) does not
-    {"an APA year over a later mention", "Fikes, R. E., & Nilsson, N. J. (1971). STRIPS: A new approach to the application of theorem proving to problem solving. Artificial Intelligence, 2(3-4), 189-208. Also in (Allen et al., 1990).", 1971},
-    {"a book's year at the end over a title's number", "Orwell G. The Year 2000. New York: The Macmillan Company, 1967.", 1967},
-    {"a classic paper over its reprint", "Doll R, Hill AB (1964). Mortality in relation to smoking: ten years' observations of British doctors. Br Med J 1:1399-410. Reprinted in BMJ 2004.", 1964},
-    {"an old year over a count of patients", "Smith J (1978). Outcomes in 2000 patients after gastrectomy. Br J Surg 65:1-5.", 1978},
+    {"an APA year over a later mention", "Fikes, R. E., & Nilsson, N. J. (1971). STRIPS: A new approach to the "
+     "application of theorem proving to problem solving. Artificial Intelligence, 2(3-4), 189-208. Also in (Allen et "
+     "al., 1990).", 1971},
+    {"a book's year at the end over a title's number", "Orwell G. The Year 2000. New York: The Macmillan Company, "
+     "1967.", 1967},
+    {"a classic paper over its reprint", "Doll R, Hill AB (1964). Mortality in relation to smoking: ten years' "
+     "observations of British doctors. Br Med J 1:1399-410. Reprinted in BMJ 2004.", 1964},
+    {"an old year over a count of patients", "Smith J (1978). Outcomes in 2000 patients after gastrectomy. Br J Surg "
+     "65:1-5.", 1978},
     {"a year before ';' after a page is a page", "Lee K. Title. J Med Res. 12:1890; 2019.", 2019},
     {"a year beyond next year before ';' is none", "Smith J. Title. Lancet. 2030;395:123-9.", ThisYear},
-    {"a DOI between a year and the year's place", "Smith J. Title 2022. doi:10.1016/x.2021 Lancet. 2020;395:1-2.", 2020},
-    {"a year glued to a DOI's end", "Abe M. Solar cells. Energy Environ Sci 12, 1910-1917, doi:10.1039/c9ee00453j(2019).", 2019},
-    {"a meeting's place and year", "Chari V. Quantum affine algebras. Representations of groups ( Banff,AB ,1994 ),59 -78, Amer. Math. Soc., 1995.", 1994},
-    {"a meeting's date before the paper's year", "Kubis B. Chiral perturbation theory. Workshop, November 6 -10,2006 ( 2007), hep-ph/0703274", 2006},
-    {"a publisher in parentheses", "Sargent T. The Conquest of American Inflation (Princeton: Princeton University Press, 1999).", 1999},
-    {"an old year before a note in parentheses", "Sahlins M. Age de Pierre. Paris, 1976 (\xc3\xa9" "dition originale : Stone Age Economics, 1972).", 1976},
+    {"a DOI between a year and the year's place", "Smith J. Title 2022. doi:10.1016/x.2021 Lancet. 2020;395:1-2.",
+     2020},
+    {"a year glued to a DOI's end", "Abe M. Solar cells. Energy Environ Sci 12, 1910-1917, "
+     "doi:10.1039/c9ee00453j(2019).", 2019},
+    {"a meeting's place and year", "Chari V. Quantum affine algebras. Representations of groups ( Banff,AB ,1994 ),59 "
+     "-78, Amer. Math. Soc., 1995.", 1994},
+    {"a meeting's date before the paper's year", "Kubis B. Chiral perturbation theory. Workshop, November 6 -10,2006 "
+     "( 2007), hep-ph/0703274", 2006},
+    {"a publisher in parentheses", "Sargent T. The Conquest of American Inflation (Princeton: Princeton University "
+     "Press, 1999).", 1999},
+    {"an old year before a note in parentheses", "Sahlins M. Age de Pierre. Paris, 1976 (\xc3\xa9" "dition "
+     "originale : Stone Age Economics, 1972).", 1976},
+    {"a French date's month before an old year", "Minist\xc3\xa8re de la Sant\xc3\xa9. Rapport. Paris, 12 mars 1980. "
+     "R\xc3\xa9vis\xc3\xa9 2019.", 1980},
+    {"a Russian date's month before an old year", "\xd0\x9c\xd0\xb8\xd0\xbd\xd0\xb7\xd0\xb4\xd1\x80\xd0\xb0\xd0\xb2. "
+     "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0\xd0\xb7 \xd0\xbe\xd1\x82 12 \xd0\xbc\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0 1980 "
+     "\xd0\xb3. \xd0\xa0\xd0\xb5\xd0\xb4\xd0\xb0\xd0\xba\xd1\x86\xd0\xb8\xd1\x8f 2019.", 1980},
+    {"a month's date within parentheses is a side note", "Crielaard JP, ed. Homeric Questions (15 May 1993). "
+     "Amsterdam 1995.", 1995},
+    {"a status date is a later date", "Department of Defense. Criteria 2002. Includes changes as of February 2008. 5 "
+     "July.", 2002},
     // the plain reading of the last years, where no place holds a year
     {"a year glued to its issue", "Li X. Nursing care. Chinese Nursing Research 2020(12):2145-8.", 2020},
     {"an abbreviated journal and a year glued to its issue", "Wang Y. Nurses. Chin J Nurs 2018(3):45-48.", 2018},
-    {"a month and year after an issue's word", "Meier H. Herzinsuffizienz. Dtsch Med Wochenschr, Heft 12/2014: 601-607.", 2014},
-    {"a publisher's year before the chapter's pages", "Mitchell C, editor. Clinical Gynecologic Endocrinology and Infertility. Baltimore: Williams and Wilkins, 1994:651\xe2\x80\x93" "666.", 1994},
+    {"a month and year after an issue's word", "Meier H. Herzinsuffizienz. Dtsch Med Wochenschr, Heft 12/2014: "
+     "601-607.", 2014},
+    {"a publisher's year before the chapter's pages", "Mitchell C, editor. Clinical Gynecologic Endocrinology and "
+     "Infertility. Baltimore: Williams and Wilkins, 1994:651\xe2\x80\x93" "666.", 1994},
     {"a year glued to a publisher", "Arnold VI, Goryunov VV. Singularity Theory I, Springer1998", 1998},
     // text pasted from PDF files keeps its spacing faults
     {"a year glued to the pages in parentheses", "Sanchez E, Comin J. Tetrahedron Lett.1139(1967).", 1967},
@@ -465,13 +487,21 @@ const TYearShape YearShapes[] = {
     // a later date in any language the users paste is not the publication's
     {"French update", "Haute Autorit\xc3\xa9 de Sant\xc3\xa9. Asthme. mars 2014, mise \xc3\xa0 jour 01/2019.", 2014},
     {"German update", "Deutsche Gesellschaft f\xc3\xbcr Kardiologie. Leitlinie. 2014, aktualisiert 05/2018.", 2014},
-    {"an old year before a French update", "Soci\xc3\xa9t\xc3\xa9 fran\xc3\xa7" "aise. Recommandations. 1980, mise \xc3\xa0 jour 01/2019.", 1980},
-    {"an old year before a French access", "Soci\xc3\xa9t\xc3\xa9 fran\xc3\xa7" "aise. Recommandations. 1980, consult\xc3\xa9 le 12 mars 2019.", 1980},
-    {"an old year before a German access", "Robert Koch-Institut. Bericht. 1980, abgerufen am 12. M\xc3\xa4rz 2019.", 1980},
-    {"an old year before a Russian update", "\xd0\x9c\xd0\xb8\xd0\xbd\xd0\xb7\xd0\xb4\xd1\x80\xd0\xb0\xd0\xb2. \xd0\x9f\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0\xd0\xb7. 1980, \xd0\xbe\xd0\xb1\xd0\xbd\xd0\xbe\xd0\xb2\xd0\xbb\xd0\xb5\xd0\xbd\xd0\xbe 12.03.2019.", 1980},
-    {"an old year before a Russian access", "\xd0\x9c\xd0\xb8\xd0\xbd\xd0\xb7\xd0\xb4\xd1\x80\xd0\xb0\xd0\xb2. \xd0\x9f\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0\xd0\xb7. 1980 (\xd0\xb4\xd0\xb0\xd1\x82\xd0\xb0 \xd0\xbe\xd0\xb1\xd1\x80\xd0\xb0\xd1\x89\xd0\xb5\xd0\xbd\xd0\xb8\xd1\x8f: 12.03.2019).", 1980},
+    {"an old year before a French update", "Soci\xc3\xa9t\xc3\xa9 fran\xc3\xa7" "aise. Recommandations. 1980, "
+     "mise \xc3\xa0 jour 01/2019.", 1980},
+    {"an old year before a French access", "Soci\xc3\xa9t\xc3\xa9 fran\xc3\xa7" "aise. Recommandations. 1980, "
+     "consult\xc3\xa9 le 12 mars 2019.", 1980},
+    {"an old year before a German access", "Robert Koch-Institut. Bericht. 1980, abgerufen am 12. M\xc3\xa4rz 2019.",
+     1980},
+    {"an old year before a Russian update", "\xd0\x9c\xd0\xb8\xd0\xbd\xd0\xb7\xd0\xb4\xd1\x80\xd0\xb0\xd0\xb2. "
+     "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0\xd0\xb7. 1980, "
+     "\xd0\xbe\xd0\xb1\xd0\xbd\xd0\xbe\xd0\xb2\xd0\xbb\xd0\xb5\xd0\xbd\xd0\xbe 12.03.2019.", 1980},
+    {"an old year before a Russian access", "\xd0\x9c\xd0\xb8\xd0\xbd\xd0\xb7\xd0\xb4\xd1\x80\xd0\xb0\xd0\xb2. "
+     "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0\xd0\xb7. 1980 (\xd0\xb4\xd0\xb0\xd1\x82\xd0\xb0 "
+     "\xd0\xbe\xd0\xb1\xd1\x80\xd0\xb0\xd1\x89\xd0\xb5\xd0\xbd\xd0\xb8\xd1\x8f: 12.03.2019).", 1980},
     {"an old year before a Spanish update", "Ministerio de Sanidad. Gu\xc3\xad" "a. 1980, actualizado 2019.", 1980},
-    {"an old year before a Spanish access", "Ministerio de Sanidad. Gu\xc3\xad" "a. 1980 [consultado el 5 de marzo de 2019].", 1980},
+    {"an old year before a Spanish access", "Ministerio de Sanidad. Gu\xc3\xad" "a. 1980 "
+     "[consultado el 5 de marzo de 2019].", 1980},
     {"an old year before an Italian update", "Ministero della Salute. Linee. 1980, aggiornato al 2019.", 1980},
     {"an old year before an Italian reprint", "Rossi M. La medicina. Firenze 1980 (ristampa 2019).", 1980},
     {"an old year before an English update in capitals", "Smith J. Report. 1980. UPDATED 2019.", 1980},

@@ -726,12 +726,14 @@ bool afterLowerCaseWord(const String& T, qsizetype At) {
 }
 
 // Whether the year at At stands where citations write it: in parentheses
-// that close it, "(2019).", "(2003 )091502"; followed (after a month and
-// day) by ";", "." or "," and then the volume, its label or the end, "Dev
-// Biol, 1985. 109(2)", ", 2019, pp. 112", "2017. № 3", ", 1967."; or before
-// an issue, a volume and article after colons, or a chapter's pages.  A
-// date of access or of an update, the end of a page range and a year within
-// running text ("the cohort of 1950, Vol. 2") are no such place.
+// that close it, "(2019).", "(2003 )091502", or a place's, "(Princeton:
+// ..., 1999)"; after a month's name, "November 6-10, 2006"; followed (after
+// a month and day) by ";", "." or "," and then the volume, its label or the
+// end, "Dev Biol, 1985. 109(2)", ", 2019, pp. 112", "2017. № 3", ", 1967.";
+// before an issue, a volume and article after colons, a chapter's pages, a
+// note in parentheses or the next reference's author.  A later date, the
+// end of a page range and a year within running text ("the cohort of 1950,
+// Vol. 2") are no such place, nor a month's date within parentheses.
 bool isYearPlace(const String& T, qsizetype At) {
   if (afterLaterDateLabel(T, At) || endsRange(T, At)) return false;
   if (closesInParentheses(T, At) || closesPlaceParentheses(T, At)) return true;
@@ -897,13 +899,16 @@ bool mayBeRecentYear(const String& T, qsizetype At) {
 //   2. else the first year, whatever its age, where citations write it
 //      (isYearPlace): it beats a number elsewhere, in a title, a count or
 //      a later date ("(1978). Outcomes in 2000 patients");
-//   3. else the first number of the last PlausibleYears years to next year
-//      that is no page, issue or later date: the plain reading, which a
-//      number there gets right far more often than an older year beside it;
+//   3. else, of the numbers of the last PlausibleYears years to next year,
+//      the first that stands alone (or with a date, a range or a
+//      publisher), else the first that is no page, issue, part of a longer
+//      number or later date: the plain reading, which a number there gets
+//      right far more often than an older year beside it;
 //   4. else an older year in parentheses before words, standing alone, with
-//      a date, a range or a publisher, or anywhere a year may stand;
-//   5. else a year in the citation's later dates or works (Later, the text
-//      from a reprint's or a translation's mention on) that is no page;
+//      a date, a range or a publisher, or anywhere a year may stand (a
+//      later date's too);
+//   5. else a year that may be one in the mention of another edition or
+//      work (Later, the text from "Reprinted in" or "Rpt." on);
 //   6. else the current year: no number of the text may be the year.
 Integer publicationYear(const String& Text, const String& Later, Integer CurrentYear) {
   const TYearSpan Any{EarliestYear, CurrentYear + 1};

@@ -42,9 +42,10 @@ std::vector<String> FindNumbers(const String& Text);
 //      the end, "1985. 109(2)", "2019(5): 412", "BMJ 2019:364:l1234", a date
 //      with a month's name ("November 6-10, 2006"), "(Princeton: ...,
 //      1999)", "Columbus, OH, 1996 (...)";
-//   3. else the first number of the last 40 years up to next year anywhere
-//      (glued to a word too, "Springer1998"), unless it is a page, an issue,
-//      part of a longer number or a later date: the plain reading;
+//   3. else, of the numbers of the last 40 years up to next year, the
+//      first that stands alone, else the first anywhere (glued to a word
+//      too, "Springer1998") that is no page, issue, part of a longer number
+//      or later date: the plain reading;
 //   4. else an older year that stands alone or may be one at all;
 //   5. else the current year: no number of the text may be the year.
 // A number after a word of a later date (accessed, updated, epub, "mise à

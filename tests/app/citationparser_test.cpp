@@ -768,8 +768,8 @@ String yearsFilePath() {
 }
 
 // The year rule as a whole, beside the plain rule: at least 99.3% right, never
-// wrong where the plain rule is right, and the current year never where the
-// marked year (from 1800 on) is written.  Each miss is printed.  The current year is the one
+// wrong where the plain rule is right, and the current year, where it is
+// wrong, only for a text without a four-digit number from 1800 to next year.  Each miss is printed.  The current year is the one
 // the file was measured in, so the window of the last 40 years stays put.
 TEST(LabelledCitationsTest, YearsOfReferenceListsMeetTheirGoals) {
   constexpr Integer MeasuredYear = 2026;
@@ -777,7 +777,14 @@ TEST(LabelledCitationsTest, YearsOfReferenceListsMeetTheirGoals) {
   ASSERT_FALSE(Bytes.isEmpty()) << "no " << yearsFilePath().toStdString() << ": set BIBLIONA_TESTDATA_DIR";
   QStringList Lines = String::fromUtf8(Bytes).split(u'\n', Qt::SkipEmptyParts);
   Lines.removeFirst();
-  int Rows = 0, Right = 0, PlainRight = 0, PlainOnly = 0, CurrentOverWritten = 0;
+  // four digits from 1800 to next year ("1786. London." holds none)
+  const auto holdsYearNumber = [](const String& Text) {
+    const std::vector<String> Runs = FindNumbers(Text);
+    return std::any_of(Runs.begin(), Runs.end(), [](const String& Run) {
+      return Run.size() == 4 && Run.toInt() >= 1800 && Run.toInt() <= MeasuredYear + 1;
+    });
+  };
+  int Rows = 0, Right = 0, PlainRight = 0, PlainOnly = 0, CurrentOverANumber = 0;
   for (const String& Line : Lines) {
     const qsizetype Tab = Line.indexOf(u'\t');
     ASSERT_GT(Tab, 0) << Line.toStdString();
@@ -792,19 +799,18 @@ TEST(LabelledCitationsTest, YearsOfReferenceListsMeetTheirGoals) {
       continue;
     }
     PlainOnly += Plain == Label;
-    // a year before 1800 is none by the rule ("1786. London.")
-    CurrentOverWritten += Parsed == MeasuredYear && Label >= 1800 && Citation.contains(QString::number(Label));
+    CurrentOverANumber += Parsed == MeasuredYear && holdsYearNumber(Citation);
     std::printf("%d for %d%s: %s\n", Parsed, Label, Plain == Label ? " (the plain rule right)" : "",
                 qPrintable(Citation));
   }
   std::printf("%d citations: the parser right in %d (%.2f%%), the plain rule in %d (%.2f%%); the plain rule right "
-              "and the parser wrong in %d; the current year where the year is written in %d\n",
+              "and the parser wrong in %d; the current year where a number could be the year in %d\n",
               Rows, Right, 100.0 * Right / Rows, PlainRight, 100.0 * PlainRight / Rows, PlainOnly,
-              CurrentOverWritten);
+              CurrentOverANumber);
   EXPECT_EQ(Rows, 8392);
   EXPECT_GE(Right * 1000, Rows * 993);
   EXPECT_EQ(PlainOnly, 0);
-  EXPECT_EQ(CurrentOverWritten, 0);
+  EXPECT_EQ(CurrentOverANumber, 0);
 }
 
 }  // namespace

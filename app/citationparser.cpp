@@ -45,23 +45,45 @@ constexpr int PossessiveLength = 3;
 // A year has four digits; by position it is the text just before the first
 // ';' ("Lancet 2019;").
 constexpr int YearDigits = 4;
-// A year is taken from this year up to next year: where citations write it
-// ("2019;", "1985. 109(2)", "(2019)") or, failing that, anywhere it stands
-// free ("1976. Т. 64").
+// A year is taken from this year up to next year.
 constexpr int EarliestYear = 1800;
-// A year this many years old or younger (up to next year) is plausible: it
-// wins over an older one, wherever each is written.
+// A number this many years old or younger (up to next year) is read as the
+// year where no place of the citation holds one: the plain reading.
 constexpr int PlausibleYears = 40;
 // The month of a month-and-year date, "08/2019".
 constexpr int MonthsInYear = 12;
 // How far before a year, within its sentence, a later date than the
 // publication's names itself: "Accessed 12 May 2023", "[cited 2021 Mar 5]",
-// "Epub 2019 Dec 5", "Updated 2021 Feb 2".
-constexpr qsizetype LaterDateReach = 24;
-constexpr std::initializer_list<const char*> LaterDateWords = {"accessed", "cited",   "retrieved", "viewed",
-                                                               "epub",     "updated", "revised",   "modified"};
+// "Epub 2019 Dec 5", "Updated 2021 Feb 2", "consulté le 12 septembre 2020",
+// "дата обращения: 12.03.2020".
+constexpr qsizetype LaterDateReach = 32;
+// The words of the reader's or the publisher's later date, in the languages
+// the catalog's users paste, compared without case as whole words.
+constexpr std::initializer_list<const char16_t*> LaterDateWords = {
+    u"accessed", u"cited", u"retrieved", u"viewed", u"epub", u"updated", u"revised", u"modified", u"as of",
+    u"mise à jour", u"mis à jour", u"consulté", u"aktualisiert", u"abgerufen", u"zugegriffen", u"обновлено",
+    u"обновление", u"дата обращения", u"просмотрено", u"actualizado", u"consultado", u"aggiornato", u"consultato"};
+// The words after which a citation names another edition or a work that
+// holds it (a reprint, a translation, the original, a work that cites it):
+// its years are not the citation's, "(1964). ... Reprinted in BMJ 2004.",
+// "Oxford 1971 (Rpt. 1987)", "Paris, 1976 (édition originale : ..., 1972)".
+constexpr std::initializer_list<const char16_t*> OtherEditionWords = {
+    u"reprinted", u"reprint", u"rpt", u"also in", u"cited in", u"english transl", u"ristampa", u"ristampato",
+    u"nachdruck", u"réimpression", u"réimpr", u"reimpresión", u"reimpreso", u"переиздание", u"перепечатано",
+    u"édition originale", u"original edition", u"originally published", u"first published"};
 // How long the word may be that a year is glued to by a period ("Cardiol.2019").
 constexpr qsizetype AbbreviationReach = 32;
+// The months' names a date writes before its year, in English, French,
+// German, Spanish, Italian and Russian (the genitive of a date too).
+constexpr std::initializer_list<const char16_t*> MonthNames = {
+    u"january", u"february", u"march", u"april", u"may", u"june", u"july", u"august", u"september", u"october",
+    u"november", u"december", u"janvier", u"février", u"mars", u"avril", u"mai", u"juin", u"juillet", u"août",
+    u"septembre", u"octobre", u"novembre", u"décembre", u"januar", u"februar", u"märz", u"juni", u"juli", u"oktober",
+    u"dezember", u"enero", u"febrero", u"marzo", u"abril", u"mayo", u"junio", u"julio", u"agosto", u"septiembre",
+    u"octubre", u"noviembre", u"diciembre", u"gennaio", u"febbraio", u"aprile", u"maggio", u"giugno", u"luglio",
+    u"settembre", u"ottobre", u"dicembre", u"январь", u"января", u"февраль", u"февраля", u"март", u"марта",
+    u"апрель", u"апреля", u"май", u"мая", u"июнь", u"июня", u"июль", u"июля", u"август", u"августа", u"сентябрь",
+    u"сентября", u"октябрь", u"октября", u"ноябрь", u"ноября", u"декабрь", u"декабря"};
 // The labels of a volume, an issue or pages that may follow a year, compared
 // without case: "2019, pp. 112", "2017. № 3", "2018. Т. 17", "1882. Вып. 3".
 // The short ones count only with their period, as "с" is also a Russian
@@ -169,13 +191,26 @@ struct TDoiCut {
   String After;
 };
 
+// A DOI and the text after it, with a year in parentheses that a pasted
+// text glued to the DOI's end put before that text: "10.1039/x(2019)."
+// gives "10.1039/x" and "(2019).".
+std::pair<String, String> withoutGluedYear(const String& Doi, const String& Following) {
+  const qsizetype Open = Doi.lastIndexOf(u'(');
+  const qsizetype Close = Open + 1 + YearDigits;
+  const bool Glued = Open > 0 && Close < Doi.size() && Doi[Close] == u')' &&
+                     Doi.size() - Close <= 2 && digitsAt(Doi, Open + 1) == YearDigits &&
+                     (Close + 1 == Doi.size() || Doi[Close + 1] == u'.');
+  if (!Glued) return {Doi, Following};
+  return {Doi.left(Open), Trim(Doi.mid(Open) + u' ' + Following)};
+}
+
 // The DOI written from the 1-based From on, blanks before it skipped, up to
 // the next blank; and the text after that blank.
 std::pair<String, String> doiAndRest(const String& T, int From) {
   const String Rest = Trim(Copy(T, From, Length(T)));
   const int P = Pos(" ", Rest);
-  if (P == 0) return {Rest, String()};
-  return {Trim(Copy(Rest, 1, P - 1)), Trim(Copy(Rest, P + 1, Length(Rest)))};
+  if (P == 0) return withoutGluedYear(Rest, String());
+  return withoutGluedYear(Trim(Copy(Rest, 1, P - 1)), Trim(Copy(Rest, P + 1, Length(Rest))));
 }
 
 // Cuts T from the character before P (the blank before the DOI) to its end,
@@ -242,10 +277,11 @@ String withoutDoiAddresses(const String& Text, const String& Prefix) {
   return Kept.join(u' ');
 }
 
-// The first token in list order that occurs goes, at its first occurrence.
-// Every token ends in ';', so one pass over the semicolons finds them all
-// instead of a search of the whole text per month.
-void removeMonthToken(String& T) {
+// Where the first token in list order that occurs stands, at its first
+// occurrence; -1 when none does.  Every token ends in ';', so one pass over
+// the semicolons finds them all instead of a search of the whole text per
+// month.
+qsizetype monthTokenAt(const String& T) {
   int Found = MonthTokenCount;
   qsizetype FoundAt = -1;
   for (qsizetype Semicolon = T.indexOf(u';'); Semicolon >= 0; Semicolon = T.indexOf(u';', Semicolon + 1)) {
@@ -259,7 +295,12 @@ void removeMonthToken(String& T) {
       break;
     }
   }
-  if (FoundAt >= 0) T.remove(FoundAt, MonthNameLength);
+  return FoundAt;
+}
+
+// The first token in list order that occurs goes, at its first occurrence.
+void removeMonthToken(String& T) {
+  if (const qsizetype At = monthTokenAt(T); At >= 0) T.remove(At, MonthNameLength);
 }
 
 bool isNameParticle(QStringView Word) {
@@ -318,7 +359,7 @@ Integer decimalOrZero(const String& S) {
 // The four characters before the first ";" as a number ("Lancet 2019;"),
 // unless they end a page range ("1840–1842;") or a longer number ("PMID:
 // 31234567;").
-Integer yearBeforeSemicolon(const String& T) {
+Integer numberBeforeSemicolon(const String& T) {
   const int P = Pos(";", T);
   if (P == 0) return 0;
   const int From = std::max(1, P - YearDigits);
@@ -332,7 +373,8 @@ bool endsWithWord(QStringView Text, QStringView Word) {
   return Text.endsWith(Word) && (Text.size() == Word.size() || !isWordChar(Text[Text.size() - Word.size() - 1]));
 }
 
-// Whether the number at At stands where pages do: after "p." or "pp.", or
+// Whether the number at At stands where pages do: after "p.", "pp." or
+// "Pages", or
 // after the colon or comma that follows a volume or an issue ("45: 1989-90",
 // "171(4356), 1989-90"); not after a label ("Published: 2010-10-29").
 bool atPagePlace(const String& T, qsizetype At) {
@@ -342,7 +384,11 @@ bool atPagePlace(const String& T, qsizetype At) {
   const QChar Sign = T[Before - 1];
   const QStringView Ahead = QStringView(T).first(Before - 1);
   if (Sign == u':' || Sign == u',') return !Ahead.isEmpty() && (isDigit(Ahead.back()) || Ahead.back() == u')');
-  return Sign == u'.' && (endsWithWord(Ahead, u"p") || endsWithWord(Ahead, u"pp"));
+  if (Sign == u'.') return endsWithWord(Ahead, u"p") || endsWithWord(Ahead, u"pp");
+  qsizetype Start = Before;
+  while (Start > 0 && T[Start - 1].isLetter()) --Start;
+  const QStringView Word = QStringView(T).sliced(Start, Before - Start);
+  return Word.compare(u"pages", Qt::CaseInsensitive) == 0 || Word.compare(u"page", Qt::CaseInsensitive) == 0;
 }
 
 // Where the year whose digits begin at At ends, with the letter that tells
@@ -469,14 +515,38 @@ bool beginsYear(const String& T, qsizetype At) {
   return beginsFree(T, At) || afterMonth(T, At) || afterCopyrightMark(T, At) || gluedToAbbreviation(T, At);
 }
 
+// Where in Text the first of Words begins as whole words, compared without
+// case (Cyrillic and accented letters too); -1 when none does.  One walk
+// over the words' starts, each tried only against the words of its first
+// letter (Words are written in lower case).
+qsizetype firstWordAt(QStringView Text, std::initializer_list<const char16_t*> Words) {
+  for (qsizetype At = 0; At < Text.size(); ++At) {
+    if (!Text[At].isLetter() || (At > 0 && isWordChar(Text[At - 1]))) continue;
+    const char16_t First = Text[At].toLower().unicode();
+    for (const char16_t* Word : Words) {
+      if (Word[0] != First) continue;
+      const QStringView W(Word);
+      if (!Text.sliced(At).startsWith(W, Qt::CaseInsensitive)) continue;
+      const qsizetype End = At + W.size();
+      if (End == Text.size() || !isWordChar(Text[End])) return At;
+    }
+  }
+  return -1;
+}
+
 // Whether the sentence of the year at At names it a later date than the
-// publication's ("Accessed 12 May 2023", "Epub 2019 Dec 5"): the reader's
-// or the publisher's, not the citation's year.
+// publication's ("Accessed 12 May 2023", "Epub 2019 Dec 5", "mise à jour
+// 01/2019"): the reader's or the publisher's, not the citation's year.  A
+// period after a day ("abgerufen am 12. März 2020") ends no sentence.
 bool afterLaterDateLabel(const String& T, qsizetype At) {
   const qsizetype Reach = std::max<qsizetype>(0, At - LaterDateReach);
   QStringView Sentence = QStringView(T).sliced(Reach, At - Reach);
-  if (const qsizetype End = Sentence.lastIndexOf(u". "); End >= 0) Sentence = Sentence.sliced(End + 2);
-  return containsAny(LowerCase(Sentence.toString()), LaterDateWords);
+  for (qsizetype End = Sentence.lastIndexOf(u". "); End >= 0; End = Sentence.lastIndexOf(u". ", End - 1)) {
+    if (End > 0 && isDigit(Sentence[End - 1])) continue;
+    Sentence = Sentence.sliced(End + 2);
+    break;
+  }
+  return firstWordAt(Sentence, LaterDateWords) >= 0;
 }
 
 // Whether the label of a volume, an issue or pages, followed by its number,
@@ -519,32 +589,167 @@ bool opensColonDetails(const String& T, qsizetype At, qsizetype End) {
   return Volume > 0 && Colon < T.size() && T[Colon] == u':';
 }
 
-// Whether the year at At stands where citations write it: in parentheses,
-// "(2019)"; followed (after a month and day) by ";", "." or "," and then the
-// volume, its label or the end, "Dev Biol, 1985. 109(2)", ", 2019, pp. 112",
-// "2017. № 3"; or before an issue or a volume and article after colons.  A
-// date of access or of an update is no such place.
-bool isYearPlace(const String& T, qsizetype At) {
-  if (!beginsYear(T, At) || afterLaterDateLabel(T, At)) return false;
-  const qsizetype End = afterYearLetter(T, At);
-  // "(2019)" and "Lancet(2019)" are years, "171(2001)" the issue after a
-  // volume
-  if (At > 0 && T[At - 1] == u'(')
-    return (At == 1 || !isDigit(T[At - 2])) && End < T.size() && T[End] == u')';
-  if (opensIssue(T, At, End) || opensColonDetails(T, At, End)) return true;
-  qsizetype After = afterMonthAndDay(T, End);
-  if (After >= T.size() || (T[After] != u';' && T[After] != u'.' && T[After] != u',')) return false;
-  ++After;
-  while (After < T.size() && T[After] == u' ') ++After;
-  return After == T.size() || isDigit(T[After]) || detailLabelAt(T, After);
-}
-
 // Whether the digits at At are neither the volume after a year
 // ("2019;1985") nor a page or the issue after a volume ("12:1899",
 // "171(1985)").
 bool followsNoVolume(const String& T, qsizetype At) {
   if (At > 0 && (T[At - 1] == u';' || T[At - 1] == u':')) return false;
   return !(At > 1 && T[At - 1] == u'(' && isDigit(T[At - 2]));
+}
+
+// Whether the number at At ends a range of pages, written with blanks too
+// ("2015- 2018", "277 - 306").
+bool endsRange(const String& T, qsizetype At) {
+  qsizetype Before = At;
+  while (Before > 0 && T[Before - 1] == u' ') --Before;
+  if (Before == 0 || !isDash(T[Before - 1])) return false;
+  --Before;
+  while (Before > 0 && T[Before - 1] == u' ') --Before;
+  return Before > 0 && isDigit(T[Before - 1]);
+}
+
+// Where "(2019)", "( 1985)", "(2003 )" or "(2019a)", whose year begins at At,
+// ends: after its ")"; -1 when the year stands in no parentheses.  Open is
+// set to its "(".
+qsizetype parenthesesEnd(const String& T, qsizetype At, qsizetype& Open) {
+  Open = At;
+  while (Open > 0 && T[Open - 1] == u' ') --Open;
+  if (Open == 0 || T[--Open] != u'(') return -1;
+  qsizetype Close = afterYearLetter(T, At);
+  while (Close < T.size() && T[Close] == u' ') ++Close;
+  return Close < T.size() && T[Close] == u')' ? Close + 1 : -1;
+}
+
+// Whether the year at At stands in parentheses where a citation closes its
+// year: before the end, a sign or the pages ("Smith, J. (1971).", "Phys.
+// Rev. D 68(2003 )091502", "J Biol (2025) 12:1").  After a volume,
+// "171(2001), 737" and "171(2001):737" are an issue before its pages.
+bool closesInParentheses(const String& T, qsizetype At) {
+  qsizetype Open = 0;
+  const qsizetype End = parenthesesEnd(T, At, Open);
+  if (End < 0) return false;
+  const QChar Next = afterBlanks(T, End);
+  // an issue is never written with blanks inside: "(1986 )" is a year
+  const bool Blanks = T[Open + 1] == u' ' || T[End - 2] == u' ';
+  if (Open > 0 && isDigit(T[Open - 1])) return Blanks || (Next != u',' && Next != u':');
+  if (isDigit(beforeBlanks(T, Open))) return true;
+  return Next.isNull() || isDigit(Next) || QStringView(u".,;:[").contains(Next);
+}
+
+// Whether Word names a month: in full, or in Latin letters by its first
+// three or more ("Sept", "Jan", "Febr").
+bool isMonthName(QStringView Word) {
+  if (Word.size() < MonthLetters) return false;
+  return std::any_of(MonthNames.begin(), MonthNames.end(), [&](const char16_t* Name) {
+    const QStringView Full(Name);
+    const bool Cut = Word.size() < Full.size() && Full[0] < u'\x80';
+    return (Word.size() == Full.size() || Cut) && Full.first(Word.size()).compare(Word, Qt::CaseInsensitive) == 0;
+  });
+}
+
+// Whether a month's name comes before the year at At, with a day or a span
+// of days between: "September 2001", "Aug.-Sept.1961", "November 6 -10,2006",
+// "June1 - 19,2015", "12 mars 2014".
+bool afterMonthName(const String& T, qsizetype At) {
+  qsizetype End = At;
+  const auto skip = [&](auto Skipped) {
+    while (End > 0 && Skipped(T[End - 1])) --End;
+  };
+  skip([](QChar C) { return C == u' ' || C == u',' || C == u'.'; });
+  skip([](QChar C) { return isDigit(C) || C == u' ' || isDash(C); });
+  skip([](QChar C) { return C == u' ' || C == u'.'; });
+  qsizetype Start = End;
+  while (Start > 0 && T[Start - 1].isLetter()) --Start;
+  return End > Start && isMonthName(QStringView(T).sliced(Start, End - Start));
+}
+
+// Whether At stands within parentheses: a meeting's or an access date there
+// ("(Nicosia October 18-22 1994)", "(accessed May 24, 2020)") is a side
+// note, not the citation's date.
+bool withinParentheses(const String& T, qsizetype At) {
+  const qsizetype Open = T.lastIndexOf(u'(', At);
+  return Open >= 0 && T.lastIndexOf(u')', At) < Open;
+}
+
+// Whether the year at At closes, after a comma, parentheses of words: a
+// publisher's or a meeting's place, "(Princeton: Princeton University
+// Press, 1999).", "( Banff, AB ,1994 ),".  Parentheses that hold a date
+// or other numbers are a side note ("(15 May 1993)").
+bool closesPlaceParentheses(const String& T, qsizetype At) {
+  qsizetype Close = afterYearLetter(T, At);
+  while (Close < T.size() && T[Close] == u' ') ++Close;
+  if (Close == T.size() || T[Close] != u')' || beforeBlanks(T, At) != u',') return false;
+  const qsizetype Open = T.lastIndexOf(u'(', At);
+  if (Open < 0 || T.lastIndexOf(u')', At) > Open) return false;
+  return std::none_of(T.begin() + Open, T.begin() + At, [](QChar C) { return isDigit(C); });
+}
+
+// Whether the year at At, after a comma, comes before a note in parentheses
+// that opens with a word: "Columbus, OH, 1996( Ohio State University ...)",
+// "Paris, 1976 (édition originale ...)".
+bool beforeNoteInParentheses(const String& T, qsizetype At) {
+  const qsizetype End = afterYearLetter(T, At);
+  qsizetype Open = End;
+  while (Open < T.size() && T[Open] == u' ') ++Open;
+  return beforeBlanks(T, At) == u',' && Open < T.size() && T[Open] == u'(' && afterBlanks(T, Open + 1).isLetter();
+}
+
+// Whether the year ending at End ends a citation before the next one's
+// author, written with initials first: "Cambridge Mass. 1997. H.R.
+// Barnes, ..." (a paste of two references).
+bool beforeNextAuthor(const String& T, qsizetype End) {
+  if (End + 4 >= T.size() || T[End] != u'.' || T[End + 1] != u' ') return false;
+  qsizetype At = End + 2;
+  while (At + 1 < T.size() && T[At].isUpper() && T[At + 1] == u'.') At += 2;
+  return At > End + 2 && At < T.size() && T[At] == u' ';
+}
+
+// Whether the year at At stands in parentheses before words, as in
+// "Smith, J. (2019) 'Title'" but also in a title, "The Influenza Pandemic
+// (1918) Revisited"; not the issue after a volume.
+bool opensInParentheses(const String& T, qsizetype At) {
+  qsizetype Open = 0;
+  return parenthesesEnd(T, At, Open) >= 0 && (Open == 0 || !isDigit(T[Open - 1])) && !afterLaterDateLabel(T, At);
+}
+
+// Whether the word before the year at At is one of running text, all in
+// lower case ("in 1960", "the cohort of 1950"), not a name or a label.
+bool afterLowerCaseWord(const String& T, qsizetype At) {
+  qsizetype End = At;
+  while (End > 0 && T[End - 1] == u' ') --End;
+  if (End == At || End == 0 || !T[End - 1].isLetter()) return false;
+  qsizetype Start = End;
+  while (Start > 0 && T[Start - 1].isLetter()) --Start;
+  for (qsizetype I = Start; I < End; ++I)
+    if (!T[I].isLower()) return false;
+  return true;
+}
+
+// Whether the year at At stands where citations write it: in parentheses
+// that close it, "(2019).", "(2003 )091502", or a place's, "(Princeton:
+// ..., 1999)"; after a month's name, "November 6-10, 2006"; followed (after
+// a month and day) by ";", "." or "," and then the volume, its label or the
+// end, "Dev Biol, 1985. 109(2)", ", 2019, pp. 112", "2017. № 3", ", 1967.";
+// before an issue, a volume and article after colons, a chapter's pages, a
+// note in parentheses or the next reference's author.  A later date, the
+// end of a page range and a year within running text ("the cohort of 1950,
+// Vol. 2") are no such place, nor a month's date within parentheses.
+bool isYearPlace(const String& T, qsizetype At) {
+  if (afterLaterDateLabel(T, At) || endsRange(T, At)) return false;
+  if (closesInParentheses(T, At) || closesPlaceParentheses(T, At)) return true;
+  if (afterMonthName(T, At) && !isDigit(T[At - 1]) && !withinParentheses(T, At)) return true;
+  if (!beginsYear(T, At) || !followsNoVolume(T, At)) return false;
+  const qsizetype End = afterYearLetter(T, At);
+  if (opensIssue(T, At, End) || opensColonDetails(T, At, End) || beforeNoteInParentheses(T, At) ||
+      beforeNextAuthor(T, End))
+    return true;
+  qsizetype After = afterMonthAndDay(T, End);
+  if (After >= T.size() || (T[After] != u';' && T[After] != u'.' && T[After] != u',')) return false;
+  // "1804.07405" is a decimal, not a year and its volume
+  if (T[After] == u'.' && After + 1 < T.size() && isDigit(T[After + 1])) return false;
+  ++After;
+  while (After < T.size() && T[After] == u' ') ++After;
+  return (After == T.size() || isDigit(T[After]) || detailLabelAt(T, After)) && !afterLowerCaseWord(T, At);
 }
 
 // Whether what comes at End leaves the number before it alone: not a word,
@@ -603,23 +808,35 @@ bool isMonthBefore(const String& T, qsizetype End) {
   return Month >= 1 && Month <= MonthsInYear;
 }
 
+// Whether the digits at At go on a number after a slash or a period that
+// follows digits other than a month's: "019/2006", "0.2019" (but "08/2019",
+// "1.2020", and the pages' end before a year that lost its blank,
+// "109-112.2008").
+bool partOfNumber(const String& T, qsizetype At) {
+  if (At < 2 || (T[At - 1] != u'/' && T[At - 1] != u'.') || !isDigit(T[At - 2])) return false;
+  const bool AfterPages = T[At - 1] == u'.' && endsRange(T, At - 1 - digitsBefore(T, At - 1));
+  return !isMonthBefore(T, At - 1) && !AfterPages;
+}
+
 // Whether the digits at At may be a year that no rule places: not within a
 // word, and no page, volume, issue, end of a range or part of a number
 // after a slash or a period ("e2019", "12:1899", "1985(3)", "45: 1989-90",
 // "1840–1842", "019/2006", "0.2019").  A year naming a thing ("2019-nCoV"),
-// in an address ("care/2019/") or after a month ("1.2020") stays one.
+// in an address ("care/2019/"), after a month ("1.2020") or before one
+// ("1983.09") stays one.
 bool mayBeYear(const String& T, qsizetype At) {
-  if (!followsNoVolume(T, At)) return false;
+  if (!followsNoVolume(T, At) || partOfNumber(T, At)) return false;
   if (At > 0) {
     const QChar Before = T[At - 1];
-    const bool AfterNumber = At > 1 && isDigit(T[At - 2]);
-    if (isWordChar(Before) || (isDash(Before) && AfterNumber)) return false;
-    if ((Before == u'/' || Before == u'.') && AfterNumber && !isMonthBefore(T, At - 1)) return false;
+    if (isWordChar(Before) || (isDash(Before) && At > 1 && isDigit(T[At - 2]))) return false;
   }
   const qsizetype End = At + YearDigits;
   if (End == T.size()) return true;
   const QChar After = T[End];
+  // "1900nm" is a measure, "2019a" a year
+  if (After.isLetter()) return afterYearLetter(T, At) > End;
   if (After == u':') return !isDigit(afterBlanks(T, End + 1));
+  if (After == u'.' && digitsAt(T, End + 1) == 2 && isMonthBefore(T, End + 3)) return true;
   if (After == u'(' || After == u'/' || After == u'.' || After == u',')
     return End + 1 == T.size() || !isDigit(T[End + 1]);
   return !isDash(After) || !atPagePlace(T, At);
@@ -653,35 +870,123 @@ Integer firstYear(const String& T, const TYearSpan& Span, TYearTest InPlace) {
   return 0;
 }
 
-// The first year that InPlace takes in the citation T, else in the text
-// AfterDoi that followed its DOI.
-Integer firstYear(const String& T, const String& AfterDoi, const TYearSpan& Span, TYearTest InPlace) {
-  const Integer Year = firstYear(T, Span, InPlace);
-  return Year ? Year : firstYear(AfterDoi, Span, InPlace);
+// Whether the number at At stands where pages or a volume's issue do, not
+// a year: after a volume's colon ("45:1989", "12: 1890;"), a page range's
+// first or last number ("45: 1989-90", "pp. 1989-93", "1840–1842"), or
+// the issue of "171(2001), 737".
+bool isPageNumber(const String& T, qsizetype At) {
+  if (endsRange(T, At)) return true;
+  const QChar Before = beforeBlanks(T, At);
+  if (Before == u':' || Before == u';') return true;
+  const qsizetype End = At + YearDigits;
+  if (End < T.size() && isDash(T[End]) && atPagePlace(T, At)) return true;
+  qsizetype Open = 0;
+  return parenthesesEnd(T, At, Open) >= 0 && Open > 0 && isDigit(T[Open - 1]) && !closesInParentheses(T, At);
 }
 
-// The year before the first ";" of the citation T when it is one (also a
-// future one, as an online-first date may be).  Else, of the plausible
-// years, the first written in its place, in T and then in the text AfterDoi
-// that followed its DOI; else the first that stands alone there, or alone
-// with a date, a range or a publisher; else the first number that may be a
-// year at all.  Else an older year found the same ways but the last; else
-// the current year.  The DOI itself is no part of either text.
-//
-// A plausible year is from PlausibleYears ago to next year: a number there
-// is a year far more often than an older year beside it is the citation's
-// ("The Influenza Pandemic (1918) Revisited ..., 2019, pp."), and an older
-// citation rarely holds one.
-Integer publicationYear(const String& T, const String& AfterDoi, Integer CurrentYear) {
-  const Integer BeforeSemicolon = yearBeforeSemicolon(T);
-  if (BeforeSemicolon >= EarliestYear) return BeforeSemicolon;
-  const TYearSpan Plausible{CurrentYear - PlausibleYears + 1, CurrentYear + 1};
-  for (const TYearTest Test : {isYearPlace, standsAlone, standsAloneWithMore, mayBeYear})
-    if (const Integer Year = firstYear(T, AfterDoi, Plausible, Test)) return Year;
+// Whether the four digits at At may be the year by the plain reading of a
+// citation (a number of the last years anywhere, glued to a word too:
+// "Springer1998", "2020(12):2145"), unless it is a page, an issue or a
+// later date.
+bool mayBeRecentYear(const String& T, qsizetype At) {
+  return !isPageNumber(T, At) && !partOfNumber(T, At) && !afterLaterDateLabel(T, At);
+}
+
+// The year that the citation Text gives, by the order of the evidence:
+//   1. the four characters before the first ";" when they are a year from
+//      EarliestYear to next year and no page ("Lancet 2019;", not "12:1890;"
+//      nor "2030;");
+//   2. else the first year, whatever its age, where citations write it
+//      (isYearPlace): it beats a number elsewhere, in a title, a count or
+//      a later date ("(1978). Outcomes in 2000 patients");
+//   3. else, of the numbers of the last PlausibleYears years to next year,
+//      the first that stands alone (or with a date, a range or a
+//      publisher), else the first that is no page, issue, part of a longer
+//      number or later date: the plain reading, which a number there gets
+//      right far more often than an older year beside it;
+//   4. else an older year in parentheses before words, standing alone, with
+//      a date, a range or a publisher, or anywhere a year may stand (a
+//      later date's too);
+//   5. else a year that may be one in the mention of another edition or
+//      work (Later, the text from "Reprinted in" or "Rpt." on);
+//   6. else the current year: no number of the text may be the year.
+Integer publicationYear(const String& Text, const String& Later, Integer CurrentYear) {
   const TYearSpan Any{EarliestYear, CurrentYear + 1};
-  for (const TYearTest Test : {isYearPlace, standsAlone, standsAloneWithMore})
-    if (const Integer Year = firstYear(T, AfterDoi, Any, Test)) return Year;
+  const Integer BeforeSemicolon = numberBeforeSemicolon(Text);
+  if (Any.Holds(BeforeSemicolon) && !isPageNumber(Text, Text.indexOf(u';') - YearDigits)) return BeforeSemicolon;
+  if (const Integer Year = firstYear(Text, Any, isYearPlace)) return Year;
+  const TYearSpan Plausible{CurrentYear - PlausibleYears + 1, CurrentYear + 1};
+  for (const TYearTest Test : {standsAlone, standsAloneWithMore, mayBeRecentYear})
+    if (const Integer Year = firstYear(Text, Plausible, Test)) return Year;
+  for (const TYearTest Test : {opensInParentheses, standsAlone, standsAloneWithMore, mayBeYear})
+    if (const Integer Year = firstYear(Text, Any, Test)) return Year;
+  if (const Integer Year = firstYear(Later, Any, mayBeYear)) return Year;
   return CurrentYear;
+}
+
+// Whether Word holds a DOI ("10.1016/j.cmet.2020.01.006", "doi:10.1/x") or
+// is a DOI's label: its numbers are never the year.
+bool isDoiWord(QStringView Word) {
+  if (Word.startsWith(u"doi", Qt::CaseInsensitive) && (Word.size() == 3 || !Word[3].isLetter())) return true;
+  for (qsizetype At = Word.indexOf(u"10."); At >= 0; At = Word.indexOf(u"10.", At + 1)) {
+    qsizetype Slash = At + 3;
+    while (Slash < Word.size() && isDigit(Word[Slash])) ++Slash;
+    if (Slash - At - 3 >= 4 && Slash < Word.size() && Word[Slash] == u'/' && (At == 0 || !isDigit(Word[At - 1])))
+      return true;
+  }
+  return false;
+}
+
+// The texts the year is read from: the stored citation Source without the
+// words of DOIs, cut where it first names a later work ("Reprinted in");
+// the rest goes to Later.
+std::pair<String, String> yearTexts(const String& Source) {
+  String Text;
+  Text.reserve(Source.size());
+  for (const QStringView Word : QStringView(Source).split(u' ', Qt::SkipEmptyParts)) {
+    if (isDoiWord(Word)) continue;
+    if (!Text.isEmpty()) Text += u' ';
+    Text += Word;
+  }
+  const qsizetype LaterAt = firstWordAt(Text, OtherEditionWords);
+  if (LaterAt < 0) return {Text, String()};
+  return {Text.left(LaterAt), Text.mid(LaterAt)};
+}
+
+// What a parse keeps of the citation Orig: the text without its DOI and
+// month token (Text), what the DOI steps took, and the citation to store
+// (Text and the text that followed the DOI).
+struct TStoredCitation {
+  String Text;
+  TDoiCut Cut;
+  String Source;
+};
+
+TStoredCitation storedCitation(const String& Orig, const String& Prefix) {
+  TStoredCitation Stored{Orig, {}, {}};
+  takeLabelledDoi(Stored.Text, Prefix, Stored.Cut);
+  takeDoiAddress(Stored.Text, Prefix, Stored.Cut);
+  Stored.Cut.After = withoutDoiAddresses(Stored.Cut.After, Prefix);
+  removeMonthToken(Stored.Text);
+  Stored.Source = Stored.Cut.After.isEmpty() ? Stored.Text : Stored.Text + u' ' + Stored.Cut.After;
+  return Stored;
+}
+
+// Source as the parses of the stored citation would store it again, until
+// one changes nothing: a second DOI label, month token or list number goes
+// too, so the stored citation gives the year the citation gave.  Each parse
+// that changes the text shortens it.
+String storedForGood(String Source, const String& Prefix) {
+  // most citations hold nothing a parse takes: the check costs less than one
+  const bool MayChange = Source.contains(QLatin1StringView(DoiLabel), Qt::CaseInsensitive) ||
+                         (!Prefix.isEmpty() && Source.contains(Prefix)) || monthTokenAt(Source) >= 0 ||
+                         withoutListMarker(Source).size() != Source.size() || Trim(Source).size() != Source.size();
+  while (MayChange) {
+    String Again = storedCitation(withoutListMarker(Trim(Source)), Prefix).Source;
+    if (Again == Source) break;
+    Source = std::move(Again);
+  }
+  return Source;
 }
 
 // Where a citation names its journal: after the end of a sentence (". ",
@@ -747,18 +1052,13 @@ String StudyType(const String& Abstract) {
 TParsedCitation ParseCitationText(const String& Citation, const String& DoiResolverPrefix,
                                   Integer CurrentYear) {
   const String Orig = withoutListMarker(Trim(Citation));
-  String T = Orig;
-  TDoiCut Cut;
-  takeLabelledDoi(T, DoiResolverPrefix, Cut);
-  takeDoiAddress(T, DoiResolverPrefix, Cut);
-  Cut.After = withoutDoiAddresses(Cut.After, DoiResolverPrefix);
-  removeMonthToken(T);
-
+  const TStoredCitation Stored = storedCitation(Orig, DoiResolverPrefix);
   TParsedCitation Result;
-  Result.Doi = Cut.Doi;
-  Result.Source = Cut.After.isEmpty() ? T : T + u' ' + Cut.After;
-  Result.Author = firstAuthor(T);
-  Result.Year = publicationYear(T, Cut.After, CurrentYear);
+  Result.Doi = Stored.Cut.Doi;
+  Result.Source = Stored.Source;
+  Result.Author = firstAuthor(Stored.Text);
+  const auto [YearText, Later] = yearTexts(storedForGood(Stored.Source, DoiResolverPrefix));
+  Result.Year = publicationYear(YearText, Later, CurrentYear);
   Result.FileType = CitationType(Orig);
   return Result;
 }

@@ -29,13 +29,30 @@ struct TParsedCitation {
 std::vector<String> FindNumbers(const String& Text);
 
 // Parses Citation, which is already trimmed and not empty.  DoiResolverPrefix
-// is the resolver address a DOI may be written after ("https://doi.org/");
-// a year is taken up to CurrentYear + 1, and CurrentYear stands in when the
-// citation holds none.  A year of the last 40 years up to next year wins
-// over an older one: where citations write it, else standing alone, else
-// any such number that is no page, volume, issue or date of access.  The
-// year is looked for in the citation without its DOI, the text after the
-// DOI included ("doi:10.1/x. 2020.").
+// is the resolver address a DOI may be written after ("https://doi.org/").
+//
+// The year is read from the stored citation (Source) without the words of
+// DOIs, so a DOI never changes it and Source parses to the same year.  It
+// is, by the order of the evidence:
+//   1. the four characters before the first ";" when they are a year from
+//      1800 to CurrentYear + 1 and no page ("Lancet 2019;", not "12:1890;"
+//      nor "2030;");
+//   2. else the first year from 1800 to CurrentYear + 1, whatever its age,
+//      where citations write it: "(1971).", "68(2003 )091502", ", 1967." at
+//      the end, "1985. 109(2)", "2019(5): 412", "BMJ 2019:364:l1234", a date
+//      with a month's name ("November 6-10, 2006"), "(Princeton: ...,
+//      1999)", "Columbus, OH, 1996 (...)";
+//   3. else, of the numbers of the last 40 years up to next year, the
+//      first that stands alone, else the first anywhere (glued to a word
+//      too, "Springer1998") that is no page, issue, part of a longer number
+//      or later date: the plain reading;
+//   4. else an older year that stands alone or may be one at all;
+//   5. else the current year: no number of the text may be the year.
+// A number after a word of a later date (accessed, updated, epub, "mise à
+// jour", "aktualisiert", "дата обращения", "actualizado", "aggiornato" ...)
+// or in the text from the mention of another edition or work on
+// ("Reprinted in", "Rpt.", "ristampa", "cited in", "Also in") counts only
+// where nothing else does.
 TParsedCitation ParseCitationText(const String& Citation, const String& DoiResolverPrefix,
                                   Integer CurrentYear);
 

@@ -12,7 +12,12 @@
 // resolver address, a month token before a semicolon, the first word and a
 // name particle, the year before the first semicolon or the first plausible
 // number, the type keywords in the lower-cased text).  That plain work alone
-// takes longer than the old goal of 50 ms, so the goal is at most 1x it.
+// takes longer than the old goal of 50 ms, so the goal is about 100 ms, and
+// within 1.3x it: the year read by the order of its evidence (the years at
+// their places, later dates and editions in six languages, the stored text
+// read again where a second DOI label or month token would go) costs some
+// 15-20 ms of the 10,000 parses, 86-93 ms beside the yardstick's 69-73 ms
+// (69-72 ms before, at 1x).
 //
 // Measured in the RelWithDebInfo tree (tools/build, -O2), CPU time, medians
 // of three interleaved rounds on a loaded machine: one MEDLINE record 1.9x

@@ -5,6 +5,7 @@
 #include "platform/rtl/datetime.h"
 #include "tests/app/editortables.h"
 #include "tests/support/sourcepath.h"
+#include "tests/support/testing.h"
 
 #include <QStringList>
 
@@ -89,7 +90,9 @@ TEST(ParseCitationTextTest, TakesTheCitationApart) {
       {"no year at all", "Report 12 and 1799 or 20245", nullptr, "Report 12 and 1799 or 20245", "Report", ThisYear},
       {"old year by position, numbers not tried", "Old. Lancet 1970;5:1-2. Also 2001.", nullptr,
        "Old. Lancet 1970;5:1-2. Also 2001.", "Old", 1970},
-      {"future year by position", "Smith J. Future. 2030;1.", nullptr, "Smith J. Future. 2030;1.", "Smith", 2030},
+      {"next year by position", "Smith J. Early. 2025;1.", nullptr, "Smith J. Early. 2025;1.", "Smith", 2025},
+      {"a year beyond next year is none", "Smith J. Future. 2030;1.", nullptr, "Smith J. Future. 2030;1.", "Smith",
+       ThisYear},
       {"fewer than four characters before ';'", "12;2001", nullptr, "12;2001", "", ThisYear},
       {"only the first month token in list order", "Smith J. A. 2019 Dec;1. B. 2020 Jan;2.", nullptr,
        "Smith J. A. 2019 Dec;1. B. 2020;2.", "Smith", 2019},
@@ -195,7 +198,8 @@ TEST(ParseCitationTextTest, CitationsOfEveryStyleGiveTheirOwnValues) {
        ThisYear, "sum"},
       {"an issue in parentheses", "Smith, J. Title. Nature, 171(2001), 737-738.", nullptr, nullptr, "Smith", ThisYear,
        "sum"},
-      {"a volume and its pages", "Smith J. Title. J Biol 1985(3):12 and 1986:14.", nullptr, nullptr, "Smith", ThisYear,
+      {"a year glued to its issue is plainly written", "Smith J. Title. J Biol 1985(3):12 and 1986:14.", nullptr,
+       nullptr, "Smith", 1985,
        "sum"},
       {"a year within the title is passed over", "Smith J. In 1960, a study. Lancet 1961. 3:1.", nullptr, nullptr,
        "Smith", 1961, "sum"},
@@ -309,7 +313,8 @@ TEST(ParseCitationTextTest, FindsTheYearWithWhatBelongsToIt) {
        "Whitfield R. Clinical epidemiology for surgeons. 3rd ed. London, 1998: Harcourt Medical.", 1998},
       {"year opening a sentence before the publisher", "Ellison M. Cardiac arrhythmias in practice. 2001: Springer, "
        "New York.", 2001},
-      {"a volume before its pages", "Smith J. Title. J Biol 1998: 12.", ThisYear},
+      {"a recent year before a colon is plainly written", "Smith J. Title. J Biol 1998: 12.", 1998},
+      {"an old year before a colon is a volume", "Smith J. Title. J Biol 1978: 12.", ThisYear},
       {"a title's year before its subtitle gives way", "Smith J. Diabetes 2001: a review // Journal. 2002. Vol. 5.",
        2002},
       // ranges and dates give their first year
@@ -380,7 +385,7 @@ const TYearShape YearShapes[] = {
      "2019(5): 412-415.", 2019},
     {"year and issue before a page range of years", "Zhang W. Salt and stroke. Chinese Journal of Epidemiology, "
      "2019(5): 1989-1993.", 2019},
-    {"a volume and its issue without a comma", "Wu H. Title. Acta Physiol 2001(3):12-15.", ThisYear},
+    {"a year and its issue without a comma", "Wu H. Title. Acta Physiol 2001(3):12-15.", 2001},
     {"year glued to the journal", "Fernandez R, Ortiz P. Heart failure clinics in Spain. Rev Esp Cardiol.2019.72(5):"
      "401-9.", 2019},
     {"year glued to an abbreviation", "Kim S, Park J. Telemonitoring in heart failure. Korean J Intern Med.2019, "
@@ -390,7 +395,7 @@ const TYearShape YearShapes[] = {
     {"a copyright year", "Lee K. Malaria. Oxford: Oxford University Press; c1998. 350 p.", 1998},
     {"a date of access in the year's place", "Lee K. Malaria care. Available at: http://www.nhs.uk/care/2019/"
      "malaria. Accessed 12/2021.", 2019},
-    {"an older year at its place gives way", "Lee K. The cohort of 1950, Vol. 2. Crit Care. 2020 3 4.", 2020},
+    {"a year in running text gives way", "Lee K. The cohort of 1950, Vol. 2. Crit Care. 2020 3 4.", 2020},
     {"year glued to its month", "Olsen K, Berg T. Screening for atrial fibrillation in primary care. Lancet. "
      "2019Mar;393(10175):1012-20.", 2019},
     {"year, volume and article number after colons", "Hughes D, Patel R. Sodium restriction in chronic kidney "
@@ -433,6 +438,74 @@ const TYearShape YearShapes[] = {
     {"a page range after the pages' label", "Garcia M. Sepsis. Crit Care Med, vol. 47, pp. 1989-1993.", ThisYear},
     {"a DOI after a year and issue", "Tanaka S. Gut flora. Cell Metab. 2019(5): 12-15. "
      "doi:10.1016/j.cmet.2020.01.006", 2019},
+    // the year at a citation's year place wins whatever its age; a number elsewhere (a title, a count, a later
+    // mention) does not
+    {"an APA year over a later mention", "Fikes, R. E., & Nilsson, N. J. (1971). STRIPS: A new approach to the "
+     "application of theorem proving to problem solving. Artificial Intelligence, 2(3-4), 189-208. Also in (Allen et "
+     "al., 1990).", 1971},
+    {"a book's year at the end over a title's number", "Orwell G. The Year 2000. New York: The Macmillan Company, "
+     "1967.", 1967},
+    {"a classic paper over its reprint", "Doll R, Hill AB (1964). Mortality in relation to smoking: ten years' "
+     "observations of British doctors. Br Med J 1:1399-410. Reprinted in BMJ 2004.", 1964},
+    {"an old year over a count of patients", "Smith J (1978). Outcomes in 2000 patients after gastrectomy. Br J Surg "
+     "65:1-5.", 1978},
+    {"a year before ';' after a page is a page", "Lee K. Title. J Med Res. 12:1890; 2019.", 2019},
+    {"a year beyond next year before ';' is none", "Smith J. Title. Lancet. 2030;395:123-9.", ThisYear},
+    {"a DOI between a year and the year's place", "Smith J. Title 2022. doi:10.1016/x.2021 Lancet. 2020;395:1-2.",
+     2020},
+    {"a year glued to a DOI's end", "Abe M. Solar cells. Energy Environ Sci 12, 1910-1917, "
+     "doi:10.1039/c9ee00453j(2019).", 2019},
+    {"a meeting's place and year", "Chari V. Quantum affine algebras. Representations of groups ( Banff,AB ,1994 ),59 "
+     "-78, Amer. Math. Soc., 1995.", 1994},
+    {"a meeting's date before the paper's year", "Kubis B. Chiral perturbation theory. Workshop, November 6 -10,2006 "
+     "( 2007), hep-ph/0703274", 2006},
+    {"a publisher in parentheses", "Sargent T. The Conquest of American Inflation (Princeton: Princeton University "
+     "Press, 1999).", 1999},
+    {"an old year before a note in parentheses", "Sahlins M. Age de Pierre. Paris, 1976 (\xc3\xa9" "dition "
+     "originale : Stone Age Economics, 1972).", 1976},
+    {"a French date's month before an old year", "Minist\xc3\xa8re de la Sant\xc3\xa9. Rapport. Paris, 12 mars 1980. "
+     "R\xc3\xa9vis\xc3\xa9 2019.", 1980},
+    {"a Russian date's month before an old year", "\xd0\x9c\xd0\xb8\xd0\xbd\xd0\xb7\xd0\xb4\xd1\x80\xd0\xb0\xd0\xb2. "
+     "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0\xd0\xb7 \xd0\xbe\xd1\x82 12 \xd0\xbc\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0 1980 "
+     "\xd0\xb3. \xd0\xa0\xd0\xb5\xd0\xb4\xd0\xb0\xd0\xba\xd1\x86\xd0\xb8\xd1\x8f 2019.", 1980},
+    {"a month's date within parentheses is a side note", "Crielaard JP, ed. Homeric Questions (15 May 1993). "
+     "Amsterdam 1995.", 1995},
+    {"a status date is a later date", "Department of Defense. Criteria 2002. Includes changes as of February 2008. 5 "
+     "July.", 2002},
+    // the plain reading of the last years, where no place holds a year
+    {"a year glued to its issue", "Li X. Nursing care. Chinese Nursing Research 2020(12):2145-8.", 2020},
+    {"an abbreviated journal and a year glued to its issue", "Wang Y. Nurses. Chin J Nurs 2018(3):45-48.", 2018},
+    {"a month and year after an issue's word", "Meier H. Herzinsuffizienz. Dtsch Med Wochenschr, Heft 12/2014: "
+     "601-607.", 2014},
+    {"a publisher's year before the chapter's pages", "Mitchell C, editor. Clinical Gynecologic Endocrinology and "
+     "Infertility. Baltimore: Williams and Wilkins, 1994:651\xe2\x80\x93" "666.", 1994},
+    {"a year glued to a publisher", "Arnold VI, Goryunov VV. Singularity Theory I, Springer1998", 1998},
+    // text pasted from PDF files keeps its spacing faults
+    {"a year glued to the pages in parentheses", "Sanchez E, Comin J. Tetrahedron Lett.1139(1967).", 1967},
+    {"a blank before the closing parenthesis", "Chandrasekharan S, Strouthos CG. Phys. Rev. D 68(2003 )091502", 2003},
+    {"pages with a blank before the year", "Eisert J, Cramer M. Area laws. Rev. Mod. Phys. 82, 277- 306(2010 ).", 2010},
+    // a later date in any language the users paste is not the publication's
+    {"French update", "Haute Autorit\xc3\xa9 de Sant\xc3\xa9. Asthme. mars 2014, mise \xc3\xa0 jour 01/2019.", 2014},
+    {"German update", "Deutsche Gesellschaft f\xc3\xbcr Kardiologie. Leitlinie. 2014, aktualisiert 05/2018.", 2014},
+    {"an old year before a French update", "Soci\xc3\xa9t\xc3\xa9 fran\xc3\xa7" "aise. Recommandations. 1980, "
+     "mise \xc3\xa0 jour 01/2019.", 1980},
+    {"an old year before a French access", "Soci\xc3\xa9t\xc3\xa9 fran\xc3\xa7" "aise. Recommandations. 1980, "
+     "consult\xc3\xa9 le 12 mars 2019.", 1980},
+    {"an old year before a German access", "Robert Koch-Institut. Bericht. 1980, abgerufen am 12. M\xc3\xa4rz 2019.",
+     1980},
+    {"an old year before a Russian update", "\xd0\x9c\xd0\xb8\xd0\xbd\xd0\xb7\xd0\xb4\xd1\x80\xd0\xb0\xd0\xb2. "
+     "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0\xd0\xb7. 1980, "
+     "\xd0\xbe\xd0\xb1\xd0\xbd\xd0\xbe\xd0\xb2\xd0\xbb\xd0\xb5\xd0\xbd\xd0\xbe 12.03.2019.", 1980},
+    {"an old year before a Russian access", "\xd0\x9c\xd0\xb8\xd0\xbd\xd0\xb7\xd0\xb4\xd1\x80\xd0\xb0\xd0\xb2. "
+     "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xba\xd0\xb0\xd0\xb7. 1980 (\xd0\xb4\xd0\xb0\xd1\x82\xd0\xb0 "
+     "\xd0\xbe\xd0\xb1\xd1\x80\xd0\xb0\xd1\x89\xd0\xb5\xd0\xbd\xd0\xb8\xd1\x8f: 12.03.2019).", 1980},
+    {"an old year before a Spanish update", "Ministerio de Sanidad. Gu\xc3\xad" "a. 1980, actualizado 2019.", 1980},
+    {"an old year before a Spanish access", "Ministerio de Sanidad. Gu\xc3\xad" "a. 1980 "
+     "[consultado el 5 de marzo de 2019].", 1980},
+    {"an old year before an Italian update", "Ministero della Salute. Linee. 1980, aggiornato al 2019.", 1980},
+    {"an old year before an Italian reprint", "Rossi M. La medicina. Firenze 1980 (ristampa 2019).", 1980},
+    {"an old year before an English update in capitals", "Smith J. Report. 1980. UPDATED 2019.", 1980},
+    {"an old year cited in a later work", "Osler W. Aequanimitas. 1889, cited in Bliss M. William Osler. 2019.", 1889},
 };
 
 TEST(ParseCitationTextTest, FindsTheYearOfEveryShape) {
@@ -680,6 +753,64 @@ TEST(LabelledCitationsTest, YearIsRightWhereverThePlainRuleIs) {
   }
   std::printf("%zu citations: the right year by the plain rule %d, by the parser %d\n", Citations.size(),
               PlainRight, ParserRight);
+}
+
+// The shared test data's citations/years.tsv: 8,392 reference-list entries
+// written by others (mostly physics, chemistry and economics, some
+// medicine, many styles, the spacing faults of PDF text kept), each with the
+// year a person marked.  The build finds the folder beside the clone and
+// passes it as BIBLIONA_TESTDATA_DIR.
+String yearsFilePath() {
+  const QByteArray Folder = qgetenv("BIBLIONA_TESTDATA_DIR");
+  const String Relative = QStringLiteral("citations/years.tsv");
+  return Folder.isEmpty() ? SourcePath(QStringLiteral("../shared/testdata/") + Relative)
+                          : String::fromLocal8Bit(Folder) + u'/' + Relative;
+}
+
+// The year rule as a whole, beside the plain rule: at least 99.3% right, never
+// wrong where the plain rule is right, and the current year, where it is
+// wrong, only for a text without a four-digit number from 1800 to next year.  Each miss is printed.  The current year is the one
+// the file was measured in, so the window of the last 40 years stays put.
+TEST(LabelledCitationsTest, YearsOfReferenceListsMeetTheirGoals) {
+  constexpr Integer MeasuredYear = 2026;
+  const QByteArray Bytes = FileBytes(yearsFilePath());
+  ASSERT_FALSE(Bytes.isEmpty()) << "no " << yearsFilePath().toStdString() << ": set BIBLIONA_TESTDATA_DIR";
+  QStringList Lines = String::fromUtf8(Bytes).split(u'\n', Qt::SkipEmptyParts);
+  Lines.removeFirst();
+  // four digits from 1800 to next year ("1786. London." holds none)
+  const auto holdsYearNumber = [](const String& Text) {
+    const std::vector<String> Runs = FindNumbers(Text);
+    return std::any_of(Runs.begin(), Runs.end(), [](const String& Run) {
+      return Run.size() == 4 && Run.toInt() >= 1800 && Run.toInt() <= MeasuredYear + 1;
+    });
+  };
+  int Rows = 0, Right = 0, PlainRight = 0, PlainOnly = 0, CurrentOverANumber = 0;
+  for (const String& Line : Lines) {
+    const qsizetype Tab = Line.indexOf(u'\t');
+    ASSERT_GT(Tab, 0) << Line.toStdString();
+    const Integer Label = Line.left(Tab).toInt();
+    const String Citation = Line.mid(Tab + 1).trimmed();
+    const Integer Parsed = ParseCitationText(Citation, DoiResolverPrefix, MeasuredYear).Year;
+    const Integer Plain = plainRuleYear(Citation, MeasuredYear);
+    ++Rows;
+    PlainRight += Plain == Label;
+    if (Parsed == Label) {
+      ++Right;
+      continue;
+    }
+    PlainOnly += Plain == Label;
+    CurrentOverANumber += Parsed == MeasuredYear && holdsYearNumber(Citation);
+    std::printf("%d for %d%s: %s\n", Parsed, Label, Plain == Label ? " (the plain rule right)" : "",
+                qPrintable(Citation));
+  }
+  std::printf("%d citations: the parser right in %d (%.2f%%), the plain rule in %d (%.2f%%); the plain rule right "
+              "and the parser wrong in %d; the current year where a number could be the year in %d\n",
+              Rows, Right, 100.0 * Right / Rows, PlainRight, 100.0 * PlainRight / Rows, PlainOnly,
+              CurrentOverANumber);
+  EXPECT_EQ(Rows, 8392);
+  EXPECT_GE(Right * 1000, Rows * 993);
+  EXPECT_EQ(PlainOnly, 0);
+  EXPECT_EQ(CurrentOverANumber, 0);
 }
 
 }  // namespace

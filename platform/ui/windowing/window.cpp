@@ -135,8 +135,10 @@ bool startSystemDrag(const TContainerWindow& Window, LRESULT Hit) {
 
 void beginFrameDrag(const TContainerWindow& Window, LRESULT Hit, TPoint Screen) {
   if (Hit != HTCAPTION && (Hit < HTSIZEFIRST || Hit > HTSIZELAST)) return;
-  // The button came up before the press was handled: nothing to drag.
-  if (GetKeyState(VK_LBUTTON) >= 0) return;
+  // The button came up before the press was handled (a quick click while
+  // the program was busy): nothing to drag.  The button as it is now, not as
+  // it was when the press came.
+  if (GetAsyncKeyState(VK_LBUTTON) >= 0) return;
   if (startSystemDrag(Window, Hit)) return;
   frameDrag() = {Window.Handle(), Hit, Screen, Window.Bounds()};
   SetCapture(Window.Handle());
@@ -1007,8 +1009,9 @@ LRESULT PressedCaptionButton(HWND Window) {
 
 void BeginCaptionPress(HWND Window, LRESULT Hit) {
   // A quick click may have come up before its press was handled: it is a
-  // whole click then, with nothing to track.
-  if (GetKeyState(VK_LBUTTON) >= 0) {
+  // whole click then, with nothing to track.  The button as it is now, not
+  // as it was when the press came.
+  if (GetAsyncKeyState(VK_LBUTTON) >= 0) {
     endCaptionPress(Window, Hit);
     return;
   }

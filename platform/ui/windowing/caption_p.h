@@ -47,6 +47,9 @@ gdi::LRESULT PressedCaptionButton(gdi::HWND Window);
 // A left press on the caption button Hit of Window: the window takes the
 // capture and the button follows the cursor (pushed while over it) until
 // the release, which sends WM_SYSCOMMAND when it came up over the button.
+// A button already up when the press is handled (a quick click made while
+// the program was busy) makes a whole click: the command at once when the
+// cursor is over the button.
 void BeginCaptionPress(gdi::HWND Window, gdi::LRESULT Hit);
 // The press's share of Window's messages: True when it took Message.
 bool CaptionPressMessage(gdi::HWND Window, TMessage& Message);

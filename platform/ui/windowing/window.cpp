@@ -125,19 +125,34 @@ Qt::Edges qtEdges(LRESULT Hit) {
   return Edges;
 }
 
-// Hands the move or resize to the window system; False when it has none.
-bool startSystemDrag(const TContainerWindow& Window, LRESULT Hit) {
+// Hands the move or resize from the press at Screen to the window system,
+// where a window manager takes it and allows it for this window (it snaps
+// and tiles as the user is used to); False when the window must follow the
+// cursor itself.  The manager's own list of what it allows decides first:
+// Qt answers True whenever the manager moves windows at all, even one it
+// allows this window no move, and starts the drag from the last pointer
+// position it saw, later than the press on a busy program, so the window
+// would lag the pointer.  Qt is still asked after the manager started the
+// drag from the press (which then ignores Qt's request), so that Qt knows
+// the pointer is the manager's until the drag ends.
+bool startSystemDrag(const TContainerWindow& Window, LRESULT Hit, TPoint Screen) {
   QWidget* Widget = Window.Widget();
   QWindow* Native = Widget ? Widget->windowHandle() : nullptr;
   if (!Native) return false;
-  return Hit == HTCAPTION ? Native->startSystemMove() : Native->startSystemResize(qtEdges(Hit));
+  const Qt::Edges Edges = qtEdges(Hit);
+  const ui_detail::TManagerDrag Manager = ui_detail::StartWindowManagerDrag(Widget, Edges, Screen);
+  if (Manager == ui_detail::TManagerDrag::Refused) return false;
+  const bool Qts = Hit == HTCAPTION ? Native->startSystemMove() : Native->startSystemResize(Edges);
+  return Qts || Manager == ui_detail::TManagerDrag::Started;
 }
 
 void beginFrameDrag(const TContainerWindow& Window, LRESULT Hit, TPoint Screen) {
   if (Hit != HTCAPTION && (Hit < HTSIZEFIRST || Hit > HTSIZELAST)) return;
-  // The button came up before the press was handled: nothing to drag.
-  if (GetKeyState(VK_LBUTTON) >= 0) return;
-  if (startSystemDrag(Window, Hit)) return;
+  // The button came up before the press was handled (a quick click while
+  // the program was busy): nothing to drag.  The button as it is now, not as
+  // it was when the press came.
+  if (GetAsyncKeyState(VK_LBUTTON) >= 0) return;
+  if (startSystemDrag(Window, Hit, Screen)) return;
   frameDrag() = {Window.Handle(), Hit, Screen, Window.Bounds()};
   SetCapture(Window.Handle());
 }
@@ -1007,8 +1022,9 @@ LRESULT PressedCaptionButton(HWND Window) {
 
 void BeginCaptionPress(HWND Window, LRESULT Hit) {
   // A quick click may have come up before its press was handled: it is a
-  // whole click then, with nothing to track.
-  if (GetKeyState(VK_LBUTTON) >= 0) {
+  // whole click then, with nothing to track.  The button as it is now, not
+  // as it was when the press came.
+  if (GetAsyncKeyState(VK_LBUTTON) >= 0) {
     endCaptionPress(Window, Hit);
     return;
   }

@@ -9,9 +9,12 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 #endif
 
 using namespace gdi;
@@ -42,13 +45,49 @@ xcb_atom_t internAtom(xcb_connection_t* Connection, const QByteArray& Name) {
   return Atom;
 }
 
-xcb_atom_t motifHintsAtom(xcb_connection_t* Connection) {
+// The atoms this unit uses, made once per connection.
+struct TAtoms {
+  xcb_atom_t MotifHints, WindowType, KdeOverride, AllowedActions, Move, Resize, MoveResize;
+};
+
+const TAtoms& atoms(xcb_connection_t* Connection) {
   static xcb_connection_t* Known = nullptr;
-  static xcb_atom_t Atom = XCB_ATOM_NONE;
-  if (Known == Connection) return Atom;
-  Atom = internAtom(Connection, QByteArrayLiteral("_MOTIF_WM_HINTS"));
+  static TAtoms Atoms{};
+  if (Known == Connection) return Atoms;
+  Atoms = {internAtom(Connection, QByteArrayLiteral("_MOTIF_WM_HINTS")),
+           internAtom(Connection, QByteArrayLiteral("_NET_WM_WINDOW_TYPE")),
+           internAtom(Connection, QByteArrayLiteral("_KDE_NET_WM_WINDOW_TYPE_OVERRIDE")),
+           internAtom(Connection, QByteArrayLiteral("_NET_WM_ALLOWED_ACTIONS")),
+           internAtom(Connection, QByteArrayLiteral("_NET_WM_ACTION_MOVE")),
+           internAtom(Connection, QByteArrayLiteral("_NET_WM_ACTION_RESIZE")),
+           internAtom(Connection, QByteArrayLiteral("_NET_WM_MOVERESIZE"))};
   Known = Connection;
-  return Atom;
+  return Atoms;
+}
+
+// Window's atom list Property; nullopt when the window has none.
+std::optional<std::vector<xcb_atom_t>> atomList(xcb_connection_t* Connection, xcb_window_t Window,
+                                                xcb_atom_t Property) {
+  xcb_get_property_reply_t* Reply = xcb_get_property_reply(
+      Connection, xcb_get_property(Connection, 0, Window, Property, XCB_ATOM_ATOM, 0, 1024), nullptr);
+  std::optional<std::vector<xcb_atom_t>> Atoms;
+  if (Reply && Reply->type == XCB_ATOM_ATOM && Reply->format == 32) {
+    const auto* Values = static_cast<const xcb_atom_t*>(xcb_get_property_value(Reply));
+    Atoms.emplace(Values, Values + xcb_get_property_value_length(Reply) / 4);
+  }
+  std::free(Reply);
+  return Atoms;
+}
+
+// Qt marks a frameless window with a desktop's "override" type beside its
+// own, and a manager that knows the type (openbox) then takes moving and
+// sizing from the window whatever the Motif hints allow.  The window keeps
+// its own type (normal, utility) without it.
+void dropOverrideType(xcb_connection_t* Connection, xcb_window_t Window, const TAtoms& Atoms) {
+  std::optional<std::vector<xcb_atom_t>> Types = atomList(Connection, Window, Atoms.WindowType);
+  if (!Types || std::erase(*Types, Atoms.KdeOverride) == 0) return;
+  xcb_change_property(Connection, XCB_PROP_MODE_REPLACE, Window, Atoms.WindowType, XCB_ATOM_ATOM, 32,
+                      std::uint32_t(Types->size()), Types->data());
 }
 
 // The screen number of the display name ("host:display.screen"), 0 without one.
@@ -78,11 +117,68 @@ std::uint32_t functionsOf(DWORD Style) {
 void SetWindowManagerHints(QWidget* Widget, DWORD Style) {
   xcb_connection_t* Connection = connection();
   if (!Connection || !Widget->isWindow()) return;
-  const xcb_atom_t Atom = motifHintsAtom(Connection);
-  if (Atom == XCB_ATOM_NONE) return;
+  const TAtoms& Atoms = atoms(Connection);
+  if (Atoms.MotifHints == XCB_ATOM_NONE) return;
+  const xcb_window_t Window = xcb_window_t(Widget->winId());
   const TMotifHints Hints{HasFunctions | HasDecorations, functionsOf(Style), 0, 0, 0};
-  xcb_change_property(Connection, XCB_PROP_MODE_REPLACE, xcb_window_t(Widget->winId()), Atom, Atom, 32, 5, &Hints);
+  xcb_change_property(Connection, XCB_PROP_MODE_REPLACE, Window, Atoms.MotifHints, Atoms.MotifHints, 32, 5, &Hints);
+  dropOverrideType(Connection, Window, Atoms);
   xcb_flush(Connection);
+}
+
+namespace {
+
+// The direction of a _NET_WM_MOVERESIZE request: the edge or corner that
+// follows the pointer, or the whole window.
+std::uint32_t moveResizeDirection(Qt::Edges Edges) {
+  constexpr std::uint32_t Move = 8;
+  constexpr struct {
+    Qt::Edges Edges;
+    std::uint32_t Direction;
+  } Directions[] = {
+      {Qt::TopEdge | Qt::LeftEdge, 0},  {Qt::TopEdge, 1},    {Qt::TopEdge | Qt::RightEdge, 2},
+      {Qt::RightEdge, 3},               {Qt::BottomEdge | Qt::RightEdge, 4},
+      {Qt::BottomEdge, 5},              {Qt::BottomEdge | Qt::LeftEdge, 6}, {Qt::LeftEdge, 7},
+  };
+  for (const auto& D : Directions)
+    if (D.Edges == Edges) return D.Direction;
+  return Move;
+}
+
+}  // namespace
+
+// A manager that follows the desktop hints lists on each window it manages
+// what the user may do with it; no list says nothing against the action.
+// The request names the left button and the point where it went down: the
+// manager takes the pointer and the window follows it from there, so what
+// the pointer moved before the press was handled is not lost.
+TManagerDrag StartWindowManagerDrag(QWidget* Widget, Qt::Edges Edges, TPoint Screen) {
+  xcb_connection_t* Connection = connection();
+  if (!Connection || !Widget->isWindow()) return TManagerDrag::Unknown;
+  const TAtoms& Atoms = atoms(Connection);
+  const xcb_window_t Window = xcb_window_t(Widget->winId());
+  const std::optional<std::vector<xcb_atom_t>> Allowed = atomList(Connection, Window, Atoms.AllowedActions);
+  if (!Allowed) return TManagerDrag::Unknown;
+  if (std::ranges::find(*Allowed, Edges ? Atoms.Resize : Atoms.Move) == Allowed->end()) return TManagerDrag::Refused;
+  constexpr std::uint32_t LeftButton = 1, FromApplication = 1;
+  xcb_client_message_event_t Request{};
+  Request.response_type = XCB_CLIENT_MESSAGE;
+  Request.format = 32;
+  Request.window = Window;
+  Request.type = Atoms.MoveResize;
+  Request.data.data32[0] = std::uint32_t(Screen.X);
+  Request.data.data32[1] = std::uint32_t(Screen.Y);
+  Request.data.data32[2] = moveResizeDirection(Edges);
+  Request.data.data32[3] = LeftButton;
+  Request.data.data32[4] = FromApplication;
+  // The press left the pointer grabbed by the window; the manager grabs it
+  // for itself.
+  xcb_ungrab_pointer(Connection, XCB_CURRENT_TIME);
+  const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
+  xcb_send_event(Connection, 0, Root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&Request));
+  xcb_flush(Connection);
+  return TManagerDrag::Started;
 }
 
 // A compositing manager announces itself by owning the selection
@@ -102,6 +198,7 @@ bool CompositingManagerRunning() {
 #else
 
 void SetWindowManagerHints(QWidget*, DWORD) {}
+TManagerDrag StartWindowManagerDrag(QWidget*, Qt::Edges, TPoint) { return TManagerDrag::Unknown; }
 bool CompositingManagerRunning() { return false; }
 
 #endif

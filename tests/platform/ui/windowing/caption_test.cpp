@@ -223,6 +223,38 @@ TEST_F(CaptionTest, TheSystemMenuByAltSpaceAndTheIconAndAltF4) {
   EXPECT_FALSE(Form->Visible());
 }
 
+// A quick press, move and release on the caption or the sizing border made
+// while the program was busy: all of it came in before the press is
+// handled.  The press finds the button up and drags nothing: the window
+// stays where it was, and no drag holds the mouse (nor is the window system
+// asked to move a window with no button held).
+TEST_F(CaptionTest, APressWhoseReleaseCameBeforeItWasHandledDragsNothing) {
+  const struct {
+    const char* Name;
+    TPoint At;
+    LRESULT Hit;
+  } Cases[] = {{"caption", Title, HTCAPTION}, {"bottom-right corner", {318, 238}, HTBOTTOMRIGHT},
+               {"left border", {1, 120}, HTLEFT}};
+  Form->Show();
+  TPoint At;
+  // A key's handler keeps the program busy while the mouse comes.
+  Form->OnKeyDown = [&](TObject*, Word&, TShiftState) {
+    const TPoint To = onScreen({At.X + 50, At.Y + 30});
+    RouteMouse(Form->Handle(), TMouseAction::Down, onScreen(At), mbLeft, {});
+    RouteMouse(Form->Handle(), TMouseAction::Move, To, mbLeft, {ssLeft});
+    RouteMouse(Form->Handle(), TMouseAction::Up, To, mbLeft, {});
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_EQ(hitAt(C.At), C.Hit);
+    At = C.At;
+    test::Key(VK_F5);
+    EXPECT_EQ(Form->BoundsRect(), Bounds(100, 100, 320, 240));
+    EXPECT_EQ(GetCapture(), nullptr);
+    Form->SetBounds(100, 100, 320, 240);
+  }
+}
+
 TEST_F(CaptionTest, ADisabledWindowIgnoresItsCaption) {
   Form->Show();
   EnableWindow(Form->Handle(), 0);

@@ -1,8 +1,10 @@
 // What a user meets first, with real X input (XTEST) on the real X11
 // platform, without a window manager and (the run with "wm-" pictures)
 // under one: the caption's buttons close, maximize and restore a form and a
-// dialog; the window manager is told what a form allows and draws nothing
-// of its own, and a message box wears the same caption; a form shown by the
+// dialog; the window manager is told what a form allows (and so offers
+// moving and sizing as the form allows them) and draws nothing of its own,
+// the caption moves a form even where the manager would not, and a message
+// box wears the same caption; a form shown by the
 // program takes typing without a click; the wheel scrolls the list under
 // the pointer, not the focused one; the keyboard reaches the controls (the
 // first tab stop at Show, Tab and Shift+Tab) and the menus (F10, a lone
@@ -23,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QMenu>
 #include <QTimer>
 
@@ -209,6 +212,11 @@ TEST_F(CaptionX11Test, TheWindowManagerOffersOnlyWhatTheFormAllows) {
     EXPECT_EQ(Hints[0], 3u) << "functions and decorations given";
     EXPECT_EQ(Hints[1], Case.Functions);
     EXPECT_EQ(Hints[2], 0u) << "no decorations of the manager's";
+    // A normal window, with no type that would make a manager take its
+    // functions whatever the hints allow.
+    const QStringList Types = X.AtomNames(X.Property32(Window, "_NET_WM_WINDOW_TYPE"));
+    EXPECT_FALSE(Types.contains("_KDE_NET_WM_WINDOW_TYPE_OVERRIDE")) << Types.join(' ').toStdString();
+    EXPECT_TRUE(Types.isEmpty() || Types.contains("_NET_WM_WINDOW_TYPE_NORMAL")) << Types.join(' ').toStdString();
     if (UnderWindowManager()) {
       QStringList Allowed;
       ASSERT_TRUE(waitUntil([&] {
@@ -217,16 +225,53 @@ TEST_F(CaptionX11Test, TheWindowManagerOffersOnlyWhatTheFormAllows) {
       })) << "the manager lists no actions";
       SaveForReview(QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(140, 130, 340, 240),
                     QStringLiteral("caption-x11-hints-%1.png").arg(QString::fromLatin1(Case.Name).replace(u' ', u'-')));
+      // Moving and sizing are the manager's where the hints allow them.
+      EXPECT_TRUE(Allowed.contains("_NET_WM_ACTION_MOVE")) << Allowed.join(' ').toStdString();
+      EXPECT_EQ(Allowed.contains("_NET_WM_ACTION_RESIZE"), (Case.Functions & Resize) != 0)
+          << Allowed.join(' ').toStdString();
       // A manager may offer less than the hints allow, never more.
       if (!(Case.Functions & Maximize)) {
         EXPECT_FALSE(Allowed.contains("_NET_WM_ACTION_MAXIMIZE_HORZ")) << Allowed.join(' ').toStdString();
       }
-      if (!(Case.Functions & Resize)) {
-        EXPECT_FALSE(Allowed.contains("_NET_WM_ACTION_RESIZE")) << Allowed.join(' ').toStdString();
-      }
     }
     F->Free();
   }
+}
+
+// Where the manager allows a form no move (it lists the form's allowed
+// actions without it), the caption still moves the form: the form follows
+// the cursor itself, as without a manager, instead of asking the manager
+// for a move it would not make.
+TEST_F(CaptionX11Test, TheCaptionMovesAFormTheManagerWouldNotMove) {
+  show(Form);
+  QWidget* Top = widgetOf(Form);
+  const xcb_window_t Window = xcb_window_t(Top->winId());
+  if (UnderWindowManager()) {
+    // Hints that allow closing alone, as another toolkit's window may carry.
+    auto* Connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_atom_t Motif = X.Atom("_MOTIF_WM_HINTS");
+    const std::uint32_t CloseOnly[5] = {1, 32, 0, 0, 0};
+    xcb_change_property(Connection, XCB_PROP_MODE_REPLACE, Window, Motif, Motif, 32, 5, CloseOnly);
+    xcb_flush(Connection);
+    ASSERT_TRUE(waitUntil([&] {
+      const QStringList Allowed = X.AtomNames(X.Property32(Window, "_NET_WM_ALLOWED_ACTIONS"));
+      return !Allowed.isEmpty() && !Allowed.contains("_NET_WM_ACTION_MOVE");
+    })) << "the manager still allows the move";
+  }
+  const QRect Start = X.Area(Window);
+  const TRect Begin = Form->BoundsRect();
+  const QPoint From = Start.topLeft() + QPoint(200, 14);
+  const QPoint Delta(50, 40);
+  Input.MoveTo(From.x(), From.y());
+  Input.Press(XLeft);
+  Input.MoveTo(From.x() + Delta.x(), From.y() + Delta.y());
+  // The form follows once it has handled the press.
+  EXPECT_TRUE(waitUntil([&] { return Form->BoundsRect() == Bounds(Begin.Left + Delta.x(), Begin.Top + Delta.y(), 480, 320); }))
+      << Form->Left() << "," << Form->Top();
+  Input.Release(XLeft);
+  EXPECT_TRUE(waitUntil([&] { return X.Area(Window) == Start.translated(Delta); }))
+      << "the server shows it at " << X.Area(Window).x() << "," << X.Area(Window).y();
+  EXPECT_TRUE(waitUntil([&] { return GetCapture() == nullptr; }));
 }
 
 // A message box is one of Qt's windows, yet it wears the frame the forms

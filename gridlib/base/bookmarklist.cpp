@@ -2,12 +2,12 @@
 
 #include "gridlib/base/basecontrols.h"
 #include "platform/db/dataset.h"
+#include "platform/db/dbconsts.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scopeexit.h"
 
 namespace {
 const char* const SListIndexError = "List index out of bounds (%d)";
-const char* const SDataSetClosed = "Cannot perform this operation on a closed dataset";
 }  // namespace
 
 void TBMListEh::BeforeDestruction() {
@@ -81,7 +81,7 @@ bool TBMListEh::GetCurrentRowSelected() {
 }
 
 TBookmark TBMListEh::GetCurrentBookmark() {
-  if (!FLinkActive) RaiseListError(QString::fromLatin1(SDataSetClosed));
+  if (!FLinkActive) RaiseListError(QString::fromLatin1(DBConsts::SDataSetClosed));
   return GetDataSet()->Bookmark();
 }
 

@@ -265,23 +265,21 @@ struct TGroupTreeTotalsEh::TTotalsPlan {
       if (Layout.Level == Level) return &Layout;
     return nullptr;
   }
-  // The columns read, each once: the item index it is read for (item i
-  // belongs to grid column i in every footer), its field (nullptr: none),
-  // what the unhooked items read of it.
-  std::vector<Integer> Read;
-  std::vector<TField*> Fields;
-  std::vector<std::uint8_t> Needs;
-  std::vector<Variant> Values;  // the current record's, per column
+  // A column read, once for every item that totals it.
+  struct TColumn {
+    TColumnRead Read;
+    TField* Field;  // nullptr: none
+    Variant Value;  // the current record's
+  };
+  std::vector<TColumn> Columns;
   bool AnyHooked = false;
   IMemTableEh* Table = nullptr;
 
   Integer column(TGridDataGroupFooterColumnItemEh* Item, Integer Index) {
-    if (auto Found = std::find(Read.begin(), Read.end(), Index); Found != Read.end())
-      return Integer(Found - Read.begin());
-    Read.push_back(Index);
-    Fields.push_back(Item->Column() ? Item->Column()->Field() : nullptr);
-    Needs.push_back(0);
-    return Integer(Read.size() - 1);
+    for (size_t K = 0; K < Columns.size(); ++K)
+      if (Columns[K].Read.Index == Index) return Integer(K);
+    Columns.push_back({{Index, 0}, Item->Column() ? Item->Column()->Field() : nullptr, Variant()});
+    return Integer(Columns.size() - 1);
   }
   // Footer's entry, made on first sight.
   size_t entry(TGridDataGroupFooterEh* Footer);
@@ -321,7 +319,7 @@ size_t TGroupTreeTotalsEh::TTotalsPlan::entry(TGridDataGroupFooterEh* Footer) {
     Plan.Items.push_back({J, Column, Hooked, Item});
     Plan.AnyHooked = Plan.AnyHooked || Hooked;
     AnyHooked = AnyHooked || Hooked;
-    if (!Hooked) Needs[size_t(Column)] |= needOf(Item->ValueType());
+    if (!Hooked) Columns[size_t(Column)].Read.Needs |= needOf(Item->ValueType());
   }
   return Footers.size() - 1;
 }
@@ -348,7 +346,6 @@ TGroupTreeTotalsEh::TTotalsPlan TGroupTreeTotalsEh::planTotals() const {
     TGridDataGroupLevelEh* Level = Groups->GetActiveGroupLevels(L);
     Plan.layOut(Level, Level->VisibleFootersCount(), [Level](Integer I) { return Level->GetVisibleFooter(I); });
   }
-  Plan.Values.resize(Plan.Read.size());
   Plan.Table = FTree.MemTable();
   return Plan;
 }
@@ -372,12 +369,13 @@ void TGroupTreeTotalsEh::disownTotals() {
 
 void TGroupTreeTotalsEh::resetTotals(const TTotalsPlan& Plan) {
   disownTotals();
-  FRead = Plan.Read;
-  FNeeds = Plan.Needs;
+  FColumns.clear();
+  for (const TTotalsPlan::TColumn& Column : Plan.Columns) FColumns.push_back(Column.Read);
 }
 
 bool TGroupTreeTotalsEh::totalsFollow(const TTotalsPlan& Plan) const {
-  return FRead == Plan.Read && FNeeds == Plan.Needs;
+  return std::equal(FColumns.begin(), FColumns.end(), Plan.Columns.begin(), Plan.Columns.end(),
+                    [](const TColumnRead& Made, const TTotalsPlan::TColumn& Planned) { return Made == Planned.Read; });
 }
 
 bool TGroupTreeTotalsEh::hasTotals(const TGroupDataTreeNodeEh* Group) const {
@@ -390,12 +388,12 @@ TGroupColumnTotalsEh* TGroupTreeTotalsEh::totalsOf(TGroupDataTreeNodeEh* Group) 
 }
 
 TGroupColumnTotalsEh* TGroupTreeTotalsEh::totalsRow(Integer Slot) {
-  return FRows.data() + size_t(Slot) * FRead.size();
+  return FRows.data() + size_t(Slot) * FColumns.size();
 }
 
 // A group new to the table gets the next row; the table may move.
 void TGroupTreeTotalsEh::emptyTotals(TGroupDataTreeNodeEh* Group) {
-  const size_t Width = FRead.size();
+  const size_t Width = FColumns.size();
   if (hasTotals(Group)) {
     std::fill_n(totalsOf(Group), Width, TGroupColumnTotalsEh());
     return;
@@ -461,9 +459,9 @@ void TGroupTreeTotalsEh::keepWalkOrder(bool InWalkOrder, size_t Laid, std::vecto
 void TGroupTreeTotalsEh::readRecordValues(TTotalsPlan& Plan, Integer ViewNo) {
   IMemTableEh* Table = Plan.Table;
   std::optional<TInstantReadScopeEh> Read;
-  for (size_t K = 0; K < Plan.Read.size(); ++K) {
-    TField* Field = Plan.Fields[K];
-    Variant& Value = Plan.Values[K];
+  for (TTotalsPlan::TColumn& Column : Plan.Columns) {
+    TField* Field = Column.Field;
+    Variant& Value = Column.Value;
     if (!Field) {
       Value = Null();
     } else if (!Table || !Table->ReadStoredValue(ViewNo, Field, Value)) {
@@ -483,7 +481,7 @@ void TGroupTreeTotalsEh::aggregateHookedInto(TGroupDataTreeNodeEh* Group, TTotal
     if (!Found || !Found->AnyHooked) continue;
     for (const TTotalsPlan::TFooterPlan::TTotalled& Totalled : Found->Items)
       if (Totalled.Hooked && Totalled.Index < Footer->FooterValueCount())
-        Totalled.Item->AggregateValueOf(Footer->footerValues()[Totalled.Index], Plan.Values[size_t(Totalled.Column)],
+        Totalled.Item->AggregateValueOf(Footer->footerValues()[Totalled.Index], Plan.Columns[size_t(Totalled.Column)].Value,
                                         Child);
   }
 }
@@ -493,7 +491,7 @@ void TGroupTreeTotalsEh::addRecord(TGroupDataTreeNodeEh* Group, Integer ViewNo, 
   readRecordValues(Plan, ViewNo);
   if (!hasTotals(Group)) return;
   TGroupColumnTotalsEh* Totals = totalsOf(Group);
-  for (size_t K = 0; K < Plan.Read.size(); ++K) Totals[K].Add(Plan.Values[K], Plan.Needs[K]);
+  for (size_t K = 0; K < Plan.Columns.size(); ++K) Totals[K].Add(Plan.Columns[K].Value, Plan.Columns[K].Read.Needs);
 }
 
 // Group's totals, emptied, take in its child groups' totals.
@@ -508,7 +506,7 @@ void TGroupTreeTotalsEh::mergeChildTotals(TGroupDataTreeNodeEh* Group, const TTo
 void TGroupTreeTotalsEh::mergeTotals(Integer Into, Integer From, const TTotalsPlan& Plan) {
   TGroupColumnTotalsEh* Totals = totalsRow(Into);
   const TGroupColumnTotalsEh* Child = totalsRow(From);
-  for (size_t K = 0; K < Plan.Read.size(); ++K) Totals[K].Merge(Child[K], Plan.Needs[K]);
+  for (size_t K = 0; K < Plan.Columns.size(); ++K) Totals[K].Merge(Child[K], Plan.Columns[K].Read.Needs);
 }
 
 void TGroupTreeTotalsEh::emptyFooters(TGroupDataTreeNodeEh* Group, const TTotalsPlan& Plan) {
@@ -604,7 +602,7 @@ void TGroupTreeTotalsEh::addRecords(TTotalsPlan& Plan) {
 void TGroupTreeTotalsEh::addEveryRecord(const TTotalsPlan& Plan) {
   if (!Plan.Table) return;
   const std::vector<Integer> Slots = recordSlots();
-  for (size_t K = 0; K < Plan.Read.size(); ++K) addColumn(Plan, K, Slots);
+  for (size_t K = 0; K < Plan.Columns.size(); ++K) addColumn(Plan, K, Slots);
 }
 
 namespace {
@@ -630,10 +628,10 @@ void addIntegers(TGroupColumnTotalsEh* Column, size_t Width, const Integer* Slot
 // Nulls) is added with no variant per row, any other block value by value.
 void TGroupTreeTotalsEh::addColumn(const TTotalsPlan& Plan, size_t K, const std::vector<Integer>& Slots) {
   constexpr Integer Block = 256;
-  const size_t Width = Plan.Read.size();
+  const size_t Width = Plan.Columns.size();
   const Integer Rows = Integer(std::min(Slots.size(), size_t(std::max(Plan.Table->InstantReadRowCount(), 0))));
-  TField* Field = Plan.Fields[K];
-  const std::uint8_t Needs = Plan.Needs[K];
+  TField* Field = Plan.Columns[K].Field;
+  const std::uint8_t Needs = Plan.Columns[K].Read.Needs;
   TGroupColumnTotalsEh* const Column = FRows.data() + K;
   const Integer* const SlotOf = Slots.data();
   const auto totals = [=](Integer Row) -> TGroupColumnTotalsEh& { return Column[size_t(SlotOf[Row]) * Width]; };
@@ -785,18 +783,18 @@ bool TGroupTreeTotalsEh::footerStretchesApart() const {
 bool TGroupTreeTotalsEh::totalsMatchRecount() {
   TTotalsPlan Plan = planTotals();
   if (!Plan.Table || !totalsFollow(Plan)) return true;
-  const size_t Width = Plan.Read.size();
+  const size_t Width = Plan.Columns.size();
   const auto matches = [&](TGroupDataTreeNodeEh* Group, TGroupDataTreeNodeEh* First, TGroupDataTreeNodeEh* End) {
     if (!hasTotals(Group)) return true;
     std::vector<TGroupColumnTotalsEh> Recount(Width);
     for (TGroupDataTreeNodeEh* N = First; N != End; N = FTree.GetNext(N)) {
       if (N->NodeType() != dntDataSetRecordEh) continue;
       readRecordValues(Plan, N->DataSetRecordViewNo());
-      for (size_t K = 0; K < Width; ++K) Recount[K].Add(Plan.Values[K], Plan.Needs[K]);
+      for (size_t K = 0; K < Width; ++K) Recount[K].Add(Plan.Columns[K].Value, Plan.Columns[K].Read.Needs);
     }
     const TGroupColumnTotalsEh* Totals = totalsOf(Group);
     for (size_t K = 0; K < Width; ++K)
-      if (!Totals[K].Matches(Recount[K], Plan.Needs[K])) return false;
+      if (!Totals[K].Matches(Recount[K], Plan.Columns[K].Read.Needs)) return false;
     return true;
   };
   if (!matches(FTree.Root(), FTree.GetFirst(), nullptr)) return false;

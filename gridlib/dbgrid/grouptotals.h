@@ -133,6 +133,14 @@ public:
   bool CheckConsistency();
 
 private:
+  // A column the totals read: the footer item it is read for (item i
+  // belongs to grid column i in every footer) and what the items that no
+  // application's hook answers total of it.
+  struct TColumnRead {
+    Integer Index;
+    std::uint8_t Needs;
+    bool operator==(const TColumnRead&) const = default;
+  };
   struct TTotalsPlan;
   TTotalsPlan planTotals() const;
   // Reads the values the footers total of view row ViewNo's record into
@@ -193,14 +201,13 @@ private:
   bool totalsMatchRecount();
 
   TGridGroupDataTreeEh& FTree;
-  // The groups' totals, one row of FRead.size() columns per group
+  // The groups' totals, one row of FColumns.size() columns per group
   // (TGroupDataTreeNodeEh::FTotalsSlot): one table, small enough to stay in
   // cache while the records, in the table's order, reach the groups at
-  // random.  FRead and FNeeds are the plan's it was made for; a new
-  // generation disowns every group's row.
+  // random.  FColumns are the plan's it was made for; a new generation
+  // disowns every group's row.
   std::vector<TGroupColumnTotalsEh> FRows;
-  std::vector<Integer> FRead;
-  std::vector<std::uint8_t> FNeeds;
+  std::vector<TColumnRead> FColumns;
   Integer FGeneration = 1;
   // Every group's footer values (TGroupDataTreeNodeEh::FFooterValuesAt),
   // one block laid out in the order of the walk over the groups: filling

@@ -12,7 +12,7 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
+using TSteadyClock = std::chrono::steady_clock;
 
 constexpr long MaxRedirects = 5;
 constexpr const char* Protocols = "http,https";
@@ -101,12 +101,12 @@ private:
   // Drives the transfer, waking at least every MaxPollMs to watch the gap
   // since the last byte; the transfer's own result code.
   CURLcode perform(const TCurlHandles& Handles) {
-    FLastByte = TClock::now();
+    FLastByte = TSteadyClock::now();
     for (int Running = 1;;) {
       const CURLMcode Code = FCurl.multi_perform(Handles.Multi(), &Running);
       if (Code != CURLM_OK) raiseCurl(curlText(Code));
       if (!Running || FAborted) break;
-      if (!connected(Handles.Easy())) FLastByte = TClock::now();  // connecting has its own limit
+      if (!connected(Handles.Easy())) FLastByte = TSteadyClock::now();  // connecting has its own limit
       if (gapExceeded()) {
         FTimedOut = true;
         return CURLE_OPERATION_TIMEDOUT;
@@ -126,7 +126,7 @@ private:
 
   bool gapExceeded() const {
     const Integer Limit = FClient->ResponseTimeout();
-    return Limit > 0 && TClock::now() - FLastByte > std::chrono::milliseconds(Limit);
+    return Limit > 0 && TSteadyClock::now() - FLastByte > std::chrono::milliseconds(Limit);
   }
 
   // Every header line of every response; a status line starts a response,
@@ -134,7 +134,7 @@ private:
   static size_t onHeader(char* Data, size_t Size, size_t Count, void* User) {
     auto* Self = static_cast<THTTPTransfer*>(User);
     const size_t Bytes = Size * Count;
-    Self->FLastByte = TClock::now();
+    Self->FLastByte = TSteadyClock::now();
     const QByteArray Line = QByteArray(Data, qsizetype(Bytes)).trimmed();
     if (Line.startsWith("HTTP/")) {
       const QList<QByteArray> Parts = Line.split(' ');
@@ -150,7 +150,7 @@ private:
   static size_t onBody(char* Data, size_t Size, size_t Count, void* User) {
     auto* Self = static_cast<THTTPTransfer*>(User);
     const size_t Bytes = Size * Count;
-    Self->FLastByte = TClock::now();
+    Self->FLastByte = TSteadyClock::now();
     try {
       Self->FResponse->FContent->WriteBuffer(Data, Integer(Bytes));
       Self->FRead += Int64(Bytes);
@@ -173,7 +173,7 @@ private:
   CURL* FEasy = nullptr;
   std::unique_ptr<THTTPResponse> FResponse;
   char FErrorBuffer[CURL_ERROR_SIZE] = {};
-  TClock::time_point FLastByte;
+  TSteadyClock::time_point FLastByte;
   Int64 FRead = 0;
   bool FTimedOut = false;
   bool FAborted = false;

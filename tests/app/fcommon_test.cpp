@@ -214,8 +214,8 @@ TEST(RunAndWaitTest, RunsALongCommandLineWhole) {
 // error.
 TEST(MessageBoxTest, AnOpenerThatFailsAfterItStartedIsSaid) {
   std::vector<String> Shown;
-  const TMessageBoxHandler Previous =
-      SetMessageHandler([&](TMessageKind, const String& Text) { Shown.push_back(Text); });
+  const TSeamScope Messages(SetMessageHandler, [&](TMessageKind, const String& Text) { Shown.push_back(Text); });
+  const TSeamScope Openers(SetOpenerFailedHandler, TOpenerFailedHandler());
   ReportFailedOpeners();
   {
     const TOpenerCommandScope Opener(QStringLiteral("sh -c \"exit 3\""));
@@ -224,8 +224,6 @@ TEST(MessageBoxTest, AnOpenerThatFailsAfterItStartedIsSaid) {
   }
   // Polled, no time asserted: the bound only keeps a broken build from hanging.
   for (int Round = 0; Shown.empty() && Round < 600; ++Round) CheckSynchronize(100);
-  SetOpenerFailedHandler({});
-  SetMessageHandler(Previous);
   EXPECT_EQ(Shown, std::vector<String>{QStringLiteral(
                        "Cannot open https://example.org/?q=a: no program took it (the opener ended with status 3).")});
 }
@@ -234,8 +232,8 @@ TEST(MessageBoxTest, AnOpenerThatFailsAfterItStartedIsSaid) {
 // address's "%2C" is a comma, not the status.
 TEST(MessageBoxTest, AnOpenerThatFailsShowsItsTargetAsItIs) {
   std::vector<String> Shown;
-  const TMessageBoxHandler Previous =
-      SetMessageHandler([&](TMessageKind, const String& Text) { Shown.push_back(Text); });
+  const TSeamScope Messages(SetMessageHandler, [&](TMessageKind, const String& Text) { Shown.push_back(Text); });
+  const TSeamScope Openers(SetOpenerFailedHandler, TOpenerFailedHandler());
   ReportFailedOpeners();
   for (const char* Target : {"https://example.org/?term=Cox%20ME%2C%20Fern", "https://example.org/results%1",
                              "https://example.org/100%%"}) {
@@ -252,8 +250,6 @@ TEST(MessageBoxTest, AnOpenerThatFailsShowsItsTargetAsItIs) {
                                                         "status 3).")
                                              .arg(QString::fromUtf8(Target))});
   }
-  SetOpenerFailedHandler({});
-  SetMessageHandler(Previous);
 }
 
 TEST(MessageBoxTest, GoesToTheInstalledHandlerThenBackToThePlatformBox) {

@@ -12,7 +12,7 @@ using namespace dmtest;
 
 namespace {
 
-const String LongWord = String(300, u'w');
+const String LongText = String(300, u'w');
 
 // References with hostile and wildcard texts, besides the sample's.
 QByteArray searchRows() {
@@ -26,7 +26,7 @@ QByteArray searchRows() {
               "(90004, 627, 'Dose of 100 mg, not 100%. 2020.', 'Dose', 2020, 'JAMA', '', '2023-02-04', 'sum'),"
               "(90005, 627, 'Long %1 word. 2019.', 'Long', 2019, 'JAMA', '', '2023-02-05', 'bk'),"
               "(90006, 627, 'Иванов И. Статья. 2021.', 'Иванов И.', 2021, 'Кардиология', '', '2024-02-20', 'bks');")
-              .arg(LongWord))
+              .arg(LongText))
       .toUtf8();
 }
 
@@ -200,7 +200,7 @@ TEST_F(SeekAllTest, SearchesFindExactlyWhatABruteForceFilterFinds) {
       {"SQL in the file", [](TSeekCriteria& C) { C.File = "\") or 1=1 --"; }, 0},
       {"% is a wildcard", [](TSeekCriteria& C) { C.Words = "100%"; }, 2},
       {"_ is a wildcard", [](TSeekCriteria& C) { C.Words = "2_22"; }, 2},
-      {"a 300-character word", [](TSeekCriteria& C) { C.Words = LongWord; }, 1},
+      {"a 300-character word", [](TSeekCriteria& C) { C.Words = LongText; }, 1},
       {"file", [](TSeekCriteria& C) { C.File = "O'Brien 100%"; }, 1},
       {"journal", [](TSeekCriteria& C) { C.Journal = " JAMA "; }, 3},
       {"entry dates", [](TSeekCriteria& C) { C.Date1 = "2023-02-02", C.Date2 = "2023-02-04"; }, 3},

@@ -9,8 +9,10 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 // Releases a component-model object with Free(), not delete, so its
 // destruction protocol (free notifications, owned components) runs.
@@ -68,3 +70,49 @@ String RaisedMessage(F Call) {
   }
   return "nothing raised";
 }
+
+// A process-wide seam (a hook, a factory, a handler) replaced for a scope:
+// Install puts Value in and keeps what it replaced, which Restore (or the
+// end of the scope) puts back.  A teardown that emptied the seam instead
+// would drop what a unit's start-up or an enclosing fixture installed, and
+// every suite run after it in the same program would run without it.
+//   TSeamScope Pump(SetPumpHooks, Hooks);  // a setter that answers the old
+//   TSeamScope Memo(DefaultDropDownMemoFormClass, SetDefaultDropDownMemoFormClass, Class);
+// A fixture keeps one as a member, installs it in SetUp and restores it in
+// TearDown before it frees what the installed value refers to.
+class TSeamScope {
+public:
+  TSeamScope() = default;
+  template <class Set, class V>
+  TSeamScope(Set Setter, V Value) {
+    Install(Setter, std::move(Value));
+  }
+  template <class Get, class Set, class V>
+  TSeamScope(Get Getter, Set Setter, V Value) {
+    Install(Getter, Setter, std::move(Value));
+  }
+  ~TSeamScope() { Restore(); }
+  TSeamScope(const TSeamScope&) = delete;
+  TSeamScope& operator=(const TSeamScope&) = delete;
+
+  // Setter answers the value it replaced.
+  template <class Set, class V>
+  void Install(Set Setter, V Value) {
+    Restore();
+    FRestore = [Setter, Previous = Setter(std::move(Value))]() mutable { Setter(std::move(Previous)); };
+  }
+  // Getter answers the value Setter would replace.
+  template <class Get, class Set, class V>
+  void Install(Get Getter, Set Setter, V Value) {
+    Restore();
+    FRestore = [Setter, Previous = Getter()]() mutable { Setter(std::move(Previous)); };
+    Setter(std::move(Value));
+  }
+  // Puts back what Install replaced; nothing when nothing is installed.
+  void Restore() {
+    if (FRestore) std::exchange(FRestore, nullptr)();
+  }
+
+private:
+  std::function<void()> FRestore;
+};

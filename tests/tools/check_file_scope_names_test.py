@@ -56,6 +56,34 @@ CASES = {
                       "bool operator==(const TBaz& A, const TBaz& B) { return &A == &B; }\n"
                       "const char* Text = R\"(int Height = 0;)\";\n"},
         []),
+    "a file-local name beside a header's": (
+        {"lib/CMakeLists.txt": LIBRARY,
+         "lib/filter.h": "#pragma once\n#include \"lib/geometry.h\"\ninline int clampByte(long V) { return V; }\n",
+         "lib/geometry.h": "#pragma once\nnamespace geo {\nint Round(double V);\nextern const int Gap;\n"
+                           "struct TBox { int Round() const; };\n}\n",
+         "lib/a.cpp": "#include \"lib/filter.h\"\nint Blend(int V) { return clampByte(V); }\n",
+         "lib/b.cpp": "static int clampByte(int V) { return V; }\n"
+                      "namespace geo {\nnamespace {\nconstexpr int Gap = 2;\n}\n}\n"
+                      "namespace {\nint Round(float V) { return int(V); }\n}\n",
+         "tests/CMakeLists.txt": "bibliona_add_tests(DEPS lib)\n",
+         "tests/a_test.cpp": "#include \"tests/fixture.h\"\n",
+         "tests/fixture.h": "#pragma once\ntemplate <class F>\nint Raised(F Call) { return Call(); }\n",
+         "tests/b_test.cpp": "namespace {\nint Raised(int (*Call)()) { return Call(); }\n}\n"},
+        ["tests/b_test.cpp:2: Raised also declared in tests/fixture.h:3",
+         "lib/b.cpp:1: clampByte also declared in lib/filter.h:3",
+         "lib/b.cpp:4: Gap also declared in lib/geometry.h:4",
+         "lib/b.cpp:8: Round also declared in lib/geometry.h:3"]),
+    "what a header declares and no source keeps to itself": (
+        {"lib/CMakeLists.txt": LIBRARY,
+         "lib/a.h": "#pragma once\n#include <vector>\n#include \"missing/elsewhere.h\"\n"
+                    "int Blend(int V);\nstruct TBox { int Width; static int Round(double V); };\n"
+                    "namespace geo { int Gap(); }\nvoid PrintTo(const TBox& B, std::ostream* Os);\n",
+         "lib/a.cpp": "#include \"lib/a.h\"\nint Blend(int V) { return V; }\nint TBox::Round(double V) { return 0; }\n"
+                      "namespace geo { int Gap() { return 2; } }\n",
+         "lib/b.cpp": "#include \"a.h\"\nnamespace {\nint Width(int V) { return V; }\nint Round(float V) { return V; }\n"
+                      "struct TLine {};\nvoid PrintTo(const TLine&, std::ostream*) {}\n}\n"
+                      "namespace col { static int Gap = 1; }\n"},
+        []),
     "a source that compiles alone": (
         {"lib/CMakeLists.txt": "set_source_files_properties(b.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)\n" + LIBRARY,
          "lib/a.cpp": "namespace { constexpr int Gap = 4; }\n",

@@ -39,7 +39,7 @@ constexpr int MaxTextUnits = 1 << 20;
 // ---------------------------------------------------------------------------
 // little-endian bytes
 
-class TWriter {
+class TByteWriter {
  public:
   void u8(quint8 V) { FBytes.append(char(V)); }
   void u16(quint16 V) { put(qToLittleEndian(V)); }
@@ -70,9 +70,9 @@ class TWriter {
 };
 
 // A view of bytes whose reads past the end raise.
-class TReader {
+class TByteReader {
  public:
-  TReader(const char* Data, qsizetype Size) : FData(Data), FSize(Size) {}
+  TByteReader(const char* Data, qsizetype Size) : FData(Data), FSize(Size) {}
   qsizetype size() const { return FSize; }
   quint8 u8(qsizetype At) const { return quint8(*at(At, 1)); }
   quint16 u16(qsizetype At) const { return qFromLittleEndian<quint16>(at(At, 2)); }
@@ -83,7 +83,7 @@ class TReader {
     if (At < 0 || Count < 0 || At > FSize || Count > FSize - At) invalid();
     return FData + At;
   }
-  TReader sub(qsizetype At, qsizetype Count) const { return TReader(at(At, Count), Count); }
+  TByteReader sub(qsizetype At, qsizetype Count) const { return TByteReader(at(At, Count), Count); }
 
  private:
   const char* FData;
@@ -112,7 +112,7 @@ QByteArray dibBits(const QImage& Image, int BitCount) {
   return Bits;
 }
 
-void writeBitmapInfo(TWriter& W, const QImage& Image, int BitCount, quint32 BitsSize) {
+void writeBitmapInfo(TByteWriter& W, const QImage& Image, int BitCount, quint32 BitsSize) {
   W.u32(BitmapInfoSize);
   W.i32(Image.width());
   W.i32(Image.height());
@@ -124,9 +124,9 @@ void writeBitmapInfo(TWriter& W, const QImage& Image, int BitCount, quint32 Bits
 }
 
 // A DIB whose header lies at Info and whose bits lie at Bits (both inside R).
-QImage readDib(const TReader& R, qsizetype Info, qsizetype InfoSize, qsizetype Bits, qsizetype BitsSize) {
+QImage readDib(const TByteReader& R, qsizetype Info, qsizetype InfoSize, qsizetype Bits, qsizetype BitsSize) {
   if (InfoSize < BitmapInfoSize) invalid();
-  const TReader H = R.sub(Info, InfoSize);
+  const TByteReader H = R.sub(Info, InfoSize);
   const qint32 Width = H.i32(4), SignedHeight = H.i32(8);
   const int BitCount = H.u16(14);
   if (H.u32(0) < BitmapInfoSize || H.u16(12) != 1 || H.u32(16) != 0) invalid();
@@ -135,7 +135,7 @@ QImage readDib(const TReader& R, qsizetype Info, qsizetype InfoSize, qsizetype B
   if (Width <= 0 || Height <= 0 || !GraphicSizeFits(Width, Height, 32)) invalid();
   const Int64 Stride = ((Int64(Width) * BitCount + 31) / 32) * 4;
   if (Stride * Height > BitsSize) invalid();
-  const TReader Pixels = R.sub(Bits, qsizetype(Stride * Height));
+  const TByteReader Pixels = R.sub(Bits, qsizetype(Stride * Height));
   QImage Image(Width, int(Height), QImage::Format_RGB32);
   const int Step = BitCount / 8;
   for (int Y = 0; Y < Height; ++Y) {
@@ -220,7 +220,7 @@ class TFormatWriter {
   virtual void writeBitmap(const TMetaOp& Op) = 0;
 
   const TMetaDocument& FDoc;
-  TWriter W;
+  TByteWriter W;
   TWrittenState S;
 };
 
@@ -427,7 +427,7 @@ class TEmfWriter final : public TFormatWriter {
 // ---------------------------------------------------------------------------
 // reading: the device context state records change
 
-using TObject = std::variant<std::monostate, TMetaPen, TMetaBrush, TMetaFont>;
+using TMetaObject = std::variant<std::monostate, TMetaPen, TMetaBrush, TMetaFont>;
 
 struct TReadState {
   TMetaPen Pen{PS_SOLID, 0, 0};
@@ -439,7 +439,7 @@ struct TReadState {
 };
 
 // The stock objects a file may select without creating them.
-std::optional<TObject> stockObject(quint32 Index) {
+std::optional<TMetaObject> stockObject(quint32 Index) {
   switch (Index) {
     case WHITE_BRUSH: return TMetaBrush{BS_SOLID, 0xFFFFFF, 0};
     case LTGRAY_BRUSH: return TMetaBrush{BS_SOLID, 0xC0C0C0, 0};
@@ -454,7 +454,7 @@ std::optional<TObject> stockObject(quint32 Index) {
   }
 }
 
-void selectObject(TReadState& S, const TObject& O) {
+void selectObject(TReadState& S, const TMetaObject& O) {
   if (auto* P = std::get_if<TMetaPen>(&O)) S.Pen = *P;
   if (auto* B = std::get_if<TMetaBrush>(&O)) S.Brush = *B;
   if (auto* F = std::get_if<TMetaFont>(&O)) S.Font = *F;
@@ -539,7 +539,7 @@ class TEmfReader {
     for (;;) {
       const quint32 Type = R.u32(At), Size = R.u32(At + 4);
       if (Size < 8 || Size % 4 || Size > quint32(FEnd - At)) invalid();
-      const TReader Rec = R.sub(At, Size);
+      const TByteReader Rec = R.sub(At, Size);
       if (Type == EMR_EOF) break;
       readRecord(Type, Rec);
       At += Size;
@@ -573,33 +573,33 @@ class TEmfReader {
     FObjects.assign(std::min<quint32>(std::max<quint32>(Handles, 1), MaxObjects), std::monostate());
   }
 
-  TObject* object(quint32 Index) {
+  TMetaObject* object(quint32 Index) {
     return Index > 0 && Index < FObjects.size() ? &FObjects[Index] : nullptr;
   }
 
-  void readRecord(quint32 Type, const TReader& Rec) {
+  void readRecord(quint32 Type, const TByteReader& Rec) {
     switch (Type) {
       case EMR_CREATEPEN:
-        if (TObject* O = object(Rec.u32(8))) *O = TMetaPen{int(Rec.u32(12) & 0xFF), std::max(0, Rec.i32(16)), Rec.u32(24) & 0xFFFFFF};
+        if (TMetaObject* O = object(Rec.u32(8))) *O = TMetaPen{int(Rec.u32(12) & 0xFF), std::max(0, Rec.i32(16)), Rec.u32(24) & 0xFFFFFF};
         break;
       case EMR_CREATEBRUSHINDIRECT:
-        if (TObject* O = object(Rec.u32(8)))
+        if (TMetaObject* O = object(Rec.u32(8)))
           *O = TMetaBrush{int(Rec.u32(12)), Rec.u32(16) & 0xFFFFFF, int(Rec.u32(20))};
         break;
       case EMR_EXTCREATEFONTINDIRECTW:
-        if (TObject* O = object(Rec.u32(8))) *O = readFont(Rec);
+        if (TMetaObject* O = object(Rec.u32(8))) *O = readFont(Rec);
         break;
       case EMR_SELECTOBJECT: {
         const quint32 Index = Rec.u32(8);
         if (Index & StockObject) {
           if (auto O = stockObject(Index & ~StockObject)) selectObject(S, *O);
-        } else if (TObject* O = object(Index)) {
+        } else if (TMetaObject* O = object(Index)) {
           selectObject(S, *O);
         }
         break;
       }
       case EMR_DELETEOBJECT:
-        if (TObject* O = object(Rec.u32(8))) *O = std::monostate();
+        if (TMetaObject* O = object(Rec.u32(8))) *O = std::monostate();
         break;
       case EMR_SETPOLYFILLMODE: S.Winding = Rec.u32(8) == 2; break;
       case EMR_SETTEXTCOLOR: S.TextColor = Rec.u32(8) & 0xFFFFFF; break;
@@ -628,7 +628,7 @@ class TEmfReader {
     }
   }
 
-  TMetaFont readFont(const TReader& Rec) {
+  TMetaFont readFont(const TByteReader& Rec) {
     TMetaFont F;
     F.Height = Rec.i32(12);
     F.Escapement = Rec.i32(20);
@@ -642,7 +642,7 @@ class TEmfReader {
     return F;
   }
 
-  void readClip(const TReader& Rec) {
+  void readClip(const TByteReader& Rec) {
     const quint32 Size = Rec.u32(8);
     if (Size == 0) {
       S.Clip = 0;
@@ -659,7 +659,7 @@ class TEmfReader {
     S.Clip = Doc.ClipIndex(Region);
   }
 
-  void readText(const TReader& Rec) {
+  void readText(const TByteReader& Rec) {
     const QPoint At(clampCoord(Rec.i32(36)), clampCoord(Rec.i32(40)));
     const quint32 Units = Rec.u32(44), StringAt = Rec.u32(48), DxAt = Rec.u32(72);
     if (Units > MaxTextUnits) invalid();
@@ -674,7 +674,7 @@ class TEmfReader {
     if (advancesFit(At, Dx)) Doc.Ops.push_back(textOp(S, At, std::move(Text), std::move(Dx)));
   }
 
-  void readBitmap(const TReader& Rec) {
+  void readBitmap(const TByteReader& Rec) {
     const QImage Dib = readDib(Rec, Rec.u32(48), Rec.u32(52), Rec.u32(56), Rec.u32(60));
     // xDest, yDest, xSrc, ySrc, cxSrc, cySrc at 24 .. 44; cxDest, cyDest at 72
     const QRect Source = boxFromCorners(Rec.i32(32), Rec.i32(36), Int64(Rec.i32(32)) + Rec.i32(40),
@@ -684,12 +684,12 @@ class TEmfReader {
     if (auto Op = bitmapOp(S, Dib, Source, Dest)) Doc.Ops.push_back(std::move(*Op));
   }
 
-  TReader R;
+  TByteReader R;
   qsizetype FHeaderSize = 0;
   qsizetype FEnd = 0;
   TMetaDocument Doc;
   TReadState S;
-  std::vector<TObject> FObjects;
+  std::vector<TMetaObject> FObjects;
 };
 
 // ---------------------------------------------------------------------------
@@ -916,7 +916,7 @@ class TWmfReader {
       const quint32 Words = R.u32(At);
       const quint16 Function = R.u16(At + 4);
       if (Words < 3 || Words > quint32((R.size() - At) / 2)) invalid();
-      const TReader Rec = R.sub(At, qsizetype(Words) * 2);
+      const TByteReader Rec = R.sub(At, qsizetype(Words) * 2);
       if (Function == META_EOF) break;
       readRecord(Function, Rec);
       At += qsizetype(Words) * 2;
@@ -944,15 +944,15 @@ class TWmfReader {
   }
 
   QPoint point(Int64 X, Int64 Y) const { return QPoint(int(X - FOrigin.x()), int(Y - FOrigin.y())); }
-  QRect box(const TReader& Rec, qsizetype At) const {
+  QRect box(const TByteReader& Rec, qsizetype At) const {
     // bottom, right, top, left
     const QPoint TopLeft = point(Rec.i16(At + 6), Rec.i16(At + 4));
     const QPoint BottomRight = point(Rec.i16(At + 2), Rec.i16(At));
     return boxFromCorners(TopLeft.x(), TopLeft.y(), BottomRight.x(), BottomRight.y());
   }
 
-  void create(const TObject& O) {
-    for (TObject& Slot : FObjects)
+  void create(const TMetaObject& O) {
+    for (TMetaObject& Slot : FObjects)
       if (std::holds_alternative<std::monostate>(Slot)) {
         Slot = O;
         return;
@@ -960,9 +960,9 @@ class TWmfReader {
     invalid();  // more objects than the header declares
   }
 
-  TObject* object(quint32 Index) { return Index < FObjects.size() ? &FObjects[Index] : nullptr; }
+  TMetaObject* object(quint32 Index) { return Index < FObjects.size() ? &FObjects[Index] : nullptr; }
 
-  void readRecord(quint16 Function, const TReader& Rec) {
+  void readRecord(quint16 Function, const TByteReader& Rec) {
     switch (Function) {
       case META_CREATEPENINDIRECT:
         create(TMetaPen{Rec.u16(6) & 0xFF, std::max<int>(0, Rec.i16(8)), Rec.u32(12) & 0xFFFFFF});
@@ -970,10 +970,10 @@ class TWmfReader {
       case META_CREATEBRUSHINDIRECT: create(TMetaBrush{Rec.u16(6), Rec.u32(8) & 0xFFFFFF, Rec.u16(12)}); break;
       case META_CREATEFONTINDIRECT: create(readFont(Rec)); break;
       case META_SELECTOBJECT:
-        if (TObject* O = object(Rec.u16(6))) selectObject(S, *O);
+        if (TMetaObject* O = object(Rec.u16(6))) selectObject(S, *O);
         break;
       case META_DELETEOBJECT:
-        if (TObject* O = object(Rec.u16(6))) *O = std::monostate();
+        if (TMetaObject* O = object(Rec.u16(6))) *O = std::monostate();
         break;
       case META_SETPOLYFILLMODE: S.Winding = Rec.u16(6) == 2; break;
       case META_SETTEXTCOLOR: S.TextColor = Rec.u32(6) & 0xFFFFFF; break;
@@ -1012,7 +1012,7 @@ class TWmfReader {
     }
   }
 
-  TMetaFont readFont(const TReader& Rec) {
+  TMetaFont readFont(const TByteReader& Rec) {
     TMetaFont F;
     F.Height = Rec.i16(6);
     F.Escapement = Rec.i16(10);
@@ -1028,7 +1028,7 @@ class TWmfReader {
     return F;
   }
 
-  void readText(const TReader& Rec) {
+  void readText(const TByteReader& Rec) {
     const QPoint At = point(Rec.i16(8), Rec.i16(6));
     const int Length = Rec.i16(10);
     const quint16 Options = Rec.u16(12);
@@ -1044,7 +1044,7 @@ class TWmfReader {
     Doc.Ops.push_back(textOp(S, At, AnsiString(Bytes, DefaultSystemCodePage()).ToString(), std::move(Dx)));
   }
 
-  void readBitmap(const TReader& Rec) {
+  void readBitmap(const TByteReader& Rec) {
     const qsizetype DibAt = 28;
     const qsizetype InfoSize = Rec.u32(DibAt);
     if (InfoSize < BitmapInfoSize || InfoSize > Rec.size() - DibAt) invalid();
@@ -1058,12 +1058,12 @@ class TWmfReader {
     if (auto Op = bitmapOp(S, Dib, Source, Dest)) Doc.Ops.push_back(std::move(*Op));
   }
 
-  TReader R;
+  TByteReader R;
   QPoint FOrigin;
   TMetaDocument Doc;
   TReadState S;
   std::vector<TReadState> FSaved;
-  std::vector<TObject> FObjects;
+  std::vector<TMetaObject> FObjects;
 };
 
 }  // namespace

@@ -108,7 +108,7 @@ protected:
     // manager has not yet focused takes its focus back from a click in it
     // when the focus comes.
     if (Found) {
-      WaitUntil([&] { return DifferingPixels(picture(*Found), Screen.copy(areaNow(*Found))) > 10 * CaretPixels; },
+      WaitUntil([&] { return DifferingPixels(picture(*Found), Screen.copy(areaNow(*Found))).AtLeast(10 * CaretPixels); },
                 WindowSeconds);
       if (UnderWindowManager()) {
         EXPECT_TRUE(WaitUntil([&] { return X.Focus() == Found->Id; }, WindowSeconds)) << "never focused";
@@ -145,7 +145,7 @@ protected:
     const bool Back = WaitUntil(
         [&] {
           After = shown(W) ? picture(W) : QImage();
-          return DifferingPixels(After, Before) < CaretPixels;
+          return DifferingPixels(After, Before).FewerThan(CaretPixels);
         },
         WindowSeconds);
     SaveForReview(After, QStringLiteral("escape-%1-after.png").arg(Name));
@@ -164,7 +164,7 @@ protected:
     pointAt(W);
     const QImage Before = waitSteady(W);
     type(Keys);
-    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(W), Before) >= CaretPixels; }, 10))
+    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(W), Before).AtLeast(CaretPixels); }, 10))
         << "the typing went unseen";
     escapeCancels(W, Before, Name);
     secondEscapeCloses(W);
@@ -178,7 +178,7 @@ protected:
     WaitUntil(
         [&] {
           Now = picture(W);
-          const bool Same = DifferingPixels(Now, Last) < CaretPixels;
+          const bool Same = DifferingPixels(Now, Last).FewerThan(CaretPixels);
           Last = Now;
           return Same;
         },
@@ -197,7 +197,7 @@ protected:
     Input.Key(SymReturn);
     // The search has run once its references change the picture; a busy
     // machine can show two alike pictures before that.
-    WaitUntil([&] { return DifferingPixels(picture(*W), Typed) > 10 * CaretPixels; }, WindowSeconds);
+    WaitUntil([&] { return DifferingPixels(picture(*W), Typed).AtLeast(10 * CaretPixels); }, WindowSeconds);
     waitSteady(*W);
     return W;
   }
@@ -217,7 +217,7 @@ protected:
     pointAt(W);
     const QImage Before = waitSteady(W);
     Input.Key(SymF2);
-    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(W), Before) >= CaretPixels; }, 10))
+    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(W), Before).AtLeast(CaretPixels); }, 10))
         << "F2 showed no cell editor";
     escapeCancels(W, Before, Name);
     secondEscapeCloses(W);

@@ -648,13 +648,13 @@ protected:
       break;
     }
     case Moves:
-      EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(countPanel(content()), countPanel(Content)) > 0; }, WindowSeconds))
+      EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(countPanel(content()), countPanel(Content)).AtLeast(1); }, WindowSeconds))
           << "the count stayed: " << SaveForReview(content(), "shipped-unmoved-" + fileName(C.Name) + ".png").toStdString();
       EXPECT_NE(waitForCurrent([&](const QString& Shown) { return Shown != Previous; }), Previous)
           << "the reference stayed in the list";
       break;
     case Undoes:
-      EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(countPanel(content()), countPanel(ContentBeforeLast)) == 0; }, WindowSeconds))
+      EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(countPanel(content()), countPanel(ContentBeforeLast)).FewerThan(1); }, WindowSeconds))
           << "the count is not back: "
           << SaveForReview(content(), "shipped-not-undone-" + fileName(C.Name) + ".png").toStdString();
       break;
@@ -824,16 +824,16 @@ protected:
     EXPECT_TRUE(WaitUntil([&] { return barsAcross(now(), BarColor) < Bars; }, 10)) << "the wheel did not zoom in";
     picture(Graph, "histogram-wheel-" + Tag);
     clickChartTool(Graph, ChartUnscaling);
-    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(now(), Shown) < 200; }, 10)) << "Unscaling did not undo the wheel";
+    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(now(), Shown).FewerThan(200); }, 10)) << "Unscaling did not undo the wheel";
 
     // A band from left to right zooms into it; one from right to left undoes.
     const QPoint From(Plot.left() + Plot.width() * 3 / 10, Plot.top() + 10);
     const QPoint To(Plot.left() + Plot.width() * 6 / 10, Plot.bottom() - 10);
     drag(Graph, From, To, Tag);
-    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(now(), Shown) > 1000; }, 10)) << "the band did not zoom";
+    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(now(), Shown).AtLeast(1000); }, 10)) << "the band did not zoom";
     picture(Graph, "histogram-zoomed-" + Tag);
     drag(Graph, To, From, QString());
-    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(now(), Shown) < 200; }, 10)) << "the band was not undone";
+    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(now(), Shown).FewerThan(200); }, 10)) << "the band was not undone";
 
     // Print without a printer: its error, and no file anywhere.
     const QMap<QString, QByteArray> Files = Checksums(Folder.path()), HomeFiles = Checksums(Home.path());

@@ -80,16 +80,22 @@ inline QString CatalogValue(const QString& Catalog, const char* Sql, const QStri
   return Answer;
 }
 
-// The pixels in which two pictures differ: more than either holds when
-// their sizes differ or either is missing, so a failed grab never passes
-// for a picture that stayed the same.
-inline int DifferingPixels(const QImage& A, const QImage& B) {
-  if (A.isNull() || B.isNull() || A.size() != B.size())
-    return std::max(A.width() * A.height(), B.width() * B.height()) + 1;
+// The pixels in which two pictures differ, for a check either way: "it
+// changed" (AtLeast) or "it is as before" (FewerThan).  A failed grab (either
+// picture missing, or the two of different sizes) answers no to both, so it
+// fails the check whichever way it asks.
+struct TPixelDifference {
+  bool Compared;
+  int Count;
+  bool AtLeast(int Pixels) const { return Compared && Count >= Pixels; }
+  bool FewerThan(int Pixels) const { return Compared && Count < Pixels; }
+};
+inline TPixelDifference DifferingPixels(const QImage& A, const QImage& B) {
+  if (A.isNull() || B.isNull() || A.size() != B.size()) return {false, 0};
   int Count = 0;
   for (int Y = 0; Y < A.height(); ++Y)
     for (int X = 0; X < A.width(); ++X) Count += A.pixel(X, Y) != B.pixel(X, Y);
-  return Count;
+  return {true, Count};
 }
 
 // Every file under Folder with its checksum.

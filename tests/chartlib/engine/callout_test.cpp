@@ -24,7 +24,7 @@ protected:
   TChartSeries* Series = nullptr;
 };
 
-using Polygon = std::array<TPoint, 7>;
+using TCalloutPoints = std::array<TPoint, 7>;
 
 TEST_F(CalloutTest, TailSpikeFacesThePointOrFollowsItsSettings) {
   const TRect R(10, 20, 50, 40);
@@ -34,7 +34,7 @@ TEST_F(CalloutTest, TailSpikeFacesThePointOrFollowsItsSettings) {
     TTailEdge Edge;
     TTailAlign Align;
     TPoint From, To;
-    Polygon Points;
+    TCalloutPoints Points;
     TTailEdge EdgeAfter;
   } Cases[] = {
       {"mark above its point", true, true, false, tteLeft, ttaFar, {30, 60}, {30, 40},

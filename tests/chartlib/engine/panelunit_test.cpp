@@ -231,6 +231,12 @@ TEST_F(PanelUnitTest, EditorOptionsGiveTheDefaultForMissingOrMistypedValues) {
 }
 
 TEST_F(PanelUnitTest, StartUpAndShutdownSetAndClearTheUnitsSettings) {
+  // The unit started with the first suite of the program; the windowing
+  // state reset between the tests of a form suite since has dropped the
+  // cursors registered then.  Started again, the unit is checked as it
+  // starts, and left started as the suites after expect it.
+  FinalizePanelUnit();
+  InitializePanelUnit();
   EXPECT_EQ(TeeDefaultCanvasName, "TGDIPlusCanvas");
   EXPECT_EQ(TeeDefaultPalette.size(), 20u);
   const gdi::HCURSOR Hand = Screen->Cursors(crTeeHand);

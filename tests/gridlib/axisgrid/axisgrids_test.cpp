@@ -657,23 +657,15 @@ using AxisGridFixedAnswersTest = AxisGridFixture;
 
 TEST_F(AxisGridFixedAnswersTest, AbstractOperationsRaiseTheirTexts) {
   auto* Core = CreateGridEh<TCustomDBAxisGridEh>(Form);
-  auto messageOf = [](const std::function<void()>& Call) {
-    try {
-      Call();
-    } catch (const Exception& E) {
-      return E.Message;
-    }
-    return String("no error");
-  };
-  EXPECT_EQ(messageOf([Core] { Core->GetTitleFont(); }),
+  EXPECT_EQ(RaisedMessage([Core] { Core->GetTitleFont(); }),
             "Write TCustomDBAxisGridEh.GetTitleFont in the inherited class");
-  EXPECT_EQ(messageOf([Core] { Core->SetTitleFont(nullptr); }),
+  EXPECT_EQ(RaisedMessage([Core] { Core->SetTitleFont(nullptr); }),
             "Write TCustomDBAxisGridEh.SetTitleFont in the inherited class");
-  EXPECT_EQ(messageOf([Core] { Core->SetSelectedIndex(0); }),
+  EXPECT_EQ(RaisedMessage([Core] { Core->SetSelectedIndex(0); }),
             " TCustomDBAxisGridEh.SetSelectedIndex must be realized in the inherited class.");
-  EXPECT_EQ(messageOf([Core] { Core->UpdateCellTextBoundsAtPos(0, 0); }),
+  EXPECT_EQ(RaisedMessage([Core] { Core->UpdateCellTextBoundsAtPos(0, 0); }),
             " UpdateCellTextBoundsAtPos must be realized in the inherited class.");
-  EXPECT_EQ(messageOf([Core] { Core->UpdatePlaceBoxListForCell(0, 0, nullptr); }),
+  EXPECT_EQ(RaisedMessage([Core] { Core->UpdatePlaceBoxListForCell(0, 0, nullptr); }),
             "Realize TCustomDBAxisGridEh.UpdatePlaceBoxListForCell in an inherited class");
   EXPECT_EQ(Core->GetEditText(1, 1), "Must be rewrited in the inherited class");
   EXPECT_EQ(Core->GetBarsPropertyName(), "<Define property Name>");

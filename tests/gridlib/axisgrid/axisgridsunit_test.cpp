@@ -2,11 +2,20 @@
 
 #include "gridlib/axisgrid/axisgridcenter.h"
 
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/units.h"
 #include "platform/ui/windowing/mouse.h"
 
 #include <gtest/gtest.h>
 
 TEST(AxisGridsUnitTest, StartUpRegistersThreeCursorsAndShutdownFreesThem) {
+  // A suite before this one may have started the unit: it is stopped for
+  // the test and started again after, as the suites after expect it.
+  const bool Started = IsUnitInitialized(AxisGridsUnitEh.Name);
+  if (Started) FinalizeAxisGridsEh();
+  const TScopeExit Restart([Started] {
+    if (Started) InitializeAxisGridsEh();
+  });
   ASSERT_EQ(GetCursorHandle(1), GetCursorHandle(crDefault));  // a fresh table
   InitializeAxisGridsEh();
   EXPECT_FALSE(DBAxisGridNoDoubleBufferedEh);

@@ -19,12 +19,14 @@ class SortMarkerPainterEh : public ::testing::Test {
 protected:
   void SetUp() override {
     InitializeForms();
+    // each themed test installs the recording services
+    Styles.Install(SetStyleServices, nullptr);
     setPixelsPerInch(96);
     Bitmap.SetSize(40, 40);
     clear(&Bitmap);
   }
   void TearDown() override {
-    SetStyleServices(nullptr);
+    Styles.Restore();
     test::SetMonitors({});
     FinalizeForms();
     FinalizeBaseControlsEh();
@@ -44,6 +46,7 @@ protected:
 
   TSortMarkerPainterEh Painter;
   TBitmap Bitmap;
+  TSeamScope Styles;
 };
 
 TEST_F(SortMarkerPainterEh, MarkerSizes) {

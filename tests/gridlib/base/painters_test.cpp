@@ -18,12 +18,14 @@ namespace {
 class PaintersEh : public ::testing::Test {
 protected:
   void SetUp() override {
+    // each themed test installs the recording services
+    Styles.Install(SetStyleServices, nullptr);
     Bitmap.SetSize(100, 60);
     Canvas = Bitmap.Canvas();
     clear();
   }
   void TearDown() override {
-    SetStyleServices(nullptr);
+    Styles.Restore();
     CloseExplorerTreeThemeEh();
     InitCheckBoxSizeEh();
   }
@@ -53,6 +55,7 @@ protected:
   TBitmap Bitmap;
   TCanvas* Canvas = nullptr;
   TRecordingStyleServices Recording;
+  TSeamScope Styles;
 };
 
 // ---------------------------------------------------------------------------

@@ -14,12 +14,14 @@ class PopupMenuEhTest : public FormFixture {
 protected:
   void SetUp() override {
     FormFixture::SetUp();
+    // each test installs the menu responder it needs
+    Menus.Install(SetMenuResponder, TMenuResponder());
     Menu = new TPopupMenuEh(Form);
     Stay = addItem("Stay", /*Closes=*/false);
     Plain = addItem("Plain", /*Closes=*/true);
   }
   void TearDown() override {
-    SetMenuResponder({});
+    Menus.Restore();
     FormFixture::TearDown();
   }
   TMenuItemEh* addItem(const char* Caption, bool Closes) {
@@ -34,6 +36,7 @@ protected:
   TPopupMenuEh* Menu = nullptr;
   TMenuItemEh* Stay = nullptr;
   TMenuItemEh* Plain = nullptr;
+  TSeamScope Menus;
 };
 
 TEST_F(PopupMenuEhTest, EnterOnAnItemThatStaysToggledItAndKeepsTheMenu) {

@@ -204,6 +204,10 @@ TEST_F(CustomizeColumnsDlgTest, TheWidthBoxWritesEverySelectedRowAndRefusesANonI
 }
 
 TEST_F(CustomizeColumnsDlgTest, TheCentreRemembersTheSizeTheUserGave) {
+  // the centre serves every suite after this one: it keeps the size it had
+  const TScopeExit Restore([this, Kept = Center()->DBGridEhCustomizeColumnsDialogSize] {
+    Center()->DBGridEhCustomizeColumnsDialogSize = Kept;
+  });
   Center()->DBGridEhCustomizeColumnsDialogSize = TSize{0, 0};
   run([&](TDialog* D) {
     D->SetBounds(D->Left(), D->Top(), 600, 520);

@@ -22,10 +22,16 @@ public:
 
 class CalendarDrawStyleEhTest : public EditorsFixture {
 protected:
+  // each test installs the services it draws with
+  void SetUp() override {
+    EditorsFixture::SetUp();
+    Styles.Install(SetStyleServices, nullptr);
+  }
   void TearDown() override {
-    SetStyleServices(nullptr);
+    Styles.Restore();
     EditorsFixture::TearDown();
   }
+  TSeamScope Styles;
   TDateTimeCalendarPickerDrawStyleEh* Style() { return GetDateTimeCalendarPickerDrawStyleEh(); }
 };
 

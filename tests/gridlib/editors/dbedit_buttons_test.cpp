@@ -24,7 +24,8 @@ protected:
   void SetUp() override {
     DropDownFixture::SetUp();
     OpenTwoNamesEh(DataSet, Source);
-    SetDefaultDropDownMemoFormClass(TSharedTestDropDownFormEh::StaticClass());
+    MemoForm.Install(DefaultDropDownMemoFormClass, SetDefaultDropDownMemoFormClass,
+                     TSharedTestDropDownFormEh::StaticClass());
     E = make<TDBEditEh>(Bounds(10, 10, 200, 21));
     E->SetDataSource(&Source);
     E->SetDataField("Name");
@@ -32,7 +33,7 @@ protected:
     Form->Show();
   }
   void TearDown() override {
-    SetDefaultDropDownMemoFormClass(nullptr);
+    MemoForm.Restore();
     Form->Free();
     DropDownFixture::TearDown();
   }
@@ -72,6 +73,7 @@ protected:
   TDataSource Source{nullptr};
   TDBEditEh* E = nullptr;
   TEdit* Other = nullptr;
+  TSeamScope MemoForm;
 };
 
 TEST_F(DBEditButtonsTest, AMainDropDownButtonOpensTheDefaultMemoFormAndWritesItBack) {

@@ -50,11 +50,14 @@ protected:
   DBRichEditEhTest() : EditorsFixture(MemoryClipboard) {}
   void SetUp() override {
     EditorsFixture::SetUp();
+    // the tests install the rich-text form class they open, this one kept
+    RichForm.Install(DefaultDropDownRichEditFormClass, SetDefaultDropDownRichEditFormClass,
+                     DefaultDropDownRichEditFormClass());
     OpenRichBodiesEh(DataSet, Source);
     Ok = make<TButton>(Bounds(300, 250, 75, 25));
   }
   void TearDown() override {
-    SetDefaultDropDownRichEditFormClass(TRichEditWinEh::StaticClass());
+    RichForm.Restore();
     TRichTextTestFormEh::Shared = nullptr;
     Form->Free();
     EditorsFixture::TearDown();
@@ -73,6 +76,7 @@ protected:
   TRowListDataSet DataSet{nullptr};
   TDataSource Source{nullptr};
   TButton* Ok = nullptr;
+  TSeamScope RichForm;
 };
 
 TEST_F(DBRichEditEhTest, RichAndPlainBlobsShowAndWriteBackAsRtf) {

@@ -39,10 +39,6 @@ protected:
     Form->Show();
     Transformator->Reset(Old, New);
   }
-  void TearDown() override {
-    SetDebugOutputSink({});
-    EditorsFixture::TearDown();
-  }
   // The shown frame, as the window holds it.
   TColor shown(int X, int Y) {
     Frame.SetImage(test::WindowImage(Transformator));
@@ -153,7 +149,7 @@ TEST_F(ImageTransformatorEhTest, AZoomFromAnEmptyCellCrossFades) {
 // the last frame starts before the time is up.
 TEST_F(ImageTransformatorEhTest, TheAnimationLastsItsTimeAndLogsEachFrame) {
   QStringList Lines;
-  SetDebugOutputSink([&Lines](const String& Text) { Lines.append(Text); });
+  const TSeamScope Sink(SetDebugOutputSink, [&Lines](const String& Text) { Lines.append(Text); });
   Transformator->SetOutputDebugString(true);
   Clock.SetStep(7);
   for (TImageTransformStyleEh Style : {itsTransparentTransformEh, itsRightToLeftTransformEh, itsZoomOutTransformEh}) {

@@ -33,7 +33,7 @@ protected:
   void TearDown() override {
     GetGridLibManager()->SetDateTimeCalendarPickerShowTimeSelectionPage(true);
     GetGridLibManager()->SetDateTimeCalendarPickerHighlightHolidays(true);
-    SetDebugOutputSink({});
+    DebugSink.Restore();
     EditorsFixture::TearDown();
     Locale.reset();
   }
@@ -57,7 +57,8 @@ protected:
     Picker->SetDateTime(EncodeDateTime(2024, 6, 15, 10, 30, 0, 0));
     Picker->OnDateTimeSelected = [this](TObject*) { ++Selections; };
     Picker->ImageTrans()->SetOutputDebugString(true);
-    SetDebugOutputSink([this](const String& Text) { Animations += Text.startsWith(QStringLiteral("Start Time: ")); });
+    DebugSink.Install(SetDebugOutputSink,
+                      [this](const String& Text) { Animations += Text.startsWith(QStringLiteral("Start Time: ")); });
   }
 
   TCustomCalendarViewEh* Current() { return Picker->CurrentCalendarView(); }
@@ -115,4 +116,5 @@ protected:
   Integer Selections = 0;
   Integer Animations = 0;  // that the picker's transformator ran
   std::unique_ptr<TBitmap> Image;
+  TSeamScope DebugSink;
 };

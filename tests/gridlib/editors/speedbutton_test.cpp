@@ -224,12 +224,12 @@ TEST_F(SpeedButtonTest, ThreeDButtonsAreAPushButtonFramePushedWhilePressed) {
 
 TEST_F(SpeedButtonTest, ThemedButtonsDrawTheElementAndMoveAPressedGlyphRightOnly) {
   TRecordingStyleServices Fake;
-  SetStyleServices(&Fake);
+  TSeamScope Styles(SetStyleServices, &Fake);
   Button->SetGlyph(strip(16, 16).get());
   test::MouseDown(Button, {5, 5});
   Form->Repaint();
   test::MouseUp(Button, {5, 5});
-  SetStyleServices(nullptr);
+  Styles.Restore();
   // The content rectangle is 2 pixels in: (2, 2, 21, 20); the glyph centres
   // in it at (3, 3) and moves (1, 0).
   EXPECT_TRUE(Fake.Calls.contains("DrawElement(teButton,1,3,(0,0,23,22))")) << Fake.Calls.join("\n").toStdString();

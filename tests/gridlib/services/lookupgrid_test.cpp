@@ -57,10 +57,6 @@ protected:
     Lookup->SetBounds(0, 0, 300, 150);
     Form->Show();
   }
-  void TearDown() override {
-    SetClock(nullptr);
-    JournalsFixture::TearDown();
-  }
   void bindList(const char* KeyField = "ID", const char* ListField = "Name") {
     Lookup->SetListSource(ListSource);
     Lookup->SetKeyField(KeyField);
@@ -195,7 +191,7 @@ TEST_F(LookupGridTest, ListFieldIndexOutOfRangeTakesTheFirstListField) {
 
 TEST_F(LookupGridTest, IncrementalSearchRestartsAfterAPauseAndHasALimit) {
   TManualClock Clock(0, 100000);
-  SetClock(&Clock);
+  const TClockScope ClockScope(Clock);
   bindList();
   Lookup->SearchCharTyped('b');
   EXPECT_EQ(Lookup->SelectedItem(), "beta");

@@ -198,19 +198,11 @@ TEST_F(SearchPanelControlTest, OnlyALeftPressOnOptionsOpensTheSharedMenu) {
 
 TEST_F(SearchPanelControlTest, TheBaseMasterOperationsAreNotImplemented) {
   TOwned<TSearchPanelControlEh> Base(CreateGridEh<TSearchPanelControlEh>(nullptr));
-  const auto message = [](const std::function<void()>& Call) {
-    try {
-      Call();
-    } catch (const Exception& E) {
-      return E.Message;
-    }
-    return String();
-  };
-  EXPECT_EQ(message([&] { Base->MasterControlFindNext(); }),
+  EXPECT_EQ(RaisedMessage([&] { Base->MasterControlFindNext(); }),
             QStringLiteral("Method TSearchPanelControlEh.MasterControlFindNext is not implemented."));
-  EXPECT_EQ(message([&] { Base->FilterEnabled(); }),
+  EXPECT_EQ(RaisedMessage([&] { Base->FilterEnabled(); }),
             QStringLiteral("Method TSearchPanelControlEh.FilterEnabled is not implemented "));
-  EXPECT_EQ(message([&] { Base->FilterOnTyping(); }),
+  EXPECT_EQ(RaisedMessage([&] { Base->FilterOnTyping(); }),
             QStringLiteral("Method TSearchPanelControlEh.FilterOnTyping is not implemented "));
   EXPECT_EQ(Base->GetSearchInfoBoxWidth(), 0);
   EXPECT_FALSE(Base->OptionsButtonVisible() || Base->FilterButtonVisible());

@@ -23,7 +23,9 @@
 
 // SetUp makes the application and Form (owned by it, not shown); TearDown
 // frees both through FinalizeForms and resets the input layers, so a test
-// may leave windows, capture and focus as they are.  A derived fixture picks
+// may leave windows, capture and focus as they are.  An application a unit's
+// start-up made before SetUp is made anew after TearDown: the suites after
+// this one in the program (their fixtures need not be forms) find one.  A derived fixture picks
 // the clipboard and the form's bounds in its constructor, calls SetUp first
 // and TearDown last.
 class FormFixture : public ::testing::Test {
@@ -34,8 +36,9 @@ protected:
       : FClipboardUse(ClipboardUse), FFormBounds(FormBounds) {}
 
   void SetUp() override {
+    FFormsWereUp = Application != nullptr;
     InitializeForms();
-    test::SetFailureReporter([](const String& Message) { ADD_FAILURE() << Message.toStdString(); });
+    FReporter.Install(test::SetFailureReporter, [](const String& Message) { ADD_FAILURE() << Message.toStdString(); });
     if (FClipboardUse == MemoryClipboard) {
       InitializeClipboard();
       Clipboard()->SetBackend(std::make_unique<TMemoryClipboardBackend>());
@@ -44,10 +47,11 @@ protected:
     Form->SetBoundsRect(FFormBounds);
   }
   void TearDown() override {
-    test::SetFailureReporter({});
+    FReporter.Restore();
     if (FClipboardUse == MemoryClipboard) FinalizeClipboard();
     FinalizeForms();
     test::ResetUi();
+    if (FFormsWereUp) InitializeForms();
   }
 
   // A new T owned by Form, on Parent (Form when none), at Bounds.
@@ -64,6 +68,8 @@ protected:
 private:
   TClipboardUse FClipboardUse;
   TRect FFormBounds;
+  TSeamScope FReporter;
+  bool FFormsWereUp = false;
 };
 
 // The control's text as WM_GETTEXT answers it (up to 63 characters).

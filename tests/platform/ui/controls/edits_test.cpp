@@ -129,6 +129,8 @@ protected:
   void SetUp() override {
     SetTextEngine(TTextEngine::FixedMetrics);
     FormFixture::SetUp();
+    // each test installs the menu responder it needs
+    Menus.Install(SetMenuResponder, TMenuResponder());
     Form->Font()->SetHeight(-10);
     Edit = make<TEdit>(Rect(10, 10, 110, 30));
     Memo = make<TMemo>(Rect(10, 50, 110, 110));
@@ -136,7 +138,7 @@ protected:
     Memo->OnChange = TNotifyEvent([this](TObject*) { ++Changes; });
   }
   void TearDown() override {
-    SetMenuResponder({});
+    Menus.Restore();
     SetTextEngine(TTextEngine::Qt);
     FormFixture::TearDown();
   }
@@ -154,6 +156,7 @@ protected:
   TEdit* Edit = nullptr;
   TMemo* Memo = nullptr;
   int Changes = 0;
+  TSeamScope Menus;
 };
 
 TEST_F(EditsTest, ClassesPublishTheirDefaults) {

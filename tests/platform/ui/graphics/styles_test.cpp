@@ -11,9 +11,12 @@ using namespace gdi;
 
 namespace {
 
+// Each test starts on the default services and installs its own.
 class StylesTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetStyleServices(nullptr); }
+  void SetUp() override { Styles.Install(SetStyleServices, nullptr); }
+  void TearDown() override { Styles.Restore(); }
+  TSeamScope Styles;
 };
 
 HTHEME openTheme(const char* ClassList) { return OpenThemeData(nullptr, String(ClassList).constData()); }

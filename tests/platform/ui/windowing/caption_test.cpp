@@ -29,6 +29,8 @@ protected:
   CaptionTest() : FormFixture(NoClipboard, Bounds(FormOrigin.X, FormOrigin.Y, 320, 240)) {}
   void SetUp() override {
     FormFixture::SetUp();
+    // each test installs the menu responder it needs
+    Menus.Install(SetMenuResponder, TMenuResponder());
     Form->SetCaption(QStringLiteral("Catalog"));
     Form->OnCloseQuery = [this](TObject*, bool& CanClose) {
       Log.append("query");
@@ -38,7 +40,7 @@ protected:
     test::SetMonitors({{TRect(0, 0, 1280, 1024), TRect(0, 0, 1280, 1000), 96, 0, 0, true}});
   }
   void TearDown() override {
-    SetMenuResponder({});
+    Menus.Restore();
     test::SetMonitors({});
     FormFixture::TearDown();
   }
@@ -84,6 +86,7 @@ protected:
   static constexpr TPoint TitleInClient{160, -15};
   QStringList Log;
   bool MayClose = true;
+  TSeamScope Menus;
 };
 
 TEST_F(CaptionTest, ButtonsFollowTheBorderIconsAndStyle) {
@@ -266,12 +269,12 @@ TEST_F(CaptionTest, ADisabledWindowIgnoresItsCaption) {
 }
 
 TEST_F(CaptionTest, ClosingAModalFormFromItsCaptionEndsTheRunAsCancel) {
-  SetModalResponder([&](TModalRequest& R) {
+  TSeamScope Responder(SetModalResponder, [&](TModalRequest& R) {
     ASSERT_EQ(R.Form, Form);
     click(Close);
   });
   EXPECT_EQ(Form->ShowModal(), mrCancel);
-  SetModalResponder({});
+  Responder.Restore();
   EXPECT_FALSE(Form->Visible());
 }
 

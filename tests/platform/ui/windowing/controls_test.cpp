@@ -811,7 +811,7 @@ TEST_F(ControlsTest, TheContextMenuKeysAskForTheMenuFromTheKeyboard) {
   auto* Menu = new TPopupMenu(Root);
   Field->SetPopupMenu(Menu);
   std::vector<TPoint> Points;
-  SetMenuResponder([&](const TMenuRequest& R) {
+  const TSeamScope Menus(SetMenuResponder, [&](const TMenuRequest& R) {
     Points.push_back(R.Point);
     return nullptr;
   });
@@ -857,7 +857,6 @@ TEST_F(ControlsTest, TheContextMenuKeysAskForTheMenuFromTheKeyboard) {
   ASSERT_EQ(Points.size(), 1u);
   EXPECT_EQ(Points[0], Root->ClientToScreen({0, 0}));
   EXPECT_EQ(Menu->PopupComponent(), Root);
-  SetMenuResponder({});
 }
 
 // A control with a menu of its own (GetPopupMenu) has it popped up by
@@ -877,7 +876,7 @@ TEST_F(ControlsTest, AControlsOwnMenuPopsUpAndTakesShortCuts) {
   Item->OnClick = [&](TObject*) { ++Clicks; };
   Field->Menu->Items()->Add(Item);
   std::vector<TMenu*> Shown;
-  SetMenuResponder([&](const TMenuRequest& R) {
+  const TSeamScope Menus(SetMenuResponder, [&](const TMenuRequest& R) {
     Shown.push_back(R.Menu);
     return nullptr;
   });
@@ -893,7 +892,6 @@ TEST_F(ControlsTest, AControlsOwnMenuPopsUpAndTakesShortCuts) {
   Field->SetPopupMenu(Assigned);
   Field->Perform(WM_CONTEXTMENU, WPARAM(Field->Handle()), MAKELPARAM(At.X, At.Y));
   EXPECT_EQ(Shown.back(), static_cast<TMenu*>(Assigned));
-  SetMenuResponder({});
 }
 
 TEST_F(ControlsTest, WheelBubblesUntilHandledAndCountsWholeNotches) {

@@ -29,16 +29,16 @@ class FormsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     InitializeForms();
-    test::SetFailureReporter([](const String& Message) { ADD_FAILURE() << Message.toStdString(); });
+    Reporter.Install(test::SetFailureReporter, [](const String& Message) { ADD_FAILURE() << Message.toStdString(); });
     // Error boxes are modal runs: keep them as lines of text.
-    SetDialogBox([this](const TModalRequest& R) {
+    DialogBox.Install(SetDialogBox, [this](const TModalRequest& R) {
       Boxes.append(R.Caption + u'|' + R.Text);
       return mrOk;
     });
   }
   void TearDown() override {
-    SetDialogBox({});
-    test::SetFailureReporter({});
+    DialogBox.Restore();
+    Reporter.Restore();
     FinalizeForms();
     test::ResetQueue();
     test::ResetInput();
@@ -52,6 +52,7 @@ protected:
   }
 
   QStringList Boxes;
+  TSeamScope Reporter, DialogBox;
 };
 
 // Records the events of a form.
@@ -1067,13 +1068,15 @@ class MenuBarTest : public FormsTest {
 protected:
   void SetUp() override {
     FormsTest::SetUp();
+    // each test installs the menu responder it needs
+    Menus.Install(SetMenuResponder, TMenuResponder());
     Form = NewForm("Catalog");
     Form->SetBounds(100, 100, 320, 240);
     Menu = new TMainMenu(Form);
     Menu->SetName("mmMain");
   }
   void TearDown() override {
-    SetMenuResponder({});
+    Menus.Restore();
     FormsTest::TearDown();
   }
 
@@ -1085,6 +1088,7 @@ protected:
   TMainMenu* Menu = nullptr;
   QStringList Ran;
   const int Row = GetSystemMetrics(SM_CYMENU);
+  TSeamScope Menus;
 };
 
 TEST_F(MenuBarTest, TheBarTakesItsHeightFromTheWindow) {

@@ -78,20 +78,23 @@ protected:
     Manager = new THintManager(nullptr);
     TInputHooks Input;
     Input.MouseMoved = [this](HWND W, TPoint P) { Manager->MouseMoved(W, P); };
-    SetInputHooks(Input);
+    InputHooks.Install(SetInputHooks, Input);
     TPumpHooks Pump;
     Pump.Filter = [this](MSG& M) {
       Manager->MessageTaken(M);
       return false;
     };
-    SetPumpHooks(Pump);
+    PumpHooks.Install(SetPumpHooks, Pump);
   }
+  // The hooks the windowing units installed come back: the input router's
+  // after its reset, which empties them with the rest of its state.
   void TearDown() override {
-    SetPumpHooks({});
+    PumpHooks.Restore();
     Manager->Free();
     Root->Free();
     test::ResetQueue();
     test::ResetInput();
+    InputHooks.Restore();
   }
 
   void moveTo(TPoint Screen) {
@@ -106,6 +109,7 @@ protected:
   THintPanel* A = nullptr;
   THintPanel* B = nullptr;
   THintManager* Manager = nullptr;
+  TSeamScope InputHooks, PumpHooks;
 };
 
 TEST_F(HintsTest, AHintShowsAfterThePauseWithThePrefilledInfo) {

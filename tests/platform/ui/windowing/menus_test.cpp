@@ -332,6 +332,8 @@ TEST_F(MenuTree, OnClickOrTheActionRuns) {
 class PopupTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // each test installs the menu responder it needs
+    Menus.Install(SetMenuResponder, TMenuResponder());
     Menu = new TPopupMenu(Owner);
     for (const char* C : {"&Copy", "-", "&Sort"}) {
       auto* Item = new TMenuItem(Owner);
@@ -348,13 +350,14 @@ protected:
     }
   }
   void TearDown() override {
-    SetMenuResponder({});
+    Menus.Restore();
     Owner->Free();
   }
 
   TComponent* Owner = new TComponent(nullptr);
   TPopupMenu* Menu;
   TMenuItem* Sort;
+  TSeamScope Menus;
 };
 
 TEST_F(PopupTest, OnPopupShapesTheBuiltMenuAndTheChosenClickRunsBeforeReturn) {
@@ -519,9 +522,11 @@ protected:
     SelectAll = Item(File, "Co&morbidity", TextToShortCut("Ctrl+A"));
     Form->Show();
     Edit->SetFocus();
+    // each test installs the menu responder it needs
+    Menus.Install(SetMenuResponder, TMenuResponder());
   }
   void TearDown() override {
-    SetMenuResponder({});
+    Menus.Restore();
     FormFixture::TearDown();
   }
 
@@ -547,6 +552,7 @@ protected:
   TMenuItem* File;
   TMenuItem* SelectAll;
   QStringList Ran;
+  TSeamScope Menus;
 };
 
 TEST_F(ShortCutDispatch, TheMainMenuTakesTheKeyBeforeTheFocusedControl) {

@@ -42,14 +42,20 @@ struct TWindowRecorder {
 
 class MsgQueueTest : public ::testing::Test {
 protected:
+  // The queue runs without the hooks the windowing units installed (each
+  // test installs its own); they are back for the suites after.
   void SetUp() override {
+    Pump.Install(SetPumpHooks, TPumpHooks());
+    Input.Install(SetInputHooks, TInputHooks());
     test::ResetQueue();
     test::ResetInput();
   }
   void TearDown() override {
-    SetPumpHooks({});
+    Pump.Restore();
     test::ResetQueue();
+    Input.Restore();
   }
+  TSeamScope Pump, Input;
 
   static std::vector<UINT> pendingIds() {
     std::vector<UINT> Result;

@@ -850,8 +850,8 @@ TEST_F(FreedWidgetsTest, AWindowFreedWhileAQtLoopRunsGoesOnceTheLoopReturns) {
 TEST_F(FreedWidgetsTest, AWindowFreedWhileAModalFormRunsGoesOnceTheClickReturns) {
   InitializeForms();
   const TScopeExit Finalize([] { FinalizeForms(); });
-  test::SetFailureReporter([](const String& Message) { ADD_FAILURE() << Message.toStdString(); });
-  const TScopeExit NoReporter([] { test::SetFailureReporter({}); });
+  const TSeamScope Reporter(test::SetFailureReporter,
+                            [](const String& Message) { ADD_FAILURE() << Message.toStdString(); });
   const int Before = liveWidgets();
   auto* Main = new TForm(Application);
   Main->SetBorderStyle(bsNone);

@@ -20,6 +20,7 @@
 #include "platform/ui/windowing/uitest.h"
 #include "platform/ui/windowing/window.h"
 #include "tests/platform/ui/x11/xserver.h"
+#include "tests/support/testing.h"
 
 #include <xcb/xcb.h>
 
@@ -217,13 +218,16 @@ protected:
   void SetUp() override {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     InitializeForms();
-    test::SetFailureReporter([](const String& Message) { ADD_FAILURE() << Message.toStdString(); });
+    FReporter.Install(test::SetFailureReporter, [](const String& Message) { ADD_FAILURE() << Message.toStdString(); });
   }
   void TearDown() override {
-    test::SetFailureReporter({});
+    FReporter.Restore();
     FinalizeForms();
     test::ResetUi();
   }
+
+private:
+  TSeamScope FReporter;
 };
 
 }  // namespace x11test

@@ -43,8 +43,9 @@ inline constexpr Integer TeeMaxPixel = Integer(TeeMaxPixelPos);
 //                   DEVELOPERS.md) and a chart font's height, whichever
 //                   route sets it;
 //   held where used: the axes' tick lengths (kept as stored, bounded where
-//                   they are drawn and measured), and the screen positions
-//                   the line and fast line series hand the canvas.
+//                   they are drawn and measured), a text shape's margins
+//                   in pixels, and the screen positions the line and fast
+//                   line series hand the canvas.
 // A stored position in doubles is bounded where it becomes a pixel, by the
 // axes' own rounding (clampedRound, limitedRound).
 inline Integer TeeLimitPixels(Integer Value) {

@@ -7,6 +7,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
+#include "platform/ui/graphics/picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -243,23 +244,28 @@ TFourPoints RotateRect(const TRect& R, double Angle) {
 // ---------------------------------------------------------------------------
 // smooth shadow and blur
 
-void TeeDrawSmoothShadow(TTeeShadow* Shadow, TBitmap* Buffer, TCanvas* ClipCanvas, const TRect& Rect,
+bool TeeDrawSmoothShadow(TTeeShadow* Shadow, TBitmap* Buffer, TCanvas* ClipCanvas, const TRect& Rect,
                          bool IsEllipse, Integer RoundSize, std::span<const TPoint> Points, double DonutPercent) {
   const Integer B = Shadow->BlurSize;
   TPointArray Shifted(Points.begin(), Points.end());
-  Integer W, H;
+  // the sides in 64 bits: the shape's own may pass Integer
+  Int64 Wide, High;
+  if (!Shifted.empty()) {
+    const TRect Before = TeePolygonBounds(Shifted);
+    Wide = Int64(Before.Right) - Before.Left + B;
+    High = Int64(Before.Bottom) - Before.Top + B;
+  } else {
+    Wide = Int64(Rect.Right) - Rect.Left;
+    High = Int64(Rect.Bottom) - Rect.Top;
+  }
+  if (!GraphicSizeFits(std::max<Int64>(1, Wide), std::max<Int64>(1, High), /*BitsPerPixel=*/32)) return false;
+  const Integer W = std::max(1, Integer(Wide)), H = std::max(1, Integer(High));
   if (!Shifted.empty()) {
     const TRect Before = TeePolygonBounds(Shifted);
     for (TPoint& P : Shifted) {
       P.X += 1 - Before.Left;
       P.Y += 1 - Before.Top;
     }
-    const TRect Bounds = TeePolygonBounds(Shifted);
-    W = std::max(1, Bounds.Width() + B);
-    H = std::max(1, Bounds.Height() + B);
-  } else {
-    W = std::max(1, Rect.Width());
-    H = std::max(1, Rect.Height());
   }
   TBitmap Shape;
   Shape.SetSize(W, H);
@@ -286,6 +292,7 @@ void TeeDrawSmoothShadow(TTeeShadow* Shadow, TBitmap* Buffer, TCanvas* ClipCanva
     C->FillRect(I);
   }
   TeeSmoothBlur(&Shape, Buffer, Rect.Left, Rect.Top, W, H, B, Shadow->SmoothBlur(), ClipCanvas, Shadow->Clip());
+  return true;
 }
 
 std::vector<Integer> TeeBlurWeights(Integer Radius, double Amount) {

@@ -127,7 +127,9 @@ public:
 // an optional donut hole, a rounded or a plain rectangle) painted in the
 // shadow's colour on a white bitmap and blurred onto Buffer at Rect's
 // top-left corner.  ClipCanvas answers the clip test of Shadow.Clip.
-void TeeDrawSmoothShadow(TTeeShadow* Shadow, TBitmap* Buffer, TCanvas* ClipCanvas, const TRect& Rect,
+// False, with nothing drawn, when that bitmap would be larger than any
+// picture the platform makes (a shape a stored chart made that large).
+bool TeeDrawSmoothShadow(TTeeShadow* Shadow, TBitmap* Buffer, TCanvas* ClipCanvas, const TRect& Rect,
                          bool IsEllipse, Integer RoundSize, std::span<const TPoint> Points, double DonutPercent);
 
 // The blur kernel: 2 Radius + 1 integer weights, 100000 in the middle,

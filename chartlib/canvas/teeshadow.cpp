@@ -248,24 +248,17 @@ bool TeeDrawSmoothShadow(TTeeShadow* Shadow, TBitmap* Buffer, TCanvas* ClipCanva
                          bool IsEllipse, Integer RoundSize, std::span<const TPoint> Points, double DonutPercent) {
   const Integer B = Shadow->BlurSize;
   TPointArray Shifted(Points.begin(), Points.end());
-  // the sides in 64 bits: the shape's own may pass Integer
-  Int64 Wide, High;
-  if (!Shifted.empty()) {
-    const TRect Before = TeePolygonBounds(Shifted);
-    Wide = Int64(Before.Right) - Before.Left + B;
-    High = Int64(Before.Bottom) - Before.Top + B;
-  } else {
-    Wide = Int64(Rect.Right) - Rect.Left;
-    High = Int64(Rect.Bottom) - Rect.Top;
-  }
-  if (!GraphicSizeFits(std::max<Int64>(1, Wide), std::max<Int64>(1, High), /*BitsPerPixel=*/32)) return false;
-  const Integer W = std::max(1, Integer(Wide)), H = std::max(1, Integer(High));
-  if (!Shifted.empty()) {
-    const TRect Before = TeePolygonBounds(Shifted);
-    for (TPoint& P : Shifted) {
-      P.X += 1 - Before.Left;
-      P.Y += 1 - Before.Top;
-    }
+  // the sides in 64 bits: a shape a stored chart made may pass Integer
+  const bool Polygon = !Shifted.empty();
+  const TRect Box = Polygon ? TeePolygonBounds(Shifted) : Rect;
+  const Int64 Grow = Polygon ? B : 0;
+  const Int64 Wide = std::max<Int64>(1, Int64(Box.Right) - Box.Left + Grow),
+              High = std::max<Int64>(1, Int64(Box.Bottom) - Box.Top + Grow);
+  if (!GraphicSizeFits(Wide, High, /*BitsPerPixel=*/32)) return false;
+  const Integer W = Integer(Wide), H = Integer(High);
+  for (TPoint& P : Shifted) {
+    P.X += 1 - Box.Left;
+    P.Y += 1 - Box.Top;
   }
   TBitmap Shape;
   Shape.SetSize(W, H);

@@ -293,10 +293,13 @@ std::vector<Integer> TeeBlurWeights(Integer Radius, double Amount) {
   const Integer N = 2 * Radius + 1;
   std::vector<Integer> W(N);
   W[Radius] = 100000;
-  const float Q = float((Amount + 180) * 0.01);
+  // a stored amount may be any integer: at -180 or below the base is no
+  // number, and below -80 the weights would grow away from the middle past
+  // any integer, so none is taken above the middle's
+  const float Q = float((std::max(Amount, -179.0) + 180) * 0.01);
   for (Integer I = 0; I < Radius; ++I) {
     const float Exponent = -float((I - Radius) * (I - Radius)) / float(Radius);
-    W[I] = W[N - 1 - I] = Integer(std::nearbyint(float(std::pow(Q, Exponent)) * 100000.0f));
+    W[I] = W[N - 1 - I] = Integer(std::nearbyint(std::min(float(std::pow(Q, Exponent)) * 100000.0f, 100000.0f)));
   }
   return W;
 }

@@ -9,7 +9,8 @@
 //
 //   byte 0      switches, the bits of TSwitch
 //   byte 1      the series' class: an index into the registered series
-//               classes (modulo their count)
+//               classes in name order (modulo their count), so an input
+//               means the same chart in every process
 //   then        11-byte records: a part (little-endian 16 bits) and one of
 //               its published integer or float properties (8 bits), each
 //               modulo their count, and the value, a little-endian double
@@ -67,14 +68,6 @@ Int64 saturated(double V) {
   return Int64(std::clamp(V, double(INT32_MIN), double(INT32_MAX)));
 }
 
-std::vector<TClass> seriesClasses() {
-  std::vector<TClass> Classes;
-  ForEachRegisteredClass([&](TClass C) {
-    if (C->InheritsFrom(TChartSeries::StaticClass())) Classes.push_back(C);
-  });
-  return Classes;
-}
-
 // Every published integer and float of every part, grouped by part.
 std::vector<std::vector<TNumber>> numbersOf(TChart* Chart) {
   std::vector<std::vector<TNumber>> Parts;
@@ -99,7 +92,7 @@ void craft(const uint8_t* Data, size_t Size, TChart* Chart) {
   const uint8_t Switches = Data[0];
   if (Switches & GdiPlusCanvas) Chart->SetInternalCanvas(new TGDIPlusCanvas);
   Chart->SetView3D(Switches & View3D);
-  static const std::vector<TClass> Classes = seriesClasses();
+  static const std::vector<TClass> Classes = RegisteredSeriesClasses();
   auto* Series = static_cast<TChartSeries*>(Classes[Data[1] % Classes.size()]->Create(Chart));
   Series->SetName(QStringLiteral("Series1"));
   Series->SetParentChart(Chart);

@@ -259,7 +259,7 @@ ARGB TGDIPlusCanvas::ToARGB(TColor AColor, Integer Opacity) {
 }
 
 Integer TGDIPlusCanvas::TransparencyToAlpha(Integer T) const {
-  return Integer(Round((100 - T) * PercentToByte * Transparency * PerByte));
+  return Integer(Round((100 - TeeLimitTransparency(T)) * PercentToByte * Transparency * PerByte));
 }
 
 TTeeBlend* TGDIPlusCanvas::BeginBlending(const TRect&, TTeeTransparency ATransparency) {

@@ -197,7 +197,7 @@ public:
   // The ARGB of AColor at the canvas opacity.
   gdiplus::ARGB ToARGB(TColor AColor) const { return ToARGB(AColor, Transparency); }
   // Round((100 - T) * 2.55 * Transparency / 255): a chart transparency
-  // percent at the canvas opacity.
+  // percent at the canvas opacity, T taken within 0 .. 100.
   Integer TransparencyToAlpha(Integer T) const;
   // The brush of ABrush over Area (left, top, right, bottom): its visible
   // gradient, else CreatePlainBrush at the canvas opacity.

@@ -317,9 +317,10 @@ void TTeeCanvas3D::Pie3D(Integer XCenter, Integer YCenter, Integer XRadius, Inte
   D.z1Rect = movedDown(D.z0Rect, D.zPos);
   D.iDrawSides = DrawSides;
   D.Full360 = StartAngle == EndAngle;
-  // a slice swept round more than once covers no more than the whole pie:
-  // it walks one turn (a point a degree), however many a stored angle asks
-  if ((EndAngle - StartAngle) * RadToDeg >= FullTurn) {
+  // a slice swept round a turn or more, either way, covers no more than the
+  // whole pie: it walks one turn (a point a degree), however many a stored
+  // angle asks
+  if (std::abs(EndAngle - StartAngle) * RadToDeg >= FullTurn) {
     D.Full360 = true;
     D.iStartAngle = Integer(Round(std::fmod(StartAngle * RadToDeg, FullTurn)));
     D.iEndAngle = D.iStartAngle + FullTurn;

@@ -109,7 +109,7 @@ void TTeeBlend::DoBlend(TTeeTransparency Transparency) {
     Copy->Canvas()->CopyRect(TeeSizeRect(FRect.Width(), FRect.Height()), Reference, FRect);
   }
   const Integer Align = FCanvas->TextAlign();
-  TeeBlendBitmaps(100 - Transparency, FBitmap, Buffer ? Buffer : Copy.get(),
+  TeeBlendBitmaps(100 - TeeLimitTransparency(Transparency), FBitmap, Buffer ? Buffer : Copy.get(),
                   Buffer ? FRect.TopLeft() : TPoint{0, 0});
   if (FCanvas->TextAlign() != Align) {
     FCanvas->AssignFont(FCanvas->Font());
@@ -134,7 +134,7 @@ void TeeBlendBitmaps(double Amount, TBitmap* Background, TBitmap* Target, TPoint
 }
 
 TTeeTransparency TeeNestedTransparency(Integer Outer, TTeeTransparency Inner) {
-  return 100 - Integer(Round((100 - Outer) * (100 - Inner) * 0.01));
+  return 100 - Integer(Round((100 - TeeLimitTransparency(Outer)) * (100 - TeeLimitTransparency(Inner)) * 0.01));
 }
 
 bool TeeBeginBlendedPaint(TTeeCanvas* Canvas, const TRect& Area, const TRect& Extent,
@@ -144,7 +144,7 @@ bool TeeBeginBlendedPaint(TTeeCanvas* Canvas, const TRect& Area, const TRect& Ex
   if (TBitmap* Buffer = backBuffer(Canvas); Buffer && Buffer->Canvas() != Target) return false;
   const TRect Saved = savedRect(Canvas, Area);
   if (Saved.Width() <= 0 || Saved.Height() <= 0 || !contains(Saved, Extent)) return false;
-  return gdi::SetDCPaintBlend(Target->Handle(), gdi::BYTE(blendAlpha(100 - Transparency)));
+  return gdi::SetDCPaintBlend(Target->Handle(), gdi::BYTE(blendAlpha(100 - TeeLimitTransparency(Transparency))));
 }
 
 void TeeEndBlendedPaint(TTeeCanvas* Canvas) { gdi::SetDCPaintBlend(Canvas->ReferenceCanvas()->Handle(), 0); }

@@ -24,7 +24,8 @@ public:
   // canvas leaves nothing to blend.
   void SetRectangle(const TRect& R);
   // Blends the saved background over what was drawn since, with the weight
-  // 100 - Transparency: 0 keeps the drawing, 100 restores the background.
+  // 100 - Transparency: 0 keeps the drawing, 100 restores the background
+  // (a transparency is taken within 0 .. 100 here and below).
   void DoBlend(TTeeTransparency Transparency);
 
   const TRect& Rect() const { return FRect; }

@@ -251,10 +251,12 @@ public:
   TColor BackColor() { return GetBackColor(); }
   TCanvasBackMode BackMode() { return GetBackMode(); }
   const TRect& Bounds() const { return FBounds; }
-  // The most steps (sides, points round a curve, bands, ticks) a figure can
-  // show apart here: one a pixel round the device's edge, and never fewer
-  // than TeeOrdinarySteps, so an ordinary count draws as asked anywhere.
-  // A count stored in a chart is bounded by it before it is drawn.
+  // The most steps a figure can show apart here: one a pixel round the
+  // device's edge, and never fewer than TeeOrdinarySteps, so an ordinary
+  // count draws as asked anywhere.  The cylinder sides and the points round
+  // a circle (TCanvas3D::CylinderSides, CirclePointCount) are bounded by
+  // it; a pie's sweep is bounded by one turn and minor ticks by the axis'
+  // pixels, not by this.
   Integer DeviceSteps() const;
   TTeeBrush* Brush() const { return FBrush; }
   TTeeFont* Font() const { return FFont; }

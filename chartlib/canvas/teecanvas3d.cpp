@@ -101,10 +101,12 @@ bool TTeeCanvas3D::RenderToBitmap(TBitmap*& ABitmap, const TRect& R) {
 void TTeeCanvas3D::DrawShadow(TTeeShadow* Shadow, const TRect& Rect, bool IsEllipse, Integer RoundSize,
                               std::span<const TPoint> Points, double DonutPercent, double StartAngle,
                               double EndAngle) {
-  if (TBitmap* Buffer = BackBuffer(); Shadow->Smooth() && !Metafiling() && Buffer)
-    TeeDrawSmoothShadow(Shadow, Buffer, FCanvas, Rect, IsEllipse, RoundSize, Points, DonutPercent);
-  else
-    TCanvas3D::DrawShadow(Shadow, Rect, IsEllipse, RoundSize, Points, DonutPercent, StartAngle, EndAngle);
+  // a shadow too large to blur draws plain
+  if (TBitmap* Buffer = BackBuffer(); Shadow->Smooth() && !Metafiling() && Buffer &&
+                                      TeeDrawSmoothShadow(Shadow, Buffer, FCanvas, Rect, IsEllipse, RoundSize,
+                                                          Points, DonutPercent))
+    return;
+  TCanvas3D::DrawShadow(Shadow, Rect, IsEllipse, RoundSize, Points, DonutPercent, StartAngle, EndAngle);
 }
 
 gdi::HDC TTeeCanvas3D::GetHandle() { return FCanvas->Handle(); }

@@ -238,10 +238,8 @@ void TTeeCanvas3D::GradientFill(const TRect& Rect, TColor StartColor, TColor End
 }
 
 void TTeeCanvas3D::GradientFill(TCustomTeeGradient* Gradient, const TRect& Rect) {
-  if (Gradient->Angle() != 0) {
-    Gradient->DrawRotated(this, Rect);
-    return;
-  }
+  // a fill too large to turn draws unturned
+  if (Gradient->Angle() != 0 && Gradient->DrawRotated(this, Rect)) return;
   TColor Mid = Gradient->MidColor(), Start = Gradient->StartColor(), End = Gradient->EndColor();
   if (Monochrome()) {
     Mid = greyOf(Mid);

@@ -21,6 +21,12 @@ class TBitmap;
 // Transparency of chart drawing, percent: 0 opaque .. 100 invisible.
 using TTeeTransparency = Integer;
 
+// A transparency as a chart stores it (any integer, kept as read) brought
+// within 0 .. 100 where it becomes an opacity: every routine that turns one
+// into an alpha or a blend amount takes its input through here, so
+// 100 - Value cannot overflow and a value past either end draws as that end.
+inline TTeeTransparency TeeLimitTransparency(Integer Value) { return Value < 0 ? 0 : Value > 100 ? 100 : Value; }
+
 struct TRGB {
   Byte Blue = 0;
   Byte Green = 0;

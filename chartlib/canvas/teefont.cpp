@@ -27,10 +27,8 @@ TTeeFont::~TTeeFont() {
 void TTeeFont::DescribeProperties(TPropertyTable& Props) {
   using F = TTeeFont;
   Props.Override("Color").Stored(&F::isColorStored);
-  // a stored height is a pixel size like any other
-  Props.Redeclare<F>("Height", [](F* Font) { return Font->Height(); },
-                     [](F* Font, Integer Value) { Font->SetHeight(TeeLimitPixels(Value)); })
-      .Stored(&F::isHeightStored);
+  Props.Override("Height").Stored(&F::isHeightStored);
+  Props.Redeclare<F>("Size", [](F* Font) { return Font->Size(); }, &F::SetSize).Stored(false);
   Props.Override("Name").Stored(&F::isNameStored);
   Props.Override("Style").NoDefault().Stored(&F::isStyleStored);
   Props.Redeclare("Quality", &F::Quality, &F::SetQuality).Default(tee::fqDefault);
@@ -61,6 +59,18 @@ void TTeeFont::Assign(TPersistent* Source) {
   TFont::Assign(Source);
 }
 
+void TTeeFont::Changed() {
+  // every route to the height (Height, Size, SizeFloat, an assignment, a
+  // change of resolution) ends here: one out of reach comes back in range
+  // and fires then, once
+  const Integer Limited = TeeLimitPixels(Height());
+  if (Limited != Height()) {
+    SetHeight(Limited);
+    return;
+  }
+  TFont::Changed();
+}
+
 void TTeeFont::InitColor(TColor AColor) {
   FBrush->InitColor(AColor);
   const TNotifyEvent Saved = OnChange;
@@ -89,6 +99,8 @@ void TTeeFont::SetDefaultFont(bool Value) { setValue(FDefault, Value); }
 void TTeeFont::SetDepth(double Value) { setValue(FDepth, Value); }
 void TTeeFont::SetInterCharSize(Integer Value) { setValue(FInterCharSize, TeeLimitPixels(Value)); }
 void TTeeFont::SetQuality(tee::TFontQuality Value) { setValue(FQuality, Value); }
+
+void TTeeFont::SetSize(Integer Value) { TFont::SetSize(TeeLimitPixels(Value)); }
 
 void TTeeFont::SetSizeFloat(float Value) {
   if (Value == SizeFloat() || std::isnan(Value)) return;

@@ -60,6 +60,10 @@ public:
   void SetInterCharSize(Integer Value);
   tee::TFontQuality Quality() const { return FQuality; }
   void SetQuality(tee::TFontQuality Value);
+  // Points, as the platform font's, but a size past the largest height's
+  // takes that height with its sign rather than the platform conversion's
+  // answer to an overflow (a height of 1).
+  void SetSize(Integer Value);
   // Size + fraction; setting changes the integer size (and fires) only when
   // the integer part changes.
   float SizeFloat() const { return float(Size()) + FSizeDecimals; }
@@ -68,6 +72,11 @@ public:
   // The visible shadow or emboss, or nullptr (text sizes grow by them).
   TTeeShadow* VisibleShadow() const;
   TTeeShadow* VisibleEmboss() const;
+
+protected:
+  // Holds the height within +-TeeMaxPixel (a pixel size like any other a
+  // chart stores) whichever route set it, then fires.
+  void Changed() override;
 
 private:
   template <class T>

@@ -34,10 +34,20 @@ struct TPointFloat {
 inline constexpr double TeeMaxPixelPos = 32767;
 inline constexpr Integer TeeMaxPixel = Integer(TeeMaxPixelPos);
 
-// A pixel size, position or offset, or a percentage of one, as a chart
-// stores it (any integer), held within +-TeeMaxPixelPos.  Every setter of
-// such a property keeps its value through here, so the sums and products
-// of a few of them that place a chart's parts stay within Integer.
+// A pixel size, position or offset, or a percentage of one (any integer a
+// chart stores or a mapping answers) held within +-TeeMaxPixel: the one
+// clamp of whole pixels in the library, so the sums and products of a few
+// of them that place a chart's parts stay within Integer.
+//   held when set:  most stored pixel properties (shadow sizes, pen widths,
+//                   margins, places, sizes; the list is in chartlib's
+//                   DEVELOPERS.md) and a chart font's height, whichever
+//                   route sets it;
+//   held where used: the axes' tick lengths (kept as stored, bounded where
+//                   they are drawn and measured), a text shape's margins
+//                   in pixels, and the screen positions the line and fast
+//                   line series hand the canvas.
+// A stored position in doubles is bounded where it becomes a pixel, by the
+// axes' own rounding (clampedRound, limitedRound).
 inline Integer TeeLimitPixels(Integer Value) {
   return Value < -TeeMaxPixel ? -TeeMaxPixel : Value > TeeMaxPixel ? TeeMaxPixel : Value;
 }

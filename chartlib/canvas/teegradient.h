@@ -114,7 +114,9 @@ public:
   void DrawRadial(TTeeCanvas* Canvas, const TRect& Rect);
   // The fill at Angle 0 on a bitmap large enough to cover Rect once turned,
   // turned by the rotation hook and drawn centred on Rect, clipped to it.
-  void DrawRotated(TTeeCanvas* Canvas, const TRect& Rect);
+  // False, with nothing drawn, when that bitmap would be larger than any
+  // picture the platform makes (a figure a stored chart made that large).
+  bool DrawRotated(TTeeCanvas* Canvas, const TRect& Rect);
 
   // properties
   Integer Angle() const { return FAngle; }

@@ -11,6 +11,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/alphafill.h"
 #include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,7 +193,9 @@ void TCustomTeeGradient::DrawRadial(TTeeCanvas* Canvas, const TRect& Rect) {
   // nothing to fill, and the step sizes below would divide by zero
   if (S0 <= 0) return;
   const TRadialRings Rings(*this, R, S0);
-  if (Canvas->Metafiling()) {
+  // a metafile keeps the ellipses; so does a fill larger than any picture
+  // the platform makes (a figure a stored chart made that large)
+  if (Canvas->Metafiling() || !GraphicSizeFits(W, H, /*BitsPerPixel=*/32)) {
     Canvas->ClipRectangle(R);
     TTeeGradient* CanvasGradient = Canvas->Gradient();
     const bool WasVisible = CanvasGradient->Visible();
@@ -217,13 +220,15 @@ void TCustomTeeGradient::DrawRadial(TTeeCanvas* Canvas, const TRect& Rect) {
   if (FSub && FSub->Visible()) drawSubGradient(Canvas, Rect, 0);
 }
 
-void TCustomTeeGradient::DrawRotated(TTeeCanvas* Canvas, const TRect& Rect) {
-  const Integer W = Rect.Right - Rect.Left, H = Rect.Bottom - Rect.Top;
-  const double A = (360 - FAngle) * DegToRad;
+bool TCustomTeeGradient::DrawRotated(TTeeCanvas* Canvas, const TRect& Rect) {
+  // in doubles: the sides of a stored chart's figure may pass Integer
+  const double W = double(Rect.Right) - Rect.Left, H = double(Rect.Bottom) - Rect.Top;
+  const double A = (360 - double(FAngle)) * DegToRad;
   const double S = std::sin(A), C = std::cos(A);
   const double Sign = S * C > 0 ? 1 : -1;
-  const Integer BW = std::abs(Integer(Round(W * C + Sign * H * S))) + 2;
-  const Integer BH = std::abs(Integer(Round(W * S + Sign * H * C))) + 2;
+  const Int64 Wide = std::abs(Round(W * C + Sign * H * S)) + 2, High = std::abs(Round(W * S + Sign * H * C)) + 2;
+  if (!GraphicSizeFits(Wide, High, /*BitsPerPixel=*/32)) return false;
+  const Integer BW = Integer(Wide), BH = Integer(High);
   auto Bitmap = std::make_unique<TBitmap>();
   Bitmap->SetSize(BW, BH);
   {
@@ -237,8 +242,10 @@ void TCustomTeeGradient::DrawRotated(TTeeCanvas* Canvas, const TRect& Rect) {
   }
   if (TTeeRotateGradientProc Rotate = TeeRotateGradientBitmap()) Rotate(this, Bitmap.get());
   Canvas->ClipRectangle(Rect);
-  Canvas->Draw(Rect.Left - (Bitmap->Width() - W) / 2, Rect.Top - (Bitmap->Height() - H) / 2, Bitmap.get());
+  Canvas->Draw(Rect.Left - (Bitmap->Width() - Integer(W)) / 2, Rect.Top - (Bitmap->Height() - Integer(H)) / 2,
+               Bitmap.get());
   Canvas->UnClipRectangle();
+  return true;
 }
 
 void TCustomTeeGradient::drawSubGradient(TTeeCanvas* Canvas, const TRect& Rect, Integer RoundRectSize) {

@@ -7,6 +7,7 @@
 #include "platform/rtl/scopeexit.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
+#include "platform/ui/graphics/picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -243,23 +244,21 @@ TFourPoints RotateRect(const TRect& R, double Angle) {
 // ---------------------------------------------------------------------------
 // smooth shadow and blur
 
-void TeeDrawSmoothShadow(TTeeShadow* Shadow, TBitmap* Buffer, TCanvas* ClipCanvas, const TRect& Rect,
+bool TeeDrawSmoothShadow(TTeeShadow* Shadow, TBitmap* Buffer, TCanvas* ClipCanvas, const TRect& Rect,
                          bool IsEllipse, Integer RoundSize, std::span<const TPoint> Points, double DonutPercent) {
   const Integer B = Shadow->BlurSize;
   TPointArray Shifted(Points.begin(), Points.end());
-  Integer W, H;
-  if (!Shifted.empty()) {
-    const TRect Before = TeePolygonBounds(Shifted);
-    for (TPoint& P : Shifted) {
-      P.X += 1 - Before.Left;
-      P.Y += 1 - Before.Top;
-    }
-    const TRect Bounds = TeePolygonBounds(Shifted);
-    W = std::max(1, Bounds.Width() + B);
-    H = std::max(1, Bounds.Height() + B);
-  } else {
-    W = std::max(1, Rect.Width());
-    H = std::max(1, Rect.Height());
+  // the sides in 64 bits: a shape a stored chart made may pass Integer
+  const bool Polygon = !Shifted.empty();
+  const TRect Box = Polygon ? TeePolygonBounds(Shifted) : Rect;
+  const Int64 Grow = Polygon ? B : 0;
+  const Int64 Wide = std::max<Int64>(1, Int64(Box.Right) - Box.Left + Grow),
+              High = std::max<Int64>(1, Int64(Box.Bottom) - Box.Top + Grow);
+  if (!GraphicSizeFits(Wide, High, /*BitsPerPixel=*/32)) return false;
+  const Integer W = Integer(Wide), H = Integer(High);
+  for (TPoint& P : Shifted) {
+    P.X += 1 - Box.Left;
+    P.Y += 1 - Box.Top;
   }
   TBitmap Shape;
   Shape.SetSize(W, H);
@@ -286,6 +285,7 @@ void TeeDrawSmoothShadow(TTeeShadow* Shadow, TBitmap* Buffer, TCanvas* ClipCanva
     C->FillRect(I);
   }
   TeeSmoothBlur(&Shape, Buffer, Rect.Left, Rect.Top, W, H, B, Shadow->SmoothBlur(), ClipCanvas, Shadow->Clip());
+  return true;
 }
 
 std::vector<Integer> TeeBlurWeights(Integer Radius, double Amount) {
@@ -293,10 +293,13 @@ std::vector<Integer> TeeBlurWeights(Integer Radius, double Amount) {
   const Integer N = 2 * Radius + 1;
   std::vector<Integer> W(N);
   W[Radius] = 100000;
-  const float Q = float((Amount + 180) * 0.01);
+  // a stored amount may be any integer: at -180 or below the base is no
+  // number, and below -80 the weights would grow away from the middle past
+  // any integer, so none is taken above the middle's
+  const float Q = float((std::max(Amount, -179.0) + 180) * 0.01);
   for (Integer I = 0; I < Radius; ++I) {
     const float Exponent = -float((I - Radius) * (I - Radius)) / float(Radius);
-    W[I] = W[N - 1 - I] = Integer(std::nearbyint(float(std::pow(Q, Exponent)) * 100000.0f));
+    W[I] = W[N - 1 - I] = Integer(std::nearbyint(std::min(float(std::pow(Q, Exponent)) * 100000.0f, 100000.0f)));
   }
   return W;
 }

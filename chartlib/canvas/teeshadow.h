@@ -127,12 +127,14 @@ public:
 // an optional donut hole, a rounded or a plain rectangle) painted in the
 // shadow's colour on a white bitmap and blurred onto Buffer at Rect's
 // top-left corner.  ClipCanvas answers the clip test of Shadow.Clip.
-void TeeDrawSmoothShadow(TTeeShadow* Shadow, TBitmap* Buffer, TCanvas* ClipCanvas, const TRect& Rect,
+// False, with nothing drawn, when that bitmap would be larger than any
+// picture the platform makes (a shape a stored chart made that large).
+bool TeeDrawSmoothShadow(TTeeShadow* Shadow, TBitmap* Buffer, TCanvas* ClipCanvas, const TRect& Rect,
                          bool IsEllipse, Integer RoundSize, std::span<const TPoint> Points, double DonutPercent);
 
 // The blur kernel: 2 Radius + 1 integer weights, 100000 in the middle,
-// falling as (Amount + 180) / 100 to the power -d² / Radius.  A negative
-// radius counts as 0.
+// falling as (Amount + 180) / 100 to the power -d² / Radius, none above the
+// middle's.  A negative radius counts as 0, an amount below -179 as -179.
 std::vector<Integer> TeeBlurWeights(Integer Radius, double Amount);
 // Blurs Width x Height pixels of Source horizontally then vertically.  With
 // Dest, each pixel of Dest at (x + DX, y + DY) is multiplied by the blurred

@@ -25,14 +25,6 @@ constexpr TColor AutomaticPenColor = TColor(0x20000000);
 
 // Gallery sub-style captions in the message table.
 constexpr int MessageDotted = 178;
-
-// Screen positions handed to the canvas stay within the axes' screen limit,
-// as the line series' do: a far, infinite or undefined value's point lies
-// just off any chart, whichever mapping the axes use.
-Integer onScreen(Integer Pixel) {
-  const Integer Above = Pixel > -TeeMaxPixel ? Pixel : -TeeMaxPixel;
-  return Above < TeeMaxPixel ? Above : TeeMaxPixel;
-}
 }  // namespace
 
 TFastLineSeries::TFastLineSeries(TComponent* AOwner) : TCustomLineSeries(AOwner) {
@@ -181,8 +173,8 @@ void TFastLineSeries::DrawValuesInParallel() {
   const Integer First = FirstValueIndex(), Last = LastValueIndex();
   if (Count() == 0 || Last < 0) return;
   const Integer Before = First < 1 ? 0 : First - 1;
-  OldX = onScreen(CalcXPos(Before));
-  OldY = onScreen(CalcYPos(Before));
+  OldX = TeeLimitPixels(CalcXPos(Before));
+  OldY = TeeLimitPixels(CalcYPos(Before));
   if (!CanDrawInParallel()) return;
   const Integer S = First <= 0 ? First : First - 1;
   const bool WasEmpty = IPoints.empty();
@@ -218,8 +210,8 @@ void TFastLineSeries::CalcPositions(Integer From, std::span<TPoint> Out, bool Do
   const bool HoldX = DoX && !(Horiz && Horiz->LimitsPixels()), HoldY = DoY && !(Vert && Vert->LimitsPixels());
   if (!HoldX && !HoldY) return;
   for (TPoint& Q : Out) {
-    if (HoldX) Q.X = onScreen(Q.X);
-    if (HoldY) Q.Y = onScreen(Q.Y);
+    if (HoldX) Q.X = TeeLimitPixels(Q.X);
+    if (HoldY) Q.Y = TeeLimitPixels(Q.Y);
   }
 }
 
@@ -349,7 +341,7 @@ bool TFastLineSeries::restartsAfterNull(Integer ValueIndex) const {
 
 void TFastLineSeries::DrawValue(Integer ValueIndex) {
   if (!FParent || ValueIndex < 0 || ValueIndex >= Count()) return;
-  drawValueAt(ValueIndex, TPoint{onScreen(CalcXPos(ValueIndex)), onScreen(CalcYPos(ValueIndex))});
+  drawValueAt(ValueIndex, TPoint{TeeLimitPixels(CalcXPos(ValueIndex)), TeeLimitPixels(CalcYPos(ValueIndex))});
 }
 
 void TFastLineSeries::drawValueAt(Integer ValueIndex, TPoint P) {
@@ -438,10 +430,10 @@ void TFastLineSeries::AfterAddValue(TChartSeries* Sender, Integer ValueIndex) {
     return;
   }
   const Integer Previous = std::max(0, ValueIndex - 1);
-  const Integer PX = onScreen(CalcXPos(Previous));
+  const Integer PX = TeeLimitPixels(CalcXPos(Previous));
   if (!FDrawAll && PX != OldX) {
     OldX = PX;
-    OldY = onScreen(CalcYPos(Previous));
+    OldY = TeeLimitPixels(CalcYPos(Previous));
   }
   TCanvas3D* C = FParent->Canvas();
   if (FFastPen && DCPEN) {

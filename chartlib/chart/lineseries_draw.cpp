@@ -27,7 +27,6 @@ constexpr float CurveTension = 0.5f;
 
 // Screen coordinates handed to the canvas stay within TeeMaxPixel.
 bool inRange(Integer V) { return V >= -TeeMaxPixel && V <= TeeMaxPixel; }
-Integer clampPixel(Integer V) { return std::clamp(V, -TeeMaxPixel, TeeMaxPixel); }
 }  // namespace
 
 void TCustomStackSeries::DrawAllValues() {
@@ -121,8 +120,8 @@ TCustomStackSeries::TWholePath TCustomStackSeries::wholePath() {
     Path.Points.push_back(YMandatory ? TPoint{CalcXPosValue(At), Along} : TPoint{Along, CalcYPosValue(At)});
   }
   for (TPoint& P : Path.Points) {
-    P.X = clampPixel(P.X);
-    P.Y = clampPixel(P.Y);
+    P.X = TeeLimitPixels(P.X);
+    P.Y = TeeLimitPixels(P.Y);
   }
   return Path;
 }
@@ -212,8 +211,8 @@ void TCustomStackSeries::drawPointerOf(Integer ValueIndex, Integer X, Integer Y,
 void TCustomStackSeries::clipPoint(Integer ValueIndex, Integer& X, Integer& Y) {
   if (inRange(X) && inRange(Y)) return;
   if (FStairs) {
-    X = clampPixel(X);
-    Y = clampPixel(Y);
+    X = TeeLimitPixels(X);
+    Y = TeeLimitPixels(Y);
     return;
   }
   Integer& Along = YMandatory ? X : Y;
@@ -229,7 +228,7 @@ void TCustomStackSeries::clipPoint(Integer ValueIndex, Integer& X, Integer& Y) {
       D /= 3;
     }
   }
-  Value = clampPixel(Value);
+  Value = TeeLimitPixels(Value);
 }
 
 void TCustomStackSeries::drawLine2D(Integer X, Integer Y, TColor C, Integer Segment) {

@@ -243,7 +243,7 @@ void TPieSeries::drawShadows() {
   TCanvas3D* C = FParent->Canvas();
   const Integer Z = C->SupportsFullRotation() ? EndZ + ShadowDepth : StartZ - ShadowDepth;
   const TRect R = C->SupportsFullRotation() ? CircleRect() : C->CalcRect3D(CircleRect(), Z);
-  const double From = RotationAngle(), To = RotationAngle() + FAngleSize;
+  const double From = RotationAngle(), To = From + FAngleSize;
   for (TTeeShadow* Effect : {Shadow(), static_cast<TTeeShadow*>(Emboss())}) {
     if (!Effect->ShouldDraw()) continue;
     Effect->ZPosition = Z;

@@ -530,7 +530,10 @@ private:
   bool isIncrementStored() const { return FDesiredIncrement != 0; }
   bool isStartPositionStored() const { return FStartPosition != 0; }
   bool isLogarithmicBaseStored() const { return FLogarithmicBase != 10; }
-  bool isZPositionStored() const { return !IDepthAxis && (FOtherSide ? FZPosition != 100 : FZPosition > 0.011); }
+  // a near axis is made at 0 and stores its depth only beyond 0 .. 0.01
+  bool isZPositionStored() const {
+    return !IDepthAxis && (FOtherSide ? FZPosition != 100 : FZPosition < 0 || FZPosition > 0.011);
+  }
 
   Integer linearX(double Value) const;
   Integer linearY(double Value) const;

@@ -5,6 +5,8 @@
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/typinfo.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------
 // TMargins
 
@@ -31,7 +33,11 @@ void TMargins::Assign(TPersistent* Source) {
 }
 
 void TMargins::Calculate(Integer Width, Integer Height, Integer FontSize) {
-  auto Percent = [](Integer Value, Integer Of) { return Integer(Round(Value * double(Of) * 0.01)); };
+  // a stored margin may be any integer: its pixels are held within the
+  // canvas' reach here, so the shape's sizes and sums stay within Integer
+  auto Percent = [](Integer Value, Integer Of) {
+    return Integer(Round(std::clamp(Value * double(Of) * 0.01, -TeeMaxPixelPos, TeeMaxPixelPos)));
+  };
   switch (FUnits) {
     case maPercentFont:
       ILast = TRect(Percent(FLeft, FontSize), Percent(FTop, FontSize), Percent(FRight, FontSize),
@@ -40,7 +46,9 @@ void TMargins::Calculate(Integer Width, Integer Height, Integer FontSize) {
     case maPercentSize:
       ILast = TRect(Percent(FLeft, Width), Percent(FTop, Height), Percent(FRight, Width), Percent(FBottom, Height));
       break;
-    case maPixels: ILast = TRect(FLeft, FTop, FRight, FBottom); break;
+    case maPixels:
+      ILast = TRect(TeeLimitPixels(FLeft), TeeLimitPixels(FTop), TeeLimitPixels(FRight), TeeLimitPixels(FBottom));
+      break;
   }
 }
 

@@ -21,7 +21,7 @@ public:
   void Assign(TPersistent* Source) override;
 
   // Fills Size: percent of FontSize, percent of Width/Height, or pixels,
-  // rounded halves to even.
+  // rounded halves to even, each held within +-TeeMaxPixel.
   void Calculate(Integer Width, Integer Height, Integer FontSize);
   void Reset() { ILast = TRect{}; }
   Integer HorizSize() const { return ILast.Left + ILast.Right; }

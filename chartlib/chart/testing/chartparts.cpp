@@ -5,6 +5,7 @@
 #include "platform/rtl/collection.h"
 #include "platform/rtl/typinfo.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -33,16 +34,24 @@ void ForEachChartPart(TChart* Chart, const TPartVisit& Visit) {
   for (Integer I = 0; I < Chart->SeriesCount(); ++I) walk(Chart->Series(I), Chart->Series(I)->Name(), Visit, Seen);
 }
 
+std::vector<TClass> RegisteredSeriesClasses() {
+  std::vector<TClass> Classes;
+  ForEachRegisteredClass([&](TClass C) {
+    if (C->InheritsFrom(TChartSeries::StaticClass())) Classes.push_back(C);
+  });
+  std::sort(Classes.begin(), Classes.end(), [](TClass A, TClass B) { return A->ClassName() < B->ClassName(); });
+  return Classes;
+}
+
 TChart* ChartOfEverySeries(TComponent* Owner) {
   auto* Chart = new TChart(Owner);
   Chart->SetName(QStringLiteral("Chart1"));
   Integer Made = 0;
-  ForEachRegisteredClass([&](TClass C) {
-    if (!C->InheritsFrom(TChartSeries::StaticClass())) return;
+  for (const TClass C : RegisteredSeriesClasses()) {
     auto* Series = static_cast<TChartSeries*>(C->Create(Owner));
     Series->SetName(QStringLiteral("Series%1").arg(++Made));
     Series->SetParentChart(Chart);
     for (const double Y : SampleValues) Series->Add(Y);
-  });
+  }
   return Chart;
 }

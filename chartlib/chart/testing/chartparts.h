@@ -3,9 +3,11 @@
 // property of every class a chart holds.
 #pragma once
 
+#include "platform/rtl/object.h"
 #include "platform/rtl/system.h"
 
 #include <functional>
+#include <vector>
 
 class TChart;
 class TComponent;
@@ -22,6 +24,11 @@ using TPartVisit = std::function<void(TObject* Part, const String& Path)>;
 // marks' symbol is made on first use), as writing the chart would.
 void ForEachChartPart(TChart* Chart, const TPartVisit& Visit);
 
+// Every registered series class, in name order: the registry's own order
+// changes from process to process, and an index into this list names the
+// same class in every one.
+std::vector<TClass> RegisteredSeriesClasses();
+
 // A chart owned by Owner holding one series of every registered series
-// class, each with five points.
+// class, each with five points, named Series1, Series2 ... in name order.
 TChart* ChartOfEverySeries(TComponent* Owner);

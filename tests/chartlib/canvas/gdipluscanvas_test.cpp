@@ -7,6 +7,8 @@
 
 #include "tests/chartlib/canvas/gdiplusfixture.h"
 
+#include <cstdint>
+
 namespace {
 
 using gdiplus::ARGB;
@@ -93,6 +95,22 @@ TEST_F(GDIPlusPixelTest, BlendingLowersTheOpacityAndEndingRestoresIt) {
   C.FillRect(Rect(0, 0, 10, 10));
   C.EndBlending(nullptr);
   EXPECT_NEAR(Red(5, 5), 128, 1);  // half-transparent black over white
+}
+
+// A transparency a chart stores may be any integer: past either end it is
+// that end, at the canvas opacity.
+TEST_F(GDIPlusPixelTest, TransparencyPastEitherEndIsThatEnd) {
+  struct Case {
+    Integer Transparency, Alpha, HalfAlpha;  // at full and at half the opacity
+  } const Cases[] = {{INT32_MIN, 255, 127}, {-1, 255, 127}, {0, 255, 127}, {50, 127, 63},
+                     {100, 0, 0},           {101, 0, 0},    {INT32_MAX, 0, 0}};
+  for (const Case& Cs : Cases) {
+    SCOPED_TRACE(Cs.Transparency);
+    EXPECT_EQ(C.TransparencyToAlpha(Cs.Transparency), Cs.Alpha);
+    C.BeginBlending(Rect(0, 0, 10, 10), 50);
+    EXPECT_EQ(C.TransparencyToAlpha(Cs.Transparency), Cs.HalfAlpha);
+    C.EndBlending(nullptr);
+  }
 }
 
 TEST_F(GDIPlusPixelTest, PenGradientSpansTheOutlineArea) {

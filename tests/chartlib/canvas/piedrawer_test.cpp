@@ -143,10 +143,11 @@ TEST_F(PieTest, WholeTurnsAndEmptySlices) {
   EXPECT_EQ(C.Faces.size(), 1u);  // no sides at all
 }
 
-// A stored pie's angle size may sweep a slice round many times; past one
-// turn it covers no more, so it walks one turn, not a point a degree of all.
-TEST_F(PieTest, ASliceOfManyTurnsDrawsAsOneTurn) {
-  const double Sweeps[] = {360.6, 720, 3600000, 3600000 + 123};
+// A stored pie's angle size may sweep a slice round many times, either way
+// (a negative angle size sweeps clockwise); from one turn on it covers no
+// more, so it walks one turn, not a point a degree of all.
+TEST_F(PieTest, ASliceOfATurnOrMoreEitherWayDrawsAsOneTurn) {
+  const double Sweeps[] = {360.6, 720, 3600000, 3600000 + 123, -360, -360.6, -720, -3600000, -3600000 - 123};
   for (const double Start : {0.0, 30.0}) {
     slice({.Start = Start, .End = Start + 360, .DrawSides = true});
     const QStringList OneTurn = C.Calls;

@@ -9,6 +9,7 @@
 #include "tests/chartlib/canvas/canvasfixture.h"
 #include "tests/chartlib/canvas/recordingcanvas.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -35,7 +36,9 @@ TEST_F(TeeBlendTest, BlendWeightsTheSavedBackground) {
   struct Case {
     TTeeTransparency Transparency;
     TColor Expected;  // red drawn over a white background
-  } const Cases[] = {{0, clRed}, {100, clWhite}, {50, TColor(0x8080FF)}, {25, TColor(0x4040FF)}};
+  } const Cases[] = {{0, clRed},           {100, clWhite},       {50, TColor(0x8080FF)}, {25, TColor(0x4040FF)},
+                     // a stored transparency past either end blends as that end
+                     {-1, clRed},          {INT32_MIN, clRed},   {101, clWhite},         {INT32_MAX, clWhite}};
   for (const Case& Cs : Cases) {
     TRecordingCanvas C(20, 20);
     TTeeBlend Blend(&C, Rect(0, 0, 10, 10));
@@ -45,6 +48,20 @@ TEST_F(TeeBlendTest, BlendWeightsTheSavedBackground) {
     EXPECT_EQ(C.Pixels(5, 5), Cs.Expected) << Cs.Transparency;
     EXPECT_EQ(C.Pixels(15, 15), clRed);  // outside the blend
   }
+}
+
+// Opacities multiply; a transparency past either end counts as that end,
+// so a stored one of any value cannot overflow the product.
+TEST_F(TeeBlendTest, NestedTransparenciesMultiplyTheirOpacities) {
+  struct Case {
+    Integer Outer;
+    TTeeTransparency Inner, Expected;
+  } const Cases[] = {
+      {0, 0, 0},           {0, 50, 50},         {50, 50, 75},        {100, 0, 100},       {0, 100, 100},
+      {0, INT32_MIN, 0},   {0, INT32_MAX, 100}, {INT32_MIN, 50, 50}, {INT32_MAX, 0, 100}, {-1, 101, 100},
+  };
+  for (const Case& Cs : Cases)
+    EXPECT_EQ(TeeNestedTransparency(Cs.Outer, Cs.Inner), Cs.Expected) << Cs.Outer << " " << Cs.Inner;
 }
 
 // Black under white blended for Transparency 0, 25, 50, 75, 100: the constant

@@ -380,6 +380,25 @@ TEST_F(TeeShadowDrawTest, SmoothShadowDarkensOnlyTheVisibleBlurredPart) {
   EXPECT_LT(Edge, 0xC8);
 }
 
+// A shape a stored chart made larger than any picture the platform makes
+// is not blurred (the caller draws the plain shadow): nothing is drawn and
+// nothing raises, however far its corners lie, rectangle or polygon.
+TEST_F(TeeShadowDrawTest, SmoothShadowOfAShapePastThePictureLimitDrawsNothing) {
+  TBitmap Buffer;
+  Buffer.SetSize(60, 60);
+  Buffer.Canvas()->Brush()->SetColor(clWhite);
+  Buffer.Canvas()->FillRect(Rect(0, 0, 60, 60));
+  TTeeShadow S(nullptr);
+  S.SetColor(clBlack);
+  EXPECT_FALSE(TeeDrawSmoothShadow(&S, &Buffer, nullptr, Rect(0, 0, 40000, 40), false, 0, {}, 0));
+  EXPECT_FALSE(TeeDrawSmoothShadow(&S, &Buffer, nullptr, Rect(-2000000000, 0, 2000000000, 40), false, 0, {}, 0));
+  const TPoint Far[] = {{-2000000000, -2000000000}, {2000000000, 0}, {0, 2000000000}};
+  EXPECT_FALSE(TeeDrawSmoothShadow(&S, &Buffer, nullptr, Rect(0, 0, 60, 60), false, 0, Far, 0));
+  EXPECT_EQ(Buffer.Canvas()->Pixels(5, 5), clWhite);
+  EXPECT_TRUE(TeeDrawSmoothShadow(&S, &Buffer, nullptr, Rect(0, 0, 30, 30), false, 0, {}, 0));
+  EXPECT_LT(Buffer.Canvas()->Pixels(5, 5) & 0xFF, 0x20);
+}
+
 TEST_F(TeeShadowDrawTest, ClippedSmoothShadowKeepsPixelsOutsideTheClip) {
   TBitmap Buffer;
   Buffer.SetSize(60, 60);

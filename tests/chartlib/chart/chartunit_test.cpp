@@ -1,5 +1,7 @@
 #include "chartlib/chart/chartunit.h"
 
+#include "chartlib/canvas/gdipluscanvas.h"
+#include "chartlib/canvas/teecanvas3d.h"
 #include "chartlib/chart/chart.h"
 #include "chartlib/chart/functions.h"
 #include "chartlib/chart/testing/chartparts.h"
@@ -194,17 +196,13 @@ bool notStoredByDesign(TObject* Part, const TPropInfo* P) {
   return false;
 }
 
-TEST_F(ChartUnitTest, EveryStoredPropertyReadsBackAsWritten) {
-  TChart* Chart = ChartOfEverySeries(Form);
-  Chart->Series(0)->SetCustomVertAxis(new TChartAxis(Chart));
-  std::vector<std::pair<String, const TPropInfo*>> Changed;
-  ForEachChartPart(Chart, [&](TObject* Part, const String& Path) {
-    for (const TPropInfo* P : GetPropList(Part))
-      if (P->IsWritable() && !SameText(P->Name, QStringLiteral("Name")) && setAway(Part, P))
-        Changed.emplace_back(Path, P);
-  });
-  // the values as they stand once every property is set (one may move
-  // another), and those not stored by design
+// The properties a test changed, by the path of their part.
+using TChangedProps = std::vector<std::pair<String, const TPropInfo*>>;
+
+// Chart written and read into a fresh one: each property of Changed reads
+// back as it stands in Chart once all are set (one may move another),
+// unless it is not stored by design.
+void expectReadBackAsWritten(TChart* Chart, const TChangedProps& Changed) {
   std::map<String, String> Written;
   std::set<String> ByDesign;
   ForEachChartPart(Chart, [&](TObject* Part, const String& Path) {
@@ -225,12 +223,93 @@ TEST_F(ChartUnitTest, EveryStoredPropertyReadsBackAsWritten) {
   ForEachChartPart(Read, [&](TObject* Part, const String& Path) {
     for (const TPropInfo* P : GetPropList(Part)) ReadBack[Path + QLatin1Char('.') + P->Name] = valueOf(Part, P);
   });
-  ASSERT_GT(Changed.size(), 1000u);
   for (const auto& [Path, P] : Changed) {
     const String Key = Path + QLatin1Char('.') + P->Name;
     if (!ByDesign.count(Key)) {
       EXPECT_EQ(ReadBack[Key], Written[Key]) << Key.toStdString();
     }
+  }
+}
+
+TEST_F(ChartUnitTest, EveryStoredPropertyReadsBackAsWritten) {
+  TChart* Chart = ChartOfEverySeries(Form);
+  Chart->Series(0)->SetCustomVertAxis(new TChartAxis(Chart));
+  TChangedProps Changed;
+  ForEachChartPart(Chart, [&](TObject* Part, const String& Path) {
+    for (const TPropInfo* P : GetPropList(Part))
+      if (P->IsWritable() && !SameText(P->Name, QStringLiteral("Name")) && setAway(Part, P))
+        Changed.emplace_back(Path, P);
+  });
+  ASSERT_GT(Changed.size(), 1000u);
+  expectReadBackAsWritten(Chart, Changed);
+}
+
+// A stored chart may hold any value in any published number, of either
+// sign.  Each row sets every integer and float of every part of a chart
+// with a series of each registered class as a loader would (a value a
+// setter refuses stays as it was).
+const struct {
+  const char* Name;
+  Int64 Whole;
+  double Float;
+} Extremes[] = {
+    {"the most negative", INT32_MIN, -1e300},
+    {"minus one", -1, -1},
+    {"the most positive", INT32_MAX, 1e300},
+};
+
+// Every published integer and float of Chart's parts set to Whole or Float;
+// the ones that took it.
+TChangedProps setEveryNumber(TChart* Chart, Int64 Whole, double Float) {
+  TChangedProps Numbers;
+  ForEachChartPart(Chart, [&](TObject* Part, const String& Path) {
+    for (const TPropInfo* P : GetPropList(Part)) {
+      const bool IsWhole = P->Kind() == tkInteger || P->Kind() == tkInt64;
+      if (P->IsWritable() && (IsWhole || P->Kind() == tkFloat)) Numbers.emplace_back(Path, P);
+    }
+  });
+  // the parts are gathered first: a number may make or drop parts
+  std::map<String, TObject*> Parts;
+  ForEachChartPart(Chart, [&](TObject* Part, const String& Path) { Parts[Path] = Part; });
+  TChangedProps Taken;
+  for (const auto& [Path, P] : Numbers) {
+    TObject* Part = Parts[Path];
+    try {
+      if (P->Kind() == tkFloat)
+        SetFloatProp(Part, P, Float);
+      else
+        SetOrdProp(Part, P, Whole);
+      Taken.emplace_back(Path, P);
+    } catch (const Exception&) {
+    }
+  }
+  return Taken;
+}
+
+// Drawn flat and in 3D on either canvas, in bounded time and memory and
+// without overflow (the sanitized tree checks the arithmetic), and what is
+// written reads back.
+TEST_F(ChartUnitTest, EveryPublishedNumberAtEitherExtremeDrawsAndReadsBack) {
+  for (const auto& E : Extremes) {
+    SCOPED_TRACE(E.Name);
+    TOwned<TComponent> Owner(new TComponent(nullptr));
+    TChart* Chart = ChartOfEverySeries(Owner.get());
+    Chart->Series(0)->SetCustomVertAxis(new TChartAxis(Chart));
+    for (Integer I = 0; I < Chart->SeriesCount(); ++I) Chart->Series(I)->Marks()->SetVisible(true);
+    const TChangedProps Taken = setEveryNumber(Chart, E.Whole, E.Float);
+    ASSERT_GT(Taken.size(), 1000u);
+    // the stored size is input too: the picture keeps its own
+    Chart->SetBounds(0, 0, 400, 250);
+    for (const bool GdiPlus : {false, true})
+      for (const bool View3D : {false, true}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(GdiPlus ? "GDI+" : "GDI", View3D ? "3D" : "flat").toStdString());
+        Chart->SetInternalCanvas(GdiPlus ? static_cast<TCanvas3D*>(new TGDIPlusCanvas) : new TTeeCanvas3D);
+        Chart->SetView3D(View3D);
+        TBitmap Picture;
+        Picture.SetSize(400, 250);
+        Chart->Draw(Picture.Canvas(), TRect(0, 0, 400, 250));
+      }
+    expectReadBackAsWritten(Chart, Taken);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/stringlist.h"
+#include "platform/rtl/strutils.h"
 #include "platform/ui/controls/commdlg.h"
 #include "platform/ui/graphics/imagelist.h"
 
@@ -117,6 +118,15 @@ void checkParentRow(TFDQuery* Query) {
 
 bool editing(TDataSet* DataSet) { return DataSet->State() == dsEdit || DataSet->State() == dsInsert; }
 
+// The found references are what a search found: nothing adds to them, and a
+// row inserted there would belong to no subgroup.  Typing into a found
+// reference's field over an empty result so does nothing.
+void refuseNewFound(TDataSet*) { Abort(); }
+
+// What a user writes into a reference; its subgroup, type and entry date are
+// the program's for a new row.
+constexpr const char* WrittenFields[] = {"source", "summary", "author", "data_make", "journal", "file_doc", "doi"};
+
 }  // namespace
 
 TdmCatalog::TdmCatalog(TComponent* AOwner) : TComponent(AOwner) {
@@ -205,6 +215,7 @@ void TdmCatalog::assignHandlers() {
   for (TFDQuery* Query : {fdqCatalog, fdqSelected}) Query->AfterOpen = TDataSetNotifyEvent(&keepYearTo32Bits);
   fdqCatalog->BeforeDelete = TDataSetNotifyEvent(this, &TdmCatalog::fdqCatalogBeforeDelete);
   fdqCatalog->AfterDelete = TDataSetNotifyEvent(this, &TdmCatalog::fdqCatalogAfterDelete);
+  fdqSeek->BeforeInsert = TDataSetNotifyEvent(&refuseNewFound);
   // The buffer holds copies only: its rows go without a question.
   fdqSelected->AfterDelete = TDataSetNotifyEvent(this, &TdmCatalog::fdqAfterDelete);
 }
@@ -358,10 +369,25 @@ void TdmCatalog::CommitProgramTransaction() {
   // each apply is atomic, so closing can be tried again.  An engine error
   // that ended the transaction itself (a full disk, an I/O error) has
   // already ended the connection's levels and made their work pending again.
-  if (editing(fdqCatalog)) fdqCatalog->Post();
+  PostReference();
   for (TFDQuery* Query : {fdqCatalog, fdqSubPropety, fdqDisPropety, fdqDisease, fdqPart2, fdqPart1, fdqSelected})
     if (Query->Active()) ApplyAndClear(Query);
   myFDConnection1->Commit();
+}
+
+bool TdmCatalog::NothingWritten(TDataSet* Reference) {
+  for (const char* Name : WrittenFields)
+    if (!Trim(field(Reference, Name)->AsString()).isEmpty()) return false;
+  return true;
+}
+
+void TdmCatalog::PostReference() {
+  if (!editing(fdqCatalog)) return;
+  fdqCatalog->UpdateRecord();
+  if (fdqCatalog->InsertedByEdit() && NothingWritten(fdqCatalog))
+    fdqCatalog->Cancel();
+  else
+    fdqCatalog->Post();
 }
 
 void TdmCatalog::DiscardReference() {
@@ -414,6 +440,10 @@ void TdmCatalog::fdqCatalogNewRecord(TDataSet* DataSet) {
   field(Query, "sbgr4_nmb")->SetValue(field(fdqSubPropety, "sbgr4_nmb")->Value());
   field(Query, "file_type")->SetAsString(text(NewReferenceType));
   field(Query, "data_input")->SetAsString(today());
+  // A reference that typing started over an empty list waits in the insert,
+  // so the key goes into it and Escape or a close without anything written
+  // takes it back (PostReference).
+  if (Query->InsertedByEdit()) return;
   store(Query);
   Query->Last();
   if (field(Query, "sbgr4_nmb")->AsInteger() == WastebasketSubgroup) RefreshWastebasket();

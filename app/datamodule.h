@@ -18,7 +18,11 @@
 // Storing: edits go into the queries' caches.  A cache is stored by applying
 // it with no error limit and then clearing its change log (ApplyAndClear).
 // New rows are stored by their OnNewRecord handlers, deletions by the
-// after-delete handlers (applied, not cleared).  A posted change that is not
+// after-delete handlers (applied, not cleared); a reference that a field's
+// typing started over an empty list is the one new row that waits (it is
+// stored when posted, taken back by Escape, or cancelled by PostReference
+// when nothing is written into it).  fdqSeek, the found references, takes
+// no new rows at all.  A posted change that is not
 // applied stays pending until the next apply of its query or the shutdown.
 //
 // Transactions: one program-wide transaction runs from the main window's
@@ -179,6 +183,15 @@ public:
   // open with everything stored in it so far, so closing can be tried again;
   // only a transaction the engine itself ended is given up.
   void CommitProgramTransaction();
+
+  // Ends a pending edit of fdqCatalog, as a window's close or a move of the
+  // list does: posts it, but cancels a reference that typing started over
+  // an empty list while nothing is written into it (the fields' pending
+  // texts are written first), so no blank reference is stored.
+  void PostReference();
+  // Whether Reference holds nothing a user writes (citation, abstract,
+  // author, year, journal, file, DOI are all blank).
+  static bool NothingWritten(TDataSet* Reference);
 
   // Deletes fdqCatalog's current reference and stores the deletion, without
   // the question a user's deletion gets: for a row the program made that

@@ -173,7 +173,7 @@ void TfmEditGrid::tbtnDefaultColorClick(TObject*) {
 }
 
 void TfmEditGrid::tbtSaveConfigClick(TObject*) {
-  if (catalog()->State() == dsEdit || catalog()->State() == dsInsert) catalog()->Post();
+  dmCatalog->PostReference();
   const TFont* Font = dbmSummary->Font();
   WriteAbstractFont(SettingsFile(fmMain->path_ini), {Font->Size(), Font->Name(), Font->Color(), dbmSummary->Color()});
 }

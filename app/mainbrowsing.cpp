@@ -117,7 +117,7 @@ void TfmMain::ReopenCatalog(const String& SQL) {
   TFDQuery* List = dmCatalog->fdqCatalog;
   // Closing a query drops its cache: store what is pending first, or typing
   // and moves of the run would be lost without a word.
-  if (List->State() == dsEdit || List->State() == dsInsert) List->Post();
+  dmCatalog->PostReference();
   if (List->UpdatesPending()) {
     dmCatalog->ApplyAndClear(List);
     dmCatalog->MakeStoredDurable();

@@ -58,9 +58,6 @@ constexpr const char* HelpFile = "bibliona.pdf";
 // The reference's fields a buffer row takes as they are; Data_Make goes over
 // as an integer, Sbgr4_nmb and Data_Input are the buffer's own.
 constexpr const char* BufferCopiedFields[] = {"Source", "Summary", "Author", "Journal", "File_doc", "File_type"};
-// What a user writes into a reference; its type and entry date are the
-// program's defaults for a new row.
-constexpr const char* WrittenFields[] = {"source", "summary", "author", "data_make", "journal", "file_doc", "doi"};
 
 String text(const char* Utf8) { return String::fromUtf8(Utf8); }
 
@@ -69,12 +66,6 @@ TField* field(TDataSet* DataSet, const char* Name) { return DataSet->FieldByName
 String today() { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), Date()); }
 
 TFDQuery* references() { return dmCatalog->fdqCatalog; }
-
-bool nothingWritten(TDataSet* Reference) {
-  for (const char* Name : WrittenFields)
-    if (!Trim(field(Reference, Name)->AsString()).isEmpty()) return false;
-  return true;
-}
 
 // Sets the current reference's subgroup and posts.
 void moveReference(Integer Subgroup) {
@@ -119,7 +110,7 @@ void TfmMain::AddReferenceClick(TObject*) {
     fmShow->ShowModal();
     // The row was stored before the editor opened; left with nothing written
     // into it, it would stay in the catalog as an empty reference.
-    if (nothingWritten(references())) dmCatalog->DiscardReference();
+    if (TdmCatalog::NothingWritten(references())) dmCatalog->DiscardReference();
   }
   ReopenCatalog(DefaultCatalogSQL);
 }

@@ -171,6 +171,11 @@ private:
   void createFieldPanel();
   void createSpeedButtons();
 
+  // The close's writing of the reference being edited: the citation parsed
+  // into a blank year or author, the type of an abstract, the citation and
+  // abstract written, then posted (a reference started over an empty list
+  // with nothing written is cancelled instead); raises a refused value.
+  void writeOnClose();
   // Stores the row and ends the level by commit; raises what failed.
   void storeRow();
   // After a failed store: the level rolled back and started again, the row

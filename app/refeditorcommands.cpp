@@ -99,15 +99,7 @@ void TfmShow::FormShow(TObject*) {
 
 void TfmShow::FormClose(TObject*, TCloseAction& Action) {
   try {
-    if (blank(dbeDate->Text()) || blank(dbeAuthor->Text()))
-      ParseCitation(catalog(), dmCatalog->fdqJournal, dbmSource->Text(), DoiResolverPrefix);
-    if (!blank(dbmSummary->Text()) && blank(dbcboxTypeEh->Text()) && blank(dbedFilePath->Text()))
-      field(col::FileType())->SetAsString(text(NewReferenceType));
-    dbmSource->SelectAll();
-    dbmSource->CopyToClipboard();
-    field(col::Source())->SetAsString(dbmSource->Text());
-    field(col::Summary())->SetAsString(dbmSummary->Text());
-    if (editing(catalog())) catalog()->Post();
+    if (editing(catalog())) writeOnClose();
   } catch (const Exception& E) {
     // A value the field refuses (a year of letters): the user corrects it.
     ShowMessageBox(TMessageKind::Error, E.Message);
@@ -128,6 +120,18 @@ void TfmShow::FormClose(TObject*, TCloseAction& Action) {
   if (field(col::Year())->AsString() != CurrYear) catalog()->Refresh();
   // The main window's memo and document commands follow the stored row.
   fmMain->DBMemo1Change(this);
+}
+
+void TfmShow::writeOnClose() {
+  if (blank(dbeDate->Text()) || blank(dbeAuthor->Text()))
+    ParseCitation(catalog(), dmCatalog->fdqJournal, dbmSource->Text(), DoiResolverPrefix);
+  if (!blank(dbmSummary->Text()) && blank(dbcboxTypeEh->Text()) && blank(dbedFilePath->Text()))
+    field(col::FileType())->SetAsString(text(NewReferenceType));
+  dbmSource->SelectAll();
+  dbmSource->CopyToClipboard();
+  field(col::Source())->SetAsString(dbmSource->Text());
+  field(col::Summary())->SetAsString(dbmSummary->Text());
+  dmCatalog->PostReference();
 }
 
 void TfmShow::storeRow() {

@@ -92,11 +92,14 @@ void refuseCatalog(const String& Copy, const String& Catalog) {
 
 // The archive folder, made with every missing parent.  An empty setting
 // names no folder (its path would be the root's), and a folder that cannot
-// be made is named with the setting that chooses it.
+// be made is named with the setting that chooses it, and with the reason
+// its making failed.  A folder that exists is taken as it is: ForceDirectories
+// refuses the root ("/") without a reason of its own, so errno would tell
+// an earlier failure's; whether the backup can write there, its copy says.
 String archiveFolder(const String& ArcCatalog) {
   if (Trim(ArcCatalog).isEmpty()) throw EFCreateError(String(NoArchiveFolderText));
   const String Folder = IncludeTrailingPathDelimiter(NativePath(ArcCatalog));
-  if (!ForceDirectories(Folder))
+  if (!DirectoryExists(Folder) && !ForceDirectories(Folder))
     throw EFCreateError(String(ArchiveFolderUnmadeText).arg(Folder, String::fromLocal8Bit(std::strerror(errno))));
   return Folder;
 }

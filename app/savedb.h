@@ -87,12 +87,17 @@ using TBackupProgress = std::function<void(TBackupStage Stage, Int64 Done, Int64
 bool SaveDB1(TdmCatalog* Dm, TSettings& Settings, const TBackupOrder& Order, const TBackupProgress& Progress = {});
 
 // "Further" with no archive folder, or one that cannot be made (%1 the
-// folder, %2 the reason).
+// folder, %2 the reason).  "Further" has closed the backup window when they
+// show, and at the close the program then ends: they say what the user can
+// set afterwards.
 inline constexpr QLatin1StringView NoArchiveFolderText{
-    "No archive folder is set: choose one as \"Storage:\" or as [Save] ArcCatalog in the settings file."};
+    "No archive folder is set, so no backup was made. Choose one as \"Storage:\" at the next backup "
+    "(Catalog, Save), or set ArcCatalog in the [Save] section of the settings file bibliona.ini beside the "
+    "program."};
 inline constexpr QLatin1StringView ArchiveFolderUnmadeText{
-    "The archive folder %1 cannot be made (%2): choose another as \"Storage:\" or as [Save] ArcCatalog in the "
-    "settings file."};
+    "The archive folder %1 cannot be made (%2), so no backup was made. Choose another as \"Storage:\" at the "
+    "next backup (Catalog, Save), or set ArcCatalog in the [Save] section of the settings file bibliona.ini "
+    "beside the program."};
 
 inline constexpr QLatin1StringView ArchiverMissingText{"The archiver %s was not found. Specify the settings."};
 inline constexpr QLatin1StringView ArchiverFailedText{"The archiver ended with exit code %d."};

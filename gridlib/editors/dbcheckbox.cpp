@@ -277,6 +277,7 @@ void TCustomDBCheckBoxEh::KeyPress(Char& Key) {
     FDataLink->Edit();
   } else if (Key == Escape) {
     FDataLink->Reset();
+    TFieldEscape::TakeBack(FDataLink->DataSet());
   }
 }
 
@@ -306,10 +307,11 @@ void TCustomDBCheckBoxEh::CMDialogChar(TCMDialogChar& Message) {
   Message.Result = 1;
 }
 
-// A box toggled back holds its field's state: Escape is the window's.
+// A box toggled back holds its field's state: Escape is the window's, unless
+// the toggle started a record that waits to be taken back.
 void TCustomDBCheckBoxEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
   DispatchAs<TCustomCheckBox>(reinterpret_cast<TMessage&>(Message));
-  TFieldEscape::Answer(Message, FState != GetFieldState());
+  TFieldEscape::Answer(Message, FState != GetFieldState() || TFieldEscape::StartedRecord(FDataLink->DataSet()));
 }
 
 void TCustomDBCheckBoxEh::CMExit(TCMExit& Message) {

@@ -532,7 +532,9 @@ void TCustomDBComboBoxEh::KeyPress(Char& Key) {
 void TCustomDBComboBoxEh::WMChar(TWMKey& Message) {
   DispatchAs<TCustomDBEditEh>(reinterpret_cast<TMessage&>(Message));
   const Char C = Char(Message.CharCode);
-  if (limited() || C == Char(0) || C == u'.' || GetKeyState(VK_CONTROL) < 0) return;
+  // Escape's character is no text: completing it would edit the record
+  // that Escape has just taken back.
+  if (limited() || C == Char(0) || C == Escape || C == u'.' || GetKeyState(VK_CONTROL) < 0) return;
   const Integer Length = Integer(Text().size());
   if (SelStart() == Length && SelLength() == 0 && C != Backspace) {
     ProcessTypedText(String());

@@ -499,6 +499,9 @@ void TCustomDBEditEh::KeyDown(Word& Key, TShiftState Shift) {
     FIntfInplaceEditHolder->InplaceEditKeyDown(this, Key, Shift);
     if (Key == 0) return;
   }
+  // A masked edit's own Escape shows its text from before the typing and
+  // takes the key: the record the typing started goes all the same.
+  const bool Escaping = Key == VK_ESCAPE;
   TCustomMaskEdit::KeyDown(Key, Shift);
   if (pressButtonByShortCut(Key, Shift)) Key = 0;
   if (Key == 'A' && Shift == TShiftState{ssCtrl}) SelectAll();
@@ -510,6 +513,7 @@ void TCustomDBEditEh::KeyDown(Word& Key, TShiftState Shift) {
     SelectAll();
     Key = 0;
   }
+  if (Escaping) TFieldEscape::TakeBack(FDataLink->DataSet());
 }
 
 void TCustomDBEditEh::KeyUp(Word& Key, TShiftState Shift) {
@@ -543,6 +547,8 @@ void TCustomDBEditEh::WMChar(TWMKey& Message) {
   DispatchAs<TCustomMaskEdit>(reinterpret_cast<TMessage&>(Message));
 }
 
+bool TCustomDBEditEh::escapeKept() { return textDiffers() || TFieldEscape::StartedRecord(FDataLink->DataSet()); }
+
 void TCustomDBEditEh::WMGetDlgCode(TWMGetDlgCode& Message) {
   Message.Result = DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTCHARS;
   if (FWantTabs) Message.Result |= DLGC_WANTTAB;
@@ -550,7 +556,7 @@ void TCustomDBEditEh::WMGetDlgCode(TWMGetDlgCode& Message) {
   if (FInplaceMode && FInplaceEditHolder &&
       (FInplaceEditHolder->Perform(WM_GETDLGCODE, 0, Message.KeyMessage) & DLGC_WANTTAB))
     Message.Result |= DLGC_WANTTAB;
-  TFieldEscape::Answer(Message, textDiffers());
+  TFieldEscape::Answer(Message, escapeKept());
 }
 
 void TCustomDBEditEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
@@ -560,7 +566,7 @@ void TCustomDBEditEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
     return;
   }
   DispatchAs<TCustomMaskEdit>(reinterpret_cast<TMessage&>(Message));
-  TFieldEscape::Answer(Message, textDiffers());
+  TFieldEscape::Answer(Message, escapeKept());
   if (Message.CharCode == VK_RETURN && FInplaceMode) Message.Result = 1;
 }
 

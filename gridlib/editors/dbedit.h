@@ -10,7 +10,10 @@
 //   typing                           -> the link is modified; nothing written
 //   leaving, Post, UpdateRecord      -> UpdateData writes Text once, unless
 //                                       OnUpdateData handles it
-//   Esc                              -> the field's value again, all selected
+//   Esc                              -> the field's value again, all selected;
+//                                       a record the typing started over an
+//                                       empty list, nothing of it written, is
+//                                       cancelled
 // Escape follows the rule of platform/ui/dbctrls/fieldescape.h: while the
 // text differs from the one that showed the field's value, Esc is the
 // edit's, else its window's; an open list, calendar or calculator takes it
@@ -429,6 +432,9 @@ private:
   void DataLinkUpdateData(TObject* Sender);
   // The user changed the text away from the field's value.
   bool textDiffers() { return Modified() && FEscape.Differs(Text()); }
+  // Esc is the control's while the text differs or a record the typing
+  // started waits to be taken back (fieldescape.h).
+  bool escapeKept();
   // the edit's buttons (dbedit_buttons.cpp)
   friend void DefaultEditButtonAction(TCustomDBEditEh* EditControl, TEditButtonEh* Button,
                                       TEditButtonControlEh* ButtonControl, bool IsMouseDown, bool& Handled);

@@ -513,6 +513,7 @@ void TCustomDBImageEh::KeyPress(Char& Key) {
   if (Key == Escape) {
     // Loading the field's picture again resets the zoom and position too.
     if (FDataLink->IsModified()) FDataLink->Reset();
+    TFieldEscape::TakeBack(FDataLink->DataSet());
     ResetZoom();
     ResetPos();
   }
@@ -545,7 +546,7 @@ void TCustomDBImageEh::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_W
 // picture showed differs from it.
 void TCustomDBImageEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
   DispatchAs<TCustomControlEh>(reinterpret_cast<TMessage&>(Message));
-  TFieldEscape::Answer(Message, FDataLink->IsModified());
+  TFieldEscape::Answer(Message, FDataLink->IsModified() || TFieldEscape::StartedRecord(FDataLink->DataSet()));
 }
 
 void TCustomDBImageEh::CMEnter(TMessage& Message) {

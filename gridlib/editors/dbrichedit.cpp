@@ -316,6 +316,7 @@ void TCustomDBRichEditEh::KeyPress(Char& Key) {
     Key = Char(0);
   } else if (Key == Escape) {
     FDataLink->Reset();
+    TFieldEscape::TakeBack(FDataLink->DataSet());
   } else if (Key.unicode() != 0 && !passesUnchanged(Key) && !BeginEdit()) {
     Key = Char(0);
   }
@@ -417,7 +418,7 @@ void TCustomDBRichEditEh::CMGetDataLink(TMessage& Message) { Message.Result = LR
 
 void TCustomDBRichEditEh::CMWantSpecialKey(TCMWantSpecialKey& Message) {
   DispatchAs<TCustomRichEdit>(reinterpret_cast<TMessage&>(Message));
-  TFieldEscape::Answer(Message, documentDiffers());
+  TFieldEscape::Answer(Message, documentDiffers() || TFieldEscape::StartedRecord(FDataLink->DataSet()));
 }
 
 // ---------------------------------------------------------------------------

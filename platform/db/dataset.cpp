@@ -659,6 +659,7 @@ void TDataSet::SetState(TDataSetState Value) {
   if (FState == Value) return;
   FState = Value;
   FModified = false;
+  if (Value != dsInsert) FInsertedByEdit = false;
   DataEvent(deUpdateState, 0);
 }
 
@@ -771,6 +772,8 @@ void TDataSet::checkOperation(Operation Op, const TDataSetErrorEvent& ErrorEvent
 void TDataSet::Edit() {
   if (FState == dsEdit || FState == dsInsert) return;
   if (FRecordCount == 0) {
+    FInsertedByEdit = true;
+    const TScopeExit Started([this] { FInsertedByEdit = FState == dsInsert; });
     Insert();
     return;
   }

@@ -143,7 +143,8 @@ public:
   int MoveBy(int Distance);
 
   // editing
-  // An empty dataset inserts instead.
+  // An empty dataset inserts instead, and InsertedByEdit tells that record
+  // from one of Insert or Append.
   void Edit();
   void Insert();
   void Append();
@@ -155,6 +156,13 @@ public:
   void CheckBrowseMode();
   // Links write their pending values (deUpdateRecord).
   void UpdateRecord();
+  // Whether the record being inserted was started by Edit over an empty
+  // dataset (a data-aware field typed into over an empty list), not by
+  // Insert or Append; from its OnNewRecord until the dataset leaves dsInsert.
+  // Nobody asked for that record: its new-record handler may leave it
+  // pending, and Escape in a field takes it back while nothing of it is
+  // written.
+  bool InsertedByEdit() const { return FInsertedByEdit; }
 
   // bookmarks (empty = none)
   TBookmark Bookmark() { return GetBookmark(); }
@@ -448,6 +456,7 @@ private:
   // state
   TDataSetState FState = dsInactive;
   bool FModified = false;
+  bool FInsertedByEdit = false;
   bool FBOF = true;
   bool FEOF = true;
   bool FAutoCalcFields = true;

@@ -9,6 +9,7 @@
 #include "platform/os/zipfile.h"
 #include "platform/rtl/streams.h"
 #include "tests/app/datamodulefixture.h"
+#include "tests/support/programenvironment.h"
 
 #include <QDir>
 #include <QProcess>
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 using namespace dmtest;
 
@@ -299,6 +301,29 @@ TEST_F(SaveDBTest, AnArchiveFolderThatCannotBeUsedIsNamedAsItsSetting) {
       EXPECT_TRUE(settingsText().isEmpty());
       EXPECT_FALSE(Settings.BackupMade());
     }
+  }
+}
+
+// The root as the archive folder is a folder that exists, not one to make:
+// what refuses the backup there says its own reason, never one an earlier
+// failure left in errno.
+TEST_F(SaveDBTest, TheRootAsArchiveFolderIsRefusedWithTheRealReason) {
+  if (RanUnprivileged()) return;
+  if (::access("/", W_OK) == 0) GTEST_SKIP() << "this user writes into the root (root)";
+  for (const TArchiveKind Kind : {akInternal, akNone}) {
+    SCOPED_TRACE(Kind);
+    TBackupOrder Order = order(Kind);
+    Order.ArcCatalog = QStringLiteral("/");
+    errno = EAGAIN;
+    try {
+      SaveDB1(Dm, Settings, Order);
+      ADD_FAILURE() << "a backup into the root";
+    } catch (const Exception& E) {
+      EXPECT_FALSE(E.Message.contains(String::fromLocal8Bit(std::strerror(EAGAIN)))) << E.Message.toStdString();
+      EXPECT_FALSE(E.Message.contains(QStringLiteral("cannot be made"))) << E.Message.toStdString();
+    }
+    EXPECT_TRUE(settingsText().isEmpty());
+    EXPECT_FALSE(Settings.BackupMade());
   }
 }
 

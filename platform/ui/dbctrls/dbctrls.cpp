@@ -165,6 +165,8 @@ template <class TBase>
 bool TDBFieldControl<TBase>::filterKey(Char& Key) {
   if (Key == Escape) {
     Key = Char(0);
+    FDataLink->Reset();
+    TFieldEscape::TakeBack(FDataLink->DataSet());
     return true;
   }
   if (Key.unicode() >= 32 && Field() && !Field()->IsValidChar(Key)) {
@@ -206,7 +208,7 @@ void TDBFieldControl<TBase>::CMGetDataLink(TMessage& Message) {
 template <class TBase>
 void TDBFieldControl<TBase>::CMWantSpecialKey(TCMWantSpecialKey& Message) {
   this->template DispatchAs<TBase>(reinterpret_cast<TMessage&>(Message));
-  TFieldEscape::Answer(Message, textDiffers(), dropDownOpen());
+  TFieldEscape::Answer(Message, textDiffers() || TFieldEscape::StartedRecord(FDataLink->DataSet()), dropDownOpen());
 }
 
 template class TDBFieldControl<TCustomMaskEdit>;

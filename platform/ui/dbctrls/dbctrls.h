@@ -19,9 +19,10 @@
 // (EditCanModify), the combo box as soon as its text changed: a refusal
 // (inactive dataset, no field, read-only link, field or dataset) drops the
 // input with a beep.  Escape follows the rule of fieldescape.h: while the
-// control's text differs from the field's, Esc is the control's and shows
-// the field's value again; else it is the window's.  An open list takes
-// Esc first and only closes.
+// control's text differs from the field's, or a record its typing started
+// over an empty list waits with nothing written, Esc is the control's: it
+// shows the field's value again and takes that record back; else it is the
+// window's.  An open list takes Esc first and only closes.
 // Leaving the control writes; when the field refuses the text (a conversion
 // error), the control keeps the focus with its text selected (the memo keeps
 // its caret) and the error goes on to the caller.  Without an active field
@@ -150,7 +151,8 @@ protected:
   bool askToEdit();
   // Filters a typed character for the field before it reaches the text: one
   // the field cannot hold (a letter in a number) goes with a beep.  Esc goes
-  // too and answers true: the control shows the field's value again.
+  // too and answers true: the control shows the field's value again, and a
+  // record its typing started is taken back (fieldescape.h).
   bool filterKey(Char& Key);
   // Leaving writes a modified value.  A value the field refuses keeps the
   // focus here, the text all selected when SelectText, and the error goes on
@@ -174,7 +176,8 @@ protected:
   // For the controls that track the focus.
   void CMEnter(TMessage& Message);
   void CMGetDataLink(TMessage& Message);
-  // Esc is kept while the text differs from the field's (fieldescape.h).
+  // Esc is kept while the text differs from the field's, or a record the
+  // typing started waits (fieldescape.h).
   void CMWantSpecialKey(TCMWantSpecialKey& Message);
 
   std::unique_ptr<TFieldDataLink> FDataLink;

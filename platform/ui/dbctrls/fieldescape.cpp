@@ -1,5 +1,6 @@
 #include "platform/ui/dbctrls/fieldescape.h"
 
+#include "platform/db/dataset.h"
 #include "platform/ui/windowing/dlgcode.h"
 
 using namespace gdi;
@@ -15,4 +16,12 @@ void TFieldEscape::Answer(TWMGetDlgCode& Message, bool Differs) {
     Message.Result |= DLGC_WANTALLKEYS;
   else
     Message.Result &= ~LRESULT(DLGC_WANTALLKEYS);
+}
+
+bool TFieldEscape::StartedRecord(const TDataSet* DataSet) {
+  return DataSet && DataSet->State() == dsInsert && DataSet->InsertedByEdit() && !DataSet->Modified();
+}
+
+void TFieldEscape::TakeBack(TDataSet* DataSet) {
+  if (StartedRecord(DataSet)) DataSet->Cancel();
 }

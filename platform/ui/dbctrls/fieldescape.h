@@ -7,6 +7,11 @@
 //     then runs as its caption's x runs it;
 //   - "differs" compares values, not keystrokes: a text typed and erased
 //     again, or a box checked and unchecked again, holds its field's value;
+//   - a record that typing started (the dataset's Edit inserted one because
+//     the list held none) is taken back by Escape while nothing of it is
+//     written: the control keeps Escape for that too, shows its field's
+//     value and cancels the record, so the window's close finds nothing to
+//     store; the next Escape is the window's;
 //   - an open drop-down (a list, a calendar, a calculator, recent entries)
 //     takes Escape before the rule and only closes.
 // The key routing asks a focused control whether it keeps a key twice
@@ -17,6 +22,8 @@
 
 #include "platform/rtl/system.h"
 #include "platform/ui/windowing/messages.h"
+
+class TDataSet;
 
 class TFieldEscape {
 public:
@@ -36,6 +43,14 @@ public:
   // WM_GETDLGCODE asked about Escape: DLGC_WANTALLKEYS only while the value
   // Differs.
   static void Answer(TWMGetDlgCode& Message, bool Differs);
+
+  // Whether DataSet (may be nullptr) inserts a record that its Edit started
+  // over an empty list and that holds nothing written yet: Escape takes it
+  // back.  A control asking about Escape counts it as its value differing.
+  static bool StartedRecord(const TDataSet* DataSet);
+  // Cancels that record, if DataSet holds one; after the control has shown
+  // its field's value again.
+  static void TakeBack(TDataSet* DataSet);
 
 private:
   String FMatched;

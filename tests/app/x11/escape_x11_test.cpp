@@ -5,12 +5,19 @@
 // dropped by Escape: the field shows the stored text again and the window
 // stays; the next Escape closes it and the catalog, read back with SQLite,
 // holds the stored values.
+// Over a search that found nothing the found citation takes no key, so the
+// first Escape closes the window.  Over a subgroup without references the
+// main window's citation box starts a reference with the first key; Escape
+// takes it back, while the program's close stores what was typed, in that
+// subgroup.  The catalog then holds no reference of no subgroup.
 // A cell editor opened in the classification editor or a side table hides on
 // the first Escape and the window stays; the next Escape closes it.
 //
 // The program runs from a copy of its folder as the shipped suites start it;
 // each window's pictures go to the run's review folder as escape-*.png.
 #include "tests/app/x11/shippedx11fixture.h"
+
+#include <QDate>
 
 #include <memory>
 #include <optional>
@@ -43,8 +50,11 @@ protected:
   void SetUp() override {
     ShippedX11Fixture::SetUp();
     if (HasFatalFailure()) return;
-    writeFile("bibliona.ini", "[System]\nIsLastCatalog=1\nFirstPart=1,108,357,523,614,1\nDataBase=bibliona.sqlite\n"
-                              "[Data]\nYear1=2010\nYear2=2024\n");
+    // A backup made today: the program's close offers none.
+    writeFile("bibliona.ini", "[System]\nIsLastCatalog=1\nFirstPart=" + FirstPart +
+                                  "\nDataBase=bibliona.sqlite\n[Data]\nYear1=2010\nYear2=2024\n[Save]\nLastSaveDate=" +
+                                  QDate::currentDate().toString(Qt::ISODate).toLatin1() + "\nInterval=365\n");
+    References = count("SELECT count(*) FROM bibliona");
     Stored = storedFields(path("bibliona.sqlite"));
     ASSERT_FALSE(Stored.isEmpty());
     ASSERT_FALSE(Stored.contains(QString::fromLatin1(Typed)));
@@ -188,11 +198,11 @@ protected:
 
   // The Search window with the references of a query found, the first one
   // current.
-  std::optional<TShownWindow> searchWindow() {
+  std::optional<TShownWindow> searchWindow(const char* Words = "diabetes") {
     std::optional<TShownWindow> W = open([&] { Input.Key(SymF6); }, "Search");
     if (!W) return W;
     pointAt(*W);
-    type("diabetes");
+    type(Words);
     const QImage Typed = waitSteady(*W);
     Input.Key(SymReturn);
     // The search has run once its references change the picture; a busy
@@ -223,7 +233,19 @@ protected:
     secondEscapeCloses(W);
   }
 
-  QString Stored;  // storedFields of the catalog at the start
+  QString count(const char* Sql) { return CatalogValue(path("bibliona.sqlite"), Sql); }
+  // The program ended by its caption's close button; then no reference of
+  // no subgroup, and Added more references than at the start.
+  void endAndCount(int Added) {
+    closeByCaption(Main);
+    expectEnd(0);
+    EXPECT_EQ(count("SELECT count(*) FROM bibliona WHERE sbgr4_nmb IS NULL"), QStringLiteral("0"));
+    EXPECT_EQ(count("SELECT count(*) FROM bibliona").toInt(), References.toInt() + Added);
+  }
+
+  QByteArray FirstPart = "1,108,357,523,614,1";  // the start position
+  QString Stored;      // storedFields of the catalog at the start
+  QString References;  // the count of references at the start
   // Where a window's client area starts in it: the frame, then the caption
   // the program draws itself.
   static inline const QPoint ClientOrigin{4, 4 + 22};
@@ -248,6 +270,63 @@ TEST_F(EscapeX11Test, TheSearchWindowsFieldsDropTheTypingFirst) {
         },
         Typed, QString::fromLatin1(C.Name));
   }
+}
+
+// Nothing found, nothing to edit: typing into the found citation takes no
+// key, so the first Escape closes the window, and no reference is made.
+TEST_F(EscapeX11Test, TheSearchWindowsFieldsTakeNoKeyOverNothingFound) {
+  const std::optional<TShownWindow> W = searchWindow("zzzznothing");
+  ASSERT_TRUE(W) << "no Search window";
+  clickIn(*W, {500, 443});
+  pointAt(*W);
+  const QImage Before = waitSteady(*W);
+  type("ZQX");
+  waitSteady(*W);
+  SaveForReview(picture(*W), QStringLiteral("escape-nothing-found-typed.png"));
+  EXPECT_LT(DifferingPixels(picture(*W), Before), CaretPixels) << "the typing showed";
+  secondEscapeCloses(*W);
+  pressEscapeIn(Main);
+  endAndCount(0);
+}
+
+// The main window on a subgroup without references (646): typing into the
+// citation box under the levels starts a reference, the first key in it.
+class EmptySubgroupX11Test : public EscapeX11Test {
+protected:
+  EmptySubgroupX11Test() { FirstPart = "9,129,369,547,646,0"; }
+
+  // The citation box, 1003 x 42 at 6, 336 of the client area, which starts
+  // under the caption and the menu bar.
+  // Answers the window's picture before the typing, the box focused.
+  QImage typeIntoCitation(const char* Keys) {
+    pointAt(Main);
+    // The click has come once the level list it takes the focus from shows
+    // its row unfocused.
+    const QImage Unfocused = waitSteady(Main);
+    clickIn(Main, {500, 357 + MenuBarHeight});
+    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(Main), Unfocused) >= CaretPixels; }, 10))
+        << "the click went unseen";
+    const QImage Before = waitSteady(Main);
+    type(Keys);
+    EXPECT_TRUE(WaitUntil([&] { return DifferingPixels(picture(Main), Before) >= CaretPixels; }, 10))
+        << "the typing went unseen";
+    return Before;
+  }
+  static constexpr int MenuBarHeight = 20;
+};
+
+TEST_F(EmptySubgroupX11Test, EscapeTakesBackTheReferenceTheTypingStarted) {
+  const QImage Before = typeIntoCitation("ABC");
+  escapeCancels(Main, Before, QStringLiteral("empty-subgroup"));
+  endAndCount(0);
+}
+
+TEST_F(EmptySubgroupX11Test, TheTypingIsAReferenceOfTheSubgroupWhenKept) {
+  typeIntoCitation("ABC");
+  endAndCount(1);
+  EXPECT_EQ(count("SELECT source || '|' || sbgr4_nmb FROM bibliona WHERE source LIKE '%ABC%'"),
+            QStringLiteral("ABC|646"))
+      << "the first key went into starting the reference";
 }
 
 // The reference editor opens with its title focused; the year is three

@@ -334,3 +334,34 @@ TEST_F(DataAwareEscapeTest, AnOpenDropDownTakesTheFirstEscape) {
     EXPECT_EQ(stored(Row.Field), Stored);
   }
 }
+
+// Over an empty list the change starts a record (the dataset's Edit inserts
+// one); the first Escape takes it back, changed back too, and the next one
+// closes the window, which finds nothing to store.
+TEST_F(DataAwareEscapeTest, TheFirstEscapeTakesBackARecordTheChangeStarted) {
+  TRowListDataSet Empty(nullptr);
+  for (Integer I = 0; I < DataSet.FieldDefs()->Count(); ++I) {
+    const TFieldDef* Def = DataSet.FieldDefs()->Items(I);
+    Empty.FieldDefs()->Add(Def->Name(), Def->DataType(), Def->Size());
+  }
+  Empty.Open();
+  Source.SetDataSet(&Empty);
+  for (const ControlCase& Case : controlCases()) {
+    SCOPED_TRACE(Case.Name);
+    for (const bool Back : {false, true}) {
+      if (Back && !Case.ChangeBack) continue;
+      SCOPED_TRACE(Back ? "changed back" : "changed");
+      const TEscapeRun Run = escapeAfter(Case, [&] {
+        Case.Change();
+        EXPECT_EQ(Empty.State(), dsInsert) << "the change started no record";
+        if (Back) Case.ChangeBack();
+      });
+      EXPECT_TRUE(Run.Closed);
+      EXPECT_EQ(Run.Presses, 2) << "the first Escape is the control's";
+      EXPECT_EQ(Run.AfterFirst, Run.Shown);
+      EXPECT_EQ(Empty.State(), dsBrowse);
+      EXPECT_EQ(Empty.RowCount(), 0) << "the close stored the record";
+    }
+  }
+  Source.SetDataSet(&DataSet);
+}

@@ -230,6 +230,61 @@ TEST(DataSetEditTest, SpecialCases) {
   }
 }
 
+// InsertedByEdit marks only the record Edit starts over an empty dataset,
+// already in its OnNewRecord, and only while that record is being inserted.
+TEST(DataSetEditTest, InsertedByEditMarksOnlyTheRecordEditStarts) {
+  struct Case {
+    const char* Name;
+    int Rows;
+    std::function<void(TDataSet&)> Action;
+    bool InNewRecord;  // what OnNewRecord saw (false when it did not run)
+    TDataSetState State;
+    bool After;
+  };
+  const auto Edit = [](TDataSet& D) { D.Edit(); };
+  const Case Cases[] = {
+      {"edit over no rows", 0, Edit, true, dsInsert, true},
+      {"edit over rows", 6, Edit, false, dsEdit, false},
+      {"insert over no rows", 0, [](TDataSet& D) { D.Insert(); }, false, dsInsert, false},
+      {"append over no rows", 0, [](TDataSet& D) { D.Append(); }, false, dsInsert, false},
+      {"cancelled", 0, [](TDataSet& D) { D.Edit(); D.Cancel(); }, true, dsBrowse, false},
+      {"posted", 0, [](TDataSet& D) { D.Edit(); D.FieldByName("ID")->SetAsInteger(9); D.Post(); }, true, dsBrowse,
+       false},
+      {"then edited", 0,
+       [](TDataSet& D) {
+         D.Edit();
+         D.FieldByName("ID")->SetAsInteger(9);
+         D.Post();
+         D.Edit();
+       },
+       true, dsEdit, false},
+      {"an insert after it", 0,
+       [](TDataSet& D) {
+         D.Edit();
+         D.FieldByName("ID")->SetAsInteger(9);
+         D.Insert();
+       },
+       false, dsInsert, false},
+      {"refused before it starts", 0,
+       [](TDataSet& D) {
+         D.BeforeInsert = [](TDataSet*) { Abort(); };
+         EXPECT_THROW(D.Edit(), EAbort);
+       },
+       false, dsBrowse, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDataSetFixture F(C.Rows);
+    F.DataSet.Open();
+    bool InNewRecord = false;
+    F.DataSet.OnNewRecord = [&InNewRecord](TDataSet* D) { InNewRecord = D->InsertedByEdit(); };
+    C.Action(F.DataSet);
+    EXPECT_EQ(InNewRecord, C.InNewRecord);
+    EXPECT_EQ(F.DataSet.State(), C.State);
+    EXPECT_EQ(F.DataSet.InsertedByEdit(), C.After);
+  }
+}
+
 TEST(DataSetEditTest, ErrorGuards) {
   struct Case {
     const char* Name;

@@ -378,6 +378,69 @@ TEST_F(DBControlsTest, EscapeDropsTypingBeforeTheWindowHasIt) {
   EXPECT_EQ(field("Name")->AsString(), "Smith");
 }
 
+// Over an empty dataset the first key starts a record and lands in the
+// control; Escape takes that record back while nothing of it is written, the
+// typing erased too, and the next Escape is the window's.  A record that was
+// asked for (Append), or one written into, stays.
+TEST_F(DBControlsTest, EscapeTakesBackTheRecordTheTypingStarted) {
+  TRowListDataSet Empty(nullptr);
+  Empty.FieldDefs()->Add("ID", ftInteger);
+  Empty.FieldDefs()->Add("Name", ftString, 20);
+  Empty.Open();
+  Source.SetDataSet(&Empty);
+  auto* Cancel = make<TButton>(Bounds(300, 220, 75, 25));
+  Cancel->SetCancel(true);
+  int Cancels = 0;
+  Cancel->OnClick = TNotifyEvent([&](TObject*) { ++Cancels; });
+  struct Case {
+    const char* Name;
+    TWinControl* Control;
+  } Cases[] = {{"edit", make<TDBEdit>("Name")},
+               {"memo", make<TDBMemo>("Name", 80)},
+               {"combo box", make<TDBComboBox>("Name", 150)}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (const bool Erased : {false, true}) {
+      SCOPED_TRACE(Erased ? "typing erased" : "typing kept");
+      focusAtEnd(C.Control);
+      Cancels = 0;
+      test::Type("xy");
+      EXPECT_EQ(C.Control->Text(), "xy") << "the first key lands";
+      EXPECT_EQ(Empty.State(), dsInsert);
+      if (Erased) {
+        test::Key(VK_BACK);
+        test::Key(VK_BACK);
+      }
+      test::Key(VK_ESCAPE);
+      EXPECT_EQ(Empty.State(), dsBrowse);
+      EXPECT_TRUE(Empty.IsEmpty());
+      EXPECT_EQ(C.Control->Text(), "");
+      EXPECT_EQ(Cancels, 0) << "the control had the Escape";
+      test::Key(VK_ESCAPE);
+      EXPECT_EQ(Cancels, 1) << "then the window";
+    }
+    // Written into: left and come back to, Escape leaves the record alone.
+    focusAtEnd(C.Control);
+    test::Type("kept");
+    Ok->SetFocus();
+    C.Control->SetFocus();
+    Cancels = 0;
+    test::Key(VK_ESCAPE);
+    EXPECT_EQ(Cancels, 1);
+    EXPECT_EQ(Empty.State(), dsInsert);
+    Empty.Cancel();
+    // Asked for: an appended record is the window's to cancel.
+    Empty.Append();
+    focusAtEnd(C.Control);
+    test::Key(VK_ESCAPE);
+    EXPECT_EQ(Cancels, 2);
+    EXPECT_EQ(Empty.State(), dsInsert);
+    Empty.Cancel();
+  }
+  EXPECT_EQ(Empty.RowCount(), 0);
+  Source.SetDataSet(&DataSet);
+}
+
 TEST_F(DBControlsTest, EditsThatCannotModifyDropInputWithABeep) {
   struct Case {
     const char* Name;
